@@ -1,0 +1,45 @@
+// Shared main of all test executables: a QApplication on the offscreen platform with pinned
+// fonts and 96 dpi, and a scratch folder per test.
+#include "tests/common/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+std::unique_ptr<QTemporaryDir> g_scratch;
+
+class ScratchListener final : public testing::EmptyTestEventListener {
+  void OnTestStart(const testing::TestInfo&) override {
+    g_scratch = std::make_unique<QTemporaryDir>();
+    QDir(g_scratch->path()).mkpath(QStringLiteral("config"));
+    qputenv("QUARNEL_CONFIG_DIR", QDir(g_scratch->path()).filePath(QStringLiteral("config")).toLocal8Bit());
+  }
+  void OnTestEnd(const testing::TestInfo&) override { g_scratch.reset(); }
+};
+
+}  // namespace
+
+namespace quarnel::test {
+
+QString scratchDir() { return g_scratch ? g_scratch->path() : QDir::tempPath(); }
+
+}  // namespace quarnel::test
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  qputenv("FONTCONFIG_FILE", QUARNEL_FONTS_CONF);
+  qputenv("QT_FONT_DPI", "96");
+  qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+  qputenv("LC_ALL", "C.UTF-8");
+  testing::InitGoogleTest(&argc, argv);
+  QApplication app(argc, argv);
+  testing::UnitTest::GetInstance()->listeners().Append(new ScratchListener);
+  return RUN_ALL_TESTS();
+}
