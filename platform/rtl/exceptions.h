@@ -47,6 +47,7 @@ QUARNEL_EXCEPTION(EInvalidPointer, Exception);
 QUARNEL_EXCEPTION(EMathError, Exception);
 QUARNEL_EXCEPTION(EZeroDivide, EMathError);
 QUARNEL_EXCEPTION(EOverflow, EMathError);
+QUARNEL_EXCEPTION(EInvalidOp, EMathError);
 QUARNEL_EXCEPTION(EIntError, Exception);
 QUARNEL_EXCEPTION(EDivByZero, EIntError);
 QUARNEL_EXCEPTION(ERangeError, EIntError);
