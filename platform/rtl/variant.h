@@ -56,8 +56,8 @@ class Variant final {
   Variant(unsigned value) noexcept;  // Integer when it fits, else Int64
   Variant(long value) noexcept;      // Integer when it fits, else Int64
   Variant(long long value) noexcept;
-  Variant(unsigned long value);  // Int64; above its range raises EVariantError
-  Variant(unsigned long long value);
+  Variant(unsigned long value) noexcept;  // Int64; above its range Double
+  Variant(unsigned long long value) noexcept;
   Variant(double value) noexcept : type_(varDouble) { data_.d = value; }
   Variant(float value) noexcept : type_(varDouble) { data_.d = value; }
   Variant(Currency value) noexcept : type_(varCurrency) { data_.i64 = value.Scaled; }
@@ -112,6 +112,7 @@ class Variant final {
 
  private:
   friend struct VariantAccess;
+  void TakeFrom(Variant& other) noexcept;  // moves other's value into this empty Variant
   void DetachArray();
 
   TVarType type_;
