@@ -1,0 +1,166 @@
+#include "platform/settings/ini_document.h"
+
+namespace quarnel::settings {
+
+namespace {
+
+struct Line {
+  enum Kind { kOther, kSection, kIdent } kind = kOther;
+  QString name;
+  QString value;
+};
+
+Line Classify(const QString& raw) {
+  Line line;
+  const QString text = raw.trimmed();
+  if (text.isEmpty() || text.startsWith(u';')) return line;
+  if (text.startsWith(u'[')) {
+    const qsizetype close = text.indexOf(u']');
+    if (close > 0) {
+      line.kind = Line::kSection;
+      line.name = text.mid(1, close - 1).trimmed();
+    }
+    return line;
+  }
+  const qsizetype eq = text.indexOf(u'=');
+  if (eq <= 0) return line;
+  line.name = text.left(eq).trimmed();
+  if (line.name.isEmpty()) return line;
+  line.kind = Line::kIdent;
+  line.value = text.mid(eq + 1).trimmed();
+  return line;
+}
+
+bool SameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+QString StripQuotes(const QString& value) {
+  if (value.size() >= 2) {
+    const QChar first = value.front();
+    if ((first == u'"' || first == u'\'') && value.back() == first)
+      return value.mid(1, value.size() - 2);
+  }
+  return value;
+}
+
+void AddUnique(QStringList& list, const QString& name) {
+  for (const QString& known : list) {
+    if (SameName(known, name)) return;
+  }
+  list.append(name);
+}
+
+}  // namespace
+
+IniDocument IniDocument::Parse(const QString& text, QString* /*problem*/) {
+  IniDocument doc;
+  const QStringList lines = text.split(u'\n');
+  for (QString line : lines) {
+    if (line.endsWith(u'\r')) line.chop(1);
+    doc.lines_.push_back(line);
+  }
+  // A final line break leaves one empty piece behind.
+  if (!doc.lines_.empty() && doc.lines_.back().isEmpty()) doc.lines_.pop_back();
+  return doc;
+}
+
+QString IniDocument::Serialize() const {
+  QString text;
+  for (const QString& line : lines_) {
+    text += line;
+    text += u'\n';
+  }
+  return text;
+}
+
+int IniDocument::FindSection(const QString& section) const {
+  for (size_t i = 0; i < lines_.size(); ++i) {
+    const Line line = Classify(lines_[i]);
+    if (line.kind == Line::kSection && SameName(line.name, section)) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+int IniDocument::SectionEnd(int header) const {
+  size_t i = static_cast<size_t>(header) + 1;
+  while (i < lines_.size() && Classify(lines_[i]).kind != Line::kSection) ++i;
+  return static_cast<int>(i);
+}
+
+int IniDocument::FindIdent(int header, const QString& ident) const {
+  const int end = SectionEnd(header);
+  for (int i = header + 1; i < end; ++i) {
+    const Line line = Classify(lines_[i]);
+    if (line.kind == Line::kIdent && SameName(line.name, ident)) return i;
+  }
+  return -1;
+}
+
+std::optional<QString> IniDocument::Value(const QString& section, const QString& ident) const {
+  const int header = FindSection(section);
+  if (header < 0) return std::nullopt;
+  const int at = FindIdent(header, ident);
+  if (at < 0) return std::nullopt;
+  return StripQuotes(Classify(lines_[at]).value);
+}
+
+QStringList IniDocument::SectionNames() const {
+  QStringList names;
+  for (const QString& raw : lines_) {
+    const Line line = Classify(raw);
+    if (line.kind == Line::kSection) AddUnique(names, line.name);
+  }
+  return names;
+}
+
+QStringList IniDocument::Idents(const QString& section) const {
+  QStringList names;
+  const int header = FindSection(section);
+  if (header < 0) return names;
+  const int end = SectionEnd(header);
+  for (int i = header + 1; i < end; ++i) {
+    const Line line = Classify(lines_[i]);
+    if (line.kind == Line::kIdent) AddUnique(names, line.name);
+  }
+  return names;
+}
+
+void IniDocument::Write(const QString& section, const QString& ident, const QString& value) {
+  const int header = FindSection(section);
+  if (header < 0) {
+    if (!lines_.empty() && !lines_.back().trimmed().isEmpty()) lines_.emplace_back();
+    lines_.push_back(u'[' + section + u']');
+    lines_.push_back(ident + u'=' + value);
+    return;
+  }
+  const int at = FindIdent(header, ident);
+  if (at >= 0) {
+    // The stored spelling of the ident stays.
+    lines_[at] = Classify(lines_[at]).name + u'=' + value;
+    return;
+  }
+  int insert = SectionEnd(header);
+  while (insert - 1 > header && lines_[insert - 1].trimmed().isEmpty()) --insert;
+  lines_.insert(lines_.begin() + insert, ident + u'=' + value);
+}
+
+bool IniDocument::EraseSection(const QString& section) {
+  bool erased = false;
+  for (int header = FindSection(section); header >= 0; header = FindSection(section)) {
+    lines_.erase(lines_.begin() + header, lines_.begin() + SectionEnd(header));
+    erased = true;
+  }
+  return erased;
+}
+
+bool IniDocument::DeleteIdent(const QString& section, const QString& ident) {
+  const int header = FindSection(section);
+  if (header < 0) return false;
+  bool deleted = false;
+  for (int at = FindIdent(header, ident); at >= 0; at = FindIdent(header, ident)) {
+    lines_.erase(lines_.begin() + at);
+    deleted = true;
+  }
+  return deleted;
+}
+
+}  // namespace quarnel::settings

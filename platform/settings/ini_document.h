@@ -1,0 +1,36 @@
+#pragma once
+// The text of an ini file with the classic profile-file rules: sections and idents compare
+// without letter case, the first match wins, values are trimmed and lose one pair of enclosing
+// quotes on reading. Lines that are neither a section header nor "ident=value" (comments,
+// stray text) are ignored on reading and kept on writing.
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+namespace quarnel::settings {
+
+class IniDocument {
+ public:
+  static IniDocument Parse(const QString& text, QString* problem);
+  QString Serialize() const;
+
+  std::optional<QString> Value(const QString& section, const QString& ident) const;
+  QStringList SectionNames() const;
+  QStringList Idents(const QString& section) const;
+  bool HasSection(const QString& section) const { return FindSection(section) >= 0; }
+
+  void Write(const QString& section, const QString& ident, const QString& value);
+  // Both return whether anything was removed.
+  bool EraseSection(const QString& section);
+  bool DeleteIdent(const QString& section, const QString& ident);
+
+ private:
+  int FindSection(const QString& section) const;
+  int SectionEnd(int header) const;
+  int FindIdent(int header, const QString& ident) const;
+
+  std::vector<QString> lines_;
+};
+
+}  // namespace quarnel::settings

@@ -1,0 +1,141 @@
+#pragma once
+// Plumbing shared by the registry stand-in and the ini files: where settings files live, how one
+// is read, and how it is replaced. Every write re-reads the file under a lock and replaces it
+// atomically, so a crash never leaves half a file and two writers never lose each other's values.
+#include <QString>
+#include <QStringList>
+#include <map>
+#include <memory>
+#include <mutex>
+
+namespace quarnel {
+class TStrings;
+}
+
+namespace quarnel::settings {
+
+// The folder of the settings files: $QUARNEL_CONFIG_DIR, else $XDG_CONFIG_HOME/quarnel, else
+// ~/.config/quarnel. Looked up at every call: tests point it at a folder of their own.
+QString ConfigDir();
+
+// Identity of a file's content on disk. Every replacement makes a new file (a new inode), so an
+// unchanged stamp means unchanged content.
+struct FileStamp {
+  bool exists = false;
+  quint64 device = 0;
+  quint64 inode = 0;
+  qint64 size = 0;
+  qint64 mtimeNs = 0;
+
+  static FileStamp Of(const QString& path);
+  bool operator==(const FileStamp&) const = default;
+};
+
+struct FileText {
+  FileStamp stamp;
+  QString text;
+  // Content that is not UTF-8 text (invalid sequences, NUL bytes): read as empty. Warned once.
+  QString problem;
+};
+
+// Reads and decodes a whole settings file; a missing file is empty text. Never raises.
+FileText ReadText(const QString& path);
+
+// Replaces the file with text (UTF-8) atomically. With setAside, the old file is kept beside it
+// as "<path>.corrupt" first, so that an unreadable file is never silently lost.
+bool ReplaceText(const QString& path, const QString& text, bool setAside);
+
+// Held by every settings read and write of the process.
+std::recursive_mutex& SettingsMutex();
+
+// Exclusive right to rewrite one file, between threads and processes (a lock file beside it).
+class FileWriteLock final {
+ public:
+  explicit FileWriteLock(const QString& path);
+  ~FileWriteLock();
+  FileWriteLock(const FileWriteLock&) = delete;
+  FileWriteLock& operator=(const FileWriteLock&) = delete;
+  bool Locked() const { return locked_; }
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+  bool locked_ = false;
+};
+
+// The parsed content of settings files of one kind, shared by every object of the process that
+// uses the same file and reloaded only when the file changed on disk.
+// Doc provides: static Doc Parse(const QString& text, QString* problem) and QString Serialize().
+template <class Doc>
+class SharedDocuments final {
+ public:
+  static SharedDocuments& Instance() {
+    static SharedDocuments instance;
+    return instance;
+  }
+
+  // Calls read(const Doc&) with the current content and returns its result.
+  template <class F>
+  decltype(auto) Read(const QString& path, F&& read) {
+    std::lock_guard guard(SettingsMutex());
+    return read(static_cast<const Doc&>(Current(path).doc));
+  }
+
+  // Calls change(Doc&) on a copy of the freshest content; when it returns true the copy replaces
+  // the file. An exception from change leaves the file alone. False when the file could not be
+  // written.
+  template <class F>
+  bool Update(const QString& path, F&& change) {
+    std::lock_guard guard(SettingsMutex());
+    FileWriteLock lock(path);
+    if (!lock.Locked()) return false;
+    Entry& entry = Current(path);
+    Doc copy = entry.doc;
+    if (!change(copy)) return true;
+    if (!ReplaceText(path, copy.Serialize(), !entry.problem.isEmpty())) {
+      entry.loaded = false;  // whatever is on disk now is read again
+      return false;
+    }
+    entry.doc = std::move(copy);
+    entry.problem.clear();
+    entry.stamp = FileStamp::Of(path);
+    return true;
+  }
+
+ private:
+  struct Entry {
+    bool loaded = false;
+    FileStamp stamp;
+    QString problem;
+    Doc doc;
+  };
+
+  Entry& Current(const QString& path);
+
+  std::map<QString, Entry> entries_;
+};
+
+void WarnUnreadable(const QString& path, const QString& problem);
+
+// Replaces the lines of list by names, as one update.
+void FillList(TStrings& list, const QStringList& names);
+
+template <class Doc>
+typename SharedDocuments<Doc>::Entry& SharedDocuments<Doc>::Current(const QString& path) {
+  Entry& entry = entries_[path];
+  if (entry.loaded && entry.stamp == FileStamp::Of(path)) return entry;
+  FileText file = ReadText(path);
+  QString problem = file.problem;
+  Doc doc = problem.isEmpty() ? Doc::Parse(file.text, &problem) : Doc();
+  if (!problem.isEmpty()) {
+    WarnUnreadable(path, problem);
+    doc = Doc();
+  }
+  entry.loaded = true;
+  entry.stamp = file.stamp;
+  entry.problem = problem;
+  entry.doc = std::move(doc);
+  return entry;
+}
+
+}  // namespace quarnel::settings

@@ -1,0 +1,222 @@
+#include "platform/settings/ini_file.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/strings.h"
+#include "platform/settings/settings_file.h"
+#include "platform/tests/settings/settings_test_support.h"
+#include "tests/common/test_support.h"
+
+namespace quarnel {
+namespace {
+
+class IniFileTest : public testing::Test {
+ protected:
+  QString Path() const { return QDir(test::scratchDir()).filePath(QStringLiteral("test.ini")); }
+  void Put(const char* text) { test::PutFileBytes(Path(), QByteArray(text)); }
+  QString Text() const { return QString::fromUtf8(test::FileBytes(Path())); }
+};
+
+QStringList Lines(const TStrings& list) { return list.ToStringList(); }
+
+TEST_F(IniFileTest, ReadingFollowsTheProfileRules) {
+  Put("; comment\n"
+      "top=before any section\n"
+      "[Main]\n"
+      "  Name  =  first  \n"
+      "name=second\n"
+      "dq=\"quoted\"\n"
+      "sq='single'\n"
+      "mixed=\"mixed'\n"
+      "one=\"\n"
+      "inner=a \"b\" c\n"
+      "empty=\n"
+      "stray text\n"
+      "[main]\n"
+      "Name=third\n"
+      "Only=in second\n"
+      "[Другой]\n"
+      "Ключ=Значение\r\n");
+  const TIniFile ini(Path());
+  struct Row {
+    const char* name;
+    const char* section;
+    const char* ident;
+    const char* expected;
+  };
+  const Row rows[] = {
+      {"trimmed, first match wins", "MAIN", "NAME", "first"},
+      {"double quotes stripped", "Main", "dq", "quoted"},
+      {"single quotes stripped", "Main", "sq", "single"},
+      {"unmatched quotes stay", "Main", "mixed", "\"mixed'"},
+      {"lone quote stays", "Main", "one", "\""},
+      {"inner quotes stay", "Main", "inner", "a \"b\" c"},
+      {"empty value", "Main", "empty", ""},
+      {"second section is hidden", "Main", "Only", "<def>"},
+      {"no ident outside sections", "", "top", "<def>"},
+      {"Cyrillic without case", "ДРУГОЙ", "ключ", "Значение"},
+      {"missing section", "None", "Name", "<def>"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(ini.ReadString(QString::fromUtf8(row.section), QString::fromUtf8(row.ident),
+                             QStringLiteral("<def>")),
+              QString::fromUtf8(row.expected));
+  }
+
+  TStringList list;
+  ini.ReadSections(list);
+  EXPECT_EQ(Lines(list), (QStringList{QStringLiteral("Main"), QStringLiteral("Другой")}));
+  ini.ReadSection(QStringLiteral("main"), list);
+  EXPECT_EQ(Lines(list),
+            (QStringList{QStringLiteral("Name"), QStringLiteral("dq"), QStringLiteral("sq"),
+                         QStringLiteral("mixed"), QStringLiteral("one"), QStringLiteral("inner"),
+                         QStringLiteral("empty")}));
+  ini.ReadSectionValues(QStringLiteral("Другой"), list);
+  EXPECT_EQ(Lines(list), QStringList{QStringLiteral("Ключ=Значение")});
+  EXPECT_TRUE(ini.SectionExists(QStringLiteral("main")));
+  EXPECT_FALSE(ini.SectionExists(QStringLiteral("None")));
+  EXPECT_TRUE(ini.ValueExists(QStringLiteral("Main"), QStringLiteral("EMPTY")));
+  EXPECT_FALSE(ini.ValueExists(QStringLiteral("Main"), QStringLiteral("Only")));
+}
+
+TEST_F(IniFileTest, IntegersAndBooleans) {
+  Put("[N]\ndec=42\nneg=-7\nhex=0x1F\nHEX=0XFF\ndollar=$10\nwrapped=0xFFFFFFFF\nbad=12a\n"
+      "blank=\nbig=4294967296\nquoted=\"5\"\nyes=1\nno=0\nword=true\n");
+  const TIniFile ini(Path());
+  struct Row {
+    const char* ident;
+    qint32 expected;
+  };
+  const Row rows[] = {{"dec", 42}, {"neg", -7},   {"hex", 31}, {"dollar", 16}, {"wrapped", -1},
+                      {"bad", 99}, {"blank", 99}, {"big", 99}, {"quoted", 5},  {"missing", 99}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.ident);
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("n"), QString::fromUtf8(row.ident), 99), row.expected);
+  }
+  EXPECT_TRUE(ini.ReadBool(QStringLiteral("N"), QStringLiteral("yes"), false));
+  EXPECT_FALSE(ini.ReadBool(QStringLiteral("N"), QStringLiteral("no"), true));
+  EXPECT_TRUE(ini.ReadBool(QStringLiteral("N"), QStringLiteral("word"), true));
+  EXPECT_FALSE(ini.ReadBool(QStringLiteral("N"), QStringLiteral("missing"), false));
+}
+
+TEST_F(IniFileTest, WritingKeepsEverythingElse) {
+  Put("; kept comment\n[A]\nx=1\n\n[B]\ny=2\n");
+  TIniFile ini(Path());
+  ini.WriteString(QStringLiteral("a"), QStringLiteral("X"), QStringLiteral("10"));
+  ini.WriteInteger(QStringLiteral("A"), QStringLiteral("z"), -3);
+  ini.WriteBool(QStringLiteral("C"), QStringLiteral("flag"), true);
+  ini.WriteString(QStringLiteral("B"), QStringLiteral("path"), QStringLiteral("C:\\dir; \"x\""));
+  EXPECT_EQ(Text(), QStringLiteral("; kept comment\n[A]\nx=10\nz=-3\n\n[B]\ny=2\n"
+                                   "path=C:\\dir; \"x\"\n\n[C]\nflag=1\n"));
+
+  ini.DeleteKey(QStringLiteral("A"), QStringLiteral("X"));
+  ini.DeleteKey(QStringLiteral("None"), QStringLiteral("X"));
+  ini.EraseSection(QStringLiteral("b"));
+  ini.EraseSection(QStringLiteral("None"));
+  EXPECT_EQ(Text(), QStringLiteral("; kept comment\n[A]\nz=-3\n\n[C]\nflag=1\n"));
+}
+
+TEST_F(IniFileTest, EraseSectionRemovesEveryCopy) {
+  Put("[S]\na=1\n[T]\nb=2\n[s]\na=3\n");
+  TIniFile ini(Path());
+  ini.EraseSection(QStringLiteral("S"));
+  EXPECT_EQ(ini.ReadString(QStringLiteral("S"), QStringLiteral("a"), QStringLiteral("gone")),
+            QStringLiteral("gone"));
+  EXPECT_EQ(Text(), QStringLiteral("[T]\nb=2\n"));
+}
+
+TEST_F(IniFileTest, WriteFailuresRaiseUnableToWrite) {
+  // The file's folder is a plain file, so nothing can be written there.
+  const QString blocker = QDir(test::scratchDir()).filePath(QStringLiteral("blocker"));
+  test::PutFileBytes(blocker, "x");
+  const QString name = blocker + QStringLiteral("/x.ini");
+  TIniFile ini(name);
+  try {
+    ini.WriteString(QStringLiteral("S"), QStringLiteral("a"), QStringLiteral("1"));
+    FAIL() << "nothing raised";
+  } catch (const EIniFileException& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("Unable to write to ") + name);
+  }
+  EXPECT_THROW(ini.EraseSection(QStringLiteral("S")), EIniFileException);
+  EXPECT_EQ(ini.ReadString(QStringLiteral("S"), QStringLiteral("a"), QStringLiteral("d")),
+            QStringLiteral("d"));
+
+  // Text the format cannot hold is refused before it can break the file.
+  TIniFile good(Path());
+  struct Row {
+    const char* name;
+    QString section, ident, value;
+  };
+  const Row rows[] = {
+      {"line break in value", QStringLiteral("S"), QStringLiteral("a"), QStringLiteral("1\n[T]")},
+      {"carriage return", QStringLiteral("S"), QStringLiteral("a"), QStringLiteral("1\r")},
+      {"= in ident", QStringLiteral("S"), QStringLiteral("a=b"), QStringLiteral("1")},
+      {"[ ident", QStringLiteral("S"), QStringLiteral("[a"), QStringLiteral("1")},
+      {"; ident", QStringLiteral("S"), QStringLiteral(";a"), QStringLiteral("1")},
+      {"empty ident", QStringLiteral("S"), QStringLiteral(" "), QStringLiteral("1")},
+      {"] in section", QStringLiteral("S]x"), QStringLiteral("a"), QStringLiteral("1")},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_THROW(good.WriteString(row.section, row.ident, row.value), EIniFileException);
+  }
+  EXPECT_FALSE(QFile::exists(Path()));
+}
+
+TEST_F(IniFileTest, TwoObjectsWritingKeepBothValues) {
+  TIniFile first(Path());
+  TIniFile second(Path());
+  first.WriteString(QStringLiteral("S"), QStringLiteral("one"), QStringLiteral("1"));
+  second.WriteString(QStringLiteral("S"), QStringLiteral("two"), QStringLiteral("2"));
+  // An editor changes the file in place between two of our writes.
+  QByteArray bytes = test::FileBytes(Path());
+  bytes.append("[Outside]\nthree=3\n");
+  test::PutFileBytes(Path(), bytes);
+  first.WriteString(QStringLiteral("S"), QStringLiteral("four"), QStringLiteral("4"));
+  EXPECT_EQ(Text(), QStringLiteral("[S]\none=1\ntwo=2\nfour=4\n[Outside]\nthree=3\n"));
+}
+
+TEST_F(IniFileTest, NameWithoutFolderLivesInTheSettingsFolder) {
+  TIniFile ini(QStringLiteral("APP.INI"));
+  ini.WriteString(QStringLiteral("S"), QStringLiteral("a"), QStringLiteral("1"));
+  EXPECT_TRUE(QFile::exists(settings::ConfigDir() + QStringLiteral("/APP.INI")));
+  EXPECT_EQ(ini.FileName(), QStringLiteral("APP.INI"));
+}
+
+TEST_F(IniFileTest, UnreadableFileIsEmptyWithAWarningAndKeptAside) {
+  const QByteArray bad("[S]\na=\xc3\x28\n");
+  test::PutFileBytes(Path(), bad);
+  TIniFile ini(Path());
+  {
+    test::WarningCatcher warnings;
+    EXPECT_EQ(ini.ReadString(QStringLiteral("S"), QStringLiteral("a"), QStringLiteral("d")),
+              QStringLiteral("d"));
+    EXPECT_EQ(warnings.Warnings().size(), 1);
+  }
+  ini.WriteString(QStringLiteral("S"), QStringLiteral("b"), QStringLiteral("2"));
+  EXPECT_EQ(test::FileBytes(Path() + QStringLiteral(".corrupt")), bad);
+  EXPECT_EQ(Text(), QStringLiteral("[S]\nb=2\n"));
+
+  // A byte-order mark and Windows line ends are fine.
+  test::PutFileBytes(Path(), QByteArray("\xef\xbb\xbf[S]\r\na=1\r\n"));
+  EXPECT_EQ(ini.ReadString(QStringLiteral("S"), QStringLiteral("a"), QString()),
+            QStringLiteral("1"));
+}
+
+TEST_F(IniFileTest, ConfigParserReadsWhatWeWrite) {
+  TIniFile ini(Path());
+  ini.WriteString(QStringLiteral("0"), QStringLiteral("Name"), QStringLiteral("Основная база"));
+  ini.WriteInteger(QStringLiteral("0"), QStringLiteral("Kind"), 2);
+  ini.WriteString(QStringLiteral("1"), QStringLiteral("Password"), QStringLiteral("\"5%x\""));
+  ini.WriteBool(QStringLiteral("0"), QStringLiteral("kind"), true);
+  EXPECT_EQ(test::ConfigParserDump(Path()),
+            QStringLiteral("[0]\nName=Основная база\nKind=1\n[1]\nPassword=\"5%x\""));
+}
+
+}  // namespace
+}  // namespace quarnel
