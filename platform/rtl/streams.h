@@ -65,6 +65,18 @@ class TStream : public TObject {
   void WriteDouble(double value);
   // Written as -1 (true) or 0 (false).
   void WriteBool16(bool value);
+
+  // Text of the report streams goes as UTF-8 on streams that stay in memory (the build's copy of
+  // a report, prepared pages, clipboard and undo records), else in code page 1251.
+  bool Utf8Strings() const { return utf8Strings_; }
+  void SetUtf8Strings(bool on) { utf8Strings_ = on; }
+  // Texts written in 1251 that lost characters the code page lacks; a save reports them.
+  int ReplacedTexts() const { return replacedTexts_; }
+  void NoteReplacedText() { ++replacedTexts_; }
+
+ private:
+  bool utf8Strings_ = false;
+  int replacedTexts_ = 0;
 };
 
 // A stream over a growable block of memory. Seeking past the end is allowed; a later write

@@ -107,6 +107,9 @@ class TStrings : public TObject {
   [[noreturn]] static void ErrorIndex(int index);
 
  private:
+  QString JoinDelimited(QChar delimiter, QChar quoteChar) const;
+  void SplitDelimited(const QString& text, QChar delimiter, QChar quoteChar);
+
   QChar delimiter_ = QLatin1Char(',');
   QChar quoteChar_ = QLatin1Char('"');
   QChar nameValueSeparator_ = QLatin1Char('=');
@@ -147,6 +150,7 @@ class TStringList : public TStrings {
   // Binary search, meaningful on a sorted list: true when found; index is the match (the first
   // one unless Duplicates is dupAccept) or where s would go.
   bool Find(const QString& s, int& index) const;
+  // Both do nothing on a sorted list, whose order is kept by Add.
   void Sort();
   void CustomSort(const TStringListSortCompare& compare);
 
@@ -180,6 +184,8 @@ class TStringList : public TStrings {
   void CheckIndex(int index) const;
   void CheckNotSorted() const;
   void InsertItem(int index, const QString& s, TObject* object);
+  void SortBy(const TStringListSortCompare& compare);
+  void SortByCompareStrings();
   void QuickSort(int l, int r, const TStringListSortCompare& compare);
 
   std::vector<Item> items_;

@@ -1,0 +1,278 @@
+#include "platform/rtl/streams.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <QtEndian>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "platform/rtl/exceptions.h"
+
+namespace quarnel {
+
+namespace {
+
+[[noreturn]] void ReadError() { throw EReadError(QStringLiteral("Stream read error")); }
+[[noreturn]] void WriteError() { throw EWriteError(QStringLiteral("Stream write error")); }
+
+template <class T>
+T ReadLE(TStream& stream) {
+  unsigned char bytes[sizeof(T)];
+  stream.ReadBuffer(bytes, sizeof(T));
+  return qFromLittleEndian<T>(bytes);
+}
+
+template <class T>
+void WriteLE(TStream& stream, T value) {
+  unsigned char bytes[sizeof(T)];
+  qToLittleEndian<T>(value, bytes);
+  stream.WriteBuffer(bytes, sizeof(T));
+}
+
+}  // namespace
+
+// TStream
+
+qint64 TStream::Size() {
+  const qint64 position = Seek(0, soFromCurrent);
+  const qint64 size = Seek(0, soFromEnd);
+  Seek(position, soFromBeginning);
+  return size;
+}
+
+void TStream::SetSize(qint64) {}
+
+void TStream::ReadBuffer(void* buffer, qint64 count) {
+  if (count <= 0) return;
+  const qint64 start = Position();
+  if (Read(buffer, count) != count) {
+    // A short read consumes nothing, so a caller can report where the data ran out.
+    Seek(start, soFromBeginning);
+    ReadError();
+  }
+}
+
+void TStream::WriteBuffer(const void* buffer, qint64 count) {
+  if (count <= 0) return;
+  if (Write(buffer, count) != count) WriteError();
+}
+
+qint64 TStream::CopyFrom(TStream& source, qint64 count) {
+  if (count == 0) {
+    source.SetPosition(0);
+    count = source.Size();
+  }
+  if (count < 0) return 0;
+  constexpr qint64 kChunk = 64 * 1024;
+  QByteArray buffer(static_cast<qsizetype>(std::min(count, kChunk)), Qt::Uninitialized);
+  qint64 left = count;
+  while (left > 0) {
+    const qint64 n = std::min(left, kChunk);
+    source.ReadBuffer(buffer.data(), n);
+    WriteBuffer(buffer.constData(), n);
+    left -= n;
+  }
+  return count;
+}
+
+QByteArray TStream::ReadBytes(qint64 count) {
+  if (count <= 0) return QByteArray();
+  // Check first: a corrupt length field must not make us allocate gigabytes.
+  const qint64 position = Position();
+  if (count > Size() - position) ReadError();
+  QByteArray bytes(static_cast<qsizetype>(count), Qt::Uninitialized);
+  ReadBuffer(bytes.data(), count);
+  return bytes;
+}
+
+void TStream::WriteBytes(const QByteArray& bytes) { WriteBuffer(bytes.constData(), bytes.size()); }
+
+quint8 TStream::ReadUInt8() { return ReadLE<quint8>(*this); }
+qint8 TStream::ReadInt8() { return ReadLE<qint8>(*this); }
+quint16 TStream::ReadUInt16() { return ReadLE<quint16>(*this); }
+qint16 TStream::ReadInt16() { return ReadLE<qint16>(*this); }
+quint32 TStream::ReadUInt32() { return ReadLE<quint32>(*this); }
+qint32 TStream::ReadInt32() { return ReadLE<qint32>(*this); }
+quint64 TStream::ReadUInt64() { return ReadLE<quint64>(*this); }
+qint64 TStream::ReadInt64() { return ReadLE<qint64>(*this); }
+
+double TStream::ReadDouble() {
+  const quint64 bits = ReadUInt64();
+  double value;
+  std::memcpy(&value, &bits, sizeof value);
+  return value;
+}
+
+bool TStream::ReadBool16() { return ReadUInt16() != 0; }
+
+void TStream::WriteUInt8(quint8 value) { WriteLE(*this, value); }
+void TStream::WriteInt8(qint8 value) { WriteLE(*this, value); }
+void TStream::WriteUInt16(quint16 value) { WriteLE(*this, value); }
+void TStream::WriteInt16(qint16 value) { WriteLE(*this, value); }
+void TStream::WriteUInt32(quint32 value) { WriteLE(*this, value); }
+void TStream::WriteInt32(qint32 value) { WriteLE(*this, value); }
+void TStream::WriteUInt64(quint64 value) { WriteLE(*this, value); }
+void TStream::WriteInt64(qint64 value) { WriteLE(*this, value); }
+
+void TStream::WriteDouble(double value) {
+  quint64 bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  WriteUInt64(bits);
+}
+
+void TStream::WriteBool16(bool value) { WriteInt16(value ? -1 : 0); }
+
+// TMemoryStream
+
+qint64 TMemoryStream::Read(void* buffer, qint64 count) {
+  if (position_ < 0 || count <= 0 || position_ >= size_) return 0;
+  const qint64 n = std::min(count, size_ - position_);
+  std::memcpy(buffer, data_.constData() + position_, static_cast<size_t>(n));
+  position_ += n;
+  return n;
+}
+
+qint64 TMemoryStream::Write(const void* buffer, qint64 count) {
+  if (position_ < 0 || count <= 0) return 0;
+  const qint64 end = position_ + count;
+  if (end > size_) SetSize(end);
+  std::memcpy(data_.data() + position_, buffer, static_cast<size_t>(count));
+  position_ = end;
+  return count;
+}
+
+qint64 TMemoryStream::Seek(qint64 offset, TSeekOrigin origin) {
+  switch (origin) {
+    case soFromBeginning:
+      position_ = offset;
+      break;
+    case soFromCurrent:
+      position_ += offset;
+      break;
+    case soFromEnd:
+      position_ = size_ + offset;
+      break;
+  }
+  return position_;
+}
+
+void TMemoryStream::SetSize(qint64 size) {
+  if (size < 0) size = 0;
+  if (size > data_.size()) {
+    // Grow geometrically so that appending stays linear.
+    const qint64 capacity = std::max<qint64>(size, data_.size() + data_.size() / 2);
+    const qsizetype old = data_.size();
+    data_.resize(static_cast<qsizetype>(capacity));
+    std::memset(data_.data() + old, 0, static_cast<size_t>(capacity - old));
+  } else if (size < size_) {
+    // Bytes past the end read as zero when the stream grows again.
+    std::memset(data_.data() + size, 0, static_cast<size_t>(size_ - size));
+  }
+  size_ = size;
+  if (position_ > size_) position_ = size_;
+}
+
+void TMemoryStream::Clear() {
+  data_.clear();
+  size_ = 0;
+  position_ = 0;
+}
+
+void TMemoryStream::LoadFromStream(TStream& source) {
+  source.SetPosition(0);
+  const QByteArray bytes = source.ReadBytes(source.Size());
+  data_ = bytes;
+  size_ = bytes.size();
+  if (position_ > size_) position_ = size_;
+}
+
+void TMemoryStream::LoadFromFile(const QString& fileName) {
+  TFileStream file(fileName, fmOpenRead | fmShareDenyWrite);
+  LoadFromStream(file);
+}
+
+void TMemoryStream::SaveToStream(TStream& target) { target.WriteBuffer(data_.constData(), size_); }
+
+void TMemoryStream::SaveToFile(const QString& fileName) {
+  TFileStream file(fileName, fmCreate);
+  SaveToStream(file);
+}
+
+TBytesStream::TBytesStream(const QByteArray& bytes) {
+  WriteBytes(bytes);
+  SetPosition(0);
+}
+
+// TFileStream
+
+TFileStream::TFileStream(const QString& fileName, quint16 mode)
+    : fileName_(fileName), file_(std::make_unique<QFile>(fileName)) {
+  if (mode == fmCreate) {
+    if (!file_->open(QIODevice::ReadWrite | QIODevice::Truncate)) {
+      throw EFCreateError(
+          QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, file_->errorString()));
+    }
+    return;
+  }
+  bool opened = false;
+  QString reason;
+  switch (mode & 0x000F) {
+    case fmOpenWrite: {
+      // QFile truncates a file opened write-only by name; the classic mode keeps the content.
+      const int fd = ::open(QFile::encodeName(fileName).constData(), O_WRONLY | O_CLOEXEC);
+      if (fd < 0) {
+        reason = qt_error_string(errno);
+      } else {
+        opened = file_->open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle);
+        if (!opened) ::close(fd);
+      }
+      break;
+    }
+    case fmOpenReadWrite:
+      opened = file_->open(QIODevice::ReadWrite | QIODevice::ExistingOnly);
+      break;
+    default:
+      opened = file_->open(QIODevice::ReadOnly);
+      break;
+  }
+  if (!opened) {
+    if (reason.isEmpty()) reason = file_->errorString();
+    throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, reason));
+  }
+}
+
+TFileStream::~TFileStream() = default;
+
+qint64 TFileStream::Read(void* buffer, qint64 count) {
+  if (count <= 0) return 0;
+  const qint64 n = file_->read(static_cast<char*>(buffer), count);
+  return n < 0 ? 0 : n;
+}
+
+qint64 TFileStream::Write(const void* buffer, qint64 count) {
+  if (count <= 0) return 0;
+  const qint64 n = file_->write(static_cast<const char*>(buffer), count);
+  return n < 0 ? 0 : n;
+}
+
+qint64 TFileStream::Seek(qint64 offset, TSeekOrigin origin) {
+  qint64 target = offset;
+  if (origin == soFromCurrent) target += file_->pos();
+  if (origin == soFromEnd) target += file_->size();
+  // A position before the start is refused; the position stays.
+  if (target < 0 || !file_->seek(target)) return -1;
+  return file_->pos();
+}
+
+qint64 TFileStream::Size() { return file_->size(); }
+
+void TFileStream::SetSize(qint64 size) {
+  const qint64 position = file_->pos();
+  if (!file_->resize(std::max<qint64>(size, 0))) WriteError();
+  file_->seek(std::min(position, file_->size()));
+}
+
+}  // namespace quarnel

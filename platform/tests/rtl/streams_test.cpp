@@ -1,0 +1,235 @@
+#include "platform/rtl/streams.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <cmath>
+#include <functional>
+#include <limits>
+
+#include "platform/rtl/exceptions.h"
+#include "tests/common/test_support.h"
+
+namespace quarnel {
+namespace {
+
+QByteArray Hex(const char* hex) { return QByteArray::fromHex(hex); }
+
+TEST(Streams, LittleEndianValuesHaveExactBytes) {
+  TMemoryStream s;
+  s.WriteUInt8(0xAB);
+  s.WriteInt8(-2);
+  s.WriteUInt16(0x1234);
+  s.WriteInt16(-2);
+  s.WriteUInt32(0x89ABCDEF);
+  s.WriteInt32(-3);
+  s.WriteUInt64(0x0102030405060708ull);
+  s.WriteInt64(std::numeric_limits<qint64>::min());
+  s.WriteDouble(1.5);
+  s.WriteBool16(true);
+  s.WriteBool16(false);
+  EXPECT_EQ(s.Bytes(), Hex("ab fe 3412 feff efcdab89 fdffffff 0807060504030201 0000000000000080"
+                           "000000000000f83f ffff 0000"));
+
+  s.SetPosition(0);
+  EXPECT_EQ(s.ReadUInt8(), 0xAB);
+  EXPECT_EQ(s.ReadInt8(), -2);
+  EXPECT_EQ(s.ReadUInt16(), 0x1234);
+  EXPECT_EQ(s.ReadInt16(), -2);
+  EXPECT_EQ(s.ReadUInt32(), 0x89ABCDEFu);
+  EXPECT_EQ(s.ReadInt32(), -3);
+  EXPECT_EQ(s.ReadUInt64(), 0x0102030405060708ull);
+  EXPECT_EQ(s.ReadInt64(), std::numeric_limits<qint64>::min());
+  EXPECT_EQ(s.ReadDouble(), 1.5);
+  EXPECT_TRUE(s.ReadBool16());
+  EXPECT_FALSE(s.ReadBool16());
+  EXPECT_EQ(s.Position(), s.Size());
+
+  TBytesStream b(Hex("0100 0080 fdff"));
+  EXPECT_TRUE(b.ReadBool16());  // any non-zero value is true
+  EXPECT_TRUE(b.ReadBool16());
+  EXPECT_TRUE(b.ReadBool16());
+
+  TBytesStream nan(Hex("000000000000f87f"));
+  EXPECT_TRUE(std::isnan(nan.ReadDouble()));
+}
+
+TEST(Streams, ShortReadsRaiseAndConsumeNothing) {
+  struct Row {
+    const char* name;
+    int available;
+    std::function<void(TStream&)> read;
+  } rows[] = {
+      {"uint8 of nothing", 0, [](TStream& s) { s.ReadUInt8(); }},
+      {"int16 of 1", 1, [](TStream& s) { s.ReadInt16(); }},
+      {"bool16 of 1", 1, [](TStream& s) { s.ReadBool16(); }},
+      {"int32 of 3", 3, [](TStream& s) { s.ReadInt32(); }},
+      {"int64 of 7", 7, [](TStream& s) { s.ReadInt64(); }},
+      {"double of 4", 4, [](TStream& s) { s.ReadDouble(); }},
+      {"buffer of 5", 4,
+       [](TStream& s) {
+         char buf[5];
+         s.ReadBuffer(buf, 5);
+       }},
+      {"bytes of 10", 9, [](TStream& s) { s.ReadBytes(10); }},
+      {"huge length", 2, [](TStream& s) { s.ReadBytes(std::numeric_limits<qint64>::max()); }},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    TBytesStream s(QByteArray(row.available + 2, 'x'));
+    s.SetPosition(2);
+    try {
+      row.read(s);
+      ADD_FAILURE() << "no exception";
+    } catch (const EReadError& e) {
+      EXPECT_EQ(e.Message(), QStringLiteral("Stream read error"));
+    }
+    EXPECT_EQ(s.Position(), 2);
+  }
+}
+
+TEST(Streams, MemoryStreamPositionSizeAndSeek) {
+  TMemoryStream s;
+  EXPECT_EQ(s.Size(), 0);
+  s.WriteBytes("hello");
+  EXPECT_EQ(s.Position(), 5);
+  EXPECT_EQ(s.Seek(-2, soFromEnd), 3);
+  EXPECT_EQ(s.Seek(-1, soFromCurrent), 2);
+  EXPECT_EQ(s.ReadBytes(2), QByteArray("ll"));
+  EXPECT_EQ(s.Seek(1, soFromBeginning), 1);
+
+  // Reading never goes past the end.
+  char buf[10];
+  s.SetPosition(3);
+  EXPECT_EQ(s.Read(buf, 10), 2);
+  EXPECT_EQ(s.Read(buf, 10), 0);
+  s.SetPosition(100);
+  EXPECT_EQ(s.Read(buf, 1), 0);
+  s.SetPosition(-4);
+  EXPECT_EQ(s.Read(buf, 1), 0);
+  EXPECT_EQ(s.Write(buf, 1), 0);
+
+  // Writing past the end fills the gap with zeros.
+  s.SetPosition(7);
+  s.WriteBytes("!");
+  EXPECT_EQ(s.Bytes(), QByteArray("hello\0\0!", 8));
+
+  // Shrinking moves the position back to the end; growing again shows zeros.
+  s.SetSize(2);
+  EXPECT_EQ(s.Position(), 2);
+  s.SetSize(4);
+  EXPECT_EQ(s.Bytes(), QByteArray("he\0\0", 4));
+  EXPECT_EQ(std::string(s.Memory(), 2), "he");
+
+  s.Clear();
+  EXPECT_EQ(s.Size(), 0);
+  EXPECT_EQ(s.Position(), 0);
+
+  // Large appends stay intact across reallocations.
+  QByteArray big;
+  for (int i = 0; i < 100000; ++i) big.append(static_cast<char>(i * 7));
+  for (int i = 0; i < big.size(); i += 1000) s.WriteBytes(big.mid(i, 1000));
+  EXPECT_EQ(s.Bytes(), big);
+}
+
+TEST(Streams, CopyFromAndLoadSave) {
+  TBytesStream source(QByteArray("0123456789"));
+  TMemoryStream target;
+  source.SetPosition(3);
+  EXPECT_EQ(target.CopyFrom(source, 4), 4);
+  EXPECT_EQ(target.Bytes(), QByteArray("3456"));
+  EXPECT_EQ(target.CopyFrom(source, 0), 10);  // 0: all of it, from the start
+  EXPECT_EQ(target.Bytes(), QByteArray("34560123456789"));
+
+  source.SetPosition(8);
+  EXPECT_THROW(target.CopyFrom(source, 5), EReadError);
+
+  TMemoryStream loaded;
+  loaded.WriteBytes("old");
+  source.SetPosition(5);
+  loaded.LoadFromStream(source);
+  EXPECT_EQ(loaded.Bytes(), QByteArray("0123456789"));
+
+  const QString dir = test::scratchDir();
+  const QString file = QDir(dir).filePath(QStringLiteral("m.bin"));
+  loaded.SaveToFile(file);
+  TMemoryStream back;
+  back.LoadFromFile(file);
+  EXPECT_EQ(back.Bytes(), QByteArray("0123456789"));
+
+  TMemoryStream copy;
+  back.SaveToStream(copy);
+  EXPECT_EQ(copy.Bytes(), back.Bytes());
+
+  EXPECT_THROW(back.LoadFromFile(file + QStringLiteral(".none")), EFOpenError);
+  EXPECT_EQ(back.Bytes(), QByteArray("0123456789"));
+}
+
+TEST(Streams, FileStreamModes) {
+  const QString dir = test::scratchDir();
+  const QString path = QDir(dir).filePath(QStringLiteral("f.bin"));
+  {
+    TFileStream f(path, fmCreate);
+    f.WriteInt32(0x04030201);
+    f.WriteBytes("abc");
+    EXPECT_EQ(f.Size(), 7);
+    EXPECT_EQ(f.Seek(-3, soFromEnd), 4);
+    EXPECT_EQ(f.ReadBytes(3), QByteArray("abc"));  // fmCreate reads too
+  }
+  {
+    TFileStream f(path, fmOpenRead);
+    EXPECT_EQ(f.Size(), 7);
+    EXPECT_EQ(f.ReadInt32(), 0x04030201);
+    EXPECT_THROW(f.ReadInt32(), EReadError);
+    EXPECT_EQ(f.Position(), 4);
+    EXPECT_THROW(f.WriteUInt8(1), EWriteError);
+    EXPECT_EQ(f.Seek(-1, soFromBeginning), -1);
+    EXPECT_EQ(f.Position(), 4);
+  }
+  {
+    // Opening for writing keeps the content.
+    TFileStream f(path, fmOpenWrite | fmShareDenyWrite);
+    EXPECT_EQ(f.Size(), 7);
+    f.Seek(0, soFromEnd);
+    f.WriteBytes("d");
+    char c;
+    f.SetPosition(0);
+    EXPECT_EQ(f.Read(&c, 1), 0);
+  }
+  {
+    TFileStream f(path, fmOpenReadWrite);
+    EXPECT_EQ(f.Size(), 8);
+    f.SetPosition(4);
+    f.WriteBytes("X");
+    f.SetPosition(0);
+    EXPECT_EQ(f.ReadBytes(8), QByteArray("\x01\x02\x03\x04Xbcd"));
+    f.SetSize(2);
+    EXPECT_EQ(f.Size(), 2);
+    EXPECT_EQ(f.Position(), 2);
+  }
+
+  const QString missing = QDir(dir).filePath(QStringLiteral("missing.bin"));
+  for (quint16 mode : {quint16(fmOpenRead), quint16(fmOpenWrite), quint16(fmOpenReadWrite)}) {
+    SCOPED_TRACE(mode);
+    try {
+      TFileStream f(missing, mode);
+      ADD_FAILURE() << "no exception";
+    } catch (const EFOpenError& e) {
+      EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Cannot open file \"%1\". ").arg(missing)))
+          << e.what();
+    }
+    EXPECT_FALSE(QFile::exists(missing));
+  }
+  const QString badDir = QDir(dir).filePath(QStringLiteral("no/such/dir/x.bin"));
+  try {
+    TFileStream f(badDir, fmCreate);
+    ADD_FAILURE() << "no exception";
+  } catch (const EFCreateError& e) {
+    EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Cannot create file \"%1\". ").arg(badDir)))
+        << e.what();
+  }
+}
+
+}  // namespace
+}  // namespace quarnel
