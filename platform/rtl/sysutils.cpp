@@ -129,6 +129,18 @@ enum Group : quint32 { kSymbol = 1, kDigit = 2, kLatin = 3, kCyrillic = 4, kOthe
 Weight CharWeight(QChar c) {
   Weight w;
   const char16_t u = c.unicode();
+  if (u < 0x80) {  // the common case, without the Unicode tables
+    if (u == u'-' || u == u'\'') return w;
+    if (u >= '0' && u <= '9') {
+      w.primary = (kDigit << kGroupShift) | (u - '0');
+    } else if ((u | 0x20) >= 'a' && (u | 0x20) <= 'z') {
+      w.primary = (kLatin << kGroupShift) | (u | 0x20);
+      w.upper = u < 'a';
+    } else {
+      w.primary = (kSymbol << kGroupShift) | u;
+    }
+    return w;
+  }
   if (u == u'-' || u == u'\'' || u == u'\u2019' || u == u'\u00AD') return w;
   if (c.isDigit()) {
     w.primary = (kDigit << kGroupShift) | static_cast<quint32>(c.digitValue());
@@ -145,7 +157,9 @@ Weight CharWeight(QChar c) {
     w.secondary = 1;
     return w;
   }
-  if (base.unicode() >= 0x80 && base.decompositionTag() == QChar::Canonical) {
+  // Accented Latin letters sort with their base letter; Cyrillic й stays a letter of its own.
+  if (base.unicode() >= 0x80 && base.unicode() < 0x250 &&
+      base.decompositionTag() == QChar::Canonical) {
     const QString d = base.decomposition();
     if (d.size() >= 2 && d[0].isLetter()) {
       w.secondary = d[1].unicode();
