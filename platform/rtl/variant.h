@@ -54,8 +54,9 @@ class Variant final {
   Variant(bool value) noexcept : type_(varBoolean) { data_.b = value; }
   Variant(int value) noexcept : type_(varInteger) { data_.i = value; }
   Variant(unsigned value) noexcept;  // Integer when it fits, else Int64
-  Variant(long value) noexcept;      // Integer when it fits, else Int64
-  Variant(long long value) noexcept;
+  // 64-bit integers are Int64 whatever their value, as a 64-bit field's value is.
+  Variant(long value) noexcept : type_(varInt64) { data_.i64 = value; }
+  Variant(long long value) noexcept : type_(varInt64) { data_.i64 = value; }
   Variant(unsigned long value) noexcept;  // Int64; above its range Double
   Variant(unsigned long long value) noexcept;
   Variant(double value) noexcept : type_(varDouble) { data_.d = value; }
@@ -67,6 +68,8 @@ class Variant final {
   // Pointers would silently turn into Booleans; object references go through FromObject.
   template <typename T>
   Variant(T*) = delete;
+  // A character would silently become its code; texts are QStrings.
+  Variant(char) = delete;
 
   static Variant Null() noexcept;
   static Variant Unassigned() noexcept { return Variant(); }
