@@ -1,10 +1,10 @@
 #include "platform/rtl/formatting.h"
 
+#include <QStringList>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <limits>
 #include <mutex>
 
 #include "platform/rtl/exceptions.h"
@@ -14,43 +14,24 @@ namespace quarnel {
 namespace {
 
 constexpr short kSpecialExponent = 0x7FFF;
+// A double carries 15 significant decimal digits; every formatter sees it through them.
+constexpr int kDoubleDigits = 15;
 constexpr int kMaxPrecision = 18;
 constexpr int kCurrencyPrecision = 19;
+// Beyond this many integer digits the patterns of FormatFloat give way to the general format.
+constexpr int kMaxPatternIntegerDigits = 18;
 
-// Exact decimal digits of a value before any rounding: value = 0.digits * 10^exponent.
+// Decimal digits of a value: value = 0.digits * 10^exponent; no leading zeros.
 struct DecimalDigits {
   QByteArray digits;
   int exponent = 0;
   bool negative = false;
+  bool nan = false;
+  bool infinite = false;
+
+  bool Special() const { return nan || infinite; }
+  bool Zero() const { return !Special() && digits.isEmpty(); }
 };
-
-DecimalDigits ExactDigits(double value) {
-  DecimalDigits d;
-  d.negative = std::signbit(value);
-  const double magnitude = std::fabs(value);
-  if (magnitude == 0) return d;
-  // glibc prints binary doubles exactly; 40 digits leave enough beyond the 18 ever kept.
-  char buf[80];
-  std::snprintf(buf, sizeof buf, "%.40e", magnitude);
-  const char* p = buf;
-  while (*p && *p != 'e') {
-    if (*p >= '0' && *p <= '9') d.digits.append(*p);
-    ++p;
-  }
-  d.exponent = (*p == 'e' ? std::atoi(p + 1) : 0) + 1;
-  return d;
-}
-
-DecimalDigits ExactDigits(Currency value) {
-  DecimalDigits d;
-  d.negative = value.Scaled < 0;
-  // The magnitude of the most negative value does not fit a signed 64-bit integer.
-  quint64 magnitude = d.negative ? quint64(0) - quint64(value.Scaled) : quint64(value.Scaled);
-  if (magnitude == 0) return d;
-  d.digits = QByteArray::number(magnitude);
-  d.exponent = int(d.digits.size()) - 4;
-  return d;
-}
 
 // Keeps `keep` leading digits, rounding half away from zero on the digits held.
 void RoundDigits(DecimalDigits& d, int keep) {
@@ -61,30 +42,80 @@ void RoundDigits(DecimalDigits& d, int keep) {
   }
   const bool up = d.digits[keep] >= '5';
   d.digits.truncate(keep);
-  if (!up) return;
-  int i = keep - 1;
-  while (i >= 0 && d.digits[i] == '9') {
-    d.digits[i] = '0';
-    --i;
+  if (up) {
+    int i = keep - 1;
+    while (i >= 0 && d.digits[i] == '9') {
+      d.digits[i] = '0';
+      --i;
+    }
+    if (i >= 0) {
+      d.digits[i] = char(d.digits[i] + 1);
+    } else {
+      d.digits.prepend('1');
+      d.digits.truncate(std::max(keep, 1));
+      ++d.exponent;
+    }
   }
-  if (i >= 0) {
-    d.digits[i] = char(d.digits[i] + 1);
-  } else {
-    d.digits.prepend('1');
-    d.digits.truncate(std::max(keep, 1));
-    ++d.exponent;
-  }
+  while (!d.digits.isEmpty() && d.digits.back() == '0') d.digits.chop(1);
+  if (d.digits.isEmpty()) d.exponent = 0;
 }
 
-TFloatRec ToFloatRec(DecimalDigits d, int precision, int decimals) {
-  precision = std::max(precision, 1);
-  RoundDigits(d, precision);
-  RoundDigits(d, d.exponent + decimals);
-  while (!d.digits.isEmpty() && d.digits.back() == '0') d.digits.chop(1);
+// The decimal view of a double: 15 significant digits, or up to 18 where a formatter asks for
+// more, rounded from the exact binary value.
+DecimalDigits DoubleDigits(double value, int viewDigits = kDoubleDigits) {
+  DecimalDigits d;
+  d.negative = std::signbit(value);
+  if (std::isnan(value)) {
+    d.nan = true;
+    return d;
+  }
+  if (std::isinf(value)) {
+    d.infinite = true;
+    return d;
+  }
+  const double magnitude = std::fabs(value);
+  if (magnitude == 0) return d;
+  // glibc prints binary doubles exactly; 40 digits decide the rounding at the 15th safely.
+  char buf[80];
+  std::snprintf(buf, sizeof buf, "%.40e", magnitude);
+  const char* p = buf;
+  while (*p && *p != 'e') {
+    if (*p >= '0' && *p <= '9') d.digits.append(*p);
+    ++p;
+  }
+  d.exponent = (*p == 'e' ? std::atoi(p + 1) : 0) + 1;
+  RoundDigits(d, std::clamp(viewDigits, kDoubleDigits, kMaxPrecision));
+  return d;
+}
+
+DecimalDigits CurrencyDigits(Currency value) {
+  DecimalDigits d;
+  d.negative = value.Scaled < 0;
+  // The magnitude of the most negative value does not fit a signed 64-bit integer.
+  const quint64 magnitude = d.negative ? quint64(0) - quint64(value.Scaled) : quint64(value.Scaled);
+  if (magnitude == 0) return d;
+  d.digits = QByteArray::number(magnitude);
+  d.exponent = int(d.digits.size()) - 4;
+  while (d.digits.endsWith('0')) d.digits.chop(1);
+  return d;
+}
+
+// Rounds once, to `precision` significant digits or `decimals` digits after the point,
+// whichever keeps fewer.
+DecimalDigits Rounded(DecimalDigits d, int precision, int decimals) {
+  if (d.Special()) return d;
+  int keep = std::max(precision, 1);
+  if (decimals < 9999) keep = std::min(keep, d.exponent + decimals);
+  RoundDigits(d, keep);
+  return d;
+}
+
+TFloatRec ToFloatRec(const DecimalDigits& d) {
   TFloatRec rec;
   rec.Negative = d.negative;
-  if (d.digits.isEmpty()) {
-    rec.Exponent = 0;
+  if (d.Special()) {
+    rec.Exponent = kSpecialExponent;
+    rec.Digits = d.nan ? QByteArrayLiteral("NAN") : QByteArrayLiteral("INF");
     return rec;
   }
   rec.Exponent = short(d.exponent);
@@ -92,31 +123,31 @@ TFloatRec ToFloatRec(DecimalDigits d, int precision, int decimals) {
   return rec;
 }
 
-QString SpecialText(const TFloatRec& rec) {
-  if (rec.Digits == "NAN") return QStringLiteral("NAN");
-  return rec.Negative ? QStringLiteral("-INF") : QStringLiteral("INF");
+QString SpecialText(const DecimalDigits& d) {
+  if (d.nan) return QStringLiteral("NAN");
+  return d.negative ? QStringLiteral("-INF") : QStringLiteral("INF");
 }
 
-// Integer digits of a record (at least "0"), padded with zeros up to the point.
-QString IntegerPart(const TFloatRec& rec) {
-  if (rec.Exponent <= 0) return QStringLiteral("0");
+// Integer digits (at least "0"), padded with zeros up to the point.
+QString IntegerPart(const DecimalDigits& d) {
+  if (d.exponent <= 0) return QStringLiteral("0");
   QString s;
-  for (int i = 0; i < rec.Exponent; ++i)
-    s += QLatin1Char(i < rec.Digits.size() ? rec.Digits[i] : '0');
+  s.reserve(d.exponent);
+  for (int i = 0; i < d.exponent; ++i) s += QLatin1Char(i < d.digits.size() ? d.digits[i] : '0');
   return s;
 }
 
-// Fraction digits of a record, exactly `count` of them (zero padded), or all when count < 0.
-QString FractionPart(const TFloatRec& rec, int count) {
+// Fraction digits, exactly `count` of them (zero padded), or all there are when count < 0.
+QString FractionPart(const DecimalDigits& d, int count) {
   QString s;
-  const int total = int(rec.Digits.size());
-  for (int pos = rec.Exponent; count < 0 ? pos < total : pos < rec.Exponent + count; ++pos)
-    s += QLatin1Char(pos >= 0 && pos < total ? rec.Digits[pos] : '0');
+  const int total = int(d.digits.size());
+  const int end = count < 0 ? total : d.exponent + count;
+  for (int pos = d.exponent; pos < end; ++pos)
+    s += QLatin1Char(pos >= 0 && pos < total ? d.digits[pos] : '0');
   return s;
 }
 
 QString GroupThousands(const QString& integer, QChar separator) {
-  if (separator.isNull()) return integer;
   QString s;
   const int n = int(integer.size());
   for (int i = 0; i < n; ++i) {
@@ -126,8 +157,8 @@ QString GroupThousands(const QString& integer, QChar separator) {
   return s;
 }
 
-QString ExponentText(int exponent, bool forceSign, int minDigits) {
-  QString s = QStringLiteral("E");
+QString ExponentText(QChar letter, int exponent, bool forceSign, int minDigits) {
+  QString s(letter);
   if (exponent < 0)
     s += QLatin1Char('-');
   else if (forceSign)
@@ -137,36 +168,46 @@ QString ExponentText(int exponent, bool forceSign, int minDigits) {
   return s + digits;
 }
 
-QString FormatGeneral(const TFloatRec& rec, int precision, int digits, const TFormatSettings& fs) {
-  if (rec.Digits.isEmpty()) return QStringLiteral("0");
-  QString s = rec.Negative ? QStringLiteral("-") : QString();
-  if (rec.Exponent > precision || rec.Exponent < -3) {
-    s += QLatin1Char(rec.Digits[0]);
-    if (rec.Digits.size() > 1) {
+// General format: fixed while the integer digits fit the precision and the value is at least
+// 0.00001, otherwise scientific with no '+' and at least `digits` exponent digits.
+QString FormatGeneral(const DecimalDigits& exact, int precision, int digits,
+                      const TFormatSettings& fs) {
+  const DecimalDigits d = Rounded(exact, precision, 9999);
+  if (d.Zero()) return QStringLiteral("0");
+  QString s = d.negative ? QStringLiteral("-") : QString();
+  if (d.exponent > precision || d.exponent < -4) {
+    s += QLatin1Char(d.digits[0]);
+    if (d.digits.size() > 1) {
       s += fs.DecimalSeparator;
-      s += QString::fromLatin1(rec.Digits.mid(1));
+      s += QString::fromLatin1(d.digits.mid(1));
     }
-    return s + ExponentText(rec.Exponent - 1, false, std::clamp(digits, 0, 4));
+    return s + ExponentText(QLatin1Char('E'), d.exponent - 1, false, std::clamp(digits, 0, 4));
   }
-  s += IntegerPart(rec);
-  const QString fraction = FractionPart(rec, -1);
+  s += IntegerPart(d);
+  const QString fraction = FractionPart(d, -1);
   if (!fraction.isEmpty()) s += fs.DecimalSeparator + fraction;
   return s;
 }
 
-QString FormatExponent(const TFloatRec& rec, int precision, int digits, const TFormatSettings& fs) {
-  QString s = rec.Negative && !rec.Digits.isEmpty() ? QStringLiteral("-") : QString();
-  QString mantissa = QString::fromLatin1(rec.Digits);
+QString FormatExponent(const DecimalDigits& exact, int precision, int digits,
+                       const TFormatSettings& fs) {
+  const DecimalDigits d = Rounded(exact, precision, 9999);
+  QString s = d.negative && !d.Zero() ? QStringLiteral("-") : QString();
+  QString mantissa = QString::fromLatin1(d.digits);
   while (mantissa.size() < precision) mantissa += QLatin1Char('0');
   s += mantissa[0];
   if (precision > 1) s += fs.DecimalSeparator + mantissa.mid(1, precision - 1);
-  const int exponent = rec.Digits.isEmpty() ? 0 : rec.Exponent - 1;
-  return s + ExponentText(exponent, true, std::clamp(digits, 0, 4));
+  const int exponent = d.Zero() ? 0 : d.exponent - 1;
+  return s + ExponentText(QLatin1Char('E'), exponent, true, std::clamp(digits, 0, 4));
 }
 
 // The currency placement tables of the classic locale record.
 QString ApplyCurrencyFormat(const QString& number, bool negative, const TFormatSettings& fs) {
   const QString& c = fs.CurrencyString;
+  const QLatin1Char minus('-');
+  const QLatin1Char space(' ');
+  const QLatin1Char open('(');
+  const QLatin1Char close(')');
   if (!negative) {
     switch (fs.CurrencyFormat) {
       case 0:
@@ -174,88 +215,298 @@ QString ApplyCurrencyFormat(const QString& number, bool negative, const TFormatS
       case 1:
         return number + c;
       case 2:
-        return c + QLatin1Char(' ') + number;
+        return c + space + number;
       default:
-        return number + QLatin1Char(' ') + c;
+        return number + space + c;
     }
   }
   switch (fs.NegCurrFormat) {
     case 0:
-      return QLatin1Char('(') + c + number + QLatin1Char(')');
+      return open + c + number + close;
     case 1:
-      return QLatin1Char('-') + c + number;
+      return minus + c + number;
     case 2:
-      return c + QLatin1Char('-') + number;
+      return c + minus + number;
     case 3:
-      return c + number + QLatin1Char('-');
+      return c + number + minus;
     case 4:
-      return QLatin1Char('(') + number + c + QLatin1Char(')');
+      return open + number + c + close;
     case 5:
-      return QLatin1Char('-') + number + c;
+      return minus + number + c;
     case 6:
-      return number + QLatin1Char('-') + c;
+      return number + minus + c;
     case 7:
-      return number + c + QLatin1Char('-');
+      return number + c + minus;
     case 8:
-      return QLatin1Char('-') + number + QLatin1Char(' ') + c;
+      return minus + number + space + c;
     case 9:
-      return QLatin1Char('-') + c + QLatin1Char(' ') + number;
+      return minus + c + space + number;
     case 10:
-      return number + QLatin1Char(' ') + c + QLatin1Char('-');
+      return number + space + c + minus;
     case 11:
-      return c + QLatin1Char(' ') + number + QLatin1Char('-');
+      return c + space + number + minus;
     case 12:
-      return c + QLatin1Char(' ') + QLatin1Char('-') + number;
+      return c + space + minus + number;
     case 13:
-      return number + QLatin1Char('-') + QLatin1Char(' ') + c;
+      return number + minus + space + c;
     case 14:
-      return QLatin1Char('(') + c + QLatin1Char(' ') + number + QLatin1Char(')');
+      return open + c + space + number + close;
     default:
-      return QLatin1Char('(') + number + QLatin1Char(' ') + c + QLatin1Char(')');
+      return open + number + space + c + close;
   }
 }
 
-QString FormatFixedKind(const TFloatRec& rec, TFloatFormat format, int digits,
-                        const TFormatSettings& fs) {
-  QString integer = IntegerPart(rec);
-  if (format != TFloatFormat::ffFixed) integer = GroupThousands(integer, fs.ThousandSeparator);
-  QString s = integer;
-  if (digits > 0) s += fs.DecimalSeparator + FractionPart(rec, digits);
-  const bool negative = rec.Negative && !rec.Digits.isEmpty();
+QString FormatValue(const DecimalDigits& exact, TFloatFormat format, int precision, int digits,
+                    int maxPrecision, const TFormatSettings& fs) {
+  if (exact.Special()) return SpecialText(exact);
+  precision = std::clamp(precision, 1, maxPrecision);
+  switch (format) {
+    case TFloatFormat::ffGeneral:
+      return FormatGeneral(exact, precision, digits, fs);
+    case TFloatFormat::ffExponent:
+      return FormatExponent(exact, precision, digits, fs);
+    case TFloatFormat::ffFixed:
+    case TFloatFormat::ffNumber:
+    case TFloatFormat::ffCurrency:
+      break;
+  }
+  digits = std::clamp(digits, 0, 18);
+  const DecimalDigits d = Rounded(exact, precision, digits);
+  // More integer digits than the precision holds: the general format shows the value.
+  if (d.exponent > precision) return FormatGeneral(exact, precision, 0, fs);
+  QString s = IntegerPart(d);
+  if (format != TFloatFormat::ffFixed) s = GroupThousands(s, fs.ThousandSeparator);
+  if (digits > 0) s += fs.DecimalSeparator + FractionPart(d, digits);
+  const bool negative = d.negative && !d.Zero();
   if (format == TFloatFormat::ffCurrency) return ApplyCurrencyFormat(s, negative, fs);
   return negative ? QLatin1Char('-') + s : s;
 }
 
-QString FloatRecToText(const DecimalDigits& exact, bool special, const TFloatRec& specialRec,
-                       TFloatFormat format, int precision, int digits, int maxPrecision,
-                       const TFormatSettings& fs) {
-  if (special) return SpecialText(specialRec);
-  precision = std::clamp(precision, 1, maxPrecision);
-  switch (format) {
-    case TFloatFormat::ffGeneral:
-      return FormatGeneral(ToFloatRec(exact, precision, 9999), precision, digits, fs);
-    case TFloatFormat::ffExponent:
-      return FormatExponent(ToFloatRec(exact, precision, 9999), precision, digits, fs);
-    case TFloatFormat::ffFixed:
-    case TFloatFormat::ffNumber:
-    case TFloatFormat::ffCurrency: {
-      digits = std::clamp(digits, 0, 18);
-      const TFloatRec rec = ToFloatRec(exact, precision, digits);
-      if (rec.Exponent > precision)
-        return FormatGeneral(ToFloatRec(exact, precision, 9999), precision, 0, fs);
-      return FormatFixedKind(rec, format, digits, fs);
+// ---- FormatFloat patterns ----
+
+// The section of a pattern that applies to a value: first for positive values, second for
+// negative ones, third for zero; an absent or empty section falls back to the first.
+QString PatternSection(const QString& format, const DecimalDigits& d, bool& ownSign) {
+  QStringList sections;
+  QString current;
+  QChar quote;
+  for (QChar c : format) {
+    if (!quote.isNull()) {
+      if (c == quote) quote = QChar();
+    } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+      quote = c;
+    } else if (c == QLatin1Char(';') && sections.size() < 2) {
+      sections << current;
+      current.clear();
+      continue;
     }
+    current += c;
   }
-  return QString();
+  sections << current;
+  int index = 0;
+  if (d.Zero())
+    index = 2;
+  else if (d.negative)
+    index = 1;
+  ownSign = false;
+  if (index < sections.size() && !sections[index].isEmpty()) {
+    ownSign = index == 1;
+    return sections[index];
+  }
+  return sections[0];
 }
 
-TFloatRec SpecialRec(double value) {
-  TFloatRec rec;
-  rec.Exponent = kSpecialExponent;
-  rec.Negative = std::signbit(value);
-  rec.Digits = std::isnan(value) ? QByteArrayLiteral("NAN") : QByteArrayLiteral("INF");
-  return rec;
+struct PatternShape {
+  int integerPlaces = 0;   // '0'/'#' before the point
+  int fractionPlaces = 0;  // '0'/'#' after the point
+  int minInteger = 0;      // integer places from the first '0'
+  int minFraction = 0;     // fraction places up to the last '0'
+  bool thousands = false;
+  bool scientific = false;
+};
+
+bool IsExponentAt(const QString& s, int i) {
+  return (s[i] == QLatin1Char('E') || s[i] == QLatin1Char('e')) && i + 1 < s.size() &&
+         (s[i + 1] == QLatin1Char('+') || s[i + 1] == QLatin1Char('-'));
 }
+
+PatternShape ScanPattern(const QString& s) {
+  PatternShape shape;
+  bool afterPoint = false;
+  bool sawZero = false;
+  QChar quote;
+  for (int i = 0; i < s.size(); ++i) {
+    const QChar c = s[i];
+    if (!quote.isNull()) {
+      if (c == quote) quote = QChar();
+      continue;
+    }
+    switch (c.unicode()) {
+      case '\'':
+      case '"':
+        quote = c;
+        break;
+      case '0':
+      case '#':
+        if (afterPoint) {
+          ++shape.fractionPlaces;
+          if (c == QLatin1Char('0')) shape.minFraction = shape.fractionPlaces;
+        } else {
+          ++shape.integerPlaces;
+          if (c == QLatin1Char('0') && !sawZero) {
+            sawZero = true;
+            shape.minInteger = 1;
+          } else if (sawZero) {
+            ++shape.minInteger;
+          }
+        }
+        break;
+      case '.':
+        afterPoint = true;
+        break;
+      case ',':
+        shape.thousands = true;
+        break;
+      case 'E':
+      case 'e':
+        if (IsExponentAt(s, i)) {
+          shape.scientific = true;
+          return shape;  // what follows is the exponent and literals
+        }
+        break;
+      default:
+        break;
+    }
+  }
+  return shape;
+}
+
+QString ApplyPattern(const QString& section, const DecimalDigits& exact, bool ownSign,
+                     int stagePrecision, const TFormatSettings& fs, bool& fallBack) {
+  const PatternShape shape = ScanPattern(section);
+  DecimalDigits d;
+  int exponent = 0;
+  if (shape.scientific) {
+    d = Rounded(exact, std::max(shape.integerPlaces + shape.fractionPlaces, 1), 9999);
+    if (!d.Zero()) {
+      exponent = d.exponent - shape.integerPlaces;
+      d.exponent = shape.integerPlaces;
+    }
+  } else {
+    d = Rounded(exact, stagePrecision, shape.fractionPlaces);
+    if (d.exponent > kMaxPatternIntegerDigits) {
+      fallBack = true;
+      return QString();
+    }
+  }
+
+  // Integer digits to place: the significant ones, padded to the '0' places.
+  QString integer;
+  for (int i = 0; i < d.exponent; ++i)
+    integer += QLatin1Char(i < d.digits.size() ? d.digits[i] : '0');
+  while (integer.size() < shape.minInteger) integer.prepend(QLatin1Char('0'));
+  if (shape.scientific && integer.isEmpty() && d.Zero()) integer = QStringLiteral("0");
+  // Fraction digits up to the last significant one, padded to the '0' places.
+  QString fraction;
+  for (int k = 0; k < shape.fractionPlaces; ++k) {
+    const int index = d.exponent + k;
+    fraction += QLatin1Char(index >= 0 && index < d.digits.size() ? d.digits[index] : '0');
+  }
+  while (fraction.size() > shape.minFraction && fraction.endsWith(QLatin1Char('0')))
+    fraction.chop(1);
+
+  QString out;
+  if (d.negative && !ownSign && !exact.Zero()) out += QLatin1Char('-');
+  const int integerCount = int(integer.size());
+  int integerPlace = 0;  // integer places met so far
+  int integerNext = 0;   // next integer digit to write
+  int fractionNext = 0;
+  bool afterPoint = false;
+  auto writeIntegerDigit = [&] {
+    out += integer[integerNext++];
+    const int left = integerCount - integerNext;
+    if (shape.thousands && left > 0 && left % 3 == 0) out += fs.ThousandSeparator;
+  };
+  // Integer places come first; the digits they cannot hold go out at the first of them.
+  const int leadingEmpty = shape.integerPlaces - integerCount;
+  auto flushIntegerAtPoint = [&] {
+    while (integerNext < integerCount) writeIntegerDigit();
+  };
+  QChar quote;
+  for (int i = 0; i < section.size(); ++i) {
+    const QChar c = section[i];
+    if (!quote.isNull()) {
+      if (c == quote)
+        quote = QChar();
+      else
+        out += c;
+      continue;
+    }
+    switch (c.unicode()) {
+      case '\'':
+      case '"':
+        quote = c;
+        break;
+      case '0':
+      case '#':
+        if (!afterPoint) {
+          ++integerPlace;
+          if (integerPlace == 1 && leadingEmpty < 0) {
+            for (int k = 0; k < -leadingEmpty; ++k) writeIntegerDigit();
+          }
+          if (integerPlace > leadingEmpty && integerNext < integerCount) writeIntegerDigit();
+        } else if (fractionNext < fraction.size()) {
+          out += fraction[fractionNext++];
+        }
+        break;
+      case '.':
+        if (!afterPoint) {
+          afterPoint = true;
+          flushIntegerAtPoint();
+          if (!fraction.isEmpty()) out += fs.DecimalSeparator;
+        }
+        break;
+      case ',':
+        break;
+      case 'E':
+      case 'e':
+        if (shape.scientific && IsExponentAt(section, i)) {
+          flushIntegerAtPoint();
+          const bool forceSign = section[i + 1] == QLatin1Char('+');
+          int zeros = 0;
+          int j = i + 2;
+          while (j < section.size() && section[j] == QLatin1Char('0')) {
+            ++zeros;
+            ++j;
+          }
+          out += ExponentText(c, exponent, forceSign, std::min(zeros, 4));
+          i = j - 1;
+          afterPoint = true;
+          break;
+        }
+        out += c;
+        break;
+      default:
+        out += c;
+        break;
+    }
+  }
+  return out;
+}
+
+QString FormatPattern(const QString& format, const DecimalDigits& exact, int stagePrecision,
+                      const TFormatSettings& fs) {
+  if (exact.Special()) return SpecialText(exact);
+  if (format.isEmpty()) return FormatGeneral(exact, kDoubleDigits, 0, fs);
+  bool ownSign = false;
+  const QString section = PatternSection(format, exact, ownSign);
+  bool fallBack = false;
+  QString out = ApplyPattern(section, exact, ownSign, stagePrecision, fs, fallBack);
+  if (fallBack) return FormatGeneral(exact, kDoubleDigits, 0, fs);
+  return out;
+}
+
+// ---- parsing ----
 
 std::mutex& DefaultsMutex() {
   static std::mutex m;
@@ -267,54 +518,112 @@ TFormatSettings& DefaultsSlot() {
   return settings;
 }
 
-QString Trimmed(const QString& text) {
-  // The classic converters skip blanks and control characters only, not every Unicode space.
-  int b = 0;
-  int e = int(text.size());
-  while (b < e && text[b].unicode() <= ' ') ++b;
-  while (e > b && text[e - 1].unicode() <= ' ') --e;
-  return text.mid(b, e - b);
+bool IsBlank(QChar c) {
+  // The classic converters skip blanks and control characters, not every Unicode space.
+  return c.unicode() <= ' ';
 }
 
+bool IsDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+
 // Classic float text: [sign] digits [separator digits] [E [sign] digits], blanks around it.
-bool ParseFloatText(const QString& text, const TFormatSettings& fs, double& value) {
-  const QString s = Trimmed(text);
-  QByteArray c;
+struct FloatText {
+  bool negative = false;
+  QByteArray digits;  // mantissa digits without the separator
+  int pointAt = 0;    // digits before the separator
+  int exponent = 0;
+};
+
+bool ScanFloatText(const QString& s, const TFormatSettings& fs, FloatText& t) {
   int i = 0;
-  const int n = int(s.size());
-  if (i < n && (s[i] == QLatin1Char('+') || s[i] == QLatin1Char('-'))) c += char(s[i++].unicode());
-  int mantissaDigits = 0;
-  while (i < n && s[i] >= QLatin1Char('0') && s[i] <= QLatin1Char('9')) {
-    c += char(s[i++].unicode());
-    ++mantissaDigits;
-  }
+  int n = int(s.size());
+  while (i < n && IsBlank(s[i])) ++i;
+  while (n > i && IsBlank(s[n - 1])) --n;
+  if (i < n && (s[i] == QLatin1Char('+') || s[i] == QLatin1Char('-')))
+    t.negative = s[i++] == QLatin1Char('-');
+  while (i < n && IsDigit(s[i])) t.digits += char(s[i++].unicode());
+  t.pointAt = int(t.digits.size());
   if (i < n && s[i] == fs.DecimalSeparator) {
-    c += '.';
     ++i;
-    while (i < n && s[i] >= QLatin1Char('0') && s[i] <= QLatin1Char('9')) {
-      c += char(s[i++].unicode());
-      ++mantissaDigits;
-    }
+    while (i < n && IsDigit(s[i])) t.digits += char(s[i++].unicode());
   }
-  if (mantissaDigits == 0) return false;
+  if (t.digits.isEmpty()) return false;
   if (i < n && (s[i] == QLatin1Char('e') || s[i] == QLatin1Char('E'))) {
-    c += 'e';
     ++i;
+    bool negativeExponent = false;
     if (i < n && (s[i] == QLatin1Char('+') || s[i] == QLatin1Char('-')))
-      c += char(s[i++].unicode());
-    int expDigits = 0;
-    while (i < n && s[i] >= QLatin1Char('0') && s[i] <= QLatin1Char('9')) {
-      c += char(s[i++].unicode());
-      ++expDigits;
+      negativeExponent = s[i++] == QLatin1Char('-');
+    const int start = i;
+    while (i < n && IsDigit(s[i])) {
+      t.exponent = std::min(t.exponent * 10 + (s[i].unicode() - '0'), 100000);
+      ++i;
     }
-    if (expDigits == 0) return false;
+    if (i == start) return false;
+    if (negativeExponent) t.exponent = -t.exponent;
   }
-  if (i != n) return false;
+  return i == n;
+}
+
+bool ParseFloatText(const QString& s, const TFormatSettings& fs, double& value) {
+  FloatText t;
+  if (!ScanFloatText(s, fs, t)) return false;
+  QByteArray c = t.negative ? QByteArrayLiteral("-0.") : QByteArrayLiteral("0.");
+  c += t.digits;
+  c += 'e';
+  c += QByteArray::number(t.pointAt + t.exponent);
   char* end = nullptr;
   const double v = std::strtod(c.constData(), &end);
   if (end != c.constData() + c.size() || !std::isfinite(v)) return false;
   value = v;
   return true;
+}
+
+// Currency text is read exactly into its scaled integer; digits beyond the fourth decimal round
+// half to even, as the classic conversion did.
+bool ParseCurrencyText(const QString& s, const TFormatSettings& fs, Currency& value) {
+  FloatText t;
+  if (!ScanFloatText(s, fs, t)) return false;
+  const int scale = t.pointAt + t.exponent + 4;  // digits that stand left of the scaled point
+  const int n = int(t.digits.size());
+  constexpr quint64 kLimit = quint64(9223372036854775807ULL);
+  quint64 magnitude = 0;
+  for (int k = 0; k < scale; ++k) {
+    const int digit = k < n ? t.digits[k] - '0' : 0;
+    if (magnitude > (kLimit + 1 - quint64(digit)) / 10) return false;
+    magnitude = magnitude * 10 + quint64(digit);
+  }
+  // Rounding on the dropped digits.
+  const int first = std::max(scale, 0);
+  if (first < n) {
+    const int d = t.digits[first] - '0';
+    bool beyond = false;
+    for (int k = first + 1; k < n; ++k) beyond = beyond || t.digits[k] != '0';
+    const bool roundUp = scale >= 0 && (d > 5 || (d == 5 && (beyond || (magnitude & 1))));
+    if (roundUp) ++magnitude;
+  }
+  if (magnitude > kLimit + (t.negative ? 1 : 0)) return false;
+  value.Scaled = t.negative ? qint64(quint64(0) - magnitude) : qint64(magnitude);
+  return true;
+}
+
+[[noreturn]] void InvalidFloat(const QString& text) {
+  throw EConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
+}
+
+// ---- Format ----
+
+[[noreturn]] void InvalidFormat(const QString& format) {
+  throw EConvertError(
+      QStringLiteral("Format '%1' invalid or incompatible with argument").arg(format));
+}
+
+[[noreturn]] void ArgumentMissing(const QString& format) {
+  throw EConvertError(QStringLiteral("No argument for format '%1'").arg(format));
+}
+
+QString Hex(quint64 value, int minDigits) {
+  QString s = QString::number(value, 16).toUpper();
+  while (s.size() < minDigits) s.prepend(QLatin1Char('0'));
+  return s;
 }
 
 }  // namespace
@@ -358,16 +667,13 @@ void SetDefaultFormatSettings(const TFormatSettings& fs) {
 }
 
 TFloatRec FloatToDecimal(double value, int precision, int decimals) {
-  if (!std::isfinite(value)) return SpecialRec(value);
-  return ToFloatRec(ExactDigits(value), std::min(precision, kMaxPrecision), decimals);
+  return ToFloatRec(
+      Rounded(DoubleDigits(value, precision), std::min(precision, kMaxPrecision), decimals));
 }
 
 QString FloatToStrF(double value, TFloatFormat format, int precision, int digits,
                     const TFormatSettings& fs) {
-  const bool special = !std::isfinite(value);
-  return FloatRecToText(special ? DecimalDigits{} : ExactDigits(value), special,
-                        special ? SpecialRec(value) : TFloatRec{}, format, precision, digits,
-                        kMaxPrecision, fs);
+  return FormatValue(DoubleDigits(value, precision), format, precision, digits, kMaxPrecision, fs);
 }
 
 QString FloatToStrF(double value, TFloatFormat format, int precision, int digits) {
@@ -375,14 +681,22 @@ QString FloatToStrF(double value, TFloatFormat format, int precision, int digits
 }
 
 QString FloatToStr(double value, const TFormatSettings& fs) {
-  return FloatToStrF(value, TFloatFormat::ffGeneral, 15, 0, fs);
+  return FloatToStrF(value, TFloatFormat::ffGeneral, kDoubleDigits, 0, fs);
 }
 
 QString FloatToStr(double value) { return FloatToStr(value, DefaultFormatSettings()); }
 
+QString FormatFloat(const QString& format, double value, const TFormatSettings& fs) {
+  return FormatPattern(format, DoubleDigits(value), kDoubleDigits, fs);
+}
+
+QString FormatFloat(const QString& format, double value) {
+  return FormatFloat(format, value, DefaultFormatSettings());
+}
+
 QString CurrToStrF(Currency value, TFloatFormat format, int digits, const TFormatSettings& fs) {
-  return FloatRecToText(ExactDigits(value), false, TFloatRec{}, format, kCurrencyPrecision, digits,
-                        kCurrencyPrecision, fs);
+  return FormatValue(CurrencyDigits(value), format, kCurrencyPrecision, digits, kCurrencyPrecision,
+                     fs);
 }
 
 QString CurrToStrF(Currency value, TFloatFormat format, int digits) {
@@ -395,6 +709,14 @@ QString CurrToStr(Currency value, const TFormatSettings& fs) {
 
 QString CurrToStr(Currency value) { return CurrToStr(value, DefaultFormatSettings()); }
 
+QString FormatCurr(const QString& format, Currency value, const TFormatSettings& fs) {
+  return FormatPattern(format, CurrencyDigits(value), kCurrencyPrecision, fs);
+}
+
+QString FormatCurr(const QString& format, Currency value) {
+  return FormatCurr(format, value, DefaultFormatSettings());
+}
+
 bool TryStrToFloat(const QString& text, double& value, const TFormatSettings& fs) {
   return ParseFloatText(text, fs, value);
 }
@@ -405,8 +727,7 @@ bool TryStrToFloat(const QString& text, double& value) {
 
 double StrToFloat(const QString& text, const TFormatSettings& fs) {
   double value = 0;
-  if (!TryStrToFloat(text, value, fs))
-    throw EConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
+  if (!TryStrToFloat(text, value, fs)) InvalidFloat(text);
   return value;
 }
 
@@ -422,10 +743,7 @@ double StrToFloatDef(const QString& text, double def) {
 }
 
 bool TryStrToCurr(const QString& text, Currency& value, const TFormatSettings& fs) {
-  double d = 0;
-  if (!TryStrToFloat(text, d, fs) || std::fabs(d) >= 922337203685477.5807) return false;
-  value = Currency::FromDouble(d);
-  return true;
+  return ParseCurrencyText(text, fs, value);
 }
 
 bool TryStrToCurr(const QString& text, Currency& value) {
@@ -434,11 +752,176 @@ bool TryStrToCurr(const QString& text, Currency& value) {
 
 Currency StrToCurr(const QString& text, const TFormatSettings& fs) {
   Currency value;
-  if (!TryStrToCurr(text, value, fs))
-    throw EConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
+  if (!TryStrToCurr(text, value, fs)) InvalidFloat(text);
   return value;
 }
 
 Currency StrToCurr(const QString& text) { return StrToCurr(text, DefaultFormatSettings()); }
+
+QString Format(const QString& format, std::span<const TFormatArg> args, const TFormatSettings& fs) {
+  QString out;
+  const int n = int(format.size());
+  int nextArg = 0;
+  int i = 0;
+  auto argAt = [&](int index) -> const TFormatArg& {
+    if (index < 0 || index >= int(args.size())) ArgumentMissing(format);
+    return args[size_t(index)];
+  };
+  // A number, or '*' taking the next argument, which must be an integer.
+  auto readNumber = [&](int& value) -> bool {
+    if (i < n && format[i] == QLatin1Char('*')) {
+      const TFormatArg& a = argAt(nextArg++);
+      if (a.kind() != TFormatArg::Kind::Integer) InvalidFormat(format);
+      value = int(a.integer());
+      ++i;
+      return true;
+    }
+    if (i >= n || !IsDigit(format[i])) return false;
+    qint64 v = 0;
+    while (i < n && IsDigit(format[i])) {
+      v = std::min<qint64>(v * 10 + (format[i].unicode() - '0'), 1 << 20);
+      ++i;
+    }
+    value = int(v);
+    return true;
+  };
+  while (i < n) {
+    const QChar c = format[i++];
+    if (c != QLatin1Char('%')) {
+      out += c;
+      continue;
+    }
+    if (i < n && format[i] == QLatin1Char('%')) {
+      out += QLatin1Char('%');
+      ++i;
+      continue;
+    }
+    if (i == n) break;  // a lone percent sign at the end is dropped
+    bool left = false;
+    int width = -1;
+    int precision = -1;
+    int number = 0;
+    if (readNumber(number)) {
+      if (i < n && format[i] == QLatin1Char(':')) {
+        ++i;
+        nextArg = number;
+      } else {
+        width = number;
+      }
+    }
+    if (width < 0) {
+      if (i < n && format[i] == QLatin1Char('-')) {
+        left = true;
+        ++i;
+      }
+      if (readNumber(number)) width = number;
+    }
+    if (i < n && format[i] == QLatin1Char('.')) {
+      ++i;
+      if (!readNumber(number)) number = 0;
+      precision = number;
+    }
+    if (i >= n) InvalidFormat(format);
+    const QChar type = format[i++].toUpper();
+    if (type == QLatin1Char('%')) {
+      // A width before a percent sign still pads it.
+      QString text(QLatin1Char('%'));
+      if (width > text.size()) text = left ? text.leftJustified(width) : text.rightJustified(width);
+      out += text;
+      continue;
+    }
+    const TFormatArg& arg = argAt(nextArg++);
+    QString text;
+    switch (type.unicode()) {
+      case 'D':
+      case 'U':
+      case 'X': {
+        if (arg.kind() != TFormatArg::Kind::Integer && arg.kind() != TFormatArg::Kind::Int64)
+          InvalidFormat(format);
+        const qint64 v = arg.integer();
+        const bool wide = arg.kind() == TFormatArg::Kind::Int64;
+        bool negative = false;
+        if (type == QLatin1Char('D')) {
+          negative = v < 0;
+          text = QString::number(negative ? quint64(0) - quint64(v) : quint64(v));
+        } else {
+          const quint64 u = wide ? quint64(v) : quint64(quint32(v));
+          text = type == QLatin1Char('U') ? QString::number(u) : Hex(u, 0);
+        }
+        while (precision > text.size()) text.prepend(QLatin1Char('0'));
+        if (negative) text.prepend(QLatin1Char('-'));
+        break;
+      }
+      case 'E':
+      case 'F':
+      case 'G':
+      case 'N':
+      case 'M': {
+        DecimalDigits d;
+        int maxPrecision = kMaxPrecision;
+        if (arg.kind() == TFormatArg::Kind::Extended) {
+          d = DoubleDigits(arg.floating());
+        } else if (arg.kind() == TFormatArg::Kind::Currency) {
+          d = CurrencyDigits(arg.currency());
+          maxPrecision = kCurrencyPrecision;
+        } else {
+          InvalidFormat(format);
+        }
+        switch (type.unicode()) {
+          case 'E':
+            text =
+                FormatValue(d, TFloatFormat::ffExponent,
+                            precision < 0 || precision > 15 ? 15 : precision, 3, maxPrecision, fs);
+            break;
+          case 'G':
+            text =
+                FormatValue(d, TFloatFormat::ffGeneral,
+                            precision < 0 || precision > 15 ? 15 : precision, 3, maxPrecision, fs);
+            break;
+          case 'F':
+            text = FormatValue(d, TFloatFormat::ffFixed, maxPrecision,
+                               precision < 0 ? 2 : precision, maxPrecision, fs);
+            break;
+          case 'N':
+            text = FormatValue(d, TFloatFormat::ffNumber, maxPrecision,
+                               precision < 0 ? 2 : precision, maxPrecision, fs);
+            break;
+          default:
+            text = FormatValue(d, TFloatFormat::ffCurrency, maxPrecision,
+                               precision < 0 ? fs.CurrencyDecimals : precision, maxPrecision, fs);
+            break;
+        }
+        break;
+      }
+      case 'S':
+        if (arg.kind() != TFormatArg::Kind::String) InvalidFormat(format);
+        text = arg.string();
+        if (precision >= 0 && precision < text.size()) text.truncate(precision);
+        break;
+      case 'P':
+        if (arg.kind() != TFormatArg::Kind::Pointer) InvalidFormat(format);
+        text = Hex(quint64(arg.pointer()), 8);
+        break;
+      default:
+        InvalidFormat(format);
+    }
+    if (width > text.size()) text = left ? text.leftJustified(width) : text.rightJustified(width);
+    out += text;
+  }
+  return out;
+}
+
+QString Format(const QString& format, std::span<const TFormatArg> args) {
+  return Format(format, args, DefaultFormatSettings());
+}
+
+QString Format(const QString& format, std::initializer_list<TFormatArg> args,
+               const TFormatSettings& fs) {
+  return Format(format, std::span<const TFormatArg>(args.begin(), args.size()), fs);
+}
+
+QString Format(const QString& format, std::initializer_list<TFormatArg> args) {
+  return Format(format, args, DefaultFormatSettings());
+}
 
 }  // namespace quarnel

@@ -3,6 +3,9 @@
 // explicit settings object; the default is fixed to Russian conventions, never the host locale.
 #include <QString>
 #include <array>
+#include <initializer_list>
+#include <span>
+#include <type_traits>
 
 #include "platform/rtl/types.h"
 
@@ -55,8 +58,9 @@ struct TFloatRec {
   QByteArray Digits;
 };
 
-// Rounds to `precision` significant digits (at most 18) and then to `decimals` digits after the
-// point, each step half away from zero.
+// A double is seen through its 15-significant-digit decimal form (rounded from the exact binary
+// value); that form is rounded to `precision` significant digits (at most 18) and then to
+// `decimals` digits after the point, each step half away from zero (1.005 -> 1.01).
 TFloatRec FloatToDecimal(double value, int precision, int decimals);
 
 QString FloatToStr(double value);
@@ -72,6 +76,50 @@ QString CurrToStrF(Currency value, TFloatFormat format, int digits);
 QString CurrToStrF(Currency value, TFloatFormat format, int digits, const TFormatSettings& fs);
 QString FormatCurr(const QString& format, Currency value);
 QString FormatCurr(const QString& format, Currency value, const TFormatSettings& fs);
+
+// One argument of Format, standing for an element of the classic "array of const".
+class TFormatArg {
+ public:
+  enum class Kind { Integer, Int64, Extended, Currency, String, Pointer };
+
+  template <typename T>
+  requires(std::is_integral_v<T> && !std::is_same_v<T, bool>)
+      TFormatArg(T value)  // NOLINT(google-explicit-constructor): arguments convert implicitly
+      : kind_(sizeof(T) <= 4 && (std::is_signed_v<T> || sizeof(T) < 4) ? Kind::Integer
+                                                                       : Kind::Int64),
+        int_(static_cast<qint64>(value)) {}
+  TFormatArg(bool) = delete;
+  TFormatArg(double value) : kind_(Kind::Extended), double_(value) {}        // NOLINT
+  TFormatArg(Currency value) : kind_(Kind::Currency), int_(value.Scaled) {}  // NOLINT
+  TFormatArg(const QString& value) : kind_(Kind::String), string_(value) {}  // NOLINT
+  TFormatArg(const char* value)                                              // NOLINT: UTF-8 text
+      : kind_(Kind::String), string_(QString::fromUtf8(value)) {}
+  TFormatArg(const void* value)  // NOLINT
+      : kind_(Kind::Pointer), int_(static_cast<qint64>(reinterpret_cast<quintptr>(value))) {}
+
+  Kind kind() const { return kind_; }
+  qint64 integer() const { return int_; }
+  double floating() const { return double_; }
+  Currency currency() const { return Currency::FromScaled(int_); }
+  const QString& string() const { return string_; }
+  quintptr pointer() const { return static_cast<quintptr>(int_); }
+
+ private:
+  Kind kind_;
+  qint64 int_ = 0;
+  double double_ = 0;
+  QString string_;
+};
+
+// The classic Format: %[index:][-][width][.precision]type with types d u x e f g n m s p,
+// "*" taking width or precision from the arguments and "%%" for a percent sign. A bad
+// specifier or an argument of the wrong kind raises EConvertError "Format '...' invalid or
+// incompatible with argument"; a missing one "No argument for format '...'".
+QString Format(const QString& format, std::initializer_list<TFormatArg> args);
+QString Format(const QString& format, std::initializer_list<TFormatArg> args,
+               const TFormatSettings& fs);
+QString Format(const QString& format, std::span<const TFormatArg> args);
+QString Format(const QString& format, std::span<const TFormatArg> args, const TFormatSettings& fs);
 
 double StrToFloat(const QString& text);  // raises EConvertError
 double StrToFloat(const QString& text, const TFormatSettings& fs);
