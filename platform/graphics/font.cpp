@@ -1,0 +1,111 @@
+#include "platform/graphics/font.h"
+
+#include <QFontMetrics>
+#include <cstdlib>
+
+namespace quarnel {
+
+int MulDiv(int a, int b, int c) {
+  if (c == 0) return -1;
+  const qint64 product = qint64(a) * b;
+  const qint64 half = std::llabs(c) / 2;
+  const bool negative = (product < 0) != (c < 0);
+  const qint64 q = (std::llabs(product) + half) / std::llabs(c);
+  return int(negative ? -q : q);
+}
+
+void TFont::Changed() {
+  if (OnChange) OnChange();
+}
+
+void TFont::SetName(const QString& name) {
+  if (data_.Name == name) return;
+  data_.Name = name;
+  Changed();
+}
+
+void TFont::SetHeight(int height) {
+  if (data_.Height == height) return;
+  data_.Height = height;
+  Changed();
+}
+
+int TFont::Size() const { return -MulDiv(data_.Height, 72, data_.PixelsPerInch); }
+
+void TFont::SetSize(int points) { SetHeight(-MulDiv(points, data_.PixelsPerInch, 72)); }
+
+void TFont::SetPixelsPerInch(int ppi) {
+  if (ppi > 0) data_.PixelsPerInch = ppi;
+}
+
+void TFont::SetStyle(TFontStyles style) {
+  if (data_.Style == style) return;
+  data_.Style = style;
+  Changed();
+}
+
+void TFont::SetColor(TColor color) {
+  if (data_.Color == color) return;
+  data_.Color = color;
+  Changed();
+}
+
+void TFont::SetCharset(quint8 charset) {
+  if (data_.Charset == charset) return;
+  data_.Charset = charset;
+  Changed();
+}
+
+void TFont::SetPitch(TFontPitch pitch) {
+  if (data_.Pitch == pitch) return;
+  data_.Pitch = pitch;
+  Changed();
+}
+
+void TFont::SetEscapement(int tenths) {
+  if (data_.Escapement == tenths && data_.Orientation == tenths) return;
+  data_.Escapement = tenths;
+  data_.Orientation = tenths;
+  Changed();
+}
+
+void TFont::Assign(const TFont& source) {
+  if (&source == this) return;
+  TFontData data = source.data_;
+  data.PixelsPerInch = data_.PixelsPerInch;
+  if (source.data_.PixelsPerInch != data_.PixelsPerInch)
+    data.Height = -MulDiv(source.Size(), data_.PixelsPerInch, 72);
+  SetData(data);
+}
+
+void TFont::SetData(const TFontData& data) {
+  if (data_ == data) return;
+  data_ = data;
+  Changed();
+}
+
+QFont ToQFont(const TFontData& data) {
+  QFont font(data.Name);
+  font.setStyleStrategy(QFont::StyleStrategy(QFont::NoAntialias | QFont::NoSubpixelAntialias));
+  font.setHintingPreference(QFont::PreferFullHinting);
+  font.setKerning(false);
+  font.setBold(data.Style & fsBold);
+  font.setItalic(data.Style & fsItalic);
+  font.setUnderline(data.Style & fsUnderline);
+  font.setStrikeOut(data.Style & fsStrikeOut);
+  if (data.Pitch == fpFixed) font.setFixedPitch(true);
+  int height = data.Height;
+  if (height == 0) height = -MulDiv(8, data.PixelsPerInch, 72);
+  int pixels = -height;
+  if (height > 0) {
+    // A positive height is the cell (ascent + descent); find the em size giving that cell.
+    QFont probe = font;
+    probe.setPixelSize(1000);
+    const int cell = QFontMetrics(probe).height();
+    pixels = cell > 0 ? int(qint64(height) * 1000 / cell) : height;
+  }
+  font.setPixelSize(qMax(1, pixels));
+  return font;
+}
+
+}  // namespace quarnel
