@@ -18,7 +18,7 @@ constexpr qint64 kMSecsPerDay = 86400000;
 void SplitTimeStamp(TDateTime value, qint64& days, qint64& msecs) {
   double scaled = std::nearbyint(value * MSecsPerDay);
   if (!std::isfinite(scaled) || std::fabs(scaled) > 9.0e17) {
-    days = 0;
+    days = -DateDelta;  // before 0001-01-01: decodes to zeros
     msecs = 0;
     return;
   }

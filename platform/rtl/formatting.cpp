@@ -666,6 +666,14 @@ void SetDefaultFormatSettings(const TFormatSettings& fs) {
   DefaultsSlot() = fs;
 }
 
+qint64 Round(double value) {
+  const double r = std::nearbyint(value);
+  // 2^63 is the first double past the range; the negative end is representable.
+  if (!(r >= -9223372036854775808.0 && r < 9223372036854775808.0))
+    throw EMathError(QStringLiteral("Invalid floating point operation"));
+  return static_cast<qint64>(r);
+}
+
 TFloatRec FloatToDecimal(double value, int precision, int decimals) {
   return ToFloatRec(
       Rounded(DoubleDigits(value, precision), std::min(precision, kMaxPrecision), decimals));

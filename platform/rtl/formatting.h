@@ -47,6 +47,10 @@ const TFormatSettings& DefaultFormatSettings();
 // Replaces the process-wide defaults (start-up configuration and tests only).
 void SetDefaultFormatSettings(const TFormatSettings& fs);
 
+// The classic Round: the nearest integer, halves to the even neighbour (2.5 -> 2, 3.5 -> 4).
+// NaN and values outside the 64-bit range raise EMathError "Invalid floating point operation".
+qint64 Round(double value);
+
 enum class TFloatFormat { ffGeneral, ffExponent, ffFixed, ffNumber, ffCurrency };
 
 // Decimal digits of a value as the classic formatters see them: value = 0.Digits * 10^Exponent.
