@@ -9,7 +9,7 @@ CMAKE_FLAGS ?=
 PACKAGES := cmake ninja-build ccache g++ pkg-config \
   qt6-base-dev qt6-base-dev-tools libqt6svg6-dev libgl-dev \
   libgtest-dev libgmock-dev libbenchmark-dev \
-  libsqlite3-dev sqlite3 libjpeg62-turbo-dev libcups2-dev \
+  libsqlite3-dev sqlite3 libjpeg62-turbo-dev libcups2-dev libemf2svg-dev libwmf-dev \
   fonts-liberation fonts-dejavu-core fontconfig \
   imagemagick python3 python3-pil libxml2-utils xvfb xauth
 
