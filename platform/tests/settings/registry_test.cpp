@@ -22,8 +22,8 @@ QString HiveFile(const QString& root = QStringLiteral("HKEY_CURRENT_USER")) {
 // The current user's file parsed afresh, as another process would read it.
 settings::RegistryHive ParsedHiveFile() {
   QString problem;
-  settings::RegistryHive hive = settings::RegistryHive::Parse(
-      QString::fromUtf8(test::FileBytes(HiveFile())), &problem);
+  settings::RegistryHive hive =
+      settings::RegistryHive::Parse(QString::fromUtf8(test::FileBytes(HiveFile())), &problem);
   EXPECT_TRUE(problem.isEmpty()) << problem.toStdString();
   return hive;
 }

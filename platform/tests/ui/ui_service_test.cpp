@@ -1,0 +1,258 @@
+#include "platform/ui/ui_service.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+
+#include "platform/rtl/exceptions.h"
+#include "platform/tests/ui/ui_test_support.h"
+#include "platform/ui/application.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/form.h"
+#include "platform/ui/qt_ui_service.h"
+#include "platform/ui/scripted_ui_service.h"
+#include "tests/common/test_support.h"
+
+namespace quarnel {
+namespace {
+
+TEST(ScriptedUiService, RecordsQuestionsAndAnswersFromTheQueue) {
+  TScriptedUiService script;
+  TUiServiceScope scope(script);
+  script.Queue(TUiAnswer::Button(IDYES));
+  script.Queue(TUiAnswer::Button(mrNo));
+  script.Queue(TUiAnswer::Input(QStringLiteral("42")));
+  script.Queue(TUiAnswer::Cancel());
+
+  EXPECT_EQ(
+      Application().MessageBox(QStringLiteral("Сохранить изменения?"),
+                               QStringLiteral("Подтверждение"), MB_YESNOCANCEL | MB_ICONQUESTION),
+      IDYES);
+  EXPECT_EQ(MessageDlg(QStringLiteral("Modify query?"), mtConfirmation, mbYes | mbNo), mrNo);
+  EXPECT_EQ(InputBox(QString(), QStringLiteral("Name:"), QStringLiteral("x")),
+            QStringLiteral("42"));
+  EXPECT_EQ(InputBox(QString(), QStringLiteral("Name:"), QStringLiteral("x")), QStringLiteral("x"));
+  EXPECT_EQ(script.Pending(), 0);
+  EXPECT_EQ(script.Unanswered(), 0);
+
+  // Questions nobody scripted get the answer of a user closing the box.
+  EXPECT_EQ(UiService().MessageBox(QStringLiteral("a"), QString(), MB_OK), IDOK);
+  EXPECT_EQ(UiService().MessageBox(QStringLiteral("b"), QString(), MB_YESNO), IDNO);
+  EXPECT_EQ(UiService().MessageBox(QStringLiteral("c"), QString(), MB_OKCANCEL), IDCANCEL);
+  ShowMessage(QStringLiteral("done"));
+  EXPECT_EQ(script.Unanswered(), 4);
+
+  const std::vector<TUiCall>& calls = script.Calls();
+  ASSERT_EQ(calls.size(), 8u);
+  EXPECT_EQ(calls[0].Kind, ucMessageBox);
+  EXPECT_EQ(calls[0].Caption, QStringLiteral("Подтверждение"));
+  EXPECT_EQ(calls[0].Text, QStringLiteral("Сохранить изменения?"));
+  EXPECT_EQ(calls[0].Flags, MB_YESNOCANCEL | MB_ICONQUESTION);
+  EXPECT_EQ(calls[1].Kind, ucMessageDlg);
+  EXPECT_EQ(calls[1].DlgType, mtConfirmation);
+  EXPECT_EQ(calls[1].Flags, int(mbYes | mbNo));
+  EXPECT_EQ(calls[2].Kind, ucInputQuery);
+  EXPECT_EQ(calls[2].Text, QStringLiteral("Name:"));
+  EXPECT_EQ(calls[2].Value, QStringLiteral("x"));
+  EXPECT_EQ(calls[7].Kind, ucMessageDlg);
+  EXPECT_EQ(calls[7].DlgType, mtCustom);
+  EXPECT_EQ(calls[7].Flags, int(mbOK));
+}
+
+TEST(ScriptedUiService, DialogComponentsAskThroughTheService) {
+  TScriptedUiService script;
+  TUiServiceScope scope(script);
+  TOpenDialog open;
+  open.Filter =
+      QStringLiteral("Форма Quorvellan (*.jqf)|*.jqf|Словарь данных Quorvellan (*.jqd)|*.jqd");
+  open.InitialDir = QStringLiteral("/reports");
+  script.Queue(TUiAnswer::File(QStringLiteral("/reports/a.jqd"), 2));
+  ASSERT_TRUE(open.Execute());
+  EXPECT_EQ(open.FileName, QStringLiteral("/reports/a.jqd"));
+  EXPECT_EQ(open.FilterIndex, 2);
+  EXPECT_EQ(script.Calls()[0].Kind, ucOpenFile);
+  EXPECT_EQ(script.Calls()[0].File.InitialDir, QStringLiteral("/reports"));
+  EXPECT_EQ(script.Calls()[0].File.Filter, open.Filter);
+
+  TSaveDialog save;
+  save.FileName = QStringLiteral("old.jqf");
+  EXPECT_FALSE(save.Execute());  // unanswered: cancelled
+  EXPECT_EQ(save.FileName, QStringLiteral("old.jqf"));
+  EXPECT_EQ(script.Calls()[1].Kind, ucSaveFile);
+
+  TFontDialog font;
+  font.Font = {QStringLiteral("Arial"), 10, 2, 0, 204};
+  script.Queue(TUiAnswer::ChosenFont({QStringLiteral("Courier New"), 12, 1, 0xFF, 204}));
+  ASSERT_TRUE(font.Execute());
+  EXPECT_EQ(font.Font.Name, QStringLiteral("Courier New"));
+  EXPECT_EQ(script.Calls()[2].Font.Name, QStringLiteral("Arial"));
+
+  TColorDialog color;
+  color.Color = 0x00FF00;
+  script.Queue(TUiAnswer::ChosenColor(0x0000FF));
+  ASSERT_TRUE(color.Execute());
+  EXPECT_EQ(color.Color, 0x0000FF);
+  EXPECT_EQ(script.Calls()[3].Color, 0x00FF00);
+
+  TPageSetupRequest page;
+  page.MarginLeft = 1000;
+  TPageSetupRequest chosen = page;
+  chosen.MarginLeft = 2000;
+  script.Queue(TUiAnswer::ChosenPage(chosen));
+  ASSERT_TRUE(UiService().PageSetupDialog(page));
+  EXPECT_EQ(page.MarginLeft, 2000);
+}
+
+TEST(ScriptedUiService, ScopesNest) {
+  TScriptedUiService outer;
+  TUiService* production = &UiService();
+  {
+    TUiServiceScope a(outer);
+    {
+      TScriptedUiService inner;
+      TUiServiceScope b(inner);
+      EXPECT_EQ(&UiService(), &inner);
+    }
+    EXPECT_EQ(&UiService(), &outer);
+  }
+  EXPECT_EQ(&UiService(), production);
+  EXPECT_NE(dynamic_cast<QtUiService*>(production), nullptr);
+}
+
+TEST(ScriptedUiService, ShowExceptionEndsTheSentence) {
+  TScriptedUiService script;
+  TUiServiceScope scope(script);
+  Application().SetTitle(QStringLiteral("Quarnel"));
+  Application().ShowException(EConvertError(QStringLiteral("'x' is not a valid integer value")));
+  Application().ShowException(EConvertError(QStringLiteral("Готово.")));
+  Application().ShowException(EConvertError(QStringLiteral("Конец!")));
+  ASSERT_EQ(script.Calls().size(), 3u);
+  EXPECT_EQ(script.Calls()[0].Text, QStringLiteral("'x' is not a valid integer value."));
+  EXPECT_EQ(script.Calls()[0].Caption, QStringLiteral("Quarnel"));
+  EXPECT_EQ(script.Calls()[0].Flags, MB_OK | MB_ICONSTOP);
+  EXPECT_EQ(script.Calls()[1].Text, QStringLiteral("Готово."));
+  EXPECT_EQ(script.Calls()[2].Text, QStringLiteral("Конец!"));
+  Application().SetTitle(QString());
+}
+
+// The production service, answered by clicks on the real dialogs.
+
+QPushButton* ButtonWithText(QMessageBox* box, const QString& text) {
+  for (QAbstractButton* button : box->buttons()) {
+    if (button->text() == text) return qobject_cast<QPushButton*>(button);
+  }
+  ADD_FAILURE() << "no button " << text.toStdString();
+  return nullptr;
+}
+
+TEST(QtUiService, MessageBoxButtonsAndResults) {
+  QtUiService service;
+  test::WhenModal<QMessageBox>([](QMessageBox* box) {
+    EXPECT_EQ(box->windowTitle(), QStringLiteral("Подтверждение"));
+    EXPECT_EQ(box->text(), QStringLiteral("Удалить страницу?"));
+    EXPECT_EQ(box->icon(), QMessageBox::Question);
+    ASSERT_EQ(box->buttons().size(), 3);
+    EXPECT_EQ(box->defaultButton(), ButtonWithText(box, QStringLiteral("Нет")));
+    QTest::mouseClick(ButtonWithText(box, QStringLiteral("Да")), Qt::LeftButton);
+  });
+  EXPECT_EQ(service.MessageBox(QStringLiteral("Удалить страницу?"), QStringLiteral("Подтверждение"),
+                               MB_YESNOCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2),
+            IDYES);
+
+  struct Row {
+    const char* name;
+    int flags;
+    int escape;
+  };
+  const Row rows[] = {
+      {"OK alone", MB_OK | MB_ICONERROR, IDOK},
+      {"OK and Cancel", MB_OKCANCEL, IDCANCEL},
+      {"Retry and Cancel", MB_RETRYCANCEL | MB_ICONWARNING, IDCANCEL},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    test::WhenModal<QMessageBox>([](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Escape); });
+    EXPECT_EQ(service.MessageBox(QStringLiteral("x"), QStringLiteral("y"), row.flags), row.escape);
+  }
+}
+
+TEST(QtUiService, MessageDlgButtonsAndResults) {
+  QtUiService service;
+  test::WhenModal<QMessageBox>([](QMessageBox* box) {
+    EXPECT_EQ(box->windowTitle(), QStringLiteral("Confirm"));
+    EXPECT_EQ(box->defaultButton(), ButtonWithText(box, QStringLiteral("&Yes")));
+    QTest::keyClick(box, Qt::Key_Escape);
+  });
+  EXPECT_EQ(service.MessageDlg(QStringLiteral("Save changes to x?"), mtConfirmation,
+                               mbYes | mbNo | mbCancel),
+            mrCancel);
+  test::WhenModal<QMessageBox>([](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Escape); });
+  EXPECT_EQ(service.MessageDlg(QStringLiteral("Modify?"), mtConfirmation, mbYes | mbNo), mrNo);
+  test::WhenModal<QMessageBox>([](QMessageBox* box) {
+    QTest::mouseClick(ButtonWithText(box, QStringLiteral("&All")), Qt::LeftButton);
+  });
+  EXPECT_EQ(service.MessageDlg(QStringLiteral("Which?"), mtWarning, mbYes | mbAll), mrAll);
+}
+
+TEST(QtUiService, InputQueryAndFileDialog) {
+  QtUiService service;
+  test::WhenModal<QInputDialog>([](QInputDialog* dialog) {
+    EXPECT_EQ(dialog->labelText(), QStringLiteral("Имя:"));
+    EXPECT_EQ(dialog->textValue(), QStringLiteral("old"));
+    dialog->setTextValue(QStringLiteral("новое"));
+    dialog->accept();
+  });
+  QString value = QStringLiteral("old");
+  ASSERT_TRUE(service.InputQuery(QStringLiteral("Ввод"), QStringLiteral("Имя:"), value));
+  EXPECT_EQ(value, QStringLiteral("новое"));
+  test::WhenModal<QInputDialog>([](QInputDialog* dialog) { dialog->reject(); });
+  EXPECT_FALSE(service.InputQuery(QString(), QString(), value));
+  EXPECT_EQ(value, QStringLiteral("новое"));
+
+  const QString folder = test::scratchDir();
+  QFile(QDir(folder).filePath(QStringLiteral("a.jqd"))).open(QIODevice::WriteOnly);
+  TFileDialogRequest request;
+  request.Filter = QStringLiteral("Форма (*.jqf)|*.jqf|Словарь|*.jqd");
+  request.FilterIndex = 2;
+  request.InitialDir = folder;
+  request.Options |= ofFileMustExist;
+  test::WhenModal<QFileDialog>([](QFileDialog* dialog) {
+    EXPECT_EQ(dialog->nameFilters(),
+              (QStringList{QStringLiteral("Форма (*.jqf)"), QStringLiteral("Словарь (*.jqd)")}));
+    EXPECT_EQ(dialog->selectedNameFilter(), QStringLiteral("Словарь (*.jqd)"));
+    dialog->selectFile(QStringLiteral("a.jqd"));
+    static_cast<QDialog*>(dialog)->accept();  // QFileDialog hides its accept()
+  });
+  ASSERT_TRUE(service.OpenFileDialog(request));
+  EXPECT_EQ(request.FileName, QDir(folder).filePath(QStringLiteral("a.jqd")));
+  EXPECT_EQ(request.FilterIndex, 2);
+}
+
+TEST(QtUiService, ClassicFiltersBecomeQtNameFilters) {
+  struct Row {
+    const char* filter;
+    QStringList expected;
+  };
+  const Row rows[] = {
+      {"Файл отчета (*.jqp)|*.jqp", {QStringLiteral("Файл отчета (*.jqp)")}},
+      {"Text|*.txt;*.csv|All|*.*",
+       {QStringLiteral("Text (*.txt *.csv)"), QStringLiteral("All (*.*)")}},
+      {"Trailing|*.x|", {QStringLiteral("Trailing (*.x)")}},
+      {"Name only|", {}},
+      {"", {}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.filter);
+    EXPECT_EQ(QtNameFilters(QString::fromUtf8(row.filter)), row.expected);
+  }
+}
+
+}  // namespace
+}  // namespace quarnel

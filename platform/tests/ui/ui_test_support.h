@@ -1,0 +1,43 @@
+#pragma once
+// Driving modal windows from a test: the action runs once the window is up, from the window's
+// own modal loop, like a user's click.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <functional>
+
+namespace quarnel::test {
+
+// Runs action on the first modal window of type W that shows, polling every 10 ms. After five
+// seconds without one the test fails and whatever modal dialog is up is closed, so that a test
+// never hangs.
+template <class W>
+void WhenModal(std::function<void(W*)> action) {
+  auto* timer = new QTimer(qApp);
+  auto* clock = new QElapsedTimer;
+  clock->start();
+  QObject::connect(timer, &QTimer::timeout, timer, [timer, clock, action] {
+    QWidget* modal = QApplication::activeModalWidget();
+    W* window = dynamic_cast<W*>(modal);
+    if (window != nullptr && window->isVisible()) {
+      timer->stop();
+      timer->deleteLater();
+      delete clock;
+      action(window);
+      return;
+    }
+    if (clock->elapsed() > 5000) {
+      timer->stop();
+      timer->deleteLater();
+      delete clock;
+      ADD_FAILURE() << "no modal window appeared";
+      if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->done(QDialog::Rejected);
+    }
+  });
+  timer->start(10);
+}
+
+}  // namespace quarnel::test

@@ -1,0 +1,46 @@
+#pragma once
+// The application object of the classic runtime, as far as the system uses it: its title (the
+// caption of ShowMessage boxes, part of the settings key), its help file, the main form, the
+// event pump, and the handler that shows an exception to the user.
+#include <QString>
+#include <exception>
+
+namespace quarnel {
+
+class TForm;
+
+class TApplication final {
+ public:
+  TApplication() = default;
+  TApplication(const TApplication&) = delete;
+  TApplication& operator=(const TApplication&) = delete;
+
+  // Defaults to the executable's name.
+  QString Title() const;
+  void SetTitle(const QString& title) { title_ = title; }
+  const QString& HelpFile() const { return helpFile_; }
+  void SetHelpFile(const QString& helpFile) { helpFile_ = helpFile; }
+  // Cleared when that form is freed.
+  TForm* MainForm() const { return mainForm_; }
+  void SetMainForm(TForm* form) { mainForm_ = form; }
+
+  // Handles every event now pending (repaints, clicks on Cancel) and returns.
+  void ProcessMessages();
+  // The message box of the UI service (MB_ flags in, ID codes out).
+  int MessageBox(const QString& text, const QString& caption, int flags);
+  // Shows the exception's message in an error box captioned with the title; for the edges where
+  // a failure must not travel further (event handlers).
+  void ShowException(const std::exception& error);
+
+ private:
+  QString title_;
+  QString helpFile_;
+  TForm* mainForm_ = nullptr;
+};
+
+TApplication& Application();
+
+// Application().ProcessMessages().
+void ProcessMessages();
+
+}  // namespace quarnel

@@ -1,0 +1,332 @@
+#include "platform/ui/form.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QScreen>
+
+#include "platform/rtl/exceptions.h"
+#include "platform/ui/application.h"
+#include "platform/ui/screen.h"
+
+namespace quarnel {
+
+TForm::TForm(TComponent* owner, QWidget* parent) : QDialog(parent), TComponent(owner) {
+  ApplyWindowFlags();
+  Screen().AddForm(this);
+}
+
+TForm::~TForm() {
+  if (modalLoop_ != nullptr) modalLoop_->quit();
+  if (OnDestroy) OnDestroy(this);
+  if (keyPreview_) qApp->removeEventFilter(this);
+  if (Application().MainForm() == this) Application().SetMainForm(nullptr);
+  Screen().RemoveForm(this);
+  // Owned components go before the child widgets some of them may refer to.
+  DestroyComponents();
+}
+
+void TForm::SetName(const QString& name) {
+  TComponent::SetName(name);
+  setObjectName(name);
+}
+
+void TForm::SetBounds(int left, int top, int width, int height) {
+  const QRect frame = frameGeometry();
+  const QRect client = geometry();
+  move(left, top);
+  SetClientSize(width - (frame.width() - client.width()),
+                height - (frame.height() - client.height()));
+}
+
+bool TForm::Sizeable() const { return borderStyle_ == bsSizeable || borderStyle_ == bsSizeToolWin; }
+
+void TForm::SetClientSize(int width, int height) {
+  if (Sizeable()) {
+    resize(width, height);
+  } else {
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    resize(width, height);
+    if (isVisible()) setFixedSize(width, height);
+  }
+}
+
+void TForm::SetBorderStyle(TFormBorderStyle style) {
+  borderStyle_ = style;
+  ApplyWindowFlags();
+}
+
+void TForm::SetBorderIcons(TBorderIcons icons) {
+  borderIcons_ = icons;
+  ApplyWindowFlags();
+}
+
+void TForm::SetFormStyle(TFormStyle style) {
+  formStyle_ = style;
+  ApplyWindowFlags();
+}
+
+void TForm::ApplyWindowFlags() {
+  const bool wasVisible = isVisible();
+  Qt::WindowFlags flags;
+  switch (borderStyle_) {
+    case bsNone:
+      flags = Qt::Window | Qt::FramelessWindowHint;
+      break;
+    case bsToolWindow:
+    case bsSizeToolWin:
+      flags = Qt::Tool | Qt::WindowTitleHint;
+      break;
+    case bsDialog:
+      flags = Qt::Dialog | Qt::WindowTitleHint;
+      break;
+    default:
+      flags = Qt::Window | Qt::WindowTitleHint;
+      break;
+  }
+  if (borderStyle_ != bsNone && borderIcons_.testFlag(biSystemMenu)) {
+    flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    // Dialog frames never carry minimise and maximise boxes.
+    if (borderStyle_ == bsSingle || borderStyle_ == bsSizeable) {
+      if (borderIcons_.testFlag(biMinimize)) flags |= Qt::WindowMinimizeButtonHint;
+      if (borderIcons_.testFlag(biMaximize)) flags |= Qt::WindowMaximizeButtonHint;
+    }
+    if (borderIcons_.testFlag(biHelp)) flags |= Qt::WindowContextHelpButtonHint;
+  }
+  if (formStyle_ == fsStayOnTop) flags |= Qt::WindowStaysOnTopHint;
+  if (!Sizeable()) flags |= Qt::MSWindowsFixedSizeDialogHint;
+  setWindowFlags(flags | Qt::CustomizeWindowHint);
+  // A fixed frame takes its size when shown, so that sizes set before stay free to change.
+  SetClientSize(width(), height());
+  if (wasVisible) show();
+}
+
+TWindowState TForm::WindowState() const {
+  const Qt::WindowStates state = windowState();
+  if (state & Qt::WindowMinimized) return wsMinimized;
+  if (state & Qt::WindowMaximized) return wsMaximized;
+  return wsNormal;
+}
+
+void TForm::SetWindowState(TWindowState state) {
+  Qt::WindowStates flags = windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized);
+  if (state == wsMinimized) flags |= Qt::WindowMinimized;
+  if (state == wsMaximized) flags |= Qt::WindowMaximized;
+  setWindowState(flags);
+}
+
+void TForm::SetKeyPreview(bool on) {
+  if (on == keyPreview_) return;
+  keyPreview_ = on;
+  if (on) {
+    qApp->installEventFilter(this);
+  } else {
+    qApp->removeEventFilter(this);
+  }
+}
+
+QWidget* TForm::ActiveControl() const {
+  QWidget* focus = focusWidget();
+  return focus != nullptr && focus != this ? focus : nullptr;
+}
+
+void TForm::SetActiveControl(QWidget* control) {
+  if (control != nullptr) control->setFocus(Qt::OtherFocusReason);
+}
+
+void TForm::ApplyPosition() {
+  QRect area;
+  QWidget* centreOn = nullptr;
+  switch (position_) {
+    case poScreenCenter:
+    case poDesktopCenter:
+      if (QScreen* screen = QGuiApplication::primaryScreen()) area = screen->geometry();
+      break;
+    case poMainFormCenter:
+      centreOn = Application().MainForm();
+      break;
+    case poOwnerFormCenter:
+      centreOn = dynamic_cast<TForm*>(Owner());
+      break;
+    default:
+      return;
+  }
+  if (centreOn != nullptr && centreOn != this) {
+    area = centreOn->frameGeometry();
+  } else if (area.isNull()) {
+    if (QScreen* screen = QGuiApplication::primaryScreen()) area = screen->geometry();
+  }
+  const int w = Width();
+  const int h = Height();
+  move(area.x() + (area.width() - w) / 2, area.y() + (area.height() - h) / 2);
+}
+
+int TForm::ShowModal() {
+  if (isVisible() || IsModal()) {
+    throw EInvalidOperation(QStringLiteral("Cannot make a visible window modal"));
+  }
+  modalResult_ = mrNone;
+  setWindowModality(Qt::ApplicationModal);
+  QPointer<TForm> self(this);
+  QEventLoop loop;
+  modalLoop_ = &loop;
+  show();
+  raise();
+  activateWindow();
+  // Modal forms are active while shown, whenever the window system gets round to saying so.
+  SetActive(true);
+  // The classic loop: handle events until a modal result sticks (the close query may refuse).
+  while (modalResult_ == mrNone) {
+    loop.exec();
+    if (!self) return mrCancel;  // freed by a handler while it ran
+    if (modalResult_ != mrNone && !CloseModal()) modalResult_ = mrNone;
+  }
+  modalLoop_ = nullptr;
+  hide();
+  setWindowModality(Qt::NonModal);
+  return modalResult_;
+}
+
+bool TForm::CloseModal() {
+  if (!CloseQuery()) return false;
+  TCloseAction action = caHide;
+  if (OnClose) OnClose(this, action);
+  if (action == caNone) return false;
+  if (action == caFree) Release();
+  return true;
+}
+
+void TForm::SetModalResult(int result) {
+  modalResult_ = result;
+  // The modal loop looks at the result once the running handler returns.
+  if (modalLoop_ != nullptr && result != mrNone) modalLoop_->quit();
+}
+
+void TForm::Close() {
+  if (IsModal()) {
+    SetModalResult(mrCancel);
+    return;
+  }
+  if (!CloseQuery()) return;
+  TCloseAction action = caHide;
+  if (OnClose) OnClose(this, action);
+  switch (action) {
+    case caHide:
+      hide();
+      break;
+    case caMinimize:
+      SetWindowState(wsMinimized);
+      break;
+    case caFree:
+      Release();
+      break;
+    case caNone:
+      break;
+  }
+}
+
+bool TForm::CloseQuery() {
+  bool canClose = true;
+  if (OnCloseQuery) OnCloseQuery(this, canClose);
+  return canClose;
+}
+
+void TForm::Release() { deleteLater(); }
+
+void TForm::BindModalResult(QAbstractButton* button, int result) {
+  connect(button, &QAbstractButton::clicked, this, [this, result] { SetModalResult(result); });
+}
+
+void TForm::reject() {
+  if (cancelButton_ && cancelButton_->isVisible() && cancelButton_->isEnabled()) {
+    cancelButton_->click();
+  }
+}
+
+void TForm::showEvent(QShowEvent* event) {
+  if (!event->spontaneous()) {
+    if (!Sizeable()) setFixedSize(size());
+    ApplyPosition();
+    if (OnShow) OnShow(this);
+  }
+  QDialog::showEvent(event);
+}
+
+void TForm::hideEvent(QHideEvent* event) {
+  if (!event->spontaneous()) {
+    // A hidden window is no longer active, whether or not the platform says so.
+    SetActive(false);
+    if (OnHide) OnHide(this);
+  }
+  QDialog::hideEvent(event);
+}
+
+void TForm::closeEvent(QCloseEvent* event) {
+  // The close box: the classic Close decides, the window itself stays until then.
+  event->ignore();
+  Close();
+}
+
+void TForm::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::ActivationChange) SetActive(isActiveWindow());
+  QDialog::changeEvent(event);
+}
+
+void TForm::SetActive(bool active) {
+  if (active == active_) return;
+  active_ = active;
+  const TNotifyEvent& handler = active ? OnActivate : OnDeactivate;
+  if (handler) handler(this);
+}
+
+bool TForm::FirstReceiver(const QWidget* widget) const {
+  const QWidget* focus = focusWidget();
+  return focus != nullptr ? focus == widget : widget == this;
+}
+
+bool TForm::HandleKey(QKeyEvent* event) {
+  const TShiftState shift = ShiftStateOf(*event);
+  quint16 key = VirtualKeyOf(*event);
+  if (event->type() == QEvent::KeyRelease) {
+    if (!OnKeyUp || key == 0) return false;
+    OnKeyUp(this, key, shift);
+    return key == 0;
+  }
+  if (OnKeyDown && key != 0) {
+    OnKeyDown(this, key, shift);
+    if (key == 0) return true;
+  }
+  if (OnKeyPress && !event->text().isEmpty()) {
+    QChar c = event->text().front();
+    OnKeyPress(this, c);
+    if (c.isNull()) return true;
+  }
+  return false;
+}
+
+// The form's handlers see a key first with KeyPreview (through the filter, at the focused
+// control); without it only when the form itself has the focus.
+void TForm::keyPressEvent(QKeyEvent* event) {
+  if (FirstReceiver(this) && HandleKey(event)) return;
+  QDialog::keyPressEvent(event);
+}
+
+void TForm::keyReleaseEvent(QKeyEvent* event) {
+  if (FirstReceiver(this) && HandleKey(event)) return;
+  QDialog::keyReleaseEvent(event);
+}
+
+bool TForm::eventFilter(QObject* watched, QEvent* event) {
+  if (keyPreview_ && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (widget != nullptr && widget != this && widget->window() == this && FirstReceiver(widget)) {
+      return HandleKey(static_cast<QKeyEvent*>(event));
+    }
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+}  // namespace quarnel

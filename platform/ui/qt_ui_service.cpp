@@ -1,0 +1,325 @@
+#include "platform/ui/qt_ui_service.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <vector>
+
+#include "platform/ui/application.h"
+#include "platform/ui/form.h"
+
+namespace quarnel {
+
+namespace {
+
+// The window a dialog stays above.
+QWidget* DialogParent() {
+  if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+  return QApplication::activeWindow();
+}
+
+struct BoxButton {
+  int result;
+  const char16_t* text;
+};
+
+// Message boxes show the system's (Russian) button texts.
+std::vector<BoxButton> BoxButtons(int type) {
+  const BoxButton ok{IDOK, u"ОК"};
+  const BoxButton cancel{IDCANCEL, u"Отмена"};
+  const BoxButton yes{IDYES, u"Да"};
+  const BoxButton no{IDNO, u"Нет"};
+  const BoxButton abort{IDABORT, u"Прервать"};
+  const BoxButton retry{IDRETRY, u"Повторить"};
+  const BoxButton ignore{IDIGNORE, u"Пропустить"};
+  switch (type) {
+    case MB_OKCANCEL:
+      return {ok, cancel};
+    case MB_ABORTRETRYIGNORE:
+      return {abort, retry, ignore};
+    case MB_YESNOCANCEL:
+      return {yes, no, cancel};
+    case MB_YESNO:
+      return {yes, no};
+    case MB_RETRYCANCEL:
+      return {retry, cancel};
+    default:
+      return {ok};
+  }
+}
+
+QMessageBox::Icon BoxIcon(int icon) {
+  switch (icon) {
+    case MB_ICONHAND:
+      return QMessageBox::Critical;
+    case MB_ICONQUESTION:
+      return QMessageBox::Question;
+    case MB_ICONEXCLAMATION:
+      return QMessageBox::Warning;
+    case MB_ICONASTERISK:
+      return QMessageBox::Information;
+    default:
+      return QMessageBox::NoIcon;
+  }
+}
+
+struct DlgButton {
+  TMsgDlgBtn button;
+  int result;
+  const char* text;
+};
+
+// Message dialogs carry the runtime library's own (English) texts.
+constexpr DlgButton kDlgButtons[] = {
+    {mbYes, mrYes, "&Yes"},
+    {mbNo, mrNo, "&No"},
+    {mbOK, mrOk, "OK"},
+    {mbCancel, mrCancel, "Cancel"},
+    {mbAbort, mrAbort, "&Abort"},
+    {mbRetry, mrRetry, "&Retry"},
+    {mbIgnore, mrIgnore, "&Ignore"},
+    {mbAll, mrAll, "&All"},
+    {mbNoToAll, mrNoToAll, "N&o to All"},
+    {mbYesToAll, mrYesToAll, "Yes to &All"},
+    {mbHelp, mrNone, "&Help"},
+};
+
+QString DlgCaption(TMsgDlgType type) {
+  switch (type) {
+    case mtWarning:
+      return QStringLiteral("Warning");
+    case mtError:
+      return QStringLiteral("Error");
+    case mtInformation:
+      return QStringLiteral("Information");
+    case mtConfirmation:
+      return QStringLiteral("Confirm");
+    default:
+      return Application().Title();
+  }
+}
+
+QMessageBox::Icon DlgIcon(TMsgDlgType type) {
+  constexpr int kIcons[] = {MB_ICONWARNING, MB_ICONERROR, MB_ICONINFORMATION, MB_ICONQUESTION, 0};
+  return BoxIcon(kIcons[type]);
+}
+
+// Runs a file dialog for request; true when the user chose something.
+bool RunFileDialog(TFileDialogRequest& request, bool save) {
+  QFileDialog dialog(DialogParent(), request.Title, request.InitialDir);
+  const QStringList filters = QtNameFilters(request.Filter);
+  dialog.setNameFilters(filters);
+  if (request.FilterIndex >= 1 && request.FilterIndex <= filters.size()) {
+    dialog.selectNameFilter(filters[request.FilterIndex - 1]);
+  }
+  dialog.setDefaultSuffix(request.DefaultExt);
+  if (!request.FileName.isEmpty()) dialog.selectFile(request.FileName);
+  if (save) {
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite,
+                     !request.Options.testFlag(ofOverwritePrompt));
+  } else if (request.Options.testFlag(ofAllowMultiSelect)) {
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+  } else {
+    dialog.setFileMode(request.Options.testFlag(ofFileMustExist) ? QFileDialog::ExistingFile
+                                                                 : QFileDialog::AnyFile);
+  }
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+  request.Files = dialog.selectedFiles();
+  request.FileName = request.Files.front();
+  const qsizetype index = filters.indexOf(dialog.selectedNameFilter());
+  if (index >= 0) request.FilterIndex = static_cast<int>(index) + 1;
+  return true;
+}
+
+QFont ToQFont(const TFontChoice& font) {
+  QFont result(font.Name);
+  if (font.Size > 0) result.setPointSize(font.Size);
+  result.setItalic(font.Style & 1);
+  result.setBold(font.Style & 2);
+  result.setUnderline(font.Style & 4);
+  result.setStrikeOut(font.Style & 8);
+  return result;
+}
+
+qint32 ClassicColor(const QColor& color) {
+  return qint32(color.red() | (color.green() << 8) | (color.blue() << 16));
+}
+
+QColor FromClassic(qint32 color) {
+  return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
+}
+
+void ToPrinter(const TPrinterSetupRequest& request, QPrinter& printer) {
+  if (!request.PrinterName.isEmpty()) printer.setPrinterName(request.PrinterName);
+  if (request.PaperSize > 0) {
+    printer.setPageSize(QPageSize(QPageSize::id(request.PaperSize)));
+  } else if (request.PaperWidth > 0 && request.PaperHeight > 0) {
+    printer.setPageSize(QPageSize(QSizeF(request.PaperWidth / 10.0, request.PaperHeight / 10.0),
+                                  QPageSize::Millimeter));
+  }
+  printer.setPageOrientation(request.Orientation == 2 ? QPageLayout::Landscape
+                                                      : QPageLayout::Portrait);
+}
+
+void FromPrinter(const QPrinter& printer, TPrinterSetupRequest& request) {
+  const QPageLayout layout = printer.pageLayout();
+  request.PrinterName = printer.printerName();
+  request.Orientation = layout.orientation() == QPageLayout::Landscape ? 2 : 1;
+  request.PaperSize = layout.pageSize().windowsId();
+  const QSizeF size = layout.pageSize().size(QPageSize::Millimeter);
+  request.PaperWidth = qRound(size.width() * 10);
+  request.PaperHeight = qRound(size.height() * 10);
+}
+
+}  // namespace
+
+QStringList QtNameFilters(const QString& filter) {
+  QStringList filters;
+  for (const auto& [name, patterns] : SplitFileFilter(filter)) {
+    const QString group = u'(' + QString(patterns).replace(u';', u' ') + u')';
+    // Names often show their patterns already: "Report (*.jqp)".
+    const QString shown = name.trimmed();
+    filters.append(shown.endsWith(group) ? shown : shown + u' ' + group);
+  }
+  return filters;
+}
+
+int QtUiService::MessageBox(const QString& text, const QString& caption, int flags) {
+  QMessageBox box(BoxIcon(flags & MB_ICONMASK), caption, text, QMessageBox::NoButton,
+                  DialogParent());
+  const std::vector<BoxButton> buttons = BoxButtons(flags & MB_TYPEMASK);
+  std::vector<QPushButton*> made;
+  for (const BoxButton& button : buttons) {
+    const QMessageBox::ButtonRole role = button.result == IDCANCEL || button.result == IDNO
+                                             ? QMessageBox::RejectRole
+                                             : QMessageBox::AcceptRole;
+    made.push_back(box.addButton(QString::fromUtf16(button.text), role));
+  }
+  const size_t def = static_cast<size_t>((flags & MB_DEFMASK) >> 8);
+  box.setDefaultButton(made[def < made.size() ? def : 0]);
+  for (size_t i = 0; i < buttons.size(); ++i) {
+    if (buttons[i].result == IDCANCEL || buttons.size() == 1) box.setEscapeButton(made[i]);
+  }
+  box.exec();
+  for (size_t i = 0; i < made.size(); ++i) {
+    if (box.clickedButton() == made[i]) return buttons[i].result;
+  }
+  return IDCANCEL;
+}
+
+int QtUiService::MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons) {
+  QMessageBox box(DlgIcon(type), DlgCaption(type), text, QMessageBox::NoButton, DialogParent());
+  std::vector<std::pair<QPushButton*, int>> made;
+  for (const DlgButton& button : kDlgButtons) {
+    if (buttons.testFlag(button.button)) {
+      made.emplace_back(box.addButton(QString::fromLatin1(button.text), QMessageBox::ActionRole),
+                        button.result);
+    }
+  }
+  const auto find = [&](int result) -> QPushButton* {
+    for (const auto& [widget, code] : made) {
+      if (code == result) return widget;
+    }
+    return nullptr;
+  };
+  // The classic choice of the default and the cancel button.
+  for (int result : {mrOk, mrYes, mrRetry}) {
+    if (QPushButton* button = find(result)) {
+      box.setDefaultButton(button);
+      break;
+    }
+  }
+  for (int result : {mrCancel, mrNo, mrOk}) {
+    if (QPushButton* button = find(result)) {
+      box.setEscapeButton(button);
+      break;
+    }
+  }
+  box.exec();
+  for (const auto& [widget, code] : made) {
+    if (box.clickedButton() == widget) return code;
+  }
+  return mrCancel;
+}
+
+bool QtUiService::InputQuery(const QString& caption, const QString& prompt, QString& value) {
+  QInputDialog dialog(DialogParent());
+  dialog.setWindowTitle(caption);
+  dialog.setLabelText(prompt);
+  dialog.setTextValue(value);
+  dialog.setOkButtonText(QStringLiteral("OK"));
+  dialog.setCancelButtonText(QStringLiteral("Cancel"));
+  if (dialog.exec() != QDialog::Accepted) return false;
+  value = dialog.textValue();
+  return true;
+}
+
+bool QtUiService::OpenFileDialog(TFileDialogRequest& request) {
+  return RunFileDialog(request, false);
+}
+
+bool QtUiService::SaveFileDialog(TFileDialogRequest& request) {
+  return RunFileDialog(request, true);
+}
+
+bool QtUiService::BrowseForFolder(const QString& caption, QString& folder) {
+  const QString chosen = QFileDialog::getExistingDirectory(DialogParent(), caption, folder);
+  if (chosen.isEmpty()) return false;
+  folder = chosen;
+  return true;
+}
+
+bool QtUiService::FontDialog(TFontChoice& font) {
+  QFontDialog dialog(ToQFont(font), DialogParent());
+  if (dialog.exec() != QDialog::Accepted) return false;
+  const QFont chosen = dialog.selectedFont();
+  font.Name = chosen.family();
+  font.Size = chosen.pointSize();
+  font.Style = (chosen.italic() ? 1 : 0) | (chosen.bold() ? 2 : 0) | (chosen.underline() ? 4 : 0) |
+               (chosen.strikeOut() ? 8 : 0);
+  return true;
+}
+
+bool QtUiService::ColorDialog(qint32& color, bool /*fullOpen: Qt's dialog is always full*/) {
+  const QColor chosen = QColorDialog::getColor(FromClassic(color), DialogParent());
+  if (!chosen.isValid()) return false;
+  color = ClassicColor(chosen);
+  return true;
+}
+
+bool QtUiService::PrinterSetupDialog(TPrinterSetupRequest& request) {
+  QPrinter printer;
+  ToPrinter(request, printer);
+  QPrintDialog dialog(&printer, DialogParent());
+  dialog.setOptions(QAbstractPrintDialog::PrintDialogOptions());
+  if (dialog.exec() != QDialog::Accepted) return false;
+  FromPrinter(printer, request);
+  return true;
+}
+
+bool QtUiService::PageSetupDialog(TPageSetupRequest& request) {
+  QPrinter printer;
+  ToPrinter(request.Printer, printer);
+  printer.setPageMargins(QMarginsF(request.MarginLeft / 100.0, request.MarginTop / 100.0,
+                                   request.MarginRight / 100.0, request.MarginBottom / 100.0),
+                         QPageLayout::Millimeter);
+  QPageSetupDialog dialog(&printer, DialogParent());
+  if (dialog.exec() != QDialog::Accepted) return false;
+  FromPrinter(printer, request.Printer);
+  const QMarginsF margins = printer.pageLayout().margins(QPageLayout::Millimeter);
+  request.MarginLeft = qRound(margins.left() * 100);
+  request.MarginTop = qRound(margins.top() * 100);
+  request.MarginRight = qRound(margins.right() * 100);
+  request.MarginBottom = qRound(margins.bottom() * 100);
+  return true;
+}
+
+}  // namespace quarnel

@@ -1,0 +1,102 @@
+#include "platform/ui/screen.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QFontDatabase>
+#include <QScreen>
+#include <algorithm>
+#include <iterator>
+
+#include "platform/rtl/exceptions.h"
+#include "platform/ui/form.h"
+
+namespace quarnel {
+
+namespace {
+
+struct CursorPair {
+  TCursor cursor;
+  Qt::CursorShape shape;
+};
+
+constexpr CursorPair kCursors[] = {
+    {crNone, Qt::BlankCursor},         {crArrow, Qt::ArrowCursor},
+    {crCross, Qt::CrossCursor},        {crIBeam, Qt::IBeamCursor},
+    {crSizeNESW, Qt::SizeBDiagCursor}, {crSizeNS, Qt::SizeVerCursor},
+    {crSizeNWSE, Qt::SizeFDiagCursor}, {crSizeWE, Qt::SizeHorCursor},
+    {crUpArrow, Qt::UpArrowCursor},    {crHourGlass, Qt::WaitCursor},
+    {crDrag, Qt::DragCopyCursor},      {crNoDrop, Qt::ForbiddenCursor},
+    {crHSplit, Qt::SplitHCursor},      {crVSplit, Qt::SplitVCursor},
+    {crMultiDrag, Qt::DragCopyCursor}, {crSQLWait, Qt::WaitCursor},
+    {crNo, Qt::ForbiddenCursor},       {crAppStart, Qt::BusyCursor},
+    {crHelp, Qt::WhatsThisCursor},     {crHandPoint, Qt::PointingHandCursor},
+    {crSizeAll, Qt::SizeAllCursor},
+};
+
+template <class T>
+void EraseOne(std::vector<T*>& list, T* item) {
+  auto at = std::find(list.begin(), list.end(), item);
+  if (at != list.end()) list.erase(at);
+}
+
+template <class T>
+T* At(const std::vector<T*>& list, int index) {
+  if (index < 0 || index >= static_cast<int>(list.size())) {
+    throw EListError(QStringLiteral("List index out of bounds (%1)").arg(index));
+  }
+  return list[static_cast<size_t>(index)];
+}
+
+}  // namespace
+
+QCursor CursorShape(TCursor cursor) {
+  const auto pair = std::find_if(std::begin(kCursors), std::end(kCursors),
+                                 [&](const CursorPair& p) { return p.cursor == cursor; });
+  return QCursor(pair != std::end(kCursors) ? pair->shape : Qt::ArrowCursor);
+}
+
+TScreen& Screen() {
+  static TScreen screen;
+  return screen;
+}
+
+TForm* TScreen::Forms(int index) const { return At(forms_, index); }
+
+TDataModule* TScreen::DataModules(int index) const { return At(dataModules_, index); }
+
+TForm* TScreen::ActiveForm() const { return dynamic_cast<TForm*>(QApplication::activeWindow()); }
+
+void TScreen::SetCursor(TCursor cursor) {
+  if (cursor == cursor_) return;
+  if (cursor_ != crDefault) QApplication::restoreOverrideCursor();
+  cursor_ = cursor;
+  if (cursor_ != crDefault) QApplication::setOverrideCursor(CursorShape(cursor_));
+}
+
+int TScreen::Width() const {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  return screen != nullptr ? screen->geometry().width() : 0;
+}
+
+int TScreen::Height() const {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  return screen != nullptr ? screen->geometry().height() : 0;
+}
+
+QStringList TScreen::Fonts() const {
+  QStringList families = QFontDatabase::families();
+  families.sort(Qt::CaseInsensitive);
+  return families;
+}
+
+void TScreen::RemoveForm(TForm* form) { EraseOne(forms_, form); }
+
+void TScreen::RemoveDataModule(TDataModule* module) { EraseOne(dataModules_, module); }
+
+TCursorScope::TCursorScope(TCursor cursor) : saved_(Screen().Cursor()) {
+  Screen().SetCursor(cursor);
+}
+
+TCursorScope::~TCursorScope() { Screen().SetCursor(saved_); }
+
+}  // namespace quarnel

@@ -1,0 +1,91 @@
+#pragma once
+// A UI service for tests: every question is recorded as it was asked and answered from a queue,
+// in order. A question that finds the queue empty gets the answer of a user who closes the
+// dialog (Cancel, or the only button) and is counted in Unanswered().
+#include <deque>
+#include <vector>
+
+#include "platform/ui/ui_service.h"
+
+namespace quarnel {
+
+enum TUiCallKind {
+  ucMessageBox,
+  ucMessageDlg,
+  ucInputQuery,
+  ucOpenFile,
+  ucSaveFile,
+  ucBrowseForFolder,
+  ucFontDialog,
+  ucColorDialog,
+  ucPrinterSetup,
+  ucPageSetup
+};
+
+// One question as it was asked.
+struct TUiCall {
+  TUiCallKind Kind = ucMessageBox;
+  QString Caption;  // caption or title
+  QString Text;     // message text or prompt
+  int Flags = 0;    // MB_ flags; for message dialogs the TMsgDlgButtons bits
+  TMsgDlgType DlgType = mtCustom;
+  QString Value;  // initial input text or folder
+  TFileDialogRequest File;
+  TFontChoice Font;
+  qint32 Color = 0;
+  TPageSetupRequest Page;  // printer setup: Page.Printer
+};
+
+// One answer. For message boxes and dialogs Result is the button (ID or mr code); for the other
+// dialogs a non-zero Result means the user confirmed, with the values below.
+struct TUiAnswer {
+  int Result = 0;
+  QString Text;         // input text, folder, or file name
+  QStringList Files;    // more than one file; empty means {Text}
+  int FilterIndex = 0;  // 0 keeps the request's
+  TFontChoice Font;
+  qint32 Color = 0;
+  TPageSetupRequest Page;
+
+  static TUiAnswer Button(int result);
+  static TUiAnswer Cancel() { return Button(0); }
+  static TUiAnswer Input(const QString& text);
+  static TUiAnswer File(const QString& fileName, int filterIndex = 0);
+  static TUiAnswer Folder(const QString& folder) { return Input(folder); }
+  static TUiAnswer ChosenFont(const TFontChoice& font);
+  static TUiAnswer ChosenColor(qint32 color);
+  static TUiAnswer ChosenPage(const TPageSetupRequest& page);
+};
+
+class TScriptedUiService final : public TUiService {
+ public:
+  void Queue(TUiAnswer answer) { answers_.push_back(std::move(answer)); }
+  const std::vector<TUiCall>& Calls() const { return calls_; }
+  int Unanswered() const { return unanswered_; }
+  int Pending() const { return static_cast<int>(answers_.size()); }
+
+  int MessageBox(const QString& text, const QString& caption, int flags) override;
+  int MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons) override;
+  bool InputQuery(const QString& caption, const QString& prompt, QString& value) override;
+  bool OpenFileDialog(TFileDialogRequest& request) override;
+  bool SaveFileDialog(TFileDialogRequest& request) override;
+  bool BrowseForFolder(const QString& caption, QString& folder) override;
+  bool FontDialog(TFontChoice& font) override;
+  bool ColorDialog(qint32& color, bool fullOpen) override;
+  bool PrinterSetupDialog(TPrinterSetupRequest& request) override;
+  bool PageSetupDialog(TPageSetupRequest& request) override;
+
+ private:
+  // Records call and takes the next answer (or the closing answer with result closed).
+  TUiAnswer Ask(TUiCall call, int closed);
+  // Asks call; when the answer confirms, take(answer) copies the choice back.
+  template <class Take>
+  bool Confirm(TUiCall call, Take&& take);
+  bool AnswerFile(TUiCallKind kind, TFileDialogRequest& request);
+
+  std::vector<TUiCall> calls_;
+  std::deque<TUiAnswer> answers_;
+  int unanswered_ = 0;
+};
+
+}  // namespace quarnel

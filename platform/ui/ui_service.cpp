@@ -1,0 +1,53 @@
+#include "platform/ui/ui_service.h"
+
+#include "platform/ui/application.h"
+#include "platform/ui/qt_ui_service.h"
+
+namespace quarnel {
+
+namespace {
+
+TUiService*& Installed() {
+  static TUiService* installed = nullptr;
+  return installed;
+}
+
+}  // namespace
+
+TUiService& UiService() {
+  if (Installed() != nullptr) return *Installed();
+  static QtUiService production;
+  return production;
+}
+
+TUiServiceScope::TUiServiceScope(TUiService& service) : previous_(Installed()) {
+  Installed() = &service;
+}
+
+TUiServiceScope::~TUiServiceScope() { Installed() = previous_; }
+
+int MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons) {
+  return UiService().MessageDlg(text, type, buttons);
+}
+
+void ShowMessage(const QString& text) { UiService().MessageDlg(text, mtCustom, mbOK); }
+
+bool InputQuery(const QString& caption, const QString& prompt, QString& value) {
+  return UiService().InputQuery(caption, prompt, value);
+}
+
+QString InputBox(const QString& caption, const QString& prompt, const QString& def) {
+  QString value = def;
+  return InputQuery(caption, prompt, value) ? value : def;
+}
+
+std::vector<std::pair<QString, QString>> SplitFileFilter(const QString& filter) {
+  std::vector<std::pair<QString, QString>> pairs;
+  const QStringList parts = filter.split(u'|');
+  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+    if (!parts[i + 1].trimmed().isEmpty()) pairs.emplace_back(parts[i], parts[i + 1].trimmed());
+  }
+  return pairs;
+}
+
+}  // namespace quarnel
