@@ -44,7 +44,7 @@ class TFontDialog : public TComponent {
   explicit TFontDialog(TComponent* owner = nullptr) : TComponent(owner) {}
   bool Execute() { return UiService().FontDialog(Font); }
 
-  TFontChoice Font;
+  TFontData Font;
 };
 
 class TColorDialog : public TComponent {
@@ -54,7 +54,7 @@ class TColorDialog : public TComponent {
   explicit TColorDialog(TComponent* owner = nullptr) : TComponent(owner) {}
   bool Execute() { return UiService().ColorDialog(Color, FullOpen); }
 
-  qint32 Color = 0;
+  TColor Color = clBlack;
   bool FullOpen = false;
 };
 

@@ -139,22 +139,16 @@ bool RunFileDialog(TFileDialogRequest& request, bool save) {
   return true;
 }
 
-QFont ToQFont(const TFontChoice& font) {
-  QFont result(font.Name);
-  if (font.Size > 0) result.setPointSize(font.Size);
-  result.setItalic(font.Style & 1);
-  result.setBold(font.Style & 2);
-  result.setUnderline(font.Style & 4);
-  result.setStrikeOut(font.Style & 8);
+// The font as the dialog shows it: in points, whatever device the description belongs to.
+QFont DialogFont(const TFontData& data) {
+  const TFont font(data);
+  QFont result(font.Name());
+  if (font.Size() > 0) result.setPointSize(font.Size());
+  result.setBold(font.Style() & fsBold);
+  result.setItalic(font.Style() & fsItalic);
+  result.setUnderline(font.Style() & fsUnderline);
+  result.setStrikeOut(font.Style() & fsStrikeOut);
   return result;
-}
-
-qint32 ClassicColor(const QColor& color) {
-  return qint32(color.red() | (color.green() << 8) | (color.blue() << 16));
-}
-
-QColor FromClassic(qint32 color) {
-  return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
 }
 
 void ToPrinter(const TPrinterSetupRequest& request, QPrinter& printer) {
@@ -277,21 +271,24 @@ bool QtUiService::BrowseForFolder(const QString& caption, QString& folder) {
   return true;
 }
 
-bool QtUiService::FontDialog(TFontChoice& font) {
-  QFontDialog dialog(ToQFont(font), DialogParent());
+bool QtUiService::FontDialog(TFontData& font) {
+  QFontDialog dialog(DialogFont(font), DialogParent());
   if (dialog.exec() != QDialog::Accepted) return false;
   const QFont chosen = dialog.selectedFont();
-  font.Name = chosen.family();
-  font.Size = chosen.pointSize();
-  font.Style = (chosen.italic() ? 1 : 0) | (chosen.bold() ? 2 : 0) | (chosen.underline() ? 4 : 0) |
-               (chosen.strikeOut() ? 8 : 0);
+  TFont result(font);
+  result.SetName(chosen.family());
+  if (chosen.pointSize() > 0) result.SetSize(chosen.pointSize());
+  result.SetStyle(TFontStyles((chosen.bold() ? fsBold : 0) | (chosen.italic() ? fsItalic : 0) |
+                              (chosen.underline() ? fsUnderline : 0) |
+                              (chosen.strikeOut() ? fsStrikeOut : 0)));
+  font = result.Data();
   return true;
 }
 
-bool QtUiService::ColorDialog(qint32& color, bool /*fullOpen: Qt's dialog is always full*/) {
-  const QColor chosen = QColorDialog::getColor(FromClassic(color), DialogParent());
+bool QtUiService::ColorDialog(TColor& color, bool /*fullOpen: Qt's dialog is always full*/) {
+  const QColor chosen = QColorDialog::getColor(ColorToQColor(color), DialogParent());
   if (!chosen.isValid()) return false;
-  color = ClassicColor(chosen);
+  color = RGB(chosen.red(), chosen.green(), chosen.blue());
   return true;
 }
 

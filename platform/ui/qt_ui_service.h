@@ -12,8 +12,8 @@ class QtUiService final : public TUiService {
   bool OpenFileDialog(TFileDialogRequest& request) override;
   bool SaveFileDialog(TFileDialogRequest& request) override;
   bool BrowseForFolder(const QString& caption, QString& folder) override;
-  bool FontDialog(TFontChoice& font) override;
-  bool ColorDialog(qint32& color, bool fullOpen) override;
+  bool FontDialog(TFontData& font) override;
+  bool ColorDialog(TColor& color, bool fullOpen) override;
   bool PrinterSetupDialog(TPrinterSetupRequest& request) override;
   bool PageSetupDialog(TPageSetupRequest& request) override;
 };

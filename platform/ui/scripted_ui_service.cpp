@@ -46,13 +46,13 @@ TUiAnswer TUiAnswer::File(const QString& fileName, int filterIndex) {
   return answer;
 }
 
-TUiAnswer TUiAnswer::ChosenFont(const TFontChoice& font) {
+TUiAnswer TUiAnswer::ChosenFont(const TFontData& font) {
   TUiAnswer answer = Button(mrOk);
   answer.Font = font;
   return answer;
 }
 
-TUiAnswer TUiAnswer::ChosenColor(qint32 color) {
+TUiAnswer TUiAnswer::ChosenColor(TColor color) {
   TUiAnswer answer = Button(mrOk);
   answer.Color = color;
   return answer;
@@ -133,13 +133,13 @@ bool TScriptedUiService::BrowseForFolder(const QString& caption, QString& folder
   return Confirm(std::move(call), [&](const TUiAnswer& answer) { folder = answer.Text; });
 }
 
-bool TScriptedUiService::FontDialog(TFontChoice& font) {
+bool TScriptedUiService::FontDialog(TFontData& font) {
   TUiCall call = Call(ucFontDialog);
   call.Font = font;
   return Confirm(std::move(call), [&](const TUiAnswer& answer) { font = answer.Font; });
 }
 
-bool TScriptedUiService::ColorDialog(qint32& color, bool fullOpen) {
+bool TScriptedUiService::ColorDialog(TColor& color, bool fullOpen) {
   TUiCall call = Call(ucColorDialog);
   call.Color = color;
   call.Flags = fullOpen ? 1 : 0;

@@ -31,8 +31,8 @@ struct TUiCall {
   TMsgDlgType DlgType = mtCustom;
   QString Value;  // initial input text or folder
   TFileDialogRequest File;
-  TFontChoice Font;
-  qint32 Color = 0;
+  TFontData Font;
+  TColor Color = 0;
   TPageSetupRequest Page;  // printer setup: Page.Printer
 };
 
@@ -43,8 +43,8 @@ struct TUiAnswer {
   QString Text;         // input text, folder, or file name
   QStringList Files;    // more than one file; empty means {Text}
   int FilterIndex = 0;  // 0 keeps the request's
-  TFontChoice Font;
-  qint32 Color = 0;
+  TFontData Font;
+  TColor Color = 0;
   TPageSetupRequest Page;
 
   static TUiAnswer Button(int result);
@@ -52,8 +52,8 @@ struct TUiAnswer {
   static TUiAnswer Input(const QString& text);
   static TUiAnswer File(const QString& fileName, int filterIndex = 0);
   static TUiAnswer Folder(const QString& folder) { return Input(folder); }
-  static TUiAnswer ChosenFont(const TFontChoice& font);
-  static TUiAnswer ChosenColor(qint32 color);
+  static TUiAnswer ChosenFont(const TFontData& font);
+  static TUiAnswer ChosenColor(TColor color);
   static TUiAnswer ChosenPage(const TPageSetupRequest& page);
 };
 
@@ -70,8 +70,8 @@ class TScriptedUiService final : public TUiService {
   bool OpenFileDialog(TFileDialogRequest& request) override;
   bool SaveFileDialog(TFileDialogRequest& request) override;
   bool BrowseForFolder(const QString& caption, QString& folder) override;
-  bool FontDialog(TFontChoice& font) override;
-  bool ColorDialog(qint32& color, bool fullOpen) override;
+  bool FontDialog(TFontData& font) override;
+  bool ColorDialog(TColor& color, bool fullOpen) override;
   bool PrinterSetupDialog(TPrinterSetupRequest& request) override;
   bool PageSetupDialog(TPageSetupRequest& request) override;
 

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/graphics/font.h"
+
 namespace quarnel {
 
 // Message box flags: buttons, icon and default button.
@@ -86,16 +88,6 @@ struct TFileDialogRequest {
   QStringList Files;
 };
 
-// A font as the font dialog shows and returns it. Style bits: 1 italic, 2 bold, 4 underline,
-// 8 strike-out. Color is a 32-bit classic colour (red + 256 green + 65536 blue).
-struct TFontChoice {
-  QString Name;
-  int Size = 0;  // points
-  int Style = 0;
-  qint32 Color = 0;
-  int Charset = 1;
-};
-
 // The printer-setup dialog picks a printer and its paper settings.
 struct TPrinterSetupRequest {
   QString PrinterName;
@@ -128,9 +120,10 @@ class TUiService {
   virtual bool OpenFileDialog(TFileDialogRequest& request) = 0;
   virtual bool SaveFileDialog(TFileDialogRequest& request) = 0;
   virtual bool BrowseForFolder(const QString& caption, QString& folder) = 0;
-  virtual bool FontDialog(TFontChoice& font) = 0;
-  // color is a classic colour value; system colours are passed already resolved to RGB.
-  virtual bool ColorDialog(qint32& color, bool fullOpen) = 0;
+  // The dialog changes name, size, style and colour; the rest of the font stays.
+  virtual bool FontDialog(TFontData& font) = 0;
+  // A system colour starts the dialog at its resolved value; the answer is plain RGB.
+  virtual bool ColorDialog(TColor& color, bool fullOpen) = 0;
   virtual bool PrinterSetupDialog(TPrinterSetupRequest& request) = 0;
   virtual bool PageSetupDialog(TPageSetupRequest& request) = 0;
 };

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QColorDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFontDialog>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -88,18 +90,21 @@ TEST(ScriptedUiService, DialogComponentsAskThroughTheService) {
   EXPECT_EQ(script.Calls()[1].Kind, ucSaveFile);
 
   TFontDialog font;
-  font.Font = {QStringLiteral("Arial"), 10, 2, 0, 204};
-  script.Queue(TUiAnswer::ChosenFont({QStringLiteral("Courier New"), 12, 1, 0xFF, 204}));
+  font.Font.Name = QStringLiteral("Arial");
+  TFontData chosenFont;
+  chosenFont.Name = QStringLiteral("Courier New");
+  chosenFont.Style = fsBold | fsItalic;
+  script.Queue(TUiAnswer::ChosenFont(chosenFont));
   ASSERT_TRUE(font.Execute());
-  EXPECT_EQ(font.Font.Name, QStringLiteral("Courier New"));
+  EXPECT_EQ(font.Font, chosenFont);
   EXPECT_EQ(script.Calls()[2].Font.Name, QStringLiteral("Arial"));
 
   TColorDialog color;
-  color.Color = 0x00FF00;
-  script.Queue(TUiAnswer::ChosenColor(0x0000FF));
+  color.Color = clBtnFace;
+  script.Queue(TUiAnswer::ChosenColor(clRed));
   ASSERT_TRUE(color.Execute());
-  EXPECT_EQ(color.Color, 0x0000FF);
-  EXPECT_EQ(script.Calls()[3].Color, 0x00FF00);
+  EXPECT_EQ(color.Color, clRed);
+  EXPECT_EQ(script.Calls()[3].Color, clBtnFace);
 
   TPageSetupRequest page;
   page.MarginLeft = 1000;
@@ -233,6 +238,35 @@ TEST(QtUiService, InputQueryAndFileDialog) {
   ASSERT_TRUE(service.OpenFileDialog(request));
   EXPECT_EQ(request.FileName, QDir(folder).filePath(QStringLiteral("a.jqd")));
   EXPECT_EQ(request.FilterIndex, 2);
+}
+
+TEST(QtUiService, FontAndColourDialogs) {
+  QtUiService service;
+  TFontData font;
+  font.Name = QStringLiteral("Arial");
+  font.Height = -13;  // 10 points at 96 pixels per inch
+  font.Color = clRed;
+  test::WhenModal<QFontDialog>([](QFontDialog* dialog) {
+    EXPECT_EQ(dialog->currentFont().pointSize(), 10);
+    QFont chosen(QStringLiteral("Liberation Mono"), 12);
+    chosen.setBold(true);
+    dialog->setCurrentFont(chosen);
+    dialog->accept();
+  });
+  ASSERT_TRUE(service.FontDialog(font));
+  EXPECT_EQ(font.Name, QStringLiteral("Liberation Mono"));
+  EXPECT_EQ(font.Height, -16);
+  EXPECT_EQ(font.Style, fsBold);
+  EXPECT_EQ(font.Color, clRed);
+
+  TColor color = clBtnFace;
+  test::WhenModal<QColorDialog>([](QColorDialog* dialog) {
+    EXPECT_EQ(dialog->currentColor(), ColorToQColor(clBtnFace));
+    dialog->setCurrentColor(QColor(0, 0, 255));
+    dialog->accept();
+  });
+  ASSERT_TRUE(service.ColorDialog(color, true));
+  EXPECT_EQ(color, clBlue);
 }
 
 TEST(QtUiService, ClassicFiltersBecomeQtNameFilters) {
