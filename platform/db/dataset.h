@@ -18,6 +18,7 @@
 #include "platform/db/fields.h"
 #include "platform/db/params.h"
 #include "platform/rtl/component.h"
+#include "platform/rtl/streams.h"
 #include "platform/rtl/variant.h"
 
 namespace quarnel {
@@ -25,7 +26,6 @@ namespace quarnel {
 class TDataSet;
 class TDataSource;
 class TDataLink;
-class TStream;
 class TStrings;
 
 using TDataSetNotifyEvent = std::function<void(TDataSet* dataSet)>;
@@ -38,8 +38,8 @@ class TDataSet : public TComponent {
 
  public:
   explicit TDataSet(TComponent* owner = nullptr);
-  // Closes the data set and frees its default fields. Descendants whose InternalClose needs
-  // their own members call Destroying()+Close() in their own destructor first.
+  // Descendants close the data set in their own destructors (Destroying(); Close();): closing
+  // calls their virtual operations, which are gone once this destructor runs.
   ~TDataSet() override;
 
   // Opening and closing.
@@ -119,6 +119,10 @@ class TDataSet : public TComponent {
   Variant FieldValues(const QString& fieldNames) const;
   void SetFieldValues(const QString& fieldNames, const Variant& value);
   bool DefaultFields() const { return defaultFields_; }
+  // Reads the definitions, opening the cursor for that alone when closed.
+  void InitFieldDefs();
+  // Reads the index definitions (data sets with indexes override it).
+  virtual void UpdateIndexDefs() {}
   bool AutoCalcFields() const { return autoCalcFields_; }
   void SetAutoCalcFields(bool value) { autoCalcFields_ = value; }
 
@@ -247,8 +251,6 @@ class TDataSet : public TComponent {
   void CreateFields();
   void DestroyFields();
   virtual void BindFields(bool binding);
-  // Reads the definitions, opening the cursor for that alone when closed.
-  void InitFieldDefs();
   void SetState(TDataSetState value);
   TDataSetState SetTempState(TDataSetState value);
   void RestoreState(TDataSetState value);
@@ -269,6 +271,11 @@ class TDataSet : public TComponent {
 
   TRecordBuffer Buffers(int index) const { return buffers_[index]; }
   TRecordBuffer CalcBuffer() const { return calcBuffer_; }
+  // The record that field access reads in the filter state (set by whoever enters it).
+  TRecordBuffer FilterBuffer() const { return filterBuffer_; }
+  void SetFilterBuffer(TRecordBuffer buffer) { filterBuffer_ = buffer; }
+  // The spare buffer behind the window (free between protocol calls).
+  TRecordBuffer SpareBuffer() const { return buffers_[recordCount_]; }
   int CurrentRecord() const { return currentRecord_; }
   int BufferRecordCount() const { return recordCount_; }
   int BookmarkSize() const { return bookmarkSize_; }
@@ -317,6 +324,7 @@ class TDataSet : public TComponent {
   int activeRecord_ = 0;
   int currentRecord_ = -1;
   TRecordBuffer calcBuffer_ = nullptr;
+  TRecordBuffer filterBuffer_ = nullptr;
   int bookmarkSize_ = 0;
   int calcFieldsSize_ = 0;
   int blobFieldCount_ = 0;

@@ -198,8 +198,9 @@ inline const char* const SDataSetMissing = "Field '%1' has no dataset";
 inline const char* const SFieldValueError = "Invalid value for field '%1'";
 inline const char* const SFieldRangeError =
     "%1 is not a valid value for field '%2'. The allowed range is %3 to %4";
-inline const char* const SNotIntegerValue = "'%1' is not a valid integer value";
-inline const char* const SNotFloatValue = "'%1' is not a valid floating point value";
+inline const char* const SInvalidIntegerValue = "'%1' is not a valid integer value for field '%2'";
+inline const char* const SInvalidFloatValue =
+    "'%1' is not a valid floating point value for field '%2'";
 inline const char* const SInvalidBoolValue = "'%1' is not a valid boolean value for field '%2'";
 inline const char* const SParameterNotFound = "Parameter '%1' not found";
 inline const char* const SNoParameterValue = "No value for parameter '%1'";

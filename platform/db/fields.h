@@ -166,14 +166,18 @@ class TField : public TComponent {
   virtual void CheckTypeSize(int size) const;
   [[noreturn]] void AccessError(const QString& typeName) const;
   void SetDataType(TFieldType type) { dataType_ = type; }
+  void InitSize(int size) { size_ = size; }
   // "(MEMO)", "(Blob)"... from the class name; upper case when the field has a value.
   QString GetClassDesc() const;
   void CheckInactive() const;
+  // The value as the data set shows it in another state (old, current, new value).
+  Variant StateValue(TDataSetState state) const;
   void RangeError(double value, double min, double max) const;
 
  private:
   friend class TDataSet;
   friend class TFields;
+  friend class TFieldDef;
 
   TDataSet* dataSet_ = nullptr;
   QString fieldName_;
@@ -202,6 +206,7 @@ class TField : public TComponent {
   QString lookupResultField_;
   // The value being validated, readable by OnValidate; nullptr outside validation.
   const void* valueBuffer_ = nullptr;
+  bool valueNative_ = true;
 };
 
 class TStringField : public TField {
@@ -220,6 +225,7 @@ class TStringField : public TField {
   void SetAsString(const QString& value) override;
   Variant AsVariant() const override;
   void SetAsVariant(const Variant& value) override;
+  void SetFieldType(TFieldType type) override;
   bool FixedChar() const { return fixedChar_; }
   void SetFixedChar(bool value) { fixedChar_ = value; }
   // The value without a data set round trip; false when null.
@@ -418,8 +424,6 @@ class TBooleanField : public TField {
   explicit TBooleanField(TComponent* owner = nullptr);
   bool AsBoolean() const override;
   void SetAsBoolean(bool value) override;
-  int AsInteger() const override;
-  void SetAsInteger(int value) override;
   QString AsString() const override;
   void SetAsString(const QString& value) override;
   Variant AsVariant() const override;
@@ -454,6 +458,7 @@ class TDateTimeField : public TField {
   const QString& DisplayFormat() const { return displayFormat_; }
   void SetDisplayFormat(const QString& value) { displayFormat_ = value; }
   bool GetValue(TDateTime& value) const;
+  void SetFieldType(TFieldType type) override;
 
  protected:
   int GetDataSize() const override { return 8; }
@@ -528,6 +533,7 @@ class TBlobField : public TField {
  public:
   explicit TBlobField(TComponent* owner = nullptr);
   bool IsBlob() const override { return true; }
+  void SetFieldType(TFieldType type) override;
   QString AsString() const override;
   void SetAsString(const QString& value) override;
   Variant AsVariant() const override;

@@ -1,0 +1,337 @@
+// Reading through TTable and TQuery compared with what sqlite3 prints for the same query.
+#include <gtest/gtest.h>
+
+#include "platform/db/bde/query.h"
+#include "platform/db/bde/table.h"
+#include "platform/tests/db/db_test_support.h"
+
+namespace quarnel {
+namespace {
+
+using test::AllRows;
+using test::SqliteRows;
+
+class BdeRead : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    file_ = test::MakeSampleDb();
+    ASSERT_FALSE(file_.isEmpty());
+  }
+  QString file_;
+};
+
+TEST_F(BdeRead, TablesGiveTheRowsSqlitePrints) {
+  struct Row {
+    const char* table;
+    const char* order;
+  } rows[] = {{"products", "product_id"},
+              {"customers", "customer_id"},
+              {"orders", "order_id"},
+              {"order_lines", "order_id, line_no"}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.table);
+    TTable table;
+    table.SetDatabaseName(file_);
+    table.SetTableName(QString::fromLatin1(row.table));
+    table.Open();
+    QStringList expected =
+        SqliteRows(file_, QStringLiteral("SELECT * FROM %1 ORDER BY %2")
+                              .arg(QLatin1String(row.table), QLatin1String(row.order)));
+    ASSERT_FALSE(expected.isEmpty());
+    EXPECT_EQ(AllRows(table), expected);
+    EXPECT_EQ(table.RecordCount(), expected.size());
+  }
+}
+
+TEST_F(BdeRead, QueriesGiveTheRowsSqlitePrints) {
+  const char* queries[] = {
+      "SELECT c.name, c.city, o.order_id, o.order_date, o.total FROM customers c JOIN orders o "
+      "ON o.customer_id = c.customer_id WHERE c.city = 'Казань' ORDER BY o.order_id",
+      "SELECT category, count(*), sum(price), avg(price) FROM products GROUP BY category ORDER BY "
+      "category",
+      "SELECT name || ' / ' || coalesce(notes, '-') AS label, registered, phone FROM customers "
+      "WHERE customer_id % 7 = 0 ORDER BY customer_id",
+      "SELECT * FROM order_lines WHERE discount IS NOT NULL ORDER BY order_id DESC, line_no",
+  };
+  for (const char* sql : queries) {
+    SCOPED_TRACE(sql);
+    TQuery query;
+    query.SetDatabaseName(file_);
+    query.SetSQL(QString::fromUtf8(sql));
+    query.Open();
+    EXPECT_EQ(AllRows(query), SqliteRows(file_, QString::fromUtf8(sql)));
+  }
+}
+
+TEST_F(BdeRead, DeclaredTypesMapToFixedFieldTypes) {
+  TTable table;
+  table.SetDatabaseName(file_);
+  table.SetTableName(QStringLiteral("customers"));
+  table.Open();
+  struct Expect {
+    const char* name;
+    TFieldType type;
+    int size;
+  } expects[] = {{"customer_id", ftInteger, 0}, {"name", ftString, 80},
+                 {"city", ftString, 40},        {"phone", ftFixedChar, 12},
+                 {"credit_limit", ftBCD, 2},    {"registered", ftDateTime, 0},
+                 {"notes", ftMemo, 0}};
+  for (const Expect& e : expects) {
+    SCOPED_TRACE(e.name);
+    TField* f = table.FieldByName(QString::fromLatin1(e.name));
+    EXPECT_EQ(f->DataType(), e.type);
+    EXPECT_EQ(f->Size(), e.size);
+  }
+  EXPECT_TRUE(table.FieldByName(QStringLiteral("name"))->Required());
+  EXPECT_FALSE(table.FieldByName(QStringLiteral("city"))->Required());
+  EXPECT_EQ(table.FieldByName(QStringLiteral("notes"))->DisplayText(), QStringLiteral("(Memo)"));
+}
+
+TEST_F(BdeRead, NavigationBookmarksAndRecordNumbers) {
+  TQuery q;
+  q.SetDatabaseName(file_);
+  q.SetSQL(QStringLiteral("SELECT product_id, name FROM products ORDER BY product_id"));
+  q.Open();
+  EXPECT_TRUE(q.Bof());
+  EXPECT_EQ(q.FieldByName(QStringLiteral("product_id"))->AsInteger(), 1);
+  EXPECT_EQ(q.RecNo(), 1);
+  EXPECT_EQ(q.MoveBy(9), 9);
+  EXPECT_EQ(q.RecNo(), 10);
+  TBookmark mark = q.GetBookmark();
+  q.Last();
+  EXPECT_TRUE(q.Eof());
+  EXPECT_EQ(q.FieldByName(QStringLiteral("product_id"))->AsInteger(), 200);
+  q.Next();
+  EXPECT_TRUE(q.Eof());
+  EXPECT_EQ(q.FieldByName(QStringLiteral("product_id"))->AsInteger(), 200);
+  q.GotoBookmark(mark);
+  EXPECT_EQ(q.FieldByName(QStringLiteral("product_id"))->AsInteger(), 10);
+  EXPECT_TRUE(q.BookmarkValid(mark));
+  q.Prior();
+  EXPECT_EQ(q.RecNo(), 9);
+  EXPECT_LT(q.CompareBookmarks(q.GetBookmark(), mark), 0);
+  q.SetRecNo(150);
+  EXPECT_EQ(q.FieldByName(QStringLiteral("product_id"))->AsInteger(), 150);
+  q.First();
+  q.Prior();
+  EXPECT_TRUE(q.Bof());
+  EXPECT_EQ(q.RecordCount(), 200);
+  q.Close();
+  EXPECT_FALSE(q.Active());
+}
+
+TEST_F(BdeRead, EmptyResult) {
+  TQuery q;
+  q.SetDatabaseName(file_);
+  q.SetSQL(QStringLiteral("SELECT * FROM products WHERE product_id < 0"));
+  q.Open();
+  EXPECT_TRUE(q.IsEmpty());
+  EXPECT_TRUE(q.Eof());
+  EXPECT_TRUE(q.Bof());
+  EXPECT_EQ(q.RecordCount(), 0);
+  EXPECT_TRUE(q.FieldByName(QStringLiteral("name"))->IsNull());
+  EXPECT_TRUE(q.GetBookmark().isEmpty());
+}
+
+TEST_F(BdeRead, LocateAndLookup) {
+  TTable t;
+  t.SetDatabaseName(file_);
+  t.SetTableName(QStringLiteral("customers"));
+  t.Open();
+  QStringList expected =
+      SqliteRows(file_, QStringLiteral("SELECT customer_id, name FROM customers WHERE city = "
+                                       "'Омск' ORDER BY customer_id LIMIT 1"));
+  ASSERT_EQ(expected.size(), 1);
+  ASSERT_TRUE(t.Locate(QStringLiteral("city"), QStringLiteral("омск"), loCaseInsensitive));
+  EXPECT_EQ(t.FieldByName(QStringLiteral("customer_id"))->AsString() + QLatin1Char('|') +
+                t.FieldByName(QStringLiteral("name"))->AsString(),
+            expected[0]);
+  EXPECT_TRUE(
+      t.Locate(QStringLiteral("city;customer_id"), VarArrayOf({QStringLiteral("Самара"), 2}), {}));
+  EXPECT_EQ(t.RecNo(), 2);
+  EXPECT_FALSE(t.Locate(QStringLiteral("city"), QStringLiteral("Нигде"), {}));
+  EXPECT_EQ(t.RecNo(), 2);  // unchanged
+  EXPECT_TRUE(t.Locate(QStringLiteral("name"), QStringLiteral("Козлов"), loPartialKey));
+  Variant name = t.Lookup(QStringLiteral("customer_id"), 3, QStringLiteral("name"));
+  EXPECT_EQ(
+      name.AsString(),
+      SqliteRows(file_, QStringLiteral("SELECT name FROM customers WHERE customer_id = 3"))[0]);
+  EXPECT_TRUE(t.Lookup(QStringLiteral("customer_id"), 99999, QStringLiteral("name")).IsNull());
+}
+
+TEST_F(BdeRead, FiltersAreEvaluatedOnTheClient) {
+  struct Row {
+    const char* filter;
+    const char* where;
+    TFilterOptions options;
+  } rows[] = {
+      {"city = 'Москва'", "city = 'Москва'", {}},
+      {"city = 'москва'", "city = 'Москва'", foCaseInsensitive},
+      {"credit_limit > 20000 and not (city = 'Уфа')", "credit_limit > 20000 AND city <> 'Уфа'", {}},
+      {"name = 'Ёлкин*'", "name LIKE 'Ёлкин%'", {}},
+      {"phone is null or credit_limit = 0", "phone IS NULL OR credit_limit = 0", {}},
+      {"[city] like '%-%'", "city LIKE '%-%'", {}},
+      {"customer_id * 2 >= 990", "customer_id * 2 >= 990", {}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.filter);
+    TTable t;
+    t.SetDatabaseName(file_);
+    t.SetTableName(QStringLiteral("customers"));
+    t.SetFilter(QString::fromUtf8(row.filter));
+    t.SetFilterOptions(row.options);
+    t.SetFiltered(true);
+    t.Open();
+    EXPECT_EQ(
+        AllRows(t),
+        SqliteRows(file_, QStringLiteral("SELECT * FROM customers WHERE %1 ORDER BY customer_id")
+                              .arg(QString::fromUtf8(row.where))));
+  }
+}
+
+TEST_F(BdeRead, FilterRecordEventAndToggling) {
+  TQuery q;
+  q.SetDatabaseName(file_);
+  q.SetSQL(QStringLiteral("SELECT order_id, total FROM orders ORDER BY order_id"));
+  q.Open();
+  q.SetOnFilterRecord([](TDataSet* ds, bool& accept) {
+    accept = ds->FieldByName(QStringLiteral("order_id"))->AsInteger() % 100 == 0;
+  });
+  q.SetFiltered(true);
+  EXPECT_EQ(q.RecordCount(), 20);
+  EXPECT_EQ(q.FieldByName(QStringLiteral("order_id"))->AsInteger(), 1100);
+  q.SetFiltered(false);
+  EXPECT_EQ(q.RecordCount(), 2000);
+  q.SetOnFilterRecord(nullptr);
+  q.SetFilter(QStringLiteral("order_id = 1007"));
+  EXPECT_TRUE(q.FindFirst());
+  EXPECT_EQ(q.RecNo(), 7);
+  EXPECT_FALSE(q.FindNext());
+  EXPECT_THROW(q.SetFilter(QStringLiteral("order_id = (")), EDatabaseError);
+  EXPECT_EQ(q.Filter(), QStringLiteral("order_id = 1007"));
+}
+
+TEST_F(BdeRead, ErrorsLeaveTheDataSetClosed) {
+  struct Row {
+    const char* name;
+    const char* sql;
+    const char* table;
+    const char* message;
+  } rows[] = {
+      {"bad SQL", "SELEC * FROM products", nullptr,
+       "General SQL error.\nnear \"SELEC\": syntax error"},
+      {"missing table in SQL", "SELECT * FROM nowhere", nullptr,
+       "General SQL error.\nno such table: nowhere"},
+      {"statement without rows", "DELETE FROM products WHERE 0", nullptr,
+       "Error creating cursor handle"},
+      {"missing table", nullptr, "nowhere", "Table does not exist.\nTable: nowhere"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::unique_ptr<TDBDataSet> ds;
+    if (row.sql) {
+      auto q = std::make_unique<TQuery>();
+      q->SetSQL(QString::fromUtf8(row.sql));
+      ds = std::move(q);
+    } else {
+      auto t = std::make_unique<TTable>();
+      t->SetTableName(QString::fromUtf8(row.table));
+      ds = std::move(t);
+    }
+    ds->SetDatabaseName(file_);
+    try {
+      ds->Open();
+      FAIL() << "no error";
+    } catch (const EDatabaseError& e) {
+      EXPECT_EQ(e.Message(), QString::fromUtf8(row.message));
+    }
+    EXPECT_FALSE(ds->Active());
+    EXPECT_EQ(ds->State(), dsInactive);
+    EXPECT_EQ(ds->Database(), nullptr);
+  }
+  TQuery unknown;
+  unknown.SetDatabaseName(QStringLiteral("NoSuchAlias"));
+  unknown.SetSQL(QStringLiteral("SELECT 1"));
+  EXPECT_THROW(unknown.Open(), EDatabaseError);
+  EXPECT_FALSE(unknown.Active());
+}
+
+TEST_F(BdeRead, MasterDetailTableGivesTheJoin) {
+  TTable customers;
+  customers.SetDatabaseName(file_);
+  customers.SetTableName(QStringLiteral("customers"));
+  TDataSource source;
+  source.SetDataSet(&customers);
+  TTable orders;
+  orders.SetDatabaseName(file_);
+  orders.SetTableName(QStringLiteral("orders"));
+  orders.SetIndexName(QStringLiteral("orders_by_customer"));
+  orders.SetMasterSource(&source);
+  orders.SetMasterFields(QStringLiteral("customer_id"));
+  customers.Open();
+  orders.Open();
+  QStringList rows;
+  for (customers.First(); !customers.Eof(); customers.Next())
+    for (orders.First(); !orders.Eof(); orders.Next())
+      rows.append(customers.FieldByName(QStringLiteral("customer_id"))->AsString() +
+                  QLatin1Char('|') + test::RowText(orders));
+  EXPECT_EQ(rows,
+            SqliteRows(
+                file_,
+                QStringLiteral(
+                    "SELECT c.customer_id, o.* FROM customers c JOIN orders o ON o.customer_id = "
+                    "c.customer_id ORDER BY c.customer_id, o.customer_id, o.order_date, o.rowid")));
+}
+
+TEST_F(BdeRead, MasterDetailQueryTakesUnboundParamsFromTheMaster) {
+  TQuery orders;
+  orders.SetDatabaseName(file_);
+  orders.SetSQL(
+      QStringLiteral("SELECT order_id, customer_id FROM orders WHERE order_id BETWEEN 1001 AND "
+                     "1040 ORDER BY order_id"));
+  TDataSource source;
+  source.SetDataSet(&orders);
+  TQuery lines;
+  lines.SetDatabaseName(file_);
+  lines.SetSQL(
+      QStringLiteral("SELECT line_no, product_id, quantity FROM order_lines WHERE order_id = "
+                     ":order_id ORDER BY line_no"));
+  lines.SetDataSource(&source);
+  orders.Open();
+  lines.Open();
+  QStringList rows;
+  for (orders.First(); !orders.Eof(); orders.Next())
+    for (lines.First(); !lines.Eof(); lines.Next())
+      rows.append(orders.FieldByName(QStringLiteral("order_id"))->AsString() + QLatin1Char('|') +
+                  test::RowText(lines));
+  EXPECT_EQ(
+      rows,
+      SqliteRows(file_,
+                 QStringLiteral(
+                     "SELECT o.order_id, l.line_no, l.product_id, l.quantity FROM orders o JOIN "
+                     "order_lines l ON l.order_id = o.order_id WHERE o.order_id BETWEEN 1001 AND "
+                     "1040 ORDER BY o.order_id, l.line_no")));
+  EXPECT_FALSE(lines.ParamByName(QStringLiteral("order_id"))->Bound());
+}
+
+TEST_F(BdeRead, IndexDefinitionsAndOrder) {
+  TTable t;
+  t.SetDatabaseName(file_);
+  t.SetTableName(QStringLiteral("order_lines"));
+  t.IndexDefs().Update();
+  ASSERT_GE(t.IndexDefs().Count(), 2);
+  EXPECT_EQ(t.IndexDefs()[0]->Fields(), QStringLiteral("order_id;line_no"));
+  EXPECT_TRUE(t.IndexDefs()[0]->Options().testFlag(ixPrimary));
+  TIndexDef* byProduct = t.IndexDefs().Find(QStringLiteral("order_lines_by_product"));
+  EXPECT_EQ(byProduct->Fields(), QStringLiteral("product_id"));
+  t.SetIndexFieldNames(QStringLiteral("product_id;quantity"));
+  t.Open();
+  EXPECT_EQ(
+      AllRows(t),
+      SqliteRows(file_,
+                 QStringLiteral("SELECT * FROM order_lines ORDER BY product_id, quantity, rowid")));
+  EXPECT_THROW(t.SetIndexName(QStringLiteral("nope")), EDatabaseError);
+}
+
+}  // namespace
+}  // namespace quarnel
