@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <mutex>
 
 #include "platform/rtl/exceptions.h"
 
@@ -35,13 +34,8 @@ struct DecimalDigits {
 
 // Keeps `keep` leading digits, rounding half away from zero on the digits held.
 void RoundDigits(DecimalDigits& d, int keep) {
-  if (keep >= d.digits.size()) return;
-  if (keep < 0) {
-    d.digits.clear();
-    return;
-  }
-  const bool up = d.digits[keep] >= '5';
-  d.digits.truncate(keep);
+  const bool up = keep >= 0 && keep < d.digits.size() && d.digits[keep] >= '5';
+  d.digits.truncate(std::max(keep, 0));
   if (up) {
     int i = keep - 1;
     while (i >= 0 && d.digits[i] == '9') {
@@ -61,7 +55,7 @@ void RoundDigits(DecimalDigits& d, int keep) {
 }
 
 // The decimal view of a double: 15 significant digits, or up to 18 where a formatter asks for
-// more, rounded from the exact binary value.
+// more, rounded from its 18 correctly rounded digits.
 DecimalDigits DoubleDigits(double value, int viewDigits = kDoubleDigits) {
   DecimalDigits d;
   d.negative = std::signbit(value);
@@ -75,9 +69,10 @@ DecimalDigits DoubleDigits(double value, int viewDigits = kDoubleDigits) {
   }
   const double magnitude = std::fabs(value);
   if (magnitude == 0) return d;
-  // glibc prints binary doubles exactly; 40 digits decide the rounding at the 15th safely.
-  char buf[80];
-  std::snprintf(buf, sizeof buf, "%.40e", magnitude);
+  // 18 correctly rounded significant digits, the classic runtime's starting point; the view's
+  // rounding works on them.
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%.17e", magnitude);
   const char* p = buf;
   while (*p && *p != 'e') {
     if (*p >= '0' && *p <= '9') d.digits.append(*p);
@@ -508,11 +503,6 @@ QString FormatPattern(const QString& format, const DecimalDigits& exact, int sta
 
 // ---- parsing ----
 
-std::mutex& DefaultsMutex() {
-  static std::mutex m;
-  return m;
-}
-
 TFormatSettings& DefaultsSlot() {
   static TFormatSettings settings = TFormatSettings::Russian();
   return settings;
@@ -661,10 +651,7 @@ TFormatSettings TFormatSettings::Russian() {
 
 const TFormatSettings& DefaultFormatSettings() { return DefaultsSlot(); }
 
-void SetDefaultFormatSettings(const TFormatSettings& fs) {
-  std::lock_guard lock(DefaultsMutex());
-  DefaultsSlot() = fs;
-}
+void SetDefaultFormatSettings(const TFormatSettings& fs) { DefaultsSlot() = fs; }
 
 qint64 Round(double value) {
   const double r = std::nearbyint(value);

@@ -44,8 +44,24 @@ struct TFormatSettings {
 // The process-wide Russian defaults (decimal ",", thousands U+00A0, "dd.mm.yyyy", 24-hour ":").
 const TFormatSettings& DefaultFormatSettings();
 
-// Replaces the process-wide defaults (start-up configuration and tests only).
+// Replaces the process-wide defaults (UI thread only). Code that passes its own settings never
+// needs this; where the classic code switched the separator for a while, use the scope below.
 void SetDefaultFormatSettings(const TFormatSettings& fs);
+
+// Puts other process-wide defaults in force for its lifetime and restores the previous ones.
+class TDefaultFormatSettingsScope final {
+ public:
+  explicit TDefaultFormatSettingsScope(const TFormatSettings& fs)
+      : saved_(DefaultFormatSettings()) {
+    SetDefaultFormatSettings(fs);
+  }
+  ~TDefaultFormatSettingsScope() { SetDefaultFormatSettings(saved_); }
+  TDefaultFormatSettingsScope(const TDefaultFormatSettingsScope&) = delete;
+  TDefaultFormatSettingsScope& operator=(const TDefaultFormatSettingsScope&) = delete;
+
+ private:
+  TFormatSettings saved_;
+};
 
 // The classic Round: the nearest integer, halves to the even neighbour (2.5 -> 2, 3.5 -> 4).
 // NaN and values outside the 64-bit range raise EMathError "Invalid floating point operation".

@@ -39,6 +39,11 @@ TEST(FormattingBasic, DefaultsAreRussianAndExplicitSettingsLeaveThemAlone) {
   EXPECT_DOUBLE_EQ(StrToFloat(QStringLiteral("1.5"), dot), 1.5);
   EXPECT_EQ(S(FloatToStr(1.5)), "1,5");
   EXPECT_THROW(StrToFloat(QStringLiteral("1.5")), EConvertError);
+  {
+    const TDefaultFormatSettingsScope scope(dot);
+    EXPECT_EQ(S(FloatToStr(2.5)), "2.5");
+  }
+  EXPECT_EQ(S(FloatToStr(2.5)), "2,5");
 }
 
 TEST(FormattingBasic, MemoDisplayFormats) {
