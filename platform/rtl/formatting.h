@@ -12,6 +12,7 @@
 namespace quarnel {
 
 // The classic locale record. Separators are single characters as the classic runtime had them.
+// A default-constructed record has the Russian numbers but no texts; Russian() fills them all.
 struct TFormatSettings {
   quint8 CurrencyFormat = 3;  // 0 "р.1", 1 "1р.", 2 "р. 1", 3 "1 р."
   quint8 NegCurrFormat = 8;   // 0..15, the classic table ("-1 р." is 8)
