@@ -280,6 +280,8 @@ bool TBDEDataSet::PassesFilter(int row) {
   cursor_->DecodeRow(row, layout_, filterRec_);
   TRecInfo info{row, bfCurrent, {0, 0, 0}};
   std::memcpy(filterRec_ + infoOffset_, &info, sizeof info);
+  // Filters may test calculated and lookup fields.
+  GetCalcFields(filterRec_);
   TDataSetState save = SetTempState(dsFilter);
   TRecordBuffer saveFilter = FilterBuffer();
   SetFilterBuffer(filterRec_);

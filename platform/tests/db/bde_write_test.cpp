@@ -1,0 +1,315 @@
+// Parameters, editing through tables, aliases and data links.
+#include <gtest/gtest.h>
+
+#include "platform/db/bde/query.h"
+#include "platform/db/bde/table.h"
+#include "platform/rtl/datetime.h"
+#include "platform/tests/db/db_test_support.h"
+
+namespace quarnel {
+namespace {
+
+using test::SqliteRows;
+
+class BdeWrite : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    file_ = QDir(test::scratchDir()).filePath(QStringLiteral("types.db"));
+    CreateDatabaseFromScript(file_,
+                             QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, s "
+                                            "VARCHAR(20), c CHAR(4), si SMALLINT, i INTEGER, "
+                                            "li BIGINT, w WORD, b BOOLEAN, f REAL, m MONEY, n "
+                                            "NUMERIC(10,2), d DATE, tm TIME, dt DATETIME, "
+                                            "memo TEXT, bl BLOB);"));
+  }
+  QString file_;
+};
+
+TEST_F(BdeWrite, ParametersOfEveryTypeRoundTrip) {
+  TQuery insert;
+  insert.SetDatabaseName(file_);
+  insert.SetSQL(
+      QStringLiteral("INSERT INTO t (s, c, si, i, li, w, b, f, m, n, d, tm, dt, memo, bl) VALUES "
+                     "(:s, :c, :si, :i, "
+                     ":li, :w, :b, :f, :m, :n, :d, :tm, :dt, :memo, :bl)"));
+  ASSERT_EQ(insert.ParamCount(), 15);
+  const QString text = QStringLiteral("Привет, 'мир'; --");
+  insert.ParamByName(QStringLiteral("s"))->SetAsString(text);
+  insert.ParamByName(QStringLiteral("c"))->SetAsString(QStringLiteral("АБВГ"));
+  insert.ParamByName(QStringLiteral("si"))->SetAsSmallInt(-123);
+  insert.ParamByName(QStringLiteral("i"))->SetAsInteger(2000000000);
+  insert.ParamByName(QStringLiteral("li"))->SetAsLargeInt(9000000000000LL);
+  insert.ParamByName(QStringLiteral("w"))->SetAsWord(65535);
+  insert.ParamByName(QStringLiteral("b"))->SetAsBoolean(true);
+  insert.ParamByName(QStringLiteral("f"))->SetAsFloat(3.25);
+  insert.ParamByName(QStringLiteral("m"))->SetAsCurrency(Currency::FromScaled(123456));
+  insert.ParamByName(QStringLiteral("n"))->SetAsBCD(Currency::FromScaled(-98765));
+  insert.ParamByName(QStringLiteral("d"))->SetAsDate(EncodeDate(2024, 2, 29));
+  insert.ParamByName(QStringLiteral("tm"))->SetAsTime(EncodeTime(23, 59, 58, 0));
+  insert.ParamByName(QStringLiteral("dt"))
+      ->SetAsDateTime(EncodeDate(1999, 12, 31) + EncodeTime(12, 0, 1, 500));
+  insert.ParamByName(QStringLiteral("memo"))->SetAsMemo(QStringLiteral("строка 1\r\nстрока 2"));
+  insert.ParamByName(QStringLiteral("bl"))->SetAsBlob(QByteArray("\x00\x01\xff", 3));
+  insert.ExecSQL();
+  EXPECT_EQ(insert.RowsAffected(), 1);
+
+  TQuery read;
+  read.SetDatabaseName(file_);
+  read.SetSQL(QStringLiteral("SELECT * FROM t WHERE s = :s"));
+  read.ParamByName(QStringLiteral("s"))->SetAsString(text);
+  read.Open();
+  ASSERT_EQ(read.RecordCount(), 1);
+  auto f = [&](const char* name) { return read.FieldByName(QString::fromLatin1(name)); };
+  EXPECT_EQ(f("s")->AsString(), text);
+  EXPECT_EQ(f("c")->AsString(), QStringLiteral("АБВГ"));
+  EXPECT_EQ(f("si")->AsInteger(), -123);
+  EXPECT_EQ(f("i")->AsInteger(), 2000000000);
+  EXPECT_EQ(f("li")->AsLargeInt(), 9000000000000LL);
+  EXPECT_EQ(f("w")->AsInteger(), 65535);
+  EXPECT_TRUE(f("b")->AsBoolean());
+  EXPECT_EQ(f("f")->AsFloat(), 3.25);
+  EXPECT_EQ(f("m")->AsFloat(), 12.3456);
+  EXPECT_EQ(f("n")->AsCurrency().Scaled, -98765);
+  EXPECT_EQ(f("d")->AsDateTime(), EncodeDate(2024, 2, 29));
+  EXPECT_EQ(f("tm")->AsString(), QStringLiteral("23:59:58"));
+  EXPECT_NEAR(f("dt")->AsDateTime(), EncodeDate(1999, 12, 31) + EncodeTime(12, 0, 1, 500), 1e-9);
+  EXPECT_EQ(f("memo")->AsString(), QStringLiteral("строка 1\r\nстрока 2"));
+  EXPECT_EQ(static_cast<TBlobField*>(f("bl"))->AsBytes(), QByteArray("\x00\x01\xff", 3));
+  // Values travel bound: the text arrived whole and nothing else ran.
+  EXPECT_EQ(SqliteRows(file_, QStringLiteral("SELECT s, d, tm, dt FROM t")),
+            QStringList({text + QStringLiteral("|2024-02-29|23:59:58|1999-12-31 12:00:01.500")}));
+}
+
+TEST_F(BdeWrite, ParameterErrors) {
+  TQuery q;
+  q.SetDatabaseName(file_);
+  q.SetSQL(QStringLiteral("SELECT * FROM t WHERE id = :id AND s = ':not_a_param' -- :nor_this"));
+  ASSERT_EQ(q.ParamCount(), 1);
+  try {
+    q.Open();
+    FAIL();
+  } catch (const EDatabaseError& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("No value for parameter 'id'"));
+  }
+  EXPECT_FALSE(q.Active());
+  EXPECT_THROW(q.ParamByName(QStringLiteral("nope")), EDatabaseError);
+  q.ParamByName(QStringLiteral("id"))->SetDataType(ftInteger);  // typed but null binds NULL
+  q.Open();
+  EXPECT_TRUE(q.IsEmpty());
+  // Changing the SQL keeps the values of parameters of the same name.
+  q.Close();
+  q.ParamByName(QStringLiteral("id"))->SetAsInteger(7);
+  q.SetSQL(QStringLiteral("SELECT :id + 1 AS x, :other AS y"));
+  EXPECT_EQ(q.ParamByName(QStringLiteral("id"))->AsInteger(), 7);
+  q.ParamByName(QStringLiteral("other"))->SetAsString(QStringLiteral("z"));
+  q.Open();
+  EXPECT_EQ(q.FieldByName(QStringLiteral("x"))->AsInteger(), 8);
+  EXPECT_EQ(q.FieldByName(QStringLiteral("x"))->DataType(), ftLargeint);
+}
+
+TEST_F(BdeWrite, TableEditing) {
+  TTable t;
+  t.SetDatabaseName(file_);
+  t.SetTableName(QStringLiteral("t"));
+  t.Open();
+  EXPECT_TRUE(t.CanModify());
+  t.Append();
+  EXPECT_EQ(t.State(), dsInsert);
+  t.FieldByName(QStringLiteral("s"))->SetAsString(QStringLiteral("x'); DROP TABLE t;"));
+  t.FieldByName(QStringLiteral("d"))->SetAsString(QStringLiteral("01.03.2023"));
+  t.FieldByName(QStringLiteral("memo"))->SetAsString(QStringLiteral("заметка"));
+  t.Post();
+  EXPECT_EQ(t.State(), dsBrowse);
+  EXPECT_EQ(t.RecordCount(), 1);
+  EXPECT_EQ(t.FieldByName(QStringLiteral("id"))->AsInteger(), 1);  // read back after posting
+  t.Append();
+  t.FieldByName(QStringLiteral("s"))->SetAsString(QStringLiteral("второй"));
+  t.FieldByName(QStringLiteral("i"))->SetAsInteger(5);
+  t.Post();
+  t.First();
+  t.Edit();
+  t.FieldByName(QStringLiteral("i"))->SetAsInteger(42);
+  t.FieldByName(QStringLiteral("memo"))->Clear();
+  t.Post();
+  EXPECT_EQ(SqliteRows(file_, QStringLiteral("SELECT id, s, i, d, memo FROM t ORDER BY id")),
+            QStringList({QStringLiteral("1|x'); DROP TABLE t;|42|2023-03-01|"),
+                         QStringLiteral("2|второй|5||")}));
+  t.Last();
+  t.Delete();
+  EXPECT_EQ(t.RecordCount(), 1);
+  t.Edit();
+  t.FieldByName(QStringLiteral("i"))->SetAsInteger(1);
+  t.Cancel();
+  EXPECT_EQ(t.FieldByName(QStringLiteral("i"))->AsInteger(), 42);
+  EXPECT_EQ(SqliteRows(file_, QStringLiteral("SELECT id, i FROM t")),
+            QStringList({QStringLiteral("1|42")}));
+  // Posting an invalid value leaves the record being edited.
+  t.Edit();
+  EXPECT_THROW(t.FieldByName(QStringLiteral("si"))->SetAsInteger(70000), EDatabaseError);
+  EXPECT_THROW(t.FieldByName(QStringLiteral("i"))->SetAsString(QStringLiteral("abc")),
+               EDatabaseError);
+  EXPECT_EQ(t.State(), dsEdit);
+  t.Cancel();
+}
+
+TEST_F(BdeWrite, ReadOnlyQueriesAndRequiredFields) {
+  TQuery q;
+  q.SetDatabaseName(file_);
+  q.SetSQL(QStringLiteral("SELECT * FROM t"));
+  q.Open();
+  EXPECT_FALSE(q.CanModify());
+  EXPECT_THROW(q.Append(), EDatabaseError);
+  EXPECT_THROW(q.FieldByName(QStringLiteral("s"))->SetAsString(QStringLiteral("x")),
+               EDatabaseError);
+
+  QString names = QDir(test::scratchDir()).filePath(QStringLiteral("names.db"));
+  CreateDatabaseFromScript(
+      names, QStringLiteral("CREATE TABLE r (id INTEGER PRIMARY KEY, name VARCHAR(5) NOT NULL);"));
+  TTable t;
+  t.SetName(QStringLiteral("Names"));
+  t.SetDatabaseName(names);
+  t.SetTableName(QStringLiteral("r"));
+  t.Open();
+  t.Append();
+  try {
+    t.Post();
+    FAIL();
+  } catch (const EDatabaseError& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("Names: Field 'name' must have a value"));
+  }
+  t.FieldByName(QStringLiteral("name"))
+      ->SetAsString(QStringLiteral("abcdefgh"));  // cut to the size
+  t.Post();
+  EXPECT_EQ(SqliteRows(names, QStringLiteral("SELECT name FROM r")),
+            QStringList({QStringLiteral("abcde")}));
+}
+
+TEST_F(BdeWrite, AliasesLiveInTheSettingsStore) {
+  Session().AddStandardAlias(QStringLiteral("TypesDB"), file_, QStringLiteral("SQLITE"));
+  TStringList aliases;
+  Session().GetAliasNames(aliases);
+  EXPECT_GE(aliases.IndexOf(QStringLiteral("TypesDB")), 0);
+  TStringList params;
+  Session().GetAliasParams(QStringLiteral("TypesDB"), params);
+  EXPECT_EQ(params.Values(QStringLiteral("DATABASE")), file_);
+  TStringList tables;
+  Session().GetTableNames(QStringLiteral("TypesDB"), QString(), false, false, tables);
+  EXPECT_EQ(tables.CommaText(), QStringLiteral("t"));
+
+  TDatabase db;
+  db.SetDatabaseName(QStringLiteral("Main"));
+  db.SetAliasName(QStringLiteral("TypesDB"));
+  db.SetLoginPrompt(false);
+  TTable t;
+  t.SetDatabaseName(QStringLiteral("Main"));
+  t.SetTableName(QStringLiteral("t"));
+  t.Open();
+  EXPECT_TRUE(db.Connected());
+  EXPECT_EQ(t.Database(), &db);
+  db.Close();  // closing the database closes its data sets
+  EXPECT_FALSE(t.Active());
+
+  TDatabase other;
+  EXPECT_THROW(other.SetDatabaseName(QStringLiteral("Main")), EDatabaseError);
+  Session().DeleteAlias(QStringLiteral("TypesDB"));
+  EXPECT_FALSE(Session().IsAlias(QStringLiteral("TypesDB")));
+  TDatabase missing;
+  missing.SetDatabaseName(QStringLiteral("Gone"));
+  missing.SetAliasName(QStringLiteral("TypesDB"));
+  EXPECT_THROW(missing.Open(), EDatabaseError);
+}
+
+// Counts what a data link is told.
+class CountingLink : public TDataLink {
+ public:
+  int changed = 0, scrolled = 0, active = 0;
+
+ protected:
+  void ActiveChanged() override { ++active; }
+  void DataSetChanged() override { ++changed; }
+  void DataSetScrolled(int) override { ++scrolled; }
+};
+
+TEST_F(BdeWrite, DataEventsAndDisabledControls) {
+  TQuery q;
+  q.SetDatabaseName(file_);
+  q.SetSQL(
+      QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10) "
+                     "SELECT i FROM n"));
+  TDataSource source;
+  source.SetDataSet(&q);
+  CountingLink link;
+  link.SetDataSource(&source);
+  int afterScroll = 0;
+  q.AfterScroll = [&](TDataSet*) { ++afterScroll; };
+  q.Open();
+  EXPECT_EQ(link.active, 1);
+  EXPECT_TRUE(link.Active());
+  q.Next();
+  q.Next();
+  EXPECT_EQ(link.scrolled, 2);
+  q.DisableControls();
+  for (int i = 0; i < 5; ++i) q.Next();
+  EXPECT_EQ(link.scrolled, 2);
+  q.EnableControls();
+  EXPECT_EQ(link.changed, 1);  // one data-set change for the whole batch
+  EXPECT_EQ(afterScroll, 1 + 2 + 5);
+  q.Close();
+  EXPECT_FALSE(link.Active());
+  EXPECT_EQ(link.active, 2);
+}
+
+TEST_F(BdeWrite, CalculatedAndLookupFields) {
+  file_ = QDir(test::scratchDir()).filePath(QStringLiteral("lookup.db"));
+  CreateDatabaseFromScript(
+      file_, QStringLiteral("CREATE TABLE p (id INTEGER PRIMARY KEY, name VARCHAR(10));"
+                            "INSERT INTO p VALUES (1, 'один'), (2, 'два');"
+                            "CREATE TABLE l (id INTEGER PRIMARY KEY, pid INTEGER, qty INTEGER);"
+                            "INSERT INTO l VALUES (10, 2, 3), (11, 1, 4), (12, 3, 5);"));
+  TComponent owner;
+  TTable products(&owner);
+  products.SetDatabaseName(file_);
+  products.SetTableName(QStringLiteral("p"));
+  TTable lines(&owner);
+  lines.SetDatabaseName(file_);
+  lines.SetTableName(QStringLiteral("l"));
+  lines.FieldDefs().Update();
+  for (int i = 0; i < lines.FieldDefs().Count(); ++i) lines.FieldDefs()[i]->CreateField(&lines);
+  auto* twice = new TIntegerField(&lines);
+  twice->SetFieldName(QStringLiteral("twice"));
+  twice->SetFieldKind(fkCalculated);
+  twice->SetDataSet(&lines);
+  auto* name = new TStringField(&lines);
+  name->SetFieldName(QStringLiteral("pname"));
+  name->SetSize(10);
+  name->SetFieldKind(fkLookup);
+  name->SetLookupDataSet(&products);
+  name->SetKeyFields(QStringLiteral("pid"));
+  name->SetLookupKeyFields(QStringLiteral("id"));
+  name->SetLookupResultField(QStringLiteral("name"));
+  name->SetDataSet(&lines);
+  lines.OnCalcFields = [](TDataSet* ds) {
+    ds->FieldByName(QStringLiteral("twice"))
+        ->SetAsInteger(ds->FieldByName(QStringLiteral("qty"))->AsInteger() * 2);
+  };
+  lines.Open();  // opens the lookup data set too
+  EXPECT_TRUE(products.Active());
+  QStringList rows;
+  for (lines.First(); !lines.Eof(); lines.Next())
+    rows << lines.FieldByName(QStringLiteral("twice"))->AsString() + QLatin1Char('|') +
+                lines.FieldByName(QStringLiteral("pname"))->AsString();
+  EXPECT_EQ(rows, QStringList(
+                      {QStringLiteral("6|два"), QStringLiteral("8|один"), QStringLiteral("10|")}));
+  // A filter may use calculated fields.
+  lines.SetFilter(QStringLiteral("twice > 6"));
+  lines.SetFiltered(true);
+  EXPECT_EQ(lines.RecordCount(), 2);
+  // Persistent fields must match the columns.
+  lines.Close();
+  lines.FieldByName(QStringLiteral("qty"))->SetFieldName(QStringLiteral("missing"));
+  EXPECT_THROW(lines.Open(), EDatabaseError);
+  EXPECT_FALSE(lines.Active());
+}
+
+}  // namespace
+}  // namespace quarnel
