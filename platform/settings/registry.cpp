@@ -115,7 +115,7 @@ TRegistry::Resolved TRegistry::Resolve(const QString& key) const {
     if (!settings::ValidKeyName(name)) return r;
     r.path.append(name);
   }
-  r.valid = true;
+  r.valid = r.path.size() <= settings::kMaxKeyDepth;
   return r;
 }
 

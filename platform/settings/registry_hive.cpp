@@ -242,6 +242,10 @@ RegistryHive RegistryHive::Parse(const QString& text, QString* problem) {
     if (line.isEmpty() || line.startsWith(u';') || line.startsWith(u'#')) continue;
     if (line.startsWith(u'[') && line.endsWith(u']')) {
       const QStringList path = line.mid(1, line.size() - 2).split(u'\\', Qt::SkipEmptyParts);
+      if (path.size() > kMaxKeyDepth) {
+        *problem = QStringLiteral("line %1 names a key nested too deeply").arg(i + 1);
+        return {};
+      }
       current = &hive.Create(path, nullptr);
       continue;
     }
@@ -301,7 +305,8 @@ QStringList RegistryHive::Spelling(const QStringList& path) const {
 }
 
 bool ValidKeyName(const QString& name) {
-  return !name.isEmpty() && !name.contains(u'\\') && !HasControl(name);
+  return !name.isEmpty() && name.size() <= kMaxKeyName && !name.contains(u'\\') &&
+         !HasControl(name);
 }
 
 }  // namespace quarnel::settings

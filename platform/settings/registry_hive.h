@@ -65,7 +65,11 @@ class RegistryHive {
   RegKey root_;
 };
 
-// A key name the file can hold: not empty, no "\" and no control characters.
+// The classic limits: key names of at most 255 characters, at most 512 levels of keys.
+inline constexpr int kMaxKeyName = 255;
+inline constexpr int kMaxKeyDepth = 512;
+
+// A key name the file can hold: not empty, not too long, no "\" and no control characters.
 bool ValidKeyName(const QString& name);
 
 }  // namespace quarnel::settings

@@ -176,6 +176,11 @@ TEST(Registry, ErrorsCarryTheClassicMessages) {
             QStringLiteral("Invalid data type for 'Number'"));
   EXPECT_EQ(RaisedMessage([&] { reg.CreateKey(QStringLiteral("Bad\x01Name")); }),
             QStringLiteral("Failed to create key Bad\x01Name"));
+  const QString tooLong = QString(256, u'x');
+  EXPECT_FALSE(reg.OpenKey(tooLong, true));
+  EXPECT_TRUE(reg.OpenKey(QString(255, u'x'), true));
+  EXPECT_FALSE(reg.OpenKey(QStringLiteral("k\\").repeated(512), true));  // 512 below "E"
+  ASSERT_TRUE(reg.OpenKey(QStringLiteral("\\Software\\E"), false));
 
   TRegistry reader;
   ASSERT_TRUE(reader.OpenKeyReadOnly(QStringLiteral("Software\\E")));
@@ -312,6 +317,7 @@ TEST(Registry, UnreadableFileIsEmptyWithAWarningAndKeptAside) {
       {"open quote", QByteArray("[Software]\nA=\"abc\n")},
       {"bad escape", QByteArray("[Software]\nA=\"a\\q\"\n")},
       {"text after quote", QByteArray("[Software]\nA=\"a\" b\n")},
+      {"keys nested too deeply", "[" + QByteArray("k\\").repeated(10000) + "]\nA=1\n"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
