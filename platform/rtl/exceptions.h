@@ -44,6 +44,7 @@ QUARNEL_EXCEPTION(EClassNotFound, EFilerError);
 QUARNEL_EXCEPTION(EComponentError, Exception);
 QUARNEL_EXCEPTION(EInvalidOperation, Exception);
 QUARNEL_EXCEPTION(EInvalidPointer, Exception);
+QUARNEL_EXCEPTION(EInvalidCast, Exception);
 QUARNEL_EXCEPTION(EMathError, Exception);
 QUARNEL_EXCEPTION(EZeroDivide, EMathError);
 QUARNEL_EXCEPTION(EOverflow, EMathError);

@@ -1,0 +1,172 @@
+#pragma once
+// The engine's process-wide tables through which other libraries plug in (add-in objects and
+// dialog controls, export filters, function libraries, designer tools), object creation by type
+// code or class name, and small routines the build shares.
+//
+// Each table holds at most 64 entries, kept contiguous in registration order; a 65th entry is
+// refused with ERegistryFull. Modules register from their register functions at start-up and
+// unregister at exit.
+#include <QString>
+#include <QtGlobal>
+#include <array>
+#include <functional>
+#include <memory>
+
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/object.h"
+
+namespace quarnel {
+
+class TBitmap;
+class TComponent;
+class TDataSet;
+class TFont;
+class TjqDataset;
+class TjqExportFilter;
+class TjqFunctionLibrary;
+class TjqObject;
+class TjqView;
+
+QUARNEL_EXCEPTION(ERegistryFull, Exception);
+
+inline constexpr int jqRegistryCapacity = 64;
+
+// A class reference to a TjqView descendant: its class info and its virtual constructor.
+struct TjqViewClassInfo {
+  const TClassInfo* Info = nullptr;
+  std::function<std::unique_ptr<TjqView>()> Create;
+
+  QString ClassName() const { return Info->Name(); }
+};
+using TjqViewClass = const TjqViewClassInfo*;
+
+// The class reference of T (one static instance per class).
+template <class T>
+TjqViewClass jqViewClassOf() {
+  static const TjqViewClassInfo info{&T::StaticClassInfo(), []() -> std::unique_ptr<TjqView> {
+                                       return std::unique_ptr<TjqView>(new T());
+                                     }};
+  return &info;
+}
+
+// The same for function libraries, whose constructor describes its functions in the catalogue.
+struct TjqFunctionLibraryClassInfo {
+  const TClassInfo* Info = nullptr;
+  std::function<std::unique_ptr<TjqFunctionLibrary>()> Create;
+
+  QString ClassName() const { return Info->Name(); }
+};
+using TjqFunctionLibraryClass = const TjqFunctionLibraryClassInfo*;
+
+template <class T>
+TjqFunctionLibraryClass jqFunctionLibraryClassOf() {
+  static const TjqFunctionLibraryClassInfo info{
+      &T::StaticClassInfo(), []() -> std::unique_ptr<TjqFunctionLibrary> {
+        return std::unique_ptr<TjqFunctionLibrary>(new T());
+      }};
+  return &info;
+}
+
+struct TjqAddInObjectInfo {
+  TjqViewClass ViewClass = nullptr;
+  TBitmap* PaletteBitmap = nullptr;  // the registering module keeps it
+  QString PaletteHint;               // a decimal number names a string-table text
+  quint8 IsDialogControl = 0;        // 1: shown on dialog pages only
+};
+
+struct TjqExportFilterInfo {
+  TjqExportFilter* FilterObject = nullptr;  // the filter keeps itself registered while alive
+  QString Description;
+  QString FileMask;
+  const TObject* Filter = nullptr;  // the same object, for its class name
+};
+
+struct TjqToolsInfo {
+  QString Caption;
+  TBitmap* ButtonBitmap = nullptr;
+  TNotifyEvent OnClick;
+};
+
+extern std::array<TjqAddInObjectInfo, jqRegistryCapacity> jqAddIns;
+extern int jqAddInsCount;
+extern std::array<TjqExportFilterInfo, jqRegistryCapacity> jqFilters;
+extern int jqFiltersCount;
+// The table owns the libraries.
+extern std::array<std::unique_ptr<TjqFunctionLibrary>, jqRegistryCapacity> jqFunctionLibs;
+extern int jqFunctionLibsCount;
+// Nothing registers a designer tool; the table stays empty.
+extern std::array<TjqToolsInfo, jqRegistryCapacity> jqTools;
+extern int jqToolsCount;
+
+// A class already registered is ignored. The bitmap is kept by reference.
+void jqRegisterObject(TjqViewClass viewClass, TBitmap* paletteBitmap, const QString& paletteHint);
+void jqRegisterControl(TjqViewClass viewClass, TBitmap* paletteBitmap, const QString& paletteHint);
+void jqUnRegisterObject(TjqViewClass viewClass);
+
+namespace detail {
+bool RegisterExportFilter(TjqExportFilter* filterObject, const TObject* filter,
+                          const QString& description, const QString& fileMask);
+void UnRegisterExportFilter(const TObject* filter);
+}  // namespace detail
+
+// False, and nothing registered, when an entry of the same filter class has the same mask.
+// The class name is read when called: register from the most derived constructor (or after
+// construction), where the object already has its own class.
+template <class Filter>
+bool jqRegisterExportFilter(Filter* filterObject, const QString& description,
+                            const QString& fileMask) {
+  return detail::RegisterExportFilter(filterObject, filterObject, description, fileMask);
+}
+// Removes the last entry whose filter has the same class name.
+template <class Filter>
+void jqUnRegisterExportFilter(Filter* filterObject) {
+  detail::UnRegisterExportFilter(filterObject);
+}
+
+// Creates the library (its constructor describes its functions) unless a library of the same
+// class name is registered.
+void jqRegisterFunctionLibrary(TjqFunctionLibraryClass libraryClass);
+// Removes the library's functions from the catalogue, frees it and closes the gap.
+void jqUnRegisterFunctionLibrary(TjqFunctionLibraryClass libraryClass);
+// Adds a record to the installed-function catalogue (jqInstalledFunctions).
+void jqAddFunctionDesc(TjqFunctionLibrary* library, const QString& funcName,
+                       const QString& category, const QString& description);
+
+// The classes of the built-in object types 0 (memo) to 4 (line), installed by the modules of
+// those views at start-up.
+void jqSetStandardViewClass(int typeCode, TjqViewClass viewClass);
+TjqViewClass jqStandardViewClass(int typeCode);
+
+// Error state shared by the form loader and the build.
+extern quint8 jqLoadError;
+extern QString jqLoadErrorMessage;
+// The next object ID; starts at 0 with the program and is never reset.
+extern qint32 jqObjectCounter;
+
+// Types 0..4 create the standard views; type 10 the first add-in entry whose class name equals
+// className exactly (TypeCode := 10); any other type gives nullptr. An unregistered class name
+// is added to jqLoadErrorMessage (with a carriage return), jqLoadError := 1, and EClassNotFound
+// carrying the whole accumulated message is raised. Every created object gets the next ID.
+std::unique_ptr<TjqView> jqCreateObject(int typeCode, const QString& className);
+
+// A copy of the font description turned a quarter counter-clockwise (text running upwards).
+std::unique_ptr<TFont> jqCreateRotatedFont(const TFont& font);
+// The platform data set behind the data set the current band reads, or nullptr.
+TDataSet* jqCurrentDataSet();
+// A name starting with "1".."9" makes a new user data set of that many records (isVirtual set;
+// the caller frees it); otherwise the TjqDataset component named relative to the report's
+// owner. The data set found is initialised.
+void jqGetDataSet(const QString& name, TjqDataset*& dataSet, bool& isVirtual);
+// Records an expression or script failure of the build in jqLoadErrorMessage and asks the
+// master report to stop.
+void jqExprError(const std::exception& e);
+// DefineProperties on obj when its property list is empty.
+void jqEnsureProps(TjqObject* obj);
+// "Object.Property" of a script: the object (page N for "PageN", else a report object, else the
+// current view) and the property name.
+void jqSplitObjectProp(const QString& text, TjqObject*& obj, QString& propertyName);
+// Each character as two upper-case hexadecimal digits, high digit first; and back.
+QString jqStrToHex(const QString& text);
+QString jqHexToStr(const QString& text);
+
+}  // namespace quarnel
