@@ -10,6 +10,7 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPageSetupDialog>
 #include <QPushButton>
 #include <QTest>
 
@@ -267,6 +268,29 @@ TEST(QtUiService, FontAndColourDialogs) {
   });
   ASSERT_TRUE(service.ColorDialog(color, true));
   EXPECT_EQ(color, clBlue);
+}
+
+TEST(QtUiService, PageSetupKeepsMarginsAndPaper) {
+  QtUiService service;
+  TPageSetupRequest page;
+  page.Printer.PaperSize = 9;  // A4
+  page.Printer.Orientation = 2;
+  page.MarginLeft = 1000;
+  page.MarginTop = 1500;
+  page.MarginRight = 2000;
+  page.MarginBottom = 2550;
+  test::WhenModal<QPageSetupDialog>([](QPageSetupDialog* dialog) { dialog->accept(); });
+  ASSERT_TRUE(service.PageSetupDialog(page));
+  EXPECT_EQ(page.Printer.PaperSize, 9);
+  EXPECT_EQ(page.Printer.Orientation, 2);
+  EXPECT_EQ(page.Printer.PaperWidth, 2100);
+  EXPECT_EQ(page.Printer.PaperHeight, 2970);
+  EXPECT_EQ(page.MarginLeft, 1000);
+  EXPECT_EQ(page.MarginTop, 1500);
+  EXPECT_EQ(page.MarginRight, 2000);
+  EXPECT_EQ(page.MarginBottom, 2550);
+  test::WhenModal<QPageSetupDialog>([](QPageSetupDialog* dialog) { dialog->reject(); });
+  EXPECT_FALSE(service.PageSetupDialog(page));
 }
 
 TEST(QtUiService, ClassicFiltersBecomeQtNameFilters) {
