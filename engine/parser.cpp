@@ -902,19 +902,18 @@ void TjqFunctionSplitter::SplitText(const QString& expression, int depth) {
     return true;
   };
 
+  // Bracket groups are split wherever they stand, not only when the text begins with one, so
+  // that "[Tax] + SUM([Amount])" finds its call too.
   int i = 1;
-  if (s.at(0) == QLatin1Char('[')) {
-    while (i <= n) {
+  while (i <= n) {
+    if (At(s, i) == QLatin1Char('[')) {
       int start = i;
       int finish = i;
       const QString group = jqGetBracketedText(s, start, finish);
       if (!expandVariable(group)) SplitText(group, depth + 1);
       i = finish + 1;
+      continue;
     }
-    return;
-  }
-
-  while (i <= n) {
     const QString name = TjqParser::GetIdentifier(s, i);
     const QChar next = At(s, i);
     if (next == QLatin1Char('(')) {
@@ -929,9 +928,9 @@ void TjqFunctionSplitter::SplitText(const QString& expression, int depth) {
       continue;
     }
     if (!name.isEmpty() && expandVariable(name)) continue;
-    // Blanks and operators between names are stepped over; brackets and parentheses are not.
-    if (IsIdentifierDelimiter(next) && next != QLatin1Char('(') && next != QLatin1Char(')') &&
-        next != QLatin1Char('[')) {
+    if (next == QLatin1Char('[')) continue;
+    // Blanks and operators between names are stepped over.
+    if (IsIdentifierDelimiter(next) && next != QLatin1Char(')')) {
       ++i;
       continue;
     }

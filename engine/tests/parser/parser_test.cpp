@@ -445,6 +445,8 @@ TEST(FunctionSplitter, FindsCallsInnerFirst) {
       {"string literal skipped", "'SUM(x)'", {}},
       {"other functions", "FormatFloat('0', SUM(x))", {"SUM(x)"}},
       {"parenthesised group", "(a) + SUM(x)", {"SUM(x)"}},
+      {"bracket before a call", "[Tax] + SUM([Amount])", {"SUM([Amount])"}},
+      {"indexed name before a call", "Arr[1] + MAX(x)", {"MAX(x)"}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
