@@ -44,14 +44,10 @@ void TForm::SetBounds(int left, int top, int width, int height) {
 bool TForm::Sizeable() const { return borderStyle_ == bsSizeable || borderStyle_ == bsSizeToolWin; }
 
 void TForm::SetClientSize(int width, int height) {
-  if (Sizeable()) {
-    resize(width, height);
-  } else {
-    setMinimumSize(0, 0);
-    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    resize(width, height);
-    if (isVisible()) setFixedSize(width, height);
-  }
+  setMinimumSize(0, 0);
+  setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  resize(width, height);
+  if (!Sizeable() && isVisible()) setFixedSize(width, height);
 }
 
 void TForm::SetBorderStyle(TFormBorderStyle style) {
@@ -179,10 +175,14 @@ int TForm::ShowModal() {
   // Modal forms are active while shown, whenever the window system gets round to saying so.
   SetActive(true);
   // The classic loop: handle events until a modal result sticks (the close query may refuse).
-  while (modalResult_ == mrNone) {
-    loop.exec();
+  // A result set while showing (by OnShow) ends it at once.
+  for (;;) {
+    if (modalResult_ == mrNone) loop.exec();
     if (!self) return mrCancel;  // freed by a handler while it ran
-    if (modalResult_ != mrNone && !CloseModal()) modalResult_ = mrNone;
+    if (modalResult_ != mrNone) {
+      if (CloseModal()) break;
+      modalResult_ = mrNone;
+    }
   }
   modalLoop_ = nullptr;
   hide();
@@ -191,12 +191,18 @@ int TForm::ShowModal() {
 }
 
 bool TForm::CloseModal() {
-  if (!CloseQuery()) return false;
-  TCloseAction action = caHide;
-  if (OnClose) OnClose(this, action);
-  if (action == caNone) return false;
-  if (action == caFree) Release();
-  return true;
+  // A failing handler is shown and keeps the form open, as the classic loop did.
+  try {
+    if (!CloseQuery()) return false;
+    TCloseAction action = caHide;
+    if (OnClose) OnClose(this, action);
+    if (action == caNone) return false;
+    if (action == caFree) Release();
+    return true;
+  } catch (const std::exception& error) {
+    Application().ShowException(error);
+    return false;
+  }
 }
 
 void TForm::SetModalResult(int result) {

@@ -13,6 +13,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/data_module.h"
 #include "platform/ui/screen.h"
+#include "platform/ui/scripted_ui_service.h"
 
 namespace quarnel {
 namespace {
@@ -128,6 +129,31 @@ TEST(Form, CloseQueryCanRefuseAndOnCloseCanKeepTheForm) {
   EXPECT_EQ(closes, 2);
 }
 
+TEST(Form, AResultSetWhileShowingEndsTheLoopAtOnce) {
+  TTestDialog dialog;
+  dialog.OnShow = [&](TObject*) { dialog.SetModalResult(mrCancel); };
+  EXPECT_EQ(dialog.ShowModal(), mrCancel);
+  EXPECT_FALSE(dialog.isVisible());
+}
+
+TEST(Form, AFailingCloseQueryIsShownAndKeepsTheFormOpen) {
+  TScriptedUiService script;
+  TUiServiceScope scope(script);
+  TTestDialog dialog;
+  int asked = 0;
+  dialog.OnCloseQuery = [&](TObject*, bool&) {
+    if (++asked == 1) throw EConvertError(QStringLiteral("'x' is not a valid integer value"));
+  };
+  test::WhenModal<TTestDialog>([](TTestDialog* shown) {
+    QTest::mouseClick(shown->OK, Qt::LeftButton);
+    QTimer::singleShot(20, shown, [shown] { QTest::mouseClick(shown->OK, Qt::LeftButton); });
+  });
+  EXPECT_EQ(dialog.ShowModal(), mrOk);
+  EXPECT_EQ(asked, 2);
+  ASSERT_EQ(script.Calls().size(), 1u);
+  EXPECT_EQ(script.Calls()[0].Text, QStringLiteral("'x' is not a valid integer value."));
+}
+
 // The progress window's way: the job starts from the window's own loop, may hide and show the
 // window (a dialog page does), and ends it by setting the modal result.
 TEST(Form, AJobInsideTheModalLoopEndsItWithoutTheUser) {
@@ -195,6 +221,9 @@ TEST(Form, PositionAndSize) {
   dialog.SetClientSize(300, 120);
   EXPECT_EQ(dialog.ClientWidth(), 300);
   EXPECT_EQ(dialog.minimumSize(), QSize(300, 120));
+  dialog.SetBorderStyle(bsSizeable);  // a sizeable frame lets the user resize again
+  EXPECT_EQ(dialog.minimumSize(), QSize(0, 0));
+  EXPECT_EQ(dialog.ClientWidth(), 300);
   dialog.Hide();
 
   TForm owner;
