@@ -162,31 +162,22 @@ TjqMoveCheck jqCheckMove(int along, int across, int alongLen, int acrossLen, int
 
 void jqReorientBar(std::vector<TjqBarChild>& children, bool horizontal, int& width, int& height) {
   if (horizontal ? width < height : height < width) std::swap(width, height);
+  const TAlign first = horizontal ? alLeft : alTop;
+  const TAlign last = horizontal ? alRight : alBottom;
   for (TjqBarChild& c : children) {
-    if (!c.Visible) continue;
-    if (horizontal) {
-      if (c.Align == alLeft || c.Align == alRight) continue;
-      const int length = c.Height;
-      if (c.Align == alBottom) {
-        c.Align = alRight;
-      } else {
-        c.Left = c.Top;
-        c.Align = alLeft;
-      }
-      c.Height = c.Width;
-      c.Width = length;
+    if (!c.Visible || c.Align == first || c.Align == last) continue;
+    if (c.Align == (horizontal ? alBottom : alRight)) {
+      c.Align = last;
     } else {
-      if (c.Align == alTop || c.Align == alBottom) continue;
-      const int length = c.Width;
-      if (c.Align == alRight) {
-        c.Align = alBottom;
+      if (horizontal) {
+        c.Left = c.Top;
       } else {
         c.Top = c.Left;
-        c.Align = alTop;
       }
-      c.Width = c.Height;
-      c.Height = length;
+      c.Align = first;
     }
+    // The length along the bar carries over, and so does the thickness.
+    std::swap(c.Width, c.Height);
   }
 }
 
