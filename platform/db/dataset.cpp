@@ -330,9 +330,16 @@ bool TDataSet::GetFieldData(int, void*) { return false; }
 
 bool TDataSet::GetFieldData(TField* field, void* buffer, bool nativeFormat) {
   if (nativeFormat || buffer == nullptr) return GetFieldData(field, buffer);
-  std::vector<char> temp(static_cast<size_t>(std::max(field->DataSize(), 8)));
-  bool result = GetFieldData(field, temp.data());
-  if (result) DataConvert(field, temp.data(), buffer, false);
+  // Only small fixed-size kinds differ between the forms; they fit on the stack.
+  alignas(8) char small[16];
+  std::vector<char> large;
+  char* temp = small;
+  if (field->DataSize() > 16) {
+    large.resize(static_cast<size_t>(field->DataSize()));
+    temp = large.data();
+  }
+  bool result = GetFieldData(field, temp);
+  if (result) DataConvert(field, temp, buffer, false);
   return result;
 }
 
@@ -343,9 +350,15 @@ void TDataSet::SetFieldData(TField* field, const void* buffer, bool nativeFormat
     SetFieldData(field, buffer);
     return;
   }
-  std::vector<char> temp(static_cast<size_t>(std::max(field->DataSize(), 8)));
-  DataConvert(field, buffer, temp.data(), true);
-  SetFieldData(field, temp.data());
+  alignas(8) char small[16];
+  std::vector<char> large;
+  char* temp = small;
+  if (field->DataSize() > 16) {
+    large.resize(static_cast<size_t>(field->DataSize()));
+    temp = large.data();
+  }
+  DataConvert(field, buffer, temp, true);
+  SetFieldData(field, temp);
 }
 
 void TDataSet::DataConvert(TField* field, const void* source, void* dest, bool toNative) {

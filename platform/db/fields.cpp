@@ -1152,6 +1152,9 @@ TField* TFields::Fields(int index) const {
 }
 
 TField* TFields::FindField(const QString& name) const {
+  // The exact spelling is the common case and much cheaper to compare.
+  for (TField* field : list_)
+    if (field->FieldName() == name) return field;
   for (TField* field : list_)
     if (field->FieldName().compare(name, Qt::CaseInsensitive) == 0) return field;
   return nullptr;

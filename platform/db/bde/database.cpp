@@ -288,7 +288,9 @@ void TDatabase::DoConnect() {
         Msg(SCannotOpenDatabase).arg(file, QStringLiteral("unable to open database file")), this);
   sqlite3* handle = nullptr;
   QByteArray path = file.toUtf8();
-  int rc = sqlite3_open_v2(path.constData(), &handle, SQLITE_OPEN_READWRITE, nullptr);
+  // Connections are used on one thread: no per-call locking.
+  int rc = sqlite3_open_v2(path.constData(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                           nullptr);
   if (rc != SQLITE_OK) {
     QString message =
         handle ? QString::fromUtf8(sqlite3_errmsg(handle)) : QString::fromUtf8(sqlite3_errstr(rc));

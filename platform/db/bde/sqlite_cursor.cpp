@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <QRegularExpression>
+#include <QStringDecoder>
 #include <cmath>
 #include <cstring>
 
@@ -40,6 +41,8 @@ T Get(const char*& p) {
   p += sizeof(T);
   return v;
 }
+
+bool ParseIsoDateTime(const char* t, int n, TDateTime& value);
 
 bool TextToBool(const unsigned char* text) {
   if (!text) return false;
@@ -177,26 +180,77 @@ QString DateTimeToSQLiteText(TDateTime value, TFieldType type) {
   return date + QLatin1Char(' ') + time;
 }
 
-bool SQLiteTextToDateTime(const QString& text, TDateTime& value) {
-  static const QRegularExpression re(
-      QStringLiteral("^\\s*(?:(\\d{4})-(\\d{1,2})-(\\d{1,2}))?(?:[ "
-                     "T]?(\\d{1,2}):(\\d{2})(?::(\\d{2})(?:\\.(\\d{1,9}))?)?)?\\s*$"));
-  QRegularExpressionMatch m = re.match(text);
-  if (!m.hasMatch() || (m.captured(1).isEmpty() && m.captured(4).isEmpty())) return false;
-  TDateTime date = 0, time = 0;
-  if (!m.captured(1).isEmpty() &&
-      !TryEncodeDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt(), date))
-    return false;
-  if (!m.captured(4).isEmpty()) {
-    int ms = 0;
-    if (!m.captured(7).isEmpty())
-      ms = QString(m.captured(7) + QStringLiteral("00")).left(3).toInt();
-    if (!TryEncodeTime(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt(), ms,
-                       time))
-      return false;
+namespace {
+
+// Reads 1..max digits at pos; false when there is none.
+bool Digits(const char* t, int n, int& pos, int max, int& value) {
+  int count = 0;
+  value = 0;
+  while (pos < n && count < max && t[pos] >= '0' && t[pos] <= '9') {
+    value = value * 10 + (t[pos] - '0');
+    ++pos;
+    ++count;
   }
+  return count > 0;
+}
+
+bool Expect(const char* t, int n, int& pos, char c) {
+  if (pos < n && t[pos] == c) {
+    ++pos;
+    return true;
+  }
+  return false;
+}
+
+// "YYYY-MM-DD", "HH:MM[:SS[.fff]]" or both separated by a blank or 'T', in ASCII bytes. Parsed
+// by hand: this runs once for every date value read.
+bool ParseIsoDateTime(const char* t, int n, TDateTime& value) {
+  while (n > 0 && (t[n - 1] == ' ' || t[n - 1] == '\t')) --n;
+  int pos = 0;
+  while (pos < n && (t[pos] == ' ' || t[pos] == '\t')) ++pos;
+  TDateTime date = 0, time = 0;
+  int a = 0, b = 0, c = 0;
+  bool hasDate = false, hasTime = false;
+  int start = pos;
+  if (Digits(t, n, pos, 4, a) && pos - start == 4 && Expect(t, n, pos, '-')) {
+    if (!Digits(t, n, pos, 2, b) || !Expect(t, n, pos, '-') || !Digits(t, n, pos, 2, c))
+      return false;
+    if (!TryEncodeDate(a, b, c, date)) return false;
+    hasDate = true;
+    if (pos < n && !Expect(t, n, pos, ' ') && !Expect(t, n, pos, 'T')) return false;
+  } else {
+    pos = start;
+  }
+  if (pos < n) {
+    int h = 0, m = 0, sec = 0, ms = 0;
+    if (!Digits(t, n, pos, 2, h) || !Expect(t, n, pos, ':') || !Digits(t, n, pos, 2, m))
+      return false;
+    if (Expect(t, n, pos, ':')) {
+      if (!Digits(t, n, pos, 2, sec)) return false;
+      if (Expect(t, n, pos, '.')) {
+        int digits = 0;
+        while (pos < n && t[pos] >= '0' && t[pos] <= '9') {
+          if (digits < 3) ms = ms * 10 + (t[pos] - '0');
+          ++digits;
+          ++pos;
+        }
+        if (digits == 0) return false;
+        for (int i = digits; i < 3; ++i) ms *= 10;
+      }
+    }
+    if (pos != n || !TryEncodeTime(h, m, sec, ms, time)) return false;
+    hasTime = true;
+  }
+  if (!hasDate && !hasTime) return false;
   value = date < 0 ? date - time : date + time;
   return true;
+}
+
+}  // namespace
+
+bool SQLiteTextToDateTime(const QString& text, TDateTime& value) {
+  QByteArray bytes = text.toUtf8();
+  return ParseIsoDateTime(bytes.constData(), static_cast<int>(bytes.size()), value);
 }
 
 void RaiseSQLiteError(sqlite3* db, int rc, const QString& context) {
@@ -436,12 +490,20 @@ void TSQLiteCursor::StoreRow(sqlite3_stmt* s, std::vector<char>& out) const {
       else
         Put(out, TDateTimeRec::DateTimeToNative(dt));
     } else if (IsStringKind(t)) {
-      const void* text = sqlite3_column_text16(s, i);
-      auto bytes = static_cast<quint32>(sqlite3_column_bytes16(s, i));
+      // SQLite keeps UTF-8; decoding it here is cheaper than asking for UTF-16.
+      const char* text = reinterpret_cast<const char*>(sqlite3_column_text(s, i));
+      int bytes = sqlite3_column_bytes(s, i);
       out.push_back(1);
-      Put(out, bytes / 2);
-      const char* p = static_cast<const char*>(text);
-      out.insert(out.end(), p, p + bytes);
+      size_t lengthAt = out.size();
+      Put(out, quint32(0));
+      size_t dataAt = out.size();
+      out.resize(dataAt + static_cast<size_t>(bytes) * 2);
+      QStringDecoder decoder(QStringDecoder::Utf8);
+      QChar* begin = reinterpret_cast<QChar*>(out.data() + dataAt);
+      QChar* end = decoder.appendToBuffer(begin, QByteArrayView(text, bytes));
+      auto units = static_cast<quint32>(end - begin);
+      std::memcpy(out.data() + lengthAt, &units, 4);
+      out.resize(dataAt + units * 2);
     } else {
       // Blobs, memos (UTF-8 text), bytes.
       const void* data;
