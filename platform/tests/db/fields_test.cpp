@@ -1,0 +1,179 @@
+// Field texts and conversions, validation hooks and the parsing of parameter markers.
+#include <gtest/gtest.h>
+
+#include "platform/db/bde/table.h"
+#include "platform/rtl/datetime.h"
+#include "platform/tests/db/db_test_support.h"
+
+namespace quarnel {
+namespace {
+
+class Fields : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    QString file = QDir(test::scratchDir()).filePath(QStringLiteral("fields.db"));
+    CreateDatabaseFromScript(file,
+                             QStringLiteral("CREATE TABLE f (id INTEGER PRIMARY KEY, s VARCHAR(3), "
+                                            "si SMALLINT, b BOOLEAN, fl REAL, "
+                                            "n NUMERIC(10,2), d DATE, dt DATETIME, tm TIME);"
+                                            "INSERT INTO f VALUES (1, 'abc', 7, 1, 1234.5, 12.5, "
+                                            "'2024-03-08', '2024-03-08 14:05:09', '07:08:09');"
+                                            "INSERT INTO f (id) VALUES (2);"));
+    table_.SetName(QStringLiteral("Items"));
+    table_.SetDatabaseName(file);
+    table_.SetTableName(QStringLiteral("f"));
+    table_.Open();
+  }
+  TField* F(const char* name) { return table_.FieldByName(QString::fromLatin1(name)); }
+  TTable table_;
+};
+
+TEST_F(Fields, TextsOfTheKinds) {
+  struct Row {
+    const char* field;
+    const char* asString;
+    const char* displayText;
+  } rows[] = {
+      {"s", "abc", "abc"},
+      {"si", "7", "7"},
+      {"b", "True", "True"},
+      {"fl", "1234,5", "1234,5"},
+      {"n", "12,5", "12,5"},
+      {"d", "08.03.2024", "08.03.2024"},
+      {"dt", "08.03.2024 14:05:09", "08.03.2024 14:05:09"},
+      {"tm", "7:08:09", "7:08:09"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.field);
+    EXPECT_EQ(F(row.field)->AsString(), QString::fromUtf8(row.asString));
+    EXPECT_EQ(F(row.field)->DisplayText(), QString::fromUtf8(row.displayText));
+  }
+  table_.Next();
+  for (const Row& row : rows) {
+    if (QByteArray(row.field) == "s") continue;
+    SCOPED_TRACE(row.field);
+    EXPECT_TRUE(F(row.field)->IsNull());
+    EXPECT_EQ(F(row.field)->AsString(), QString());
+    EXPECT_TRUE(F(row.field)->AsVariant().IsNull());
+  }
+  EXPECT_EQ(F("si")->AsInteger(), 0);
+  EXPECT_FALSE(F("b")->AsBoolean());
+}
+
+TEST_F(Fields, FormatsAndEvents) {
+  static_cast<TFloatField*>(F("fl"))->SetDisplayFormat(QStringLiteral("0.00"));
+  EXPECT_EQ(F("fl")->DisplayText(), QStringLiteral("1234,50"));
+  EXPECT_EQ(F("fl")->Text(), QStringLiteral("1234,50"));  // no EditFormat: DisplayFormat serves
+  static_cast<TFloatField*>(F("fl"))->SetEditFormat(QStringLiteral("0.000"));
+  EXPECT_EQ(F("fl")->Text(), QStringLiteral("1234,500"));
+  static_cast<TDateTimeField*>(F("d"))->SetDisplayFormat(QStringLiteral("yyyy/mm/dd"));
+  EXPECT_EQ(F("d")->DisplayText(), QStringLiteral("2024.03.08"));  // '/' is the date separator
+  static_cast<TBooleanField*>(F("b"))->SetDisplayValues(QStringLiteral("Да;Нет"));
+  EXPECT_EQ(F("b")->AsString(), QStringLiteral("Да"));
+  F("s")->OnGetText = [](TField* f, QString& text, bool display) {
+    text = display ? QStringLiteral("<") + f->AsString() + QStringLiteral(">") : f->AsString();
+  };
+  EXPECT_EQ(F("s")->DisplayText(), QStringLiteral("<abc>"));
+  EXPECT_EQ(F("s")->Text(), QStringLiteral("abc"));
+}
+
+TEST_F(Fields, SettingValuesChecksThem) {
+  table_.Edit();
+  F("b")->SetAsString(QStringLiteral("f"));  // a prefix of "False"
+  EXPECT_FALSE(F("b")->AsBoolean());
+  try {
+    F("b")->SetAsString(QStringLiteral("может"));
+    FAIL();
+  } catch (const EDatabaseError& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("'может' is not a valid boolean value for field 'b'"));
+  }
+  try {
+    F("si")->SetAsInteger(40000);
+    FAIL();
+  } catch (const EDatabaseError& e) {
+    EXPECT_EQ(
+        e.Message(),
+        QStringLiteral(
+            "40000 is not a valid value for field 'si'. The allowed range is -32768 to 32767"));
+  }
+  F("s")->SetAsString(QStringLiteral("a😀b"));  // never half a surrogate pair
+  EXPECT_EQ(F("s")->AsString(), QStringLiteral("a😀"));
+  F("s")->SetAsString(QStringLiteral("xy😀"));
+  EXPECT_EQ(F("s")->AsString(), QStringLiteral("xy"));
+  QString seen;
+  F("si")->OnValidate = [&](TField* f) {
+    seen = f->AsString();
+    if (f->AsInteger() < 0) DatabaseError(QStringLiteral("negative"));
+  };
+  F("si")->SetAsInteger(5);
+  EXPECT_EQ(seen, QStringLiteral("5"));
+  EXPECT_THROW(F("si")->SetAsInteger(-1), EDatabaseError);
+  EXPECT_EQ(F("si")->AsInteger(), 5);  // the rejected value did not land
+  F("d")->SetAsString(QStringLiteral("29.02.2024"));
+  EXPECT_EQ(F("d")->AsDateTime(), EncodeDate(2024, 2, 29));
+  EXPECT_EQ(F("dt")->OldValue().AsDateTime(), F("dt")->AsDateTime());
+  table_.Cancel();
+  try {
+    table_.FieldByName(QStringLiteral("nope"));
+    FAIL();
+  } catch (const EDatabaseError& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("Items: Field 'nope' not found"));
+  }
+  EXPECT_THROW(F("s")->SetAsString(QStringLiteral("x")), EDatabaseError);  // not editing
+  try {
+    F("d")->AsInteger();
+    FAIL();
+  } catch (const EDatabaseError& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("Cannot access field 'd' as type Integer"));
+  }
+}
+
+TEST(Params, ParseSQLFindsMarkersOutsideQuotesAndComments) {
+  struct Row {
+    const char* sql;
+    const char* parsed;
+    const char* names;
+  } rows[] = {
+      {"select * from t where a = :a and b = :b", "select * from t where a = ? and b = ?", "a,b"},
+      {"select ':x', \":y\" from t where c = :c", "select ':x', \":y\" from t where c = ?", "c"},
+      {"select a::text from t -- :no\nwhere d = :d /* :no */",
+       "select a::text from t -- :no\nwhere d = ? /* :no */", "d"},
+      {"select :\"имя поля\", :код, :a from t where x = :a", "select ?, ?, ? from t where x = ?",
+       "\"имя поля\",код,a,a"},
+      {"select 'it''s :q' from t where e = :e", "select 'it''s :q' from t where e = ?", "e"},
+      {"select a : b", "select a : b", ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.sql);
+    TParams params;
+    EXPECT_EQ(params.ParseSQL(QString::fromUtf8(row.sql), true), QString::fromUtf8(row.parsed));
+    TStringList names;
+    for (int i = 0; i < params.Count(); ++i) names.Add(params[i]->Name());
+    EXPECT_EQ(names.CommaText(), QString::fromUtf8(row.names));
+  }
+}
+
+TEST(Params, ValuesTypesAndBoundFlag) {
+  TParams params;
+  params.ParseSQL(QStringLiteral("select :a, :b"), true);
+  TParam* a = params.ParamByName(QStringLiteral("A"));  // names compare without case
+  EXPECT_FALSE(a->Bound());
+  a->SetValue(Variant(2.5));
+  EXPECT_EQ(a->DataType(), ftFloat);
+  EXPECT_TRUE(a->Bound());
+  a->SetDataType(ftInteger);
+  EXPECT_EQ(a->Value().VarType(), varInteger);
+  params[1]->SetDataType(ftDate);
+  params[1]->SetText(QStringLiteral("01.01.00"));
+  EXPECT_EQ(params[1]->AsDateTime(), EncodeDate(2000, 1, 1));
+  TParams copy;
+  copy.Assign(params);
+  EXPECT_TRUE(copy.IsEqual(params));
+  params[0]->Clear();
+  EXPECT_TRUE(params[0]->IsNull());
+  EXPECT_FALSE(copy.IsEqual(params));
+  EXPECT_THROW(params[2], EListError);
+}
+
+}  // namespace
+}  // namespace quarnel
