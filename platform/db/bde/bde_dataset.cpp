@@ -124,7 +124,7 @@ void TBDEDataSet::InternalInitFieldDefs() {
   std::unique_ptr<TSQLiteCursor> temp;
   TSQLiteCursor* cursor = cursor_.get();
   if (!cursor) {
-    temp = CreateCursor();
+    temp = CreateCursor(true);
     cursor = temp.get();
   }
   FieldDefs().Clear();
@@ -142,7 +142,7 @@ void TBDEDataSet::InternalInitFieldDefs() {
 }
 
 void TBDEDataSet::InternalOpen() {
-  cursor_ = CreateCursor();
+  cursor_ = CreateCursor(false);
   try {
     cursor_->SetKeepOnlyLast(uniDirectional_);
     InternalInitFieldDefs();

@@ -52,8 +52,9 @@ class TBDEDataSet : public TDataSet {
   void SetUniDirectional(bool value);
 
  protected:
-  // The statement to walk, executed; raises for bad SQL or a missing table.
-  virtual std::unique_ptr<TSQLiteCursor> CreateCursor() = 0;
+  // The statement to walk, executed; raises for bad SQL or a missing table. With describeOnly
+  // the cursor only serves the field definitions (a query need not have its parameters).
+  virtual std::unique_ptr<TSQLiteCursor> CreateCursor(bool describeOnly) = 0;
   // Leading cursor columns that are not fields (a table's rowid).
   virtual int HiddenColumns() const { return 0; }
   // Writes the edited or inserted record (active buffer) back; returns the row's new values

@@ -94,7 +94,7 @@ std::unique_ptr<TSQLiteCursor> TQuery::PrepareCursor() {
   return std::make_unique<TSQLiteCursor>(db->Handle(), text_);
 }
 
-void TQuery::BindParams(TSQLiteCursor& cursor) {
+void TQuery::BindParams(TSQLiteCursor& cursor, bool strict) {
   TDataSet* master = DataSource() ? DataSource()->DataSet() : nullptr;
   if (master && master->Active()) {
     for (int i = 0; i < params_.Count(); ++i) {
@@ -108,18 +108,20 @@ void TQuery::BindParams(TSQLiteCursor& cursor) {
   int count = std::min(params_.Count(), cursor.ParamCount());
   for (int i = 0; i < count; ++i) {
     TParam* p = params_[i];
-    if (p->DataType() == ftUnknown && p->Value().IsEmpty())
+    if (p->DataType() == ftUnknown && p->Value().IsEmpty()) {
+      if (!strict) continue;
       DatabaseError(Msg(SNoParameterValue).arg(p->Name()), this);
+    }
     cursor.Bind(i + 1, p->Value(), p->DataType());
   }
-  if (cursor.ParamCount() > count)
+  if (strict && cursor.ParamCount() > count)
     DatabaseError(Msg(SNoParameterValue).arg(QString::number(count + 1)), this);
 }
 
-std::unique_ptr<TSQLiteCursor> TQuery::CreateCursor() {
+std::unique_ptr<TSQLiteCursor> TQuery::CreateCursor(bool describeOnly) {
   auto cursor = PrepareCursor();
   if (!cursor->HasRows()) DatabaseError(QStringLiteral("Error creating cursor handle"), this);
-  BindParams(*cursor);
+  BindParams(*cursor, !describeOnly);
   cursor->Execute();
   return cursor;
 }

@@ -42,14 +42,15 @@ class TQuery : public TDBDataSet {
   void Notification(TComponent* component, TOperation operation) override;
 
  protected:
-  std::unique_ptr<TSQLiteCursor> CreateCursor() override;
+  std::unique_ptr<TSQLiteCursor> CreateCursor(bool describeOnly) override;
 
  private:
   class TQueryDataLink;
   void QueryChanged();
   void RefreshParams();
   std::unique_ptr<TSQLiteCursor> PrepareCursor();
-  void BindParams(TSQLiteCursor& cursor);
+  // Strict binding insists on a value (or a type) for every parameter.
+  void BindParams(TSQLiteCursor& cursor, bool strict = true);
 
   TStringList sql_;
   QString text_;

@@ -85,6 +85,9 @@ TEST_F(BdeWrite, ParameterErrors) {
   q.SetDatabaseName(file_);
   q.SetSQL(QStringLiteral("SELECT * FROM t WHERE id = :id AND s = ':not_a_param' -- :nor_this"));
   ASSERT_EQ(q.ParamCount(), 1);
+  q.FieldDefs().Update();  // describing needs no parameter values
+  EXPECT_EQ(q.FieldDefs().Count(), 16);
+  EXPECT_FALSE(q.Active());
   try {
     q.Open();
     FAIL();
