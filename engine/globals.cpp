@@ -2,11 +2,13 @@
 
 #include <QHash>
 
+#include "engine/db_functions.h"
 #include "engine/dialog_control.h"
 #include "engine/function_library.h"
 #include "engine/interpreter.h"
 #include "engine/parser.h"
 #include "engine/registries.h"
+#include "engine/std_functions.h"
 #include "engine/string_table.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
@@ -30,7 +32,6 @@ TjqCompressor* jqCompressor = nullptr;
 std::vector<TjqView*>* jqWatchList = nullptr;
 TForm* jqDialogForm = nullptr;
 std::function<std::unique_ptr<TForm>()> jqProgressFormFactory;
-std::function<void(bool)> jqEngineFunctionLibraries;
 
 int jqCharset = 204;
 std::array<QString, jqBandTypeCount> jqBandNames;
@@ -238,7 +239,8 @@ void TjqGlobals::Build() {
 
   o.installedFunctions = std::make_unique<TjqInstalledFunctions>();
   jqInstalledFunctions = o.installedFunctions.get();
-  if (jqEngineFunctionLibraries) jqEngineFunctionLibraries(true);
+  jqRegisterFunctionLibrary(jqFunctionLibraryClassOf<TjqStdFunctionLibrary>());
+  jqRegisterFunctionLibrary(jqFunctionLibraryClassOf<TDatabaseFunctionLibrary>());
 
   o.parser = std::make_unique<TjqParser>();
   jqParser = o.parser.get();
@@ -277,7 +279,8 @@ void TjqGlobals::Teardown() {
   Tolerant([&] { o.progressForm.reset(); });
   jqDialogForm = nullptr;
   Tolerant([&] { o.dialogForm.reset(); });
-  if (jqEngineFunctionLibraries) jqEngineFunctionLibraries(false);
+  jqUnRegisterFunctionLibrary(jqFunctionLibraryClassOf<TjqStdFunctionLibrary>());
+  jqUnRegisterFunctionLibrary(jqFunctionLibraryClassOf<TDatabaseFunctionLibrary>());
   jqParser = nullptr;
   o.parser.reset();
   jqInterpreter = nullptr;

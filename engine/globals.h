@@ -108,10 +108,6 @@ extern TForm* jqDialogForm;                 // hidden parent of dialog-page cont
 // jqProgressForm stays nullptr.
 extern std::function<std::unique_ptr<TForm>()> jqProgressFormFactory;
 
-// Step 7 of start-up: registers (true) or, at shutdown, unregisters (false) the standard and the
-// database function library, in that order.
-extern std::function<void(bool registering)> jqEngineFunctionLibraries;
-
 // Localised tables.
 extern int jqCharset;                                     // character set of engine fonts (204)
 extern std::array<QString, jqBandTypeCount> jqBandNames;  // by band type 0..22

@@ -355,16 +355,4 @@ void TAggregateFunctionsSplitter::SplitScript(const TStrings& lines) {
   interpreter.CollectFunctions(lines, matchFuncs_.get(), variables_, splitTo_);
 }
 
-void jqRegisterEngineFunctionLibraries() {
-  jqEngineFunctionLibraries = [](bool registering) {
-    if (registering) {
-      jqRegisterFunctionLibrary(jqFunctionLibraryClassOf<TjqStdFunctionLibrary>());
-      jqRegisterFunctionLibrary(jqFunctionLibraryClassOf<TDatabaseFunctionLibrary>());
-    } else {
-      jqUnRegisterFunctionLibrary(jqFunctionLibraryClassOf<TjqStdFunctionLibrary>());
-      jqUnRegisterFunctionLibrary(jqFunctionLibraryClassOf<TDatabaseFunctionLibrary>());
-    }
-  };
-}
-
 }  // namespace quarnel

@@ -43,9 +43,4 @@ class TAggregateFunctionsSplitter final : public TjqFunctionSplitter {
   std::unique_ptr<TStringList> matchFuncs_;
 };
 
-// Installs start-up step 7 (jqEngineFunctionLibraries of the engine globals): register the
-// standard, then the database library, and unregister both in that order at shutdown. Called
-// once by the program's start-up before jqInitEngine (tests too).
-void jqRegisterEngineFunctionLibraries();
-
 }  // namespace quarnel

@@ -389,11 +389,18 @@ void jqGetComponents(TComponent* owner, const TClassInfo& componentClass, TStrin
   TScreen& screen = Screen();
   for (int i = 0; i < screen.FormCount(); ++i) addFrom(screen.Forms(i));
   for (int i = 0; i < screen.DataModuleCount(); ++i) addFrom(screen.DataModules(i));
+  auto listed = [&screen](const TDataModule* module) {
+    for (int i = 0; i < screen.DataModuleCount(); ++i)
+      if (screen.DataModules(i) == module) return true;
+    return false;
+  };
   for (int i = 0; i < screen.FormCount(); ++i) {
     TForm* host = screen.Forms(i);
     if (host->ClassName() != u"TDataModuleForm") continue;
+    // A hosted module that Screen lists already was listed above.
     for (int j = 0; j < host->ComponentCount(); ++j)
-      if (auto* module = dynamic_cast<TDataModule*>(host->Components(j))) addFrom(module);
+      if (auto* module = dynamic_cast<TDataModule*>(host->Components(j)); module && !listed(module))
+        addFrom(module);
   }
 }
 

@@ -22,7 +22,6 @@ namespace {
 // report's function handler does during a build.
 class EngineFixture : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { jqRegisterEngineFunctionLibraries(); }
 
   void SetUp() override {
     jqParser->OnFunction = [](const QString& name, const Variant& p1, const Variant& p2,

@@ -7,6 +7,7 @@
 #include "engine/function_library.h"
 #include "engine/interpreter.h"
 #include "engine/parser.h"
+#include "engine/registries.h"
 #include "engine/string_table.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
@@ -28,7 +29,12 @@ TEST(EngineLifetime, CreatesAndFreesEverythingInNestedScopes) {
     }
     EXPECT_EQ(jqParser, parser);
     EXPECT_NE(jqSharedLines, nullptr);
-    EXPECT_NE(jqInstalledFunctions, nullptr);
+    ASSERT_NE(jqInstalledFunctions, nullptr);
+    // Step 7: the standard library first, then the database library, with their catalogue.
+    ASSERT_EQ(jqFunctionLibsCount, 2);
+    EXPECT_EQ(jqFunctionLibs[0]->ClassName(), u"TjqStdFunctionLibrary");
+    EXPECT_EQ(jqFunctionLibs[1]->ClassName(), u"TDatabaseFunctionLibrary");
+    EXPECT_FALSE(jqInstalledFunctions->GetFunctionDescription(QStringLiteral("SUM")).isEmpty());
     EXPECT_NE(jqInterpreter, nullptr);
     EXPECT_NE(jqVariables, nullptr);
     EXPECT_TRUE(jqVariables->Sorted());
@@ -47,6 +53,7 @@ TEST(EngineLifetime, CreatesAndFreesEverythingInNestedScopes) {
   EXPECT_EQ(jqDialogForm, nullptr);
   EXPECT_EQ(jqConsts, nullptr);
   EXPECT_EQ(jqInstalledFunctions, nullptr);
+  EXPECT_EQ(jqFunctionLibsCount, 0);
   jqDoneEngine();  // an unmatched shutdown does nothing
   EXPECT_FALSE(jqEngineInitialized());
 }
