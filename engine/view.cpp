@@ -10,6 +10,7 @@
 #include "engine/interpreter.h"
 #include "engine/model_links.h"
 #include "engine/parser.h"
+#include "engine/scoped_value.h"
 #include "engine/stream_utils.h"
 #include "engine/string_table.h"
 #include "platform/graphics/canvas.h"
@@ -37,20 +38,6 @@ int RoundPx(double x) {
 // Parallel lines of a styled frame are drawn one by one; a width beyond this is clipped so that
 // a corrupt record cannot keep the drawing busy for minutes.
 constexpr int kMaxFrameLines = 1000;
-
-// Puts a value back when the scope ends.
-template <class T>
-class Restore {
- public:
-  explicit Restore(T& target) : target_(target), saved_(target) {}
-  ~Restore() { target_ = saved_; }
-  Restore(const Restore&) = delete;
-  Restore& operator=(const Restore&) = delete;
-
- private:
-  T& target_;
-  T saved_;
-};
 
 // A script of an object runs through the engine's interpreter. Like the classic build, the lines
 // compiled despite errors still run; the editors refuse scripts with errors.
@@ -317,7 +304,7 @@ void TjqView::StreamOut(TStream& stream) {
   RunScript(Script);
   if (!Visible) return;
 
-  Restore<QString> keepTag(Tag);
+  TjqScopedValue<QString> keepTag(Tag);
   if (Tag.contains(u'[')) ExpandVariables(Tag);
 
   if (jqCurBand && jqModelLinks.BandTop) {
@@ -531,8 +518,7 @@ void TjqView::Assign(TjqView& source) {
   Name = source.Name;
   TypeCode = source.TypeCode;
   Selected = source.Selected;
-  Restore<quint8> keepVersion(jqStreamVersion);
-  jqStreamVersion = jqCurrentStreamVersion;
+  TjqScopedValue<quint8> keepVersion(jqStreamVersion, jqCurrentStreamVersion);
   source.PreparedMode = 0;
   PreparedMode = 0;
   TMemoryStream stream;
