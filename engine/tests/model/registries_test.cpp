@@ -8,6 +8,7 @@
 #include "engine/globals.h"
 #include "engine/model_links.h"
 #include "engine/string_table.h"
+#include "platform/db/bde/query.h"
 #include "platform/graphics/font.h"
 #include "platform/rtl/component.h"
 #include "platform/rtl/exceptions.h"
@@ -310,6 +311,53 @@ TEST_F(Registries, ExprErrorComposesTheMessageAndStopsTheBuild) {
   jqExprError(EConvertError(QStringLiteral("x")));
   EXPECT_EQ(jqLoadErrorMessage, jqLoadStr(55200) + QStringLiteral("\r\r") + jqLoadStr(55201) +
                                     QStringLiteral(" Sales\r\rx"));
+}
+
+TEST_F(Registries, CurrentDataSetFollowsTheBandType) {
+  FakeReport report;
+  TQuery reportData, masterData, detailData;
+  TjqDBDataSet reportSet, masterSet, detailSet;
+  reportSet.SetDataSet(&reportData);
+  masterSet.SetDataSet(&masterData);
+  detailSet.SetDataSet(&detailData);
+  report.dataset = &reportSet;
+  report.Install();
+  EXPECT_EQ(jqCurrentDataSet(), &reportData);  // no band: the report's own data set
+
+  int bandType = btMasterData;
+  bool reportPage = true;
+  jqCurPage = reinterpret_cast<TjqPage*>(&report);
+  jqCurBand = reinterpret_cast<TjqBand*>(&report);
+  jqModelLinks.BandType = [&](TjqBand*) { return bandType; };
+  jqModelLinks.IsReportPage = [&](TjqPage*) { return reportPage; };
+  jqModelLinks.DataBandDataset = [&](TjqPage*, int type) -> TjqDataset* {
+    if (type == btMasterData) return &masterSet;
+    if (type == btDetailData) return &detailSet;
+    return nullptr;  // no such band on the page
+  };
+  struct Row {
+    int type;
+    TDataSet* expected;
+  };
+  const Row rows[] = {
+      {btReportTitle, &masterData},   {btPageFooter, &masterData}, {btGroupFooter, &masterData},
+      {btDetailHeader, &reportData},  {btDetailData, &detailData}, {btDetailFooter, &detailData},
+      {btSubDetailData, &reportData}, {btOverlay, &reportData},    {btCrossData, &reportData},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.type);
+    bandType = row.type;
+    EXPECT_EQ(jqCurrentDataSet(), row.expected);
+  }
+  reportPage = false;  // a dialog page keeps the report's data set
+  bandType = btMasterData;
+  EXPECT_EQ(jqCurrentDataSet(), &reportData);
+
+  TjqUserDataset user;
+  report.dataset = &user;
+  jqCurBand = nullptr;
+  EXPECT_EQ(jqCurrentDataSet(), nullptr);  // not over a platform data set
+  jqCurPage = nullptr;
 }
 
 TEST_F(Registries, EnsurePropsDeclaresOnce) {
