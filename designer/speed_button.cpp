@@ -583,13 +583,7 @@ bool TjqSpeedButton::event(QEvent* e) {
   if (e->type() == QEvent::Shortcut &&
       static_cast<QShortcutEvent*>(e)->shortcutId() == shortcutId_) {
     // The accelerator of the caption clicks an enabled button and is consumed.
-    if (Enabled() && isVisible()) {
-      try {
-        Click();
-      } catch (const std::exception& error) {
-        Application().ShowException(error);
-      }
-    }
+    if (Enabled() && isVisible()) jqHandleEvent([this] { Click(); });
     return true;
   }
   return TjqCustomControl::event(e);

@@ -35,9 +35,10 @@ class AlignWatcher final : public QObject {
 };
 
 void EnsureAlignWatcher(QWidget* parent) {
-  if (parent->findChild<AlignWatcher*>(QString(), Qt::FindDirectChildrenOnly) == nullptr) {
-    new AlignWatcher(parent);
-  }
+  static const char kWatched[] = "jqAlignWatched";
+  if (parent->property(kWatched).toBool()) return;
+  parent->setProperty(kWatched, true);
+  new AlignWatcher(parent);
 }
 
 struct MouseTrack {
@@ -54,16 +55,6 @@ TMouseButton ButtonOf(Qt::MouseButton button) {
   if (button == Qt::RightButton) return mbRight;
   if (button == Qt::MiddleButton) return mbMiddle;
   return mbLeft;
-}
-
-// No exception may leave an event handler: the user is shown it there.
-template <typename F>
-void Guarded(F&& work) {
-  try {
-    work();
-  } catch (const std::exception& error) {
-    Application().ShowException(error);
-  }
 }
 
 const TFont& DefaultFont() {
@@ -123,6 +114,17 @@ void jqAlignControls(QWidget* parent) {
       widgets[i]->setGeometry(b.ToQRect());
     }
   }
+}
+
+TjqAlignUpdate::TjqAlignUpdate(QWidget* parent)
+    : parent_(parent), outermost_(!Aligning().contains(parent)) {
+  if (outermost_) Aligning().insert(parent);
+}
+
+TjqAlignUpdate::~TjqAlignUpdate() {
+  if (!outermost_) return;
+  Aligning().remove(parent_);
+  jqAlignControls(parent_);
 }
 
 TPoint jqCursorPos() { return Mouse().held ? Mouse().position : QCursor::pos(); }
@@ -292,26 +294,26 @@ void TjqCustomControl::resizeEvent(QResizeEvent* event) {
 void TjqCustomControl::mousePressEvent(QMouseEvent* event) {
   jqTrackMouse(*event);
   const QPoint p = event->position().toPoint();
-  Guarded([&] { MouseDown(ButtonOf(event->button()), ShiftStateOf(*event), p.x(), p.y()); });
+  jqHandleEvent([&] { MouseDown(ButtonOf(event->button()), ShiftStateOf(*event), p.x(), p.y()); });
 }
 
 void TjqCustomControl::mouseMoveEvent(QMouseEvent* event) {
   jqTrackMouse(*event);
   const QPoint p = event->position().toPoint();
-  Guarded([&] { MouseMove(ShiftStateOf(*event), p.x(), p.y()); });
+  jqHandleEvent([&] { MouseMove(ShiftStateOf(*event), p.x(), p.y()); });
 }
 
 void TjqCustomControl::mouseReleaseEvent(QMouseEvent* event) {
   jqTrackMouse(*event);
   const QPoint p = event->position().toPoint();
-  Guarded([&] { MouseUp(ButtonOf(event->button()), ShiftStateOf(*event), p.x(), p.y()); });
+  jqHandleEvent([&] { MouseUp(ButtonOf(event->button()), ShiftStateOf(*event), p.x(), p.y()); });
 }
 
 void TjqCustomControl::mouseDoubleClickEvent(QMouseEvent* event) {
   jqTrackMouse(*event);
   const QPoint p = event->position().toPoint();
   // The classic double click is a press with the double flag; controls add their own reaction.
-  Guarded([&] {
+  jqHandleEvent([&] {
     MouseDown(ButtonOf(event->button()), ShiftStateOf(*event) | ssDouble, p.x(), p.y());
     DblClick();
   });
@@ -319,12 +321,12 @@ void TjqCustomControl::mouseDoubleClickEvent(QMouseEvent* event) {
 
 void TjqCustomControl::enterEvent(QEnterEvent* event) {
   QWidget::enterEvent(event);
-  Guarded([&] { MouseEnter(); });
+  jqHandleEvent([&] { MouseEnter(); });
 }
 
 void TjqCustomControl::leaveEvent(QEvent* event) {
   QWidget::leaveEvent(event);
-  Guarded([&] { MouseLeave(); });
+  jqHandleEvent([&] { MouseLeave(); });
 }
 
 }  // namespace quarnel

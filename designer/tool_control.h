@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QString>
 #include <QWidget>
+#include <exception>
 
 class QMouseEvent;
 
@@ -17,6 +18,7 @@ class QMouseEvent;
 #include "platform/graphics/font.h"
 #include "platform/graphics/rect.h"
 #include "platform/rtl/component.h"
+#include "platform/ui/application.h"
 
 namespace quarnel {
 
@@ -30,6 +32,19 @@ bool jqIsVisible(const QWidget* widget);
 // Places the aligned children of parent inside its client rectangle (see jqAlignItems). Runs
 // again whenever the parent is resized; nested calls for the same parent are ignored.
 void jqAlignControls(QWidget* parent);
+// Holds the layout of a parent's aligned children while several of them change, and lays the
+// parent out once when it goes (nested holds for one parent leave that to the outermost).
+class TjqAlignUpdate final {
+ public:
+  explicit TjqAlignUpdate(QWidget* parent);
+  ~TjqAlignUpdate();
+  TjqAlignUpdate(const TjqAlignUpdate&) = delete;
+  TjqAlignUpdate& operator=(const TjqAlignUpdate&) = delete;
+
+ private:
+  QWidget* parent_;
+  bool outermost_;
+};
 // The client rectangle of a widget: that of a tool control, else the whole widget.
 TRect jqClientRect(const QWidget* widget);
 
@@ -38,6 +53,17 @@ TRect jqClientRect(const QWidget* widget);
 TPoint jqCursorPos();
 // Windows that take part in drags without being tool controls report their mouse events here.
 void jqTrackMouse(const QMouseEvent& event);
+
+// Runs the work of an event handler: no exception may leave a Qt event handler, so a failure is
+// shown to the user right there.
+template <typename F>
+void jqHandleEvent(F&& work) {
+  try {
+    work();
+  } catch (const std::exception& error) {
+    Application().ShowException(error);
+  }
+}
 
 // Classic 3D frame of width 1: top and left lines in topColor, bottom and right in bottomColor;
 // rect shrinks by one pixel on each side.
