@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/globals.h"
+#include "engine/registries.h"
 #include "engine/string_table.h"
 #include "platform/rtl/strings.h"
 #include "platform/rtl/sysutils.h"
@@ -38,7 +38,7 @@ bool TjqFunctionLibrary::OnFunction(const QString& name, const Variant& p1, cons
 
 void TjqFunctionLibrary::AddFunctionDesc(const QString& name, const QString& category,
                                          const QString& description) {
-  if (jqInstalledFunctions) jqInstalledFunctions->Add(this, name, category, description);
+  jqAddFunctionDesc(this, name, category, description);
 }
 
 TjqInstalledFunctions::TjqInstalledFunctions() = default;

@@ -175,8 +175,22 @@ double SnapToInteger(double x) {
 TjqVariables::TjqVariables() = default;
 TjqVariables::~TjqVariables() = default;
 
+namespace {
+
+// The identity of a variable name. Names that are already upper-case ASCII (as the parser hands
+// them over) are their own key, without a copy.
+QString VariableKey(const QString& name) {
+  for (const QChar c : name) {
+    const char16_t u = c.unicode();
+    if (u >= 0x80 || (u >= 'a' && u <= 'z')) return AnsiUpperCase(name);
+  }
+  return name;
+}
+
+}  // namespace
+
 TjqVariables::Entry* TjqVariables::Find(const QString& name) const {
-  return index_.value(AnsiUpperCase(name), nullptr);
+  return index_.value(VariableKey(name), nullptr);
 }
 
 const Variant* TjqVariables::FindVariable(const QString& name) const {
@@ -215,7 +229,7 @@ void TjqVariables::SetVariable(const QString& name, const Variant& value) {
     e->value = value;
     return;
   }
-  auto entry = std::make_unique<Entry>(Entry{name, AnsiUpperCase(name), value});
+  auto entry = std::make_unique<Entry>(Entry{name, VariableKey(name), value});
   Entry* raw = entry.get();
   if (sorted_)
     entries_.insert(entries_.begin() + SortedPosition(name), std::move(entry));
@@ -269,7 +283,7 @@ QString TjqVariables::GetName(int index) const {
 void TjqVariables::SetName(int index, const QString& name) {
   if (sorted_ || index < 0 || index >= Count()) return;
   entries_[index]->name = name;
-  entries_[index]->key = AnsiUpperCase(name);
+  entries_[index]->key = VariableKey(name);
   Reindex();
 }
 
