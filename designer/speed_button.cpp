@@ -386,7 +386,6 @@ TjqSpeedButton::TjqSpeedButton(TComponent* owner, QWidget* parent)
   ++Shared().liveButtons;
   glyph_->OnChange = [this] { Invalidate(); };
   resize(22, 22);
-  setMouseTracking(false);
 }
 
 TjqSpeedButton::~TjqSpeedButton() {

@@ -284,6 +284,39 @@ TEST_F(SpeedButtonTest, FlatGrayedInactiveUntilTheMouseIsOver) {
   EXPECT_EQ(At(button->Buffer(), 3 + 5, 3 + 5), clRed);
 }
 
+TEST_F(SpeedButtonTest, CaptionColours) {
+  TjqSpeedButton* button = AddButton(0);
+  button->SetBounds(0, 40, 80, 22);
+  button->SetCaption(QStringLiteral("&Wide"));
+  auto count = [](const QImage& img, TColor color) {
+    int n = 0;
+    // Inside the button's face, away from its bevel.
+    for (int y = 2; y < img.height() - 2; ++y) {
+      for (int x = 2; x < img.width() - 2; ++x) n += At(img, x, y) == color ? 1 : 0;
+    }
+    return n;
+  };
+  QImage img = button->Buffer();
+  EXPECT_GT(count(img, clBlack), 0);
+  EXPECT_EQ(count(img, clGray), 0);
+
+  // Disabled: gray text with a white copy one pixel right and down.
+  button->SetEnabled(false);
+  img = button->Buffer();
+  EXPECT_EQ(count(img, clBlack), 0);
+  EXPECT_GT(count(img, clGray), 0);
+  int shadowed = 0;
+  for (int y = 2; y < img.height() - 3; ++y) {
+    for (int x = 2; x < img.width() - 3; ++x) {
+      if (At(img, x, y) == clGray && At(img, x + 1, y + 1) != clGray) {
+        EXPECT_EQ(At(img, x + 1, y + 1), clWhite) << x << "," << y;
+        ++shadowed;
+      }
+    }
+  }
+  EXPECT_GT(shadowed, 0);
+}
+
 TEST_F(SpeedButtonTest, LargeButtonsPaintAlike) {
   const auto glyph = MakeGlyph();
   TjqSpeedButton* small = AddButton(10);
