@@ -118,6 +118,33 @@ TEST_F(DockTest, ToolbarsFillRowsAndDocksFollow) {
   EXPECT_EQ(bottom_->Height(), 27);
 }
 
+TEST_F(DockTest, SideDocksGrowInwardsAndKeepTheirOuterEdge) {
+  TjqToolBar* bar1 = MakeBar(QStringLiteral("Bar1"), 2, right_);
+  EXPECT_FALSE(bar1->Horizontal());
+  EXPECT_EQ(bar1->Width(), 26);
+  EXPECT_EQ(right_->Width(), 27);
+  EXPECT_EQ(right_->Left(), 600 - 27);
+  EXPECT_EQ(bar1->Left(), 1);
+  TjqToolBar* bar2 = MakeBar(QStringLiteral("Bar2"), 2, right_);
+  EXPECT_EQ(right_->Width(), 53);
+  EXPECT_EQ(right_->Left(), 600 - 53);
+  EXPECT_EQ(bar2->Left(), 1);
+  EXPECT_EQ(bar1->Left(), 27);
+
+  // The inner toolbar dragged one row outwards lands after the other one; the row it left
+  // closes.
+  const QPoint start = GripPoint(bar2);
+  Press(bar2->Grip(), start);
+  Move(bar2->Grip(), start + QPoint(30, 0));
+  Release(bar2->Grip(), start + QPoint(30, 0));
+  EXPECT_FALSE(bar2->Floating());
+  EXPECT_EQ(right_->Width(), 27);
+  EXPECT_EQ(right_->Left(), 600 - 27);
+  EXPECT_EQ(bar2->Left(), 1);
+  EXPECT_EQ(bar1->Left(), 1);
+  EXPECT_EQ(bar2->Top(), bar1->Height());
+}
+
 TEST_F(DockTest, DraggingAloneOneRowDownFloats) {
   TjqToolBar* bar = MakeBar(QStringLiteral("Bar1"), 3, top_);
   const QPoint start = GripPoint(bar);
