@@ -47,8 +47,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;  // a clear error is the expected answer to a bad record
   }
 
-  // What was read writes back in the current form and reads again to the same fields.
+  // What was read writes back in the current form and reads again to the same fields. A prepared
+  // page writes the expanded memo, which is what it read.
   jqStreamVersion = 25;
+  if (prepared) view.ExpandedMemo.Assign(view.Memo);
   TMemoryStream out;
   view.SaveToStream(out);
   out.SetPosition(0);
