@@ -11,9 +11,13 @@
 #include "engine/registries.h"
 #include "engine/std_functions.h"
 #include "engine/string_table.h"
+#include "platform/db/bde/database.h"
+#include "platform/db/bde/query.h"
 #include "platform/rtl/formatting.h"
 #include "platform/rtl/strings.h"
+#include "platform/ui/data_module.h"
 #include "platform/ui/scripted_ui_service.h"
+#include "tests/common/test_support.h"
 
 namespace quarnel {
 namespace {
@@ -22,7 +26,6 @@ namespace {
 // report's function handler does during a build.
 class EngineFixture : public ::testing::Test {
  protected:
-
   void SetUp() override {
     jqParser->OnFunction = [](const QString& name, const Variant& p1, const Variant& p2,
                               const Variant& p3, Variant& value) {
@@ -142,9 +145,40 @@ TEST_F(EngineFixture, DescribesTheCatalogue) {
     jqInstalledFunctions->GetFunctionList(jqLoadStr(row.category), &list);
     EXPECT_GE(list.IndexOf(name), 0);
   }
-  TStringList categories;
-  jqInstalledFunctions->GetCategoryList(&categories);
-  EXPECT_EQ(categories.Count(), 9);
+  // Every catalogued name, by category; each description names its function.
+  const std::pair<int, QStringList> categories[] = {
+      {55349, {"AVG", "COUNT", "MAX", "MIN", "SUM"}},
+      {55350, {"DATE", "DAYOF", "MONTHOF", "STRTODATE", "STRTOTIME", "TIME", "YEAROF"}},
+      {55351,
+       {"COPY", "FORMATDATETIME", "FORMATFLOAT", "FORMATTEXT", "LENGTH", "LOWERCASE", "NAMECASE",
+        "POS", "STR", "TRIM", "UPPERCASE"}},
+      {55352,
+       {"COLUMN#", "IF", "INPUT", "LINE#", "LINETHROUGH#", "MESSAGEBOX", "PAGE#", "TOTALPAGES"}},
+      {55353, {"FRAC", "INT", "MAXNUM", "MINNUM", "MOD", "ROUND"}},
+      {55354, {"AND", "FALSE", "NOT", "OR", "TRUE"}},
+      {55355,
+       {"CURY", "DEC", "FINALPASS", "FREESPACE", "INC", "MODALRESULT", "MRCANCEL", "MROK",
+        "NEWCOLUMN", "NEWPAGE", "PAGEHEIGHT", "PAGEWIDTH", "PROGRESS", "SHOWBAND", "STOPREPORT"}},
+      {55620, {"FIELDISNULL"}},
+      {55622,
+       {"REPORTAUTOR", "REPORTCOMMENT", "REPORTDATE", "REPORTLASTCHANGE", "REPORTNAME", "VBUILD",
+        "VMAJOR", "VMINOR", "VRELEASE"}},
+  };
+  int total = 0;
+  for (const auto& [category, names] : categories) {
+    SCOPED_TRACE(category);
+    TStringList list;
+    jqInstalledFunctions->GetFunctionList(jqLoadStr(category), &list);
+    EXPECT_EQ(Names(list), names);
+    for (const QString& name : names)
+      EXPECT_TRUE(jqInstalledFunctions->GetFunctionDescription(name).contains(name))
+          << name.toStdString();
+    total += static_cast<int>(names.size());
+  }
+  EXPECT_EQ(total, 67);
+  TStringList categoryList;
+  jqInstalledFunctions->GetCategoryList(&categoryList);
+  EXPECT_EQ(categoryList.Count(), 9);
   TStringList all;
   jqInstalledFunctions->GetFunctionList(jqLoadStr(55348), &all);
   EXPECT_EQ(all.Count(), 67);
@@ -222,6 +256,29 @@ TEST_F(EngineFixture, FieldIsNullWithoutADataSetIsTrue) {
   EXPECT_EQ(Eval(QStringLiteral("FIELDISNULL('Amount')")), Variant(true));
   // Outside a build there is no report to look the data set up from.
   EXPECT_THROW(Eval(QStringLiteral("fieldisnull('Nowhere.Amount')")), EClassNotFound);
+}
+
+TEST_F(EngineFixture, FieldIsNullReadsTheReferencedField) {
+  const QString file = QDir(test::scratchDir()).filePath(QStringLiteral("null.db"));
+  CreateDatabaseFromScript(file, QStringLiteral("create table t(a integer, b integer);"
+                                                "insert into t values (1, null);"));
+  TDataModule module;
+  module.SetName(QStringLiteral("Data"));
+  auto* query = new TQuery(&module);
+  query->SetName(QStringLiteral("Q1"));
+  query->SetDatabaseName(file);
+  query->SetSQL(QStringLiteral("select a, b from t"));
+  query->Open();
+
+  EXPECT_EQ(Eval(QStringLiteral("FIELDISNULL('Data.Q1.b')")), Variant(true));
+  EXPECT_EQ(Eval(QStringLiteral("FIELDISNULL('Data.Q1.\"A\"')")), Variant(false));
+  EXPECT_EQ(Eval(QStringLiteral("FIELDISNULL('NoSuchForm.Q1.A')")), Variant(true));
+  try {
+    Eval(QStringLiteral("FIELDISNULL('Data.Q1.Missing')"));
+    ADD_FAILURE() << "a missing field must raise";
+  } catch (const Exception& e) {
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("'Missing'"))) << e.what();
+  }
 }
 
 // Bands and build state of the aggregate functions, as the band engine will provide them.
