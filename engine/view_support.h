@@ -1,0 +1,44 @@
+#pragma once
+// Small pieces the engine's own views share: the check items of their designer menus and the
+// attributes of their successor-XML elements.
+#include <QString>
+#include <QtGlobal>
+#include <functional>
+
+class QAction;
+class QMenu;
+
+namespace quarnel {
+
+class TCanvas;
+class TStream;
+class TjqView;
+
+// Round(x) of layout and drawing: the nearest integer, halves to the even neighbour; clamped to
+// the int range so that corrupt geometry cannot overflow.
+int jqRoundPx(double x);
+
+// The font of the engine's designer drawings (titles, placeholders): Arial 8, black, regular,
+// upright.
+void jqSetDesignFont(TCanvas& canvas);
+
+// Whom a menu command changes: every selected object of the designer's page that its
+// restrictions let change, or only the view whose menu it is (when allowed).
+enum class TjqMenuTarget { Selection, ThisView };
+
+// Appends a check item showing whether `flag` is set in the view's Flags. Its click flips the
+// mark and sets the flag to the new state in the target objects, between the designer's
+// BeforeObjectsChange and AfterObjectsChange.
+QAction* jqAddFlagItem(QMenu* popup, const QString& caption, TjqView* view, quint16 flag,
+                       TjqMenuTarget target);
+
+// Runs `change` on every selected object of the designer's page whose Restrictions have none of
+// the `forbidden` bits, between BeforeObjectsChange and AfterObjectsChange. Without a designer
+// nothing happens.
+void jqChangeSelection(quint16 forbidden, const std::function<void(TjqView* view)>& change);
+
+// Writes the attribute " name="value"" as it stands; callers escape text values.
+void jqWriteXMLAttr(TStream& stream, const QString& name, const QString& value);
+void jqWriteXMLAttr(TStream& stream, const QString& name, qint64 value);
+
+}  // namespace quarnel
