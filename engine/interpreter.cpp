@@ -23,6 +23,7 @@ constexpr int kMaxNesting = 256;
 // Executed lines between two looks at the event queue and the stop flag.
 constexpr int kPollInterval = 4096;
 constexpr int kLineCacheLimit = 8192;
+constexpr int kScriptCacheLimit = 1024;
 
 const QString kNeedEndMessage = QStringLiteral("Need \";\" or \"end\" here");
 const QString kNeedThenMessage = QStringLiteral("Need \"then\" here");
@@ -617,28 +618,39 @@ bool TjqInterpretator::StopRequested() { return false; }
 void TjqInterpretator::PrepareScript(const TStrings& source, TStrings& compiled, TStrings& errors) {
   compiled.Clear();
   errors.Clear();
-  ScriptCompiler compiler(source);
-  compiler.Compile();
-  if (compiler.error) errors.Add(compiler.ErrorLine());
-
-  // Converted first, so that a conversion error leaves compiled empty rather than half filled.
-  QStringList converted;
-  for (const QString& line : compiler.lines) {
-    const char16_t op = line.isEmpty() ? 0 : line.at(0).unicode();
-    if (op == kJumpIfFalse) {
-      converted << line.left(3) + parser_->ToPostfix(line.mid(3));
-    } else if (op == kJump) {
-      converted << line;
-    } else if (op == kCall) {
-      converted << QChar(kCall) + parser_->ToPostfix(line.mid(1));
-    } else {
-      const qsizetype blank = line.indexOf(QLatin1Char(' '));
-      const QString target = blank < 0 ? line : line.left(blank);
-      converted << target + QLatin1Char(' ') +
-                       parser_->ToPostfix(blank < 0 ? QString() : line.mid(blank + 1));
-    }
+  // Views and bands compile their scripts each time they run them; the result depends on the
+  // text alone, so a text compiled before is not compiled again.
+  QString key;
+  for (int i = 0; i < source.Count(); ++i) {
+    key += source.Get(i);
+    key += QLatin1Char('\r');
   }
-  compiled.AddStrings(converted);
+  auto cached = scriptCache_.constFind(key);
+  if (cached == scriptCache_.constEnd()) {
+    ScriptCompiler compiler(source);
+    compiler.Compile();
+    CompiledScript script;
+    if (compiler.error) script.error = compiler.ErrorLine();
+    for (const QString& line : compiler.lines) {
+      const char16_t op = line.isEmpty() ? 0 : line.at(0).unicode();
+      if (op == kJumpIfFalse) {
+        script.lines << line.left(3) + parser_->ToPostfix(line.mid(3));
+      } else if (op == kJump) {
+        script.lines << line;
+      } else if (op == kCall) {
+        script.lines << QChar(kCall) + parser_->ToPostfix(line.mid(1));
+      } else {
+        const qsizetype blank = line.indexOf(QLatin1Char(' '));
+        const QString target = blank < 0 ? line : line.left(blank);
+        script.lines << target + QLatin1Char(' ') +
+                            parser_->ToPostfix(blank < 0 ? QString() : line.mid(blank + 1));
+      }
+    }
+    if (scriptCache_.size() >= kScriptCacheLimit) scriptCache_.clear();
+    cached = scriptCache_.insert(key, std::move(script));
+  }
+  if (!cached->error.isEmpty()) errors.Add(cached->error);
+  compiled.AddStrings(cached->lines);
 }
 
 std::shared_ptr<const TjqInterpretator::Line> TjqInterpretator::Decode(const QString& text) {

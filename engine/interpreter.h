@@ -9,6 +9,7 @@
 //   name blank postfix assignment
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <vector>
 
@@ -56,8 +57,14 @@ class TjqInterpretator : public TObject {
  private:
   std::shared_ptr<const Line> Decode(const QString& line);
 
+  struct CompiledScript {
+    QStringList lines;
+    QString error;  // the first error line, empty on success
+  };
+
   std::unique_ptr<TjqParser> parser_;
   QHash<QString, std::shared_ptr<const Line>> lineCache_;
+  QHash<QString, CompiledScript> scriptCache_;  // by source text
 };
 
 // What assignments of a script reach in the report being built. The report component implements

@@ -115,6 +115,7 @@ TEST(ScriptCompiler, ProducesLineCode) {
     SCOPED_TRACE(row.name);
     TestInterpreter interpreter;
     EXPECT_EQ(interpreter.Compile(row.source), row.expected);
+    EXPECT_EQ(interpreter.Compile(row.source), row.expected);
   }
 }
 
@@ -152,9 +153,12 @@ TEST(ScriptCompiler, ReportsTheFirstErrorWithItsPosition) {
     TestInterpreter interpreter;
     TStringList compiled;
     TStringList errors;
-    interpreter.PrepareScript(*Lines(row.source), compiled, errors);
-    ASSERT_EQ(errors.Count(), 1);
-    EXPECT_EQ(errors.Get(0), row.error);
+    // The second time the compiled text comes from the interpreter's cache.
+    for (int pass = 0; pass < 2; ++pass) {
+      interpreter.PrepareScript(*Lines(row.source), compiled, errors);
+      ASSERT_EQ(errors.Count(), 1);
+      EXPECT_EQ(errors.Get(0), row.error);
+    }
   }
 }
 
