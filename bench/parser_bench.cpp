@@ -115,16 +115,25 @@ void BM_RunScript(benchmark::State& state) {
 }
 BENCHMARK(BM_RunScript);
 
-void BM_CompileScript(benchmark::State& state) {
-  BenchInterpreter interpreter;
+// cold: a fresh interpreter compiles the text; cached: the same interpreter again.
+void BM_CompileScript(benchmark::State& state, bool cached) {
   TStringList source;
   for (const char* line : kScript) source.Add(QString::fromLatin1(line));
   TStringList compiled;
   TStringList errors;
-  for (auto _ : state) interpreter.PrepareScript(source, compiled, errors);
+  BenchInterpreter warm;
+  for (auto _ : state) {
+    if (cached) {
+      warm.PrepareScript(source, compiled, errors);
+    } else {
+      BenchInterpreter interpreter;
+      interpreter.PrepareScript(source, compiled, errors);
+    }
+  }
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_CompileScript);
+BENCHMARK_CAPTURE(BM_CompileScript, cold, false);
+BENCHMARK_CAPTURE(BM_CompileScript, cached, true);
 
 }  // namespace
 }  // namespace quarnel
