@@ -3,7 +3,7 @@
 // canvas.
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QRandomGenerator>
 #include <QStringList>
 
@@ -81,7 +81,7 @@ BENCHMARK(BM_LayOut100kMemosWithWordBreak)->Unit(benchmark::kMillisecond)->Itera
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);
+  QApplication app(argc, argv);
   const quarnel::TjqEngineScope engine;
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -82,11 +82,17 @@ class LineWrapper {
   int CharEnd(int to) const {
     return (to < len_ && At(to).isHighSurrogate() && At(to + 1).isLowSurrogate()) ? to + 1 : to;
   }
-  bool Overflows(int from, int to) const { return measure_(Sub(from, CharEnd(to))) > width_; }
+  int Measure(const QString& text) {
+    const int w = measure_(text);
+    if (!text.isEmpty() && w > 0) charWidth_ = double(w) / double(text.size());
+    return w;
+  }
+  bool Overflows(int from, int to) { return Measure(Sub(from, CharEnd(to))) > width_; }
   // The first position in from..last that is not a blank and whose text from `start` is wider
-  // than the line; last + 1 when there is none. Widths grow with the text, so the first
-  // overflowing prefix is found by galloping and bisection.
-  int FirstOverflow(int start, int from, int last) const;
+  // than the line; last + 1 when there is none. Widths grow with the text, so the search starts
+  // where the mean character width of the text measured so far expects the line to end, and
+  // gallops and bisects from there: a few measurements per line instead of one per character.
+  int FirstOverflow(int start, int from, int last);
 
   const QString& s_;
   const int len_;
@@ -94,20 +100,39 @@ class LineWrapper {
   const bool wordBreak_;
   const TjqTextWidth& measure_;
   QStringList& out_;
+  double charWidth_ = 0;  // mean width of the characters measured last
 };
 
-int LineWrapper::FirstOverflow(int start, int from, int last) const {
+int LineWrapper::FirstOverflow(int start, int from, int last) {
   if (from > last) return last + 1;
   int good = from - 1;  // the text up to `good` fits (or is empty)
-  int bad = 0;          // the text up to `bad` overflows
-  for (int step = 1;; step *= 2) {
-    const int probe = std::min(good + step, last);
-    if (Overflows(start, probe)) {
+  int bad = last + 1;   // the text up to `bad` overflows
+  int probe = from;
+  if (charWidth_ > 0) {
+    const double fitting = double(width_) / charWidth_;
+    probe = int(std::clamp<double>(start + fitting - 1, from, last));
+  }
+  if (Overflows(start, probe)) {
+    bad = probe;
+    for (int step = 1; bad - step > good; step *= 2) {
+      probe = bad - step;
+      if (!Overflows(start, probe)) {
+        good = probe;
+        break;
+      }
       bad = probe;
-      break;
     }
-    if (probe == last) return last + 1;
+  } else {
     good = probe;
+    for (int step = 1; good < last; step *= 2) {
+      probe = std::min(good + step, last);
+      if (Overflows(start, probe)) {
+        bad = probe;
+        break;
+      }
+      good = probe;
+    }
+    if (good == last) return last + 1;
   }
   while (bad - good > 1) {
     const int mid = good + (bad - good) / 2;
@@ -124,7 +149,7 @@ int LineWrapper::FirstOverflow(int start, int from, int last) const {
 
 void LineWrapper::Run() {
   const bool hasBreaks = s_.contains(u'\r') || s_.contains(u'\n');
-  if (!hasBreaks && (len_ <= 1 || measure_(s_) <= width_)) {
+  if (!hasBreaks && (len_ <= 1 || Measure(s_) <= width_)) {
     out_ << s_ + jqLineMark;
     return;
   }
@@ -163,7 +188,7 @@ void LineWrapper::Run() {
       if (!breaks.empty()) {
         i = cand;
         for (int p : breaks) {
-          if (measure_(Sub(start, cand + p) + u'-') > width_) break;
+          if (Measure(Sub(start, cand + p) + u'-') > width_) break;
           hyphenated = true;
           i = cand + p;
         }
