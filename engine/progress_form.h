@@ -1,0 +1,58 @@
+#pragma once
+// TjqProgressForm: the small modal window that runs a long job of a report (a build, a print,
+// an export) and lets the user cancel it. The job starts from the window's own message loop
+// once the window is shown, so that it can update the labels while it pumps events.
+// One instance, jqProgressForm, lives from engine start-up to shutdown and serves every job.
+#include <QString>
+#include <exception>
+#include <functional>
+
+#include "platform/ui/form.h"
+
+class QLabel;
+class QPushButton;
+
+namespace quarnel {
+
+class TjqReport;
+class TjqProgressForm;
+
+using TjqProgressStep = std::function<void(TjqProgressForm* form)>;
+
+class TjqProgressForm final : public TForm {
+  QUARNEL_OBJECT(TjqProgressForm, TForm)
+
+ public:
+  explicit TjqProgressForm(TComponent* owner = nullptr);
+  ~TjqProgressForm() override;
+
+  // Shows the window modally and runs OnStep from its message loop; returns the modal result
+  // (1 finished, 2 cancelled or stopped). The job ends the window by setting the modal result.
+  // An exception that leaves the job closes the window and is raised again from here, so that
+  // it never passes through the event loop.
+  int Execute(TjqReport* report);
+  // The Cancel button: asks the report to stop and ends the window with mrCancel.
+  void Button1Click();
+
+  TjqReport* JobReport = nullptr;  // not owned
+  TjqProgressStep OnStep;
+  QString BaseText;  // put before the page number in Label1
+
+  QLabel* Label1 = nullptr;
+  QLabel* Label2 = nullptr;
+  QPushButton* Button1 = nullptr;
+
+ private:
+  void StartJob();
+
+  std::exception_ptr jobError_;
+};
+
+// The engine-wide progress window as its own class; nullptr before start-up or when another
+// window class was installed.
+TjqProgressForm* jqProgress();
+
+// Installs the progress window's factory in the engine's start-up (jqProgressFormFactory).
+void jqRegisterProgressForm();
+
+}  // namespace quarnel
