@@ -8,6 +8,8 @@
 #include "engine/line_view.h"
 #include "engine/memo_view.h"
 #include "engine/picture_view.h"
+#include "engine/registries.h"
+#include "engine/standard_views.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/jpeg_image.h"
 #include "platform/graphics/picture.h"
@@ -355,6 +357,36 @@ TEST_F(ViewStreamTest, CorruptedRecordsNeverCrash) {
       }
     }
   }
+}
+
+TEST_F(ViewStreamTest, StandardViewsByTypeCodeAndAssign) {
+  jqRegisterStandardViews();
+  const struct {
+    int type;
+    const char* cls;
+  } rows[] = {{otMemo, "TjqMemoView"},
+              {otPicture, "TjqPictureView"},
+              {otBand, "TjqBandView"},
+              {otSubReport, "TjqSubReportView"},
+              {otLine, "TjqLineView"}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.cls);
+    const std::unique_ptr<TjqView> v = jqCreateObject(row.type, QString());
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->ClassName(), QString::fromLatin1(row.cls));
+    EXPECT_EQ(v->TypeCode, row.type);
+  }
+  // A copy through the stream takes the memo's own data as well.
+  TjqMemoView source, copy;
+  source.Memo.SetText(QStringLiteral("Ёлка"));
+  source.HighlightCondition = QStringLiteral("[X] > 1");
+  source.LineSpacing = 7;
+  source.Font.SetSize(16);
+  copy.Assign(source);
+  EXPECT_EQ(copy.Memo.Get(0), u"Ёлка");
+  EXPECT_EQ(copy.HighlightCondition, u"[X] > 1");
+  EXPECT_EQ(copy.LineSpacing, 7);
+  EXPECT_EQ(copy.Font.Size(), 16);
 }
 
 }  // namespace
