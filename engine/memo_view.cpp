@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QMenu>
 
+#include "engine/dataset.h"
 #include "engine/designer_protocol.h"
 #include "engine/display_format.h"
 #include "engine/globals.h"
@@ -13,7 +14,6 @@
 #include "engine/stream_utils.h"
 #include "engine/string_table.h"
 #include "engine/view_support.h"
-#include "platform/db/fields.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
 #include "platform/rtl/streams.h"
@@ -156,9 +156,7 @@ void TjqMemoView::DefineProperties() {
   AddProperty(QStringLiteral("RTLReading"), pkBoolean);
 }
 
-void TjqMemoView::LoadFromBlobField(TField* field) {
-  if (field) ExpandedMemo.SetText(field->AsString());
-}
+void TjqMemoView::LoadFromBlobField(TField* field) { jqAssignBlobTo(field, ExpandedMemo); }
 
 void TjqMemoView::SetFont(const TFont& font) { Font.Assign(font); }
 

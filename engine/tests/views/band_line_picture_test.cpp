@@ -1,5 +1,7 @@
 // Band and sub-report views, line views and picture views: properties, build-time links,
-// drawing probes, clip regions and menus.
+// drawing probes, clip regions, menus and blob fields.
+#include <sqlite3.h>
+
 #include <QAction>
 #include <QFile>
 #include <QMenu>
@@ -9,10 +11,12 @@
 #include "engine/band_view.h"
 #include "engine/dataset.h"
 #include "engine/line_view.h"
+#include "engine/memo_view.h"
 #include "engine/parser.h"
 #include "engine/picture_view.h"
 #include "engine/registries.h"
 #include "engine/standard_views.h"
+#include "platform/db/bde/query.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/picture.h"
 #include "platform/rtl/exceptions.h"
@@ -524,6 +528,65 @@ TEST_F(PictureViewTest, ScriptPropertiesAndMenu) {
   EXPECT_EQ(Captions(menu),
             (QStringList{"-", "Растягиваемый", "Центрировать", "Сохранять пропорции"}));
   EXPECT_FALSE(menu.actions().last()->isEnabled());
+}
+
+// A SQLite file with a picture and a text in blob columns, then a row of Nulls.
+QString BlobDatabase(const QByteArray& picture) {
+  const QString file = test::scratchDir() + QStringLiteral("/blobs.db");
+  sqlite3* db = nullptr;
+  sqlite3_open(file.toUtf8().constData(), &db);
+  sqlite3_exec(db, "CREATE TABLE pics (id INTEGER, img BLOB, note MEMO)", nullptr, nullptr,
+               nullptr);
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(db, "INSERT INTO pics VALUES (?, ?, ?)", -1, &st, nullptr);
+  sqlite3_bind_int(st, 1, 1);
+  sqlite3_bind_blob(st, 2, picture.constData(), int(picture.size()), SQLITE_TRANSIENT);
+  const QByteArray note = QStringLiteral("из базы").toUtf8();
+  sqlite3_bind_text(st, 3, note.constData(), int(note.size()), SQLITE_TRANSIENT);
+  sqlite3_step(st);
+  sqlite3_reset(st);
+  sqlite3_bind_int(st, 1, 2);
+  sqlite3_bind_null(st, 2);
+  sqlite3_bind_null(st, 3);
+  sqlite3_step(st);
+  sqlite3_finalize(st);
+  sqlite3_close(db);
+  return file;
+}
+
+TEST_F(PictureViewTest, BlobFieldsFillPicturesAndMemos) {
+  const QByteArray bmp = Solid(3, 2, clRed)->SaveToBytes();
+  TQuery query;
+  query.SetDatabaseName(BlobDatabase(bmp));
+  query.SetSQL(QStringLiteral("SELECT img, note FROM pics ORDER BY id"));
+  query.Open();
+  TField* img = query.FieldByName(QStringLiteral("img"));
+  ASSERT_NE(img, nullptr);
+
+  TjqPictureView p;
+  p.LoadFromBlobField(img);
+  ASSERT_NE(p.Picture().Graphic(), nullptr);
+  EXPECT_TRUE(p.Picture().Graphic()->InheritsFrom(TBitmap::StaticClassInfo()));
+  EXPECT_EQ(p.Picture().Width(), 3);
+  // Data of another kind than BlobType says is a clear error, and the picture stays empty.
+  p.BlobType = btJPG;
+  EXPECT_THROW(p.LoadFromBlobField(img), Exception);
+  EXPECT_TRUE(p.Picture().Empty());
+
+  TjqMemoView m;
+  m.LoadFromBlobField(query.FieldByName(QStringLiteral("note")));
+  EXPECT_EQ(m.ExpandedMemo.ToStringList(), QStringList{QStringLiteral("из базы")});
+
+  // A Null field leaves an empty picture; the preview paints nothing for it.
+  query.Next();
+  p.BlobType = btBMP;
+  p.LoadFromBlobField(img);
+  EXPECT_EQ(p.Picture().Graphic(), nullptr);
+  jqDocMode = 1;
+  Page page(100, 60);
+  p.SetBounds(5, 5, 60, 40);
+  p.Draw(&page.canvas);
+  EXPECT_EQ(page.LeftmostInk(0, 0, 100, 60), -1);
 }
 
 }  // namespace
