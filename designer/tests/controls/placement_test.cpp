@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QTest>
 
 #include "designer/dock.h"
@@ -113,6 +114,24 @@ TEST(PlacementTest, MissingAndDamagedValuesKeepTheWindow) {
   EXPECT_EQ(form.Top(), 50);
   EXPECT_EQ(form.Width(), 300);
   EXPECT_EQ(form.Height(), 250);
+}
+
+TEST(PlacementTest, CorruptSettingsFileOpensTheWindowsAsDesigned) {
+  QFile file(QString::fromLocal8Bit(qgetenv("QUARNEL_CONFIG_DIR")) +
+             QStringLiteral("/HKEY_CURRENT_USER.ini"));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(QByteArray("[Software\\Quorvellan\\Form\\TForm\x00\xff\n\x01=\xfe\xfe\n[[[", 28));
+  file.close();
+  TForm form;
+  form.SetBounds(40, 50, 300, 200);
+  EXPECT_NO_THROW(jqRestoreFormPosition(form));
+  EXPECT_EQ(form.Width(), 300);
+  ToolWindow window;
+  const QRect bounds = window.bar->geometry();
+  EXPECT_NO_THROW(jqRestoreToolBarPosition(*window.bar));
+  EXPECT_EQ(window.bar->Dock(), window.top);
+  EXPECT_EQ(window.bar->geometry(), bounds);
+  EXPECT_TRUE(window.bar->IsShown());
 }
 
 TEST(PlacementTest, FloatingToolbarComesBackFloatingInANewWindow) {
