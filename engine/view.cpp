@@ -1,6 +1,5 @@
 #include "engine/view.h"
 
-#include <QAction>
 #include <QMenu>
 #include <algorithm>
 #include <cmath>
@@ -13,6 +12,7 @@
 #include "engine/scoped_value.h"
 #include "engine/stream_utils.h"
 #include "engine/string_table.h"
+#include "engine/view_support.h"
 #include "platform/graphics/canvas.h"
 #include "platform/rtl/formatting.h"
 #include "platform/rtl/streams.h"
@@ -24,16 +24,6 @@ namespace quarnel {
 TjqModelLinks jqModelLinks;
 
 namespace {
-
-// Round to the nearest integer, halves to the even neighbour; clamped to the int range so that
-// corrupt geometry cannot overflow.
-int RoundPx(double x) {
-  if (std::isnan(x)) return 0;
-  const double r = std::nearbyint(x);
-  if (r >= 2147483647.0) return 2147483647;
-  if (r <= -2147483648.0) return -2147483647 - 1;
-  return static_cast<int>(r);
-}
 
 // Parallel lines of a styled frame are drawn one by one; a width beyond this is clipped so that
 // a corrupt record cannot keep the drawing busy for minutes.
@@ -206,7 +196,7 @@ void TjqView::DrawFrame() {
     c.LineTo(r, s);
     c.LineTo(r, s - 4);
   }
-  const int w = RoundPx(FrameWidth);
+  const int w = jqRoundPx(FrameWidth);
   c.Pen().SetColor(FrameColor);
   c.Pen().SetWidth(w);
   const bool dbl = FrameStyle == jqpsDouble;
@@ -263,22 +253,22 @@ void TjqView::BeginDraw() {
     ScaleX = ScaleY = 1.0;
     OffsetX = OffsetY = 0;
   }
-  Left = RoundPx(double(RoundPx(Left * ScaleX)) + OffsetX);
-  Top = RoundPx(double(RoundPx(Top * ScaleY)) + OffsetY);
-  Width = RoundPx(ScaleX * Width);
-  Height = RoundPx(ScaleY * Height);
+  Left = jqRoundPx(double(jqRoundPx(Left * ScaleX)) + OffsetX);
+  Top = jqRoundPx(double(jqRoundPx(Top * ScaleY)) + OffsetY);
+  Width = jqRoundPx(ScaleX * Width);
+  Height = jqRoundPx(ScaleY * Height);
 
   const double fw = saved_.FrameWidth;
   FrameWidth = static_cast<float>(ScaleX * fw);
-  const int a = RoundPx(ScaleX * fw / 2);
-  const int b = RoundPx(ScaleY * fw / 2);
-  GapX = a + RoundPx(ScaleX * saved_.GapX);
-  GapY = RoundPx(ScaleY * saved_.GapY) + b / 2;
+  const int a = jqRoundPx(ScaleX * fw / 2);
+  const int b = jqRoundPx(ScaleY * fw / 2);
+  GapX = a + jqRoundPx(ScaleX * saved_.GapX);
+  GapY = jqRoundPx(ScaleY * saved_.GapY) + b / 2;
 
-  const int e = RoundPx((ScaleX * fw - 1) / 2);
-  const int f = RoundPx((ScaleY * fw - 1) / 2);
-  drawRight_ = RoundPx((double(saved_.Left) + saved_.Width) * ScaleX + OffsetX);
-  drawBottom_ = RoundPx((double(saved_.Top) + saved_.Height) * ScaleY + OffsetY);
+  const int e = jqRoundPx((ScaleX * fw - 1) / 2);
+  const int f = jqRoundPx((ScaleY * fw - 1) / 2);
+  drawRight_ = jqRoundPx((double(saved_.Left) + saved_.Width) * ScaleX + OffsetX);
+  drawBottom_ = jqRoundPx((double(saved_.Top) + saved_.Height) * ScaleY + OffsetY);
 
   DrawArea.Left = Left + ((FrameTyp & frLeft) ? e : 0);
   DrawArea.Top = Top + ((FrameTyp & frTop) ? f : 0);
@@ -333,7 +323,7 @@ qint32 TjqView::FrameWidthToStored(float frameWidth) {
   const double fw = frameWidth;
   const bool whole = fw == std::floor(fw);
   if (whole && fw <= 10) return static_cast<qint32>(fw);
-  if (fw < 0) return RoundPx(fw);  // a negative width has no thousandths form
+  if (fw < 0) return jqRoundPx(fw);  // a negative width has no thousandths form
   const double thousandths = std::nearbyint(fw * 1000);
   if (thousandths >= 2147483647.0) return 2147483647;
   // Stored values up to 10 read back as whole pixels, so a width below 0.0105 takes the nearest
@@ -429,9 +419,9 @@ void TjqView::WriteXMLElement(TStream& stream) {
     cls = QStringLiteral("TjqxSubreport");
   else if (cls.startsWith(u"Tjq"))
     cls = QStringLiteral("Tjqx") + cls.mid(3);
-  QString xml = QLatin1Char('<') + cls;
-  auto attr = [&xml](const QString& name, const QString& value) {
-    xml += QLatin1Char(' ') + name + QStringLiteral("=\"") + value + QLatin1Char('"');
+  jqXMLWrite(stream, QLatin1Char('<') + cls);
+  auto attr = [&stream](const QString& name, const QString& value) {
+    jqWriteXMLAttr(stream, name, value);
   };
   auto num = [&attr](const QString& name, qint64 value) { attr(name, QString::number(value)); };
   // Names are identifiers in practice; escaping keeps the document well-formed when not.
@@ -474,43 +464,28 @@ void TjqView::WriteXMLElement(TStream& stream) {
   if (Restrictions & jqrDontMove) restrictions |= 4;
   if (Restrictions & jqrDontDelete) restrictions |= 8;
   num(QStringLiteral("Restrictions"), restrictions);
-  jqXMLWrite(stream, xml);
 }
 
 void TjqView::FillPopupMenu(QMenu* popup) {
   if (!popup) return;
   popup->addSeparator();
-  QAction* item = popup->addAction(jqLoadStr(55190));
-  item->setCheckable(true);
-  item->setChecked((Flags & flStretched) != 0);
-  QObject::connect(item, &QAction::triggered, item, [](bool checked) {
-    TjqReportDesigner* designer = jqCurrentDesigner;
-    if (!designer) return;
-    designer->BeforeObjectsChange();
-    if (designer->EditedPage && jqModelLinks.PageObjects) {
-      for (TjqView* v : jqModelLinks.PageObjects(designer->EditedPage)) {
-        if (!v->Selected || (v->Restrictions & jqrDontModify)) continue;
-        v->Flags = checked ? (v->Flags | flStretched) : (v->Flags & ~flStretched);
-      }
-    }
-    designer->AfterObjectsChange();
-  });
+  jqAddFlagItem(popup, jqLoadStr(55190), this, flStretched, TjqMenuTarget::Selection);
 }
 
 TRegion TjqView::GetClipRgn(bool grow10) {
   int out, in;
   if (FrameStyle == jqpsDouble) {
-    out = RoundPx(FrameWidth * 1.5);
-    in = RoundPx(FrameWidth + (FrameWidth - 1) / 2.0);
+    out = jqRoundPx(FrameWidth * 1.5);
+    in = jqRoundPx(FrameWidth + (FrameWidth - 1) / 2.0);
   } else {
-    out = RoundPx(FrameWidth / 2.0);
-    in = RoundPx((FrameWidth - 1) / 2.0);
+    out = jqRoundPx(FrameWidth / 2.0);
+    in = jqRoundPx((FrameWidth - 1) / 2.0);
   }
   const int grow = grow10 ? 10 : 0;
-  TRect r(RoundPx(double(Left) - ((FrameTyp & frLeft) ? out : 0) - grow),
-          RoundPx(double(Top) - ((FrameTyp & frTop) ? out : 0) - grow),
-          RoundPx(double(Left) + Width + 1 + ((FrameTyp & frRight) ? in : 0) + grow),
-          RoundPx(double(Top) + Height + 1 + ((FrameTyp & frBottom) ? in : 0) + grow));
+  TRect r(jqRoundPx(double(Left) - ((FrameTyp & frLeft) ? out : 0) - grow),
+          jqRoundPx(double(Top) - ((FrameTyp & frTop) ? out : 0) - grow),
+          jqRoundPx(double(Left) + Width + 1 + ((FrameTyp & frRight) ? in : 0) + grow),
+          jqRoundPx(double(Top) + Height + 1 + ((FrameTyp & frBottom) ? in : 0) + grow));
   return TRegion(r);
 }
 
