@@ -1,7 +1,8 @@
 #pragma once
-// TColor is the classic 32-bit colour value: red + 256 * green + 65536 * blue. Values with the
-// high byte 0x80 name a system colour (clBtnFace = 0x8000000F is system colour 15) and are
-// resolved through a fixed table of the classic default scheme, never the host's theme.
+// TColor is the classic 32-bit colour value: red + 256 * green + 65536 * blue. Negative values
+// name a system colour by their low byte (clBtnFace = 0x8000000F, and the script constant
+// 0xFF00000F, are both system colour 15) and are resolved through a fixed table of the classic
+// default scheme, never the host's theme.
 #include <QColor>
 #include <QString>
 #include <QtGlobal>
