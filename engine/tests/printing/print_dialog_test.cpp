@@ -9,8 +9,11 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyleOptionViewItem>
+#include <QStyledItemDelegate>
 #include <QTest>
 #include <QToolButton>
 
@@ -70,6 +73,33 @@ TEST_F(PrintDialogTest, ShowsItsTextsAndThePlatformsPrinters) {
   EXPECT_EQ(form.Image1->pixmap().size(), QSize(18, 16));
   EXPECT_EQ(form.CollateImg->pixmap().size(), QSize(74, 53));
   EXPECT_EQ(form.NonCollateImg->pixmap().size(), QSize(92, 40));
+}
+
+TEST_F(PrintDialogTest, PrinterItemsShowTheIconAndTheName) {
+  TjqPrintForm form;
+  QImage item(200, 16, QImage::Format_RGB32);
+  item.fill(Qt::black);
+  QStyleOptionViewItem option;
+  option.initFrom(form.CB1);
+  option.rect = QRect(0, 0, 200, 16);
+  option.state = QStyle::State_Enabled;
+  {
+    QPainter painter(&item);
+    form.CB1->itemDelegate()->paint(&painter, option, form.CB1->model()->index(0, 0));
+  }
+  const QColor base = option.palette.base().color();
+  EXPECT_EQ(item.pixelColor(2, 0), base);                       // olive is transparent
+  EXPECT_EQ(item.pixelColor(2 + 8, 3), QColor(Qt::white));      // the sheet in the printer
+  EXPECT_EQ(item.pixelColor(2 + 3, 9), QColor(192, 192, 192));  // the body
+  // The name starts at 24: some pixel there is not the background.
+  bool text = false;
+  for (int x = 24; x < 60 && !text; ++x) {
+    for (int y = 1; y < 16 && !text; ++y) text = item.pixelColor(x, y) != base;
+  }
+  EXPECT_TRUE(text);
+  for (int y = 0; y < 16; ++y) EXPECT_EQ(item.pixelColor(22, y), base);
+  EXPECT_EQ(form.CB1->itemDelegate()->sizeHint(option, form.CB1->model()->index(0, 0)).height(),
+            16);
 }
 
 TEST_F(PrintDialogTest, CopiesButtonsCountUpAndDownToOne) {
