@@ -3,22 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/view_support.h"
+
 namespace quarnel {
 
 namespace {
 
-// Round to nearest with halves to even; out-of-range values are clamped, so that a page of an
-// absurd size cannot overflow the layout.
-int RoundPx(double x) {
-  if (!std::isfinite(x)) return 0;
-  const double r = std::nearbyint(x);
-  if (r >= 1e9) return 1000000000;
-  if (r <= -1e9) return -1000000000;
-  return int(r);
-}
-
-int ScaledWidth(QSize page, double scale) { return RoundPx(page.width() * scale); }
-int ScaledHeight(QSize page, double scale) { return RoundPx(page.height() * scale); }
+int ScaledWidth(QSize page, double scale) { return jqRoundPx(page.width() * scale); }
+int ScaledHeight(QSize page, double scale) { return jqRoundPx(page.height() * scale); }
 
 }  // namespace
 
@@ -107,23 +99,24 @@ int jqPreviewPageAt(const std::vector<TRect>& pageRects, TPoint deskPoint) {
 
 TPoint jqPreviewPagePoint(const TRect& pageRect, TPoint deskPoint, double scale) {
   if (scale <= 0) return TPoint(0, 0);
-  return TPoint(RoundPx((deskPoint.x() - pageRect.Left) / scale),
-                RoundPx((deskPoint.y() - pageRect.Top) / scale));
+  return TPoint(jqRoundPx((deskPoint.x() - pageRect.Left) / scale),
+                jqRoundPx((deskPoint.y() - pageRect.Top) / scale));
 }
 
 TRect jqPreviewContentRect(const TRect& screenRect, const TjqPreviewPageArea& area, double scale) {
   if (area.WithinMargins) return screenRect;
-  const int left = RoundPx((area.OffsetX + area.Margins.Left) * scale);
-  const int top = RoundPx((area.OffsetY + area.Margins.Top) * scale);
-  const int width = RoundPx((area.PrintWidth - area.Margins.Left - area.Margins.Right) * scale);
-  const int height = RoundPx((area.PrintHeight - area.Margins.Top - area.Margins.Bottom) * scale);
+  const int left = jqRoundPx((area.OffsetX + area.Margins.Left) * scale);
+  const int top = jqRoundPx((area.OffsetY + area.Margins.Top) * scale);
+  const int width = jqRoundPx((area.PrintWidth - area.Margins.Left - area.Margins.Right) * scale);
+  const int height = jqRoundPx((area.PrintHeight - area.Margins.Top - area.Margins.Bottom) * scale);
   return Bounds(left, top, width, height).Offset(screenRect.Left, screenRect.Top);
 }
 
 TRect jqPreviewHitRect(const TRect& hitBounds, double scale) {
-  const int tx = RoundPx(scale * hitBounds.Left);
-  const int ty = RoundPx(scale * hitBounds.Top);
-  return Bounds(tx, ty, RoundPx(scale * hitBounds.Width()), RoundPx(scale * hitBounds.Height()));
+  const int tx = jqRoundPx(scale * hitBounds.Left);
+  const int ty = jqRoundPx(scale * hitBounds.Top);
+  return Bounds(tx, ty, jqRoundPx(scale * hitBounds.Width()),
+                jqRoundPx(scale * hitBounds.Height()));
 }
 
 TPoint jqPreviewHitScroll(const TRect& pageRect, const TRect& hitBounds, double scale, int boxWidth,
