@@ -1,4 +1,5 @@
 #include "engine/globals.h"
+#include "engine/standard_views.h"
 
 #include <QHash>
 
@@ -220,6 +221,8 @@ void TjqGlobals::Build() {
   Owned& o = *owned;
   LoadStrings();
   jqRegisterBitmapResource(QStringLiteral("JQ_NONVISUALCOMPONENT"), jqMakeNonVisualComponentBitmap);
+  // The five built-in object types must be creatable by type code as soon as the engine runs.
+  jqRegisterStandardViews();
 
   o.sharedLines = std::make_unique<TStringList>();
   jqSharedLines = o.sharedLines.get();
