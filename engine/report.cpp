@@ -257,7 +257,9 @@ bool TjqReport::AskOpenPassword() {
 
 bool TjqReport::LoadFromStream(TStream& stream, TjqLoadOrigin origin) {
   jqDocMode = 0;
-  while (!jqPrinterReady) ProcessMessages();
+  // The printer module sets jqPrinterReady once it has started; without it there is nothing to
+  // wait for.
+  while (!jqPrinterReady && jqGlobalPrinter) ProcessMessages();
   jqCurReport = this;
   if (stream.Position() >= stream.Size()) return false;
 

@@ -8,6 +8,7 @@
 #include <QtEndian>
 
 #include "engine/form_stream.h"
+#include "engine/parser.h"
 #include "engine/string_table.h"
 #include "engine/xml_writer.h"
 #include "platform/graphics/canvas.h"
@@ -141,6 +142,24 @@ TEST_F(ReportFilesTest, DataDictionaryFiles) {
   huge[3] = char(0xFF);  // a variable count far beyond the file
   WriteAll(file, huge);
   EXPECT_THROW(d.LoadFromFile(file), EReadError);
+}
+
+TEST_F(ReportFilesTest, DictionaryValues) {
+  TjqReport r;
+  jqCurReport = &r;
+  TjqDataDictionary& d = *r.Dictionary;
+  d.Variables.SetVariable(QStringLiteral(" Cat"), QString());
+  d.Variables.SetVariable(QStringLiteral("Total"), QStringLiteral("2 + 3"));
+  d.Variables.SetVariable(QStringLiteral("Empty"), QString());
+  EXPECT_TRUE(d.IsVariable(QStringLiteral("total")));
+  EXPECT_FALSE(d.IsVariable(QStringLiteral("Missing")));
+  EXPECT_EQ(d.GetValue(QStringLiteral("Total")).AsInteger(), 5);
+  EXPECT_EQ(d.GetValue(QStringLiteral("Empty")).AsString(), QString());
+  EXPECT_TRUE(d.GetValue(QStringLiteral("Missing")).IsNull());
+  // A global variable of the same name wins.
+  jqVariables->SetVariable(QStringLiteral("Total"), 7);
+  EXPECT_EQ(d.GetValue(QStringLiteral("Total")).AsInteger(), 7);
+  jqVariables->Delete(jqVariables->IndexOf(QStringLiteral("Total")));
 }
 
 TEST_F(ReportFilesTest, Templates) {
