@@ -16,6 +16,7 @@
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/metafile.h"
 #include "platform/graphics/picture.h"
+#include "platform/printing/printer.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/streams.h"
 #include "platform/ui/screen.h"
@@ -222,7 +223,8 @@ void TjqEMFPages::SavePage(int index) {
 
 void TjqEMFPages::Draw(int index, TCanvas& canvas, const TRect& rect) {
   TjqPreparedPageRec& rec = Pages(index);
-  const bool printing = dynamic_cast<TDeviceCanvas*>(&canvas) != nullptr;
+  TPrinter* device = jqGlobalPrinter ? jqGlobalPrinter->PlatformPrinter : nullptr;
+  const bool printing = device && device->Printing() && device->Canvas() == &canvas;
   const bool recording = dynamic_cast<TMetafileCanvas*>(&canvas) != nullptr;
   jqDocMode = 1;
   if (rec.Visible == 0) {
