@@ -3,6 +3,7 @@
 #include "engine/globals.h"
 #include "engine/parser.h"
 #include "engine/registries.h"
+#include "engine/report.h"
 #include "engine/stream_utils.h"
 #include "engine/string_table.h"
 #include "platform/db/dataset.h"
@@ -30,11 +31,9 @@ QString FieldPart(const QString& reference) {
 
 }  // namespace
 
-std::function<bool()> jqReportUsesDefaultDataSet;
-
 bool jqFieldIsNull(const QString& reference) {
   TDataSet* dataSet =
-      jqReportUsesDefaultDataSet && jqReportUsesDefaultDataSet() ? jqCurrentDataSet() : nullptr;
+      jqCurReport && jqCurReport->UseDefaultDataSetName ? jqCurrentDataSet() : nullptr;
   QString fieldName;
   jqGetDataSetAndField(reference, dataSet, fieldName);
   if (!dataSet) return true;

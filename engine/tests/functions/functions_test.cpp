@@ -4,11 +4,13 @@
 #include <map>
 
 #include "engine/aggregates.h"
+#include "engine/dataset.h"
 #include "engine/db_functions.h"
 #include "engine/function_library.h"
 #include "engine/globals.h"
 #include "engine/parser.h"
 #include "engine/registries.h"
+#include "engine/report.h"
 #include "engine/std_functions.h"
 #include "engine/string_table.h"
 #include "platform/db/bde/database.h"
@@ -273,6 +275,20 @@ TEST_F(EngineFixture, FieldIsNullReadsTheReferencedField) {
   EXPECT_EQ(Eval(QStringLiteral("FIELDISNULL('Data.Q1.b')")), Variant(true));
   EXPECT_EQ(Eval(QStringLiteral("FIELDISNULL('Data.Q1.\"A\"')")), Variant(false));
   EXPECT_EQ(Eval(QStringLiteral("FIELDISNULL('NoSuchForm.Q1.A')")), Variant(true));
+
+  // A bare field name reads the report's data set only when the report says so.
+  jqRegisterReportModel();
+  TjqReport report;
+  TjqDBDataSet adapter;
+  adapter.SetDataSet(query);
+  report.SetDataset(&adapter);
+  TjqReport* const previous = jqCurReport;
+  jqCurReport = &report;
+  EXPECT_EQ(Eval(QStringLiteral("FIELDISNULL('A')")), Variant(true));
+  report.UseDefaultDataSetName = true;
+  EXPECT_EQ(Eval(QStringLiteral("FIELDISNULL('A')")), Variant(false));
+  EXPECT_EQ(Eval(QStringLiteral("FIELDISNULL('B')")), Variant(true));
+  jqCurReport = previous;
   try {
     Eval(QStringLiteral("FIELDISNULL('Data.Q1.Missing')"));
     ADD_FAILURE() << "a missing field must raise";
