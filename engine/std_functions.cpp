@@ -1,10 +1,8 @@
 #include "engine/std_functions.h"
 
 #include "engine/aggregates.h"
-#include "engine/db_functions.h"
 #include "engine/globals.h"
 #include "engine/interpreter.h"
-#include "engine/registries.h"
 #include "engine/string_table.h"
 #include "platform/rtl/formatting.h"
 #include "platform/rtl/mask_text.h"
