@@ -1,0 +1,95 @@
+#pragma once
+// TjqExportFilter: the base of export filters, which turn prepared pages into files of other
+// formats. A filter registers itself with the engine (jqRegisterExportFilter) in its
+// constructor under a description and a file mask, and the preview offers it in its save
+// dialog. TjqReport::ExportTo drives it through a fixed sequence of calls while it replays the
+// prepared pages:
+//   OnBeforeExport, ShowModal, (the file is created) OnBeginDoc,
+//   per page: OnBeginPage, OnData per object (OnText per memo line), OnEndPage,
+//   OnEndDoc, (the file is closed) OnAfterExport.
+// Text-based filters collect what they receive as chains of TjqTextRec in TextChains and lay
+// them out at the end of each page or of the document.
+#include <QString>
+#include <QtGlobal>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/graphics/color.h"
+#include "platform/graphics/rect.h"
+#include "platform/rtl/component.h"
+
+namespace quarnel {
+
+class TStream;
+class TjqView;
+
+// One collected text item. A record owns the rest of its chain.
+struct TjqTextRec {
+  TjqTextRec() = default;
+  // Frees the chain behind the record one by one, so that long chains need no deep recursion.
+  ~TjqTextRec();
+  TjqTextRec(const TjqTextRec&) = delete;
+  TjqTextRec& operator=(const TjqTextRec&) = delete;
+
+  std::unique_ptr<TjqTextRec> Next;
+  qint32 X = 0;  // the right edge of the drawing rectangle for right-aligned text
+  qint32 Y = 0;
+  QString Text;
+  QString FontName;      // at most 32 characters
+  qint32 FontSize = 0;   // points
+  qint32 FontStyle = 0;  // stored style bits: 1 italic, 2 bold, 4 underline, 8 strike-out
+  TColor FontColor = clBlack;
+  qint32 FontCharset = 0;
+  TColor FillColor = clTransparent;  // the object's FillColor
+  TRect DrawRect;
+  qint32 FrameTyp = 0;  // frame line bits as received
+  qint32 FrameWidth = 0;
+  TColor FrameColor = clBlack;
+  qint32 Alignment = 0;  // the memo's alignment bits
+};
+
+using TBeforeExportEvent = std::function<void(QString& fileName, bool& bContinue)>;
+using TAfterExportEvent = std::function<void(const QString& fileName)>;
+
+class TjqExportFilter : public TComponent {
+  QUARNEL_OBJECT(TjqExportFilter, TComponent)
+
+ public:
+  explicit TjqExportFilter(TComponent* owner = nullptr);
+  // A filter unregisters in its own destructor; any registry entry that still names this
+  // object is removed here so that the registry never keeps a freed filter.
+  ~TjqExportFilter() override;
+
+  // The output file, opened and freed by the engine around the run; not owned by the filter.
+  TStream* OutputStream = nullptr;
+  QString ExportFileName;
+  // Chains of collected text: each item is the first record of a chain.
+  std::vector<std::unique_ptr<TjqTextRec>> TextChains;
+  bool ShowDialog = true;  // whether ShowModal shows the filter's options dialog
+  bool Default = false;    // the first registered filter with Default is pre-selected
+  TBeforeExportEvent OnBeforeExport;
+  TAfterExportEvent OnAfterExport;
+
+  // Frees every record of every chain and empties the list.
+  virtual void ClearLines();
+  // The options dialog; the base shows nothing and answers 1 (OK).
+  virtual int ShowModal();
+  virtual void OnBeginDoc();
+  virtual void OnEndDoc();
+  virtual void OnBeginPage();
+  virtual void OnEndPage();
+  // Each object of the page; x and y are its Left and Top in page pixels.
+  virtual void OnData(int x, int y, TjqView* view);
+  // Each text line a memo draws (and the mark of a check box): the object's drawing rectangle,
+  // the line's horizontal position, the frame lines of this line (left and right on every line,
+  // top only on the first, bottom only on the last), the text and the vertical position.
+  virtual void OnText(const TRect& drawRect, int pos1, TjqView* view, int lineFrameTyp,
+                      const QString& text, int pos2);
+};
+
+// Installs the report's export links (the views reach the active filter through them). Called
+// once at start-up, after jqRegisterReportModel.
+void jqRegisterExportDriver();
+
+}  // namespace quarnel
