@@ -50,7 +50,10 @@ TjqView::TjqView() {
   Format = 2 * 256 + DefaultFormatSettings().DecimalSeparator.unicode();
 }
 
-TjqView::~TjqView() = default;
+TjqView::~TjqView() {
+  // Error messages of the build read the current object: it must not outlive the view.
+  if (jqCurView == this) jqCurView = nullptr;
+}
 
 bool TjqView::Designing() const { return jqDocMode == 0; }
 
