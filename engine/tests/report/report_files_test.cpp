@@ -422,6 +422,15 @@ TEST_F(ReportFilesTest, SuccessorXml) {
     EXPECT_FALSE(xml.contains("Password"));
   }
 
+  // Objects of a report page stand relative to its left margin (10 pixels here).
+  TjqReport full;
+  FillFullReport(full);
+  TMemoryStream fullXml;
+  full.SuccessorMode = true;
+  full.SaveToStream(fullXml);
+  EXPECT_TRUE(fullXml.Bytes().contains("<TjqxMemoView Name=\"Memo1\" Left=\"20\" Top=\"25\""));
+  EXPECT_EQ(full.FindObject(QStringLiteral("Memo1"))->Left, 30);
+
   // One empty page: an empty page element.
   TjqReport one;
   one.Pages->Add();
