@@ -284,8 +284,11 @@ bool TjqEMFPages::ObjectAtPoint(int index, const TPoint& point, QString& text, i
                   RoundPx((view->Top + view->Height) * ky + oy));
     if (!r.Contains(point)) continue;
     const bool link = view->Name.startsWith(QStringLiteral("URL"));
+    // A hit answers true when a handler took it or the object is a link.
+    bool result = link;
     if (click) {
       if (Report && Report->OnObjectClick) {
+        result = true;
         try {
           Report->OnObjectClick(view);
         } catch (...) {
@@ -300,6 +303,7 @@ bool TjqEMFPages::ObjectAtPoint(int index, const TPoint& point, QString& text, i
       }
     } else {
       if (Report && Report->OnMouseOverObject) {
+        result = true;
         try {
           Report->OnMouseOverObject(view, cursor);
         } catch (...) {
@@ -310,7 +314,7 @@ bool TjqEMFPages::ObjectAtPoint(int index, const TPoint& point, QString& text, i
         text = view->Tag;
       }
     }
-    return true;
+    return result;
   }
   return false;
 }

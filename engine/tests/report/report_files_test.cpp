@@ -366,6 +366,10 @@ TEST_F(ReportFilesTest, DrawAndObjectAtPoint) {
   EXPECT_TRUE(pp.ObjectAtPoint(1, TPoint(610, 610), text, cursor, false));
   EXPECT_EQ(cursor, -21);
   EXPECT_FALSE(pp.ObjectAtPoint(1, TPoint(5, 5), text, cursor, true));
+  // A hit on an object that is no link counts only when a handler takes it.
+  EXPECT_TRUE(pp.ObjectAtPoint(1, TPoint(40, 30), text, cursor, true));
+  r.OnObjectClick = nullptr;
+  EXPECT_FALSE(pp.ObjectAtPoint(1, TPoint(40, 30), text, cursor, true));
   // Page 3 draws without its margins: points map through the printable area.
   const TjqPageGeometry& g = pp.Pages(2).Geometry;
   const double kx = double(g.PrintWidth - 10 - 30) / g.PageWidth;
