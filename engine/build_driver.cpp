@@ -189,7 +189,16 @@ bool TjqReport::PrepareReport() {
 
   TMemoryStream saved;
   saved.SetUtf8Strings(true);
-  SaveToStream(saved);
+  try {
+    SaveToStream(saved);
+  } catch (const std::exception& e) {
+    // Without its saved copy the report could not be restored: nothing is built.
+    jqDocMode = 0;
+    const auto* ours = dynamic_cast<const Exception*>(&e);
+    Application().MessageBox(ours ? ours->Message() : QString::fromUtf8(e.what()), jqLoadStr(55206),
+                             MB_OK | MB_ICONERROR);
+    return false;
+  }
 
   TInterpretator* interpreter = jqInterpreter;
   TjqScriptHost* previousHost = interpreter ? interpreter->Host : nullptr;

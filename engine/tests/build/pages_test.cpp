@@ -225,5 +225,53 @@ TEST_F(PagesBuild, PrintToPrevPageContinuesTheLastPage) {
   EXPECT_EQ(report->PreparedPages->Count(), 1);
 }
 
+TEST_F(PagesBuild, CurYSetByTheScriptSurvivesItsNewPage) {
+  TjqPage* page = AddPage();
+  TjqBandView* data =
+      AddBand(page, btMasterData, QStringLiteral("MasterData1"), 100, 18, QStringLiteral("3"));
+  data->Script.SetText(QStringLiteral("if [LINE#] = 2 then begin NewPage; CurY := 300 end"));
+  AddMemo(page, QStringLiteral("Row"), 20, 100, 200, 18, QStringLiteral("[LINE#]"));
+  ASSERT_TRUE(report->PrepareReport());
+  const std::vector<Printed> expected{
+      {0, "Row", 20, 20, 200, 18, "1"},
+      {1, "Row", 20, 300, 200, 18, "2"},
+      {1, "Row", 20, 318, 200, 18, "3"},
+  };
+  EXPECT_EQ(Decode(), expected);
+}
+
+TEST_F(PagesBuild, HeadersRepeatOnNewPagesAndColumnsHaveTheirBands) {
+  TjqPage* page = AddPage();
+  page->ColumnCount = 2;
+  page->ColumnGap = 10;
+  // Rows start below the column header (20) and the master header (15); the column footer (10)
+  // keeps its room.
+  const int perColumn = (page->PageGeometry.PageHeight - 20 - 55 - 10) / 18;
+  AddBand(page, btColumnHeader, QStringLiteral("ColumnHeader1"), 20, 20);
+  AddMemo(page, QStringLiteral("ColHead"), 0, 20, 50, 20, QStringLiteral("ch"));
+  TjqBandView* header = AddBand(page, btMasterHeader, QStringLiteral("MasterHeader1"), 50, 15);
+  header->Flags = bfRepeatHeader;
+  AddMemo(page, QStringLiteral("Head"), 0, 50, 50, 15, QStringLiteral("h"));
+  AddBand(page, btMasterData, QStringLiteral("MasterData1"), 100, 18,
+          QString::number(2 * perColumn + 1));
+  AddMemo(page, QStringLiteral("Row"), 0, 100, 50, 18, QStringLiteral("[LINE#]"));
+  AddBand(page, btColumnFooter, QStringLiteral("ColumnFooter1"), 200, 10);
+  AddMemo(page, QStringLiteral("ColFoot"), 0, 200, 50, 10, QStringLiteral("cf"));
+  ASSERT_TRUE(report->PrepareReport());
+  const std::vector<Printed> items = Decode();
+  // Two columns fill page 0, the last row goes to page 1 under a repeated header.
+  QStringList flow;
+  for (const Printed& p : items)
+    if (p.name != QStringLiteral("Row"))
+      flow << QStringLiteral("%1:%2@%3").arg(p.page).arg(p.name).arg(p.left);
+  const std::vector<Printed> rows = Named(items, QStringLiteral("Row"));
+  ASSERT_EQ(int(rows.size()), 2 * perColumn + 1);
+  EXPECT_EQ(rows.back().page, 1);
+  EXPECT_EQ(rows.back().top, 20 + 20 + 15);
+  EXPECT_EQ(Texts(items, QStringLiteral("Head")).size(), 3) << flow.join(u' ').toStdString();
+  EXPECT_EQ(Texts(items, QStringLiteral("ColHead")).size(), 3) << flow.join(u' ').toStdString();
+  EXPECT_EQ(Texts(items, QStringLiteral("ColFoot")).size(), 3) << flow.join(u' ').toStdString();
+}
+
 }  // namespace
 }  // namespace quarnel::test
