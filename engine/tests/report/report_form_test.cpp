@@ -270,6 +270,47 @@ TEST_F(ReportFormTest, ObjectReadingFewerBytesIsRepositionedByItsEndPosition) {
   EXPECT_EQ(memo->Memo.Get(0), QStringLiteral("Введите дату"));
 }
 
+TEST_F(ReportFormTest, FramedMemoAndDataManagerBlockOfOtherWriters) {
+  TjqReport source;
+  source.Pages->Add();
+  const QByteArray empty = SaveForm(source);
+  // The empty dictionary (marker, -2, three counts) and the information block end the form.
+  const int dictionaryAt = empty.size() - 35 - 15;
+  ASSERT_EQ(empty.mid(dictionaryAt, 3), QByteArray("\xFE\xFE\xFF", 3));
+
+  // An object record of the older framed-memo class: a memo and 8 more bytes.
+  TMemoryStream form;
+  form.WriteBytes(empty.left(dictionaryAt));
+  form.WriteUInt8(otAddIn);
+  jqWriteString(form, QStringLiteral("TJQFRAMEDMEMOVIEW"));
+  form.WriteUInt8(0);
+  const qint64 endAt = form.Position();
+  form.WriteInt32(0);
+  TjqMemoView memo;
+  memo.Name = QStringLiteral("Framed1");
+  memo.Memo.Add(QStringLiteral("framed"));
+  memo.SaveToStream(form);
+  form.WriteBytes(QByteArray(8, 'x'));
+  const qint64 end = form.Position();
+  form.SetPosition(endAt);
+  form.WriteInt32(qint32(end));
+  form.Seek(0, soFromEnd);
+  // A data-manager block: its marker, then the one byte read after it.
+  const QByteArray tail = empty.mid(dictionaryAt);
+  form.WriteBytes(tail.left(tail.size() - 35));
+  form.WriteUInt8(jqmkDataManager);
+  form.WriteBytes(tail.right(35));
+
+  TjqReport r;
+  form.SetPosition(0);
+  ASSERT_TRUE(r.LoadFromStream(form));
+  auto* framed = dynamic_cast<TjqMemoView*>(r.FindObject(QStringLiteral("Framed1")));
+  ASSERT_NE(framed, nullptr);
+  EXPECT_EQ(framed->TypeCode, otMemo);
+  EXPECT_EQ(framed->Memo.Get(0), QStringLiteral("framed"));
+  EXPECT_EQ(r.InfoGeneratorVersion, 88);
+}
+
 TEST_F(ReportFormTest, DamagedFormsFailWholeAndLeaveTheReport) {
   TjqReport source;
   FillFullReport(source);
