@@ -333,8 +333,14 @@ void TjqReport::SaveToStream(TStream& stream) {
 
 bool TjqReport::LoadFromFile(const QString& fileName) {
   if (!QFileInfo(fileName).isFile()) return false;
-  TFileStream file(fileName, fmOpenRead | fmShareDenyWrite);
-  if (!LoadFromStream(file)) return false;
+  std::unique_ptr<TFileStream> file;
+  try {
+    file = std::make_unique<TFileStream>(fileName, fmOpenRead | fmShareDenyWrite);
+  } catch (const EStreamError& e) {
+    ErrorBox(e.Message());
+    return false;
+  }
+  if (!LoadFromStream(*file)) return false;
   ReportFileName = fileName;
   return true;
 }
