@@ -71,19 +71,7 @@ void TjqReport::ExportTo(TjqExportFilter* filter, const QString& fileName) {
   filter->ExportFileName = fileName;
   TjqScopeExit clearFilter([this] { ActiveExportFilter = nullptr; });
 
-  // A preview panel that holds the pages hands them back for the run and takes them again
-  // afterwards, also when the export fails.
-  auto* panel = dynamic_cast<TjqPreview*>(Preview());
-  const bool disconnected = panel && PreparedPages->Count() == 0 && panel->HoldsPages();
-  if (disconnected) panel->ReleasePages();
-  TjqScopeExit reconnect([this, panel, disconnected] {
-    if (!disconnected) return;
-    try {
-      panel->AttachReport(this);
-    } catch (const std::exception& error) {
-      Application().ShowException(error);
-    }
-  });
+  const TjqPanelPagesLent lent(*this);
 
   bool proceed = true;
   if (filter->OnBeforeExport) filter->OnBeforeExport(filter->ExportFileName, proceed);

@@ -1564,6 +1564,22 @@ void TjqReport::ShowPreparedReport() {
   }
 }
 
+TjqPanelPagesLent::TjqPanelPagesLent(TjqReport& report) : report_(report) {
+  auto* panel = dynamic_cast<TjqPreview*>(report.Preview());
+  if (!panel || report.PreparedPages->Count() != 0 || !panel->HoldsPages()) return;
+  panel->ReleasePages();
+  panel_ = panel;
+}
+
+TjqPanelPagesLent::~TjqPanelPagesLent() {
+  if (!panel_) return;
+  try {
+    panel_->AttachReport(&report_);
+  } catch (const std::exception& error) {
+    Application().ShowException(error);
+  }
+}
+
 void jqOpenReportLink(const QString& target) {
   const QUrl url(target.trimmed(), QUrl::StrictMode);
   const QString scheme = url.scheme().toLower();

@@ -293,6 +293,20 @@ class TjqPreview final : public QFrame, public TComponent {
   QPointer<QWidget> wheelSource_;
 };
 
+// A preview panel that holds the report's pages hands them back for one report operation
+// (export, print) and takes them again when the operation ends, also when it fails.
+class TjqPanelPagesLent final {
+ public:
+  explicit TjqPanelPagesLent(TjqReport& report);
+  ~TjqPanelPagesLent();
+  TjqPanelPagesLent(const TjqPanelPagesLent&) = delete;
+  TjqPanelPagesLent& operator=(const TjqPanelPagesLent&) = delete;
+
+ private:
+  TjqReport& report_;
+  QPointer<TjqPreview> panel_;
+};
+
 // Opens the target of a "URL" object: only http, https and mailto addresses; anything else
 // (local paths, programs) is refused with a message.
 void jqOpenReportLink(const QString& target);
