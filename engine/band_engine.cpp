@@ -330,6 +330,8 @@ void TjqBand::PrintObject(TjqView* view) {
       jqCurView = view;
       auto* stretcheable = dynamic_cast<TjqStretcheable*>(view);
       if (!stretcheable || stretcheable->DrawPhase == dpWhole) RunObjectScript(view);
+      // Nothing is written in this pass: the next showing measures again from the start.
+      if (stretcheable) stretcheable->DrawPhase = dpWhole;
     }
   } catch (const std::exception& e) {
     jqExprError(e);

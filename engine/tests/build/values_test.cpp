@@ -211,5 +211,25 @@ TEST_F(ValuesBuild, TwoPassProgressLabelShowsTheTotal) {
       << labels.join(u';').toStdString();
 }
 
+TEST_F(ValuesBuild, IncOfAnUndefinedNameRaisesTheUndefinedError) {
+  OneMemo(QStringLiteral("[LINE#]"));
+  band->Script.SetText(QStringLiteral("Inc(Counter)"));
+  EXPECT_FALSE(report->PrepareReport());
+  EXPECT_EQ(MessageBoxes(), 1);
+  EXPECT_TRUE(LastMessage().endsWith(QStringLiteral("Переменная не определена: \"COUNTER\"")))
+      << LastMessage().toStdString();
+}
+
+TEST_F(ValuesBuild, ChainedBandWithoutDataSetPrintsWithEveryRecord) {
+  OneMemo(QStringLiteral("a[LINE#]"), 3);
+  TjqPage* page = report->Pages->Pages(0);
+  AddBand(page, btMasterData, QStringLiteral("MasterData2"), 200, 12);
+  AddMemo(page, QStringLiteral("B"), 40, 200, 100, 12, QStringLiteral("b[LINE#]"));
+  ASSERT_TRUE(report->PrepareReport());
+  QStringList order;
+  for (const Printed& p : Decode()) order << p.text + QLatin1Char('@') + QString::number(p.top);
+  EXPECT_EQ(order, (QStringList{"a1@20", "b1@38", "a2@50", "b2@68", "a3@80", "b3@98"}));
+}
+
 }  // namespace
 }  // namespace quarnel::test
