@@ -130,6 +130,8 @@ class TjqPages final : public TObject {
   void Append(std::unique_ptr<TjqPage> page);
   std::unique_ptr<TjqPage> Extract(int index);
   int IndexOf(const TjqPage* page) const;
+  // Exchanges the pages of two lists (a load keeps the previous pages until it has succeeded).
+  void SwapPages(TjqPages& other) { pages_.swap(other.pages_); }
 
   // The body of the report form: printer header, pages, objects, dictionary (form_stream.cpp).
   // Reading fills an empty list; the report is cleared by its caller first.

@@ -196,9 +196,16 @@ void TjqReport::ReadReportForm(TStream& stream) {
 }
 
 TjqReport::Content TjqReport::TakeContent() {
+  // The page list and the dictionary stay the same objects; only what they hold moves.
   Content c;
-  c.Pages = std::move(Pages);
-  c.Dictionary = std::move(Dictionary);
+  c.Pages = std::make_unique<TjqPages>(this);
+  c.Pages->SwapPages(*Pages);
+  c.Dictionary = std::make_unique<TjqDataDictionary>();
+  c.Dictionary->Variables.Assign(Dictionary->Variables);
+  c.Dictionary->FieldAliasList.Assign(Dictionary->FieldAliasList);
+  c.Dictionary->SourceAliasList.Assign(Dictionary->SourceAliasList);
+  Dictionary->Clear();
+  Dictionary->ClearCache();
   c.StayOnDefaultPrinter = StayOnDefaultPrinter;
   c.BuildInTwoPasses = BuildInTwoPasses;
   c.PrinterName = PrinterName;
@@ -215,17 +222,17 @@ TjqReport::Content TjqReport::TakeContent() {
   c.InfoProtected = InfoProtected;
   c.InfoGeneratorVersion = InfoGeneratorVersion;
   c.PrinterIndex = jqGlobalPrinter ? jqGlobalPrinter->SelectedIndex : 0;
-  Pages = std::make_unique<TjqPages>(this);
-  Dictionary = std::make_unique<TjqDataDictionary>();
-  Dictionary->HiddenDataSets.Assign(c.Dictionary->HiddenDataSets);
   BuildInTwoPasses = false;
   return c;
 }
 
 void TjqReport::PutContent(Content&& c) {
   if (jqCurPage && Pages->IndexOf(jqCurPage) >= 0) jqCurPage = nullptr;
-  Pages = std::move(c.Pages);
-  Dictionary = std::move(c.Dictionary);
+  Pages->SwapPages(*c.Pages);  // what was read goes with c
+  Dictionary->Variables.Assign(c.Dictionary->Variables);
+  Dictionary->FieldAliasList.Assign(c.Dictionary->FieldAliasList);
+  Dictionary->SourceAliasList.Assign(c.Dictionary->SourceAliasList);
+  Dictionary->ClearCache();
   StayOnDefaultPrinter = c.StayOnDefaultPrinter;
   BuildInTwoPasses = c.BuildInTwoPasses;
   PrinterName = c.PrinterName;

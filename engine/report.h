@@ -4,9 +4,9 @@
 // and saving report forms (.jqf), templates (.jqt), prepared reports (.jqp) and the successor
 // XML (.jq3), for designing, building, previewing, printing and exporting.
 //
-// Loading is all-or-nothing: a form is read into fresh pages and a fresh dictionary that
-// replace the report's own only when the read succeeds; a failed load leaves the report, its
-// file name and its dictionary as they were.
+// Loading is all-or-nothing: a form is read into an emptied page list and dictionary while the
+// previous content is kept aside; it is put back when the read fails, so a failed load leaves
+// the report, its file name and its dictionary as they were.
 //
 // The open password is kept only as a salted verifier (password_hash.h); it guards opening a
 // form through this component and does not encrypt the file.
@@ -78,8 +78,8 @@ class TjqReport : public TComponent {
   explicit TjqReport(TComponent* owner = nullptr);
   ~TjqReport() override;
 
-  // Pages and dictionary are replaced as a whole by a successful load; never keep their
-  // addresses across one.
+  // A successful load replaces the pages and objects these hold (the list and the dictionary
+  // objects themselves stay); never keep the address of a page or an object across one.
   std::unique_ptr<TjqPages> Pages;
   std::unique_ptr<TjqEMFPages> PreparedPages;
   std::unique_ptr<TjqDataDictionary> Dictionary;
