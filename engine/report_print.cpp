@@ -4,11 +4,13 @@
 
 #include "engine/globals.h"
 #include "engine/prepared_pages.h"
+#include "engine/preview_form.h"
 #include "engine/print_report.h"
 #include "engine/progress_form.h"
 #include "engine/report.h"
 #include "engine/scoped_value.h"
 #include "engine/string_table.h"
+#include "platform/ui/application.h"
 
 namespace quarnel {
 
@@ -58,6 +60,20 @@ void TjqReport::RunPrint(const QString& pageRange, int copies, bool collate,
   PrintCopies = copies;
   PrintCollate = collate;
   PrintOddEven = oddEven;
+
+  // A preview panel that holds the pages hands them back for the run and takes them again
+  // afterwards, also when printing fails.
+  auto* panel = dynamic_cast<TjqPreview*>(Preview());
+  const bool released = panel && PreparedPages->Count() == 0 && panel->HoldsPages();
+  if (released) panel->ReleasePages();
+  TjqScopeExit reattach([this, panel, released] {
+    if (!released) return;
+    try {
+      panel->AttachReport(this);
+    } catch (const std::exception& error) {
+      Application().ShowException(error);
+    }
+  });
 
   const auto step = [this] {
     PrintPreparedReport(PrintPageRange, PrintCopies, PrintCollate, PrintOddEven);
