@@ -3,6 +3,7 @@
 #include <QLabel>
 
 #include "engine/band_engine.h"
+#include "engine/band_features.h"
 #include "engine/data_dictionary.h"
 #include "engine/dataset.h"
 #include "engine/design_page.h"
@@ -337,6 +338,7 @@ void TjqReport::ShowBuildProgress(int n) {
 
 void jqRegisterBuildDriver() {
   jqRegisterBandEngine();
+  jqRegisterBandFeatures();
   jqRegisterValueProvider();
 }
 

@@ -4,16 +4,15 @@
 #include <QStringList>
 #include <cmath>
 
-#include "engine/band_features.h"
 #include "engine/printer.h"
 #include "engine/tests/build/build_test_support.h"
 #include "platform/db/dataset.h"
 
 namespace quarnel::test {
 
+// The build driver's registration plugs sub-reports, cross bands and aggregates in.
 class SubReportsTest : public BuildTest {
  protected:
-  SubReportsTest() { jqRegisterBandFeatures(); }
 
   static TjqSubReportView* AddSubReport(TjqPage* page, const QString& name, int left, int top,
                                         int pageIndex) {
