@@ -5,11 +5,11 @@
 // Not part of the default build. Build and run (clang with libFuzzer):
 //   cmake -S . -B build-fuzz -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
 //     -DCMAKE_BUILD_TYPE=Debug -DQUARNEL_SANITIZE=ON -DQUARNEL_BENCH=OFF
-//   ninja -C build-fuzz quarnel_engine
+//   ninja -C build-fuzz quarnel_engine quarnel_platform
 //   clang++ -std=c++20 -g -fsanitize=fuzzer,address,undefined -fPIC -I. \
 //     $(pkg-config --cflags Qt6Widgets Qt6PrintSupport Qt6Svg) engine/fuzz/report_files_fuzz.cpp \
 //     build-fuzz/engine/libquarnel_engine.a build-fuzz/platform/libquarnel_platform.a \
-//     $(pkg-config --libs Qt6Widgets Qt6PrintSupport Qt6Svg sqlite3 libwmf cups) -lemf2svg -ljpeg \
+//     $(pkg-config --libs Qt6Widgets Qt6PrintSupport Qt6Svg sqlite3 libwmf) -lemf2svg -lcups -ljpeg \
 //     -o build-fuzz/report_files_fuzz
 //   QT_QPA_PLATFORM=offscreen build-fuzz/report_files_fuzz -max_total_time=300 -max_len=8192 \
 //     engine/tests/report/data
