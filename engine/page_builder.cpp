@@ -681,10 +681,13 @@ void TjqPageBuilder::RunLevel(int level) {
 
 void TjqPageBuilder::ShowBand(TjqBand* band) {
   if (!band) return;
-  if (BuildMode == bmRecording)
+  if (BuildMode == bmRecording) {
     RecordPlay(band, paShowBand);
-  else
+    // The recording's data loop breaks groups by the values a shown header keeps.
+    if (band->BandType == btGroupHeader) band->ResetAfterShow();
+  } else {
     band->Show();
+  }
 }
 
 void TjqPageBuilder::ShowNamedBand(const QString& name) {

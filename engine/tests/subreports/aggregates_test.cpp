@@ -121,5 +121,56 @@ TEST_F(AggregatesBuild, InvisibleDataBandCountsOnlyWhereAsked) {
                  QStringList{QStringLiteral("0|10055|1005.5|10|0")});
 }
 
+TEST_F(AggregatesBuild, TwoPassBuildShowsTheSameTotals) {
+  AddQuery(QStringLiteral("Orders"), QStringLiteral("OrdersDS"),
+           QStringLiteral("SELECT total FROM orders WHERE customer_id <= 60 ORDER BY order_id"));
+  report->BuildInTwoPasses = true;
+  TjqPage* page = AddPage();
+  AddBand(page, btMasterData, QStringLiteral("MasterData1"), 20, 16, QStringLiteral("OrdersDS"));
+  AddBand(page, btReportSummary, QStringLiteral("ReportSummary1"), 60, 16);
+  AddMemo(page, QStringLiteral("Totals"), 20, 60, 700, 16,
+          AggregateLine(QStringLiteral("[Orders.total]"), QStringLiteral("MasterData1")));
+  ASSERT_TRUE(report->PrepareReport());
+  ExpectSameRows(Texts(Decode(), QStringLiteral("Totals")),
+                 SqliteRows(dbFile, QStringLiteral("SELECT sum(total), avg(total), min(total), "
+                                                   "max(total), count(*) FROM orders WHERE "
+                                                   "customer_id <= 60")));
+}
+
+TEST_F(AggregatesBuild, SubReportGroupsAndFooterTotalTheirOwnRecords) {
+  TjqPage* main = AddPage();
+  TjqPage* sub = AddPage();
+  AddQuery(QStringLiteral("Orders"), QStringLiteral("OrdersDS"),
+           QStringLiteral("SELECT status, total FROM orders WHERE customer_id <= 200 ORDER BY "
+                          "status, order_id"));
+  AddBand(main, btReportTitle, QStringLiteral("ReportTitle1"), 20, 20);
+  auto view = std::make_unique<TjqSubReportView>();
+  view->Name = QStringLiteral("SubReport1");
+  view->SetBounds(20, 20, 300, 16);
+  view->PageIndex = 1;
+  main->Add(std::move(view));
+  TjqBandView* group = AddBand(sub, btGroupHeader, QStringLiteral("GroupHeader1"), 20, 16);
+  group->FormatStr = QStringLiteral("[Orders.status]");
+  AddBand(sub, btMasterData, QStringLiteral("SubData"), 60, 16, QStringLiteral("OrdersDS"));
+  AddBand(sub, btGroupFooter, QStringLiteral("GroupFooter1"), 100, 16);
+  AddMemo(sub, QStringLiteral("GroupTotals"), 20, 100, 700, 16,
+          QStringLiteral("[Orders.status]|") +
+              AggregateLine(QStringLiteral("[Orders.total]"), QStringLiteral("SubData")));
+  AddBand(sub, btMasterFooter, QStringLiteral("SubFooter"), 140, 16);
+  AddMemo(sub, QStringLiteral("Totals"), 20, 140, 700, 16,
+          AggregateLine(QStringLiteral("[Orders.total]"), QStringLiteral("SubData")));
+  ASSERT_TRUE(report->PrepareReport());
+  const std::vector<Printed> items = Decode();
+  const QString from = QStringLiteral(" FROM orders WHERE customer_id <= 200");
+  ExpectSameRows(Texts(items, QStringLiteral("GroupTotals")),
+                 SqliteRows(dbFile, QStringLiteral("SELECT status, sum(total), avg(total), "
+                                                   "min(total), max(total), count(*)") +
+                                        from + QStringLiteral(" GROUP BY 1 ORDER BY 1")));
+  ExpectSameRows(Texts(items, QStringLiteral("Totals")),
+                 SqliteRows(dbFile, QStringLiteral("SELECT sum(total), avg(total), min(total), "
+                                                   "max(total), count(*)") +
+                                        from));
+}
+
 }  // namespace
 }  // namespace quarnel::test
