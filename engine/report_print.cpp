@@ -10,7 +10,6 @@
 #include "engine/report.h"
 #include "engine/scoped_value.h"
 #include "engine/string_table.h"
-#include "platform/ui/application.h"
 
 namespace quarnel {
 
@@ -61,19 +60,8 @@ void TjqReport::RunPrint(const QString& pageRange, int copies, bool collate,
   PrintCollate = collate;
   PrintOddEven = oddEven;
 
-  // A preview panel that holds the pages hands them back for the run and takes them again
-  // afterwards, also when printing fails.
-  auto* panel = dynamic_cast<TjqPreview*>(Preview());
-  const bool released = panel && PreparedPages->Count() == 0 && panel->HoldsPages();
-  if (released) panel->ReleasePages();
-  TjqScopeExit reattach([this, panel, released] {
-    if (!released) return;
-    try {
-      panel->AttachReport(this);
-    } catch (const std::exception& error) {
-      Application().ShowException(error);
-    }
-  });
+  // A preview panel that holds the pages lends them for the run, also when printing fails.
+  const TjqPanelPagesLent lent(*this);
 
   const auto step = [this] {
     PrintPreparedReport(PrintPageRange, PrintCopies, PrintCollate, PrintOddEven);
