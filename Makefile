@@ -39,12 +39,21 @@ test: deps
 	$(MAKE) build
 	cd $(BUILD_DIR) && ctest -j $(JOBS) --output-on-failure
 
-run: deps
+# Until the application shell exists, `make run` starts the example program, which shows the
+# preview of a customer and order report built on the sample database.
+run:
+	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
+	  echo "make run opens a window, but there is no display (DISPLAY and WAYLAND_DISPLAY are empty)."; \
+	  echo "Give it one: run 'xvfb-run -a make run' for a virtual display, set DISPLAY (for example"; \
+	  echo "DISPLAY=:0 make run), or log in with 'ssh -X' so that X11 forwarding sets it."; \
+	  exit 1; \
+	fi
+	$(MAKE) deps
 	$(MAKE) build
 	@if [ -x $(BUILD_DIR)/app/quarnel ]; then \
 	  $(BUILD_DIR)/app/quarnel $(ARGS); \
 	else \
-	  echo "Nothing runnable exists yet: the application (app/quarnel) has not been built."; exit 1; \
+	  $(BUILD_DIR)/examples/customer_orders $(ARGS); \
 	fi
 
 clean:
