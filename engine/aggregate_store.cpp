@@ -115,14 +115,17 @@ void jqRegisterPageAggregates(TjqPageBuilder* page) {
   }
 }
 
-void jqAccumulate(TjqBand* d) {
-  if (!d || d->AggregateKeys.empty()) {
-    if (d) ++d->AggregateCount;
-    return;
-  }
-  const bool columns = d->HoldsCrossObjects();
+namespace {
+
+// A record step adds to the band's own accumulators; a cross column step adds to the copies of
+// the column being printed. Kept apart, a record is counted once in the band's own totals and
+// once per column in the column totals, however many columns its row has.
+void Accumulate(TjqBand* d, bool columnStep) {
+  if (!d) return;
+  if (!columnStep) ++d->AggregateCount;
+  if (d->AggregateKeys.empty()) return;
   const QString column = QString::number(d->Page ? d->Page->CrossColumnNo : 1);
-  if (columns) {
+  if (columnStep) {
     // Each template ("0" \1 ...) gets its copy for the column being printed.
     const std::vector<QString> keys = d->AggregateKeys;
     for (const QString& key : keys) {
@@ -138,9 +141,10 @@ void jqAccumulate(TjqBand* d) {
   Variant lastValue;
   for (const QString& fullKey : d->AggregateKeys) {
     QString key = fullKey;
-    if (StartsWithColumn(key)) {
-      // Templates and other columns' copies are not this record's.
-      if (!columns || jqAggregateItem(key, 1) != column) continue;
+    if (StartsWithColumn(key) != columnStep) continue;
+    if (columnStep) {
+      // Templates and other columns' copies are not this column's.
+      if (jqAggregateItem(key, 1) != column) continue;
       key = key.mid(column.size() + 1);
     }
     const TjqAggregateCode code = CodeOf(jqAggregateItem(key, 2));
@@ -152,6 +156,8 @@ void jqAccumulate(TjqBand* d) {
       if (expression != lastExpression) {
         lastExpression = expression;
         lastValue = jqParser->Evaluate(expression);
+        // A field of a data set without records reads as empty text: it counts as 0.
+        if (VarIsStr(lastValue) && lastValue.AsString().isEmpty()) lastValue = Variant::Null();
       }
       value = lastValue;
     }
@@ -159,8 +165,13 @@ void jqAccumulate(TjqBand* d) {
     jqAccumulateAggregate(code, acc.Value, value);
     ++acc.Count;
   }
-  ++d->AggregateCount;
 }
+
+}  // namespace
+
+void jqAccumulate(TjqBand* d) { Accumulate(d, false); }
+
+void jqAccumulateColumn(TjqBand* d) { Accumulate(d, true); }
 
 void jqResetAggregates(TjqBand* band) {
   auto* d = dynamic_cast<TjqBand*>(band ? band->AggregateBand() : nullptr);

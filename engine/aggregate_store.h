@@ -22,6 +22,9 @@ void jqRegisterPageAggregates(TjqPageBuilder* page);
 void RegisterAggregates(TjqBand* band);
 // Adds the current record of data band d to its accumulators.
 void jqAccumulate(TjqBand* d);
+// Adds the current record of data band d, inside its row of cross cells, to the accumulators of
+// the cross column being printed.
+void jqAccumulateColumn(TjqBand* d);
 // Resets, in the data band that band shows, the accumulators that band shows.
 void jqResetAggregates(TjqBand* band);
 

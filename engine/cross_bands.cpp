@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "engine/aggregate_store.h"
 #include "engine/band_engine.h"
 #include "engine/band_view.h"
 #include "engine/dataset.h"
@@ -97,7 +98,7 @@ class CrossRow {
       PageBreak(q->Width);
       PrintCell(q, x_);
       q->Accumulate();
-      if (b_->IsDataBand()) b_->Accumulate();
+      if (b_->IsDataBand()) jqAccumulateColumn(b_);
       x_ += q->Width;
       ++p_->CrossColumnNo;
       ++records;

@@ -6,27 +6,33 @@
 namespace quarnel::test {
 namespace {
 
-class CrossBuild : public SubReportsTest {};
+class CrossBuild : public SubReportsTest {
+ protected:
+  std::vector<Printed> BuildPivot(const QString& categorySql);
+
+  static constexpr int stripWidth = 100;
+  int leftMargin = 0;
+  int right = 0;
+};
 
 const QString kMonthly = QStringLiteral(
     "SELECT strftime('%m', o.order_date) AS m, SUM(l.quantity) AS q FROM order_lines l JOIN "
     "orders o ON o.order_id = l.order_id JOIN products p ON p.product_id = l.product_id WHERE "
     "o.order_date LIKE '2022%' AND p.category = %1 GROUP BY m ORDER BY m");
 
-TEST_F(CrossBuild, PivotMatchesSqliteAcrossPages) {
-  TQuery* categories = AddQuery(
-      QStringLiteral("Categories"), QStringLiteral("CategoriesDS"),
-      QStringLiteral("SELECT DISTINCT category FROM products WHERE category IS NOT NULL ORDER "
-                     "BY category"));
+// Rows of categories with a strip per month of 2022 holding the quantity, a row total strip and
+// a master footer with the column totals.
+std::vector<Printed> CrossBuild::BuildPivot(const QString& categorySql) {
+  TQuery* categories =
+      AddQuery(QStringLiteral("Categories"), QStringLiteral("CategoriesDS"), categorySql);
   TQuery* monthly =
       AddQuery(QStringLiteral("Monthly"), QStringLiteral("MonthlyDS"), kMonthly.arg(":category"));
   LinkDetail(categories, monthly);
 
   TjqPage* page = AddPage();
   // The build reads the report back from its saved copy: the page is new afterwards.
-  const int leftMargin = page->LeftMargin();
-  const int right = page->RightMargin();
-  const int stripWidth = 100;
+  leftMargin = page->LeftMargin();
+  right = page->RightMargin();
   AddStrip(page, btCrossHeader, QStringLiteral("CrossHeader1"), 20, 150);
   // Each row names its cross data set, so that it opens after the categories it follows.
   AddStrip(page, btCrossData, QStringLiteral("CrossData1"), 170, stripWidth,
@@ -44,8 +50,17 @@ TEST_F(CrossBuild, PivotMatchesSqliteAcrossPages) {
   AddMemo(page, QStringLiteral("ColumnTotal"), 170, 200, 90, 16,
           QStringLiteral("[COLUMN#]|[SUM([Monthly.q])]"));
 
-  ASSERT_TRUE(report->PrepareReport()) << LastMessage().toStdString();
-  const std::vector<Printed> items = Decode();
+  if (!report->PrepareReport()) {
+    ADD_FAILURE() << LastMessage().toStdString();
+    return {};
+  }
+  return Decode();
+}
+
+TEST_F(CrossBuild, PivotMatchesSqliteAcrossPages) {
+  const std::vector<Printed> items = BuildPivot(
+      QStringLiteral("SELECT DISTINCT category FROM products WHERE category IS NOT NULL ORDER "
+                     "BY category"));
 
   const QString pivot = QStringLiteral(
       "SELECT p.category, strftime('%m', o.order_date), SUM(l.quantity) FROM order_lines l JOIN "
@@ -108,6 +123,21 @@ TEST_F(CrossBuild, PivotMatchesSqliteAcrossPages) {
   EXPECT_EQ(report->PreparedPages->Count(), pages);
   // Rows follow each other on the first page.
   for (size_t i = 1; i < labels.size(); ++i) EXPECT_EQ(labels[i].top, labels[i - 1].top + 20);
+}
+
+TEST_F(CrossBuild, FooterAfterAnEmptyLastRowGetsTheLongestRowsColumns) {
+  // The last category has no sales: its row has no cells, and the footer's cross data set is
+  // empty when the footer prints.
+  const std::vector<Printed> items = BuildPivot(
+      QStringLiteral("SELECT category FROM (SELECT DISTINCT category FROM products WHERE "
+                     "category IS NOT NULL UNION SELECT 'Яблоки') ORDER BY category"));
+  const QStringList totals = Texts(items, QStringLiteral("RowTotal"));
+  EXPECT_TRUE(totals.contains(QStringLiteral("Яблоки|0")));
+  EXPECT_EQ(Texts(items, QStringLiteral("Cell")).filter(QStringLiteral("Яблоки")).size(), 0);
+  QStringList columns;
+  for (const QString& t : Texts(items, QStringLiteral("ColumnTotal")))
+    columns << t.section(u'|', 0, 0);
+  EXPECT_EQ(columns, (QStringList{"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12"}));
 }
 
 }  // namespace
