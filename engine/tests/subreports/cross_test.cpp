@@ -8,7 +8,7 @@ namespace {
 
 class CrossBuild : public SubReportsTest {
  protected:
-  std::vector<Printed> BuildPivot(const QString& categorySql);
+  std::vector<Printed> BuildPivot(const QString& categorySql, bool repeatHeader = false);
 
   static constexpr int stripWidth = 100;
   int leftMargin = 0;
@@ -22,7 +22,7 @@ const QString kMonthly = QStringLiteral(
 
 // Rows of categories with a strip per month of 2022 holding the quantity, a row total strip and
 // a master footer with the column totals.
-std::vector<Printed> CrossBuild::BuildPivot(const QString& categorySql) {
+std::vector<Printed> CrossBuild::BuildPivot(const QString& categorySql, bool repeatHeader) {
   TQuery* categories =
       AddQuery(QStringLiteral("Categories"), QStringLiteral("CategoriesDS"), categorySql);
   TQuery* monthly =
@@ -33,7 +33,8 @@ std::vector<Printed> CrossBuild::BuildPivot(const QString& categorySql) {
   // The build reads the report back from its saved copy: the page is new afterwards.
   leftMargin = page->LeftMargin();
   right = page->RightMargin();
-  AddStrip(page, btCrossHeader, QStringLiteral("CrossHeader1"), 20, 150);
+  TjqBandView* header = AddStrip(page, btCrossHeader, QStringLiteral("CrossHeader1"), 20, 150);
+  if (repeatHeader) header->Flags = bfRepeatHeader;
   // Each row names its cross data set, so that it opens after the categories it follows.
   AddStrip(page, btCrossData, QStringLiteral("CrossData1"), 170, stripWidth,
            QStringLiteral("MasterData1=MonthlyDS;MasterFooter1=MonthlyDS;"));
@@ -138,6 +139,32 @@ TEST_F(CrossBuild, FooterAfterAnEmptyLastRowGetsTheLongestRowsColumns) {
   for (const QString& t : Texts(items, QStringLiteral("ColumnTotal")))
     columns << t.section(u'|', 0, 0);
   EXPECT_EQ(columns, (QStringList{"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12"}));
+}
+
+TEST_F(CrossBuild, RepeatedCrossHeaderStartsEveryContinuedRow) {
+  const std::vector<Printed> items = BuildPivot(
+      QStringLiteral("SELECT DISTINCT category FROM products WHERE category IS NOT NULL ORDER "
+                     "BY category"),
+      true);
+  const std::vector<Printed> labels = Named(items, QStringLiteral("Category"));
+  const std::vector<Printed> cells = Named(items, QStringLiteral("Cell"));
+  ASSERT_FALSE(labels.empty());
+  for (const Printed& label : labels) {
+    if (label.page == 0) continue;
+    SCOPED_TRACE(label.text.toStdString());
+    EXPECT_EQ(label.left, leftMargin);
+    // The first cell of the continued row follows the repeated header.
+    const auto first = std::find_if(cells.begin(), cells.end(), [&](const Printed& c) {
+      return c.page == label.page && c.top == label.top;
+    });
+    ASSERT_NE(first, cells.end());
+    EXPECT_EQ(first->left, leftMargin + 150);
+    EXPECT_TRUE(first->text.startsWith(label.text + u'|'));
+  }
+  // Every row has its header again on the following page.
+  EXPECT_EQ(
+      std::count_if(labels.begin(), labels.end(), [](const Printed& p) { return p.page == 1; }),
+      std::count_if(labels.begin(), labels.end(), [](const Printed& p) { return p.page == 0; }));
 }
 
 }  // namespace
