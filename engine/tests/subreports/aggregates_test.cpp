@@ -151,6 +151,7 @@ TEST_F(AggregatesBuild, SubReportGroupsAndFooterTotalTheirOwnRecords) {
   main->Add(std::move(view));
   TjqBandView* group = AddBand(sub, btGroupHeader, QStringLiteral("GroupHeader1"), 20, 16);
   group->FormatStr = QStringLiteral("[Orders.status]");
+  AddMemo(sub, QStringLiteral("GroupHead"), 20, 20, 300, 16, QStringLiteral("[Orders.status]"));
   AddBand(sub, btMasterData, QStringLiteral("SubData"), 60, 16, QStringLiteral("OrdersDS"));
   AddBand(sub, btGroupFooter, QStringLiteral("GroupFooter1"), 100, 16);
   AddMemo(sub, QStringLiteral("GroupTotals"), 20, 100, 700, 16,
@@ -162,6 +163,9 @@ TEST_F(AggregatesBuild, SubReportGroupsAndFooterTotalTheirOwnRecords) {
   ASSERT_TRUE(report->PrepareReport());
   const std::vector<Printed> items = Decode();
   const QString from = QStringLiteral(" FROM orders WHERE customer_id <= 200");
+  EXPECT_EQ(Texts(items, QStringLiteral("GroupHead")),
+            SqliteRows(dbFile, QStringLiteral("SELECT DISTINCT status") + from +
+                                   QStringLiteral(" ORDER BY 1")));
   ExpectSameRows(Texts(items, QStringLiteral("GroupTotals")),
                  SqliteRows(dbFile, QStringLiteral("SELECT status, sum(total), avg(total), "
                                                    "min(total), max(total), count(*)") +
