@@ -1,5 +1,7 @@
 #include "platform/graphics/font.h"
 
+#include <limits>
+
 #include <QFontMetrics>
 #include <cstdlib>
 
@@ -30,9 +32,16 @@ void TFont::SetHeight(int height) {
   Changed();
 }
 
-int TFont::Size() const { return -MulDiv(data_.Height, 72, data_.PixelsPerInch); }
+namespace {
 
-void TFont::SetSize(int points) { SetHeight(-MulDiv(points, data_.PixelsPerInch, 72)); }
+// Sizes and heights come from files too: a damaged value must not overflow when its sign flips.
+int Negated(int value) { return value == std::numeric_limits<int>::min() ? std::numeric_limits<int>::max() : -value; }
+
+}  // namespace
+
+int TFont::Size() const { return Negated(MulDiv(data_.Height, 72, data_.PixelsPerInch)); }
+
+void TFont::SetSize(int points) { SetHeight(Negated(MulDiv(points, data_.PixelsPerInch, 72))); }
 
 void TFont::SetPixelsPerInch(int ppi) {
   if (ppi > 0) data_.PixelsPerInch = ppi;
