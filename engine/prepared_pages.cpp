@@ -11,6 +11,7 @@
 #include "engine/report.h"
 #include "engine/scoped_value.h"
 #include "engine/stream_utils.h"
+#include "engine/string_table.h"
 #include "engine/view.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
@@ -20,6 +21,7 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/streams.h"
 #include "platform/ui/screen.h"
+#include "platform/ui/ui_service.h"
 
 namespace quarnel {
 
@@ -135,9 +137,24 @@ void ApplyGeometry(TjqPreparedPageRec& rec) {
 
 }  // namespace
 
-std::function<void(const QString& target)> TjqEMFPages::OpenLink = [](const QString& target) {
-  QDesktopServices::openUrl(QUrl::fromUserInput(target));
-};
+void jqOpenReportLink(const QString& target) {
+  const QUrl url(target.trimmed(), QUrl::StrictMode);
+  const QString scheme = url.scheme().toLower();
+  const bool web = (scheme == QLatin1String("http") || scheme == QLatin1String("https")) &&
+                   !url.host().isEmpty();
+  const bool mail = scheme == QLatin1String("mailto") && !url.path().isEmpty();
+  if (url.isValid() && (web || mail)) {
+    QDesktopServices::openUrl(url);
+    return;
+  }
+  UiService().MessageBox(
+      QStringLiteral("Ссылка \"%1\" не открыта: открываются только адреса http, https и mailto.")
+          .arg(target),
+      jqLoadStr(55206), MB_OK | MB_ICONWARNING);
+}
+
+// Only web and mail addresses open by default: a report must not start programs or open files.
+std::function<void(const QString& target)> TjqEMFPages::OpenLink = jqOpenReportLink;
 
 TjqPreparedPageRec::TjqPreparedPageRec() = default;
 TjqPreparedPageRec::~TjqPreparedPageRec() = default;

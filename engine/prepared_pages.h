@@ -87,4 +87,8 @@ class TjqEMFPages final : public TObject {
   std::vector<std::unique_ptr<TjqPreparedPageRec>> pageList_;
 };
 
+// Opens the target of a clicked "URL" object: http, https and mailto only; anything else is
+// refused with a message.
+void jqOpenReportLink(const QString& target);
+
 }  // namespace quarnel

@@ -1580,22 +1580,6 @@ TjqPanelPagesLent::~TjqPanelPagesLent() {
   }
 }
 
-void jqOpenReportLink(const QString& target) {
-  const QUrl url(target.trimmed(), QUrl::StrictMode);
-  const QString scheme = url.scheme().toLower();
-  const bool web = (scheme == QLatin1String("http") || scheme == QLatin1String("https")) &&
-                   !url.host().isEmpty();
-  const bool mail = scheme == QLatin1String("mailto") && !url.path().isEmpty();
-  if (url.isValid() && (web || mail)) {
-    QDesktopServices::openUrl(url);
-    return;
-  }
-  UiService().MessageBox(
-      QStringLiteral("Ссылка \"%1\" не открыта: открываются только адреса http, https и mailto.")
-          .arg(target),
-      jqLoadStr(55206), MB_OK | MB_ICONWARNING);
-}
-
 void jqRegisterPreview() { TjqEMFPages::OpenLink = jqOpenReportLink; }
 
 }  // namespace quarnel

@@ -309,7 +309,6 @@ class TjqPanelPagesLent final {
 
 // Opens the target of a "URL" object: only http, https and mailto addresses; anything else
 // (local paths, programs) is refused with a message.
-void jqOpenReportLink(const QString& target);
 
 // Installs the preview as the report's viewer and the checked link opener. Called once at
 // start-up.
