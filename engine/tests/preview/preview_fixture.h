@@ -36,7 +36,7 @@
 
 namespace quarnel::test {
 
-struct MemoSpec {
+struct MemoItem {
   QString Text;
   TRect Bounds;  // left, top, right, bottom in engine pixels
   quint16 Frame = 0;
@@ -82,20 +82,20 @@ class PreviewTest : public ::testing::Test {
   }
 
   // Appends a prepared page (the paper of the report's first page) holding the memos.
-  int AddPage(std::initializer_list<MemoSpec> memos) {
+  int AddPage(std::initializer_list<MemoItem> memos) {
     TjqEMFPages& pages = *report->PreparedPages;
     const int index = pages.Count();
     pages.Insert(index, *report->Pages->Pages(0));
     pages.RebuildPage(index);
     TjqPage& page = *pages.Pages(index).Page;
-    for (const MemoSpec& spec : memos) {
+    for (const MemoItem& item : memos) {
       auto memo = std::make_unique<TjqMemoView>();
-      memo->Name = spec.Name.isEmpty() ? QStringLiteral("Memo%1").arg(page.Count() + 1) : spec.Name;
-      memo->SetBounds(spec.Bounds.Left, spec.Bounds.Top, spec.Bounds.Width(), spec.Bounds.Height());
-      memo->Memo.SetText(spec.Text);
-      memo->FrameTyp = spec.Frame;
-      memo->Tag = spec.Tag;
-      memo->FillColor = spec.Fill;
+      memo->Name = item.Name.isEmpty() ? QStringLiteral("Memo%1").arg(page.Count() + 1) : item.Name;
+      memo->SetBounds(item.Bounds.Left, item.Bounds.Top, item.Bounds.Width(), item.Bounds.Height());
+      memo->Memo.SetText(item.Text);
+      memo->FrameTyp = item.Frame;
+      memo->Tag = item.Tag;
+      memo->FillColor = item.Fill;
       memo->Font.SetName(QStringLiteral("Arial"));
       memo->Font.SetSize(10);
       page.Add(std::move(memo));

@@ -51,8 +51,8 @@ TFormatSettings Iso() {
 }
 
 // "ru", "en" or "iso", optionally followed by ";cf=N" / ";ncf=N" overrides.
-TFormatSettings SettingsOf(const QString& spec) {
-  const QStringList parts = spec.split(QLatin1Char(';'));
+TFormatSettings SettingsOf(const QString& text) {
+  const QStringList parts = text.split(QLatin1Char(';'));
   TFormatSettings fs = parts[0] == QLatin1String("en")    ? English()
                        : parts[0] == QLatin1String("iso") ? Iso()
                                                           : TFormatSettings::Russian();
