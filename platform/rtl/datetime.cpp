@@ -494,8 +494,32 @@ bool ScanTime(Scanner& sc, TDateTime& value, const TFormatSettings& fs) {
 
 }  // namespace
 
+namespace {
+
+// Data sets turn every date field into text through the short date format; the common
+// "dd.mm.yyyy" form is written directly instead of being interpreted token by token.
+bool FastShortDate(const QString& format, TDateTime value, const TFormatSettings& fs, QString& out) {
+  const bool named = format == QLatin1String("ddddd") || format == QLatin1String("c");
+  if (format == QLatin1String("c") && value != std::floor(value)) return false;  // adds the time
+  const QString& pattern = named ? fs.ShortDateFormat : format;
+  if (pattern.compare(QLatin1String("dd.mm.yyyy"), Qt::CaseInsensitive) != 0) return false;
+  int year = 0, month = 0, day = 0;
+  DecodeDate(value, year, month, day);
+  if (year < 1 || year > 9999) return false;
+  QChar buf[10] = {QLatin1Char('0' + day / 10),    QLatin1Char('0' + day % 10),
+                   QLatin1Char('.'),               QLatin1Char('0' + month / 10),
+                   QLatin1Char('0' + month % 10),  QLatin1Char('.'),
+                   QLatin1Char('0' + year / 1000), QLatin1Char('0' + year / 100 % 10),
+                   QLatin1Char('0' + year / 10 % 10), QLatin1Char('0' + year % 10)};
+  out = QString(buf, 10);
+  return true;
+}
+
+}  // namespace
+
 QString FormatDateTime(const QString& format, TDateTime value, const TFormatSettings& fs) {
   QString out;
+  if (FastShortDate(format, value, fs, out)) return out;
   AppendFormatted(out, format.isEmpty() ? QStringLiteral("c") : format, value, fs, 0);
   return out;
 }

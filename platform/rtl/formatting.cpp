@@ -699,7 +699,23 @@ QString CurrToStrF(Currency value, TFloatFormat format, int digits) {
 }
 
 QString CurrToStr(Currency value, const TFormatSettings& fs) {
-  return CurrToStrF(value, TFloatFormat::ffGeneral, 0, fs);
+  // The general format of a currency never needs an exponent (at most 15 integer digits), so
+  // the text is the scaled integer with its trailing zero decimals dropped.
+  const bool negative = value.Scaled < 0;
+  const quint64 magnitude = negative ? quint64(0) - quint64(value.Scaled) : quint64(value.Scaled);
+  QString out = negative ? QStringLiteral("-") : QString();
+  out += QString::number(magnitude / 10000);
+  quint64 fraction = magnitude % 10000;
+  if (fraction != 0) {
+    int digits = 4;
+    while (fraction % 10 == 0) {
+      fraction /= 10;
+      --digits;
+    }
+    out += fs.DecimalSeparator;
+    out += QString::number(fraction).rightJustified(digits, QLatin1Char('0'));
+  }
+  return out;
 }
 
 QString CurrToStr(Currency value) { return CurrToStr(value, DefaultFormatSettings()); }
