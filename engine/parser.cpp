@@ -1,5 +1,7 @@
 #include "engine/parser.h"
 
+#include "engine/scoped_value.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -814,11 +816,7 @@ Variant TjqParser::EvalPostfix(const QString& postfix) {
 
 Variant TjqParser::Run(const Program& program) {
   if (depth_ >= kMaxNesting) throw EParserError(QStringLiteral("Expression nested too deeply"));
-  struct DepthGuard {
-    int& depth;
-    explicit DepthGuard(int& d) : depth(d) { ++depth; }
-    ~DepthGuard() { --depth; }
-  } guard(depth_);
+  const TjqScopedValue<int> depth(depth_, depth_ + 1);
 
   constexpr int kInlineSlots = 16;
   Variant inlineStack[kInlineSlots];

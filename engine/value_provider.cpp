@@ -1,5 +1,7 @@
 #include "engine/value_provider.h"
 
+#include "engine/scoped_value.h"
+
 #include "engine/aggregates.h"
 #include "engine/band_engine.h"
 #include "engine/build_driver.h"
@@ -205,9 +207,7 @@ void TjqReport::ResolveVariable(const QString& name, Variant& value) {
   if (name != jqEvaluatingName) {
     // A name defined nowhere else may be an expression (a dictionary value, a formula); the
     // guard makes a name that leads back to itself end in the error below.
-    struct Guard {
-      ~Guard() { jqEvaluatingName.clear(); }
-    } guard;
+    const TjqScopeExit forget([] { jqEvaluatingName.clear(); });
     jqEvaluatingName = name;
     value = jqParser->Evaluate(name);
   } else if (!PrePass()) {
