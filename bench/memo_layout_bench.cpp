@@ -7,8 +7,8 @@
 #include <QRandomGenerator>
 #include <QStringList>
 
-#include "engine/globals.h"
-#include "engine/memo_view.h"
+#include "engine/model/globals.h"
+#include "engine/views/memo_view.h"
 
 namespace quarnel {
 namespace {

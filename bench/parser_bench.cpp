@@ -4,8 +4,8 @@
 
 #include <QCoreApplication>
 
-#include "engine/interpreter.h"
-#include "engine/parser.h"
+#include "engine/script/interpreter.h"
+#include "engine/script/parser.h"
 #include "platform/rtl/strings.h"
 
 namespace quarnel {

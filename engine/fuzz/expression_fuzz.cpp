@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/parser.h"
+#include "engine/script/parser.h"
 #include "platform/rtl/strings.h"
 
 using namespace quarnel;

@@ -12,15 +12,15 @@
 //     $(pkg-config --libs Qt6Widgets Qt6PrintSupport Qt6Svg sqlite3 libwmf) -lemf2svg -lcups -ljpeg \
 //     -o build-fuzz/report_files_fuzz
 //   QT_QPA_PLATFORM=offscreen build-fuzz/report_files_fuzz -max_total_time=300 -max_len=8192 \
-//     engine/tests/report/data
+//     engine/tests/files/report/data
 #include <QApplication>
 #include <cstdint>
 #include <memory>
 
-#include "engine/globals.h"
-#include "engine/printer.h"
-#include "engine/report.h"
-#include "engine/standard_views.h"
+#include "engine/files/report.h"
+#include "engine/model/globals.h"
+#include "engine/model/printer.h"
+#include "engine/views/standard_views.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/streams.h"
 #include "platform/ui/scripted_ui_service.h"

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/interpreter.h"
+#include "engine/script/interpreter.h"
 #include "platform/rtl/strings.h"
 #include "platform/rtl/sysutils.h"
 

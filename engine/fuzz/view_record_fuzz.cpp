@@ -15,8 +15,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "engine/stream_utils.h"
-#include "engine/view.h"
+#include "engine/model/stream_utils.h"
+#include "engine/model/view.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/streams.h"
 

@@ -17,9 +17,8 @@
 namespace quarnel::test {
 
 inline QString SampleScriptPath() {
-  return QDir::cleanPath(
-      QDir(dataPath(QString()))
-          .absoluteFilePath(QStringLiteral("../../../../data/sample/sample_db.sql")));
+  return QDir(QStringLiteral(QUARNEL_SOURCE_DIR))
+      .absoluteFilePath(QStringLiteral("data/sample/sample_db.sql"));
 }
 
 // A fresh copy of the sample database in the scratch folder.

@@ -1,0 +1,587 @@
+#include "engine/build/band_engine.h"
+
+#include <algorithm>
+
+#include "engine/build/page_builder.h"
+#include "engine/files/design_page.h"
+#include "engine/files/report.h"
+#include "engine/model/dataset.h"
+#include "engine/model/globals.h"
+#include "engine/model/model_links.h"
+#include "engine/model/registries.h"
+#include "engine/model/scoped_value.h"
+#include "engine/script/interpreter.h"
+#include "engine/script/parser.h"
+#include "engine/views/band_view.h"
+#include "engine/views/memo_view.h"
+#include "engine/views/stretcheable.h"
+#include "platform/rtl/streams.h"
+
+namespace quarnel {
+
+TjqBandExtensions jqBandExtensions;
+
+namespace {
+
+bool IsFixedType(int type) { return type == btPageFooter || type == btOverlay || type == btNone; }
+
+bool StopRequested() { return jqMasterReport && jqMasterReport->StopRequested; }
+
+// An object's script in the first pass of a two-pass build, where nothing is written.
+void RunObjectScript(TjqView* view) {
+  if (view->Script.Count() == 0 || !jqInterpreter) return;
+  TStringList compiled;
+  TStringList errors;
+  jqInterpreter->PrepareScript(view->Script, compiled, errors);
+  jqInterpreter->DoScript(compiled);
+}
+
+// The object stream of the prepared page being filled, positioned at its end.
+TStream& PreparedStream(int pageNo) {
+  TStream& stream = *jqMasterReport->PreparedPages->Pages(pageNo).Stream;
+  stream.Seek(0, soFromEnd);
+  return stream;
+}
+
+}  // namespace
+
+TjqBand::TjqBand(int bandType, TjqPageBuilder* page) : Page(page), BandType(bandType) {}
+
+TjqBand::~TjqBand() {
+  try {
+    FreeDataSets();
+  } catch (const std::exception&) {
+    // Only reached when a build is being torn down after a failure that is already reported.
+  }
+}
+
+void TjqBand::SetDataSource(const QString& text) {
+  if (BandType == btGroupHeader) {
+    Condition = jqParser->ToPostfix(text);
+    return;
+  }
+  if (!text.contains(u';')) {
+    TjqDataset* dataSet = nullptr;
+    bool isVirtual = false;
+    jqGetDataSet(text.trimmed(), dataSet, isVirtual);
+    BandDataSet = dataSet;
+    OwnsDataSet = isVirtual;
+  }
+  if (BandType == btMasterData && !BandDataSet && jqCurReport &&
+      jqCurReport->ReportType == rtSimple && jqCurReport->Dataset()) {
+    BandDataSet = jqCurReport->Dataset();
+    OwnsDataSet = false;
+    BandDataSet->Init();
+  }
+}
+
+void TjqBand::FreeDataSets() {
+  auto release = [](TjqDataset*& dataSet, bool& owned) {
+    TjqDataset* d = dataSet;
+    const bool own = owned;
+    dataSet = nullptr;
+    owned = false;
+    if (!d) return;
+    std::unique_ptr<TjqDataset> holder(own ? d : nullptr);
+    d->Exit();
+  };
+  release(BandDataSet, OwnsDataSet);
+  release(CrossDataSet, OwnsCrossDataSet);
+}
+
+bool TjqBand::Exists() const {
+  return BandView != nullptr || (BandType == btNone && !BandObjects.empty());
+}
+
+void TjqBand::RunScript() {
+  if (Script.Count() > 0 && jqInterpreter) jqInterpreter->DoScript(Script);
+}
+
+bool TjqBand::Show() {
+  TjqPageBuilder* p = Page;
+  TjqReport* report = jqCurReport;
+  bool result = false;
+  const TjqScopedValue<bool> keepBreaked(Breaked);
+  jqCurView = BandView;
+  jqCurBand = this;
+  MaxHeight = -1;
+  splitOnFreshPage_ = false;
+  NewPageRequests = 0;
+  NewColumnRequests = 0;
+  if (report && report->OnBeginBand) report->OnBeginBand(this);
+
+  // A row of band columns left open: the next band starts below it, at its left edge.
+  if (TjqBand* last = p->LastShownBand;
+      last && last != this && p->BandPresent(last) && last->BandColumn > 1) {
+    p->LeftX = last->BandColumnLeft;
+    p->CurY += last->Height;
+    last->BandColumn = 1;  // the row is closed: it must not be added twice
+  }
+
+  CurYSet = false;
+  if (!SkipScriptOnce) RunScript();
+  SkipScriptOnce = false;
+
+  const int scriptY = p->CurY;
+  if (jqCurReport && jqCurReport->StopRequested) return false;
+  for (int i = 0; i < NewPageRequests; ++i) {
+    p->ColumnIndex = p->Page->ColumnCount - 1;
+    p->NewColumn(this);
+  }
+  for (int i = 0; i < NewColumnRequests; ++i) p->NewColumn(this);
+  if (CurYSet) p->CurY = scriptY;
+
+  if (Visible) {
+    if (BandType == btColumnHeader) p->ColumnTopY = p->CurY;
+    if (BandType == btPageFooter) Top = p->BottomY;
+    if (Exists()) {
+      MaxHeight = std::max(MaxHeight, Height);
+      if (!IsFixedType(BandType) && BandType != btColumnFooter) {
+        const int h = GetBandHeight();
+        if (p->CurY + h > p->BottomY && !Breaked) {
+          if (h <= p->BottomY - p->TopMargin() || p->CurY != p->TopMargin()) {
+            result = true;
+            if (p->IsSubReportPage) return true;
+            BreakIfFull(0, 10000, false);
+            // Still too tall below the new page's headers: split it rather than breaking again.
+            if (p->CurY + h > p->BottomY) {
+              Breaked = true;
+              splitOnFreshPage_ = true;
+            }
+          } else {
+            Breaked = true;  // taller than an empty page: split for this showing
+            splitOnFreshPage_ = true;
+          }
+        }
+      }
+      SubReportsDone = true;
+      if (IsDataBand() && BandDataSet && NextBand && !NextBand->BandDataSet) {
+        for (TjqBand* b = this; b; b = b->NextBand)
+          if (b->Visible) b->DoPrint();
+      } else {
+        DoPrint();
+      }
+      if (ChildLink) ChildLink->Show();
+      if (!IsDataBand() && BandType != btGroupHeader && FormNewPage && Visible) p->NewPage();
+      if (!SubReportsDone) result = true;
+    }
+  } else {
+    if (ChildLink && PrintChildIfInvisible) ChildLink->Show();
+    if (IsDataBand()) Accumulate();
+  }
+
+  if (!Repeating) {
+    const int lastPage = jqMasterReport ? jqMasterReport->PreparedPages->Count() - 1 : 0;
+    if (BandType != btPageFooter || jqPageNo == lastPage) ResetAfterShow();
+  }
+  if (report && report->OnEndBand) report->OnEndBand(this);
+  return result;
+}
+
+int TjqBand::GetBandHeight() {
+  int result = 0;
+  if (IsDataBand() && BandDataSet && NextBand && !NextBand->BandDataSet) {
+    // The whole record group: this band and the bands that print with its records.
+    result = CalcHeight();
+    for (TjqBand* b = NextBand; b; b = b->NextBand) {
+      if (!b->Visible) continue;
+      b->MaxHeight = -1;
+      result += b->CalcHeight();
+    }
+  } else {
+    result = Stretched ? CalcHeight() : Height;
+  }
+  MaxHeight = std::max(MaxHeight, result);
+  return result;
+}
+
+int TjqBand::StretchedContentHeight() {
+  int result = Height;
+  for (TjqView* v : BandObjects) {
+    if (v->OwnerBand != this) continue;
+    if (auto* s = dynamic_cast<TjqStretcheable*>(v))
+      result = std::max(result, s->CalcHeight() + v->Top);
+  }
+  return result;
+}
+
+int TjqBand::CalcHeight() {
+  int result;
+  if (HoldsCrossObjects() && BandType != btPageFooter && jqBandExtensions.CrossCalcHeight) {
+    result = jqBandExtensions.CrossCalcHeight(this);
+  } else {
+    jqCurBand = this;
+    savedHeights_.resize(BandObjects.size());
+    for (size_t i = 0; i < BandObjects.size(); ++i) savedHeights_[i] = BandObjects[i]->Height;
+    result = StretchedContentHeight();
+  }
+  MaxHeight = std::max(MaxHeight, result);
+  return result;
+}
+
+void TjqBand::StretchToBottom(int height) {
+  for (TjqView* v : BandObjects)
+    if (dynamic_cast<TjqStretcheable*>(v) && (v->Flags & flStretched) && v->Height > 0)
+      v->Height = height - v->Top;
+}
+
+void TjqBand::RestoreHeights() {
+  if (savedHeights_.size() != BandObjects.size()) return;
+  for (size_t i = 0; i < BandObjects.size(); ++i) BandObjects[i]->Height = savedHeights_[i];
+}
+
+bool TjqBand::BreakIfFull(int y, int h, bool noBreak) {
+  if (BandType == btColumnFooter) return false;
+  const TjqBand* columnFooter = Page->Chain(btColumnFooter);
+  const int footerHeight = columnFooter ? columnFooter->Height : 0;
+  if (y + h + footerHeight > Page->BottomY) {
+    if (!noBreak) Page->NewColumn(this);
+    return true;
+  }
+  return false;
+}
+
+void TjqBand::DoPrint() {
+  if (!Exists()) return;
+  TjqPageBuilder* p = Page;
+  const int savedTop = Top;
+  const bool fixed = IsFixedType(BandType);
+  if (!fixed) Top = p->CurY;
+  bool subReports = false;
+  if (Stretched) {
+    int h = std::max(MaxHeight, Height);
+    StretchToBottom(h);
+    SplitHeight = h;
+    if (!Breaked) BreakIfFull(Top, h, false);
+    Top = p->CurY;
+    if (Breaked) {
+      SplitOverPages();
+      h = 0;
+    } else {
+      subReports = PrintObjects();
+      if (HoldsCrossObjects() && jqBandExtensions.PrintCross) jqBandExtensions.PrintCross(this);
+    }
+    RestoreHeights();
+    if (!subReports) p->CurY += h;
+  } else {
+    if (!fixed && !Breaked) {
+      BreakIfFull(Top, Height, false);
+      Top = p->CurY;
+    }
+    if (Breaked) {
+      SplitHeight = std::max(MaxHeight, Height);
+      SplitOverPages();
+    } else {
+      subReports = PrintObjects();
+      if (HoldsCrossObjects() && jqBandExtensions.PrintCross) jqBandExtensions.PrintCross(this);
+      if (!fixed && !subReports) p->CurY += Height;
+    }
+  }
+
+  // Band columns: the next showing goes beside this one until the row is full.
+  if (p->LastShownBand != this) BandColumn = 1;
+  p->LastShownBand = this;
+  if (BandView && BandView->Columns > 1 && BandView->NewColumnAfter == 1) {
+    if (BandColumn == 1) BandColumnLeft = p->LeftX;
+    ++BandColumn;
+    if (BandColumn > BandView->Columns) {
+      p->LeftX = BandColumnLeft;
+      BandColumn = 1;
+    } else {
+      p->LeftX = (BandView->ColumnWidth + BandView->ColumnGap) * (BandColumn - 1) + BandColumnLeft;
+      p->CurY -= std::max(MaxHeight, Height);
+    }
+  }
+  Top = savedTop;
+  if (IsDataBand()) Accumulate();
+}
+
+bool TjqBand::PrintObjects() {
+  for (size_t i = 0; i < BandObjects.size(); ++i) {
+    TjqView* v = BandObjects[i];
+    if (v->TypeCode == otSubReport) {
+      // Sub-report objects come last; their module records and replays them.
+      if (!v->Visible || !jqBandExtensions.PrintSubReports) continue;
+      jqBandExtensions.PrintSubReports(this, int(i));
+      return true;
+    }
+    PrintObject(v);
+    if (StopRequested()) break;
+  }
+  return false;
+}
+
+void TjqBand::PrintObject(TjqView* view) {
+  jqCurPage = Page->Page;
+  jqCurBand = this;
+  if (view->OwnerBand != this) return;
+  try {
+    if (Breaked || jqFirstPass == 0) {
+      const TjqScopedValue<qint32> keepLeft(view->Left);
+      const TjqScopedValue<qint32> keepTop(view->Top);
+      // Written in prepared form: a memo carries its expanded text.
+      const TjqScopedValue<quint8> prepared(view->PreparedMode, quint8(1));
+      view->Left = Page->LeftX + view->Left - Page->LeftMargin();
+      view->Top = view->Top + Top;
+      view->StreamOut(PreparedStream(jqPageNo));
+      auto* memo = dynamic_cast<TjqMemoView*>(view);
+      if (memo && memo->DrawPhase < dpSplit) NotifyWatchers();
+    } else {
+      jqCurView = view;
+      auto* stretcheable = dynamic_cast<TjqStretcheable*>(view);
+      if (!stretcheable || stretcheable->DrawPhase == dpWhole) RunObjectScript(view);
+      // Nothing is written in this pass: the next showing measures again from the start.
+      if (stretcheable) stretcheable->DrawPhase = dpWhole;
+    }
+  } catch (const std::exception& e) {
+    jqExprError(e);
+  }
+}
+
+void TjqBand::NotifyWatchers() {
+  if (!jqWatchList || jqWatchList->empty()) return;
+  TjqView* printed = jqCurView;
+  for (TjqView* watcher : *jqWatchList) watcher->WatchView(printed);
+}
+
+void TjqBand::ShiftBelow(TjqView* view, int distance) {
+  const int bottom = view->Top + view->Height;
+  for (TjqView* w : BandObjects)
+    if (w != view && w->Top >= bottom && w->Left >= view->Left &&
+        w->Left <= view->Left + view->Width)
+      w->Top += distance;
+}
+
+void TjqBand::SplitOverPages() {
+  TjqPageBuilder* p = Page;
+  const bool startsFresh = splitOnFreshPage_;
+  splitOnFreshPage_ = false;
+  struct Saved {
+    int top = 0, height = 0;
+    bool pending = true, drawAtEnd = false;
+  };
+  std::vector<Saved> saved(BandObjects.size());
+  for (size_t i = 0; i < BandObjects.size(); ++i) {
+    TjqView* v = BandObjects[i];
+    saved[i].top = v->Top;
+    saved[i].height = v->Height;
+    // Sub-reports are never split; their module handles them as a whole.
+    if (v->TypeCode == otSubReport) saved[i].pending = false;
+    if (v->BandAlign == baBottom) v->Top = MaxHeight - v->Height;
+  }
+  struct Restore {
+    std::vector<TjqView*>& objects;
+    std::vector<Saved>& saved;
+    ~Restore() {
+      for (size_t i = 0; i < objects.size() && i < saved.size(); ++i) {
+        objects[i]->Top = saved[i].top;
+        objects[i]->Height = saved[i].height;
+      }
+    }
+  } restore{BandObjects, saved};
+
+  if (!BreakIfFull(Top, SplitHeight, true)) {
+    PrintObjects();
+  } else {
+    const TjqBand* columnFooter = p->Chain(btColumnFooter);
+    int bottom = 0;
+    bool pending = false;
+    // On a fresh page or column (from the second round on, or when the band was too tall for
+    // one) what still does not fit never will: it is printed cut instead of moving on for ever.
+    bool freshPage = startsFresh;
+    do {
+      const int limit = p->BottomY - (columnFooter ? columnFooter->Height : 0) - Top - 2;
+      bottom = 0;
+      if (freshPage && limit <= 0) {
+        // A page without room for anything: what is left is printed where it stands, once.
+        for (size_t i = 0; i < BandObjects.size(); ++i)
+          if (saved[i].pending) PrintObject(BandObjects[i]);
+        break;
+      }
+      for (size_t i = 0; i < BandObjects.size(); ++i) {
+        if (!saved[i].pending) continue;
+        TjqView* v = BandObjects[i];
+        auto* s = dynamic_cast<TjqStretcheable*>(v);
+        if (v->Top >= 0 && v->Top < limit) {
+          if (v->Top + v->Height < limit) {
+            bottom = std::max(bottom, v->Top + v->Height);
+            jqCurView = v;
+            PrintObject(v);
+            saved[i].pending = false;
+          } else if (s) {
+            // The part that fits goes on this page; the rest moves down by what is left below
+            // the last whole line.
+            if (s->DrawPhase == dpWhole) s->CalcHeight();
+            const int keepHeight = v->Height;
+            const int partHeight = limit - v->Top + 1;
+            v->Height = partHeight;
+            const int rest = s->RemainingHeight();
+            const int minHeight = s->MinHeight();
+            if (freshPage && v->Top == 0 && rest >= partHeight) {
+              // Not one line fits a whole page: print it cut.
+              v->Height = limit;
+              PrintObject(v);
+              v->Height = keepHeight;
+              saved[i].pending = false;
+              bottom = std::max(bottom, limit);
+              continue;
+            }
+            if (minHeight < partHeight) {
+              s->DrawPhase = dpSplit;
+              PrintObject(v);
+            }
+            v->Height = keepHeight;
+            ShiftBelow(v, rest);
+            v->Height += rest;
+          } else if (freshPage && v->Top == 0) {
+            const int keepHeight = v->Height;
+            v->Height = limit;
+            PrintObject(v);
+            v->Height = keepHeight;
+            saved[i].pending = false;
+            bottom = std::max(bottom, limit);
+          } else {
+            v->Top = limit;  // moves to the next page whole
+          }
+        } else if (v->Top < 0 && v->Top + v->Height >= 0 && s) {
+          if (v->Top + v->Height < limit) {
+            v->Height = v->Top + v->Height;
+            v->Top = 0;
+            bottom = std::max(bottom, v->Height);
+            s->DrawPhase = dpSplit;
+            jqCurView = v;
+            saved[i].pending = false;
+            if (v->Flags & flStretched)
+              saved[i].drawAtEnd = true;
+            else
+              PrintObject(v);
+          } else {
+            const int keepTop = v->Top;
+            const int keepHeight = v->Height;
+            v->Top = 0;
+            v->Height = limit;
+            const int rest = s->RemainingHeight();
+            s->DrawPhase = dpSplit;
+            PrintObject(v);
+            v->Top = keepTop;
+            v->Height = keepHeight;
+            if (rest >= limit) {
+              // Not one line of the rest fits a whole page: what was printed cut is all.
+              saved[i].pending = false;
+              bottom = std::max(bottom, limit);
+              continue;
+            }
+            ShiftBelow(v, rest);
+            v->Height += rest;
+          }
+        }
+      }
+      pending = false;
+      for (size_t i = 0; i < BandObjects.size(); ++i) {
+        if (!saved[i].pending) continue;
+        BandObjects[i]->Top -= limit;
+        pending = true;
+      }
+      if (pending) BreakIfFull(Top, 10000, false);
+      Top = p->CurY;
+      freshPage = true;
+    } while (pending && !StopRequested());
+    SplitHeight = bottom;
+  }
+  for (size_t i = 0; i < BandObjects.size(); ++i) {
+    if (!saved[i].drawAtEnd) continue;
+    BandObjects[i]->Height = SplitHeight;
+    PrintObject(BandObjects[i]);
+  }
+  p->CurY += SplitHeight;
+}
+
+bool TjqBand::HoldsCrossObjects() const {
+  for (const TjqView* v : BandObjects)
+    if (v->OwnerBand != this) return true;
+  return false;
+}
+
+void TjqBand::ResetAfterShow() {
+  if (BandType == btGroupHeader) {
+    for (TjqBand* g = this; g; g = g->NextBand)
+      if (g->BandView) g->GroupValue = jqParser->EvalPostfix(g->Condition);
+    return;
+  }
+  if (jqBandExtensions.ResetAggregates) jqBandExtensions.ResetAggregates(this);
+}
+
+void TjqBand::Accumulate() {
+  if (jqBandExtensions.Accumulate) jqBandExtensions.Accumulate(this);
+}
+
+void TjqBand::SetAggregateValue(const QString& key, const Variant& value) {
+  auto it = AggregateValues.find(key);
+  if (it == AggregateValues.end()) {
+    AggregateKeys.push_back(key);
+    AggregateValues.insert(key, Accumulator{value, 0});
+  } else {
+    it->Value = value;
+  }
+}
+
+Variant TjqBand::GetAggregateValue(const QString& key) {
+  const auto it = AggregateValues.constFind(key);
+  if (it == AggregateValues.constEnd()) return Variant();
+  // A key of a cross column starts with the column number: its code is one item later.
+  const bool column = !key.isEmpty() && key[0].isDigit();
+  const QString code = jqAggregateItem(key, column ? 3 : 2);
+  if (!code.isEmpty() && code[0] == QChar(agAvg)) {
+    if (it->Count <= 0) return 0;
+    return it->Value / Variant(it->Count);
+  }
+  return it->Value;
+}
+
+void jqRegisterBandEngine() {
+  jqModelLinks.BandType = [](TjqBand* band) { return band->BandType; };
+  jqModelLinks.BandTop = [](TjqBand* band) { return band->Top; };
+  jqModelLinks.BandOutputHeight = [](TjqBand* band) {
+    return band->Stretched ? std::max(band->MaxHeight, band->Height) : band->Height;
+  };
+  jqModelLinks.BandWidth = [](TjqBand* band) { return band->Width; };
+  jqModelLinks.BandFlags = [](TjqBand* band) { return band->Flags; };
+  jqModelLinks.DataBandDataset = [](TjqPage* page, int bandType) -> TjqDataset* {
+    const TjqPageBuilder* builder = jqFindPageBuilder(page);
+    return builder && builder->Initialised ? builder->DataBandDataset(bandType) : nullptr;
+  };
+
+  jqBandViewLinks.SetChild = [](TjqBand* band, TjqBand* child) { band->ChildLink = child; };
+  jqBandViewLinks.Breaked = [](TjqBand* band) { return band->Breaked; };
+  jqBandViewLinks.SetBreaked = [](TjqBand* band, bool breaked) { band->Breaked = breaked; };
+  jqBandViewLinks.SetCondition = [](TjqBand* band, const QString& condition) {
+    band->Condition = jqParser->ToPostfix(condition);
+  };
+  jqBandViewLinks.GetGeometry = [](TjqBand* band, const QString& name) -> Variant {
+    if (name == u"LEFT") return band->Left;
+    if (name == u"TOP") return band->Top;
+    if (name == u"WIDTH") return band->Width;
+    if (name == u"HEIGHT") return band->Height;
+    if (name == u"VISIBLE") return band->Visible;
+    return Variant::Null();
+  };
+  jqBandViewLinks.SetGeometry = [](TjqBand* band, const QString& name, const Variant& value) {
+    if (name == u"LEFT")
+      band->Left = value.AsInteger();
+    else if (name == u"TOP")
+      band->Top = value.AsInteger();
+    else if (name == u"WIDTH")
+      band->Width = value.AsInteger();
+    else if (name == u"HEIGHT")
+      band->Height = value.AsInteger();
+    else if (name == u"VISIBLE")
+      band->Visible = value.AsBoolean();
+  };
+  jqBandViewLinks.SetDataSource = [](TjqBand* band, const QString& dataSource) {
+    band->FreeDataSets();
+    band->SetDataSource(dataSource);
+  };
+  jqBandViewLinks.DataSet = [](TjqBand* band) { return band->BandDataSet; };
+}
+
+}  // namespace quarnel

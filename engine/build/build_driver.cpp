@@ -1,0 +1,345 @@
+#include "engine/build/build_driver.h"
+
+#include <QLabel>
+
+#include "engine/build/band_engine.h"
+#include "engine/build/band_features.h"
+#include "engine/build/page_builder.h"
+#include "engine/build/progress_form.h"
+#include "engine/build/value_provider.h"
+#include "engine/files/data_dictionary.h"
+#include "engine/files/design_page.h"
+#include "engine/files/report.h"
+#include "engine/model/dataset.h"
+#include "engine/model/globals.h"
+#include "engine/model/registries.h"
+#include "engine/model/string_table.h"
+#include "engine/script/interpreter.h"
+#include "engine/script/parser.h"
+#include "platform/rtl/datetime.h"
+#include "platform/rtl/streams.h"
+#include "platform/ui/application.h"
+#include "platform/ui/form.h"
+#include "platform/ui/ui_service.h"
+
+namespace quarnel {
+
+TDateTime jqBuildDate = 0;
+TDateTime jqBuildTime = 0;
+bool jqAppendToPrevPage = false;
+bool jqDialogCancelled = false;
+
+namespace {
+
+// What assignments of a script reach in the report being built.
+class TjqBuildScriptHost final : public TjqScriptHost {
+ public:
+  bool SetDictionaryVariable(const QString& name, const Variant& value) override {
+    if (!jqCurReport || !jqCurReport->Dictionary) return false;
+    TjqDataDictionary& dictionary = *jqCurReport->Dictionary;
+    if (!dictionary.IsVariable(name)) return false;
+    dictionary.Variables.SetVariable(name, value);
+    return true;
+  }
+  void SetModalResult(int value) override {
+    TjqPageBuilder* page = jqCurPage ? jqFindPageBuilder(jqCurPage) : nullptr;
+    if (page && page->PageForm) page->PageForm->SetModalResult(value);
+  }
+  void SetCurY(int value) override {
+    TjqPageBuilder* page = jqCurPage ? jqFindPageBuilder(jqCurPage) : nullptr;
+    if (page) page->CurY = value;
+    if (jqCurBand && (jqCurBand->NewPageRequests > 0 || jqCurBand->NewColumnRequests > 0))
+      jqCurBand->CurYSet = true;
+  }
+  void SetProgressText(const QString& text) override {
+    if (TjqProgressForm* form = jqProgress()) {
+      form->Label2->setText(text);
+      ProcessMessages();  // repaints the label
+    }
+  }
+  bool StopRequested() override { return jqMasterReport && jqMasterReport->StopRequested; }
+};
+
+TjqBuildScriptHost& BuildScriptHost() {
+  static TjqBuildScriptHost host;
+  return host;
+}
+
+// The parser asks the report that is being built; binding through jqCurReport keeps no pointer
+// to a report that may be freed later.
+void BindParserHooks() {
+  jqParser->OnGetValue = [](const QString& name, Variant& value) {
+    if (jqCurReport) jqCurReport->ResolveVariable(name, value);
+  };
+  jqParser->OnFunction = [](const QString& name, const Variant& p1, const Variant& p2,
+                            const Variant& p3, Variant& value) {
+    if (jqCurReport) jqCurReport->CallFunction(name, p1, p2, p3, value);
+  };
+}
+
+bool NoProgressWindow(const TjqReport& report) {
+  return static_cast<bool>(report.OnProgress) || !report.ShowProgress || !jqProgress();
+}
+
+QString ProgressCaption(const TjqReport& report) {
+  QString caption = jqLoadStr(55203);
+  if (!report.Title.isEmpty()) caption += QStringLiteral(" - ") + report.Title;
+  return caption;
+}
+
+bool FinalOfTwoPasses(const TjqReport& report) {
+  return report.BuildInTwoPasses && report.FinalPass;
+}
+
+// Frees the run-time state of every page when a pass ends, also when an exception passes; the
+// first failure to close a data set is reported when nothing else failed.
+void DonePages(TjqReport& report) {
+  std::exception_ptr failure;
+  for (int kind : {ptReport, ptDialog})
+    for (int i = 0; i < report.Pages->Count(); ++i) {
+      TjqPage* page = report.Pages->Pages(i);
+      if (page->PageKind != kind) continue;
+      try {
+        jqPageBuilder(page)->Done();
+      } catch (...) {
+        if (!failure) failure = std::current_exception();
+      }
+    }
+  if (failure) std::rethrow_exception(failure);
+}
+
+}  // namespace
+
+bool jqRunPasses(TjqReport& report) {
+  report.StopRequested = false;
+  jqAppendToPrevPage = false;
+  jqFirstPass = 0;
+  report.FinalPass = true;
+  jqPageNo = 0;
+  report.PreparedPages->Clear();
+  TjqProgressForm* form = jqProgress();
+  const bool noWindow = NoProgressWindow(report);
+  const auto step = [&report](TjqProgressForm*) { jqPassStep(report); };
+
+  if (report.BuildInTwoPasses) {
+    jqFirstPass = 1;
+    report.FinalPass = false;
+    if (noWindow) {
+      jqPassStep(report);
+      return true;
+    }
+    form->SetCaption(ProgressCaption(report));
+    form->BaseText = jqLoadStr(55204);
+    form->Label1->setText(form->BaseText + QStringLiteral("  1"));
+    form->OnStep = step;
+    return form->Execute(&report) != mrCancel;
+  }
+
+  if (noWindow) {
+    report.BuildInTwoPasses = report.SavedBuildInTwoPasses != 0;
+    if (!report.SavedBuildInTwoPasses) jqTotalPages = 0;
+    jqPassStep(report);
+    return true;
+  }
+  form->SetCaption(ProgressCaption(report));
+  form->BaseText = jqLoadStr(55205);
+  form->Label1->setText(form->BaseText + QStringLiteral("  1"));
+  if (report.SavedBuildInTwoPasses) {
+    // The second pass runs inside the window the first pass opened (its step is running now).
+    report.BuildInTwoPasses = true;
+    jqPassStep(report);
+    return true;
+  }
+  jqTotalPages = 0;
+  form->OnStep = step;
+  return form->Execute(&report) != mrCancel;
+}
+
+void jqPassStep(TjqReport& report) {
+  TjqProgressForm* form = jqProgress();
+  report.DoBuildReport();
+  if (report.FinalPass) {
+    if (form) form->SetModalResult(report.StopRequested ? mrCancel : mrOk);
+    return;
+  }
+  jqTotalPages = report.PreparedPages->Count();
+  report.BuildInTwoPasses = false;
+  struct Back {
+    TjqReport& report;
+    ~Back() { report.BuildInTwoPasses = true; }
+  } back{report};
+  if (report.StopRequested) {
+    report.PreparedPages->Clear();
+    if (form) form->SetModalResult(mrCancel);
+  } else {
+    jqRunPasses(report);
+  }
+}
+
+bool TjqReport::PrepareReport() {
+  SelectPrinter(PrinterName);
+  jqDocMode = 1;
+  jqBuildDate = Date();
+  jqBuildTime = Time();
+  Pages->PrepareAlignment();
+  jqCurPage = nullptr;
+  jqCurBand = nullptr;
+  jqMasterReport = jqCurReport = this;
+  SavedBuildInTwoPasses = BuildInTwoPasses ? 1 : 0;
+  BindParserHooks();
+
+  TMemoryStream saved;
+  saved.SetUtf8Strings(true);
+  try {
+    SaveToStream(saved);
+  } catch (const std::exception& e) {
+    // Without its saved copy the report could not be restored: nothing is built.
+    jqDocMode = 0;
+    const auto* ours = dynamic_cast<const Exception*>(&e);
+    Application().MessageBox(ours ? ours->Message() : QString::fromUtf8(e.what()), jqLoadStr(55206),
+                             MB_OK | MB_ICONERROR);
+    return false;
+  }
+
+  TInterpretator* interpreter = jqInterpreter;
+  TjqScriptHost* previousHost = interpreter ? interpreter->Host : nullptr;
+  if (interpreter) interpreter->Host = &BuildScriptHost();
+
+  bool result = false;
+  try {
+    if (OnBeginDoc) OnBeginDoc();
+    result = jqRunPasses(*this);
+    if (OnEndDoc) OnEndDoc();
+  } catch (const std::exception& e) {
+    // A script or data-set failure that the build did not catch itself: the report is still
+    // restored below and the error shown once.
+    jqExprError(e);
+    result = false;
+    try {
+      DonePages(*this);
+    } catch (const std::exception&) {
+      // The first failure is the one reported.
+    }
+    if (Dataset() && ReportType == rtMultiple) {
+      try {
+        Dataset()->Exit();
+      } catch (const std::exception&) {
+      }
+    }
+  }
+  if (interpreter) interpreter->Host = previousHost;
+  jqFreePageBuilders();
+  jqCurPage = nullptr;
+  jqCurBand = nullptr;
+  jqCurView = nullptr;
+
+  const quint8 error = jqLoadError;
+  const QString errorMessage = jqLoadErrorMessage;
+  saved.SetPosition(0);
+  LoadFromStream(saved, TjqLoadOrigin::InternalCopy);
+  jqDocMode = 0;
+
+  FinalPass = false;
+  if (jqDialogCancelled) result = false;
+  if (error) {
+    result = false;
+    Application().MessageBox(errorMessage, jqLoadStr(55206), MB_OK | MB_ICONERROR);
+    PreparedPages->Clear();
+  } else if (jqDialogCancelled) {
+    PreparedPages->Clear();
+  }
+  jqFirstPass = 0;
+  jqCurBand = nullptr;
+  return result;
+}
+
+void TjqReport::DoBuildReport() {
+  ProcessMessages();
+  Rebuildable = true;
+  jqDocMode = 1;
+  jqCurReport = this;
+  Dictionary->ClearCache();
+  BindParserHooks();
+  jqLoadError = 0;
+
+  TjqDataset* records = Dataset() && ReportType == rtMultiple ? Dataset() : nullptr;
+  if (records) {
+    records->Init();
+    records->First();
+  }
+  const bool finalOfTwo = jqMasterReport && FinalOfTwoPasses(*jqMasterReport);
+  if (!finalOfTwo) {
+    if (jqWatchList) jqWatchList->clear();
+    for (int i = 0; i < Pages->Count(); ++i)
+      if (TjqPageBuilder* b = jqFindPageBuilder(Pages->Pages(i))) b->IsSubReportPage = false;
+    jqDialogCancelled = false;
+  }
+
+  for (int i = 0; i < Pages->Count() && !jqDialogCancelled; ++i) {
+    TjqPage* page = Pages->Pages(i);
+    if (page->PageKind == ptDialog) jqPageBuilder(page)->PrepareForBuild();
+  }
+
+  if (!jqDialogCancelled) {
+    if (!finalOfTwo && CrossBeginDocHook) CrossBeginDocHook();
+    for (int i = 0; i < Pages->Count(); ++i)
+      if (Pages->Pages(i)->PageKind == ptReport) jqPageBuilder(Pages->Pages(i))->PrepareForBuild();
+    for (int i = 0; i < Pages->Count(); ++i)
+      if (Pages->Pages(i)->PageKind == ptReport) jqPageBuilder(Pages->Pages(i))->PrepareBindings();
+
+    const auto stopped = [] { return jqMasterReport && jqMasterReport->StopRequested; };
+    do {
+      ShowBuildProgress(jqPageNo + 1);
+      for (int j = 0; j < Pages->Count(); ++j) {
+        TjqPage* page = Pages->Pages(j);
+        CurrentPage = page;
+        jqCurPage = page;
+        // An invisible page's script may make it visible.
+        if (!page->Visible) page->ExecScript(page->Script);
+        TjqPageBuilder* builder = jqPageBuilder(page);
+        if (!builder->IsSubReportPage && page->PageKind == ptReport && page->Visible) {
+          builder->BuildMode = bmNormal;
+          builder->BuildPage();
+          jqAppendToPrevPage = false;
+          if (j + 1 < Pages->Count() && Pages->Pages(j + 1)->PrintToPrevPage) {
+            --jqPageNo;
+            jqAppendToPrevPage = true;
+          }
+          if (!jqAppendToPrevPage) {
+            jqPageNo = jqMasterReport->PreparedPages->Count();
+            ShowBuildProgress(jqPageNo);
+          }
+        }
+        if (stopped()) break;
+      }
+      ShowBuildProgress(jqPageNo);
+      if (records) records->Next();
+    } while (records && !stopped() && !records->Eof());
+  }
+
+  DonePages(*this);
+  if (records) records->Exit();
+}
+
+void TjqReport::ShowBuildProgress(int n) {
+  if (OnProgress) {
+    OnProgress(n);
+    return;
+  }
+  TjqProgressForm* form = jqProgress();
+  if (!ShowProgress || !form) return;
+  QString text = form->BaseText + QStringLiteral("  ") + QString::number(n);
+  if ((BuildInTwoPasses && FinalPass) || ActiveExportFilter)
+    text += QLatin1Char(' ') + jqLoadStr(55199) + QLatin1Char(' ') + QString::number(jqTotalPages);
+  form->Label1->setText(text);
+  // The Cancel button takes effect here.
+  ProcessMessages();
+}
+
+void jqRegisterBuildDriver() {
+  jqRegisterBandEngine();
+  jqRegisterBandFeatures();
+  jqRegisterValueProvider();
+}
+
+}  // namespace quarnel

@@ -1,0 +1,81 @@
+#include "engine/build/progress_form.h"
+
+#include <QLabel>
+#include <QMetaObject>
+#include <QPushButton>
+
+#include "engine/model/globals.h"
+#include "engine/model/model_links.h"
+#include "engine/model/string_table.h"
+
+namespace quarnel {
+
+TjqProgressForm::TjqProgressForm(TComponent* owner) : TForm(owner) {
+  SetName(QStringLiteral("jqProgressForm"));
+  SetBorderStyle(bsDialog);
+  SetBorderIcons({});  // no close box: only Cancel ends a job
+  SetPosition(poScreenCenter);
+  SetClientSize(278, 106);
+
+  Label1 = new QLabel(this);
+  Label1->setObjectName(QStringLiteral("Label1"));
+  Label1->setGeometry(20, 12, 237, 16);
+  Label1->setAlignment(Qt::AlignCenter);
+  Label2 = new QLabel(this);
+  Label2->setObjectName(QStringLiteral("Label2"));
+  Label2->setGeometry(20, 32, 237, 16);
+  Label2->setAlignment(Qt::AlignCenter);
+  Button1 = new QPushButton(this);
+  Button1->setObjectName(QStringLiteral("Button1"));
+  Button1->setGeometry(101, 64, 75, 25);
+  SetCancelButton(Button1);
+  QObject::connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+}
+
+TjqProgressForm::~TjqProgressForm() = default;
+
+int TjqProgressForm::Execute(TjqReport* report) {
+  Button1->setText(jqLoadStr(55001));
+  JobReport = report;
+  Label2->clear();
+  jobError_ = nullptr;
+  QMetaObject::invokeMethod(
+      this, [this] { StartJob(); }, Qt::QueuedConnection);
+  const int result = ShowModal();
+  if (jobError_) {
+    std::exception_ptr error = jobError_;
+    jobError_ = nullptr;
+    std::rethrow_exception(error);
+  }
+  return result;
+}
+
+void TjqProgressForm::StartJob() {
+  // Someone pumped events before the window came up: wait for the modal loop.
+  if (!IsModal()) {
+    QMetaObject::invokeMethod(
+        this, [this] { StartJob(); }, Qt::QueuedConnection);
+    return;
+  }
+  if (!OnStep) return;
+  try {
+    OnStep(this);
+  } catch (...) {
+    // No exception may cross the event loop: Execute raises it once the window is down.
+    jobError_ = std::current_exception();
+    SetModalResult(mrCancel);
+  }
+}
+
+void TjqProgressForm::Button1Click() {
+  if (JobReport && jqModelLinks.RequestStop) jqModelLinks.RequestStop(JobReport);
+  SetModalResult(mrCancel);
+}
+
+TjqProgressForm* jqProgress() { return dynamic_cast<TjqProgressForm*>(jqProgressForm); }
+
+void jqRegisterProgressForm() {
+  jqProgressFormFactory = [] { return std::make_unique<TjqProgressForm>(); };
+}
+
+}  // namespace quarnel

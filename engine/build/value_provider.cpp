@@ -1,0 +1,298 @@
+#include "engine/build/value_provider.h"
+
+#include "engine/model/scoped_value.h"
+
+#include "engine/build/band_engine.h"
+#include "engine/build/build_driver.h"
+#include "engine/build/page_builder.h"
+#include "engine/files/data_dictionary.h"
+#include "engine/files/design_page.h"
+#include "engine/files/report.h"
+#include "engine/views/display_format.h"
+#include "engine/model/globals.h"
+#include "engine/model/model_links.h"
+#include "engine/model/registries.h"
+#include "engine/model/string_table.h"
+#include "engine/script/aggregates.h"
+#include "engine/script/function_library.h"
+#include "engine/script/interpreter.h"
+#include "engine/script/parser.h"
+#include "engine/views/memo_view.h"
+#include "platform/rtl/sysutils.h"
+
+namespace quarnel {
+
+Variant jqBracketValue;
+QString jqEvaluatingName;
+
+namespace {
+
+// The band whose LINE# and LINETHROUGH# count: the current band, or the head of its chain when
+// it has no data set of its own, so that chained bands share the counters of the band that
+// iterates.
+TjqBand* LineBand() {
+  TjqBand* band = jqCurBand;
+  if (band && !band->BandDataSet)
+    while (band->PrevBand) band = band->PrevBand;
+  return band;
+}
+
+TjqPageBuilder* CurrentBuilder() { return jqCurPage ? jqFindPageBuilder(jqCurPage) : nullptr; }
+
+// The system variables from PAGE# to REPORTLASTCHANGE; false for any other name.
+bool SystemVariable(const TjqReport& report, const QString& name, Variant& value) {
+  if (name.isEmpty()) return false;
+  switch (name[0].unicode()) {
+    case u'C':
+      if (name == u"COLUMN#") {
+        const TjqPageBuilder* page = CurrentBuilder();
+        value = page ? page->CrossColumnNo : 0;
+        return true;
+      }
+      if (name == u"CURRENT#") {
+        const TjqPageBuilder* page = CurrentBuilder();
+        value = page ? page->RecordNo : 0;
+        return true;
+      }
+      return false;
+    case u'D':
+      if (name != u"DATE") return false;
+      value = Variant::FromDate(jqBuildDate);
+      return true;
+    case u'L':
+      if (name == u"LINE#") {
+        const TjqBand* band = LineBand();
+        value = band ? band->LineNo : 0;
+        return true;
+      }
+      if (name == u"LINETHROUGH#") {
+        const TjqBand* band = LineBand();
+        value = band ? band->LineThroughNo : 0;
+        return true;
+      }
+      return false;
+    case u'P':
+      if (name != u"PAGE#") return false;
+      value = jqPageNo + 1;
+      return true;
+    case u'R':
+      if (name == u"REPORTCOMMENT")
+        value = report.InfoComment;
+      else if (name == u"REPORTNAME")
+        value = report.InfoName;
+      else if (name == u"REPORTAUTOR")
+        value = report.InfoAuthor;
+      else if (name == u"REPORTDATE")
+        value = Variant::FromDate(report.InfoCreated);
+      else if (name == u"REPORTLASTCHANGE")
+        value = Variant::FromDate(report.InfoChanged);
+      else
+        return false;
+      return true;
+    case u'T':
+      if (name == u"TIME")
+        value = Variant::FromDate(jqBuildTime);
+      else if (name == u"TOTALPAGES")
+        value = jqTotalPages;
+      else
+        return false;
+      return true;
+    case u'V':
+      if (name == u"VMAJOR")
+        value = report.InfoVersionMajor;
+      else if (name == u"VMINOR")
+        value = report.InfoVersionMinor;
+      else if (name == u"VRELEASE")
+        value = report.InfoVersionRelease;
+      else if (name == u"VBUILD")
+        value = report.InfoVersionBuild;
+      else
+        return false;
+      return true;
+    default:
+      return false;
+  }
+}
+
+Variant CalcWidth() {
+  if (!jqCurView) return 0;
+  if (auto* memo = dynamic_cast<TjqMemoView*>(jqCurView)) {
+    memo->ExpandMemo();
+    return memo->CalcWidth(memo->ExpandedMemo);
+  }
+  return jqCurView->Width;
+}
+
+bool PrePass() { return jqAggregateContext() && jqAggregateContext()->PrePass(); }
+
+// The index of an array element as text: a string stands as it is, anything else as its
+// integer value in decimal.
+QString ArrayKey(const Variant& index) {
+  return VarIsStr(index) ? index.AsString() : QString::number(index.AsInteger());
+}
+
+QString ArrayVariable(const QString& arrayName, const Variant& index) {
+  return QStringLiteral("Arr_") + arrayName + u'_' + ArrayKey(index);
+}
+
+Variant EvaluateArgument(const Variant& text) { return jqParser->Evaluate(text.AsString()); }
+
+}  // namespace
+
+QStringList jqSystemVariableNames() {
+  return {QStringLiteral("PAGE#"),      QString(),
+          QStringLiteral("DATE"),       QStringLiteral("TIME"),
+          QStringLiteral("LINE#"),      QStringLiteral("LINETHROUGH#"),
+          QStringLiteral("COLUMN#"),    QStringLiteral("CURRENT#"),
+          QStringLiteral("TOTALPAGES"), QStringLiteral("REPORTCOMMENT"),
+          QStringLiteral("REPORTNAME"), QStringLiteral("REPORTAUTOR"),
+          QStringLiteral("VMAJOR"),     QStringLiteral("VMINOR"),
+          QStringLiteral("VRELEASE"),   QStringLiteral("VBUILD"),
+          QStringLiteral("REPORTDATE"), QStringLiteral("REPORTLASTCHANGE")};
+}
+
+void jqGetPageValue(const QString& name, Variant& value) {
+  const TjqPageBuilder* page = CurrentBuilder();
+  if (name == u"CURY") {
+    value = page ? page->CurY : 0;
+    return;
+  }
+  if (name == u"FREESPACE") {
+    value = page ? page->BottomY - page->CurY : 0;
+    return;
+  }
+  if (name == u"FINALPASS") {
+    value = jqMasterReport ? jqMasterReport->FinalPass : false;
+    return;
+  }
+  if (name == u"PAGEHEIGHT") {
+    value = page ? page->BottomY : 0;
+    return;
+  }
+  if (name == u"PAGEWIDTH") {
+    value = jqCurPage ? jqCurPage->RightMargin() : 0;
+    return;
+  }
+  TjqObject* object = nullptr;
+  QString property;
+  jqSplitObjectProp(name, object, property);
+  if (object && object->FindPropRec(property)) {
+    value = object->GetPropValue(property);
+    return;
+  }
+  if (jqConsts)
+    if (const Variant* constant = jqConsts->FindVariable(name)) value = *constant;
+}
+
+void TjqReport::ResolveVariable(const QString& name, Variant& value) {
+  value.Clear();
+  if (OnGetValue) OnGetValue(name, value);
+  if (!value.IsEmpty()) return;
+
+  if (Dictionary && Dictionary->IsVariable(name)) {
+    value = Dictionary->GetValue(name);
+  } else if (name == u"VALUE") {
+    value = jqBracketValue;
+  } else if (SystemVariable(*this, name, value)) {
+  } else if (name == u"CALCWIDTH") {
+    value = CalcWidth();
+  } else if (const Variant* global = jqVariables ? jqVariables->FindVariable(name) : nullptr) {
+    value = *global;
+  } else {
+    value.Clear();
+    jqGetPageValue(name, value);
+  }
+  if (!value.IsEmpty()) return;
+
+  if (name != jqEvaluatingName) {
+    // A name defined nowhere else may be an expression (a dictionary value, a formula); the
+    // guard makes a name that leads back to itself end in the error below.
+    const TjqScopeExit forget([] { jqEvaluatingName.clear(); });
+    jqEvaluatingName = name;
+    value = jqParser->Evaluate(name);
+  } else if (!PrePass()) {
+    throw EParserError(jqLoadStr(55439) + QStringLiteral(" \"") + name + u'"');
+  }
+}
+
+QString TjqReport::EvaluateBracket(const QString& inner) {
+  // Each group starts a fresh lookup; the aggregate pre-pass only evaluates, it shows nothing.
+  const auto lookup = [this](const QString& expression) {
+    jqEvaluatingName.clear();
+    Variant value;
+    ResolveVariable(expression, value);
+    return value;
+  };
+  return jqEvaluateBracket(inner, lookup, PrePass(), &jqBracketValue);
+}
+
+void TjqReport::CallFunction(const QString& name, const Variant& p1, const Variant& p2,
+                             const Variant& p3, Variant& value) {
+  value = QStringLiteral("0");
+  for (int i = 0; i < jqFunctionLibsCount; ++i)
+    if (jqFunctionLibs[i] && jqFunctionLibs[i]->OnFunction(name, p1, p2, p3, value)) return;
+  DoCommand(name, p1, p2, p3, value);
+  if (OnUserFunction) OnUserFunction(name, p1, p2, p3, value);
+}
+
+void TjqReport::DoCommand(const QString& command, const Variant& p1, const Variant& p2,
+                          const Variant& p3, Variant& value) {
+  if (command == u"STOPREPORT") {
+    StopRequested = true;
+  } else if (command == u"NEWPAGE") {
+    if (jqCurBand) ++jqCurBand->NewPageRequests;
+  } else if (command == u"NEWCOLUMN") {
+    if (jqCurBand) ++jqCurBand->NewColumnRequests;
+  } else if (command == u"SHOWBAND") {
+    if (TjqPageBuilder* page = CurrentBuilder()) page->ShowNamedBand(p1.AsString().trimmed());
+  } else if (command == u"INC" || command == u"DEC") {
+    const QString target = p1.AsString().trimmed();
+    Variant current;
+    ResolveVariable(target, current);
+    const Variant step = 1;
+    jqInterpreter->SetValue(target, command == u"INC" ? current + step : current - step);
+  } else if (command == u"SETARRAY") {
+    const QString arrayName = p1.AsString().trimmed();
+    if (arrayName.contains(u'.')) {
+      TjqObject* object = nullptr;
+      QString property;
+      jqSplitObjectProp(arrayName, object, property);
+      if (object) {
+        const Variant index = EvaluateArgument(p2);
+        const Variant item = EvaluateArgument(p3);
+        object->DoMethod(QStringLiteral("SETINDEXPROPERTY"), AnsiUpperCase(property), index, item,
+                         value);
+      }
+    } else {
+      const Variant index = EvaluateArgument(p2);
+      jqVariables->SetVariable(ArrayVariable(arrayName, index), EvaluateArgument(p3));
+    }
+  } else if (command == u"GETARRAY") {
+    const QString arrayName = p1.AsString().trimmed();
+    if (arrayName.contains(u'.')) {
+      TjqObject* object = nullptr;
+      QString property;
+      jqSplitObjectProp(arrayName, object, property);
+      if (object)
+        object->DoMethod(QStringLiteral("GETINDEXPROPERTY"), AnsiUpperCase(property),
+                         EvaluateArgument(p2), Variant::Null(), value);
+    } else {
+      const Variant* element =
+          jqVariables->FindVariable(ArrayVariable(arrayName, EvaluateArgument(p2)));
+      value = element ? *element : Variant();
+    }
+  } else {
+    TjqObject* object = nullptr;
+    QString method;
+    jqSplitObjectProp(command, object, method);
+    if (object) object->DoMethod(method, p1, p2, p3, value);
+  }
+}
+
+void jqRegisterValueProvider() {
+  jqModelLinks.EvaluateBracket = [](TjqReport* report, const QString& inner) {
+    return report->EvaluateBracket(inner);
+  };
+}
+
+}  // namespace quarnel

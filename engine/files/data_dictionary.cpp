@@ -1,0 +1,410 @@
+#include "engine/files/data_dictionary.h"
+
+#include "engine/files/report.h"
+#include "engine/model/dataset.h"
+#include "engine/model/globals.h"
+#include "engine/model/model_links.h"
+#include "engine/model/registries.h"
+#include "engine/model/stream_utils.h"
+#include "platform/db/dataset.h"
+#include "platform/db/fields.h"
+#include "platform/rtl/codepages.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/streams.h"
+#include "platform/rtl/sysutils.h"
+
+namespace quarnel {
+
+namespace {
+
+constexpr qint16 kMarkerCurrent = -2;
+constexpr qint16 kMarkerCleanUp = -1;
+// The smallest entry of a list: two empty stream strings.
+constexpr qint64 kMinListEntry = 6;
+// The smallest definition of an older block: kind, number, three empty short texts.
+constexpr qint64 kMinOldDefinition = 8;
+
+qint32 ReadCount(TStream& stream, qint64 minEntrySize, const char* what) {
+  const qint32 count = stream.ReadInt32();
+  const qint64 room = stream.Size() - stream.Position();
+  if (count < 0 || qint64(count) * minEntrySize > room)
+    throw EReadError(QStringLiteral("Data dictionary damaged: %1 count %2 at offset %3 exceeds "
+                                    "the stream")
+                         .arg(QLatin1String(what))
+                         .arg(count)
+                         .arg(stream.Position() - 4));
+  return count;
+}
+
+void ReadList(TStream& stream, TjqVariables& list, const char* what) {
+  const qint32 count = ReadCount(stream, kMinListEntry, what);
+  for (qint32 i = 0; i < count; ++i) {
+    const QString name = jqReadString(stream);
+    const QString value = jqReadString(stream);
+    list.SetVariable(name, value);
+  }
+}
+
+void WriteList(TStream& stream, const TjqVariables& list) {
+  jqWriteInteger(stream, list.Count());
+  for (int i = 0; i < list.Count(); ++i) {
+    jqWriteString(stream, list.GetName(i));
+    jqWriteString(stream, list.GetValue(i).AsString());
+  }
+}
+
+// A length byte and that many bytes, in the stream's text encoding.
+QString ReadShortText(TStream& stream) {
+  const quint8 length = stream.ReadUInt8();
+  const QByteArray bytes = stream.ReadBytes(length);
+  return stream.Utf8Strings() ? QString::fromUtf8(bytes) : DecodeCodePage(TCodePage::Cp1251, bytes);
+}
+
+QString SystemValueName(qint32 number) {
+  static const char* const kNames[] = {
+      "PAGE#",   "",         "DATE",       "TIME",          "LINE#",      "LINETHROUGH#",
+      "COLUMN#", "CURRENT#", "TOTALPAGES", "REPORTCOMMENT", "REPORTNAME", "REPORTAUTOR",
+      "VMAJOR",  "VMINOR",   "VRELEASE",   "VBUILD",        "REPORTDATE", "REPORTLASTCHANGE"};
+  if (number < 0 || number >= qint32(std::size(kNames))) return QString();
+  return QString::fromLatin1(kNames[number]);
+}
+
+TComponent* ReportOwner() {
+  return jqModelLinks.ReportOwner && jqCurReport ? jqModelLinks.ReportOwner(jqCurReport) : nullptr;
+}
+
+// The alias of name in list; has is false when the name is missing.
+QString AliasOf(const TjqVariables& list, const QString& name, bool& has) {
+  const int i = list.IndexOf(name);
+  has = i >= 0;
+  return has ? list.GetValue(i).AsString() : QString();
+}
+
+}  // namespace
+
+TjqDataDictionary::TjqDataDictionary() = default;
+
+TjqDataDictionary::~TjqDataDictionary() = default;
+
+void TjqDataDictionary::Clear() {
+  Variables.Clear();
+  FieldAliasList.Clear();
+  SourceAliasList.Clear();
+}
+
+void TjqDataDictionary::ClearCache() { FieldCache.clear(); }
+
+void TjqDataDictionary::LoadFromStream(TStream& stream) {
+  Clear();
+  try {
+    ReadBlock(stream);
+  } catch (...) {
+    Clear();
+    throw;
+  }
+}
+
+void TjqDataDictionary::ReadBlock(TStream& stream) {
+  const qint16 marker = stream.ReadInt16();
+  if (marker == kMarkerCurrent || marker == kMarkerCleanUp) {
+    ReadList(stream, Variables, "variable");
+    ReadList(stream, FieldAliasList, "field alias");
+    ReadList(stream, SourceAliasList, "data source");
+  } else {
+    stream.Seek(-2, soFromCurrent);
+    ReadOldBlock(stream);
+  }
+  if (Variables.Count() > 0) {
+    const QString first = Variables.GetName(0);
+    if (!first.isEmpty() && !first.startsWith(u' ')) {
+      // The older convention marks variables, not categories, with a leading blank.
+      for (int i = 0; i < Variables.Count(); ++i) {
+        const QString name = Variables.GetName(i);
+        if (name.startsWith(u' '))
+          Variables.SetName(i, name.mid(1));
+        else if (!name.isEmpty())
+          Variables.SetName(i, QLatin1Char(' ') + name);
+      }
+    }
+  }
+  if (marker == kMarkerCleanUp) CleanUp();
+}
+
+void TjqDataDictionary::ReadOldBlock(TStream& stream) {
+  TjqVariables definitions;
+  const qint32 count = ReadCount(stream, kMinOldDefinition, "definition");
+  for (qint32 i = 0; i < count; ++i) {
+    const quint8 kind = stream.ReadUInt8();
+    const qint32 number = stream.ReadInt32();
+    const QString a = ReadShortText(stream);
+    const QString b = ReadShortText(stream);
+    const QString c = ReadShortText(stream);
+    QString value;
+    if (kind == 1)
+      value = a + QStringLiteral(".\"") + b + QLatin1Char('"');
+    else if (kind == 2)
+      value = number == 1 ? b : SystemValueName(number);
+    // a and b make the value; c is the name the string list below refers to.
+    definitions.SetVariable(c, value);
+  }
+  TStringList names;
+  jqReadMemoByVersion(stream, names);
+  for (int i = 0; i < names.Count(); ++i) {
+    const QString entry = names.Get(i);
+    if (entry.startsWith(u' ')) {
+      const Variant* v = definitions.FindVariable(entry.mid(1));
+      Variables.SetVariable(entry, v ? v->AsString() : QString());
+    } else {
+      Variables.SetVariable(entry, QString());
+    }
+  }
+}
+
+void TjqDataDictionary::CleanUp() {
+  for (int i = FieldAliasList.Count() - 1; i >= 0; --i) {
+    if (!FieldAliasList.GetValue(i).AsString().isEmpty()) continue;
+    TDataSet* dataSet = nullptr;
+    QString field;
+    try {
+      jqGetDataSetAndField(FieldAliasList.GetName(i), dataSet, field);
+    } catch (const Exception&) {
+      field.clear();
+    }
+    if (field.isEmpty()) FieldAliasList.Delete(i);
+  }
+  for (int i = SourceAliasList.Count() - 1; i >= 0; --i)
+    if (SourceAliasList.GetValue(i).AsString().isEmpty()) SourceAliasList.Delete(i);
+}
+
+void TjqDataDictionary::SaveToStream(TStream& stream) {
+  stream.WriteInt16(kMarkerCurrent);
+  WriteList(stream, Variables);
+  WriteList(stream, FieldAliasList);
+  WriteList(stream, SourceAliasList);
+}
+
+void TjqDataDictionary::LoadFromFile(const QString& fileName) {
+  TFileStream file(fileName, fmOpenRead | fmShareDenyWrite);
+  TjqDataDictionary loaded;
+  if (file.Size() < 1)
+    throw EReadError(QStringLiteral("Data dictionary file \"%1\" is empty").arg(fileName));
+  // The version byte decides only how the string lists of an older block are read.
+  const quint8 version = file.ReadUInt8();
+  const quint8 savedVersion = jqStreamVersion;
+  jqStreamVersion =
+      version >= 21 && version <= jqCurrentStreamVersion ? version : jqCurrentStreamVersion;
+  try {
+    loaded.LoadFromStream(file);
+  } catch (...) {
+    jqStreamVersion = savedVersion;
+    throw;
+  }
+  jqStreamVersion = savedVersion;
+  if (file.Position() != file.Size())
+    throw EReadError(QStringLiteral("Data dictionary file \"%1\" has %2 unexpected bytes at "
+                                    "offset %3")
+                         .arg(fileName)
+                         .arg(file.Size() - file.Position())
+                         .arg(file.Position()));
+  Variables.Assign(loaded.Variables);
+  FieldAliasList.Assign(loaded.FieldAliasList);
+  SourceAliasList.Assign(loaded.SourceAliasList);
+}
+
+void TjqDataDictionary::SaveToFile(const QString& fileName) {
+  TFileStream file(fileName, fmCreate);
+  jqWriteByte(file, jqCurrentStreamVersion);
+  SaveToStream(file);
+}
+
+bool TjqDataDictionary::CacheFieldRef(const QString& name, const QString& ref) {
+  TDataSet* dataSet = jqCurrentDataSet();
+  QString field;
+  jqGetDataSetAndField(ref, dataSet, field);
+  if (!dataSet || field.isEmpty()) return false;
+  FieldCache.insert(AnsiUpperCase(name), TjqCacheItem{dataSet, field});
+  return true;
+}
+
+bool TjqDataDictionary::IsVariable(const QString& name) {
+  if (FieldCache.contains(AnsiUpperCase(name))) return true;
+  if (const Variant* value = Variables.FindVariable(name)) {
+    if (!value->IsNull()) {
+      const QString text = value->AsString();
+      if (text.contains(u'.')) CacheFieldRef(name, text);
+    }
+    return true;
+  }
+  QString ref = name;
+  if (name.contains(u'.')) {
+    QString dataSetPart, fieldPart;
+    SplitFieldRef(name, dataSetPart, fieldPart);
+    dataSetPart = GetRealFieldName(dataSetPart);
+    for (int i = 0; i < FieldAliasList.Count(); ++i) {
+      const QString underlying = FieldAliasList.GetName(i);
+      if (AnsiSameText(FieldAliasList.GetValue(i).AsString(), fieldPart) &&
+          underlying.startsWith(dataSetPart)) {
+        fieldPart = ExtractRealFieldName(underlying);
+        break;
+      }
+    }
+    ref = dataSetPart + QStringLiteral(".\"") + fieldPart + QLatin1Char('"');
+  }
+  return CacheFieldRef(name, ref);
+}
+
+Variant TjqDataDictionary::GetValue(const QString& name) {
+  const auto cached = FieldCache.constFind(AnsiUpperCase(name));
+  if (cached != FieldCache.constEnd()) {
+    TDataSet* dataSet = cached->DataSet;
+    if (!dataSet->Active()) dataSet->Open();
+    TField* field = dataSet->FindField(cached->FieldName);
+    return field ? jqGetFieldValue(*field) : Variant::Null();
+  }
+  if (const Variant* value = Variables.FindVariable(name)) {
+    if (jqVariables && jqVariables->IndexOf(name) >= 0) return jqVariables->GetVariable(name);
+    if (value->VarType() == varString) {
+      const QString text = value->AsString();
+      if (!text.isEmpty() && jqParser) return jqParser->Evaluate(text);
+    }
+    return *value;
+  }
+  return Variant::Null();
+}
+
+void TjqDataDictionary::SplitFieldRef(const QString& text, QString& dataSetPart,
+                                      QString& fieldPart) {
+  int point = -1;
+  bool quoted = false;
+  for (int i = 0; i < text.size(); ++i) {
+    if (text[i] == u'"')
+      quoted = !quoted;
+    else if (text[i] == u'.' && !quoted)
+      point = i;
+  }
+  if (point < 0) return;
+  dataSetPart = text.left(point);
+  fieldPart = jqRemoveQuotes(text.mid(point + 1).left(255));
+}
+
+bool TjqDataDictionary::IsDatasetEnabled(const QString& name) const {
+  for (int i = 0; i < HiddenDataSets.Count(); ++i) {
+    const QString entry = HiddenDataSets.Get(i);
+    if (AnsiSameText(entry, name)) return false;
+    if (entry.endsWith(u'*') && name.startsWith(entry.left(entry.size() - 1))) return false;
+  }
+  return true;
+}
+
+QString TjqDataDictionary::GetRealFieldName(const QString& alias) const {
+  for (int i = 0; i < FieldAliasList.Count(); ++i)
+    if (AnsiSameText(FieldAliasList.GetValue(i).AsString(), alias))
+      return FieldAliasList.GetName(i);
+  return alias;
+}
+
+QString TjqDataDictionary::GetRealDataSourceName(const QString& alias) const {
+  for (int i = 0; i < SourceAliasList.Count(); ++i)
+    if (AnsiSameText(SourceAliasList.GetValue(i).AsString(), alias))
+      return SourceAliasList.GetName(i);
+  return alias;
+}
+
+QString TjqDataDictionary::ExtractRealFieldName(const QString& alias) const {
+  const QString real = GetRealFieldName(alias);
+  const int point = real.lastIndexOf(u'.');
+  return point >= 0 ? real.mid(point + 1) : real;
+}
+
+QString TjqDataDictionary::GetAliasName(const QString& name) const {
+  bool has = false;
+  QString alias = AliasOf(FieldAliasList, name, has);
+  if (!alias.isEmpty()) return alias;
+  alias = AliasOf(SourceAliasList, name, has);
+  return alias.isEmpty() ? name : alias;
+}
+
+void TjqDataDictionary::GetDatasetList(TStrings& list) const {
+  TStringList all;
+  jqGetComponents(ReportOwner(), TDataSet::StaticClassInfo(), all);
+  TStringList result;
+  for (int i = 0; i < all.Count(); ++i) {
+    const QString name = all.Get(i);
+    if (!IsDatasetEnabled(name)) continue;
+    QString shown = name;
+    if (FieldAliasList.Count() > 0) {
+      bool has = false;
+      const QString alias = AliasOf(FieldAliasList, name, has);
+      if (!has) continue;
+      if (!alias.isEmpty()) shown = alias;
+    }
+    result.AddObject(shown, all.GetObject(i));
+  }
+  result.Sort();
+  list.Assign(result);
+}
+
+void TjqDataDictionary::GetFieldList(const QString& dataSetName, TStrings& list) const {
+  list.Clear();
+  try {
+    TComponent* found = jqFindComponent(ReportOwner(), dataSetName);
+    if (!found) found = jqFindComponent(ReportOwner(), GetRealFieldName(dataSetName));
+    if (!found) return;
+    TStringList fields;
+    jqGetFieldNames(found, fields);
+    for (int i = 0; i < fields.Count(); ++i) {
+      bool has = false;
+      const QString alias =
+          AliasOf(FieldAliasList, dataSetName + QLatin1Char('.') + fields.Get(i), has);
+      if (!has)
+        list.Add(fields.Get(i));
+      else if (!alias.isEmpty())
+        list.Add(alias);
+    }
+  } catch (const Exception&) {
+    list.Clear();
+  }
+}
+
+void TjqDataDictionary::GetBandDatasourceList(TStrings& list) const {
+  TStringList all;
+  jqGetComponents(ReportOwner(), TjqDataset::StaticClassInfo(), all);
+  TStringList result;
+  for (int i = 0; i < all.Count(); ++i) {
+    const QString name = all.Get(i);
+    QString shown = name;
+    if (SourceAliasList.Count() > 0) {
+      bool has = false;
+      const QString alias = AliasOf(SourceAliasList, name, has);
+      if (!has) continue;
+      if (!alias.isEmpty()) shown = alias;
+    }
+    result.AddObject(shown, all.GetObject(i));
+  }
+  result.Sort();
+  list.Assign(result);
+}
+
+void TjqDataDictionary::GetCategoryList(TStrings& list) const {
+  list.Clear();
+  for (int i = 0; i < Variables.Count(); ++i) {
+    const QString name = Variables.GetName(i);
+    if (name.startsWith(u' ')) list.Add(name.mid(1));
+  }
+}
+
+void TjqDataDictionary::GetVariablesList(const QString& category, TStrings& list) const {
+  list.Clear();
+  int i = 0;
+  for (; i < Variables.Count(); ++i) {
+    const QString name = Variables.GetName(i);
+    if (name.startsWith(u' ') && AnsiSameText(name.mid(1), category)) break;
+  }
+  for (++i; i < Variables.Count(); ++i) {
+    const QString name = Variables.GetName(i);
+    if (name.isEmpty() || name.startsWith(u' ')) break;
+    list.Add(name);
+  }
+}
+
+}  // namespace quarnel

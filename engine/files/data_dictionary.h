@@ -1,0 +1,78 @@
+#pragma once
+// TjqDataDictionary: the report's own variables (grouped in categories), aliases of data sets
+// and fields, and the report data sets offered to bands. Stored as a block of the report form
+// and in ".jqd" files; asked by the build for variable values and by the designer for lists.
+#include <QMap>
+#include <QString>
+
+#include "engine/script/parser.h"
+#include "platform/rtl/strings.h"
+#include "platform/rtl/variant.h"
+
+namespace quarnel {
+
+class TDataSet;
+class TStream;
+
+// A name resolved to a field: the platform data set and the field name.
+struct TjqCacheItem {
+  TDataSet* DataSet = nullptr;  // not owned
+  QString FieldName;
+};
+
+class TjqDataDictionary final : public TObject {
+  QUARNEL_OBJECT(TjqDataDictionary, TObject)
+
+ public:
+  TjqDataDictionary();
+  ~TjqDataDictionary() override;
+
+  // Empties the three name lists (not HiddenDataSets, not the cache).
+  void Clear();
+  void ClearCache();
+
+  // The dictionary block. Reading clears the three lists first; a truncated or inconsistent
+  // block raises EReadError and leaves the lists empty.
+  void LoadFromStream(TStream& stream);
+  void SaveToStream(TStream& stream);
+  // ".jqd": a version byte (written 25, ignored on reading), then the block. Reading needs the
+  // whole file to be one block; nothing changes when it fails.
+  void LoadFromFile(const QString& fileName);
+  void SaveToFile(const QString& fileName);
+
+  bool IsVariable(const QString& name);
+  Variant GetValue(const QString& name);
+
+  // Splits at the last point outside double quotes; unchanged parts when there is none.
+  static void SplitFieldRef(const QString& text, QString& dataSetPart, QString& fieldPart);
+  bool IsDatasetEnabled(const QString& name) const;
+  QString GetRealFieldName(const QString& alias) const;
+  QString GetRealDataSourceName(const QString& alias) const;
+  QString ExtractRealFieldName(const QString& alias) const;
+  QString GetAliasName(const QString& name) const;
+  void GetDatasetList(TStrings& list) const;
+  void GetFieldList(const QString& dataSetName, TStrings& list) const;
+  void GetBandDatasourceList(TStrings& list) const;
+  void GetCategoryList(TStrings& list) const;
+  void GetVariablesList(const QString& category, TStrings& list) const;
+
+  // Name -> text value. A category is an entry " Name" (leading blank) with an empty value.
+  TjqVariables Variables;
+  // Underlying reference -> alias; an empty alias hides a field.
+  TjqVariables FieldAliasList;
+  // Underlying data-set name -> alias (empty: offered under its own name).
+  TjqVariables SourceAliasList;
+  // Names of platform data sets left out of the lists; "X*" hides every name starting with X.
+  TStringList HiddenDataSets;
+  // Upper-case name -> the field it resolved to; emptied at the start of each build.
+  QMap<QString, TjqCacheItem> FieldCache;
+
+ private:
+  void ReadBlock(TStream& stream);
+  void ReadOldBlock(TStream& stream);
+  void CleanUp();
+  // Resolves a data reference and caches name -> field; false when it names no field.
+  bool CacheFieldRef(const QString& name, const QString& ref);
+};
+
+}  // namespace quarnel

@@ -1,0 +1,311 @@
+#include "engine/files/form_stream.h"
+
+#include <QRegularExpression>
+
+#include "engine/files/data_dictionary.h"
+#include "engine/files/design_page.h"
+#include "engine/files/password_hash.h"
+#include "engine/files/report.h"
+#include "engine/model/engine_types.h"
+#include "engine/model/globals.h"
+#include "engine/model/registries.h"
+#include "engine/model/stream_utils.h"
+#include "engine/model/string_table.h"
+#include "engine/model/view.h"
+#include "platform/rtl/codepages.h"
+#include "platform/rtl/datetime.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/streams.h"
+#include "platform/rtl/sysutils.h"
+
+namespace quarnel {
+
+namespace {
+
+[[noreturn]] void Damaged(TStream& stream, const QString& what) {
+  throw EReadError(
+      QStringLiteral("Report form damaged at offset %1: %2").arg(stream.Position()).arg(what));
+}
+
+// The info texts: a 16-bit length and the bytes, without a terminating byte.
+QString ReadInfoText(TStream& stream) {
+  const quint16 length = stream.ReadUInt16();
+  const QByteArray bytes = stream.ReadBytes(length);
+  return stream.Utf8Strings() ? QString::fromUtf8(bytes) : DecodeCodePage(TCodePage::Cp1251, bytes);
+}
+
+void WriteInfoText(TStream& stream, const QString& text) {
+  bool replaced = false;
+  QByteArray bytes =
+      stream.Utf8Strings() ? text.toUtf8() : EncodeCodePage(TCodePage::Cp1251, text, &replaced);
+  if (replaced) stream.NoteReplacedText();
+  if (bytes.size() > 0xFFFF)
+    throw EWriteError(QStringLiteral("Report information text of %1 bytes does not fit the "
+                                     "report form (at most 65535 bytes)")
+                          .arg(bytes.size()));
+  stream.WriteUInt16(quint16(bytes.size()));
+  stream.WriteBytes(bytes);
+}
+
+// The class names that older forms used for classes now known by other names.
+void MapOldClassName(QString& className, int& typeCode, bool& framedMemo) {
+  const QString upper = AnsiUpperCase(className);
+  if (upper == u"TJQBDELOOKUPCONTROL" || upper == u"TJQIBXLOOKUPCONTROL") {
+    className = QStringLiteral("TjqDBLookupControl");
+  } else if (upper == u"TJQFRAMEDMEMOVIEW") {
+    typeCode = otMemo;
+    framedMemo = true;
+  }
+}
+
+// An end position must lie after the record's header and inside the stream.
+qint32 ReadEndPosition(TStream& stream) {
+  const qint32 endPos = stream.ReadInt32();
+  if (endPos != 0 && (endPos < stream.Position() || endPos > stream.Size()))
+    Damaged(stream, QStringLiteral("object end position %1 outside the stream").arg(endPos));
+  return endPos;
+}
+
+}  // namespace
+
+void jqReadPageBlock(TStream& stream, TjqPage& page) {
+  const int v = jqStreamVersion;
+  const qint32 first = stream.ReadInt32();
+  const bool current = first == -1;
+  page.PaperSize = current ? stream.ReadInt32() : first;
+  page.PaperWidth = stream.ReadInt32();
+  page.PaperHeight = stream.ReadInt32();
+  page.PageMargins.Left = stream.ReadInt32();
+  page.PageMargins.Top = stream.ReadInt32();
+  page.PageMargins.Right = stream.ReadInt32();
+  page.PageMargins.Bottom = stream.ReadInt32();
+  page.PaperOrientation = stream.ReadUInt8();
+  if (v < 23) stream.ReadBytes(6);
+  page.PaperBin = v >= 24 ? stream.ReadInt32() : -1;
+  page.PrintToPrevPage = stream.ReadBool16();
+  page.WithinMargins = stream.ReadBool16();
+  page.ColumnCount = stream.ReadInt32();
+  page.ColumnGap = stream.ReadInt32();
+  if (v >= 24) {
+    page.PageKind = stream.ReadUInt8();
+    page.Name = jqReadStringByVersion(stream);
+    const quint8 border = stream.ReadUInt8();
+    page.FormBorderStyle = border == 0 ? 3 : border == 1 ? 2 : border;
+    page.FormCaption = jqReadStringByVersion(stream);
+    page.FormColor = stream.ReadInt32();
+    page.FormLeft = stream.ReadInt32();
+    page.FormTop = stream.ReadInt32();
+    page.FormWidth = stream.ReadInt32();
+    page.FormHeight = stream.ReadInt32();
+    page.FormPosition = stream.ReadUInt8() != 0 ? 4 : 0;
+    if (current) jqReadMemoByVersion(stream, page.Script);
+  } else {
+    page.CreateUniqueName();
+  }
+  page.ChangePaper(page.PaperSize, page.PaperWidth, page.PaperHeight, page.PaperBin,
+                   page.PaperOrientation);
+}
+
+void jqWritePageBlock(TStream& stream, const TjqPage& page) {
+  stream.WriteInt32(-1);
+  stream.WriteInt32(page.PaperSize);
+  stream.WriteInt32(page.PaperWidth);
+  stream.WriteInt32(page.PaperHeight);
+  stream.WriteInt32(page.PageMargins.Left);
+  stream.WriteInt32(page.PageMargins.Top);
+  stream.WriteInt32(page.PageMargins.Right);
+  stream.WriteInt32(page.PageMargins.Bottom);
+  stream.WriteUInt8(page.PaperOrientation);
+  stream.WriteInt32(page.PaperBin);
+  stream.WriteBool16(page.PrintToPrevPage);
+  stream.WriteBool16(page.WithinMargins);
+  stream.WriteInt32(page.ColumnCount);
+  stream.WriteInt32(page.ColumnGap);
+  stream.WriteUInt8(page.PageKind);
+  jqWriteString(stream, page.Name);
+  stream.WriteUInt8(page.FormBorderStyle);
+  jqWriteString(stream, page.FormCaption);
+  stream.WriteInt32(page.FormColor);
+  stream.WriteInt32(page.FormLeft);
+  stream.WriteInt32(page.FormTop);
+  stream.WriteInt32(page.FormWidth);
+  stream.WriteInt32(page.FormHeight);
+  stream.WriteUInt8(page.FormPosition);
+  jqWriteMemo(stream, page.Script);
+}
+
+void TjqPages::LoadFromStream(TStream& stream) {
+  TjqReport& report = *OwnerReport;
+  const int v = jqStreamVersion;
+  report.StayOnDefaultPrinter = stream.ReadBool16();
+  report.BuildInTwoPasses = stream.ReadBool16();
+  QString printer = jqReadStringByVersion(stream);
+  if (printer == QString(QChar(jqVirtualPrinterMark))) printer = jqLoadStr(55007);
+  report.SelectPrinter(printer);
+
+  bool sawDictionary = false;
+  while (stream.Position() < stream.Size()) {
+    const quint8 marker = stream.ReadUInt8();
+    if (marker == jqmkPage) {
+      jqReadPageBlock(stream, *Pages(Add()));
+      continue;
+    }
+    if (marker == jqmkDictionary) {
+      report.Dictionary->LoadFromStream(stream);
+      sawDictionary = true;
+      continue;
+    }
+    if (marker == jqmkDataManager) {
+      // No data-manager object exists here: only the byte after its block is read.
+      stream.ReadUInt8();
+      break;
+    }
+    if (marker == jqmkInfo) break;
+    if (marker > otAddIn) {
+      stream.Seek(-1, soFromCurrent);
+      Damaged(stream, QStringLiteral("unknown record marker %1").arg(marker));
+    }
+
+    // An object record. A failure inside it skips the object by its end position; only a
+    // damaged record header fails the whole form.
+    int typeCode = marker;
+    bool framedMemo = false;
+    bool endRead = false;
+    qint32 endPos = 0;
+    try {
+      QString className;
+      if (typeCode == otAddIn) {
+        className = jqReadStringByVersion(stream);
+        MapOldClassName(className, typeCode, framedMemo);
+      }
+      const quint8 pageIndex = stream.ReadUInt8();
+      if (pageIndex >= Count())
+        Damaged(stream, QStringLiteral("object on page %1 of %2").arg(pageIndex).arg(Count()));
+      TjqPage* page = Pages(pageIndex);
+      jqCurPage = page;
+      std::unique_ptr<TjqView> created = jqCreateObject(typeCode, className);
+      TjqView* view = created.get();
+      if (view) page->Add(std::move(created));
+      if (v >= 24) {
+        endPos = ReadEndPosition(stream);
+        endRead = true;
+      }
+      if (view) {
+        try {
+          view->LoadFromStream(stream);
+        } catch (...) {
+          view->SetPropValue(QStringLiteral("Name"), view->Name);
+          throw;
+        }
+        view->SetPropValue(QStringLiteral("Name"), view->Name);
+        if (framedMemo) stream.ReadBytes(8);
+      }
+      if (endPos != 0) stream.SetPosition(endPos);
+    } catch (const EReadError&) {
+      if (!endRead || v < 24) throw;
+      if (endPos == 0) throw;
+      stream.SetPosition(endPos);
+    } catch (const std::exception&) {
+      if (v < 24) continue;
+      if (!endRead) endPos = ReadEndPosition(stream);
+      if (endPos == 0) throw;
+      stream.SetPosition(endPos);
+    }
+  }
+  if (v >= jqCurrentStreamVersion && !sawDictionary)
+    Damaged(stream, QStringLiteral("the form ends before its data dictionary"));
+
+  if (jqLoadError) throw EClassNotFound(jqLoadErrorMessage);
+  for (const auto& page : pages_)
+    for (const auto& view : page->ObjectList) view->AfterLoad();
+}
+
+void TjqPages::SaveToStream(TStream& stream) {
+  TjqReport& report = *OwnerReport;
+  if (Count() > 256)
+    throw EWriteError(
+        QStringLiteral("A report form holds at most 256 pages, this report has %1").arg(Count()));
+  stream.WriteBool16(report.StayOnDefaultPrinter);
+  stream.WriteBool16(report.BuildInTwoPasses);
+  const TjqPrinter* printer = jqGlobalPrinter;
+  QString printerName = printer && printer->SelectedIndex >= 0 &&
+                                printer->PrinterNames.Count() > printer->SelectedIndex
+                            ? printer->PrinterNames.Get(printer->SelectedIndex)
+                            : QString();
+  if (printerName == jqLoadStr(55007)) printerName = QString(QChar(jqVirtualPrinterMark));
+  jqWriteString(stream, printerName);
+
+  for (const auto& page : pages_) {
+    stream.WriteUInt8(jqmkPage);
+    jqWritePageBlock(stream, *page);
+  }
+  ReplacedTextObjects.clear();
+  for (int p = 0; p < Count(); ++p) {
+    for (const auto& view : pages_[std::size_t(p)]->ObjectList) {
+      const int replacedBefore = stream.ReplacedTexts();
+      stream.WriteUInt8(view->TypeCode);
+      if (view->TypeCode == otAddIn) jqWriteString(stream, view->ClassName());
+      stream.WriteUInt8(quint8(p));
+      const qint64 placeholder = stream.Position();
+      stream.WriteInt32(0);
+      view->PreparedMode = 0;
+      view->SaveToStream(stream);
+      const qint64 end = stream.Position();
+      if (end > 0x7FFFFFFF)
+        throw EWriteError(QStringLiteral("The report form is larger than 2 GB"));
+      stream.SetPosition(placeholder);
+      stream.WriteInt32(qint32(end));
+      stream.Seek(0, soFromEnd);
+      if (stream.ReplacedTexts() != replacedBefore) ReplacedTextObjects.append(view->Name);
+    }
+  }
+  stream.WriteUInt8(jqmkDictionary);
+  report.Dictionary->SaveToStream(stream);
+}
+
+void jqReadReportInfo(TStream& stream, TjqReport& report) {
+  report.InfoComment = ReadInfoText(stream);
+  report.InfoName = ReadInfoText(stream);
+  report.InfoAuthor = ReadInfoText(stream);
+  report.InfoVersionMajor = ReadInfoText(stream);
+  report.InfoVersionMinor = ReadInfoText(stream);
+  report.InfoVersionRelease = ReadInfoText(stream);
+  report.InfoVersionBuild = ReadInfoText(stream);
+  const QString stored = ReadInfoText(stream);
+  if (jqIsPasswordVerifier(stored)) {
+    if (!jqIsWellFormedVerifier(stored))
+      Damaged(stream, QStringLiteral("the open password verifier is malformed"));
+    report.InfoPassword = stored;
+  } else {
+    // Older forms kept the password itself as hexadecimal digits; it is not kept that way.
+    // Their writer always produced pairs of upper-case digits.
+    static const QRegularExpression legacy(QStringLiteral("^([0-9A-F]{2})*$"));
+    if (!legacy.match(stored).hasMatch())
+      Damaged(stream, QStringLiteral("the open password is malformed"));
+    report.SetOpenPassword(jqHexToStr(stored));
+  }
+  report.InfoGeneratorVersion = stream.ReadUInt8();
+  report.InfoProtected = stream.ReadUInt8();
+  report.InfoCreated = stream.ReadDouble();
+  report.InfoChanged = stream.ReadDouble();
+}
+
+void jqWriteReportInfo(TStream& stream, TjqReport& report) {
+  report.InfoGeneratorVersion = jqGeneratorVersion;
+  report.InfoChanged = Now();
+  stream.WriteUInt8(jqmkInfo);
+  WriteInfoText(stream, report.InfoComment);
+  WriteInfoText(stream, report.InfoName);
+  WriteInfoText(stream, report.InfoAuthor);
+  WriteInfoText(stream, report.InfoVersionMajor);
+  WriteInfoText(stream, report.InfoVersionMinor);
+  WriteInfoText(stream, report.InfoVersionRelease);
+  WriteInfoText(stream, report.InfoVersionBuild);
+  WriteInfoText(stream, report.InfoPassword);
+  stream.WriteUInt8(report.InfoGeneratorVersion);
+  stream.WriteUInt8(report.InfoProtected);
+  stream.WriteDouble(report.InfoCreated);
+  stream.WriteDouble(report.InfoChanged);
+}
+
+}  // namespace quarnel

@@ -1,0 +1,474 @@
+#include "engine/files/prepared_pages.h"
+
+#include <QDesktopServices>
+#include <QUrl>
+#include <cmath>
+
+#include "engine/files/report.h"
+#include "engine/model/globals.h"
+#include "engine/model/registries.h"
+#include "engine/model/scoped_value.h"
+#include "engine/model/stream_utils.h"
+#include "engine/model/string_table.h"
+#include "engine/model/view.h"
+#include "engine/views/memo_view.h"
+#include "engine/views/picture_view.h"
+#include "platform/graphics/bitmap.h"
+#include "platform/graphics/canvas.h"
+#include "platform/graphics/metafile.h"
+#include "platform/graphics/picture.h"
+#include "platform/printing/printer.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/streams.h"
+#include "platform/ui/screen.h"
+#include "platform/ui/ui_service.h"
+
+namespace quarnel {
+
+namespace {
+
+[[noreturn]] void Damaged(TStream& stream, const QString& what) {
+  throw EReadError(
+      QStringLiteral("Prepared report damaged at offset %1: %2").arg(stream.Position()).arg(what));
+}
+
+int RoundPx(double x) {
+  if (!std::isfinite(x)) return 0;
+  const double r = std::nearbyint(x);
+  if (r >= 2147483647.0) return 2147483647;
+  if (r <= -2147483648.0) return -2147483647 - 1;
+  return int(r);
+}
+
+std::unique_ptr<TMemoryStream> NewPageStream() {
+  auto stream = std::make_unique<TMemoryStream>();
+  stream->SetUtf8Strings(true);
+  stream->WriteUInt8(jqCurrentStreamVersion);
+  return stream;
+}
+
+// Reads the objects of a page's object stream (from its start) into views.
+std::vector<std::unique_ptr<TjqView>> ReadPageObjects(TMemoryStream& source) {
+  TjqScopedValue<quint8> keepVersion(jqStreamVersion);
+  source.SetPosition(0);
+  std::vector<std::unique_ptr<TjqView>> views;
+  if (source.Size() == 0) return views;
+  jqStreamVersion = source.ReadUInt8();
+  if (jqStreamVersion > jqCurrentStreamVersion)
+    Damaged(source, QStringLiteral("page objects of version %1").arg(jqStreamVersion));
+  while (source.Position() < source.Size()) {
+    const quint8 type = source.ReadUInt8();
+    QString className;
+    if (type == otAddIn) className = jqReadStringByVersion(source);
+    std::unique_ptr<TjqView> view = jqCreateObject(type, className);
+    if (!view) Damaged(source, QStringLiteral("unknown object type %1").arg(type));
+    view->PreparedMode = 1;
+    view->LoadFromStream(source);
+    view->PreparedMode = 0;
+    views.push_back(std::move(view));
+  }
+  return views;
+}
+
+// Writes views as a page's object stream at the current version.
+void WritePageObjects(const std::vector<TjqView*>& views, TMemoryStream& target) {
+  TjqScopedValue<quint8> keepVersion(jqStreamVersion);
+  jqStreamVersion = jqCurrentStreamVersion;
+  target.WriteUInt8(jqCurrentStreamVersion);
+  for (TjqView* view : views) {
+    view->PreparedMode = 1;
+    target.WriteUInt8(view->TypeCode);
+    if (view->TypeCode == otAddIn) jqWriteString(target, view->ClassName());
+    view->ExpandedMemo.Assign(view->Memo);
+    view->SaveToStream(target);
+    view->PreparedMode = 0;
+  }
+}
+
+std::vector<TjqView*> Pointers(const std::vector<std::unique_ptr<TjqView>>& views) {
+  std::vector<TjqView*> result;
+  for (const auto& v : views) result.push_back(v.get());
+  return result;
+}
+
+// Pages are held with UTF-8 texts and stored in files with code page 1251 (or the other way
+// round): the objects are read and written again in the other encoding.
+void Transcode(TMemoryStream& source, TMemoryStream& target) {
+  const auto views = ReadPageObjects(source);
+  WritePageObjects(Pointers(views), target);
+}
+
+qint32 ReadPageCount(TStream& stream, int version) {
+  const qint32 count = stream.ReadInt32();
+  const qint64 minRecord = version >= 24 ? 36 : 16;
+  if (count < 0 || qint64(count) * minRecord > stream.Size() - stream.Position())
+    Damaged(stream, QStringLiteral("page count %1 exceeds the file").arg(count));
+  return count;
+}
+
+// The fields before a page's objects; returns the checked next-page position.
+qint32 ReadPageHead(TStream& stream, int version, int index, TjqPreparedPageRec& rec) {
+  const qint32 next = stream.ReadInt32();
+  rec.PaperSize = stream.ReadUInt16();
+  rec.PaperWidth = stream.ReadInt32();
+  rec.PaperHeight = stream.ReadInt32();
+  rec.Orientation = stream.ReadUInt8();
+  rec.Bin = version >= 24 ? stream.ReadInt32() : -1;
+  rec.WithinMargins = stream.ReadUInt8();
+  if (version >= 24) {
+    rec.Margins.Left = stream.ReadInt32();
+    rec.Margins.Top = stream.ReadInt32();
+    rec.Margins.Right = stream.ReadInt32();
+    rec.Margins.Bottom = stream.ReadInt32();
+  }
+  if (next < stream.Position() || next > stream.Size())
+    Damaged(stream, QStringLiteral("next-page position %1 of page %2 outside the file")
+                        .arg(next)
+                        .arg(index + 1));
+  return next;
+}
+
+void ApplyGeometry(TjqPreparedPageRec& rec) {
+  if (!jqGlobalPrinter) return;
+  jqGlobalPrinter->ApplyPageSettings(rec.PaperSize, rec.PaperWidth, rec.PaperHeight, rec.Bin,
+                                     rec.Orientation, false);
+  jqGlobalPrinter->GetPageGeometry(rec.Geometry);
+}
+
+}  // namespace
+
+void jqOpenReportLink(const QString& target) {
+  const QUrl url(target.trimmed(), QUrl::StrictMode);
+  const QString scheme = url.scheme().toLower();
+  const bool web = (scheme == QLatin1String("http") || scheme == QLatin1String("https")) &&
+                   !url.host().isEmpty();
+  const bool mail = scheme == QLatin1String("mailto") && !url.path().isEmpty();
+  if (url.isValid() && (web || mail)) {
+    QDesktopServices::openUrl(url);
+    return;
+  }
+  UiService().MessageBox(
+      QStringLiteral("Ссылка \"%1\" не открыта: открываются только адреса http, https и mailto.")
+          .arg(target),
+      jqLoadStr(55206), MB_OK | MB_ICONWARNING);
+}
+
+// Only web and mail addresses open by default: a report must not start programs or open files.
+std::function<void(const QString& target)> TjqEMFPages::OpenLink = jqOpenReportLink;
+
+TjqPreparedPageRec::TjqPreparedPageRec() = default;
+TjqPreparedPageRec::~TjqPreparedPageRec() = default;
+
+TjqEMFPages::TjqEMFPages(TjqReport* report) : Report(report) {}
+
+TjqEMFPages::~TjqEMFPages() { Clear(); }
+
+TjqPreparedPageRec& TjqEMFPages::Pages(int index) const {
+  if (index < 0 || index >= Count())
+    throw EListError(QStringLiteral("List index out of bounds (%1)").arg(index));
+  return *pageList_[std::size_t(index)];
+}
+
+void TjqEMFPages::Clear() {
+  while (!pageList_.empty()) Delete(0);
+}
+
+void TjqEMFPages::Insert(int index, const TjqPage& page) {
+  auto rec = std::make_unique<TjqPreparedPageRec>();
+  rec->Stream = NewPageStream();
+  rec->PaperSize = quint16(page.PaperSize);
+  rec->PaperWidth = page.PaperWidth;
+  rec->PaperHeight = page.PaperHeight;
+  rec->Orientation = page.PaperOrientation;
+  rec->Bin = page.PaperBin;
+  rec->WithinMargins = page.WithinMargins ? 1 : 0;
+  rec->Margins = page.PageMargins;
+  rec->Geometry = page.PageGeometry;
+  if (index < 0) index = 0;
+  if (index >= Count())
+    pageList_.push_back(std::move(rec));
+  else
+    pageList_.insert(pageList_.begin() + index, std::move(rec));
+}
+
+void TjqEMFPages::Add(const TjqPage& page) {
+  Insert(Count(), page);
+  if (jqCurReport && jqCurReport->OnBeginPage) jqCurReport->OnBeginPage(jqPageNo);
+  if (jqMasterReport && jqMasterReport != jqCurReport && jqMasterReport->OnBeginPage)
+    jqMasterReport->OnBeginPage(jqPageNo);
+}
+
+void TjqEMFPages::Delete(int index) {
+  Pages(index);
+  if (jqCurPage && jqCurPage == pageList_[std::size_t(index)]->Page.get()) jqCurPage = nullptr;
+  pageList_.erase(pageList_.begin() + index);
+}
+
+void TjqEMFPages::RebuildPage(int index) {
+  TjqPreparedPageRec& rec = Pages(index);
+  if (jqCurPage && jqCurPage == rec.Page.get()) jqCurPage = nullptr;
+  rec.Page.reset();
+  auto page = std::make_unique<TjqPage>(rec.PaperSize, rec.PaperWidth, rec.PaperHeight, rec.Bin,
+                                        rec.Orientation);
+  page->PageMargins = rec.Margins;
+  page->WithinMargins = rec.WithinMargins != 0;
+  jqCurPage = page.get();
+  std::vector<std::unique_ptr<TjqView>> views;
+  try {
+    views = ReadPageObjects(*rec.Stream);
+  } catch (...) {
+    jqCurPage = nullptr;
+    throw;
+  }
+  for (auto& view : views) {
+    TjqView* v = view.get();
+    page->Add(std::move(view));
+    auto* memo = dynamic_cast<TjqMemoView*>(v);
+    if (memo && (memo->Flags & TjqMemoView::flAutoWidth) && jqMeasureBitmap)
+      memo->Draw(&jqMeasureBitmap->Canvas());
+  }
+  rec.Page = std::move(page);
+}
+
+void TjqEMFPages::SavePage(int index) {
+  TjqPreparedPageRec& rec = Pages(index);
+  if (!rec.Page) return;
+  rec.Stream->Clear();
+  WritePageObjects(rec.Page->ObjectPointers(), *rec.Stream);
+  jqStreamVersion = jqCurrentStreamVersion;
+}
+
+void TjqEMFPages::Draw(int index, TCanvas& canvas, const TRect& rect) {
+  TjqPreparedPageRec& rec = Pages(index);
+  TPrinter* device = jqGlobalPrinter ? jqGlobalPrinter->PlatformPrinter : nullptr;
+  const bool printing = device && device->Printing() && device->Canvas() == &canvas;
+  const bool recording = dynamic_cast<TMetafileCanvas*>(&canvas) != nullptr;
+  jqDocMode = 1;
+  if (rec.Visible == 0) {
+    if (jqCurPage && jqCurPage == rec.Page.get()) jqCurPage = nullptr;
+    rec.Page.reset();
+    return;
+  }
+  if (!rec.Page) RebuildPage(index);
+  jqCurPage = rec.Page.get();
+  if (rec.Geometry.PageWidth <= 0 || rec.Geometry.PageHeight <= 0) return;
+  const double kx = double(rect.Width()) / rec.Geometry.PageWidth;
+  const double ky = double(rect.Height()) / rec.Geometry.PageHeight;
+  for (const auto& view : rec.Page->ObjectList) {
+    if (!printing && !recording) {
+      const TRect r(RoundPx(view->Left * kx + rect.Left - 10),
+                    RoundPx(view->Top * ky + rect.Top - 10),
+                    RoundPx((view->Left + view->Width) * kx + rect.Left + 10),
+                    RoundPx((view->Top + view->Height) * ky + rect.Top + 10));
+      if (!canvas.RectVisible(r)) continue;
+    }
+    view->ScaleX = kx;
+    view->ScaleY = ky;
+    view->OffsetX = rect.Left;
+    view->OffsetY = rect.Top;
+    view->PrinterOutput = printing ? 1 : 0;
+    view->Draw(&canvas);
+  }
+}
+
+void TjqEMFPages::ExportPage(int index) {
+  RebuildPage(index);
+  TjqPreparedPageRec& rec = Pages(index);
+  for (const auto& view : rec.Page->ObjectList) view->ExportData();
+  if (jqCurPage == rec.Page.get()) jqCurPage = nullptr;
+  rec.Page.reset();
+}
+
+bool TjqEMFPages::ObjectAtPoint(int index, const TPoint& point, QString& text, int& cursor,
+                                bool click) {
+  text.clear();
+  TjqPreparedPageRec& rec = Pages(index);
+  if (!rec.Page) RebuildPage(index);
+  double kx = 1, ky = 1;
+  int ox = 0, oy = 0;
+  if (rec.WithinMargins == 0 && rec.Geometry.PageWidth > 0 && rec.Geometry.PageHeight > 0) {
+    const TjqPageGeometry& g = rec.Geometry;
+    kx = double(g.PrintWidth - rec.Margins.Left - rec.Margins.Right) / g.PageWidth;
+    ky = double(g.PrintHeight - rec.Margins.Top - rec.Margins.Bottom) / g.PageHeight;
+    ox = rec.Margins.Left + g.OffsetX;
+    oy = rec.Margins.Top + g.OffsetY;
+  }
+  const auto& objects = rec.Page->ObjectList;
+  for (auto it = objects.rbegin(); it != objects.rend(); ++it) {
+    TjqView* view = it->get();
+    const TRect r(RoundPx(view->Left * kx + ox), RoundPx(view->Top * ky + oy),
+                  RoundPx((view->Left + view->Width) * kx + ox),
+                  RoundPx((view->Top + view->Height) * ky + oy));
+    if (!r.Contains(point)) continue;
+    const bool link = view->Name.startsWith(QStringLiteral("URL"));
+    // A hit answers true when a handler took it or the object is a link.
+    bool result = link;
+    if (click) {
+      if (Report && Report->OnObjectClick) {
+        result = true;
+        try {
+          Report->OnObjectClick(view);
+        } catch (...) {
+        }
+      }
+      if (link) {
+        if (!view->Tag.contains(u'@')) {
+          if (OpenLink) OpenLink(view->Tag);
+        } else {
+          text = view->Tag;
+        }
+      }
+    } else {
+      if (Report && Report->OnMouseOverObject) {
+        result = true;
+        try {
+          Report->OnMouseOverObject(view, cursor);
+        } catch (...) {
+        }
+      }
+      if (link) {
+        cursor = crHandPoint;
+        text = view->Tag;
+      }
+    }
+    return result;
+  }
+  return false;
+}
+
+void TjqEMFPages::LoadFromStream(TStream* stream) {
+  if (!stream) {
+    Clear();
+    return;
+  }
+  const qint64 start = stream->Position();
+  const int printerIndex = jqGlobalPrinter ? jqGlobalPrinter->SelectedIndex : 0;
+  const QString printerName = Report ? Report->PrinterName : QString();
+  std::vector<std::unique_ptr<TjqPreparedPageRec>> pages;
+  quint8 generator = 0;
+  try {
+    int version = stream->ReadUInt8();
+    if (version < 24 || version > 31) {
+      version = 0;
+      stream->SetPosition(start);
+    }
+    const quint8 flag = stream->ReadUInt8();
+    if (flag == 0 || flag == 1 || flag == 255) {
+      if (flag != 0)
+        throw EReadError(
+            QStringLiteral("The prepared report is compressed; compressed prepared "
+                           "reports cannot be read"));
+      LoadCurrentFormat(*stream, version, false, pages);
+      generator = stream->ReadUInt8();
+    } else {
+      stream->SetPosition(start);
+      LoadOldFormat(*stream, pages);
+    }
+  } catch (...) {
+    if (jqGlobalPrinter) jqGlobalPrinter->SelectPrinter(printerIndex);
+    if (Report) Report->PrinterName = printerName;
+    throw;
+  }
+  Clear();
+  pageList_ = std::move(pages);
+  if (Report) Report->InfoGeneratorVersion = generator;
+}
+
+void TjqEMFPages::LoadCurrentFormat(TStream& stream, int version, bool /*compressed*/,
+                                    std::vector<std::unique_ptr<TjqPreparedPageRec>>& pages) {
+  const QString printer = jqReadString(stream);
+  if (Report) Report->SelectPrinter(printer);
+  const qint32 count = ReadPageCount(stream, version);
+  for (qint32 i = 0; i < count; ++i) {
+    auto rec = std::make_unique<TjqPreparedPageRec>();
+    const qint32 next = ReadPageHead(stream, version, i, *rec);
+    TMemoryStream stored;  // code page 1251, as files hold it
+    if (next > stream.Position()) stored.CopyFrom(stream, next - stream.Position());
+    rec->Stream = std::make_unique<TMemoryStream>();
+    rec->Stream->SetUtf8Strings(true);
+    if (stored.Size() > 0) {
+      try {
+        Transcode(stored, *rec->Stream);
+      } catch (const Exception& e) {
+        throw EReadError(
+            QStringLiteral("Prepared report damaged in page %1: %2").arg(i + 1).arg(e.Message()));
+      }
+    } else {
+      rec->Stream->WriteUInt8(jqCurrentStreamVersion);
+    }
+    ApplyGeometry(*rec);
+    pages.push_back(std::move(rec));
+  }
+}
+
+void TjqEMFPages::LoadOldFormat(TStream& stream,
+                                std::vector<std::unique_ptr<TjqPreparedPageRec>>& pages) {
+  TStringList printerLines;
+  jqReadOldMemo(stream, printerLines);
+  if (printerLines.Count() > 0 && Report) Report->SelectPrinter(printerLines.Get(0));
+  // The page records of the older format have the fields of version 0.
+  const qint32 count = ReadPageCount(stream, 0);
+  for (qint32 i = 0; i < count; ++i) {
+    auto rec = std::make_unique<TjqPreparedPageRec>();
+    const qint32 next = ReadPageHead(stream, 0, i, *rec);
+    ApplyGeometry(*rec);
+    const QByteArray metafileBytes = stream.ReadBytes(next - stream.Position());
+    auto metafile = std::make_unique<TMetafile>();
+    try {
+      metafile->LoadFromBytes(metafileBytes);
+    } catch (const Exception& e) {
+      throw EReadError(
+          QStringLiteral("Prepared report damaged in page %1: %2").arg(i + 1).arg(e.Message()));
+    }
+    // The old page becomes a page holding one full-page picture.
+    TjqPictureView view;
+    view.SetBounds(0, 0, rec->Geometry.PageWidth, rec->Geometry.PageHeight);
+    view.Picture().SetGraphic(std::move(metafile));
+    rec->Stream = NewPageStream();
+    rec->Stream->WriteUInt8(otPicture);
+    TjqScopedValue<quint8> keepVersion(jqStreamVersion);
+    jqStreamVersion = jqCurrentStreamVersion;
+    view.PreparedMode = 1;
+    view.SaveToStream(*rec->Stream);
+    pages.push_back(std::move(rec));
+  }
+}
+
+void TjqEMFPages::SaveToStream(TStream* stream) {
+  if (!stream) return;
+  stream->WriteUInt8(jqCurrentStreamVersion);
+  stream->WriteUInt8(0);  // never compressed
+  const TjqPrinter* printer = jqGlobalPrinter;
+  jqWriteString(*stream, printer && printer->SelectedIndex >= 0 &&
+                                 printer->SelectedIndex < printer->PrinterNames.Count()
+                             ? printer->PrinterNames.Get(printer->SelectedIndex)
+                             : QString());
+  stream->WriteInt32(Count());
+  for (const auto& rec : pageList_) {
+    const qint64 placeholder = stream->Position();
+    stream->WriteInt32(0);
+    stream->WriteUInt16(rec->PaperSize);
+    stream->WriteInt32(rec->PaperWidth);
+    stream->WriteInt32(rec->PaperHeight);
+    stream->WriteUInt8(rec->Orientation);
+    stream->WriteInt32(rec->Bin);
+    stream->WriteUInt8(rec->WithinMargins);
+    stream->WriteInt32(rec->Margins.Left);
+    stream->WriteInt32(rec->Margins.Top);
+    stream->WriteInt32(rec->Margins.Right);
+    stream->WriteInt32(rec->Margins.Bottom);
+    TMemoryStream stored;  // code page 1251 for the file
+    Transcode(*rec->Stream, stored);
+    stored.SetPosition(0);
+    stream->CopyFrom(stored, stored.Size());
+    const qint64 end = stream->Position();
+    if (end > 0x7FFFFFFF)
+      throw EWriteError(QStringLiteral("The prepared report is larger than 2 GB"));
+    stream->SetPosition(placeholder);
+    stream->WriteInt32(qint32(end));
+    stream->Seek(0, soFromEnd);
+  }
+  stream->WriteUInt8(Report ? Report->InfoGeneratorVersion : jqGeneratorVersion);
+}
+
+}  // namespace quarnel

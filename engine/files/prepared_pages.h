@@ -1,0 +1,94 @@
+#pragma once
+// TjqEMFPages: the result of a build, one record per prepared page. A page keeps its objects
+// serialised as the band engine wrote them; to draw, export or search it, the objects are read
+// back into a throw-away design page (RebuildPage). The same class reads and writes the
+// prepared-report file (.jqp), including the older format whose pages are metafiles.
+#include <QString>
+#include <QtGlobal>
+#include <memory>
+#include <vector>
+
+#include "engine/files/design_page.h"
+#include "platform/graphics/rect.h"
+
+namespace quarnel {
+
+class TCanvas;
+class TMemoryStream;
+class TStream;
+class TjqReport;
+class TjqView;
+
+struct TjqPreparedPageRec {
+  TjqPreparedPageRec();
+  ~TjqPreparedPageRec();
+  TjqPreparedPageRec(const TjqPreparedPageRec&) = delete;
+  TjqPreparedPageRec& operator=(const TjqPreparedPageRec&) = delete;
+
+  TRect PageRect;  // the preview's layout; not stored
+  quint16 PaperSize = 0;
+  qint32 PaperWidth = 0;   // 0.1 mm
+  qint32 PaperHeight = 0;  // 0.1 mm
+  quint8 Orientation = 0;
+  qint32 Bin = -1;
+  quint8 WithinMargins = 0;
+  TjqPageMargins Margins;
+  TjqPageGeometry Geometry;
+  quint8 Visible = 0;
+  // The page's objects: a version byte, then per object its type, class name (type 10) and
+  // prepared record. Text goes as UTF-8: the stream stays in memory.
+  std::unique_ptr<TMemoryStream> Stream;
+  std::unique_ptr<TjqPage> Page;  // the rebuilt page, or nullptr
+};
+
+class TjqEMFPages final : public TObject {
+  QUARNEL_OBJECT(TjqEMFPages, TObject)
+
+ public:
+  explicit TjqEMFPages(TjqReport* report);
+  ~TjqEMFPages() override;
+
+  int Count() const { return static_cast<int>(pageList_.size()); }
+  // Raises EListError outside 0..Count-1.
+  TjqPreparedPageRec& Pages(int index) const;
+  TjqPreparedPageRec& operator[](int index) const { return Pages(index); }
+  void Clear();
+  // A page with the design page's paper, margins and geometry and an empty object stream.
+  void Insert(int index, const TjqPage& page);
+  // Insert at the end, then the OnBeginPage events.
+  void Add(const TjqPage& page);
+  void Delete(int index);
+
+  void RebuildPage(int index);
+  // Writes the rebuilt page's objects back into the page's stream.
+  void SavePage(int index);
+  void Draw(int index, TCanvas& canvas, const TRect& rect);
+  // Hands each object of the page to the export driver.
+  void ExportPage(int index);
+  // The topmost object under point; a click fires OnObjectClick and opens or returns "URL"
+  // links, hovering fires OnMouseOverObject.
+  bool ObjectAtPoint(int index, const TPoint& point, QString& text, int& cursor, bool click);
+
+  // The prepared-report file. Reading is all-or-nothing: a damaged file raises EReadError and
+  // leaves the pages as they were. A file whose compression flag is set is refused.
+  void LoadFromStream(TStream* stream);
+  void SaveToStream(TStream* stream);
+
+  TjqReport* Report = nullptr;  // the owner
+
+  // Opens a link of a "URL" object; tests replace it. The default asks the desktop to open it.
+  static std::function<void(const QString& target)> OpenLink;
+
+ private:
+  void LoadCurrentFormat(TStream& stream, int version, bool compressed,
+                         std::vector<std::unique_ptr<TjqPreparedPageRec>>& pages);
+  void LoadOldFormat(TStream& stream, std::vector<std::unique_ptr<TjqPreparedPageRec>>& pages);
+
+  std::vector<std::unique_ptr<TjqPreparedPageRec>> pageList_;
+};
+
+// Opens the target of a clicked "URL" object: http, https and mailto only; anything else is
+// refused with a message.
+void jqOpenReportLink(const QString& target);
+
+}  // namespace quarnel

@@ -1,0 +1,606 @@
+#include "engine/files/report.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QSaveFile>
+#include <optional>
+
+#include "engine/files/form_stream.h"
+#include "engine/files/password_dialog.h"
+#include "engine/files/password_hash.h"
+#include "engine/files/xml_writer.h"
+#include "engine/model/dataset.h"
+#include "engine/model/designer_protocol.h"
+#include "engine/views/display_format.h"
+#include "engine/model/globals.h"
+#include "engine/model/model_links.h"
+#include "engine/model/registries.h"
+#include "engine/model/scoped_value.h"
+#include "engine/model/stream_utils.h"
+#include "engine/model/string_table.h"
+#include "engine/model/view.h"
+#include "platform/db/dataset.h"
+#include "platform/db/fields.h"
+#include "platform/graphics/bitmap.h"
+#include "platform/graphics/picture.h"
+#include "platform/rtl/datetime.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/streams.h"
+#include "platform/rtl/sysutils.h"
+#include "platform/ui/application.h"
+#include "platform/ui/screen.h"
+#include "platform/ui/ui_service.h"
+
+namespace quarnel {
+
+namespace {
+
+const QString kMissingClassesHead =
+    QStringLiteral("Report contains the following non-plugged components:\r");
+const QString kMissingClassesTail =
+    QStringLiteral("You must include these components into your project.");
+
+void ErrorBox(const QString& text) {
+  UiService().MessageBox(text, jqLoadStr(55206), MB_OK | MB_ICONERROR);
+}
+
+QString ErrorText(const std::exception& e) {
+  const auto* ours = dynamic_cast<const Exception*>(&e);
+  return ours ? ours->Message() : QString::fromUtf8(e.what());
+}
+
+// Files are written whole or not at all: the bytes are made in memory first and the file is
+// replaced atomically, so a failed save never leaves a half-written report behind.
+void WriteFileAtomically(const QString& fileName, const QByteArray& bytes) {
+  QSaveFile file(fileName);
+  if (!file.open(QIODevice::WriteOnly))
+    throw EFCreateError(
+        QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, file.errorString()));
+  if (file.write(bytes) != bytes.size() || !file.commit())
+    throw EWriteError(
+        QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, file.errorString()));
+}
+
+// The objects whose texts the code page could not hold, said once after a save.
+void ReportReplacedTexts(const QStringList& objects, int replacedTexts) {
+  if (replacedTexts == 0) return;
+  QString text = QStringLiteral(
+      "Некоторые символы не поддерживаются кодовой страницей 1251 и сохранены с заменой.");
+  if (!objects.isEmpty())
+    text += QStringLiteral("\r") + jqLoadStr(55202) + QLatin1Char(' ') +
+            objects.join(QStringLiteral(", "));
+  UiService().MessageBox(text, jqLoadStr(55206), MB_OK | MB_ICONWARNING);
+}
+
+}  // namespace
+
+// What a load replaces: the pages, the dictionary, the printer header and the report info.
+struct TjqReport::Content {
+  std::unique_ptr<TjqPages> Pages;
+  std::unique_ptr<TjqDataDictionary> Dictionary;
+  bool StayOnDefaultPrinter = false;
+  bool BuildInTwoPasses = false;
+  QString PrinterName;
+  QString InfoComment, InfoName, InfoAuthor, InfoVersionMajor, InfoVersionMinor, InfoVersionRelease,
+      InfoVersionBuild, InfoPassword;
+  TDateTime InfoCreated = 0, InfoChanged = 0;
+  quint8 InfoProtected = 0, InfoGeneratorVersion = 0;
+  int PrinterIndex = 0;
+};
+
+TjqReport::TjqReport(TComponent* owner) : TComponent(owner) {
+  Pages = std::make_unique<TjqPages>(this);
+  PreparedPages = std::make_unique<TjqEMFPages>(this);
+  Dictionary = std::make_unique<TjqDataDictionary>();
+  ReportFileName = jqLoadStr(55209);
+  ClearInfo();
+}
+
+TjqReport::~TjqReport() {
+  if (jqCurReport == this) jqCurReport = nullptr;
+  if (jqMasterReport == this) jqMasterReport = nullptr;
+  if (jqCurPage && Pages && Pages->IndexOf(jqCurPage) >= 0) jqCurPage = nullptr;
+  Dictionary.reset();
+  PreparedPages.reset();
+  Pages.reset();
+}
+
+void TjqReport::SetDataset(TjqDataset* value) {
+  if (dataset_ == value) return;
+  if (dataset_) dataset_->RemoveFreeNotification(this);
+  dataset_ = value;
+  if (dataset_) dataset_->FreeNotification(this);
+}
+
+void TjqReport::SetPreview(TComponent* value) {
+  if (preview_ == value) return;
+  if (preview_) preview_->RemoveFreeNotification(this);
+  preview_ = value;
+  if (preview_) preview_->FreeNotification(this);
+}
+
+void TjqReport::Notification(TComponent* component, TOperation operation) {
+  TComponent::Notification(component, operation);
+  if (operation != opRemove) return;
+  if (component == dataset_) dataset_ = nullptr;
+  if (component == preview_) preview_ = nullptr;
+}
+
+void TjqReport::SetOpenPassword(const QString& password) {
+  InfoPassword = password.isEmpty() ? QString() : jqMakePasswordVerifier(password);
+}
+
+bool TjqReport::CheckOpenPassword(const QString& password) const {
+  if (InfoPassword.isEmpty()) return password.isEmpty();
+  return jqCheckPasswordVerifier(InfoPassword, password);
+}
+
+void TjqReport::Clear() {
+  Pages->Clear();
+  Dictionary->Clear();
+  BuildInTwoPasses = false;
+  ClearInfo();
+  jqDocMode = 0;
+}
+
+void TjqReport::ClearInfo() {
+  InfoComment.clear();
+  InfoName.clear();
+  InfoAuthor.clear();
+  InfoVersionMajor.clear();
+  InfoVersionMinor.clear();
+  InfoVersionRelease.clear();
+  InfoVersionBuild.clear();
+  InfoPassword.clear();
+  InfoCreated = InfoChanged = Now();
+  InfoProtected = 0;
+  InfoGeneratorVersion = jqGeneratorVersion;
+}
+
+void TjqReport::Loaded() {
+  TComponent::Loaded();
+  if (StoreInDFM && FormCopy) {
+    LoadFromStream(*FormCopy);
+    FormCopy.reset();
+  }
+}
+
+void TjqReport::WriteReportForm(TStream& stream) {
+  stream.WriteInt32(jqCurrentStreamVersion);
+  if (!StoreInDFM) return;
+  // The form goes through its own stream: its object end positions count from the form's
+  // first byte, which is where ReadReportForm's copy starts.
+  TMemoryStream form;
+  SaveToStream(form);
+  if (form.Size() > 0x7FFFFFFF) throw EWriteError(QStringLiteral("The report form is too large"));
+  stream.WriteInt32(qint32(form.Size()));
+  form.SetPosition(0);
+  stream.CopyFrom(form, form.Size());
+}
+
+void TjqReport::ReadReportForm(TStream& stream) {
+  stream.ReadInt32();
+  if (!StoreInDFM) return;
+  const qint32 length = stream.ReadInt32();
+  if (length < 0 || length > stream.Size() - stream.Position())
+    throw EReadError(QStringLiteral("Report form property damaged: length %1 at offset %2")
+                         .arg(length)
+                         .arg(stream.Position() - 4));
+  if (!FormCopy)
+    FormCopy = std::make_unique<TMemoryStream>();
+  else
+    FormCopy->Clear();
+  if (length > 0) FormCopy->CopyFrom(stream, length);
+  FormCopy->SetPosition(0);
+}
+
+TjqReport::Content TjqReport::TakeContent() {
+  // The page list and the dictionary stay the same objects; only what they hold moves.
+  Content c;
+  c.Pages = std::make_unique<TjqPages>(this);
+  c.Pages->SwapPages(*Pages);
+  c.Dictionary = std::make_unique<TjqDataDictionary>();
+  c.Dictionary->Variables.Assign(Dictionary->Variables);
+  c.Dictionary->FieldAliasList.Assign(Dictionary->FieldAliasList);
+  c.Dictionary->SourceAliasList.Assign(Dictionary->SourceAliasList);
+  Dictionary->Clear();
+  Dictionary->ClearCache();
+  c.StayOnDefaultPrinter = StayOnDefaultPrinter;
+  c.BuildInTwoPasses = BuildInTwoPasses;
+  c.PrinterName = PrinterName;
+  c.InfoComment = InfoComment;
+  c.InfoName = InfoName;
+  c.InfoAuthor = InfoAuthor;
+  c.InfoVersionMajor = InfoVersionMajor;
+  c.InfoVersionMinor = InfoVersionMinor;
+  c.InfoVersionRelease = InfoVersionRelease;
+  c.InfoVersionBuild = InfoVersionBuild;
+  c.InfoPassword = InfoPassword;
+  c.InfoCreated = InfoCreated;
+  c.InfoChanged = InfoChanged;
+  c.InfoProtected = InfoProtected;
+  c.InfoGeneratorVersion = InfoGeneratorVersion;
+  c.PrinterIndex = jqGlobalPrinter ? jqGlobalPrinter->SelectedIndex : 0;
+  BuildInTwoPasses = false;
+  return c;
+}
+
+void TjqReport::PutContent(Content&& c) {
+  if (jqCurPage && Pages->IndexOf(jqCurPage) >= 0) jqCurPage = nullptr;
+  Pages->SwapPages(*c.Pages);  // what was read goes with c
+  Dictionary->Variables.Assign(c.Dictionary->Variables);
+  Dictionary->FieldAliasList.Assign(c.Dictionary->FieldAliasList);
+  Dictionary->SourceAliasList.Assign(c.Dictionary->SourceAliasList);
+  Dictionary->ClearCache();
+  StayOnDefaultPrinter = c.StayOnDefaultPrinter;
+  BuildInTwoPasses = c.BuildInTwoPasses;
+  PrinterName = c.PrinterName;
+  InfoComment = c.InfoComment;
+  InfoName = c.InfoName;
+  InfoAuthor = c.InfoAuthor;
+  InfoVersionMajor = c.InfoVersionMajor;
+  InfoVersionMinor = c.InfoVersionMinor;
+  InfoVersionRelease = c.InfoVersionRelease;
+  InfoVersionBuild = c.InfoVersionBuild;
+  InfoPassword = c.InfoPassword;
+  InfoCreated = c.InfoCreated;
+  InfoChanged = c.InfoChanged;
+  InfoProtected = c.InfoProtected;
+  InfoGeneratorVersion = c.InfoGeneratorVersion;
+  if (jqGlobalPrinter) jqGlobalPrinter->SelectPrinter(c.PrinterIndex);
+}
+
+void TjqReport::ResetToEmptyPage() {
+  Clear();
+  Pages->Add();
+}
+
+bool TjqReport::AskOpenPassword() {
+  TjqPasswForm form;
+  if (form.ShowModal() != mrOk) return false;
+  return CheckOpenPassword(form.E1->text());
+}
+
+bool TjqReport::LoadFromStream(TStream& stream, TjqLoadOrigin origin) {
+  jqDocMode = 0;
+  // The printer module sets jqPrinterReady once it has started; without it there is nothing to
+  // wait for.
+  while (!jqPrinterReady && jqGlobalPrinter) ProcessMessages();
+  jqCurReport = this;
+  if (stream.Position() >= stream.Size()) return false;
+
+  const qint64 start = stream.Position();
+  quint8 version = stream.ReadUInt8();
+  if (version <= 20) {
+    version = 21;
+    stream.SetPosition(start);
+  }
+  if (version > jqCurrentStreamVersion) {
+    ErrorBox(jqLoadStr(55345));
+    return false;
+  }
+
+  TjqScopedValue<quint8> keepVersion(jqStreamVersion);
+  TjqScopedValue<TjqPage*> keepPage(jqCurPage);
+  jqStreamVersion = version;
+  jqLoadError = 0;
+  jqLoadErrorMessage.clear();
+
+  Content previous = TakeContent();
+  QString missingClasses;
+  try {
+    try {
+      Pages->LoadFromStream(stream);
+    } catch (const EClassNotFound& e) {
+      // Unregistered classes: what was read stays, the information and the password still
+      // apply; the classes are named once the password has been given.
+      if (!jqLoadError) throw;
+      missingClasses = e.Message();
+    }
+    if (stream.Position() < stream.Size())
+      jqReadReportInfo(stream, *this);
+    else if (version >= jqCurrentStreamVersion)
+      throw EReadError(QStringLiteral("Report form damaged at offset %1: the form ends before "
+                                      "its report information")
+                           .arg(stream.Position()));
+    else
+      ClearInfo();
+  } catch (const std::exception& e) {
+    jqCurPage = nullptr;
+    PutContent(std::move(previous));
+    ErrorBox(jqLoadStr(55345) + QLatin1Char('\r') + ErrorText(e));
+    return false;
+  }
+  jqCurPage = nullptr;
+  previous = Content();  // the replaced report goes
+
+  if (InfoProtected != 0 && origin == TjqLoadOrigin::External && !AskOpenPassword()) {
+    ResetToEmptyPage();
+    ReportFileName = jqLoadStr(55209);
+    return false;
+  }
+  if (!missingClasses.isEmpty())
+    ErrorBox(kMissingClassesHead + missingClasses + kMissingClassesTail);
+  return true;
+}
+
+void TjqReport::SaveToStream(TStream& stream) {
+  jqCurReport = this;
+  if (SuccessorMode) {
+    jqWriteSuccessorXML(*this, stream);
+    return;
+  }
+  TjqScopedValue<quint8> keepVersion(jqStreamVersion);
+  jqStreamVersion = jqCurrentStreamVersion;
+  stream.WriteUInt8(jqCurrentStreamVersion);
+  Pages->SaveToStream(stream);
+  jqWriteReportInfo(stream, *this);
+}
+
+bool TjqReport::LoadFromFile(const QString& fileName) {
+  if (!QFileInfo(fileName).isFile()) return false;
+  std::unique_ptr<TFileStream> file;
+  try {
+    file = std::make_unique<TFileStream>(fileName, fmOpenRead | fmShareDenyWrite);
+  } catch (const EStreamError& e) {
+    ErrorBox(e.Message());
+    return false;
+  }
+  if (!LoadFromStream(*file)) return false;
+  ReportFileName = fileName;
+  return true;
+}
+
+void TjqReport::SaveToFile(const QString& fileName) {
+  TMemoryStream form;
+  SaveToStream(form);
+  WriteFileAtomically(fileName, form.Bytes());
+  ReportReplacedTexts(Pages->ReplacedTextObjects, form.ReplacedTexts());
+}
+
+void TjqReport::SaveToJq3File(const QString& fileName) {
+  const QFileInfo info(fileName);
+  const QString base = info.suffix().isEmpty()
+                           ? fileName
+                           : fileName.left(fileName.size() - info.suffix().size() - 1);
+  TjqScopedValue<bool> keepMode(SuccessorMode);
+  SuccessorMode = true;
+  TMemoryStream xml;
+  SaveToStream(xml);
+  WriteFileAtomically(base + QStringLiteral(".jq3"), xml.Bytes());
+}
+
+void TjqReport::LoadPreparedReport(const QString& fileName) {
+  TFileStream file(fileName, fmOpenRead | fmShareDenyWrite);
+  PreparedPages->LoadFromStream(&file);
+  const quint8 generator = InfoGeneratorVersion;  // read from the file
+  ClearInfo();
+  InfoGeneratorVersion = generator;
+  Rebuildable = false;
+}
+
+void TjqReport::SavePreparedReport(const QString& fileName) {
+  TMemoryStream stream;
+  PreparedPages->SaveToStream(&stream);
+  WriteFileAtomically(fileName, stream.Bytes());
+}
+
+void TjqReport::SaveTemplate(const QString& fileName, const TStrings& description,
+                             TPicture* picture) {
+  TjqScopedValue<quint8> keepVersion(jqStreamVersion);
+  jqStreamVersion = jqCurrentStreamVersion;
+  TMemoryStream stream;
+  jqWriteMemo(stream, description);
+  const qint64 offsetAt = stream.Position();
+  stream.WriteInt32(0);
+  if (!picture || picture->Empty()) {
+    stream.WriteUInt8(0);
+  } else {
+    stream.WriteUInt8(1);
+    // The picture goes as a bitmap file image, whatever graphic it holds.
+    TBitmap bitmap;
+    bitmap.Assign(*picture->Graphic());
+    stream.WriteBytes(bitmap.SaveToBytes());
+  }
+  const qint64 pagesAt = stream.Position();
+  stream.SetPosition(offsetAt);
+  stream.WriteInt32(qint32(pagesAt));
+  stream.SetPosition(pagesAt);
+  jqCurReport = this;
+  Pages->SaveToStream(stream);
+  WriteFileAtomically(fileName, stream.Bytes());
+}
+
+void TjqReport::LoadTemplate(const QString& fileName, TStrings& description, bool loadPages,
+                             TPicture* picture) {
+  TFileStream file(fileName, fmOpenRead | fmShareDenyWrite);
+  TjqScopedValue<quint8> keepVersion(jqStreamVersion);
+  jqStreamVersion = jqCurrentStreamVersion;
+  TStringList readDescription;
+  jqReadMemo(file, readDescription);
+  const qint32 pagesAt = file.ReadInt32();
+  const quint8 hasPicture = file.ReadUInt8();
+  if (pagesAt < file.Position() || pagesAt > file.Size())
+    throw EReadError(QStringLiteral("Template \"%1\" damaged: pages offset %2 outside the file")
+                         .arg(fileName)
+                         .arg(pagesAt));
+  if (!loadPages) {
+    std::unique_ptr<TBitmap> bitmap;
+    if (hasPicture == 1) {
+      bitmap = std::make_unique<TBitmap>();
+      bitmap->LoadFromBytes(file.ReadBytes(pagesAt - file.Position()));
+    }
+    description.Assign(readDescription);
+    if (picture) picture->SetGraphic(std::move(bitmap));
+    return;
+  }
+  file.SetPosition(pagesAt);
+  jqDocMode = 0;
+  jqCurReport = this;
+  jqLoadError = 0;
+  jqLoadErrorMessage.clear();
+  TjqScopedValue<TjqPage*> keepPage(jqCurPage);
+  Content previous = TakeContent();
+  try {
+    Pages->LoadFromStream(file);
+  } catch (...) {
+    jqCurPage = nullptr;
+    PutContent(std::move(previous));
+    throw;
+  }
+  jqCurPage = nullptr;
+}
+
+int TjqReport::DesignReport() {
+  SelectPrinter(PrinterName);
+  if (Pages->Count() == 0) Pages->Add();
+  jqCurReport = this;
+  const QString helpFile = Application().HelpFile();
+  Application().SetHelpFile(QStringLiteral("JQuser.hlp"));
+  int result = mrCancel;
+  try {
+    if (jqDesignerClass) {
+      std::unique_ptr<TjqReportDesigner> designer = jqDesignerClass(true);
+      jqCurrentDesigner = designer.get();
+      try {
+        result = designer->ShowModal();
+      } catch (...) {
+        jqCurrentDesigner = nullptr;
+        throw;
+      }
+      jqCurrentDesigner = nullptr;
+    }
+  } catch (...) {
+    Application().SetHelpFile(helpFile);
+    throw;
+  }
+  Application().SetHelpFile(helpFile);
+  return result;
+}
+
+void TjqReport::ShowReport() {
+  PrepareReport();
+  ShowPreparedReport();
+}
+
+void TjqReport::EditPreparedReport(int pageIndex) {
+  if (!jqDesignerClass) return;
+  TjqPreparedPageRec& rec = PreparedPages->Pages(pageIndex);
+  std::optional<TCursorScope> hourglass(std::in_place, crHourGlass);
+  TjqReportDesigner* previousDesigner = jqCurrentDesigner;
+  if (previousDesigner) previousDesigner->EditedPage = nullptr;
+  std::unique_ptr<TjqReportDesigner> designer = jqDesignerClass(false);
+  jqCurrentDesigner = designer.get();
+
+  TMemoryStream saved;
+  saved.SetUtf8Strings(true);
+  std::exception_ptr failure;
+  bool borrowed = false;
+  try {
+    SaveToStream(saved);
+    Pages->Clear();
+    PreparedPages->RebuildPage(pageIndex);
+    Pages->Append(std::move(rec.Page));
+    borrowed = true;
+    jqCurReport = this;
+    hourglass.reset();
+    designer->ShowModal();
+    if (designer->IsModified() &&
+        UiService().MessageBox(jqLoadStr(55306) + QLatin1Char('?'), jqLoadStr(55006),
+                               MB_YESNO | MB_ICONQUESTION) == IDYES) {
+      rec.Page = Pages->Extract(Pages->Count() - 1);
+      borrowed = false;
+      PreparedPages->SavePage(pageIndex);
+    }
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  hourglass.reset();
+  if (borrowed && Pages->Count() > 0) rec.Page = Pages->Extract(Pages->Count() - 1);
+  saved.SetPosition(0);
+  LoadFromStream(saved, TjqLoadOrigin::InternalCopy);
+  designer.reset();
+  jqCurrentDesigner = previousDesigner;
+  if (previousDesigner && Pages->Count() > 0) previousDesigner->EditedPage = Pages->Pages(0);
+  if (failure) std::rethrow_exception(failure);
+}
+
+void TjqReport::SelectPrinter(const QString& name) {
+  if (!StayOnDefaultPrinter && jqGlobalPrinter) {
+    const int index = jqGlobalPrinter->PrinterNames.IndexOf(name);
+    if (index >= 0) jqGlobalPrinter->SelectPrinter(index);
+  }
+  PrinterName = name;
+}
+
+bool TjqReport::ChangePrinter(int oldIndex, int newIndex) {
+  if (!jqGlobalPrinter) return false;
+  TjqPrinter& printer = *jqGlobalPrinter;
+  auto applyAll = [this, &printer](int index) {
+    printer.SelectPrinter(index);
+    PrinterName = printer.PrinterNames.Get(index);
+    printer.CurPaper = -1;
+    for (int i = 0; i < Pages->Count(); ++i) {
+      TjqPage* page = Pages->Pages(i);
+      page->ChangePaper(page->PaperSize, page->PaperWidth, page->PaperHeight, page->PaperBin,
+                        page->PaperOrientation);
+    }
+  };
+  try {
+    applyAll(newIndex);
+    return true;
+  } catch (const std::exception&) {
+    UiService().MessageBox(jqLoadStr(55210), jqLoadStr(55206), MB_OK | MB_ICONERROR);
+    applyAll(oldIndex);
+    return false;
+  }
+}
+
+void TjqReport::DoBeforePrint(TStrings& memo, TjqView* view) {
+  if (view && view->BlobDataSet && !view->BlobFieldName.isEmpty()) {
+    TField* field = view->BlobDataSet->FindField(view->BlobFieldName);
+    if (field && jqIsBlob(field)) view->LoadFromBlobField(field);
+  }
+  if (OnBeforePrint) OnBeforePrint(memo, view);
+}
+
+void TjqReport::FireBeginColumn(TjqBand* band) {
+  if (OnBeginColumn) OnBeginColumn(band);
+}
+
+void TjqReport::FirePrintColumn(int colNo, int& width) {
+  if (OnPrintColumn) OnPrintColumn(colNo, width);
+}
+
+TjqView* TjqReport::FindObject(const QString& name) const {
+  for (int i = 0; i < Pages->Count(); ++i)
+    if (TjqView* v = Pages->Pages(i)->FindObject(name)) return v;
+  return nullptr;
+}
+
+QString TjqReport::FormatValue(const Variant& value, qint32 code, const QString& pattern) {
+  return jqFormatValue(value, code, pattern);
+}
+
+void jqRegisterReportModel() {
+  TjqModelLinks& l = jqModelLinks;
+  l.FindObject = [](TjqReport* r, const QString& name) { return r->FindObject(name); };
+  l.DoBeforePrint = [](TjqReport* r, TStrings& lines, TjqView* view) {
+    r->DoBeforePrint(lines, view);
+  };
+  l.ReportName = [](TjqReport* r) { return r->Name(); };
+  l.RequestStop = [](TjqReport* r) { r->StopRequested = true; };
+  l.ReportOwner = [](TjqReport* r) { return r->Owner(); };
+  l.ReportDataset = [](TjqReport* r) { return r->Dataset(); };
+  l.PageCount = [](TjqReport* r) { return r->Pages->Count(); };
+  l.DesignPage = [](TjqReport* r, int index) -> TjqObject* { return r->Pages->Pages(index); };
+  l.PageObjects = [](TjqPage* page) { return page->ObjectPointers(); };
+  l.PageLimits = [](TjqPage* page, int& left, int& right) {
+    left = page->LeftMargin();
+    right = page->RightMargin();
+  };
+  l.IsReportPage = [](TjqPage* page) { return page->PageKind == ptReport; };
+}
+
+}  // namespace quarnel

@@ -1,0 +1,245 @@
+#pragma once
+// TjqReport: the component an application places on a form to hold one report. It owns the
+// design pages, the data dictionary and the prepared pages and is the entry point for loading
+// and saving report forms (.jqf), templates (.jqt), prepared reports (.jqp) and the successor
+// XML (.jq3), for designing, building, previewing, printing and exporting.
+//
+// Loading is all-or-nothing: a form is read into an emptied page list and dictionary while the
+// previous content is kept aside; it is put back when the read fails, so a failed load leaves
+// the report, its file name and its dictionary as they were.
+//
+// The open password is kept only as a salted verifier (password_hash.h); it guards opening a
+// form through this component and does not encrypt the file.
+#include <QString>
+#include <QtGlobal>
+#include <functional>
+#include <memory>
+
+#include "engine/files/data_dictionary.h"
+#include "engine/files/design_page.h"
+#include "engine/files/prepared_pages.h"
+#include "platform/rtl/component.h"
+#include "platform/rtl/types.h"
+#include "platform/rtl/variant.h"
+
+namespace quarnel {
+
+class TBitmap;
+class TMemoryStream;
+class TPicture;
+class TStream;
+class TStringList;
+class TStrings;
+class TjqBand;
+class TjqDataset;
+class TjqExportFilter;
+class TjqView;
+struct TRect;
+
+enum TjqReportType : quint8 { rtSimple, rtMultiple };
+enum TjqPreviewZoom : quint8 { pzDefault, pzPageWidth, pzOnePage, pzTwoPages };
+// Bits of TjqPreviewButtons.
+enum : quint8 {
+  pbZoom = 0x01,
+  pbLoad = 0x02,
+  pbSave = 0x04,
+  pbPrint = 0x08,
+  pbFind = 0x10,
+  pbHelp = 0x20,
+  pbExit = 0x40,
+  pbPageSetup = 0x80,
+};
+using TjqPreviewButtons = quint8;
+enum TjqPrintPages : quint8 { ppAll = 0, ppOdd = 1, ppEven = 2 };
+
+// Where a form being loaded comes from. Only the engine's own copies (the build's save and
+// restore of the report, the page edit from the preview) skip the open-password question.
+enum class TjqLoadOrigin { External, InternalCopy };
+
+inline constexpr quint8 jqGeneratorVersion = 88;
+
+using TjqBandEvent = std::function<void(TjqBand* band)>;
+using TjqPageNoEvent = std::function<void(int pgNo)>;
+using TjqDetailEvent = std::function<void(const QString& parName, Variant& parValue)>;
+using TjqEnterRectEvent = std::function<void(TStrings& memo, TjqView* view)>;
+using TjqFunctionEventR = std::function<void(const QString& name, const Variant& p1,
+                                             const Variant& p2, const Variant& p3, Variant& val)>;
+using TjqProgressEvent = std::function<void(int n)>;
+using TjqPrintColumnEvent = std::function<void(int colNo, int& width)>;
+using TjqManualBuildEvent = std::function<void(TjqPage* page)>;
+using TjqObjectClickEvent = std::function<void(TjqView* view)>;
+using TjqMouseOverObjectEvent = std::function<void(TjqView* view, int& cursor)>;
+using TjqSimpleEvent = std::function<void()>;
+
+class TjqReport : public TComponent {
+  QUARNEL_OBJECT(TjqReport, TComponent)
+
+ public:
+  explicit TjqReport(TComponent* owner = nullptr);
+  ~TjqReport() override;
+
+  // A successful load replaces the pages and objects these hold (the list and the dictionary
+  // objects themselves stay); never keep the address of a page or an object across one.
+  std::unique_ptr<TjqPages> Pages;
+  std::unique_ptr<TjqEMFPages> PreparedPages;
+  std::unique_ptr<TjqDataDictionary> Dictionary;
+
+  // Published properties.
+  TjqDataset* Dataset() const { return dataset_; }
+  void SetDataset(TjqDataset* value);
+  int DefaultCopies = 1;
+  bool DefaultCollate = true;
+  bool GrayedButtons = false;
+  TjqPreviewZoom InitialZoom = pzDefault;
+  bool MDIPreview = false;
+  bool ModalPreview = true;
+  bool ModifyPrepared = true;
+  // The preview panel (a TjqPreview) that shows prepared pages instead of a preview window.
+  TComponent* Preview() const { return preview_; }
+  void SetPreview(TComponent* value);
+  TjqPreviewButtons PreviewButtons = 127;
+  bool PrintIfEmpty = true;
+  TjqReportType ReportType = rtSimple;
+  bool ShowPrintDialog = true;
+  bool ShowProgress = true;
+  bool StoreInDFM = false;
+  QString Title;
+  bool RebuildPrinter = false;
+  bool UseDefaultDataSetName = false;
+
+  TjqSimpleEvent OnBeginDoc;
+  TjqSimpleEvent OnEndDoc;
+  TjqPageNoEvent OnBeginPage;
+  TjqPageNoEvent OnEndPage;
+  TjqBandEvent OnBeginBand;
+  TjqBandEvent OnEndBand;
+  TjqDetailEvent OnGetValue;
+  TjqEnterRectEvent OnBeforePrint;
+  TjqFunctionEventR OnUserFunction;
+  TjqProgressEvent OnProgress;
+  TjqBandEvent OnBeginColumn;
+  TjqPrintColumnEvent OnPrintColumn;
+  TjqManualBuildEvent OnManualBuild;
+  TjqObjectClickEvent OnObjectClick;
+  TjqMouseOverObjectEvent OnMouseOverObject;
+  TjqSimpleEvent OnPrintReport;
+  TNotifyEvent OnCustomizeObject;
+
+  // Fields that are not published.
+  TjqExportFilter* ActiveExportFilter = nullptr;
+  QString PrintPageRange;
+  int PrintCopies = 1;
+  bool PrintCollate = true;
+  TjqPrintPages PrintOddEven = ppAll;
+  TjqPage* CurrentPage = nullptr;
+  quint8 SavedBuildInTwoPasses = 0;
+  QString PrinterName;  // the printer the report was designed for
+  std::unique_ptr<TMemoryStream> FormCopy;
+  TjqSimpleEvent CrossBeginDocHook;
+  bool Rebuildable = false;
+  bool StopRequested = false;
+  bool StayOnDefaultPrinter = false;
+  bool BuildInTwoPasses = false;
+  bool FinalPass = false;
+  QString ReportFileName;
+  bool SuccessorMode = false;
+
+  // Report information.
+  QString InfoComment;
+  QString InfoName;
+  QString InfoAuthor;
+  QString InfoVersionMajor;
+  QString InfoVersionMinor;
+  QString InfoVersionRelease;
+  QString InfoVersionBuild;
+  TDateTime InfoCreated = 0;
+  TDateTime InfoChanged = 0;
+  quint8 InfoProtected = 0;
+  // The stored form of the open password: empty for none, else a salted verifier
+  // (password_hash.h). Never the password itself.
+  QString InfoPassword;
+  quint8 InfoGeneratorVersion = jqGeneratorVersion;
+
+  // Sets InfoPassword to a fresh verifier of password (empty text: no password).
+  void SetOpenPassword(const QString& password);
+  // True when password opens the report (an empty stored password takes the empty text).
+  bool CheckOpenPassword(const QString& password) const;
+
+  // Life cycle.
+  void Clear();
+  void ClearInfo();
+  void Loaded() override;
+  void Notification(TComponent* component, TOperation operation) override;
+  // The "ReportForm" property of the owner's form resource: int32 25, and with StoreInDFM the
+  // form's length and the form. Reading keeps the form in FormCopy until Loaded.
+  void WriteReportForm(TStream& stream);
+  void ReadReportForm(TStream& stream);
+
+  // Files and streams. LoadFromStream never raises: failures end in a message box and a false
+  // result with the report unchanged (a wrong open password leaves an empty untitled report).
+  bool LoadFromStream(TStream& stream, TjqLoadOrigin origin = TjqLoadOrigin::External);
+  void SaveToStream(TStream& stream);
+  // False when the file does not exist or the load failed; ReportFileName only on success.
+  bool LoadFromFile(const QString& fileName);
+  void SaveToFile(const QString& fileName);
+  void SaveToJq3File(const QString& fileName);
+  void LoadPreparedReport(const QString& fileName);
+  void SavePreparedReport(const QString& fileName);
+  // loadPages false only fills description and picture. The caller clears the report before
+  // loading pages; a failed read leaves the pages as they were and raises.
+  void LoadTemplate(const QString& fileName, TStrings& description, bool loadPages,
+                    TPicture* picture);
+  void SaveTemplate(const QString& fileName, const TStrings& description, TPicture* picture);
+  // Runs an export filter over the prepared pages (export protocol).
+  void ExportTo(TjqExportFilter* filter, const QString& fileName);
+
+  // Designer and preview.
+  int DesignReport();
+  bool PrepareReport();  // the build
+  void ShowReport();
+  void ShowPreparedReport();  // the preview
+  void EditPreparedReport(int pageIndex);
+  void RunPrint(const QString& pageRange, int copies, bool collate, TjqPrintPages oddEven);
+  virtual void PrintPreparedReport(const QString& pageRange, int copies, bool collate,
+                                   TjqPrintPages oddEven);
+  virtual void DoBuildReport();
+
+  // Printer selection.
+  void SelectPrinter(const QString& name);
+  bool ChangePrinter(int oldIndex, int newIndex);
+
+  // Services for objects, bands and the build.
+  void DoBeforePrint(TStrings& memo, TjqView* view);
+  void ExportData(TjqView* view);
+  void ExportTextLine(const TRect& drawRect, int pos1, TjqView* view, int lineFrameTyp,
+                      const QString& text, int pos2);
+  void FireBeginColumn(TjqBand* band);
+  void FirePrintColumn(int colNo, int& width);
+  TjqView* FindObject(const QString& name) const;
+  QString EvaluateBracket(const QString& inner);
+  QString FormatValue(const Variant& value, qint32 code, const QString& pattern);
+  void ResolveVariable(const QString& name, Variant& value);
+  void CallFunction(const QString& name, const Variant& p1, const Variant& p2, const Variant& p3,
+                    Variant& value);
+  void DoCommand(const QString& command, const Variant& p1, const Variant& p2, const Variant& p3,
+                 Variant& value);
+  void ShowBuildProgress(int n);
+
+ private:
+  struct Content;
+  Content TakeContent();
+  void PutContent(Content&& content);
+  // Reads the form after its version byte into the report's (fresh) content.
+  void ReadForm(TStream& stream, TjqLoadOrigin origin);
+  bool AskOpenPassword();
+  void ResetToEmptyPage();
+
+  TjqDataset* dataset_ = nullptr;
+  TComponent* preview_ = nullptr;
+};
+
+// Fills the engine's links to the report model (model_links.h). Called once at start-up, in
+// the engine's registration order.
+void jqRegisterReportModel();
+
+}  // namespace quarnel

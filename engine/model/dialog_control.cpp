@@ -1,0 +1,180 @@
+#include "engine/model/dialog_control.h"
+
+#include <QImage>
+#include <QWidget>
+
+#include "engine/model/designer_protocol.h"
+#include "engine/model/globals.h"
+#include "engine/model/stream_utils.h"
+#include "engine/script/parser.h"
+#include "platform/graphics/bitmap.h"
+#include "platform/graphics/canvas.h"
+#include "platform/rtl/component.h"
+#include "platform/rtl/streams.h"
+#include "platform/rtl/sysutils.h"
+#include "platform/ui/form.h"
+
+namespace quarnel {
+
+namespace {
+
+// A property name as the component writer stores it: a length byte and the characters.
+void WritePropName(TStream& stream, const char* name) {
+  const QByteArray bytes(name);
+  stream.WriteUInt8(static_cast<quint8>(bytes.size()));
+  stream.WriteBytes(bytes);
+}
+
+// An integer as the component writer stores it: the smallest of the three integer kinds.
+void WriteIntegerValue(TStream& stream, qint32 value) {
+  if (value >= -128 && value <= 127) {
+    stream.WriteUInt8(2);
+    stream.WriteInt8(static_cast<qint8>(value));
+  } else if (value >= -32768 && value <= 32767) {
+    stream.WriteUInt8(3);
+    stream.WriteInt16(static_cast<qint16>(value));
+  } else {
+    stream.WriteUInt8(4);
+    stream.WriteInt32(value);
+  }
+}
+
+// One-pixel strips of a raised edge: light on the top and left, dark on the bottom and right.
+void EdgeRing(TCanvas& c, const TRect& r, TColor light, TColor dark) {
+  if (r.IsEmpty()) return;
+  c.Brush().SetColor(light);
+  c.FillRect(TRect(r.Left, r.Top, r.Right - 1, r.Top + 1));
+  c.FillRect(TRect(r.Left, r.Top, r.Left + 1, r.Bottom - 1));
+  c.Brush().SetColor(dark);
+  c.FillRect(TRect(r.Left, r.Bottom - 1, r.Right, r.Bottom));
+  c.FillRect(TRect(r.Right - 1, r.Top, r.Right, r.Bottom));
+}
+
+}  // namespace
+
+TjqControl::TjqControl() {
+  TypeCode = otAddIn;
+  FillColor = clBtnFace;
+  FrameTyp = 0;
+}
+
+TjqControl::~TjqControl() = default;
+
+void TjqControl::SetPropValue(const QString& propertyName, const Variant& value) {
+  TjqView::SetPropValue(propertyName, value);
+  if (PlatformControl && AnsiUpperCase(propertyName) == u"VISIBLE")
+    PlatformControl->setVisible(Visible);
+}
+
+void TjqControl::DefineProperties() {
+  ClearPropList();
+  AddProperty(QStringLiteral("Name"), pkText | pkSingleSelection);
+  AddProperty(QStringLiteral("Left"), pkPixels);
+  AddProperty(QStringLiteral("Top"), pkPixels);
+  AddProperty(QStringLiteral("Width"), pkPixels);
+  AddProperty(QStringLiteral("Height"), pkPixels);
+  AddProperty(QStringLiteral("Visible"), pkBoolean);
+  AddProperty(QStringLiteral("Restrictions"), pkEditor, jqRestrictionsEditor);
+}
+
+void TjqControl::Draw(TCanvas* canvas) {
+  PrepareDraw(canvas);
+  if (PlatformControl) PlatformControl->resize(std::max(0, Width), std::max(0, Height));
+  BeginDraw();
+  PaintDesignControl();
+  EndDraw();
+}
+
+void TjqControl::FillPopupMenu(QMenu*) {}
+
+void TjqControl::PaintDesignControl() {
+  if (!Canvas || Width < 0 || Height < 0) return;
+  QImage image(Width + 1, Height + 1, QImage::Format_RGB32);
+  image.fill(ColorToQColor(clBtnFace));
+  if (PlatformControl) {
+    PlatformControl->move(0, 0);
+    // The hidden form lies off screen; showing it gives its controls what they need to paint.
+    if (jqDialogForm && !jqDialogForm->isVisible()) jqDialogForm->show();
+    PlatformControl->render(&image, QPoint(0, 0), QRegion(),
+                            QWidget::DrawWindowBackground | QWidget::DrawChildren);
+  }
+  Canvas->DrawImage(TRect(Left, Top, Left + Width + 1, Top + Height + 1), image,
+                    TRect(0, 0, Width + 1, Height + 1));
+}
+
+void TjqControl::PlaceControl(QWidget* form) {
+  if (!PlatformControl) return;
+  PlatformControl->setParent(form);
+  PlatformControl->setGeometry(Left, Top, Width, Height);
+}
+
+TjqNonVisualControl::TjqNonVisualControl() : PendingProps(std::make_unique<TjqVariables>()) {
+  IconBitmap = jqLocale()->LoadBmp(QStringLiteral("JQ_NONVISUALCOMPONENT"));
+  if (!IconBitmap) IconBitmap = std::make_unique<TBitmap>();
+  Width = IconSize;
+  Height = IconSize;
+}
+
+TjqNonVisualControl::~TjqNonVisualControl() = default;
+
+void TjqNonVisualControl::SetPropValue(const QString& propertyName, const Variant& value) {
+  // The component is renamed first: a name it refuses leaves both names as they were.
+  if (WrappedComponent && AnsiUpperCase(propertyName) == u"NAME")
+    WrappedComponent->SetName(value.AsString());
+  TjqControl::SetPropValue(propertyName, value);
+}
+
+void TjqNonVisualControl::DefineProperties() {
+  ClearPropList();
+  AddProperty(QStringLiteral("Name"), pkText | pkSingleSelection);
+  AddProperty(QStringLiteral("Restrictions"), pkEditor, jqRestrictionsEditor);
+}
+
+void TjqNonVisualControl::Draw(TCanvas* canvas) {
+  Width = IconSize;
+  Height = IconSize;
+  PrepareDraw(canvas);
+  BeginDraw();
+  FillColor = clBtnFace;
+  DrawBackground();
+  PaintDesignControl();
+  EndDraw();
+}
+
+void TjqNonVisualControl::WriteXMLElement(TStream& stream) {
+  TjqView::WriteXMLElement(stream);
+  TMemoryStream props;
+  WritePropName(props, "pLeft");
+  WriteIntegerValue(props, Left);
+  WritePropName(props, "pTop");
+  WriteIntegerValue(props, Top);
+  jqXMLWrite(stream, QStringLiteral(" Propdata=\"") + jqStreamToHex(props) + u'"');
+}
+
+void TjqNonVisualControl::PaintDesignControl() {
+  if (!Canvas) return;
+  EdgeRing(*Canvas, DrawArea, cl3DLight, cl3DDkShadow);
+  EdgeRing(*Canvas, DrawArea.Inflate(-1, -1), clBtnHighlight, clBtnShadow);
+  if (IconBitmap && !IconBitmap->Empty())
+    Canvas->Draw(DrawArea.Left + 2, DrawArea.Top + 2, *IconBitmap);
+}
+
+std::unique_ptr<TBitmap> jqMakeNonVisualComponentBitmap() {
+  // A small stack of three tables: the shape data components draw on a dialog page.
+  auto bitmap = std::make_unique<TBitmap>(24, 24);
+  TCanvas& c = bitmap->Canvas();
+  c.Brush().SetColor(clBtnFace);
+  c.FillRect(TRect(0, 0, 24, 24));
+  for (int i = 0; i < 3; ++i) {
+    const int x = 3 + i * 3;
+    const int y = 3 + i * 4;
+    c.Brush().SetColor(clWhite);
+    c.Pen().SetColor(clGray);
+    c.Rectangle(x, y, x + 14, y + 10);
+    c.Brush().SetColor(clNavy);
+    c.FillRect(TRect(x + 1, y + 1, x + 13, y + 3));
+  }
+  return bitmap;
+}
+
+}  // namespace quarnel

@@ -1,0 +1,74 @@
+#pragma once
+// Bases of the objects on dialog pages: TjqControl wraps one visible Qt control (painted into the
+// design page through a bitmap, placed on the dialog form when the page is shown);
+// TjqNonVisualControl wraps one non-visual component (database, table, query) and shows as a
+// 28 x 28 icon. The dialog-control and data-access libraries derive from them and register their
+// classes with jqRegisterControl.
+#include <memory>
+
+#include "engine/model/view.h"
+
+class QWidget;
+
+namespace quarnel {
+
+class TBitmap;
+class TComponent;
+class TjqVariables;
+
+class TjqControl : public TjqView {
+  QUARNEL_OBJECT(TjqControl, TjqView)
+
+ public:
+  // Type code 10, button-face fill, no frame lines.
+  TjqControl();
+  ~TjqControl() override;
+
+  // The view's, then VISIBLE also shows or hides the platform control.
+  void SetPropValue(const QString& propertyName, const Variant& value) override;
+  void DefineProperties() override;
+  // PrepareDraw; the control takes the view's size; BeginDraw; PaintDesignControl; EndDraw.
+  void Draw(TCanvas* canvas) override;
+  // No "stretched" item for controls.
+  void FillPopupMenu(QMenu* popup) override;
+  // Renders the platform control into a bitmap drawn at the view's place.
+  virtual void PaintDesignControl();
+
+  // Makes form the control's parent and gives it the view's bounds (dialog page shown in a
+  // build).
+  void PlaceControl(QWidget* form);
+
+  // The wrapped control. The subclass creates it (no owner, parent jqDialogForm) and frees it.
+  QWidget* PlatformControl = nullptr;
+};
+
+class TjqNonVisualControl : public TjqControl {
+  QUARNEL_OBJECT(TjqNonVisualControl, TjqControl)
+
+ public:
+  // 28 x 28 with the icon "JQ_NONVISUALCOMPONENT"; subclasses load their own icon.
+  TjqNonVisualControl();
+  ~TjqNonVisualControl() override;
+
+  // The control's, then NAME also renames the wrapped component.
+  void SetPropValue(const QString& propertyName, const Variant& value) override;
+  void DefineProperties() override;
+  // Always 28 x 28.
+  void Draw(TCanvas* canvas) override;
+  // The view's element start, then the attribute Propdata.
+  void WriteXMLElement(TStream& stream) override;
+  // A raised edge around DrawArea, the icon 2 pixels inside.
+  void PaintDesignControl() override;
+
+  static constexpr int IconSize = 28;
+
+  std::unique_ptr<TBitmap> IconBitmap;
+  TComponent* WrappedComponent = nullptr;  // set by the subclass
+  // Values read from the stream that the subclass applies once the whole form is loaded.
+  std::unique_ptr<TjqVariables> PendingProps;
+};
+
+// The engine's icon of non-visual components (resource "JQ_NONVISUALCOMPONENT").
+std::unique_ptr<TBitmap> jqMakeNonVisualComponentBitmap();
+
+}  // namespace quarnel

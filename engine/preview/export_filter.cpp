@@ -1,0 +1,138 @@
+#include "engine/preview/export_filter.h"
+
+#include <QFile>
+#include <QLabel>
+
+#include "engine/build/progress_form.h"
+#include "engine/files/pages_lent.h"
+#include "engine/files/prepared_pages.h"
+#include "engine/files/report.h"
+#include "engine/model/globals.h"
+#include "engine/model/model_links.h"
+#include "engine/model/registries.h"
+#include "engine/model/scoped_value.h"
+#include "engine/model/string_table.h"
+#include "engine/model/view.h"
+#include "platform/rtl/streams.h"
+#include "platform/ui/application.h"
+#include "platform/ui/form.h"
+
+namespace quarnel {
+
+TjqTextRec::~TjqTextRec() {
+  std::unique_ptr<TjqTextRec> rest = std::move(Next);
+  while (rest) rest = std::move(rest->Next);
+}
+
+TjqExportFilter::TjqExportFilter(TComponent* owner) : TComponent(owner) {}
+
+TjqExportFilter::~TjqExportFilter() {
+  ClearLines();
+  int kept = 0;
+  for (int i = 0; i < jqFiltersCount; ++i)
+    if (jqFilters[i].FilterObject != this) jqFilters[kept++] = jqFilters[i];
+  for (int i = kept; i < jqFiltersCount; ++i) jqFilters[i] = TjqExportFilterInfo{};
+  jqFiltersCount = kept;
+}
+
+void TjqExportFilter::ClearLines() { TextChains.clear(); }
+
+int TjqExportFilter::ShowModal() { return mrOk; }
+void TjqExportFilter::OnBeginDoc() {}
+void TjqExportFilter::OnEndDoc() {}
+void TjqExportFilter::OnBeginPage() {}
+void TjqExportFilter::OnEndPage() {}
+void TjqExportFilter::OnData(int, int, TjqView*) {}
+void TjqExportFilter::OnText(const TRect&, int, TjqView*, int, const QString&, int) {}
+
+namespace {
+
+// The page loop of an export: every prepared page in order until the report is asked to stop,
+// then the end of the document.
+void ExportPages(TjqReport& report, TjqExportFilter& filter) {
+  ProcessMessages();
+  TjqEMFPages& pages = *report.PreparedPages;
+  for (int i = 0; i < pages.Count() && !report.StopRequested; ++i) {
+    filter.OnBeginPage();
+    pages.ExportPage(i);
+    report.ShowBuildProgress(i + 1);
+    ProcessMessages();
+    filter.OnEndPage();
+  }
+  filter.OnEndDoc();
+}
+
+}  // namespace
+
+void TjqReport::ExportTo(TjqExportFilter* filter, const QString& fileName) {
+  if (!filter) return;
+  jqDocMode = 1;
+  ActiveExportFilter = filter;
+  filter->ExportFileName = fileName;
+  TjqScopeExit clearFilter([this] { ActiveExportFilter = nullptr; });
+
+  const TjqPanelPagesLent lent(*this);
+
+  bool proceed = true;
+  if (filter->OnBeforeExport) filter->OnBeforeExport(filter->ExportFileName, proceed);
+  if (!proceed) return;
+  if (filter->ShowModal() != mrOk) return;
+
+  // The file takes the name as the before-export event left it.
+  const QString target = filter->ExportFileName;
+  auto file = std::make_unique<TFileStream>(target, fmCreate);
+  filter->OutputStream = file.get();
+  // A failed or cancelled export leaves no partial file behind.
+  TjqScopeExit removePartial([filter, &file, &target] {
+    filter->OutputStream = nullptr;
+    file.reset();
+    QFile::remove(target);
+  });
+  jqCurReport = jqMasterReport = this;
+  jqTotalPages = PreparedPages->Count();
+  StopRequested = false;
+
+  filter->OnBeginDoc();
+  TjqProgressForm* form = ShowProgress ? jqProgress() : nullptr;
+  if (form) {
+    QString caption = jqLoadStr(55203);
+    if (!Title.isEmpty()) caption += QStringLiteral(" - ") + Title;
+    form->SetCaption(caption);
+    form->BaseText = jqLoadStr(55205);
+    form->Label1->setText(form->BaseText + QStringLiteral("  1"));
+    form->OnStep = [this, filter](TjqProgressForm* f) {
+      ExportPages(*this, *filter);
+      if (!StopRequested) f->SetModalResult(mrOk);
+    };
+    TjqScopeExit dropStep([form] { form->OnStep = nullptr; });
+    form->Execute(this);
+  } else {
+    ExportPages(*this, *filter);
+  }
+
+  filter->OutputStream = nullptr;
+  file.reset();
+  if (StopRequested) return;
+  removePartial.Dismiss();
+  if (filter->OnAfterExport) filter->OnAfterExport(filter->ExportFileName);
+}
+
+void TjqReport::ExportData(TjqView* view) {
+  if (ActiveExportFilter && view) ActiveExportFilter->OnData(view->Left, view->Top, view);
+}
+
+void TjqReport::ExportTextLine(const TRect& drawRect, int pos1, TjqView* view, int lineFrameTyp,
+                               const QString& text, int pos2) {
+  if (ActiveExportFilter)
+    ActiveExportFilter->OnText(drawRect, pos1, view, lineFrameTyp, text, pos2);
+}
+
+void jqRegisterExportDriver() {
+  jqModelLinks.ExportData = [](TjqReport* report, TjqView* view) { report->ExportData(view); };
+  jqModelLinks.ExportTextLine = [](TjqReport* report, const TRect& drawRect, int pos1,
+                                   TjqView* view, int lineFrameTyp, const QString& text, int pos2) {
+    report->ExportTextLine(drawRect, pos1, view, lineFrameTyp, text, pos2);
+  };
+}
+
+}  // namespace quarnel

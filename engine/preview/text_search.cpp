@@ -1,0 +1,148 @@
+#include "engine/preview/text_search.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "engine/files/prepared_pages.h"
+#include "engine/model/string_table.h"
+#include "platform/graphics/metafile.h"
+
+namespace quarnel {
+
+std::optional<TjqTextHit> jqFindTextOnPage(TjqEMFPages& pages, int index, const QString& text,
+                                           bool caseSensitive, int firstRecord) {
+  TjqPreparedPageRec& rec = pages.Pages(index);
+  const int width = rec.Geometry.PageWidth;
+  const int height = rec.Geometry.PageHeight;
+  TMetafile metafile;
+  metafile.SetWidth(width);
+  metafile.SetHeight(height);
+  {
+    TMetafileCanvas canvas(metafile);
+    rec.Visible = 1;
+    pages.Draw(index, canvas, TRect(0, 0, width, height));
+  }
+  for (const TMetafileTextItem& item : metafile.TextItems()) {
+    if (item.RecordIndex < firstRecord) continue;
+    const QString itemText = caseSensitive ? item.Text : item.Text.toUpper();
+    if (itemText.contains(text)) return TjqTextHit{item.RecordIndex, item.Bounds, item.Text};
+  }
+  return std::nullopt;
+}
+
+void jqReleasePreparedPage(TjqEMFPages& pages, int index) {
+  pages.Pages(index).Visible = 0;
+  TMetafile unused;
+  TMetafileCanvas canvas(unused);
+  pages.Draw(index, canvas, TRect());
+}
+
+void TjqTextSearch::Start(const QString& text, bool caseSensitive, bool fromBeginning,
+                          int curPageNo) {
+  SearchCaseSensitive = caseSensitive;
+  SearchText = caseSensitive ? text : text.toUpper();
+  if (fromBeginning) {
+    SearchPage = 0;
+    SearchRecord = 0;
+  } else {
+    Continue(curPageNo);
+  }
+}
+
+void TjqTextSearch::Continue(int curPageNo) {
+  if (curPageNo != SearchPage + 1) {
+    SearchPage = curPageNo - 1;
+    SearchRecord = 0;
+  }
+}
+
+bool TjqTextSearch::FindNext(TjqEMFPages& pages) {
+  SearchHit = false;
+  if (SearchText.isEmpty()) return false;
+  if (SearchPage < 0) {
+    SearchPage = 0;
+    SearchRecord = 0;
+  }
+  while (SearchPage < pages.Count()) {
+    const std::optional<TjqTextHit> hit =
+        jqFindTextOnPage(pages, SearchPage, SearchText, SearchCaseSensitive, SearchRecord);
+    if (hit) {
+      SearchHit = true;
+      HitBounds = hit->Bounds;
+      SearchRecord = hit->RecordIndex + 1;
+      return true;
+    }
+    jqReleasePreparedPage(pages, SearchPage);
+    SearchRecord = 0;
+    ++SearchPage;
+  }
+  return false;
+}
+
+TjqPreviewSearchForm::TjqPreviewSearchForm(TComponent* owner, QWidget* parent)
+    : TForm(owner, parent) {
+  SetName(QStringLiteral("jqPreviewSearchForm"));
+  SetBorderStyle(bsDialog);
+  SetPosition(poScreenCenter);
+  SetClientSize(262, 158);
+
+  Label1 = new QLabel(this);
+  Label1->setObjectName(QStringLiteral("Label1"));
+  Label1->setGeometry(4, 4, 253, 16);
+  Edit1 = new QLineEdit(this);
+  Edit1->setObjectName(QStringLiteral("Edit1"));
+  Edit1->setGeometry(4, 20, 253, 21);
+  Label1->setBuddy(Edit1);
+  GroupBox1 = new QGroupBox(this);
+  GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+  GroupBox1->setGeometry(4, 48, 125, 73);
+  CB1 = new QCheckBox(GroupBox1);
+  CB1->setObjectName(QStringLiteral("CB1"));
+  CB1->setGeometry(8, 24, 113, 17);
+  GroupBox2 = new QGroupBox(this);
+  GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
+  GroupBox2->setGeometry(132, 48, 125, 73);
+  RB1 = new QRadioButton(GroupBox2);
+  RB1->setObjectName(QStringLiteral("RB1"));
+  RB1->setGeometry(8, 20, 113, 17);
+  RB1->setChecked(true);
+  RB2 = new QRadioButton(GroupBox2);
+  RB2->setObjectName(QStringLiteral("RB2"));
+  RB2->setGeometry(8, 44, 113, 17);
+  Button1 = new QPushButton(this);
+  Button1->setObjectName(QStringLiteral("Button1"));
+  Button1->setGeometry(104, 128, 75, 25);
+  Button1->setDefault(true);
+  BindModalResult(Button1, mrOk);
+  Button2 = new QPushButton(this);
+  Button2->setObjectName(QStringLiteral("Button2"));
+  Button2->setGeometry(182, 128, 75, 25);
+  BindModalResult(Button2, mrCancel);
+  SetCancelButton(Button2);
+
+  SetCaption(jqLoadStr(53000));
+  Label1->setText(jqLoadStr(53001));
+  GroupBox1->setTitle(jqLoadStr(53002));
+  CB1->setText(jqLoadStr(53003));
+  GroupBox2->setTitle(jqLoadStr(53004));
+  RB1->setText(jqLoadStr(53005));
+  RB2->setText(jqLoadStr(53006));
+  Button1->setText(jqLoadStr(55000));
+  Button2->setText(jqLoadStr(55001));
+
+  OnActivate = [this](TObject*) { FormActivate(); };
+  OnShow = [this](TObject*) { FormActivate(); };
+}
+
+TjqPreviewSearchForm::~TjqPreviewSearchForm() = default;
+
+void TjqPreviewSearchForm::FormActivate() {
+  Edit1->setFocus();
+  Edit1->selectAll();
+}
+
+}  // namespace quarnel

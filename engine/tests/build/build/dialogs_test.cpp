@@ -1,0 +1,157 @@
+// Dialog pages in a build, and the page-level events and flags around report pages.
+#include <QApplication>
+#include <QLineEdit>
+#include <QTimer>
+
+#include "engine/model/dialog_control.h"
+#include "engine/tests/build/build/build_test_support.h"
+#include "platform/ui/form.h"
+
+namespace quarnel::test {
+namespace {
+
+// A dialog control with an edit box as its platform control.
+class TTestEdit : public TjqControl {
+  QUARNEL_OBJECT(TTestEdit, TjqControl)
+
+ public:
+  TTestEdit() { PlatformControl = new QLineEdit(jqDialogForm); }
+  ~TTestEdit() override { delete PlatformControl; }
+};
+
+class DialogsBuild : public BuildTest {
+ protected:
+  // The report is read back after the build: its classes must be known.
+  DialogsBuild() { jqRegisterControl(jqViewClassOf<TTestEdit>(), nullptr, QStringLiteral("Edit")); }
+  ~DialogsBuild() override { jqUnRegisterObject(jqViewClassOf<TTestEdit>()); }
+
+  // A dialog page with one edit and the given script, then a report page printing [Answer].
+  void MakeReport(const QString& dialogScript) {
+    TjqPage* dialog = AddPage();
+    dialog->PageKind = ptDialog;
+    dialog->Script.SetText(dialogScript);
+    auto edit = std::make_unique<TTestEdit>();
+    edit->Name = QStringLiteral("Edit1");
+    edit->SetBounds(10, 10, 100, 20);
+    dialog->Add(std::move(edit));
+    TjqPage* page = AddPage();
+    AddBand(page, btReportTitle, QStringLiteral("Title"), 20, 20);
+    AddMemo(page, QStringLiteral("M"), 20, 20, 300, 18, QStringLiteral("[Answer]"));
+  }
+};
+
+TEST_F(DialogsBuild, ScriptResultDecidesWithoutShowingTheWindow) {
+  struct Row {
+    const char* name;
+    const char* script;
+    bool result;
+    QStringList printed;
+  } rows[] = {
+      {"ok", "begin Answer := 'да'; ModalResult := mrOk end", true, {"да"}},
+      {"cancel", "begin Answer := 'нет'; ModalResult := mrCancel end", false, {}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    report->Pages->Clear();
+    MakeReport(QString::fromUtf8(row.script));
+    bool shown = false;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+      if (auto* form = dynamic_cast<TForm*>(QApplication::activeModalWidget())) {
+        shown = true;
+        form->SetModalResult(mrCancel);
+      }
+    });
+    closer.start(10);
+    EXPECT_EQ(report->PrepareReport(), row.result);
+    EXPECT_FALSE(shown);
+    EXPECT_EQ(Texts(Decode(), QStringLiteral("M")), row.printed);
+    EXPECT_EQ(MessageBoxes(), 0);
+    QApplication::processEvents();
+  }
+}
+
+TEST_F(DialogsBuild, WindowIsShownWhenTheScriptLeavesTheResult) {
+  MakeReport(QStringLiteral("Answer := 'окно'"));
+  QString caption;
+  // Closes the dialog once it is up.
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, [&] {
+    if (auto* form = dynamic_cast<TForm*>(QApplication::activeModalWidget())) {
+      caption = form->Caption();
+      form->SetModalResult(mrOk);
+    }
+  });
+  closer.start(10);
+  report->Pages->Pages(0)->FormCaption = QStringLiteral("Параметры");
+  EXPECT_TRUE(report->PrepareReport());
+  EXPECT_EQ(caption, QStringLiteral("Параметры"));
+  EXPECT_EQ(Texts(Decode(), QStringLiteral("M")), QStringList{QStringLiteral("окно")});
+  // The edit went back to the hidden dialog form with the page window gone.
+  EXPECT_EQ(dynamic_cast<TjqControl*>(report->FindObject(QStringLiteral("Edit1")))
+                ->PlatformControl->parentWidget(),
+            jqDialogForm);
+}
+
+TEST_F(DialogsBuild, PageEventsComeOncePerPreparedPage) {
+  TjqPage* page = AddPage();
+  AddBand(page, btMasterData, QStringLiteral("Data"), 100, 300, QStringLiteral("7"));
+  AddMemo(page, QStringLiteral("R"), 20, 100, 100, 18, QStringLiteral("[LINE#]"));
+  TjqBandView* footer = AddBand(page, btPageFooter, QStringLiteral("Footer"), 500, 20);
+  footer->Flags = bfOnLastPage;
+  AddMemo(page, QStringLiteral("F"), 20, 500, 100, 18, QStringLiteral("[PAGE#]"));
+  QStringList events;
+  report->OnBeginPage = [&](int n) { events << QStringLiteral("begin %1").arg(n); };
+  report->OnEndPage = [&](int n) { events << QStringLiteral("end %1").arg(n); };
+  int docEvents = 0;
+  report->OnBeginDoc = [&] { ++docEvents; };
+  report->OnEndDoc = [&] { docEvents += 10; };
+  ASSERT_TRUE(report->PrepareReport());
+  const int pages = report->PreparedPages->Count();
+  ASSERT_GT(pages, 2);
+  QStringList expected;
+  for (int i = 0; i < pages; ++i)
+    expected << QStringLiteral("begin %1").arg(i) << QStringLiteral("end %1").arg(i);
+  EXPECT_EQ(events, expected);
+  EXPECT_EQ(docEvents, 11);
+  // Without OnFirstPage the first page has no footer; the last one has it (OnLastPage).
+  QStringList footers = Texts(Decode(), QStringLiteral("F"));
+  EXPECT_EQ(footers.first(), QStringLiteral("2"));
+  EXPECT_EQ(footers.last(), QString::number(pages));
+  EXPECT_EQ(footers.size(), pages - 1);
+}
+
+TEST_F(DialogsBuild, InvisiblePageScriptMayShowIt) {
+  TjqPage* hidden = AddPage();
+  hidden->Visible = false;
+  hidden->Script.SetText(QStringLiteral("Page1.Visible := True"));
+  AddBand(hidden, btReportTitle, QStringLiteral("Title"), 20, 20);
+  AddMemo(hidden, QStringLiteral("M"), 20, 20, 100, 18, QStringLiteral("shown"));
+  TjqPage* never = AddPage();
+  never->Visible = false;
+  AddBand(never, btReportTitle, QStringLiteral("Title2"), 20, 20);
+  AddMemo(never, QStringLiteral("N"), 20, 20, 100, 18, QStringLiteral("never"));
+  ASSERT_TRUE(report->PrepareReport());
+  const std::vector<Printed> items = Decode();
+  EXPECT_EQ(Texts(items, QStringLiteral("M")), QStringList{QStringLiteral("shown")});
+  EXPECT_TRUE(Texts(items, QStringLiteral("N")).isEmpty());
+}
+
+TEST_F(DialogsBuild, EmptyMasterSkipsThePageUnlessPrintIfEmpty) {
+  AddQuery(QStringLiteral("Q"), QStringLiteral("DS"),
+           QStringLiteral("SELECT name FROM customers WHERE customer_id < 0"));
+  TjqPage* page = AddPage();
+  AddBand(page, btReportTitle, QStringLiteral("Title"), 20, 20);
+  AddMemo(page, QStringLiteral("T"), 20, 20, 100, 18, QStringLiteral("title"));
+  AddBand(page, btMasterData, QStringLiteral("Data"), 100, 18, QStringLiteral("DS"));
+  AddMemo(page, QStringLiteral("R"), 20, 100, 100, 18, QStringLiteral("[Q.name]"));
+  report->PrintIfEmpty = false;
+  ASSERT_TRUE(report->PrepareReport());
+  EXPECT_EQ(report->PreparedPages->Count(), 0);
+  report->PrintIfEmpty = true;
+  ASSERT_TRUE(report->PrepareReport());
+  EXPECT_EQ(Texts(Decode(), QStringLiteral("T")), QStringList{QStringLiteral("title")});
+}
+
+}  // namespace
+}  // namespace quarnel::test

@@ -1,0 +1,93 @@
+// Lists over the sample database: the rows and their order equal what sqlite3 prints, page
+// breaks fall where the band heights say, page headers and footers come on every page.
+#include "engine/tests/build/build/build_test_support.h"
+
+namespace quarnel::test {
+namespace {
+
+class ListBuild : public BuildTest {
+ protected:
+  // Header 30, data rows of 18, footer 20 with the page number.
+  void MakeList(const QString& sql) {
+    AddQuery(QStringLiteral("Q"), QStringLiteral("DS"), sql);
+    page = AddPage();
+    header = AddBand(page, btPageHeader, QStringLiteral("PageHeader1"), 20, 30);
+    header->Flags = bfOnFirstPage;
+    AddMemo(page, QStringLiteral("Head"), 20, 25, 300, 18, QStringLiteral("Клиенты"));
+    data =
+        AddBand(page, btMasterData, QStringLiteral("MasterData1"), 100, 18, QStringLiteral("DS"));
+    AddMemo(page, QStringLiteral("Row"), 30, 100, 600, 18,
+            QStringLiteral("[Q.customer_id]|[Q.name]|[Q.city]"));
+    footer = AddBand(page, btPageFooter, QStringLiteral("PageFooter1"), 300, 20);
+    footer->Flags = bfOnFirstPage | bfOnLastPage;
+    AddMemo(page, QStringLiteral("Foot"), 400, 302, 100, 16, QStringLiteral("Стр. [PAGE#]"));
+    pageHeight = page->PageGeometry.PageHeight;
+  }
+
+  // The build reads the report back from its saved copy: design objects are new afterwards.
+  int pageHeight = 0;
+  TjqPage* page = nullptr;
+  TjqBandView* header = nullptr;
+  TjqBandView* data = nullptr;
+  TjqBandView* footer = nullptr;
+};
+
+TEST_F(ListBuild, RowsEqualSqliteAndBreakWhereTheHeightsSay) {
+  const QString sql = QStringLiteral(
+      "SELECT customer_id, name, city FROM customers ORDER BY city, customer_id "
+      "LIMIT 150");
+  MakeList(sql);
+  ASSERT_TRUE(report->PrepareReport());
+  const std::vector<Printed> items = Decode();
+
+  EXPECT_EQ(Texts(items, QStringLiteral("Row")), SqliteRows(dbFile, sql));
+
+  // Rows start below the header; the footer is subtracted from the usable height.
+  const int bottomY = pageHeight - 20 - 20;
+  const int firstRowTop = 20 + 30;
+  const int perPage = (bottomY - firstRowTop) / 18;
+  const int pages = (150 + perPage - 1) / perPage;
+  ASSERT_EQ(report->PreparedPages->Count(), pages);
+  const std::vector<Printed> rows = Named(items, QStringLiteral("Row"));
+  for (int i = 0; i < int(rows.size()); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(rows[i].page, i / perPage);
+    EXPECT_EQ(rows[i].top, firstRowTop + (i % perPage) * 18);
+    EXPECT_EQ(rows[i].left, 30);
+    EXPECT_EQ(rows[i].width, 600);
+    EXPECT_EQ(rows[i].height, 18);
+  }
+  const std::vector<Printed> heads = Named(items, QStringLiteral("Head"));
+  const std::vector<Printed> foots = Named(items, QStringLiteral("Foot"));
+  ASSERT_EQ(int(heads.size()), pages);
+  ASSERT_EQ(int(foots.size()), pages);
+  for (int p = 0; p < pages; ++p) {
+    SCOPED_TRACE(p);
+    EXPECT_EQ(heads[p],
+              (Printed{p, QStringLiteral("Head"), 20, 25, 300, 18, QStringLiteral("Клиенты")}));
+    EXPECT_EQ(foots[p], (Printed{p, QStringLiteral("Foot"), 400, bottomY + 2, 100, 16,
+                                 QStringLiteral("Стр. %1").arg(p + 1)}));
+  }
+}
+
+TEST_F(ListBuild, ScriptChangesAreUndoneAfterTheBuild) {
+  MakeList(QStringLiteral("SELECT customer_id, name, city FROM customers LIMIT 3"));
+  data->Script.SetText(QStringLiteral("begin Row.Memo := 'x'; PageFooter1.Visible := False end"));
+  ASSERT_TRUE(report->PrepareReport());
+  const std::vector<Printed> items = Decode();
+  EXPECT_EQ(Texts(items, QStringLiteral("Row")), (QStringList{"x", "x", "x"}));
+  EXPECT_TRUE(Named(items, QStringLiteral("Foot")).empty());
+  // The report was read back from its saved copy: new objects with the design values.
+  TjqView* row = report->FindObject(QStringLiteral("Row"));
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(row->Memo.Text(), QStringLiteral("[Q.customer_id]|[Q.name]|[Q.city]\r\n"));
+  EXPECT_EQ(row->Top, 100);
+  EXPECT_EQ(row->OwnerBand, nullptr);
+  TjqView* foot = report->FindObject(QStringLiteral("PageFooter1"));
+  ASSERT_NE(foot, nullptr);
+  EXPECT_TRUE(foot->Visible);
+  EXPECT_EQ(jqDocMode, 0);
+}
+
+}  // namespace
+}  // namespace quarnel::test

@@ -1,0 +1,235 @@
+// The value provider and the report commands as memos and scripts see them during a build, the
+// build's error message, multiple reports and the progress window.
+#include <QLabel>
+#include <QPushButton>
+
+#include "engine/build/value_provider.h"
+#include "engine/script/parser.h"
+#include "engine/tests/build/build/build_test_support.h"
+#include "platform/rtl/formatting.h"
+
+namespace quarnel::test {
+namespace {
+
+class ValuesBuild : public BuildTest {
+ protected:
+  // One data band of `records` records holding one memo with `text`.
+  TjqMemoView* OneMemo(const QString& text, int records = 1) {
+    TjqPage* page = AddPage();
+    band = AddBand(page, btMasterData, QStringLiteral("MasterData1"), 100, 18,
+                   QString::number(records));
+    return AddMemo(page, QStringLiteral("M"), 20, 100, 600, 18, text);
+  }
+  QStringList Build() {
+    EXPECT_TRUE(report->PrepareReport());
+    return Texts(Decode(), QStringLiteral("M"));
+  }
+  QString LastMessage() const {
+    for (auto it = ui.Calls().rbegin(); it != ui.Calls().rend(); ++it)
+      if (it->Kind == ucMessageBox) return it->Text;
+    return QString();
+  }
+
+  TjqBandView* band = nullptr;
+};
+
+TEST_F(ValuesBuild, SystemVariablesAndLookupOrder) {
+  report->InfoName = QStringLiteral("Отчёт");
+  report->InfoAuthor = QStringLiteral("Автор");
+  report->InfoVersionMajor = QStringLiteral("2");
+  struct Row {
+    const char* name;
+    const char* text;
+    const char* expected;
+  } rows[] = {
+      {"page", "[PAGE#]", "1"},
+      {"line", "[LINE#]/[LINETHROUGH#]", "1/1"},
+      {"current record", "[CURRENT#]", "1"},
+      {"report info", "[REPORTNAME] [REPORTAUTOR] [VMAJOR]", "Отчёт Автор 2"},
+      {"total pages in one pass", "[TOTALPAGES]", "0"},
+      {"cury while printing", "[CURY]", "20"},
+      {"page width", "[PAGEWIDTH]", nullptr},
+      {"final pass", "[FINALPASS]", "True"},
+      {"named constant", "[clRed]", "255"},
+      {"object property", "[MasterData1.Height]", "18"},
+      {"value of the last group", "[1 + 2] [VALUE]", "3 3"},
+      {"expression of names", "[PAGE# * 10 + LINE#]", "11"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    report->Pages->Clear();
+    OneMemo(QString::fromUtf8(row.text));
+    const QStringList texts = Build();
+    ASSERT_EQ(texts.size(), 1);
+    if (row.expected)
+      EXPECT_EQ(texts[0], QString::fromUtf8(row.expected));
+    else
+      EXPECT_EQ(texts[0], QString::number(report->Pages->Pages(0)->RightMargin()));
+  }
+}
+
+TEST_F(ValuesBuild, EventAndDictionaryComeBeforeSystemVariables) {
+  report->Dictionary->Variables.SetVariable(QStringLiteral(" Группа"), QString());
+  report->Dictionary->Variables.SetVariable(QStringLiteral("DATE"), QStringLiteral("'словарь'"));
+  report->OnGetValue = [](const QString& name, Variant& value) {
+    if (name == QStringLiteral("PAGE#")) value = QStringLiteral("событие");
+  };
+  OneMemo(QStringLiteral("[PAGE#] [DATE]"));
+  EXPECT_EQ(Build(), QStringList{QStringLiteral("событие словарь")});
+}
+
+TEST_F(ValuesBuild, DateAndTimeAreTakenOnceWhenTheBuildStarts) {
+  OneMemo(QStringLiteral("[DATE #dyyyy-mm-dd]"), 2);
+  const QStringList texts = Build();
+  ASSERT_EQ(texts.size(), 2);
+  EXPECT_EQ(texts[0], FormatDateTime(QStringLiteral("yyyy-mm-dd"), jqBuildDate));
+  EXPECT_EQ(texts[0], texts[1]);
+}
+
+TEST_F(ValuesBuild, ArraysCountersAndCommands) {
+  TjqMemoView* memo = OneMemo(QStringLiteral("[A[LINE#]] [Counter] [Arr_A_x]"), 3);
+  band->Script.SetText(
+      QStringLiteral("begin SetArray(A, [LINE#], [LINE#] * 5); SetArray(A, 'x', 7); "
+                     "Counter := 0; Inc(Counter); Inc(Counter); Dec(Counter) end"));
+  (void)memo;
+  EXPECT_EQ(Build(), (QStringList{"5 1 7", "10 1 7", "15 1 7"}));
+}
+
+TEST_F(ValuesBuild, StopReportEndsTheBuildAtTheNextBand) {
+  OneMemo(QStringLiteral("[LINE#]"), 10);
+  band->Script.SetText(QStringLiteral("if [LINE#] = 4 then StopReport"));
+  // The band that asked to stop is not printed; the pages built so far stay.
+  EXPECT_EQ(Build(), (QStringList{"1", "2", "3"}));
+}
+
+TEST_F(ValuesBuild, ShowBandShowsANamedBandFromAScript) {
+  TjqMemoView* memo = OneMemo(QStringLiteral("[LINE#]"), 2);
+  (void)memo;
+  TjqPage* page = report->Pages->Pages(0);
+  AddBand(page, btChild, QStringLiteral("Extra"), 300, 10);
+  AddMemo(page, QStringLiteral("E"), 20, 300, 100, 10, QStringLiteral("extra"));
+  band->Script.SetText(QStringLiteral("ShowBand(Extra)"));
+  ASSERT_TRUE(report->PrepareReport());
+  QStringList order;
+  for (const Printed& p : Decode()) order << p.name + QLatin1Char(':') + p.text;
+  EXPECT_EQ(order, (QStringList{"E:extra", "M:1", "E:extra", "M:2"}));
+}
+
+TEST_F(ValuesBuild, UndefinedNameFailsTheBuildWithOneMessage) {
+  struct Row {
+    const char* name;
+    bool showProgress;
+  } rows[] = {{"without window", false}, {"with window", true}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    report->Pages->Clear();
+    OneMemo(QStringLiteral("[NOSUCHNAME]"), 3);
+    report->ShowProgress = row.showProgress;
+    const int before = int(ui.Calls().size());
+    EXPECT_FALSE(report->PrepareReport());
+    EXPECT_EQ(int(ui.Calls().size()), before + 1);
+    const QString message = LastMessage();
+    EXPECT_TRUE(message.startsWith(QStringLiteral("Возникла ошибка при обработке выражения")))
+        << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("Документ: Report1"))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("Объект: M"))) << message.toStdString();
+    EXPECT_TRUE(message.endsWith(QStringLiteral("Переменная не определена: \"NOSUCHNAME\"")))
+        << message.toStdString();
+    EXPECT_EQ(report->PreparedPages->Count(), 0);
+    EXPECT_EQ(jqDocMode, 0);
+    ASSERT_NE(report->FindObject(QStringLiteral("M")), nullptr);
+  }
+}
+
+TEST_F(ValuesBuild, ScriptErrorOfABandFailsAndRestoresTheReport) {
+  OneMemo(QStringLiteral("[LINE#]"), 3);
+  band->Script.SetText(QStringLiteral("x := 1 + 'a'"));
+  EXPECT_FALSE(report->PrepareReport());
+  EXPECT_EQ(MessageBoxes(), 1);
+  EXPECT_EQ(report->PreparedPages->Count(), 0);
+  // The report's data set is closed and the design read back.
+  EXPECT_NE(report->FindObject(QStringLiteral("MasterData1")), nullptr);
+  // A second build of the same report works again.
+  band = dynamic_cast<TjqBandView*>(report->FindObject(QStringLiteral("MasterData1")));
+  ASSERT_NE(band, nullptr);
+  band->Script.Clear();
+  EXPECT_EQ(Build(), (QStringList{"1", "2", "3"}));
+}
+
+TEST_F(ValuesBuild, MultipleReportBuildsEveryPagePerRecord) {
+  OneMemo(QStringLiteral("[LINE#] of [Q.product_id]"), 1);
+  AddQuery(QStringLiteral("Q"), QStringLiteral("DS"),
+           QStringLiteral("SELECT product_id FROM products WHERE product_id <= 3 ORDER BY 1"));
+  report->ReportType = rtMultiple;
+  report->SetDataset(dynamic_cast<TjqDataset*>(owner.FindComponent(QStringLiteral("DS"))));
+  EXPECT_EQ(Build(), (QStringList{"1 of 1", "1 of 2", "1 of 3"}));
+  EXPECT_EQ(report->PreparedPages->Count(), 3);
+}
+
+TEST_F(ValuesBuild, ProgressWindowRunsTheBuildAndCancelStopsIt) {
+  ASSERT_NE(jqProgress(), nullptr);
+  OneMemo(QStringLiteral("[LINE#]"), 5000);
+  report->ShowProgress = true;
+  report->Title = QStringLiteral("Список");
+  QString caption;
+  report->OnBeginBand = [&](TjqBand*) {
+    caption = jqProgress()->Caption();
+    EXPECT_TRUE(jqProgress()->isVisible());
+  };
+  EXPECT_TRUE(report->PrepareReport());
+  EXPECT_EQ(caption, QStringLiteral("Подготовка отчета - Список"));
+  EXPECT_FALSE(jqProgress()->isVisible());
+  const int fullPages = report->PreparedPages->Count();
+  ASSERT_GT(fullPages, 3);
+
+  int bands = 0;
+  report->OnBeginBand = [&](TjqBand*) {
+    if (++bands == 100) jqProgress()->Button1->click();
+  };
+  EXPECT_FALSE(report->PrepareReport());
+  EXPECT_TRUE(report->StopRequested);
+  // The pages built before the cancel remain.
+  EXPECT_GT(report->PreparedPages->Count(), 0);
+  EXPECT_LT(report->PreparedPages->Count(), fullPages);
+  EXPECT_EQ(MessageBoxes(), 0);
+}
+
+TEST_F(ValuesBuild, TwoPassProgressLabelShowsTheTotal) {
+  OneMemo(QStringLiteral("[LINE#]"), 200);
+  report->ShowProgress = true;
+  report->BuildInTwoPasses = true;
+  QStringList labels;
+  report->OnEndBand = [&](TjqBand*) {
+    const QString text = jqProgress()->Label1->text();
+    if (labels.isEmpty() || labels.last() != text) labels << text;
+  };
+  ASSERT_TRUE(report->PrepareReport());
+  const int pages = report->PreparedPages->Count();
+  ASSERT_GT(pages, 1);
+  EXPECT_TRUE(labels.contains(QStringLiteral("Выполняется 1-й проход:  1")));
+  EXPECT_TRUE(labels.contains(QStringLiteral("Формируется страница:  2 из %1").arg(pages)))
+      << labels.join(u';').toStdString();
+}
+
+TEST_F(ValuesBuild, IncOfAnUndefinedNameRaisesTheUndefinedError) {
+  OneMemo(QStringLiteral("[LINE#]"));
+  band->Script.SetText(QStringLiteral("Inc(Counter)"));
+  EXPECT_FALSE(report->PrepareReport());
+  EXPECT_EQ(MessageBoxes(), 1);
+  EXPECT_TRUE(LastMessage().endsWith(QStringLiteral("Переменная не определена: \"COUNTER\"")))
+      << LastMessage().toStdString();
+}
+
+TEST_F(ValuesBuild, ChainedBandWithoutDataSetPrintsWithEveryRecord) {
+  OneMemo(QStringLiteral("a[LINE#]"), 3);
+  TjqPage* page = report->Pages->Pages(0);
+  AddBand(page, btMasterData, QStringLiteral("MasterData2"), 200, 12);
+  AddMemo(page, QStringLiteral("B"), 40, 200, 100, 12, QStringLiteral("b[LINE#]"));
+  ASSERT_TRUE(report->PrepareReport());
+  QStringList order;
+  for (const Printed& p : Decode()) order << p.text + QLatin1Char('@') + QString::number(p.top);
+  EXPECT_EQ(order, (QStringList{"a1@20", "b1@38", "a2@50", "b2@68", "a3@80", "b3@98"}));
+}
+
+}  // namespace
+}  // namespace quarnel::test

@@ -1,0 +1,193 @@
+// The export run: the order of the filter calls, the file it writes, cancel and failure paths,
+// and the preview panel handing its pages back for the run.
+#include <QFileInfo>
+
+#include "engine/tests/preview/preview/preview_fixture.h"
+
+namespace quarnel::test {
+namespace {
+
+using ExportTest = PreviewTest;
+
+QString OutFile(const char* name) { return QDir(scratchDir()).filePath(QLatin1String(name)); }
+
+TEST_F(ExportTest, CallOrderPerPageObjectAndLine) {
+  AddPage({{QStringLiteral("one"), TRect(10, 10, 200, 30)},
+           {QStringLiteral("two\r\nlines"), TRect(10, 50, 200, 100)}});
+  AddPage({{QStringLiteral("three"), TRect(20, 30, 200, 50)}});
+  TRecordingFilter filter;
+  QStringList events;
+  filter.OnBeforeExport = [&](QString& name, bool&) { events << QStringLiteral("before ") + name; };
+  filter.OnAfterExport = [&](const QString& name) { events << QStringLiteral("after ") + name; };
+  const QString out = OutFile("calls.txt");
+
+  report->ExportTo(&filter, out);
+
+  const QStringList expected{"ShowModal",        "BeginDoc",
+                             "BeginPage",        "Data Memo1 10,10",
+                             "Text Memo1 one 0", "Data Memo2 10,50",
+                             "Text Memo2 two 0", "Text Memo2 lines 0",
+                             "EndPage",          "BeginPage",
+                             "Data Memo1 20,30", "Text Memo1 three 0",
+                             "EndPage",          "EndDoc"};
+  EXPECT_EQ(filter.calls, expected);
+  EXPECT_EQ(events, QStringList({"before " + out, "after " + out}));
+  EXPECT_EQ(FileBytes(out), QByteArray("begin;end;"));
+  EXPECT_EQ(report->ActiveExportFilter, nullptr);
+  EXPECT_EQ(jqTotalPages, 2);
+}
+
+TEST_F(ExportTest, FrameLinesAreSharedOutOverTheLines) {
+  AddPage({{QStringLiteral("a\r\nb\r\nc"), TRect(10, 10, 200, 100), quint16(frAll)}});
+  TRecordingFilter filter;
+  report->ExportTo(&filter, OutFile("frames.txt"));
+  const int sides = frLeft | frRight;
+  EXPECT_TRUE(filter.calls.contains(QStringLiteral("Text Memo1 a %1").arg(sides | frTop)));
+  EXPECT_TRUE(filter.calls.contains(QStringLiteral("Text Memo1 b %1").arg(sides)));
+  EXPECT_TRUE(filter.calls.contains(QStringLiteral("Text Memo1 c %1").arg(sides | frBottom)));
+}
+
+TEST_F(ExportTest, BaseFilterWritesAnEmptyFileAndNoPagesOnlyTheDocument) {
+  AddPage({{QStringLiteral("x"), TRect(10, 10, 100, 30)}});
+  TjqExportFilter plain;
+  const QString out = OutFile("plain.bin");
+  report->ExportTo(&plain, out);
+  EXPECT_TRUE(QFileInfo::exists(out));
+  EXPECT_EQ(QFileInfo(out).size(), 0);
+
+  report->PreparedPages->Clear();
+  TRecordingFilter filter;
+  const QString empty = OutFile("empty.txt");
+  report->ExportTo(&filter, empty);
+  EXPECT_EQ(filter.calls, QStringList({"ShowModal", "BeginDoc", "EndDoc"}));
+  EXPECT_EQ(FileBytes(empty), QByteArray("begin;end;"));
+}
+
+TEST_F(ExportTest, NothingHappensWhenTheRunIsRefusedBeforeTheFile) {
+  struct Row {
+    const char* name;
+    bool proceed;
+    int modalResult;
+  };
+  const Row rows[] = {{"before-export cancels", false, 1}, {"options dialog cancelled", true, 2}};
+  AddPage({{QStringLiteral("x"), TRect(10, 10, 100, 30)}});
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    TRecordingFilter filter;
+    filter.modalResult = row.modalResult;
+    bool after = false;
+    filter.OnBeforeExport = [&](QString&, bool& go) { go = row.proceed; };
+    filter.OnAfterExport = [&](const QString&) { after = true; };
+    const QString out = OutFile("refused.txt");
+    report->ExportTo(&filter, out);
+    EXPECT_FALSE(QFileInfo::exists(out));
+    EXPECT_FALSE(after);
+    EXPECT_FALSE(filter.calls.contains(QStringLiteral("BeginDoc")));
+    EXPECT_EQ(report->ActiveExportFilter, nullptr);
+  }
+}
+
+TEST_F(ExportTest, FileTakesTheNameTheBeforeEventLeaves) {
+  AddPage({{QStringLiteral("x"), TRect(10, 10, 100, 30)}});
+  TRecordingFilter filter;
+  const QString renamed = OutFile("renamed.txt");
+  QString afterName;
+  filter.OnBeforeExport = [&](QString& name, bool&) { name = renamed; };
+  filter.OnAfterExport = [&](const QString& name) { afterName = name; };
+  report->ExportTo(&filter, OutFile("asked.txt"));
+  EXPECT_FALSE(QFileInfo::exists(OutFile("asked.txt")));
+  EXPECT_EQ(FileBytes(renamed), QByteArray("begin;end;"));
+  EXPECT_EQ(afterName, renamed);
+}
+
+TEST_F(ExportTest, FailureAndCancelLeaveNoPartialFile) {
+  AddPage({{QStringLiteral("x"), TRect(10, 10, 100, 30)}});
+  AddPage({{QStringLiteral("y"), TRect(10, 10, 100, 30)}});
+  const QString out = OutFile("partial.txt");
+
+  {
+    SCOPED_TRACE("an exception inside the page loop");
+    TRecordingFilter filter;
+    bool after = false;
+    filter.OnAfterExport = [&](const QString&) { after = true; };
+    filter.onBeginPage = [] { throw EWriteError(QStringLiteral("disk full")); };
+    EXPECT_THROW(report->ExportTo(&filter, out), EWriteError);
+    EXPECT_FALSE(QFileInfo::exists(out));
+    EXPECT_FALSE(after);
+    EXPECT_EQ(report->ActiveExportFilter, nullptr);
+  }
+  {
+    SCOPED_TRACE("the user cancels after the first page");
+    TRecordingFilter filter;
+    bool after = false;
+    filter.OnAfterExport = [&](const QString&) { after = true; };
+    filter.onBeginPage = [this] { report->StopRequested = true; };
+    report->ExportTo(&filter, out);
+    EXPECT_EQ(filter.calls.count(QStringLiteral("BeginPage")), 1);
+    EXPECT_EQ(filter.calls.last(), QStringLiteral("EndDoc"));
+    EXPECT_FALSE(QFileInfo::exists(out));
+    EXPECT_FALSE(after);
+  }
+}
+
+TEST_F(ExportTest, FileThatCannotBeCreatedRaisesBeforeAnyPage) {
+  AddPage({{QStringLiteral("x"), TRect(10, 10, 100, 30)}});
+  TRecordingFilter filter;
+  EXPECT_THROW(report->ExportTo(&filter, OutFile("no/such/folder/out.txt")), EFCreateError);
+  EXPECT_EQ(filter.calls, QStringList({"ShowModal"}));
+  EXPECT_EQ(report->ActiveExportFilter, nullptr);
+}
+
+TEST_F(ExportTest, PreviewPanelLendsItsPagesForTheRun) {
+  AddPage({{QStringLiteral("x"), TRect(10, 10, 100, 30)}});
+  AddPage({{QStringLiteral("y"), TRect(10, 10, 100, 30)}});
+  TForm host;
+  auto* panel = new TjqPreview(nullptr, &host);
+  report->SetPreview(panel);
+  report->ShowPreparedReport();
+  ASSERT_TRUE(panel->HoldsPages());
+  ASSERT_EQ(report->PreparedPages->Count(), 0);
+
+  TRecordingFilter filter;
+  int pagesDuringRun = -1;
+  filter.onBeginPage = [&] { pagesDuringRun = report->PreparedPages->Count(); };
+  report->ExportTo(&filter, OutFile("panel.txt"));
+  EXPECT_EQ(pagesDuringRun, 2);
+  EXPECT_TRUE(panel->HoldsPages());
+  EXPECT_EQ(report->PreparedPages->Count(), 0);
+
+  // A failing run gives them back to the panel as well.
+  filter.onBeginPage = [] { throw EWriteError(QStringLiteral("disk full")); };
+  EXPECT_THROW(report->ExportTo(&filter, OutFile("panel2.txt")), EWriteError);
+  EXPECT_TRUE(panel->HoldsPages());
+  EXPECT_EQ(panel->Window()->HeldPages->Count(), 2);
+  report->SetPreview(nullptr);
+}
+
+TEST_F(ExportTest, FilterLeavesTheRegistryWhenFreed) {
+  const int before = jqFiltersCount;
+  {
+    TRecordingFilter filter;
+    ASSERT_TRUE(
+        jqRegisterExportFilter(&filter, QStringLiteral("Recorded"), QStringLiteral("*.rec")));
+    EXPECT_EQ(jqFiltersCount, before + 1);
+  }
+  EXPECT_EQ(jqFiltersCount, before);
+}
+
+TEST(TextRec, LongChainsAreFreedWithoutDeepRecursion) {
+  TjqExportFilter filter;
+  auto head = std::make_unique<TjqTextRec>();
+  TjqTextRec* tail = head.get();
+  for (int i = 0; i < 100000; ++i) {
+    tail->Next = std::make_unique<TjqTextRec>();
+    tail = tail->Next.get();
+    tail->Text = QStringLiteral("line");
+  }
+  filter.TextChains.push_back(std::move(head));
+  filter.ClearLines();
+  EXPECT_TRUE(filter.TextChains.empty());
+}
+
+}  // namespace
+}  // namespace quarnel::test

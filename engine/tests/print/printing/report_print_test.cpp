@@ -1,0 +1,159 @@
+// The report's print entry points over real prepared pages: jobs per paper setting, the
+// progress window or the progress event, hover events switched off, cancelling.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+
+#include "engine/build/progress_form.h"
+#include "engine/files/prepared_pages.h"
+#include "engine/files/report.h"
+#include "engine/model/globals.h"
+#include "engine/preview/preview_form.h"
+#include "engine/tests/print/printing/printing_support.h"
+#include "engine/views/memo_view.h"
+#include "engine/views/standard_views.h"
+#include "platform/tests/printing/pdf_probe.h"
+
+namespace quarnel {
+namespace {
+
+class ReportPrintTest : public test::PrinterTest {
+ protected:
+  void SetUp() override {
+    if (!test::PopplerAvailable()) GTEST_SKIP() << "pdfinfo and pdftotext are not installed";
+    AddStandardPrinters();
+    Start();
+    jqRegisterProgressForm();
+    engineScope.emplace();
+    jqRegisterStandardViews();
+    jqRegisterReportModel();
+    report = std::make_unique<TjqReport>();
+    jqCurReport = report.get();
+    report->Pages->Add();
+  }
+  void TearDown() override {
+    report.reset();
+    engineScope.reset();
+  }
+
+  // Prepared pages saying "Page N"; the pages in landscape are turned.
+  void Prepare(int count, std::initializer_list<int> landscape = {}) {
+    TjqEMFPages& pages = *report->PreparedPages;
+    for (int i = 0; i < count; ++i) {
+      pages.Add(*report->Pages->Pages(0));
+      auto page = std::make_unique<TjqPage>(9, 0, 0, -1, 0);
+      auto memo = std::make_unique<TjqMemoView>();
+      memo->Name = QStringLiteral("Memo1");
+      memo->SetBounds(100, 100, 300, 40);
+      memo->Memo.SetText(QStringLiteral("Page %1").arg(i + 1));
+      page->Add(std::move(memo));
+      pages.Pages(i).Page = std::move(page);
+      pages.SavePage(i);
+      pages.Pages(i).Page.reset();
+    }
+    for (int i : landscape) pages.Pages(i).Orientation = 1;
+  }
+
+  std::vector<TFilePrintJobRecord> Finished() const {
+    std::vector<TFilePrintJobRecord> jobs;
+    for (const TFilePrintJobRecord& job : files.Jobs()) {
+      if (job.Finished) jobs.push_back(job);
+    }
+    return jobs;
+  }
+
+  std::optional<TjqEngineScope> engineScope;
+  std::unique_ptr<TjqReport> report;
+};
+
+TEST_F(ReportPrintTest, PrintsUnderTheProgressWindow) {
+  Prepare(3, {1});
+  report->Title = QStringLiteral("Итоги");
+  int printReport = 0;
+  report->OnPrintReport = [&] { ++printReport; };
+  report->RunPrint(QString(), 1, true, ppAll);
+
+  EXPECT_EQ(printReport, 1);
+  EXPECT_EQ(report->PrintPageRange, QString());
+  EXPECT_EQ(report->PrintCopies, 1);
+  const std::vector<TFilePrintJobRecord> jobs = Finished();
+  ASSERT_EQ(jobs.size(), 3u);
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(jobs[i].Title, "Итоги");
+    EXPECT_EQ(test::PdfPageTexts(jobs[i].FileName),
+              QStringList({QStringLiteral("Page %1").arg(i + 1)}));
+    const std::vector<test::PdfPage> sheets = test::PdfPages(jobs[i].FileName);
+    ASSERT_EQ(sheets.size(), 1u);
+    EXPECT_EQ(sheets[0].Width > sheets[0].Height, i == 1);
+  }
+  TjqProgressForm* form = jqProgress();
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(form->Caption(), "Подготовка отчета - Итоги");
+  EXPECT_EQ(form->Label1->text(), "Печатается страница:  3");
+  EXPECT_FALSE(form->isVisible());
+  // Pages drawn for printing are released afterwards.
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(report->PreparedPages->Pages(i).Page, nullptr);
+}
+
+TEST_F(ReportPrintTest, ProgressEventInsteadOfTheWindow) {
+  Prepare(4);
+  std::vector<int> progress;
+  bool hoverDuringRun = true;
+  report->OnMouseOverObject = [](TjqView*, int&) {};
+  report->OnPrintReport = [&] { hoverDuringRun = static_cast<bool>(report->OnMouseOverObject); };
+  report->OnProgress = [&](int n) { progress.push_back(n); };
+  report->RunPrint(QStringLiteral("2-3"), 2, false, ppAll);
+
+  EXPECT_EQ(progress, (std::vector<int>{2, 3}));
+  EXPECT_FALSE(hoverDuringRun);
+  EXPECT_TRUE(static_cast<bool>(report->OnMouseOverObject));
+  ASSERT_EQ(Finished().size(), 1u);
+  EXPECT_EQ(Finished()[0].Copies, 2);
+  EXPECT_EQ(test::PdfPageTexts(Finished()[0].FileName), QStringList({"Page 2", "Page 3"}));
+  EXPECT_EQ(Finished()[0].Title, "Untitled");
+}
+
+TEST_F(ReportPrintTest, StopRequestedAbortsAndEmptyReportsPrintNothing) {
+  Prepare(3);
+  report->OnProgress = [&](int n) {
+    if (n == 2) report->StopRequested = true;
+  };
+  report->RunPrint(QString(), 1, true, ppAll);
+  EXPECT_TRUE(Finished().empty());
+  ASSERT_EQ(files.Jobs().size(), 1u);
+  EXPECT_TRUE(files.Jobs()[0].Discarded);
+
+  report->PreparedPages->Clear();
+  report->RunPrint(QString(), 1, true, ppAll);
+  EXPECT_EQ(files.Jobs().size(), 1u);
+}
+
+TEST_F(ReportPrintTest, APreviewPanelLendsItsPagesForTheRun) {
+  Prepare(2);
+  TForm host;
+  auto* panel = new TjqPreview(nullptr, &host);
+  report->SetPreview(panel);
+  report->ShowPreparedReport();
+  ASSERT_TRUE(panel->HoldsPages());
+  ASSERT_EQ(report->PreparedPages->Count(), 0);
+
+  int pagesDuringRun = -1;
+  report->OnPrintReport = [&] { pagesDuringRun = report->PreparedPages->Count(); };
+  report->RunPrint(QString(), 1, true, ppAll);
+  EXPECT_EQ(pagesDuringRun, 2);
+  EXPECT_TRUE(panel->HoldsPages());
+  EXPECT_EQ(report->PreparedPages->Count(), 0);
+  ASSERT_EQ(Finished().size(), 1u);
+  EXPECT_EQ(test::PdfPageTexts(Finished()[0].FileName), QStringList({"Page 1", "Page 2"}));
+
+  // A failing run gives them back as well.
+  faulty.JobFails = true;
+  EXPECT_THROW(report->RunPrint(QString(), 1, true, ppAll), EPrinter);
+  EXPECT_TRUE(panel->HoldsPages());
+  EXPECT_EQ(panel->Window()->HeldPages->Count(), 2);
+  report->SetPreview(nullptr);
+}
+
+}  // namespace
+}  // namespace quarnel

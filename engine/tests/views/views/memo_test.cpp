@@ -1,0 +1,512 @@
+// The memo view: layout with the pinned fonts, the height protocol, splitting, suppression,
+// highlight, export lines, drawing probes and its script properties.
+#include <QAction>
+#include <QMenu>
+
+#include "engine/views/display_format.h"
+#include "engine/script/parser.h"
+#include "engine/tests/views/views/views_fixture.h"
+#include "engine/views/memo_layout.h"
+#include "engine/views/memo_view.h"
+#include "platform/graphics/bitmap.h"
+
+namespace quarnel {
+namespace {
+
+using test::Page;
+using test::ViewsTest;
+
+const QChar kMark = jqLineMark;
+
+class MemoTest : public ViewsTest {
+ protected:
+  // Arial 10 at 96 dpi: 13 pixels; with the default line spacing 2 a line step of 15. With
+  // frame width 1 the drawn gaps are GapX 2 and GapY 1.
+  static constexpr int kStep = 15;
+
+  static int TextWidth(const QString& s) {
+    TCanvas& c = jqMeasureBitmap->Canvas();
+    TFont f;
+    f.SetName(QStringLiteral("Arial"));
+    f.SetHeight(-13);
+    c.Font().SetData(f.Data());
+    c.SetTextCharacterExtra(0);
+    return c.TextWidth(s);
+  }
+
+  static QStringList Lines(const TStrings& list) { return list.ToStringList(); }
+};
+
+TEST_F(MemoTest, Defaults) {
+  TjqMemoView m;
+  EXPECT_EQ(m.TypeCode, otMemo);
+  EXPECT_EQ(m.NameStem, u"Memo");
+  EXPECT_EQ(m.Flags, 3);
+  EXPECT_EQ(m.Font.Name(), u"Arial");
+  EXPECT_EQ(m.Font.Size(), 10);
+  EXPECT_EQ(m.Font.Color(), clBlack);
+  EXPECT_EQ(m.Font.Charset(), 204);
+  EXPECT_EQ(m.HighlightFontStyle, 2);
+  EXPECT_EQ(m.HighlightFillColor, 0xFFFFFF);
+  EXPECT_EQ(m.LineSpacing, 2);
+  EXPECT_EQ(m.CharSpacing, 0);
+}
+
+TEST_F(MemoTest, CalcHeightWrapsToTheWidthWithThePinnedFont) {
+  jqDocMode = 1;
+  TjqMemoView m;
+  m.SetBounds(10, 20, 100, 15);
+  m.Memo.SetText(QStringLiteral("one two three four five six seven eight nine ten"));
+  const int h = m.CalcHeight();
+  EXPECT_EQ(m.DrawPhase, dpMeasured);
+  const QStringList lines = Lines(m.ExpandedMemo);
+  ASSERT_GE(lines.size(), 3);
+  EXPECT_EQ(h, int(lines.size()) * kStep + 2);
+  EXPECT_EQ(m.LineStep, kStep);
+  const int layoutWidth = 100 - 2 * 2;
+  for (int i = 0; i < lines.size(); ++i) {
+    SCOPED_TRACE(i);
+    QString line = lines[i];
+    EXPECT_EQ(line.endsWith(kMark), i == lines.size() - 1);
+    line.remove(kMark);
+    EXPECT_LE(TextWidth(line), layoutWidth);
+    if (i + 1 < lines.size()) {
+      // Greedy: the next line's first word would not have fitted.
+      const QString next = lines[i + 1].section(u' ', 0, 0).remove(kMark);
+      EXPECT_GT(TextWidth(line + u' ' + next), layoutWidth);
+    }
+  }
+  EXPECT_EQ(lines.join(u' ').remove(kMark), m.Memo.Get(0));
+}
+
+TEST_F(MemoTest, WithoutWordWrapEveryLineEndsAParagraph) {
+  jqDocMode = 1;
+  TjqMemoView m;
+  m.SetBounds(0, 0, 30, 15);
+  m.Flags = TjqMemoView::flStretched;
+  m.Memo.SetText(QStringLiteral("a long line that does not fit\r\n\r\nend"));
+  EXPECT_EQ(m.CalcHeight(), 3 * kStep + 2);
+  EXPECT_EQ(Lines(m.ExpandedMemo),
+            (QStringList{QStringLiteral("a long line that does not fit") + kMark, QString(kMark),
+                         QStringLiteral("end") + kMark}));
+}
+
+TEST_F(MemoTest, MinAndRemainingHeight) {
+  TjqMemoView m;
+  m.SetBounds(0, 0, 100, 50);
+  // F = 2 (twice the frame width), GapY = 1.
+  EXPECT_EQ(m.MinHeight(), 2 + kStep + 2);
+  EXPECT_EQ(m.RemainingHeight(), (50 - 2 - 2) % kStep + 2 + 2);
+  // A line spacing that cancels the font height leaves no whole lines to cut at.
+  m.LineSpacing = -13;
+  EXPECT_EQ(m.MinHeight(), 4);
+  EXPECT_EQ(m.RemainingHeight(), 4);
+}
+
+TEST_F(MemoTest, SplitWritesTheLinesThatFitAndKeepsTheRest) {
+  jqDocMode = 1;
+  TjqMemoView m;
+  m.SetBounds(0, 0, 60, 15);
+  m.PreparedMode = 1;
+  m.Memo.SetText(QStringLiteral("alpha beta gamma delta epsilon zeta eta theta iota kappa"));
+  m.CalcHeight();
+  const QStringList all = Lines(m.ExpandedMemo);
+  ASSERT_GT(all.size(), 4);
+
+  // 3.5 lines: the fourth goes to the next page.
+  m.Height = 1 + 3 * kStep + 7;
+  m.DrawPhase = dpSplit;
+  TMemoryStream s;
+  m.StreamOut(s);
+  EXPECT_EQ(m.LinesDone, 3);
+  EXPECT_EQ(m.DrawPhase, dpWhole);
+  EXPECT_EQ(Lines(m.ExpandedMemo), all.mid(3));
+
+  s.SetPosition(0);
+  EXPECT_EQ(jqReadByte(s), otMemo);
+  TjqMemoView part;
+  part.PreparedMode = 1;
+  part.LoadFromStream(s);
+  // None of the three lines ends the paragraph, so the part ends with a mark line.
+  EXPECT_EQ(Lines(part.Memo), all.mid(0, 3) + QStringList{QString(kMark)});
+}
+
+TEST_F(MemoTest, SuppressWritesARepeatedTextOnce) {
+  jqDocMode = 1;
+  TjqMemoView m;
+  m.SetBounds(0, 0, 100, 20);
+  m.Flags |= TjqMemoView::flSuppress;
+  m.PreparedMode = 1;
+  m.Memo.SetText(QStringLiteral("same"));
+  TMemoryStream first, second;
+  m.StreamOut(first);
+  m.StreamOut(second);
+  EXPECT_GT(first.Size(), 0);
+  EXPECT_EQ(second.Size(), 0);
+  // CalcHeight compares the laid-out text with the one written last.
+  m.LastText = QStringLiteral("same") + kMark + QStringLiteral("\r\n");
+  EXPECT_EQ(m.CalcHeight(), 0);
+  m.Memo.SetText(QStringLiteral("other"));
+  EXPECT_GT(m.CalcHeight(), 0);
+}
+
+TEST_F(MemoTest, HighlightChangesTheWrittenLookAndIsUndoneAfterwards) {
+  jqDocMode = 1;
+  TjqMemoView m;
+  m.SetBounds(0, 0, 100, 20);
+  m.PreparedMode = 1;
+  m.FillColor = clTransparent;
+  m.Memo.SetText(QStringLiteral("x"));
+  m.HighlightFontColor = clRed;
+  m.HighlightFillColor = clYellow;
+  m.HighlightFontStyle = 2 | 1;  // bold italic
+  // The build hands the condition over in the parser's postfix form.
+  m.HighlightCondition = jqParser->ToPostfix(QStringLiteral("2 > 1"));
+  TMemoryStream s;
+  m.StreamOut(s);
+  EXPECT_EQ(m.Font.Color(), clBlack);
+  EXPECT_EQ(m.Font.Style(), 0);
+  EXPECT_EQ(m.FillColor, clTransparent);
+  s.SetPosition(1);
+  TjqMemoView back;
+  back.PreparedMode = 1;
+  back.LoadFromStream(s);
+  EXPECT_EQ(back.Font.Color(), clRed);
+  EXPECT_EQ(back.Font.Style(), fsBold | fsItalic);
+  EXPECT_EQ(back.FillColor, clYellow);
+
+  // A false condition, and one that fails, leave the look alone.
+  for (const QString& condition : {QStringLiteral("1 > 2"), QStringLiteral("1 / 0")}) {
+    SCOPED_TRACE(condition.toStdString());
+    m.HighlightCondition = jqParser->ToPostfix(condition);
+    TMemoryStream t;
+    m.StreamOut(t);
+    t.SetPosition(1);
+    TjqMemoView plain;
+    plain.PreparedMode = 1;
+    plain.LoadFromStream(t);
+    EXPECT_EQ(plain.Font.Color(), clBlack);
+    EXPECT_EQ(plain.FillColor, clTransparent);
+  }
+}
+
+TEST_F(MemoTest, ExpansionFormatsValuesAndSplitsLineBreaks) {
+  jqDocMode = 1;
+  jqCurReport = FakeReport();
+  jqModelLinks.EvaluateBracket = [](TjqReport*, const QString& inner) {
+    return jqEvaluateBracket(inner, [](const QString& expr) -> Variant {
+      if (expr == u"Sum") return 1234.5;
+      if (expr == u"Zero") return 0;
+      if (expr == u"Two") return QStringLiteral("a\r\nb");
+      return QStringLiteral("0");
+    });
+  };
+  TjqMemoView m;
+  jqCurView = &m;
+  m.Memo.SetText(QStringLiteral("[Sum #N2,2]\r\n\r\n[Two]|[Zero]|[Text]"));
+  m.ExpandMemo();
+  EXPECT_EQ(Lines(m.ExpandedMemo), (QStringList{"1234,50", "", "a", "b|0|0"}));
+  m.Flags |= TjqMemoView::flHideZeros;
+  m.ExpandMemo();
+  // A zero number disappears, a "0" text stays.
+  EXPECT_EQ(m.ExpandedMemo.Get(3), u"b||0");
+  m.Flags |= TjqMemoView::flTextOnly;
+  m.ExpandMemo();
+  EXPECT_EQ(m.ExpandedMemo.Get(0), u"[Sum #N2,2]");
+}
+
+TEST_F(MemoTest, ABeforePrintHandlerThatChangesTheTextKeepsItUnexpanded) {
+  jqDocMode = 1;
+  jqCurReport = FakeReport();
+  int evaluated = 0;
+  jqModelLinks.EvaluateBracket = [&](TjqReport*, const QString&) {
+    ++evaluated;
+    return QStringLiteral("v");
+  };
+  jqModelLinks.DoBeforePrint = [](TjqReport*, TStrings& lines, TjqView*) {
+    lines.Put(0, QStringLiteral("[kept]"));
+  };
+  TjqMemoView m;
+  m.SetBounds(0, 0, 200, 20);
+  m.Memo.SetText(QStringLiteral("[X]"));
+  m.CalcHeight();
+  EXPECT_EQ(evaluated, 0);
+  EXPECT_EQ(m.ExpandedMemo.Get(0), QStringLiteral("[kept]") + kMark);
+}
+
+TEST_F(MemoTest, ExportedLinesCarryTheirFrameBits) {
+  jqDocMode = 1;
+  jqCurReport = FakeReport();
+  struct Line {
+    int bits;
+    QString text;
+    int x, y;
+  };
+  std::vector<Line> got;
+  int dataCalls = 0;
+  jqModelLinks.ExportData = [&](TjqReport*, TjqView*) { ++dataCalls; };
+  jqModelLinks.ExportTextLine = [&](TjqReport*, const TRect&, int x, TjqView*, int bits,
+                                    const QString& text, int y) {
+    got.push_back({bits, text, x, y});
+  };
+  TjqMemoView m;
+  m.SetBounds(10, 100, 200, 60);
+  m.FrameTyp = frAll;
+  m.Memo.SetText(QStringLiteral("a\r\nb\r\nc"));
+  m.ExportData();
+  EXPECT_EQ(dataCalls, 1);
+  ASSERT_EQ(got.size(), 3u);
+  EXPECT_EQ(got[0].bits, frLeft | frRight | frTop);
+  EXPECT_EQ(got[1].bits, frLeft | frRight);
+  EXPECT_EQ(got[2].bits, frLeft | frRight | frBottom);
+  EXPECT_EQ(got[0].text, u"a");
+  EXPECT_EQ(got[2].text, u"c");
+  EXPECT_EQ(got[0].x, 10 + 2);
+  EXPECT_EQ(got[0].y, 100 + 1);
+  EXPECT_EQ(got[1].y - got[0].y, kStep);
+  EXPECT_FALSE(m.ExportingLines);
+
+  // A single line keeps all four.
+  got.clear();
+  m.Memo.SetText(QStringLiteral("only"));
+  m.ExportData();
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].bits, frAll);
+}
+
+TEST_F(MemoTest, AlignmentPlacesLinesInTheDrawRectangle) {
+  jqDocMode = 1;
+  const QString text = QStringLiteral("Wide");
+  const int w = TextWidth(text);
+  const struct {
+    const char* name;
+    int alignment;
+    int x;  // where the text starts
+  } rows[] = {
+      {"left", jqtaLeft, 10 + 2},
+      {"right", jqtaRight, 10 + 201 - 1 - 2 - w},
+      {"centre", jqtaCenter, 10 + 2 + (201 - 4 - w) / 2},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    jqCurReport = FakeReport();
+    int x = -1;
+    jqModelLinks.ExportTextLine = [&](TjqReport*, const TRect&, int pos, TjqView*, int,
+                                      const QString&, int) { x = pos; };
+    TjqMemoView m;
+    m.SetBounds(10, 10, 200, 20);
+    m.Alignment = row.alignment;
+    m.Memo.SetText(text);
+    m.ExportData();
+    EXPECT_EQ(x, row.x);
+  }
+}
+
+TEST_F(MemoTest, JustifiedLinesReachTheRightEdgeExceptParagraphEnds) {
+  jqDocMode = 1;
+  Page page(320, 120);
+  TjqMemoView m;
+  m.SetBounds(10, 10, 300, 100);
+  m.Alignment = jqtaJustify;
+  m.Memo.SetText(
+      QStringLiteral("aaa bbb ccc ddd eee fff ggg hhh iii jjj kkk lll mmm nnn ooo ppp "
+                     "qqq rrr sss ttt uuu vvv www"));
+  m.Draw(&page.canvas);
+  ASSERT_GE(m.LinesDone, 2);
+  // Text pixels of line k lie between y = 11 + 15k and 11 + 15k + 13.
+  const int right = 10 + 300 - 2;  // the right gap
+  for (int k = 0; k < m.LinesDone; ++k) {
+    SCOPED_TRACE(k);
+    const int top = 11 + k * kStep, bottom = top + 13;
+    EXPECT_NEAR(page.LeftmostInk(10, top, 320, bottom), 12, 1);
+    const int ink = page.RightmostInk(10, top, 320, bottom);
+    if (k + 1 < m.LinesDone)
+      EXPECT_NEAR(ink, right, 2);
+    else
+      EXPECT_LT(ink, right - 20);  // the paragraph's last line is not stretched
+  }
+}
+
+TEST_F(MemoTest, MeasuredLinesStopAtTheBottomAndVerticalAlignmentMovesText) {
+  jqDocMode = 1;
+  for (int align : {0, int(jqtaMiddle), int(jqtaDown)}) {
+    SCOPED_TRACE(align);
+    Page page(120, 120);
+    TjqMemoView m;
+    m.SetBounds(0, 0, 100, 100);
+    m.Alignment = align;
+    m.Memo.SetText(QStringLiteral("Hg"));
+    m.Draw(&page.canvas);
+    const int top = page.TopmostInk(0, 0, 100, 101);
+    const int bottom = page.BottommostInk(0, 0, 100, 101);
+    ASSERT_GE(top, 0);
+    if (align == 0) {
+      EXPECT_LT(top, 10);
+    } else if (align == jqtaMiddle) {
+      EXPECT_NEAR((top + bottom) / 2, 50, 6);
+    } else {
+      EXPECT_GT(bottom, 85);
+    }
+  }
+}
+
+TEST_F(MemoTest, VerticalTextRunsUpwardsInsideItsColumn) {
+  jqDocMode = 1;
+  Page page(80, 220);
+  TjqMemoView m;
+  m.SetBounds(10, 10, 40, 200);
+  m.Alignment = jqtaVertical;
+  m.Memo.SetText(QStringLiteral("Hello"));
+  m.Draw(&page.canvas);
+  const int w = TextWidth(QStringLiteral("Hello"));
+  // Left alignment of vertical text starts at the bottom gap and runs upwards.
+  const int bottom = page.BottommostInk(0, 0, 80, 220);
+  const int top = page.TopmostInk(0, 0, 80, 220);
+  EXPECT_NEAR(bottom, 10 + 200 - 1, 3);
+  EXPECT_NEAR(bottom - top, w, 3);
+  // The column: from the left gap over one font height.
+  EXPECT_GE(page.LeftmostInk(0, 0, 80, 220), 12);
+  EXPECT_LE(page.RightmostInk(0, 0, 80, 220), 12 + 13);
+}
+
+TEST_F(MemoTest, UnderlinesRuleEveryLine) {
+  jqDocMode = 1;
+  Page page(120, 80);
+  TjqMemoView m;
+  m.SetBounds(0, 0, 100, 50);
+  m.Flags |= TjqMemoView::flUnderlines;
+  m.Draw(&page.canvas);
+  // 50 div 15 = 3 rules, at y = GapY + k * 15 + 13 + 2.
+  for (int k = 0; k < 3; ++k) {
+    SCOPED_TRACE(k);
+    const int y = 1 + k * kStep + 13 + 2;
+    EXPECT_TRUE(page.Dark(50, y));
+    EXPECT_FALSE(page.Dark(50, y + 2));
+  }
+  EXPECT_FALSE(page.Dark(50, 1 + 3 * kStep + 15));
+}
+
+TEST_F(MemoTest, AutoWidthFitsTheTextAndKeepsTheRightEdgeOfRightAlignedMemos) {
+  jqDocMode = 1;
+  Page page(400, 40);
+  TjqMemoView m;
+  m.SetBounds(100, 5, 200, 20);
+  m.Flags |= TjqMemoView::flAutoWidth;
+  m.Alignment = jqtaRight;
+  m.Memo.SetText(QStringLiteral("abc def"));
+  const int expected = TextWidth(QStringLiteral("abc def")) + 1 + 2 * 2 + 1;
+  m.Draw(&page.canvas);
+  EXPECT_EQ(m.Width, expected);
+  EXPECT_EQ(m.Left + m.Width, 300);
+  EXPECT_EQ(m.LinesDone, 1);
+}
+
+TEST_F(MemoTest, ScriptPropertiesAndMethods) {
+  TjqMemoView m;
+  const struct {
+    const char* name;
+    quint16 bit;
+  } flags[] = {
+      {"WordWrap", TjqMemoView::flWordWrap},     {"WordBreak", TjqMemoView::flWordBreak},
+      {"AutoWidth", TjqMemoView::flAutoWidth},   {"TextOnly", TjqMemoView::flTextOnly},
+      {"Suppress", TjqMemoView::flSuppress},     {"HideZeros", TjqMemoView::flHideZeros},
+      {"Underlines", TjqMemoView::flUnderlines}, {"rtlreading", TjqMemoView::flRTLReading}};
+  for (const auto& f : flags) {
+    SCOPED_TRACE(f.name);
+    m.Flags = 0;
+    m.SetPropValue(QString::fromLatin1(f.name), true);
+    EXPECT_EQ(m.Flags, f.bit);
+    EXPECT_EQ(m.GetPropValue(QString::fromLatin1(f.name)), Variant(true));
+    m.SetPropValue(QString::fromLatin1(f.name), false);
+    EXPECT_EQ(m.Flags, 0);
+  }
+  m.SetPropValue(QStringLiteral("Font.Size"), 14);
+  m.SetPropValue(QStringLiteral("font.style"), 3);
+  EXPECT_EQ(m.Font.Size(), 14);
+  EXPECT_EQ(m.GetPropValue(QStringLiteral("FONT.STYLE")), Variant(3));
+  m.SetPropValue(QStringLiteral("Alignment"), 9);
+  m.SetPropValue(QStringLiteral("LineSpacing"), 5);
+  m.SetPropValue(QStringLiteral("CharSpacing"), 1);
+  EXPECT_EQ(m.Alignment, 9);
+  EXPECT_EQ(m.GetPropValue(QStringLiteral("LINESPACING")), Variant(5));
+  EXPECT_EQ(m.GetPropValue(QStringLiteral("CharSpacing")), Variant(1));
+  m.Memo.SetText(QStringLiteral("a\r\nb"));
+  EXPECT_EQ(m.GetPropValue(QStringLiteral("Lines.Count")), Variant(2));
+  EXPECT_TRUE(m.GetPropValue(QStringLiteral("NoSuchThing")).IsNull());
+
+  Variant answer;
+  m.DoMethod(QStringLiteral("LINES.ADD"), QStringLiteral("'c' + 'd'"), Variant(), Variant(),
+             answer);
+  EXPECT_EQ(m.Memo.Get(2), u"cd");
+  m.DoMethod(QStringLiteral("LINES.INDEXOF"), QStringLiteral("'b'"), Variant(), Variant(), answer);
+  EXPECT_EQ(answer, Variant(1));
+  m.SetBounds(0, 0, 100, 10);
+  m.DoMethod(QStringLiteral("CALCHEIGHT"), Variant(), Variant(), Variant(), answer);
+  // Three lines of 14 points (19 pixels) with a line spacing of 5.
+  EXPECT_EQ(answer, Variant(3 * (19 + 5) + 2));
+}
+
+TEST_F(MemoTest, DeclaredPropertiesInOrder) {
+  TjqMemoView m;
+  m.DefineProperties();
+  QStringList names;
+  for (const auto& p : m.PropertyList()) names << p->PropertyName;
+  const QStringList own = {
+      "Font.Name",     "Font.Size",   "Font.Style",  "Font.Color",  "Font",     "Alignment",
+      "DisplayFormat", "Highlight",   "LineSpacing", "CharSpacing", "GapX",     "GapY",
+      "Stretched",     "WordWrap",    "WordBreak",   "AutoWidth",   "TextOnly", "Suppress",
+      "HideZeros",     "Lines.Count", "Underlines",  "RTLReading"};
+  EXPECT_EQ(names.mid(names.size() - own.size()), own);
+  EXPECT_EQ(m.FindPropRec(QStringLiteral("DisplayFormat"))->KindBits, pkEditor);
+  EXPECT_EQ(m.FindPropRec(QStringLiteral("GapX"))->KindBits, pkInteger);
+  EXPECT_EQ(m.FindPropRec(QStringLiteral("Font.Name"))->KindBits, 0);
+}
+
+TEST_F(MemoTest, EditFormatGivesTheFormatToTheSelectedMemos) {
+  TjqMemoView m;
+  m.Format = 0;
+  int asked = 0;
+  jqFormatEditorDialog = [&](qint32& format, QString& pattern) {
+    ++asked;
+    format = jqMakeFormat(fcNumber, 1, 2, ',');
+    pattern = QStringLiteral("x");
+    return true;
+  };
+  m.EditFormat();
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(m.Format, jqMakeFormat(fcNumber, 1, 2, ','));
+  EXPECT_EQ(m.FormatStr, u"x");
+  jqFormatEditorDialog = [](qint32& format, QString&) {
+    format = 7;
+    return false;  // cancelled
+  };
+  m.EditFormat();
+  EXPECT_EQ(m.Format, jqMakeFormat(fcNumber, 1, 2, ','));
+  jqFormatEditorDialog = nullptr;
+}
+
+TEST_F(MemoTest, PopupMenuItems) {
+  TjqMemoView m;
+  m.Flags = TjqMemoView::flStretched | TjqMemoView::flSuppress;
+  QMenu menu;
+  m.FillPopupMenu(&menu);
+  QStringList captions;
+  for (QAction* a : menu.actions())
+    if (!a->isSeparator()) captions << a->text();
+  EXPECT_EQ(captions, (QStringList{"Формат переменной...", "Шрифт...", "Очистить содержимое",
+                                   "Растягиваемый", "Перенос слов", "Перенос по слогам",
+                                   "Авторазмер", "Только текст", "Скрывать повторяющиеся",
+                                   "Скрывать нулевые значения", "Линии подчеркивания"}));
+  const QList<QAction*> actions = menu.actions();
+  auto find = [&](const char* text) {
+    for (QAction* a : actions)
+      if (a->text() == QString::fromUtf8(text)) return a;
+    return static_cast<QAction*>(nullptr);
+  };
+  EXPECT_FALSE(find("Перенос по слогам")->isEnabled());  // WordWrap is off
+  EXPECT_TRUE(find("Скрывать повторяющиеся")->isChecked());
+  EXPECT_FALSE(find("Перенос слов")->isChecked());
+}
+
+}  // namespace
+}  // namespace quarnel

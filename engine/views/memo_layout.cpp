@@ -1,0 +1,522 @@
+#include "engine/views/memo_layout.h"
+
+#include <algorithm>
+
+#include "engine/model/globals.h"
+#include "engine/model/model_links.h"
+#include "engine/model/registries.h"
+#include "engine/model/scoped_value.h"
+#include "engine/model/view_support.h"
+#include "engine/views/memo_view.h"
+#include "platform/graphics/bitmap.h"
+#include "platform/graphics/canvas.h"
+#include "platform/rtl/strings.h"
+#include "platform/rtl/sysutils.h"
+
+namespace quarnel {
+
+bool jqIsVowel(QChar c) {
+  switch (c.unicode()) {
+    case 0x0401:  // Ё
+    case 0x0410:  // А
+    case 0x0415:  // Е
+    case 0x0418:  // И
+    case 0x041E:  // О
+    case 0x0423:  // У
+    case 0x042B:  // Ы
+    case 0x042D:  // Э
+    case 0x042E:  // Ю
+    case 0x042F:  // Я
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool jqIsSign(QChar c) { return c.unicode() == 0x042A || c.unicode() == 0x042C; }  // Ъ Ь
+
+bool jqIsWordDelim(QChar c) { return c == u' ' || c == u',' || c == u'-' || c == u'.'; }
+
+std::vector<int> jqSyllableBreaks(const QString& word) {
+  std::vector<int> breaks;
+  const QString w = AnsiUpperCase(word);
+  const int n = int(w.size());
+  if (n < 4) return breaks;
+  // w[i] with 1-based i; i + 2 never passes the end.
+  auto at = [&w](int i) { return w.at(i - 1); };
+  for (int i = 2; i <= n - 2; ++i) {
+    const QChar c = at(i), c1 = at(i + 1), c2 = at(i + 2);
+    const bool afterVowel = jqIsVowel(c) && (jqIsVowel(c1) || jqIsVowel(c2));
+    const bool afterSign = jqIsSign(c) && !jqIsWordDelim(c2);
+    const bool beforeConsonantVowel =
+        !jqIsVowel(c) && !jqIsVowel(c1) && !jqIsSign(c1) && jqIsVowel(c2);
+    if (afterVowel || afterSign || beforeConsonantVowel) breaks.push_back(i);
+  }
+  return breaks;
+}
+
+namespace {
+
+bool IsLineBreak(QChar c) { return c == u'\r' || c == u'\n'; }
+
+// One expanded line being broken. Positions are 1-based and inclusive, as in the classic loop.
+class LineWrapper {
+ public:
+  LineWrapper(const QString& s, int width, bool wordBreak, const TjqTextWidth& measure,
+              QStringList& out)
+      : s_(s),
+        len_(int(s.size())),
+        width_(width),
+        wordBreak_(wordBreak),
+        measure_(measure),
+        out_(out) {}
+
+  void Run();
+
+ private:
+  QChar At(int i) const { return s_.at(i - 1); }
+  QString Sub(int from, int to) const {
+    return to < from ? QString() : s_.mid(from - 1, to - from + 1);
+  }
+  // The characters from..to with a lead surrogate at `to` completed by its partner.
+  int CharEnd(int to) const {
+    return (to < len_ && At(to).isHighSurrogate() && At(to + 1).isLowSurrogate()) ? to + 1 : to;
+  }
+  int Measure(const QString& text) {
+    const int w = measure_(text);
+    if (!text.isEmpty() && w > 0) charWidth_ = double(w) / double(text.size());
+    return w;
+  }
+  bool Overflows(int from, int to) { return Measure(Sub(from, CharEnd(to))) > width_; }
+  // The first position in from..last that is not a blank and whose text from `start` is wider
+  // than the line; last + 1 when there is none. Widths grow with the text, so the search starts
+  // where the mean character width of the text measured so far expects the line to end, and
+  // gallops and bisects from there: a few measurements per line instead of one per character.
+  int FirstOverflow(int start, int from, int last);
+
+  const QString& s_;
+  const int len_;
+  const int width_;
+  const bool wordBreak_;
+  const TjqTextWidth& measure_;
+  QStringList& out_;
+  double charWidth_ = 0;  // mean width of the characters measured last
+};
+
+int LineWrapper::FirstOverflow(int start, int from, int last) {
+  if (from > last) return last + 1;
+  int good = from - 1;  // the text up to `good` fits (or is empty)
+  int bad = last + 1;   // the text up to `bad` overflows
+  int probe = from;
+  if (charWidth_ > 0) {
+    const double fitting = double(width_) / charWidth_;
+    probe = int(std::clamp<double>(start + fitting - 1, from, last));
+  }
+  if (Overflows(start, probe)) {
+    bad = probe;
+    for (int step = 1; bad - step > good; step *= 2) {
+      probe = bad - step;
+      if (!Overflows(start, probe)) {
+        good = probe;
+        break;
+      }
+      bad = probe;
+    }
+  } else {
+    good = probe;
+    for (int step = 1; good < last; step *= 2) {
+      probe = std::min(good + step, last);
+      if (Overflows(start, probe)) {
+        bad = probe;
+        break;
+      }
+      good = probe;
+    }
+    if (good == last) return last + 1;
+  }
+  while (bad - good > 1) {
+    const int mid = good + (bad - good) / 2;
+    if (Overflows(start, mid))
+      bad = mid;
+    else
+      good = mid;
+  }
+  int p = bad;
+  if (p > from && At(p).isLowSurrogate() && At(p - 1).isHighSurrogate()) --p;
+  while (p <= last && At(p) == u' ') ++p;
+  return p;
+}
+
+void LineWrapper::Run() {
+  const bool hasBreaks = s_.contains(u'\r') || s_.contains(u'\n');
+  if (!hasBreaks && (len_ <= 1 || Measure(s_) <= width_)) {
+    out_ << s_ + jqLineMark;
+    return;
+  }
+  int start = 1;
+  int cand = 1;  // the last break candidate: a blank, or the start of the line
+  int i = 1;
+  int nextBreak = 0;  // the next carriage return or line feed at or after i (len_ + 1: none)
+  while (i <= len_) {
+    if (nextBreak < i) {
+      nextBreak = i;
+      while (nextBreak <= len_ && !IsLineBreak(At(nextBreak))) ++nextBreak;
+    }
+    // Characters before the next event only move the candidate to the last blank.
+    const int event = FirstOverflow(start, i, nextBreak - 1);
+    for (int k = i; k < event && k <= len_; ++k)
+      if (At(k) == u' ') cand = k;
+    i = event;
+    if (i > len_) break;
+
+    if (IsLineBreak(At(i))) {
+      out_ << Sub(start, i - 1) + jqLineMark;
+      while (i < len_ && IsLineBreak(At(i))) ++i;
+      start = i;
+      cand = i;
+      if (IsLineBreak(At(i))) return;  // the text ends with line breaks
+      continue;
+    }
+
+    // At(i) overflows the line.
+    const int overflow = i;
+    bool hyphenated = false;
+    if (wordBreak_) {
+      int j = i;
+      while (j <= len_ && !jqIsWordDelim(At(j))) ++j;
+      const std::vector<int> breaks = jqSyllableBreaks(Sub(cand + 1, j - 1));
+      if (!breaks.empty()) {
+        i = cand;
+        for (int p : breaks) {
+          if (Measure(Sub(start, cand + p) + u'-') > width_) break;
+          hyphenated = true;
+          i = cand + p;
+        }
+        cand = i;
+      }
+    }
+    int nextStart;
+    if (hyphenated) {
+      out_ << Sub(start, cand) + u'-';
+      nextStart = cand + 1;
+    } else if (cand >= start && At(cand) == u' ') {
+      // The word moves to the next line; the blank is dropped.
+      out_ << Sub(start, cand - 1);
+      nextStart = cand + 1;
+    } else {
+      // No blank on this line and no syllable that fits: the word is cut at the overflowing
+      // character, and a character wider than the whole line stands alone. Either way the next
+      // line starts further on, so the loop always progresses and keeps every character.
+      i = overflow;
+      if (overflow > start) {
+        out_ << Sub(start, overflow - 1);
+        nextStart = overflow;
+      } else {
+        const int end = CharEnd(start);
+        if (end >= len_) {
+          out_ << Sub(start, end) + jqLineMark;
+          return;
+        }
+        out_ << Sub(start, end);
+        nextStart = end + 1;
+      }
+    }
+    start = nextStart;
+    cand = nextStart;
+    if (At(i) == u' ') cand = i;
+    i += CharEnd(i) - i + 1;
+  }
+  if (i != start) out_ << Sub(start, len_) + jqLineMark;
+}
+
+}  // namespace
+
+void jqWrapLine(const QString& s, int width, bool wordBreak, const TjqTextWidth& measure,
+                QStringList& out) {
+  LineWrapper(s, width, wordBreak, measure, out).Run();
+}
+
+namespace {
+
+// The rotated copy of the canvas font is selected while vertical text is laid out or drawn.
+class RotatedFontScope {
+ public:
+  explicit RotatedFontScope(TCanvas& canvas) : canvas_(canvas), saved_(canvas.Font().Data()) {
+    canvas_.Font().SetData(jqCreateRotatedFont(canvas_.Font())->Data());
+  }
+  ~RotatedFontScope() { canvas_.Font().SetData(saved_); }
+  RotatedFontScope(const RotatedFontScope&) = delete;
+  RotatedFontScope& operator=(const RotatedFontScope&) = delete;
+
+ private:
+  TCanvas& canvas_;
+  TFontData saved_;
+};
+
+// Blanks over which justification spreads a line: the blank and the non-breaking space.
+int BreakCount(const QString& s) {
+  int n = 0;
+  for (QChar c : s)
+    if (c == u' ' || c.unicode() == 0x00A0) ++n;
+  return n;
+}
+
+// Removes a final line mark; true when the line ends a paragraph (also an empty line).
+bool TakeMark(QString& s) {
+  const bool marked = s.endsWith(jqLineMark);
+  if (marked) s.chop(1);
+  return marked || s.isEmpty();
+}
+
+}  // namespace
+
+void TjqMemoView::PrepareFont(TCanvas& canvas) {
+  canvas.SetBkMode(TRANSPARENT);
+  canvas.Font().Assign(Font);
+  if (!PrinterOutput) {
+    const double h = Font.Size() * 96.0 / 72.0 * ScaleY;
+    const int px = ScaleY == 1.0 ? jqRoundPx(h) : int(h);
+    canvas.Font().SetHeight(-px);
+  }
+}
+
+void TjqMemoView::WrapMemo() {
+  TCanvas& c = jqMeasureBitmap->Canvas();
+  c.Font().Assign(Font);
+  c.Font().SetHeight(-jqRoundPx(Font.Size() * 96.0 / 72.0));
+  c.SetTextCharacterExtra(CharSpacing);
+  jqSharedLines->Clear();
+  if (Alignment & jqtaVertical)
+    WrapLinesRotated(c);
+  else
+    WrapLines(c);
+}
+
+void TjqMemoView::WrapLines(TCanvas& canvas) {
+  position_ = Top + GapY;
+  LineStep = LineSpacing - canvas.Font().Height();
+  layoutWidth_ = Width - 2 * GapX;
+  TStringList& out = *jqSharedLines;
+  auto add = [&](const QString& line) {
+    out.Add(line);
+    position_ += LineStep;
+  };
+  const TjqTextWidth measure = [&canvas](const QString& text) { return canvas.TextWidth(text); };
+  // In the designer a single long expression stays one line, so that its end can be shown.
+  if (Designing() && ExpandedMemo.Count() == 1) {
+    const QString s = ExpandedMemo.Get(0);
+    if (s.startsWith(u'[') && measure(s) > layoutWidth_) {
+      add(s);
+      ContentHeight = position_ + GapY - Top;
+      return;
+    }
+  }
+  QStringList wrapped;
+  for (int i = 0; i < ExpandedMemo.Count(); ++i) {
+    const QString s = ExpandedMemo.Get(i);
+    if (HasLineMarks) {
+      add(s);
+    } else if (Flags & flWordWrap) {
+      wrapped.clear();
+      jqWrapLine(s, layoutWidth_, (Flags & flWordBreak) != 0, measure, wrapped);
+      for (const QString& line : wrapped) add(line);
+    } else {
+      add(s + jqLineMark);
+    }
+  }
+  ContentHeight = position_ + GapY - Top;
+}
+
+void TjqMemoView::WrapLinesRotated(TCanvas& canvas) {
+  const RotatedFontScope rotated(canvas);
+  position_ = Left + GapX;
+  LineStep = LineSpacing - canvas.Font().Height();
+  layoutWidth_ = Height - 2 * GapY;
+  TStringList& out = *jqSharedLines;
+  const TjqTextWidth measure = [&canvas](const QString& text) { return canvas.TextWidth(text); };
+  QStringList wrapped;
+  for (int i = 0; i < ExpandedMemo.Count(); ++i) {
+    const QString s = ExpandedMemo.Get(i);
+    wrapped.clear();
+    if (HasLineMarks || !(Flags & flWordWrap))
+      wrapped << s;  // without a mark: every line of vertical text may be justified
+    else
+      jqWrapLine(s, layoutWidth_, (Flags & flWordBreak) != 0, measure, wrapped);
+    for (const QString& line : wrapped) {
+      out.Add(line);
+      position_ += LineStep;
+    }
+  }
+  ContentHeight = position_ + GapX - Left;
+}
+
+void TjqMemoView::DrawText() {
+  if (!Canvas) return;
+  TCanvas& c = *Canvas;
+  PrepareFont(c);
+  c.SetTextCharacterExtra(jqRoundPx(CharSpacing * ScaleX));
+  clip_ = TRect(DrawArea.Left + 1, DrawArea.Top, DrawArea.Right - 2, DrawArea.Bottom - 1);
+  ContentHeight = jqRoundPx(ContentHeight * ScaleY);
+  const bool vertical = (Alignment & jqtaVertical) != 0;
+  if (!(Alignment & (jqtaMiddle | jqtaDown))) {
+    if (vertical)
+      DrawLinesRotated();
+    else
+      DrawLines();
+    return;
+  }
+  // The vertical placement moves the text for this drawing only.
+  const int savedAlignment = Alignment;
+  const TjqScopedValue<qint32> keepLeft(Left), keepTop(Top), keepAlignment(Alignment);
+  Alignment &= jqtaHorzMask | jqtaVertical;
+  if (vertical) {
+    if (savedAlignment & jqtaMiddle)
+      Left += (DrawArea.Width() - ContentHeight) / 2;
+    else
+      Left = DrawArea.Right - ContentHeight;
+    DrawLinesRotated();
+  } else {
+    if (!Measuring) {
+      if (savedAlignment & jqtaMiddle)
+        Top += (DrawArea.Height() - ContentHeight) / 2;
+      else
+        Top = DrawArea.Bottom - ContentHeight - 1;
+    }
+    DrawLines();
+  }
+}
+
+void TjqMemoView::DrawLines() {
+  TCanvas& c = *Canvas;
+  position_ = Top + GapY;
+  LineStep = jqRoundPx(LineSpacing * ScaleY) - c.Font().Height();
+  LinesDone = 0;
+  const TjqScopedValue<qint32> keepAlignment(Alignment);
+  const int count = ExpandedMemo.Count();
+  if (Designing() && count == 1) {
+    QString s = ExpandedMemo.Get(0);
+    TakeMark(s);
+    // The end of a long expression stays visible.
+    if (s.startsWith(u'[') && c.TextWidth(s) > clip_.Width())
+      Alignment = (Alignment & ~jqtaHorzMask) | jqtaRight;
+  }
+  for (int i = 0; i < count; ++i)
+    if (!DrawLine(i, count)) break;
+}
+
+bool TjqMemoView::DrawLine(int index, int count) {
+  TCanvas& c = *Canvas;
+  if (Measuring && position_ + LineStep > clip_.Bottom) {
+    position_ += LineStep;
+    return false;
+  }
+  QString s = ExpandedMemo.Get(index);
+  const bool paragraphEnd = TakeMark(s);
+  const int areaWidth = DrawArea.Right - DrawArea.Left;
+  const int horz = Alignment & jqtaHorzMask;
+  int x = Left + GapX;
+  if (horz == jqtaRight)
+    x = Left + areaWidth - 1 - GapX - c.TextWidth(s);
+  else if (horz == jqtaCenter)
+    x = Left + GapX + (areaWidth - 2 * GapX - c.TextWidth(s)) / 2;
+  // Measuring only counts lines; the measuring canvas shows nothing.
+  if (!ExportingLines && !Measuring) {
+    const int breaks = horz == jqtaJustify && !paragraphEnd ? BreakCount(s) : 0;
+    if (breaks > 0) {
+      c.SetTextJustification(areaWidth - 2 * GapX - c.TextWidth(s), breaks);
+      TextOutLine(s, x, position_);
+      c.SetTextJustification(0, 0);
+    } else {
+      TextOutLine(s, x, position_);
+    }
+  }
+  if (ExportingLines) {
+    int bits = FrameTyp & frAll;
+    if (count > 1) {
+      if (index == 0)
+        bits &= ~frBottom;
+      else if (index == count - 1)
+        bits &= ~frTop;
+      else
+        bits &= ~(frTop | frBottom);
+    }
+    ExportLine(s, x, position_, bits);
+  }
+  ++LinesDone;
+  position_ += LineStep;
+  return true;
+}
+
+void TjqMemoView::DrawLinesRotated() {
+  TCanvas& c = *Canvas;
+  const RotatedFontScope rotated(c);
+  position_ = Left + GapX;
+  LineStep = jqRoundPx(LineSpacing * ScaleX) - c.Font().Height();
+  LinesDone = 0;
+  const int count = ExpandedMemo.Count();
+  for (int i = 0; i < count; ++i) DrawLineRotated(i, count);
+}
+
+void TjqMemoView::DrawLineRotated(int index, int count) {
+  Q_UNUSED(count);
+  TCanvas& c = *Canvas;
+  QString s = ExpandedMemo.Get(index);
+  const bool paragraphEnd = TakeMark(s);
+  const int areaHeight = DrawArea.Bottom - DrawArea.Top;
+  int y = DrawArea.Bottom - GapY;
+  int breaks = 0;
+  switch (Alignment & jqtaHorzMask) {
+    case jqtaLeft:
+      break;
+    case jqtaRight:
+      y = Top + GapY + c.TextWidth(s);
+      break;
+    case jqtaCenter:
+      y = DrawArea.Bottom - GapY - (areaHeight - 2 * GapY - c.TextWidth(s)) / 2 - 1;
+      break;
+    default:
+      y = DrawArea.Bottom + Top - DrawArea.Top - GapY;
+      if (!ExportingLines && !paragraphEnd) breaks = BreakCount(s);
+      if (breaks > 0) c.SetTextJustification(areaHeight - 2 * GapY - c.TextWidth(s), breaks);
+      break;
+  }
+  if (!ExportingLines) {
+    TextOutLine(s, position_, y);
+    c.SetTextJustification(0, 0);
+  } else {
+    ExportLine(s, position_, y, 0);
+  }
+  ++LinesDone;
+  position_ += LineStep;
+}
+
+void TjqMemoView::TextOutLine(const QString& text, int x, int y) {
+  unsigned options = ETO_CLIPPED;
+  if (Flags & flRTLReading) options |= ETO_RTLREADING;
+  Canvas->ExtTextOut(x, y, options, &clip_, text);
+}
+
+void TjqMemoView::ExportLine(const QString& text, int x, int y, int frameBits) {
+  if (jqModelLinks.ExportTextLine && jqCurReport)
+    jqModelLinks.ExportTextLine(jqCurReport, DrawArea, x, this, frameBits, text, y);
+}
+
+void TjqMemoView::DrawUnderlines() {
+  if (!(Flags & flUnderlines) || !Canvas) return;
+  TCanvas& c = *Canvas;
+  PrepareFont(c);
+  c.Pen().SetColor(FrameColor);
+  c.Pen().SetWidth(jqRoundPx(FrameWidth));
+  c.Pen().SetStyle(psSolid);
+  const int fontHeight = -c.Font().Height();
+  const int step = jqRoundPx(LineSpacing * ScaleY) + fontHeight;
+  if (step <= 0) return;
+  const int n = Height / step;
+  for (int k = 0; k < n; ++k) {
+    const int y = Top + GapY + k * step + fontHeight + jqRoundPx(2 * ScaleY);
+    c.MoveTo(Left, y);
+    c.LineTo(Left + Width - 1, y);
+  }
+}
+
+}  // namespace quarnel

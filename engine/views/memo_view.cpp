@@ -1,0 +1,530 @@
+#include "engine/views/memo_view.h"
+
+#include <QAction>
+#include <QMenu>
+
+#include "engine/model/dataset.h"
+#include "engine/model/designer_protocol.h"
+#include "engine/views/display_format.h"
+#include "engine/model/globals.h"
+#include "engine/model/model_links.h"
+#include "engine/model/scoped_value.h"
+#include "engine/model/stream_utils.h"
+#include "engine/model/string_table.h"
+#include "engine/model/view_support.h"
+#include "engine/script/parser.h"
+#include "engine/views/memo_layout.h"
+#include "platform/graphics/bitmap.h"
+#include "platform/graphics/canvas.h"
+#include "platform/rtl/streams.h"
+#include "platform/rtl/sysutils.h"
+
+namespace quarnel {
+
+std::function<bool(qint32& format, QString& formatStr)> jqFormatEditorDialog;
+
+// Font and fill as they were before a highlight; put back when the operation ends, also when a
+// script or the value lookup raises.
+class TjqMemoView::SavedLook {
+ public:
+  explicit SavedLook(TjqMemoView& memo)
+      : memo_(memo), font_(memo.Font.Data()), fill_(memo.FillColor) {}
+  ~SavedLook() {
+    memo_.Font.SetData(font_);
+    memo_.FillColor = fill_;
+  }
+  SavedLook(const SavedLook&) = delete;
+  SavedLook& operator=(const SavedLook&) = delete;
+
+ private:
+  TjqMemoView& memo_;
+  TFontData font_;
+  TColor fill_;
+};
+
+namespace {
+
+// EndDraw when the scope ends.
+class DrawScope {
+ public:
+  explicit DrawScope(TjqView& view) : view_(view) { view_.BeginDraw(); }
+  ~DrawScope() { view_.EndDraw(); }
+  DrawScope(const DrawScope&) = delete;
+  DrawScope& operator=(const DrawScope&) = delete;
+
+ private:
+  TjqView& view_;
+};
+
+TCanvas& MeasureCanvas() { return jqMeasureBitmap->Canvas(); }
+
+const QString kMark(jqLineMark);
+
+}  // namespace
+
+TjqMemoView::TjqMemoView() {
+  TypeCode = otMemo;
+  NameStem = QStringLiteral("Memo");
+  Flags = flStretched | flWordWrap;
+  Font.SetName(QStringLiteral("Arial"));
+  Font.SetSize(10);
+  Font.SetColor(clBlack);
+  Font.SetCharset(quint8(jqCharset));
+}
+
+TjqMemoView::~TjqMemoView() = default;
+
+void TjqMemoView::SetPropValue(const QString& propertyName, const Variant& value) {
+  TjqStretcheable::SetPropValue(propertyName, value);
+  const QString name = AnsiUpperCase(propertyName);
+  if (name.startsWith(u"FONT.")) {
+    SetFontProp(Font, name, value);
+    return;
+  }
+  auto flag = [&](quint16 bit) {
+    Flags = value.AsBoolean() ? quint16(Flags | bit) : quint16(Flags & ~bit);
+  };
+  if (name == u"ALIGNMENT")
+    Alignment = value.AsInteger();
+  else if (name == u"LINESPACING")
+    LineSpacing = value.AsInteger();
+  else if (name == u"CHARSPACING")
+    CharSpacing = value.AsInteger();
+  else if (name == u"WORDWRAP")
+    flag(flWordWrap);
+  else if (name == u"WORDBREAK")
+    flag(flWordBreak);
+  else if (name == u"AUTOWIDTH")
+    flag(flAutoWidth);
+  else if (name == u"TEXTONLY")
+    flag(flTextOnly);
+  else if (name == u"SUPPRESS")
+    flag(flSuppress);
+  else if (name == u"HIDEZEROS")
+    flag(flHideZeros);
+  else if (name == u"UNDERLINES")
+    flag(flUnderlines);
+  else if (name == u"RTLREADING")
+    flag(flRTLReading);
+}
+
+Variant TjqMemoView::GetPropValue(const QString& propertyName) {
+  Variant result = TjqStretcheable::GetPropValue(propertyName);
+  if (!result.IsNull()) return result;
+  const QString name = AnsiUpperCase(propertyName);
+  if (name.startsWith(u"FONT.")) return GetFontProp(Font, name);
+  if (name == u"ALIGNMENT") return Alignment;
+  if (name == u"LINESPACING") return LineSpacing;
+  if (name == u"CHARSPACING") return CharSpacing;
+  if (name == u"LINES.COUNT") return Memo.Count();
+  const struct {
+    const char16_t* name;
+    quint16 bit;
+  } flags[] = {{u"WORDWRAP", flWordWrap},     {u"WORDBREAK", flWordBreak},
+               {u"AUTOWIDTH", flAutoWidth},   {u"TEXTONLY", flTextOnly},
+               {u"SUPPRESS", flSuppress},     {u"HIDEZEROS", flHideZeros},
+               {u"UNDERLINES", flUnderlines}, {u"RTLREADING", flRTLReading}};
+  for (const auto& f : flags)
+    if (name == f.name) return (Flags & f.bit) != 0;
+  return result;
+}
+
+void TjqMemoView::DoMethod(const QString& callName, const Variant& arg1, const Variant& arg2,
+                           const Variant& arg3, Variant& answer) {
+  TjqStretcheable::DoMethod(callName, arg1, arg2, arg3, answer);
+  if (answer.IsNull())
+    DoStringsMethod(Memo, callName, QStringLiteral("LINES"), arg1, arg2, arg3, answer);
+}
+
+void TjqMemoView::DefineProperties() {
+  TjqStretcheable::DefineProperties();
+  AddProperty(QStringLiteral("Font.Name"), 0);
+  AddProperty(QStringLiteral("Font.Size"), 0);
+  AddProperty(QStringLiteral("Font.Style"), 0);
+  AddProperty(QStringLiteral("Font.Color"), 0);
+  AddProperty(QStringLiteral("Font"), pkEditor, jqFontEditor);
+  AddProperty(QStringLiteral("Alignment"), 0);
+  AddProperty(QStringLiteral("DisplayFormat"), pkEditor, [this](TObject*) { EditFormat(); });
+  AddProperty(QStringLiteral("Highlight"), pkEditor, jqHighlightEditor);
+  for (const char* name : {"LineSpacing", "CharSpacing", "GapX", "GapY"})
+    AddProperty(QString::fromLatin1(name), pkInteger);
+  for (const char* name :
+       {"Stretched", "WordWrap", "WordBreak", "AutoWidth", "TextOnly", "Suppress", "HideZeros"})
+    AddProperty(QString::fromLatin1(name), pkBoolean);
+  AddProperty(QStringLiteral("Lines.Count"), 0);
+  AddProperty(QStringLiteral("Underlines"), pkBoolean);
+  AddProperty(QStringLiteral("RTLReading"), pkBoolean);
+}
+
+void TjqMemoView::LoadFromBlobField(TField* field) { jqAssignBlobTo(field, ExpandedMemo); }
+
+void TjqMemoView::SetFont(const TFont& font) { Font.Assign(font); }
+
+int TjqMemoView::CalcWidth(const TStrings& lines) {
+  TCanvas& c = Canvas ? *Canvas : MeasureCanvas();
+  QString text = lines.Text();
+  text.remove(jqLineMark);
+  if (text.endsWith(QStringLiteral("\r\n")))
+    text.chop(2);
+  else if (text.endsWith(u'\n') || text.endsWith(u'\r'))
+    text.chop(1);
+  PrepareFont(c);
+  c.SetTextCharacterExtra(jqRoundPx(CharSpacing * ScaleX));
+  TRect r(0, 0, 0, 0);
+  // The memo draws "&" as it is, so it is measured without prefix processing.
+  c.DrawText(text, r, DT_CALCRECT | DT_NOPREFIX);
+  const double scale = ScaleX != 0 ? ScaleX : 1.0;
+  return jqRoundPx(r.Width() / scale + FrameWidth + 2 * GapX + 1);
+}
+
+void TjqMemoView::ExpandMemo() {
+  ExpandedMemo.Clear();
+  const bool expand = (Flags & flTextOnly) == 0;
+  for (int i = 0; i < Memo.Count(); ++i) {
+    QString s = Memo.Get(i);
+    if (!s.isEmpty() && expand) ExpandVariables(s);
+    if (s.isEmpty()) {
+      ExpandedMemo.Add(QString());
+      continue;
+    }
+    // A value holding line breaks starts new lines.
+    TStringList parts;
+    parts.SetText(s);
+    ExpandedMemo.AddStrings(parts);
+  }
+}
+
+void TjqMemoView::RunBeforePrint() {
+  ExpandedMemo.Assign(Memo);
+  const QString before = ExpandedMemo.Text();
+  if (jqModelLinks.DoBeforePrint && jqCurReport)
+    jqModelLinks.DoBeforePrint(jqCurReport, ExpandedMemo, this);
+  // A handler that changed the text keeps its text unexpanded.
+  if (ExpandedMemo.Text() == before) ExpandMemo();
+}
+
+void TjqMemoView::ApplyHighlight() {
+  if (HighlightCondition.isEmpty() || !jqParser) return;
+  try {
+    if (jqParser->EvalPostfix(HighlightCondition) != Variant(0)) {
+      Font.SetStyle(jqIntToFontStyle(HighlightFontStyle));
+      Font.SetColor(HighlightFontColor);
+      FillColor = HighlightFillColor;
+    }
+  } catch (const std::exception&) {
+    // A condition that fails to evaluate means no highlight.
+  }
+}
+
+int TjqMemoView::CalcHeight() {
+  DrawPhase = dpMeasured;
+  PrepareDraw(&MeasureCanvas());
+  RunViewScript();
+  if (!Visible) return 0;
+  RunBeforePrint();
+  const SavedLook look(*this);
+  ApplyHighlight();
+  int result;
+  {
+    const DrawScope draw(*this);
+    if (ExpandedMemo.Count() > 0) {
+      WrapMemo();
+      ExpandedMemo.Assign(*jqSharedLines);
+    }
+    result = ContentHeight;
+    if (Flags & flSuppress) {
+      const QString text = ExpandedMemo.Text();
+      if (text == LastText) result = 0;
+      if (jqFirstPass) LastText = text;
+    }
+  }
+  return result;
+}
+
+int TjqMemoView::MinHeight() {
+  const int f = jqRoundPx(2.0 * FrameWidth);
+  LineStep = LineSpacing + jqRoundPx(Font.Size() * 96.0 / 72.0);
+  return f + LineStep + 2 * GapY;
+}
+
+int TjqMemoView::RemainingHeight() {
+  const int f = jqRoundPx(2.0 * FrameWidth);
+  if (LineStep <= 0) LineStep = LineSpacing + jqRoundPx(Font.Size() * 96.0 / 72.0);
+  // A line step of zero or less (a negative line spacing) has no whole lines to cut at.
+  const int rest = LineStep > 0 ? (Height - f - 2 * GapY) % LineStep : 0;
+  return rest + 2 * GapY + f;
+}
+
+void TjqMemoView::StreamOut(TStream& stream) {
+  struct PhaseReset {
+    quint8& phase;
+    ~PhaseReset() { phase = dpWhole; }
+  } phaseReset{DrawPhase};
+  PrepareDraw(&MeasureCanvas());
+  Measuring = true;
+  if (DrawPhase == dpWhole) {
+    RunViewScript();
+    // The before-print step also fills a memo bound to a blob field, so it runs whether or not
+    // the report has an OnBeforePrint handler.
+    RunBeforePrint();
+  }
+  if (!Visible) return;
+
+  const SavedLook look(*this);
+  ApplyHighlight();
+
+  if (DrawPhase == dpSplit) {
+    const DrawScope draw(*this);
+    DrawText();
+    jqSharedLines->Assign(ExpandedMemo);
+    while (ExpandedMemo.Count() > LinesDone) ExpandedMemo.Delete(ExpandedMemo.Count() - 1);
+    bool marked = false;
+    for (int i = 0; i < ExpandedMemo.Count() && !marked; ++i)
+      marked = ExpandedMemo.Get(i).contains(jqLineMark);
+    if (!marked) ExpandedMemo.Add(kMark);
+  }
+
+  const TjqScopedValue<QString> keepTag(Tag);
+  const TjqScopedValue<quint8> keepBandAlign(BandAlign);
+  if (Tag.contains(u'[')) {
+    const TjqScopedValue<qint32> keepFormat(Format);
+    Format = 0;
+    ExpandVariables(Tag);
+  }
+  if (BandAlign == baBottom) {
+    BandAlign = baNone;  // the band engine has placed the memo
+  } else if (BandAlign == baTop) {
+    if (jqCurBand && jqModelLinks.BandTop) Top = jqModelLinks.BandTop(jqCurBand);
+  } else if (BandAlign == baWidth && jqCurBand && jqModelLinks.BandType) {
+    const int type = jqModelLinks.BandType(jqCurBand);
+    if (type >= btCrossHeader && type <= btCrossFooter) {
+      if (jqModelLinks.BandWidth) Width = std::max(0, jqModelLinks.BandWidth(jqCurBand));
+      BandAlign = baNone;
+    }
+  }
+
+  const QString text = ExpandedMemo.Text();
+  if (!(Flags & flSuppress) || text != LastText) {
+    jqWriteByte(stream, TypeCode);
+    if (TypeCode == otAddIn) jqWriteString(stream, ClassName());
+    SaveToStream(stream);
+    if (Flags & flSuppress) LastText = text;
+  }
+
+  if (DrawPhase == dpSplit) {
+    // The rest goes to the next page.
+    ExpandedMemo.Assign(*jqSharedLines);
+    for (int i = 0; i < LinesDone && ExpandedMemo.Count() > 0; ++i) ExpandedMemo.Delete(0);
+  }
+}
+
+void TjqMemoView::Draw(TCanvas* canvas) {
+  Canvas = canvas;
+  if ((Flags & flAutoWidth) && !Designing() && Memo.Count() > 0) {
+    const int w = CalcWidth(Memo);
+    if (Alignment & jqtaVertical) {
+      Height = w;
+    } else {
+      const int horz = Alignment & jqtaHorzMask;
+      if (horz == jqtaRight || horz == jqtaJustify) Left += Width - w;
+      Width = w;
+    }
+  }
+  PrepareDraw(canvas);
+  Measuring = false;
+  ExpandedMemo.Assign(Memo);
+  if (ExpandedMemo.Count() > 0) {
+    HasLineMarks = ExpandedMemo.Text().contains(jqLineMark);
+    if (ExpandedMemo.Get(ExpandedMemo.Count() - 1) == kMark)
+      ExpandedMemo.Delete(ExpandedMemo.Count() - 1);
+    // Lines break the same at every zoom and on every device: the layout runs at scale 1.
+    const TjqScopedValue<double> keepScaleX(ScaleX);
+    const TjqScopedValue<double> keepScaleY(ScaleY);
+    ScaleX = ScaleY = 1.0;
+    const DrawScope draw(*this);
+    if ((Flags & flAutoWidth) && !Designing()) Width += 100;  // nothing wraps
+    WrapMemo();
+    ExpandedMemo.Assign(*jqSharedLines);
+  }
+  const DrawScope draw(*this);
+  if (!ExportingLines) {
+    DrawBackground();
+    DrawFrame();
+    DrawUnderlines();
+  }
+  if (ExpandedMemo.Count() > 0) DrawText();
+  if (Canvas) Canvas->SetTextCharacterExtra(0);
+}
+
+void TjqMemoView::ExportData() {
+  TjqStretcheable::ExportData();
+  const TjqScopedValue<bool> exporting(ExportingLines, true);
+  Draw(&MeasureCanvas());
+}
+
+void TjqMemoView::LoadFromStream(TStream& stream) {
+  TjqStretcheable::LoadFromStream(stream);
+  Font.SetName(jqReadStringByVersion(stream));
+  Font.SetSize(jqReadInteger(stream));
+  Font.SetStyle(jqIntToFontStyle(jqReadWord(stream)));
+  Font.SetColor(jqReadInteger(stream));
+  Alignment = jqReadInteger(stream);
+  const quint16 charset = jqReadWord(stream);
+  Font.SetCharset(jqStreamVersion < jqFirstCountedStringVersion ? quint8(jqCharset)
+                                                                : quint8(charset & 0xFF));
+  if (PreparedMode == 0) {
+    HighlightFontStyle = jqReadWord(stream);
+    HighlightFontColor = jqReadInteger(stream);
+    HighlightFillColor = jqReadInteger(stream);
+    HighlightCondition = jqReadStringByVersion(stream);
+  }
+  if (jqStreamVersion > 23) {
+    LineSpacing = jqReadInteger(stream);
+    CharSpacing = jqReadInteger(stream);
+  }
+  if (jqStreamVersion == 21) Flags |= flWordWrap;
+}
+
+void TjqMemoView::SaveToStream(TStream& stream) {
+  TjqStretcheable::SaveToStream(stream);
+  jqWriteString(stream, Font.Name());
+  jqWriteInteger(stream, Font.Size());
+  jqWriteWord(stream, quint16(jqFontStyleToInt(Font.Style())));
+  jqWriteInteger(stream, Font.Color());
+  jqWriteInteger(stream, Alignment);
+  jqWriteWord(stream, Font.Charset());
+  if (PreparedMode == 0) {
+    jqWriteWord(stream, HighlightFontStyle);
+    jqWriteInteger(stream, HighlightFontColor);
+    jqWriteInteger(stream, HighlightFillColor);
+    jqWriteString(stream, HighlightCondition);
+  }
+  jqWriteInteger(stream, LineSpacing);
+  jqWriteInteger(stream, CharSpacing);
+}
+
+void TjqMemoView::WriteXMLElement(TStream& stream) {
+  TjqStretcheable::WriteXMLElement(stream);
+  auto attr = [&stream](const char* name, const QString& value) {
+    jqWriteXMLAttr(stream, QString::fromLatin1(name), value);
+  };
+  auto num = [&stream](const char* name, qint64 value) {
+    jqWriteXMLAttr(stream, QString::fromLatin1(name), value);
+  };
+  if (Flags & flStretched) attr("StretchMode", QStringLiteral("smMaxHeight"));
+  if (!(Flags & flWordWrap)) attr("WordWrap", QStringLiteral("False"));
+  if (Flags & flAutoWidth) attr("AutoWidth", QStringLiteral("True"));
+  if (Flags & flTextOnly) attr("AllowExpressions", QStringLiteral("False"));
+  if (Flags & flSuppress) attr("SuppressRepeated", QStringLiteral("True"));
+  if (Flags & flHideZeros) attr("HideZeros", QStringLiteral("True"));
+  if (Flags & flUnderlines) attr("Underlines", QStringLiteral("True"));
+  if (Flags & flRTLReading) attr("RTLReading", QStringLiteral("True"));
+  attr("Font.Name", jqStrToXML(Font.Name()));
+  num("Font.Height", Font.Height());
+  num("Font.Color", Font.Color());
+  num("Font.Style", Font.Style());
+  num("LineSpacing", LineSpacing);
+  num("CharSpacing", CharSpacing);
+  if (!HighlightCondition.isEmpty()) {
+    attr("Highlight.Condition", jqStrToXML(HighlightCondition));
+    num("Highlight.Font.Style", jqIntToFontStyle(HighlightFontStyle));
+    num("Highlight.Font.Color", HighlightFontColor);
+    num("Highlight.Color", HighlightFillColor);
+  }
+  num("HAlign", Alignment & jqtaHorzMask);
+  num("VAlign", (Alignment & jqtaMiddle) ? 2 : (Alignment & jqtaDown) ? 1 : 0);
+  if (Alignment & jqtaVertical) num("Rotation", 90);
+
+  const int category = jqFormatCategory(Format);
+  const int subtype = jqFormatSubtype(Format);
+  const bool custom = subtype == jqCustomFormatSubtype;
+  auto table = [subtype](const std::array<QString, 4>& t) {
+    return subtype >= 0 && subtype < 4 ? t[size_t(subtype)] : QString();
+  };
+  const QString customPattern = jqStrToXML(FormatStr);
+  switch (category) {
+    case fcNumber: {
+      static const char* const kNumber[] = {"%g", "%2.2f", "%2.2n", "%2.2m"};
+      attr("DisplayFormat.Kind", QStringLiteral("fkNumeric"));
+      attr("DisplayFormat.DecimalSeparator",
+           jqStrToXML(QString(QChar(char16_t(jqFormatSeparator(Format))))));
+      attr("DisplayFormat.FormatStr",
+           custom ? customPattern
+                  : (subtype < 4 ? QString::fromLatin1(kNumber[subtype]) : QString()));
+      break;
+    }
+    case fcDate:
+      attr("DisplayFormat.Kind", QStringLiteral("fkDateTime"));
+      attr("DisplayFormat.FormatStr", custom         ? customPattern
+                                      : subtype == 3 ? QStringLiteral("dd mmmm yyyy")
+                                                     : jqStrToXML(table(jqDateFormats)));
+      break;
+    case fcTime:
+      attr("DisplayFormat.Kind", QStringLiteral("fkDateTime"));
+      attr("DisplayFormat.FormatStr", custom ? customPattern : jqStrToXML(table(jqTimeFormats)));
+      break;
+    case fcBoolean:
+      attr("DisplayFormat.Kind", QStringLiteral("fkBoolean"));
+      attr("DisplayFormat.FormatStr", custom ? customPattern : jqStrToXML(table(jqBooleanFormats)));
+      break;
+    default:
+      break;
+  }
+}
+
+void TjqMemoView::FillPopupMenu(QMenu* popup) {
+  if (!popup) return;
+  QAction* item = popup->addAction(jqLoadStr(55191));
+  QObject::connect(item, &QAction::triggered, item, [this] { EditFormat(); });
+  item = popup->addAction(jqLoadStr(55334));
+  QObject::connect(item, &QAction::triggered, item, [] {
+    if (jqFontEditor) jqFontEditor(nullptr);
+  });
+  item = popup->addAction(jqLoadStr(55347));
+  QObject::connect(item, &QAction::triggered, item, [] {
+    jqChangeSelection(jqrDontEditContents, [](TjqView* v) {
+      v->Memo.Clear();
+      v->Script.Clear();
+    });
+  });
+  TjqStretcheable::FillPopupMenu(popup);
+  jqAddFlagItem(popup, jqLoadStr(55192), this, flWordWrap, TjqMenuTarget::Selection);
+  const QString wordBreak = jqLoadStr(55193);
+  if (!wordBreak.isEmpty()) {
+    QAction* wb = jqAddFlagItem(popup, wordBreak, this, flWordBreak, TjqMenuTarget::Selection);
+    const bool wrapping = (Flags & flWordWrap) != 0;
+    wb->setEnabled(wrapping);
+    if (!wrapping) wb->setChecked(false);
+  }
+  jqAddFlagItem(popup, jqLoadStr(55335), this, flAutoWidth, TjqMenuTarget::Selection);
+  jqAddFlagItem(popup, jqLoadStr(55433), this, flTextOnly, TjqMenuTarget::Selection);
+  jqAddFlagItem(popup, jqLoadStr(55434), this, flSuppress, TjqMenuTarget::Selection);
+  jqAddFlagItem(popup, jqLoadStr(55438), this, flHideZeros, TjqMenuTarget::Selection);
+  jqAddFlagItem(popup, jqLoadStr(55441), this, flUnderlines, TjqMenuTarget::Selection);
+}
+
+void TjqMemoView::ShowEditor() {
+  if (jqMemoEditor) jqMemoEditor(nullptr);
+}
+
+void TjqMemoView::EditFormat() {
+  TjqReportDesigner* designer = jqCurrentDesigner;
+  if (designer) designer->BeforeObjectsChange();
+  qint32 format = Format;
+  QString formatStr = FormatStr;
+  if (!jqFormatEditorDialog || !jqFormatEditorDialog(format, formatStr)) return;
+  auto apply = [&](TjqView* v) {
+    // Only memos take a display format: a band keeps its data source in FormatStr.
+    if (!dynamic_cast<TjqMemoView*>(v)) return;
+    v->Format = format;
+    v->FormatStr = formatStr;
+  };
+  if (designer && designer->EditedPage && jqModelLinks.PageObjects) {
+    for (TjqView* v : jqModelLinks.PageObjects(designer->EditedPage))
+      if (v->Selected && !(v->Restrictions & jqrDontModify)) apply(v);
+  } else {
+    apply(this);
+  }
+}
+
+}  // namespace quarnel
