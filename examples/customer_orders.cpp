@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "components/library.h"
 #include "engine/build/build_driver.h"
 #include "engine/build/progress_form.h"
 #include "engine/files/design_page.h"
@@ -216,6 +217,7 @@ int main(int argc, char** argv) {
   const QString screenshot = shotAt > 0 && shotAt + 1 < args.size() ? args[shotAt + 1] : QString();
   const bool save = !args.contains(QStringLiteral("--no-save"));
 
+  TComponentsLibraryScope components;
   jqRegisterStandardViews();
   jqRegisterReportModel();
   jqRegisterBuildDriver();

@@ -1,0 +1,20 @@
+#include "components/library.h"
+
+namespace quarnel {
+
+namespace {
+int startCount = 0;
+}  // namespace
+
+void InitComponentsLibrary() {
+  if (startCount++ > 0) return;
+}
+
+void DoneComponentsLibrary() {
+  if (startCount == 0 || --startCount > 0) return;
+}
+
+TComponentsLibraryScope::TComponentsLibraryScope() { InitComponentsLibrary(); }
+TComponentsLibraryScope::~TComponentsLibraryScope() { DoneComponentsLibrary(); }
+
+}  // namespace quarnel
