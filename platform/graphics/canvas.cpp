@@ -640,13 +640,17 @@ void TCanvas::DoText(int x, int y, unsigned options, const TRect* clip, const QS
       p->fillRect(QRect(0, 0, layout.Width, fm.height()), ColorToQColor(bkColor_));
     p->setFont(qf);
     p->setPen(ColorToQColor(fd.Color));
-    if (options & ETO_RTLREADING) {
-      p->setLayoutDirection(Qt::RightToLeft);
-      p->drawText(QPointF(0, fm.ascent()), text);
-      p->setLayoutDirection(Qt::LeftToRight);
-    } else {
-      for (const TextPiece& piece : layout.Pieces)
-        p->drawText(QPointF(piece.X, fm.ascent()), piece.Text);
+    // Along the baseline: a second pass one pixel on where a bold face would look regular.
+    const int passes = (fd.Style & fsBold) && IsPixelTarget() && BoldStemsCollapse(qf) ? 2 : 1;
+    for (int shift = 0; shift < passes; ++shift) {
+      if (options & ETO_RTLREADING) {
+        p->setLayoutDirection(Qt::RightToLeft);
+        p->drawText(QPointF(shift, fm.ascent()), text);
+        p->setLayoutDirection(Qt::LeftToRight);
+      } else {
+        for (const TextPiece& piece : layout.Pieces)
+          p->drawText(QPointF(piece.X + shift, fm.ascent()), piece.Text);
+      }
     }
   }
   Changed();

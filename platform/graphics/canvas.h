@@ -231,6 +231,9 @@ class TCanvas : public TObject {
   // Image targets scale images themselves (exact nearest neighbour); devices let the painter
   // scale, so that a printer or PDF gets the picture at its own resolution.
   virtual bool ScalesImages() const { return true; }
+  // Pixel targets (screens, bitmaps) get the pixel-level text remedies; printers and PDF
+  // draw text as vectors, untouched.
+  virtual bool IsPixelTarget() const { return true; }
 
   void Changed();
   const std::optional<QRegion>& ClipRegion() const { return clip_; }
@@ -303,6 +306,7 @@ class TDeviceCanvas : public TCanvas {
  protected:
   QPainter* Painter() override;
   bool ScalesImages() const override { return false; }
+  bool IsPixelTarget() const override { return false; }
 
  private:
   QPaintDevice* device_;

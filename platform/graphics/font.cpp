@@ -1,9 +1,13 @@
 #include "platform/graphics/font.h"
 
-#include <limits>
-
+#include <QColor>
 #include <QFontMetrics>
+#include <QHash>
+#include <QImage>
+#include <QMutex>
+#include <QPainter>
 #include <cstdlib>
+#include <limits>
 
 namespace quarnel {
 
@@ -35,7 +39,9 @@ void TFont::SetHeight(int height) {
 namespace {
 
 // Sizes and heights come from files too: a damaged value must not overflow when its sign flips.
-int Negated(int value) { return value == std::numeric_limits<int>::min() ? std::numeric_limits<int>::max() : -value; }
+int Negated(int value) {
+  return value == std::numeric_limits<int>::min() ? std::numeric_limits<int>::max() : -value;
+}
 
 }  // namespace
 
@@ -115,6 +121,55 @@ QFont ToQFont(const TFontData& data) {
   }
   font.setPixelSize(qMax(1, pixels));
   return font;
+}
+
+namespace {
+
+// Dark pixels of a probe line, Cyrillic and Latin, drawn in font.
+int ProbeInk(const QFont& font) {
+  static const QString kProbe = QString::fromUtf8("Итого по клиенту Total Hamburg");
+  const QFontMetrics fm(font);
+  QImage image(fm.horizontalAdvance(kProbe) + 4, fm.height() + 4, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  {
+    QPainter p(&image);
+    p.setRenderHint(QPainter::TextAntialiasing, false);
+    p.setFont(font);
+    p.setPen(Qt::black);
+    p.drawText(QPointF(2, 2 + fm.ascent()), kProbe);
+  }
+  int dark = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    for (int x = 0; x < image.width(); ++x) dark += qGray(line[x]) < 128;
+  }
+  return dark;
+}
+
+}  // namespace
+
+bool BoldStemsCollapse(const QFont& font) {
+  // A bold face with stems of its own leaves well over a third more ink than the regular one.
+  constexpr double kVisibleBold = 1.25;
+  static QMutex mutex;
+  static QHash<QString, bool> known;
+  const QString key = font.family() + QLatin1Char('/') + QString::number(font.pixelSize()) +
+                      QLatin1Char('/') + QString::number(int(font.italic()));
+  {
+    const QMutexLocker lock(&mutex);
+    const auto it = known.constFind(key);
+    if (it != known.constEnd()) return *it;
+  }
+  QFont regular = font;
+  regular.setBold(false);
+  regular.setUnderline(false);
+  regular.setStrikeOut(false);
+  QFont bold = regular;
+  bold.setBold(true);
+  const bool collapsed = ProbeInk(bold) < kVisibleBold * ProbeInk(regular);
+  const QMutexLocker lock(&mutex);
+  known.insert(key, collapsed);
+  return collapsed;
 }
 
 }  // namespace quarnel

@@ -85,4 +85,11 @@ class TFont final : public TObject {
 // (classic text output applied none).
 QFont ToQFont(const TFontData& data);
 
+// True where the bold face of font (its family, pixel size and slant), drawn as ToQFont draws
+// it, leaves hardly more ink than the regular face: full hinting has collapsed its stems to one
+// pixel, which happens to some faces at small pixel sizes. Pixel targets then overstrike bold
+// text by one pixel, as simulated bold does, so that bold stays visible at every zoom. Measured
+// once per face and size.
+bool BoldStemsCollapse(const QFont& font);
+
 }  // namespace quarnel

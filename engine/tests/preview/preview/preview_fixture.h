@@ -20,11 +20,11 @@
 #include "engine/files/report.h"
 #include "engine/model/designer_protocol.h"
 #include "engine/model/globals.h"
+#include "engine/model/printer.h"
 #include "engine/model/registries.h"
 #include "engine/preview/export_filter.h"
 #include "engine/preview/preview_form.h"
 #include "engine/preview/preview_layout.h"
-#include "engine/model/printer.h"
 #include "engine/views/memo_view.h"
 #include "engine/views/standard_views.h"
 #include "platform/printing/file_backend.h"
@@ -43,6 +43,8 @@ struct MemoItem {
   QString Name = {};
   QString Tag = {};
   TColor Fill = clTransparent;
+  int Size = 10;
+  TFontStyles Style = 0;
 };
 
 class PreviewTest : public ::testing::Test {
@@ -97,7 +99,8 @@ class PreviewTest : public ::testing::Test {
       memo->Tag = item.Tag;
       memo->FillColor = item.Fill;
       memo->Font.SetName(QStringLiteral("Arial"));
-      memo->Font.SetSize(10);
+      memo->Font.SetSize(item.Size);
+      memo->Font.SetStyle(item.Style);
       page.Add(std::move(memo));
     }
     pages.SavePage(index);

@@ -469,6 +469,33 @@ TEST_F(PreviewFormTest, PaintedDeskBorderShadowAndContent) {
   EXPECT_EQ(form->CurPageNo, 2);
 }
 
+TEST_F(PreviewFormTest, BoldRowsStayHeavierAtEightyPercent) {
+  // The customer-order report's group total row (9 pt bold) and a data row of the same size:
+  // at the 80 % a page-width preview opens with in a small window, bold must still show.
+  const QString text = QString::fromUtf8("Итого по клиенту, заказов: 3");
+  AddPage({{text, TRect(40, 100, 400, 118), 0, QStringLiteral("GroupTotal"), QString(),
+            clTransparent, 9, fsBold},
+           {text, TRect(40, 140, 400, 158), 0, QStringLiteral("DataRow"), QString(), clTransparent,
+            9, 0}});
+  TjqPreviewForm* form = ShowPreview();
+  ASSERT_NE(form, nullptr);
+  QAction eighty;
+  eighty.setData(80);
+  form->ZoomItemClick(&eighty);
+  ASSERT_DOUBLE_EQ(form->Scale, 0.8);
+  const QImage& picture = form->PageBox->Buffer();
+  const auto darkIn = [&](int top, int bottom) {
+    const QRect area(OnPage(*form, 0, 40, top), OnPage(*form, 0, 400, bottom));
+    int dark = 0;
+    for (int y = area.top(); y < area.bottom(); ++y)
+      for (int x = area.left(); x < area.right(); ++x) dark += qGray(picture.pixel(x, y)) < 128;
+    return dark;
+  };
+  const int regular = darkIn(140, 158);
+  ASSERT_GT(regular, 0);
+  EXPECT_GE(darkIn(100, 118), 1.25 * regular);
+}
+
 // A page-setup dialog that confirms what it is offered, changed by Change.
 class TPageSetupUser final : public TUiService {
  public:
