@@ -1,6 +1,5 @@
 // Prepared-report files (.jqp): the warning of a save that replaced characters, and the messages
 // of damaged files, which name what is wrong and where.
-#include <QFile>
 #include <QRegularExpression>
 #include <QtEndian>
 
@@ -12,11 +11,6 @@ namespace quarnel::test {
 namespace {
 
 class PreparedFileTest : public ReportTestBase {};
-
-QByteArray ReadAll(const QString& fileName) {
-  QFile f(fileName);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // Prepared pages holding one memo each, named and worded as given.
 void FillPages(TjqReport& r, const std::vector<std::pair<QString, QString>>& memos) {
