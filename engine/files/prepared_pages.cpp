@@ -97,14 +97,17 @@ std::vector<std::unique_ptr<TjqView>> ReadPageObjects(TMemoryStream& source,
   std::vector<std::unique_ptr<TjqView>> views;
   if (source.Size() == 0) return views;
   const qint64 base = origin ? origin->offset : 0;
-  const QString where =
-      origin ? QStringLiteral("page %1, ").arg(origin->page) : QStringLiteral("page objects, ");
+  // Made only for a message: pages are read again each time they are drawn.
+  const auto where = [&] {
+    return origin ? QStringLiteral("page %1, ").arg(origin->page)
+                  : QStringLiteral("page objects, ");
+  };
+  const auto object = [&] { return where() + QStringLiteral("object %1").arg(views.size() + 1); };
   jqStreamVersion = source.ReadUInt8();
   if (jqStreamVersion > jqCurrentStreamVersion)
-    DamagedAt(base, where + QStringLiteral("objects of version %1").arg(jqStreamVersion));
+    DamagedAt(base, where() + QStringLiteral("objects of version %1").arg(jqStreamVersion));
   while (source.Position() < source.Size()) {
     const qint64 start = source.Position();
-    QString object = QStringLiteral("object %1").arg(views.size() + 1);
     try {
       const quint8 type = source.ReadUInt8();
       QString className;
@@ -114,14 +117,13 @@ std::vector<std::unique_ptr<TjqView>> ReadPageObjects(TMemoryStream& source,
         view = jqCreateObject(type, className);
       } catch (const EClassNotFound&) {
         source.SetPosition(start);
-        DamagedAt(base + start,
-                  where + object +
-                      QStringLiteral(": unknown object class \"%1\"").arg(Printable(className)));
+        DamagedAt(
+            base + start,
+            object() + QStringLiteral(": unknown object class \"%1\"").arg(Printable(className)));
       }
       if (!view) {
         source.SetPosition(start);
-        DamagedAt(base + start,
-                  where + object + QStringLiteral(": unknown object type %1").arg(type));
+        DamagedAt(base + start, object() + QStringLiteral(": unknown object type %1").arg(type));
       }
       view->PreparedMode = 1;
       view->LoadFromStream(source);
@@ -130,11 +132,10 @@ std::vector<std::unique_ptr<TjqView>> ReadPageObjects(TMemoryStream& source,
     } catch (const Exception& e) {
       if (IsDamageReport(e)) throw;
       DamagedAt(base + source.Position(),
-                where + object + QStringLiteral(": ") +
+                object() + QStringLiteral(": ") +
                     Reason(e, QStringLiteral("the object runs past the end of the page")));
     } catch (const std::exception& e) {
-      DamagedAt(base + source.Position(),
-                where + object + QStringLiteral(": ") + Reason(e, QString()));
+      DamagedAt(base + source.Position(), object() + QStringLiteral(": ") + Reason(e, QString()));
     }
   }
   return views;
