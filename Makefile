@@ -5,9 +5,10 @@ SANITIZE ?= OFF
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-# Debian packages the build, the tests and the application need.
+# Debian packages the build, the tests and the application need. Real package names only: a
+# virtual name never shows as installed, so every `make deps` would run apt-get again.
 PACKAGES := cmake ninja-build ccache g++ pkg-config \
-  qt6-base-dev qt6-base-dev-tools libqt6svg6-dev libgl-dev \
+  qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev \
   libgtest-dev libgmock-dev libbenchmark-dev \
   libsqlite3-dev sqlite3 libjpeg62-turbo-dev libcups2-dev libemf2svg-dev libwmf-dev \
   fonts-liberation fonts-dejavu-core fontconfig \
@@ -20,11 +21,18 @@ SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 all: build
 
+# Silent when everything is installed; names what the archive lacks before installing anything.
 deps:
 	@missing=$$(for p in $(PACKAGES); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; done); \
 	if [ -n "$$missing" ]; then \
 	  echo "Installing:" $$missing; \
-	  $(SUDO) apt-get update && DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y --no-install-recommends $$missing; \
+	  $(SUDO) apt-get update || exit 1; \
+	  absent=$$(for p in $$missing; do apt-cache policy $$p 2>/dev/null | grep -q 'Candidate: [^(]' || echo $$p; done); \
+	  if [ -n "$$absent" ]; then \
+	    echo "make deps: no installable package of this name in the archive:" $$absent >&2; \
+	    exit 1; \
+	  fi; \
+	  DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y --no-install-recommends $$missing; \
 	fi
 
 $(BUILD_DIR)/build.ninja:
@@ -40,15 +48,15 @@ test: deps
 	cd $(BUILD_DIR) && ctest -j $(JOBS) --output-on-failure
 
 # Until the application shell exists, `make run` starts the example program, which shows the
-# preview of a customer and order report built on the sample database.
-run:
+# preview of a customer and order report built on the sample database. The packages come
+# first, so that the advice for a machine without a display (xvfb-run) works as given.
+run: deps
 	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
 	  echo "make run opens a window, but there is no display (DISPLAY and WAYLAND_DISPLAY are empty)."; \
 	  echo "Give it one: run 'xvfb-run -a make run' for a virtual display, set DISPLAY (for example"; \
 	  echo "DISPLAY=:0 make run), or log in with 'ssh -X' so that X11 forwarding sets it."; \
 	  exit 1; \
 	fi
-	$(MAKE) deps
 	$(MAKE) build
 	@if [ -x $(BUILD_DIR)/app/quarnel ]; then \
 	  $(BUILD_DIR)/app/quarnel $(ARGS); \

@@ -6,6 +6,10 @@
 //   customer_orders                      build and show the preview
 //   customer_orders --screenshot FILE    show it offscreen-sized, save a picture, exit
 //   customer_orders --no-save            leave examples/reports alone
+//   customer_orders --sql TEXT           read the orders with this query instead
+//
+// A run that can show no window (--screenshot, or the offscreen platform) asks nothing: its
+// messages go to standard error, and an error ends it with status 1.
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -13,6 +17,7 @@
 #include <QStringList>
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 #include "components/library.h"
 #include "engine/build/build_driver.h"
@@ -20,18 +25,19 @@
 #include "engine/files/design_page.h"
 #include "engine/files/report.h"
 #include "engine/model/dataset.h"
-#include "engine/views/display_format.h"
 #include "engine/model/globals.h"
+#include "engine/model/printer.h"
 #include "engine/preview/export_filter.h"
 #include "engine/preview/preview_form.h"
-#include "engine/model/printer.h"
 #include "engine/views/band_view.h"
+#include "engine/views/display_format.h"
 #include "engine/views/memo_view.h"
 #include "engine/views/standard_views.h"
 #include "platform/db/bde/database.h"
 #include "platform/db/bde/query.h"
 #include "platform/rtl/streams.h"
 #include "platform/ui/application.h"
+#include "platform/ui/console_ui_service.h"
 
 using namespace quarnel;
 
@@ -96,11 +102,11 @@ const QString kOrdersSql = QStringLiteral(
     "WHERE c.customer_id <= 24 ORDER BY c.customer_id, o.order_id");
 
 // The report on owner, reading the orders of the first customers from the database file.
-TjqReport* MakeReport(TComponent& owner, const QString& databaseFile) {
+TjqReport* MakeReport(TComponent& owner, const QString& databaseFile, const QString& sql) {
   auto* query = new TQuery(&owner);
   query->SetName(QStringLiteral("Orders"));
   query->SetDatabaseName(databaseFile);
-  query->SetSQL(kOrdersSql);
+  query->SetSQL(sql);
   auto* orders = new TjqDBDataSet(&owner);
   orders->SetName(QStringLiteral("OrdersDS"));
   orders->SetDataSet(query);
@@ -216,6 +222,14 @@ int main(int argc, char** argv) {
   const int shotAt = args.indexOf(QStringLiteral("--screenshot"));
   const QString screenshot = shotAt > 0 && shotAt + 1 < args.size() ? args[shotAt + 1] : QString();
   const bool save = !args.contains(QStringLiteral("--no-save"));
+  const int sqlAt = args.indexOf(QStringLiteral("--sql"));
+  const QString sql = sqlAt > 0 && sqlAt + 1 < args.size() ? args[sqlAt + 1] : kOrdersSql;
+
+  // Nobody could answer a dialog here: messages go to standard error instead.
+  const bool headless = !screenshot.isEmpty() || PlatformShowsNoWindows();
+  TConsoleUiService console;
+  std::optional<TUiServiceScope> consoleScope;
+  if (headless) consoleScope.emplace(console);
 
   TComponentsLibraryScope components;
   jqRegisterStandardViews();
@@ -238,7 +252,7 @@ int main(int argc, char** argv) {
     CreateDatabaseFromScript(databaseFile, QString::fromUtf8(script.readAll()));
 
     TComponent owner;
-    TjqReport* report = MakeReport(owner, databaseFile);
+    TjqReport* report = MakeReport(owner, databaseFile, sql);
     if (save) {
       const QString reports = QStringLiteral(QUARNEL_SOURCE_DIR "/examples/reports");
       QDir().mkpath(reports);
@@ -246,8 +260,16 @@ int main(int argc, char** argv) {
     }
 
     if (!report->PrepareReport()) return Fail(QStringLiteral("the report could not be built"));
-    if (screenshot.isEmpty()) {
+    if (console.Errors() > 0) return Fail(QStringLiteral("the report was built with errors"));
+    if (!headless) {
       report->ShowPreparedReport();
+      return 0;
+    }
+    if (screenshot.isEmpty()) {
+      std::printf(
+          "%d pages built; the %s platform shows no window (--screenshot FILE writes a "
+          "picture of the preview)\n",
+          report->PreparedPages->Count(), qPrintable(QGuiApplication::platformName()));
       return 0;
     }
     // A picture of the preview: shown without a modal loop at a fixed size.
@@ -264,7 +286,7 @@ int main(int argc, char** argv) {
     if (!form->grab().save(screenshot)) return Fail(QStringLiteral("cannot write ") + screenshot);
     std::printf("%d pages; preview picture in %s\n", form->HeldPages->Count(),
                 qPrintable(screenshot));
-    return 0;
+    return console.Errors() > 0 ? 1 : 0;
   } catch (const std::exception& error) {
     return Fail(QString::fromUtf8(error.what()));
   }

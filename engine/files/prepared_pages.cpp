@@ -2,6 +2,7 @@
 
 #include <QDesktopServices>
 #include <QUrl>
+#include <algorithm>
 #include <cmath>
 
 #include "engine/files/report.h"
@@ -27,10 +28,47 @@ namespace quarnel {
 
 namespace {
 
-[[noreturn]] void Damaged(TStream& stream, const QString& what) {
+[[noreturn]] void DamagedAt(qint64 offset, const QString& what) {
   throw EReadError(
-      QStringLiteral("Prepared report damaged at offset %1: %2").arg(stream.Position()).arg(what));
+      QStringLiteral("Prepared report damaged at offset %1: %2").arg(offset).arg(what));
 }
+
+[[noreturn]] void Damaged(TStream& stream, const QString& what) {
+  DamagedAt(stream.Position(), what);
+}
+
+bool IsDamageReport(const Exception& e) {
+  return e.Message().startsWith(QStringLiteral("Prepared report damaged at offset "));
+}
+
+// Bytes of a damaged file taken for text: control characters show as \xNN.
+QString Printable(const QString& text) {
+  QString shown;
+  for (const QChar c : text) {
+    if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+      shown += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+    else
+      shown += c;
+  }
+  return shown;
+}
+
+// Why a read failed, fit for the middle of a message: a short read says what ran out
+// (shortRead), and it is never empty.
+QString Reason(const std::exception& e, const QString& shortRead) {
+  const auto* ours = dynamic_cast<const Exception*>(&e);
+  const QString message = ours ? ours->Message() : QString::fromUtf8(e.what());
+  // The platform streams' text for a read past the end.
+  if (dynamic_cast<const EReadError*>(&e) && message == u"Stream read error") return shortRead;
+  const QString shown = Printable(message).trimmed();
+  return shown.isEmpty() ? QStringLiteral("unreadable data") : shown;
+}
+
+// Where a page's object stream lies in a prepared-report file: messages name file offsets.
+struct TPageOrigin {
+  int page = 0;       // 1-based
+  qint64 offset = 0;  // of the object stream's first byte
+};
 
 int RoundPx(double x) {
   if (!std::isfinite(x)) return 0;
@@ -47,41 +85,78 @@ std::unique_ptr<TMemoryStream> NewPageStream() {
   return stream;
 }
 
-// Reads the objects of a page's object stream (from its start) into views.
-std::vector<std::unique_ptr<TjqView>> ReadPageObjects(TMemoryStream& source) {
+// Reads the objects of a page's object stream (from its start) into views. With origin, the
+// stream is a page of a file, and a failure names the page, the object and the file offset.
+std::vector<std::unique_ptr<TjqView>> ReadPageObjects(TMemoryStream& source,
+                                                      const TPageOrigin* origin = nullptr) {
   TjqScopedValue<quint8> keepVersion(jqStreamVersion);
+  // An unknown class is this page's damage, not a form load's list of missing classes.
+  TjqScopedValue<quint8> keepLoadError(jqLoadError);
+  TjqScopedValue<QString> keepLoadErrorMessage(jqLoadErrorMessage);
   source.SetPosition(0);
   std::vector<std::unique_ptr<TjqView>> views;
   if (source.Size() == 0) return views;
+  const qint64 base = origin ? origin->offset : 0;
+  // Made only for a message: pages are read again each time they are drawn.
+  const auto where = [&] {
+    return origin ? QStringLiteral("page %1, ").arg(origin->page)
+                  : QStringLiteral("page objects, ");
+  };
+  const auto object = [&] { return where() + QStringLiteral("object %1").arg(views.size() + 1); };
   jqStreamVersion = source.ReadUInt8();
   if (jqStreamVersion > jqCurrentStreamVersion)
-    Damaged(source, QStringLiteral("page objects of version %1").arg(jqStreamVersion));
+    DamagedAt(base, where() + QStringLiteral("objects of version %1").arg(jqStreamVersion));
   while (source.Position() < source.Size()) {
-    const quint8 type = source.ReadUInt8();
-    QString className;
-    if (type == otAddIn) className = jqReadStringByVersion(source);
-    std::unique_ptr<TjqView> view = jqCreateObject(type, className);
-    if (!view) Damaged(source, QStringLiteral("unknown object type %1").arg(type));
-    view->PreparedMode = 1;
-    view->LoadFromStream(source);
-    view->PreparedMode = 0;
-    views.push_back(std::move(view));
+    const qint64 start = source.Position();
+    try {
+      const quint8 type = source.ReadUInt8();
+      QString className;
+      if (type == otAddIn) className = jqReadStringByVersion(source);
+      std::unique_ptr<TjqView> view;
+      try {
+        view = jqCreateObject(type, className);
+      } catch (const EClassNotFound&) {
+        source.SetPosition(start);
+        DamagedAt(
+            base + start,
+            object() + QStringLiteral(": unknown object class \"%1\"").arg(Printable(className)));
+      }
+      if (!view) {
+        source.SetPosition(start);
+        DamagedAt(base + start, object() + QStringLiteral(": unknown object type %1").arg(type));
+      }
+      view->PreparedMode = 1;
+      view->LoadFromStream(source);
+      view->PreparedMode = 0;
+      views.push_back(std::move(view));
+    } catch (const Exception& e) {
+      if (IsDamageReport(e)) throw;
+      DamagedAt(base + source.Position(),
+                object() + QStringLiteral(": ") +
+                    Reason(e, QStringLiteral("the object runs past the end of the page")));
+    } catch (const std::exception& e) {
+      DamagedAt(base + source.Position(), object() + QStringLiteral(": ") + Reason(e, QString()));
+    }
   }
   return views;
 }
 
-// Writes views as a page's object stream at the current version.
-void WritePageObjects(const std::vector<TjqView*>& views, TMemoryStream& target) {
+// Writes views as a page's object stream at the current version. Views whose texts the stream's
+// code page could not hold are named in replaced.
+void WritePageObjects(const std::vector<TjqView*>& views, TMemoryStream& target,
+                      QStringList* replaced = nullptr) {
   TjqScopedValue<quint8> keepVersion(jqStreamVersion);
   jqStreamVersion = jqCurrentStreamVersion;
   target.WriteUInt8(jqCurrentStreamVersion);
   for (TjqView* view : views) {
+    const int replacedBefore = target.ReplacedTexts();
     view->PreparedMode = 1;
     target.WriteUInt8(view->TypeCode);
     if (view->TypeCode == otAddIn) jqWriteString(target, view->ClassName());
     view->ExpandedMemo.Assign(view->Memo);
     view->SaveToStream(target);
     view->PreparedMode = 0;
+    if (replaced && target.ReplacedTexts() != replacedBefore) replaced->append(view->Name);
   }
 }
 
@@ -93,9 +168,23 @@ std::vector<TjqView*> Pointers(const std::vector<std::unique_ptr<TjqView>>& view
 
 // Pages are held with UTF-8 texts and stored in files with code page 1251 (or the other way
 // round): the objects are read and written again in the other encoding.
-void Transcode(TMemoryStream& source, TMemoryStream& target) {
-  const auto views = ReadPageObjects(source);
-  WritePageObjects(Pointers(views), target);
+void Transcode(TMemoryStream& source, TMemoryStream& target, const TPageOrigin* origin = nullptr,
+               QStringList* replaced = nullptr) {
+  const auto views = ReadPageObjects(source, origin);
+  WritePageObjects(Pointers(views), target, replaced);
+}
+
+// "1-3, 5" for pages 1, 2, 3, 5 (ascending, 1-based).
+QString PageRanges(const QList<int>& pages) {
+  QStringList parts;
+  for (qsizetype i = 0; i < pages.size();) {
+    qsizetype j = i;
+    while (j + 1 < pages.size() && pages[j + 1] == pages[j] + 1) ++j;
+    parts << (j == i ? QString::number(pages[i])
+                     : QStringLiteral("%1-%2").arg(pages[i]).arg(pages[j]));
+    i = j + 1;
+  }
+  return parts.join(QStringLiteral(", "));
 }
 
 qint32 ReadPageCount(TStream& stream, int version) {
@@ -346,24 +435,36 @@ void TjqEMFPages::LoadFromStream(TStream* stream) {
   const QString printerName = Report ? Report->PrinterName : QString();
   std::vector<std::unique_ptr<TjqPreparedPageRec>> pages;
   quint8 generator = 0;
+  bool compressed = false;
   try {
-    int version = stream->ReadUInt8();
-    if (version < 24 || version > 31) {
-      version = 0;
-      stream->SetPosition(start);
+    try {
+      int version = stream->ReadUInt8();
+      if (version < 24 || version > 31) {
+        version = 0;
+        stream->SetPosition(start);
+      }
+      const quint8 flag = stream->ReadUInt8();
+      compressed = flag == 1 || flag == 255;
+      if (flag == 0) {
+        LoadCurrentFormat(*stream, version, false, pages);
+        generator = stream->ReadUInt8();
+        // Bytes after the last page mean a page count that lost pages: refused, not dropped.
+        if (stream->Position() < stream->Size())
+          Damaged(*stream, QStringLiteral("%1 bytes follow the last of %2 pages")
+                               .arg(stream->Size() - stream->Position())
+                               .arg(pages.size()));
+      } else if (!compressed) {
+        stream->SetPosition(start);
+        LoadOldFormat(*stream, pages);
+      }
+    } catch (const Exception& e) {
+      if (IsDamageReport(e)) throw;
+      Damaged(*stream, Reason(e, QStringLiteral("the file ends early")));
     }
-    const quint8 flag = stream->ReadUInt8();
-    if (flag == 0 || flag == 1 || flag == 255) {
-      if (flag != 0)
-        throw EReadError(
-            QStringLiteral("The prepared report is compressed; compressed prepared "
-                           "reports cannot be read"));
-      LoadCurrentFormat(*stream, version, false, pages);
-      generator = stream->ReadUInt8();
-    } else {
-      stream->SetPosition(start);
-      LoadOldFormat(*stream, pages);
-    }
+    if (compressed)
+      throw EReadError(
+          QStringLiteral("The prepared report is compressed; compressed prepared "
+                         "reports cannot be read"));
   } catch (...) {
     if (jqGlobalPrinter) jqGlobalPrinter->SelectPrinter(printerIndex);
     if (Report) Report->PrinterName = printerName;
@@ -382,16 +483,18 @@ void TjqEMFPages::LoadCurrentFormat(TStream& stream, int version, bool /*compres
   for (qint32 i = 0; i < count; ++i) {
     auto rec = std::make_unique<TjqPreparedPageRec>();
     const qint32 next = ReadPageHead(stream, version, i, *rec);
+    const TPageOrigin origin{i + 1, stream.Position()};
     TMemoryStream stored;  // code page 1251, as files hold it
     if (next > stream.Position()) stored.CopyFrom(stream, next - stream.Position());
     rec->Stream = std::make_unique<TMemoryStream>();
     rec->Stream->SetUtf8Strings(true);
     if (stored.Size() > 0) {
       try {
-        Transcode(stored, *rec->Stream);
+        Transcode(stored, *rec->Stream, &origin);
       } catch (const Exception& e) {
-        throw EReadError(
-            QStringLiteral("Prepared report damaged in page %1: %2").arg(i + 1).arg(e.Message()));
+        // Reading failed with the file offset named; this is the page's in-memory copy.
+        if (IsDamageReport(e)) throw;
+        DamagedAt(origin.offset, QStringLiteral("page %1: %2").arg(i + 1).arg(Reason(e, {})));
       }
     } else {
       rec->Stream->WriteUInt8(jqCurrentStreamVersion);
@@ -412,13 +515,15 @@ void TjqEMFPages::LoadOldFormat(TStream& stream,
     auto rec = std::make_unique<TjqPreparedPageRec>();
     const qint32 next = ReadPageHead(stream, 0, i, *rec);
     ApplyGeometry(*rec);
-    const QByteArray metafileBytes = stream.ReadBytes(next - stream.Position());
+    const qint64 metafileAt = stream.Position();
+    const QByteArray metafileBytes = stream.ReadBytes(next - metafileAt);
     auto metafile = std::make_unique<TMetafile>();
     try {
       metafile->LoadFromBytes(metafileBytes);
-    } catch (const Exception& e) {
-      throw EReadError(
-          QStringLiteral("Prepared report damaged in page %1: %2").arg(i + 1).arg(e.Message()));
+    } catch (const std::exception& e) {
+      DamagedAt(metafileAt, QStringLiteral("page %1, picture of the page: %2")
+                                .arg(i + 1)
+                                .arg(Reason(e, QStringLiteral("the picture ends early"))));
     }
     // The old page becomes a page holding one full-page picture.
     TjqPictureView view;
@@ -444,7 +549,11 @@ void TjqEMFPages::SaveToStream(TStream* stream) {
                              ? printer->PrinterNames.Get(printer->SelectedIndex)
                              : QString());
   stream->WriteInt32(Count());
+  ReplacedTextObjects.clear();
+  std::vector<std::pair<QString, QList<int>>> replaced;  // object name, its pages
+  int pageNo = 0;
   for (const auto& rec : pageList_) {
+    ++pageNo;
     const qint64 placeholder = stream->Position();
     stream->WriteInt32(0);
     stream->WriteUInt16(rec->PaperSize);
@@ -458,7 +567,15 @@ void TjqEMFPages::SaveToStream(TStream* stream) {
     stream->WriteInt32(rec->Margins.Right);
     stream->WriteInt32(rec->Margins.Bottom);
     TMemoryStream stored;  // code page 1251 for the file
-    Transcode(*rec->Stream, stored);
+    QStringList names;
+    Transcode(*rec->Stream, stored, nullptr, &names);
+    for (int n = 0; n < stored.ReplacedTexts(); ++n) stream->NoteReplacedText();
+    for (const QString& name : names) {
+      auto it = std::find_if(replaced.begin(), replaced.end(),
+                             [&](const auto& entry) { return entry.first == name; });
+      if (it == replaced.end()) it = replaced.insert(replaced.end(), {name, {}});
+      if (it->second.isEmpty() || it->second.last() != pageNo) it->second.append(pageNo);
+    }
     stored.SetPosition(0);
     stream->CopyFrom(stored, stored.Size());
     const qint64 end = stream->Position();
@@ -469,6 +586,8 @@ void TjqEMFPages::SaveToStream(TStream* stream) {
     stream->Seek(0, soFromEnd);
   }
   stream->WriteUInt8(Report ? Report->InfoGeneratorVersion : jqGeneratorVersion);
+  for (const auto& [name, pages] : replaced)
+    ReplacedTextObjects.append(QStringLiteral("%1 (стр. %2)").arg(name, PageRanges(pages)));
 }
 
 }  // namespace quarnel

@@ -4,6 +4,7 @@
 // back into a throw-away design page (RebuildPage). The same class reads and writes the
 // prepared-report file (.jqp), including the older format whose pages are metafiles.
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 #include <memory>
 #include <vector>
@@ -72,7 +73,11 @@ class TjqEMFPages final : public TObject {
   // The prepared-report file. Reading is all-or-nothing: a damaged file raises EReadError and
   // leaves the pages as they were. A file whose compression flag is set is refused.
   void LoadFromStream(TStream* stream);
+  // Texts that code page 1251 cannot hold are saved with replacements; ReplacedTextObjects then
+  // names the objects affected, each with its pages ("Memo1 (стр. 1-3, 5)").
   void SaveToStream(TStream* stream);
+
+  QStringList ReplacedTextObjects;  // of the last SaveToStream
 
   TjqReport* Report = nullptr;  // the owner
 

@@ -384,6 +384,7 @@ void TjqReport::SavePreparedReport(const QString& fileName) {
   TMemoryStream stream;
   PreparedPages->SaveToStream(&stream);
   WriteFileAtomically(fileName, stream.Bytes());
+  ReportReplacedTexts(PreparedPages->ReplacedTextObjects, stream.ReplacedTexts());
 }
 
 void TjqReport::SaveTemplate(const QString& fileName, const TStrings& description,

@@ -91,21 +91,6 @@ constexpr DlgButton kDlgButtons[] = {
     {mbHelp, mrNone, "&Help"},
 };
 
-QString DlgCaption(TMsgDlgType type) {
-  switch (type) {
-    case mtWarning:
-      return QStringLiteral("Warning");
-    case mtError:
-      return QStringLiteral("Error");
-    case mtInformation:
-      return QStringLiteral("Information");
-    case mtConfirmation:
-      return QStringLiteral("Confirm");
-    default:
-      return Application().Title();
-  }
-}
-
 QMessageBox::Icon DlgIcon(TMsgDlgType type) {
   constexpr int kIcons[] = {MB_ICONWARNING, MB_ICONERROR, MB_ICONINFORMATION, MB_ICONQUESTION, 0};
   return BoxIcon(kIcons[type]);
@@ -210,7 +195,8 @@ int QtUiService::MessageBox(const QString& text, const QString& caption, int fla
 }
 
 int QtUiService::MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons) {
-  QMessageBox box(DlgIcon(type), DlgCaption(type), text, QMessageBox::NoButton, DialogParent());
+  QMessageBox box(DlgIcon(type), MessageDlgCaption(type), text, QMessageBox::NoButton,
+                  DialogParent());
   std::vector<std::pair<QPushButton*, int>> made;
   for (const DlgButton& button : kDlgButtons) {
     if (buttons.testFlag(button.button)) {

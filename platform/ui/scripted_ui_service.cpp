@@ -6,20 +6,6 @@ namespace quarnel {
 
 namespace {
 
-// What closing a message box without choosing gives.
-int ClosedBoxResult(int flags) {
-  switch (flags & MB_TYPEMASK) {
-    case MB_OK:
-      return IDOK;
-    case MB_YESNO:
-      return IDNO;
-    case MB_ABORTRETRYIGNORE:
-      return IDABORT;
-    default:
-      return IDCANCEL;
-  }
-}
-
 TUiCall Call(TUiCallKind kind) {
   TUiCall call;
   call.Kind = kind;
@@ -80,7 +66,7 @@ int TScriptedUiService::MessageBox(const QString& text, const QString& caption, 
   call.Caption = caption;
   call.Text = text;
   call.Flags = flags;
-  return Ask(std::move(call), ClosedBoxResult(flags)).Result;
+  return Ask(std::move(call), ClosedMessageBoxResult(flags)).Result;
 }
 
 int TScriptedUiService::MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons) {

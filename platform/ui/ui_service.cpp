@@ -41,6 +41,34 @@ QString InputBox(const QString& caption, const QString& prompt, const QString& d
   return InputQuery(caption, prompt, value) ? value : def;
 }
 
+int ClosedMessageBoxResult(int flags) {
+  switch (flags & MB_TYPEMASK) {
+    case MB_OK:
+      return IDOK;
+    case MB_YESNO:
+      return IDNO;
+    case MB_ABORTRETRYIGNORE:
+      return IDABORT;
+    default:
+      return IDCANCEL;
+  }
+}
+
+QString MessageDlgCaption(TMsgDlgType type) {
+  switch (type) {
+    case mtWarning:
+      return QStringLiteral("Warning");
+    case mtError:
+      return QStringLiteral("Error");
+    case mtInformation:
+      return QStringLiteral("Information");
+    case mtConfirmation:
+      return QStringLiteral("Confirm");
+    default:
+      return Application().Title();
+  }
+}
+
 std::vector<std::pair<QString, QString>> SplitFileFilter(const QString& filter) {
   std::vector<std::pair<QString, QString>> pairs;
   const QStringList parts = filter.split(u'|');

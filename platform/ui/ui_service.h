@@ -151,6 +151,12 @@ bool InputQuery(const QString& caption, const QString& prompt, QString& value);
 // The answer, or def when the user cancels.
 QString InputBox(const QString& caption, const QString& prompt, const QString& def);
 
+// What closing a message box of these MB_ flags without choosing gives: the escape answer.
+int ClosedMessageBoxResult(int flags);
+// The caption of a message dialog of this type (the runtime library's English words; the
+// application title for mtCustom).
+QString MessageDlgCaption(TMsgDlgType type);
+
 // Splits a classic filter text into (name, patterns) pairs; patterns keep their ";" separators.
 // A trailing "|" or a name without patterns is ignored.
 std::vector<std::pair<QString, QString>> SplitFileFilter(const QString& filter);

@@ -17,6 +17,7 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/tests/ui/ui_test_support.h"
 #include "platform/ui/application.h"
+#include "platform/ui/console_ui_service.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/form.h"
 #include "platform/ui/qt_ui_service.h"
@@ -145,6 +146,51 @@ TEST(ScriptedUiService, ShowExceptionEndsTheSentence) {
   EXPECT_EQ(script.Calls()[0].Flags, MB_OK | MB_ICONSTOP);
   EXPECT_EQ(script.Calls()[1].Text, QStringLiteral("Готово."));
   EXPECT_EQ(script.Calls()[2].Text, QStringLiteral("Конец!"));
+  Application().SetTitle(QString());
+}
+
+// The service of windowless runs: nothing waits, each message is one text on the sink.
+TEST(ConsoleUiService, TellsEveryMessageAndAnswersAsClosingWould) {
+  QStringList written;
+  TConsoleUiService console([&](const QString& text) { written << text; });
+  TUiServiceScope scope(console);
+  Application().SetTitle(QStringLiteral("Quarnel"));
+  const struct {
+    int flags;
+    int result;
+  } boxes[] = {{MB_OK | MB_ICONERROR, IDOK},
+               {MB_YESNO | MB_ICONQUESTION, IDNO},
+               {MB_OKCANCEL | MB_ICONWARNING, IDCANCEL},
+               {MB_YESNOCANCEL, IDCANCEL},
+               {MB_ABORTRETRYIGNORE | MB_ICONSTOP, IDABORT}};
+  for (const auto& box : boxes) {
+    SCOPED_TRACE(box.flags);
+    EXPECT_EQ(
+        UiService().MessageBox(QStringLiteral("a\r\rb\r\nc"), QStringLiteral("Ошибка"), box.flags),
+        box.result);
+    EXPECT_EQ(written.last(), QStringLiteral("Ошибка: a\n\nb\nc\n"));
+  }
+  EXPECT_EQ(console.Errors(), 2);  // the error icon only
+  EXPECT_EQ(console.LastError(), QStringLiteral("a\r\rb\r\nc"));
+
+  EXPECT_EQ(MessageDlg(QStringLiteral("Delete?"), mtConfirmation, mbYes | mbNo), mrNo);
+  EXPECT_EQ(written.last(), QStringLiteral("Confirm: Delete?\n"));
+  EXPECT_EQ(MessageDlg(QStringLiteral("Broken"), mtError, mbOK), mrOk);
+  EXPECT_EQ(console.Errors(), 3);
+  ShowMessage(QStringLiteral("Done"));
+  EXPECT_EQ(written.last(), QStringLiteral("Quarnel: Done\n"));
+
+  QString value = QStringLiteral("kept");
+  EXPECT_FALSE(InputQuery(QStringLiteral("Name"), QStringLiteral("Enter:"), value));
+  EXPECT_EQ(value, QStringLiteral("kept"));
+  TFileDialogRequest open;
+  open.Title = QStringLiteral("Open report");
+  EXPECT_FALSE(UiService().OpenFileDialog(open));
+  EXPECT_EQ(written.last(), QStringLiteral("Open report: no window can be shown; cancelled\n"));
+  TColor color = 5;
+  EXPECT_FALSE(UiService().ColorDialog(color, false));
+  EXPECT_EQ(color, 5);
+  EXPECT_EQ(console.Errors(), 3);
   Application().SetTitle(QString());
 }
 

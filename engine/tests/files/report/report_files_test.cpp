@@ -20,11 +20,6 @@ namespace {
 
 class ReportFilesTest : public ReportTestBase {};
 
-QByteArray ReadAll(const QString& fileName) {
-  QFile f(fileName);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 void WriteAll(const QString& fileName, const QByteArray& bytes) {
   QFile f(fileName);
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <QFile>
 #include <memory>
 
 #include "engine/files/report.h"
@@ -165,6 +166,12 @@ inline void FillFullReport(TjqReport& r) {
   r.InfoCreated = 45000.5;
   r.InfoProtected = 1;
   r.SetOpenPassword(QStringLiteral("s3cret"));
+}
+
+// The whole file, or nothing when it cannot be read.
+inline QByteArray ReadAll(const QString& fileName) {
+  QFile f(fileName);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 inline QByteArray SaveForm(TjqReport& r) {
