@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPolygon>
 
+#include "components/window_hook.h"
 #include "platform/graphics/icon.h"
 #include "platform/graphics/picture.h"
 #include "platform/ui/clipboard.h"
@@ -74,6 +75,7 @@ void InitComponentsLibrary() {
 
 void DoneComponentsLibrary() {
   if (startCount == 0 || --startCount > 0) return;
+  THookList::Free();
   TPicture::UnregisterClipboardFormat(IconClipboardFormatName());
   UnregisterCursors();
 }
