@@ -273,6 +273,9 @@ void TKzWindowHook::UnhookControl() {
     TControlHook* hook = controlHook_;
     controlHook_ = nullptr;
     hook->Remove(this);
+    // A control hook nobody uses any more is freed later, outside the event that got here.
+    THookList* list = THookList::Instance(false);
+    if (hook->Count() == 0 && list != nullptr && list->Contains(hook)) list->PostRelease(hook);
   }
   active_ = false;
 }
@@ -280,17 +283,12 @@ void TKzWindowHook::UnhookControl() {
 void TKzWindowHook::SetWinControl(QWidget* value) {
   if (value == WinControl() && value == wanted_) return;
   const bool wasActive = active_;
-  TControlHook* left = controlHook_;
   UnhookControl();
   QObject::disconnect(destroyedConnection_);
   wanted_ = value;
   if (value != nullptr) {
     destroyedConnection_ =
         QObject::connect(value, &QObject::destroyed, [this] { ControlDestroyed(); });
-  }
-  THookList* list = THookList::Instance(false);
-  if (left != nullptr && left->Count() == 0 && list != nullptr && list->Contains(left)) {
-    list->PostRelease(left);
   }
   if (wasActive) HookControl();
 }
