@@ -9,6 +9,7 @@
 
 #include "components/settings_store.h"
 #include "components/tests/placement/placement_fixture.h"
+#include "components/tests/placement/test_components.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/settings/registry.h"
 #include "platform/ui/scripted_ui_service.h"
@@ -300,6 +301,59 @@ TEST_F(PlacementTest, DamagedStoreRestoresDefaultsAndTheFormShows) {
   EXPECT_TRUE(failing.form->isVisible());
   ASSERT_EQ(ui.Calls().size(), 1u);
   EXPECT_EQ(ui.Calls()[0].Text, QStringLiteral("Stored value is damaged."));
+}
+
+TEST_F(PlacementTest, StoredPropertiesSurviveADamagedStore) {
+  test::DeclareTestClasses();
+  auto make = [] {
+    auto placed = std::make_unique<Placed>();
+    auto* comp = new test::TTestComp(placed->form.get());
+    comp->SetName(QStringLiteral("Comp1"));
+    placed->storage->StoredProps().Add(QStringLiteral("Comp1.Lines"));
+    placed->storage->StoredProps().Add(QStringLiteral("Comp1.Items"));
+    placed->storage->StoredProps().Add(QStringLiteral("Comp1.Int"));
+    placed->storage->StoredProps().Add(QStringLiteral("Gone.Int"));
+    placed->storage->Loaded();  // resolves the lines against the form
+    return std::make_pair(std::move(placed), comp);
+  };
+  {
+    auto [placed, comp] = make();
+    EXPECT_EQ(placed->storage->StoredProps().Count(), 3);
+    placed->Show();
+    comp->Lines.SetText(QStringLiteral("a\nb"));
+    comp->Items.Add();
+    comp->Int = 9;
+    placed->form->Close();
+  }
+  const QString text = test::ReadFile(test::IniPath(QStringLiteral("forms.ini")));
+  EXPECT_TRUE(text.contains(QStringLiteral("[TPlacedForm.Comp1_Lines]\nCount=2\nItem0=a\n")));
+  EXPECT_TRUE(text.contains(QStringLiteral("Comp1_Items.Count=1\n")));
+  EXPECT_TRUE(text.contains(QStringLiteral("Comp1_Int=9\n")));
+  {
+    auto [placed, comp] = make();
+    placed->Show();
+    EXPECT_EQ(comp->Lines.Count(), 2);
+    EXPECT_EQ(comp->Items.Count(), 1);
+    EXPECT_EQ(comp->Int, 9);
+  }
+  // Huge and negative counts and a non-numeric integer: the properties stay, the form shows.
+  TIniFile ini(QStringLiteral("forms.ini"));
+  ini.WriteString(QStringLiteral("TPlacedForm.Comp1_Lines"), QStringLiteral("Count"),
+                  QStringLiteral("2147483647"));
+  ini.WriteString(QStringLiteral("TPlacedForm"), QStringLiteral("Comp1_Items.Count"),
+                  QStringLiteral("-1"));
+  ini.WriteString(QStringLiteral("TPlacedForm"), QStringLiteral("Comp1_Int"),
+                  QStringLiteral("nine"));
+  auto [placed, comp] = make();
+  comp->Lines.SetText(QStringLiteral("mine"));
+  comp->Int = 4;
+  placed->Show();
+  EXPECT_TRUE(placed->form->isVisible());
+  EXPECT_EQ(comp->Lines.ToStringList(), QStringList({"mine"}));
+  EXPECT_EQ(comp->Items.Count(), 0);
+  EXPECT_EQ(comp->Int, 0);  // text that is no integer reads as 0
+  EXPECT_EQ(ui.Calls().size(), 0u);
+  test::UndeclareTestClasses();
 }
 
 TEST_F(PlacementTest, UnwritableIniFile) {
