@@ -173,7 +173,6 @@ void TControlHook::QueryMinMaxInfo() {
   };
   info.MaxTrackSize = TPoint(outer(baseMaximum_.width(), extra.width()),
                              outer(baseMaximum_.height(), extra.height()));
-  const TMinMaxInfo system = info;
   TMinMaxQuery query(info);
   QCoreApplication::sendEvent(control_, &query);
   if (control_ != nullptr) {
@@ -182,11 +181,6 @@ void TControlHook::QueryMinMaxInfo() {
                              std::max(0, got.MinTrackSize.y() - extra.height()));
     control_->setMaximumSize(inner(got.MaxTrackSize.x(), extra.width()),
                              inner(got.MaxTrackSize.y(), extra.height()));
-    const bool changed = got.MaxSize != system.MaxSize || got.MaxPosition != system.MaxPosition;
-    if (changed && (control_->windowState() & Qt::WindowMaximized)) {
-      control_->move(got.MaxPosition);
-      control_->resize(got.MaxSize.x() - extra.width(), got.MaxSize.y() - extra.height());
-    }
   }
   querying_ = false;
 }

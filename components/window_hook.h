@@ -15,7 +15,9 @@
 //
 // The size limits of a window are asked for with a TMinMaxQuery event, sent when a hooked
 // window shows, changes its state, or when RequeryMinMaxInfo is called: after-handlers adjust
-// the record and the hook applies it as the window's size constraints.
+// the record and the hook applies its tracking sizes as the window's size constraints. The
+// maximized size and position are answered but not imposed: the window manager places a
+// maximized window, and moving it would end its maximized state.
 #include <QEvent>
 #include <QMetaObject>
 #include <QObject>
