@@ -119,6 +119,15 @@ class PrinterItemDelegate final : public QStyledItemDelegate {
 
 }  // namespace
 
+void jqFillPrinterCombo(QComboBox* combo, QLabel* image) {
+  const QImage icon = WithTransparentColor(PrinterIcon(), clOlive);
+  image->setPixmap(QPixmap::fromImage(icon));
+  combo->setItemDelegate(new PrinterItemDelegate(QPixmap::fromImage(icon), combo));
+  TPrinter& printer = Printer();
+  combo->addItems(printer.Printers());
+  combo->setCurrentIndex(printer.PrinterIndex());
+}
+
 TjqPrintForm::TjqPrintForm(TComponent* owner, QWidget* parent) : TForm(owner, parent) {
   SetName(QStringLiteral("jqPrintForm"));
   SetBorderStyle(bsDialog);
@@ -245,13 +254,8 @@ void TjqPrintForm::CreateControls() {
 }
 
 void TjqPrintForm::FormCreate() {
-  const QImage icon = WithTransparentColor(PrinterIcon(), clOlive);
-  Image1->setPixmap(QPixmap::fromImage(icon));
-  CB1->setItemDelegate(new PrinterItemDelegate(QPixmap::fromImage(icon), CB1));
-  TPrinter& printer = Printer();
-  CB1->addItems(printer.Printers());
-  OldIndex = printer.PrinterIndex();
-  CB1->setCurrentIndex(OldIndex);
+  jqFillPrinterCombo(CB1, Image1);
+  OldIndex = Printer().PrinterIndex();
   oldEngineIndex_ = jqGlobalPrinter != nullptr ? jqGlobalPrinter->SelectedIndex : OldIndex;
 
   collatePicture_ = WithTransparentColor(CollatePicture(), clSilver);

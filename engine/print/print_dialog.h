@@ -19,6 +19,10 @@ class QToolButton;
 
 namespace quarnel {
 
+// Fills combo with the platform's printers, each drawn with the printer icon (which image also
+// holds, hidden), and selects the current one. Printer dialogs of other modules share it.
+void jqFillPrinterCombo(QComboBox* combo, QLabel* image);
+
 class TjqPrintForm final : public TForm {
   Q_OBJECT
   QUARNEL_OBJECT(TjqPrintForm, TForm)
