@@ -151,11 +151,13 @@ class TRecordingFilter final : public TjqExportFilter {
 
   int ShowModal() override {
     calls << QStringLiteral("ShowModal");
+    if (onShowModal) onShowModal();
     return modalResult;
   }
   void OnBeginDoc() override {
     calls << QStringLiteral("BeginDoc");
     Write("begin;");
+    if (onBeginDoc) onBeginDoc();
   }
   void OnEndDoc() override {
     calls << QStringLiteral("EndDoc");
@@ -181,6 +183,8 @@ class TRecordingFilter final : public TjqExportFilter {
   QStringList calls;
   int modalResult = 1;
   std::function<void()> onBeginPage;
+  std::function<void()> onShowModal;
+  std::function<void()> onBeginDoc;
 };
 
 inline QByteArray FileBytes(const QString& name) {
