@@ -13,20 +13,15 @@ bool IsBreakChar(QChar c) {
   return c == QLatin1Char('\t') || c == QLatin1Char(' ') || c == QLatin1Char('-');
 }
 
-// The text formatted to width: padded right (left-aligned and justified), left (right-aligned)
-// or on both sides (centred); a line as wide as width or wider stays as it is.
-QString FormatLine(const QString& line, int width, int alignment) {
-  const int length = int(line.size());
-  if (length >= width) return line;
+// Blanks in front of a line of length characters formatted to width: none for left-aligned
+// and justified text, the rest for right-aligned, about half for centred. A line as wide as
+// width or wider stays as it is. Blanks after the line fill it up to width.
+int LeadBlanks(int length, int width, int alignment) {
+  if (length >= width) return 0;
   const bool right = alignment & 1, centre = alignment & 2;
-  if (right && !centre) return QString(width - length, QLatin1Char(' ')) + line;
-  if (centre && !right) {
-    const int lead = qMax(0, width / 2 - length / 2);
-    QString padded = QString(lead, QLatin1Char(' ')) + line;
-    if (padded.size() < width) padded += QString(width - padded.size(), QLatin1Char(' '));
-    return padded;
-  }
-  return line + QString(width - length, QLatin1Char(' '));
+  if (right && !centre) return width - length;
+  if (centre && !right) return qMax(0, width / 2 - length / 2);
+  return 0;
 }
 
 }  // namespace
@@ -149,11 +144,18 @@ void jqDrawObject(TjqTextGrid& grid, TjqGridObject o, const TjqGridOptions& opti
     const int y = b + 1 + k;
     // Lines below the object are dropped.
     if (y > o.Y + o.H || y >= grid.Height()) break;
-    const QByteArray bytes = EncodeCodePage(codePage, FormatLine(lines[k], o.W - 1, o.Alignment));
-    for (int i = 0; i < bytes.size() && o.X + 1 + i < grid.Width(); ++i) {
-      char c = bytes[i];
+    // Only the cells inside the grid are formed: a box may be far wider than the grid.
+    const QByteArray text = EncodeCodePage(codePage, lines[k]);
+    const int width = o.W - 1;
+    const int lead = LeadBlanks(int(text.size()), width, o.Alignment);
+    const qint64 total = qMax<qint64>(qint64(lead) + text.size(), width);
+    const qint64 first = qMax<qint64>(0, -(qint64(o.X) + 1));
+    const qint64 last = qMin<qint64>(total, qint64(grid.Width()) - (qint64(o.X) + 1));
+    for (qint64 i = first; i < last; ++i) {
+      const qint64 at = i - lead;
+      char c = at >= 0 && at < text.size() ? text[qsizetype(at)] : ' ';
       if (c == '\xA0' && !options.Oem) c = ' ';
-      grid.Put(o.X + 1 + i, y, c);
+      grid.Put(int(o.X + 1 + i), y, c);
     }
   }
 }
