@@ -164,10 +164,11 @@ void jqFixJunctions(TjqTextGrid& grid, const TjqFrameSet& f) {
   const char p0 = f[0], p1 = f[1];
   auto isLine = [&](char c) { return c == p0 || c == p1; };
   auto isFrame = [&](char c) { return std::find(f.begin(), f.end(), c) != f.end(); };
-  auto isJoint = [&](char c) { return std::find(f.begin() + 2, f.end(), c) != f.end(); };
+  std::array<bool, 256> joint{};
+  for (size_t i = 2; i < f.size(); ++i) joint[static_cast<unsigned char>(f[i])] = true;
   for (int y = 0; y < grid.Height(); ++y) {
     for (int x = 0; x < grid.Width(); ++x) {
-      if (!isJoint(grid.At(x, y))) continue;
+      if (!joint[static_cast<unsigned char>(grid.At(x, y))]) continue;
       const char l = grid.At(x - 1, y), r = grid.At(x + 1, y);
       const char u = grid.At(x, y - 1), d = grid.At(x, y + 1);
       char result = 0;

@@ -23,8 +23,8 @@ TjqFrameSet jqCustomFrameSet(const QString& chars, TCodePage codePage);
 class TjqTextGrid final {
  public:
   // The size is limited (kMaxWidth x kMaxHeight); what lies beyond is dropped.
-  static constexpr int kMaxWidth = 2000;
-  static constexpr int kMaxHeight = 20000;
+  static constexpr int kMaxWidth = 1000;
+  static constexpr int kMaxHeight = 5000;
 
   TjqTextGrid(int width, int height);
 
