@@ -99,6 +99,38 @@ class PrivateCups final {
   // A folder the scheduler may write into (for file devices).
   QString OutputFolder() const { return dir_.filePath(QStringLiteral("out")); }
 
+  // Adds the queue name that writes every job's bytes unchanged into devicePath (needs
+  // Start(true)). A queue without a driver ("-m raw") runs no filter, and with no filter the
+  // scheduler writes nothing into a file device: the queue gets a driver whose one filter
+  // passes the document through. False when lpadmin fails (LastError() says why).
+  bool AddFileQueue(const QString& name, const QString& devicePath) {
+    const QString filter = dir_.filePath(QStringLiteral("root/passthrough"));
+    const QString driver = dir_.filePath(QStringLiteral("root/passthrough.ppd"));
+    const QString ppd = QStringLiteral(
+                            "*PPD-Adobe: \"4.3\"\n*FormatVersion: \"4.3\"\n*FileVersion: \"1.0\"\n"
+                            "*LanguageVersion: English\n*LanguageEncoding: ISOLatin1\n"
+                            "*PCFileName: \"PASSTHRU.PPD\"\n*Manufacturer: \"Quarnel\"\n"
+                            "*Product: \"(Pass-through)\"\n*ModelName: \"Quarnel pass-through\"\n"
+                            "*ShortNickName: \"Quarnel pass-through\"\n"
+                            "*NickName: \"Quarnel pass-through\"\n*PSVersion: \"(3010.000) 0\"\n"
+                            "*cupsFilter: \"application/vnd.cups-raw 0 %1\"\n"
+                            "*OpenUI *PageSize/Page Size: PickOne\n*DefaultPageSize: A4\n"
+                            "*PageSize A4/A4: \"\"\n*CloseUI: *PageSize\n"
+                            "*DefaultImageableArea: A4\n*ImageableArea A4/A4: \"0 0 595 842\"\n"
+                            "*DefaultPaperDimension: A4\n*PaperDimension A4/A4: \"595 842\"\n")
+                            .arg(filter);
+    if (!WriteText(filter, QStringLiteral("#!/bin/sh\nif [ -n \"$6\" ]; then exec cat \"$6\"; "
+                                          "else exec cat; fi\n")) ||
+        !QFile::setPermissions(filter, QFileDevice::Permissions(0x7555)) ||
+        !WriteText(driver, ppd)) {
+      lastError_ = QStringLiteral("cannot write the pass-through driver");
+      return false;
+    }
+    return Run(QStringLiteral("lpadmin"),
+               {QStringLiteral("-p"), name, QStringLiteral("-E"), QStringLiteral("-v"),
+                QStringLiteral("file://") + devicePath, QStringLiteral("-P"), driver});
+  }
+
   // Runs a CUPS tool against this scheduler; false when it failed (LastError() says why).
   bool Run(const QString& program, const QStringList& arguments, QString* output = nullptr) {
     QProcess process;
