@@ -1,10 +1,10 @@
 // The string table of the report library. Sorted by number; looked up by binary search.
 #include "engine/model/string_table.h"
 
-#include "engine/model/globals.h"
-
 #include <algorithm>
 #include <iterator>
+
+#include "engine/model/globals.h"
 
 namespace quarnel {
 

@@ -40,10 +40,17 @@ tmsize_t WriteProc(thandle_t h, void* data, tmsize_t size) {
 toff_t SeekProc(thandle_t h, toff_t offset, int whence) {
   auto* f = static_cast<MemoryFile*>(h);
   switch (whence) {
-    case SEEK_SET: f->pos = offset; break;
-    case SEEK_CUR: f->pos += offset; break;
-    case SEEK_END: f->pos = toff_t(f->bytes.size()) + offset; break;
-    default: return toff_t(-1);
+    case SEEK_SET:
+      f->pos = offset;
+      break;
+    case SEEK_CUR:
+      f->pos += offset;
+      break;
+    case SEEK_END:
+      f->pos = toff_t(f->bytes.size()) + offset;
+      break;
+    default:
+      return toff_t(-1);
   }
   return f->pos;
 }
@@ -53,7 +60,9 @@ toff_t SizeProc(thandle_t h) { return toff_t(static_cast<MemoryFile*>(h)->bytes.
 int MapProc(thandle_t, void**, toff_t*) { return 0; }
 void UnmapProc(thandle_t, void*, toff_t) {}
 
-[[noreturn]] void Refused() { throw EInvalidGraphic(QStringLiteral("The TIFF image cannot be written")); }
+[[noreturn]] void Refused() {
+  throw EInvalidGraphic(QStringLiteral("The TIFF image cannot be written"));
+}
 
 }  // namespace
 
@@ -97,7 +106,8 @@ QByteArray EncodeTiff(const QImage& source, bool monochrome) {
       // Black is zero: a set bit is a white pixel.
       std::fill(row.begin(), row.end(), 0);
       for (uint32_t x = 0; x < w; ++x) {
-        if ((pixels[x] & 0xFFFFFF) == 0xFFFFFF) row[x / 8] |= static_cast<unsigned char>(0x80 >> (x % 8));
+        if ((pixels[x] & 0xFFFFFF) == 0xFFFFFF)
+          row[x / 8] |= static_cast<unsigned char>(0x80 >> (x % 8));
       }
     } else {
       for (uint32_t x = 0; x < w; ++x) {

@@ -3,8 +3,8 @@
 // print jobs. TCupsPrintBackend serves the machine's CUPS queues, TFilePrintBackend writes one
 // PDF per job for tests.
 #include <QString>
-#include <QtGlobal>
 #include <QStringList>
+#include <QtGlobal>
 #include <memory>
 
 #include "platform/printing/device_mode.h"

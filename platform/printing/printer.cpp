@@ -165,7 +165,8 @@ void TPrinter::PrintRaw(const QString& fileName, const QString& title) {
   RequirePrinter();
   QFile file(fileName);
   if (!file.open(QIODevice::ReadOnly)) {
-    throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
+    throw EFOpenError(
+        QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
   }
   std::unique_ptr<TRawPrintJob> job = backend_.StartRawJob(printers_[index_], title);
   char block[1024];

@@ -16,11 +16,19 @@
 #include "platform/ui/application.h"
 #include "platform/ui/ui_service.h"
 #include "report_export/printer/text_adv_export.h"
+#include "report_export/printer/up_down_edit.h"
 
 namespace quarnel {
 
 TjqPrnInit::TjqPrnInit(TjqTextAdvExport* owner, QWidget* parent)
-    : TForm(owner, parent), filter_(*owner) {
+    : TForm(owner, parent),
+      Printers(this, 476),
+      GroupBox1(Printers.GroupBox1),
+      Label4(Printers.Label4),
+      CB1(Printers.CB1),
+      PropButton(Printers.PropButton),
+      Image1(Printers.Image1),
+      filter_(*owner) {
   SetName(QStringLiteral("jqPrnInit"));
   SetBorderStyle(bsDialog);
   SetPosition(poScreenCenter);
@@ -33,28 +41,7 @@ TjqPrnInit::TjqPrnInit(TjqTextAdvExport* owner, QWidget* parent)
 
 TjqPrnInit::~TjqPrnInit() = default;
 
-template <class F>
-void TjqPrnInit::Guarded(F&& handler) {
-  try {
-    handler();
-  } catch (const std::exception& error) {
-    Application().ShowException(error);
-  }
-}
-
 void TjqPrnInit::CreateControls() {
-  GroupBox1 = new QGroupBox(this);
-  GroupBox1->setGeometry(8, 4, 476, 50);
-  Label4 = new QLabel(GroupBox1);
-  Label4->move(10, 22);
-  CB1 = new QComboBox(GroupBox1);
-  CB1->setGeometry(52, 18, 320, 22);
-  PropButton = new QPushButton(GroupBox1);
-  PropButton->setGeometry(380, 17, 89, 24);
-  Image1 = new QLabel(GroupBox1);
-  Image1->setGeometry(4, 4, 18, 16);
-  Image1->hide();
-
   GroupBox3 = new QGroupBox(this);
   GroupBox3->setGeometry(8, 58, 160, 50);
   Label2 = new QLabel(GroupBox3);
@@ -62,22 +49,9 @@ void TjqPrnInit::CreateControls() {
   E1 = new QLineEdit(GroupBox3);
   E1->setGeometry(100, 18, 40, 21);
   E1->setMaxLength(5);
-  UpDown1 = new QSpinBox(GroupBox3);
+  UpDown1 = jqCreateUpDown(GroupBox3, 1, 9999, 1, 1);
   UpDown1->setGeometry(140, 18, 17, 21);
-  UpDown1->setRange(1, 9999);
-  UpDown1->setValue(1);
-  UpDown1->setFocusPolicy(Qt::NoFocus);
-  E1->setText(QStringLiteral("1"));
-  connect(UpDown1, qOverload<int>(&QSpinBox::valueChanged), E1,
-          [this](int value) { E1->setText(QString::number(value)); });
-  connect(E1, &QLineEdit::textEdited, UpDown1, [this](const QString& text) {
-    bool ok = false;
-    const int value = text.toInt(&ok);
-    if (ok) {
-      const QSignalBlocker block(UpDown1);
-      UpDown1->setValue(value);
-    }
-  });
+  jqAssociateUpDown(E1, UpDown1);
 
   GroupBox2 = new QGroupBox(this);
   GroupBox2->setGeometry(176, 58, 308, 150);
@@ -103,22 +77,18 @@ void TjqPrnInit::CreateControls() {
   BindModalResult(Cancel, mrCancel);
   SetCancelButton(Cancel);
 
-  connect(CB1, qOverload<int>(&QComboBox::activated), this,
-          [this](int) { Guarded([this] { CB1Click(); }); });
-  connect(PropButton, &QPushButton::clicked, this,
-          [this] { Guarded([this] { PropButtonClick(); }); });
   connect(ComboBox1, qOverload<int>(&QComboBox::activated), this,
-          [this](int) { Guarded([this] { ComboBox1Change(); }); });
+          [this](int) { RunShowingErrors([this] { ComboBox1Change(); }); });
   connect(CheckListBox1, &QListWidget::itemChanged, this,
           [this](QListWidgetItem* item) { CheckListBox1ClickCheck(item); });
-  connect(Button1, &QToolButton::clicked, this, [this] { Guarded([this] { Button1Click(); }); });
-  connect(Button2, &QToolButton::clicked, this, [this] { Guarded([this] { Button2Click(); }); });
+  connect(Button1, &QToolButton::clicked, this,
+          [this] { RunShowingErrors([this] { Button1Click(); }); });
+  connect(Button2, &QToolButton::clicked, this,
+          [this] { RunShowingErrors([this] { Button2Click(); }); });
 }
 
 void TjqPrnInit::FormCreate() {
-  jqFillPrinterCombo(CB1, Image1);
-  OldIndex = Printer().PrinterIndex();
-  oldEngineIndex_ = jqGlobalPrinter != nullptr ? jqGlobalPrinter->SelectedIndex : OldIndex;
+  OldIndex = Printers.Fill();
 
   OK->setText(jqLoadStr(55000));
   Cancel->setText(jqLoadStr(55001));
@@ -169,16 +139,6 @@ void TjqPrnInit::CheckListBox1ClickCheck(QListWidgetItem* item) {
   commands[size_t(row)].Checked = item->checkState() == Qt::Checked;
 }
 
-void TjqPrnInit::CB1Click() {
-  if (jqGlobalPrinter == nullptr || CB1->currentIndex() < 0) return;
-  printerChosen_ = true;
-  jqGlobalPrinter->SelectPrinter(CB1->currentIndex());
-}
-
-void TjqPrnInit::PropButtonClick() {
-  if (jqGlobalPrinter != nullptr) jqGlobalPrinter->ShowDocumentProperties();
-}
-
 void TjqPrnInit::Button1Click() {
   TFileDialogRequest request;
   request.Filter = jqLoadStr(55769);
@@ -200,14 +160,7 @@ void TjqPrnInit::Button2Click() {
 void TjqPrnInit::FormDeactivate() {
   // The dialog also loses the focus to the document properties while they run: only a dialog
   // that was closed without OK puts the printer back.
-  if (ModalResult() == 0 || ModalResult() == mrOk || !printerChosen_ || !jqGlobalPrinter) return;
-  printerChosen_ = false;
-  Guarded([this] {
-    jqGlobalPrinter->SelectPrinter(oldEngineIndex_);
-    TPrinter& printer = Printer();
-    if (OldIndex >= 0 && printer.PrinterIndex() != OldIndex) printer.SetPrinterIndex(OldIndex);
-    CB1->setCurrentIndex(OldIndex);
-  });
+  if (ModalResult() != mrNone && ModalResult() != mrOk) Printers.Undo();
 }
 
 }  // namespace quarnel

@@ -2,6 +2,7 @@
 // TjqPrnInit: the printer dialog of the dot-matrix text export. The user picks the printer, the
 // copies, the printer type and which of its commands are on; the choice works directly on the
 // owner filter's printer-type table and can be loaded from and saved to template files.
+#include "engine/print/print_dialog.h"
 #include "platform/ui/form.h"
 
 class QComboBox;
@@ -26,7 +27,8 @@ class TjqPrnInit final : public TForm {
   explicit TjqPrnInit(TjqTextAdvExport* owner, QWidget* parent = nullptr);
   ~TjqPrnInit() override;
 
-  QGroupBox* GroupBox1;  // printer
+  TjqPrinterGroup Printers;
+  QGroupBox* GroupBox1;  // the printer controls of Printers
   QLabel* Label4;
   QComboBox* CB1;
   QPushButton* PropButton;
@@ -49,8 +51,6 @@ class TjqPrnInit final : public TForm {
 
   void ComboBox1Change();
   void CheckListBox1ClickCheck(QListWidgetItem* item);
-  void CB1Click();
-  void PropButtonClick();
   void Button1Click();
   void Button2Click();
 
@@ -59,12 +59,8 @@ class TjqPrnInit final : public TForm {
   void FormCreate();
   void FormDeactivate();
   void FillCommands();
-  template <class F>
-  void Guarded(F&& handler);
 
   TjqTextAdvExport& filter_;
-  int oldEngineIndex_ = -1;
-  bool printerChosen_ = false;
 };
 
 }  // namespace quarnel

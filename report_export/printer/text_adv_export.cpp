@@ -7,8 +7,8 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSpinBox>
-#include <QToolButton>
 #include <QTemporaryFile>
+#include <QToolButton>
 #include <algorithm>
 #include <cmath>
 
@@ -66,7 +66,8 @@ void ReadValue(const TRegistry& reg, const QString& name, T& target, Read read) 
 
 }  // namespace
 
-const QString TjqTextAdvExport::kSettingsKey = QStringLiteral("\\Software\\Quorvellans\\TxtAdvExport\\1000");
+const QString TjqTextAdvExport::kSettingsKey =
+    QStringLiteral("\\Software\\Quorvellans\\TxtAdvExport\\1000");
 
 TjqTextAdvExport::TjqTextAdvExport(TComponent* owner) : TjqExportFilter(owner) {
   registered_ = jqRegisterExportFilter(this, jqLoadStr(55740), QStringLiteral("*.prn"));
@@ -84,8 +85,8 @@ TjqGridOptions TjqTextAdvExport::GridOptions() const {
   options.Borders = Borders;
   options.Oem = OEMCodepage;
   if (!CustomFrameSet.isEmpty()) {
-    options.Frames = jqCustomFrameSet(CustomFrameSet,
-                                      OEMCodepage ? TCodePage::Cp866 : TCodePage::Cp1251);
+    options.Frames =
+        jqCustomFrameSet(CustomFrameSet, OEMCodepage ? TCodePage::Cp866 : TCodePage::Cp1251);
   } else if (Pseudogrpahic) {
     options.Frames = jqBoxFrameSet();
   }
@@ -299,7 +300,8 @@ void TjqTextAdvExport::PrintAfterExport(const QString& fileName) {
   // begins with the one chosen now instead.
   QTemporaryFile copy(QDir(QDir::tempPath()).filePath(QStringLiteral("quarnel-prn-XXXXXX")));
   if (!copy.open()) {
-    throw EFCreateError(QStringLiteral("Cannot create a temporary file. %1").arg(copy.errorString()));
+    throw EFCreateError(
+        QStringLiteral("Cannot create a temporary file. %1").arg(copy.errorString()));
   }
   {
     QFile exported(fileName);
@@ -313,7 +315,8 @@ void TjqTextAdvExport::PrintAfterExport(const QString& fileName) {
     while (!exported.atEnd()) {
       const QByteArray block = exported.read(64 * 1024);
       if (copy.write(block) != block.size()) {
-        throw EWriteError(QStringLiteral("Cannot write the temporary file: %1").arg(copy.errorString()));
+        throw EWriteError(
+            QStringLiteral("Cannot write the temporary file: %1").arg(copy.errorString()));
       }
     }
   }
@@ -328,7 +331,8 @@ void TjqTextAdvExport::PrintAfterExport(const QString& fileName) {
     while (!copy.atEnd()) {
       const QByteArray block = copy.read(64 * 1024);
       if (exported.write(block) != block.size()) {
-        throw EWriteError(QStringLiteral("Cannot write \"%1\": %2").arg(fileName, exported.errorString()));
+        throw EWriteError(
+            QStringLiteral("Cannot write \"%1\": %2").arg(fileName, exported.errorString()));
       }
     }
   }

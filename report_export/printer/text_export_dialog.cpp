@@ -24,38 +24,13 @@
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/application.h"
 #include "report_export/printer/text_adv_export.h"
+#include "report_export/printer/up_down_edit.h"
 
 namespace quarnel {
 
 namespace {
 
 constexpr int kPreviewShift = 177;
-
-// Arrows only: the number stands in the edit beside it.
-QSpinBox* UpDown(QWidget* parent, int min, int max, int step, int value) {
-  auto* spin = new QSpinBox(parent);
-  spin->setRange(min, max);
-  spin->setSingleStep(step);
-  spin->setValue(value);
-  spin->setFixedWidth(17);
-  spin->setFocusPolicy(Qt::NoFocus);
-  return spin;
-}
-
-// The edit shows the up-down's value; a number typed into the edit moves the up-down.
-void Associate(QLineEdit* edit, QSpinBox* spin) {
-  edit->setText(QString::number(spin->value()));
-  QObject::connect(spin, qOverload<int>(&QSpinBox::valueChanged), edit,
-                   [edit](int value) { edit->setText(QString::number(value)); });
-  QObject::connect(edit, &QLineEdit::textEdited, spin, [spin](const QString& text) {
-    bool ok = false;
-    const int value = text.toInt(&ok);
-    if (ok && value >= spin->minimum() && value <= spin->maximum()) {
-      const QSignalBlocker block(spin);
-      spin->setValue(value);
-    }
-  });
-}
 
 }  // namespace
 
@@ -66,19 +41,10 @@ TjqTEXTExprSet::TjqTEXTExprSet(TComponent* owner, QWidget* parent) : TForm(owner
   SetClientSize(622, 378);
   CreateControls();
   FormCreate();
-  OnActivate = [this](TObject*) { Guarded([this] { FormActivate(); }); };
+  OnActivate = [this](TObject*) { RunShowingErrors([this] { FormActivate(); }); };
 }
 
 TjqTEXTExprSet::~TjqTEXTExprSet() = default;
-
-template <class F>
-void TjqTEXTExprSet::Guarded(F&& handler) {
-  try {
-    handler();
-  } catch (const std::exception& error) {
-    Application().ShowException(error);
-  }
-}
 
 void TjqTEXTExprSet::CreateControls() {
   Panel1 = new QWidget(this);
@@ -90,7 +56,7 @@ void TjqTEXTExprSet::CreateControls() {
   ScX->move(8, 20);
   E_ScaleX = new QLineEdit(GroupScaleSettings);
   E_ScaleX->setGeometry(58, 16, 36, 21);
-  UpDown1 = UpDown(GroupScaleSettings, 1, 500, 10, 100);
+  UpDown1 = jqCreateUpDown(GroupScaleSettings, 1, 500, 10, 100);
   UpDown1->setGeometry(94, 16, 17, 21);
   Label4 = new QLabel(QStringLiteral("%"), GroupScaleSettings);
   Label4->move(114, 20);
@@ -98,12 +64,12 @@ void TjqTEXTExprSet::CreateControls() {
   ScY->move(8, 44);
   E_ScaleY = new QLineEdit(GroupScaleSettings);
   E_ScaleY->setGeometry(58, 40, 36, 21);
-  UpDown2 = UpDown(GroupScaleSettings, 10, 500, 10, 100);
+  UpDown2 = jqCreateUpDown(GroupScaleSettings, 10, 500, 10, 100);
   UpDown2->setGeometry(94, 40, 17, 21);
   Label5 = new QLabel(QStringLiteral("%"), GroupScaleSettings);
   Label5->move(114, 44);
-  Associate(E_ScaleX, UpDown1);
-  Associate(E_ScaleY, UpDown2);
+  jqAssociateUpDown(E_ScaleX, UpDown1);
+  jqAssociateUpDown(E_ScaleY, UpDown2);
 
   GroupFramesSettings = new QGroupBox(Panel1);
   GroupFramesSettings->setGeometry(140, 2, 132, 70);
@@ -168,9 +134,9 @@ void TjqTEXTExprSet::CreateControls() {
   EPage = new QLineEdit(GroupBox1);
   EPage->setGeometry(62, 340, 40, 21);
   EPage->setMaxLength(5);
-  PageUpDown = UpDown(GroupBox1, 1, 1, 1, 1);
+  PageUpDown = jqCreateUpDown(GroupBox1, 1, 1, 1, 1);
   PageUpDown->setGeometry(102, 340, 17, 21);
-  Associate(EPage, PageUpDown);
+  jqAssociateUpDown(EPage, PageUpDown);
   Label1 = new QLabel(GroupBox1);
   Label1->move(128, 344);
   PgWidth = new QLabel(GroupBox1);
@@ -311,7 +277,8 @@ void TjqTEXTExprSet::RefreshPreview() {
   try {
     QTemporaryFile file(QDir(QDir::tempPath()).filePath(QStringLiteral("quarnel-prv-XXXXXX")));
     if (!file.open()) {
-      throw EFCreateError(QStringLiteral("Cannot create a temporary file. %1").arg(file.errorString()));
+      throw EFCreateError(
+          QStringLiteral("Cannot create a temporary file. %1").arg(file.errorString()));
     }
     file.close();
     TjqReport& report = *jqCurReport;

@@ -86,8 +86,6 @@ class TjqTEXTExprSet final : public TForm {
  private:
   void CreateControls();
   void FormCreate();
-  template <class F>
-  void Guarded(F&& handler);
 
   std::unique_ptr<TjqTextAdvExport> previewFilter_;
   int fontSize_ = 10;

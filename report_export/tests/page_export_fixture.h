@@ -21,22 +21,6 @@ struct MemoSpec {
 
 class PageExportTest : public PreviewTest {
  protected:
-  // Appends a prepared page holding the given views (memos as specified, or others).
-  int AddViews(std::vector<std::unique_ptr<TjqView>> views) {
-    TjqEMFPages& pages = *report->PreparedPages;
-    const int index = pages.Count();
-    pages.Insert(index, *report->Pages->Pages(0));
-    pages.RebuildPage(index);
-    TjqPage& page = *pages.Pages(index).Page;
-    for (auto& view : views) {
-      if (view->Name.isEmpty()) view->Name = QStringLiteral("View%1").arg(page.Count() + 1);
-      page.Add(std::move(view));
-    }
-    pages.SavePage(index);
-    pages.Pages(index).Page.reset();
-    return index;
-  }
-
   int AddMemos(std::initializer_list<MemoSpec> specs) {
     std::vector<std::unique_ptr<TjqView>> views;
     for (const MemoSpec& spec : specs) views.push_back(Memo(spec));
@@ -45,8 +29,7 @@ class PageExportTest : public PreviewTest {
 
   static std::unique_ptr<TjqView> Memo(const MemoSpec& spec) {
     auto memo = std::make_unique<TjqMemoView>();
-    memo->SetBounds(spec.Bounds.Left, spec.Bounds.Top, spec.Bounds.Width(),
-                    spec.Bounds.Height());
+    memo->SetBounds(spec.Bounds.Left, spec.Bounds.Top, spec.Bounds.Width(), spec.Bounds.Height());
     memo->Memo.SetText(spec.Text);
     memo->FrameTyp = spec.Frame;
     memo->FrameColor = spec.FrameColor;
@@ -62,7 +45,7 @@ class PageExportTest : public PreviewTest {
 
 // Runs a program; its standard output, or a null string when it could not run or failed.
 inline QString RunProgram(const QString& program, const QStringList& arguments,
-                       const QByteArray& input = {}) {
+                          const QByteArray& input = {}) {
   QProcess process;
   process.start(program, arguments);
   if (!process.waitForStarted(10000)) return QString();

@@ -108,17 +108,21 @@ TEST(TextLayout, TextIsCutToTheBoxAndAligned) {
     QStringList expected;
   };
   const Row rows[] = {
-      {"cut after h - 1 lines", {0, 0, 5, 3, 0, QStringLiteral("aaa bbb ccc ddd")},
+      {"cut after h - 1 lines",
+       {0, 0, 5, 3, 0, QStringLiteral("aaa bbb ccc ddd")},
        {"", " aaa", " bbb"}},
-      {"a long word is broken at the width", {0, 0, 5, 3, 0, QStringLiteral("abcdefg")},
+      {"a long word is broken at the width",
+       {0, 0, 5, 3, 0, QStringLiteral("abcdefg")},
        {"", " abcd", " efg"}},
       {"right", {0, 0, 7, 2, 0, QStringLiteral("ab"), 1}, {"", "     ab"}},
       {"centre", {0, 0, 7, 2, 0, QStringLiteral("ab"), 2}, {"", "   ab"}},
       {"bottom", {0, 0, 5, 5, 0, QStringLiteral("ab"), 16}, {"", "", "", "", " ab"}},
       {"vertical centre", {0, 0, 5, 6, 0, QStringLiteral("ab"), 8}, {"", "", "", " ab"}},
-      {"framed text", {0, 0, 5, 3, 15, QStringLiteral("xy\r\nzw")},
+      {"framed text",
+       {0, 0, 5, 3, 15, QStringLiteral("xy\r\nzw")},
        {"a----b", "|xy  |", "|zw  |", "c----d"}},
-      {"wrapped lines at the bottom", {0, 0, 4, 5, 0, QStringLiteral("xy zw"), 16},
+      {"wrapped lines at the bottom",
+       {0, 0, 4, 5, 0, QStringLiteral("xy zw"), 16},
        {"", "", "", " xy", " zw"}},
   };
   for (const Row& row : rows) {

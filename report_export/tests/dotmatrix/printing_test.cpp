@@ -7,8 +7,8 @@
 #include <QFileInfo>
 #include <QListWidget>
 #include <QPushButton>
-#include <QToolButton>
 #include <QSpinBox>
+#include <QToolButton>
 
 #include "engine/model/printer.h"
 #include "platform/printing/cups_backend.h"
@@ -23,7 +23,11 @@ namespace {
 
 const QByteArray kHelloPage = "\r\n\r\n\r\n   Hello\r\n\r\n\r\n\f";
 // EPSON with only Bold on: the other commands' off-sequences around Bold's on-sequence.
-const QByteArray kEpsonBold = QByteArray("\x12\x1BG\x1B" "5\x1BW", 7) + '\0' + "\x1BP";
+const QByteArray kEpsonBold = QByteArray(
+                                  "\x12\x1BG\x1B"
+                                  "5\x1BW",
+                                  7) +
+                              '\0' + "\x1BP";
 
 class PrintingTest : public PageExportTest {
  protected:
@@ -36,9 +40,7 @@ class PrintingTest : public PageExportTest {
   }
 
   // The text of the last message shown.
-  QString LastMessage() const {
-    return ui.Calls().empty() ? QString() : ui.Calls().back().Text;
-  }
+  QString LastMessage() const { return ui.Calls().empty() ? QString() : ui.Calls().back().Text; }
 
   std::vector<TFilePrintJobRecord> RawJobs() const {
     std::vector<TFilePrintJobRecord> raw;
@@ -74,10 +76,12 @@ TEST_F(PrintingTest, InitStringOfTheSelectedType) {
   filter.SelectedType = 2;
   filter.PrinterTypes[2].Commands[0].Checked = true;
   filter.BuildInitString();
-  EXPECT_EQ(filter.InitString, QByteArray("\x1B" "E\x1B&l0O\x1B(s0S\x1B(s0B\x1B(s2Q\x1B(s10H"));
+  EXPECT_EQ(filter.InitString, QByteArray("\x1B"
+                                          "E\x1B&l0O\x1B(s0S\x1B(s0B\x1B(s2Q\x1B(s10H"));
   filter.PrinterTypes.clear();
   filter.BuildInitString();
-  EXPECT_EQ(filter.InitString, QByteArray("\x1B" "E\x1B&l0O\x1B(s0S\x1B(s0B\x1B(s2Q\x1B(s10H"));
+  EXPECT_EQ(filter.InitString, QByteArray("\x1B"
+                                          "E\x1B&l0O\x1B(s0S\x1B(s0B\x1B(s2Q\x1B(s10H"));
 }
 
 TEST_F(PrintingTest, TemplatesRoundTripAndBadOnesAreRefused) {
@@ -87,8 +91,9 @@ TEST_F(PrintingTest, TemplatesRoundTripAndBadOnesAreRefused) {
   filter.PrinterTypes[3].Commands[5].Checked = true;
   const QString saved = Out(QStringLiteral("canon.jpi"));
   filter.SavePrinterTemplate(saved);
-  EXPECT_EQ(FileBytes(saved),
-            QByteArray("3\r\nTrue\r\nFalse\r\nFalse\r\nFalse\r\nFalse\r\nTrue\r\nFalse\r\nFalse\r\n"));
+  EXPECT_EQ(
+      FileBytes(saved),
+      QByteArray("3\r\nTrue\r\nFalse\r\nFalse\r\nFalse\r\nFalse\r\nTrue\r\nFalse\r\nFalse\r\n"));
 
   TjqTextAdvExport loaded;
   loaded.LoadPrinterTemplate(saved);
@@ -96,7 +101,8 @@ TEST_F(PrintingTest, TemplatesRoundTripAndBadOnesAreRefused) {
   for (size_t i = 0; i < 8; ++i) {
     EXPECT_EQ(loaded.PrinterTypes[3].Commands[i].Checked, i == 0 || i == 5) << i;
   }
-  EXPECT_EQ(loaded.InitString, QByteArray("\x1B@\x12\x1BG\x1B" "5\x1BP"));
+  EXPECT_EQ(loaded.InitString, QByteArray("\x1B@\x12\x1BG\x1B"
+                                          "5\x1BP"));
 
   // "True" anywhere in a line counts, in lower case it does not; lines missing at the end
   // leave their commands as they were.
@@ -218,7 +224,9 @@ TEST_F(PrintingTest, PrinterDialogChoosesCopiesTypeAndCommands) {
     dialog->OK->click();
   });
   report->ExportTo(&filter, Out(QStringLiteral("dialog.prn")));
-  const QByteArray init("\x1B" "E\x1B&l0O\x1B(s0S\x1B(s3B\x1B(s2Q\x1B(s10H");
+  const QByteArray init(
+      "\x1B"
+      "E\x1B&l0O\x1B(s0S\x1B(s3B\x1B(s2Q\x1B(s10H");
   const auto jobs = RawJobs();
   ASSERT_EQ(jobs.size(), 3u);
   EXPECT_EQ(FileBytes(jobs[0].FileName), init + kHelloPage);
@@ -266,7 +274,8 @@ TEST_F(PrintingTest, RawJobsThroughAPrivateCupsScheduler) {
   }
 
   const QString device = QDir(cups.OutputFolder()).filePath(QStringLiteral("device.prn"));
-  ASSERT_TRUE(cups.AddFileQueue(QStringLiteral("Matrix"), device)) << cups.LastError().toStdString();
+  ASSERT_TRUE(cups.AddFileQueue(QStringLiteral("Matrix"), device))
+      << cups.LastError().toStdString();
   cupsPrinter.Refresh();
   TjqPrinterScope engine;
   ASSERT_EQ(jqGlobalPrinter->DeviceName, QStringLiteral("Matrix"));
@@ -277,7 +286,8 @@ TEST_F(PrintingTest, RawJobsThroughAPrivateCupsScheduler) {
   report->ExportTo(&filter, Out(QStringLiteral("cups.prn")));
   const int last = backend.LastJobId();
   ASSERT_GT(last, 1) << LastMessage().toStdString();
-  EXPECT_EQ(PrivateCups::WaitForJob(last - 1), IPP_JSTATE_COMPLETED) << cups.LogTail().toStdString();
+  EXPECT_EQ(PrivateCups::WaitForJob(last - 1), IPP_JSTATE_COMPLETED)
+      << cups.LogTail().toStdString();
   EXPECT_EQ(PrivateCups::WaitForJob(last), IPP_JSTATE_COMPLETED) << cups.LogTail().toStdString();
   EXPECT_EQ(FileBytes(device), kEpsonBold + kHelloPage) << cups.LogTail().toStdString();
 }

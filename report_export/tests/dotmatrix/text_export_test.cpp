@@ -57,9 +57,12 @@ TEST_F(TextExportTest, FileBytesFollowTheSettings) {
        "   Hello\r\n\f   World\r\n\f"},
       {"no lead spaces", [](TjqTextAdvExport& f) { f.LeadSpaces = false; },
        "\r\n\r\n\r\nHello\r\n\r\n\r\n\f\r\n\r\n\r\nWorld\r\n\r\n\r\n\f"},
-      {"page range", [](TjqTextAdvExport& f) { f.PageRange = QStringLiteral("2"); },
-       kWorld + '\f'},
-      {"double width", [](TjqTextAdvExport& f) { f.ScaleWidth = 2; f.EmptyLines = false; },
+      {"page range", [](TjqTextAdvExport& f) { f.PageRange = QStringLiteral("2"); }, kWorld + '\f'},
+      {"double width",
+       [](TjqTextAdvExport& f) {
+         f.ScaleWidth = 2;
+         f.EmptyLines = false;
+       },
        "     Hello\r\n\f     World\r\n\f"},
       {"preview: first selected page only, no init string",
        [](TjqTextAdvExport& f) {
@@ -118,12 +121,10 @@ TEST_F(TextExportTest, OemFileWithBoxDrawingReadsBackThroughIconv) {
                                   {QStringLiteral("-f"), QStringLiteral("CP866"),
                                    QStringLiteral("-t"), QStringLiteral("UTF-8")},
                                   bytes);
-  const QStringList expected{
-      QStringLiteral("  ┌─────────┬─────────┐"),
-      QStringLiteral("  │Привет   │мир\u00A0!    │"),
-      QStringLiteral("  │         │         │"),
-      QStringLiteral("  └─────────┴─────────┘"),
-      QStringLiteral("\f")};
+  const QStringList expected{QStringLiteral("  ┌─────────┬─────────┐"),
+                             QStringLiteral("  │Привет   │мир\u00A0!    │"),
+                             QStringLiteral("  │         │         │"),
+                             QStringLiteral("  └─────────┴─────────┘"), QStringLiteral("\f")};
   EXPECT_EQ(text.split(QStringLiteral("\r\n")), expected) << text.toStdString();
 
   // Without the OEM page the no-break space is written as a blank.

@@ -2,6 +2,8 @@
 // finds the red frame and the black text where they were drawn, tiffinfo shows the tags of a
 // one-bit and an RGB page; cropping, page ranges, quality, the dialog and the export's own
 // final step.
+#include "report_export/images/image_export.h"
+
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -11,7 +13,6 @@
 
 #include "engine/model/registries.h"
 #include "platform/tests/ui/ui_test_support.h"
-#include "report_export/images/image_export.h"
 #include "report_export/images/image_export_dialog.h"
 #include "report_export/tests/page_export_fixture.h"
 
@@ -54,7 +55,8 @@ Probe PilProbe(const QString& file, const QStringList& boxes) {
 class ImageExportTest : public PageExportTest {
  protected:
   void SetUp() override {
-    if (RunProgram(kPython, {QStringLiteral("-c"), QStringLiteral("import PIL; print(1)")}).isEmpty()) {
+    if (RunProgram(kPython, {QStringLiteral("-c"), QStringLiteral("import PIL; print(1)")})
+            .isEmpty()) {
       GTEST_SKIP() << "python3-pil is not installed";
     }
   }
@@ -119,10 +121,12 @@ TEST_F(ImageExportTest, TiffTagsOfAOneBitAndAnRgbPage) {
     filter.ShowDialog = false;
     filter.Monochrome = mono;
     report->ExportTo(&filter, Out(QStringLiteral("tags.tif")));
-    const QString info = RunProgram(QStringLiteral("tiffinfo"), {Out(QStringLiteral("tags_1.tif"))});
+    const QString info =
+        RunProgram(QStringLiteral("tiffinfo"), {Out(QStringLiteral("tags_1.tif"))});
     ASSERT_FALSE(info.isEmpty());
     // The cropped page: the frame from (100, 80) to (300, 160) plus one pixel.
-    EXPECT_TRUE(info.contains(QStringLiteral("Image Width: 201 Image Length: 81"))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QStringLiteral("Image Width: 201 Image Length: 81")))
+        << info.toStdString();
     EXPECT_TRUE(info.contains(QStringLiteral("Resolution: 87.7, 87.7 pixels/inch")));
     EXPECT_TRUE(info.contains(QStringLiteral("Compression Scheme: None")));
     EXPECT_TRUE(info.contains(QStringLiteral("Rows/Strip: 81")));
@@ -133,7 +137,8 @@ TEST_F(ImageExportTest, TiffTagsOfAOneBitAndAnRgbPage) {
       EXPECT_TRUE(info.contains(QStringLiteral("Photometric Interpretation: min-is-black")));
       EXPECT_TRUE(info.contains(QStringLiteral("Samples/Pixel: 1")));
       // White stays white, the red frame turns black.
-      const Probe probe = PilProbe(Out(QStringLiteral("tags_1.tif")), {"0,0,200,0", "60,40,150,60"});
+      const Probe probe =
+          PilProbe(Out(QStringLiteral("tags_1.tif")), {"0,0,200,0", "60,40,150,60"});
       ASSERT_EQ(probe.boxes.size(), 2u);
       EXPECT_EQ(probe.mode, QStringLiteral("1"));
       EXPECT_EQ(probe.boxes[0].dark, 201);

@@ -4,7 +4,6 @@
 
 #include "engine/build/progress_form.h"
 #include "engine/model/scoped_value.h"
-
 #include "engine/tests/preview/preview/preview_fixture.h"
 
 namespace quarnel::test {

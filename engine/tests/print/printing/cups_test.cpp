@@ -12,8 +12,8 @@
 #include <QFile>
 #include <QProcess>
 
-#include "engine/print/print_report.h"
 #include "engine/model/printer.h"
+#include "engine/print/print_report.h"
 #include "engine/tests/print/printing/printing_support.h"
 #include "platform/printing/cups_backend.h"
 #include "platform/printing/printer.h"
@@ -89,7 +89,8 @@ TEST(CupsPrinting, ReportPrintsThroughAPrivateScheduler) {
   run.Print(QString(), 1, true, 0);
   const int id = backend.LastJobId();
   ASSERT_GT(id, 0);
-  ASSERT_EQ(test::PrivateCups::WaitForJob(id), IPP_JSTATE_COMPLETED) << cups.LogTail().toStdString();
+  ASSERT_EQ(test::PrivateCups::WaitForJob(id), IPP_JSTATE_COMPLETED)
+      << cups.LogTail().toStdString();
 
   const QStringList made = out.entryList({QStringLiteral("*-job_%1.pdf").arg(id)}, QDir::Files);
   ASSERT_EQ(made.size(), 1) << "no PDF in " << out.path().toStdString();
