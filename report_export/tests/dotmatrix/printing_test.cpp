@@ -220,6 +220,8 @@ TEST_F(PrintingTest, PrinterDialogChoosesCopiesTypeAndCommands) {
     EXPECT_EQ(dialog->CheckListBox1->count(), 6);
     EXPECT_EQ(dialog->CheckListBox1->item(0)->checkState(), Qt::Checked);
     dialog->CheckListBox1->item(3)->setCheckState(Qt::Checked);  // Bold
+    dialog->CB1->setCurrentIndex(1);
+    emit dialog->CB1->activated(1);
     dialog->UpDown1->setValue(3);
     dialog->OK->click();
   });
@@ -229,6 +231,7 @@ TEST_F(PrintingTest, PrinterDialogChoosesCopiesTypeAndCommands) {
       "E\x1B&l0O\x1B(s0S\x1B(s3B\x1B(s2Q\x1B(s10H");
   const auto jobs = RawJobs();
   ASSERT_EQ(jobs.size(), 3u);
+  EXPECT_EQ(jobs[0].Printer, QStringLiteral("Matrix"));
   EXPECT_EQ(FileBytes(jobs[0].FileName), init + kHelloPage);
 
   // Cancel: nothing is printed and the printer chosen in the dialog is undone, while the
@@ -237,9 +240,9 @@ TEST_F(PrintingTest, PrinterDialogChoosesCopiesTypeAndCommands) {
   PrintingFilter(cancelled, 1);
   cancelled.PrinterDialog = true;
   WhenModal<TjqPrnInit>([&](TjqPrnInit* dialog) {
-    dialog->CB1->setCurrentIndex(1);
-    emit dialog->CB1->activated(1);
-    EXPECT_EQ(jqGlobalPrinter->SelectedIndex, 1);
+    dialog->CB1->setCurrentIndex(0);
+    emit dialog->CB1->activated(0);
+    EXPECT_EQ(jqGlobalPrinter->SelectedIndex, 0);
     dialog->ComboBox1->setCurrentIndex(3);
     emit dialog->ComboBox1->activated(3);
     dialog->CheckListBox1->item(0)->setCheckState(Qt::Checked);
@@ -247,8 +250,8 @@ TEST_F(PrintingTest, PrinterDialogChoosesCopiesTypeAndCommands) {
   });
   report->ExportTo(&cancelled, Out(QStringLiteral("cancelled.prn")));
   EXPECT_EQ(RawJobs().size(), 3u);
-  EXPECT_EQ(jqGlobalPrinter->SelectedIndex, 0);
-  EXPECT_EQ(platform.PrinterIndex(), 0);
+  EXPECT_EQ(jqGlobalPrinter->SelectedIndex, 1);
+  EXPECT_EQ(platform.PrinterIndex(), 1);
   EXPECT_EQ(cancelled.SelectedType, 3);
   EXPECT_TRUE(cancelled.PrinterTypes[3].Commands[0].Checked);
 }

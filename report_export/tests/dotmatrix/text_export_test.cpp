@@ -204,6 +204,7 @@ TEST_F(TextExportTest, DialogPreviewRunsAndTheRealExportStillHoldsEveryPage) {
     EXPECT_FALSE(dialog->RB_Graph->isEnabled());
     dialog->BtnPreview->setChecked(true);
     firstPreview = dialog->Preview->toPlainText();
+    EXPECT_EQ(dialog->Preview->font().family(), QStringLiteral("Courier New"));
     width = dialog->PgWidth->text();
     height = dialog->PgHeight->text();
     dialog->EPage->setText(QStringLiteral("2"));
