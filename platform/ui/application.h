@@ -48,4 +48,15 @@ TApplication& Application();
 // Application().ProcessMessages().
 void ProcessMessages();
 
+// Runs an event handler of a window; a failure is shown to the user instead of leaving the
+// handler (no exception may pass through the event loop).
+template <class F>
+void RunShowingErrors(F&& handler) {
+  try {
+    handler();
+  } catch (const std::exception& error) {
+    Application().ShowException(error);
+  }
+}
+
 }  // namespace quarnel
