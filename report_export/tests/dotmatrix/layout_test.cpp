@@ -4,7 +4,7 @@
 
 #include <QStringList>
 
-#include "report_export/printer/text_page_layout.h"
+#include "report_export/dotmatrix/text_page_layout.h"
 
 namespace quarnel {
 namespace {

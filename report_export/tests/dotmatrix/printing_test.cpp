@@ -13,8 +13,8 @@
 #include "engine/model/printer.h"
 #include "platform/printing/cups_backend.h"
 #include "platform/tests/ui/ui_test_support.h"
-#include "report_export/printer/printer_init_dialog.h"
-#include "report_export/printer/text_adv_export.h"
+#include "report_export/dotmatrix/printer_init_dialog.h"
+#include "report_export/dotmatrix/text_adv_export.h"
 #include "report_export/tests/page_export_fixture.h"
 #include "tests/common/private_cups.h"
 

@@ -15,8 +15,8 @@
 #include "engine/views/picture_view.h"
 #include "platform/settings/registry.h"
 #include "platform/tests/ui/ui_test_support.h"
-#include "report_export/printer/text_adv_export.h"
-#include "report_export/printer/text_export_dialog.h"
+#include "report_export/dotmatrix/text_adv_export.h"
+#include "report_export/dotmatrix/text_export_dialog.h"
 #include "report_export/tests/page_export_fixture.h"
 
 namespace quarnel::test {

@@ -10,8 +10,8 @@
 
 #include "engine/preview/export_filter.h"
 #include "engine/print/print_report.h"
-#include "report_export/printer/printer_types.h"
-#include "report_export/printer/text_page_layout.h"
+#include "report_export/dotmatrix/printer_types.h"
+#include "report_export/dotmatrix/text_page_layout.h"
 
 namespace quarnel {
 

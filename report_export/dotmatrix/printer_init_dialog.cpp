@@ -1,4 +1,4 @@
-#include "report_export/printer/printer_init_dialog.h"
+#include "report_export/dotmatrix/printer_init_dialog.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -15,8 +15,8 @@
 #include "platform/printing/printer.h"
 #include "platform/ui/application.h"
 #include "platform/ui/ui_service.h"
-#include "report_export/printer/text_adv_export.h"
-#include "report_export/printer/up_down_edit.h"
+#include "report_export/dotmatrix/text_adv_export.h"
+#include "report_export/dotmatrix/up_down_edit.h"
 
 namespace quarnel {
 

@@ -1,4 +1,4 @@
-#include "report_export/printer/text_page_layout.h"
+#include "report_export/dotmatrix/text_page_layout.h"
 
 #include <QStringList>
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "report_export/printer/up_down_edit.h"
+#include "report_export/dotmatrix/up_down_edit.h"
 
 #include <QLineEdit>
 #include <QSignalBlocker>

@@ -1,4 +1,4 @@
-#include "report_export/printer/text_export_dialog.h"
+#include "report_export/dotmatrix/text_export_dialog.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -23,8 +23,8 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/application.h"
-#include "report_export/printer/text_adv_export.h"
-#include "report_export/printer/up_down_edit.h"
+#include "report_export/dotmatrix/text_adv_export.h"
+#include "report_export/dotmatrix/up_down_edit.h"
 
 namespace quarnel {
 

@@ -1,4 +1,4 @@
-#include "report_export/printer/printer_types.h"
+#include "report_export/dotmatrix/printer_types.h"
 
 #include <QList>
 

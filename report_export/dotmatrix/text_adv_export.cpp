@@ -1,4 +1,4 @@
-#include "report_export/printer/text_adv_export.h"
+#include "report_export/dotmatrix/text_adv_export.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -26,8 +26,8 @@
 #include "platform/ui/application.h"
 #include "platform/ui/form.h"
 #include "platform/ui/ui_service.h"
-#include "report_export/printer/printer_init_dialog.h"
-#include "report_export/printer/text_export_dialog.h"
+#include "report_export/dotmatrix/printer_init_dialog.h"
+#include "report_export/dotmatrix/text_export_dialog.h"
 
 namespace quarnel {
 
