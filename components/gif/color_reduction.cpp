@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "components/window_routines.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/streams.h"
@@ -395,9 +396,6 @@ std::unique_ptr<TMemoryStream> StreamOf(const QByteArray& bytes) {
   return stream;
 }
 
-// Stands until the library's shared "not implemented" report is available.
-[[noreturn]] void NotImplemented() { throw EAbort(QString()); }
-
 }  // namespace
 
 TColorReduction DefaultColorReduction() { return defaultMethod; }
@@ -424,7 +422,7 @@ std::unique_ptr<TMemoryStream> ReduceBitmap(const TBitmap& bitmap, TPixelFormat 
     return StreamOf(copy.SaveToBytes());
   }
   if (target != pf8bit) {
-    NotImplemented();
+    ReportNotImplemented();
   }
   const TWorkImage work = Work24(bitmap);
   TReduced reduced;
