@@ -19,8 +19,8 @@ class TStream;
 enum TProgressStage : quint8 { psStarting, psRunning, psEnding };
 
 // Progress of a long load or save: the percentage done and, when ending by a failure, its text.
-using TProgressEvent = std::function<void(TObject* sender, TProgressStage stage, int percent,
-                                          const QString& message)>;
+using TProgressEvent =
+    std::function<void(TObject* sender, TProgressStage stage, int percent, const QString& message)>;
 
 class TGraphic : public TObject {
   QUARNEL_OBJECT(TGraphic, TObject)
