@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "components/gif/gif_codec.h"
 #include "components/window_routines.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/rtl/exceptions.h"
@@ -16,9 +17,6 @@ namespace quarnel {
 namespace {
 
 TColorReduction defaultMethod = rmHistogram;
-
-constexpr int kFileHeaderSize = 14;
-constexpr int kInfoHeaderSize = 40;
 
 constexpr std::array<quint8, 4> kLevels4 = {0, 85, 170, 255};
 constexpr std::array<quint8, 6> kLevels6 = {0, 51, 102, 153, 204, 255};
@@ -362,31 +360,14 @@ TReduced ReduceGrayscale(const TWorkImage& work) {
 }
 
 QByteArray BitmapFile8(const TWorkImage& work, const TReduced& reduced) {
-  const qsizetype headerPart = kInfoHeaderSize + 4 * 256;
-  const qsizetype offset = kFileHeaderSize + headerPart;
-  const qsizetype pixelBytes = work.RowBytes8 * work.Height;
-  QByteArray file(offset + pixelBytes, '\0');
-  char* p = file.data();
-  p[0] = 'B';
-  p[1] = 'M';
-  qToLittleEndian(quint32(file.size()), p + 2);
-  qToLittleEndian(quint32(offset), p + 10);
-  char* info = p + kFileHeaderSize;
-  qToLittleEndian(quint32(kInfoHeaderSize), info);
-  qToLittleEndian(qint32(work.Width), info + 4);
-  qToLittleEndian(qint32(work.Height), info + 8);
-  qToLittleEndian(quint16(1), info + 12);
-  qToLittleEndian(quint16(8), info + 14);
-  qToLittleEndian(quint32(pixelBytes), info + 20);
-  qToLittleEndian(quint32(reduced.Important), info + 36);
-  char* palette = info + kInfoHeaderSize;
-  for (int i = 0; i < 256; ++i) {
-    palette[4 * i] = char(qBlue(reduced.Palette[i]));
-    palette[4 * i + 1] = char(qGreen(reduced.Palette[i]));
-    palette[4 * i + 2] = char(qRed(reduced.Palette[i]));
-  }
-  if (pixelBytes > 0) std::memcpy(p + offset, reduced.Pixels.data(), pixelBytes);
-  return file;
+  TGIFBitmap bitmap;
+  bitmap.Width = work.Width;
+  bitmap.Height = work.Height;
+  bitmap.BitsPerPixel = 8;
+  bitmap.Palette = QList<QRgb>(reduced.Palette.begin(), reduced.Palette.end());
+  bitmap.Pixels = QByteArray(reinterpret_cast<const char*>(reduced.Pixels.data()),
+                             qsizetype(reduced.Pixels.size()));
+  return GIFBitmapFile(bitmap, quint32(reduced.Important));
 }
 
 std::unique_ptr<TMemoryStream> StreamOf(const QByteArray& bytes) {

@@ -307,7 +307,7 @@ TGIFBitmap NewFrameBitmap(int width, int height, int tableBits, const TGIFColorT
   return bitmap;
 }
 
-QByteArray GIFBitmapFile(const TGIFBitmap& bitmap) {
+QByteArray GIFBitmapFile(const TGIFBitmap& bitmap, quint32 importantColors) {
   const int paletteBytes = int(bitmap.Palette.size()) * 4;
   const qsizetype pixelBytes = bitmap.RowBytes() * bitmap.Height;
   const qsizetype offset = kFileHeaderSize + kInfoHeaderSize + paletteBytes;
@@ -324,6 +324,7 @@ QByteArray GIFBitmapFile(const TGIFBitmap& bitmap) {
   PutLE16(info + 12, 1);
   PutLE16(info + 14, quint16(bitmap.BitsPerPixel));
   PutLE32(info + 20, quint32(pixelBytes));
+  PutLE32(info + 36, importantColors);
   char* pal = info + kInfoHeaderSize;
   for (qsizetype i = 0; i < bitmap.Palette.size(); ++i) {
     const QRgb c = bitmap.Palette[i];

@@ -112,8 +112,9 @@ struct TGIFBitmap {
 // A bitmap over 256 MiB, or one whose file size would not fit 32 bits, raises sGIFTooLarge
 // before anything is allocated.
 TGIFBitmap NewFrameBitmap(int width, int height, int tableBits, const TGIFColorTable& table);
-// The complete bitmap file (14-byte file header, 40-byte info header, palette, pixels).
-QByteArray GIFBitmapFile(const TGIFBitmap& bitmap);
+// The complete bitmap file (14-byte file header, 40-byte info header, palette, pixels), with
+// the info header's count of important colours (0: all).
+QByteArray GIFBitmapFile(const TGIFBitmap& bitmap, quint32 importantColors = 0);
 // Reads an uncompressed bitmap file of 1, 4 or 8 bits per pixel; anything else raises
 // sGIFEncodeError.
 TGIFBitmap ReadGIFBitmapFile(const QByteArray& file);

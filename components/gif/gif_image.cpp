@@ -134,6 +134,11 @@ QByteArray ReadWithLength(TStream& stream) {
   return stream.ReadBytes(length);
 }
 
+[[noreturn]] void AssignFailure(const TObject& source, const TObject& dest) {
+  throw EConvertError(
+      QStringLiteral("Cannot assign a %1 to a %2").arg(source.ClassName(), dest.ClassName()));
+}
+
 }  // namespace
 
 // ---- TGIFFrame
@@ -217,8 +222,7 @@ void TGIFFrame::Assign(const TObject* source) {
   } else if (const auto* graphic = dynamic_cast<const TGraphic*>(source)) {
     AssignGraphic(*graphic);
   } else {
-    throw EConvertError(
-        QStringLiteral("Cannot assign a %1 to a %2").arg(source->ClassName(), ClassName()));
+    AssignFailure(*source, *this);
   }
   if (owner_) owner_->UpdateScreenSize();
 }
@@ -238,14 +242,10 @@ void TGIFFrame::AssignFrame(const TGIFFrame& source) {
   } else {
     bitmap_.reset();
   }
+  // The graphic control extension is made again from the copied fields when writing.
+  const QStringList lines = source.commentLines_ ? *source.commentLines_ : source.CommentLines();
   extensions_.clear();
   commentLines_.reset();
-  for (const auto& ext : source.extensions_) {
-    auto copy = std::make_unique<TExtension>(ext->Kind);
-    copy->Assign(*ext);
-    extensions_.push_back(std::move(copy));
-  }
-  const QStringList lines = source.commentLines_ ? *source.commentLines_ : source.CommentLines();
   if (!lines.isEmpty()) Comment() = lines;
   ownColorTable_ = owner_ && owner_ == source.owner_ ? source.ownColorTable_ : true;
 }
@@ -286,8 +286,7 @@ void TGIFFrame::AssignTo(TObject& dest) const {
       bitmap->SetTransparent(true);
     }
   } else {
-    throw EConvertError(
-        QStringLiteral("Cannot assign a %1 to a %2").arg(ClassName(), dest.ClassName()));
+    AssignFailure(*this, dest);
   }
 }
 
@@ -544,8 +543,9 @@ void TGIFImage::Clear() {
 
 int TGIFImage::AddFrame(const TGraphic& graphic) {
   auto frame = std::make_unique<TGIFFrame>(this);
+  frame->Assign(&graphic);
   frames_.push_back(std::move(frame));
-  frames_.back()->Assign(&graphic);
+  UpdateScreenSize();
   frameIndex_ = Count() - 1;
   if (version_ == 0) version_ = 1;
   if (Count() > 1) version_ = 2;
@@ -598,8 +598,7 @@ void TGIFImage::Assign(const TObject* source) {
     Clear();
     AddFrame(*bitmap);
   } else {
-    throw EConvertError(
-        QStringLiteral("Cannot assign a %1 to a %2").arg(source->ClassName(), ClassName()));
+    AssignFailure(*source, *this);
   }
   Changed();
 }
@@ -647,6 +646,7 @@ void TGIFImage::TakeOver(TGIFImage& source) {
   data_ = std::move(source.data_);
   frames_ = std::move(source.frames_);
   for (auto& frame : frames_) frame->owner_ = this;
+  source.OnProgress = nullptr;
   frameIndex_ = source.frameIndex_;
   screenWidth_ = source.screenWidth_;
   screenHeight_ = source.screenHeight_;
@@ -661,7 +661,10 @@ void TGIFImage::TakeOver(TGIFImage& source) {
 
 void TGIFImage::ReadGIF(const QByteArray& bytes, bool decodeFirst) {
   TGIFImage fresh;
-  fresh.OnProgress = OnProgress;
+  // The first frame decodes while the picture is still being built: report as this picture.
+  fresh.OnProgress = [this](TObject*, TProgressStage stage, int percent, const QString& message) {
+    Progress(stage, percent, message);
+  };
   TGIFReader reader(bytes);
   const QByteArray signature = reader.Bytes(3);
   const QByteArray version = reader.Bytes(3);

@@ -105,8 +105,9 @@ TEST(GifCodec, ProgressStartsRunsAndEnds) {
   EXPECT_THROW(DecodeGIFData(QByteArray(1, char(20)), decoded, false, 8, false,
                              [&](int stage, int percent, const QString& message) {
                                seen << std::pair(stage, percent);
-                               if (stage == 2)
+                               if (stage == 2) {
                                  EXPECT_EQ(message, QString::fromLatin1(sGIFCodeSizeError));
+                               }
                              }),
                EInvalidGraphicOperation);
   EXPECT_EQ(seen.last(), std::pair(2, 0));

@@ -80,6 +80,7 @@ TEST(GifConsumers, GifsicleAndPilReadWhatWeWrite) {
   EXPECT_TRUE(info.contains("global color table [256]")) << info.toStdString();
   TGIFImage oneBack;
   oneBack.LoadFromFile(one);
+  EXPECT_EQ(oneBack.Version(), 1);  // "87a"
   EXPECT_EQ(PilPixels(one), OurPixels(oneBack, 0));
 
   // A 4-bit bitmap: a 16-entry global table.
@@ -110,6 +111,7 @@ TEST(GifConsumers, GifsicleAndPilReadWhatWeWrite) {
   info = RunTool("gifsicle", {"--info", animFile});
   const std::string text = info.toStdString();
   EXPECT_TRUE(info.contains("3 images")) << text;
+  EXPECT_TRUE(info.contains("global color table [256]")) << text;
   EXPECT_TRUE(info.contains("loop count 3")) << text;
   EXPECT_TRUE(info.contains("delay 0.10s")) << text;
   EXPECT_TRUE(info.contains("delay 0.25s")) << text;
@@ -155,7 +157,9 @@ TEST(GifConsumers, WeReadWhatPilAndGifsicleWrite) {
     gif.LoadFromFile(name);
     const QStringList pil = PilPixels(name).split('\n');
     ASSERT_EQ(gif.Count(), 2);
-    if (name == optimised) EXPECT_TRUE(gif.Frame(0).Interlaced());
+    if (name == optimised) {
+      EXPECT_TRUE(gif.Frame(0).Interlaced());
+    }
     EXPECT_EQ(pil[0], OurPixels(gif, 0));
     // An optimised frame covers part of the screen: compare it with that part of PIL's.
     const TGIFFrame& second = gif.Frame(1);

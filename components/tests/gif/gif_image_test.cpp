@@ -313,6 +313,21 @@ TEST(GifImage, WritesAndReadsBack) {
   }
 }
 
+TEST(GifImage, ProgressOfLoadingReachesThePicturesEvent) {
+  TGIFImage gif;
+  QList<int> stages;
+  TObject* sender = nullptr;
+  gif.OnProgress = [&](TObject* s, TProgressStage stage, int, const QString&) {
+    sender = s;
+    stages << stage;
+  };
+  gif.LoadFromBytes(GifBytes().Header().Image().Trailer().b);
+  ASSERT_GE(stages.size(), 2);
+  EXPECT_EQ(stages.first(), psStarting);
+  EXPECT_EQ(stages.last(), psEnding);
+  EXPECT_EQ(sender, &gif);
+}
+
 TEST(GifImage, TooWideFramesAreNotWrittenWrapped) {
   TBitmap wide(65536, 1, pf1bit);
   TGIFImage gif;
@@ -385,6 +400,16 @@ TEST(GifImage, AssignRules) {
   single.Assign(&two.Frame(1));
   EXPECT_EQ(single.Count(), 1);
   EXPECT_EQ(single.Width(), 3);
+
+  // A copied frame keeps its timing and comment, which are written with it.
+  two.Frame(1).SetAnimateInterval(300);
+  two.Frame(1).Comment() << "second";
+  TGIFImage copied;
+  copied.Assign(&two.Frame(1));
+  TGIFImage written;
+  written.LoadFromBytes(copied.SaveToBytes());
+  EXPECT_EQ(written.Frame(0).AnimateInterval(), 300);
+  EXPECT_EQ(written.Frame(0).CommentLines(), QStringList{"second"});
 
   // AssignTo a bitmap gives the current frame's pixels with its transparent colour.
   TBitmap target;
