@@ -164,6 +164,14 @@ TEST(GifCodec, DecoderRules) {
       {"data runs out, rest stays 0", Codes(2, 2, {4, 3}), 3, 1, false, false, {3, 0, 0}},
       // A code size byte of 12 is taken as 9 and decoding stops at the first other code.
       {"code size 12 clamped", Codes(12, 9, {512, 1, 2}), 2, 1, false, true, {1, 0}},
+      // Code 7 gets itself as prefix; walking it again runs into the 4097-entry stack limit.
+      {"self-referencing code",
+       Codes(2, 2, {4, 1, 7, 7, 7, 5}),
+       8,
+       1,
+       false,
+       true,
+       {1, 1, 1, 0, 0, 1, 0, 0}},
       // Interlaced height 5: rows 0, 4, then 2, then 1, 3.
       {"interlaced 5 rows", Codes(2, 2, {4, 0, 1, 2, 3, 0, 5}), 1, 5, true, false, {0, 3, 2, 0, 1}},
   };
@@ -197,6 +205,13 @@ TEST(GifCodec, InterlacedSmallHeightsFillExactlyTheirRows) {
 TEST(GifCodec, CorruptCodesAreRefusedOrAccepted) {
   TGIFColorTable table;
   table.Count = 4;
+  TGIFBitmap looping = NewFrameBitmap(8, 1, 2, table);
+  try {
+    DecodeGIFData(Codes(2, 2, {4, 1, 7, 7, 7, 5}), looping, false, 2, false);
+    FAIL() << "no error";
+  } catch (const EInvalidGraphicOperation& e) {
+    EXPECT_EQ(e.Message(), "GIF encoded data is corrupt");
+  }
   TGIFBitmap strict = NewFrameBitmap(2, 2, 2, table);
   try {
     DecodeGIFData(QByteArray(1, char(1)), strict, false, 2, false);

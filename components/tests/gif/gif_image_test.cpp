@@ -430,6 +430,41 @@ TEST(GifImage, AssignRules) {
   EXPECT_THROW(gif.Assign(&notAGraphic), EConvertError);
 }
 
+// A 2 x 2 icon of 32 bits: red pixels, the top-left one transparent.
+QByteArray IconBytes() {
+  GifBytes b;
+  b.U16(0).U16(1).U16(1);                                                  // header
+  b.U8(2).U8(2).U8(0).U8(0).U16(1).U16(32).U16(64).U16(0).U16(22).U16(0);  // entry
+  b.U16(40).U16(0).U16(2).U16(0).U16(4).U16(0).U16(1).U16(32);             // info header
+  for (int i = 0; i < 6; ++i) b.U16(0).U16(0);
+  b.Raw(QByteArray::fromHex("0000ffff0000ffff"));  // bottom row: red, red
+  b.Raw(QByteArray::fromHex("000000000000ffff"));  // top row: clear, red
+  b.Raw(QByteArray::fromHex("00000000"));          // AND mask, bottom row
+  b.Raw(QByteArray::fromHex("80000000"));          // top row: the first pixel is transparent
+  return b.b;
+}
+
+TEST(GifImage, OtherGraphicsAreDrawnOnTheFillColour) {
+  TIcon icon;
+  icon.LoadFromBytes(IconBytes());
+  ASSERT_EQ(icon.Width(), 2);
+  TGIFImage gif;
+  gif.AddFrame(icon);
+  EXPECT_EQ(gif.Frame(0).TransparentColor(), TColor(0xFF00FF));
+  const QImage& pixels = gif.Frame(0).Bitmap()->Image();
+  EXPECT_EQ(pixels.pixel(0, 0) & 0xFFFFFF, 0xFF00FFu);
+  EXPECT_EQ(pixels.pixel(1, 0) & 0xFFFFFF, 0xFF0000u);
+  // Drawn, the fill colour stays out.
+  QImage page(2, 2, QImage::Format_RGB32);
+  page.fill(Qt::white);
+  {
+    TImageCanvas canvas(&page);
+    gif.Draw(canvas, TRect(0, 0, 2, 2));
+  }
+  EXPECT_EQ(page.pixel(0, 0) & 0xFFFFFF, 0xFFFFFFu);
+  EXPECT_EQ(page.pixel(1, 1) & 0xFFFFFF, 0xFF0000u);
+}
+
 TEST(GifImage, Clipboard) {
   TBitmap bitmap(2, 2, pf8bit);
   bitmap.Canvas().SetPixels(0, 0, clRed);
