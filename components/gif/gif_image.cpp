@@ -181,6 +181,7 @@ bool TGIFFrame::Empty() const {
 }
 
 QStringList TGIFFrame::CommentLines() const {
+  if (commentLines_) return *commentLines_;
   for (const auto& ext : extensions_)
     if (ext->Kind == gekComment) return ext->Lines();
   return {};
@@ -243,7 +244,7 @@ void TGIFFrame::AssignFrame(const TGIFFrame& source) {
     bitmap_.reset();
   }
   // The graphic control extension is made again from the copied fields when writing.
-  const QStringList lines = source.commentLines_ ? *source.commentLines_ : source.CommentLines();
+  const QStringList lines = source.CommentLines();
   extensions_.clear();
   commentLines_.reset();
   if (!lines.isEmpty()) Comment() = lines;

@@ -13,6 +13,7 @@
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/picture.h"
+#include "platform/rtl/class_registry.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/ui/scripted_ui_service.h"
 #include "tests/common/test_support.h"
@@ -92,7 +93,11 @@ TEST_F(GifPicturesTest, TheExtensionIsKnownOnlyWhileTheLibraryRuns) {
     TPicture picture;
     picture.LoadFromFile(file);
     EXPECT_EQ(picture.Graphic()->ClassName(), QStringLiteral("TGIFImage"));
+    EXPECT_NE(GetClass(QStringLiteral("TGIFImage")), nullptr);
+    EXPECT_NE(GetClass(QStringLiteral("TGIFFrame")), nullptr);
   }
+  EXPECT_EQ(GetClass(QStringLiteral("TGIFImage")), nullptr);
+  EXPECT_EQ(GetClass(QStringLiteral("TGIFFrame")), nullptr);
   EXPECT_EQ(TPicture::CreateGraphicForExtension(QStringLiteral("gif")), nullptr);
   EXPECT_FALSE(TPicture::GraphicFilter(TGraphic::StaticClassInfo()).contains(u"*.gif"));
   TPicture picture;
