@@ -234,6 +234,37 @@ TEST(GifImage, ReadingErrors) {
   }
 }
 
+TEST(GifImage, TruncatedFrameDataIsAcceptedOnlyWhenAllowed) {
+  // The frame's only sub-block claims 9 bytes and the file ends after 2.
+  const QByteArray truncated = GifBytes()
+                                   .Header()
+                                   .U8(',')
+                                   .U16(0)
+                                   .U16(0)
+                                   .U16(2)
+                                   .U16(1)
+                                   .U8(0)
+                                   .U8(2)
+                                   .U8(9)
+                                   .Raw(QByteArray::fromHex("8c0a"))
+                                   .b;
+  TGIFImage accepted;
+  accepted.LoadFromBytes(truncated);
+  EXPECT_TRUE(accepted.Frame(0).Corrupted());
+  EXPECT_TRUE(accepted.Corrupted());
+  EXPECT_EQ(PixelAt(accepted, 1, 0), 0x00FF00u);  // the rows before the damage are kept
+
+  SetGIFAcceptCorruptData(false);
+  TGIFImage strict;
+  try {
+    strict.LoadFromBytes(truncated);
+    ADD_FAILURE() << "no error";
+  } catch (const EReadError& e) {
+    EXPECT_EQ(e.Message(), "Stream read error");
+  }
+  SetGIFAcceptCorruptData(true);
+}
+
 TEST(GifImage, EveryPrefixAndRandomFlipsGiveAnErrorOrAPicture) {
   TBitmap bitmap(23, 17, pf8bit);
   for (int y = 0; y < 17; ++y)
