@@ -6,6 +6,7 @@
 
 #include "components/gif/color_reduction.h"
 #include "components/gif/gif_image.h"
+#include "components/window_hook.h"
 #include "platform/graphics/icon.h"
 #include "platform/graphics/picture.h"
 #include "platform/ui/clipboard.h"
@@ -79,6 +80,7 @@ void InitComponentsLibrary() {
 void DoneComponentsLibrary() {
   if (startCount == 0 || --startCount > 0) return;
   UnregisterGIFImage();
+  THookList::Free();
   TPicture::UnregisterClipboardFormat(IconClipboardFormatName());
   UnregisterCursors();
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "components/memory_routines.h"
 #include "platform/rtl/codepages.h"
 #include "platform/rtl/exceptions.h"
 
@@ -207,7 +208,7 @@ void TGIFColorTable::FromPalette(const QList<QRgb>& palette) {
 }
 
 bool TGIFColorTable::operator==(const TGIFColorTable& other) const {
-  return Count == other.Count && std::memcmp(Colors, other.Colors, sizeof Colors) == 0;
+  return Count == other.Count && CompareMem(Colors, other.Colors, sizeof Colors);
 }
 
 int ExtensionFixedSize(TGIFExtensionKind kind) {
@@ -332,7 +333,7 @@ QByteArray GIFBitmapFile(const TGIFBitmap& bitmap, quint32 importantColors) {
     pal[4 * i + 1] = char(qGreen(c));
     pal[4 * i + 2] = char(qRed(c));
   }
-  if (pixelBytes > 0) std::memcpy(p + offset, bitmap.Pixels.constData(), pixelBytes);
+  CopyMem(bitmap.Pixels.constData(), p + offset, pixelBytes);
   return file;
 }
 
@@ -371,8 +372,8 @@ TGIFBitmap ReadGIFBitmapFile(const QByteArray& file) {
     const qsizetype rb = bitmap.RowBytes();
     QByteArray flipped(bitmap.Pixels.size(), '\0');
     for (int y = 0; y < bitmap.Height; ++y)
-      std::memcpy(flipped.data() + qsizetype(y) * rb,
-                  bitmap.Pixels.constData() + qsizetype(bitmap.Height - 1 - y) * rb, rb);
+      CopyMem(bitmap.Pixels.constData() + qsizetype(bitmap.Height - 1 - y) * rb,
+              flipped.data() + qsizetype(y) * rb, rb);
     bitmap.Pixels = flipped;
   }
   return bitmap;

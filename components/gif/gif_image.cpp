@@ -6,6 +6,7 @@
 
 #include "components/gif/color_reduction.h"
 #include "components/graphics_routines.h"
+#include "components/memory_routines.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/picture.h"
 #include "platform/rtl/class_registry.h"
@@ -58,7 +59,7 @@ class TGIFReader final {
     table.Clear();
     table.Count = 1 << bits;
     const QByteArray raw = Bytes(3 * table.Count);
-    std::memcpy(table.Colors, raw.constData(), raw.size());
+    CopyMem(raw.constData(), table.Colors, raw.size());
   }
   QList<QByteArray> SubBlocks() {
     QList<QByteArray> blocks;
