@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QPolygon>
 
+#include "components/gif/color_reduction.h"
+#include "components/gif/gif_image.h"
 #include "components/window_hook.h"
 #include "platform/graphics/icon.h"
 #include "platform/graphics/picture.h"
@@ -71,10 +73,13 @@ void InitComponentsLibrary() {
   iconClipboardFormat = RegisterClipboardFormat(IconClipboardFormatName());
   TPicture::RegisterClipboardFormat(IconClipboardFormatName(),
                                     [] { return std::make_unique<TIcon>(); });
+  InitColorReductionTables();
+  RegisterGIFImage();
 }
 
 void DoneComponentsLibrary() {
   if (startCount == 0 || --startCount > 0) return;
+  UnregisterGIFImage();
   THookList::Free();
   TPicture::UnregisterClipboardFormat(IconClipboardFormatName());
   UnregisterCursors();

@@ -31,6 +31,11 @@ const std::vector<Layer>& Layers() {
       {"platform/", {"platform/"}},
       {"tests/common/", {"platform/", "tests/common/"}},
       {"tests/layering/", {}},
+      // Tests that bring subsystems together may use any of them.
+      {"tests/integration/",
+       {"platform/", "engine/", "components/", "oracle_oci/", "oracle_direct/", "designer/",
+        "report_data/", "report_addins/", "report_export/", "tests/common/",
+        "tests/integration/"}},
       {"engine/model/", {"platform/", "engine/model/", "engine/script/"}},
       {"engine/script/", {"platform/", "engine/model/", "engine/script/"}},
       {"engine/views/", {"platform/", "engine/model/", "engine/script/", "engine/views/"}},
