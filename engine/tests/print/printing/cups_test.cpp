@@ -92,7 +92,10 @@ TEST(CupsPrinting, ReportPrintsThroughAPrivateScheduler) {
   ASSERT_EQ(test::PrivateCups::WaitForJob(id), IPP_JSTATE_COMPLETED)
       << cups.LogTail().toStdString();
 
-  const QStringList made = out.entryList({QStringLiteral("*-job_%1.pdf").arg(id)}, QDir::Files);
+  // Private schedulers all number their jobs from 1: the title's process id tells ours apart.
+  const QStringList made = out.entryList(
+      {QStringLiteral("*_%1-job_%2.pdf").arg(QCoreApplication::applicationPid()).arg(id)},
+      QDir::Files);
   ASSERT_EQ(made.size(), 1) << "no PDF in " << out.path().toStdString();
   const QString pdf = out.filePath(made[0]);
   EXPECT_EQ(test::PdfPages(pdf).size(), 3u);
