@@ -1,5 +1,7 @@
 #include "components/library.h"
 
+#include "components/date_util.h"
+
 namespace quarnel {
 
 namespace {
@@ -8,6 +10,7 @@ int startCount = 0;
 
 void InitComponentsLibrary() {
   if (startCount++ > 0) return;
+  InitDateUtil();
 }
 
 void DoneComponentsLibrary() {
