@@ -174,6 +174,27 @@ TEST_F(KzButtonTest, ClickSetsTheModalResultAndDropDownPoints) {
   EXPECT_EQ(b->DropDownMenuPoint(true), TPoint(-1, -1));
 }
 
+TEST_F(KzButtonTest, APressThatPopsTheMenuNeverClicks) {
+  TKzSpeedButton* b = Add(0);
+  QMenu menu;
+  menu.addAction(QStringLiteral("item"));
+  b->SetDropDownMenu(&menu);
+  int clicks = 0;
+  b->OnClick = [&](TObject*) { ++clicks; };
+  QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(5, 5));
+  EXPECT_TRUE(menu.isVisible());
+  EXPECT_EQ(clicks, 0);
+  EXPECT_EQ(b->State(), bsUp);
+  menu.hide();
+  {
+    QMenu gone;
+    b->SetDropDownMenu(&gone);
+  }
+  EXPECT_EQ(b->DropDownMenu(), nullptr);  // cleared when the menu went
+  QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(5, 5));
+  EXPECT_EQ(clicks, 1);
+}
+
 TEST_F(KzButtonTest, BevelOfTheStyles) {
   TKzSpeedButton* b = Add(0);
   const QImage raised = b->Buffer();
