@@ -211,6 +211,36 @@ TEST_F(KzButtonTest, BevelOfTheStyles) {
   EXPECT_EQ(At(b->Buffer(), 0, 0), ColorToRGB(clBtnFace));
 }
 
+TEST_F(KzButtonTest, TransparentFaceAndDropDownMark) {
+  QPalette palette = parent_.palette();
+  palette.setColor(QPalette::Window, QColor(0, 128, 0));
+  parent_.setPalette(palette);
+  parent_.setAutoFillBackground(true);
+  TKzSpeedButton* b = Add(0);
+  b->SetFlat(true);
+  EXPECT_EQ(At(b->Buffer(), 12, 12), ColorToRGB(clBtnFace));
+  b->SetTransparent(true);
+  EXPECT_EQ(At(b->Buffer(), 12, 12), RGB(0, 128, 0));
+  // The drop-down mark: 7, 5, 3 and 1 pixels in the button-text colour, centred without a
+  // caption or glyph.
+  b->SetTransparent(false);
+  b->SetFlat(false);
+  QMenu menu;
+  b->SetDropDownMenu(&menu);
+  const QImage marked = b->Buffer();
+  b->SetMarkDropDown(false);
+  const QImage plain = b->Buffer();
+  int mark = 0;
+  for (int y = 0; y < 25; ++y) {
+    for (int x = 0; x < 25; ++x) {
+      if (marked.pixel(x, y) == plain.pixel(x, y)) continue;
+      EXPECT_EQ(At(marked, x, y), ColorToRGB(clBtnText)) << x << "," << y;
+      ++mark;
+    }
+  }
+  EXPECT_EQ(mark, 7 + 5 + 3 + 1);
+}
+
 // Held on a timer button: one click on release, and repeats from 500 ms after the press every
 // 100 ms while the pointer stays on the button.
 TEST_F(KzButtonTest, AutoRepeatFollowsTheEventLoop) {
