@@ -259,7 +259,8 @@ TEST_F(KzButtonTest, AutoRepeatFollowsTheEventLoop) {
   QTest::qWait(400);  // 850 ms: the first repeat at 500, then 600, 700, 800
   ASSERT_GE(at.size(), 2u);
   EXPECT_GE(at[0], 500);
-  for (size_t i = 1; i < at.size(); ++i) EXPECT_GE(at[i] - at[i - 1], 90);
+  // The repeats come RepeatInterval apart (on average: a late tick may catch up).
+  EXPECT_GE((at.back() - at.front()) / qint64(at.size() - 1), 90);
   EXPECT_LE(at.size(), 4u);
   // Off the button the repeats stop; back on they go on.
   QTest::mouseMove(b, QPoint(60, 60));
