@@ -1,6 +1,7 @@
 #include "components/combo_edit.h"
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QScreen>
@@ -378,6 +379,12 @@ void TCustomComboEdit::KeyPress(QChar& key) {
   const int qtKey = key == QChar(13) ? Qt::Key_Return : Qt::Key_Escape;
   const bool taken = SendDialogKey(this, qtKey, Qt::NoModifier);
   if (key == QChar(13) || taken) key = QChar();
+}
+
+void TCustomComboEdit::focusInEvent(QFocusEvent* event) {
+  TCustomMaskEdit::focusInEvent(event);
+  // Entered by the keyboard or by code, the whole text is selected for overtyping.
+  if (event->reason() != Qt::MouseFocusReason && directInput_) SelectAll();
 }
 
 void TCustomComboEdit::focusOutEvent(QFocusEvent* event) {

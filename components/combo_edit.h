@@ -143,6 +143,7 @@ class TCustomComboEdit : public TCustomMaskEdit {
   void KeyDown(quint16& key, TShiftState shift) override;
   void KeyPress(QChar& key) override;
   void resizeEvent(QResizeEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void changeEvent(QEvent* event) override;

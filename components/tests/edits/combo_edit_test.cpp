@@ -84,6 +84,20 @@ TEST_F(ComboEditTest, ButtonWidthsAndClickKey) {
   EXPECT_EQ(clicks, 2);  // the second ClickKey above; width 0 disables it
 }
 
+TEST_F(ComboEditTest, MinimumHeightAndEntering) {
+  edit_->setGeometry(10, 10, 150, 8);
+  EXPECT_EQ(edit_->height(), edit_->MinimumHeight());
+  EXPECT_EQ(edit_->MinimumHeight(), edit_->fontMetrics().height() + 5);
+  edit_->SetText(QStringLiteral("abc"));
+  edit_->clearFocus();
+  edit_->setFocus(Qt::TabFocusReason);
+  EXPECT_EQ(edit_->selectedText(), QStringLiteral("abc"));
+  edit_->clearFocus();
+  edit_->SetDirectInput(false);
+  edit_->setFocus(Qt::OtherFocusReason);
+  EXPECT_EQ(edit_->selectedText(), QString());
+}
+
 TEST_F(ComboEditTest, GlyphKindsAndTheEllipsis) {
   edit_->SetGlyphKind(gkEllipsis);
   EXPECT_EQ(edit_->Glyph().Width(), 21 - 6);
