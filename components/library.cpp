@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPolygon>
 
+#include "components/date_util.h"
 #include "components/gif/color_reduction.h"
 #include "components/gif/gif_image.h"
 #include "components/window_hook.h"
@@ -75,6 +76,7 @@ void InitComponentsLibrary() {
                                     [] { return std::make_unique<TIcon>(); });
   InitColorReductionTables();
   RegisterGIFImage();
+  InitDateUtil();
 }
 
 void DoneComponentsLibrary() {
