@@ -20,7 +20,8 @@ namespace {
 // The document's text with a CR for every paragraph break.
 QString PlainOf(const QTextDocument& doc) {
   QString text = doc.toRawText();
-  if (!text.isEmpty()) text.chop(1);  // the final paragraph separator
+  // Without the final paragraph separator, where the document gives it.
+  if (text.size() >= doc.characterCount()) text.truncate(qMax(0, doc.characterCount() - 1));
   for (QChar& ch : text)
     if (ch == QChar::ParagraphSeparator) ch = QLatin1Char('\r');
   return text;
