@@ -4,6 +4,7 @@
 // event pump, and the handler that shows an exception to the user.
 #include <QString>
 #include <exception>
+#include <functional>
 
 namespace quarnel {
 
@@ -23,6 +24,10 @@ class TApplication final {
   // Cleared when that form is freed.
   TForm* MainForm() const { return mainForm_; }
   void SetMainForm(TForm* form) { mainForm_ = form; }
+
+  // Opens the help at a context number through OnHelp; false when no help is installed.
+  bool HelpContext(int context) { return OnHelp ? OnHelp(context) : false; }
+  std::function<bool(int context)> OnHelp;
 
   // Handles every event now pending (repaints, clicks on Cancel) and returns.
   void ProcessMessages();

@@ -47,6 +47,7 @@ const std::vector<Layer>& Layers() {
       {"engine/fuzz/", {"platform/", "engine/"}},
       // The utility library and the two Oracle sets call no other subsystem.
       {"components/", {"platform/", "components/"}},
+      {"components/tests/", {"platform/", "components/", "tests/common/"}},
       {"oracle_oci/", {"platform/", "oracle_oci/"}},
       {"oracle_direct/", {"platform/", "oracle_direct/"}},
       {"designer/", {"platform/", "engine/", "components/", "designer/"}},
