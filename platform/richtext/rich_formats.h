@@ -15,6 +15,7 @@ enum : int {
   Charset = QTextFormat::UserProperty + 1,  // int, the font's character set
   Protected,                                // bool
   AutoColor,                                // bool: the colour is the window-text colour
+  PitchAndFamily,                           // int, as the font description gives it
   // Paragraphs, all in twips except Numbering and Tabs.
   LeftIndent,   // \li: every line
   FirstIndent,  // \fi: the first line, relative to LeftIndent

@@ -263,6 +263,20 @@ void TRichTextDocument::MergeSelectionBlockFormat(const QTextBlockFormat& format
   Changed();
 }
 
+void TRichTextDocument::ModifySelectionBlocks(
+    const std::function<void(QTextBlockFormat&)>& change) {
+  BeginEdit();
+  const QTextBlock last = doc_->findBlock(SelStart() + SelLength());
+  for (QTextBlock b = doc_->findBlock(SelStart()); b.isValid(); b = b.next()) {
+    QTextBlockFormat bf = b.blockFormat();
+    change(bf);
+    SyncBlockMargins(bf);
+    QTextCursor(b).setBlockFormat(bf);
+    if (b == last) break;
+  }
+  Changed();
+}
+
 int TRichTextDocument::FindText(const QString& text, int from, int to, bool matchCase,
                                 bool wholeWord) const {
   if (text.isEmpty()) return -1;

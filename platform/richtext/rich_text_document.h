@@ -101,6 +101,8 @@ class TRichTextDocument final {
   // Paragraph formats of the paragraphs the selection touches.
   QTextBlockFormat SelectionBlockFormat() const;
   void MergeSelectionBlockFormat(const QTextBlockFormat& format);
+  // Changes each paragraph the selection touches.
+  void ModifySelectionBlocks(const std::function<void(QTextBlockFormat&)>& change);
   // The twips properties to Qt's margins, for the widget's view.
   static void SyncBlockMargins(QTextBlockFormat& format);
 
