@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPolygon>
 
+#include "components/rich_edit.h"
 #include "platform/graphics/icon.h"
 #include "platform/graphics/picture.h"
 #include "platform/ui/clipboard.h"
@@ -70,6 +71,7 @@ void InitComponentsLibrary() {
   iconClipboardFormat = RegisterClipboardFormat(IconClipboardFormatName());
   TPicture::RegisterClipboardFormat(IconClipboardFormatName(),
                                     [] { return std::make_unique<TIcon>(); });
+  InitRichEditLibrary();
 }
 
 void DoneComponentsLibrary() {

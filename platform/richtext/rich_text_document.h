@@ -77,6 +77,7 @@ class TRichTextDocument final {
   int SelStart() const { return qMin(anchor_, caret_); }
   int SelLength() const { return qAbs(caret_ - anchor_); }
   int Caret() const { return caret_; }
+  int Anchor() const { return anchor_; }
   void SetSelection(int start, int length);
   void SetAnchorAndCaret(int anchor, int caret);
   QString SelText() const { return TextRange(SelStart(), SelStart() + SelLength()); }
