@@ -151,7 +151,7 @@ TKzCustomRichEdit::TKzCustomRichEdit(TComponent* owner)
   engine_->SetMaxLength(kRichEditTextLimit);
   engine_->SetUndoLimit(100);
   engine_->OnSelectionChange = [this] {
-    if (view_) view_->ToView();
+    if (view_) TheView()->ToView();
     SelectionChanged();
   };
   engine_->OnChange = [this] { Changed(); };
@@ -175,30 +175,30 @@ TKzCustomRichEdit::~TKzCustomRichEdit() {
 void TKzCustomRichEdit::HandleNeeded() {
   if (view_) return;
   view_ = new View(*this, parent_);
-  view_->setGeometry(bounds_.Left, bounds_.Top, bounds_.Width(), bounds_.Height());
-  view_->setLineWrapMode(wordWrap_ ? QTextEdit::WidgetWidth : QTextEdit::NoWrap);
-  view_->setVerticalScrollBarPolicy(
+  TheView()->setGeometry(bounds_.Left, bounds_.Top, bounds_.Width(), bounds_.Height());
+  TheView()->setLineWrapMode(wordWrap_ ? QTextEdit::WidgetWidth : QTextEdit::NoWrap);
+  TheView()->setVerticalScrollBarPolicy(
       scrollBars_ == ssVertical || scrollBars_ == ssBoth
           ? (hideScrollBars_ ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOn)
           : Qt::ScrollBarAlwaysOff);
-  view_->setHorizontalScrollBarPolicy(
+  TheView()->setHorizontalScrollBarPolicy(
       !wordWrap_ && (scrollBars_ == ssHorizontal || scrollBars_ == ssBoth)
           ? (hideScrollBars_ ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOn)
           : Qt::ScrollBarAlwaysOff);
-  view_->setReadOnly(readOnly_);
-  QPalette palette = view_->palette();
+  TheView()->setReadOnly(readOnly_);
+  QPalette palette = TheView()->palette();
   palette.setColor(QPalette::Base, ColorToQColor(color_));
-  view_->setPalette(palette);
-  view_->setLayoutDirection(rightToLeft_ ? Qt::RightToLeft : Qt::LeftToRight);
+  TheView()->setPalette(palette);
+  TheView()->setLayoutDirection(rightToLeft_ ? Qt::RightToLeft : Qt::LeftToRight);
   if (!formatRect_.IsEmpty()) SetRect(formatRect_);
-  view_->ToView();
-  view_->setVisible(visible_ && parent_ != nullptr);
+  TheView()->ToView();
+  TheView()->setVisible(visible_ && parent_ != nullptr);
 }
 
 void TKzCustomRichEdit::DestroyHandle() {
   if (!view_) return;
-  View* view = view_;
-  view_ = nullptr;
+  View* view = TheView();
+  view_.clear();
   // The document belongs to the engine, not to the window.
   view->setDocument(new QTextDocument(view));
   delete view;
@@ -212,7 +212,11 @@ void TKzCustomRichEdit::RecreateWnd() {
   modified_ = modified;
 }
 
-QWidget* TKzCustomRichEdit::Widget() const { return view_; }
+QWidget* TKzCustomRichEdit::Widget() const { return view_.data(); }
+
+TKzCustomRichEdit::View* TKzCustomRichEdit::TheView() const {
+  return static_cast<View*>(view_.data());
+}
 
 void TKzCustomRichEdit::SetParentWidget(QWidget* parent) {
   if (parent == parent_) return;
@@ -222,27 +226,27 @@ void TKzCustomRichEdit::SetParentWidget(QWidget* parent) {
 
 void TKzCustomRichEdit::SetVisible(bool value) {
   visible_ = value;
-  if (view_) view_->setVisible(value && parent_ != nullptr);
+  if (view_) TheView()->setVisible(value && parent_ != nullptr);
 }
 
 void TKzCustomRichEdit::SetBounds(int left, int top, int width, int height) {
   bounds_ = TRect(left, top, left + width, top + height);
-  if (view_) view_->setGeometry(left, top, width, height);
+  if (view_) TheView()->setGeometry(left, top, width, height);
 }
 
 void TKzCustomRichEdit::SetColor(TColor value) {
   color_ = value;
   if (view_) {
-    QPalette palette = view_->palette();
+    QPalette palette = TheView()->palette();
     palette.setColor(QPalette::Base, ColorToQColor(value));
-    view_->setPalette(palette);
+    TheView()->setPalette(palette);
   }
 }
 
 void TKzCustomRichEdit::SetRightToLeft(bool value) {
   if (value == rightToLeft_) return;
   rightToLeft_ = value;
-  if (view_) view_->setLayoutDirection(value ? Qt::RightToLeft : Qt::LeftToRight);
+  if (view_) TheView()->setLayoutDirection(value ? Qt::RightToLeft : Qt::LeftToRight);
 }
 
 void TKzCustomRichEdit::SetMaxLength(int value) {
@@ -252,7 +256,7 @@ void TKzCustomRichEdit::SetMaxLength(int value) {
 
 void TKzCustomRichEdit::SetReadOnly(bool value) {
   readOnly_ = value;
-  if (view_) view_->setReadOnly(value);
+  if (view_) TheView()->setReadOnly(value);
 }
 
 void TKzCustomRichEdit::SetAllowObjects(bool value) {
@@ -333,7 +337,7 @@ int TKzCustomRichEdit::SelLength() const { return engine_->SelLength(); }
 
 void TKzCustomRichEdit::SetSelLength(int value) {
   engine_->SetSelection(engine_->SelStart(), value);
-  if (view_) view_->ensureCursorVisible();
+  if (view_) TheView()->ensureCursorVisible();
 }
 
 QString TKzCustomRichEdit::SelText() const { return engine_->SelText(); }
@@ -341,7 +345,7 @@ QString TKzCustomRichEdit::SelText() const { return engine_->SelText(); }
 void TKzCustomRichEdit::SetSelText(const QString& value) {
   // Undoable when more than one step is kept; the inserted text becomes the selection.
   engine_->ReplaceSelection(value, engine_->UndoLimit() > 1, true);
-  if (view_) view_->ensureCursorVisible();
+  if (view_) TheView()->ensureCursorVisible();
 }
 
 void TKzCustomRichEdit::ReplaceSelectionFromLines(const QString& text) {
@@ -450,11 +454,11 @@ void TKzCustomRichEdit::SetRect(const TRect& rect) {
   formatRect_ = rect;
   if (!view_) return;
   if (rect.IsEmpty()) {
-    view_->SetMargins(0, 0, 0, 0);
+    TheView()->SetMargins(0, 0, 0, 0);
     return;
   }
-  view_->SetMargins(rect.Left, rect.Top, qMax(0, bounds_.Width() - rect.Right),
-                    qMax(0, bounds_.Height() - rect.Bottom));
+  TheView()->SetMargins(rect.Left, rect.Top, qMax(0, bounds_.Width() - rect.Right),
+                        qMax(0, bounds_.Height() - rect.Bottom));
 }
 
 void TKzCustomRichEdit::PrintDocument(const QString& caption) {
@@ -554,9 +558,9 @@ void TKzCustomRichEdit::LinkMouseUp(int position, TMouseButton button) {
 
 void TKzCustomRichEdit::SetRedraw(bool on) {
   if (!view_) return;
-  view_->setUpdatesEnabled(on);
+  TheView()->setUpdatesEnabled(on);
   if (on) {
-    view_->viewport()->update();
+    TheView()->viewport()->update();
     Changed();
   }
 }

@@ -6,7 +6,9 @@
 // control's messages; printing goes through the platform's printer.
 // Embedded objects are kept and shown by their pictures but cannot be activated here, so the
 // verb menu, the object-properties dialog and in-place activation do not exist.
+#include <QPointer>
 #include <QString>
+#include <QWidget>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -17,8 +19,6 @@
 #include "platform/graphics/rect.h"
 #include "platform/richtext/rich_text_document.h"
 #include "platform/rtl/component.h"
-
-class QWidget;
 
 namespace quarnel {
 
@@ -219,7 +219,7 @@ class TKzCustomRichEdit : public TComponent {
   class View;
   void Changed();
   void CheckResize();
-  void SyncViewSelection();
+  View* TheView() const;
 
   std::unique_ptr<TRichTextDocument> engine_;
   std::unique_ptr<TRichEditStrings> lines_;
@@ -227,7 +227,8 @@ class TKzCustomRichEdit : public TComponent {
   TKzTextAttributes defaultAttributes_{*this, atDefaultText};
   TKzTextAttributes wordAttributes_{*this, atWord};
   TKzParaAttributes paragraphAttributes_{*this};
-  View* view_ = nullptr;  // owned; deleted in DestroyHandle
+  // Owned and deleted in DestroyHandle, unless the parent widget deleted it first.
+  QPointer<QWidget> view_;
   QWidget* parent_ = nullptr;
   bool visible_ = true;
   TRect bounds_{0, 0, 185, 89};
