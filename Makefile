@@ -12,7 +12,7 @@ PACKAGES := cmake ninja-build ccache g++ pkg-config \
   libsqlite3-dev sqlite3 libjpeg62-turbo-dev libcups2-dev libemf2svg-dev libwmf-dev \
   fonts-liberation fonts-dejavu-core fontconfig \
   imagemagick python3 python3-pil libxml2-utils xvfb xauth \
-  cups printer-driver-cups-pdf poppler-utils
+  cups printer-driver-cups-pdf poppler-utils libreoffice-writer-nogui unrtf
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
