@@ -116,6 +116,8 @@ class TKzCustomRichEdit::View final : public QTextEdit {
     if (!erase && engine.TextLength() - (end - start) >= engine.MaxLength()) return;
     if (!engine.MayChange(start, end)) return;
     engine.BeginEdit(inserts && start == end);
+    // Formats chosen for the caret apply to what is typed next.
+    if (!engine.TypingFormat().isEmpty()) mergeCurrentCharFormat(engine.TypingFormat());
     QTextEdit::keyPressEvent(e);
     FromView();
     engine.EndTyping();
@@ -191,6 +193,8 @@ void TKzCustomRichEdit::HandleNeeded() {
   TheView()->setPalette(palette);
   TheView()->setLayoutDirection(rightToLeft_ ? Qt::RightToLeft : Qt::LeftToRight);
   if (!formatRect_.IsEmpty()) SetRect(formatRect_);
+  // As the font message at window creation did: the control's font becomes the default text's.
+  defaultAttributes_.Assign(font_);
   TheView()->ToView();
   TheView()->setVisible(visible_ && parent_ != nullptr);
 }

@@ -389,21 +389,20 @@ std::optional<TCharRange> TRichTextDocument::LinkAt(int position) const {
 void TRichTextDocument::StreamIn(const QByteArray& data, const TRichStreamOptions& options) {
   const bool whole = !options.Selection;
   if (options.Rtf) {
-    QTextDocument scratch;
     if (whole) {
-      // Parse first into a scratch copy, so that a failure leaves the text as it was.
-      QTextCursor sc(&scratch);
-      ReadRtf(data, sc);
+      // Parsed before the text is cleared, so that a failure leaves the text as it was.
+      const auto insert = ParseRtf(data);
       doc_->clear();
       QTextCursor c(doc_.get());
-      ReadRtf(data, c);
+      insert(c);
     } else {
+      const auto insert = ParseRtf(data);
       if (!MayChange(SelStart(), SelStart() + SelLength())) return;
       BeginEdit();
       QTextCursor c = SelectionCursor();
       const int start = SelStart();
       const int before = TextLength() - SelLength();
-      ReadRtf(data, c);
+      insert(c);
       anchor_ = caret_ = start + (TextLength() - before);
     }
   } else {

@@ -138,7 +138,7 @@ struct Paragraph {
 
 class Parser {
  public:
-  explicit Parser(const QByteArray& data) : data_(data) {}
+  explicit Parser(QByteArray data) : data_(std::move(data)) {}
 
   void Parse();
   void Insert(QTextCursor& cursor) const;
@@ -164,7 +164,7 @@ class Parser {
   QTextCharFormat CharFormat(const CharState& state) const;
   static QTextBlockFormat BlockFormat(const ParaState& state);
 
-  const QByteArray& data_;
+  const QByteArray data_;  // shared with the caller's copy, not duplicated
   std::vector<Group> stack_;
   bool starNext_ = false;
   int pendingSkip_ = 0;
@@ -811,13 +811,17 @@ bool LooksLikeRtf(const QByteArray& data) {
   return data.mid(i, 5) == "{\\rtf";
 }
 
-void ReadRtf(const QByteArray& data, QTextCursor& cursor) {
-  Parser parser(data);
-  parser.Parse();
-  cursor.beginEditBlock();
-  if (cursor.hasSelection()) cursor.removeSelectedText();
-  parser.Insert(cursor);
-  cursor.endEditBlock();
+std::function<void(QTextCursor&)> ParseRtf(const QByteArray& data) {
+  auto parser = std::make_shared<Parser>(data);
+  parser->Parse();
+  return [parser](QTextCursor& cursor) {
+    cursor.beginEditBlock();
+    if (cursor.hasSelection()) cursor.removeSelectedText();
+    parser->Insert(cursor);
+    cursor.endEditBlock();
+  };
 }
+
+void ReadRtf(const QByteArray& data, QTextCursor& cursor) { ParseRtf(data)(cursor); }
 
 }  // namespace quarnel

@@ -32,6 +32,8 @@ FontKey KeyOf(const QTextCharFormat& f) {
   const QStringList families = f.fontFamilies().toStringList();
   key.Name = families.isEmpty() ? QStringLiteral("Arial") : families.first();
   if (f.hasProperty(richprop::Charset)) key.Charset = f.intProperty(richprop::Charset);
+  // The default character set is the system's, which is Cyrillic here.
+  if (key.Charset == 1) key.Charset = 204;
   return key;
 }
 
@@ -108,17 +110,20 @@ int Writer::ColorIndex(const QColor& c) {
 }
 
 void Writer::Collect() {
+  // Fonts in the order the body uses them, so that equal documents give equal tables.
   for (QTextBlock b = doc_.findBlock(from_); b.isValid() && b.position() <= to_; b = b.next()) {
-    FontIndex(b.charFormat());
     if (b.blockFormat().intProperty(richprop::Numbering) == 1 && symbolFont_ < 0) {
       fonts_.push_back(FontKey{QStringLiteral("Symbol"), 2});
       symbolFont_ = int(fonts_.size() - 1);
     }
+    bool any = false;
     for (auto it = b.begin(); !it.atEnd(); ++it) {
       const QTextFragment frag = it.fragment();
       if (frag.position() + frag.length() <= from_ || frag.position() >= to_) continue;
       FontIndex(frag.charFormat());
+      any = true;
     }
+    if (!any) FontIndex(b.charFormat());
   }
 }
 

@@ -135,7 +135,7 @@ TEST(RichEditConsumers, OurRtfInLibreOfficeAndUnrtf) {
   stream.WriteBytes(rtf);
   stream.SetPosition(0);
   again.Lines().LoadFromStream(stream);
-  EXPECT_EQ(Save(again), rtf);
+  EXPECT_EQ(Save(again).toStdString(), rtf.toStdString());
 
   QFile out(dir + QStringLiteral("/ours.rtf"));
   ASSERT_TRUE(out.open(QIODevice::WriteOnly));
