@@ -165,6 +165,90 @@ TEST(RichEditControl, LinkClickOnReleaseOverThePressedLink) {
   EXPECT_EQ(clicks.size(), 3u);
 }
 
+TEST(RichEditControl, TypingInTheWindow) {
+  QWidget form;
+  form.resize(300, 100);
+  TKzRichEdit edit;
+  edit.SetParentWidget(&form);
+  edit.SetBounds(0, 0, 300, 100);
+  edit.HandleNeeded();
+  form.show();
+  QWidget* view = edit.Widget();
+  int selectionChanges = 0;
+  edit.OnSelectionChange = [&selectionChanges](TObject*) { ++selectionChanges; };
+  QTest::keyClicks(view, QStringLiteral("hello world"));
+  EXPECT_EQ(edit.Text(), QStringLiteral("hello world"));
+  EXPECT_EQ(edit.SelStart(), 11);
+  EXPECT_GT(selectionChanges, 0);
+  EXPECT_TRUE(edit.Modified());
+  // One typing run is one undo step.
+  QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(edit.Text(), QString());
+  QTest::keyClicks(view, QStringLiteral("abc"));
+  edit.SetMaxLength(4);
+  QTest::keyClicks(view, QStringLiteral("def"));
+  EXPECT_EQ(edit.Text(), QStringLiteral("abcd"));
+  edit.SetMaxLength(0);
+  // Tabs go to the next control unless WantTabs; returns break paragraphs.
+  QTest::keyClick(view, Qt::Key_Tab);
+  EXPECT_EQ(edit.Text(), QStringLiteral("abcd"));
+  QTest::keyClick(view, Qt::Key_Return);
+  QTest::keyClicks(view, QStringLiteral("x"));
+  EXPECT_EQ(edit.Text(), QStringLiteral("abcd\r\nx"));
+  // Protected text refuses keys too.
+  edit.SelectAll();
+  edit.SelectionAttributes().SetProtected(true);
+  edit.SetSelStart(2);
+  QTest::keyClick(view, Qt::Key_Delete);
+  QTest::keyClick(view, Qt::Key_Backspace);
+  QTest::keyClicks(view, QStringLiteral("zz"));
+  EXPECT_EQ(edit.Text(), QStringLiteral("abcd\r\nx"));
+}
+
+TEST(RichEditControl, ResizeRequestAndFormattingRect) {
+  TKzRichEdit edit;
+  edit.SetBounds(0, 0, 200, 40);
+  std::vector<TRect> requests;
+  edit.OnResizeRequest = [&requests](TObject*, const TRect& rect) { requests.push_back(rect); };
+  edit.SetText(QStringLiteral("one"));
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].Width(), 200);
+  const int oneLine = requests[0].Height();
+  EXPECT_GT(oneLine, 5);
+  edit.SetText(QStringLiteral("one\r\ntwo\r\nthree"));
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_GE(requests[1].Height(), 3 * oneLine - 2);
+  edit.SetText(QStringLiteral("uno\r\ndos\r\ntres"));
+  EXPECT_EQ(requests.size(), 2u);  // the same height asks nothing
+
+  edit.SetRect(TRect(10, 5, 150, 35));
+  EXPECT_EQ(edit.FormattingRect(), TRect(10, 5, 150, 35));
+  edit.HandleNeeded();
+  auto* view = static_cast<QTextEdit*>(edit.Widget());
+  EXPECT_EQ(view->viewport()->geometry().left(), view->frameWidth() + 10);
+}
+
+TEST(RichEditControl, SaveClipboardAtTheEnd) {
+  for (const bool keep : {true, false}) {
+    SCOPED_TRACE(keep);
+    int asked = 0;
+    {
+      TKzRichEdit edit;
+      edit.SetText(QStringLiteral("copied"));
+      edit.SelectAll();
+      edit.CopyToClipboard();
+      edit.OnSaveClipboard = [&](TObject*, int objects, int chars, bool& save) {
+        ++asked;
+        EXPECT_EQ(objects, 0);
+        EXPECT_EQ(chars, 6);
+        save = keep;
+      };
+    }
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(Clipboard().AsText(), keep ? QStringLiteral("copied") : QString());
+  }
+}
+
 TEST(RichEditControl, UndoThroughTheControl) {
   TKzRichEdit edit;
   edit.SetSelText(QStringLiteral("first"));
