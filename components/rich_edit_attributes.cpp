@@ -59,18 +59,14 @@ void TKzTextAttributes::SetCharset(quint8 value) {
 }
 
 TColor TKzTextAttributes::Color() const {
-  const TRichCharRecord r = ReadRecord(owner_, kind_);
   if (!owner_.HandleAllocated()) return TColor(0);
-  return r.Effects & CFE_AUTOCOLOR ? clWindowText : r.TextColor;
+  return ColorOf(ReadRecord(owner_, kind_));
 }
 
 void TKzTextAttributes::SetColor(TColor value) {
   TRichCharRecord r;
   r.Mask = CFM_COLOR;
-  if (value == clWindowText || value == clDefault)
-    r.Effects = CFE_AUTOCOLOR;
-  else
-    r.TextColor = ColorToRGB(value);
+  SetRecordColor(r, value);
   WriteRecord(owner_, kind_, r);
 }
 
@@ -103,16 +99,7 @@ void TKzTextAttributes::SetSize(int points) {
   WriteRecord(owner_, kind_, r);
 }
 
-TFontPitch TKzTextAttributes::Pitch() const {
-  switch (ReadRecord(owner_, kind_).PitchAndFamily & 3) {
-    case 1:
-      return fpFixed;
-    case 2:
-      return fpVariable;
-    default:
-      return fpDefault;
-  }
-}
+TFontPitch TKzTextAttributes::Pitch() const { return PitchOf(ReadRecord(owner_, kind_)); }
 
 bool TKzTextAttributes::Protected() const {
   return ReadRecord(owner_, kind_).Effects & CFE_PROTECTED;
@@ -126,19 +113,7 @@ void TKzTextAttributes::SetProtected(bool value) {
 }
 
 void TKzTextAttributes::Assign(const TFont& font) {
-  TRichCharRecord r;
-  r.Mask = CFM_SIZE | CFM_COLOR | CFM_FACE | CFM_STYLES | CFM_CHARSET | CFM_WEIGHT;
-  r.Height = font.Size() * 20;
-  r.Effects = font.Style() & 0x0F;
-  r.FaceName = font.Name().left(kFaceNameLength);
-  if (font.Color() == clWindowText || font.Color() == clDefault)
-    r.Effects |= CFE_AUTOCOLOR;
-  else
-    r.TextColor = ColorToRGB(font.Color());
-  r.Charset = font.Charset();
-  r.PitchAndFamily = font.Pitch() == fpVariable ? 2 : font.Pitch() == fpFixed ? 1 : 0;
-  r.Weight = font.Style() & fsBold ? QFont::Bold : QFont::Normal;
-  WriteRecord(owner_, kind_, r);
+  WriteRecord(owner_, kind_, RecordOfFont(font));
 }
 
 void TKzTextAttributes::Assign(const TTextAttributes& source) {

@@ -165,19 +165,21 @@ unsigned TRichEditStrings::SaveFormatCode() const {
   return code;
 }
 
+TConversion& TRichEditStrings::Conversion(std::unique_ptr<TConversion>& own) const {
+  if (converter_) return *converter_;
+  own = owner_.CreateConversion();
+  return *own;
+}
+
 void TRichEditStrings::LoadFromStream(TStream& stream) {
   std::unique_ptr<TConversion> own;
-  TConversion* conversion = converter_.get();
-  if (!conversion) {
-    own = owner_.CreateConversion();
-    conversion = own.get();
-  }
+  TConversion& conversion = Conversion(own);
   // The whole rest of the stream at once: no chunk boundary can split a line break.
   QByteArray data;
   try {
     std::vector<char> buffer(kChunk);
     for (;;) {
-      const qint64 got = conversion->ConvertReadStream(stream, buffer.data(), kChunk);
+      const qint64 got = conversion.ConvertReadStream(stream, buffer.data(), kChunk);
       if (got <= 0) break;
       data.append(buffer.data(), got);
     }
@@ -195,11 +197,7 @@ void TRichEditStrings::LoadFromStream(TStream& stream) {
 
 void TRichEditStrings::SaveToStream(TStream& stream) {
   std::unique_ptr<TConversion> own;
-  TConversion* conversion = converter_.get();
-  if (!conversion) {
-    own = owner_.CreateConversion();
-    conversion = own.get();
-  }
+  TConversion& conversion = Conversion(own);
   const unsigned code = SaveFormatCode();
   TRichStreamOptions options;
   options.Rtf = (code & 0x3) != SF_TEXT;
@@ -210,7 +208,7 @@ void TRichEditStrings::SaveToStream(TStream& stream) {
   try {
     for (qint64 at = 0; at < data.size();) {
       const qint64 n = qMin<qint64>(kChunk, data.size() - at);
-      const qint64 put = conversion->ConvertWriteStream(stream, data.constData() + at, n);
+      const qint64 put = conversion.ConvertWriteStream(stream, data.constData() + at, n);
       if (put != n) throw EWriteError(QStringLiteral("stream write error"));
       at += n;
     }

@@ -84,6 +84,8 @@ class TRichEditStrings final : public TStrings {
 
  private:
   bool RtfBase() const;
+  // The list's own conversion, or a new one of the control's class handed to own.
+  TConversion& Conversion(std::unique_ptr<TConversion>& own) const;
   // The paragraph's text range [start, end) without its mark.
   bool LineRange(int index, int& start, int& end) const;
   void ReplaceRange(int start, int end, const QString& text);

@@ -27,6 +27,43 @@ TRichCharRecord CharRecordOf(const QTextCharFormat& f) {
   return r;
 }
 
+TFontPitch PitchOf(const TRichCharRecord& record) {
+  switch (record.PitchAndFamily & 3) {
+    case 1:
+      return fpFixed;
+    case 2:
+      return fpVariable;
+    default:
+      return fpDefault;
+  }
+}
+
+quint8 PitchBits(TFontPitch pitch) { return pitch == fpFixed ? 1 : pitch == fpVariable ? 2 : 0; }
+
+TColor ColorOf(const TRichCharRecord& record) {
+  return record.Effects & CFE_AUTOCOLOR ? clWindowText : record.TextColor;
+}
+
+void SetRecordColor(TRichCharRecord& record, TColor color) {
+  if (color == clWindowText || color == clDefault)
+    record.Effects |= CFE_AUTOCOLOR;
+  else
+    record.TextColor = ColorToRGB(color);
+}
+
+TRichCharRecord RecordOfFont(const TFont& font) {
+  TRichCharRecord r;
+  r.Mask = CFM_SIZE | CFM_COLOR | CFM_FACE | CFM_STYLES | CFM_CHARSET | CFM_WEIGHT;
+  r.Height = font.Size() * 20;
+  r.Effects = font.Style() & 0x0F;
+  r.FaceName = font.Name().left(kFaceNameLength);
+  SetRecordColor(r, font.Color());
+  r.Charset = font.Charset();
+  r.PitchAndFamily = PitchBits(font.Pitch());
+  r.Weight = font.Style() & fsBold ? QFont::Bold : QFont::Normal;
+  return r;
+}
+
 QTextCharFormat CharFormatOf(const TRichCharRecord& r) {
   QTextCharFormat f;
   if (r.Mask & CFM_BOLD) f.setFontWeight(r.Effects & CFE_BOLD ? QFont::Bold : QFont::Normal);

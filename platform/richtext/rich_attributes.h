@@ -75,6 +75,15 @@ struct TRichParaRecord {
 };
 
 TRichCharRecord CharRecordOf(const QTextCharFormat& format);
+// The pitch in the low bits of PitchAndFamily: 1 fixed, 2 variable.
+TFontPitch PitchOf(const TRichCharRecord& record);
+quint8 PitchBits(TFontPitch pitch);
+// The window-text colour when the colour is automatic.
+TColor ColorOf(const TRichCharRecord& record);
+// The window-text and default colours make the colour automatic.
+void SetRecordColor(TRichCharRecord& record, TColor color);
+// One record from a font: size, colour, face, styles, character set, pitch and weight.
+TRichCharRecord RecordOfFont(const TFont& font);
 // The members of record that its mask names, as a format to merge.
 QTextCharFormat CharFormatOf(const TRichCharRecord& record);
 

@@ -66,47 +66,24 @@ TFontStyles TTextAttributes::Style() const {
 void TTextAttributes::SetStyle(TFontStyles style) {
   Write(owner_, selection_, CFM_STYLES, [&](TRichCharRecord& r) { r.Effects = style; });
 }
-TFontPitch TTextAttributes::Pitch() const {
-  switch (Record(owner_, selection_).PitchAndFamily & 3) {
-    case 1:
-      return fpFixed;
-    case 2:
-      return fpVariable;
-    default:
-      return fpDefault;
-  }
-}
+TFontPitch TTextAttributes::Pitch() const { return PitchOf(Record(owner_, selection_)); }
 void TTextAttributes::SetPitch(TFontPitch pitch) {
   const TRichCharRecord now = Record(owner_, selection_);
-  const int bits = pitch == fpFixed ? 1 : pitch == fpVariable ? 2 : 0;
   Write(owner_, selection_, CFM_CHARSET, [&](TRichCharRecord& r) {
     r.Charset = now.Charset;
-    r.PitchAndFamily = quint8((now.PitchAndFamily & ~3) | bits);
+    r.PitchAndFamily = quint8((now.PitchAndFamily & ~3) | PitchBits(pitch));
   });
 }
-TColor TTextAttributes::Color() const {
-  const TRichCharRecord r = Record(owner_, selection_);
-  return r.Effects & CFE_AUTOCOLOR ? clWindowText : r.TextColor;
-}
+TColor TTextAttributes::Color() const { return ColorOf(Record(owner_, selection_)); }
 void TTextAttributes::SetColor(TColor color) {
-  Write(owner_, selection_, CFM_COLOR, [&](TRichCharRecord& r) {
-    if (color == clWindowText || color == clDefault)
-      r.Effects = CFE_AUTOCOLOR;
-    else
-      r.TextColor = ColorToRGB(color);
-  });
+  Write(owner_, selection_, CFM_COLOR, [&](TRichCharRecord& r) { SetRecordColor(r, color); });
 }
 int TTextAttributes::Size() const { return Record(owner_, selection_).Height / 20; }
 void TTextAttributes::SetSize(int points) {
   Write(owner_, selection_, CFM_SIZE, [&](TRichCharRecord& r) { r.Height = points * 20; });
 }
 void TTextAttributes::Assign(const TFont& font) {
-  SetColor(font.Color());
-  SetName(font.Name());
-  SetCharset(font.Charset());
-  SetStyle(font.Style());
-  SetSize(font.Size());
-  SetPitch(font.Pitch());
+  WriteCharRecord(owner_.Engine(), selection_ ? 1 : 0, RecordOfFont(font));
 }
 void TTextAttributes::AssignTo(TFont& font) const {
   font.SetColor(Color());

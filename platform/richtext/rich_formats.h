@@ -6,6 +6,7 @@
 // An embedded picture or object is one U+FFFC character whose format carries its data.
 #include <QByteArray>
 #include <QList>
+#include <QString>
 #include <QTextFormat>
 
 namespace quarnel {
@@ -43,5 +44,9 @@ constexpr char16_t kObjectChar = 0xFFFC;
 
 // Default character size of a document without one (12 points, as RTF's \fs24).
 constexpr double kDefaultPointSize = 12.0;
+
+// The number n of a numbered paragraph: arabic (2), lower and upper letters (3, 4), lower and
+// upper roman (5, 6).
+QString RichNumberText(int numbering, int n);
 
 }  // namespace quarnel

@@ -133,28 +133,7 @@ class Measurer {
 
 QString NumberLabel(int numbering, int n) {
   if (numbering == 1) return QString(QChar(0x2022));
-  QString s;
-  switch (numbering) {
-    case 3:
-    case 4:
-      for (int v = n; v > 0; v = (v - 1) / 26) s.prepend(QChar('a' + (v - 1) % 26));
-      if (numbering == 4) s = s.toUpper();
-      break;
-    case 5:
-    case 6: {
-      static const std::pair<int, const char*> kRoman[] = {
-          {1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"}, {100, "c"}, {90, "xc"}, {50, "l"},
-          {40, "xl"},  {10, "x"},   {9, "ix"},  {5, "v"},    {4, "iv"},  {1, "i"}};
-      int v = n;
-      for (const auto& [value, text] : kRoman)
-        for (; v >= value; v -= value) s += QLatin1String(text);
-      if (numbering == 6) s = s.toUpper();
-      break;
-    }
-    default:
-      s = QString::number(n);
-  }
-  return s + QLatin1Char('.');
+  return RichNumberText(numbering, n) + QLatin1Char('.');
 }
 
 // One paragraph being broken into lines.

@@ -37,31 +37,6 @@ FontKey KeyOf(const QTextCharFormat& f) {
   return key;
 }
 
-// Alphabetic and roman labels of numbered paragraphs.
-QString NumberLabel(int numbering, int n) {
-  switch (numbering) {
-    case 3:
-    case 4: {
-      QString s;
-      for (int v = n; v > 0; v = (v - 1) / 26) s.prepend(QChar('a' + (v - 1) % 26));
-      return numbering == 4 ? s.toUpper() : s;
-    }
-    case 5:
-    case 6: {
-      static const std::pair<int, const char*> kRoman[] = {
-          {1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"}, {100, "c"}, {90, "xc"}, {50, "l"},
-          {40, "xl"},  {10, "x"},   {9, "ix"},  {5, "v"},    {4, "iv"},  {1, "i"}};
-      QString s;
-      int v = n;
-      for (const auto& [value, text] : kRoman)
-        for (; v >= value; v -= value) s += QLatin1String(text);
-      return numbering == 6 ? s.toUpper() : s;
-    }
-    default:
-      return QString::number(n);
-  }
-}
-
 class Writer {
  public:
   Writer(const QTextDocument& document, const TRtfWriteOptions& options)
@@ -252,7 +227,7 @@ void Writer::WriteParagraphStart(const QTextBlock& block, int number) {
     static const char* const kStyle[] = {"\\pndec", "\\pnlcltr", "\\pnucltr", "\\pnlcrm",
                                          "\\pnucrm"};
     const char* style = kStyle[qBound(2, numbering, 6) - 2];
-    w += "{\\pntext " + RtfEscapeText(NumberLabel(numbering, number)) + ".\\tab}";
+    w += "{\\pntext " + RtfEscapeText(RichNumberText(numbering, number)) + ".\\tab}";
     w += "{\\*\\pn\\pnlvlbody\\pnindent0\\pnstart1" + QByteArray(style) + "{\\pntxta.}}";
   }
   body_ += w;

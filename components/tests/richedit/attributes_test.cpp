@@ -5,6 +5,7 @@
 #include "components/tests/library_environment.h"
 #include "platform/richtext/rich_edit.h"
 #include "platform/rtl/streams.h"
+#include "platform/tests/richtext/richtext_test_support.h"
 
 namespace quarnel {
 namespace {

@@ -15,11 +15,10 @@
 #include <QTextDocument>
 
 #include "components/rich_edit.h"
+#include "components/tests/richedit/rich_edit_test_support.h"
 #include "platform/richtext/rich_formats.h"
 #include "platform/rtl/streams.h"
-#include "tests/common/test_support.h"
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+#include "platform/tests/richtext/richtext_test_support.h"
 
 namespace quarnel {
 namespace {
@@ -98,27 +97,12 @@ void BuildDocument(TKzRichEdit& edit) {
   select("Tabs");
   edit.ParagraphAttributes().SetTab(0, 72);
   // The picture is pasted as RTF, as a user's paste would bring it.
-  QImage image(8, 6, QImage::Format_RGB32);
-  image.fill(Qt::blue);
-  QByteArray png;
-  QBuffer buffer(&png);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "PNG");
+  const QByteArray png = test::EncodedPicture(QSize(8, 6), Qt::blue, "PNG");
   edit.SetSelStart(edit.GetTextLen());
   edit.SetStreamMode(smSelection);
-  TMemoryStream stream;
-  stream.WriteBytes("{\\rtf1{\\pict\\pngblip\\picw8\\pich6\\picwgoal480\\pichgoal360 " +
-                    png.toHex() + "}}");
-  stream.SetPosition(0);
-  edit.Lines().LoadFromStream(stream);
+  Load(edit,
+       "{\\rtf1{\\pict\\pngblip\\picw8\\pich6\\picwgoal480\\pichgoal360 " + png.toHex() + "}}");
   edit.SetStreamMode(0);
-}
-
-QByteArray Save(TKzRichEdit& edit) {
-  TMemoryStream stream;
-  edit.Lines().SaveToStream(stream);
-  stream.SetPosition(0);
-  return stream.ReadBytes(stream.Size());
 }
 
 TEST(RichEditConsumers, OurRtfInLibreOfficeAndUnrtf) {
@@ -131,10 +115,7 @@ TEST(RichEditConsumers, OurRtfInLibreOfficeAndUnrtf) {
 
   // Write, read, write gives the same bytes.
   TKzRichEdit again;
-  TMemoryStream stream;
-  stream.WriteBytes(rtf);
-  stream.SetPosition(0);
-  again.Lines().LoadFromStream(stream);
+  Load(again, rtf);
   EXPECT_EQ(Save(again).toStdString(), rtf.toStdString());
 
   QFile out(dir + QStringLiteral("/ours.rtf"));

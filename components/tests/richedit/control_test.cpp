@@ -13,10 +13,9 @@
 #include "platform/richtext/rich_formats.h"
 #include "platform/rtl/streams.h"
 #include "platform/tests/printing/pdf_probe.h"
+#include "platform/tests/richtext/richtext_test_support.h"
 #include "platform/ui/clipboard.h"
 #include "tests/common/test_support.h"
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace quarnel {
 namespace {

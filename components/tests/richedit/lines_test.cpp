@@ -4,11 +4,11 @@
 #include <QFile>
 
 #include "components/rich_edit.h"
+#include "components/tests/richedit/rich_edit_test_support.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/streams.h"
+#include "platform/tests/richtext/richtext_test_support.h"
 #include "tests/common/test_support.h"
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace quarnel {
 namespace {
@@ -83,20 +83,6 @@ TEST(RichEditLines, StreamFormatCodes) {
     EXPECT_EQ(edit.Lines().LoadFormatCode(), row.load);
     EXPECT_EQ(edit.Lines().SaveFormatCode(), row.save);
   }
-}
-
-void Load(TKzRichEdit& edit, const QByteArray& bytes) {
-  TMemoryStream stream;
-  stream.WriteBytes(bytes);
-  stream.SetPosition(0);
-  edit.Lines().LoadFromStream(stream);
-}
-
-QByteArray Save(TKzRichEdit& edit) {
-  TMemoryStream stream;
-  edit.Lines().SaveToStream(stream);
-  stream.SetPosition(0);
-  return stream.ReadBytes(stream.Size());
 }
 
 TEST(RichEditLines, LoadTriesTheOtherFormatThenFails) {

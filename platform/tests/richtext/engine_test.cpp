@@ -12,8 +12,7 @@
 #include "platform/richtext/rich_text_document.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/streams.h"
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+#include "platform/tests/richtext/richtext_test_support.h"
 
 namespace quarnel {
 namespace {

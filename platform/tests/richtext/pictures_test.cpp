@@ -1,31 +1,17 @@
 // Embedded pictures of every stored kind are drawn through the platform's picture classes.
 #include <gtest/gtest.h>
 
-#include <QBuffer>
-#include <QFile>
 #include <QImage>
 
 #include "platform/graphics/canvas.h"
 #include "platform/richtext/rich_text_document.h"
-#include "tests/common/test_support.h"
+#include "platform/tests/richtext/richtext_test_support.h"
 
 namespace quarnel {
 namespace {
 
 QByteArray Encoded(const char* format) {
-  QImage image(100, 50, QImage::Format_RGB32);
-  image.fill(Qt::red);
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, format);
-  return bytes;
-}
-
-QByteArray Fixture(const char* name) {
-  QFile f(test::dataPath(QString::fromLatin1(name)));
-  EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
-  return f.readAll();
+  return test::EncodedPicture(QSize(100, 50), Qt::red, format);
 }
 
 TEST(RichPictures, EveryKindIsDrawn) {
@@ -37,8 +23,8 @@ TEST(RichPictures, EveryKindIsDrawn) {
       {"png", "\\pngblip\\picw100\\pich50", Encoded("PNG")},
       {"jpeg", "\\jpegblip\\picw100\\pich50", Encoded("JPEG")},
       {"dib", "\\dibitmap0\\picw100\\pich50", Encoded("BMP").mid(14)},
-      {"emf", "\\emfblip\\picw2646\\pich1323", Fixture("red.emf")},
-      {"wmf", "\\wmetafile8\\picw2646\\pich1323", Fixture("red.wmf")},
+      {"emf", "\\emfblip\\picw2646\\pich1323", test::FixtureBytes("red.emf")},
+      {"wmf", "\\wmetafile8\\picw2646\\pich1323", test::FixtureBytes("red.wmf")},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);

@@ -15,18 +15,15 @@
 #include "platform/richtext/rtf_reader.h"
 #include "platform/richtext/rtf_writer.h"
 #include "platform/rtl/exceptions.h"
-#include "tests/common/test_support.h"
-
-// Readable failures for texts.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+#include "platform/tests/richtext/richtext_test_support.h"
 
 namespace quarnel {
 namespace {
 
 QByteArray Fixture(const char* name) {
-  QFile f(test::dataPath(QString::fromLatin1(name)));
-  EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
-  return f.readAll();
+  const QByteArray bytes = test::FixtureBytes(name);
+  EXPECT_FALSE(bytes.isEmpty()) << name;
+  return bytes;
 }
 
 QTextCharFormat FormatAt(const QTextDocument& doc, int pos) {
@@ -159,12 +156,7 @@ void BuildRichDocument(TRichTextDocument& rich) {
   tabs.setProperty(richprop::Tabs, QVariant::fromValue(QList<int>{1000, 3000}));
   rich.MergeSelectionBlockFormat(tabs);
   // A picture at the end.
-  QImage image(4, 3, QImage::Format_RGB32);
-  image.fill(Qt::green);
-  QByteArray png;
-  QBuffer buffer(&png);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "PNG");
+  const QByteArray png = test::EncodedPicture(QSize(4, 3), Qt::green, "PNG");
   QTextCharFormat pict;
   pict.setObjectType(kRichObjectType);
   pict.setProperty(richprop::PictKind, int(TRichPictKind::Png));
