@@ -1,6 +1,7 @@
 #include "components/rich_edit.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -24,9 +25,10 @@ namespace {
 quint32 cfRtf = 0;
 quint32 cfRtfNoObjects = 0;
 
-// The protected-change notification's message number.
-constexpr unsigned EN_PROTECTED = 0x0704;
+// The messages a protected-change question names: what the change came from.
+constexpr unsigned WM_KEYDOWN = 0x0100;
 constexpr unsigned WM_CHAR = 0x0102;
+constexpr unsigned EM_REPLACESEL = 0x00C2;
 
 TMouseButton ButtonOf(Qt::MouseButton button) {
   switch (button) {
@@ -58,6 +60,35 @@ class TKzCustomRichEdit::View final : public QTextEdit {
     setUndoRedoEnabled(false);
     connect(this, &QTextEdit::cursorPositionChanged, [this] { FromView(); });
     connect(this, &QTextEdit::selectionChanged, [this] { FromView(); });
+    connect(document(), &QTextDocument::contentsChanged, this, [this] { ShowLinks(); });
+    ShowLinks();
+  }
+
+  // Detected links show as links do, without changing the text's formats.
+  void ShowLinks() {
+    QList<QTextEdit::ExtraSelection> marks;
+    for (const TCharRange& link : owner_.Engine().Links()) {
+      QTextEdit::ExtraSelection mark;
+      mark.cursor = QTextCursor(document());
+      mark.cursor.setPosition(link.Min);
+      mark.cursor.setPosition(link.Max, QTextCursor::KeepAnchor);
+      mark.format.setForeground(QColor(0, 0, 255));
+      mark.format.setFontUnderline(true);
+      marks.append(mark);
+    }
+    setExtraSelections(marks);
+  }
+
+  // Unless HideSelection, the selection stays marked while the view has no focus.
+  void ApplyHideSelection() {
+    QPalette p = palette();
+    const QPalette::ColorGroup shown =
+        owner_.HideSelection() ? QPalette::Inactive : QPalette::Active;
+    const QPalette base = QApplication::palette(this);
+    p.setColor(QPalette::Inactive, QPalette::Highlight, base.color(shown, QPalette::Highlight));
+    p.setColor(QPalette::Inactive, QPalette::HighlightedText,
+               base.color(shown, QPalette::HighlightedText));
+    setPalette(p);
   }
 
   void SetMargins(int left, int top, int right, int bottom) {
@@ -114,7 +145,10 @@ class TKzCustomRichEdit::View final : public QTextEdit {
       if (e->key() == Qt::Key_Delete && end < engine.TextLength()) ++end;
     }
     if (!erase && engine.TextLength() - (end - start) >= engine.MaxLength()) return;
-    if (!engine.MayChange(start, end)) return;
+    owner_.protectMessage_ = erase ? WM_KEYDOWN : WM_CHAR;
+    const bool allowed = engine.MayChange(start, end);
+    owner_.protectMessage_ = EM_REPLACESEL;
+    if (!allowed) return;
     engine.BeginEdit(inserts && start == end);
     // Formats chosen for the caret apply to what is typed next.
     if (!engine.TypingFormat().isEmpty()) mergeCurrentCharFormat(engine.TypingFormat());
@@ -157,7 +191,9 @@ TKzCustomRichEdit::TKzCustomRichEdit(TComponent* owner)
     SelectionChanged();
   };
   engine_->OnChange = [this] { Changed(); };
-  engine_->OnProtected = [this](int start, int end) { return ProtectChange(WM_CHAR, start, end); };
+  engine_->OnProtected = [this](int start, int end) {
+    return ProtectChange(protectMessage_, start, end);
+  };
   font_.OnChange = [this] {
     // The default attributes follow the control's font.
     const bool had = HandleAllocated();
@@ -192,6 +228,7 @@ void TKzCustomRichEdit::HandleNeeded() {
   palette.setColor(QPalette::Base, ColorToQColor(color_));
   TheView()->setPalette(palette);
   TheView()->setLayoutDirection(rightToLeft_ ? Qt::RightToLeft : Qt::LeftToRight);
+  TheView()->ApplyHideSelection();
   if (!formatRect_.IsEmpty()) SetRect(formatRect_);
   // As the font message at window creation did: the control's font becomes the default text's.
   defaultAttributes_.Assign(font_);
@@ -203,9 +240,13 @@ void TKzCustomRichEdit::DestroyHandle() {
   if (!view_) return;
   View* view = TheView();
   view_.clear();
-  // The document belongs to the engine, not to the window.
+  // The document belongs to the engine, not to the window; the caret the view drops is not a
+  // selection change of the control.
+  const bool syncing = syncing_;
+  syncing_ = true;
   view->setDocument(new QTextDocument(view));
   delete view;
+  syncing_ = syncing;
 }
 
 void TKzCustomRichEdit::RecreateWnd() {
@@ -273,7 +314,11 @@ bool TKzCustomRichEdit::AutoURLDetect() const { return engine_->AutoURLDetect();
 
 void TKzCustomRichEdit::SetAutoURLDetect(bool value) { engine_->SetAutoURLDetect(value); }
 
-void TKzCustomRichEdit::SetHideSelection(bool value) { hideSelection_ = value; }
+void TKzCustomRichEdit::SetHideSelection(bool value) {
+  if (value == hideSelection_) return;
+  hideSelection_ = value;
+  if (view_) TheView()->ApplyHideSelection();
+}
 
 void TKzCustomRichEdit::SetHideScrollBars(bool value) {
   if (value == hideScrollBars_) return;

@@ -261,6 +261,7 @@ class TKzCustomRichEdit : public TComponent {
   bool fromLines_ = false;
   bool syncing_ = false;
   bool ownsClipboard_ = false;
+  unsigned protectMessage_ = 0x00C2;  // EM_REPLACESEL unless the window says otherwise
 };
 
 class TKzRichEdit final : public TKzCustomRichEdit {

@@ -294,6 +294,7 @@ int TRichTextDocument::FindText(const QString& text, int from, int to, bool matc
          at = all.indexOf(text, at + 1, cs))
       if (accept(int(at))) return int(at);
   } else {
+    if (from < text.size()) return -1;
     for (qsizetype at = all.lastIndexOf(text, from - text.size(), cs); at >= limit;
          at = at > 0 ? all.lastIndexOf(text, at - 1, cs) : -1)
       if (accept(int(at))) return int(at);

@@ -287,7 +287,6 @@ void Parser::OpenGroup(qsizetype offset) {
   g.OpenOffset = offset;
   g.ObjectRoot = false;
   g.PictRoot = false;
-  if (g.Destination == Dest::FontTable) fontNameBytes_.clear();
   stack_.push_back(std::move(g));
 }
 
@@ -445,9 +444,11 @@ void Parser::ControlWord(const QByteArray& word, bool hasParam, int param) {
 
   switch (t.Destination) {
     case Dest::FontTable:
-      if (word == "f")
+      if (word == "f") {
+        // A new entry; its name is the text up to the semicolon, groups inside left out.
         fontNumber_ = param;
-      else if (word == "fcharset")
+        fontNameBytes_.clear();
+      } else if (word == "fcharset")
         fonts_[fontNumber_].Charset = param;
       return;
     case Dest::ColorTable:
@@ -560,28 +561,24 @@ void Parser::ControlWord(const QByteArray& word, bool hasParam, int param) {
   } else if (word == "ls") {
     pa.Numbering = 1;
     pa.FromList = true;
-  } else if (word == "line")
-    EmitChar(QChar::LineSeparator);
-  else if (word == "tab")
-    EmitChar(QLatin1Char('\t'));
-  else if (word == "emdash")
-    EmitChar(QChar(0x2014));
-  else if (word == "endash")
-    EmitChar(QChar(0x2013));
-  else if (word == "bullet")
-    EmitChar(QChar(0x2022));
-  else if (word == "lquote")
-    EmitChar(QChar(0x2018));
-  else if (word == "rquote")
-    EmitChar(QChar(0x2019));
-  else if (word == "ldblquote")
-    EmitChar(QChar(0x201C));
-  else if (word == "rdblquote")
-    EmitChar(QChar(0x201D));
-  else if (word == "emspace")
-    EmitChar(QChar(0x2003));
-  else if (word == "enspace")
-    EmitChar(QChar(0x2002));
+  } else if (word == "row") {
+    EndParagraph();  // a table row reads as a paragraph, its cells as text between tabs
+  } else {
+    static const QHash<QByteArray, char16_t> kSymbols = {{"line", QChar::LineSeparator},
+                                                         {"tab", u'\t'},
+                                                         {"cell", u'\t'},
+                                                         {"emdash", 0x2014},
+                                                         {"endash", 0x2013},
+                                                         {"bullet", 0x2022},
+                                                         {"lquote", 0x2018},
+                                                         {"rquote", 0x2019},
+                                                         {"ldblquote", 0x201C},
+                                                         {"rdblquote", 0x201D},
+                                                         {"emspace", 0x2003},
+                                                         {"enspace", 0x2002}};
+    const auto it = kSymbols.constFind(word);
+    if (it != kSymbols.constEnd()) EmitChar(QChar(*it));
+  }
 }
 
 void Parser::ControlSymbol(char symbol) {

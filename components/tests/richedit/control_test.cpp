@@ -110,9 +110,10 @@ TEST(RichEditControl, TextLimitAndProtection) {
   EXPECT_EQ(asked, 1);
   // The extended event wins over the plain one.
   int askedEx = 0;
-  edit.OnProtectChangeEx = [&askedEx](TObject*, unsigned, quintptr, qintptr, int, int,
+  edit.OnProtectChangeEx = [&askedEx](TObject*, unsigned message, quintptr, qintptr, int, int,
                                       bool& allow) {
     ++askedEx;
+    EXPECT_EQ(message, 0x00C2u);  // a replacement of the selection
     allow = false;
   };
   edit.SetSelStart(7);
@@ -198,10 +199,14 @@ TEST(RichEditControl, TypingInTheWindow) {
   edit.SelectAll();
   edit.SelectionAttributes().SetProtected(true);
   edit.SetSelStart(2);
+  std::vector<unsigned> messages;
+  edit.OnProtectChangeEx = [&messages](TObject*, unsigned message, quintptr, qintptr, int, int,
+                                       bool&) { messages.push_back(message); };
   QTest::keyClick(view, Qt::Key_Delete);
   QTest::keyClick(view, Qt::Key_Backspace);
-  QTest::keyClicks(view, QStringLiteral("zz"));
+  QTest::keyClicks(view, QStringLiteral("z"));
   EXPECT_EQ(edit.Text(), QStringLiteral("abcd\r\nx"));
+  EXPECT_EQ(messages, (std::vector<unsigned>{0x0100, 0x0100, 0x0102}));  // keys, then a character
 }
 
 TEST(RichEditControl, ResizeRequestAndFormattingRect) {

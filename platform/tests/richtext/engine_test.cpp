@@ -103,6 +103,7 @@ TEST(RichEngine, FindTextAndLinks) {
       {"whole word", QStringLiteral("cat"), 1, -1, false, true, 12},
       {"backwards", QStringLiteral("cat"), 20, 0, false, false, 12},
       {"absent", QStringLiteral("dog"), 0, -1, false, false, -1},
+      {"backwards from too near the start", QStringLiteral("cat"), 2, 0, false, false, -1},
       {"outside range", QStringLiteral("cat"), 13, 20, false, false, -1},
   };
   for (const Row& row : rows) {

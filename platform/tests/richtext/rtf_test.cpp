@@ -268,6 +268,8 @@ TEST(RtfReader, UnicodeSkipsFallbackBytesAndCharsetDecodes) {
       {"field result", "{\\rtf1{\\field{\\*\\fldinst HYPERLINK x}{\\fldrslt link}}}",
        QStringLiteral("link")},
       {"escaped braces", "{\\rtf1 a\\{b\\}c\\\\}", QStringLiteral("a{b}c\\")},
+      {"table cells and rows", "{\\rtf1\\trowd a\\cell b\\cell\\row c}",
+       QStringLiteral("a\tb\t\nc")},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -276,6 +278,14 @@ TEST(RtfReader, UnicodeSkipsFallbackBytesAndCharsetDecodes) {
     ReadRtf(row.rtf, c);
     EXPECT_EQ(doc.toPlainText(), row.text);
   }
+
+  // A font's name is its text up to the semicolon, inner groups left out.
+  QTextDocument doc;
+  QTextCursor c(&doc);
+  ReadRtf("{\\rtf1{\\fonttbl{\\f0\\fcharset0 Liberation Serif{\\*\\falt Times New Roman};}}\\f0 x}",
+          c);
+  EXPECT_EQ(FormatAt(doc, 0).fontFamilies().toStringList().value(0),
+            QStringLiteral("Liberation Serif"));
 }
 
 }  // namespace
