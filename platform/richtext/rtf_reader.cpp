@@ -630,6 +630,7 @@ TCodeTable Parser::CurrentTable() const {
 }
 
 void Parser::TextByte(unsigned char byte) {
+  starNext_ = false;  // \* marks only a destination word that follows at once
   if (stack_.empty()) return;
   Group& g = Top();
   if (g.Destination == Dest::Pict) {
@@ -675,6 +676,7 @@ void Parser::TextByte(unsigned char byte) {
 }
 
 void Parser::HexByte(unsigned char byte) {
+  starNext_ = false;
   if (stack_.empty()) return;
   const Dest d = Top().Destination;
   if (d == Dest::Skip) return;

@@ -87,9 +87,16 @@ TEST(RichEditLines, StreamFormatCodes) {
 
 TEST(RichEditLines, LoadTriesTheOtherFormatThenFails) {
   TKzRichEdit edit;
+  edit.HandleNeeded();
+  edit.DefaultAttributes().SetName(QStringLiteral("Courier New"));
+  edit.DefaultAttributes().SetSize(11);
   Load(edit, "plain words\r\nsecond line");
   EXPECT_EQ(edit.Text(), QStringLiteral("plain words\r\nsecond line"));
   EXPECT_EQ(edit.SelStart(), 0);
+  // Text loaded as plain text takes the default format.
+  edit.SetSelLength(5);
+  EXPECT_EQ(edit.SelectionAttributes().GetName(), QStringLiteral("Courier New"));
+  EXPECT_EQ(edit.SelectionAttributes().GetSize(), 11);
   Load(edit, "{\\rtf1 {\\b bold}}");
   EXPECT_EQ(edit.Text(), QStringLiteral("bold"));
   edit.HandleNeeded();

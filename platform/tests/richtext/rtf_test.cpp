@@ -211,21 +211,31 @@ void ExpectLoadsOrFails(const QByteArray& data) {
 }
 
 TEST(RtfReader, TruncatedAndCorruptedInput) {
-  const QByteArray sample = Fixture("sample.rtf");
-  const qsizetype closing = sample.lastIndexOf('}');
-  for (qsizetype n = 0; n <= closing; ++n) {
-    QTextDocument doc;
-    QTextCursor c(&doc);
-    // Every prefix without the closing brace fails and changes nothing.
-    EXPECT_THROW(ReadRtf(sample.left(n), c), EReadError) << n;
-    EXPECT_TRUE(doc.isEmpty()) << n;
-  }
-  QRandomGenerator random(2207);
-  for (int round = 0; round < 400; ++round) {
-    QByteArray damaged = sample;
-    for (int flips = 1 + round % 8; flips > 0; --flips)
-      damaged[random.bounded(int(damaged.size()))] = char(random.bounded(256));
-    ExpectLoadsOrFails(damaged);
+  // A hand-made fixture and what our writer makes of a document with everything in it.
+  TRichTextDocument rich;
+  BuildRichDocument(rich);
+  const struct {
+    const char* name;
+    QByteArray rtf;
+  } inputs[] = {{"fixture", Fixture("sample.rtf")}, {"written", WriteRtf(rich.Document())}};
+  for (const auto& input : inputs) {
+    SCOPED_TRACE(input.name);
+    const QByteArray& sample = input.rtf;
+    const qsizetype closing = sample.lastIndexOf('}');
+    for (qsizetype n = 0; n <= closing; ++n) {
+      QTextDocument doc;
+      QTextCursor c(&doc);
+      // Every prefix without the closing brace fails and changes nothing.
+      EXPECT_THROW(ReadRtf(sample.left(n), c), EReadError) << n;
+      EXPECT_TRUE(doc.isEmpty()) << n;
+    }
+    QRandomGenerator random(2207);
+    for (int round = 0; round < 400; ++round) {
+      QByteArray damaged = sample;
+      for (int flips = 1 + round % 8; flips > 0; --flips)
+        damaged[random.bounded(int(damaged.size()))] = char(random.bounded(256));
+      ExpectLoadsOrFails(damaged);
+    }
   }
 }
 
