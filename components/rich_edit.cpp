@@ -58,6 +58,8 @@ class TKzCustomRichEdit::View final : public QTextEdit {
   View(TKzCustomRichEdit& owner, QWidget* parent) : QTextEdit(parent), owner_(owner) {
     setDocument(&owner.Engine().Document());
     setUndoRedoEnabled(false);
+    // Dragged text would move past the control's rules; the clipboard keys serve instead.
+    setAcceptDrops(false);
     connect(this, &QTextEdit::cursorPositionChanged, [this] { FromView(); });
     connect(this, &QTextEdit::selectionChanged, [this] { FromView(); });
     connect(document(), &QTextDocument::contentsChanged, this, [this] { ShowLinks(); });
@@ -124,6 +126,19 @@ class TKzCustomRichEdit::View final : public QTextEdit {
       if (engine.Redo()) ToView();
       return;
     }
+    // The clipboard keys use the control's formats and rules, not the view's.
+    if (e->matches(QKeySequence::Copy)) {
+      owner_.CopyToClipboard();
+      return;
+    }
+    if (e->matches(QKeySequence::Cut)) {
+      if (!owner_.ReadOnly()) owner_.CutToClipboard();
+      return;
+    }
+    if (e->matches(QKeySequence::Paste)) {
+      owner_.PasteFromClipboard();
+      return;
+    }
     const QTextCursor c = textCursor();
     int start = c.selectionStart();
     int end = c.selectionEnd();
@@ -158,6 +173,8 @@ class TKzCustomRichEdit::View final : public QTextEdit {
     owner_.Changed();
   }
 
+  // Pastes from the view's menu go through the control's own paste (rich text, the limit,
+  // protection and undo).
   void insertFromMimeData(const QMimeData* source) override {
     Q_UNUSED(source);
     owner_.PasteFromClipboard();

@@ -207,6 +207,11 @@ TEST(RichEditControl, TypingInTheWindow) {
   QTest::keyClicks(view, QStringLiteral("z"));
   EXPECT_EQ(edit.Text(), QStringLiteral("abcd\r\nx"));
   EXPECT_EQ(messages, (std::vector<unsigned>{0x0100, 0x0100, 0x0102}));  // keys, then a character
+  // Cutting protected text is refused too; copying and pasting go through the control.
+  edit.SelectAll();
+  QTest::keyClick(view, Qt::Key_X, Qt::ControlModifier);
+  EXPECT_EQ(edit.Text(), QStringLiteral("abcd\r\nx"));
+  EXPECT_TRUE(Clipboard().Data(CF_RTF()).startsWith("{\\rtf1"));
 }
 
 TEST(RichEditControl, ResizeRequestAndFormattingRect) {
