@@ -4,11 +4,13 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTextLayout>
 
 #include "platform/graphics/canvas.h"
 #include "platform/printing/printer.h"
@@ -178,6 +180,36 @@ class TKzCustomRichEdit::View final : public QTextEdit {
   void insertFromMimeData(const QMimeData* source) override {
     Q_UNUSED(source);
     owner_.PasteFromClipboard();
+  }
+
+  // The labels of numbered paragraphs, at the first-line indent beside the first line.
+  void paintEvent(QPaintEvent* e) override {
+    QTextEdit::paintEvent(e);
+    QPainter painter(viewport());
+    const QPointF offset(-horizontalScrollBar()->value(), -verticalScrollBar()->value());
+    int number = 0;
+    int last = 0;
+    for (QTextBlock b = document()->begin(); b.isValid(); b = b.next()) {
+      const QTextBlockFormat bf = b.blockFormat();
+      const int numbering = bf.intProperty(richprop::Numbering);
+      number = numbering >= 2 && numbering == last ? number + 1 : 1;
+      last = numbering;
+      if (numbering == 0 || !b.layout() || b.layout()->lineCount() == 0) continue;
+      const QRectF box = document()->documentLayout()->blockBoundingRect(b).translated(offset);
+      if (box.bottom() < 0 || box.top() > viewport()->height()) continue;
+      const QTextLine line = b.layout()->lineAt(0);
+      QTextCursor first(b);
+      first.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+      const QTextCharFormat cf = b.length() > 1 ? first.charFormat() : b.charFormat();
+      painter.setFont(cf.font());
+      painter.setPen(cf.foreground().style() != Qt::NoBrush ? cf.foreground().color()
+                                                            : palette().color(QPalette::Text));
+      const qreal x =
+          box.left() + document()->documentMargin() +
+          (bf.intProperty(richprop::LeftIndent) + bf.intProperty(richprop::FirstIndent)) / 15.0;
+      painter.drawText(QPointF(x, box.top() + line.y() + line.ascent()),
+                       RichNumberLabel(numbering, number));
+    }
   }
 
   void mousePressEvent(QMouseEvent* e) override {

@@ -26,4 +26,9 @@ QString RichNumberText(int numbering, int n) {
   }
 }
 
+QString RichNumberLabel(int numbering, int n) {
+  if (numbering == 1) return QString(QChar(0x2022));
+  return RichNumberText(numbering, n) + QLatin1Char('.');
+}
+
 }  // namespace quarnel

@@ -48,5 +48,7 @@ constexpr double kDefaultPointSize = 12.0;
 // The number n of a numbered paragraph: arabic (2), lower and upper letters (3, 4), lower and
 // upper roman (5, 6).
 QString RichNumberText(int numbering, int n);
+// What stands before a numbered paragraph: a bullet, or its number and a point.
+QString RichNumberLabel(int numbering, int n);
 
 }  // namespace quarnel

@@ -131,11 +131,6 @@ class Measurer {
   TImageCanvas canvas_;
 };
 
-QString NumberLabel(int numbering, int n) {
-  if (numbering == 1) return QString(QChar(0x2022));
-  return RichNumberText(numbering, n) + QLatin1Char('.');
-}
-
 // One paragraph being broken into lines.
 class BlockBreaker {
  public:
@@ -222,7 +217,7 @@ void BlockBreaker::Break(std::vector<TRichLayout::Line>& lines) {
   bool firstLine = true;
   int labelWidth = 0;
   if (numbering_ > 0) {
-    const QString label = NumberLabel(numbering_, number_);
+    const QString label = RichNumberLabel(numbering_, number_);
     labelWidth = m_.Width(fonts_[fmt_[0]], label) + m_.Width(fonts_[fmt_[0]], QStringLiteral(" "));
   }
   while (i < n) {
@@ -286,7 +281,7 @@ void BlockBreaker::MakeLine(std::vector<TRichLayout::Line>& lines, int from, int
     TRichLayout::Item label;
     label.Pos = -1;
     label.Font = fonts_[fmt_[from]];
-    label.Text = NumberLabel(numbering_, number_);
+    label.Text = RichNumberLabel(numbering_, number_);
     label.X = left_ + first_;
     label.Width = m_.Width(label.Font, label.Text);
     const TTextMetric tm = m_.Metrics(label.Font);

@@ -243,8 +243,15 @@ QTextBlockFormat TRichTextDocument::SelectionBlockFormat() const {
 
 void TRichTextDocument::SyncBlockMargins(QTextBlockFormat& format) {
   format.setLeftMargin(format.intProperty(richprop::LeftIndent) / 15.0);
-  format.setTextIndent(format.intProperty(richprop::FirstIndent) / 15.0);
+  // A numbered paragraph's first line starts with its label at the first-line indent; the
+  // text follows at the left indent.
+  const bool numbered = format.intProperty(richprop::Numbering) > 0;
+  format.setTextIndent(numbered ? 0.0 : format.intProperty(richprop::FirstIndent) / 15.0);
   format.setRightMargin(format.intProperty(richprop::RightIndent) / 15.0);
+  QList<QTextOption::Tab> tabs;
+  for (const int t : format.property(richprop::Tabs).value<QList<int>>())
+    tabs.append(QTextOption::Tab(t / 15.0, QTextOption::LeftTab));
+  format.setTabPositions(tabs);
 }
 
 void TRichTextDocument::MergeSelectionBlockFormat(const QTextBlockFormat& format) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/richtext/rich_formats.h"
+#include "platform/richtext/rich_text_document.h"
 #include "platform/rtl/codepages.h"
 #include "platform/rtl/exceptions.h"
 
@@ -777,9 +778,7 @@ QTextBlockFormat Parser::BlockFormat(const ParaState& state) {
   QList<int> tabs = state.Tabs;
   b.setProperty(richprop::Tabs, QVariant::fromValue(tabs));
   // The widget's view: twips at 96 pixels per inch.
-  b.setLeftMargin(state.Left / 15.0);
-  b.setTextIndent(state.First / 15.0);
-  b.setRightMargin(state.Right / 15.0);
+  TRichTextDocument::SyncBlockMargins(b);
   return b;
 }
 
