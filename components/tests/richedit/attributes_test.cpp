@@ -3,6 +3,7 @@
 
 #include "components/rich_edit.h"
 #include "components/tests/library_environment.h"
+#include "platform/richtext/rich_attributes.h"
 #include "platform/richtext/rich_edit.h"
 #include "platform/rtl/streams.h"
 #include "platform/tests/richtext/richtext_test_support.h"
@@ -27,8 +28,11 @@ TEST(RichEditAttributes, CharacterRows) {
     std::function<void(TKzTextAttributes&)> write;
     std::function<void(TKzTextAttributes&)> check;
   } rows[] = {
-      {"size in points", [](TKzTextAttributes& a) { a.SetSize(12); },
-       [](TKzTextAttributes& a) { EXPECT_EQ(a.GetSize(), 12); }},
+      {"size in points, twips inside", [](TKzTextAttributes& a) { a.SetSize(12); },
+       [&edit](TKzTextAttributes& a) {
+         EXPECT_EQ(a.GetSize(), 12);
+         EXPECT_EQ(ReadCharRecord(edit.Engine(), atSelected).Height, 240);
+       }},
       {"face name cut at 32",
        [](TKzTextAttributes& a) { a.SetName(QString(40, QLatin1Char('F'))); },
        [](TKzTextAttributes& a) { EXPECT_EQ(a.GetName(), QString(32, QLatin1Char('F'))); }},

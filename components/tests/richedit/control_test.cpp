@@ -214,6 +214,44 @@ TEST(RichEditControl, TypingInTheWindow) {
   EXPECT_TRUE(Clipboard().Data(CF_RTF()).startsWith("{\\rtf1"));
 }
 
+// Counts the dark pixels of a rectangle of the window's picture.
+int DarkPixels(const QImage& image, const QRect& area) {
+  int dark = 0;
+  const QRect inside = area.intersected(image.rect());
+  for (int y = inside.top(); y <= inside.bottom(); ++y)
+    for (int x = inside.left(); x <= inside.right(); ++x)
+      if (qGray(image.pixel(x, y)) < 128) ++dark;
+  return dark;
+}
+
+TEST(RichEditControl, WindowShowsBulletsAtTheFirstLineIndent) {
+  QWidget form;
+  form.resize(300, 120);
+  TKzRichEdit edit;
+  edit.SetParentWidget(&form);
+  edit.SetBounds(0, 0, 300, 120);
+  edit.HandleNeeded();
+  edit.SetText(QStringLiteral("bulleted"));
+  form.show();
+  auto* view = static_cast<QTextEdit*>(edit.Widget());
+  // Left of the text, between the window's edge and the text's left indent.
+  auto leftOfText = [view]() {
+    QTextCursor c(view->document());
+    const QRect caret = view->cursorRect(c);
+    const QPoint origin = view->viewport()->pos();
+    return QRect(origin.x() + 1, origin.y() + caret.top(), caret.left() - 3, caret.height());
+  };
+  edit.ParagraphAttributes().SetNumbering(1);  // the text moves to the left indent, 10 points
+  edit.ParagraphAttributes().SetFirstIndent(0);
+  QRect area = leftOfText();
+  EXPECT_GT(area.width(), 8);
+  EXPECT_GT(DarkPixels(view->grab().toImage(), area), 0);
+  edit.ParagraphAttributes().SetNumbering(0);
+  edit.ParagraphAttributes().SetFirstIndent(10);  // the same place without a bullet
+  EXPECT_EQ(leftOfText(), area);
+  EXPECT_EQ(DarkPixels(view->grab().toImage(), area), 0);
+}
+
 TEST(RichEditControl, ResizeRequestAndFormattingRect) {
   TKzRichEdit edit;
   edit.SetBounds(0, 0, 200, 40);
