@@ -467,12 +467,20 @@ QSize RichPictureSizeTwips(const QTextCharFormat& format) {
 TRichLayout::TRichLayout() = default;
 TRichLayout::~TRichLayout() = default;
 
-void TRichLayout::Clear() { cache_.reset(); }
+void TRichLayout::Clear() { cache_.clear(); }
 
 const TRichLayout::Layout& TRichLayout::Get(TRichTextDocument& document, int width, int ppi) {
-  if (cache_ && cache_->Revision == document.Revision() && cache_->Width == width &&
-      cache_->Ppi == ppi)
-    return *cache_;
+  constexpr size_t kKept = 4;
+  for (auto it = cache_.begin(); it != cache_.end(); ++it) {
+    const Layout& kept = **it;
+    if (kept.Revision == document.Revision() && kept.Width == width && kept.Ppi == ppi) {
+      std::rotate(cache_.begin(), it, it + 1);
+      return *cache_.front();
+    }
+  }
+  // Layouts of older revisions are of no further use.
+  std::erase_if(cache_, [&](const auto& kept) { return kept->Revision != document.Revision(); });
+  if (cache_.size() >= kKept) cache_.pop_back();
   auto layout = std::make_unique<Layout>();
   layout->Revision = document.Revision();
   layout->Width = width;
@@ -489,8 +497,8 @@ const TRichLayout::Layout& TRichLayout::Get(TRichTextDocument& document, int wid
   // The final paragraph mark is not part of the text.
   if (!layout->Lines.empty()) layout->Lines.back().End = document.TextLength();
   ++layoutCount_;
-  cache_ = std::move(layout);
-  return *cache_;
+  cache_.insert(cache_.begin(), std::move(layout));
+  return *cache_.front();
 }
 
 int TRichLayout::FormatRange(TRichTextDocument& document, TFormatRange& range, bool render) {

@@ -59,7 +59,9 @@ class TRichLayout final {
  private:
   const Layout& Get(TRichTextDocument& document, int width, int ppi);
 
-  std::unique_ptr<Layout> cache_;
+  // The last few layouts, the latest first: a text is measured at one width and resolution and
+  // drawn at another, again and again.
+  std::vector<std::unique_ptr<Layout>> cache_;
   int layoutCount_ = 0;
 };
 

@@ -257,8 +257,17 @@ TEST(RichLayout, LayoutIsKeptPerRevisionAndWidth) {
     layout.FormatRange(rich, r, false);
   }
   EXPECT_EQ(layout.LayoutCount(), 1);
-  range.Rect.Right += 1440;
-  layout.FormatRange(rich, range, false);
+  TFormatRange wider = range;
+  wider.Rect.Right += 1440;
+  layout.FormatRange(rich, wider, false);
+  EXPECT_EQ(layout.LayoutCount(), 2);
+  // Back and forth between the two widths lays nothing out again.
+  for (int i = 0; i < 3; ++i) {
+    TFormatRange a = range;
+    TFormatRange b = wider;
+    layout.FormatRange(rich, a, false);
+    layout.FormatRange(rich, b, false);
+  }
   EXPECT_EQ(layout.LayoutCount(), 2);
   rich.SetSelection(0, 0);
   rich.ReplaceSelection(QStringLiteral("x"));
