@@ -239,6 +239,26 @@ TEST(RtfReader, TruncatedAndCorruptedInput) {
   }
 }
 
+TEST(RtfReader, BackgroundAndProtectionSurviveARoundTrip) {
+  QTextDocument doc;
+  QTextCursor c(&doc);
+  ReadRtf("{\\rtf1{\\colortbl;\\red255\\green255\\blue0;}{\\cb1 a}{\\highlight1 b}{\\protect c}d}",
+          c);
+  EXPECT_EQ(doc.toPlainText(), QStringLiteral("abcd"));
+  EXPECT_EQ(FormatAt(doc, 0).background().color(), QColor(255, 255, 0));
+  EXPECT_EQ(FormatAt(doc, 1).background().color(), QColor(255, 255, 0));
+  EXPECT_TRUE(FormatAt(doc, 2).boolProperty(richprop::Protected));
+  EXPECT_FALSE(FormatAt(doc, 3).boolProperty(richprop::Protected));
+  EXPECT_EQ(FormatAt(doc, 3).background().style(), Qt::NoBrush);
+  const QByteArray written = WriteRtf(doc);
+  EXPECT_TRUE(written.contains("\\highlight1 ab")) << written.constData();
+  EXPECT_TRUE(written.contains("\\protect c")) << written.constData();
+  QTextDocument again;
+  QTextCursor ac(&again);
+  ReadRtf(written, ac);
+  EXPECT_EQ(WriteRtf(again), written);
+}
+
 TEST(RtfReader, DeepNestingAndLongBin) {
   QByteArray deep = "{\\rtf1 ";
   deep += QByteArray(100000, '{') + "x" + QByteArray(100000, '}') + "}";
