@@ -5,6 +5,7 @@
 #include <QPolygon>
 
 #include "components/rich_edit.h"
+#include "components/window_hook.h"
 #include "platform/graphics/icon.h"
 #include "platform/graphics/picture.h"
 #include "platform/ui/clipboard.h"
@@ -76,6 +77,7 @@ void InitComponentsLibrary() {
 
 void DoneComponentsLibrary() {
   if (startCount == 0 || --startCount > 0) return;
+  THookList::Free();
   TPicture::UnregisterClipboardFormat(IconClipboardFormatName());
   UnregisterCursors();
 }

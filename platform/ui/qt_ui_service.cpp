@@ -322,10 +322,12 @@ bool QtUiService::FolderDialog(TFolderDialogRequest& request) {
                   area.y() + (area.height() - dialog.height()) / 2);
     }
   }
+  // Selecting the first folder reports the selection; with none the owner hears of no path.
   if (!request.Folder.isEmpty() && QFileInfo(request.Folder).isDir()) {
     tree->setCurrentIndex(model->index(request.Folder));
+  } else {
+    selectionChanged(QModelIndex());
   }
-  selectionChanged(tree->currentIndex());
   if (request.OnInitialized) request.OnInitialized();
   if (dialog.exec() != QDialog::Accepted) return false;
   request.Folder = selected;

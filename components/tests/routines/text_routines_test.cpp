@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "components/memory_routines.h"
 #include "components/tests/library_environment.h"
 
 namespace quarnel {
@@ -128,6 +129,23 @@ TEST(TextRoutines, BlankReplaceRepeat) {
   EXPECT_EQ(RepeatChar(u'-', 3), QStringLiteral("---"));
   EXPECT_EQ(RepeatChar(u'-', 0), QString());
   EXPECT_EQ(RepeatChar(u'-', -2), QString());
+}
+
+TEST(MemoryRoutines, BlocksCompareAndCopy) {
+  EXPECT_EQ(AllocMemCheck(0), nullptr);
+  EXPECT_EQ(AllocMemCheck(-4), nullptr);
+  auto block = AllocMemCheck(4);
+  ASSERT_NE(block, nullptr);
+  const unsigned char zeros[4] = {};
+  EXPECT_TRUE(CompareMem(block.get(), zeros, 4));
+  const unsigned char bytes[4] = {1, 2, 3, 4};
+  CopyMem(bytes, block.get(), 4);
+  EXPECT_TRUE(CompareMem(block.get(), bytes, 4));
+  EXPECT_FALSE(CompareMem(block.get(), zeros, 1));
+  EXPECT_TRUE(CompareMem(block.get(), zeros, 0));
+  CopyMem(block.get(), block.get() + 1, 3);  // overlapping
+  const unsigned char shifted[4] = {1, 1, 2, 3};
+  EXPECT_TRUE(CompareMem(block.get(), shifted, 4));
 }
 
 }  // namespace
