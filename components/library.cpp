@@ -7,6 +7,7 @@
 #include "components/date_util.h"
 #include "components/gif/color_reduction.h"
 #include "components/gif/gif_image.h"
+#include "components/rich_edit.h"
 #include "components/window_hook.h"
 #include "platform/graphics/icon.h"
 #include "platform/graphics/picture.h"
@@ -77,6 +78,7 @@ void InitComponentsLibrary() {
   InitColorReductionTables();
   RegisterGIFImage();
   InitDateUtil();
+  InitRichEditLibrary();
 }
 
 void DoneComponentsLibrary() {
