@@ -27,7 +27,7 @@ QFont SmallFont() {
 TjqProgress::TjqProgress(TComponent* owner) : TForm(owner) {
   SetName(QStringLiteral("jqProgress"));
   SetBorderStyle(bsNone);
-  SetPosition(poScreenCenter);
+  TForm::SetPosition(poScreenCenter);  // not the bar position of the same name
   SetClientSize(323, 109);
   QPalette face = palette();
   face.setColor(QPalette::Window, ColorToQColor(clBtnFace));

@@ -29,7 +29,8 @@ class TjqProgress final : public TForm {
   void Execute(int max, const QString& message, bool showCancel, bool showBar);
   void Tick() { SetPosition(Position + 1); }
   void Reset() { SetPosition(Min); }
-  // Moves the bar, brings the window to the front and processes pending events.
+  // Moves the bar, brings the window to the front and processes pending events. (Hides
+  // TForm::SetPosition, the placement of the window.)
   void SetPosition(int value);
   void SetMax(int value);
   void SetMin(int value);

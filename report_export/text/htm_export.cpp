@@ -202,7 +202,8 @@ void TjqHTMExport::WriteRow(const TjqTextRec* item) {
         close = "</Font>";
       }
       // Closed in reverse order, so that the cell's tags nest.
-      const std::pair<int, const char*> styles[] = {{kItalic, "i"}, {kBold, "b"}, {kUnderline, "u"}};
+      const std::pair<int, const char*> styles[] = {
+          {kItalic, "i"}, {kBold, "b"}, {kUnderline, "u"}};
       for (const auto& [bit, tag] : styles) {
         if (!(item->FontStyle & bit)) continue;
         open += QByteArray("<") + tag + '>';

@@ -70,6 +70,8 @@ class TjqTextExport : public TjqExportFilter {
   void AddTextRec(std::unique_ptr<TjqTextRec> rec, int lineIndex);
   // The text line of a page position: round(y / (14 / ScaleY)); above the page gives line 0.
   int TextLineOf(int y) const;
+  // The last text line holding an item, or -1.
+  int LastUsedLine() const;
   // The output lines of the last page written.
   const std::vector<TjqTextPageLine>& PageLines() const { return pageLines_; }
 
@@ -88,8 +90,6 @@ class TjqTextExport : public TjqExportFilter {
   static double ScaleFromText(const QString& text);
   // round(value) as a cell or line number; raises ETextExportError beyond limit either way.
   static int RoundedIndex(double value, int limit, const char* what);
-  // The last text line holding an item, or -1.
-  int LastUsedLine() const;
   void WriteLine(const QByteArray& bytes);
 
  private:
