@@ -1,6 +1,8 @@
 // The plain-text page writer: columns and the running column, right alignment, empty lines and
 // pages, page breaks, frames with the ASCII and code-page-866 characters, the OEM conversion,
 // and control bytes inside texts.
+#include <QSet>
+
 #include "report_export/tests/text/text_export_fixture.h"
 
 namespace quarnel::test {
@@ -179,6 +181,55 @@ TEST_F(TxtWriterTest, PreparedReportOverTheSampleDatabaseBecomesOneLinePerRow) {
     EXPECT_EQ(lines[i + 1].simplified(), fields.join(u' ').simplified()) << i;
   }
   EXPECT_TRUE(lines.last().isEmpty());
+}
+
+TEST_F(TxtWriterTest, MultiPageReportKeepsRightAlignedColumnsFramesAndPageBreaks) {
+  AddQuery(QStringLiteral("Q"), QStringLiteral("DS"),
+           QStringLiteral("SELECT order_id, total FROM orders WHERE order_id <= 1090 ORDER BY 1"));
+  TjqPage* page = AddPage();
+  AddBand(page, btPageHeader, QStringLiteral("Header1"), 20, 30)->Flags = 0x10;  // page 1 too
+  TjqMemoView* head = AddMemo(page, QStringLiteral("Head"), 20, 24, 260, 18,
+                              QStringLiteral("Заказы, стр. [PAGE#]"));
+  head->FrameTyp = frAll;
+  AddBand(page, btMasterData, QStringLiteral("Data1"), 60, 18, QStringLiteral("DS"));
+  AddMemo(page, QStringLiteral("Id"), 20, 60, 60, 18, QStringLiteral("[Q.order_id]"));
+  AddMemo(page, QStringLiteral("Total"), 100, 60, 180, 18, QStringLiteral("[Q.total]"))->Alignment =
+      jqtaRight;
+  ASSERT_TRUE(report->PrepareReport());
+  const int pages = report->PreparedPages->Count();
+  ASSERT_GE(pages, 2);
+
+  TjqTextExport filter;
+  filter.ShowDialog = false;
+  Apply(filter, {.pageBreaks = true, .frames = true, .pseudographic = true, .oem = true});
+  const QByteArray bytes = Export(filter, QStringLiteral("orders.txt"));
+  const Checked iconv = RunChecker(QStringLiteral("iconv"),
+                                   {QStringLiteral("-f"), QStringLiteral("CP866"),
+                                    QStringLiteral("-t"), QStringLiteral("UTF-8")},
+                                   "libc-bin", bytes);
+  ASSERT_EQ(iconv.exitCode, 0) << iconv.err.toStdString();
+  const QStringList lines = QString::fromUtf8(iconv.out).split(QStringLiteral("\r\n"));
+
+  int breaks = 0;
+  int tops = 0;
+  int rows = 0;
+  QSet<int> totalEnds;
+  for (const QString& line : lines) {
+    if (line == QStringLiteral("\f")) ++breaks;
+    if (line.trimmed().startsWith(u'┌') && line.trimmed().endsWith(u'┐')) ++tops;
+    if (line.contains(QStringLiteral("Заказы, стр."))) {
+      EXPECT_TRUE(line.trimmed().startsWith(u'│')) << line.toStdString();
+    }
+    const QStringList words = line.simplified().split(u' ');
+    if (words.size() == 2 && words[0].toInt() > 0) {
+      ++rows;
+      totalEnds.insert(int(line.trimmed().size() + line.indexOf(line.trimmed())));
+    }
+  }
+  EXPECT_EQ(breaks, pages);
+  EXPECT_EQ(tops, pages);
+  EXPECT_EQ(rows, 90);
+  EXPECT_EQ(totalEnds.size(), 1) << "right-aligned totals end in one column";
 }
 
 }  // namespace
