@@ -329,7 +329,13 @@ void TjqFontComboBox::Reset() {
   const QString current = currentText();
   clear();
   RecentLast = -1;
-  QStringList families = QFontDatabase::families();
+  // A family that several foundries make is listed once, by its plain name.
+  QStringList families;
+  for (QString family : QFontDatabase::families()) {
+    const int foundry = family.indexOf(QStringLiteral(" ["));
+    if (foundry > 0 && family.endsWith(QLatin1Char(']'))) family.truncate(foundry);
+    families << family;
+  }
   families.removeDuplicates();
   families.sort(Qt::CaseInsensitive);
   for (const QString& family : families) addItem(family, FamilyType(family));

@@ -384,7 +384,14 @@ void TjqDesignerForm::CreateControls() {
   }
   LinePanel->hide();
 
-  for (TjqToolBar* bar : {Panel1, Panel2, Panel3, Panel4, Panel5, Panel6}) bar->AdjustSize();
+  // Controls line up along their bar in creation order; the combo boxes keep their width.
+  for (TjqToolBar* bar : {Panel1, Panel2, Panel3, Panel4, Panel5, Panel6}) {
+    for (QObject* child : bar->children()) {
+      auto* w = qobject_cast<QWidget*>(child);
+      if (w && !w->isWindow() && jqAlignOf(w) == alNone) jqSetAlign(w, alLeft);
+    }
+    bar->AdjustSize();
+  }
   Panel2->DockToDefault(jqDock1);
   Panel3->DockToDefault(jqDock1);
   Panel1->DockToDefault(jqDock1);
@@ -517,6 +524,7 @@ void TjqDesignerForm::SetTexts() {
       {FileMenu, 53154}, {EditMenu, 53163}, {ToolMenu, 53176}, {N37, 53177}, {MastMenu, 53178}};
   for (const auto& m : menus) m.menu->setTitle(jqLoadStr(m.id));
   HelpMenu->setTitle(QStringLiteral("&?"));
+  MainMenu1->setGeometry(0, 0, width(), MainMenu1->sizeHint().height());
   // The page-tab popup repeats the page commands of the Edit menu.
   const std::pair<QAction*, QAction*> twins[] = {{N41, N29}, {N43, N30}, {N44, N25}, {N45, N15}};
   for (const auto& [twin, item] : twins) {

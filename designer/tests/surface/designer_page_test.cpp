@@ -167,6 +167,7 @@ TEST_F(SurfaceTest, TealHandleOnTheLowerOfTwoEqualRightEdges) {
   EXPECT_TRUE(jqSelectionBoundsValid);
   EXPECT_EQ(jqDragRect, TRect(100, 100, 180, 220));
   EXPECT_EQ(surface->SelectionTopLeft, TPoint(100, 100));
+  form->SetGridShow(false);
   surface->Pressed = true;
   const QImage before = Paint().copy();
   surface->DrawMarks(1);
