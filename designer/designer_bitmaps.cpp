@@ -460,7 +460,16 @@ QImage jqPencilCursor() {
   return image;
 }
 
+QString jqToolGlyphResource(const QString& buttonName) {
+  return QStringLiteral("JQ_TB_") + buttonName.toUpper();
+}
+
 void jqRegisterDesignerBitmaps() {
+  for (auto it = Glyphs().constBegin(); it != Glyphs().constEnd(); ++it) {
+    const Painter paint = it.value();
+    jqRegisterBitmapResource(jqToolGlyphResource(it.key()),
+                             [paint] { return ToBitmap(Glyph(paint)); });
+  }
   jqRegisterBitmapResource(QStringLiteral("JQ_PENCIL"), [] { return ToBitmap(jqPencilCursor()); });
   jqRegisterBitmapResource(QStringLiteral("JQ_SCRIPT"), [] {
     return ToBitmap(Badge(QColor(255, 255, 0), QStringLiteral("S")));
@@ -488,6 +497,9 @@ void jqRegisterDesignerBitmaps() {
 }
 
 void jqUnregisterDesignerBitmaps() {
+  for (const QString& name : Glyphs().keys()) {
+    jqRegisterBitmapResource(jqToolGlyphResource(name), TjqBitmapFactory());
+  }
   for (const char* name : kResourceNames) {
     jqRegisterBitmapResource(QLatin1String(name), TjqBitmapFactory());
   }

@@ -12,8 +12,10 @@ namespace quarnel {
 void jqRegisterDesignerBitmaps();
 void jqUnregisterDesignerBitmaps();
 
-// The 16 x 16 glyph of a tool button by its component name; empty when it has none.
+// The 16 x 16 glyph of a tool button by its component name; empty when it has none. Registered
+// as the resource jqToolGlyphResource(name), "JQ_TB_" and the upper-cased name.
 QImage jqToolGlyph(const QString& buttonName);
+QString jqToolGlyphResource(const QString& buttonName);
 // Three 32 x 16 colour-button glyphs (font colour, fill, frame) side by side; the colour bar is
 // pure red.
 QImage jqColorGlyphStrip();

@@ -133,17 +133,13 @@ TjqDesignerForm::~TjqDesignerForm() {
 
 // ---- creation
 
-TjqTBButton* TjqDesignerForm::Button(TjqToolBar* bar, const QString& name, int tag,
-                                     const QString& glyph) {
+TjqTBButton* TjqDesignerForm::Button(TjqToolBar* bar, const QString& name, int tag) {
   auto* button = new TjqTBButton(this, bar);
   button->SetName(name);
   button->SetTag(tag);
   button->SetFlat(true);
-  const QImage image = jqToolGlyph(glyph.isEmpty() ? name : glyph);
-  if (!image.isNull()) {
-    TBitmap bitmap;
-    bitmap.SetImage(image);
-    button->SetGlyph(&bitmap);
+  if (std::unique_ptr<TBitmap> bitmap = jqLocale()->LoadBmp(jqToolGlyphResource(name))) {
+    button->SetGlyph(bitmap.get());
   }
   button->OnClick = [this, button](TObject*) {
     if (button == ExitB) ExitBClick();
@@ -229,38 +225,38 @@ void TjqDesignerForm::CreateControls() {
   Panel6 = makeBar(QStringLiteral("Panel6"), jqDock3);
 
   // Standard.
-  FileBtn1 = Button(Panel2, QStringLiteral("FileBtn1"), 40, {});
-  FileBtn2 = Button(Panel2, QStringLiteral("FileBtn2"), 41, {});
-  FileBtn3 = Button(Panel2, QStringLiteral("FileBtn3"), 42, {});
-  FileBtn4 = Button(Panel2, QStringLiteral("FileBtn4"), 43, {});
+  FileBtn1 = Button(Panel2, QStringLiteral("FileBtn1"), 40);
+  FileBtn2 = Button(Panel2, QStringLiteral("FileBtn2"), 41);
+  FileBtn3 = Button(Panel2, QStringLiteral("FileBtn3"), 42);
+  FileBtn4 = Button(Panel2, QStringLiteral("FileBtn4"), 43);
   new TjqTBSeparator(this, Panel2);
-  CutB = Button(Panel2, QStringLiteral("CutB"), 44, {});
-  CopyB = Button(Panel2, QStringLiteral("CopyB"), 45, {});
-  PstB = Button(Panel2, QStringLiteral("PstB"), 46, {});
+  CutB = Button(Panel2, QStringLiteral("CutB"), 44);
+  CopyB = Button(Panel2, QStringLiteral("CopyB"), 45);
+  PstB = Button(Panel2, QStringLiteral("PstB"), 46);
   new TjqTBSeparator(this, Panel2);
-  UndoB = Button(Panel2, QStringLiteral("UndoB"), 47, {});
-  RedoB = Button(Panel2, QStringLiteral("RedoB"), 48, {});
+  UndoB = Button(Panel2, QStringLiteral("UndoB"), 47);
+  RedoB = Button(Panel2, QStringLiteral("RedoB"), 48);
   new TjqTBSeparator(this, Panel2);
-  ZB1 = Button(Panel2, QStringLiteral("ZB1"), 49, {});
-  ZB2 = Button(Panel2, QStringLiteral("ZB2"), 50, {});
-  SelAllB = Button(Panel2, QStringLiteral("SelAllB"), 51, {});
+  ZB1 = Button(Panel2, QStringLiteral("ZB1"), 49);
+  ZB2 = Button(Panel2, QStringLiteral("ZB2"), 50);
+  SelAllB = Button(Panel2, QStringLiteral("SelAllB"), 51);
   new TjqTBSeparator(this, Panel2);
-  PgB1 = Button(Panel2, QStringLiteral("PgB1"), 52, {});
-  PgB2 = Button(Panel2, QStringLiteral("PgB2"), 53, {});
-  PgB3 = Button(Panel2, QStringLiteral("PgB3"), 54, {});
-  PgB4 = Button(Panel2, QStringLiteral("PgB4"), 70, {});
+  PgB1 = Button(Panel2, QStringLiteral("PgB1"), 52);
+  PgB2 = Button(Panel2, QStringLiteral("PgB2"), 53);
+  PgB3 = Button(Panel2, QStringLiteral("PgB3"), 54);
+  PgB4 = Button(Panel2, QStringLiteral("PgB4"), 70);
   new TjqTBSeparator(this, Panel2);
-  GB1 = Button(Panel2, QStringLiteral("GB1"), 55, {});
+  GB1 = Button(Panel2, QStringLiteral("GB1"), 55);
   GB1->SetAllowAllUp(true);
   GB1->SetGroupIndex(1);
-  GB2 = Button(Panel2, QStringLiteral("GB2"), 56, {});
+  GB2 = Button(Panel2, QStringLiteral("GB2"), 56);
   GB2->SetAllowAllUp(true);
   GB2->SetGroupIndex(2);
-  GB3 = Button(Panel2, QStringLiteral("GB3"), 57, {});
+  GB3 = Button(Panel2, QStringLiteral("GB3"), 57);
   new TjqTBSeparator(this, Panel2);
-  HelpBtn = Button(Panel2, QStringLiteral("HelpBtn"), 0, {});
+  HelpBtn = Button(Panel2, QStringLiteral("HelpBtn"), 0);
   HelpBtn->SetGroupIndex(100);
-  ExitB = Button(Panel2, QStringLiteral("ExitB"), 58, {});
+  ExitB = Button(Panel2, QStringLiteral("ExitB"), 58);
   ExitB->SetWidth(60);
 
   // Text.
@@ -276,47 +272,47 @@ void TjqDesignerForm::CreateControls() {
     C3->addItem(QString::number(size));
   }
   new TjqTBSeparator(this, Panel3);
-  FnB1 = Button(Panel3, QStringLiteral("FnB1"), 9, {});
+  FnB1 = Button(Panel3, QStringLiteral("FnB1"), 9);
   FnB1->SetAllowAllUp(true);
   FnB1->SetGroupIndex(7);
-  FnB2 = Button(Panel3, QStringLiteral("FnB2"), 10, {});
+  FnB2 = Button(Panel3, QStringLiteral("FnB2"), 10);
   FnB2->SetAllowAllUp(true);
   FnB2->SetGroupIndex(8);
-  FnB3 = Button(Panel3, QStringLiteral("FnB3"), 18, {});
+  FnB3 = Button(Panel3, QStringLiteral("FnB3"), 18);
   FnB3->SetAllowAllUp(true);
   FnB3->SetGroupIndex(9);
   new TjqTBSeparator(this, Panel3);
-  AlB1 = Button(Panel3, QStringLiteral("AlB1"), 11, {});
-  AlB2 = Button(Panel3, QStringLiteral("AlB2"), 12, {});
-  AlB3 = Button(Panel3, QStringLiteral("AlB3"), 13, {});
-  AlB8 = Button(Panel3, QStringLiteral("AlB8"), 22, {});
+  AlB1 = Button(Panel3, QStringLiteral("AlB1"), 11);
+  AlB2 = Button(Panel3, QStringLiteral("AlB2"), 12);
+  AlB3 = Button(Panel3, QStringLiteral("AlB3"), 13);
+  AlB8 = Button(Panel3, QStringLiteral("AlB8"), 22);
   for (TjqTBButton* b : {AlB1, AlB2, AlB3, AlB8}) b->SetGroupIndex(4);
-  AlB4 = Button(Panel3, QStringLiteral("AlB4"), 14, {});
+  AlB4 = Button(Panel3, QStringLiteral("AlB4"), 14);
   AlB4->SetAllowAllUp(true);
   AlB4->SetGroupIndex(5);
-  AlB5 = Button(Panel3, QStringLiteral("AlB5"), 15, {});
-  AlB6 = Button(Panel3, QStringLiteral("AlB6"), 15, {});
-  AlB7 = Button(Panel3, QStringLiteral("AlB7"), 15, {});
+  AlB5 = Button(Panel3, QStringLiteral("AlB5"), 15);
+  AlB6 = Button(Panel3, QStringLiteral("AlB6"), 15);
+  AlB7 = Button(Panel3, QStringLiteral("AlB7"), 15);
   for (TjqTBButton* b : {AlB5, AlB6, AlB7}) b->SetGroupIndex(6);
   new TjqTBSeparator(this, Panel3);
-  ClB2 = Button(Panel3, QStringLiteral("ClB2"), 17, {});
-  HlB1 = Button(Panel3, QStringLiteral("HlB1"), 59, {});
+  ClB2 = Button(Panel3, QStringLiteral("ClB2"), 17);
+  HlB1 = Button(Panel3, QStringLiteral("HlB1"), 59);
 
   // Frame.
-  JqB1 = Button(Panel1, QStringLiteral("JqB1"), 1, {});
-  JqB2 = Button(Panel1, QStringLiteral("JqB2"), 2, {});
-  JqB3 = Button(Panel1, QStringLiteral("JqB3"), 3, {});
-  JqB4 = Button(Panel1, QStringLiteral("JqB4"), 4, {});
+  JqB1 = Button(Panel1, QStringLiteral("JqB1"), 1);
+  JqB2 = Button(Panel1, QStringLiteral("JqB2"), 2);
+  JqB3 = Button(Panel1, QStringLiteral("JqB3"), 3);
+  JqB4 = Button(Panel1, QStringLiteral("JqB4"), 4);
   int group = 10;
   for (TjqTBButton* b : {JqB1, JqB2, JqB3, JqB4}) {
     b->SetAllowAllUp(true);
     b->SetGroupIndex(group++);
   }
-  JqB5 = Button(Panel1, QStringLiteral("JqB5"), 20, {});
-  JqB6 = Button(Panel1, QStringLiteral("JqB6"), 21, {});
+  JqB5 = Button(Panel1, QStringLiteral("JqB5"), 20);
+  JqB6 = Button(Panel1, QStringLiteral("JqB6"), 21);
   new TjqTBSeparator(this, Panel1);
-  ClB1 = Button(Panel1, QStringLiteral("ClB1"), 5, {});
-  ClB3 = Button(Panel1, QStringLiteral("ClB3"), 19, {});
+  ClB1 = Button(Panel1, QStringLiteral("ClB1"), 5);
+  ClB3 = Button(Panel1, QStringLiteral("ClB3"), 19);
   C4 = new TjqComboBox(this, Panel1);
   C4->SetName(QStringLiteral("C4"));
   C4->setProperty("Tag", 6);
@@ -325,7 +321,7 @@ void TjqDesignerForm::CreateControls() {
        {"0,1", "0,5", "1", "1,5", "2", "3", "4", "5", "6", "7", "8", "9", "10"}) {
     C4->addItem(QLatin1String(width));
   }
-  StB1 = Button(Panel1, QStringLiteral("StB1"), 0, {});
+  StB1 = Button(Panel1, QStringLiteral("StB1"), 0);
   for (TjqTBButton* b : {ClB1, ClB2, ClB3}) {
     b->OnClick = [this, b](TObject*) {
       jqPaletteButton = b;
@@ -347,19 +343,19 @@ void TjqDesignerForm::CreateControls() {
   }
 
   // Objects.
-  OB1 = Button(Panel4, QStringLiteral("OB1"), -1, {});
-  OB2 = Button(Panel4, QStringLiteral("OB2"), 0, {});
-  OB3 = Button(Panel4, QStringLiteral("OB3"), 2, {});
-  OB4 = Button(Panel4, QStringLiteral("OB4"), 1, {});
-  OB5 = Button(Panel4, QStringLiteral("OB5"), 3, {});
-  OB6 = Button(Panel4, QStringLiteral("OB6"), 4, {});
+  OB1 = Button(Panel4, QStringLiteral("OB1"), -1);
+  OB2 = Button(Panel4, QStringLiteral("OB2"), 0);
+  OB3 = Button(Panel4, QStringLiteral("OB3"), 2);
+  OB4 = Button(Panel4, QStringLiteral("OB4"), 1);
+  OB5 = Button(Panel4, QStringLiteral("OB5"), 3);
+  OB6 = Button(Panel4, QStringLiteral("OB6"), 4);
   for (TjqTBButton* b : {OB1, OB2, OB3, OB4, OB5, OB6}) b->SetGroupIndex(1);
 
   // Alignment.
   TjqTBButton** align[] = {&Align1, &Align2, &Align3, &Align4, &Align5,
                            &Align6, &Align7, &Align8, &Align9, &Align10};
   for (int i = 0; i < 10; ++i) {
-    *align[i] = Button(Panel5, QStringLiteral("Align") + QString::number(i + 1), 60, {});
+    *align[i] = Button(Panel5, QStringLiteral("Align") + QString::number(i + 1), 60);
     if (i == 4) new TjqTBSeparator(this, Panel5);
   }
 
@@ -377,9 +373,10 @@ void TjqDesignerForm::CreateControls() {
     button->SetFlat(true);
     button->SetGroupIndex(1);
     button->SetBounds(2, 2 + 22 * i, 22, 22);
-    TBitmap bitmap;
-    bitmap.SetImage(jqToolGlyph(button->Name()));
-    button->SetGlyph(&bitmap);
+    if (std::unique_ptr<TBitmap> bitmap =
+            jqLocale()->LoadBmp(jqToolGlyphResource(button->Name()))) {
+      button->SetGlyph(bitmap.get());
+    }
     *styles[i] = button;
   }
   LinePanel->hide();
@@ -405,6 +402,7 @@ void TjqDesignerForm::CreateControls() {
   SaveDialog1->SetName(QStringLiteral("SaveDialog1"));
   FontDialog1 = new TFontDialog(this);
   FontDialog1->SetName(QStringLiteral("FontDialog1"));
+  ImageList1 = std::make_unique<TImageList>(16, 16);
 }
 
 void TjqDesignerForm::CreateMenus() {

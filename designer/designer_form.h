@@ -20,6 +20,7 @@
 
 #include "engine/model/designer_protocol.h"
 #include "platform/graphics/bitmap.h"
+#include "platform/graphics/image_list.h"
 #include "platform/ui/control_types.h"
 #include "platform/ui/dialogs.h"
 
@@ -176,6 +177,7 @@ class TjqDesignerForm : public TjqReportDesigner {
   TOpenDialog* OpenDialog1;
   TSaveDialog* SaveDialog1;
   TFontDialog* FontDialog1;
+  std::unique_ptr<TImageList> ImageList1;
 
   // Window state.
   TjqPageForm* DialogPageForm = nullptr;
@@ -220,7 +222,8 @@ class TjqDesignerForm : public TjqReportDesigner {
   void FormResize();
   void ExitBClick();
   void Tab1Change(int index);
-  TjqTBButton* Button(TjqToolBar* bar, const QString& name, int tag, const QString& glyph);
+  // A flat toolbar button with its glyph.
+  TjqTBButton* Button(TjqToolBar* bar, const QString& name, int tag);
 
   // The designer that this page edit suspended; its hooks come back when this window closes.
   QPointer<TjqReportDesigner> suspended_;

@@ -13,6 +13,7 @@
 #include "designer/speed_button.h"
 #include "designer/tests/designer_test_support.h"
 #include "engine/model/designer_protocol.h"
+#include "engine/model/registries.h"
 #include "engine/views/memo_view.h"
 #include "platform/rtl/published.h"
 #include "platform/settings/registry.h"
@@ -229,6 +230,73 @@ TEST_F(DesignerFormTest, ExpressionBrackets) {
   EXPECT_EQ(jqBracketExpression(longText), longText);
 }
 
+class TTestObject : public TjqView {
+  QUARNEL_OBJECT(TTestObject, TjqView)
+
+ public:
+  void Draw(TCanvas* canvas) override { PrepareDraw(canvas); }
+};
+
+class TTestControl : public TjqView {
+  QUARNEL_OBJECT(TTestControl, TjqView)
+
+ public:
+  void Draw(TCanvas* canvas) override { PrepareDraw(canvas); }
+};
+
+TjqTBButton* PaletteButton(TjqDesignerForm& form, int tag) {
+  for (QObject* child : form.Panel4->children()) {
+    auto* button = qobject_cast<TjqTBButton*>(child);
+    if (button && button->Tag() == tag) return button;
+  }
+  return nullptr;
+}
+
+TEST_F(DesignerFormTest, AddInsOnThePaletteFollowThePageKind) {
+  report.Pages->Add();
+  report.Pages->Add();
+  report.Pages->Pages(1)->PageKind = ptDialog;
+  TBitmap glyph(16, 16);
+  jqRegisterObject(jqViewClassOf<TTestObject>(), &glyph, QStringLiteral("53133"));
+  jqRegisterControl(jqViewClassOf<TTestControl>(), &glyph, QStringLiteral("Control 7"));
+  const int object = 10 + jqAddInsCount - 2, control = 10 + jqAddInsCount - 1;
+  {
+    TjqDesignerForm form(true);
+    form.show();
+    TjqTBButton* objectButton = PaletteButton(form, object);
+    TjqTBButton* controlButton = PaletteButton(form, control);
+    ASSERT_TRUE(objectButton && controlButton);
+    EXPECT_EQ(objectButton->Hint(), QStringLiteral("Вставить прямоугольник с текстом"));
+    EXPECT_EQ(controlButton->Hint(), QStringLiteral("Control 7"));
+    EXPECT_TRUE(objectButton->Visible());
+    EXPECT_FALSE(controlButton->Visible());
+    form.SwitchPage(1);
+    EXPECT_FALSE(objectButton->Visible());
+    EXPECT_TRUE(controlButton->Visible());
+    EXPECT_FALSE(form.OB2->Visible());
+    EXPECT_TRUE(form.OB1->Visible());
+    form.SwitchPage(1);  // dialog to dialog: the same window, no second swap
+    EXPECT_TRUE(controlButton->Visible());
+    form.SwitchPage(0);
+    EXPECT_TRUE(objectButton->Visible());
+    EXPECT_FALSE(controlButton->Visible());
+    EXPECT_TRUE(form.OB2->Visible());
+  }
+  jqUnRegisterObject(jqViewClassOf<TTestControl>());
+  jqUnRegisterObject(jqViewClassOf<TTestObject>());
+}
+
+TEST_F(DesignerFormTest, DialogPageFirst) {
+  report.Pages->Add();
+  report.Pages->Pages(0)->PageKind = ptDialog;
+  TjqDesignerForm form(true);
+  form.show();
+  ASSERT_NE(form.DialogPageForm, nullptr);
+  EXPECT_TRUE(form.DialogPageForm->isVisible());
+  EXPECT_FALSE(form.OB2->Visible());
+  EXPECT_EQ(form.Surface->parentWidget(), form.DialogPageForm);
+}
+
 TEST_F(DesignerFormTest, UnitsAndConversions) {
   report.Pages->Add();
   TjqDesignerForm form(true);
@@ -280,13 +348,14 @@ TEST_F(DesignerSettingsTest, WrittenInOrderAndReadBack) {
     form.UnlimitedHeight = true;
     form.Panel5->DockTo(form.jqDock3, 0, 0);
   }
-  EXPECT_EQ(
-      ValueNames(Section()),
-      (QStringList{"GridShow", "GridAlign", "GridSize", "Units", "GrayButtons", "EditAfterInsert",
-                   "Selection", "PagePosition", "BandTitles", "LocalizedPropNames",
-                   "UnlimitedHeight", "DisableUndo", "SyntaxHighlight"}));
-  EXPECT_EQ(ValueNames(jqSettingsKey + QStringLiteral("\\Form\\TjqInspForm")),
-            (QStringList{"isVisible", "SplitPos"}));
+  // The designer's values in their order, then the window's placement.
+  EXPECT_EQ(ValueNames(Section()).join(u','),
+            QStringLiteral("GridShow,GridAlign,GridSize,Units,GrayButtons,EditAfterInsert,"
+                           "Selection,PagePosition,BandTitles,LocalizedPropNames,UnlimitedHeight,"
+                           "DisableUndo,SyntaxHighlight,XPosition,YPosition,Width,Height,"
+                           "Maximized"));
+  EXPECT_EQ(ValueNames(jqSettingsKey + QStringLiteral("\\Form\\TjqInspForm")).join(u','),
+            QStringLiteral("isVisible,SplitPos"));
   TjqDesignerForm form(true);
   form.show();
   EXPECT_EQ(form.GridStep.x, 18);
