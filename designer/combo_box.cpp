@@ -124,6 +124,8 @@ void TjqCustomComboBox::showPopup() {
   if (OnDropDown) OnDropDown(this);
   QComboBox::showPopup();
   dropped_ = true;
+  // A selection within the first page of the list leaves the list at its top.
+  if (currentIndex() < maxVisibleItems()) view()->scrollToTop();
   QWidget* list = view()->window();
   const int rows = count() > 0 && maxVisibleItems() > 0 ? std::min(maxVisibleItems(), count()) : 1;
   const int height = itemHeight_ * rows + 4;

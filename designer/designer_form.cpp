@@ -7,6 +7,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+#include <utility>
 
 #include "designer/color_selector.h"
 #include "designer/combo_box.h"
@@ -86,7 +87,13 @@ TjqDesignerForm::TjqDesignerForm(bool fullDesign) : TjqReportDesigner(fullDesign
           [this](const QPoint& at) { Popup1->popup(Surface->mapToGlobal(at)); });
   // 4. The colour palette.
   Palette = new TColorSelector(this);
-  Palette->OnColorPicked = [](TObject*) {};
+  // The colour button shows the picked colour; applying it to the selection is the button's
+  // command.
+  Palette->OnColorPicked = [this](TObject*) {
+    if (jqPaletteButton == ClB1) jqPaintColorGlyph(Palette->SelectedColor, ClB1, 1);
+    if (jqPaletteButton == ClB2) jqPaintColorGlyph(Palette->SelectedColor, ClB2, 0);
+    if (jqPaletteButton == ClB3) jqPaintColorGlyph(Palette->SelectedColor, ClB3, 2);
+  };
   // 5., 6.
   CreateAddInButtons();
   CreateToolsItems();
@@ -179,9 +186,10 @@ void TjqDesignerForm::CreateControls() {
     panel->setObjectName(QStringLiteral("StatusPanel") + QString::number(i));
     panel->setFrameShape(QFrame::Panel);
     panel->setFrameShadow(QFrame::Sunken);
-    if (i < 2) panel->setFixedWidth(widths[i]);
-    statusLayout->addWidget(panel, i == 2 ? 1 : 0);
+    panel->setFixedWidth(widths[i]);
+    statusLayout->addWidget(panel);
   }
+  statusLayout->addStretch(1);
   Panel7 = new QWidget(StatusBar1);
   Panel7->setObjectName(QStringLiteral("Panel7"));
   PBox1 = new QWidget(Panel7);
@@ -686,7 +694,7 @@ bool TjqDesignerForm::eventFilter(QObject* watched, QEvent* event) {
 void TjqDesignerForm::ExitBClick() { SetModalResult(mrOk); }
 
 void TjqDesignerForm::Tab1Change(int index) {
-  if (!jqToolbarSync && index >= 0 && index != EditedPageIndex) SwitchPage(index);
+  if (!tabSync_ && index >= 0 && index != EditedPageIndex) SwitchPage(index);
 }
 
 // ---- protocol
@@ -788,10 +796,9 @@ void TjqDesignerForm::SwitchPage(int index) {
   Surface->Layout();
   UpdateTabTexts();
   {
-    const bool sync = jqToolbarSync;
-    jqToolbarSync = true;
+    const bool sync = std::exchange(tabSync_, true);
     Tab1->setCurrentIndex(index);
-    jqToolbarSync = sync;
+    tabSync_ = sync;
   }
   ResetSelection();
   jqArrangeBands();
@@ -820,8 +827,7 @@ void TjqDesignerForm::UpdateTabTexts() {
     }
     texts << (text.isEmpty() ? jqLoadStr(55004) + QString::number(i + 1) : text);
   }
-  const bool sync = jqToolbarSync;
-  jqToolbarSync = true;
+  const bool sync = std::exchange(tabSync_, true);
   if (Tab1->count() == pages) {
     for (int i = 0; i < pages; ++i) {
       if (Tab1->tabText(i) != texts[i]) Tab1->setTabText(i, texts[i]);
@@ -830,7 +836,7 @@ void TjqDesignerForm::UpdateTabTexts() {
     while (Tab1->count() > 0) Tab1->removeTab(0);
     for (const QString& text : texts) Tab1->addTab(text);
   }
-  jqToolbarSync = sync;
+  tabSync_ = sync;
 }
 
 void TjqDesignerForm::SwapPalette() {

@@ -228,6 +228,8 @@ class TjqDesignerForm : public TjqReportDesigner {
   // The designer that this page edit suspended; its hooks come back when this window closes.
   QPointer<TjqReportDesigner> suspended_;
   bool resizeHandled_ = false;
+  // Set while the tabs are changed in code: no page switch follows.
+  bool tabSync_ = false;
   bool inspectorCreated_ = false;
 };
 

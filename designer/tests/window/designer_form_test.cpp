@@ -14,6 +14,7 @@
 #include "designer/tests/designer_test_support.h"
 #include "engine/model/designer_protocol.h"
 #include "engine/model/registries.h"
+#include "engine/preview/preview_form.h"
 #include "engine/views/memo_view.h"
 #include "platform/rtl/published.h"
 #include "platform/settings/registry.h"
@@ -127,6 +128,8 @@ TEST_F(DesignerFormTest, DesignReportShowsTheReport) {
     form.SelectObjectByName(QStringLiteral("Page2"));
     EXPECT_EQ(form.EditedPageIndex, 1);
     EXPECT_EQ(jqSelectedCount, 0);
+    form.Tab1->setCurrentIndex(0);  // a click on the tab
+    EXPECT_EQ(form.EditedPageIndex, 0);
   });
   EXPECT_TRUE(ran);
   EXPECT_EQ(result, mrOk);
@@ -134,6 +137,47 @@ TEST_F(DesignerFormTest, DesignReportShowsTheReport) {
   EXPECT_FALSE(jqMemoEditor) << "no hook may reach the closed window";
   EXPECT_FALSE(jqFormatEditorDialog);
   EXPECT_EQ(report.ReportFileName, fileName);
+}
+
+TEST_F(DesignerFormTest, RegistrationAndTeardown) {
+  EXPECT_TRUE(jqDesignerClass);
+  ASSERT_NE(jqGridBrush, nullptr);
+  EXPECT_EQ(jqGridBrush->Width(), 8);
+  EXPECT_EQ(jqGridBrush->Height(), 8);
+  EXPECT_EQ(jqNewLineWidth, 2.0);
+  EXPECT_EQ(jqNewFrameWidth, 1.0);
+  EXPECT_EQ(jqNewFillColor, clTransparent);
+  EXPECT_EQ(jqNewCharset, jqCharset);
+  ASSERT_NE(jqDesignerClipboard, nullptr);
+  EXPECT_TRUE(jqLocale()->LoadBmp(QStringLiteral("JQ_PENCIL")));
+  EXPECT_TRUE(jqLocale()->LoadBmp(QStringLiteral("FTRUETYPE_FNT")));
+
+  // The preview's buttons are the designer's: flat toolbar buttons and raised speed buttons.
+  QWidget parent;
+  std::unique_ptr<TjqPreviewToolButton> flat = jqPreviewToolKit.CreateButton(&parent, true);
+  std::unique_ptr<TjqPreviewToolButton> raised = jqPreviewToolKit.CreateButton(&parent, false);
+  auto* flatButton = dynamic_cast<TjqTBButton*>(flat->Widget());
+  ASSERT_NE(flatButton, nullptr);
+  EXPECT_TRUE(flatButton->Flat());
+  EXPECT_EQ(dynamic_cast<TjqTBButton*>(raised->Widget()), nullptr);
+  EXPECT_NE(dynamic_cast<TjqSpeedButton*>(raised->Widget()), nullptr);
+  int clicks = 0;
+  flat->OnClick = [&] { ++clicks; };
+  flatButton->Click();
+  EXPECT_EQ(clicks, 1);
+  flat->SetHint(QStringLiteral("Печать"));
+  EXPECT_EQ(flatButton->Hint(), QStringLiteral("Печать"));
+  EXPECT_TRUE(jqPreviewToolKit.RestorePlacement);
+  EXPECT_TRUE(jqPreviewToolKit.SavePlacement);
+
+  jqDoneDesigner();
+  EXPECT_FALSE(jqDesignerClass);
+  EXPECT_FALSE(jqPreviewToolKit.CreateButton);
+  EXPECT_FALSE(jqPreviewToolKit.RestorePlacement);
+  EXPECT_EQ(jqGridBrush, nullptr);
+  EXPECT_EQ(jqDesignerClipboard, nullptr);
+  EXPECT_FALSE(jqLocale()->LoadBmp(QStringLiteral("JQ_PENCIL")));
+  jqRegisterDesigner();
 }
 
 TEST_F(DesignerFormTest, WithoutTheDesignerDesignAnswersCancel) {
