@@ -4,26 +4,23 @@
 
 #include <gtest/gtest.h>
 
-#include <QFile>
-#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
 #include "components/date_util.h"
 #include "components/tests/library_environment.h"
+#include "components/tests/python_oracle.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/formatting.h"
-#include "tests/common/test_support.h"
 
 namespace quarnel {
 namespace {
 
 // Every month from 1900 to 2100 as python lays it out, weeks starting on Monday and on Sunday.
 TEST(CalendarGridTest, MonthGridEqualsPython) {
-  const QString path = test::scratchDir() + QStringLiteral("/months.txt");
-  const QString script = QStringLiteral(
+  const QStringList lines = test::PythonLines(QStringLiteral(
       "import calendar,sys\n"
       "with open(sys.argv[1],'w') as f:\n"
       "  for first,name in ((0,'Mon'),(6,'Sun')):\n"
@@ -32,18 +29,10 @@ TEST(CalendarGridTest, MonthGridEqualsPython) {
       "      for m in range(1,13):\n"
       "        weeks=c.monthdayscalendar(y,m)\n"
       "        weeks+= [[0]*7]*(6-len(weeks))\n"
-      "        f.write('%s %d %d %s\\n'%(name,y,m,' '.join(str(d) for w in weeks for d in w)))\n");
-  QProcess python;
-  python.start(QStringLiteral("python3"), {QStringLiteral("-c"), script, path});
-  ASSERT_TRUE(python.waitForFinished(60000));
-  ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+      "        f.write('%s %d %d %s\\n'%(name,y,m,' '.join(str(d) for w in weeks for d in w)))\n"));
   TKzCalendar calendar;
-  int months = 0;
-  while (!file.atEnd()) {
-    const QStringList parts =
-        QString::fromLatin1(file.readLine()).trimmed().split(QLatin1Char(' '));
+  for (const QString& line : lines) {
+    const QStringList parts = line.trimmed().split(QLatin1Char(' '));
     ASSERT_EQ(parts.size(), 3 + 42);
     calendar.SetStartOfWeek(parts[0] == QLatin1String("Mon") ? Mon : Sun);
     const int year = parts[1].toInt();
@@ -54,9 +43,8 @@ TEST(CalendarGridTest, MonthGridEqualsPython) {
       ASSERT_EQ(calendar.CellCaption(cell % 7, cell / 7 + 1), want)
           << parts[0].toStdString() << " " << year << "-" << month << " cell " << cell;
     }
-    ++months;
   }
-  EXPECT_EQ(months, 2 * 201 * 12);
+  EXPECT_EQ(lines.size(), 2 * 201 * 12);
 }
 
 TEST(CalendarGridTest, HeaderWeekendsAndSelectedCell) {
@@ -196,6 +184,9 @@ TEST(PopupCalendarTest, ValuesKeysAndTheClosingClick) {
   QTest::mouseClick(&calendar, Qt::LeftButton, {}, QPoint(day.Left + 2, day.Top + 2));
   ASSERT_EQ(closes.size(), 1u);
   EXPECT_TRUE(closes[0]);
+  // A double click on the title shows today.
+  QTest::mouseDClick(&popup->TitleLabel(), Qt::LeftButton);
+  EXPECT_EQ(popup->ReadValue().AsDateTime(), std::trunc(Date()));
   // Navigation buttons repeat while held.
   EXPECT_TRUE(popup->Buttons()[0]->AllowTimer());
 }

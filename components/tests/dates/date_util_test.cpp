@@ -4,14 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include <QFile>
-#include <QProcess>
 #include <QStringList>
 
+#include "components/tests/python_oracle.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/formatting.h"
-#include "tests/common/test_support.h"
 
 namespace quarnel {
 namespace {
@@ -170,32 +168,23 @@ TEST(DateUtilStartTest, FourDigitYearFormatFollowsTheLocaleAtStart) {
 
 // Leap years and month lengths against python's calendar module for years 1 to 9999.
 TEST(DateUtilCalendarTest, AgreesWithPython) {
-  const QString path = test::scratchDir() + QStringLiteral("/month_days.txt");
-  const QString script = QStringLiteral(
-      "import calendar,sys\n"
-      "with open(sys.argv[1],'w') as f:\n"
-      "  for y in range(1,10000):\n"
-      "    f.write('%d %d %s\\n'%(y,int(calendar.isleap(y)),' "
-      "'.join(str(calendar.monthrange(y,m)[1]) for m in range(1,13))))\n");
-  QProcess python;
-  python.start(QStringLiteral("python3"), {QStringLiteral("-c"), script, path});
-  ASSERT_TRUE(python.waitForFinished(60000));
-  ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-  int lines = 0;
-  while (!file.atEnd()) {
-    const QStringList parts = QString::fromLatin1(file.readLine()).split(QLatin1Char(' '));
+  const QStringList lines =
+      test::PythonLines(QStringLiteral("import calendar,sys\n"
+                                       "with open(sys.argv[1],'w') as f:\n"
+                                       "  for y in range(1,10000):\n"
+                                       "    f.write('%d %d %s\\n'%(y,int(calendar.isleap(y)),' "
+                                       "'.join(str(calendar.monthrange(y,m)[1]) "
+                                       "for m in range(1,13))))\n"));
+  for (const QString& line : lines) {
+    const QStringList parts = line.split(QLatin1Char(' '));
     ASSERT_EQ(parts.size(), 14);
     const int year = parts[0].toInt();
     ASSERT_EQ(YearIsLeap(year), parts[1] == QLatin1String("1")) << year;
     for (int month = 1; month <= 12; ++month) {
-      ASSERT_EQ(MonthDayCount(year, month), parts[month + 1].trimmed().toInt())
-          << year << "-" << month;
+      ASSERT_EQ(MonthDayCount(year, month), parts[month + 1].toInt()) << year << "-" << month;
     }
-    ++lines;
   }
-  EXPECT_EQ(lines, 9999);
+  EXPECT_EQ(lines.size(), 9999);
 }
 
 }  // namespace
