@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QEvent>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPainter>
 #include <QScreen>
@@ -314,6 +315,7 @@ TjqFontComboBox::TjqFontComboBox(TComponent* owner, QWidget* parent)
   FontPreview = std::make_unique<TjqFontPreview>(this);
   PlaceTextPart();
   Reset();
+  connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, this, [this] { Reset(); });
 }
 
 TjqFontComboBox::~TjqFontComboBox() = default;
