@@ -12,6 +12,7 @@
 #include "designer/placement.h"
 #include "designer/speed_button.h"
 #include "designer/tests/designer_test_support.h"
+#include "engine/files/prepared_pages.h"
 #include "engine/model/designer_protocol.h"
 #include "engine/model/registries.h"
 #include "engine/preview/preview_form.h"
@@ -251,6 +252,49 @@ TEST_F(DesignerFormTest, PageEditHidesWhatNeedsTheWholeReport) {
   jqCurrentDesigner = nullptr;
   EXPECT_FALSE(jqMemoEditor);
   (void)before;
+}
+
+// The preview's page edit opens a second designer over the first: it hides what needs the
+// whole report, and when it closes the engine's hooks reach the first designer again.
+TEST_F(DesignerFormTest, PageEditOverTheDesigner) {
+  report.Pages->Add();
+  AddMemo(report.Pages->Pages(0), QStringLiteral("Memo1"), 20, 20, 100, 20);
+  TjqDesigner component;
+  TjqEMFPages& prepared = *report.PreparedPages;
+  prepared.Insert(0, *report.Pages->Pages(0));
+  prepared.RebuildPage(0);
+  prepared.SavePage(0);
+  prepared.Pages(0).Page.reset();
+  TjqReportDesigner* outer = nullptr;
+  bool edited = false;
+  Design([&](TjqDesignerForm& form) {
+    outer = &form;
+    QTimer::singleShot(0, [&] {
+      auto* edit = dynamic_cast<TjqDesignerForm*>(jqCurrentDesigner);
+      ASSERT_TRUE(edit && edit != outer);
+      edited = true;
+      EXPECT_FALSE(edit->FullDesign);
+      for (TControl* c : std::initializer_list<TControl*>{
+               edit->FileBtn1, edit->FileBtn2, edit->FileBtn4, edit->OB3, edit->OB5, edit->PgB1,
+               edit->PgB2, edit->PgB3, edit->PgB4}) {
+        EXPECT_FALSE(c->Visible()) << c->Name().toStdString();
+      }
+      EXPECT_TRUE(edit->FileBtn3->Visible());
+      EXPECT_TRUE(edit->OB2->Visible());
+      for (QAction* a : {edit->N23, edit->N19, edit->N39, edit->N42, edit->N8, edit->N29}) {
+        EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
+      }
+      EXPECT_EQ(edit->DocumentName, QStringLiteral("Untitled"));
+      edit->ExitB->Click();
+    });
+    report.EditPreparedReport(0);
+    EXPECT_EQ(jqCurrentDesigner, outer);
+    ASSERT_TRUE(jqMemoEditor);
+    jqMemoEditor(nullptr);  // reaches the open designer, not the closed one
+    EXPECT_NE(form.EditedPage, nullptr);
+  });
+  EXPECT_TRUE(edited);
+  EXPECT_FALSE(jqMemoEditor);
 }
 
 TEST_F(DesignerFormTest, ExpressionBrackets) {
