@@ -668,8 +668,6 @@ void TjqDesignerForm::FormResize() {
   Panel7->show();
 }
 
-void TjqDesignerForm::showEvent(QShowEvent* event) { TjqReportDesigner::showEvent(event); }
-
 void TjqDesignerForm::resizeEvent(QResizeEvent* event) {
   TjqReportDesigner::resizeEvent(event);
   if (resizeHandled_ && Surface && EditedPageType == ptReport) Surface->Layout();

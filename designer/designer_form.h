@@ -208,7 +208,6 @@ class TjqDesignerForm : public TjqReportDesigner {
   bool SyntaxHighlight = false;
 
  protected:
-  void showEvent(QShowEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 

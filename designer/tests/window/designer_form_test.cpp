@@ -243,7 +243,6 @@ TEST_F(DesignerFormTest, PageEditHidesWhatNeedsTheWholeReport) {
   disabled.reset();
 
   // The page edit closes: the hooks go back to the designer it suspended.
-  const TjqEditorHook before = jqMemoEditor;
   edit.reset();
   jqCurrentDesigner = full.get();
   ASSERT_TRUE(jqMemoEditor);
@@ -251,7 +250,6 @@ TEST_F(DesignerFormTest, PageEditHidesWhatNeedsTheWholeReport) {
   full.reset();
   jqCurrentDesigner = nullptr;
   EXPECT_FALSE(jqMemoEditor);
-  (void)before;
 }
 
 // The preview's page edit opens a second designer over the first: it hides what needs the
