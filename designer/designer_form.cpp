@@ -270,11 +270,11 @@ void TjqDesignerForm::CreateControls() {
   // Text.
   C2 = new TjqFontComboBox(this, Panel3);
   C2->SetName(QStringLiteral("C2"));
-  C2->setProperty("Tag", 7);
+  C2->SetTag(7);
   C2->resize(150, 21);
   C3 = new TjqComboBox(this, Panel3);
   C3->SetName(QStringLiteral("C3"));
-  C3->setProperty("Tag", 8);
+  C3->SetTag(8);
   C3->resize(42, 21);
   for (int size : {5, 6, 7, 8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72}) {
     C3->addItem(QString::number(size));
@@ -323,7 +323,7 @@ void TjqDesignerForm::CreateControls() {
   ClB3 = Button(Panel1, QStringLiteral("ClB3"), 19);
   C4 = new TjqComboBox(this, Panel1);
   C4->SetName(QStringLiteral("C4"));
-  C4->setProperty("Tag", 6);
+  C4->SetTag(6);
   C4->resize(48, 21);
   for (const char* width :
        {"0,1", "0,5", "1", "1,5", "2", "3", "4", "5", "6", "7", "8", "9", "10"}) {
