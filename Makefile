@@ -13,7 +13,8 @@ PACKAGES := cmake ninja-build ccache g++ pkg-config \
   libsqlite3-dev sqlite3 libjpeg62-turbo-dev libcups2-dev libemf2svg-dev libwmf-dev \
   fonts-liberation fonts-dejavu-core fontconfig \
   imagemagick python3 python3-pil libxml2-utils xvfb xauth \
-  cups printer-driver-cups-pdf poppler-utils
+  cups printer-driver-cups-pdf poppler-utils \
+  postgresql-15 libpq-dev
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
@@ -58,7 +59,8 @@ run: deps
 	  exit 1; \
 	fi
 	$(MAKE) build
-	@if [ -x $(BUILD_DIR)/app/quarnel ]; then \
+	@export ORACLE_HOME="$${ORACLE_HOME:-$(abspath $(BUILD_DIR))/oracle_home}"; \
+	if [ -x $(BUILD_DIR)/app/quarnel ]; then \
 	  $(BUILD_DIR)/app/quarnel $(ARGS); \
 	else \
 	  $(BUILD_DIR)/examples/customer_orders $(ARGS); \
