@@ -178,23 +178,20 @@ sword SvcAttrSet(SvcCtx* svc, ErrorHandle* err, void* attributep, ub4 attr) {
       svc->nonBlocking = !svc->nonBlocking;
       return OCI_SUCCESS;
     case OCI_ATTR_SERVER: {
-      auto* srv = static_cast<Server*>(Lookup(attributep));
-      if (attributep != nullptr && (srv == nullptr || srv->type != OCI_HTYPE_SERVER))
-        return OCI_INVALID_HANDLE;
+      auto* srv = Get<Server>(attributep, OCI_HTYPE_SERVER);
+      if (attributep != nullptr && srv == nullptr) return OCI_INVALID_HANDLE;
       svc->server = srv;
       return OCI_SUCCESS;
     }
     case OCI_ATTR_SESSION: {
-      auto* ses = static_cast<Session*>(Lookup(attributep));
-      if (attributep != nullptr && (ses == nullptr || ses->type != OCI_HTYPE_SESSION))
-        return OCI_INVALID_HANDLE;
+      auto* ses = Get<Session>(attributep, OCI_HTYPE_SESSION);
+      if (attributep != nullptr && ses == nullptr) return OCI_INVALID_HANDLE;
       svc->session = ses;
       return OCI_SUCCESS;
     }
     case OCI_ATTR_TRANS: {
-      auto* tr = static_cast<Trans*>(Lookup(attributep));
-      if (attributep != nullptr && (tr == nullptr || tr->type != OCI_HTYPE_TRANS))
-        return OCI_INVALID_HANDLE;
+      auto* tr = Get<Trans>(attributep, OCI_HTYPE_TRANS);
+      if (attributep != nullptr && tr == nullptr) return OCI_INVALID_HANDLE;
       svc->trans = tr;
       return OCI_SUCCESS;
     }
