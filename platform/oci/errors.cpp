@@ -92,6 +92,9 @@ Mapped MapState(const PGresult* res, const std::string& state, const std::string
             "sequence CURRVAL is not yet defined in this session: " + message};
   if (state == "40001") return {kOraSerializeFailed, "can't serialize access for this transaction"};
   if (state == "40P01") return {kOraDeadlock, "deadlock detected while waiting for resource"};
+  if (state == "25006")
+    return {kOraReadOnlyTransaction,
+            "may not perform insert/delete/update operation inside a READ ONLY transaction"};
   if (state == "42501") return {kOraInsufficientPrivileges, "insufficient privileges: " + message};
   if (state == "28P01" || state == "28000")
     return {kOraLogonDenied, "invalid username/password; logon denied"};

@@ -41,6 +41,7 @@ enum OraError : sb4 {
   kOraLogonDenied = 1017,
   kOraInsufficientPrivileges = 1031,
   kOraCannotInsertNull = 1400,
+  kOraReadOnlyTransaction = 1456,
   kOraCheckViolated = 2290,
   kOraParentKeyMissing = 2291,
   kOraChildRecordFound = 2292,
