@@ -41,6 +41,7 @@ enum OraError : sb4 {
   kOraLogonDenied = 1017,
   kOraInsufficientPrivileges = 1031,
   kOraCannotInsertNull = 1400,
+  kOraTransactionNotFirst = 1453,
   kOraReadOnlyTransaction = 1456,
   kOraCheckViolated = 2290,
   kOraParentKeyMissing = 2291,
@@ -59,6 +60,7 @@ enum OraError : sb4 {
   kOraInvalidHandleUse = 24315,
   kOraTransactionMissing = 24756,
   kOraDuplicateXid = 24757,
+  kOraCannotStartTransaction = 24776,
   kOraPasswordExpired = 28001,
   kOraPasswordWillExpire = 28002,
 };

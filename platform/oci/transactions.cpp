@@ -73,7 +73,7 @@ sword StartGlobal(SvcCtx* svc, ErrorHandle* err, ub4 flags) {
     if (it == Registry().end() || it->second.state != XidState::Detached)
       return Fail(err, kOraTransactionMissing, "transaction specified does not exist");
     if (PQtransactionStatus(conn->pg()) != PQTRANS_IDLE)
-      return Fail(err, 24776, "cannot start a new transaction");
+      return Fail(err, kOraCannotStartTransaction, "cannot start a new transaction");
     it->second.state = XidState::Active;
     SetConnection(svc->server, it->second.conn);
     svc->globalXid = gid;
@@ -90,7 +90,7 @@ sword StartGlobal(SvcCtx* svc, ErrorHandle* err, ub4 flags) {
   if (it != Registry().end() || prepared)
     return Fail(err, kOraDuplicateXid, "duplicate transaction identifier");
   if (PQtransactionStatus(conn->pg()) != PQTRANS_IDLE)
-    return Fail(err, 24776, "cannot start a new transaction");
+    return Fail(err, kOraCannotStartTransaction, "cannot start a new transaction");
   const char* begin = (flags & OCI_TRANS_SERIALIZABLE) != 0 ? "BEGIN ISOLATION LEVEL SERIALIZABLE"
                       : (flags & OCI_TRANS_READONLY) != 0   ? "BEGIN READ ONLY"
                                                             : "BEGIN";
@@ -163,7 +163,8 @@ QOCI_EXPORT sword OCITransStart(OCISvcCtx* svchp, OCIError* errhp, uword timeout
   std::shared_ptr<Connection> conn;
   if (Backend(svc, err, conn) != OCI_SUCCESS) return OCI_ERROR;
   if (PQtransactionStatus(conn->pg()) != PQTRANS_IDLE)
-    return Fail(err, 1453, "SET TRANSACTION must be first statement of transaction");
+    return Fail(err, kOraTransactionNotFirst,
+                "SET TRANSACTION must be first statement of transaction");
   const char* begin = (flags & OCI_TRANS_SERIALIZABLE) != 0 ? "BEGIN ISOLATION LEVEL SERIALIZABLE"
                       : (flags & OCI_TRANS_READONLY) != 0   ? "BEGIN READ ONLY"
                                                             : "BEGIN READ WRITE";
