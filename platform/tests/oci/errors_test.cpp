@@ -107,6 +107,16 @@ TEST_F(OciErrors, LockedRowWithNowaitGives54) {
   Logoff(other);
 }
 
+TEST_F(OciErrors, TextCrossesInCodePage1251) {
+  const std::string hello = "\xCF\xF0\xE8\xE2\xE5\xF2";  // six Cyrillic letters, one byte each
+  ASSERT_EQ(Exec(c, "create table words(w text)"), OCI_SUCCESS);
+  ASSERT_EQ(Exec(c, "insert into words values ('" + hello + "')"), OCI_SUCCESS);
+  EXPECT_TRUE(Holds(c, "(select w from words) = U&'\\041F\\0440\\0438\\0432\\0435\\0442'"));
+  // Server texts come back in the code page; a character it lacks arrives as "?".
+  EXPECT_EQ(Exec(c, "do $$begin raise exception '% %', (select w from words), chr(9731); end$$"), OCI_ERROR);
+  EXPECT_EQ(Text(), "ORA-20000: " + hello + " ? (SQLSTATE P0001)");
+}
+
 TEST_F(OciErrors, UnimplementedCallsSayIt) {
   OCILobLocator* lob = nullptr;
   ASSERT_EQ(api.OCIDescriptorAlloc(env, reinterpret_cast<dvoid**>(&lob), OCI_DTYPE_LOB, 0, nullptr),
