@@ -192,14 +192,12 @@ QOCI_EXPORT sword OCIStmtPrepare(OCIStmt* stmtp, OCIError* errhp, const OraText*
 
 QOCI_EXPORT sword OCIStmtExecute(OCISvcCtx* svchp, OCIStmt* stmtp, OCIError* errhp, ub4, ub4,
                                  const OCISnapshot*, OCISnapshot*, ub4 mode) {
-  auto* svc = Get<SvcCtx>(svchp, OCI_HTYPE_SVCCTX);
-  auto* st = Get<Stmt>(stmtp, OCI_HTYPE_STMT);
-  ErrorHandle* err = GetError(errhp);
-  if (svc == nullptr || st == nullptr || err == nullptr) return OCI_INVALID_HANDLE;
-  std::lock_guard guard(svc->lock);
-  err->records.Clear();
-  if (st->sql.empty()) return Fail(err, kOraInvalidSql, "invalid SQL statement");
-  return Execute(svc, st, err, mode);
+  return OnService(svchp, errhp, [&](SvcCtx* svc, ErrorHandle* err) -> sword {
+    auto* st = Get<Stmt>(stmtp, OCI_HTYPE_STMT);
+    if (st == nullptr) return OCI_INVALID_HANDLE;
+    if (st->sql.empty()) return Fail(err, kOraInvalidSql, "invalid SQL statement");
+    return Execute(svc, st, err, mode);
+  });
 }
 
 QOCI_EXPORT sword OCIBreak(dvoid* hndlp, OCIError* errhp) {

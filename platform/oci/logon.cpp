@@ -30,6 +30,9 @@ namespace {
 
 constexpr int kSchemaVersion = 1;
 
+// Notices have no place in the call interface; the server's log keeps them.
+void DropNotice(void*, const char*) {}
+
 // The compatibility schema: account states and the version banner. Installed once per database
 // by the first role that may create it.
 constexpr const char* kSchemaScript = R"sql(
@@ -122,6 +125,7 @@ sword Connect(ErrorHandle* err, const Server* srv, const std::string& user1251,
   PGconn* conn = PQconnectdbParams(keys.data(), values.data(), 0);
   std::fill(password.begin(), password.end(), '\0');
   if (PQstatus(conn) == CONNECTION_OK) {
+    PQsetNoticeProcessor(conn, DropNotice, nullptr);
     *out = conn;
     return OCI_SUCCESS;
   }
@@ -272,39 +276,34 @@ QOCI_EXPORT sword OCIServerDetach(OCIServer* srvhp, OCIError* errhp, ub4) {
 
 QOCI_EXPORT sword OCISessionBegin(OCISvcCtx* svchp, OCIError* errhp, OCISession* usrhp, ub4 credt,
                                   ub4 mode) {
-  auto* svc = Get<SvcCtx>(svchp, OCI_HTYPE_SVCCTX);
-  auto* ses = Get<Session>(usrhp, OCI_HTYPE_SESSION);
-  ErrorHandle* err = GetError(errhp);
-  if (svc == nullptr || ses == nullptr || err == nullptr) return OCI_INVALID_HANDLE;
-  std::lock_guard guard(svc->lock);
-  err->records.Clear();
-  if (credt != OCI_CRED_RDBMS && credt != OCI_CRED_EXT)
-    return Fail(err, kOraInvalidHandleUse, "invalid credential type");
-  return BeginSession(svc, err, ses, credt, mode);
+  return OnService(svchp, errhp, [&](SvcCtx* svc, ErrorHandle* err) -> sword {
+    auto* ses = Get<Session>(usrhp, OCI_HTYPE_SESSION);
+    if (ses == nullptr) return OCI_INVALID_HANDLE;
+    if (credt != OCI_CRED_RDBMS && credt != OCI_CRED_EXT)
+      return Fail(err, kOraInvalidHandleUse, "invalid credential type");
+    return BeginSession(svc, err, ses, credt, mode);
+  });
 }
 
 QOCI_EXPORT sword OCISessionEnd(OCISvcCtx* svchp, OCIError* errhp, OCISession* usrhp, ub4) {
-  auto* svc = Get<SvcCtx>(svchp, OCI_HTYPE_SVCCTX);
-  ErrorHandle* err = GetError(errhp);
-  if (svc == nullptr || err == nullptr) return OCI_INVALID_HANDLE;
-  std::lock_guard guard(svc->lock);
-  err->records.Clear();
-  Session* ses = usrhp != nullptr ? Get<Session>(usrhp, OCI_HTYPE_SESSION) : svc->session;
-  if (ses == nullptr) return OCI_INVALID_HANDLE;
-  ses->started = false;
-  if (svc->server != nullptr) {
-    // Oracle ends a session by committing its open work.
-    if (auto conn = CurrentConnection(svc->server); conn && svc->globalXid.empty()) {
-      if (PQtransactionStatus(conn->pg()) == PQTRANS_INTRANS)
-        ExecSimple(nullptr, conn->pg(), "COMMIT");
+  return OnService(svchp, errhp, [&](SvcCtx* svc, ErrorHandle* err) -> sword {
+    Session* ses = usrhp != nullptr ? Get<Session>(usrhp, OCI_HTYPE_SESSION) : svc->session;
+    if (ses == nullptr) return OCI_INVALID_HANDLE;
+    ses->started = false;
+    if (svc->server != nullptr) {
+      // Oracle ends a session by committing its open work.
+      if (auto conn = CurrentConnection(svc->server); conn && svc->globalXid.empty()) {
+        if (PQtransactionStatus(conn->pg()) == PQTRANS_INTRANS)
+          ExecSimple(nullptr, conn->pg(), "COMMIT");
+      }
+      std::shared_ptr<Connection> old;
+      std::lock_guard connGuard(svc->server->connLock);
+      old.swap(svc->server->conn);
     }
-    std::shared_ptr<Connection> old;
-    std::lock_guard connGuard(svc->server->connLock);
-    old.swap(svc->server->conn);
-  }
-  svc->localStart.clear();
-  svc->pending = Pending{};
-  return OCI_SUCCESS;
+    svc->localStart.clear();
+    svc->pending = Pending{};
+    return OCI_SUCCESS;
+  });
 }
 
 QOCI_EXPORT sword OCILogon(OCIEnv* envhp, OCIError* errhp, OCISvcCtx** svchp,
@@ -358,55 +357,53 @@ QOCI_EXPORT sword OCILogoff(OCISvcCtx* svchp, OCIError* errhp) {
 QOCI_EXPORT sword OCIPasswordChange(OCISvcCtx* svchp, OCIError* errhp, const OraText* user_name,
                                     ub4 usernm_len, const OraText* opasswd, ub4 opasswd_len,
                                     const OraText* npasswd, ub4 npasswd_len, ub4) {
-  auto* svc = Get<SvcCtx>(svchp, OCI_HTYPE_SVCCTX);
-  ErrorHandle* err = GetError(errhp);
-  if (svc == nullptr || err == nullptr) return OCI_INVALID_HANDLE;
-  std::lock_guard guard(svc->lock);
-  err->records.Clear();
-  Session* ses = svc->session;
-  Server* srv = svc->server;
-  if (ses == nullptr || srv == nullptr || !srv->attached)
-    return Fail(err, kOraNotConnected, "not connected to ORACLE");
-  const std::string user(reinterpret_cast<const char*>(user_name), user_name ? usernm_len : 0);
-  std::string oldPw(reinterpret_cast<const char*>(opasswd), opasswd ? opasswd_len : 0);
-  std::string newPw(reinterpret_cast<const char*>(npasswd), npasswd ? npasswd_len : 0);
-  // The old password is proved by a logon of its own, also when a session is open.
-  PGconn* conn = nullptr;
-  sword rc = Connect(err, srv, user, oldPw, false, &conn);
-  std::fill(oldPw.begin(), oldPw.end(), '\0');
-  if (rc != OCI_SUCCESS) {
+  return OnService(svchp, errhp, [&](SvcCtx* svc, ErrorHandle* err) -> sword {
+    Session* ses = svc->session;
+    Server* srv = svc->server;
+    if (ses == nullptr || srv == nullptr || !srv->attached)
+      return Fail(err, kOraNotConnected, "not connected to ORACLE");
+    const std::string user(reinterpret_cast<const char*>(user_name), user_name ? usernm_len : 0);
+    std::string oldPw(reinterpret_cast<const char*>(opasswd), opasswd ? opasswd_len : 0);
+    std::string newPw(reinterpret_cast<const char*>(npasswd), npasswd ? npasswd_len : 0);
+    // The old password is proved by a logon of its own, also when a session is open.
+    PGconn* conn = nullptr;
+    sword rc = Connect(err, srv, user, oldPw, false, &conn);
+    std::fill(oldPw.begin(), oldPw.end(), '\0');
+    if (rc != OCI_SUCCESS) {
+      std::fill(newPw.begin(), newPw.end(), '\0');
+      return rc;
+    }
+    // A session that is open keeps its backend (and its transaction); the proving one goes.
+    std::shared_ptr<Connection> current = ses->started ? CurrentConnection(srv) : nullptr;
+    if (current) {
+      PQfinish(conn);
+      conn = current->pg();
+    }
+    rc = EnsureSchema(err, conn);
+    if (rc == OCI_SUCCESS) {
+      const std::string utf8 = ToUtf8(newPw.data(), newPw.size());
+      const char* params[] = {utf8.c_str()};
+      PGresult* res =
+          PQexecParams(conn, "SELECT qoci.set_password($1), qoci.mark_password_changed()", 1,
+                       nullptr, params, nullptr, nullptr, 0);
+      if (PQresultStatus(res) != PGRES_TUPLES_OK) rc = FailResult(err, res, false);
+      PQclear(res);
+    }
+    if (rc != OCI_SUCCESS) {
+      if (!current) PQfinish(conn);
+      std::fill(newPw.begin(), newPw.end(), '\0');
+      return rc;
+    }
+    // The changed password logs the session on, as for an account that had expired.
+    if (!current) Install(srv, conn);
+    ses->user = user;
+    std::fill(ses->password.begin(), ses->password.end(), '\0');
+    ses->password = newPw;
     std::fill(newPw.begin(), newPw.end(), '\0');
-    return rc;
-  }
-  // A session that is open keeps its backend (and its transaction); the proving one goes.
-  std::shared_ptr<Connection> current = ses->started ? CurrentConnection(srv) : nullptr;
-  if (current) {
-    PQfinish(conn);
-    conn = current->pg();
-  }
-  rc = EnsureSchema(err, conn);
-  if (rc == OCI_SUCCESS) {
-    const std::string utf8 = ToUtf8(newPw.data(), newPw.size());
-    const char* params[] = {utf8.c_str()};
-    PGresult* res = PQexecParams(conn, "SELECT qoci.set_password($1), qoci.mark_password_changed()",
-                                 1, nullptr, params, nullptr, nullptr, 0);
-    if (PQresultStatus(res) != PGRES_TUPLES_OK) rc = FailResult(err, res, false);
-    PQclear(res);
-  }
-  if (rc != OCI_SUCCESS) {
-    if (!current) PQfinish(conn);
-    std::fill(newPw.begin(), newPw.end(), '\0');
-    return rc;
-  }
-  // The changed password logs the session on, as for an account that had expired.
-  if (!current) Install(srv, conn);
-  ses->user = user;
-  std::fill(ses->password.begin(), ses->password.end(), '\0');
-  ses->password = newPw;
-  std::fill(newPw.begin(), newPw.end(), '\0');
-  ses->started = true;
-  ses->credentials = OCI_CRED_RDBMS;
-  return OCI_SUCCESS;
+    ses->started = true;
+    ses->credentials = OCI_CRED_RDBMS;
+    return OCI_SUCCESS;
+  });
 }
 
 QOCI_EXPORT sword OCIServerVersion(dvoid* hndlp, OCIError* errhp, OraText* bufp, ub4 bufsz,

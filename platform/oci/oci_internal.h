@@ -201,6 +201,18 @@ T* Get(const void* p, ub4 type) {
 ErrorHandle* GetError(const void* p);
 void FreeHandle(Handle* h);
 
+// The frame of every call on a service context: both handles live, one call at a time on the
+// service, the error handle's records cleared; then body(service, error handle).
+template <class Body>
+sword OnService(const void* svchp, const void* errhp, Body&& body) {
+  auto* svc = Get<SvcCtx>(svchp, OCI_HTYPE_SVCCTX);
+  ErrorHandle* err = GetError(errhp);
+  if (svc == nullptr || err == nullptr) return OCI_INVALID_HANDLE;
+  std::lock_guard guard(svc->lock);
+  err->records.Clear();
+  return body(svc, err);
+}
+
 // Sets one record and returns OCI_ERROR (or OCI_SUCCESS_WITH_INFO for warnings).
 sword Fail(ErrorHandle* err, sb4 code, const std::string& textUtf8);
 sword Warn(ErrorHandle* err, sb4 code, const std::string& textUtf8);

@@ -153,120 +153,103 @@ sword EndGlobal(SvcCtx* svc, ErrorHandle* err, const std::string& gid, bool comm
 using namespace qoci;
 
 QOCI_EXPORT sword OCITransStart(OCISvcCtx* svchp, OCIError* errhp, uword timeout, ub4 flags) {
-  auto* svc = Get<SvcCtx>(svchp, OCI_HTYPE_SVCCTX);
-  ErrorHandle* err = GetError(errhp);
-  if (svc == nullptr || err == nullptr) return OCI_INVALID_HANDLE;
-  std::lock_guard guard(svc->lock);
-  err->records.Clear();
-  if (svc->trans != nullptr) svc->trans->timeout = timeout;
-  if (HasXid(svc)) return StartGlobal(svc, err, flags);
-  std::shared_ptr<Connection> conn;
-  if (Backend(svc, err, conn) != OCI_SUCCESS) return OCI_ERROR;
-  if (PQtransactionStatus(conn->pg()) != PQTRANS_IDLE)
-    return Fail(err, kOraTransactionNotFirst,
-                "SET TRANSACTION must be first statement of transaction");
-  const char* begin = (flags & OCI_TRANS_SERIALIZABLE) != 0 ? "BEGIN ISOLATION LEVEL SERIALIZABLE"
-                      : (flags & OCI_TRANS_READONLY) != 0   ? "BEGIN READ ONLY"
-                                                            : "BEGIN READ WRITE";
-  return ExecSimple(err, conn->pg(), begin);
+  return OnService(svchp, errhp, [&](SvcCtx* svc, ErrorHandle* err) -> sword {
+    if (svc->trans != nullptr) svc->trans->timeout = timeout;
+    if (HasXid(svc)) return StartGlobal(svc, err, flags);
+    std::shared_ptr<Connection> conn;
+    if (Backend(svc, err, conn) != OCI_SUCCESS) return OCI_ERROR;
+    if (PQtransactionStatus(conn->pg()) != PQTRANS_IDLE)
+      return Fail(err, kOraTransactionNotFirst,
+                  "SET TRANSACTION must be first statement of transaction");
+    const char* begin = (flags & OCI_TRANS_SERIALIZABLE) != 0 ? "BEGIN ISOLATION LEVEL SERIALIZABLE"
+                        : (flags & OCI_TRANS_READONLY) != 0   ? "BEGIN READ ONLY"
+                                                              : "BEGIN READ WRITE";
+    return ExecSimple(err, conn->pg(), begin);
+  });
 }
 
 QOCI_EXPORT sword OCITransDetach(OCISvcCtx* svchp, OCIError* errhp, ub4) {
-  auto* svc = Get<SvcCtx>(svchp, OCI_HTYPE_SVCCTX);
-  ErrorHandle* err = GetError(errhp);
-  if (svc == nullptr || err == nullptr) return OCI_INVALID_HANDLE;
-  std::lock_guard guard(svc->lock);
-  err->records.Clear();
-  if (svc->globalXid.empty())
-    return Fail(err, kOraTransactionMissing, "transaction specified does not exist");
-  {
-    std::lock_guard regGuard(RegistryLock());
-    auto it = Registry().find(svc->globalXid);
-    if (it != Registry().end()) it->second.state = XidState::Detached;
-  }
-  // The backend stays with the transaction; the service gets a new one when it next needs it.
-  SetConnection(svc->server, nullptr);
-  svc->globalXid.clear();
-  return OCI_SUCCESS;
+  return OnService(svchp, errhp, [&](SvcCtx* svc, ErrorHandle* err) -> sword {
+    if (svc->globalXid.empty())
+      return Fail(err, kOraTransactionMissing, "transaction specified does not exist");
+    {
+      std::lock_guard regGuard(RegistryLock());
+      auto it = Registry().find(svc->globalXid);
+      if (it != Registry().end()) it->second.state = XidState::Detached;
+    }
+    // The backend stays with the transaction; the service gets a new one when it next needs it.
+    SetConnection(svc->server, nullptr);
+    svc->globalXid.clear();
+    return OCI_SUCCESS;
+  });
 }
 
 QOCI_EXPORT sword OCITransPrepare(OCISvcCtx* svchp, OCIError* errhp, ub4) {
-  auto* svc = Get<SvcCtx>(svchp, OCI_HTYPE_SVCCTX);
-  ErrorHandle* err = GetError(errhp);
-  if (svc == nullptr || err == nullptr) return OCI_INVALID_HANDLE;
-  std::lock_guard guard(svc->lock);
-  err->records.Clear();
-  if (svc->globalXid.empty())
-    return Fail(err, kOraTransactionMissing, "transaction specified does not exist");
-  std::shared_ptr<Connection> conn = CurrentConnection(svc->server);
-  if (!conn) return Fail(err, kOraNotLoggedOn, "not logged on");
-  PGresult* res = PQexec(conn->pg(), "SELECT txid_current_if_assigned() IS NULL");
-  const bool unchanged = PQresultStatus(res) == PGRES_TUPLES_OK && PQntuples(res) > 0 &&
-                         std::strcmp(PQgetvalue(res, 0, 0), "t") == 0;
-  PQclear(res);
-  sword rc;
-  if (unchanged) {
-    rc = ExecSimple(err, conn->pg(), "COMMIT");
-  } else {
-    const std::string sql = "PREPARE TRANSACTION '" + svc->globalXid + "'";
-    rc = ExecSimple(err, conn->pg(), sql.c_str());
-  }
-  if (rc != OCI_SUCCESS) return rc;
-  {
-    std::lock_guard regGuard(RegistryLock());
-    GlobalTxn& txn = Registry()[svc->globalXid];
-    txn.state = XidState::Prepared;
-    txn.readOnly = unchanged;
-    txn.conn.reset();
-  }
-  return unchanged ? OCI_SUCCESS_WITH_INFO : OCI_SUCCESS;
+  return OnService(svchp, errhp, [&](SvcCtx* svc, ErrorHandle* err) -> sword {
+    if (svc->globalXid.empty())
+      return Fail(err, kOraTransactionMissing, "transaction specified does not exist");
+    std::shared_ptr<Connection> conn = CurrentConnection(svc->server);
+    if (!conn) return Fail(err, kOraNotLoggedOn, "not logged on");
+    PGresult* res = PQexec(conn->pg(), "SELECT txid_current_if_assigned() IS NULL");
+    const bool unchanged = PQresultStatus(res) == PGRES_TUPLES_OK && PQntuples(res) > 0 &&
+                           std::strcmp(PQgetvalue(res, 0, 0), "t") == 0;
+    PQclear(res);
+    sword rc;
+    if (unchanged) {
+      rc = ExecSimple(err, conn->pg(), "COMMIT");
+    } else {
+      const std::string sql = "PREPARE TRANSACTION '" + svc->globalXid + "'";
+      rc = ExecSimple(err, conn->pg(), sql.c_str());
+    }
+    if (rc != OCI_SUCCESS) return rc;
+    {
+      std::lock_guard regGuard(RegistryLock());
+      GlobalTxn& txn = Registry()[svc->globalXid];
+      txn.state = XidState::Prepared;
+      txn.readOnly = unchanged;
+      txn.conn.reset();
+    }
+    return unchanged ? OCI_SUCCESS_WITH_INFO : OCI_SUCCESS;
+  });
 }
 
 QOCI_EXPORT sword OCITransCommit(OCISvcCtx* svchp, OCIError* errhp, ub4 flags) {
-  auto* svc = Get<SvcCtx>(svchp, OCI_HTYPE_SVCCTX);
-  ErrorHandle* err = GetError(errhp);
-  if (svc == nullptr || err == nullptr) return OCI_INVALID_HANDLE;
-  std::lock_guard guard(svc->lock);
-  err->records.Clear();
-  const std::string gid = TargetGid(svc);
-  if (!gid.empty() && (!svc->globalXid.empty() || (flags & OCI_TRANS_TWOPHASE) != 0))
-    return EndGlobal(svc, err, gid, true);
-  std::shared_ptr<Connection> conn;
-  if (Backend(svc, err, conn) != OCI_SUCCESS) return OCI_ERROR;
-  if (PQtransactionStatus(conn->pg()) == PQTRANS_IDLE) return OCI_SUCCESS;
-  return ExecSimple(err, conn->pg(), "COMMIT");
+  return OnService(svchp, errhp, [&](SvcCtx* svc, ErrorHandle* err) -> sword {
+    const std::string gid = TargetGid(svc);
+    if (!gid.empty() && (!svc->globalXid.empty() || (flags & OCI_TRANS_TWOPHASE) != 0))
+      return EndGlobal(svc, err, gid, true);
+    std::shared_ptr<Connection> conn;
+    if (Backend(svc, err, conn) != OCI_SUCCESS) return OCI_ERROR;
+    if (PQtransactionStatus(conn->pg()) == PQTRANS_IDLE) return OCI_SUCCESS;
+    return ExecSimple(err, conn->pg(), "COMMIT");
+  });
 }
 
 QOCI_EXPORT sword OCITransRollback(OCISvcCtx* svchp, OCIError* errhp, ub4) {
-  auto* svc = Get<SvcCtx>(svchp, OCI_HTYPE_SVCCTX);
-  ErrorHandle* err = GetError(errhp);
-  if (svc == nullptr || err == nullptr) return OCI_INVALID_HANDLE;
-  std::lock_guard guard(svc->lock);
-  err->records.Clear();
-  const std::string gid = TargetGid(svc);
-  if (!gid.empty()) {
-    bool known = !svc->globalXid.empty();
-    {
-      std::lock_guard regGuard(RegistryLock());
-      known = known || Registry().count(gid) != 0;
+  return OnService(svchp, errhp, [&](SvcCtx* svc, ErrorHandle* err) -> sword {
+    const std::string gid = TargetGid(svc);
+    if (!gid.empty()) {
+      bool known = !svc->globalXid.empty();
+      {
+        std::lock_guard regGuard(RegistryLock());
+        known = known || Registry().count(gid) != 0;
+      }
+      if (known) return EndGlobal(svc, err, gid, false);
     }
-    if (known) return EndGlobal(svc, err, gid, false);
-  }
-  std::shared_ptr<Connection> conn;
-  if (Backend(svc, err, conn) != OCI_SUCCESS) return OCI_ERROR;
-  if (PQtransactionStatus(conn->pg()) == PQTRANS_IDLE) return OCI_SUCCESS;
-  return ExecSimple(err, conn->pg(), "ROLLBACK");
+    std::shared_ptr<Connection> conn;
+    if (Backend(svc, err, conn) != OCI_SUCCESS) return OCI_ERROR;
+    if (PQtransactionStatus(conn->pg()) == PQTRANS_IDLE) return OCI_SUCCESS;
+    return ExecSimple(err, conn->pg(), "ROLLBACK");
+  });
 }
 
 QOCI_EXPORT sword OCITransForget(OCISvcCtx* svchp, OCIError* errhp, ub4) {
-  auto* svc = Get<SvcCtx>(svchp, OCI_HTYPE_SVCCTX);
-  ErrorHandle* err = GetError(errhp);
-  if (svc == nullptr || err == nullptr) return OCI_INVALID_HANDLE;
-  std::lock_guard guard(svc->lock);
-  err->records.Clear();
-  const std::string gid = TargetGid(svc);
-  if (gid.empty()) return Fail(err, kOraTransactionMissing, "transaction specified does not exist");
-  Forget(gid);
-  if (svc->globalXid == gid) svc->globalXid.clear();
-  return OCI_SUCCESS;
+  return OnService(svchp, errhp, [&](SvcCtx* svc, ErrorHandle* err) -> sword {
+    const std::string gid = TargetGid(svc);
+    if (gid.empty())
+      return Fail(err, kOraTransactionMissing, "transaction specified does not exist");
+    Forget(gid);
+    if (svc->globalXid == gid) svc->globalXid.clear();
+    return OCI_SUCCESS;
+  });
 }

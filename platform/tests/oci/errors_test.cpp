@@ -113,7 +113,8 @@ TEST_F(OciErrors, TextCrossesInCodePage1251) {
   ASSERT_EQ(Exec(c, "insert into words values ('" + hello + "')"), OCI_SUCCESS);
   EXPECT_TRUE(Holds(c, "(select w from words) = U&'\\041F\\0440\\0438\\0432\\0435\\0442'"));
   // Server texts come back in the code page; a character it lacks arrives as "?".
-  EXPECT_EQ(Exec(c, "do $$begin raise exception '% %', (select w from words), chr(9731); end$$"), OCI_ERROR);
+  EXPECT_EQ(Exec(c, "do $$begin raise exception '% %', (select w from words), chr(9731); end$$"),
+            OCI_ERROR);
   EXPECT_EQ(Text(), "ORA-20000: " + hello + " ? (SQLSTATE P0001)");
 }
 

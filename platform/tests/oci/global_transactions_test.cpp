@@ -6,21 +6,8 @@
 namespace qoci_test {
 namespace {
 
-class OciGlobal : public OciTest {
+class OciGlobal : public OciTwoSessions {
  protected:
-  void SetUp() override {
-    OciTest::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    ASSERT_EQ(Logon(a, "scott", "tiger"), OCI_SUCCESS);
-    ASSERT_EQ(Logon(b, "scott", "tiger"), OCI_SUCCESS);
-    t = std::string("g_") + testing::UnitTest::GetInstance()->current_test_info()->name();
-    ASSERT_EQ(Exec(a, "create table " + t + "(id integer)"), OCI_SUCCESS);
-  }
-  void TearDown() override {
-    if (a.svc != nullptr) Logoff(a);
-    if (b.svc != nullptr) Logoff(b);
-    OciTest::TearDown();
-  }
   // A transaction handle on the service carrying the identifier gtrid/bqual.
   OCITrans* UseXid(Conn& c, const std::string& gtrid, const std::string& bqual) {
     OCITrans* tr = nullptr;
@@ -35,11 +22,6 @@ class OciGlobal : public OciTest {
     EXPECT_EQ(api.OCIAttrSet(c.svc, OCI_HTYPE_SVCCTX, tr, 0, OCI_ATTR_TRANS, err), OCI_SUCCESS);
     return tr;
   }
-  bool Seen(Conn& c, int id) {
-    return Holds(c, "exists (select 1 from " + t + " where id = " + std::to_string(id) + ")");
-  }
-  Conn a, b;
-  std::string t;
 };
 
 TEST_F(OciGlobal, DetachResumePrepareAndCommitTwoPhase) {

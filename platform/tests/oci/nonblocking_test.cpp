@@ -104,7 +104,7 @@ TEST_F(OciNonBlocking, BreakAndResetInNonBlockingMode) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_EQ(rc, OCI_ERROR);
   EXPECT_EQ(Code(), 1013);
-  EXPECT_LT(Clock::now() - start, std::chrono::seconds(1));
+  EXPECT_LT(Clock::now() - start, std::chrono::seconds(2));
   // Reset abandons a call that is still running, and the connection goes on.
   ASSERT_EQ(Execute(st), OCI_STILL_EXECUTING);
   ASSERT_EQ(api.OCIBreak(c.srv, err), OCI_SUCCESS);

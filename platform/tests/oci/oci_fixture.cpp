@@ -166,4 +166,24 @@ int OciTest::Records() {
   return n;
 }
 
+void OciTwoSessions::SetUp() {
+  OciTest::SetUp();
+  if (IsSkipped() || HasFatalFailure()) return;
+  ASSERT_EQ(Logon(a, "scott", "tiger"), OCI_SUCCESS);
+  ASSERT_EQ(Logon(b, "scott", "tiger"), OCI_SUCCESS);
+  static int tables = 0;
+  t = "two_sessions_" + std::to_string(++tables);
+  ASSERT_EQ(Exec(a, "create table " + t + "(id integer primary key)"), OCI_SUCCESS) << Text();
+}
+
+void OciTwoSessions::TearDown() {
+  if (a.svc != nullptr) Logoff(a);
+  if (b.svc != nullptr) Logoff(b);
+  OciTest::TearDown();
+}
+
+bool OciTwoSessions::Seen(Conn& c, int id) {
+  return Holds(c, "exists (select 1 from " + t + " where id = " + std::to_string(id) + ")");
+}
+
 }  // namespace qoci_test

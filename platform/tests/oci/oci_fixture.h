@@ -11,15 +11,17 @@
 
 namespace qoci_test {
 
-#define QOCI_TEST_CALLS(X)                                                                   \
-  X(OCIEnvCreate)                                                                            \
-  X(OCIInitialize) X(OCIEnvInit) X(OCIHandleAlloc) X(OCIHandleFree) X(OCIDescriptorAlloc)    \
-      X(OCIDescriptorFree) X(OCIAttrSet) X(OCIAttrGet) X(OCIErrorGet) X(OCIServerAttach)     \
-          X(OCIServerDetach) X(OCISessionBegin) X(OCISessionEnd) X(OCIPasswordChange)        \
-              X(OCIServerVersion) X(OCIStmtPrepare) X(OCIStmtExecute) X(OCITransStart)       \
-                  X(OCITransCommit) X(OCITransRollback) X(OCITransDetach) X(OCITransPrepare) \
-                      X(OCITransForget) X(OCIBreak) X(OCIReset) X(OCILogon) X(OCILogoff)     \
-                          X(OCILobOpen) X(OCIDirPathFinish) X(qoci_file_version) X(orlon)
+#define QOCI_TEST_CALLS(X)                                                                       \
+  X(OCIEnvCreate)                                                                                \
+  X(OCIInitialize)                                                                               \
+  X(OCIEnvInit)                                                                                  \
+  X(OCIHandleAlloc) X(OCIHandleFree) X(OCIDescriptorAlloc) X(OCIDescriptorFree) X(OCIAttrSet)    \
+      X(OCIAttrGet) X(OCIErrorGet) X(OCIServerAttach) X(OCIServerDetach) X(OCISessionBegin)      \
+          X(OCISessionEnd) X(OCIPasswordChange) X(OCIServerVersion) X(OCIStmtPrepare)            \
+              X(OCIStmtExecute) X(OCITransStart) X(OCITransCommit) X(OCITransRollback)           \
+                  X(OCITransDetach) X(OCITransPrepare) X(OCITransForget) X(OCIBreak) X(OCIReset) \
+                      X(OCILogon) X(OCILogoff) X(OCILobOpen) X(OCIDirPathFinish)                 \
+                          X(qoci_file_version) X(orlon)
 
 struct Api {
 #define QOCI_TEST_MEMBER(name) name##_fn* name = nullptr;
@@ -60,6 +62,18 @@ class OciTest : public testing::Test {
   const Api& api = Oci();
   OCIEnv* env = nullptr;
   OCIError* err = nullptr;
+};
+
+// Two sessions of scott and a table of the test's own, t, with one integer key column id.
+class OciTwoSessions : public OciTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  // Whether the row is visible to the session.
+  bool Seen(Conn& c, int id);
+
+  Conn a, b;
+  std::string t;
 };
 
 }  // namespace qoci_test

@@ -8,28 +8,7 @@
 namespace qoci_test {
 namespace {
 
-class OciTransactions : public OciTest {
- protected:
-  void SetUp() override {
-    OciTest::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    ASSERT_EQ(Logon(a, "scott", "tiger"), OCI_SUCCESS);
-    ASSERT_EQ(Logon(b, "scott", "tiger"), OCI_SUCCESS);
-    const std::string table = testing::UnitTest::GetInstance()->current_test_info()->name();
-    t = "t_" + table;
-    ASSERT_EQ(Exec(a, "create table " + t + "(id integer primary key)"), OCI_SUCCESS) << Text();
-  }
-  void TearDown() override {
-    if (a.svc != nullptr) Logoff(a);
-    if (b.svc != nullptr) Logoff(b);
-    OciTest::TearDown();
-  }
-  bool Seen(Conn& c, int id) {
-    return Holds(c, "exists (select 1 from " + t + " where id = " + std::to_string(id) + ")");
-  }
-  Conn a, b;
-  std::string t;
-};
+using OciTransactions = OciTwoSessions;
 
 TEST_F(OciTransactions, CommitIsSeenByAnotherSessionRollbackIsNot) {
   ASSERT_EQ(Exec(a, "insert into " + t + " values (1)"), OCI_SUCCESS);
