@@ -14,7 +14,8 @@ PACKAGES := cmake ninja-build ccache g++ pkg-config \
   fonts-liberation fonts-dejavu-core fontconfig \
   imagemagick python3 python3-pil gifsicle libxml2-utils xvfb xauth \
   cups printer-driver-cups-pdf poppler-utils libtiff-dev libtiff-tools \
-  libreoffice-writer-nogui unrtf
+  libreoffice-writer-nogui unrtf \
+  postgresql-15 libpq-dev
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
@@ -59,7 +60,8 @@ run: deps
 	  exit 1; \
 	fi
 	$(MAKE) build
-	@if [ -x $(BUILD_DIR)/app/quarnel ]; then \
+	@export ORACLE_HOME="$${ORACLE_HOME:-$(abspath $(BUILD_DIR))/oracle_home}"; \
+	if [ -x $(BUILD_DIR)/app/quarnel ]; then \
 	  $(BUILD_DIR)/app/quarnel $(ARGS); \
 	else \
 	  $(BUILD_DIR)/examples/customer_orders $(ARGS); \

@@ -5,9 +5,9 @@
 #include <QByteArray>
 #include <QString>
 
-namespace quarnel {
+#include "platform/rtl/codepage_tables.h"
 
-enum class TCodePage { Cp1251, Cp866 };
+namespace quarnel {
 
 // How a text file's bytes are read and written: a code page or UTF-8.
 enum class TTextEncoding { Ansi, Oem, Utf8 };

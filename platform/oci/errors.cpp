@@ -1,0 +1,190 @@
+// Server errors as Oracle error records, and the code page 1251 text of the interface.
+#include <array>
+#include <cstring>
+#include <sstream>
+
+#include "platform/oci/oci_internal.h"
+#include "platform/rtl/codepage_tables.h"
+
+namespace qoci {
+
+namespace {
+
+void AppendUtf8(std::string& out, char32_t ch) {
+  if (ch < 0x80) {
+    out += static_cast<char>(ch);
+  } else if (ch < 0x800) {
+    out += static_cast<char>(0xC0 | (ch >> 6));
+    out += static_cast<char>(0x80 | (ch & 0x3F));
+  } else if (ch < 0x10000) {
+    out += static_cast<char>(0xE0 | (ch >> 12));
+    out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (ch & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (ch >> 18));
+    out += static_cast<char>(0x80 | ((ch >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (ch & 0x3F));
+  }
+}
+
+int ByteOf(char32_t ch) {
+  if (ch < 0x80) return static_cast<int>(ch);
+  const auto& high = quarnel::CodePageHighHalf(quarnel::TCodePage::Cp1251);
+  for (size_t i = 0; i < high.size(); ++i)
+    if (char32_t(high[i]) == ch) return static_cast<int>(0x80 + i);
+  return -1;
+}
+
+std::string Upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+std::string Field(const PGresult* res, int code) {
+  const char* v = res == nullptr ? nullptr : PQresultErrorField(res, code);
+  return v == nullptr ? std::string() : std::string(v);
+}
+
+// "(OWNER.NAME)": how a constraint error names the object it stopped at.
+std::string ObjectName(const PGresult* res, bool withColumn) {
+  std::string name = Upper(Field(res, PG_DIAG_SCHEMA_NAME));
+  if (withColumn) {
+    name += "." + Upper(Field(res, PG_DIAG_TABLE_NAME));
+    name += "." + Upper(Field(res, PG_DIAG_COLUMN_NAME));
+  } else {
+    name += "." + Upper(Field(res, PG_DIAG_CONSTRAINT_NAME));
+  }
+  return "(" + name + ")";
+}
+
+struct Mapped {
+  sb4 code;
+  std::string text;
+};
+
+Mapped MapState(const PGresult* res, const std::string& state, const std::string& message,
+                bool isDelete) {
+  if (state == "23505")
+    return {kOraUniqueViolated, "unique constraint " + ObjectName(res, false) + " violated"};
+  if (state == "23502")
+    return {kOraCannotInsertNull, "cannot insert NULL into " + ObjectName(res, true)};
+  if (state == "23514")
+    return {kOraCheckViolated, "check constraint " + ObjectName(res, false) + " violated"};
+  if (state == "23503") {
+    // The detail tells which side the statement touched: a deleted or updated parent key
+    // that rows still reference, or a child row whose parent is missing.
+    const bool child = isDelete || Field(res, PG_DIAG_MESSAGE_DETAIL).find("still referenced") !=
+                                       std::string::npos;
+    if (child)
+      return {kOraChildRecordFound,
+              "integrity constraint " + ObjectName(res, false) + " violated - child record found"};
+    return {kOraParentKeyMissing,
+            "integrity constraint " + ObjectName(res, false) + " violated - parent key not found"};
+  }
+  if (state == "42P01") return {kOraTableMissing, "table or view does not exist: " + message};
+  if (state == "42703") return {kOraInvalidIdentifier, "invalid identifier: " + message};
+  if (state == "42601") return {kOraInvalidSql, "invalid SQL statement: " + message};
+  if (state == "55P03") return {kOraNoWait, "resource busy and acquire with NOWAIT specified"};
+  if (state == "57014") return {kOraCancelled, "user requested cancel of current operation"};
+  if (state == "55000" && message.find("currval") != std::string::npos)
+    return {kOraSequenceNotYetDefined,
+            "sequence CURRVAL is not yet defined in this session: " + message};
+  if (state == "40001") return {kOraSerializeFailed, "can't serialize access for this transaction"};
+  if (state == "40P01") return {kOraDeadlock, "deadlock detected while waiting for resource"};
+  if (state == "25006")
+    return {kOraReadOnlyTransaction,
+            "may not perform insert/delete/update operation inside a READ ONLY transaction"};
+  if (state == "42501") return {kOraInsufficientPrivileges, "insufficient privileges: " + message};
+  if (state == "28P01" || state == "28000")
+    return {kOraLogonDenied, "invalid username/password; logon denied"};
+  // Every other server error keeps the server's own text under one number.
+  return {kOraServerError, message + " (SQLSTATE " + state + ")"};
+}
+
+}  // namespace
+
+std::string ToUtf8(const char* text1251, size_t len) {
+  std::string out;
+  out.reserve(len);
+  const auto& high = quarnel::CodePageHighHalf(quarnel::TCodePage::Cp1251);
+  for (size_t i = 0; i < len; ++i) {
+    const auto b = static_cast<unsigned char>(text1251[i]);
+    AppendUtf8(out, b < 0x80 ? char32_t(b) : char32_t(high[b - 0x80]));
+  }
+  return out;
+}
+
+std::string To1251(const std::string& utf8, bool* lost) {
+  std::string out;
+  out.reserve(utf8.size());
+  bool anyLost = false;
+  for (size_t i = 0; i < utf8.size();) {
+    const auto b = static_cast<unsigned char>(utf8[i]);
+    char32_t ch = b;
+    size_t n = 1;
+    if (b >= 0xF0 && i + 3 < utf8.size()) {
+      ch = ((b & 0x07) << 18) | ((utf8[i + 1] & 0x3F) << 12) | ((utf8[i + 2] & 0x3F) << 6) |
+           (utf8[i + 3] & 0x3F);
+      n = 4;
+    } else if (b >= 0xE0 && i + 2 < utf8.size()) {
+      ch = ((b & 0x0F) << 12) | ((utf8[i + 1] & 0x3F) << 6) | (utf8[i + 2] & 0x3F);
+      n = 3;
+    } else if (b >= 0xC0 && i + 1 < utf8.size()) {
+      ch = ((b & 0x1F) << 6) | (utf8[i + 1] & 0x3F);
+      n = 2;
+    } else if (b >= 0x80) {
+      ch = 0xFFFD;  // a stray byte never passes through as if it were a character
+    }
+    i += n;
+    const int byte = ByteOf(ch);
+    if (byte < 0) {
+      out += '?';
+      anyLost = true;
+    } else {
+      out += static_cast<char>(byte);
+    }
+  }
+  if (lost != nullptr) *lost = anyLost;
+  return out;
+}
+
+sword FailResult(ErrorHandle* err, const PGresult* res, bool isDelete) {
+  if (err == nullptr) return OCI_ERROR;
+  err->records.Clear();
+  std::string state = Field(res, PG_DIAG_SQLSTATE);
+  std::string message = Field(res, PG_DIAG_MESSAGE_PRIMARY);
+  if (res == nullptr) message = "connection lost";
+  if (state.empty()) state = "08006";
+  const Mapped m = MapState(res, state, message, isDelete);
+  err->records.Add(m.code, To1251(OraMessage(m.code, m.text)));
+  // One ORA-06512 record per routine frame, innermost first, as the server lists them.
+  std::istringstream context(Field(res, PG_DIAG_CONTEXT));
+  std::string line;
+  while (std::getline(context, line)) {
+    const std::string fn = "function ";
+    const size_t at = line.find(fn);
+    const size_t lineNo = line.find(" line ");
+    if (line.rfind("PL/pgSQL", 0) != 0 || at == std::string::npos || lineNo == std::string::npos)
+      continue;
+    std::string name = line.substr(at + fn.size());
+    name = name.substr(0, name.find('('));
+    std::string number = line.substr(lineNo + 6);
+    number = number.substr(0, number.find(' '));
+    err->records.Add(
+        kOraPlsqlContext,
+        To1251(OraMessage(kOraPlsqlContext, "at \"" + Upper(name) + "\", line " + number)));
+  }
+  return OCI_ERROR;
+}
+
+sword ExecSimple(ErrorHandle* err, PGconn* conn, const char* sql) {
+  PGresult* res = PQexec(conn, sql);
+  const ExecStatusType st = PQresultStatus(res);
+  const bool ok = st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK;
+  sword rc = ok ? OCI_SUCCESS : FailResult(err, res, false);
+  PQclear(res);
+  return rc;
+}
+
+}  // namespace qoci

@@ -1,0 +1,442 @@
+// Attaching to a server, sessions, password changes and the compatibility schema.
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "platform/oci/oci_internal.h"
+
+namespace qoci {
+
+Connection::Connection(PGconn* conn) : conn_(conn), cancel_(PQgetCancel(conn)) {}
+
+Connection::~Connection() {
+  {
+    std::lock_guard guard(cancelLock_);
+    if (cancel_ != nullptr) PQfreeCancel(cancel_);
+    cancel_ = nullptr;
+  }
+  PQfinish(conn_);
+}
+
+void Connection::Cancel() {
+  std::lock_guard guard(cancelLock_);
+  if (cancel_ == nullptr) return;
+  char buf[256];
+  PQcancel(cancel_, buf, sizeof buf);
+}
+
+namespace {
+
+constexpr int kSchemaVersion = 1;
+
+// Notices have no place in the call interface; the server's log keeps them.
+void DropNotice(void*, const char*) {}
+
+// The compatibility schema: account states and the version banner. Installed once per database
+// by the first role that may create it.
+constexpr const char* kSchemaScript = R"sql(
+CREATE SCHEMA qoci;
+CREATE TABLE qoci.schema_version(version integer NOT NULL);
+INSERT INTO qoci.schema_version VALUES (1); -- kSchemaVersion
+CREATE TABLE qoci.accounts(
+  role_name name PRIMARY KEY,
+  state text NOT NULL DEFAULT 'OPEN' CHECK (state IN ('OPEN', 'EXPIRED', 'EXPIRED(GRACE)')),
+  grace_days integer NOT NULL DEFAULT 7);
+CREATE TABLE qoci.banner(banner text NOT NULL);
+GRANT USAGE ON SCHEMA qoci TO PUBLIC;
+GRANT SELECT ON qoci.schema_version, qoci.accounts, qoci.banner TO PUBLIC;
+CREATE FUNCTION qoci.set_password(new_password text) RETURNS void LANGUAGE plpgsql AS $$
+BEGIN
+  EXECUTE format('ALTER ROLE %I PASSWORD %L', session_user, new_password);
+END $$;
+CREATE FUNCTION qoci.mark_password_changed() RETURNS void LANGUAGE sql SECURITY DEFINER
+  SET search_path = pg_catalog, pg_temp AS $$
+  UPDATE qoci.accounts SET state = 'OPEN' WHERE role_name = session_user
+$$;
+)sql";
+
+std::string OsUser() {
+  struct passwd pw {};
+  struct passwd* found = nullptr;
+  char buf[4096];
+  if (getpwuid_r(geteuid(), &pw, buf, sizeof buf, &found) == 0 && found != nullptr)
+    return found->pw_name;
+  return {};
+}
+
+std::string Scalar(PGconn* conn, const char* sql, bool* ok) {
+  PGresult* res = PQexec(conn, sql);
+  *ok = PQresultStatus(res) == PGRES_TUPLES_OK;
+  std::string v = *ok && PQntuples(res) > 0 && !PQgetisnull(res, 0, 0) ? PQgetvalue(res, 0, 0) : "";
+  PQclear(res);
+  return v;
+}
+
+// Makes sure the compatibility schema is there; fails naming what is missing.
+sword EnsureSchema(ErrorHandle* err, PGconn* conn) {
+  bool ok = false;
+  if (!Scalar(conn, "SELECT to_regclass('qoci.schema_version')::text", &ok).empty() && ok) {
+    const std::string stamp =
+        Scalar(conn, "SELECT max(version)::text FROM qoci.schema_version", &ok);
+    if (stamp == std::to_string(kSchemaVersion)) return OCI_SUCCESS;
+    return Fail(err, kOraTableMissing,
+                "the compatibility schema qoci of this database is version " + stamp +
+                    "; this client needs version " + std::to_string(kSchemaVersion));
+  }
+  if (Scalar(conn, "SELECT has_database_privilege(current_database(), 'CREATE')::text", &ok) !=
+      "true")
+    return Fail(
+        err, kOraTableMissing,
+        "the compatibility schema qoci is missing from this database, and this user "
+        "may not create it; log on once as a user with the CREATE privilege on the database");
+  if (ExecSimple(err, conn, "BEGIN") != OCI_SUCCESS) return OCI_ERROR;
+  // Two first logons at once: the second waits here and then finds the schema.
+  ExecSimple(nullptr, conn, "SELECT pg_advisory_xact_lock(7305524)");
+  sword rc = OCI_SUCCESS;
+  if (Scalar(conn, "SELECT to_regclass('qoci.schema_version')::text", &ok).empty())
+    rc = ExecSimple(err, conn, kSchemaScript);
+  ExecSimple(nullptr, conn, rc == OCI_SUCCESS ? "COMMIT" : "ROLLBACK");
+  return rc;
+}
+
+struct LogonResult {
+  PGconn* conn = nullptr;
+  sword rc = OCI_SUCCESS;
+};
+
+// Opens a backend for the user; credentials 2 logs on as the operating-system user (peer).
+sword Connect(ErrorHandle* err, const Server* srv, const std::string& user1251,
+              const std::string& password1251, bool external, PGconn** out) {
+  std::vector<const char*> keys, values;
+  const std::string user = external ? OsUser() : ToUtf8(user1251.data(), user1251.size());
+  std::string password = ToUtf8(password1251.data(), password1251.size());
+  auto add = [&](const char* k, const std::string& v) {
+    if (v.empty()) return;
+    keys.push_back(k);
+    values.push_back(v.c_str());
+  };
+  add("host", srv->target.host);
+  add("port", srv->target.port);
+  add("dbname", srv->target.dbname);
+  add("user", user);
+  if (!external) add("password", password);
+  const std::string encoding = "UTF8";
+  add("client_encoding", encoding);
+  const std::string app = "quarnel-oci";
+  add("application_name", app);
+  keys.push_back(nullptr);
+  values.push_back(nullptr);
+  PGconn* conn = PQconnectdbParams(keys.data(), values.data(), 0);
+  std::fill(password.begin(), password.end(), '\0');
+  if (PQstatus(conn) == CONNECTION_OK) {
+    PQsetNoticeProcessor(conn, DropNotice, nullptr);
+    *out = conn;
+    return OCI_SUCCESS;
+  }
+  const std::string message = PQerrorMessage(conn);
+  PQfinish(conn);
+  auto has = [&](const char* s) { return message.find(s) != std::string::npos; };
+  if (has("password authentication failed") || (has("does not exist") && has("role")) ||
+      has("Peer authentication failed") || has("no password supplied") ||
+      has("authentication failed"))
+    return Fail(err, kOraLogonDenied, "invalid username/password; logon denied");
+  if (has("database") && has("does not exist"))
+    return Fail(err, kOraUnknownService,
+                "TNS:listener does not currently know of service requested in connect descriptor");
+  return Fail(err, kOraNoListener, "TNS:no listener");
+}
+
+// Account state of the compatibility schema: expired refuses, grace warns.
+sword CheckAccount(ErrorHandle* err, PGconn* conn, bool* expired) {
+  *expired = false;
+  PGresult* res =
+      PQexec(conn, "SELECT state, grace_days FROM qoci.accounts WHERE role_name = session_user");
+  if (PQresultStatus(res) != PGRES_TUPLES_OK) {
+    sword rc = FailResult(err, res, false);
+    PQclear(res);
+    return rc;
+  }
+  sword rc = OCI_SUCCESS;
+  if (PQntuples(res) > 0) {
+    const std::string state = PQgetvalue(res, 0, 0);
+    if (state == "EXPIRED") {
+      *expired = true;
+      rc = Fail(err, kOraPasswordExpired, "the password has expired");
+    } else if (state == "EXPIRED(GRACE)") {
+      rc = Warn(err, kOraPasswordWillExpire,
+                std::string("the password will expire within ") + PQgetvalue(res, 0, 1) + " days");
+    }
+  }
+  PQclear(res);
+  return rc;
+}
+
+sword CheckPrivilege(ErrorHandle* err, PGconn* conn, ub4 mode) {
+  if ((mode & (OCI_SYSDBA | OCI_SYSOPER)) == 0) return OCI_SUCCESS;
+  bool ok = false;
+  if (Scalar(conn, "SELECT rolsuper::text FROM pg_roles WHERE rolname = session_user", &ok) ==
+      "true")
+    return OCI_SUCCESS;
+  return Fail(err, kOraInsufficientPrivileges, "insufficient privileges");
+}
+
+void Install(Server* srv, PGconn* conn) {
+  auto c = std::make_shared<Connection>(conn);
+  std::lock_guard guard(srv->connLock);
+  srv->conn = std::move(c);
+}
+
+}  // namespace
+
+std::shared_ptr<Connection> CurrentConnection(Server* srv) {
+  std::lock_guard guard(srv->connLock);
+  return srv->conn;
+}
+
+// A new backend for a logged-on session whose backend went with a detached transaction.
+sword Reconnect(SvcCtx* svc, ErrorHandle* err) {
+  Session* ses = svc->session;
+  PGconn* conn = nullptr;
+  if (Connect(err, svc->server, ses->user, ses->password, ses->credentials == OCI_CRED_EXT,
+              &conn) != OCI_SUCCESS)
+    return OCI_ERROR;
+  Install(svc->server, conn);
+  return OCI_SUCCESS;
+}
+
+// Full logon of a session on a service: connect, schema, privilege, account state.
+sword BeginSession(SvcCtx* svc, ErrorHandle* err, Session* ses, ub4 credt, ub4 mode) {
+  Server* srv = svc->server;
+  if (srv == nullptr || !srv->attached)
+    return Fail(err, kOraNotConnected, "not connected to ORACLE");
+  if (err != nullptr) err->records.Clear();
+  PGconn* conn = nullptr;
+  if (Connect(err, srv, ses->user, ses->password, credt == OCI_CRED_EXT, &conn) != OCI_SUCCESS)
+    return OCI_ERROR;
+  bool expired = false;
+  sword rc = EnsureSchema(err, conn);
+  if (rc == OCI_SUCCESS) rc = CheckPrivilege(err, conn, mode);
+  if (rc == OCI_SUCCESS) rc = CheckAccount(err, conn, &expired);
+  if (rc == OCI_ERROR) {
+    PQfinish(conn);
+    return rc;
+  }
+  Install(srv, conn);
+  ses->started = true;
+  ses->credentials = credt;
+  svc->session = ses;
+  return rc;
+}
+
+}  // namespace qoci
+
+using namespace qoci;
+
+QOCI_EXPORT sword OCIServerAttach(OCIServer* srvhp, OCIError* errhp, const OraText* dblink,
+                                  sb4 dblink_len, ub4) {
+  auto* srv = Get<Server>(srvhp, OCI_HTYPE_SERVER);
+  ErrorHandle* err = GetError(errhp);
+  if (srv == nullptr || err == nullptr) return OCI_INVALID_HANDLE;
+  err->records.Clear();
+  std::string alias;
+  if (dblink != nullptr && dblink_len > 0)
+    alias = ToUtf8(reinterpret_cast<const char*>(dblink), static_cast<size_t>(dblink_len));
+  ConnTarget target;
+  if (!alias.empty() && !ResolveAlias(alias, target))
+    return Fail(err, kOraUnknownAlias, "TNS:could not resolve the connect identifier specified");
+  // The server must answer now, as a listener would; the logon comes with the session.
+  std::vector<const char*> keys, values;
+  auto add = [&](const char* k, const std::string& v) {
+    if (v.empty()) return;
+    keys.push_back(k);
+    values.push_back(v.c_str());
+  };
+  add("host", target.host);
+  add("port", target.port);
+  add("dbname", target.dbname);
+  keys.push_back(nullptr);
+  values.push_back(nullptr);
+  if (PQpingParams(keys.data(), values.data(), 0) == PQPING_NO_RESPONSE)
+    return Fail(err, kOraNoListener, "TNS:no listener");
+  srv->alias = alias;
+  srv->target = target;
+  srv->attached = true;
+  return OCI_SUCCESS;
+}
+
+QOCI_EXPORT sword OCIServerDetach(OCIServer* srvhp, OCIError* errhp, ub4) {
+  auto* srv = Get<Server>(srvhp, OCI_HTYPE_SERVER);
+  ErrorHandle* err = GetError(errhp);
+  if (srv == nullptr || err == nullptr) return OCI_INVALID_HANDLE;
+  err->records.Clear();
+  std::shared_ptr<Connection> old;
+  {
+    std::lock_guard guard(srv->connLock);
+    old.swap(srv->conn);
+  }
+  srv->attached = false;
+  return OCI_SUCCESS;
+}
+
+QOCI_EXPORT sword OCISessionBegin(OCISvcCtx* svchp, OCIError* errhp, OCISession* usrhp, ub4 credt,
+                                  ub4 mode) {
+  return OnService(svchp, errhp, [&](SvcCtx* svc, ErrorHandle* err) -> sword {
+    auto* ses = Get<Session>(usrhp, OCI_HTYPE_SESSION);
+    if (ses == nullptr) return OCI_INVALID_HANDLE;
+    if (credt != OCI_CRED_RDBMS && credt != OCI_CRED_EXT)
+      return Fail(err, kOraInvalidHandleUse, "invalid credential type");
+    return BeginSession(svc, err, ses, credt, mode);
+  });
+}
+
+QOCI_EXPORT sword OCISessionEnd(OCISvcCtx* svchp, OCIError* errhp, OCISession* usrhp, ub4) {
+  return OnService(svchp, errhp, [&](SvcCtx* svc, ErrorHandle*) -> sword {
+    Session* ses = usrhp != nullptr ? Get<Session>(usrhp, OCI_HTYPE_SESSION) : svc->session;
+    if (ses == nullptr) return OCI_INVALID_HANDLE;
+    ses->started = false;
+    if (svc->server != nullptr) {
+      // Oracle ends a session by committing its open work.
+      if (auto conn = CurrentConnection(svc->server); conn && svc->globalXid.empty()) {
+        if (PQtransactionStatus(conn->pg()) == PQTRANS_INTRANS)
+          ExecSimple(nullptr, conn->pg(), "COMMIT");
+      }
+      std::shared_ptr<Connection> old;
+      std::lock_guard connGuard(svc->server->connLock);
+      old.swap(svc->server->conn);
+    }
+    svc->localStart.clear();
+    svc->pending = Pending{};
+    return OCI_SUCCESS;
+  });
+}
+
+QOCI_EXPORT sword OCILogon(OCIEnv* envhp, OCIError* errhp, OCISvcCtx** svchp,
+                           const OraText* username, ub4 uname_len, const OraText* password,
+                           ub4 passwd_len, const OraText* dbname, ub4 dbname_len) {
+  auto* env = Get<Env>(envhp, OCI_HTYPE_ENV);
+  ErrorHandle* err = GetError(errhp);
+  if (env == nullptr || err == nullptr || svchp == nullptr) return OCI_INVALID_HANDLE;
+  dvoid *svc = nullptr, *srv = nullptr, *ses = nullptr;
+  OCIHandleAlloc(envhp, &svc, OCI_HTYPE_SVCCTX, 0, nullptr);
+  OCIHandleAlloc(envhp, &srv, OCI_HTYPE_SERVER, 0, nullptr);
+  OCIHandleAlloc(envhp, &ses, OCI_HTYPE_SESSION, 0, nullptr);
+  auto cleanup = [&] {
+    OCIHandleFree(ses, OCI_HTYPE_SESSION);
+    OCIHandleFree(srv, OCI_HTYPE_SERVER);
+    OCIHandleFree(svc, OCI_HTYPE_SVCCTX);
+  };
+  sword rc = OCIServerAttach(static_cast<OCIServer*>(srv), errhp, dbname,
+                             static_cast<sb4>(dbname_len), OCI_DEFAULT);
+  if (rc != OCI_SUCCESS) {
+    cleanup();
+    return rc;
+  }
+  OCIAttrSet(svc, OCI_HTYPE_SVCCTX, srv, 0, OCI_ATTR_SERVER, errhp);
+  OCIAttrSet(ses, OCI_HTYPE_SESSION, const_cast<OraText*>(username), uname_len, OCI_ATTR_USERNAME,
+             errhp);
+  OCIAttrSet(ses, OCI_HTYPE_SESSION, const_cast<OraText*>(password), passwd_len, OCI_ATTR_PASSWORD,
+             errhp);
+  rc = OCISessionBegin(static_cast<OCISvcCtx*>(svc), errhp, static_cast<OCISession*>(ses),
+                       OCI_CRED_RDBMS, OCI_DEFAULT);
+  if (rc == OCI_ERROR) {
+    cleanup();
+    return rc;
+  }
+  *svchp = static_cast<OCISvcCtx*>(svc);
+  return rc;
+}
+
+QOCI_EXPORT sword OCILogoff(OCISvcCtx* svchp, OCIError* errhp) {
+  auto* svc = Get<SvcCtx>(svchp, OCI_HTYPE_SVCCTX);
+  if (svc == nullptr || GetError(errhp) == nullptr) return OCI_INVALID_HANDLE;
+  Session* ses = svc->session;
+  Server* srv = svc->server;
+  if (ses != nullptr) OCISessionEnd(svchp, errhp, reinterpret_cast<OCISession*>(ses), OCI_DEFAULT);
+  if (srv != nullptr) OCIServerDetach(reinterpret_cast<OCIServer*>(srv), errhp, OCI_DEFAULT);
+  if (ses != nullptr) OCIHandleFree(ses, OCI_HTYPE_SESSION);
+  if (srv != nullptr) OCIHandleFree(srv, OCI_HTYPE_SERVER);
+  return OCIHandleFree(svc, OCI_HTYPE_SVCCTX);
+}
+
+QOCI_EXPORT sword OCIPasswordChange(OCISvcCtx* svchp, OCIError* errhp, const OraText* user_name,
+                                    ub4 usernm_len, const OraText* opasswd, ub4 opasswd_len,
+                                    const OraText* npasswd, ub4 npasswd_len, ub4) {
+  return OnService(svchp, errhp, [&](SvcCtx* svc, ErrorHandle* err) -> sword {
+    Session* ses = svc->session;
+    Server* srv = svc->server;
+    if (ses == nullptr || srv == nullptr || !srv->attached)
+      return Fail(err, kOraNotConnected, "not connected to ORACLE");
+    const std::string user(reinterpret_cast<const char*>(user_name), user_name ? usernm_len : 0);
+    std::string oldPw(reinterpret_cast<const char*>(opasswd), opasswd ? opasswd_len : 0);
+    std::string newPw(reinterpret_cast<const char*>(npasswd), npasswd ? npasswd_len : 0);
+    // The old password is proved by a logon of its own, also when a session is open.
+    PGconn* conn = nullptr;
+    sword rc = Connect(err, srv, user, oldPw, false, &conn);
+    std::fill(oldPw.begin(), oldPw.end(), '\0');
+    if (rc != OCI_SUCCESS) {
+      std::fill(newPw.begin(), newPw.end(), '\0');
+      return rc;
+    }
+    // A session that is open keeps its backend (and its transaction); the proving one goes.
+    std::shared_ptr<Connection> current = ses->started ? CurrentConnection(srv) : nullptr;
+    if (current) {
+      PQfinish(conn);
+      conn = current->pg();
+    }
+    rc = EnsureSchema(err, conn);
+    if (rc == OCI_SUCCESS) {
+      const std::string utf8 = ToUtf8(newPw.data(), newPw.size());
+      const char* params[] = {utf8.c_str()};
+      PGresult* res =
+          PQexecParams(conn, "SELECT qoci.set_password($1), qoci.mark_password_changed()", 1,
+                       nullptr, params, nullptr, nullptr, 0);
+      if (PQresultStatus(res) != PGRES_TUPLES_OK) rc = FailResult(err, res, false);
+      PQclear(res);
+    }
+    if (rc != OCI_SUCCESS) {
+      if (!current) PQfinish(conn);
+      std::fill(newPw.begin(), newPw.end(), '\0');
+      return rc;
+    }
+    // The changed password logs the session on, as for an account that had expired.
+    if (!current) Install(srv, conn);
+    ses->user = user;
+    std::fill(ses->password.begin(), ses->password.end(), '\0');
+    ses->password = newPw;
+    std::fill(newPw.begin(), newPw.end(), '\0');
+    ses->started = true;
+    ses->credentials = OCI_CRED_RDBMS;
+    return OCI_SUCCESS;
+  });
+}
+
+QOCI_EXPORT sword OCIServerVersion(dvoid* hndlp, OCIError* errhp, OraText* bufp, ub4 bufsz,
+                                   ub1 hndltype) {
+  Handle* h = Lookup(hndlp);
+  ErrorHandle* err = GetError(errhp);
+  if (h == nullptr || h->type != hndltype || err == nullptr || bufp == nullptr)
+    return OCI_INVALID_HANDLE;
+  if (hndltype != OCI_HTYPE_SERVER && hndltype != OCI_HTYPE_SVCCTX) return OCI_INVALID_HANDLE;
+  err->records.Clear();
+  Server* srv =
+      hndltype == OCI_HTYPE_SERVER ? static_cast<Server*>(h) : static_cast<SvcCtx*>(h)->server;
+  std::shared_ptr<Connection> conn = srv != nullptr ? CurrentConnection(srv) : nullptr;
+  if (!conn) return Fail(err, kOraNotConnected, "not connected to ORACLE");
+  bool ok = false;
+  const std::string banner = Scalar(
+      conn->pg(),
+      "SELECT coalesce((SELECT banner FROM qoci.banner LIMIT 1), 'Oracle9i Release 9.2.0.1.0 - "
+      "over PostgreSQL ' || split_part(current_setting('server_version'), ' ', 1))",
+      &ok);
+  if (!ok) return Fail(err, kOraNotConnected, "not connected to ORACLE");
+  bool lost = false;
+  const std::string text = To1251(banner, &lost);
+  if (bufsz > 0) {
+    const size_t n = std::min<size_t>(text.size(), bufsz - 1);
+    std::memcpy(bufp, text.data(), n);
+    bufp[n] = '\0';
+  }
+  if (lost) return Warn(err, kOraCharacterLost, "character set conversion lost characters");
+  return OCI_SUCCESS;
+}

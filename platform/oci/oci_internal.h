@@ -1,0 +1,234 @@
+#pragma once
+// The inner state of the client library: handles, error records and the connection that a
+// server handle carries. Only the library's own sources include this.
+#include <libpq-fe.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/oci/oci_api.h"
+
+#define QOCI_EXPORT extern "C" __attribute__((visibility("default")))
+
+// Exported calls that other calls of the library build on.
+extern "C" {
+OCIHandleAlloc_fn OCIHandleAlloc;
+OCIHandleFree_fn OCIHandleFree;
+OCIAttrSet_fn OCIAttrSet;
+OCIServerAttach_fn OCIServerAttach;
+OCIServerDetach_fn OCIServerDetach;
+OCISessionBegin_fn OCISessionBegin;
+OCISessionEnd_fn OCISessionEnd;
+}
+
+namespace qoci {
+
+// Oracle error numbers this library reports.
+enum OraError : sb4 {
+  kOraUniqueViolated = 1,
+  kOraNoWait = 54,
+  kOraDeadlock = 60,
+  kOraInvalidSql = 900,
+  kOraInvalidIdentifier = 904,
+  kOraTableMissing = 942,
+  kOraCancelled = 1013,
+  kOraNotLoggedOn = 1012,
+  kOraLogonDenied = 1017,
+  kOraInsufficientPrivileges = 1031,
+  kOraCannotInsertNull = 1400,
+  kOraTransactionNotFirst = 1453,
+  kOraReadOnlyTransaction = 1456,
+  kOraCheckViolated = 2290,
+  kOraParentKeyMissing = 2291,
+  kOraChildRecordFound = 2292,
+  kOraUnimplemented = 3001,
+  kOraNotConnected = 3114,
+  kOraOperationActive = 3127,
+  kOraPlsqlContext = 6512,
+  kOraSequenceNotYetDefined = 8002,
+  kOraSerializeFailed = 8177,
+  kOraUnknownAlias = 12154,
+  kOraNoListener = 12541,
+  kOraUnknownService = 12514,
+  kOraCharacterLost = 12713,
+  kOraServerError = 20000,
+  kOraInvalidHandleUse = 24315,
+  kOraTransactionMissing = 24756,
+  kOraDuplicateXid = 24757,
+  kOraCannotStartTransaction = 24776,
+  kOraPasswordExpired = 28001,
+  kOraPasswordWillExpire = 28002,
+};
+
+struct Env;
+
+// Every handle and descriptor starts with this; the live table maps its address to it.
+struct Handle {
+  Handle(ub4 t, Env* e) : type(t), env(e) {}
+  virtual ~Handle() = default;
+  Handle(const Handle&) = delete;
+  Handle& operator=(const Handle&) = delete;
+  ub4 type;
+  Env* env;
+};
+
+struct ErrorRecord {
+  sb4 code = 0;
+  std::string text;  // code page 1251, "ORA-nnnnn: ..."
+};
+
+// The records of the last failing or warning call.
+class ErrorRecords {
+ public:
+  void Clear();
+  void Add(sb4 code, const std::string& text1251);
+  bool Get(ub4 index, ErrorRecord& out) const;  // from 1
+  bool Empty() const;
+
+ private:
+  mutable std::mutex lock_;
+  std::vector<ErrorRecord> records_;
+};
+
+struct ErrorHandle final : Handle {
+  explicit ErrorHandle(Env* e) : Handle(OCI_HTYPE_ERROR, e) {}
+  ErrorRecords records;
+};
+
+struct Env final : Handle {
+  explicit Env(ub4 m) : Handle(OCI_HTYPE_ENV, this), mode(m) {}
+  ub4 mode;
+  ErrorRecords records;        // for calls that only name the environment
+  std::set<Handle*> children;  // freed with the environment
+};
+
+// Where an attach points: libpq's connection keywords (an empty value leaves libpq's default).
+struct ConnTarget {
+  std::string host, port, dbname;
+};
+
+// A backend connection with the cancel object that OCIBreak uses from any thread.
+class Connection {
+ public:
+  explicit Connection(PGconn* conn);
+  ~Connection();
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+  PGconn* pg() const { return conn_; }
+  void Cancel();
+
+ private:
+  PGconn* conn_;
+  std::mutex cancelLock_;
+  PGcancel* cancel_;
+};
+
+struct Server final : Handle {
+  explicit Server(Env* e) : Handle(OCI_HTYPE_SERVER, e) {}
+  bool attached = false;
+  std::string alias;
+  ConnTarget target;
+  std::string internalName;
+  // The current backend; shared with the registry of detached global transactions.
+  std::shared_ptr<Connection> conn;
+  std::mutex connLock;  // guards the pointer itself for OCIBreak from another thread
+};
+
+struct Session final : Handle {
+  explicit Session(Env* e) : Handle(OCI_HTYPE_SESSION, e) {}
+  ~Session() override;
+  std::string user, password;  // code page 1251 as given
+  bool started = false;
+  ub4 credentials = 0;
+};
+
+struct Trans final : Handle {
+  explicit Trans(Env* e) : Handle(OCI_HTYPE_TRANS, e) { xid.formatID = -1; }
+  OCIXid xid{};
+  std::string name;
+  ub4 timeout = 0;
+};
+
+struct Stmt final : Handle {
+  explicit Stmt(Env* e) : Handle(OCI_HTYPE_STMT, e) {}
+  std::string sql;  // UTF-8
+  ub2 stmtType = 0;
+  ub4 rowCount = 0;
+};
+
+struct Descriptor final : Handle {
+  Descriptor(ub4 t, Env* e) : Handle(t, e) {}
+};
+
+struct PlainHandle final : Handle {
+  PlainHandle(ub4 t, Env* e) : Handle(t, e) {}
+};
+
+// A statement sent in non-blocking mode and not yet finished.
+struct Pending {
+  Stmt* stmt = nullptr;
+  bool bracketed = false;  // a statement savepoint waits for release or rollback
+  bool commitOnSuccess = false;
+  PGresult* result = nullptr;  // what has arrived so far; owned until the statement finishes
+};
+
+struct SvcCtx final : Handle {
+  explicit SvcCtx(Env* e) : Handle(OCI_HTYPE_SVCCTX, e) {}
+  ~SvcCtx() override { PQclear(pending.result); }
+  std::mutex lock;  // one call at a time per service context
+  Server* server = nullptr;
+  Session* session = nullptr;
+  Trans* trans = nullptr;
+  bool nonBlocking = false;
+  Pending pending;
+  std::string localStart;  // BEGIN text chosen by a local OCITransStart, used on first statement
+  std::string globalXid;   // the global transaction this service works in, or empty
+};
+
+// The live table: a handle is used only while registered, under its own type.
+void Register(Handle* h);
+void Unregister(Handle* h);
+Handle* Lookup(const void* p);
+template <class T>
+T* Get(const void* p, ub4 type) {
+  Handle* h = Lookup(p);
+  return h != nullptr && h->type == type ? static_cast<T*>(h) : nullptr;
+}
+ErrorHandle* GetError(const void* p);
+void FreeHandle(Handle* h);
+
+// The frame of every call on a service context: both handles live, one call at a time on the
+// service, the error handle's records cleared; then body(service, error handle).
+template <class Body>
+sword OnService(const void* svchp, const void* errhp, Body&& body) {
+  auto* svc = Get<SvcCtx>(svchp, OCI_HTYPE_SVCCTX);
+  ErrorHandle* err = GetError(errhp);
+  if (svc == nullptr || err == nullptr) return OCI_INVALID_HANDLE;
+  std::lock_guard guard(svc->lock);
+  err->records.Clear();
+  return body(svc, err);
+}
+
+// Sets one record and returns OCI_ERROR (or OCI_SUCCESS_WITH_INFO for warnings).
+sword Fail(ErrorHandle* err, sb4 code, const std::string& textUtf8);
+sword Warn(ErrorHandle* err, sb4 code, const std::string& textUtf8);
+sword Unimplemented(const void* errhp);
+// Turns a failed libpq result into records; returns OCI_ERROR.
+sword FailResult(ErrorHandle* err, const PGresult* res, bool isDelete);
+std::string OraMessage(sb4 code, const std::string& textUtf8);
+
+// Text crossing the interface is code page 1251; the server speaks UTF-8.
+std::string ToUtf8(const char* text1251, size_t len);
+std::string To1251(const std::string& utf8, bool* lost = nullptr);
+
+// tnsnames.ora: the target of an alias, or false when it is unknown.
+bool ResolveAlias(const std::string& alias, ConnTarget& out);
+
+sword ExecSimple(ErrorHandle* err, PGconn* conn, const char* sql);
+
+}  // namespace qoci

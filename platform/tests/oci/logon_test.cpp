@@ -1,0 +1,195 @@
+// Logons through tnsnames.ora aliases, account states, privileges and the version banner.
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/tests/oci/oci_fixture.h"
+
+namespace qoci_test {
+namespace {
+
+using OciLogon = OciTest;
+
+TEST_F(OciLogon, LogonOutcomes) {
+  struct Row {
+    const char* name;
+    const char* user;
+    const char* password;
+    const char* alias;
+    ub4 mode;
+    sword status;
+    sb4 code;
+  };
+  const Row rows[] = {
+      {"good", "scott", "tiger", "ORCL", OCI_DEFAULT, OCI_SUCCESS, 0},
+      {"alias with domain", "SCOTT", "tiger", "orcl.world", OCI_DEFAULT, OCI_SUCCESS, 0},
+      {"wrong password", "scott", "lion", "ORCL", OCI_DEFAULT, OCI_ERROR, 1017},
+      {"unknown user", "nobody_here", "x", "ORCL", OCI_DEFAULT, OCI_ERROR, 1017},
+      {"expired", "old_user", "old_pw", "ORCL", OCI_DEFAULT, OCI_ERROR, 28001},
+      {"grace", "grace_user", "grace_pw", "ORCL", OCI_DEFAULT, OCI_SUCCESS_WITH_INFO, 28002},
+      {"unknown alias", "scott", "tiger", "NOSUCH", OCI_DEFAULT, OCI_ERROR, 12154},
+      {"unknown database", "scott", "tiger", "NODB", OCI_DEFAULT, OCI_ERROR, 12514},
+      {"sysdba without superuser", "scott", "tiger", "ORCL", OCI_SYSDBA, OCI_ERROR, 1031},
+      {"sysoper without superuser", "scott", "tiger", "ORCL", OCI_SYSOPER, OCI_ERROR, 1031},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Conn c;
+    std::string user = row.user;
+    for (char& ch : user) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    EXPECT_EQ(Logon(c, user, row.password, row.alias, row.mode), row.status);
+    EXPECT_EQ(Code(), row.code);
+    if (row.status != OCI_ERROR) {
+      EXPECT_TRUE(Holds(c, "session_user = '" + user + "'"));
+    }
+    Logoff(c);
+  }
+}
+
+TEST_F(OciLogon, ErrorTextsAreOracleShaped) {
+  Conn c;
+  ASSERT_EQ(Logon(c, "scott", "lion"), OCI_ERROR);
+  EXPECT_EQ(Text(), "ORA-01017: invalid username/password; logon denied");
+  EXPECT_EQ(Records(), 1);
+  EXPECT_EQ(Code(2), 0);
+  Logoff(c);
+}
+
+TEST_F(OciLogon, UnreachableServerGives12541) {
+  const std::string admin = std::string(getenv("TNS_ADMIN"));
+  const std::string alt = Server()->Folder() + "/alt_admin";
+  std::filesystem::create_directories(alt);
+  {
+    std::ofstream out(alt + "/tnsnames.ora");
+    out << "# a server that is not running\nDOWN = (DESCRIPTION = (ADDRESS = (PROTOCOL = TCP)"
+           "(HOST = "
+        << alt << ")(PORT = 5999)) (CONNECT_DATA = (SERVICE_NAME = orcl)))\n";
+  }
+  setenv("TNS_ADMIN", alt.c_str(), 1);
+  Conn c;
+  EXPECT_EQ(Logon(c, "scott", "tiger", "DOWN"), OCI_ERROR);
+  EXPECT_EQ(Code(), 12541);
+  Logoff(c);
+  setenv("TNS_ADMIN", admin.c_str(), 1);
+}
+
+TEST_F(OciLogon, EmptyNameUsesTheServerLibraryDefaults) {
+  setenv("PGHOST", Server()->SocketDir().c_str(), 1);
+  setenv("PGPORT", std::to_string(Server()->Port()).c_str(), 1);
+  setenv("PGDATABASE", "orcl", 1);
+  Conn c;
+  EXPECT_EQ(Logon(c, "scott", "tiger", ""), OCI_SUCCESS) << Text();
+  EXPECT_TRUE(Holds(c, "current_database() = 'orcl'"));
+  Logoff(c);
+  unsetenv("PGHOST");
+  unsetenv("PGPORT");
+  unsetenv("PGDATABASE");
+}
+
+TEST_F(OciLogon, ExpiredAccountLogsOnThroughPasswordChange) {
+  Server()->CreateRole("expiring", "first_pw");
+  Server()->Exec("INSERT INTO qoci.accounts VALUES ('expiring', 'EXPIRED', 7)", "orcl");
+  Conn c;
+  ASSERT_EQ(Logon(c, "expiring", "first_pw"), OCI_ERROR);
+  ASSERT_EQ(Code(), 28001);
+  const char user[] = "expiring";
+  const char wrong[] = "nope";
+  const char oldPw[] = "first_pw";
+  const char newPw[] = "second'pw";  // a quote must reach the server as part of the password
+  EXPECT_EQ(api.OCIPasswordChange(c.svc, err, reinterpret_cast<const OraText*>(user), 8,
+                                  reinterpret_cast<const OraText*>(wrong), 4,
+                                  reinterpret_cast<const OraText*>(newPw), 9, OCI_DEFAULT),
+            OCI_ERROR);
+  EXPECT_EQ(Code(), 1017);
+  ASSERT_EQ(api.OCIPasswordChange(c.svc, err, reinterpret_cast<const OraText*>(user), 8,
+                                  reinterpret_cast<const OraText*>(oldPw), 8,
+                                  reinterpret_cast<const OraText*>(newPw), 9, OCI_DEFAULT),
+            OCI_SUCCESS);
+  // The change logged the session on.
+  EXPECT_TRUE(Holds(c, "session_user = 'expiring'"));
+  Logoff(c);
+  Conn again;
+  EXPECT_EQ(Logon(again, "expiring", "first_pw"), OCI_ERROR);
+  EXPECT_EQ(Code(), 1017);
+  Logoff(again);
+  EXPECT_EQ(Logon(again, "expiring", newPw), OCI_SUCCESS);
+  Logoff(again);
+}
+
+TEST_F(OciLogon, ExternalCredentialsAndSysdbaUsePeerAuthentication) {
+  Conn c;
+  ASSERT_EQ(Logon(c, "", "", "ORCL", OCI_SYSDBA, OCI_CRED_EXT), OCI_SUCCESS) << Text();
+  EXPECT_TRUE(Holds(c, "session_user = '" + Server()->OsUser() + "'"));
+  Logoff(c);
+}
+
+TEST_F(OciLogon, OciLogonAndLogoff) {
+  OCISvcCtx* svc = nullptr;
+  ASSERT_EQ(api.OCILogon(env, err, &svc, reinterpret_cast<const OraText*>("scott"), 5,
+                         reinterpret_cast<const OraText*>("tiger"), 5,
+                         reinterpret_cast<const OraText*>("ORCL"), 4),
+            OCI_SUCCESS);
+  OCIStmt* st = nullptr;
+  api.OCIHandleAlloc(env, reinterpret_cast<dvoid**>(&st), OCI_HTYPE_STMT, 0, nullptr);
+  const char sql[] = "select 1";
+  api.OCIStmtPrepare(st, err, reinterpret_cast<const OraText*>(sql), 8, OCI_NTV_SYNTAX, 0);
+  EXPECT_EQ(api.OCIStmtExecute(svc, st, err, 1, 0, nullptr, nullptr, 0), OCI_SUCCESS);
+  EXPECT_EQ(api.OCILogoff(svc, err), OCI_SUCCESS);
+  EXPECT_EQ(api.OCIStmtExecute(svc, st, err, 1, 0, nullptr, nullptr, 0), OCI_INVALID_HANDLE);
+  EXPECT_EQ(api.OCILogon(env, err, &svc, reinterpret_cast<const OraText*>("scott"), 5,
+                         reinterpret_cast<const OraText*>("lion"), 4,
+                         reinterpret_cast<const OraText*>("ORCL"), 4),
+            OCI_ERROR);
+  EXPECT_EQ(Code(), 1017);
+}
+
+TEST_F(OciLogon, VersionBannerComesFromTheDatabase) {
+  Conn c;
+  ASSERT_EQ(Logon(c, "scott", "tiger"), OCI_SUCCESS);
+  char buf[1024];
+  ASSERT_EQ(api.OCIServerVersion(c.srv, err, reinterpret_cast<OraText*>(buf), sizeof buf,
+                                 OCI_HTYPE_SERVER),
+            OCI_SUCCESS);
+  EXPECT_EQ(std::string(buf).rfind("Oracle9i Release 9.2.0.1.0 - over PostgreSQL 15.", 0), 0u)
+      << buf;
+  Server()->Exec(
+      "INSERT INTO qoci.banner VALUES ('Oracle7 Server Release 7.3.4.0.0 - Production "
+      "Ковальский')",
+      "orcl");
+  ASSERT_EQ(api.OCIServerVersion(c.svc, err, reinterpret_cast<OraText*>(buf), 30, OCI_HTYPE_SVCCTX),
+            OCI_SUCCESS);
+  EXPECT_EQ(std::string(buf), "Oracle7 Server Release 7.3.4.");
+  // Cyrillic arrives in code page 1251, one byte per character; a character the page lacks
+  // becomes "?" with a warning.
+  ASSERT_EQ(api.OCIServerVersion(c.svc, err, reinterpret_cast<OraText*>(buf), sizeof buf,
+                                 OCI_HTYPE_SVCCTX),
+            OCI_SUCCESS);
+  EXPECT_EQ(
+      std::string(buf),
+      "Oracle7 Server Release 7.3.4.0.0 - Production \xCA\xEE\xE2\xE0\xEB\xFC\xF1\xEA\xE8\xE9");
+  Server()->Exec("UPDATE qoci.banner SET banner = 'Oracle Database 10g ☃'", "orcl");
+  EXPECT_EQ(api.OCIServerVersion(c.svc, err, reinterpret_cast<OraText*>(buf), sizeof buf,
+                                 OCI_HTYPE_SVCCTX),
+            OCI_SUCCESS_WITH_INFO);
+  EXPECT_EQ(std::string(buf), "Oracle Database 10g ?");
+  EXPECT_EQ(Code(), 12713);
+  Server()->Exec("DELETE FROM qoci.banner", "orcl");
+  Logoff(c);
+}
+
+TEST_F(OciLogon, DatabaseWithoutSchemaAndNoRightToCreateItIsRefused) {
+  Server()->Exec("CREATE DATABASE bare");
+  const std::string home = getenv("ORACLE_HOME");
+  {
+    std::ofstream out(std::string(getenv("TNS_ADMIN")) + "/tnsnames.ora", std::ios::app);
+    out << "BARE = (DESCRIPTION = (ADDRESS = (PROTOCOL = TCP)(HOST = " << Server()->SocketDir()
+        << ")(PORT = " << Server()->Port() << ")) (CONNECT_DATA = (SERVICE_NAME = bare)))\n";
+  }
+  Conn c;
+  EXPECT_EQ(Logon(c, "scott", "tiger", "BARE"), OCI_ERROR);
+  EXPECT_NE(Text().find("compatibility schema qoci is missing"), std::string::npos) << Text();
+  Logoff(c);
+}
+
+}  // namespace
+}  // namespace qoci_test

@@ -1,0 +1,117 @@
+// Non-blocking mode, break from another thread and reset.
+#include <chrono>
+#include <thread>
+
+#include "platform/tests/oci/oci_fixture.h"
+
+namespace qoci_test {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+class OciNonBlocking : public OciTest {
+ protected:
+  void SetUp() override {
+    OciTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    ASSERT_EQ(Logon(c, "scott", "tiger"), OCI_SUCCESS);
+    api.OCIHandleAlloc(env, reinterpret_cast<dvoid**>(&st), OCI_HTYPE_STMT, 0, nullptr);
+  }
+  void TearDown() override {
+    if (c.svc != nullptr) Logoff(c);
+    OciTest::TearDown();
+  }
+  void Prepare(OCIStmt* s, const std::string& sql) {
+    ASSERT_EQ(api.OCIStmtPrepare(s, err, reinterpret_cast<const OraText*>(sql.data()),
+                                 static_cast<ub4>(sql.size()), OCI_NTV_SYNTAX, 0),
+              OCI_SUCCESS);
+  }
+  sword Execute(OCIStmt* s) { return api.OCIStmtExecute(c.svc, s, err, 1, 0, nullptr, nullptr, 0); }
+  void Toggle() {
+    ASSERT_EQ(api.OCIAttrSet(c.svc, OCI_HTYPE_SVCCTX, nullptr, 0, OCI_ATTR_NONBLOCKING_MODE, err),
+              OCI_SUCCESS);
+  }
+  Conn c;
+  OCIStmt* st = nullptr;
+};
+
+TEST_F(OciNonBlocking, StillExecutingUntilTheSameCallFinishes) {
+  ASSERT_EQ(Exec(c, "create table nb(id integer)"), OCI_SUCCESS);
+  Toggle();
+  Prepare(st, "insert into nb select 1 from pg_sleep(0.3)");
+  int waits = 0;
+  sword rc;
+  while ((rc = Execute(st)) == OCI_STILL_EXECUTING) {
+    ++waits;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_EQ(rc, OCI_SUCCESS) << Text();
+  EXPECT_GT(waits, 0);
+  // Another statement must wait for the running one.
+  Prepare(st, "select pg_sleep(0.3)");
+  OCIStmt* other = nullptr;
+  api.OCIHandleAlloc(env, reinterpret_cast<dvoid**>(&other), OCI_HTYPE_STMT, 0, nullptr);
+  Prepare(other, "select 1");
+  ASSERT_EQ(Execute(st), OCI_STILL_EXECUTING);
+  EXPECT_EQ(Execute(other), OCI_ERROR);
+  EXPECT_EQ(Code(), 3127);
+  while ((rc = Execute(st)) == OCI_STILL_EXECUTING)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(rc, OCI_SUCCESS);
+  // A failure arrives the same way and undoes only itself.
+  Prepare(st, "insert into nb select 1 / 0 from pg_sleep(0.1)");
+  while ((rc = Execute(st)) == OCI_STILL_EXECUTING)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(rc, OCI_ERROR);
+  Toggle();
+  ASSERT_EQ(api.OCITransCommit(c.svc, err, 0), OCI_SUCCESS);
+  EXPECT_TRUE(Holds(c, "(select count(*) from nb) = 1"));
+}
+
+TEST_F(OciNonBlocking, BreakEndsALongCallWithinASecond) {
+  ASSERT_EQ(Exec(c, "create table br(id integer)"), OCI_SUCCESS);
+  ASSERT_EQ(Exec(c, "insert into br values (1)"), OCI_SUCCESS);
+  Prepare(st, "select pg_sleep(30)");
+  std::thread breaker([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    OCIError* e = nullptr;
+    api.OCIHandleAlloc(env, reinterpret_cast<dvoid**>(&e), OCI_HTYPE_ERROR, 0, nullptr);
+    EXPECT_EQ(api.OCIBreak(c.svc, e), OCI_SUCCESS);
+  });
+  const auto start = Clock::now();
+  EXPECT_EQ(Execute(st), OCI_ERROR);
+  const auto took = Clock::now() - start;
+  breaker.join();
+  EXPECT_LT(took, std::chrono::milliseconds(1300));
+  EXPECT_EQ(Code(), 1013);
+  EXPECT_EQ(Text(), "ORA-01013: user requested cancel of current operation");
+  EXPECT_EQ(api.OCIReset(c.svc, err), OCI_SUCCESS);
+  // The connection and the work before the break are still there.
+  ASSERT_EQ(Exec(c, "insert into br values (2)"), OCI_SUCCESS);
+  ASSERT_EQ(api.OCITransCommit(c.svc, err, 0), OCI_SUCCESS);
+  EXPECT_TRUE(Holds(c, "(select count(*) from br) = 2"));
+}
+
+TEST_F(OciNonBlocking, BreakAndResetInNonBlockingMode) {
+  Toggle();
+  Prepare(st, "select pg_sleep(30)");
+  ASSERT_EQ(Execute(st), OCI_STILL_EXECUTING);
+  const auto start = Clock::now();
+  ASSERT_EQ(api.OCIBreak(c.svc, err), OCI_SUCCESS);
+  sword rc;
+  while ((rc = Execute(st)) == OCI_STILL_EXECUTING &&
+         Clock::now() - start < std::chrono::seconds(5))
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(rc, OCI_ERROR);
+  EXPECT_EQ(Code(), 1013);
+  EXPECT_LT(Clock::now() - start, std::chrono::seconds(2));
+  // Reset abandons a call that is still running, and the connection goes on.
+  ASSERT_EQ(Execute(st), OCI_STILL_EXECUTING);
+  ASSERT_EQ(api.OCIBreak(c.srv, err), OCI_SUCCESS);
+  EXPECT_EQ(api.OCIReset(c.svc, err), OCI_SUCCESS);
+  Toggle();
+  EXPECT_TRUE(Holds(c, "true"));
+}
+
+}  // namespace
+}  // namespace qoci_test

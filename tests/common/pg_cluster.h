@@ -1,0 +1,58 @@
+#pragma once
+// A private PostgreSQL 15 server for tests and benchmarks: initdb and pg_ctl in a scratch
+// folder, the unix socket in that folder and no TCP listener. When the tests run as root the
+// server runs as an unprivileged user that owns the folder. The server stops and the folder goes
+// with the object.
+#include <map>
+#include <string>
+
+namespace quarnel::test {
+
+class PgCluster final {
+ public:
+  PgCluster() = default;
+  ~PgCluster();
+  PgCluster(const PgCluster&) = delete;
+  PgCluster& operator=(const PgCluster&) = delete;
+
+  // Starts the server; false (with Error() saying why) when it cannot start on this machine.
+  // Prepared transactions are on; the operating-system user of the tests logs on by peer
+  // authentication as the role of the same name, every other role by password.
+  bool Start();
+  const std::string& Error() const { return error_; }
+
+  const std::string& Folder() const { return folder_; }
+  const std::string& SocketDir() const { return folder_; }
+  int Port() const { return port_; }
+  // The role that peer authentication accepts without a password: the tests' own user.
+  const std::string& OsUser() const { return osUser_; }
+
+  // Runs SQL as the cluster's superuser; throws std::runtime_error with the server's message.
+  void Exec(const std::string& sql, const std::string& database = "postgres") const;
+  // Creates a login role with a password; the password travels as a bound value.
+  void CreateRole(const std::string& name, const std::string& password,
+                  const std::string& options = "LOGIN") const;
+  void CreateDatabase(const std::string& name, const std::string& owner = "") const;
+
+  // Writes an Oracle client home whose network/admin/tnsnames.ora maps each alias to a database
+  // of this server; returns the home folder.
+  std::string WriteOracleHome(const std::map<std::string, std::string>& aliasToDatabase) const;
+
+ private:
+  bool Run(const std::string& what, const std::string& program, const std::string& args,
+           bool asServerUser);
+  void Stop();
+  void StartWatchdog();
+
+  std::string folder_;
+  std::string bindir_;
+  std::string serverUser_;  // empty: the tests' own user
+  std::string osUser_;
+  std::string adminPassword_;
+  std::string error_;
+  int port_ = 5432;
+  bool running_ = false;
+  int watchdogFd_ = -1;  // write end of the watchdog's pipe
+};
+
+}  // namespace quarnel::test
