@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPolygon>
 
+#include "components/date_util.h"
 #include "components/window_hook.h"
 #include "platform/graphics/icon.h"
 #include "platform/graphics/picture.h"
@@ -71,6 +72,7 @@ void InitComponentsLibrary() {
   iconClipboardFormat = RegisterClipboardFormat(IconClipboardFormatName());
   TPicture::RegisterClipboardFormat(IconClipboardFormatName(),
                                     [] { return std::make_unique<TIcon>(); });
+  InitDateUtil();
 }
 
 void DoneComponentsLibrary() {

@@ -19,11 +19,7 @@ class DialogKeyEdit final : public QLineEdit {
   void keyPressEvent(QKeyEvent* event) override {
     const int key = event->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) {
-      QWidget* form = window();
-      if (form != nullptr && form != this) {
-        QKeyEvent dialogKey(event->type(), key, event->modifiers(), event->text());
-        QApplication::sendEvent(form, &dialogKey);
-      }
+      SendDialogKey(this, key, event->modifiers());
       QLineEdit::keyPressEvent(event);
       event->accept();  // the form has had it already
       return;

@@ -1,8 +1,10 @@
 #pragma once
 // TjqComboEdit: a one-line edit with a small square button inside its right edge, for values
-// that are typed or picked through an editor dialog (OnButtonClick opens it).
+// that are typed or picked through an editor dialog (OnButtonClick opens it). Enter and Escape
+// reach the form the way the utility library's combo edits send them.
 #include <QString>
 
+#include "components/combo_edit.h"
 #include "designer/speed_button.h"
 
 class QLineEdit;
