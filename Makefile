@@ -13,7 +13,8 @@ PACKAGES := cmake ninja-build ccache g++ pkg-config \
   libsqlite3-dev sqlite3 libjpeg62-turbo-dev libcups2-dev libemf2svg-dev libwmf-dev \
   fonts-liberation fonts-dejavu-core fontconfig \
   imagemagick python3 python3-pil libxml2-utils xvfb xauth \
-  cups printer-driver-cups-pdf poppler-utils libtiff-dev libtiff-tools
+  cups printer-driver-cups-pdf poppler-utils libtiff-dev libtiff-tools \
+  fonts-wine zbar-tools
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 

@@ -38,6 +38,7 @@
 #include "platform/rtl/streams.h"
 #include "platform/ui/application.h"
 #include "platform/ui/console_ui_service.h"
+#include "report_addins/addins_registration.h"
 
 using namespace quarnel;
 
@@ -238,6 +239,11 @@ int main(int argc, char** argv) {
   jqRegisterProgressForm();
   jqRegisterExportDriver();
   jqRegisterPreview();
+  jqRegisterAddIns();
+  // The add-in modules end after everything that could still show their objects.
+  struct AddInsEnd {
+    ~AddInsEnd() { jqUnRegisterAddIns(); }
+  } addInsEnd;
   TjqEngineScope engine;
   TjqPrinterScope printer;
 
