@@ -32,6 +32,24 @@ TKzTimerSpeedButton* NavigationButton(QWidget* parent, int index, int left, int 
   return button;
 }
 
+// Runs an action when the watched widget is double-clicked (the month titles go to today).
+class TDoubleClickAction final : public QObject {
+ public:
+  TDoubleClickAction(QWidget* watched, std::function<void()> action)
+      : QObject(watched), action_(std::move(action)) {
+    watched->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::MouseButtonDblClick) GuardEvent(action_);
+    return false;
+  }
+
+ private:
+  std::function<void()> action_;
+};
+
 int ScreenPixelsPerInch() {
   const QScreen* screen = QGuiApplication::primaryScreen();
   return screen != nullptr ? int(std::lround(screen->logicalDotsPerInch())) : 96;
@@ -302,6 +320,7 @@ TPopupCalendar::TPopupCalendar(QWidget* editor) : TPopupWindow(editor) {
   title_ = new QLabel(top);
   title_->setGeometry(29, 1, topWidth - 58, 14);
   title_->setAlignment(Qt::AlignCenter);
+  new TDoubleClickAction(title_, [this] { calendar_->SetCalendarDate(std::trunc(Date())); });
   TFont font;
   UseMessageFont(font);
   setFont(ToQFont(font.Data()));
@@ -406,6 +425,7 @@ TSelectDateDlg::TSelectDateDlg(TComponent* owner) : TForm(owner) {
   bold.setBold(true);
   TitleLabel->setFont(bold);
   TitleLabel->setStyleSheet(QStringLiteral("color: #0000ff"));
+  new TDoubleClickAction(TitleLabel, [this] { ShowDate(std::trunc(Date())); });
   auto* client = new QFrame(this);
   client->setGeometry(0, 22, 222, 111);
   client->setFrameStyle(QFrame::Panel | QFrame::Sunken);

@@ -1,6 +1,7 @@
 #include "components/combo_edit.h"
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QScreen>
@@ -31,14 +32,6 @@ TShortCut ShortCutOf(quint16 key, TShiftState shift) {
   if (shift & ssCtrl) result |= scCtrl;
   if (shift & ssAlt) result |= scAlt;
   return result;
-}
-
-bool SendDialogKey(QWidget* edit, int qtKey, Qt::KeyboardModifiers modifiers) {
-  QWidget* form = edit->window();
-  if (form == nullptr || form == edit) return false;
-  QKeyEvent dialogKey(QEvent::KeyPress, qtKey, modifiers);
-  QApplication::sendEvent(form, &dialogKey);
-  return dialogKey.isAccepted();
 }
 
 std::unique_ptr<TBitmap> EllipsisGlyph(int buttonWidth) {
@@ -119,22 +112,19 @@ void TPopupWindow::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
 
 TCustomComboEdit::TCustomComboEdit(TComponent* owner, QWidget* parent)
     : TCustomMaskEdit(owner, parent) {
-  holder_ = new QWidget(this);
-  holder_->resize(kDefaultButtonWidth, 17);
-  button_ = new TEditButton(nullptr, holder_);
-  button_->SetBounds(0, 0, kDefaultButtonWidth, 17);
-  button_->show();
-  button_->OnClick = [this](TObject*) { HandleButtonClick(); };
+  core_ = std::make_unique<TEditButtonCore>(
+      this, [](QWidget* holder) { return new TEditButton(nullptr, holder); },
+      [this] { HandleButtonClick(); });
+  holder_ = core_->Holder();
+  button_ = static_cast<TEditButton*>(core_->Button());
+  core_->Place(QRect(0, 0, kDefaultButtonWidth, 17));
   button_->OnPress = [this] { ButtonPressed(); };
   resize(121, 21);
   PlaceButton();
   creating_ = false;
 }
 
-TCustomComboEdit::~TCustomComboEdit() {
-  button_->OnClick = nullptr;
-  button_->OnPress = nullptr;
-}
+TCustomComboEdit::~TCustomComboEdit() { button_->OnPress = nullptr; }
 
 int TCustomComboEdit::MinimumHeight() const {
   const int line = std::min(QFontMetrics(QApplication::font()).height(), fontMetrics().height());
@@ -145,8 +135,7 @@ void TCustomComboEdit::PlaceButton() {
   if (placing_) return;
   placing_ = true;
   const int w = button_->Width();
-  holder_->setGeometry(width() - w - 2, 2, w, std::max(0, height() - 4));
-  button_->SetBounds(0, 0, w, holder_->height());
+  core_->Place(QRect(width() - w - 2, 2, w, std::max(0, height() - 4)));
   holder_->setVisible(w > 1);
   FitEditRect();
   placing_ = false;
@@ -392,6 +381,12 @@ void TCustomComboEdit::KeyPress(QChar& key) {
   if (key == QChar(13) || taken) key = QChar();
 }
 
+void TCustomComboEdit::focusInEvent(QFocusEvent* event) {
+  TCustomMaskEdit::focusInEvent(event);
+  // Entered by the keyboard or by code, the whole text is selected for overtyping.
+  if (event->reason() != Qt::MouseFocusReason && directInput_) SelectAll();
+}
+
 void TCustomComboEdit::focusOutEvent(QFocusEvent* event) {
   TCustomMaskEdit::focusOutEvent(event);
   if (popupVisible_) GuardEvent([this] { ClosePopup(popup_, false); });
@@ -408,7 +403,7 @@ void TCustomComboEdit::mousePressEvent(QMouseEvent* event) {
 
 void TCustomComboEdit::changeEvent(QEvent* event) {
   TCustomMaskEdit::changeEvent(event);
-  if (event->type() == QEvent::EnabledChange) button_->SetEnabled(isEnabled());
+  if (event->type() == QEvent::EnabledChange) core_->EditEnabledChanged(isEnabled());
   if (event->type() == QEvent::FontChange) FitEditRect();
 }
 

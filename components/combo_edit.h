@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+#include "components/edit_button_core.h"
 #include "components/speed_button.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/rtl/variant.h"
@@ -25,10 +26,6 @@ TShortCut ShortCutOf(quint16 key, TShiftState shift);
 
 enum TPopupAlign : quint8 { epaRight, epaLeft };
 enum TGlyphKind : quint8 { gkCustom, gkDefault, gkDropDown, gkEllipsis };
-
-// Sends Enter or Escape typed in edit to its form as a dialog key first, so that the form's
-// default and cancel buttons act on it. True when the form took it.
-bool SendDialogKey(QWidget* edit, int qtKey, Qt::KeyboardModifiers modifiers);
 
 // The button of the combo edits: a speed button with a separating line on its left.
 class TEditButton final : public TKzSpeedButton {
@@ -146,6 +143,7 @@ class TCustomComboEdit : public TCustomMaskEdit {
   void KeyDown(quint16& key, TShiftState shift) override;
   void KeyPress(QChar& key) override;
   void resizeEvent(QResizeEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void changeEvent(QEvent* event) override;
@@ -155,6 +153,7 @@ class TCustomComboEdit : public TCustomMaskEdit {
   void FitEditRect();
   void ButtonPressed();
 
+  std::unique_ptr<TEditButtonCore> core_;
   QWidget* holder_ = nullptr;  // child widgets: the widget tree frees them
   TEditButton* button_ = nullptr;
   TPopupWindow* popup_ = nullptr;

@@ -165,14 +165,19 @@ void TCustomGrid::KeyDown(quint16& key, TShiftState) {
 void TCustomGrid::KeyPress(QChar&) {}
 
 void TCustomGrid::keyPressEvent(QKeyEvent* event) {
+  bool consumed = false;
   GuardEvent([&] {
     quint16 key = VirtualKeyOf(*event);
     if (key != 0) KeyDown(key, ShiftStateOf(*event));
-    if (key == 0) return;
+    consumed = key == 0 && VirtualKeyOf(*event) != 0;
+    if (consumed) return;
     QChar c = event->text().isEmpty() ? QChar() : event->text()[0];
-    if (!c.isNull()) KeyPress(c);
+    if (c.isNull()) return;
+    KeyPress(c);
+    consumed = c.isNull();
   });
-  event->accept();
+  // Keys the grid has no use for go on to its parents (the form's default buttons).
+  event->setAccepted(consumed);
 }
 
 }  // namespace quarnel

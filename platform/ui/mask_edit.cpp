@@ -134,11 +134,27 @@ void TCustomMaskEdit::Change() {
   if (OnChange) OnChange(this);
 }
 
-void TCustomMaskEdit::KeyDown(quint16&, TShiftState) {}
+void TCustomMaskEdit::KeyDown(quint16& key, TShiftState shift) {
+  if (OnKeyDown) OnKeyDown(this, key, shift);
+}
 
-void TCustomMaskEdit::KeyPress(QChar&) {}
+void TCustomMaskEdit::KeyPress(QChar& key) {
+  if (OnKeyPress) OnKeyPress(this, key);
+}
 
 void TCustomMaskEdit::keyPressEvent(QKeyEvent* event) {
+  // No exception may leave the event handler: a failing key handler is shown to the user.
+  event->accept();
+  GuardEvent([&] { HandleKey(event); });
+}
+
+void TCustomMaskEdit::keyReleaseEvent(QKeyEvent* event) {
+  QLineEdit::keyReleaseEvent(event);
+  quint16 key = VirtualKeyOf(*event);
+  if (key != 0 && OnKeyUp) GuardEvent([&] { OnKeyUp(this, key, ShiftStateOf(*event)); });
+}
+
+void TCustomMaskEdit::HandleKey(QKeyEvent* event) {
   quint16 key = VirtualKeyOf(*event);
   const TShiftState shift = ShiftStateOf(*event);
   if (key != 0) {

@@ -6,6 +6,7 @@
 // the classic rules, not Qt's input-mask rules. Without a mask it is a plain edit.
 #include <QLineEdit>
 #include <QString>
+#include <functional>
 #include <vector>
 
 #include "platform/rtl/component.h"
@@ -41,6 +42,10 @@ class TCustomMaskEdit : public QLineEdit, public TComponent {
   virtual bool EditCanModify() const { return !isReadOnly(); }
 
   TNotifyEvent OnChange;
+  // Key events of the edit: setting key to 0 (or the character to null) consumes it.
+  std::function<void(TObject* sender, quint16& key, TShiftState shift)> OnKeyDown;
+  std::function<void(TObject* sender, QChar& key)> OnKeyPress;
+  std::function<void(TObject* sender, quint16& key, TShiftState shift)> OnKeyUp;
 
  protected:
   // After every change of the text; fires OnChange.
@@ -53,6 +58,7 @@ class TCustomMaskEdit : public QLineEdit, public TComponent {
   virtual void DoExit() {}
 
   void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
 
  private:
@@ -65,6 +71,7 @@ class TCustomMaskEdit : public QLineEdit, public TComponent {
   QString Formatted(const QString& value) const;
   // Types c at the cursor in the masked text; false when the position refuses it.
   bool TypeMasked(QChar c);
+  void HandleKey(QKeyEvent* event);
   void BlankRange(int from, int to);
   int NextPosition(int from) const;
   int PreviousPosition(int from) const;

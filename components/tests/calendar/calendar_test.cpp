@@ -184,6 +184,9 @@ TEST(PopupCalendarTest, ValuesKeysAndTheClosingClick) {
   QTest::mouseClick(&calendar, Qt::LeftButton, {}, QPoint(day.Left + 2, day.Top + 2));
   ASSERT_EQ(closes.size(), 1u);
   EXPECT_TRUE(closes[0]);
+  // A double click on the title shows today.
+  QTest::mouseDClick(&popup->TitleLabel(), Qt::LeftButton);
+  EXPECT_EQ(popup->ReadValue().AsDateTime(), std::trunc(Date()));
   // Navigation buttons repeat while held.
   EXPECT_TRUE(popup->Buttons()[0]->AllowTimer());
 }

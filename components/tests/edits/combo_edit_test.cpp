@@ -5,9 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 #include <QTest>
+#include <QUrl>
 
 #include "components/directory_edit.h"
 #include "platform/ui/form.h"
@@ -80,6 +84,20 @@ TEST_F(ComboEditTest, ButtonWidthsAndClickKey) {
   EXPECT_EQ(clicks, 2);  // the second ClickKey above; width 0 disables it
 }
 
+TEST_F(ComboEditTest, MinimumHeightAndEntering) {
+  edit_->setGeometry(10, 10, 150, 8);
+  EXPECT_EQ(edit_->height(), edit_->MinimumHeight());
+  EXPECT_EQ(edit_->MinimumHeight(), edit_->fontMetrics().height() + 5);
+  edit_->SetText(QStringLiteral("abc"));
+  edit_->clearFocus();
+  edit_->setFocus(Qt::TabFocusReason);
+  EXPECT_EQ(edit_->selectedText(), QStringLiteral("abc"));
+  edit_->clearFocus();
+  edit_->SetDirectInput(false);
+  edit_->setFocus(Qt::OtherFocusReason);
+  EXPECT_EQ(edit_->selectedText(), QString());
+}
+
 TEST_F(ComboEditTest, GlyphKindsAndTheEllipsis) {
   edit_->SetGlyphKind(gkEllipsis);
   EXPECT_EQ(edit_->Glyph().Width(), 21 - 6);
@@ -91,6 +109,9 @@ TEST_F(ComboEditTest, GlyphKindsAndTheEllipsis) {
   for (int x : {1, 2, 6, 7, 11, 12}) EXPECT_EQ(dots->Canvas().Pixels(x, 1), clBlack) << x;
   for (int x : {0, 3, 5, 8, 10, 13}) EXPECT_EQ(dots->Canvas().Pixels(x, 1), clWhite) << x;
   EXPECT_EQ(dots->Canvas().Pixels(1, 0), clWhite);
+  edit_->SetGlyphKind(gkDropDown);
+  EXPECT_EQ(edit_->ButtonWidth(), QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+  EXPECT_EQ(edit_->Glyph().Width(), ComboArrowGlyph().Width());
   TBitmap custom(16, 16);
   edit_->SetGlyph(&custom);
   EXPECT_EQ(edit_->GlyphKind(), gkCustom);
@@ -153,6 +174,7 @@ TEST_F(ComboEditTest, EnterTakesThePopupValueEscapeKeepsTheText) {
   ASSERT_TRUE(edit_->PopupVisible());
   EXPECT_EQ(edit_->TextPopup().value, QStringLiteral("old"));  // loaded from the text
   EXPECT_TRUE(edit_->isReadOnly());  // opened by the button: the edit waits
+  EXPECT_TRUE(edit_->hasFocus());    // the popup never takes the focus
   edit_->TextPopup().value = QStringLiteral("new");
   QTest::keyClick(edit_, Qt::Key_Escape);
   EXPECT_FALSE(edit_->PopupVisible());
@@ -219,6 +241,25 @@ TEST_F(DirectoryEditTest, DroppedFilesAndFolders) {
   edit.SetMultipleDirs(false);
   edit.DropFiles({deep});
   EXPECT_EQ(edit.Text(), deep);
+}
+
+TEST_F(DirectoryEditTest, FileUrlsDroppedOnTheEdit) {
+  QWidget parent;
+  TDirectoryEdit edit(nullptr, &parent);
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(root_ + QStringLiteral("/a/report.jqf"))});
+  auto drop = [&] {
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&edit, &enter);
+    QDropEvent dropped(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&edit, &dropped);
+    return enter.isAccepted();
+  };
+  EXPECT_FALSE(drop());  // AcceptFiles is off
+  EXPECT_EQ(edit.Text(), QString());
+  edit.SetAcceptFiles(true);
+  EXPECT_TRUE(drop());
+  EXPECT_EQ(edit.Text(), root_ + QStringLiteral("/a/"));
 }
 
 TEST_F(DirectoryEditTest, FolderDialogStartsAtTheRoot) {

@@ -125,8 +125,9 @@ TEST_F(DateEditTest, CheckOnExitRaisesAndKeepsTheFocus) {
   ASSERT_EQ(ui_.Calls().size(), 1u);
   EXPECT_TRUE(ui_.Calls()[0].Text.startsWith(QStringLiteral("''25.  .    '' is not a valid date")));
   EXPECT_TRUE(edit_->hasFocus());
-  // A good date passes and is shown in the edit's format.
-  QTest::keyClicks(edit_, QStringLiteral("122024"));
+  // Back in the edit the text is selected; a good date typed over it passes.
+  EXPECT_EQ(edit_->selectedText(), QStringLiteral("25.  .    "));
+  QTest::keyClicks(edit_, QStringLiteral("25122024"));
   other_->setFocus();
   QApplication::processEvents();
   EXPECT_EQ(ui_.Calls().size(), 1u);

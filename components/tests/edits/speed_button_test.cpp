@@ -174,6 +174,27 @@ TEST_F(KzButtonTest, ClickSetsTheModalResultAndDropDownPoints) {
   EXPECT_EQ(b->DropDownMenuPoint(true), TPoint(-1, -1));
 }
 
+TEST_F(KzButtonTest, APressThatPopsTheMenuNeverClicks) {
+  TKzSpeedButton* b = Add(0);
+  QMenu menu;
+  menu.addAction(QStringLiteral("item"));
+  b->SetDropDownMenu(&menu);
+  int clicks = 0;
+  b->OnClick = [&](TObject*) { ++clicks; };
+  QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(5, 5));
+  EXPECT_TRUE(menu.isVisible());
+  EXPECT_EQ(clicks, 0);
+  EXPECT_EQ(b->State(), bsUp);
+  menu.hide();
+  {
+    QMenu gone;
+    b->SetDropDownMenu(&gone);
+  }
+  EXPECT_EQ(b->DropDownMenu(), nullptr);  // cleared when the menu went
+  QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(5, 5));
+  EXPECT_EQ(clicks, 1);
+}
+
 TEST_F(KzButtonTest, BevelOfTheStyles) {
   TKzSpeedButton* b = Add(0);
   const QImage raised = b->Buffer();
@@ -188,6 +209,36 @@ TEST_F(KzButtonTest, BevelOfTheStyles) {
   b->SetStyle(bsNew);
   b->SetFlat(true);
   EXPECT_EQ(At(b->Buffer(), 0, 0), ColorToRGB(clBtnFace));
+}
+
+TEST_F(KzButtonTest, TransparentFaceAndDropDownMark) {
+  QPalette palette = parent_.palette();
+  palette.setColor(QPalette::Window, QColor(0, 128, 0));
+  parent_.setPalette(palette);
+  parent_.setAutoFillBackground(true);
+  TKzSpeedButton* b = Add(0);
+  b->SetFlat(true);
+  EXPECT_EQ(At(b->Buffer(), 12, 12), ColorToRGB(clBtnFace));
+  b->SetTransparent(true);
+  EXPECT_EQ(At(b->Buffer(), 12, 12), RGB(0, 128, 0));
+  // The drop-down mark: 7, 5, 3 and 1 pixels in the button-text colour, centred without a
+  // caption or glyph.
+  b->SetTransparent(false);
+  b->SetFlat(false);
+  QMenu menu;
+  b->SetDropDownMenu(&menu);
+  const QImage marked = b->Buffer();
+  b->SetMarkDropDown(false);
+  const QImage plain = b->Buffer();
+  int mark = 0;
+  for (int y = 0; y < 25; ++y) {
+    for (int x = 0; x < 25; ++x) {
+      if (marked.pixel(x, y) == plain.pixel(x, y)) continue;
+      EXPECT_EQ(At(marked, x, y), ColorToRGB(clBtnText)) << x << "," << y;
+      ++mark;
+    }
+  }
+  EXPECT_EQ(mark, 7 + 5 + 3 + 1);
 }
 
 // Held on a timer button: one click on release, and repeats from 500 ms after the press every
@@ -208,7 +259,8 @@ TEST_F(KzButtonTest, AutoRepeatFollowsTheEventLoop) {
   QTest::qWait(400);  // 850 ms: the first repeat at 500, then 600, 700, 800
   ASSERT_GE(at.size(), 2u);
   EXPECT_GE(at[0], 500);
-  for (size_t i = 1; i < at.size(); ++i) EXPECT_GE(at[i] - at[i - 1], 90);
+  // The repeats come RepeatInterval apart (on average: a late tick may catch up).
+  EXPECT_GE((at.back() - at.front()) / qint64(at.size() - 1), 90);
   EXPECT_LE(at.size(), 4u);
   // Off the button the repeats stop; back on they go on.
   QTest::mouseMove(b, QPoint(60, 60));

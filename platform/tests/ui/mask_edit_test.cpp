@@ -5,6 +5,9 @@
 
 #include <QTest>
 
+#include "platform/rtl/exceptions.h"
+#include "platform/ui/scripted_ui_service.h"
+
 namespace quarnel {
 namespace {
 
@@ -77,6 +80,26 @@ TEST_F(MaskEditTest, ReadOnlyRefusesTyping) {
   edit_.OnChange = [&](TObject*) { ++changes; };
   edit_.SetText(QStringLiteral("42"));
   EXPECT_EQ(changes, 1);
+}
+
+TEST_F(MaskEditTest, KeyEventsAndAFailingHandler) {
+  TScriptedUiService ui;
+  TUiServiceScope scope(ui);
+  std::vector<quint16> ups;
+  edit_.OnKeyUp = [&](TObject*, quint16& key, TShiftState) { ups.push_back(key); };
+  edit_.OnKeyPress = [](TObject*, QChar& key) {
+    if (key == QLatin1Char('x')) key = QChar();  // consumed
+  };
+  QTest::keyClicks(&edit_, QStringLiteral("axb"));
+  EXPECT_EQ(edit_.Text(), QStringLiteral("ab"));
+  EXPECT_EQ(ups, (std::vector<quint16>{'A', 'X', 'B'}));
+  edit_.OnKeyDown = [](TObject*, quint16&, TShiftState) {
+    throw EConvertError(QStringLiteral("no keys today"));
+  };
+  QTest::keyClick(&edit_, Qt::Key_C);
+  ASSERT_EQ(ui.Calls().size(), 1u);
+  EXPECT_TRUE(ui.Calls()[0].Text.startsWith(QStringLiteral("no keys today")));
+  EXPECT_EQ(edit_.Text(), QStringLiteral("ab"));
 }
 
 }  // namespace
