@@ -3,6 +3,10 @@
 #include <QHash>
 #include <memory>
 
+#include "engine/model/model_links.h"
+#include "engine/model/scoped_value.h"
+#include "engine/model/stream_utils.h"
+#include "engine/model/view.h"
 #include "platform/graphics/bitmap.h"
 
 namespace quarnel {
@@ -34,6 +38,22 @@ void jqRegisterAddInView(TjqViewClass viewClass, const QString& resourceName, Tj
 
 void jqReleaseAddInView(TjqViewClass viewClass) {
   if (!Registered(viewClass)) Pictures().remove(viewClass);
+}
+
+void jqAddInStreamOut(TjqView& view, TStream& stream, const std::function<void()>& runScript,
+                      const std::function<void()>& adjust) {
+  view.PrepareDraw(view.Canvas);
+  view.ExpandedMemo.Assign(view.Memo);
+  if (jqModelLinks.DoBeforePrint && jqCurReport)
+    jqModelLinks.DoBeforePrint(jqCurReport, view.ExpandedMemo, &view);
+  runScript();
+  if (!view.Visible) return;
+  TjqScopedValue<QString> keepTag(view.Tag);
+  if (view.Tag.contains(u'[')) view.ExpandVariables(view.Tag);
+  adjust();
+  jqWriteByte(stream, view.TypeCode);
+  jqWriteString(stream, view.ClassName());
+  view.SaveToStream(stream);
 }
 
 }  // namespace quarnel

@@ -4,8 +4,6 @@
 
 #include "engine/model/designer_protocol.h"
 #include "engine/model/globals.h"
-#include "engine/model/model_links.h"
-#include "engine/model/scoped_value.h"
 #include "engine/model/stream_utils.h"
 #include "engine/model/view_support.h"
 #include "engine/script/parser.h"
@@ -145,21 +143,13 @@ void TjqBarCodeView::Draw(TCanvas* canvas) {
 }
 
 void TjqBarCodeView::StreamOut(TStream& stream) {
-  PrepareDraw(Canvas);
-  ExpandedMemo.Assign(Memo);
-  if (jqModelLinks.DoBeforePrint && jqCurReport)
-    jqModelLinks.DoBeforePrint(jqCurReport, ExpandedMemo, this);
-  RunViewScript();
-  if (!Visible) return;
-  TjqScopedValue<QString> keepTag(Tag);
-  if (Tag.contains(u'[')) ExpandVariables(Tag);
-  if (ExpandedMemo.Count() > 0 && ExpandedMemo.Get(0).startsWith(u'[')) {
-    // A failing expression raises into the band's expression-error path, which reports it.
-    ExpandedMemo.Put(0, jqParser->Evaluate(ExpandedMemo.Get(0)).AsString());
-  }
-  jqWriteByte(stream, TypeCode);
-  jqWriteString(stream, ClassName());
-  SaveToStream(stream);
+  jqAddInStreamOut(
+      *this, stream, [this] { RunViewScript(); },
+      [this] {
+        // A failing expression raises into the band's expression-error path, which reports it.
+        if (ExpandedMemo.Count() > 0 && ExpandedMemo.Get(0).startsWith(u'['))
+          ExpandedMemo.Put(0, jqParser->Evaluate(ExpandedMemo.Get(0)).AsString());
+      });
 }
 
 void TjqBarCodeView::LoadFromStream(TStream& stream) {

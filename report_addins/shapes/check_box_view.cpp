@@ -5,7 +5,6 @@
 #include "engine/model/designer_protocol.h"
 #include "engine/model/globals.h"
 #include "engine/model/model_links.h"
-#include "engine/model/scoped_value.h"
 #include "engine/model/stream_utils.h"
 #include "engine/model/view_support.h"
 #include "engine/script/parser.h"
@@ -101,32 +100,24 @@ void TjqCheckBoxView::Draw(TCanvas* canvas) {
 }
 
 void TjqCheckBoxView::StreamOut(TStream& stream) {
-  PrepareDraw(Canvas);
-  ExpandedMemo.Assign(Memo);
-  if (jqModelLinks.DoBeforePrint && jqCurReport)
-    jqModelLinks.DoBeforePrint(jqCurReport, ExpandedMemo, this);
-  RunViewScript();
-  if (!Visible) return;
-  TjqScopedValue<QString> keepTag(Tag);
-  if (Tag.contains(u'[')) ExpandVariables(Tag);
-  if (ExpandedMemo.Count() > 0 && !ExpandedMemo.Get(0).isEmpty()) {
-    const Variant value = jqParser->Evaluate(ExpandedMemo.Get(0));
-    QString text;
-    // A missing value (a null field) leaves the box empty rather than failing the build.
-    if (!value.IsNull() && !value.IsEmpty() &&
-        !(value.VarType() == varString && value.AsString().trimmed().isEmpty())) {
-      // Truncated as a floating-point number, so that no value overflows an integer; + 0.0
-      // turns -0 into 0.
-      const double truncated = std::trunc(value.AsDouble()) + 0.0;
-      text = std::isfinite(truncated)
-                 ? QString::number(truncated, 'f', 0)
-                 : (std::isnan(truncated) ? QStringLiteral("0") : QStringLiteral("1"));
-    }
-    ExpandedMemo.Put(0, text);
-  }
-  jqWriteByte(stream, TypeCode);
-  jqWriteString(stream, ClassName());
-  SaveToStream(stream);
+  jqAddInStreamOut(
+      *this, stream, [this] { RunViewScript(); },
+      [this] {
+        if (ExpandedMemo.Count() == 0 || ExpandedMemo.Get(0).isEmpty()) return;
+        const Variant value = jqParser->Evaluate(ExpandedMemo.Get(0));
+        QString text;
+        // A missing value (a null field) leaves the box empty rather than failing the build.
+        if (!value.IsNull() && !value.IsEmpty() &&
+            !(value.VarType() == varString && value.AsString().trimmed().isEmpty())) {
+          // Truncated as a floating-point number, so that no value overflows an integer; + 0.0
+          // turns -0 into 0.
+          const double truncated = std::trunc(value.AsDouble()) + 0.0;
+          text = std::isfinite(truncated)
+                     ? QString::number(truncated, 'f', 0)
+                     : (std::isnan(truncated) ? QStringLiteral("0") : QStringLiteral("1"));
+        }
+        ExpandedMemo.Put(0, text);
+      });
 }
 
 void TjqCheckBoxView::ExportData() {

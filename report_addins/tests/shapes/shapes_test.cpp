@@ -260,15 +260,17 @@ TEST_F(ShapesTest, RoundRectShadowAndBody) {
   TjqRoundRectView view;
   view.SetBounds(10, 10, 60, 40);
   view.RoundRect = 0;  // square corners make the probes exact
+  // Drawn over green, so that what the view leaves unpainted shows.
   QImage image(90, 70, QImage::Format_RGB32);
-  image.fill(Qt::green);
-  jqDocMode = 1;
-  {
+  auto draw = [&](quint8 docMode) {
+    image.fill(Qt::green);
+    jqDocMode = docMode;
     TImageCanvas canvas(&image);
     view.Draw(&canvas);
     canvas.EndPaint();
-  }
-  jqDocMode = 0;
+    jqDocMode = 0;
+  };
+  draw(1);
   const QRgb grey = 0x808080, green = 0x00FF00;
   EXPECT_EQ(At(image, 68, 48), grey) << "shadow below right";
   EXPECT_EQ(At(image, 68, 13), green) << "no shadow in the top 6 rows";
@@ -280,25 +282,13 @@ TEST_F(ShapesTest, RoundRectShadowAndBody) {
 
   // Not all frame lines: the outline takes the body's colour.
   view.FrameTyp = frLeft;
-  image.fill(Qt::green);
-  jqDocMode = 1;
-  {
-    TImageCanvas canvas(&image);
-    view.Draw(&canvas);
-    canvas.EndPaint();
-  }
-  jqDocMode = 0;
+  draw(1);
   EXPECT_EQ(At(image, 10, 25), kWhite);
   EXPECT_EQ(view.AllFramed, 0);
 
   // While designing, the whole area with the shadow is painted white first.
   view.FrameTyp = frAll;
-  image.fill(Qt::green);
-  {
-    TImageCanvas canvas(&image);
-    view.Draw(&canvas);
-    canvas.EndPaint();
-  }
+  draw(0);
   EXPECT_EQ(At(image, 13, 48), kWhite);
 }
 
