@@ -7,9 +7,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
+#include <QtTest/QTest>
 #include <cstring>
 
 #include "designer/combo_edit.h"
+#include "designer/speed_button.h"
 #include "engine/model/designer_protocol.h"
 #include "report_addins/barcode/barcode.h"
 #include "report_addins/barcode/barcode_form.h"
@@ -174,6 +176,27 @@ TEST_F(BarCodeViewTest, BuildsOverTheSampleDatabase) {
   EXPECT_EQ(first->Barcode->Text(), QStringLiteral("1"));
   EXPECT_EQ(first->Width, 67);
 
+  // The preview's drawing of the page shows bars where each barcode stands.
+  TjqPreparedPageRec& rec = report_->PreparedPages->Pages(0);
+  rec.Visible = 1;  // as the preview marks the pages it shows
+  QImage page(rec.Geometry.PageWidth, rec.Geometry.PageHeight, QImage::Format_RGB32);
+  page.fill(Qt::white);
+  {
+    TImageCanvas canvas(&page);
+    report_->PreparedPages->Draw(0, canvas, TRect(0, 0, page.width(), page.height()));
+    canvas.EndPaint();
+  }
+  jqDocMode = 0;
+  int drawn = 0;
+  for (TjqView* v : PreparedObjects(0)) {
+    if (!dynamic_cast<TjqBarCodeView*>(v)) continue;
+    int dark = 0;
+    for (int x = v->Left; x < v->Left + 67; ++x) dark += qRed(page.pixel(x, v->Top + 20)) < 128;
+    EXPECT_GT(dark, 20) << "bars of the object at " << v->Top;
+    ++drawn;
+  }
+  EXPECT_EQ(drawn, 4);
+
   TMemoryStream a;
   report_->PreparedPages->SaveToStream(&a);
   a.SetPosition(0);
@@ -207,6 +230,13 @@ TEST_F(BarCodeViewTest, Editor) {
   TjqBarCodeForm form;
   QStringList steps;
   QTimer::singleShot(0, &form, [&] {
+    // The small buttons step the zoom by one, never to 0 or below.
+    EXPECT_EQ(form.eZoom->text(), QStringLiteral("2"));
+    QTest::mouseClick(form.bZoomDown, Qt::LeftButton);
+    QTest::mouseClick(form.bZoomDown, Qt::LeftButton);
+    EXPECT_EQ(form.eZoom->text(), QStringLiteral("1"));
+    QTest::mouseClick(form.bZoomUp, Qt::LeftButton);
+    EXPECT_EQ(form.eZoom->text(), QStringLiteral("2"));
     form.M1->SetText(QStringLiteral("12.5"));
     form.cbType->setCurrentIndex(bcCodeEAN13);
     form.bOk->click();
