@@ -87,10 +87,9 @@ constexpr Exception kExceptions[] = {
 };
 
 // The top folders whose sources the check reads.
-constexpr std::string_view kRoots[] = {"platform",      "engine",   "components",  "oracle_oci",
-                                       "oracle_direct", "designer", "report_data", "report_addins",
-                                       "report_export", "app",      "examples",    "bench",
-                                       "tests"};
+constexpr std::string_view kRoots[] = {
+    "platform", "engine", "components", "oracle_oci", "oracle_direct", "designer",
+    "report_data", "report_addins", "report_export", "app", "examples", "bench", "tests"};
 
 bool StartsWith(std::string_view text, std::string_view prefix) {
   return text.substr(0, prefix.size()) == prefix;
@@ -140,17 +139,17 @@ std::vector<std::string> Violations(std::string_view path, const std::string& te
     line.remove_prefix(std::min(line.size(), line.find_first_not_of(" \t")));
     if (line.empty() || line.front() != '"') continue;  // <system> headers are not ours
     const std::size_t close = line.find('"', 1);
-    const std::string_view target =
-        line.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1);
+    const std::string_view target = line.substr(1, close == std::string_view::npos
+                                                        ? std::string_view::npos
+                                                        : close - 1);
     const std::string where = std::string(path) + ":" + std::to_string(lineNo) + ": ";
-    const bool fromRoot = target.find('/') != std::string_view::npos &&
-                          std::any_of(std::begin(kRoots), std::end(kRoots),
-                                      [&](std::string_view root) {
-                                        return StartsWith(target, root) &&
-                                               target.size() > root.size() &&
-                                               target[root.size()] == '/';
-                                      }) &&
-                          target.find("..") == std::string_view::npos;
+    const bool fromRoot =
+        target.find('/') != std::string_view::npos &&
+        std::any_of(std::begin(kRoots), std::end(kRoots), [&](std::string_view root) {
+          return StartsWith(target, root) && target.size() > root.size() &&
+                 target[root.size()] == '/';
+        }) &&
+        target.find("..") == std::string_view::npos;
     if (!fromRoot) {
       found.push_back(where + "\"" + std::string(target) +
                       "\" is not a path from the project root");
@@ -165,8 +164,9 @@ std::vector<std::string> Violations(std::string_view path, const std::string& te
                           [&](std::string_view folder) { return StartsWith(target, folder); });
     if (!ok && rule.isTest) ok = StartsWith(target, "tests/common/");
     if (!ok)
-      ok = std::any_of(std::begin(kExceptions), std::end(kExceptions),
-                       [&](const Exception& e) { return e.file == path && e.include == target; });
+      ok = std::any_of(std::begin(kExceptions), std::end(kExceptions), [&](const Exception& e) {
+        return e.file == path && e.include == target;
+      });
     if (!ok)
       found.push_back(where + "\"" + std::string(target) + "\" lies above " +
                       std::string(rule.layer->folder) + ", which may not include it");
