@@ -87,8 +87,9 @@ void jqWriteXMLDataFieldAttrs(TStream& stream, const QString& reference) {
   }
   if (!dataSet || fieldName.isEmpty()) return;
   const TComponent* owner = dataSet->Owner();
-  jqWriteXMLAttr(stream, QStringLiteral("DataSet"),
-                 jqStrToXML((owner ? owner->Name() : QString()) + QLatin1Char('.') + dataSet->Name()));
+  jqWriteXMLAttr(
+      stream, QStringLiteral("DataSet"),
+      jqStrToXML((owner ? owner->Name() : QString()) + QLatin1Char('.') + dataSet->Name()));
   jqWriteXMLAttr(stream, QStringLiteral("DataField"), jqStrToXML(fieldName));
 }
 
