@@ -43,6 +43,7 @@
 #include "platform/rtl/streams.h"
 #include "platform/ui/application.h"
 #include "platform/ui/console_ui_service.h"
+#include "report_addins/addins_registration.h"
 
 using namespace quarnel;
 
@@ -245,6 +246,11 @@ int main(int argc, char** argv) {
   jqRegisterExportDriver();
   jqRegisterPreview();
   TjqDesignerScope designer;
+  jqRegisterAddIns();
+  // The add-in modules end after everything that could still show their objects.
+  struct AddInsEnd {
+    ~AddInsEnd() { jqUnRegisterAddIns(); }
+  } addInsEnd;
   TjqEngineScope engine;
   TjqPrinterScope printer;
 

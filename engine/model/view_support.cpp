@@ -10,7 +10,9 @@
 #include "engine/model/model_links.h"
 #include "engine/model/stream_utils.h"
 #include "engine/model/view.h"
+#include "platform/db/dataset.h"
 #include "platform/graphics/canvas.h"
+#include "platform/rtl/exceptions.h"
 
 namespace quarnel {
 
@@ -73,6 +75,22 @@ void jqWriteXMLAttr(TStream& stream, const QString& name, const QString& value) 
 
 void jqWriteXMLAttr(TStream& stream, const QString& name, qint64 value) {
   jqWriteXMLAttr(stream, name, QString::number(value));
+}
+
+void jqWriteXMLDataFieldAttrs(TStream& stream, const QString& reference) {
+  TDataSet* dataSet = nullptr;
+  QString fieldName;
+  try {
+    jqGetDataSetAndField(reference, dataSet, fieldName);
+  } catch (const Exception&) {
+    dataSet = nullptr;  // a reference that names nothing writes no data field
+  }
+  if (!dataSet || fieldName.isEmpty()) return;
+  const TComponent* owner = dataSet->Owner();
+  jqWriteXMLAttr(
+      stream, QStringLiteral("DataSet"),
+      jqStrToXML((owner ? owner->Name() : QString()) + QLatin1Char('.') + dataSet->Name()));
+  jqWriteXMLAttr(stream, QStringLiteral("DataField"), jqStrToXML(fieldName));
 }
 
 }  // namespace quarnel

@@ -40,5 +40,8 @@ void jqChangeSelection(quint16 forbidden, const std::function<void(TjqView* view
 // Writes the attribute " name="value"" as it stands; callers escape text values.
 void jqWriteXMLAttr(TStream& stream, const QString& name, const QString& value);
 void jqWriteXMLAttr(TStream& stream, const QString& name, qint64 value);
+// The attributes DataSet ("Owner.DataSet") and DataField when the data reference names a data
+// set component and a field; nothing otherwise, also when the lookup fails.
+void jqWriteXMLDataFieldAttrs(TStream& stream, const QString& reference);
 
 }  // namespace quarnel

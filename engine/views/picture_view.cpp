@@ -285,22 +285,7 @@ void TjqPictureView::WriteXMLElement(TStream& stream) {
     graphic->SaveToStream(data);
     jqWriteXMLAttr(stream, QStringLiteral("Picture.Propdata"), jqStreamToHex(data));
   }
-  if (Memo.Count() > 0) {
-    TDataSet* dataSet = nullptr;
-    QString fieldName;
-    try {
-      jqGetDataSetAndField(Memo.Get(0), dataSet, fieldName);
-    } catch (const Exception&) {
-      dataSet = nullptr;  // a reference that names nothing writes no data field
-    }
-    if (dataSet && !fieldName.isEmpty()) {
-      const TComponent* owner = dataSet->Owner();
-      jqWriteXMLAttr(
-          stream, QStringLiteral("DataSet"),
-          jqStrToXML((owner ? owner->Name() : QString()) + QLatin1Char('.') + dataSet->Name()));
-      jqWriteXMLAttr(stream, QStringLiteral("DataField"), jqStrToXML(fieldName));
-    }
-  }
+  if (Memo.Count() > 0) jqWriteXMLDataFieldAttrs(stream, Memo.Get(0));
   if (!(Flags & flStretched))
     jqWriteXMLAttr(stream, QStringLiteral("Stretched"), QStringLiteral("False"));
   if (Flags & flCenter) jqWriteXMLAttr(stream, QStringLiteral("Center"), QStringLiteral("True"));

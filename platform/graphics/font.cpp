@@ -1,7 +1,10 @@
 #include "platform/graphics/font.h"
 
 #include <QColor>
+#include <QFileInfo>
+#include <QFontDatabase>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QHash>
 #include <QImage>
 #include <QMutex>
@@ -170,6 +173,19 @@ bool BoldStemsCollapse(const QFont& font) {
   const QMutexLocker lock(&mutex);
   known.insert(key, collapsed);
   return collapsed;
+}
+
+bool EnsureWingdingsFont() {
+  static const QString family = QStringLiteral("Wingdings");
+  if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return false;
+  if (QFontDatabase::families().contains(family, Qt::CaseInsensitive)) return true;
+  for (const char* path :
+       {"/usr/share/wine/fonts/wingding.ttf", "/usr/share/fonts/truetype/wine/wingding.ttf"}) {
+    if (QFileInfo::exists(QLatin1String(path)) &&
+        QFontDatabase::addApplicationFont(QLatin1String(path)) >= 0)
+      return true;
+  }
+  return false;
 }
 
 }  // namespace quarnel

@@ -92,4 +92,9 @@ QFont ToQFont(const TFontData& data);
 // once per face and size.
 bool BoldStemsCollapse(const QFont& font);
 
+// Makes the "Wingdings" face known to the application's fonts when fontconfig does not list it,
+// from Debian's fonts-wine (wingding.ttf); false when it is not installed. Needs the GUI
+// application object; later calls only answer.
+bool EnsureWingdingsFont();
+
 }  // namespace quarnel
