@@ -131,6 +131,7 @@ class TCanvas : public TObject {
   // breakExtra pixels spread over breakCount break characters (blanks) of each later text
   // output: extra / count each, the first extra mod count one more. 0, 0 switches it off.
   void SetTextJustification(int breakExtra, int breakCount);
+  bool Justified() const { return justifyExtra_ != 0 && justifyCount_ != 0; }
 
   void MoveTo(int x, int y) { penPos_ = TPoint(x, y); }
   void LineTo(int x, int y);
