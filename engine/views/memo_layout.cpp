@@ -304,9 +304,7 @@ int CachedWidth(TCanvas& canvas, const QString& text) {
 
 // jqWrapLine with the canvas's widths, through the cache.
 void WrapCached(TCanvas& canvas, const QString& s, int width, bool wordBreak, QStringList& out) {
-  const TjqTextWidth measure = [&canvas](const QString& text) {
-    return CachedWidth(canvas, text);
-  };
+  const TjqTextWidth measure = [&canvas](const QString& text) { return CachedWidth(canvas, text); };
   MeasuredFont* f = Cache().For(canvas);
   if (!f) {
     jqWrapLine(s, width, wordBreak, measure, out);
@@ -402,9 +400,7 @@ void TjqMemoView::WrapLines(TCanvas& canvas) {
     out.Add(line);
     position_ += LineStep;
   };
-  const TjqTextWidth measure = [&canvas](const QString& text) {
-    return CachedWidth(canvas, text);
-  };
+  const TjqTextWidth measure = [&canvas](const QString& text) { return CachedWidth(canvas, text); };
   // In the designer a single long expression stays one line, so that its end can be shown.
   if (Designing() && ExpandedMemo.Count() == 1) {
     const QString s = ExpandedMemo.Get(0);

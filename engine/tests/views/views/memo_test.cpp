@@ -85,7 +85,8 @@ TEST_F(MemoTest, MeasureCacheFollowsFontsWidthsAndSpacing) {
   jqDocMode = 1;
   const QString texts[] = {QStringLiteral("one two three four five six seven eight nine ten"),
                            QStringLiteral("Длинная заметка, которая переносится по словам"),
-                           QStringLiteral("Очень-очень-длинное-слово-без-пробелов"), QStringLiteral("x")};
+                           QStringLiteral("Очень-очень-длинное-слово-без-пробелов"),
+                           QStringLiteral("x")};
   const struct {
     const char* name;
     int size;
