@@ -285,11 +285,14 @@ QPainter* TCanvas::BeginDraw() {
       p->setClipping(false);
     clipDirty_ = false;
   }
-  p->setRenderHints(
-      QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform, false);
-  p->setCompositionMode(QPainter::CompositionMode_SourceOver);
-  p->setBackgroundMode(Qt::TransparentMode);
-  p->setOpacity(1.0);
+  // Set only when they differ: every change makes a print engine write its state again.
+  const QPainter::RenderHints smooth =
+      QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform;
+  if (p->renderHints() & smooth) p->setRenderHints(smooth, false);
+  if (p->compositionMode() != QPainter::CompositionMode_SourceOver)
+    p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+  if (p->backgroundMode() != Qt::TransparentMode) p->setBackgroundMode(Qt::TransparentMode);
+  if (p->opacity() != 1.0) p->setOpacity(1.0);
   return p;
 }
 
@@ -582,8 +585,13 @@ void TCanvas::DoPolyline(const QList<TPoint>& points) {
 
 // ---- text ----
 
+const QFont& TCanvas::CurrentQFont() {
+  if (!qfont_ || qfont_->first != font_.Data()) qfont_.emplace(font_.Data(), ToQFont(font_.Data()));
+  return qfont_->second;
+}
+
 QSize TCanvas::TextExtent(const QString& text) {
-  const QFontMetrics fm(ToQFont(font_.Data()));
+  const QFontMetrics fm(CurrentQFont());
   const TextLayout layout = LayoutText(text, fm, charExtra_, justifyExtra_, justifyCount_);
   return QSize(layout.Width, fm.height());
 }
@@ -624,7 +632,7 @@ void TCanvas::DoText(int x, int y, unsigned options, const TRect* clip, const QS
   QPainter* p = BeginDraw();
   if (!p) return;
   const TFontData& fd = font_.Data();
-  const QFont qf = ToQFont(fd);
+  const QFont qf = CurrentQFont();
   const QFontMetrics fm(qf);
   if ((options & ETO_OPAQUE) && clip)
     p->fillRect(clip->Normalized().ToQRect(), ColorToQColor(bkColor_));
@@ -633,7 +641,11 @@ void TCanvas::DoText(int x, int y, unsigned options, const TRect* clip, const QS
     clipDirty_ = true;
   }
   if (!text.isEmpty()) {
-    const TextLayout layout = LayoutText(text, fm, charExtra_, justifyExtra_, justifyCount_);
+    // Plain text is drawn in one piece; its width is only needed under an opaque background.
+    const bool plain = charExtra_ == 0 && !(justifyCount_ > 0 && justifyExtra_ != 0);
+    const TextLayout layout = plain && bkMode_ != OPAQUE
+                                  ? TextLayout{{{text, 0}}, 0}
+                                  : LayoutText(text, fm, charExtra_, justifyExtra_, justifyCount_);
     p->translate(x, y);
     if (fd.Escapement % 3600 != 0) p->rotate(-fd.Escapement / 10.0);
     if (bkMode_ == OPAQUE)

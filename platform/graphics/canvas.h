@@ -18,6 +18,7 @@
 #include <QSize>
 #include <functional>
 #include <memory>
+#include <QFont>
 #include <optional>
 #include <vector>
 
@@ -246,8 +247,11 @@ class TCanvas : public TObject {
   void PaintShape(const std::function<void(QPainter&)>& paint);
   void FillWithBrush(const QRegion& area);
   void SetClip(std::optional<QRegion> clip);
+  // The QFont of the current font, made once while the font stays the same.
+  const QFont& CurrentQFont();
 
   TFont font_;
+  std::optional<std::pair<TFontData, QFont>> qfont_;
   TPen pen_;
   TBrush brush_;
   TPoint penPos_;
