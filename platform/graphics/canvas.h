@@ -13,12 +13,12 @@
 // - images stretch by nearest neighbour.
 // Subclasses: TImageCanvas (a QImage), TDeviceCanvas (printer or PDF) and TMetafileCanvas
 // (recording, platform/graphics/metafile.h).
+#include <QFont>
 #include <QImage>
 #include <QList>
 #include <QSize>
 #include <functional>
 #include <memory>
-#include <QFont>
 #include <optional>
 #include <vector>
 

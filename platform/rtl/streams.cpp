@@ -139,7 +139,7 @@ qint64 TMemoryStream::Write(const void* buffer, qint64 count) {
   if (position_ < 0 || count <= 0) return 0;
   const qint64 end = position_ + count;
   if (end > data_.size()) Grow(std::max(end, qint64(data_.size()) * 2));
-  std::memcpy(data_.data() + position_, buffer, static_cast<size_t>(count));
+  std::memcpy(bytes_ + position_, buffer, static_cast<size_t>(count));
   if (end > size_) size_ = end;
   position_ = end;
   return count;
@@ -179,11 +179,13 @@ void TMemoryStream::SetCapacity(qint64 capacity) {
 void TMemoryStream::Grow(qint64 capacity) {
   const qsizetype old = data_.size();
   data_.resize(static_cast<qsizetype>(capacity));
-  std::memset(data_.data() + old, 0, static_cast<size_t>(capacity - old));
+  bytes_ = data_.data();
+  std::memset(bytes_ + old, 0, static_cast<size_t>(capacity - old));
 }
 
 void TMemoryStream::Clear() {
   data_.clear();
+  bytes_ = nullptr;
   size_ = 0;
   position_ = 0;
 }
@@ -192,6 +194,7 @@ void TMemoryStream::LoadFromStream(TStream& source) {
   source.SetPosition(0);
   const QByteArray bytes = source.ReadBytes(source.Size());
   data_ = bytes;
+  bytes_ = data_.data();  // detaches from bytes
   size_ = bytes.size();
   if (position_ > size_) position_ = size_;
 }

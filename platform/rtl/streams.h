@@ -97,7 +97,7 @@ class TMemoryStream : public TStream {
   char* Memory() { return data_.data(); }
   const char* Memory() const { return data_.constData(); }
   // A copy of the content (Size() bytes).
-  QByteArray Bytes() const { return data_.left(size_); }
+  QByteArray Bytes() const { return QByteArray(data_.constData(), qsizetype(size_)); }
   void Clear();
   // Room for at least capacity bytes, so that writing up to there does not re-allocate. The
   // room grows by doubling when writes go past it.
@@ -115,6 +115,7 @@ class TMemoryStream : public TStream {
   void Grow(qint64 capacity);
 
   QByteArray data_;  // capacity, zero past the content; the first size_ bytes are the content
+  char* bytes_ = nullptr;  // data_'s own (detached) bytes, kept for the writes
   qint64 size_ = 0;
   qint64 position_ = 0;
 };

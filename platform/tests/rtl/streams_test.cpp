@@ -156,6 +156,21 @@ TEST(Streams, MemoryStreamCapacity) {
   EXPECT_EQ(s.Capacity(), 128);
   EXPECT_EQ(s.Size(), 65);
   EXPECT_EQ(s.Bytes().mid(5, 59), QByteArray(59, '\0'));
+  // Bytes taken out stay as they were when the stream is written over later.
+  TMemoryStream full;
+  full.SetCapacity(4);
+  full.WriteBytes("abcd");
+  const QByteArray taken = full.Bytes();
+  full.SetPosition(0);
+  full.WriteBytes("xy");
+  EXPECT_EQ(taken, QByteArray("abcd"));
+  EXPECT_EQ(full.Bytes(), QByteArray("xycd"));
+  TBytesStream loaded(QByteArray("1234"));
+  const QByteArray before = loaded.Bytes();
+  loaded.SetPosition(1);
+  loaded.WriteBytes("-");
+  EXPECT_EQ(before, QByteArray("1234"));
+  EXPECT_EQ(loaded.Bytes(), QByteArray("1-34"));
 }
 
 TEST(Streams, CopyFromAndLoadSave) {
