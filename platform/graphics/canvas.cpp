@@ -277,7 +277,7 @@ void TCanvas::ApplyState(const TCanvasState& state) {
 QPainter* TCanvas::BeginDraw() {
   QPainter* p = Painter();
   if (!p) return nullptr;
-  p->resetTransform();
+  if (p->viewTransformEnabled() || !p->deviceTransform().isIdentity()) p->resetTransform();
   if (clipDirty_) {
     if (clip_)
       p->setClipRegion(*clip_);
@@ -646,19 +646,25 @@ void TCanvas::DoText(int x, int y, unsigned options, const TRect* clip, const QS
     const TextLayout layout = plain && bkMode_ != OPAQUE
                                   ? TextLayout{{{text, 0}}, 0}
                                   : LayoutText(text, fm, charExtra_, justifyExtra_, justifyCount_);
-    p->translate(x, y);
-    if (fd.Escapement % 3600 != 0) p->rotate(-fd.Escapement / 10.0);
+    // Turned text is drawn in a turned system at (x, y); level text at its place, which keeps
+    // the painter's transform (and a print engine's state) as it is.
+    int ox = x, oy = y;
+    if (fd.Escapement % 3600 != 0) {
+      p->translate(x, y);
+      p->rotate(-fd.Escapement / 10.0);
+      ox = oy = 0;
+    }
     if (bkMode_ == OPAQUE)
-      p->fillRect(QRect(0, 0, layout.Width, fm.height()), ColorToQColor(bkColor_));
-    p->setFont(qf);
+      p->fillRect(QRect(ox, oy, layout.Width, fm.height()), ColorToQColor(bkColor_));
+    if (p->font() != qf) p->setFont(qf);
     p->setPen(ColorToQColor(fd.Color));
     if (options & ETO_RTLREADING) {
       p->setLayoutDirection(Qt::RightToLeft);
-      p->drawText(QPointF(0, fm.ascent()), text);
+      p->drawText(QPointF(ox, oy + fm.ascent()), text);
       p->setLayoutDirection(Qt::LeftToRight);
     } else {
       for (const TextPiece& piece : layout.Pieces)
-        p->drawText(QPointF(piece.X, fm.ascent()), piece.Text);
+        p->drawText(QPointF(ox + piece.X, oy + fm.ascent()), piece.Text);
     }
   }
   Changed();
