@@ -202,6 +202,11 @@ void jqWriteBoolean(TStream& stream, bool value) { stream.WriteUInt8(value ? 1 :
 void jqWriteWord(TStream& stream, quint16 value) { stream.WriteUInt16(value); }
 void jqWriteInteger(TStream& stream, qint32 value) { stream.WriteInt32(value); }
 
+void TjqRecordBytes::WriteTo(TStream& stream) {
+  stream.WriteBuffer(bytes_, count_);
+  count_ = 0;
+}
+
 void jqReadFont(TStream& stream, TFont& font) {
   const QString name = jqReadString(stream);
   const qint32 size = stream.ReadInt32();

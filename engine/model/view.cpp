@@ -386,18 +386,12 @@ void TjqView::LoadFromStream(TStream& stream) {
 void TjqView::SaveToStream(TStream& stream) {
   StreamVersion = 2;
   jqWriteString(stream, Name);
-  jqWriteByte(stream, StreamVersion);
-  jqWriteByte(stream, SubVersion);
-  jqWriteInteger(stream, Left);
-  jqWriteInteger(stream, Top);
-  jqWriteInteger(stream, Width);
-  jqWriteInteger(stream, Height);
-  jqWriteWord(stream, Flags);
-  jqWriteWord(stream, FrameTyp);
-  jqWriteInteger(stream, FrameWidthToStored(FrameWidth));
-  jqWriteInteger(stream, FrameColor);
-  jqWriteWord(stream, FrameStyle);
-  jqWriteInteger(stream, FillColor);
+  TjqRecordBytes fixed;
+  fixed.Byte(StreamVersion).Byte(SubVersion);
+  fixed.Integer(Left).Integer(Top).Integer(Width).Integer(Height);
+  fixed.Word(Flags).Word(FrameTyp).Integer(FrameWidthToStored(FrameWidth)).Integer(FrameColor);
+  fixed.Word(FrameStyle).Integer(FillColor);
+  fixed.WriteTo(stream);
   if (PreparedMode == 1) {
     jqWriteMemo(stream, ExpandedMemo);
   } else {
@@ -411,9 +405,8 @@ void TjqView::SaveToStream(TStream& stream) {
   }
   jqWriteWord(stream, Restrictions);
   jqWriteString(stream, Tag);
-  jqWriteInteger(stream, GapX);
-  jqWriteInteger(stream, GapY);
-  jqWriteByte(stream, BandAlign);
+  fixed.Integer(GapX).Integer(GapY).Byte(BandAlign);
+  fixed.WriteTo(stream);
 }
 
 void TjqView::WriteXMLElement(TStream& stream) {

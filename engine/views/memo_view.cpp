@@ -402,19 +402,16 @@ void TjqMemoView::LoadFromStream(TStream& stream) {
 void TjqMemoView::SaveToStream(TStream& stream) {
   TjqStretcheable::SaveToStream(stream);
   jqWriteString(stream, Font.Name());
-  jqWriteInteger(stream, Font.Size());
-  jqWriteWord(stream, quint16(jqFontStyleToInt(Font.Style())));
-  jqWriteInteger(stream, Font.Color());
-  jqWriteInteger(stream, Alignment);
-  jqWriteWord(stream, Font.Charset());
+  TjqRecordBytes fixed;
+  fixed.Integer(Font.Size()).Word(quint16(jqFontStyleToInt(Font.Style())));
+  fixed.Integer(Font.Color()).Integer(Alignment).Word(Font.Charset());
   if (PreparedMode == 0) {
-    jqWriteWord(stream, HighlightFontStyle);
-    jqWriteInteger(stream, HighlightFontColor);
-    jqWriteInteger(stream, HighlightFillColor);
+    fixed.Word(HighlightFontStyle).Integer(HighlightFontColor).Integer(HighlightFillColor);
+    fixed.WriteTo(stream);
     jqWriteString(stream, HighlightCondition);
   }
-  jqWriteInteger(stream, LineSpacing);
-  jqWriteInteger(stream, CharSpacing);
+  fixed.Integer(LineSpacing).Integer(CharSpacing);
+  fixed.WriteTo(stream);
 }
 
 void TjqMemoView::WriteXMLElement(TStream& stream) {
