@@ -281,7 +281,7 @@ class MeasureCache {
   }
 
  private:
-  static constexpr int kMaxEntries = 100000;
+  static constexpr int kMaxEntries = 20000;
   std::vector<std::unique_ptr<MeasuredFont>> fonts_;
   MeasuredFont* last_ = nullptr;
   int entries_ = 0;

@@ -134,6 +134,21 @@ TEST_F(MemoTest, MeasureCacheFollowsFontsWidthsAndSpacing) {
   // Different looks do give different layouts, so the comparison above means something.
   EXPECT_NE(plain[0], plain[4]);
   EXPECT_NE(plain[0], plain[16]);
+
+  // A build with very many different texts: the cache starts over on the way and still gives
+  // the uncached layout of texts it saw before and after.
+  const TjqMeasureCacheScope scope;
+  TjqMemoView m;
+  for (int i = 0; i < 12000; ++i) {
+    const QString text = QStringLiteral("значение %1 из многих").arg(i);
+    const QString laidOut = layOut(m, text, looks[0]);
+    if (i % 3000 == 0) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(layOut(m, texts[1], looks[0]), plain[1]);
+      EXPECT_EQ(layOut(m, text, looks[0]), laidOut);
+    }
+  }
+  EXPECT_EQ(layOut(m, texts[0], looks[1]), plain[4]);
 }
 
 TEST_F(MemoTest, WithoutWordWrapEveryLineEndsAParagraph) {
