@@ -16,6 +16,7 @@
 #include "engine/model/string_table.h"
 #include "engine/script/interpreter.h"
 #include "engine/script/parser.h"
+#include "engine/views/memo_layout.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/streams.h"
 #include "platform/ui/application.h"
@@ -111,6 +112,7 @@ void DonePages(TjqReport& report) {
 }  // namespace
 
 bool jqRunPasses(TjqReport& report) {
+  const TjqMeasureCacheScope measured;
   report.StopRequested = false;
   jqAppendToPrevPage = false;
   jqFirstPass = 0;

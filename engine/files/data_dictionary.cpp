@@ -92,7 +92,10 @@ void TjqDataDictionary::Clear() {
   SourceAliasList.Clear();
 }
 
-void TjqDataDictionary::ClearCache() { FieldCache.clear(); }
+void TjqDataDictionary::ClearCache() {
+  FieldCache.clear();
+  spelledCache_.clear();
+}
 
 void TjqDataDictionary::LoadFromStream(TStream& stream) {
   Clear();
@@ -223,11 +226,17 @@ bool TjqDataDictionary::CacheFieldRef(const QString& name, const QString& ref) {
   jqGetDataSetAndField(ref, dataSet, field);
   if (!dataSet || field.isEmpty()) return false;
   FieldCache.insert(AnsiUpperCase(name), TjqCacheItem{dataSet, field});
+  spelledCache_.clear();
   return true;
 }
 
 bool TjqDataDictionary::IsVariable(const QString& name) {
-  if (FieldCache.contains(AnsiUpperCase(name))) return true;
+  if (spelledCache_.contains(name)) return true;
+  const auto cached = FieldCache.constFind(AnsiUpperCase(name));
+  if (cached != FieldCache.constEnd()) {
+    spelledCache_.insert(name, *cached);
+    return true;
+  }
   if (const Variant* value = Variables.FindVariable(name)) {
     if (!value->IsNull()) {
       const QString text = value->AsString();
@@ -254,11 +263,19 @@ bool TjqDataDictionary::IsVariable(const QString& name) {
 }
 
 Variant TjqDataDictionary::GetValue(const QString& name) {
-  const auto cached = FieldCache.constFind(AnsiUpperCase(name));
-  if (cached != FieldCache.constEnd()) {
-    TDataSet* dataSet = cached->DataSet;
+  // A copy: opening the data set may run code that changes the caches.
+  TjqCacheItem item;
+  const auto spelled = spelledCache_.constFind(name);
+  if (spelled != spelledCache_.constEnd()) {
+    item = *spelled;
+  } else {
+    const auto cached = FieldCache.constFind(AnsiUpperCase(name));
+    if (cached != FieldCache.constEnd()) item = *cached;
+  }
+  if (item.DataSet) {
+    TDataSet* dataSet = item.DataSet;
     if (!dataSet->Active()) dataSet->Open();
-    TField* field = dataSet->FindField(cached->FieldName);
+    TField* field = dataSet->FindField(item.FieldName);
     return field ? jqGetFieldValue(*field) : Variant::Null();
   }
   if (const Variant* value = Variables.FindVariable(name)) {

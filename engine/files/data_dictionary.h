@@ -2,6 +2,7 @@
 // TjqDataDictionary: the report's own variables (grouped in categories), aliases of data sets
 // and fields, and the report data sets offered to bands. Stored as a block of the report form
 // and in ".jqd" files; asked by the build for variable values and by the designer for lists.
+#include <QHash>
 #include <QMap>
 #include <QString>
 
@@ -66,6 +67,11 @@ class TjqDataDictionary final : public TObject {
   TStringList HiddenDataSets;
   // Upper-case name -> the field it resolved to; emptied at the start of each build.
   QMap<QString, TjqCacheItem> FieldCache;
+
+ private:
+  // FieldCache entries by the names as they were asked for, so that a name asked for again
+  // needs neither upper-casing nor the ordered lookup.
+  QHash<QString, TjqCacheItem> spelledCache_;
 
  private:
   void ReadBlock(TStream& stream);

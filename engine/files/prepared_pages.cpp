@@ -265,6 +265,10 @@ void TjqEMFPages::Clear() {
 void TjqEMFPages::Insert(int index, const TjqPage& page) {
   auto rec = std::make_unique<TjqPreparedPageRec>();
   rec->Stream = NewPageStream();
+  // Pages of one report are much alike: room for what the page before holds saves growing
+  // the new page's stream step by step.
+  if (index > 0 && index <= Count() && pageList_[std::size_t(index - 1)]->Stream)
+    rec->Stream->SetCapacity(pageList_[std::size_t(index - 1)]->Stream->Size() + 1024);
   rec->PaperSize = quint16(page.PaperSize);
   rec->PaperWidth = page.PaperWidth;
   rec->PaperHeight = page.PaperHeight;

@@ -1,6 +1,7 @@
 #include "engine/model/stream_utils.h"
 
 #include <QLabel>
+#include <QVarLengthArray>
 #include <QWidget>
 
 #include "engine/model/engine_types.h"
@@ -38,6 +39,40 @@ QByteArray EncodeStreamText(TStream& stream, const QString& text) {
 QString DecodeStreamText(TStream& stream, const QByteArray& bytes) {
   if (stream.Utf8Strings()) return QString::fromUtf8(bytes);
   return DecodeCodePage(TCodePage::Cp1251, bytes);
+}
+
+// Appends the stream form of a short text to out without an intermediate array: ASCII, which
+// is the same in UTF-8 and code page 1251, and on UTF-8 streams any text without surrogates.
+// False (and out unchanged) for the rest, which takes the general way.
+template <class Buffer>
+bool AppendShortText(TStream& stream, const QString& text, Buffer& out) {
+  constexpr qsizetype kShort = 200;
+  const qsizetype n = text.size();
+  if (n > kShort) return false;
+  const char16_t* p = reinterpret_cast<const char16_t*>(text.constData());
+  const qsizetype start = out.size();
+  out.resize(start + 2);
+  const bool utf8 = stream.Utf8Strings();
+  for (qsizetype i = 0; i < n; ++i) {
+    const char16_t c = p[i];
+    if (c < 0x80) {
+      out.append(char(c));
+    } else if (utf8 && c < 0x800) {
+      out.append(char(0xC0 | (c >> 6)));
+      out.append(char(0x80 | (c & 0x3F)));
+    } else if (utf8 && (c < 0xD800 || c > 0xDFFF)) {
+      out.append(char(0xE0 | (c >> 12)));
+      out.append(char(0x80 | ((c >> 6) & 0x3F)));
+      out.append(char(0x80 | (c & 0x3F)));
+    } else {
+      out.resize(start);
+      return false;
+    }
+  }
+  const qsizetype length = out.size() - start - 2;
+  out[start] = char(length & 0xFF);
+  out[start + 1] = char(length >> 8);
+  return true;
 }
 
 QByteArray CheckedLength(QByteArray bytes) {
@@ -82,6 +117,12 @@ QString jqReadString(TStream& stream) {
 }
 
 void jqWriteString(TStream& stream, const QString& text) {
+  QVarLengthArray<char, 640> record;
+  if (AppendShortText(stream, text, record)) {
+    record.append(0);
+    stream.WriteBuffer(record.constData(), record.size());
+    return;
+  }
   const QByteArray bytes = CheckedLength(EncodeStreamText(stream, text));
   stream.WriteUInt16(static_cast<quint16>(bytes.size()));
   stream.WriteBytes(bytes);
@@ -109,21 +150,22 @@ void jqWriteMemo(TStream& stream, const TStrings& lines) {
     throw EWriteError(QStringLiteral("A list of %1 lines does not fit a report stream "
                                      "(at most 65535 lines)")
                           .arg(count));
-  // Everything is encoded and checked first, so a refused list writes nothing.
-  std::vector<QByteArray> encoded;
-  encoded.reserve(count);
-  for (int i = 0; i < count; ++i)
-    encoded.push_back(CheckedLength(EncodeStreamText(stream, lines.Get(i))));
-  stream.WriteUInt16(static_cast<quint16>(count));
-  if (count == 0) {
-    stream.WriteUInt8(0);
-    return;
-  }
+  // The whole record is made and checked first, so a refused list writes nothing.
+  QVarLengthArray<char, 1024> record;
+  record.append(char(count & 0xFF));
+  record.append(char(count >> 8));
+  if (count == 0) record.append(0);
   for (int i = 0; i < count; ++i) {
-    stream.WriteUInt16(static_cast<quint16>(encoded[i].size()));
-    stream.WriteBytes(encoded[i]);
-    stream.WriteUInt8(i + 1 < count ? 13 : 0);
+    const QString line = lines.Get(i);
+    if (!AppendShortText(stream, line, record)) {
+      const QByteArray bytes = CheckedLength(EncodeStreamText(stream, line));
+      record.append(char(bytes.size() & 0xFF));
+      record.append(char(bytes.size() >> 8));
+      record.append(bytes.constData(), bytes.size());
+    }
+    record.append(i + 1 < count ? char(13) : char(0));
   }
+  stream.WriteBuffer(record.constData(), record.size());
 }
 
 QString jqReadOldString(TStream& stream) {
@@ -159,6 +201,11 @@ void jqWriteByte(TStream& stream, quint8 value) { stream.WriteUInt8(value); }
 void jqWriteBoolean(TStream& stream, bool value) { stream.WriteUInt8(value ? 1 : 0); }
 void jqWriteWord(TStream& stream, quint16 value) { stream.WriteUInt16(value); }
 void jqWriteInteger(TStream& stream, qint32 value) { stream.WriteInt32(value); }
+
+void TjqRecordBytes::WriteTo(TStream& stream) {
+  stream.WriteBuffer(bytes_, count_);
+  count_ = 0;
+}
 
 void jqReadFont(TStream& stream, TFont& font) {
   const QString name = jqReadString(stream);

@@ -386,18 +386,12 @@ void TjqView::LoadFromStream(TStream& stream) {
 void TjqView::SaveToStream(TStream& stream) {
   StreamVersion = 2;
   jqWriteString(stream, Name);
-  jqWriteByte(stream, StreamVersion);
-  jqWriteByte(stream, SubVersion);
-  jqWriteInteger(stream, Left);
-  jqWriteInteger(stream, Top);
-  jqWriteInteger(stream, Width);
-  jqWriteInteger(stream, Height);
-  jqWriteWord(stream, Flags);
-  jqWriteWord(stream, FrameTyp);
-  jqWriteInteger(stream, FrameWidthToStored(FrameWidth));
-  jqWriteInteger(stream, FrameColor);
-  jqWriteWord(stream, FrameStyle);
-  jqWriteInteger(stream, FillColor);
+  TjqRecordBytes fixed;
+  fixed.Byte(StreamVersion).Byte(SubVersion);
+  fixed.Integer(Left).Integer(Top).Integer(Width).Integer(Height);
+  fixed.Word(Flags).Word(FrameTyp).Integer(FrameWidthToStored(FrameWidth)).Integer(FrameColor);
+  fixed.Word(FrameStyle).Integer(FillColor);
+  fixed.WriteTo(stream);
   if (PreparedMode == 1) {
     jqWriteMemo(stream, ExpandedMemo);
   } else {
@@ -411,9 +405,8 @@ void TjqView::SaveToStream(TStream& stream) {
   }
   jqWriteWord(stream, Restrictions);
   jqWriteString(stream, Tag);
-  jqWriteInteger(stream, GapX);
-  jqWriteInteger(stream, GapY);
-  jqWriteByte(stream, BandAlign);
+  fixed.Integer(GapX).Integer(GapY).Byte(BandAlign);
+  fixed.WriteTo(stream);
 }
 
 void TjqView::WriteXMLElement(TStream& stream) {
@@ -642,19 +635,54 @@ void TjqView::ApplyBandAlign() {
   }
 }
 
-void TjqView::ExpandVariables(QString& text) {
+struct TjqView::ExpansionPieces {
+  QString text;
+  std::vector<QString> literals;  // literals[i] stands before groups[i]; the last one ends
+  std::vector<QString> groups;    // the texts inside the brackets
+};
+
+std::shared_ptr<const TjqView::ExpansionPieces> TjqView::Pieces(const QString& text) {
+  for (const auto& pieces : expansions_)
+    if (pieces->text == text) return pieces;
+  auto pieces = std::make_shared<ExpansionPieces>();
+  pieces->text = text;
   int from = 1;
   for (;;) {
     int start = PosEx(QStringLiteral("["), text, from);
-    if (start == 0) return;
+    if (start == 0) break;
     int finish = start;
-    const QString inner = jqGetBracketedText(text, start, finish);
-    const QString value = jqModelLinks.EvaluateBracket && jqCurReport
-                              ? jqModelLinks.EvaluateBracket(jqCurReport, inner)
-                              : QString();
-    text = text.left(start - 1) + value + text.mid(finish);
-    from = start + value.size();
+    QString inner = jqGetBracketedText(text, start, finish);
+    pieces->literals.push_back(text.mid(from - 1, start - from));
+    pieces->groups.push_back(std::move(inner));
+    from = finish + 1;
   }
+  pieces->literals.push_back(from - 1 < text.size() ? text.mid(from - 1) : QString());
+  constexpr size_t kKeptTexts = 8;
+  if (expansions_.size() >= kKeptTexts) expansions_.erase(expansions_.begin());
+  expansions_.push_back(pieces);
+  return pieces;
+}
+
+void TjqView::ExpandVariables(QString& text) {
+  if (!text.contains(u'[')) return;
+  // Held here: a value's evaluation may expand texts of this view too.
+  const std::shared_ptr<const ExpansionPieces> pieces = Pieces(text);
+  const size_t n = pieces->groups.size();
+  auto value = [](const QString& inner) {
+    return jqModelLinks.EvaluateBracket && jqCurReport
+               ? jqModelLinks.EvaluateBracket(jqCurReport, inner)
+               : QString();
+  };
+  if (n == 1 && pieces->literals[0].isEmpty() && pieces->literals[1].isEmpty()) {
+    text = value(pieces->groups[0]);
+    return;
+  }
+  QString result = pieces->literals[0];
+  for (size_t i = 0; i < n; ++i) {
+    result += value(pieces->groups[i]);
+    result += pieces->literals[i + 1];
+  }
+  text = result;
 }
 
 }  // namespace quarnel

@@ -5,6 +5,8 @@
 // with any object, and the common record of report forms and prepared pages.
 #include <QString>
 #include <QtGlobal>
+#include <memory>
+#include <vector>
 
 #include "engine/model/engine_types.h"
 #include "engine/model/jq_object.h"
@@ -148,6 +150,12 @@ class TjqView : public TjqObject {
   } saved_;
   int drawRight_ = 0;
   int drawBottom_ = 0;
+
+  // Texts given to ExpandVariables, split into literals and [..] groups once per text; the few
+  // texts a view expands are kept while they stay the same.
+  struct ExpansionPieces;
+  std::shared_ptr<const ExpansionPieces> Pieces(const QString& text);
+  std::vector<std::shared_ptr<const ExpansionPieces>> expansions_;
 };
 
 }  // namespace quarnel

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/model/string_table.h"
+#include "engine/views/memo_layout.h"
 #include "platform/printing/printer.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/sysutils.h"
@@ -97,6 +98,8 @@ void TjqPrintRun::Print(const QString& pageRange, int copies, bool collate, quin
   const int count = pages_.PageCount();
   if (count == 0) return;
   if (jqGlobalPrinter == nullptr) throw EPrinter(QStringLiteral("The printer is not ready"));
+  // Memos lay their lines out at scale 1 on every device: the pages of a run share widths.
+  const TjqMeasureCacheScope measured;
   printer_ = &Printer();
   jqGlobalPrinter->AttachPlatformPrinter(printer_);
   const TjqPageList list = ParsePageList(pageRange, count);

@@ -125,7 +125,7 @@ QString jqEvaluateBracket(const QString& inner,
   qint32 code = jqCurView ? jqCurView->Format : 0;
   QString pattern = jqCurView ? jqCurView->FormatStr : QString();
   QString expression = inner;
-  const qsizetype hash = inner.indexOf(QStringLiteral(" #"));
+  const qsizetype hash = inner.contains(u'#') ? inner.indexOf(QStringLiteral(" #")) : -1;
   if (hash >= 0) {
     expression = inner.left(hash);
     jqParseFormatPart(inner.mid(hash + 2), code, pattern);

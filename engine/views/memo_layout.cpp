@@ -1,6 +1,9 @@
 #include "engine/views/memo_layout.h"
 
+#include <QHash>
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 #include "engine/model/globals.h"
 #include "engine/model/model_links.h"
@@ -238,6 +241,102 @@ void jqWrapLine(const QString& s, int width, bool wordBreak, const TjqTextWidth&
 
 namespace {
 
+// Widths and wrapped lines of the texts measured in one font with one character extra.
+struct MeasuredFont {
+  TFontData font;
+  int charExtra = 0;
+  QHash<QString, int> widths;
+  // By width * 2 + wordBreak, then by text.
+  QHash<int, QHash<QString, QStringList>> wraps;
+};
+
+class MeasureCache {
+ public:
+  int depth = 0;
+
+  void Clear() {
+    fonts_.clear();
+    last_ = nullptr;
+    entries_ = 0;
+  }
+  // Nothing is cached while no scope lives, nor on a justified canvas.
+  MeasuredFont* For(TCanvas& canvas) {
+    if (depth == 0 || canvas.Justified()) return nullptr;
+    const TFontData& font = canvas.Font().Data();
+    const int extra = canvas.TextCharacterExtra();
+    if (last_ && last_->charExtra == extra && last_->font == font) return last_;
+    for (const auto& f : fonts_)
+      if (f->charExtra == extra && f->font == font) return last_ = f.get();
+    fonts_.push_back(std::make_unique<MeasuredFont>());
+    fonts_.back()->font = font;
+    fonts_.back()->charExtra = extra;
+    return last_ = fonts_.back().get();
+  }
+  // Counts a new entry; a build with very many different texts starts over now and then, so
+  // the cache stays small next to the prepared pages.
+  bool Room() {
+    if (++entries_ <= kMaxEntries) return true;
+    Clear();
+    return false;
+  }
+
+ private:
+  static constexpr int kMaxEntries = 20000;
+  std::vector<std::unique_ptr<MeasuredFont>> fonts_;
+  MeasuredFont* last_ = nullptr;
+  int entries_ = 0;
+};
+
+MeasureCache& Cache() {
+  static MeasureCache cache;
+  return cache;
+}
+
+int CachedWidth(TCanvas& canvas, const QString& text) {
+  MeasuredFont* f = Cache().For(canvas);
+  if (!f) return canvas.TextWidth(text);
+  const auto known = f->widths.constFind(text);
+  if (known != f->widths.constEnd()) return *known;
+  const int width = canvas.TextWidth(text);
+  if (Cache().Room()) f->widths.insert(text, width);
+  return width;
+}
+
+// jqWrapLine with the canvas's widths, through the cache.
+void WrapCached(TCanvas& canvas, const QString& s, int width, bool wordBreak, QStringList& out) {
+  const TjqTextWidth measure = [&canvas](const QString& text) { return CachedWidth(canvas, text); };
+  MeasuredFont* f = Cache().For(canvas);
+  if (!f) {
+    jqWrapLine(s, width, wordBreak, measure, out);
+    return;
+  }
+  QHash<QString, QStringList>& wraps = f->wraps[width * 2 + (wordBreak ? 1 : 0)];
+  const auto known = wraps.constFind(s);
+  if (known != wraps.constEnd()) {
+    out += *known;
+    return;
+  }
+  QStringList lines;
+  jqWrapLine(s, width, wordBreak, measure, lines);
+  out += lines;
+  // Measuring may have emptied the cache, and wraps with it: look the font up again.
+  if (Cache().Room())
+    if (MeasuredFont* again = Cache().For(canvas))
+      again->wraps[width * 2 + (wordBreak ? 1 : 0)].insert(s, lines);
+}
+
+}  // namespace
+
+TjqMeasureCacheScope::TjqMeasureCacheScope() {
+  if (Cache().depth++ == 0) Cache().Clear();
+}
+
+TjqMeasureCacheScope::~TjqMeasureCacheScope() {
+  if (--Cache().depth == 0) Cache().Clear();
+}
+
+namespace {
+
 // The rotated copy of the canvas font is selected while vertical text is laid out or drawn.
 class RotatedFontScope {
  public:
@@ -301,7 +400,7 @@ void TjqMemoView::WrapLines(TCanvas& canvas) {
     out.Add(line);
     position_ += LineStep;
   };
-  const TjqTextWidth measure = [&canvas](const QString& text) { return canvas.TextWidth(text); };
+  const TjqTextWidth measure = [&canvas](const QString& text) { return CachedWidth(canvas, text); };
   // In the designer a single long expression stays one line, so that its end can be shown.
   if (Designing() && ExpandedMemo.Count() == 1) {
     const QString s = ExpandedMemo.Get(0);
@@ -318,7 +417,7 @@ void TjqMemoView::WrapLines(TCanvas& canvas) {
       add(s);
     } else if (Flags & flWordWrap) {
       wrapped.clear();
-      jqWrapLine(s, layoutWidth_, (Flags & flWordBreak) != 0, measure, wrapped);
+      WrapCached(canvas, s, layoutWidth_, (Flags & flWordBreak) != 0, wrapped);
       for (const QString& line : wrapped) add(line);
     } else {
       add(s + jqLineMark);
@@ -333,7 +432,6 @@ void TjqMemoView::WrapLinesRotated(TCanvas& canvas) {
   LineStep = LineSpacing - canvas.Font().Height();
   layoutWidth_ = Height - 2 * GapY;
   TStringList& out = *jqSharedLines;
-  const TjqTextWidth measure = [&canvas](const QString& text) { return canvas.TextWidth(text); };
   QStringList wrapped;
   for (int i = 0; i < ExpandedMemo.Count(); ++i) {
     const QString s = ExpandedMemo.Get(i);
@@ -341,7 +439,7 @@ void TjqMemoView::WrapLinesRotated(TCanvas& canvas) {
     if (HasLineMarks || !(Flags & flWordWrap))
       wrapped << s;  // without a mark: every line of vertical text may be justified
     else
-      jqWrapLine(s, layoutWidth_, (Flags & flWordBreak) != 0, measure, wrapped);
+      WrapCached(canvas, s, layoutWidth_, (Flags & flWordBreak) != 0, wrapped);
     for (const QString& line : wrapped) {
       out.Add(line);
       position_ += LineStep;

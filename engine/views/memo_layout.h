@@ -40,4 +40,15 @@ using TjqTextWidth = std::function<int(const QString& text)>;
 void jqWrapLine(const QString& s, int width, bool wordBreak, const TjqTextWidth& measure,
                 QStringList& out);
 
+// While a scope lives (a build), memos measure and wrap their texts through a cache keyed by
+// font, character extra and text (and width where wrapping), so that repeated values are
+// measured once. The cache starts empty with the outermost scope and is emptied when it ends.
+class TjqMeasureCacheScope final {
+ public:
+  TjqMeasureCacheScope();
+  ~TjqMeasureCacheScope();
+  TjqMeasureCacheScope(const TjqMeasureCacheScope&) = delete;
+  TjqMeasureCacheScope& operator=(const TjqMeasureCacheScope&) = delete;
+};
+
 }  // namespace quarnel

@@ -58,6 +58,19 @@ class DrawScope {
 
 TCanvas& MeasureCanvas() { return jqMeasureBitmap->Canvas(); }
 
+bool SameLines(const TStrings& a, const QStringList& b) {
+  if (a.Count() != b.size()) return false;
+  for (int i = 0; i < a.Count(); ++i)
+    if (a.Get(i) != b[i]) return false;
+  return true;
+}
+
+QString TextOf(const QStringList& lines) {
+  TStringList list;
+  for (const QString& line : lines) list.Add(line);
+  return list.Text();
+}
+
 const QString kMark(jqLineMark);
 
 }  // namespace
@@ -183,8 +196,8 @@ void TjqMemoView::ExpandMemo() {
   for (int i = 0; i < Memo.Count(); ++i) {
     QString s = Memo.Get(i);
     if (!s.isEmpty() && expand) ExpandVariables(s);
-    if (s.isEmpty()) {
-      ExpandedMemo.Add(QString());
+    if (s.isEmpty() || (!s.contains(u'\r') && !s.contains(u'\n'))) {
+      ExpandedMemo.Add(s);
       continue;
     }
     // A value holding line breaks starts new lines.
@@ -196,11 +209,12 @@ void TjqMemoView::ExpandMemo() {
 
 void TjqMemoView::RunBeforePrint() {
   ExpandedMemo.Assign(Memo);
-  const QString before = ExpandedMemo.Text();
+  const QStringList before = ExpandedMemo.ToStringList();
   if (jqModelLinks.DoBeforePrint && jqCurReport)
     jqModelLinks.DoBeforePrint(jqCurReport, ExpandedMemo, this);
-  // A handler that changed the text keeps its text unexpanded.
-  if (ExpandedMemo.Text() == before) ExpandMemo();
+  // A handler that changed the text keeps its text unexpanded. Equal lines mean an equal text;
+  // only lines that differ need the texts compared.
+  if (SameLines(ExpandedMemo, before) || ExpandedMemo.Text() == TextOf(before)) ExpandMemo();
 }
 
 void TjqMemoView::ApplyHighlight() {
@@ -303,7 +317,7 @@ void TjqMemoView::StreamOut(TStream& stream) {
     }
   }
 
-  const QString text = ExpandedMemo.Text();
+  const QString text = (Flags & flSuppress) ? ExpandedMemo.Text() : QString();
   if (!(Flags & flSuppress) || text != LastText) {
     jqWriteByte(stream, TypeCode);
     if (TypeCode == otAddIn) jqWriteString(stream, ClassName());
@@ -388,19 +402,16 @@ void TjqMemoView::LoadFromStream(TStream& stream) {
 void TjqMemoView::SaveToStream(TStream& stream) {
   TjqStretcheable::SaveToStream(stream);
   jqWriteString(stream, Font.Name());
-  jqWriteInteger(stream, Font.Size());
-  jqWriteWord(stream, quint16(jqFontStyleToInt(Font.Style())));
-  jqWriteInteger(stream, Font.Color());
-  jqWriteInteger(stream, Alignment);
-  jqWriteWord(stream, Font.Charset());
+  TjqRecordBytes fixed;
+  fixed.Integer(Font.Size()).Word(quint16(jqFontStyleToInt(Font.Style())));
+  fixed.Integer(Font.Color()).Integer(Alignment).Word(Font.Charset());
   if (PreparedMode == 0) {
-    jqWriteWord(stream, HighlightFontStyle);
-    jqWriteInteger(stream, HighlightFontColor);
-    jqWriteInteger(stream, HighlightFillColor);
+    fixed.Word(HighlightFontStyle).Integer(HighlightFontColor).Integer(HighlightFillColor);
+    fixed.WriteTo(stream);
     jqWriteString(stream, HighlightCondition);
   }
-  jqWriteInteger(stream, LineSpacing);
-  jqWriteInteger(stream, CharSpacing);
+  fixed.Integer(LineSpacing).Integer(CharSpacing);
+  fixed.WriteTo(stream);
 }
 
 void TjqMemoView::WriteXMLElement(TStream& stream) {

@@ -277,7 +277,7 @@ void TCanvas::ApplyState(const TCanvasState& state) {
 QPainter* TCanvas::BeginDraw() {
   QPainter* p = Painter();
   if (!p) return nullptr;
-  p->resetTransform();
+  if (p->viewTransformEnabled() || !p->deviceTransform().isIdentity()) p->resetTransform();
   if (clipDirty_) {
     if (clip_)
       p->setClipRegion(*clip_);
@@ -285,11 +285,14 @@ QPainter* TCanvas::BeginDraw() {
       p->setClipping(false);
     clipDirty_ = false;
   }
-  p->setRenderHints(
-      QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform, false);
-  p->setCompositionMode(QPainter::CompositionMode_SourceOver);
-  p->setBackgroundMode(Qt::TransparentMode);
-  p->setOpacity(1.0);
+  // Set only when they differ: every change makes a print engine write its state again.
+  const QPainter::RenderHints smooth =
+      QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform;
+  if (p->renderHints() & smooth) p->setRenderHints(smooth, false);
+  if (p->compositionMode() != QPainter::CompositionMode_SourceOver)
+    p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+  if (p->backgroundMode() != Qt::TransparentMode) p->setBackgroundMode(Qt::TransparentMode);
+  if (p->opacity() != 1.0) p->setOpacity(1.0);
   return p;
 }
 
@@ -582,8 +585,13 @@ void TCanvas::DoPolyline(const QList<TPoint>& points) {
 
 // ---- text ----
 
+const QFont& TCanvas::CurrentQFont() {
+  if (!qfont_ || qfont_->first != font_.Data()) qfont_.emplace(font_.Data(), ToQFont(font_.Data()));
+  return qfont_->second;
+}
+
 QSize TCanvas::TextExtent(const QString& text) {
-  const QFontMetrics fm(ToQFont(font_.Data()));
+  const QFontMetrics fm(CurrentQFont());
   const TextLayout layout = LayoutText(text, fm, charExtra_, justifyExtra_, justifyCount_);
   return QSize(layout.Width, fm.height());
 }
@@ -624,7 +632,7 @@ void TCanvas::DoText(int x, int y, unsigned options, const TRect* clip, const QS
   QPainter* p = BeginDraw();
   if (!p) return;
   const TFontData& fd = font_.Data();
-  const QFont qf = ToQFont(fd);
+  const QFont qf = CurrentQFont();
   const QFontMetrics fm(qf);
   if ((options & ETO_OPAQUE) && clip)
     p->fillRect(clip->Normalized().ToQRect(), ColorToQColor(bkColor_));
@@ -633,23 +641,33 @@ void TCanvas::DoText(int x, int y, unsigned options, const TRect* clip, const QS
     clipDirty_ = true;
   }
   if (!text.isEmpty()) {
-    const TextLayout layout = LayoutText(text, fm, charExtra_, justifyExtra_, justifyCount_);
-    p->translate(x, y);
-    if (fd.Escapement % 3600 != 0) p->rotate(-fd.Escapement / 10.0);
+    // Plain text is drawn in one piece; its width is only needed under an opaque background.
+    const bool plain = charExtra_ == 0 && !(justifyCount_ > 0 && justifyExtra_ != 0);
+    const TextLayout layout = plain && bkMode_ != OPAQUE
+                                  ? TextLayout{{{text, 0}}, 0}
+                                  : LayoutText(text, fm, charExtra_, justifyExtra_, justifyCount_);
+    // Turned text is drawn in a turned system at (x, y); level text at its place, which keeps
+    // the painter's transform (and a print engine's state) as it is.
+    int ox = x, oy = y;
+    if (fd.Escapement % 3600 != 0) {
+      p->translate(x, y);
+      p->rotate(-fd.Escapement / 10.0);
+      ox = oy = 0;
+    }
     if (bkMode_ == OPAQUE)
-      p->fillRect(QRect(0, 0, layout.Width, fm.height()), ColorToQColor(bkColor_));
-    p->setFont(qf);
+      p->fillRect(QRect(ox, oy, layout.Width, fm.height()), ColorToQColor(bkColor_));
+    if (p->font() != qf) p->setFont(qf);
     p->setPen(ColorToQColor(fd.Color));
     // Along the baseline: a second pass one pixel on where a bold face would look regular.
     const int passes = (fd.Style & fsBold) && IsPixelTarget() && BoldStemsCollapse(qf) ? 2 : 1;
     for (int shift = 0; shift < passes; ++shift) {
       if (options & ETO_RTLREADING) {
         p->setLayoutDirection(Qt::RightToLeft);
-        p->drawText(QPointF(shift, fm.ascent()), text);
+        p->drawText(QPointF(ox + shift, oy + fm.ascent()), text);
         p->setLayoutDirection(Qt::LeftToRight);
       } else {
         for (const TextPiece& piece : layout.Pieces)
-          p->drawText(QPointF(piece.X + shift, fm.ascent()), piece.Text);
+          p->drawText(QPointF(ox + piece.X + shift, oy + fm.ascent()), piece.Text);
       }
     }
   }

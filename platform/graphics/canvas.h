@@ -13,6 +13,7 @@
 // - images stretch by nearest neighbour.
 // Subclasses: TImageCanvas (a QImage), TDeviceCanvas (printer or PDF) and TMetafileCanvas
 // (recording, platform/graphics/metafile.h).
+#include <QFont>
 #include <QImage>
 #include <QList>
 #include <QSize>
@@ -131,6 +132,7 @@ class TCanvas : public TObject {
   // breakExtra pixels spread over breakCount break characters (blanks) of each later text
   // output: extra / count each, the first extra mod count one more. 0, 0 switches it off.
   void SetTextJustification(int breakExtra, int breakCount);
+  bool Justified() const { return justifyExtra_ != 0 && justifyCount_ != 0; }
 
   void MoveTo(int x, int y) { penPos_ = TPoint(x, y); }
   void LineTo(int x, int y);
@@ -248,8 +250,11 @@ class TCanvas : public TObject {
   void PaintShape(const std::function<void(QPainter&)>& paint);
   void FillWithBrush(const QRegion& area);
   void SetClip(std::optional<QRegion> clip);
+  // The QFont of the current font, made once while the font stays the same.
+  const QFont& CurrentQFont();
 
   TFont font_;
+  std::optional<std::pair<TFontData, QFont>> qfont_;
   TPen pen_;
   TBrush brush_;
   TPoint penPos_;

@@ -2,9 +2,10 @@
 
 #include <QStringList>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <map>
 
 #include "platform/rtl/exceptions.h"
@@ -55,6 +56,16 @@ void RoundDigits(DecimalDigits& d, int keep) {
   if (d.digits.isEmpty()) d.exponent = 0;
 }
 
+// The digits of "d.ddde+x" text into digits; returns the exponent of the 0.dddd form.
+int ParseScientific(const char* p, const char* end, QByteArray& digits) {
+  digits.reserve(20);
+  for (; p < end && *p != 'e'; ++p)
+    if (*p >= '0' && *p <= '9') digits.append(*p);
+  int exponent = 0;
+  std::from_chars(p < end && p[1] == '+' ? p + 2 : p + 1, end, exponent);
+  return exponent + 1;
+}
+
 // The decimal view of a double: 15 significant digits, or up to 18 where a formatter asks for
 // more, rounded from its 18 correctly rounded digits.
 DecimalDigits DoubleDigits(double value, int viewDigits = kDoubleDigits) {
@@ -70,16 +81,27 @@ DecimalDigits DoubleDigits(double value, int viewDigits = kDoubleDigits) {
   }
   const double magnitude = std::fabs(value);
   if (magnitude == 0) return d;
+  char buf[40];
+  // The shortest digits that read back as the value: when there are at most 15, they are what
+  // rounding the 18 correct digits to 15 gives (the value lies within half a unit of the last
+  // place of a double of them, far inside half a unit of the 15th digit). Subnormal values
+  // carry fewer bits and take the long way.
+  if (viewDigits <= kDoubleDigits && magnitude >= std::numeric_limits<double>::min()) {
+    const auto shortest =
+        std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific);
+    const int exponent = ParseScientific(buf, shortest.ptr, d.digits);
+    if (d.digits.size() <= kDoubleDigits) {
+      d.exponent = exponent;
+      while (!d.digits.isEmpty() && d.digits.back() == '0') d.digits.chop(1);
+      return d;
+    }
+    d.digits.clear();
+  }
   // 18 correctly rounded significant digits, the classic runtime's starting point; the view's
   // rounding works on them.
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "%.17e", magnitude);
-  const char* p = buf;
-  while (*p && *p != 'e') {
-    if (*p >= '0' && *p <= '9') d.digits.append(*p);
-    ++p;
-  }
-  d.exponent = (*p == 'e' ? std::atoi(p + 1) : 0) + 1;
+  const auto exact =
+      std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific, 17);
+  d.exponent = ParseScientific(buf, exact.ptr, d.digits);
   RoundDigits(d, std::clamp(viewDigits, kDoubleDigits, kMaxPrecision));
   return d;
 }
@@ -701,6 +723,50 @@ QString FloatToStrF(double value, TFloatFormat format, int precision, int digits
 }
 
 QString FloatToStr(double value, const TFormatSettings& fs) {
+  // The general format at 15 digits, written straight from the shortest digits when there are
+  // at most 15 of them (see DoubleDigits); other values take the general way.
+  if (std::isfinite(value) &&
+      (value == 0 || std::fabs(value) >= std::numeric_limits<double>::min())) {
+    if (value == 0) return QStringLiteral("0");
+    char buf[40];
+    const auto shortest =
+        std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific);
+    char digits[kMaxPrecision];
+    int n = 0;
+    const char* p = buf;
+    for (; p < shortest.ptr && *p != 'e' && n < kMaxPrecision; ++p)
+      if (*p >= '0' && *p <= '9') digits[n++] = *p;
+    if (n <= kDoubleDigits && p < shortest.ptr && *p == 'e') {
+      while (n > 1 && digits[n - 1] == '0') --n;
+      int exponent = 0;
+      std::from_chars(p[1] == '+' ? p + 2 : p + 1, shortest.ptr, exponent);
+      const int e = exponent + 1;  // value = 0.digits * 10^e
+      const char16_t separator = fs.DecimalSeparator.unicode();
+      char16_t out[64];
+      int k = 0;
+      if (std::signbit(value)) out[k++] = u'-';
+      if (e > kDoubleDigits || e < -4) {
+        out[k++] = char16_t(digits[0]);
+        if (n > 1) {
+          out[k++] = separator;
+          for (int i = 1; i < n; ++i) out[k++] = char16_t(digits[i]);
+        }
+        out[k++] = u'E';
+        if (exponent < 0) out[k++] = u'-';
+        char text[8];
+        const auto written = std::to_chars(text, text + sizeof text, std::abs(exponent));
+        for (const char* c = text; c < written.ptr; ++c) out[k++] = char16_t(*c);
+      } else {
+        if (e <= 0) out[k++] = u'0';
+        for (int i = 0; i < e; ++i) out[k++] = i < n ? char16_t(digits[i]) : u'0';
+        if (n > e) {
+          out[k++] = separator;
+          for (int pos = e; pos < n; ++pos) out[k++] = pos < 0 ? u'0' : char16_t(digits[pos]);
+        }
+      }
+      return QString(reinterpret_cast<const QChar*>(out), k);
+    }
+  }
   return FloatToStrF(value, TFloatFormat::ffGeneral, kDoubleDigits, 0, fs);
 }
 

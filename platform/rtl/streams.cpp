@@ -138,8 +138,9 @@ qint64 TMemoryStream::Read(void* buffer, qint64 count) {
 qint64 TMemoryStream::Write(const void* buffer, qint64 count) {
   if (position_ < 0 || count <= 0) return 0;
   const qint64 end = position_ + count;
-  if (end > size_) SetSize(end);
-  std::memcpy(data_.data() + position_, buffer, static_cast<size_t>(count));
+  if (end > data_.size()) Grow(std::max(end, qint64(data_.size()) * 2));
+  std::memcpy(bytes_ + position_, buffer, static_cast<size_t>(count));
+  if (end > size_) size_ = end;
   position_ = end;
   return count;
 }
@@ -162,11 +163,7 @@ qint64 TMemoryStream::Seek(qint64 offset, TSeekOrigin origin) {
 void TMemoryStream::SetSize(qint64 size) {
   if (size < 0) size = 0;
   if (size > data_.size()) {
-    // Grow geometrically so that appending stays linear.
-    const qint64 capacity = std::max<qint64>(size, data_.size() + data_.size() / 2);
-    const qsizetype old = data_.size();
-    data_.resize(static_cast<qsizetype>(capacity));
-    std::memset(data_.data() + old, 0, static_cast<size_t>(capacity - old));
+    Grow(std::max(size, qint64(data_.size()) * 2));
   } else if (size < size_) {
     // Bytes past the end read as zero when the stream grows again.
     std::memset(data_.data() + size, 0, static_cast<size_t>(size_ - size));
@@ -175,8 +172,20 @@ void TMemoryStream::SetSize(qint64 size) {
   if (position_ > size_) position_ = size_;
 }
 
+void TMemoryStream::SetCapacity(qint64 capacity) {
+  if (capacity > data_.size()) Grow(capacity);
+}
+
+void TMemoryStream::Grow(qint64 capacity) {
+  const qsizetype old = data_.size();
+  data_.resize(static_cast<qsizetype>(capacity));
+  bytes_ = data_.data();
+  std::memset(bytes_ + old, 0, static_cast<size_t>(capacity - old));
+}
+
 void TMemoryStream::Clear() {
   data_.clear();
+  bytes_ = nullptr;
   size_ = 0;
   position_ = 0;
 }
@@ -185,6 +194,7 @@ void TMemoryStream::LoadFromStream(TStream& source) {
   source.SetPosition(0);
   const QByteArray bytes = source.ReadBytes(source.Size());
   data_ = bytes;
+  bytes_ = data_.data();  // detaches from bytes
   size_ = bytes.size();
   if (position_ > size_) position_ = size_;
 }

@@ -97,8 +97,12 @@ class TMemoryStream : public TStream {
   char* Memory() { return data_.data(); }
   const char* Memory() const { return data_.constData(); }
   // A copy of the content (Size() bytes).
-  QByteArray Bytes() const { return data_.left(size_); }
+  QByteArray Bytes() const { return QByteArray(data_.constData(), qsizetype(size_)); }
   void Clear();
+  // Room for at least capacity bytes, so that writing up to there does not re-allocate. The
+  // room grows by doubling when writes go past it.
+  void SetCapacity(qint64 capacity);
+  qint64 Capacity() const { return data_.size(); }
 
   // Replaces the content by all of source (read from its start). On a short source the
   // content is unchanged and EReadError is raised.
@@ -108,7 +112,10 @@ class TMemoryStream : public TStream {
   void SaveToFile(const QString& fileName);
 
  private:
-  QByteArray data_;  // capacity; the first size_ bytes are the content
+  void Grow(qint64 capacity);
+
+  QByteArray data_;  // capacity, zero past the content; the first size_ bytes are the content
+  char* bytes_ = nullptr;  // data_'s own (detached) bytes, kept for the writes
   qint64 size_ = 0;
   qint64 position_ = 0;
 };

@@ -402,10 +402,14 @@ void TStringList::Delete(int index) {
 void TStringList::Clear() {
   if (items_.empty()) return;
   Changing();
-  std::vector<Item> old;
-  old.swap(items_);
   if (ownsObjects_) {
+    std::vector<Item> old;
+    old.swap(items_);
     for (Item& item : old) delete item.object;
+  } else {
+    // The room is kept: lists cleared and filled again and again (a memo's lines at every
+    // record) do not allocate each time.
+    items_.clear();
   }
   Changed();
 }

@@ -133,6 +133,46 @@ TEST(Streams, MemoryStreamPositionSizeAndSeek) {
   EXPECT_EQ(s.Bytes(), big);
 }
 
+TEST(Streams, MemoryStreamCapacity) {
+  TMemoryStream s;
+  s.SetCapacity(64);
+  EXPECT_EQ(s.Capacity(), 64);
+  EXPECT_EQ(s.Size(), 0);
+  s.WriteBytes("abc");
+  EXPECT_EQ(s.Capacity(), 64);
+  // Gaps and regrown ends inside the room read as zeros too, also after a shrink.
+  s.SetPosition(6);
+  s.WriteBytes("d");
+  EXPECT_EQ(s.Bytes(), QByteArray("abc\0\0\0d", 7));
+  s.SetSize(1);
+  s.SetPosition(4);
+  s.WriteBytes("e");
+  EXPECT_EQ(s.Bytes(), QByteArray("a\0\0\0e", 5));
+  // Room never shrinks below what it holds; past it, it doubles.
+  s.SetCapacity(2);
+  EXPECT_EQ(s.Capacity(), 64);
+  s.SetPosition(64);
+  s.WriteBytes("f");
+  EXPECT_EQ(s.Capacity(), 128);
+  EXPECT_EQ(s.Size(), 65);
+  EXPECT_EQ(s.Bytes().mid(5, 59), QByteArray(59, '\0'));
+  // Bytes taken out stay as they were when the stream is written over later.
+  TMemoryStream full;
+  full.SetCapacity(4);
+  full.WriteBytes("abcd");
+  const QByteArray taken = full.Bytes();
+  full.SetPosition(0);
+  full.WriteBytes("xy");
+  EXPECT_EQ(taken, QByteArray("abcd"));
+  EXPECT_EQ(full.Bytes(), QByteArray("xycd"));
+  TBytesStream loaded(QByteArray("1234"));
+  const QByteArray before = loaded.Bytes();
+  loaded.SetPosition(1);
+  loaded.WriteBytes("-");
+  EXPECT_EQ(before, QByteArray("1234"));
+  EXPECT_EQ(loaded.Bytes(), QByteArray("1-34"));
+}
+
 TEST(Streams, CopyFromAndLoadSave) {
   TBytesStream source(QByteArray("0123456789"));
   TMemoryStream target;

@@ -5,6 +5,7 @@
 
 #include "engine/model/engine_types.h"
 #include "platform/graphics/font.h"
+#include "platform/rtl/codepages.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/streams.h"
 #include "platform/rtl/strings.h"
@@ -106,6 +107,40 @@ TEST(StreamStrings, ListBytesAsTheFormatGivesThem) {
     jqReadMemo(s, back);
     EXPECT_EQ(ToList(back), ToList(list));
     EXPECT_EQ(s.Position(), s.Size());
+  }
+}
+
+// Short texts are written without an intermediate array: every kind of character, on both
+// kinds of stream, must give the bytes of the general encoding.
+TEST(StreamStrings, ShortAndLongTextsEncodeAlike) {
+  const QString texts[] = {QStringLiteral("Customer"),
+                           QStringLiteral("Иванов Иван"),
+                           QStringLiteral("Ё€ÿ\u00A0\u07FF\u0800\uFFFD"),
+                           QStringLiteral("日本 and 😀 smile"),
+                           QString(QChar(0xD800)) + QStringLiteral("lone"),
+                           QString(200, u'Ж'),
+                           QString(201, u'Ж'),
+                           QString(300, u'a'),
+                           QStringLiteral("tab\there\r\n")};
+  for (bool utf8 : {false, true}) {
+    for (const QString& text : texts) {
+      SCOPED_TRACE(text.left(20).toStdString() + (utf8 ? " utf8" : " cp1251"));
+      TMemoryStream s;
+      s.SetUtf8Strings(utf8);
+      jqWriteString(s, text);
+      TStringList lines;
+      lines.Add(text);
+      lines.Add(QStringLiteral("x"));
+      jqWriteMemo(s, lines);
+
+      const QByteArray bytes =
+          utf8 ? text.toUtf8() : EncodeCodePage(TCodePage::Cp1251, text, nullptr);
+      QByteArray expected;
+      expected += Bytes({int(bytes.size() & 0xFF), int(bytes.size() >> 8)}) + bytes + '\0';
+      expected += Bytes({2, 0, int(bytes.size() & 0xFF), int(bytes.size() >> 8)}) + bytes;
+      expected += Bytes({13, 1, 0, 'x', 0});
+      EXPECT_EQ(s.Bytes(), expected);
+    }
   }
 }
 

@@ -797,6 +797,55 @@ TEST_F(ViewTest, ExpandVariablesDoesNotSearchInsertedText) {
   EXPECT_EQ(calls, 2);
 }
 
+// Texts are split once and kept per view: a text that changes, comes back or is one of many
+// is expanded as itself every time, with its groups evaluated afresh, left to right.
+TEST_F(ViewTest, ExpandVariablesFollowsChangingTexts) {
+  TestView v;
+  jqCurReport = reinterpret_cast<TjqReport*>(&v);
+  int row = 0;
+  QStringList asked;
+  jqModelLinks.EvaluateBracket = [&](TjqReport*, const QString& inner) {
+    asked << inner;
+    return inner + QString::number(row);
+  };
+  const struct {
+    const char* text;
+    const char* expanded;  // at row 7
+  } cases[] = {
+      {"[A]", "A7"},
+      {"a[A]b[B]c", "aA7bB7c"},
+      {"no groups", "no groups"},
+      {"[A][B]", "A7B7"},
+      {"x['a]b']y", "x'a]b'7y"},
+      {"[A [B] C]z", "A [B] C7z"},
+      {"tail [open", "tail ope7"},
+      {"[]", "7"},
+      {"", ""},
+      {"[A] и [Б]", "A7 и Б7"},
+      {"edge]", "edge]"},
+  };
+  // Every case twice in a row, then all of them again: more texts than a view keeps.
+  for (int round = 0; round < 2; ++round)
+    for (const auto& c : cases)
+      for (int again = 0; again < 2; ++again) {
+        SCOPED_TRACE(c.text);
+        row = 7;
+        asked.clear();
+        QString text = QString::fromUtf8(c.text);
+        v.ExpandVariables(text);
+        EXPECT_EQ(text, QString::fromUtf8(c.expanded));
+        row = 8;
+        text = QString::fromUtf8(c.text);
+        v.ExpandVariables(text);
+        EXPECT_EQ(text, QString::fromUtf8(c.expanded).replace(u'7', u'8'));
+      }
+  // Groups are evaluated in order, once each.
+  asked.clear();
+  QString text = QStringLiteral("[C]-[A]-[B]");
+  v.ExpandVariables(text);
+  EXPECT_EQ(asked, (QStringList{"C", "A", "B"}));
+}
+
 TEST_F(ViewTest, XmlElementStart) {
   RecordCase c;
   c.view.Memo.SetText(QStringLiteral("a<b\r\nc"));

@@ -79,6 +79,78 @@ TEST_F(MemoTest, CalcHeightWrapsToTheWidthWithThePinnedFont) {
   EXPECT_EQ(lines.join(u' ').remove(kMark), m.Memo.Get(0));
 }
 
+// During a build texts are measured through a cache: the laid-out lines and heights must be
+// those of the uncached layout whatever the font, width, spacing and wrapping do between texts.
+TEST_F(MemoTest, MeasureCacheFollowsFontsWidthsAndSpacing) {
+  jqDocMode = 1;
+  const QString texts[] = {QStringLiteral("one two three four five six seven eight nine ten"),
+                           QStringLiteral("Длинная заметка, которая переносится по словам"),
+                           QStringLiteral("Очень-очень-длинное-слово-без-пробелов"),
+                           QStringLiteral("x")};
+  const struct {
+    const char* name;
+    int size;
+    TFontStyles style;
+    int width;
+    int charSpacing;
+    quint16 flags;
+  } looks[] = {{"Arial", 10, 0, 100, 0, TjqMemoView::flWordWrap},
+               {"Arial", 14, 0, 100, 0, TjqMemoView::flWordWrap},
+               {"Arial", 10, fsBold, 100, 0, TjqMemoView::flWordWrap},
+               {"Courier New", 10, 0, 100, 0, TjqMemoView::flWordWrap},
+               {"Arial", 10, 0, 160, 0, TjqMemoView::flWordWrap},
+               {"Arial", 10, 0, 100, 3, TjqMemoView::flWordWrap},
+               {"Arial", 10, 0, 100, 0, TjqMemoView::flWordWrap | TjqMemoView::flWordBreak},
+               {"Arial", 10, 0, 100, 0, TjqMemoView::flWordWrap}};
+  // One memo whose look changes between texts, as a script would change it during a build.
+  auto layOut = [&](TjqMemoView& m, const QString& text, const auto& look) {
+    m.SetBounds(10, 20, look.width, 15);
+    m.Font.SetName(QString::fromLatin1(look.name));
+    m.Font.SetSize(look.size);
+    m.Font.SetStyle(look.style);
+    m.CharSpacing = look.charSpacing;
+    m.Flags = look.flags;
+    m.Memo.SetText(text);
+    const int height = m.CalcHeight();
+    return Lines(m.ExpandedMemo).join(u'|') + QStringLiteral(" @%1").arg(height);
+  };
+  QStringList plain;
+  {
+    TjqMemoView m;
+    for (int round = 0; round < 2; ++round)
+      for (const auto& look : looks)
+        for (const QString& text : texts) plain << layOut(m, text, look);
+  }
+  QStringList cached;
+  {
+    const TjqMeasureCacheScope scope;
+    TjqMemoView m;
+    for (int round = 0; round < 2; ++round)
+      for (const auto& look : looks)
+        for (const QString& text : texts) cached << layOut(m, text, look);
+  }
+  ASSERT_EQ(cached.size(), plain.size());
+  for (int i = 0; i < plain.size(); ++i) EXPECT_EQ(cached[i], plain[i]) << i;
+  // Different looks do give different layouts, so the comparison above means something.
+  EXPECT_NE(plain[0], plain[4]);
+  EXPECT_NE(plain[0], plain[16]);
+
+  // A build with very many different texts: the cache starts over on the way and still gives
+  // the uncached layout of texts it saw before and after.
+  const TjqMeasureCacheScope scope;
+  TjqMemoView m;
+  for (int i = 0; i < 12000; ++i) {
+    const QString text = QStringLiteral("значение %1 из многих").arg(i);
+    const QString laidOut = layOut(m, text, looks[0]);
+    if (i % 3000 == 0) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(layOut(m, texts[1], looks[0]), plain[1]);
+      EXPECT_EQ(layOut(m, text, looks[0]), laidOut);
+    }
+  }
+  EXPECT_EQ(layOut(m, texts[0], looks[1]), plain[4]);
+}
+
 TEST_F(MemoTest, WithoutWordWrapEveryLineEndsAParagraph) {
   jqDocMode = 1;
   TjqMemoView m;
