@@ -72,7 +72,8 @@ void FindTNSNames();
 // the file variants below client 8.1.
 #define QKOCI_ENTRY_POINTS(X)                                                                      \
   X(OCIInitialize)                                                                                 \
-  X(OCIEnvInit) X(OCIEnvCreate) X(OCIHandleAlloc) X(OCIHandleFree) X(OCIAttrSet) X(OCIAttrGet)     \
+  X(OCIEnvInit)                                                                                    \
+  X(OCIEnvCreate) X(OCIHandleAlloc) X(OCIHandleFree) X(OCIAttrSet) X(OCIAttrGet)                   \
       X(OCIDescriptorAlloc) X(OCIDescriptorFree) X(OCIErrorGet) X(OCIServerAttach)                 \
           X(OCIServerDetach) X(OCIServerVersion) X(OCIBreak) X(OCIReset) X(OCISessionBegin) X(     \
               OCISessionEnd) X(OCIPasswordChange) X(OCITransStart) X(OCITransCommit)               \

@@ -303,6 +303,7 @@ TOCIService::TOCIService(TOCIEnvironment* env, OCISvcCtx* handle) : TOCIHandle(e
   Handle = handle;
   HandleType = OCI_HTYPE_SVCCTX;
   NonBlocking = false;
+  ServerAttached = true;  // another program's context comes logged on
 }
 
 void TOCIService::Break(bool raiseErrors) {
@@ -339,7 +340,7 @@ void TOCIService::DoYield() {
 }
 
 void TOCIService::ToggleNonBlocking() {
-  if (OCIClientVersion < OCI805) return;
+  if (OCIClientVersion < OCI805 || !ServerAttached) return;
   // Setting the attribute flips the mode; it carries no value.
   const sword status =
       OCIAttrSet(Handle, HandleType, nullptr, 0, OCI_ATTR_NONBLOCKING_MODE, ErrorHandlePtr());
@@ -381,11 +382,13 @@ void TOCIServer::Attach(const QString& serverName) {
   CheckStatus(QStringLiteral("OCIServerAttach(") + serverName + u')', status);
   Attached = true;
   Service()->SetHandleAttr(OCI_ATTR_SERVER, Handle);
+  Service()->ServerAttached = true;
 }
 
 void TOCIServer::Detach() {
   if (Handle == nullptr || !Attached) return;
   Attached = false;
+  Service()->ServerAttached = false;
   const sword status =
       OCIServerDetach(static_cast<OCIServer*>(Handle), ErrorHandlePtr(), OCI_DEFAULT);
   CheckStatus(QStringLiteral("OCIServerDetach"), status);

@@ -128,6 +128,9 @@ class TOCIService final : public TOCIHandle {
 
   std::function<void(TOCIService* sender)> OnYield;
   bool NonBlocking = false;
+  // A server is attached to the context (kept by TOCIServer). Before that the client has no mode
+  // to toggle, so the switch only records the wanted mode.
+  bool ServerAttached = false;
 };
 
 class TOCIServer final : public TOCIHandle {
