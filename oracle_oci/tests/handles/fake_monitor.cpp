@@ -109,8 +109,10 @@ void FakeMonitor::PushFlags(quint16 flags) {
       server_,
       [this, flags] {
         flags_ = flags;
-        for (QLocalSocket* socket : server_->findChildren<QLocalSocket*>())
+        for (QLocalSocket* socket : server_->findChildren<QLocalSocket*>()) {
           socket->write(FlagsFrame(flags));
+          socket->flush();  // in the kernel before the caller goes on
+        }
       },
       Qt::BlockingQueuedConnection);
 }

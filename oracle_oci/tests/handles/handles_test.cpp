@@ -105,10 +105,10 @@ TEST_F(OciHandles, FailedAttachAndBeginLeaveTheirFlags) {
 TEST_F(OciHandles, ServerErrorKeepsEveryRecord) {
   Connect();
   ExecChecked(
-      QStringLiteral("create function inner_fn() returns void language plpgsql as $$\n"
+      QStringLiteral("create or replace function inner_fn() returns void language plpgsql as $$\n"
                      "begin\n  raise exception E'inner failure\\n(SCOTT.LATER)';\nend $$"));
   ExecChecked(
-      QStringLiteral("create function outer_fn() returns void language plpgsql as $$\n"
+      QStringLiteral("create or replace function outer_fn() returns void language plpgsql as $$\n"
                      "begin\n  perform inner_fn();\nend $$"));
   const auto e = Raised<EOCINativeError>([&] { ExecChecked(QStringLiteral("select outer_fn()")); });
   ASSERT_EQ(e.ErrorCount(), 3);
@@ -123,6 +123,7 @@ TEST_F(OciHandles, ServerErrorKeepsEveryRecord) {
   EXPECT_FALSE(e.Message().contains(QStringLiteral("ORA-06512")));
   EXPECT_EQ(e.ErrorOffset, 0);
 
+  Exec(QStringLiteral("drop table if exists uniq"));
   ExecChecked(QStringLiteral("create table uniq(id integer constraint uniq_pk primary key)"));
   ExecChecked(QStringLiteral("insert into uniq values (1)"));
   const auto dup =
@@ -305,6 +306,7 @@ TEST_F(OciHandles, BreakCancelsARunningCall) {
 
 TEST_F(OciHandles, LocalTransactions) {
   Connect();
+  Exec(QStringLiteral("drop table if exists ro"));
   ExecChecked(QStringLiteral("create table ro(id integer)"));
   TOCITransaction trans(service.get());
   EXPECT_EQ(service->GetHandleAttr(OCI_ATTR_TRANS), trans.Handle);
@@ -331,6 +333,7 @@ TEST_F(OciHandles, TransactionFlags) {
 
 TEST_F(OciHandles, GlobalTransaction) {
   Connect();
+  Exec(QStringLiteral("drop table if exists gt"));
   ExecChecked(QStringLiteral("create table gt(id integer)"));
   TOCITransaction trans(service.get());
   TOCIXid xid;
