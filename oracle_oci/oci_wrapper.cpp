@@ -306,33 +306,27 @@ TOCIService::TOCIService(TOCIEnvironment* env, OCISvcCtx* handle) : TOCIHandle(e
   ServerAttached = true;  // another program's context comes logged on
 }
 
-void TOCIService::Break(bool raiseErrors) {
-  auto call = [&] {
-    const sword status = OCIBreak(Handle, ErrorHandlePtr());
-    if (raiseErrors)
-      CheckStatus(QStringLiteral("OCIBreak"), status);
-    else
-      Trace(tfVendor, QStringLiteral("OCIBreak"));
-  };
-  if (raiseErrors)
+void TOCIService::BreakCall(const QString& callName, bool raiseErrors,
+                            const std::function<sword()>& call) {
+  if (raiseErrors) {
+    CheckStatus(callName, call());
+    return;
+  }
+  Quietly([&] {
     call();
-  else
-    Quietly(call);
+    Trace(tfVendor, callName);
+  });
+}
+
+void TOCIService::Break(bool raiseErrors) {
+  BreakCall(QStringLiteral("OCIBreak"), raiseErrors,
+            [this] { return OCIBreak(Handle, ErrorHandlePtr()); });
 }
 
 void TOCIService::Reset(bool raiseErrors) {
   if (OCIClientVersion < OCI81) return;
-  auto call = [&] {
-    const sword status = OCIReset(Handle, ErrorHandlePtr());
-    if (raiseErrors)
-      CheckStatus(QStringLiteral("OCIReset"), status);
-    else
-      Trace(tfVendor, QStringLiteral("OCIReset"));
-  };
-  if (raiseErrors)
-    call();
-  else
-    Quietly(call);
+  BreakCall(QStringLiteral("OCIReset"), raiseErrors,
+            [this] { return OCIReset(Handle, ErrorHandlePtr()); });
 }
 
 void TOCIService::DoYield() {

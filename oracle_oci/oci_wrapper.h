@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 #include <array>
+#include <functional>
 #include <memory>
 
 #include "oracle_oci/oci_errors.h"
@@ -128,6 +129,12 @@ class TOCIService final : public TOCIHandle {
 
   std::function<void(TOCIService* sender)> OnYield;
   bool NonBlocking = false;
+
+ private:
+  // Runs a break or reset; asked not to raise, its failures stay here.
+  void BreakCall(const QString& callName, bool raiseErrors, const std::function<sword()>& call);
+
+ public:
   // A server is attached to the context (kept by TOCIServer). Before that the client has no mode
   // to toggle, so the switch only records the wanted mode.
   bool ServerAttached = false;

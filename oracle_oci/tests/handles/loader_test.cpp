@@ -31,6 +31,14 @@ class OciLoader : public testing::Test {
         WriteKey(kOracle + QStringLiteral("\\Home%1").arg(i),
                  {{QStringLiteral("ORACLE_HOME"), homes[i]}});
   }
+  // Unloads the client and leaves only the Oracle key with these values.
+  static void ResetOracleKey(const QMap<QString, QString>& values) {
+    FreeOCI();
+    TRegistry reg;
+    reg.SetRootKey(HKEY_LOCAL_MACHINE);
+    reg.DeleteKey(kOracle);
+    WriteKey(kOracle, values);
+  }
   // The message LoadOCI raises; empty when it loads.
   static QString LoadError() {
     try {
@@ -107,11 +115,7 @@ TEST_F(OciLoader, HomeCounter) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    FreeOCI();
-    TRegistry reg;
-    reg.SetRootKey(HKEY_LOCAL_MACHINE);
-    reg.DeleteKey(kOracle);
-    WriteKey(kOracle, {});
+    ResetOracleKey({});
     if (row.allHomes)
       Homes(row.counter, {QString(), a});
     else
@@ -271,13 +275,9 @@ TEST_F(OciLoader, AliasFile) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    FreeOCI();
-    TRegistry reg;
-    reg.SetRootKey(HKEY_LOCAL_MACHINE);
-    reg.DeleteKey(kOracle);
     QMap<QString, QString> values = row.values;
     values.insert(QStringLiteral("ORACLE_HOME"), row.home);
-    WriteKey(kOracle, values);
+    ResetOracleKey(values);
     SetPath({row.home + QStringLiteral("/bin")});
     EXPECT_EQ(LoadError(), QString());
     EXPECT_EQ(TNSNamesPath, row.path);
