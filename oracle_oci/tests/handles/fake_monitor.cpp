@@ -31,7 +31,8 @@ QByteArray FlagsFrame(quint16 flags) {
 
 }  // namespace
 
-FakeMonitor::FakeMonitor(bool accept, quint16 flags) : accept_(accept), flags_(flags) {
+FakeMonitor::FakeMonitor(bool accept, quint16 flags, QByteArray reply)
+    : accept_(accept), flags_(flags), reply_(std::move(reply)) {
   start();
   for (int i = 0; i < 500; ++i) {
     {
@@ -68,7 +69,8 @@ void FakeMonitor::run() {
           QMutexLocker lock(&mutex_);
           if (kind == 'R') {
             registrations_ << QString::fromUtf8(payload.mid(4));
-            socket->write(FlagsFrame(flags_) + Frame(accept_ ? 'A' : 'X', {}));
+            socket->write(reply_.isEmpty() ? FlagsFrame(flags_) + Frame(accept_ ? 'A' : 'X', {})
+                                           : reply_);
           } else if (kind == 'S') {
             lines_ << QString::fromUtf8(payload);
           }

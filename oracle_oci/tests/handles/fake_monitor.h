@@ -13,7 +13,8 @@ namespace quarnel::oci::test {
 
 class FakeMonitor final : public QThread {
  public:
-  FakeMonitor(bool accept, quint16 flags);
+  // reply, when given, is sent instead of the flags and the answer to a registration.
+  FakeMonitor(bool accept, quint16 flags, QByteArray reply = {});
   ~FakeMonitor() override;
 
   QStringList Registrations() const;
@@ -30,6 +31,7 @@ class FakeMonitor final : public QThread {
  private:
   bool accept_;
   quint16 flags_;
+  QByteArray reply_;
   QLocalServer* server_ = nullptr;  // lives on the thread
   mutable QMutex mutex_;
   QStringList registrations_;

@@ -108,6 +108,32 @@ TEST_F(OciMonitor, RefusalFailsForGood) {
   EXPECT_EQ(monitor.Registrations().size(), 1);
 }
 
+TEST_F(OciMonitor, PeerThatDoesNotSpeakTheProtocolIsNoMonitor) {
+  const std::pair<const char*, QByteArray> rows[] = {
+      {"huge length", QByteArray("\xff\xff\xff\x7f"
+                                 "A",
+                                 5)},
+      {"zero length", QByteArray("\0\0\0\0"
+                                 "A",
+                                 5)},
+      {"unknown kind, then a truncated frame", QByteArray("\1\0\0\0"
+                                                          "Q"
+                                                          "\3\0\0\0"
+                                                          "F"
+                                                          "\1",
+                                                          11)},
+  };
+  for (const auto& [name, reply] : rows) {
+    SCOPED_TRACE(name);
+    FakeMonitor monitor(true, Bit(tfStmt), reply);
+    TQKSQLMonitorClient client;
+    client.SetActive(true);
+    EXPECT_FALSE(client.Active());
+    EXPECT_TRUE(client.Failed());
+    client.AddStatement(tfStmt, QStringLiteral("nothing"));
+  }
+}
+
 TEST_F(OciMonitor, NewNameRestartsAnActiveClient) {
   FakeMonitor monitor(true, Bit(tfStmt));
   TQKSQLMonitorClient client;
