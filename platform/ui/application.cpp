@@ -30,6 +30,10 @@ int TApplication::MessageBox(const QString& text, const QString& caption, int fl
 }
 
 void TApplication::ShowException(const std::exception& error) {
+  if (OnException) {
+    OnException(error);
+    return;
+  }
   const auto* own = dynamic_cast<const Exception*>(&error);
   QString text = own != nullptr ? own->Message() : QString::fromLocal8Bit(error.what());
   // The classic handler ends the sentence unless it already ends in punctuation.

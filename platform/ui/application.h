@@ -34,8 +34,10 @@ class TApplication final {
   // The message box of the UI service (MB_ flags in, ID codes out).
   int MessageBox(const QString& text, const QString& caption, int flags);
   // Shows the exception's message in an error box captioned with the title; for the edges where
-  // a failure must not travel further (event handlers).
+  // a failure must not travel further (event handlers). An assigned OnException handles it
+  // instead (the application-wide exception handler).
   void ShowException(const std::exception& error);
+  std::function<void(const std::exception& error)> OnException;
 
  private:
   QString title_;
