@@ -453,12 +453,13 @@ void TOracleSession::LogOnDirect() {
         }
         if (Status_ == OCI_SUCCESS || Status_ == OCI_SUCCESS_WITH_INFO) {
           char banner[501] = {};
-          OCIServerVersion(Server_, ErrorHandle_, reinterpret_cast<OraText*>(banner), 501,
+          // Asked through the second error handle, so that a logon warning stays readable.
+          OCIServerVersion(Server_, ErrorHandle2_, reinterpret_cast<OraText*>(banner), 501,
                            OCI_HTYPE_SERVER);
           if (IsOlderServer(QString::fromUtf8(banner))) {
             const sword saved = Status_;
-            UseOCI8_ = false;
             Check(OCISvcCtxToLda(ServiceContext_, ErrorHandle_, DataArea()));
+            UseOCI8_ = false;
             LDAFromSVC_ = true;
             Status_ = saved;
           }
