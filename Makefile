@@ -12,8 +12,8 @@ PACKAGES := cmake ninja-build ccache g++ pkg-config \
   libgtest-dev libgmock-dev libbenchmark-dev \
   libsqlite3-dev sqlite3 libjpeg62-turbo-dev libcups2-dev libemf2svg-dev libwmf-dev \
   fonts-liberation fonts-dejavu-core fontconfig \
-  imagemagick python3 python3-pil libxml2-utils xvfb xauth \
-  cups printer-driver-cups-pdf poppler-utils \
+  imagemagick python3 python3-pil gifsicle libxml2-utils xvfb xauth \
+  cups printer-driver-cups-pdf poppler-utils libtiff-dev libtiff-tools \
   postgresql-15 libpq-dev
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)

@@ -4,7 +4,20 @@
 // registers something (picture formats, clipboard formats, cursors, lookup tables) adds its step
 // to both, teardown in the reverse order.
 
+#include <QString>
+
+#include "platform/ui/screen.h"
+
 namespace quarnel {
+
+// The library's two screen cursors (a hand and a drag pointer), added at start-up.
+inline constexpr TCursor crHandCursor = 14000;
+inline constexpr TCursor crDragCursor = 14001;
+
+// The private clipboard format of icons, tied to TIcon in the picture's clipboard list.
+const QString& IconClipboardFormatName();
+// Its number, valid after start-up.
+quint32 CF_ICON();
 
 void InitComponentsLibrary();
 void DoneComponentsLibrary();

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QLabel>
+#include <optional>
 
 #include "engine/build/progress_form.h"
 #include "engine/files/pages_lent.h"
@@ -45,6 +46,22 @@ void TjqExportFilter::OnEndPage() {}
 void TjqExportFilter::OnData(int, int, TjqView*) {}
 void TjqExportFilter::OnText(const TRect&, int, TjqView*, int, const QString&, int) {}
 
+void TjqExportFilter::TakeOverAfterExport(TAfterExportEvent ownStep) {
+  if (!afterTakenOver_) userAfterExport_ = OnAfterExport;
+  afterTakenOver_ = true;
+  OnAfterExport = [this, ownStep = std::move(ownStep)](const QString& name) {
+    ownStep(name);
+    if (userAfterExport_) userAfterExport_(name);
+  };
+}
+
+void TjqExportFilter::GiveBackAfterExport() {
+  if (!afterTakenOver_) return;
+  afterTakenOver_ = false;
+  OnAfterExport = std::move(userAfterExport_);
+  userAfterExport_ = nullptr;
+}
+
 namespace {
 
 // The page loop of an export: every prepared page in order until the report is asked to stop,
@@ -66,10 +83,18 @@ void ExportPages(TjqReport& report, TjqExportFilter& filter) {
 
 void TjqReport::ExportTo(TjqExportFilter* filter, const QString& fileName) {
   if (!filter) return;
+  // A filter's options dialog may export this report again through a private filter (a live
+  // preview) while this run waits in ShowModal: the inner run puts back the filter it replaced
+  // and, when nested, the stop flag, so that the outer run goes on as if nothing happened.
+  const bool nested = ActiveExportFilter != nullptr;
+  TjqScopedValue<TjqExportFilter*> keepFilter(ActiveExportFilter, filter);
+  std::optional<TjqScopedValue<bool>> keepStop;
+  if (nested) keepStop.emplace(StopRequested);
   jqDocMode = 1;
-  ActiveExportFilter = filter;
+  // The filter's options dialog works on the current report (its live preview exports it).
+  jqCurReport = jqMasterReport = this;
   filter->ExportFileName = fileName;
-  TjqScopeExit clearFilter([this] { ActiveExportFilter = nullptr; });
+  TjqScopeExit giveBack([filter] { filter->GiveBackAfterExport(); });
 
   const TjqPanelPagesLent lent(*this);
 
@@ -93,6 +118,9 @@ void TjqReport::ExportTo(TjqExportFilter* filter, const QString& fileName) {
   StopRequested = false;
 
   filter->OnBeginDoc();
+  // Only the progress window's Cancel abandons the file; a filter that sets the stop flag
+  // itself ends its run early and keeps what it wrote.
+  bool cancelled = false;
   TjqProgressForm* form = ShowProgress ? jqProgress() : nullptr;
   if (form) {
     QString caption = jqLoadStr(55203);
@@ -102,19 +130,21 @@ void TjqReport::ExportTo(TjqExportFilter* filter, const QString& fileName) {
     form->Label1->setText(form->BaseText + QStringLiteral("  1"));
     form->OnStep = [this, filter](TjqProgressForm* f) {
       ExportPages(*this, *filter);
-      if (!StopRequested) f->SetModalResult(mrOk);
+      if (f->ModalResult() != mrCancel) f->SetModalResult(mrOk);
     };
     TjqScopeExit dropStep([form] { form->OnStep = nullptr; });
-    form->Execute(this);
+    cancelled = form->Execute(this) != mrOk;
   } else {
     ExportPages(*this, *filter);
   }
 
   filter->OutputStream = nullptr;
   file.reset();
-  if (StopRequested) return;
+  if (cancelled) return;
   removePartial.Dismiss();
-  if (filter->OnAfterExport) filter->OnAfterExport(filter->ExportFileName);
+  // A copy: the handler may replace the event while it runs.
+  const TAfterExportEvent after = filter->OnAfterExport;
+  if (after) after(filter->ExportFileName);
 }
 
 void TjqReport::ExportData(TjqView* view) {

@@ -86,6 +86,17 @@ class TjqExportFilter : public TComponent {
   // top only on the first, bottom only on the last), the text and the vertical position.
   virtual void OnText(const TRect& drawRect, int pos1, TjqView* view, int lineFrameTyp,
                       const QString& text, int pos2);
+
+  // Puts ownStep in place of the after-export event for the running export: the run calls
+  // ownStep, then the handler the user had set. When the run ends, however it ends, the user's
+  // handler is the event again. Called from OnBeginDoc.
+  void TakeOverAfterExport(TAfterExportEvent ownStep);
+  // Ends a take-over (ExportTo calls it when the run ends).
+  void GiveBackAfterExport();
+
+ private:
+  TAfterExportEvent userAfterExport_;
+  bool afterTakenOver_ = false;
 };
 
 // Installs the report's export links (the views reach the active filter through them). Called

@@ -15,8 +15,8 @@
 #include <QStyledItemDelegate>
 #include <QToolButton>
 
-#include "engine/model/string_table.h"
 #include "engine/model/printer.h"
+#include "engine/model/string_table.h"
 #include "platform/graphics/color.h"
 #include "platform/printing/printer.h"
 #include "platform/rtl/sysutils.h"
@@ -119,7 +119,65 @@ class PrinterItemDelegate final : public QStyledItemDelegate {
 
 }  // namespace
 
-TjqPrintForm::TjqPrintForm(TComponent* owner, QWidget* parent) : TForm(owner, parent) {
+TjqPrinterGroup::TjqPrinterGroup(QWidget* parent, int width) {
+  GroupBox1 = new QGroupBox(parent);
+  GroupBox1->setGeometry(8, 4, width, 50);
+  Label4 = new QLabel(GroupBox1);
+  Label4->move(10, 22);
+  CB1 = new QComboBox(GroupBox1);
+  CB1->setGeometry(52, 18, width - 156, 22);
+  PropButton = new QPushButton(GroupBox1);
+  PropButton->setGeometry(width - 97, 17, 89, 24);
+  Image1 = new QLabel(GroupBox1);
+  Image1->setGeometry(4, 4, 18, 16);
+  Image1->hide();
+  QObject::connect(CB1, qOverload<int>(&QComboBox::activated), CB1,
+                   [this](int) { RunShowingErrors([this] { Choose(); }); });
+  QObject::connect(PropButton, &QPushButton::clicked, PropButton,
+                   [this] { RunShowingErrors([this] { Properties(); }); });
+}
+
+int TjqPrinterGroup::Fill() {
+  const QImage icon = WithTransparentColor(PrinterIcon(), clOlive);
+  Image1->setPixmap(QPixmap::fromImage(icon));
+  CB1->setItemDelegate(new PrinterItemDelegate(QPixmap::fromImage(icon), CB1));
+  TPrinter& printer = Printer();
+  CB1->addItems(printer.Printers());
+  oldIndex_ = printer.PrinterIndex();
+  CB1->setCurrentIndex(oldIndex_);
+  oldEngineIndex_ = jqGlobalPrinter != nullptr ? jqGlobalPrinter->SelectedIndex : oldIndex_;
+  return oldIndex_;
+}
+
+void TjqPrinterGroup::Choose() {
+  if (jqGlobalPrinter == nullptr || CB1->currentIndex() < 0) return;
+  chosen_ = true;
+  jqGlobalPrinter->SelectPrinter(CB1->currentIndex());
+}
+
+void TjqPrinterGroup::Properties() {
+  if (jqGlobalPrinter != nullptr) jqGlobalPrinter->ShowDocumentProperties();
+}
+
+void TjqPrinterGroup::Undo() {
+  if (!chosen_ || jqGlobalPrinter == nullptr) return;
+  chosen_ = false;
+  RunShowingErrors([this] {
+    jqGlobalPrinter->SelectPrinter(oldEngineIndex_);
+    TPrinter& printer = Printer();
+    if (oldIndex_ >= 0 && printer.PrinterIndex() != oldIndex_) printer.SetPrinterIndex(oldIndex_);
+    CB1->setCurrentIndex(oldIndex_);
+  });
+}
+
+TjqPrintForm::TjqPrintForm(TComponent* owner, QWidget* parent)
+    : TForm(owner, parent),
+      Printers(this, 461),
+      GroupBox1(Printers.GroupBox1),
+      Label4(Printers.Label4),
+      CB1(Printers.CB1),
+      PropButton(Printers.PropButton),
+      Image1(Printers.Image1) {
   SetName(QStringLiteral("jqPrintForm"));
   SetBorderStyle(bsDialog);
   SetPosition(poScreenCenter);
@@ -132,28 +190,7 @@ TjqPrintForm::TjqPrintForm(TComponent* owner, QWidget* parent) : TForm(owner, pa
 
 TjqPrintForm::~TjqPrintForm() = default;
 
-template <class F>
-void TjqPrintForm::Guarded(F&& handler) {
-  try {
-    handler();
-  } catch (const std::exception& error) {
-    Application().ShowException(error);
-  }
-}
-
 void TjqPrintForm::CreateControls() {
-  GroupBox1 = new QGroupBox(this);
-  GroupBox1->setGeometry(8, 4, 461, 50);
-  Label4 = new QLabel(GroupBox1);
-  Label4->move(10, 22);
-  CB1 = new QComboBox(GroupBox1);
-  CB1->setGeometry(52, 18, 305, 22);
-  PropButton = new QPushButton(GroupBox1);
-  PropButton->setGeometry(364, 17, 89, 24);
-  Image1 = new QLabel(GroupBox1);
-  Image1->setGeometry(4, 4, 18, 16);
-  Image1->hide();
-
   GroupBox2 = new QGroupBox(this);
   GroupBox2->setGeometry(8, 58, 228, 108);
   RB1 = new QRadioButton(GroupBox2);
@@ -228,14 +265,10 @@ void TjqPrintForm::CreateControls() {
   setTabOrder(CB2, Button1);
   setTabOrder(Button1, Button2);
 
-  connect(CB1, qOverload<int>(&QComboBox::activated), this,
-          [this](int) { Guarded([this] { CB1Click(); }); });
-  connect(PropButton, &QPushButton::clicked, this,
-          [this] { Guarded([this] { PropButtonClick(); }); });
   connect(jqSpeedButton1, &QToolButton::clicked, this,
-          [this] { Guarded([this] { jqSpeedButton1Click(); }); });
+          [this] { RunShowingErrors([this] { jqSpeedButton1Click(); }); });
   connect(jqSpeedButton2, &QToolButton::clicked, this,
-          [this] { Guarded([this] { jqSpeedButton2Click(); }); });
+          [this] { RunShowingErrors([this] { jqSpeedButton2Click(); }); });
   connect(E2, &QLineEdit::textEdited, this, [this] { E2Click(); });
   connect(RB3, &QRadioButton::clicked, this, [this] { RB3Click(); });
   connect(CollateCB, &QCheckBox::toggled, this, [this] { CollateCBClick(); });
@@ -245,14 +278,7 @@ void TjqPrintForm::CreateControls() {
 }
 
 void TjqPrintForm::FormCreate() {
-  const QImage icon = WithTransparentColor(PrinterIcon(), clOlive);
-  Image1->setPixmap(QPixmap::fromImage(icon));
-  CB1->setItemDelegate(new PrinterItemDelegate(QPixmap::fromImage(icon), CB1));
-  TPrinter& printer = Printer();
-  CB1->addItems(printer.Printers());
-  OldIndex = printer.PrinterIndex();
-  CB1->setCurrentIndex(OldIndex);
-  oldEngineIndex_ = jqGlobalPrinter != nullptr ? jqGlobalPrinter->SelectedIndex : OldIndex;
+  OldIndex = Printers.Fill();
 
   collatePicture_ = WithTransparentColor(CollatePicture(), clSilver);
   nonCollatePicture_ = WithTransparentColor(NonCollatePicture(), clSilver);
@@ -297,27 +323,14 @@ void TjqPrintForm::Localize() {
   CB2->addItems({jqLoadStr(53053), jqLoadStr(53054), jqLoadStr(53055)});
 }
 
-void TjqPrintForm::CB1Click() {
-  if (jqGlobalPrinter == nullptr || CB1->currentIndex() < 0) return;
-  printerChosen_ = true;
-  jqGlobalPrinter->SelectPrinter(CB1->currentIndex());
-}
+void TjqPrintForm::CB1Click() { Printers.Choose(); }
 
-void TjqPrintForm::PropButtonClick() {
-  if (jqGlobalPrinter != nullptr) jqGlobalPrinter->ShowDocumentProperties();
-}
+void TjqPrintForm::PropButtonClick() { Printers.Properties(); }
 
 void TjqPrintForm::FormDeactivate() {
   // Only a cancelled dialog puts the printer back: the dialog also loses the focus to the
   // document properties while it runs.
-  if (ModalResult() != mrCancel || !printerChosen_ || jqGlobalPrinter == nullptr) return;
-  printerChosen_ = false;
-  Guarded([this] {
-    jqGlobalPrinter->SelectPrinter(oldEngineIndex_);
-    TPrinter& printer = Printer();
-    if (OldIndex >= 0 && printer.PrinterIndex() != OldIndex) printer.SetPrinterIndex(OldIndex);
-    CB1->setCurrentIndex(OldIndex);
-  });
+  if (ModalResult() == mrCancel) Printers.Undo();
 }
 
 void TjqPrintForm::jqSpeedButton1Click() { E1->setText(IntToStr(StrToInt(E1->text()) + 1)); }

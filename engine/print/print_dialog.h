@@ -19,6 +19,35 @@ class QToolButton;
 
 namespace quarnel {
 
+// The printer group of the printer dialogs (this one and the export filters' own): a group box
+// with the name label, the platform's printers drawn with the printer icon, the driver's
+// properties button and the hidden icon. Choosing a printer selects it at once; Undo selects
+// again the printer that was current when the group was filled. The widgets belong to parent.
+class TjqPrinterGroup final {
+ public:
+  TjqPrinterGroup(QWidget* parent, int width);
+
+  QGroupBox* GroupBox1;
+  QLabel* Label4;
+  QComboBox* CB1;
+  QPushButton* PropButton;
+  QLabel* Image1;  // the printer icon, hidden
+
+  // Lists the printers and remembers the current one (the platform's index is returned).
+  int Fill();
+  // CB1's choice becomes the engine's printer.
+  void Choose();
+  // The driver's document properties of the current printer.
+  void Properties();
+  // Puts back the printer of Fill when another was chosen since.
+  void Undo();
+
+ private:
+  int oldIndex_ = -1;
+  int oldEngineIndex_ = 0;
+  bool chosen_ = false;
+};
+
 class TjqPrintForm final : public TForm {
   Q_OBJECT
   QUARNEL_OBJECT(TjqPrintForm, TForm)
@@ -27,7 +56,8 @@ class TjqPrintForm final : public TForm {
   explicit TjqPrintForm(TComponent* owner = nullptr, QWidget* parent = nullptr);
   ~TjqPrintForm() override;
 
-  QGroupBox* GroupBox1;  // printer
+  TjqPrinterGroup Printers;  // first: the other controls follow it in the tab order
+  QGroupBox* GroupBox1;      // the printer controls of Printers
   QLabel* Label4;
   QComboBox* CB1;  // the platform's printers, drawn with an icon
   QPushButton* PropButton;
@@ -75,12 +105,6 @@ class TjqPrintForm final : public TForm {
   void FormDeactivate();
   void PB1Paint();
   void Localize();
-  // Runs a handler; a failure is shown to the user instead of leaving the event handler.
-  template <class F>
-  void Guarded(F&& handler);
-
-  int oldEngineIndex_ = 0;
-  bool printerChosen_ = false;
   bool labelPressed_ = false;
   QImage collatePicture_;
   QImage nonCollatePicture_;

@@ -26,7 +26,7 @@ bool TjqPageList::Contains(int pageNo) const {
   return false;
 }
 
-TjqPageList ParsePageList(const QString& text, int pageCount) {
+TjqPageList ParsePageList(const QString& text, int pageCount, bool openEndToLast) {
   TjqPageList list;
   QString s;
   for (const QChar c : text) {
@@ -36,7 +36,7 @@ TjqPageList ParsePageList(const QString& text, int pageCount) {
     list.everything_ = true;
     return list;
   }
-  if (s.endsWith(QLatin1Char('-'))) s.append(QString::number(pageCount));
+  if (openEndToLast && s.endsWith(QLatin1Char('-'))) s.append(QString::number(pageCount));
   s.append(QLatin1Char(','));
 
   auto add = [&](int first, int last) {
@@ -64,6 +64,15 @@ TjqPageList ParsePageList(const QString& text, int pageCount) {
     } else {
       number.append(c);
     }
+  }
+  return list;
+}
+
+TjqPageList jqExportPageList(const QString& text, int pageCount) {
+  TjqPageList list = ParsePageList(text, pageCount, false);
+  if (!list.Everything() && list.Ranges().empty()) {
+    throw EConvertError(
+        QStringLiteral("The page range \"%1\" selects no page").arg(text.trimmed()));
   }
   return list;
 }

@@ -26,14 +26,20 @@ class TjqPageList final {
   const std::vector<std::pair<int, int>>& Ranges() const { return ranges_; }
 
  private:
-  friend TjqPageList ParsePageList(const QString& text, int pageCount);
+  friend TjqPageList ParsePageList(const QString& text, int pageCount, bool openEndToLast);
   bool everything_ = false;
   std::vector<std::pair<int, int>> ranges_;
 };
 
-// "1-3,5", "3-" (to the last page), blanks anywhere; a range that runs backwards chooses nothing.
-// A malformed number raises EConvertError.
-TjqPageList ParsePageList(const QString& text, int pageCount);
+// "1-3,5", "3-" (to the last page), blanks anywhere; a range that runs backwards chooses nothing;
+// "1-3-5" is the range 3-5. A malformed number raises EConvertError naming it. Without
+// openEndToLast a text ending in "-" is malformed as well (the export filters read it so).
+TjqPageList ParsePageList(const QString& text, int pageCount, bool openEndToLast = true);
+
+// The page list of an export filter: the text as ParsePageList reads it without open ends. A
+// text that is not empty but chooses none of the pageCount pages raises EConvertError, so that
+// an export never runs with a range the user mistyped.
+TjqPageList jqExportPageList(const QString& text, int pageCount);
 
 // The paper settings of a prepared page as printing reads them.
 struct TjqPrintPageSettings {

@@ -255,9 +255,13 @@ void TjqPictureView::SaveToStream(TStream& stream) {
   std::unique_ptr<TBitmap> converted;
   quint8 kind = graphic && !graphic->Empty() ? KindOf(*graphic) : quint8(gkNone);
   if (graphic && !graphic->Empty() && kind == gkNone) {
-    // A picture class the stream has no kind for (GIF) is kept as a bitmap, not dropped.
-    converted = std::make_unique<TBitmap>();
-    converted->Assign(*graphic);
+    // A picture class the stream has no kind for (GIF) is kept as a 24-bit bitmap, not
+    // dropped: its transparent pixels take the view's fill, as the view showed them.
+    const int w = graphic->Width(), h = graphic->Height();
+    converted = std::make_unique<TBitmap>(w, h, pf24bit);
+    converted->Canvas().Brush().SetColor(FillColor == clTransparent ? clWhite : FillColor);
+    converted->Canvas().FillRect(TRect(0, 0, w, h));
+    converted->Canvas().StretchDraw(TRect(0, 0, w, h), *graphic);
     graphic = converted.get();
     kind = gkBitmap;
   }

@@ -240,6 +240,7 @@ void TBitmap::Assign(const TGraphic& source) {
     Changed();
     return;
   }
+  if (source.AssignTo(*this)) return;
   QImage image;
   if (!source.Empty()) {
     image = QImage(source.Width(), source.Height(), QImage::Format_RGB32);

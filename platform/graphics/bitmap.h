@@ -58,7 +58,8 @@ class TBitmap : public TGraphic {
   QByteArray SaveToBytes() const override;
   QImage ToImage() const override;
   std::unique_ptr<TGraphic> Clone() const override;
-  // A bitmap is copied; any other graphic is drawn into a 24-bit bitmap of its size on white.
+  // A bitmap is copied; any other graphic puts itself in (AssignTo) or is drawn into a 24-bit
+  // bitmap of its size on white.
   void Assign(const TGraphic& source) override;
 
  private:

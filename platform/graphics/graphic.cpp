@@ -43,10 +43,15 @@ QImage TGraphic::ToImage() const {
 
 void TGraphic::Assign(const TGraphic& source) {
   if (&source == this) return;
-  if (source.ClassInfo().Name() != ClassInfo().Name()) AssignError(source);
+  if (source.ClassInfo().Name() != ClassInfo().Name()) {
+    if (source.AssignTo(*this)) return;
+    AssignError(source);
+  }
   transparent_ = source.transparent_;
   LoadFromBytes(source.SaveToBytes());
 }
+
+bool TGraphic::AssignTo(TGraphic&) const { return false; }
 
 void TGraphic::AssignError(const TGraphic& source) const {
   throw EConvertError(
@@ -61,6 +66,10 @@ void TGraphic::SetTransparent(bool value) {
 
 void TGraphic::Changed() {
   if (OnChange) OnChange();
+}
+
+void TGraphic::Progress(TProgressStage stage, int percent, const QString& message) {
+  if (OnProgress) OnProgress(this, stage, percent, message);
 }
 
 }  // namespace quarnel

@@ -16,6 +16,12 @@ namespace quarnel {
 class TCanvas;
 class TStream;
 
+enum TProgressStage : quint8 { psStarting, psRunning, psEnding };
+
+// Progress of a long load or save: the percentage done and, when ending by a failure, its text.
+using TProgressEvent =
+    std::function<void(TObject* sender, TProgressStage stage, int percent, const QString& message)>;
+
 class TGraphic : public TObject {
   QUARNEL_OBJECT(TGraphic, TObject)
 
@@ -47,14 +53,19 @@ class TGraphic : public TObject {
   // Copies a graphic of the same class; other classes raise EConvertError
   // "Cannot assign a <source class> to a <this class>" unless a subclass converts them.
   virtual void Assign(const TGraphic& source);
+  // Lets a graphic put itself into a destination that does not know its class (Assign asks
+  // the source before failing or drawing). False when the source has no rule for dest.
+  virtual bool AssignTo(TGraphic& dest) const;
 
-  bool Transparent() const { return transparent_; }
+  virtual bool Transparent() const { return transparent_; }
   virtual void SetTransparent(bool value);
 
   std::function<void()> OnChange;
+  TProgressEvent OnProgress;
 
  protected:
   void Changed();
+  void Progress(TProgressStage stage, int percent, const QString& message = QString());
   [[noreturn]] void AssignError(const TGraphic& source) const;
 
  private:

@@ -207,6 +207,64 @@ class TCupsPrintBackend::Job final : public TPdfPrintJob {
   bool done_ = false;
 };
 
+class TCupsPrintBackend::RawJob final : public TRawPrintJob {
+ public:
+  RawJob(TCupsPrintBackend& owner, const QString& printer, const QString& title)
+      : owner_(owner), printer_(printer), queue_(SplitName(printer).printer) {
+    const QByteArray name = title.toUtf8();
+    id_ = cupsCreateJob(CUPS_HTTP_DEFAULT, queue_.constData(), name.constData(), 0, nullptr);
+    if (id_ == 0) Fail(QStringLiteral("cannot be opened"));
+    if (cupsStartDocument(CUPS_HTTP_DEFAULT, queue_.constData(), id_, name.constData(),
+                          CUPS_FORMAT_RAW, 1) != HTTP_STATUS_CONTINUE) {
+      Cancel();
+      Fail(QStringLiteral("refused the job"));
+    }
+    started_ = true;
+  }
+
+  ~RawJob() override {
+    if (!done_) Cancel();
+  }
+
+  void Write(const char* data, qint64 size) override {
+    if (cupsWriteRequestData(CUPS_HTTP_DEFAULT, data, static_cast<size_t>(size)) !=
+        HTTP_STATUS_CONTINUE) {
+      Cancel();
+      Fail(QStringLiteral("refused the data"));
+    }
+  }
+
+  void Finish() override {
+    done_ = true;
+    if (cupsFinishDocument(CUPS_HTTP_DEFAULT, queue_.constData()) > IPP_STATUS_OK_EVENTS_COMPLETE) {
+      cupsCancelJob2(CUPS_HTTP_DEFAULT, queue_.constData(), id_, 0);
+      Fail(QStringLiteral("refused the job"));
+    }
+    owner_.lastJobId_ = id_;
+  }
+
+ private:
+  [[noreturn]] void Fail(const QString& what) {
+    throw EPrinter(QStringLiteral("The printer \"%1\" %2: %3")
+                       .arg(printer_, what, QString::fromUtf8(cupsLastErrorString())));
+  }
+
+  // Ends a started document and removes the job from the queue.
+  void Cancel() {
+    done_ = true;
+    if (id_ == 0) return;
+    if (started_) cupsFinishDocument(CUPS_HTTP_DEFAULT, queue_.constData());
+    cupsCancelJob2(CUPS_HTTP_DEFAULT, queue_.constData(), id_, 0);
+  }
+
+  TCupsPrintBackend& owner_;
+  QString printer_;
+  QByteArray queue_;
+  int id_ = 0;
+  bool started_ = false;
+  bool done_ = false;
+};
+
 TCupsPrintBackend::TCupsPrintBackend() = default;
 
 TCupsPrintBackend::~TCupsPrintBackend() = default;
@@ -284,6 +342,11 @@ std::unique_ptr<TPrintJob> TCupsPrintBackend::StartJob(const TPrinterInfo& print
     QFile::remove(fileName);
     throw;
   }
+}
+
+std::unique_ptr<TRawPrintJob> TCupsPrintBackend::StartRawJob(const QString& printer,
+                                                             const QString& title) {
+  return std::make_unique<RawJob>(*this, printer, title);
 }
 
 }  // namespace quarnel

@@ -19,12 +19,15 @@ class TCupsPrintBackend final : public TPrintBackend {
   TPrinterInfo Describe(const QString& name) override;
   std::unique_ptr<TPrintJob> StartJob(const TPrinterInfo& printer, const QString& title,
                                       const TDeviceMode& mode) override;
+  // A job of the queue's raw document format, sent while it is written.
+  std::unique_ptr<TRawPrintJob> StartRawJob(const QString& printer, const QString& title) override;
 
   // The scheduler's id of the last job handed over; 0 before the first.
   int LastJobId() const { return lastJobId_; }
 
  private:
   class Job;
+  class RawJob;
 
   QHash<QString, TPrinterInfo> described_;
   int lastJobId_ = 0;

@@ -42,6 +42,41 @@ class TFilePrintBackend::Job final : public TPdfPrintJob {
   bool done_ = false;
 };
 
+class TFilePrintBackend::RawJob final : public TRawPrintJob {
+ public:
+  RawJob(TFilePrintBackend& owner, std::size_t record)
+      : owner_(owner), record_(record), file_(owner.jobs_[record].FileName) {
+    if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+      owner.jobs_[record].Discarded = true;
+      throw EPrinter(QStringLiteral("The printer \"%1\" cannot be opened: %2")
+                         .arg(owner.jobs_[record].Printer, file_.errorString()));
+    }
+  }
+
+  ~RawJob() override {
+    if (owner_.jobs_[record_].Finished) return;
+    file_.remove();
+    owner_.jobs_[record_].Discarded = true;
+  }
+
+  void Write(const char* data, qint64 size) override {
+    if (file_.write(data, size) != size) {
+      throw EPrinter(QStringLiteral("The printer \"%1\" refused the data: %2")
+                         .arg(owner_.jobs_[record_].Printer, file_.errorString()));
+    }
+  }
+
+  void Finish() override {
+    file_.close();
+    owner_.jobs_[record_].Finished = true;
+  }
+
+ private:
+  TFilePrintBackend& owner_;
+  std::size_t record_;
+  QFile file_;
+};
+
 TFilePrintBackend::TFilePrintBackend(QString folder) : folder_(std::move(folder)) {}
 
 TFilePrintBackend::~TFilePrintBackend() = default;
@@ -114,6 +149,23 @@ std::unique_ptr<TPrintJob> TFilePrintBackend::StartJob(const TPrinterInfo& print
   record.Collate = (mode.Fields & DM_COLLATE) && mode.Collate == 1;
   jobs_.push_back(record);
   return std::make_unique<Job>(*this, jobs_.size() - 1, printer, title, mode);
+}
+
+std::unique_ptr<TRawPrintJob> TFilePrintBackend::StartRawJob(const QString& printer,
+                                                             const QString& title) {
+  Describe(printer);
+  if (RefuseRawJobs.contains(printer)) {
+    throw EPrinter(QStringLiteral("The printer \"%1\" cannot be opened").arg(printer));
+  }
+  TFilePrintJobRecord record;
+  record.Number = static_cast<int>(jobs_.size()) + 1;
+  record.Printer = printer;
+  record.Title = title;
+  record.Raw = true;
+  record.FileName = QDir(folder_).filePath(
+      QStringLiteral("job-%1.raw").arg(record.Number, 3, 10, QLatin1Char('0')));
+  jobs_.push_back(record);
+  return std::make_unique<RawJob>(*this, jobs_.size() - 1);
 }
 
 }  // namespace quarnel

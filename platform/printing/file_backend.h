@@ -3,6 +3,7 @@
 // in a folder, and every job is recorded (title, pages, sheet, copies) for tests to check.
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 #include "platform/printing/print_backend.h"
@@ -18,6 +19,7 @@ struct TFilePrintJobRecord {
   int Pages = 0;
   QSizeF SheetMm;  // the sheet as printed (landscape sheets are wider than high)
   TDeviceMode Mode;
+  bool Raw = false;  // a raw job: FileName holds its bytes as sent
   bool Finished = false;
   bool Discarded = false;
 
@@ -48,9 +50,13 @@ class TFilePrintBackend final : public TPrintBackend {
   TPrinterInfo Describe(const QString& name) override;
   std::unique_ptr<TPrintJob> StartJob(const TPrinterInfo& printer, const QString& title,
                                       const TDeviceMode& mode) override;
+  // Writes the bytes to job-NNN.raw; a printer named in RefuseRawJobs cannot be opened.
+  std::unique_ptr<TRawPrintJob> StartRawJob(const QString& printer, const QString& title) override;
+  QStringList RefuseRawJobs;
 
  private:
   class Job;
+  class RawJob;
 
   QString folder_;
   std::vector<TPrinterInfo> printers_;

@@ -4,6 +4,7 @@
 // PDF per job for tests.
 #include <QString>
 #include <QStringList>
+#include <QtGlobal>
 #include <memory>
 
 #include "platform/printing/device_mode.h"
@@ -32,6 +33,21 @@ class TPrintJob {
   virtual void Discard() = 0;
 };
 
+// A job of bytes that the printer takes as they are (the commands and text of a character
+// printer). Destroying a job that was not finished cancels it.
+class TRawPrintJob {
+ public:
+  TRawPrintJob() = default;
+  TRawPrintJob(const TRawPrintJob&) = delete;
+  TRawPrintJob& operator=(const TRawPrintJob&) = delete;
+  virtual ~TRawPrintJob() = default;
+
+  // Raises EPrinter when the spooler refuses the data.
+  virtual void Write(const char* data, qint64 size) = 0;
+  // The document is complete; raises EPrinter when the spooler refuses it.
+  virtual void Finish() = 0;
+};
+
 class TPrintBackend {
  public:
   TPrintBackend() = default;
@@ -49,6 +65,9 @@ class TPrintBackend {
   // source); title names the job in the queue.
   virtual std::unique_ptr<TPrintJob> StartJob(const TPrinterInfo& printer, const QString& title,
                                               const TDeviceMode& mode) = 0;
+  // Opens a raw job on the printer named printer; title names the document. Raises EPrinter,
+  // naming the printer, when it cannot be opened. A spooler without raw jobs always raises.
+  virtual std::unique_ptr<TRawPrintJob> StartRawJob(const QString& printer, const QString& title);
 };
 
 }  // namespace quarnel

@@ -1,5 +1,6 @@
 #include "platform/printing/printer.h"
 
+#include <QFile>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPaintDevice>
@@ -158,6 +159,26 @@ void TPrinter::Abort() {
   EndJob();
   job->Discard();
   aborted_ = true;
+}
+
+void TPrinter::PrintRaw(const QString& fileName, const QString& title) {
+  RequirePrinter();
+  QFile file(fileName);
+  if (!file.open(QIODevice::ReadOnly)) {
+    throw EFOpenError(
+        QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
+  }
+  std::unique_ptr<TRawPrintJob> job = backend_.StartRawJob(printers_[index_], title);
+  char block[1024];
+  for (;;) {
+    const qint64 got = file.read(block, sizeof block);
+    if (got < 0) {
+      throw EReadError(QStringLiteral("Cannot read \"%1\": %2").arg(fileName, file.errorString()));
+    }
+    if (got == 0) break;
+    job->Write(block, got);
+  }
+  job->Finish();
 }
 
 TCanvas* TPrinter::Canvas() const { return canvas_.get(); }

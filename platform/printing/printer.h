@@ -76,6 +76,10 @@ class TPrinter final {
   TCanvas* Canvas() const;
   // The sheet being drawn (1-based); 0 when no job runs.
   int PageNumber() const { return pageNumber_; }
+  // Sends the file's bytes as they are to the selected printer as one raw job named title, in
+  // blocks of 1024 bytes. Raises EPrinter when there is no printer, when the printer cannot be
+  // opened or refuses the job, and EFOpenError when the file cannot be read.
+  void PrintRaw(const QString& fileName, const QString& title);
   // The printable area in device pixels.
   int PageWidth() { return DeviceCaps().HorzRes; }
   int PageHeight() { return DeviceCaps().VertRes; }

@@ -4,6 +4,7 @@
 // event pump, and the handler that shows an exception to the user.
 #include <QString>
 #include <exception>
+#include <functional>
 
 namespace quarnel {
 
@@ -24,6 +25,10 @@ class TApplication final {
   TForm* MainForm() const { return mainForm_; }
   void SetMainForm(TForm* form) { mainForm_ = form; }
 
+  // Opens the help at a context number through OnHelp; false when no help is installed.
+  bool HelpContext(int context) { return OnHelp ? OnHelp(context) : false; }
+  std::function<bool(int context)> OnHelp;
+
   // Handles every event now pending (repaints, clicks on Cancel) and returns.
   void ProcessMessages();
   // The message box of the UI service (MB_ flags in, ID codes out).
@@ -42,5 +47,16 @@ TApplication& Application();
 
 // Application().ProcessMessages().
 void ProcessMessages();
+
+// Runs an event handler of a window; a failure is shown to the user instead of leaving the
+// handler (no exception may pass through the event loop).
+template <class F>
+void RunShowingErrors(F&& handler) {
+  try {
+    handler();
+  } catch (const std::exception& error) {
+    Application().ShowException(error);
+  }
+}
 
 }  // namespace quarnel

@@ -2,14 +2,21 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QFontDialog>
+#include <QHeaderView>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScreen>
+#include <QTreeView>
+#include <QVBoxLayout>
 #include <vector>
 
 #include "platform/ui/application.h"
@@ -254,6 +261,62 @@ bool QtUiService::BrowseForFolder(const QString& caption, QString& folder) {
   const QString chosen = QFileDialog::getExistingDirectory(DialogParent(), caption, folder);
   if (chosen.isEmpty()) return false;
   folder = chosen;
+  return true;
+}
+
+bool QtUiService::FolderDialog(TFolderDialogRequest& request) {
+  QDialog dialog(DialogParent());
+  dialog.setWindowTitle(QApplication::applicationDisplayName());
+  auto* layout = new QVBoxLayout(&dialog);
+  auto* caption = new QLabel(request.Caption, &dialog);
+  caption->setWordWrap(true);
+  layout->addWidget(caption);
+  auto* model = new QFileSystemModel(&dialog);
+  model->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
+  const QString root = request.Root.isEmpty() ? QDir::rootPath() : request.Root;
+  model->setRootPath(root);
+  auto* tree = new QTreeView(&dialog);
+  tree->setModel(model);
+  tree->setRootIndex(model->index(root));
+  for (int column = 1; column < model->columnCount(); ++column) tree->hideColumn(column);
+  tree->header()->hide();
+  layout->addWidget(tree);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+  if (request.ShowHelp) {
+    QPushButton* help = buttons->addButton(QStringLiteral("&Help"), QDialogButtonBox::HelpRole);
+    QObject::connect(help, &QPushButton::clicked, [&] {
+      if (request.OnHelp) request.OnHelp();
+    });
+  }
+  layout->addWidget(buttons);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  QString selected;
+  auto selectionChanged = [&](const QModelIndex& index) {
+    selected = index.isValid() ? model->filePath(index) : QString();
+    const bool ok = request.OnSelChanged ? request.OnSelChanged(selected) : true;
+    buttons->button(QDialogButtonBox::Ok)->setEnabled(ok);
+  };
+  QObject::connect(
+      tree->selectionModel(), &QItemSelectionModel::currentChanged,
+      [&](const QModelIndex& current, const QModelIndex&) { selectionChanged(current); });
+  dialog.resize(360, 420);
+  if (request.CenterOnScreen) {
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+      const QRect area = screen->geometry();
+      dialog.move(area.x() + (area.width() - dialog.width()) / 2,
+                  area.y() + (area.height() - dialog.height()) / 2);
+    }
+  }
+  // Selecting the first folder reports the selection; with none the owner hears of no path.
+  if (!request.Folder.isEmpty() && QFileInfo(request.Folder).isDir()) {
+    tree->setCurrentIndex(model->index(request.Folder));
+  } else {
+    selectionChanged(QModelIndex());
+  }
+  if (request.OnInitialized) request.OnInitialized();
+  if (dialog.exec() != QDialog::Accepted) return false;
+  request.Folder = selected;
   return true;
 }
 

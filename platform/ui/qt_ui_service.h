@@ -12,6 +12,7 @@ class QtUiService final : public TUiService {
   bool OpenFileDialog(TFileDialogRequest& request) override;
   bool SaveFileDialog(TFileDialogRequest& request) override;
   bool BrowseForFolder(const QString& caption, QString& folder) override;
+  bool FolderDialog(TFolderDialogRequest& request) override;
   bool FontDialog(TFontData& font) override;
   bool ColorDialog(TColor& color, bool fullOpen) override;
   bool PrinterSetupDialog(TPrinterSetupRequest& request) override;

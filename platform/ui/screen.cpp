@@ -3,9 +3,11 @@
 #include <QApplication>
 #include <QCursor>
 #include <QFontDatabase>
+#include <QPixmap>
 #include <QScreen>
 #include <algorithm>
 #include <iterator>
+#include <map>
 
 #include "platform/rtl/exceptions.h"
 #include "platform/ui/form.h"
@@ -47,9 +49,24 @@ T* At(const std::vector<T*>& list, int index) {
   return list[static_cast<size_t>(index)];
 }
 
+struct CustomCursor {
+  QImage image;
+  QPoint hotSpot;
+};
+
+std::map<TCursor, CustomCursor>& CustomCursors() {
+  static std::map<TCursor, CustomCursor> cursors;
+  return cursors;
+}
+
 }  // namespace
 
 QCursor CursorShape(TCursor cursor) {
+  const auto custom = CustomCursors().find(cursor);
+  if (custom != CustomCursors().end()) {
+    return QCursor(QPixmap::fromImage(custom->second.image), custom->second.hotSpot.x(),
+                   custom->second.hotSpot.y());
+  }
   const auto pair = std::find_if(std::begin(kCursors), std::end(kCursors),
                                  [&](const CursorPair& p) { return p.cursor == cursor; });
   return QCursor(pair != std::end(kCursors) ? pair->shape : Qt::ArrowCursor);
@@ -73,12 +90,24 @@ void TScreen::SetCursor(TCursor cursor) {
   if (cursor_ != crDefault) QApplication::setOverrideCursor(CursorShape(cursor_));
 }
 
+void TScreen::SetCursors(TCursor cursor, const QImage& image, QPoint hotSpot) {
+  if (image.isNull()) {
+    CustomCursors().erase(cursor);
+  } else {
+    CustomCursors()[cursor] = CustomCursor{image, hotSpot};
+  }
+}
+
+bool TScreen::HasCursor(TCursor cursor) const { return CustomCursors().count(cursor) != 0; }
+
 int TScreen::Width() const {
+  if (!simulatedSize_.isEmpty()) return simulatedSize_.width();
   const QScreen* screen = QGuiApplication::primaryScreen();
   return screen != nullptr ? screen->geometry().width() : 0;
 }
 
 int TScreen::Height() const {
+  if (!simulatedSize_.isEmpty()) return simulatedSize_.height();
   const QScreen* screen = QGuiApplication::primaryScreen();
   return screen != nullptr ? screen->geometry().height() : 0;
 }

@@ -1,6 +1,9 @@
 #pragma once
 // Screen: the open forms and data modules (for component paths "Form.Component"), the screen
 // cursor, the screen size and its logical resolution.
+#include <QImage>
+#include <QPoint>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -38,7 +41,8 @@ inline constexpr TCursor crHelp = -20;
 inline constexpr TCursor crHandPoint = -21;
 inline constexpr TCursor crSizeAll = -22;
 
-// The Qt cursor showing a classic cursor (crDefault gives the arrow).
+// The Qt cursor showing a classic cursor (crDefault gives the arrow); a cursor added to the
+// screen's cursor list shows its picture.
 QCursor CursorShape(TCursor cursor);
 
 class TScreen final {
@@ -59,9 +63,16 @@ class TScreen final {
   TCursor Cursor() const { return cursor_; }
   void SetCursor(TCursor cursor);
 
+  // Application cursors by number (the classic Screen.Cursors list): a picture with its hot
+  // spot; a null image removes the entry.
+  void SetCursors(TCursor cursor, const QImage& image, QPoint hotSpot);
+  bool HasCursor(TCursor cursor) const;
+
   // The primary screen in pixels, and its logical resolution (fixed at 96).
   int Width() const;
   int Height() const;
+  // Tests stand in for screens of other sizes; an empty size gives the real screen back.
+  void SetSimulatedSize(QSize size) { simulatedSize_ = size; }
   int PixelsPerInch() const { return 96; }
   // The installed font families, sorted.
   QStringList Fonts() const;
@@ -76,6 +87,7 @@ class TScreen final {
   std::vector<TForm*> forms_;
   std::vector<TDataModule*> dataModules_;
   TCursor cursor_ = crDefault;
+  QSize simulatedSize_;
 };
 
 TScreen& Screen();

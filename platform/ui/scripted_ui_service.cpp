@@ -119,6 +119,25 @@ bool TScriptedUiService::BrowseForFolder(const QString& caption, QString& folder
   return Confirm(std::move(call), [&](const TUiAnswer& answer) { folder = answer.Text; });
 }
 
+bool TScriptedUiService::FolderDialog(TFolderDialogRequest& request) {
+  TUiCall call = Call(ucFolderDialog);
+  call.Caption = request.Caption;
+  call.Value = request.Folder;
+  call.Flags = request.ShowHelp ? 1 : 0;
+  const TUiAnswer answer = Ask(std::move(call), mrNone);
+  if (request.OnInitialized) request.OnInitialized();
+  bool okEnabled = true;
+  QStringList browsed = answer.Files;
+  browsed << answer.Text;
+  for (const QString& path : browsed) {
+    okEnabled = request.OnSelChanged ? request.OnSelChanged(path) : true;
+  }
+  if (answer.Help && request.ShowHelp && request.OnHelp) request.OnHelp();
+  if (answer.Result == mrNone || !okEnabled) return false;
+  request.Folder = answer.Text;
+  return true;
+}
+
 bool TScriptedUiService::FontDialog(TFontData& font) {
   TUiCall call = Call(ucFontDialog);
   call.Font = font;

@@ -16,6 +16,7 @@ enum TUiCallKind {
   ucOpenFile,
   ucSaveFile,
   ucBrowseForFolder,
+  ucFolderDialog,
   ucFontDialog,
   ucColorDialog,
   ucPrinterSetup,
@@ -41,7 +42,8 @@ struct TUiCall {
 struct TUiAnswer {
   int Result = 0;
   QString Text;         // input text, folder, or file name
-  QStringList Files;    // more than one file; empty means {Text}
+  QStringList Files;    // more than one file; empty means {Text}; folders browsed through
+  bool Help = false;    // the folder dialog's Help button is pressed
   int FilterIndex = 0;  // 0 keeps the request's
   TFontData Font;
   TColor Color = 0;
@@ -70,6 +72,10 @@ class TScriptedUiService final : public TUiService {
   bool OpenFileDialog(TFileDialogRequest& request) override;
   bool SaveFileDialog(TFileDialogRequest& request) override;
   bool BrowseForFolder(const QString& caption, QString& folder) override;
+  // The scripted user selects the answer's Files in turn and then its Text, presses Help when
+  // the answer says so and the button is there, and confirms (a non-zero Result) only when OK
+  // is enabled for the last selection.
+  bool FolderDialog(TFolderDialogRequest& request) override;
   bool FontDialog(TFontData& font) override;
   bool ColorDialog(TColor& color, bool fullOpen) override;
   bool PrinterSetupDialog(TPrinterSetupRequest& request) override;

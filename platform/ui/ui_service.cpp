@@ -14,6 +14,15 @@ TUiService*& Installed() {
 
 }  // namespace
 
+bool TUiService::FolderDialog(TFolderDialogRequest& request) {
+  QString folder = request.Folder;
+  if (request.OnInitialized) request.OnInitialized();
+  if (!BrowseForFolder(request.Caption, folder)) return false;
+  if (request.OnSelChanged && !request.OnSelChanged(folder)) return false;
+  request.Folder = folder;
+  return true;
+}
+
 TUiService& UiService() {
   if (Installed() != nullptr) return *Installed();
   static QtUiService production;

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -106,6 +107,20 @@ struct TPageSetupRequest {
   int MarginBottom = 0;
 };
 
+// A folder dialog whose owner follows the browsing: it learns when the dialog is up and when
+// the selection changes, and decides whether OK may be pressed for the selected folder.
+struct TFolderDialogRequest {
+  QString Caption;  // the text above the folder tree
+  QString Root;     // the top of the tree; empty for the file system's root
+  QString Folder;   // selected first; on acceptance the chosen folder
+  bool CenterOnScreen = false;
+  bool ShowHelp = false;  // adds a "&Help" push button
+  std::function<void()> OnInitialized;
+  // Returns whether OK is enabled for path (empty when the item has no path).
+  std::function<bool(const QString& path)> OnSelChanged;
+  std::function<void()> OnHelp;
+};
+
 class TUiService {
  public:
   virtual ~TUiService() = default;
@@ -120,6 +135,9 @@ class TUiService {
   virtual bool OpenFileDialog(TFileDialogRequest& request) = 0;
   virtual bool SaveFileDialog(TFileDialogRequest& request) = 0;
   virtual bool BrowseForFolder(const QString& caption, QString& folder) = 0;
+  // True when the user confirmed; request.Folder then holds the choice. The base asks
+  // BrowseForFolder and accepts its answer only when OK would be enabled for it.
+  virtual bool FolderDialog(TFolderDialogRequest& request);
   // The dialog changes name, size, style and colour; the rest of the font stays.
   virtual bool FontDialog(TFontData& font) = 0;
   // A system colour starts the dialog at its resolved value; the answer is plain RGB.

@@ -31,6 +31,11 @@ const std::vector<Layer>& Layers() {
       {"platform/", {"platform/"}},
       {"tests/common/", {"platform/", "tests/common/"}},
       {"tests/layering/", {}},
+      // Tests that bring subsystems together may use any of them.
+      {"tests/integration/",
+       {"platform/", "engine/", "components/", "oracle_oci/", "oracle_direct/", "designer/",
+        "report_data/", "report_addins/", "report_export/", "tests/common/",
+        "tests/integration/"}},
       {"engine/model/", {"platform/", "engine/model/", "engine/script/"}},
       {"engine/script/", {"platform/", "engine/model/", "engine/script/"}},
       {"engine/views/", {"platform/", "engine/model/", "engine/script/", "engine/views/"}},
@@ -47,6 +52,7 @@ const std::vector<Layer>& Layers() {
       {"engine/fuzz/", {"platform/", "engine/"}},
       // The utility library and the two Oracle sets call no other subsystem.
       {"components/", {"platform/", "components/"}},
+      {"components/tests/", {"platform/", "components/", "tests/common/"}},
       {"oracle_oci/", {"platform/", "oracle_oci/"}},
       {"oracle_direct/", {"platform/", "oracle_direct/"}},
       {"designer/", {"platform/", "engine/", "components/", "designer/"}},

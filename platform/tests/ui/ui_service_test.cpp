@@ -358,5 +358,74 @@ TEST(QtUiService, ClassicFiltersBecomeQtNameFilters) {
   }
 }
 
+QPushButton* DialogButton(QDialog* dialog, const QString& text) {
+  for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
+    if (button->text() == text) return button;
+  }
+  ADD_FAILURE() << "no button " << text.toStdString();
+  return nullptr;
+}
+
+TEST(QtUiService, FolderDialogFollowsItsOwner) {
+  QtUiService service;
+  const QString folder = test::scratchDir();
+  TFolderDialogRequest request;
+  request.Caption = QStringLiteral("Choose a folder");
+  request.Folder = folder;
+  request.ShowHelp = true;
+  QStringList seen;
+  int initialized = 0;
+  int helped = 0;
+  bool okAllowed = false;
+  request.OnInitialized = [&] { ++initialized; };
+  request.OnSelChanged = [&](const QString& path) {
+    seen << path;
+    return okAllowed;
+  };
+  request.OnHelp = [&] { ++helped; };
+  test::WhenModal<QDialog>([&](QDialog* dialog) {
+    QPushButton* ok = DialogButton(dialog, QStringLiteral("OK"));
+    ASSERT_NE(ok, nullptr);
+    EXPECT_FALSE(ok->isEnabled());  // the owner refused the selection
+    QTest::mouseClick(DialogButton(dialog, QStringLiteral("&Help")), Qt::LeftButton);
+    QTest::keyClick(dialog, Qt::Key_Escape);
+  });
+  EXPECT_FALSE(service.FolderDialog(request));
+  EXPECT_EQ(initialized, 1);
+  EXPECT_EQ(helped, 1);
+  EXPECT_EQ(seen, QStringList{folder});
+
+  okAllowed = true;
+  request.ShowHelp = false;
+  test::WhenModal<QDialog>([&](QDialog* dialog) {
+    for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
+      EXPECT_NE(button->text(), QStringLiteral("&Help"));
+    }
+    QPushButton* ok = DialogButton(dialog, QStringLiteral("OK"));
+    ASSERT_NE(ok, nullptr);
+    EXPECT_TRUE(ok->isEnabled());
+    QTest::mouseClick(ok, Qt::LeftButton);
+  });
+  request.Folder = folder;
+  EXPECT_TRUE(service.FolderDialog(request));
+  EXPECT_EQ(request.Folder, folder);
+}
+
+// A service that only knows the plain folder question still answers the folder dialog.
+TEST(UiService, FolderDialogFallsBackOnTheFolderQuestion) {
+  TScriptedUiService scripted;
+  TFolderDialogRequest request;
+  request.Caption = QStringLiteral("Where");
+  request.OnSelChanged = [](const QString& path) { return path == QStringLiteral("/good"); };
+  scripted.Queue(TUiAnswer::Folder(QStringLiteral("/bad")));
+  EXPECT_FALSE(scripted.TUiService::FolderDialog(request));
+  scripted.Queue(TUiAnswer::Folder(QStringLiteral("/good")));
+  EXPECT_TRUE(scripted.TUiService::FolderDialog(request));
+  EXPECT_EQ(request.Folder, QStringLiteral("/good"));
+  ASSERT_EQ(scripted.Calls().size(), 2u);
+  EXPECT_EQ(scripted.Calls()[0].Kind, ucBrowseForFolder);
+  EXPECT_EQ(scripted.Calls()[0].Caption, QStringLiteral("Where"));
+}
+
 }  // namespace
 }  // namespace quarnel

@@ -2,6 +2,8 @@
 // and the preview panel handing its pages back for the run.
 #include <QFileInfo>
 
+#include "engine/build/progress_form.h"
+#include "engine/model/scoped_value.h"
 #include "engine/tests/preview/preview/preview_fixture.h"
 
 namespace quarnel::test {
@@ -117,17 +119,86 @@ TEST_F(ExportTest, FailureAndCancelLeaveNoPartialFile) {
     EXPECT_EQ(report->ActiveExportFilter, nullptr);
   }
   {
-    SCOPED_TRACE("the user cancels after the first page");
+    SCOPED_TRACE("the user cancels in the progress window after the first page");
+    TjqProgressForm progress;
+    const TjqScopedValue<TForm*> window(jqProgressForm, &progress);
+    const TjqScopedValue<bool> shown(report->ShowProgress, true);
     TRecordingFilter filter;
     bool after = false;
     filter.OnAfterExport = [&](const QString&) { after = true; };
-    filter.onBeginPage = [this] { report->StopRequested = true; };
+    filter.onBeginPage = [&progress] { progress.Button1Click(); };
     report->ExportTo(&filter, out);
     EXPECT_EQ(filter.calls.count(QStringLiteral("BeginPage")), 1);
     EXPECT_EQ(filter.calls.last(), QStringLiteral("EndDoc"));
     EXPECT_FALSE(QFileInfo::exists(out));
     EXPECT_FALSE(after);
   }
+}
+
+TEST_F(ExportTest, FilterThatEndsTheRunItselfKeepsItsFile) {
+  AddPage({{QStringLiteral("x"), TRect(10, 10, 100, 30)}});
+  AddPage({{QStringLiteral("y"), TRect(10, 10, 100, 30)}});
+  const QString out = OutFile("early.txt");
+  for (const bool withProgress : {false, true}) {
+    SCOPED_TRACE(withProgress ? "under the progress window" : "without it");
+    TjqProgressForm progress;
+    const TjqScopedValue<TForm*> window(jqProgressForm, &progress);
+    const TjqScopedValue<bool> shown(report->ShowProgress, withProgress);
+    TRecordingFilter filter;
+    QString after;
+    filter.OnAfterExport = [&](const QString& name) { after = name; };
+    filter.onBeginPage = [this] { report->StopRequested = true; };
+    report->ExportTo(&filter, out);
+    EXPECT_EQ(filter.calls.count(QStringLiteral("BeginPage")), 1);
+    EXPECT_EQ(FileBytes(out), QByteArray("begin;end;"));
+    EXPECT_EQ(after, out);
+    EXPECT_FALSE(progress.isVisible());
+  }
+}
+
+TEST_F(ExportTest, OptionsDialogMayExportTheReportAgain) {
+  AddPage({{QStringLiteral("one"), TRect(10, 10, 200, 30)}});
+  AddPage({{QStringLiteral("two"), TRect(10, 10, 200, 30)}});
+  TRecordingFilter outer;
+  TRecordingFilter inner;
+  inner.onBeginPage = [this] { report->StopRequested = true; };
+  QString innerAfter;
+  inner.OnAfterExport = [&](const QString& name) { innerAfter = name; };
+  outer.onShowModal = [&] {
+    report->ExportTo(&inner, OutFile("inner.txt"));
+    EXPECT_EQ(report->ActiveExportFilter, &outer);
+  };
+  report->ExportTo(&outer, OutFile("outer.txt"));
+  EXPECT_EQ(inner.calls.count(QStringLiteral("BeginPage")), 1);
+  EXPECT_EQ(innerAfter, OutFile("inner.txt"));
+  EXPECT_EQ(outer.calls.count(QStringLiteral("BeginPage")), 2);
+  EXPECT_TRUE(outer.calls.contains(QStringLiteral("Data Memo1 10,10")));
+  EXPECT_EQ(outer.calls.count(QStringLiteral("Text Memo1 two 0")), 1);
+  EXPECT_EQ(report->ActiveExportFilter, nullptr);
+}
+
+TEST_F(ExportTest, TakenOverAfterExportRunsFirstAndGivesTheHandlerBack) {
+  AddPage({{QStringLiteral("x"), TRect(10, 10, 100, 30)}});
+  TRecordingFilter filter;
+  QStringList steps;
+  filter.OnAfterExport = [&](const QString&) { steps << QStringLiteral("user"); };
+  filter.onBeginDoc = [&] {
+    filter.TakeOverAfterExport([&](const QString&) { steps << QStringLiteral("own"); });
+  };
+  report->ExportTo(&filter, OutFile("steps.txt"));
+  EXPECT_EQ(steps, QStringList({"own", "user"}));
+
+  // A failed run gives the handler back as well; the next run takes it over again.
+  steps.clear();
+  filter.onBeginPage = [] { throw EWriteError(QStringLiteral("disk full")); };
+  EXPECT_THROW(report->ExportTo(&filter, OutFile("steps.txt")), EWriteError);
+  ASSERT_TRUE(filter.OnAfterExport);
+  filter.OnAfterExport(QString());
+  EXPECT_EQ(steps, QStringList({"user"}));
+  steps.clear();
+  filter.onBeginPage = nullptr;
+  report->ExportTo(&filter, OutFile("steps.txt"));
+  EXPECT_EQ(steps, QStringList({"own", "user"}));
 }
 
 TEST_F(ExportTest, FileThatCannotBeCreatedRaisesBeforeAnyPage) {

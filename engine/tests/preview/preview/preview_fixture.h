@@ -15,6 +15,7 @@
 #include <initializer_list>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "engine/files/prepared_pages.h"
 #include "engine/files/report.h"
@@ -83,16 +84,29 @@ class PreviewTest : public ::testing::Test {
     report->Pages->Add();
   }
 
-  // Appends a prepared page (the paper of the report's first page) holding the memos.
-  int AddPage(std::initializer_list<MemoItem> memos) {
+  // Appends a prepared page (the paper of the report's first page) holding the views; a view
+  // without a name is named after its stem and place ("Memo1").
+  int AddViews(std::vector<std::unique_ptr<TjqView>> views) {
     TjqEMFPages& pages = *report->PreparedPages;
     const int index = pages.Count();
     pages.Insert(index, *report->Pages->Pages(0));
     pages.RebuildPage(index);
     TjqPage& page = *pages.Pages(index).Page;
+    for (auto& view : views) {
+      if (view->Name.isEmpty()) view->Name = view->NameStem + QString::number(page.Count() + 1);
+      page.Add(std::move(view));
+    }
+    pages.SavePage(index);
+    pages.Pages(index).Page.reset();
+    return index;
+  }
+
+  // Appends a prepared page holding the memos.
+  int AddPage(std::initializer_list<MemoItem> memos) {
+    std::vector<std::unique_ptr<TjqView>> views;
     for (const MemoItem& item : memos) {
       auto memo = std::make_unique<TjqMemoView>();
-      memo->Name = item.Name.isEmpty() ? QStringLiteral("Memo%1").arg(page.Count() + 1) : item.Name;
+      memo->Name = item.Name;
       memo->SetBounds(item.Bounds.Left, item.Bounds.Top, item.Bounds.Width(), item.Bounds.Height());
       memo->Memo.SetText(item.Text);
       memo->FrameTyp = item.Frame;
@@ -101,11 +115,9 @@ class PreviewTest : public ::testing::Test {
       memo->Font.SetName(QStringLiteral("Arial"));
       memo->Font.SetSize(item.Size);
       memo->Font.SetStyle(item.Style);
-      page.Add(std::move(memo));
+      views.push_back(std::move(memo));
     }
-    pages.SavePage(index);
-    pages.Pages(index).Page.reset();
-    return index;
+    return AddViews(std::move(views));
   }
 
   // Adds a platform printer (before the printer module starts it is listed by it).
@@ -154,11 +166,13 @@ class TRecordingFilter final : public TjqExportFilter {
 
   int ShowModal() override {
     calls << QStringLiteral("ShowModal");
+    if (onShowModal) onShowModal();
     return modalResult;
   }
   void OnBeginDoc() override {
     calls << QStringLiteral("BeginDoc");
     Write("begin;");
+    if (onBeginDoc) onBeginDoc();
   }
   void OnEndDoc() override {
     calls << QStringLiteral("EndDoc");
@@ -184,6 +198,8 @@ class TRecordingFilter final : public TjqExportFilter {
   QStringList calls;
   int modalResult = 1;
   std::function<void()> onBeginPage;
+  std::function<void()> onShowModal;
+  std::function<void()> onBeginDoc;
 };
 
 inline QByteArray FileBytes(const QString& name) {

@@ -69,6 +69,33 @@ TEST(ParsePageList, ChoosesPagesAsTheRangeTextSays) {
   }
 }
 
+TEST(ParsePageList, ExportFiltersRefuseOpenEndsAndRangesThatChooseNothing) {
+  EXPECT_EQ(jqExportPageList("2-4,7", 9).Ranges(),
+            (std::vector<std::pair<int, int>>{{2, 4}, {7, 7}}));
+  EXPECT_EQ(jqExportPageList("1-3-5", 9).Ranges(), (std::vector<std::pair<int, int>>{{3, 5}}));
+  EXPECT_TRUE(jqExportPageList(" ", 3).Everything());
+  struct Bad {
+    const char* text;
+    const char* message;
+  };
+  const Bad bad[] = {
+      {"3-", "'' is not a valid integer value"},
+      {"x", "'x' is not a valid integer value"},
+      {"1,,3", "'' is not a valid integer value"},
+      {"4-2", "The page range \"4-2\" selects no page"},
+      {"7", "The page range \"7\" selects no page"},
+  };
+  for (const Bad& row : bad) {
+    SCOPED_TRACE(row.text);
+    try {
+      jqExportPageList(QString::fromUtf8(row.text), 5);
+      ADD_FAILURE() << "no error";
+    } catch (const EConvertError& e) {
+      EXPECT_EQ(e.Message(), QString::fromUtf8(row.message));
+    }
+  }
+}
+
 TEST(PrintTargetRect, WholeSheetOrPrintableAreaInsideTheMargins) {
   const TjqPageGeometry g{4958, 7017, 757, 1072, 100, 117, 15, 18, 4708, 6700, 719, 1023};
   TjqPrintPageSettings page;

@@ -1,0 +1,353 @@
+#include "report_export/dotmatrix/text_adv_export.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTemporaryFile>
+#include <QToolButton>
+#include <algorithm>
+#include <cmath>
+
+#include "engine/files/report.h"
+#include "engine/model/globals.h"
+#include "engine/model/printer.h"
+#include "engine/model/registries.h"
+#include "engine/model/string_table.h"
+#include "engine/views/memo_view.h"
+#include "platform/printing/printer.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/streams.h"
+#include "platform/rtl/sysutils.h"
+#include "platform/settings/registry.h"
+#include "platform/ui/application.h"
+#include "platform/ui/form.h"
+#include "platform/ui/ui_service.h"
+#include "report_export/dotmatrix/printer_init_dialog.h"
+#include "report_export/dotmatrix/text_export_dialog.h"
+
+namespace quarnel {
+
+namespace {
+
+// Report pixels to grid cells, rounded half to even; far-away values stay far away without
+// overflowing.
+int Cells(double value) {
+  return static_cast<int>(std::nearbyint(std::clamp(value, -1.0e8, 1.0e8)));
+}
+
+QByteArray ReadWholeFile(const QString& fileName) {
+  QFile file(fileName);
+  if (!file.open(QIODevice::ReadOnly)) {
+    throw EFOpenError(
+        QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
+  }
+  return file.readAll();
+}
+
+void WriteWholeFile(const QString& fileName, const QByteArray& bytes) {
+  TFileStream file(fileName, fmCreate);
+  file.Write(bytes.constData(), bytes.size());
+}
+
+// A stored value is read only when it is there and of its type; a damaged one keeps the
+// property as it was.
+template <class T, class Read>
+void ReadValue(const TRegistry& reg, const QString& name, T& target, Read read) {
+  if (!reg.ValueExists(name)) return;
+  try {
+    target = read(name);
+  } catch (const Exception&) {
+  }
+}
+
+}  // namespace
+
+const QString TjqTextAdvExport::kSettingsKey =
+    QStringLiteral("\\Software\\Quorvellans\\TxtAdvExport\\1000");
+
+TjqTextAdvExport::TjqTextAdvExport(TComponent* owner) : TjqExportFilter(owner) {
+  registered_ = jqRegisterExportFilter(this, jqLoadStr(55740), QStringLiteral("*.prn"));
+  ShowDialog = true;
+  PrinterTypes = jqStandardPrinterTypes();
+}
+
+TjqTextAdvExport::~TjqTextAdvExport() {
+  objects_.clear();
+  if (registered_) jqUnRegisterExportFilter(this);
+}
+
+TjqGridOptions TjqTextAdvExport::GridOptions() const {
+  TjqGridOptions options;
+  options.Borders = Borders;
+  options.Oem = OEMCodepage;
+  if (!CustomFrameSet.isEmpty()) {
+    options.Frames =
+        jqCustomFrameSet(CustomFrameSet, OEMCodepage ? TCodePage::Cp866 : TCodePage::Cp1251);
+  } else if (Pseudogrpahic) {
+    options.Frames = jqBoxFrameSet();
+  }
+  return options;
+}
+
+void TjqTextAdvExport::BuildInitString() {
+  if (PrinterTypes.empty()) return;
+  SelectedType = std::clamp(SelectedType, 0, int(PrinterTypes.size()) - 1);
+  InitString = jqBuildInitString(PrinterTypes[size_t(SelectedType)]);
+}
+
+void TjqTextAdvExport::LoadPrinterTemplate(const QString& fileName) {
+  jqApplyPrinterTemplate(ReadWholeFile(fileName), fileName, PrinterTypes, SelectedType);
+  BuildInitString();
+}
+
+void TjqTextAdvExport::SavePrinterTemplate(const QString& fileName) const {
+  WriteWholeFile(fileName, jqPrinterTemplateText(PrinterTypes, SelectedType));
+}
+
+bool TjqTextAdvExport::ReadSettings() {
+  TRegistry reg;
+  if (!reg.OpenKeyReadOnly(kSettingsKey) || !reg.ValueExists(QStringLiteral("Borders"))) {
+    return false;
+  }
+  auto boolean = [&](const QString& name) { return reg.ReadBool(name); };
+  auto real = [&](const QString& name) { return reg.ReadFloat(name); };
+  ReadValue(reg, QStringLiteral("Borders"), Borders, boolean);
+  ReadValue(reg, QStringLiteral("BordersGraph"), Pseudogrpahic, boolean);
+  ReadValue(reg, QStringLiteral("PageBreaks"), PageBreaks, boolean);
+  ReadValue(reg, QStringLiteral("OEM"), OEMCodepage, boolean);
+  ReadValue(reg, QStringLiteral("EmptyLines"), EmptyLines, boolean);
+  ReadValue(reg, QStringLiteral("LeadSpaces"), LeadSpaces, boolean);
+  ReadValue(reg, QStringLiteral("ScaleX"), ScaleWidth, real);
+  ReadValue(reg, QStringLiteral("ScaleY"), ScaleHeight, real);
+  ReadValue(reg, QStringLiteral("Preview"), PreviewVisible, boolean);
+  ReadValue(reg, QStringLiteral("FontSize"), PreviewFontSize,
+            [&](const QString& name) { return reg.ReadInteger(name); });
+  ReadValue(reg, QStringLiteral("PrintAfter"), PrintAfter, boolean);
+  return true;
+}
+
+void TjqTextAdvExport::WriteSettings() const {
+  TRegistry reg;
+  if (!reg.OpenKey(kSettingsKey, true)) {
+    throw Exception(QStringLiteral("The settings key \"%1\" cannot be created").arg(kSettingsKey));
+  }
+  reg.WriteBool(QStringLiteral("Borders"), Borders);
+  reg.WriteBool(QStringLiteral("BordersGraph"), Pseudogrpahic);
+  reg.WriteBool(QStringLiteral("PageBreaks"), PageBreaks);
+  reg.WriteBool(QStringLiteral("OEM"), OEMCodepage);
+  reg.WriteBool(QStringLiteral("EmptyLines"), EmptyLines);
+  reg.WriteBool(QStringLiteral("LeadSpaces"), LeadSpaces);
+  reg.WriteFloat(QStringLiteral("ScaleX"), ScaleWidth);
+  reg.WriteFloat(QStringLiteral("ScaleY"), ScaleHeight);
+  reg.WriteBool(QStringLiteral("Preview"), PreviewVisible);
+  reg.WriteInteger(QStringLiteral("FontSize"), PreviewFontSize);
+  reg.WriteBool(QStringLiteral("PrintAfter"), PrintAfter);
+}
+
+int TjqTextAdvExport::ShowModal() {
+  if (!ShowDialog) return mrOk;
+  TjqTEXTExprSet dialog(this);
+  if (UseSavedProps && ReadSettings()) {
+    dialog.PreviewWasOpen = PreviewVisible;
+    dialog.SetFontSize(PreviewFontSize);
+  }
+  dialog.RB_Graph->setChecked(Pseudogrpahic);
+  dialog.RB_NoneFrames->setChecked(!Borders);
+  dialog.RB_Simple->setChecked(Borders && !Pseudogrpahic);
+  dialog.CB_PageBreaks->setChecked(PageBreaks);
+  dialog.CB_OEM->setChecked(OEMCodepage);
+  dialog.CB_EmptyLines->setChecked(EmptyLines);
+  dialog.CB_LeadSpaces->setChecked(LeadSpaces);
+  dialog.CB_PrintAfter->setChecked(PrintAfter);
+  dialog.UpDown1->setValue(Cells(ScaleWidth * 100));
+  dialog.UpDown2->setValue(Cells(ScaleHeight * 100));
+  dialog.E_ScaleX->setText(IntToStr(Cells(ScaleWidth * 100)));
+  dialog.E_ScaleY->setText(IntToStr(Cells(ScaleHeight * 100)));
+  dialog.E_Range->setText(PageRange);
+  const int result = dialog.ShowModal();
+  if (result == mrOk) {
+    PageRange = dialog.E_Range->text();
+    Borders = !dialog.RB_NoneFrames->isChecked();
+    Pseudogrpahic = dialog.RB_Graph->isChecked();
+    PageBreaks = dialog.CB_PageBreaks->isChecked();
+    OEMCodepage = dialog.CB_OEM->isChecked();
+    EmptyLines = dialog.CB_EmptyLines->isChecked();
+    LeadSpaces = dialog.CB_LeadSpaces->isChecked();
+    PrintAfter = dialog.CB_PrintAfter->isChecked();
+    ScaleWidth = StrToInt(dialog.E_ScaleX->text()) / 100.0;
+    ScaleHeight = StrToInt(dialog.E_ScaleY->text()) / 100.0;
+    PreviewVisible = dialog.BtnPreview->isChecked();
+    PreviewFontSize = dialog.FontSize();
+    if (dialog.CB_Save->isChecked()) WriteSettings();
+  }
+  return result;
+}
+
+void TjqTextAdvExport::Write(const QByteArray& bytes) {
+  if (OutputStream && !bytes.isEmpty()) OutputStream->Write(bytes.constData(), bytes.size());
+}
+
+void TjqTextAdvExport::OnBeginDoc() {
+  pages_ = jqExportPageList(PageRange, jqTotalPages);
+  if (jqCurReport) jqCurReport->StopRequested = false;
+  TakeOverAfterExport([this](const QString& fileName) { PrintAfterExport(fileName); });
+  pageNo_ = 0;
+  objects_.clear();
+  writtenInit_.clear();
+  if (!PreviewMode) {
+    writtenInit_ = InitString;
+    Write(InitString);
+  }
+}
+
+void TjqTextAdvExport::OnEndDoc() {
+  if (!PageBreaks && !PreviewMode) Write(QByteArrayLiteral("\x0C"));
+}
+
+void TjqTextAdvExport::OnBeginPage() {
+  ++pageNo_;
+  maxRight_ = maxBottom_ = 0;
+  MaxLineWidth = LineCount = 0;
+  objects_.clear();
+}
+
+bool TjqTextAdvExport::PageSelected() const { return pages_.Contains(pageNo_); }
+
+void TjqTextAdvExport::OnData(int x, int y, TjqView* view) {
+  if (!view || (jqCurReport && jqCurReport->StopRequested) || !PageSelected()) return;
+  auto* memo = dynamic_cast<TjqMemoView*>(view);
+  if (memo && (memo->Memo.Count() > 0 || (memo->FrameTyp & 15) != 0)) {
+    TjqGridObject object;
+    object.X = x;
+    object.Y = y;
+    object.W = qMax(memo->Width, 1);
+    object.H = qMax(memo->Height, 1);
+    object.FrameTyp = memo->FrameTyp;
+    object.Alignment = memo->Alignment;
+    QString text = memo->Memo.Text();
+    text.remove(QChar(1));
+    if (text.endsWith(QLatin1String("\r\n"))) {
+      text.chop(2);
+    } else if (text.endsWith(QLatin1Char('\n'))) {
+      text.chop(1);
+    }
+    object.Text = text;
+    maxRight_ = qMax(maxRight_, x + object.W);
+    maxBottom_ = qMax(maxBottom_, y + object.H);
+    objects_.push_back(std::move(object));
+  } else {
+    // Pictures, lines and the like are not written but widen the page.
+    maxRight_ = qMax(maxRight_, x);
+    maxBottom_ = qMax(maxBottom_, y);
+  }
+}
+
+void TjqTextAdvExport::LayoutPage() {
+  std::stable_sort(objects_.begin(), objects_.end(),
+                   [](const TjqGridObject& a, const TjqGridObject& b) {
+                     if (a.Y != b.Y) return a.Y < b.Y;
+                     if (a.X != b.X) return a.X < b.X;
+                     return a.Text.size() > b.Text.size();
+                   });
+  const double kx = ScaleWidth / 7.0, ky = ScaleHeight / 10.0;
+  TjqTextGrid grid(Cells(maxRight_ * kx) + 10, Cells(maxBottom_ * ky) + 2);
+  const TjqGridOptions options = GridOptions();
+  for (size_t i = 0; i < objects_.size(); ++i) {
+    const TjqGridObject& o = objects_[i];
+    // Of two objects at one place only the one with the longer text is written.
+    if (i > 0 && objects_[i - 1].X == o.X && objects_[i - 1].Y == o.Y) continue;
+    TjqGridObject cells = o;
+    cells.X = Cells(o.X * kx);
+    cells.Y = Cells(o.Y * ky);
+    cells.W = Cells(o.W * kx);
+    cells.H = Cells(o.H * ky);
+    jqDrawObject(grid, cells, options);
+  }
+  if (Borders) jqFixJunctions(grid, options.Frames);
+  Write(jqPageLines(grid, LeadSpaces, EmptyLines, MaxLineWidth, LineCount));
+}
+
+void TjqTextAdvExport::OnEndPage() {
+  if (PageSelected()) {
+    LayoutPage();
+    if (PageBreaks) Write(QByteArrayLiteral("\x0C"));
+    objects_.clear();
+    if (PreviewMode && jqCurReport) jqCurReport->StopRequested = true;
+  }
+  objects_.clear();
+}
+
+void TjqTextAdvExport::PrintAfterExport(const QString& fileName) {
+  if (!PrintAfter || PreviewMode) return;
+  TPrinter* device = jqGlobalPrinter ? jqGlobalPrinter->PlatformPrinter : nullptr;
+  if (!device || jqGlobalPrinter->VirtualSelected() || device->Printers().isEmpty()) {
+    ShowMessage(QStringLiteral("Файл \"%1\" сохранён, но не напечатан: принтер не установлен.")
+                    .arg(QDir::toNativeSeparators(fileName)));
+    return;
+  }
+  if (PrinterDialog) {
+    TjqPrnInit dialog(this);
+    if (dialog.ShowModal() != mrOk) return;
+    Copies = dialog.UpDown1->value();
+  }
+  BuildInitString();
+
+  // The file begins with the init string written at the start of the export; the printed file
+  // begins with the one chosen now instead.
+  QTemporaryFile copy(QDir(QDir::tempPath()).filePath(QStringLiteral("quarnel-prn-XXXXXX")));
+  if (!copy.open()) {
+    throw EFCreateError(
+        QStringLiteral("Cannot create a temporary file. %1").arg(copy.errorString()));
+  }
+  {
+    QFile exported(fileName);
+    if (!exported.open(QIODevice::ReadOnly)) {
+      throw EFOpenError(
+          QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, exported.errorString()));
+    }
+    const QByteArray head = exported.read(writtenInit_.size());
+    if (head != writtenInit_) exported.seek(0);
+    copy.write(InitString);
+    while (!exported.atEnd()) {
+      const QByteArray block = exported.read(64 * 1024);
+      if (copy.write(block) != block.size()) {
+        throw EWriteError(
+            QStringLiteral("Cannot write the temporary file: %1").arg(copy.errorString()));
+      }
+    }
+  }
+  copy.flush();
+  copy.seek(0);
+  {
+    QFile exported(fileName);
+    if (!exported.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+      throw EFCreateError(
+          QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, exported.errorString()));
+    }
+    while (!copy.atEnd()) {
+      const QByteArray block = copy.read(64 * 1024);
+      if (exported.write(block) != block.size()) {
+        throw EWriteError(
+            QStringLiteral("Cannot write \"%1\": %2").arg(fileName, exported.errorString()));
+      }
+    }
+  }
+  writtenInit_ = InitString;
+
+  const QString title = QFileInfo(fileName).fileName();
+  for (int i = 0; i < qMax(Copies, 1); ++i) {
+    try {
+      device->PrintRaw(fileName, title);
+    } catch (const EPrinter& error) {
+      // The remaining copies would fail the same way.
+      Application().ShowException(error);
+      return;
+    }
+  }
+}
+
+}  // namespace quarnel

@@ -1,0 +1,205 @@
+#include "report_export/images/image_export.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <climits>
+#include <memory>
+
+#include "engine/files/prepared_pages.h"
+#include "engine/files/report.h"
+#include "engine/model/globals.h"
+#include "engine/model/registries.h"
+#include "engine/model/string_table.h"
+#include "engine/model/view.h"
+#include "platform/graphics/bitmap.h"
+#include "platform/graphics/canvas.h"
+#include "platform/graphics/jpeg_image.h"
+#include "platform/graphics/tiff_writer.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/streams.h"
+#include "platform/rtl/sysutils.h"
+#include "platform/ui/form.h"
+#include "report_export/images/image_export_dialog.h"
+
+namespace quarnel {
+
+namespace {
+
+// Larger pages would need gigabytes of memory: the export refuses them with a message.
+constexpr int kMaxSide = 16384;
+
+QImage WhiteImage(int width, int height) {
+  QImage image(qMax(width, 1), qMax(height, 1), QImage::Format_RGB32);
+  image.fill(Qt::white);
+  return image;
+}
+
+// Every pixel that is not white becomes black, as on a one-bit bitmap.
+QImage BlackAndWhite(const QImage& source) {
+  QImage image = source.convertToFormat(QImage::Format_RGB32);
+  for (int y = 0; y < image.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < image.width(); ++x) {
+      line[x] = (line[x] & 0xFFFFFF) == 0xFFFFFF ? 0xFFFFFFFF : 0xFF000000;
+    }
+  }
+  return image;
+}
+
+}  // namespace
+
+TjqImgFltExport::TjqImgFltExport(TComponent* owner) : TjqExportFilter(owner) {}
+
+TjqImgFltExport::~TjqImgFltExport() = default;
+
+int TjqImgFltExport::ShowModal() {
+  int result = mrOk;
+  if (ShowDialog) {
+    TjqImgFltSet dialog;
+    dialog.Quality->setText(IntToStr(Quality));
+    dialog.CropPage->setChecked(CropImages);
+    dialog.Mono->setChecked(Monochrome);
+    dialog.Quality->setEnabled(ClassNameIs(QStringLiteral("TjqJPEGExport")));
+    result = dialog.ShowModal();
+    // The settings are taken back whichever button closed the dialog.
+    Quality = qBound(1, StrToInt(dialog.Quality->text()), 100);
+    CropImages = dialog.CropPage->isChecked();
+    Monochrome = dialog.Mono->isChecked();
+    PageRange = dialog.E_Range->text();
+  } else {
+    PageRange.clear();
+  }
+  // A malformed range is reported here, before the file is made.
+  ParsePageList(PageRange, INT_MAX, false);
+  return result;
+}
+
+void TjqImgFltExport::OnBeginDoc() {
+  pages_ = jqExportPageList(PageRange, jqTotalPages);
+  TakeOverAfterExport([this](const QString& fileName) { FinalStep(fileName); });
+  pageNo_ = 0;
+}
+
+void TjqImgFltExport::FinalStep(const QString& fileName) {
+  if (jqProgressForm) jqProgressForm->Hide();
+  QFile::remove(fileName);
+}
+
+bool TjqImgFltExport::PageSelected() const { return pages_.Contains(pageNo_); }
+
+void TjqImgFltExport::OnBeginPage() {
+  ++pageNo_;
+  page_ = QImage();
+  int width = 0, height = 0;
+  if (jqCurReport && pageNo_ <= jqCurReport->PreparedPages->Count()) {
+    const TjqPageGeometry& g = jqCurReport->PreparedPages->Pages(pageNo_ - 1).Geometry;
+    width = qBound(0, g.PageWidth, kMaxSide);
+    height = qBound(0, g.PageHeight, kMaxSide);
+  }
+  if (!CropImages) page_ = WhiteImage(width, height);
+  minLeft_ = width;
+  minTop_ = height;
+  maxRight_ = 0;
+  maxBottom_ = 0;
+  pageWidth_ = width;
+  pageHeight_ = height;
+}
+
+void TjqImgFltExport::Grow(int width, int height) {
+  if (width > kMaxSide || height > kMaxSide) {
+    throw Exception(QStringLiteral("Page %1 is too large for an image (%2 x %3 pixels)")
+                        .arg(pageNo_)
+                        .arg(width)
+                        .arg(height));
+  }
+  if (!page_.isNull() && page_.width() >= width && page_.height() >= height) return;
+  QImage grown = WhiteImage(qMax(width, page_.width()), qMax(height, page_.height()));
+  if (!page_.isNull()) {
+    for (int y = 0; y < page_.height(); ++y) {
+      std::copy_n(reinterpret_cast<const QRgb*>(page_.constScanLine(y)), page_.width(),
+                  reinterpret_cast<QRgb*>(grown.scanLine(y)));
+    }
+  }
+  page_ = std::move(grown);
+}
+
+void TjqImgFltExport::OnData(int x, int y, TjqView* view) {
+  if (!view || !PageSelected()) return;
+  minLeft_ = qMin(minLeft_, x);
+  minTop_ = qMin(minTop_, y);
+  maxRight_ = qMax(maxRight_, x + view->Width + 1);
+  maxBottom_ = qMax(maxBottom_, y + view->Height + 1);
+  if (CropImages) Grow(maxRight_, maxBottom_);
+  TImageCanvas canvas(&page_);
+  canvas.Brush().SetColor(clWhite);
+  view->Draw(&canvas);
+}
+
+void TjqImgFltExport::OnEndPage() {
+  if (PageSelected()) {
+    QImage image;
+    if (!CropImages) {
+      image = page_;
+    } else if (maxRight_ <= minLeft_ || maxBottom_ <= minTop_ || page_.isNull()) {
+      // A page without objects: the page as it is, white.
+      image = WhiteImage(pageWidth_, pageHeight_);
+    } else {
+      const int left = qMax(minLeft_, 0), top = qMax(minTop_, 0);
+      image = page_.copy(left, top, maxRight_ - left, maxBottom_ - top);
+    }
+    if (Monochrome) image = BlackAndWhite(image);
+    SavePageImage(image, PageFileName(pageNo_));
+  }
+  page_ = QImage();
+}
+
+QString TjqImgFltExport::PageFileName(int pageNo) const {
+  const QFileInfo info(ExportFileName);
+  QString base = ExportFileName;
+  if (!info.suffix().isEmpty()) base.chop(info.suffix().size() + 1);
+  return base + QStringLiteral("_") + QString::number(pageNo) + Extension();
+}
+
+TjqBMPExport::TjqBMPExport(TComponent* owner) : TjqImgFltExport(owner) {
+  jqRegisterExportFilter(this, jqLoadStr(54875), QStringLiteral("*.bmp"));
+}
+
+TjqBMPExport::~TjqBMPExport() { jqUnRegisterExportFilter(this); }
+
+void TjqBMPExport::SavePageImage(const QImage& page, const QString& fileName) {
+  TBitmap bitmap;
+  bitmap.SetImage(page);
+  bitmap.SetPixelFormat(Monochrome ? pf1bit : pf24bit);
+  bitmap.SaveToFile(fileName);
+}
+
+TjqTIFFExport::TjqTIFFExport(TComponent* owner) : TjqImgFltExport(owner) {
+  jqRegisterExportFilter(this, jqLoadStr(54876), QStringLiteral("*.tif"));
+}
+
+TjqTIFFExport::~TjqTIFFExport() { jqUnRegisterExportFilter(this); }
+
+void TjqTIFFExport::SavePageImage(const QImage& page, const QString& fileName) {
+  const QByteArray bytes = EncodeTiff(page, Monochrome);
+  TFileStream file(fileName, fmCreate);
+  file.Write(bytes.constData(), bytes.size());
+}
+
+TjqJPEGExport::TjqJPEGExport(TComponent* owner) : TjqImgFltExport(owner) {
+  jqRegisterExportFilter(this, jqLoadStr(54877), QStringLiteral("*.jpg"));
+}
+
+TjqJPEGExport::~TjqJPEGExport() { jqUnRegisterExportFilter(this); }
+
+void TjqJPEGExport::SavePageImage(const QImage& page, const QString& fileName) {
+  TBitmap bitmap;
+  bitmap.SetImage(page);
+  TJPEGImage jpeg;
+  jpeg.SetCompressionQuality(qBound(1, Quality, 100));
+  jpeg.Assign(bitmap);
+  jpeg.SaveToFile(fileName);
+}
+
+}  // namespace quarnel

@@ -1,0 +1,61 @@
+#pragma once
+// Shared set-up of the page-image and dot-matrix export tests: the preview tests' report with
+// prepared pages made directly from views, and helpers that make framed memos and run tools.
+#include <QProcess>
+#include <memory>
+#include <vector>
+
+#include "engine/tests/preview/preview/preview_fixture.h"
+#include "engine/views/memo_view.h"
+
+namespace quarnel::test {
+
+struct MemoSpec {
+  QString Text;
+  TRect Bounds;
+  quint16 Frame = 0;
+  qint32 Alignment = jqtaLeft;
+  TColor FrameColor = clBlack;
+  TColor FontColor = clBlack;
+};
+
+class PageExportTest : public PreviewTest {
+ protected:
+  int AddMemos(std::initializer_list<MemoSpec> specs) {
+    std::vector<std::unique_ptr<TjqView>> views;
+    for (const MemoSpec& spec : specs) views.push_back(Memo(spec));
+    return AddViews(std::move(views));
+  }
+
+  static std::unique_ptr<TjqView> Memo(const MemoSpec& spec) {
+    auto memo = std::make_unique<TjqMemoView>();
+    memo->SetBounds(spec.Bounds.Left, spec.Bounds.Top, spec.Bounds.Width(), spec.Bounds.Height());
+    memo->Memo.SetText(spec.Text);
+    memo->FrameTyp = spec.Frame;
+    memo->FrameColor = spec.FrameColor;
+    memo->Alignment = spec.Alignment;
+    memo->Font.SetName(QStringLiteral("Arial"));
+    memo->Font.SetSize(10);
+    memo->Font.SetColor(spec.FontColor);
+    return memo;
+  }
+
+  static QString Out(const QString& name) { return QDir(scratchDir()).filePath(name); }
+};
+
+// Runs a program; its standard output, or a null string when it could not run or failed.
+inline QString RunProgram(const QString& program, const QStringList& arguments,
+                          const QByteArray& input = {}) {
+  QProcess process;
+  process.start(program, arguments);
+  if (!process.waitForStarted(10000)) return QString();
+  if (!input.isEmpty()) process.write(input);
+  process.closeWriteChannel();
+  if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit ||
+      process.exitCode() != 0) {
+    return QString();
+  }
+  return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+}  // namespace quarnel::test
