@@ -39,7 +39,7 @@ void DropNotice(void*, const char*) {}
 constexpr const char* kSchemaScript = R"sql(
 CREATE SCHEMA qoci;
 CREATE TABLE qoci.schema_version(version integer NOT NULL);
-INSERT INTO qoci.schema_version VALUES (1);
+INSERT INTO qoci.schema_version VALUES (1); -- kSchemaVersion
 CREATE TABLE qoci.accounts(
   role_name name PRIMARY KEY,
   state text NOT NULL DEFAULT 'OPEN' CHECK (state IN ('OPEN', 'EXPIRED', 'EXPIRED(GRACE)')),
@@ -77,8 +77,14 @@ std::string Scalar(PGconn* conn, const char* sql, bool* ok) {
 // Makes sure the compatibility schema is there; fails naming what is missing.
 sword EnsureSchema(ErrorHandle* err, PGconn* conn) {
   bool ok = false;
-  if (!Scalar(conn, "SELECT to_regclass('qoci.dual')::text", &ok).empty() && ok)
-    return OCI_SUCCESS;
+  if (!Scalar(conn, "SELECT to_regclass('qoci.schema_version')::text", &ok).empty() && ok) {
+    const std::string stamp =
+        Scalar(conn, "SELECT max(version)::text FROM qoci.schema_version", &ok);
+    if (stamp == std::to_string(kSchemaVersion)) return OCI_SUCCESS;
+    return Fail(err, kOraTableMissing,
+                "the compatibility schema qoci of this database is version " + stamp +
+                    "; this client needs version " + std::to_string(kSchemaVersion));
+  }
   if (Scalar(conn, "SELECT has_database_privilege(current_database(), 'CREATE')::text", &ok) !=
       "true")
     return Fail(
@@ -94,7 +100,6 @@ sword EnsureSchema(ErrorHandle* err, PGconn* conn) {
   if (rc == OCI_SUCCESS && Scalar(conn, "SELECT to_regclass('qoci.dual')::text", &ok).empty())
     rc = ExecSimple(err, conn, DialectScript());
   ExecSimple(nullptr, conn, rc == OCI_SUCCESS ? "COMMIT" : "ROLLBACK");
-  (void)kSchemaVersion;
   return rc;
 }
 
@@ -290,7 +295,7 @@ QOCI_EXPORT sword OCISessionBegin(OCISvcCtx* svchp, OCIError* errhp, OCISession*
 }
 
 QOCI_EXPORT sword OCISessionEnd(OCISvcCtx* svchp, OCIError* errhp, OCISession* usrhp, ub4) {
-  return OnService(svchp, errhp, [&](SvcCtx* svc, ErrorHandle* err) -> sword {
+  return OnService(svchp, errhp, [&](SvcCtx* svc, ErrorHandle*) -> sword {
     Session* ses = usrhp != nullptr ? Get<Session>(usrhp, OCI_HTYPE_SESSION) : svc->session;
     if (ses == nullptr) return OCI_INVALID_HANDLE;
     ses->started = false;

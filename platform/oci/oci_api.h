@@ -84,24 +84,24 @@ typedef struct OCIXid {
   char data[128]; /* the GTRID bytes followed at once by the BQUAL bytes */
 } OCIXid;
 
-/* The version-7 data areas: the logon data area (LDA) and the cursor data area share the
-   leading fields the version-7 calls report through. */
+/* The version-7 data areas: the logon data area (LDA) and the cursor data area, 64 bytes each,
+   share the leading fields the version-7 calls report through; the host data area is 256
+   bytes of the library's own. */
 typedef struct Cda_Def {
-  sb2 v2_rc;
-  ub2 ft;
-  ub4 rpc;
-  ub2 peo;
+  sb2 v2_rc; /* the return code, negated, as version-2 programs read it */
+  ub2 ft;    /* function type of the last call */
+  ub4 rpc;   /* rows processed */
+  ub2 peo;   /* parse error offset */
   ub1 fc;
   ub1 rcs1;
-  ub2 rc;
+  ub2 rc; /* the return code: 0, 1403, 1007 or an error number */
   ub1 wrn;
   ub1 rcs2;
   sword rcs3;
   ub1 rid[16];
   sword ose;
   ub1 chk;
-  dvoid* rcsp;
-  ub1 rcs9[64];
+  ub1 rcs4[23]; /* the library's own state */
 } Cda_Def;
 typedef Cda_Def Lda_Def;
 
@@ -541,6 +541,8 @@ typedef const char*(qoci_file_version_fn)(void);
 
 #ifdef __cplusplus
 }
+static_assert(sizeof(Cda_Def) == 64, "the version-7 data areas are 64 bytes");
+static_assert(sizeof(OCIXid) == 140, "the XID record is 140 bytes");
 #endif
 
 #endif

@@ -39,7 +39,9 @@ TEST_F(OciLogon, LogonOutcomes) {
     for (char& ch : user) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
     EXPECT_EQ(Logon(c, user, row.password, row.alias, row.mode), row.status);
     EXPECT_EQ(Code(), row.code);
-    if (row.status != OCI_ERROR) EXPECT_TRUE(Holds(c, "session_user = '" + user + "'"));
+    if (row.status != OCI_ERROR) {
+      EXPECT_TRUE(Holds(c, "session_user = '" + user + "'"));
+    }
     Logoff(c);
   }
 }
