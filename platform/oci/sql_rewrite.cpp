@@ -63,8 +63,9 @@ class Rewriter {
     ddl_ = head == "CREATE" || head == "ALTER";
     dml_ = head == "INSERT" || head == "UPDATE" || head == "DELETE";
     if (head == "BEGIN" || head == "DECLARE") {
-      out_.plsqlBlock = true;
-      error = {6550, "PL/SQL: this block is not one of the forms the client library runs", 0};
+      if (head == "BEGIN" && Block(first, error)) return failed_.text.empty() || Failed(error);
+      if (error.text.empty())
+        error = {6550, "PL/SQL: this block is not one of the forms the client library runs", 0};
       return false;
     }
     Range(0, t_.size(), 0);
@@ -76,6 +77,95 @@ class Rewriter {
   }
 
  private:
+  bool Failed(SqlRewriteError& error) {
+    error = failed_;
+    return false;
+  }
+
+  // One statement between BEGIN and END: true when it is a shape this library runs.
+  bool Block(size_t begin, SqlRewriteError& error) {
+    size_t last = t_.size();
+    while (last > begin && !Sig(last - 1)) --last;
+    // … END [name]
+    size_t endWord = Prev(last);
+    if (endWord != std::string::npos && WordAt(endWord) != "END") endWord = Prev(endWord);
+    if (endWord == std::string::npos || WordAt(endWord) != "END" || endWord <= begin) return false;
+    size_t body = Next(begin + 1, endWord);
+    size_t stop = Prev(endWord);
+    if (stop == std::string::npos || !Is(stop, SqlToken::Symbol, ";")) return false;
+    // A second statement at the top level is beyond these shapes.
+    int level = 0;
+    for (size_t j = body; j < stop; ++j) {
+      if (Is(j, SqlToken::Symbol, "(")) ++level;
+      if (Is(j, SqlToken::Symbol, ")")) --level;
+      if (level == 0 && Is(j, SqlToken::Symbol, ";")) {
+        if (WordAt(body) == "DBMS_TRANSACTION") break;
+        return false;
+      }
+    }
+    const std::string w = WordAt(body);
+    if (w == "DBMS_TRANSACTION" || w == "NULL") {  // discrete transactions: nothing to choose
+      out_.block = RewrittenSql::NoOp;
+      out_.sql = "SELECT NULL";
+      return true;
+    }
+    if (w == "OPEN") {
+      const size_t c = Next(body + 1, stop);
+      const size_t f = Next(c + 1, stop);
+      if (c >= stop || t_[c].kind != SqlToken::Placeholder || WordAt(f) != "FOR") return false;
+      out_.block = RewrittenSql::OpenCursor;
+      out_.cursorBind = PlaceholderName(c);
+      Range(Next(f + 1, stop), stop, 0);
+      return true;
+    }
+    if (w == "SELECT") {
+      size_t into = stop, from = stop;
+      level = 0;
+      for (size_t j = body; j < stop; ++j) {
+        if (Is(j, SqlToken::Symbol, "(")) ++level;
+        if (Is(j, SqlToken::Symbol, ")")) --level;
+        if (level == 0 && WordAt(j) == "INTO" && into == stop) into = j;
+        if (level == 0 && WordAt(j) == "FROM" && into != stop) {
+          from = j;
+          break;
+        }
+      }
+      if (into == stop) return false;
+      for (size_t j = into + 1; j < from; ++j)
+        if (t_[j].kind == SqlToken::Placeholder) out_.returningInto.push_back(PlaceholderName(j));
+      out_.block = RewrittenSql::SelectInto;
+      Range(body, into, 0);
+      Emit(" ", t_[from < stop ? from : into].begin);
+      Range(from, stop, 0);
+      return true;
+    }
+    if (t_[body].kind == SqlToken::Placeholder) {
+      const size_t assign = Next(body + 1, stop);
+      if (!Is(assign, SqlToken::Symbol, ":=")) return false;
+      out_.block = RewrittenSql::Assign;
+      out_.returningInto.push_back(PlaceholderName(body));
+      Emit("SELECT ", t_[assign].begin);
+      Range(Next(assign + 1, stop), stop, 1);
+      return true;
+    }
+    if (t_[body].kind == SqlToken::Word || t_[body].kind == SqlToken::QuotedName) {
+      // A routine of a package is a routine of the schema that stands for the package.
+      out_.block = RewrittenSql::Call;
+      const size_t open = [&] {
+        for (size_t j = body; j < stop; ++j)
+          if (Is(j, SqlToken::Symbol, "(")) return j;
+        return stop;
+      }();
+      Emit("CALL ", t_[body].begin);
+      Range(body, stop, 1);
+      if (open == stop) Emit("()", t_[stop].begin);
+      out_.alternative = "SELECT " + out_.sql.substr(5);
+      return true;
+    }
+    (void)error;
+    return false;
+  }
+
   std::string Text(size_t i) const { return text_.substr(t_[i].begin, t_[i].end - t_[i].begin); }
   std::string WordAt(size_t i) const { return t_[i].kind == SqlToken::Word ? Upper(Text(i)) : ""; }
   bool Is(size_t i, SqlToken::Kind k, const char* s = nullptr) const {

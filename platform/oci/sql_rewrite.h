@@ -28,8 +28,15 @@ struct RewrittenSql {
   // (byte offset in sql, byte offset in the caller's text), ascending: maps a server's error
   // position back to the caller's text.
   std::vector<std::pair<size_t, size_t>> origin;
-  bool plsqlBlock = false;  // a block this library does not run
-  bool forUpdate = false;   // locks rows: its cursor cannot outlive the transaction
+  // The block shapes this library runs: "begin open :c for <select>; end;" (the cursor
+  // goes to the statement bound to cursorBind), "begin select … into :a, … from …; end;" and
+  // "begin :r := f(…); end;" (out-binds in returningInto), "begin p(…); end;" (sql is the CALL,
+  // alternative the SELECT for a function), and blocks that change nothing here.
+  enum Block { NoBlock, OpenCursor, SelectInto, Assign, Call, NoOp };
+  Block block = NoBlock;
+  std::string cursorBind;
+  std::string alternative;
+  bool forUpdate = false;  // locks rows: its cursor cannot outlive the transaction
 
   // The caller's character offset (0-based) for the server's 1-based character position.
   size_t OriginalOffset(const std::string& callerUtf8, int serverPosition) const;

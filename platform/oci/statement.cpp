@@ -69,17 +69,25 @@ sword EndStatement(SvcCtx* svc, ErrorHandle* err, PGconn* pg, bool bracketed, bo
   return OCI_SUCCESS;
 }
 
+// A cursor's name in SQL; a routine's cursor may be named "<unnamed portal 1>".
+std::string CursorName(const std::string& name) {
+  std::string out = "\"";
+  for (char c : name) (out += c) += c == '"' ? "\"" : "";
+  return out + "\"";
+}
+
 void CloseCursor(PGconn* pg, StmtState& s) {
   if (s.cursor.empty()) return;
   const std::string name = s.cursor;
   s.cursor.clear();
   if (PQtransactionStatus(pg) == PQTRANS_INERROR) return;
   // A rolled-back transaction takes its cursors with it; only a live one is closed.
-  PGresult* r =
-      PQexec(pg, ("SELECT 1 FROM pg_catalog.pg_cursors WHERE name = '" + name + "'").c_str());
+  const char* value = name.c_str();
+  PGresult* r = PQexecParams(pg, "SELECT 1 FROM pg_catalog.pg_cursors WHERE name = $1", 1, nullptr,
+                             &value, nullptr, nullptr, 0);
   const bool live = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1;
   PQclear(r);
-  if (live) ExecSimple(nullptr, pg, ("CLOSE " + name).c_str());
+  if (live) ExecSimple(nullptr, pg, ("CLOSE " + CursorName(name)).c_str());
 }
 
 // The parameters of one array row, as libpq takes them.
@@ -242,8 +250,12 @@ void ReadDeclaredTypes(PGconn* pg, StmtState& s) {
   PQclear(r);
 }
 
+Stmt* CursorTarget(const ArrayRefs& a, ub4 row);
+void AdoptCursor(PGconn* pg, Stmt* target, const std::string& portal, SvcCtx* svc);
+
 // Puts the rows of a result into the defines' arrays from element 0.
-sword PlaceRows(ErrorHandle* err, StmtState& s, const PGresult* r, bool& truncated, bool& lost) {
+sword PlaceRows(ErrorHandle* err, PGconn* pg, StmtState& s, const PGresult* r, bool& truncated,
+                bool& lost) {
   const int rows = PQntuples(r);
   for (auto& d : s.defines) {
     const int col = static_cast<int>(d->position) - 1;
@@ -259,6 +271,13 @@ sword PlaceRows(ErrorHandle* err, StmtState& s, const PGresult* r, bool& truncat
         *ind = -1;
         if (len != nullptr) *len = 0;
         if (rc != nullptr) *rc = kOraNullFetched;
+        continue;
+      }
+      if (a.dty == SQLT_RSET) {
+        Stmt* target = CursorTarget(a, static_cast<ub4>(row));
+        if (target == nullptr) return OCI_INVALID_HANDLE;
+        AdoptCursor(pg, target, PQgetvalue(r, row, col), s.svc);
+        if (ind != nullptr) *ind = 0;
         continue;
       }
       ub4 written = 0, full = 0;
@@ -286,7 +305,8 @@ sword Fetch(SvcCtx* svc, Stmt* st, ErrorHandle* err, PGconn* pg, ub4 nrows) {
     return OCI_SUCCESS;
   }
   (void)svc;
-  const std::string fetch = "FETCH FORWARD " + std::to_string(nrows) + " FROM " + s.cursor;
+  const std::string fetch =
+      "FETCH FORWARD " + std::to_string(nrows) + " FROM " + CursorName(s.cursor);
   const bool inTransaction = PQtransactionStatus(pg) == PQTRANS_INTRANS;
   // A failing fetch must not abort the caller's transaction: one round trip with its own
   // savepoint around it.
@@ -316,7 +336,7 @@ sword Fetch(SvcCtx* svc, Stmt* st, ErrorHandle* err, PGconn* pg, ub4 nrows) {
   }
   if (!s.described) Describe(s, rows);
   bool truncated = false, lost = false;
-  sword rc = PlaceRows(err, s, rows, truncated, lost);
+  sword rc = PlaceRows(err, pg, s, rows, truncated, lost);
   const ub4 got = static_cast<ub4>(PQntuples(rows));
   PQclear(rows);
   if (rc != OCI_SUCCESS) return rc;
@@ -328,6 +348,55 @@ sword Fetch(SvcCtx* svc, Stmt* st, ErrorHandle* err, PGconn* pg, ub4 nrows) {
   if (truncated) rc = Warn(err, kOraTruncated, "fetched column value was truncated");
   if (lost) rc = Warn(err, kOraCharacterLost, "a character has no equivalent in code page 1251");
   return rc;
+}
+
+// The statement a cursor bind or column hands its rows to: the caller's handle.
+Stmt* CursorTarget(const ArrayRefs& a, ub4 row) {
+  char* slot = a.Value(row);
+  if (slot == nullptr) return nullptr;
+  void* handle = nullptr;
+  std::memcpy(&handle, slot, sizeof handle);
+  return Get<Stmt>(handle, OCI_HTYPE_STMT);
+}
+
+// Opens a cursor over sql for target, with the parameters of the statement that runs it.
+// Rows come in blocks through a cursor; one that locks rows ends with its transaction.
+bool DeclareCursor(ErrorHandle* err, PGconn* pg, StmtState& from, const Params& p, Stmt* target,
+                   const std::string& sql, SvcCtx* svc) {
+  static std::atomic<unsigned> counter{0};
+  StmtState& t = *target->state;
+  CloseCursor(pg, t);
+  const std::string name = "qoci_c" + std::to_string(++counter);
+  const std::string head =
+      "DECLARE " + name + " NO SCROLL CURSOR " + (from.rw.forUpdate ? "" : "WITH HOLD ") + "FOR ";
+  PGresult* r = Run(pg, head + sql, p);
+  const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+  if (!ok) FailStatement(err, from, r, false, static_cast<int>(head.size()));
+  PQclear(r);
+  if (!ok) return false;
+  r = PQdescribePortal(pg, name.c_str());
+  if (PQresultStatus(r) == PGRES_COMMAND_OK) Describe(t, r);
+  PQclear(r);
+  t.cursor = name;
+  t.svc = svc;
+  target->rowCount = 0;
+  if (target != nullptr && target->stmtType == 0) target->stmtType = kSelect;
+  return true;
+}
+
+// A cursor that a routine opened and returned by name becomes the target's.
+void AdoptCursor(PGconn* pg, Stmt* target, const std::string& portal, SvcCtx* svc) {
+  StmtState& t = *target->state;
+  CloseCursor(pg, t);
+  target->stmtType = kSelect;
+  target->rowCount = 0;
+  t.rw = RewrittenSql{};
+  t.cursor = portal;
+  t.svc = svc;
+  t.described = false;
+  PGresult* r = PQdescribePortal(pg, portal.c_str());
+  if (PQresultStatus(r) == PGRES_COMMAND_OK) Describe(t, r);
+  PQclear(r);
 }
 
 sword ExecuteQuery(SvcCtx* svc, Stmt* st, ErrorHandle* err, PGconn* pg, ub4 iters, ub4 rowoff,
@@ -357,23 +426,8 @@ sword ExecuteQuery(SvcCtx* svc, Stmt* st, ErrorHandle* err, PGconn* pg, ub4 iter
     }
     return EndStatement(svc, err, pg, bracketed, ok, false);
   }
-  static std::atomic<unsigned> counter{0};
-  const std::string name = "qoci_c" + std::to_string(++counter);
-  // Rows come in blocks through a cursor; one that locks rows ends with its transaction.
-  const std::string head =
-      "DECLARE " + name + " NO SCROLL CURSOR " + (s.rw.forUpdate ? "" : "WITH HOLD ") + "FOR ";
-  PGresult* r = Run(pg, head + st->sql, p);
-  bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
-  if (!ok) FailStatement(err, s, r, false, static_cast<int>(head.size()));
-  PQclear(r);
-  if (ok) {
-    r = PQdescribePortal(pg, name.c_str());
-    if (PQresultStatus(r) == PGRES_COMMAND_OK) Describe(s, r);
-    PQclear(r);
-  }
+  const bool ok = DeclareCursor(err, pg, s, p, st, st->sql, svc);
   if (EndStatement(svc, err, pg, bracketed, ok, false) != OCI_SUCCESS) return OCI_ERROR;
-  s.cursor = name;
-  s.svc = svc;
   sword rc = OCI_SUCCESS;
   if (iters > 0) rc = Fetch(svc, st, err, pg, iters);
   if ((mode & OCI_EXACT_FETCH) && !s.cursor.empty()) CloseCursor(pg, s);
@@ -485,6 +539,61 @@ sword ExecuteDml(SvcCtx* svc, Stmt* st, ErrorHandle* err, PGconn* pg, ub4 iters,
   return EndStatement(svc, err, pg, bracketed, true, (mode & OCI_COMMIT_ON_SUCCESS) != 0);
 }
 
+sword ExecuteBlock(SvcCtx* svc, Stmt* st, ErrorHandle* err, PGconn* pg, ub4 iters, ub4 rowoff,
+                   ub4 mode) {
+  StmtState& s = *st->state;
+  st->rowCount = 0;
+  if (s.rw.block == RewrittenSql::NoOp) return OCI_SUCCESS;
+  bool bracketed = false;
+  if (Bracket(svc, err, pg, st, bracketed) != OCI_SUCCESS) return OCI_ERROR;
+  for (ub4 i = 0; i < std::max<ub4>(iters, 1); ++i) {
+    const ub4 row = rowoff + i;
+    Params p;
+    if (BuildParams(err, s, row, p) != OCI_SUCCESS)
+      return EndStatement(svc, err, pg, bracketed, false, false), OCI_ERROR;
+    if (s.rw.block == RewrittenSql::OpenCursor) {
+      Bind* b = FindBind(s, s.rw.cursorBind);
+      Stmt* target = b == nullptr ? nullptr : CursorTarget(b->refs, row);
+      if (target == nullptr) {
+        EndStatement(svc, err, pg, bracketed, false, false);
+        return Fail(err, kOraNotAllBound, "not all variables bound: no statement for the cursor");
+      }
+      if (!DeclareCursor(err, pg, s, p, target, st->sql, svc))
+        return EndStatement(svc, err, pg, bracketed, false, false), OCI_ERROR;
+      if (sb2* ind = b->refs.Ind(row)) *ind = 0;
+      continue;
+    }
+    PGresult* r = Run(pg, st->sql, p);
+    if (s.rw.block == RewrittenSql::Call && PQresultStatus(r) == PGRES_FATAL_ERROR &&
+        std::strcmp(PQresultErrorField(r, PG_DIAG_SQLSTATE), "42809") == 0) {
+      // A function, not a procedure: the block calls it for its effect.
+      PQclear(r);
+      ExecSimple(nullptr, pg, kStatementRollbackTo);
+      r = Run(pg, s.rw.alternative, p);
+    }
+    const ExecStatusType status = PQresultStatus(r);
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+      FailStatement(err, s, r, false);
+      PQclear(r);
+      EndStatement(svc, err, pg, bracketed, false, false);
+      return OCI_ERROR;
+    }
+    sword rc = OCI_SUCCESS;
+    if (s.rw.block == RewrittenSql::SelectInto && PQntuples(r) == 0)
+      rc = Fail(err, 1403, "no data found");
+    else if (s.rw.block == RewrittenSql::SelectInto && PQntuples(r) > 1)
+      rc = Fail(err, 1422, "exact fetch returns more than requested number of rows");
+    else if (!s.rw.returningInto.empty())
+      rc = PlaceReturning(err, s, r, row);
+    PQclear(r);
+    if (rc != OCI_SUCCESS) {
+      EndStatement(svc, nullptr, pg, bracketed, true, false);
+      return rc;
+    }
+  }
+  return EndStatement(svc, err, pg, bracketed, true, (mode & OCI_COMMIT_ON_SUCCESS) != 0);
+}
+
 Stmt* StatementOf(const void* stmtp) { return Get<Stmt>(stmtp, OCI_HTYPE_STMT); }
 
 }  // namespace
@@ -530,6 +639,8 @@ sword ExecuteStatement(SvcCtx* svc, Stmt* st, ErrorHandle* err, ub4 iters, ub4 r
   StmtState& s = *st->state;
   s.parseErrorOffset = 0;
   if (s.svc != nullptr && s.svc != svc && !s.cursor.empty()) s.cursor.clear();
+  if (s.rw.block != RewrittenSql::NoBlock && !(mode & OCI_DESCRIBE_ONLY))
+    return ExecuteBlock(svc, st, err, conn->pg(), iters, rowoff, mode);
   if (st->stmtType == kSelect) return ExecuteQuery(svc, st, err, conn->pg(), iters, rowoff, mode);
   if (mode & OCI_DESCRIBE_ONLY) {
     s.columns.clear();
@@ -654,7 +765,7 @@ sword MakeBind(Stmt* st, ErrorHandle* err, const std::string& name, OCIBind** bi
   const auto& names = s.rw.names;
   const auto& into = s.rw.returningInto;
   if (std::find(names.begin(), names.end(), name) == names.end() &&
-      std::find(into.begin(), into.end(), name) == into.end())
+      std::find(into.begin(), into.end(), name) == into.end() && name != s.rw.cursorBind)
     return Fail(err, kOraBadBindName, "illegal variable name/number");
   Bind* b = FindBind(s, name);
   if (b == nullptr) {
@@ -785,5 +896,11 @@ QOCI_EXPORT sword OCIParamGet(const dvoid* hndlp, ub4 htype, OCIError* errhp, dv
   AddChild(st->env, p);
   Register(p);
   *parmdpp = p;
+  return OCI_SUCCESS;
+}
+
+QOCI_EXPORT sword OCIResultSetToStmt(dvoid* rsetdp, OCIError* errhp) {
+  // Cursor binds and columns already hold statement handles.
+  if (StatementOf(rsetdp) == nullptr || GetError(errhp) == nullptr) return OCI_INVALID_HANDLE;
   return OCI_SUCCESS;
 }

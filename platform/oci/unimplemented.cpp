@@ -212,10 +212,6 @@ QOCI_EXPORT sword OCILdaToSvcCtx([[maybe_unused]] OCISvcCtx** svchpp,
                                  [[maybe_unused]] OCIError* errhp, [[maybe_unused]] Lda_Def* ldap) {
   return Unimplemented(errhp);
 }
-QOCI_EXPORT sword OCIResultSetToStmt([[maybe_unused]] dvoid* rsetdp,
-                                     [[maybe_unused]] OCIError* errhp) {
-  return Unimplemented(errhp);
-}
 QOCI_EXPORT sword OCIObjectUnpin([[maybe_unused]] OCIEnv* env, [[maybe_unused]] OCIError* err,
                                  [[maybe_unused]] dvoid* object) {
   return Unimplemented(err);
