@@ -3,6 +3,7 @@
 #include <unordered_map>
 
 #include "platform/oci/oci_internal.h"
+#include "platform/oci/statement.h"
 
 namespace qoci {
 
@@ -119,6 +120,15 @@ std::mutex& EnvLock() {
   static std::mutex lock;
   return lock;
 }
+
+}  // namespace
+
+void qoci::AddChild(Env* env, Handle* h) {
+  std::lock_guard guard(EnvLock());
+  env->children.insert(h);
+}
+
+namespace {
 
 sword CreateEnv(OCIEnv** envp, ub4 mode) {
   if (envp == nullptr) return OCI_INVALID_HANDLE;
@@ -277,6 +287,7 @@ QOCI_EXPORT sword OCIAttrGet(const dvoid* trgthndlp, ub4 trghndltyp, dvoid* attr
   if (h == nullptr || h->type != trghndltyp || attributep == nullptr) return OCI_INVALID_HANDLE;
   ErrorHandle* err = GetError(errhp);
   if (err != nullptr) err->records.Clear();
+  if (sword rc; StatementAttrGet(h, attributep, sizep, attrtype, err, rc)) return rc;
   switch (h->type) {
     case OCI_HTYPE_SVCCTX: {
       auto* svc = static_cast<SvcCtx*>(h);
@@ -343,6 +354,7 @@ QOCI_EXPORT sword OCIAttrSet(dvoid* trgthndlp, ub4 trghndltyp, dvoid* attributep
   if (h == nullptr || h->type != trghndltyp) return OCI_INVALID_HANDLE;
   ErrorHandle* err = GetError(errhp);
   if (err != nullptr) err->records.Clear();
+  if (sword rc; StatementAttrSet(h, attrtype, rc)) return rc;
   switch (h->type) {
     case OCI_HTYPE_SVCCTX:
       return SvcAttrSet(static_cast<SvcCtx*>(h), err, attributep, attrtype);

@@ -4,25 +4,6 @@
 
 using namespace qoci;
 
-QOCI_EXPORT sword OCIBindByPos([[maybe_unused]] OCIStmt* stmtp, [[maybe_unused]] OCIBind** bindp,
-                               [[maybe_unused]] OCIError* errhp, [[maybe_unused]] ub4 position,
-                               [[maybe_unused]] dvoid* valuep, [[maybe_unused]] sb4 value_sz,
-                               [[maybe_unused]] ub2 dty, [[maybe_unused]] dvoid* indp,
-                               [[maybe_unused]] ub2* alenp, [[maybe_unused]] ub2* rcodep,
-                               [[maybe_unused]] ub4 maxarr_len, [[maybe_unused]] ub4* curelep,
-                               [[maybe_unused]] ub4 mode) {
-  return Unimplemented(errhp);
-}
-QOCI_EXPORT sword OCIBindByName([[maybe_unused]] OCIStmt* stmtp, [[maybe_unused]] OCIBind** bindp,
-                                [[maybe_unused]] OCIError* errhp,
-                                [[maybe_unused]] const OraText* placeholder,
-                                [[maybe_unused]] sb4 placeh_len, [[maybe_unused]] dvoid* valuep,
-                                [[maybe_unused]] sb4 value_sz, [[maybe_unused]] ub2 dty,
-                                [[maybe_unused]] dvoid* indp, [[maybe_unused]] ub2* alenp,
-                                [[maybe_unused]] ub2* rcodep, [[maybe_unused]] ub4 maxarr_len,
-                                [[maybe_unused]] ub4* curelep, [[maybe_unused]] ub4 mode) {
-  return Unimplemented(errhp);
-}
 QOCI_EXPORT sword OCIBindObject([[maybe_unused]] OCIBind* bindp, [[maybe_unused]] OCIError* errhp,
                                 [[maybe_unused]] const OCIType* type,
                                 [[maybe_unused]] dvoid** pgvpp, [[maybe_unused]] ub4* pvszsp,
@@ -34,12 +15,6 @@ QOCI_EXPORT sword OCIBindDynamic([[maybe_unused]] OCIBind* bindp, [[maybe_unused
                                  [[maybe_unused]] OCICallbackInBind icbfp,
                                  [[maybe_unused]] dvoid* octxp,
                                  [[maybe_unused]] OCICallbackOutBind ocbfp) {
-  return Unimplemented(errhp);
-}
-QOCI_EXPORT sword OCIBindArrayOfStruct([[maybe_unused]] OCIBind* bindp,
-                                       [[maybe_unused]] OCIError* errhp,
-                                       [[maybe_unused]] ub4 pvskip, [[maybe_unused]] ub4 indskip,
-                                       [[maybe_unused]] ub4 alskip, [[maybe_unused]] ub4 rcskip) {
   return Unimplemented(errhp);
 }
 QOCI_EXPORT sword OCIStmtGetPieceInfo([[maybe_unused]] OCIStmt* stmtp,
@@ -57,15 +32,6 @@ QOCI_EXPORT sword OCIStmtSetPieceInfo([[maybe_unused]] dvoid* hndlp, [[maybe_unu
                                       [[maybe_unused]] ub2* rcodep) {
   return Unimplemented(errhp);
 }
-QOCI_EXPORT sword OCIDefineByPos([[maybe_unused]] OCIStmt* stmtp,
-                                 [[maybe_unused]] OCIDefine** defnp,
-                                 [[maybe_unused]] OCIError* errhp, [[maybe_unused]] ub4 position,
-                                 [[maybe_unused]] dvoid* valuep, [[maybe_unused]] sb4 value_sz,
-                                 [[maybe_unused]] ub2 dty, [[maybe_unused]] dvoid* indp,
-                                 [[maybe_unused]] ub2* rlenp, [[maybe_unused]] ub2* rcodep,
-                                 [[maybe_unused]] ub4 mode) {
-  return Unimplemented(errhp);
-}
 QOCI_EXPORT sword OCIDefineObject([[maybe_unused]] OCIDefine* defnp,
                                   [[maybe_unused]] OCIError* errhp,
                                   [[maybe_unused]] const OCIType* type,
@@ -76,17 +42,6 @@ QOCI_EXPORT sword OCIDefineObject([[maybe_unused]] OCIDefine* defnp,
 QOCI_EXPORT sword OCIDefineDynamic([[maybe_unused]] OCIDefine* defnp,
                                    [[maybe_unused]] OCIError* errhp, [[maybe_unused]] dvoid* octxp,
                                    [[maybe_unused]] OCICallbackDefine ocbfp) {
-  return Unimplemented(errhp);
-}
-QOCI_EXPORT sword OCIDefineArrayOfStruct([[maybe_unused]] OCIDefine* defnp,
-                                         [[maybe_unused]] OCIError* errhp,
-                                         [[maybe_unused]] ub4 pvskip, [[maybe_unused]] ub4 indskip,
-                                         [[maybe_unused]] ub4 rlskip, [[maybe_unused]] ub4 rcskip) {
-  return Unimplemented(errhp);
-}
-QOCI_EXPORT sword OCIStmtFetch([[maybe_unused]] OCIStmt* stmtp, [[maybe_unused]] OCIError* errhp,
-                               [[maybe_unused]] ub4 nrows, [[maybe_unused]] ub2 orientation,
-                               [[maybe_unused]] ub4 mode) {
   return Unimplemented(errhp);
 }
 QOCI_EXPORT sword OCIStmtGetBindInfo([[maybe_unused]] OCIStmt* stmtp,
@@ -103,11 +58,6 @@ QOCI_EXPORT sword OCIDescribeAny([[maybe_unused]] OCISvcCtx* svchp,
                                  [[maybe_unused]] ub4 objnm_len, [[maybe_unused]] ub1 objptr_typ,
                                  [[maybe_unused]] ub1 info_level, [[maybe_unused]] ub1 objtyp,
                                  [[maybe_unused]] OCIDescribe* dschp) {
-  return Unimplemented(errhp);
-}
-QOCI_EXPORT sword OCIParamGet([[maybe_unused]] const dvoid* hndlp, [[maybe_unused]] ub4 htype,
-                              [[maybe_unused]] OCIError* errhp, [[maybe_unused]] dvoid** parmdpp,
-                              [[maybe_unused]] ub4 pos) {
   return Unimplemented(errhp);
 }
 QOCI_EXPORT sword OCIParamSet([[maybe_unused]] dvoid* hdlp, [[maybe_unused]] ub4 htyp,
@@ -260,10 +210,6 @@ QOCI_EXPORT sword OCISvcCtxToLda([[maybe_unused]] OCISvcCtx* svchp,
 }
 QOCI_EXPORT sword OCILdaToSvcCtx([[maybe_unused]] OCISvcCtx** svchpp,
                                  [[maybe_unused]] OCIError* errhp, [[maybe_unused]] Lda_Def* ldap) {
-  return Unimplemented(errhp);
-}
-QOCI_EXPORT sword OCIResultSetToStmt([[maybe_unused]] dvoid* rsetdp,
-                                     [[maybe_unused]] OCIError* errhp) {
   return Unimplemented(errhp);
 }
 QOCI_EXPORT sword OCIObjectUnpin([[maybe_unused]] OCIEnv* env, [[maybe_unused]] OCIError* err,

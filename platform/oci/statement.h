@@ -1,0 +1,102 @@
+#pragma once
+// The statement layer: binds, defines, the select-list description and the server cursor a
+// query's rows come through.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/oci/oci_internal.h"
+#include "platform/oci/sql_rewrite.h"
+
+namespace qoci {
+
+// The caller's arrays of one bind or define; element i lies at base + i * skip.
+struct ArrayRefs {
+  void* value = nullptr;
+  sb4 size = 0;
+  ub2 dty = 0;
+  void* ind = nullptr;
+  ub2* len = nullptr;  // alen of a bind, rlen of a define
+  ub2* rcode = nullptr;
+  ub4 valueSkip = 0, indSkip = 0, lenSkip = 0, rcodeSkip = 0;
+  ub4 mode = 0;
+
+  char* Value(ub4 i) const {
+    return value == nullptr ? nullptr
+                            : static_cast<char*>(value) + i * (valueSkip ? valueSkip : size);
+  }
+  sb2* Ind(ub4 i) const {
+    return ind == nullptr ? nullptr
+                          : reinterpret_cast<sb2*>(static_cast<char*>(ind) +
+                                                   i * (indSkip ? indSkip : sizeof(sb2)));
+  }
+  ub2* Len(ub4 i) const {
+    return len == nullptr ? nullptr
+                          : reinterpret_cast<ub2*>(reinterpret_cast<char*>(len) +
+                                                   i * (lenSkip ? lenSkip : sizeof(ub2)));
+  }
+  ub2* Rcode(ub4 i) const {
+    return rcode == nullptr ? nullptr
+                            : reinterpret_cast<ub2*>(reinterpret_cast<char*>(rcode) +
+                                                     i * (rcodeSkip ? rcodeSkip : sizeof(ub2)));
+  }
+};
+
+struct Bind final : Handle {
+  Bind(Env* e, Stmt* s) : Handle(OCI_HTYPE_BIND, e), stmt(s) {}
+  Stmt* stmt;
+  std::string name;  // as in RewrittenSql::names
+  ArrayRefs refs;
+  ub4 maxarr = 0;
+  ub4* curele = nullptr;
+};
+
+struct Define final : Handle {
+  Define(Env* e, Stmt* s) : Handle(OCI_HTYPE_DEFINE, e), stmt(s) {}
+  Stmt* stmt;
+  ub4 position = 0;
+  ArrayRefs refs;
+};
+
+// One select-list column as describe reports it.
+struct Column {
+  std::string name;  // code page 1251
+  unsigned pgType = 0;
+  int pgMod = -1;
+  unsigned table = 0;
+  int tableColumn = 0;
+  ub2 type = 0;
+  ub2 size = 0;
+  sb2 precision = 0;
+  sb1 scale = 0;
+  ub1 nullable = 1;
+  std::string typeName, schema;
+};
+
+struct Param final : Handle {
+  Param(Env* e, Column c) : Handle(OCI_DTYPE_PARAM, e), column(std::move(c)) {}
+  Column column;
+};
+
+struct StmtState {
+  ~StmtState();
+  std::string callerText;  // UTF-8
+  RewrittenSql rw;
+  bool rollbackSegment = false;  // "set transaction use rollback segment …"
+  std::vector<std::unique_ptr<Bind>> binds;
+  std::vector<std::unique_ptr<Define>> defines;
+  std::vector<Column> columns;
+  bool described = false;
+  bool declaredTypesRead = false;
+  SvcCtx* svc = nullptr;  // where the cursor is open
+  std::string cursor;     // open server cursor, or empty
+  ub4 parseErrorOffset = 0;
+};
+
+// Statement attributes and parameter descriptors, for OCIAttrGet/OCIAttrSet: true when the
+// attribute is one of this layer's, with the status in rc.
+bool StatementAttrGet(Handle* h, void* attributep, ub4* sizep, ub4 attr, ErrorHandle* err,
+                      sword& rc);
+bool StatementAttrSet(Handle* h, ub4 attr, sword& rc);
+
+}  // namespace qoci
