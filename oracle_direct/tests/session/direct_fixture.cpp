@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <cstdlib>
+#include <vector>
 
 namespace quarnel::oradirect::test {
 
@@ -75,12 +76,39 @@ class TTestStatement final : public TSessionStatement {
     Session_.Check(OCIStmtPrepare(Statement_, Session_.ErrorHandle(),
                                   reinterpret_cast<const OraText*>(text.constData()),
                                   static_cast<ub4>(text.size()), OCI_NTV_SYNTAX, OCI_DEFAULT));
-    Session_.Check(OCIStmtExecute(Session_.ServiceContext(), Statement_, Session_.ErrorHandle(), 1,
-                                  0, nullptr, nullptr, OCI_DEFAULT));
+    ub2 type = 0;
+    Session_.Check(OCIAttrGet(Statement_, OCI_HTYPE_STMT, &type, nullptr, OCI_ATTR_STMT_TYPE,
+                              Session_.ErrorHandle()));
+    const bool select = type == 1;
+    Session_.Check(OCIStmtExecute(Session_.ServiceContext(), Statement_, Session_.ErrorHandle(),
+                                  select ? 0 : 1, 0, nullptr, nullptr, OCI_DEFAULT));
+    if (!select) return;
+    ub4 columns = 0;
+    Session_.Check(OCIAttrGet(Statement_, OCI_HTYPE_STMT, &columns, nullptr, OCI_ATTR_PARAM_COUNT,
+                              Session_.ErrorHandle()));
+    Values_.assign(columns, std::vector<char>(201, '\0'));
+    Indicators_.assign(columns, 0);
+    for (ub4 i = 0; i < columns; ++i) {
+      OCIDefine* define = nullptr;
+      Session_.Check(OCIDefineByPos(Statement_, &define, Session_.ErrorHandle(), i + 1,
+                                    Values_[i].data(), 201, SQLT_STR, &Indicators_[i], nullptr,
+                                    nullptr, OCI_DEFAULT));
+    }
+    Next();
   }
-  bool Eof() override { return true; }
-  Variant Field(int) override { throw Exception(QStringLiteral("no rows")); }
-  void Next() override {}
+  bool Eof() override { return Eof_; }
+  Variant Field(int index) override {
+    if (Eof_ || index < 0 || index >= static_cast<int>(Values_.size()))
+      throw Exception(QStringLiteral("no such field"));
+    if (Indicators_[static_cast<size_t>(index)] != 0) return Variant::Null();
+    return QString::fromUtf8(Values_[static_cast<size_t>(index)].data());
+  }
+  void Next() override {
+    const sword status =
+        OCIStmtFetch(Statement_, Session_.ErrorHandle(), 1, OCI_FETCH_NEXT, OCI_DEFAULT);
+    Eof_ = status == OCI_NO_DATA;
+    if (!Eof_) Session_.Check(status);
+  }
 
  private:
   void Free() {
@@ -90,6 +118,9 @@ class TTestStatement final : public TSessionStatement {
   TOracleSession& Session_;
   bool Real_;
   OCIStmt* Statement_ = nullptr;
+  std::vector<std::vector<char>> Values_;
+  std::vector<sb2> Indicators_;
+  bool Eof_ = true;
 };
 
 }  // namespace

@@ -102,7 +102,81 @@ TEST(SessionTexts, PropertyRulesWhileDisconnected) {
                                     "obsolete.\r\nIt still can be set"));
 }
 
+// Stands for a data set of the next issue: records what the session asks of it.
+class TRecordingDataSet final : public TOracleDataSetClient {
+ public:
+  TRecordingDataSet(QString name, QStringList& log, bool failOpen = false)
+      : Name_(std::move(name)), Log_(log), FailOpen_(failOpen) {}
+  QString DataSetName() const override { return Name_; }
+  bool IsActive() const override { return Active; }
+  void Open() override {
+    Log_ << Name_ + " open";
+    if (FailOpen_) throw Exception("table is gone");
+    Active = true;
+  }
+  void Close() override {
+    Log_ << Name_ + " close";
+    Active = false;
+  }
+  void ReleaseMainQuery() override { Log_ << Name_ + " release"; }
+  bool Active = true;
+
+ private:
+  QString Name_;
+  QStringList& Log_;
+  bool FailOpen_;
+};
+
+class TRecordingStatement final : public TOracleSessionClient {
+ public:
+  TRecordingStatement(QString name, QStringList& log) : Name_(std::move(name)), Log_(log) {}
+  void ReleaseServerResources() override { Log_ << Name_ + " release"; }
+
+ private:
+  QString Name_;
+  QStringList& Log_;
+};
+
+TEST(SessionTexts, ReactivateDataSetsReopensActiveOnesAndShowsFailures) {
+  TOracleSession s;
+  QStringList log;
+  TRecordingDataSet a("A", log), b("B", log, true), c("C", log);
+  c.Active = false;
+  s.DataSets.Add(&a);
+  s.DataSets.Add(&b);
+  s.DataSets.Add(&c);
+  TScriptedUiService ui;
+  TUiServiceScope scope(ui);
+  ui.Queue(TUiAnswer::Button(IDOK));
+  s.ReactivateDataSets();
+  EXPECT_EQ(log, QStringList({"A close", "A release", "A open", "B close", "B release", "B open",
+                              "C close", "C release"}));
+  ASSERT_EQ(ui.Calls().size(), 1u);
+  EXPECT_EQ(ui.Calls()[0].Text, "Error reactivating dataset B:\ntable is gone");
+  s.DataSets.Remove(&a);
+  s.DataSets.Remove(&b);
+  s.DataSets.Remove(&c);
+}
+
 class SessionTest : public DirectTest {};
+
+TEST_F(SessionTest, LogOffReleasesStatementsAndClosesDataSetsInReverseOrder) {
+  auto s = Scott();
+  QStringList log;
+  TRecordingStatement q1("Q1", log), q2("Q2", log);
+  TRecordingDataSet d1("D1", log), d2("D2", log);
+  s->Statements.Add(&q1);
+  s->Statements.Add(&q2);
+  s->DataSets.Add(&d1);
+  s->DataSets.Add(&d2);
+  s->LogOn();
+  s->LogOff();
+  EXPECT_EQ(log, QStringList({"Q2 release", "Q1 release", "D2 close", "D1 close"}));
+  s->Statements.Remove(&q1);
+  s->Statements.Remove(&q2);
+  s->DataSets.Remove(&d1);
+  s->DataSets.Remove(&d2);
+}
 
 TEST_F(SessionTest, LogsOnAndOffOverVersion8WithEvents) {
   auto s = Scott();
@@ -407,6 +481,27 @@ TEST_F(SessionTest, TransactionServerRoadGoesThroughTheBridge) {
   EXPECT_TRUE(s->MTSControlled());
   s->LogOff();
   EXPECT_FALSE(s->MTSControlled());
+}
+
+TEST_F(SessionTest, ProbesRunThroughTheSessionsStatements) {
+  auto s = Scott();
+  s->SetBytesPerCharacter(bcAutoDetect);
+  s->LogOn();
+  const int length = s->DateFormatLength();
+  ASSERT_EQ(ExecutedSQL().size(), 1);
+  EXPECT_TRUE(ExecutedSQL()[0].startsWith(
+      "select to_char(to_date('10-1-1999 10:10:10', 'dd-mm-yyyy hh24:mi:ss')) from dual\nunion "
+      "all\n"));
+  // The longest formatted date of the twelve months, as the server formats them.
+  EXPECT_GE(length, 8);
+  EXPECT_LT(length, 40);
+  const int size = s->CharacterSize();
+  EXPECT_GE(size, 1);
+  EXPECT_EQ(ExecutedSQL().size(), 2);
+  EXPECT_EQ(s->CharacterSize(), size);  // cached
+  EXPECT_EQ(s->MaxStringSize(), 4000 / size);
+  s->LogOff();
+  EXPECT_EQ(s->DateFormatLength(), 40);
 }
 
 TEST_F(SessionTest, FeatureCheckOnAConnectedSession) {
