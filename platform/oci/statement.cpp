@@ -115,12 +115,19 @@ sword BuildParams(ErrorHandle* err, StmtState& s, ub4 row, Params& p) {
     Bind* b = FindBind(s, s.rw.names[k]);
     if (b == nullptr) return Fail(err, kOraNotAllBound, "not all variables bound");
     const ArrayRefs& r = b->refs;
-    const sb2* ind = r.Ind(row);
-    if (ind != nullptr && *ind == -1) continue;
-    const ub2* alen = r.Len(row);
-    const ub4 len = alen != nullptr ? *alen : static_cast<ub4>(r.size);
-    if (!ToServer(r.dty, r.Value(row), len, p.values[k]))
-      return Fail(err, kOraBadConversion, "unimplemented or unreasonable conversion requested");
+    if (b->PieceWise()) {
+      auto it = b->pieces.find(row);
+      if (it == b->pieces.end() || !it->second || it->second->empty()) continue;
+      if (!ToServer(r.dty, it->second->data(), static_cast<ub4>(it->second->size()), p.values[k]))
+        return Fail(err, kOraBadConversion, "unimplemented or unreasonable conversion requested");
+    } else {
+      const sb2* ind = r.Ind(row);
+      if (ind != nullptr && *ind == -1) continue;
+      const ub2* alen = r.Len(row);
+      const ub4 len = alen != nullptr ? *alen : static_cast<ub4>(r.size);
+      if (!ToServer(r.dty, r.Value(row), len, p.values[k]))
+        return Fail(err, kOraBadConversion, "unimplemented or unreasonable conversion requested");
+    }
     const ServerValue& v = p.values[k];
     if (v.null) continue;
     p.data[k] = v.data.c_str();
@@ -259,7 +266,7 @@ sword PlaceRows(ErrorHandle* err, PGconn* pg, StmtState& s, const PGresult* r, b
   const int rows = PQntuples(r);
   for (auto& d : s.defines) {
     const int col = static_cast<int>(d->position) - 1;
-    if (col < 0 || col >= PQnfields(r)) continue;
+    if (col < 0 || col >= PQnfields(r) || d->PieceWise()) continue;
     const ArrayRefs& a = d->refs;
     const unsigned type = PQftype(r, col);
     for (int row = 0; row < rows; ++row) {
@@ -297,8 +304,27 @@ sword PlaceRows(ErrorHandle* err, PGconn* pg, StmtState& s, const PGresult* r, b
   return OCI_SUCCESS;
 }
 
+// Ends a fetched block: the count goes on, and a short block is the last one.
+sword EndBlock(Stmt* st, PGconn* pg, ub4 got, ub4 asked, sword rc) {
+  st->rowCount += got;
+  if (got < asked) {
+    CloseCursor(pg, *st->state);
+    return OCI_NO_DATA;
+  }
+  return rc;
+}
+
 sword Fetch(SvcCtx* svc, Stmt* st, ErrorHandle* err, PGconn* pg, ub4 nrows) {
   StmtState& s = *st->state;
+  if (s.transfer.active && !s.transfer.in) {
+    bool finished = false;
+    const sword rc = ContinueDynamicFetch(err, st, finished);
+    if (!finished) return rc;
+    const ub4 got = static_cast<ub4>(PQntuples(s.transfer.rows));
+    const ub4 asked = s.transfer.asked;
+    EndTransfer(s);
+    return EndBlock(st, pg, got, asked, OCI_SUCCESS);
+  }
   if (s.cursor.empty()) return Fail(err, kOraFetchOutOfSequence, "fetch out of sequence");
   if (nrows == 0) {
     CloseCursor(pg, s);
@@ -338,16 +364,15 @@ sword Fetch(SvcCtx* svc, Stmt* st, ErrorHandle* err, PGconn* pg, ub4 nrows) {
   bool truncated = false, lost = false;
   sword rc = PlaceRows(err, pg, s, rows, truncated, lost);
   const ub4 got = static_cast<ub4>(PQntuples(rows));
+  if (rc == OCI_SUCCESS) {
+    rc = StartDynamicFetch(err, st, rows, nrows);
+    if (rc == OCI_NEED_DATA) return rc;  // the transfer keeps the block
+  }
   PQclear(rows);
   if (rc != OCI_SUCCESS) return rc;
-  st->rowCount += got;
-  if (got < nrows) {
-    CloseCursor(pg, s);
-    return OCI_NO_DATA;
-  }
   if (truncated) rc = Warn(err, kOraTruncated, "fetched column value was truncated");
   if (lost) rc = Warn(err, kOraCharacterLost, "a character has no equivalent in code page 1251");
-  return rc;
+  return EndBlock(st, pg, got, nrows, rc);
 }
 
 // The statement a cursor bind or column hands its rows to: the caller's handle.
@@ -431,7 +456,8 @@ sword ExecuteQuery(SvcCtx* svc, Stmt* st, ErrorHandle* err, PGconn* pg, ub4 iter
   sword rc = OCI_SUCCESS;
   if (iters > 0) rc = Fetch(svc, st, err, pg, iters);
   if ((mode & OCI_EXACT_FETCH) && !s.cursor.empty()) CloseCursor(pg, s);
-  if (rc >= 0 && rc != OCI_NO_DATA && (mode & OCI_EXACT_FETCH) && st->rowCount == 0)
+  if (rc >= 0 && rc != OCI_NO_DATA && rc != OCI_NEED_DATA && (mode & OCI_EXACT_FETCH) &&
+      st->rowCount == 0)
     rc = OCI_NO_DATA;
   if (rc >= 0 && (mode & OCI_COMMIT_ON_SUCCESS) && svc->globalXid.empty() &&
       PQtransactionStatus(pg) == PQTRANS_INTRANS && ExecSimple(err, pg, "COMMIT") != OCI_SUCCESS)
@@ -602,6 +628,7 @@ Stmt::Stmt(Env* e) : Handle(OCI_HTYPE_STMT, e), state(std::make_unique<StmtState
 Stmt::~Stmt() = default;
 
 StmtState::~StmtState() {
+  PQclear(transfer.rows);
   for (auto& b : binds) Unregister(b.get());
   for (auto& d : defines) Unregister(d.get());
   if (cursor.empty() || svc == nullptr || Lookup(svc) != svc) return;
@@ -616,6 +643,7 @@ sword PrepareStatement(Stmt* st, ErrorHandle* err, const std::string& text) {
   StmtState& s = *st->state;
   for (auto& b : s.binds) Unregister(b.get());
   for (auto& d : s.defines) Unregister(d.get());
+  EndTransfer(s);
   s.binds.clear();
   s.defines.clear();
   s.columns.clear();
@@ -637,8 +665,23 @@ sword ExecuteStatement(SvcCtx* svc, Stmt* st, ErrorHandle* err, ub4 iters, ub4 r
   std::shared_ptr<Connection> conn;
   if (Connected(svc, err, conn) != OCI_SUCCESS) return OCI_ERROR;
   StmtState& s = *st->state;
+  if (s.transfer.active && !s.transfer.in) {
+    // The caller goes on with a dynamic fetch that its execute began.
+    sword rc = Fetch(svc, st, err, conn->pg(), s.transfer.asked);
+    if ((mode & OCI_EXACT_FETCH) && rc != OCI_NEED_DATA) CloseCursor(conn->pg(), s);
+    return rc;
+  }
+  if (s.transfer.active && s.transfer.in) {
+    iters = s.transfer.iters;
+    rowoff = s.transfer.rowoff;
+    mode = s.transfer.mode;
+  }
   s.parseErrorOffset = 0;
   if (s.svc != nullptr && s.svc != svc && !s.cursor.empty()) s.cursor.clear();
+  if (std::any_of(s.binds.begin(), s.binds.end(), [](auto& b) { return b->PieceWise(); })) {
+    const sword rc = CollectInPieces(err, st, iters, rowoff, mode);
+    if (rc != OCI_SUCCESS) return rc;
+  }
   if (s.rw.block != RewrittenSql::NoBlock && !(mode & OCI_DESCRIBE_ONLY))
     return ExecuteBlock(svc, st, err, conn->pg(), iters, rowoff, mode);
   if (st->stmtType == kSelect) return ExecuteQuery(svc, st, err, conn->pg(), iters, rowoff, mode);

@@ -10,38 +10,11 @@ QOCI_EXPORT sword OCIBindObject([[maybe_unused]] OCIBind* bindp, [[maybe_unused]
                                 [[maybe_unused]] dvoid** indpp, [[maybe_unused]] ub4* indszp) {
   return Unimplemented(errhp);
 }
-QOCI_EXPORT sword OCIBindDynamic([[maybe_unused]] OCIBind* bindp, [[maybe_unused]] OCIError* errhp,
-                                 [[maybe_unused]] dvoid* ictxp,
-                                 [[maybe_unused]] OCICallbackInBind icbfp,
-                                 [[maybe_unused]] dvoid* octxp,
-                                 [[maybe_unused]] OCICallbackOutBind ocbfp) {
-  return Unimplemented(errhp);
-}
-QOCI_EXPORT sword OCIStmtGetPieceInfo([[maybe_unused]] OCIStmt* stmtp,
-                                      [[maybe_unused]] OCIError* errhp,
-                                      [[maybe_unused]] dvoid** hndlpp, [[maybe_unused]] ub4* typep,
-                                      [[maybe_unused]] ub1* in_outp, [[maybe_unused]] ub4* iterp,
-                                      [[maybe_unused]] ub4* idxp, [[maybe_unused]] ub1* piecep) {
-  return Unimplemented(errhp);
-}
-QOCI_EXPORT sword OCIStmtSetPieceInfo([[maybe_unused]] dvoid* hndlp, [[maybe_unused]] ub4 type,
-                                      [[maybe_unused]] OCIError* errhp,
-                                      [[maybe_unused]] const dvoid* bufp,
-                                      [[maybe_unused]] ub4* alenp, [[maybe_unused]] ub1 piece,
-                                      [[maybe_unused]] const dvoid* indp,
-                                      [[maybe_unused]] ub2* rcodep) {
-  return Unimplemented(errhp);
-}
 QOCI_EXPORT sword OCIDefineObject([[maybe_unused]] OCIDefine* defnp,
                                   [[maybe_unused]] OCIError* errhp,
                                   [[maybe_unused]] const OCIType* type,
                                   [[maybe_unused]] dvoid** pgvpp, [[maybe_unused]] ub4* pvszsp,
                                   [[maybe_unused]] dvoid** indpp, [[maybe_unused]] ub4* indszp) {
-  return Unimplemented(errhp);
-}
-QOCI_EXPORT sword OCIDefineDynamic([[maybe_unused]] OCIDefine* defnp,
-                                   [[maybe_unused]] OCIError* errhp, [[maybe_unused]] dvoid* octxp,
-                                   [[maybe_unused]] OCICallbackDefine ocbfp) {
   return Unimplemented(errhp);
 }
 QOCI_EXPORT sword OCIStmtGetBindInfo([[maybe_unused]] OCIStmt* stmtp,
