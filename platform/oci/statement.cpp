@@ -674,7 +674,6 @@ sword ExecuteStatement(SvcCtx* svc, Stmt* st, ErrorHandle* err, ub4 iters, ub4 r
   if (s.transfer.active && s.transfer.in) {
     iters = s.transfer.iters;
     rowoff = s.transfer.rowoff;
-    mode = s.transfer.mode;
   }
   s.parseErrorOffset = 0;
   if (s.svc != nullptr && s.svc != svc && !s.cursor.empty()) s.cursor.clear();
