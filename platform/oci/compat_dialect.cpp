@@ -36,6 +36,36 @@ CREATE DOMAIN qoci.raw AS bytea;
 CREATE DOMAIN qoci.clob AS oid;
 CREATE DOMAIN qoci.blob AS oid;
 CREATE DOMAIN qoci.bfile AS text;
+-- LOBs are large objects; a value replaced or a row deleted frees its object.
+CREATE FUNCTION qoci.empty_clob() RETURNS qoci.clob LANGUAGE sql VOLATILE
+  AS $$ SELECT pg_catalog.lo_create(0)::qoci.clob $$;
+CREATE FUNCTION qoci.empty_blob() RETURNS qoci.blob LANGUAGE sql VOLATILE
+  AS $$ SELECT pg_catalog.lo_create(0)::qoci.blob $$;
+CREATE FUNCTION qoci.free_lobs() RETURNS trigger LANGUAGE plpgsql AS $$
+DECLARE
+  col text;
+  old_oid oid;
+  new_oid oid;
+BEGIN
+  FOR col IN SELECT a.attname FROM pg_catalog.pg_attribute a
+               JOIN pg_catalog.pg_type t ON t.oid = a.atttypid
+               JOIN pg_catalog.pg_namespace n ON n.oid = t.typnamespace
+              WHERE a.attrelid = TG_RELID AND a.attnum > 0 AND NOT a.attisdropped
+                AND n.nspname = 'qoci' AND t.typname IN ('clob', 'blob') LOOP
+    old_oid := (pg_catalog.to_jsonb(OLD) ->> col)::oid;
+    new_oid := CASE WHEN TG_OP = 'UPDATE' THEN (pg_catalog.to_jsonb(NEW) ->> col)::oid END;
+    IF old_oid IS NOT NULL AND old_oid IS DISTINCT FROM new_oid AND EXISTS (
+        SELECT 1 FROM pg_catalog.pg_largeobject_metadata WHERE oid = old_oid) THEN
+      PERFORM pg_catalog.lo_unlink(old_oid);
+    END IF;
+  END LOOP;
+  RETURN NULL;
+END $$;
+-- Directory objects: where BFILE locators find their files (on the client's machine).
+CREATE TABLE qoci.directories(name text PRIMARY KEY, path text NOT NULL);
+GRANT SELECT, INSERT, UPDATE ON qoci.directories TO PUBLIC;
+CREATE FUNCTION qoci.bfilename(directory text, file text) RETURNS qoci.bfile LANGUAGE sql
+  IMMUTABLE AS $$ SELECT (directory || '/' || file)::qoci.bfile $$;
 -- Names as Oracle shows them: PostgreSQL's all-lower-case names upper-case.
 CREATE FUNCTION qoci.ora_name(n text) RETURNS text LANGUAGE sql IMMUTABLE
   AS $$ SELECT CASE WHEN n = lower(n) THEN upper(n) ELSE n END $$;

@@ -68,6 +68,7 @@ class Rewriter {
         error = {6550, "PL/SQL: this block is not one of the forms the client library runs", 0};
       return false;
     }
+    if (head == "CREATE" && Directory()) return true;
     Range(0, t_.size(), 0);
     if (!failed_.text.empty()) {
       error = failed_;
@@ -330,8 +331,10 @@ class Rewriter {
       if (w == "VARCHAR2") return Emit("varchar", tk.begin), i;
       if (w == "NUMBER") return Emit("numeric", tk.begin), i;
       if (w == "DATE") return Emit("timestamp(0)", tk.begin), i;
-      if (w == "CLOB") return Emit("qoci.clob", tk.begin), i;
-      if (w == "BLOB") return Emit("qoci.blob", tk.begin), i;
+      if (w == "CLOB" || w == "BLOB") {
+        NoteLobTable();
+        return Emit(w == "CLOB" ? "qoci.clob" : "qoci.blob", tk.begin), i;
+      }
       if (w == "BFILE") return Emit("qoci.bfile", tk.begin), i;
       if (w == "LONG") {
         if (after < end && WordAt(after) == "RAW") return Emit("qoci.long_raw", tk.begin), after;
@@ -344,6 +347,41 @@ class Rewriter {
     }
     Emit(Text(i), tk.begin, true);
     return i;
+  }
+
+  // CREATE TABLE name (…): the name as written, for the trigger that frees large objects.
+  void NoteLobTable() {
+    const size_t create = Next(0, t_.size());
+    const size_t table = Next(create + 1, t_.size());
+    if (WordAt(create) != "CREATE" || WordAt(table) != "TABLE") return;
+    std::string name;
+    for (size_t j = Next(table + 1, t_.size()); j < t_.size() && !Is(j, SqlToken::Symbol, "("); ++j)
+      if (Sig(j)) name += t_[j].kind == SqlToken::QuotedName ? QuotedAsPg(j) : Text(j);
+    out_.lobTable = name;
+  }
+  std::string QuotedAsPg(size_t i) const {
+    const std::string s = Text(i);
+    const std::string inner = s.substr(1, s.size() - 2);
+    return AllUpper(inner) ? Quote(Lower(inner), '"') : s;
+  }
+
+  // CREATE [OR REPLACE] DIRECTORY name AS 'path': a row of the directory objects.
+  bool Directory() {
+    std::vector<size_t> sig;
+    for (size_t j = 0; j < t_.size(); ++j)
+      if (Sig(j)) sig.push_back(j);
+    size_t k = 1;
+    if (sig.size() > 3 && WordAt(sig[1]) == "OR" && WordAt(sig[2]) == "REPLACE") k = 3;
+    if (sig.size() != k + 4 || WordAt(sig[k]) != "DIRECTORY" || WordAt(sig[k + 2]) != "AS" ||
+        t_[sig[k + 3]].kind != SqlToken::String)
+      return false;
+    const size_t name = sig[k + 1];
+    std::string n = Text(name);
+    n = t_[name].kind == SqlToken::QuotedName ? n.substr(1, n.size() - 2) : Upper(n);
+    Emit("INSERT INTO qoci.directories (name, path) VALUES (" + Quote(n, '\'') + ", " +
+             Text(sig[k + 3]) + ") ON CONFLICT (name) DO UPDATE SET path = EXCLUDED.path",
+         t_[0].begin);
+    return true;
   }
 
   // DECODE(e, s1, r1, …[, d]) as a CASE that matches NULL with NULL, as DECODE does.

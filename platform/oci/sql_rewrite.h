@@ -36,6 +36,8 @@ struct RewrittenSql {
   Block block = NoBlock;
   std::string cursorBind;
   std::string alternative;
+  // A table created with CLOB or BLOB columns: its rows free their large objects.
+  std::string lobTable;
   bool forUpdate = false;  // locks rows: its cursor cannot outlive the transaction
 
   // The caller's character offset (0-based) for the server's 1-based character position.

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstring>
 
+#include "platform/oci/lob.h"
 #include "platform/oci/values.h"
 
 namespace qoci {
@@ -123,6 +124,15 @@ sword BuildParams(ErrorHandle* err, StmtState& s, ub4 row, Params& p) {
     } else {
       const sb2* ind = r.Ind(row);
       if (ind != nullptr && *ind == -1) continue;
+      if (r.dty >= SQLT_CLOB && r.dty <= SQLT_CFILEE) {
+        ServerValue& v = p.values[k];
+        if (r.Value(row) == nullptr || !LocatorValue(r.Value(row), v.data))
+          return Fail(err, 22275, "invalid LOB locator specified");
+        v.null = false;
+        p.data[k] = v.data.c_str();
+        p.lengths[k] = static_cast<int>(v.data.size());
+        continue;
+      }
       const ub2* alen = r.Len(row);
       const ub4 len = alen != nullptr ? *alen : static_cast<ub4>(r.size);
       if (!ToServer(r.dty, r.Value(row), len, p.values[k]))
@@ -284,6 +294,12 @@ sword PlaceRows(ErrorHandle* err, PGconn* pg, StmtState& s, const PGresult* r, b
         Stmt* target = CursorTarget(a, static_cast<ub4>(row));
         if (target == nullptr) return OCI_INVALID_HANDLE;
         AdoptCursor(pg, target, PQgetvalue(r, row, col), s.svc);
+        if (ind != nullptr) *ind = 0;
+        continue;
+      }
+      if (a.dty >= SQLT_CLOB && a.dty <= SQLT_CFILEE) {
+        if (a.Value(row) == nullptr || !FillLocator(a.Value(row), a.dty, PQgetvalue(r, row, col)))
+          return Fail(err, 22275, "invalid LOB locator specified");
         if (ind != nullptr) *ind = 0;
         continue;
       }
@@ -478,6 +494,13 @@ sword PlaceReturning(ErrorHandle* err, StmtState& s, const PGresult* r, ub4 row)
       if (len != nullptr) *len = 0;
       continue;
     }
+    if (a.dty >= SQLT_CLOB && a.dty <= SQLT_CFILEE) {
+      if (a.Value(row) == nullptr ||
+          !FillLocator(a.Value(row), a.dty, PQgetvalue(r, 0, static_cast<int>(k))))
+        return Fail(err, 22275, "invalid LOB locator specified");
+      if (ind != nullptr) *ind = 0;
+      continue;
+    }
     ub4 written = 0, full = 0;
     bool lost = false;
     const ub2 code = FromServer(
@@ -562,6 +585,12 @@ sword ExecuteDml(SvcCtx* svc, Stmt* st, ErrorHandle* err, PGconn* pg, ub4 iters,
       return OCI_ERROR;
   }
   st->rowCount = done;
+  if (!s.rw.lobTable.empty() &&
+      ExecSimple(err, pg,
+                 ("CREATE TRIGGER qoci_free_lobs AFTER UPDATE OR DELETE ON " + s.rw.lobTable +
+                  " FOR EACH ROW EXECUTE FUNCTION qoci.free_lobs()")
+                     .c_str()) != OCI_SUCCESS)
+    return OCI_ERROR;
   return EndStatement(svc, err, pg, bracketed, true, (mode & OCI_COMMIT_ON_SUCCESS) != 0);
 }
 
