@@ -29,6 +29,11 @@ std::string UpperAscii(std::string s) {
   return s;
 }
 
+std::string LowerAscii(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
 std::string FirstWords(const std::string& sql, int count) {
   std::vector<SqlToken> tokens;
   size_t bad = 0;
@@ -276,7 +281,9 @@ void ReadDeclaredTypes(PGconn* pg, StmtState& s) {
               std::to_string(c.tableColumn) + ")";
   if (list.empty() || PQtransactionStatus(pg) == PQTRANS_INERROR) return;
   const std::string sql =
-      "SELECT a.attrelid, a.attnum, t.typname, tn.nspname, cn.nspname, a.attnotnull "
+      "SELECT a.attrelid, a.attnum, t.typname, tn.nspname, cn.nspname, a.attnotnull, "
+      "(SELECT z.size FROM qoci.column_sizes z WHERE z.table_oid = a.attrelid "
+      "AND z.column_name = a.attname) "
       "FROM pg_catalog.pg_attribute a JOIN pg_catalog.pg_type t ON t.oid = a.atttypid "
       "JOIN pg_catalog.pg_namespace tn ON tn.oid = t.typnamespace "
       "JOIN pg_catalog.pg_class c ON c.oid = a.attrelid "
@@ -294,6 +301,7 @@ void ReadDeclaredTypes(PGconn* pg, StmtState& s) {
         if (std::strcmp(PQgetvalue(r, row, 3), "qoci") == 0) MapColumn(c, PQgetvalue(r, row, 2));
         c.schema = To1251(OracleName(PQgetvalue(r, row, 4)));
         c.nullable = std::strcmp(PQgetvalue(r, row, 5), "t") == 0 ? 0 : 1;
+        if (!PQgetisnull(r, row, 6)) c.size = static_cast<ub2>(std::atoi(PQgetvalue(r, row, 6)));
       }
     }
   }
@@ -658,6 +666,25 @@ sword ExecuteDml(SvcCtx* svc, Stmt* st, ErrorHandle* err, PGconn* pg, ub4 iters,
                   s.rw.rowidTable + " (rowid)")
                      .c_str()) != OCI_SUCCESS)
     return OCI_ERROR;
+  for (const auto& [column, size] : s.rw.rawSizes) {
+    // The names come from the statement just run; the values travel bound.
+    const std::string table = s.rw.rowidTable;
+    const std::string sizeText = std::to_string(size);
+    const std::string columnName = column.size() > 1 && column.front() == '"'
+                                       ? column.substr(1, column.size() - 2)
+                                       : LowerAscii(column);
+    const char* values[] = {table.c_str(), columnName.c_str(), sizeText.c_str()};
+    PGresult* r =
+        PQexecParams(pg,
+                     "INSERT INTO qoci.column_sizes VALUES ($1::regclass, $2, $3::integer) "
+                     "ON CONFLICT (table_oid, column_name) DO UPDATE SET size = "
+                     "EXCLUDED.size",
+                     3, nullptr, values, nullptr, nullptr, 0);
+    const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+    if (!ok) FailResult(err, r, false);
+    PQclear(r);
+    if (!ok) return OCI_ERROR;
+  }
   if (!s.rw.lobTable.empty() &&
       ExecSimple(err, pg,
                  ("CREATE TRIGGER qoci_free_lobs AFTER UPDATE OR DELETE ON " + s.rw.lobTable +
