@@ -36,6 +36,68 @@ CREATE DOMAIN qoci.raw AS bytea;
 CREATE DOMAIN qoci.clob AS oid;
 CREATE DOMAIN qoci.blob AS oid;
 CREATE DOMAIN qoci.bfile AS text;
+-- LOBs are large objects; a value replaced or a row deleted frees its object.
+CREATE FUNCTION qoci.empty_clob() RETURNS qoci.clob LANGUAGE sql VOLATILE
+  AS $$ SELECT pg_catalog.lo_create(0)::qoci.clob $$;
+CREATE FUNCTION qoci.empty_blob() RETURNS qoci.blob LANGUAGE sql VOLATILE
+  AS $$ SELECT pg_catalog.lo_create(0)::qoci.blob $$;
+CREATE FUNCTION qoci.free_lobs() RETURNS trigger LANGUAGE plpgsql AS $$
+DECLARE
+  col text;
+  old_oid oid;
+  new_oid oid;
+BEGIN
+  FOR col IN SELECT a.attname FROM pg_catalog.pg_attribute a
+               JOIN pg_catalog.pg_type t ON t.oid = a.atttypid
+               JOIN pg_catalog.pg_namespace n ON n.oid = t.typnamespace
+              WHERE a.attrelid = TG_RELID AND a.attnum > 0 AND NOT a.attisdropped
+                AND n.nspname = 'qoci' AND t.typname IN ('clob', 'blob') LOOP
+    old_oid := (pg_catalog.to_jsonb(OLD) ->> col)::oid;
+    new_oid := CASE WHEN TG_OP = 'UPDATE' THEN (pg_catalog.to_jsonb(NEW) ->> col)::oid END;
+    IF old_oid IS NOT NULL AND old_oid IS DISTINCT FROM new_oid AND EXISTS (
+        SELECT 1 FROM pg_catalog.pg_largeobject_metadata WHERE oid = old_oid) THEN
+      PERFORM pg_catalog.lo_unlink(old_oid);
+    END IF;
+  END LOOP;
+  RETURN NULL;
+END $$;
+-- Declared sizes PostgreSQL cannot keep (RAW(n) is bytea); rows go with their table.
+CREATE TABLE qoci.column_sizes(table_oid oid, column_name name, size integer NOT NULL,
+  PRIMARY KEY (table_oid, column_name));
+GRANT SELECT, INSERT, UPDATE ON qoci.column_sizes TO PUBLIC;
+ALTER TABLE qoci.column_sizes ENABLE ROW LEVEL SECURITY;
+CREATE POLICY column_sizes_read ON qoci.column_sizes FOR SELECT USING (true);
+CREATE POLICY column_sizes_own ON qoci.column_sizes FOR ALL
+  USING (pg_catalog.pg_has_role((SELECT relowner FROM pg_catalog.pg_class WHERE oid = table_oid),
+                                'USAGE'))
+  WITH CHECK (pg_catalog.pg_has_role(
+    (SELECT relowner FROM pg_catalog.pg_class WHERE oid = table_oid), 'USAGE'));
+-- Directory objects: where BFILE locators find their files (on the client's machine).
+CREATE TABLE qoci.directories(name text PRIMARY KEY, path text NOT NULL);
+GRANT SELECT, INSERT, UPDATE ON qoci.directories TO PUBLIC;
+CREATE FUNCTION qoci.bfilename(directory text, file text) RETURNS qoci.bfile LANGUAGE sql
+  IMMUTABLE AS $$ SELECT (directory || '/' || file)::qoci.bfile $$;
+-- ROWIDs: the 18-character extended form of object (the table), file, block and row numbers,
+-- given once when a row is inserted and kept through its updates.
+CREATE SEQUENCE qoci.rowids;
+GRANT USAGE ON SEQUENCE qoci.rowids TO PUBLIC;
+CREATE FUNCTION qoci.base64(n bigint, width integer) RETURNS text LANGUAGE sql IMMUTABLE
+  AS $$ SELECT string_agg(substr('ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/',
+                                 ((n >> (6 * (width - i))) & 63)::integer + 1, 1), '' ORDER BY i)
+          FROM pg_catalog.generate_series(1, width) i $$;
+CREATE FUNCTION qoci.keep_rowid() RETURNS trigger LANGUAGE plpgsql AS $$
+DECLARE
+  n bigint;
+BEGIN
+  IF TG_OP = 'UPDATE' THEN
+    NEW.rowid := OLD.rowid;
+  ELSE
+    n := pg_catalog.nextval('qoci.rowids');
+    NEW.rowid := qoci.base64(TG_RELID::bigint, 6) || qoci.base64(1, 3) ||
+                 qoci.base64(n >> 16, 6) || qoci.base64(n & 65535, 3);
+  END IF;
+  RETURN NEW;
+END $$;
 -- Names as Oracle shows them: PostgreSQL's all-lower-case names upper-case.
 CREATE FUNCTION qoci.ora_name(n text) RETURNS text LANGUAGE sql IMMUTABLE
   AS $$ SELECT CASE WHEN n = lower(n) THEN upper(n) ELSE n END $$;
@@ -58,6 +120,13 @@ CREATE TABLE qoci.synonyms(
   owner text NOT NULL, synonym_name text NOT NULL, table_owner text, table_name text NOT NULL,
   db_link text, PRIMARY KEY (owner, synonym_name));
 GRANT SELECT ON qoci.packages, qoci.synonyms TO PUBLIC;
+GRANT INSERT, UPDATE ON qoci.synonyms TO PUBLIC;
+-- Everyone reads every synonym; a user records only his own and public ones.
+ALTER TABLE qoci.synonyms ENABLE ROW LEVEL SECURITY;
+CREATE POLICY synonyms_read ON qoci.synonyms FOR SELECT USING (true);
+CREATE POLICY synonyms_own ON qoci.synonyms FOR ALL
+  USING (owner IN (upper(session_user::text), 'PUBLIC'))
+  WITH CHECK (owner IN (upper(session_user::text), 'PUBLIC'));
 -- The dictionary views the Oracle sets read; read-only, over pg_catalog.
 CREATE VIEW qoci.all_objects AS
   SELECT qoci.ora_name(n.nspname)::varchar(128) AS owner,
@@ -140,6 +209,7 @@ CREATE VIEW qoci.all_tab_columns AS
     JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace
     LEFT JOIN pg_catalog.pg_attrdef d ON d.adrelid = a.attrelid AND d.adnum = a.attnum
    WHERE a.attnum > 0 AND NOT a.attisdropped AND c.relkind IN ('r', 'p', 'v', 'm')
+     AND a.attname <> 'rowid'
      AND qoci.user_schema(n.nspname);
 CREATE VIEW qoci.all_constraints AS
   SELECT qoci.ora_name(n.nspname)::varchar(128) AS owner,

@@ -3,6 +3,7 @@
 #include <unordered_map>
 
 #include "platform/oci/oci_internal.h"
+#include "platform/oci/lob.h"
 #include "platform/oci/statement.h"
 
 namespace qoci {
@@ -262,7 +263,10 @@ QOCI_EXPORT sword OCIDescriptorAlloc(const dvoid* parenth, dvoid** descpp, ub4 t
       type != OCI_DTYPE_FILE)
     return OCI_INVALID_HANDLE;
   if (usrmempp != nullptr) *usrmempp = nullptr;
-  auto* d = new Descriptor(type, env);
+  Handle* d = type == OCI_DTYPE_LOB || type == OCI_DTYPE_FILE
+                  ? static_cast<Handle*>(new LobLocator(type, env))
+              : type == OCI_DTYPE_ROWID ? static_cast<Handle*>(new RowidDesc(env))
+                                        : new Descriptor(type, env);
   {
     std::lock_guard guard(EnvLock());
     env->children.insert(d);

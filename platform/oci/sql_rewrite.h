@@ -3,6 +3,7 @@
 // literals, quoted names, comments and placeholders, so that no text inside a literal or a
 // comment is ever touched. A text the tokenizer cannot follow is refused whole.
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,19 @@ struct RewrittenSql {
   Block block = NoBlock;
   std::string cursorBind;
   std::string alternative;
+  // A table created with CLOB or BLOB columns: its rows free their large objects.
+  std::string lobTable;
+  // RAW(n) columns of a created table: bytea keeps no size, the compatibility schema does.
+  std::vector<std::pair<std::string, int>> rawSizes;  // column as PostgreSQL names it, n
+  // A table created here: its rows get a ROWID that stays while they live.
+  std::string rowidTable;
+  bool mentionsRowid = false;  // ROWID written in the text: the column is not hidden
+  // CREATE [PUBLIC] SYNONYM: a view stands for it, and this row goes to the synonym table
+  // (owner "PUBLIC" or empty for the current user; table owner empty for the current schema).
+  struct Synonym {
+    std::string owner, name, tableOwner, tableName;
+  };
+  std::optional<Synonym> synonym;
   bool forUpdate = false;  // locks rows: its cursor cannot outlive the transaction
 
   // The caller's character offset (0-based) for the server's 1-based character position.

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstring>
 
+#include "platform/oci/lob.h"
 #include "platform/oci/values.h"
 
 namespace qoci {
@@ -25,6 +26,11 @@ constexpr sb4 kOraNotExecuted = 24338;
 
 std::string UpperAscii(std::string s) {
   for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+std::string LowerAscii(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return s;
 }
 
@@ -98,6 +104,14 @@ struct Params {
   std::vector<unsigned> types;
 };
 
+// The ROWID descriptor in a define's or bind's slot.
+RowidDesc* RowidSlot(const void* slot) {
+  if (slot == nullptr) return nullptr;
+  void* handle = nullptr;
+  std::memcpy(&handle, slot, sizeof handle);
+  return Get<RowidDesc>(handle, OCI_DTYPE_ROWID);
+}
+
 Bind* FindBind(StmtState& s, const std::string& name) {
   for (auto& b : s.binds)
     if (b->name == name) return b.get();
@@ -115,12 +129,38 @@ sword BuildParams(ErrorHandle* err, StmtState& s, ub4 row, Params& p) {
     Bind* b = FindBind(s, s.rw.names[k]);
     if (b == nullptr) return Fail(err, kOraNotAllBound, "not all variables bound");
     const ArrayRefs& r = b->refs;
-    const sb2* ind = r.Ind(row);
-    if (ind != nullptr && *ind == -1) continue;
-    const ub2* alen = r.Len(row);
-    const ub4 len = alen != nullptr ? *alen : static_cast<ub4>(r.size);
-    if (!ToServer(r.dty, r.Value(row), len, p.values[k]))
-      return Fail(err, kOraBadConversion, "unimplemented or unreasonable conversion requested");
+    if (b->PieceWise()) {
+      auto it = b->pieces.find(row);
+      if (it == b->pieces.end() || !it->second || it->second->empty()) continue;
+      if (!ToServer(r.dty, it->second->data(), static_cast<ub4>(it->second->size()), p.values[k]))
+        return Fail(err, kOraBadConversion, "unimplemented or unreasonable conversion requested");
+    } else {
+      const sb2* ind = r.Ind(row);
+      if (ind != nullptr && *ind == -1) continue;
+      if (r.dty == SQLT_RDD) {
+        RowidDesc* rd = RowidSlot(r.Value(row));
+        if (rd == nullptr) return Fail(err, 1410, "invalid ROWID");
+        ServerValue& v = p.values[k];
+        v.data = rd->text;
+        v.null = v.data.empty();
+        p.data[k] = v.null ? nullptr : v.data.c_str();
+        p.lengths[k] = static_cast<int>(v.data.size());
+        continue;
+      }
+      if (r.dty >= SQLT_CLOB && r.dty <= SQLT_CFILEE) {
+        ServerValue& v = p.values[k];
+        if (r.Value(row) == nullptr || !LocatorValue(r.Value(row), v.data))
+          return Fail(err, 22275, "invalid LOB locator specified");
+        v.null = false;
+        p.data[k] = v.data.c_str();
+        p.lengths[k] = static_cast<int>(v.data.size());
+        continue;
+      }
+      const ub2* alen = r.Len(row);
+      const ub4 len = alen != nullptr ? *alen : static_cast<ub4>(r.size);
+      if (!ToServer(r.dty, r.Value(row), len, p.values[k]))
+        return Fail(err, kOraBadConversion, "unimplemented or unreasonable conversion requested");
+    }
     const ServerValue& v = p.values[k];
     if (v.null) continue;
     p.data[k] = v.data.c_str();
@@ -200,7 +240,17 @@ void MapColumn(Column& c, const std::string& domain) {
 
 void Describe(StmtState& s, const PGresult* r) {
   s.columns.clear();
+  s.visible.clear();
+  s.rowidColumn = -1;
+  bool rowidShown = false;
   for (int i = 0; i < PQnfields(r); ++i) {
+    const bool rowid = std::strcmp(PQfname(r, i), "rowid") == 0 && PQftable(r, i) != 0;
+    if (rowid) {
+      if (s.rowidColumn < 0) s.rowidColumn = i;
+      if (!s.rw.mentionsRowid || rowidShown) continue;
+      rowidShown = true;
+    }
+    s.visible.push_back(i);
     Column c;
     c.name = To1251(OracleName(PQfname(r, i)));
     c.pgType = PQftype(r, i);
@@ -208,6 +258,11 @@ void Describe(StmtState& s, const PGresult* r) {
     c.table = PQftable(r, i);
     c.tableColumn = PQftablecol(r, i);
     MapColumn(c, "");
+    if (rowid) {
+      c.type = SQLT_RID;
+      c.size = 18;
+      c.typeName = "ROWID";
+    }
     s.columns.push_back(c);
   }
   s.described = true;
@@ -226,7 +281,9 @@ void ReadDeclaredTypes(PGconn* pg, StmtState& s) {
               std::to_string(c.tableColumn) + ")";
   if (list.empty() || PQtransactionStatus(pg) == PQTRANS_INERROR) return;
   const std::string sql =
-      "SELECT a.attrelid, a.attnum, t.typname, tn.nspname, cn.nspname, a.attnotnull "
+      "SELECT a.attrelid, a.attnum, t.typname, tn.nspname, cn.nspname, a.attnotnull, "
+      "(SELECT z.size FROM qoci.column_sizes z WHERE z.table_oid = a.attrelid "
+      "AND z.column_name = a.attname) "
       "FROM pg_catalog.pg_attribute a JOIN pg_catalog.pg_type t ON t.oid = a.atttypid "
       "JOIN pg_catalog.pg_namespace tn ON tn.oid = t.typnamespace "
       "JOIN pg_catalog.pg_class c ON c.oid = a.attrelid "
@@ -244,6 +301,7 @@ void ReadDeclaredTypes(PGconn* pg, StmtState& s) {
         if (std::strcmp(PQgetvalue(r, row, 3), "qoci") == 0) MapColumn(c, PQgetvalue(r, row, 2));
         c.schema = To1251(OracleName(PQgetvalue(r, row, 4)));
         c.nullable = std::strcmp(PQgetvalue(r, row, 5), "t") == 0 ? 0 : 1;
+        if (!PQgetisnull(r, row, 6)) c.size = static_cast<ub2>(std::atoi(PQgetvalue(r, row, 6)));
       }
     }
   }
@@ -251,6 +309,7 @@ void ReadDeclaredTypes(PGconn* pg, StmtState& s) {
 }
 
 Stmt* CursorTarget(const ArrayRefs& a, ub4 row);
+
 void AdoptCursor(PGconn* pg, Stmt* target, const std::string& portal, SvcCtx* svc);
 
 // Puts the rows of a result into the defines' arrays from element 0.
@@ -258,8 +317,8 @@ sword PlaceRows(ErrorHandle* err, PGconn* pg, StmtState& s, const PGresult* r, b
                 bool& lost) {
   const int rows = PQntuples(r);
   for (auto& d : s.defines) {
-    const int col = static_cast<int>(d->position) - 1;
-    if (col < 0 || col >= PQnfields(r)) continue;
+    const int col = s.ResultColumn(d->position);
+    if (col < 0 || col >= PQnfields(r) || d->PieceWise()) continue;
     const ArrayRefs& a = d->refs;
     const unsigned type = PQftype(r, col);
     for (int row = 0; row < rows; ++row) {
@@ -280,6 +339,19 @@ sword PlaceRows(ErrorHandle* err, PGconn* pg, StmtState& s, const PGresult* r, b
         if (ind != nullptr) *ind = 0;
         continue;
       }
+      if (a.dty >= SQLT_CLOB && a.dty <= SQLT_CFILEE) {
+        if (a.Value(row) == nullptr || !FillLocator(a.Value(row), a.dty, PQgetvalue(r, row, col)))
+          return Fail(err, 22275, "invalid LOB locator specified");
+        if (ind != nullptr) *ind = 0;
+        continue;
+      }
+      if (a.dty == SQLT_RDD) {
+        RowidDesc* rd = RowidSlot(a.Value(row));
+        if (rd == nullptr) return Fail(err, 1410, "invalid ROWID");
+        rd->Set(PQgetvalue(r, row, col));
+        if (ind != nullptr) *ind = 0;
+        continue;
+      }
       ub4 written = 0, full = 0;
       bool rowLost = false;
       const ub2 code = FromServer(a.dty, type, PQgetvalue(r, row, col), PQgetlength(r, row, col),
@@ -297,8 +369,27 @@ sword PlaceRows(ErrorHandle* err, PGconn* pg, StmtState& s, const PGresult* r, b
   return OCI_SUCCESS;
 }
 
+// Ends a fetched block: the count goes on, and a short block is the last one.
+sword EndBlock(Stmt* st, PGconn* pg, ub4 got, ub4 asked, sword rc) {
+  st->rowCount += got;
+  if (got < asked) {
+    CloseCursor(pg, *st->state);
+    return OCI_NO_DATA;
+  }
+  return rc;
+}
+
 sword Fetch(SvcCtx* svc, Stmt* st, ErrorHandle* err, PGconn* pg, ub4 nrows) {
   StmtState& s = *st->state;
+  if (s.transfer.active && !s.transfer.in) {
+    bool finished = false;
+    const sword rc = ContinueDynamicFetch(err, st, finished);
+    if (!finished) return rc;
+    const ub4 got = static_cast<ub4>(PQntuples(s.transfer.rows));
+    const ub4 asked = s.transfer.asked;
+    EndTransfer(s);
+    return EndBlock(st, pg, got, asked, OCI_SUCCESS);
+  }
   if (s.cursor.empty()) return Fail(err, kOraFetchOutOfSequence, "fetch out of sequence");
   if (nrows == 0) {
     CloseCursor(pg, s);
@@ -338,16 +429,16 @@ sword Fetch(SvcCtx* svc, Stmt* st, ErrorHandle* err, PGconn* pg, ub4 nrows) {
   bool truncated = false, lost = false;
   sword rc = PlaceRows(err, pg, s, rows, truncated, lost);
   const ub4 got = static_cast<ub4>(PQntuples(rows));
+  if (s.rowidColumn >= 0 && got > 0) s.lastRowid = PQgetvalue(rows, got - 1, s.rowidColumn);
+  if (rc == OCI_SUCCESS) {
+    rc = StartDynamicFetch(err, st, rows, nrows);
+    if (rc == OCI_NEED_DATA) return rc;  // the transfer keeps the block
+  }
   PQclear(rows);
   if (rc != OCI_SUCCESS) return rc;
-  st->rowCount += got;
-  if (got < nrows) {
-    CloseCursor(pg, s);
-    return OCI_NO_DATA;
-  }
   if (truncated) rc = Warn(err, kOraTruncated, "fetched column value was truncated");
   if (lost) rc = Warn(err, kOraCharacterLost, "a character has no equivalent in code page 1251");
-  return rc;
+  return EndBlock(st, pg, got, nrows, rc);
 }
 
 // The statement a cursor bind or column hands its rows to: the caller's handle.
@@ -431,7 +522,8 @@ sword ExecuteQuery(SvcCtx* svc, Stmt* st, ErrorHandle* err, PGconn* pg, ub4 iter
   sword rc = OCI_SUCCESS;
   if (iters > 0) rc = Fetch(svc, st, err, pg, iters);
   if ((mode & OCI_EXACT_FETCH) && !s.cursor.empty()) CloseCursor(pg, s);
-  if (rc >= 0 && rc != OCI_NO_DATA && (mode & OCI_EXACT_FETCH) && st->rowCount == 0)
+  if (rc >= 0 && rc != OCI_NO_DATA && rc != OCI_NEED_DATA && (mode & OCI_EXACT_FETCH) &&
+      st->rowCount == 0)
     rc = OCI_NO_DATA;
   if (rc >= 0 && (mode & OCI_COMMIT_ON_SUCCESS) && svc->globalXid.empty() &&
       PQtransactionStatus(pg) == PQTRANS_INTRANS && ExecSimple(err, pg, "COMMIT") != OCI_SUCCESS)
@@ -450,6 +542,20 @@ sword PlaceReturning(ErrorHandle* err, StmtState& s, const PGresult* r, ub4 row)
     if (PQntuples(r) == 0 || PQgetisnull(r, 0, static_cast<int>(k))) {
       if (ind != nullptr) *ind = -1;
       if (len != nullptr) *len = 0;
+      continue;
+    }
+    if (a.dty == SQLT_RDD) {
+      RowidDesc* rd = RowidSlot(a.Value(row));
+      if (rd == nullptr) return Fail(err, 1410, "invalid ROWID");
+      rd->Set(PQgetvalue(r, 0, static_cast<int>(k)));
+      if (ind != nullptr) *ind = 0;
+      continue;
+    }
+    if (a.dty >= SQLT_CLOB && a.dty <= SQLT_CFILEE) {
+      if (a.Value(row) == nullptr ||
+          !FillLocator(a.Value(row), a.dty, PQgetvalue(r, 0, static_cast<int>(k))))
+        return Fail(err, 22275, "invalid LOB locator specified");
+      if (ind != nullptr) *ind = 0;
       continue;
     }
     ub4 written = 0, full = 0;
@@ -536,6 +642,55 @@ sword ExecuteDml(SvcCtx* svc, Stmt* st, ErrorHandle* err, PGconn* pg, ub4 iters,
       return OCI_ERROR;
   }
   st->rowCount = done;
+  if (s.rw.synonym) {
+    // Values bound; the owners default to the current user and schema.
+    const auto& syn = *s.rw.synonym;
+    const char* values[] = {syn.owner.c_str(), syn.name.c_str(), syn.tableOwner.c_str(),
+                            syn.tableName.c_str()};
+    PGresult* r = PQexecParams(
+        pg,
+        "INSERT INTO qoci.synonyms VALUES (coalesce(nullif($1, ''), qoci.ora_user()), $2, "
+        "coalesce(nullif($3, ''), qoci.ora_name(current_schema())), $4, NULL) "
+        "ON CONFLICT (owner, synonym_name) DO UPDATE SET table_owner = EXCLUDED.table_owner, "
+        "table_name = EXCLUDED.table_name",
+        4, nullptr, values, nullptr, nullptr, 0);
+    const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+    if (!ok) FailResult(err, r, false);
+    PQclear(r);
+    if (!ok) return OCI_ERROR;
+  }
+  if (!s.rw.rowidTable.empty() &&
+      ExecSimple(err, pg,
+                 ("CREATE TRIGGER qoci_rowid BEFORE INSERT OR UPDATE ON " + s.rw.rowidTable +
+                  " FOR EACH ROW EXECUTE FUNCTION qoci.keep_rowid(); CREATE UNIQUE INDEX ON " +
+                  s.rw.rowidTable + " (rowid)")
+                     .c_str()) != OCI_SUCCESS)
+    return OCI_ERROR;
+  for (const auto& [column, size] : s.rw.rawSizes) {
+    // The names come from the statement just run; the values travel bound.
+    const std::string table = s.rw.rowidTable;
+    const std::string sizeText = std::to_string(size);
+    const std::string columnName = column.size() > 1 && column.front() == '"'
+                                       ? column.substr(1, column.size() - 2)
+                                       : LowerAscii(column);
+    const char* values[] = {table.c_str(), columnName.c_str(), sizeText.c_str()};
+    PGresult* r =
+        PQexecParams(pg,
+                     "INSERT INTO qoci.column_sizes VALUES ($1::regclass, $2, $3::integer) "
+                     "ON CONFLICT (table_oid, column_name) DO UPDATE SET size = "
+                     "EXCLUDED.size",
+                     3, nullptr, values, nullptr, nullptr, 0);
+    const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+    if (!ok) FailResult(err, r, false);
+    PQclear(r);
+    if (!ok) return OCI_ERROR;
+  }
+  if (!s.rw.lobTable.empty() &&
+      ExecSimple(err, pg,
+                 ("CREATE TRIGGER qoci_free_lobs AFTER UPDATE OR DELETE ON " + s.rw.lobTable +
+                  " FOR EACH ROW EXECUTE FUNCTION qoci.free_lobs()")
+                     .c_str()) != OCI_SUCCESS)
+    return OCI_ERROR;
   return EndStatement(svc, err, pg, bracketed, true, (mode & OCI_COMMIT_ON_SUCCESS) != 0);
 }
 
@@ -598,10 +753,29 @@ Stmt* StatementOf(const void* stmtp) { return Get<Stmt>(stmtp, OCI_HTYPE_STMT); 
 
 }  // namespace
 
+void RowidDesc::Set(const std::string& value) {
+  text = value;
+  auto number = [&](size_t from, size_t width) {
+    static const std::string kDigits =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    ub4 n = 0;
+    for (size_t i = from; i < from + width && i < text.size(); ++i) {
+      const size_t d = kDigits.find(text[i]);
+      n = n * 64 + static_cast<ub4>(d == std::string::npos ? 0 : d);
+    }
+    return n;
+  };
+  object = number(0, 6);
+  file = number(6, 3);
+  block = number(9, 6);
+  row = number(15, 3);
+}
+
 Stmt::Stmt(Env* e) : Handle(OCI_HTYPE_STMT, e), state(std::make_unique<StmtState>()) {}
 Stmt::~Stmt() = default;
 
 StmtState::~StmtState() {
+  PQclear(transfer.rows);
   for (auto& b : binds) Unregister(b.get());
   for (auto& d : defines) Unregister(d.get());
   if (cursor.empty() || svc == nullptr || Lookup(svc) != svc) return;
@@ -616,6 +790,7 @@ sword PrepareStatement(Stmt* st, ErrorHandle* err, const std::string& text) {
   StmtState& s = *st->state;
   for (auto& b : s.binds) Unregister(b.get());
   for (auto& d : s.defines) Unregister(d.get());
+  EndTransfer(s);
   s.binds.clear();
   s.defines.clear();
   s.columns.clear();
@@ -637,8 +812,22 @@ sword ExecuteStatement(SvcCtx* svc, Stmt* st, ErrorHandle* err, ub4 iters, ub4 r
   std::shared_ptr<Connection> conn;
   if (Connected(svc, err, conn) != OCI_SUCCESS) return OCI_ERROR;
   StmtState& s = *st->state;
+  if (s.transfer.active && !s.transfer.in) {
+    // The caller goes on with a dynamic fetch that its execute began.
+    sword rc = Fetch(svc, st, err, conn->pg(), s.transfer.asked);
+    if ((mode & OCI_EXACT_FETCH) && rc != OCI_NEED_DATA) CloseCursor(conn->pg(), s);
+    return rc;
+  }
+  if (s.transfer.active && s.transfer.in) {
+    iters = s.transfer.iters;
+    rowoff = s.transfer.rowoff;
+  }
   s.parseErrorOffset = 0;
   if (s.svc != nullptr && s.svc != svc && !s.cursor.empty()) s.cursor.clear();
+  if (std::any_of(s.binds.begin(), s.binds.end(), [](auto& b) { return b->PieceWise(); })) {
+    const sword rc = CollectInPieces(err, st, iters, rowoff, mode);
+    if (rc != OCI_SUCCESS) return rc;
+  }
   if (s.rw.block != RewrittenSql::NoBlock && !(mode & OCI_DESCRIBE_ONLY))
     return ExecuteBlock(svc, st, err, conn->pg(), iters, rowoff, mode);
   if (st->stmtType == kSelect) return ExecuteQuery(svc, st, err, conn->pg(), iters, rowoff, mode);
@@ -691,6 +880,18 @@ bool StatementAttrGet(Handle* h, void* attributep, ub4* sizep, ub4 attr, ErrorHa
       case OCI_ATTR_PREFETCH_MEMORY:
         ub4Out(0);
         return true;
+      case OCI_ATTR_ROWID: {
+        // The caller hands its ROWID descriptor in; it receives the last fetched row's.
+        auto* rd = Get<RowidDesc>(attributep, OCI_DTYPE_ROWID);
+        if (rd == nullptr) {
+          rc = OCI_INVALID_HANDLE;
+        } else if (s.lastRowid.empty()) {
+          rc = Fail(err, 1410, "invalid ROWID");
+        } else {
+          rd->Set(s.lastRowid);
+        }
+        return true;
+      }
       default:
         return false;
     }
@@ -819,10 +1020,7 @@ QOCI_EXPORT sword OCIBindArrayOfStruct(OCIBind* bindp, OCIError* errhp, ub4 pvsk
                                        ub4 alskip, ub4 rcskip) {
   auto* b = Get<Bind>(bindp, OCI_HTYPE_BIND);
   if (b == nullptr || GetError(errhp) == nullptr) return OCI_INVALID_HANDLE;
-  b->refs.valueSkip = pvskip;
-  b->refs.indSkip = indskip;
-  b->refs.lenSkip = alskip;
-  b->refs.rcodeSkip = rcskip;
+  b->refs.SetSkips(pvskip, indskip, alskip, rcskip);
   return OCI_SUCCESS;
 }
 
@@ -853,10 +1051,7 @@ QOCI_EXPORT sword OCIDefineArrayOfStruct(OCIDefine* defnp, OCIError* errhp, ub4 
                                          ub4 rlskip, ub4 rcskip) {
   auto* d = Get<Define>(defnp, OCI_HTYPE_DEFINE);
   if (d == nullptr || GetError(errhp) == nullptr) return OCI_INVALID_HANDLE;
-  d->refs.valueSkip = pvskip;
-  d->refs.indSkip = indskip;
-  d->refs.lenSkip = rlskip;
-  d->refs.rcodeSkip = rcskip;
+  d->refs.SetSkips(pvskip, indskip, rlskip, rcskip);
   return OCI_SUCCESS;
 }
 

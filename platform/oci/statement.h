@@ -1,7 +1,9 @@
 #pragma once
 // The statement layer: binds, defines, the select-list description and the server cursor a
 // query's rows come through.
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,12 @@ struct ArrayRefs {
   ub4 valueSkip = 0, indSkip = 0, lenSkip = 0, rcodeSkip = 0;
   ub4 mode = 0;
 
+  void SetSkips(ub4 v, ub4 i, ub4 l, ub4 r) {
+    valueSkip = v;
+    indSkip = i;
+    lenSkip = l;
+    rcodeSkip = r;
+  }
   char* Value(ub4 i) const {
     return value == nullptr ? nullptr
                             : static_cast<char*>(value) + i * (valueSkip ? valueSkip : size);
@@ -49,6 +57,11 @@ struct Bind final : Handle {
   ArrayRefs refs;
   ub4 maxarr = 0;
   ub4* curele = nullptr;
+  // Data at execute: the value of each array row as it arrived in pieces (nullopt: NULL).
+  std::map<ub4, std::optional<std::string>> pieces;
+  dvoid* inContext = nullptr;
+  OCICallbackInBind inCallback = nullptr;
+  bool PieceWise() const { return (refs.mode & OCI_DATA_AT_EXEC) != 0 || inCallback != nullptr; }
 };
 
 struct Define final : Handle {
@@ -56,6 +69,35 @@ struct Define final : Handle {
   Stmt* stmt;
   ub4 position = 0;
   ArrayRefs refs;
+  dvoid* context = nullptr;
+  OCICallbackDefine callback = nullptr;
+  bool PieceWise() const { return (refs.mode & OCI_DYNAMIC_FETCH) != 0 || callback != nullptr; }
+};
+
+// A value moving in pieces between a call that returned 99 and the caller's next call.
+struct PieceTransfer {
+  bool active = false;
+  bool in = false;  // data at execute; otherwise a dynamic fetch
+  Handle* handle = nullptr;
+  ub4 iteration = 0;
+  ub1 piece = OCI_FIRST_PIECE;  // the piece the library asks for next
+  // What OCIStmtSetPieceInfo gave.
+  bool given = false;
+  void* buf = nullptr;
+  ub4* alen = nullptr;
+  void* ind = nullptr;
+  ub2* rcode = nullptr;
+  ub1 givenPiece = 0;
+  // Dynamic fetch: the block whose long values are handed out, one (row, define) at a time.
+  PGresult* rows = nullptr;
+  ub4 asked = 0;
+  std::vector<std::pair<int, Define*>> values;
+  size_t next = 0;
+  size_t offset = 0;
+  std::string value;
+  // Data at execute: the pending (row, bind) pairs.
+  std::vector<std::pair<ub4, Bind*>> wanted;
+  ub4 iters = 0, rowoff = 0, mode = 0;
 };
 
 // One select-list column as describe reports it.
@@ -71,6 +113,14 @@ struct Column {
   sb1 scale = 0;
   ub1 nullable = 1;
   std::string typeName, schema;
+};
+
+// A ROWID descriptor: the 18-character text and the numbers it is made of.
+struct RowidDesc final : Handle {
+  RowidDesc(Env* e) : Handle(OCI_DTYPE_ROWID, e) {}
+  void Set(const std::string& text);
+  std::string text;
+  ub4 object = 0, file = 0, block = 0, row = 0;
 };
 
 struct Param final : Handle {
@@ -91,7 +141,25 @@ struct StmtState {
   SvcCtx* svc = nullptr;  // where the cursor is open
   std::string cursor;     // open server cursor, or empty
   ub4 parseErrorOffset = 0;
+  PieceTransfer transfer;
+  // The result's column of each select-list position: a table's own ROWID column stays out
+  // of the list unless the text names ROWID.
+  std::vector<int> visible;
+  int rowidColumn = -1;
+  std::string lastRowid;  // of the last row fetched
+
+  int ResultColumn(ub4 position) const {
+    return position >= 1 && position <= visible.size() ? visible[position - 1] : -1;
+  }
 };
+
+// Piece-wise transfer (pieces.cpp). The fetched block waits in the transfer until every long
+// value of it has gone out; the statement layer resumes through these.
+sword StartDynamicFetch(ErrorHandle* err, Stmt* st, PGresult* rows, ub4 asked);
+sword ContinueDynamicFetch(ErrorHandle* err, Stmt* st, bool& finished);
+// Collects the data-at-execute values of the rows about to run; 99 while one is missing.
+sword CollectInPieces(ErrorHandle* err, Stmt* st, ub4 iters, ub4 rowoff, ub4 mode);
+void EndTransfer(StmtState& s);
 
 // Statement attributes and parameter descriptors, for OCIAttrGet/OCIAttrSet: true when the
 // attribute is one of this layer's, with the status in rc.

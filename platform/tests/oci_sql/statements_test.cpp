@@ -265,7 +265,7 @@ TEST_F(OciStatements, DescribeOnlyReportsDeclaredOracleTypes) {
   };
   const Col want[] = {{"V", 1, 30, 0, 0, 0},      {"N", 2, 22, 9, 2, 1},
                       {"NN", 2, 22, 0, 0, 1},     {"L", 8, 0, 0, 0, 1},
-                      {"D", 12, 7, 0, 0, 1},      {"R", 23, 2000, 0, 0, 1},
+                      {"D", 12, 7, 0, 0, 1},      {"R", 23, 16, 0, 0, 1},
                       {"C", 96, 3, 0, 0, 1},      {"CL", 112, 4000, 0, 0, 1},
                       {"BL", 113, 4000, 0, 0, 1}, {"BF", 114, 530, 0, 0, 1}};
   OCIStmt* st = Prepare("select * from " + t + "_types");
