@@ -157,6 +157,13 @@ bool TScriptedUiService::PrinterSetupDialog(TPrinterSetupRequest& request) {
   return Confirm(std::move(call), [&](const TUiAnswer& answer) { request = answer.Page.Printer; });
 }
 
+void TScriptedUiService::ShowHelp(const QString& helpFile, const QString& keyword) {
+  TUiCall call = Call(ucShowHelp);
+  call.Value = helpFile;
+  call.Text = keyword;
+  calls_.push_back(std::move(call));
+}
+
 bool TScriptedUiService::PageSetupDialog(TPageSetupRequest& request) {
   TUiCall call = Call(ucPageSetup);
   call.Page = request;

@@ -20,7 +20,8 @@ enum TUiCallKind {
   ucFontDialog,
   ucColorDialog,
   ucPrinterSetup,
-  ucPageSetup
+  ucPageSetup,
+  ucShowHelp  // Value: the help file, Text: the keyword; takes no answer
 };
 
 // One question as it was asked.
@@ -80,6 +81,7 @@ class TScriptedUiService final : public TUiService {
   bool ColorDialog(TColor& color, bool fullOpen) override;
   bool PrinterSetupDialog(TPrinterSetupRequest& request) override;
   bool PageSetupDialog(TPageSetupRequest& request) override;
+  void ShowHelp(const QString& helpFile, const QString& keyword) override;
 
  private:
   // Records call and takes the next answer (or the closing answer with result closed).

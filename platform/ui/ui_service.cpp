@@ -1,5 +1,8 @@
 #include "platform/ui/ui_service.h"
 
+#include <QDesktopServices>
+#include <QUrl>
+
 #include "platform/ui/application.h"
 #include "platform/ui/qt_ui_service.h"
 
@@ -13,6 +16,13 @@ TUiService*& Installed() {
 }
 
 }  // namespace
+
+void TUiService::ShowHelp(const QString& helpFile, const QString& keyword) {
+  Q_UNUSED(keyword);
+  if (!QDesktopServices::openUrl(QUrl::fromLocalFile(helpFile)))
+    MessageBox(QStringLiteral("No program is set up to open the help file %1.").arg(helpFile),
+               QString(), MB_OK | MB_ICONWARNING);
+}
 
 bool TUiService::FolderDialog(TFolderDialogRequest& request) {
   QString folder = request.Folder;

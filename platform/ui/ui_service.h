@@ -144,6 +144,9 @@ class TUiService {
   virtual bool ColorDialog(TColor& color, bool fullOpen) = 0;
   virtual bool PrinterSetupDialog(TPrinterSetupRequest& request) = 0;
   virtual bool PageSetupDialog(TPageSetupRequest& request) = 0;
+  // Opens a help file at a keyword. The base hands the file to the desktop's handler and says
+  // plainly when there is none.
+  virtual void ShowHelp(const QString& helpFile, const QString& keyword);
 };
 
 // The service in force: the one installed last, else the Qt dialogs.

@@ -1,0 +1,34 @@
+#pragma once
+// One private PostgreSQL server per test program behind the alias ORCL, a client home holding
+// the client library, and a statement for the session's own SQL until the statement component
+// exists: it runs SQL through the loaded client library and remembers every text.
+#include <gtest/gtest.h>
+
+#include <QStringList>
+#include <memory>
+#include <string>
+
+#include "oracle_direct/session.h"
+#include "tests/common/pg_cluster.h"
+
+namespace quarnel::oradirect::test {
+
+quarnel::test::PgCluster* Server();  // null when it cannot start
+const std::string& ServerProblem();
+const QString& HomeDir();
+
+// The SQL texts the session's statements ran, in order.
+QStringList& ExecutedSQL();
+// Installs the statement factory: real runs SQL through the library; otherwise texts are only
+// recorded.
+void InstallStatements(bool real);
+
+class DirectTest : public testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  // A session for scott/tiger@ORCL.
+  std::unique_ptr<TOracleSession> Scott();
+};
+
+}  // namespace quarnel::oradirect::test
