@@ -247,6 +247,13 @@ TEST_F(OciStatements, LargeQueryKeepsItsRowsOnTheServer) {
   EXPECT_EQ(Query(cursors), Rows{"1"});
 }
 
+TEST_F(OciStatements, BoundStatementsRunInNonBlockingMode) {
+  ASSERT_EQ(api.OCIAttrSet(c.svc, OCI_HTYPE_SVCCTX, nullptr, 0, OCI_ATTR_NONBLOCKING_MODE, err),
+            OCI_SUCCESS);
+  EXPECT_EQ(Query("select ename from " + t + " where empno = :E", {{":E", "7499"}}), Rows{"ALLEN"});
+  api.OCIAttrSet(c.svc, OCI_HTYPE_SVCCTX, nullptr, 0, OCI_ATTR_NONBLOCKING_MODE, err);
+}
+
 TEST_F(OciStatements, TruncationAndNullsGiveReturnCodes) {
   OCIStmt* st = Prepare("select ename, note from " + t + " where empno = 7369");
   char name[4];
