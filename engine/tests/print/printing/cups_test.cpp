@@ -94,7 +94,7 @@ TEST(CupsPrinting, ReportPrintsThroughAPrivateScheduler) {
 
   // Private schedulers all number their jobs from 1: the title's process id tells ours apart.
   const QStringList made = out.entryList(
-      {QStringLiteral("*_%1-job_%2.pdf").arg(QCoreApplication::applicationPid()).arg(id)},
+      {QStringLiteral("*_%1*-job_%2.pdf").arg(QCoreApplication::applicationPid()).arg(id)},
       QDir::Files);
   ASSERT_EQ(made.size(), 1) << "no PDF in " << out.path().toStdString();
   const QString pdf = out.filePath(made[0]);
