@@ -4,8 +4,10 @@
 #include <QPainter>
 #include <QPolygon>
 
+#include "components/date_util.h"
 #include "components/gif/color_reduction.h"
 #include "components/gif/gif_image.h"
+#include "components/rich_edit.h"
 #include "components/window_hook.h"
 #include "platform/graphics/icon.h"
 #include "platform/graphics/picture.h"
@@ -75,6 +77,8 @@ void InitComponentsLibrary() {
                                     [] { return std::make_unique<TIcon>(); });
   InitColorReductionTables();
   RegisterGIFImage();
+  InitDateUtil();
+  InitRichEditLibrary();
 }
 
 void DoneComponentsLibrary() {

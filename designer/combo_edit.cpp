@@ -19,11 +19,7 @@ class DialogKeyEdit final : public QLineEdit {
   void keyPressEvent(QKeyEvent* event) override {
     const int key = event->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) {
-      QWidget* form = window();
-      if (form != nullptr && form != this) {
-        QKeyEvent dialogKey(event->type(), key, event->modifiers(), event->text());
-        QApplication::sendEvent(form, &dialogKey);
-      }
+      SendDialogKey(this, key, event->modifiers());
       QLineEdit::keyPressEvent(event);
       event->accept();  // the form has had it already
       return;
@@ -38,16 +34,18 @@ TjqComboEdit::TjqComboEdit(TComponent* owner, QWidget* parent) : TjqCustomContro
   edit_ = new DialogKeyEdit(this);
   edit_->setFrame(false);
   edit_->move(3, 3);
-  panel_ = new QWidget(this);
-  button_ = new TjqSpeedButton(nullptr, panel_);
-  button_->OnClick = [this](TObject*) { ButtonClick(); };
+  core_ = std::make_unique<TEditButtonCore>(
+      this, [](QWidget* holder) { return new TjqSpeedButton(nullptr, holder); },
+      [this] { ButtonClick(); });
+  panel_ = core_->Holder();
+  button_ = static_cast<TjqSpeedButton*>(core_->Button());
   setFocusProxy(edit_);
   FontChanged();
   resize(145, 21);
   PlaceButton();
 }
 
-TjqComboEdit::~TjqComboEdit() { button_->OnClick = nullptr; }
+TjqComboEdit::~TjqComboEdit() = default;
 
 QString TjqComboEdit::Text() const { return edit_->text(); }
 
@@ -59,8 +57,7 @@ int TjqComboEdit::ItemHeight() const {
 
 void TjqComboEdit::PlaceButton() {
   const int side = Height() - 4;
-  panel_->setGeometry(Width() - Height() + 2, 2, side, side);
-  button_->SetBounds(0, 0, side, side);
+  core_->Place(QRect(Width() - Height() + 2, 2, side, side));
 }
 
 void TjqComboEdit::Resized() {
@@ -83,7 +80,7 @@ void TjqComboEdit::showEvent(QShowEvent* event) {
 
 void TjqComboEdit::changeEvent(QEvent* event) {
   TjqCustomControl::changeEvent(event);
-  if (event->type() == QEvent::EnabledChange) button_->SetEnabled(isEnabled());
+  if (event->type() == QEvent::EnabledChange) core_->EditEnabledChanged(isEnabled());
 }
 
 void TjqComboEdit::ButtonClick() {

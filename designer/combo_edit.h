@@ -1,8 +1,11 @@
 #pragma once
 // TjqComboEdit: a one-line edit with a small square button inside its right edge, for values
-// that are typed or picked through an editor dialog (OnButtonClick opens it).
+// that are typed or picked through an editor dialog (OnButtonClick opens it). Enter and Escape
+// reach the form the way the utility library's combo edits send them.
 #include <QString>
+#include <memory>
 
+#include "components/edit_button_core.h"
 #include "designer/speed_button.h"
 
 class QLineEdit;
@@ -46,6 +49,7 @@ class TjqComboEdit : public TjqCustomControl {
   void PlaceButton();
   void ButtonClick();
 
+  std::unique_ptr<TEditButtonCore> core_;
   QLineEdit* edit_ = nullptr;  // child widgets: the widget tree frees them
   QWidget* panel_ = nullptr;
   TjqSpeedButton* button_ = nullptr;

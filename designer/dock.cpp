@@ -22,7 +22,7 @@ std::vector<QWidget*> ChildWidgets(const QWidget* parent) {
 }
 
 void SetWidgetBounds(QWidget* widget, const TRect& r) {
-  if (auto* control = dynamic_cast<TjqCustomControl*>(widget)) {
+  if (auto* control = dynamic_cast<TControl*>(widget)) {
     control->SetBounds(r.Left, r.Top, r.Width(), r.Height());
   } else {
     widget->setGeometry(r.ToQRect());
@@ -31,7 +31,7 @@ void SetWidgetBounds(QWidget* widget, const TRect& r) {
 
 // A control given a toolbar as parent lines up with the toolbar's direction and goes after the
 // toolbar's last control.
-void PlaceOnToolBar(TjqCustomControl* control) {
+void PlaceOnToolBar(TControl* control) {
   auto* bar = qobject_cast<TjqToolBar*>(control->parentWidget());
   if (bar == nullptr) return;
   const QWidget* barParent = bar->parentWidget();
@@ -49,7 +49,7 @@ void PlaceOnToolBar(TjqCustomControl* control) {
 }
 
 // A new toolbar control: placed on its toolbar, or left aligned on any other parent.
-void TakeToolBarAlign(TjqCustomControl* control) {
+void TakeToolBarAlign(TControl* control) {
   if (qobject_cast<TjqToolBar*>(control->parentWidget()) != nullptr) {
     PlaceOnToolBar(control);
   } else {

@@ -6,23 +6,16 @@
 #include <optional>
 #include <vector>
 
-#include "designer/control_types.h"
 #include "platform/graphics/rect.h"
+#include "platform/ui/align.h"
 
 namespace quarnel {
 
-// A control inside its parent for the alignment engine.
-struct TjqAlignItem {
-  TRect Bounds;
-  TAlign Align = alNone;
-  bool Visible = true;
-};
-
-// Places aligned items inside client the classic way: first the top ones from the top down, then
-// the bottom ones from the bottom up, then left, right, and last the client ones in what is left.
-// Within a group the items go by position (top, bottom edge, left, right edge), ties by their
-// order in the list. Invisible and unaligned items keep their bounds.
-void jqAlignItems(const TRect& client, std::vector<TjqAlignItem>& items);
+// The alignment engine lives with the platform's controls; the designer keeps its names.
+using TjqAlignItem = TAlignItem;
+inline void jqAlignItems(const TRect& client, std::vector<TjqAlignItem>& items) {
+  AlignItems(client, items);
+}
 
 // Which edge of its form a dock lies on.
 enum class TjqDockSide : quint8 { Top, Bottom, Left, Right };

@@ -7,6 +7,8 @@
 //   customer_orders --screenshot FILE    show it offscreen-sized, save a picture, exit
 //   customer_orders --no-save            leave examples/reports alone
 //   customer_orders --sql TEXT           read the orders with this query instead
+//   customer_orders --design             open the report in the designer instead
+//                                        (with --screenshot FILE: a picture of the designer)
 //
 // A run that can show no window (--screenshot, or the offscreen platform) asks nothing: its
 // messages go to standard error, and an error ends it with status 1.
@@ -15,16 +17,19 @@
 #include <QFile>
 #include <QStandardPaths>
 #include <QStringList>
+#include <QTimer>
 #include <cstdio>
 #include <memory>
 #include <optional>
 
 #include "components/library.h"
+#include "designer/designer.h"
 #include "engine/build/build_driver.h"
 #include "engine/build/progress_form.h"
 #include "engine/files/design_page.h"
 #include "engine/files/report.h"
 #include "engine/model/dataset.h"
+#include "engine/model/designer_protocol.h"
 #include "engine/model/globals.h"
 #include "engine/model/printer.h"
 #include "engine/preview/export_filter.h"
@@ -222,6 +227,7 @@ int main(int argc, char** argv) {
   const int shotAt = args.indexOf(QStringLiteral("--screenshot"));
   const QString screenshot = shotAt > 0 && shotAt + 1 < args.size() ? args[shotAt + 1] : QString();
   const bool save = !args.contains(QStringLiteral("--no-save"));
+  const bool design = args.contains(QStringLiteral("--design"));
   const int sqlAt = args.indexOf(QStringLiteral("--sql"));
   const QString sql = sqlAt > 0 && sqlAt + 1 < args.size() ? args[sqlAt + 1] : kOrdersSql;
 
@@ -238,6 +244,7 @@ int main(int argc, char** argv) {
   jqRegisterProgressForm();
   jqRegisterExportDriver();
   jqRegisterPreview();
+  TjqDesignerScope designer;
   TjqEngineScope engine;
   TjqPrinterScope printer;
 
@@ -257,6 +264,27 @@ int main(int argc, char** argv) {
       const QString reports = QStringLiteral(QUARNEL_SOURCE_DIR "/examples/reports");
       QDir().mkpath(reports);
       SaveForm(*report, QDir(reports).filePath(QStringLiteral("customer_orders.jqf")));
+    }
+
+    if (design) {
+      if (screenshot.isEmpty()) {
+        report->DesignReport();
+        return 0;
+      }
+      // A picture of the designer: taken inside its modal loop, which it then ends.
+      bool written = false;
+      QTimer::singleShot(0, [&] {
+        TjqReportDesigner* window = jqCurrentDesigner;
+        if (!window) return;
+        window->resize(1000, 720);
+        QApplication::processEvents();
+        written = window->grab().save(screenshot);
+        window->SetModalResult(mrOk);
+      });
+      report->DesignReport();
+      if (!written) return Fail(QStringLiteral("cannot write ") + screenshot);
+      std::printf("designer picture in %s\n", qPrintable(screenshot));
+      return 0;
     }
 
     if (!report->PrepareReport()) return Fail(QStringLiteral("the report could not be built"));

@@ -142,6 +142,8 @@ class TjqReport : public TComponent {
   bool BuildInTwoPasses = false;
   bool FinalPass = false;
   QString ReportFileName;
+  // Changes made in the designer that are not saved yet.
+  bool Modified = false;
   bool SuccessorMode = false;
 
   // Report information.

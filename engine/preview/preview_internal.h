@@ -12,6 +12,7 @@
 #include "platform/graphics/color.h"
 #include "platform/graphics/rect.h"
 #include "platform/ui/application.h"
+#include "platform/ui/control.h"
 
 namespace quarnel::preview_detail {
 
@@ -31,11 +32,7 @@ constexpr TColor kDeskColor = 0x808080;
 // No exception may leave a Qt event handler: a failure is shown to the user there.
 template <class F>
 void HandleEvent(F&& work) {
-  try {
-    work();
-  } catch (const std::exception& error) {
-    Application().ShowException(error);
-  }
+  GuardEvent(std::forward<F>(work));
 }
 
 inline void SetHelpTag(QWidget* widget, int tag) { widget->setProperty(kTagProperty, tag); }

@@ -174,7 +174,6 @@ void SetText(std::string& value, const void* attributep, ub4 size) {
                attributep == nullptr ? 0 : size);
 }
 
-template <class T>
 sword PutHandle(Handle* h, void* attributep) {
   *static_cast<void**>(attributep) = h;
   return OCI_SUCCESS;
@@ -301,20 +300,20 @@ QOCI_EXPORT sword OCIAttrGet(const dvoid* trgthndlp, ub4 trghndltyp, dvoid* attr
           if (sizep != nullptr) *sizep = 1;
           return OCI_SUCCESS;
         case OCI_ATTR_ENV:
-          return PutHandle<Env>(svc->env, attributep);
+          return PutHandle(svc->env, attributep);
         case OCI_ATTR_SERVER:
-          return PutHandle<Server>(svc->server, attributep);
+          return PutHandle(svc->server, attributep);
         case OCI_ATTR_SESSION:
-          return PutHandle<Session>(svc->session, attributep);
+          return PutHandle(svc->session, attributep);
         case OCI_ATTR_TRANS:
-          return PutHandle<Trans>(svc->trans, attributep);
+          return PutHandle(svc->trans, attributep);
       }
       break;
     }
     case OCI_HTYPE_SERVER: {
       auto* srv = static_cast<Server*>(h);
       if (attrtype == OCI_ATTR_INTERNAL_NAME) return GetText(srv->internalName, attributep, sizep);
-      if (attrtype == OCI_ATTR_ENV) return PutHandle<Env>(srv->env, attributep);
+      if (attrtype == OCI_ATTR_ENV) return PutHandle(srv->env, attributep);
       break;
     }
     case OCI_HTYPE_SESSION: {

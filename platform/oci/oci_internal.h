@@ -183,6 +183,7 @@ struct Pending {
 
 struct SvcCtx final : Handle {
   explicit SvcCtx(Env* e) : Handle(OCI_HTYPE_SVCCTX, e) {}
+  ~SvcCtx() override { PQclear(pending.result); }
   std::mutex lock;  // one call at a time per service context
   Server* server = nullptr;
   Session* session = nullptr;

@@ -146,6 +146,14 @@ sword EndGlobal(SvcCtx* svc, ErrorHandle* err, const std::string& gid, bool comm
   return rc;
 }
 
+// Ends the service's own transaction, if one is open.
+sword EndLocal(SvcCtx* svc, ErrorHandle* err, const char* sql) {
+  std::shared_ptr<Connection> conn;
+  if (Backend(svc, err, conn) != OCI_SUCCESS) return OCI_ERROR;
+  if (PQtransactionStatus(conn->pg()) == PQTRANS_IDLE) return OCI_SUCCESS;
+  return ExecSimple(err, conn->pg(), sql);
+}
+
 }  // namespace
 
 }  // namespace qoci
@@ -218,10 +226,7 @@ QOCI_EXPORT sword OCITransCommit(OCISvcCtx* svchp, OCIError* errhp, ub4 flags) {
     const std::string gid = TargetGid(svc);
     if (!gid.empty() && (!svc->globalXid.empty() || (flags & OCI_TRANS_TWOPHASE) != 0))
       return EndGlobal(svc, err, gid, true);
-    std::shared_ptr<Connection> conn;
-    if (Backend(svc, err, conn) != OCI_SUCCESS) return OCI_ERROR;
-    if (PQtransactionStatus(conn->pg()) == PQTRANS_IDLE) return OCI_SUCCESS;
-    return ExecSimple(err, conn->pg(), "COMMIT");
+    return EndLocal(svc, err, "COMMIT");
   });
 }
 
@@ -236,10 +241,7 @@ QOCI_EXPORT sword OCITransRollback(OCISvcCtx* svchp, OCIError* errhp, ub4) {
       }
       if (known) return EndGlobal(svc, err, gid, false);
     }
-    std::shared_ptr<Connection> conn;
-    if (Backend(svc, err, conn) != OCI_SUCCESS) return OCI_ERROR;
-    if (PQtransactionStatus(conn->pg()) == PQTRANS_IDLE) return OCI_SUCCESS;
-    return ExecSimple(err, conn->pg(), "ROLLBACK");
+    return EndLocal(svc, err, "ROLLBACK");
   });
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 
 #include "platform/rtl/exceptions.h"
 
@@ -651,7 +652,31 @@ TFormatSettings TFormatSettings::Russian() {
 
 const TFormatSettings& DefaultFormatSettings() { return DefaultsSlot(); }
 
-void SetDefaultFormatSettings(const TFormatSettings& fs) { DefaultsSlot() = fs; }
+namespace {
+
+std::map<int, std::function<void()>>& SettingsListeners() {
+  static std::map<int, std::function<void()>> listeners;
+  return listeners;
+}
+
+}  // namespace
+
+void SetDefaultFormatSettings(const TFormatSettings& fs) {
+  DefaultsSlot() = fs;
+  // A copy, so that a listener may unsubscribe while the notice runs.
+  const auto listeners = SettingsListeners();
+  for (const auto& [id, listener] : listeners) {
+    if (SettingsListeners().count(id) != 0) listener();
+  }
+}
+
+int SubscribeFormatSettingsChanged(std::function<void()> listener) {
+  static int nextId = 0;
+  SettingsListeners()[++nextId] = std::move(listener);
+  return nextId;
+}
+
+void UnsubscribeFormatSettingsChanged(int id) { SettingsListeners().erase(id); }
 
 qint64 Round(double value) {
   const double r = std::nearbyint(value);

@@ -3,6 +3,7 @@
 // explicit settings object; the default is fixed to Russian conventions, never the host locale.
 #include <QString>
 #include <array>
+#include <functional>
 #include <initializer_list>
 #include <span>
 #include <type_traits>
@@ -37,6 +38,8 @@ struct TFormatSettings {
   std::array<QString, 7> ShortDayNames;  // Sunday first
   std::array<QString, 7> LongDayNames;
   quint16 TwoDigitYearCenturyWindow = 50;
+  // The locale is a Far-East one (era dates, weekday and time after the date).
+  bool FarEastLocale = false;
 
   // The Russian conventions the system was written for.
   static TFormatSettings Russian();
@@ -48,6 +51,12 @@ const TFormatSettings& DefaultFormatSettings();
 // Replaces the process-wide defaults (UI thread only). Code that passes its own settings never
 // needs this; where the classic code switched the separator for a while, use the scope below.
 void SetDefaultFormatSettings(const TFormatSettings& fs);
+
+// Notices that the process-wide defaults changed (the classic settings-change message): the
+// listener runs after every SetDefaultFormatSettings. Subscribe returns the id to unsubscribe
+// with; a subscriber unsubscribes before it goes.
+int SubscribeFormatSettingsChanged(std::function<void()> listener);
+void UnsubscribeFormatSettingsChanged(int id);
 
 // Puts other process-wide defaults in force for its lifetime and restores the previous ones.
 class TDefaultFormatSettingsScope final {

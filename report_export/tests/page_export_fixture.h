@@ -10,7 +10,7 @@
 
 namespace quarnel::test {
 
-struct MemoSpec {
+struct FramedMemo {
   QString Text;
   TRect Bounds;
   quint16 Frame = 0;
@@ -21,22 +21,22 @@ struct MemoSpec {
 
 class PageExportTest : public PreviewTest {
  protected:
-  int AddMemos(std::initializer_list<MemoSpec> specs) {
+  int AddMemos(std::initializer_list<FramedMemo> items) {
     std::vector<std::unique_ptr<TjqView>> views;
-    for (const MemoSpec& spec : specs) views.push_back(Memo(spec));
+    for (const FramedMemo& item : items) views.push_back(Memo(item));
     return AddViews(std::move(views));
   }
 
-  static std::unique_ptr<TjqView> Memo(const MemoSpec& spec) {
+  static std::unique_ptr<TjqView> Memo(const FramedMemo& item) {
     auto memo = std::make_unique<TjqMemoView>();
-    memo->SetBounds(spec.Bounds.Left, spec.Bounds.Top, spec.Bounds.Width(), spec.Bounds.Height());
-    memo->Memo.SetText(spec.Text);
-    memo->FrameTyp = spec.Frame;
-    memo->FrameColor = spec.FrameColor;
-    memo->Alignment = spec.Alignment;
+    memo->SetBounds(item.Bounds.Left, item.Bounds.Top, item.Bounds.Width(), item.Bounds.Height());
+    memo->Memo.SetText(item.Text);
+    memo->FrameTyp = item.Frame;
+    memo->FrameColor = item.FrameColor;
+    memo->Alignment = item.Alignment;
     memo->Font.SetName(QStringLiteral("Arial"));
     memo->Font.SetSize(10);
-    memo->Font.SetColor(spec.FontColor);
+    memo->Font.SetColor(item.FontColor);
     return memo;
   }
 

@@ -1,5 +1,6 @@
 #include "tests/common/pg_cluster.h"
 
+#include <fcntl.h>
 #include <libpq-fe.h>
 #include <pwd.h>
 #include <sys/wait.h>
@@ -149,6 +150,7 @@ bool PgCluster::Start() {
            "-D " + data + " -l " + folder_ + "/server.log -w -t 60 start", true))
     return false;
   running_ = true;
+  StartWatchdog();
   try {
     // The tests' own user logs on by peer authentication (external credentials).
     if (osUser_ != kAdmin) Exec("CREATE ROLE \"" + osUser_ + "\" LOGIN SUPERUSER");
@@ -163,6 +165,37 @@ void PgCluster::Stop() {
   if (!running_) return;
   running_ = false;
   Run("pg_ctl stop", bindir_ + "/pg_ctl", "-D " + folder_ + "/data -m immediate -w stop", true);
+  if (watchdogFd_ >= 0) close(watchdogFd_);  // the watchdog finds nothing left to do
+  watchdogFd_ = -1;
+}
+
+// A test program killed by a time-out never runs its destructors. A child process waits on a pipe
+// whose only writer is this program; when the program ends in any way, the pipe closes and the
+// child stops the server and removes the folder.
+void PgCluster::StartWatchdog() {
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) return;
+  std::string stop = "'" + bindir_ + "/pg_ctl' -D '" + folder_ + "/data' -m immediate -w stop";
+  if (!serverUser_.empty()) stop = "runuser -u " + serverUser_ + " -- " + stop;
+  // The folder comes from mkdtemp and the binary folder from pg_config: no quotes in either.
+  const std::string script = stop + " >/dev/null 2>&1; rm -rf '" + folder_ + "'";
+  const pid_t pid = fork();
+  if (pid < 0) {
+    close(fds[0]);
+    close(fds[1]);
+    return;
+  }
+  if (pid == 0) {
+    // Only async-signal-safe calls until exec: this process was forked from threads.
+    close(fds[1]);
+    char byte;
+    while (read(fds[0], &byte, 1) != 0) {
+    }
+    execl("/bin/sh", "sh", "-c", script.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(fds[0]);
+  watchdogFd_ = fds[1];
 }
 
 namespace {

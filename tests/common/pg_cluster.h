@@ -42,6 +42,7 @@ class PgCluster final {
   bool Run(const std::string& what, const std::string& program, const std::string& args,
            bool asServerUser);
   void Stop();
+  void StartWatchdog();
 
   std::string folder_;
   std::string bindir_;
@@ -51,6 +52,7 @@ class PgCluster final {
   std::string error_;
   int port_ = 5432;
   bool running_ = false;
+  int watchdogFd_ = -1;  // write end of the watchdog's pipe
 };
 
 }  // namespace quarnel::test

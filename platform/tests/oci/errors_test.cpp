@@ -26,6 +26,7 @@ TEST_F(OciErrors, ServerErrorsMapToOracleNumbers) {
                  "check (qty > 0))"),
             OCI_SUCCESS);
   ASSERT_EQ(Exec(c, "create sequence seq1"), OCI_SUCCESS);
+  Server()->Exec("CREATE TABLE IF NOT EXISTS admin_only(x integer)", "orcl");
   ASSERT_EQ(Exec(c, "insert into parent values (1)"), OCI_SUCCESS);
   ASSERT_EQ(Exec(c, "insert into child values (1, 1, 'a', 1)"), OCI_SUCCESS);
   struct Row {
@@ -53,6 +54,8 @@ TEST_F(OciErrors, ServerErrorsMapToOracleNumbers) {
        "ORA-00904: invalid identifier..."},
       {"bad syntax", "selec 1", 900, "ORA-00900: invalid SQL statement..."},
       {"currval first", "select currval('seq1')", 8002, "ORA-08002: sequence CURRVAL..."},
+      {"missing privilege", "select * from admin_only", 1031,
+       "ORA-01031: insufficient privileges..."},
       {"other", "select 1/0", 20000, "ORA-20000: division by zero (SQLSTATE 22012)"},
   };
   for (const Row& row : rows) {

@@ -73,6 +73,19 @@ TEST_F(OciLogon, UnreachableServerGives12541) {
   setenv("TNS_ADMIN", admin.c_str(), 1);
 }
 
+TEST_F(OciLogon, EmptyNameUsesTheServerLibraryDefaults) {
+  setenv("PGHOST", Server()->SocketDir().c_str(), 1);
+  setenv("PGPORT", std::to_string(Server()->Port()).c_str(), 1);
+  setenv("PGDATABASE", "orcl", 1);
+  Conn c;
+  EXPECT_EQ(Logon(c, "scott", "tiger", ""), OCI_SUCCESS) << Text();
+  EXPECT_TRUE(Holds(c, "current_database() = 'orcl'"));
+  Logoff(c);
+  unsetenv("PGHOST");
+  unsetenv("PGPORT");
+  unsetenv("PGDATABASE");
+}
+
 TEST_F(OciLogon, ExpiredAccountLogsOnThroughPasswordChange) {
   Server()->CreateRole("expiring", "first_pw");
   Server()->Exec("INSERT INTO qoci.accounts VALUES ('expiring', 'EXPIRED', 7)", "orcl");

@@ -1,5 +1,6 @@
 // Oracle-style local transactions: begin with the first statement, last to commit or rollback;
 // a failing statement undoes only itself; definitions commit.
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -66,6 +67,40 @@ TEST_F(OciTransactions, LocalStartModes) {
   EXPECT_EQ(api.OCITransStart(a.svc, err, 0, OCI_TRANS_READONLY), OCI_ERROR);
   EXPECT_EQ(Code(), 1453);
   ASSERT_EQ(api.OCITransCommit(a.svc, err, OCI_DEFAULT), OCI_SUCCESS);
+}
+
+TEST_F(OciTransactions, DeadlockGives60AndUndoesOnlyTheVictimsStatement) {
+  ASSERT_EQ(Exec(a, "insert into " + t + " values (1), (2)", OCI_COMMIT_ON_SUCCESS), OCI_SUCCESS);
+  ASSERT_EQ(Exec(a, "update " + t + " set id = 10 where id = 1"), OCI_SUCCESS);
+  ASSERT_EQ(Exec(b, "update " + t + " set id = 20 where id = 2"), OCI_SUCCESS);
+  struct Outcome {
+    sword status = OCI_SUCCESS;
+    sb4 code = 0;
+  };
+  // Each waits for the other's row; the victim, as on Oracle, loses only that statement and
+  // keeps the other waiting until it ends its transaction.
+  auto cross = [&](Conn& c, const std::string& sql, Outcome& out) {
+    OCIError* e = nullptr;
+    OCIStmt* st = nullptr;
+    api.OCIHandleAlloc(env, reinterpret_cast<dvoid**>(&e), OCI_HTYPE_ERROR, 0, nullptr);
+    api.OCIHandleAlloc(env, reinterpret_cast<dvoid**>(&st), OCI_HTYPE_STMT, 0, nullptr);
+    api.OCIStmtPrepare(st, e, reinterpret_cast<const OraText*>(sql.data()),
+                       static_cast<ub4>(sql.size()), OCI_NTV_SYNTAX, 0);
+    out.status = api.OCIStmtExecute(c.svc, st, e, 1, 0, nullptr, nullptr, 0);
+    OraText buf[512];
+    if (out.status == OCI_ERROR)
+      api.OCIErrorGet(e, 1, nullptr, &out.code, buf, sizeof buf, OCI_HTYPE_ERROR);
+    api.OCITransRollback(c.svc, e, 0);
+  };
+  Outcome first, second;
+  std::thread one(cross, std::ref(a), "update " + t + " set id = 30 where id = 2", std::ref(first));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  std::thread two(cross, std::ref(b), "update " + t + " set id = 40 where id = 1",
+                  std::ref(second));
+  one.join();
+  two.join();
+  EXPECT_EQ((first.status == OCI_ERROR) + (second.status == OCI_ERROR), 1);
+  EXPECT_EQ(first.code + second.code, 60);
 }
 
 TEST_F(OciTransactions, SessionsOnTwoThreadsAndOneServiceSharedByTwoThreads) {

@@ -1,5 +1,5 @@
 #pragma once
-// Small value types of the designer's tool controls: control alignment, mouse buttons and the
+// Small value types of the controls: control alignment, mouse buttons and the
 // mouse events, with their classic ordinals.
 #include <QtGlobal>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "designer/tool_control.h"
+#include "platform/ui/control.h"
 
 #include <QCursor>
 #include <QEnterEvent>
@@ -7,14 +7,14 @@
 #include <QSet>
 #include <exception>
 
-#include "designer/dock_layout.h"
+#include "platform/ui/align.h"
 #include "platform/ui/application.h"
 
 namespace quarnel {
 
 namespace {
 
-const char kAlignProperty[] = "jqAlign";
+const char kAlignProperty[] = "controlAlign";
 
 // Parents being laid out now: children resized by the layout must not start it again.
 QSet<const QWidget*>& Aligning() {
@@ -29,13 +29,13 @@ class AlignWatcher final : public QObject {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Resize) jqAlignControls(static_cast<QWidget*>(watched));
+    if (event->type() == QEvent::Resize) AlignControls(static_cast<QWidget*>(watched));
     return false;
   }
 };
 
 void EnsureAlignWatcher(QWidget* parent) {
-  static const char kWatched[] = "jqAlignWatched";
+  static const char kWatched[] = "controlAlignWatched";
   if (parent->property(kWatched).toBool()) return;
   parent->setProperty(kWatched, true);
   new AlignWatcher(parent);
@@ -64,37 +64,38 @@ const TFont& DefaultFont() {
 
 }  // namespace
 
-TAlign jqAlignOf(const QWidget* widget) { return TAlign(widget->property(kAlignProperty).toInt()); }
+TAlign AlignOf(const QWidget* widget) { return TAlign(widget->property(kAlignProperty).toInt()); }
 
-void jqSetAlign(QWidget* widget, TAlign align) {
-  if (jqAlignOf(widget) == align) return;
+void SetAlignOf(QWidget* widget, TAlign align) {
+  if (AlignOf(widget) == align) return;
   widget->setProperty(kAlignProperty, int(align));
   if (QWidget* parent = widget->parentWidget()) {
     EnsureAlignWatcher(parent);
-    jqAlignControls(parent);
+    AlignControls(parent);
   }
 }
 
-bool jqIsVisible(const QWidget* widget) {
-  if (auto* control = dynamic_cast<const TjqCustomControl*>(widget)) return control->Visible();
+bool IsControlVisible(const QWidget* widget) {
+  if (auto* control = dynamic_cast<const TControl*>(widget)) return control->Visible();
   return !(widget->isHidden() && widget->testAttribute(Qt::WA_WState_ExplicitShowHide));
 }
 
-TRect jqClientRect(const QWidget* widget) {
-  if (auto* control = dynamic_cast<const TjqCustomControl*>(widget)) return control->ClientRect();
+TRect ClientRectOf(const QWidget* widget) {
+  if (auto* control = dynamic_cast<const TControl*>(widget)) return control->ClientRect();
   return TRect(0, 0, widget->width(), widget->height());
 }
 
-void jqAlignControls(QWidget* parent) {
+void AlignControls(QWidget* parent) {
   if (parent == nullptr || Aligning().contains(parent)) return;
   std::vector<QWidget*> widgets;
-  std::vector<TjqAlignItem> items;
+  std::vector<TAlignItem> items;
   bool any = false;
   for (QObject* child : parent->children()) {
     auto* widget = qobject_cast<QWidget*>(child);
     if (widget == nullptr || widget->isWindow()) continue;
     widgets.push_back(widget);
-    items.push_back({TRect::FromQRect(widget->geometry()), jqAlignOf(widget), jqIsVisible(widget)});
+    items.push_back(
+        {TRect::FromQRect(widget->geometry()), AlignOf(widget), IsControlVisible(widget)});
     any = any || items.back().Align != alNone;
   }
   if (!any) return;
@@ -103,12 +104,12 @@ void jqAlignControls(QWidget* parent) {
     QWidget* parent;
     ~Done() { Aligning().remove(parent); }
   } done{parent};
-  const std::vector<TjqAlignItem> before = items;
-  jqAlignItems(jqClientRect(parent), items);
+  const std::vector<TAlignItem> before = items;
+  AlignItems(ClientRectOf(parent), items);
   for (size_t i = 0; i < items.size(); ++i) {
     const TRect& b = items[i].Bounds;
     if (b == before[i].Bounds) continue;
-    if (auto* control = dynamic_cast<TjqCustomControl*>(widgets[i])) {
+    if (auto* control = dynamic_cast<TControl*>(widgets[i])) {
       control->SetBounds(b.Left, b.Top, b.Width(), b.Height());
     } else {
       widgets[i]->setGeometry(b.ToQRect());
@@ -116,25 +117,25 @@ void jqAlignControls(QWidget* parent) {
   }
 }
 
-TjqAlignUpdate::TjqAlignUpdate(QWidget* parent)
+TAlignUpdate::TAlignUpdate(QWidget* parent)
     : parent_(parent), outermost_(!Aligning().contains(parent)) {
   if (outermost_) Aligning().insert(parent);
 }
 
-TjqAlignUpdate::~TjqAlignUpdate() {
+TAlignUpdate::~TAlignUpdate() {
   if (!outermost_) return;
   Aligning().remove(parent_);
-  jqAlignControls(parent_);
+  AlignControls(parent_);
 }
 
-TPoint jqCursorPos() { return Mouse().held ? Mouse().position : QCursor::pos(); }
+TPoint CursorPos() { return Mouse().held ? Mouse().position : QCursor::pos(); }
 
-void jqTrackMouse(const QMouseEvent& event) {
+void TrackMouse(const QMouseEvent& event) {
   Mouse().position = event.globalPosition().toPoint();
   Mouse().held = event.buttons() != Qt::NoButton;
 }
 
-void jqFrame3D(TCanvas& canvas, TRect& rect, TColor topColor, TColor bottomColor) {
+void Frame3D(TCanvas& canvas, TRect& rect, TColor topColor, TColor bottomColor) {
   const TPenData saved = canvas.Pen().Data();
   canvas.Pen().SetData(TPenData{});
   const int l = rect.Left;
@@ -149,90 +150,89 @@ void jqFrame3D(TCanvas& canvas, TRect& rect, TColor topColor, TColor bottomColor
   rect = rect.Inflate(-1, -1);
 }
 
-TjqCustomControl::TjqCustomControl(TComponent* owner, QWidget* parent)
-    : QWidget(parent), TComponent(owner) {
+TControl::TControl(TComponent* owner, QWidget* parent) : QWidget(parent), TComponent(owner) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   font_.OnChange = [this] {
     parentFont_ = false;
     FontChanged();
-    for (TjqCustomControl* child : findChildren<TjqCustomControl*>()) {
+    for (TControl* child : findChildren<TControl*>()) {
       if (child->ParentFont()) child->FontChanged();
     }
   };
   lastSize_ = size();
 }
 
-TjqCustomControl::~TjqCustomControl() { font_.OnChange = nullptr; }
+TControl::~TControl() { font_.OnChange = nullptr; }
 
-void TjqCustomControl::SetName(const QString& name) {
+void TControl::SetName(const QString& name) {
   TComponent::SetName(name);
   setObjectName(name);
 }
 
-void TjqCustomControl::SetBounds(int left, int top, int width, int height) {
+void TControl::SetBounds(int left, int top, int width, int height) {
   const QRect old = geometry();
   setGeometry(left, top, std::max(0, width), std::max(0, height));
   CheckResize();
-  if (geometry() != old && Align() != alNone) jqAlignControls(parentWidget());
+  if (geometry() != old && Align() != alNone) AlignControls(parentWidget());
 }
 
-void TjqCustomControl::setVisible(bool visible) {
+void TControl::setVisible(bool visible) {
   const bool changed = visible != visible_;
   visible_ = visible;
   QWidget::setVisible(visible);
-  if (changed && Align() != alNone) jqAlignControls(parentWidget());
+  if (changed && Align() != alNone) AlignControls(parentWidget());
 }
 
-void TjqCustomControl::SetParent(QWidget* parent) {
+void TControl::SetParent(QWidget* parent) {
   QWidget* old = parentWidget();
   if (parent == old) return;
   const bool visible = visible_;
   setParent(parent);
   visible_ = visible;
   if (parent != nullptr) QWidget::setVisible(visible);
-  if (old != nullptr && Align() != alNone) jqAlignControls(old);
+  if (old != nullptr && Align() != alNone) AlignControls(old);
   ParentChanged();
   if (parent != nullptr && Align() != alNone) {
     EnsureAlignWatcher(parent);
-    jqAlignControls(parent);
+    AlignControls(parent);
   }
   Invalidate();
 }
 
-const TFont& TjqCustomControl::EffectiveFont() const {
+const TFont& TControl::EffectiveFont() const {
   if (!parentFont_) return font_;
   for (QWidget* w = parentWidget(); w != nullptr; w = w->parentWidget()) {
-    if (auto* control = dynamic_cast<TjqCustomControl*>(w); control && !control->parentFont_) {
+    if (auto* control = dynamic_cast<TControl*>(w); control && !control->parentFont_) {
       return control->font_;
     }
   }
   return DefaultFont();
 }
 
-void TjqCustomControl::SetParentFont(bool value) {
+void TControl::SetParentFont(bool value) {
   if (value == parentFont_) return;
   parentFont_ = value;
   FontChanged();
 }
 
-void TjqCustomControl::SetHint(const QString& hint) {
+void TControl::SetHint(const QString& hint) {
   hint_ = hint;
   UpdateToolTip();
 }
 
-void TjqCustomControl::SetShowHint(bool value) {
+void TControl::SetShowHint(bool value) {
   showHint_ = value;
   UpdateToolTip();
 }
 
-void TjqCustomControl::UpdateToolTip() { setToolTip(showHint_ ? hint_ : QString()); }
+void TControl::UpdateToolTip() { setToolTip(showHint_ ? hint_ : QString()); }
 
-void TjqCustomControl::Invalidate() {
+void TControl::Invalidate() {
   dirty_ = true;
   update();
 }
 
-const QImage& TjqCustomControl::Buffer() {
+const QImage& TControl::Buffer() {
   if (!dirty_ && buffer_.size() == size()) return buffer_;
   dirty_ = false;
   if (width() <= 0 || height() <= 0) {
@@ -246,87 +246,93 @@ const QImage& TjqCustomControl::Buffer() {
   return buffer_;
 }
 
-void TjqCustomControl::Paint(TCanvas& canvas) {
+void TControl::Paint(TCanvas& canvas) {
   canvas.Brush().SetColor(clBtnFace);
   canvas.FillRect(TRect(0, 0, Width(), Height()));
 }
 
-void TjqCustomControl::Resized() { jqAlignControls(this); }
+void TControl::Resized() { AlignControls(this); }
 
-void TjqCustomControl::CheckResize() {
+void TControl::CheckResize() {
   if (size() == lastSize_) return;
   lastSize_ = size();
   dirty_ = true;
   Resized();
 }
 
-void TjqCustomControl::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+void TControl::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
   if (OnMouseDown) OnMouseDown(this, button, shift, x, y);
 }
 
-void TjqCustomControl::MouseMove(TShiftState shift, int x, int y) {
+void TControl::MouseMove(TShiftState shift, int x, int y) {
   if (OnMouseMove) OnMouseMove(this, shift, x, y);
 }
 
-void TjqCustomControl::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
+void TControl::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
   if (OnMouseUp) OnMouseUp(this, button, shift, x, y);
 }
 
-void TjqCustomControl::DblClick() {
+void TControl::DblClick() {
   if (OnDblClick) OnDblClick(this);
 }
 
-void TjqCustomControl::Click() {
+void TControl::Click() {
   if (OnClick) OnClick(this);
 }
 
-void TjqCustomControl::paintEvent(QPaintEvent*) {
+void TControl::paintEvent(QPaintEvent*) {
   const QImage& image = Buffer();
   QPainter painter(this);
   painter.drawImage(0, 0, image);
 }
 
-void TjqCustomControl::resizeEvent(QResizeEvent* event) {
+void TControl::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   CheckResize();
 }
 
-void TjqCustomControl::mousePressEvent(QMouseEvent* event) {
-  jqTrackMouse(*event);
+void TControl::mousePressEvent(QMouseEvent* event) {
+  TrackMouse(*event);
   const QPoint p = event->position().toPoint();
-  jqHandleEvent([&] { MouseDown(ButtonOf(event->button()), ShiftStateOf(*event), p.x(), p.y()); });
+  GuardEvent([&] { MouseDown(ButtonOf(event->button()), ShiftStateOf(*event), p.x(), p.y()); });
 }
 
-void TjqCustomControl::mouseMoveEvent(QMouseEvent* event) {
-  jqTrackMouse(*event);
+void TControl::mouseMoveEvent(QMouseEvent* event) {
+  TrackMouse(*event);
   const QPoint p = event->position().toPoint();
-  jqHandleEvent([&] { MouseMove(ShiftStateOf(*event), p.x(), p.y()); });
+  GuardEvent([&] { MouseMove(ShiftStateOf(*event), p.x(), p.y()); });
 }
 
-void TjqCustomControl::mouseReleaseEvent(QMouseEvent* event) {
-  jqTrackMouse(*event);
+void TControl::mouseReleaseEvent(QMouseEvent* event) {
+  TrackMouse(*event);
   const QPoint p = event->position().toPoint();
-  jqHandleEvent([&] { MouseUp(ButtonOf(event->button()), ShiftStateOf(*event), p.x(), p.y()); });
+  GuardEvent([&] { MouseUp(ButtonOf(event->button()), ShiftStateOf(*event), p.x(), p.y()); });
 }
 
-void TjqCustomControl::mouseDoubleClickEvent(QMouseEvent* event) {
-  jqTrackMouse(*event);
+void TControl::mouseDoubleClickEvent(QMouseEvent* event) {
+  TrackMouse(*event);
   const QPoint p = event->position().toPoint();
   // The classic double click is a press with the double flag; controls add their own reaction.
-  jqHandleEvent([&] {
+  GuardEvent([&] {
     MouseDown(ButtonOf(event->button()), ShiftStateOf(*event) | ssDouble, p.x(), p.y());
     DblClick();
   });
 }
 
-void TjqCustomControl::enterEvent(QEnterEvent* event) {
+void TControl::enterEvent(QEnterEvent* event) {
   QWidget::enterEvent(event);
-  jqHandleEvent([&] { MouseEnter(); });
+  GuardEvent([&] { MouseEnter(); });
 }
 
-void TjqCustomControl::leaveEvent(QEvent* event) {
+void TControl::leaveEvent(QEvent* event) {
   QWidget::leaveEvent(event);
-  jqHandleEvent([&] { MouseLeave(); });
+  GuardEvent([&] { MouseLeave(); });
 }
+
+TGraphicControl::TGraphicControl(TComponent* owner, QWidget* parent) : TControl(owner, parent) {
+  setFocusPolicy(Qt::NoFocus);
+}
+
+TCustomControl::TCustomControl(TComponent* owner, QWidget* parent) : TControl(owner, parent) {}
 
 }  // namespace quarnel

@@ -1,0 +1,78 @@
+// Exporting the prepared pages of the 100,000-row list report to text, CSV and HTML, measured
+// against the floor of painting the same pages once onto an image as the preview does at 1:1.
+// The report is built once; every benchmark reports pages per second.
+#include <benchmark/benchmark.h>
+
+#include <QImage>
+#include <QTemporaryDir>
+
+#include "bench/list_report.h"
+#include "engine/files/prepared_pages.h"
+#include "platform/graphics/canvas.h"
+#include "report_export/text/csv_export.h"
+#include "report_export/text/htm_export.h"
+#include "report_export/text/text_export.h"
+
+namespace {
+
+using namespace quarnel;
+
+TjqReport* g_report = nullptr;  // on main's owner, prepared once
+
+QString ScratchFile(const QString& name) {
+  static QTemporaryDir dir;
+  return dir.filePath(name);
+}
+
+void SetPagesRate(benchmark::State& state) {
+  state.counters["pages/s"] = benchmark::Counter(double(g_report->PreparedPages->Count()),
+                                                 benchmark::Counter::kIsIterationInvariantRate);
+}
+
+// Every page rebuilt from its stream and drawn, as the preview draws a page coming into view.
+void BM_PaintFloor(benchmark::State& state) {
+  TjqEMFPages& pages = *g_report->PreparedPages;
+  const TjqPreparedPageRec& first = pages.Pages(0);
+  QImage image(first.Geometry.PageWidth, first.Geometry.PageHeight, QImage::Format_RGB32);
+  for (auto _ : state) {
+    for (int i = 0; i < pages.Count(); ++i) {
+      TjqPreparedPageRec& rec = pages.Pages(i);
+      image.fill(Qt::white);
+      TImageCanvas canvas(&image);
+      rec.Visible = 1;
+      pages.Draw(i, canvas, TRect(0, 0, rec.Geometry.PageWidth, rec.Geometry.PageHeight));
+      // Out of sight again: the rebuilt page is dropped, as the export drops it.
+      rec.Visible = 0;
+      pages.Draw(i, canvas, TRect());
+    }
+    benchmark::DoNotOptimize(image.constBits());
+  }
+  SetPagesRate(state);
+}
+
+template <class Filter>
+void BM_Export(benchmark::State& state, const char* fileName) {
+  Filter filter;
+  filter.ShowDialog = false;
+  const QString target = ScratchFile(QString::fromLatin1(fileName));
+  for (auto _ : state) g_report->ExportTo(&filter, target);
+  SetPagesRate(state);
+}
+
+void BM_ExportText(benchmark::State& state) { BM_Export<TjqTextExport>(state, "list.txt"); }
+void BM_ExportCSV(benchmark::State& state) { BM_Export<TjqCSVExport>(state, "list.csv"); }
+void BM_ExportHTML(benchmark::State& state) { BM_Export<TjqHTMExport>(state, "list.htm"); }
+
+BENCHMARK(BM_PaintFloor)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_ExportText)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_ExportCSV)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_ExportHTML)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return bench::RunBenchmarks(argc, argv, [](TComponent& owner) {
+    g_report = bench::MakeListReport(owner);
+    return g_report->PrepareReport() && g_report->PreparedPages->Count() > 0;
+  });
+}

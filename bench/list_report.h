@@ -1,0 +1,127 @@
+#pragma once
+// The 100,000-row list report over the sample database that the build and export benchmarks
+// share: a page header, a data band with four memos bound to fields and a page footer with the
+// page number.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <functional>
+#include <memory>
+
+#include "engine/build/build_driver.h"
+#include "engine/files/design_page.h"
+#include "engine/files/report.h"
+#include "engine/model/dataset.h"
+#include "engine/model/globals.h"
+#include "engine/model/printer.h"
+#include "engine/preview/export_filter.h"
+#include "engine/views/band_view.h"
+#include "engine/views/memo_view.h"
+#include "engine/views/standard_views.h"
+#include "platform/db/bde/database.h"
+#include "platform/db/bde/query.h"
+
+namespace quarnel::bench {
+
+inline constexpr int kListRows = 100000;
+
+// The sample database, made once per process in a temporary folder.
+inline QString SampleDb() {
+  static QTemporaryDir dir;
+  static QString file;
+  if (file.isEmpty()) {
+    // The sample script lies beside this folder in the source tree.
+    QFile script(QFileInfo(QStringLiteral(__FILE__))
+                     .dir()
+                     .filePath(QStringLiteral("../data/sample/sample_db.sql")));
+    if (!script.open(QIODevice::ReadOnly)) return {};
+    file = dir.filePath(QStringLiteral("sample.db"));
+    CreateDatabaseFromScript(file, QString::fromUtf8(script.readAll()));
+  }
+  return file;
+}
+
+inline TjqMemoView* AddListMemo(TjqPage* page, const QString& name, int left, int top, int width,
+                                const QString& text) {
+  auto memo = std::make_unique<TjqMemoView>();
+  memo->Name = name;
+  memo->SetBounds(left, top, width, 18);
+  memo->Memo.SetText(text);
+  memo->Flags = 0;
+  TjqMemoView* result = memo.get();
+  page->Add(std::move(memo));
+  return result;
+}
+
+inline void AddListBand(TjqPage* page, int type, const QString& name, int top, int height,
+                        const QString& source, quint16 flags) {
+  auto band = std::make_unique<TjqBandView>();
+  band->Name = name;
+  band->SetBandType(type);
+  band->SetBounds(0, top, 700, height);
+  band->Flags = flags;
+  band->FormatStr = source;
+  page->Add(std::move(band));
+}
+
+// The query, its data set and the report, all on owner (which frees them); the report becomes
+// the current one.
+inline TjqReport* MakeListReport(TComponent& owner) {
+  auto* query = new TQuery(&owner);
+  query->SetName(QStringLiteral("Q"));
+  query->SetDatabaseName(SampleDb());
+  // 2,000 orders 50 times over.
+  query->SetSQL(QStringLiteral(
+      "SELECT o.order_id, c.name, c.city, o.status FROM (SELECT 1 FROM customers LIMIT 50) k, "
+      "orders o JOIN customers c ON c.customer_id = o.customer_id"));
+  auto* dataSet = new TjqDBDataSet(&owner);
+  dataSet->SetName(QStringLiteral("DS"));
+  dataSet->SetDataSet(query);
+
+  auto* report = new TjqReport(&owner);
+  report->SetName(QStringLiteral("Report1"));
+  report->ShowProgress = false;
+  jqCurReport = report;
+  TjqPage* page = report->Pages->Pages(report->Pages->Add());
+  AddListBand(page, btPageHeader, QStringLiteral("PageHeader1"), 20, 30, QString(), 0x10);
+  AddListMemo(page, QStringLiteral("Head"), 20, 25, 300, QStringLiteral("Заказы"));
+  AddListBand(page, btMasterData, QStringLiteral("MasterData1"), 100, 18, QStringLiteral("DS"), 0);
+  AddListMemo(page, QStringLiteral("Id"), 20, 100, 80, QStringLiteral("[Q.order_id]"));
+  AddListMemo(page, QStringLiteral("Name"), 100, 100, 250, QStringLiteral("[Q.name]"));
+  AddListMemo(page, QStringLiteral("City"), 350, 100, 200, QStringLiteral("[Q.city]"));
+  AddListMemo(page, QStringLiteral("Status"), 550, 100, 120, QStringLiteral("[Q.status]"));
+  AddListBand(page, btPageFooter, QStringLiteral("PageFooter1"), 300, 20, QString(), 0x30);
+  AddListMemo(page, QStringLiteral("Foot"), 20, 302, 200, QStringLiteral("Страница [PAGE#]"));
+  return report;
+}
+
+// The benchmark programs' main: an offscreen application with the engine started (views,
+// model, build and export driver), then prepare (when given; false stops with an error) and the
+// benchmarks of the program. What prepare puts on the owner is freed before the engine stops.
+inline int RunBenchmarks(int argc, char** argv,
+                         const std::function<bool(TComponent& owner)>& prepare = {}) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  jqRegisterStandardViews();
+  jqRegisterReportModel();
+  jqRegisterBuildDriver();
+  jqRegisterExportDriver();
+  TjqEngineScope engine;
+  TjqPrinterScope printer;
+  TComponent owner;
+  if (prepare && !prepare(owner)) {
+    std::fprintf(stderr, "the benchmark's report did not build\n");
+    return 1;
+  }
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
+
+}  // namespace quarnel::bench

@@ -1,0 +1,244 @@
+#pragma once
+// TjqDesignerForm: the designer window. It shows one design page of jqCurReport at a time on its
+// surface, with six dockable toolbars (the object palette among them), the main menu, page tabs,
+// a status bar and, in later steps, the object inspector. The engine creates it through
+// jqDesignerClass and knows it as TjqReportDesigner.
+//
+// Every control is a member named as the window's stored form names it. Commands whose bodies
+// belong to the editing features (undo, mouse and keys, editors, inspector, dialogs, file
+// commands) are declared here and filled in by them; until then they do nothing.
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QScrollArea>
+#include <QTabBar>
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "engine/model/designer_protocol.h"
+#include "platform/graphics/bitmap.h"
+#include "platform/graphics/image_list.h"
+#include "platform/ui/control_types.h"
+#include "platform/ui/dialogs.h"
+
+namespace quarnel {
+
+class TColorSelector;
+class TjqComboBox;
+class TjqDesignerPage;
+class TjqDock;
+class TjqFontComboBox;
+class TjqPageForm;
+class TjqSpeedButton;
+class TjqTBButton;
+class TjqToolBar;
+class TjqView;
+
+// What an undo step records.
+enum TjqUndoKind : quint8 { ukInsert, ukDelete, ukEdit, ukZOrder };
+
+class TjqDesignerForm : public TjqReportDesigner {
+  Q_OBJECT
+  QUARNEL_OBJECT(TjqDesignerForm, TjqReportDesigner)
+
+ public:
+  explicit TjqDesignerForm(bool fullDesign);
+  ~TjqDesignerForm() override;
+
+  // The designer protocol.
+  bool IsModified() override;
+  void SetModified(bool value) override;
+  void BeforeObjectsChange() override;
+  void AfterObjectsChange() override;
+  void RepaintPage() override;
+  void SelectObjectByName(const QString& name) override;
+  QString PickDBField() override;
+  QString PickExpression() override;
+
+  // Page and view settings.
+  void SwitchPage(int index);
+  void SetGridStep(int step);
+  void SetGridShow(bool value);
+  void SetGridAlign(bool value);
+  void SetUnits(int units);
+  void SetGrayButtons(bool value);
+  void SetDocumentName(const QString& name);
+  // Shown values: 18 pixels are 5 mm.
+  double PixelsToUnits(double x) const;
+  double UnitsToPixels(double x) const;
+
+  // Selection.
+  void SelectAll();
+  void UnselectAll();
+  void ResetSelection();
+
+  // A menu item is enabled or disabled; a control is hidden instead when the designer component
+  // asks for hidden disabled buttons.
+  void EnableCommand(QAction* item, bool enabled);
+  void EnableCommand(QWidget* control, bool enabled);
+  // Frees the memo editor and makes the other kind.
+  void SwapEditors();
+  // Points the engine's editor hooks at this window.
+  void InstallEditorHooks();
+  void LoadSettings();
+  void SaveSettings();
+  // Report tools on report pages, dialog controls on dialog pages.
+  void SwapPalette();
+  // Tab i names the sub-report object that shows page i, else "Стр." i+1.
+  void UpdateTabTexts();
+
+  // Operations of the editing features (bodies arrive with them). RecordUndo marks the report
+  // modified.
+  void RecordUndo(TjqUndoKind kind);
+  void ClearUndo();
+  void ClearRedo();
+  void FillInspector();
+  void RefreshInspector();
+  void SelectionChanged();
+  void UpdateToolbarState();
+  void ShowStatusName();
+  void EditSelected();
+  void DeleteSelected();
+  void CopyToClipboard();
+  void CutToClipboard();
+  bool CanPasteObject();
+  // The default size of a new object of a type (palette tag).
+  TRect DefaultObjectSize(int objectType);
+  void InsertDBFields();
+  void ApplyInspectorValue(int index);
+  // Editor operations behind the engine's hooks: object nullptr means the last selected one.
+  void MemoEditor(TObject* object);
+  void PictureEditor(TObject* object);
+  void TagEditor(TObject* object);
+  void RestrictionsEditor(TObject* object);
+  void HighlightEditor(TObject* object);
+  void DataFieldEditor(TObject* object);
+  void DataSourceEditor(TObject* object);
+  void CrossDataSourceEditor(TObject* object);
+  void GroupEditor(TObject* object);
+  void FontEditor(TObject* object);
+  // The dialog-page window's handlers.
+  void PageFormBoundsChanged(TObject* sender);
+  void RefusePageFormClose(TObject* sender, bool& canClose);
+  void PageFormKeyDown(TObject* sender, quint16& key, TShiftState shift);
+  // The window's key handling.
+  void FormKeyDown(TObject* sender, quint16& key, TShiftState shift);
+
+  // The status bar's panel texts (panel 0: units, 1: position and size, 2: object name).
+  QString StatusText(int panel) const;
+  void SetStatusText(int panel, const QString& text);
+
+  // Docks and toolbars.
+  TjqDock *jqDock1, *jqDock2, *jqDock3, *jqDock4;
+  TjqToolBar *Panel1, *Panel2, *Panel3, *Panel4, *Panel5, *Panel6;
+  // Panel2: standard.
+  TjqTBButton *FileBtn1, *FileBtn2, *FileBtn3, *FileBtn4, *CutB, *CopyB, *PstB, *UndoB, *RedoB,
+      *ZB1, *ZB2, *SelAllB, *PgB1, *PgB2, *PgB3, *PgB4, *GB1, *GB2, *GB3, *HelpBtn, *ExitB;
+  // Panel3: text.
+  TjqTBButton *AlB1, *AlB2, *AlB3, *AlB4, *AlB5, *AlB6, *AlB7, *AlB8, *FnB1, *FnB2, *FnB3, *ClB2,
+      *HlB1;
+  TjqFontComboBox* C2;
+  TjqComboBox* C3;
+  // Panel1: frame.
+  TjqTBButton *JqB1, *JqB2, *JqB3, *JqB4, *ClB1, *ClB3, *JqB5, *JqB6, *StB1;
+  TjqComboBox* C4;
+  // Panel4: objects (add-ins follow).
+  TjqTBButton *OB1, *OB2, *OB3, *OB4, *OB5, *OB6;
+  // Panel5: alignment.
+  TjqTBButton *Align1, *Align2, *Align3, *Align4, *Align5, *Align6, *Align7, *Align8, *Align9,
+      *Align10;
+  // The frame styles.
+  QWidget* LinePanel;
+  TjqSpeedButton *jqSpeedButton1, *jqSpeedButton2, *jqSpeedButton3, *jqSpeedButton4,
+      *jqSpeedButton5, *jqSpeedButton6;
+  QWidget* TabArea;  // the client area: page tabs over the scroll box
+  QTabBar* Tab1;
+  QScrollArea* ScrollBox1;
+  // Strip of three 32 x 16 colour-button glyphs (font, fill, frame) and the insert-fields icon.
+  TBitmap Image1;
+  TBitmap Image2;
+  QWidget* StatusBar1;
+  QWidget* Panel7;
+  QWidget* PBox1;
+  // Menus.
+  QMenuBar* MainMenu1;
+  QMenu *FileMenu, *EditMenu, *ToolMenu, *N37, *MastMenu, *HelpMenu;
+  QAction *N23, *N19, *N20, *N17, *N42, *N8, *N25, *N39, *N10;
+  QAction *N46, *N48, *N11, *N12, *N13, *N27, *N28, *N36, *N29, *N15, *N30, *N32, *N33;
+  QAction *Pan1, *Pan2, *Pan3, *Pan4, *Pan5, *Pan6, *Pan7, *Pan8, *N14;
+  QAction *N34, *N22, *N35;
+  QMenu* Popup1;
+  QAction *N2, *N1, *N3, *N5, *N16, *N6;
+  QMenu* Popup2;
+  QAction *N41, *N43, *N44, *N45;
+  TOpenDialog* OpenDialog1;
+  TSaveDialog* SaveDialog1;
+  TFontDialog* FontDialog1;
+  std::unique_ptr<TImageList> ImageList1;
+
+  // Window state.
+  TjqPageForm* DialogPageForm = nullptr;
+  TjqDesignerPage* Surface = nullptr;
+  // The object inspector's stored state until the inspector window exists.
+  bool InspectorVisible = true;
+  int InspectorSplitPos = 75;
+  bool InsFieldsVisible = true;
+  TColorSelector* Palette = nullptr;
+  int EditedPageIndex = 0;
+  struct {
+    int x = 4, y = 4;
+  } GridStep;
+  bool GridShow = false;
+  bool GridAlign = false;
+  quint8 Units = 0;
+  bool GrayButtons = false;
+  bool FirstShow = true;
+  std::array<QString, 64> CommonValues;
+  bool EditAfterInsert = true;
+  QString DocumentName;
+  QString CaptionBase;
+  quint8 Selection = 1;
+  quint8 PagePosition = 5;
+  quint8 EditedPageType = 0;
+  bool UnlimitedHeight = false;
+  bool DisableUndo = false;
+  bool SyntaxHighlight = false;
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void CreateControls();
+  void CreateMenus();
+  void SetTexts();
+  void CreateAddInButtons();
+  void CreateToolsItems();
+  void FormShow();
+  void FormResize();
+  void ExitBClick();
+  void Tab1Change(int index);
+  // A flat toolbar button with its glyph.
+  TjqTBButton* Button(TjqToolBar* bar, const QString& name, int tag);
+
+  // The designer that this page edit suspended; its hooks come back when this window closes.
+  QPointer<TjqReportDesigner> suspended_;
+  bool resizeHandled_ = false;
+  // Set while the tabs are changed in code: no page switch follows.
+  bool tabSync_ = false;
+  bool inspectorCreated_ = false;
+};
+
+// An expression as text of a report object: enclosed in square brackets unless it already is one
+// bracketed expression (it begins with "[", ends with "]" and holds no other "[" within the 255
+// characters after the first); empty text stays empty.
+QString jqBracketExpression(const QString& text);
+
+// Paints a colour-button glyph: slot 0 font, 1 fill, 2 frame colour of the strip; pure red
+// becomes color (a transparent colour leaves a face-coloured box).
+void jqPaintColorGlyph(TColor color, TjqSpeedButton* button, int slot);
+
+}  // namespace quarnel

@@ -1,0 +1,87 @@
+#pragma once
+// TjqDesignerPage: the design surface. It shows the edited page (white paper of the page's size,
+// or the client area of the dialog-page window) with its objects, grid, margins, columns and
+// selection marks. Everything is drawn into a back buffer through Canvas(); paintEvent only
+// copies it, so XOR marks drawn at any moment are removed exactly by drawing them again.
+#include <QImage>
+#include <memory>
+
+#include "designer/tool_control.h"
+#include "platform/graphics/canvas.h"
+#include "platform/graphics/region.h"
+
+namespace quarnel {
+
+class TjqDesignerForm;
+class TjqView;
+
+class TjqDesignerPage : public TjqCustomControl {
+  Q_OBJECT
+  QUARNEL_OBJECT(TjqDesignerPage, TjqCustomControl)
+
+ public:
+  TjqDesignerPage(TjqDesignerForm* designer, QWidget* parent);
+  ~TjqDesignerPage() override;
+
+  // Places and sizes the surface in its parent by the page and PagePosition.
+  void Layout();
+  // Paints the page. Objects above limit are not drawn but still cover what lies under them;
+  // region is the area to repaint (nullptr: the canvas's clip rectangle).
+  void DrawPage(int limit, const TRegion* region);
+  // Kind 1: the selection marks; kind 2: the XOR frames of the selected objects.
+  void DrawMarks(int kind);
+  void DrawObjectMarks(TjqView* view);
+  void DrawXorFrame(TjqView* view);
+  void XorRect(const TRect& rect);
+  void XorLine(const TRect& rect);
+  void DrawLinePreview(const TRect& rect);
+  static void NormalizeView(TjqView* view);
+  static void NormalizeRect(TRect& rect);
+  // Bounds of a multiple selection and the object that carries its resize handle.
+  void ComputeSelectionBounds();
+
+  // The canvas of the back buffer (sized with the surface).
+  TCanvas& Canvas();
+  // The back buffer as it stands.
+  const QImage& Image();
+
+  bool Pressed = false;
+  bool Moved = false;
+  bool SkipNextDown = false;
+  bool RubberBand = false;
+  quint8 ToolMode = 1;
+  quint8 ResizeCorner = 0;
+  TPoint LastPoint;
+  struct {
+    TRect Line;
+    int X = 0;
+    TjqView* LeftView = nullptr;
+    TjqView* RightView = nullptr;
+  } SplitLine;
+  int GroupHandleIndex = -1;
+  TPoint SelectionTopLeft;
+  bool BandFirstMove = false;
+  bool CtrlAtDown = false;
+  TjqDesignerForm* Designer;
+  bool FieldDrag = false;
+  bool DrawingSuspended = false;
+
+  // The page's background: white, or FormColor on a dialog page.
+  TColor Color = clWhite;
+
+ protected:
+  void Paint(TCanvas& canvas) override;
+  void paintEvent(QPaintEvent* event) override;
+  void Resized() override;
+
+ private:
+  // Makes the back buffer match the size; a new buffer is painted whole.
+  bool EnsureBuffer();
+  void DrawBackground(TCanvas& canvas, const TRegion& area);
+  void DrawMarginsAndColumns(TCanvas& canvas);
+
+  QImage buffer_;
+  std::unique_ptr<TImageCanvas> canvas_;
+};
+
+}  // namespace quarnel

@@ -1,0 +1,123 @@
+#include "designer/designer_state.h"
+
+#include <algorithm>
+
+#include "engine/files/design_page.h"
+#include "engine/model/designer_protocol.h"
+#include "engine/model/engine_types.h"
+#include "engine/views/band_view.h"
+#include "platform/graphics/bitmap.h"
+#include "platform/rtl/streams.h"
+
+namespace quarnel {
+
+int jqSelectedCount = 0;
+TjqView* jqSelectionAnchor = nullptr;
+bool jqSelectionBoundsValid = false;
+TRect jqDragRect;
+TRect jqDragStartRect;
+bool jqStickyTool = false;
+bool jqDragRectShown = false;
+bool jqFirstMovePending = false;
+TRegion jqSelectionRegion;
+bool jqToolbarSync = false;
+bool jqInspectorFrozen = false;
+
+QString jqNewFontName;
+int jqNewFontSize = 10;
+TColor jqNewFontColor = clBlack;
+int jqNewFontStyle = 0;
+int jqNewCharset = 204;
+int jqNewAlignment = 0;
+int jqNewFrameType = 0;
+double jqNewFrameWidth = 1.0;
+double jqNewLineWidth = 2.0;
+TColor jqNewFrameColor = clBlack;
+TColor jqNewFillColor = clTransparent;
+
+TBitmap* jqGridBrush = nullptr;
+TjqSpeedButton* jqPaletteButton = nullptr;
+std::vector<std::unique_ptr<TMemoryStream>>* jqDesignerClipboard = nullptr;
+
+void jqClearDesignerClipboard() {
+  if (jqDesignerClipboard) jqDesignerClipboard->clear();
+}
+
+namespace {
+
+TjqPage* EditedPage() { return jqCurrentDesigner ? jqCurrentDesigner->EditedPage : nullptr; }
+
+int BandTypeOf(const TjqView* view) {
+  const auto* band = dynamic_cast<const TjqBandView*>(view);
+  return band ? band->GetBandType() : -1;
+}
+
+bool IsCrossBand(int type) {
+  return type == btCrossHeader || type == btCrossData || type == btCrossFooter;
+}
+
+}  // namespace
+
+std::vector<TjqView*> jqDesignerObjects() {
+  TjqPage* page = EditedPage();
+  return page ? page->ObjectPointers() : std::vector<TjqView*>();
+}
+
+int jqLastSelectedIndex() {
+  const std::vector<TjqView*> objects = jqDesignerObjects();
+  for (int i = int(objects.size()) - 1; i >= 0; --i) {
+    if (objects[i]->Selected) return i;
+  }
+  return int(objects.size()) - 1;
+}
+
+bool jqPageHasBandType(int bandType) {
+  for (TjqView* view : jqDesignerObjects()) {
+    if (view->TypeCode == otBand && BandTypeOf(view) == bandType) return true;
+  }
+  return false;
+}
+
+int jqFirstFreeBandType() {
+  for (int type = 0; type <= 21; ++type) {
+    if (!jqPageHasBandType(type)) return type;
+  }
+  return btMasterData;
+}
+
+bool jqFindSelectedBand(TjqView*& band) {
+  for (TjqView* view : jqDesignerObjects()) {
+    if (view->Selected && view->TypeCode == otBand) {
+      band = view;
+      return true;
+    }
+  }
+  band = nullptr;
+  return false;
+}
+
+void jqArrangeBands() {
+  TjqPage* page = EditedPage();
+  if (!page) return;
+  auto& list = page->ObjectList;
+  const auto isBand = [](const std::unique_ptr<TjqView>& v) { return v->TypeCode == otBand; };
+  std::stable_partition(list.begin(), list.end(), isBand);
+  const auto bandsEnd = std::find_if_not(list.begin(), list.end(), isBand);
+  const auto overlay = std::find_if(list.begin(), bandsEnd, [](const std::unique_ptr<TjqView>& v) {
+    return BandTypeOf(v.get()) == btOverlay;
+  });
+  if (overlay != bandsEnd) std::rotate(list.begin(), overlay, overlay + 1);
+  std::stable_partition(list.begin(), bandsEnd, [](const std::unique_ptr<TjqView>& v) {
+    return !IsCrossBand(BandTypeOf(v.get()));
+  });
+}
+
+void jqBuildSelectionRegion() {
+  jqSelectionRegion = TRegion();
+  for (TjqView* view : jqDesignerObjects()) {
+    if (view->Selected) jqSelectionRegion.Union(view->GetClipRgn(true));
+  }
+  jqFirstMovePending = false;
+}
+
+}  // namespace quarnel

@@ -1,0 +1,90 @@
+#include "report_export/text/csv_export.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <cmath>
+#include <vector>
+
+#include "engine/model/registries.h"
+#include "engine/model/string_table.h"
+#include "platform/rtl/formatting.h"
+#include "report_export/text/text_export_dialogs.h"
+
+namespace quarnel {
+
+namespace {
+
+constexpr double kFieldPixels = 64.0;
+constexpr int kMaxFields = 1 << 16;
+
+// The field as written: between quotes with inner quotes doubled when it holds the delimiter,
+// a quote or a line break; otherwise as it is.
+QByteArray CsvField(const QByteArray& text, char delimiter) {
+  bool quote = false;
+  for (char ch : text)
+    if (ch == delimiter || ch == '"' || ch == '\r' || ch == '\n') quote = true;
+  if (!quote) return text;
+  QByteArray out = "\"";
+  for (char ch : text) {
+    if (ch == '"') out += '"';
+    out += ch;
+  }
+  out += '"';
+  return out;
+}
+
+}  // namespace
+
+TjqCSVExport::TjqCSVExport(TComponent* owner) : TjqTextExport(owner, NoRegistration{}) {
+  ShowDialog = true;
+  ScaleX = 1.0;
+  ScaleY = 1.0;
+  KillEmptyLines = true;
+  ConvertToOEM = false;
+  RegisterAs(jqLoadStr(55219) + QStringLiteral(" (*.csv)"), QStringLiteral("*.csv"));
+}
+
+TjqCSVExport::~TjqCSVExport() { UnRegister(); }
+
+int TjqCSVExport::ShowModal() {
+  if (!ShowDialog) return mrOk;
+  TjqCSVExportForm form;
+  form.CB1->setChecked(KillEmptyLines);
+  form.CB2->setChecked(ConvertToOEM);
+  form.E1->setText(FloatToStr(ScaleX));
+  form.E2->setText(FloatToStr(ScaleY));
+  form.E3->setText(QString(Delimiter));
+  const int result = form.ShowModal();
+  ScaleX = ScaleFromText(form.E1->text());
+  ScaleY = ScaleFromText(form.E2->text());
+  KillEmptyLines = form.CB1->isChecked();
+  ConvertToOEM = form.CB2->isChecked();
+  // An emptied edit keeps the delimiter there was.
+  if (!form.E3->text().isEmpty()) Delimiter = form.E3->text().at(0);
+  return result;
+}
+
+void TjqCSVExport::OnEndPage() {
+  CheckScale("ScaleX", ScaleX);
+  const int last = LastUsedLine();
+  const QByteArray delimiter = jqTextExportBytes(QString(Delimiter), ConvertToOEM);
+  const double pixels = kFieldPixels / ScaleX;
+  for (int line = 0; line <= last; ++line) {
+    std::vector<QByteArray> fields(1);
+    int q = 0;
+    for (const TjqTextRec* item = TextChains[size_t(line)].get(); item; item = item->Next.get()) {
+      const int c = RoundedIndex(item->X / pixels, kMaxFields, "field");
+      if (c - q > 0) fields.resize(fields.size() + size_t(c - q));
+      fields.back() += jqTextExportBytes(item->Text, ConvertToOEM);
+      q = c;
+    }
+    QByteArray buffer;
+    for (size_t i = 0; i < fields.size(); ++i) {
+      if (i > 0) buffer += delimiter;
+      buffer += CsvField(fields[i], delimiter[0]);
+    }
+    if (!KillEmptyLines || !buffer.isEmpty()) WriteLine(buffer);
+  }
+}
+
+}  // namespace quarnel

@@ -1,0 +1,220 @@
+#include "report_export/text/htm_export.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+
+#include "engine/model/registries.h"
+#include "engine/model/string_table.h"
+#include "engine/views/picture_view.h"
+#include "platform/graphics/bitmap.h"
+#include "platform/graphics/jpeg_image.h"
+#include "platform/graphics/picture.h"
+#include "platform/rtl/codepages.h"
+#include "platform/rtl/formatting.h"
+#include "platform/rtl/streams.h"
+#include "platform/rtl/sysutils.h"
+#include "report_export/text/text_export_dialogs.h"
+
+namespace quarnel {
+
+namespace {
+
+// A picture item among the text items of a line.
+constexpr int kPictureItem = -1;
+
+enum : int { kItalic = 1, kBold = 2, kUnderline = 4 };
+
+// The colour as the font tag writes it: 0 (no attribute) for black, white and no colour.
+TColor HtmlFontColor(TColor color) {
+  if (color == clNone || color == clDefault) return 0;
+  color = ColorToRGB(color) & 0xFFFFFF;
+  return color == clWhite ? 0 : color;
+}
+
+}  // namespace
+
+int jqHtmlSizeCode(int fontSize) {
+  if (fontSize == 6 || fontSize == 7) return 1;
+  if (fontSize == 8 || fontSize == 9) return 2;
+  if (fontSize >= 10 && fontSize <= 13) return 0;
+  if (fontSize >= 14 && fontSize <= 17) return 4;
+  if (fontSize >= 18 && fontSize <= 23) return 5;
+  if (fontSize >= 24 && fontSize <= 35) return 6;
+  return 7;
+}
+
+QByteArray jqHtmlEscape(const QString& text) {
+  QByteArray out;
+  out.reserve(text.size());
+  for (int i = 0; i < text.size(); ++i) {
+    const QChar ch = text[i];
+    switch (ch.unicode()) {
+      case u'&':
+        out += "&amp;";
+        continue;
+      case u'<':
+        out += "&lt;";
+        continue;
+      case u'>':
+        out += "&gt;";
+        continue;
+      case u'"':
+        out += "&quot;";
+        continue;
+      default:
+        break;
+    }
+    char32_t code = ch.unicode();
+    if (ch.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+      code = QChar::surrogateToUcs4(ch, text[i + 1]);
+      ++i;
+    } else if (ch.isSurrogate()) {
+      out += kReplacementByte;
+      continue;
+    }
+    const int byte = CharToCodePage(TCodePage::Cp1251, code);
+    if (byte >= 0)
+      out += char(byte);
+    else
+      out += "&#" + QByteArray::number(quint32(code)) + ';';
+  }
+  return out;
+}
+
+TjqHTMExport::TjqHTMExport(TComponent* owner) : TjqTextExport(owner, NoRegistration{}) {
+  ShowDialog = true;
+  ScaleY = 1.0;
+  KillEmptyLines = true;
+  RegisterAs(jqLoadStr(55220) + QStringLiteral(" (*.htm)"), QStringLiteral("*.htm"));
+}
+
+TjqHTMExport::~TjqHTMExport() { UnRegister(); }
+
+int TjqHTMExport::ShowModal() {
+  if (!ShowDialog) return mrOk;
+  TjqHTMExportForm form;
+  form.CB1->setChecked(KillEmptyLines);
+  form.CB2->setChecked(ExportPictures);
+  form.E2->setText(FloatToStr(ScaleY));
+  const int result = form.ShowModal();
+  ScaleY = ScaleFromText(form.E2->text());
+  KillEmptyLines = form.CB1->isChecked();
+  ExportPictures = form.CB2->isChecked();
+  return result;
+}
+
+void TjqHTMExport::OnBeginDoc() {
+  // Columns play no part here, so only the vertical scale counts.
+  CheckScale("ScaleY", ScaleY);
+  PictureStreams.clear();
+  WriteLine("<HTML>");
+  WriteLine("<Meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1251\">");
+  WriteLine("<Body bgColor=\"#FFFFFF\">");
+  WriteLine("<Table>");
+  PictureCount = 0;
+}
+
+void TjqHTMExport::OnEndDoc() {
+  WriteLine("</Table>");
+  WriteLine("</Body>");
+  WriteLine("</HTML>");
+  PictureStreams.clear();
+}
+
+void TjqHTMExport::OnData(int x, int y, TjqView* view) {
+  if (!ExportPictures) return;
+  auto* pictureView = dynamic_cast<TjqPictureView*>(view);
+  if (!pictureView) return;
+  const TGraphic* graphic = pictureView->Picture().Graphic();
+  if (!graphic || graphic->Empty()) return;
+  PictureStream picture{x, y, view->Width, view->Height, false, {}};
+  if (dynamic_cast<const TJPEGImage*>(graphic)) {
+    picture.Jpeg = true;
+    picture.Data = graphic->SaveToBytes();
+  } else if (dynamic_cast<const TBitmap*>(graphic)) {
+    picture.Data = graphic->SaveToBytes();
+  } else {
+    // Icons, metafiles and other pictures go out as bitmaps of what they show.
+    TBitmap bitmap;
+    bitmap.Assign(*graphic);
+    picture.Data = bitmap.SaveToBytes();
+  }
+  PictureStreams.push_back(std::move(picture));
+}
+
+void TjqHTMExport::WritePictures() {
+  // Names start with the document's own, so that documents in one folder keep their pictures.
+  const QString folder = ExtractFilePath(ExportFileName);
+  const QString stem = ChangeFileExt(ExtractFileName(ExportFileName), QString());
+  for (const PictureStream& picture : PictureStreams) {
+    const QString name = QStringLiteral("%1_htm%2%3")
+                             .arg(stem)
+                             .arg(PictureCount)
+                             .arg(picture.Jpeg ? QStringLiteral(".jpg") : QStringLiteral(".bmp"));
+    {
+      TFileStream file(folder + name, fmCreate);
+      file.WriteBytes(picture.Data);
+    }
+    auto rec = std::make_unique<TjqTextRec>();
+    rec->FontColor = 0;
+    rec->FillColor = 0;
+    rec->X = picture.X;
+    rec->Text = name;
+    rec->DrawRect = TRect(picture.X, picture.Y, picture.Width, picture.Height);
+    rec->FrameTyp = kPictureItem;
+    AddTextRec(std::move(rec), TextLineOf(picture.Y));
+    ++PictureCount;
+  }
+}
+
+void TjqHTMExport::OnEndPage() {
+  if (ExportPictures) WritePictures();
+  PictureStreams.clear();
+  const int last = LastUsedLine();
+  for (int line = 0; line <= last; ++line) {
+    const TjqTextRec* item = TextChains[size_t(line)].get();
+    if (item || !KillEmptyLines) WriteRow(item);
+  }
+}
+
+void TjqHTMExport::WriteRow(const TjqTextRec* item) {
+  QByteArray row = "<tr>";
+  for (; item; item = item->Next.get()) {
+    row += "<td>";
+    if (item->FrameTyp == kPictureItem) {
+      row += "<img src=\"" + jqHtmlEscape(item->Text) + "\" width=\"" +
+             QByteArray::number(item->DrawRect.Right) + "\" height=\"" +
+             QByteArray::number(item->DrawRect.Bottom) + "\">";
+    } else {
+      QByteArray attributes;
+      const TColor color = HtmlFontColor(item->FontColor);
+      if (color != 0) {
+        // Stored as blue-green-red bytes, written as red-green-blue.
+        const QByteArray hex = QByteArray::number(color, 16).toUpper().rightJustified(6, '0');
+        attributes = "Color=\"#" + hex.mid(4, 2) + hex.mid(2, 2) + hex.mid(0, 2) + '"';
+      }
+      if (const int size = jqHtmlSizeCode(item->FontSize))
+        attributes += " Size=" + QByteArray::number(size);
+      QByteArray open;
+      QByteArray close;
+      if (!attributes.isEmpty()) {
+        open = "<Font " + attributes + '>';
+        close = "</Font>";
+      }
+      // Closed in reverse order, so that the cell's tags nest.
+      const std::pair<int, const char*> styles[] = {
+          {kItalic, "i"}, {kBold, "b"}, {kUnderline, "u"}};
+      for (const auto& [bit, tag] : styles) {
+        if (!(item->FontStyle & bit)) continue;
+        open += QByteArray("<") + tag + '>';
+        close.prepend(QByteArray("</") + tag + '>');
+      }
+      row += open + jqHtmlEscape(item->Text) + close;
+    }
+    row += "</td>";
+  }
+  row += "</tr>";
+  WriteLine(row);
+}
+
+}  // namespace quarnel

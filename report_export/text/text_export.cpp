@@ -1,0 +1,339 @@
+#include "report_export/text/text_export.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "engine/model/registries.h"
+#include "engine/model/stream_utils.h"
+#include "engine/model/string_table.h"
+#include "engine/views/memo_view.h"
+#include "platform/rtl/codepages.h"
+#include "platform/rtl/formatting.h"
+#include "platform/rtl/streams.h"
+#include "report_export/text/text_export_dialogs.h"
+
+namespace quarnel {
+
+namespace {
+
+// 14 page pixels per text line and 6.5 per column at scale 1.
+constexpr double kLinePixels = 14.0;
+constexpr double kColumnPixels = 6.5;
+// Far beyond any paper: a line or column past these is a fault of the input, not a layout.
+constexpr int kMaxTextLines = 1 << 20;
+constexpr int kMaxColumns = 1 << 16;
+constexpr int kInitialLines = 201;
+
+// Code-page-866 bytes of the eleven frame codes, indexed by code.
+constexpr std::array<unsigned char, 16> kPseudographic = {
+    ' ', ' ', ' ', 0xC0, ' ', 0xB3, 0xDA, 0xC3, ' ', 0xD9, 0xC4, 0xC1, 0xBF, 0xB4, 0xC2, 0xC5};
+
+// The 1251-to-866 byte table; bytes 866 lacks become '?'.
+const std::array<char, 256>& AnsiToOemTable() {
+  static const std::array<char, 256> table = [] {
+    std::array<char, 256> t{};
+    for (int b = 0; b < 256; ++b) {
+      if (b < 0x80) {
+        t[size_t(b)] = char(b);
+        continue;
+      }
+      const QChar ch = CodePageToChar(TCodePage::Cp1251, uchar(b));
+      const int oem = CharToCodePage(TCodePage::Cp866, ch.unicode());
+      t[size_t(b)] = oem < 0 ? kReplacementByte : char(oem);
+    }
+    return t;
+  }();
+  return table;
+}
+
+bool IsRightAligned(const TjqTextRec& rec) {
+  // Rotated text runs along Y; its X is a line position, not a text edge.
+  return (rec.Alignment & (jqtaHorzMask | jqtaVertical)) == jqtaRight;
+}
+
+}  // namespace
+
+char jqFrameChar(quint8 code, bool pseudographic) {
+  if (code >= kPseudographic.size() || kPseudographic[code] == ' ') return ' ';
+  if (pseudographic) return char(kPseudographic[code]);
+  if (code == (fcUp | fcDown)) return '|';
+  if (code == (fcLeft | fcRight)) return '-';
+  return '+';
+}
+
+QByteArray jqTextExportBytes(const QString& text, bool oem) {
+  QByteArray bytes = EncodeCodePage(TCodePage::Cp1251, text);
+  if (oem) {
+    const auto& table = AnsiToOemTable();
+    for (char& b : bytes) b = table[uchar(b)];
+  }
+  return bytes;
+}
+
+void TjqTextPageLine::PadTo(int length) {
+  if (Text.size() >= length) return;
+  Text.append(length - Text.size(), ' ');
+  Frame.append(length - Frame.size(), '\0');
+}
+
+TjqTextExport::TjqTextExport(TComponent* owner) : TjqTextExport(owner, NoRegistration{}) {
+  RegisterAs(jqLoadStr(55212) + QStringLiteral(" (*.txt)"), QStringLiteral("*.txt"));
+}
+
+TjqTextExport::TjqTextExport(TComponent* owner, NoRegistration) : TjqExportFilter(owner) {
+  ShowDialog = true;
+}
+
+TjqTextExport::~TjqTextExport() { UnRegister(); }
+
+void TjqTextExport::RegisterAs(const QString& description, const QString& fileMask) {
+  registered_ = jqRegisterExportFilter(this, description, fileMask);
+}
+
+void TjqTextExport::UnRegister() {
+  // Only an entry of our own: a second filter of a class is refused at registration, and its
+  // destructor must not take the first one's entry away.
+  if (!registered_) return;
+  registered_ = false;
+  jqUnRegisterExportFilter(this);
+}
+
+void TjqTextExport::CheckScale(const char* property, double value) {
+  if (std::isfinite(value) && value > 0) return;
+  throw ETextExportError(QStringLiteral("%1 must be a positive number; it is %2")
+                             .arg(QLatin1String(property), QString::number(value)));
+}
+
+double TjqTextExport::ScaleFromText(const QString& text) {
+  try {
+    const double value = jqStrToFloat(text);
+    return std::isfinite(value) && value > 0 ? value : 1.0;
+  } catch (const EConvertError&) {
+    return 1.0;
+  }
+}
+
+int TjqTextExport::RoundedIndex(double value, int limit, const char* what) {
+  const double rounded = std::nearbyint(value);
+  if (!(std::fabs(rounded) <= limit))
+    throw ETextExportError(
+        QStringLiteral("An item lies too far outside the page for a text export: %1 %2 (the "
+                       "limit is %3)")
+            .arg(QLatin1String(what), QString::number(value, 'g', 12))
+            .arg(limit));
+  return int(rounded);
+}
+
+int TjqTextExport::TextLineOf(int y) const {
+  CheckScale("ScaleY", ScaleY);
+  const double line = y / (kLinePixels / ScaleY);
+  if (line < 0) return 0;
+  return RoundedIndex(line, kMaxTextLines, "text line");
+}
+
+int TjqTextExport::ColumnOf(double x) const {
+  CheckScale("ScaleX", ScaleX);
+  return RoundedIndex(x / (kColumnPixels / ScaleX), kMaxColumns, "column");
+}
+
+int TjqTextExport::LastUsedLine() const {
+  for (int i = int(TextChains.size()) - 1; i >= 0; --i)
+    if (TextChains[size_t(i)]) return i;
+  return -1;
+}
+
+void TjqTextExport::WriteLine(const QByteArray& bytes) {
+  Q_ASSERT(OutputStream);
+  if (!OutputStream) return;
+  QByteArray line = bytes;
+  line += "\r\n";
+  OutputStream->WriteBuffer(line.constData(), line.size());
+}
+
+int TjqTextExport::ShowModal() {
+  if (!ShowDialog) return mrOk;
+  TjqTXTExportForm form;
+  form.CB1->setChecked(KillEmptyLines);
+  form.CB2->setChecked(ConvertToOEM);
+  form.CB3->setChecked(ExportFrames);
+  form.CB4->setChecked(UsePseudographic);
+  form.CB5->setChecked(PageBreaks);
+  form.E1->setText(FloatToStr(ScaleX));
+  form.E2->setText(FloatToStr(ScaleY));
+  form.CB3Click();
+  const int result = form.ShowModal();
+  // Whatever the result: Cancel keeps the changed settings too, it only stops the export.
+  ScaleX = ScaleFromText(form.E1->text());
+  ScaleY = ScaleFromText(form.E2->text());
+  KillEmptyLines = form.CB1->isChecked();
+  ConvertToOEM = form.CB2->isChecked();
+  ExportFrames = form.CB3->isChecked();
+  UsePseudographic = form.CB4->isChecked();
+  PageBreaks = form.CB5->isChecked();
+  return result;
+}
+
+void TjqTextExport::OnBeginDoc() {
+  CheckScale("ScaleX", ScaleX);
+  CheckScale("ScaleY", ScaleY);
+}
+
+void TjqTextExport::OnBeginPage() {
+  ClearLines();
+  TextChains.resize(kInitialLines);
+}
+
+void TjqTextExport::OnText(const TRect& drawRect, int x, TjqView* view, int lineFrameTyp,
+                           const QString& text, int y) {
+  if (!view) return;
+  auto rec = std::make_unique<TjqTextRec>();
+  rec->X = x;
+  rec->Text = text;
+  rec->FontColor = 0;
+  rec->FillColor = view->FillColor;
+  rec->DrawRect = drawRect;
+  rec->FrameTyp = lineFrameTyp;
+  if (auto* memo = dynamic_cast<TjqMemoView*>(view)) {
+    rec->FontName = memo->Font.Name().left(32);
+    rec->FontSize = memo->Font.Size();
+    rec->FontStyle = jqFontStyleToInt(memo->Font.Style());
+    rec->FontColor = memo->Font.Color();
+    rec->FontCharset = memo->Font.Charset();
+    rec->Alignment = memo->Alignment;
+    if (IsRightAligned(*rec)) rec->X = drawRect.Right;
+  }
+  const int line = TextLineOf(y);
+  AddTextRec(std::move(rec), line);
+}
+
+void TjqTextExport::AddTextRec(std::unique_ptr<TjqTextRec> rec, int lineIndex) {
+  lineIndex = std::max(lineIndex, 0);
+  if (size_t(lineIndex) >= TextChains.size()) TextChains.resize(size_t(lineIndex) + 1);
+  std::unique_ptr<TjqTextRec>& head = TextChains[size_t(lineIndex)];
+  if (!head || head->X >= rec->X) {
+    rec->Next = std::move(head);
+    head = std::move(rec);
+    return;
+  }
+  TjqTextRec* p = head.get();
+  while (p->Next && p->Next->X < rec->X) p = p->Next.get();
+  rec->Next = std::move(p->Next);
+  p->Next = std::move(rec);
+}
+
+void TjqTextExport::OnEndPage() {
+  pageLines_.clear();
+  const int last = LastUsedLine();
+  for (int line = 0; line <= last; ++line) {
+    const TjqTextRec* item = TextChains[size_t(line)].get();
+    if (!item && KillEmptyLines) continue;
+    int r = int(pageLines_.size());
+    QByteArray buffer;
+    int c = 0;  // the running column: where the last text ended, not the buffer's length
+    for (; item; item = item->Next.get()) {
+      const QByteArray text = jqTextExportBytes(item->Text, false);
+      int p = ColumnOf(item->X);
+      if (IsRightAligned(*item)) p -= int(text.size());
+      if (p - c > 0) buffer.append(p - c, ' ');
+      buffer += text;
+      c = p + int(text.size());
+      if (ExportFrames && item->FrameTyp != 0) DrawFrame(*item, r);
+    }
+    MergeLine(r, buffer);
+  }
+  if (PageBreaks) pageLines_.push_back({QByteArray(1, '\f'), QByteArray(1, '\0')});
+
+  const auto& oem = AnsiToOemTable();
+  for (const TjqTextPageLine& entry : pageLines_) {
+    QByteArray bytes = entry.Text;
+    for (int i = 0; i < bytes.size(); ++i) {
+      if (entry.Frame[i])
+        bytes[i] = jqFrameChar(quint8(entry.Frame[i]), UsePseudographic);
+      else if (ConvertToOEM)
+        bytes[i] = oem[uchar(bytes[i])];
+    }
+    WriteLine(bytes);
+  }
+}
+
+void TjqTextExport::MergeLine(int r, const QByteArray& buffer) {
+  if (size_t(r) >= pageLines_.size()) {
+    pageLines_.push_back({buffer, QByteArray(buffer.size(), '\0')});
+    return;
+  }
+  TjqTextPageLine& entry = pageLines_[size_t(r)];
+  entry.PadTo(int(buffer.size()));
+  // What is already there (frame cells included) wins over the buffer.
+  for (int i = 0; i < buffer.size(); ++i)
+    if (entry.IsBlank(i)) entry.Text[i] = buffer[i];
+}
+
+void TjqTextExport::PutFrame(int entry, int first, int count, quint8 code) {
+  if (count <= 0) return;
+  TjqTextPageLine& line = pageLines_[size_t(entry)];
+  line.PadTo(first + count);
+  for (int i = first - 1; i < first - 1 + count; ++i) {
+    if (line.Frame[i]) {
+      line.Frame[i] = char(line.Frame[i] | code);
+    } else {
+      line.Frame[i] = char(code);
+      line.Text[i] = ' ';
+    }
+  }
+}
+
+void TjqTextExport::DrawFrame(const TjqTextRec& rec, int& r) {
+  const int bits = rec.FrameTyp;
+  // Positions count from 1; an edge within half a column of the page's left edge goes to 1.
+  const int l = std::max(ColumnOf(rec.DrawRect.Left), 1);
+  const int e = std::max(ColumnOf(rec.DrawRect.Right), 1);
+  const bool left = bits & frLeft;
+  const bool right = bits & frRight;
+  const auto edge = [&](int entry, quint8 leftCorner, quint8 rightCorner) {
+    int from = l;
+    int to = e;
+    if (left) {
+      PutFrame(entry, l, 1, leftCorner);
+      ++from;
+    }
+    if (right) {
+      PutFrame(entry, e, 1, rightCorner);
+      --to;
+    }
+    PutFrame(entry, from, to - from + 1, fcLeft | fcRight);
+  };
+  const auto hasText = [](const TjqTextPageLine& line) {
+    for (int i = 0; i < line.Length(); ++i)
+      if (!line.Frame[i] && line.Text[i] != ' ') return true;
+    return false;
+  };
+
+  if (bits & frTop) {
+    if (r == 0) {
+      // No line above this one yet: one is made in front of it.
+      pageLines_.insert(pageLines_.begin(), TjqTextPageLine{});
+      r = 1;
+    } else if (hasText(pageLines_[size_t(r - 1)])) {
+      pageLines_.push_back({});
+      r = int(pageLines_.size());
+    }
+    edge(r - 1, fcRight | fcDown, fcLeft | fcDown);
+  }
+  if (bits & frBottom) {
+    while (pageLines_.size() < size_t(r) + 2) pageLines_.push_back({});
+    edge(r + 1, fcUp | fcRight, fcUp | fcLeft);
+  }
+  if (left || right) {
+    if (size_t(r) >= pageLines_.size()) {
+      pageLines_.push_back({});
+      r = int(pageLines_.size()) - 1;
+    }
+    if (left) PutFrame(r, l, 1, fcUp | fcDown);
+    if (right) PutFrame(r, e, 1, fcUp | fcDown);
+  }
+}
+
+}  // namespace quarnel

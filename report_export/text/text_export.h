@@ -1,0 +1,105 @@
+#pragma once
+// TjqTextExport: the plain-text export, one character grid per page, and the line collector
+// that the HTML and CSV exports reuse. Every memo line the engine hands over (OnText) becomes one
+// TjqTextRec in the chain of its text line (14 page pixels per line at ScaleY 1), ordered by X;
+// subclasses replace only the page writer (OnEndPage).
+//
+// Nothing here measures or wraps text: lines, positions and frame bits are taken as the memo
+// layout produced them, so the file shows the lines the screen and the paper show.
+#include <QByteArray>
+#include <QString>
+#include <vector>
+
+#include "engine/preview/export_filter.h"
+#include "platform/rtl/exceptions.h"
+
+namespace quarnel {
+
+// A setting or an item the text exports cannot lay out (a bad scale, a line or column far
+// outside any page).
+QUARNEL_EXCEPTION(ETextExportError, Exception);
+
+// Frame cells are held as codes whose bits name the directions a line leaves the cell.
+enum : quint8 { fcUp = 1, fcRight = 2, fcDown = 4, fcLeft = 8 };
+
+// The character of a frame code: a code-page-866 box-drawing byte or an ASCII '|', '-', '+'.
+// Codes with fewer than two bits give a space.
+char jqFrameChar(quint8 code, bool pseudographic);
+
+// The bytes of a text in code page 1251, or in 866 with oem; missing characters become '?'.
+QByteArray jqTextExportBytes(const QString& text, bool oem);
+
+// One output line of a page: its bytes and, per cell, the frame code drawn there (0 for none).
+// Text and frame stay apart so that a text byte never turns into a frame character.
+struct TjqTextPageLine {
+  QByteArray Text;
+  QByteArray Frame;  // as long as Text
+
+  int Length() const { return int(Text.size()); }
+  void PadTo(int length);
+  // A cell that holds neither text nor frame.
+  bool IsBlank(int index) const { return Text[index] == ' ' && Frame[index] == 0; }
+};
+
+class TjqTextExport : public TjqExportFilter {
+  QUARNEL_OBJECT(TjqTextExport, TjqExportFilter)
+
+ public:
+  // Registers the filter as "Текстовый файл (*.txt)".
+  explicit TjqTextExport(TComponent* owner = nullptr);
+  ~TjqTextExport() override;
+
+  double ScaleX = 1.0;  // columns per 6.5 page pixels
+  double ScaleY = 1.0;  // text lines per 14 page pixels
+  bool KillEmptyLines = true;
+  bool ConvertToOEM = false;
+  bool ExportFrames = false;
+  bool UsePseudographic = false;
+  bool PageBreaks = true;
+
+  int ShowModal() override;
+  // Refuses a scale that is not a positive finite number, naming the property.
+  void OnBeginDoc() override;
+  void OnBeginPage() override;
+  void OnEndPage() override;
+  void OnText(const TRect& drawRect, int x, TjqView* view, int lineFrameTyp, const QString& text,
+              int y) override;
+
+  // Inserts rec into the chain of text line lineIndex (the table grows as needed): before the
+  // first item whose X is not smaller, so a later item precedes earlier ones of the same X.
+  void AddTextRec(std::unique_ptr<TjqTextRec> rec, int lineIndex);
+  // The text line of a page position: round(y / (14 / ScaleY)); above the page gives line 0.
+  int TextLineOf(int y) const;
+  // The last text line holding an item, or -1.
+  int LastUsedLine() const;
+  // The output lines of the last page written.
+  const std::vector<TjqTextPageLine>& PageLines() const { return pageLines_; }
+
+ protected:
+  // For subclasses, which register themselves under their own description.
+  struct NoRegistration {};
+  TjqTextExport(TComponent* owner, NoRegistration);
+
+  // Registration that the destructor undoes.
+  void RegisterAs(const QString& description, const QString& fileMask);
+  void UnRegister();
+  // Raises ETextExportError unless value is a positive finite number.
+  static void CheckScale(const char* property, double value);
+  // A scale handed back by a dialog: text that does not convert, or is not a positive finite
+  // number, gives 1.0.
+  static double ScaleFromText(const QString& text);
+  // round(value) as a cell or line number; raises ETextExportError beyond limit either way.
+  static int RoundedIndex(double value, int limit, const char* what);
+  void WriteLine(const QByteArray& bytes);
+
+ private:
+  int ColumnOf(double x) const;
+  void DrawFrame(const TjqTextRec& rec, int& r);
+  void PutFrame(int entry, int first, int count, quint8 code);
+  void MergeLine(int r, const QByteArray& buffer);
+
+  std::vector<TjqTextPageLine> pageLines_;
+  bool registered_ = false;
+};
+
+}  // namespace quarnel
