@@ -46,14 +46,6 @@ QOCI_EXPORT sword OCILobLoadFromFile([[maybe_unused]] OCISvcCtx* svchp,
                                      [[maybe_unused]] ub4 src_offset) {
   return Unimplemented(errhp);
 }
-QOCI_EXPORT sword OCISvcCtxToLda([[maybe_unused]] OCISvcCtx* svchp,
-                                 [[maybe_unused]] OCIError* errhp, [[maybe_unused]] Lda_Def* ldap) {
-  return Unimplemented(errhp);
-}
-QOCI_EXPORT sword OCILdaToSvcCtx([[maybe_unused]] OCISvcCtx** svchpp,
-                                 [[maybe_unused]] OCIError* errhp, [[maybe_unused]] Lda_Def* ldap) {
-  return Unimplemented(errhp);
-}
 QOCI_EXPORT sword OCIObjectUnpin([[maybe_unused]] OCIEnv* env, [[maybe_unused]] OCIError* err,
                                  [[maybe_unused]] dvoid* object) {
   return Unimplemented(err);
