@@ -66,6 +66,27 @@ CREATE TABLE qoci.directories(name text PRIMARY KEY, path text NOT NULL);
 GRANT SELECT, INSERT, UPDATE ON qoci.directories TO PUBLIC;
 CREATE FUNCTION qoci.bfilename(directory text, file text) RETURNS qoci.bfile LANGUAGE sql
   IMMUTABLE AS $$ SELECT (directory || '/' || file)::qoci.bfile $$;
+-- ROWIDs: the 18-character extended form of object (the table), file, block and row numbers,
+-- given once when a row is inserted and kept through its updates.
+CREATE SEQUENCE qoci.rowids;
+GRANT USAGE ON SEQUENCE qoci.rowids TO PUBLIC;
+CREATE FUNCTION qoci.base64(n bigint, width integer) RETURNS text LANGUAGE sql IMMUTABLE
+  AS $$ SELECT string_agg(substr('ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/',
+                                 ((n >> (6 * (width - i))) & 63)::integer + 1, 1), '' ORDER BY i)
+          FROM pg_catalog.generate_series(1, width) i $$;
+CREATE FUNCTION qoci.keep_rowid() RETURNS trigger LANGUAGE plpgsql AS $$
+DECLARE
+  n bigint;
+BEGIN
+  IF TG_OP = 'UPDATE' THEN
+    NEW.rowid := OLD.rowid;
+  ELSE
+    n := pg_catalog.nextval('qoci.rowids');
+    NEW.rowid := qoci.base64(TG_RELID::bigint, 6) || qoci.base64(1, 3) ||
+                 qoci.base64(n >> 16, 6) || qoci.base64(n & 65535, 3);
+  END IF;
+  RETURN NEW;
+END $$;
 -- Names as Oracle shows them: PostgreSQL's all-lower-case names upper-case.
 CREATE FUNCTION qoci.ora_name(n text) RETURNS text LANGUAGE sql IMMUTABLE
   AS $$ SELECT CASE WHEN n = lower(n) THEN upper(n) ELSE n END $$;
@@ -88,6 +109,13 @@ CREATE TABLE qoci.synonyms(
   owner text NOT NULL, synonym_name text NOT NULL, table_owner text, table_name text NOT NULL,
   db_link text, PRIMARY KEY (owner, synonym_name));
 GRANT SELECT ON qoci.packages, qoci.synonyms TO PUBLIC;
+GRANT INSERT, UPDATE ON qoci.synonyms TO PUBLIC;
+-- Everyone reads every synonym; a user records only his own and public ones.
+ALTER TABLE qoci.synonyms ENABLE ROW LEVEL SECURITY;
+CREATE POLICY synonyms_read ON qoci.synonyms FOR SELECT USING (true);
+CREATE POLICY synonyms_own ON qoci.synonyms FOR ALL
+  USING (owner IN (upper(session_user::text), 'PUBLIC'))
+  WITH CHECK (owner IN (upper(session_user::text), 'PUBLIC'));
 -- The dictionary views the Oracle sets read; read-only, over pg_catalog.
 CREATE VIEW qoci.all_objects AS
   SELECT qoci.ora_name(n.nspname)::varchar(128) AS owner,
@@ -170,6 +198,7 @@ CREATE VIEW qoci.all_tab_columns AS
     JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace
     LEFT JOIN pg_catalog.pg_attrdef d ON d.adrelid = a.attrelid AND d.adnum = a.attnum
    WHERE a.attnum > 0 AND NOT a.attisdropped AND c.relkind IN ('r', 'p', 'v', 'm')
+     AND a.attname <> 'rowid'
      AND qoci.user_schema(n.nspname);
 CREATE VIEW qoci.all_constraints AS
   SELECT qoci.ora_name(n.nspname)::varchar(128) AS owner,

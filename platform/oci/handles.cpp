@@ -265,7 +265,8 @@ QOCI_EXPORT sword OCIDescriptorAlloc(const dvoid* parenth, dvoid** descpp, ub4 t
   if (usrmempp != nullptr) *usrmempp = nullptr;
   Handle* d = type == OCI_DTYPE_LOB || type == OCI_DTYPE_FILE
                   ? static_cast<Handle*>(new LobLocator(type, env))
-                  : new Descriptor(type, env);
+              : type == OCI_DTYPE_ROWID ? static_cast<Handle*>(new RowidDesc(env))
+                                        : new Descriptor(type, env);
   {
     std::lock_guard guard(EnvLock());
     env->children.insert(d);

@@ -61,7 +61,7 @@ sword Advance(ErrorHandle* err, StmtState& s, bool& finished) {
   finished = false;
   while (t.next < t.values.size()) {
     const auto [row, d] = t.values[t.next++];
-    const int col = static_cast<int>(d->position) - 1;
+    const int col = s.ResultColumn(d->position);
     std::string value;
     const bool present = CellBytes(t.rows, row, col, value);
     if (d->callback != nullptr) {
@@ -94,8 +94,7 @@ sword StartDynamicFetch(ErrorHandle* err, Stmt* st, PGresult* rows, ub4 asked) {
   PieceTransfer& t = s.transfer;
   for (int row = 0; row < PQntuples(rows); ++row)
     for (auto& d : s.defines)
-      if (d->PieceWise() && static_cast<int>(d->position) <= PQnfields(rows))
-        t.values.emplace_back(row, d.get());
+      if (d->PieceWise() && s.ResultColumn(d->position) >= 0) t.values.emplace_back(row, d.get());
   t.rows = rows;
   t.asked = asked;
   t.active = true;

@@ -61,6 +61,7 @@ class Rewriter {
     const size_t first = Next(0, t_.size());
     const std::string head = first < t_.size() ? WordAt(first) : "";
     ddl_ = head == "CREATE" || head == "ALTER";
+    createTable_ = head == "CREATE" && WordAt(Next(first + 1, t_.size())) == "TABLE";
     dml_ = head == "INSERT" || head == "UPDATE" || head == "DELETE";
     if (head == "BEGIN" || head == "DECLARE") {
       if (head == "BEGIN" && Block(first, error)) return failed_.text.empty() || Failed(error);
@@ -68,7 +69,7 @@ class Rewriter {
         error = {6550, "PL/SQL: this block is not one of the forms the client library runs", 0};
       return false;
     }
-    if (head == "CREATE" && Directory()) return true;
+    if (head == "CREATE" && (Directory() || Synonym())) return true;
     Range(0, t_.size(), 0);
     if (!failed_.text.empty()) {
       error = failed_;
@@ -243,6 +244,12 @@ class Rewriter {
             const std::string w = before == std::string::npos ? "" : WordAt(before);
             Emit("(", tk.begin);
             Range(i + 1, close, depth + 1);
+            // PostgreSQL's row address moves on every update; a column of our own keeps the
+            // ROWID of a row while it lives.
+            if (depth == 0 && createTable_ && out_.rowidTable.empty() && close < end) {
+              out_.rowidTable = TableName();
+              Emit(", rowid varchar(18)", t_[close].begin);
+            }
             if (close < end) Emit(")", t_[close].begin);
             // PostgreSQL wants a name for every subquery in FROM.
             if (w == "FROM" || w == "JOIN") {
@@ -321,6 +328,7 @@ class Rewriter {
       return i;
     }
     if (w == "FOR" && after < end && WordAt(after) == "UPDATE") out_.forUpdate = true;
+    if (w == "ROWID") out_.mentionsRowid = true;
     if (w == "MINUS") {
       Emit("EXCEPT", tk.begin);
       return i;
@@ -349,16 +357,17 @@ class Rewriter {
     return i;
   }
 
-  // CREATE TABLE name (…): the name as written, for the trigger that frees large objects.
-  void NoteLobTable() {
+  // CREATE TABLE name (…): the name as written, for the triggers the library adds.
+  std::string TableName() const {
     const size_t create = Next(0, t_.size());
     const size_t table = Next(create + 1, t_.size());
-    if (WordAt(create) != "CREATE" || WordAt(table) != "TABLE") return;
+    if (WordAt(create) != "CREATE" || WordAt(table) != "TABLE") return {};
     std::string name;
     for (size_t j = Next(table + 1, t_.size()); j < t_.size() && !Is(j, SqlToken::Symbol, "("); ++j)
       if (Sig(j)) name += t_[j].kind == SqlToken::QuotedName ? QuotedAsPg(j) : Text(j);
-    out_.lobTable = name;
+    return name;
   }
+  void NoteLobTable() { out_.lobTable = TableName(); }
   std::string QuotedAsPg(size_t i) const {
     const std::string s = Text(i);
     const std::string inner = s.substr(1, s.size() - 2);
@@ -381,6 +390,60 @@ class Rewriter {
     Emit("INSERT INTO qoci.directories (name, path) VALUES (" + Quote(n, '\'') + ", " +
              Text(sig[k + 3]) + ") ON CONFLICT (name) DO UPDATE SET path = EXCLUDED.path",
          t_[0].begin);
+    return true;
+  }
+
+  // A name token as Oracle means it: unquoted upper-case, quoted as written.
+  std::string OracleWord(size_t i) const {
+    const std::string s = Text(i);
+    return t_[i].kind == SqlToken::QuotedName ? s.substr(1, s.size() - 2) : Upper(s);
+  }
+  std::string PgWord(size_t i) const {
+    return t_[i].kind == SqlToken::QuotedName ? QuotedAsPg(i) : Text(i);
+  }
+
+  // CREATE [OR REPLACE] [PUBLIC] SYNONYM [owner.]name FOR [owner.]object: a view of the object
+  // where the name is looked for, recorded as a synonym for the dictionary.
+  bool Synonym() {
+    std::vector<size_t> sig;
+    for (size_t j = 0; j < t_.size(); ++j)
+      if (Sig(j)) sig.push_back(j);
+    size_t k = 1;
+    if (sig.size() > 3 && WordAt(sig[1]) == "OR" && WordAt(sig[2]) == "REPLACE") k = 3;
+    const bool isPublic = k < sig.size() && WordAt(sig[k]) == "PUBLIC";
+    if (isPublic) ++k;
+    if (k >= sig.size() || WordAt(sig[k]) != "SYNONYM") return false;
+    ++k;
+    auto name = [&](size_t& at, std::string& owner, std::string& object, std::string& pg) {
+      auto isName = [&](size_t j) {
+        return j < sig.size() &&
+               (t_[sig[j]].kind == SqlToken::Word || t_[sig[j]].kind == SqlToken::QuotedName);
+      };
+      if (!isName(at)) return false;
+      if (at + 2 < sig.size() && Is(sig[at + 1], SqlToken::Symbol, ".") && isName(at + 2)) {
+        owner = OracleWord(sig[at]);
+        object = OracleWord(sig[at + 2]);
+        pg = PgWord(sig[at]) + "." + PgWord(sig[at + 2]);
+        at += 3;
+      } else {
+        object = OracleWord(sig[at]);
+        pg = PgWord(sig[at]);
+        at += 1;
+      }
+      return true;
+    };
+    RewrittenSql::Synonym syn;
+    std::string synPg, targetPg;
+    if (!name(k, syn.owner, syn.name, synPg)) return false;
+    if (k >= sig.size() || WordAt(sig[k]) != "FOR") return false;
+    ++k;
+    if (!name(k, syn.tableOwner, syn.tableName, targetPg) || k != sig.size()) return false;
+    if (isPublic) {
+      syn.owner = "PUBLIC";
+      synPg = "public." + Quote(AllUpper(syn.name) ? Lower(syn.name) : syn.name, '"');
+    }
+    Emit("CREATE OR REPLACE VIEW " + synPg + " AS SELECT * FROM " + targetPg, t_[0].begin);
+    out_.synonym = syn;
     return true;
   }
 
@@ -449,7 +512,7 @@ class Rewriter {
   const std::vector<SqlToken>& t_;
   RewrittenSql& out_;
   SqlRewriteError failed_{0, "", 0};
-  bool ddl_ = false, dml_ = false;
+  bool ddl_ = false, dml_ = false, createTable_ = false;
   int aliases_ = 0;
 };
 

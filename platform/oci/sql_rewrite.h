@@ -3,6 +3,7 @@
 // literals, quoted names, comments and placeholders, so that no text inside a literal or a
 // comment is ever touched. A text the tokenizer cannot follow is refused whole.
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,15 @@ struct RewrittenSql {
   std::string alternative;
   // A table created with CLOB or BLOB columns: its rows free their large objects.
   std::string lobTable;
+  // A table created here: its rows get a ROWID that stays while they live.
+  std::string rowidTable;
+  bool mentionsRowid = false;  // ROWID written in the text: the column is not hidden
+  // CREATE [PUBLIC] SYNONYM: a view stands for it, and this row goes to the synonym table
+  // (owner "PUBLIC" or empty for the current user; table owner empty for the current schema).
+  struct Synonym {
+    std::string owner, name, tableOwner, tableName;
+  };
+  std::optional<Synonym> synonym;
   bool forUpdate = false;  // locks rows: its cursor cannot outlive the transaction
 
   // The caller's character offset (0-based) for the server's 1-based character position.

@@ -99,6 +99,14 @@ struct Params {
   std::vector<unsigned> types;
 };
 
+// The ROWID descriptor in a define's or bind's slot.
+RowidDesc* RowidSlot(const void* slot) {
+  if (slot == nullptr) return nullptr;
+  void* handle = nullptr;
+  std::memcpy(&handle, slot, sizeof handle);
+  return Get<RowidDesc>(handle, OCI_DTYPE_ROWID);
+}
+
 Bind* FindBind(StmtState& s, const std::string& name) {
   for (auto& b : s.binds)
     if (b->name == name) return b.get();
@@ -124,6 +132,16 @@ sword BuildParams(ErrorHandle* err, StmtState& s, ub4 row, Params& p) {
     } else {
       const sb2* ind = r.Ind(row);
       if (ind != nullptr && *ind == -1) continue;
+      if (r.dty == SQLT_RDD) {
+        RowidDesc* rd = RowidSlot(r.Value(row));
+        if (rd == nullptr) return Fail(err, 1410, "invalid ROWID");
+        ServerValue& v = p.values[k];
+        v.data = rd->text;
+        v.null = v.data.empty();
+        p.data[k] = v.null ? nullptr : v.data.c_str();
+        p.lengths[k] = static_cast<int>(v.data.size());
+        continue;
+      }
       if (r.dty >= SQLT_CLOB && r.dty <= SQLT_CFILEE) {
         ServerValue& v = p.values[k];
         if (r.Value(row) == nullptr || !LocatorValue(r.Value(row), v.data))
@@ -217,7 +235,17 @@ void MapColumn(Column& c, const std::string& domain) {
 
 void Describe(StmtState& s, const PGresult* r) {
   s.columns.clear();
+  s.visible.clear();
+  s.rowidColumn = -1;
+  bool rowidShown = false;
   for (int i = 0; i < PQnfields(r); ++i) {
+    const bool rowid = std::strcmp(PQfname(r, i), "rowid") == 0 && PQftable(r, i) != 0;
+    if (rowid) {
+      if (s.rowidColumn < 0) s.rowidColumn = i;
+      if (!s.rw.mentionsRowid || rowidShown) continue;
+      rowidShown = true;
+    }
+    s.visible.push_back(i);
     Column c;
     c.name = To1251(OracleName(PQfname(r, i)));
     c.pgType = PQftype(r, i);
@@ -225,6 +253,11 @@ void Describe(StmtState& s, const PGresult* r) {
     c.table = PQftable(r, i);
     c.tableColumn = PQftablecol(r, i);
     MapColumn(c, "");
+    if (rowid) {
+      c.type = SQLT_RID;
+      c.size = 18;
+      c.typeName = "ROWID";
+    }
     s.columns.push_back(c);
   }
   s.described = true;
@@ -268,6 +301,7 @@ void ReadDeclaredTypes(PGconn* pg, StmtState& s) {
 }
 
 Stmt* CursorTarget(const ArrayRefs& a, ub4 row);
+
 void AdoptCursor(PGconn* pg, Stmt* target, const std::string& portal, SvcCtx* svc);
 
 // Puts the rows of a result into the defines' arrays from element 0.
@@ -275,7 +309,7 @@ sword PlaceRows(ErrorHandle* err, PGconn* pg, StmtState& s, const PGresult* r, b
                 bool& lost) {
   const int rows = PQntuples(r);
   for (auto& d : s.defines) {
-    const int col = static_cast<int>(d->position) - 1;
+    const int col = s.ResultColumn(d->position);
     if (col < 0 || col >= PQnfields(r) || d->PieceWise()) continue;
     const ArrayRefs& a = d->refs;
     const unsigned type = PQftype(r, col);
@@ -300,6 +334,13 @@ sword PlaceRows(ErrorHandle* err, PGconn* pg, StmtState& s, const PGresult* r, b
       if (a.dty >= SQLT_CLOB && a.dty <= SQLT_CFILEE) {
         if (a.Value(row) == nullptr || !FillLocator(a.Value(row), a.dty, PQgetvalue(r, row, col)))
           return Fail(err, 22275, "invalid LOB locator specified");
+        if (ind != nullptr) *ind = 0;
+        continue;
+      }
+      if (a.dty == SQLT_RDD) {
+        RowidDesc* rd = RowidSlot(a.Value(row));
+        if (rd == nullptr) return Fail(err, 1410, "invalid ROWID");
+        rd->Set(PQgetvalue(r, row, col));
         if (ind != nullptr) *ind = 0;
         continue;
       }
@@ -380,6 +421,7 @@ sword Fetch(SvcCtx* svc, Stmt* st, ErrorHandle* err, PGconn* pg, ub4 nrows) {
   bool truncated = false, lost = false;
   sword rc = PlaceRows(err, pg, s, rows, truncated, lost);
   const ub4 got = static_cast<ub4>(PQntuples(rows));
+  if (s.rowidColumn >= 0 && got > 0) s.lastRowid = PQgetvalue(rows, got - 1, s.rowidColumn);
   if (rc == OCI_SUCCESS) {
     rc = StartDynamicFetch(err, st, rows, nrows);
     if (rc == OCI_NEED_DATA) return rc;  // the transfer keeps the block
@@ -494,6 +536,13 @@ sword PlaceReturning(ErrorHandle* err, StmtState& s, const PGresult* r, ub4 row)
       if (len != nullptr) *len = 0;
       continue;
     }
+    if (a.dty == SQLT_RDD) {
+      RowidDesc* rd = RowidSlot(a.Value(row));
+      if (rd == nullptr) return Fail(err, 1410, "invalid ROWID");
+      rd->Set(PQgetvalue(r, 0, static_cast<int>(k)));
+      if (ind != nullptr) *ind = 0;
+      continue;
+    }
     if (a.dty >= SQLT_CLOB && a.dty <= SQLT_CFILEE) {
       if (a.Value(row) == nullptr ||
           !FillLocator(a.Value(row), a.dty, PQgetvalue(r, 0, static_cast<int>(k))))
@@ -585,6 +634,30 @@ sword ExecuteDml(SvcCtx* svc, Stmt* st, ErrorHandle* err, PGconn* pg, ub4 iters,
       return OCI_ERROR;
   }
   st->rowCount = done;
+  if (s.rw.synonym) {
+    // Values bound; the owners default to the current user and schema.
+    const auto& syn = *s.rw.synonym;
+    const char* values[] = {syn.owner.c_str(), syn.name.c_str(), syn.tableOwner.c_str(),
+                            syn.tableName.c_str()};
+    PGresult* r = PQexecParams(
+        pg,
+        "INSERT INTO qoci.synonyms VALUES (coalesce(nullif($1, ''), qoci.ora_user()), $2, "
+        "coalesce(nullif($3, ''), qoci.ora_name(current_schema())), $4, NULL) "
+        "ON CONFLICT (owner, synonym_name) DO UPDATE SET table_owner = EXCLUDED.table_owner, "
+        "table_name = EXCLUDED.table_name",
+        4, nullptr, values, nullptr, nullptr, 0);
+    const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+    if (!ok) FailResult(err, r, false);
+    PQclear(r);
+    if (!ok) return OCI_ERROR;
+  }
+  if (!s.rw.rowidTable.empty() &&
+      ExecSimple(err, pg,
+                 ("CREATE TRIGGER qoci_rowid BEFORE INSERT OR UPDATE ON " + s.rw.rowidTable +
+                  " FOR EACH ROW EXECUTE FUNCTION qoci.keep_rowid(); CREATE UNIQUE INDEX ON " +
+                  s.rw.rowidTable + " (rowid)")
+                     .c_str()) != OCI_SUCCESS)
+    return OCI_ERROR;
   if (!s.rw.lobTable.empty() &&
       ExecSimple(err, pg,
                  ("CREATE TRIGGER qoci_free_lobs AFTER UPDATE OR DELETE ON " + s.rw.lobTable +
@@ -652,6 +725,24 @@ sword ExecuteBlock(SvcCtx* svc, Stmt* st, ErrorHandle* err, PGconn* pg, ub4 iter
 Stmt* StatementOf(const void* stmtp) { return Get<Stmt>(stmtp, OCI_HTYPE_STMT); }
 
 }  // namespace
+
+void RowidDesc::Set(const std::string& value) {
+  text = value;
+  auto number = [&](size_t from, size_t width) {
+    static const std::string kDigits =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    ub4 n = 0;
+    for (size_t i = from; i < from + width && i < text.size(); ++i) {
+      const size_t d = kDigits.find(text[i]);
+      n = n * 64 + static_cast<ub4>(d == std::string::npos ? 0 : d);
+    }
+    return n;
+  };
+  object = number(0, 6);
+  file = number(6, 3);
+  block = number(9, 6);
+  row = number(15, 3);
+}
 
 Stmt::Stmt(Env* e) : Handle(OCI_HTYPE_STMT, e), state(std::make_unique<StmtState>()) {}
 Stmt::~Stmt() = default;
@@ -762,6 +853,18 @@ bool StatementAttrGet(Handle* h, void* attributep, ub4* sizep, ub4 attr, ErrorHa
       case OCI_ATTR_PREFETCH_MEMORY:
         ub4Out(0);
         return true;
+      case OCI_ATTR_ROWID: {
+        // The caller hands its ROWID descriptor in; it receives the last fetched row's.
+        auto* rd = Get<RowidDesc>(attributep, OCI_DTYPE_ROWID);
+        if (rd == nullptr) {
+          rc = OCI_INVALID_HANDLE;
+        } else if (s.lastRowid.empty()) {
+          rc = Fail(err, 1410, "invalid ROWID");
+        } else {
+          rd->Set(s.lastRowid);
+        }
+        return true;
+      }
       default:
         return false;
     }
@@ -890,10 +993,7 @@ QOCI_EXPORT sword OCIBindArrayOfStruct(OCIBind* bindp, OCIError* errhp, ub4 pvsk
                                        ub4 alskip, ub4 rcskip) {
   auto* b = Get<Bind>(bindp, OCI_HTYPE_BIND);
   if (b == nullptr || GetError(errhp) == nullptr) return OCI_INVALID_HANDLE;
-  b->refs.valueSkip = pvskip;
-  b->refs.indSkip = indskip;
-  b->refs.lenSkip = alskip;
-  b->refs.rcodeSkip = rcskip;
+  b->refs.SetSkips(pvskip, indskip, alskip, rcskip);
   return OCI_SUCCESS;
 }
 
@@ -924,10 +1024,7 @@ QOCI_EXPORT sword OCIDefineArrayOfStruct(OCIDefine* defnp, OCIError* errhp, ub4 
                                          ub4 rlskip, ub4 rcskip) {
   auto* d = Get<Define>(defnp, OCI_HTYPE_DEFINE);
   if (d == nullptr || GetError(errhp) == nullptr) return OCI_INVALID_HANDLE;
-  d->refs.valueSkip = pvskip;
-  d->refs.indSkip = indskip;
-  d->refs.lenSkip = rlskip;
-  d->refs.rcodeSkip = rcskip;
+  d->refs.SetSkips(pvskip, indskip, rlskip, rcskip);
   return OCI_SUCCESS;
 }
 

@@ -23,6 +23,12 @@ struct ArrayRefs {
   ub4 valueSkip = 0, indSkip = 0, lenSkip = 0, rcodeSkip = 0;
   ub4 mode = 0;
 
+  void SetSkips(ub4 v, ub4 i, ub4 l, ub4 r) {
+    valueSkip = v;
+    indSkip = i;
+    lenSkip = l;
+    rcodeSkip = r;
+  }
   char* Value(ub4 i) const {
     return value == nullptr ? nullptr
                             : static_cast<char*>(value) + i * (valueSkip ? valueSkip : size);
@@ -109,6 +115,14 @@ struct Column {
   std::string typeName, schema;
 };
 
+// A ROWID descriptor: the 18-character text and the numbers it is made of.
+struct RowidDesc final : Handle {
+  RowidDesc(Env* e) : Handle(OCI_DTYPE_ROWID, e) {}
+  void Set(const std::string& text);
+  std::string text;
+  ub4 object = 0, file = 0, block = 0, row = 0;
+};
+
 struct Param final : Handle {
   Param(Env* e, Column c) : Handle(OCI_DTYPE_PARAM, e), column(std::move(c)) {}
   Column column;
@@ -128,6 +142,15 @@ struct StmtState {
   std::string cursor;     // open server cursor, or empty
   ub4 parseErrorOffset = 0;
   PieceTransfer transfer;
+  // The result's column of each select-list position: a table's own ROWID column stays out
+  // of the list unless the text names ROWID.
+  std::vector<int> visible;
+  int rowidColumn = -1;
+  std::string lastRowid;  // of the last row fetched
+
+  int ResultColumn(ub4 position) const {
+    return position >= 1 && position <= visible.size() ? visible[position - 1] : -1;
+  }
 };
 
 // Piece-wise transfer (pieces.cpp). The fetched block waits in the transfer until every long

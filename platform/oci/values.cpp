@@ -16,7 +16,7 @@ constexpr ub2 kNoConversion = 1460;
 
 bool IsText(ub2 dty) {
   return dty == SQLT_CHR || dty == SQLT_STR || dty == SQLT_LNG || dty == 10 || dty == SQLT_AFC ||
-         dty == SQLT_AVC;
+         dty == SQLT_AVC || dty == 106;  // 106: accepted for defines, read as text
 }
 
 // A decimal as its digits without leading or trailing zeros and the power of ten of the first:
@@ -97,6 +97,20 @@ std::string OracleDateText(const std::string& pg) {
   else
     std::snprintf(buf, sizeof buf, "%02d.%02d.%04d %02d:%02d:%02d", d, mo, y, h, mi, s);
   return buf;
+}
+
+// A caller's integer of the type's width, signed or not.
+template <class S, class U>
+void ReadInteger(const char* p, bool sign, long long& v, unsigned long long& u) {
+  if (sign) {
+    S a;
+    std::memcpy(&a, p, sizeof a);
+    v = a;
+  } else {
+    U b;
+    std::memcpy(&b, p, sizeof b);
+    u = b;
+  }
 }
 
 template <class T>
@@ -203,35 +217,24 @@ bool ToServer(ub2 dty, const void* buf, ub4 len, ServerValue& out) {
       const bool sign = dty == SQLT_INT;
       switch (len) {
         case 1:
-          sign ? v = *reinterpret_cast<const int8_t*>(p) : u = *reinterpret_cast<const uint8_t*>(p);
+          ReadInteger<int8_t, uint8_t>(p, sign, v, u);
           break;
-        case 2: {
-          int16_t a;
-          uint16_t b;
-          std::memcpy(&a, p, 2);
-          std::memcpy(&b, p, 2);
-          sign ? v = a : u = b;
+        case 2:
+          ReadInteger<int16_t, uint16_t>(p, sign, v, u);
           break;
-        }
-        case 4: {
-          int32_t a;
-          uint32_t b;
-          std::memcpy(&a, p, 4);
-          std::memcpy(&b, p, 4);
-          sign ? v = a : u = b;
+        case 4:
+          ReadInteger<int32_t, uint32_t>(p, sign, v, u);
           break;
-        }
-        case 8: {
-          std::memcpy(&v, p, 8);
-          std::memcpy(&u, p, 8);
+        case 8:
+          ReadInteger<int64_t, uint64_t>(p, sign, v, u);
           break;
-        }
         default:
           return false;
       }
-      std::snprintf(text, sizeof text, sign ? "%lld" : "%llu",
-                    sign ? v : static_cast<long long>(u));
-      if (!sign) std::snprintf(text, sizeof text, "%llu", u);
+      if (sign)
+        std::snprintf(text, sizeof text, "%lld", v);
+      else
+        std::snprintf(text, sizeof text, "%llu", u);
       out.data = text;
       return true;
     }

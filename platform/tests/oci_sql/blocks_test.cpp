@@ -248,5 +248,21 @@ TEST_F(OciBlocks, DictionaryViewsAgreeWithTheCatalog) {
             Rows{"PUBLIC|" + T});
 }
 
+TEST_F(OciBlocks, SynonymsNameTheirObjectAndAppearInTheDictionary) {
+  ASSERT_EQ(Run("create public synonym " + t + "_pub for " + t), OCI_SUCCESS) << Text();
+  EXPECT_EQ(Query("select dname from " + t + "_pub order by 1"), (Rows{"ACCOUNTING", "RESEARCH"}));
+  EXPECT_EQ(Query("select owner, table_owner, table_name from all_synonyms where "
+                  "synonym_name = :S",
+                  {{":S", T + "_PUB"}}),
+            Rows{"PUBLIC|PUBLIC|" + T});
+  // The object list names a public synonym of a listed table without its owner.
+  const Rows objects = Query(
+      "select Decode(owner, 'PUBLIC', '', USER, '', OWNER || '.') || SYNONYM_NAME from "
+      "all_synonyms where (table_owner, table_name) in (select owner, object_name from "
+      "all_objects where object_type in ('TABLE', 'VIEW')) and synonym_name = :S",
+      {{":S", T + "_PUB"}});
+  EXPECT_EQ(objects, Rows{T + "_PUB"});
+}
+
 }  // namespace
 }  // namespace qoci_test
