@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/oci/oci_internal.h"
+#include "platform/oci/statement.h"
 
 using namespace qoci;
 
@@ -320,6 +321,11 @@ sword Fetch(Cursor& c, Cda_Def* cda, ub4 nrows) {
   OCIAttrGet(c.stmt, OCI_HTYPE_STMT, &after, nullptr, OCI_ATTR_ROW_COUNT, c.logon->err);
   c.blockRows = after - before;
   PlaceLongs(c, c.blockRows);
+  if (Stmt* st = Get<Stmt>(c.stmt, OCI_HTYPE_STMT); st != nullptr && c.blockRows > 0) {
+    RowidDesc rowid(nullptr);
+    rowid.Set(st->state->lastRowid);
+    cda->rid = {rowid.object, rowid.file, rowid.block, rowid.row};
+  }
   cda->rpc = after;
   if (rc == OCI_NO_DATA) return Report(cda, kEndOfFetch);
   if (rc == OCI_ERROR || rc == OCI_INVALID_HANDLE) return ReportError(cda, c.logon->err, rc);

@@ -10,10 +10,11 @@
 namespace qoci_test {
 namespace {
 
-#define QOCI_V7_CALLS(X)                                                                          \
-  X(olog)                                                                                         \
-  X(ologof) X(oerhms) X(oopen) X(oparse) X(obndra) X(odescr) X(odefin) X(oexec) X(oexn) X(oexfet) \
-      X(ofen) X(oflng) X(oclose) X(ocom) X(orol) X(ocon) X(ocof) X(opinit) X(OCISvcCtxToLda)      \
+#define QOCI_V7_CALLS(X)                                                                        \
+  X(olog)                                                                                       \
+  X(ologof)                                                                                     \
+  X(oerhms) X(oopen) X(oparse) X(obndra) X(odescr) X(odefin) X(oexec) X(oexn) X(oexfet) X(ofen) \
+      X(oflng) X(oclose) X(ocom) X(orol) X(ocon) X(ocof) X(opinit) X(OCISvcCtxToLda)            \
           X(OCILdaToSvcCtx)
 
 struct V7Api {
@@ -104,7 +105,7 @@ TEST_F(Version7, SessionBindsArraysFetchesInBlocksAndEndsWith1007And1403) {
   ASSERT_EQ(v7.oexn(&cda, 3, 0), 0);
   ASSERT_EQ(v7.ocom(&lda), 0);
 
-  ASSERT_EQ(Parse(cda, "select id, name from " + t + " where id > :MINID order by id"), 0);
+  ASSERT_EQ(Parse(cda, "select * from " + t + " where id > :MINID order by id"), 0);
   EXPECT_EQ(cda.ft, 4);
   int minId = 0;
   ASSERT_EQ(v7.obndra(&cda, T(":MINID"), -1, reinterpret_cast<ub1*>(&minId), sizeof minId, SQLT_INT,
@@ -144,12 +145,16 @@ TEST_F(Version7, SessionBindsArraysFetchesInBlocksAndEndsWith1007And1403) {
   EXPECT_EQ(cda.rpc, 2u);
   EXPECT_EQ(got[0], 1);
   EXPECT_STREQ(text[1], "two");
+  const auto second = cda.rid;  // the last row fetched: id 2
+  EXPECT_NE(second.object, 0u);
   EXPECT_EQ(v7.ofen(&cda, 2), 1403);
   EXPECT_EQ(cda.rc, 1403);
   EXPECT_EQ(cda.v2_rc, -1403);
   EXPECT_EQ(cda.rpc, 3u);
   EXPECT_EQ(got[0], 3);
   EXPECT_STREQ(text[0], "three");
+  EXPECT_EQ(cda.rid.object, second.object);
+  EXPECT_NE(cda.rid.row + cda.rid.block * 65536, second.row + second.block * 65536);
 
   // A parse error names its place.
   EXPECT_NE(Parse(cda, "select nosuch from " + t, 0), 0);
