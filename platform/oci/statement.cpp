@@ -923,7 +923,9 @@ using namespace qoci;
 namespace {
 
 std::string PlaceholderName(const OraText* p, sb4 len) {
-  if (p == nullptr || len <= 0) return {};
+  if (p == nullptr || len == 0) return {};
+  // The direct set gives -1: the name ends at its terminating zero.
+  if (len < 0) len = static_cast<sb4>(std::strlen(reinterpret_cast<const char*>(p)));
   std::string name = ToUtf8(reinterpret_cast<const char*>(p), static_cast<size_t>(len));
   if (!name.empty() && name[0] == ':') name.erase(0, 1);
   if (name.size() >= 2 && name.front() == '"' && name.back() == '"')
