@@ -3,41 +3,9 @@
 // transactions that follow; a new password goes through ALTER ROLE with its literal quoted.
 #include "platform/oci/session_sql.h"
 
-#include <algorithm>
-#include <cctype>
+#include "platform/oci/sql_text.h"
 
 namespace qoci {
-namespace {
-
-std::string Upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
-
-std::string Lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
-
-std::string Literal(const std::string& s) {
-  std::string out = "'";
-  for (char c : s) {
-    out += c;
-    if (c == '\'') out += c;
-  }
-  return out + "'";
-}
-
-std::string Identifier(const std::string& s) {
-  std::string out = "\"";
-  for (char c : s) {
-    out += c;
-    if (c == '"') out += c;
-  }
-  return out + "\"";
-}
-
-}  // namespace
 
 const char* DirectSetScript() {
   return R"sql(
@@ -58,7 +26,7 @@ bool RewriteSessionSql(const std::string& text, const std::vector<SqlToken>& tok
     if (tk.kind != SqlToken::Space && tk.kind != SqlToken::Comment) t.push_back(&tk);
   auto word = [&](size_t i) {
     return i < t.size() && t[i]->kind == SqlToken::Word
-               ? Upper(text.substr(t[i]->begin, t[i]->end - t[i]->begin))
+               ? UpperAscii(text.substr(t[i]->begin, t[i]->end - t[i]->begin))
                : std::string();
   };
   auto raw = [&](size_t i) { return text.substr(t[i]->begin, t[i]->end - t[i]->begin); };
@@ -76,7 +44,7 @@ bool RewriteSessionSql(const std::string& text, const std::vector<SqlToken>& tok
       for (size_t i = 5; i < t.size(); ++i) level += (level.empty() ? "" : " ") + word(i);
       if (level != "SERIALIZABLE" && level != "READ COMMITTED") return false;
       out.sql = "SELECT pg_catalog.set_config('default_transaction_isolation', " +
-                Literal(Lower(level)) + ", false)";
+                SqlLiteral(LowerAscii(level)) + ", false)";
       return true;
     }
     return false;
@@ -88,7 +56,7 @@ bool RewriteSessionSql(const std::string& text, const std::vector<SqlToken>& tok
     if (t[2]->kind == SqlToken::QuotedName)
       user = user.substr(1, user.size() - 2);
     else if (t[2]->kind == SqlToken::Word)
-      user = Lower(user);
+      user = LowerAscii(user);
     else
       return false;
     std::string password = raw(5);
@@ -103,7 +71,7 @@ bool RewriteSessionSql(const std::string& text, const std::vector<SqlToken>& tok
     } else if (t[5]->kind != SqlToken::Word && t[5]->kind != SqlToken::Number) {
       return false;
     }
-    out.sql = "ALTER ROLE " + Identifier(user) + " PASSWORD " + Literal(password);
+    out.sql = "ALTER ROLE " + SqlIdentifier(user) + " PASSWORD " + SqlLiteral(password);
     return true;
   }
   return false;

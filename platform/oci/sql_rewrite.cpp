@@ -7,6 +7,7 @@
 #include <cctype>
 
 #include "platform/oci/session_sql.h"
+#include "platform/oci/written_texts.h"
 
 namespace qoci {
 
@@ -670,7 +671,9 @@ bool RewriteSql(const std::string& text, RewrittenSql& out, SqlRewriteError& err
     tokens.pop_back();
   if (RewriteSessionSql(text, tokens, out)) return true;
   Rewriter rw(text, tokens, out);
-  return rw.Run(error);
+  if (!rw.Run(error)) return false;
+  out.afterwards = KeepWrittenTexts(text, tokens);
+  return true;
 }
 
 size_t RewrittenSql::OriginalOffset(const std::string& caller, int serverPosition) const {

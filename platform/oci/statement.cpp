@@ -664,6 +664,8 @@ sword ExecuteDml(SvcCtx* svc, Stmt* st, ErrorHandle* err, PGconn* pg, ub4 iters,
                   " FOR EACH ROW EXECUTE FUNCTION qoci.free_lobs()")
                      .c_str()) != OCI_SUCCESS)
     return OCI_ERROR;
+  // The table stands either way; without the kept texts the dictionary shows the server's.
+  if (!s.rw.afterwards.empty()) ExecSimple(nullptr, pg, s.rw.afterwards.c_str());
   return EndStatement(svc, err, pg, bracketed, true, (mode & OCI_COMMIT_ON_SUCCESS) != 0);
 }
 

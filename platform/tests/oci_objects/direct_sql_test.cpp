@@ -1,5 +1,6 @@
 // The texts the direct set sends, against the cluster: session settings, a password change,
-// the probe queries, ROWID shapes with row locks, RETURNING into a ROWID and sequences.
+// the probe queries, ROWID shapes with row locks, RETURNING into a ROWID, sequences, and the
+// dictionary giving back the texts a table was created with.
 #include <string>
 
 #include "platform/tests/oci_sql/statement_fixture.h"
@@ -124,6 +125,71 @@ TEST_F(DirectSql, RowidShapesLocksAndReturning) {
             OCI_SUCCESS)
       << Text();
   Logoff(other);
+}
+
+TEST_F(DirectSql, DictionaryGivesTheTextsAsWritten) {
+  ASSERT_EQ(Run("create table " + t + " (id number(5) constraint " + t +
+                "_pk primary key, hired date default sysdate, code varchar2(7) default 'A' || "
+                "'B' not null, qty number constraint " +
+                t +
+                "_qty check (qty between 1 and 10), "
+                "rate number check (rate >= 0), check (qty * rate < 1000))"),
+            OCI_SUCCESS)
+      << Text();
+  // The lines the direct set sends, with the columns it reads.
+  EXPECT_EQ(Query("select constraint_type, r_constraint_name, r_owner, search_condition\n"
+                  "  from sys.all_constraints\n"
+                  " where constraint_name = :constraint_name and owner = :owner\n"
+                  "   and status = 'ENABLED'",
+                  {{":constraint_name", T + "_QTY"}, {":owner", "PUBLIC"}}),
+            Rows{"C|||qty between 1 and 10"});
+  EXPECT_EQ(Query("select constraint_name, search_condition from all_constraints where "
+                  "table_name = :T and constraint_type = 'C' order by 1",
+                  {{":T", T}}),
+            (Rows{T + "_CHECK|qty * rate < 1000", T + "_QTY|qty between 1 and 10",
+                  T + "_RATE_CHECK|rate >= 0"}));
+  EXPECT_EQ(Query("select column_name, data_default from sys.all_tab_columns\n"
+                  "where owner = :owner and table_name = :table_name\n"
+                  "and data_default is not null order by column_name",
+                  {{":owner", "PUBLIC"}, {":table_name", T}}),
+            (Rows{"CODE|'A' || 'B'", "HIRED|sysdate"}));
+  // Another user cannot put a text of its own into the dictionary for this table.
+  Server()->Exec("create role " + t + "_x login password 'x'", "orcl");
+  Conn x;
+  ASSERT_EQ(Logon(x, t + "_x", "x"), OCI_SUCCESS) << Text();
+  Exec(x, "select qoci.keep_written('" + t + "', 'D', 'code', 'evil') from dual");
+  Logoff(x);
+  EXPECT_EQ(Query("select data_default from all_tab_columns where table_name = :T and "
+                  "column_name = 'CODE'",
+                  {{":T", T}}),
+            Rows{"'A' || 'B'"});
+}
+
+TEST_F(DirectSql, BindInfoListsEachPlaceholderOnce) {
+  auto* info = reinterpret_cast<OCIStmtGetBindInfo_fn*>(dlsym(api.library, "OCIStmtGetBindInfo"));
+  ASSERT_NE(info, nullptr);
+  OCIStmt* st = Prepare("select :A, :b, :\"c d\" from dual where :A = 1");
+  BindText(st, {{":B", "1"}});
+  OraText* names[2] = {};
+  ub1 lengths[2] = {}, inLengths[2] = {}, dups[2] = {};
+  OraText* inds[2] = {};
+  OCIBind* handles[2] = {};
+  sb4 found = 0;
+  ASSERT_EQ(info(st, err, 2, 1, &found, names, lengths, inds, inLengths, dups, handles),
+            OCI_SUCCESS)
+      << Text();
+  EXPECT_EQ(found, -3);  // more than asked for
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(names[0]), lengths[0]), "A");
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(names[1]), lengths[1]), "B");
+  EXPECT_EQ(handles[0], nullptr);
+  EXPECT_NE(handles[1], nullptr);
+  ASSERT_EQ(info(st, err, 2, 3, &found, names, lengths, inds, inLengths, dups, handles),
+            OCI_SUCCESS);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(names[0]), lengths[0]), "c d");
+  OCIStmt* none = Prepare("select 1 from dual");
+  EXPECT_EQ(info(none, err, 2, 1, &found, names, lengths, inds, inLengths, dups, handles),
+            OCI_NO_DATA);
+  EXPECT_EQ(found, 0);
 }
 
 }  // namespace

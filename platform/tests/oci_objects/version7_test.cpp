@@ -10,12 +10,13 @@
 namespace qoci_test {
 namespace {
 
-#define QOCI_V7_CALLS(X)                                                                       \
-  X(olog)                                                                                      \
-  X(ologof)                                                                                    \
-  X(oerhms)                                                                                    \
-  X(oopen) X(oparse) X(obndra) X(odescr) X(odefin) X(oexec) X(oexn) X(oexfet) X(ofen) X(oflng) \
-      X(oclose) X(ocom) X(orol) X(ocon) X(ocof) X(opinit) X(OCISvcCtxToLda) X(OCILdaToSvcCtx)
+#define QOCI_V7_CALLS(X)                                                                        \
+  X(olog)                                                                                       \
+  X(ologof)                                                                                     \
+  X(oerhms)                                                                                     \
+  X(oopen)                                                                                      \
+  X(oparse) X(obndra) X(odescr) X(odefin) X(oexec) X(oexn) X(oexfet) X(ofen) X(oflng) X(oclose) \
+      X(ocom) X(orol) X(ocon) X(ocof) X(opinit) X(OCISvcCtxToLda) X(OCILdaToSvcCtx)
 
 struct V7Api {
 #define QOCI_V7_MEMBER(name) name##_fn* name = nullptr;
