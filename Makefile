@@ -18,7 +18,6 @@ PACKAGES := cmake ninja-build ccache g++ pkg-config \
   cups printer-driver-cups-pdf poppler-utils libtiff-dev libtiff-tools \
   libreoffice-writer-nogui unrtf \
   postgresql-15 libpq-dev libssl-dev
-  postgresql-15 libpq-dev
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 

@@ -35,6 +35,7 @@ OCIDescriptorFree_fn OCIDescriptorFree;
 OCITransCommit_fn OCITransCommit;
 OCITransRollback_fn OCITransRollback;
 OCIBreak_fn OCIBreak;
+ologof_fn ologof;
 }
 
 namespace {
@@ -164,6 +165,12 @@ sword ReportError(Cda_Def* area, OCIError* err, sword status) {
   return Report(area, static_cast<ub2>(code));
 }
 
+// An alias written for the ODBC adapter, "ODBC:alias", names the alias itself.
+void StripOdbc(std::string& alias) {
+  if (alias.size() > 5 && (alias.compare(0, 5, "ODBC:") == 0 || alias.compare(0, 5, "odbc:") == 0))
+    alias.erase(0, 5);
+}
+
 // The "user/password@alias" text of a version-7 logon, split; "ODBC:alias" names the alias.
 void SplitConnect(const std::string& text, std::string& user, std::string& password,
                   std::string& alias) {
@@ -179,8 +186,7 @@ void SplitConnect(const std::string& text, std::string& user, std::string& passw
     rest.resize(slash);
   }
   user = rest;
-  if (alias.size() > 5 && (alias.compare(0, 5, "ODBC:") == 0 || alias.compare(0, 5, "odbc:") == 0))
-    alias.erase(0, 5);
+  StripOdbc(alias);
 }
 
 std::string Text(const OraText* p, sword len) {
@@ -192,13 +198,14 @@ std::string Text(const OraText* p, sword len) {
 sword DoLogon(Lda_Def* lda, const std::string& uid, const std::string& pswd,
               const std::string& conn) {
   if (lda == nullptr) return -1;
+  // A data area logged on again leaves its earlier session first.
+  if (FindLogon(lda) != nullptr) ologof(lda);
   std::memset(lda, 0, sizeof *lda);
   std::string user, password, alias;
   SplitConnect(uid, user, password, alias);
   if (!pswd.empty()) password = pswd;
   if (!conn.empty()) alias = conn;
-  if (alias.size() > 5 && (alias.compare(0, 5, "ODBC:") == 0 || alias.compare(0, 5, "odbc:") == 0))
-    alias.erase(0, 5);
+  StripOdbc(alias);
   auto l = std::make_unique<Logon>();
   if (OCIEnvCreate(&l->env, OCI_DEFAULT, nullptr, nullptr, nullptr, nullptr, 0, nullptr) !=
       OCI_SUCCESS)
