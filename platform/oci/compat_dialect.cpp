@@ -61,6 +61,17 @@ BEGIN
   END LOOP;
   RETURN NULL;
 END $$;
+-- Declared sizes PostgreSQL cannot keep (RAW(n) is bytea); rows go with their table.
+CREATE TABLE qoci.column_sizes(table_oid oid, column_name name, size integer NOT NULL,
+  PRIMARY KEY (table_oid, column_name));
+GRANT SELECT, INSERT, UPDATE ON qoci.column_sizes TO PUBLIC;
+ALTER TABLE qoci.column_sizes ENABLE ROW LEVEL SECURITY;
+CREATE POLICY column_sizes_read ON qoci.column_sizes FOR SELECT USING (true);
+CREATE POLICY column_sizes_own ON qoci.column_sizes FOR ALL
+  USING (pg_catalog.pg_has_role((SELECT relowner FROM pg_catalog.pg_class WHERE oid = table_oid),
+                                'USAGE'))
+  WITH CHECK (pg_catalog.pg_has_role(
+    (SELECT relowner FROM pg_catalog.pg_class WHERE oid = table_oid), 'USAGE'));
 -- Directory objects: where BFILE locators find their files (on the client's machine).
 CREATE TABLE qoci.directories(name text PRIMARY KEY, path text NOT NULL);
 GRANT SELECT, INSERT, UPDATE ON qoci.directories TO PUBLIC;

@@ -356,7 +356,11 @@ class Rewriter {
       }
       if (w == "RAW") {
         Emit("qoci.raw", tk.begin);
-        return call ? Close(after, end) : i;  // the size has no place on bytea
+        if (!call) return i;
+        const size_t size = Next(after + 1, end);
+        if (createTable_ && size < end && t_[size].kind == SqlToken::Number)
+          out_.rawSizes.emplace_back(PgWord(before), std::atoi(Text(size).c_str()));
+        return Close(after, end);  // the size has no place on bytea
       }
     }
     Emit(Text(i), tk.begin, true);

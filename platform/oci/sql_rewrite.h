@@ -39,6 +39,8 @@ struct RewrittenSql {
   std::string alternative;
   // A table created with CLOB or BLOB columns: its rows free their large objects.
   std::string lobTable;
+  // RAW(n) columns of a created table: bytea keeps no size, the compatibility schema does.
+  std::vector<std::pair<std::string, int>> rawSizes;  // column as PostgreSQL names it, n
   // A table created here: its rows get a ROWID that stays while they live.
   std::string rowidTable;
   bool mentionsRowid = false;  // ROWID written in the text: the column is not hidden

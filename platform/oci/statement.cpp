@@ -29,6 +29,11 @@ std::string UpperAscii(std::string s) {
   return s;
 }
 
+std::string LowerAscii(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
 std::string FirstWords(const std::string& sql, int count) {
   std::vector<SqlToken> tokens;
   size_t bad = 0;
@@ -113,6 +118,88 @@ Bind* FindBind(StmtState& s, const std::string& name) {
   return nullptr;
 }
 
+// A PL/SQL table bind of a block: its current elements as one PostgreSQL array.
+sword TableParam(ErrorHandle* err, const Bind* b, ServerValue& out) {
+  const ArrayRefs& r = b->refs;
+  const ub4 count = b->curele != nullptr ? std::min(*b->curele, b->maxarr) : b->maxarr;
+  std::string text = "{";
+  for (ub4 i = 0; i < count; ++i) {
+    if (i > 0) text += ',';
+    const sb2* ind = r.Ind(i);
+    const ub2* alen = r.Len(i);
+    ServerValue v;
+    if ((ind == nullptr || *ind != -1) &&
+        !ToServer(r.dty, r.Value(i), alen != nullptr ? *alen : static_cast<ub4>(r.size), v))
+      return Fail(err, kOraBadConversion, "unimplemented or unreasonable conversion requested");
+    if (v.null || (ind != nullptr && *ind == -1)) {
+      text += "NULL";
+      continue;
+    }
+    text += '"';
+    for (char c : v.data) {
+      if (c == '"' || c == '\\') text += '\\';
+      text += c;
+    }
+    text += '"';
+  }
+  out.null = false;
+  out.data = text + "}";
+  return OCI_SUCCESS;
+}
+
+// The elements of a one-dimensional array in PostgreSQL's text form; nullopt for NULL.
+std::vector<std::optional<std::string>> ArrayElements(const std::string& text) {
+  std::vector<std::optional<std::string>> out;
+  size_t i = text.find('{');
+  if (i == std::string::npos) return out;
+  ++i;
+  while (i < text.size() && text[i] != '}') {
+    std::string value;
+    bool quoted = false;
+    if (text[i] == '"') {
+      quoted = true;
+      for (++i; i < text.size() && text[i] != '"'; ++i) {
+        if (text[i] == '\\' && i + 1 < text.size()) ++i;
+        value += text[i];
+      }
+      ++i;
+    } else {
+      while (i < text.size() && text[i] != ',' && text[i] != '}') value += text[i++];
+    }
+    out.push_back(!quoted && value == "NULL" ? std::nullopt : std::optional<std::string>(value));
+    if (i < text.size() && text[i] == ',') ++i;
+  }
+  return out;
+}
+
+// Fills a PL/SQL table out-bind from an array result; the current element count follows.
+sword PlaceTable(ErrorHandle* err, Bind* b, const char* text, unsigned elementType) {
+  const auto elements = ArrayElements(text);
+  const ArrayRefs& a = b->refs;
+  const ub4 n = std::min<ub4>(static_cast<ub4>(elements.size()), b->maxarr);
+  for (ub4 i = 0; i < n; ++i) {
+    sb2* ind = a.Ind(i);
+    ub2* len = a.Len(i);
+    if (!elements[i]) {
+      if (ind != nullptr) *ind = -1;
+      if (len != nullptr) *len = 0;
+      continue;
+    }
+    ub4 written = 0, full = 0;
+    bool lost = false;
+    const ub2 code =
+        FromServer(a.dty, elementType, elements[i]->data(), static_cast<int>(elements[i]->size()),
+                   a.Value(i), a.size, written, full, lost);
+    if (code == kOraBadConversion)
+      return Fail(err, kOraBadConversion, "unimplemented or unreasonable conversion requested");
+    if (ind != nullptr) *ind = code ? static_cast<sb2>(full) : 0;
+    if (len != nullptr) *len = static_cast<ub2>(written);
+    if (ub2* rc = a.Rcode(i)) *rc = code;
+  }
+  if (b->curele != nullptr) *b->curele = n;
+  return OCI_SUCCESS;
+}
+
 sword BuildParams(ErrorHandle* err, StmtState& s, ub4 row, Params& p) {
   const size_t n = s.rw.names.size();
   p.values.assign(n, {});
@@ -124,7 +211,9 @@ sword BuildParams(ErrorHandle* err, StmtState& s, ub4 row, Params& p) {
     Bind* b = FindBind(s, s.rw.names[k]);
     if (b == nullptr) return Fail(err, kOraNotAllBound, "not all variables bound");
     const ArrayRefs& r = b->refs;
-    if (b->PieceWise()) {
+    if (b->maxarr > 0 && s.rw.block != RewrittenSql::NoBlock) {
+      if (TableParam(err, b, p.values[k]) != OCI_SUCCESS) return OCI_ERROR;
+    } else if (b->PieceWise()) {
       auto it = b->pieces.find(row);
       if (it == b->pieces.end() || !it->second || it->second->empty()) continue;
       if (!ToServer(r.dty, it->second->data(), static_cast<ub4>(it->second->size()), p.values[k]))
@@ -276,7 +365,9 @@ void ReadDeclaredTypes(PGconn* pg, StmtState& s) {
               std::to_string(c.tableColumn) + ")";
   if (list.empty() || PQtransactionStatus(pg) == PQTRANS_INERROR) return;
   const std::string sql =
-      "SELECT a.attrelid, a.attnum, t.typname, tn.nspname, cn.nspname, a.attnotnull "
+      "SELECT a.attrelid, a.attnum, t.typname, tn.nspname, cn.nspname, a.attnotnull, "
+      "(SELECT z.size FROM qoci.column_sizes z WHERE z.table_oid = a.attrelid "
+      "AND z.column_name = a.attname) "
       "FROM pg_catalog.pg_attribute a JOIN pg_catalog.pg_type t ON t.oid = a.atttypid "
       "JOIN pg_catalog.pg_namespace tn ON tn.oid = t.typnamespace "
       "JOIN pg_catalog.pg_class c ON c.oid = a.attrelid "
@@ -294,6 +385,7 @@ void ReadDeclaredTypes(PGconn* pg, StmtState& s) {
         if (std::strcmp(PQgetvalue(r, row, 3), "qoci") == 0) MapColumn(c, PQgetvalue(r, row, 2));
         c.schema = To1251(OracleName(PQgetvalue(r, row, 4)));
         c.nullable = std::strcmp(PQgetvalue(r, row, 5), "t") == 0 ? 0 : 1;
+        if (!PQgetisnull(r, row, 6)) c.size = static_cast<ub2>(std::atoi(PQgetvalue(r, row, 6)));
       }
     }
   }
@@ -529,6 +621,16 @@ sword PlaceReturning(ErrorHandle* err, StmtState& s, const PGresult* r, ub4 row)
     Bind* b = FindBind(s, s.rw.returningInto[k]);
     if (b == nullptr) return Fail(err, kOraNotAllBound, "not all variables bound");
     const ArrayRefs& a = b->refs;
+    if (b->maxarr > 0 && s.rw.block != RewrittenSql::NoBlock) {
+      if (PQntuples(r) == 0 || PQgetisnull(r, 0, static_cast<int>(k))) {
+        if (b->curele != nullptr) *b->curele = 0;
+        continue;
+      }
+      // Elements come back as text; the caller's type decides how each is given.
+      if (PlaceTable(err, b, PQgetvalue(r, 0, static_cast<int>(k)), kPgText) != OCI_SUCCESS)
+        return OCI_ERROR;
+      continue;
+    }
     sb2* ind = a.Ind(row);
     ub2* len = a.Len(row);
     if (PQntuples(r) == 0 || PQgetisnull(r, 0, static_cast<int>(k))) {
@@ -658,6 +760,25 @@ sword ExecuteDml(SvcCtx* svc, Stmt* st, ErrorHandle* err, PGconn* pg, ub4 iters,
                   s.rw.rowidTable + " (rowid)")
                      .c_str()) != OCI_SUCCESS)
     return OCI_ERROR;
+  for (const auto& [column, size] : s.rw.rawSizes) {
+    // The names come from the statement just run; the values travel bound.
+    const std::string table = s.rw.rowidTable;
+    const std::string sizeText = std::to_string(size);
+    const std::string columnName = column.size() > 1 && column.front() == '"'
+                                       ? column.substr(1, column.size() - 2)
+                                       : LowerAscii(column);
+    const char* values[] = {table.c_str(), columnName.c_str(), sizeText.c_str()};
+    PGresult* r =
+        PQexecParams(pg,
+                     "INSERT INTO qoci.column_sizes VALUES ($1::regclass, $2, $3::integer) "
+                     "ON CONFLICT (table_oid, column_name) DO UPDATE SET size = "
+                     "EXCLUDED.size",
+                     3, nullptr, values, nullptr, nullptr, 0);
+    const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+    if (!ok) FailResult(err, r, false);
+    PQclear(r);
+    if (!ok) return OCI_ERROR;
+  }
   if (!s.rw.lobTable.empty() &&
       ExecSimple(err, pg,
                  ("CREATE TRIGGER qoci_free_lobs AFTER UPDATE OR DELETE ON " + s.rw.lobTable +
@@ -759,6 +880,12 @@ StmtState::~StmtState() {
   if (!guard.owns_lock() || svc->server == nullptr) return;
   std::shared_ptr<Connection> conn;
   if (Connected(svc, nullptr, conn) == OCI_SUCCESS && conn) CloseCursor(conn->pg(), *this);
+}
+
+bool UsesStatementLayer(const Stmt* st) {
+  const StmtState& s = *st->state;
+  return !s.binds.empty() || !s.defines.empty() || s.rw.block != RewrittenSql::NoBlock ||
+         s.transfer.active;
 }
 
 sword PrepareStatement(Stmt* st, ErrorHandle* err, const std::string& text) {
