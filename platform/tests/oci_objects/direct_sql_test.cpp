@@ -37,6 +37,7 @@ TEST_F(DirectSql, SessionSettingsAreAccepted) {
   EXPECT_EQ(Query("select current_setting('transaction_isolation') from dual"),
             Rows{"read committed"});
   EXPECT_NE(Run("alter session set isolation_level = chaos"), OCI_SUCCESS);
+  EXPECT_EQ(Run("begin null; end;"), OCI_SUCCESS) << Text();
 }
 
 TEST_F(DirectSql, AlterUserChangesThePasswordPlainOrQuoted) {
