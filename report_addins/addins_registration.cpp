@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "report_addins/barcode/barcode_view.h"
+#include "report_addins/rich/rich_view.h"
 #include "report_addins/shapes/check_box_view.h"
 #include "report_addins/shapes/round_rect_view.h"
 #include "report_addins/shapes/shape_view.h"
@@ -20,6 +21,7 @@ struct AddInModule {
 // chart come before the shape; the OLE object between the shape and the check box; the
 // cross-tab after the rounded rectangle.
 constexpr AddInModule kModules[] = {
+    {jqRegisterRichView, jqUnRegisterRichView},
     {jqRegisterShapeView, jqUnRegisterShapeView},
     {jqRegisterCheckBoxView, jqUnRegisterCheckBoxView},
     {jqRegisterBarCodeView, jqUnRegisterBarCodeView},

@@ -1,0 +1,133 @@
+// The rich-text object: its record with the patched end position, bracket expansion and the
+// text-only flag, and a view split over several pages showing every character once.
+#include "report_addins/rich/rich_view.h"
+
+#include "engine/files/design_page.h"
+#include "platform/richtext/rich_edit.h"
+#include "platform/rtl/exceptions.h"
+#include "report_addins/tests/addins_fixture.h"
+
+namespace quarnel::test {
+namespace {
+
+using RichViewTest = AddInsTest;
+
+void SetRtfText(TjqRichView& view, const QString& text) { view.RichControl->SetText(text); }
+
+TEST_F(RichViewTest, RecordRoundTripsAtAnotherPositionAndRefusesABadEnd) {
+  NewReport();
+  TjqRichView view;
+  view.Name = QStringLiteral("Rich1");
+  view.SetBounds(10, 10, 200, 40);
+  SetRtfText(view, QStringLiteral("First line\r\nSecond line"));
+  TMemoryStream record;
+  view.SaveToStream(record);
+  const QByteArray bytes = record.Bytes();
+
+  // Behind 37 bytes of something else, followed by a marker the reader must land on.
+  TMemoryStream larger;
+  larger.WriteBytes(QByteArray(37, 'x'));
+  view.SaveToStream(larger);
+  larger.WriteBytes(QByteArrayLiteral("NEXT"));
+  larger.SetPosition(37);
+  TjqRichView copy;
+  copy.LoadFromStream(larger);
+  EXPECT_EQ(larger.Position(), larger.Size() - 4);
+  EXPECT_EQ(copy.RichControl->Text(), QStringLiteral("First line\r\nSecond line"));
+
+  // An empty view stores HasText 0 and no RTF.
+  TjqRichView empty;
+  TMemoryStream e1, e2;
+  empty.SaveToStream(e1);
+  TjqView& base = empty;
+  base.TjqView::SaveToStream(e2);
+  EXPECT_EQ(e1.Size(), e2.Size() + 5);
+
+  // End positions before the field, beyond the stream, and inside the next object.
+  const qint64 endField = bytes.size() - 4 - view.RichControl->Engine().StreamOut({}).size();
+  for (qint32 bad : {0, 3, qint32(bytes.size() + 1), -5}) {
+    QByteArray damaged = bytes;
+    qToLittleEndian<qint32>(bad, damaged.data() + endField);
+    TMemoryStream in;
+    in.WriteBytes(damaged);
+    in.SetPosition(0);
+    TjqRichView target;
+    EXPECT_THROW(target.LoadFromStream(in), EReadError) << bad;
+  }
+}
+
+TEST_F(RichViewTest, ExpandsBracketsOnceAndKeepsTextOnlyLiteral) {
+  NewReport();
+  struct Case {
+    QString text;
+    bool textOnly;
+    QString expected;
+  } cases[] = {
+      {QStringLiteral("Sum [1+2] end"), false, QStringLiteral("Sum 3 end")},
+      {QStringLiteral("A [1] B [2]"), false, QStringLiteral("A 1 B 2")},
+      // A value holding a bracket group is inserted literally.
+      {QStringLiteral("X ['[1+1]'] Y"), false, QStringLiteral("X [1+1] Y")},
+      {QStringLiteral("Line\r\nNext [5*5]"), false, QStringLiteral("Line\r\nNext 25")},
+      {QStringLiteral("Sum [1+2] end"), true, QStringLiteral("Sum [1+2] end")},
+  };
+  for (const Case& c : cases) {
+    TjqRichView view;
+    view.SetBounds(0, 0, 300, 40);
+    SetRtfText(view, c.text);
+    if (c.textOnly) view.SetPropValue(QStringLiteral("TextOnly"), Variant(true));
+    EXPECT_EQ(view.GetPropValue(QStringLiteral("TEXTONLY")).AsBoolean(), c.textOnly);
+    view.CalcHeight();
+    EXPECT_EQ(jqRichWorkControl()->Text(), c.expected) << c.text.toStdString();
+    // The view's own text is never changed by expansion.
+    EXPECT_EQ(view.RichControl->Text(), c.text);
+  }
+}
+
+TEST_F(RichViewTest, HeightFollowsTheContent) {
+  NewReport();
+  TjqRichView view;
+  view.SetBounds(0, 0, 300, 40);
+  EXPECT_EQ(view.CalcHeight(), 8 + 2 * view.GapY);
+  SetRtfText(view, QStringLiteral("one"));
+  const int one = view.CalcHeight();
+  SetRtfText(view, QStringLiteral("one\r\ntwo\r\nthree\r\nfour"));
+  const int four = view.CalcHeight();
+  EXPECT_GT(one, 8);
+  EXPECT_GT(four, 3 * (one - 2 * view.GapY));
+}
+
+TEST_F(RichViewTest, SplitOverPagesShowsEveryCharacterOnce) {
+  NewReport();
+  auto band = std::make_unique<TjqBandView>();
+  band->Name = QStringLiteral("Title1");
+  band->SetBandType(btReportTitle);
+  band->SetBounds(0, 20, 700, 60);
+  band->Flags = flStretched;
+  Page().Add(std::move(band));
+  auto* rich = Place(std::make_unique<TjqRichView>(), QStringLiteral("Rich1"), 10, 22, 300, 50);
+  rich->Flags = flStretched;
+  QStringList lines;
+  for (int i = 1; i <= 150; ++i) lines << QStringLiteral("Line %1 value [%1*2]").arg(i);
+  SetRtfText(*rich, lines.join(QStringLiteral("\r\n")));
+  QStringList expected;
+  for (int i = 1; i <= 150; ++i) expected << QStringLiteral("Line %1 value %2").arg(i).arg(i * 2);
+
+  ASSERT_TRUE(report_->PrepareReport()) << jqLoadErrorMessage.toStdString();
+  const int pages = report_->PreparedPages->Count();
+  EXPECT_GE(pages, 3);
+  QString joined;
+  int parts = 0;
+  for (int p = 0; p < pages; ++p)
+    for (TjqView* v : PreparedObjects(p))
+      if (auto* r = dynamic_cast<TjqRichView*>(v)) {
+        QString part = r->RichControl->Engine().TextRange(0, r->RichControl->GetTextLen());
+        joined += part;
+        ++parts;
+      }
+  EXPECT_EQ(parts, pages);
+  QString all = expected.join(u'\r');
+  EXPECT_EQ(joined.remove(u'\r'), all.remove(u'\r'));
+}
+
+}  // namespace
+}  // namespace quarnel::test
