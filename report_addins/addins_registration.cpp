@@ -21,6 +21,7 @@ struct AddInModule {
 // chart come before the shape; the OLE object between the shape and the check box; the
 // cross-tab after the rounded rectangle.
 constexpr AddInModule kModules[] = {
+    {jqRegisterKzRichView, jqUnRegisterKzRichView},
     {jqRegisterRichView, jqUnRegisterRichView},
     {jqRegisterShapeView, jqUnRegisterShapeView},
     {jqRegisterCheckBoxView, jqUnRegisterCheckBoxView},

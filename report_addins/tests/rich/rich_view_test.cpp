@@ -2,7 +2,12 @@
 // text-only flag, and a view split over several pages showing every character once.
 #include "report_addins/rich/rich_view.h"
 
+#include "components/rich_edit.h"
 #include "engine/files/design_page.h"
+#include "engine/model/model_links.h"
+#include "engine/model/scoped_value.h"
+#include "engine/script/parser.h"
+#include "platform/graphics/metafile.h"
 #include "platform/richtext/rich_edit.h"
 #include "platform/rtl/exceptions.h"
 #include "report_addins/tests/addins_fixture.h"
@@ -127,6 +132,93 @@ TEST_F(RichViewTest, SplitOverPagesShowsEveryCharacterOnce) {
   EXPECT_EQ(parts, pages);
   QString all = expected.join(u'\r');
   EXPECT_EQ(joined.remove(u'\r'), all.remove(u'\r'));
+}
+
+TEST_F(RichViewTest, KzExpansionPlacesTheSelectionOnLineKAndKeepsValuesLiteral) {
+  NewReport();
+  struct Case {
+    QString text;
+    QString expected;
+  } cases[] = {
+      // Groups on the first, third and fifth line: the selection moves back one character per
+      // line break before it.
+      {QStringLiteral("a [1]\r\nb\r\nc [2+2]\r\nd\r\ne [3*3] f"),
+       QStringLiteral("a 1\r\nb\r\nc 4\r\nd\r\ne 9 f")},
+      // A value holding a group is inserted literally.
+      {QStringLiteral("x\r\ny ['[X]'] z"), QStringLiteral("x\r\ny [X] z")},
+      // A value naming itself ends after one insertion.
+      {QStringLiteral("[Self]"), QStringLiteral("[Self]")},
+  };
+  const TjqScopedValue<decltype(jqModelLinks.EvaluateBracket)> keep(jqModelLinks.EvaluateBracket);
+  jqModelLinks.EvaluateBracket = [](TjqReport*, const QString& inner) {
+    if (inner == u"Self") return QStringLiteral("[Self]");
+    if (inner == u"'[X]'") return QStringLiteral("[X]");
+    return QString::number(jqParser->Evaluate(inner).AsInteger());
+  };
+  for (const Case& c : cases) {
+    TjqKzRichView view;
+    view.SetBounds(0, 0, 300, 40);
+    view.RichControl->SetText(c.text);
+    view.CalcHeight();
+    EXPECT_EQ(jqKzRichWorkControl()->Text(), c.expected) << c.text.toStdString();
+  }
+}
+
+TEST_F(RichViewTest, KzHeightIsZeroForAnEmptyTextAndGrowsWithLines) {
+  NewReport();
+  TjqKzRichView view;
+  view.SetBounds(0, 0, 300, 40);
+  EXPECT_EQ(view.CalcHeight(), 0);
+  EXPECT_EQ(view.MinHeight(), 8);
+  view.RichControl->SetText(QStringLiteral("one"));
+  const int one = view.CalcHeight();
+  view.RichControl->SetText(QStringLiteral("one\r\ntwo\r\nthree"));
+  const int three = view.CalcHeight();
+  EXPECT_GT(one, 2 * view.GapY);
+  EXPECT_GT(three - 2 * view.GapY, 2 * (one - 2 * view.GapY));
+}
+
+// Rows holding dark pixels.
+int DarkRows(const QImage& image) {
+  int rows = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    bool dark = false;
+    for (int x = 0; x < image.width() && !dark; ++x) dark = qRed(image.pixel(x, y)) < 128;
+    rows += dark;
+  }
+  return rows;
+}
+
+TEST_F(RichViewTest, KzPrintsAtThePrinterResolutionAndPreviewsThroughAMetafile) {
+  NewReport();
+  TjqKzRichView view;
+  view.SetBounds(0, 0, 200, 40);
+  view.FrameTyp = 0;
+  view.RichControl->SetText(QStringLiteral("Printed text"));
+
+  QImage printer(1300, 300, QImage::Format_RGB32);
+  printer.fill(Qt::white);
+  printer.setDotsPerMeterX(qRound(600 / 0.0254));
+  printer.setDotsPerMeterY(qRound(600 / 0.0254));
+  {
+    TDeviceCanvas canvas(&printer);
+    ASSERT_EQ(canvas.PixelsPerInch(), 600);
+    view.PrinterOutput = 1;
+    view.ScaleX = view.ScaleY = 600.0 / 96.0;
+    jqDocMode = 1;
+    view.Draw(&canvas);
+    jqDocMode = 0;
+    view.PrinterOutput = 0;
+    canvas.EndDoc();
+  }
+  view.ScaleX = view.ScaleY = 1;
+  const QImage preview = Draw(view, 220, 60, 1);
+  const int printedRows = DarkRows(printer);
+  const int previewRows = DarkRows(preview);
+  EXPECT_GT(previewRows, 4);
+  // The same text, six and a quarter times the pixels per inch.
+  EXPECT_GT(printedRows, 5 * previewRows);
+  EXPECT_LT(printedRows, 8 * previewRows);
 }
 
 }  // namespace
