@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "report_addins/barcode/barcode_view.h"
+#include "report_addins/chart/chart_view.h"
 #include "report_addins/ole/ole_view.h"
 #include "report_addins/rich/rich_view.h"
 #include "report_addins/shapes/check_box_view.h"
@@ -24,6 +25,7 @@ struct AddInModule {
 constexpr AddInModule kModules[] = {
     {jqRegisterKzRichView, jqUnRegisterKzRichView},
     {jqRegisterRichView, jqUnRegisterRichView},
+    {jqRegisterChartView, jqUnRegisterChartView},
     {jqRegisterShapeView, jqUnRegisterShapeView},
     {jqRegisterOLEView, jqUnRegisterOLEView},
     {jqRegisterCheckBoxView, jqUnRegisterCheckBoxView},
