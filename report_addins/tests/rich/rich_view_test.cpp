@@ -2,6 +2,8 @@
 // text-only flag, and a view split over several pages showing every character once.
 #include "report_addins/rich/rich_view.h"
 
+#include <QtEndian>
+
 #include "components/rich_edit.h"
 #include "engine/files/design_page.h"
 #include "engine/model/model_links.h"
