@@ -3,6 +3,7 @@
 #include <QMenu>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 
 #include "components/rich_edit.h"
 #include "engine/files/design_page.h"
@@ -23,6 +24,7 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/streams.h"
 #include "report_addins/addin_module.h"
+#include "report_addins/rich/rich_form.h"
 
 namespace quarnel {
 
@@ -32,6 +34,9 @@ namespace {
 // and never free a work control, so the order of teardown cannot free one twice.
 std::unique_ptr<TRichEdit> gWorkEdit;
 std::unique_ptr<TKzRichEdit> gKzWorkEdit;
+// The editor dialogs, created at module start and freed at its end.
+TjqRichForm* gRichForm = nullptr;
+TjqKzRichForm* gKzRichForm = nullptr;
 
 constexpr int kScreenPpi = 96;
 // A value whose brackets never end cannot loop: the search resumes behind each value, and this
@@ -89,7 +94,34 @@ int StringIndexOf(const QString& text, int controlPos) {
   return index;
 }
 
+// Shows form over the RTF of the view: saveView writes it, loadView reads the edited text back
+// when the dialog ends with OK.
+void EditRichText(TjqRichFormBase* form, const std::function<void(TStream&)>& saveView,
+                  const std::function<void(TStream&)>& loadView) {
+  if (!form) return;
+  TMemoryStream in;
+  saveView(in);
+  in.SetPosition(0);
+  if (in.Size() > 0)
+    form->RichEdit1->Lines().LoadFromStream(in);
+  else
+    form->RichEdit1->Clear();
+  form->FormShow();
+  if (form->ShowModal() == 1) {
+    if (jqCurrentDesigner) jqCurrentDesigner->BeforeObjectsChange();
+    TMemoryStream out;
+    form->RichEdit1->Lines().SaveToStream(out);
+    out.SetPosition(0);
+    loadView(out);
+  }
+  form->RichEdit1->Clear();
+}
+
 }  // namespace
+
+TjqRichFormBase* jqRichEditorForm(bool kz) {
+  return kz ? static_cast<TjqRichFormBase*>(gKzRichForm) : gRichForm;
+}
 
 void CopyRichText(TRichEdit& destination, TRichEdit& source) {
   source.Engine().SetSelection(0, source.GetTextLen());
@@ -422,7 +454,11 @@ void TjqRichView::WriteXMLElement(TStream& stream) {
   if (Memo.Count() > 0) jqWriteXMLDataFieldAttrs(stream, Memo.Get(0));
 }
 
-void TjqRichView::ShowEditor() {}
+void TjqRichView::ShowEditor() {
+  EditRichText(
+      gRichForm, [this](TStream& s) { RichControl->SaveToStream(s); },
+      [this](TStream& s) { RichControl->LoadFromStream(s); });
+}
 
 // ---- TjqKzRichView ------------------------------------------------------------------------
 
@@ -511,12 +547,17 @@ void TjqKzRichView::FormatRange(bool render) {
   RichControl->Engine().ClearFormatCache();
 }
 
-void TjqKzRichView::ShowEditor() {}
+void TjqKzRichView::ShowEditor() {
+  EditRichText(
+      gKzRichForm, [this](TStream& s) { RichControl->Lines().SaveToStream(s); },
+      [this](TStream& s) { RichControl->Lines().LoadFromStream(s); });
+}
 
 // ---- registration -------------------------------------------------------------------------
 
 void jqRegisterKzRichView() {
   KzWorkEdit();
+  if (!gKzRichForm) gKzRichForm = new TjqKzRichForm();
   jqRegisterAddInView(
       jqViewClassOf<TjqKzRichView>(), QStringLiteral("JQ_KZRICHVIEW"),
       [] { return DrawRichPicture(clGreen); }, QStringLiteral("55343"));
@@ -525,10 +566,13 @@ void jqRegisterKzRichView() {
 void jqUnRegisterKzRichView() {
   jqReleaseAddInView(jqViewClassOf<TjqKzRichView>());
   gKzWorkEdit.reset();
+  delete gKzRichForm;
+  gKzRichForm = nullptr;
 }
 
 void jqRegisterRichView() {
   WorkEdit();
+  if (!gRichForm) gRichForm = new TjqRichForm();
   jqRegisterAddInView(
       jqViewClassOf<TjqRichView>(), QStringLiteral("JQ_RICHVIEW"),
       [] { return DrawRichPicture(clRed); }, QStringLiteral("55223"));
@@ -537,6 +581,8 @@ void jqRegisterRichView() {
 void jqUnRegisterRichView() {
   jqReleaseAddInView(jqViewClassOf<TjqRichView>());
   gWorkEdit.reset();
+  delete gRichForm;
+  gRichForm = nullptr;
 }
 
 }  // namespace quarnel

@@ -137,6 +137,9 @@ void CopyKzRichText(TKzRichEdit& destination, TKzRichEdit& source);
 // The work controls shared by the views of each class; nullptr outside the module's life.
 TRichEdit* jqRichWorkControl();
 TKzRichEdit* jqKzRichWorkControl();
+// The editor dialog of TjqRichView (kz false) or TjqKzRichView (nullptr outside the module).
+class TjqRichFormBase;
+TjqRichFormBase* jqRichEditorForm(bool kz);
 // Sets the text-only flag of every selected, modifiable object of the designer's page.
 void jqToggleTextOnly(bool textOnly);
 

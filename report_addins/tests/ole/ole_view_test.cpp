@@ -10,6 +10,7 @@
 #include <sqlite3.h>
 
 #include <QProcess>
+#include <QPushButton>
 #include <QTimer>
 #include <QtEndian>
 

@@ -2,9 +2,12 @@
 // text-only flag, and a view split over several pages showing every character once.
 #include "report_addins/rich/rich_view.h"
 
+#include <QLabel>
+#include <QTimer>
 #include <QtEndian>
 
 #include "components/rich_edit.h"
+#include "designer/speed_button.h"
 #include "engine/files/design_page.h"
 #include "engine/model/model_links.h"
 #include "engine/model/scoped_value.h"
@@ -12,6 +15,7 @@
 #include "platform/graphics/metafile.h"
 #include "platform/richtext/rich_edit.h"
 #include "platform/rtl/exceptions.h"
+#include "report_addins/rich/rich_form.h"
 #include "report_addins/tests/addins_fixture.h"
 
 namespace quarnel::test {
@@ -221,6 +225,46 @@ TEST_F(RichViewTest, KzPrintsAtThePrinterResolutionAndPreviewsThroughAMetafile) 
   // The same text, six and a quarter times the pixels per inch.
   EXPECT_GT(printedRows, 5 * previewRows);
   EXPECT_LT(printedRows, 8 * previewRows);
+}
+
+TEST_F(RichViewTest, EditorsTakeTheTextOverOnOkOnly) {
+  NewReport();
+  for (bool kz : {false, true}) {
+    SCOPED_TRACE(kz);
+    TjqRichFormBase* form = jqRichEditorForm(kz);
+    ASSERT_NE(form, nullptr);
+    std::unique_ptr<TjqRichViewBase> view;
+    std::function<QString()> text;
+    if (kz) {
+      auto v = std::make_unique<TjqKzRichView>();
+      v->RichControl->SetText(QStringLiteral("before"));
+      text = [p = v.get()] { return p->RichControl->Text(); };
+      view = std::move(v);
+    } else {
+      auto v = std::make_unique<TjqRichView>();
+      v->RichControl->SetText(QStringLiteral("before"));
+      text = [p = v.get()] { return p->RichControl->Text(); };
+      view = std::move(v);
+    }
+    QTimer::singleShot(0, form, [form] {
+      EXPECT_EQ(form->RichEdit1->Text(), QStringLiteral("before"));
+      form->RichEdit1->SetText(QStringLiteral("after"));
+      form->CancBtn->Click();
+    });
+    view->ShowEditor();
+    EXPECT_EQ(text(), QStringLiteral("before"));
+    EXPECT_EQ(form->Caption(), QStringLiteral("Редактор Rich Edit"));
+    QTimer::singleShot(0, form, [form] {
+      form->RichEdit1->SetText(QStringLiteral("after"));
+      // Dropping the left marker 40 pixels in sets a 30-point left indent.
+      form->DropMarker(form->LeftInd, 40 + 6 - form->LeftInd->width() / 2);
+      EXPECT_EQ(form->RichEdit1->ParagraphAttributes().GetLeftIndent(), 30);
+      form->OkBtn->Click();
+    });
+    view->ShowEditor();
+    EXPECT_EQ(text(), QStringLiteral("after"));
+    EXPECT_TRUE(form->RichEdit1->Text().isEmpty());
+  }
 }
 
 }  // namespace
