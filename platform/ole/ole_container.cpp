@@ -6,6 +6,8 @@
 #include <gsf/gsf-utils.h>
 
 #include <QtEndian>
+#include <algorithm>
+#include <cstdlib>
 #include <optional>
 
 #include "platform/graphics/bitmap.h"
@@ -95,17 +97,48 @@ struct Reader {
   }
 };
 
+// The placeable header a bare metafile needs: its bounds are the window the metafile sets (in
+// its own units), scaled to the presentation's size in HIMETRIC.
 QByteArray PlaceableWmf(const QByteArray& wmf, quint32 himetricWidth, quint32 himetricHeight) {
-  // Twips fit the header's 16-bit bounds for any picture up to about 57 cm.
-  const auto twips = [](quint32 himetric) {
-    return quint16(std::min<quint64>(quint64(himetric) * 1440 / 2540, 0x7FFF));
-  };
+  qint16 orgX = 0, orgY = 0, extX = 0, extY = 0;
+  if (wmf.size() >= 18) {
+    qsizetype pos = 2 * qFromLittleEndian<quint16>(wmf.constData() + 2);
+    while (pos + 6 <= wmf.size()) {
+      const quint32 words = qFromLittleEndian<quint32>(wmf.constData() + pos);
+      const quint16 function = qFromLittleEndian<quint16>(wmf.constData() + pos + 4);
+      if (words < 3 || pos + qsizetype(words) * 2 > wmf.size() || function == 0) break;
+      if ((function == 0x020B || function == 0x020C) && words >= 5) {
+        const qint16 y = qFromLittleEndian<qint16>(wmf.constData() + pos + 6);
+        const qint16 x = qFromLittleEndian<qint16>(wmf.constData() + pos + 8);
+        if (function == 0x020B) {
+          orgX = x;
+          orgY = y;
+        } else {
+          extX = x;
+          extY = y;
+        }
+      }
+      pos += qsizetype(words) * 2;
+    }
+  }
+  if (extX == 0 || extY == 0) {
+    // No window: the units are taken as twips of the presentation's size.
+    extX = qint16(
+        std::min<quint64>(quint64(himetricWidth ? himetricWidth : 2540) * 1440 / 2540, 0x7FFF));
+    extY = qint16(
+        std::min<quint64>(quint64(himetricHeight ? himetricHeight : 2540) * 1440 / 2540, 0x7FFF));
+  }
+  const int inch = int(std::clamp<qint64>(
+      qint64(std::abs(extX)) * 2540 / std::max<quint32>(1, himetricWidth ? himetricWidth : 2540), 1,
+      0x7FFF));
   quint16 words[11] = {};
   words[0] = 0xCDD7;
   words[1] = 0x9AC6;
-  words[5] = twips(himetricWidth ? himetricWidth : 2540);
-  words[6] = twips(himetricHeight ? himetricHeight : 2540);
-  words[7] = 1440;
+  words[3] = quint16(orgX);
+  words[4] = quint16(orgY);
+  words[5] = quint16(qint16(orgX + extX));
+  words[6] = quint16(qint16(orgY + extY));
+  words[7] = quint16(inch);
   quint16 sum = 0;
   for (int i = 0; i < 10; ++i) sum ^= words[i];
   words[10] = sum;

@@ -312,7 +312,8 @@ bool TjqRichFormBase::eventFilter(QObject* watched, QEvent* event) {
   }
   auto* marker = qobject_cast<QLabel*>(watched);
   if (marker && (marker == FirstInd || marker == LeftInd || marker == RightInd)) {
-    auto* me = static_cast<QMouseEvent*>(event);
+    auto* me = dynamic_cast<QMouseEvent*>(event);
+    if (!me) return TForm::eventFilter(watched, event);
     switch (event->type()) {
       case QEvent::MouseButtonPress:
         dragging_ = marker;
