@@ -265,8 +265,9 @@ int TjqRichViewBase::RemainingHeight() {
   DeleteWork(0, PartEnd);
   MeasurePart();
   DeleteWork(PartEnd, WorkText().TextLength() - PartEnd + 1);
-  int h = ContentHeight();
-  if (h < Height) h = Height;
+  // What this page leaves unused below its last whole line moves to the next page with the
+  // rest, so no line is lost between the parts.
+  const int h = ContentHeight();
   return jqRoundPx(std::abs(double(Height - h))) + 2 * GapY + jqRoundPx(2.0 * FrameWidth);
 }
 

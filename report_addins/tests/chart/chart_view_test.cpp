@@ -233,8 +233,11 @@ TEST_F(ChartViewTest, BuildCollectsFromCaptionAndValueObjects) {
   EXPECT_EQ(printed->Memo.Get(0), QStringLiteral("P1;P2;P3;"));
   EXPECT_EQ(printed->Memo.Get(1), QStringLiteral("10;20;30;"));
   // The design object starts collecting anew.
-  EXPECT_EQ(chart->Memo.Count(), 0);
-  EXPECT_EQ(chart->SeriesCounter, 0);
+  for (const auto& v : Page().ObjectList)
+    if (auto* c = dynamic_cast<TjqChartView*>(v.get())) {
+      EXPECT_EQ(c->Memo.Count(), 0);
+      EXPECT_EQ(c->SeriesCounter, 0);
+    }
   const QStringList texts = TextItems(*Record(*printed, 300, 200));
   for (const char* label : {"P1", "P2", "P3"})
     EXPECT_TRUE(texts.contains(QString::fromUtf8(label))) << texts.join(u'|').toStdString();
@@ -302,11 +305,11 @@ TEST_F(ChartViewTest, EditorLoadsStoresAndRefusesABadTopCount) {
     EXPECT_TRUE(form->SB[5]->Down());
     EXPECT_TRUE(form->RB[3]->isChecked());
     EXPECT_EQ(form->E3->text(), QStringLiteral("4"));
-    form->SB[2]->Click();
+    form->SB[2]->SetDown(true);
     form->RB[1]->setChecked(true);
     form->CB[0]->setChecked(false);
     form->E1->setText(QStringLiteral("Cap"));
-    form->E3->setText(QStringLiteral("x1"));
+    form->E3->setText(QStringLiteral("2a"));
     form->E4->setText(QStringLiteral("new"));
     form->Button1->click();  // refused: the dialog stays open
     EXPECT_TRUE(form->IsModal());

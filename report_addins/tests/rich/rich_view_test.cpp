@@ -137,7 +137,7 @@ TEST_F(RichViewTest, SplitOverPagesShowsEveryCharacterOnce) {
       }
   EXPECT_EQ(parts, pages);
   QString all = expected.join(u'\r');
-  EXPECT_EQ(joined.remove(u'\r'), all.remove(u'\r'));
+  EXPECT_EQ(joined.remove(u'\r').toStdString(), all.remove(u'\r').toStdString());
 }
 
 TEST_F(RichViewTest, KzExpansionPlacesTheSelectionOnLineKAndKeepsValuesLiteral) {
