@@ -267,5 +267,26 @@ TEST_F(RichViewTest, EditorsTakeTheTextOverOnOkOnly) {
   }
 }
 
+TEST_F(RichViewTest, XmlCarriesTheTextAndFlags) {
+  NewReport();
+  TjqRichView view;
+  view.Name = QStringLiteral("Rich1");
+  view.Flags = flStretched | flTextOnly;
+  view.RichControl->SetText(QStringLiteral("Hi"));
+  TMemoryStream xml;
+  view.WriteXMLElement(xml);
+  const QString text = QString::fromUtf8(xml.Bytes());
+  // A length byte 8, "RichEdit", the binary type 10, then the byte count.
+  EXPECT_TRUE(text.contains(QStringLiteral("Propdata=\"0852696368456469740A"), Qt::CaseInsensitive))
+      << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("StretchMode=\"smMaxHeight\"")));
+  EXPECT_TRUE(text.contains(QStringLiteral("AllowExpressions=\"False\"")));
+  TjqKzRichView kz;
+  kz.Flags = flStretched | flTextOnly;
+  TMemoryStream kzXml;
+  kz.WriteXMLElement(kzXml);
+  EXPECT_FALSE(QString::fromUtf8(kzXml.Bytes()).contains(QStringLiteral("Propdata")));
+}
+
 }  // namespace
 }  // namespace quarnel::test
