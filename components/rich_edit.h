@@ -19,6 +19,7 @@
 #include "platform/graphics/rect.h"
 #include "platform/richtext/rich_text_document.h"
 #include "platform/rtl/component.h"
+#include "platform/ui/control_types.h"
 
 namespace quarnel {
 
@@ -51,8 +52,6 @@ using TKzSelectionType = unsigned;
 
 enum TSearchTypeFlag : unsigned { stWholeWord = 0x01, stMatchCase = 0x02 };
 using TSearchTypes = unsigned;
-
-enum TMouseButton { mbLeft, mbRight, mbMiddle };
 
 // The text limit a MaxLength of 0 stands for.
 inline constexpr int kRichEditTextLimit = 16777215;

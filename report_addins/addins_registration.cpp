@@ -3,6 +3,9 @@
 #include <iterator>
 
 #include "report_addins/barcode/barcode_view.h"
+#include "report_addins/chart/chart_view.h"
+#include "report_addins/ole/ole_view.h"
+#include "report_addins/rich/rich_view.h"
 #include "report_addins/shapes/check_box_view.h"
 #include "report_addins/shapes/round_rect_view.h"
 #include "report_addins/shapes/shape_view.h"
@@ -20,7 +23,11 @@ struct AddInModule {
 // chart come before the shape; the OLE object between the shape and the check box; the
 // cross-tab after the rounded rectangle.
 constexpr AddInModule kModules[] = {
+    {jqRegisterKzRichView, jqUnRegisterKzRichView},
+    {jqRegisterRichView, jqUnRegisterRichView},
+    {jqRegisterChartView, jqUnRegisterChartView},
     {jqRegisterShapeView, jqUnRegisterShapeView},
+    {jqRegisterOLEView, jqUnRegisterOLEView},
     {jqRegisterCheckBoxView, jqUnRegisterCheckBoxView},
     {jqRegisterBarCodeView, jqUnRegisterBarCodeView},
     {jqRegisterRoundRectView, jqUnRegisterRoundRectView},

@@ -1,0 +1,514 @@
+#include "report_addins/chart/chart_control.h"
+
+#include <QList>
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "platform/graphics/canvas.h"
+#include "platform/graphics/metafile.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/formatting.h"
+#include "platform/rtl/streams.h"
+
+namespace quarnel {
+
+namespace {
+
+constexpr int kMargin = 8;
+
+TFontData ChartFont() {
+  TFontData f;
+  f.Name = QStringLiteral("Arial");
+  f.Height = -11;
+  f.Color = clBlack;
+  return f;
+}
+
+TColor Darker(TColor c) {
+  const quint32 rgb = quint32(ColorToRGB(c));
+  const quint32 r = (rgb & 0xFF) * 3 / 4, g = ((rgb >> 8) & 0xFF) * 3 / 4,
+                b = ((rgb >> 16) & 0xFF) * 3 / 4;
+  return TColor(r | (g << 8) | (b << 16));
+}
+
+QString ValueText(double v) { return FloatToStr(v); }
+
+QString PercentText(double v, double total) {
+  const double p = total != 0 ? v * 100.0 / total : 0;
+  return FormatFloat(QStringLiteral("0"), p) + u'%';
+}
+
+QString MarkText(const TChartSeries& s, const TChartPoint& p, double total) {
+  switch (s.MarksStyle) {
+    case smsValue:
+      return ValueText(p.Value);
+    case smsPercent:
+      return PercentText(p.Value, total);
+    case smsLabel:
+      return p.Label.isEmpty() ? ValueText(p.Value) : p.Label;
+    case smsLabelPercent:
+      return p.Label + u' ' + PercentText(p.Value, total);
+    case smsLabelValue:
+      return p.Label + u' ' + ValueText(p.Value);
+  }
+  return QString();
+}
+
+double SeriesTotal(const TChartSeries& s) {
+  double total = 0;
+  for (const TChartPoint& p : s.Points) total += std::abs(p.Value);
+  return total;
+}
+
+void FillPolygon(TCanvas& c, const QList<TPoint>& points, TColor color) {
+  c.Brush().SetStyle(bsSolid);
+  c.Brush().SetColor(color);
+  c.Pen().SetColor(clBlack);
+  c.Pen().SetStyle(psSolid);
+  c.Pen().SetWidth(1);
+  c.Polygon(points);
+}
+
+// A mark: the text in a small yellow box centred above (x, y).
+void DrawMark(TCanvas& c, int x, int y, const QString& text, const TFontData& font) {
+  if (text.isEmpty()) return;
+  c.Font().SetData(font);
+  const int w = c.TextWidth(text) + 4;
+  const int h = c.TextHeight(text) + 2;
+  const TRect box(x - w / 2, y - h - 4, x - w / 2 + w, y - 4);
+  c.Brush().SetStyle(bsSolid);
+  c.Brush().SetColor(TColor(0x80FFFF));
+  c.Pen().SetColor(clGray);
+  c.Rectangle(box);
+  c.SetBkMode(TRANSPARENT);
+  c.TextOut(box.Left + 2, box.Top + 1, text);
+}
+
+}  // namespace
+
+TChart::TChart()
+    : TitleFont(ChartFont()),
+      LegendFont(ChartFont()),
+      LeftAxisFont(ChartFont()),
+      RightAxisFont(ChartFont()),
+      TopAxisFont(ChartFont()),
+      BottomAxisFont(ChartFont()) {}
+
+TChart::~TChart() = default;
+
+TChartSeries& TChart::AddSeries(TChartSeriesKind kind) {
+  Series.push_back(std::make_unique<TChartSeries>(kind));
+  Series.back()->MarksFont = ChartFont();
+  return *Series.back();
+}
+
+TColor TChart::PaletteColor(int i) {
+  static const TColor palette[] = {clRed,  clGreen,   clYellow, clBlue,  clWhite,
+                                   clGray, clFuchsia, clTeal,   clNavy,  clMaroon,
+                                   clLime, clSilver,  clPurple, clOlive, clAqua};
+  return palette[i % int(std::size(palette))];
+}
+
+void TChart::RenderToMetafile(TMetafile& metafile, int width, int height) const {
+  metafile.SetWidth(width);
+  metafile.SetHeight(height);
+  TMetafileCanvas mc(metafile);
+  Draw(mc, TRect(0, 0, width, height));
+}
+
+namespace {
+
+constexpr char kPictureMagic[4] = {'Q', 'C', 'H', 'T'};
+
+void WriteText(TMemoryStream& s, const QString& text) {
+  const QByteArray utf8 = text.toUtf8();
+  s.WriteInt32(qint32(utf8.size()));
+  s.WriteBytes(utf8);
+}
+
+QString ReadText(TStream& s) {
+  const qint32 n = s.ReadInt32();
+  if (n < 0) throw EReadError(QStringLiteral("Invalid chart picture"));
+  return QString::fromUtf8(s.ReadBytes(n));
+}
+
+void WriteFont(TMemoryStream& s, const TFontData& f) {
+  WriteText(s, f.Name);
+  s.WriteInt32(f.Height);
+  s.WriteInt32(qint32(f.Style));
+  s.WriteInt32(qint32(f.Color));
+  s.WriteInt32(f.Charset);
+}
+
+TFontData ReadFont(TStream& s) {
+  TFontData f;
+  f.Name = ReadText(s);
+  f.Height = s.ReadInt32();
+  f.Style = TFontStyles(s.ReadInt32());
+  f.Color = TColor(s.ReadInt32());
+  f.Charset = quint8(s.ReadInt32());
+  return f;
+}
+
+}  // namespace
+
+QByteArray TChart::SavePicture(int width, int height) const {
+  TMemoryStream s;
+  s.WriteBytes(QByteArray(kPictureMagic, 4));
+  s.WriteInt32(width);
+  s.WriteInt32(height);
+  const bool flags[] = {FrameVisible, LeftWallClear, BottomWallClear, BackWallClear, View3D,
+                        View3DWalls,  LegendVisible, AxesVisible,     Orthogonal};
+  for (bool f : flags) s.WriteInt32(f ? 1 : 0);
+  s.WriteInt32(Elevation);
+  s.WriteInt32(Rotation);
+  s.WriteInt32(qint32(Color));
+  for (const TFontData* f :
+       {&TitleFont, &LegendFont, &LeftAxisFont, &RightAxisFont, &TopAxisFont, &BottomAxisFont})
+    WriteFont(s, *f);
+  s.WriteInt32(qint32(Series.size()));
+  for (const auto& series : Series) {
+    s.WriteInt32(series->Kind);
+    WriteText(s, series->Title);
+    s.WriteInt32(series->ColorEachPoint ? 1 : 0);
+    s.WriteInt32(series->MarksVisible ? 1 : 0);
+    s.WriteInt32(series->MarksStyle);
+    WriteFont(s, series->MarksFont);
+    s.WriteInt32(qint32(series->SeriesColor));
+    s.WriteInt32(qint32(series->Points.size()));
+    for (const TChartPoint& p : series->Points) {
+      s.WriteDouble(p.Value);
+      WriteText(s, p.Label);
+      s.WriteInt32(qint32(p.Color));
+    }
+  }
+  return s.Bytes();
+}
+
+void TChart::LoadPicture(const QByteArray& bytes, TMetafile& metafile) {
+  TMemoryStream s;
+  s.WriteBytes(bytes);
+  s.SetPosition(0);
+  try {
+    if (s.ReadBytes(4) != QByteArray(kPictureMagic, 4))
+      throw EReadError(QStringLiteral("Invalid chart picture"));
+    TChart chart;
+    const int width = s.ReadInt32(), height = s.ReadInt32();
+    if (width <= 0 || height <= 0 || width > 100000 || height > 100000)
+      throw EReadError(QStringLiteral("Invalid chart picture"));
+    bool* flags[] = {&chart.FrameVisible,  &chart.LeftWallClear, &chart.BottomWallClear,
+                     &chart.BackWallClear, &chart.View3D,        &chart.View3DWalls,
+                     &chart.LegendVisible, &chart.AxesVisible,   &chart.Orthogonal};
+    for (bool* f : flags) *f = s.ReadInt32() != 0;
+    chart.Elevation = s.ReadInt32();
+    chart.Rotation = s.ReadInt32();
+    chart.Color = TColor(s.ReadInt32());
+    for (TFontData* f : {&chart.TitleFont, &chart.LegendFont, &chart.LeftAxisFont,
+                         &chart.RightAxisFont, &chart.TopAxisFont, &chart.BottomAxisFont})
+      *f = ReadFont(s);
+    const qint32 count = s.ReadInt32();
+    if (count < 0 || count > s.Size()) throw EReadError(QStringLiteral("Invalid chart picture"));
+    for (qint32 i = 0; i < count; ++i) {
+      const qint32 kind = s.ReadInt32();
+      if (kind < skLine || kind > skPie) throw EReadError(QStringLiteral("Invalid chart picture"));
+      TChartSeries& series = chart.AddSeries(TChartSeriesKind(kind));
+      series.Title = ReadText(s);
+      series.ColorEachPoint = s.ReadInt32() != 0;
+      series.MarksVisible = s.ReadInt32() != 0;
+      series.MarksStyle = TSeriesMarksStyle(std::clamp(s.ReadInt32(), 0, 4));
+      series.MarksFont = ReadFont(s);
+      series.SeriesColor = TColor(s.ReadInt32());
+      const qint32 points = s.ReadInt32();
+      if (points < 0 || points > s.Size())
+        throw EReadError(QStringLiteral("Invalid chart picture"));
+      for (qint32 k = 0; k < points; ++k) {
+        TChartPoint p;
+        p.Value = s.ReadDouble();
+        p.Label = ReadText(s);
+        p.Color = TColor(s.ReadInt32());
+        series.Points.push_back(p);
+      }
+    }
+    chart.RenderToMetafile(metafile, width, height);
+  } catch (const EReadError&) {
+    throw;
+  } catch (const EStreamError&) {
+    throw EReadError(QStringLiteral("Invalid chart picture"));
+  }
+}
+
+void TChart::DrawLegend(TCanvas& c, TRect& area) const {
+  if (!LegendVisible || Series.empty()) return;
+  struct Entry {
+    QString text;
+    TColor color;
+  };
+  std::vector<Entry> entries;
+  if (Series.size() == 1) {
+    const TChartSeries& s = *Series.front();
+    for (size_t i = 0; i < s.Points.size(); ++i) {
+      const TChartPoint& p = s.Points[i];
+      const TColor color = p.Color != clTeeColor                   ? p.Color
+                           : (s.ColorEachPoint || s.Kind == skPie) ? PaletteColor(int(i))
+                                                                   : PaletteColor(0);
+      entries.push_back({p.Label, color});
+    }
+  } else {
+    for (size_t i = 0; i < Series.size(); ++i)
+      entries.push_back({Series[i]->Title, PaletteColor(int(i))});
+  }
+  if (entries.empty()) return;
+  c.Font().SetData(LegendFont);
+  int textWidth = 0;
+  for (const Entry& e : entries) textWidth = std::max(textWidth, c.TextWidth(e.text));
+  const int rowHeight = std::max(12, c.TextHeight(QStringLiteral("Wg")) + 2);
+  const int w = textWidth + 24;
+  const int h = rowHeight * int(entries.size()) + 6;
+  const int left = area.Right - w;
+  const int top = area.Top + std::max(0, (area.Height() - h) / 2);
+  c.Brush().SetStyle(bsSolid);
+  c.Brush().SetColor(clWhite);
+  c.Pen().SetColor(clBlack);
+  c.Rectangle(left, top, area.Right, top + h);
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const int y = top + 3 + int(i) * rowHeight;
+    c.Brush().SetColor(entries[i].color);
+    c.Rectangle(left + 4, y + 2, left + 14, y + 12);
+    c.Font().SetData(LegendFont);
+    c.SetBkMode(TRANSPARENT);
+    c.TextOut(left + 18, y, entries[i].text);
+  }
+  area.Right = left - kMargin;
+}
+
+void TChart::DrawPie(TCanvas& c, const TRect& area) const {
+  const TChartSeries& s = *Series.front();
+  const double total = SeriesTotal(s);
+  if (total <= 0) return;
+  const int depth = View3D ? std::max(4, area.Height() / 12) : 0;
+  const int size = std::max(0, std::min(area.Width(), area.Height() - depth) - 2 * 24);
+  if (size <= 4) return;
+  const double rx = size / 2.0;
+  const double ry = View3D ? rx * 0.6 : rx;  // tilted by the elevation
+  const double cx = area.Left + area.Width() / 2.0;
+  const double cy = area.Top + (area.Height() - depth) / 2.0;
+  auto at = [&](double angle, double scale, int dy) {
+    return TPoint(int(std::lround(cx + std::cos(angle) * rx * scale)),
+                  int(std::lround(cy - std::sin(angle) * ry * scale)) + dy);
+  };
+  // The rim first, then the slices on top.
+  for (int pass = 0; pass < 2; ++pass) {
+    double start = std::numbers::pi / 2;
+    for (size_t i = 0; i < s.Points.size(); ++i) {
+      const TChartPoint& p = s.Points[i];
+      const double sweep = std::abs(p.Value) / total * 2 * std::numbers::pi;
+      const TColor color = p.Color != clTeeColor ? p.Color : PaletteColor(int(i));
+      QList<TPoint> poly;
+      if (pass == 0) {
+        if (depth == 0) {
+          start -= sweep;
+          continue;
+        }
+        for (double a = start; a >= start - sweep; a -= 0.05) poly << at(a, 1, 0);
+        poly << at(start - sweep, 1, 0) << at(start - sweep, 1, depth);
+        for (double a = start - sweep; a <= start; a += 0.05) poly << at(a, 1, depth);
+        poly << at(start, 1, depth);
+        FillPolygon(c, poly, Darker(color));
+      } else {
+        poly << TPoint(int(std::lround(cx)), int(std::lround(cy)));
+        for (double a = start; a >= start - sweep; a -= 0.05) poly << at(a, 1, 0);
+        poly << at(start - sweep, 1, 0);
+        FillPolygon(c, poly, color);
+        if (s.MarksVisible) {
+          const TPoint m = at(start - sweep / 2, 1.15, 0);
+          DrawMark(c, m.x(), m.y() + 8, MarkText(s, p, total), s.MarksFont);
+        }
+      }
+      start -= sweep;
+    }
+  }
+}
+
+void TChart::DrawSeriesArea(TCanvas& c, const TRect& outer) const {
+  size_t count = 0;
+  double lo = 0, hi = 0;
+  for (const auto& s : Series) {
+    count = std::max(count, s->Points.size());
+    for (const TChartPoint& p : s->Points) {
+      lo = std::min(lo, p.Value);
+      hi = std::max(hi, p.Value);
+    }
+  }
+  if (count == 0) return;
+  if (hi == lo) hi = lo + 1;
+  const bool horizontal = Series.front()->Kind == skHorizBar;
+  TRect area = outer;
+  c.Font().SetData(LeftAxisFont);
+  const int labelHeight = c.TextHeight(QStringLiteral("0"));
+  if (AxesVisible) {
+    area.Left += std::max(c.TextWidth(ValueText(hi)), c.TextWidth(ValueText(lo))) + 8;
+    area.Bottom -= labelHeight + 6;
+  }
+  area.Top += 16;  // room for the marks above the highest point
+  const int depth = View3D ? std::max(4, std::min(area.Width(), area.Height()) / 14) : 0;
+  area.Right -= depth;
+  area.Top += depth;
+  if (area.Width() <= 4 || area.Height() <= 4) return;
+
+  // Walls: the back wall behind the plot and, in 3D, the left and bottom walls.
+  c.Pen().SetColor(clGray);
+  c.Pen().SetStyle(psSolid);
+  if (View3D && View3DWalls) {
+    const TRect back(area.Left + depth, area.Top - depth, area.Right + depth, area.Bottom - depth);
+    c.Brush().SetStyle(BackWallClear ? bsClear : bsSolid);
+    c.Brush().SetColor(clSilver);
+    c.Rectangle(back);
+    c.Brush().SetStyle(LeftWallClear ? bsClear : bsSolid);
+    c.Polygon({TPoint(area.Left, area.Top), TPoint(back.Left, back.Top),
+               TPoint(back.Left, back.Bottom), TPoint(area.Left, area.Bottom)});
+    c.Brush().SetStyle(BottomWallClear ? bsClear : bsSolid);
+    c.Polygon({TPoint(area.Left, area.Bottom), TPoint(back.Left, back.Bottom),
+               TPoint(back.Right, back.Bottom), TPoint(area.Right, area.Bottom)});
+  }
+
+  // Value to position along the value axis.
+  auto valuePos = [&](double v) {
+    if (horizontal) return area.Left + int(std::lround((v - lo) / (hi - lo) * area.Width()));
+    return area.Bottom - int(std::lround((v - lo) / (hi - lo) * area.Height()));
+  };
+  const int slotCount = int(count);
+  const int extent = horizontal ? area.Height() : area.Width();
+  auto slotCentre = [&](int i) {
+    const int pos = int(std::lround((i + 0.5) * extent / double(slotCount)));
+    return horizontal ? area.Top + pos : area.Left + pos;
+  };
+
+  if (AxesVisible) {
+    c.Pen().SetColor(clBlack);
+    c.MoveTo(area.Left, area.Top);
+    c.LineTo(area.Left, area.Bottom);
+    c.LineTo(area.Right, area.Bottom);
+    c.SetBkMode(TRANSPARENT);
+    c.Font().SetData(LeftAxisFont);
+    for (int k = 0; k <= 4; ++k) {
+      const double v = lo + (hi - lo) * k / 4;
+      const QString t = ValueText(std::round(v * 100) / 100);
+      if (horizontal) {
+        const int x = valuePos(v);
+        c.TextOut(x - c.TextWidth(t) / 2, area.Bottom + 3, t);
+      } else {
+        const int y = valuePos(v);
+        c.MoveTo(area.Left - 3, y);
+        c.LineTo(area.Left, y);
+        c.TextOut(area.Left - 5 - c.TextWidth(t), y - labelHeight / 2, t);
+      }
+    }
+    c.Font().SetData(BottomAxisFont);
+    const TChartSeries& first = *Series.front();
+    for (int i = 0; i < int(first.Points.size()); ++i) {
+      const QString& t = first.Points[size_t(i)].Label;
+      if (t.isEmpty()) continue;
+      if (horizontal)
+        c.TextOut(area.Left - 5 - c.TextWidth(t), slotCentre(i) - labelHeight / 2, t);
+      else
+        c.TextOut(slotCentre(i) - c.TextWidth(t) / 2, area.Bottom + 3, t);
+    }
+  }
+
+  const int nSeries = int(Series.size());
+  const int zero = valuePos(std::clamp(0.0, lo, hi));
+  for (int si = 0; si < nSeries; ++si) {
+    const TChartSeries& s = *Series[size_t(si)];
+    const double total = SeriesTotal(s);
+    const TColor seriesColor = s.SeriesColor != clTeeColor ? s.SeriesColor : PaletteColor(si);
+    auto pointColor = [&](int i) {
+      const TChartPoint& p = s.Points[size_t(i)];
+      if (p.Color != clTeeColor) return p.Color;
+      return s.ColorEachPoint ? PaletteColor(i) : seriesColor;
+    };
+    const int n = int(s.Points.size());
+    QList<TPoint> line;
+    for (int i = 0; i < n; ++i) {
+      const int centre = slotCentre(i);
+      const int v = valuePos(s.Points[size_t(i)].Value);
+      line << (horizontal ? TPoint(v, centre) : TPoint(centre, v));
+    }
+    switch (s.Kind) {
+      case skBar:
+      case skHorizBar: {
+        const int slot = std::max(2, extent / slotCount);
+        const int barWidth = std::max(1, slot * 2 / 3 / nSeries);
+        for (int i = 0; i < n; ++i) {
+          const int start = slotCentre(i) - slot / 3 + si * barWidth;
+          const int v = horizontal ? line[i].x() : line[i].y();
+          TRect bar =
+              horizontal ? TRect(std::min(zero, v), start, std::max(zero, v) + 1, start + barWidth)
+                         : TRect(start, std::min(zero, v), start + barWidth, std::max(zero, v) + 1);
+          const TColor color = pointColor(i);
+          if (depth > 0) {
+            const int d = depth / 2;
+            FillPolygon(c,
+                        {TPoint(bar.Left, bar.Top), TPoint(bar.Left + d, bar.Top - d),
+                         TPoint(bar.Right + d, bar.Top - d), TPoint(bar.Right, bar.Top)},
+                        color);
+            FillPolygon(c,
+                        {TPoint(bar.Right, bar.Top), TPoint(bar.Right + d, bar.Top - d),
+                         TPoint(bar.Right + d, bar.Bottom - d), TPoint(bar.Right, bar.Bottom)},
+                        Darker(color));
+          }
+          FillPolygon(c,
+                      {TPoint(bar.Left, bar.Top), TPoint(bar.Right, bar.Top),
+                       TPoint(bar.Right, bar.Bottom), TPoint(bar.Left, bar.Bottom)},
+                      color);
+        }
+        break;
+      }
+      case skArea: {
+        if (n == 0) break;
+        QList<TPoint> poly = line;
+        poly << TPoint(line.back().x(), zero) << TPoint(line.front().x(), zero);
+        FillPolygon(c, poly, seriesColor);
+        break;
+      }
+      case skLine:
+        c.Pen().SetColor(seriesColor);
+        c.Pen().SetWidth(2);
+        c.Polyline(line);
+        c.Pen().SetWidth(1);
+        break;
+      case skPoint:
+        for (int i = 0; i < n; ++i)
+          FillPolygon(
+              c,
+              {TPoint(line[i].x() - 3, line[i].y() - 3), TPoint(line[i].x() + 3, line[i].y() - 3),
+               TPoint(line[i].x() + 3, line[i].y() + 3), TPoint(line[i].x() - 3, line[i].y() + 3)},
+              pointColor(i));
+        break;
+      case skPie:
+        break;
+    }
+    if (s.MarksVisible)
+      for (int i = 0; i < n; ++i)
+        DrawMark(c, line[i].x(), line[i].y(), MarkText(s, s.Points[size_t(i)], total), s.MarksFont);
+  }
+}
+
+void TChart::Draw(TCanvas& c, const TRect& rect) const {
+  c.Brush().SetStyle(bsSolid);
+  c.Brush().SetColor(Color);
+  c.FillRect(rect);
+  if (FrameVisible) {
+    c.Brush().SetColor(clBlack);
+    c.FrameRect(rect);
+  }
+  TRect area(rect.Left + kMargin, rect.Top + kMargin, rect.Right - kMargin, rect.Bottom - kMargin);
+  if (Series.empty() || area.Width() <= 0 || area.Height() <= 0) return;
+  DrawLegend(c, area);
+  if (Series.front()->Kind == skPie)
+    DrawPie(c, area);
+  else
+    DrawSeriesArea(c, area);
+}
+
+}  // namespace quarnel

@@ -1,0 +1,341 @@
+// The chart object: data from the memo and from watched objects, value parsing, top-N rows,
+// the stream block in both variants, the same records for preview, PDF and bitmap drawing, and
+// the editor.
+#include "report_addins/chart/chart_view.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPdfWriter>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+
+#include "designer/speed_button.h"
+#include "engine/views/memo_view.h"
+#include "platform/graphics/metafile.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/formatting.h"
+#include "report_addins/chart/chart_control.h"
+#include "report_addins/tests/addins_fixture.h"
+
+namespace quarnel::test {
+namespace {
+
+using ChartViewTest = AddInsTest;
+
+QStringList TextItems(const TMetafile& mf) {
+  QStringList out;
+  for (const TMetaRecord& r : mf.Records())
+    if (!r.Text.isEmpty()) out << r.Text;
+  return out;
+}
+
+// Draws the view into a recording canvas and answers the recording.
+std::unique_ptr<TMetafile> Record(TjqChartView& view, int width, int height) {
+  auto mf = std::make_unique<TMetafile>();
+  mf->SetWidth(width);
+  mf->SetHeight(height);
+  {
+    TMetafileCanvas mc(*mf);
+    jqDocMode = 1;
+    view.Draw(&mc);
+    jqDocMode = 0;
+  }
+  return mf;
+}
+
+TjqChartView& WithMemo(TjqChartView& view, std::initializer_list<const char*> lines) {
+  view.Memo.Clear();
+  for (const char* l : lines) view.Memo.Add(QString::fromUtf8(l));
+  return view;
+}
+
+TEST_F(ChartViewTest, PairedItemsGivePointsAndUnpairedOnesBackgroundAndFrame) {
+  NewReport();
+  struct Case {
+    std::initializer_list<const char*> memo;
+    bool single;
+    bool drawn;
+    int series;
+    int points;
+  } cases[] = {
+      {{"A;B;C;", "1;2;3;"}, true, true, 1, 3},
+      {{"A;B;C", "1;2;3"}, true, true, 1, 3},  // final ";" added
+      {{"A;B;C;", "1;2;"}, true, false, 1, 0},
+      {{"A;B;", ""}, true, false, 0, 0},
+      {{"S1;S2;", "1;2;3;", "4;5;"}, false, true, 2, 3},
+      {{"S1;S2;", "1;2;3;"}, false, false, 0, 0},  // a series line missing
+  };
+  for (const Case& c : cases) {
+    TjqChartView view;
+    view.SetBounds(0, 0, 300, 200);
+    view.SingleSeries = c.single;
+    WithMemo(view, c.memo);
+    view.PrepareDraw(nullptr);
+    auto mf = Record(view, 300, 200);
+    EXPECT_EQ(view.ChartControl->Series.size(), size_t(c.series)) << *c.memo.begin();
+    if (c.series > 0) EXPECT_EQ(view.ChartControl->Series.front()->Points.size(), size_t(c.points));
+    const QStringList texts = TextItems(*mf);
+    if (c.drawn && c.single) {
+      for (const char* label : {"A", "B", "C"})
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(label))) << texts.join(u'|').toStdString();
+    }
+    if (!c.drawn) EXPECT_TRUE(texts.isEmpty());
+  }
+  // Unknown kinds and mark styles draw background and frame only.
+  for (auto [kind, style] : {std::pair<quint8, quint8>{6, 0}, {0, 5}}) {
+    TjqChartView view;
+    view.SetBounds(0, 0, 300, 200);
+    view.ChartKind = kind;
+    view.MarksStyle = style;
+    WithMemo(view, {"A;B;", "1;2;"});
+    EXPECT_TRUE(TextItems(*Record(view, 300, 200)).isEmpty());
+  }
+}
+
+TEST_F(ChartViewTest, ValuesFollowTheLocaleSeparators) {
+  TFormatSettings fs = DefaultFormatSettings();
+  fs.ThousandSeparator = u',';
+  fs.DecimalSeparator = u'.';
+  {
+    const TDefaultFormatSettingsScope scope(fs);
+    EXPECT_DOUBLE_EQ(jqChartValue(QStringLiteral("$ 1,234.50")), 1234.5);
+    EXPECT_DOUBLE_EQ(jqChartValue(QStringLiteral(" -7.25 kg")), -7.25);
+    EXPECT_DOUBLE_EQ(jqChartValue(QStringLiteral("n/a")), 0);
+  }
+  // The default conventions: a non-breaking space between thousands, a decimal comma.
+  EXPECT_DOUBLE_EQ(jqChartValue(QStringLiteral("1\u00A0234,5 руб.")), 1234.5);
+}
+
+TEST_F(ChartViewTest, TopRowsAreTheLargestValues) {
+  struct Case {
+    const char* captions;
+    const char* values;
+    int n;
+    const char* other;
+    QStringList keptCaptions;
+    QList<double> keptValues;
+  } cases[] = {
+      {"a;b;c;d;", "5;1;9;3;", 2, "Rest", {"c", "a", "Rest"}, {9, 5, 4}},
+      {"a;b;c;d;", "5;1;9;3;", 2, "", {"c", "a"}, {9, 5}},
+      // Negative values and values of 1e8 or more keep their numeric order.
+      {"a;b;c;d;", "-5;-1;-9;2;", 2, "R", {"d", "b", "R"}, {2, -1, -14}},
+      {"a;b;c;", "150000000;99;2000000000;", 2, "R", {"c", "a", "R"}, {2e9, 1.5e8, 99}},
+  };
+  for (const Case& c : cases) {
+    QString cs = QString::fromUtf8(c.captions), vs = QString::fromUtf8(c.values);
+    jqChartTopN(cs, vs, c.n, QString::fromUtf8(c.other));
+    QStringList caps = cs.split(u';');
+    caps.removeLast();
+    QStringList vals = vs.split(u';');
+    vals.removeLast();
+    EXPECT_EQ(caps, c.keptCaptions) << c.values;
+    ASSERT_EQ(vals.size(), c.keptValues.size());
+    for (qsizetype i = 0; i < vals.size(); ++i)
+      EXPECT_DOUBLE_EQ(jqChartValue(vals[i]), c.keptValues[i]);
+  }
+  // The kept value is the formatted text, twelve columns wide.
+  QString cs = QStringLiteral("x;y;"), vs = QStringLiteral("1;2;");
+  jqChartTopN(cs, vs, 1, QString());
+  EXPECT_EQ(vs, QStringLiteral("       2,000;"));
+
+  // A count not below the number of points draws all points in their order.
+  NewReport();
+  TjqChartView view;
+  view.SetBounds(0, 0, 300, 200);
+  view.TopCount = 4;
+  WithMemo(view, {"a;b;c;d;", "5;1;9;3;"});
+  Record(view, 300, 200);
+  QStringList labels;
+  for (const TChartPoint& p : view.ChartControl->Series.front()->Points) labels << p.Label;
+  EXPECT_EQ(labels, QStringList({"a", "b", "c", "d"}));
+}
+
+TEST_F(ChartViewTest, StreamBlockInBothVariants) {
+  NewReport();
+  TjqChartView view;
+  view.Name = QStringLiteral("Chart1");
+  view.SetBounds(0, 0, 200, 120);
+  view.ChartKind = 3;
+  view.TopCount = 7;
+  view.LegendObject = QStringLiteral("Caption");
+  view.ValueObject = QStringLiteral("Value");
+  view.OtherCaption = QStringLiteral("Прочие");
+  TMemoryStream a;
+  view.SaveToStream(a);
+  a.SetPosition(0);
+  TjqChartView copy;
+  copy.LoadFromStream(a);
+  EXPECT_EQ(a.Position(), a.Size());
+  EXPECT_EQ(copy.ChartKind, 3);
+  EXPECT_EQ(copy.TopCount, 7);
+  EXPECT_EQ(copy.OtherCaption, QStringLiteral("Прочие"));
+  TMemoryStream b;
+  copy.SaveToStream(b);
+  EXPECT_EQ(b.Bytes(), a.Bytes());
+
+  // Without data the chart is stored as its picture, and drawn from it.
+  TjqChartView pictured;
+  pictured.SetBounds(0, 0, 200, 120);
+  WithMemo(pictured, {"P;Q;", "3;4;"});
+  Record(pictured, 200, 120);
+  pictured.Memo.Clear();
+  TMemoryStream p;
+  pictured.SaveToStream(p);
+  p.SetPosition(0);
+  TjqChartView restored;
+  restored.LoadFromStream(p);
+  EXPECT_EQ(p.Position(), p.Size());
+  EXPECT_GT(restored.SavedPicture->Width(), 0);
+  EXPECT_EQ(restored.Memo.Count(), 0);
+  const QStringList texts = TextItems(*Record(restored, 200, 120));
+  EXPECT_TRUE(texts.contains(QStringLiteral("P")) && texts.contains(QStringLiteral("Q")))
+      << texts.join(u'|').toStdString();
+
+  // A picture size beyond the stream, and a damaged picture, are read errors.
+  QByteArray bytes = p.Bytes();
+  for (qsizetype cut : {bytes.size() - 1, bytes.size() - 40}) {
+    TMemoryStream in;
+    in.WriteBytes(bytes.left(cut));
+    in.SetPosition(0);
+    TjqChartView target;
+    EXPECT_THROW(target.LoadFromStream(in), EReadError) << cut;
+  }
+}
+
+TEST_F(ChartViewTest, BuildCollectsFromCaptionAndValueObjects) {
+  UseSampleProducts(QStringLiteral(
+      "SELECT product_id, name FROM products WHERE product_id <= 3 ORDER BY product_id"));
+  NewReport();
+  AddDataBand(20, 20);
+  auto* caption =
+      Place(std::make_unique<TjqMemoView>(), QStringLiteral("Caption"), 10, 22, 100, 16);
+  caption->Memo.Add(QStringLiteral("P[Products.product_id]"));
+  auto* value = Place(std::make_unique<TjqMemoView>(), QStringLiteral("Value"), 120, 22, 100, 16);
+  value->Memo.Add(QStringLiteral("[Products.product_id * 10]"));
+  auto summary = std::make_unique<TjqBandView>();
+  summary->Name = QStringLiteral("Summary1");
+  summary->SetBandType(btReportSummary);
+  summary->SetBounds(0, 100, 700, 210);
+  summary->Flags = 0;
+  Page().Add(std::move(summary));
+  auto* chart =
+      Place(std::make_unique<TjqChartView>(), QStringLiteral("Chart1"), 10, 102, 300, 200);
+  chart->LegendObject = QStringLiteral("caption");
+  chart->ValueObject = QStringLiteral("VALUE");
+  ASSERT_TRUE(report_->PrepareReport()) << jqLoadErrorMessage.toStdString();
+  TjqChartView* printed = nullptr;
+  for (TjqView* v : PreparedObjects(0))
+    if (auto* c = dynamic_cast<TjqChartView*>(v)) printed = c;
+  ASSERT_NE(printed, nullptr);
+  ASSERT_EQ(printed->Memo.Count(), 2);
+  EXPECT_EQ(printed->Memo.Get(0), QStringLiteral("P1;P2;P3;"));
+  EXPECT_EQ(printed->Memo.Get(1), QStringLiteral("10;20;30;"));
+  // The design object starts collecting anew.
+  for (const auto& v : Page().ObjectList)
+    if (auto* c = dynamic_cast<TjqChartView*>(v.get())) {
+      EXPECT_EQ(c->Memo.Count(), 0);
+      EXPECT_EQ(c->SeriesCounter, 0);
+    }
+  const QStringList texts = TextItems(*Record(*printed, 300, 200));
+  for (const char* label : {"P1", "P2", "P3"})
+    EXPECT_TRUE(texts.contains(QString::fromUtf8(label))) << texts.join(u'|').toStdString();
+}
+
+TEST_F(ChartViewTest, PreviewPdfAndBitmapDrawTheSameChart) {
+  NewReport();
+  TjqChartView view;
+  view.SetBounds(0, 0, 300, 200);
+  view.ShowAxes = 1;
+  WithMemo(view, {"North;South;East;", "12;7;30;"});
+  const QStringList preview = TextItems(*Record(view, 300, 200));
+  ASSERT_FALSE(preview.isEmpty());
+
+  // A bitmap canvas, as page-image exports draw: the text items are the recorded ones.
+  QImage image(300, 200, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  {
+    TImageCanvas canvas(&image);
+    jqDocMode = 1;
+    view.Draw(&canvas);
+    jqDocMode = 0;
+    canvas.EndPaint();
+  }
+  int colored = 0;
+  for (int y = 0; y < 200; y += 2)
+    for (int x = 0; x < 300; x += 2)
+      colored += qRed(image.pixel(x, y)) != qGreen(image.pixel(x, y));
+  EXPECT_GT(colored, 50);
+  EXPECT_EQ(TextItems(*Record(view, 300, 200)), preview);
+
+  // A PDF device at printer resolution: pdftotext finds the labels.
+  const QString pdf = scratchDir() + QStringLiteral("/chart.pdf");
+  {
+    QPdfWriter writer(pdf);
+    writer.setResolution(600);
+    TDeviceCanvas canvas(&writer);
+    view.ScaleX = view.ScaleY = 600.0 / 96.0;
+    view.PrinterOutput = 1;
+    jqDocMode = 1;
+    view.Draw(&canvas);
+    jqDocMode = 0;
+    view.ScaleX = view.ScaleY = 1;
+    view.PrinterOutput = 0;
+    canvas.EndDoc();
+  }
+  QProcess text;
+  text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+  ASSERT_TRUE(text.waitForFinished(30000));
+  const QString found = QString::fromUtf8(text.readAllStandardOutput());
+  for (const char* label : {"North", "South", "East"})
+    EXPECT_TRUE(found.contains(QString::fromUtf8(label))) << found.toStdString();
+}
+
+TEST_F(ChartViewTest, EditorLoadsStoresAndRefusesABadTopCount) {
+  NewReport();
+  TjqChartView view;
+  view.ChartKind = 5;
+  view.MarksStyle = 3;
+  view.TopCount = 4;
+  view.OtherCaption = QStringLiteral("old");
+  TjqChartForm* form = jqChartForm();
+  ASSERT_NE(form, nullptr);
+  QTimer::singleShot(0, form, [form] {
+    EXPECT_TRUE(form->SB[5]->Down());
+    EXPECT_TRUE(form->RB[3]->isChecked());
+    EXPECT_EQ(form->E3->text(), QStringLiteral("4"));
+    form->SB[2]->SetDown(true);
+    form->RB[1]->setChecked(true);
+    form->CB[0]->setChecked(false);
+    form->E1->setText(QStringLiteral("Cap"));
+    form->E3->setText(QStringLiteral("2a"));
+    form->E4->setText(QStringLiteral("new"));
+    form->Button1->click();  // refused: the dialog stays open
+    EXPECT_TRUE(form->IsModal());
+    form->E3->setText(QStringLiteral("3"));
+    form->Button1->click();
+  });
+  ui_.Queue(TUiAnswer::Button(1));
+  view.ShowEditor();
+  ASSERT_FALSE(ui_.Calls().empty());
+  EXPECT_FALSE(ui_.Calls().back().Text.isEmpty());  // the conversion error was shown
+  EXPECT_EQ(view.ChartKind, 2);
+  EXPECT_EQ(view.MarksStyle, 1);
+  EXPECT_EQ(view.View3D, 0);
+  EXPECT_EQ(view.LegendObject, QStringLiteral("Cap"));
+  EXPECT_EQ(view.TopCount, 3);
+  EXPECT_EQ(view.OtherCaption, QStringLiteral("new"));
+  EXPECT_EQ(form->Caption(), QStringLiteral("Диаграмма"));
+
+  // Cancel keeps everything.
+  QTimer::singleShot(0, form, [form] {
+    form->E3->setText(QStringLiteral("9"));
+    form->Button2->click();
+  });
+  view.ShowEditor();
+  EXPECT_EQ(view.TopCount, 3);
+}
+
+}  // namespace
+}  // namespace quarnel::test

@@ -1,0 +1,292 @@
+// The rich-text object: its record with the patched end position, bracket expansion and the
+// text-only flag, and a view split over several pages showing every character once.
+#include "report_addins/rich/rich_view.h"
+
+#include <QLabel>
+#include <QTimer>
+#include <QtEndian>
+
+#include "components/rich_edit.h"
+#include "designer/speed_button.h"
+#include "engine/files/design_page.h"
+#include "engine/model/model_links.h"
+#include "engine/model/scoped_value.h"
+#include "engine/script/parser.h"
+#include "platform/graphics/metafile.h"
+#include "platform/richtext/rich_edit.h"
+#include "platform/rtl/exceptions.h"
+#include "report_addins/rich/rich_form.h"
+#include "report_addins/tests/addins_fixture.h"
+
+namespace quarnel::test {
+namespace {
+
+using RichViewTest = AddInsTest;
+
+void SetRtfText(TjqRichView& view, const QString& text) { view.RichControl->SetText(text); }
+
+TEST_F(RichViewTest, RecordRoundTripsAtAnotherPositionAndRefusesABadEnd) {
+  NewReport();
+  TjqRichView view;
+  view.Name = QStringLiteral("Rich1");
+  view.SetBounds(10, 10, 200, 40);
+  SetRtfText(view, QStringLiteral("First line\r\nSecond line"));
+  TMemoryStream record;
+  view.SaveToStream(record);
+  const QByteArray bytes = record.Bytes();
+
+  // Behind 37 bytes of something else, followed by a marker the reader must land on.
+  TMemoryStream larger;
+  larger.WriteBytes(QByteArray(37, 'x'));
+  view.SaveToStream(larger);
+  larger.WriteBytes(QByteArrayLiteral("NEXT"));
+  larger.SetPosition(37);
+  TjqRichView copy;
+  copy.LoadFromStream(larger);
+  EXPECT_EQ(larger.Position(), larger.Size() - 4);
+  EXPECT_EQ(copy.RichControl->Text(), QStringLiteral("First line\r\nSecond line"));
+
+  // An empty view stores HasText 0 and no RTF.
+  TjqRichView empty;
+  TMemoryStream e1, e2;
+  empty.SaveToStream(e1);
+  TjqView& base = empty;
+  base.TjqView::SaveToStream(e2);
+  EXPECT_EQ(e1.Size(), e2.Size() + 5);
+
+  // End positions before the field, beyond the stream, and inside the next object.
+  const qint64 endField = bytes.size() - 4 - view.RichControl->Engine().StreamOut({}).size();
+  for (qint32 bad : {0, 3, qint32(bytes.size() + 1), -5}) {
+    QByteArray damaged = bytes;
+    qToLittleEndian<qint32>(bad, damaged.data() + endField);
+    TMemoryStream in;
+    in.WriteBytes(damaged);
+    in.SetPosition(0);
+    TjqRichView target;
+    EXPECT_THROW(target.LoadFromStream(in), EReadError) << bad;
+  }
+}
+
+TEST_F(RichViewTest, ExpandsBracketsOnceAndKeepsTextOnlyLiteral) {
+  NewReport();
+  struct Case {
+    QString text;
+    bool textOnly;
+    QString expected;
+  } cases[] = {
+      {QStringLiteral("Sum [1+2] end"), false, QStringLiteral("Sum 3 end")},
+      {QStringLiteral("A [1] B [2]"), false, QStringLiteral("A 1 B 2")},
+      // A value holding a bracket group is inserted literally.
+      {QStringLiteral("X ['[1+1]'] Y"), false, QStringLiteral("X [1+1] Y")},
+      {QStringLiteral("Line\r\nNext [5*5]"), false, QStringLiteral("Line\r\nNext 25")},
+      {QStringLiteral("Sum [1+2] end"), true, QStringLiteral("Sum [1+2] end")},
+  };
+  for (const Case& c : cases) {
+    TjqRichView view;
+    view.SetBounds(0, 0, 300, 40);
+    SetRtfText(view, c.text);
+    if (c.textOnly) view.SetPropValue(QStringLiteral("TextOnly"), Variant(true));
+    EXPECT_EQ(view.GetPropValue(QStringLiteral("TEXTONLY")).AsBoolean(), c.textOnly);
+    view.CalcHeight();
+    EXPECT_EQ(jqRichWorkControl()->Text(), c.expected) << c.text.toStdString();
+    // The view's own text is never changed by expansion.
+    EXPECT_EQ(view.RichControl->Text(), c.text);
+  }
+}
+
+TEST_F(RichViewTest, HeightFollowsTheContent) {
+  NewReport();
+  TjqRichView view;
+  view.SetBounds(0, 0, 300, 40);
+  EXPECT_EQ(view.CalcHeight(), 8 + 2 * view.GapY);
+  SetRtfText(view, QStringLiteral("one"));
+  const int one = view.CalcHeight();
+  SetRtfText(view, QStringLiteral("one\r\ntwo\r\nthree\r\nfour"));
+  const int four = view.CalcHeight();
+  EXPECT_GT(one, 8);
+  EXPECT_GT(four, 3 * (one - 2 * view.GapY));
+}
+
+TEST_F(RichViewTest, SplitOverPagesShowsEveryCharacterOnce) {
+  NewReport();
+  auto band = std::make_unique<TjqBandView>();
+  band->Name = QStringLiteral("Title1");
+  band->SetBandType(btReportTitle);
+  band->SetBounds(0, 20, 700, 60);
+  band->Flags = flStretched;
+  Page().Add(std::move(band));
+  auto* rich = Place(std::make_unique<TjqRichView>(), QStringLiteral("Rich1"), 10, 22, 300, 50);
+  rich->Flags = flStretched;
+  QStringList lines;
+  for (int i = 1; i <= 150; ++i) lines << QStringLiteral("Line %1 value [%1*2]").arg(i);
+  SetRtfText(*rich, lines.join(QStringLiteral("\r\n")));
+  QStringList expected;
+  for (int i = 1; i <= 150; ++i) expected << QStringLiteral("Line %1 value %2").arg(i).arg(i * 2);
+
+  ASSERT_TRUE(report_->PrepareReport()) << jqLoadErrorMessage.toStdString();
+  const int pages = report_->PreparedPages->Count();
+  EXPECT_GE(pages, 3);
+  QString joined;
+  int parts = 0;
+  for (int p = 0; p < pages; ++p)
+    for (TjqView* v : PreparedObjects(p))
+      if (auto* r = dynamic_cast<TjqRichView*>(v)) {
+        QString part = r->RichControl->Engine().TextRange(0, r->RichControl->GetTextLen());
+        joined += part;
+        ++parts;
+      }
+  EXPECT_EQ(parts, pages);
+  QString all = expected.join(u'\r');
+  EXPECT_EQ(joined.remove(u'\r').toStdString(), all.remove(u'\r').toStdString());
+}
+
+TEST_F(RichViewTest, KzExpansionPlacesTheSelectionOnLineKAndKeepsValuesLiteral) {
+  NewReport();
+  struct Case {
+    QString text;
+    QString expected;
+  } cases[] = {
+      // Groups on the first, third and fifth line: the selection moves back one character per
+      // line break before it.
+      {QStringLiteral("a [1]\r\nb\r\nc [2+2]\r\nd\r\ne [3*3] f"),
+       QStringLiteral("a 1\r\nb\r\nc 4\r\nd\r\ne 9 f")},
+      // A value holding a group is inserted literally.
+      {QStringLiteral("x\r\ny ['[X]'] z"), QStringLiteral("x\r\ny [X] z")},
+      // A value naming itself ends after one insertion.
+      {QStringLiteral("[Self]"), QStringLiteral("[Self]")},
+  };
+  const TjqScopedValue<decltype(jqModelLinks.EvaluateBracket)> keep(jqModelLinks.EvaluateBracket);
+  jqModelLinks.EvaluateBracket = [](TjqReport*, const QString& inner) {
+    if (inner == u"Self") return QStringLiteral("[Self]");
+    if (inner == u"'[X]'") return QStringLiteral("[X]");
+    return QString::number(jqParser->Evaluate(inner).AsInteger());
+  };
+  for (const Case& c : cases) {
+    TjqKzRichView view;
+    view.SetBounds(0, 0, 300, 40);
+    view.RichControl->SetText(c.text);
+    view.CalcHeight();
+    EXPECT_EQ(jqKzRichWorkControl()->Text(), c.expected) << c.text.toStdString();
+  }
+}
+
+TEST_F(RichViewTest, KzHeightIsZeroForAnEmptyTextAndGrowsWithLines) {
+  NewReport();
+  TjqKzRichView view;
+  view.SetBounds(0, 0, 300, 40);
+  EXPECT_EQ(view.CalcHeight(), 0);
+  EXPECT_EQ(view.MinHeight(), 8);
+  view.RichControl->SetText(QStringLiteral("one"));
+  const int one = view.CalcHeight();
+  view.RichControl->SetText(QStringLiteral("one\r\ntwo\r\nthree"));
+  const int three = view.CalcHeight();
+  EXPECT_GT(one, 2 * view.GapY);
+  EXPECT_GT(three - 2 * view.GapY, 2 * (one - 2 * view.GapY));
+}
+
+// Rows holding dark pixels.
+int DarkRows(const QImage& image) {
+  int rows = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    bool dark = false;
+    for (int x = 0; x < image.width() && !dark; ++x) dark = qRed(image.pixel(x, y)) < 128;
+    rows += dark;
+  }
+  return rows;
+}
+
+TEST_F(RichViewTest, KzPrintsAtThePrinterResolutionAndPreviewsThroughAMetafile) {
+  NewReport();
+  TjqKzRichView view;
+  view.SetBounds(0, 0, 200, 40);
+  view.FrameTyp = 0;
+  view.RichControl->SetText(QStringLiteral("Printed text"));
+
+  QImage printer(1300, 300, QImage::Format_RGB32);
+  printer.fill(Qt::white);
+  printer.setDotsPerMeterX(qRound(600 / 0.0254));
+  printer.setDotsPerMeterY(qRound(600 / 0.0254));
+  {
+    TDeviceCanvas canvas(&printer);
+    ASSERT_EQ(canvas.PixelsPerInch(), 600);
+    view.PrinterOutput = 1;
+    view.ScaleX = view.ScaleY = 600.0 / 96.0;
+    jqDocMode = 1;
+    view.Draw(&canvas);
+    jqDocMode = 0;
+    view.PrinterOutput = 0;
+    canvas.EndDoc();
+  }
+  view.ScaleX = view.ScaleY = 1;
+  const QImage preview = Draw(view, 220, 60, 1);
+  const int printedRows = DarkRows(printer);
+  const int previewRows = DarkRows(preview);
+  EXPECT_GT(previewRows, 4);
+  // The same text, six and a quarter times the pixels per inch.
+  EXPECT_GT(printedRows, 5 * previewRows);
+  EXPECT_LT(printedRows, 8 * previewRows);
+}
+
+TEST_F(RichViewTest, EditorsTakeTheTextOverOnOkOnly) {
+  NewReport();
+  for (bool kz : {false, true}) {
+    SCOPED_TRACE(kz);
+    TjqRichFormBase* form = jqRichEditorForm(kz);
+    ASSERT_NE(form, nullptr);
+    std::unique_ptr<TjqRichViewBase> view;
+    std::function<QString()> text;
+    if (kz) {
+      auto v = std::make_unique<TjqKzRichView>();
+      v->RichControl->SetText(QStringLiteral("before"));
+      text = [p = v.get()] { return p->RichControl->Text(); };
+      view = std::move(v);
+    } else {
+      auto v = std::make_unique<TjqRichView>();
+      v->RichControl->SetText(QStringLiteral("before"));
+      text = [p = v.get()] { return p->RichControl->Text(); };
+      view = std::move(v);
+    }
+    QTimer::singleShot(0, form, [form] {
+      EXPECT_EQ(form->RichEdit1->Text(), QStringLiteral("before"));
+      form->RichEdit1->SetText(QStringLiteral("after"));
+      form->CancBtn->Click();
+    });
+    view->ShowEditor();
+    EXPECT_EQ(text(), QStringLiteral("before"));
+    EXPECT_EQ(form->Caption(), QStringLiteral("Редактор Rich Edit"));
+    QTimer::singleShot(0, form, [form] {
+      form->RichEdit1->SetText(QStringLiteral("after"));
+      // Dropping the left marker 40 pixels in sets a 30-point left indent.
+      form->DropMarker(form->LeftInd, 40 + 6 - form->LeftInd->width() / 2);
+      EXPECT_EQ(form->RichEdit1->ParagraphAttributes().GetLeftIndent(), 30);
+      form->OkBtn->Click();
+    });
+    view->ShowEditor();
+    EXPECT_EQ(text(), QStringLiteral("after"));
+    EXPECT_TRUE(form->RichEdit1->Text().isEmpty());
+  }
+}
+
+TEST_F(RichViewTest, XmlCarriesTheTextAndFlags) {
+  NewReport();
+  TjqRichView view;
+  view.Name = QStringLiteral("Rich1");
+  view.Flags = flStretched | flTextOnly;
+  view.RichControl->SetText(QStringLiteral("Hi"));
+  TMemoryStream xml;
+  view.WriteXMLElement(xml);
+  const QString text = QString::fromUtf8(xml.Bytes());
+  // A length byte 8, "RichEdit", the binary type 10, then the byte count.
+  EXPECT_TRUE(text.contains(QStringLiteral("Propdata=\"0852696368456469740A"), Qt::CaseInsensitive))
+      << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("StretchMode=\"smMaxHeight\"")));
+  EXPECT_TRUE(text.contains(QStringLiteral("AllowExpressions=\"False\"")));
+  TjqKzRichView kz;
+  kz.Flags = flStretched | flTextOnly;
+  TMemoryStream kzXml;
+  kz.WriteXMLElement(kzXml);
+  EXPECT_FALSE(QString::fromUtf8(kzXml.Bytes()).contains(QStringLiteral("Propdata")));
+}
+
+}  // namespace
+}  // namespace quarnel::test
