@@ -14,7 +14,7 @@ PACKAGES := cmake ninja-build ccache g++ pkg-config \
   fonts-liberation fonts-dejavu-core fontconfig \
   imagemagick python3 python3-pil gifsicle libxml2-utils xvfb xauth \
   cups printer-driver-cups-pdf poppler-utils libtiff-dev libtiff-tools \
-  libreoffice-writer-nogui unrtf
+  libreoffice-writer-nogui unrtf libreoffice-calc-nogui libxlsxwriter-dev xdg-utils
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 

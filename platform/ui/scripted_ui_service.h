@@ -20,7 +20,8 @@ enum TUiCallKind {
   ucFontDialog,
   ucColorDialog,
   ucPrinterSetup,
-  ucPageSetup
+  ucPageSetup,
+  ucOpenWithDesktop
 };
 
 // One question as it was asked.
@@ -80,6 +81,8 @@ class TScriptedUiService final : public TUiService {
   bool ColorDialog(TColor& color, bool fullOpen) override;
   bool PrinterSetupDialog(TPrinterSetupRequest& request) override;
   bool PageSetupDialog(TPageSetupRequest& request) override;
+  // Records the target in Text; a non-zero Result means the program started.
+  bool OpenWithDesktop(const QString& target) override;
 
  private:
   // Records call and takes the next answer (or the closing answer with result closed).

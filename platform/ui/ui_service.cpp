@@ -1,5 +1,7 @@
 #include "platform/ui/ui_service.h"
 
+#include <QProcess>
+
 #include "platform/ui/application.h"
 #include "platform/ui/qt_ui_service.h"
 
@@ -21,6 +23,11 @@ bool TUiService::FolderDialog(TFolderDialogRequest& request) {
   if (request.OnSelChanged && !request.OnSelChanged(folder)) return false;
   request.Folder = folder;
   return true;
+}
+
+bool TUiService::OpenWithDesktop(const QString& target) {
+  // The target goes as one argument, never through a shell.
+  return QProcess::startDetached(QStringLiteral("xdg-open"), {target});
 }
 
 TUiService& UiService() {

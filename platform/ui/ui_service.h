@@ -144,6 +144,9 @@ class TUiService {
   virtual bool ColorDialog(TColor& color, bool fullOpen) = 0;
   virtual bool PrinterSetupDialog(TPrinterSetupRequest& request) = 0;
   virtual bool PageSetupDialog(TPageSetupRequest& request) = 0;
+  // Opens a file or an address with the desktop's program for it (xdg-open); false when that
+  // program could not be started. The base starts xdg-open detached.
+  virtual bool OpenWithDesktop(const QString& target);
 };
 
 // The service in force: the one installed last, else the Qt dialogs.
