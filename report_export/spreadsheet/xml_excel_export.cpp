@@ -111,11 +111,7 @@ int TjqXMLExcelExport::ShowModal() {
     dialog.CB_OpenExcel->setChecked(OpenExcelAfterExport);
     dialog.CB_HQ->setChecked(Styles);
     dialog.CB_Numbers->setChecked(Numbers);
-    dialog.E_ScaleX->setText(IntToStr(static_cast<int>(ScaleX * 100)));
-    dialog.E_ScaleY->setText(IntToStr(static_cast<int>(ScaleY * 100)));
-    dialog.E_TMargin->setText(FloatToStr(TopMargin));
-    dialog.E_LMargin->setText(FloatToStr(LeftMargin));
-    dialog.E_Range->setText(PageRange);
+    dialog.SetPageValues(ScaleX, ScaleY, TopMargin, LeftMargin, PageRange);
     dialog.SetCaption(jqLoadStr(isXml ? 55712 : 55713));
     dialog.CB_OpenExcel->setVisible(!isXml);
     result = dialog.ShowModal();
@@ -125,11 +121,7 @@ int TjqXMLExcelExport::ShowModal() {
     OpenExcelAfterExport = dialog.CB_OpenExcel->isChecked();
     Styles = dialog.CB_HQ->isChecked();
     Numbers = dialog.CB_Numbers->isChecked();
-    ScaleX = StrToInt(dialog.E_ScaleX->text()) / 100.0;
-    ScaleY = StrToInt(dialog.E_ScaleY->text()) / 100.0;
-    TopMargin = StrToFloat(dialog.E_TMargin->text());
-    LeftMargin = StrToFloat(dialog.E_LMargin->text());
-    PageRange = dialog.E_Range->text();
+    dialog.GetPageValues(ScaleX, ScaleY, TopMargin, LeftMargin, PageRange);
   } else {
     PageRange.clear();
   }
