@@ -79,6 +79,8 @@ uint8_t LxwVAlign(int value) {
       return LXW_ALIGN_VERTICAL_TOP;
     case xlVAlignCenter:
       return LXW_ALIGN_VERTICAL_CENTER;
+    case xlVAlignJustify:
+      return LXW_ALIGN_VERTICAL_JUSTIFY;
     default:
       return LXW_ALIGN_VERTICAL_BOTTOM;
   }

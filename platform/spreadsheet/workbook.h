@@ -37,6 +37,7 @@ enum : int {
   xlVAlignTop = -4160,
   xlVAlignCenter = -4108,
   xlVAlignBottom = -4107,
+  xlVAlignJustify = -4130,
 };
 // Border edges, line styles and weights.
 enum : int {

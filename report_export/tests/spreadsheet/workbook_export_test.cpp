@@ -7,12 +7,14 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPushButton>
 
 #include "engine/files/prepared_pages.h"
 #include "engine/views/line_view.h"
 #include "platform/spreadsheet/workbook.h"
 #include "platform/tests/ui/ui_test_support.h"
+#include "report_export/spreadsheet/excel_export.h"
 #include "report_export/spreadsheet/export_file.h"
 #include "report_export/spreadsheet/ole_excel_export.h"
 #include "report_export/spreadsheet/xml_excel_dialog.h"
@@ -138,6 +140,14 @@ class WorkbookExportTest : public PageExportTest {
     pages.Pages(0).Page.reset();
   }
 
+  // A page of two memos side by side over a wide framed one, and a second page.
+  void AddGridPages() {
+    AddMemos({{QStringLiteral("left"), TRect(0, 0, 100, 20), 3},
+              {QStringLiteral("right\r\nsecond line"), TRect(100, 0, 300, 20)},
+              {QStringLiteral("wide"), TRect(0, 20, 300, 40), 15}});
+    AddMemos({{QStringLiteral("page two"), TRect(0, 0, 100, 20)}});
+  }
+
   QString Export(const QString& name) {
     const QString path = Out(name);
     report->ExportTo(filter.get(), path);
@@ -181,14 +191,6 @@ TEST_F(WorkbookExportTest, WorkbookHoldsMergesFontsBordersWidthsMarginsAndThePic
                    .entryList({QStringLiteral(".book.xlsx.*")}, QDir::Hidden | QDir::Files)
                    .size())
       << "no temporary file stays";
-
-  const QStringList csv = ConvertToCsv({path});
-  ASSERT_EQ(csv.size(), 1);
-  const std::vector<QStringList> expected = {
-      {"Head", "", "", "d"}, {"", "", "", "e"}, {"a", "b & <c>", "Итого\n12,5"}};
-  auto rows = ParseCsv(csv[0]);
-  while (!rows.empty() && rows.back().isEmpty()) rows.pop_back();
-  EXPECT_EQ(rows, expected) << csv[0].toStdString();
 }
 
 TEST_F(WorkbookExportTest, ALongReportKeepsEveryRowOnOneSheet) {
@@ -201,6 +203,64 @@ TEST_F(WorkbookExportTest, ALongReportKeepsEveryRowOnOneSheet) {
     if (line.startsWith(QStringLiteral("cell "))) ++cells;
   EXPECT_EQ(cells, kPages);
   EXPECT_TRUE(summary.contains(QStringLiteral("cell A%1 row %2").arg(2 * kPages - 1).arg(kPages)));
+}
+
+TEST_F(WorkbookExportTest, GridFromMemoEdgesOnSheetsOrWithPageBreaks) {
+  AddGridPages();
+  TjqExcelExport grid;
+  grid.ShowDialog = false;
+  grid.OpenAfterExport = false;
+  QStringList order;
+  grid.OnAfterExport = [&](const QString& name) {
+    order << QStringLiteral("user, file size %1").arg(QFileInfo(name).size());
+  };
+  report->ExportTo(&grid, Out(QStringLiteral("sheets.xlsx")));
+  EXPECT_EQ(order, QStringList{QStringLiteral("user, file size 0")})
+      << "the user's handler runs before the workbook is written";
+  const QStringList sheets = XlsxSummary(Out(QStringLiteral("sheets.xlsx")));
+  EXPECT_TRUE(sheets.contains(QStringLiteral("sheets 2")));
+  EXPECT_TRUE(sheets.contains(QStringLiteral("cell A1 left")));
+  EXPECT_TRUE(sheets.contains(QStringLiteral("cell B1 right\\nsecond line")))
+      << "a memo of two lines is written once";
+  EXPECT_TRUE(sheets.contains(QStringLiteral("merge A2:B2")));
+  EXPECT_FALSE(sheets.contains(QStringLiteral("merge A1:A1")));
+  const QStringList a1 = Fact(sheets, QStringLiteral("xf A1 ")).split(QLatin1Char(' '));
+  ASSERT_EQ(a1.size(), 4);
+  EXPECT_EQ(Fact(sheets, QStringLiteral("border ") + a1[3].mid(7) + QLatin1Char(' ')),
+            QStringLiteral("border %1 - thin - thin").arg(a1[3].mid(7)))
+      << "frame bits 3 give the right and bottom lines only";
+  const QStringList a2 = Fact(sheets, QStringLiteral("xf A2 ")).split(QLatin1Char(' '));
+  ASSERT_EQ(a2.size(), 4);
+  EXPECT_EQ(Fact(sheets, QStringLiteral("font ") + a2[2].mid(5) + QLatin1Char(' ')).isEmpty(),
+            false);
+
+  grid.BreakOnSheets = false;
+  report->ExportTo(&grid, Out(QStringLiteral("one-sheet.xlsx")));
+  const QStringList one = XlsxSummary(Out(QStringLiteral("one-sheet.xlsx")));
+  EXPECT_TRUE(one.contains(QStringLiteral("sheets 1")));
+  EXPECT_TRUE(one.contains(QStringLiteral("cell A3 page two")));
+  EXPECT_TRUE(one.contains(QStringLiteral("break 2")));
+  EXPECT_TRUE(one.contains(QStringLiteral("break 3")));
+}
+
+TEST_F(WorkbookExportTest, LibreOfficeReadsEveryWorkbook) {
+  AddBookPage();
+  const QString book = Export(QStringLiteral("lo-book.xlsx"));
+  TjqExcelExport grid;
+  grid.ShowDialog = false;
+  grid.OpenAfterExport = false;
+  grid.BreakOnSheets = false;
+  report->ExportTo(&grid, Out(QStringLiteral("lo-grid.xlsx")));
+  const QStringList csv = ConvertToCsv({book, Out(QStringLiteral("lo-grid.xlsx"))});
+  ASSERT_EQ(csv.size(), 2);
+  const std::vector<std::vector<QStringList>> expected = {
+      {{"Head", "", "", "d"}, {"", "", "", "e"}, {"a", "b & <c>", "Итого\n12,5"}},
+      {{"Head", "", "", "d"}, {"", "", "", "e"}, {"a", "b & <c>", "Итого\n12,5"}}};
+  for (int i = 0; i < 2; ++i) {
+    auto rows = ParseCsv(csv[i]);
+    while (!rows.empty() && rows.back().isEmpty()) rows.pop_back();
+    EXPECT_EQ(rows, expected[i]) << csv[i].toStdString();
+  }
 }
 
 TEST_F(WorkbookExportTest, RowHeightsAreCappedAndTheDialogPresetsWork) {

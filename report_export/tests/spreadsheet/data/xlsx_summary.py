@@ -2,7 +2,7 @@
 """Prints what the tests check in an .xlsx, read with zipfile and xml.etree only, one fact a line:
 cell <ref> <text>, merge <range>, col <min>-<max> <width>, row <r> <height>, font <i> bold|plain,
 border <i> <left> <right> <top> <bottom>, xf <ref> font=<i> border=<i>, margins <l> <r> <t> <b>,
-orientation <o>, break <row>, media <name>, rows <count>."""
+orientation <o>, break <row>, media <name>, rows <count>, sheets <count>."""
 import sys
 import zipfile
 import xml.etree.ElementTree as ET
@@ -16,6 +16,8 @@ def main(path):
     if "xl/sharedStrings.xml" in z.namelist():
         for si in ET.fromstring(z.read("xl/sharedStrings.xml")).findall("m:si", NS):
             strings.append("".join(t.text or "" for t in si.iter("{%s}t" % NS["m"])))
+    book = ET.fromstring(z.read("xl/workbook.xml"))
+    print("sheets", len(book.find("m:sheets", NS).findall("m:sheet", NS)))
     styles = ET.fromstring(z.read("xl/styles.xml"))
     for i, font in enumerate(styles.find("m:fonts", NS).findall("m:font", NS)):
         print("font", i, "bold" if font.find("m:b", NS) is not None else "plain")
