@@ -50,6 +50,8 @@ uint8_t LxwBorder(const TWbBorder& border) {
       return heavy ? LXW_BORDER_MEDIUM_DASH_DOT_DOT : LXW_BORDER_DASH_DOT_DOT;
     case xlDouble:
       return LXW_BORDER_DOUBLE;
+    case xlSlantDashDot:
+      return LXW_BORDER_SLANT_DASH_DOT;
     default:
       if (border.Weight == xlHairline) return LXW_BORDER_HAIR;
       if (border.Weight == xlMedium) return LXW_BORDER_MEDIUM;
@@ -255,6 +257,10 @@ void TWbRange::SetCellsBorder(int edge, int lineStyle, int weight, TColor color)
   Modify(row1_, col1_, row2_, col2_, [&](TWbFormat& f) { f.Borders[slot] = border; });
 }
 
+void TWbRange::SetFormat(const TWbFormat& format) {
+  Modify(row1_, col1_, row2_, col2_, [&](TWbFormat& f) { f = format; });
+}
+
 void TWbRange::SetStyle(const QString& name) {
   const TWbFormat style = sheet_->Book()->StyleFormat(name);
   Modify(row1_, col1_, row2_, col2_, [&](TWbFormat& f) { f = style; });
@@ -349,10 +355,10 @@ void TWbSheet::AddPicture(int row, int col, double offsetX, double offsetY, cons
   pictures_.push_back({row, col, offsetX, offsetY, image, width, height});
 }
 
-TWorkbook::TWorkbook() {
+TWorkbook::TWorkbook(bool withSheet) {
   formats_.emplace_back();
   formatIndex_[formats_.front().Key()] = 0;
-  AddSheet();
+  if (withSheet) AddSheet();
 }
 
 TWorkbook::~TWorkbook() = default;

@@ -52,6 +52,7 @@ enum : int {
   xlDashDot = 4,
   xlDashDotDot = 5,
   xlDouble = -4119,
+  xlSlantDashDot = 13,
   xlHairline = 1,
   xlThin = 2,
   xlMedium = -4138,
@@ -130,6 +131,8 @@ class TWbRange {
   void SetBorder(int edge, int lineStyle, int weight = xlThin, TColor color = clBlack);
   // That side of every cell of the range.
   void SetCellsBorder(int edge, int lineStyle, int weight = xlThin, TColor color = clBlack);
+  // Gives every cell this whole format.
+  void SetFormat(const TWbFormat& format);
   // Gives every cell the format of a named style of the workbook.
   void SetStyle(const QString& name);
 
@@ -197,7 +200,8 @@ class TWbSheet final {
 
 class TWorkbook final {
  public:
-  TWorkbook();
+  // A new workbook holds one sheet, as the application's does; withSheet false starts empty.
+  explicit TWorkbook(bool withSheet = true);
   ~TWorkbook();
   TWorkbook(const TWorkbook&) = delete;
   TWorkbook& operator=(const TWorkbook&) = delete;

@@ -138,6 +138,25 @@ void TjqIEMatrix::AddView(TjqView* view) {
   AddPlacement(std::move(obj), 0, 0, 1, 1);
 }
 
+int TjqIEMatrix::AddRect(long double left, long double top, long double width, long double height) {
+  auto style = std::make_unique<TjqIEMStyle>();
+  style->FillColor = clTransparent;
+  auto obj = std::make_unique<TjqIEMObject>();
+  obj->StyleIndex = FindOrAddStyle(std::move(style));
+  obj->Style = styles_[obj->StyleIndex].get();
+  obj->Left = left;
+  obj->Top = top + PageTop;
+  obj->Width = width;
+  obj->Height = height;
+  UsedHeight = std::max(UsedHeight, obj->Top + height);
+  UsedWidth = std::max(UsedWidth, left + width);
+  AddEdge(xEdges_, left);
+  AddEdge(xEdges_, left + width);
+  AddEdge(yEdges_, obj->Top);
+  AddEdge(yEdges_, obj->Top + height);
+  return AddPlacement(std::move(obj), 0, 0, 1, 1);
+}
+
 void TjqIEMatrix::EndPage() {
   PageTop = UsedHeight;
   pageEnds_.push_back({UsedHeight});

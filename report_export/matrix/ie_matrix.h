@@ -81,6 +81,9 @@ class TjqIEMatrix final {
   long double PageTop = 0;
 
   void AddView(TjqView* view);
+  // A bare rectangle as a text object without content, for layouts that need only the grid and
+  // the placements; returns its placement index.
+  int AddRect(long double left, long double top, long double width, long double height);
   void EndPage();
   // Builds the grid once, after every page was added.
   void BuildGrid();

@@ -18,6 +18,7 @@
 #include "report_export/spreadsheet/export_file.h"
 #include "report_export/spreadsheet/ole_excel_export.h"
 #include "report_export/spreadsheet/xml_excel_dialog.h"
+#include "report_export/spreadsheet/zk_excel_export.h"
 #include "report_export/tests/page_export_fixture.h"
 #include "report_export/tests/soffice.h"
 
@@ -251,15 +252,19 @@ TEST_F(WorkbookExportTest, LibreOfficeReadsEveryWorkbook) {
   grid.OpenAfterExport = false;
   grid.BreakOnSheets = false;
   report->ExportTo(&grid, Out(QStringLiteral("lo-grid.xlsx")));
-  const QStringList csv = ConvertToCsv({book, Out(QStringLiteral("lo-grid.xlsx"))});
-  ASSERT_EQ(csv.size(), 2);
-  const std::vector<std::vector<QStringList>> expected = {
-      {{"Head", "", "", "d"}, {"", "", "", "e"}, {"a", "b & <c>", "Итого\n12,5"}},
-      {{"Head", "", "", "d"}, {"", "", "", "e"}, {"a", "b & <c>", "Итого\n12,5"}}};
-  for (int i = 0; i < 2; ++i) {
+  TZkJqExcelExport zk;
+  zk.ShowDialog = false;
+  zk.OpenAfterDone = false;
+  report->ExportTo(&zk, Out(QStringLiteral("lo-zk.xlsx")));
+  const QStringList csv =
+      ConvertToCsv({book, Out(QStringLiteral("lo-grid.xlsx")), Out(QStringLiteral("lo-zk.xlsx"))});
+  ASSERT_EQ(csv.size(), 3);
+  const std::vector<QStringList> page = {
+      {"Head", "", "", "d"}, {"", "", "", "e"}, {"a", "b & <c>", "Итого\n12,5"}};
+  for (int i = 0; i < 3; ++i) {
     auto rows = ParseCsv(csv[i]);
     while (!rows.empty() && rows.back().isEmpty()) rows.pop_back();
-    EXPECT_EQ(rows, expected[i]) << csv[i].toStdString();
+    EXPECT_EQ(rows, page) << csv[i].toStdString();
   }
 }
 
