@@ -297,11 +297,7 @@ void TjqExcelExport::AfterExport(const QString& fileName) {
   excel_->SaveAs(fileName);
   if (OpenAfterExport) {
     excel_->SetVisible(true);
-    if (!UiService().OpenWithDesktop(fileName)) {
-      ShowMessage(QStringLiteral("The file \"%1\" was saved but could not be opened: no program "
-                                 "for it could be started.")
-                      .arg(fileName));
-    }
+    jqOpenExportedFile(fileName);
   }
   excel_.reset();
 }

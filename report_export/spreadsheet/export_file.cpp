@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "platform/rtl/exceptions.h"
+#include "platform/ui/ui_service.h"
 
 namespace quarnel {
 
@@ -40,6 +41,13 @@ void jqWriteExportDocument(const QString& fileName,
   std::error_code error;
   std::filesystem::rename(tempPath.toStdString(), target.absoluteFilePath().toStdString(), error);
   if (error) Fail(fileName, tempPath, QString::fromStdString(error.message()));
+}
+
+void jqOpenExportedFile(const QString& fileName) {
+  if (UiService().OpenWithDesktop(fileName)) return;
+  ShowMessage(QStringLiteral("The file \"%1\" was saved but could not be opened: no program for "
+                             "it could be started.")
+                  .arg(fileName));
 }
 
 }  // namespace quarnel

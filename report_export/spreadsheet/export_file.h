@@ -13,4 +13,8 @@ namespace quarnel {
 void jqWriteExportDocument(const QString& fileName,
                            const std::function<void(const QString& tempPath)>& write);
 
+// Opens a saved document with the desktop's program for it; when none can be started, says so
+// in a message (the document stays saved).
+void jqOpenExportedFile(const QString& fileName);
+
 }  // namespace quarnel

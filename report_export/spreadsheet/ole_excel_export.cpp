@@ -177,14 +177,11 @@ void TjqOLEExcelExport::AfterExport(const QString& fileName) {
   matrix->BuildGrid();
   WriteSheet(*matrix);
   excel_->SetRange(1, 1, 1, 1);
+  if (OpenExcelAfterExport) excel_->Show(true);
   jqWriteExportDocument(fileName,
                         [&](const QString& tempPath) { excel_->WorkBook->SaveAs(tempPath); });
   if (OpenExcelAfterExport && excel_->Visible) {
-    if (!UiService().OpenWithDesktop(fileName)) {
-      ShowMessage(QStringLiteral("The file \"%1\" was saved but could not be opened: no program "
-                                 "for it could be started.")
-                      .arg(fileName));
-    }
+    jqOpenExportedFile(fileName);
   }
 }
 

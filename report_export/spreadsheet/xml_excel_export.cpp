@@ -167,11 +167,7 @@ void TjqXMLExcelExport::AfterExport(const QString& fileName) {
     }
   });
   if (OpenExcelAfterExport && !(jqCurReport && jqCurReport->StopRequested)) {
-    if (!UiService().OpenWithDesktop(fileName)) {
-      ShowMessage(QStringLiteral("The file \"%1\" was saved but could not be opened: no program "
-                                 "for it could be started.")
-                      .arg(fileName));
-    }
+    jqOpenExportedFile(fileName);
   }
 }
 

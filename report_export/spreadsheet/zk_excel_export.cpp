@@ -425,13 +425,7 @@ void TZkJqExcelExport::AfterExport(const QString& fileName) {
   if (OpenAfterDone) OpenFile(fileName);
 }
 
-void TZkJqExcelExport::OpenFile(const QString& fileName) {
-  if (!UiService().OpenWithDesktop(fileName)) {
-    ShowMessage(QStringLiteral("The file \"%1\" was saved but could not be opened: no program "
-                               "for it could be started.")
-                    .arg(fileName));
-  }
-}
+void TZkJqExcelExport::OpenFile(const QString& fileName) { jqOpenExportedFile(fileName); }
 
 TZkExportDialog::TZkExportDialog(TComponent* owner, QWidget* parent) : TForm(owner, parent) {
   SetName(QStringLiteral("ZkExportDialog"));

@@ -148,6 +148,17 @@ TEST_F(XMLExcelExportTest, UserHandlerRunsAfterAndAStoppedLoopWritesNothing) {
   EXPECT_EQ(order, QStringList{QStringLiteral("user 1")})
       << "the user's handler runs after the document is written";
 
+  // Opening afterwards goes to the desktop's program; when none starts, the user is told.
+  filter->OpenExcelAfterExport = true;
+  ui.Queue(TUiAnswer::Button(0));
+  report->ExportTo(filter.get(), Out(QStringLiteral("open.xls")));
+  filter->OpenExcelAfterExport = false;
+  ASSERT_EQ(ui.Calls().size(), 2u);
+  EXPECT_EQ(ui.Calls()[0].Kind, ucOpenWithDesktop);
+  EXPECT_EQ(ui.Calls()[0].Text, Out(QStringLiteral("open.xls")));
+  EXPECT_TRUE(ui.Calls()[1].Text.contains(QStringLiteral("was saved but could not be opened")));
+  EXPECT_FALSE(Read(Out(QStringLiteral("open.xls"))).isEmpty());
+
   // The protocol by hand, with the report's stop flag set during the page loop.
   order.clear();
   const QString stopped = Out(QStringLiteral("stopped.xml"));

@@ -21,30 +21,10 @@
 #include "report_export/spreadsheet/zk_excel_export.h"
 #include "report_export/tests/page_export_fixture.h"
 #include "report_export/tests/soffice.h"
+#include "report_export/tests/spreadsheet/xlsx_summary.h"
 
 namespace quarnel::test {
 namespace {
-
-// The facts xlsx_summary.py prints about a workbook, one a line.
-QStringList XlsxSummary(const QString& path) {
-  QProcess python;
-  python.start(QStringLiteral("python3"),
-               {QStringLiteral(QUARNEL_TEST_DATA_DIR "/xlsx_summary.py"), path});
-  if (!python.waitForStarted(10000)) {
-    ADD_FAILURE() << "python3 is missing (Debian package python3)";
-    return {};
-  }
-  python.waitForFinished(120000);
-  EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
-  return QString::fromUtf8(python.readAllStandardOutput())
-      .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-}
-
-QString Fact(const QStringList& summary, const QString& prefix) {
-  for (const QString& line : summary)
-    if (line.startsWith(prefix)) return line;
-  return QString();
-}
 
 TEST(WorkbookModelTest, NamesCellsAndRefusesWhatTheFormatCannotHold) {
   const std::pair<int, const char*> names[] = {{1, "A"},    {26, "Z"},    {27, "AA"},

@@ -13,21 +13,10 @@
 #include "platform/tests/ui/ui_test_support.h"
 #include "report_export/spreadsheet/zk_excel_export.h"
 #include "report_export/tests/page_export_fixture.h"
+#include "report_export/tests/spreadsheet/xlsx_summary.h"
 
 namespace quarnel::test {
 namespace {
-
-QStringList Summary(const QString& path) {
-  QProcess python;
-  python.start(QStringLiteral("python3"),
-               {QStringLiteral(QUARNEL_TEST_DATA_DIR "/xlsx_summary.py"), path});
-  if (!python.waitForStarted(10000)) {
-    ADD_FAILURE() << "python3 is missing (Debian package python3)";
-    return {};
-  }
-  python.waitForFinished(120000);
-  return QString::fromUtf8(python.readAllStandardOutput()).split(QLatin1Char('\n'));
-}
 
 TEST(ZkRulesTest, TextConversionLineStylesAndCleaning) {
   // The platform's fixed settings: decimal comma, dates as dd.mm.yyyy.
@@ -129,7 +118,7 @@ TEST_F(ZkExportTest, BlocksOfPagesGoToSheets) {
     const QString path = Out(QStringLiteral("zk-%1.xlsx").arg(row.sheets));
     report->ExportTo(&filter, path);
     EXPECT_EQ(filter.ReservedSheets(), row.reserved);
-    const QStringList summary = Summary(path);
+    const QStringList summary = XlsxSummary(path);
     EXPECT_TRUE(summary.contains(QStringLiteral("sheets %1").arg(row.sheets)));
     EXPECT_TRUE(summary.contains(QStringLiteral("cell A1 page 1")));
   }
@@ -137,7 +126,7 @@ TEST_F(ZkExportTest, BlocksOfPagesGoToSheets) {
   filter.SetCreateSeparated(false);
   filter.SetPagesInBlock(0);
   report->ExportTo(&filter, Out(QStringLiteral("zk-one.xlsx")));
-  const QStringList one = Summary(Out(QStringLiteral("zk-one.xlsx")));
+  const QStringList one = XlsxSummary(Out(QStringLiteral("zk-one.xlsx")));
   EXPECT_TRUE(one.contains(QStringLiteral("cell A3 page 2"))) << one.join('\n').toStdString();
   EXPECT_TRUE(one.contains(QStringLiteral("cell A19 page 10")));
 }
