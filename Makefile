@@ -14,8 +14,8 @@ PACKAGES := cmake ninja-build ccache g++ pkg-config \
   fonts-liberation fonts-dejavu-core fontconfig \
   imagemagick python3 python3-pil gifsicle libxml2-utils xvfb xauth \
   cups printer-driver-cups-pdf poppler-utils libtiff-dev libtiff-tools \
-  libreoffice-writer-nogui unrtf \
-  postgresql-15 libpq-dev libssl-dev fonts-wine zbar-tools libgsf-1-dev libgsf-bin
+  libreoffice-writer-nogui unrtf postgresql-15 libpq-dev libssl-dev fonts-wine zbar-tools \
+  libgsf-1-dev libgsf-bin libreoffice-calc-nogui libxlsxwriter-dev xdg-utils
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 

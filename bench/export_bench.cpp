@@ -9,6 +9,7 @@
 #include "bench/list_report.h"
 #include "engine/files/prepared_pages.h"
 #include "platform/graphics/canvas.h"
+#include "report_export/spreadsheet/ole_excel_export.h"
 #include "report_export/text/csv_export.h"
 #include "report_export/text/htm_export.h"
 #include "report_export/text/text_export.h"
@@ -62,11 +63,16 @@ void BM_Export(benchmark::State& state, const char* fileName) {
 void BM_ExportText(benchmark::State& state) { BM_Export<TjqTextExport>(state, "list.txt"); }
 void BM_ExportCSV(benchmark::State& state) { BM_Export<TjqCSVExport>(state, "list.csv"); }
 void BM_ExportHTML(benchmark::State& state) { BM_Export<TjqHTMExport>(state, "list.htm"); }
+// The workbook writer over the whole list on one sheet: matrix, workbook model and .xlsx file.
+void BM_ExportXLSX(benchmark::State& state) {
+  BM_Export<TjqOLEExcelExport>(state, "list.xlsx");
+}
 
 BENCHMARK(BM_PaintFloor)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 BENCHMARK(BM_ExportText)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 BENCHMARK(BM_ExportCSV)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 BENCHMARK(BM_ExportHTML)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_ExportXLSX)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 }  // namespace
 

@@ -46,12 +46,13 @@ void TjqExportFilter::OnEndPage() {}
 void TjqExportFilter::OnData(int, int, TjqView*) {}
 void TjqExportFilter::OnText(const TRect&, int, TjqView*, int, const QString&, int) {}
 
-void TjqExportFilter::TakeOverAfterExport(TAfterExportEvent ownStep) {
+void TjqExportFilter::TakeOverAfterExport(TAfterExportEvent ownStep, bool userFirst) {
   if (!afterTakenOver_) userAfterExport_ = OnAfterExport;
   afterTakenOver_ = true;
-  OnAfterExport = [this, ownStep = std::move(ownStep)](const QString& name) {
+  OnAfterExport = [this, ownStep = std::move(ownStep), userFirst](const QString& name) {
+    if (userFirst && userAfterExport_) userAfterExport_(name);
     ownStep(name);
-    if (userAfterExport_) userAfterExport_(name);
+    if (!userFirst && userAfterExport_) userAfterExport_(name);
   };
 }
 

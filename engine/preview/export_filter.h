@@ -88,9 +88,10 @@ class TjqExportFilter : public TComponent {
                       const QString& text, int pos2);
 
   // Puts ownStep in place of the after-export event for the running export: the run calls
-  // ownStep, then the handler the user had set. When the run ends, however it ends, the user's
-  // handler is the event again. Called from OnBeginDoc.
-  void TakeOverAfterExport(TAfterExportEvent ownStep);
+  // ownStep, then the handler the user had set (the user's handler first with userFirst). When
+  // the run ends, however it ends, the user's handler is the event again. Called from
+  // OnBeginDoc.
+  void TakeOverAfterExport(TAfterExportEvent ownStep, bool userFirst = false);
   // Ends a take-over (ExportTo calls it when the run ends).
   void GiveBackAfterExport();
 

@@ -119,6 +119,12 @@ bool TScriptedUiService::BrowseForFolder(const QString& caption, QString& folder
   return Confirm(std::move(call), [&](const TUiAnswer& answer) { folder = answer.Text; });
 }
 
+bool TScriptedUiService::OpenWithDesktop(const QString& target) {
+  TUiCall call = Call(ucOpenWithDesktop);
+  call.Text = target;
+  return Ask(std::move(call), 0).Result != 0;
+}
+
 bool TScriptedUiService::FolderDialog(TFolderDialogRequest& request) {
   TUiCall call = Call(ucFolderDialog);
   call.Caption = request.Caption;

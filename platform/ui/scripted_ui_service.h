@@ -21,7 +21,8 @@ enum TUiCallKind {
   ucColorDialog,
   ucPrinterSetup,
   ucPageSetup,
-  ucShowHelp  // Value: the help file, Text: the keyword; takes no answer
+  ucShowHelp,  // Value: the help file, Text: the keyword; takes no answer
+  ucOpenWithDesktop
 };
 
 // One question as it was asked.
@@ -82,6 +83,8 @@ class TScriptedUiService final : public TUiService {
   bool PrinterSetupDialog(TPrinterSetupRequest& request) override;
   bool PageSetupDialog(TPageSetupRequest& request) override;
   void ShowHelp(const QString& helpFile, const QString& keyword) override;
+  // Records the target in Text; a non-zero Result means the program started.
+  bool OpenWithDesktop(const QString& target) override;
 
  private:
   // Records call and takes the next answer (or the closing answer with result closed).

@@ -1,6 +1,7 @@
 #include "platform/ui/ui_service.h"
 
 #include <QDesktopServices>
+#include <QProcess>
 #include <QUrl>
 
 #include "platform/ui/application.h"
@@ -31,6 +32,11 @@ bool TUiService::FolderDialog(TFolderDialogRequest& request) {
   if (request.OnSelChanged && !request.OnSelChanged(folder)) return false;
   request.Folder = folder;
   return true;
+}
+
+bool TUiService::OpenWithDesktop(const QString& target) {
+  // The target goes as one argument, never through a shell.
+  return QProcess::startDetached(QStringLiteral("xdg-open"), {target});
 }
 
 TUiService& UiService() {

@@ -147,6 +147,9 @@ class TUiService {
   // Opens a help file at a keyword. The base hands the file to the desktop's handler and says
   // plainly when there is none.
   virtual void ShowHelp(const QString& helpFile, const QString& keyword);
+  // Opens a file or an address with the desktop's program for it (xdg-open); false when that
+  // program could not be started. The base starts xdg-open detached.
+  virtual bool OpenWithDesktop(const QString& target);
 };
 
 // The service in force: the one installed last, else the Qt dialogs.

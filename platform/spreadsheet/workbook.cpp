@@ -1,0 +1,591 @@
+#include "platform/spreadsheet/workbook.h"
+
+#include <xlsxwriter.h>
+
+#include <QBuffer>
+#include <QDataStream>
+#include <algorithm>
+
+namespace quarnel {
+
+namespace {
+
+void CheckCell(int row, int col) {
+  if (row < 1 || row > wbMaxRows) {
+    throw ESpreadsheetError(
+        QStringLiteral("Row %1 is outside a sheet (1 to %2): put the data on separate sheets")
+            .arg(row)
+            .arg(wbMaxRows));
+  }
+  if (col < 1 || col > wbMaxCols) {
+    throw ESpreadsheetError(
+        QStringLiteral("Column %1 is outside a sheet (1 to %2)").arg(col).arg(wbMaxCols));
+  }
+}
+
+int EdgeSlot(int edge) {
+  if (edge < xlEdgeLeft || edge > xlEdgeRight) {
+    throw ESpreadsheetError(QStringLiteral("Unknown border edge %1").arg(edge));
+  }
+  return edge - xlEdgeLeft;
+}
+
+lxw_color_t LxwColor(TColor color) {
+  const TColor rgb = ColorToRGB(color);
+  return static_cast<lxw_color_t>(((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF));
+}
+
+uint8_t LxwBorder(const TWbBorder& border) {
+  const bool heavy = border.Weight == xlMedium || border.Weight == xlThick;
+  switch (border.LineStyle) {
+    case xlLineStyleNone:
+      return LXW_BORDER_NONE;
+    case xlDash:
+      return heavy ? LXW_BORDER_MEDIUM_DASHED : LXW_BORDER_DASHED;
+    case xlDot:
+      return LXW_BORDER_DOTTED;
+    case xlDashDot:
+      return heavy ? LXW_BORDER_MEDIUM_DASH_DOT : LXW_BORDER_DASH_DOT;
+    case xlDashDotDot:
+      return heavy ? LXW_BORDER_MEDIUM_DASH_DOT_DOT : LXW_BORDER_DASH_DOT_DOT;
+    case xlDouble:
+      return LXW_BORDER_DOUBLE;
+    case xlSlantDashDot:
+      return LXW_BORDER_SLANT_DASH_DOT;
+    default:
+      if (border.Weight == xlHairline) return LXW_BORDER_HAIR;
+      if (border.Weight == xlMedium) return LXW_BORDER_MEDIUM;
+      if (border.Weight == xlThick) return LXW_BORDER_THICK;
+      return LXW_BORDER_THIN;
+  }
+}
+
+uint8_t LxwHAlign(int value) {
+  switch (value) {
+    case xlHAlignLeft:
+      return LXW_ALIGN_LEFT;
+    case xlHAlignCenter:
+      return LXW_ALIGN_CENTER;
+    case xlHAlignRight:
+      return LXW_ALIGN_RIGHT;
+    case xlHAlignJustify:
+      return LXW_ALIGN_JUSTIFY;
+    default:
+      return LXW_ALIGN_NONE;
+  }
+}
+
+uint8_t LxwVAlign(int value) {
+  switch (value) {
+    case xlVAlignTop:
+      return LXW_ALIGN_VERTICAL_TOP;
+    case xlVAlignCenter:
+      return LXW_ALIGN_VERTICAL_CENTER;
+    case xlVAlignJustify:
+      return LXW_ALIGN_VERTICAL_JUSTIFY;
+    default:
+      return LXW_ALIGN_VERTICAL_BOTTOM;
+  }
+}
+
+}  // namespace
+
+QByteArray TWbFormat::Key() const {
+  QByteArray key;
+  QDataStream out(&key, QIODevice::WriteOnly);
+  out << FontName << FontSize << Bold << Italic << Underline << FontColor << Interior
+      << HorizontalAlignment << VerticalAlignment << WrapText << Orientation << NumberFormat;
+  for (const TWbBorder& b : Borders) out << b.LineStyle << b.Weight << b.Color;
+  return key;
+}
+
+QString WbColumnName(int col) {
+  if (col < 1 || col > wbMaxCols) CheckCell(1, col);
+  QString name;
+  while (col > 0) {
+    const int digit = (col - 1) % 26;
+    name.prepend(QChar('A' + digit));
+    col = (col - 1) / 26;
+  }
+  return name;
+}
+
+QString WbCellName(int row, int col) { return WbColumnName(col) + QString::number(row); }
+
+void WbParseCellName(const QString& name, int& row, int& col) {
+  int i = 0;
+  long long c = 0, r = 0;
+  const QString upper = name.trimmed().toUpper();
+  while (i < upper.size() && upper[i] >= QLatin1Char('A') && upper[i] <= QLatin1Char('Z') &&
+         i < 3) {
+    c = c * 26 + (upper[i].unicode() - 'A' + 1);
+    ++i;
+  }
+  const int letters = i;
+  while (i < upper.size() && upper[i].isDigit() && i - letters < 8) {
+    r = r * 10 + upper[i].digitValue();
+    ++i;
+  }
+  if (letters == 0 || i == letters || i != upper.size()) {
+    throw ESpreadsheetError(QStringLiteral("\"%1\" is not a cell name").arg(name));
+  }
+  CheckCell(static_cast<int>(std::min<long long>(r, wbMaxRows + 1LL)),
+            static_cast<int>(std::min<long long>(c, wbMaxCols + 1LL)));
+  row = static_cast<int>(r);
+  col = static_cast<int>(c);
+}
+
+TWbRange::TWbRange(TWbSheet* sheet, int row1, int col1, int row2, int col2)
+    : sheet_(sheet),
+      row1_(std::min(row1, row2)),
+      col1_(std::min(col1, col2)),
+      row2_(std::max(row1, row2)),
+      col2_(std::max(col1, col2)) {
+  CheckCell(row1_, col1_);
+  CheckCell(row2_, col2_);
+}
+
+template <class Change>
+void TWbRange::Modify(int row1, int col1, int row2, int col2, Change&& change) {
+  TWorkbook& book = *sheet_->Book();
+  for (int r = row1; r <= row2; ++r) {
+    for (int c = col1; c <= col2; ++c) {
+      TWbCell& cell = sheet_->Cell(r, c);
+      TWbFormat format = book.Format(cell.Format);
+      change(format);
+      cell.Format = book.FormatIndex(format);
+    }
+  }
+}
+
+void TWbRange::SetValue(const QString& text) {
+  for (int r = row1_; r <= row2_; ++r)
+    for (int c = col1_; c <= col2_; ++c) {
+      TWbCell& cell = sheet_->Cell(r, c);
+      cell.Text = text;
+      cell.IsNumber = false;
+      cell.HasValue = !text.isEmpty();
+    }
+}
+
+void TWbRange::SetNumber(double value) {
+  for (int r = row1_; r <= row2_; ++r)
+    for (int c = col1_; c <= col2_; ++c) {
+      TWbCell& cell = sheet_->Cell(r, c);
+      cell.Number = value;
+      cell.IsNumber = true;
+      cell.HasValue = true;
+    }
+}
+
+void TWbRange::SetValues(const std::vector<std::vector<QString>>& values) {
+  if (static_cast<int>(values.size()) > Rows()) {
+    throw ESpreadsheetError(QStringLiteral("The array has more rows than the range"));
+  }
+  for (size_t r = 0; r < values.size(); ++r) {
+    if (static_cast<int>(values[r].size()) > Columns()) {
+      throw ESpreadsheetError(QStringLiteral("The array has more columns than the range"));
+    }
+    for (size_t c = 0; c < values[r].size(); ++c) {
+      if (values[r][c].isEmpty()) continue;  // empty cells stay absent from the sparse map
+      TWbCell& cell = sheet_->Cell(row1_ + static_cast<int>(r), col1_ + static_cast<int>(c));
+      cell.Text = values[r][c];
+      cell.IsNumber = false;
+      cell.HasValue = true;
+    }
+  }
+}
+
+void TWbRange::Merge() {
+  if (Rows() == 1 && Columns() == 1) return;
+  for (const TWbSheet::Merge& m : sheet_->merges_) {
+    if (m.Row1 <= row2_ && row1_ <= m.Row2 && m.Col1 <= col2_ && col1_ <= m.Col2) {
+      throw ESpreadsheetError(QStringLiteral("%1:%2 overlaps a merged area")
+                                  .arg(WbCellName(row1_, col1_), WbCellName(row2_, col2_)));
+    }
+  }
+  sheet_->merges_.push_back({row1_, col1_, row2_, col2_});
+}
+
+#define QUARNEL_WB_SETTER(Name, Type, Field)                                    \
+  void TWbRange::Name(Type value) {                                             \
+    Modify(row1_, col1_, row2_, col2_, [&](TWbFormat& f) { f.Field = value; }); \
+  }
+QUARNEL_WB_SETTER(SetFontName, const QString&, FontName)
+QUARNEL_WB_SETTER(SetFontSize, double, FontSize)
+QUARNEL_WB_SETTER(SetBold, bool, Bold)
+QUARNEL_WB_SETTER(SetItalic, bool, Italic)
+QUARNEL_WB_SETTER(SetUnderline, bool, Underline)
+QUARNEL_WB_SETTER(SetFontColor, TColor, FontColor)
+QUARNEL_WB_SETTER(SetInterior, TColor, Interior)
+QUARNEL_WB_SETTER(SetHorizontalAlignment, int, HorizontalAlignment)
+QUARNEL_WB_SETTER(SetVerticalAlignment, int, VerticalAlignment)
+QUARNEL_WB_SETTER(SetWrapText, bool, WrapText)
+QUARNEL_WB_SETTER(SetNumberFormat, const QString&, NumberFormat)
+#undef QUARNEL_WB_SETTER
+
+void TWbRange::SetOrientation(int degrees) {
+  if (degrees < -90 || degrees > 90) {
+    throw ESpreadsheetError(QStringLiteral("Text rotation %1 is outside -90..90").arg(degrees));
+  }
+  Modify(row1_, col1_, row2_, col2_, [&](TWbFormat& f) { f.Orientation = degrees; });
+}
+
+void TWbRange::SetBorder(int edge, int lineStyle, int weight, TColor color) {
+  const int slot = EdgeSlot(edge);
+  const TWbBorder border{lineStyle, weight, color};
+  auto set = [&](TWbFormat& f) { f.Borders[slot] = border; };
+  switch (edge) {
+    case xlEdgeLeft:
+      Modify(row1_, col1_, row2_, col1_, set);
+      break;
+    case xlEdgeRight:
+      Modify(row1_, col2_, row2_, col2_, set);
+      break;
+    case xlEdgeTop:
+      Modify(row1_, col1_, row1_, col2_, set);
+      break;
+    default:
+      Modify(row2_, col1_, row2_, col2_, set);
+      break;
+  }
+}
+
+void TWbRange::SetCellsBorder(int edge, int lineStyle, int weight, TColor color) {
+  const int slot = EdgeSlot(edge);
+  const TWbBorder border{lineStyle, weight, color};
+  Modify(row1_, col1_, row2_, col2_, [&](TWbFormat& f) { f.Borders[slot] = border; });
+}
+
+void TWbRange::SetFormat(const TWbFormat& format) {
+  Modify(row1_, col1_, row2_, col2_, [&](TWbFormat& f) { f = format; });
+}
+
+void TWbRange::SetStyle(const QString& name) {
+  const TWbFormat style = sheet_->Book()->StyleFormat(name);
+  Modify(row1_, col1_, row2_, col2_, [&](TWbFormat& f) { f = style; });
+}
+
+TWbSheet::TWbSheet(TWorkbook* book, const QString& name) : book_(book), name_(name) {}
+
+void TWbSheet::SetName(const QString& name) {
+  static const QString forbidden = QStringLiteral(":\\/?*[]");
+  if (name.isEmpty() || name.size() > 31 ||
+      std::any_of(name.begin(), name.end(), [](QChar ch) { return forbidden.contains(ch); })) {
+    throw ESpreadsheetError(QStringLiteral("\"%1\" is not a valid sheet name").arg(name));
+  }
+  for (int i = 1; i <= book_->SheetCount(); ++i) {
+    TWbSheet* other = book_->Sheet(i);
+    if (other != this && other->Name().compare(name, Qt::CaseInsensitive) == 0) {
+      throw ESpreadsheetError(QStringLiteral("A sheet named \"%1\" exists already").arg(name));
+    }
+  }
+  name_ = name;
+}
+
+TWbCell& TWbSheet::Cell(int row, int col) { return cells_[{row, col}]; }
+
+const TWbCell* TWbSheet::CellAt(int row, int col) const {
+  const auto it = cells_.find({row, col});
+  return it == cells_.end() ? nullptr : &it->second;
+}
+
+TWbRange TWbSheet::Cells(int row, int col) { return TWbRange(this, row, col, row, col); }
+
+TWbRange TWbSheet::Range(int row1, int col1, int row2, int col2) {
+  return TWbRange(this, row1, col1, row2, col2);
+}
+
+TWbRange TWbSheet::Range(const QString& name) {
+  const QStringList parts = name.split(QLatin1Char(':'));
+  if (parts.size() > 2) {
+    throw ESpreadsheetError(QStringLiteral("\"%1\" is not a range name").arg(name));
+  }
+  int r1, c1;
+  WbParseCellName(parts[0], r1, c1);
+  int r2 = r1, c2 = c1;
+  if (parts.size() == 2) WbParseCellName(parts[1], r2, c2);
+  return TWbRange(this, r1, c1, r2, c2);
+}
+
+void TWbSheet::SetColumnWidth(int col, double characters) {
+  CheckCell(1, col);
+  if (characters < 0 || characters > 255) {
+    throw ESpreadsheetError(QStringLiteral("Column width %1 is outside 0..255").arg(characters));
+  }
+  colWidths_[col] = characters;
+}
+
+void TWbSheet::SetRowHeight(int row, double points) {
+  CheckCell(row, 1);
+  if (points < 0 || points > 409) {
+    throw ESpreadsheetError(QStringLiteral("Row height %1 is outside 0..409").arg(points));
+  }
+  rowHeights_[row] = points;
+}
+
+void TWbSheet::SetOrientation(int orientation) {
+  if (orientation != xlPortrait && orientation != xlLandscape) {
+    throw ESpreadsheetError(QStringLiteral("Unknown page orientation %1").arg(orientation));
+  }
+  orientation_ = orientation;
+}
+
+void TWbSheet::SetMargins(double left, double right, double top, double bottom) {
+  for (double m : {left, right, top, bottom}) {
+    if (!(m >= 0 && m < 50)) {
+      throw ESpreadsheetError(QStringLiteral("Page margin %1 is outside 0..49 inches").arg(m));
+    }
+  }
+  MarginLeft = left;
+  MarginRight = right;
+  MarginTop = top;
+  MarginBottom = bottom;
+}
+
+void TWbSheet::AddPageBreak(int row) {
+  CheckCell(row, 1);
+  breaks_.push_back(row);
+}
+
+void TWbSheet::AddPicture(int row, int col, double offsetX, double offsetY, const QImage& image,
+                          double width, double height) {
+  CheckCell(row, col);
+  if (image.isNull()) throw ESpreadsheetError(QStringLiteral("The picture is empty"));
+  pictures_.push_back({row, col, offsetX, offsetY, image, width, height});
+}
+
+TWorkbook::TWorkbook(bool withSheet) {
+  formats_.emplace_back();
+  formatIndex_[formats_.front().Key()] = 0;
+  if (withSheet) AddSheet();
+}
+
+TWorkbook::~TWorkbook() = default;
+
+TWbSheet* TWorkbook::Sheet(int index) const {
+  if (index < 1 || index > SheetCount()) {
+    throw ESpreadsheetError(QStringLiteral("Sheet %1 does not exist (the workbook has %2)")
+                                .arg(index)
+                                .arg(SheetCount()));
+  }
+  return sheets_[index - 1].get();
+}
+
+TWbSheet* TWorkbook::AddSheet(TWbSheet* after) {
+  QString name;
+  auto taken = [&](const QString& n) {
+    return std::any_of(sheets_.begin(), sheets_.end(), [&](const auto& s) {
+      return s->Name().compare(n, Qt::CaseInsensitive) == 0;
+    });
+  };
+  do name = QStringLiteral("Sheet%1").arg(nextSheetNo_++);
+  while (taken(name));
+  auto sheet = std::make_unique<TWbSheet>(this, name);
+  TWbSheet* result = sheet.get();
+  auto at = sheets_.end();
+  if (after) {
+    at = std::find_if(sheets_.begin(), sheets_.end(),
+                      [&](const auto& s) { return s.get() == after; });
+    if (at == sheets_.end())
+      throw ESpreadsheetError(QStringLiteral("The sheet is not of this workbook"));
+    ++at;
+  }
+  sheets_.insert(at, std::move(sheet));
+  return result;
+}
+
+void TWorkbook::DeleteSheet(int index) {
+  Sheet(index);
+  if (SheetCount() == 1) {
+    throw ESpreadsheetError(QStringLiteral("A workbook must keep at least one sheet"));
+  }
+  sheets_.erase(sheets_.begin() + (index - 1));
+  active_ = std::min(active_, SheetCount());
+}
+
+void TWorkbook::Activate(int index) {
+  Sheet(index);
+  active_ = index;
+}
+
+TWbFormat& TWorkbook::AddStyle(const QString& name) {
+  if (name.isEmpty()) throw ESpreadsheetError(QStringLiteral("A style needs a name"));
+  if (styles_.count(name)) {
+    throw ESpreadsheetError(QStringLiteral("A style named \"%1\" exists already").arg(name));
+  }
+  return styles_[name];
+}
+
+const TWbFormat& TWorkbook::StyleFormat(const QString& name) const {
+  const auto it = styles_.find(name);
+  if (it == styles_.end()) throw ESpreadsheetError(QStringLiteral("No style \"%1\"").arg(name));
+  return it->second;
+}
+
+int TWorkbook::FormatIndex(const TWbFormat& format) {
+  const QByteArray key = format.Key();
+  const auto it = formatIndex_.find(key);
+  if (it != formatIndex_.end()) return it->second;
+  formats_.push_back(format);
+  const int index = FormatCount() - 1;
+  formatIndex_.emplace(key, index);
+  return index;
+}
+
+void TWorkbook::SaveAs(const QString& path) const {
+  const QByteArray file = path.toUtf8();
+  lxw_workbook_options options{};
+  options.use_zip64 = LXW_TRUE;
+  lxw_workbook* book = workbook_new_opt(file.constData(), &options);
+  if (!book) throw ESpreadsheetError(QStringLiteral("Cannot create the workbook \"%1\"").arg(path));
+
+  std::vector<lxw_format*> formats;
+  for (const TWbFormat& f : formats_) {
+    lxw_format* format = workbook_add_format(book);
+    const QByteArray font = f.FontName.toUtf8();
+    format_set_font_name(format, font.constData());
+    format_set_font_size(format, f.FontSize);
+    if (f.Bold) format_set_bold(format);
+    if (f.Italic) format_set_italic(format);
+    if (f.Underline) format_set_underline(format, LXW_UNDERLINE_SINGLE);
+    format_set_font_color(format, LxwColor(f.FontColor));
+    if (f.Interior != clNone) {
+      format_set_pattern(format, LXW_PATTERN_SOLID);
+      format_set_bg_color(format, LxwColor(f.Interior));
+    }
+    if (const uint8_t h = LxwHAlign(f.HorizontalAlignment)) format_set_align(format, h);
+    format_set_align(format, LxwVAlign(f.VerticalAlignment));
+    if (f.WrapText) format_set_text_wrap(format);
+    if (f.Orientation != 0) format_set_rotation(format, static_cast<int16_t>(f.Orientation));
+    if (!f.NumberFormat.isEmpty()) {
+      const QByteArray nf = f.NumberFormat.toUtf8();
+      format_set_num_format(format, nf.constData());
+    }
+    const TWbBorder& left = f.Borders[xlEdgeLeft - 7];
+    const TWbBorder& top = f.Borders[xlEdgeTop - 7];
+    const TWbBorder& bottom = f.Borders[xlEdgeBottom - 7];
+    const TWbBorder& right = f.Borders[xlEdgeRight - 7];
+    if (const uint8_t s = LxwBorder(left)) {
+      format_set_left(format, s);
+      format_set_left_color(format, LxwColor(left.Color));
+    }
+    if (const uint8_t s = LxwBorder(top)) {
+      format_set_top(format, s);
+      format_set_top_color(format, LxwColor(top.Color));
+    }
+    if (const uint8_t s = LxwBorder(bottom)) {
+      format_set_bottom(format, s);
+      format_set_bottom_color(format, LxwColor(bottom.Color));
+    }
+    if (const uint8_t s = LxwBorder(right)) {
+      format_set_right(format, s);
+      format_set_right_color(format, LxwColor(right.Color));
+    }
+    formats.push_back(format);
+  }
+
+  std::vector<QByteArray> keep;  // image bytes stay alive until the workbook is closed
+  lxw_error error = LXW_NO_ERROR;
+  for (const auto& sheetPtr : sheets_) {
+    const TWbSheet& sheet = *sheetPtr;
+    const QByteArray name = sheet.Name().toUtf8();
+    lxw_worksheet* ws = workbook_add_worksheet(book, name.constData());
+    if (!ws) {
+      error = LXW_ERROR_SHEETNAME_ALREADY_USED;
+      break;
+    }
+    if (sheet.Orientation() == xlLandscape) worksheet_set_landscape(ws);
+    worksheet_set_margins(ws, sheet.MarginLeft, sheet.MarginRight, sheet.MarginTop,
+                          sheet.MarginBottom);
+    for (const auto& [col, width] : sheet.ColumnWidths())
+      worksheet_set_column(ws, col - 1, col - 1, width, nullptr);
+    for (const auto& [row, height] : sheet.RowHeights())
+      worksheet_set_row(ws, row - 1, height, nullptr);
+    for (const auto& [pos, cell] : sheet.CellMap()) {
+      const lxw_row_t r = pos.first - 1;
+      const lxw_col_t c = static_cast<lxw_col_t>(pos.second - 1);
+      lxw_format* format = cell.Format ? formats[cell.Format] : nullptr;
+      if (!cell.HasValue) {
+        if (format) worksheet_write_blank(ws, r, c, format);
+      } else if (cell.IsNumber) {
+        worksheet_write_number(ws, r, c, cell.Number, format);
+      } else {
+        const QByteArray text = cell.Text.toUtf8();
+        error = worksheet_write_string(ws, r, c, text.constData(), format);
+        if (error == LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED) {
+          workbook_close(book);
+          throw ESpreadsheetError(
+              QStringLiteral("The text of cell %1 is longer than 32767 characters")
+                  .arg(WbCellName(pos.first, pos.second)));
+        }
+      }
+    }
+    // A merge keeps the cells already written: libxlsxwriter's merge_range writes the first
+    // cell, so only the area is declared here through a blank, then the value is written back.
+    for (const TWbSheet::Merge& m : sheet.Merges()) {
+      const TWbCell* first = sheet.CellAt(m.Row1, m.Col1);
+      lxw_format* format = first && first->Format ? formats[first->Format] : nullptr;
+      worksheet_merge_range(ws, m.Row1 - 1, m.Col1 - 1, m.Row2 - 1, m.Col2 - 1, "", format);
+      if (first && first->HasValue) {
+        if (first->IsNumber) {
+          worksheet_write_number(ws, m.Row1 - 1, m.Col1 - 1, first->Number, format);
+        } else {
+          const QByteArray text = first->Text.toUtf8();
+          worksheet_write_string(ws, m.Row1 - 1, m.Col1 - 1, text.constData(), format);
+        }
+      }
+      // The other cells of the area keep their own formats (borders of the edges).
+      for (int r = m.Row1; r <= m.Row2; ++r)
+        for (int c = m.Col1; c <= m.Col2; ++c) {
+          if (r == m.Row1 && c == m.Col1) continue;
+          const TWbCell* cell = sheet.CellAt(r, c);
+          if (cell && cell->Format) worksheet_write_blank(ws, r - 1, c - 1, formats[cell->Format]);
+        }
+    }
+    if (!sheet.PageBreaks().empty()) {
+      std::vector<lxw_row_t> breaks;
+      for (int row : sheet.PageBreaks()) breaks.push_back(row - 1);
+      std::sort(breaks.begin(), breaks.end());
+      breaks.erase(std::unique(breaks.begin(), breaks.end()), breaks.end());
+      breaks.erase(std::remove(breaks.begin(), breaks.end(), lxw_row_t(0)), breaks.end());
+      // The format holds at most 1023 manual breaks; later pages break by size.
+      if (breaks.size() > 1023) breaks.resize(1023);
+      breaks.push_back(0);
+      worksheet_set_h_pagebreaks(ws, breaks.data());
+    }
+    for (const TWbPicture& picture : sheet.Pictures()) {
+      QByteArray png;
+      QBuffer buffer(&png);
+      buffer.open(QIODevice::WriteOnly);
+      QImage image = picture.Image;
+      image.setDotsPerMeterX(3780);  // 96 dpi, so that points map to pixels as on screen
+      image.setDotsPerMeterY(3780);
+      image.save(&buffer, "PNG");
+      keep.push_back(png);
+      lxw_image_options io{};
+      io.x_offset = static_cast<int32_t>(picture.OffsetX * 96 / 72);
+      io.y_offset = static_cast<int32_t>(picture.OffsetY * 96 / 72);
+      io.x_scale = picture.Width * 96 / 72 / image.width();
+      io.y_scale = picture.Height * 96 / 72 / image.height();
+      error = worksheet_insert_image_buffer_opt(
+          ws, picture.Row - 1, static_cast<lxw_col_t>(picture.Col - 1),
+          reinterpret_cast<const unsigned char*>(keep.back().constData()),
+          static_cast<size_t>(keep.back().size()), &io);
+      if (error != LXW_NO_ERROR) break;
+    }
+    if (error != LXW_NO_ERROR) break;
+  }
+  if (error != LXW_NO_ERROR) {
+    workbook_close(book);
+    throw ESpreadsheetError(QStringLiteral("Cannot write the workbook \"%1\": %2")
+                                .arg(path, QString::fromUtf8(lxw_strerror(error))));
+  }
+  error = workbook_close(book);
+  if (error != LXW_NO_ERROR) {
+    throw ESpreadsheetError(QStringLiteral("Cannot write the workbook \"%1\": %2")
+                                .arg(path, QString::fromUtf8(lxw_strerror(error))));
+  }
+}
+
+}  // namespace quarnel

@@ -1,0 +1,247 @@
+#pragma once
+// The workbook model: a small spreadsheet object model that the spreadsheet exports fill in
+// place of the spreadsheet application they once drove, and that saves itself as a real .xlsx
+// (Office Open XML) through libxlsxwriter. Rows and columns count from 1 as in the application;
+// cells are kept sparse. Calls the application would refuse (a sheet index out of range, a row
+// or column beyond the format, a bad cell name) raise ESpreadsheetError.
+//
+// Colours are TColor values (0x00BBGGRR, system colours allowed); clNone means "no fill".
+// Constants keep the application's numbers, since the exports pass them through unchanged.
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "platform/graphics/color.h"
+#include "platform/rtl/exceptions.h"
+
+namespace quarnel {
+
+class ESpreadsheetError : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+constexpr int wbMaxRows = 1048576;
+constexpr int wbMaxCols = 16384;
+
+// Horizontal and vertical alignment.
+enum : int {
+  xlHAlignGeneral = 1,
+  xlHAlignLeft = -4131,
+  xlHAlignCenter = -4108,
+  xlHAlignRight = -4152,
+  xlHAlignJustify = -4130,
+  xlVAlignTop = -4160,
+  xlVAlignCenter = -4108,
+  xlVAlignBottom = -4107,
+  xlVAlignJustify = -4130,
+};
+// Border edges, line styles and weights.
+enum : int {
+  xlEdgeLeft = 7,
+  xlEdgeTop = 8,
+  xlEdgeBottom = 9,
+  xlEdgeRight = 10,
+  xlLineStyleNone = -4142,
+  xlContinuous = 1,
+  xlDash = -4115,
+  xlDot = -4118,
+  xlDashDot = 4,
+  xlDashDotDot = 5,
+  xlDouble = -4119,
+  xlSlantDashDot = 13,
+  xlHairline = 1,
+  xlThin = 2,
+  xlMedium = -4138,
+  xlThick = 4,
+};
+enum : int { xlPortrait = 1, xlLandscape = 2 };
+
+struct TWbBorder {
+  int LineStyle = xlLineStyleNone;
+  int Weight = xlThin;
+  TColor Color = clBlack;
+};
+
+// Everything a cell shows besides its value.
+struct TWbFormat {
+  QString FontName = QStringLiteral("Arial");
+  double FontSize = 10;
+  bool Bold = false, Italic = false, Underline = false;
+  TColor FontColor = clBlack;
+  TColor Interior = clNone;
+  int HorizontalAlignment = xlHAlignGeneral;
+  int VerticalAlignment = xlVAlignBottom;
+  bool WrapText = false;
+  int Orientation = 0;  // text rotation in degrees, -90..90
+  QString NumberFormat;
+  TWbBorder Borders[4];  // left, top, bottom, right (edge index - 7)
+
+  QByteArray Key() const;
+};
+
+struct TWbCell {
+  QString Text;
+  double Number = 0;
+  bool IsNumber = false;
+  bool HasValue = false;
+  int Format = 0;  // index into the workbook's formats
+};
+
+struct TWbPicture {
+  int Row = 1, Col = 1;             // top-left cell
+  double OffsetX = 0, OffsetY = 0;  // points from the cell's corner
+  QImage Image;
+  double Width = 0, Height = 0;  // points
+};
+
+class TWorkbook;
+class TWbSheet;
+
+// A rectangle of cells of one sheet; every setter applies to each cell of it.
+class TWbRange {
+ public:
+  TWbRange(TWbSheet* sheet, int row1, int col1, int row2, int col2);
+  int Row() const { return row1_; }
+  int Column() const { return col1_; }
+  int Rows() const { return row2_ - row1_ + 1; }
+  int Columns() const { return col2_ - col1_ + 1; }
+
+  void SetValue(const QString& text);
+  void SetNumber(double value);
+  // values[r][c] goes to the cell (Row + r, Column + c); the array may not pass the range.
+  void SetValues(const std::vector<std::vector<QString>>& values);
+  void Merge();
+  void SetFontName(const QString& name);
+  void SetFontSize(double size);
+  void SetBold(bool on);
+  void SetItalic(bool on);
+  void SetUnderline(bool on);
+  void SetFontColor(TColor color);
+  void SetInterior(TColor color);
+  void SetHorizontalAlignment(int value);
+  void SetVerticalAlignment(int value);
+  void SetWrapText(bool on);
+  void SetOrientation(int degrees);
+  void SetNumberFormat(const QString& format);
+  // The outer edge of the range (xlEdgeLeft..xlEdgeRight).
+  void SetBorder(int edge, int lineStyle, int weight = xlThin, TColor color = clBlack);
+  // That side of every cell of the range.
+  void SetCellsBorder(int edge, int lineStyle, int weight = xlThin, TColor color = clBlack);
+  // Gives every cell this whole format.
+  void SetFormat(const TWbFormat& format);
+  // Gives every cell the format of a named style of the workbook.
+  void SetStyle(const QString& name);
+
+ private:
+  template <class Change>
+  void Modify(int row1, int col1, int row2, int col2, Change&& change);
+
+  TWbSheet* sheet_;
+  int row1_, col1_, row2_, col2_;
+};
+
+class TWbSheet final {
+ public:
+  TWbSheet(TWorkbook* book, const QString& name);
+  TWbSheet(const TWbSheet&) = delete;
+  TWbSheet& operator=(const TWbSheet&) = delete;
+
+  const QString& Name() const { return name_; }
+  // Up to 31 characters, none of ": \ / ? * [ ]", unique in the workbook.
+  void SetName(const QString& name);
+  TWorkbook* Book() const { return book_; }
+
+  TWbRange Cells(int row, int col);
+  TWbRange Range(int row1, int col1, int row2, int col2);
+  // "B3" or "A1:C2".
+  TWbRange Range(const QString& name);
+  TWbRange UsedCells();  // the whole sheet
+
+  void SetColumnWidth(int col, double characters);
+  void SetRowHeight(int row, double points);
+  void SetOrientation(int orientation);
+  // Inches.
+  void SetMargins(double left, double right, double top, double bottom);
+  void AddPageBreak(int row);  // a break above this row
+  void AddPicture(int row, int col, double offsetX, double offsetY, const QImage& image,
+                  double width, double height);
+
+  // Reads for the writer and the tests.
+  const TWbCell* CellAt(int row, int col) const;
+  const std::map<std::pair<int, int>, TWbCell>& CellMap() const { return cells_; }
+  struct Merge {
+    int Row1, Col1, Row2, Col2;
+  };
+  const std::vector<Merge>& Merges() const { return merges_; }
+  const std::map<int, double>& ColumnWidths() const { return colWidths_; }
+  const std::map<int, double>& RowHeights() const { return rowHeights_; }
+  int Orientation() const { return orientation_; }
+  double MarginLeft = 0.7, MarginRight = 0.7, MarginTop = 0.75, MarginBottom = 0.75;
+  const std::vector<int>& PageBreaks() const { return breaks_; }
+  const std::vector<TWbPicture>& Pictures() const { return pictures_; }
+
+ private:
+  friend class TWbRange;
+  TWbCell& Cell(int row, int col);
+
+  TWorkbook* book_;
+  QString name_;
+  std::map<std::pair<int, int>, TWbCell> cells_;
+  std::vector<Merge> merges_;
+  std::map<int, double> colWidths_, rowHeights_;
+  int orientation_ = xlPortrait;
+  std::vector<int> breaks_;
+  std::vector<TWbPicture> pictures_;
+};
+
+class TWorkbook final {
+ public:
+  // A new workbook holds one sheet, as the application's does; withSheet false starts empty.
+  explicit TWorkbook(bool withSheet = true);
+  ~TWorkbook();
+  TWorkbook(const TWorkbook&) = delete;
+  TWorkbook& operator=(const TWorkbook&) = delete;
+
+  int SheetCount() const { return static_cast<int>(sheets_.size()); }
+  // 1-based.
+  TWbSheet* Sheet(int index) const;
+  // A new sheet after the given one (at the end for nullptr), named "SheetN".
+  TWbSheet* AddSheet(TWbSheet* after = nullptr);
+  void DeleteSheet(int index);
+  void Activate(int index);
+  TWbSheet* ActiveSheet() const { return Sheet(active_); }
+
+  // A named style; its format reaches the file as the cells' format.
+  TWbFormat& AddStyle(const QString& name);
+  const TWbFormat& StyleFormat(const QString& name) const;
+  int StyleCount() const { return static_cast<int>(styles_.size()); }
+
+  // The format's index in the deduplicated list (0 is the default format).
+  int FormatIndex(const TWbFormat& format);
+  const TWbFormat& Format(int index) const { return formats_[index]; }
+  int FormatCount() const { return static_cast<int>(formats_.size()); }
+
+  // Writes the workbook as .xlsx to path; an error names it.
+  void SaveAs(const QString& path) const;
+
+ private:
+  std::vector<std::unique_ptr<TWbSheet>> sheets_;
+  int active_ = 1;
+  int nextSheetNo_ = 1;
+  std::vector<TWbFormat> formats_;
+  std::map<QByteArray, int> formatIndex_;
+  std::map<QString, TWbFormat> styles_;
+};
+
+// "A".."XFD" for 1..16384.
+QString WbColumnName(int col);
+// "C7" for (7, 3).
+QString WbCellName(int row, int col);
+// Parses "C7" into row 7, column 3; raises ESpreadsheetError for anything else.
+void WbParseCellName(const QString& name, int& row, int& col);
+
+}  // namespace quarnel

@@ -1,0 +1,399 @@
+#include "report_export/matrix/ie_matrix.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/model/view.h"
+#include "engine/views/memo_view.h"
+#include "platform/graphics/bitmap.h"
+#include "platform/graphics/canvas.h"
+#include "report_export/matrix/progress.h"
+
+namespace quarnel {
+
+namespace {
+
+// AddEdge looks back this far for an equal boundary; older duplicates go in NormalizeEdges.
+constexpr int kEdgeLookBack = 100;
+constexpr int kBuildSteps = 11;
+
+int RoundPx(long double value) { return static_cast<int>(std::nearbyint(value)); }
+
+}  // namespace
+
+void TjqIEMStyle::Assign(const TjqIEMStyle& source) {
+  Font.Assign(source.Font);
+  Alignment = source.Alignment;
+  FrameLines = source.FrameLines;
+  FrameWidth = source.FrameWidth;
+  FrameColor = source.FrameColor;
+  FrameStyle = source.FrameStyle;
+  FillColor = source.FillColor;
+}
+
+bool TjqIEMStyle::SameAs(const TjqIEMStyle& other) const {
+  return Font.Color() == other.Font.Color() && Font.Name() == other.Font.Name() &&
+         Font.Size() == other.Font.Size() && Font.Style() == other.Font.Style() &&
+         Alignment == other.Alignment && FrameLines == other.FrameLines &&
+         FrameWidth == other.FrameWidth && FrameColor == other.FrameColor &&
+         FrameStyle == other.FrameStyle && FillColor == other.FillColor;
+}
+
+TjqIEMObject::TjqIEMObject() = default;
+TjqIEMObject::~TjqIEMObject() = default;
+
+TjqIEMatrix::TjqIEMatrix() = default;
+TjqIEMatrix::~TjqIEMatrix() { Clear(); }
+
+std::unique_ptr<TjqIEMStyle> TjqIEMatrix::StyleForView(TjqView* view) const {
+  auto style = std::make_unique<TjqIEMStyle>();
+  if (auto* memo = dynamic_cast<TjqMemoView*>(view)) {
+    style->Font.Assign(memo->Font);
+    style->Alignment = memo->Alignment;
+    style->FrameLines = view->FrameTyp;
+    style->FrameWidth = view->FrameWidth;
+    style->FrameColor = view->FrameColor;
+    style->FrameStyle = view->FrameStyle;
+    style->FillColor = view->FillColor;
+  } else {
+    style->FillColor = view->FillColor;
+    style->Font.SetName(QStringLiteral("Arial"));
+    style->Font.SetColor(clBlack);
+    style->Font.SetSize(10);
+  }
+  return style;
+}
+
+int TjqIEMatrix::FindOrAddStyle(std::unique_ptr<TjqIEMStyle> style) {
+  for (size_t i = 0; i < styles_.size(); ++i) {
+    if (styles_[i]->SameAs(*style)) return static_cast<int>(i);
+  }
+  styles_.push_back(std::move(style));
+  return static_cast<int>(styles_.size()) - 1;
+}
+
+void TjqIEMatrix::AddEdge(std::vector<TjqIEMPos>& list, long double value) {
+  const int count = static_cast<int>(list.size());
+  for (int i = count - 1; i >= 0 && i >= count - kEdgeLookBack; --i) {
+    if (list[i].Value == value) return;
+  }
+  list.push_back({value});
+}
+
+int TjqIEMatrix::AddPlacement(std::unique_ptr<TjqIEMObject> obj, int col, int row, int colSpan,
+                              int rowSpan) {
+  auto placement = std::make_unique<TjqIEMObjectList>();
+  placement->Obj = std::move(obj);
+  placement->Col = col;
+  placement->Row = row;
+  placement->ColSpan = colSpan;
+  placement->RowSpan = rowSpan;
+  placements_.push_back(std::move(placement));
+  return static_cast<int>(placements_.size()) - 1;
+}
+
+void TjqIEMatrix::AddView(TjqView* view) {
+  if (!view) return;
+  auto obj = std::make_unique<TjqIEMObject>();
+  obj->StyleIndex = FindOrAddStyle(StyleForView(view));
+  obj->Style = styles_[obj->StyleIndex].get();
+  obj->Left = view->Left;
+  obj->Top = view->Top + PageTop;
+  obj->Width = view->Width;
+  obj->Height = view->Height;
+
+  if (auto* memo = dynamic_cast<TjqMemoView*>(view)) {
+    obj->Text = memo->Memo.ToStringList();
+  } else {
+    // Rich text has no text form here until its objects exist: it is drawn like every other
+    // object, which is what the writers of this matrix ask for (RichAsText off).
+    obj->IsText = false;
+    long double w = obj->Width, h = obj->Height;
+    if (RoundPx(w) == 0) w = 1;
+    if (w < 0) {
+      w = -w;
+      obj->Left -= w;
+    }
+    if (RoundPx(h) == 0) h = 1;
+    if (h < 0) {
+      h = -h;
+      obj->Top -= h;
+    }
+    obj->Width = w;
+    obj->Height = h;
+    obj->Picture = std::make_unique<TBitmap>(RoundPx(w) + 1, RoundPx(h) + 1);
+    view->Left = 0;
+    view->Top = 0;
+    view->Draw(&obj->Picture->Canvas());
+    view->Left = RoundPx(obj->Left);
+    view->Top = RoundPx(obj->Top - PageTop);
+  }
+
+  UsedHeight = std::max(UsedHeight, obj->Top + obj->Height);
+  UsedWidth = std::max(UsedWidth, obj->Left + obj->Width);
+  AddEdge(xEdges_, obj->Left);
+  AddEdge(xEdges_, obj->Left + obj->Width);
+  AddEdge(yEdges_, obj->Top);
+  AddEdge(yEdges_, obj->Top + obj->Height);
+  AddPlacement(std::move(obj), 0, 0, 1, 1);
+}
+
+int TjqIEMatrix::AddRect(long double left, long double top, long double width, long double height) {
+  auto style = std::make_unique<TjqIEMStyle>();
+  style->FillColor = clTransparent;
+  auto obj = std::make_unique<TjqIEMObject>();
+  obj->StyleIndex = FindOrAddStyle(std::move(style));
+  obj->Style = styles_[obj->StyleIndex].get();
+  obj->Left = left;
+  obj->Top = top + PageTop;
+  obj->Width = width;
+  obj->Height = height;
+  UsedHeight = std::max(UsedHeight, obj->Top + height);
+  UsedWidth = std::max(UsedWidth, left + width);
+  AddEdge(xEdges_, left);
+  AddEdge(xEdges_, left + width);
+  AddEdge(yEdges_, obj->Top);
+  AddEdge(yEdges_, obj->Top + height);
+  return AddPlacement(std::move(obj), 0, 0, 1, 1);
+}
+
+void TjqIEMatrix::EndPage() {
+  PageTop = UsedHeight;
+  pageEnds_.push_back({UsedHeight});
+}
+
+void TjqIEMatrix::Tick() {
+  if (progress_) progress_->Tick();
+}
+
+void TjqIEMatrix::BuildGrid() {
+  if (ShowProgressWindow) {
+    progress_ = std::make_unique<TjqProgress>();
+    progress_->Execute(kBuildSteps, QStringLiteral("Prepare export"), false, true);
+  }
+  if (AddBackground) {
+    auto style = std::make_unique<TjqIEMStyle>();
+    style->FillColor = clWhite;
+    auto obj = std::make_unique<TjqIEMObject>();
+    obj->StyleIndex = FindOrAddStyle(std::move(style));
+    obj->Style = styles_[obj->StyleIndex].get();
+    obj->Width = UsedWidth;
+    obj->Height = UsedHeight;
+    AddEdge(xEdges_, 0);
+    AddEdge(yEdges_, 0);
+    auto placement = std::make_unique<TjqIEMObjectList>();
+    placement->Obj = std::move(obj);
+    placements_.insert(placements_.begin(), std::move(placement));
+  }
+  NormalizeEdges(xEdges_, EdgeKind::Columns);
+  NormalizeEdges(yEdges_, EdgeKind::Rows);
+  PlaceObjects();
+  Tick();
+  colCount_ = static_cast<int>(xEdges_.size());
+  rowCount_ = static_cast<int>(yEdges_.size());
+  FillCells();
+  Tick();
+  CutOverlapped();
+  Tick();
+  progress_.reset();
+}
+
+void TjqIEMatrix::NormalizeEdges(std::vector<TjqIEMPos>& list, EdgeKind kind) {
+  auto byValue = [](const TjqIEMPos& a, const TjqIEMPos& b) { return a.Value < b.Value; };
+  std::sort(list.begin(), list.end(), byValue);
+  Tick();
+  // A run of boundaries each within the tolerance of the next collapses into its largest.
+  std::vector<TjqIEMPos> merged;
+  merged.reserve(list.size());
+  for (size_t i = 0; i < list.size(); ++i) {
+    if (i + 1 < list.size() && list[i + 1].Value - list[i].Value <= EdgeTolerance) continue;
+    merged.push_back(list[i]);
+  }
+  list.swap(merged);
+  Tick();
+  bool added = false;
+  if (kind == EdgeKind::Rows && MaxRowHeight > 0) {
+    const int count = static_cast<int>(list.size());
+    for (int i = 0; i + 1 < count; ++i) {
+      const long double start = list[i].Value;
+      const long double d = list[i + 1].Value - start;
+      if (d > MaxRowHeight) {
+        const long long k = static_cast<long long>(d / MaxRowHeight);
+        for (long long j = 1; j <= k; ++j) AddEdge(list, start + j * MaxRowHeight);
+        added = true;
+      }
+    }
+  }
+  Tick();
+  if (added) std::sort(list.begin(), list.end(), byValue);
+  Tick();
+}
+
+void TjqIEMatrix::PlaceObjects() {
+  auto place = [](const std::vector<TjqIEMPos>& edges, long double start, long double size,
+                  qint32& first, qint32& span) {
+    const auto it =
+        std::lower_bound(edges.begin(), edges.end(), start,
+                         [](const TjqIEMPos& pos, long double value) { return pos.Value < value; });
+    if (it == edges.end()) return;
+    first = static_cast<qint32>(it - edges.begin());
+    long double a = start;
+    int j = first;
+    span = 0;
+    const int last = static_cast<int>(edges.size()) - 1;
+    while (a < start + size && j < last) {
+      ++j;
+      a = edges[j].Value;
+      ++span;
+    }
+  };
+  for (auto& placement : placements_) {
+    const TjqIEMObject& o = *placement->Obj;
+    place(xEdges_, o.Left, o.Width, placement->Col, placement->ColSpan);
+    place(yEdges_, o.Top, o.Height, placement->Row, placement->RowSpan);
+  }
+}
+
+void TjqIEMatrix::FillRect(int col, int row, int colSpan, int rowSpan, int value) {
+  for (int r = row; r < row + rowSpan && r < rowCount_; ++r) {
+    for (int c = col; c < col + colSpan && c < colCount_; ++c) {
+      cells_[static_cast<size_t>(r) * colCount_ + c] = value;
+    }
+  }
+}
+
+void TjqIEMatrix::FillCells() {
+  cells_.assign(static_cast<size_t>(colCount_) * rowCount_, -1);
+  for (int i = 0; i < PlacementCount(); ++i) {
+    TjqIEMObjectList& placement = *placements_[i];
+    TjqIEMObject& o = *placement.Obj;
+    const int under = CellAt(placement.Col, placement.Row);
+    if (o.Style->FillColor == clTransparent && under >= 0) {
+      auto style = std::make_unique<TjqIEMStyle>();
+      style->Assign(*o.Style);
+      style->FillColor = placements_[under]->Obj->Style->FillColor;
+      o.StyleIndex = FindOrAddStyle(std::move(style));
+      o.Style = styles_[o.StyleIndex].get();
+    }
+    FillRect(placement.Col, placement.Row, placement.ColSpan, placement.RowSpan, i);
+  }
+}
+
+void TjqIEMatrix::RunRect(int col, int row, int& w, int& h) const {
+  const int p = CellAt(col, row);
+  w = 0;
+  while (col + w < colCount_ && CellAt(col + w, row) == p) ++w;
+  h = 0;
+  for (int r = row; r < rowCount_; ++r) {
+    int run = 0;
+    while (col + run < colCount_ && CellAt(col + run, r) == p) ++run;
+    if (run < w) break;
+    ++h;
+  }
+}
+
+void TjqIEMatrix::CutOverlapped() {
+  for (int row = 0; row < rowCount_; ++row) {
+    for (int col = 0; col < colCount_; ++col) {
+      const int p = CellAt(col, row);
+      if (p < 0 || placements_[p]->Settled) continue;
+      int w = 0, h = 0;
+      RunRect(col, row, w, h);
+      const TjqIEMObjectList& placement = *placements_[p];
+      if (col == placement.Col && row == placement.Row && w == placement.ColSpan &&
+          h == placement.RowSpan) {
+        placements_[p]->Settled = true;
+      } else {
+        CutPiece(p, col, row, w, h);
+      }
+    }
+  }
+}
+
+void TjqIEMatrix::CutPiece(int p, int col, int row, int w, int h) {
+  TjqIEMObject* o = placements_[p]->Obj.get();
+  auto piece = std::make_unique<TjqIEMObject>();
+  piece->StyleIndex = o->StyleIndex;
+  piece->Style = o->Style;
+  piece->Left = xEdges_[col].Value;
+  piece->Top = yEdges_[row].Value;
+  piece->Width = xEdges_[col + w].Value - piece->Left;
+  piece->Height = yEdges_[row + h].Value - piece->Top;
+  piece->Text = o->Text;
+  piece->Picture = std::move(o->Picture);
+  piece->IsText = o->IsText;
+  piece->IsRich = o->IsRich;
+  piece->CutFrom = o;
+  o->Text.clear();
+  o->IsText = true;
+  TjqIEMObject* pieceRef = piece.get();
+  const int q = AddPlacement(std::move(piece), col, row, w, h);
+  ReplaceInRect(col, row, w, h, p, q);
+  InheritFrames(o, pieceRef);
+  placements_[q]->Settled = true;
+}
+
+void TjqIEMatrix::ReplaceInRect(int col, int row, int w, int h, int oldValue, int newValue) {
+  for (int r = row; r < row + h && r < rowCount_; ++r) {
+    for (int c = col; c < col + w && c < colCount_; ++c) {
+      qint32& cell = cells_[static_cast<size_t>(r) * colCount_ + c];
+      if (cell == oldValue) cell = newValue;
+    }
+  }
+}
+
+void TjqIEMatrix::InheritFrames(TjqIEMObject* o, TjqIEMObject* piece) {
+  if (!piece->IsText) return;
+  const int frame = o->Style->FrameLines;
+  int lines = 0;
+  if ((frame & 8) && piece->Top == o->Top) lines |= 8;
+  if ((frame & 4) && piece->Left == o->Left) lines |= 4;
+  if ((frame & 2) && piece->Top + piece->Height == o->Top + o->Height) lines |= 2;
+  if ((frame & 1) && piece->Left + piece->Width == o->Left + o->Width) lines |= 1;
+  if (lines == piece->Style->FrameLines) return;
+  auto style = std::make_unique<TjqIEMStyle>();
+  style->Assign(*o->Style);
+  style->FrameLines = lines;
+  piece->StyleIndex = FindOrAddStyle(std::move(style));
+  piece->Style = styles_[piece->StyleIndex].get();
+}
+
+void TjqIEMatrix::Clear() {
+  placements_.clear();
+  styles_.clear();
+  xEdges_.clear();
+  yEdges_.clear();
+  pageEnds_.clear();
+  cells_.clear();
+  PageTop = 0;
+}
+
+int TjqIEMatrix::CellAt(int col, int row) const {
+  if (col < 0 || row < 0 || col >= colCount_ || row >= rowCount_) return -1;
+  const size_t index = static_cast<size_t>(row) * colCount_ + col;
+  return index < cells_.size() ? cells_[index] : -1;
+}
+
+TjqIEMObject* TjqIEMatrix::ObjectAt(int col, int row) const {
+  return ObjectByIndex(CellAt(col, row));
+}
+
+TjqIEMObject* TjqIEMatrix::ObjectByIndex(int index) const {
+  if (index < 0 || index >= PlacementCount()) return nullptr;
+  return placements_[index]->Obj.get();
+}
+
+void TjqIEMatrix::GetPlacement(int index, int& col, int& row, int& colSpan, int& rowSpan) const {
+  const TjqIEMObjectList& placement = *placements_[index];
+  col = placement.Col;
+  row = placement.Row;
+  colSpan = placement.ColSpan;
+  rowSpan = placement.RowSpan;
+}
+
+long double TjqIEMatrix::PageEndAt(int i) const {
+  if (i < 0 || i >= PageEndCount()) return 0;
+  return pageEnds_[i].Value;
+}
+
+}  // namespace quarnel

@@ -1,0 +1,133 @@
+#pragma once
+// TjqIEMatrix: lays the objects of exported pages into one rectangular grid of cells for the
+// table-based writers. Every object edge becomes a column or row boundary; boundaries within
+// EdgeTolerance merge into the larger one, rows above MaxRowHeight are divided, each object
+// spans a rectangle of cells and an object covered by later ones is cut into pieces. Pages are
+// stacked downwards, each starting below the lowest bottom of everything added before.
+//
+// Coordinates are engine page pixels held as long double (80-bit on our compiler); every
+// equality test on them is exact, as the writers' merging and frame rules expect.
+// Ownership: matrix -> placements -> objects -> text and picture; objects only refer to styles,
+// which the matrix's style list owns.
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+#include "platform/graphics/color.h"
+#include "platform/graphics/font.h"
+
+namespace quarnel {
+
+class TBitmap;
+class TjqProgress;
+class TjqView;
+
+struct TjqIEMPos {
+  long double Value = 0;
+};
+
+struct TjqIEMStyle {
+  TFont Font;
+  qint32 Alignment = 0;
+  qint32 FrameLines = 0;  // 1 right, 2 bottom, 4 left, 8 top
+  float FrameWidth = 0;
+  TColor FrameColor = 0;
+  qint32 FrameStyle = 0;
+  TColor FillColor = 0;  // clTransparent: no fill
+
+  void Assign(const TjqIEMStyle& source);
+  // Equal for the style list: font colour, face (case-sensitive), size and style, and every
+  // other field; the character set is not compared.
+  bool SameAs(const TjqIEMStyle& other) const;
+};
+
+struct TjqIEMObject {
+  TjqIEMObject();
+  ~TjqIEMObject();
+  TjqIEMObject(const TjqIEMObject&) = delete;
+  TjqIEMObject& operator=(const TjqIEMObject&) = delete;
+
+  QStringList Text;  // memo lines; RTF for rich text as text; empty for pictures
+  qint32 StyleIndex = 0;
+  TjqIEMStyle* Style = nullptr;
+  bool IsText = true;
+  bool IsRich = false;
+  long double Left = 0, Top = 0, Width = 0, Height = 0;
+  std::unique_ptr<TBitmap> Picture;
+  TjqIEMObject* CutFrom = nullptr;
+  qint32 Mark = 0;  // the writers' own mark of objects already written
+};
+
+struct TjqIEMObjectList {
+  std::unique_ptr<TjqIEMObject> Obj;
+  qint32 Col = 0, Row = 0, ColSpan = 1, RowSpan = 1;
+  bool Settled = false;
+};
+
+class TjqIEMatrix final {
+ public:
+  TjqIEMatrix();
+  ~TjqIEMatrix();
+  TjqIEMatrix(const TjqIEMatrix&) = delete;
+  TjqIEMatrix& operator=(const TjqIEMatrix&) = delete;
+
+  bool ShowProgressWindow = true;
+  long double MaxRowHeight = 0;  // 0: no limit
+  long double EdgeTolerance = 0;
+  bool RichAsText = false;
+  bool AddBackground = false;
+
+  long double UsedWidth = 0, UsedHeight = 0;
+  long double PageTop = 0;
+
+  void AddView(TjqView* view);
+  // A bare rectangle as a text object without content, for layouts that need only the grid and
+  // the placements; returns its placement index.
+  int AddRect(long double left, long double top, long double width, long double height);
+  void EndPage();
+  // Builds the grid once, after every page was added.
+  void BuildGrid();
+  void Clear();
+
+  int ColCount() const { return colCount_; }
+  int RowCount() const { return rowCount_; }
+  int CellAt(int col, int row) const;
+  TjqIEMObject* ObjectAt(int col, int row) const;
+  TjqIEMObject* ObjectByIndex(int index) const;
+  int PlacementCount() const { return static_cast<int>(placements_.size()); }
+  void GetPlacement(int index, int& col, int& row, int& colSpan, int& rowSpan) const;
+  long double XEdgeAt(int i) const { return xEdges_[i].Value; }
+  long double YEdgeAt(int i) const { return yEdges_[i].Value; }
+  int PageEndCount() const { return static_cast<int>(pageEnds_.size()); }
+  long double PageEndAt(int i) const;
+  int StyleCount() const { return static_cast<int>(styles_.size()); }
+  TjqIEMStyle* StyleAt(int i) const { return styles_[i].get(); }
+
+ private:
+  friend struct TjqIEMatrixProbe;  // the tests reach the boundary lists directly
+  enum class EdgeKind { Columns, Rows };
+
+  std::unique_ptr<TjqIEMStyle> StyleForView(TjqView* view) const;
+  int FindOrAddStyle(std::unique_ptr<TjqIEMStyle> style);
+  static void AddEdge(std::vector<TjqIEMPos>& list, long double value);
+  int AddPlacement(std::unique_ptr<TjqIEMObject> obj, int col, int row, int colSpan, int rowSpan);
+  void NormalizeEdges(std::vector<TjqIEMPos>& list, EdgeKind kind);
+  void PlaceObjects();
+  void FillRect(int col, int row, int colSpan, int rowSpan, int value);
+  void FillCells();
+  void CutOverlapped();
+  void RunRect(int col, int row, int& w, int& h) const;
+  void CutPiece(int p, int col, int row, int w, int h);
+  void ReplaceInRect(int col, int row, int w, int h, int oldValue, int newValue);
+  void InheritFrames(TjqIEMObject* o, TjqIEMObject* piece);
+  void Tick();
+
+  std::vector<std::unique_ptr<TjqIEMObjectList>> placements_;
+  std::vector<std::unique_ptr<TjqIEMStyle>> styles_;
+  std::vector<TjqIEMPos> xEdges_, yEdges_, pageEnds_;
+  std::vector<qint32> cells_;
+  int colCount_ = 0, rowCount_ = 0;
+  std::unique_ptr<TjqProgress> progress_;
+};
+
+}  // namespace quarnel

@@ -1,0 +1,338 @@
+#include "report_export/spreadsheet/excel_export.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <algorithm>
+
+#include "engine/files/prepared_pages.h"
+#include "engine/files/report.h"
+#include "engine/model/globals.h"
+#include "engine/model/registries.h"
+#include "engine/views/memo_view.h"
+#include "engine/views/picture_view.h"
+#include "platform/graphics/bitmap.h"
+#include "platform/spreadsheet/workbook.h"
+#include "platform/ui/application.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/ui_service.h"
+#include "report_export/spreadsheet/export_file.h"
+#include "report_export/spreadsheet/ole_excel_export.h"
+
+namespace quarnel {
+
+namespace {
+
+QString MemoText(const QStringList& lines) {
+  QString text = lines.join(QStringLiteral("\r\n"));
+  text.remove(QChar(1));
+  text.remove(QLatin1Char('\r'));
+  if (text.endsWith(QLatin1Char('\n'))) text.chop(1);
+  return text;
+}
+
+int IndexOf(const std::vector<int>& edges, int value) {
+  return static_cast<int>(std::lower_bound(edges.begin(), edges.end(), value) - edges.begin());
+}
+
+}  // namespace
+
+void TjqExcelWriteBuffer::SetCapacity(int value) {
+  if (value != capacity_) bottom_ = 0;
+  capacity_ = value;
+}
+
+void TjqExcelWriteBuffer::SetLeftColumn(int value) {
+  if (value != leftColumn_) bottom_ = 0;
+  leftColumn_ = value;
+}
+
+void TjqExcelWriteBuffer::SetRightColumn(int value) {
+  if (value != rightColumn_) bottom_ = 0;
+  rightColumn_ = value;
+}
+
+void TjqExcelWriteBuffer::Clear() {
+  values_.clear();
+  top_ = bottom_ = 0;
+}
+
+void TjqExcelWriteBuffer::Put(int row, int col, const QString& value) {
+  if (!link_->WorkSheet) return;
+  if (row < top_ || row > bottom_ || values_.empty()) {
+    Flush();
+    top_ = row;
+    bottom_ = row + capacity_;
+    values_.assign(bottom_ - top_ + 1,
+                   std::vector<QString>(std::max(rightColumn_ - leftColumn_ + 1, 1)));
+  }
+  const int c = col - leftColumn_;
+  if (c < 0 || c >= static_cast<int>(values_[0].size())) return;
+  values_[row - top_][c] = value;
+}
+
+void TjqExcelWriteBuffer::Flush() {
+  if (values_.empty() || !link_->WorkSheet) return;
+  const int lastRow = std::min<int>(top_ + static_cast<int>(values_.size()) - 1, wbMaxRows);
+  std::vector<std::vector<QString>> block(values_.begin(), values_.begin() + (lastRow - top_ + 1));
+  link_->WorkSheet
+      ->Range(top_, leftColumn_, lastRow, leftColumn_ + static_cast<int>(values_[0].size()) - 1)
+      .SetValues(block);
+  values_.clear();
+}
+
+TjqExcel::TjqExcel() = default;
+TjqExcel::~TjqExcel() = default;
+
+void TjqExcel::Start() {
+  try {
+    WorkBook = std::make_unique<TWorkbook>();
+  } catch (const std::exception&) {
+    MessageDlg(QStringLiteral("Failed to run Excel"), mtError, mbOK);
+    throw;
+  }
+  Buffer.Clear();
+  WorkSheet = WorkBook->Sheet(1);
+  Running = true;
+  SetVisible(false);
+}
+
+void TjqExcel::SaveAs(const QString& fileName) {
+  Buffer.Flush();
+  jqWriteExportDocument(fileName, [&](const QString& tempPath) { WorkBook->SaveAs(tempPath); });
+}
+
+TjqExcelExport::TjqExcelExport(TComponent* owner) : TjqExportFilter(owner) {
+  if (ClassName() == QLatin1String("TjqExcelExport")) {
+    registered_ = jqRegisterExportFilter(this, QStringLiteral("Excel file (*.xlsx)"),
+                                         QStringLiteral("*.xlsx"));
+  }
+}
+
+TjqExcelExport::~TjqExcelExport() {
+  if (registered_) jqUnRegisterExportFilter(this);
+}
+
+int TjqExcelExport::ShowModal() {
+  if (!ShowDialog) return mrOk;
+  TjqXLSExportForm form(this);
+  return form.ShowModal();
+}
+
+void TjqExcelExport::OnBeginDoc() {
+  // The user's handler runs before the workbook is written.
+  TakeOverAfterExport([this](const QString& fileName) { AfterExport(fileName); }, true);
+  excel_.reset();
+  excel_ = std::make_unique<TjqExcel>();
+  excel_->Start();
+  pageNumber_ = rowOffset_ = pictureCount_ = maxRow_ = 0;
+}
+
+void TjqExcelExport::OnBeginPage() {
+  ++pageNumber_;
+  objects_.clear();
+  xEdges_.clear();
+  yEdges_.clear();
+  lastMemo_ = nullptr;
+}
+
+void TjqExcelExport::InsertEdge(std::vector<int>& edges, int value) {
+  const auto it = std::lower_bound(edges.begin(), edges.end(), value);
+  if (it == edges.end() || *it != value) edges.insert(it, value);
+}
+
+void TjqExcelExport::OnData(int, int, TjqView* view) {
+  auto* picture = dynamic_cast<TjqPictureView*>(view);
+  if (!picture) return;
+  TjqExcelObject copy;
+  copy.IsPicture = true;
+  copy.Left = view->Left;
+  copy.Top = view->Top;
+  copy.Width = view->Width;
+  copy.Height = view->Height;
+  copy.Tag = view->Tag;
+  TBitmap bitmap(qMax(view->Width, 1), qMax(view->Height, 1));
+  const int left = view->Left, top = view->Top;
+  view->Left = view->Top = 0;
+  view->Draw(&bitmap.Canvas());
+  view->Left = left;
+  view->Top = top;
+  copy.Picture = bitmap.Image();
+  objects_.push_back(std::move(copy));
+}
+
+void TjqExcelExport::OnText(const TRect&, int, TjqView* view, int, const QString&, int) {
+  auto* memo = dynamic_cast<TjqMemoView*>(view);
+  // One call arrives per line of a memo: the further lines of the same object are not copies.
+  if (!memo || memo == lastMemo_) return;
+  lastMemo_ = memo;
+  TjqExcelObject copy;
+  copy.Left = memo->Left;
+  copy.Top = memo->Top;
+  copy.Width = memo->Width;
+  copy.Height = memo->Height;
+  copy.Lines = memo->Memo.ToStringList();
+  copy.FontName = memo->Font.Name();
+  copy.FontSize = memo->Font.Size();
+  copy.Bold = memo->Font.Style() & fsBold;
+  copy.FrameTyp = memo->FrameTyp;
+  InsertEdge(xEdges_, copy.Left);
+  InsertEdge(xEdges_, copy.Left + copy.Width);
+  InsertEdge(yEdges_, copy.Top);
+  InsertEdge(yEdges_, copy.Top + copy.Height);
+  objects_.push_back(std::move(copy));
+}
+
+void TjqExcelExport::OnEndPage() {
+  TjqExcel& excel = *excel_;
+  if (BreakOnSheets) {
+    if (excel.WorkBook->SheetCount() < pageNumber_) excel.WorkBook->AddSheet(excel.WorkSheet);
+    excel.WorkSheet = excel.WorkBook->Sheet(pageNumber_);
+    excel.WorkBook->Activate(pageNumber_);
+  }
+  const int cols = static_cast<int>(xEdges_.size()) - 1;
+  const int rows = static_cast<int>(yEdges_.size()) - 1;
+  if (rowOffset_ + rows > wbMaxRows || cols > wbMaxCols) {
+    throw ESpreadsheetError(QStringLiteral("Page %1 needs rows up to %2, more than a sheet holds "
+                                           "(%3): export with a sheet per page")
+                                .arg(pageNumber_)
+                                .arg(rowOffset_ + rows)
+                                .arg(wbMaxRows));
+  }
+  for (int i = 1; i <= cols; ++i)
+    excel.WorkSheet->SetColumnWidth(i, qBound(0.0, (xEdges_[i] - xEdges_[i - 1]) / 8.0, 255.0));
+  for (int i = 1; i <= rows; ++i) {
+    excel.WorkSheet->SetRowHeight(rowOffset_ + i,
+                                  qBound(0.0, (yEdges_[i] - yEdges_[i - 1]) / 1.25, 409.0));
+  }
+  if (jqCurReport && pageNumber_ <= jqCurReport->PreparedPages->Count() && !xEdges_.empty()) {
+    const TjqPreparedPageRec& page = jqCurReport->PreparedPages->Pages(pageNumber_ - 1);
+    if (page.Orientation == 1) excel.WorkSheet->SetOrientation(xlLandscape);
+    // Margins and the first edges are engine pixels; the sheet wants inches.
+    const auto inches = [](double px) { return jqPixelsToPoints(px) / 72; };
+    excel.WorkSheet->SetMargins(inches(xEdges_[0] + page.Margins.Left), inches(page.Margins.Right),
+                                inches(yEdges_[0] + page.Margins.Top), inches(page.Margins.Bottom));
+  }
+  excel.Buffer.SetRightColumn(static_cast<int>(xEdges_.size()));
+  excel.Buffer.SetCapacity(static_cast<int>(yEdges_.size()));
+  cellMap_.assign(std::max(rows, 0), std::vector<bool>(std::max(cols, 0)));
+  for (const TjqExcelObject& object : objects_) {
+    if (object.IsPicture) {
+      WritePicture(object);
+    } else {
+      WriteMemo(object);
+    }
+    ProcessMessages();
+  }
+  excel.Buffer.Flush();
+  excel.Buffer.Clear();
+  objects_.clear();
+  xEdges_.clear();
+  yEdges_.clear();
+  if (!BreakOnSheets) {
+    rowOffset_ = maxRow_;
+    if (rowOffset_ + 1 <= wbMaxRows) excel.WorkSheet->AddPageBreak(rowOffset_ + 1);
+  }
+}
+
+void TjqExcelExport::WriteMemo(const TjqExcelObject& memo) {
+  const int c1 = IndexOf(xEdges_, memo.Left) + 1;
+  const int c2 = IndexOf(xEdges_, memo.Left + memo.Width);
+  int r1 = IndexOf(yEdges_, memo.Top) + 1;
+  int r2 = IndexOf(yEdges_, memo.Top + memo.Height);
+  if (c2 < c1) return;  // a memo of width 0 has no cell
+  auto taken = [&](int row) {
+    for (int c = c1; c <= c2; ++c)
+      if (cellMap_[row - 1][c - 1]) return true;
+    return false;
+  };
+  while (r1 <= r2 && taken(r1)) ++r1;
+  if (r1 > r2) return;
+  for (int r = r1; r <= r2; ++r)
+    for (int c = c1; c <= c2; ++c) cellMap_[r - 1][c - 1] = true;
+  r1 += rowOffset_;
+  r2 += rowOffset_;
+  maxRow_ = std::max(maxRow_, r2);
+  TjqExcel& excel = *excel_;
+  excel.PutValue(r1, c1, MemoText(memo.Lines));
+  TWbRange range = excel.WorkSheet->Range(r1, c1, r2, c2);
+  if (r1 < r2 || c1 < c2) range.Merge();
+  range.SetVerticalAlignment(xlVAlignJustify);
+  range.SetFontName(memo.FontName);
+  range.SetFontSize(memo.FontSize);
+  if (memo.Bold) range.SetBold(true);
+  const int frame = memo.FrameTyp & 15;
+  if (frame == 15) {
+    range.SetCellsBorder(xlEdgeLeft, xlContinuous);
+    range.SetCellsBorder(xlEdgeRight, xlContinuous);
+    range.SetCellsBorder(xlEdgeTop, xlContinuous);
+    range.SetCellsBorder(xlEdgeBottom, xlContinuous);
+  } else {
+    if (frame & 1) range.SetBorder(xlEdgeRight, xlContinuous);
+    if (frame & 2) range.SetBorder(xlEdgeBottom, xlContinuous);
+    if (frame & 4) range.SetBorder(xlEdgeLeft, xlContinuous);
+    if (frame & 8) range.SetBorder(xlEdgeTop, xlContinuous);
+  }
+}
+
+void TjqExcelExport::WritePicture(const TjqExcelObject& picture) {
+  if (picture.Tag == QLatin1String("H") || picture.Picture.isNull()) return;
+  ++pictureCount_;
+  const int x0 = xEdges_.empty() ? 0 : xEdges_[0];
+  const int y0 = yEdges_.empty() ? 0 : yEdges_[0];
+  // Placed from the page's first row on the sheet, so that pages below the first keep theirs.
+  excel_->WorkSheet->AddPicture(rowOffset_ + 1, 1, qMax(picture.Left - x0, 0),
+                                qMax(picture.Top - y0, 0), picture.Picture, picture.Width / 1.4,
+                                picture.Height / 1.4);
+}
+
+void TjqExcelExport::OnEndDoc() {
+  TWorkbook& book = *excel_->WorkBook;
+  while (book.SheetCount() > std::max(pageNumber_, 1)) book.DeleteSheet(pageNumber_ + 1);
+  book.Activate(1);
+  excel_->WorkSheet = book.Sheet(1);
+}
+
+void TjqExcelExport::AfterExport(const QString& fileName) {
+  if (!excel_ || (jqCurReport && jqCurReport->StopRequested)) return;
+  excel_->SaveAs(fileName);
+  if (OpenAfterExport) {
+    excel_->SetVisible(true);
+    jqOpenExportedFile(fileName);
+  }
+  excel_.reset();
+}
+
+TjqXLSExportForm::TjqXLSExportForm(TjqExcelExport* filter) : TForm(filter), filter_(filter) {
+  SetName(QStringLiteral("jqXLSExportForm"));
+  SetCaption(QStringLiteral("XLS export"));
+  SetBorderStyle(bsDialog);
+  SetPosition(poScreenCenter);
+  SetClientSize(300, 110);
+  cbOnSheets = new QCheckBox(QStringLiteral("Create separate sheet for each report page"), this);
+  cbOnSheets->setGeometry(12, 12, 280, 17);
+  cbOpen = new QCheckBox(QStringLiteral("Open Excel after export is done"), this);
+  cbOpen->setGeometry(12, 36, 280, 17);
+  Button1 = new QPushButton(QStringLiteral("OK"), this);
+  Button1->setGeometry(136, 76, 75, 25);
+  Button1->setDefault(true);
+  Button2 = new QPushButton(QStringLiteral("Cancel"), this);
+  Button2->setGeometry(217, 76, 75, 25);
+  BindModalResult(Button1, mrOk);
+  BindModalResult(Button2, mrCancel);
+  SetCancelButton(Button2);
+  FormShow();
+}
+
+TjqXLSExportForm::~TjqXLSExportForm() { FormClose(); }
+
+void TjqXLSExportForm::FormShow() {
+  cbOpen->setChecked(filter_->OpenAfterExport);
+  cbOnSheets->setChecked(filter_->BreakOnSheets);
+}
+
+void TjqXLSExportForm::FormClose() {
+  filter_->OpenAfterExport = cbOpen->isChecked();
+  filter_->BreakOnSheets = cbOnSheets->isChecked();
+}
+
+}  // namespace quarnel

@@ -1,0 +1,146 @@
+#pragma once
+// TjqExcelExport: each prepared page laid on a grid made of its memos' edges, written into a
+// workbook of our workbook model (one sheet per page, or all pages on one sheet with page
+// breaks) and saved as .xlsx after the export. TjqExcel is the link to the workbook,
+// TjqExcelWriteBuffer gathers the values of consecutive rows and writes them as one array.
+#include <QImage>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+#include "engine/preview/export_filter.h"
+#include "platform/ui/form.h"
+
+class QCheckBox;
+class QPushButton;
+
+namespace quarnel {
+
+class TWorkbook;
+class TWbSheet;
+class TjqExcel;
+
+class TjqExcelWriteBuffer final {
+ public:
+  explicit TjqExcelWriteBuffer(TjqExcel* link) : link_(link) {}
+
+  int Capacity() const { return capacity_; }
+  int LeftColumn() const { return leftColumn_; }
+  int RightColumn() const { return rightColumn_; }
+  // A different value starts a new block at the next Put.
+  void SetCapacity(int value);
+  void SetLeftColumn(int value);
+  void SetRightColumn(int value);
+
+  void Clear();
+  // Ignored while the link has no sheet.
+  void Put(int row, int col, const QString& value);
+  // Writes the block as one array; cells of the block without a value are written empty.
+  void Flush();
+
+  int TopRow() const { return top_; }
+  int BottomRow() const { return bottom_; }
+
+ private:
+  TjqExcel* link_;
+  std::vector<std::vector<QString>> values_;
+  int top_ = 0, bottom_ = 0;
+  int leftColumn_ = 1, rightColumn_ = 1, capacity_ = 100;
+};
+
+class TjqExcel final {
+ public:
+  TjqExcel();
+  ~TjqExcel();
+  TjqExcel(const TjqExcel&) = delete;
+  TjqExcel& operator=(const TjqExcel&) = delete;
+
+  // A new workbook with its first sheet as the current one; "Failed to run Excel" is shown and
+  // raised when it cannot be made.
+  void Start();
+  void SaveAs(const QString& fileName);
+  void SetVisible(bool visible) { Visible = visible; }
+  void PutValue(int row, int col, const QString& value) { Buffer.Put(row, col, value); }
+
+  bool Running = false;
+  bool Visible = false;
+  std::unique_ptr<TWorkbook> WorkBook;
+  TWbSheet* WorkSheet = nullptr;
+  TjqExcelWriteBuffer Buffer{this};
+};
+
+// A memo or picture of the current page, as far as the export uses it.
+struct TjqExcelObject {
+  bool IsPicture = false;
+  int Left = 0, Top = 0, Width = 0, Height = 0;
+  QStringList Lines;
+  QString FontName;
+  int FontSize = 10;
+  bool Bold = false;
+  int FrameTyp = 0;
+  QString Tag;
+  QImage Picture;
+};
+
+class TjqExcelExport : public TjqExportFilter {
+  QUARNEL_OBJECT(TjqExcelExport, TjqExportFilter)
+
+ public:
+  explicit TjqExcelExport(TComponent* owner = nullptr);
+  ~TjqExcelExport() override;
+
+  bool OpenAfterExport = true;
+  bool BreakOnSheets = true;
+
+  int ShowModal() override;
+  void OnBeginDoc() override;
+  void OnEndDoc() override;
+  void OnBeginPage() override;
+  void OnEndPage() override;
+  void OnData(int x, int y, TjqView* view) override;
+  void OnText(const TRect& drawRect, int pos1, TjqView* view, int lineFrameTyp, const QString& text,
+              int pos2) override;
+
+  TjqExcel* Excel() const { return excel_.get(); }
+  const std::vector<int>& XEdges() const { return xEdges_; }
+  const std::vector<int>& YEdges() const { return yEdges_; }
+
+ private:
+  void AfterExport(const QString& fileName);
+  void WriteMemo(const TjqExcelObject& memo);
+  void WritePicture(const TjqExcelObject& picture);
+  static void InsertEdge(std::vector<int>& edges, int value);
+
+  bool registered_ = false;
+  std::unique_ptr<TjqExcel> excel_;
+  std::vector<TjqExcelObject> objects_;
+  const TjqView* lastMemo_ = nullptr;  // the view whose lines arrive now
+  std::vector<int> xEdges_, yEdges_;
+  std::vector<std::vector<bool>> cellMap_;  // [row - 1][col - 1] of the current page
+  int pictureCount_ = 0;
+  int pageNumber_ = 0;
+  int rowOffset_ = 0;
+  int maxRow_ = 0;
+};
+
+class TjqXLSExportForm final : public TForm {
+  QUARNEL_OBJECT(TjqXLSExportForm, TForm)
+
+ public:
+  explicit TjqXLSExportForm(TjqExcelExport* filter);
+  ~TjqXLSExportForm() override;
+
+  QCheckBox* cbOnSheets;
+  QCheckBox* cbOpen;
+  QPushButton* Button1;
+  QPushButton* Button2;
+
+  void FormShow();
+  void FormClose();
+
+ private:
+  TjqExcelExport* filter_;
+};
+
+}  // namespace quarnel

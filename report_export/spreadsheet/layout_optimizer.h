@@ -1,0 +1,54 @@
+#pragma once
+// The layout optimiser of the external-library export: object rectangles of a block of pages in,
+// a grid of columns and rows and each object's rectangle of cells out. It lays the grid with the
+// export matrix: optNone keeps every object edge as a boundary, optSmart merges boundaries
+// within half a pixel; rows higher than the maximum piece are divided. Objects are placed, never
+// cut.
+#include <QtGlobal>
+#include <memory>
+#include <vector>
+
+namespace quarnel {
+
+class TjqIEMatrix;
+
+enum WuxOptType : quint8 { optNone = 0, optSmart = 1 };
+
+struct TOptRect {
+  qint32 Left = 0, Top = 0, Right = 0, Bottom = 0;
+  void* Data = nullptr;
+};
+
+// First column and row, end column and row (one past the last), 0-based.
+struct TOptPlacement {
+  qint32 Col1 = 0, Row1 = 0, Col2 = 0, Row2 = 0;
+  void* Data = nullptr;
+};
+
+class TOptimizer final {
+ public:
+  TOptimizer();
+  ~TOptimizer();
+  TOptimizer(const TOptimizer&) = delete;
+  TOptimizer& operator=(const TOptimizer&) = delete;
+
+  // maxWidth 0: columns are not divided; rows above maxHeight pixels are.
+  void SetMaxPieces(int maxWidth, int maxHeight);
+  void Reset();
+  void AddObject(const TOptRect& rect);
+  void PageBreak() {}
+  int ObjectCount() const { return static_cast<int>(rects_.size()); }
+  void Optimize(WuxOptType mode);
+  int ColCount() const;
+  int RowCount() const;
+  double ColWidth(int index) const;
+  double RowHeight(int index) const;
+  TOptPlacement Object(int index) const;
+
+ private:
+  std::vector<TOptRect> rects_;
+  std::unique_ptr<TjqIEMatrix> matrix_;
+  int maxHeight_ = 0;
+};
+
+}  // namespace quarnel

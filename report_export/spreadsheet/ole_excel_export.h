@@ -1,0 +1,101 @@
+#pragma once
+// TjqOLEExcelExport: fills a workbook of our workbook model with the selected prepared pages
+// (row heights, column widths, one named style per matrix style, merges, borders, pictures and
+// all texts as one array) and saves it as .xlsx. TJqExcel answers the calls the writer makes on
+// the workbook, in their order.
+#include <QString>
+#include <memory>
+
+#include "engine/preview/export_filter.h"
+#include "engine/print/print_report.h"
+
+namespace quarnel {
+
+class TjqIEMatrix;
+class TjqProgress;
+class TWorkbook;
+class TWbSheet;
+
+class TJqExcel final {
+ public:
+  TJqExcel();
+  ~TJqExcel();
+  TJqExcel(const TJqExcel&) = delete;
+  TJqExcel& operator=(const TJqExcel&) = delete;
+
+  bool Opened = false;
+  bool Visible = false;
+  std::unique_ptr<TWorkbook> WorkBook;
+  TWbSheet* WorkSheet = nullptr;
+  // The range worked on: first row and column, last row and column (1-based).
+  int RangeRow1 = 1, RangeCol1 = 1, RangeRow2 = 1, RangeCol2 = 1;
+
+  // A new workbook with its first sheet; Opened tells whether it could be made.
+  void Open();
+  void Show(bool visible) {
+    if (Opened) Visible = visible;
+  }
+  // "A".."XFD"; a column beyond the format raises ESpreadsheetError.
+  static QString ColumnName(int n);
+  static QString CellName(int col, int row);
+  // Only when both spans are above 0; otherwise the range stays.
+  void SetRange(int col, int row, int colSpan, int rowSpan);
+  void Merge();
+  void SetColumnWidth(int col, double width);
+  // Heights above 409 points are lowered to 409, the most a row can have.
+  void SetRowHeight(int row, double height);
+  // Margins in points.
+  void SetPage(int orientation, double left, double right, double top, double bottom);
+  // Frame lines 1 right, 2 bottom, 4 left, 8 top: continuous lines on the range's cells (left,
+  // right) and on the range's outer edge (top, bottom).
+  void SetBorders(int lines);
+  void SetStyle(const QString& name);
+  void SetValues(const std::vector<std::vector<QString>>& values);
+};
+
+class TjqOLEExcelExport final : public TjqExportFilter {
+  QUARNEL_OBJECT(TjqOLEExcelExport, TjqExportFilter)
+
+ public:
+  explicit TjqOLEExcelExport(TComponent* owner = nullptr);
+  ~TjqOLEExcelExport() override;
+
+  bool CellsMerged = true;
+  bool CellsWrapWords = true;
+  bool CellsBorders = true;
+  bool HighQuality = true;
+  bool PageBreaks = true;      // kept for the dialog
+  bool ExportPictures = true;  // kept for the dialog; pictures are always placed
+  bool OpenExcelAfterExport = false;
+  double TopMargin = 0, LeftMargin = 0;  // kept for the dialog
+  bool CellsAlign = false, CellsFillColor = false, CellsFontColor = false, CellsFontName = false,
+       CellsFontSize = false, CellsFontStyle = false;
+  double ScaleX = 1.0, ScaleY = 1.0;
+  QString PageRange;
+
+  int ShowModal() override;
+  void OnBeginDoc() override;
+  void OnBeginPage() override;
+  void OnEndPage() override;
+  void OnData(int x, int y, TjqView* view) override;
+
+  TJqExcel& Excel() { return *excel_; }
+  // Fills the workbook from a built matrix (the after-export step without saving).
+  void WriteSheet(TjqIEMatrix& matrix);
+
+ private:
+  bool PageSelected() const;
+  void AfterExport(const QString& fileName);
+
+  bool registered_ = false;
+  std::unique_ptr<TJqExcel> excel_;
+  TjqPageList pages_;
+  int pageNo_ = 0;
+  int pictureCount_ = 0;
+  std::unique_ptr<TjqIEMatrix> matrix_;
+};
+
+// Engine pixels (18600/203 per inch) in points.
+double jqPixelsToPoints(double pixels);
+
+}  // namespace quarnel

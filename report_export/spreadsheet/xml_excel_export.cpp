@@ -1,0 +1,331 @@
+#include "report_export/spreadsheet/xml_excel_export.h"
+
+#include <QCheckBox>
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <climits>
+
+#include "engine/files/prepared_pages.h"
+#include "engine/files/report.h"
+#include "engine/files/xml_writer.h"
+#include "engine/model/globals.h"
+#include "engine/model/registries.h"
+#include "engine/model/string_table.h"
+#include "platform/rtl/formatting.h"
+#include "platform/rtl/sysutils.h"
+#include "platform/ui/ui_service.h"
+#include "report_export/matrix/ie_matrix.h"
+#include "report_export/matrix/progress.h"
+#include "report_export/spreadsheet/export_file.h"
+#include "report_export/spreadsheet/xml_excel_dialog.h"
+
+namespace quarnel {
+
+namespace {
+
+constexpr int kExcelMaxSheetName = 31;
+
+// Text for element content and attribute values; line breaks as character references.
+QString Escaped(const QString& text) {
+  QString out;
+  out.reserve(text.size() + 16);
+  for (int i = 0; i < text.size(); ++i) {
+    const QChar ch = text[i];
+    switch (ch.unicode()) {
+      case '&':
+        out += QLatin1String("&amp;");
+        break;
+      case '<':
+        out += QLatin1String("&lt;");
+        break;
+      case '>':
+        out += QLatin1String("&gt;");
+        break;
+      case '"':
+        out += QLatin1String("&quot;");
+        break;
+      case '\r':
+        if (i + 1 < text.size() && text[i + 1] == QLatin1Char('\n')) ++i;
+        out += QLatin1String("&#10;");
+        break;
+      case '\n':
+        out += QLatin1String("&#10;");
+        break;
+      default:
+        // Control characters other than tab are not allowed in XML 1.0.
+        if (ch.unicode() < 0x20 && ch != QLatin1Char('\t')) break;
+        out += ch;
+    }
+  }
+  return out;
+}
+
+// The general floating-point form with "." whatever the platform's settings say.
+QString Number(long double value) {
+  TFormatSettings fs = DefaultFormatSettings();
+  fs.DecimalSeparator = QLatin1Char('.');
+  return FloatToStr(static_cast<double>(value), fs);
+}
+
+// The cell's text: the lines joined by line breaks, without characters of code 1.
+QString CellText(const QStringList& lines) {
+  QString text = lines.join(QStringLiteral("\r\n"));
+  text.remove(QChar(1));
+  return Escaped(text);
+}
+
+}  // namespace
+
+QString jqSheetName(const QString& name) {
+  QString result = name;
+  for (QChar& ch : result) {
+    if (QStringLiteral(":\\/?*[]").contains(ch)) ch = QLatin1Char('_');
+  }
+  result = result.left(kExcelMaxSheetName);
+  return result.isEmpty() ? QStringLiteral("Page1") : result;
+}
+
+TjqXMLExcelExport::TjqXMLExcelExport(TComponent* owner) : TjqExportFilter(owner) {
+  ShowDialog = true;
+  registered_ = jqRegisterExportFilter(this, jqLoadStr(55710), QStringLiteral("*.xls"));
+  jqRegisterExportFilter(this, jqLoadStr(55711), QStringLiteral("*.xml"));
+}
+
+TjqXMLExcelExport::~TjqXMLExcelExport() {
+  if (!registered_) return;
+  jqUnRegisterExportFilter(this);
+  jqUnRegisterExportFilter(this);
+}
+
+int TjqXMLExcelExport::ShowModal() {
+  int result = mrOk;
+  if (ShowDialog) {
+    // The comparison is case-sensitive: "report.XML" gets the spreadsheet caption.
+    const bool isXml = QFileInfo(ExportFileName).fileName().endsWith(QLatin1String(".xml"));
+    TjqXMLExcelSet dialog;
+    dialog.CB_WrapWords->setChecked(WrapWords);
+    dialog.CB_Borders->setChecked(Borders);
+    dialog.CB_PageBreaks->setChecked(PageBreaks);
+    dialog.CB_OpenExcel->setChecked(OpenExcelAfterExport);
+    dialog.CB_HQ->setChecked(Styles);
+    dialog.CB_Numbers->setChecked(Numbers);
+    dialog.SetPageValues(ScaleX, ScaleY, TopMargin, LeftMargin, PageRange);
+    dialog.SetCaption(jqLoadStr(isXml ? 55712 : 55713));
+    dialog.CB_OpenExcel->setVisible(!isXml);
+    result = dialog.ShowModal();
+    WrapWords = dialog.CB_WrapWords->isChecked();
+    Borders = dialog.CB_Borders->isChecked();
+    PageBreaks = dialog.CB_PageBreaks->isChecked();
+    OpenExcelAfterExport = dialog.CB_OpenExcel->isChecked();
+    Styles = dialog.CB_HQ->isChecked();
+    Numbers = dialog.CB_Numbers->isChecked();
+    dialog.GetPageValues(ScaleX, ScaleY, TopMargin, LeftMargin, PageRange);
+  } else {
+    PageRange.clear();
+  }
+  // A malformed range is reported here, before the file is made.
+  ParsePageList(PageRange, INT_MAX, false);
+  return result;
+}
+
+void TjqXMLExcelExport::OnBeginDoc() {
+  if (jqCurReport) jqCurReport->StopRequested = false;
+  pages_ = jqExportPageList(PageRange, jqTotalPages);
+  TakeOverAfterExport([this](const QString& fileName) { AfterExport(fileName); });
+  pageNo_ = 0;
+  matrix_ = std::make_unique<TjqIEMatrix>();
+  matrix_->ShowProgressWindow = false;
+  matrix_->MaxRowHeight = 511.25L;
+  matrix_->EdgeTolerance = 0.5L;
+}
+
+bool TjqXMLExcelExport::PageSelected() const { return pages_.Contains(pageNo_); }
+
+void TjqXMLExcelExport::OnBeginPage() { ++pageNo_; }
+
+void TjqXMLExcelExport::OnEndPage() {
+  if (matrix_ && PageSelected()) matrix_->EndPage();
+}
+
+void TjqXMLExcelExport::OnData(int, int, TjqView* view) {
+  if (matrix_ && view && PageSelected()) matrix_->AddView(view);
+}
+
+void TjqXMLExcelExport::AfterExport(const QString& fileName) {
+  std::unique_ptr<TjqIEMatrix> matrix = std::move(matrix_);
+  // A stopped page loop writes no document; the engine removes its file.
+  if (!matrix || (jqCurReport && jqCurReport->StopRequested)) return;
+  matrix->BuildGrid();
+  const QByteArray document = Document(*matrix);
+  jqWriteExportDocument(fileName, [&](const QString& tempPath) {
+    QFile file(tempPath);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        file.write(document) != document.size() || !file.flush()) {
+      throw Exception(file.errorString());
+    }
+  });
+  if (OpenExcelAfterExport && !(jqCurReport && jqCurReport->StopRequested)) {
+    jqOpenExportedFile(fileName);
+  }
+}
+
+QByteArray TjqXMLExcelExport::Document(TjqIEMatrix& m) {
+  QString out;
+  const auto q = [](const QString& s) { return QLatin1Char('"') + s + QLatin1Char('"'); };
+  TjqProgress progress;
+  progress.Execute(m.PageEndCount(), QStringLiteral("Exporting pages"), true, true);
+
+  out += QLatin1String("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
+  out += QLatin1String("<?mso-application progid=\"Excel.Sheet\"?>");
+  out += QLatin1String("<?jq-application created=\"Quorvellan\"?>");
+  out += QLatin1String(
+      "<Workbook xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\""
+      " xmlns:o=\"urn:schemas-microsoft-com:office:office\""
+      " xmlns:x=\"urn:schemas-microsoft-com:office:excel\""
+      " xmlns:ss=\"urn:schemas-microsoft-com:office:spreadsheet\""
+      " xmlns:html=\"http://www.w3.org/TR/REC-html40\">");
+
+  TjqReport* report = jqCurReport;
+  const QString title = report ? report->InfoName : QString();
+  out += QLatin1String("<DocumentProperties xmlns=\"urn:schemas-microsoft-com:office:office\">");
+  out += QLatin1String("<Title>") + Escaped(title) + QLatin1String("</Title>");
+  out += QLatin1String("<Author>") + Escaped(report ? report->InfoAuthor : QString()) +
+         QLatin1String("</Author>");
+  out += QLatin1String("<Created>") +
+         QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ssZ")) +
+         QLatin1String("</Created>");
+  if (report) {
+    out += QLatin1String("<Version>") +
+           Escaped(QStringList{report->InfoVersionMajor, report->InfoVersionMinor,
+                               report->InfoVersionRelease, report->InfoVersionBuild}
+                       .join(QLatin1Char('.'))) +
+           QLatin1String("</Version>");
+  } else {
+    out += QLatin1String("<Version>...</Version>");
+  }
+  out += QLatin1String("</DocumentProperties>");
+  out += QLatin1String(
+      "<ExcelWorkbook xmlns=\"urn:schemas-microsoft-com:office:excel\">"
+      "<ProtectStructure>False</ProtectStructure><ProtectWindows>False</ProtectWindows>"
+      "</ExcelWorkbook>");
+
+  if (Styles) {
+    out += QLatin1String("<Styles>");
+    for (int i = 0; i < m.StyleCount(); ++i) {
+      const TjqIEMStyle& style = *m.StyleAt(i);
+      const TFont& f = style.Font;
+      out += QLatin1String("<Style ss:ID=") + q(QStringLiteral("s%1").arg(i)) + QLatin1Char('>');
+      out += QLatin1String("<Font ss:FontName=") + q(Escaped(f.Name())) +
+             QLatin1String(" ss:Size=") + q(QString::number(f.Size())) +
+             QLatin1String(" ss:Color=") + q(jqColorToHTML(f.Color()));
+      if (f.Style() & fsBold) out += QLatin1String(" ss:Bold=\"1\"");
+      if (f.Style() & fsItalic) out += QLatin1String(" ss:Italic=\"1\"");
+      if (f.Style() & fsUnderline) out += QLatin1String(" ss:Underline=\"Single\"");
+      out += QLatin1String("/>");
+      out += QLatin1String("<Interior ss:Color=") + q(jqColorToHTML(style.FillColor)) +
+             QLatin1String(" ss:Pattern=\"Solid\"/>");
+      const int a = style.Alignment;
+      const char* h = (a & 3) == 3 ? "Justify" : (a & 1) ? "Right" : (a & 2) ? "Center" : "Left";
+      const char* v = (a & 8) ? "Center" : (a & 16) ? "Bottom" : "Top";
+      out += QLatin1String("<Alignment ss:Horizontal=") + q(QLatin1String(h)) +
+             QLatin1String(" ss:Vertical=") + q(QLatin1String(v)) + QLatin1String(" ss:WrapText=") +
+             q(WrapWords ? QStringLiteral("1") : QStringLiteral("0")) + QLatin1String(" />");
+      if (Borders) {
+        out += QLatin1String("<Borders>");
+        const int weight = style.FrameWidth > 1 ? 3 : 1;
+        const std::pair<int, const char*> sides[] = {
+            {4, "Left"}, {1, "Right"}, {8, "Top"}, {2, "Bottom"}};
+        for (const auto& [bit, name] : sides) {
+          if (!(style.FrameLines & bit)) continue;
+          out += QLatin1String("<Border ss:Position=") + q(QLatin1String(name)) +
+                 QLatin1String(" ss:LineStyle=\"Continuous\" ss:Weight=") +
+                 q(QString::number(weight)) + QLatin1String(" ss:Color=") +
+                 q(jqColorToHTML(style.FrameColor)) + QLatin1String(" />");
+        }
+        out += QLatin1String("</Borders>");
+      }
+      out += QLatin1String("</Style>");
+    }
+    out += QLatin1String("</Styles>");
+  }
+
+  out += QLatin1String("<Worksheet ss:Name=") + q(Escaped(jqSheetName(title))) + QLatin1Char('>');
+  out += QLatin1String("<Table ss:ExpandedColumnCount=") + q(QString::number(m.ColCount())) +
+         QLatin1String(" ss:ExpandedRowCount=") + q(QString::number(m.RowCount())) +
+         QLatin1String(" x:FullColumns=\"1\" x:FullRows=\"1\">");
+  for (int c = 1; c < m.ColCount(); ++c) {
+    out += QLatin1String("<Column ss:AutoFitWidth=\"0\" ss:Width=") +
+           q(Number((m.XEdgeAt(c) - m.XEdgeAt(c - 1)) * ScaleX / 1.36L)) + QLatin1String("/>");
+  }
+
+  std::vector<int> breaks;
+  int k = 0;
+  for (int r = 0; r + 1 < m.RowCount(); ++r) {
+    out += QLatin1String("<Row ss:Height=") +
+           q(Number((m.YEdgeAt(r + 1) - m.YEdgeAt(r)) * ScaleY / 1.25L)) + QLatin1Char('>');
+    if (k < m.PageEndCount() && m.YEdgeAt(r) >= m.PageEndAt(k)) {
+      ++k;
+      breaks.push_back(r + 1);
+      progress.Tick();
+      if (progress.Terminated) {
+        out += QLatin1String("</Row>");
+        break;
+      }
+    }
+    for (int c = 0; c < m.ColCount() && !progress.Terminated; ++c) {
+      const int p = m.CellAt(c, r);
+      if (p < 0) {
+        out += QLatin1String("<Cell ss:Index=") + q(QString::number(c + 1)) + QLatin1String(" />");
+        continue;
+      }
+      TjqIEMObject* o = m.ObjectByIndex(p);
+      if (o->Mark != 0) continue;  // inside a merged area already written
+      o->Mark = 1;
+      int col, row, colSpan, rowSpan;
+      m.GetPlacement(p, col, row, colSpan, rowSpan);
+      if (!o->IsText) continue;
+      out += QLatin1String("<Cell ss:Index=") + q(QString::number(c + 1)) + QLatin1Char(' ');
+      if (colSpan > 1)
+        out +=
+            QLatin1String("ss:MergeAcross=") + q(QString::number(colSpan - 1)) + QLatin1Char(' ');
+      if (rowSpan > 1)
+        out += QLatin1String("ss:MergeDown=") + q(QString::number(rowSpan - 1)) + QLatin1Char(' ');
+      if (Styles)
+        out += QLatin1String("ss:StyleID=") + q(QStringLiteral("s%1").arg(o->StyleIndex)) +
+               QLatin1Char(' ');
+      out += QLatin1String("><Data ss:Type=\"String\">") + CellText(o->Text) +
+             QLatin1String("</Data></Cell>");
+    }
+    if (progress.Terminated) break;
+    out += QLatin1String("</Row>");
+  }
+
+  out += QLatin1String(
+      "</Table><WorksheetOptions xmlns=\"urn:schemas-microsoft-com:office:excel\">"
+      "<PageSetup>");
+  if (report && report->PreparedPages->Count() > 0) {
+    const TjqPreparedPageRec& first = report->PreparedPages->Pages(0);
+    if (first.Orientation == 1) out += QLatin1String("<Layout x:Orientation=\"Landscape\"/>");
+    // Margins are engine pixels, taken at 96 per inch as the format wants inches.
+    out += QLatin1String("<PageMargins x:Bottom=") + q(Number(first.Margins.Bottom / 96.0L)) +
+           QLatin1String(" x:Left=") + q(Number(first.Margins.Left / 96.0L)) +
+           QLatin1String(" x:Right=") + q(Number(first.Margins.Right / 96.0L)) +
+           QLatin1String(" x:Top=") + q(Number(first.Margins.Top / 96.0L)) + QLatin1String("/>");
+  }
+  out += QLatin1String("</PageSetup></WorksheetOptions>");
+  if (PageBreaks) {
+    out +=
+        QLatin1String("<PageBreaks xmlns=\"urn:schemas-microsoft-com:office:excel\"><RowBreaks>");
+    for (int row : breaks) {
+      out += QLatin1String("<RowBreak><Row>") + QString::number(row) +
+             QLatin1String("</Row></RowBreak>");
+    }
+    out += QLatin1String("</RowBreaks></PageBreaks>");
+  }
+  out += QLatin1String("</Worksheet></Workbook>");
+  return out.toUtf8();
+}
+
+}  // namespace quarnel

@@ -1,0 +1,60 @@
+#pragma once
+// TjqXMLExcelExport: writes the selected prepared pages as one worksheet of an XML spreadsheet
+// (the 2003 XML format). The objects go into an export matrix during the page loop; after the
+// engine has closed its empty file, the grid is built and the document written to that file
+// name. The filter is offered twice, for ".xls" and for ".xml" files.
+#include <QString>
+#include <memory>
+
+#include "engine/preview/export_filter.h"
+#include "engine/print/print_report.h"
+
+namespace quarnel {
+
+class TjqIEMatrix;
+class TjqProgress;
+
+class TjqXMLExcelExport final : public TjqExportFilter {
+  QUARNEL_OBJECT(TjqXMLExcelExport, TjqExportFilter)
+
+ public:
+  explicit TjqXMLExcelExport(TComponent* owner = nullptr);
+  ~TjqXMLExcelExport() override;
+
+  bool WrapWords = true;
+  bool Borders = true;
+  bool Numbers = true;  // kept for the dialog; every cell is written as text
+  bool PageBreaks = true;
+  bool OpenExcelAfterExport = false;
+  bool Styles = true;
+  double TopMargin = 0;  // kept for the dialog; the document does not use them
+  double LeftMargin = 0;
+  // Multipliers of column widths and row heights, changed through the dialog.
+  double ScaleX = 1.0;
+  double ScaleY = 1.0;
+  QString PageRange;  // the dialog's page list; empty selects every page
+
+  int ShowModal() override;
+  void OnBeginDoc() override;
+  void OnBeginPage() override;
+  void OnEndPage() override;
+  void OnData(int x, int y, TjqView* view) override;
+
+  // The document of a built matrix, as it goes into the file.
+  QByteArray Document(TjqIEMatrix& matrix);
+
+ private:
+  bool PageSelected() const;
+  void AfterExport(const QString& fileName);
+
+  bool registered_ = false;
+  TjqPageList pages_;
+  int pageNo_ = 0;
+  std::unique_ptr<TjqIEMatrix> matrix_;
+};
+
+// A worksheet name the format accepts: ": \ / ? * [ ]" become "_", at most 31 characters,
+// "Page1" for an empty name.
+QString jqSheetName(const QString& name);
+
+}  // namespace quarnel

@@ -1,0 +1,518 @@
+#include "report_export/spreadsheet/zk_excel_export.h"
+
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+
+#include "engine/files/prepared_pages.h"
+#include "engine/files/report.h"
+#include "engine/model/globals.h"
+#include "engine/model/registries.h"
+#include "engine/views/memo_view.h"
+#include "engine/views/picture_view.h"
+#include "platform/rtl/formatting.h"
+#include "platform/rtl/sysutils.h"
+#include "platform/spreadsheet/workbook.h"
+#include "platform/ui/ui_service.h"
+#include "report_export/spreadsheet/export_file.h"
+#include "report_export/spreadsheet/ole_excel_export.h"
+
+namespace quarnel {
+
+namespace {
+
+constexpr int kViewsCapacity = 2048;
+
+// Positions of the decoration values (0-based).
+enum : int {
+  dvFont = 1,
+  dvFormat = 2,
+  dvHAlign = 5,
+  dvVAlign = 6,
+  dvTopStyle = 9,
+  dvLeftStyle = 11,
+  dvRightStyle = 13,
+  dvBottomStyle = 15,
+  dvFilled = 17,
+  dvFill = 18,
+  dvRotationKind = 20,
+  dvRotation = 21,
+  dvMerged = 23,
+  dvCount = 29
+};
+
+TWbBorder BorderOf(qint64 code, qint64 color) {
+  struct Style {
+    int lineStyle, weight;
+  };
+  static const Style styles[] = {{xlLineStyleNone, xlThin}, {xlContinuous, xlThin},
+                                 {xlContinuous, xlMedium},  {xlDash, xlThin},
+                                 {xlDot, xlThin},           {xlContinuous, xlThick},
+                                 {xlDouble, xlThick},       {xlContinuous, xlHairline},
+                                 {xlDash, xlMedium},        {xlDashDot, xlThin},
+                                 {xlDashDot, xlMedium},     {xlDashDotDot, xlThin},
+                                 {xlDashDotDot, xlMedium},  {xlSlantDashDot, xlMedium}};
+  const Style s = code >= 0 && code <= 13 ? styles[code] : styles[0];
+  return TWbBorder{s.lineStyle, s.weight, static_cast<TColor>(color)};
+}
+
+qint64 Rgb(TColor color) { return ColorToRGB(color) & 0xFFFFFF; }
+
+}  // namespace
+
+TZkJqExcelExport::TZkJqExcelExport(TComponent* owner) : TjqExportFilter(owner) {
+  ShowDialog = true;
+  views_.reserve(kViewsCapacity);
+  if (ClassName() == QLatin1String("TZkJqExcelExport")) {
+    registered_ = jqRegisterExportFilter(this, QStringLiteral("ZK Excel export (*.xlsx)"),
+                                         QStringLiteral("*.xlsx"));
+  }
+}
+
+TZkJqExcelExport::~TZkJqExcelExport() {
+  if (registered_) jqUnRegisterExportFilter(this);
+}
+
+void TZkJqExcelExport::SetCreateSeparated(bool value) {
+  createSeparated_ = value;
+  if (value) pagesInBlock_ = 1;
+}
+
+void TZkJqExcelExport::SetPagesInBlock(int value) {
+  if (createSeparated_) {
+    pagesInBlock_ = 1;
+    return;
+  }
+  const int pages = jqCurReport ? jqCurReport->PreparedPages->Count() : 0;
+  if (value == 0 || value >= pages) value = jqCurReport ? pages : value;
+  pagesInBlock_ = value;
+}
+
+int TZkJqExcelExport::ShowModal() {
+  if (!ShowDialog) return mrOk;
+  TZkExportDialog dialog(this);
+  const int result = dialog.ShowModal();
+  if (result == mrOk) {
+    OpenAfterDone = dialog.OpenOnDoneBox->isChecked();
+    SetCreateSeparated(dialog.CreateSeparatedBox->isChecked());
+    SetPagesInBlock(static_cast<qint16>(StrToInt(dialog.Edit1->text()) & 0xFFFF));
+    IgnoreFontProps = dialog.IgnoreFontBox->isChecked();
+    IgnoreFrames = dialog.IgnoreFrameBox->isChecked();
+    TryToConvert = dialog.ConvertBox->isChecked();
+    OptimizationMode = dialog.SmartRadio->isChecked() ? optSmart : optNone;
+  }
+  return result;
+}
+
+void TZkJqExcelExport::OnBeginDoc() {
+  TakeOverAfterExport([this](const QString& fileName) { AfterExport(fileName); }, true);
+  optimizer_ = std::make_unique<TOptimizer>();
+  optimizer_->SetMaxPieces(0, 400);
+  book_ = std::make_unique<TWorkbook>(false);
+  fonts_.clear();
+  numberFormats_.assign(1, QString());
+  decorations_.assign(1, std::vector<qint64>(dvCount));
+  const int pages = jqCurReport ? jqCurReport->PreparedPages->Count() : 0;
+  reservedSheets_ = pagesInBlock_ == 0 ? pages : pages / pagesInBlock_ + 1;
+  pageNo_ = pageTop_ = pageBottom_ = 0;
+  blockNo_ = 0;
+  ResetBlock();
+}
+
+void TZkJqExcelExport::ResetBlock() {
+  views_.clear();
+  views_.reserve(kViewsCapacity);
+  pageTop_ = pageBottom_ = 0;
+  if (optimizer_) optimizer_->Reset();
+}
+
+void TZkJqExcelExport::OnBeginPage() {
+  ++pageNo_;
+  pageTop_ += pageBottom_;
+  pageBottom_ = 0;
+}
+
+TjqView* TZkJqExcelExport::CopyView(TjqView* view) {
+  std::unique_ptr<TjqView> copy;
+  const QString name = view->ClassName();
+  if (name.compare(QLatin1String("TjqMemoView"), Qt::CaseInsensitive) == 0) {
+    copy = std::make_unique<TjqMemoView>();
+    copy->Assign(*view);
+  } else {
+    // Other classes keep only what every view has: a memo copy would otherwise read a shape's
+    // or barcode's bytes as text. Pictures and charts become pictures, which write no cell.
+    const bool picture = name.compare(QLatin1String("TjqPictureView"), Qt::CaseInsensitive) == 0 ||
+                         name.compare(QLatin1String("TjqChartView"), Qt::CaseInsensitive) == 0;
+    if (picture) {
+      copy = std::make_unique<TjqPictureView>();
+    } else {
+      copy = std::make_unique<TjqMemoView>();
+    }
+    copy->SetBounds(view->Left, view->Top, view->Width, view->Height);
+    copy->FrameTyp = view->FrameTyp;
+    copy->FrameWidth = view->FrameWidth;
+    copy->FrameColor = view->FrameColor;
+    copy->FrameStyle = view->FrameStyle;
+    copy->FillColor = view->FillColor;
+  }
+  views_.push_back(std::move(copy));
+  return views_.back().get();
+}
+
+void TZkJqExcelExport::OnData(int, int, TjqView* view) {
+  if (!view || !optimizer_) return;
+  pageBottom_ = std::max(pageBottom_, view->Top + view->Height);
+  TOptRect rect{view->Left, view->Top + pageTop_, view->Left + view->Width,
+                view->Top + view->Height + pageTop_, CopyView(view)};
+  optimizer_->AddObject(rect);
+}
+
+void TZkJqExcelExport::OnEndPage() {
+  if (!optimizer_) return;
+  optimizer_->PageBreak();
+  if (pagesInBlock_ > 0 && pageNo_ % pagesInBlock_ == 0) {
+    WriteBlock();
+    ResetBlock();
+  }
+}
+
+void TZkJqExcelExport::OnEndDoc() {
+  if (!BlockIsEmpty()) WriteBlock();
+  blockNo_ = 0;
+  ResetBlock();
+}
+
+void TZkJqExcelExport::WriteBlock() {
+  if (!optimizer_ || optimizer_->ObjectCount() == 0) return;
+  ++blockNo_;
+  if (book_->SheetCount() < blockNo_) {
+    sheet_ = book_->AddSheet();
+    sheet_->SetName(QString::number(blockNo_));
+  } else {
+    sheet_ = book_->Sheet(blockNo_);
+  }
+  optimizer_->Optimize(OptimizationMode);
+  const int cols = optimizer_->ColCount(), rows = optimizer_->RowCount();
+  if (rows > wbMaxRows || cols > wbMaxCols) {
+    throw ESpreadsheetError(QStringLiteral("Block %1 needs %2 rows and %3 columns, more than a "
+                                           "sheet holds (%4 rows, %5 columns): put fewer pages "
+                                           "into a block")
+                                .arg(blockNo_)
+                                .arg(rows)
+                                .arg(cols)
+                                .arg(wbMaxRows)
+                                .arg(wbMaxCols));
+  }
+  if (jqCurReport && pageNo_ >= 1 && pageNo_ <= jqCurReport->PreparedPages->Count()) {
+    const TjqPreparedPageRec& page = jqCurReport->PreparedPages->Pages(pageNo_ - 1);
+    if (page.Orientation == 1) sheet_->SetOrientation(xlLandscape);
+    // Engine pixels in inches.
+    const auto inches = [](double px) { return jqPixelsToPoints(px) / 72; };
+    sheet_->SetMargins(inches(page.Margins.Left), inches(page.Margins.Right),
+                       inches(page.Margins.Top), inches(page.Margins.Bottom));
+  }
+  for (int i = 0; i < cols; ++i) {
+    // The library's unit is 1/256 of a character.
+    const quint16 width = static_cast<quint16>(static_cast<qint64>(optimizer_->ColWidth(i) * 35));
+    sheet_->SetColumnWidth(i + 1, std::min(width / 256.0, 255.0));
+  }
+  for (int j = 0; j < rows; ++j) {
+    const int twips = static_cast<int>(optimizer_->RowHeight(j) / 1.275 * 20);
+    sheet_->SetRowHeight(j + 1, std::min(twips / 20.0, 409.0));
+  }
+  for (int k = 0; k < optimizer_->ObjectCount(); ++k) {
+    const TOptPlacement placement = optimizer_->Object(k);
+    if (dynamic_cast<TjqMemoView*>(static_cast<TjqView*>(placement.Data))) {
+      WriteMemoCell(placement);
+    }
+  }
+}
+
+void TZkJqExcelExport::PutCell(int row, int col, int decoration, const QString* text,
+                               const double* number) {
+  TWbRange cell = sheet_->Cells(row + 1, col + 1);
+  const std::vector<qint64>& d = decorations_[decoration];
+  TWbFormat format;
+  if (decoration != 0) {
+    const qint64 fontNo = d[dvFont];
+    const qint64 position = fontNo > 4 ? fontNo - 1 : fontNo;
+    if (fontNo != 4 && position >= 0 && position < static_cast<qint64>(fonts_.size())) {
+      const TFont& f = *fonts_[position];
+      format.FontName = f.Name();
+      format.FontSize = f.Size();
+      format.Bold = f.Style() & fsBold;
+      format.Italic = f.Style() & fsItalic;
+      format.Underline = f.Style() & fsUnderline;
+      format.FontColor = f.Color();
+    }
+    if (d[dvFormat] > 0 && d[dvFormat] < static_cast<qint64>(numberFormats_.size())) {
+      format.NumberFormat = numberFormats_[d[dvFormat]];
+    }
+    format.HorizontalAlignment = d[dvHAlign] == 3   ? xlHAlignRight
+                                 : d[dvHAlign] == 2 ? xlHAlignCenter
+                                                    : xlHAlignLeft;
+    format.VerticalAlignment = d[dvVAlign] == 1   ? xlVAlignCenter
+                               : d[dvVAlign] == 2 ? xlVAlignBottom
+                                                  : xlVAlignTop;
+    format.WrapText = true;
+    format.Borders[xlEdgeTop - xlEdgeLeft] = BorderOf(d[dvTopStyle], d[dvTopStyle + 1]);
+    format.Borders[0] = BorderOf(d[dvLeftStyle], d[dvLeftStyle + 1]);
+    format.Borders[xlEdgeRight - xlEdgeLeft] = BorderOf(d[dvRightStyle], d[dvRightStyle + 1]);
+    format.Borders[xlEdgeBottom - xlEdgeLeft] = BorderOf(d[dvBottomStyle], d[dvBottomStyle + 1]);
+    if (d[dvFilled]) format.Interior = static_cast<TColor>(d[dvFill]);
+    if (d[dvRotationKind] == 3) format.Orientation = static_cast<int>(d[dvRotation]);
+  }
+  cell.SetFormat(format);
+  if (text) cell.SetValue(*text);
+  if (number) cell.SetNumber(*number);
+}
+
+void TZkJqExcelExport::WriteRange(const TOptPlacement& p, int decoration, int& r1, int& c1) {
+  c1 = p.Col1;
+  r1 = p.Row1;
+  const int c2 = p.Col2 > 0 ? p.Col2 - 1 : p.Col2;
+  const int r2 = p.Row2 > 0 ? p.Row2 - 1 : p.Row2;
+  if (c1 == c2 && r1 == r2) return;
+  sheet_->Range(r1 + 1, c1 + 1, r2 + 1, c2 + 1).Merge();
+  if (IgnoreFrames) return;
+  for (int c = c1 + 1; c <= c2; ++c) {
+    PutCell(r1, c, decoration, nullptr, nullptr);
+    PutCell(r2, c, decoration, nullptr, nullptr);
+  }
+  for (int r = r1 + 1; r <= r2; ++r) {
+    PutCell(r, c1, decoration, nullptr, nullptr);
+    PutCell(r, c2, decoration, nullptr, nullptr);
+  }
+}
+
+void TZkJqExcelExport::WriteMemoCell(const TOptPlacement& placement) {
+  // An object of width or height 0 (a line) covers no cell.
+  if (placement.Col2 <= placement.Col1 || placement.Row2 <= placement.Row1) return;
+  auto* memo = static_cast<TjqMemoView*>(placement.Data);
+  int fontIndex = 0, formatIndex = 0;
+  if (!IgnoreFontProps) {
+    if (!memo->FormatStr.isEmpty()) {
+      numberFormats_.push_back(memo->FormatStr);
+      formatIndex = static_cast<int>(numberFormats_.size()) - 1;
+    }
+    fontIndex = FontIndex(memo->Font);
+  }
+  const int decoration = IgnoreFrames ? 0 : DecorationIndex(fontIndex, formatIndex, placement);
+  int r1, c1;
+  WriteRange(placement, decoration, r1, c1);
+  QStringList lines = memo->Memo.ToStringList();
+  QString joined;
+  for (const QString& line : lines) joined += line + QStringLiteral("\r\n");
+  const QString text = CleanText(joined);
+  double number = 0;
+  if (text.isEmpty()) {
+    PutCell(r1, c1, decoration, nullptr, nullptr);
+  } else if (TryToConvert && ConvertText(text, number)) {
+    PutCell(r1, c1, decoration, nullptr, &number);
+  } else {
+    PutCell(r1, c1, decoration, &text, nullptr);
+  }
+}
+
+QString TZkJqExcelExport::CleanText(const QString& source) {
+  QString text = source;
+  if (!text.isEmpty()) {
+    text.remove(QChar(1));
+    text.remove(QLatin1Char('\r'));
+    if (text.endsWith(QLatin1Char('\n'))) text.chop(1);
+    if (!text.isEmpty()) text.remove(QChar(160));
+  }
+  int start = 0, end = text.size();
+  while (start < end && text[start].unicode() <= 32) ++start;
+  while (end > start && text[end - 1].unicode() <= 32) --end;
+  return text.mid(start, end - start);
+}
+
+bool TZkJqExcelExport::ConvertText(const QString& text, double& value) {
+  const TFormatSettings& fs = DefaultFormatSettings();
+  if (text.isEmpty()) return false;
+  const QChar first = text[0];
+  if (first != QLatin1Char('+') && first != QLatin1Char('-') && !first.isDigit() &&
+      first != fs.DecimalSeparator) {
+    return false;
+  }
+  if (TryStrToFloat(text, value, fs)) return true;
+  TDateTime dateTime = 0;
+  if (TryStrToDateTime(text, dateTime, fs)) {
+    value = dateTime;  // days since 30 December 1899, the time as the fraction
+    return true;
+  }
+  return false;
+}
+
+int TZkJqExcelExport::FontIndex(const TFont& font) {
+  fonts_.push_back(std::make_unique<TFont>());
+  fonts_.back()->Assign(font);
+  const int index = static_cast<int>(fonts_.size()) - 1;
+  // The library leaves font number 4 out.
+  return index > 3 ? index + 1 : index;
+}
+
+int TZkJqExcelExport::LineStyle(int frameStyle, double width) {
+  switch (frameStyle) {
+    case 0:
+      if (width < 1) return 7;
+      if (width <= 1.5) return 1;
+      if (width <= 2.5) return 2;
+      return 5;
+    case 1:
+      return width < 1.5 ? 3 : 8;
+    case 2:
+      return width < 1.5 ? 4 : 8;
+    case 3:
+      return width < 1.5 ? 9 : width < 2.5 ? 10 : 13;
+    case 4:
+      return width < 1.5 ? 11 : 12;
+    case 5:
+      return 6;
+    default:
+      return 0;
+  }
+}
+
+std::vector<qint64> TZkJqExcelExport::DecorationValues(int fontIndex, int formatIndex,
+                                                       const TOptPlacement& p) const {
+  auto* view = static_cast<TjqView*>(p.Data);
+  auto* memo = dynamic_cast<TjqMemoView*>(view);
+  const int a = memo ? memo->Alignment : 0;
+  std::vector<qint64> d(dvCount, 0);
+  d[0] = 1;  // the workbook
+  d[dvFont] = fontIndex;
+  d[dvFormat] = formatIndex;
+  d[3] = 1;
+  d[dvHAlign] = !memo ? 1 : (a & 1) ? 3 : (a & 2) ? 2 : 1;
+  d[dvVAlign] = !memo ? 0 : (a & 8) ? 1 : (a & 16) ? 2 : 0;
+  d[7] = 1;
+  const auto line = [&](int bit, int at) {
+    if (!(view->FrameTyp & bit)) return;
+    d[at] = LineStyle(view->FrameStyle, view->FrameWidth);
+    d[at + 1] = Rgb(view->FrameColor);
+  };
+  line(8, dvTopStyle);
+  line(4, dvLeftStyle);
+  line(1, dvRightStyle);
+  line(2, dvBottomStyle);
+  d[dvFilled] = static_cast<qint32>(view->FillColor) < static_cast<qint32>(clTransparent) ? 1 : 0;
+  d[dvFill] = Rgb(view->FillColor);
+  const bool rotated = memo && (a & 4);
+  d[dvRotationKind] = rotated ? 3 : 0;
+  d[dvRotation] = rotated ? 90 : 0;
+  d[dvMerged] = (p.Col2 - p.Col1 > 1 || p.Row2 - p.Row1 > 1) ? 1 : 0;
+  return d;
+}
+
+int TZkJqExcelExport::DecorationIndex(int fontIndex, int formatIndex,
+                                      const TOptPlacement& placement) {
+  decorations_.push_back(DecorationValues(fontIndex, formatIndex, placement));
+  return static_cast<int>(decorations_.size()) - 1;
+}
+
+void TZkJqExcelExport::AfterExport(const QString& fileName) {
+  if (!book_ || (jqCurReport && jqCurReport->StopRequested)) return;
+  std::unique_ptr<TWorkbook> book = std::move(book_);
+  ResetBlock();
+  optimizer_.reset();
+  jqWriteExportDocument(fileName, [&](const QString& tempPath) { book->SaveAs(tempPath); });
+  if (OpenAfterDone) OpenFile(fileName);
+}
+
+void TZkJqExcelExport::OpenFile(const QString& fileName) { jqOpenExportedFile(fileName); }
+
+TZkExportDialog::TZkExportDialog(TComponent* owner, QWidget* parent) : TForm(owner, parent) {
+  SetName(QStringLiteral("ZkExportDialog"));
+  SetCaption(QStringLiteral("ZK Excel export"));
+  SetBorderStyle(bsDialog);
+  SetPosition(poScreenCenter);
+  SetClientSize(375, 231);
+
+  auto* header = new QWidget(this);
+  header->setGeometry(0, 0, 375, 33);
+  header->setAutoFillBackground(true);
+  QPalette palette = header->palette();
+  palette.setColor(QPalette::Window, Qt::white);
+  header->setPalette(palette);
+  Label1 = new QLabel(QStringLiteral("Export to a spreadsheet"), header);
+  Label1->setGeometry(40, 0, 330, 18);
+  QFont bold = Label1->font();
+  bold.setBold(true);
+  bold.setPixelSize(16);
+  Label1->setFont(bold);
+  Label3 = new QLabel(QStringLiteral("Workbook file (.xlsx)"), header);
+  Label3->setGeometry(40, 18, 330, 14);
+  QFont bold2 = Label3->font();
+  bold2.setBold(true);
+  Label3->setFont(bold2);
+  Label3->setStyleSheet(QStringLiteral("color: #800000"));
+
+  ControlPage = new QTabWidget(this);
+  ControlPage->setGeometry(4, 37, 367, 161);
+  ControlPage->setTabPosition(QTabWidget::South);
+  ExpTab = new QWidget;
+  AdvTab = new QWidget;
+  ControlPage->addTab(ExpTab, QStringLiteral("Export"));
+  ControlPage->addTab(AdvTab, QStringLiteral("Advanced"));
+
+  const auto box = [](QWidget* page, const QString& text, int line) {
+    auto* b = new QCheckBox(text, page);
+    b->setLayoutDirection(Qt::RightToLeft);  // the caption stands left of the box
+    b->setGeometry(8, 8 + 24 * line, 340, 17);
+    return b;
+  };
+  CreateSeparatedBox = box(ExpTab, QStringLiteral("Create separate sheet for each report page"), 0);
+  OpenOnDoneBox = box(ExpTab, QStringLiteral("Open file after the export is done"), 1);
+  OpenOnDoneBox->setChecked(true);
+  Label2 = new QLabel(QStringLiteral("Pages in block (0-all pages)"), ExpTab);
+  Label2->setGeometry(8, 58, 280, 17);
+  Edit1 = new QLineEdit(QStringLiteral("0"), ExpTab);
+  Edit1->setGeometry(299, 56, 49, 21);
+  Edit1->installEventFilter(this);
+  Label2->setBuddy(Edit1);
+  NoneRadio = new QRadioButton(QStringLiteral("Turn Off Optimization"), ExpTab);
+  NoneRadio->setLayoutDirection(Qt::RightToLeft);
+  NoneRadio->setGeometry(8, 80, 340, 17);
+  SmartRadio = new QRadioButton(QStringLiteral("Smart Optimization"), ExpTab);
+  SmartRadio->setLayoutDirection(Qt::RightToLeft);
+  SmartRadio->setGeometry(8, 104, 340, 17);
+  SmartRadio->setChecked(true);
+  ConvertBox = box(AdvTab, QStringLiteral("Try to convert string to value"), 0);
+  ConvertBox->setChecked(true);
+  IgnoreFontBox = box(AdvTab, QStringLiteral("Ignore font properties"), 1);
+  IgnoreFrameBox = box(AdvTab, QStringLiteral("Ignore frame decoration"), 2);
+  connect(CreateSeparatedBox, &QCheckBox::clicked, this, [this] { CreateSeparatedBoxClick(); });
+
+  BitBtn1 = new QPushButton(QStringLiteral("Cancel"), this);
+  BitBtn1->setGeometry(214, 202, 75, 25);
+  BitBtn2 = new QPushButton(QStringLiteral("OK"), this);
+  BitBtn2->setGeometry(295, 202, 75, 25);
+  BitBtn2->setDefault(true);
+  BindModalResult(BitBtn1, mrCancel);
+  BindModalResult(BitBtn2, mrOk);
+  SetCancelButton(BitBtn1);
+}
+
+TZkExportDialog::~TZkExportDialog() = default;
+
+void TZkExportDialog::CreateSeparatedBoxClick() {
+  Edit1->setEnabled(!CreateSeparatedBox->isChecked());
+}
+
+bool TZkExportDialog::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == Edit1 && event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const QString text = key->text();
+    // Only the digits reach the edit; Backspace, signs and letters are discarded.
+    if (text.size() != 1 || !text[0].isDigit() || text[0].unicode() > '9') return true;
+  }
+  return TForm::eventFilter(watched, event);
+}
+
+}  // namespace quarnel

@@ -1,0 +1,128 @@
+#pragma once
+// TZkJqExcelExport: gathers the objects of blocks of pages, lays each block into a grid with the
+// layout optimiser and writes it as one sheet of a workbook of our workbook model: page set-up,
+// column widths, row heights, merged ranges and decorated cells. The workbook is saved as .xlsx
+// when the engine has finished the export. Its options dialog is TZkExportDialog.
+#include <QString>
+#include <memory>
+#include <vector>
+
+#include "engine/preview/export_filter.h"
+#include "platform/graphics/font.h"
+#include "platform/ui/form.h"
+#include "report_export/spreadsheet/layout_optimizer.h"
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+
+namespace quarnel {
+
+class TWorkbook;
+class TWbSheet;
+
+class TZkJqExcelExport : public TjqExportFilter {
+  QUARNEL_OBJECT(TZkJqExcelExport, TjqExportFilter)
+
+ public:
+  explicit TZkJqExcelExport(TComponent* owner = nullptr);
+  ~TZkJqExcelExport() override;
+
+  bool CreateSeparated() const { return createSeparated_; }
+  void SetCreateSeparated(bool value);
+  int PagesInBlock() const { return pagesInBlock_; }
+  void SetPagesInBlock(int value);
+  bool OpenAfterDone = true;
+  bool IgnoreFontProps = false;
+  bool IgnoreFrames = false;
+  bool TryToConvert = false;
+  WuxOptType OptimizationMode = optNone;
+  bool BlockIsEmpty() const { return !optimizer_ || optimizer_->ObjectCount() == 0; }
+
+  int ShowModal() override;
+  void OnBeginDoc() override;
+  void OnEndDoc() override;
+  void OnBeginPage() override;
+  void OnEndPage() override;
+  void OnData(int x, int y, TjqView* view) override;
+  virtual void WriteBlock();
+
+  // The number of sheets the export reserves (none are made ahead) and of blocks written.
+  int ReservedSheets() const { return reservedSheets_; }
+  TWorkbook* Book() const { return book_.get(); }
+
+  // The line-style code of a frame (1 thin .. 13 slanted dash-dot, 0 none, 7 hair).
+  static int LineStyle(int frameStyle, double width);
+  // The text of a cell: no characters 1, CR or 160, no final line feed, trimmed.
+  static QString CleanText(const QString& text);
+  // A number or date-time for a text that reads as one under the platform's fixed formatting
+  // settings; false for any other text.
+  static bool ConvertText(const QString& text, double& value);
+  // The library's font number of a font: positions above 3 are counted from 5.
+  int FontIndex(const TFont& font);
+  // The decoration of an object: the 29 values, then their index.
+  int DecorationIndex(int fontIndex, int formatIndex, const TOptPlacement& placement);
+  // The 29 values as passed to the decoration list.
+  std::vector<qint64> DecorationValues(int fontIndex, int formatIndex,
+                                       const TOptPlacement& placement) const;
+
+ private:
+  void ResetBlock();
+  TjqView* CopyView(TjqView* view);
+  void WriteMemoCell(const TOptPlacement& placement);
+  void WriteRange(const TOptPlacement& placement, int decoration, int& r1, int& c1);
+  void PutCell(int row, int col, int decoration, const QString* text, const double* number);
+  void OpenFile(const QString& fileName);
+  void AfterExport(const QString& fileName);
+
+  bool registered_ = false;
+  bool createSeparated_ = false;
+  int pagesInBlock_ = 0;
+  int pageNo_ = 0;
+  int pageTop_ = 0, pageBottom_ = 0;
+  int blockNo_ = 0;
+  int reservedSheets_ = 0;
+  std::vector<std::unique_ptr<TjqView>> views_;
+  std::unique_ptr<TOptimizer> optimizer_;
+  std::unique_ptr<TWorkbook> book_;
+  TWbSheet* sheet_ = nullptr;
+  std::vector<std::unique_ptr<TFont>> fonts_;  // the library's fonts in the order added
+  std::vector<QString> numberFormats_;         // index 0 is the general format
+  std::vector<std::vector<qint64>> decorations_;
+};
+
+class TZkExportDialog final : public TForm {
+  QUARNEL_OBJECT(TZkExportDialog, TForm)
+
+ public:
+  explicit TZkExportDialog(TComponent* owner = nullptr, QWidget* parent = nullptr);
+  ~TZkExportDialog() override;
+
+  QLabel* Label1;
+  QLabel* Label3;
+  QTabWidget* ControlPage;
+  QWidget* ExpTab;
+  QWidget* AdvTab;
+  QCheckBox* CreateSeparatedBox;
+  QCheckBox* OpenOnDoneBox;
+  QLabel* Label2;
+  QLineEdit* Edit1;
+  QRadioButton* NoneRadio;
+  QRadioButton* SmartRadio;
+  QCheckBox* ConvertBox;
+  QCheckBox* IgnoreFontBox;
+  QCheckBox* IgnoreFrameBox;
+  QPushButton* BitBtn1;
+  QPushButton* BitBtn2;
+
+  // Edit1 is enabled exactly when the box is clear.
+  void CreateSeparatedBoxClick();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
+}  // namespace quarnel

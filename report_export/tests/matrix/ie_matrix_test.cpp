@@ -1,0 +1,225 @@
+// The export matrix's rules over small sets of views: boundary merging and row splitting,
+// placement, covering and cutting, frame inheritance, shared styles and page stacking.
+#include "report_export/matrix/ie_matrix.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "engine/model/globals.h"
+#include "engine/views/line_view.h"
+#include "engine/views/memo_view.h"
+#include "engine/views/standard_views.h"
+#include "platform/graphics/bitmap.h"
+
+namespace quarnel {
+
+struct TjqIEMatrixProbe {
+  static std::vector<TjqIEMPos>& X(TjqIEMatrix& m) { return m.xEdges_; }
+  static std::vector<TjqIEMPos>& Y(TjqIEMatrix& m) { return m.yEdges_; }
+};
+
+namespace test {
+namespace {
+
+class IEMatrixTest : public ::testing::Test {
+ protected:
+  IEMatrixTest() { jqRegisterStandardViews(); }
+
+  TjqMemoView* Memo(int left, int top, int width, int height, const QString& text = {}) {
+    auto memo = std::make_unique<TjqMemoView>();
+    memo->SetBounds(left, top, width, height);
+    memo->Memo.SetText(text);
+    memo->Font.SetName(QStringLiteral("Arial"));
+    memo->Font.SetSize(10);
+    views.push_back(std::move(memo));
+    return static_cast<TjqMemoView*>(views.back().get());
+  }
+
+  // A matrix with the XML writer's options, no progress window.
+  static std::unique_ptr<TjqIEMatrix> Matrix() {
+    auto m = std::make_unique<TjqIEMatrix>();
+    m->ShowProgressWindow = false;
+    m->EdgeTolerance = 0.5;
+    return m;
+  }
+
+  static std::vector<long double> Values(const std::vector<TjqIEMPos>& list) {
+    std::vector<long double> values;
+    for (const TjqIEMPos& pos : list) values.push_back(pos.Value);
+    return values;
+  }
+
+  // The grid as text: placement indexes row by row, "." for an empty cell.
+  static QString Grid(const TjqIEMatrix& m) {
+    QStringList rows;
+    for (int r = 0; r < m.RowCount(); ++r) {
+      QString row;
+      for (int c = 0; c < m.ColCount(); ++c) {
+        const int p = m.CellAt(c, r);
+        row += p < 0 ? QStringLiteral(".") : QString::number(p);
+      }
+      rows << row;
+    }
+    return rows.join(QLatin1Char('/'));
+  }
+
+  TjqEngineScope engine;
+  std::vector<std::unique_ptr<TjqView>> views;
+};
+
+TEST_F(IEMatrixTest, BoundariesMergeWithinToleranceAndTallRowsSplit) {
+  struct Row {
+    const char* name;
+    long double tolerance, maxRowHeight;
+    std::vector<long double> in, out;
+  };
+  const std::vector<Row> rows = {
+      {"close pair keeps the larger", 0.5, 0, {100, 100.4L}, {100.4L}},
+      {"a run collapses into its largest", 0.5, 0, {10, 10.3L, 10.6L}, {10.6L}},
+      {"just above the tolerance stays", 0.5, 0, {10, 10.6L}, {10, 10.6L}},
+      {"tolerance 0 merges only equal", 0, 0, {10.3L, 10, 10}, {10, 10.3L}},
+      {"tall row divided", 0.5, 511.25L, {0, 1200}, {0, 511.25L, 1022.5L, 1200}},
+      {"exact multiple leaves no zero row", 0.5, 100, {0, 200}, {0, 100, 200}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    auto m = Matrix();
+    m->EdgeTolerance = row.tolerance;
+    m->MaxRowHeight = row.maxRowHeight;
+    for (long double v : row.in) TjqIEMatrixProbe::Y(*m).push_back({v});
+    m->BuildGrid();
+    EXPECT_EQ(Values(TjqIEMatrixProbe::Y(*m)), row.out);
+    EXPECT_EQ(m->RowCount(), static_cast<int>(row.out.size()));
+  }
+}
+
+TEST_F(IEMatrixTest, ObjectOnAMergedBoundaryStartsAtTheKeptOne) {
+  auto m = Matrix();
+  m->AddView(Memo(100, 0, 50, 20, QStringLiteral("a")));
+  TjqIEMatrixProbe::X(*m).push_back({100.4L});
+  TjqIEMatrixProbe::X(*m).push_back({0});
+  m->BuildGrid();
+  EXPECT_EQ(Values(TjqIEMatrixProbe::X(*m)), (std::vector<long double>{0, 100.4L, 150}));
+  int col, row, colSpan, rowSpan;
+  m->GetPlacement(0, col, row, colSpan, rowSpan);
+  EXPECT_EQ(col, 1);
+  EXPECT_EQ(colSpan, 1);
+  EXPECT_EQ(m->ObjectAt(1, 0)->Text, QStringList{QStringLiteral("a")});
+}
+
+TEST_F(IEMatrixTest, ZeroSizesAndNegativeHeights) {
+  auto m = Matrix();
+  m->AddView(Memo(10, 10, 0, 20, QStringLiteral("thin")));
+  auto line = std::make_unique<TjqLineView>();
+  line->SetBounds(40, 10, 0, 30);
+  line->FrameTyp = 0;
+  m->AddView(line.get());
+  auto flipped = std::make_unique<TjqLineView>();
+  flipped->SetBounds(60, 50, 20, -30);
+  m->AddView(flipped.get());
+  m->BuildGrid();
+
+  int col, row, colSpan, rowSpan;
+  m->GetPlacement(0, col, row, colSpan, rowSpan);
+  EXPECT_EQ(colSpan, 0) << "a memo of width 0 covers no cell";
+  for (int c = 0; c < m->ColCount(); ++c)
+    for (int r = 0; r < m->RowCount(); ++r) EXPECT_NE(m->CellAt(c, r), 0);
+
+  TjqIEMObject* lineObj = m->ObjectByIndex(1);
+  EXPECT_FALSE(lineObj->IsText);
+  EXPECT_EQ(lineObj->Width, 1);
+  ASSERT_TRUE(lineObj->Picture);
+  EXPECT_EQ(lineObj->Picture->Width(), 2);
+  EXPECT_EQ(lineObj->Picture->Height(), 31);
+  EXPECT_EQ(line->Left, 40) << "the view goes back to its place after drawing";
+
+  TjqIEMObject* flippedObj = m->ObjectByIndex(2);
+  EXPECT_EQ(flippedObj->Top, 20);
+  EXPECT_EQ(flippedObj->Height, 30);
+  EXPECT_EQ(m->ObjectByIndex(3), nullptr);
+}
+
+TEST_F(IEMatrixTest, LaterMemoCoveringTheLowerHalfWins) {
+  auto m = Matrix();
+  TjqMemoView* a = Memo(0, 0, 100, 100, QStringLiteral("A"));
+  a->FrameTyp = 15;
+  m->AddView(a);
+  m->AddView(Memo(0, 50, 100, 50, QStringLiteral("B")));
+  m->BuildGrid();
+  // Boundaries 0, 50, 100 both ways: the upper cell is a piece of A (placement 2), the lower B.
+  EXPECT_EQ(Grid(*m), QStringLiteral("2./1./.."));
+  TjqIEMObject* piece = m->ObjectAt(0, 0);
+  EXPECT_EQ(piece->Text, QStringList{QStringLiteral("A")});
+  EXPECT_EQ(piece->CutFrom, m->ObjectByIndex(0));
+  EXPECT_TRUE(m->ObjectByIndex(0)->Text.isEmpty());
+  EXPECT_EQ(piece->Style->FrameLines, 8 | 4 | 1) << "the bottom line is not A's own side here";
+  EXPECT_EQ(m->ObjectAt(0, 1)->Text, QStringList{QStringLiteral("B")});
+}
+
+TEST_F(IEMatrixTest, MemoCoveredInItsFirstCellPutsItsTextInTheNextRectangle) {
+  auto m = Matrix();
+  m->AddView(Memo(0, 0, 100, 100, QStringLiteral("A")));
+  m->AddView(Memo(0, 0, 50, 50, QStringLiteral("B")));
+  m->BuildGrid();
+  EXPECT_EQ(Grid(*m), QStringLiteral("12./32./..."));
+  EXPECT_EQ(m->ObjectByIndex(2)->Text, QStringList{QStringLiteral("A")});
+  EXPECT_TRUE(m->ObjectByIndex(3)->Text.isEmpty());
+  EXPECT_TRUE(m->ObjectByIndex(3)->IsText);
+  int col, row, colSpan, rowSpan;
+  m->GetPlacement(2, col, row, colSpan, rowSpan);
+  EXPECT_EQ(std::vector<int>({col, row, colSpan, rowSpan}), std::vector<int>({1, 0, 1, 2}));
+}
+
+TEST_F(IEMatrixTest, StylesAreSharedAndTransparentFillsInherit) {
+  auto m = Matrix();
+  TjqMemoView* yellow = Memo(0, 0, 100, 40, QStringLiteral("y"));
+  yellow->FillColor = clYellow;
+  yellow->Font.SetCharset(204);
+  m->AddView(yellow);
+  TjqMemoView* same = Memo(0, 100, 100, 40, QStringLiteral("s"));
+  same->FillColor = clYellow;
+  same->Font.SetCharset(0);
+  m->AddView(same);
+  m->AddView(Memo(50, 10, 30, 10, QStringLiteral("on yellow")));  // transparent
+  m->AddView(Memo(200, 0, 30, 10, QStringLiteral("on nothing")));
+  EXPECT_EQ(m->ObjectByIndex(0)->StyleIndex, m->ObjectByIndex(1)->StyleIndex)
+      << "the character set is not compared";
+  m->BuildGrid();
+  EXPECT_EQ(m->ObjectByIndex(2)->Style->FillColor, clYellow);
+  EXPECT_EQ(m->ObjectByIndex(3)->Style->FillColor, clTransparent);
+
+  auto withBackground = Matrix();
+  withBackground->AddBackground = true;
+  withBackground->AddView(Memo(10, 10, 30, 10, QStringLiteral("t")));
+  withBackground->BuildGrid();
+  EXPECT_TRUE(withBackground->ObjectByIndex(0)->Text.isEmpty());
+  EXPECT_EQ(withBackground->ObjectByIndex(1)->Style->FillColor, clWhite);
+  EXPECT_EQ(withBackground->CellAt(1, 1), 1);
+  EXPECT_EQ(withBackground->ObjectAt(0, 0)->CutFrom, withBackground->ObjectByIndex(0))
+      << "the background lies under everything and is cut around the memo";
+}
+
+TEST_F(IEMatrixTest, PagesStackBelowTheLowestBottom) {
+  auto m = Matrix();
+  m->AddView(Memo(0, 20, 50, 80));
+  m->EndPage();
+  m->AddView(Memo(0, 10, 50, 20));
+  m->EndPage();
+  m->EndPage();  // a page without objects
+  EXPECT_EQ(m->ObjectByIndex(1)->Top, 110);
+  ASSERT_EQ(m->PageEndCount(), 3);
+  EXPECT_EQ(m->PageEndAt(0), 100);
+  EXPECT_EQ(m->PageEndAt(1), 130);
+  EXPECT_EQ(m->PageEndAt(2), 130);
+  EXPECT_EQ(m->PageEndAt(3), 0);
+  m->BuildGrid();
+  EXPECT_EQ(m->CellAt(-1, 0), -1);
+  EXPECT_EQ(m->CellAt(0, m->RowCount()), -1);
+  EXPECT_EQ(m->ObjectAt(99, 0), nullptr);
+}
+
+}  // namespace
+}  // namespace test
+}  // namespace quarnel

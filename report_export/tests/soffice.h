@@ -1,0 +1,102 @@
+#pragma once
+// LibreOffice as the reader of what the spreadsheet exports write: one headless soffice call
+// converts every file of a test to CSV (comma, double quotes, UTF-8), with a private profile in
+// the scratch folder. soffice is slow to start, so a test hands over all its files at once.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QUrl>
+#include <vector>
+
+#include "tests/common/test_support.h"
+
+namespace quarnel::test {
+
+// The CSV of the first sheet of each file, in the order given (an empty string for a file that
+// was not converted). infilter names the import filter when detection needs it. A missing
+// soffice fails the test naming the package.
+inline QStringList ConvertToCsv(const QStringList& files, const QString& infilter = QString()) {
+  const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+  if (soffice.isEmpty()) {
+    ADD_FAILURE() << "soffice is missing (Debian package libreoffice-calc-nogui)";
+    return {};
+  }
+  const QDir scratch(scratchDir());
+  const QString outDir = scratch.filePath(QStringLiteral("csv"));
+  QDir().mkpath(outDir);
+  QStringList arguments{
+      QStringLiteral("-env:UserInstallation=") +
+          QUrl::fromLocalFile(scratch.filePath(QStringLiteral("lo-profile"))).toString(),
+      QStringLiteral("--headless"),
+      QStringLiteral("--norestore"),
+      QStringLiteral("--convert-to"),
+      QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1"),
+      QStringLiteral("--outdir"),
+      outDir};
+  if (!infilter.isEmpty()) arguments << QStringLiteral("--infilter=") + infilter;
+  arguments << files;
+  QProcess process;
+  process.start(soffice, arguments);
+  if (!process.waitForStarted(30000) || !process.waitForFinished(300000)) {
+    ADD_FAILURE() << "soffice did not finish";
+    process.kill();
+    process.waitForFinished();
+    return {};
+  }
+  QStringList tables;
+  for (const QString& file : files) {
+    QFile csv(QDir(outDir).filePath(QFileInfo(file).completeBaseName() + QStringLiteral(".csv")));
+    tables << (csv.open(QIODevice::ReadOnly) ? QString::fromUtf8(csv.readAll()) : QString());
+  }
+  if (tables.contains(QString())) {
+    ADD_FAILURE() << "soffice converted not every file: "
+                  << process.readAllStandardError().toStdString()
+                  << process.readAllStandardOutput().toStdString();
+  }
+  return tables;
+}
+
+// Rows of cells of a CSV text as LibreOffice writes it; trailing empty cells are dropped.
+inline std::vector<QStringList> ParseCsv(const QString& text) {
+  std::vector<QStringList> rows;
+  QStringList row;
+  QString cell;
+  bool quoted = false;
+  auto endRow = [&] {
+    row << cell;
+    cell.clear();
+    while (!row.isEmpty() && row.back().isEmpty()) row.removeLast();
+    rows.push_back(row);
+    row.clear();
+  };
+  for (int i = 0; i < text.size(); ++i) {
+    const QChar ch = text[i];
+    if (quoted) {
+      if (ch == QLatin1Char('"') && i + 1 < text.size() && text[i + 1] == QLatin1Char('"')) {
+        cell += ch;
+        ++i;
+      } else if (ch == QLatin1Char('"')) {
+        quoted = false;
+      } else {
+        cell += ch;
+      }
+    } else if (ch == QLatin1Char('"')) {
+      quoted = true;
+    } else if (ch == QLatin1Char(',')) {
+      row << cell;
+      cell.clear();
+    } else if (ch == QLatin1Char('\n')) {
+      endRow();
+    } else if (ch != QLatin1Char('\r')) {
+      cell += ch;
+    }
+  }
+  if (!cell.isEmpty() || !row.isEmpty()) endRow();
+  return rows;
+}
+
+}  // namespace quarnel::test

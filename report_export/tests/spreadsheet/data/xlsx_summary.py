@@ -1,0 +1,64 @@
+#!/usr/bin/env python3
+"""Prints what the tests check in an .xlsx, read with zipfile and xml.etree only, one fact a line:
+cell <ref> <text>, merge <range>, col <min>-<max> <width>, row <r> <height>, font <i> bold|plain,
+border <i> <left> <right> <top> <bottom>, xf <ref> font=<i> border=<i>, margins <l> <r> <t> <b>,
+orientation <o>, break <row>, media <name>, rows <count>, sheets <count>."""
+import sys
+import zipfile
+import xml.etree.ElementTree as ET
+
+NS = {"m": "http://schemas.openxmlformats.org/spreadsheetml/2006/main"}
+
+
+def main(path):
+    z = zipfile.ZipFile(path)
+    strings = []
+    if "xl/sharedStrings.xml" in z.namelist():
+        for si in ET.fromstring(z.read("xl/sharedStrings.xml")).findall("m:si", NS):
+            strings.append("".join(t.text or "" for t in si.iter("{%s}t" % NS["m"])))
+    book = ET.fromstring(z.read("xl/workbook.xml"))
+    print("sheets", len(book.find("m:sheets", NS).findall("m:sheet", NS)))
+    styles = ET.fromstring(z.read("xl/styles.xml"))
+    for i, font in enumerate(styles.find("m:fonts", NS).findall("m:font", NS)):
+        print("font", i, "bold" if font.find("m:b", NS) is not None else "plain")
+    for i, border in enumerate(styles.find("m:borders", NS).findall("m:border", NS)):
+        sides = []
+        for side in ("left", "right", "top", "bottom"):
+            e = border.find("m:" + side, NS)
+            sides.append(e.get("style") if e is not None and e.get("style") else "-")
+        print("border", i, *sides)
+    xfs = styles.find("m:cellXfs", NS).findall("m:xf", NS)
+    sheet = ET.fromstring(z.read("xl/worksheets/sheet1.xml"))
+    rows = 0
+    for row in sheet.find("m:sheetData", NS).findall("m:row", NS):
+        rows += 1
+        if row.get("ht"):
+            print("row", row.get("r"), row.get("ht"))
+        for c in row.findall("m:c", NS):
+            v = c.find("m:v", NS)
+            xf = xfs[int(c.get("s", "0"))]
+            print("xf", c.get("r"), "font=" + xf.get("fontId", "0"),
+                  "border=" + xf.get("borderId", "0"))
+            if v is not None:
+                text = strings[int(v.text)] if c.get("t") == "s" else v.text
+                print("cell", c.get("r"), text.replace("\n", "\\n"))
+    print("rows", rows)
+    for m in sheet.iter("{%s}mergeCell" % NS["m"]):
+        print("merge", m.get("ref"))
+    for col in sheet.iter("{%s}col" % NS["m"]):
+        print("col", col.get("min") + "-" + col.get("max"), col.get("width"))
+    pm = sheet.find("m:pageMargins", NS)
+    if pm is not None:
+        print("margins", pm.get("left"), pm.get("right"), pm.get("top"), pm.get("bottom"))
+    ps = sheet.find("m:pageSetup", NS)
+    if ps is not None and ps.get("orientation"):
+        print("orientation", ps.get("orientation"))
+    for brk in sheet.iter("{%s}brk" % NS["m"]):
+        print("break", brk.get("id"))
+    for name in z.namelist():
+        if name.startswith("xl/media/"):
+            print("media", name[len("xl/media/"):])
+
+
+if __name__ == "__main__":
+    main(sys.argv[1])

@@ -1,0 +1,311 @@
+// The workbook model and the workbook export over it: refused calls, names of cells, and the
+// .xlsx that the export writes, read back with python's zipfile (xlsx_summary.py) and with
+// LibreOffice.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPushButton>
+
+#include "engine/files/prepared_pages.h"
+#include "engine/views/line_view.h"
+#include "platform/spreadsheet/workbook.h"
+#include "platform/tests/ui/ui_test_support.h"
+#include "report_export/spreadsheet/excel_export.h"
+#include "report_export/spreadsheet/export_file.h"
+#include "report_export/spreadsheet/ole_excel_export.h"
+#include "report_export/spreadsheet/xml_excel_dialog.h"
+#include "report_export/spreadsheet/zk_excel_export.h"
+#include "report_export/tests/page_export_fixture.h"
+#include "report_export/tests/soffice.h"
+#include "report_export/tests/spreadsheet/xlsx_summary.h"
+
+namespace quarnel::test {
+namespace {
+
+TEST(WorkbookModelTest, NamesCellsAndRefusesWhatTheFormatCannotHold) {
+  const std::pair<int, const char*> names[] = {{1, "A"},    {26, "Z"},    {27, "AA"},
+                                               {28, "AB"},  {52, "AZ"},   {53, "BA"},
+                                               {702, "ZZ"}, {703, "AAA"}, {16384, "XFD"}};
+  for (const auto& [n, name] : names) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(TJqExcel::ColumnName(n), QLatin1String(name));
+    int row = 0, col = 0;
+    WbParseCellName(QLatin1String(name) + QStringLiteral("7"), row, col);
+    EXPECT_EQ(col, n);
+    EXPECT_EQ(row, 7);
+  }
+  EXPECT_EQ(TJqExcel::CellName(3, 1048576), QStringLiteral("C1048576"));
+
+  TWorkbook book;
+  TWbSheet* sheet = book.Sheet(1);
+  struct Refused {
+    const char* name;
+    std::function<void()> call;
+    const char* message;
+  };
+  const std::vector<Refused> refused = {
+      {"sheet 0", [&] { book.Sheet(0); }, "Sheet 0 does not exist (the workbook has 1)"},
+      {"sheet 2", [&] { book.Activate(2); }, "Sheet 2 does not exist (the workbook has 1)"},
+      {"last sheet", [&] { book.DeleteSheet(1); }, "A workbook must keep at least one sheet"},
+      {"row past the format", [&] { sheet->Cells(1048577, 1); },
+       "Row 1048577 is outside a sheet (1 to 1048576): put the data on separate sheets"},
+      {"column past the format", [&] { TJqExcel::ColumnName(16385); },
+       "Column 16385 is outside a sheet (1 to 16384)"},
+      {"name past XFD", [&] { sheet->Range(QStringLiteral("XFE1")); },
+       "Column 16385 is outside a sheet (1 to 16384)"},
+      {"row 0 by name", [&] { sheet->Range(QStringLiteral("A0")); },
+       "Row 0 is outside a sheet (1 to 1048576): put the data on separate sheets"},
+      {"digits first", [&] { sheet->Range(QStringLiteral("1A")); }, "\"1A\" is not a cell name"},
+      {"bad sheet name", [&] { sheet->SetName(QStringLiteral("a/b")); },
+       "\"a/b\" is not a valid sheet name"},
+      {"unknown style", [&] { sheet->Cells(1, 1).SetStyle(QStringLiteral("S9")); },
+       "No style \"S9\""},
+      {"row too high", [&] { sheet->SetRowHeight(1, 410); }, "Row height 410 is outside 0..409"},
+      {"overlapping merge",
+       [&] {
+         sheet->Range(QStringLiteral("A1:B2")).Merge();
+         sheet->Range(QStringLiteral("B2:C3")).Merge();
+       },
+       "B2:C3 overlaps a merged area"},
+  };
+  for (const Refused& row : refused) {
+    SCOPED_TRACE(row.name);
+    try {
+      row.call();
+      ADD_FAILURE() << "not refused";
+    } catch (const ESpreadsheetError& e) {
+      EXPECT_EQ(e.Message(), QString::fromUtf8(row.message));
+    }
+  }
+
+  TWbSheet* second = book.AddSheet(sheet);
+  TWbSheet* between = book.AddSheet(sheet);
+  EXPECT_EQ(book.SheetCount(), 3);
+  EXPECT_EQ(book.Sheet(2), between);
+  EXPECT_EQ(second->Name(), QStringLiteral("Sheet2"));
+  book.DeleteSheet(2);
+  EXPECT_EQ(book.Sheet(2), second);
+  book.Activate(2);
+  EXPECT_EQ(book.ActiveSheet(), second);
+}
+
+class WorkbookExportTest : public PageExportTest {
+ protected:
+  WorkbookExportTest() {
+    filter = std::make_unique<TjqOLEExcelExport>();
+    filter->ShowDialog = false;
+  }
+
+  // A bold framed memo over three columns and two rows, small memos around it, a line below.
+  void AddBookPage() {
+    AddMemos({{QStringLiteral("Head"), TRect(10, 10, 160, 50), 15},
+              {QStringLiteral("d"), TRect(160, 10, 210, 30)},
+              {QStringLiteral("e"), TRect(160, 30, 210, 50)},
+              {QStringLiteral("a"), TRect(10, 50, 60, 70)},
+              {QStringLiteral("b & <c>"), TRect(60, 50, 110, 70)},
+              {QStringLiteral("Итого\r\n12,5"), TRect(110, 50, 160, 70)}});
+    // Make the first memo bold and add a line under everything.
+    TjqEMFPages& pages = *report->PreparedPages;
+    pages.RebuildPage(0);
+    TjqPage& page = *pages.Pages(0).Page;
+    static_cast<TjqMemoView*>(page.Objects(0))->Font.SetStyle(fsBold);
+    auto line = std::make_unique<TjqLineView>();
+    line->SetBounds(10, 80, 200, 0);
+    line->FrameTyp = 15;
+    page.Add(std::move(line));
+    pages.SavePage(0);
+    pages.Pages(0).Page.reset();
+  }
+
+  // A page of two memos side by side over a wide framed one, and a second page.
+  void AddGridPages() {
+    AddMemos({{QStringLiteral("left"), TRect(0, 0, 100, 20), 3},
+              {QStringLiteral("right\r\nsecond line"), TRect(100, 0, 300, 20)},
+              {QStringLiteral("wide"), TRect(0, 20, 300, 40), 15}});
+    AddMemos({{QStringLiteral("page two"), TRect(0, 0, 100, 20)}});
+  }
+
+  QString Export(const QString& name) {
+    const QString path = Out(name);
+    report->ExportTo(filter.get(), path);
+    return path;
+  }
+
+  std::unique_ptr<TjqOLEExcelExport> filter;
+};
+
+TEST_F(WorkbookExportTest, WorkbookHoldsMergesFontsBordersWidthsMarginsAndThePicture) {
+  AddBookPage();
+  const QString path = Export(QStringLiteral("book.xlsx"));
+  const QStringList summary = XlsxSummary(path);
+  EXPECT_TRUE(summary.contains(QStringLiteral("merge A1:C2"))) << summary.join('\n').toStdString();
+  EXPECT_TRUE(summary.contains(QStringLiteral("cell A1 Head")));
+  EXPECT_TRUE(summary.contains(QStringLiteral("cell C3 Итого\\n12,5")));
+  EXPECT_TRUE(summary.contains(QStringLiteral("cell B3 b & <c>")));
+
+  // The first cell's font is bold; left and right lines go to every cell of the area, top and
+  // bottom to its outer edge.
+  const QStringList a1 = Fact(summary, QStringLiteral("xf A1 ")).split(QLatin1Char(' '));
+  ASSERT_EQ(a1.size(), 4);
+  EXPECT_EQ(Fact(summary, QStringLiteral("font ") + a1[2].mid(5) + QLatin1Char(' ')),
+            QStringLiteral("font %1 bold").arg(a1[2].mid(5)));
+  EXPECT_EQ(Fact(summary, QStringLiteral("border ") + a1[3].mid(7) + QLatin1Char(' ')),
+            QStringLiteral("border %1 thin thin thin -").arg(a1[3].mid(7)));
+  const QStringList c2 = Fact(summary, QStringLiteral("xf C2 ")).split(QLatin1Char(' '));
+  ASSERT_EQ(c2.size(), 4);
+  EXPECT_EQ(Fact(summary, QStringLiteral("border ") + c2[3].mid(7) + QLatin1Char(' ')),
+            QStringLiteral("border %1 thin thin - thin").arg(c2[3].mid(7)));
+
+  // 50 pixels / 8 = 6.25 characters, which the file stores with the cell padding.
+  EXPECT_EQ(Fact(summary, QStringLiteral("col 1-1 ")), QStringLiteral("col 1-1 7"));
+  const TjqPageMargins margins = report->PreparedPages->Pages(0).Margins;
+  const QStringList m = Fact(summary, QStringLiteral("margins ")).split(QLatin1Char(' '));
+  ASSERT_EQ(m.size(), 5);
+  const int px[] = {margins.Left, margins.Right, margins.Top, margins.Bottom};
+  for (int i = 0; i < 4; ++i) EXPECT_NEAR(m[i + 1].toDouble(), px[i] * 203.0 / 18600.0, 1e-9);
+  EXPECT_TRUE(summary.contains(QStringLiteral("media image1.png")));
+  EXPECT_FALSE(QDir(scratchDir())
+                   .entryList({QStringLiteral(".book.xlsx.*")}, QDir::Hidden | QDir::Files)
+                   .size())
+      << "no temporary file stays";
+}
+
+TEST_F(WorkbookExportTest, ALongReportKeepsEveryRowOnOneSheet) {
+  constexpr int kPages = 305;
+  for (int i = 1; i <= kPages; ++i)
+    AddMemos({{QStringLiteral("row %1").arg(i), TRect(10, 10, 110, 30)}});
+  const QStringList summary = XlsxSummary(Export(QStringLiteral("long.xlsx")));
+  int cells = 0;
+  for (const QString& line : summary)
+    if (line.startsWith(QStringLiteral("cell "))) ++cells;
+  EXPECT_EQ(cells, kPages);
+  EXPECT_TRUE(summary.contains(QStringLiteral("cell A%1 row %2").arg(2 * kPages - 1).arg(kPages)));
+}
+
+TEST_F(WorkbookExportTest, GridFromMemoEdgesOnSheetsOrWithPageBreaks) {
+  AddGridPages();
+  TjqExcelExport grid;
+  grid.ShowDialog = false;
+  grid.OpenAfterExport = false;
+  QStringList order;
+  grid.OnAfterExport = [&](const QString& name) {
+    order << QStringLiteral("user, file size %1").arg(QFileInfo(name).size());
+  };
+  report->ExportTo(&grid, Out(QStringLiteral("sheets.xlsx")));
+  EXPECT_EQ(order, QStringList{QStringLiteral("user, file size 0")})
+      << "the user's handler runs before the workbook is written";
+  const QStringList sheets = XlsxSummary(Out(QStringLiteral("sheets.xlsx")));
+  EXPECT_TRUE(sheets.contains(QStringLiteral("sheets 2")));
+  EXPECT_TRUE(sheets.contains(QStringLiteral("cell A1 left")));
+  EXPECT_TRUE(sheets.contains(QStringLiteral("cell B1 right\\nsecond line")))
+      << "a memo of two lines is written once";
+  EXPECT_TRUE(sheets.contains(QStringLiteral("merge A2:B2")));
+  EXPECT_FALSE(sheets.contains(QStringLiteral("merge A1:A1")));
+  const QStringList a1 = Fact(sheets, QStringLiteral("xf A1 ")).split(QLatin1Char(' '));
+  ASSERT_EQ(a1.size(), 4);
+  EXPECT_EQ(Fact(sheets, QStringLiteral("border ") + a1[3].mid(7) + QLatin1Char(' ')),
+            QStringLiteral("border %1 - thin - thin").arg(a1[3].mid(7)))
+      << "frame bits 3 give the right and bottom lines only";
+  const QStringList a2 = Fact(sheets, QStringLiteral("xf A2 ")).split(QLatin1Char(' '));
+  ASSERT_EQ(a2.size(), 4);
+  EXPECT_EQ(Fact(sheets, QStringLiteral("font ") + a2[2].mid(5) + QLatin1Char(' ')).isEmpty(),
+            false);
+
+  grid.BreakOnSheets = false;
+  report->ExportTo(&grid, Out(QStringLiteral("one-sheet.xlsx")));
+  const QStringList one = XlsxSummary(Out(QStringLiteral("one-sheet.xlsx")));
+  EXPECT_TRUE(one.contains(QStringLiteral("sheets 1")));
+  EXPECT_TRUE(one.contains(QStringLiteral("cell A3 page two")));
+  EXPECT_TRUE(one.contains(QStringLiteral("break 2")));
+  EXPECT_TRUE(one.contains(QStringLiteral("break 3")));
+}
+
+TEST_F(WorkbookExportTest, LibreOfficeReadsEveryWorkbook) {
+  AddBookPage();
+  const QString book = Export(QStringLiteral("lo-book.xlsx"));
+  TjqExcelExport grid;
+  grid.ShowDialog = false;
+  grid.OpenAfterExport = false;
+  grid.BreakOnSheets = false;
+  report->ExportTo(&grid, Out(QStringLiteral("lo-grid.xlsx")));
+  TZkJqExcelExport zk;
+  zk.ShowDialog = false;
+  zk.OpenAfterDone = false;
+  report->ExportTo(&zk, Out(QStringLiteral("lo-zk.xlsx")));
+  const QStringList csv =
+      ConvertToCsv({book, Out(QStringLiteral("lo-grid.xlsx")), Out(QStringLiteral("lo-zk.xlsx"))});
+  ASSERT_EQ(csv.size(), 3);
+  const std::vector<QStringList> page = {
+      {"Head", "", "", "d"}, {"", "", "", "e"}, {"a", "b & <c>", "Итого\n12,5"}};
+  for (int i = 0; i < 3; ++i) {
+    auto rows = ParseCsv(csv[i]);
+    while (!rows.empty() && rows.back().isEmpty()) rows.pop_back();
+    EXPECT_EQ(rows, page) << csv[i].toStdString();
+  }
+}
+
+TEST_F(WorkbookExportTest, RowHeightsAreCappedAndTheDialogPresetsWork) {
+  TJqExcel excel;
+  excel.Open();
+  ASSERT_TRUE(excel.Opened);
+  excel.SetRowHeight(1, 500 / 1.31);
+  excel.SetRowHeight(2, 600 / 1.31);
+  EXPECT_DOUBLE_EQ(excel.WorkSheet->RowHeights().at(1), 500 / 1.31);
+  EXPECT_EQ(excel.WorkSheet->RowHeights().at(2), 409);
+  excel.SetRange(1, 1, 0, 2);
+  excel.SetRange(2, 3, 3, 2);
+  EXPECT_EQ(std::vector<int>({excel.RangeRow1, excel.RangeCol1, excel.RangeRow2, excel.RangeCol2}),
+            std::vector<int>({3, 2, 4, 4}));
+
+  TjqOLEExcelSet dialog;
+  EXPECT_EQ(dialog.ClientWidth(), 309);
+  EXPECT_EQ(dialog.ClientHeight(), 341);
+  dialog.Faster->click();
+  EXPECT_TRUE(dialog.CB_Merged->isChecked());
+  EXPECT_FALSE(dialog.CB_HQ->isChecked());
+  EXPECT_FALSE(dialog.CB_Pictures->isChecked());
+  dialog.Better->click();
+  EXPECT_TRUE(dialog.CB_HQ->isChecked() && dialog.CB_Borders->isChecked() &&
+              dialog.CB_Pictures->isChecked());
+  EXPECT_EQ(dialog.Better->text(), QStringLiteral("Лучше"));
+}
+
+TEST_F(WorkbookExportTest, AFailedSaveLeavesNoFileAndNamesIt) {
+  const QString missing = Out(QStringLiteral("no-such-folder/book.xlsx"));
+  try {
+    jqWriteExportDocument(missing, [](const QString&) {});
+    ADD_FAILURE() << "not refused";
+  } catch (const Exception& e) {
+    EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Cannot save \"%1\": ").arg(missing)));
+  }
+
+  const QString target = Out(QStringLiteral("broken.xlsx"));
+  QFile(target).open(QIODevice::WriteOnly);  // the engine's empty file
+  QString temp;
+  EXPECT_THROW(jqWriteExportDocument(target,
+                                     [&](const QString& path) {
+                                       temp = path;
+                                       throw ESpreadsheetError(QStringLiteral("disk full"));
+                                     }),
+               Exception);
+  EXPECT_FALSE(QFile::exists(target));
+  EXPECT_FALSE(QFile::exists(temp));
+
+  if (geteuid() != 0) {  // root writes into read-only folders anyway
+    const QString folder = Out(QStringLiteral("read-only"));
+    QDir().mkpath(folder);
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    AddMemos({{QStringLiteral("x"), TRect(10, 10, 60, 30)}});
+    EXPECT_THROW(report->ExportTo(filter.get(), folder + QStringLiteral("/book.xlsx")), Exception);
+    EXPECT_TRUE(QDir(folder).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    QFile::setPermissions(folder,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  }
+}
+
+}  // namespace
+}  // namespace quarnel::test

@@ -1,0 +1,159 @@
+// The external-library style export: its conversion, line-style and decoration rules as tables,
+// blocks of pages per sheet, and the dialog.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QtTest/QTest>
+
+#include "engine/views/memo_view.h"
+#include "platform/tests/ui/ui_test_support.h"
+#include "report_export/spreadsheet/zk_excel_export.h"
+#include "report_export/tests/page_export_fixture.h"
+#include "report_export/tests/spreadsheet/xlsx_summary.h"
+
+namespace quarnel::test {
+namespace {
+
+TEST(ZkRulesTest, TextConversionLineStylesAndCleaning) {
+  // The platform's fixed settings: decimal comma, dates as dd.mm.yyyy.
+  struct Convert {
+    const char* text;
+    bool converts;
+    double value;
+  };
+  const Convert converts[] = {{"12,5", true, 12.5},
+                              {"+7", true, 7},
+                              {"-", false, 0},
+                              {"12 apples", false, 0},
+                              {"TRUE", false, 0},
+                              {"31.01.2025", true, 45688},
+                              {"31.01.2025 12:00", true, 45688.5}};
+  for (const Convert& row : converts) {
+    SCOPED_TRACE(row.text);
+    double value = 0;
+    EXPECT_EQ(TZkJqExcelExport::ConvertText(QString::fromUtf8(row.text), value), row.converts);
+    if (row.converts) EXPECT_DOUBLE_EQ(value, row.value);
+  }
+
+  struct Line {
+    int style;
+    double width;
+    int code;
+  };
+  const Line lines[] = {{0, 0.5, 7}, {0, 1, 1},    {0, 1.5, 1}, {0, 2.5, 2},
+                        {0, 3, 5},   {1, 1, 3},    {1, 1.5, 8}, {2, 1, 4},
+                        {2, 2, 8},   {3, 1, 9},    {3, 2, 10},  {3, 2.5, 13},
+                        {4, 1, 11},  {4, 1.5, 12}, {5, 9, 6},   {7, 1, 0}};
+  for (const Line& row : lines) {
+    SCOPED_TRACE(testing::Message() << row.style << " " << row.width);
+    EXPECT_EQ(TZkJqExcelExport::LineStyle(row.style, row.width), row.code);
+  }
+
+  EXPECT_EQ(TZkJqExcelExport::CleanText(QStringLiteral(" \x01"
+                                                       "a\r\nb\xa0\r\n")),
+            QStringLiteral("a\nb"));
+  EXPECT_EQ(TZkJqExcelExport::CleanText(QStringLiteral("  \r\n \r\n")), QString());
+}
+
+TEST(ZkRulesTest, FontNumbersAndDecorations) {
+  TZkJqExcelExport filter;
+  TFont font;
+  std::vector<int> numbers;
+  for (int i = 0; i < 5; ++i) numbers.push_back(filter.FontIndex(font));
+  EXPECT_EQ(numbers, (std::vector<int>{0, 1, 2, 3, 5})) << "the library has no font 4";
+
+  TjqMemoView memo;
+  memo.Alignment = 3 | 4;  // justified and rotated
+  memo.FrameTyp = 1 | 8;
+  memo.FrameStyle = 1;
+  memo.FrameWidth = 1.5f;
+  memo.FrameColor = 0x0000FF;  // red, passed as the colour value it is
+  memo.FillColor = clBtnFace;  // a system colour counts as a fill
+  const TOptPlacement placement{0, 0, 3, 1, &memo};
+  const std::vector<qint64> d = filter.DecorationValues(5, 2, placement);
+  ASSERT_EQ(d.size(), 29u);
+  EXPECT_EQ(d[1], 5);
+  EXPECT_EQ(d[2], 2);
+  EXPECT_EQ(d[5], 3) << "justified is written as right";
+  EXPECT_EQ(d[6], 0);
+  EXPECT_EQ(std::vector<qint64>(d.begin() + 9, d.begin() + 17),
+            (std::vector<qint64>{8, 0x0000FF, 0, 0, 8, 0x0000FF, 0, 0}));
+  EXPECT_EQ(d[17], 1);
+  EXPECT_EQ(d[20], 3);
+  EXPECT_EQ(d[21], 90);
+  EXPECT_EQ(d[23], 1);
+}
+
+class ZkExportTest : public PageExportTest {
+ protected:
+  ZkExportTest() {
+    filter.ShowDialog = false;
+    filter.OpenAfterDone = false;
+  }
+  TZkJqExcelExport filter;
+};
+
+TEST_F(ZkExportTest, BlocksOfPagesGoToSheets) {
+  for (int i = 1; i <= 10; ++i)
+    AddMemos({{QStringLiteral("page %1").arg(i), TRect(10, 10, 110, 30)}});
+  struct Row {
+    const char* name;
+    bool separated;
+    int pagesInBlock;
+    int reserved;
+    int sheets;
+  };
+  // Setting 0 while a report is current stores its page count: ten pages in one block.
+  const Row rows[] = {{"all pages on one sheet", false, 0, 2, 1},
+                      {"blocks of three", false, 3, 4, 4},
+                      {"a sheet per page", true, 0, 11, 10}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    filter.SetCreateSeparated(row.separated);
+    filter.SetPagesInBlock(row.pagesInBlock);
+    const QString path = Out(QStringLiteral("zk-%1.xlsx").arg(row.sheets));
+    report->ExportTo(&filter, path);
+    EXPECT_EQ(filter.ReservedSheets(), row.reserved);
+    const QStringList summary = XlsxSummary(path);
+    EXPECT_TRUE(summary.contains(QStringLiteral("sheets %1").arg(row.sheets)));
+    EXPECT_TRUE(summary.contains(QStringLiteral("cell A1 page 1")));
+  }
+  // On one sheet every page lies below the lowest bottom of the pages before it.
+  filter.SetCreateSeparated(false);
+  filter.SetPagesInBlock(0);
+  report->ExportTo(&filter, Out(QStringLiteral("zk-one.xlsx")));
+  const QStringList one = XlsxSummary(Out(QStringLiteral("zk-one.xlsx")));
+  EXPECT_TRUE(one.contains(QStringLiteral("cell A3 page 2"))) << one.join('\n').toStdString();
+  EXPECT_TRUE(one.contains(QStringLiteral("cell A19 page 10")));
+}
+
+TEST_F(ZkExportTest, DialogTakesItsOwnValuesAndEditAcceptsDigitsOnly) {
+  for (int i = 1; i <= 4; ++i) AddMemos({{QStringLiteral("p"), TRect(10, 10, 110, 30)}});
+  TZkExportDialog dialog;
+  EXPECT_EQ(dialog.ClientWidth(), 375);
+  EXPECT_EQ(dialog.ClientHeight(), 231);
+  dialog.Edit1->setText(QString());
+  QTest::keyClicks(dialog.Edit1, QStringLiteral("a-2+b7"));
+  QTest::keyClick(dialog.Edit1, Qt::Key_Backspace);
+  EXPECT_EQ(dialog.Edit1->text(), QStringLiteral("27"));
+  dialog.CreateSeparatedBox->click();
+  EXPECT_FALSE(dialog.Edit1->isEnabled());
+
+  filter.ShowDialog = true;
+  filter.TryToConvert = false;
+  filter.IgnoreFrames = true;
+  WhenModal<TZkExportDialog>([](TZkExportDialog* d) { d->BitBtn2->click(); });
+  EXPECT_EQ(filter.ShowModal(), mrOk);
+  EXPECT_TRUE(filter.TryToConvert);
+  EXPECT_FALSE(filter.IgnoreFrames);
+  EXPECT_EQ(filter.OptimizationMode, optSmart);
+  EXPECT_TRUE(filter.OpenAfterDone);
+  EXPECT_EQ(filter.PagesInBlock(), 4) << "0 means every page of the report";
+}
+
+}  // namespace
+}  // namespace quarnel::test
