@@ -1,6 +1,7 @@
 #include "oracle_direct/query.h"
 
 #include <QCoreApplication>
+#include <QLocale>
 #include <QThread>
 #include <algorithm>
 #include <cmath>
@@ -461,7 +462,8 @@ void TOracleQuery::Bind() {
     if (UseOCI8()) {
       if (v.BindHandle == nullptr || v.LastBoundBuffer != address) {
         Check(OCIBindByName(StmtHandle_, &v.BindHandle, QueryError_,
-                            reinterpret_cast<const OraText*>(name.constData()), -1, address, size,
+                            reinterpret_cast<const OraText*>(name.constData()),
+                            static_cast<sb4>(name.size()), address, size,
                             static_cast<ub2>(bindType), indicators, nullptr, nullptr,
                             v.IsTable ? static_cast<ub4>(v.ElementCount) : 0,
                             v.IsTable ? reinterpret_cast<ub4*>(&v.TableCount) : nullptr,
@@ -469,7 +471,8 @@ void TOracleQuery::Bind() {
         v.LastBoundBuffer = address;
       }
     } else {
-      if (obndra(&CDA_, reinterpret_cast<OraText*>(const_cast<char*>(name.constData())), -1,
+      if (obndra(&CDA_, reinterpret_cast<OraText*>(const_cast<char*>(name.constData())),
+                 static_cast<sword>(name.size()),
                  static_cast<ub1*>(address), size, bindType, -1, indicators, nullptr, nullptr,
                  v.IsTable ? static_cast<ub4>(v.ElementCount) : 0,
                  v.IsTable ? reinterpret_cast<ub4*>(&v.TableCount) : nullptr, nullptr, -1,
@@ -814,8 +817,10 @@ void TOracleQuery::InternalExecute(bool describeOnly, bool deferred, int end, in
     bool failed = false;
     if (UseOCI8()) {
       const sword status =
+          // The version-8 call counts iterations from the offset, unlike oexn's end row.
           OCIStmtExecute(Session_->ServiceContext(), StmtHandle_, QueryError_,
-                         static_cast<ub4>(end), static_cast<ub4>(start), nullptr, nullptr, mode);
+                         static_cast<ub4>(end - start), static_cast<ub4>(start), nullptr, nullptr,
+                         mode);
       Status_ = status;
       failed = status != OCI_SUCCESS && status != OCI_SUCCESS_WITH_INFO;
       ub2 code = 0;
@@ -1374,7 +1379,13 @@ double TOracleQuery::FieldFloat(int index) {
       std::memcpy(&value, buffer, 8);
       return value;
     }
-    case 5: return StrToFloat(FieldText(index).trimmed());
+    case 5: {
+      // Number columns fetched as text carry the server's decimal point.
+      bool ok = false;
+      const QString text = FieldText(index).trimmed();
+      const double value = QLocale::c().toDouble(text, &ok);
+      return ok ? value : StrToFloat(text);
+    }
     case 12: return DecodeOracleDate(reinterpret_cast<const quint8*>(buffer));
     default: throw Exception("Cannot convert field " + column.Name + " to a Float");
   }

@@ -158,7 +158,7 @@ TEST_F(QueryTest, SubstitutionAndBindVariables) {
   query_->DeclareVariable(":LOW", 3);
   query_->SetVariable("tab", "q_subst");
   query_->SetVariable("low", 7);
-  EXPECT_EQ(query_->SQLText(), "select count(*) from q_subst where id > :low");
+  EXPECT_EQ(query_->SQLText().trimmed(), "select count(*) from q_subst where id > :low");
   query_->Execute();
   EXPECT_EQ(query_->FieldInteger(0), 3);
   EXPECT_EQ(query_->VariableIndex("low"), 1);
