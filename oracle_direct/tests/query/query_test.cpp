@@ -286,3 +286,66 @@ TEST_F(QueryTest, ThreadedExecution) {
 
 }  // namespace
 }  // namespace quarnel::oradirect::test
+
+namespace quarnel::oradirect::test {
+namespace {
+
+// The same statement work over the version-7 calls.
+class Query7Test : public QueryTest {
+ protected:
+  void SetUp() override {
+    DirectTest::SetUp();
+    if (IsSkipped()) return;
+    InstallQueryStatements();
+    session_ = Scott();
+    session_->Preferences().SetUseOCI7(true);
+    session_->LogOn();
+    ASSERT_FALSE(session_->UseOCI8());
+    query_ = std::make_unique<TOracleQuery>();
+    query_->SetSession(session_.get());
+  }
+};
+
+TEST_F(Query7Test, FetchesBindsAndReportsErrors) {
+  Numbers("q7_sixty", 60);
+  query_->SQL().SetText("select id, name from q7_sixty where id > :low order by id");
+  query_->DeclareVariable("low", 3);
+  query_->SetVariable("low", 0);
+  query_->Execute();
+  int rows = 0;
+  while (!query_->Eof()) {
+    ++rows;
+    EXPECT_EQ(query_->FieldInteger(0), rows);
+    EXPECT_EQ(query_->FieldText(1), "row " + QString::number(rows));
+    query_->Next();
+  }
+  EXPECT_EQ(rows, 60);
+  EXPECT_EQ(query_->FetchCount(), 3);
+
+  query_->DeleteVariables();
+  query_->SQL().SetText("select 1\nfrom dual\nwher x = 1");
+  EXPECT_THROW(query_->Execute(), EOracleError);
+  EXPECT_EQ(query_->ErrorLine(), 3);
+}
+
+TEST_F(Query7Test, LongColumnReadInPieces) {
+  Run("create table q7_long (id number(4), body long)");
+  QString big;
+  for (int i = 0; big.size() < 70000; ++i) big += QString::number(i % 7);
+  TOracleQuery insert;
+  insert.SetSession(session_.get());
+  insert.SQL().SetText("insert into q7_long values (1, :body)");
+  insert.DeclareVariable("body", 8);
+  insert.SetVariable("body", big);
+  insert.Execute();
+  query_->SQL().SetText("select id, body from q7_long");
+  query_->Execute();
+  ASSERT_FALSE(query_->Eof());
+  EXPECT_EQ(query_->FieldValue(1).AsString(), big);
+  QByteArray part(66000, '\0');
+  EXPECT_EQ(query_->GetLongField(1, part.data(), 66000, 1000), 66000);
+  EXPECT_EQ(QString::fromLatin1(part), big.mid(1000, 66000));
+}
+
+}  // namespace
+}  // namespace quarnel::oradirect::test
