@@ -16,7 +16,7 @@ PACKAGES := cmake ninja-build ccache g++ pkg-config \
   cups printer-driver-cups-pdf poppler-utils libtiff-dev libtiff-tools \
   libreoffice-writer-nogui unrtf \
   postgresql-15 libpq-dev \
-  fonts-wine zbar-tools
+  fonts-wine zbar-tools libssl-dev
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 

@@ -188,6 +188,22 @@ CREATE VIEW qoci.user_views AS
     FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace
    WHERE c.relkind IN ('v', 'm') AND qoci.user_schema(n.nspname)
      AND pg_catalog.pg_get_userbyid(c.relowner) = current_user;
+-- Column defaults and check conditions as the Oracle DDL wrote them; only a table's owner
+-- records them, so no one can make the dictionary hand another user's client a text to run.
+CREATE TABLE qoci.written_texts(
+  relid oid NOT NULL, kind "char" NOT NULL, name name NOT NULL, text text NOT NULL,
+  PRIMARY KEY (relid, kind, name));
+GRANT SELECT ON qoci.written_texts TO PUBLIC;
+CREATE FUNCTION qoci.keep_written(p_rel regclass, p_kind "char", p_item name, p_text text)
+  RETURNS void LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
+BEGIN
+  IF NOT pg_catalog.pg_has_role(session_user,
+      (SELECT relowner FROM pg_catalog.pg_class WHERE oid = p_rel), 'USAGE') THEN
+    RETURN;
+  END IF;
+  INSERT INTO qoci.written_texts AS w VALUES (p_rel, p_kind, p_item, p_text)
+    ON CONFLICT (relid, kind, name) DO UPDATE SET text = EXCLUDED.text;
+END $$;
 CREATE VIEW qoci.all_tab_columns AS
   SELECT qoci.ora_name(n.nspname)::varchar(128) AS owner,
          qoci.ora_name(c.relname)::varchar(128) AS table_name,
@@ -203,8 +219,10 @@ CREATE VIEW qoci.all_tab_columns AS
          (CASE WHEN a.attnotnull THEN 'N' ELSE 'Y' END)::varchar(1) AS nullable,
          a.attnum::numeric AS column_id,
          -- The default as written, without the cast the server adds to a literal.
-         pg_catalog.regexp_replace(pg_catalog.pg_get_expr(d.adbin, d.adrelid),
-                                   '^(''.*'')::[a-z ]+$', '\1') AS data_default
+         coalesce((SELECT w.text FROM qoci.written_texts w
+                    WHERE w.relid = a.attrelid AND w.kind = 'D' AND w.name = a.attname),
+                  pg_catalog.regexp_replace(pg_catalog.pg_get_expr(d.adbin, d.adrelid),
+                                            '^(''.*'')::[a-z ]+$', '\1')) AS data_default
     FROM pg_catalog.pg_attribute a JOIN pg_catalog.pg_class c ON c.oid = a.attrelid
     JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace
     LEFT JOIN pg_catalog.pg_attrdef d ON d.adrelid = a.attrelid AND d.adnum = a.attnum
@@ -220,8 +238,10 @@ CREATE VIEW qoci.all_constraints AS
          (SELECT qoci.ora_name(u.conname) FROM pg_catalog.pg_constraint u
            WHERE k.contype = 'f' AND u.conrelid = k.confrelid AND u.contype IN ('p', 'u')
              AND u.conindid = k.conindid LIMIT 1)::varchar(128) AS r_constraint_name,
-         (CASE WHEN k.contype = 'c' THEN pg_catalog.pg_get_expr(k.conbin, k.conrelid) END)
-           AS search_condition,
+         (CASE WHEN k.contype = 'c' THEN coalesce(
+            (SELECT w.text FROM qoci.written_texts w
+              WHERE w.relid = k.conrelid AND w.kind = 'C' AND w.name = k.conname),
+            pg_catalog.pg_get_expr(k.conbin, k.conrelid)) END) AS search_condition,
          'ENABLED'::varchar(8) AS status
     FROM pg_catalog.pg_constraint k JOIN pg_catalog.pg_class c ON c.oid = k.conrelid
     JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace

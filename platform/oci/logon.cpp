@@ -6,6 +6,7 @@
 
 #include "platform/oci/compat_dialect.h"
 #include "platform/oci/oci_internal.h"
+#include "platform/oci/session_sql.h"
 
 namespace qoci {
 
@@ -99,6 +100,9 @@ sword EnsureSchema(ErrorHandle* err, PGconn* conn) {
     rc = ExecSimple(err, conn, kSchemaScript);
   if (rc == OCI_SUCCESS && Scalar(conn, "SELECT to_regclass('qoci.dual')::text", &ok).empty())
     rc = ExecSimple(err, conn, DialectScript());
+  if (rc == OCI_SUCCESS &&
+      Scalar(conn, "SELECT to_regprocedure('qoci.chr(integer)')::text", &ok).empty())
+    rc = ExecSimple(err, conn, DirectSetScript());
   ExecSimple(nullptr, conn, rc == OCI_SUCCESS ? "COMMIT" : "ROLLBACK");
   return rc;
 }

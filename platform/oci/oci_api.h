@@ -98,7 +98,12 @@ typedef struct Cda_Def {
   ub1 wrn;
   ub1 rcs2;
   sword rcs3;
-  ub1 rid[16];
+  struct {
+    ub4 object; /* the ROWID of the last row: data object number, */
+    ub4 file;   /* relative file number, */
+    ub4 block;  /* block number */
+    ub4 row;    /* and row number within the block */
+  } rid;
   sword ose;
   ub1 chk;
   ub1 rcs4[23]; /* the library's own state */
@@ -542,6 +547,7 @@ typedef const char*(qoci_file_version_fn)(void);
 #ifdef __cplusplus
 }
 static_assert(sizeof(Cda_Def) == 64, "the version-7 data areas are 64 bytes");
+static_assert(offsetof(Cda_Def, rid) == 20, "the ROWID of a data area starts at byte 20");
 static_assert(sizeof(OCIXid) == 140, "the XID record is 140 bytes");
 #endif
 

@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/oci/session_sql.h"
+#include "platform/oci/written_texts.h"
+
 namespace qoci {
 
 namespace {
@@ -327,7 +330,10 @@ class Rewriter {
       Emit("row_number() OVER ()", tk.begin);
       return i;
     }
-    if (w == "FOR" && after < end && WordAt(after) == "UPDATE") out_.forUpdate = true;
+    if (w == "FOR" && after < end && WordAt(after) == "UPDATE") {
+      out_.forUpdate = true;
+      if (size_t j = ForUpdateOf(i, after, end); j != 0) return j;
+    }
     if (w == "ROWID") out_.mentionsRowid = true;
     if (w == "MINUS") {
       Emit("EXCEPT", tk.begin);
@@ -493,6 +499,41 @@ class Rewriter {
     return close;
   }
 
+  // FOR UPDATE OF alias.column, …: Oracle names columns, PostgreSQL the tables they belong to;
+  // a bare column names the one table of the query. The last token used, or 0.
+  size_t ForUpdateOf(size_t i, size_t update, size_t end) {
+    const size_t of = Next(update + 1, end);
+    if (of >= end || WordAt(of) != "OF") return 0;
+    std::vector<std::string> tables;
+    bool bare = false;
+    size_t last = of;
+    for (size_t j = Next(of + 1, end); j < end;) {
+      if (t_[j].kind != SqlToken::Word && t_[j].kind != SqlToken::QuotedName) break;
+      const size_t dot = Next(j + 1, end);
+      if (dot < end && Is(dot, SqlToken::Symbol, ".")) {
+        const size_t column = Next(dot + 1, end);
+        if (column >= end) break;
+        if (std::find(tables.begin(), tables.end(), Text(j)) == tables.end())
+          tables.push_back(Text(j));
+        last = column;
+      } else {
+        bare = true;
+        last = j;
+      }
+      const size_t comma = Next(last + 1, end);
+      if (comma >= end || !Is(comma, SqlToken::Symbol, ",")) break;
+      j = Next(comma + 1, end);
+    }
+    if (last == of) return 0;
+    std::string clause = "FOR UPDATE";
+    if (!bare && !tables.empty()) {
+      clause += " OF ";
+      for (size_t k = 0; k < tables.size(); ++k) clause += (k ? ", " : "") + tables[k];
+    }
+    Emit(clause, t_[i].begin);
+    return last;
+  }
+
   // RETURNING a, b INTO :x, :y: PostgreSQL returns the row; the library fills the out-binds.
   size_t Returning(size_t i, size_t end) {
     size_t into = end;
@@ -632,8 +673,11 @@ bool RewriteSql(const std::string& text, RewrittenSql& out, SqlRewriteError& err
                              (tokens.back().kind == SqlToken::Symbol &&
                               text.compare(tokens.back().begin, 1, ";") == 0)))
     tokens.pop_back();
+  if (RewriteSessionSql(text, tokens, out)) return true;
   Rewriter rw(text, tokens, out);
-  return rw.Run(error);
+  if (!rw.Run(error)) return false;
+  out.afterwards = KeepWrittenTexts(text, tokens);
+  return true;
 }
 
 size_t RewrittenSql::OriginalOffset(const std::string& caller, int serverPosition) const {

@@ -50,6 +50,9 @@ struct RewrittenSql {
     std::string owner, name, tableOwner, tableName;
   };
   std::optional<Synonym> synonym;
+  // Run once the statement has succeeded: keeps the Oracle texts of a new table's defaults and
+  // checks for the dictionary.
+  std::string afterwards;
   bool forUpdate = false;  // locks rows: its cursor cannot outlive the transaction
 
   // The caller's character offset (0-based) for the server's 1-based character position.

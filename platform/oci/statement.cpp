@@ -785,6 +785,8 @@ sword ExecuteDml(SvcCtx* svc, Stmt* st, ErrorHandle* err, PGconn* pg, ub4 iters,
                   " FOR EACH ROW EXECUTE FUNCTION qoci.free_lobs()")
                      .c_str()) != OCI_SUCCESS)
     return OCI_ERROR;
+  // The table stands either way; without the kept texts the dictionary shows the server's.
+  if (!s.rw.afterwards.empty()) ExecSimple(nullptr, pg, s.rw.afterwards.c_str());
   return EndStatement(svc, err, pg, bracketed, true, (mode & OCI_COMMIT_ON_SUCCESS) != 0);
 }
 
@@ -1050,7 +1052,9 @@ using namespace qoci;
 namespace {
 
 std::string PlaceholderName(const OraText* p, sb4 len) {
-  if (p == nullptr || len <= 0) return {};
+  if (p == nullptr || len == 0) return {};
+  // The direct set gives -1: the name ends at its terminating zero.
+  if (len < 0) len = static_cast<sb4>(std::strlen(reinterpret_cast<const char*>(p)));
   std::string name = ToUtf8(reinterpret_cast<const char*>(p), static_cast<size_t>(len));
   if (!name.empty() && name[0] == ':') name.erase(0, 1);
   if (name.size() >= 2 && name.front() == '"' && name.back() == '"')

@@ -17,15 +17,6 @@ QOCI_EXPORT sword OCIDefineObject([[maybe_unused]] OCIDefine* defnp,
                                   [[maybe_unused]] dvoid** indpp, [[maybe_unused]] ub4* indszp) {
   return Unimplemented(errhp);
 }
-QOCI_EXPORT sword OCIStmtGetBindInfo([[maybe_unused]] OCIStmt* stmtp,
-                                     [[maybe_unused]] OCIError* errhp, [[maybe_unused]] ub4 size,
-                                     [[maybe_unused]] ub4 startloc, [[maybe_unused]] sb4* found,
-                                     [[maybe_unused]] OraText* bvnp[], [[maybe_unused]] ub1 bvnl[],
-                                     [[maybe_unused]] OraText* invp[], [[maybe_unused]] ub1 inpl[],
-                                     [[maybe_unused]] ub1 dupl[],
-                                     [[maybe_unused]] OCIBind* hndl[]) {
-  return Unimplemented(errhp);
-}
 QOCI_EXPORT sword OCIDescribeAny([[maybe_unused]] OCISvcCtx* svchp,
                                  [[maybe_unused]] OCIError* errhp, [[maybe_unused]] dvoid* objptr,
                                  [[maybe_unused]] ub4 objnm_len, [[maybe_unused]] ub1 objptr_typ,
@@ -44,14 +35,6 @@ QOCI_EXPORT sword OCILobLoadFromFile([[maybe_unused]] OCISvcCtx* svchp,
                                      [[maybe_unused]] OCILobLocator* src_filep,
                                      [[maybe_unused]] ub4 amount, [[maybe_unused]] ub4 dst_offset,
                                      [[maybe_unused]] ub4 src_offset) {
-  return Unimplemented(errhp);
-}
-QOCI_EXPORT sword OCISvcCtxToLda([[maybe_unused]] OCISvcCtx* svchp,
-                                 [[maybe_unused]] OCIError* errhp, [[maybe_unused]] Lda_Def* ldap) {
-  return Unimplemented(errhp);
-}
-QOCI_EXPORT sword OCILdaToSvcCtx([[maybe_unused]] OCISvcCtx** svchpp,
-                                 [[maybe_unused]] OCIError* errhp, [[maybe_unused]] Lda_Def* ldap) {
   return Unimplemented(errhp);
 }
 QOCI_EXPORT sword OCIObjectUnpin([[maybe_unused]] OCIEnv* env, [[maybe_unused]] OCIError* err,

@@ -132,8 +132,11 @@ TEST_F(OciErrors, UnimplementedCallsSayIt) {
   EXPECT_EQ(api.OCIDirPathFinish(nullptr, err), OCI_ERROR);
   EXPECT_EQ(Code(), 3001);
   Lda_Def lda{};
-  ub1 hda[256] = {};
-  EXPECT_EQ(api.orlon(&lda, hda, nullptr, 0, nullptr, 0, 0), -1);
+  auto* odessp = reinterpret_cast<odessp_fn*>(dlsym(api.library, "odessp"));
+  EXPECT_EQ(
+      odessp(&lda, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, nullptr, nullptr, nullptr, nullptr,
+             nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr),
+      3001);
   EXPECT_EQ(lda.rc, 3001);
   EXPECT_STREQ(api.qoci_file_version(), "9.2.0.1.0");
 }

@@ -1,0 +1,80 @@
+// "alter session set …" and "alter user … identified by …". Tracing and the optimizer goal are
+// accepted and change nothing here; the isolation level becomes the session's default for the
+// transactions that follow; a new password goes through ALTER ROLE with its literal quoted.
+#include "platform/oci/session_sql.h"
+
+#include "platform/oci/sql_text.h"
+
+namespace qoci {
+
+const char* DirectSetScript() {
+  return R"sql(
+-- Oracle's CHR over the client's single-byte code page: a code above 255 is one character that
+-- the code page lacks, so a probe for the bytes per character finds 1.
+CREATE FUNCTION qoci.chr(n integer) RETURNS text LANGUAGE sql IMMUTABLE
+  AS $$ SELECT CASE WHEN n BETWEEN 1 AND 255 THEN pg_catalog.chr(n)
+                    WHEN n > 255 THEN pg_catalog.chr(65533) END $$;
+CREATE FUNCTION qoci.chr(n numeric) RETURNS text LANGUAGE sql IMMUTABLE
+  AS $$ SELECT qoci.chr(LEAST(n, 2147483647)::integer) $$;
+)sql";
+}
+
+bool RewriteSessionSql(const std::string& text, const std::vector<SqlToken>& tokens,
+                       RewrittenSql& out) {
+  std::vector<const SqlToken*> t;
+  for (const SqlToken& tk : tokens)
+    if (tk.kind != SqlToken::Space && tk.kind != SqlToken::Comment) t.push_back(&tk);
+  auto word = [&](size_t i) {
+    return i < t.size() && t[i]->kind == SqlToken::Word
+               ? UpperAscii(text.substr(t[i]->begin, t[i]->end - t[i]->begin))
+               : std::string();
+  };
+  auto raw = [&](size_t i) { return text.substr(t[i]->begin, t[i]->end - t[i]->begin); };
+  if (word(0) != "ALTER") return false;
+
+  if (word(1) == "SESSION" && word(2) == "SET" && t.size() >= 5 && raw(4) == "=") {
+    const std::string option = word(3);
+    if (option == "SQL_TRACE" || option == "OPTIMIZER_GOAL") {
+      out.block = RewrittenSql::NoOp;
+      out.sql = "SELECT 1";
+      return true;
+    }
+    if (option == "ISOLATION_LEVEL") {
+      std::string level;
+      for (size_t i = 5; i < t.size(); ++i) level += (level.empty() ? "" : " ") + word(i);
+      if (level != "SERIALIZABLE" && level != "READ COMMITTED") return false;
+      out.sql = "SELECT pg_catalog.set_config('default_transaction_isolation', " +
+                SqlLiteral(LowerAscii(level)) + ", false)";
+      return true;
+    }
+    return false;
+  }
+
+  if (word(1) == "USER" && t.size() == 6 && word(3) == "IDENTIFIED" && word(4) == "BY") {
+    // Oracle names are upper-case unless quoted; the roles behind them are lower-case.
+    std::string user = raw(2);
+    if (t[2]->kind == SqlToken::QuotedName)
+      user = user.substr(1, user.size() - 2);
+    else if (t[2]->kind == SqlToken::Word)
+      user = LowerAscii(user);
+    else
+      return false;
+    std::string password = raw(5);
+    if (t[5]->kind == SqlToken::QuotedName) {
+      password = password.substr(1, password.size() - 2);
+      std::string unquoted;
+      for (size_t i = 0; i < password.size(); ++i) {
+        unquoted += password[i];
+        if (password[i] == '"' && i + 1 < password.size() && password[i + 1] == '"') ++i;
+      }
+      password = unquoted;
+    } else if (t[5]->kind != SqlToken::Word && t[5]->kind != SqlToken::Number) {
+      return false;
+    }
+    out.sql = "ALTER ROLE " + SqlIdentifier(user) + " PASSWORD " + SqlLiteral(password);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace qoci
