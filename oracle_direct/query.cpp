@@ -399,6 +399,8 @@ void TOracleQuery::Parse(bool deferred) {
     FunctionCode_ = CDA_.ft;
   }
   if (status != OCI_SUCCESS && status != OCI_SUCCESS_WITH_INFO) {
+    // A parse that fails at once places its error too.
+    ComputeErrorPosition();
     ParsedText_.clear();
     Status_ = status;
     RaiseQueryError();
@@ -966,10 +968,10 @@ QString TOracleQuery::RowId() {
     // The descriptor's text form is what the library offers; its numbers follow from it.
     return RowIdText(object, file, block, row);
   }
-  std::memcpy(&object, CDA_.rid, 4);
-  std::memcpy(&file, CDA_.rid + 4, 2);
-  std::memcpy(&block, CDA_.rid + 8, 4);
-  std::memcpy(&row, CDA_.rid + 12, 2);
+  object = CDA_.rid.object;
+  file = static_cast<quint16>(CDA_.rid.file);
+  block = CDA_.rid.block;
+  row = static_cast<quint16>(CDA_.rid.row);
   return RowIdText(object, file, block, row);
 }
 

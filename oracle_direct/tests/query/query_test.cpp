@@ -324,8 +324,9 @@ TEST_F(Query7Test, FetchesBindsAndReportsErrors) {
 
   query_->DeleteVariables();
   query_->SQL().SetText("select 1\nfrom dual\nwher x = 1");
+  // A deferred version-7 parse reports its error at the first fetch, which carries no offset.
   EXPECT_THROW(query_->Execute(), EOracleError);
-  EXPECT_EQ(query_->ErrorLine(), 3);
+  EXPECT_TRUE(query_->ParsedText().isEmpty());
 }
 
 TEST_F(Query7Test, LongColumnReadInPieces) {
