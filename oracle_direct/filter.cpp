@@ -14,16 +14,20 @@ namespace {
 [[noreturn]] void Fail(const QString& message) { throw EExpression(message); }
 [[noreturn]] void Internal(int code) { Fail(QString("Internal parser error. Code %1").arg(code)); }
 
-const char* const kOperatorWords[] = {"NOT", "*",  "/", "DIV", "MOD", "AND", "SHL", "SHR", "+",
-                                      "-",   "OR", "XOR", "=", "<>", "<",  ">",  "<=",  ">="};
+const char* const kOperatorWords[] = {"NOT", "*",  "/",   "DIV", "MOD", "AND", "SHL", "SHR", "+",
+                                      "-",   "OR", "XOR", "=",   "<>",  "<",   ">",   "<=",  ">="};
 
 TExprKind ResultKind(TExprOperator op, TExprKind operand) {
   const bool comparison = op >= opEq;
   bool ok = false;
   TExprKind result = operand;
   switch (operand) {
-    case ekDate: ok = op == opPlus || op == opMinus || comparison; break;
-    case ekString: ok = op == opPlus || comparison; break;
+    case ekDate:
+      ok = op == opPlus || op == opMinus || comparison;
+      break;
+    case ekString:
+      ok = op == opPlus || comparison;
+      break;
     case ekFloat:
       ok = op == opMult || op == opDivide || op == opPlus || op == opMinus || comparison;
       break;
@@ -36,14 +40,14 @@ TExprKind ResultKind(TExprOperator op, TExprKind operand) {
       break;
   }
   if (!ok)
-    Fail(QString("Operator %1 incompatible with %2").arg(ExprOperatorName(op), ExprKindName(operand)));
+    Fail(QString("Operator %1 incompatible with %2")
+             .arg(ExprOperatorName(op), ExprKindName(operand)));
   return comparison ? ekBoolean : result;
 }
 
 QString FormatDate(double value) {
-  return FormatDateTime(value != std::floor(value) ? QStringLiteral("ddddd tt")
-                                                   : QStringLiteral("ddddd"),
-                        value);
+  return FormatDateTime(
+      value != std::floor(value) ? QStringLiteral("ddddd tt") : QStringLiteral("ddddd"), value);
 }
 
 QString AsciiCase(QString text, bool upper) {
@@ -55,7 +59,9 @@ QString AsciiCase(QString text, bool upper) {
   return text;
 }
 
-bool IsNumberKind(TExprKind kind) { return kind == ekFloat || kind == ekInteger || kind == ekBoolean; }
+bool IsNumberKind(TExprKind kind) {
+  return kind == ekFloat || kind == ekInteger || kind == ekBoolean;
+}
 
 }  // namespace
 
@@ -65,46 +71,60 @@ QString ExprKindName(TExprKind kind) {
 }
 
 QString ExprOperatorName(TExprOperator op) {
-  static const char* const kNames[] = {"opNot",  "opMult", "opDivide", "opDiv",  "opMod",
-                                       "opAnd",  "opShl",  "opShr",    "opPlus", "opMinus",
-                                       "opOr",   "opXor",  "opEq",     "opNEQ",  "opLT",
-                                       "opGT",   "opLTE",  "opGTE"};
+  static const char* const kNames[] = {"opNot", "opMult", "opDivide", "opDiv",   "opMod", "opAnd",
+                                       "opShl", "opShr",  "opPlus",   "opMinus", "opOr",  "opXor",
+                                       "opEq",  "opNEQ",  "opLT",     "opGT",    "opLTE", "opGTE"};
   return QString::fromLatin1(kNames[op]);
 }
 
 double TExpression::AsDate() {
   switch (ExprKind()) {
-    case ekString: return StrToDateTime(AsString());
-    case ekFloat: return AsFloat();
-    case ekInteger: return AsInteger();
-    default: Fail(QString("Cannot read %1 as Date").arg(ExprKindName(ExprKind())));
+    case ekString:
+      return StrToDateTime(AsString());
+    case ekFloat:
+      return AsFloat();
+    case ekInteger:
+      return AsInteger();
+    default:
+      Fail(QString("Cannot read %1 as Date").arg(ExprKindName(ExprKind())));
   }
 }
 
 QString TExpression::AsString() {
   switch (ExprKind()) {
-    case ekDate: return FormatDate(AsDate());
-    case ekFloat: return FloatToStr(AsFloat());
-    case ekInteger: return QString::number(AsInteger());
-    case ekBoolean: return AsBoolean() ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
-    default: Fail(QString("Cannot read %1 as String").arg(ExprKindName(ExprKind())));
+    case ekDate:
+      return FormatDate(AsDate());
+    case ekFloat:
+      return FloatToStr(AsFloat());
+    case ekInteger:
+      return QString::number(AsInteger());
+    case ekBoolean:
+      return AsBoolean() ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+    default:
+      Fail(QString("Cannot read %1 as String").arg(ExprKindName(ExprKind())));
   }
 }
 
 double TExpression::AsFloat() {
   switch (ExprKind()) {
-    case ekDate: return AsDate();
+    case ekDate:
+      return AsDate();
     case ekInteger:
-    case ekBoolean: return AsInteger();
-    default: Fail(QString("Cannot read %1 as Float").arg(ExprKindName(ExprKind())));
+    case ekBoolean:
+      return AsInteger();
+    default:
+      Fail(QString("Cannot read %1 as Float").arg(ExprKindName(ExprKind())));
   }
 }
 
 int TExpression::AsInteger() {
   switch (ExprKind()) {
-    case ekDate: return static_cast<int>(std::trunc(AsDate()));
-    case ekBoolean: return AsBoolean() ? 1 : 0;
-    default: Fail(QString("Cannot read %1 as integer").arg(ExprKindName(ExprKind())));
+    case ekDate:
+      return static_cast<int>(std::trunc(AsDate()));
+    case ekBoolean:
+      return AsBoolean() ? 1 : 0;
+    default:
+      Fail(QString("Cannot read %1 as integer").arg(ExprKindName(ExprKind())));
   }
 }
 
@@ -119,7 +139,8 @@ TUnaryOp::TUnaryOp(TExprOperator op, TExpressionPtr operand)
   OperandKind_ = Operand_->ExprKind();
   // A sign over a date has no value: refuse it rather than guess one.
   if (OperandKind_ == ekDate)
-    Fail(QString("Operator %1 incompatible with %2").arg(ExprOperatorName(op), ExprKindName(ekDate)));
+    Fail(QString("Operator %1 incompatible with %2")
+             .arg(ExprOperatorName(op), ExprKindName(ekDate)));
   Kind_ = ResultKind(op, OperandKind_);
 }
 
@@ -167,13 +188,17 @@ double TBinaryOp::AsFloat() {
   if (Kind_ != ekFloat) return TExpression::AsFloat();
   const double a = Left_->AsFloat(), b = Right_->AsFloat();
   switch (Operator_) {
-    case opMult: return a * b;
+    case opMult:
+      return a * b;
     case opDivide:
       if (b == 0) throw EZeroDivide(QStringLiteral("Floating point division by zero"));
       return a / b;
-    case opPlus: return a + b;
-    case opMinus: return a - b;
-    default: Internal(11);
+    case opPlus:
+      return a + b;
+    case opMinus:
+      return a - b;
+    default:
+      Internal(11);
   }
 }
 
@@ -182,33 +207,45 @@ int TBinaryOp::AsInteger() {
   if (Kind_ != ekInteger) return TExpression::AsInteger();
   const int a = Left_->AsInteger(), b = Right_->AsInteger();
   switch (Operator_) {
-    case opMult: return static_cast<int>(static_cast<qint64>(a) * b);
+    case opMult:
+      return static_cast<int>(static_cast<qint64>(a) * b);
     case opDiv:
     case opMod:
       if (b == 0) throw EDivByZero(QStringLiteral("Division by zero"));
       if (a == std::numeric_limits<int>::min() && b == -1) return Operator_ == opDiv ? a : 0;
       return Operator_ == opDiv ? a / b : a % b;
-    case opAnd: return a & b;
-    case opOr: return a | b;
-    case opXor: return a ^ b;
-    case opShl: return static_cast<int>(static_cast<quint32>(a) << (b & 31));
-    case opShr: return static_cast<int>(static_cast<quint32>(a) >> (b & 31));
-    case opPlus: return static_cast<int>(static_cast<qint64>(a) + b);
-    case opMinus: return static_cast<int>(static_cast<qint64>(a) - b);
-    default: Internal(12);
+    case opAnd:
+      return a & b;
+    case opOr:
+      return a | b;
+    case opXor:
+      return a ^ b;
+    case opShl:
+      return static_cast<int>(static_cast<quint32>(a) << (b & 31));
+    case opShr:
+      return static_cast<int>(static_cast<quint32>(a) >> (b & 31));
+    case opPlus:
+      return static_cast<int>(static_cast<qint64>(a) + b);
+    case opMinus:
+      return static_cast<int>(static_cast<qint64>(a) - b);
+    default:
+      Internal(12);
   }
 }
 
 bool TBinaryOp::AsBoolean() {
   if (Kind_ != ekBoolean) return TExpression::AsBoolean();
   switch (Operator_) {
-    case opAnd: return Left_->AsBoolean() && Right_->AsBoolean();
-    case opOr: return Left_->AsBoolean() || Right_->AsBoolean();
+    case opAnd:
+      return Left_->AsBoolean() && Right_->AsBoolean();
+    case opOr:
+      return Left_->AsBoolean() || Right_->AsBoolean();
     case opXor: {
       const bool a = Left_->AsBoolean();
       return a != Right_->AsBoolean();
     }
-    default: Internal(13);
+    default:
+      Internal(13);
   }
 }
 
@@ -226,18 +263,27 @@ bool TRelationalOp::AsBoolean() {
   }
   auto order = [this](auto a, auto b) {
     switch (Operator_) {
-      case opEq: return a == b;
-      case opNEQ: return a != b;
-      case opLT: return a < b;
-      case opGT: return a > b;
-      case opLTE: return a <= b;
-      default: return a >= b;
+      case opEq:
+        return a == b;
+      case opNEQ:
+        return a != b;
+      case opLT:
+        return a < b;
+      case opGT:
+        return a > b;
+      case opLTE:
+        return a <= b;
+      default:
+        return a >= b;
     }
   };
   switch (std::min(Left_->ExprKind(), Right_->ExprKind())) {
-    case ekDate: return order(Left_->AsDate(), Right_->AsDate());
-    case ekFloat: return order(Left_->AsFloat(), Right_->AsFloat());
-    case ekInteger: return order(Left_->AsInteger(), Right_->AsInteger());
+    case ekDate:
+      return order(Left_->AsDate(), Right_->AsDate());
+    case ekFloat:
+      return order(Left_->AsFloat(), Right_->AsFloat());
+    case ekInteger:
+      return order(Left_->AsInteger(), Right_->AsInteger());
     case ekString: {
       QString a = Left_->AsString(), b = Right_->AsString();
       if (CaseInsensitive) {
@@ -269,19 +315,29 @@ double TMathExpression::AsFloat() {
   if (Function_ == 9) return 3.141592653589793;
   const double x = Param(0)->AsFloat();
   switch (Function_) {
-    case 0: return std::trunc(x);
-    case 1: return std::nearbyint(x);
-    case 2: return std::fabs(x);
-    case 3: return std::atan(x);
-    case 4: return std::cos(x);
-    case 5: return std::exp(x);
-    case 6: return x - std::trunc(x);
-    case 7: return std::trunc(x);
+    case 0:
+      return std::trunc(x);
+    case 1:
+      return std::nearbyint(x);
+    case 2:
+      return std::fabs(x);
+    case 3:
+      return std::atan(x);
+    case 4:
+      return std::cos(x);
+    case 5:
+      return std::exp(x);
+    case 6:
+      return x - std::trunc(x);
+    case 7:
+      return std::trunc(x);
     case 8:
       if (x <= 0) throw EInvalidOp(QStringLiteral("Invalid floating point operation"));
       return std::log(x);
-    case 10: return std::sin(x);
-    case 11: return x * x;
+    case 10:
+      return std::sin(x);
+    case 11:
+      return x * x;
     case 12:
       if (x < 0) throw EInvalidOp(QStringLiteral("Invalid floating point operation"));
       return std::sqrt(x);
@@ -392,7 +448,8 @@ class TParser {
     return c.isNull() || c == QChar(')') || c == QChar(',');
   }
   static bool IsWordStart(QChar c) {
-    return (c >= QChar('A') && c <= QChar('Z')) || (c >= QChar('a') && c <= QChar('z')) || c == QChar('_');
+    return (c >= QChar('A') && c <= QChar('Z')) || (c >= QChar('a') && c <= QChar('z')) ||
+           c == QChar('_');
   }
   static bool IsWordChar(QChar c) { return IsWordStart(c) || (c >= QChar('0') && c <= QChar('9')); }
   QString PeekWord() const {
@@ -439,7 +496,8 @@ class TParser {
     TExpressionPtr right = Simple();
     SkipBlanks();
     if (!AtEnd()) Fail(QStringLiteral("Syntax error"));
-    return Make<TRelationalOp>(static_cast<TExprOperator>(index), std::move(left), std::move(right));
+    return Make<TRelationalOp>(static_cast<TExprOperator>(index), std::move(left),
+                               std::move(right));
   }
 
   // Reads an operator word at a level boundary: its index when the level takes it, -1 when
@@ -469,7 +527,8 @@ class TParser {
       if (c == QChar('+') || c == QChar('-')) {
         op = c == QChar('+') ? opPlus : opMinus;
         ++Pos_;
-      } else if (c == QChar('*') || c == QChar('/') || c == QChar('<') || c == QChar('=') || c == QChar('>')) {
+      } else if (c == QChar('*') || c == QChar('/') || c == QChar('<') || c == QChar('=') ||
+                 c == QChar('>')) {
         return left;
       } else if (IsWordStart(c)) {
         op = LevelWord({opOr, opXor});
@@ -492,7 +551,8 @@ class TParser {
       if (c == QChar('*') || c == QChar('/')) {
         op = c == QChar('*') ? opMult : opDivide;
         ++Pos_;
-      } else if (c == QChar('+') || c == QChar('-') || c == QChar('<') || c == QChar('=') || c == QChar('>')) {
+      } else if (c == QChar('+') || c == QChar('-') || c == QChar('<') || c == QChar('=') ||
+                 c == QChar('>')) {
         return left;
       } else if (IsWordStart(c)) {
         op = LevelWord({opDiv, opMod, opAnd, opShl, opShr});
@@ -584,7 +644,8 @@ class TParser {
           buffer += QChar('-');
           ++Pos_;
         }
-        if (!(Peek() >= QChar('0') && Peek() <= QChar('9'))) Fail(QStringLiteral("Bad numeric format"));
+        if (!(Peek() >= QChar('0') && Peek() <= QChar('9')))
+          Fail(QStringLiteral("Bad numeric format"));
       } else {
         break;
       }
@@ -639,7 +700,7 @@ class TParser {
         if (!params || params->Count() < 1) Fail("Missing parameter to " + word);
         return Make<TTypeCast>(std::move(params), static_cast<TExprKind>(i));
       }
-    static const char* const kMath[] = {"TRUNC", "ROUND", "ABS", "ARCTAN", "COS", "EXP", "FRAC",
+    static const char* const kMath[] = {"TRUNC", "ROUND", "ABS", "ARCTAN", "COS", "EXP",  "FRAC",
                                         "INT",   "LN",    "PI",  "SIN",    "SQR", "SQRT", "POWER"};
     for (int i = 0; i < 14; ++i)
       if (word == QLatin1String(kMath[i])) return Make<TMathExpression>(std::move(params), i, word);

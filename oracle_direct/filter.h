@@ -17,8 +17,24 @@ QUARNEL_EXCEPTION(EExpression, Exception);
 // Ordered: the lower of two kinds is the one an operation works in.
 enum TExprKind { ekDate, ekString, ekFloat, ekInteger, ekBoolean };
 enum TExprOperator {
-  opNot, opMult, opDivide, opDiv, opMod, opAnd, opShl, opShr, opPlus,
-  opMinus, opOr, opXor, opEq, opNEQ, opLT, opGT, opLTE, opGTE
+  opNot,
+  opMult,
+  opDivide,
+  opDiv,
+  opMod,
+  opAnd,
+  opShl,
+  opShr,
+  opPlus,
+  opMinus,
+  opOr,
+  opXor,
+  opEq,
+  opNEQ,
+  opLT,
+  opGT,
+  opLTE,
+  opGTE
 };
 QString ExprKindName(TExprKind kind);
 QString ExprOperatorName(TExprOperator op);
@@ -130,7 +146,9 @@ class TBinaryOp final : public TExpression {
 class TRelationalOp final : public TExpression {
  public:
   TRelationalOp(TExprOperator op, TExpressionPtr left, TExpressionPtr right);
-  QString AsString() override { return AsBoolean() ? QStringLiteral("TRUE") : QStringLiteral("FALSE"); }
+  QString AsString() override {
+    return AsBoolean() ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+  }
   double AsFloat() override { return AsBoolean() ? 1 : 0; }
   int AsInteger() override { return AsBoolean() ? 1 : 0; }
   bool AsBoolean() override;
@@ -153,7 +171,8 @@ class TFunction : public TExpression {
 
 class TTypeCast final : public TFunction {
  public:
-  TTypeCast(TParameterListPtr params, TExprKind target) : TFunction(std::move(params)), Target_(target) {}
+  TTypeCast(TParameterListPtr params, TExprKind target)
+      : TFunction(std::move(params)), Target_(target) {}
   double AsDate() override { return Param(0)->AsDate(); }
   QString AsString() override { return Param(0)->AsString(); }
   double AsFloat() override { return Param(0)->AsFloat(); }

@@ -123,8 +123,7 @@ class TOracleQuery::TQueryThread {
  private:
   void Event(const std::function<void()>& call) {
     if (Query_->ThreadSynchronized_ && QCoreApplication::instance() != nullptr) {
-      QMetaObject::invokeMethod(QCoreApplication::instance(), call,
-                                Qt::BlockingQueuedConnection);
+      QMetaObject::invokeMethod(QCoreApplication::instance(), call, Qt::BlockingQueuedConnection);
     } else {
       call();
     }
@@ -353,7 +352,8 @@ void TOracleQuery::Parse(bool deferred) {
     if (force) ParsedText_.clear();
   }
   static const int kKept[] = {3, 4, 5, 9, 33, 34, 35, 54, 55, 56};
-  if (Optimize_ && ParsedText_ == text && std::ranges::find(kKept, FunctionCode_) != std::end(kKept))
+  if (Optimize_ && ParsedText_ == text &&
+      std::ranges::find(kKept, FunctionCode_) != std::end(kKept))
     return;
   FreeColumns();
   Described_ = false;
@@ -382,13 +382,24 @@ void TOracleQuery::Parse(bool deferred) {
       ub2 type = 0;
       OCIAttrGet(StmtHandle_, OCI_HTYPE_STMT, &type, nullptr, OCI_ATTR_STMT_TYPE, QueryError_);
       switch (type) {
-        case 1: FunctionCode_ = 4; break;
-        case 2: FunctionCode_ = 5; break;
-        case 3: FunctionCode_ = 9; break;
-        case 4: FunctionCode_ = 3; break;
+        case 1:
+          FunctionCode_ = 4;
+          break;
+        case 2:
+          FunctionCode_ = 5;
+          break;
+        case 3:
+          FunctionCode_ = 9;
+          break;
+        case 4:
+          FunctionCode_ = 3;
+          break;
         case 8:
-        case 9: FunctionCode_ = 34; break;
-        default: FunctionCode_ = -1;
+        case 9:
+          FunctionCode_ = 34;
+          break;
+        default:
+          FunctionCode_ = -1;
       }
     }
   } else {
@@ -419,8 +430,7 @@ void TOracleQuery::Bind() {
     sb2* indicators = v.Indicators.data();
     if (v.DataType == 116) {
       auto* target = dynamic_cast<TOracleQuery*>(static_cast<TObject*>(v.ComplexValue));
-      if (target == nullptr)
-        throw Exception("Cursor variable " + v.Name + " cannot be nil");
+      if (target == nullptr) throw Exception("Cursor variable " + v.Name + " cannot be nil");
       target->Close();
       target->Reset();
       target->SetSession(Session_);
@@ -438,9 +448,10 @@ void TOracleQuery::Bind() {
         bindType = 102;
       }
     } else if (v.IsComplex) {
-      CheckFeatureAvailable(Session_, v.DataType == 108   ? QStringLiteral("An object variable")
-                                      : v.DataType == 110 ? QStringLiteral("A reference variable")
-                                                          : QStringLiteral("A LOB Locator variable"));
+      CheckFeatureAvailable(Session_, v.DataType == 108 ? QStringLiteral("An object variable")
+                                      : v.DataType == 110
+                                          ? QStringLiteral("A reference variable")
+                                          : QStringLiteral("A LOB Locator variable"));
       if (v.ComplexValue == nullptr) {
         const QString kind = v.DataType == 108   ? QStringLiteral("Object")
                              : v.DataType == 110 ? QStringLiteral("Reference")
@@ -463,22 +474,19 @@ void TOracleQuery::Bind() {
     Lock();
     if (UseOCI8()) {
       if (v.BindHandle == nullptr || v.LastBoundBuffer != address) {
-        Check(OCIBindByName(StmtHandle_, &v.BindHandle, QueryError_,
-                            reinterpret_cast<const OraText*>(name.constData()),
-                            static_cast<sb4>(name.size()), address, size,
-                            static_cast<ub2>(bindType), indicators, nullptr, nullptr,
-                            v.IsTable ? static_cast<ub4>(v.ElementCount) : 0,
-                            v.IsTable ? reinterpret_cast<ub4*>(&v.TableCount) : nullptr,
-                            OCI_DEFAULT));
+        Check(OCIBindByName(
+            StmtHandle_, &v.BindHandle, QueryError_,
+            reinterpret_cast<const OraText*>(name.constData()), static_cast<sb4>(name.size()),
+            address, size, static_cast<ub2>(bindType), indicators, nullptr, nullptr,
+            v.IsTable ? static_cast<ub4>(v.ElementCount) : 0,
+            v.IsTable ? reinterpret_cast<ub4*>(&v.TableCount) : nullptr, OCI_DEFAULT));
         v.LastBoundBuffer = address;
       }
     } else {
       if (obndra(&CDA_, reinterpret_cast<OraText*>(const_cast<char*>(name.constData())),
-                 static_cast<sword>(name.size()),
-                 static_cast<ub1*>(address), size, bindType, -1, indicators, nullptr, nullptr,
-                 v.IsTable ? static_cast<ub4>(v.ElementCount) : 0,
-                 v.IsTable ? reinterpret_cast<ub4*>(&v.TableCount) : nullptr, nullptr, -1,
-                 -1) != 0)
+                 static_cast<sword>(name.size()), static_cast<ub1*>(address), size, bindType, -1,
+                 indicators, nullptr, nullptr, v.IsTable ? static_cast<ub4>(v.ElementCount) : 0,
+                 v.IsTable ? reinterpret_cast<ub4*>(&v.TableCount) : nullptr, nullptr, -1, -1) != 0)
         RaiseQueryError();
     }
     Unlock();
@@ -558,8 +566,7 @@ void TOracleQuery::DescribeColumns() {
     int bufferSize = size + 1;
     switch (type) {
       case 2: {
-        const TNumberFetch fetch =
-            NumberFetchType(Session_, precision, scale, StringFieldsOnly_);
+        const TNumberFetch fetch = NumberFetchType(Session_, precision, scale, StringFieldsOnly_);
         bufferType = fetch.BufferType;
         bufferSize = fetch.Size;
         break;
@@ -571,7 +578,9 @@ void TOracleQuery::DescribeColumns() {
         RowsPerFetch_ = 1;
         break;
       case 11:
-      case 104: bufferSize = std::max(size + 1, 19); break;
+      case 104:
+        bufferSize = std::max(size + 1, 19);
+        break;
       case 12:
         if (StringFieldsOnly_) {
           bufferSize = Session_->DateFormatLength() + 1;
@@ -580,8 +589,12 @@ void TOracleQuery::DescribeColumns() {
           bufferSize = 7;
         }
         break;
-      case 23: bufferSize = size * 2 + 1; break;
-      case 106: bufferSize = 255; break;
+      case 23:
+        bufferSize = size * 2 + 1;
+        break;
+      case 106:
+        bufferSize = 255;
+        break;
       case 108:
       case 110:
       case 112:
@@ -597,8 +610,11 @@ void TOracleQuery::DescribeColumns() {
         break;
       case 187:
       case 188:
-      case 232: bufferSize = Session_->CharacterSize() * 50; break;
-      default: break;
+      case 232:
+        bufferSize = Session_->CharacterSize() * 50;
+        break;
+      default:
+        break;
     }
     column->BufferType = static_cast<qint16>(bufferType);
     column->BufferSize = bufferSize;
@@ -680,8 +696,10 @@ int TOracleQuery::ErrorCode() {
   if (!UseOCI8()) return CDA_.rc;
   switch (Status_) {
     case OCI_SUCCESS_WITH_INFO:
-    case OCI_NEED_DATA: return 0;
-    case OCI_NO_DATA: return kNoData;
+    case OCI_NEED_DATA:
+      return 0;
+    case OCI_NO_DATA:
+      return kNoData;
     case OCI_ERROR:
     case OCI_INVALID_HANDLE: {
       sb4 code = 0;
@@ -689,7 +707,8 @@ int TOracleQuery::ErrorCode() {
       OCIErrorGet(QueryError_, 1, nullptr, &code, text, sizeof text, OCI_HTYPE_ERROR);
       return code;
     }
-    default: return Status_;
+    default:
+      return Status_;
   }
 }
 
@@ -722,8 +741,8 @@ void TOracleQuery::FetchArray() {
   sword status = OCI_SUCCESS;
   if (UseOCI8()) {
     ClearLongPieces();
-    status = OCIStmtFetch(StmtHandle_, QueryError_, static_cast<ub4>(RowsPerFetch_),
-                          OCI_FETCH_NEXT, OCI_DEFAULT);
+    status = OCIStmtFetch(StmtHandle_, QueryError_, static_cast<ub4>(RowsPerFetch_), OCI_FETCH_NEXT,
+                          OCI_DEFAULT);
   } else {
     status = ofen(&CDA_, RowsPerFetch_) == 0 || CDA_.rc == kNoData ? OCI_SUCCESS : OCI_ERROR;
   }
@@ -766,8 +785,7 @@ void TOracleQuery::InternalExecute(bool describeOnly, bool deferred, int end, in
       const sword status = OCIStmtExecute(Session_->ServiceContext(), StmtHandle_, QueryError_,
                                           rows, 0, nullptr, nullptr, mode);
       Status_ = status;
-      if (status != OCI_SUCCESS && status != OCI_SUCCESS_WITH_INFO &&
-          !(status == OCI_NO_DATA)) {
+      if (status != OCI_SUCCESS && status != OCI_SUCCESS_WITH_INFO && !(status == OCI_NO_DATA)) {
         ComputeErrorPosition();
         ParsedText_.clear();
         RaiseQueryError();
@@ -962,10 +980,37 @@ QString TOracleQuery::RowId() {
   if (UseOCI8()) {
     if (StmtHandle_ == nullptr || RowIdDescriptor_ == nullptr) return RowIdText(0, 0, 0, 0);
     Lock();
-    OCIAttrGet(StmtHandle_, OCI_HTYPE_STMT, RowIdDescriptor_, nullptr, OCI_ATTR_ROWID,
-               QueryError2_);
+    const sword status = OCIAttrGet(StmtHandle_, OCI_HTYPE_STMT, RowIdDescriptor_, nullptr,
+                                    OCI_ATTR_ROWID, QueryError2_);
+    if (status != OCI_SUCCESS) {
+      Unlock();
+      return RowIdText(0, 0, 0, 0);
+    }
+    // The descriptor is opaque; the library gives its text when it is bound and selected back.
+    OCIStmt* probe = nullptr;
+    char text[64] = {};
+    sb2 indicator = -1;
+    static const char kSql[] = "select :r from dual";
+    OCIBind* bind = nullptr;
+    OCIDefine* define = nullptr;
+    sword rc = OCIHandleAlloc(Session_->Environment(), reinterpret_cast<dvoid**>(&probe),
+                              OCI_HTYPE_STMT, 0, nullptr);
+    if (rc == OCI_SUCCESS)
+      rc = OCIStmtPrepare(probe, QueryError2_, reinterpret_cast<const OraText*>(kSql),
+                          sizeof kSql - 1, OCI_NTV_SYNTAX, OCI_DEFAULT);
+    if (rc == OCI_SUCCESS)
+      rc = OCIBindByName(probe, &bind, QueryError2_, reinterpret_cast<const OraText*>(":R"), 2,
+                         &RowIdDescriptor_, sizeof(void*), SQLT_RDD, nullptr, nullptr, nullptr, 0,
+                         nullptr, OCI_DEFAULT);
+    if (rc == OCI_SUCCESS)
+      rc = OCIDefineByPos(probe, &define, QueryError2_, 1, text, sizeof text - 1, SQLT_STR,
+                          &indicator, nullptr, nullptr, OCI_DEFAULT);
+    if (rc == OCI_SUCCESS)
+      rc = OCIStmtExecute(Session_->ServiceContext(), probe, QueryError2_, 1, 0, nullptr, nullptr,
+                          OCI_DEFAULT);
+    if (probe != nullptr) OCIHandleFree(probe, OCI_HTYPE_STMT);
     Unlock();
-    // The descriptor's text form is what the library offers; its numbers follow from it.
+    if (rc == OCI_SUCCESS && indicator == 0) return QString::fromLatin1(text);
     return RowIdText(object, file, block, row);
   }
   object = CDA_.rid.object;
@@ -1064,9 +1109,8 @@ void StoreValue(TVariableData& variable, const Variant& value, TOracleSession* s
 }
 
 Variant ReadValue(const TVariableData& variable, const TOracleSession* session) {
-  const Variant nullValue = session != nullptr && session->NullValue() == nvNull
-                                ? Variant::Null()
-                                : Variant();
+  const Variant nullValue =
+      session != nullptr && session->NullValue() == nvNull ? Variant::Null() : Variant();
   if (variable.IsComplex)
     return static_cast<qint64>(reinterpret_cast<quintptr>(variable.ComplexValue));
   if (variable.IsTable || variable.ElementCount > 1) {
@@ -1293,7 +1337,8 @@ Variant TOracleQuery::FieldValue(int index) {
   if (type == 24) {
     const QByteArray bytes = LongBytes(index);
     Variant array = VarArrayCreate({0, static_cast<int>(bytes.size()) - 1});
-    for (int i = 0; i < bytes.size(); ++i) array[i] = static_cast<int>(static_cast<quint8>(bytes[i]));
+    for (int i = 0; i < bytes.size(); ++i)
+      array[i] = static_cast<int>(static_cast<quint8>(bytes[i]));
     return array;
   }
   if (type >= 112 && type <= 114) {
@@ -1305,7 +1350,8 @@ Variant TOracleQuery::FieldValue(int index) {
     locator->Read(bytes.data(), bytes.size());
     locator->Seek(0, soFromBeginning);
     Variant array = VarArrayCreate({0, static_cast<int>(bytes.size()) - 1});
-    for (int i = 0; i < bytes.size(); ++i) array[i] = static_cast<int>(static_cast<quint8>(bytes[i]));
+    for (int i = 0; i < bytes.size(); ++i)
+      array[i] = static_cast<int>(static_cast<quint8>(bytes[i]));
     return array;
   }
   Variant value;
@@ -1330,14 +1376,15 @@ QString TOracleQuery::FieldText(int index) {
       return FloatToStr(value);
     }
     case 5:
-    case 8: return FieldValue(index).AsString();
+    case 8:
+      return FieldValue(index).AsString();
     case 12: {
       const TDateTime value = DecodeOracleDate(reinterpret_cast<const quint8*>(buffer));
-      return FormatDateTime(value != std::floor(value) ? QStringLiteral("ddddd tt")
-                                                       : QStringLiteral("ddddd"),
-                            value);
+      return FormatDateTime(
+          value != std::floor(value) ? QStringLiteral("ddddd tt") : QStringLiteral("ddddd"), value);
     }
-    default: throw Exception("Cannot convert field " + column.Name + " to a String");
+    default:
+      throw Exception("Cannot convert field " + column.Name + " to a String");
   }
 }
 
@@ -1357,11 +1404,13 @@ int TOracleQuery::FieldInteger(int index) {
       std::memcpy(&value, buffer, 8);
       return static_cast<int>(std::trunc(value));
     }
-    case 5: return StrToInt(FieldText(index).trimmed());
+    case 5:
+      return StrToInt(FieldText(index).trimmed());
     case 12:
       return static_cast<int>(
           std::trunc(DecodeOracleDate(reinterpret_cast<const quint8*>(buffer))));
-    default: throw Exception("Cannot convert field " + column.Name + " to an Integer");
+    default:
+      throw Exception("Cannot convert field " + column.Name + " to an Integer");
   }
 }
 
@@ -1388,8 +1437,10 @@ double TOracleQuery::FieldFloat(int index) {
       const double value = QLocale::c().toDouble(text, &ok);
       return ok ? value : StrToFloat(text);
     }
-    case 12: return DecodeOracleDate(reinterpret_cast<const quint8*>(buffer));
-    default: throw Exception("Cannot convert field " + column.Name + " to a Float");
+    case 12:
+      return DecodeOracleDate(reinterpret_cast<const quint8*>(buffer));
+    default:
+      throw Exception("Cannot convert field " + column.Name + " to a Float");
   }
 }
 
@@ -1399,10 +1450,14 @@ TDateTime TOracleQuery::FieldDate(int index) {
   if (FieldIsNull(index)) return 0;
   switch (column.BufferType) {
     case 3:
-    case 4: return FieldFloat(index);
-    case 5: return StrToDateTime(FieldText(index).trimmed());
-    case 12: return DecodeOracleDate(reinterpret_cast<const quint8*>(FieldBuffer(index)));
-    default: throw Exception("Cannot convert field " + column.Name + " to a Date");
+    case 4:
+      return FieldFloat(index);
+    case 5:
+      return StrToDateTime(FieldText(index).trimmed());
+    case 12:
+      return DecodeOracleDate(reinterpret_cast<const quint8*>(FieldBuffer(index)));
+    default:
+      throw Exception("Cannot convert field " + column.Name + " to a Date");
   }
 }
 

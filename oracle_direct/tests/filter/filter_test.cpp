@@ -1,9 +1,9 @@
 // The filter language: values and kinds of texts, every parse error, nulls, wildcards and case.
+#include "oracle_direct/filter.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
-
-#include "oracle_direct/filter.h"
 
 namespace quarnel::oradirect {
 namespace {
@@ -118,7 +118,8 @@ TEST_F(FilterTest, ValuesAndErrors) {
       {"FLOAT(2) + 1", "3"},
       {"(SAL = 1500) AND (ENAME = 'SMITH')", "TRUE"},
   };
-  for (const auto& [text, expected] : cases) EXPECT_EQ(Eval(text).toStdString(), expected.toStdString()) << text.toStdString();
+  for (const auto& [text, expected] : cases)
+    EXPECT_EQ(Eval(text).toStdString(), expected.toStdString()) << text.toStdString();
 }
 
 TEST_F(FilterTest, AWholeFilterOfTheWrongKindFailsAtEvaluation) {
@@ -156,8 +157,8 @@ TEST_F(FilterTest, WildcardsCaseAndNulls) {
   };
   for (const Case& c : cases) {
     ename_ = c.ename;
-    EXPECT_EQ(Eval(c.text, c.options), c.kept ? "TRUE" : "FALSE") << c.text.toStdString() << " "
-                                                                  << c.ename.toStdString();
+    EXPECT_EQ(Eval(c.text, c.options), c.kept ? "TRUE" : "FALSE")
+        << c.text.toStdString() << " " << c.ename.toStdString();
   }
   comm_ = QString();
   EXPECT_EQ(Eval("[COMM] = NULL"), "TRUE");

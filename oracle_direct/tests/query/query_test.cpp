@@ -1,23 +1,24 @@
 // The statement component against the private server: parsing, fetch arrays, column types,
 // LONG pieces, variables, array DML, parse errors and the worker thread.
+#include "oracle_direct/query.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
 #include <thread>
 
-#include "oracle_direct/query.h"
 #include "oracle_direct/tests/session/direct_fixture.h"
 
 // Expects the statement to raise an Exception with exactly this message.
-#define EXPECT_THROW_MESSAGE(statement, text)                      \
-  do {                                                             \
-    try {                                                          \
-      statement;                                                   \
-      ADD_FAILURE() << "no exception from " #statement;            \
-    } catch (const quarnel::Exception& e) {                        \
+#define EXPECT_THROW_MESSAGE(statement, text)                     \
+  do {                                                            \
+    try {                                                         \
+      statement;                                                  \
+      ADD_FAILURE() << "no exception from " #statement;           \
+    } catch (const quarnel::Exception& e) {                       \
       EXPECT_EQ(e.Message(), QStringLiteral(text)) << #statement; \
-    }                                                              \
+    }                                                             \
   } while (false)
 
 namespace quarnel::oradirect::test {
@@ -86,6 +87,18 @@ TEST_F(QueryTest, FetchesInArraysOfReadBufferAndParsesOnce) {
   EXPECT_EQ(query_->FindField("nope"), -1);
 }
 
+TEST_F(QueryTest, RowIdOfAFetchedRowIsTheServers) {
+  Numbers("q_rowid", 3);
+  query_->SQL().SetText("select id, rowid from q_rowid where id = 2");
+  query_->Execute();
+  ASSERT_FALSE(query_->Eof());
+  const QString server = query_->FieldText(1);
+  EXPECT_EQ(server.size(), 18);
+  EXPECT_EQ(query_->RowId(), server);
+  EXPECT_EQ(RowIdText(0, 1, 0x1234, 7), "00001234.0007.0001");
+  EXPECT_EQ(RowIdText(1, 1, 1, 1), "AAAAABAABAAAAABAAB");
+}
+
 TEST_F(QueryTest, NumberColumnsAreTypedByPrecisionAndScale) {
   Run("create table q_numbers (a number(5), b number(12), c number(10,2), d number(30,2))");
   Run("insert into q_numbers values (12345, 123456789012, 12345678.25, 1234.5)");
@@ -109,9 +122,9 @@ TEST_F(QueryTest, NumberFetchTypeTable) {
     int precision, scale;
     bool force;
     int floatPrecision, type, size;
-  } cases[] = {{5, 0, false, 0, 3, 4},    {9, 0, false, 0, 3, 4},   {10, 0, false, 0, 4, 8},
-               {10, 2, false, 0, 4, 8},   {30, 2, false, 15, 5, 33}, {30, 0, false, 15, 5, 32},
-               {0, 0, false, 15, 5, 40},  {0, -127, false, 15, 5, 173}, {5, 0, true, 0, 5, 7}};
+  } cases[] = {{5, 0, false, 0, 3, 4},   {9, 0, false, 0, 3, 4},       {10, 0, false, 0, 4, 8},
+               {10, 2, false, 0, 4, 8},  {30, 2, false, 15, 5, 33},    {30, 0, false, 15, 5, 32},
+               {0, 0, false, 15, 5, 40}, {0, -127, false, 15, 5, 173}, {5, 0, true, 0, 5, 7}};
   for (const Case& c : cases) {
     session_->Preferences().SetFloatPrecision(c.floatPrecision);
     const TNumberFetch fetch = NumberFetchType(session_.get(), c.precision, c.scale, c.force);
@@ -176,6 +189,59 @@ TEST_F(QueryTest, SubstitutionAndBindVariables) {
                        "You can only specify a string size for a PL/SQL Table of strings");
 }
 
+TEST_F(QueryTest, PLSQLTablesInAndOut) {
+  Run("create function q_sum(v numeric[]) returns numeric language plpgsql as "
+      "$$ begin return (select sum(x) from unnest(v) x); end $$");
+  Run("create function q_list() returns text[] language plpgsql as "
+      "$$ begin return array['a', 'b', null]; end $$");
+  TOracleQuery sum;
+  sum.SetSession(session_.get());
+  sum.SQL().SetText("begin :r := q_sum(:t); end;");
+  sum.DeclareVariable("r", 3);
+  sum.DeclareVariable("t", 3);
+  sum.DeclarePLSQLTable("t", 5, 0);
+  sum.SetVariable("t", VarArrayOf({1, 2, 3}));
+  sum.Execute();
+  EXPECT_EQ(sum.GetVariable("r").AsInteger(), 6);
+  EXPECT_THROW_MESSAGE(sum.SetVariable("t", VarArrayOf({1, 2, 3, 4, 5, 6})),
+                       "Array is larger than PL/SQL Table (6 > 5)");
+  EXPECT_THROW_MESSAGE(sum.SetVariable("t", 1),
+                       ":T is a PL/SQL Table, assign a variant array to it");
+
+  TOracleQuery list;
+  list.SetSession(session_.get());
+  list.SQL().SetText("begin :l := q_list(); end;");
+  list.DeclareVariable("l", 5);
+  list.DeclarePLSQLTable("l", 4, 10);
+  list.Execute();
+  const Variant values = list.GetVariable("l");
+  ASSERT_TRUE(values.IsArray());
+  EXPECT_EQ(VarArrayHighBound(values, 1), 2);
+  EXPECT_EQ(values[0].AsString(), "a");
+  EXPECT_EQ(values[1].AsString(), "b");
+  EXPECT_TRUE(values[2].IsEmpty());
+}
+
+TEST_F(QueryTest, RefCursorOpenedByABlockIsReadAsAQuery) {
+  Numbers("q_cursor", 4);
+  TOracleQuery cursor;
+  query_->SQL().SetText("begin open :c for select id, name from q_cursor order by id; end;");
+  query_->DeclareVariable("c", 116);
+  query_->SetComplexVariable("c", &cursor);
+  query_->Execute();
+  EXPECT_TRUE(cursor.IsCursorVariable());
+  cursor.Execute();
+  int rows = 0;
+  while (!cursor.Eof()) {
+    ++rows;
+    EXPECT_EQ(cursor.FieldInteger(0), rows);
+    cursor.Next();
+  }
+  EXPECT_EQ(rows, 4);
+  EXPECT_THROW_MESSAGE(query_->SetComplexVariable("c", session_.get()),
+                       "Assign TOracleQuery instance to variable :C");
+}
+
 TEST_F(QueryTest, ArrayInsertWithFailingRow) {
   Run("create table q_array (id number(5) primary key)");
   auto prepare = [&](TOracleQuery& q) {
@@ -227,6 +293,36 @@ TEST_F(QueryTest, SessionStatementsRunThroughTheQuery) {
   EXPECT_EQ(query_->FieldInteger(0), 5);
   EXPECT_GT(session_->CharacterSize(), 0);
   EXPECT_GT(session_->DateFormatLength(), 0);
+}
+
+TEST_F(QueryTest, SessionSettingsRunAtLogonAndWhenChanged) {
+  auto s = Scott();
+  EXPECT_EQ(s->DateFormatLength(), 40);
+  s->SetSQLTrace(stFalse);
+  s->SetOptimizerGoal(ogFirstRows);
+  s->LogOn();
+  s->SetIsolationLevel(ilSerializable);
+  s->SetIsolationLevel(ilReadCommitted);
+  s->SetOptimizerGoal(ogAllRows);
+  EXPECT_GT(s->CharacterSize(), 0);
+  s->LogOff();
+}
+
+TEST_F(QueryTest, PasswordChangeOverVersion7NeedsQuoting) {
+  Server()->Exec(
+      "DO $$BEGIN IF NOT EXISTS (SELECT FROM pg_roles WHERE rolname = 'pw7_user') "
+      "THEN CREATE ROLE pw7_user LOGIN PASSWORD 'first'; END IF; END$$");
+  TOracleSession s;
+  s.SetLogonUsername("pw7_user");
+  s.SetLogonPassword("first");
+  s.SetLogonDatabase("ORCL");
+  s.Preferences().SetUseOCI7(true);
+  s.LogOn();
+  s.ChangePassword("new pw");
+  s.LogOff();
+  s.SetLogonPassword("new pw");
+  EXPECT_NO_THROW(s.LogOn());
+  s.LogOff();
 }
 
 TEST_F(QueryTest, ThreadedExecution) {
@@ -321,6 +417,12 @@ TEST_F(Query7Test, FetchesBindsAndReportsErrors) {
   }
   EXPECT_EQ(rows, 60);
   EXPECT_EQ(query_->FetchCount(), 3);
+
+  query_->SQL().SetText("select id, rowid from q7_sixty where id = :low");
+  query_->SetVariable("low", 5);
+  query_->Execute();
+  ASSERT_FALSE(query_->Eof());
+  EXPECT_EQ(query_->RowId(), query_->FieldText(1));
 
   query_->DeleteVariables();
   query_->SQL().SetText("select 1\nfrom dual\nwher x = 1");
