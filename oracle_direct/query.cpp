@@ -46,6 +46,18 @@ class TCursorGuard {
   TCursor Saved_{};
 };
 
+qint32 ReadInt32(const char* buffer) {
+  qint32 value = 0;
+  std::memcpy(&value, buffer, sizeof value);
+  return value;
+}
+
+double ReadDouble(const char* buffer) {
+  double value = 0;
+  std::memcpy(&value, buffer, sizeof value);
+  return value;
+}
+
 }  // namespace
 
 TNumberFetch NumberFetchType(const TOracleSession* session, int precision, int scale,
@@ -1365,16 +1377,10 @@ QString TOracleQuery::FieldText(int index) {
   if (FieldIsNull(index)) return QString();
   const char* buffer = FieldBuffer(index);
   switch (column.BufferType) {
-    case 3: {
-      qint32 value = 0;
-      std::memcpy(&value, buffer, 4);
-      return QString::number(value);
-    }
-    case 4: {
-      double value = 0;
-      std::memcpy(&value, buffer, 8);
-      return FloatToStr(value);
-    }
+    case 3:
+      return QString::number(ReadInt32(buffer));
+    case 4:
+      return FloatToStr(ReadDouble(buffer));
     case 5:
     case 8:
       return FieldValue(index).AsString();
@@ -1394,16 +1400,10 @@ int TOracleQuery::FieldInteger(int index) {
   if (FieldIsNull(index)) return 0;
   const char* buffer = FieldBuffer(index);
   switch (column.BufferType) {
-    case 3: {
-      qint32 value = 0;
-      std::memcpy(&value, buffer, 4);
-      return value;
-    }
-    case 4: {
-      double value = 0;
-      std::memcpy(&value, buffer, 8);
-      return static_cast<int>(std::trunc(value));
-    }
+    case 3:
+      return ReadInt32(buffer);
+    case 4:
+      return static_cast<int>(std::trunc(ReadDouble(buffer)));
     case 5:
       return StrToInt(FieldText(index).trimmed());
     case 12:
@@ -1420,16 +1420,10 @@ double TOracleQuery::FieldFloat(int index) {
   if (FieldIsNull(index)) return 0;
   const char* buffer = FieldBuffer(index);
   switch (column.BufferType) {
-    case 3: {
-      qint32 value = 0;
-      std::memcpy(&value, buffer, 4);
-      return value;
-    }
-    case 4: {
-      double value = 0;
-      std::memcpy(&value, buffer, 8);
-      return value;
-    }
+    case 3:
+      return ReadInt32(buffer);
+    case 4:
+      return ReadDouble(buffer);
     case 5: {
       // Number columns fetched as text carry the server's decimal point.
       bool ok = false;

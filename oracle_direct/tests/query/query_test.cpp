@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QThread>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -448,6 +450,47 @@ TEST_F(Query7Test, LongColumnReadInPieces) {
   QByteArray part(66000, '\0');
   EXPECT_EQ(query_->GetLongField(1, part.data(), 66000, 1000), 66000);
   EXPECT_EQ(QString::fromLatin1(part), big.mid(1000, 66000));
+}
+
+}  // namespace
+}  // namespace quarnel::oradirect::test
+
+namespace quarnel::oradirect::test {
+namespace {
+
+TEST_F(QueryTest, ThreadEventsRunOnTheUserInterfaceThreadAndABreakReachesTheServer) {
+  Numbers("q_sync", 20);
+  query_->SetThreaded(true);
+  query_->SQL().SetText("select id from q_sync");
+  std::atomic<int> records = 0;
+  std::atomic<bool> finished = false;
+  bool onUiThread = true;
+  query_->OnThreadRecord = [&](TOracleQuery*) {
+    onUiThread = onUiThread && QThread::currentThread() == QCoreApplication::instance()->thread();
+    ++records;
+  };
+  query_->OnThreadFinished = [&](TOracleQuery*) { finished = true; };
+  query_->Execute();
+  while (!finished) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  EXPECT_EQ(records, 20);
+  EXPECT_TRUE(onUiThread);
+
+  // A statement still running on the server is broken off and reports the cancellation.
+  int code = 0;
+  finished = false;
+  query_->OnThreadRecord = nullptr;
+  query_->OnThreadError = [&](TOracleQuery*, int c, const QString&) { code = c; };
+  query_->SQL().SetText("select pg_sleep(20) from dual");
+  const auto start = std::chrono::steady_clock::now();
+  query_->Execute();
+  while (query_->ExecState() != 1 && query_->ThreadIsRunning())
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  query_->BreakThread();
+  EXPECT_FALSE(query_->ThreadIsRunning());
+  EXPECT_TRUE(finished);
+  EXPECT_EQ(code, 1013);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15));
 }
 
 }  // namespace
