@@ -43,7 +43,14 @@ class QueryTest : public DirectTest {
     session_.reset();
     DirectTest::TearDown();
   }
+  // Runs a statement; a table it creates is dropped first, so that a test can run again.
   void Run(const QString& sql) {
+    if (sql.startsWith("create table ")) {
+      try {
+        Run("drop table " + sql.section(' ', 2, 2));
+      } catch (const EOracleError&) {
+      }
+    }
     TOracleQuery q;
     q.SetSession(session_.get());
     q.SQL().SetText(sql);
@@ -192,9 +199,9 @@ TEST_F(QueryTest, SubstitutionAndBindVariables) {
 }
 
 TEST_F(QueryTest, PLSQLTablesInAndOut) {
-  Run("create function q_sum(v numeric[]) returns numeric language plpgsql as "
+  Run("create or replace function q_sum(v numeric[]) returns numeric language plpgsql as "
       "$$ begin return (select sum(x) from unnest(v) x); end $$");
-  Run("create function q_list() returns text[] language plpgsql as "
+  Run("create or replace function q_list() returns text[] language plpgsql as "
       "$$ begin return array['a', 'b', null]; end $$");
   TOracleQuery sum;
   sum.SetSession(session_.get());
@@ -288,6 +295,8 @@ TEST_F(QueryTest, ParseErrorIsPlacedAtLineAndColumn) {
 }
 
 TEST_F(QueryTest, SessionStatementsRunThroughTheQuery) {
+  Run("create table q_session (x number(3))");
+  Run("drop table q_session");
   session_->ExecuteSQL("create table q_session (x number(3))");
   session_->ExecuteSQL("insert into q_session values (5)");
   query_->SQL().SetText("select x from q_session");
@@ -314,6 +323,7 @@ TEST_F(QueryTest, PasswordChangeOverVersion7NeedsQuoting) {
   Server()->Exec(
       "DO $$BEGIN IF NOT EXISTS (SELECT FROM pg_roles WHERE rolname = 'pw7_user') "
       "THEN CREATE ROLE pw7_user LOGIN PASSWORD 'first'; END IF; END$$");
+  Server()->Exec("ALTER ROLE pw7_user PASSWORD 'first'");
   TOracleSession s;
   s.SetLogonUsername("pw7_user");
   s.SetLogonPassword("first");
