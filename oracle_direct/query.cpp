@@ -894,7 +894,6 @@ int TOracleQuery::ExecuteArray(int index, int count) {
       end = index + count;
       start = index;
     }
-    const bool wholeArray = index == -1 && count == -1;
     for (;;) {
       try {
         InternalExecute(false, true, end, start);
@@ -905,12 +904,12 @@ int TOracleQuery::ExecuteArray(int index, int count) {
         const int done = RowsProcessed();
         start += done + 1;
         result += done;
-        // A failing row without a handler is reported, whether the whole array or a range ran.
+        // A failing row without a handler is reported, whether the whole array or a range ran;
+        // a statement that is no array reports its error as it is.
         if (!OnArrayError || ArraySize_ <= 1) throw;
         bool resume = true;
         OnArrayError(this, start - 1, e.ErrorCode, e.Message(), resume);
         if (!resume || start >= end) break;
-        (void)wholeArray;
       }
     }
     if (Eof_) {
