@@ -47,10 +47,9 @@ std::vector<TjqView*> SortedByText(const std::vector<TjqView*>& views, bool byTo
   std::vector<std::pair<QString, TjqView*>> sorted;
   for (TjqView* view : views) {
     const QString key = QString::asprintf("%4.4d", byTop ? view->Top : view->Left);
-    const auto at = std::lower_bound(sorted.begin(), sorted.end(), key,
-                                     [](const auto& entry, const QString& k) {
-                                       return entry.first < k;
-                                     });
+    const auto at =
+        std::lower_bound(sorted.begin(), sorted.end(), key,
+                         [](const auto& entry, const QString& k) { return entry.first < k; });
     sorted.insert(at, {key, view});
   }
   std::vector<TjqView*> result;
@@ -91,7 +90,8 @@ void TjqDesignerForm::AlignClick(int number) {
     if (!RecordUndoObjects(ukEdit, recorded, false)) SetModified(true);
     const std::vector<TjqView*> sorted = SortedByText(inside, false);
     if (number == 1) {
-      const int top = Extreme(selected, [](TjqView* a, TjqView* b) { return a->Left < b->Left; })->Top;
+      const int top =
+          Extreme(selected, [](TjqView* a, TjqView* b) { return a->Left < b->Left; })->Top;
       int x = EditedPage->LeftMargin();
       for (TjqView* view : sorted) {
         if (Movable(view)) {
@@ -119,7 +119,9 @@ void TjqDesignerForm::AlignClick(int number) {
     return;
   }
   const std::size_t count = selected.size();
-  if ((number == 3 || number == 8) ? count < 1 : (number == 4 || number == 9) ? count < 3 : count < 2) {
+  if ((number == 3 || number == 8)   ? count < 1
+      : (number == 4 || number == 9) ? count < 3
+                                     : count < 2) {
     return;
   }
   BeforeObjectsChange();
@@ -142,10 +144,10 @@ void TjqDesignerForm::AlignClick(int number) {
       }
       break;
     case 3: {
-      const int l = Extreme(selected, [](TjqView* a, TjqView* b) { return a->Left < b->Left; })->Left;
-      const TjqView* right = Extreme(selected, [](TjqView* a, TjqView* b) {
-        return a->Left + a->Width > b->Left + b->Width;
-      });
+      const int l =
+          Extreme(selected, [](TjqView* a, TjqView* b) { return a->Left < b->Left; })->Left;
+      const TjqView* right = Extreme(
+          selected, [](TjqView* a, TjqView* b) { return a->Left + a->Width > b->Left + b->Width; });
       const int shift = l + (right->Left + right->Width - l - (Surface ? Surface->width() : 0)) / 2;
       for (TjqView* v : selected) {
         if (Movable(v)) v->Left -= shift;
@@ -154,9 +156,8 @@ void TjqDesignerForm::AlignClick(int number) {
     }
     case 8: {
       const int t = Extreme(selected, [](TjqView* a, TjqView* b) { return a->Top < b->Top; })->Top;
-      const TjqView* bottom = Extreme(selected, [](TjqView* a, TjqView* b) {
-        return a->Top + a->Height > b->Top + b->Height;
-      });
+      const TjqView* bottom = Extreme(
+          selected, [](TjqView* a, TjqView* b) { return a->Top + a->Height > b->Top + b->Height; });
       const int shift =
           t + (bottom->Top + bottom->Height - t - (Surface ? Surface->height() : 0)) / 2;
       for (TjqView* v : selected) {

@@ -21,8 +21,8 @@
 #include "engine/views/memo_view.h"
 #include "engine/views/picture_view.h"
 #include "platform/graphics/picture.h"
-#include "platform/rtl/formatting.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/formatting.h"
 #include "platform/ui/keys.h"
 
 namespace quarnel {
@@ -94,7 +94,7 @@ void TjqDesignerForm::ConnectCommands() {
       OB2MouseDown(shift);
     };
   }
-  C2->OnChange = [this](TObject*) { ToolbarCommand(C2); };
+  C2->OnClick = [this](TObject*) { ToolbarCommand(C2); };
   C4->OnClick = [this](TObject*) { ToolbarCommand(C4); };
   C3->OnClick = [this](TObject*) { ToolbarCommand(C3); };
   for (TjqSpeedButton* b : {jqSpeedButton1, jqSpeedButton2, jqSpeedButton3, jqSpeedButton4,
@@ -113,9 +113,8 @@ void TjqDesignerForm::ConnectCommands() {
 }
 
 void TjqDesignerForm::ButtonClick(TjqTBButton* button) {
-  const qintptr tag = button->Tag();
   TjqTBButton* const align[] = {Align1, Align2, Align3, Align4, Align5,
-                               Align6, Align7, Align8, Align9, Align10};
+                                Align6, Align7, Align8, Align9, Align10};
   for (int i = 0; i < 10; ++i) {
     if (button == align[i]) {
       AlignClick(i + 1);
@@ -158,8 +157,12 @@ void TjqDesignerForm::ButtonClick(TjqTBButton* button) {
       LinePanel->raise();
     }
     LinePanel->setVisible(LinePanel->isHidden());
-  } else if (tag >= 1 && tag <= 30 && button != ClB1 && button != ClB2 && button != ClB3) {
-    ToolbarCommand(button);
+  } else {
+    // The text and frame toolbars' buttons; the colour buttons run it once a colour is picked.
+    for (TjqTBButton* b : {JqB1, JqB2, JqB3, JqB4, JqB5, JqB6, FnB1, FnB2, FnB3, AlB1, AlB2, AlB3,
+                           AlB4, AlB5, AlB6, AlB7, AlB8}) {
+      if (button == b) ToolbarCommand(button);
+    }
   }
 }
 
@@ -190,8 +193,8 @@ void TjqDesignerForm::UpdateToolbarState() {
   const bool any = kind & (1 | 2 | 4 | 8);
   const bool paste = kind & 16;
   const bool one = kind & (1 | 2 | 4);
-  for (QWidget* w : std::initializer_list<QWidget*>{JqB1, JqB2, JqB3, JqB4, JqB5, JqB6, ClB1, ClB3,
-                                                    C4, StB1}) {
+  for (QWidget* w :
+       std::initializer_list<QWidget*>{JqB1, JqB2, JqB3, JqB4, JqB5, JqB6, ClB1, ClB3, C4, StB1}) {
     w->setEnabled(frame);
   }
   for (QWidget* w : std::initializer_list<QWidget*>{ClB2, C2, C3, FnB1, FnB2, FnB3, AlB1, AlB2,
@@ -587,8 +590,10 @@ void TjqDesignerForm::FormKeyDown(TObject*, quint16& key, TShiftState shift) {
     RefreshInspector();
   }
   if (key == VK_RETURN && one) {
-    if (!ctrl) EditSelected();
-    else MemoEditor(nullptr);
+    if (!ctrl)
+      EditSelected();
+    else
+      MemoEditor(nullptr);
   }
   if (ctrl && key >= '1' && key <= '9' && any) {
     C4->setEditText(QString(QChar(key)));
@@ -704,7 +709,10 @@ void TjqDesignerForm::ArrowKey(quint16 key, TShiftState shift) {
     const int ox = o->Left, oy = o->Top, ow = o->Width, oh = o->Height;
     int score = 0;
     if (dx != 0) {
-      int v = oy + oh < t ? t - (oy + oh) : oy > b ? oy - b : (oy <= t && oy + oh >= b) ? 0 : oy - t;
+      int v = oy + oh < t                 ? t - (oy + oh)
+              : oy > b                    ? oy - b
+              : (oy <= t && oy + oh >= b) ? 0
+                                          : oy - t;
       if ((dx == 1 && ox <= l) || (dx == -1 && ox + ow >= r)) v = 10000;
       if (dx == 1) {
         score = ox >= r ? v + ox - r : v + ox - l;
@@ -712,7 +720,10 @@ void TjqDesignerForm::ArrowKey(quint16 key, TShiftState shift) {
         score = ox + ow <= l ? v + l - (ox + ow) : v + r - (ox + ow);
       }
     } else {
-      int v = ox + ow < l ? l - (ox + ow) : ox > r ? ox - r : (ox <= l && ox + ow >= r) ? 0 : ox - l;
+      int v = ox + ow < l                 ? l - (ox + ow)
+              : ox > r                    ? ox - r
+              : (ox <= l && ox + ow >= r) ? 0
+                                          : ox - l;
       if ((dy == 1 && oy <= t) || (dy == -1 && oy + oh >= b)) v = 10000;
       if (dy == 1) {
         score = oy >= b ? v + oy - b : v + oy - t;

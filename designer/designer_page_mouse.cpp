@@ -179,8 +179,10 @@ void TjqDesignerPage::MouseDown(TMouseButton button, TShiftState shift, int x, i
     for (int i = int(objects.size()) - 1; i >= 0 && !hit; --i) {
       TjqView* v = objects[i];
       if (v->Width < 3 || v->Height < 3) {
-        const int l = std::min(v->Left, v->Left + v->Width), r = std::max(v->Left, v->Left + v->Width);
-        const int t = std::min(v->Top, v->Top + v->Height), b = std::max(v->Top, v->Top + v->Height);
+        const int l = std::min(v->Left, v->Left + v->Width),
+                  r = std::max(v->Left, v->Left + v->Width);
+        const int t = std::min(v->Top, v->Top + v->Height),
+                  b = std::max(v->Top, v->Top + v->Height);
         if (x >= l - 3 && x < r + 3 && y >= t - 3 && y < b + 3) hit = v;
       } else if (v->GetClipRgn(false).Contains(x, y)) {
         hit = v;
@@ -684,10 +686,11 @@ void TjqDesignerPage::Insert() {
       }
     }
     int bandType = jqFirstFreeBandType();
-    const bool chosen = form->OnChooseBandType ? form->OnChooseBandType(subReportPage, bandType)
-                                               : true;
+    const bool chosen =
+        form->OnChooseBandType ? form->OnChooseBandType(subReportPage, bandType) : true;
     if (chosen) {
-      auto band = std::make_unique<TjqBandView>();
+      std::unique_ptr<TjqView> view = jqCreateObject(otBand, QString());
+      auto* band = static_cast<TjqBandView*>(view.get());
       band->SetBandType(bandType);
       // "Master data" becomes the stem "MasterData".
       QString stem = jqBandNames[bandType];
@@ -697,12 +700,12 @@ void TjqDesignerPage::Insert() {
         if (blank < stem.size()) stem[blank] = stem[blank].toUpper();
       }
       band->NameStem = stem;
-      created = std::move(band);
+      created = std::move(view);
     }
   } else if (tag == 3) {
-    auto sub = std::make_unique<TjqSubReportView>();
+    created = jqCreateObject(otSubReport, QString());
+    auto* sub = static_cast<TjqSubReportView*>(created.get());
     if (jqCurReport) sub->PageIndex = jqCurReport->Pages->Count();
-    created = std::move(sub);
   } else if (tag < 10) {
     created = jqCreateObject(tag, QString());
   } else if (tag - 10 < jqAddInsCount) {

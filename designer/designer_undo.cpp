@@ -88,8 +88,8 @@ bool TjqDesignerForm::RecordUndoObjects(TjqUndoKind kind, const std::vector<TjqV
   return true;
 }
 
-void TjqDesignerForm::PushUndoRecord(TjqUndoList& list, TjqUndoKind kind,
-                                     const TjqUndoPairs& pairs, bool join) {
+void TjqDesignerForm::PushUndoRecord(TjqUndoList& list, TjqUndoKind kind, const TjqUndoPairs& pairs,
+                                     bool join) {
   if (!join) {
     // A full list keeps the newest steps.
     if (int(list.size()) >= jqUndoLimit) list.erase(list.begin());
@@ -100,6 +100,8 @@ void TjqDesignerForm::PushUndoRecord(TjqUndoList& list, TjqUndoKind kind,
   record.Page = EditedPageIndex;
   std::unique_ptr<TjqUndoNode>* tail = &record.Nodes;
   for (const auto& [view, index] : pairs) {
+    // Steps find their objects by ID; an object made without the registry has none yet.
+    while (view->ID == 0) view->ID = jqObjectCounter++;
     auto node = std::make_unique<TjqUndoNode>();
     node->ID = view->ID;
     node->Position = index;

@@ -90,8 +90,8 @@ QSize TjqMenuPainter::sizeFromContents(ContentsType type, const QStyleOption* op
   int itemWidth = 0, shortcutWidth = 0;
   Measure(menu, itemWidth, shortcutWidth);
   // The platform family is never "98" here: the shortcut column always adds its width.
-  const int width = jqGetWindowsVersion() == QStringLiteral("98") ? itemWidth
-                                                                   : itemWidth + shortcutWidth;
+  const int width =
+      jqGetWindowsVersion() == QStringLiteral("98") ? itemWidth : itemWidth + shortcutWidth;
   return QSize(width, 19);
 }
 

@@ -44,8 +44,13 @@ class TCountingView : public TjqView {
 
 class EditingTest : public EditingTestBase {
  protected:
+  // A click on a tool or toolbar button as the user makes it.
+  static void ClickButton(TjqSpeedButton* button) {
+    QTest::mouseClick(button, Qt::LeftButton, {},
+                      QPoint(button->width() / 2, button->height() / 2));
+  }
   void Arm(TjqSpeedButton* tool) {
-    tool->Click();
+    ClickButton(tool);
     ASSERT_TRUE(tool->Down());
   }
   // A click with the armed tool at a point, after hovering there.
@@ -261,7 +266,7 @@ TEST_F(EditingTest, KeysAndToolbarCommands) {
   // Side buttons change neither bands nor the new frame type; all and none set it.
   jqNewFrameType = 7;
   Select({memo, band});
-  form->JqB1->Click();
+  ClickButton(form->JqB1);
   EXPECT_EQ(memo->FrameTyp & 8, 8);
   EXPECT_EQ(band->GetBandType(), btMasterData);
   EXPECT_EQ(jqNewFrameType, 7);
@@ -418,15 +423,20 @@ TEST_F(EditingTest, PopupAddsOnlyCompatibleObjectItems) {
 }
 
 TEST_F(EditingTest, MenuItemsShowButtonGlyphsAndEngravedText) {
-  ASSERT_FALSE(form->N46->isEnabled());
+  // One step to undo: Undo enabled, Redo disabled.
+  TjqMemoView* memo = Memo("Memo1", 10, 10, 50, 20);
+  Select({memo});
+  Key(VK_RIGHT, ssCtrl);
+  ASSERT_TRUE(form->N46->isEnabled());
+  ASSERT_FALSE(form->N48->isEnabled());
   form->EditMenu->popup(form->mapToGlobal(QPoint(10, 10)));
   ASSERT_TRUE(QTest::qWaitForWindowExposed(form->EditMenu));
   const QImage shot = form->EditMenu->grab().toImage().convertToFormat(QImage::Format_RGB32);
   const QRect r = form->EditMenu->actionGeometry(form->N46);
   EXPECT_EQ(r.height(), 19);
-  // The icon area holds Undo's glyph in its disabled look.
+  // The icon area holds Undo's glyph.
   const QColor menu = ColorToQColor(clMenu);
-  const QImage glyph = jqMenuGlyph(*form->UndoB, false, menu);
+  const QImage glyph = jqMenuGlyph(*form->UndoB, true, menu);
   const QPoint icon(r.left() + 1, r.top() + (r.height() - 16) / 2);
   int differing = 0, drawn = 0;
   for (int y = 0; y < 16; ++y) {
@@ -437,10 +447,11 @@ TEST_F(EditingTest, MenuItemsShowButtonGlyphsAndEngravedText) {
   }
   EXPECT_EQ(differing, 0);
   EXPECT_GT(drawn, 10);
-  // The disabled caption is engraved: highlight under shadow.
+  // Redo's disabled caption is engraved: highlight under shadow.
+  const QRect redo = form->EditMenu->actionGeometry(form->N48);
   bool light = false, dark = false;
-  for (int y = r.top(); y <= r.bottom(); ++y) {
-    for (int x = icon.x() + 20; x < r.right(); ++x) {
+  for (int y = redo.top(); y <= redo.bottom(); ++y) {
+    for (int x = redo.left() + 21; x < redo.right(); ++x) {
       const QRgb p = shot.pixel(x, y);
       light |= p == ColorToQColor(clBtnHighlight).rgb();
       dark |= p == ColorToQColor(clBtnShadow).rgb();
@@ -449,7 +460,8 @@ TEST_F(EditingTest, MenuItemsShowButtonGlyphsAndEngravedText) {
   EXPECT_TRUE(light);
   EXPECT_TRUE(dark);
   // An item is as wide as the widest caption plus the widest shortcut.
-  EXPECT_GT(r.width(), QFontMetrics(form->EditMenu->font()).horizontalAdvance(QStringLiteral("Ctrl+Z")));
+  EXPECT_GT(r.width(),
+            QFontMetrics(form->EditMenu->font()).horizontalAdvance(QStringLiteral("Ctrl+Z")));
   form->EditMenu->hide();
 }
 

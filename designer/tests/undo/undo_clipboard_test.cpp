@@ -2,7 +2,6 @@
 // pages, restricted deletes, cut, order, paste rules across windows, DisableUndo, and steps that
 // must revert a whole command or survive unrecorded changes.
 #include "designer/tests/editing_support.h"
-
 #include "engine/model/registries.h"
 
 namespace quarnel::test {
