@@ -22,15 +22,6 @@ int jqRound(double x) { return int(std::nearbyint(x)); }
 
 bool Movable(const TjqView* view) { return !(view->Restrictions & jqrDontMove); }
 
-std::vector<TjqView*> SelectedOf(TjqPage* page) {
-  std::vector<TjqView*> result;
-  if (!page) return result;
-  for (TjqView* view : page->ObjectPointers()) {
-    if (view->Selected) result.push_back(view);
-  }
-  return result;
-}
-
 // Starting from the last selected object, each selected one that is strictly better replaces it.
 template <typename Better>
 TjqView* Extreme(const std::vector<TjqView*>& selected, Better better) {
@@ -69,7 +60,7 @@ TRect TjqDesignerForm::DefaultObjectSize(int) {
 
 void TjqDesignerForm::AlignClick(int number) {
   if (!EditedPage) return;
-  const std::vector<TjqView*> selected = SelectedOf(EditedPage);
+  const std::vector<TjqView*> selected = jqSelectedViews(EditedPage);
   if (selected.empty()) return;
   TjqView* reference = jqSelectionAnchor && jqSelectionAnchor->Selected
                            ? jqSelectionAnchor
@@ -193,7 +184,7 @@ void TjqDesignerForm::GB3Click() {
   RecordUndo(ukEdit);
   const int gx = GridStep.x, gy = GridStep.y;
   const auto snap = [](int value, int step) { return step * jqRound(double(value) / step); };
-  for (TjqView* v : SelectedOf(EditedPage)) {
+  for (TjqView* v : jqSelectedViews(EditedPage)) {
     v->Left = snap(v->Left, gx);
     v->Top = snap(v->Top, gy);
     v->Width = snap(v->Width, gx);
@@ -270,7 +261,7 @@ void TjqDesignerForm::Popup1Popup() {
     Popup1->removeAction(items[i]);
     if (items[i]->parent() == Popup1) delete items[i];
   }
-  const std::vector<TjqView*> selected = SelectedOf(EditedPage);
+  const std::vector<TjqView*> selected = jqSelectedViews(EditedPage);
   if (selected.size() == 1) {
     selected[0]->FillPopupMenu(Popup1);
   } else if (selected.size() > 1) {

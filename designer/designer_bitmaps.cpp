@@ -398,9 +398,9 @@ QImage Badge(const QColor& color, const QString& text) {
   });
 }
 
-const char* const kResourceNames[] = {"JQ_PENCIL", "JQ_SCRIPT",   "JQ_HIGHLIGHT", "JQ_BOLD",
-                                      "JQ_ITALIC", "JQ_UNDRLINE", "FTRUETYPE_FNT", "JQ_CHECK",
-                                      "JQ_RADIO"};
+const char* const kResourceNames[] = {"JQ_PENCIL",     "JQ_SCRIPT", "JQ_HIGHLIGHT",
+                                      "JQ_BOLD",       "JQ_ITALIC", "JQ_UNDRLINE",
+                                      "FTRUETYPE_FNT", "JQ_CHECK",  "JQ_RADIO"};
 
 }  // namespace
 

@@ -31,17 +31,8 @@ namespace {
 
 bool IsBand(const TjqView* view) { return view->TypeCode == otBand; }
 
-std::vector<TjqView*> Selected(TjqPage* page) {
-  std::vector<TjqView*> result;
-  if (!page) return result;
-  for (TjqView* view : page->ObjectPointers()) {
-    if (view->Selected) result.push_back(view);
-  }
-  return result;
-}
-
 TjqView* LastSelected(TjqPage* page) {
-  const std::vector<TjqView*> selected = Selected(page);
+  const std::vector<TjqView*> selected = jqSelectedViews(page);
   return selected.empty() ? nullptr : selected.back();
 }
 
@@ -170,7 +161,7 @@ void TjqDesignerForm::ButtonClick(TjqTBButton* button) {
 
 int TjqDesignerForm::SelectionKind() {
   int kind = 0;
-  const std::vector<TjqView*> selected = Selected(EditedPage);
+  const std::vector<TjqView*> selected = jqSelectedViews(EditedPage);
   if (selected.size() == 1) {
     if (IsBand(selected[0])) {
       kind = 1;
@@ -219,7 +210,7 @@ void TjqDesignerForm::SelectionChanged() {
   Palette->SetVisible(false);
   LinePanel->hide();
   UpdateToolbarState();
-  const std::vector<TjqView*> selected = Selected(EditedPage);
+  const std::vector<TjqView*> selected = jqSelectedViews(EditedPage);
   if (selected.size() == 1 && !IsBand(selected[0])) {
     TjqView* view = selected[0];
     JqB1->SetDown(view->FrameTyp & 8);
@@ -260,7 +251,7 @@ void TjqDesignerForm::SelectionChanged() {
 
 void TjqDesignerForm::ShowStatusName() {
   QString text;
-  const std::vector<TjqView*> selected = Selected(EditedPage);
+  const std::vector<TjqView*> selected = jqSelectedViews(EditedPage);
   if (selected.size() == 1) {
     TjqView* view = selected[0];
     text = view->Name;
@@ -308,7 +299,7 @@ void TjqDesignerForm::ToolbarCommand(TObject* sender) {
   RecordUndo(ukEdit);
   if (Surface) Surface->DrawMarks(1);
   jqBuildSelectionRegion();
-  for (TjqView* view : Selected(EditedPage)) {
+  for (TjqView* view : jqSelectedViews(EditedPage)) {
     if ((view->Restrictions & jqrDontModify) || IsBand(view)) continue;
     if (auto* memo = dynamic_cast<TjqMemoView*>(view)) {
       TFont& font = memo->Font;
@@ -411,7 +402,7 @@ std::vector<std::pair<QPoint, QString>> TjqDesignerForm::StatusPanelItems() {
     };
     return unit(a) + QStringLiteral("; ") + unit(b);
   };
-  const std::vector<TjqView*> selected = Selected(EditedPage);
+  const std::vector<TjqView*> selected = jqSelectedViews(EditedPage);
   const int toolMode = Surface ? Surface->ToolMode : 1;
   if (selected.size() == 1 || jqDragRectShown) {
     int l, t, w, h;
@@ -479,7 +470,7 @@ void TjqDesignerForm::MoveSelected(int dx, int dy, bool resize) {
   RecordUndo(ukEdit);
   jqBuildSelectionRegion();
   if (Surface) Surface->DrawMarks(1);
-  for (TjqView* view : Selected(EditedPage)) {
+  for (TjqView* view : jqSelectedViews(EditedPage)) {
     if (resize && !(view->Restrictions & jqrDontSize)) {
       view->Width += dx;
       view->Height += dy;
@@ -501,7 +492,7 @@ void TjqDesignerForm::DeleteSelected() {
   // Bands that name a child band being deleted lose the link; they are recorded with the
   // delete so that one Undo brings the link back.
   std::vector<TjqView*> linked;
-  for (TjqView* view : Selected(EditedPage)) {
+  for (TjqView* view : jqSelectedViews(EditedPage)) {
     auto* band = dynamic_cast<TjqBandView*>(view);
     if (!band || band->GetBandType() != btChild || (view->Restrictions & jqrDontDelete)) continue;
     for (TjqView* other : EditedPage->ObjectPointers()) {
@@ -517,7 +508,7 @@ void TjqDesignerForm::DeleteSelected() {
     ClearRedo();
     const bool started = RecordUndoObjects(ukEdit, linked, false);
     std::vector<TjqView*> removed;
-    for (TjqView* view : Selected(EditedPage)) {
+    for (TjqView* view : jqSelectedViews(EditedPage)) {
       if (!(view->Restrictions & jqrDontDelete)) removed.push_back(view);
     }
     if (!RecordUndoObjects(ukDelete, removed, started) && !started) SetModified(true);
@@ -698,7 +689,7 @@ void TjqDesignerForm::ArrowKey(quint16 key, TShiftState shift) {
     MoveSelected(dx, dy, true);
     return;
   }
-  const std::vector<TjqView*> selected = Selected(EditedPage);
+  const std::vector<TjqView*> selected = jqSelectedViews(EditedPage);
   if (selected.size() != 1) return;
   TjqView* s = selected[0];
   const int l = s->Left, t = s->Top, r = s->Left + s->Width, b = s->Top + s->Height;

@@ -709,7 +709,11 @@ void TjqDesignerForm::SetModified(bool value) {
 void TjqDesignerForm::BeforeObjectsChange() { RecordUndo(ukEdit); }
 
 void TjqDesignerForm::AfterObjectsChange() {
-  RepaintPage();
+  if (Surface) {
+    Surface->DrawMarks(1);
+    Surface->DrawPage(jqLastSelectedIndex(), nullptr);
+  }
+  FillInspector();
   RefreshInspector();
 }
 

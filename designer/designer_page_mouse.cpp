@@ -32,15 +32,6 @@ constexpr TCursor kPencilCursor = 11;
 // Halves go to the even neighbour.
 int jqRound(double x) { return int(std::nearbyint(x)); }
 
-std::vector<TjqView*> SelectedViews(TjqPage* page) {
-  std::vector<TjqView*> result;
-  if (!page) return result;
-  for (TjqView* view : page->ObjectPointers()) {
-    if (view->Selected) result.push_back(view);
-  }
-  return result;
-}
-
 bool IsBand(const TjqView* view) { return view->TypeCode == otBand; }
 
 // The armed tool of the palette: the first button of Panel4 that is down.
@@ -408,7 +399,7 @@ void TjqDesignerPage::MouseMove(TShiftState shift, int x, int y) {
 
 void TjqDesignerPage::MoveSelection(int dx, int dy, TShiftState shift) {
   TjqPage* page = Designer->EditedPage;
-  std::vector<TjqView*> selected = SelectedViews(page);
+  std::vector<TjqView*> selected = jqSelectedViews(page);
   if (BandFirstMove && selected.size() == 1 && (dx != 0 || dy != 0) && !shift.testFlag(ssAlt) &&
       IsBand(selected[0]) && !(selected[0]->Restrictions & jqrDontMove)) {
     // A dragged band takes the objects lying on it along.
@@ -426,7 +417,7 @@ void TjqDesignerPage::MoveSelection(int dx, int dy, TShiftState shift) {
     }
     Designer->UpdateToolbarState();
     ComputeSelectionBounds();
-    selected = SelectedViews(page);
+    selected = jqSelectedViews(page);
   }
   BandFirstMove = false;
   const bool redraw = Designer->Selection == 1;
@@ -471,7 +462,7 @@ void TjqDesignerPage::ScaleGroup(int dx, int dy) {
   const bool scaleY = jqDragStartRect.Height() != 0;
   const double kx = scaleX ? double(jqDragRect.Width()) / jqDragStartRect.Width() : 1.0;
   const double ky = scaleY ? double(jqDragRect.Height()) / jqDragStartRect.Height() : 1.0;
-  for (TjqView* v : SelectedViews(Designer->EditedPage)) {
+  for (TjqView* v : jqSelectedViews(Designer->EditedPage)) {
     if (v->Restrictions & jqrDontSize) continue;
     if (scaleX) {
       const double b = (v->GroupRect.Left - SelectionTopLeft.x()) * kx;
@@ -589,7 +580,7 @@ void TjqDesignerPage::MouseUp(TMouseButton button, TShiftState shift, int x, int
     EndRubberBand();
     return;
   }
-  const std::vector<TjqView*> selected = SelectedViews(page);
+  const std::vector<TjqView*> selected = jqSelectedViews(page);
   if (Moved && jqSelectionBoundsValid && cursor_ == crHSplit) {
     TjqView* left = SplitLine.LeftView;
     TjqView* right = SplitLine.RightView;

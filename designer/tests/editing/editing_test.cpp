@@ -7,6 +7,7 @@
 #include "designer/combo_box.h"
 #include "designer/menu_painter.h"
 #include "designer/tests/editing_support.h"
+#include "engine/model/globals.h"
 #include "engine/model/registries.h"
 #include "engine/model/string_table.h"
 #include "engine/views/line_view.h"
@@ -28,18 +29,6 @@ class TSizedAddIn : public TjqView {
     Flags |= flOnePerPage;
   }
   void Draw(TCanvas* canvas) override { PrepareDraw(canvas); }
-};
-
-// A view that counts its Draw calls.
-class TCountingView : public TjqView {
-  QUARNEL_OBJECT(TCountingView, TjqView)
-
- public:
-  void Draw(TCanvas* canvas) override {
-    PrepareDraw(canvas);
-    ++Draws;
-  }
-  int Draws = 0;
 };
 
 class EditingTest : public EditingTestBase {
@@ -328,6 +317,50 @@ TEST_F(EditingTest, KeysAndToolbarCommands) {
   EXPECT_FALSE(s->Selected);
   Key(VK_RIGHT);
   EXPECT_TRUE(far->Selected);
+}
+
+TEST_F(EditingTest, StatusPanelAndName) {
+  using Items = std::vector<std::pair<QPoint, QString>>;
+  TjqMemoView* memo = Memo("Memo1", 10, 20, 50, 30);
+  memo->Memo.Add(QStringLiteral("Итого"));
+  TjqMemoView* other = Memo("Memo2", 100, 40, 50, 30);
+  Select({memo});
+  EXPECT_EQ(form->StatusPanelItems(), (Items{{QPoint(20, 1), QStringLiteral("10;20")},
+                                             {QPoint(110, 1), QStringLiteral("50;30")}}));
+  EXPECT_EQ(form->StatusText(2), QStringLiteral("Memo1: Итого"));
+  form->SetUnits(1);
+  EXPECT_EQ(form->StatusPanelItems()[0].second, QStringLiteral("2,78; 5,56"));
+  form->SetUnits(0);
+  Select({memo, other});
+  EXPECT_EQ(form->StatusPanelItems(), (Items{{QPoint(20, 1), QStringLiteral("10;20")},
+                                             {QPoint(170, 1), QStringLiteral("% 100,100")}}));
+  EXPECT_EQ(form->StatusText(2), QString());
+  TjqBandView* band = Band("MasterData1", btMasterData, 300, 40);
+  Select({band});
+  EXPECT_EQ(form->StatusText(2), QStringLiteral("MasterData1: ") + jqBandNames[btMasterData]);
+}
+
+TEST_F(EditingTest, MenuShortcutsAndEscape) {
+  TjqMemoView* memo = Memo("Memo1", 10, 20, 50, 30);
+  Select({memo});
+  Key('C', ssCtrl);
+  EXPECT_EQ(jqDesignerClipboard->size(), 1u);
+  Key('V', ssCtrl);
+  EXPECT_EQ(page->Count(), 2);
+  Key('Z', ssCtrl);
+  EXPECT_EQ(page->Count(), 1);
+  Key('Y', ssCtrl);
+  EXPECT_EQ(page->Count(), 2);
+  Key('A', ssCtrl);
+  EXPECT_EQ(jqSelectedCount, 2);
+  // Escape disarms a tool and empties the selection.
+  form->OB2->SetDown(true);
+  Hover({200, 200});
+  EXPECT_EQ(surface->Cursor(), crCross);
+  Key(VK_ESCAPE);
+  EXPECT_TRUE(form->OB1->Down());
+  EXPECT_EQ(surface->Cursor(), crDefault);
+  EXPECT_EQ(jqSelectedCount, 0);
 }
 
 TEST_F(EditingTest, FontSizeBoxIgnoresNonWholeNumbers) {
