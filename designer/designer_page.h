@@ -113,6 +113,10 @@ class TjqDesignerPage : public TjqCustomControl {
   void Insert();
   void InsertLine();
   void EndRubberBand();
+  // Redraw mode: the selection's grown area before a change; XOR mode: the frames are erased.
+  TRegion BeginSelectionChange();
+  // Repaints the old and new areas, or draws the frames again.
+  void EndSelectionChange(const TRegion& before);
   // Repaints the union of the grown areas before and after a change.
   void RepaintChanged(const TRegion& before);
   TRegion SelectedArea() const;

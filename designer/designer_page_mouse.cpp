@@ -114,6 +114,20 @@ TRegion TjqDesignerPage::SelectedArea() const {
   return area;
 }
 
+TRegion TjqDesignerPage::BeginSelectionChange() {
+  if (Designer->Selection == 1) return SelectedArea();
+  DrawMarks(2);
+  return TRegion();
+}
+
+void TjqDesignerPage::EndSelectionChange(const TRegion& before) {
+  if (Designer->Selection == 1) {
+    RepaintChanged(before);
+  } else {
+    DrawMarks(2);
+  }
+}
+
 void TjqDesignerPage::RepaintChanged(const TRegion& before) {
   TRegion area = before;
   area.Union(SelectedArea());
@@ -420,13 +434,7 @@ void TjqDesignerPage::MoveSelection(int dx, int dy, TShiftState shift) {
     selected = jqSelectedViews(page);
   }
   BandFirstMove = false;
-  const bool redraw = Designer->Selection == 1;
-  TRegion before;
-  if (redraw) {
-    before = SelectedArea();
-  } else {
-    DrawMarks(2);
-  }
+  const TRegion before = BeginSelectionChange();
   bool cross = false;
   for (TjqView* v : selected) {
     if (v->Restrictions & jqrDontMove) continue;
@@ -434,25 +442,15 @@ void TjqDesignerPage::MoveSelection(int dx, int dy, TShiftState shift) {
     v->Top += dy;
     cross |= v->ClassName() == QStringLiteral("TjqCrossView");
   }
-  if (redraw) {
-    if (cross) {
-      DrawPage(10000, nullptr);
-    } else {
-      RepaintChanged(before);
-    }
+  if (cross && Designer->Selection == 1) {
+    DrawPage(10000, nullptr);
   } else {
-    DrawMarks(2);
+    EndSelectionChange(before);
   }
 }
 
 void TjqDesignerPage::ScaleGroup(int dx, int dy) {
-  const bool redraw = Designer->Selection == 1;
-  TRegion before;
-  if (redraw) {
-    before = SelectedArea();
-  } else {
-    DrawMarks(2);
-  }
+  const TRegion before = BeginSelectionChange();
   if (jqDragRect.Right + dx >= jqDragRect.Left && jqDragRect.Bottom + dy >= jqDragRect.Top) {
     jqDragRect.Right += dx;
     jqDragRect.Bottom += dy;
@@ -477,11 +475,7 @@ void TjqDesignerPage::ScaleGroup(int dx, int dy) {
       v->Height = jqRound(b + a) - jqRound(b);
     }
   }
-  if (redraw) {
-    RepaintChanged(before);
-  } else {
-    DrawMarks(2);
-  }
+  EndSelectionChange(before);
 }
 
 void TjqDesignerPage::ResizeOne(int dx, int dy) {
