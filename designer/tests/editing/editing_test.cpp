@@ -4,6 +4,7 @@
 // partial repaints.
 #include <QMenu>
 
+#include "designer/color_selector.h"
 #include "designer/combo_box.h"
 #include "designer/menu_painter.h"
 #include "designer/tests/editing_support.h"
@@ -361,6 +362,30 @@ TEST_F(EditingTest, MenuShortcutsAndEscape) {
   EXPECT_TRUE(form->OB1->Down());
   EXPECT_EQ(surface->Cursor(), crDefault);
   EXPECT_EQ(jqSelectedCount, 0);
+}
+
+TEST_F(EditingTest, ColourAndLineStyleButtons) {
+  TjqMemoView* memo = Memo("Memo1", 10, 20, 50, 30);
+  Select({memo});
+  form->ClB1->Click();
+  EXPECT_TRUE(form->Palette->isVisible());
+  form->Palette->SelectedColor = clRed;
+  form->Palette->OnColorPicked(form->Palette);
+  EXPECT_EQ(memo->FillColor, clRed);
+  EXPECT_EQ(jqNewFillColor, clRed);
+  // The glyph shows the colour, and the palette reads it back.
+  const QImage glyph = form->ClB1->GetGlyph().Image();
+  EXPECT_EQ(glyph.pixel(2, 14), glyph.pixel(1, 13));
+  EXPECT_EQ(QColorToColor(QColor::fromRgb(glyph.pixel(2, 14))), clRed);
+  ClickButton(form->StB1);
+  EXPECT_TRUE(form->LinePanel->isVisible());
+  form->jqSpeedButton3->Click();
+  EXPECT_FALSE(form->LinePanel->isVisible());
+  EXPECT_EQ(memo->FrameStyle, 2);
+  form->UndoBClick();
+  form->UndoBClick();
+  EXPECT_EQ(page->Objects(0)->FillColor, clTransparent);
+  EXPECT_EQ(page->Objects(0)->FrameStyle, 0);
 }
 
 TEST_F(EditingTest, FontSizeBoxIgnoresNonWholeNumbers) {
