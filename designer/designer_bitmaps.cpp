@@ -398,8 +398,9 @@ QImage Badge(const QColor& color, const QString& text) {
   });
 }
 
-const char* const kResourceNames[] = {"JQ_PENCIL", "JQ_SCRIPT",   "JQ_HIGHLIGHT", "JQ_BOLD",
-                                      "JQ_ITALIC", "JQ_UNDRLINE", "FTRUETYPE_FNT"};
+const char* const kResourceNames[] = {"JQ_PENCIL",     "JQ_SCRIPT", "JQ_HIGHLIGHT",
+                                      "JQ_BOLD",       "JQ_ITALIC", "JQ_UNDRLINE",
+                                      "FTRUETYPE_FNT", "JQ_CHECK",  "JQ_RADIO"};
 
 }  // namespace
 
@@ -482,6 +483,20 @@ void jqRegisterDesignerBitmaps() {
                            [] { return ToBitmap(jqToolGlyph(QStringLiteral("FnB2"))); });
   jqRegisterBitmapResource(QStringLiteral("JQ_UNDRLINE"),
                            [] { return ToBitmap(jqToolGlyph(QStringLiteral("FnB3"))); });
+  // Checked menu items: a tick, and a dot for radio items.
+  jqRegisterBitmapResource(QStringLiteral("JQ_CHECK"), [] {
+    return ToBitmap(Glyph([](QPainter& p) {
+      p.setPen(QPen(kBlack, 2));
+      p.drawPolyline(QPolygon({QPoint(4, 8), QPoint(7, 11), QPoint(12, 4)}));
+    }));
+  });
+  jqRegisterBitmapResource(QStringLiteral("JQ_RADIO"), [] {
+    return ToBitmap(Glyph([](QPainter& p) {
+      p.setPen(kBlack);
+      p.setBrush(kBlack);
+      p.drawEllipse(QRect(5, 5, 6, 6));
+    }));
+  });
   jqRegisterBitmapResource(QStringLiteral("FTRUETYPE_FNT"), [] {
     return ToBitmap(Draw(12, 12, kOlive, [](QPainter& p) {
       QFont font(QStringLiteral("Liberation Serif"));

@@ -8,7 +8,8 @@
 namespace quarnel {
 
 // Registers the named pictures ("JQ_PENCIL", "JQ_SCRIPT", "JQ_HIGHLIGHT", "JQ_BOLD",
-// "JQ_ITALIC", "JQ_UNDRLINE", "FTRUETYPE_FNT") with the engine; the unregister call empties them.
+// "JQ_ITALIC", "JQ_UNDRLINE", "FTRUETYPE_FNT", and the menu marks "JQ_CHECK" and "JQ_RADIO")
+// with the engine; the unregister call empties them.
 void jqRegisterDesignerBitmaps();
 void jqUnregisterDesignerBitmaps();
 

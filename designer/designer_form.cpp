@@ -16,6 +16,7 @@
 #include "designer/designer_page.h"
 #include "designer/designer_state.h"
 #include "designer/dock.h"
+#include "designer/menu_painter.h"
 #include "designer/page_form.h"
 #include "designer/placement.h"
 #include "designer/speed_button.h"
@@ -75,6 +76,7 @@ TjqDesignerForm::TjqDesignerForm(bool fullDesign) : TjqReportDesigner(fullDesign
   Image2.SetImage(jqInsertFieldsIcon());
   CreateControls();
   CreateMenus();
+  MenuPainter = new TjqMenuPainter(this);
   // 1. Texts.
   SetTexts();
   // 2.
@@ -82,23 +84,18 @@ TjqDesignerForm::TjqDesignerForm(bool fullDesign) : TjqReportDesigner(fullDesign
   FirstShow = true;
   // 3. The surface.
   Surface = new TjqDesignerPage(this, ScrollBox1->widget());
-  Surface->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(Surface, &QWidget::customContextMenuRequested, this,
-          [this](const QPoint& at) { Popup1->popup(Surface->mapToGlobal(at)); });
+  // The right button's press opens the object popup (the surface's mouse handling).
+  Surface->setContextMenuPolicy(Qt::PreventContextMenu);
+  Surface->setMouseTracking(true);
   // 4. The colour palette.
   Palette = new TColorSelector(this);
-  // The colour button shows the picked colour; applying it to the selection is the button's
-  // command.
-  Palette->OnColorPicked = [this](TObject*) {
-    if (jqPaletteButton == ClB1) jqPaintColorGlyph(Palette->SelectedColor, ClB1, 1);
-    if (jqPaletteButton == ClB2) jqPaintColorGlyph(Palette->SelectedColor, ClB2, 0);
-    if (jqPaletteButton == ClB3) jqPaintColorGlyph(Palette->SelectedColor, ClB3, 2);
-  };
   // 5., 6.
   CreateAddInButtons();
   CreateToolsItems();
   // 8. Wheel scrolling.
   ScrollBox1->viewport()->installEventFilter(this);
+  PBox1->installEventFilter(this);
+  ConnectCommands();
   OnShow = [this](TObject*) { FormShow(); };
   SetKeyPreview(true);
   OnKeyDown = [this](TObject* sender, quint16& key, TShiftState shift) {
@@ -148,9 +145,7 @@ TjqTBButton* TjqDesignerForm::Button(TjqToolBar* bar, const QString& name, int t
   if (std::unique_ptr<TBitmap> bitmap = jqLocale()->LoadBmp(jqToolGlyphResource(name))) {
     button->SetGlyph(bitmap.get());
   }
-  button->OnClick = [this, button](TObject*) {
-    if (button == ExitB) ExitBClick();
-  };
+  button->OnClick = [this, button](TObject*) { ButtonClick(button); };
   return button;
 }
 
@@ -641,6 +636,7 @@ void TjqDesignerForm::FormShow() {
   Surface->Moved = false;
   Surface->RubberBand = false;
   Surface->ResizeCorner = 0;
+  Surface->ResetMouseState();
   UpdateToolbarState();
   OB1->SetDown(true);
   jqPaintColorGlyph(clBlack, ClB1, 1);
@@ -654,6 +650,7 @@ void TjqDesignerForm::FormShow() {
   FormResize();
   resizeHandled_ = true;
   InstallEditorHooks();
+  if (FirstShow) SetupOwnerDrawnMenus();
   // 10.
   if (jqDesignerComponent && jqDesignerComponent->OnShow) jqDesignerComponent->OnShow(this);
   FirstShow = false;
@@ -674,6 +671,10 @@ void TjqDesignerForm::resizeEvent(QResizeEvent* event) {
 }
 
 bool TjqDesignerForm::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == PBox1 && event->type() == QEvent::Paint) {
+    PaintStatusPanel();
+    return true;
+  }
   if (watched == ScrollBox1->viewport()) {
     if (event->type() == QEvent::Wheel) {
       auto* wheel = static_cast<QWheelEvent*>(event);
@@ -708,7 +709,11 @@ void TjqDesignerForm::SetModified(bool value) {
 void TjqDesignerForm::BeforeObjectsChange() { RecordUndo(ukEdit); }
 
 void TjqDesignerForm::AfterObjectsChange() {
-  RepaintPage();
+  if (Surface) {
+    Surface->DrawMarks(1);
+    Surface->DrawPage(jqLastSelectedIndex(), nullptr);
+  }
+  FillInspector();
   RefreshInspector();
 }
 
@@ -1085,20 +1090,9 @@ void TjqDesignerForm::PageFormKeyDown(TObject* sender, quint16& key, TShiftState
 
 // ---- operations of the editing features
 
-void TjqDesignerForm::RecordUndo(TjqUndoKind) { SetModified(true); }
-void TjqDesignerForm::ClearUndo() {}
-void TjqDesignerForm::ClearRedo() {}
 void TjqDesignerForm::FillInspector() {}
 void TjqDesignerForm::RefreshInspector() {}
-void TjqDesignerForm::SelectionChanged() {}
-void TjqDesignerForm::UpdateToolbarState() {}
-void TjqDesignerForm::ShowStatusName() {}
 void TjqDesignerForm::EditSelected() {}
-void TjqDesignerForm::DeleteSelected() {}
-void TjqDesignerForm::CopyToClipboard() {}
-void TjqDesignerForm::CutToClipboard() {}
-bool TjqDesignerForm::CanPasteObject() { return false; }
-TRect TjqDesignerForm::DefaultObjectSize(int) { return TRect(); }
 void TjqDesignerForm::InsertDBFields() {}
 void TjqDesignerForm::ApplyInspectorValue(int) {}
 void TjqDesignerForm::MemoEditor(TObject*) {}
@@ -1111,7 +1105,6 @@ void TjqDesignerForm::DataSourceEditor(TObject*) {}
 void TjqDesignerForm::CrossDataSourceEditor(TObject*) {}
 void TjqDesignerForm::GroupEditor(TObject*) {}
 void TjqDesignerForm::FontEditor(TObject*) {}
-void TjqDesignerForm::FormKeyDown(TObject*, quint16&, TShiftState) {}
 
 QString jqBracketExpression(const QString& text) {
   if (text.isEmpty()) return text;

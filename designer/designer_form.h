@@ -15,6 +15,7 @@
 #include <QScrollArea>
 #include <QTabBar>
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -31,6 +32,7 @@ class TjqComboBox;
 class TjqDesignerPage;
 class TjqDock;
 class TjqFontComboBox;
+class TjqMenuPainter;
 class TjqPageForm;
 class TjqSpeedButton;
 class TjqTBButton;
@@ -39,6 +41,29 @@ class TjqView;
 
 // What an undo step records.
 enum TjqUndoKind : quint8 { ukInsert, ukDelete, ukEdit, ukZOrder };
+
+// One object of an undo record: its ID, and for ukDelete and ukEdit a full copy of the object as
+// it was and its list position.
+struct TjqUndoNode {
+  std::unique_ptr<TjqUndoNode> Next;
+  qint32 ID = 0;
+  std::unique_ptr<TjqView> Copy;
+  int Position = 0;
+};
+
+struct TjqUndoRecord {
+  TjqUndoKind Kind = ukEdit;
+  int Page = 0;
+  std::unique_ptr<TjqUndoNode> Nodes;  // in recording order
+};
+
+// One step of Undo or Redo: the records of one command, applied together (newest first).
+using TjqUndoStep = std::vector<TjqUndoRecord>;
+// The steps of one list, oldest first; at most jqUndoLimit.
+using TjqUndoList = std::vector<TjqUndoStep>;
+inline constexpr int jqUndoLimit = 100;
+// An object with its list position.
+using TjqUndoPairs = std::vector<std::pair<TjqView*, int>>;
 
 class TjqDesignerForm : public TjqReportDesigner {
   Q_OBJECT
@@ -93,8 +118,20 @@ class TjqDesignerForm : public TjqReportDesigner {
   // Operations of the editing features (bodies arrive with them). RecordUndo marks the report
   // modified.
   void RecordUndo(TjqUndoKind kind);
+  // Records these objects (not only the selected ones) as a record of the newest step when join
+  // is set and the current command already started one, else as a new step. True when recorded.
+  bool RecordUndoObjects(TjqUndoKind kind, const std::vector<TjqView*>& objects, bool join);
+  void PushUndoRecord(TjqUndoList& list, TjqUndoKind kind, const TjqUndoPairs& pairs,
+                      bool join = false);
+  // Applies the newest step of list and records its opposite on other.
+  void ApplyUndoRecord(TjqUndoList& list, TjqUndoList& other);
+  void UndoBClick();
+  void RedoBClick();
   void ClearUndo();
   void ClearRedo();
+  void CopyBClick();
+  void CutBClick();
+  void PstBClick();
   void FillInspector();
   void RefreshInspector();
   void SelectionChanged();
@@ -104,9 +141,32 @@ class TjqDesignerForm : public TjqReportDesigner {
   void DeleteSelected();
   void CopyToClipboard();
   void CutToClipboard();
-  bool CanPasteObject();
+  // False when the page already holds an object of that type and class that allows one per page.
+  bool CanPasteObject(int typeCode, const QString& className);
+  // Bits: 1 one band, 2 one memo, 4 one other object, 8 several, 16 clipboard filled.
+  int SelectionKind();
+  void MoveSelected(int dx, int dy, bool resize);
+  void RenameChildBand(const QString& oldName, const QString& newName);
+  void RenumberSubReports(int oldIndex, int newIndex);
+  // The click of every toolbar control with Tag 1 to 30.
+  void ToolbarCommand(TObject* sender);
+  static void SetBit(quint16& word, bool flag, quint16 mask);
   // The default size of a new object of a type (palette tag).
   TRect DefaultObjectSize(int objectType);
+  // The alignment palette, the grid and order commands.
+  void AlignClick(int number);
+  void GB1Click();
+  void GB2Click();
+  void GB3Click();
+  void ZB1Click();
+  void ZB2Click();
+  void OB1Click();
+  void OB2MouseDown(TShiftState shift);
+  // Prepares the object popup: state of its commands and the selected objects' own items.
+  void Popup1Popup();
+  // Asks for the type of a band inserted with the band tool (the band-type dialog); unset, the
+  // first type the page lacks is taken.
+  std::function<bool(bool subReportPage, int& bandType)> OnChooseBandType;
   void InsertDBFields();
   void ApplyInspectorValue(int index);
   // Editor operations behind the engine's hooks: object nullptr means the last selected one.
@@ -127,6 +187,8 @@ class TjqDesignerForm : public TjqReportDesigner {
   // The window's key handling.
   void FormKeyDown(TObject* sender, quint16& key, TShiftState shift);
 
+  // What the status panel PBox1 shows: texts at their positions.
+  std::vector<std::pair<QPoint, QString>> StatusPanelItems();
   // The status bar's panel texts (panel 0: units, 1: position and size, 2: object name).
   QString StatusText(int panel) const;
   void SetStatusText(int panel, const QString& text);
@@ -178,6 +240,8 @@ class TjqDesignerForm : public TjqReportDesigner {
   TSaveDialog* SaveDialog1;
   TFontDialog* FontDialog1;
   std::unique_ptr<TImageList> ImageList1;
+  // Draws the menus' items with the linked buttons' glyphs (a child of the window).
+  TjqMenuPainter* MenuPainter = nullptr;
 
   // Window state.
   TjqPageForm* DialogPageForm = nullptr;
@@ -206,6 +270,9 @@ class TjqDesignerForm : public TjqReportDesigner {
   bool UnlimitedHeight = false;
   bool DisableUndo = false;
   bool SyntaxHighlight = false;
+  // Undo and Redo steps of this window.
+  TjqUndoList UndoList;
+  TjqUndoList RedoList;
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -226,6 +293,13 @@ class TjqDesignerForm : public TjqReportDesigner {
 
   // The designer that this page edit suspended; its hooks come back when this window closes.
   QPointer<TjqReportDesigner> suspended_;
+  void ButtonClick(TjqTBButton* button);
+  void ConnectCommands();
+  void ArrowKey(quint16 key, TShiftState shift);
+  // At the first showing: the menus become owner-drawn and their items are linked to buttons.
+  void SetupOwnerDrawnMenus();
+  void PaintStatusPanel();
+  void LinkPopupItems();
   bool resizeHandled_ = false;
   // Set while the tabs are changed in code: no page switch follows.
   bool tabSync_ = false;

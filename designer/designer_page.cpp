@@ -37,6 +37,7 @@ TjqDesignerPage::TjqDesignerPage(TjqDesignerForm* designer, QWidget* parent)
     : TjqCustomControl(designer, parent), Designer(designer) {
   SetName(QStringLiteral("Surface"));
   setAttribute(Qt::WA_OpaquePaintEvent);
+  setAcceptDrops(true);
 }
 
 TjqDesignerPage::~TjqDesignerPage() = default;

@@ -9,6 +9,7 @@
 #include "designer/tool_control.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/region.h"
+#include "platform/ui/screen.h"
 
 namespace quarnel {
 
@@ -39,6 +40,20 @@ class TjqDesignerPage : public TjqCustomControl {
   static void NormalizeRect(TRect& rect);
   // Bounds of a multiple selection and the object that carries its resize handle.
   void ComputeSelectionBounds();
+
+  // The mouse state back to rest: nothing pressed, default cursor, no grip.
+  void ResetMouseState();
+  // With GridAlign: down to the grid (toward zero).
+  void SnapToGrid(int& x, int& y);
+  // False when both steps are below the grid step; otherwise cut to whole grid steps.
+  bool SnapDelta(int& dx, int& dy);
+  // Moves the point onto the nearest object corner closer than the grid step.
+  bool SnapToCorner(int& x, int& y);
+  // Escape: the mouse leaves (the insertion frame goes) and a plain move to (0, 0) follows.
+  void CancelTool();
+  // The surface's interaction mode (crDefault, crCross, the pencil, the sizing cursors).
+  TCursor Cursor() const { return cursor_; }
+  void SetCursor(TCursor cursor);
 
   // The canvas of the back buffer (sized with the surface).
   TCanvas& Canvas();
@@ -73,6 +88,15 @@ class TjqDesignerPage : public TjqCustomControl {
   void Paint(TCanvas& canvas) override;
   void paintEvent(QPaintEvent* event) override;
   void Resized() override;
+  void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+  void MouseMove(TShiftState shift, int x, int y) override;
+  void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
+  void DblClick() override;
+  void MouseLeave() override;
+  // A database field dragged from a list box (the insert-fields window) becomes a memo.
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   // Makes the back buffer match the size; a new buffer is painted whole.
@@ -80,6 +104,27 @@ class TjqDesignerPage : public TjqCustomControl {
   void DrawBackground(TCanvas& canvas, const TRegion& area);
   void DrawMarginsAndColumns(TCanvas& canvas);
 
+  // Mouse handling steps.
+  bool Snapping(TShiftState shift) const;
+  bool MarkHit(int mx, int my, int x, int y, int e) const;
+  void MoveSelection(int dx, int dy, TShiftState shift);
+  void ScaleGroup(int dx, int dy);
+  void ResizeOne(int dx, int dy);
+  void Insert();
+  void InsertLine();
+  void EndRubberBand();
+  // Redraw mode: the selection's grown area before a change; XOR mode: the frames are erased.
+  TRegion BeginSelectionChange();
+  // Repaints the old and new areas, or draws the frames again.
+  void EndSelectionChange(const TRegion& before);
+  // Repaints the union of the grown areas before and after a change.
+  void RepaintChanged(const TRegion& before);
+  TRegion SelectedArea() const;
+
+  // The list box a field drag comes from.
+  QWidget* FieldSource(const QDropEvent* event) const;
+
+  TCursor cursor_ = crDefault;
   QImage buffer_;
   std::unique_ptr<TImageCanvas> canvas_;
 };

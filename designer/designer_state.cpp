@@ -63,6 +63,15 @@ std::vector<TjqView*> jqDesignerObjects() {
   return page ? page->ObjectPointers() : std::vector<TjqView*>();
 }
 
+std::vector<TjqView*> jqSelectedViews(const TjqPage* page) {
+  std::vector<TjqView*> result;
+  if (!page) return result;
+  for (TjqView* view : page->ObjectPointers()) {
+    if (view->Selected) result.push_back(view);
+  }
+  return result;
+}
+
 int jqLastSelectedIndex() {
   const std::vector<TjqView*> objects = jqDesignerObjects();
   for (int i = int(objects.size()) - 1; i >= 0; --i) {

@@ -15,6 +15,7 @@ namespace quarnel {
 class TBitmap;
 class TMemoryStream;
 class TjqSpeedButton;
+class TjqPage;
 class TjqView;
 
 extern int jqSelectedCount;
@@ -55,6 +56,8 @@ void jqClearDesignerClipboard();
 
 // The edited page's object list (empty without a designer or page).
 std::vector<TjqView*> jqDesignerObjects();
+// The selected objects of a page in list order (none without a page).
+std::vector<TjqView*> jqSelectedViews(const TjqPage* page);
 // Index of the highest selected object; without a selection the last index (-1 when empty).
 int jqLastSelectedIndex();
 bool jqPageHasBandType(int bandType);

@@ -10,6 +10,7 @@
 #include "designer/designer_form.h"
 #include "designer/designer_page.h"
 #include "designer/designer_state.h"
+#include "designer/placement.h"
 #include "engine/files/design_page.h"
 #include "engine/files/report.h"
 #include "engine/model/globals.h"
@@ -17,11 +18,22 @@
 #include "engine/views/band_view.h"
 #include "engine/views/memo_view.h"
 #include "engine/views/standard_views.h"
-#include "designer/placement.h"
 #include "platform/settings/registry.h"
 #include "platform/ui/scripted_ui_service.h"
 
 namespace quarnel::test {
+
+// A view that counts its Draw calls.
+class TCountingView : public TjqView {
+  QUARNEL_OBJECT(TCountingView, TjqView)
+
+ public:
+  void Draw(TCanvas* canvas) override {
+    PrepareDraw(canvas);
+    ++Draws;
+  }
+  int Draws = 0;
+};
 
 class DesignerTestBase : public ::testing::Test {
  protected:

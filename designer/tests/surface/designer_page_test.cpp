@@ -13,18 +13,6 @@ TColor At(const QImage& image, int x, int y) {
   return QColorToColor(QColor::fromRgb(image.pixel(x, y)));
 }
 
-// A view that counts its Draw calls.
-class TCountingView : public TjqView {
-  QUARNEL_OBJECT(TCountingView, TjqView)
-
- public:
-  void Draw(TCanvas* canvas) override {
-    PrepareDraw(canvas);
-    ++Draws;
-  }
-  int Draws = 0;
-};
-
 class SurfaceTest : public DesignerTestBase {
  protected:
   SurfaceTest() {

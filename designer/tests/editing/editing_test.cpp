@@ -1,0 +1,558 @@
+// Editing on the design surface by mouse and keys: inserting with the palette tools, snapping,
+// resizing through zero, rubber bands, the shared edge, group scaling, the keys and toolbar
+// commands with the restriction bits, alignment and grid snapping, the popup's object items and
+// partial repaints.
+#include <QMenu>
+
+#include "designer/color_selector.h"
+#include "designer/combo_box.h"
+#include "designer/menu_painter.h"
+#include "designer/tests/editing_support.h"
+#include "engine/model/globals.h"
+#include "engine/model/registries.h"
+#include "engine/model/string_table.h"
+#include "engine/views/line_view.h"
+#include "engine/views/picture_view.h"
+
+namespace quarnel::test {
+namespace {
+
+// An add-in whose constructor gives it a size, allowed once per page.
+class TSizedAddIn : public TjqView {
+  QUARNEL_OBJECT(TSizedAddIn, TjqView)
+
+ public:
+  TSizedAddIn() {
+    NameStem = QStringLiteral("Sized");
+    TypeCode = otAddIn;
+    Width = 50;
+    Height = 30;
+    Flags |= flOnePerPage;
+  }
+  void Draw(TCanvas* canvas) override { PrepareDraw(canvas); }
+};
+
+class EditingTest : public EditingTestBase {
+ protected:
+  // A click on a tool or toolbar button as the user makes it.
+  static void ClickButton(TjqSpeedButton* button) {
+    QTest::mouseClick(button, Qt::LeftButton, {},
+                      QPoint(button->width() / 2, button->height() / 2));
+  }
+  void Arm(TjqSpeedButton* tool) {
+    ClickButton(tool);
+    ASSERT_TRUE(tool->Down());
+  }
+  // A click with the armed tool at a point, after hovering there.
+  void ClickWithTool(QPoint at) {
+    Hover(at);
+    Press(at);
+    Release(at);
+  }
+  TjqView* Last() const { return page->Objects(page->Count() - 1); }
+};
+
+TEST_F(EditingTest, InsertingWithTheTools) {
+  form->EditAfterInsert = false;
+  // A band click takes the surface's width and the default height.
+  Arm(form->OB3);
+  form->OnChooseBandType = [](bool, int& type) {
+    type = btMasterData;
+    return true;
+  };
+  ClickWithTool({20, 200});
+  ASSERT_EQ(page->Count(), 1);
+  EXPECT_EQ(page->Objects(0)->Width, surface->width());
+  EXPECT_EQ(page->Objects(0)->Height, form->DefaultObjectSize(2).Height());
+  EXPECT_EQ(page->Objects(0)->Name, QStringLiteral("MasterData1"));
+  EXPECT_TRUE(form->OB1->Down());
+  // A cross band gets width 40.
+  Arm(form->OB3);
+  form->OnChooseBandType = [](bool, int& type) {
+    type = btCrossData;
+    return true;
+  };
+  ClickWithTool({20, 300});
+  EXPECT_EQ(Last()->Width, 40);
+  // Cancel inserts nothing.
+  Arm(form->OB3);
+  form->OnChooseBandType = [](bool, int&) { return false; };
+  ClickWithTool({20, 400});
+  EXPECT_EQ(page->Count(), 2);
+
+  // A picture takes the size of the hovering frame.
+  Arm(form->OB4);
+  ClickWithTool({100, 500});
+  auto* picture = dynamic_cast<TjqPictureView*>(Last());
+  ASSERT_NE(picture, nullptr);
+  const TRect size = form->DefaultObjectSize(1);
+  EXPECT_EQ(picture->Width, size.Width());
+  EXPECT_EQ(picture->Height, size.Height());
+  EXPECT_TRUE(picture->Selected);
+  EXPECT_EQ(form->UndoList.size(), 3u);  // the band, the cross band and the picture: one each
+}
+
+TEST_F(EditingTest, AnAddInKeepsItsSizeAndComesOncePerPage) {
+  CloseWindow();
+  jqRegisterObject(jqViewClassOf<TSizedAddIn>(), nullptr, QStringLiteral("sized"));
+  struct Unregister {
+    ~Unregister() { jqUnRegisterObject(jqViewClassOf<TSizedAddIn>()); }
+  } unregister;
+  OpenWindow();
+  form->EditAfterInsert = false;
+  TjqSpeedButton* tool = nullptr;
+  for (QObject* child : form->Panel4->children()) {
+    auto* b = dynamic_cast<TjqSpeedButton*>(child);
+    if (b && b->Tag() == 10) tool = b;
+  }
+  ASSERT_NE(tool, nullptr);
+  Arm(tool);
+  Hover({40, 40});
+  Press({40, 40});
+  DragTo({200, 200});
+  Release({200, 200});
+  ASSERT_EQ(page->Count(), 1);
+  EXPECT_EQ(page->Objects(0)->Width, 50);
+  EXPECT_EQ(page->Objects(0)->Height, 30);
+  EXPECT_EQ(page->Objects(0)->Left, 40);
+
+  ui.Queue(TUiAnswer::Button(IDOK));
+  Arm(tool);
+  ClickWithTool({300, 300});
+  EXPECT_EQ(page->Count(), 1);
+  ASSERT_EQ(ui.Calls().size(), 1u);
+  EXPECT_EQ(ui.Calls()[0].Text,
+            QStringLiteral("Нельзя помещать два или более объектов TSizedAddIn на одну страницу."));
+  EXPECT_EQ(ui.Calls()[0].Caption, QStringLiteral("Ошибка"));
+  EXPECT_TRUE(ui.Calls()[0].Flags & MB_ICONERROR);
+}
+
+TEST_F(EditingTest, MouseCases) {
+  struct Row {
+    const char* name;
+    bool gridAlign;
+    Qt::KeyboardModifiers mods;
+    int drag;
+    int expectedLeft;
+  };
+  const Row rows[] = {
+      {"grid 8, drag 5: no move", true, {}, 5, 40},
+      {"grid 8, drag 13: one step", true, {}, 13, 48},
+      {"grid 8, Alt, drag 5", true, Qt::AltModifier, 5, 45},
+      {"no grid, drag 5", false, {}, 5, 45},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    page->Clear();
+    TjqMemoView* memo = Memo("Memo1", 40, 40, 80, 20);
+    form->SetGridStep(8);
+    form->SetGridAlign(row.gridAlign);
+    Select({});
+    Drag({60, 50}, {60 + row.drag, 50}, row.mods);
+    EXPECT_EQ(memo->Left, row.expectedLeft);
+    EXPECT_EQ(memo->Top, 40);
+  }
+}
+
+TEST_F(EditingTest, ResizeThroughZeroFlipsTheGrip) {
+  form->SetGridAlign(false);
+  TjqMemoView* memo = Memo("Memo1", 100, 100, 40, 30);
+  Select({memo});
+  Hover({140, 130});
+  EXPECT_EQ(surface->Cursor(), crSizeNWSE);
+  Press({140, 130});
+  DragTo({80, 90});
+  EXPECT_EQ(memo->Left, 80);
+  EXPECT_EQ(memo->Width, 20);
+  EXPECT_EQ(memo->Top, 90);
+  EXPECT_EQ(memo->Height, 10);
+  EXPECT_EQ(surface->ResizeCorner, 1);
+  // The grip is now the top-left corner.
+  DragTo({70, 85});
+  EXPECT_EQ(memo->Left, 70);
+  EXPECT_EQ(memo->Width, 30);
+  Release({70, 85});
+  EXPECT_EQ(surface->ResizeCorner, 0);
+}
+
+TEST_F(EditingTest, RubberBandPrefersObjectsToBands) {
+  form->SetGridAlign(false);
+  TjqBandView* band = Band("MasterData1", btMasterData, 100, 60);
+  TjqMemoView* memo = Memo("Memo1", 300, 110, 50, 20);
+  jqArrangeBands();
+  Select({});
+  // Touches only the band: the band (Ctrl starts a rubber band on an object).
+  Drag({10, 120}, {50, 130}, Qt::ControlModifier);
+  EXPECT_TRUE(band->Selected);
+  EXPECT_FALSE(memo->Selected);
+  // Touches band and memo: only the memo.
+  Drag({10, 120}, {320, 130}, Qt::ControlModifier);
+  EXPECT_FALSE(band->Selected);
+  EXPECT_TRUE(memo->Selected);
+  EXPECT_EQ(jqSelectedCount, 1);
+}
+
+TEST_F(EditingTest, SharedEdgeKeepsTheTotalWidth) {
+  form->SetGridAlign(false);
+  TjqMemoView* a = Memo("A", 100, 100, 60, 20);
+  TjqMemoView* b = Memo("B", 160, 100, 40, 20);
+  Select({a, b});
+  for (int x : {158, 160, 162}) {
+    Hover({x, 110});
+    EXPECT_EQ(surface->Cursor(), crHSplit) << x;
+  }
+  Hover({158, 110});
+  Press({158, 110});
+  DragTo({168, 110});
+  Release({168, 110});
+  EXPECT_EQ(a->Width, 70);
+  EXPECT_EQ(b->Left, 170);
+  EXPECT_EQ(b->Width, 30);
+}
+
+TEST_F(EditingTest, GroupScalingKeepsNeighboursAdjacent) {
+  form->SetGridAlign(false);
+  TjqMemoView* a = Memo("A", 100, 100, 33, 20);
+  TjqMemoView* b = Memo("B", 133, 100, 33, 20);
+  TjqMemoView* c = Memo("C", 166, 100, 34, 20);
+  Select({a, b, c});
+  Hover({200, 120});
+  EXPECT_EQ(surface->Cursor(), crSizeNWSE);
+  Press({200, 120});
+  DragTo({217, 120});
+  Release({217, 120});
+  EXPECT_EQ(a->Left, 100);
+  EXPECT_EQ(a->Left + a->Width, b->Left);
+  EXPECT_EQ(b->Left + b->Width, c->Left);
+  EXPECT_EQ(c->Left + c->Width, 217);
+}
+
+TEST_F(EditingTest, KeysAndToolbarCommands) {
+  TjqMemoView* memo = Memo("Memo1", 10, 10, 50, 20);
+  auto picture = std::make_unique<TjqPictureView>();
+  picture->Name = QStringLiteral("Picture1");
+  picture->SetBounds(100, 10, 40, 40);
+  TjqView* pic = picture.get();
+  page->Add(std::move(picture));
+  std::unique_ptr<TjqView> lineObject = jqCreateObject(otLine, QString());
+  lineObject->Name = QStringLiteral("Line1");
+  lineObject->SetBounds(10, 200, 100, 0);
+  TjqView* line = lineObject.get();
+  page->Add(std::move(lineObject));
+  TjqBandView* band = Band("MasterData1", btMasterData, 300, 40);
+
+  // Ctrl+5: frame widths of memo and picture, the new frame width.
+  Select({memo, pic});
+  Key('5', ssCtrl);
+  EXPECT_EQ(memo->FrameWidth, 5.0f);
+  EXPECT_EQ(pic->FrameWidth, 5.0f);
+  EXPECT_EQ(jqNewFrameWidth, 5.0);
+  // With a line: the new line width.
+  Select({line});
+  Key('3', ssCtrl);
+  EXPECT_EQ(jqNewLineWidth, 3.0);
+  EXPECT_EQ(jqNewFrameWidth, 5.0);
+
+  // Side buttons change neither bands nor the new frame type; all and none set it.
+  jqNewFrameType = 7;
+  Select({memo, band});
+  ClickButton(form->JqB1);
+  EXPECT_EQ(memo->FrameTyp & 8, 8);
+  EXPECT_EQ(band->GetBandType(), btMasterData);
+  EXPECT_EQ(jqNewFrameType, 7);
+  Key('F', ssCtrl);
+  EXPECT_EQ(memo->FrameTyp, 15);
+  EXPECT_EQ(jqNewFrameType, 15);
+  Key('D', ssCtrl);
+  EXPECT_EQ(memo->FrameTyp, 0);
+  EXPECT_EQ(jqNewFrameType, 0);
+
+  // Restriction bits object by object.
+  struct Row {
+    const char* name;
+    quint16 restrictions;
+    quint16 key;
+    TShiftState shift;
+    int left, width;
+    bool survivesDelete;
+  };
+  const Row rows[] = {
+      {"Shift+Right, no sizing: moves", jqrDontSize, VK_RIGHT, ssShift, 11, 50, true},
+      {"Shift+Right: sizes", 0, VK_RIGHT, ssShift, 10, 51, true},
+      {"Ctrl+Right, no moving", jqrDontMove, VK_RIGHT, ssCtrl, 10, 50, true},
+      {"Ctrl+Right", 0, VK_RIGHT, ssCtrl, 11, 50, true},
+      {"Ctrl+5, no modification", jqrDontModify, '5', ssCtrl, 10, 50, true},
+      {"Delete, no deletion", jqrDontDelete, VK_DELETE, {}, 10, 50, true},
+      {"Delete", 0, VK_DELETE, {}, 10, 50, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    page->Clear();
+    TjqMemoView* m = Memo("M", 10, 10, 50, 20);
+    TjqMemoView* free = Memo("F", 100, 100, 50, 20);
+    m->Restrictions = row.restrictions;
+    m->FrameWidth = 1;
+    free->FrameWidth = 1;
+    Select({m, free});
+    Key(row.key, row.shift);
+    TjqView* found = page->FindObject("M");
+    ASSERT_EQ(found != nullptr, row.survivesDelete);
+    if (!found) continue;
+    EXPECT_EQ(found->Left, row.left);
+    EXPECT_EQ(found->Width, row.width);
+    if (row.key == '5') {
+      EXPECT_EQ(found->FrameWidth, 1.0f);
+      EXPECT_EQ(page->FindObject("F")->FrameWidth, 5.0f);
+    }
+  }
+
+  // Arrow keys: nearest object to the right; with nothing there the farthest to the left.
+  page->Clear();
+  TjqMemoView* s = Memo("S", 100, 100, 50, 20);
+  TjqMemoView* right = Memo("R", 300, 100, 50, 20);
+  TjqMemoView* far = Memo("Far", 10, 100, 20, 20);
+  Memo("Near", 60, 300, 20, 20);
+  Select({s});
+  Key(VK_RIGHT);
+  EXPECT_TRUE(right->Selected);
+  EXPECT_FALSE(s->Selected);
+  Key(VK_RIGHT);
+  EXPECT_TRUE(far->Selected);
+}
+
+TEST_F(EditingTest, StatusPanelAndName) {
+  using Items = std::vector<std::pair<QPoint, QString>>;
+  TjqMemoView* memo = Memo("Memo1", 10, 20, 50, 30);
+  memo->Memo.Add(QStringLiteral("Итого"));
+  TjqMemoView* other = Memo("Memo2", 100, 40, 50, 30);
+  Select({memo});
+  EXPECT_EQ(form->StatusPanelItems(), (Items{{QPoint(20, 1), QStringLiteral("10;20")},
+                                             {QPoint(110, 1), QStringLiteral("50;30")}}));
+  EXPECT_EQ(form->StatusText(2), QStringLiteral("Memo1: Итого"));
+  form->SetUnits(1);
+  EXPECT_EQ(form->StatusPanelItems()[0].second, QStringLiteral("2,78; 5,56"));
+  form->SetUnits(0);
+  Select({memo, other});
+  EXPECT_EQ(form->StatusPanelItems(), (Items{{QPoint(20, 1), QStringLiteral("10;20")},
+                                             {QPoint(170, 1), QStringLiteral("% 100,100")}}));
+  EXPECT_EQ(form->StatusText(2), QString());
+  TjqBandView* band = Band("MasterData1", btMasterData, 300, 40);
+  Select({band});
+  EXPECT_EQ(form->StatusText(2), QStringLiteral("MasterData1: ") + jqBandNames[btMasterData]);
+}
+
+TEST_F(EditingTest, MenuShortcutsAndEscape) {
+  TjqMemoView* memo = Memo("Memo1", 10, 20, 50, 30);
+  Select({memo});
+  Key('C', ssCtrl);
+  EXPECT_EQ(jqDesignerClipboard->size(), 1u);
+  Key('V', ssCtrl);
+  EXPECT_EQ(page->Count(), 2);
+  Key('Z', ssCtrl);
+  EXPECT_EQ(page->Count(), 1);
+  Key('Y', ssCtrl);
+  EXPECT_EQ(page->Count(), 2);
+  Key('A', ssCtrl);
+  EXPECT_EQ(jqSelectedCount, 2);
+  // Escape disarms a tool and empties the selection.
+  form->OB2->SetDown(true);
+  Hover({200, 200});
+  EXPECT_EQ(surface->Cursor(), crCross);
+  Key(VK_ESCAPE);
+  EXPECT_TRUE(form->OB1->Down());
+  EXPECT_EQ(surface->Cursor(), crDefault);
+  EXPECT_EQ(jqSelectedCount, 0);
+}
+
+TEST_F(EditingTest, ColourAndLineStyleButtons) {
+  TjqMemoView* memo = Memo("Memo1", 10, 20, 50, 30);
+  Select({memo});
+  form->ClB1->Click();
+  EXPECT_TRUE(form->Palette->isVisible());
+  form->Palette->SelectedColor = clRed;
+  form->Palette->OnColorPicked(form->Palette);
+  EXPECT_EQ(memo->FillColor, clRed);
+  EXPECT_EQ(jqNewFillColor, clRed);
+  // The glyph shows the colour, and the palette reads it back.
+  const QImage glyph = form->ClB1->GetGlyph().Image();
+  EXPECT_EQ(glyph.pixel(2, 14), glyph.pixel(1, 13));
+  EXPECT_EQ(QColorToColor(QColor::fromRgb(glyph.pixel(2, 14))), clRed);
+  ClickButton(form->StB1);
+  EXPECT_TRUE(form->LinePanel->isVisible());
+  form->jqSpeedButton3->Click();
+  EXPECT_FALSE(form->LinePanel->isVisible());
+  EXPECT_EQ(memo->FrameStyle, 2);
+  form->UndoBClick();
+  form->UndoBClick();
+  EXPECT_EQ(page->Objects(0)->FillColor, clTransparent);
+  EXPECT_EQ(page->Objects(0)->FrameStyle, 0);
+}
+
+TEST_F(EditingTest, FontSizeBoxIgnoresNonWholeNumbers) {
+  TjqMemoView* memo = Memo("Memo1", 10, 10, 50, 20);
+  Select({memo});
+  const int size = memo->Font.Size();
+  form->C3->setEditText(QStringLiteral("10,5"));
+  form->ToolbarCommand(form->C3);
+  EXPECT_EQ(memo->Font.Size(), size);
+  EXPECT_EQ(form->C3->currentText(), QString::number(size));
+  form->C3->setEditText(QStringLiteral("14"));
+  form->ToolbarCommand(form->C3);
+  EXPECT_EQ(memo->Font.Size(), 14);
+  EXPECT_EQ(jqNewFontSize, 14);
+}
+
+TEST_F(EditingTest, AlignmentAndSnap) {
+  struct Row {
+    const char* name;
+    int command;  // 1..10 alignment, 11 snap to grid
+    std::vector<int> lefts;
+    std::vector<int> expected;
+    quint16 firstRestrictions = 0;
+  };
+  const Row rows[] = {
+      {"Align4 with two does nothing", 4, {10, 100}, {10, 100}},
+      {"Align4 with three moves the middle", 4, {10, 30, 110}, {10, 60, 110}},
+      {"Align4 sorts keys as text", 4, {5, 9000, 10000}, {5, 9000, 4502}},
+      {"Align1 keeps an unmovable object", 1, {50, 10, 30}, {50, 30, 30}, jqrDontMove},
+      {"snap rounds halves to even", 11, {12, 20, 13}, {16, 16, 16}, jqrDontMove},
+  };
+  form->SetGridStep(8);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    page->Clear();
+    std::vector<TjqView*> views;
+    for (std::size_t i = 0; i < row.lefts.size(); ++i) {
+      views.push_back(Memo(QStringLiteral("M%1").arg(i), row.lefts[i], 10 + 30 * int(i), 20, 3));
+    }
+    views[0]->Restrictions = row.firstRestrictions;
+    form->UnselectAll();
+    for (TjqView* v : views) v->Selected = 1;
+    jqSelectedCount = int(views.size());
+    jqSelectionAnchor = nullptr;
+    if (row.command == 11) {
+      form->GB3->Click();
+    } else {
+      form->AlignClick(row.command);
+    }
+    for (std::size_t i = 0; i < views.size(); ++i) EXPECT_EQ(views[i]->Left, row.expected[i]) << i;
+    if (row.command == 11) EXPECT_EQ(views[0]->Width, 16);
+  }
+  // A width of 3 becomes one grid step.
+  page->Clear();
+  TjqMemoView* thin = Memo("Thin", 0, 0, 3, 8);
+  Select({thin});
+  form->GB3->Click();
+  EXPECT_EQ(thin->Width, 8);
+
+  // Align3 centres one object on the page.
+  TjqMemoView* one = Memo("One", 10, 10, 100, 20);
+  Select({one});
+  form->AlignClick(3);
+  EXPECT_EQ(one->Left, (surface->width() - 100) / 2);
+
+  // Default sizes.
+  form->SetGridStep(4);
+  jqNewFontSize = 14;
+  EXPECT_EQ(form->DefaultObjectSize(0).Width(), 96);
+  EXPECT_EQ(form->DefaultObjectSize(0).Height(), 24);
+  form->SetGridStep(18);
+  jqNewFontSize = 10;
+  EXPECT_EQ(form->DefaultObjectSize(0).Width(), 108);
+  EXPECT_EQ(form->DefaultObjectSize(0).Height(), 18);
+}
+
+TEST_F(EditingTest, PopupAddsOnlyCompatibleObjectItems) {
+  TjqMemoView* memo = Memo("Memo1", 10, 10, 50, 20);
+  auto picture = std::make_unique<TjqPictureView>();
+  picture->SetBounds(100, 10, 40, 40);
+  TjqView* pic = picture.get();
+  page->Add(std::move(picture));
+  Select({memo, pic});
+  form->Popup1Popup();
+  EXPECT_EQ(form->Popup1->actions().size(), 7);
+  Select({memo});
+  form->Popup1Popup();
+  EXPECT_GT(form->Popup1->actions().size(), 7);
+  // Opening again replaces the object items instead of adding more.
+  const auto count = form->Popup1->actions().size();
+  form->Popup1Popup();
+  EXPECT_EQ(form->Popup1->actions().size(), count);
+}
+
+TEST_F(EditingTest, MenuItemsShowButtonGlyphsAndEngravedText) {
+  // One step to undo: Undo enabled, Redo disabled.
+  TjqMemoView* memo = Memo("Memo1", 10, 10, 50, 20);
+  Select({memo});
+  Key(VK_RIGHT, ssCtrl);
+  ASSERT_TRUE(form->N46->isEnabled());
+  ASSERT_FALSE(form->N48->isEnabled());
+  form->EditMenu->popup(form->mapToGlobal(QPoint(10, 10)));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form->EditMenu));
+  const QImage shot = form->EditMenu->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const QRect r = form->EditMenu->actionGeometry(form->N46);
+  EXPECT_EQ(r.height(), 19);
+  // The icon area holds Undo's glyph.
+  const QColor menu = ColorToQColor(clMenu);
+  const QImage glyph = jqMenuGlyph(*form->UndoB, true, menu);
+  const QPoint icon(r.left() + 1, r.top() + (r.height() - 16) / 2);
+  int differing = 0, drawn = 0;
+  for (int y = 0; y < 16; ++y) {
+    for (int x = 0; x < 16; ++x) {
+      if (shot.pixel(icon + QPoint(x, y)) != glyph.pixel(x, y)) ++differing;
+      if (glyph.pixel(x, y) != menu.rgb()) ++drawn;
+    }
+  }
+  EXPECT_EQ(differing, 0);
+  EXPECT_GT(drawn, 10);
+  // Redo's disabled caption is engraved: highlight under shadow.
+  const QRect redo = form->EditMenu->actionGeometry(form->N48);
+  bool light = false, dark = false;
+  for (int y = redo.top(); y <= redo.bottom(); ++y) {
+    for (int x = redo.left() + 21; x < redo.right(); ++x) {
+      const QRgb p = shot.pixel(x, y);
+      light |= p == ColorToQColor(clBtnHighlight).rgb();
+      dark |= p == ColorToQColor(clBtnShadow).rgb();
+    }
+  }
+  EXPECT_TRUE(light);
+  EXPECT_TRUE(dark);
+  // An item is as wide as the widest caption plus the widest shortcut.
+  EXPECT_GT(r.width(),
+            QFontMetrics(form->EditMenu->font()).horizontalAdvance(QStringLiteral("Ctrl+Z")));
+  form->EditMenu->hide();
+}
+
+TEST_F(EditingTest, MovingRepaintsOnlyTheOldAndNewRegions) {
+  form->SetGridAlign(false);
+  std::vector<TCountingView*> views;
+  for (int i = 0; i < 500; ++i) {
+    auto view = std::make_unique<TCountingView>();
+    view->SetBounds(10 + (i % 25) * 30, 10 + (i / 25) * 30, 20, 20);
+    view->Flags |= flNoUndo;  // not a registered class: it cannot be copied
+    views.push_back(view.get());
+    page->Add(std::move(view));
+  }
+  // Far away, outside every grown area of the moved objects.
+  auto far = std::make_unique<TCountingView>();
+  far->SetBounds(10, 900, 20, 20);
+  TCountingView* farView = far.get();
+  page->Insert(0, std::move(far));
+  form->UnselectAll();
+  for (TCountingView* v : views) v->Selected = 1;
+  jqSelectedCount = 500;
+  surface->ComputeSelectionBounds();
+  for (TCountingView* v : views) v->Draws = 0;
+  farView->Draws = 0;
+  Hover({15, 15});
+  Press({15, 15});
+  DragTo({20, 15});
+  DragTo({25, 15});
+  EXPECT_EQ(views[0]->Left, 20);
+  EXPECT_EQ(farView->Draws, 0);
+  EXPECT_GT(views[0]->Draws, 0);
+  Release({25, 15});
+}
+
+}  // namespace
+}  // namespace quarnel::test
