@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "report_addins/barcode/barcode_view.h"
+#include "report_addins/crosstab/cross_view.h"
 #include "report_addins/shapes/check_box_view.h"
 #include "report_addins/shapes/round_rect_view.h"
 #include "report_addins/shapes/shape_view.h"
@@ -24,6 +25,7 @@ constexpr AddInModule kModules[] = {
     {jqRegisterCheckBoxView, jqUnRegisterCheckBoxView},
     {jqRegisterBarCodeView, jqUnRegisterBarCodeView},
     {jqRegisterRoundRectView, jqUnRegisterRoundRectView},
+    {jqRegisterCrossView, jqUnRegisterCrossView},
 };
 
 }  // namespace
