@@ -156,14 +156,21 @@ TjqCrossView::TjqCrossView() {
 }
 
 TjqCrossView::~TjqCrossView() {
-  if (TjqPage* page = HoldingPage()) {
-    for (const TemplateSpec& spec : kTemplates) {
-      const QString name = QLatin1String(spec.Prefix) + Name;
-      for (int i = 0; i < page->Count(); ++i)
-        if (page->ObjectList[std::size_t(i)]->Name == name) {
-          page->Delete(i);
-          break;
+  // The view has left its page by now (or the report's pages are going): the templates are
+  // found by their own names. A report tearing down its pages has already let go of them.
+  if (Report && Report->Pages && !Name.isEmpty()) {
+    for (int p = 0; p < Report->Pages->Count(); ++p) {
+      TjqPage* page = Report->Pages->Pages(p);
+      for (const TemplateSpec& spec : kTemplates) {
+        const QString name = QLatin1String(spec.Prefix) + Name;
+        for (int i = 0; i < page->Count(); ++i) {
+          const auto& object = page->ObjectList[std::size_t(i)];
+          if (object && object->Name == name) {
+            page->Delete(i);
+            break;
+          }
         }
+      }
     }
   }
   TjqCrossLists::Instance().Unregister(this);
