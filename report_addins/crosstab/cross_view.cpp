@@ -17,6 +17,7 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/sysutils.h"
 #include "report_addins/addin_module.h"
+#include "report_addins/crosstab/dictionary_form.h"
 
 namespace quarnel {
 
@@ -227,7 +228,8 @@ void TjqCrossView::DefineProperties() {
   AddProperty(QStringLiteral("ShowGrandTotal"), 8);
   AddProperty(QStringLiteral("DataWidth"), 2);
   AddProperty(QStringLiteral("HeaderWidth"), 2);
-  AddProperty(QStringLiteral("Dictionary"), 320);
+  AddProperty(QStringLiteral("Dictionary"), 320,
+              [this](TObject*) { jqEditCrossDictionary(*this); });
   AddProperty(QStringLiteral("MaxNameLen"), 2);
   AddProperty(QStringLiteral("DataCaption"), 1);
 }

@@ -5,11 +5,18 @@
 #include <sqlite3.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
 
+#include "engine/model/registries.h"
 #include "engine/model/scoped_value.h"
 #include "engine/views/memo_view.h"
+#include "platform/graphics/bitmap.h"
 #include "platform/rtl/formatting.h"
+#include "report_addins/crosstab/dictionary_form.h"
 #include "report_addins/tests/addins_fixture.h"
 
 namespace quarnel::test {
@@ -36,6 +43,24 @@ TEST_F(CrossViewTest, ConstructorSettings) {
   EXPECT_EQ(view.MaxNameLen, 3);
   EXPECT_EQ(view.GetPropValue(QStringLiteral("DATACAPTION")).AsString(), QStringLiteral("Поля"));
   EXPECT_EQ(view.GetPropValue(QStringLiteral("ShowHeader")).AsBoolean(), true);
+}
+
+TEST_F(CrossViewTest, RegistrationUsesTheHintTextAndLeavesAtExit) {
+  auto indexOf = [] {
+    for (int i = 0; i < jqAddInsCount; ++i)
+      if (jqAddIns[i].ViewClass == jqViewClassOf<TjqCrossView>()) return i;
+    return -1;
+  };
+  ASSERT_GE(indexOf(), 0);
+  EXPECT_EQ(jqAddIns[indexOf()].PaletteHint, QStringLiteral("Вставить Кросс-таб объект"));
+  EXPECT_EQ(jqAddIns[indexOf()].PaletteBitmap->Width(), 16);
+  std::unique_ptr<TjqView> view = jqCreateObject(otAddIn, QStringLiteral("TjqCrossView"));
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->NameStem, QStringLiteral("Cross"));
+  jqUnRegisterAddIns();
+  EXPECT_EQ(indexOf(), -1);
+  jqRegisterAddIns();
+  EXPECT_GE(indexOf(), 0);
 }
 
 TEST_F(CrossViewTest, RecordByVersion) {
@@ -260,6 +285,45 @@ TEST_F(CrossViewTest, IncompleteConfigurationBuildsNothing) {
     EXPECT_TRUE(view->NotBuilt) << text;
     EXPECT_EQ(view->Cross, nullptr);
   }
+}
+
+TEST_F(CrossViewTest, DictionaryEditorFillsEmptyDictionary) {
+  NewReport();
+  TjqCrossView view;
+  view.Memo.SetText(QStringLiteral("DS\r\nCountry+;City;\r\nYear+;\r\nAmount+;Amount+count;"));
+  for (bool ok : {false, true}) {
+    SCOPED_TRACE(ok);
+    QString shown;
+    QTimer::singleShot(0, [&] {
+      auto* form = qobject_cast<TDictionaryForm*>(QApplication::activeModalWidget());
+      ASSERT_NE(form, nullptr);
+      shown = form->Memo1->toPlainText();
+      form->Memo1->setPlainText(QStringLiteral("Country=Страна\nCity=Город"));
+      (ok ? form->OkButton : form->CancelButton)->click();
+    });
+    view.DefineProperties();
+    view.FindPropRec(QStringLiteral("Dictionary"))->EditorHook(&view);
+    if (!ok) {
+      EXPECT_EQ(shown, QStringLiteral("Country=\nCity=\nYear=\nAmount+=\nAmount+count="));
+      EXPECT_EQ(view.Dictionary.Count(), 5);
+    } else {
+      EXPECT_EQ(view.Dictionary.Count(), 2);
+      EXPECT_EQ(view.Caption(QStringLiteral("City")), QStringLiteral("Город"));
+      EXPECT_EQ(view.Caption(QStringLiteral("Year")), QStringLiteral("Year"));
+    }
+  }
+}
+
+TEST_F(CrossViewTest, ShortenedCaptionsAndLegend) {
+  NewReport();
+  TjqCrossView view;
+  view.MaxNameLen = 3;
+  view.Dictionary.SetText(QStringLiteral("Amount+sum=Amount\r\nQuantity+count=Quantity"));
+  EXPECT_EQ(view.Shorten(view.Caption(QStringLiteral("Amount+sum"))), QStringLiteral("*"));
+  EXPECT_EQ(view.Shorten(view.Caption(QStringLiteral("Quantity+count"))), QStringLiteral("**"));
+  EXPECT_EQ(view.Shorten(QStringLiteral("Amount")), QStringLiteral("*"));
+  EXPECT_EQ(view.Shorten(QStringLiteral("Qty")), QStringLiteral("Qty"));
+  EXPECT_EQ(view.LegendText(), QStringLiteral("* - Amount\r\n** - Quantity"));
 }
 
 }  // namespace
