@@ -48,19 +48,6 @@ int CompareSortForms(const QString& a, const QString& b) {
   return AnsiCompareText(a, b);
 }
 
-// Items of a ";"-separated text; a trailing ";" gives no empty last item.
-QStringList SplitItems(const QString& text) {
-  if (text.isEmpty()) return {};
-  QStringList items = text.split(u';');
-  if (text.endsWith(u';')) items.removeLast();
-  return items;
-}
-
-QString ItemName(const QString& item) {
-  const qsizetype plus = item.indexOf(u'+');
-  return plus < 0 ? item : item.left(plus);
-}
-
 QString StripTrailing(QString text) {
   while (!text.isEmpty() && (text.endsWith(u'+') || text.endsWith(u';'))) text.chop(1);
   return text;
@@ -79,7 +66,7 @@ TjqCrossFunction FunctionOf(const QString& item) {
 }
 
 TField* ResolveField(TDataSet& dataSet, const QString& item) {
-  QString name = ItemName(item);
+  QString name = jqCrossItemName(item);
   if (jqCurReport && jqCurReport->Dictionary)
     name = jqCurReport->Dictionary->ExtractRealFieldName(name);
   return dataSet.FieldByName(name);
@@ -183,6 +170,18 @@ struct AxisKeys {
 };
 
 }  // namespace
+
+QStringList jqCrossSplitItems(const QString& text) {
+  if (text.isEmpty()) return {};
+  QStringList items = text.split(u';');
+  if (text.endsWith(u';')) items.removeLast();
+  return items;
+}
+
+QString jqCrossItemName(const QString& item) {
+  const qsizetype plus = item.indexOf(u'+');
+  return plus < 0 ? item : item.left(plus);
+}
 
 int jqCrossKeyCompare(const QString& a, const QString& b) {
   return CompareSortForms(SortForm(a), SortForm(b));
@@ -352,11 +351,11 @@ void TjqCrossGroupItem::Finish() {
 
 TjqCross::TjqCross(TDataSet* dataSet, const QString& rowFields, const QString& columnFields,
                    const QString& cellFields)
-    : TjqArray(int(SplitItems(cellFields).size())),
+    : TjqArray(int(jqCrossSplitItems(cellFields).size())),
       DataSet(dataSet),
-      RowFields(SplitItems(StripTrailing(rowFields))),
-      ColumnFields(SplitItems(StripTrailing(columnFields))),
-      CellFields(SplitItems(cellFields)) {
+      RowFields(jqCrossSplitItems(StripTrailing(rowFields))),
+      ColumnFields(jqCrossSplitItems(StripTrailing(columnFields))),
+      CellFields(jqCrossSplitItems(cellFields)) {
   RowSamples.resize(std::size_t(RowFields.size()));
   ColumnSamples.resize(std::size_t(ColumnFields.size()));
   for (const QString& item : CellFields) functions_.push_back(FunctionOf(item));

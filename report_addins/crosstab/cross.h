@@ -34,6 +34,11 @@ class TQuickIntArray final {
 // (its components followed by "+;+") comes after every key of the group.
 int jqCrossKeyCompare(const QString& a, const QString& b);
 
+// Items of a ";"-separated configuration text (a trailing ";" gives no empty last item), and
+// an item's field name: its text before the first "+".
+QStringList jqCrossSplitItems(const QString& text);
+QString jqCrossItemName(const QString& item);
+
 // Element 0 of a cell is its attribute (frame bits, or a group start while totals are made);
 // elements 1 .. CellCount hold the values of the cell fields.
 using TjqCrossCell = std::vector<Variant>;

@@ -12,6 +12,7 @@
 namespace quarnel {
 
 class TjqMemoView;
+class TjqUserDataset;
 
 class TjqCrossView final : public TjqView {
   QUARNEL_OBJECT(TjqCrossView, TjqView)
@@ -72,6 +73,15 @@ class TjqCrossView final : public TjqView {
     TjqPrintColumnEvent PrintColumn;
     TjqSimpleEvent EndDoc;
   } Saved;
+
+  // Generated at build time (Prepare): bands, text objects and the two report data sets.
+  void CreateBands();
+  void Measure();
+  std::unique_ptr<TQuickIntArray> Widths, HeaderRowHeights, SpanEnds;
+  bool Measuring = false;
+  TjqUserDataset* RowDataSet = nullptr;     // owned by the report's owner until Cleanup
+  TjqUserDataset* ColumnDataSet = nullptr;  // likewise
+  int GrandRowHeight = 0, DataRowHeight = 0, TitleSpanEnd = 0;
 
   QString Caption(const QString& name) const;
   QString Shorten(const QString& text);

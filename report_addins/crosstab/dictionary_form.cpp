@@ -27,25 +27,12 @@ TDictionaryForm::TDictionaryForm(TComponent* owner, QWidget* parent) : TForm(own
   SetCancelButton(CancelButton);
 }
 
-namespace {
-
-QStringList Items(const TStringList& memo, int line) {
-  if (memo.Count() <= line || memo.Get(line).isEmpty()) return {};
-  QStringList items = memo.Get(line).split(u';');
-  if (memo.Get(line).endsWith(u';')) items.removeLast();
-  return items;
-}
-
-}  // namespace
-
 void jqFillCrossDictionary(TjqCrossView& view) {
   if (view.Dictionary.Count() > 0) return;
   for (int line = 1; line <= 3; ++line)
-    for (const QString& item : Items(view.Memo, line)) {
-      const qsizetype plus = item.indexOf(u'+');
-      const QString name = line < 3 && plus >= 0 ? item.left(plus) : item;
-      view.Dictionary.Add(name + u'=');
-    }
+    if (line < view.Memo.Count())
+      for (const QString& item : jqCrossSplitItems(view.Memo.Get(line)))
+        view.Dictionary.Add((line < 3 ? jqCrossItemName(item) : item) + u'=');
 }
 
 void jqEditCrossDictionary(TjqCrossView& view) {

@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <map>
 
 #include "engine/model/registries.h"
 #include "engine/model/scoped_value.h"
@@ -274,6 +275,79 @@ TEST_F(CrossViewTest, TableOverSampleDatabaseMatchesSqlite) {
   EXPECT_NEAR(cross.GetValueAt(last, lastColumn, 3).AsDouble(), grand[0][3].toDouble(), 1e-9);
   report.OnEndDoc();
   EXPECT_EQ(view->Cross, nullptr);
+}
+
+TEST_F(CrossViewTest, ReportBuildsIntoPreparedPages) {
+  TjqReport& report = NewReport();
+  const QString from =
+      QStringLiteral(" FROM orders o JOIN order_lines l USING (order_id) WHERE l.quantity <= 3");
+  UseSampleProducts(QStringLiteral("SELECT o.status AS s, CAST(strftime('%Y', o.order_date) AS "
+                                   "INTEGER) AS y, l.quantity AS q, l.price AS p") +
+                    from);
+  auto* view = Place(std::make_unique<TjqCrossView>(), QStringLiteral("Cross1"), 0, 0, 348, 94);
+  view->Memo.SetText(QStringLiteral("ProductsDS\r\nS+;Y;\r\nQ;\r\nP+;P+count;P+min;P+max;P+avg;"));
+  view->DataWidth = 90;
+  ASSERT_TRUE(report.PrepareReport());
+  ASSERT_GT(report.PreparedPages->Count(), 0);
+
+  // The printed grid of every page: rows by top, columns by left.
+  std::vector<std::vector<QString>> rows;
+  for (int page = 0; page < report.PreparedPages->Count(); ++page) {
+    std::map<int, std::map<int, QString>> grid;
+    for (TjqView* v : PreparedObjects(page)) grid[v->Top][v->Left] = v->Memo.Text().trimmed();
+    for (const auto& [top, cells] : grid) {
+      rows.emplace_back();
+      for (const auto& [left, text] : cells) rows.back().push_back(text);
+    }
+  }
+  const QString file = QDir(scratchDir()).filePath(QStringLiteral("sample.db"));
+  const QString inner = QStringLiteral(
+                            "SELECT o.status AS s, CAST(strftime('%Y', o.order_date) "
+                            "AS INTEGER) AS y, l.quantity AS q, l.price AS p") +
+                        from;
+  auto expected = [&](const QString& where, int field) {
+    static const char* const kinds[] = {"SUM(p)", "COUNT(p)", "MIN(p)", "MAX(p)"};
+    const QString sql =
+        field < 4 ? QStringLiteral("SELECT %1 FROM (%2) WHERE %3").arg(kinds[field], inner, where)
+                  : QStringLiteral(
+                        "SELECT AVG(a) FROM (SELECT AVG(p) a FROM (%1) WHERE %2 "
+                        "GROUP BY s, y, q)")
+                        .arg(inner, where);
+    return SqliteRows(file, sql)[0][0].toDouble();
+  };
+  // A record row starts with the status (empty while it continues), the year and the cell
+  // captions, a subtotal row with "Итого", the grand-total row with "Общий итог"; then
+  // quantities 1, 2, 3 and the grand-total column. Cell field i prints i rows lower, with the
+  // four values only.
+  int checked = 0, field = 5;
+  QString status, where;
+  for (const auto& r : rows) {
+    if (r.size() == 7 && (r[0] == u"Итого" || r[0] == u"Общий итог" || r[1].toInt() > 2000)) {
+      if (r[0] == u"Итого") {
+        where = QStringLiteral("s = '%1'").arg(status);
+      } else if (r[0] == u"Общий итог") {
+        where = QStringLiteral("1");
+      } else {
+        if (!r[0].isEmpty()) status = r[0];
+        where = QStringLiteral("s = '%1' AND y = %2").arg(status, r[1]);
+      }
+      field = 0;
+    } else if (r.size() == 4 && field < 4) {
+      ++field;
+    } else {
+      continue;
+    }
+    for (int k = 0; k < 4; ++k) {
+      const QString cellWhere = k < 3 ? where + QStringLiteral(" AND q = %1").arg(k + 1) : where;
+      const QString text = r[r.size() - 4 + std::size_t(k)];
+      SCOPED_TRACE((cellWhere + u' ' + QString::number(field) + u' ' + text).toStdString());
+      EXPECT_NEAR(StrToFloat(text), expected(cellWhere, field), 0.006);
+      ++checked;
+    }
+  }
+  EXPECT_EQ(checked, (5 * 3 + 5 + 1) * 5 * 4);
+  // The generated objects are gone once the report form is restored.
+  EXPECT_EQ(report.FindObject(QStringLiteral("CrossData1Cross1")), nullptr);
 }
 
 TEST_F(CrossViewTest, IncompleteConfigurationBuildsNothing) {
