@@ -10,10 +10,12 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <functional>
 #include <map>
 
 #include "engine/model/registries.h"
 #include "engine/model/scoped_value.h"
+#include "engine/views/band_view.h"
 #include "engine/views/memo_view.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/rtl/formatting.h"
@@ -348,6 +350,74 @@ TEST_F(CrossViewTest, ReportBuildsIntoPreparedPages) {
   EXPECT_EQ(checked, (5 * 3 + 5 + 1) * 5 * 4);
   // The generated objects are gone once the report form is restored.
   EXPECT_EQ(report.FindObject(QStringLiteral("CrossData1Cross1")), nullptr);
+}
+
+TEST_F(CrossViewTest, OptionsShapeThePrintedTable) {
+  struct Case {
+    const char* name;
+    std::function<void(TjqCrossView&)> set;
+    std::function<void(const QStringList& names, const QStringList& texts, quint16 headerFlags)>
+        check;
+  } cases[] = {
+      {"defaults", [](TjqCrossView&) {},
+       [](const QStringList& names, const QStringList& texts, quint16 headerFlags) {
+         EXPECT_TRUE(names.contains(QStringLiteral("CrossMemo~0~0Cross1")));
+         EXPECT_TRUE(texts.contains(QStringLiteral("Общий итог")));
+         EXPECT_TRUE(texts.contains(QStringLiteral("Data")));
+         EXPECT_FALSE(names.contains(QStringLiteral("CrossFooterMemoCross1")));
+         EXPECT_EQ(headerFlags & TjqBandView::flRepeatHeader, 0);
+       }},
+      {"no header", [](TjqCrossView& v) { v.ShowHeader = false; },
+       [](const QStringList& names, const QStringList& texts, quint16) {
+         for (const QString& n : names)
+           EXPECT_FALSE(n.startsWith(u"CrossMemo~")) << n.toStdString();
+         EXPECT_FALSE(texts.contains(QStringLiteral("Data")));
+       }},
+      {"no grand total", [](TjqCrossView& v) { v.ShowGrandTotal = false; },
+       [](const QStringList&, const QStringList& texts, quint16) {
+         EXPECT_FALSE(texts.contains(QStringLiteral("Общий итог")));
+       }},
+      {"legend",
+       [](TjqCrossView& v) {
+         v.MaxNameLen = 3;
+         v.Dictionary.SetText(
+             QStringLiteral("Amount+sum=Amount\r\nQuantity+count=Quantity\r\nC=Category"));
+       },
+       [](const QStringList& names, const QStringList& texts, quint16) {
+         const qsizetype at = names.indexOf(QStringLiteral("CrossFooterMemoCross1"));
+         ASSERT_GE(at, 0);
+         EXPECT_EQ(texts[at], QStringLiteral("* - Amount\r\n** - Quantity"));
+         EXPECT_TRUE(texts.contains(QStringLiteral("*\r\n**")));
+         EXPECT_TRUE(texts.contains(QStringLiteral("Category")));  // never shortened
+       }},
+      {"repeated captions", [](TjqCrossView& v) { v.RepeatCaptions = true; },
+       [](const QStringList&, const QStringList&, quint16 headerFlags) {
+         EXPECT_NE(headerFlags & TjqBandView::flRepeatHeader, 0);
+       }},
+  };
+  UseSampleProducts(
+      QStringLiteral("SELECT category AS c, in_stock AS k, price AS amount, "
+                     "product_id AS quantity FROM products WHERE product_id <= 20"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TjqReport& report = NewReport();
+    quint16 headerFlags = 0;
+    report.OnEndDoc = [&] {
+      if (TjqView* band = report.FindObject(QStringLiteral("CrossHeader1Cross1")))
+        headerFlags = band->Flags;
+    };
+    auto* view = Place(std::make_unique<TjqCrossView>(), QStringLiteral("Cross1"), 0, 0, 348, 94);
+    view->Memo.SetText(QStringLiteral("ProductsDS\r\nC;\r\nK;\r\nAmount+sum;Quantity+count;"));
+    c.set(*view);
+    ASSERT_TRUE(report.PrepareReport());
+    QStringList names, texts;
+    for (int p = 0; p < report.PreparedPages->Count(); ++p)
+      for (TjqView* v : PreparedObjects(p)) {
+        names << v->Name;
+        texts << v->Memo.Text().trimmed();
+      }
+    c.check(names, texts, headerFlags);
+  }
 }
 
 TEST_F(CrossViewTest, IncompleteConfigurationBuildsNothing) {
