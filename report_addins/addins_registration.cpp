@@ -4,6 +4,7 @@
 
 #include "report_addins/barcode/barcode_view.h"
 #include "report_addins/chart/chart_view.h"
+#include "report_addins/crosstab/cross_view.h"
 #include "report_addins/ole/ole_view.h"
 #include "report_addins/rich/rich_view.h"
 #include "report_addins/shapes/check_box_view.h"
@@ -31,6 +32,7 @@ constexpr AddInModule kModules[] = {
     {jqRegisterCheckBoxView, jqUnRegisterCheckBoxView},
     {jqRegisterBarCodeView, jqUnRegisterBarCodeView},
     {jqRegisterRoundRectView, jqUnRegisterRoundRectView},
+    {jqRegisterCrossView, jqUnRegisterCrossView},
 };
 
 }  // namespace

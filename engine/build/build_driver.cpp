@@ -283,7 +283,7 @@ void TjqReport::DoBuildReport() {
   }
 
   if (!jqDialogCancelled) {
-    if (!finalOfTwo && CrossBeginDocHook) CrossBeginDocHook();
+    if (!finalOfTwo && OnBeforeBuildPages) OnBeforeBuildPages();
     for (int i = 0; i < Pages->Count(); ++i)
       if (Pages->Pages(i)->PageKind == ptReport) jqPageBuilder(Pages->Pages(i))->PrepareForBuild();
     for (int i = 0; i < Pages->Count(); ++i)

@@ -135,7 +135,9 @@ class TjqReport : public TComponent {
   quint8 SavedBuildInTwoPasses = 0;
   QString PrinterName;  // the printer the report was designed for
   std::unique_ptr<TMemoryStream> FormCopy;
-  TjqSimpleEvent CrossBeginDocHook;
+  // Called by every build after the dialog pages and before the report pages (cross-tabs chain
+  // their preparation here).
+  TjqSimpleEvent OnBeforeBuildPages;
   bool Rebuildable = false;
   bool StopRequested = false;
   bool StayOnDefaultPrinter = false;

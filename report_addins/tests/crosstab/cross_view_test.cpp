@@ -1,0 +1,474 @@
+// The cross-tab object: its record by version, properties, popup items, the chain of report
+// events shared by several cross-tabs, and its table over the sample database.
+#include "report_addins/crosstab/cross_view.h"
+
+#include <sqlite3.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <functional>
+#include <map>
+
+#include "engine/model/registries.h"
+#include "engine/model/scoped_value.h"
+#include "engine/views/band_view.h"
+#include "engine/views/memo_view.h"
+#include "platform/graphics/bitmap.h"
+#include "platform/rtl/formatting.h"
+#include "report_addins/crosstab/dictionary_form.h"
+#include "report_addins/tests/addins_fixture.h"
+
+namespace quarnel::test {
+namespace {
+
+using CrossViewTest = AddInsTest;
+
+TEST_F(CrossViewTest, ConstructorSettings) {
+  NewReport();
+  TjqCrossView view;
+  EXPECT_EQ(view.NameStem, QStringLiteral("Cross"));
+  EXPECT_EQ(view.TypeCode, otAddIn);
+  EXPECT_EQ(view.Flags, 0x6000);
+  EXPECT_EQ(view.FrameTyp, 15);
+  EXPECT_EQ(view.Restrictions, 0x11);
+  EXPECT_EQ(view.Width, 348);
+  EXPECT_EQ(view.Height, 94);
+  EXPECT_FALSE(view.Visible);
+  view.DefineProperties();
+  EXPECT_EQ(view.FindPropRec(QStringLiteral("Name")), nullptr);
+  ASSERT_NE(view.FindPropRec(QStringLiteral("Dictionary")), nullptr);
+  view.SetPropValue(QStringLiteral("maxnamelen"), 3);
+  view.SetPropValue(QStringLiteral("DataCaption"), QStringLiteral("Поля"));
+  EXPECT_EQ(view.MaxNameLen, 3);
+  EXPECT_EQ(view.GetPropValue(QStringLiteral("DATACAPTION")).AsString(), QStringLiteral("Поля"));
+  EXPECT_EQ(view.GetPropValue(QStringLiteral("ShowHeader")).AsBoolean(), true);
+}
+
+TEST_F(CrossViewTest, RegistrationUsesTheHintTextAndLeavesAtExit) {
+  auto indexOf = [] {
+    for (int i = 0; i < jqAddInsCount; ++i)
+      if (jqAddIns[i].ViewClass == jqViewClassOf<TjqCrossView>()) return i;
+    return -1;
+  };
+  ASSERT_GE(indexOf(), 0);
+  EXPECT_EQ(jqAddIns[indexOf()].PaletteHint, QStringLiteral("Вставить Кросс-таб объект"));
+  EXPECT_EQ(jqAddIns[indexOf()].PaletteBitmap->Width(), 16);
+  std::unique_ptr<TjqView> view = jqCreateObject(otAddIn, QStringLiteral("TjqCrossView"));
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->NameStem, QStringLiteral("Cross"));
+  jqUnRegisterAddIns();
+  EXPECT_EQ(indexOf(), -1);
+  jqRegisterAddIns();
+  EXPECT_GE(indexOf(), 0);
+}
+
+TEST_F(CrossViewTest, RecordByVersion) {
+  NewReport();
+  TjqCrossView source;
+  source.Name = QStringLiteral("Cross1");
+  source.InternalFrame = true;
+  source.ShowHeader = false;
+  source.ShowGrandTotal = false;
+  source.DataWidth = 70;
+  source.HeaderWidth = 90;
+  source.Dictionary.SetText(QStringLiteral("Amount+sum=Сумма\r\nQty+count=Кол-во"));
+  source.MaxNameLen = 3;
+  source.DataCaption = QStringLiteral("Поля");
+
+  struct Case {
+    const char* name;
+    quint8 version;
+    bool oldForm;  // written before the record had version bytes
+  } cases[] = {{"version 3", 3, false}, {"version 2", 2, false}, {"version 0", 0, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TjqScopedValue<quint8> keepVersion(jqStreamVersion, quint8(c.oldForm ? 23 : jqStreamVersion));
+    TMemoryStream s;
+    source.SubVersion = c.version;
+    source.TjqView::SaveToStream(s);
+    jqWriteByte(s, 1);
+    jqWriteByte(s, 0);
+    jqWriteByte(s, 0);
+    if (c.version >= 1) {
+      jqWriteByte(s, 0);
+      jqWriteInteger(s, 70);
+      jqWriteInteger(s, 90);
+    }
+    if (c.version >= 2) {
+      jqWriteString(s, source.Dictionary.Text().chopped(2));
+      jqWriteInteger(s, 3);
+    }
+    if (c.version >= 3) jqWriteString(s, QStringLiteral("Поля"));
+    s.SetPosition(0);
+    TjqCrossView loaded;
+    loaded.Dictionary.Add(QStringLiteral("stale=1"));
+    loaded.LoadFromStream(s);
+    EXPECT_EQ(s.Position(), s.Size());
+    EXPECT_TRUE(loaded.InternalFrame);
+    EXPECT_FALSE(loaded.ShowHeader);
+    EXPECT_EQ(loaded.ShowGrandTotal, c.version < 1);
+    EXPECT_EQ(loaded.DataWidth, c.version >= 1 ? 70 : -1);
+    EXPECT_EQ(loaded.HeaderWidth, c.version >= 1 ? 90 : -1);
+    EXPECT_EQ(loaded.Dictionary.Count(), c.version >= 2 ? 2 : 0);
+    EXPECT_EQ(loaded.MaxNameLen, c.version >= 2 ? 3 : 100);
+    EXPECT_EQ(loaded.DataCaption, c.version >= 3 ? QStringLiteral("Поля") : QStringLiteral("Data"));
+  }
+
+  // Saving writes version 3 and reads back the same bytes.
+  TMemoryStream first, second;
+  source.SaveToStream(first);
+  first.SetPosition(0);
+  TjqCrossView copy;
+  copy.LoadFromStream(first);
+  copy.SaveToStream(second);
+  EXPECT_EQ(first.Bytes(), second.Bytes());
+  EXPECT_EQ(copy.Dictionary.Values(QStringLiteral("Qty+count")), QStringLiteral("Кол-во"));
+
+  // A record cut short is an error, not a crash.
+  const QByteArray bytes = first.Bytes();
+  for (qsizetype cut : {bytes.size() - 1, bytes.size() - 6, qsizetype(40)}) {
+    TMemoryStream s;
+    s.WriteBytes(bytes.left(cut));
+    s.SetPosition(0);
+    TjqCrossView broken;
+    EXPECT_THROW(broken.LoadFromStream(s), Exception) << cut;
+  }
+}
+
+TEST_F(CrossViewTest, HookChainPassesEventsOnAndSurvivesRemoval) {
+  for (int removed : {0, 1}) {
+    SCOPED_TRACE(removed);
+    TjqReport& report = NewReport();
+    QStringList calls;
+    report.OnBeforeBuildPages = [&] { calls << QStringLiteral("report"); };
+    report.OnEndDoc = [&] { calls << QStringLiteral("end"); };
+    auto first = std::make_unique<TjqCrossView>();
+    auto second = std::make_unique<TjqCrossView>();
+    TjqCrossView* views[] = {first.get(), second.get()};
+    EXPECT_EQ(TjqCrossLists::Instance().ViewsOf(&report).size(), 2u);
+    for (TjqCrossView* v : views) v->Visible = true;
+    report.OnBeforeBuildPages();
+    EXPECT_FALSE(first->Visible);
+    EXPECT_FALSE(second->Visible);
+    EXPECT_EQ(calls, QStringList{QStringLiteral("report")});
+
+    // Either view leaves; the other and the report's own handler still run.
+    (removed == 0 ? first : second).reset();
+    TjqCrossView* left = removed == 0 ? second.get() : first.get();
+    left->Visible = true;
+    calls.clear();
+    report.OnBeforeBuildPages();
+    report.OnEndDoc();
+    EXPECT_FALSE(left->Visible);
+    EXPECT_EQ(calls, (QStringList{QStringLiteral("report"), QStringLiteral("end")}));
+    (removed == 0 ? second : first).reset();
+    EXPECT_TRUE(TjqCrossLists::Instance().ViewsOf(&report).empty());
+    calls.clear();
+    report.OnBeforeBuildPages();
+    EXPECT_EQ(calls, QStringList{QStringLiteral("report")});
+  }
+}
+
+TEST_F(CrossViewTest, TemplatesAndPopupItems) {
+  NewReport();
+  auto* view = Place(std::make_unique<TjqCrossView>(), QStringLiteral("Cross1"), 20, 20, 348, 94);
+  Draw(*view, 400, 150);
+  auto* cell = dynamic_cast<TjqMemoView*>(report_->FindObject(QStringLiteral("CellMemoCross1")));
+  ASSERT_NE(cell, nullptr);
+  EXPECT_EQ(cell->Memo.Get(0), QStringLiteral("Показатель"));
+  EXPECT_EQ(cell->Alignment, 1);
+  EXPECT_EQ(cell->Left, 112);
+  auto* grand =
+      dynamic_cast<TjqMemoView*>(report_->FindObject(QStringLiteral("GrandRowTotalMemoCross1")));
+  ASSERT_NE(grand, nullptr);
+  EXPECT_EQ(grand->FillColor, RGB(192, 192, 192));
+  EXPECT_EQ(Page().Count(), 8);
+
+  QMenu menu;
+  view->FillPopupMenu(&menu);
+  ASSERT_EQ(menu.actions().size(), 3);
+  EXPECT_EQ(menu.actions()[2]->text(), QStringLiteral("Показывать заголовок"));
+  EXPECT_TRUE(menu.actions()[2]->isChecked());
+  menu.actions()[0]->trigger();
+  EXPECT_TRUE(view->RepeatCaptions);
+
+  // Deleting the cross-tab deletes its templates.
+  Page().Delete(0);
+  EXPECT_EQ(Page().Count(), 0);
+}
+
+// sqlite3's own answer for one query over the sample database.
+std::vector<std::vector<QString>> SqliteRows(const QString& file, const QString& sql) {
+  sqlite3* db = nullptr;
+  sqlite3_open(file.toUtf8().constData(), &db);
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr);
+  std::vector<std::vector<QString>> rows;
+  while (sqlite3_step(st) == SQLITE_ROW) {
+    std::vector<QString> row;
+    for (int i = 0; i < sqlite3_column_count(st); ++i)
+      row.push_back(
+          sqlite3_column_type(st, i) == SQLITE_NULL
+              ? QStringLiteral("NULL")
+              : QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i))));
+    rows.push_back(row);
+  }
+  sqlite3_finalize(st);
+  sqlite3_close(db);
+  return rows;
+}
+
+TEST_F(CrossViewTest, TableOverSampleDatabaseMatchesSqlite) {
+  TjqReport& report = NewReport();
+  UseSampleProducts(QStringLiteral(
+      "SELECT o.status, CAST(strftime('%Y', o.order_date) AS INTEGER) AS y, l.quantity AS q, "
+      "l.discount AS d, l.price AS p FROM orders o JOIN order_lines l USING (order_id)"));
+  auto* view = Place(std::make_unique<TjqCrossView>(), QStringLiteral("Cross1"), 0, 0, 348, 94);
+  view->Memo.SetText(
+      QStringLiteral("ProductsDS\r\nSTATUS+;Y;\r\nQ;\r\nP+;D+count;P+min;P+max;D+avg;"));
+  report.OnBeforeBuildPages();
+  ASSERT_FALSE(view->NotBuilt);
+  const TjqCross& cross = *view->Cross;
+
+  const QString file = QDir(scratchDir()).filePath(QStringLiteral("sample.db"));
+  const QString from = QStringLiteral(" FROM orders o JOIN order_lines l USING (order_id)");
+  const auto base = SqliteRows(
+      file, QStringLiteral("SELECT status, CAST(strftime('%Y', order_date) AS INTEGER), "
+                           "quantity, round(SUM(price), 6), COUNT(discount), MIN(price), "
+                           "MAX(price), AVG(discount)") +
+                from + QStringLiteral(" GROUP BY 1, 2, 3"));
+  ASSERT_GT(base.size(), 50u);
+  auto num = [](double d) { return Format(QStringLiteral("%2.6f"), {d}).rightJustified(32, u' '); };
+  for (const auto& row : base) {
+    const QString rowKey = row[0] + u';' + num(row[1].toDouble());
+    const QString columnKey = num(row[2].toDouble());
+    SCOPED_TRACE((rowKey + u'/' + columnKey).toStdString());
+    for (int i = 0; i < 5; ++i) {
+      const Variant got = cross.GetValue(rowKey, columnKey, i);
+      if (row[3 + i] == u"NULL") {
+        EXPECT_TRUE(got.IsNull()) << i;
+      } else {
+        ASSERT_FALSE(got.IsNull()) << i;
+        EXPECT_NEAR(got.AsDouble(), row[3 + i].toDouble(), 1e-6) << i;
+      }
+    }
+  }
+  // Subtotals of the outer row field: sums of base cells per status and quantity.
+  const auto subtotals = SqliteRows(
+      file, QStringLiteral("SELECT status, quantity, round(SUM(price), 6), COUNT(discount)") +
+                from + QStringLiteral(" GROUP BY 1, 2"));
+  for (const auto& row : subtotals) {
+    const Variant got = cross.GetValue(row[0] + QStringLiteral("+;+"), num(row[1].toDouble()), 0);
+    EXPECT_NEAR(got.AsDouble(), row[2].toDouble(), 1e-6);
+    EXPECT_EQ(cross.GetValue(row[0] + QStringLiteral("+;+"), num(row[1].toDouble()), 1).AsInteger(),
+              row[3].toInt());
+  }
+  const auto grand = SqliteRows(file, QStringLiteral("SELECT round(SUM(price), 6), "
+                                                     "COUNT(discount), MIN(price), MAX(price)") +
+                                          from);
+  const int last = cross.RowCount() - 1, lastColumn = cross.ColumnCount() - 1;
+  EXPECT_NEAR(cross.GetValueAt(last, lastColumn, 0).AsDouble(), grand[0][0].toDouble(), 1e-6);
+  EXPECT_EQ(cross.GetValueAt(last, lastColumn, 1).AsInteger(), grand[0][1].toInt());
+  EXPECT_NEAR(cross.GetValueAt(last, lastColumn, 2).AsDouble(), grand[0][2].toDouble(), 1e-9);
+  EXPECT_NEAR(cross.GetValueAt(last, lastColumn, 3).AsDouble(), grand[0][3].toDouble(), 1e-9);
+  report.OnEndDoc();
+  EXPECT_EQ(view->Cross, nullptr);
+}
+
+TEST_F(CrossViewTest, ReportBuildsIntoPreparedPages) {
+  TjqReport& report = NewReport();
+  const QString from =
+      QStringLiteral(" FROM orders o JOIN order_lines l USING (order_id) WHERE l.quantity <= 3");
+  UseSampleProducts(QStringLiteral("SELECT o.status AS s, CAST(strftime('%Y', o.order_date) AS "
+                                   "INTEGER) AS y, l.quantity AS q, l.price AS p") +
+                    from);
+  auto* view = Place(std::make_unique<TjqCrossView>(), QStringLiteral("Cross1"), 0, 0, 348, 94);
+  view->Memo.SetText(QStringLiteral("ProductsDS\r\nS+;Y;\r\nQ;\r\nP+;P+count;P+min;P+max;P+avg;"));
+  view->DataWidth = 90;
+  ASSERT_TRUE(report.PrepareReport());
+  ASSERT_GT(report.PreparedPages->Count(), 0);
+
+  // The printed grid of every page: rows by top, columns by left.
+  std::vector<std::vector<QString>> rows;
+  for (int page = 0; page < report.PreparedPages->Count(); ++page) {
+    std::map<int, std::map<int, QString>> grid;
+    for (TjqView* v : PreparedObjects(page)) grid[v->Top][v->Left] = v->Memo.Text().trimmed();
+    for (const auto& [top, cells] : grid) {
+      rows.emplace_back();
+      for (const auto& [left, text] : cells) rows.back().push_back(text);
+    }
+  }
+  const QString file = QDir(scratchDir()).filePath(QStringLiteral("sample.db"));
+  const QString inner = QStringLiteral(
+                            "SELECT o.status AS s, CAST(strftime('%Y', o.order_date) "
+                            "AS INTEGER) AS y, l.quantity AS q, l.price AS p") +
+                        from;
+  auto expected = [&](const QString& where, int field) {
+    static const char* const kinds[] = {"SUM(p)", "COUNT(p)", "MIN(p)", "MAX(p)"};
+    const QString sql =
+        field < 4 ? QStringLiteral("SELECT %1 FROM (%2) WHERE %3").arg(kinds[field], inner, where)
+                  : QStringLiteral(
+                        "SELECT AVG(a) FROM (SELECT AVG(p) a FROM (%1) WHERE %2 "
+                        "GROUP BY s, y, q)")
+                        .arg(inner, where);
+    return SqliteRows(file, sql)[0][0].toDouble();
+  };
+  // A record row starts with the status (empty while it continues), the year and the cell
+  // captions, a subtotal row with "Итого", the grand-total row with "Общий итог"; then
+  // quantities 1, 2, 3 and the grand-total column. Cell field i prints i rows lower, with the
+  // four values only.
+  int checked = 0, field = 5;
+  QString status, where;
+  for (const auto& r : rows) {
+    if (r.size() == 7 && (r[0] == u"Итого" || r[0] == u"Общий итог" || r[1].toInt() > 2000)) {
+      if (r[0] == u"Итого") {
+        where = QStringLiteral("s = '%1'").arg(status);
+      } else if (r[0] == u"Общий итог") {
+        where = QStringLiteral("1");
+      } else {
+        if (!r[0].isEmpty()) status = r[0];
+        where = QStringLiteral("s = '%1' AND y = %2").arg(status, r[1]);
+      }
+      field = 0;
+    } else if (r.size() == 4 && field < 4) {
+      ++field;
+    } else {
+      continue;
+    }
+    for (int k = 0; k < 4; ++k) {
+      const QString cellWhere = k < 3 ? where + QStringLiteral(" AND q = %1").arg(k + 1) : where;
+      const QString text = r[r.size() - 4 + std::size_t(k)];
+      SCOPED_TRACE((cellWhere + u' ' + QString::number(field) + u' ' + text).toStdString());
+      EXPECT_NEAR(StrToFloat(text), expected(cellWhere, field), 0.006);
+      ++checked;
+    }
+  }
+  EXPECT_EQ(checked, (5 * 3 + 5 + 1) * 5 * 4);
+  // The generated objects are gone once the report form is restored.
+  EXPECT_EQ(report.FindObject(QStringLiteral("CrossData1Cross1")), nullptr);
+}
+
+TEST_F(CrossViewTest, OptionsShapeThePrintedTable) {
+  struct Case {
+    const char* name;
+    std::function<void(TjqCrossView&)> set;
+    std::function<void(const QStringList& names, const QStringList& texts, quint16 headerFlags)>
+        check;
+  } cases[] = {
+      {"defaults", [](TjqCrossView&) {},
+       [](const QStringList& names, const QStringList& texts, quint16 headerFlags) {
+         EXPECT_TRUE(names.contains(QStringLiteral("CrossMemo~0~0Cross1")));
+         EXPECT_TRUE(texts.contains(QStringLiteral("Общий итог")));
+         EXPECT_TRUE(texts.contains(QStringLiteral("Data")));
+         EXPECT_FALSE(names.contains(QStringLiteral("CrossFooterMemoCross1")));
+         EXPECT_EQ(headerFlags & TjqBandView::flRepeatHeader, 0);
+       }},
+      {"no header", [](TjqCrossView& v) { v.ShowHeader = false; },
+       [](const QStringList& names, const QStringList& texts, quint16) {
+         for (const QString& n : names)
+           EXPECT_FALSE(n.startsWith(u"CrossMemo~")) << n.toStdString();
+         EXPECT_FALSE(texts.contains(QStringLiteral("Data")));
+       }},
+      {"no grand total", [](TjqCrossView& v) { v.ShowGrandTotal = false; },
+       [](const QStringList&, const QStringList& texts, quint16) {
+         EXPECT_FALSE(texts.contains(QStringLiteral("Общий итог")));
+       }},
+      {"legend",
+       [](TjqCrossView& v) {
+         v.MaxNameLen = 3;
+         v.Dictionary.SetText(
+             QStringLiteral("Amount+sum=Amount\r\nQuantity+count=Quantity\r\nC=Category"));
+       },
+       [](const QStringList& names, const QStringList& texts, quint16) {
+         const qsizetype at = names.indexOf(QStringLiteral("CrossFooterMemoCross1"));
+         ASSERT_GE(at, 0);
+         EXPECT_EQ(texts[at], QStringLiteral("* - Amount\r\n** - Quantity"));
+         EXPECT_TRUE(texts.contains(QStringLiteral("*\r\n**")));
+         EXPECT_TRUE(texts.contains(QStringLiteral("Category")));  // never shortened
+       }},
+      {"repeated captions", [](TjqCrossView& v) { v.RepeatCaptions = true; },
+       [](const QStringList&, const QStringList&, quint16 headerFlags) {
+         EXPECT_NE(headerFlags & TjqBandView::flRepeatHeader, 0);
+       }},
+  };
+  UseSampleProducts(
+      QStringLiteral("SELECT category AS c, in_stock AS k, price AS amount, "
+                     "product_id AS quantity FROM products WHERE product_id <= 20"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TjqReport& report = NewReport();
+    quint16 headerFlags = 0;
+    report.OnEndDoc = [&] {
+      if (TjqView* band = report.FindObject(QStringLiteral("CrossHeader1Cross1")))
+        headerFlags = band->Flags;
+    };
+    auto* view = Place(std::make_unique<TjqCrossView>(), QStringLiteral("Cross1"), 0, 0, 348, 94);
+    view->Memo.SetText(QStringLiteral("ProductsDS\r\nC;\r\nK;\r\nAmount+sum;Quantity+count;"));
+    c.set(*view);
+    ASSERT_TRUE(report.PrepareReport());
+    QStringList names, texts;
+    for (int p = 0; p < report.PreparedPages->Count(); ++p)
+      for (TjqView* v : PreparedObjects(p)) {
+        names << v->Name;
+        texts << v->Memo.Text().trimmed();
+      }
+    c.check(names, texts, headerFlags);
+  }
+}
+
+TEST_F(CrossViewTest, IncompleteConfigurationBuildsNothing) {
+  TjqReport& report = NewReport();
+  auto* view = Place(std::make_unique<TjqCrossView>(), QStringLiteral("Cross1"), 0, 0, 348, 94);
+  for (const char* text : {"", "DS\r\nA;\r\nB;", "DS\r\n \r\nB;\r\nC+;"}) {
+    view->Memo.SetText(QString::fromUtf8(text));
+    report.OnBeforeBuildPages();
+    EXPECT_TRUE(view->NotBuilt) << text;
+    EXPECT_EQ(view->Cross, nullptr);
+  }
+}
+
+TEST_F(CrossViewTest, DictionaryEditorFillsEmptyDictionary) {
+  NewReport();
+  TjqCrossView view;
+  view.Memo.SetText(QStringLiteral("DS\r\nCountry+;City;\r\nYear+;\r\nAmount+;Amount+count;"));
+  for (bool ok : {false, true}) {
+    SCOPED_TRACE(ok);
+    QString shown;
+    QTimer::singleShot(0, [&] {
+      auto* form = qobject_cast<TDictionaryForm*>(QApplication::activeModalWidget());
+      ASSERT_NE(form, nullptr);
+      shown = form->Memo1->toPlainText();
+      form->Memo1->setPlainText(QStringLiteral("Country=Страна\nCity=Город"));
+      (ok ? form->OkButton : form->CancelButton)->click();
+    });
+    view.DefineProperties();
+    view.FindPropRec(QStringLiteral("Dictionary"))->EditorHook(&view);
+    if (!ok) {
+      EXPECT_EQ(shown, QStringLiteral("Country=\nCity=\nYear=\nAmount+=\nAmount+count="));
+      EXPECT_EQ(view.Dictionary.Count(), 5);
+    } else {
+      EXPECT_EQ(view.Dictionary.Count(), 2);
+      EXPECT_EQ(view.Caption(QStringLiteral("City")), QStringLiteral("Город"));
+      EXPECT_EQ(view.Caption(QStringLiteral("Year")), QStringLiteral("Year"));
+    }
+  }
+}
+
+TEST_F(CrossViewTest, ShortenedCaptionsAndLegend) {
+  NewReport();
+  TjqCrossView view;
+  view.MaxNameLen = 3;
+  view.Dictionary.SetText(QStringLiteral("Amount+sum=Amount\r\nQuantity+count=Quantity"));
+  EXPECT_EQ(view.Shorten(view.Caption(QStringLiteral("Amount+sum"))), QStringLiteral("*"));
+  EXPECT_EQ(view.Shorten(view.Caption(QStringLiteral("Quantity+count"))), QStringLiteral("**"));
+  EXPECT_EQ(view.Shorten(QStringLiteral("Amount")), QStringLiteral("*"));
+  EXPECT_EQ(view.Shorten(QStringLiteral("Qty")), QStringLiteral("Qty"));
+  EXPECT_EQ(view.LegendText(), QStringLiteral("* - Amount\r\n** - Quantity"));
+}
+
+}  // namespace
+}  // namespace quarnel::test
