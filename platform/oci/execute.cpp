@@ -67,6 +67,12 @@ constexpr const char* kSavepoint = "SAVEPOINT qoci_statement";
 constexpr const char* kRelease = "RELEASE SAVEPOINT qoci_statement";
 constexpr const char* kRollbackTo = "ROLLBACK TO SAVEPOINT qoci_statement";
 
+}  // namespace
+
+const char* const kStatementSavepoint = kSavepoint;
+const char* const kStatementRelease = kRelease;
+const char* const kStatementRollbackTo = kRollbackTo;
+
 sword Connected(SvcCtx* svc, ErrorHandle* err, std::shared_ptr<Connection>& conn) {
   if (svc->server == nullptr || !svc->server->attached)
     return Fail(err, kOraNotConnected, "not connected to ORACLE");
@@ -92,6 +98,8 @@ sword Bracket(SvcCtx* svc, ErrorHandle* err, PGconn* pg, const Stmt* st, bool& b
   bracketed = true;
   return OCI_SUCCESS;
 }
+
+namespace {
 
 // Ends a statement: keeps its work or undoes only it.
 sword Finish(SvcCtx* svc, ErrorHandle* err, PGconn* pg, Stmt* st, PGresult* res, bool bracketed,
@@ -184,18 +192,21 @@ QOCI_EXPORT sword OCIStmtPrepare(OCIStmt* stmtp, OCIError* errhp, const OraText*
   if (st == nullptr || err == nullptr) return OCI_INVALID_HANDLE;
   err->records.Clear();
   if (stmt == nullptr || stmt_len == 0) return Fail(err, kOraInvalidSql, "invalid SQL statement");
-  st->sql = ToUtf8(reinterpret_cast<const char*>(stmt), stmt_len);
-  st->stmtType = TypeOf(FirstWord(st->sql));
+  const std::string text = ToUtf8(reinterpret_cast<const char*>(stmt), stmt_len);
+  st->stmtType = TypeOf(FirstWord(text));
   st->rowCount = 0;
-  return OCI_SUCCESS;
+  return PrepareStatement(st, err, text);
 }
 
-QOCI_EXPORT sword OCIStmtExecute(OCISvcCtx* svchp, OCIStmt* stmtp, OCIError* errhp, ub4, ub4,
-                                 const OCISnapshot*, OCISnapshot*, ub4 mode) {
+QOCI_EXPORT sword OCIStmtExecute(OCISvcCtx* svchp, OCIStmt* stmtp, OCIError* errhp, ub4 iters,
+                                 ub4 rowoff, const OCISnapshot*, OCISnapshot*, ub4 mode) {
   return OnService(svchp, errhp, [&](SvcCtx* svc, ErrorHandle* err) -> sword {
     auto* st = Get<Stmt>(stmtp, OCI_HTYPE_STMT);
     if (st == nullptr) return OCI_INVALID_HANDLE;
     if (st->sql.empty()) return Fail(err, kOraInvalidSql, "invalid SQL statement");
+    // Non-blocking calls send the rewritten text as it is; binds and fetching run blocking.
+    if (!svc->nonBlocking && svc->pending.stmt == nullptr)
+      return ExecuteStatement(svc, st, err, iters, rowoff, mode);
     return Execute(svc, st, err, mode);
   });
 }

@@ -3,6 +3,8 @@
 #include <unordered_map>
 
 #include "platform/oci/oci_internal.h"
+#include "platform/oci/lob.h"
+#include "platform/oci/statement.h"
 
 namespace qoci {
 
@@ -119,6 +121,15 @@ std::mutex& EnvLock() {
   static std::mutex lock;
   return lock;
 }
+
+}  // namespace
+
+void qoci::AddChild(Env* env, Handle* h) {
+  std::lock_guard guard(EnvLock());
+  env->children.insert(h);
+}
+
+namespace {
 
 sword CreateEnv(OCIEnv** envp, ub4 mode) {
   if (envp == nullptr) return OCI_INVALID_HANDLE;
@@ -252,7 +263,10 @@ QOCI_EXPORT sword OCIDescriptorAlloc(const dvoid* parenth, dvoid** descpp, ub4 t
       type != OCI_DTYPE_FILE)
     return OCI_INVALID_HANDLE;
   if (usrmempp != nullptr) *usrmempp = nullptr;
-  auto* d = new Descriptor(type, env);
+  Handle* d = type == OCI_DTYPE_LOB || type == OCI_DTYPE_FILE
+                  ? static_cast<Handle*>(new LobLocator(type, env))
+              : type == OCI_DTYPE_ROWID ? static_cast<Handle*>(new RowidDesc(env))
+                                        : new Descriptor(type, env);
   {
     std::lock_guard guard(EnvLock());
     env->children.insert(d);
@@ -276,6 +290,7 @@ QOCI_EXPORT sword OCIAttrGet(const dvoid* trgthndlp, ub4 trghndltyp, dvoid* attr
   if (h == nullptr || h->type != trghndltyp || attributep == nullptr) return OCI_INVALID_HANDLE;
   ErrorHandle* err = GetError(errhp);
   if (err != nullptr) err->records.Clear();
+  if (sword rc; StatementAttrGet(h, attributep, sizep, attrtype, err, rc)) return rc;
   switch (h->type) {
     case OCI_HTYPE_SVCCTX: {
       auto* svc = static_cast<SvcCtx*>(h);
@@ -342,6 +357,7 @@ QOCI_EXPORT sword OCIAttrSet(dvoid* trgthndlp, ub4 trghndltyp, dvoid* attributep
   if (h == nullptr || h->type != trghndltyp) return OCI_INVALID_HANDLE;
   ErrorHandle* err = GetError(errhp);
   if (err != nullptr) err->records.Clear();
+  if (sword rc; StatementAttrSet(h, attrtype, rc)) return rc;
   switch (h->type) {
     case OCI_HTYPE_SVCCTX:
       return SvcAttrSet(static_cast<SvcCtx*>(h), err, attributep, attrtype);

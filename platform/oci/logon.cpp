@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "platform/oci/compat_dialect.h"
 #include "platform/oci/oci_internal.h"
 
 namespace qoci {
@@ -96,6 +97,8 @@ sword EnsureSchema(ErrorHandle* err, PGconn* conn) {
   sword rc = OCI_SUCCESS;
   if (Scalar(conn, "SELECT to_regclass('qoci.schema_version')::text", &ok).empty())
     rc = ExecSimple(err, conn, kSchemaScript);
+  if (rc == OCI_SUCCESS && Scalar(conn, "SELECT to_regclass('qoci.dual')::text", &ok).empty())
+    rc = ExecSimple(err, conn, DialectScript());
   ExecSimple(nullptr, conn, rc == OCI_SUCCESS ? "COMMIT" : "ROLLBACK");
   return rc;
 }
@@ -131,6 +134,7 @@ sword Connect(ErrorHandle* err, const Server* srv, const std::string& user1251,
   std::fill(password.begin(), password.end(), '\0');
   if (PQstatus(conn) == CONNECTION_OK) {
     PQsetNoticeProcessor(conn, DropNotice, nullptr);
+    PQclear(PQexec(conn, (std::string("SET search_path TO ") + SearchPath()).c_str()));
     *out = conn;
     return OCI_SUCCESS;
   }

@@ -152,6 +152,14 @@ typedef Cda_Def Lda_Def;
 #define OCI_ATTR_SCALE 6
 #define OCI_ATTR_SESSION 7
 #define OCI_ATTR_IS_NULL 7
+#define OCI_ATTR_NAME 4
+#define OCI_ATTR_TYPE_NAME 8
+#define OCI_ATTR_SCHEMA_NAME 9
+#define OCI_ATTR_SQLFNCODE 10
+#define OCI_ATTR_PREFETCH_ROWS 11
+#define OCI_ATTR_PREFETCH_MEMORY 13
+#define OCI_ATTR_PARAM_COUNT 18
+#define OCI_ATTR_ROWID 19
 #define OCI_ATTR_TRANS 8
 #define OCI_ATTR_ROW_COUNT 9
 #define OCI_ATTR_USERNAME 22
@@ -159,6 +167,7 @@ typedef Cda_Def Lda_Def;
 #define OCI_ATTR_STMT_TYPE 24
 #define OCI_ATTR_XID 27
 #define OCI_ATTR_TRANS_NAME 29
+#define OCI_ATTR_ERROR_POSITION 128 /* the parse error offset under its other number */
 #define OCI_ATTR_PARSE_ERROR_OFFSET 129
 #define OCI_ATTR_INTERNAL_NAME 3088
 
@@ -183,6 +192,7 @@ typedef Cda_Def Lda_Def;
 #define OCI_NTV_SYNTAX 1
 #define OCI_V7_SYNTAX 2
 #define OCI_V8_SYNTAX 3
+#define OCI_EXACT_FETCH 0x02
 #define OCI_DESCRIBE_ONLY 0x10
 #define OCI_COMMIT_ON_SUCCESS 0x20
 #define OCI_DATA_AT_EXEC 0x02

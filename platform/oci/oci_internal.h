@@ -154,11 +154,15 @@ struct Trans final : Handle {
   ub4 timeout = 0;
 };
 
+struct StmtState;  // binds, defines, the rewrite and the open cursor (statement.h)
+
 struct Stmt final : Handle {
-  explicit Stmt(Env* e) : Handle(OCI_HTYPE_STMT, e) {}
+  explicit Stmt(Env* e);
+  ~Stmt() override;
   std::string sql;  // UTF-8
   ub2 stmtType = 0;
   ub4 rowCount = 0;
+  std::unique_ptr<StmtState> state;
 };
 
 struct Descriptor final : Handle {
@@ -201,6 +205,8 @@ T* Get(const void* p, ub4 type) {
 }
 ErrorHandle* GetError(const void* p);
 void FreeHandle(Handle* h);
+// Hands a handle made by the library itself (a parameter descriptor) to its environment.
+void AddChild(Env* env, Handle* h);
 
 // The frame of every call on a service context: both handles live, one call at a time on the
 // service, the error handle's records cleared; then body(service, error handle).
@@ -230,5 +236,18 @@ std::string To1251(const std::string& utf8, bool* lost = nullptr);
 bool ResolveAlias(const std::string& alias, ConnTarget& out);
 
 sword ExecSimple(ErrorHandle* err, PGconn* conn, const char* sql);
+
+// Statement frame of execute.cpp: the current backend, and the transaction with the
+// statement's savepoint opened (a definition commits instead).
+struct SvcCtx;
+sword Connected(SvcCtx* svc, ErrorHandle* err, std::shared_ptr<Connection>& conn);
+sword Bracket(SvcCtx* svc, ErrorHandle* err, PGconn* pg, const Stmt* st, bool& bracketed);
+extern const char* const kStatementSavepoint;
+extern const char* const kStatementRelease;
+extern const char* const kStatementRollbackTo;
+
+// The statement layer (statement.cpp): the rewrite at prepare, binds, defines and fetching.
+sword PrepareStatement(Stmt* st, ErrorHandle* err, const std::string& textUtf8);
+sword ExecuteStatement(SvcCtx* svc, Stmt* st, ErrorHandle* err, ub4 iters, ub4 rowoff, ub4 mode);
 
 }  // namespace qoci

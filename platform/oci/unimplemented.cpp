@@ -4,66 +4,10 @@
 
 using namespace qoci;
 
-QOCI_EXPORT sword OCIBindByPos([[maybe_unused]] OCIStmt* stmtp, [[maybe_unused]] OCIBind** bindp,
-                               [[maybe_unused]] OCIError* errhp, [[maybe_unused]] ub4 position,
-                               [[maybe_unused]] dvoid* valuep, [[maybe_unused]] sb4 value_sz,
-                               [[maybe_unused]] ub2 dty, [[maybe_unused]] dvoid* indp,
-                               [[maybe_unused]] ub2* alenp, [[maybe_unused]] ub2* rcodep,
-                               [[maybe_unused]] ub4 maxarr_len, [[maybe_unused]] ub4* curelep,
-                               [[maybe_unused]] ub4 mode) {
-  return Unimplemented(errhp);
-}
-QOCI_EXPORT sword OCIBindByName([[maybe_unused]] OCIStmt* stmtp, [[maybe_unused]] OCIBind** bindp,
-                                [[maybe_unused]] OCIError* errhp,
-                                [[maybe_unused]] const OraText* placeholder,
-                                [[maybe_unused]] sb4 placeh_len, [[maybe_unused]] dvoid* valuep,
-                                [[maybe_unused]] sb4 value_sz, [[maybe_unused]] ub2 dty,
-                                [[maybe_unused]] dvoid* indp, [[maybe_unused]] ub2* alenp,
-                                [[maybe_unused]] ub2* rcodep, [[maybe_unused]] ub4 maxarr_len,
-                                [[maybe_unused]] ub4* curelep, [[maybe_unused]] ub4 mode) {
-  return Unimplemented(errhp);
-}
 QOCI_EXPORT sword OCIBindObject([[maybe_unused]] OCIBind* bindp, [[maybe_unused]] OCIError* errhp,
                                 [[maybe_unused]] const OCIType* type,
                                 [[maybe_unused]] dvoid** pgvpp, [[maybe_unused]] ub4* pvszsp,
                                 [[maybe_unused]] dvoid** indpp, [[maybe_unused]] ub4* indszp) {
-  return Unimplemented(errhp);
-}
-QOCI_EXPORT sword OCIBindDynamic([[maybe_unused]] OCIBind* bindp, [[maybe_unused]] OCIError* errhp,
-                                 [[maybe_unused]] dvoid* ictxp,
-                                 [[maybe_unused]] OCICallbackInBind icbfp,
-                                 [[maybe_unused]] dvoid* octxp,
-                                 [[maybe_unused]] OCICallbackOutBind ocbfp) {
-  return Unimplemented(errhp);
-}
-QOCI_EXPORT sword OCIBindArrayOfStruct([[maybe_unused]] OCIBind* bindp,
-                                       [[maybe_unused]] OCIError* errhp,
-                                       [[maybe_unused]] ub4 pvskip, [[maybe_unused]] ub4 indskip,
-                                       [[maybe_unused]] ub4 alskip, [[maybe_unused]] ub4 rcskip) {
-  return Unimplemented(errhp);
-}
-QOCI_EXPORT sword OCIStmtGetPieceInfo([[maybe_unused]] OCIStmt* stmtp,
-                                      [[maybe_unused]] OCIError* errhp,
-                                      [[maybe_unused]] dvoid** hndlpp, [[maybe_unused]] ub4* typep,
-                                      [[maybe_unused]] ub1* in_outp, [[maybe_unused]] ub4* iterp,
-                                      [[maybe_unused]] ub4* idxp, [[maybe_unused]] ub1* piecep) {
-  return Unimplemented(errhp);
-}
-QOCI_EXPORT sword OCIStmtSetPieceInfo([[maybe_unused]] dvoid* hndlp, [[maybe_unused]] ub4 type,
-                                      [[maybe_unused]] OCIError* errhp,
-                                      [[maybe_unused]] const dvoid* bufp,
-                                      [[maybe_unused]] ub4* alenp, [[maybe_unused]] ub1 piece,
-                                      [[maybe_unused]] const dvoid* indp,
-                                      [[maybe_unused]] ub2* rcodep) {
-  return Unimplemented(errhp);
-}
-QOCI_EXPORT sword OCIDefineByPos([[maybe_unused]] OCIStmt* stmtp,
-                                 [[maybe_unused]] OCIDefine** defnp,
-                                 [[maybe_unused]] OCIError* errhp, [[maybe_unused]] ub4 position,
-                                 [[maybe_unused]] dvoid* valuep, [[maybe_unused]] sb4 value_sz,
-                                 [[maybe_unused]] ub2 dty, [[maybe_unused]] dvoid* indp,
-                                 [[maybe_unused]] ub2* rlenp, [[maybe_unused]] ub2* rcodep,
-                                 [[maybe_unused]] ub4 mode) {
   return Unimplemented(errhp);
 }
 QOCI_EXPORT sword OCIDefineObject([[maybe_unused]] OCIDefine* defnp,
@@ -71,22 +15,6 @@ QOCI_EXPORT sword OCIDefineObject([[maybe_unused]] OCIDefine* defnp,
                                   [[maybe_unused]] const OCIType* type,
                                   [[maybe_unused]] dvoid** pgvpp, [[maybe_unused]] ub4* pvszsp,
                                   [[maybe_unused]] dvoid** indpp, [[maybe_unused]] ub4* indszp) {
-  return Unimplemented(errhp);
-}
-QOCI_EXPORT sword OCIDefineDynamic([[maybe_unused]] OCIDefine* defnp,
-                                   [[maybe_unused]] OCIError* errhp, [[maybe_unused]] dvoid* octxp,
-                                   [[maybe_unused]] OCICallbackDefine ocbfp) {
-  return Unimplemented(errhp);
-}
-QOCI_EXPORT sword OCIDefineArrayOfStruct([[maybe_unused]] OCIDefine* defnp,
-                                         [[maybe_unused]] OCIError* errhp,
-                                         [[maybe_unused]] ub4 pvskip, [[maybe_unused]] ub4 indskip,
-                                         [[maybe_unused]] ub4 rlskip, [[maybe_unused]] ub4 rcskip) {
-  return Unimplemented(errhp);
-}
-QOCI_EXPORT sword OCIStmtFetch([[maybe_unused]] OCIStmt* stmtp, [[maybe_unused]] OCIError* errhp,
-                               [[maybe_unused]] ub4 nrows, [[maybe_unused]] ub2 orientation,
-                               [[maybe_unused]] ub4 mode) {
   return Unimplemented(errhp);
 }
 QOCI_EXPORT sword OCIStmtGetBindInfo([[maybe_unused]] OCIStmt* stmtp,
@@ -105,119 +33,10 @@ QOCI_EXPORT sword OCIDescribeAny([[maybe_unused]] OCISvcCtx* svchp,
                                  [[maybe_unused]] OCIDescribe* dschp) {
   return Unimplemented(errhp);
 }
-QOCI_EXPORT sword OCIParamGet([[maybe_unused]] const dvoid* hndlp, [[maybe_unused]] ub4 htype,
-                              [[maybe_unused]] OCIError* errhp, [[maybe_unused]] dvoid** parmdpp,
-                              [[maybe_unused]] ub4 pos) {
-  return Unimplemented(errhp);
-}
 QOCI_EXPORT sword OCIParamSet([[maybe_unused]] dvoid* hdlp, [[maybe_unused]] ub4 htyp,
                               [[maybe_unused]] OCIError* errhp, [[maybe_unused]] const dvoid* dscp,
                               [[maybe_unused]] ub4 dtyp, [[maybe_unused]] ub4 pos) {
   return Unimplemented(errhp);
-}
-QOCI_EXPORT sword OCILobAppend([[maybe_unused]] OCISvcCtx* svchp, [[maybe_unused]] OCIError* errhp,
-                               [[maybe_unused]] OCILobLocator* dst_locp,
-                               [[maybe_unused]] OCILobLocator* src_locp) {
-  return Unimplemented(errhp);
-}
-QOCI_EXPORT sword OCILobAssign([[maybe_unused]] OCIEnv* envhp, [[maybe_unused]] OCIError* errhp,
-                               [[maybe_unused]] const OCILobLocator* src_locp,
-                               [[maybe_unused]] OCILobLocator** dst_locpp) {
-  return Unimplemented(errhp);
-}
-QOCI_EXPORT sword OCILobCharSetForm([[maybe_unused]] OCIEnv* envhp,
-                                    [[maybe_unused]] OCIError* errhp,
-                                    [[maybe_unused]] const OCILobLocator* locp,
-                                    [[maybe_unused]] ub1* csfrm) {
-  return Unimplemented(errhp);
-}
-QOCI_EXPORT sword OCILobCharSetId([[maybe_unused]] OCIEnv* envhp, [[maybe_unused]] OCIError* errhp,
-                                  [[maybe_unused]] const OCILobLocator* locp,
-                                  [[maybe_unused]] ub2* csid) {
-  return Unimplemented(errhp);
-}
-QOCI_EXPORT sword OCILobCopy([[maybe_unused]] OCISvcCtx* svchp, [[maybe_unused]] OCIError* errhp,
-                             [[maybe_unused]] OCILobLocator* dst_locp,
-                             [[maybe_unused]] OCILobLocator* src_locp, [[maybe_unused]] ub4 amount,
-                             [[maybe_unused]] ub4 dst_offset, [[maybe_unused]] ub4 src_offset) {
-  return Unimplemented(errhp);
-}
-QOCI_EXPORT sword OCILobDisableBuffering([[maybe_unused]] OCISvcCtx* svchp,
-                                         [[maybe_unused]] OCIError* errhp,
-                                         [[maybe_unused]] OCILobLocator* locp) {
-  return Unimplemented(errhp);
-}
-QOCI_EXPORT sword OCILobEnableBuffering([[maybe_unused]] OCISvcCtx* svchp,
-                                        [[maybe_unused]] OCIError* errhp,
-                                        [[maybe_unused]] OCILobLocator* locp) {
-  return Unimplemented(errhp);
-}
-QOCI_EXPORT sword OCILobErase([[maybe_unused]] OCISvcCtx* svchp, [[maybe_unused]] OCIError* errhp,
-                              [[maybe_unused]] OCILobLocator* locp, [[maybe_unused]] ub4* amount,
-                              [[maybe_unused]] ub4 offset) {
-  return Unimplemented(errhp);
-}
-QOCI_EXPORT sword OCILobFileClose([[maybe_unused]] OCISvcCtx* svchp,
-                                  [[maybe_unused]] OCIError* errhp,
-                                  [[maybe_unused]] OCILobLocator* filep) {
-  return Unimplemented(errhp);
-}
-QOCI_EXPORT sword OCILobFileCloseAll([[maybe_unused]] OCISvcCtx* svchp,
-                                     [[maybe_unused]] OCIError* errhp) {
-  return Unimplemented(errhp);
-}
-QOCI_EXPORT sword OCILobFileExists([[maybe_unused]] OCISvcCtx* svchp,
-                                   [[maybe_unused]] OCIError* errhp,
-                                   [[maybe_unused]] OCILobLocator* filep,
-                                   [[maybe_unused]] int* flag) {
-  return Unimplemented(errhp);
-}
-QOCI_EXPORT sword OCILobFileGetName([[maybe_unused]] OCIEnv* envhp,
-                                    [[maybe_unused]] OCIError* errhp,
-                                    [[maybe_unused]] const OCILobLocator* filep,
-                                    [[maybe_unused]] OraText* dir_alias,
-                                    [[maybe_unused]] ub2* d_length,
-                                    [[maybe_unused]] OraText* filename,
-                                    [[maybe_unused]] ub2* f_length) {
-  return Unimplemented(errhp);
-}
-QOCI_EXPORT sword OCILobFileIsOpen([[maybe_unused]] OCISvcCtx* svchp,
-                                   [[maybe_unused]] OCIError* errhp,
-                                   [[maybe_unused]] OCILobLocator* filep,
-                                   [[maybe_unused]] int* flag) {
-  return Unimplemented(errhp);
-}
-QOCI_EXPORT sword OCILobFileOpen([[maybe_unused]] OCISvcCtx* svchp,
-                                 [[maybe_unused]] OCIError* errhp,
-                                 [[maybe_unused]] OCILobLocator* filep, [[maybe_unused]] ub1 mode) {
-  return Unimplemented(errhp);
-}
-QOCI_EXPORT sword OCILobFileSetName([[maybe_unused]] OCIEnv* envhp,
-                                    [[maybe_unused]] OCIError* errhp,
-                                    [[maybe_unused]] OCILobLocator** filepp,
-                                    [[maybe_unused]] const OraText* dir_alias,
-                                    [[maybe_unused]] ub2 d_length,
-                                    [[maybe_unused]] const OraText* filename,
-                                    [[maybe_unused]] ub2 f_length) {
-  return Unimplemented(errhp);
-}
-QOCI_EXPORT sword OCILobFlushBuffer([[maybe_unused]] OCISvcCtx* svchp,
-                                    [[maybe_unused]] OCIError* errhp,
-                                    [[maybe_unused]] OCILobLocator* locp,
-                                    [[maybe_unused]] ub4 flag) {
-  return Unimplemented(errhp);
-}
-QOCI_EXPORT sword OCILobGetLength([[maybe_unused]] OCISvcCtx* svchp,
-                                  [[maybe_unused]] OCIError* errhp,
-                                  [[maybe_unused]] OCILobLocator* locp,
-                                  [[maybe_unused]] ub4* lenp) {
-  return Unimplemented(errhp);
-}
-QOCI_EXPORT sword OCILobIsEqual([[maybe_unused]] OCIEnv* envhp,
-                                [[maybe_unused]] const OCILobLocator* x,
-                                [[maybe_unused]] const OCILobLocator* y,
-                                [[maybe_unused]] int* is_equal) {
-  return OCI_ERROR;
 }
 QOCI_EXPORT sword OCILobLoadFromFile([[maybe_unused]] OCISvcCtx* svchp,
                                      [[maybe_unused]] OCIError* errhp,
@@ -227,43 +46,12 @@ QOCI_EXPORT sword OCILobLoadFromFile([[maybe_unused]] OCISvcCtx* svchp,
                                      [[maybe_unused]] ub4 src_offset) {
   return Unimplemented(errhp);
 }
-QOCI_EXPORT sword OCILobLocatorIsInit([[maybe_unused]] OCIEnv* envhp,
-                                      [[maybe_unused]] OCIError* errhp,
-                                      [[maybe_unused]] const OCILobLocator* locp,
-                                      [[maybe_unused]] int* is_initialized) {
-  return Unimplemented(errhp);
-}
-QOCI_EXPORT sword OCILobRead([[maybe_unused]] OCISvcCtx* svchp, [[maybe_unused]] OCIError* errhp,
-                             [[maybe_unused]] OCILobLocator* locp, [[maybe_unused]] ub4* amtp,
-                             [[maybe_unused]] ub4 offset, [[maybe_unused]] dvoid* bufp,
-                             [[maybe_unused]] ub4 bufl, [[maybe_unused]] dvoid* ctxp,
-                             [[maybe_unused]] OCICallbackLobRead cbfp, [[maybe_unused]] ub2 csid,
-                             [[maybe_unused]] ub1 csfrm) {
-  return Unimplemented(errhp);
-}
-QOCI_EXPORT sword OCILobTrim([[maybe_unused]] OCISvcCtx* svchp, [[maybe_unused]] OCIError* errhp,
-                             [[maybe_unused]] OCILobLocator* locp, [[maybe_unused]] ub4 newlen) {
-  return Unimplemented(errhp);
-}
-QOCI_EXPORT sword OCILobWrite([[maybe_unused]] OCISvcCtx* svchp, [[maybe_unused]] OCIError* errhp,
-                              [[maybe_unused]] OCILobLocator* locp, [[maybe_unused]] ub4* amtp,
-                              [[maybe_unused]] ub4 offset, [[maybe_unused]] dvoid* bufp,
-                              [[maybe_unused]] ub4 buflen, [[maybe_unused]] ub1 piece,
-                              [[maybe_unused]] dvoid* ctxp,
-                              [[maybe_unused]] OCICallbackLobWrite cbfp, [[maybe_unused]] ub2 csid,
-                              [[maybe_unused]] ub1 csfrm) {
-  return Unimplemented(errhp);
-}
 QOCI_EXPORT sword OCISvcCtxToLda([[maybe_unused]] OCISvcCtx* svchp,
                                  [[maybe_unused]] OCIError* errhp, [[maybe_unused]] Lda_Def* ldap) {
   return Unimplemented(errhp);
 }
 QOCI_EXPORT sword OCILdaToSvcCtx([[maybe_unused]] OCISvcCtx** svchpp,
                                  [[maybe_unused]] OCIError* errhp, [[maybe_unused]] Lda_Def* ldap) {
-  return Unimplemented(errhp);
-}
-QOCI_EXPORT sword OCIResultSetToStmt([[maybe_unused]] dvoid* rsetdp,
-                                     [[maybe_unused]] OCIError* errhp) {
   return Unimplemented(errhp);
 }
 QOCI_EXPORT sword OCIObjectUnpin([[maybe_unused]] OCIEnv* env, [[maybe_unused]] OCIError* err,
@@ -565,18 +353,6 @@ QOCI_EXPORT sword OCIDateTimeToText([[maybe_unused]] dvoid* hndl, [[maybe_unused
                                     [[maybe_unused]] size_t lang_length,
                                     [[maybe_unused]] ub4* buf_size, [[maybe_unused]] OraText* buf) {
   return Unimplemented(err);
-}
-QOCI_EXPORT sword OCILobOpen([[maybe_unused]] OCISvcCtx* svchp, [[maybe_unused]] OCIError* errhp,
-                             [[maybe_unused]] OCILobLocator* locp, [[maybe_unused]] ub1 mode) {
-  return Unimplemented(errhp);
-}
-QOCI_EXPORT sword OCILobClose([[maybe_unused]] OCISvcCtx* svchp, [[maybe_unused]] OCIError* errhp,
-                              [[maybe_unused]] OCILobLocator* locp) {
-  return Unimplemented(errhp);
-}
-QOCI_EXPORT sword OCILobIsOpen([[maybe_unused]] OCISvcCtx* svchp, [[maybe_unused]] OCIError* errhp,
-                               [[maybe_unused]] OCILobLocator* locp, [[maybe_unused]] int* flag) {
-  return Unimplemented(errhp);
 }
 QOCI_EXPORT sword OCIDirPathDataSave([[maybe_unused]] OCIDirPathCtx* dpctx,
                                      [[maybe_unused]] OCIError* errhp,

@@ -125,7 +125,9 @@ TEST_F(OciErrors, UnimplementedCallsSayIt) {
   OCILobLocator* lob = nullptr;
   ASSERT_EQ(api.OCIDescriptorAlloc(env, reinterpret_cast<dvoid**>(&lob), OCI_DTYPE_LOB, 0, nullptr),
             OCI_SUCCESS);
-  EXPECT_EQ(api.OCILobOpen(c.svc, err, lob, 1), OCI_ERROR);
+  auto* loadFromFile =
+      reinterpret_cast<OCILobLoadFromFile_fn*>(dlsym(api.library, "OCILobLoadFromFile"));
+  EXPECT_EQ(loadFromFile(c.svc, err, lob, lob, 1, 1, 1), OCI_ERROR);
   EXPECT_EQ(Text(), "ORA-03001: unimplemented feature");
   EXPECT_EQ(api.OCIDirPathFinish(nullptr, err), OCI_ERROR);
   EXPECT_EQ(Code(), 3001);

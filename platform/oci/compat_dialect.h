@@ -1,0 +1,10 @@
+#pragma once
+// The Oracle SQL subset's share of the compatibility schema.
+namespace qoci {
+
+// Installed with the rest of the schema, inside the same transaction.
+const char* DialectScript();
+// Every session's search path: the compatibility schema before pg_catalog.
+const char* SearchPath();
+
+}  // namespace qoci

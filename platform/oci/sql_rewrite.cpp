@@ -1,0 +1,661 @@
+// The Oracle SQL subset on PostgreSQL. Everything is decided on tokens; the compatibility
+// schema (searched before pg_catalog) supplies DUAL, the Oracle functions and the types that
+// PostgreSQL lacks.
+#include "platform/oci/sql_rewrite.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace qoci {
+
+namespace {
+
+bool NameStart(unsigned char c) { return std::isalpha(c) || c == '_' || c >= 0x80; }
+bool NameChar(unsigned char c) {
+  return std::isalnum(c) || c == '_' || c == '$' || c == '#' || c >= 0x80;
+}
+
+std::string Upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+std::string Lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// A name Oracle would have folded: no lower-case letter in it.
+bool AllUpper(const std::string& s) {
+  bool letter = false;
+  for (unsigned char c : s) {
+    if (std::islower(c)) return false;
+    if (std::isupper(c)) letter = true;
+  }
+  return letter;
+}
+
+std::string Quote(const std::string& name, char q) {
+  std::string out(1, q);
+  for (char c : name) {
+    out += c;
+    if (c == q) out += q;
+  }
+  return out + q;
+}
+
+// Words after which a name is not a table alias.
+bool ClauseWord(const std::string& w) {
+  static const char* const kWords[] = {"WHERE", "GROUP",     "ORDER",  "HAVING",  "UNION",
+                                       "MINUS", "INTERSECT", "EXCEPT", "CONNECT", "START",
+                                       "FOR",   "JOIN",      "INNER",  "LEFT",    "RIGHT",
+                                       "FULL",  "CROSS",     "ON",     "NATURAL"};
+  return std::find(std::begin(kWords), std::end(kWords), w) != std::end(kWords);
+}
+
+class Rewriter {
+ public:
+  Rewriter(const std::string& text, const std::vector<SqlToken>& tokens, RewrittenSql& out)
+      : text_(text), t_(tokens), out_(out) {}
+
+  bool Run(SqlRewriteError& error) {
+    const size_t first = Next(0, t_.size());
+    const std::string head = first < t_.size() ? WordAt(first) : "";
+    ddl_ = head == "CREATE" || head == "ALTER";
+    createTable_ = head == "CREATE" && WordAt(Next(first + 1, t_.size())) == "TABLE";
+    dml_ = head == "INSERT" || head == "UPDATE" || head == "DELETE";
+    if (head == "BEGIN" || head == "DECLARE") {
+      if (head == "BEGIN" && Block(first, error)) return failed_.text.empty() || Failed(error);
+      if (error.text.empty())
+        error = {6550, "PL/SQL: this block is not one of the forms the client library runs", 0};
+      return false;
+    }
+    if (head == "CREATE" && (Directory() || Synonym())) return true;
+    Range(0, t_.size(), 0);
+    if (!failed_.text.empty()) {
+      error = failed_;
+      return false;
+    }
+    return true;
+  }
+
+ private:
+  bool Failed(SqlRewriteError& error) {
+    error = failed_;
+    return false;
+  }
+
+  // One statement between BEGIN and END: true when it is a shape this library runs.
+  bool Block(size_t begin, SqlRewriteError& error) {
+    size_t last = t_.size();
+    while (last > begin && !Sig(last - 1)) --last;
+    // … END [name]
+    size_t endWord = Prev(last);
+    if (endWord != std::string::npos && WordAt(endWord) != "END") endWord = Prev(endWord);
+    if (endWord == std::string::npos || WordAt(endWord) != "END" || endWord <= begin) return false;
+    size_t body = Next(begin + 1, endWord);
+    size_t stop = Prev(endWord);
+    if (stop == std::string::npos || !Is(stop, SqlToken::Symbol, ";")) return false;
+    // A second statement at the top level is beyond these shapes.
+    int level = 0;
+    for (size_t j = body; j < stop; ++j) {
+      if (Is(j, SqlToken::Symbol, "(")) ++level;
+      if (Is(j, SqlToken::Symbol, ")")) --level;
+      if (level == 0 && Is(j, SqlToken::Symbol, ";")) {
+        if (WordAt(body) == "DBMS_TRANSACTION") break;
+        return false;
+      }
+    }
+    const std::string w = WordAt(body);
+    if (w == "DBMS_TRANSACTION" || w == "NULL") {  // discrete transactions: nothing to choose
+      out_.block = RewrittenSql::NoOp;
+      out_.sql = "SELECT NULL";
+      return true;
+    }
+    if (w == "OPEN") {
+      const size_t c = Next(body + 1, stop);
+      const size_t f = Next(c + 1, stop);
+      if (c >= stop || t_[c].kind != SqlToken::Placeholder || WordAt(f) != "FOR") return false;
+      out_.block = RewrittenSql::OpenCursor;
+      out_.cursorBind = PlaceholderName(c);
+      Range(Next(f + 1, stop), stop, 0);
+      return true;
+    }
+    if (w == "SELECT") {
+      size_t into = stop, from = stop;
+      level = 0;
+      for (size_t j = body; j < stop; ++j) {
+        if (Is(j, SqlToken::Symbol, "(")) ++level;
+        if (Is(j, SqlToken::Symbol, ")")) --level;
+        if (level == 0 && WordAt(j) == "INTO" && into == stop) into = j;
+        if (level == 0 && WordAt(j) == "FROM" && into != stop) {
+          from = j;
+          break;
+        }
+      }
+      if (into == stop) return false;
+      for (size_t j = into + 1; j < from; ++j)
+        if (t_[j].kind == SqlToken::Placeholder) out_.returningInto.push_back(PlaceholderName(j));
+      out_.block = RewrittenSql::SelectInto;
+      Range(body, into, 0);
+      Emit(" ", t_[from < stop ? from : into].begin);
+      Range(from, stop, 0);
+      return true;
+    }
+    if (t_[body].kind == SqlToken::Placeholder) {
+      const size_t assign = Next(body + 1, stop);
+      if (!Is(assign, SqlToken::Symbol, ":=")) return false;
+      out_.block = RewrittenSql::Assign;
+      out_.returningInto.push_back(PlaceholderName(body));
+      Emit("SELECT ", t_[assign].begin);
+      Range(Next(assign + 1, stop), stop, 1);
+      return true;
+    }
+    if (t_[body].kind == SqlToken::Word || t_[body].kind == SqlToken::QuotedName) {
+      // A routine of a package is a routine of the schema that stands for the package.
+      out_.block = RewrittenSql::Call;
+      const size_t open = [&] {
+        for (size_t j = body; j < stop; ++j)
+          if (Is(j, SqlToken::Symbol, "(")) return j;
+        return stop;
+      }();
+      Emit("CALL ", t_[body].begin);
+      Range(body, stop, 1);
+      if (open == stop) Emit("()", t_[stop].begin);
+      out_.alternative = "SELECT " + out_.sql.substr(5);
+      return true;
+    }
+    (void)error;
+    return false;
+  }
+
+  std::string Text(size_t i) const { return text_.substr(t_[i].begin, t_[i].end - t_[i].begin); }
+  std::string WordAt(size_t i) const { return t_[i].kind == SqlToken::Word ? Upper(Text(i)) : ""; }
+  bool Is(size_t i, SqlToken::Kind k, const char* s = nullptr) const {
+    return i < t_.size() && t_[i].kind == k && (s == nullptr || Upper(Text(i)) == s);
+  }
+  bool Sig(size_t i) const {
+    return t_[i].kind != SqlToken::Space && t_[i].kind != SqlToken::Comment;
+  }
+  size_t Next(size_t i, size_t end) const {
+    while (i < end && !Sig(i)) ++i;
+    return i;
+  }
+  size_t Prev(size_t i) const {  // the significant token before i, or npos
+    while (i > 0) {
+      --i;
+      if (Sig(i)) return i;
+    }
+    return std::string::npos;
+  }
+  // The index of the ')' that closes the '(' at i, or end.
+  size_t Close(size_t i, size_t end) const {
+    int depth = 0;
+    for (size_t j = i; j < end; ++j) {
+      if (Is(j, SqlToken::Symbol, "(")) ++depth;
+      if (Is(j, SqlToken::Symbol, ")") && --depth == 0) return j;
+    }
+    return end;
+  }
+
+  void Emit(const std::string& s, size_t origin, bool verbatim = false) {
+    out_.origin.emplace_back(out_.sql.size(), origin);
+    (void)verbatim;
+    out_.sql += s;
+  }
+
+  std::string PlaceholderName(size_t i) const {
+    std::string name = Text(i).substr(1);
+    if (!name.empty() && name[0] == '"') return name.substr(1, name.size() - 2);
+    return Upper(name);
+  }
+
+  void Range(size_t begin, size_t end, int depth) {
+    for (size_t i = begin; i < end; ++i) {
+      const SqlToken& tk = t_[i];
+      const std::string s = Text(i);
+      switch (tk.kind) {
+        case SqlToken::String:
+          // The empty string is NULL, as on Oracle.
+          Emit(s == "''" ? "NULL" : s, tk.begin, s != "''");
+          break;
+        case SqlToken::QuotedName: {
+          if (size_t j = Sequence(i, end); j != 0) {
+            i = j;
+            break;
+          }
+          const std::string inner = s.substr(1, s.size() - 2);
+          Emit(AllUpper(inner) ? Quote(Lower(inner), '"') : s, tk.begin, true);
+          break;
+        }
+        case SqlToken::Placeholder: {
+          const std::string name = PlaceholderName(i);
+          auto it = std::find(out_.names.begin(), out_.names.end(), name);
+          if (it == out_.names.end()) it = out_.names.insert(out_.names.end(), name);
+          Emit("$" + std::to_string(it - out_.names.begin() + 1), tk.begin);
+          break;
+        }
+        case SqlToken::Word:
+          i = Word(i, end, depth);
+          break;
+        case SqlToken::Symbol:
+          if (s == "(") {
+            const size_t close = Close(i, end);
+            const size_t before = Prev(i);
+            const std::string w = before == std::string::npos ? "" : WordAt(before);
+            Emit("(", tk.begin);
+            Range(i + 1, close, depth + 1);
+            // PostgreSQL's row address moves on every update; a column of our own keeps the
+            // ROWID of a row while it lives.
+            if (depth == 0 && createTable_ && out_.rowidTable.empty() && close < end) {
+              out_.rowidTable = TableName();
+              Emit(", rowid varchar(18)", t_[close].begin);
+            }
+            if (close < end) Emit(")", t_[close].begin);
+            // PostgreSQL wants a name for every subquery in FROM.
+            if (w == "FROM" || w == "JOIN") {
+              const size_t after = Next(close + 1, end);
+              if (after >= end || t_[after].kind != SqlToken::Word || ClauseWord(WordAt(after)))
+                if (after >= end || t_[after].kind != SqlToken::QuotedName)
+                  Emit(" qoci_q" + std::to_string(++aliases_), t_[close].begin);
+            }
+            i = close;
+          } else {
+            Emit(s, tk.begin, true);
+          }
+          break;
+        default:
+          Emit(s, tk.begin, true);
+          break;
+      }
+    }
+  }
+
+  // name[.name].NEXTVAL / CURRVAL starting at i: the last token used, or 0.
+  size_t Sequence(size_t i, size_t end) {
+    std::vector<size_t> parts{i};
+    size_t j = i + 1;
+    while (j + 1 < end && Is(j, SqlToken::Symbol, ".") &&
+           (t_[j + 1].kind == SqlToken::Word || t_[j + 1].kind == SqlToken::QuotedName)) {
+      parts.push_back(j + 1);
+      j += 2;
+    }
+    if (parts.size() < 2) return 0;
+    const std::string last = WordAt(parts.back());
+    if (last != "NEXTVAL" && last != "CURRVAL") return 0;
+    const size_t before = Prev(i);
+    if (before != std::string::npos && Is(before, SqlToken::Symbol, ".")) return 0;
+    std::string name;
+    for (size_t k = 0; k + 1 < parts.size(); ++k) {
+      std::string p = Text(parts[k]);
+      if (t_[parts[k]].kind == SqlToken::QuotedName) {
+        const std::string inner = p.substr(1, p.size() - 2);
+        p = AllUpper(inner) ? Quote(Lower(inner), '"') : p;
+      }
+      name += (k ? "." : "") + p;
+    }
+    Emit(Lower(last) + "(" + Quote(name, '\'') + ")", t_[i].begin);
+    return parts.back();
+  }
+
+  size_t Word(size_t i, size_t end, int depth) {
+    const SqlToken& tk = t_[i];
+    const std::string w = WordAt(i);
+    const size_t before = Prev(i);
+    const bool afterDot = before != std::string::npos && Is(before, SqlToken::Symbol, ".");
+    const size_t after = Next(i + 1, end);
+    const bool call = after < end && Is(after, SqlToken::Symbol, "(");
+    const bool beforeDot = after < end && Is(after, SqlToken::Symbol, ".");
+    if (size_t j = Sequence(i, end); j != 0) return j;
+    if (afterDot) {
+      Emit(Text(i), tk.begin, true);
+      return i;
+    }
+    if (w == "NVL" && call) {
+      Emit("COALESCE", tk.begin);
+      return i;
+    }
+    if (w == "DECODE" && call) return Decode(after, end, depth);
+    if (w == "SYSDATE" && !beforeDot) {
+      Emit("LOCALTIMESTAMP(0)", tk.begin);
+      return i;
+    }
+    if (w == "USER" && !beforeDot && !call) {
+      Emit("qoci.ora_user()", tk.begin);
+      return i;
+    }
+    if (w == "ROWNUM" && !beforeDot) {
+      Emit("row_number() OVER ()", tk.begin);
+      return i;
+    }
+    if (w == "FOR" && after < end && WordAt(after) == "UPDATE") out_.forUpdate = true;
+    if (w == "ROWID") out_.mentionsRowid = true;
+    if (w == "MINUS") {
+      Emit("EXCEPT", tk.begin);
+      return i;
+    }
+    if (w == "RETURNING" && dml_ && depth == 0) return Returning(i, end);
+    if (ddl_ && before != std::string::npos &&
+        (t_[before].kind == SqlToken::Word || t_[before].kind == SqlToken::QuotedName)) {
+      if (w == "VARCHAR2") return Emit("varchar", tk.begin), i;
+      if (w == "NUMBER") return Emit("numeric", tk.begin), i;
+      if (w == "DATE") return Emit("timestamp(0)", tk.begin), i;
+      if (w == "CLOB" || w == "BLOB") {
+        NoteLobTable();
+        return Emit(w == "CLOB" ? "qoci.clob" : "qoci.blob", tk.begin), i;
+      }
+      if (w == "BFILE") return Emit("qoci.bfile", tk.begin), i;
+      if (w == "LONG") {
+        if (after < end && WordAt(after) == "RAW") return Emit("qoci.long_raw", tk.begin), after;
+        return Emit("qoci.long", tk.begin), i;
+      }
+      if (w == "RAW") {
+        Emit("qoci.raw", tk.begin);
+        if (!call) return i;
+        const size_t size = Next(after + 1, end);
+        if (createTable_ && size < end && t_[size].kind == SqlToken::Number)
+          out_.rawSizes.emplace_back(PgWord(before), std::atoi(Text(size).c_str()));
+        return Close(after, end);  // the size has no place on bytea
+      }
+    }
+    Emit(Text(i), tk.begin, true);
+    return i;
+  }
+
+  // CREATE TABLE name (…): the name as written, for the triggers the library adds.
+  std::string TableName() const {
+    const size_t create = Next(0, t_.size());
+    const size_t table = Next(create + 1, t_.size());
+    if (WordAt(create) != "CREATE" || WordAt(table) != "TABLE") return {};
+    std::string name;
+    for (size_t j = Next(table + 1, t_.size()); j < t_.size() && !Is(j, SqlToken::Symbol, "("); ++j)
+      if (Sig(j)) name += t_[j].kind == SqlToken::QuotedName ? QuotedAsPg(j) : Text(j);
+    return name;
+  }
+  void NoteLobTable() { out_.lobTable = TableName(); }
+  std::string QuotedAsPg(size_t i) const {
+    const std::string s = Text(i);
+    const std::string inner = s.substr(1, s.size() - 2);
+    return AllUpper(inner) ? Quote(Lower(inner), '"') : s;
+  }
+
+  // CREATE [OR REPLACE] DIRECTORY name AS 'path': a row of the directory objects.
+  bool Directory() {
+    std::vector<size_t> sig;
+    for (size_t j = 0; j < t_.size(); ++j)
+      if (Sig(j)) sig.push_back(j);
+    size_t k = 1;
+    if (sig.size() > 3 && WordAt(sig[1]) == "OR" && WordAt(sig[2]) == "REPLACE") k = 3;
+    if (sig.size() != k + 4 || WordAt(sig[k]) != "DIRECTORY" || WordAt(sig[k + 2]) != "AS" ||
+        t_[sig[k + 3]].kind != SqlToken::String)
+      return false;
+    const size_t name = sig[k + 1];
+    std::string n = Text(name);
+    n = t_[name].kind == SqlToken::QuotedName ? n.substr(1, n.size() - 2) : Upper(n);
+    Emit("INSERT INTO qoci.directories (name, path) VALUES (" + Quote(n, '\'') + ", " +
+             Text(sig[k + 3]) + ") ON CONFLICT (name) DO UPDATE SET path = EXCLUDED.path",
+         t_[0].begin);
+    return true;
+  }
+
+  // A name token as Oracle means it: unquoted upper-case, quoted as written.
+  std::string OracleWord(size_t i) const {
+    const std::string s = Text(i);
+    return t_[i].kind == SqlToken::QuotedName ? s.substr(1, s.size() - 2) : Upper(s);
+  }
+  std::string PgWord(size_t i) const {
+    return t_[i].kind == SqlToken::QuotedName ? QuotedAsPg(i) : Text(i);
+  }
+
+  // CREATE [OR REPLACE] [PUBLIC] SYNONYM [owner.]name FOR [owner.]object: a view of the object
+  // where the name is looked for, recorded as a synonym for the dictionary.
+  bool Synonym() {
+    std::vector<size_t> sig;
+    for (size_t j = 0; j < t_.size(); ++j)
+      if (Sig(j)) sig.push_back(j);
+    size_t k = 1;
+    if (sig.size() > 3 && WordAt(sig[1]) == "OR" && WordAt(sig[2]) == "REPLACE") k = 3;
+    const bool isPublic = k < sig.size() && WordAt(sig[k]) == "PUBLIC";
+    if (isPublic) ++k;
+    if (k >= sig.size() || WordAt(sig[k]) != "SYNONYM") return false;
+    ++k;
+    auto name = [&](size_t& at, std::string& owner, std::string& object, std::string& pg) {
+      auto isName = [&](size_t j) {
+        return j < sig.size() &&
+               (t_[sig[j]].kind == SqlToken::Word || t_[sig[j]].kind == SqlToken::QuotedName);
+      };
+      if (!isName(at)) return false;
+      if (at + 2 < sig.size() && Is(sig[at + 1], SqlToken::Symbol, ".") && isName(at + 2)) {
+        owner = OracleWord(sig[at]);
+        object = OracleWord(sig[at + 2]);
+        pg = PgWord(sig[at]) + "." + PgWord(sig[at + 2]);
+        at += 3;
+      } else {
+        object = OracleWord(sig[at]);
+        pg = PgWord(sig[at]);
+        at += 1;
+      }
+      return true;
+    };
+    RewrittenSql::Synonym syn;
+    std::string synPg, targetPg;
+    if (!name(k, syn.owner, syn.name, synPg)) return false;
+    if (k >= sig.size() || WordAt(sig[k]) != "FOR") return false;
+    ++k;
+    if (!name(k, syn.tableOwner, syn.tableName, targetPg) || k != sig.size()) return false;
+    if (isPublic) {
+      syn.owner = "PUBLIC";
+      synPg = "public." + Quote(AllUpper(syn.name) ? Lower(syn.name) : syn.name, '"');
+    }
+    Emit("CREATE OR REPLACE VIEW " + synPg + " AS SELECT * FROM " + targetPg, t_[0].begin);
+    out_.synonym = syn;
+    return true;
+  }
+
+  // DECODE(e, s1, r1, …[, d]) as a CASE that matches NULL with NULL, as DECODE does.
+  size_t Decode(size_t open, size_t end, int depth) {
+    const size_t close = Close(open, end);
+    std::vector<std::pair<size_t, size_t>> args;
+    size_t start = open + 1;
+    int level = 0;
+    for (size_t j = open + 1; j < close; ++j) {
+      if (Is(j, SqlToken::Symbol, "(")) ++level;
+      if (Is(j, SqlToken::Symbol, ")")) --level;
+      if (level == 0 && Is(j, SqlToken::Symbol, ",")) {
+        args.emplace_back(start, j);
+        start = j + 1;
+      }
+    }
+    args.emplace_back(start, close);
+    if (args.size() < 3) {
+      failed_ = {938, "not enough arguments for function", t_[open].begin};
+      return close;
+    }
+    auto arg = [&](size_t k) {
+      Emit("(", t_[args[k].first < close ? args[k].first : close].begin);
+      Range(args[k].first, args[k].second, depth + 1);
+      Emit(")", t_[args[k].second].begin);
+    };
+    Emit("CASE", t_[open].begin);
+    size_t k = 1;
+    for (; k + 1 < args.size(); k += 2) {
+      Emit(" WHEN ", t_[args[k].first].begin);
+      arg(0);
+      Emit(" IS NOT DISTINCT FROM ", t_[args[k].first].begin);
+      arg(k);
+      Emit(" THEN ", t_[args[k + 1].first].begin);
+      arg(k + 1);
+    }
+    if (k < args.size()) {
+      Emit(" ELSE ", t_[args[k].first].begin);
+      arg(k);
+    }
+    Emit(" END", t_[close < end ? close : open].begin);
+    return close;
+  }
+
+  // RETURNING a, b INTO :x, :y: PostgreSQL returns the row; the library fills the out-binds.
+  size_t Returning(size_t i, size_t end) {
+    size_t into = end;
+    int level = 0;
+    for (size_t j = i + 1; j < end; ++j) {
+      if (Is(j, SqlToken::Symbol, "(")) ++level;
+      if (Is(j, SqlToken::Symbol, ")")) --level;
+      if (level == 0 && WordAt(j) == "INTO") {
+        into = j;
+        break;
+      }
+    }
+    Emit(Text(i), t_[i].begin, true);
+    Range(i + 1, into, 1);
+    for (size_t j = into + 1; j < end; ++j)
+      if (t_[j].kind == SqlToken::Placeholder) out_.returningInto.push_back(PlaceholderName(j));
+    return end - 1;
+  }
+
+  const std::string& text_;
+  const std::vector<SqlToken>& t_;
+  RewrittenSql& out_;
+  SqlRewriteError failed_{0, "", 0};
+  bool ddl_ = false, dml_ = false, createTable_ = false;
+  int aliases_ = 0;
+};
+
+// The length of a "$tag$" opening at i, or 0.
+size_t DollarTag(const std::string& s, size_t i) {
+  size_t j = i + 1;
+  while (j < s.size() && (std::isalnum(static_cast<unsigned char>(s[j])) || s[j] == '_')) ++j;
+  if (j < s.size() && s[j] == '$' &&
+      (j == i + 1 || !std::isdigit(static_cast<unsigned char>(s[i + 1]))))
+    return j - i + 1;
+  return 0;
+}
+
+size_t Utf8Chars(const std::string& s, size_t bytes) {
+  size_t n = 0;
+  for (size_t i = 0; i < bytes && i < s.size(); ++i)
+    if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) ++n;
+  return n;
+}
+
+}  // namespace
+
+bool TokenizeSql(const std::string& s, std::vector<SqlToken>& out, size_t& bad) {
+  out.clear();
+  size_t i = 0;
+  const size_t n = s.size();
+  auto push = [&](SqlToken::Kind k, size_t b) { out.push_back({k, b, i}); };
+  while (i < n) {
+    const size_t b = i;
+    const auto c = static_cast<unsigned char>(s[i]);
+    if (std::isspace(c)) {
+      while (i < n && std::isspace(static_cast<unsigned char>(s[i]))) ++i;
+      push(SqlToken::Space, b);
+    } else if (s.compare(i, 2, "--") == 0) {
+      i = s.find('\n', i);
+      i = i == std::string::npos ? n : i + 1;
+      push(SqlToken::Comment, b);
+    } else if (s.compare(i, 2, "/*") == 0) {
+      i = s.find("*/", i + 2);
+      if (i == std::string::npos) return bad = b, false;
+      i += 2;
+      push(SqlToken::Comment, b);
+    } else if (c == '\'' || c == '"') {
+      for (++i;; ++i) {
+        if (i >= n) return bad = b, false;
+        if (s[i] == static_cast<char>(c)) {
+          if (i + 1 < n && s[i + 1] == static_cast<char>(c)) {
+            ++i;
+            continue;
+          }
+          ++i;
+          break;
+        }
+      }
+      push(c == '\'' ? SqlToken::String : SqlToken::QuotedName, b);
+    } else if (c == '$' && DollarTag(s, i) != 0) {
+      // PostgreSQL's dollar quoting, as routine bodies written for this server use it.
+      const std::string tag = s.substr(i, DollarTag(s, i));
+      i = s.find(tag, i + tag.size());
+      if (i == std::string::npos) return bad = b, false;
+      i += tag.size();
+      push(SqlToken::String, b);
+    } else if (c == ':' && i + 1 < n && (b == 0 || s[b - 1] != ':') &&
+               (NameChar(static_cast<unsigned char>(s[i + 1])) || s[i + 1] == '"')) {
+      ++i;
+      if (s[i] == '"') {
+        const size_t q = s.find('"', i + 1);
+        if (q == std::string::npos) return bad = b, false;
+        i = q + 1;
+      } else {
+        while (i < n && NameChar(static_cast<unsigned char>(s[i]))) ++i;
+      }
+      push(SqlToken::Placeholder, b);
+    } else if (std::isdigit(c) || (c == '.' && i + 1 < n && std::isdigit(s[i + 1]))) {
+      while (i < n && (std::isdigit(static_cast<unsigned char>(s[i])) || s[i] == '.')) ++i;
+      if (i < n && (s[i] == 'e' || s[i] == 'E') && i + 1 < n &&
+          (std::isdigit(s[i + 1]) ||
+           ((s[i + 1] == '+' || s[i + 1] == '-') && i + 2 < n && std::isdigit(s[i + 2])))) {
+        i += 2;
+        while (i < n && std::isdigit(static_cast<unsigned char>(s[i]))) ++i;
+      }
+      push(SqlToken::Number, b);
+    } else if (NameStart(c)) {
+      while (i < n && NameChar(static_cast<unsigned char>(s[i]))) ++i;
+      push(SqlToken::Word, b);
+    } else {
+      static const char* const kTwo[] = {"||", ":=", "<=", ">=", "<>", "!=", "=>", "^="};
+      ++i;
+      for (const char* two : kTwo)
+        if (s.compare(b, 2, two) == 0) i = b + 2;
+      push(SqlToken::Symbol, b);
+    }
+  }
+  return true;
+}
+
+bool RewriteSql(const std::string& text, RewrittenSql& out, SqlRewriteError& error) {
+  out = RewrittenSql{};
+  std::vector<SqlToken> tokens;
+  size_t bad = 0;
+  if (!TokenizeSql(text, tokens, bad)) {
+    error = {text[bad] == '\''  ? 1756
+             : text[bad] == '"' ? 1740
+                                : 1742,
+             text[bad] == '\''  ? "quoted string not properly terminated"
+             : text[bad] == '"' ? "missing double quote in identifier"
+                                : "comment not terminated properly",
+             bad};
+    return false;
+  }
+  // A trailing ';' ends an Oracle statement but would make two for PostgreSQL.
+  while (!tokens.empty() && (tokens.back().kind == SqlToken::Space ||
+                             (tokens.back().kind == SqlToken::Symbol &&
+                              text.compare(tokens.back().begin, 1, ";") == 0)))
+    tokens.pop_back();
+  Rewriter rw(text, tokens, out);
+  return rw.Run(error);
+}
+
+size_t RewrittenSql::OriginalOffset(const std::string& caller, int serverPosition) const {
+  // The server counts characters from 1.
+  size_t byte = 0;
+  for (int chars = 1; byte < sql.size() && chars < serverPosition; ++chars) {
+    ++byte;
+    while (byte < sql.size() && (static_cast<unsigned char>(sql[byte]) & 0xC0) == 0x80) ++byte;
+  }
+  auto it = std::upper_bound(origin.begin(), origin.end(), std::make_pair(byte, size_t(-1)));
+  if (it == origin.begin()) return 0;
+  --it;
+  size_t orig = it->second + (byte - it->first);
+  const auto next = it + 1;
+  if (next != origin.end() && orig > next->second) orig = it->second;
+  return Utf8Chars(caller, std::min(orig, caller.size()));
+}
+
+std::string OracleName(const std::string& pgName) {
+  for (unsigned char c : pgName)
+    if (std::isupper(c)) return pgName;
+  return Upper(pgName);
+}
+
+}  // namespace qoci

@@ -1,0 +1,71 @@
+#pragma once
+// The Oracle SQL subset rewritten for PostgreSQL, token by token: a tokenizer that knows
+// literals, quoted names, comments and placeholders, so that no text inside a literal or a
+// comment is ever touched. A text the tokenizer cannot follow is refused whole.
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace qoci {
+
+struct SqlToken {
+  enum Kind { Space, Comment, String, QuotedName, Placeholder, Number, Word, Symbol };
+  Kind kind;
+  size_t begin, end;  // byte offsets in the text
+};
+
+// Splits UTF-8 text; false with the offset of the first thing it cannot follow (an unterminated
+// literal, quoted name or comment).
+bool TokenizeSql(const std::string& text, std::vector<SqlToken>& out, size_t& badOffset);
+
+struct RewrittenSql {
+  std::string sql;  // PostgreSQL text, UTF-8
+  // Placeholder names in order of first use: $1 is names[0]. An unquoted name is upper-cased,
+  // a quoted one kept as written; ":1" is "1".
+  std::vector<std::string> names;
+  // Placeholders after RETURNING … INTO: out-binds filled from the row the statement returns.
+  std::vector<std::string> returningInto;
+  // (byte offset in sql, byte offset in the caller's text), ascending: maps a server's error
+  // position back to the caller's text.
+  std::vector<std::pair<size_t, size_t>> origin;
+  // The block shapes this library runs: "begin open :c for <select>; end;" (the cursor
+  // goes to the statement bound to cursorBind), "begin select … into :a, … from …; end;" and
+  // "begin :r := f(…); end;" (out-binds in returningInto), "begin p(…); end;" (sql is the CALL,
+  // alternative the SELECT for a function), and blocks that change nothing here.
+  enum Block { NoBlock, OpenCursor, SelectInto, Assign, Call, NoOp };
+  Block block = NoBlock;
+  std::string cursorBind;
+  std::string alternative;
+  // A table created with CLOB or BLOB columns: its rows free their large objects.
+  std::string lobTable;
+  // RAW(n) columns of a created table: bytea keeps no size, the compatibility schema does.
+  std::vector<std::pair<std::string, int>> rawSizes;  // column as PostgreSQL names it, n
+  // A table created here: its rows get a ROWID that stays while they live.
+  std::string rowidTable;
+  bool mentionsRowid = false;  // ROWID written in the text: the column is not hidden
+  // CREATE [PUBLIC] SYNONYM: a view stands for it, and this row goes to the synonym table
+  // (owner "PUBLIC" or empty for the current user; table owner empty for the current schema).
+  struct Synonym {
+    std::string owner, name, tableOwner, tableName;
+  };
+  std::optional<Synonym> synonym;
+  bool forUpdate = false;  // locks rows: its cursor cannot outlive the transaction
+
+  // The caller's character offset (0-based) for the server's 1-based character position.
+  size_t OriginalOffset(const std::string& callerUtf8, int serverPosition) const;
+};
+
+struct SqlRewriteError {
+  int code;  // Oracle error number
+  std::string text;
+  size_t offset;  // byte offset in the caller's text
+};
+
+// Rewrites one statement; false with the error to report.
+bool RewriteSql(const std::string& oracleUtf8, RewrittenSql& out, SqlRewriteError& error);
+
+// Oracle shows PostgreSQL's all-lower-case names upper-case.
+std::string OracleName(const std::string& pgName);
+
+}  // namespace qoci

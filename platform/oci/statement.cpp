@@ -1,0 +1,1101 @@
+// Statements with binds and defines: the Oracle text rewritten once at prepare, queries read
+// through a server cursor one array per round trip, array DML that undoes only a failing row.
+#include "platform/oci/statement.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+
+#include "platform/oci/lob.h"
+#include "platform/oci/values.h"
+
+namespace qoci {
+
+namespace {
+
+enum : ub2 { kSelect = 1, kUpdate = 2, kDelete = 3, kInsert = 4, kBegin = 8, kDeclare = 9 };
+
+constexpr sb4 kOraFetchOutOfSequence = 1002;
+constexpr sb4 kOraNotAllBound = 1008;
+constexpr sb4 kOraBadBindName = 1036;
+constexpr sb4 kOraNullFetched = 1405;
+constexpr sb4 kOraTruncated = 1406;
+constexpr sb4 kOraBadConversion = 1460;
+constexpr sb4 kOraZeroIterations = 24333;
+constexpr sb4 kOraNotExecuted = 24338;
+
+std::string UpperAscii(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+std::string LowerAscii(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+std::string FirstWords(const std::string& sql, int count) {
+  std::vector<SqlToken> tokens;
+  size_t bad = 0;
+  std::string words;
+  if (!TokenizeSql(sql, tokens, bad)) return words;
+  for (const SqlToken& t : tokens) {
+    if (t.kind == SqlToken::Space || t.kind == SqlToken::Comment) continue;
+    if (t.kind != SqlToken::Word || count-- == 0) break;
+    words += (words.empty() ? "" : " ") + UpperAscii(sql.substr(t.begin, t.end - t.begin));
+  }
+  return words;
+}
+
+// prefix: characters the library put before the rewritten text (a cursor declaration).
+sword FailStatement(ErrorHandle* err, StmtState& s, const PGresult* res, bool isDelete,
+                    int prefix = 0) {
+  FailResult(err, res, isDelete);
+  const char* pos = res == nullptr ? nullptr : PQresultErrorField(res, PG_DIAG_STATEMENT_POSITION);
+  const int at = pos == nullptr ? 0 : std::atoi(pos) - prefix;
+  s.parseErrorOffset = at <= 0 ? 0 : static_cast<ub4>(s.rw.OriginalOffset(s.callerText, at));
+  return OCI_ERROR;
+}
+
+// Keeps or undoes the statement's work inside its savepoint.
+sword EndStatement(SvcCtx* svc, ErrorHandle* err, PGconn* pg, bool bracketed, bool ok,
+                   bool commit) {
+  if (!ok) {
+    if (bracketed && PQtransactionStatus(pg) == PQTRANS_INERROR) {
+      ExecSimple(nullptr, pg, kStatementRollbackTo);
+      ExecSimple(nullptr, pg, kStatementRelease);
+    }
+    return OCI_ERROR;
+  }
+  if (bracketed && PQtransactionStatus(pg) == PQTRANS_INTRANS &&
+      ExecSimple(err, pg, kStatementRelease) != OCI_SUCCESS)
+    return OCI_ERROR;
+  if (commit && svc->globalXid.empty() && PQtransactionStatus(pg) == PQTRANS_INTRANS)
+    return ExecSimple(err, pg, "COMMIT");
+  return OCI_SUCCESS;
+}
+
+// A cursor's name in SQL; a routine's cursor may be named "<unnamed portal 1>".
+std::string CursorName(const std::string& name) {
+  std::string out = "\"";
+  for (char c : name) (out += c) += c == '"' ? "\"" : "";
+  return out + "\"";
+}
+
+void CloseCursor(PGconn* pg, StmtState& s) {
+  if (s.cursor.empty()) return;
+  const std::string name = s.cursor;
+  s.cursor.clear();
+  if (PQtransactionStatus(pg) == PQTRANS_INERROR) return;
+  // A rolled-back transaction takes its cursors with it; only a live one is closed.
+  const char* value = name.c_str();
+  PGresult* r = PQexecParams(pg, "SELECT 1 FROM pg_catalog.pg_cursors WHERE name = $1", 1, nullptr,
+                             &value, nullptr, nullptr, 0);
+  const bool live = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1;
+  PQclear(r);
+  if (live) ExecSimple(nullptr, pg, ("CLOSE " + CursorName(name)).c_str());
+}
+
+// The parameters of one array row, as libpq takes them.
+struct Params {
+  std::vector<ServerValue> values;
+  std::vector<const char*> data;
+  std::vector<int> lengths, formats;
+  std::vector<unsigned> types;
+};
+
+// The ROWID descriptor in a define's or bind's slot.
+RowidDesc* RowidSlot(const void* slot) {
+  if (slot == nullptr) return nullptr;
+  void* handle = nullptr;
+  std::memcpy(&handle, slot, sizeof handle);
+  return Get<RowidDesc>(handle, OCI_DTYPE_ROWID);
+}
+
+Bind* FindBind(StmtState& s, const std::string& name) {
+  for (auto& b : s.binds)
+    if (b->name == name) return b.get();
+  return nullptr;
+}
+
+sword BuildParams(ErrorHandle* err, StmtState& s, ub4 row, Params& p) {
+  const size_t n = s.rw.names.size();
+  p.values.assign(n, {});
+  p.data.assign(n, nullptr);
+  p.lengths.assign(n, 0);
+  p.formats.assign(n, 0);
+  p.types.assign(n, 0);
+  for (size_t k = 0; k < n; ++k) {
+    Bind* b = FindBind(s, s.rw.names[k]);
+    if (b == nullptr) return Fail(err, kOraNotAllBound, "not all variables bound");
+    const ArrayRefs& r = b->refs;
+    if (b->PieceWise()) {
+      auto it = b->pieces.find(row);
+      if (it == b->pieces.end() || !it->second || it->second->empty()) continue;
+      if (!ToServer(r.dty, it->second->data(), static_cast<ub4>(it->second->size()), p.values[k]))
+        return Fail(err, kOraBadConversion, "unimplemented or unreasonable conversion requested");
+    } else {
+      const sb2* ind = r.Ind(row);
+      if (ind != nullptr && *ind == -1) continue;
+      if (r.dty == SQLT_RDD) {
+        RowidDesc* rd = RowidSlot(r.Value(row));
+        if (rd == nullptr) return Fail(err, 1410, "invalid ROWID");
+        ServerValue& v = p.values[k];
+        v.data = rd->text;
+        v.null = v.data.empty();
+        p.data[k] = v.null ? nullptr : v.data.c_str();
+        p.lengths[k] = static_cast<int>(v.data.size());
+        continue;
+      }
+      if (r.dty >= SQLT_CLOB && r.dty <= SQLT_CFILEE) {
+        ServerValue& v = p.values[k];
+        if (r.Value(row) == nullptr || !LocatorValue(r.Value(row), v.data))
+          return Fail(err, 22275, "invalid LOB locator specified");
+        v.null = false;
+        p.data[k] = v.data.c_str();
+        p.lengths[k] = static_cast<int>(v.data.size());
+        continue;
+      }
+      const ub2* alen = r.Len(row);
+      const ub4 len = alen != nullptr ? *alen : static_cast<ub4>(r.size);
+      if (!ToServer(r.dty, r.Value(row), len, p.values[k]))
+        return Fail(err, kOraBadConversion, "unimplemented or unreasonable conversion requested");
+    }
+    const ServerValue& v = p.values[k];
+    if (v.null) continue;
+    p.data[k] = v.data.c_str();
+    p.lengths[k] = static_cast<int>(v.data.size());
+    if (v.binary) {
+      p.formats[k] = 1;
+      p.types[k] = kPgBytea;
+    }
+  }
+  return OCI_SUCCESS;
+}
+
+PGresult* Run(PGconn* pg, const std::string& sql, const Params& p) {
+  return PQexecParams(
+      pg, sql.c_str(), static_cast<int>(p.data.size()), p.types.empty() ? nullptr : p.types.data(),
+      p.data.empty() ? nullptr : p.data.data(), p.lengths.empty() ? nullptr : p.lengths.data(),
+      p.formats.empty() ? nullptr : p.formats.data(), 0);
+}
+
+void MapColumn(Column& c, const std::string& domain) {
+  c.precision = 0;
+  c.scale = 0;
+  c.size = 0;
+  auto set = [&](ub2 type, ub2 size, const char* name) {
+    c.type = type;
+    c.size = size;
+    c.typeName = name;
+  };
+  if (domain == "long") return set(SQLT_LNG, 0, "LONG");
+  if (domain == "long_raw") return set(SQLT_LBI, 0, "LONG RAW");
+  if (domain == "raw") return set(SQLT_BIN, 2000, "RAW");
+  if (domain == "clob") return set(SQLT_CLOB, 4000, "CLOB");
+  if (domain == "blob") return set(SQLT_BLOB, 4000, "BLOB");
+  if (domain == "bfile") return set(SQLT_BFILEE, 530, "BFILE");
+  const int mod = c.pgMod;
+  switch (c.pgType) {
+    case kPgVarchar:
+      return set(SQLT_CHR, mod >= 4 ? static_cast<ub2>(mod - 4) : 4000, "VARCHAR2");
+    case kPgBpchar:
+      return set(SQLT_AFC, mod >= 4 ? static_cast<ub2>(mod - 4) : 1, "CHAR");
+    case kPgNumeric:
+      set(SQLT_NUM, 22, "NUMBER");
+      if (mod >= 4) {
+        c.precision = static_cast<sb2>(((mod - 4) >> 16) & 0xFFFF);
+        c.scale = static_cast<sb1>((mod - 4) & 0xFFFF);
+      }
+      return;
+    case kPgInt2:
+    case kPgInt4:
+    case kPgInt8:
+    case kPgOid:
+      set(SQLT_NUM, 22, "NUMBER");
+      c.precision = c.pgType == kPgInt2 ? 5 : c.pgType == kPgInt8 ? 19 : 10;
+      return;
+    case kPgBool:
+      set(SQLT_NUM, 22, "NUMBER");
+      c.precision = 1;
+      return;
+    case kPgFloat4:
+    case kPgFloat8:
+      set(SQLT_NUM, 22, "FLOAT");
+      c.precision = 126;
+      c.scale = -127;
+      return;
+    case kPgDate:
+    case kPgTimestamp:
+    case kPgTimestampTz:
+      return set(SQLT_DAT, 7, "DATE");
+    case kPgBytea:
+      return set(SQLT_BIN, 2000, "RAW");
+    case kPgRefcursor:
+      return set(SQLT_RSET, 8, "REF CURSOR");
+    default:
+      return set(SQLT_CHR, 4000, "VARCHAR2");
+  }
+}
+
+void Describe(StmtState& s, const PGresult* r) {
+  s.columns.clear();
+  s.visible.clear();
+  s.rowidColumn = -1;
+  bool rowidShown = false;
+  for (int i = 0; i < PQnfields(r); ++i) {
+    const bool rowid = std::strcmp(PQfname(r, i), "rowid") == 0 && PQftable(r, i) != 0;
+    if (rowid) {
+      if (s.rowidColumn < 0) s.rowidColumn = i;
+      if (!s.rw.mentionsRowid || rowidShown) continue;
+      rowidShown = true;
+    }
+    s.visible.push_back(i);
+    Column c;
+    c.name = To1251(OracleName(PQfname(r, i)));
+    c.pgType = PQftype(r, i);
+    c.pgMod = PQfmod(r, i);
+    c.table = PQftable(r, i);
+    c.tableColumn = PQftablecol(r, i);
+    MapColumn(c, "");
+    if (rowid) {
+      c.type = SQLT_RID;
+      c.size = 18;
+      c.typeName = "ROWID";
+    }
+    s.columns.push_back(c);
+  }
+  s.described = true;
+  s.declaredTypesRead = false;
+}
+
+// What only the catalog knows: the declared type (the DDL rewrite's domains), the schema and
+// NOT NULL. Only integers go into the text.
+void ReadDeclaredTypes(PGconn* pg, StmtState& s) {
+  if (s.declaredTypesRead) return;
+  s.declaredTypesRead = true;
+  std::string list;
+  for (const Column& c : s.columns)
+    if (c.table != 0 && c.tableColumn > 0)
+      list += (list.empty() ? "(" : ",(") + std::to_string(c.table) + "::oid," +
+              std::to_string(c.tableColumn) + ")";
+  if (list.empty() || PQtransactionStatus(pg) == PQTRANS_INERROR) return;
+  const std::string sql =
+      "SELECT a.attrelid, a.attnum, t.typname, tn.nspname, cn.nspname, a.attnotnull, "
+      "(SELECT z.size FROM qoci.column_sizes z WHERE z.table_oid = a.attrelid "
+      "AND z.column_name = a.attname) "
+      "FROM pg_catalog.pg_attribute a JOIN pg_catalog.pg_type t ON t.oid = a.atttypid "
+      "JOIN pg_catalog.pg_namespace tn ON tn.oid = t.typnamespace "
+      "JOIN pg_catalog.pg_class c ON c.oid = a.attrelid "
+      "JOIN pg_catalog.pg_namespace cn ON cn.oid = c.relnamespace "
+      "WHERE (a.attrelid, a.attnum) IN (VALUES " +
+      list + ")";
+  PGresult* r = PQexec(pg, sql.c_str());
+  if (PQresultStatus(r) == PGRES_TUPLES_OK) {
+    for (int row = 0; row < PQntuples(r); ++row) {
+      const unsigned table =
+          static_cast<unsigned>(std::strtoul(PQgetvalue(r, row, 0), nullptr, 10));
+      const int column = std::atoi(PQgetvalue(r, row, 1));
+      for (Column& c : s.columns) {
+        if (c.table != table || c.tableColumn != column) continue;
+        if (std::strcmp(PQgetvalue(r, row, 3), "qoci") == 0) MapColumn(c, PQgetvalue(r, row, 2));
+        c.schema = To1251(OracleName(PQgetvalue(r, row, 4)));
+        c.nullable = std::strcmp(PQgetvalue(r, row, 5), "t") == 0 ? 0 : 1;
+        if (!PQgetisnull(r, row, 6)) c.size = static_cast<ub2>(std::atoi(PQgetvalue(r, row, 6)));
+      }
+    }
+  }
+  PQclear(r);
+}
+
+Stmt* CursorTarget(const ArrayRefs& a, ub4 row);
+
+void AdoptCursor(PGconn* pg, Stmt* target, const std::string& portal, SvcCtx* svc);
+
+// Puts the rows of a result into the defines' arrays from element 0.
+sword PlaceRows(ErrorHandle* err, PGconn* pg, StmtState& s, const PGresult* r, bool& truncated,
+                bool& lost) {
+  const int rows = PQntuples(r);
+  for (auto& d : s.defines) {
+    const int col = s.ResultColumn(d->position);
+    if (col < 0 || col >= PQnfields(r) || d->PieceWise()) continue;
+    const ArrayRefs& a = d->refs;
+    const unsigned type = PQftype(r, col);
+    for (int row = 0; row < rows; ++row) {
+      sb2* ind = a.Ind(row);
+      ub2* len = a.Len(row);
+      ub2* rc = a.Rcode(row);
+      if (PQgetisnull(r, row, col)) {
+        if (ind == nullptr) return Fail(err, kOraNullFetched, "fetched column value is NULL");
+        *ind = -1;
+        if (len != nullptr) *len = 0;
+        if (rc != nullptr) *rc = kOraNullFetched;
+        continue;
+      }
+      if (a.dty == SQLT_RSET) {
+        Stmt* target = CursorTarget(a, static_cast<ub4>(row));
+        if (target == nullptr) return OCI_INVALID_HANDLE;
+        AdoptCursor(pg, target, PQgetvalue(r, row, col), s.svc);
+        if (ind != nullptr) *ind = 0;
+        continue;
+      }
+      if (a.dty >= SQLT_CLOB && a.dty <= SQLT_CFILEE) {
+        if (a.Value(row) == nullptr || !FillLocator(a.Value(row), a.dty, PQgetvalue(r, row, col)))
+          return Fail(err, 22275, "invalid LOB locator specified");
+        if (ind != nullptr) *ind = 0;
+        continue;
+      }
+      if (a.dty == SQLT_RDD) {
+        RowidDesc* rd = RowidSlot(a.Value(row));
+        if (rd == nullptr) return Fail(err, 1410, "invalid ROWID");
+        rd->Set(PQgetvalue(r, row, col));
+        if (ind != nullptr) *ind = 0;
+        continue;
+      }
+      ub4 written = 0, full = 0;
+      bool rowLost = false;
+      const ub2 code = FromServer(a.dty, type, PQgetvalue(r, row, col), PQgetlength(r, row, col),
+                                  a.Value(row), a.size, written, full, rowLost);
+      if (code == kOraBadConversion)
+        return Fail(err, kOraBadConversion, "unimplemented or unreasonable conversion requested");
+      lost = lost || rowLost;
+      if (code == kOraTruncated) truncated = true;
+      if (ind != nullptr)
+        *ind = code == kOraTruncated ? (full > 32767 ? -2 : static_cast<sb2>(full)) : 0;
+      if (len != nullptr) *len = static_cast<ub2>(written);
+      if (rc != nullptr) *rc = code;
+    }
+  }
+  return OCI_SUCCESS;
+}
+
+// Ends a fetched block: the count goes on, and a short block is the last one.
+sword EndBlock(Stmt* st, PGconn* pg, ub4 got, ub4 asked, sword rc) {
+  st->rowCount += got;
+  if (got < asked) {
+    CloseCursor(pg, *st->state);
+    return OCI_NO_DATA;
+  }
+  return rc;
+}
+
+sword Fetch(SvcCtx* svc, Stmt* st, ErrorHandle* err, PGconn* pg, ub4 nrows) {
+  StmtState& s = *st->state;
+  if (s.transfer.active && !s.transfer.in) {
+    bool finished = false;
+    const sword rc = ContinueDynamicFetch(err, st, finished);
+    if (!finished) return rc;
+    const ub4 got = static_cast<ub4>(PQntuples(s.transfer.rows));
+    const ub4 asked = s.transfer.asked;
+    EndTransfer(s);
+    return EndBlock(st, pg, got, asked, OCI_SUCCESS);
+  }
+  if (s.cursor.empty()) return Fail(err, kOraFetchOutOfSequence, "fetch out of sequence");
+  if (nrows == 0) {
+    CloseCursor(pg, s);
+    return OCI_SUCCESS;
+  }
+  (void)svc;
+  const std::string fetch =
+      "FETCH FORWARD " + std::to_string(nrows) + " FROM " + CursorName(s.cursor);
+  const bool inTransaction = PQtransactionStatus(pg) == PQTRANS_INTRANS;
+  // A failing fetch must not abort the caller's transaction: one round trip with its own
+  // savepoint around it.
+  const std::string sql =
+      inTransaction ? "SAVEPOINT qoci_fetch; " + fetch + "; RELEASE SAVEPOINT qoci_fetch" : fetch;
+  PGresult* rows = nullptr;
+  PGresult* failed = nullptr;
+  if (PQsendQuery(pg, sql.c_str()) == 0) return FailResult(err, nullptr, false);
+  while (PGresult* r = PQgetResult(pg)) {
+    if (PQresultStatus(r) == PGRES_TUPLES_OK && rows == nullptr) {
+      rows = r;
+    } else if (PQresultStatus(r) == PGRES_FATAL_ERROR && failed == nullptr) {
+      failed = r;
+    } else {
+      PQclear(r);
+    }
+  }
+  if (failed != nullptr || rows == nullptr) {
+    if (inTransaction && PQtransactionStatus(pg) == PQTRANS_INERROR) {
+      ExecSimple(nullptr, pg, "ROLLBACK TO SAVEPOINT qoci_fetch");
+      ExecSimple(nullptr, pg, "RELEASE SAVEPOINT qoci_fetch");
+    }
+    FailStatement(err, s, failed, false);
+    PQclear(failed);
+    PQclear(rows);
+    return OCI_ERROR;
+  }
+  if (!s.described) Describe(s, rows);
+  bool truncated = false, lost = false;
+  sword rc = PlaceRows(err, pg, s, rows, truncated, lost);
+  const ub4 got = static_cast<ub4>(PQntuples(rows));
+  if (s.rowidColumn >= 0 && got > 0) s.lastRowid = PQgetvalue(rows, got - 1, s.rowidColumn);
+  if (rc == OCI_SUCCESS) {
+    rc = StartDynamicFetch(err, st, rows, nrows);
+    if (rc == OCI_NEED_DATA) return rc;  // the transfer keeps the block
+  }
+  PQclear(rows);
+  if (rc != OCI_SUCCESS) return rc;
+  if (truncated) rc = Warn(err, kOraTruncated, "fetched column value was truncated");
+  if (lost) rc = Warn(err, kOraCharacterLost, "a character has no equivalent in code page 1251");
+  return EndBlock(st, pg, got, nrows, rc);
+}
+
+// The statement a cursor bind or column hands its rows to: the caller's handle.
+Stmt* CursorTarget(const ArrayRefs& a, ub4 row) {
+  char* slot = a.Value(row);
+  if (slot == nullptr) return nullptr;
+  void* handle = nullptr;
+  std::memcpy(&handle, slot, sizeof handle);
+  return Get<Stmt>(handle, OCI_HTYPE_STMT);
+}
+
+// Opens a cursor over sql for target, with the parameters of the statement that runs it.
+// Rows come in blocks through a cursor; one that locks rows ends with its transaction.
+bool DeclareCursor(ErrorHandle* err, PGconn* pg, StmtState& from, const Params& p, Stmt* target,
+                   const std::string& sql, SvcCtx* svc) {
+  static std::atomic<unsigned> counter{0};
+  StmtState& t = *target->state;
+  CloseCursor(pg, t);
+  const std::string name = "qoci_c" + std::to_string(++counter);
+  const std::string head =
+      "DECLARE " + name + " NO SCROLL CURSOR " + (from.rw.forUpdate ? "" : "WITH HOLD ") + "FOR ";
+  PGresult* r = Run(pg, head + sql, p);
+  const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+  if (!ok) FailStatement(err, from, r, false, static_cast<int>(head.size()));
+  PQclear(r);
+  if (!ok) return false;
+  r = PQdescribePortal(pg, name.c_str());
+  if (PQresultStatus(r) == PGRES_COMMAND_OK) Describe(t, r);
+  PQclear(r);
+  t.cursor = name;
+  t.svc = svc;
+  target->rowCount = 0;
+  if (target != nullptr && target->stmtType == 0) target->stmtType = kSelect;
+  return true;
+}
+
+// A cursor that a routine opened and returned by name becomes the target's.
+void AdoptCursor(PGconn* pg, Stmt* target, const std::string& portal, SvcCtx* svc) {
+  StmtState& t = *target->state;
+  CloseCursor(pg, t);
+  target->stmtType = kSelect;
+  target->rowCount = 0;
+  t.rw = RewrittenSql{};
+  t.cursor = portal;
+  t.svc = svc;
+  t.described = false;
+  PGresult* r = PQdescribePortal(pg, portal.c_str());
+  if (PQresultStatus(r) == PGRES_COMMAND_OK) Describe(t, r);
+  PQclear(r);
+}
+
+sword ExecuteQuery(SvcCtx* svc, Stmt* st, ErrorHandle* err, PGconn* pg, ub4 iters, ub4 rowoff,
+                   ub4 mode) {
+  StmtState& s = *st->state;
+  CloseCursor(pg, s);
+  st->rowCount = 0;
+  Params p;
+  if (BuildParams(err, s, rowoff, p) != OCI_SUCCESS) return OCI_ERROR;
+  bool bracketed = false;
+  if (Bracket(svc, err, pg, st, bracketed) != OCI_SUCCESS) return OCI_ERROR;
+  if (mode & OCI_DESCRIBE_ONLY) {
+    s.svc = svc;
+    PGresult* r = PQprepare(pg, "", st->sql.c_str(), static_cast<int>(p.types.size()),
+                            p.types.empty() ? nullptr : p.types.data());
+    bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+    if (!ok) FailStatement(err, s, r, false);
+    PQclear(r);
+    if (ok) {
+      r = PQdescribePrepared(pg, "");
+      ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+      if (ok)
+        Describe(s, r);
+      else
+        FailStatement(err, s, r, false);
+      PQclear(r);
+    }
+    return EndStatement(svc, err, pg, bracketed, ok, false);
+  }
+  const bool ok = DeclareCursor(err, pg, s, p, st, st->sql, svc);
+  if (EndStatement(svc, err, pg, bracketed, ok, false) != OCI_SUCCESS) return OCI_ERROR;
+  sword rc = OCI_SUCCESS;
+  if (iters > 0) rc = Fetch(svc, st, err, pg, iters);
+  if ((mode & OCI_EXACT_FETCH) && !s.cursor.empty()) CloseCursor(pg, s);
+  if (rc >= 0 && rc != OCI_NO_DATA && rc != OCI_NEED_DATA && (mode & OCI_EXACT_FETCH) &&
+      st->rowCount == 0)
+    rc = OCI_NO_DATA;
+  if (rc >= 0 && (mode & OCI_COMMIT_ON_SUCCESS) && svc->globalXid.empty() &&
+      PQtransactionStatus(pg) == PQTRANS_INTRANS && ExecSimple(err, pg, "COMMIT") != OCI_SUCCESS)
+    return OCI_ERROR;
+  return rc;
+}
+
+// Fills the out-binds of RETURNING … INTO for one array row.
+sword PlaceReturning(ErrorHandle* err, StmtState& s, const PGresult* r, ub4 row) {
+  for (size_t k = 0; k < s.rw.returningInto.size() && static_cast<int>(k) < PQnfields(r); ++k) {
+    Bind* b = FindBind(s, s.rw.returningInto[k]);
+    if (b == nullptr) return Fail(err, kOraNotAllBound, "not all variables bound");
+    const ArrayRefs& a = b->refs;
+    sb2* ind = a.Ind(row);
+    ub2* len = a.Len(row);
+    if (PQntuples(r) == 0 || PQgetisnull(r, 0, static_cast<int>(k))) {
+      if (ind != nullptr) *ind = -1;
+      if (len != nullptr) *len = 0;
+      continue;
+    }
+    if (a.dty == SQLT_RDD) {
+      RowidDesc* rd = RowidSlot(a.Value(row));
+      if (rd == nullptr) return Fail(err, 1410, "invalid ROWID");
+      rd->Set(PQgetvalue(r, 0, static_cast<int>(k)));
+      if (ind != nullptr) *ind = 0;
+      continue;
+    }
+    if (a.dty >= SQLT_CLOB && a.dty <= SQLT_CFILEE) {
+      if (a.Value(row) == nullptr ||
+          !FillLocator(a.Value(row), a.dty, PQgetvalue(r, 0, static_cast<int>(k))))
+        return Fail(err, 22275, "invalid LOB locator specified");
+      if (ind != nullptr) *ind = 0;
+      continue;
+    }
+    ub4 written = 0, full = 0;
+    bool lost = false;
+    const ub2 code = FromServer(
+        a.dty, PQftype(r, static_cast<int>(k)), PQgetvalue(r, 0, static_cast<int>(k)),
+        PQgetlength(r, 0, static_cast<int>(k)), a.Value(row), a.size, written, full, lost);
+    if (code == kOraBadConversion)
+      return Fail(err, kOraBadConversion, "unimplemented or unreasonable conversion requested");
+    if (ind != nullptr) *ind = code ? static_cast<sb2>(full) : 0;
+    if (len != nullptr) *len = static_cast<ub2>(written);
+    if (ub2* rc = a.Rcode(row)) *rc = code;
+  }
+  return OCI_SUCCESS;
+}
+
+sword ExecuteDml(SvcCtx* svc, Stmt* st, ErrorHandle* err, PGconn* pg, ub4 iters, ub4 rowoff,
+                 ub4 mode) {
+  StmtState& s = *st->state;
+  if (iters == 0) return Fail(err, kOraZeroIterations, "zero iteration count");
+  st->rowCount = 0;
+  const std::string words = FirstWords(s.callerText, 3);
+  // The caller's own savepoints must not sit inside the statement's one.
+  if (words.rfind("SAVEPOINT", 0) == 0) {
+    if (PQtransactionStatus(pg) == PQTRANS_IDLE && ExecSimple(err, pg, "BEGIN") != OCI_SUCCESS)
+      return OCI_ERROR;
+    return ExecSimple(err, pg, st->sql.c_str());
+  }
+  if (words.rfind("SET TRANSACTION", 0) == 0) {
+    if (PQtransactionStatus(pg) != PQTRANS_IDLE) {
+      // Queries open a transaction here but not on Oracle: one that has changed nothing yet
+      // may still be chosen anew.
+      PGresult* r = PQexec(pg, "SELECT pg_catalog.txid_current_if_assigned() IS NULL");
+      const bool untouched = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1 &&
+                             std::strcmp(PQgetvalue(r, 0, 0), "t") == 0;
+      PQclear(r);
+      if (!untouched || !svc->globalXid.empty())
+        return Fail(err, kOraTransactionNotFirst,
+                    "SET TRANSACTION must be first statement of transaction");
+      if (ExecSimple(err, pg, "COMMIT") != OCI_SUCCESS) return OCI_ERROR;
+    }
+    if (ExecSimple(err, pg, "BEGIN") != OCI_SUCCESS) return OCI_ERROR;
+    // There are no rollback segments here: choosing one changes nothing.
+    return s.rollbackSegment ? OCI_SUCCESS : ExecSimple(err, pg, st->sql.c_str());
+  }
+  const bool rollbackTo = words.rfind("ROLLBACK TO", 0) == 0;
+  if (!rollbackTo &&
+      (words == "COMMIT" || words.rfind("ROLLBACK", 0) == 0 || words.rfind("COMMIT ", 0) == 0))
+    return ExecSimple(err, pg, st->sql.c_str());
+  bool bracketed = false;
+  if (Bracket(svc, err, pg, st, bracketed) != OCI_SUCCESS) return OCI_ERROR;
+  ub4 done = 0;
+  for (ub4 i = 0; i < iters; ++i) {
+    const ub4 row = rowoff + i;
+    Params p;
+    if (BuildParams(err, s, row, p) != OCI_SUCCESS) {
+      st->rowCount = done;
+      return EndStatement(svc, err, pg, bracketed, done > 0, false) == OCI_SUCCESS ? OCI_ERROR
+                                                                                   : OCI_ERROR;
+    }
+    PGresult* r = Run(pg, st->sql, p);
+    const ExecStatusType status = PQresultStatus(r);
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+      FailStatement(err, s, r, st->stmtType == kDelete);
+      PQclear(r);
+      st->rowCount = done;
+      // Only this row is undone; the rows before it stay done.
+      EndStatement(svc, err, pg, bracketed, false, false);
+      return OCI_ERROR;
+    }
+    done += static_cast<ub4>(std::strtoul(PQcmdTuples(r), nullptr, 10));
+    sword rc = s.rw.returningInto.empty() ? OCI_SUCCESS : PlaceReturning(err, s, r, row);
+    PQclear(r);
+    if (rc != OCI_SUCCESS) {
+      st->rowCount = done;
+      EndStatement(svc, nullptr, pg, bracketed, true, false);
+      return rc;
+    }
+    if (rollbackTo) bracketed = false;  // the caller's savepoint lies before ours
+    if (bracketed && i + 1 < iters &&
+        ExecSimple(err, pg,
+                   (std::string(kStatementRelease) + "; " + kStatementSavepoint).c_str()) !=
+            OCI_SUCCESS)
+      return OCI_ERROR;
+  }
+  st->rowCount = done;
+  if (s.rw.synonym) {
+    // Values bound; the owners default to the current user and schema.
+    const auto& syn = *s.rw.synonym;
+    const char* values[] = {syn.owner.c_str(), syn.name.c_str(), syn.tableOwner.c_str(),
+                            syn.tableName.c_str()};
+    PGresult* r = PQexecParams(
+        pg,
+        "INSERT INTO qoci.synonyms VALUES (coalesce(nullif($1, ''), qoci.ora_user()), $2, "
+        "coalesce(nullif($3, ''), qoci.ora_name(current_schema())), $4, NULL) "
+        "ON CONFLICT (owner, synonym_name) DO UPDATE SET table_owner = EXCLUDED.table_owner, "
+        "table_name = EXCLUDED.table_name",
+        4, nullptr, values, nullptr, nullptr, 0);
+    const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+    if (!ok) FailResult(err, r, false);
+    PQclear(r);
+    if (!ok) return OCI_ERROR;
+  }
+  if (!s.rw.rowidTable.empty() &&
+      ExecSimple(err, pg,
+                 ("CREATE TRIGGER qoci_rowid BEFORE INSERT OR UPDATE ON " + s.rw.rowidTable +
+                  " FOR EACH ROW EXECUTE FUNCTION qoci.keep_rowid(); CREATE UNIQUE INDEX ON " +
+                  s.rw.rowidTable + " (rowid)")
+                     .c_str()) != OCI_SUCCESS)
+    return OCI_ERROR;
+  for (const auto& [column, size] : s.rw.rawSizes) {
+    // The names come from the statement just run; the values travel bound.
+    const std::string table = s.rw.rowidTable;
+    const std::string sizeText = std::to_string(size);
+    const std::string columnName = column.size() > 1 && column.front() == '"'
+                                       ? column.substr(1, column.size() - 2)
+                                       : LowerAscii(column);
+    const char* values[] = {table.c_str(), columnName.c_str(), sizeText.c_str()};
+    PGresult* r =
+        PQexecParams(pg,
+                     "INSERT INTO qoci.column_sizes VALUES ($1::regclass, $2, $3::integer) "
+                     "ON CONFLICT (table_oid, column_name) DO UPDATE SET size = "
+                     "EXCLUDED.size",
+                     3, nullptr, values, nullptr, nullptr, 0);
+    const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+    if (!ok) FailResult(err, r, false);
+    PQclear(r);
+    if (!ok) return OCI_ERROR;
+  }
+  if (!s.rw.lobTable.empty() &&
+      ExecSimple(err, pg,
+                 ("CREATE TRIGGER qoci_free_lobs AFTER UPDATE OR DELETE ON " + s.rw.lobTable +
+                  " FOR EACH ROW EXECUTE FUNCTION qoci.free_lobs()")
+                     .c_str()) != OCI_SUCCESS)
+    return OCI_ERROR;
+  return EndStatement(svc, err, pg, bracketed, true, (mode & OCI_COMMIT_ON_SUCCESS) != 0);
+}
+
+sword ExecuteBlock(SvcCtx* svc, Stmt* st, ErrorHandle* err, PGconn* pg, ub4 iters, ub4 rowoff,
+                   ub4 mode) {
+  StmtState& s = *st->state;
+  st->rowCount = 0;
+  if (s.rw.block == RewrittenSql::NoOp) return OCI_SUCCESS;
+  bool bracketed = false;
+  if (Bracket(svc, err, pg, st, bracketed) != OCI_SUCCESS) return OCI_ERROR;
+  for (ub4 i = 0; i < std::max<ub4>(iters, 1); ++i) {
+    const ub4 row = rowoff + i;
+    Params p;
+    if (BuildParams(err, s, row, p) != OCI_SUCCESS)
+      return EndStatement(svc, err, pg, bracketed, false, false), OCI_ERROR;
+    if (s.rw.block == RewrittenSql::OpenCursor) {
+      Bind* b = FindBind(s, s.rw.cursorBind);
+      Stmt* target = b == nullptr ? nullptr : CursorTarget(b->refs, row);
+      if (target == nullptr) {
+        EndStatement(svc, err, pg, bracketed, false, false);
+        return Fail(err, kOraNotAllBound, "not all variables bound: no statement for the cursor");
+      }
+      if (!DeclareCursor(err, pg, s, p, target, st->sql, svc))
+        return EndStatement(svc, err, pg, bracketed, false, false), OCI_ERROR;
+      if (sb2* ind = b->refs.Ind(row)) *ind = 0;
+      continue;
+    }
+    PGresult* r = Run(pg, st->sql, p);
+    if (s.rw.block == RewrittenSql::Call && PQresultStatus(r) == PGRES_FATAL_ERROR &&
+        std::strcmp(PQresultErrorField(r, PG_DIAG_SQLSTATE), "42809") == 0) {
+      // A function, not a procedure: the block calls it for its effect.
+      PQclear(r);
+      ExecSimple(nullptr, pg, kStatementRollbackTo);
+      r = Run(pg, s.rw.alternative, p);
+    }
+    const ExecStatusType status = PQresultStatus(r);
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+      FailStatement(err, s, r, false);
+      PQclear(r);
+      EndStatement(svc, err, pg, bracketed, false, false);
+      return OCI_ERROR;
+    }
+    sword rc = OCI_SUCCESS;
+    if (s.rw.block == RewrittenSql::SelectInto && PQntuples(r) == 0)
+      rc = Fail(err, 1403, "no data found");
+    else if (s.rw.block == RewrittenSql::SelectInto && PQntuples(r) > 1)
+      rc = Fail(err, 1422, "exact fetch returns more than requested number of rows");
+    else if (!s.rw.returningInto.empty())
+      rc = PlaceReturning(err, s, r, row);
+    PQclear(r);
+    if (rc != OCI_SUCCESS) {
+      EndStatement(svc, nullptr, pg, bracketed, true, false);
+      return rc;
+    }
+  }
+  return EndStatement(svc, err, pg, bracketed, true, (mode & OCI_COMMIT_ON_SUCCESS) != 0);
+}
+
+Stmt* StatementOf(const void* stmtp) { return Get<Stmt>(stmtp, OCI_HTYPE_STMT); }
+
+}  // namespace
+
+void RowidDesc::Set(const std::string& value) {
+  text = value;
+  auto number = [&](size_t from, size_t width) {
+    static const std::string kDigits =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    ub4 n = 0;
+    for (size_t i = from; i < from + width && i < text.size(); ++i) {
+      const size_t d = kDigits.find(text[i]);
+      n = n * 64 + static_cast<ub4>(d == std::string::npos ? 0 : d);
+    }
+    return n;
+  };
+  object = number(0, 6);
+  file = number(6, 3);
+  block = number(9, 6);
+  row = number(15, 3);
+}
+
+Stmt::Stmt(Env* e) : Handle(OCI_HTYPE_STMT, e), state(std::make_unique<StmtState>()) {}
+Stmt::~Stmt() = default;
+
+StmtState::~StmtState() {
+  PQclear(transfer.rows);
+  for (auto& b : binds) Unregister(b.get());
+  for (auto& d : defines) Unregister(d.get());
+  if (cursor.empty() || svc == nullptr || Lookup(svc) != svc) return;
+  // Another thread may hold the service; then the cursor ends with the session.
+  std::unique_lock guard(svc->lock, std::try_to_lock);
+  if (!guard.owns_lock() || svc->server == nullptr) return;
+  std::shared_ptr<Connection> conn;
+  if (Connected(svc, nullptr, conn) == OCI_SUCCESS && conn) CloseCursor(conn->pg(), *this);
+}
+
+sword PrepareStatement(Stmt* st, ErrorHandle* err, const std::string& text) {
+  StmtState& s = *st->state;
+  for (auto& b : s.binds) Unregister(b.get());
+  for (auto& d : s.defines) Unregister(d.get());
+  EndTransfer(s);
+  s.binds.clear();
+  s.defines.clear();
+  s.columns.clear();
+  s.described = false;
+  s.parseErrorOffset = 0;
+  s.callerText = text;
+  s.rollbackSegment = FirstWords(text, 5) == "SET TRANSACTION USE ROLLBACK SEGMENT";
+  SqlRewriteError error{0, "", 0};
+  if (!RewriteSql(text, s.rw, error)) {
+    st->sql.clear();
+    s.parseErrorOffset = static_cast<ub4>(error.offset);
+    return Fail(err, error.code, error.text);
+  }
+  st->sql = s.rw.sql;
+  return OCI_SUCCESS;
+}
+
+sword ExecuteStatement(SvcCtx* svc, Stmt* st, ErrorHandle* err, ub4 iters, ub4 rowoff, ub4 mode) {
+  std::shared_ptr<Connection> conn;
+  if (Connected(svc, err, conn) != OCI_SUCCESS) return OCI_ERROR;
+  StmtState& s = *st->state;
+  if (s.transfer.active && !s.transfer.in) {
+    // The caller goes on with a dynamic fetch that its execute began.
+    sword rc = Fetch(svc, st, err, conn->pg(), s.transfer.asked);
+    if ((mode & OCI_EXACT_FETCH) && rc != OCI_NEED_DATA) CloseCursor(conn->pg(), s);
+    return rc;
+  }
+  if (s.transfer.active && s.transfer.in) {
+    iters = s.transfer.iters;
+    rowoff = s.transfer.rowoff;
+  }
+  s.parseErrorOffset = 0;
+  if (s.svc != nullptr && s.svc != svc && !s.cursor.empty()) s.cursor.clear();
+  if (std::any_of(s.binds.begin(), s.binds.end(), [](auto& b) { return b->PieceWise(); })) {
+    const sword rc = CollectInPieces(err, st, iters, rowoff, mode);
+    if (rc != OCI_SUCCESS) return rc;
+  }
+  if (s.rw.block != RewrittenSql::NoBlock && !(mode & OCI_DESCRIBE_ONLY))
+    return ExecuteBlock(svc, st, err, conn->pg(), iters, rowoff, mode);
+  if (st->stmtType == kSelect) return ExecuteQuery(svc, st, err, conn->pg(), iters, rowoff, mode);
+  if (mode & OCI_DESCRIBE_ONLY) {
+    s.columns.clear();
+    s.described = true;
+    return OCI_SUCCESS;
+  }
+  return ExecuteDml(svc, st, err, conn->pg(), iters, rowoff, mode);
+}
+
+bool StatementAttrGet(Handle* h, void* attributep, ub4* sizep, ub4 attr, ErrorHandle* err,
+                      sword& rc) {
+  rc = OCI_SUCCESS;
+  auto ub2Out = [&](ub2 v) {
+    std::memcpy(attributep, &v, sizeof v);
+    if (sizep != nullptr) *sizep = sizeof v;
+  };
+  auto ub4Out = [&](ub4 v) {
+    std::memcpy(attributep, &v, sizeof v);
+    if (sizep != nullptr) *sizep = sizeof v;
+  };
+  auto textOut = [&](const std::string& v) {
+    *static_cast<const char**>(attributep) = v.c_str();
+    if (sizep != nullptr) *sizep = static_cast<ub4>(v.size());
+  };
+  if (h->type == OCI_HTYPE_STMT) {
+    auto* st = static_cast<Stmt*>(h);
+    StmtState& s = *st->state;
+    switch (attr) {
+      case OCI_ATTR_PARAM_COUNT:
+        if (!s.described) {
+          rc = Fail(err, kOraNotExecuted, "the statement has not been executed or described");
+          return true;
+        }
+        ub4Out(static_cast<ub4>(s.columns.size()));
+        return true;
+      case OCI_ATTR_SQLFNCODE: {
+        static const ub2 kCodes[] = {0, 4, 5, 9, 3, 1, 12, 15, 0, 0};
+        ub2Out(st->stmtType < 10 ? kCodes[st->stmtType] : 0);
+        return true;
+      }
+      case OCI_ATTR_PARSE_ERROR_OFFSET:
+      case OCI_ATTR_ERROR_POSITION:
+        // Read as a 16-bit value by some callers and 32-bit by others: a zeroed 32-bit slot
+        // holds the same number either way.
+        ub4Out(s.parseErrorOffset);
+        return true;
+      case OCI_ATTR_PREFETCH_ROWS:
+      case OCI_ATTR_PREFETCH_MEMORY:
+        ub4Out(0);
+        return true;
+      case OCI_ATTR_ROWID: {
+        // The caller hands its ROWID descriptor in; it receives the last fetched row's.
+        auto* rd = Get<RowidDesc>(attributep, OCI_DTYPE_ROWID);
+        if (rd == nullptr) {
+          rc = OCI_INVALID_HANDLE;
+        } else if (s.lastRowid.empty()) {
+          rc = Fail(err, 1410, "invalid ROWID");
+        } else {
+          rd->Set(s.lastRowid);
+        }
+        return true;
+      }
+      default:
+        return false;
+    }
+  }
+  if (h->type != OCI_DTYPE_PARAM) return false;
+  const Column& c = static_cast<Param*>(h)->column;
+  switch (attr) {
+    case OCI_ATTR_DATA_SIZE:
+      ub2Out(c.size);
+      return true;
+    case OCI_ATTR_DATA_TYPE:
+      ub2Out(c.type);
+      return true;
+    case OCI_ATTR_DISP_SIZE:
+      ub2Out(c.type == SQLT_NUM ? static_cast<ub2>(c.precision ? c.precision + 2 : 40) : c.size);
+      return true;
+    case OCI_ATTR_NAME:
+      textOut(c.name);
+      return true;
+    case OCI_ATTR_PRECISION: {
+      const sb2 v = c.precision;
+      std::memcpy(attributep, &v, sizeof v);
+      if (sizep != nullptr) *sizep = sizeof v;
+      return true;
+    }
+    case OCI_ATTR_SCALE:
+      *static_cast<sb1*>(attributep) = c.scale;
+      if (sizep != nullptr) *sizep = 1;
+      return true;
+    case OCI_ATTR_IS_NULL:
+      *static_cast<ub1*>(attributep) = c.nullable;
+      if (sizep != nullptr) *sizep = 1;
+      return true;
+    case OCI_ATTR_TYPE_NAME:
+      textOut(c.typeName);
+      return true;
+    case OCI_ATTR_SCHEMA_NAME:
+      textOut(c.schema);
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool StatementAttrSet(Handle* h, ub4 attr, sword& rc) {
+  rc = OCI_SUCCESS;
+  // Rows come one array per round trip whatever the prefetch asks for.
+  return h->type == OCI_HTYPE_STMT &&
+         (attr == OCI_ATTR_PREFETCH_ROWS || attr == OCI_ATTR_PREFETCH_MEMORY);
+}
+
+}  // namespace qoci
+
+using namespace qoci;
+
+namespace {
+
+std::string PlaceholderName(const OraText* p, sb4 len) {
+  if (p == nullptr || len <= 0) return {};
+  std::string name = ToUtf8(reinterpret_cast<const char*>(p), static_cast<size_t>(len));
+  if (!name.empty() && name[0] == ':') name.erase(0, 1);
+  if (name.size() >= 2 && name.front() == '"' && name.back() == '"')
+    return name.substr(1, name.size() - 2);
+  for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return name;
+}
+
+sword MakeBind(Stmt* st, ErrorHandle* err, const std::string& name, OCIBind** bindp, dvoid* valuep,
+               sb4 value_sz, ub2 dty, dvoid* indp, ub2* alenp, ub2* rcodep, ub4 maxarr_len,
+               ub4* curelep, ub4 mode) {
+  StmtState& s = *st->state;
+  const auto& names = s.rw.names;
+  const auto& into = s.rw.returningInto;
+  if (std::find(names.begin(), names.end(), name) == names.end() &&
+      std::find(into.begin(), into.end(), name) == into.end() && name != s.rw.cursorBind)
+    return Fail(err, kOraBadBindName, "illegal variable name/number");
+  Bind* b = FindBind(s, name);
+  if (b == nullptr) {
+    s.binds.push_back(std::make_unique<Bind>(st->env, st));
+    b = s.binds.back().get();
+    b->name = name;
+    Register(b);
+  }
+  b->refs = ArrayRefs{valuep, value_sz, dty, indp, alenp, rcodep, 0, 0, 0, 0, mode};
+  b->maxarr = maxarr_len;
+  b->curele = curelep;
+  if (bindp != nullptr) *bindp = reinterpret_cast<OCIBind*>(b);
+  return OCI_SUCCESS;
+}
+
+}  // namespace
+
+QOCI_EXPORT sword OCIBindByName(OCIStmt* stmtp, OCIBind** bindp, OCIError* errhp,
+                                const OraText* placeholder, sb4 placeh_len, dvoid* valuep,
+                                sb4 value_sz, ub2 dty, dvoid* indp, ub2* alenp, ub2* rcodep,
+                                ub4 maxarr_len, ub4* curelep, ub4 mode) {
+  Stmt* st = StatementOf(stmtp);
+  ErrorHandle* err = GetError(errhp);
+  if (st == nullptr || err == nullptr) return OCI_INVALID_HANDLE;
+  err->records.Clear();
+  return MakeBind(st, err, PlaceholderName(placeholder, placeh_len), bindp, valuep, value_sz, dty,
+                  indp, alenp, rcodep, maxarr_len, curelep, mode);
+}
+
+QOCI_EXPORT sword OCIBindByPos(OCIStmt* stmtp, OCIBind** bindp, OCIError* errhp, ub4 position,
+                               dvoid* valuep, sb4 value_sz, ub2 dty, dvoid* indp, ub2* alenp,
+                               ub2* rcodep, ub4 maxarr_len, ub4* curelep, ub4 mode) {
+  Stmt* st = StatementOf(stmtp);
+  ErrorHandle* err = GetError(errhp);
+  if (st == nullptr || err == nullptr) return OCI_INVALID_HANDLE;
+  err->records.Clear();
+  const auto& names = st->state->rw.names;
+  const auto& into = st->state->rw.returningInto;
+  std::string name;
+  if (position >= 1 && position <= names.size())
+    name = names[position - 1];
+  else if (position > names.size() && position - names.size() <= into.size())
+    name = into[position - names.size() - 1];
+  else
+    return Fail(err, kOraBadBindName, "illegal variable name/number");
+  return MakeBind(st, err, name, bindp, valuep, value_sz, dty, indp, alenp, rcodep, maxarr_len,
+                  curelep, mode);
+}
+
+QOCI_EXPORT sword OCIBindArrayOfStruct(OCIBind* bindp, OCIError* errhp, ub4 pvskip, ub4 indskip,
+                                       ub4 alskip, ub4 rcskip) {
+  auto* b = Get<Bind>(bindp, OCI_HTYPE_BIND);
+  if (b == nullptr || GetError(errhp) == nullptr) return OCI_INVALID_HANDLE;
+  b->refs.SetSkips(pvskip, indskip, alskip, rcskip);
+  return OCI_SUCCESS;
+}
+
+QOCI_EXPORT sword OCIDefineByPos(OCIStmt* stmtp, OCIDefine** defnp, OCIError* errhp, ub4 position,
+                                 dvoid* valuep, sb4 value_sz, ub2 dty, dvoid* indp, ub2* rlenp,
+                                 ub2* rcodep, ub4 mode) {
+  Stmt* st = StatementOf(stmtp);
+  ErrorHandle* err = GetError(errhp);
+  if (st == nullptr || err == nullptr) return OCI_INVALID_HANDLE;
+  err->records.Clear();
+  if (position == 0) return Fail(err, kOraBadBindName, "illegal variable name/number");
+  StmtState& s = *st->state;
+  Define* d = nullptr;
+  for (auto& existing : s.defines)
+    if (existing->position == position) d = existing.get();
+  if (d == nullptr) {
+    s.defines.push_back(std::make_unique<Define>(st->env, st));
+    d = s.defines.back().get();
+    d->position = position;
+    Register(d);
+  }
+  d->refs = ArrayRefs{valuep, value_sz, dty, indp, rlenp, rcodep, 0, 0, 0, 0, mode};
+  if (defnp != nullptr) *defnp = reinterpret_cast<OCIDefine*>(d);
+  return OCI_SUCCESS;
+}
+
+QOCI_EXPORT sword OCIDefineArrayOfStruct(OCIDefine* defnp, OCIError* errhp, ub4 pvskip, ub4 indskip,
+                                         ub4 rlskip, ub4 rcskip) {
+  auto* d = Get<Define>(defnp, OCI_HTYPE_DEFINE);
+  if (d == nullptr || GetError(errhp) == nullptr) return OCI_INVALID_HANDLE;
+  d->refs.SetSkips(pvskip, indskip, rlskip, rcskip);
+  return OCI_SUCCESS;
+}
+
+QOCI_EXPORT sword OCIStmtFetch(OCIStmt* stmtp, OCIError* errhp, ub4 nrows, ub2, ub4) {
+  Stmt* st = StatementOf(stmtp);
+  ErrorHandle* err = GetError(errhp);
+  if (st == nullptr || err == nullptr) return OCI_INVALID_HANDLE;
+  err->records.Clear();
+  SvcCtx* svc = st->state->svc;
+  if (st->state->cursor.empty() || svc == nullptr || Lookup(svc) != svc)
+    return Fail(err, kOraFetchOutOfSequence, "fetch out of sequence");
+  return OnService(svc, errhp, [&](SvcCtx* s, ErrorHandle* e) -> sword {
+    std::shared_ptr<Connection> conn;
+    if (Connected(s, e, conn) != OCI_SUCCESS) return OCI_ERROR;
+    return Fetch(s, st, e, conn->pg(), nrows);
+  });
+}
+
+QOCI_EXPORT sword OCIParamGet(const dvoid* hndlp, ub4 htype, OCIError* errhp, dvoid** parmdpp,
+                              ub4 pos) {
+  ErrorHandle* err = GetError(errhp);
+  Stmt* st = StatementOf(hndlp);
+  if (err == nullptr || parmdpp == nullptr || htype != OCI_HTYPE_STMT || st == nullptr)
+    return OCI_INVALID_HANDLE;
+  err->records.Clear();
+  StmtState& s = *st->state;
+  if (!s.described)
+    return Fail(err, kOraNotExecuted, "the statement has not been executed or described");
+  if (pos < 1 || pos > s.columns.size()) return Fail(err, 24334, "no descriptor for this position");
+  if (!s.declaredTypesRead && s.svc != nullptr && Lookup(s.svc) == s.svc) {
+    std::lock_guard guard(s.svc->lock);
+    std::shared_ptr<Connection> conn;
+    if (Connected(s.svc, err, conn) == OCI_SUCCESS && conn) ReadDeclaredTypes(conn->pg(), s);
+  }
+  // The caller frees the descriptor, as with any other; the environment frees what it leaves.
+  auto* p = new Param(st->env, s.columns[pos - 1]);
+  AddChild(st->env, p);
+  Register(p);
+  *parmdpp = p;
+  return OCI_SUCCESS;
+}
+
+QOCI_EXPORT sword OCIResultSetToStmt(dvoid* rsetdp, OCIError* errhp) {
+  // Cursor binds and columns already hold statement handles.
+  if (StatementOf(rsetdp) == nullptr || GetError(errhp) == nullptr) return OCI_INVALID_HANDLE;
+  return OCI_SUCCESS;
+}

@@ -1,0 +1,390 @@
+// External types of the call interface against PostgreSQL's text form.
+#include "platform/oci/values.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/oci/oci_internal.h"
+
+namespace qoci {
+
+namespace {
+
+constexpr ub2 kTruncated = 1406;
+constexpr ub2 kNoConversion = 1460;
+
+bool IsText(ub2 dty) {
+  return dty == SQLT_CHR || dty == SQLT_STR || dty == SQLT_LNG || dty == 10 || dty == SQLT_AFC ||
+         dty == SQLT_AVC || dty == 106;  // 106: accepted for defines, read as text
+}
+
+// A decimal as its digits without leading or trailing zeros and the power of ten of the first:
+// value = 0.d1d2… × 10^point.
+struct Decimal {
+  bool negative = false;
+  std::string digits;
+  int point = 0;
+};
+
+bool ParseDecimal(const std::string& s, Decimal& d) {
+  size_t i = 0;
+  if (i < s.size() && (s[i] == '-' || s[i] == '+')) d.negative = s[i++] == '-';
+  std::string all;
+  int intDigits = 0;
+  bool seenPoint = false, any = false;
+  for (; i < s.size(); ++i) {
+    const char c = s[i];
+    if (c >= '0' && c <= '9') {
+      all += c;
+      any = true;
+      if (!seenPoint) ++intDigits;
+    } else if (c == '.' && !seenPoint) {
+      seenPoint = true;
+    } else {
+      break;
+    }
+  }
+  if (!any) return false;
+  int exponent = 0;
+  if (i < s.size() && (s[i] == 'e' || s[i] == 'E'))
+    exponent = std::atoi(s.c_str() + i + 1);
+  else if (i != s.size())
+    return false;
+  size_t lead = 0;
+  while (lead < all.size() && all[lead] == '0') ++lead;
+  if (lead == all.size()) {
+    d = Decimal{};
+    return true;
+  }
+  d.point = intDigits - static_cast<int>(lead) + exponent;
+  d.digits = all.substr(lead);
+  while (!d.digits.empty() && d.digits.back() == '0') d.digits.pop_back();
+  return true;
+}
+
+std::string FormatDecimal(const Decimal& d) {
+  if (d.digits.empty()) return "0";
+  std::string out = d.negative ? "-" : "";
+  const int n = static_cast<int>(d.digits.size());
+  if (d.point <= 0) {
+    out += "0." + std::string(-d.point, '0') + d.digits;
+  } else if (d.point >= n) {
+    out += d.digits + std::string(d.point - n, '0');
+  } else {
+    out += d.digits.substr(0, d.point) + "." + d.digits.substr(d.point);
+  }
+  return out;
+}
+
+// Oracle's own text of a number: no trailing zeros, no zero before the point.
+std::string OracleNumberText(const std::string& pg) {
+  Decimal d;
+  if (!ParseDecimal(pg, d)) return pg;
+  std::string s = FormatDecimal(d);
+  if (s.rfind("0.", 0) == 0) s.erase(0, 1);
+  if (s.rfind("-0.", 0) == 0) s.erase(1, 1);
+  return s;
+}
+
+// "YYYY-MM-DD HH:MI:SS" as Oracle shows a date.
+std::string OracleDateText(const std::string& pg) {
+  int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
+  if (std::sscanf(pg.c_str(), "%d-%d-%d %d:%d:%d", &y, &mo, &d, &h, &mi, &s) < 3) return pg;
+  char buf[32];
+  if (h == 0 && mi == 0 && s == 0)
+    std::snprintf(buf, sizeof buf, "%02d.%02d.%04d", d, mo, y);
+  else
+    std::snprintf(buf, sizeof buf, "%02d.%02d.%04d %02d:%02d:%02d", d, mo, y, h, mi, s);
+  return buf;
+}
+
+// A caller's integer of the type's width, signed or not.
+template <class S, class U>
+void ReadInteger(const char* p, bool sign, long long& v, unsigned long long& u) {
+  if (sign) {
+    S a;
+    std::memcpy(&a, p, sizeof a);
+    v = a;
+  } else {
+    U b;
+    std::memcpy(&b, p, sizeof b);
+    u = b;
+  }
+}
+
+template <class T>
+void Put(void* buf, T v) {
+  std::memcpy(buf, &v, sizeof v);
+}
+
+}  // namespace
+
+std::string DecodeBytea(const char* text, int len) {
+  std::string out;
+  if (len < 2 || text[0] != '\\' || text[1] != 'x') return std::string(text, len);
+  auto hex = [](char c) { return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10; };
+  for (int i = 2; i + 1 < len; i += 2)
+    out += static_cast<char>(hex(text[i]) * 16 + hex(text[i + 1]));
+  return out;
+}
+
+bool EncodeOraDate(const std::string& pg, ub1 out[7]) {
+  int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
+  if (std::sscanf(pg.c_str(), "%d-%d-%d %d:%d:%d", &y, &mo, &d, &h, &mi, &s) < 3) return false;
+  out[0] = static_cast<ub1>(y / 100 + 100);
+  out[1] = static_cast<ub1>(y % 100 + 100);
+  out[2] = static_cast<ub1>(mo);
+  out[3] = static_cast<ub1>(d);
+  out[4] = static_cast<ub1>(h + 1);
+  out[5] = static_cast<ub1>(mi + 1);
+  out[6] = static_cast<ub1>(s + 1);
+  return true;
+}
+
+std::string DecodeOraDate(const ub1 in[7]) {
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", (in[0] - 100) * 100 + in[1] - 100,
+                in[2], in[3], in[4] - 1, in[5] - 1, in[6] - 1);
+  return buf;
+}
+
+// Base-100 digits with an exponent byte; negatives complement both and end with 102.
+int EncodeOraNumber(const std::string& decimal, ub1 out[21]) {
+  Decimal d;
+  if (!ParseDecimal(decimal, d)) return 0;
+  if (d.digits.empty()) {
+    out[0] = 0x80;
+    return 1;
+  }
+  // Align to pairs: the first pair holds the hundreds' place of 100^exp.
+  std::string digits = d.digits;
+  int point = d.point;
+  if (point % 2 != 0) {
+    digits.insert(0, "0");
+    ++point;
+  }
+  if (digits.size() % 2 != 0) digits += '0';
+  const int exp = point / 2 - 1;
+  int n = 0;
+  for (size_t i = 0; i < digits.size() && n < 20; i += 2) {
+    const int pair = (digits[i] - '0') * 10 + (digits[i + 1] - '0');
+    out[1 + n++] = static_cast<ub1>(d.negative ? 101 - pair : pair + 1);
+  }
+  out[0] = static_cast<ub1>(d.negative ? 62 - exp : exp + 193);
+  if (d.negative && n < 20) out[1 + n++] = 102;
+  return n + 1;
+}
+
+std::string DecodeOraNumber(const ub1* in, int len) {
+  if (len <= 0) return "";
+  if (len == 1 && in[0] == 0x80) return "0";
+  const bool negative = (in[0] & 0x80) == 0;
+  const int exp = negative ? 62 - in[0] : in[0] - 193;
+  Decimal d;
+  d.negative = negative;
+  for (int i = 1; i < len; ++i) {
+    if (negative && in[i] == 102) break;
+    const int pair = negative ? 101 - in[i] : in[i] - 1;
+    d.digits += static_cast<char>('0' + pair / 10);
+    d.digits += static_cast<char>('0' + pair % 10);
+  }
+  d.point = (exp + 1) * 2;
+  size_t lead = 0;
+  while (lead < d.digits.size() && d.digits[lead] == '0') ++lead, --d.point;
+  d.digits.erase(0, lead);
+  while (!d.digits.empty() && d.digits.back() == '0') d.digits.pop_back();
+  return FormatDecimal(d);
+}
+
+bool ToServer(ub2 dty, const void* buf, ub4 len, ServerValue& out) {
+  out = ServerValue{};
+  const auto* p = static_cast<const char*>(buf);
+  if (p == nullptr) return true;
+  out.null = false;
+  if (IsText(dty)) {
+    if (dty == SQLT_STR || dty == SQLT_AVC || dty == 10) len = static_cast<ub4>(strnlen(p, len));
+    out.data = ToUtf8(p, len);
+    out.null = out.data.empty();  // the empty string is NULL
+    return true;
+  }
+  char text[64];
+  switch (dty) {
+    case SQLT_INT:
+    case SQLT_UIN: {
+      long long v = 0;
+      unsigned long long u = 0;
+      const bool sign = dty == SQLT_INT;
+      switch (len) {
+        case 1:
+          ReadInteger<int8_t, uint8_t>(p, sign, v, u);
+          break;
+        case 2:
+          ReadInteger<int16_t, uint16_t>(p, sign, v, u);
+          break;
+        case 4:
+          ReadInteger<int32_t, uint32_t>(p, sign, v, u);
+          break;
+        case 8:
+          ReadInteger<int64_t, uint64_t>(p, sign, v, u);
+          break;
+        default:
+          return false;
+      }
+      if (sign)
+        std::snprintf(text, sizeof text, "%lld", v);
+      else
+        std::snprintf(text, sizeof text, "%llu", u);
+      out.data = text;
+      return true;
+    }
+    case SQLT_FLT: {
+      double v = 0;
+      if (len == 4) {
+        float f;
+        std::memcpy(&f, p, 4);
+        v = f;
+      } else if (len == 8) {
+        std::memcpy(&v, p, 8);
+      } else {
+        return false;
+      }
+      std::snprintf(text, sizeof text, "%.17g", v);
+      out.data = text;
+      return true;
+    }
+    case SQLT_NUM:
+      out.data = DecodeOraNumber(reinterpret_cast<const ub1*>(p), static_cast<int>(len));
+      out.null = out.data.empty();
+      return true;
+    case SQLT_VNU:
+      out.data = DecodeOraNumber(reinterpret_cast<const ub1*>(p) + 1, static_cast<ub1>(p[0]));
+      out.null = out.data.empty();
+      return true;
+    case SQLT_DAT:
+      if (len < 7) return false;
+      out.data = DecodeOraDate(reinterpret_cast<const ub1*>(p));
+      return true;
+    case SQLT_BIN:
+    case SQLT_LBI:
+      out.binary = true;
+      out.data.assign(p, len);
+      out.null = len == 0;
+      return true;
+    default:
+      return false;
+  }
+}
+
+ub2 FromServer(ub2 dty, unsigned pgType, const char* text, int textLen, void* buf, sb4 bufSize,
+               ub4& written, ub4& fullLength, bool& lost) {
+  written = fullLength = 0;
+  lost = false;
+  const std::string raw(text, textLen);
+  if (IsText(dty)) {
+    std::string value;
+    if (pgType == kPgNumeric || pgType == kPgFloat4 || pgType == kPgFloat8)
+      value = OracleNumberText(raw);
+    else if (pgType == kPgTimestamp || pgType == kPgDate)
+      value = OracleDateText(raw);
+    else if (pgType == kPgBytea) {
+      // RAW as text is its hexadecimal digits, upper-case.
+      const std::string bytes = DecodeBytea(text, textLen);
+      static const char* const kHex = "0123456789ABCDEF";
+      for (unsigned char c : bytes) (value += kHex[c >> 4]) += kHex[c & 15];
+    } else if (pgType == kPgBool)
+      value = raw == "t" ? "1" : "0";
+    else
+      value = To1251(raw, &lost);
+    fullLength = static_cast<ub4>(value.size());
+    const bool zero = dty == SQLT_STR || dty == SQLT_AVC || dty == 10;
+    const sb4 room = zero ? bufSize - 1 : bufSize;
+    if (room < 0) return kTruncated;
+    const ub4 n = std::min<ub4>(fullLength, static_cast<ub4>(room));
+    std::memcpy(buf, value.data(), n);
+    written = n;
+    if (zero) static_cast<char*>(buf)[n] = '\0';
+    if (dty == SQLT_AFC && n < static_cast<ub4>(bufSize)) {
+      std::memset(static_cast<char*>(buf) + n, ' ', bufSize - n);
+      written = bufSize;
+    }
+    return n < fullLength ? kTruncated : 0;
+  }
+  switch (dty) {
+    case SQLT_INT:
+    case SQLT_UIN: {
+      if (pgType == kPgBool) {
+        const long long v = raw == "t";
+        std::memcpy(buf, &v, std::min<size_t>(bufSize, sizeof v));
+        written = fullLength = bufSize;
+        return 0;
+      }
+      const long double v = std::strtold(raw.c_str(), nullptr);
+      const long long i = std::llround(v);
+      switch (bufSize) {
+        case 1:
+          Put<int8_t>(buf, static_cast<int8_t>(i));
+          break;
+        case 2:
+          Put<int16_t>(buf, static_cast<int16_t>(i));
+          break;
+        case 4:
+          Put<int32_t>(buf, static_cast<int32_t>(i));
+          break;
+        case 8:
+          Put<int64_t>(buf, static_cast<int64_t>(i));
+          break;
+        default:
+          return kNoConversion;
+      }
+      written = fullLength = bufSize;
+      return 0;
+    }
+    case SQLT_FLT: {
+      const double v = std::strtod(raw.c_str(), nullptr);
+      if (bufSize == 4)
+        Put<float>(buf, static_cast<float>(v));
+      else if (bufSize >= 8)
+        Put<double>(buf, v);
+      else
+        return kNoConversion;
+      written = fullLength = bufSize >= 8 ? 8 : 4;
+      return 0;
+    }
+    case SQLT_NUM:
+    case SQLT_VNU: {
+      ub1 num[21];
+      const int n = EncodeOraNumber(raw, num);
+      if (n == 0) return kNoConversion;
+      const int total = dty == SQLT_VNU ? n + 1 : n;
+      fullLength = total;
+      if (bufSize < total) return kTruncated;
+      auto* out = static_cast<ub1*>(buf);
+      if (dty == SQLT_VNU) *out++ = static_cast<ub1>(n);
+      std::memcpy(out, num, n);
+      written = total;
+      return 0;
+    }
+    case SQLT_DAT: {
+      ub1 date[7];
+      if (!EncodeOraDate(raw, date) || bufSize < 7) return kNoConversion;
+      std::memcpy(buf, date, 7);
+      written = fullLength = 7;
+      return 0;
+    }
+    case SQLT_BIN:
+    case SQLT_LBI: {
+      const std::string bytes =
+          pgType == kPgBytea ? DecodeBytea(text, textLen) : To1251(raw, &lost);
+      fullLength = static_cast<ub4>(bytes.size());
+      const ub4 n = std::min<ub4>(fullLength, static_cast<ub4>(std::max(bufSize, 0)));
+      std::memcpy(buf, bytes.data(), n);
+      written = n;
+      return n < fullLength ? kTruncated : 0;
+    }
+    default:
+      return kNoConversion;
+  }
+}
+
+}  // namespace qoci

@@ -1,0 +1,147 @@
+// LONG values in pieces: data at execute inward, dynamic fetch outward, and the define
+// callback the direct set uses.
+#include <cstring>
+
+#include "platform/tests/oci_sql/statement_fixture.h"
+
+namespace qoci_test {
+namespace {
+
+class OciPieces : public OciSqlTest {
+ protected:
+  void SetUp() override {
+    OciSqlTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    static int n = 0;
+    t = "longs" + std::to_string(++n);
+    ASSERT_EQ(Run("create table " + t + " (id number(4), body long)"), OCI_SUCCESS) << Text();
+    for (size_t i = 0; i < value.size(); ++i) value[i] = static_cast<char>('a' + i % 26);
+  }
+  std::string t;
+  std::string value = std::string(10000, ' ');
+};
+
+// What a define callback is given and hands back: one 4000-byte buffer used again each time.
+struct Collector {
+  std::string value;
+  std::vector<ub4> pieces;
+  char buf[4000];
+  ub4 len = 0;
+  sb2 ind = 0;
+  ub2 rcode = 0;
+  bool pending = false;
+  void Take() {
+    if (pending) {
+      value.append(buf, len);
+      pieces.push_back(len);
+    }
+    pending = false;
+  }
+};
+
+sb4 DefineCallback(dvoid* ctx, OCIDefine*, ub4, dvoid** bufp, ub4** alenp, ub1*, dvoid** indp,
+                   ub2** rcodep) {
+  auto* c = static_cast<Collector*>(ctx);
+  c->Take();
+  c->len = sizeof c->buf;
+  c->pending = true;
+  *bufp = c->buf;
+  *alenp = &c->len;
+  *indp = &c->ind;
+  *rcodep = &c->rcode;
+  return OCI_CONTINUE;
+}
+
+TEST_F(OciPieces, LongValueWrittenAndFetchedInPieces) {
+  OCIStmt* ins = Prepare("insert into " + t + " values (1, :B)");
+  OCIBind* b = nullptr;
+  ASSERT_EQ(sql.OCIBindByName(ins, &b, err, reinterpret_cast<const OraText*>(":B"), 2, nullptr,
+                              0x7fffffff, SQLT_LNG, nullptr, nullptr, nullptr, 0, nullptr,
+                              OCI_DATA_AT_EXEC),
+            OCI_SUCCESS);
+  const ub1 codes[] = {OCI_FIRST_PIECE, OCI_NEXT_PIECE, OCI_LAST_PIECE};
+  const size_t sizes[] = {4000, 4000, 2000};
+  size_t offset = 0;
+  ub4 pieceLen = 0;  // read by the library at the next execute
+  sb2 pieceInd = 0;
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_EQ(api.OCIStmtExecute(c.svc, ins, err, 1, 0, nullptr, nullptr, 0), OCI_NEED_DATA)
+        << Text();
+    dvoid* h = nullptr;
+    ub4 type = 0, iter = 9, idx = 0;
+    ub1 inout = 0, piece = 0;
+    ASSERT_EQ(sql.OCIStmtGetPieceInfo(ins, err, &h, &type, &inout, &iter, &idx, &piece),
+              OCI_SUCCESS);
+    EXPECT_EQ(h, b);
+    EXPECT_EQ(type, static_cast<ub4>(OCI_HTYPE_BIND));
+    EXPECT_EQ(inout, 1);
+    EXPECT_EQ(iter, 0u);
+    EXPECT_EQ(piece, i == 0 ? OCI_FIRST_PIECE : OCI_NEXT_PIECE);
+    pieceLen = static_cast<ub4>(sizes[i]);
+    ASSERT_EQ(sql.OCIStmtSetPieceInfo(h, type, err, value.data() + offset, &pieceLen, codes[i],
+                                      &pieceInd, nullptr),
+              OCI_SUCCESS);
+    offset += sizes[i];
+  }
+  ASSERT_EQ(api.OCIStmtExecute(c.svc, ins, err, 1, 0, nullptr, nullptr, OCI_COMMIT_ON_SUCCESS),
+            OCI_SUCCESS)
+      << Text();
+  EXPECT_EQ(Psql("select length(body), md5(body) = md5('" + value + "') from " + t),
+            Rows{"10000|t"});
+
+  // Dynamic fetch through 4000-byte pieces: 4000, 4000, 2000.
+  OCIStmt* sel = Prepare("select id, body from " + t);
+  sb4 id = 0;
+  OCIDefine* d = nullptr;
+  OCIDefine* longDefine = nullptr;
+  sql.OCIDefineByPos(sel, &d, err, 1, &id, sizeof id, SQLT_INT, nullptr, nullptr, nullptr, 0);
+  sql.OCIDefineByPos(sel, &longDefine, err, 2, nullptr, 0x7fffffff, SQLT_LNG, nullptr, nullptr,
+                     nullptr, OCI_DYNAMIC_FETCH);
+  std::string got;
+  std::vector<ub4> pieces;
+  char buf[4000];
+  ub4 len = 0;
+  sb2 ind = 0;
+  sword rc = api.OCIStmtExecute(c.svc, sel, err, 1, 0, nullptr, nullptr, 0);
+  bool first = true;
+  while (rc == OCI_NEED_DATA) {
+    if (!first) {
+      got.append(buf, len);
+      pieces.push_back(len);
+    }
+    first = false;
+    dvoid* h = nullptr;
+    ub4 type = 0, iter = 0, idx = 0;
+    ub1 inout = 0, piece = 0;
+    ASSERT_EQ(sql.OCIStmtGetPieceInfo(sel, err, &h, &type, &inout, &iter, &idx, &piece),
+              OCI_SUCCESS);
+    EXPECT_EQ(h, longDefine);
+    EXPECT_EQ(inout, 2);
+    len = sizeof buf;
+    ASSERT_EQ(sql.OCIStmtSetPieceInfo(h, type, err, buf, &len, piece, &ind, nullptr), OCI_SUCCESS);
+    rc = api.OCIStmtExecute(c.svc, sel, err, 1, 0, nullptr, nullptr, 0);
+  }
+  ASSERT_EQ(rc, OCI_SUCCESS) << Text();
+  got.append(buf, len);
+  pieces.push_back(len);
+  EXPECT_EQ(id, 1);
+  EXPECT_EQ(pieces, (std::vector<ub4>{4000, 4000, 2000}));
+  EXPECT_EQ(got, value);
+
+  // The callback form asks for each piece itself; no 99 reaches the caller.
+  OCIStmt* again = Prepare("select body from " + t);
+  sql.OCIDefineByPos(again, &longDefine, err, 1, nullptr, 0x7fffffff, SQLT_LNG, nullptr, nullptr,
+                     nullptr, OCI_DYNAMIC_FETCH);
+  Collector collector;
+  auto* defineDynamic =
+      reinterpret_cast<OCIDefineDynamic_fn*>(dlsym(api.library, "OCIDefineDynamic"));
+  ASSERT_EQ(defineDynamic(longDefine, err, &collector, DefineCallback), OCI_SUCCESS);
+  ASSERT_EQ(api.OCIStmtExecute(c.svc, again, err, 1, 0, nullptr, nullptr, 0), OCI_SUCCESS)
+      << Text();
+  collector.Take();
+  EXPECT_EQ(collector.pieces, (std::vector<ub4>{4000, 4000, 2000}));
+  EXPECT_EQ(collector.value, value);
+}
+
+}  // namespace
+}  // namespace qoci_test

@@ -1,0 +1,396 @@
+// Statements of the Oracle SQL subset through the client library: rows checked against psql,
+// array DML with per-row errors, describe, parse-error offsets, binds that stay data.
+#include <cstring>
+
+#include "platform/tests/oci_sql/statement_fixture.h"
+
+namespace qoci_test {
+namespace {
+
+class OciStatements : public OciSqlTest {
+ protected:
+  void SetUp() override {
+    OciSqlTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    static int n = 0;
+    t = "emp" + std::to_string(++n);
+    ASSERT_EQ(Run("create table " + t +
+                  " (empno number(4) primary key, ename varchar2(10), sal number(7,2), "
+                  "hired date, note varchar2(60))"),
+              OCI_SUCCESS)
+        << Text();
+    ASSERT_EQ(Run("insert into " + t +
+                  " select 7369, 'SMITH', 800, to_date('17.12.1980', 'dd.mm.yyyy'), null "
+                  "from dual union all select 7499, 'ALLEN', 1600.5, "
+                  "to_date('20.02.1981 10:30:00', 'dd.mm.yyyy hh24:mi:ss'), 'x' from dual "
+                  "union all select 7521, 'WARD', null, null, '' from dual"),
+              OCI_SUCCESS)
+        << Text();
+    ASSERT_EQ(api.OCITransCommit(c.svc, err, OCI_DEFAULT), OCI_SUCCESS);
+  }
+  std::string t;
+};
+
+TEST_F(OciStatements, OracleTextsReturnWhatPsqlPrintsForTheirEquivalent) {
+  ASSERT_EQ(Run("create sequence " + t + "_seq"), OCI_SUCCESS);
+  struct Row {
+    const char* name;
+    std::string oracle;
+    std::string postgres;
+    std::map<std::string, std::string> binds;
+  };
+  const std::string T = t;
+  const Row rows[] = {
+      {"plain with bind",
+       "select empno, ename from " + T + " where empno > :E order by empno",
+       "select empno, ename from " + T + " where empno > 7000 order by empno",
+       {{":E", "7000"}}},
+      {"quoted upper-case names and a hint",
+       "select /*+ALL_ROWS*/ \"EMPNO\", \"ENAME\" from " + T + " where \"EMPNO\" = :\"Key\"",
+       "select empno, ename from " + T + " where empno = 7499",
+       {{":\"Key\"", "7499"}}},
+      {"one name used twice is one bind",
+       "select ename from " + T + " where empno = :K or empno = :K + 22 order by 1",
+       "select ename from " + T + " where empno in (7499, 7521) order by 1",
+       {{":K", "7499"}}},
+      {"dual, nvl, decode, empty string is null",
+       "select nvl(note, 'none'), decode(empno, 7369, 'a', 7499, 'b', 'c'), "
+       "decode(note, null, 'null', 'set') from " +
+           T + " where '' is null order by empno",
+       "select coalesce(note, 'none'), case empno when 7369 then 'a' when 7499 then 'b' else 'c' "
+       "end, case when note is null then 'null' else 'set' end from " +
+           T + " order by empno",
+       {}},
+      {"concatenation skips null",
+       "select ename || note || '.' from " + T + " order by empno",
+       "select ename || coalesce(note, '') || '.' from " + T + " order by empno",
+       {}},
+      {"dates through to_char",
+       "select to_char(hired, 'dd.mm.yyyy hh24:mi:ss') from " + T + " order by empno",
+       "select to_char(hired, 'dd.mm.yyyy hh24:mi:ss') from " + T + " order by empno",
+       {}},
+      {"subquery without alias and minus",
+       "select count(*) from (select empno from " + T + " minus select 7369 from dual)",
+       "select count(*) from (select empno from " + T + " except select 7369) q",
+       {}},
+      {"columns of a table",
+       "select * from " + T + " where 1 = 0",
+       "select * from " + T + " where 1 = 0",
+       {}},
+      {"the count query",
+       "select count(*) from (\nselect * from " + T + " where sal > :S\n)",
+       "select count(*) from " + T + " where sal > 700",
+       {{":S", "700"}}},
+      {"lock by key",
+       "select empno from " + T + " where empno = :\"OLD_EMPNO\" for update nowait",
+       "select 7369",
+       {{":\"OLD_EMPNO\"", "7369"}}},
+      {"sequence",
+       "select " + T + "_seq.nextval, " + T + "_seq.currval from dual",
+       "select 1, 1",
+       {}},
+      {"user", "select user from dual", "select 'SCOTT'", {}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const Rows want = Psql(row.postgres);
+    const Rows got = Query(row.oracle, row.binds);
+    EXPECT_EQ(got, want) << row.oracle;
+    api.OCITransRollback(c.svc, err, OCI_DEFAULT);
+  }
+}
+
+TEST_F(OciStatements, GeneratedUpdateInsertDeleteWithQuotedBinds) {
+  struct Row {
+    const char* name;
+    std::string sql;
+    std::map<std::string, std::string> binds;
+    ub4 rows;
+  };
+  const Row rows[] = {
+      {"update",
+       "update " + t +
+           "\nset ENAME = :\"NEW_ENAME\", SAL = :\"NEW_SAL\"\nwhere EMPNO = :\"OLD_EMPNO\"",
+       {{":\"NEW_ENAME\"", "SMYTHE"}, {":\"NEW_SAL\"", "810.25"}, {":\"OLD_EMPNO\"", "7369"}},
+       1},
+      {"insert",
+       "insert into " + t + "\n(EMPNO, ENAME)\nvalues (:\"NEW_EMPNO\", :\"NEW_ENAME\")",
+       {{":\"NEW_EMPNO\"", "7900"}, {":\"NEW_ENAME\"", "JAMES"}},
+       1},
+      {"delete",
+       "delete from " + t + "\nwhere EMPNO = :\"OLD_EMPNO\" and NOTE is null",
+       {{":\"OLD_EMPNO\"", "7521"}},
+       1},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    OCIStmt* st = Prepare(row.sql);
+    BindText(st, row.binds);
+    ASSERT_EQ(api.OCIStmtExecute(c.svc, st, err, 1, 0, nullptr, nullptr, OCI_DEFAULT), OCI_SUCCESS)
+        << Text();
+    ub4 count = 0;
+    api.OCIAttrGet(st, OCI_HTYPE_STMT, &count, nullptr, OCI_ATTR_ROW_COUNT, err);
+    EXPECT_EQ(count, row.rows);
+  }
+  ASSERT_EQ(api.OCITransCommit(c.svc, err, OCI_DEFAULT), OCI_SUCCESS);
+  EXPECT_EQ(Psql("select empno, ename, sal from " + t + " order by empno"),
+            (Rows{"7369|SMYTHE|810.25", "7499|ALLEN|1600.50", "7900|JAMES|"}));
+}
+
+TEST_F(OciStatements, ReturningIntoFillsOutBinds) {
+  OCIStmt* st = Prepare("update " + t +
+                        " set sal = sal * 2 where empno = :K returning sal, ename into :S, :N");
+  BindText(st, {{":K", "7369"}});
+  char sal[32] = {}, name[32] = {};
+  sb2 salInd = 0, nameInd = 0;
+  OCIBind* b = nullptr;
+  ASSERT_EQ(sql.OCIBindByName(st, &b, err, reinterpret_cast<const OraText*>(":S"), 2, sal,
+                              sizeof sal, SQLT_STR, &salInd, nullptr, nullptr, 0, nullptr, 0),
+            OCI_SUCCESS);
+  ASSERT_EQ(sql.OCIBindByName(st, &b, err, reinterpret_cast<const OraText*>(":N"), 2, name,
+                              sizeof name, SQLT_STR, &nameInd, nullptr, nullptr, 0, nullptr, 0),
+            OCI_SUCCESS);
+  ASSERT_EQ(api.OCIStmtExecute(c.svc, st, err, 1, 0, nullptr, nullptr, OCI_DEFAULT), OCI_SUCCESS)
+      << Text();
+  EXPECT_STREQ(sal, "1600");
+  EXPECT_STREQ(name, "SMITH");
+}
+
+TEST_F(OciStatements, ArrayInsertUndoesOnlyTheFailingRow) {
+  OCIStmt* st = Prepare("insert into " + t + " (empno, ename) values (:E, :N)");
+  sb4 keys[3] = {1, 7369, 3};  // the second one is taken
+  char names[3][8] = {"ONE", "TWO", "THREE"};
+  ub2 lens[3] = {3, 3, 5};
+  OCIBind* b = nullptr;
+  ASSERT_EQ(sql.OCIBindByName(st, &b, err, reinterpret_cast<const OraText*>(":E"), 2, keys,
+                              sizeof(sb4), SQLT_INT, nullptr, nullptr, nullptr, 0, nullptr, 0),
+            OCI_SUCCESS);
+  ASSERT_EQ(sql.OCIBindByName(st, &b, err, reinterpret_cast<const OraText*>(":N"), 2, names, 8,
+                              SQLT_CHR, nullptr, lens, nullptr, 0, nullptr, 0),
+            OCI_SUCCESS);
+  EXPECT_EQ(api.OCIStmtExecute(c.svc, st, err, 3, 0, nullptr, nullptr, OCI_DEFAULT), OCI_ERROR);
+  EXPECT_EQ(Code(), 1);
+  std::string key = "(PUBLIC." + t + "_PKEY)";
+  for (char& ch : key) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  EXPECT_NE(Text().find(key), std::string::npos) << Text();
+  ub4 count = 0;
+  api.OCIAttrGet(st, OCI_HTYPE_STMT, &count, nullptr, OCI_ATTR_ROW_COUNT, err);
+  EXPECT_EQ(count, 1u);
+  // The caller goes on from the row after the failing one.
+  ASSERT_EQ(api.OCIStmtExecute(c.svc, st, err, 1, 2, nullptr, nullptr, OCI_DEFAULT), OCI_SUCCESS)
+      << Text();
+  ASSERT_EQ(api.OCITransCommit(c.svc, err, OCI_DEFAULT), OCI_SUCCESS);
+  EXPECT_EQ(Psql("select empno, ename from " + t + " where empno < 10 order by 1"),
+            (Rows{"1|ONE", "3|THREE"}));
+}
+
+TEST_F(OciStatements, QueryFetchesInArraysWithCumulativeRowCount) {
+  OCIStmt* st = Prepare("select empno, sal, hired from " + t + " order by empno");
+  sb4 keys[2];
+  double sal[2];
+  ub1 hired[2][7];
+  sb2 salInd[2], hiredInd[2];
+  OCIDefine* d = nullptr;
+  sql.OCIDefineByPos(st, &d, err, 1, keys, sizeof(sb4), SQLT_INT, nullptr, nullptr, nullptr, 0);
+  sql.OCIDefineByPos(st, &d, err, 2, sal, sizeof(double), SQLT_FLT, salInd, nullptr, nullptr, 0);
+  sql.OCIDefineByPos(st, &d, err, 3, hired, 7, SQLT_DAT, hiredInd, nullptr, nullptr, 0);
+  // Executing with two iterations fetches two rows.
+  ASSERT_EQ(api.OCIStmtExecute(c.svc, st, err, 2, 0, nullptr, nullptr, OCI_DEFAULT), OCI_SUCCESS)
+      << Text();
+  ub4 count = 0;
+  api.OCIAttrGet(st, OCI_HTYPE_STMT, &count, nullptr, OCI_ATTR_ROW_COUNT, err);
+  EXPECT_EQ(count, 2u);
+  EXPECT_EQ(keys[0], 7369);
+  EXPECT_EQ(keys[1], 7499);
+  EXPECT_DOUBLE_EQ(sal[1], 1600.5);
+  const ub1 date[7] = {119, 181, 2, 20, 11, 31, 1};  // 20.02.1981 10:30:00
+  EXPECT_EQ(std::memcmp(hired[1], date, 7), 0);
+  EXPECT_EQ(sql.OCIStmtFetch(st, err, 2, OCI_FETCH_NEXT, 0), OCI_NO_DATA);
+  api.OCIAttrGet(st, OCI_HTYPE_STMT, &count, nullptr, OCI_ATTR_ROW_COUNT, err);
+  EXPECT_EQ(count, 3u);
+  EXPECT_EQ(keys[0], 7521);
+  EXPECT_EQ(salInd[0], -1);
+  EXPECT_EQ(hiredInd[0], -1);
+  EXPECT_EQ(sql.OCIStmtFetch(st, err, 2, OCI_FETCH_NEXT, 0), OCI_ERROR);
+  EXPECT_EQ(Code(), 1002);
+
+  // Zero rows closes the cursor; exact fetch of a query without rows gives 100.
+  ASSERT_EQ(api.OCIStmtExecute(c.svc, st, err, 1, 0, nullptr, nullptr, OCI_DEFAULT), OCI_SUCCESS);
+  EXPECT_EQ(sql.OCIStmtFetch(st, err, 0, OCI_FETCH_NEXT, 0), OCI_SUCCESS);
+  EXPECT_EQ(sql.OCIStmtFetch(st, err, 1, OCI_FETCH_NEXT, 0), OCI_ERROR);
+  OCIStmt* none = Prepare("select empno from " + t + " where empno < 0");
+  sql.OCIDefineByPos(none, &d, err, 1, keys, sizeof(sb4), SQLT_INT, nullptr, nullptr, nullptr, 0);
+  EXPECT_EQ(api.OCIStmtExecute(c.svc, none, err, 1, 0, nullptr, nullptr, OCI_EXACT_FETCH),
+            OCI_NO_DATA);
+}
+
+TEST_F(OciStatements, TruncationAndNullsGiveReturnCodes) {
+  OCIStmt* st = Prepare("select ename, note from " + t + " where empno = 7369");
+  char name[4];
+  char note[8];
+  sb2 ind[2];
+  ub2 len[2], rc[2];
+  OCIDefine* d = nullptr;
+  sql.OCIDefineByPos(st, &d, err, 1, name, sizeof name, SQLT_CHR, &ind[0], &len[0], &rc[0], 0);
+  sql.OCIDefineByPos(st, &d, err, 2, note, sizeof note, SQLT_CHR, &ind[1], &len[1], &rc[1], 0);
+  EXPECT_EQ(api.OCIStmtExecute(c.svc, st, err, 1, 0, nullptr, nullptr, OCI_DEFAULT),
+            OCI_SUCCESS_WITH_INFO);
+  EXPECT_EQ(Code(), 1406);
+  EXPECT_EQ(rc[0], 1406);
+  EXPECT_EQ(ind[0], 5);  // the whole length
+  EXPECT_EQ(len[0], 4);
+  EXPECT_EQ(std::string(name, 4), "SMIT");
+  EXPECT_EQ(ind[1], -1);
+  // Without an indicator a NULL cannot be told apart: ORA-01405.
+  OCIStmt* st2 = Prepare("select note from " + t + " where empno = 7369");
+  sql.OCIDefineByPos(st2, &d, err, 1, note, sizeof note, SQLT_CHR, nullptr, nullptr, nullptr, 0);
+  EXPECT_EQ(api.OCIStmtExecute(c.svc, st2, err, 1, 0, nullptr, nullptr, OCI_DEFAULT), OCI_ERROR);
+  EXPECT_EQ(Code(), 1405);
+}
+
+TEST_F(OciStatements, DescribeOnlyReportsDeclaredOracleTypes) {
+  ASSERT_EQ(Run("create table " + t +
+                "_types (v varchar2(30) not null, n number(9,2), nn number, l long, d date, "
+                "r raw(16), c char(3), cl clob, bl blob, bf bfile)"),
+            OCI_SUCCESS)
+      << Text();
+  ASSERT_EQ(Run("create table " + t + "_lr (lr long raw)"), OCI_SUCCESS) << Text();
+  struct Col {
+    const char* name;
+    ub2 type;
+    ub2 size;
+    sb2 precision;
+    sb1 scale;
+    ub1 nullable;
+  };
+  const Col want[] = {{"V", 1, 30, 0, 0, 0},      {"N", 2, 22, 9, 2, 1},
+                      {"NN", 2, 22, 0, 0, 1},     {"L", 8, 0, 0, 0, 1},
+                      {"D", 12, 7, 0, 0, 1},      {"R", 23, 16, 0, 0, 1},
+                      {"C", 96, 3, 0, 0, 1},      {"CL", 112, 4000, 0, 0, 1},
+                      {"BL", 113, 4000, 0, 0, 1}, {"BF", 114, 530, 0, 0, 1}};
+  OCIStmt* st = Prepare("select * from " + t + "_types");
+  ASSERT_EQ(api.OCIStmtExecute(c.svc, st, err, 0, 0, nullptr, nullptr, OCI_DESCRIBE_ONLY),
+            OCI_SUCCESS)
+      << Text();
+  ub4 count = 0;
+  ASSERT_EQ(api.OCIAttrGet(st, OCI_HTYPE_STMT, &count, nullptr, OCI_ATTR_PARAM_COUNT, err),
+            OCI_SUCCESS);
+  ASSERT_EQ(count, std::size(want));
+  for (ub4 i = 0; i < count; ++i) {
+    SCOPED_TRACE(want[i].name);
+    OCIParam* p = nullptr;
+    ASSERT_EQ(sql.OCIParamGet(st, OCI_HTYPE_STMT, err, reinterpret_cast<dvoid**>(&p), i + 1),
+              OCI_SUCCESS);
+    ub2 type = 0, size = 0;
+    sb2 precision = 0;
+    sb1 scale = 0;
+    ub1 nullable = 9;
+    char* name = nullptr;
+    ub4 nameLen = 0;
+    api.OCIAttrGet(p, OCI_DTYPE_PARAM, &type, nullptr, OCI_ATTR_DATA_TYPE, err);
+    api.OCIAttrGet(p, OCI_DTYPE_PARAM, &size, nullptr, OCI_ATTR_DATA_SIZE, err);
+    api.OCIAttrGet(p, OCI_DTYPE_PARAM, &precision, nullptr, OCI_ATTR_PRECISION, err);
+    api.OCIAttrGet(p, OCI_DTYPE_PARAM, &scale, nullptr, OCI_ATTR_SCALE, err);
+    api.OCIAttrGet(p, OCI_DTYPE_PARAM, &nullable, nullptr, OCI_ATTR_IS_NULL, err);
+    api.OCIAttrGet(p, OCI_DTYPE_PARAM, &name, &nameLen, OCI_ATTR_NAME, err);
+    EXPECT_EQ(std::string(name, nameLen), want[i].name);
+    EXPECT_EQ(type, want[i].type);
+    EXPECT_EQ(size, want[i].size);
+    EXPECT_EQ(precision, want[i].precision);
+    EXPECT_EQ(scale, want[i].scale);
+    EXPECT_EQ(nullable, want[i].nullable);
+    api.OCIDescriptorFree(p, OCI_DTYPE_PARAM);
+  }
+  OCIStmt* lr = Prepare("select * from " + t + "_lr");
+  ASSERT_EQ(api.OCIStmtExecute(c.svc, lr, err, 0, 0, nullptr, nullptr, OCI_DESCRIBE_ONLY),
+            OCI_SUCCESS);
+  OCIParam* p = nullptr;
+  ASSERT_EQ(sql.OCIParamGet(lr, OCI_HTYPE_STMT, err, reinterpret_cast<dvoid**>(&p), 1),
+            OCI_SUCCESS);
+  ub2 type = 0;
+  api.OCIAttrGet(p, OCI_DTYPE_PARAM, &type, nullptr, OCI_ATTR_DATA_TYPE, err);
+  EXPECT_EQ(type, 24);
+  ub2 stmtType = 0;
+  api.OCIAttrGet(lr, OCI_HTYPE_STMT, &stmtType, nullptr, OCI_ATTR_STMT_TYPE, err);
+  EXPECT_EQ(stmtType, 1);
+}
+
+TEST_F(OciStatements, ParseErrorsKeepTheirOffsetInTheCallersText) {
+  struct Row {
+    const char* name;
+    std::string sql;
+    sb4 code;
+    ub4 offset;
+    std::map<std::string, std::string> binds;
+  };
+  const Row rows[] = {
+      {"syntax", "select empno, from " + t, 900, 14, {}},
+      {"column", "select /*+ hint */ empno, :A, salary from " + t, 904, 30, {{":A", "1"}}},
+      {"table",
+       "select ename from\n  " + t + "_missing where empno = :\"Quoted\"",
+       942,
+       20,
+       {{":\"Quoted\"", "1"}}},
+      {"unterminated literal", "select 'abc from dual", 1756, 7, {}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    OCIStmt* st = nullptr;
+    api.OCIHandleAlloc(env, reinterpret_cast<dvoid**>(&st), OCI_HTYPE_STMT, 0, nullptr);
+    statements.push_back(st);
+    sword rc = api.OCIStmtPrepare(st, err, reinterpret_cast<const OraText*>(row.sql.data()),
+                                  static_cast<ub4>(row.sql.size()), OCI_NTV_SYNTAX, 0);
+    if (rc == OCI_SUCCESS) {
+      BindText(st, row.binds);
+      rc = api.OCIStmtExecute(c.svc, st, err, 0, 0, nullptr, nullptr, OCI_DEFAULT);
+    }
+    EXPECT_EQ(rc, OCI_ERROR);
+    EXPECT_EQ(Code(), row.code) << Text();
+    ub4 offset = 0;
+    api.OCIAttrGet(st, OCI_HTYPE_STMT, &offset, nullptr, OCI_ATTR_PARSE_ERROR_OFFSET, err);
+    EXPECT_EQ(offset, row.offset);
+  }
+}
+
+TEST_F(OciStatements, BoundTextStaysData) {
+  const std::string evil = "'; drop table " + t + "; --";
+  OCIStmt* st = Prepare("update " + t + " set note = :N where empno = 7369");
+  BindText(st, {{":N", evil}});
+  ASSERT_EQ(api.OCIStmtExecute(c.svc, st, err, 1, 0, nullptr, nullptr, OCI_COMMIT_ON_SUCCESS),
+            OCI_SUCCESS)
+      << Text();
+  EXPECT_EQ(Psql("select note from " + t + " where empno = 7369"), Rows{evil});
+}
+
+TEST_F(OciStatements, CharacterOutsideTheCodePageReadsAsQuestionMark) {
+  Server()->Exec("update " + t + " set note = 'a' || chr(9731) || 'b' where empno = 7369", "orcl");
+  OCIStmt* st = Prepare("select note from " + t + " where empno = 7369");
+  char note[8] = {};
+  sb2 ind = 0;
+  OCIDefine* d = nullptr;
+  sql.OCIDefineByPos(st, &d, err, 1, note, sizeof note, SQLT_STR, &ind, nullptr, nullptr, 0);
+  EXPECT_EQ(api.OCIStmtExecute(c.svc, st, err, 1, 0, nullptr, nullptr, OCI_DEFAULT),
+            OCI_SUCCESS_WITH_INFO);
+  EXPECT_STREQ(note, "a?b");
+  EXPECT_EQ(Code(), 12713);
+}
+
+TEST_F(OciStatements, SavepointsSequencesAndTransactionStatements) {
+  ASSERT_EQ(Run("create sequence " + t + "_s"), OCI_SUCCESS);
+  EXPECT_EQ(Run("select " + t + "_s.currval from dual"), OCI_ERROR);
+  EXPECT_EQ(Code(), 8002);
+  EXPECT_EQ(Run("set transaction use rollback segment rbs1"), OCI_SUCCESS) << Text();
+  ASSERT_EQ(Run("delete from " + t + " where empno = 7369"), OCI_SUCCESS);
+  EXPECT_EQ(Run("set transaction use rollback segment rbs1"), OCI_ERROR);
+  EXPECT_EQ(Code(), 1453);
+  ASSERT_EQ(Run("SAVEPOINT QKSYS_0"), OCI_SUCCESS) << Text();
+  ASSERT_EQ(Run("delete from " + t + " where empno = 7499"), OCI_SUCCESS);
+  ASSERT_EQ(Run("ROLLBACK TO SAVEPOINT QKSYS_0"), OCI_SUCCESS) << Text();
+  EXPECT_EQ(Run("ROLLBACK TO SAVEPOINT NEVER_SET"), OCI_ERROR);
+  ASSERT_EQ(Run("delete from " + t + " where empno = 7521"), OCI_SUCCESS) << Text();
+  ASSERT_EQ(api.OCITransCommit(c.svc, err, OCI_DEFAULT), OCI_SUCCESS);
+  EXPECT_EQ(Psql("select empno from " + t), Rows{"7499"});
+}
+
+}  // namespace
+}  // namespace qoci_test
