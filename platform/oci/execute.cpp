@@ -204,8 +204,9 @@ QOCI_EXPORT sword OCIStmtExecute(OCISvcCtx* svchp, OCIStmt* stmtp, OCIError* err
     auto* st = Get<Stmt>(stmtp, OCI_HTYPE_STMT);
     if (st == nullptr) return OCI_INVALID_HANDLE;
     if (st->sql.empty()) return Fail(err, kOraInvalidSql, "invalid SQL statement");
-    // Non-blocking calls send the rewritten text as it is; binds and fetching run blocking.
-    if (!svc->nonBlocking && svc->pending.stmt == nullptr)
+    // Non-blocking calls send a plain rewritten text as it is; a statement with binds,
+    // defines or a block runs blocking (a break from another thread still ends it).
+    if ((!svc->nonBlocking || UsesStatementLayer(st)) && svc->pending.stmt == nullptr)
       return ExecuteStatement(svc, st, err, iters, rowoff, mode);
     return Execute(svc, st, err, mode);
   });

@@ -249,5 +249,6 @@ extern const char* const kStatementRollbackTo;
 // The statement layer (statement.cpp): the rewrite at prepare, binds, defines and fetching.
 sword PrepareStatement(Stmt* st, ErrorHandle* err, const std::string& textUtf8);
 sword ExecuteStatement(SvcCtx* svc, Stmt* st, ErrorHandle* err, ub4 iters, ub4 rowoff, ub4 mode);
+bool UsesStatementLayer(const Stmt* st);  // binds, defines or a block
 
 }  // namespace qoci

@@ -786,6 +786,12 @@ StmtState::~StmtState() {
   if (Connected(svc, nullptr, conn) == OCI_SUCCESS && conn) CloseCursor(conn->pg(), *this);
 }
 
+bool UsesStatementLayer(const Stmt* st) {
+  const StmtState& s = *st->state;
+  return !s.binds.empty() || !s.defines.empty() || s.rw.block != RewrittenSql::NoBlock ||
+         s.transfer.active;
+}
+
 sword PrepareStatement(Stmt* st, ErrorHandle* err, const std::string& text) {
   StmtState& s = *st->state;
   for (auto& b : s.binds) Unregister(b.get());

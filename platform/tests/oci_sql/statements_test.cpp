@@ -224,6 +224,36 @@ TEST_F(OciStatements, QueryFetchesInArraysWithCumulativeRowCount) {
             OCI_NO_DATA);
 }
 
+TEST_F(OciStatements, LargeQueryKeepsItsRowsOnTheServer) {
+  ASSERT_EQ(Run("create view table_of_numbers as select generate_series(1, 1000000) as n"),
+            OCI_SUCCESS)
+      << Text();
+  OCIStmt* st = Prepare("select n from table_of_numbers");
+  sb4 n[10] = {};
+  OCIDefine* d = nullptr;
+  sql.OCIDefineByPos(st, &d, err, 1, n, sizeof(sb4), SQLT_INT, nullptr, nullptr, nullptr, 0);
+  ASSERT_EQ(api.OCIStmtExecute(c.svc, st, err, 10, 0, nullptr, nullptr, 0), OCI_SUCCESS) << Text();
+  EXPECT_EQ(n[9], 10);
+  // The rest waits in a server cursor of this session, not in the client (the counting query
+  // has a cursor of its own).
+  const std::string cursors = "select count(*) from pg_cursors where name like 'qoci_c%'";
+  EXPECT_EQ(Query(cursors), Rows{"2"});
+  ASSERT_EQ(sql.OCIStmtFetch(st, err, 10, OCI_FETCH_NEXT, 0), OCI_SUCCESS);
+  EXPECT_EQ(n[0], 11);
+  ub4 count = 0;
+  api.OCIAttrGet(st, OCI_HTYPE_STMT, &count, nullptr, OCI_ATTR_ROW_COUNT, err);
+  EXPECT_EQ(count, 20u);
+  EXPECT_EQ(sql.OCIStmtFetch(st, err, 0, OCI_FETCH_NEXT, 0), OCI_SUCCESS);
+  EXPECT_EQ(Query(cursors), Rows{"1"});
+}
+
+TEST_F(OciStatements, BoundStatementsRunInNonBlockingMode) {
+  ASSERT_EQ(api.OCIAttrSet(c.svc, OCI_HTYPE_SVCCTX, nullptr, 0, OCI_ATTR_NONBLOCKING_MODE, err),
+            OCI_SUCCESS);
+  EXPECT_EQ(Query("select ename from " + t + " where empno = :E", {{":E", "7499"}}), Rows{"ALLEN"});
+  api.OCIAttrSet(c.svc, OCI_HTYPE_SVCCTX, nullptr, 0, OCI_ATTR_NONBLOCKING_MODE, err);
+}
+
 TEST_F(OciStatements, TruncationAndNullsGiveReturnCodes) {
   OCIStmt* st = Prepare("select ename, note from " + t + " where empno = 7369");
   char name[4];
