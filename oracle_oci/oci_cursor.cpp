@@ -143,10 +143,20 @@ TOCIVariable* TOCIDeadCursor::PointAt(sb4 column, sb4 block) {
   return v;
 }
 
-void** TOCIDeadCursor::ObjectSlots(sb4 column, sb4 block) const {
+ub1* TOCIDeadCursor::ObjectSlot(sb4 column, sb4 block, sb4 row) const {
   const TOCIVariable* v = GetVariable(column);
-  return reinterpret_cast<void**>(Block(block) + HeadersSize() +
-                                  offsets_[static_cast<size_t>(column - 1)] + v->BufferSize());
+  return Block(block) + HeadersSize() + offsets_[static_cast<size_t>(column - 1)] +
+         v->BufferSize() + sizeof(void*) * static_cast<size_t>(row);
+}
+
+void* TOCIDeadCursor::GetObjectSlot(sb4 column, sb4 block, sb4 row) const {
+  void* object = nullptr;
+  std::memcpy(&object, ObjectSlot(column, block, row), sizeof object);
+  return object;
+}
+
+void TOCIDeadCursor::SetObjectSlot(sb4 column, sb4 block, sb4 row, void* object) const {
+  std::memcpy(ObjectSlot(column, block, row), &object, sizeof object);
 }
 
 TOCIRowHeader* TOCIDeadCursor::Row(const TOCIBookmark* bookmark) const {
@@ -175,7 +185,7 @@ void TOCIDeadCursor::SetRowState(sb4 block, sb4 row, TOCIRowState state) {
       if (variables_[static_cast<size_t>(c - 1)] == nullptr) continue;
       TOCIVariable* v = PointAt(c, block);
       v->InitRows(row, true);
-      if (HasObjectSlots(v)) ObjectSlots(c, block)[row] = nullptr;
+      if (HasObjectSlots(v)) SetObjectSlot(c, block, row, nullptr);
     }
   } else if ((wasOwning && !owning) || (state == rsEmpty && old != rsEmpty)) {
     for (sb4 c = 1; c <= VariableCount(); ++c) {
@@ -184,9 +194,9 @@ void TOCIDeadCursor::SetRowState(sb4 block, sb4 row, TOCIRowState state) {
       v->FreeHandles(row, wasOwning);
       v->AssignBuffer(Block(block) + HeadersSize() + offsets_[static_cast<size_t>(c - 1)]);
       if (HasObjectSlots(v)) {
-        void*& slot = ObjectSlots(c, block)[row];
-        if (wasOwning && slot != nullptr && FreeObject) FreeObject(slot);
-        slot = nullptr;
+        void* object = GetObjectSlot(c, block, row);
+        if (wasOwning && object != nullptr && FreeObject) FreeObject(object);
+        SetObjectSlot(c, block, row, nullptr);
       }
     }
   }
@@ -511,13 +521,13 @@ void TOCIDeadCursor::SetFieldNull(const TOCIBookmark* bookmark, sb4 column, bool
 void* TOCIDeadCursor::GetFieldObject(const TOCIBookmark* bookmark, sb4 column) {
   const TOCIRowHeader* row = CheckedRow(bookmark);
   if (!HasObjectSlots(GetVariable(column))) return nullptr;
-  return ObjectSlots(column, row->Block)[row->Row];
+  return GetObjectSlot(column, row->Block, row->Row);
 }
 
 void TOCIDeadCursor::SetFieldObject(const TOCIBookmark* bookmark, sb4 column, void* object) {
   const TOCIRowHeader* row = CheckedRow(bookmark);
   if (!HasObjectSlots(GetVariable(column))) CursorError(53);
-  ObjectSlots(column, row->Block)[row->Row] = object;
+  SetObjectSlot(column, row->Block, row->Row, object);
 }
 
 // Record buffers and editing
@@ -659,7 +669,7 @@ void TOCIDeadCursor::CopyRow(const TOCIBookmark* source, const TOCIBookmark* tar
       v->StrsEmpty2Null = empty2Null;
     }
     if (HasObjectSlots(v))
-      ObjectSlots(c, to->Block)[to->Row] = ObjectSlots(c, from->Block)[from->Row];
+      SetObjectSlot(c, to->Block, to->Row, GetObjectSlot(c, from->Block, from->Row));
   }
 }
 

@@ -251,7 +251,10 @@ class TOCIDeadCursor final : public TOCICursor {
   size_t HeadersSize() const;
   // Points the column's variable at the bookmark block's area.
   TOCIVariable* PointAt(sb4 column, sb4 block);
-  void** ObjectSlots(sb4 column, sb4 block) const;
+  // The object slots behind a cursor column's row buffer lie unaligned.
+  ub1* ObjectSlot(sb4 column, sb4 block, sb4 row) const;
+  void* GetObjectSlot(sb4 column, sb4 block, sb4 row) const;
+  void SetObjectSlot(sb4 column, sb4 block, sb4 row, void* object) const;
   bool HasObjectSlots(const TOCIVariable* v) const;
   sb4 AddBlock();
   void FreeLastBlock();

@@ -245,7 +245,7 @@ void TOCIVariable::InitRows(sb4 row, bool allocate) {
     OwnedFlags()[i] = allocate ? 1 : 0;
     if (pieceWise_) {
       Lengths()[i] = 0;
-      *PieceOf(i) = Piece{0, nullptr};
+      PutPiece(i, Piece{0, nullptr});
     } else if (IsHandleType(dataType_) && allocate) {
       CheckPrepared();
       void* handle = nullptr;
@@ -263,10 +263,19 @@ void TOCIVariable::InitRows(sb4 row, bool allocate) {
   }
 }
 
+TOCIVariable::Piece TOCIVariable::GetPiece(sb4 row) const {
+  Piece piece{};
+  std::memcpy(&piece, Element(row), sizeof piece);
+  return piece;
+}
+
+void TOCIVariable::PutPiece(sb4 row, const Piece& piece) const {
+  std::memcpy(Element(row), &piece, sizeof piece);
+}
+
 void TOCIVariable::FreePiece(sb4 row) {
-  Piece* piece = PieceOf(row);
-  std::free(piece->Value);
-  *piece = Piece{0, nullptr};
+  std::free(GetPiece(row).Value);
+  PutPiece(row, Piece{0, nullptr});
 }
 
 void TOCIVariable::LeavePieceList() {
@@ -372,8 +381,9 @@ bool TOCIVariable::GetDataAddress(sb4 row, void*& address, ub4& length) {
     case otLong:
     case otLongRaw:
       if (pieceWise_) {
-        address = PieceOf(row)->Value;
-        length = PieceOf(row)->Length;
+        const Piece piece = GetPiece(row);
+        address = piece.Value;
+        length = piece.Length;
       } else {
         length = dataType_ == otChar ? static_cast<ub4>(dataSize_) : Lengths()[row];
       }
@@ -590,15 +600,15 @@ void TOCIVariable::SetData(sb4 row, const void* buffer, sb4 length, TOCIDataKind
     if (!IsLongType(dataType_) || dataSize_ != 0) VarError(10);
   }
   if (pieceWise_) {
-    Piece* piece = PieceOf(row);
+    Piece piece{size, nullptr};
     if (kind == dkAdopt) {
-      piece->Value = static_cast<ub1*>(const_cast<void*>(buffer));
+      piece.Value = static_cast<ub1*>(const_cast<void*>(buffer));
     } else {
-      piece->Value = static_cast<ub1*>(std::malloc(size > 0 ? size : 1));
-      if (piece->Value == nullptr) throw std::bad_alloc();
-      if (size > 0) std::memcpy(piece->Value, in, size);
+      piece.Value = static_cast<ub1*>(std::malloc(size > 0 ? size : 1));
+      if (piece.Value == nullptr) throw std::bad_alloc();
+      if (size > 0) std::memcpy(piece.Value, in, size);
     }
-    piece->Length = size;
+    PutPiece(row, piece);
     Lengths()[row] = sizeof(Piece);
     return;
   }
@@ -620,12 +630,13 @@ void TOCIVariable::SetBorrowedData(sb4 row, const void* buffer, sb4 length, TOCI
 void TOCIVariable::AppendPiece(sb4 row, const void* buffer, ub4 length) {
   if (!pieceWise_) VarError(8);
   EnsureBuffer(row);
-  Piece* piece = PieceOf(row);
-  auto* grown = static_cast<ub1*>(std::realloc(piece->Value, piece->Length + length + 1));
+  Piece piece = GetPiece(row);
+  auto* grown = static_cast<ub1*>(std::realloc(piece.Value, piece.Length + length + 1));
   if (grown == nullptr) throw std::bad_alloc();
-  if (length > 0) std::memcpy(grown + piece->Length, buffer, length);
-  piece->Value = grown;
-  piece->Length += length;
+  if (length > 0) std::memcpy(grown + piece.Length, buffer, length);
+  piece.Value = grown;
+  piece.Length += length;
+  PutPiece(row, piece);
   Indicators()[row] = 0;
   Lengths()[row] = sizeof(Piece);
 }

@@ -133,7 +133,9 @@ class TOCIVariable : public TOCIHandle {
   void LayOut();
   void UpdatePieceWise();
   ub1* Element(sb4 row) const { return Data() + static_cast<size_t>(row) * ElementSize(); }
-  Piece* PieceOf(sb4 row) const { return reinterpret_cast<Piece*>(Element(row)); }
+  // The arrays follow each other unaligned, so elements are copied in and out.
+  Piece GetPiece(sb4 row) const;
+  void PutPiece(sb4 row, const Piece& piece) const;
   void FreePiece(sb4 row);
   void RowRange(sb4 row, sb4& first, sb4& last) const;
   ub4 TrimmedLength(const ub1* bytes, ub4 length) const;
