@@ -277,11 +277,17 @@ void TOCIStatement::InitPieces() {
   if (!HasPieceVars()) return;
   Trace(tfStmt, QStringLiteral("Init pieced fetch"));
   piece_ = PieceState{};
+  pieceIndicators_.clear();
+  pieceReturnCodes_.clear();
 }
 
 void TOCIStatement::ProcessPiece(sword status) {
   if (!HasPieceVars()) return;
   Trace(tfStmt, QStringLiteral("Fetch piece"));
+  if (piece_.Iteration < pieceIndicators_.size()) {
+    piece_.Indicator = pieceIndicators_[piece_.Iteration];
+    piece_.ReturnCode = pieceReturnCodes_[piece_.Iteration];
+  }
   if (piece_.Variable != nullptr && piece_.Direction != kDirectionIn) {
     const auto row = static_cast<sb4>(piece_.Iteration);
     if (piece_.Piece == OCI_ONE_PIECE || piece_.Piece == OCI_FIRST_PIECE) {
@@ -317,29 +323,34 @@ void TOCIStatement::ProcessPiece(sword status) {
   }
   piece_.Direction = direction;
   piece_.Piece = code;
-  // Clients of 8.1.6 and later index the indicator and return code by the iteration.
-  auto* indicator = reinterpret_cast<ub1*>(&piece_.Indicator);
-  auto* returnCode = reinterpret_cast<ub1*>(&piece_.ReturnCode);
-  if (OCIClientVersion > OCI816) {
-    indicator -= 2 * static_cast<size_t>(iteration);
-    returnCode -= 2 * static_cast<size_t>(iteration);
+  // Clients of 8.1.6 and later index the indicator and return code by the iteration: they get
+  // the start of an array whose entry for the iteration is the piece's, so neither kind of
+  // client writes outside it.
+  if (pieceIndicators_.size() <= iteration) {
+    pieceIndicators_.resize(iteration + 1, 0);
+    pieceReturnCodes_.resize(iteration + 1, 0);
   }
+  pieceReturnCodes_[iteration] = piece_.ReturnCode;
+  const size_t slot = OCIClientVersion > OCI816 ? 0 : iteration;
+  sb2* indicator = pieceIndicators_.data() + slot;
+  ub2* returnCode = pieceReturnCodes_.data() + slot;
   if (direction != kDirectionIn) {
     void* buffer = PieceBuffer();
     piece_.Length = static_cast<ub4>(pieceBuffSize_);
     CheckStatus(QStringLiteral("OCIStmtSetPieceInfo"),
                 OCIStmtSetPieceInfo(handle, type, ErrorHandlePtr(), buffer, &piece_.Length, code,
-                                    indicator, reinterpret_cast<ub2*>(returnCode)));
+                                    indicator, returnCode));
   } else {
     void* address = nullptr;
     ub4 length = 0;
     piece_.Indicator =
         piece_.Variable->GetDataAddress(static_cast<sb4>(iteration), address, length) ? 1 : -1;
+    pieceIndicators_[iteration] = piece_.Indicator;
     piece_.InValue = address;
     piece_.Length = length;
     CheckStatus(QStringLiteral("OCIStmtSetPieceInfo"),
                 OCIStmtSetPieceInfo(handle, type, ErrorHandlePtr(), address, &piece_.Length,
-                                    OCI_LAST_PIECE, indicator, reinterpret_cast<ub2*>(returnCode)));
+                                    OCI_LAST_PIECE, indicator, returnCode));
   }
 }
 

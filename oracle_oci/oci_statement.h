@@ -80,6 +80,8 @@ class TOCIStatement final : public TOCIHandle {
   std::vector<TOCIVariable*> pieceVars_;
   std::vector<TOCIVariable*> vars_;
   PieceState piece_;
+  std::vector<sb2> pieceIndicators_;
+  std::vector<ub2> pieceReturnCodes_;
 };
 
 }  // namespace quarnel::oci

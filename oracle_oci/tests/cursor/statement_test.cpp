@@ -275,6 +275,13 @@ TEST_F(OciCursorTest, ExecuteRowsAndEof) {
     st.Execute(service.get(), 10, 0, true, false, false);
     EXPECT_FALSE(st.Eof);
     EXPECT_EQ(st.FetchedRows, 10);
+  }
+  {
+    TOCIStatement st(env.get());
+    st.Prepare(QStringLiteral("select n from t_rows order by n"));
+    auto v = Define(st, 1, otInteger, 10);
+    st.Execute(service.get(), 10, 0, false, false, false);
+    EXPECT_FALSE(st.Eof);
     st.Fetch(10);
     EXPECT_TRUE(st.Eof);
     EXPECT_EQ(st.FetchedRows, 0);
@@ -324,7 +331,7 @@ TEST_F(OciCursorTest, ExecuteRowsAndEof) {
 }
 
 TEST_F(OciCursorTest, BindsAndParseErrorOffset) {
-  Recreate(QStringLiteral("t_bind"), QStringLiteral("(n number(10,0), s varchar2(20))"));
+  Recreate(QStringLiteral("t_bind"), QStringLiteral("(n number(10,0), s varchar2(40))"));
   TOCIStatement ins(env.get());
   ins.Prepare(QStringLiteral("insert into t_bind values (:N, :S)"));
   TOCIVariable n(&ins);
@@ -377,7 +384,7 @@ TEST_F(OciCursorTest, NonBlockingExecuteYields) {
 TEST_F(OciCursorTest, LongValuesArriveInPieces) {
   Recreate(QStringLiteral("t_long"), QStringLiteral("(n number(10,0), l long)"));
   ExecChecked(QStringLiteral("insert into t_long values (1, rpad('x', 10000, 'y'))"));
-  ExecChecked(QStringLiteral("insert into t_long values (2, null)"));
+  ExecChecked(QStringLiteral("insert into t_long values (0, null)"));
   {
     TOCIStatement st(env.get());
     st.Prepare(QStringLiteral("select l from t_long order by n"));
@@ -388,11 +395,11 @@ TEST_F(OciCursorTest, LongValuesArriveInPieces) {
     EXPECT_EQ(st.FetchedRows, 2);
     void* address = nullptr;
     ub4 len = 0;
-    ASSERT_TRUE(v->GetDataAddress(0, address, len));
+    EXPECT_FALSE(v->IsNotNull(0));
+    ASSERT_TRUE(v->GetDataAddress(1, address, len));
     EXPECT_EQ(len, 10000u);
     const QByteArray value(static_cast<const char*>(address), 10000);
     EXPECT_EQ(value, QByteArray("x") + QByteArray(9999, 'y'));
-    EXPECT_FALSE(v->IsNotNull(1));
     EXPECT_EQ(TOCIStatement::SharedPieceBufferUsers(), 1);
   }
   EXPECT_EQ(TOCIStatement::SharedPieceBufferUsers(), 0);
