@@ -290,6 +290,8 @@ void TOCIDeadCursor::Open(TOCIStatement* statement, TOCIService* service, sb4 ro
     offsets_[i] = total;
     total += v->BufferSize();
     if (HasObjectSlots(v)) total += sizeof(void*) * static_cast<size_t>(rowsPerBlock_);
+    // Each column's area starts on a pointer boundary: its row buffer begins with pointers.
+    total = (total + alignof(void*) - 1) & ~(alignof(void*) - 1);
   }
   blockSize_ = total + HeadersSize();
   try {
