@@ -348,6 +348,7 @@ void TOCIDeadCursor::Move(sb4 count) {
   }
   sb4 direction = 1;
   if (count < 0) {
+    CheckBidirectional();
     direction = -1;
     Bof = position_.Block == -1;
     Eof = false;
@@ -474,7 +475,8 @@ void TOCIDeadCursor::GotoBookmark(const TOCIBookmark* bookmark) {
   const TOCIBookmark& b = Resolve(bookmark);
   if (b.Block < -1 || b.Block > BlockCount() || b.Row < 0 || b.Row >= rowsPerBlock_)
     CursorError(63);
-  SetPosition(&b, true);
+  // Without resync, so that a data-set buffer row can hand over to the row it shows.
+  SetPosition(&b, false);
   if (HasCurrentRow()) {
     const TOCIRowHeader* row = Header(position_.Block, position_.Row);
     if (row->State == rsVelmoraBuff && row->Link != nullptr)
@@ -780,6 +782,17 @@ void TOCIDeadCursor::DeleteRow(const TOCIBookmark* bookmark) {
   }
 }
 
+void TOCIDeadCursor::RestoreFromCopy(TOCIRowHeader* row, TOCIRowHeader* copy) {
+  // The row owns nothing in its changed state; it becomes a fetched row again with the copy's
+  // values and descriptors.
+  row->State = rsFetched;
+  CopyRow(copy->Bookmark(), row->Bookmark(), false);
+  MoveOwnership(copy, row);
+  row->Link = nullptr;
+  copy->Link = nullptr;
+  FreeRow(copy->Bookmark());
+}
+
 TOCIRowHeader* TOCIDeadCursor::GetNewValuesRow(const TOCIBookmark* bookmark) {
   TOCIRowHeader* row = CheckedRow(bookmark);
   switch (row->State) {
@@ -890,15 +903,12 @@ void TOCIDeadCursor::CancelUpdates(const TOCIBookmark* bookmark) {
         }
         [[fallthrough]];
       case rsNewUpdated: {
-        // The old-values copy takes the place of the changed row.
+        // The old values go back into the row's own slot, so that the row keeps its place in
+        // the cache and every bookmark to it stays valid; the copy is freed.
         TOCIRowHeader* old = row->Link;
         if (old == nullptr) return row;
-        SetRowState(old->Block, old->Row, rsFetched);
-        old->Link = nullptr;
-        row->Link = nullptr;
-        FreeRow(row->Bookmark());
-        position_ = TOCIBookmark{old->Block, old->Row};
-        return old;
+        RestoreFromCopy(row, old);
+        return row;
       }
       default:
         return row;

@@ -265,6 +265,7 @@ class TOCIDeadCursor final : public TOCICursor {
   TOCIRowHeader* CheckedRow(const TOCIBookmark* bookmark) const;
   bool Visible(const TOCIRowHeader* row);
   void MoveOwnership(TOCIRowHeader* from, TOCIRowHeader* to);
+  void RestoreFromCopy(TOCIRowHeader* row, TOCIRowHeader* copy);
   template <class PerRow>
   void WalkRows(const TOCIBookmark* bookmark, PerRow&& perRow);
 

@@ -16,8 +16,8 @@ class OciCursorTest : public OciHandlesTest {
   // Drops the table when it exists and creates it with the column list.
   void Recreate(const QString& table, const QString& columns);
   // A define of the column for arrayLen rows, bound to the statement.
-  std::unique_ptr<TOCIVariable> Define(TOCIStatement& statement, sb4 position,
-                                       TOCIVarDataType type, sb4 arrayLen);
+  std::unique_ptr<TOCIVariable> Define(TOCIStatement& statement, sb4 position, TOCIVarDataType type,
+                                       sb4 arrayLen);
 };
 
 }  // namespace quarnel::oci::test

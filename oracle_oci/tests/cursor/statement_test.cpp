@@ -151,7 +151,8 @@ TEST(OciVariable, NumbersAndDates) {
   }
   ub1 date[7] = {};
   DateTimeToOCIDate(EncodeDate(2000, 1, 1), date);
-  EXPECT_EQ(QByteArray(reinterpret_cast<char*>(date), 7), QByteArray("\x78\x64\x01\x01\x01\x01\x01", 7));
+  EXPECT_EQ(QByteArray(reinterpret_cast<char*>(date), 7),
+            QByteArray("\x78\x64\x01\x01\x01\x01\x01", 7));
   const TDateTime moment = EncodeDate(1987, 6, 5) + EncodeTime(13, 14, 15, 0);
   DateTimeToOCIDate(moment, date);
   EXPECT_DOUBLE_EQ(OCIDateToDateTime(date), moment);
@@ -354,7 +355,8 @@ TEST_F(OciCursorTest, BindsAndParseErrorOffset) {
   ins.Execute(service.get(), 2, 0, false, false, false);
   EXPECT_EQ(ins.FetchedRows, 2);
   EXPECT_TRUE(Holds(QStringLiteral("(select count(*) from t_bind where s is null) = 1")));
-  EXPECT_TRUE(Holds(QStringLiteral("(select s from t_bind where n = 1) = '''; drop table t_bind; --'")));
+  EXPECT_TRUE(
+      Holds(QStringLiteral("(select s from t_bind where n = 1) = '''; drop table t_bind; --'")));
 
   TOCIStatement bad(env.get());
   bad.Prepare(QStringLiteral("select n frm t_bind"));
@@ -477,8 +479,9 @@ TEST_F(OciCursorTest, TraceDumps) {
       if (line.endsWith(text)) return true;
     return false;
   };
-  EXPECT_TRUE(has(QStringLiteral("Param: 1, Name: A, Mode: odIn, Type: otString, Size: 255, "
-                                 "Data(0): 'hello'")))
+  EXPECT_TRUE(
+      has(QStringLiteral("Param: 1, Name: A, Mode: odIn, Type: otString, Size: 255, "
+                         "Data(0): 'hello'")))
       << lines.join(u'\n').toStdString();
   EXPECT_TRUE(has(QStringLiteral("Blocks row 0")));
   EXPECT_TRUE(has(QStringLiteral("Column: 1, Name: A, Type: otString, Size: 255, Data: 'hello'")));
