@@ -682,13 +682,17 @@ void TOCIDeadCursor::CheckApplying() {
   if (!OnApplyRecord) CursorError(66);
 }
 
+TOCIRowHeader* TOCIDeadCursor::EditedRow(const TOCIBookmark* bookmark) const {
+  TOCIRowHeader* row = CheckedRow(bookmark);
+  // An old-values copy stands for the row it belongs to.
+  if (row->State != rsOldValues) return row;
+  if (row->Link == nullptr) CursorError(62);
+  return row->Link;
+}
+
 void TOCIDeadCursor::UpdateRow(const TOCIBookmark* bookmark, const TOCIBookmark* source) {
   CheckApplying();
-  TOCIRowHeader* row = CheckedRow(bookmark);
-  if (row->State == rsOldValues) {
-    if (row->Link == nullptr) CursorError(62);
-    row = row->Link;
-  }
+  TOCIRowHeader* row = EditedRow(bookmark);
   const ub1 oldState = row->State;
   TOCIRowHeader* const oldLink = row->Link;
   TOCIRowHeader* copy = nullptr;
@@ -749,11 +753,7 @@ TOCIRowHeader* TOCIDeadCursor::InsertRow(const TOCIBookmark* source) {
 
 void TOCIDeadCursor::DeleteRow(const TOCIBookmark* bookmark) {
   CheckApplying();
-  TOCIRowHeader* row = CheckedRow(bookmark);
-  if (row->State == rsOldValues) {
-    if (row->Link == nullptr) CursorError(62);
-    row = row->Link;
-  }
+  TOCIRowHeader* row = EditedRow(bookmark);
   const ub1 oldState = row->State;
   switch (oldState) {
     case rsEmpty:

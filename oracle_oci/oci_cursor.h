@@ -263,6 +263,7 @@ class TOCIDeadCursor final : public TOCICursor {
   void FetchBlock();
   const TOCIBookmark& Resolve(const TOCIBookmark* bookmark) const;
   TOCIRowHeader* CheckedRow(const TOCIBookmark* bookmark) const;
+  TOCIRowHeader* EditedRow(const TOCIBookmark* bookmark) const;
   bool Visible(const TOCIRowHeader* row);
   void MoveOwnership(TOCIRowHeader* from, TOCIRowHeader* to);
   void RestoreFromCopy(TOCIRowHeader* row, TOCIRowHeader* copy);

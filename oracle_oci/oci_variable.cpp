@@ -469,16 +469,9 @@ bool TOCIVariable::GetData(sb4 row, void* buffer, ub4& length, TOCIDataKind kind
       }
       return true;
     }
-    case otNumber:
-    case otString:
-    case otChar:
-    case otRaw:
-    case otLong:
-    case otLongRaw:
-    case otROWID:
-      break;
     default:
-      VarError(8);
+      if (!IsTextType(dataType_)) VarError(8);
+      break;
   }
   const auto* bytes = static_cast<const ub1*>(address);
   const ub4 trimmed = TrimmedLength(bytes, size);
@@ -566,16 +559,9 @@ void TOCIVariable::SetData(sb4 row, const void* buffer, sb4 length, TOCIDataKind
       Lengths()[row] = 7;
       return;
     }
-    case otNumber:
-    case otString:
-    case otChar:
-    case otRaw:
-    case otLong:
-    case otLongRaw:
-    case otROWID:
-      break;
     default:
-      VarError(8);
+      if (!IsTextType(dataType_)) VarError(8);
+      break;
   }
   ub4 size = 0;
   if (length < 0) {

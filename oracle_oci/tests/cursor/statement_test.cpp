@@ -489,3 +489,62 @@ TEST_F(OciCursorTest, TraceDumps) {
 
 }  // namespace
 }  // namespace quarnel::oci::test
+
+namespace quarnel::oci::test {
+namespace {
+
+TEST_F(OciCursorTest, LobLocators) {
+  Recreate(QStringLiteral("t_lob"), QStringLiteral("(n number(10,0), c clob)"));
+  ExecChecked(QStringLiteral("insert into t_lob values (1, empty_clob())"));
+  ExecChecked(QStringLiteral("insert into t_lob values (2, null)"));
+  TOCIStatement st(env.get());
+  st.Prepare(QStringLiteral("select c from t_lob order by n for update"));
+  auto v = Define(st, 1, otCLOB, 2);
+  EXPECT_TRUE(v->RowOwnsHandle(0));
+  st.Execute(service.get(), 2, 0, false, false, false);
+  ASSERT_TRUE(v->IsNotNull(0));
+  EXPECT_FALSE(v->IsNotNull(1));
+  void* handle = nullptr;
+  ub4 len = 0;
+  EXPECT_TRUE(v->GetData(0, &handle, len, dkOracle));
+  ASSERT_NE(handle, nullptr);
+  EXPECT_TRUE(v->GetAsText(0).startsWith(QStringLiteral("<HANDLE>")));
+  EXPECT_EQ(v->GetAsText(0).size(), 8 + 16);
+
+  TOCIIntLocator lob(service.get(), handle);
+  EXPECT_EQ(lob.HandleType, static_cast<ub4>(OCI_DTYPE_LOB));
+  EXPECT_TRUE(lob.IsInit());
+  lob.Open(false);
+  EXPECT_TRUE(lob.IsOpen());
+  QByteArray text("hello, world");
+  ub4 amount = static_cast<ub4>(text.size());
+  lob.Write(text.data(), amount, amount, 1);
+  EXPECT_EQ(lob.GetLength(), 12u);
+  char out[16] = {};
+  amount = 5;
+  lob.Read(out, sizeof out, amount, 8);
+  EXPECT_EQ(QByteArray(out, static_cast<int>(amount)), QByteArray("world"));
+  lob.Trim(5);
+  EXPECT_EQ(lob.GetLength(), 5u);
+  lob.Close();
+  EXPECT_FALSE(lob.IsOpen());
+
+  // A second locator assigned from the first reaches the same value.
+  TOCIVariable copy(&st);
+  copy.SetDataType(otCLOB);
+  void* fresh = nullptr;
+  copy.GetData(0, &fresh, len, dkOracle);
+  TOCIIntLocator other(service.get(), fresh);
+  other.AssignFrom(handle);
+  EXPECT_EQ(other.GetLength(), 5u);
+
+  // A borrowed handle is never freed by the variable that holds it.
+  TOCIVariable borrower(&st);
+  borrower.SetDataType(otCLOB);
+  borrower.SetBorrowedData(0, &handle, sizeof handle, dkOracle);
+  EXPECT_FALSE(borrower.RowOwnsHandle(0));
+  EXPECT_TRUE(borrower.IsNotNull(0));
+}
+
+}  // namespace
+}  // namespace quarnel::oci::test
