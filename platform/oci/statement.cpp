@@ -118,6 +118,88 @@ Bind* FindBind(StmtState& s, const std::string& name) {
   return nullptr;
 }
 
+// A PL/SQL table bind of a block: its current elements as one PostgreSQL array.
+sword TableParam(ErrorHandle* err, const Bind* b, ServerValue& out) {
+  const ArrayRefs& r = b->refs;
+  const ub4 count = b->curele != nullptr ? std::min(*b->curele, b->maxarr) : b->maxarr;
+  std::string text = "{";
+  for (ub4 i = 0; i < count; ++i) {
+    if (i > 0) text += ',';
+    const sb2* ind = r.Ind(i);
+    const ub2* alen = r.Len(i);
+    ServerValue v;
+    if ((ind == nullptr || *ind != -1) &&
+        !ToServer(r.dty, r.Value(i), alen != nullptr ? *alen : static_cast<ub4>(r.size), v))
+      return Fail(err, kOraBadConversion, "unimplemented or unreasonable conversion requested");
+    if (v.null || (ind != nullptr && *ind == -1)) {
+      text += "NULL";
+      continue;
+    }
+    text += '"';
+    for (char c : v.data) {
+      if (c == '"' || c == '\\') text += '\\';
+      text += c;
+    }
+    text += '"';
+  }
+  out.null = false;
+  out.data = text + "}";
+  return OCI_SUCCESS;
+}
+
+// The elements of a one-dimensional array in PostgreSQL's text form; nullopt for NULL.
+std::vector<std::optional<std::string>> ArrayElements(const std::string& text) {
+  std::vector<std::optional<std::string>> out;
+  size_t i = text.find('{');
+  if (i == std::string::npos) return out;
+  ++i;
+  while (i < text.size() && text[i] != '}') {
+    std::string value;
+    bool quoted = false;
+    if (text[i] == '"') {
+      quoted = true;
+      for (++i; i < text.size() && text[i] != '"'; ++i) {
+        if (text[i] == '\\' && i + 1 < text.size()) ++i;
+        value += text[i];
+      }
+      ++i;
+    } else {
+      while (i < text.size() && text[i] != ',' && text[i] != '}') value += text[i++];
+    }
+    out.push_back(!quoted && value == "NULL" ? std::nullopt : std::optional<std::string>(value));
+    if (i < text.size() && text[i] == ',') ++i;
+  }
+  return out;
+}
+
+// Fills a PL/SQL table out-bind from an array result; the current element count follows.
+sword PlaceTable(ErrorHandle* err, Bind* b, const char* text, unsigned elementType) {
+  const auto elements = ArrayElements(text);
+  const ArrayRefs& a = b->refs;
+  const ub4 n = std::min<ub4>(static_cast<ub4>(elements.size()), b->maxarr);
+  for (ub4 i = 0; i < n; ++i) {
+    sb2* ind = a.Ind(i);
+    ub2* len = a.Len(i);
+    if (!elements[i]) {
+      if (ind != nullptr) *ind = -1;
+      if (len != nullptr) *len = 0;
+      continue;
+    }
+    ub4 written = 0, full = 0;
+    bool lost = false;
+    const ub2 code =
+        FromServer(a.dty, elementType, elements[i]->data(), static_cast<int>(elements[i]->size()),
+                   a.Value(i), a.size, written, full, lost);
+    if (code == kOraBadConversion)
+      return Fail(err, kOraBadConversion, "unimplemented or unreasonable conversion requested");
+    if (ind != nullptr) *ind = code ? static_cast<sb2>(full) : 0;
+    if (len != nullptr) *len = static_cast<ub2>(written);
+    if (ub2* rc = a.Rcode(i)) *rc = code;
+  }
+  if (b->curele != nullptr) *b->curele = n;
+  return OCI_SUCCESS;
+}
+
 sword BuildParams(ErrorHandle* err, StmtState& s, ub4 row, Params& p) {
   const size_t n = s.rw.names.size();
   p.values.assign(n, {});
@@ -129,7 +211,9 @@ sword BuildParams(ErrorHandle* err, StmtState& s, ub4 row, Params& p) {
     Bind* b = FindBind(s, s.rw.names[k]);
     if (b == nullptr) return Fail(err, kOraNotAllBound, "not all variables bound");
     const ArrayRefs& r = b->refs;
-    if (b->PieceWise()) {
+    if (b->maxarr > 0 && s.rw.block != RewrittenSql::NoBlock) {
+      if (TableParam(err, b, p.values[k]) != OCI_SUCCESS) return OCI_ERROR;
+    } else if (b->PieceWise()) {
       auto it = b->pieces.find(row);
       if (it == b->pieces.end() || !it->second || it->second->empty()) continue;
       if (!ToServer(r.dty, it->second->data(), static_cast<ub4>(it->second->size()), p.values[k]))
@@ -537,6 +621,16 @@ sword PlaceReturning(ErrorHandle* err, StmtState& s, const PGresult* r, ub4 row)
     Bind* b = FindBind(s, s.rw.returningInto[k]);
     if (b == nullptr) return Fail(err, kOraNotAllBound, "not all variables bound");
     const ArrayRefs& a = b->refs;
+    if (b->maxarr > 0 && s.rw.block != RewrittenSql::NoBlock) {
+      if (PQntuples(r) == 0 || PQgetisnull(r, 0, static_cast<int>(k))) {
+        if (b->curele != nullptr) *b->curele = 0;
+        continue;
+      }
+      // Elements come back as text; the caller's type decides how each is given.
+      if (PlaceTable(err, b, PQgetvalue(r, 0, static_cast<int>(k)), kPgText) != OCI_SUCCESS)
+        return OCI_ERROR;
+      continue;
+    }
     sb2* ind = a.Ind(row);
     ub2* len = a.Len(row);
     if (PQntuples(r) == 0 || PQgetisnull(r, 0, static_cast<int>(k))) {

@@ -172,6 +172,44 @@ TEST_F(OciBlocks, RoutineCallsFunctionsAndPackages) {
             Rows{"SCOTT|" + T + "_PKG"});
 }
 
+TEST_F(OciBlocks, TableBindsTravelAsArrays) {
+  ASSERT_EQ(Run("create function " + t +
+                "_sum(v numeric[]) returns numeric language plpgsql as "
+                "$$ begin return (select sum(x) from unnest(v) x); end $$"),
+            OCI_SUCCESS)
+      << Text();
+  ASSERT_EQ(Run("create function " + t +
+                "_list() returns text[] language plpgsql as "
+                "$$ begin return array['a', 'b \"c\"', null]; end $$"),
+            OCI_SUCCESS)
+      << Text();
+  OCIStmt* st = Prepare("begin :R := " + t + "_sum(:T); end;");
+  sb4 values[5] = {1, 2, 3, 100, 100};
+  ub4 count = 3;  // only the current elements go
+  OCIBind* b = nullptr;
+  ASSERT_EQ(sql.OCIBindByName(st, &b, err, reinterpret_cast<const OraText*>(":T"), 2, values,
+                              sizeof(sb4), SQLT_INT, nullptr, nullptr, nullptr, 5, &count, 0),
+            OCI_SUCCESS);
+  char sum[16] = {};
+  sb2 ind = 0;
+  BindOut(st, ":R", sum, sizeof sum, &ind);
+  ASSERT_EQ(api.OCIStmtExecute(c.svc, st, err, 1, 0, nullptr, nullptr, 0), OCI_SUCCESS) << Text();
+  EXPECT_STREQ(sum, "6");
+
+  OCIStmt* list = Prepare("begin :L := " + t + "_list(); end;");
+  char items[4][8] = {};
+  sb2 inds[4] = {};
+  ub4 got = 0;
+  ASSERT_EQ(sql.OCIBindByName(list, &b, err, reinterpret_cast<const OraText*>(":L"), 2, items, 8,
+                              SQLT_STR, inds, nullptr, nullptr, 4, &got, 0),
+            OCI_SUCCESS);
+  ASSERT_EQ(api.OCIStmtExecute(c.svc, list, err, 1, 0, nullptr, nullptr, 0), OCI_SUCCESS) << Text();
+  EXPECT_EQ(got, 3u);
+  EXPECT_STREQ(items[0], "a");
+  EXPECT_STREQ(items[1], "b \"c\"");
+  EXPECT_EQ(inds[2], -1);
+}
+
 TEST_F(OciBlocks, OtherBlocksAreRefusedAndDiscreteTransactionsAccepted) {
   EXPECT_EQ(Run("begin\n    dbms_transaction.begin_discrete_transaction;\nexception when "
                 "dbms_transaction.DISCRETE_TRANSACTION_FAILED then\n    "
