@@ -74,22 +74,24 @@ void FindTNSNames();
   X(OCIInitialize)                                                                                 \
   X(OCIEnvInit)                                                                                    \
   X(OCIEnvCreate)                                                                                  \
-  X(OCIHandleAlloc) X(OCIHandleFree) X(OCIAttrSet) X(OCIAttrGet) X(OCIDescriptorAlloc) X(          \
-      OCIDescriptorFree) X(OCIErrorGet) X(OCIServerAttach) X(OCIServerDetach) X(OCIServerVersion)  \
-      X(OCIBreak) X(OCIReset) X(OCISessionBegin) X(OCISessionEnd) X(OCIPasswordChange) X(          \
-          OCITransStart) X(OCITransCommit) X(OCITransRollback) X(OCITransDetach)                   \
-          X(OCITransPrepare) X(OCITransForget) X(OCIStmtPrepare) X(OCIStmtExecute) X(OCIStmtFetch) \
-              X(OCIStmtGetPieceInfo) X(OCIStmtSetPieceInfo) X(OCIParamGet) X(OCIResultSetToStmt)   \
-                  X(OCIDefineByPos) X(OCIDefineArrayOfStruct) X(OCIBindByPos) X(OCIBindByName)     \
-                      X(OCIBindDynamic) X(OCILobAppend) X(OCILobAssign) X(OCILobCopy)              \
-                          X(OCILobEnableBuffering) X(OCILobDisableBuffering) X(OCILobErase) X(     \
-                              OCILobFileExists) X(OCILobFileGetName) X(OCILobFileSetName)          \
-                              X(OCILobFlushBuffer) X(OCILobGetLength) X(OCILobLoadFromFile) X(     \
-                                  OCILobLocatorIsInit) X(OCILobRead) X(OCILobTrim) X(OCILobWrite)  \
-                                  X(OCILobClose) X(OCILobIsOpen) X(OCILobOpen) X(OCIDescribeAny)   \
-                                      X(OCIDirPathAbort) X(OCIDirPathDataSave) X(OCIDirPathFinish) \
-                                          X(OCIDirPathFlushRow) X(OCIDirPathPrepare) X(            \
-                                              OCIDirPathLoadStream) X(OCIDirPathColArrayEntryGet)  \
+  X(OCIHandleAlloc)                                                                                \
+  X(OCIHandleFree)                                                                                 \
+  X(OCIAttrSet) X(OCIAttrGet) X(OCIDescriptorAlloc) X(OCIDescriptorFree) X(OCIErrorGet) X(         \
+      OCIServerAttach) X(OCIServerDetach) X(OCIServerVersion) X(OCIBreak) X(OCIReset)              \
+      X(OCISessionBegin) X(OCISessionEnd) X(OCIPasswordChange) X(OCITransStart) X(OCITransCommit)  \
+          X(OCITransRollback) X(OCITransDetach) X(OCITransPrepare) X(OCITransForget)               \
+              X(OCIStmtPrepare) X(OCIStmtExecute) X(OCIStmtFetch) X(OCIStmtGetPieceInfo)           \
+                  X(OCIStmtSetPieceInfo) X(OCIParamGet) X(OCIResultSetToStmt) X(OCIDefineByPos) X( \
+                      OCIDefineArrayOfStruct) X(OCIBindByPos) X(OCIBindByName) X(OCIBindDynamic)   \
+                      X(OCILobAppend) X(OCILobAssign) X(OCILobCopy) X(OCILobEnableBuffering) X(    \
+                          OCILobDisableBuffering) X(OCILobErase) X(OCILobFileExists)               \
+                          X(OCILobFileGetName) X(OCILobFileSetName) X(OCILobFlushBuffer) X(        \
+                              OCILobGetLength) X(OCILobLoadFromFile) X(OCILobLocatorIsInit)        \
+                              X(OCILobRead) X(OCILobTrim) X(OCILobWrite) X(OCILobClose) X(         \
+                                  OCILobIsOpen) X(OCILobOpen) X(OCIDescribeAny) X(OCIDirPathAbort) \
+                                  X(OCIDirPathDataSave) X(OCIDirPathFinish) X(OCIDirPathFlushRow)  \
+                                      X(OCIDirPathPrepare) X(OCIDirPathLoadStream)                 \
+                                          X(OCIDirPathColArrayEntryGet)                            \
                                               X(OCIDirPathColArrayEntrySet)                        \
                                                   X(OCIDirPathColArrayRowGet)                      \
                                                       X(OCIDirPathColArrayReset)                   \
