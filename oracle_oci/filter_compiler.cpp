@@ -834,6 +834,7 @@ QString DumpNode(const TOCIExpressionNode* node) {
       if (VarIsStr(node->value)) return "'" + node->value.AsString() + "'";
       return QString::number(node->value.AsDouble(), 'g', 15);
     case enFunc:
+      if (node->args.empty()) return node->value.AsString();
       for (const TOCIExpressionNode* a : node->args) parts << DumpNode(a);
       return node->value.AsString() + "(" + parts.join(',') + ")";
     default:

@@ -560,9 +560,9 @@ void FnToDate(const Variant& args, TOCIExpression*, Variant& result) {
     TFormatSettings fs = DefaultFormatSettings();
     fs.ShortDateFormat = Str(args[1]);
     TDefaultFormatSettingsScope scope(fs);
-    result = Variant::FromDate(StrToDate(Str(args[0])));
+    result = Variant::FromDate(StrToDateTime(Str(args[0])));
   } else {
-    result = Variant::FromDate(StrToDate(Str(args[0])));
+    result = Variant::FromDate(StrToDateTime(Str(args[0])));
   }
 }
 void FnToNumber(const Variant& args, TOCIExpression*, Variant& result) {

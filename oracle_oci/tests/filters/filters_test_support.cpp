@@ -33,4 +33,12 @@ std::unique_ptr<TQuery> TScratchDb::OpenQuery() const {
   return q;
 }
 
+std::unique_ptr<TTable> TScratchDb::OpenTable() const {
+  auto t = std::make_unique<TTable>();
+  t->SetDatabaseName(file_);
+  t->SetTableName(QStringLiteral("T"));
+  t->Open();
+  return t;
+}
+
 }  // namespace quarnel::oci::test

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "platform/db/bde/query.h"
+#include "platform/db/bde/table.h"
 
 namespace quarnel::oci::test {
 
@@ -14,6 +15,8 @@ class TScratchDb {
   TScratchDb();
   // An open query "SELECT * FROM T ORDER BY A".
   std::unique_ptr<TQuery> OpenQuery() const;
+  // The open table T (editable).
+  std::unique_ptr<TTable> OpenTable() const;
   const QString& File() const { return file_; }
 
  private:
