@@ -9,12 +9,47 @@ namespace quarnel::oci {
 namespace {
 
 enum : quint8 {
-  tkEnd = 0, tkName = 1, tkQuoted = 2, tkLiteral = 3, tkLParen = 4, tkRParen = 5, tkEQ = 6,
-  tkNE = 7, tkGE = 8, tkLE = 9, tkGT = 10, tkLT = 11, tkConcat = 12, tkPlus = 13, tkMinus = 14,
-  tkMul = 15, tkDiv = 16, tkComma = 17, tkLike = 18, tkIsNull = 19, tkIsNotNull = 20, tkIn = 21,
-  tkNotIn = 22, tkAny = 23, tkSome = 24, tkAll = 25, tkNotLike = 26, tkBetween = 27,
-  tkNotBetween = 28, tkFirst = 29, tkLast = 30, tkNext = 31, tkPrior = 32, tkThis = 33,
-  tkDay = 35, tkMonth = 36, tkQuarter = 37, tkYear = 38, tkOf = 39, tkNodeRef = 40, tkNull = 41
+  tkEnd = 0,
+  tkName = 1,
+  tkQuoted = 2,
+  tkLiteral = 3,
+  tkLParen = 4,
+  tkRParen = 5,
+  tkEQ = 6,
+  tkNE = 7,
+  tkGE = 8,
+  tkLE = 9,
+  tkGT = 10,
+  tkLT = 11,
+  tkConcat = 12,
+  tkPlus = 13,
+  tkMinus = 14,
+  tkMul = 15,
+  tkDiv = 16,
+  tkComma = 17,
+  tkLike = 18,
+  tkIsNull = 19,
+  tkIsNotNull = 20,
+  tkIn = 21,
+  tkNotIn = 22,
+  tkAny = 23,
+  tkSome = 24,
+  tkAll = 25,
+  tkNotLike = 26,
+  tkBetween = 27,
+  tkNotBetween = 28,
+  tkFirst = 29,
+  tkLast = 30,
+  tkNext = 31,
+  tkPrior = 32,
+  tkThis = 33,
+  tkDay = 35,
+  tkMonth = 36,
+  tkQuarter = 37,
+  tkYear = 38,
+  tkOf = 39,
+  tkNodeRef = 40,
+  tkNull = 41
 };
 // The period word of a unit given by a number.
 constexpr quint8 tkNumberMark = 34;
@@ -122,24 +157,41 @@ void TOCIExpressionParser::NextToken() {
       simple(tkNE, 2);
       break;
     case '<':
-      if (n == '=') simple(tkLE, 2);
-      else if (n == '>') simple(tkNE, 2);
-      else simple(tkLT, 1);
+      if (n == '=')
+        simple(tkLE, 2);
+      else if (n == '>')
+        simple(tkNE, 2);
+      else
+        simple(tkLT, 1);
       break;
     case '>':
-      if (n == '=') simple(tkGE, 2);
-      else simple(tkGT, 1);
+      if (n == '=')
+        simple(tkGE, 2);
+      else
+        simple(tkGT, 1);
       break;
-    case '=': simple(tkEQ, 1); break;
+    case '=':
+      simple(tkEQ, 1);
+      break;
     case '|':
       if (n != '|') invalid(c);
       simple(tkConcat, 2);
       break;
-    case '(': simple(tkLParen, 1); break;
-    case ')': simple(tkRParen, 1); break;
-    case '*': simple(tkMul, 1); break;
-    case '/': simple(tkDiv, 1); break;
-    case ',': simple(tkComma, 1); break;
+    case '(':
+      simple(tkLParen, 1);
+      break;
+    case ')':
+      simple(tkRParen, 1);
+      break;
+    case '*':
+      simple(tkMul, 1);
+      break;
+    case '/':
+      simple(tkDiv, 1);
+      break;
+    case ',':
+      simple(tkComma, 1);
+      break;
     case '"':
     case '[': {
       const QChar close = c == '"' ? QChar('"') : QChar(']');
@@ -226,41 +278,60 @@ void TOCIExpressionParser::NextToken() {
         if (u == QLatin1String("NOT")) {
           int after = 0;
           const QString w = PeekWord(after);
-          if (w == QLatin1String("IN")) kind_ = tkNotIn;
-          else if (w == QLatin1String("LIKE")) kind_ = tkNotLike;
-          else if (w == QLatin1String("BETWEEN")) kind_ = tkNotBetween;
+          if (w == QLatin1String("IN"))
+            kind_ = tkNotIn;
+          else if (w == QLatin1String("LIKE"))
+            kind_ = tkNotLike;
+          else if (w == QLatin1String("BETWEEN"))
+            kind_ = tkNotBetween;
           if (kind_ != tkName) {
             token_ = text_.mid(tokenStart_, after - tokenStart_);
             pos_ = after;
           }
-        } else if (u == QLatin1String("LIKE")) kind_ = tkLike;
-        else if (u == QLatin1String("IN")) kind_ = tkIn;
-        else if (u == QLatin1String("ANY")) kind_ = tkAny;
-        else if (u == QLatin1String("SOME")) kind_ = tkSome;
-        else if (u == QLatin1String("ALL")) kind_ = tkAll;
-        else if (u == QLatin1String("BETWEEN")) kind_ = tkBetween;
-        else if (period && u == QLatin1String("FIRST")) kind_ = tkFirst;
-        else if (period && u == QLatin1String("LAST")) kind_ = tkLast;
+        } else if (u == QLatin1String("LIKE"))
+          kind_ = tkLike;
+        else if (u == QLatin1String("IN"))
+          kind_ = tkIn;
+        else if (u == QLatin1String("ANY"))
+          kind_ = tkAny;
+        else if (u == QLatin1String("SOME"))
+          kind_ = tkSome;
+        else if (u == QLatin1String("ALL"))
+          kind_ = tkAll;
+        else if (u == QLatin1String("BETWEEN"))
+          kind_ = tkBetween;
+        else if (period && u == QLatin1String("FIRST"))
+          kind_ = tkFirst;
+        else if (period && u == QLatin1String("LAST"))
+          kind_ = tkLast;
         else if (period && (u == QLatin1String("PRIOR") || u == QLatin1String("PREVIOS")))
           kind_ = tkPrior;
         else if (period && (u == QLatin1String("NEXT") || u == QLatin1String("FOLLOWS")))
           kind_ = tkNext;
         else if (period && (u == QLatin1String("THIS") || u == QLatin1String("CURRENT")))
           kind_ = tkThis;
-        else if (period && !rewriting_ && u == QLatin1String("DAY")) kind_ = tkDay;
-        else if (period && !rewriting_ && u == QLatin1String("MONTH")) kind_ = tkMonth;
-        else if (period && !rewriting_ && u == QLatin1String("QUARTER")) kind_ = tkQuarter;
-        else if (period && !rewriting_ && u == QLatin1String("YEAR")) kind_ = tkYear;
-        else if (period && !rewriting_ && u == QLatin1String("OF")) kind_ = tkOf;
-        else if (u == QLatin1String("NULL")) kind_ = tkNull;
+        else if (period && !rewriting_ && u == QLatin1String("DAY"))
+          kind_ = tkDay;
+        else if (period && !rewriting_ && u == QLatin1String("MONTH"))
+          kind_ = tkMonth;
+        else if (period && !rewriting_ && u == QLatin1String("QUARTER"))
+          kind_ = tkQuarter;
+        else if (period && !rewriting_ && u == QLatin1String("YEAR"))
+          kind_ = tkYear;
+        else if (period && !rewriting_ && u == QLatin1String("OF"))
+          kind_ = tkOf;
+        else if (u == QLatin1String("NULL"))
+          kind_ = tkNull;
         bool comparisonWord = false;
         if (u == QLatin1String("IS")) {
           if (NextWordIs("NULL")) {
             kind_ = tkIsNull;
           } else {
             const int save = pos_;
-            if (NextWordIs("NOT") && NextWordIs("NULL")) kind_ = tkIsNotNull;
-            else pos_ = save;
+            if (NextWordIs("NOT") && NextWordIs("NULL"))
+              kind_ = tkIsNotNull;
+            else
+              pos_ = save;
           }
           if (kind_ == tkName && period) comparisonWord = true;
           if (kind_ == tkName && !period) Error(QStringLiteral("Invalid use of keyword"));
@@ -315,10 +386,14 @@ void TOCIExpressionParser::MergeScope(TOCIExpressionNode* node, TOCIExpressionNo
   const TOCIScopeKind sb = b ? b->scope : skConst;
   if ((sa == skAgg && sb == skField) || (sa == skField && sb == skAgg))
     Error(QStringLiteral("Operation cannot mix aggregate value with record-varying value"));
-  if (sa == skConst && sb == skConst) node->scope = skConst;
-  else if (sa == skAgg || sb == skAgg) node->scope = skAgg;
-  else if (sa == skField || sb == skField) node->scope = skField;
-  else node->scope = sa != skUnknown ? sa : sb;
+  if (sa == skConst && sb == skConst)
+    node->scope = skConst;
+  else if (sa == skAgg || sb == skAgg)
+    node->scope = skAgg;
+  else if (sa == skField || sb == skField)
+    node->scope = skField;
+  else
+    node->scope = sa != skUnknown ? sa : sb;
 }
 
 TOCIExpressionNode* TOCIExpressionParser::NewOperator(TOCIOperator op, TOCIExpressionNode* left,
@@ -327,8 +402,10 @@ TOCIExpressionNode* TOCIExpressionParser::NewOperator(TOCIOperator op, TOCIExpre
   node->op = op;
   node->left = left;
   node->right = right;
-  if (right) MergeScope(node, left, right);
-  else node->scope = left ? left->scope : skUnknown;
+  if (right)
+    MergeScope(node, left, right);
+  else
+    node->scope = left ? left->scope : skUnknown;
   return node;
 }
 
@@ -381,7 +458,8 @@ void TOCIExpressionParser::PredicateTypes(TOCIExpressionNode* node) {
   TOCIExpressionNode* l = node->left;
   TOCIExpressionNode* r = node->right;
   if (l && r && r->kind != enOperator) {
-    if (l->kind == enField && r->kind == enConst && !r->value.IsNull()) r->dataType = l->dataType;
+    if (l->kind == enField && r->kind == enConst && !r->value.IsNull())
+      r->dataType = l->dataType;
     else if (r->kind == enField && l->kind == enConst && !l->value.IsNull())
       l->dataType = r->dataType;
   }
@@ -391,8 +469,10 @@ void TOCIExpressionParser::PredicateTypes(TOCIExpressionNode* node) {
   if (!blank && ((l && IsBlob(l->dataType) && !like) || (r && IsBlob(r->dataType))))
     Error(QStringLiteral("Type mismatch in expression"));
   if (l && r) {
-    if (IsText(l->dataType) && IsDate(r->dataType)) l->dataType = ftDateTime;
-    else if (IsText(r->dataType) && IsDate(l->dataType)) r->dataType = ftDateTime;
+    if (IsText(l->dataType) && IsDate(r->dataType))
+      l->dataType = ftDateTime;
+    else if (IsText(r->dataType) && IsDate(l->dataType))
+      r->dataType = ftDateTime;
   }
   if (l && IsDate(l->dataType) && (node->op == canIN || node->op == canNOTIN))
     for (TOCIExpressionNode* a : node->args)
@@ -464,12 +544,16 @@ void TOCIExpressionParser::ArithmeticTypes(TOCIExpressionNode* node) {
   TOCIExpressionNode* r = node->right;
   const TFieldType lt = l->dataType, rt = r->dataType;
   const TOCIOperator op = node->op;
-  if (IsNumeric(lt) && IsNumeric(rt)) node->dataType = ftFloat;
-  else if (IsText(lt) && IsText(rt) && (op == canCONCAT || op == canADD)) node->dataType = ftString;
+  if (IsNumeric(lt) && IsNumeric(rt))
+    node->dataType = ftFloat;
+  else if (IsText(lt) && IsText(rt) && (op == canCONCAT || op == canADD))
+    node->dataType = ftString;
   else if (op == canADD && ((IsDate(lt) && IsNumeric(rt)) || (IsNumeric(lt) && IsDate(rt))))
     node->dataType = ftDateTime;
-  else if (op == canSUB && IsDate(lt) && IsNumeric(rt)) node->dataType = lt;
-  else if (op == canSUB && IsDate(lt) && IsDate(rt)) node->dataType = ftFloat;
+  else if (op == canSUB && IsDate(lt) && IsNumeric(rt))
+    node->dataType = lt;
+  else if (op == canSUB && IsDate(lt) && IsDate(rt))
+    node->dataType = ftFloat;
   else if (op == canSUB && IsText(lt) && IsDate(rt)) {
     l->dataType = ftDateTime;
     node->dataType = ftFloat;
@@ -548,10 +632,14 @@ TOCIExpressionNode* TOCIExpressionParser::ParsePrimary() {
         const int count = static_cast<int>(node->args.size());
         if (count < desc.minArgs || count > desc.maxArgs)
           Error(QStringLiteral("Type mismatch in expression"));
-        if (desc.resultType != ftUnknown) node->dataType = desc.resultType;
-        else if (desc.typeArg < count) node->dataType = node->args[desc.typeArg]->dataType;
-        if (desc.resultScope != skUnknown) node->scope = desc.resultScope;
-        else if (desc.scopeArg < count) node->scope = node->args[desc.scopeArg]->scope;
+        if (desc.resultType != ftUnknown)
+          node->dataType = desc.resultType;
+        else if (desc.typeArg < count)
+          node->dataType = node->args[desc.typeArg]->dataType;
+        if (desc.resultScope != skUnknown)
+          node->scope = desc.resultScope;
+        else if (desc.scopeArg < count)
+          node->scope = node->args[desc.scopeArg]->scope;
         break;
       }
       [[fallthrough]];
@@ -593,7 +681,8 @@ TOCIExpressionNode* TOCIExpressionParser::ParsePrimary() {
       TOCIExpressionNode* zero = NewNode(enConst, ftFloat, skConst);
       zero->value = 0.0;
       TOCIExpressionNode* operand = ParsePrimary();
-      if (!operand) Error(QStringLiteral("Expression expected but %1 found").arg(TokenForMessage()));
+      if (!operand)
+        Error(QStringLiteral("Expression expected but %1 found").arg(TokenForMessage()));
       node = NewOperator(canSUB, zero, operand);
       ArithmeticTypes(node);
       return node;
@@ -628,20 +717,41 @@ QString RewritePeriod(TPeriodUnit units[4]) {
     const QString quarterEnd = "TRUNC((MONTH(" + x + ") - 1) / 3 + 1) * 3 - MONTH(" + x + ")";
     if (i == 0) {
       switch (u.word) {
-        case tkFirst: x = "ADD_MONTHS(SYSDATE, - (12 * 2000))"; break;
-        case tkLast: x = "ADD_MONTHS(SYSDATE, 12 * 2000)"; break;
-        case tkNext: x = "ADD_MONTHS(SYSDATE, 12)"; break;
-        case tkPrior: x = "ADD_MONTHS(SYSDATE, -12)"; break;
-        case tkThis: x = "SYSDATE"; break;
-        default: x = "ADD_MONTHS(SYSDATE, (" + n + " - YEAR(SYSDATE)) * 12)"; break;
+        case tkFirst:
+          x = "ADD_MONTHS(SYSDATE, - (12 * 2000))";
+          break;
+        case tkLast:
+          x = "ADD_MONTHS(SYSDATE, 12 * 2000)";
+          break;
+        case tkNext:
+          x = "ADD_MONTHS(SYSDATE, 12)";
+          break;
+        case tkPrior:
+          x = "ADD_MONTHS(SYSDATE, -12)";
+          break;
+        case tkThis:
+          x = "SYSDATE";
+          break;
+        default:
+          x = "ADD_MONTHS(SYSDATE, (" + n + " - YEAR(SYSDATE)) * 12)";
+          break;
       }
     } else if (i == 1 || (i == 2 && u.qualifier != tkQuarter)) {
       switch (u.word) {
-        case tkFirst: x = "ADD_MONTHS(" + x + ", 1 - MONTH(" + x + "))"; break;
-        case tkLast: x = "ADD_MONTHS(" + x + ", 12 - MONTH(" + x + "))"; break;
-        case tkNext: x = "ADD_MONTHS(" + x + (i == 1 ? ", 3)" : ", 1)"); break;
-        case tkPrior: x = "ADD_MONTHS(" + x + (i == 1 ? ", -3)" : ", -1)"); break;
-        case tkThis: break;
+        case tkFirst:
+          x = "ADD_MONTHS(" + x + ", 1 - MONTH(" + x + "))";
+          break;
+        case tkLast:
+          x = "ADD_MONTHS(" + x + ", 12 - MONTH(" + x + "))";
+          break;
+        case tkNext:
+          x = "ADD_MONTHS(" + x + (i == 1 ? ", 3)" : ", 1)");
+          break;
+        case tkPrior:
+          x = "ADD_MONTHS(" + x + (i == 1 ? ", -3)" : ", -1)");
+          break;
+        case tkThis:
+          break;
         default:
           x = i == 1 ? "ADD_MONTHS(" + x + ", " + n + " * 3 - MONTH(" + x + "))"
                      : "ADD_MONTHS(" + x + ", " + n + " - MONTH(" + x + "))";
@@ -649,12 +759,23 @@ QString RewritePeriod(TPeriodUnit units[4]) {
       }
     } else if (i == 2) {
       switch (u.word) {
-        case tkFirst: x = "ADD_MONTHS(" + x + ", " + quarterStart + ")"; break;
-        case tkLast: x = "ADD_MONTHS(" + x + ", " + quarterEnd + ")"; break;
-        case tkNext: x = "ADD_MONTHS(" + x + ", 1)"; break;
-        case tkPrior: x = "ADD_MONTHS(" + x + ", -1)"; break;
-        case tkThis: break;
-        default: x = "ADD_MONTHS(" + x + ", " + quarterStart + " + " + n + ")"; break;
+        case tkFirst:
+          x = "ADD_MONTHS(" + x + ", " + quarterStart + ")";
+          break;
+        case tkLast:
+          x = "ADD_MONTHS(" + x + ", " + quarterEnd + ")";
+          break;
+        case tkNext:
+          x = "ADD_MONTHS(" + x + ", 1)";
+          break;
+        case tkPrior:
+          x = "ADD_MONTHS(" + x + ", -1)";
+          break;
+        case tkThis:
+          break;
+        default:
+          x = "ADD_MONTHS(" + x + ", " + quarterStart + " + " + n + ")";
+          break;
       }
     } else {
       const QString first =
@@ -663,17 +784,26 @@ QString RewritePeriod(TPeriodUnit units[4]) {
               ? "FIRST_DAY(ADD_MONTHS(" + x + ", " + quarterStart + "))"
               : "TO_DATE('01" + S + "01" + S + "' || TO_CHAR(YEAR(" + x + ")), 'DD/MM/YYYY')";
       switch (u.word) {
-        case tkFirst: x = first; break;
+        case tkFirst:
+          x = first;
+          break;
         case tkLast:
           x = u.qualifier == tkMonth ? "LAST_DAY(" + x + ")"
               : u.qualifier == tkQuarter
                   ? "LAST_DAY(ADD_MONTHS(" + x + ", " + quarterEnd + "))"
                   : "TO_DATE('31" + S + "12" + S + "' || TO_CHAR(YEAR(" + x + ")), 'DD/MM/YYYY')";
           break;
-        case tkNext: x = x + " + 1"; break;
-        case tkPrior: x = x + " - 1"; break;
-        case tkThis: break;
-        default: x = first + " - 1 + " + n; break;
+        case tkNext:
+          x = x + " + 1";
+          break;
+        case tkPrior:
+          x = x + " - 1";
+          break;
+        case tkThis:
+          break;
+        default:
+          x = first + " - 1 + " + n;
+          break;
       }
     }
   }
@@ -797,7 +927,8 @@ std::unique_ptr<TOCIExpression> TOCIExpressionParser::Compile(TDataSet* dataSet,
     TOCIExpressionNode* fieldNode = NewNode(enField, ftUnknown, skField);
     fieldNode->value = assignedField;
     fieldNode->field = dataSet ? dataSet->FieldByName(assignedField) : nullptr;
-    if (!fieldNode->field) DatabaseError(QString::fromLatin1(DBMessages::SFieldNotFound).arg(assignedField));
+    if (!fieldNode->field)
+      DatabaseError(QString::fromLatin1(DBMessages::SFieldNotFound).arg(assignedField));
     const TFieldType ft = fieldNode->field->DataType();
     fieldNode->dataType = ft;
     if (IsText(root->dataType) && (IsDate(ft) || ft == ftBoolean)) root->dataType = ft;
@@ -823,12 +954,14 @@ std::unique_ptr<TOCIExpression> TOCIExpressionParser::Compile(TDataSet* dataSet,
 QString DumpNode(const TOCIExpressionNode* node) {
   if (!node) return QStringLiteral("-");
   static const char* const names[] = {
-      "NOTDEFINED", "ASSIGN", "OR", "AND", "NOT", "EQ", "NE", "GE", "LE", "GT", "LT",
-      "LIKE", "ISBLANK", "NOTBLANK", "IN", "CONCAT", "ADD", "SUB", "MUL", "DIV", "NOTIN",
-      "ANY", "ALL", "NOTLIKE", "BETWEEN", "NOTBETWEEN"};
+      "NOTDEFINED", "ASSIGN", "OR",      "AND",     "NOT",       "EQ",      "NE",
+      "GE",         "LE",     "GT",      "LT",      "LIKE",      "ISBLANK", "NOTBLANK",
+      "IN",         "CONCAT", "ADD",     "SUB",     "MUL",       "DIV",     "NOTIN",
+      "ANY",        "ALL",    "NOTLIKE", "BETWEEN", "NOTBETWEEN"};
   QStringList parts;
   switch (node->kind) {
-    case enField: return node->value.AsString();
+    case enField:
+      return node->value.AsString();
     case enConst:
       if (node->value.IsNull()) return QStringLiteral("NULL");
       if (VarIsStr(node->value)) return "'" + node->value.AsString() + "'";

@@ -68,12 +68,18 @@ bool TOCIExpression::Compare(TOCIExpressionNode* node, const Variant& left, Vari
         return ci ? AnsiSameText(a, b) : a == b;
       }
       return l == r;
-    case canNE: return l != r;
-    case canGE: return l >= r;
-    case canLE: return l <= r;
-    case canGT: return l > r;
-    case canLT: return l < r;
-    default: return false;
+    case canNE:
+      return l != r;
+    case canGE:
+      return l >= r;
+    case canLE:
+      return l <= r;
+    case canGT:
+      return l > r;
+    case canLT:
+      return l < r;
+    default:
+      return false;
   }
 }
 
@@ -83,7 +89,9 @@ void TOCIExpression::EvaluateNode(TOCIExpressionNode* node, Variant& result) {
       result = node->field ? node->field->AsVariant()
                            : dataSet_->FieldByName(node->value.AsString())->AsVariant();
       return;
-    case enConst: result = node->value; return;
+    case enConst:
+      result = node->value;
+      return;
     case enFunc: {
       const TOCIFuncDesc& desc = FunctionAt(node->funcIndex);
       Variant args = Variant::Null();
@@ -96,8 +104,11 @@ void TOCIExpression::EvaluateNode(TOCIExpressionNode* node, Variant& result) {
       desc.impl(args, this, result);
       return;
     }
-    case enOperator: break;
-    default: result = Variant(); return;
+    case enOperator:
+      break;
+    default:
+      result = Variant();
+      return;
   }
   Variant l, r;
   switch (node->op) {
@@ -214,13 +225,23 @@ void TOCIExpression::EvaluateNode(TOCIExpressionNode* node, Variant& result) {
       EvaluateNode(node->left, l);
       EvaluateNode(node->right, r);
       switch (node->op) {
-        case canSUB: result = l - r; break;
-        case canMUL: result = l * r; break;
-        case canDIV: result = l / r; break;
-        default: result = l + r; break;
+        case canSUB:
+          result = l - r;
+          break;
+        case canMUL:
+          result = l * r;
+          break;
+        case canDIV:
+          result = l / r;
+          break;
+        default:
+          result = l + r;
+          break;
       }
       return;
-    default: result = Variant(); return;
+    default:
+      result = Variant();
+      return;
   }
 }
 
@@ -229,9 +250,7 @@ void TOCIExpression::EvaluateNode(TOCIExpressionNode* node, Variant& result) {
 
 namespace {
 
-int ArgCount(const Variant& args) {
-  return VarIsArray(args) ? VarArrayHighBound(args, 1) + 1 : 0;
-}
+int ArgCount(const Variant& args) { return VarIsArray(args) ? VarArrayHighBound(args, 1) + 1 : 0; }
 const Variant& Arg(const Variant& args, int i) { return args[i]; }
 bool AnyNull(const Variant& args) {
   for (int i = 0; i < ArgCount(args); ++i)
@@ -242,10 +261,10 @@ void SetText(Variant& result, const QString& text) {
   result = text.isEmpty() ? Variant::Null() : Variant(text);
 }
 // Functions that follow the common NULL rule.
-#define NULL_RULE                \
-  if (AnyNull(args)) {           \
-    result = Variant::Null();    \
-    return;                      \
+#define NULL_RULE             \
+  if (AnyNull(args)) {        \
+    result = Variant::Null(); \
+    return;                   \
   }
 
 QString Str(const Variant& v) { return VarToStr(v); }
@@ -374,9 +393,12 @@ void FnAscii(const Variant& args, TOCIExpression*, Variant& result) {
   result = static_cast<int>(Str(args[0]).at(0).unicode());
 }
 void FnConcat(const Variant& args, TOCIExpression*, Variant& result) {
-  if (IsNullArg(args[0])) result = args[1];
-  else if (IsNullArg(args[1])) result = args[0];
-  else result = args[0] + args[1];
+  if (IsNullArg(args[0]))
+    result = args[1];
+  else if (IsNullArg(args[1]))
+    result = args[0];
+  else
+    result = args[0] + args[1];
 }
 void FnInitcap(const Variant& args, TOCIExpression*, Variant& result) {
   NULL_RULE
@@ -459,8 +481,10 @@ void FnTranslate(const Variant& args, TOCIExpression*, Variant& result) {
   QString out;
   for (QChar c : s) {
     const int k = static_cast<int>(from.indexOf(c));
-    if (k < 0) out += c;
-    else if (k < to.size()) out += to[k];
+    if (k < 0)
+      out += c;
+    else if (k < to.size())
+      out += to[k];
   }
   SetText(result, out);
 }
@@ -507,8 +531,8 @@ TDateTime AddMonths(TDateTime date, int months) {
 }
 void FnAddMonths(const Variant& args, TOCIExpression*, Variant& result) {
   NULL_RULE
-  result = Variant::FromDate(
-      AddMonths(Dt(args[0]), static_cast<int>(std::trunc(args[1].AsDouble()))));
+  result =
+      Variant::FromDate(AddMonths(Dt(args[0]), static_cast<int>(std::trunc(args[1].AsDouble()))));
 }
 void FnMonthsBetween(const Variant& args, TOCIExpression*, Variant& result) {
   NULL_RULE
@@ -579,8 +603,10 @@ void FnDecode(const Variant& args, TOCIExpression*, Variant& result) {
   result = count % 2 == 0 ? args[count - 1] : args[0];
 }
 void FnIif(const Variant& args, TOCIExpression*, Variant& result) {
-  if (IsNullArg(args[0])) result = Variant::Null();
-  else result = args[0].AsBoolean() ? args[1] : args[2];
+  if (IsNullArg(args[0]))
+    result = Variant::Null();
+  else
+    result = args[0].AsBoolean() ? args[1] : args[2];
 }
 void FnNvl(const Variant& args, TOCIExpression*, Variant& result) {
   result = IsNullArg(args[0]) ? args[1] : args[0];

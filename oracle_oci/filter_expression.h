@@ -54,10 +54,10 @@ enum TOCIScopeKind : quint8 { skUnknown = 0, skField = 1, skAgg = 2, skConst = 3
 enum TOCINodeKind : quint8 { enUnknown = 0, enField = 1, enConst = 2, enOperator = 3, enFunc = 4 };
 
 // Compile flags.
-constexpr quint8 ecfArithmetic = 1;   // arithmetic, concatenation and functions allowed
-constexpr quint8 ecfAggregate = 2;    // the expression must be an aggregate
-constexpr quint8 ecfAssign = 4;       // value expression assigned to the named field
-constexpr quint8 ecfPeriodWords = 16; // FIRST DAY OF THIS MONTH and the like
+constexpr quint8 ecfArithmetic = 1;    // arithmetic, concatenation and functions allowed
+constexpr quint8 ecfAggregate = 2;     // the expression must be an aggregate
+constexpr quint8 ecfAssign = 4;        // value expression assigned to the named field
+constexpr quint8 ecfPeriodWords = 16;  // FIRST DAY OF THIS MONTH and the like
 
 struct TOCIExpressionNode {
   TOCIExpressionNode* next = nullptr;

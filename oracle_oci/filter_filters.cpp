@@ -84,8 +84,7 @@ void TOCIFilter::Changed(bool keepCompiled) {
 void TOCIFilter::Prepare() {
   if (prepared_ || !Active() || !DataSet()) return;
   if (text_.isEmpty() && !onFilterRecord_) return;
-  if (!text_.isEmpty())
-    expression_ = Compile(DataSet(), text_, QString(), ecfArithmetic, options_);
+  if (!text_.isEmpty()) expression_ = Compile(DataSet(), text_, QString(), ecfArithmetic, options_);
   prepared_ = true;
 }
 
@@ -200,7 +199,8 @@ void TOCIFilter::SetLookupCondition(const QString& keyFields, const Variant& val
 // ---------------------------------------------------------------------------------------------
 
 TOCIFilters::TOCIFilters(TObject* owner)
-    : TOwnedCollection(owner, [](TCollection* c) { return new TOCIFilter(c); }) {
+    // The item joins only when whole: joining notifies, and the data set then reads it.
+    : TOwnedCollection(owner, [](TCollection*) { return new TOCIFilter(nullptr); }) {
   // Changes made inside one update are re-applied once, at its end.
   OnChange = [this] { Update(nullptr); };
 }

@@ -50,8 +50,7 @@ class TOCIFilter : public TCollectionItem {
   bool Accept();
   QString DisplayName() const override;
   void Assign(const TOCIFilter& source);
-  void SetLookupCondition(const QString& keyFields, const Variant& values,
-                          TLocateOptions options);
+  void SetLookupCondition(const QString& keyFields, const Variant& values, TLocateOptions options);
 
  private:
   bool IsDefault() const;

@@ -118,8 +118,8 @@ TEST_F(FilterCompile, LongStringConstantKeepsItsFirst256Characters) {
 }
 
 TEST_F(FilterCompile, ValueExpressionsAssignWithMatchingTypes) {
-  auto expr = Compile(query_.get(), QStringLiteral("A * 2"), QStringLiteral("F"), 21,
-                      foNoPartialCompare);
+  auto expr =
+      Compile(query_.get(), QStringLiteral("A * 2"), QStringLiteral("F"), 21, foNoPartialCompare);
   EXPECT_EQ(DumpNode(expr->Root()), QStringLiteral("ASSIGN(MUL(A,2),F)"));
   EXPECT_EQ(Message("'x'", 21, "A"), QStringLiteral("Type mismatch in expression"));
   EXPECT_EQ(Message("NULL", 21, "A"), QStringLiteral("<compiled>"));

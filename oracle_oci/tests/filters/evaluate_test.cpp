@@ -15,7 +15,8 @@ namespace {
 QString Show(const Variant& v) {
   if (v.IsNull()) return QStringLiteral("NULL");
   if (v.IsEmpty()) return QStringLiteral("EMPTY");
-  if (v.VarType() == varDate) return FormatDateTime(QStringLiteral("yyyy-mm-dd hh:nn"), v.AsDateTime());
+  if (v.VarType() == varDate)
+    return FormatDateTime(QStringLiteral("yyyy-mm-dd hh:nn"), v.AsDateTime());
   if (v.VarType() == varBoolean) return v.AsBoolean() ? QStringLiteral("T") : QStringLiteral("F");
   if (VarIsNumeric(v)) return QString::number(v.AsDouble(), 'g', 15);
   return VarToStr(v);
@@ -271,7 +272,8 @@ TEST_F(FilterEvaluate, PeriodPhrasesFollowThePinnedClock) {
     const TDateTime now = clocks[k];
     SetClock([now] { return now; });
     for (const PeriodCase& c : cases) {
-      SCOPED_TRACE(QStringLiteral("%1 at clock %2").arg(QLatin1String(c.phrase)).arg(k).toStdString());
+      SCOPED_TRACE(
+          QStringLiteral("%1 at clock %2").arg(QLatin1String(c.phrase)).arg(k).toStdString());
       auto expr = Compile(query_.get(), QStringLiteral("D >= ") + QLatin1String(c.phrase),
                           QString(), 17, foNoPartialCompare);
       Variant value;
