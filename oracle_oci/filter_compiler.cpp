@@ -650,6 +650,7 @@ TOCIExpressionNode* TOCIExpressionParser::ParsePrimary() {
       node->field = dataSet_ ? dataSet_->FieldByName(token_) : nullptr;
       if (!node->field) DatabaseError(QString::fromLatin1(DBMessages::SFieldNotFound).arg(token_));
       node->dataType = node->field->DataType();
+      if (node->field->Calculated() || node->field->Lookup()) expr_->SetNeedsCalcFields();
       break;
     }
     case tkLiteral:

@@ -3,10 +3,10 @@
 // and field constraints and default values. A text is compiled once into a tree of nodes
 // (TOCIExpressionParser) and evaluated per record (TOCIExpression::Evaluate).
 //
-// Comparisons with NULL follow the platform's Variant rules: = and <> compare NULL with NULL as
-// equal and NULL with any other value as unequal; <, <=, >, >= with a NULL operand are False
-// (NULL and Unassigned alike). Only IS [NOT] NULL, LIKE, IN and the functions treat the empty
-// string as NULL as well.
+// Comparisons with NULL follow the platform's Variant rules: NULL = NULL is True and NULL equals
+// no other value; in ordering NULL comes before every other value, so A > NULL is True and
+// A < NULL is False for any non-NULL A. Only IS [NOT] NULL, LIKE, IN and the functions also
+// treat the empty string as NULL.
 #include <QString>
 #include <memory>
 #include <vector>
@@ -87,6 +87,9 @@ class TOCIExpression {
   TFilterOptions Options() const { return options_; }
   void SetOptions(TFilterOptions value) { options_ = value; }
   const QString& AssignedField() const { return assignedField_; }
+  // Whether a calculated or lookup field is referenced (they must be computed first).
+  bool NeedsCalcFields() const { return needsCalcFields_; }
+  void SetNeedsCalcFields() { needsCalcFields_ = true; }
   quint8 Flags() const { return flags_; }
 
   // A new node owned by the expression.
@@ -106,6 +109,7 @@ class TOCIExpression {
   TFilterOptions options_;
   QString assignedField_;
   quint8 flags_;
+  bool needsCalcFields_ = false;
 };
 
 // One entry of the function table.

@@ -213,19 +213,16 @@ TOCIFilter* TOCIFilters::FindFilter(const QString& name) const {
   return nullptr;
 }
 
-TOCIFilter* TOCIFilters::DefaultFilter() {
-  if (TOCIFilter* f = FindFilter(QLatin1String(DefaultName))) return f;
+TOCIFilter* TOCIFilters::FindOrAdd(const QString& name) {
+  if (TOCIFilter* f = FindFilter(name)) return f;
   TOCIFilter* f = Add();
-  f->SetName(QLatin1String(DefaultName));
+  f->SetName(name);
   return f;
 }
 
-TOCIFilter* TOCIFilters::LookupFilter() {
-  if (TOCIFilter* f = FindFilter(QLatin1String(LookupName))) return f;
-  TOCIFilter* f = Add();
-  f->SetName(QLatin1String(LookupName));
-  return f;
-}
+TOCIFilter* TOCIFilters::DefaultFilter() { return FindOrAdd(QLatin1String(DefaultName)); }
+
+TOCIFilter* TOCIFilters::LookupFilter() { return FindOrAdd(QLatin1String(LookupName)); }
 
 bool TOCIFilters::AcceptRecord() {
   for (int i = 0; i < Count(); ++i) {

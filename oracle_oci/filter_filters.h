@@ -90,6 +90,9 @@ class TOCIFilters : public TOwnedCollection {
   std::function<void()> OnApply;
   // Set by the owning data set: whether its cached updates are being applied.
   std::function<bool()> ApplyingUpdates;
+
+ private:
+  TOCIFilter* FindOrAdd(const QString& name);
 };
 
 }  // namespace quarnel::oci
