@@ -28,7 +28,7 @@ namespace quarnel {
 
 namespace {
 
-struct TemplateSpec {
+struct CellTemplate {
   const char* Prefix;
   int TextId;
   TColor Fill;
@@ -36,7 +36,7 @@ struct TemplateSpec {
 };
 
 // In creation order; the last two numbers place the template inside the cross-tab's box.
-const TemplateSpec kTemplates[] = {
+const CellTemplate kTemplates[] = {
     {"ColumnHeaderMemo", 55604, clTransparent, 92, 8},
     {"ColumnTotalMemo", 55601, RGB(245, 245, 245), 176, 8},
     {"GrandColumnTotalMemo", 55600, RGB(192, 192, 192), 260, 8},
@@ -154,8 +154,8 @@ TjqCrossView::~TjqCrossView() {
   if (Report && Report->Pages && !Name.isEmpty()) {
     for (int p = 0; p < Report->Pages->Count(); ++p) {
       TjqPage* page = Report->Pages->Pages(p);
-      for (const TemplateSpec& spec : kTemplates) {
-        const QString name = QLatin1String(spec.Prefix) + Name;
+      for (const CellTemplate& cell : kTemplates) {
+        const QString name = QLatin1String(cell.Prefix) + Name;
         for (int i = 0; i < page->Count(); ++i) {
           const auto& object = page->ObjectList[std::size_t(i)];
           if (object && object->Name == name) {
@@ -187,22 +187,22 @@ TjqMemoView* TjqCrossView::Template(const QString& prefix) const {
 void TjqCrossView::CreateTemplates() {
   TjqPage* page = HoldingPage();
   if (!page) return;
-  for (const TemplateSpec& spec : kTemplates) {
+  for (const CellTemplate& cell : kTemplates) {
     auto object = jqCreateObject(otMemo, QString());
     auto* memo = dynamic_cast<TjqMemoView*>(object.get());
     if (!memo) continue;
-    memo->Name = QLatin1String(spec.Prefix) + Name;
-    memo->Memo.Add(jqLoadStr(spec.TextId));
+    memo->Name = QLatin1String(cell.Prefix) + Name;
+    memo->Memo.Add(jqLoadStr(cell.TextId));
     memo->Width = 80;
     memo->Height = RowHeight;
     memo->Visible = false;
     memo->Alignment = 10;
     memo->FrameTyp = 15;
     memo->Restrictions = 0x70;
-    memo->FillColor = spec.Fill;
+    memo->FillColor = cell.Fill;
     TFontStyles style = memo->Font.Style();
     style |= fsBold;
-    if (QLatin1String(spec.Prefix) == u"CellMemo") {
+    if (QLatin1String(cell.Prefix) == u"CellMemo") {
       memo->Alignment = 1;
       style &= ~TFontStyles(fsBold);
     }
@@ -304,11 +304,11 @@ void TjqCrossView::Draw(TCanvas* canvas) {
   DrawBackground();
   DrawFrame();
   EndDraw();
-  for (const TemplateSpec& spec : kTemplates) {
-    TjqMemoView* memo = Template(QLatin1String(spec.Prefix));
+  for (const CellTemplate& cell : kTemplates) {
+    TjqMemoView* memo = Template(QLatin1String(cell.Prefix));
     if (!memo) continue;
-    memo->Left = Left + spec.DrawX;
-    memo->Top = Top + spec.DrawY;
+    memo->Left = Left + cell.DrawX;
+    memo->Top = Top + cell.DrawY;
     memo->ScaleX = ScaleX;
     memo->ScaleY = ScaleY;
     memo->OffsetX = OffsetX;
