@@ -73,6 +73,14 @@ void ReportReplacedTexts(const QStringList& objects, int replacedTexts) {
   UiService().MessageBox(text, jqLoadStr(55206), MB_OK | MB_ICONWARNING);
 }
 
+// The remarks objects made during a load or a save, in one message; nothing when there are none.
+void ReportNotices(QStringList& notices) {
+  if (notices.isEmpty()) return;
+  const QString text = notices.join(QLatin1Char('\r'));
+  notices.clear();
+  UiService().MessageBox(text, jqLoadStr(55206), MB_OK | MB_ICONWARNING);
+}
+
 }  // namespace
 
 // What a load replaces: the pages, the dictionary, the printer header and the report info.
@@ -286,6 +294,7 @@ bool TjqReport::LoadFromStream(TStream& stream, TjqLoadOrigin origin) {
   jqStreamVersion = version;
   jqLoadError = 0;
   jqLoadErrorMessage.clear();
+  jqLoadNotices.clear();
 
   Content previous = TakeContent();
   QString missingClasses;
@@ -322,6 +331,7 @@ bool TjqReport::LoadFromStream(TStream& stream, TjqLoadOrigin origin) {
   }
   if (!missingClasses.isEmpty())
     ErrorBox(kMissingClassesHead + missingClasses + kMissingClassesTail);
+  ReportNotices(jqLoadNotices);
   return true;
 }
 
@@ -353,10 +363,12 @@ bool TjqReport::LoadFromFile(const QString& fileName) {
 }
 
 void TjqReport::SaveToFile(const QString& fileName) {
+  jqSaveNotices.clear();
   TMemoryStream form;
   SaveToStream(form);
   WriteFileAtomically(fileName, form.Bytes());
   ReportReplacedTexts(Pages->ReplacedTextObjects, form.ReplacedTexts());
+  ReportNotices(jqSaveNotices);
 }
 
 void TjqReport::SaveToJq3File(const QString& fileName) {
@@ -366,9 +378,11 @@ void TjqReport::SaveToJq3File(const QString& fileName) {
                            : fileName.left(fileName.size() - info.suffix().size() - 1);
   TjqScopedValue<bool> keepMode(SuccessorMode);
   SuccessorMode = true;
+  jqSaveNotices.clear();
   TMemoryStream xml;
   SaveToStream(xml);
   WriteFileAtomically(base + QStringLiteral(".jq3"), xml.Bytes());
+  ReportNotices(jqSaveNotices);
 }
 
 void TjqReport::LoadPreparedReport(const QString& fileName) {

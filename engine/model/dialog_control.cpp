@@ -18,27 +18,6 @@ namespace quarnel {
 
 namespace {
 
-// A property name as the component writer stores it: a length byte and the characters.
-void WritePropName(TStream& stream, const char* name) {
-  const QByteArray bytes(name);
-  stream.WriteUInt8(static_cast<quint8>(bytes.size()));
-  stream.WriteBytes(bytes);
-}
-
-// An integer as the component writer stores it: the smallest of the three integer kinds.
-void WriteIntegerValue(TStream& stream, qint32 value) {
-  if (value >= -128 && value <= 127) {
-    stream.WriteUInt8(2);
-    stream.WriteInt8(static_cast<qint8>(value));
-  } else if (value >= -32768 && value <= 32767) {
-    stream.WriteUInt8(3);
-    stream.WriteInt16(static_cast<qint16>(value));
-  } else {
-    stream.WriteUInt8(4);
-    stream.WriteInt32(value);
-  }
-}
-
 // One-pixel strips of a raised edge: light on the top and left, dark on the bottom and right.
 void EdgeRing(TCanvas& c, const TRect& r, TColor light, TColor dark) {
   if (r.IsEmpty()) return;
@@ -108,7 +87,7 @@ void TjqControl::PlaceControl(QWidget* form) {
   PlatformControl->setGeometry(Left, Top, Width, Height);
 }
 
-TjqNonVisualControl::TjqNonVisualControl() : PendingProps(std::make_unique<TjqVariables>()) {
+TjqNonVisualControl::TjqNonVisualControl() : FixupList(std::make_unique<TjqVariables>()) {
   IconBitmap = jqLocale()->LoadBmp(QStringLiteral("JQ_NONVISUALCOMPONENT"));
   if (!IconBitmap) IconBitmap = std::make_unique<TBitmap>();
   Width = IconSize;
@@ -144,12 +123,56 @@ void TjqNonVisualControl::Draw(TCanvas* canvas) {
 void TjqNonVisualControl::WriteXMLElement(TStream& stream) {
   TjqView::WriteXMLElement(stream);
   TMemoryStream props;
-  WritePropName(props, "pLeft");
-  WriteIntegerValue(props, Left);
-  WritePropName(props, "pTop");
-  WriteIntegerValue(props, Top);
+  WritePropdata(props);
   jqXMLWrite(stream, QStringLiteral(" Propdata=\"") + jqStreamToHex(props) + u'"');
 }
+
+void TjqNonVisualControl::WritePropdata(TStream& props) {
+  jqWriteComponentPropName(props, QStringLiteral("pLeft"));
+  jqWriteComponentInteger(props, Left);
+  jqWriteComponentPropName(props, QStringLiteral("pTop"));
+  jqWriteComponentInteger(props, Top);
+}
+
+// A property name: a length byte and the characters.
+void jqWriteComponentPropName(TStream& stream, const QString& name) {
+  const QByteArray bytes = name.toLatin1().left(255);
+  stream.WriteUInt8(static_cast<quint8>(bytes.size()));
+  stream.WriteBytes(bytes);
+}
+
+// An integer: the smallest of the three integer kinds.
+void jqWriteComponentInteger(TStream& stream, qint32 value) {
+  if (value >= -128 && value <= 127) {
+    stream.WriteUInt8(2);
+    stream.WriteInt8(static_cast<qint8>(value));
+  } else if (value >= -32768 && value <= 32767) {
+    stream.WriteUInt8(3);
+    stream.WriteInt16(static_cast<qint16>(value));
+  } else {
+    stream.WriteUInt8(4);
+    stream.WriteInt32(value);
+  }
+}
+
+// Texts go as UTF-8 (value kind 20, a 32-bit length), so nothing is lost.
+void jqWriteComponentString(TStream& stream, const QString& value) {
+  const QByteArray bytes = value.toUtf8();
+  stream.WriteUInt8(20);
+  stream.WriteInt32(static_cast<qint32>(bytes.size()));
+  stream.WriteBytes(bytes);
+}
+
+void jqWriteComponentIdent(TStream& stream, const QString& ident) {
+  const QByteArray bytes = ident.toLatin1().left(255);
+  stream.WriteUInt8(7);
+  stream.WriteUInt8(static_cast<quint8>(bytes.size()));
+  stream.WriteBytes(bytes);
+}
+
+void jqBeginComponentCollection(TStream& stream) { stream.WriteUInt8(14); }
+void jqBeginComponentItem(TStream& stream) { stream.WriteUInt8(1); }
+void jqEndComponentList(TStream& stream) { stream.WriteUInt8(0); }
 
 void TjqNonVisualControl::PaintDesignControl() {
   if (!Canvas) return;

@@ -55,8 +55,11 @@ class TjqNonVisualControl : public TjqControl {
   void DefineProperties() override;
   // Always 28 x 28.
   void Draw(TCanvas* canvas) override;
-  // The view's element start, then the attribute Propdata.
+  // The view's element start, then the one attribute Propdata: the hexadecimal text of the
+  // component-stream block that WritePropdata fills.
   void WriteXMLElement(TStream& stream) override;
+  // The properties of the Propdata block: pLeft and pTop here; subclasses append theirs.
+  virtual void WritePropdata(TStream& props);
   // A raised edge around DrawArea, the icon 2 pixels inside.
   void PaintDesignControl() override;
 
@@ -65,8 +68,19 @@ class TjqNonVisualControl : public TjqControl {
   std::unique_ptr<TBitmap> IconBitmap;
   TComponent* WrappedComponent = nullptr;  // set by the subclass
   // Values read from the stream that the subclass applies once the whole form is loaded.
-  std::unique_ptr<TjqVariables> PendingProps;
+  std::unique_ptr<TjqVariables> FixupList;
 };
+
+// Pieces of the component-stream format of the Propdata block.
+void jqWriteComponentPropName(TStream& stream, const QString& name);
+void jqWriteComponentInteger(TStream& stream, qint32 value);
+void jqWriteComponentString(TStream& stream, const QString& value);
+void jqWriteComponentIdent(TStream& stream, const QString& ident);
+// Collections: the start marker, then per item jqBeginComponentItem, its properties and
+// jqEndComponentList; jqEndComponentList once more closes the collection.
+void jqBeginComponentCollection(TStream& stream);
+void jqBeginComponentItem(TStream& stream);
+void jqEndComponentList(TStream& stream);
 
 // The engine's icon of non-visual components (resource "JQ_NONVISUALCOMPONENT").
 std::unique_ptr<TBitmap> jqMakeNonVisualComponentBitmap();

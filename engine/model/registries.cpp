@@ -26,6 +26,8 @@ int jqToolsCount = 0;
 
 quint8 jqLoadError = 0;
 QString jqLoadErrorMessage;
+QStringList jqLoadNotices;
+QStringList jqSaveNotices;
 qint32 jqObjectCounter = 0;
 
 namespace {

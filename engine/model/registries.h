@@ -7,6 +7,7 @@
 // refused with ERegistryFull. Modules register from their register functions at start-up and
 // unregister at exit.
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 #include <array>
 #include <functional>
@@ -140,6 +141,12 @@ TjqViewClass jqStandardViewClass(int typeCode);
 // Error state shared by the form loader and the build.
 extern quint8 jqLoadError;
 extern QString jqLoadErrorMessage;
+// Remarks that objects make while a report form loads (a value left out, an entry skipped); the
+// report shows them once, in one message, when the load has finished.
+extern QStringList jqLoadNotices;
+// Remarks that objects make while a report form is saved (a secret not written); the report
+// shows them once after the save.
+extern QStringList jqSaveNotices;
 // The next object ID; starts at 0 with the program and is never reset.
 extern qint32 jqObjectCounter;
 

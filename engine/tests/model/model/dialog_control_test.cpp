@@ -152,7 +152,7 @@ TEST_F(DialogControls, NonVisualControlIsAnIcon) {
   EXPECT_EQ(d.Height, 28);
   ASSERT_NE(d.IconBitmap, nullptr);
   EXPECT_EQ(d.IconBitmap->Width(), 24);
-  ASSERT_NE(d.PendingProps, nullptr);
+  ASSERT_NE(d.FixupList, nullptr);
   d.DefineProperties();
   ASSERT_EQ(d.PropertyList().size(), 2u);
   EXPECT_EQ(d.PropertyList()[1]->PropertyName, u"Restrictions");

@@ -1,0 +1,210 @@
+#pragma once
+// What every family of report data adapters shares: the data-set adapter (data source, report
+// data set, the common properties, the fields block, lookup fix-ups, the fields editor), the
+// query adapter's parameter protocol (kinds, expressions, the parameters block, evaluation
+// before opening, the parameters editor) and the master link of tables. A family derives from
+// these and supplies only its data set, its database and its parameter access.
+//
+// The adapter's owned components belong to jqDialogForm; component paths are resolved relative
+// to it.
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+#include "engine/model/dialog_control.h"
+#include "platform/db/db_types.h"
+
+namespace quarnel {
+
+class TDataSet;
+class TDataSource;
+class TField;
+class TParams;
+class TStream;
+class TStrings;
+class TjqDBDataSet;
+class TjqVariables;
+
+class TForm;
+
+// Every editor form of the adapters is shown modally through this hook (ShowModal); tests put
+// a driver around it.
+extern std::function<int(TForm& form)> jqShowAdapterForm;
+
+// The owned component's owner when the adapter has none yet.
+TComponent* jqAdapterOwner();
+// Sorted component paths of every component of the class in all forms, skipping `skip`, joined
+// by ';' (a choice list of the inspector).
+QString jqComponentChoices(const TClassInfo& componentClass, TComponent* skip = nullptr);
+// The data set named by a component path relative to jqDialogForm; nullptr when the path is
+// empty, names nothing or names something else. A failing lookup counts as nothing.
+TDataSet* jqResolveDataSet(const QString& path);
+// A component's path as adapters show it: its name, prefixed by its owner's name and "." when
+// that owner is not `relativeTo`.
+QString jqComponentPathOf(const TComponent* component, const TComponent* relativeTo);
+// Runs each step; every step runs even after one failed, and the first failure is raised at
+// the end. Loaders apply what they read through it.
+void jqApplySteps(const std::vector<std::function<void()>>& steps);
+
+// Connection parameter lines without the password lines (a name PASSWORD in any case).
+// Returns true when a line was dropped.
+bool jqDropPasswordLines(TStrings& lines);
+// Adds objectName to the notice that starts with head, or starts that notice: one notice names
+// every object it concerns.
+void jqNoteObject(QStringList& notices, const QString& head, const QString& objectName);
+
+class TjqDataSetAdapter : public TjqNonVisualControl {
+  QUARNEL_OBJECT(TjqDataSetAdapter, TjqNonVisualControl)
+
+ public:
+  TjqDataSetAdapter();
+  // Frees the report data set, the data source, then the owned data set.
+  ~TjqDataSetAdapter() override;
+
+  void SetPropValue(const QString& propertyName, const Variant& value) override;
+  Variant GetPropValue(const QString& propertyName) override;
+  void DoMethod(const QString& callName, const Variant& arg1, const Variant& arg2,
+                const Variant& arg3, Variant& answer) override;
+  void DefineProperties() override;
+  // Lookup data sets from the fix-up list, then the stored active state; no error leaves it.
+  void AfterLoad() override;
+  void WriteXMLElement(TStream& stream) override;
+  void ShowEditor() override;
+
+  TDataSet* DataSet() const { return dataSet_; }
+  TDataSource* DataSource() const { return dataSource_; }
+  TjqDBDataSet* ReportDataSet() const { return reportDataSet_; }
+
+  // The fields block. Writing never closes the data set: it stores the persistent fields, none
+  // when the fields are the open data set's defaults.
+  void ReadFields(TStream& stream);
+  // Reads the block and returns the step that applies it (loaders read everything first).
+  std::function<void()> ReadFieldsStep(TStream& stream);
+  void WriteFields(TStream& stream);
+  // The editor of Fields (also the double click in the designer).
+  void FieldsEditor();
+
+  // Turns the stored active state (fix-up entry "Active") into Active, swallowing failures.
+  void RestoreActive();
+  // The data set's path as it is stored and shown (relative to the owned data set's owner).
+  QString DataSetPath(const TDataSet* dataSet) const;
+
+ protected:
+  // Called once by the family's constructor with its data set (owned by jqDialogForm).
+  void AdoptDataSet(TDataSet* dataSet);
+
+  // Family: the database naming of the data set (a name for BDE, a component path else).
+  virtual QString DatabaseText() const = 0;
+  virtual void SetDatabaseText(const QString& value) = 0;
+  virtual QString DatabaseChoices() const = 0;
+  // Family: whether the fields block is read by the object's version (the BDE family) or always
+  // in the current layout.
+  virtual bool FieldsByVersion() const { return true; }
+
+ public:
+  // Editing needs the modify right: false (and nothing changes) for a restricted object.
+  bool MayModify() const;
+  // Family: what follows the fields and link editors (BeforeObjectsChange or SetModified).
+  virtual void NotifyDesigner();
+
+ private:
+  TDataSet* dataSet_ = nullptr;
+  TDataSource* dataSource_ = nullptr;
+  TjqDBDataSet* reportDataSet_ = nullptr;
+};
+
+// The master link of tables (MasterSource as a data-set path, MasterFields), mixed into a
+// family's table adapter next to its data-set base.
+class TjqTableLink {
+ public:
+  virtual ~TjqTableLink() = default;
+
+  // The data source of the data set named by path (none for a path that names nothing).
+  void SetMasterPath(const QString& path);
+  QString MasterPath();
+  // AfterLoad's step: the stored "MasterSource" again; a link that cannot be made stays empty.
+  void ApplyStoredMaster();
+  // The editor of MasterFields: the family's link form over the master (nothing without one).
+  void MasterFieldsEditor();
+
+  // Family: the adapter, and the link of its owned table.
+  virtual TjqDataSetAdapter& LinkAdapter() = 0;
+  virtual TDataSource* MasterSource() const = 0;
+  virtual void SetMasterSource(TDataSource* source) = 0;
+  virtual QString MasterFields() const = 0;
+  virtual void SetMasterFields(const QString& value) = 0;
+  // Field names of the current index, in index order (opening the table for it).
+  virtual QStringList IndexFieldNames() = 0;
+
+ protected:
+  // Family: its link form (TjqBDEFieldsLinkForm and the like), shown modally.
+  virtual int ShowLinkForm(TDataSet* master) = 0;
+};
+
+// Query parameters: those of the value kind take the value of a report expression just before
+// the query opens; the others come from the master data set. Mixed into a family's query
+// adapter next to its data-set base.
+class TjqQueryParams {
+ public:
+  TjqQueryParams();
+  virtual ~TjqQueryParams();
+
+  void SetMasterPath(const QString& path);
+  QString MasterPath();
+  // AfterLoad's step: the stored "DataSource" again; a link that cannot be made stays empty.
+  void ApplyStoredMaster();
+
+  int ParamKind(int index) const;
+  void SetParamKind(int index, int kind);
+  QString ParamText(int index) const;
+  void SetParamText(int index, const QString& text);
+  void ReadParams(TStream& stream);
+  std::function<void()> ReadParamsStep(TStream& stream);
+  void WriteParams(TStream& stream);
+  // The Params collection of the successor XML's Propdata block.
+  void WriteParamsPropdata(TStream& props);
+  // Gives every value-kind parameter its value: the expression's while a report is prepared,
+  // a fixed design value otherwise.
+  void BeforeOpenQuery();
+  // The editor of Params (only for a query with parameters); Cancel restores everything.
+  void ParamsEditor();
+
+  // Parameter name to expression text; one entry per value-kind parameter.
+  std::unique_ptr<TjqVariables> ParamExpressions;
+
+  // Family: the adapter and the parameter access.
+  virtual TjqDataSetAdapter& ParamsAdapter() = 0;
+  virtual int ParamCount() const = 0;
+  virtual QString ParamName(int index) const = 0;
+  virtual TFieldType ParamType(int index) const = 0;
+  virtual void SetParamType(int index, TFieldType type) = 0;
+  // The kind as the family keeps it (the bound flag for BDE).
+  virtual bool ParamIsValueKind(int index) const = 0;
+  virtual void SetParamValueKind(int index, bool on) = 0;
+  // Null clears the value; a text is converted by the parameter's type.
+  virtual void SetParamValue(int index, const Variant& value) = 0;
+  // The value while designing.
+  virtual QString DesignValue(TFieldType type) const;
+  // The copy the parameters editor restores on Cancel.
+  virtual std::unique_ptr<TParams> CopyParams() const = 0;
+  virtual void RestoreParams(const TParams& copy) = 0;
+  virtual TDataSource* MasterSource() const = 0;
+  virtual void SetMasterSource(TDataSource* source) = 0;
+
+  // The 11 parameter types of the block and the editor; the texts follow from 55270 in order.
+  static const TFieldType ParamTypes[11];
+  static constexpr int ParamTypeTextBase = 55270;
+  // 11 for a type not in the list.
+  static int ParamTypeIndex(TFieldType type);
+
+ protected:
+  // Family: its parameter form, shown modally.
+  virtual int ShowParamsForm() = 0;
+};
+
+// The data source that links `adapter` to the data set named by path (none for a path that
+// names nothing or names the adapter's own data set).
+TDataSource* jqMasterSourceFor(TjqDataSetAdapter& adapter, const QString& path);
+
+}  // namespace quarnel

@@ -1,0 +1,604 @@
+#include "report_data/bde/bde_adapters.h"
+
+#include <memory>
+
+#include "designer/lines_editor_form.h"
+#include "engine/model/designer_protocol.h"
+#include "engine/model/engine_types.h"
+#include "engine/model/globals.h"
+#include "engine/model/registries.h"
+#include "engine/model/stream_utils.h"
+#include "engine/script/parser.h"
+#include "platform/db/bde/database.h"
+#include "platform/db/bde/query.h"
+#include "platform/db/bde/table.h"
+#include "platform/db/fields.h"
+#include "platform/db/params.h"
+#include "platform/graphics/bitmap.h"
+#include "platform/graphics/canvas.h"
+#include "platform/rtl/streams.h"
+#include "platform/rtl/strings.h"
+#include "platform/rtl/sysutils.h"
+
+namespace quarnel {
+
+namespace {
+
+void WriteAttribute(TStream& stream, const QString& name, const QString& value) {
+  jqXMLWrite(stream, QLatin1Char(' ') + name + QStringLiteral("=\"") + jqStrToXML(value) +
+                         QLatin1Char('"'));
+}
+
+QString Joined(TStrings& list) {
+  QStringList names;
+  for (int i = 0; i < list.Count(); ++i) names << list.Get(i);
+  return names.join(QLatin1Char(';'));
+}
+
+QString SortedAliases() {
+  TStringList list;
+  Session().GetAliasNames(list);
+  list.Sort();
+  return Joined(list);
+}
+
+void LoadIcon(TjqNonVisualControl& control, const char* resource) {
+  if (auto icon = jqLocale()->LoadBmp(QString::fromLatin1(resource)))
+    control.IconBitmap = std::move(icon);
+}
+
+const QString kPasswordNotLoaded =
+    QStringLiteral("Пароль базы данных не хранится в отчёте; при загрузке он пропущен: ");
+const QString kPasswordNotSaved =
+    QStringLiteral("Пароль базы данных не сохранён в отчёте (он будет запрошен при подключении): ");
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+TDBDataSet* TjqBDEDataset::BDEDataSet() const { return static_cast<TDBDataSet*>(DataSet()); }
+
+QString TjqBDEDataset::DatabaseText() const { return BDEDataSet()->DatabaseName(); }
+
+void TjqBDEDataset::SetDatabaseText(const QString& value) { BDEDataSet()->SetDatabaseName(value); }
+
+QString TjqBDEDataset::DatabaseChoices() const { return SortedAliases(); }
+
+// ---------------------------------------------------------------------------------------------
+
+TjqBDETable::TjqBDETable() : table_(new TTable(jqAdapterOwner())) {
+  AdoptDataSet(table_);
+  NameStem = QStringLiteral("Table");
+  LoadIcon(*this, "JQ_BDETABLE");
+}
+
+void TjqBDETable::SetPropValue(const QString& propertyName, const Variant& value) {
+  TjqBDEDataset::SetPropValue(propertyName, value);
+  const QString name = AnsiUpperCase(propertyName);
+  if (name == u"INDEXNAME")
+    table_->SetIndexName(value.AsString());
+  else if (name == u"MASTERSOURCE")
+    SetMasterPath(value.AsString());
+  else if (name == u"TABLENAME")
+    table_->SetTableName(value.AsString());
+}
+
+Variant TjqBDETable::GetPropValue(const QString& propertyName) {
+  Variant result = TjqBDEDataset::GetPropValue(propertyName);
+  if (!result.IsNull()) return result;
+  const QString name = AnsiUpperCase(propertyName);
+  if (name == u"INDEXNAME") return table_->IndexName();
+  if (name == u"MASTERSOURCE") return MasterPath();
+  if (name == u"TABLENAME") return table_->TableName();
+  return result;
+}
+
+void TjqBDETable::DefineProperties() {
+  TjqBDEDataset::DefineProperties();
+  QStringList indexes;
+  if (!table_->TableName().isEmpty()) {
+    try {
+      table_->UpdateIndexDefs();
+      for (int i = 0; i < table_->IndexDefs().Count(); ++i)
+        if (!table_->IndexDefs()[i]->Name().isEmpty()) indexes << table_->IndexDefs()[i]->Name();
+    } catch (const std::exception&) {
+      // The list ends where the library failed.
+    }
+  }
+  AddEnumProperty(QStringLiteral("IndexName"), indexes.join(QLatin1Char(';')), {Variant::Null()});
+  AddProperty(QStringLiteral("MasterFields"), pkEditor | pkSingleSelection,
+              [this](TObject*) { MasterFieldsEditor(); });
+  AddEnumProperty(QStringLiteral("MasterSource"),
+                  jqComponentChoices(TDataSet::StaticClassInfo(), table_), {Variant::Null()});
+  QString tables;
+  if (!table_->DatabaseName().isEmpty()) {
+    try {
+      TStringList list;
+      Session().GetTableNames(table_->DatabaseName(), QString(), true, false, list);
+      list.Sort();
+      tables = Joined(list);
+    } catch (const std::exception&) {
+      tables.clear();
+    }
+  }
+  AddEnumProperty(QStringLiteral("TableName"), tables, {Variant::Null()});
+}
+
+void TjqBDETable::AfterLoad() {
+  ApplyStoredMaster();
+  TjqBDEDataset::AfterLoad();
+}
+
+void TjqBDETable::LoadFromStream(TStream& stream) {
+  FixupList->Clear();
+  TjqBDEDataset::LoadFromStream(stream);
+  const QString database = jqReadString(stream);
+  const QString filter = jqReadString(stream);
+  const QString index = jqReadString(stream);
+  const QString masterFields = jqReadString(stream);
+  const QString masterPath = jqReadString(stream);
+  const QString tableName = jqReadString(stream);
+  const bool active = jqReadByte(stream) != 0;
+  const std::function<void()> fields = ReadFieldsStep(stream);
+  jqApplySteps({
+      [&] { SetPropValue(QStringLiteral("DatabaseName"), database); },
+      [&] { SetPropValue(QStringLiteral("Filter"), filter); },
+      [&] { table_->SetIndexName(index); },
+      [&] { table_->SetMasterFields(masterFields); },
+      [&] {
+        FixupList->SetVariable(QStringLiteral("MasterSource"), masterPath);
+        SetMasterPath(masterPath);
+      },
+      [&] { table_->SetTableName(tableName); },
+      [&] { FixupList->SetVariable(QStringLiteral("Active"), active); },
+      fields,
+      [&] { RestoreActive(); },
+  });
+}
+
+void TjqBDETable::SaveToStream(TStream& stream) {
+  SubVersion = 1;
+  TjqBDEDataset::SaveToStream(stream);
+  jqWriteString(stream, table_->DatabaseName());
+  jqWriteString(stream, table_->Filter());
+  jqWriteString(stream, table_->IndexName());
+  jqWriteString(stream, table_->MasterFields());
+  jqWriteString(stream, MasterPath());
+  jqWriteString(stream, table_->TableName());
+  jqWriteByte(stream, table_->Active() ? 1 : 0);
+  WriteFields(stream);
+}
+
+void TjqBDETable::WriteXMLElement(TStream& stream) {
+  TjqBDEDataset::WriteXMLElement(stream);
+  WriteAttribute(stream, QStringLiteral("IndexName"), table_->IndexName());
+  WriteAttribute(stream, QStringLiteral("TableName"), table_->TableName());
+  if (table_->MasterSource()) {
+    WriteAttribute(stream, QStringLiteral("Master"), QStringLiteral("db") + MasterPath());
+    WriteAttribute(stream, QStringLiteral("MasterFields"), table_->MasterFields());
+  }
+}
+
+TDataSource* TjqBDETable::MasterSource() const { return table_->MasterSource(); }
+
+void TjqBDETable::SetMasterSource(TDataSource* source) { table_->SetMasterSource(source); }
+
+QString TjqBDETable::MasterFields() const { return table_->MasterFields(); }
+
+void TjqBDETable::SetMasterFields(const QString& value) { table_->SetMasterFields(value); }
+
+QStringList TjqBDETable::IndexFieldNames() {
+  const bool wasOpen = table_->Active();
+  table_->Open();
+  QStringList names;
+  for (int i = 0; i < table_->IndexFieldCount(); ++i) names << table_->IndexFields(i)->FieldName();
+  if (!wasOpen) table_->Close();
+  return names;
+}
+
+int TjqBDETable::ShowLinkForm(TDataSet* master) {
+  TjqBDEFieldsLinkForm form(this, master);
+  return jqShowAdapterForm(form);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TjqBDEQuery::TjqBDEQuery() : query_(new TQuery(jqAdapterOwner())) {
+  AdoptDataSet(query_);
+  query_->BeforeOpen = [this](TDataSet*) { BeforeOpenQuery(); };
+  NameStem = QStringLiteral("Query");
+  LoadIcon(*this, "JQ_BDEQUERY");
+}
+
+void TjqBDEQuery::SetPropValue(const QString& propertyName, const Variant& value) {
+  TjqBDEDataset::SetPropValue(propertyName, value);
+  const QString name = AnsiUpperCase(propertyName);
+  if (name == u"DATASOURCE")
+    SetMasterPath(value.AsString());
+  else if (name == u"SQL")
+    query_->SQL().SetText(value.AsString());
+}
+
+Variant TjqBDEQuery::GetPropValue(const QString& propertyName) {
+  Variant result = TjqBDEDataset::GetPropValue(propertyName);
+  if (!result.IsNull()) return result;
+  const QString name = AnsiUpperCase(propertyName);
+  if (name == u"DATASOURCE") return MasterPath();
+  if (name == u"SQL") return query_->SQL().Text();
+  if (name == u"SQL.COUNT") return query_->SQL().Count();
+  return result;
+}
+
+void TjqBDEQuery::DoMethod(const QString& callName, const Variant& arg1, const Variant& arg2,
+                           const Variant& arg3, Variant& answer) {
+  TjqBDEDataset::DoMethod(callName, arg1, arg2, arg3, answer);
+  if (answer.IsNull())
+    DoStringsMethod(query_->SQL(), callName, QStringLiteral("SQL"), arg1, arg2, arg3, answer);
+  if (AnsiUpperCase(callName) == u"EXECSQL") {
+    BeforeOpenQuery();
+    query_->ExecSQL();
+  }
+}
+
+void TjqBDEQuery::DefineProperties() {
+  TjqBDEDataset::DefineProperties();
+  AddEnumProperty(QStringLiteral("DataSource"),
+                  jqComponentChoices(TDataSet::StaticClassInfo(), query_), {Variant::Null()});
+  AddProperty(QStringLiteral("Params"), pkEditor, [this](TObject*) { ParamsEditor(); });
+  AddProperty(QStringLiteral("SQL"), pkEditor, [this](TObject*) { SQLEditor(); });
+  AddProperty(QStringLiteral("SQL.Count"), 0);
+}
+
+void TjqBDEQuery::AfterLoad() {
+  ApplyStoredMaster();
+  TjqBDEDataset::AfterLoad();
+}
+
+void TjqBDEQuery::LoadFromStream(TStream& stream) {
+  FixupList->Clear();
+  TjqBDEDataset::LoadFromStream(stream);
+  const QString database = jqReadString(stream);
+  const QString filter = jqReadString(stream);
+  const QString masterPath = jqReadString(stream);
+  TStringList sql;
+  jqReadMemo(stream, sql);
+  const bool active = jqReadByte(stream) != 0;
+  const std::function<void()> fields = ReadFieldsStep(stream);
+  const std::function<void()> params = ReadParamsStep(stream);
+  jqApplySteps({
+      [&] { SetPropValue(QStringLiteral("DatabaseName"), database); },
+      [&] { SetPropValue(QStringLiteral("Filter"), filter); },
+      [&] {
+        FixupList->SetVariable(QStringLiteral("DataSource"), masterPath);
+        SetMasterPath(masterPath);
+      },
+      [&] { query_->SQL().Assign(sql); },
+      [&] { FixupList->SetVariable(QStringLiteral("Active"), active); },
+      fields,
+      params,
+      [&] { RestoreActive(); },
+  });
+}
+
+void TjqBDEQuery::SaveToStream(TStream& stream) {
+  SubVersion = 1;
+  TjqBDEDataset::SaveToStream(stream);
+  jqWriteString(stream, query_->DatabaseName());
+  jqWriteString(stream, query_->Filter());
+  jqWriteString(stream, MasterPath());
+  jqWriteMemo(stream, query_->SQL());
+  jqWriteByte(stream, query_->Active() ? 1 : 0);
+  WriteFields(stream);
+  WriteParams(stream);
+}
+
+void TjqBDEQuery::WriteXMLElement(TStream& stream) {
+  TjqBDEDataset::WriteXMLElement(stream);
+  WriteAttribute(stream, QStringLiteral("SQL.text"), query_->SQL().Text());
+}
+
+void TjqBDEQuery::WritePropdata(TStream& props) {
+  TjqBDEDataset::WritePropdata(props);
+  WriteParamsPropdata(props);
+}
+
+void TjqBDEQuery::SQLEditor() {
+  // Until the syntax-highlighting SQL editor exists, the designer's lines editor edits the SQL.
+  TjqLinesEditorForm form;
+  form.SetText(query_->SQL().Text());
+  if (jqShowAdapterForm(form) == mrOk && MayModify()) {
+    query_->SQL().SetText(form.Text());
+    if (jqCurrentDesigner) jqCurrentDesigner->SetModified(true);
+  }
+}
+
+int TjqBDEQuery::ParamCount() const { return query_->ParamCount(); }
+
+QString TjqBDEQuery::ParamName(int index) const { return query_->Params().Items(index)->Name(); }
+
+TFieldType TjqBDEQuery::ParamType(int index) const {
+  return query_->Params().Items(index)->DataType();
+}
+
+void TjqBDEQuery::SetParamType(int index, TFieldType type) {
+  query_->Params().Items(index)->SetDataType(type);
+}
+
+bool TjqBDEQuery::ParamIsValueKind(int index) const {
+  return query_->Params().Items(index)->Bound();
+}
+
+void TjqBDEQuery::SetParamValueKind(int index, bool on) {
+  query_->Params().Items(index)->SetBound(on);
+}
+
+void TjqBDEQuery::SetParamValue(int index, const Variant& value) {
+  TParam* param = query_->Params().Items(index);
+  const bool bound = param->Bound();
+  if (value.IsNull() || value.IsEmpty())
+    param->Clear();
+  else
+    param->SetText(value.AsString());
+  param->SetBound(bound || !value.IsNull());
+}
+
+std::unique_ptr<TParams> TjqBDEQuery::CopyParams() const {
+  auto copy = std::make_unique<TParams>();
+  copy->Assign(query_->Params());
+  return copy;
+}
+
+void TjqBDEQuery::RestoreParams(const TParams& copy) { query_->Params().Assign(copy); }
+
+TDataSource* TjqBDEQuery::MasterSource() const { return query_->DataSource(); }
+
+void TjqBDEQuery::SetMasterSource(TDataSource* source) { query_->SetDataSource(source); }
+
+int TjqBDEQuery::ShowParamsForm() {
+  TjqBDEParamsForm form(this);
+  return jqShowAdapterForm(form);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TjqBDEDatabase::TjqBDEDatabase() : database_(new TDatabase(jqAdapterOwner())) {
+  WrappedComponent = database_;
+  Flags |= 0x4000;
+  NameStem = QStringLiteral("Database");
+  LoadIcon(*this, "JQ_BDEDB");
+}
+
+TjqBDEDatabase::~TjqBDEDatabase() {
+  if (jqDialogForm) delete database_;
+}
+
+void TjqBDEDatabase::SetPropValue(const QString& propertyName, const Variant& value) {
+  TjqNonVisualControl::SetPropValue(propertyName, value);
+  const QString name = AnsiUpperCase(propertyName);
+  if (name == u"DATABASENAME") {
+    database_->SetDatabaseName(value.AsString());
+  } else if (name == u"DRIVERNAME") {
+    // The choice list shows ';' inside driver names as ','.
+    QString driver = value.AsString();
+    TStringList drivers;
+    Session().GetDriverNames(drivers);
+    const QString restored = QString(driver).replace(QLatin1Char(','), QLatin1Char(';'));
+    if (drivers.IndexOf(restored) >= 0) driver = restored;
+    database_->SetDriverName(driver);
+  } else if (name == u"LOGINPROMPT") {
+    database_->SetLoginPrompt(value.AsBoolean());
+  } else if (name == u"CONNECTED") {
+    database_->SetConnected(value.AsBoolean());
+  } else if (name == u"ALIASNAME") {
+    database_->SetAliasName(value.AsString());
+  } else if (name == u"PARAMS") {
+    database_->Params().SetText(value.AsString());
+  }
+}
+
+Variant TjqBDEDatabase::GetPropValue(const QString& propertyName) {
+  Variant result = TjqNonVisualControl::GetPropValue(propertyName);
+  if (!result.IsNull()) return result;
+  const QString name = AnsiUpperCase(propertyName);
+  if (name == u"DATABASENAME") return database_->DatabaseName();
+  if (name == u"DRIVERNAME") return database_->DriverName();
+  if (name == u"LOGINPROMPT") return database_->LoginPrompt();
+  if (name == u"CONNECTED") return database_->Connected();
+  if (name == u"ALIASNAME") return database_->AliasName();
+  if (name == u"PARAMS.COUNT") return database_->Params().Count();
+  if (name == u"PARAMS") return database_->Params().Text();
+  return result;
+}
+
+void TjqBDEDatabase::DoMethod(const QString& callName, const Variant& arg1, const Variant& arg2,
+                              const Variant& arg3, Variant& answer) {
+  TjqNonVisualControl::DoMethod(callName, arg1, arg2, arg3, answer);
+  if (answer.IsNull())
+    DoStringsMethod(database_->Params(), callName, QStringLiteral("PARAMS"), arg1, arg2, arg3,
+                    answer);
+}
+
+void TjqBDEDatabase::DefineProperties() {
+  TjqNonVisualControl::DefineProperties();
+  AddEnumProperty(QStringLiteral("AliasName"), SortedAliases(), {Variant::Null()});
+  AddProperty(QStringLiteral("Connected"), pkBoolean);
+  AddProperty(QStringLiteral("DatabaseName"), pkText);
+  TStringList drivers;
+  Session().GetDriverNames(drivers);
+  drivers.Sort();
+  QStringList driverChoices;
+  for (int i = 0; i < drivers.Count(); ++i)
+    driverChoices << QString(drivers.Get(i)).replace(QLatin1Char(';'), QLatin1Char(','));
+  AddEnumProperty(QStringLiteral("DriverName"), driverChoices.join(QLatin1Char(';')),
+                  {Variant::Null()});
+  AddProperty(QStringLiteral("LoginPrompt"), pkBoolean);
+  AddProperty(QStringLiteral("Params"), pkEditor | pkSingleSelection,
+              [this](TObject*) { ParamsEditor(); });
+  AddProperty(QStringLiteral("Params.Count"), 0);
+}
+
+QString TjqBDEDatabase::StoredParams() const {
+  TStringList lines;
+  lines.Assign(database_->Params());
+  if (jqDropPasswordLines(lines)) jqNoteObject(jqSaveNotices, kPasswordNotSaved, Name);
+  return lines.Text();
+}
+
+void TjqBDEDatabase::LoadFromStream(TStream& stream) {
+  TjqNonVisualControl::LoadFromStream(stream);
+  const QString databaseName = jqReadString(stream);
+  const QString alias = jqReadString(stream);
+  const QString driver = jqReadString(stream);
+  const bool loginPrompt = jqReadByte(stream) != 0;
+  TStringList params;
+  jqReadMemo(stream, params);
+  const bool connected = jqReadByte(stream) == 1;
+  if (jqDropPasswordLines(params)) jqNoteObject(jqLoadNotices, kPasswordNotLoaded, Name);
+  // The connection is not guarded: its failure leaves the load of this object, which keeps
+  // everything it read and stays disconnected.
+  jqApplySteps({
+      [&] { database_->SetDatabaseName(databaseName); },
+      [&] {
+        if (!alias.isEmpty()) database_->SetAliasName(alias);
+      },
+      [&] {
+        if (!driver.isEmpty()) database_->SetDriverName(driver);
+      },
+      [&] { database_->SetLoginPrompt(loginPrompt); },
+      [&] { database_->Params().Assign(params); },
+      [&] { database_->SetConnected(connected); },
+  });
+}
+
+void TjqBDEDatabase::SaveToStream(TStream& stream) {
+  TjqNonVisualControl::SaveToStream(stream);
+  jqWriteString(stream, database_->DatabaseName());
+  jqWriteString(stream, database_->AliasName());
+  jqWriteString(stream, database_->DriverName());
+  jqWriteByte(stream, database_->LoginPrompt() ? 1 : 0);
+  TStringList params;
+  params.SetText(StoredParams());
+  jqWriteMemo(stream, params);
+  jqWriteByte(stream, database_->Connected() ? 1 : 0);
+}
+
+void TjqBDEDatabase::WriteXMLElement(TStream& stream) {
+  TjqNonVisualControl::WriteXMLElement(stream);
+  WriteAttribute(stream, QStringLiteral("DatabaseName"), database_->DatabaseName());
+  WriteAttribute(stream, QStringLiteral("AliasName"), database_->AliasName());
+  WriteAttribute(stream, QStringLiteral("DriverName"), database_->DriverName());
+  if (!database_->LoginPrompt()) WriteAttribute(stream, QStringLiteral("LoginPrompt"), "False");
+  WriteAttribute(stream, QStringLiteral("Params.text"), StoredParams());
+  if (database_->Connected()) WriteAttribute(stream, QStringLiteral("Connected"), "True");
+}
+
+void TjqBDEDatabase::ParamsEditor() {
+  TStringList aliasParams;
+  try {
+    Session().GetAliasParams(database_->AliasName(), aliasParams);
+  } catch (const std::exception&) {
+    aliasParams.Clear();
+  }
+  TjqLinesEditorForm form;
+  form.SetText(database_->Params().Count() > 0 ? database_->Params().Text()
+                                                : aliasParams.Text());
+  if (jqShowAdapterForm(form) != mrOk || (Restrictions & jqrDontModify) || !form.Modified())
+    return;
+  const bool wasConnected = database_->Connected();
+  database_->SetConnected(false);
+  database_->Params().SetText(form.Text());
+  if (wasConnected) database_->SetConnected(true);
+  if (jqCurrentDesigner) jqCurrentDesigner->SetModified(true);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+// Pictures of the family, drawn in code: 24 x 24 object icons and 16 x 16 palette glyphs.
+void DrawGrid(TCanvas& c, int x, int y, int w, int h) {
+  c.Brush().SetColor(clWhite);
+  c.Pen().SetColor(clBlack);
+  c.Rectangle(x, y, x + w, y + h);
+  c.Brush().SetColor(clNavy);
+  c.FillRect(TRect(x + 1, y + 1, x + w - 1, y + 1 + h / 4));
+  c.Pen().SetColor(clGray);
+  for (int ly = y + h / 4 + 3; ly < y + h - 1; ly += 3) {
+    c.MoveTo(x + 1, ly);
+    c.LineTo(x + w - 1, ly);
+  }
+  c.MoveTo(x + w / 2, y + h / 4 + 1);
+  c.LineTo(x + w / 2, y + h - 1);
+}
+
+void DrawCylinder(TCanvas& c, int x, int y, int w, int h) {
+  c.Brush().SetColor(clYellow);
+  c.Pen().SetColor(clBlack);
+  c.Rectangle(x, y + 3, x + w, y + h - 3);
+  c.Ellipse(x, y + h - 6, x + w, y + h);
+  c.Ellipse(x, y, x + w, y + 6);
+}
+
+TjqBitmapFactory Picture(int size, int kind) {
+  return [size, kind] {
+    auto bitmap = std::make_unique<TBitmap>(size, size);
+    TCanvas& c = bitmap->Canvas();
+    c.Brush().SetColor(clBtnFace);
+    c.FillRect(TRect(0, 0, size, size));
+    const int m = size / 8;
+    if (kind == 2) {
+      DrawCylinder(c, m + 1, m, size - 2 * m - 2, size - 2 * m);
+    } else {
+      DrawGrid(c, m, m, size - 2 * m, size - 2 * m - (kind == 1 ? 2 : 0));
+      if (kind == 1) {
+        // A query: a question mark over the grid.
+        c.Brush().SetColor(clRed);
+        c.Pen().SetColor(clRed);
+        c.Ellipse(size - m - size / 3, size - m - size / 3, size - m, size - m);
+      }
+    }
+    return bitmap;
+  };
+}
+
+struct Entry {
+  TjqViewClass ViewClass;
+  const char* Glyph;
+  const char* Icon;
+  const char* Hint;
+  int Kind;
+};
+
+const Entry* Entries() {
+  static const Entry entries[3] = {
+      {jqViewClassOf<TjqBDETable>(), "JQ_BDETABLECONTROL", "JQ_BDETABLE", "55471", 0},
+      {jqViewClassOf<TjqBDEQuery>(), "JQ_BDEQUERYCONTROL", "JQ_BDEQUERY", "55472", 1},
+      {jqViewClassOf<TjqBDEDatabase>(), "JQ_BDEDBCONTROL", "JQ_BDEDB", "55470", 2}};
+  return entries;
+}
+
+std::unique_ptr<TBitmap>& Glyph(int index) {
+  static std::unique_ptr<TBitmap> glyphs[3];
+  return glyphs[index];
+}
+
+}  // namespace
+
+void jqRegisterBDEAdapters() {
+  for (int i = 0; i < 3; ++i) {
+    const Entry& e = Entries()[i];
+    jqRegisterBitmapResource(QString::fromLatin1(e.Icon), Picture(24, e.Kind));
+    jqRegisterBitmapResource(QString::fromLatin1(e.Glyph), Picture(16, e.Kind));
+    if (!Glyph(i)) Glyph(i) = jqLocale()->LoadBmp(QString::fromLatin1(e.Glyph));
+    jqRegisterControl(e.ViewClass, Glyph(i).get(), QString::fromLatin1(e.Hint));
+  }
+}
+
+void jqUnRegisterBDEAdapters() {
+  for (int i = 0; i < 3; ++i) {
+    jqUnRegisterObject(Entries()[i].ViewClass);
+    Glyph(i).reset();
+  }
+}
+
+}  // namespace quarnel

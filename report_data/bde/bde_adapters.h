@@ -1,0 +1,159 @@
+#pragma once
+// The BDE family of report data adapters: the report's own databases, tables and queries over
+// the BDE-style access library, with their link and parameter forms and their registration.
+#include <QStringList>
+
+#include "platform/rtl/component.h"
+#include "report_data/adapter_core.h"
+#include "report_data/editors/link_params_forms.h"
+
+namespace quarnel {
+
+class TDBDataSet;
+class TDatabase;
+class TQuery;
+class TTable;
+
+// Placing it on a form links the family (and so its registration) into the program.
+class TjqBDEComponents final : public TComponent {
+  QUARNEL_OBJECT(TjqBDEComponents, TComponent)
+
+ public:
+  explicit TjqBDEComponents(TComponent* owner = nullptr) : TComponent(owner) {}
+};
+
+// Registers TjqBDETable, TjqBDEQuery and TjqBDEDatabase, in this order, as dialog controls.
+void jqRegisterBDEAdapters();
+void jqUnRegisterBDEAdapters();
+
+// Base of the table and the query: databases are named by their database name.
+class TjqBDEDataset : public TjqDataSetAdapter {
+  QUARNEL_OBJECT(TjqBDEDataset, TjqDataSetAdapter)
+
+ public:
+  TDBDataSet* BDEDataSet() const;
+
+ protected:
+  QString DatabaseText() const override;
+  void SetDatabaseText(const QString& value) override;
+  QString DatabaseChoices() const override;
+};
+
+class TjqBDETable final : public TjqBDEDataset, public TjqTableLink {
+  QUARNEL_OBJECT(TjqBDETable, TjqBDEDataset)
+
+ public:
+  TjqBDETable();
+
+  void SetPropValue(const QString& propertyName, const Variant& value) override;
+  Variant GetPropValue(const QString& propertyName) override;
+  void DefineProperties() override;
+  void AfterLoad() override;
+  void LoadFromStream(TStream& stream) override;
+  void SaveToStream(TStream& stream) override;
+  void WriteXMLElement(TStream& stream) override;
+
+  TTable* Table() const { return table_; }
+
+  TjqDataSetAdapter& LinkAdapter() override { return *this; }
+  TDataSource* MasterSource() const override;
+  void SetMasterSource(TDataSource* source) override;
+  QString MasterFields() const override;
+  void SetMasterFields(const QString& value) override;
+  QStringList IndexFieldNames() override;
+
+ protected:
+  int ShowLinkForm(TDataSet* master) override;
+
+ private:
+  TTable* table_;
+};
+
+class TjqBDEQuery final : public TjqBDEDataset, public TjqQueryParams {
+  QUARNEL_OBJECT(TjqBDEQuery, TjqBDEDataset)
+
+ public:
+  TjqBDEQuery();
+
+  void SetPropValue(const QString& propertyName, const Variant& value) override;
+  Variant GetPropValue(const QString& propertyName) override;
+  void DoMethod(const QString& callName, const Variant& arg1, const Variant& arg2,
+                const Variant& arg3, Variant& answer) override;
+  void DefineProperties() override;
+  void AfterLoad() override;
+  void LoadFromStream(TStream& stream) override;
+  void SaveToStream(TStream& stream) override;
+  void WriteXMLElement(TStream& stream) override;
+  void WritePropdata(TStream& props) override;
+
+  // The SQL editor: on OK (and the modify right) the edited lines become the query's SQL.
+  void SQLEditor();
+
+  TQuery* Query() const { return query_; }
+
+  TjqDataSetAdapter& ParamsAdapter() override { return *this; }
+  int ParamCount() const override;
+  QString ParamName(int index) const override;
+  TFieldType ParamType(int index) const override;
+  void SetParamType(int index, TFieldType type) override;
+  bool ParamIsValueKind(int index) const override;
+  void SetParamValueKind(int index, bool on) override;
+  void SetParamValue(int index, const Variant& value) override;
+  std::unique_ptr<TParams> CopyParams() const override;
+  void RestoreParams(const TParams& copy) override;
+  TDataSource* MasterSource() const override;
+  void SetMasterSource(TDataSource* source) override;
+
+ protected:
+  int ShowParamsForm() override;
+
+ private:
+  TQuery* query_;
+};
+
+class TjqBDEDatabase final : public TjqNonVisualControl {
+  QUARNEL_OBJECT(TjqBDEDatabase, TjqNonVisualControl)
+
+ public:
+  TjqBDEDatabase();
+  ~TjqBDEDatabase() override;
+
+  void SetPropValue(const QString& propertyName, const Variant& value) override;
+  Variant GetPropValue(const QString& propertyName) override;
+  void DoMethod(const QString& callName, const Variant& arg1, const Variant& arg2,
+                const Variant& arg3, Variant& answer) override;
+  void DefineProperties() override;
+  void LoadFromStream(TStream& stream) override;
+  void SaveToStream(TStream& stream) override;
+  void WriteXMLElement(TStream& stream) override;
+
+  // The editor of Params: the lines editor over the parameters (the alias's when there are
+  // none); an accepted change reconnects with the new lines.
+  void ParamsEditor();
+
+  TDatabase* Database() const { return database_; }
+
+ private:
+  // The parameter lines that may be stored: without passwords (noted once per save).
+  QString StoredParams() const;
+
+  TDatabase* database_;
+};
+
+class TjqBDEFieldsLinkForm final : public TjqFieldsLinkForm {
+  Q_OBJECT
+  QUARNEL_OBJECT(TjqBDEFieldsLinkForm, TjqFieldsLinkForm)
+
+ public:
+  using TjqFieldsLinkForm::TjqFieldsLinkForm;
+};
+
+class TjqBDEParamsForm final : public TjqParamsForm {
+  Q_OBJECT
+  QUARNEL_OBJECT(TjqBDEParamsForm, TjqParamsForm)
+
+ public:
+  using TjqParamsForm::TjqParamsForm;
+};
+
+}  // namespace quarnel
