@@ -112,7 +112,7 @@ bool jqDropPasswordLines(TStrings& lines) {
 // ---------------------------------------------------------------------------------------------
 
 TjqDataSetAdapter::TjqDataSetAdapter() {
-  Flags |= 0x4000;
+  Flags |= flNoUndo;
   dataSource_ = new TDataSource(jqAdapterOwner());
   reportDataSet_ = new TjqDBDataSet(jqAdapterOwner());
 }

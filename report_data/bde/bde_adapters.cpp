@@ -363,7 +363,7 @@ int TjqBDEQuery::ShowParamsForm() {
 
 TjqBDEDatabase::TjqBDEDatabase() : database_(new TDatabase(jqAdapterOwner())) {
   WrappedComponent = database_;
-  Flags |= 0x4000;
+  Flags |= flNoUndo;
   NameStem = QStringLiteral("Database");
   LoadIcon(*this, "JQ_BDEDB");
 }
