@@ -1,0 +1,408 @@
+// The adapters' editors, driven offscreen: the link form, the parameter form, the fields
+// editors, the lines editor, and the modify restriction that keeps them from changing an object.
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+
+#include "designer/combo_edit.h"
+#include "designer/lines_editor_form.h"
+#include "engine/model/designer_protocol.h"
+#include "report_data/editors/db_utils.h"
+#include "report_data/editors/fields_editor_form.h"
+#include "report_data/tests/bde/bde_fixture.h"
+
+namespace quarnel::test {
+
+namespace {
+
+class RecordingDesigner final : public TjqReportDesigner {
+ public:
+  RecordingDesigner() : TjqReportDesigner(true) {}
+  bool IsModified() override { return Modified > 0; }
+  void SetModified(bool value) override { Modified += value ? 1 : 0; }
+  void BeforeObjectsChange() override { ++Changes; }
+  void AfterObjectsChange() override {}
+  void RepaintPage() override {}
+  void SelectObjectByName(const QString&) override {}
+  QString PickDBField() override { return QString(); }
+  QString PickExpression() override { return Picked; }
+  int Modified = 0;
+  int Changes = 0;
+  QString Picked = QStringLiteral("[MinQty]");
+};
+
+class EditorsTest : public BdeTest {
+ protected:
+  EditorsTest() {
+    jqCurrentDesigner = &designer_;
+    savedShow_ = jqShowAdapterForm;
+  }
+  ~EditorsTest() override {
+    jqCurrentDesigner = nullptr;
+    jqShowAdapterForm = savedShow_;
+  }
+
+  // Every form the adapters show runs modally while act works on it; act ends it with a
+  // modal result. Forms opened from inside a form take the next act. Returns the shown count.
+  void Drive(std::vector<std::function<void(TForm&)>> acts) {
+    acts_ = std::move(acts);
+    shown_ = 0;
+    jqShowAdapterForm = [this](TForm& form) {
+      const size_t index = static_cast<size_t>(shown_++);
+      EXPECT_LT(index, acts_.size()) << "an unexpected form: " << form.Caption().toStdString();
+      QTimer::singleShot(0, &form, [this, index, &form] {
+        if (index < acts_.size()) acts_[index](form);
+        if (form.ModalResult() == mrNone) form.SetModalResult(mrCancel);
+      });
+      return form.ShowModal();
+    };
+  }
+  int Shown() const { return shown_; }
+
+  TjqBDETable* Customers() {
+    auto* t = new TjqBDETable();
+    owned_.emplace_back(t);
+    t->SetPropValue(QStringLiteral("Name"), QStringLiteral("Cust"));
+    t->SetPropValue(QStringLiteral("DatabaseName"), dbFile_);
+    t->SetPropValue(QStringLiteral("TableName"), QStringLiteral("customers"));
+    return t;
+  }
+  TjqBDETable* Orders() {
+    auto* t = new TjqBDETable();
+    owned_.emplace_back(t);
+    t->SetPropValue(QStringLiteral("Name"), QStringLiteral("Ord"));
+    t->SetPropValue(QStringLiteral("DatabaseName"), dbFile_);
+    t->SetPropValue(QStringLiteral("TableName"), QStringLiteral("orders"));
+    t->SetPropValue(QStringLiteral("IndexName"), QStringLiteral("orders_by_customer"));
+    return t;
+  }
+  TjqBDEQuery* LinesQuery() {
+    auto* q = new TjqBDEQuery();
+    owned_.emplace_back(q);
+    q->SetPropValue(QStringLiteral("Name"), QStringLiteral("Lines"));
+    q->SetPropValue(QStringLiteral("DatabaseName"), dbFile_);
+    q->SetPropValue(QStringLiteral("SQL"),
+                    QStringLiteral("SELECT * FROM order_lines WHERE order_id = :order_id AND "
+                                   "quantity >= :q AND order_id <> :order_id"));
+    q->SetParamType(1, ftInteger);
+    q->SetParamKind(1, 1);
+    q->SetParamText(1, QStringLiteral("5"));
+    return q;
+  }
+
+  static QStringList Items(QListWidget* list) {
+    QStringList out;
+    for (int i = 0; i < list->count(); ++i) out << list->item(i)->text();
+    return out;
+  }
+
+  RecordingDesigner designer_;
+  std::function<int(TForm&)> savedShow_;
+  std::vector<std::function<void(TForm&)>> acts_;
+  int shown_ = 0;
+  std::vector<std::unique_ptr<TjqView>> owned_;
+};
+
+TEST_F(EditorsTest, LinkFormPairsIndexFieldsWithMasterFields) {
+  TjqBDETable* master = Customers();
+  TjqBDETable* detail = Orders();
+  // Without a master the editor does nothing.
+  Drive({});
+  detail->MasterFieldsEditor();
+  EXPECT_EQ(Shown(), 0);
+  EXPECT_EQ(designer_.Changes, 0);
+
+  detail->SetPropValue(QStringLiteral("MasterSource"), QStringLiteral("Cust"));
+  detail->SetMasterFields(QStringLiteral("customer_id"));
+  Drive({[&](TForm& f) {
+    auto& form = dynamic_cast<TjqBDEFieldsLinkForm&>(f);
+    EXPECT_EQ(form.Caption(), QStringLiteral("Ord -> Cust"));
+    EXPECT_EQ(Items(form.JoinedLB), QStringList{QStringLiteral("customer_id -> customer_id")});
+    EXPECT_EQ(Items(form.DetailLB), QStringList{QStringLiteral("order_date")});
+    EXPECT_NE(form.DetailLB->item(0)->foreground().color(), ColorToQColor(clBtnShadow));
+    EXPECT_FALSE(Items(form.MasterLB).contains(QStringLiteral("customer_id")));
+    EXPECT_EQ(form.MasterLB->count(), 6);
+    EXPECT_FALSE(form.AddB->isEnabled());
+    form.ClearB->click();
+    EXPECT_EQ(form.JoinedLB->count(), 0);
+    EXPECT_EQ(form.DetailLB->count(), 2);
+    EXPECT_EQ(form.DetailLB->item(1)->foreground().color(), ColorToQColor(clBtnShadow));
+    // A click anywhere in the detail list chooses its first line.
+    form.MasterLB->setCurrentRow(form.MasterLB->row(form.MasterLB->findItems("city", Qt::MatchExactly)[0]));
+    QTest::mouseClick(form.DetailLB->viewport(), Qt::LeftButton, {},
+                      form.DetailLB->visualItemRect(form.DetailLB->item(1)).center());
+    EXPECT_EQ(form.DetailLB->currentRow(), 0);
+    EXPECT_TRUE(form.AddB->isEnabled());
+    form.AddB->click();
+    EXPECT_EQ(form.CurrentText(), QStringLiteral("city"));
+    form.SetModalResult(mrCancel);
+  }});
+  detail->MasterFieldsEditor();
+  EXPECT_EQ(detail->MasterFields(), QStringLiteral("customer_id"));
+  EXPECT_EQ(designer_.Changes, 1);  // Cancel still marks the report modified
+
+  Drive({[&](TForm& f) {
+    auto& form = dynamic_cast<TjqBDEFieldsLinkForm&>(f);
+    form.ClearLinks();
+    form.MasterLB->setCurrentRow(0);
+    form.AddLink();
+    form.SetModalResult(mrOk);
+  }});
+  detail->MasterFieldsEditor();
+  EXPECT_EQ(detail->MasterFields(), QStringLiteral("customer_id"));
+  EXPECT_EQ(designer_.Changes, 2);
+
+  // More names than index fields: the extra ones get no line and no error.
+  detail->SetMasterFields(QStringLiteral("customer_id;registered;city"));
+  Drive({[&](TForm& f) {
+    auto& form = dynamic_cast<TjqBDEFieldsLinkForm&>(f);
+    EXPECT_EQ(form.JoinedLB->count(), 2);
+    EXPECT_EQ(form.DetailLB->count(), 0);
+    form.SetModalResult(mrOk);
+  }});
+  detail->MasterFieldsEditor();
+  EXPECT_EQ(detail->MasterFields(), QStringLiteral("customer_id;registered;city"));
+  (void)master;
+}
+
+TEST_F(EditorsTest, ParamsFormEditsAndCancelRestores) {
+  TjqBDEQuery* query = LinesQuery();
+  auto edit = [&](TForm& f) {
+    auto& form = dynamic_cast<TjqBDEParamsForm&>(f);
+    EXPECT_EQ(form.Caption(), QStringLiteral("Lines параметры"));
+    // A name used twice is listed once.
+    EXPECT_EQ(Items(form.ParamsLB), QStringList({QStringLiteral("order_id"), QStringLiteral("q")}));
+    EXPECT_TRUE(form.AssignRB->isChecked());
+    EXPECT_FALSE(form.ValueE->isEnabled());
+    form.ParamsLB->setCurrentRow(1);
+    EXPECT_TRUE(form.ValueRB->isChecked());
+    EXPECT_EQ(form.ValueE->Text(), QStringLiteral("5"));
+    EXPECT_EQ(form.TypeCB->currentText(), QStringLiteral("Integer"));
+    // Type, kind and expression change at once.
+    form.TypeCB->setCurrentIndex(6);
+    emit form.TypeCB->activated(6);
+    form.AssignRB->click();
+    form.ParamsLB->setCurrentRow(0);
+    form.ValueRB->click();
+    form.ValueE->Button()->Click();
+    EXPECT_EQ(form.ValueE->Text(), QStringLiteral("[MinQty]"));
+  };
+  Drive({[&](TForm& f) {
+    edit(f);
+    f.SetModalResult(mrCancel);
+  }});
+  query->ParamsEditor();
+  EXPECT_EQ(query->ParamType(1), ftInteger);
+  EXPECT_EQ(query->ParamKind(1), 1);
+  EXPECT_EQ(query->ParamText(1), QStringLiteral("5"));
+  EXPECT_EQ(query->ParamKind(0), 0);
+  EXPECT_EQ(designer_.Modified, 0);
+
+  Drive({[&](TForm& f) {
+    edit(f);
+    f.SetModalResult(mrOk);
+  }});
+  query->ParamsEditor();
+  EXPECT_EQ(query->ParamType(1), ftFloat);
+  EXPECT_EQ(query->ParamKind(1), 0);
+  EXPECT_EQ(query->ParamKind(0), 1);
+  EXPECT_EQ(query->ParamText(0), QStringLiteral("[MinQty]"));
+  EXPECT_EQ(designer_.Modified, 1);
+
+  // A query without parameters opens nothing.
+  query->SetPropValue(QStringLiteral("SQL"), QStringLiteral("SELECT 1"));
+  Drive({});
+  query->ParamsEditor();
+  EXPECT_EQ(Shown(), 0);
+}
+
+TEST_F(EditorsTest, FieldsEditorAddsOnlyMissingColumnsAndDeletes) {
+  TjqBDETable* table = Customers();
+  // A persistent field whose name differs in case only.
+  table->Table()->FieldDefs().Update();
+  jqFindFieldDef(table->Table(), QStringLiteral("CUSTOMER_ID"))
+      ->CreateField(table->Table(), QStringLiteral("CUSTOMER_ID"));
+  table->SetPropValue(QStringLiteral("Active"), true);
+  Drive({[&](TForm& f) {
+           auto& editor = dynamic_cast<TjqDBFieldsEditorForm&>(f);
+           EXPECT_EQ(editor.Caption(), QStringLiteral("Cust поля"));
+           EXPECT_EQ(Items(editor.FieldsLB), QStringList{QStringLiteral("CUSTOMER_ID")});
+           editor.AddB->click();
+           EXPECT_EQ(editor.FieldsLB->count(), 7);
+           editor.SelectAllB->click();
+           editor.DeleteB->click();
+           EXPECT_EQ(editor.FieldsLB->count(), 0);
+           editor.AddB->click();
+           EXPECT_EQ(editor.FieldsLB->count(), 7);
+           f.SetModalResult(mrOk);
+         },
+         [&](TForm& f) {
+           auto& list = dynamic_cast<TjqDBFieldsListForm&>(f);
+           EXPECT_EQ(list.Caption(), QStringLiteral("Список полей"));
+           EXPECT_EQ(list.FieldsLB->count(), 6);
+           EXPECT_EQ(list.FieldsLB->selectedItems().size(), 6);
+           EXPECT_TRUE(list.FieldsLB->findItems("customer_id", Qt::MatchFixedString).isEmpty());
+           f.SetModalResult(mrOk);
+         },
+         [&](TForm& f) {
+           auto& list = dynamic_cast<TjqDBFieldsListForm&>(f);
+           EXPECT_EQ(list.FieldsLB->count(), 7);
+           f.SetModalResult(mrOk);
+         }});
+  table->FieldsEditor();
+  EXPECT_EQ(Shown(), 3);
+  EXPECT_EQ(table->Table()->FieldCount(), 7);
+  EXPECT_TRUE(table->Table()->Active());  // reopened as it was
+  EXPECT_EQ(designer_.Changes, 1);
+}
+
+TEST_F(EditorsTest, LookupFieldFormChecksTheSize) {
+  TjqBDETable* customers = Customers();
+  TjqBDETable* orders = Orders();
+  (void)customers;
+  TjqDBLookupFieldForm form(orders->Table());
+  EXPECT_EQ(form.Caption(), QStringLiteral("Новое lookup поле"));
+  EXPECT_EQ(form.TypeCB->count(), 10);
+  EXPECT_EQ(form.TypeCB->currentIndex(), 0);
+  form.NameE->setText(QStringLiteral("cname"));
+  form.KeyFieldsCB->setEditText(QStringLiteral("customer_id"));
+  form.DatasetCB->setEditText(QStringLiteral("Cust"));
+  EXPECT_EQ(form.LookupKeysCB->count(), 7);
+  form.LookupKeysCB->setEditText(QStringLiteral("customer_id"));
+  form.ResultFieldCB->setEditText(QStringLiteral("name"));
+  form.SizeE->setText(QStringLiteral("x1"));
+  EXPECT_FALSE(form.Accept());
+  ASSERT_EQ(ui_.Calls().size(), 1u);
+  EXPECT_EQ(ui_.Calls()[0].Text, QStringLiteral("Неверный размер поля"));
+  EXPECT_EQ(ui_.Calls()[0].Caption, QStringLiteral("Ошибка"));
+  EXPECT_EQ(form.SizeE->text(), QString());
+  EXPECT_EQ(orders->Table()->FieldCount(), 0);
+  // An integer field ignores the size text.
+  form.TypeCB->setCurrentIndex(2);
+  form.SizeE->setText(QStringLiteral("x1"));
+  EXPECT_TRUE(form.Accept());
+  TField* field = orders->Table()->FindField(QStringLiteral("cname"));
+  ASSERT_NE(field, nullptr);
+  EXPECT_TRUE(field->Lookup());
+  EXPECT_EQ(field->DataType(), ftInteger);
+  EXPECT_EQ(field->LookupDataSet(), customers->Table());
+  EXPECT_EQ(field->LookupResultField(), QStringLiteral("name"));
+}
+
+TEST_F(EditorsTest, LinesEditorAcceptsWithCtrlEnterAndEditsSqlAndDatabaseParams) {
+  TjqBDEQuery* query = LinesQuery();
+  Drive({[&](TForm& f) {
+    auto& form = dynamic_cast<TjqLinesEditorForm&>(f);
+    form.M1->setPlainText(QStringLiteral("SELECT 2"));
+    QTest::keyClick(form.M1, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(form.ModalResult(), mrOk);
+    EXPECT_EQ(form.Text(), QStringLiteral("SELECT 2"));
+  }});
+  query->SQLEditor();
+  EXPECT_EQ(query->GetPropValue(QStringLiteral("SQL")).AsString().trimmed(),
+            QStringLiteral("SELECT 2"));
+  EXPECT_EQ(designer_.Modified, 1);
+
+  // A database without parameters shows its alias's; accepting them unchanged stores nothing.
+  TStringList params;
+  params.Add(QStringLiteral("DATABASE=") + dbFile_);
+  Session().AddAlias(QStringLiteral("EditorsAlias"), QStringLiteral("SQLITE"), params);
+  TjqBDEDatabase db;
+  db.SetPropValue(QStringLiteral("AliasName"), QStringLiteral("EditorsAlias"));
+  Drive({[&](TForm& f) {
+    auto& form = dynamic_cast<TjqLinesEditorForm&>(f);
+    EXPECT_EQ(form.Text().trimmed(), QStringLiteral("DATABASE=") + dbFile_);
+    f.SetModalResult(mrOk);
+  }});
+  db.ParamsEditor();
+  EXPECT_EQ(db.GetPropValue(QStringLiteral("Params.Count")).AsInteger(), 0);
+  Drive({[&](TForm& f) {
+    auto& form = dynamic_cast<TjqLinesEditorForm&>(f);
+    form.M1->selectAll();
+    QTest::keyClicks(form.M1, QStringLiteral("DATABASE=x"));
+    f.SetModalResult(mrOk);
+  }});
+  db.ParamsEditor();
+  EXPECT_EQ(db.GetPropValue(QStringLiteral("Params")).AsString().trimmed(),
+            QStringLiteral("DATABASE=x"));
+  EXPECT_EQ(designer_.Modified, 2);
+  Session().DeleteAlias(QStringLiteral("EditorsAlias"));
+}
+
+// An object whose modify right is withdrawn keeps everything, whatever its editors are told.
+TEST_F(EditorsTest, ModifyRestrictionKeepsEveryEditorFromChangingTheObject) {
+  TjqBDETable* master = Customers();
+  TjqBDETable* detail = Orders();
+  TjqBDEQuery* query = LinesQuery();
+  TjqBDEDatabase db;
+  (void)master;
+  detail->SetPropValue(QStringLiteral("MasterSource"), QStringLiteral("Cust"));
+  detail->SetMasterFields(QStringLiteral("customer_id"));
+  for (TjqView* v : std::initializer_list<TjqView*>{detail, query, &db})
+    v->Restrictions = jqrDontModify;
+  const QString sql = query->GetPropValue(QStringLiteral("SQL")).AsString();
+
+  Drive({[&](TForm& f) {
+    auto& editor = dynamic_cast<TjqDBFieldsEditorForm&>(f);
+    EXPECT_FALSE(editor.AddB->isEnabled());
+    EXPECT_FALSE(editor.AddLookupB->isEnabled());
+    EXPECT_FALSE(editor.DeleteB->isEnabled());
+    f.SetModalResult(mrOk);
+  }});
+  detail->FieldsEditor();
+  EXPECT_EQ(detail->Table()->FieldCount(), 0);
+
+  Drive({[&](TForm& f) {
+    dynamic_cast<TjqFieldsLinkForm&>(f).ClearLinks();
+    f.SetModalResult(mrOk);
+  }});
+  detail->MasterFieldsEditor();
+  EXPECT_EQ(detail->MasterFields(), QStringLiteral("customer_id"));
+
+  Drive({[&](TForm& f) {
+    auto& form = dynamic_cast<TjqParamsForm&>(f);
+    form.ParamsLB->setCurrentRow(1);
+    form.AssignRB->click();
+    f.SetModalResult(mrOk);
+  }});
+  query->ParamsEditor();
+  EXPECT_EQ(query->ParamKind(1), 1);
+  EXPECT_EQ(query->ParamText(1), QStringLiteral("5"));
+
+  Drive({[&](TForm& f) {
+    dynamic_cast<TjqLinesEditorForm&>(f).M1->setPlainText(QStringLiteral("DELETE FROM orders"));
+    f.SetModalResult(mrOk);
+  }});
+  query->SQLEditor();
+  EXPECT_EQ(query->GetPropValue(QStringLiteral("SQL")).AsString(), sql);
+
+  Drive({[&](TForm& f) {
+    QTest::keyClicks(dynamic_cast<TjqLinesEditorForm&>(f).M1, QStringLiteral("DATABASE=y"));
+    f.SetModalResult(mrOk);
+  }});
+  db.ParamsEditor();
+  EXPECT_EQ(db.GetPropValue(QStringLiteral("Params.Count")).AsInteger(), 0);
+  EXPECT_EQ(designer_.Modified, 0);
+}
+
+TEST_F(EditorsTest, DataSetFunctions) {
+  TjqBDETable* table = Customers();
+  table->Table()->FieldDefs().Update();
+  EXPECT_EQ(jqFindFieldDef(table->Table(), QStringLiteral("NAME"))->Name(), QStringLiteral("name"));
+  EXPECT_EQ(jqFindFieldDef(table->Table(), QStringLiteral("none")), nullptr);
+  EXPECT_EQ(jqDataSetPath(jqDialogForm, table->DataSource()), QStringLiteral("Cust"));
+  EXPECT_EQ(jqDataSetPath(&owner_, table->DataSource()), QStringLiteral("DialogForm.Cust"));
+  EXPECT_EQ(jqDataSetPath(jqDialogForm, nullptr), QString());
+  EXPECT_EQ(jqDataSourceOf(jqDialogForm, table->Table()), table->DataSource());
+  TTable loose;
+  EXPECT_EQ(jqDataSourceOf(jqDialogForm, &loose), nullptr);
+}
+
+}  // namespace
+
+}  // namespace quarnel::test
