@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "bench/bare_sqlite.h"
 #include "platform/db/bde/database.h"
 #include "platform/db/bde/query.h"
 
@@ -41,18 +42,8 @@ void BareSqliteStep(benchmark::State& state) {
   sqlite3* db = nullptr;
   sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY, nullptr);
   for (auto _ : state) {
-    sqlite3_stmt* stmt = nullptr;
-    sqlite3_prepare_v2(db, kSelect, -1, &stmt, nullptr);
     qint64 bytes = 0;
-    int rows = 0;
-    while (sqlite3_step(stmt) == SQLITE_ROW) {
-      for (int c = 0; c < 5; ++c) {
-        const unsigned char* text = sqlite3_column_text(stmt, c);
-        bytes += sqlite3_column_bytes(stmt, c) + (text ? 1 : 0);
-      }
-      ++rows;
-    }
-    sqlite3_finalize(stmt);
+    const int rows = bench::BareSqliteRows(db, kSelect, 5, bytes);
     benchmark::DoNotOptimize(bytes);
     if (rows != kRows) state.SkipWithError("wrong row count");
   }

@@ -44,6 +44,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/console_ui_service.h"
 #include "report_addins/addins_registration.h"
+#include "report_data/bde/bde_adapters.h"
 
 using namespace quarnel;
 
@@ -251,6 +252,10 @@ int main(int argc, char** argv) {
   struct AddInsEnd {
     ~AddInsEnd() { jqUnRegisterAddIns(); }
   } addInsEnd;
+  jqRegisterBDEAdapters();
+  struct AdaptersEnd {
+    ~AdaptersEnd() { jqUnRegisterBDEAdapters(); }
+  } adaptersEnd;
   TjqEngineScope engine;
   TjqPrinterScope printer;
 

@@ -26,9 +26,9 @@ namespace quarnel {
 namespace {
 
 // The field types of the fields block's older layout (versions 11 to 20), by index.
-constexpr TFieldType kOldFieldTypes[11] = {ftString,   ftSmallint, ftInteger, ftWord,
-                                           ftBoolean,  ftFloat,    ftCurrency, ftDate,
-                                           ftTime,     ftBlob,     ftDateTime};
+constexpr TFieldType kOldFieldTypes[11] = {ftString,  ftSmallint, ftInteger,  ftWord,
+                                           ftBoolean, ftFloat,    ftCurrency, ftDate,
+                                           ftTime,    ftBlob,     ftDateTime};
 
 void WriteAttribute(TStream& stream, const QString& name, const QString& value) {
   jqXMLWrite(stream, QLatin1Char(' ') + name + QStringLiteral("=\"") + jqStrToXML(value) +
@@ -288,15 +288,15 @@ std::function<void()> TjqDataSetAdapter::ReadFieldsStep(TStream& stream) {
         continue;
       }
       steps.emplace_back([this, f] {
-      TFieldDef* def = dataSet_->FieldDefs().Add(f.Name, f.Type, f.Size, false);
-      TField* field = def->CreateField(dataSet_);
-      if (!f.Lookup) return;
-      field->SetLookup(true);
-      field->SetKeyFields(f.KeyFields);
-      FixupList->SetVariable(QLatin1Char('.') + f.Name, f.LookupPath);
-      field->SetLookupDataSet(jqResolveDataSet(f.LookupPath));
-      field->SetLookupKeyFields(f.LookupKeyFields);
-      field->SetLookupResultField(f.ResultField);
+        TFieldDef* def = dataSet_->FieldDefs().Add(f.Name, f.Type, f.Size, false);
+        TField* field = def->CreateField(dataSet_);
+        if (!f.Lookup) return;
+        field->SetLookup(true);
+        field->SetKeyFields(f.KeyFields);
+        FixupList->SetVariable(QLatin1Char('.') + f.Name, f.LookupPath);
+        field->SetLookupDataSet(jqResolveDataSet(f.LookupPath));
+        field->SetLookupKeyFields(f.LookupKeyFields);
+        field->SetLookupResultField(f.ResultField);
       });
     }
     jqApplySteps(steps);
@@ -500,8 +500,8 @@ void TjqQueryParams::BeforeOpenQuery() {
     try {
       if (jqDocMode == 1) {
         const Variant value = jqParser->Evaluate(ParamText(i));
-        SetParamValue(i, value.IsNull() || value.IsEmpty() ? Variant::Null()
-                                                           : Variant(value.AsString()));
+        SetParamValue(
+            i, value.IsNull() || value.IsEmpty() ? Variant::Null() : Variant(value.AsString()));
       } else {
         SetParamValue(i, DesignValue(ParamType(i)));
       }

@@ -500,10 +500,8 @@ void TjqBDEDatabase::ParamsEditor() {
     aliasParams.Clear();
   }
   TjqLinesEditorForm form;
-  form.SetText(database_->Params().Count() > 0 ? database_->Params().Text()
-                                                : aliasParams.Text());
-  if (jqShowAdapterForm(form) != mrOk || (Restrictions & jqrDontModify) || !form.Modified())
-    return;
+  form.SetText(database_->Params().Count() > 0 ? database_->Params().Text() : aliasParams.Text());
+  if (jqShowAdapterForm(form) != mrOk || (Restrictions & jqrDontModify) || !form.Modified()) return;
   const bool wasConnected = database_->Connected();
   database_->SetConnected(false);
   database_->Params().SetText(form.Text());

@@ -22,8 +22,8 @@ namespace quarnel {
 namespace {
 
 // The new-lookup-field form's types, in list order (texts 55243 to 55252).
-constexpr TFieldType kLookupTypes[10] = {ftString,  ftSmallint, ftInteger, ftWord, ftBoolean,
-                                         ftFloat,   ftCurrency, ftDate,    ftTime, ftBlob};
+constexpr TFieldType kLookupTypes[10] = {ftString, ftSmallint, ftInteger, ftWord, ftBoolean,
+                                         ftFloat,  ftCurrency, ftDate,    ftTime, ftBlob};
 
 QPushButton* Button(QWidget* parent, const char* name, int textId, int x, int y, int w) {
   auto* b = new QPushButton(jqLoadStr(textId), parent);
@@ -98,8 +98,7 @@ void TjqDBFieldsEditorForm::AddLookup() {
 
 void TjqDBFieldsEditorForm::DeleteSelected() {
   if (readOnly_) return;
-  for (QListWidgetItem* item : FieldsLB->selectedItems())
-    delete dataSet_->FindField(item->text());
+  for (QListWidgetItem* item : FieldsLB->selectedItems()) delete dataSet_->FindField(item->text());
   RefreshList();
 }
 

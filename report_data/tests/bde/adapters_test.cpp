@@ -127,7 +127,8 @@ TEST_F(AdaptersTest, MasterSourceIsAPathAndTheLinkRestrictsTheDetail) {
   EXPECT_EQ(detail.Table()->MasterSource(), master.DataSource());
   master.SetPropValue(QStringLiteral("Active"), true);
   detail.SetPropValue(QStringLiteral("Active"), true);
-  const QStringList rows = Sqlite(QStringLiteral("SELECT count(*) FROM orders WHERE customer_id = 1"));
+  const QStringList rows =
+      Sqlite(QStringLiteral("SELECT count(*) FROM orders WHERE customer_id = 1"));
   EXPECT_EQ(QString::number(detail.Table()->RecordCount()), rows.value(0));
   // A path that names nothing, or the table itself, gives no link.
   detail.SetPropValue(QStringLiteral("MasterSource"), QStringLiteral("Nothing"));

@@ -18,6 +18,7 @@
 #include "engine/model/printer.h"
 #include "engine/model/registries.h"
 #include "engine/model/stream_utils.h"
+#include "engine/model/string_table.h"
 #include "engine/script/parser.h"
 #include "engine/views/band_view.h"
 #include "engine/views/memo_view.h"
@@ -27,11 +28,10 @@
 #include "platform/db/bde/table.h"
 #include "platform/db/fields.h"
 #include "platform/db/params.h"
-#include "platform/rtl/streams.h"
-#include "platform/ui/scripted_ui_service.h"
-#include "engine/model/string_table.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/rtl/datetime.h"
+#include "platform/rtl/streams.h"
+#include "platform/ui/scripted_ui_service.h"
 #include "report_data/bde/bde_adapters.h"
 #include "tests/common/test_support.h"
 
@@ -118,7 +118,8 @@ class BdeTest : public ::testing::Test {
     QProcess p;
     p.start(QStringLiteral("sqlite3"), {dbFile_, sql});
     EXPECT_TRUE(p.waitForFinished(30000));
-    return QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return QString::fromUtf8(p.readAllStandardOutput())
+        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
   }
 
   TjqEngineScope engine_;

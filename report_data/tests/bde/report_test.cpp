@@ -109,8 +109,7 @@ TEST_F(ReportTest, SavedReportLoadsAndBuildsTheDatabaseRows) {
   // The details came before their masters and found them after the load.
   EXPECT_EQ(orders->GetPropValue(QStringLiteral("MasterSource")).AsString(),
             QStringLiteral("Table1"));
-  EXPECT_EQ(lines->GetPropValue(QStringLiteral("DataSource")).AsString(),
-            QStringLiteral("Table2"));
+  EXPECT_EQ(lines->GetPropValue(QStringLiteral("DataSource")).AsString(), QStringLiteral("Table2"));
   EXPECT_EQ(lines->ParamKind(1), 1);
   EXPECT_EQ(lines->ParamText(1), QStringLiteral("MinQty"));
   EXPECT_EQ(lines->ParamType(0), ftInteger);
@@ -205,28 +204,56 @@ TEST_F(ReportTest, FieldsBlockLayouts) {
     int notices;
   } rows[] = {
       {"empty", 2, 1, Word(0), {}, 0},
-      {"data field", 2, 1, Word(1) + char(3) + Str("customer_id") + char(0) + Word(0),
-       {"customer_id:3"}, 0},
-      {"string field", 2, 1, Word(1) + char(1) + Str("city") + char(0) + Word(40),
-       {"city:1:40"}, 0},
-      {"lookup, bare path", 2, 1,
-       Word(1) + char(1) + Str("cname") + char(1) + Word(30) + lookupTail, {"cname:1:30:Cust"}, 0},
-      {"lookup, owner prefix", 2, 1,
+      {"data field",
+       2,
+       1,
+       Word(1) + char(3) + Str("customer_id") + char(0) + Word(0),
+       {"customer_id:3"},
+       0},
+      {"string field",
+       2,
+       1,
+       Word(1) + char(1) + Str("city") + char(0) + Word(40),
+       {"city:1:40"},
+       0},
+      {"lookup, bare path",
+       2,
+       1,
+       Word(1) + char(1) + Str("cname") + char(1) + Word(30) + lookupTail,
+       {"cname:1:30:Cust"},
+       0},
+      {"lookup, owner prefix",
+       2,
+       1,
        Word(1) + char(1) + Str("cname") + char(1) + Word(30) + prefixedTail,
-       {"cname:1:30:Outside"}, 0},
-      {"older list", 1, 5,
+       {"cname:1:30:Outside"},
+       0},
+      {"older list",
+       1,
+       5,
        Word(2) + char(2) + Str("n") + char(0) + Word(0) + char(10) + Str("d") + char(0) + Word(0),
-       {"n:3", "d:11"}, 0},
-      {"older list, index out of table", 1, 5,
+       {"n:3", "d:11"},
+       0},
+      {"older list, index out of table",
+       1,
+       5,
        Word(2) + char(11) + Str("bad") + char(1) + Word(0) + lookupTail + char(0) + Str("s") +
            char(0) + Word(9),
-       {"s:1:9"}, 1},
-      {"current, ordinals 0 and 38", 2, 1,
+       {"s:1:9"},
+       1},
+      {"current, ordinals 0 and 38",
+       2,
+       1,
        Word(3) + char(0) + Str("a") + char(0) + Word(0) + char(38) + Str("b") + char(0) + Word(0) +
            char(6) + Str("c") + char(0) + Word(0),
-       {"c:6"}, 2},
-      {"oldest, discarded", 0, 0,
-       Word(2) + char(0) + Str("x") + char(1) + Str("y") + char(5) + Word(7) + lookupTail, {}, 0},
+       {"c:6"},
+       2},
+      {"oldest, discarded",
+       0,
+       0,
+       Word(2) + char(0) + Str("x") + char(1) + Str("y") + char(5) + Word(7) + lookupTail,
+       {},
+       0},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
@@ -298,10 +325,12 @@ TEST_F(ReportTest, ParametersBlock) {
   } rows[] = {
       {"typed", Word(2) + Word(5) + Word(1) + Str("1+1") + Word(3) + Word(0) + Str(""), ftInteger,
        ftDate, 1, 0, "1+1"},
-      {"index 11 is no type", Word(2) + Word(11) + Word(1) + Str("x") + Word(40) + Word(0) + Str(""),
-       ftUnknown, ftUnknown, 1, 0, "x"},
-      {"surplus entries", Word(3) + Word(8) + Word(1) + Str("'s'") + Word(6) + Word(0) + Str("") +
-                              Word(5) + Word(1) + Str("lost"),
+      {"index 11 is no type",
+       Word(2) + Word(11) + Word(1) + Str("x") + Word(40) + Word(0) + Str(""), ftUnknown, ftUnknown,
+       1, 0, "x"},
+      {"surplus entries",
+       Word(3) + Word(8) + Word(1) + Str("'s'") + Word(6) + Word(0) + Str("") + Word(5) + Word(1) +
+           Str("lost"),
        ftString, ftFloat, 1, 0, "'s'"},
   };
   for (const auto& row : rows) {
@@ -366,8 +395,9 @@ TEST_F(ReportTest, NoPasswordIsStoredAndAnOldOneIsDropped) {
   NewReport();
   const int dialog = AddDialogPage();
   auto* db = PlaceDatabase(dialog);
-  db->SetPropValue(QStringLiteral("Params"), QStringLiteral("DATABASE=") + dbFile_ +
-                                                 QStringLiteral("\nPassword=Sekret42\nUSER=me\nCOMMENT=abcdefgh"));
+  db->SetPropValue(QStringLiteral("Params"),
+                   QStringLiteral("DATABASE=") + dbFile_ +
+                       QStringLiteral("\nPassword=Sekret42\nUSER=me\nCOMMENT=abcdefgh"));
   QTemporaryDir dir;
   const QString file = dir.filePath(QStringLiteral("r.jqf"));
   report_->SaveToFile(file);
@@ -422,7 +452,8 @@ TEST_F(ReportTest, SuccessorXmlIsWellFormed) {
   EXPECT_TRUE(text.contains(QStringLiteral("SQL.text=\"SELECT order_id")));
   // The query's Propdata carries its parameters.
   const int p = text.indexOf(QStringLiteral("Propdata=\""));
-  const QByteArray hex = QByteArray::fromHex(text.mid(p + 10, text.indexOf(u'"', p + 10) - p - 10).toLatin1());
+  const QByteArray hex =
+      QByteArray::fromHex(text.mid(p + 10, text.indexOf(u'"', p + 10) - p - 10).toLatin1());
   EXPECT_TRUE(hex.contains("Params"));
   EXPECT_TRUE(hex.contains("ftInteger"));
   EXPECT_TRUE(hex.contains("MinQty"));

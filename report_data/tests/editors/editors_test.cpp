@@ -133,7 +133,8 @@ TEST_F(EditorsTest, LinkFormPairsIndexFieldsWithMasterFields) {
     EXPECT_EQ(form.DetailLB->count(), 2);
     EXPECT_EQ(form.DetailLB->item(1)->foreground().color(), ColorToQColor(clBtnShadow));
     // A click anywhere in the detail list chooses its first line.
-    form.MasterLB->setCurrentRow(form.MasterLB->row(form.MasterLB->findItems("city", Qt::MatchExactly)[0]));
+    form.MasterLB->setCurrentRow(
+        form.MasterLB->row(form.MasterLB->findItems("city", Qt::MatchExactly)[0]));
     QTest::mouseClick(form.DetailLB->viewport(), Qt::LeftButton, {},
                       form.DetailLB->visualItemRect(form.DetailLB->item(1)).center());
     EXPECT_EQ(form.DetailLB->currentRow(), 0);
