@@ -30,14 +30,19 @@ class ReportTest : public BdeTest {
     orders->SetMasterFields(QStringLiteral("customer_id"));
     lines->SetPropValue(QStringLiteral("DatabaseName"), QStringLiteral("ReportDB"));
     lines->SetPropValue(QStringLiteral("SQL"),
-                        QStringLiteral("SELECT order_id, line_no FROM order_lines\n"
-                                       "WHERE order_id = :order_id AND quantity >= :minqty"));
+                        QStringLiteral("SELECT order_id, line_no FROM order_lines l\n"
+                                       "WHERE order_id = :order_id AND quantity >= :minqty AND "
+                                       "(SELECT order_date FROM orders o WHERE o.order_id = "
+                                       "l.order_id) >= :since"));
     lines->SetPropValue(QStringLiteral("DataSource"), QStringLiteral("Table2"));
     lines->SetParamType(0, ftInteger);
     lines->SetParamKind(0, 0);
     lines->SetParamType(1, ftInteger);
     lines->SetParamKind(1, 1);
     lines->SetParamText(1, QStringLiteral("MinQty"));
+    lines->SetParamType(2, ftDate);
+    lines->SetParamKind(2, 1);
+    lines->SetParamText(2, QStringLiteral("Since"));
 
     AddBand(btMasterData, QStringLiteral("DialogForm._Table1"), 20,
             QStringLiteral("C:[DialogForm.Table1.\"customer_id\"]"));
@@ -87,7 +92,9 @@ class ReportTest : public BdeTest {
         texts << QStringLiteral("O:") + o;
         for (const QString& l :
              Sqlite(QStringLiteral("SELECT order_id || '/' || line_no FROM order_lines WHERE "
-                                   "order_id = %1 AND quantity >= %2 ORDER BY line_no")
+                                   "order_id = %1 AND quantity >= %2 AND (SELECT order_date FROM "
+                                   "orders o WHERE o.order_id = %1) >= '2022-01-01' ORDER BY "
+                                   "line_no")
                         .arg(o)
                         .arg(minQty)))
           texts << QStringLiteral("L:") + l;
@@ -116,7 +123,16 @@ TEST_F(ReportTest, SavedReportLoadsAndBuildsTheDatabaseRows) {
   // The same form comes out again.
   EXPECT_EQ(SaveForm().chopped(8), form.chopped(8));
 
+  // Opened while designing, the parameters take their fixed design values.
+  lines->SetPropValue(QStringLiteral("DataSource"), QString());
+  lines->SetPropValue(QStringLiteral("Active"), true);
+  EXPECT_EQ(lines->Query()->Params().Items(1)->AsString(), QStringLiteral("0"));
+  EXPECT_EQ(lines->Query()->Params().Items(2)->AsDateTime(), EncodeDate(2000, 1, 1));
+  lines->SetPropValue(QStringLiteral("Active"), false);
+  lines->SetPropValue(QStringLiteral("DataSource"), QStringLiteral("Table2"));
+
   jqVariables->SetVariable(QStringLiteral("MinQty"), 7);
+  jqVariables->SetVariable(QStringLiteral("Since"), Variant::FromDate(EncodeDate(2022, 1, 1)));
   ASSERT_TRUE(report_->PrepareReport()) << jqLoadErrorMessage.toStdString();
   const QStringList texts = PreparedTexts();
   const QStringList expected = ExpectedTexts(7);
