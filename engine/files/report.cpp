@@ -12,7 +12,7 @@
 #include "engine/files/xml_writer.h"
 #include "engine/model/dataset.h"
 #include "engine/model/designer_protocol.h"
-#include "engine/views/display_format.h"
+#include "engine/model/dialog_control.h"
 #include "engine/model/globals.h"
 #include "engine/model/model_links.h"
 #include "engine/model/registries.h"
@@ -20,6 +20,7 @@
 #include "engine/model/stream_utils.h"
 #include "engine/model/string_table.h"
 #include "engine/model/view.h"
+#include "engine/views/display_format.h"
 #include "platform/db/dataset.h"
 #include "platform/db/fields.h"
 #include "platform/graphics/bitmap.h"
@@ -72,6 +73,37 @@ void ReportReplacedTexts(const QStringList& objects, int replacedTexts) {
             objects.join(QStringLiteral(", "));
   UiService().MessageBox(text, jqLoadStr(55206), MB_OK | MB_ICONWARNING);
 }
+
+// The components of the replaced report's data objects live on the dialog form under the
+// objects' names; while a load runs they step aside, so the loaded objects can take those names,
+// and a failed load gives them back.
+class TNamesSetAside final {
+ public:
+  explicit TNamesSetAside(TjqPages* pages) {
+    if (!pages) return;
+    for (int p = 0; p < pages->Count(); ++p)
+      for (const auto& view : pages->Pages(p)->ObjectList)
+        if (auto* control = dynamic_cast<TjqNonVisualControl*>(view.get());
+            control && control->WrappedComponent)
+          Rename(control, QStringLiteral("jqReplaced%1").arg(names_.size()), true);
+  }
+  void GiveBack() {
+    for (auto& [control, name] : names_) Rename(control, name, false);
+    names_.clear();
+  }
+
+ private:
+  void Rename(TjqNonVisualControl* control, const QString& name, bool remember) {
+    const QString old = control->Name;
+    try {
+      control->SetPropValue(QStringLiteral("Name"), name);
+      if (remember) names_.emplace_back(control, old);
+    } catch (const std::exception&) {
+      // A name that cannot be changed stays; the loaded object then keeps its own.
+    }
+  }
+  std::vector<std::pair<TjqNonVisualControl*, QString>> names_;
+};
 
 // The remarks objects made during a load or a save, in one message; nothing when there are none.
 void ReportNotices(QStringList& notices) {
@@ -297,6 +329,7 @@ bool TjqReport::LoadFromStream(TStream& stream, TjqLoadOrigin origin) {
   jqLoadNotices.clear();
 
   Content previous = TakeContent();
+  TNamesSetAside setAside(previous.Pages.get());
   QString missingClasses;
   try {
     try {
@@ -318,6 +351,7 @@ bool TjqReport::LoadFromStream(TStream& stream, TjqLoadOrigin origin) {
   } catch (const std::exception& e) {
     jqCurPage = nullptr;
     PutContent(std::move(previous));
+    setAside.GiveBack();
     ErrorBox(jqLoadStr(55345) + QLatin1Char('\r') + ErrorText(e));
     return false;
   }

@@ -448,6 +448,30 @@ TEST_F(ReportTest, NoPasswordIsStoredAndAnOldOneIsDropped) {
   EXPECT_EQ(loaded->GetPropValue(QStringLiteral("Params.Count")).AsInteger(), 2);
 }
 
+// Loading a report into the report that holds it: the loaded objects take the names on the
+// dialog form; a load that fails leaves the report's objects as they were.
+TEST_F(ReportTest, ReloadInPlaceKeepsComponentNames) {
+  MakeReport();
+  const QByteArray form = SaveForm();
+  auto reload = [&](const QByteArray& bytes) {
+    TMemoryStream in;
+    in.WriteBytes(bytes);
+    in.SetPosition(0);
+    return report_->LoadFromStream(in);
+  };
+  ASSERT_TRUE(reload(form));
+  auto* table = dynamic_cast<TjqBDETable*>(report_->FindObject(QStringLiteral("Table1")));
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(table->Table()->Name(), QStringLiteral("Table1"));
+  EXPECT_EQ(table->ReportDataSet()->Name(), QStringLiteral("_Table1"));
+  ui_.Queue(TUiAnswer::Button(1));
+  EXPECT_FALSE(reload(form.left(40)));
+  table = dynamic_cast<TjqBDETable*>(report_->FindObject(QStringLiteral("Table1")));
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(table->Table()->Name(), QStringLiteral("Table1"));
+  EXPECT_EQ(table->DataSource()->Name(), QStringLiteral("STable1"));
+}
+
 // The successor XML of all three classes, in one root element, is well-formed and has one
 // Propdata per element.
 TEST_F(ReportTest, SuccessorXmlIsWellFormed) {
