@@ -30,20 +30,6 @@ QT_END_NAMESPACE
 namespace quarnel::test {
 namespace {
 
-class CountingDesigner final : public TjqReportDesigner {
- public:
-  CountingDesigner() : TjqReportDesigner(true) {}
-  bool IsModified() override { return false; }
-  void SetModified(bool) override {}
-  void BeforeObjectsChange() override { ++Changes; }
-  void AfterObjectsChange() override {}
-  void RepaintPage() override {}
-  void SelectObjectByName(const QString&) override {}
-  QString PickDBField() override { return {}; }
-  QString PickExpression() override { return {}; }
-  int Changes = 0;
-};
-
 QStringList Items(const QListWidget* list) {
   QStringList out;
   for (int i = 0; i < list->count(); ++i) out << list->item(i)->text();
@@ -110,7 +96,7 @@ class CrossFormTest : public AddInsTest {
     return jqCrossEditorForm()->ModalResult();
   }
 
-  CountingDesigner designer_;
+  TTestDesigner designer_;
   std::unique_ptr<TDataModule> module_;
 };
 
