@@ -22,6 +22,7 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/sysutils.h"
 #include "report_addins/addin_module.h"
+#include "report_addins/crosstab/cross_form.h"
 #include "report_addins/crosstab/dictionary_form.h"
 
 namespace quarnel {
@@ -45,24 +46,6 @@ const CellTemplate kTemplates[] = {
     {"RowTotalMemo", 55601, RGB(245, 245, 245), 8, 48},
     {"GrandRowTotalMemo", 55600, RGB(192, 192, 192), 8, 68},
 };
-
-std::unique_ptr<TBitmap> DrawCrossPicture() {
-  auto bmp = std::make_unique<TBitmap>(16, 16, pf24bit);
-  TCanvas& c = bmp->Canvas();
-  c.Brush().SetColor(clWhite);
-  c.FillRect(TRect(0, 0, 16, 16));
-  c.Brush().SetColor(RGB(192, 192, 192));
-  c.FillRect(TRect(0, 0, 16, 5));
-  c.FillRect(TRect(0, 0, 5, 16));
-  c.Pen().SetColor(clBlack);
-  for (int p : {0, 5, 10, 15}) {
-    c.MoveTo(p, 0);
-    c.LineTo(p, 16);
-    c.MoveTo(0, p);
-    c.LineTo(16, p);
-  }
-  return bmp;
-}
 
 QString FirstLine(const TjqMemoView* memo) {
   return memo && memo->Memo.Count() > 0 ? memo->Memo.Get(0) : QString();
@@ -315,7 +298,7 @@ void TjqCrossView::Draw(TCanvas* canvas) {
     memo->OffsetY = OffsetY;
     memo->Draw(canvas);
   }
-  const std::unique_ptr<TBitmap> mark = DrawCrossPicture();
+  const std::unique_ptr<TBitmap> mark = jqCrossPicture();
   canvas->Draw(int((Left + Width - 20) * ScaleX) + OffsetX,
                int((Top + Height - 20) * ScaleY) + OffsetY, *mark);
 }
@@ -341,7 +324,9 @@ void TjqCrossView::FillPopupMenu(QMenu* popup) {
   }
 }
 
-void TjqCrossView::ShowEditor() {}
+void TjqCrossView::ShowEditor() {
+  if (TjqCrossForm* form = jqCrossEditorForm()) form->ShowEditor(this);
+}
 
 // --- captions ---------------------------------------------------------------------------------
 
@@ -828,13 +813,15 @@ void TjqCrossView::Cleanup() {
 }
 
 void jqRegisterCrossView() {
-  jqRegisterAddInView(jqViewClassOf<TjqCrossView>(), QStringLiteral("JQ_CROSSVIEW"),
-                      DrawCrossPicture, jqLoadStr(55480));
+  jqCreateCrossEditorForm();
+  jqRegisterAddInView(jqViewClassOf<TjqCrossView>(), QStringLiteral("JQ_CROSSVIEW"), jqCrossPicture,
+                      jqLoadStr(55480));
 }
 
 void jqUnRegisterCrossView() {
   jqUnRegisterObject(jqViewClassOf<TjqCrossView>());
   jqReleaseAddInView(jqViewClassOf<TjqCrossView>());
+  jqFreeCrossEditorForm();
 }
 
 }  // namespace quarnel

@@ -13,6 +13,7 @@
 #include "engine/files/prepared_pages.h"
 #include "engine/files/report.h"
 #include "engine/model/dataset.h"
+#include "engine/model/designer_protocol.h"
 #include "engine/model/globals.h"
 #include "engine/model/printer.h"
 #include "engine/model/registries.h"
@@ -28,6 +29,22 @@
 #include "tests/common/test_support.h"
 
 namespace quarnel::test {
+
+// A designer window standing in for the open one: its pickers answer fixed texts and it counts
+// the undo steps the objects ask for.
+class TTestDesigner final : public TjqReportDesigner {
+ public:
+  TTestDesigner() : TjqReportDesigner(true) {}
+  bool IsModified() override { return false; }
+  void SetModified(bool) override {}
+  void BeforeObjectsChange() override { ++Changes; }
+  void AfterObjectsChange() override {}
+  void RepaintPage() override {}
+  void SelectObjectByName(const QString&) override {}
+  QString PickDBField() override { return QStringLiteral("[Products.name]"); }
+  QString PickExpression() override { return QStringLiteral("[DATE]"); }
+  int Changes = 0;
+};
 
 class AddInsTest : public ::testing::Test {
  protected:

@@ -472,3 +472,84 @@ TEST_F(CrossViewTest, ShortenedCaptionsAndLegend) {
 
 }  // namespace
 }  // namespace quarnel::test
+
+namespace quarnel::test {
+namespace {
+
+// More columns than a page is wide and more rows than it is high: a year caption cut at the
+// right margin goes on as an empty cell on the next page, and RepeatCaptions repeats both
+// header bands on every page.
+TEST_F(CrossViewTest, CaptionsAcrossPages) {
+  UseSampleProducts(QStringLiteral(
+      "SELECT o.customer_id AS s, CAST(strftime('%Y', o.order_date) AS INTEGER) AS y, "
+      "CAST(strftime('%m', o.order_date) AS INTEGER) AS m, o.total AS t FROM orders o "
+      "WHERE o.customer_id <= 120"));
+  for (bool repeat : {false, true}) {
+    SCOPED_TRACE(repeat ? "repeated captions" : "captions once");
+    TjqReport& report = NewReport();
+    auto* view = Place(std::make_unique<TjqCrossView>(), QStringLiteral("Cross1"), 0, 0, 348, 94);
+    view->Memo.SetText(QStringLiteral("ProductsDS\r\nS;\r\nY+;M;\r\nT+;"));
+    view->DataWidth = 90;
+    view->RepeatCaptions = repeat;
+    ASSERT_TRUE(report.PrepareReport());
+    const int pages = report.PreparedPages->Count();
+    ASSERT_GT(pages, 6);
+    struct PageCaptions {
+      std::vector<TjqView*> years, cells;  // header row 1 and the data cells, left to right
+      int rowHeaders = 0;
+    };
+    std::vector<PageCaptions> all(static_cast<std::size_t>(pages));
+    for (int p = 0; p < pages; ++p) {
+      PageCaptions& page = all[std::size_t(p)];
+      for (TjqView* v : PreparedObjects(p)) {
+        if (v->Name == u"CrossMemo_1Cross1") page.years.push_back(v);
+        if (v->Name == u"CrossMemo@0Cross1") page.cells.push_back(v);
+        if (v->Name == u"CrossMemo0Cross1") ++page.rowHeaders;
+      }
+      auto byLeft = [](const TjqView* a, const TjqView* b) { return a->Left < b->Left; };
+      std::sort(page.years.begin(), page.years.end(), byLeft);
+      std::sort(page.cells.begin(), page.cells.end(), byLeft);
+    }
+    int continued = 0, headed = 0, rowHeaded = 0;
+    for (int p = 0; p < pages; ++p) {
+      SCOPED_TRACE(p);
+      const PageCaptions& page = all[std::size_t(p)];
+      headed += page.years.empty() ? 0 : 1;
+      rowHeaded += page.rowHeaders > 0 ? 1 : 0;
+      if (page.years.empty()) continue;
+      // The year row covers the data columns exactly: no gap, no overlap.
+      ASSERT_FALSE(page.cells.empty());
+      int x = page.cells.front()->Left;
+      for (const TjqView* year : page.years) {
+        EXPECT_EQ(year->Left, x) << year->Memo.Text().toStdString();
+        x += year->Width;
+      }
+      int right = 0;
+      for (const TjqView* cell : page.cells) right = std::max(right, cell->Left + cell->Width);
+      EXPECT_EQ(x, right);
+      if (!page.years.front()->Memo.Text().trimmed().isEmpty()) continue;
+      // A continuation: a caption cut on the page before keeps its right line only with
+      // RepeatCaptions (a continuation cut again has none to keep).
+      ++continued;
+      ASSERT_GT(p, 0);
+      const PageCaptions& before = all[std::size_t(p - 1)];
+      ASSERT_FALSE(before.years.empty());
+      const TjqView* cut = before.years.back();
+      if (!cut->Memo.Text().trimmed().isEmpty()) EXPECT_EQ((cut->FrameTyp & 1) != 0, repeat);
+      EXPECT_EQ(page.years.front()->FrameTyp & 4, 0);
+    }
+    EXPECT_GE(continued, 3);
+    if (repeat) {
+      EXPECT_EQ(headed, pages);
+      EXPECT_EQ(rowHeaded, pages);
+    } else {
+      EXPECT_LT(headed, pages);
+      EXPECT_LT(rowHeaded, pages);
+      EXPECT_FALSE(all[0].years.empty());
+      EXPECT_GT(all[0].rowHeaders, 0);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace quarnel::test
