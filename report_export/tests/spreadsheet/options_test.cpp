@@ -13,6 +13,7 @@
 #include "platform/rtl/formatting.h"
 #include "platform/spreadsheet/workbook.h"
 #include "report_addins/addins_registration.h"
+#include "report_addins/chart/chart_view.h"
 #include "report_addins/rich/rich_view.h"
 #include "report_export/matrix/progress.h"
 #include "report_export/spreadsheet/ole_excel_export.h"
@@ -134,6 +135,33 @@ TEST_F(OptionsTest, ZkWritesRichTextAsPlainText) {
   EXPECT_TRUE(s.contains(QStringLiteral("cell A1 Итоги 12,5")));
   EXPECT_TRUE(s.contains(QStringLiteral("cell A2 memo")));
   EXPECT_NE(BorderOf(s, QStringLiteral("A1")), u"0");
+}
+
+TEST_F(OptionsTest, LateBoundWriterPutsRichTextAndChartsInAsPictures) {
+  auto rich = std::make_unique<TjqRichView>();
+  rich->SetBounds(10, 10, 200, 40);
+  rich->RichControl->SetText(QStringLiteral("Итоги"));
+  auto chart = std::make_unique<TjqChartView>();
+  chart->SetBounds(10, 60, 200, 160);
+  chart->Memo.SetText(QStringLiteral("Север;Юг;\r\n10;25;"));
+  std::vector<std::unique_ptr<TjqView>> views;
+  views.push_back(std::move(rich));
+  views.push_back(std::move(chart));
+  views.push_back(Memo({QStringLiteral("memo"), TRect(10, 170, 200, 190)}));
+  AddViews(std::move(views));
+  TjqOLEExcelExport filter;
+  filter.ShowDialog = false;
+  filter.OpenExcelAfterExport = false;
+  const QString path = Out(QStringLiteral("late-pictures.xlsx"));
+  report->ExportTo(&filter, path);
+  const QStringList s = XlsxSummary(path);
+  SCOPED_TRACE(s.join(u'\n').toStdString());
+  QStringList media;
+  for (const QString& fact : s)
+    if (fact.startsWith(u"media ")) media << fact;
+  EXPECT_EQ(media.size(), 2);
+  EXPECT_FALSE(Fact(s, QStringLiteral("cell ")).isEmpty());
+  EXPECT_TRUE(Fact(s, QStringLiteral("cell ")).endsWith(QStringLiteral(" memo")));
 }
 
 TEST_F(OptionsTest, CancelBetweenTheLateBoundPhases) {
