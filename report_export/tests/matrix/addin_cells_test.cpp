@@ -8,13 +8,14 @@
 #include <memory>
 #include <set>
 
+#include "components/rich_edit.h"
 #include "engine/model/globals.h"
 #include "engine/views/memo_view.h"
 #include "engine/views/standard_views.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
-#include "platform/rtl/streams.h"
 #include "platform/richtext/rich_edit.h"
+#include "platform/rtl/streams.h"
 #include "report_addins/addins_registration.h"
 #include "report_addins/chart/chart_view.h"
 #include "report_addins/rich/rich_view.h"
@@ -111,6 +112,28 @@ TEST_F(MatrixAddInTest, RichTextAsRtfOrPictureAndChartsAsPictures) {
     EXPECT_GT(NonWhite(picture->Picture->Image()), 200);
     EXPECT_EQ(picture->Picture->Image(), DrawnAlone(*chart, 161, 101));
   }
+}
+
+TEST_F(MatrixAddInTest, KzRichTextAsRtf) {
+  auto kz = std::make_unique<TjqKzRichView>();
+  kz->SetBounds(0, 0, 100, 30);
+  kz->RichControl->SetText(QStringLiteral("Строка"));
+  TjqIEMatrix m;
+  m.ShowProgressWindow = false;
+  m.RichAsText = true;
+  m.AddView(kz.get());
+  m.BuildGrid();
+  TjqIEMObject* o = m.ObjectByIndex(0);
+  ASSERT_NE(o, nullptr);
+  EXPECT_TRUE(o->IsText && o->IsRich);
+  const QString rtf = o->Text.join(QLatin1Char('\n'));
+  EXPECT_TRUE(rtf.startsWith(QStringLiteral("{\\rtf"))) << rtf.toStdString();
+  TRichEdit back;
+  TMemoryStream stream;
+  stream.WriteBytes(rtf.toLatin1());
+  stream.SetPosition(0);
+  back.LoadFromStream(stream);
+  EXPECT_EQ(back.Text().trimmed(), QStringLiteral("Строка"));
 }
 
 TEST_F(MatrixAddInTest, BuildingTheGridTicksElevenTimes) {
