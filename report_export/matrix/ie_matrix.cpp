@@ -3,10 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
+#include "components/rich_edit.h"
 #include "engine/model/view.h"
 #include "engine/views/memo_view.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
+#include "platform/richtext/rich_edit.h"
+#include "platform/rtl/streams.h"
+#include "platform/rtl/strings.h"
+#include "report_addins/rich/rich_view.h"
 #include "report_export/matrix/progress.h"
 
 namespace quarnel {
@@ -18,6 +23,22 @@ constexpr int kEdgeLookBack = 100;
 constexpr int kBuildSteps = 11;
 
 int RoundPx(long double value) { return static_cast<int>(std::nearbyint(value)); }
+
+// The RTF of a rich-text view's content, as lines.
+QStringList RichTextLines(TjqRichView* rich, TjqKzRichView* kzRich) {
+  TMemoryStream stream;
+  if (rich && rich->RichControl) {
+    rich->RichControl->SetPlainText(false);
+    rich->RichControl->SaveToStream(stream);
+  } else if (kzRich && kzRich->RichControl) {
+    kzRich->RichControl->SetPlainText(false);
+    kzRich->RichControl->Lines().SaveToStream(stream);
+  }
+  stream.SetPosition(0);
+  TStringList lines;
+  lines.LoadFromStream(stream);
+  return lines.ToStringList();
+}
 
 }  // namespace
 
@@ -102,11 +123,14 @@ void TjqIEMatrix::AddView(TjqView* view) {
   obj->Width = view->Width;
   obj->Height = view->Height;
 
+  auto* rich = dynamic_cast<TjqRichView*>(view);
+  auto* kzRich = dynamic_cast<TjqKzRichView*>(view);
   if (auto* memo = dynamic_cast<TjqMemoView*>(view)) {
     obj->Text = memo->Memo.ToStringList();
+  } else if (RichAsText && (rich || kzRich)) {
+    obj->IsRich = true;
+    obj->Text = RichTextLines(rich, kzRich);
   } else {
-    // Rich text has no text form here until its objects exist: it is drawn like every other
-    // object, which is what the writers of this matrix ask for (RichAsText off).
     obj->IsText = false;
     long double w = obj->Width, h = obj->Height;
     if (RoundPx(w) == 0) w = 1;

@@ -14,10 +14,12 @@
 #include "engine/model/registries.h"
 #include "engine/views/memo_view.h"
 #include "engine/views/picture_view.h"
+#include "platform/richtext/rich_edit.h"
 #include "platform/rtl/formatting.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/spreadsheet/workbook.h"
 #include "platform/ui/ui_service.h"
+#include "report_addins/rich/rich_view.h"
 #include "report_export/spreadsheet/export_file.h"
 #include "report_export/spreadsheet/ole_excel_export.h"
 
@@ -142,6 +144,9 @@ TjqView* TZkJqExcelExport::CopyView(TjqView* view) {
   if (name.compare(QLatin1String("TjqMemoView"), Qt::CaseInsensitive) == 0) {
     copy = std::make_unique<TjqMemoView>();
     copy->Assign(*view);
+  } else if (name.compare(QLatin1String("TjqRichView"), Qt::CaseInsensitive) == 0) {
+    copy = std::make_unique<TjqRichView>();
+    copy->Assign(*view);
   } else {
     // Other classes keep only what every view has: a memo copy would otherwise read a shape's
     // or barcode's bytes as text. Pictures and charts become pictures, which write no cell.
@@ -226,9 +231,11 @@ void TZkJqExcelExport::WriteBlock() {
   }
   for (int k = 0; k < optimizer_->ObjectCount(); ++k) {
     const TOptPlacement placement = optimizer_->Object(k);
-    if (dynamic_cast<TjqMemoView*>(static_cast<TjqView*>(placement.Data))) {
+    auto* view = static_cast<TjqView*>(placement.Data);
+    if (dynamic_cast<TjqMemoView*>(view))
       WriteMemoCell(placement);
-    }
+    else if (dynamic_cast<TjqRichView*>(view))
+      WriteRichCell(placement);
   }
 }
 
@@ -316,6 +323,26 @@ void TZkJqExcelExport::WriteMemoCell(const TOptPlacement& placement) {
   } else {
     PutCell(r1, c1, decoration, &text, nullptr);
   }
+}
+
+void TZkJqExcelExport::WriteRichCell(const TOptPlacement& placement) {
+  if (placement.Col2 <= placement.Col1 || placement.Row2 <= placement.Row1) return;
+  auto* rich = static_cast<TjqRichView*>(placement.Data);
+  int fontIndex = 0;
+  if (!IgnoreFontProps) {
+    TFont font;
+    if (rich->RichControl) rich->RichControl->DefAttributes().AssignTo(font);
+    fontIndex = FontIndex(font);
+  }
+  const int decoration = IgnoreFrames ? 0 : DecorationIndex(fontIndex, 0, placement);
+  int r1, c1;
+  WriteRange(placement, decoration, r1, c1);
+  // Paragraph ends become line feeds in the cell, as the lines of a memo do.
+  QString plain = rich->RichControl ? rich->RichControl->Text() : QString();
+  plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  plain.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  const QString text = CleanText(plain.isEmpty() ? plain : plain + QStringLiteral("\r\n"));
+  PutCell(r1, c1, decoration, text.isEmpty() ? nullptr : &text, nullptr);
 }
 
 QString TZkJqExcelExport::CleanText(const QString& source) {
