@@ -4,7 +4,11 @@
 #include <cmath>
 
 #include "engine/model/view.h"
+#include "components/rich_edit.h"
 #include "engine/views/memo_view.h"
+#include "platform/richtext/rich_edit.h"
+#include "platform/rtl/streams.h"
+#include "report_addins/rich/rich_view.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
 #include "report_export/matrix/progress.h"
@@ -104,9 +108,20 @@ void TjqIEMatrix::AddView(TjqView* view) {
 
   if (auto* memo = dynamic_cast<TjqMemoView*>(view)) {
     obj->Text = memo->Memo.ToStringList();
+  } else if (RichAsText && dynamic_cast<TjqRichViewBase*>(view)) {
+    // The RTF of the content, as lines.
+    obj->IsRich = true;
+    TMemoryStream rtf;
+    if (auto* rich = dynamic_cast<TjqRichView*>(view)) {
+      rich->RichControl->SetPlainText(false);
+      rich->RichControl->SaveToStream(rtf);
+    } else if (auto* kz = dynamic_cast<TjqKzRichView*>(view)) {
+      kz->RichControl->SetPlainText(false);
+      kz->RichControl->Lines().SaveToStream(rtf);
+    }
+    obj->Text = QString::fromLatin1(rtf.Bytes()).split(QStringLiteral("\r\n"));
   } else {
-    // Rich text has no text form here until its objects exist: it is drawn like every other
-    // object, which is what the writers of this matrix ask for (RichAsText off).
+    // Rich text while RichAsText is off is drawn like every other object.
     obj->IsText = false;
     long double w = obj->Width, h = obj->Height;
     if (RoundPx(w) == 0) w = 1;
