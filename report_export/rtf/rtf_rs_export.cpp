@@ -225,7 +225,9 @@ void TjqRTF_rsExport::Collect(TjqView* view, const QString& text, bool placehold
     rec->FontSize = box->Height;
     rec->FontColor = box->CheckColor;
     rec->FontCharset = 1;
-    if (text == QLatin1String("X")) rec->Text = QChar(box->CheckStyle == csCross ? 251 : 252);
+    // The mark as the symbol font's own character, so readers draw the Wingdings glyph.
+    if (text == QLatin1String("X"))
+      rec->Text = QChar(char16_t(0xF000 + (box->CheckStyle == csCross ? 251 : 252)));
   } else {
     rec->Text = text;
     rec->FontSize = 10;
@@ -247,7 +249,9 @@ QString TjqRTF_rsExport::AddObject(ObjectStream stream, const char* placeholder)
 void TjqRTF_rsExport::OnData(int x, int y, TjqView* view) {
   if (!view) return;
   if (!ExportGraphics) {
-    Collect(view, QString());
+    // A check box keeps its mark: it is text, not a graphic.
+    const bool box = dynamic_cast<TjqCheckBoxView*>(view) && TjqCheckBoxView::IsChecked(view->Memo);
+    Collect(view, box ? QStringLiteral("X") : QString());
     return;
   }
   ObjectStream o;
