@@ -328,7 +328,7 @@ QByteArray TjqRtfAdvExport::Document(TjqIEMatrix& m) {
   }
 
   QByteArray rows;
-  TjqProgress progress(this);
+  TjqProgress progress;
   progress.Execute(m.RowCount() - 2, QStringLiteral("Please wait ..."), true, true);
   int k = 0;
   for (int d = 0; d + 1 < m.RowCount(); ++d) {

@@ -171,5 +171,39 @@ TEST_F(AdvExportTest, OwnStepRunsBeforeTheUsersHandler) {
   EXPECT_TRUE(bool(filter.OnAfterExport));
 }
 
+TEST_F(AdvExportTest, AStoppedPageLoopWritesNoDocument) {
+  Page(Text(QStringLiteral("A"), QStringLiteral("one"), 0, 0, 100, 20));
+  TjqRtfAdvExport filter;
+  filter.OnBeginDoc();
+  filter.OnBeginPage();
+  report->StopRequested = true;
+  filter.OnEndPage();
+  filter.OnEndDoc();
+  const QString path = Out(QStringLiteral("stopped.rtf"));
+  filter.OnAfterExport(path);
+  filter.GiveBackAfterExport();
+  EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST_F(AdvExportTest, TablesBreakTheirLinesBeforeAnEntryWouldPass254Characters) {
+  TjqRtfTables tables(Qt::CaseInsensitive);
+  for (int i = 0; i < 40; ++i) tables.FontNumber(QStringLiteral("Font face number %1").arg(i));
+  EXPECT_EQ(tables.FontNumber(QStringLiteral("FONT FACE NUMBER 3")), 3);
+  for (int i = 0; i < 60; ++i) tables.ColorNumber(TColor(i * 0x010203));
+  for (const QByteArray& table : {tables.FontTable(), tables.ColorTable()}) {
+    ASSERT_TRUE(table.endsWith("}\r\n"));
+    const QList<QByteArray> lines = table.chopped(2).split('\n');
+    EXPECT_GT(lines.size(), 3);
+    for (QByteArray line : lines) {
+      if (line.endsWith('\r')) line.chop(1);
+      EXPECT_LE(line.size(), 255);  // 254 and the closing brace of the last line
+      // No entry is split: every line but the first starts an entry.
+      if (line != lines.front()) EXPECT_TRUE(line.startsWith("{\\f") || line.startsWith("\\red"));
+    }
+  }
+  EXPECT_TRUE(tables.FontTable().startsWith("{\\fonttbl{\\f0 Font face number 0}"));
+  EXPECT_TRUE(tables.ColorTable().startsWith("{\\colortbl;\\red0\\green0\\blue0;\\red3\\green2\\blue1;"));
+}
+
 }  // namespace
 }  // namespace quarnel::test

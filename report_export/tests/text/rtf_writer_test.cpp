@@ -4,7 +4,14 @@
 #include <QDir>
 #include <QtEndian>
 
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "engine/model/registries.h"
 #include "engine/views/picture_view.h"
+#include "platform/tests/ui/ui_test_support.h"
+#include "report_export/text/text_export_dialogs.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/picture.h"
@@ -185,6 +192,34 @@ TEST_F(RtfWriterTest, PicturesArePositionedBeforeTheTextOfTheirPage) {
   EXPECT_FALSE(out.Bytes().contains("\\pict"));
 }
 
+TEST_F(RtfWriterTest, DialogShowsTheSettingsAndTakesThemBackWhateverTheResult) {
+  TjqRTFExport filter;
+  bool registered = false;
+  for (int i = 0; i < jqFiltersCount; ++i) {
+    if (jqFilters[size_t(i)].FilterObject != &filter) continue;
+    EXPECT_EQ(jqFilters[size_t(i)].Description, QStringLiteral("Файл Rich Text (*.rtf)"));
+    EXPECT_EQ(jqFilters[size_t(i)].FileMask, QStringLiteral("*.rtf"));
+    registered = true;
+  }
+  EXPECT_TRUE(registered);
+  WhenModal<TjqRTFExportForm>([](TjqRTFExportForm* form) {
+    EXPECT_EQ(form->Caption(), QStringLiteral("Экспорт в RTF"));
+    EXPECT_EQ(form->CB2->text(), QStringLiteral("Экспорт &картинок"));
+    EXPECT_EQ(form->CB3->text(), QStringLiteral("Преобразовать в &таблицу"));
+    EXPECT_EQ(form->CB5->text(), QStringLiteral("Вставлять &разрывы страниц"));
+    EXPECT_EQ(form->E1->text(), QStringLiteral("1,3"));
+    EXPECT_TRUE(form->CB1->isChecked());
+    form->CB2->click();
+    form->CB3->click();
+    form->E1->setText(QStringLiteral("none"));
+    form->Button2->click();
+  });
+  EXPECT_EQ(filter.ShowModal(), mrCancel);
+  EXPECT_TRUE(filter.ExportBitmaps);
+  EXPECT_TRUE(filter.ConvertToTable);
+  EXPECT_EQ(filter.ScaleX, 1.0);
+}
+
 TEST_F(RtfWriterTest, LibreOfficeAndUnrtfReadTheListReport) {
   BuildCustomerList(QStringLiteral("SELECT customer_id, name, city FROM customers ORDER BY 1"));
   TjqRTFExport tabbed;
@@ -194,6 +229,28 @@ TEST_F(RtfWriterTest, LibreOfficeAndUnrtfReadTheListReport) {
   table.ShowDialog = false;
   table.ConvertToTable = true;
   Export(table, QStringLiteral("list_table.rtf"));
+  // A page with a picture above a text, written straight through the filter.
+  {
+    TjqPictureView picture;
+    picture.SetBounds(20, 0, 60, 40);
+    auto bitmap = std::make_unique<TBitmap>(6, 4);
+    bitmap->Canvas().Brush().SetColor(clBlue);
+    bitmap->Canvas().FillRect(TRect(0, 0, 6, 4));
+    picture.Picture().SetGraphic(std::move(bitmap));
+    TjqRTFExport filter;
+    filter.ExportBitmaps = true;
+    TMemoryStream out;
+    filter.OutputStream = &out;
+    filter.OnBeginDoc();
+    filter.OnBeginPage();
+    filter.OnData(20, 0, &picture);
+    Feed(filter, {QStringLiteral("Под картинкой"), 20, 60});
+    filter.OnEndPage();
+    filter.OnEndDoc();
+    QFile file(ScratchFile(QStringLiteral("picture.rtf")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(out.Bytes());
+  }
 
   const QString outDir = ScratchFile(QStringLiteral("pdf"));
   QDir().mkpath(outDir);
@@ -203,9 +260,17 @@ TEST_F(RtfWriterTest, LibreOfficeAndUnrtfReadTheListReport) {
        QStringLiteral("--headless"), QStringLiteral("--norestore"), QStringLiteral("--convert-to"),
        QStringLiteral("pdf"), QStringLiteral("--outdir"), outDir,
        ScratchFile(QStringLiteral("list_tabbed.rtf")),
-       ScratchFile(QStringLiteral("list_table.rtf"))},
+       ScratchFile(QStringLiteral("list_table.rtf")), ScratchFile(QStringLiteral("picture.rtf"))},
       "libreoffice-writer-nogui");
   ASSERT_EQ(lo.exitCode, 0) << lo.err.constData();
+  const QString picturePdf = QDir(outDir).filePath(QStringLiteral("picture.pdf"));
+  const Checked images =
+      RunChecker(QStringLiteral("pdfimages"), {QStringLiteral("-list"), picturePdf}, "poppler-utils");
+  // Two header lines, then the picture.
+  EXPECT_EQ(images.out.trimmed().split('\n').size(), 3) << images.out.constData();
+  const Checked pictureText =
+      RunChecker(QStringLiteral("pdftotext"), {picturePdf, QStringLiteral("-")}, "poppler-utils");
+  EXPECT_TRUE(QString::fromUtf8(pictureText.out).contains(QStringLiteral("Под картинкой")));
   for (const char* name : {"list_tabbed", "list_table"}) {
     SCOPED_TRACE(name);
     const Checked text = RunChecker(
