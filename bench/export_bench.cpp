@@ -66,9 +66,7 @@ void BM_ExportCSV(benchmark::State& state) { BM_Export<TjqCSVExport>(state, "lis
 void BM_ExportHTML(benchmark::State& state) { BM_Export<TjqHTMExport>(state, "list.htm"); }
 void BM_ExportRTF(benchmark::State& state) { BM_Export<TjqRTFExport>(state, "list.rtf"); }
 // The workbook writer over the whole list on one sheet: matrix, workbook model and .xlsx file.
-void BM_ExportXLSX(benchmark::State& state) {
-  BM_Export<TjqOLEExcelExport>(state, "list.xlsx");
-}
+void BM_ExportXLSX(benchmark::State& state) { BM_Export<TjqOLEExcelExport>(state, "list.xlsx"); }
 
 BENCHMARK(BM_PaintFloor)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 BENCHMARK(BM_ExportText)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();

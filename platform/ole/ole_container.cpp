@@ -278,7 +278,7 @@ QString TOleContainer::ClassName() const {
   if (storage_.isEmpty()) return QString();
   GObjectRef<GsfInfile> doc(OpenCompound(storage_));
   if (!doc.p) return QString();
-  GObjectRef<GsfInput> compObj(gsf_infile_child_by_name(doc.p, "\x01" "CompObj"));
+  GObjectRef<GsfInput> compObj(gsf_infile_child_by_name(doc.p, "\001CompObj"));
   if (!compObj.p) return QString();
   const QByteArray data = ReadWhole(compObj.p);
   // A 28-byte head, the user type, the clipboard format (a length-prefixed name or a marker

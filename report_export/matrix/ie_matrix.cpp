@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/model/view.h"
 #include "components/rich_edit.h"
+#include "engine/model/view.h"
 #include "engine/views/memo_view.h"
+#include "platform/graphics/bitmap.h"
+#include "platform/graphics/canvas.h"
 #include "platform/richtext/rich_edit.h"
 #include "platform/rtl/streams.h"
 #include "report_addins/rich/rich_view.h"
-#include "platform/graphics/bitmap.h"
-#include "platform/graphics/canvas.h"
 #include "report_export/matrix/progress.h"
 
 namespace quarnel {

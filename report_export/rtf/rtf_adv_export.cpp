@@ -10,6 +10,7 @@
 #include "engine/files/report.h"
 #include "engine/model/globals.h"
 #include "engine/model/registries.h"
+#include "engine/model/stream_utils.h"
 #include "engine/model/string_table.h"
 #include "engine/views/memo_view.h"
 #include "platform/graphics/bitmap.h"
@@ -70,14 +71,6 @@ int Number(const QByteArray& text, const char* word) {
   int v = 0;
   while (i < text.size() && text[i] >= '0' && text[i] <= '9') v = v * 10 + (text[i++] - '0');
   return v;
-}
-
-QByteArray StyleWords(const TFont& font) {
-  QByteArray out;
-  if (font.Style() & fsItalic) out += "\\i";
-  if (font.Style() & fsBold) out += "\\b";
-  if (font.Style() & fsUnderline) out += "\\ul";
-  return out;
 }
 
 // The cell text of a plain text object: lines each ended by a line break, marks of code 1
@@ -264,13 +257,7 @@ void TjqRtfAdvExport::AfterExport(const QString& fileName) {
   if (!matrix || (jqCurReport && jqCurReport->StopRequested)) return;
   matrix->BuildGrid();
   const QByteArray document = Document(*matrix);
-  jqWriteExportDocument(fileName, [&](const QString& tempPath) {
-    QFile file(tempPath);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        file.write(document) != document.size() || !file.flush()) {
-      throw Exception(file.errorString());
-    }
-  });
+  jqWriteExportDocument(fileName, document);
 }
 
 void TjqRtfAdvExport::PassOne(TjqIEMatrix& m) {
@@ -363,7 +350,8 @@ QByteArray TjqRtfAdvExport::Document(TjqIEMatrix& m) {
           const QString joined = o->Text.join(QString());
           QByteArray fp = "\\f" + N(tables_->FontNumber(s.Font.Name()));
           fp += joined.isEmpty() ? "\\fs" + N(fsEmpty) : "\\fs" + N(2 * s.Font.Size());
-          fp += StyleWords(s.Font) + "\\cf" + N(tables_->ColorNumber(s.Font.Color()));
+          fp += jqRtfStyleWords(jqFontStyleToInt(s.Font.Style())) + "\\cf" +
+                N(tables_->ColorNumber(s.Font.Color()));
           const QByteArray body =
               o->IsRich ? o->Text.join(QString()).toLatin1() : CellText(o->Text);
           QByteArray ha;

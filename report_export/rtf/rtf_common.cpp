@@ -213,6 +213,14 @@ QByteArray jqRtfPlaceableMetafile(const QByteArray& bmp, int width, int height) 
   return head + metafile;
 }
 
+QByteArray jqRtfStyleWords(int storedStyle) {
+  QByteArray out;
+  if (storedStyle & 1) out += "\\i";
+  if (storedStyle & 2) out += "\\b";
+  if (storedStyle & 4) out += "\\ul";
+  return out;
+}
+
 QByteArray jqRtfText(const QString& text, const QByteArray& lineBreak) {
   QByteArray out;
   out.reserve(text.size() + 8);

@@ -86,6 +86,10 @@ QByteArray jqRtfBitmapMetafileHex(const QByteArray& bmp, int width, int height, 
 // The same metafile as bytes behind a 22-byte placeable head.
 QByteArray jqRtfPlaceableMetafile(const QByteArray& bmp, int width, int height);
 
+// "\i", "\b", "\ul" for the stored style bits (1 italic, 2 bold, 4 underline), in that order;
+// nothing switches a style off.
+QByteArray jqRtfStyleWords(int storedStyle);
+
 // Text for a document: RtfEscapeText of the text with line breaks (CR LF, CR or LF) as
 // lineBreak.
 QByteArray jqRtfText(const QString& text, const QByteArray& lineBreak = QByteArrayLiteral(" "));

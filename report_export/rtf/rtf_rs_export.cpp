@@ -52,14 +52,6 @@ quint32 Rgb(TColor color) {
   return quint32(ColorToRGB(color)) & 0xFFFFFF;
 }
 
-QByteArray StyleWords(int style) {
-  QByteArray out;
-  if (style & 1) out += "\\i";
-  if (style & 2) out += "\\b";
-  if (style & 4) out += "\\ul";
-  return out;
-}
-
 // The alignment word of cells and frames: centred wins over right, so justified is centred.
 QByteArray AlignmentWord(int alignment) {
   if (alignment & 2) return "\\qc";
@@ -330,7 +322,7 @@ int TjqRTF_rsExport::ScaledY(double v) const { return jqRtfRound(v * ScaleY * kT
 QByteArray TjqRTF_rsExport::TextFormat(TjqTextRec& item) {
   if (Rgb(item.FontColor) == 0xFFFFFF) item.FontColor = clBlack;
   return "\\f" + N(tables_->FontNumber(item.FontName)) + "\\fs" + N(2 * item.FontSize) +
-         StyleWords(item.FontStyle) + "\\cf" + N(tables_->ColorNumber(item.FontColor));
+         jqRtfStyleWords(item.FontStyle) + "\\cf" + N(tables_->ColorNumber(item.FontColor));
 }
 
 QByteArray TjqRTF_rsExport::ObjectRtf(const QByteArray& kind, const ObjectStream& o) const {

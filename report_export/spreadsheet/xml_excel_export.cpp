@@ -159,13 +159,7 @@ void TjqXMLExcelExport::AfterExport(const QString& fileName) {
   if (!matrix || (jqCurReport && jqCurReport->StopRequested)) return;
   matrix->BuildGrid();
   const QByteArray document = Document(*matrix);
-  jqWriteExportDocument(fileName, [&](const QString& tempPath) {
-    QFile file(tempPath);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        file.write(document) != document.size() || !file.flush()) {
-      throw Exception(file.errorString());
-    }
-  });
+  jqWriteExportDocument(fileName, document);
   if (OpenExcelAfterExport && !(jqCurReport && jqCurReport->StopRequested)) {
     jqOpenExportedFile(fileName);
   }

@@ -24,14 +24,6 @@ constexpr double kDefaultScaleX = 1.3;
 constexpr double kPictureUnits = 26.46875;
 
 // "\i", "\b", "\ul" for the stored style bits, in that order; nothing switches a style off.
-QByteArray StyleWords(int style) {
-  QByteArray out;
-  if (style & 1) out += "\\i";
-  if (style & 2) out += "\\b";
-  if (style & 4) out += "\\ul";
-  return out;
-}
-
 void WriteRaw(TStream* stream, const QByteArray& bytes) {
   Q_ASSERT(stream);
   if (stream) stream->WriteBuffer(bytes.constData(), bytes.size());
@@ -124,7 +116,7 @@ void TjqRTFExport::WriteTextLine(TjqTextRec* first) {
     if (all || item->FontName.compare(fontName, Qt::CaseInsensitive) != 0)
       format += "\\f" + QByteArray::number(tables_->FontNumber(item->FontName));
     if (all || item->FontSize != size) format += "\\fs" + QByteArray::number(2 * item->FontSize);
-    if (all || item->FontStyle != style) format += StyleWords(item->FontStyle);
+    if (all || item->FontStyle != style) format += jqRtfStyleWords(item->FontStyle);
     if (all || item->FontColor != color)
       format += "\\cf" + QByteArray::number(tables_->ColorNumber(item->FontColor));
     const QByteArray text = jqRtfText(item->Text);

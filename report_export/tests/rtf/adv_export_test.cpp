@@ -194,15 +194,18 @@ TEST_F(AdvExportTest, TablesBreakTheirLinesBeforeAnEntryWouldPass254Characters) 
     ASSERT_TRUE(table.endsWith("}\r\n"));
     const QList<QByteArray> lines = table.chopped(2).split('\n');
     EXPECT_GT(lines.size(), 3);
-    for (QByteArray line : lines) {
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+      QByteArray line = lines[i];
       if (line.endsWith('\r')) line.chop(1);
       EXPECT_LE(line.size(), 255);  // 254 and the closing brace of the last line
       // No entry is split: every line but the first starts an entry.
-      if (line != lines.front()) EXPECT_TRUE(line.startsWith("{\\f") || line.startsWith("\\red"));
+      if (i > 0)
+        EXPECT_TRUE(line.startsWith("{\\f") || line.startsWith("\\red")) << line.constData();
     }
   }
   EXPECT_TRUE(tables.FontTable().startsWith("{\\fonttbl{\\f0 Font face number 0}"));
-  EXPECT_TRUE(tables.ColorTable().startsWith("{\\colortbl;\\red0\\green0\\blue0;\\red3\\green2\\blue1;"));
+  EXPECT_TRUE(
+      tables.ColorTable().startsWith("{\\colortbl;\\red0\\green0\\blue0;\\red3\\green2\\blue1;"));
 }
 
 }  // namespace

@@ -1,23 +1,22 @@
 // The simple RTF export: the document's head and tables, tab stops or table rows per text line,
 // format words only where they change, escaping of every text, page breaks, and pictures as
 // positioned metafiles; LibreOffice and unrtf reading a list report.
-#include <QDir>
-#include <QtEndian>
-
 #include <QCheckBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QtEndian>
 
 #include "engine/model/registries.h"
 #include "engine/views/picture_view.h"
-#include "platform/tests/ui/ui_test_support.h"
-#include "report_export/text/text_export_dialogs.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/picture.h"
+#include "platform/tests/ui/ui_test_support.h"
 #include "report_export/rtf/rtf_common.h"
 #include "report_export/tests/text/text_export_fixture.h"
 #include "report_export/text/rtf_export.h"
+#include "report_export/text/text_export_dialogs.h"
 
 namespace quarnel::test {
 namespace {
@@ -153,25 +152,39 @@ TEST_F(RtfWriterTest, BitmapMetafileSizesAndLines) {
   EXPECT_THROW(jqRtfBitmapMetafileHex(BmpBytes(100), 70000, 1, false), ERtfExportError);
 }
 
-TEST_F(RtfWriterTest, PicturesArePositionedBeforeTheTextOfTheirPage) {
-  TjqPictureView picture;
-  picture.SetBounds(130, 26, 40, 30);
-  auto bitmap = std::make_unique<TBitmap>(4, 2);
-  bitmap->Canvas().Brush().SetColor(clRed);
-  bitmap->Canvas().FillRect(TRect(0, 0, 4, 2));
+// Gives the picture view a graphic of w x h pixels in one colour.
+void Fill(TjqPictureView& picture, int left, int top, int width, int height, int w, int h,
+          TColor color) {
+  picture.SetBounds(left, top, width, height);
+  auto bitmap = std::make_unique<TBitmap>(w, h);
+  bitmap->Canvas().Brush().SetColor(color);
+  bitmap->Canvas().FillRect(TRect(0, 0, w, h));
   picture.Picture().SetGraphic(std::move(bitmap));
+}
 
+class RtfPictureTest : public RtfWriterTest {
+ protected:
+  // A one-page document holding the picture and one text line.
+  QByteArray PictureDocument(TjqRTFExport& filter, TjqPictureView& picture, const Line& line) {
+    TMemoryStream out;
+    filter.OutputStream = &out;
+    filter.OnBeginDoc();
+    filter.OnBeginPage();
+    filter.OnData(picture.Left, picture.Top, &picture);
+    Feed(filter, line);
+    filter.OnEndPage();
+    filter.OnEndDoc();
+    filter.OutputStream = nullptr;
+    return out.Bytes();
+  }
+};
+
+TEST_F(RtfPictureTest, PicturesArePositionedBeforeTheTextOfTheirPage) {
+  TjqPictureView picture;
+  Fill(picture, 130, 26, 40, 30, 4, 2, clRed);
   TjqRTFExport filter;
   filter.ExportBitmaps = true;
-  TMemoryStream out;
-  filter.OutputStream = &out;
-  filter.OnBeginDoc();
-  filter.OnBeginPage();
-  filter.OnData(130, 26, &picture);
-  Feed(filter, {"t", 0, 0});
-  filter.OnEndPage();
-  filter.OnEndDoc();
-  const QByteArray body = Body(out.Bytes());
+  const QByteArray body = Body(PictureDocument(filter, picture, {"t", 0, 0}));
   EXPECT_TRUE(
       body.startsWith("\\pard\\phmrg\\posx2600\\posy400\\absh600\\absw800"
                       "{\\pict\\wmetafile8\\picw1059\\pich794 \\picbmp\\picbpp4\r\n"
@@ -183,13 +196,7 @@ TEST_F(RtfWriterTest, PicturesArePositionedBeforeTheTextOfTheirPage) {
 
   // Without ExportBitmaps pictures are left out.
   filter.ExportBitmaps = false;
-  filter.OnBeginDoc();
-  filter.OnBeginPage();
-  filter.OnData(130, 26, &picture);
-  filter.OnEndPage();
-  out.SetSize(0);
-  filter.OnEndDoc();
-  EXPECT_FALSE(out.Bytes().contains("\\pict"));
+  EXPECT_FALSE(PictureDocument(filter, picture, {"t", 0, 0}).contains("\\pict"));
 }
 
 TEST_F(RtfWriterTest, DialogShowsTheSettingsAndTakesThemBackWhateverTheResult) {
@@ -220,7 +227,7 @@ TEST_F(RtfWriterTest, DialogShowsTheSettingsAndTakesThemBackWhateverTheResult) {
   EXPECT_EQ(filter.ScaleX, 1.0);
 }
 
-TEST_F(RtfWriterTest, LibreOfficeAndUnrtfReadTheListReport) {
+TEST_F(RtfPictureTest, LibreOfficeAndUnrtfReadTheListReport) {
   BuildCustomerList(QStringLiteral("SELECT customer_id, name, city FROM customers ORDER BY 1"));
   TjqRTFExport tabbed;
   tabbed.ShowDialog = false;
@@ -232,24 +239,12 @@ TEST_F(RtfWriterTest, LibreOfficeAndUnrtfReadTheListReport) {
   // A page with a picture above a text, written straight through the filter.
   {
     TjqPictureView picture;
-    picture.SetBounds(20, 0, 60, 40);
-    auto bitmap = std::make_unique<TBitmap>(6, 4);
-    bitmap->Canvas().Brush().SetColor(clBlue);
-    bitmap->Canvas().FillRect(TRect(0, 0, 6, 4));
-    picture.Picture().SetGraphic(std::move(bitmap));
+    Fill(picture, 20, 0, 60, 40, 6, 4, clBlue);
     TjqRTFExport filter;
     filter.ExportBitmaps = true;
-    TMemoryStream out;
-    filter.OutputStream = &out;
-    filter.OnBeginDoc();
-    filter.OnBeginPage();
-    filter.OnData(20, 0, &picture);
-    Feed(filter, {QStringLiteral("Под картинкой"), 20, 60});
-    filter.OnEndPage();
-    filter.OnEndDoc();
     QFile file(ScratchFile(QStringLiteral("picture.rtf")));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(out.Bytes());
+    file.write(PictureDocument(filter, picture, {QStringLiteral("Под картинкой"), 20, 60}));
   }
 
   const QString outDir = ScratchFile(QStringLiteral("pdf"));
@@ -264,8 +259,8 @@ TEST_F(RtfWriterTest, LibreOfficeAndUnrtfReadTheListReport) {
       "libreoffice-writer-nogui");
   ASSERT_EQ(lo.exitCode, 0) << lo.err.constData();
   const QString picturePdf = QDir(outDir).filePath(QStringLiteral("picture.pdf"));
-  const Checked images =
-      RunChecker(QStringLiteral("pdfimages"), {QStringLiteral("-list"), picturePdf}, "poppler-utils");
+  const Checked images = RunChecker(QStringLiteral("pdfimages"),
+                                    {QStringLiteral("-list"), picturePdf}, "poppler-utils");
   // Two header lines, then the picture.
   EXPECT_EQ(images.out.trimmed().split('\n').size(), 3) << images.out.constData();
   const Checked pictureText =
