@@ -185,9 +185,12 @@ QByteArray jqRtfRichCellBody(const QByteArray& rtf, TjqRtfTables& tables) {
   int depth = 0;
   for (qsizetype i = 0; i < out.size(); ++i) {
     const char c = out[i];
-    if (c == '\\' && i + 1 < out.size()) {
-      balanced += c;
-      balanced += out[++i];
+    if (c == '\\') {
+      // A backslash at the very end would escape the brace that closes the cell.
+      if (i + 1 < out.size()) {
+        balanced += c;
+        balanced += out[++i];
+      }
       continue;
     }
     if (c == '}' && depth == 0) continue;

@@ -158,6 +158,30 @@ TEST_F(AdvExportTest, RichTextBodiesAreRenumberedIntoTheDocumentTables) {
   EXPECT_EQ(jqRtfRichCellBody("{\\rtf1 a}}}b{c", tables).toStdString(), "{\\rtf1 a}b{c}");
 }
 
+TEST_F(AdvExportTest, DamagedRichTextGivesABalancedBodyWithoutReadingPastItsEnd) {
+  const QByteArray full =
+      "{\\rtf1\\ansi{\\fonttbl{\\f0\\fnil Arial;}{\\f1\\fnil \\'c0\\'e1;}}"
+      "{\\colortbl ;\\red1\\green2\\blue3;}{\\stylesheet{\\s0 N;}}"
+      "\\f1\\cf1 text\\par}";
+  TjqRtfTables tables(Qt::CaseSensitive);
+  EXPECT_EQ(jqRtfRichCellBody(full, tables).toStdString(), "\\f1\\cf1 text");
+  EXPECT_EQ(tables.Fonts().value(1), QStringLiteral("Аб"));
+  for (qsizetype n = 0; n < full.size(); ++n) {
+    SCOPED_TRACE(n);
+    const QByteArray body = jqRtfRichCellBody(full.left(n), tables);
+    int depth = 0;
+    for (qsizetype i = 0; i < body.size(); ++i) {
+      if (body[i] == '\\') {
+        ++i;
+        continue;
+      }
+      depth += body[i] == '{' ? 1 : body[i] == '}' ? -1 : 0;
+      ASSERT_GE(depth, 0);
+    }
+    EXPECT_EQ(depth, 0);
+  }
+}
+
 TEST_F(AdvExportTest, OwnStepRunsBeforeTheUsersHandler) {
   Page(Text(QStringLiteral("A"), QStringLiteral("one"), 0, 0, 100, 20));
   TjqRtfAdvExport filter;
