@@ -202,7 +202,7 @@ QByteArray jqRtfRichCellBody(const QByteArray& rtf, TjqRtfTables& tables) {
   return balanced;
 }
 
-TjqRtfAdvExport::TjqRtfAdvExport(TComponent* owner) : TjqExportFilter(owner) {
+TjqRtfAdvExport::TjqRtfAdvExport(TComponent* owner) : TjqMatrixExportFilter(owner) {
   ShowDialog = true;
   registered_ = jqRegisterExportFilter(this, jqLoadStr(54870), QStringLiteral("*.rtf"));
 }
@@ -220,47 +220,29 @@ int TjqRtfAdvExport::ShowModal() {
     result = dialog.ShowModal();
     dialog.GetPageValues(ScaleX, ScaleY, TopMargin, LeftMargin, PageRange);
     ExportPictures = dialog.CB_Pictures->isChecked();
-  } else {
-    PageRange.clear();
   }
-  // A malformed range is reported here, before the file is made.
-  ParsePageList(PageRange, INT_MAX, false);
+  CheckPageRange(ShowDialog);
   return result;
 }
 
 void TjqRtfAdvExport::OnBeginDoc() {
-  if (jqCurReport) jqCurReport->StopRequested = false;
-  pages_ = jqExportPageList(PageRange, jqTotalPages);
   // Our step first, then the user's handler, which is the event again after the export.
-  TakeOverAfterExport([this](const QString& fileName) { AfterExport(fileName); });
-  pageNo_ = 0;
-  matrix_ = std::make_unique<TjqIEMatrix>();
-  matrix_->ShowProgressWindow = false;
-  matrix_->EdgeTolerance = 0.5L;
-  matrix_->RichAsText = true;
-  matrix_->AddBackground = true;
-}
-
-bool TjqRtfAdvExport::PageSelected() const { return pages_.Contains(pageNo_); }
-
-void TjqRtfAdvExport::OnBeginPage() { ++pageNo_; }
-
-void TjqRtfAdvExport::OnEndPage() {
-  if (matrix_ && PageSelected()) matrix_->EndPage();
+  TjqIEMatrix& matrix = StartMatrix();
+  matrix.RichAsText = true;
+  matrix.AddBackground = true;
 }
 
 void TjqRtfAdvExport::OnData(int, int, TjqView* view) {
-  if (!matrix_ || !view || !PageSelected()) return;
-  if (dynamic_cast<TjqMemoView*>(view) || ExportPictures) matrix_->AddView(view);
+  TjqIEMatrix* matrix = PageMatrix();
+  if (!matrix || !view) return;
+  if (dynamic_cast<TjqMemoView*>(view) || ExportPictures) matrix->AddView(view);
 }
 
 void TjqRtfAdvExport::AfterExport(const QString& fileName) {
-  std::unique_ptr<TjqIEMatrix> matrix = std::move(matrix_);
-  // A stopped page loop writes no document; the engine removes its file.
-  if (!matrix || (jqCurReport && jqCurReport->StopRequested)) return;
+  std::unique_ptr<TjqIEMatrix> matrix = TakeMatrix();
+  if (!matrix) return;
   matrix->BuildGrid();
-  const QByteArray document = Document(*matrix);
-  jqWriteExportDocument(fileName, document);
+  jqWriteExportDocument(fileName, Document(*matrix));
 }
 
 void TjqRtfAdvExport::PassOne(TjqIEMatrix& m) {

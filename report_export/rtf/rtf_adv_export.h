@@ -9,8 +9,7 @@
 #include <QString>
 #include <memory>
 
-#include "engine/preview/export_filter.h"
-#include "engine/print/print_report.h"
+#include "report_export/matrix/matrix_export_filter.h"
 
 namespace quarnel {
 
@@ -19,8 +18,8 @@ class TjqIEMObject;
 class TjqProgress;
 class TjqRtfTables;
 
-class TjqRtfAdvExport final : public TjqExportFilter {
-  QUARNEL_OBJECT(TjqRtfAdvExport, TjqExportFilter)
+class TjqRtfAdvExport final : public TjqMatrixExportFilter {
+  QUARNEL_OBJECT(TjqRtfAdvExport, TjqMatrixExportFilter)
 
  public:
   // Registers the filter as "Файл Rich text улучшеный (*.rtf)".
@@ -34,27 +33,20 @@ class TjqRtfAdvExport final : public TjqExportFilter {
   // Multipliers of cell widths and row heights, changed through the dialog.
   double ScaleX = 1.0;
   double ScaleY = 1.0;
-  QString PageRange;  // the dialog's page list; empty selects every page
 
   int ShowModal() override;
   void OnBeginDoc() override;
-  void OnBeginPage() override;
-  void OnEndPage() override;
   void OnData(int x, int y, TjqView* view) override;
 
   // The document of a built matrix, as it goes into the file.
   QByteArray Document(TjqIEMatrix& matrix);
 
  private:
-  bool PageSelected() const;
-  void AfterExport(const QString& fileName);
+  void AfterExport(const QString& fileName) override;
   void PassOne(TjqIEMatrix& m);
   QByteArray Borders(const TjqIEMObject& o);
 
   bool registered_ = false;
-  TjqPageList pages_;
-  int pageNo_ = 0;
-  std::unique_ptr<TjqIEMatrix> matrix_;
   std::unique_ptr<TjqRtfTables> tables_;
 };
 

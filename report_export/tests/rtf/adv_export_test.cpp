@@ -223,8 +223,9 @@ TEST_F(AdvExportTest, TablesBreakTheirLinesBeforeAnEntryWouldPass254Characters) 
       if (line.endsWith('\r')) line.chop(1);
       EXPECT_LE(line.size(), 255);  // 254 and the closing brace of the last line
       // No entry is split: every line but the first starts an entry.
-      if (i > 0)
+      if (i > 0) {
         EXPECT_TRUE(line.startsWith("{\\f") || line.startsWith("\\red")) << line.constData();
+      }
     }
   }
   EXPECT_TRUE(tables.FontTable().startsWith("{\\fonttbl{\\f0 Font face number 0}"));
