@@ -97,14 +97,19 @@ class RtfExportTest : public PageExportTest {
     return pdfs;
   }
 
-  // A program's output; a missing program fails the test naming its package.
+  // A program's output, run in the scratch folder (unrtf leaves the pictures it meets in its
+  // working folder); a missing program fails the test naming its package.
   static QString Tool(const QString& program, const QStringList& args, const char* package) {
     if (QStandardPaths::findExecutable(program).isEmpty()) {
       ADD_FAILURE() << program.toStdString() << " is missing: install the Debian package "
                     << package;
       return QString();
     }
-    return RunProgram(program, args);
+    QProcess process;
+    process.setWorkingDirectory(scratchDir());
+    process.start(program, args);
+    if (!process.waitForFinished(60000)) return QString();
+    return QString::fromUtf8(process.readAllStandardOutput());
   }
 };
 
