@@ -1,4 +1,4 @@
-// Exporting the prepared pages of the 100,000-row list report to text, CSV and HTML, measured
+// Exporting the prepared pages of the 100,000-row list report to text, CSV, HTML and RTF, measured
 // against the floor of painting the same pages once onto an image as the preview does at 1:1.
 // The report is built once; every benchmark reports pages per second.
 #include <benchmark/benchmark.h>
@@ -12,6 +12,7 @@
 #include "report_export/spreadsheet/ole_excel_export.h"
 #include "report_export/text/csv_export.h"
 #include "report_export/text/htm_export.h"
+#include "report_export/text/rtf_export.h"
 #include "report_export/text/text_export.h"
 
 namespace {
@@ -63,15 +64,15 @@ void BM_Export(benchmark::State& state, const char* fileName) {
 void BM_ExportText(benchmark::State& state) { BM_Export<TjqTextExport>(state, "list.txt"); }
 void BM_ExportCSV(benchmark::State& state) { BM_Export<TjqCSVExport>(state, "list.csv"); }
 void BM_ExportHTML(benchmark::State& state) { BM_Export<TjqHTMExport>(state, "list.htm"); }
+void BM_ExportRTF(benchmark::State& state) { BM_Export<TjqRTFExport>(state, "list.rtf"); }
 // The workbook writer over the whole list on one sheet: matrix, workbook model and .xlsx file.
-void BM_ExportXLSX(benchmark::State& state) {
-  BM_Export<TjqOLEExcelExport>(state, "list.xlsx");
-}
+void BM_ExportXLSX(benchmark::State& state) { BM_Export<TjqOLEExcelExport>(state, "list.xlsx"); }
 
 BENCHMARK(BM_PaintFloor)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 BENCHMARK(BM_ExportText)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 BENCHMARK(BM_ExportCSV)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 BENCHMARK(BM_ExportHTML)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_ExportRTF)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 BENCHMARK(BM_ExportXLSX)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 }  // namespace

@@ -274,6 +274,35 @@ const TGraphic* TOleContainer::Presentation() const {
   return presentation_.get();
 }
 
+QString TOleContainer::ClassName() const {
+  if (storage_.isEmpty()) return QString();
+  GObjectRef<GsfInfile> doc(OpenCompound(storage_));
+  if (!doc.p) return QString();
+  GObjectRef<GsfInput> compObj(gsf_infile_child_by_name(doc.p, "\001CompObj"));
+  if (!compObj.p) return QString();
+  const QByteArray data = ReadWhole(compObj.p);
+  // A 28-byte head, the user type, the clipboard format (a length-prefixed name or a marker
+  // with a format number), then the length-prefixed identifier.
+  Reader r{data};
+  if (!r.Skip(28)) return QString();
+  const auto userType = r.U32();
+  if (!userType || !r.Skip(*userType)) return QString();
+  const auto marker = r.U32();
+  if (!marker) return QString();
+  if (*marker == 0xFFFFFFFF || *marker == 0xFFFFFFFE) {
+    if (!r.Skip(4)) return QString();
+  } else if (!r.Skip(*marker)) {
+    return QString();
+  }
+  const auto length = r.U32();
+  if (!length || *length == 0 || *length > 40 || r.pos + qsizetype(*length) > data.size())
+    return QString();
+  QByteArray name = data.mid(r.pos, qsizetype(*length));
+  const qsizetype zero = name.indexOf('\0');
+  if (zero >= 0) name.truncate(zero);
+  return QString::fromLatin1(name);
+}
+
 bool TOleContainer::Draw(TCanvas& canvas, const TRect& dest) const {
   const TGraphic* picture = Presentation();
   if (!picture) return false;

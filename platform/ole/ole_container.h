@@ -37,6 +37,9 @@ class TOleContainer final {
   // The cached presentation of the object, or nullptr when the storage holds none that can be
   // drawn.
   const TGraphic* Presentation() const;
+  // The object's class name (its programmatic identifier) from the storage's "\1CompObj"
+  // stream; empty when the storage names none.
+  QString ClassName() const;
   // Draws the presentation stretched into dest; false when there is none.
   bool Draw(TCanvas& canvas, const TRect& dest) const;
 

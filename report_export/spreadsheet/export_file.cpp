@@ -43,6 +43,16 @@ void jqWriteExportDocument(const QString& fileName,
   if (error) Fail(fileName, tempPath, QString::fromStdString(error.message()));
 }
 
+void jqWriteExportDocument(const QString& fileName, const QByteArray& document) {
+  jqWriteExportDocument(fileName, [&](const QString& tempPath) {
+    QFile file(tempPath);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        file.write(document) != document.size() || !file.flush()) {
+      throw Exception(file.errorString());
+    }
+  });
+}
+
 void jqOpenExportedFile(const QString& fileName) {
   if (UiService().OpenWithDesktop(fileName)) return;
   ShowMessage(QStringLiteral("The file \"%1\" was saved but could not be opened: no program for "

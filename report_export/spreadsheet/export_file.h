@@ -2,6 +2,7 @@
 // The spreadsheet writers write their document after the engine has closed its (empty) export
 // file. They write into a temporary file beside it and rename that over the export file only
 // when the document is complete, so a failed write never leaves a half document behind.
+#include <QByteArray>
 #include <QString>
 #include <functional>
 
@@ -12,6 +13,9 @@ namespace quarnel {
 // naming fileName is raised.
 void jqWriteExportDocument(const QString& fileName,
                            const std::function<void(const QString& tempPath)>& write);
+
+// The same for a document held in bytes.
+void jqWriteExportDocument(const QString& fileName, const QByteArray& document);
 
 // Opens a saved document with the desktop's program for it; when none can be started, says so
 // in a message (the document stays saved).

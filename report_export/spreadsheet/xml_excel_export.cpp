@@ -87,7 +87,7 @@ QString jqSheetName(const QString& name) {
   return result.isEmpty() ? QStringLiteral("Page1") : result;
 }
 
-TjqXMLExcelExport::TjqXMLExcelExport(TComponent* owner) : TjqExportFilter(owner) {
+TjqXMLExcelExport::TjqXMLExcelExport(TComponent* owner) : TjqMatrixExportFilter(owner) {
   ShowDialog = true;
   registered_ = jqRegisterExportFilter(this, jqLoadStr(55710), QStringLiteral("*.xls"));
   jqRegisterExportFilter(this, jqLoadStr(55711), QStringLiteral("*.xml"));
@@ -122,50 +122,23 @@ int TjqXMLExcelExport::ShowModal() {
     Styles = dialog.CB_HQ->isChecked();
     Numbers = dialog.CB_Numbers->isChecked();
     dialog.GetPageValues(ScaleX, ScaleY, TopMargin, LeftMargin, PageRange);
-  } else {
-    PageRange.clear();
   }
-  // A malformed range is reported here, before the file is made.
-  ParsePageList(PageRange, INT_MAX, false);
+  CheckPageRange(ShowDialog);
   return result;
 }
 
-void TjqXMLExcelExport::OnBeginDoc() {
-  if (jqCurReport) jqCurReport->StopRequested = false;
-  pages_ = jqExportPageList(PageRange, jqTotalPages);
-  TakeOverAfterExport([this](const QString& fileName) { AfterExport(fileName); });
-  pageNo_ = 0;
-  matrix_ = std::make_unique<TjqIEMatrix>();
-  matrix_->ShowProgressWindow = false;
-  matrix_->MaxRowHeight = 511.25L;
-  matrix_->EdgeTolerance = 0.5L;
-}
-
-bool TjqXMLExcelExport::PageSelected() const { return pages_.Contains(pageNo_); }
-
-void TjqXMLExcelExport::OnBeginPage() { ++pageNo_; }
-
-void TjqXMLExcelExport::OnEndPage() {
-  if (matrix_ && PageSelected()) matrix_->EndPage();
-}
+void TjqXMLExcelExport::OnBeginDoc() { StartMatrix().MaxRowHeight = 511.25L; }
 
 void TjqXMLExcelExport::OnData(int, int, TjqView* view) {
-  if (matrix_ && view && PageSelected()) matrix_->AddView(view);
+  if (TjqIEMatrix* matrix = PageMatrix(); matrix && view) matrix->AddView(view);
 }
 
 void TjqXMLExcelExport::AfterExport(const QString& fileName) {
-  std::unique_ptr<TjqIEMatrix> matrix = std::move(matrix_);
-  // A stopped page loop writes no document; the engine removes its file.
-  if (!matrix || (jqCurReport && jqCurReport->StopRequested)) return;
+  std::unique_ptr<TjqIEMatrix> matrix = TakeMatrix();
+  if (!matrix) return;
   matrix->BuildGrid();
   const QByteArray document = Document(*matrix);
-  jqWriteExportDocument(fileName, [&](const QString& tempPath) {
-    QFile file(tempPath);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        file.write(document) != document.size() || !file.flush()) {
-      throw Exception(file.errorString());
-    }
-  });
+  jqWriteExportDocument(fileName, document);
   if (OpenExcelAfterExport && !(jqCurReport && jqCurReport->StopRequested)) {
     jqOpenExportedFile(fileName);
   }

@@ -6,16 +6,15 @@
 #include <QString>
 #include <memory>
 
-#include "engine/preview/export_filter.h"
-#include "engine/print/print_report.h"
+#include "report_export/matrix/matrix_export_filter.h"
 
 namespace quarnel {
 
 class TjqIEMatrix;
 class TjqProgress;
 
-class TjqXMLExcelExport final : public TjqExportFilter {
-  QUARNEL_OBJECT(TjqXMLExcelExport, TjqExportFilter)
+class TjqXMLExcelExport final : public TjqMatrixExportFilter {
+  QUARNEL_OBJECT(TjqXMLExcelExport, TjqMatrixExportFilter)
 
  public:
   explicit TjqXMLExcelExport(TComponent* owner = nullptr);
@@ -32,25 +31,18 @@ class TjqXMLExcelExport final : public TjqExportFilter {
   // Multipliers of column widths and row heights, changed through the dialog.
   double ScaleX = 1.0;
   double ScaleY = 1.0;
-  QString PageRange;  // the dialog's page list; empty selects every page
 
   int ShowModal() override;
   void OnBeginDoc() override;
-  void OnBeginPage() override;
-  void OnEndPage() override;
   void OnData(int x, int y, TjqView* view) override;
 
   // The document of a built matrix, as it goes into the file.
   QByteArray Document(TjqIEMatrix& matrix);
 
  private:
-  bool PageSelected() const;
-  void AfterExport(const QString& fileName);
+  void AfterExport(const QString& fileName) override;
 
   bool registered_ = false;
-  TjqPageList pages_;
-  int pageNo_ = 0;
-  std::unique_ptr<TjqIEMatrix> matrix_;
 };
 
 // A worksheet name the format accepts: ": \ / ? * [ ]" become "_", at most 31 characters,

@@ -210,9 +210,14 @@ void TjqTextExport::OnText(const TRect& drawRect, int x, TjqView* view, int line
 }
 
 void TjqTextExport::AddTextRec(std::unique_ptr<TjqTextRec> rec, int lineIndex) {
+  jqInsertTextRec(TextChains, std::move(rec), lineIndex);
+}
+
+void jqInsertTextRec(std::vector<std::unique_ptr<TjqTextRec>>& chains,
+                     std::unique_ptr<TjqTextRec> rec, int lineIndex) {
   lineIndex = std::max(lineIndex, 0);
-  if (size_t(lineIndex) >= TextChains.size()) TextChains.resize(size_t(lineIndex) + 1);
-  std::unique_ptr<TjqTextRec>& head = TextChains[size_t(lineIndex)];
+  if (size_t(lineIndex) >= chains.size()) chains.resize(size_t(lineIndex) + 1);
+  std::unique_ptr<TjqTextRec>& head = chains[size_t(lineIndex)];
   if (!head || head->X >= rec->X) {
     rec->Next = std::move(head);
     head = std::move(rec);

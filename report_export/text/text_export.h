@@ -41,6 +41,11 @@ struct TjqTextPageLine {
   bool IsBlank(int index) const { return Text[index] == ' ' && Frame[index] == 0; }
 };
 
+// Inserts rec into the chain of text line lineIndex (the table grows as needed): before the
+// first item whose X is not smaller, so a later item precedes earlier ones of the same X.
+void jqInsertTextRec(std::vector<std::unique_ptr<TjqTextRec>>& chains,
+                     std::unique_ptr<TjqTextRec> rec, int lineIndex);
+
 class TjqTextExport : public TjqExportFilter {
   QUARNEL_OBJECT(TjqTextExport, TjqExportFilter)
 
@@ -65,8 +70,7 @@ class TjqTextExport : public TjqExportFilter {
   void OnText(const TRect& drawRect, int x, TjqView* view, int lineFrameTyp, const QString& text,
               int y) override;
 
-  // Inserts rec into the chain of text line lineIndex (the table grows as needed): before the
-  // first item whose X is not smaller, so a later item precedes earlier ones of the same X.
+  // jqInsertTextRec into this page's chains.
   void AddTextRec(std::unique_ptr<TjqTextRec> rec, int lineIndex);
   // The text line of a page position: round(y / (14 / ScaleY)); above the page gives line 0.
   int TextLineOf(int y) const;

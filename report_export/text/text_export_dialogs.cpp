@@ -99,6 +99,24 @@ TjqTXTExportForm::TjqTXTExportForm() : TjqTextExportDialog(232, 180) {
 
 void TjqTXTExportForm::CB3Click() { CB4->setEnabled(CB3->isChecked()); }
 
+TjqRTFExportForm::TjqRTFExportForm() : TjqTextExportDialog(212, 160) {
+  SetName(QStringLiteral("jqRTFExportForm"));
+  CB2 = AddCheckBox("CB2", 12, 38, QStringLiteral("Export bitmaps"));
+  CB3 = AddCheckBox("CB3", 12, 58, QStringLiteral("Convert to table"));
+  CB5 = AddCheckBox("CB5", 12, 78, QStringLiteral("Insert page breaks"));
+  CB5->setChecked(true);
+  Label1 = AddLabel("Label1", 12, 104, QStringLiteral("Scaling factor:"));
+  Label2 = AddLabel("Label2", 12, 129, QStringLiteral("X"));
+  E1 = AddEdit("E1", 26, 126, 64, QStringLiteral("1"));
+  Label3 = AddLabel("Label3", 108, 129, QStringLiteral("Y"));
+  E2 = AddEdit("E2", 122, 126, 64, QStringLiteral("1"));
+
+  Localize(54820);
+  CB2->setText(jqLoadStr(54821));
+  CB3->setText(jqLoadStr(54822));
+  CB5->setText(jqLoadStr(54805));
+}
+
 TjqHTMExportForm::TjqHTMExportForm() : TjqTextExportDialog(160, 110) {
   SetName(QStringLiteral("jqHTMExportForm"));
   CB2 = AddCheckBox("CB2", 12, 38, QStringLiteral("Export bitmaps"));

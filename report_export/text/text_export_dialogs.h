@@ -51,6 +51,21 @@ class TjqTXTExportForm final : public TjqTextExportDialog {
   void CB3Click();
 };
 
+class TjqRTFExportForm final : public TjqTextExportDialog {
+  QUARNEL_OBJECT(TjqRTFExportForm, TjqTextExportDialog)
+
+ public:
+  TjqRTFExportForm();
+
+  QCheckBox* CB2;  // export bitmaps
+  QCheckBox* CB3;  // convert to table
+  QCheckBox* CB5;  // page breaks
+  QLabel* Label2;  // "X"
+  QLabel* Label3;  // "Y"
+  QLineEdit* E1;   // ScaleX
+  QLineEdit* E2;   // ScaleY
+};
+
 class TjqHTMExportForm final : public TjqTextExportDialog {
   QUARNEL_OBJECT(TjqHTMExportForm, TjqTextExportDialog)
 

@@ -280,6 +280,47 @@ TEST_F(OleViewTest, TheWrittenDocumentListsTheSameStreams) {
   EXPECT_EQ(TOleContainer::StreamNames(written).size(), 3);
 }
 
+// A CompObj stream: its head, the user type, a clipboard format and the class name.
+QByteArray CompObj(const QByteArray& userType, quint32 formatMarker, const QByteArray& className) {
+  QByteArray out(28, '\0');
+  Put32(out, quint32(userType.size() + 1));
+  out += userType + '\0';
+  Put32(out, formatMarker);
+  if (formatMarker == 0xFFFFFFFF) Put32(out, 3);
+  Put32(out, quint32(className.size() + 1));
+  out += className + '\0';
+  return out;
+}
+
+TEST_F(OleViewTest, TheClassNameComesFromTheCompObjStream) {
+  struct Row {
+    const char* name;
+    QByteArray compObj;
+    QString className;
+  };
+  const Row rows[] = {
+      {"with a clipboard format number", CompObj("Paintbrush Picture", 0xFFFFFFFF, "PBrush"),
+       QStringLiteral("PBrush")},
+      {"without a clipboard format", CompObj("Document", 0, "Word.Document.8"),
+       QStringLiteral("Word.Document.8")},
+      {"truncated", CompObj("Document", 0, "Word.Document.8").left(45), QString()},
+      {"a length past the end", CompObj("Document", 0x7FFFFFF0, "X"), QString()},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    TOleContainer container;
+    TMemoryStream s;
+    s.WriteBytes(Block(Compound({{"\x01"
+                                  "CompObj",
+                                  row.compObj},
+                                 {"CONTENTS", kContents}})));
+    s.SetPosition(0);
+    container.LoadFromStream(s);
+    EXPECT_EQ(container.ClassName(), row.className);
+  }
+  EXPECT_EQ(TOleContainer().ClassName(), QString());
+}
+
 TEST_F(OleViewTest, CloseTakesTheObjectOverAndTheCloseBoxDoesNot) {
   NewReport();
   TjqOLEView view;

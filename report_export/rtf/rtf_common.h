@@ -1,0 +1,97 @@
+#pragma once
+// What the three RTF exports share: the numbered font and colour tables with their 254-character
+// lines, twips rounding, upper-case hexadecimal, the bitmap of a picture or a drawn view, and the
+// one-record Windows metafile that carries a bitmap (the form word processors read as
+// \wmetafile8 pictures).
+//
+// Every text, font name and title goes through RtfEscapeText, so the documents start with
+// "{\rtf1\ansi\ansicpg1251" and rely on the reader's default \uc1.
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+#include "platform/graphics/color.h"
+#include "platform/rtl/exceptions.h"
+
+namespace quarnel {
+
+class TGraphic;
+class TjqView;
+
+// A picture or setting an RTF export cannot write (a damaged bitmap, a bad scale).
+QUARNEL_EXCEPTION(ERtfExportError, Exception);
+
+extern const QByteArray kRtfHead;  // "{\rtf1\ansi\ansicpg1251"
+
+// round(value), halves to even, as an integer of the document.
+int jqRtfRound(double value);
+
+// Numbers as upper-case hexadecimal, lowest byte first: 8 digits and 4 digits.
+QByteArray jqRtfHexLE32(quint32 value);
+QByteArray jqRtfHexLE16(quint16 value);
+// Bytes as upper-case hexadecimal, 64 bytes a line, CR LF after each full line; a shorter last
+// line gets CR LF only with crlfAfterLast.
+void jqRtfAppendHexLines(QByteArray& out, const char* data, qsizetype size, bool crlfAfterLast);
+
+// The font and colour tables of one document. Fonts are numbered from 0 and colours from 1 in
+// order of first use (colour 0 is the reader's automatic colour).
+class TjqRtfTables final {
+ public:
+  explicit TjqRtfTables(Qt::CaseSensitivity fontCase) : fontCase_(fontCase) {}
+
+  int FontNumber(const QString& name);
+  // System colours are resolved first; the stored value is the RGB colour.
+  int ColorNumber(TColor color);
+  int FontCount() const { return int(fonts_.size()); }
+  int ColorCount() const { return int(colors_.size()); }
+  const QStringList& Fonts() const { return fonts_; }
+
+  // "{\fonttbl{\f0 Arial}...}" and "{\colortbl;\red0\green0\blue0;...}", each broken into lines
+  // of at most 254 characters before an entry that would pass them, and ended by CR LF.
+  QByteArray FontTable() const;
+  QByteArray ColorTable() const;
+
+  // The colour entry "\redR\greenG\blueB;" of an RGB value.
+  static QByteArray ColorEntry(quint32 rgb);
+
+ private:
+  Qt::CaseSensitivity fontCase_;
+  QStringList fonts_;
+  std::vector<quint32> colors_;
+};
+
+// Appends the entries to start, writing the running text as a line (with CR LF) whenever the
+// next entry would make it longer than 254 characters; answers the lines and the rest, to which
+// the caller appends the closing brace.
+QByteArray jqRtfWrapEntries(QByteArray running, const std::vector<QByteArray>& entries,
+                            QByteArray& rest);
+
+// A graphic as a BMP file with its pixel size. Bitmaps keep their own BMP bytes; other graphics
+// are drawn onto a 24-bit bitmap. A graphic of 65,536 pixels or more in a direction is scaled
+// down to fit the 16-bit sizes of the metafile, keeping its aspect.
+struct TjqRtfBitmap {
+  QByteArray Bmp;
+  int Width = 0;
+  int Height = 0;
+};
+TjqRtfBitmap jqRtfBitmapOf(const TGraphic& graphic);
+// The view drawn at the origin onto a white 24-bit bitmap of its size (at least 1 x 1).
+TjqRtfBitmap jqRtfDrawnView(TjqView& view);
+
+// The metafile that draws the bitmap of a BMP file at its own size as RTF hexadecimal text: one
+// line (ended by CR LF) with the head and set-up records, the DIB as 64-byte lines, then the
+// end record "030000000000". Raises ERtfExportError for bytes that are no BMP file.
+QByteArray jqRtfBitmapMetafileHex(const QByteArray& bmp, int width, int height, bool crlfAfterLast);
+// The same metafile as bytes behind a 22-byte placeable head.
+QByteArray jqRtfPlaceableMetafile(const QByteArray& bmp, int width, int height);
+
+// "\i", "\b", "\ul" for the stored style bits (1 italic, 2 bold, 4 underline), in that order;
+// nothing switches a style off.
+QByteArray jqRtfStyleWords(int storedStyle);
+
+// Text for a document: RtfEscapeText of the text with line breaks (CR LF, CR or LF) as
+// lineBreak.
+QByteArray jqRtfText(const QString& text, const QByteArray& lineBreak = QByteArrayLiteral(" "));
+
+}  // namespace quarnel

@@ -1,0 +1,460 @@
+#include "report_export/rtf/rtf_rs_export.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <cmath>
+
+#include "engine/model/registries.h"
+#include "engine/model/stream_utils.h"
+#include "engine/model/string_table.h"
+#include "engine/views/line_view.h"
+#include "engine/views/memo_view.h"
+#include "engine/views/picture_view.h"
+#include "platform/graphics/graphic.h"
+#include "platform/graphics/picture.h"
+#include "platform/ole/ole_container.h"
+#include "platform/richtext/rich_edit.h"
+#include "platform/richtext/rtf_escape.h"
+#include "platform/rtl/formatting.h"
+#include "platform/rtl/streams.h"
+#include "report_addins/ole/ole_view.h"
+#include "report_addins/rich/rich_view.h"
+#include "report_addins/shapes/check_box_view.h"
+#include "report_addins/shapes/shape_view.h"
+#include "report_export/rtf/rtf_common.h"
+#include "report_export/rtf/rtf_dialogs.h"
+#include "report_export/text/text_export.h"
+
+namespace quarnel {
+
+namespace {
+
+constexpr double kTwips = 15.4;  // twips per page pixel
+constexpr int kLines = 201;
+constexpr double kLinePixels = 14.0;
+constexpr int kMaxTextLines = 1 << 20;
+constexpr int kPlaceableHead = 22;
+const char kImg[] = "##jqImg##";
+const char kRich[] = "##jqRich#";
+const char kOle[] = "##jqOLE##";
+const char kLine[] = "##jqLine#";
+const char kShape[] = "##jqShap#";
+const char kMImg[] = "##jqMImg#";
+const char kPictHead[] =
+    "{\\pict\\picscalex100\\picscaley100\\piccropl0\\piccropr0\\piccropt0\\piccropb0";
+
+QByteArray N(qint64 v) { return QByteArray::number(v); }
+int U(double v) { return jqRtfRound(v * kTwips); }
+
+// The RGB value of a colour; no colour (transparent) gives white.
+quint32 Rgb(TColor color) {
+  if (color == clNone) return 0xFFFFFF;
+  return quint32(ColorToRGB(color)) & 0xFFFFFF;
+}
+
+// The alignment word of cells and frames: centred wins over right, so justified is centred.
+QByteArray AlignmentWord(int alignment) {
+  if (alignment & 2) return "\\qc";
+  if (alignment & 1) return "\\qr";
+  return "\\ql";
+}
+
+// A memo's text as one item: trailing blanks and control characters cut, line breaks as single
+// spaces, characters of code 1 (the engine's marks) deleted.
+QString MemoItemText(const TjqMemoView& memo) {
+  QString text = memo.Memo.Text();
+  qsizetype end = text.size();
+  while (end > 0 && text[end - 1].unicode() <= ' ') --end;
+  text.truncate(end);
+  text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+  text.remove(QChar(1));
+  return text;
+}
+
+QByteArray ObjectPicture(const TjqRTF_rsExport::ObjectStream& object) {
+  return kPictHead + QByteArray("\\picw") + N(U(object.Width)) + "\\pich" + N(U(object.Height)) +
+         "\\wmetafile8\r\n";
+}
+
+// A placeable metafile as hexadecimal behind its head.
+QByteArray MetafileHex(const QByteArray& placeable) {
+  QByteArray out;
+  const qsizetype skip = std::min<qsizetype>(kPlaceableHead, placeable.size());
+  jqRtfAppendHexLines(out, placeable.constData() + skip, placeable.size() - skip, false);
+  return out;
+}
+
+}  // namespace
+
+QByteArray jqRtfDrawingObject(const TjqRTF_rsExport::ObjectStream& o) {
+  QByteArray out = "{\\*\\do \\dobxpage\\dobypage\r\n";
+  const int x = o.X, y = o.Y, w = o.Width, h = o.Height;
+  const auto point = [](double px, double py) {
+    return "\\dpptx" + N(U(px)) + "\\dppty" + N(U(py));
+  };
+  if (o.Type == TjqRTF_rsExport::ObjectStream::Line) {
+    out += "\\dpline " + point(x, y) + point(x + w, y);
+  } else {
+    switch (o.ShapeKind) {
+      case skRectangle:
+        out += "\\dprect\r\n";
+        break;
+      case skRoundRectangle:
+        out += "\\dprect\\dproundr\r\n";
+        break;
+      case skEllipse:
+        out += "\\dpellipse";
+        break;
+      case skTriangle:
+        out += "\\dppolyline \\dppolycount4 " + point(w, h) + "\\dpptx0\\dppty" + N(U(h)) +
+               "\\dpptx" + N(jqRtfRound(w / 2.0 * kTwips)) + "\\dppty0" + point(w, h);
+        break;
+      case skDiagonal1:
+        out += "\\dpline " + point(x, y + h) + point(x + w, y);
+        break;
+      case skDiagonal2:
+        out += "\\dpline " + point(x, y) + point(x + w, y + h);
+        break;
+      default:
+        break;
+    }
+  }
+  out += "\\dpx" + N(U(x)) + "\\dpy" + N(U(y)) + "\\dpxsize" + N(U(w)) + "\\dpysize" + N(U(h));
+  const quint32 frame = Rgb(o.FrameColor);
+  out += "\\dplinecob" + N((frame >> 16) & 0xFF) + "\\dplinecog" + N((frame >> 8) & 0xFF) +
+         "\\dplinecor" + N(frame & 0xFF);
+  static const char* const kStyles[] = {"\\dplinesolid", "\\dplinedash", "\\dplinedot",
+                                        "\\dplinedado", "\\dplinedadodo"};
+  out += o.FrameStyle < 5 ? kStyles[o.FrameStyle] : "\\dplinesolid";
+  out += "\\dplinew" + N(jqRtfRound(o.FrameWidth * kTwips));
+  const quint32 fill = Rgb(o.FillColor);
+  out += "\\dpfillbgcb" + N((fill >> 16) & 0xFF) + "\\dpfillbgcg" + N((fill >> 8) & 0xFF) +
+         "\\dpfillbgcr" + N(fill & 0xFF);
+  // A shape without fill stays see-through instead of covering the text under it in white.
+  const bool filled = o.Type == TjqRTF_rsExport::ObjectStream::Line || o.FillColor != clNone;
+  out += filled ? "\\dpfillpat1" : "\\dpfillpat0";
+  out += "}\r\n";
+  return out;
+}
+
+TjqRTF_rsExport::TjqRTF_rsExport(TComponent* owner) : TjqExportFilter(owner) {
+  ShowDialog = true;
+  registered_ = jqRegisterExportFilter(this, QStringLiteral("Enchanced RTF (*.rtf)"),
+                                       QStringLiteral("*.rtf"));
+}
+
+TjqRTF_rsExport::~TjqRTF_rsExport() {
+  if (registered_) jqUnRegisterExportFilter(this);
+}
+
+int TjqRTF_rsExport::ShowModal() {
+  if (!ShowDialog) return mrOk;
+  TjqRTF_rsExportForm form;
+  const int result = form.ShowModal();
+  const auto scale = [](const QString& text) {
+    try {
+      const double v = jqStrToFloat(text);
+      return std::isfinite(v) && v > 0 ? v : 1.0;
+    } catch (const EConvertError&) {
+      return 1.0;
+    }
+  };
+  ScaleX = scale(form.E1->text());
+  ScaleY = scale(form.E2->text());
+  ExportGraphics = form.CB1->isChecked();
+  ExportOLEAsBmp = form.CB2->isChecked();
+  ExportFileType = form.ItemIndex();
+  return result;
+}
+
+void TjqRTF_rsExport::OnBeginDoc() {
+  for (double scale : {ScaleX, ScaleY})
+    if (!(std::isfinite(scale) && scale > 0))
+      throw ERtfExportError(QStringLiteral("The scales must be positive numbers"));
+  pageWritten_ = false;
+  lastView_ = nullptr;
+  tables_ = std::make_unique<TjqRtfTables>(Qt::CaseInsensitive);
+  objects_.clear();
+  placeholders_.clear();
+  body_.clear();
+  const QByteArray head = kRtfHead + "\r\n\\margl0\\margr0\\margt600\\margb600\r\n";
+  if (OutputStream) OutputStream->WriteBuffer(head.constData(), head.size());
+}
+
+void TjqRTF_rsExport::OnBeginPage() {
+  ClearLines();
+  placeholders_.clear();
+  objects_.clear();
+  TextChains.resize(kLines);
+  lastView_ = nullptr;
+}
+
+void TjqRTF_rsExport::OnText(const TRect&, int, TjqView* view, int, const QString& text, int) {
+  Collect(view, text);
+}
+
+void TjqRTF_rsExport::Collect(TjqView* view, const QString& text, bool placeholder) {
+  if (!view || view == lastView_) return;
+  lastView_ = view;
+  auto rec = std::make_unique<TjqTextRec>();
+  rec->X = view->Left;
+  rec->Y = view->Top;
+  rec->DrawRect = TRect(view->Left, view->Top, view->Left + view->Width, view->Top + view->Height);
+  rec->FrameTyp = view->FrameTyp;
+  rec->FillColor = view->FillColor;
+  rec->FrameColor = view->FrameColor;
+  rec->FrameWidth = jqRtfRound(view->FrameWidth);
+  if (auto* memo = dynamic_cast<TjqMemoView*>(view)) {
+    rec->Text = MemoItemText(*memo);
+    rec->Alignment = memo->Alignment;
+    rec->FontName = memo->Font.Name().left(32);
+    rec->FontSize = memo->Font.Size();
+    rec->FontColor = memo->Font.Color();
+    rec->FontCharset = memo->Font.Charset();
+    rec->FontStyle = jqFontStyleToInt(memo->Font.Style());
+  } else if (auto* box = dynamic_cast<TjqCheckBoxView*>(view)) {
+    rec->FontName = QStringLiteral("Wingdings");
+    rec->FontSize = box->Height;
+    rec->FontColor = box->CheckColor;
+    rec->FontCharset = 1;
+    // The mark as the symbol font's own character, so readers draw the Wingdings glyph.
+    if (text == QLatin1String("X"))
+      rec->Text = QChar(char16_t(0xF000 + (box->CheckStyle == csCross ? 251 : 252)));
+  } else {
+    rec->Text = text;
+    rec->FontSize = 10;
+    rec->FontColor = 0;
+    if (placeholder) placeholders_.insert(rec.get());
+  }
+  const double line = std::nearbyint(view->Top / (kLinePixels / ScaleY));
+  if (!(line <= kMaxTextLines))
+    throw ERtfExportError(
+        QStringLiteral("The object %1 lies too far below the page top").arg(view->Name));
+  jqInsertTextRec(TextChains, std::move(rec), int(std::max(line, 0.0)));
+}
+
+QString TjqRTF_rsExport::AddObject(ObjectStream stream, const char* placeholder) {
+  objects_.push_back(std::move(stream));
+  return QLatin1String(placeholder) + QString::number(objects_.size() - 1);
+}
+
+void TjqRTF_rsExport::OnData(int x, int y, TjqView* view) {
+  if (!view) return;
+  if (!ExportGraphics) {
+    // A check box keeps its mark: it is text, not a graphic.
+    const bool box = dynamic_cast<TjqCheckBoxView*>(view) && TjqCheckBoxView::IsChecked(view->Memo);
+    Collect(view, box ? QStringLiteral("X") : QString());
+    return;
+  }
+  ObjectStream o;
+  o.X = x;
+  o.Y = y;
+  o.Width = view->Width;
+  o.Height = view->Height;
+  if (auto* picture = dynamic_cast<TjqPictureView*>(view)) {
+    const TGraphic* graphic = picture->Picture().Graphic();
+    if (!graphic || graphic->Empty()) return;
+    TjqRtfBitmap bitmap = jqRtfBitmapOf(*graphic);
+    o.GraphicWidth = bitmap.Width;
+    o.GraphicHeight = bitmap.Height;
+    o.Data = std::move(bitmap.Bmp);
+    Collect(view, AddObject(std::move(o), kImg), true);
+  } else if (auto* rich = dynamic_cast<TjqRichView*>(view)) {
+    if (rich->RichControl->Text().isEmpty()) {
+      Collect(view, QString());
+      return;
+    }
+    TMemoryStream stream;
+    rich->RichControl->SaveToStream(stream);
+    o.Type = ObjectStream::Rich;
+    o.Data = stream.Bytes();
+    Collect(view, AddObject(std::move(o), kRich), true);
+  } else if (auto* ole = dynamic_cast<TjqOLEView*>(view)) {
+    ObjectStream data = o;
+    data.Type = ObjectStream::OleData;
+    data.ClassName = ole->Container().ClassName();
+    data.Data = ole->Container().Storage();
+    AddObject(std::move(data), kOle);
+    const TjqRtfBitmap drawn = jqRtfDrawnView(*view);
+    o.Type = ObjectStream::Metafile;
+    o.Data = jqRtfPlaceableMetafile(drawn.Bmp, drawn.Width, drawn.Height);
+    Collect(view, AddObject(std::move(o), kOle), true);
+  } else if (auto* shape = dynamic_cast<TjqShapeView*>(view)) {
+    o.Type = ObjectStream::Shape;
+    o.ShapeKind = shape->Shape;
+    o.FrameStyle = view->FrameStyle;
+    o.FrameWidth = view->FrameWidth;
+    o.FrameColor = view->FrameColor;
+    o.FillColor = view->FillColor;
+    Collect(view, AddObject(std::move(o), kShape), true);
+  } else if (dynamic_cast<TjqLineView*>(view)) {
+    o.Type = ObjectStream::Line;
+    o.FrameStyle = view->FrameStyle;
+    o.FrameWidth = view->FrameWidth;
+    o.FrameColor = view->FrameColor;
+    Collect(view, AddObject(std::move(o), kLine), true);
+  } else if (dynamic_cast<TjqMemoView*>(view)) {
+    Collect(view, QString());
+  } else if (dynamic_cast<TjqCheckBoxView*>(view)) {
+    // The mark comes from here; the box's own text call that follows is the same object.
+    Collect(view, TjqCheckBoxView::IsChecked(view->Memo) ? QStringLiteral("X") : QString());
+  } else {
+    const TjqRtfBitmap drawn = jqRtfDrawnView(*view);
+    o.Type = ObjectStream::Metafile;
+    o.Data = jqRtfPlaceableMetafile(drawn.Bmp, drawn.Width, drawn.Height);
+    Collect(view, AddObject(std::move(o), kMImg), true);
+  }
+}
+
+const TjqRTF_rsExport::ObjectStream* TjqRTF_rsExport::PlaceholderObject(const TjqTextRec& item,
+                                                                        QByteArray& kind) const {
+  if (!placeholders_.count(&item)) return nullptr;
+  kind = item.Text.left(9).toLatin1();
+  bool ok = false;
+  const int index = item.Text.mid(9).toInt(&ok);
+  if (!ok || index < 0 || size_t(index) >= objects_.size()) return nullptr;
+  return &objects_[size_t(index)];
+}
+
+int TjqRTF_rsExport::ScaledX(double v) const { return jqRtfRound(v * ScaleX * kTwips); }
+int TjqRTF_rsExport::ScaledY(double v) const { return jqRtfRound(v * ScaleY * kTwips); }
+
+QByteArray TjqRTF_rsExport::TextFormat(TjqTextRec& item) {
+  if (Rgb(item.FontColor) == 0xFFFFFF) item.FontColor = clBlack;
+  return "\\f" + N(tables_->FontNumber(item.FontName)) + "\\fs" + N(2 * item.FontSize) +
+         jqRtfStyleWords(item.FontStyle) + "\\cf" + N(tables_->ColorNumber(item.FontColor));
+}
+
+QByteArray TjqRTF_rsExport::ObjectRtf(const QByteArray& kind, const ObjectStream& o) const {
+  if (kind == kImg) {
+    return ObjectPicture(o) +
+           jqRtfBitmapMetafileHex(o.Data, o.GraphicWidth, o.GraphicHeight, false) + "}\\par\r\n";
+  }
+  if (kind == kMImg) return ObjectPicture(o) + MetafileHex(o.Data) + "}\\par\r\n";
+  if (kind == kRich) return o.Data;
+  // An OLE object: the picture stream here, its data stream just before it.
+  const QByteArray picture = ObjectPicture(o) + MetafileHex(o.Data) + '}';
+  if (ExportOLEAsBmp) return picture;
+  const qsizetype index = &o - objects_.data();
+  if (index < 1 || objects_[size_t(index - 1)].Type != ObjectStream::OleData) return picture;
+  const ObjectStream& data = objects_[size_t(index - 1)];
+  const QByteArray name = data.ClassName.toLatin1();
+  QByteArray out = "{\\object\\objemb\\objw" + N(U(o.Width)) + "\\objh" + N(U(o.Height)) +
+                   "\\objscalex100\\objscaley100{\\*\\objclass " + RtfEscapeText(data.ClassName) +
+                   "}{\\*\\objdata\r\n01050000\r\n02000000\r\n" +
+                   jqRtfHexLE32(quint32(name.size() + 1)) + "\r\n" + name.toHex().toUpper() + "00" +
+                   "00000000\r\n00000000\r\n" + jqRtfHexLE32(quint32(data.Data.size())) + "\r\n";
+  jqRtfAppendHexLines(out, data.Data.constData(), data.Data.size(), false);
+  out += "\r\n01050000\r\n00000000\r\n}\r\n";
+  out += "{\\result{" + picture + "} }}}";
+  return out;
+}
+
+void TjqRTF_rsExport::OpenCell(const TjqTextRec& item, QByteArray& prefix, QByteArray& body,
+                               int& height, int& rightEdge) {
+  if (item.X > rightEdge + 5) {
+    prefix += "\\clvertalt\\cltxlrtb\\cellx" + N(ScaledX(item.X));
+    body += "\\intbl \\cell \\pard";
+  }
+  rightEdge = item.DrawRect.Right;
+  prefix += "\\clvertalt";
+  if (item.FrameTyp & 8) prefix += "\\clbrdrt\\brdrs\\brdrw20";
+  if (item.FrameTyp & 4) prefix += "\\clbrdrl\\brdrs\\brdrw20";
+  if (item.FrameTyp & 2) prefix += "\\clbrdrb\\brdrs\\brdrw20";
+  if (item.FrameTyp & 1) prefix += "\\clbrdrr\\brdrs\\brdrw20";
+  prefix += "\\clcbpat" + N(tables_->ColorNumber(item.FillColor)) + "\\cltxlrtb\\cellx" +
+            N(ScaledX(item.DrawRect.Right));
+  body += " \\li-95\\ri-95" + AlignmentWord(item.Alignment) + "\\intbl{{";
+  height = std::max(height, item.DrawRect.Height());
+}
+
+QByteArray TjqRTF_rsExport::OpenFrame(const TjqTextRec& item) const {
+  const TRect& r = item.DrawRect;
+  QByteArray out = "\\par\\pard\\pvpg\\phpg\\posx" + N(ScaledX(r.Left) - 24) + "\\posy" +
+                   N(ScaledY(r.Top)) + "\\absw" + N(ScaledX(r.Width()) - 48) + "\\absh-" +
+                   N(ScaledY(r.Height()));
+  if (item.FrameTyp & 8) out += "\\brdrt\\brdrw20 ";
+  if (item.FrameTyp & 4) out += "\\brdrl\\brdrw20 ";
+  if (item.FrameTyp & 2) out += "\\brdrb\\brdrw20 ";
+  if (item.FrameTyp & 1) out += "\\brdrr\\brdrw20 ";
+  return out + AlignmentWord(item.Alignment);
+}
+
+void TjqRTF_rsExport::WriteTable() {
+  if (pageWritten_) body_ += "{\\page \\par }\r\n";
+  QByteArray drawings;
+  for (auto& head : TextChains) {
+    if (!head) continue;
+    QByteArray prefix, cells, kind;
+    int height = 10;
+    int rightEdge = head->X;
+    for (TjqTextRec* item = head.get(); item; item = item->Next.get()) {
+      if (const ObjectStream* o = PlaceholderObject(*item, kind)) {
+        if (kind == kLine || kind == kShape) {
+          drawings += " {" + jqRtfDrawingObject(*o) + "}\r\n";
+          continue;
+        }
+        OpenCell(*item, prefix, cells, height, rightEdge);
+        cells += ObjectRtf(kind, *o) + "}\\cell}\\pard";
+        continue;
+      }
+      OpenCell(*item, prefix, cells, height, rightEdge);
+      cells += TextFormat(*item) + ' ' + jqRtfText(item->Text) + "}\\cell }\\pard";
+    }
+    if (prefix.isEmpty() || cells.isEmpty()) continue;
+    prefix += " \\trleft" + N(ScaledX(head->X));
+    body_ += "\\trowd \\trgaph108\\trrh" + N(jqRtfRound(height * ScaleY * 15)) +
+             " \\trbrdrt\\brdrs\\brdrw10 \\trbrdrl\\brdrs\\brdrw10 \\trbrdrb\\brdrs\\brdrw10 "
+             "\\trbrdrr\\brdrs\\brdrw10 \\trbrdrh\\brdrs\\brdrw10 \\trbrdrv\\brdrs\\brdrw10 " +
+             prefix + " \\pard \\intbl " + cells + "\\pard \\intbl \\row\r\n";
+  }
+  body_ += drawings + "\r\n\\pard\r\n";
+}
+
+void TjqRTF_rsExport::WriteLayers() {
+  if (pageWritten_) body_ += "{\\page \\par }\r\n";
+  body_ += "\\fs1\r\n";
+  QByteArray drawings, kind;
+  for (auto& head : TextChains) {
+    QByteArray line;
+    for (TjqTextRec* item = head.get(); item; item = item->Next.get()) {
+      if (const ObjectStream* o = PlaceholderObject(*item, kind)) {
+        if (kind == kLine || kind == kShape) {
+          drawings += '{' + jqRtfDrawingObject(*o) + '}';
+          continue;
+        }
+        line += OpenFrame(*item) + " {" + ObjectRtf(kind, *o) + "}\\par\\pard\r\n";
+        continue;
+      }
+      line += OpenFrame(*item) + '{' + TextFormat(*item) + '{' + jqRtfText(item->Text) +
+              "}}\\par\\pard\r\n";
+    }
+    body_ += line;
+  }
+  body_ += drawings;
+}
+
+void TjqRTF_rsExport::OnEndPage() {
+  if (!tables_) return;
+  if (ExportFileType == 0 || ExportFileType == 1) {
+    if (ExportFileType == 0)
+      WriteTable();
+    else
+      WriteLayers();
+    pageWritten_ = true;
+  }
+  objects_.clear();
+  placeholders_.clear();
+}
+
+void TjqRTF_rsExport::OnEndDoc() {
+  if (!tables_) return;
+  body_ += "\\par}";
+  const QByteArray out = tables_->FontTable() + tables_->ColorTable() + body_;
+  if (OutputStream) OutputStream->WriteBuffer(out.constData(), out.size());
+  body_.clear();
+  tables_.reset();
+  objects_.clear();
+}
+
+}  // namespace quarnel

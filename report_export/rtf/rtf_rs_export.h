@@ -1,0 +1,92 @@
+#pragma once
+// TjqRTF_rsExport: the enhanced RTF export. Every object of a page becomes one item (a memo's
+// lines joined into one), collected on the 201-line grid of the text exports. Texts become
+// bordered table cells (ExportFileType 0) or absolutely positioned frames (1); pictures,
+// drawings of other objects, rich text and OLE objects are embedded, lines and shapes become
+// drawing objects.
+//
+// Non-text objects reach the collector as placeholder items ("##jqImg##" and the index of the
+// object stream that holds their data); only items the object pass made are read as
+// placeholders, so a memo showing such a text stays a text.
+#include <QByteArray>
+#include <QString>
+#include <memory>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/preview/export_filter.h"
+#include "platform/graphics/color.h"
+
+namespace quarnel {
+
+class TjqRtfTables;
+
+class TjqRTF_rsExport final : public TjqExportFilter {
+  QUARNEL_OBJECT(TjqRTF_rsExport, TjqExportFilter)
+
+ public:
+  // Registers the filter as "Enchanced RTF (*.rtf)".
+  explicit TjqRTF_rsExport(TComponent* owner = nullptr);
+  ~TjqRTF_rsExport() override;
+
+  bool ExportGraphics = true;
+  bool ExportOLEAsBmp = false;
+  qint32 ExportFileType = 0;  // 0 table, 1 layers; any other value writes no pages
+  double ScaleX = 1.0;
+  double ScaleY = 1.0;
+
+  int ShowModal() override;
+  void OnBeginDoc() override;
+  void OnEndDoc() override;
+  void OnBeginPage() override;
+  void OnEndPage() override;
+  void OnData(int x, int y, TjqView* view) override;
+  void OnText(const TRect& drawRect, int x, TjqView* view, int lineFrameTyp, const QString& text,
+              int y) override;
+
+  // The data an object leaves for the writers.
+  struct ObjectStream {
+    enum Kind { Picture, Rich, OleData, Metafile, Line, Shape } Type = Picture;
+    int X = 0, Y = 0, Width = 0, Height = 0;
+    int GraphicWidth = 0, GraphicHeight = 0;  // pictures
+    QByteArray Data;    // BMP file, RTF document, compound file or placeable metafile
+    QString ClassName;  // OLE data
+    quint8 ShapeKind = 0;
+    quint16 FrameStyle = 0;
+    float FrameWidth = 0;
+    TColor FrameColor = 0;
+    TColor FillColor = clNone;
+  };
+  const std::vector<ObjectStream>& ObjectStreams() const { return objects_; }
+
+ private:
+  void Collect(TjqView* view, const QString& text, bool placeholder = false);
+  // Appends a stream and answers the placeholder text for it.
+  QString AddObject(ObjectStream stream, const char* placeholder);
+  // The stream a placeholder item refers to, or nullptr for a text item.
+  const ObjectStream* PlaceholderObject(const TjqTextRec& item, QByteArray& kind) const;
+  void WriteTable();
+  void WriteLayers();
+  void OpenCell(const TjqTextRec& item, QByteArray& prefix, QByteArray& body, int& height,
+                int& rightEdge);
+  QByteArray OpenFrame(const TjqTextRec& item) const;
+  QByteArray TextFormat(TjqTextRec& item);
+  QByteArray ObjectRtf(const QByteArray& kind, const ObjectStream& object) const;
+  int ScaledX(double v) const;
+  int ScaledY(double v) const;
+
+  bool registered_ = false;
+  QByteArray body_;
+  std::unique_ptr<TjqRtfTables> tables_;
+  std::vector<ObjectStream> objects_;
+  std::unordered_set<const TjqTextRec*> placeholders_;
+  bool pageWritten_ = false;
+  // The view of the last item: its further text lines are not new items. Forgotten at each
+  // page and each export; views of one page all live until the page is done.
+  const TjqView* lastView_ = nullptr;
+};
+
+// Drawing-object RTF of a line or shape stream ("{\*\do ...}" with the common tail).
+QByteArray jqRtfDrawingObject(const TjqRTF_rsExport::ObjectStream& object);
+
+}  // namespace quarnel

@@ -1,0 +1,237 @@
+// The table RTF export: vertically merged cells, cell text and fonts, empty cells sized to their
+// row, margins and paper, page breaks, pictures, rich-text bodies renumbered into the document's
+// tables, and the after-export step ahead of the user's handler.
+#include <QDate>
+#include <QRegularExpression>
+
+#include "engine/files/design_page.h"
+#include "report_export/rtf/rtf_adv_export.h"
+#include "report_export/rtf/rtf_common.h"
+#include "report_export/tests/rtf/rtf_fixture.h"
+
+namespace quarnel::test {
+namespace {
+
+using AdvExportTest = RtfExportTest;
+
+// The row lines of a document: each "\trowd" definition with its cells up to "{\row}".
+QStringList Rows(const QByteArray& doc) {
+  QStringList rows;
+  const QString text = QString::fromLatin1(doc);
+  qsizetype p = text.indexOf(QLatin1String("\\trowd"));
+  while (p >= 0) {
+    const qsizetype end = text.indexOf(QLatin1String("{\\row}"), p);
+    rows << text.mid(p, end - p);
+    p = text.indexOf(QLatin1String("\\trowd"), end);
+  }
+  return rows;
+}
+
+TEST_F(AdvExportTest, AMemoOverTwoRowsIsMergedVertically) {
+  Page(Text(QStringLiteral("A"), QStringLiteral("tall"), 0, 0, 100, 40),
+       Text(QStringLiteral("B"), QStringLiteral("b"), 100, 0, 100, 20),
+       Text(QStringLiteral("C"), QStringLiteral("c"), 100, 20, 100, 20));
+  TjqRtfAdvExport filter;
+  const QByteArray doc = Export(filter, QStringLiteral("merged.rtf"));
+  const QStringList rows = Rows(doc);
+  ASSERT_EQ(rows.size(), 2) << doc.constData();
+  EXPECT_TRUE(rows[0].startsWith(QLatin1String("\\trowd \\trrh300\\trgaph15\\clvmgf\\clcbpat")))
+      << rows[0].toStdString();
+  EXPECT_TRUE(rows[0].contains(QLatin1String("\\cltxlrtb\\cellx1520\\clcbpat")));
+  EXPECT_TRUE(
+      rows[1].startsWith(QLatin1String("\\trowd \\trrh300\\trgaph15\\clvmrg\\cltxlrtb"
+                                       "\\cellx1520\\clcbpat")))
+      << rows[1].toStdString();
+  EXPECT_TRUE(rows[1].contains(QLatin1String("\\pard \\intbl\r\n{\\fs18 \\cell}\\ql\\sl240{")));
+  EXPECT_EQ(doc.count(" tall\\cell}"), 1);
+}
+
+TEST_F(AdvExportTest, CellTextFontsAndEmptyCells) {
+  auto styled = Text(QStringLiteral("S"), QStringLiteral("a{b}\\c\r\nЖ"), 0, 0, 100, 20);
+  styled->Font.SetStyle(fsBold | fsItalic);
+  styled->Alignment = jqtaJustify | jqtaMiddle;
+  styled->FrameTyp = 8 | 2;
+  styled->FrameWidth = 2;
+  styled->FrameColor = clRed;
+  Page(std::move(styled), Text(QStringLiteral("E1"), QString(), 100, 0, 100, 20),
+       Text(QStringLiteral("E2"), QString(), 100, 20, 100, 27));
+  TjqRtfAdvExport filter;
+  const QByteArray doc = Export(filter, QStringLiteral("cells.rtf"));
+  // The white background under the empty corner has a new font's face.
+  EXPECT_TRUE(doc.contains("{\\fonttbl{\\f0 Arial}{\\f1 MS Sans Serif}}\r\n")) << doc.constData();
+  // Colours in order of use, row by row: white fill, red frame, black.
+  EXPECT_TRUE(
+      doc.contains("{\\colortbl;\\red255\\green255\\blue255;\\red255\\green0\\blue0;"
+                   "\\red0\\green0\\blue0;}\r\n"))
+      << doc.constData();
+  EXPECT_TRUE(
+      doc.contains("\\clvertalc\\clbrdrt\\brdrs\\brdrw40 \\brdrcf2 \\clbrdrb\\brdrs"
+                   "\\brdrw40 \\brdrcf2 \\cltxlrtb\\cellx1520"))
+      << doc.constData();
+  EXPECT_TRUE(
+      doc.contains("\\qr\\qc\\sl240{\\f0\\fs20\\i\\b\\cf3 a\\{b\\}\\\\c\\line\r\n"
+                   "\\u1046\\'c6\\cell}"))
+      << doc.constData();
+  // Empty cells take a font size from their row: 300 twips give 18, 405 give 20 (at most).
+  EXPECT_TRUE(doc.contains("\\ql{\\f0\\fs18\\cf3 \\cell}"));
+  EXPECT_TRUE(doc.contains("\\ql{\\f0\\fs20\\cf3 \\cell}"));
+}
+
+TEST_F(AdvExportTest, DocumentHeadMarginsAndPageBreaks) {
+  report->InfoName = QStringLiteral("Отчёт {1}");
+  Page(Text(QStringLiteral("A"), QStringLiteral("one"), 0, 0, 100, 20));
+  Page(Text(QStringLiteral("A"), QStringLiteral("two"), 0, 0, 100, 20));
+  TjqRtfAdvExport filter;
+  QByteArray doc = Export(filter, QStringLiteral("head.rtf"));
+  const QString year = QString::number(QDate::currentDate().year());
+  EXPECT_TRUE(doc.startsWith("{\\rtf1\\ansi\\ansicpg1251\r\n{\\fonttbl{\\f0 Arial}}\r\n"));
+  EXPECT_TRUE(
+      doc.contains("{\\info{\\title \\u1054\\'ce\\u1090\\'f2\\u1095\\'f7\\u1105\\'b8"
+                   "\\u1090\\'f2 \\{1\\}}{\\author Quorvellan 2.52}{\\creatim\\yr" +
+                   year.toLatin1() + "\\mo"))
+      << doc.constData();
+  EXPECT_TRUE(doc.contains("\\margl227\\margr227\\margt57\\margb57\r\n")) << doc.constData();
+  EXPECT_FALSE(doc.contains("\\lndscpsxn"));
+  EXPECT_EQ(doc.count("{\\page\\fs1\\par}\r\n"), 1);
+  EXPECT_LT(doc.indexOf(" one\\cell}"), doc.indexOf("{\\page\\fs1\\par}"));
+  EXPECT_LT(doc.indexOf("{\\page\\fs1\\par}"), doc.indexOf(" two\\cell}"));
+  EXPECT_TRUE(doc.endsWith("\\pard {\\row}\r\n}\r\n"));
+  filter.PageBreaks = false;
+  doc = Export(filter, QStringLiteral("nobreaks.rtf"));
+  EXPECT_FALSE(doc.contains("\\page"));
+}
+
+TEST_F(AdvExportTest, MarginsInEnginePixelsAndLandscape) {
+  TjqPage& design = *report->Pages->Pages(0);
+  design.PageMargins = {36, 18, 72, 0};
+  design.PaperOrientation = 1;
+  Page(Text(QStringLiteral("A"), QStringLiteral("one"), 0, 0, 100, 20));
+  TjqRtfAdvExport filter;
+  const QByteArray doc = Export(filter, QStringLiteral("margins.rtf"));
+  // 18 pixels are 5 mm, 283 twips.
+  EXPECT_TRUE(doc.contains("\\margl567\\margr1134\\margt283\\margb57\r\n\\lndscpsxn\r\n"))
+      << doc.constData();
+  const QRegularExpression paper(QStringLiteral("\\\\paperw(\\d+)\\\\paperh(\\d+)"));
+  const auto match = paper.match(QString::fromLatin1(doc));
+  ASSERT_TRUE(match.hasMatch());
+  const TjqPreparedPageRec& first = report->PreparedPages->Pages(0);
+  EXPECT_EQ(match.captured(1).toInt(), qRound(first.PaperWidth * 5.67));
+}
+
+TEST_F(AdvExportTest, PicturesOnlyWhenAsked) {
+  Page(Text(QStringLiteral("A"), QStringLiteral("text"), 0, 0, 100, 20),
+       Picture(0, 30, 40, 20, 4, 2, clBlue));
+  TjqRtfAdvExport filter;
+  QByteArray doc = Export(filter, QStringLiteral("pictures.rtf"));
+  // The matrix draws the object onto a bitmap one pixel larger than the object.
+  EXPECT_TRUE(
+      doc.contains("{\\sl000 {\\pict\\wmetafile8\\picw1012\\pich506 \\picbmp\\picbpp4\r\n"
+                   "010009000003"))
+      << doc.constData();
+  EXPECT_TRUE(doc.contains("030000000000}\\cell}\r\n"));
+  filter.ExportPictures = false;
+  doc = Export(filter, QStringLiteral("nopictures.rtf"));
+  EXPECT_FALSE(doc.contains("\\pict"));
+  EXPECT_EQ(Rows(doc).size(), 1);
+}
+
+TEST_F(AdvExportTest, RichTextBodiesAreRenumberedIntoTheDocumentTables) {
+  TjqRtfTables tables(Qt::CaseSensitive);
+  tables.FontNumber(QStringLiteral("Times New Roman"));
+  tables.ColorNumber(clBlack);
+  QByteArray fonts = "{\\fonttbl";
+  for (int i = 0; i <= 12; ++i)
+    fonts +=
+        "{\\f" + QByteArray::number(i) + "\\fnil\\fcharset204 Face" + QByteArray::number(i) + ";}";
+  fonts += "}";
+  const QByteArray rtf = "{\\rtf1\\ansi\\deff0" + fonts +
+                         "\r\n{\\colortbl ;\\red255\\green0\\blue0;\\red0\\green0\\blue0;}\r\n"
+                         "{\\stylesheet{\\s0 Normal;}}\\viewkind4\\uc1\\pard\\f1\\fs20 a\\f12 b"
+                         "\\cf1 c\\cf2 d\\cf12 e\\par\\pard\\qc \\{x\\}\\par\r\n}\r\n";
+  const QByteArray body = jqRtfRichCellBody(rtf, tables);
+  // Face1 is font 2 of the document, Face12 font 13; red is colour 2, black stays 1.
+  EXPECT_EQ(body.toStdString(),
+            "\\viewkind4\\uc1\\f2\\fs20 a\\f13 b\\cf2 c\\cf1 d\\cf12 e\\par\\qc \\{x\\}");
+  EXPECT_EQ(tables.FontCount(), 14);
+  EXPECT_EQ(tables.Fonts()[13], QStringLiteral("Face12"));
+  // A body that closes more groups than it opens stays inside its cell.
+  EXPECT_EQ(jqRtfRichCellBody("{\\rtf1 a}}}b{c", tables).toStdString(), "{\\rtf1 a}b{c}");
+}
+
+TEST_F(AdvExportTest, DamagedRichTextGivesABalancedBodyWithoutReadingPastItsEnd) {
+  const QByteArray full =
+      "{\\rtf1\\ansi{\\fonttbl{\\f0\\fnil Arial;}{\\f1\\fnil \\'c0\\'e1;}}"
+      "{\\colortbl ;\\red1\\green2\\blue3;}{\\stylesheet{\\s0 N;}}"
+      "\\f1\\cf1 text\\par}";
+  TjqRtfTables tables(Qt::CaseSensitive);
+  EXPECT_EQ(jqRtfRichCellBody(full, tables).toStdString(), "\\f1\\cf1 text");
+  EXPECT_EQ(tables.Fonts().value(1), QStringLiteral("Аб"));
+  for (qsizetype n = 0; n < full.size(); ++n) {
+    SCOPED_TRACE(n);
+    const QByteArray body = jqRtfRichCellBody(full.left(n), tables);
+    int depth = 0;
+    for (qsizetype i = 0; i < body.size(); ++i) {
+      if (body[i] == '\\') {
+        ++i;
+        continue;
+      }
+      depth += body[i] == '{' ? 1 : body[i] == '}' ? -1 : 0;
+      ASSERT_GE(depth, 0);
+    }
+    EXPECT_EQ(depth, 0);
+  }
+}
+
+TEST_F(AdvExportTest, OwnStepRunsBeforeTheUsersHandler) {
+  Page(Text(QStringLiteral("A"), QStringLiteral("one"), 0, 0, 100, 20));
+  TjqRtfAdvExport filter;
+  QByteArray seen;
+  filter.OnAfterExport = [&](const QString& fileName) {
+    QFile file(fileName);
+    if (file.open(QIODevice::ReadOnly)) seen = file.readAll();
+  };
+  Export(filter, QStringLiteral("handler.rtf"));
+  EXPECT_TRUE(seen.contains(" one\\cell}"));
+  EXPECT_TRUE(bool(filter.OnAfterExport));
+}
+
+TEST_F(AdvExportTest, AStoppedPageLoopWritesNoDocument) {
+  Page(Text(QStringLiteral("A"), QStringLiteral("one"), 0, 0, 100, 20));
+  TjqRtfAdvExport filter;
+  filter.OnBeginDoc();
+  filter.OnBeginPage();
+  report->StopRequested = true;
+  filter.OnEndPage();
+  filter.OnEndDoc();
+  const QString path = Out(QStringLiteral("stopped.rtf"));
+  filter.OnAfterExport(path);
+  filter.GiveBackAfterExport();
+  EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST_F(AdvExportTest, TablesBreakTheirLinesBeforeAnEntryWouldPass254Characters) {
+  TjqRtfTables tables(Qt::CaseInsensitive);
+  for (int i = 0; i < 40; ++i) tables.FontNumber(QStringLiteral("Font face number %1").arg(i));
+  EXPECT_EQ(tables.FontNumber(QStringLiteral("FONT FACE NUMBER 3")), 3);
+  for (int i = 0; i < 60; ++i) tables.ColorNumber(TColor(i * 0x010203));
+  for (const QByteArray& table : {tables.FontTable(), tables.ColorTable()}) {
+    ASSERT_TRUE(table.endsWith("}\r\n"));
+    const QList<QByteArray> lines = table.chopped(2).split('\n');
+    EXPECT_GT(lines.size(), 3);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+      QByteArray line = lines[i];
+      if (line.endsWith('\r')) line.chop(1);
+      EXPECT_LE(line.size(), 255);  // 254 and the closing brace of the last line
+      // No entry is split: every line but the first starts an entry.
+      if (i > 0) {
+        EXPECT_TRUE(line.startsWith("{\\f") || line.startsWith("\\red")) << line.constData();
+      }
+    }
+  }
+  EXPECT_TRUE(tables.FontTable().startsWith("{\\fonttbl{\\f0 Font face number 0}"));
+  EXPECT_TRUE(
+      tables.ColorTable().startsWith("{\\colortbl;\\red0\\green0\\blue0;\\red3\\green2\\blue1;"));
+}
+
+}  // namespace
+}  // namespace quarnel::test

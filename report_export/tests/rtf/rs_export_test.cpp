@@ -1,0 +1,214 @@
+// The enhanced RTF export: one item per object, table rows with spacer cells and borders,
+// positioned frames, placeholders of pictures, rich text, OLE objects and drawings, drawing
+// objects of lines and shapes, check box marks, and the rows of a data band.
+#include <QtEndian>
+
+#include "platform/ole/ole_container.h"
+#include "report_addins/ole/ole_view.h"
+#include "report_export/rtf/rtf_common.h"
+#include "report_export/rtf/rtf_rs_export.h"
+#include "report_export/tests/rtf/rtf_fixture.h"
+
+namespace quarnel::test {
+namespace {
+
+using RsExportTest = RtfExportTest;
+
+const QByteArray kRowHead =
+    " \\trbrdrt\\brdrs\\brdrw10 \\trbrdrl\\brdrs\\brdrw10 \\trbrdrb\\brdrs\\brdrw10 "
+    "\\trbrdrr\\brdrs\\brdrw10 \\trbrdrh\\brdrs\\brdrw10 \\trbrdrv\\brdrs\\brdrw10 ";
+
+std::string Body(const QByteArray& document) {
+  const qsizetype p = document.indexOf("{\\colortbl");
+  return document.mid(document.indexOf("\r\n", p) + 2).toStdString();
+}
+
+TEST_F(RsExportTest, TableRowsJoinMemoLinesAndOpenSpacerCells) {
+  auto framed = Text(QStringLiteral("B"), QStringLiteral("b"), 110, 0, 50, 20);
+  framed->FrameTyp = 8 | 1;
+  framed->Alignment = jqtaJustify;
+  Page(Text(QStringLiteral("A"), QStringLiteral("one\r\ntwo  \r\nthree  "), 20, 0, 80, 12),
+       std::move(framed));
+  Page(Text(QStringLiteral("C"), QStringLiteral("a{b}\\c"), 20, 0, 80, 12));
+  TjqRTF_rsExport filter;
+  const QByteArray doc = Export(filter, QStringLiteral("rows.rtf"));
+  EXPECT_TRUE(
+      doc.startsWith("{\\rtf1\\ansi\\ansicpg1251\r\n\\margl0\\margr0\\margt600\\margb600\r\n"
+                     "{\\fonttbl{\\f0 Arial}}\r\n"));
+  EXPECT_EQ(Body(doc),
+            QByteArray(
+                // Row height: the framed memo's 20 pixels at 15 twips; B lies 10 pixels right of
+                // A's edge and gets a spacer cell; justified text is centred.
+                "\\trowd \\trgaph108\\trrh300" + kRowHead +
+                "\\clvertalt\\clcbpat1\\cltxlrtb\\cellx1540"
+                "\\clvertalt\\cltxlrtb\\cellx1694"
+                "\\clvertalt\\clbrdrt\\brdrs\\brdrw20\\clbrdrr\\brdrs\\brdrw20\\clcbpat1\\cltxlrtb"
+                "\\cellx2464 \\trleft308 \\pard \\intbl "
+                " \\li-95\\ri-95\\ql\\intbl{{\\f0\\fs20\\cf2 one two   three}\\cell }\\pard"
+                "\\intbl \\cell \\pard"
+                " \\li-95\\ri-95\\qc\\intbl{{\\f0\\fs20\\cf2 b}\\cell }\\pard"
+                "\\pard \\intbl \\row\r\n\r\n\\pard\r\n"
+                "{\\page \\par }\r\n"
+                "\\trowd \\trgaph108\\trrh180" +
+                kRowHead +
+                "\\clvertalt\\clcbpat1\\cltxlrtb\\cellx1540 \\trleft308 \\pard \\intbl "
+                " \\li-95\\ri-95\\ql\\intbl{{\\f0\\fs20\\cf2 a\\{b\\}\\\\c}\\cell }\\pard"
+                "\\pard \\intbl \\row\r\n\r\n\\pard\r\n\\par}")
+                .toStdString());
+  EXPECT_TRUE(doc.contains("{\\colortbl;\\red255\\green255\\blue255;\\red0\\green0\\blue0;}"))
+      << doc.constData();
+}
+
+TEST_F(RsExportTest, LayersPlaceFramesAtTheirPositions) {
+  auto memo = Text(QStringLiteral("A"), QStringLiteral("Ж"), 100, 28, 200, 20);
+  memo->FrameTyp = 4;
+  memo->Alignment = jqtaRight;
+  memo->Font.SetStyle(fsBold | fsUnderline);
+  Page(std::move(memo));
+  TjqRTF_rsExport filter;
+  filter.ExportFileType = 1;
+  EXPECT_EQ(Body(Export(filter, QStringLiteral("layers.rtf"))),
+            "\\fs1\r\n\\par\\pard\\pvpg\\phpg\\posx1516\\posy431\\absw3032\\absh-308"
+            "\\brdrl\\brdrw20 \\qr{\\f0\\fs20\\b\\ul\\cf1{\\u1046\\'c6}}\\par\\pard\r\n\\par}");
+  filter.ExportFileType = 2;
+  EXPECT_EQ(Body(Export(filter, QStringLiteral("none.rtf"))), "\\par}");
+}
+
+TEST_F(RsExportTest, DrawingObjects) {
+  using O = TjqRTF_rsExport::ObjectStream;
+  O shape;
+  shape.Type = O::Shape;
+  shape.X = 10;
+  shape.Y = 20;
+  shape.Width = 30;
+  shape.Height = 40;
+  shape.FrameStyle = 1;
+  shape.FrameWidth = 2;
+  shape.FrameColor = 0x030201;  // red 1, green 2, blue 3
+  shape.FillColor = 0x0000FF;
+  const QByteArray tail =
+      "\\dpx154\\dpy308\\dpxsize462\\dpysize616\\dplinecob3\\dplinecog2\\dplinecor1"
+      "\\dplinedash\\dplinew31\\dpfillbgcb0\\dpfillbgcg0\\dpfillbgcr255\\dpfillpat1}\r\n";
+  const QByteArray head = "{\\*\\do \\dobxpage\\dobypage\r\n";
+  struct Row {
+    quint8 kind;
+    QByteArray figure;
+  };
+  const Row rows[] = {
+      {0, "\\dprect\r\n"},
+      {1, "\\dprect\\dproundr\r\n"},
+      {2, "\\dpellipse"},
+      {3,
+       "\\dppolyline \\dppolycount4 \\dpptx462\\dppty616\\dpptx0\\dppty616\\dpptx231"
+       "\\dppty0\\dpptx462\\dppty616"},
+      {4, "\\dpline \\dpptx154\\dppty924\\dpptx616\\dppty308"},
+      {5, "\\dpline \\dpptx154\\dppty308\\dpptx616\\dppty924"},
+      {6, ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.kind);
+    shape.ShapeKind = row.kind;
+    EXPECT_EQ(jqRtfDrawingObject(shape), head + row.figure + tail);
+  }
+  O line = shape;
+  line.Type = O::Line;
+  line.FrameStyle = 9;
+  line.FillColor = clNone;
+  EXPECT_EQ(jqRtfDrawingObject(line),
+            head +
+                "\\dpline \\dpptx154\\dppty308\\dpptx616\\dppty308\\dpx154\\dpy308\\dpxsize462"
+                "\\dpysize616\\dplinecob3\\dplinecog2\\dplinecor1\\dplinesolid\\dplinew31"
+                "\\dpfillbgcb255\\dpfillbgcg255\\dpfillbgcr255\\dpfillpat1}\r\n");
+  // A shape without fill does not cover what lies under it.
+  shape.FillColor = clNone;
+  EXPECT_TRUE(jqRtfDrawingObject(shape).contains("\\dpfillpat0}"));
+}
+
+TEST_F(RsExportTest, ObjectsBecomePlaceholdersThatTheWritersEmbed) {
+  auto shape = std::make_unique<TjqShapeView>();
+  shape->SetBounds(300, 0, 20, 10);
+  shape->Shape = skEllipse;
+  auto line = std::make_unique<TjqLineView>();
+  line->SetBounds(0, 60, 100, 0);
+  auto box = std::make_unique<TjqCheckBoxView>();
+  box->SetBounds(400, 0, 14, 14);
+  box->Memo.SetText(QStringLiteral("1"));
+  box->CheckStyle = csCheck;
+  auto imitation = Text(QStringLiteral("T"), QStringLiteral("##jqImg##0"), 500, 0, 60, 14);
+  Page(Picture(0, 0, 40, 20, 4, 2, clRed), std::move(shape), std::move(line), std::move(box),
+       std::move(imitation),
+       Rich("{\\rtf1\\ansi{\\fonttbl{\\f0\\fnil Arial;}}\\f0\\fs20 rich\\par}", 100, 0, 80, 20));
+  TjqRTF_rsExport filter;
+  const QByteArray doc = Export(filter, QStringLiteral("objects.rtf"));
+  EXPECT_TRUE(
+      doc.contains("{{{\\pict\\picscalex100\\picscaley100\\piccropl0\\piccropr0"
+                   "\\piccropt0\\piccropb0\\picw616\\pich308\\wmetafile8\r\n010009000003"))
+      << doc.constData();
+  EXPECT_TRUE(doc.contains("030000000000}\\par\r\n}\\cell}\\pard"));
+  EXPECT_TRUE(doc.contains("{{{\\rtf1\\ansi\\ansicpg1251")) << doc.constData();
+  EXPECT_TRUE(doc.contains(" {{\\*\\do \\dobxpage\\dobypage\r\n\\dpellipse\\dpx4620"));
+  EXPECT_TRUE(doc.contains(" {{\\*\\do \\dobxpage\\dobypage\r\n\\dpline \\dpptx0\\dppty924"));
+  // The check mark once, in Wingdings; a memo showing a placeholder text stays a text.
+  EXPECT_EQ(doc.count("\\u-3844?"), 1) << doc.constData();
+  EXPECT_TRUE(doc.contains("{\\f0 Wingdings}"));
+  EXPECT_TRUE(doc.contains("\\cf2 ##jqImg##0}\\cell }"));
+
+  // Without graphics every object is an empty item in size 10.
+  filter.ExportGraphics = false;
+  const QByteArray plain = Export(filter, QStringLiteral("plain.rtf"));
+  EXPECT_FALSE(plain.contains("\\pict"));
+  EXPECT_FALSE(plain.contains("\\do "));
+  EXPECT_FALSE(plain.contains("\\rtf1\\ansi{"));
+  EXPECT_GE(plain.count("\\fs20\\cf2 }\\cell }"), 3) << plain.constData();
+  EXPECT_EQ(plain.count("\\u-3844?"), 1);
+}
+
+TEST_F(RsExportTest, OleObjectsEmbedTheirDataOrOnlyTheirPicture) {
+  auto ole = std::make_unique<TjqOLEView>();
+  ole->SetBounds(0, 0, 30, 20);
+  QByteArray block = "BDOC";
+  block += QByteArray(4, '\0');
+  block[4] = 1;
+  const QByteArray storage = "compound";
+  QByteArray size(4, '\0');
+  qToLittleEndian<qint32>(qint32(storage.size()), size.data());
+  block += size + storage;
+  TMemoryStream in;
+  in.WriteBytes(block);
+  in.SetPosition(0);
+  ole->Container().LoadFromStream(in);
+  Page(std::move(ole));
+  TjqRTF_rsExport filter;
+  const QByteArray doc = Export(filter, QStringLiteral("ole.rtf"));
+  EXPECT_TRUE(
+      doc.contains("{{{\\object\\objemb\\objw462\\objh308\\objscalex100\\objscaley100"
+                   "{\\*\\objclass }{\\*\\objdata\r\n01050000\r\n02000000\r\n01000000\r\n"
+                   "0000000000\r\n00000000\r\n08000000\r\n636F6D706F756E64\r\n01050000\r\n"
+                   "00000000\r\n}\r\n{\\result{{\\pict"))
+      << doc.constData();
+  EXPECT_TRUE(doc.contains("} }}}}\\cell}\\pard"));
+  filter.ExportOLEAsBmp = true;
+  const QByteArray picture = Export(filter, QStringLiteral("ole_bmp.rtf"));
+  EXPECT_FALSE(picture.contains("\\object"));
+  EXPECT_TRUE(picture.contains("{{{\\pict\\picscalex100"));
+}
+
+TEST_F(RsExportTest, EveryRowOfADataBandIsAnItemInEveryExport) {
+  // A data band prints one memo per row, every copy under the memo's name.
+  std::vector<std::unique_ptr<TjqView>> rows;
+  for (int i = 0; i < 50; ++i) {
+    rows.push_back(
+        Text(QStringLiteral("Name"), QStringLiteral("row %1").arg(i + 1), 20, 20 * i, 200, 18));
+  }
+  AddViews(std::move(rows));
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    TjqRTF_rsExport filter;
+    const QByteArray doc = Export(filter, QStringLiteral("band%1.rtf").arg(run));
+    EXPECT_EQ(doc.count("\\cf2 row "), 50) << doc.left(3000).constData();
+    EXPECT_TRUE(doc.contains("\\cf2 row 50}"));
+  }
+}
+
+}  // namespace
+}  // namespace quarnel::test

@@ -1,0 +1,55 @@
+#pragma once
+// TjqRTFExport: the prepared pages as one RTF document over the line collector of the text
+// export. Each text line of a page becomes a paragraph whose items stand at tab stops at their
+// positions, or with ConvertToTable a table row with a cell per item; fonts, sizes, styles and
+// colours go through the document's font and colour tables. With ExportBitmaps, pictures are
+// placed as positioned metafiles that carry the bitmap.
+//
+// Positions: one page pixel is 20 twips at the default ScaleX of 1.3.
+#include <QByteArray>
+#include <memory>
+#include <vector>
+
+#include "report_export/text/text_export.h"
+
+namespace quarnel {
+
+class TjqRtfTables;
+
+class TjqRTFExport final : public TjqTextExport {
+  QUARNEL_OBJECT(TjqRTFExport, TjqTextExport)
+
+ public:
+  // Registers the filter as "Файл Rich Text (*.rtf)".
+  explicit TjqRTFExport(TComponent* owner = nullptr);
+  ~TjqRTFExport() override;
+
+  bool ExportBitmaps = false;
+  bool ConvertToTable = false;
+
+  int ShowModal() override;
+  void OnBeginDoc() override;
+  void OnEndDoc() override;
+  void OnEndPage() override;
+  void OnData(int x, int y, TjqView* view) override;
+
+  // Twips of a horizontal page position: round(v / (1.3 / ScaleX) * 20).
+  int Twips(double v) const;
+
+ private:
+  struct PictureStream {
+    int X = 0, Y = 0, Width = 0, Height = 0;
+    int GraphicWidth = 0, GraphicHeight = 0;
+    QByteArray Bmp;
+  };
+
+  void WritePicture(const PictureStream& picture);
+  void WriteTextLine(TjqTextRec* first);
+
+  QByteArray body_;
+  std::unique_ptr<TjqRtfTables> tables_;
+  std::vector<PictureStream> pictures_;
+  bool pageWritten_ = false;
+};
+
+}  // namespace quarnel
