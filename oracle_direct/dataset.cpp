@@ -860,12 +860,16 @@ void TOracleDataSet::SetBookmarkFlag(TRecordBuffer buffer, TBookmarkFlag value) 
 TGetResult TOracleDataSet::GetRecord(TRecordBuffer buffer, TGetMode getMode, bool doCheck) {
   TGetResult result = grOK;
   switch (getMode) {
+    // A fetch paused by AfterFetchRecord reports no record but keeps the one it added, which
+    // counts as fetched.
     case gmCurrent:
-      if (!(CurrentIndex_ >= 0 && CurrentIndex_ < RecordList_->VisibleCount()) && !FetchNext())
+      if (!(CurrentIndex_ >= 0 && CurrentIndex_ < RecordList_->VisibleCount()) && !FetchNext() &&
+          !(CurrentIndex_ >= 0 && CurrentIndex_ < RecordList_->VisibleCount()))
         result = grError;
       break;
     case gmNext:
-      if (CurrentIndex_ < RecordList_->VisibleCount() - 1 || FetchNext())
+      if (CurrentIndex_ < RecordList_->VisibleCount() - 1 || FetchNext() ||
+          CurrentIndex_ < RecordList_->VisibleCount() - 1)
         ++CurrentIndex_;
       else
         result = grEOF;
