@@ -753,21 +753,26 @@ void TOracleDataSet::ClearRecordList() {
 void TOracleDataSet::ExecuteQuery() {
   ClearRecordList();
   if (!Opening_ && BeforeQuery) BeforeQuery(this);
-  struct TAfterQuery {
-    TOracleDataSet* Self;
-    ~TAfterQuery() {
-      if (Self->AfterQuery) Self->AfterQuery(Self);
+  // AfterQuery fires whatever happens; a failure of its own does not hide the first one.
+  try {
+    if (IsCursorDataSet() && !CursorOpened_) MainQuery_->Execute();
+    CursorOpened_ = false;
+    if (!Opening_) ResultQuery_->Execute();
+    FirstRowPending_ = true;
+    TFetchCursor cursor(Cursor());
+    if (QueryAllRecords_)
+      while (FetchNext()) {
+      }
+  } catch (...) {
+    if (AfterQuery) {
+      try {
+        AfterQuery(this);
+      } catch (...) {
+      }
     }
-  };
-  TAfterQuery after{this};
-  if (IsCursorDataSet() && !CursorOpened_) MainQuery_->Execute();
-  CursorOpened_ = false;
-  if (!Opening_) ResultQuery_->Execute();
-  FirstRowPending_ = true;
-  TFetchCursor cursor(Cursor());
-  if (QueryAllRecords_)
-    while (FetchNext()) {
-    }
+    throw;
+  }
+  if (AfterQuery) AfterQuery(this);
 }
 
 void TOracleDataSet::FreeAuxiliaryQueries() {

@@ -181,7 +181,6 @@ class TOracleDataSet : public TDataSet, public TOracleDataSetClient {
   int Cursor() const { return MainQuery_->Cursor(); }
   void SetCursor(int value) { MainQuery_->SetCursor(value); }
   TOracleSession* Session() const { return MainQuery_->Session(); }
-  void SetSessionProperty(TOracleSession* value) { SetSession(value); }
   bool ReadOnly() const { return ReadOnly_; }
   void SetReadOnly(bool value);
   bool QueryAllRecords() const { return QueryAllRecords_; }

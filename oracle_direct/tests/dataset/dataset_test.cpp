@@ -463,6 +463,45 @@ TEST_F(DataSetTest, DebugShowsTheStatementWithItsVariables) {
   EXPECT_EQ(ds_->FieldByName("N")->AsInteger(), 5);
 }
 
+// The record list alone: display order of the main and filtered views, block growth.
+TEST(RecordDataList, MainAndFilteredViews) {
+  TOracleDataSet owner;
+  owner.SetReadBuffer(2);
+  TRecordDataList list(&owner);
+  std::vector<char*> records;
+  for (int i = 0; i < 6; ++i) records.push_back(list.Insert(-1, false));
+  // Blocks hold ReadBuffer + 1 records at least; records never move.
+  EXPECT_EQ(list.ChunkCount(), 2);
+  EXPECT_EQ(list.Get(5), records[5]);
+  list.AddFiltered(records[1], true);
+  list.AddFiltered(records[4], true);
+  // Added out of order, a record takes its place by the main order.
+  list.AddFiltered(records[3], false);
+  list.AddFiltered(records[0], false);
+  EXPECT_THROW_MESSAGE(list.AddFiltered(records[3], true),
+                       "BUG: Duplicate record in filtered list (2)");
+  owner.SetFiltered(true);
+  ASSERT_EQ(list.VisibleCount(), 4);
+  EXPECT_EQ(list.Get(0), records[0]);
+  EXPECT_EQ(list.Get(2), records[3]);
+  EXPECT_EQ(list.MainIndex(3), 4);
+  EXPECT_EQ(list.FilteredIndex(2), -1);
+  // A record inserted in the filtered view lands before the record shown at that place, in
+  // both lists.
+  char* inserted = list.Insert(2, true);
+  EXPECT_EQ(list.Get(2), inserted);
+  EXPECT_EQ(list.Items(3), inserted);
+  EXPECT_EQ(list.Items(4), records[3]);
+  list.Delete(2, true);
+  EXPECT_EQ(list.VisibleCount(), 4);
+  EXPECT_EQ(list.Count(), 6);
+  EXPECT_EQ(list.Items(3), records[3]);
+  owner.SetFiltered(false);
+  list.Clear();
+  EXPECT_EQ(list.VisibleCount(), 0);
+  EXPECT_EQ(list.ChunkCount(), 0);
+}
+
 // The SQL text routines need no server.
 TEST(DataSetText, UpdatingTableAliasAndSplit) {
   struct Row {
