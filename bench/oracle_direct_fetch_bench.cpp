@@ -135,8 +135,9 @@ void BM_OracleQueryFetch(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kRows);
 }
 
-BENCHMARK(BM_BareLibpqFetch)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_OracleQueryFetch)->Unit(benchmark::kMillisecond)->Iterations(3);
+// Wall-clock rates: most of the floor's work happens in the server process.
+BENCHMARK(BM_BareLibpqFetch)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_OracleQueryFetch)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 }  // namespace
 
