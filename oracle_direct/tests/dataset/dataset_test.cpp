@@ -9,16 +9,6 @@
 #include "oracle_direct/tests/session/direct_fixture.h"
 #include "platform/ui/scripted_ui_service.h"
 
-#define EXPECT_THROW_MESSAGE(statement, text)                     \
-  do {                                                            \
-    try {                                                         \
-      statement;                                                  \
-      ADD_FAILURE() << "no exception from " #statement;           \
-    } catch (const quarnel::Exception& e) {                       \
-      EXPECT_EQ(e.Message(), QStringLiteral(text)) << #statement; \
-    }                                                             \
-  } while (false)
-
 namespace quarnel::oradirect::test {
 namespace {
 
@@ -39,18 +29,7 @@ class DataSetTest : public DirectTest {
     session_.reset();
     DirectTest::TearDown();
   }
-  void Run(const QString& sql) {
-    if (sql.startsWith("create table ")) {
-      try {
-        Run("drop table " + sql.section(' ', 2, 2));
-      } catch (const EOracleError&) {
-      }
-    }
-    TOracleQuery q;
-    q.SetSession(session_.get());
-    q.SQL().SetText(sql);
-    q.Execute();
-  }
+  void Run(const QString& sql) { RunSQL(*session_, sql); }
   // A table of n rows: id 1..n, name "row <id>", city "Москва" for even ids, else empty.
   void Numbers(const QString& name, int rows) {
     Run("create table " + name + " (id number(5), name varchar2(20), city varchar2(30))");

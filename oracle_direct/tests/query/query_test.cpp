@@ -12,17 +12,6 @@
 
 #include "oracle_direct/tests/session/direct_fixture.h"
 
-// Expects the statement to raise an Exception with exactly this message.
-#define EXPECT_THROW_MESSAGE(statement, text)                     \
-  do {                                                            \
-    try {                                                         \
-      statement;                                                  \
-      ADD_FAILURE() << "no exception from " #statement;           \
-    } catch (const quarnel::Exception& e) {                       \
-      EXPECT_EQ(e.Message(), QStringLiteral(text)) << #statement; \
-    }                                                             \
-  } while (false)
-
 namespace quarnel::oradirect::test {
 namespace {
 
@@ -43,19 +32,7 @@ class QueryTest : public DirectTest {
     session_.reset();
     DirectTest::TearDown();
   }
-  // Runs a statement; a table it creates is dropped first, so that a test can run again.
-  void Run(const QString& sql) {
-    if (sql.startsWith("create table ")) {
-      try {
-        Run("drop table " + sql.section(' ', 2, 2));
-      } catch (const EOracleError&) {
-      }
-    }
-    TOracleQuery q;
-    q.SetSession(session_.get());
-    q.SQL().SetText(sql);
-    q.Execute();
-  }
+  void Run(const QString& sql) { RunSQL(*session_, sql); }
   // A fresh table of n rows (id, name).
   QString Numbers(const QString& name, int rows) {
     Run("create table " + name + " (id number(5), name varchar2(20))");

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "oracle_direct/query.h"
+
 namespace quarnel::oradirect::test {
 
 namespace {
@@ -142,6 +144,19 @@ void InstallStatements(bool real) {
   SessionStatementFactory = [real](TOracleSession& session, const QString&) {
     return std::make_unique<TTestStatement>(session, real);
   };
+}
+
+void RunSQL(TOracleSession& session, const QString& sql) {
+  if (sql.startsWith("create table ")) {
+    try {
+      RunSQL(session, "drop table " + sql.section(' ', 2, 2));
+    } catch (const EOracleError&) {
+    }
+  }
+  TOracleQuery q;
+  q.SetSession(&session);
+  q.SQL().SetText(sql);
+  q.Execute();
 }
 
 void DirectTest::SetUp() {

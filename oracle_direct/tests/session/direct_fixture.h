@@ -11,6 +11,17 @@
 #include "oracle_direct/session.h"
 #include "tests/common/pg_cluster.h"
 
+// Expects the statement to raise an Exception with exactly this message.
+#define EXPECT_THROW_MESSAGE(statement, text)                     \
+  do {                                                            \
+    try {                                                         \
+      statement;                                                  \
+      ADD_FAILURE() << "no exception from " #statement;           \
+    } catch (const quarnel::Exception& e) {                       \
+      EXPECT_EQ(e.Message(), QStringLiteral(text)) << #statement; \
+    }                                                             \
+  } while (false)
+
 namespace quarnel::oradirect::test {
 
 quarnel::test::PgCluster* Server();  // null when it cannot start
@@ -22,6 +33,10 @@ QStringList& ExecutedSQL();
 // Installs the statement factory: real runs SQL through the library; otherwise texts are only
 // recorded.
 void InstallStatements(bool real);
+
+// Runs one statement through the statement component; a table it creates is dropped first, so
+// that a test can run again.
+void RunSQL(TOracleSession& session, const QString& sql);
 
 class DirectTest : public testing::Test {
  protected:

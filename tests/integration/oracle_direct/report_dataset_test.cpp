@@ -18,26 +18,17 @@ class ReportDataSetTest : public DirectTest {
     InstallQueryStatements();
     session_ = Scott();
     session_->LogOn();
-    Run("drop table rep_orders");
-    Run("create table rep_orders (id number(5), customer varchar2(40), amount number(12,2), "
-        "note long)");
-    Run("insert into rep_orders select n, 'Покупатель ' || n, n * 1.5, 'line one' || chr(10) "
-        "|| 'line ' || n from (select generate_series(1, 7) as n) s");
+    RunSQL(*session_,
+           "create table rep_orders (id number(5), customer varchar2(40), amount number(12,2), "
+           "note long)");
+    RunSQL(*session_,
+           "insert into rep_orders select n, 'Покупатель ' || n, n * 1.5, 'line one' || chr(10) "
+           "|| 'line ' || n from (select generate_series(1, 7) as n) s");
   }
   void TearDown() override {
     if (session_) session_->LogOff();
     session_.reset();
     DirectTest::TearDown();
-  }
-  void Run(const QString& sql) {
-    TOracleQuery q;
-    q.SetSession(session_.get());
-    q.SQL().SetText(sql);
-    try {
-      q.Execute();
-    } catch (const EOracleError&) {
-      if (!sql.startsWith("drop ")) throw;
-    }
   }
   std::unique_ptr<TOracleSession> session_;
 };
