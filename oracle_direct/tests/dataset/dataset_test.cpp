@@ -12,24 +12,18 @@
 namespace quarnel::oradirect::test {
 namespace {
 
-class DataSetTest : public DirectTest {
+class DataSetTest : public LoggedOnTest {
  protected:
   void SetUp() override {
-    DirectTest::SetUp();
+    LoggedOnTest::SetUp();
     if (IsSkipped()) return;
-    InstallQueryStatements();
-    session_ = Scott();
-    session_->LogOn();
     ds_ = std::make_unique<TOracleDataSet>();
     ds_->SetSession(session_.get());
   }
   void TearDown() override {
     ds_.reset();
-    if (session_) session_->LogOff();
-    session_.reset();
-    DirectTest::TearDown();
+    LoggedOnTest::TearDown();
   }
-  void Run(const QString& sql) { RunSQL(*session_, sql); }
   // A table of n rows: id 1..n, name "row <id>", city "Москва" for even ids, else empty.
   void Numbers(const QString& name, int rows) {
     Run("create table " + name + " (id number(5), name varchar2(20), city varchar2(30))");
@@ -50,7 +44,6 @@ class DataSetTest : public DirectTest {
     }
     return ids;
   }
-  std::unique_ptr<TOracleSession> session_;
   std::unique_ptr<TOracleDataSet> ds_;
 };
 

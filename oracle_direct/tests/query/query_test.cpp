@@ -15,24 +15,18 @@
 namespace quarnel::oradirect::test {
 namespace {
 
-class QueryTest : public DirectTest {
+class QueryTest : public LoggedOnTest {
  protected:
   void SetUp() override {
-    DirectTest::SetUp();
+    LoggedOnTest::SetUp();
     if (IsSkipped()) return;
-    InstallQueryStatements();
-    session_ = Scott();
-    session_->LogOn();
     query_ = std::make_unique<TOracleQuery>();
     query_->SetSession(session_.get());
   }
   void TearDown() override {
     query_.reset();
-    if (session_) session_->LogOff();
-    session_.reset();
-    DirectTest::TearDown();
+    LoggedOnTest::TearDown();
   }
-  void Run(const QString& sql) { RunSQL(*session_, sql); }
   // A fresh table of n rows (id, name).
   QString Numbers(const QString& name, int rows) {
     Run("create table " + name + " (id number(5), name varchar2(20))");
@@ -40,7 +34,6 @@ class QueryTest : public DirectTest {
         QString::number(rows) + ") as n) s");
     return name;
   }
-  std::unique_ptr<TOracleSession> session_;
   std::unique_ptr<TOracleQuery> query_;
 };
 

@@ -177,4 +177,18 @@ std::unique_ptr<TOracleSession> DirectTest::Scott() {
   return session;
 }
 
+void LoggedOnTest::SetUp() {
+  DirectTest::SetUp();
+  if (IsSkipped()) return;
+  InstallQueryStatements();
+  session_ = Scott();
+  session_->LogOn();
+}
+
+void LoggedOnTest::TearDown() {
+  if (session_) session_->LogOff();
+  session_.reset();
+  DirectTest::TearDown();
+}
+
 }  // namespace quarnel::oradirect::test

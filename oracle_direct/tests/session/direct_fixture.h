@@ -46,4 +46,14 @@ class DirectTest : public testing::Test {
   std::unique_ptr<TOracleSession> Scott();
 };
 
+// A DirectTest with scott logged on in session_ and the statement component behind the
+// session's own SQL.
+class LoggedOnTest : public DirectTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  void Run(const QString& sql) { RunSQL(*session_, sql); }
+  std::unique_ptr<TOracleSession> session_;
+};
+
 }  // namespace quarnel::oradirect::test

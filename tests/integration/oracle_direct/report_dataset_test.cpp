@@ -10,27 +10,16 @@
 namespace quarnel::oradirect::test {
 namespace {
 
-class ReportDataSetTest : public DirectTest {
+class ReportDataSetTest : public LoggedOnTest {
  protected:
   void SetUp() override {
-    DirectTest::SetUp();
+    LoggedOnTest::SetUp();
     if (IsSkipped()) return;
-    InstallQueryStatements();
-    session_ = Scott();
-    session_->LogOn();
-    RunSQL(*session_,
-           "create table rep_orders (id number(5), customer varchar2(40), amount number(12,2), "
-           "note long)");
-    RunSQL(*session_,
-           "insert into rep_orders select n, 'Покупатель ' || n, n * 1.5, 'line one' || chr(10) "
-           "|| 'line ' || n from (select generate_series(1, 7) as n) s");
+    Run("create table rep_orders (id number(5), customer varchar2(40), amount number(12,2), "
+        "note long)");
+    Run("insert into rep_orders select n, 'Покупатель ' || n, n * 1.5, 'line one' || chr(10) "
+        "|| 'line ' || n from (select generate_series(1, 7) as n) s");
   }
-  void TearDown() override {
-    if (session_) session_->LogOff();
-    session_.reset();
-    DirectTest::TearDown();
-  }
-  std::unique_ptr<TOracleSession> session_;
 };
 
 TEST_F(ReportDataSetTest, BandWalkReadsEveryRecordAndBlobText) {
