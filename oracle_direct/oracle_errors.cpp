@@ -398,6 +398,8 @@ QString TextToServer(const QString& text, const TOracleSession* session) {
 
 QString TextFromServer(const QString& text, const TOracleSession* session) {
   if (!ConvertsCRLF(session)) return text;
+  // Most values hold no line break: they pass without a copy.
+  if (!text.contains(u'\n') && !text.contains(u'\r')) return text;
   QString result = text;
   result.remove(u'\r');
   result.replace(u'\n', QStringLiteral("\r\n"));

@@ -1381,6 +1381,10 @@ QString TOracleQuery::FieldText(int index) {
     case 4:
       return FloatToStr(ReadDouble(buffer));
     case 5:
+      // As FieldValue reads it, without the detour through a Variant.
+      return TextFromServer(
+          QString::fromUtf8(buffer, static_cast<qsizetype>(strnlen(buffer, column.BufferSize))),
+          Session_);
     case 8:
       return FieldValue(index).AsString();
     case 12: {

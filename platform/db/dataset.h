@@ -44,7 +44,8 @@ class TDataSet : public TComponent {
 
   // Opening and closing.
   bool Active() const { return state_ != dsInactive && state_ != dsOpening; }
-  void SetActive(bool value);
+  // Virtual: some data sets add rules of their own (remembered or refused activation).
+  virtual void SetActive(bool value);
   void Open() { SetActive(true); }
   void Close() { SetActive(false); }
   TDataSetState State() const { return state_; }

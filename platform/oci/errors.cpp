@@ -2,6 +2,7 @@
 #include <array>
 #include <cstring>
 #include <sstream>
+#include <unordered_map>
 
 #include "platform/oci/oci_internal.h"
 #include "platform/rtl/codepage_tables.h"
@@ -30,10 +31,16 @@ void AppendUtf8(std::string& out, char32_t ch) {
 
 int ByteOf(char32_t ch) {
   if (ch < 0x80) return static_cast<int>(ch);
-  const auto& high = quarnel::CodePageHighHalf(quarnel::TCodePage::Cp1251);
-  for (size_t i = 0; i < high.size(); ++i)
-    if (char32_t(high[i]) == ch) return static_cast<int>(0x80 + i);
-  return -1;
+  // The code page's high half reversed once: every character of every fetched text comes here.
+  // Walked from the end so that a character listed twice keeps its first byte.
+  static const std::unordered_map<char32_t, int> reverse = [] {
+    std::unordered_map<char32_t, int> map;
+    const auto& high = quarnel::CodePageHighHalf(quarnel::TCodePage::Cp1251);
+    for (size_t i = high.size(); i-- > 0;) map[char32_t(high[i])] = static_cast<int>(0x80 + i);
+    return map;
+  }();
+  const auto it = reverse.find(ch);
+  return it == reverse.end() ? -1 : it->second;
 }
 
 std::string Upper(std::string s) {

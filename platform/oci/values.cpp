@@ -87,10 +87,36 @@ std::string OracleNumberText(const std::string& pg) {
   return s;
 }
 
+// The numbers of "YYYY-MM-DD HH:MI:SS" read as sscanf("%d-%d-%d %d:%d:%d") would, counting the
+// fields read; by hand because it runs for every date fetched.
+int ParseTimestamp(const std::string& text, int& y, int& mo, int& d, int& h, int& mi, int& s) {
+  int* fields[] = {&y, &mo, &d, &h, &mi, &s};
+  const char separators[] = {'-', '-', ' ', ':', ':'};
+  const char* p = text.c_str();
+  int count = 0;
+  for (int f = 0; f < 6; ++f) {
+    if (f > 0) {
+      if (*p != separators[f - 1]) break;
+      ++p;
+    }
+    while (f > 0 && (*p == ' ' || *p == '\t')) ++p;
+    if (f == 0)
+      while (*p == ' ' || *p == '\t') ++p;
+    bool negative = false;
+    if (*p == '-' || *p == '+') negative = *p++ == '-';
+    if (*p < '0' || *p > '9') break;
+    long long value = 0;
+    while (*p >= '0' && *p <= '9' && value < 100000000) value = value * 10 + (*p++ - '0');
+    *fields[f] = static_cast<int>(negative ? -value : value);
+    ++count;
+  }
+  return count;
+}
+
 // "YYYY-MM-DD HH:MI:SS" as Oracle shows a date.
 std::string OracleDateText(const std::string& pg) {
   int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
-  if (std::sscanf(pg.c_str(), "%d-%d-%d %d:%d:%d", &y, &mo, &d, &h, &mi, &s) < 3) return pg;
+  if (ParseTimestamp(pg, y, mo, d, h, mi, s) < 3) return pg;
   char buf[32];
   if (h == 0 && mi == 0 && s == 0)
     std::snprintf(buf, sizeof buf, "%02d.%02d.%04d", d, mo, y);
@@ -131,7 +157,7 @@ std::string DecodeBytea(const char* text, int len) {
 
 bool EncodeOraDate(const std::string& pg, ub1 out[7]) {
   int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
-  if (std::sscanf(pg.c_str(), "%d-%d-%d %d:%d:%d", &y, &mo, &d, &h, &mi, &s) < 3) return false;
+  if (ParseTimestamp(pg, y, mo, d, h, mi, s) < 3) return false;
   out[0] = static_cast<ub1>(y / 100 + 100);
   out[1] = static_cast<ub1>(y % 100 + 100);
   out[2] = static_cast<ub1>(mo);

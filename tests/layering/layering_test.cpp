@@ -71,9 +71,10 @@ const std::vector<Layer>& Layers() {
       {"examples/",
        {"platform/", "engine/", "components/", "oracle_oci/", "oracle_direct/", "designer/",
         "report_data/", "report_addins/", "report_export/", "examples/"}},
+      // Benchmarks start their servers through the tests' shared helpers.
       {"bench/",
        {"platform/", "engine/", "components/", "oracle_oci/", "oracle_direct/", "designer/",
-        "report_data/", "report_addins/", "report_export/", "bench/"}},
+        "report_data/", "report_addins/", "report_export/", "bench/", "tests/common/"}},
   };
   return layers;
 }

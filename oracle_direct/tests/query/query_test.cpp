@@ -12,49 +12,20 @@
 
 #include "oracle_direct/tests/session/direct_fixture.h"
 
-// Expects the statement to raise an Exception with exactly this message.
-#define EXPECT_THROW_MESSAGE(statement, text)                     \
-  do {                                                            \
-    try {                                                         \
-      statement;                                                  \
-      ADD_FAILURE() << "no exception from " #statement;           \
-    } catch (const quarnel::Exception& e) {                       \
-      EXPECT_EQ(e.Message(), QStringLiteral(text)) << #statement; \
-    }                                                             \
-  } while (false)
-
 namespace quarnel::oradirect::test {
 namespace {
 
-class QueryTest : public DirectTest {
+class QueryTest : public LoggedOnTest {
  protected:
   void SetUp() override {
-    DirectTest::SetUp();
+    LoggedOnTest::SetUp();
     if (IsSkipped()) return;
-    InstallQueryStatements();
-    session_ = Scott();
-    session_->LogOn();
     query_ = std::make_unique<TOracleQuery>();
     query_->SetSession(session_.get());
   }
   void TearDown() override {
     query_.reset();
-    if (session_) session_->LogOff();
-    session_.reset();
-    DirectTest::TearDown();
-  }
-  // Runs a statement; a table it creates is dropped first, so that a test can run again.
-  void Run(const QString& sql) {
-    if (sql.startsWith("create table ")) {
-      try {
-        Run("drop table " + sql.section(' ', 2, 2));
-      } catch (const EOracleError&) {
-      }
-    }
-    TOracleQuery q;
-    q.SetSession(session_.get());
-    q.SQL().SetText(sql);
-    q.Execute();
+    LoggedOnTest::TearDown();
   }
   // A fresh table of n rows (id, name).
   QString Numbers(const QString& name, int rows) {
@@ -63,7 +34,6 @@ class QueryTest : public DirectTest {
         QString::number(rows) + ") as n) s");
     return name;
   }
-  std::unique_ptr<TOracleSession> session_;
   std::unique_ptr<TOracleQuery> query_;
 };
 

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "oracle_direct/query.h"
+
 namespace quarnel::oradirect::test {
 
 namespace {
@@ -144,6 +146,19 @@ void InstallStatements(bool real) {
   };
 }
 
+void RunSQL(TOracleSession& session, const QString& sql) {
+  if (sql.startsWith("create table ")) {
+    try {
+      RunSQL(session, "drop table " + sql.section(' ', 2, 2));
+    } catch (const EOracleError&) {
+    }
+  }
+  TOracleQuery q;
+  q.SetSession(&session);
+  q.SQL().SetText(sql);
+  q.Execute();
+}
+
 void DirectTest::SetUp() {
   (void)kEnvironment;
   if (Server() == nullptr)
@@ -160,6 +175,20 @@ std::unique_ptr<TOracleSession> DirectTest::Scott() {
   session->SetLogonPassword("tiger");
   session->SetLogonDatabase("ORCL");
   return session;
+}
+
+void LoggedOnTest::SetUp() {
+  DirectTest::SetUp();
+  if (IsSkipped()) return;
+  InstallQueryStatements();
+  session_ = Scott();
+  session_->LogOn();
+}
+
+void LoggedOnTest::TearDown() {
+  if (session_) session_->LogOff();
+  session_.reset();
+  DirectTest::TearDown();
 }
 
 }  // namespace quarnel::oradirect::test

@@ -11,6 +11,17 @@
 #include "oracle_direct/session.h"
 #include "tests/common/pg_cluster.h"
 
+// Expects the statement to raise an Exception with exactly this message.
+#define EXPECT_THROW_MESSAGE(statement, text)                     \
+  do {                                                            \
+    try {                                                         \
+      statement;                                                  \
+      ADD_FAILURE() << "no exception from " #statement;           \
+    } catch (const quarnel::Exception& e) {                       \
+      EXPECT_EQ(e.Message(), QStringLiteral(text)) << #statement; \
+    }                                                             \
+  } while (false)
+
 namespace quarnel::oradirect::test {
 
 quarnel::test::PgCluster* Server();  // null when it cannot start
@@ -23,12 +34,26 @@ QStringList& ExecutedSQL();
 // recorded.
 void InstallStatements(bool real);
 
+// Runs one statement through the statement component; a table it creates is dropped first, so
+// that a test can run again.
+void RunSQL(TOracleSession& session, const QString& sql);
+
 class DirectTest : public testing::Test {
  protected:
   void SetUp() override;
   void TearDown() override;
   // A session for scott/tiger@ORCL.
   std::unique_ptr<TOracleSession> Scott();
+};
+
+// A DirectTest with scott logged on in session_ and the statement component behind the
+// session's own SQL.
+class LoggedOnTest : public DirectTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  void Run(const QString& sql) { RunSQL(*session_, sql); }
+  std::unique_ptr<TOracleSession> session_;
 };
 
 }  // namespace quarnel::oradirect::test

@@ -1,0 +1,156 @@
+// Reading 1,000,000 rows of a five-column table from the private PostgreSQL server over its unix
+// socket: the direct-access statement component (ReadBuffer 500, typed accessors) against a bare
+// libpq floor (PQexec and PQgetvalue on every value) in the same run. Both report rows per
+// second; the statement should reach at least half the floor's rate.
+#include <benchmark/benchmark.h>
+#include <libpq-fe.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "oracle_direct/query.h"
+#include "oracle_direct/session.h"
+#include "tests/common/pg_cluster.h"
+
+namespace {
+
+using namespace quarnel;
+using namespace quarnel::oradirect;
+
+constexpr int kRows = 1000000;
+const char* const kSelect = "select id, name, city, amount, created from big";
+
+struct Server {
+  std::unique_ptr<quarnel::test::PgCluster> Cluster;
+  std::unique_ptr<TOracleSession> Session;
+  std::string Problem;
+};
+
+// Starts the server, installs the client home and fills the table once.
+Server& TheServer() {
+  static Server server;
+  static bool started = false;
+  if (started) return server;
+  started = true;
+  auto cluster = std::make_unique<quarnel::test::PgCluster>();
+  if (!cluster->Start()) {
+    server.Problem = cluster->Error();
+    return server;
+  }
+  try {
+    cluster->CreateRole("scott", "tiger");
+    cluster->CreateDatabase("orcl", "scott");
+    const std::string home = cluster->WriteOracleHome({{"ORCL", "orcl"}});
+    QFile::copy(QStringLiteral(QOCI_LIB_DIR "/libquarnel_oci_full.so"),
+                QString::fromStdString(home) + "/bin/liboci.so");
+    setenv("ORACLE_HOME", home.c_str(), 1);
+    setenv("TNS_ADMIN", (home + "/network/admin").c_str(), 1);
+    InitOracleDirectUnit();
+    InstallQueryStatements();
+    auto session = std::make_unique<TOracleSession>();
+    session->SetLogonUsername("scott/tiger@ORCL");
+    session->LogOn();
+    TOracleQuery create;
+    create.SetSession(session.get());
+    create.SQL().SetText(
+        "create table big (id number(10), name varchar2(40), city varchar2(30), "
+        "amount number(12,2), created date)");
+    create.Execute();
+    create.SQL().SetText(
+        "insert into big select n, case when mod(n, 2) = 0 then 'Покупатель № ' || n "
+        "else 'Customer No ' || n end, case mod(n, 3) when 0 then 'Москва' when 1 then "
+        "'Kazan' else 'Омск' end, mod(n, 100000) / 100, sysdate from (select "
+        "generate_series(1, " +
+        QString::number(kRows) + ") as n) s");
+    create.Execute();
+    session->Commit();
+    server.Session = std::move(session);
+  } catch (const std::exception& e) {
+    server.Problem = e.what();
+    return server;
+  }
+  server.Cluster = std::move(cluster);
+  return server;
+}
+
+void BM_BareLibpqFetch(benchmark::State& state) {
+  Server& server = TheServer();
+  if (!server.Cluster) {
+    state.SkipWithError(server.Problem.c_str());
+    return;
+  }
+  const std::string conninfo = "host=" + server.Cluster->SocketDir() +
+                               " port=" + std::to_string(server.Cluster->Port()) +
+                               " dbname=orcl user=scott password=tiger";
+  PGconn* conn = PQconnectdb(conninfo.c_str());
+  if (PQstatus(conn) != CONNECTION_OK) {
+    state.SkipWithError(PQerrorMessage(conn));
+    PQfinish(conn);
+    return;
+  }
+  PQclear(PQexec(conn, "set search_path to scott, qoci, public"));
+  for (auto _ : state) {
+    PGresult* result = PQexec(conn, kSelect);
+    const int rows = PQntuples(result);
+    qint64 bytes = 0;
+    for (int r = 0; r < rows; ++r)
+      for (int c = 0; c < 5; ++c)
+        bytes += static_cast<qint64>(std::strlen(PQgetvalue(result, r, c)));
+    benchmark::DoNotOptimize(bytes);
+    PQclear(result);
+    if (rows != kRows) state.SkipWithError("wrong row count");
+  }
+  PQfinish(conn);
+  state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+void BM_OracleQueryFetch(benchmark::State& state) {
+  Server& server = TheServer();
+  if (!server.Cluster) {
+    state.SkipWithError(server.Problem.c_str());
+    return;
+  }
+  TOracleQuery query;
+  query.SetSession(server.Session.get());
+  query.SetReadBuffer(500);
+  query.SQL().SetText(kSelect);
+  for (auto _ : state) {
+    query.Execute();
+    qint64 sum = 0;
+    int rows = 0;
+    while (!query.Eof()) {
+      sum += query.FieldInteger(0);
+      sum += query.FieldText(1).size() + query.FieldText(2).size();
+      sum += static_cast<qint64>(query.FieldFloat(3));
+      sum += static_cast<qint64>(query.FieldDate(4));
+      ++rows;
+      query.Next();
+    }
+    benchmark::DoNotOptimize(sum);
+    if (rows != kRows) state.SkipWithError("wrong row count");
+  }
+  state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+// Wall-clock rates: most of the floor's work happens in the server process.
+BENCHMARK(BM_BareLibpqFetch)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_OracleQueryFetch)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  {
+    Server& server = TheServer();
+    server.Session.reset();
+    DoneOracleDirectUnit();
+    server.Cluster.reset();
+  }
+  return 0;
+}

@@ -1,0 +1,372 @@
+#pragma once
+// TOracleDataSet: a platform data set over one TOracleQuery. Fetched rows are converted into
+// fixed-size record buffers kept in a record list of its own (TRecordDataList), so navigation,
+// bookmarks, counting and filtering never go back to the server.
+//
+// Record layout (records live in memory only):
+//   0   32-bit record id (also the bookmark)     4   bookmark flag
+//   5   rowid text, zero-terminated, 19 bytes    24  TBlobList* (the record's blob values)
+//   32  32-bit size of the data area             40  data area: per field a null flag
+//       (1 = null) and the value in the platform's native form, then the calculated fields.
+#include <QString>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "oracle_direct/filter.h"
+#include "oracle_direct/query.h"
+#include "oracle_direct/session.h"
+#include "platform/db/dataset.h"
+
+namespace quarnel::oradirect {
+
+class TOracleDataSet;
+
+inline constexpr int kRecordHeaderSize = 40;
+
+// One blob field's value in one record.
+class TOracleBlob final {
+ public:
+  explicit TOracleBlob(TField* field) : Field(field) {}
+  int Size() const { return static_cast<int>(Data.size()); }
+  void Clear() { Data.clear(); }
+  TField* Field;
+  QByteArray Data;
+};
+
+// The blob values of one record (or of the record being edited).
+class TBlobList final {
+ public:
+  TOracleBlob* Add(TField* field);
+  TOracleBlob* BlobByField(const TField* field) const;
+  // Replaces the items by deep copies of source's.
+  void Copy(const TBlobList& source);
+  int Count() const { return static_cast<int>(Items_.size()); }
+
+ private:
+  std::vector<std::unique_ptr<TOracleBlob>> Items_;
+};
+
+// The records of an open data set in display order, with the filtered view. Record space comes
+// in blocks that grow with the list; a record never moves once placed.
+class TRecordDataList final {
+ public:
+  explicit TRecordDataList(TOracleDataSet* owner);
+  TRecordDataList(const TRecordDataList&) = delete;
+  TRecordDataList& operator=(const TRecordDataList&) = delete;
+  ~TRecordDataList();
+
+  // The space the next Insert takes (allocating a block when the last is full).
+  char* NextFree();
+  char* Insert(int index, bool keepFiltered);
+  void Delete(int index, bool keepFiltered);
+  void AddFiltered(char* record, bool append);
+  void ClearFiltered() { Filtered_.clear(); }
+  char* Get(int index) const;
+  int MainIndex(int visibleIndex) const;
+  int FilteredIndex(int mainIndex) const;
+  int VisibleCount() const;
+  int Count() const { return static_cast<int>(Main_.size()); }
+  char* Items(int mainIndex) const { return Main_.at(static_cast<size_t>(mainIndex)); }
+  void Clear();
+  void CopyRecord(const char* source, char* target) const;
+  int ChunkCount() const { return static_cast<int>(Chunks_.size()); }
+
+ private:
+  bool FilteredVisible() const;
+  TOracleDataSet* Owner_;
+  // Each block: capacity, records used, block bytes (three 32-bit integers), then the records.
+  std::vector<std::unique_ptr<char[]>> Chunks_;
+  std::vector<char*> Main_;
+  std::vector<char*> Filtered_;
+};
+
+// A field's value in the filter language.
+class TColumnExpression final : public TExpression {
+ public:
+  TColumnExpression(TOracleDataSet* dataSet, QString name)
+      : DataSet_(dataSet), Name_(std::move(name)) {}
+  double AsDate() override;
+  QString AsString() override;
+  double AsFloat() override;
+  int AsInteger() override;
+  bool AsBoolean() override;
+  bool IsNull() override;
+  TExprKind ExprKind() override;
+
+ private:
+  TField* Field() const;
+  TOracleDataSet* DataSet_;
+  QString Name_;
+};
+
+// The stream over one blob value of the active record.
+class TOracleBlobStream final : public TStream {
+ public:
+  TOracleBlobStream(TField* field, TBlobStreamMode mode);
+  ~TOracleBlobStream() override;
+  qint64 Read(void* buffer, qint64 count) override;
+  qint64 Write(const void* buffer, qint64 count) override;
+  qint64 Seek(qint64 offset, TSeekOrigin origin) override;
+  qint64 Size() override { return Blob_ != nullptr ? Blob_->Size() : 0; }
+
+ private:
+  TField* Field_;
+  TOracleBlob* Blob_ = nullptr;
+  TOracleDataSet* DataSet_;
+  char* Record_ = nullptr;
+  TBlobStreamMode Mode_;
+  qint64 Position_ = 0;
+  bool Opened_ = false;
+  bool Modified_ = false;
+};
+
+// Per field definition: where its value comes from and where it lives in a record.
+struct TExtraFieldInfo {
+  TField* Field = nullptr;
+  int ColumnIndex = -1;
+  int DataOffset = 0;
+  bool SavedReadOnly = false;
+  bool SavedRequired = false;
+};
+
+enum TLockingModeOptions { lmLockImmediate, lmCheckImmediate, lmLockDelayed, lmNone };
+enum TRefreshModeOptions { rmNever, rmAfterInsert, rmAfterUpdate, rmObsolete };
+enum TRefreshOption { roBeforeEdit = 1, roAfterInsert = 2, roAfterUpdate = 4, roAllFields = 8 };
+Q_DECLARE_FLAGS(TRefreshOptions, TRefreshOption)
+Q_DECLARE_OPERATORS_FOR_FLAGS(TRefreshOptions)
+enum TAfterFetchRecordAction { afContinue, afPause, afStop, afCancel };
+
+using TOracleDataSetEvent = std::function<void(TOracleDataSet* sender)>;
+using TAfterFetchRecordEvent =
+    std::function<void(TOracleDataSet* sender, bool filterAccept, TAfterFetchRecordAction& action)>;
+using TTranslateMessageEvent =
+    std::function<void(TOracleDataSet* sender, int errorCode, const QString& constraintName,
+                       QChar action, QString& message)>;
+using TCancelQBEEvent = std::function<void(TOracleDataSet* sender, bool& requery)>;
+using TApplyRecordEvent =
+    std::function<void(TOracleDataSet* sender, QChar action, bool& applied, QString& newRowId)>;
+
+// Text routines over select statements.
+// Characters inside single quotes or parentheses (any depth) become "_".
+QString MaskQuoted(const QString& text);
+// 1-based position of word as a whole identifier in text (case-insensitive), 0 when absent.
+int WordPos(const QString& word, const QString& text);
+struct TSplitSelect {
+  QString Select, Condition, Keyword, Tail;
+};
+TSplitSelect SplitSelect(const QString& text);
+
+class TOracleDataSet : public TDataSet, public TOracleDataSetClient {
+  QUARNEL_OBJECT(TOracleDataSet, TDataSet)
+
+ public:
+  explicit TOracleDataSet(TComponent* owner = nullptr);
+  ~TOracleDataSet() override;
+
+  // Published.
+  TStringList& SQL() { return MainQuery_->SQL(); }
+  void SetSQL(const TStrings& value);
+  void SetSQLText(const QString& text);
+  int ReadBuffer() const { return MainQuery_->ReadBuffer(); }
+  void SetReadBuffer(int value) { MainQuery_->SetReadBuffer(value); }
+  bool Optimize() const { return MainQuery_->Optimize(); }
+  void SetOptimize(bool value) { MainQuery_->SetOptimize(value); }
+  bool Debug() const { return MainQuery_->Debug(); }
+  void SetDebug(bool value) { MainQuery_->SetDebug(value); }
+  TVariables& Variables() { return MainQuery_->Variables(); }
+  void SetVariables(const TVariables& value) { MainQuery_->SetVariables(value); }
+  bool StringFieldsOnly() const { return MainQuery_->StringFieldsOnly(); }
+  void SetStringFieldsOnly(bool value);
+  int Cursor() const { return MainQuery_->Cursor(); }
+  void SetCursor(int value) { MainQuery_->SetCursor(value); }
+  TOracleSession* Session() const { return MainQuery_->Session(); }
+  bool ReadOnly() const { return ReadOnly_; }
+  void SetReadOnly(bool value);
+  bool QueryAllRecords() const { return QueryAllRecords_; }
+  void SetQueryAllRecords(bool value) { QueryAllRecords_ = value; }
+  bool CountAllRecords() const { return CountAllRecords_; }
+  void SetCountAllRecords(bool value) { CountAllRecords_ = value; }
+  bool DesignActivation() const { return DesignActivation_; }
+  void SetDesignActivation(bool value) { DesignActivation_ = value; }
+  const QString& UpdatingTable() const { return UpdatingTable_; }
+  void SetUpdatingTable(const QString& value);
+  bool EnforceConstraints() const { return EnforceConstraints_; }
+  void SetEnforceConstraints(bool value);
+  TRefreshModeOptions RefreshMode() const { return rmObsolete; }
+  void SetRefreshMode(TRefreshModeOptions value);
+
+  // Members whose behaviour belongs to editing, cached updates, query by example and
+  // master/detail; they keep their defaults here.
+  QString UniqueFields;
+  TOracleDataSet* Master = nullptr;
+  QString MasterFields;
+  QString DetailFields;
+  TLockingModeOptions LockingMode = lmCheckImmediate;
+  TRefreshOptions RefreshOptions;
+  bool CommitOnPost = true;
+  bool CachedUpdates = false;
+  bool QBEMode = false;
+
+  TTranslateMessageEvent OnTranslateMessage;
+  TOracleDataSetEvent BeforeQuery, AfterQuery, BeforeQBE, AfterQBE, AfterRefreshRecord;
+  TCancelQBEEvent OnCancelQBE;
+  TApplyRecordEvent OnApplyRecord;
+  TAfterFetchRecordEvent AfterFetchRecord;
+
+  void SetActive(bool value) override;
+  void Loaded() override;
+
+  // Variables of the main query.
+  void DeclareVariable(const QString& name, int type) { MainQuery_->DeclareVariable(name, type); }
+  void SetVariable(const QString& name, const Variant& value) {
+    MainQuery_->SetVariable(name, value);
+  }
+  Variant GetVariable(const QString& name) { return MainQuery_->GetVariable(name); }
+  void SetVariableByIndex(int index, const Variant& value) {
+    MainQuery_->SetVariableByIndex(index, value);
+  }
+  Variant GetVariableByIndex(int index) { return MainQuery_->GetVariableByIndex(index); }
+  int VariableCount() const { return MainQuery_->VariableCount(); }
+  QString VariableName(int index) const { return MainQuery_->VariableName(index); }
+  int VariableType(int index) const { return MainQuery_->VariableType(index); }
+  int VariableIndex(const QString& name) const { return MainQuery_->VariableIndex(name); }
+  void SetComplexVariable(const QString& name, TObject* object) {
+    MainQuery_->SetComplexVariable(name, object);
+  }
+  void DeleteVariables() { MainQuery_->DeleteVariables(); }
+
+  TOracleQuery* GetMainQuery() const { return MainQuery_; }
+  void ExecSQL();
+  void ResetStatement();
+  QString RowId();
+  bool HasRowId() const { return HasRowId_; }
+  int RowIdColumn() const { return RowIdColumn_; }
+  bool IsCursorDataSet() const { return ResultQuery_ != MainQuery_; }
+
+  virtual void SetSession(TOracleSession* session);
+  virtual bool FilterAccepts();
+  virtual QString GetUpdatingAlias();
+  virtual QString GetUpdatingTable();
+
+  // Navigation, counting, bookmarks.
+  int RecordCount() const override;
+  int RecNo() const override;
+  void SetRecNo(int value) override;
+  int RecordSize() const override { return DataSize_; }
+  bool IsSequenced() override { return !Filtered() && !CountAllRecords_; }
+  bool BookmarkValid(const TBookmark& bookmark) override;
+  int CompareBookmarks(const TBookmark& bookmark1, const TBookmark& bookmark2) override;
+  int IndexOfRecordId(int id) const;
+  int CountQueryHits();
+  void SetBlockReadSize(int value) override;
+
+  // Field values.
+  bool GetFieldData(TField* field, void* buffer) override;
+  using TDataSet::GetFieldData;
+  void SetFieldData(TField* field, const void* buffer) override;
+  using TDataSet::SetFieldData;
+  std::unique_ptr<TStream> CreateBlobStream(TField* field, TBlobStreamMode mode) override;
+  bool GetCurrentRecord(TRecordBuffer buffer) override;
+
+  // Filtering.
+  void SetFiltered(bool value) override;
+  void SetFilterText(const QString& value) override;
+  void SetFilterOptions(TFilterOptions value) override;
+
+  // TOracleDataSetClient.
+  QString DataSetName() const override { return Name(); }
+  bool IsActive() const override { return Active(); }
+  void Open() override { SetActive(true); }
+  void Close() override { SetActive(false); }
+  void ReleaseMainQuery() override { MainQuery_->Close(); }
+  void SessionDestroyed() override;
+
+  // Inspection for callers and tests.
+  TRecordDataList* RecordList() const { return RecordList_.get(); }
+  int CurrentIndex() const { return CurrentIndex_; }
+  int RecordBufferSize() const { return RecordSize_; }
+  TOracleQuery* ResultQuery() const { return ResultQuery_; }
+  TOracleQuery* DMLQuery();
+
+ protected:
+  virtual TOracleQuery* CreateQuery();
+
+  TRecordBuffer AllocRecordBuffer() override;
+  void FreeRecordBuffer(TRecordBuffer& buffer) override;
+  void GetBookmarkData(TRecordBuffer buffer, void* data) override;
+  TBookmarkFlag GetBookmarkFlag(TRecordBuffer buffer) override;
+  void SetBookmarkFlag(TRecordBuffer buffer, TBookmarkFlag value) override;
+  void SetBookmarkData(TRecordBuffer buffer, const void* data) override;
+  TGetResult GetRecord(TRecordBuffer buffer, TGetMode getMode, bool doCheck) override;
+  void InternalClose() override;
+  void InternalFirst() override;
+  void InternalLast() override;
+  void InternalGotoBookmark(const void* bookmark) override;
+  void InternalHandleException() override;
+  void InternalInitFieldDefs() override;
+  void InternalInitRecord(TRecordBuffer buffer) override;
+  void InternalOpen() override;
+  void InternalSetToRecord(TRecordBuffer buffer) override;
+  bool IsCursorOpen() const override { return RecordList_ != nullptr; }
+  void InternalRefresh() override;
+  // Editing arrives with the editing operations; until then the data set only reads.
+  bool GetCanModify() const override { return false; }
+  void ClearCalcFields(TRecordBuffer buffer) override;
+  void CalculateFields(TRecordBuffer buffer) override;
+  void CloseBlob(TField* field) override;
+
+  void ExecuteQuery();
+  bool FetchNext();
+  bool PassesFilter(char* record);
+  void RebuildFiltered();
+
+ private:
+  friend class TRecordDataList;
+  friend class TOracleBlobStream;
+  friend class TColumnExpression;
+
+  char* GetActiveRecBuf() const;
+  void StoreFetchedValue(TField* field, bool isNull, char* record, const void* data);
+  void FillRecord(char* record);
+  void LinkFieldInfos();
+  void ComputeRecordSize();
+  void ParseFilter();
+  void InitWorkingRecord(char* record) const;
+  void PropertyChanged(bool reopen);
+  void FreeAuxiliaryQueries();
+  void ClearRecordList();
+
+  std::unique_ptr<TRecordDataList> RecordList_;
+  std::unique_ptr<TOracleQuery> DMLQuery_;
+  std::unique_ptr<TOracleQuery> CursorQuery_;
+  bool CursorOpened_ = false;
+  bool ActivateWhenLoaded_ = false;
+  std::vector<TExtraFieldInfo> FieldInfos_;
+  int RowIdColumn_ = -1;
+  int RecordSize_ = kRecordHeaderSize;
+  int DataSize_ = 0;
+  int CurrentIndex_ = -1;
+  int LastRecordId_ = 0;
+  TOracleQuery* MainQuery_ = nullptr;  // owned through the component tree
+  QString UpdatingTableCache_;
+  bool HasRowId_ = false;
+  char* FilterRecord_ = nullptr;
+  TExpressionPtr FilterExpression_;
+  bool ReadOnly_ = false;
+  bool QueryAllRecords_ = true;
+  bool CountAllRecords_ = false;
+  bool EnforceConstraints_ = false;
+  QString UpdatingTable_;
+  bool DesignActivation_ = false;
+  bool FirstRowPending_ = false;
+  TOracleQuery* ResultQuery_ = nullptr;
+  std::unique_ptr<TBlobList> EditBlobs_;
+  bool Opening_ = false;
+  bool HitCountKnown_ = false;
+  int HitCount_ = 0;
+  int InsertedCount_ = 0;
+  TOracleSession* JoinedSession_ = nullptr;
+};
+
+}  // namespace quarnel::oradirect

@@ -1,0 +1,66 @@
+// The report engine's data-set adapter walking a direct-access data set, as the report adapters
+// do: open through Init, First, Next until Eof, field values and blob text, ranges by bookmark.
+#include <gtest/gtest.h>
+
+#include "engine/model/dataset.h"
+#include "oracle_direct/dataset.h"
+#include "oracle_direct/tests/session/direct_fixture.h"
+#include "platform/rtl/strings.h"
+
+namespace quarnel::oradirect::test {
+namespace {
+
+class ReportDataSetTest : public LoggedOnTest {
+ protected:
+  void SetUp() override {
+    LoggedOnTest::SetUp();
+    if (IsSkipped()) return;
+    Run("create table rep_orders (id number(5), customer varchar2(40), amount number(12,2), "
+        "note long)");
+    Run("insert into rep_orders select n, 'Покупатель ' || n, n * 1.5, 'line one' || chr(10) "
+        "|| 'line ' || n from (select generate_series(1, 7) as n) s");
+  }
+};
+
+TEST_F(ReportDataSetTest, BandWalkReadsEveryRecordAndBlobText) {
+  TOracleDataSet data;
+  data.SetSession(session_.get());
+  data.SetReadOnly(true);
+  data.SetQueryAllRecords(false);
+  data.SetReadBuffer(3);
+  data.SQL().SetText("select id, customer, amount, note from rep_orders order by id");
+  TjqDBDataSet band;
+  band.SetDataSet(&data);
+  band.Init();
+  EXPECT_TRUE(data.Active());
+  band.First();
+  int rows = 0;
+  double total = 0;
+  while (!band.Eof()) {
+    ++rows;
+    EXPECT_EQ(data.FieldByName("CUSTOMER")->AsString(), "Покупатель " + QString::number(rows));
+    total += data.FieldByName("AMOUNT")->AsFloat();
+    TStringList lines;
+    jqAssignBlobTo(data.FieldByName("NOTE"), lines);
+    ASSERT_EQ(lines.Count(), 2);
+    EXPECT_EQ(lines.Strings(1), "line " + QString::number(rows));
+    band.Next();
+  }
+  EXPECT_EQ(rows, 7);
+  EXPECT_DOUBLE_EQ(total, 42.0);
+  band.Exit();
+
+  // A range from the current record to the end.
+  data.First();
+  data.MoveBy(4);
+  band.RangeBegin = rbCurrent;
+  band.Init();
+  band.First();
+  std::vector<int> ids;
+  for (; !band.Eof(); band.Next()) ids.push_back(data.FieldByName("ID")->AsInteger());
+  band.Exit();
+  EXPECT_EQ(ids, (std::vector<int>{5, 6, 7}));
+}
+
+}  // namespace
+}  // namespace quarnel::oradirect::test
