@@ -24,6 +24,15 @@ void SetInd(void* ind, sb2 v) {
   if (ind != nullptr) std::memcpy(ind, &v, sizeof v);
 }
 
+// Clients from 8.1.6 on hand OCIStmtSetPieceInfo the start of their indicator and return-code
+// arrays; the entry of the piece's iteration is the one meant.
+void* IndicatorOf(void* ind, ub4 iteration) {
+  return ind == nullptr ? nullptr : static_cast<char*>(ind) + iteration * sizeof(sb2);
+}
+ub2* ReturnCodeOf(ub2* rcode, ub4 iteration) {
+  return rcode == nullptr ? nullptr : rcode + iteration;
+}
+
 // Hands a value to a define callback piece by piece; the callback gives a buffer each time.
 sword ByCallback(ErrorHandle* err, Define* d, ub4 row, const std::string& value, bool null) {
   size_t offset = 0;
@@ -113,17 +122,20 @@ sword ContinueDynamicFetch(ErrorHandle* err, Stmt* st, bool& finished) {
   finished = false;
   if (!t.given) return Fail(err, kOraPieceOutOfSequence, "piece-wise operation out of sequence");
   t.given = false;
+  void* ind = IndicatorOf(t.ind, t.iteration);
+  ub2* rcode = ReturnCodeOf(t.rcode, t.iteration);
   if (t.offset == std::string::npos) {
-    SetInd(t.ind, -1);
+    SetInd(ind, -1);
     if (t.alen != nullptr) *t.alen = 0;
+    if (rcode != nullptr) *rcode = 0;
   } else {
     const size_t room = t.alen == nullptr ? 0 : *t.alen;
     const size_t n = std::min(room, t.value.size() - t.offset);
     if (n > 0 && t.buf != nullptr) std::memcpy(t.buf, t.value.data() + t.offset, n);
     t.offset += n;
     if (t.alen != nullptr) *t.alen = static_cast<ub4>(n);
-    SetInd(t.ind, 0);
-    if (t.rcode != nullptr) *t.rcode = 0;
+    SetInd(ind, 0);
+    if (rcode != nullptr) *rcode = 0;
     if (t.offset < t.value.size() && room > 0) {
       t.piece = OCI_NEXT_PIECE;
       return OCI_NEED_DATA;
@@ -181,7 +193,7 @@ sword CollectInPieces(ErrorHandle* err, Stmt* st, ub4 iters, ub4 rowoff, ub4 mod
   t.given = false;
   const auto [row, b] = t.wanted.front();
   sb2 indicator = 0;
-  if (t.ind != nullptr) std::memcpy(&indicator, t.ind, sizeof indicator);
+  if (void* ind = IndicatorOf(t.ind, t.iteration)) std::memcpy(&indicator, ind, sizeof indicator);
   auto& slot = b->pieces[row];
   if (indicator == -1) {
     slot = std::nullopt;
