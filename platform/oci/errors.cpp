@@ -90,6 +90,10 @@ Mapped MapState(const PGresult* res, const std::string& state, const std::string
   if (state == "55000" && message.find("currval") != std::string::npos)
     return {kOraSequenceNotYetDefined,
             "sequence CURRVAL is not yet defined in this session: " + message};
+  // raise_application_error: "ORnnn" is ORA-20nnn with the caller's own text.
+  if (state.size() == 5 && state.compare(0, 2, "OR") == 0 &&
+      state.find_first_not_of("0123456789", 2) == std::string::npos)
+    return {kOraServerError + std::atoi(state.c_str() + 2), message};
   if (state == "40001") return {kOraSerializeFailed, "can't serialize access for this transaction"};
   if (state == "40P01") return {kOraDeadlock, "deadlock detected while waiting for resource"};
   if (state == "25006")
@@ -171,9 +175,13 @@ sword FailResult(ErrorHandle* err, const PGresult* res, bool isDelete) {
     name = name.substr(0, name.find('('));
     std::string number = line.substr(lineNo + 6);
     number = number.substr(0, number.find(' '));
+    // The library's own routines are no frame of the caller's; a block is "line N" of itself.
+    if (name.rfind("qoci.", 0) == 0 || name == "raise_application_error") continue;
+    const bool block = name.find("qoci_block_") != std::string::npos;
     err->records.Add(
         kOraPlsqlContext,
-        To1251(OraMessage(kOraPlsqlContext, "at \"" + Upper(name) + "\", line " + number)));
+        To1251(OraMessage(kOraPlsqlContext, block ? "at line " + number
+                                                  : "at \"" + Upper(name) + "\", line " + number)));
   }
   return OCI_ERROR;
 }

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <set>
 
+#include "platform/oci/plsql.h"
 #include "platform/oci/session_sql.h"
 #include "platform/oci/written_texts.h"
 
@@ -68,11 +70,11 @@ class Rewriter {
     dml_ = head == "INSERT" || head == "UPDATE" || head == "DELETE";
     if (head == "BEGIN" || head == "DECLARE") {
       if (head == "BEGIN" && Block(first, error)) return failed_.text.empty() || Failed(error);
-      if (error.text.empty())
-        error = {6550, "PL/SQL: this block is not one of the forms the client library runs", 0};
-      return false;
+      PlsqlBlock();
+      return failed_.text.empty() || Failed(error);
     }
     if (head == "CREATE" && (Directory() || Synonym())) return true;
+    if (head == "CREATE" && StoredUnit()) return failed_.text.empty() || Failed(error);
     Range(0, t_.size(), 0);
     if (!failed_.text.empty()) {
       error = failed_;
@@ -154,6 +156,18 @@ class Rewriter {
       return true;
     }
     if (t_[body].kind == SqlToken::Word || t_[body].kind == SqlToken::QuotedName) {
+      // Placeholders may be OUT arguments: the general block runs such a call.
+      for (size_t j = body; j < stop; ++j)
+        if (t_[j].kind == SqlToken::Placeholder) return false;
+      // Only "name[.name…][(…)]": anything else is a statement of the general block.
+      size_t last = body;
+      while (Is(Next(last + 1, stop), SqlToken::Symbol, ".") &&
+             Next(Next(last + 1, stop) + 1, stop) < stop)
+        last = Next(Next(last + 1, stop) + 1, stop);
+      const size_t paren = Next(last + 1, stop);
+      if (paren < stop &&
+          (!Is(paren, SqlToken::Symbol, "(") || Next(Close(paren, stop) + 1, stop) < stop))
+        return false;
       // A routine of a package is a routine of the schema that stands for the package.
       out_.block = RewrittenSql::Call;
       const size_t open = [&] {
@@ -231,6 +245,10 @@ class Rewriter {
           break;
         }
         case SqlToken::Placeholder: {
+          if (plsql_) {
+            i = PlsqlPlaceholder(i, end, depth);
+            break;
+          }
           const std::string name = PlaceholderName(i);
           auto it = std::find(out_.names.begin(), out_.names.end(), name);
           if (it == out_.names.end()) it = out_.names.insert(out_.names.end(), name);
@@ -269,6 +287,10 @@ class Rewriter {
         default:
           Emit(s, tk.begin, true);
           break;
+      }
+      if (i == bareCall_) {
+        Emit("()", tk.end);
+        bareCall_ = std::string::npos;
       }
     }
   }
@@ -309,6 +331,9 @@ class Rewriter {
     const bool call = after < end && Is(after, SqlToken::Symbol, "(");
     const bool beforeDot = after < end && Is(after, SqlToken::Symbol, ".");
     if (size_t j = Sequence(i, end); j != 0) return j;
+    if (plsql_ && !afterDot) {
+      if (size_t j = PlsqlWord(i, end); j != std::string::npos) return j;
+    }
     if (afterDot) {
       Emit(Text(i), tk.begin, true);
       return i;
@@ -553,11 +578,443 @@ class Rewriter {
     return end - 1;
   }
 
+  // PL/SQL becomes PL/pgSQL token by token: the two languages share blocks, IF, loops,
+  // handlers and assignments. The body keeps the caller's lines, so the server's line numbers
+  // are the block's own.
+  static constexpr const char* kBodyTag = kUnitTag;
+  static constexpr const char* kConflictRule = "#variable_conflict use_column ";
+
+  void PlsqlBlock() {
+    plsql_ = ddl_ = true;
+    out_.block = RewrittenSql::Plsql;
+    Emit(kConflictRule, 0);
+    Range(0, t_.size(), 0);
+    for (const auto& n : out_.names)
+      if (outNames_.count(n)) out_.returningInto.push_back(n);
+    // A PostgreSQL function is called for its effect, not with CALL: the body to run instead
+    // when the server says a name is not a procedure.
+    if (!calls_.empty()) {
+      out_.alternative = out_.sql;
+      for (auto at = calls_.rbegin(); at != calls_.rend(); ++at)
+        out_.alternative.replace(*at, 5, "PERFORM ");
+    }
+  }
+
+  // Placeholders are parameters of the routine that runs the block; assigned ones are INOUT.
+  size_t PlsqlPlaceholder(size_t i, size_t end, int depth) {
+    const std::string name = PlaceholderName(i);
+    const size_t after = Next(i + 1, end);
+    if (trigger_ && (name == "NEW" || name == "OLD")) {
+      Emit(name, t_[i].begin);
+      return i;
+    }
+    auto it = std::find(out_.names.begin(), out_.names.end(), name);
+    if (it == out_.names.end()) it = out_.names.insert(out_.names.end(), name);
+    const std::string param = "qoci_b" + std::to_string(it - out_.names.begin() + 1);
+    if (Is(after, SqlToken::Symbol, ":=")) outNames_.insert(name);
+    if (Is(after, SqlToken::Symbol, "(")) {
+      // An element of a PL/SQL table: PostgreSQL indexes arrays with brackets.
+      const size_t close = Close(after, end);
+      Emit(param + "[", t_[i].begin);
+      Range(after + 1, close, depth + 1);
+      Emit("]", t_[close < end ? close : after].begin);
+      if (Is(Next(close + 1, end), SqlToken::Symbol, ":=")) outNames_.insert(name);
+      return close;
+    }
+    Emit(param, t_[i].begin);
+    return i;
+  }
+
+  static bool PlsqlKeyword(const std::string& w) {
+    static const char* const kWords[] = {
+        "NULL",   "RETURN", "RAISE", "EXIT",      "COMMIT",    "ROLLBACK", "SAVEPOINT", "CONTINUE",
+        "CLOSE",  "OPEN",   "FETCH", "BEGIN",     "END",       "IF",       "ELSIF",     "ELSE",
+        "LOOP",   "WHILE",  "FOR",   "DECLARE",   "EXCEPTION", "WHEN",     "SELECT",    "INSERT",
+        "UPDATE", "DELETE", "MERGE", "LOCK",      "EXECUTE",   "GOTO",     "CASE",      "PERFORM",
+        "CALL",   "WITH",   "SET",   "PROCEDURE", "FUNCTION",  "CURSOR",   "TYPE",      "PRAGMA"};
+    return std::find(std::begin(kWords), std::end(kWords), w) != std::end(kWords);
+  }
+
+  // The PL/SQL words that differ; npos leaves the word to the SQL rules.
+  size_t PlsqlWord(size_t i, size_t end) {
+    const std::string w = WordAt(i);
+    const size_t before = Prev(i);
+    const std::string prev = before == std::string::npos ? "" : WordAt(before);
+    const size_t after = Next(i + 1, end);
+    if (w == "INTO" && prev != "INSERT" && prev != "MERGE") {
+      // Oracle's SELECT INTO raises NO_DATA_FOUND and TOO_MANY_ROWS; PL/pgSQL's only when strict.
+      for (size_t j = after; j < end;) {
+        if (t_[j].kind == SqlToken::Placeholder) outNames_.insert(PlaceholderName(j));
+        int level = 0;
+        size_t k = j;
+        for (; k < end; ++k) {
+          if (Is(k, SqlToken::Symbol, "(")) ++level;
+          if (Is(k, SqlToken::Symbol, ")")) --level;
+          if (level == 0 &&
+              (Is(k, SqlToken::Symbol, ",") || Is(k, SqlToken::Symbol, ";") || WordAt(k) == "FROM"))
+            break;
+        }
+        if (k >= end || !Is(k, SqlToken::Symbol, ",")) break;
+        j = Next(k + 1, end);
+      }
+      Emit("INTO STRICT", t_[i].begin);
+      return i;
+    }
+    if (w == "END" && after < end &&
+        (t_[after].kind == SqlToken::Word || t_[after].kind == SqlToken::QuotedName)) {
+      const std::string a = WordAt(after);
+      const size_t next = Next(after + 1, end);
+      // "END name": PL/pgSQL knows labels, not the unit's name after END.
+      if (a != "IF" && a != "LOOP" && a != "CASE" &&
+          (next >= end || Is(next, SqlToken::Symbol, ";"))) {
+        Emit("END", t_[i].begin);
+        return after;
+      }
+    }
+    if (prev == "WHEN" || prev == "OR" || prev == "RAISE") {
+      if (w == "DUP_VAL_ON_INDEX") return Emit("unique_violation", t_[i].begin), i;
+      if (w == "ZERO_DIVIDE") return Emit("division_by_zero", t_[i].begin), i;
+    }
+    if (w == "PLS_INTEGER" || w == "BINARY_INTEGER") return Emit("integer", t_[i].begin), i;
+    if (w == "IMMEDIATE" && prev == "EXECUTE") return i;
+    if (trigger_ && (w == "INSERTING" || w == "UPDATING" || w == "DELETING")) {
+      Emit("(TG_OP = '" + w.substr(0, 6) + "')", t_[i].begin);
+      return i;
+    }
+    const bool start =
+        before != std::string::npos && (Is(before, SqlToken::Symbol, ";") || prev == "BEGIN" ||
+                                        prev == "THEN" || prev == "ELSE" || prev == "LOOP");
+    if (!start || PlsqlKeyword(w)) return std::string::npos;
+    // A statement that is a routine's name: a procedure call.
+    size_t last = i;
+    for (;;) {
+      const size_t dot = Next(last + 1, end);
+      const size_t part = Next(dot + 1, end);
+      if (!Is(dot, SqlToken::Symbol, ".") || part >= end ||
+          (t_[part].kind != SqlToken::Word && t_[part].kind != SqlToken::QuotedName))
+        break;
+      last = part;
+    }
+    const size_t open = Next(last + 1, end);
+    const bool args = Is(open, SqlToken::Symbol, "(");
+    const size_t close = args ? Close(open, end) : open;
+    const size_t stop = args ? Next(close + 1, end) : open;
+    if (stop < end && !Is(stop, SqlToken::Symbol, ";")) return std::string::npos;
+    if (args) {
+      // A placeholder given whole as an argument may be an OUT parameter.
+      size_t first = Next(open + 1, close);
+      int level = 0;
+      for (size_t j = open + 1; j <= close && j < end; ++j) {
+        if (Is(j, SqlToken::Symbol, "(")) ++level;
+        if (Is(j, SqlToken::Symbol, ")")) --level;
+        if ((level == 0 && Is(j, SqlToken::Symbol, ",")) || j == close) {
+          const size_t lastArg = Prev(j);
+          if (lastArg != std::string::npos && lastArg >= first &&
+              t_[lastArg].kind == SqlToken::Placeholder &&
+              (lastArg == first || Is(Prev(lastArg), SqlToken::Symbol, "=>")))
+            outNames_.insert(PlaceholderName(lastArg));
+          first = Next(j + 1, close);
+        }
+      }
+    }
+    if (w == "RAISE_APPLICATION_ERROR" && last == i)
+      return Emit("PERFORM qoci.raise_application_error", t_[i].begin), i;
+    calls_.push_back(out_.sql.size());
+    Emit("CALL ", t_[i].begin);
+    if (!args) bareCall_ = last;
+    return std::string::npos;
+  }
+
+  // CREATE [OR REPLACE] PROCEDURE, FUNCTION, PACKAGE [BODY] or TRIGGER in PL/pgSQL.
+  bool StoredUnit() {
+    std::vector<size_t> sig;
+    for (size_t j = 0; j < t_.size(); ++j)
+      if (Sig(j)) sig.push_back(j);
+    size_t k = 1;
+    if (sig.size() > 3 && WordAt(sig[1]) == "OR" && WordAt(sig[2]) == "REPLACE") {
+      k = 3;
+      out_.unitReplace = true;
+    }
+    if (k < sig.size() && (WordAt(sig[k]) == "EDITIONABLE" || WordAt(sig[k]) == "NONEDITIONABLE"))
+      ++k;
+    if (k + 1 >= sig.size()) return false;
+    std::string kind = WordAt(sig[k]);
+    if ((kind == "PACKAGE" || kind == "TYPE") && WordAt(sig[k + 1]) == "BODY") {
+      kind += " BODY";
+      ++k;
+    }
+    if (kind != "PROCEDURE" && kind != "FUNCTION" && kind != "PACKAGE" && kind != "PACKAGE BODY" &&
+        kind != "TRIGGER" && kind != "TYPE BODY")
+      return false;
+    // PostgreSQL's own routine and trigger DDL, written for this server, passes as it is.
+    for (size_t k2 = 0; k2 < sig.size(); ++k2) {
+      const std::string w = WordAt(sig[k2]);
+      const std::string next = k2 + 1 < sig.size() ? WordAt(sig[k2 + 1]) : "";
+      if (w == "LANGUAGE" || w == "RETURNS" ||
+          (w == "EXECUTE" && (next == "FUNCTION" || next == "PROCEDURE")))
+        return false;
+    }
+    plsql_ = ddl_ = true;
+    out_.block = RewrittenSql::Unit;
+    out_.unitKind = kind;
+    if (kind == "TYPE BODY") {
+      failed_ = {3001, "unimplemented feature: type bodies", t_[sig[k]].begin};
+      return true;
+    }
+    size_t name = k + 1;
+    if (k + 3 < sig.size() && Is(sig[k + 2], SqlToken::Symbol, ".")) {
+      out_.unitSchema = PgStored(sig[k + 1]);
+      name = k + 3;
+    }
+    if (name >= sig.size() ||
+        (t_[sig[name]].kind != SqlToken::Word && t_[sig[name]].kind != SqlToken::QuotedName))
+      return false;
+    out_.unitName = OracleWord(sig[name]);
+    out_.unitPgName = PgStored(sig[name]);
+    const std::string qualified =
+        (out_.unitSchema.empty() ? "" : Quote(out_.unitSchema, '"') + ".") +
+        Quote(out_.unitPgName, '"');
+    if (kind == "PROCEDURE" || kind == "FUNCTION") {
+      Subprogram(sig[k], t_.size(), "");
+      return true;
+    }
+    if (kind == "PACKAGE") {
+      // A package is a schema marked as one; its declarations live in the body's routines.
+      Emit("CREATE SCHEMA IF NOT EXISTS " + Quote(out_.unitPgName, '"') +
+               "; SELECT qoci.mark_package(" + Quote(out_.unitPgName, '\'') + ")",
+           t_[sig[0]].begin);
+      out_.unitReplace = false;
+      return true;
+    }
+    if (kind == "PACKAGE BODY") {
+      out_.unitSchema = out_.unitPgName;
+      out_.unitPgName.clear();
+      const std::string schema = Quote(out_.unitSchema, '"') + ".";
+      size_t j = name + 1;
+      while (j < sig.size() && WordAt(sig[j]) != "IS" && WordAt(sig[j]) != "AS") ++j;
+      Emit("SELECT 1", t_[sig[0]].begin);
+      for (size_t at = j + 1; at < sig.size();) {
+        const std::string w = WordAt(sig[at]);
+        if (w == "PROCEDURE" || w == "FUNCTION") {
+          Emit("; ", t_[sig[at]].begin);
+          const size_t used = Subprogram(sig[at], t_.size(), schema);
+          while (at < sig.size() && sig[at] <= used) ++at;
+          continue;
+        }
+        if (w == "BEGIN" || w == "END") break;
+        while (at < sig.size() && !Is(sig[at], SqlToken::Symbol, ";")) ++at;  // not kept
+        ++at;
+      }
+      return true;
+    }
+    Trigger(sig, name, qualified);
+    return true;
+  }
+
+  // A name as PostgreSQL stores it.
+  std::string PgStored(size_t i) const {
+    const std::string s = Text(i);
+    if (t_[i].kind != SqlToken::QuotedName) return Lower(s);
+    const std::string inner = s.substr(1, s.size() - 2);
+    return AllUpper(inner) ? Lower(inner) : inner;
+  }
+
+  // The END that closes the body opened after position from: BEGIN and CASE open, END closes
+  // (END IF and END LOOP close what never opened here).
+  size_t BodyEnd(size_t from, size_t end) const {
+    int depth = 0;
+    for (size_t j = Next(from, end); j < end; j = Next(j + 1, end)) {
+      const std::string w = WordAt(j);
+      if (w == "BEGIN" || w == "CASE") ++depth;
+      if (w != "END") continue;
+      const size_t after = Next(j + 1, end);
+      const std::string a = after < end ? WordAt(after) : "";
+      if (a == "IF" || a == "LOOP") {
+        j = after;
+        continue;
+      }
+      if (--depth == 0) return j;
+      if (a == "CASE") j = after;
+    }
+    return end;
+  }
+
+  // PROCEDURE|FUNCTION name [(params)] [RETURN type] IS|AS … END [name];  as CREATE OR REPLACE
+  // of a PL/pgSQL routine. The last token used.
+  size_t Subprogram(size_t kw, size_t end, const std::string& schema) {
+    const bool function = WordAt(kw) == "FUNCTION";
+    size_t name = Next(kw + 1, end);
+    std::string pgName = schema + PgWord(name);
+    const size_t dot = Next(name + 1, end);
+    if (Is(dot, SqlToken::Symbol, ".")) {
+      name = Next(dot + 1, end);
+      pgName += "." + PgWord(name);
+    }
+    Emit(std::string("CREATE OR REPLACE ") + (function ? "FUNCTION " : "PROCEDURE ") + pgName + "(",
+         t_[kw].begin);
+    size_t j = Next(name + 1, end);
+    if (Is(j, SqlToken::Symbol, "(")) {
+      const size_t close = Close(j, end);
+      size_t argBegin = j + 1;
+      int level = 0;
+      bool firstArg = true;
+      for (size_t a = j + 1; a <= close && a < end; ++a) {
+        if (Is(a, SqlToken::Symbol, "(")) ++level;
+        if (Is(a, SqlToken::Symbol, ")")) --level;
+        if (!((level == 0 && Is(a, SqlToken::Symbol, ",")) || a == close)) continue;
+        Parameter(argBegin, a, firstArg);
+        firstArg = false;
+        argBegin = a + 1;
+      }
+      j = Next(close + 1, end);
+    }
+    Emit(")", t_[j < end ? j : kw].begin);
+    if (function && WordAt(j) == "RETURN") {
+      const size_t type = Next(j + 1, end);
+      size_t typeEnd = type;
+      while (typeEnd < end && WordAt(typeEnd) != "IS" && WordAt(typeEnd) != "AS" &&
+             WordAt(typeEnd) != "DETERMINISTIC" && WordAt(typeEnd) != "AUTHID")
+        ++typeEnd;
+      Emit(" RETURNS ", t_[j].begin);
+      ParameterType(type, typeEnd);
+      j = typeEnd;
+    }
+    while (j < end && WordAt(j) != "IS" && WordAt(j) != "AS") ++j;
+    if (j >= end) {
+      failed_ = {6550, "PLS-00103: IS or AS expected", t_[kw].begin};
+      return end;
+    }
+    const size_t close = BodyEnd(j + 1, end);
+    size_t last = close;
+    if (close < end) {
+      const size_t after = Next(close + 1, end);
+      if (after < end &&
+          (t_[after].kind == SqlToken::Word || t_[after].kind == SqlToken::QuotedName))
+        last = after;
+      const size_t semi = Next(last + 1, end);
+      if (Is(semi, SqlToken::Symbol, ";")) last = semi;
+    }
+    const size_t lines = static_cast<size_t>(
+        std::count(text_.begin() + t_[kw].begin, text_.begin() + t_[j].begin, '\n'));
+    Emit(std::string(" LANGUAGE plpgsql AS ") + kBodyTag + kConflictRule +
+             std::string(lines, '\n') + "DECLARE",
+         t_[j].begin);
+    Range(j + 1, std::min(close + 1, end), 0);
+    Emit(kBodyTag, t_[std::min(last, end - 1)].end);
+    return last;
+  }
+
+  // name [IN] [OUT] [NOCOPY] type [DEFAULT|:= value] as a PostgreSQL parameter.
+  void Parameter(size_t begin, size_t end, bool first) {
+    size_t name = Next(begin, end);
+    if (name >= end) return;
+    bool out = false;
+    size_t j = Next(name + 1, end);
+    while (j < end && (WordAt(j) == "IN" || WordAt(j) == "OUT" || WordAt(j) == "NOCOPY")) {
+      out = out || WordAt(j) == "OUT";
+      j = Next(j + 1, end);
+    }
+    size_t typeEnd = j;
+    while (typeEnd < end && WordAt(typeEnd) != "DEFAULT" && !Is(typeEnd, SqlToken::Symbol, ":="))
+      ++typeEnd;
+    Emit(std::string(first ? "" : ", ") + (out ? "INOUT " : "") + PgWord(name) + " ",
+         t_[name].begin);
+    ParameterType(j, typeEnd);
+    if (typeEnd < end) {
+      Emit(" DEFAULT ", t_[typeEnd].begin);
+      Range(typeEnd + 1, end, 1);
+    }
+  }
+
+  // Oracle's parameter types carry no size; text and numeric are also what a block passes, so
+  // an OUT argument stays a variable the routine can write.
+  void ParameterType(size_t begin, size_t end) {
+    const std::string w = WordAt(begin);
+    if (Next(begin + 1, end) >= end) {
+      static const char* const kText[] = {"VARCHAR2", "VARCHAR", "CHAR",  "NVARCHAR2",
+                                          "NCHAR",    "LONG",    "STRING"};
+      static const char* const kNumber[] = {"NUMBER",         "INTEGER", "INT",     "PLS_INTEGER",
+                                            "BINARY_INTEGER", "FLOAT",   "DECIMAL", "SMALLINT",
+                                            "NATURAL",        "POSITIVE"};
+      if (std::find(std::begin(kText), std::end(kText), w) != std::end(kText))
+        return Emit("text", t_[begin].begin);
+      if (std::find(std::begin(kNumber), std::end(kNumber), w) != std::end(kNumber))
+        return Emit("numeric", t_[begin].begin);
+    }
+    Range(begin, end, 1);
+  }
+
+  // CREATE TRIGGER name {BEFORE|AFTER} events ON table [FOR EACH ROW] [WHEN (…)] body: a
+  // trigger function named after the trigger, and the trigger that runs it.
+  void Trigger(const std::vector<size_t>& sig, size_t name, const std::string& qualified) {
+    trigger_ = true;
+    out_.unitReplace = false;  // CREATE OR REPLACE of both replaces them in place
+    const std::string function = Quote("qoci_trg_" + out_.unitPgName, '"');
+    size_t on = name + 1;
+    while (on < sig.size() && WordAt(sig[on]) != "ON") ++on;
+    if (on + 1 >= sig.size()) {
+      failed_ = {6550, "PLS-00103: ON expected", t_[sig[name]].begin};
+      return;
+    }
+    size_t table = on + 1;
+    std::string tableName = PgWord(sig[table]);
+    if (table + 2 < sig.size() && Is(sig[table + 1], SqlToken::Symbol, ".")) {
+      table += 2;
+      tableName += "." + PgWord(sig[table]);
+    }
+    size_t j = table + 1;
+    bool row = false;
+    if (j + 2 < sig.size() && WordAt(sig[j]) == "FOR" && WordAt(sig[j + 1]) == "EACH") {
+      row = WordAt(sig[j + 2]) == "ROW";
+      j += 3;
+    }
+    size_t when = std::string::npos, whenClose = std::string::npos;
+    if (j + 1 < sig.size() && WordAt(sig[j]) == "WHEN" && Is(sig[j + 1], SqlToken::Symbol, "(")) {
+      when = sig[j + 1];
+      whenClose = Close(when, t_.size());
+      while (j < sig.size() && sig[j] <= whenClose) ++j;
+    }
+    if (j >= sig.size()) {
+      failed_ = {6550, "PLS-00103: BEGIN expected", t_[sig[name]].begin};
+      return;
+    }
+    size_t lastEnd = t_.size();
+    for (size_t k = sig.size(); k-- > j;)
+      if (WordAt(sig[k]) == "END") {
+        lastEnd = sig[k];
+        break;
+      }
+    Emit("CREATE OR REPLACE FUNCTION " +
+             (out_.unitSchema.empty() ? "" : Quote(out_.unitSchema, '"') + ".") + function +
+             "() RETURNS trigger LANGUAGE plpgsql AS " + kBodyTag + kConflictRule,
+         t_[sig[0]].begin);
+    Range(sig[j], lastEnd, 0);
+    Emit(row ? " IF TG_OP = 'DELETE' THEN RETURN OLD; END IF; RETURN NEW; " : " RETURN NULL; ",
+         t_[lastEnd < t_.size() ? lastEnd : sig.back()].begin);
+    Range(lastEnd, t_.size(), 0);
+    Emit(std::string(kBodyTag) + "; CREATE OR REPLACE TRIGGER " + Quote(out_.unitPgName, '"') + " ",
+         t_[sig[0]].begin);
+    Range(sig[name + 1], sig[on], 0);
+    Emit(" ON " + tableName + (row ? " FOR EACH ROW" : " FOR EACH STATEMENT"), t_[sig[on]].begin);
+    if (when != std::string::npos) {
+      Emit(" WHEN ", t_[when].begin);
+      Range(when, whenClose + 1, 0);
+    }
+    Emit(" EXECUTE FUNCTION " + (out_.unitSchema.empty() ? "" : Quote(out_.unitSchema, '"') + ".") +
+             function + "()",
+         t_[sig[0]].begin);
+    (void)qualified;
+  }
+
   const std::string& text_;
   const std::vector<SqlToken>& t_;
   RewrittenSql& out_;
   SqlRewriteError failed_{0, "", 0};
   bool ddl_ = false, dml_ = false, createTable_ = false;
+  bool plsql_ = false, trigger_ = false;
+  std::set<std::string> outNames_;       // placeholders a block assigns
+  size_t bareCall_ = std::string::npos;  // a call without arguments ends here
+  std::vector<size_t> calls_;            // where the block's "CALL "s stand in sql
   int aliases_ = 0;
 };
 

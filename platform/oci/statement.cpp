@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/oci/lob.h"
+#include "platform/oci/plsql.h"
 #include "platform/oci/values.h"
 
 namespace qoci {
@@ -790,13 +791,103 @@ sword ExecuteDml(SvcCtx* svc, Stmt* st, ErrorHandle* err, PGconn* pg, ub4 iters,
   return EndStatement(svc, err, pg, bracketed, true, (mode & OCI_COMMIT_ON_SUCCESS) != 0);
 }
 
+// Runs a statement of the unit's transaction; false with the error recorded.
+bool UnitStep(ErrorHandle* err, PGconn* pg, const std::string& sql, int n = 0,
+              const char* const* values = nullptr, PGresult** keep = nullptr) {
+  PGresult* r = PQexecParams(pg, sql.c_str(), n, nullptr, values, nullptr, nullptr, 0);
+  const ExecStatusType status = PQresultStatus(r);
+  const bool ok = status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
+  if (!ok && err != nullptr) FailResult(err, r, false);
+  if (keep != nullptr && ok)
+    *keep = r;
+  else
+    PQclear(r);
+  return ok;
+}
+
+// CREATE OR REPLACE of a stored unit. A definition commits what came before, as on Oracle; a
+// unit the server will not compile replaces the earlier one all the same and is kept as
+// invalid, and the statement succeeds with a warning.
+sword CreateUnit(SvcCtx* svc, Stmt* st, ErrorHandle* err, PGconn* pg) {
+  const RewrittenSql& rw = st->state->rw;
+  st->rowCount = 0;
+  if (!svc->globalXid.empty())
+    return Fail(err, 2089, "COMMIT is not allowed in a subordinate session");
+  if (PQtransactionStatus(pg) == PQTRANS_INTRANS && ExecSimple(err, pg, "COMMIT") != OCI_SUCCESS)
+    return OCI_ERROR;
+  if (ExecSimple(err, pg, "BEGIN") != OCI_SUCCESS) return OCI_ERROR;
+  auto fail = [&] {
+    ExecSimple(nullptr, pg, "ROLLBACK");
+    return OCI_ERROR;
+  };
+  if (rw.unitReplace) {
+    const char* values[] = {rw.unitSchema.c_str(), rw.unitPgName.c_str()};
+    PGresult* drops = nullptr;
+    if (!UnitStep(err, pg,
+                  "SELECT 'DROP ROUTINE ' || p.oid::regprocedure::text FROM pg_catalog.pg_proc p "
+                  "WHERE p.pronamespace = coalesce(to_regnamespace(nullif($1, '')), "
+                  "to_regnamespace(current_schema())) AND ($2 = '' OR p.proname = $2)",
+                  2, values, &drops))
+      return fail();
+    for (int i = 0; i < PQntuples(drops); ++i)
+      if (!UnitStep(err, pg, PQgetvalue(drops, i, 0))) {
+        PQclear(drops);
+        return fail();
+      }
+    PQclear(drops);
+  }
+  if (!UnitStep(err, pg, "SAVEPOINT qoci_unit")) return fail();
+  PGresult* r = PQexec(pg, st->sql.c_str());
+  const bool compiled =
+      PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK;
+  const std::string errors = compiled ? std::string() : CompileErrorText(r, st->sql, kUnitTag);
+  PQclear(r);
+  if (!compiled && !UnitStep(err, pg, "ROLLBACK TO SAVEPOINT qoci_unit")) return fail();
+  const char* values[] = {rw.unitName.c_str(), rw.unitKind.c_str(), errors.c_str()};
+  if (!UnitStep(err, pg,
+                compiled ? "DELETE FROM qoci.invalid_units WHERE owner = upper(session_user::text) "
+                           "AND name = $1 AND kind = $2"
+                         : "INSERT INTO qoci.invalid_units (name, kind, errors) VALUES ($1, $2, "
+                           "$3) ON CONFLICT (owner, name, kind) DO UPDATE SET errors = $3",
+                compiled ? 2 : 3, values) ||
+      ExecSimple(err, pg, "COMMIT") != OCI_SUCCESS)
+    return fail();
+  if (compiled) return OCI_SUCCESS;
+  return Warn(err, 24344, "success with compilation error");
+}
+
 sword ExecuteBlock(SvcCtx* svc, Stmt* st, ErrorHandle* err, PGconn* pg, ub4 iters, ub4 rowoff,
                    ub4 mode) {
   StmtState& s = *st->state;
   st->rowCount = 0;
   if (s.rw.block == RewrittenSql::NoOp) return OCI_SUCCESS;
+  if (s.rw.block == RewrittenSql::Unit) return CreateUnit(svc, st, err, pg);
+  BlockRoutine routine;
+  if (s.rw.block == RewrittenSql::Plsql) {
+    std::vector<std::string> types;
+    std::vector<bool> out;
+    for (const std::string& name : s.rw.names) {
+      const Bind* b = FindBind(s, name);
+      if (b == nullptr) return Fail(err, kOraNotAllBound, "not all variables bound");
+      types.push_back(PlsqlParamType(b->refs.dty, b->maxarr > 0));
+      out.push_back(std::find(s.rw.returningInto.begin(), s.rw.returningInto.end(), name) !=
+                    s.rw.returningInto.end());
+    }
+    routine = MakeBlockRoutine(st->sql, types, out);
+  }
   bool bracketed = false;
   if (Bracket(svc, err, pg, st, bracketed) != OCI_SUCCESS) return OCI_ERROR;
+  if (!routine.create.empty()) {
+    PGresult* r = PQexec(pg, routine.create.c_str());
+    const bool compiled = PQresultStatus(r) == PGRES_COMMAND_OK;
+    const std::string text =
+        compiled ? std::string() : CompileErrorText(r, routine.create, kBlockTag);
+    PQclear(r);
+    if (!compiled) {
+      EndStatement(svc, nullptr, pg, bracketed, false, false);
+      return Fail(err, 6550, text);
+    }
+  }
   for (ub4 i = 0; i < std::max<ub4>(iters, 1); ++i) {
     const ub4 row = rowoff + i;
     Params p;
@@ -814,13 +905,20 @@ sword ExecuteBlock(SvcCtx* svc, Stmt* st, ErrorHandle* err, PGconn* pg, ub4 iter
       if (sb2* ind = b->refs.Ind(row)) *ind = 0;
       continue;
     }
-    PGresult* r = Run(pg, st->sql, p);
-    if (s.rw.block == RewrittenSql::Call && PQresultStatus(r) == PGRES_FATAL_ERROR &&
+    PGresult* r = Run(pg, routine.call.empty() ? st->sql : routine.call, p);
+    if ((s.rw.block == RewrittenSql::Call || s.rw.block == RewrittenSql::Plsql) &&
+        !s.rw.alternative.empty() && PQresultStatus(r) == PGRES_FATAL_ERROR &&
         std::strcmp(PQresultErrorField(r, PG_DIAG_SQLSTATE), "42809") == 0) {
       // A function, not a procedure: the block calls it for its effect.
       PQclear(r);
       ExecSimple(nullptr, pg, kStatementRollbackTo);
-      r = Run(pg, s.rw.alternative, p);
+      if (routine.call.empty()) {
+        r = Run(pg, s.rw.alternative, p);
+      } else {
+        routine = MakeBlockRoutine(s.rw.alternative, routine.types, routine.out);
+        ExecSimple(nullptr, pg, routine.create.c_str());
+        r = Run(pg, routine.call, p);
+      }
     }
     const ExecStatusType status = PQresultStatus(r);
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
