@@ -75,6 +75,8 @@ class Rewriter {
     }
     if (head == "CREATE" && (Directory() || Synonym())) return true;
     if (head == "CREATE" && StoredUnit()) return failed_.text.empty() || Failed(error);
+    if (head == "CREATE" && (ObjectType() || ObjectTable()))
+      return failed_.text.empty() || Failed(error);
     Range(0, t_.size(), 0);
     if (!failed_.text.empty()) {
       error = failed_;
@@ -358,6 +360,25 @@ class Rewriter {
     if (w == "FOR" && after < end && WordAt(after) == "UPDATE") {
       out_.forUpdate = true;
       if (size_t j = ForUpdateOf(i, after, end); j != 0) return j;
+    }
+    if (w == "REF" && call && !ddl_) {
+      // REF(alias): the row's table and ROWID.
+      const size_t alias = Next(after + 1, end);
+      const size_t close = Next(alias + 1, end);
+      if (alias < end && Is(close, SqlToken::Symbol, ")") &&
+          (t_[alias].kind == SqlToken::Word || t_[alias].kind == SqlToken::QuotedName)) {
+        const std::string a = PgWord(alias);
+        Emit("qoci.ref_text(" + a + ".tableoid, " + a + ".rowid)", tk.begin);
+        return close;
+      }
+    }
+    if (w == "REF" && ddl_ && !call && after < end && t_[after].kind == SqlToken::Word) {
+      // A REF column holds its text form.
+      size_t last = after;
+      while (Is(Next(last + 1, end), SqlToken::Symbol, "."))
+        last = Next(Next(last + 1, end) + 1, end);
+      Emit("text", tk.begin);
+      return std::min(last, end - 1);
     }
     if (w == "ROWID") out_.mentionsRowid = true;
     if (w == "MINUS") {
@@ -811,6 +832,187 @@ class Rewriter {
     return true;
   }
 
+  // One declared type: NUMBER(p,s), VARCHAR2(n), DATE, REF t, a type of ours… The PostgreSQL
+  // type for it, and the record of what was declared (attr_type, length, precision, scale,
+  // type_owner, type_name as SQL literals).
+  bool DeclaredType(size_t begin, size_t end, std::string& pg, std::string& record) {
+    std::vector<size_t> sig;
+    for (size_t j = begin; j < end; ++j)
+      if (Sig(j)) sig.push_back(j);
+    if (sig.empty()) return false;
+    const std::string w = WordAt(sig[0]);
+    std::vector<std::string> numbers;
+    if (sig.size() >= 3 && Is(sig[1], SqlToken::Symbol, "("))
+      for (size_t k = 2; k < sig.size(); ++k)
+        if (t_[sig[k]].kind == SqlToken::Number) numbers.push_back(Text(sig[k]));
+    auto n = [&](size_t k) { return k < numbers.size() ? numbers[k] : std::string("NULL"); };
+    auto rec = [&](const std::string& type, const std::string& len, const std::string& p,
+                   const std::string& s, const std::string& owner, const std::string& name) {
+      record = Quote(type, '\'') + ", " + len + ", " + p + ", " + s + ", " +
+               (owner.empty() ? "''" : Quote(owner, '\'')) + ", " +
+               (name.empty() ? "NULL" : Quote(name, '\''));
+    };
+    if (w == "NUMBER" || w == "INTEGER") {
+      pg = w == "INTEGER"    ? "numeric(38)"
+           : numbers.empty() ? "numeric"
+                             : "numeric(" + n(0) + (numbers.size() > 1 ? ", " + n(1) : "") + ")";
+      rec(w, "22", w == "INTEGER" ? "38" : n(0), w == "INTEGER" ? "0" : n(1), "", "");
+      return true;
+    }
+    if (w == "VARCHAR2" || w == "VARCHAR" || w == "CHAR") {
+      pg = (w == "CHAR" ? "char(" : "varchar(") + (numbers.empty() ? std::string("1") : n(0)) + ")";
+      rec(w == "CHAR" ? "CHAR" : "VARCHAR2", numbers.empty() ? "1" : n(0), "NULL", "NULL", "", "");
+      return true;
+    }
+    if (w == "DATE") return pg = "timestamp(0)", rec("DATE", "7", "NULL", "NULL", "", ""), true;
+    if (w == "RAW") return pg = "bytea", rec("RAW", n(0), "NULL", "NULL", "", ""), true;
+    if (w == "CLOB" || w == "BLOB")
+      return pg = w == "CLOB" ? "qoci.clob" : "qoci.blob", rec(w, "86", "NULL", "NULL", "", ""),
+             true;
+    const bool ref = w == "REF";
+    size_t at = ref ? 1 : 0;
+    if (at >= sig.size() ||
+        (t_[sig[at]].kind != SqlToken::Word && t_[sig[at]].kind != SqlToken::QuotedName))
+      return false;
+    std::string owner, name = OracleWord(sig[at]), pgName = PgWord(sig[at]);
+    if (at + 2 < sig.size() && Is(sig[at + 1], SqlToken::Symbol, ".")) {
+      owner = name;
+      name = OracleWord(sig[at + 2]);
+      pgName += "." + PgWord(sig[at + 2]);
+    }
+    pg = ref ? "text" : pgName;
+    rec(ref ? "REF" : "TYPE", "NULL", "NULL", "NULL", owner, name);
+    return true;
+  }
+
+  // CREATE [OR REPLACE] TYPE name AS OBJECT (…) | AS TABLE OF t | AS VARRAY(n) OF t: a composite
+  // type or a domain over an array, and the record of the declaration.
+  bool ObjectType() {
+    std::vector<size_t> sig;
+    for (size_t j = 0; j < t_.size(); ++j)
+      if (Sig(j)) sig.push_back(j);
+    size_t k = 1;
+    bool replace = false;
+    if (sig.size() > 3 && WordAt(sig[1]) == "OR" && WordAt(sig[2]) == "REPLACE") {
+      k = 3;
+      replace = true;
+    }
+    if (k + 1 >= sig.size() || WordAt(sig[k]) != "TYPE" || WordAt(sig[k + 1]) == "BODY")
+      return false;
+    ddl_ = true;
+    const size_t nameAt = sig[k + 1];
+    const std::string name = OracleWord(nameAt), pgName = PgWord(nameAt);
+    if (k + 2 >= sig.size()) {  // an incomplete type: nothing to make yet
+      out_.block = RewrittenSql::NoOp;
+      out_.sql = "SELECT NULL";
+      return true;
+    }
+    size_t j = k + 2;
+    if (WordAt(sig[j]) != "AS" && WordAt(sig[j]) != "IS") {
+      failed_ = {kOraUnimplementedCode, "unimplemented feature: this form of CREATE TYPE",
+                 t_[sig[j]].begin};
+      return true;
+    }
+    ++j;
+    const std::string kind = j < sig.size() ? WordAt(sig[j]) : "";
+    std::string create, records, sizeLimit = "NULL";
+    std::string kindText;
+    if (kind == "OBJECT" && j + 1 < sig.size() && Is(sig[j + 1], SqlToken::Symbol, "(")) {
+      kindText = "OBJECT";
+      const size_t open = sig[j + 1];
+      const size_t close = Close(open, t_.size());
+      create = "CREATE TYPE " + pgName + " AS (";
+      size_t argBegin = open + 1;
+      int level = 0, position = 0;
+      for (size_t a = open + 1; a <= close && a < t_.size(); ++a) {
+        if (Is(a, SqlToken::Symbol, "(")) ++level;
+        if (Is(a, SqlToken::Symbol, ")")) --level;
+        if (!((level == 0 && Is(a, SqlToken::Symbol, ",")) || a == close)) continue;
+        const size_t attrName = Next(argBegin, a);
+        std::string pg, record;
+        if (attrName >= a || !DeclaredType(Next(attrName + 1, a), a, pg, record)) {
+          failed_ = {kOraUnimplementedCode, "unimplemented feature: this attribute type",
+                     t_[attrName < a ? attrName : open].begin};
+          return true;
+        }
+        create += std::string(position ? ", " : "") + PgWord(attrName) + " " + pg;
+        const std::string separator = position ? ", " : "";
+        ++position;
+        records += separator + "(" + Quote(name, '\'') + ", " + std::to_string(position) + ", " +
+                   Quote(OracleWord(attrName), '\'') + ", " + record + ")";
+        argBegin = a + 1;
+      }
+      create += ")";
+    } else if ((kind == "TABLE" || kind == "VARRAY" || kind == "VARYING") && j + 1 < sig.size()) {
+      kindText = kind == "TABLE" ? "TABLE" : "VARRAY";
+      size_t of = j + 1;
+      if (kindText == "VARRAY") {
+        if (WordAt(sig[of]) == "ARRAY") ++of;
+        if (of + 2 < sig.size() && Is(sig[of], SqlToken::Symbol, "(") &&
+            t_[sig[of + 1]].kind == SqlToken::Number) {
+          sizeLimit = Text(sig[of + 1]);
+          of += 3;
+        }
+      }
+      if (of >= sig.size() || WordAt(sig[of]) != "OF") {
+        failed_ = {kOraUnimplementedCode, "unimplemented feature: this collection type",
+                   t_[sig[j]].begin};
+        return true;
+      }
+      std::string pg, record;
+      if (of + 1 >= sig.size() || !DeclaredType(sig[of + 1], t_.size(), pg, record)) {
+        failed_ = {kOraUnimplementedCode, "unimplemented feature: this element type",
+                   t_[sig[of]].begin};
+        return true;
+      }
+      create = "CREATE DOMAIN " + pgName + " AS " + pg + "[]" +
+               (sizeLimit != "NULL" ? " CHECK (cardinality(VALUE) <= " + sizeLimit + ")" : "");
+      records = "(" + Quote(name, '\'') + ", 0, 'COLUMN_VALUE', " + record + ")";
+    } else {
+      failed_ = {kOraUnimplementedCode, "unimplemented feature: this form of CREATE TYPE",
+                 t_[sig[j]].begin};
+      return true;
+    }
+    const std::string drop = !replace               ? ""
+                             : kindText == "OBJECT" ? "DROP TYPE IF EXISTS " + pgName + "; "
+                                                    : "DROP DOMAIN IF EXISTS " + pgName + "; ";
+    Emit("DO $qoci_type$ BEGIN " + drop + create + "; END $qoci_type$", t_[sig[0]].begin);
+    typeRecord_ = "DELETE FROM qoci.object_attrs WHERE owner = qoci.ora_user() AND owner_type = " +
+                  Quote(name, '\'') +
+                  "; INSERT INTO qoci.object_types (name, kind, pg_type, max_elements) VALUES (" +
+                  Quote(name, '\'') + ", '" + kindText + "', " + Quote(pgName, '\'') +
+                  "::regtype, " + sizeLimit +
+                  ") ON CONFLICT (owner, name) DO UPDATE SET kind = EXCLUDED.kind, pg_type = "
+                  "EXCLUDED.pg_type, "
+                  "max_elements = EXCLUDED.max_elements; INSERT INTO qoci.object_attrs "
+                  "(owner_type, position, "
+                  "name, attr_type, length, precision, scale, type_owner, type_name) VALUES " +
+                  records;
+    out_.afterwards = typeRecord_;
+    return true;
+  }
+
+  // CREATE TABLE name OF type: the type's columns and a ROWID, recorded as the type's table.
+  bool ObjectTable() {
+    std::vector<size_t> sig;
+    for (size_t j = 0; j < t_.size(); ++j)
+      if (Sig(j)) sig.push_back(j);
+    if (sig.size() < 5 || WordAt(sig[1]) != "TABLE" || WordAt(sig[3]) != "OF") return false;
+    const std::string table = PgWord(sig[2]);
+    std::string typeOwner, typeName = OracleWord(sig[4]), pgType = PgWord(sig[4]);
+    if (sig.size() >= 7 && Is(sig[5], SqlToken::Symbol, ".")) {
+      typeOwner = typeName;
+      typeName = OracleWord(sig[6]);
+      pgType += "." + PgWord(sig[6]);
+    }
+    Emit("CREATE TABLE " + table + " (LIKE " + pgType + ", rowid varchar(18))", t_[sig[0]].begin);
+    out_.rowidTable = table;
+    out_.afterwards = "INSERT INTO qoci.object_tables (table_oid, type_name) VALUES (" +
+                      Quote(table, '\'') + "::regclass::oid, " + Quote(typeName, '\'') +
+                      ") ON CONFLICT (table_oid) DO UPDATE SET type_name = EXCLUDED.type_name";
+    return true;
+  }
+
   // A name as PostgreSQL stores it.
   std::string PgStored(size_t i) const {
     const std::string s = Text(i);
@@ -1015,6 +1217,8 @@ class Rewriter {
   std::set<std::string> outNames_;       // placeholders a block assigns
   size_t bareCall_ = std::string::npos;  // a call without arguments ends here
   std::vector<size_t> calls_;            // where the block's "CALL "s stand in sql
+  std::string typeRecord_;
+  static constexpr int kOraUnimplementedCode = 3001;
   int aliases_ = 0;
 };
 
@@ -1133,7 +1337,8 @@ bool RewriteSql(const std::string& text, RewrittenSql& out, SqlRewriteError& err
   if (RewriteSessionSql(text, tokens, out)) return true;
   Rewriter rw(text, tokens, out);
   if (!rw.Run(error)) return false;
-  out.afterwards = KeepWrittenTexts(text, tokens);
+  const std::string kept = KeepWrittenTexts(text, tokens);
+  if (!kept.empty()) out.afterwards = out.afterwards.empty() ? kept : kept + "; " + out.afterwards;
   return true;
 }
 

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/oci/lob.h"
+#include "platform/oci/objects.h"
 #include "platform/oci/plsql.h"
 #include "platform/oci/values.h"
 
@@ -212,7 +213,11 @@ sword BuildParams(ErrorHandle* err, StmtState& s, ub4 row, Params& p) {
     Bind* b = FindBind(s, s.rw.names[k]);
     if (b == nullptr) return Fail(err, kOraNotAllBound, "not all variables bound");
     const ArrayRefs& r = b->refs;
-    if (b->maxarr > 0 && s.rw.block != RewrittenSql::NoBlock) {
+    if (b->objects) {
+      ServerValue& v = p.values[k];
+      const sb2* ind = r.Ind(row);
+      v.null = (ind != nullptr && *ind == -1) || !ObjectToServer(*b->objects, r.dty, row, v.data);
+    } else if (b->maxarr > 0 && s.rw.block != RewrittenSql::NoBlock) {
       if (TableParam(err, b, p.values[k]) != OCI_SUCCESS) return OCI_ERROR;
     } else if (b->PieceWise()) {
       auto it = b->pieces.find(row);
@@ -410,6 +415,14 @@ sword PlaceRows(ErrorHandle* err, PGconn* pg, StmtState& s, const PGresult* r, b
       sb2* ind = a.Ind(row);
       ub2* len = a.Len(row);
       ub2* rc = a.Rcode(row);
+      if (d->objects) {
+        const bool null = PQgetisnull(r, row, col);
+        if (!ObjectFromServer(d->env, s.svc, *d->objects, a.dty, static_cast<ub4>(row),
+                              null ? nullptr : PQgetvalue(r, row, col)))
+          return Fail(err, 21560, "an object column needs its type descriptor (OCIDefineObject)");
+        if (ind != nullptr) *ind = null ? -1 : 0;
+        continue;
+      }
       if (PQgetisnull(r, row, col)) {
         if (ind == nullptr) return Fail(err, kOraNullFetched, "fetched column value is NULL");
         *ind = -1;
@@ -787,7 +800,15 @@ sword ExecuteDml(SvcCtx* svc, Stmt* st, ErrorHandle* err, PGconn* pg, ub4 iters,
                      .c_str()) != OCI_SUCCESS)
     return OCI_ERROR;
   // The table stands either way; without the kept texts the dictionary shows the server's.
-  if (!s.rw.afterwards.empty()) ExecSimple(nullptr, pg, s.rw.afterwards.c_str());
+  if (!s.rw.afterwards.empty() && PQtransactionStatus(pg) == PQTRANS_INTRANS) {
+    // A record that cannot be kept must not take the statement's transaction with it.
+    ExecSimple(nullptr, pg, "SAVEPOINT qoci_afterwards");
+    if (ExecSimple(nullptr, pg, s.rw.afterwards.c_str()) != OCI_SUCCESS)
+      ExecSimple(nullptr, pg, "ROLLBACK TO SAVEPOINT qoci_afterwards");
+    ExecSimple(nullptr, pg, "RELEASE SAVEPOINT qoci_afterwards");
+  } else if (!s.rw.afterwards.empty()) {
+    ExecSimple(nullptr, pg, s.rw.afterwards.c_str());
+  }
   return EndStatement(svc, err, pg, bracketed, true, (mode & OCI_COMMIT_ON_SUCCESS) != 0);
 }
 
@@ -1275,6 +1296,10 @@ QOCI_EXPORT sword OCIStmtFetch(OCIStmt* stmtp, OCIError* errhp, ub4 nrows, ub2, 
 QOCI_EXPORT sword OCIParamGet(const dvoid* hndlp, ub4 htype, OCIError* errhp, dvoid** parmdpp,
                               ub4 pos) {
   ErrorHandle* err = GetError(errhp);
+  if (err != nullptr && parmdpp != nullptr && htype == OCI_DTYPE_PARAM) {
+    err->records.Clear();
+    return ObjectParamGet(Lookup(hndlp), err, parmdpp, pos);
+  }
   Stmt* st = StatementOf(hndlp);
   if (err == nullptr || parmdpp == nullptr || htype != OCI_HTYPE_STMT || st == nullptr)
     return OCI_INVALID_HANDLE;
@@ -1300,4 +1325,40 @@ QOCI_EXPORT sword OCIResultSetToStmt(dvoid* rsetdp, OCIError* errhp) {
   // Cursor binds and columns already hold statement handles.
   if (StatementOf(rsetdp) == nullptr || GetError(errhp) == nullptr) return OCI_INVALID_HANDLE;
   return OCI_SUCCESS;
+}
+
+namespace {
+
+// Objects, references and collections travel through the caller's arrays of pointers.
+sword ObjectArrays(std::shared_ptr<ObjectSlots>& slots, ub2 dty, ErrorHandle* err,
+                   const OCIType* type, dvoid** pgvpp, dvoid** indpp) {
+  if (dty != SQLT_NTY && dty != SQLT_REF)
+    return Fail(err, 21560, "only object and reference binds and defines take a type");
+  auto t = TypeOf(type);
+  if (dty == SQLT_NTY && !t) return Fail(err, 21560, "a type descriptor is needed for an object");
+  slots = std::make_shared<ObjectSlots>();
+  slots->type = t;
+  slots->values = pgvpp;
+  slots->inds = indpp;
+  return OCI_SUCCESS;
+}
+
+}  // namespace
+
+QOCI_EXPORT sword OCIBindObject(OCIBind* bindp, OCIError* errhp, const OCIType* type, dvoid** pgvpp,
+                                ub4*, dvoid** indpp, ub4*) {
+  auto* b = Get<Bind>(bindp, OCI_HTYPE_BIND);
+  ErrorHandle* err = GetError(errhp);
+  if (b == nullptr || err == nullptr || pgvpp == nullptr) return OCI_INVALID_HANDLE;
+  err->records.Clear();
+  return ObjectArrays(b->objects, b->refs.dty, err, type, pgvpp, indpp);
+}
+
+QOCI_EXPORT sword OCIDefineObject(OCIDefine* defnp, OCIError* errhp, const OCIType* type,
+                                  dvoid** pgvpp, ub4*, dvoid** indpp, ub4*) {
+  auto* d = Get<Define>(defnp, OCI_HTYPE_DEFINE);
+  ErrorHandle* err = GetError(errhp);
+  if (d == nullptr || err == nullptr || pgvpp == nullptr) return OCI_INVALID_HANDLE;
+  err->records.Clear();
+  return ObjectArrays(d->objects, d->refs.dty, err, type, pgvpp, indpp);
 }

@@ -12,6 +12,8 @@
 
 namespace qoci {
 
+struct ObjectSlots;  // objects.h
+
 // The caller's arrays of one bind or define; element i lies at base + i * skip.
 struct ArrayRefs {
   void* value = nullptr;
@@ -61,6 +63,7 @@ struct Bind final : Handle {
   std::map<ub4, std::optional<std::string>> pieces;
   dvoid* inContext = nullptr;
   OCICallbackInBind inCallback = nullptr;
+  std::shared_ptr<ObjectSlots> objects;  // an object, reference or collection bind
   bool PieceWise() const { return (refs.mode & OCI_DATA_AT_EXEC) != 0 || inCallback != nullptr; }
 };
 
@@ -71,6 +74,7 @@ struct Define final : Handle {
   ArrayRefs refs;
   dvoid* context = nullptr;
   OCICallbackDefine callback = nullptr;
+  std::shared_ptr<ObjectSlots> objects;  // an object, reference or collection column
   bool PieceWise() const { return (refs.mode & OCI_DYNAMIC_FETCH) != 0 || callback != nullptr; }
 };
 
