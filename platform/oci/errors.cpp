@@ -58,6 +58,25 @@ std::string ObjectName(const PGresult* res, bool withColumn) {
   return "(" + name + ")";
 }
 
+// The server quotes the names it talks about; one that is all lower case is the name Oracle shows
+// upper-case, as describe and the dictionary do.
+std::string OracleNames(const std::string& message) {
+  std::string out = message;
+  size_t open = out.find('"');
+  while (open != std::string::npos) {
+    const size_t close = out.find('"', open + 1);
+    if (close == std::string::npos) break;
+    bool lower = close > open + 1;
+    for (size_t i = open + 1; i < close; ++i)
+      if (std::isupper(static_cast<unsigned char>(out[i]))) lower = false;
+    if (lower)
+      for (size_t i = open + 1; i < close; ++i)
+        out[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(out[i])));
+    open = out.find('"', close + 1);
+  }
+  return out;
+}
+
 struct Mapped {
   sb4 code;
   std::string text;
@@ -160,6 +179,8 @@ sword FailResult(ErrorHandle* err, const PGresult* res, bool isDelete) {
   std::string message = Field(res, PG_DIAG_MESSAGE_PRIMARY);
   if (res == nullptr) message = "connection lost";
   if (state.empty()) state = "08006";
+  // Texts that routines raise are the caller's own words and stay as written.
+  if (state != "P0001" && state.compare(0, 2, "OR") != 0) message = OracleNames(message);
   const Mapped m = MapState(res, state, message, isDelete);
   err->records.Add(m.code, To1251(OraMessage(m.code, m.text)));
   // One ORA-06512 record per routine frame, innermost first, as the server lists them.

@@ -76,6 +76,7 @@ struct ObjBox {  // an object instance
   std::vector<unsigned char> value, ind;
   std::string table, key;  // pinned from a row
   SvcCtx* svc = nullptr;
+  bool markedUpdate = false, markedDelete = false;
 };
 
 enum class Kind { Text, Ref, Coll, Obj };
@@ -874,56 +875,120 @@ void InitInstance(ObjBox& o, bool notNull) {
     }
 }
 
+// A row of an object table over the service's connection: the table checked by the server
+// before it names anything in SQL, its type, and the statements that read, lock or change it.
+class RowAccess {
+ public:
+  RowAccess(SvcCtx* svc, ErrorHandle* err) : svc_(svc), err_(err) {}
+  sword Open(const std::string& table) {
+    if (svc_ == nullptr || Lookup(svc_) != svc_)
+      return Fail(err_, 21779, "duration not active: the object has no session");
+    guard_ = std::unique_lock(svc_->lock);
+    if (Connected(svc_, err_, conn_) != OCI_SUCCESS) return OCI_ERROR;
+    PGresult* q = Guarded(
+        "SELECT c.oid::regclass::text, o.owner, o.type_name FROM pg_catalog.pg_class c LEFT JOIN "
+        "qoci.object_tables o ON o.table_oid = c.oid WHERE c.oid = to_regclass($1)",
+        {table});
+    const bool found = PQresultStatus(q) == PGRES_TUPLES_OK && PQntuples(q) == 1;
+    if (found) {
+      table_ = PQgetvalue(q, 0, 0);
+      owner_ = PQgetvalue(q, 0, 1);
+      typeName_ = PQgetvalue(q, 0, 2);
+    }
+    PQclear(q);
+    return found ? OCI_SUCCESS : Fail(err_, 21700, "object does not exist or is marked for delete");
+  }
+  PGconn* pg() const { return conn_->pg(); }
+  const std::string& table() const { return table_; }
+  std::shared_ptr<TypeInfo> Type() {
+    std::string problem;
+    auto t = LoadType(pg(), owner_, typeName_, problem);
+    if (!t) Fail(err_, 21700, "object does not exist: " + problem);
+    return t;
+  }
+  // The row's attribute values in the type's order; false with the error recorded.
+  bool Read(const std::string& key, std::vector<std::optional<std::string>>& fields) {
+    PGresult* row = Guarded("SELECT * FROM " + table_ + " WHERE rowid = $1", {key});
+    if (PQresultStatus(row) != PGRES_TUPLES_OK || PQntuples(row) != 1) {
+      if (PQresultStatus(row) != PGRES_TUPLES_OK)
+        FailResult(err_, row, false);
+      else
+        Fail(err_, 21700, "object does not exist or is marked for delete");
+      PQclear(row);
+      return false;
+    }
+    const int rowid = PQfnumber(row, "rowid");
+    for (int c = 0; c < PQnfields(row); ++c)
+      if (c != rowid)
+        fields.push_back(PQgetisnull(row, 0, c)
+                             ? std::nullopt
+                             : std::optional<std::string>(PQgetvalue(row, 0, c)));
+    PQclear(row);
+    return true;
+  }
+  // Runs a change in the session's transaction; a failure undoes only itself.
+  sword Change(const std::string& sql, const std::vector<std::string>& values) {
+    if (PQtransactionStatus(pg()) == PQTRANS_IDLE && ExecSimple(err_, pg(), "BEGIN") != OCI_SUCCESS)
+      return OCI_ERROR;
+    if (ExecSimple(err_, pg(), "SAVEPOINT qoci_object") != OCI_SUCCESS) return OCI_ERROR;
+    std::vector<const char*> v;
+    for (const auto& s : values) v.push_back(s.c_str());
+    PGresult* r =
+        PQexecParams(pg(), sql.c_str(), int(v.size()), nullptr, v.data(), nullptr, nullptr, 0);
+    const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK;
+    if (!ok) FailResult(err_, r, false);
+    PQclear(r);
+    ExecSimple(nullptr, pg(),
+               ok ? "RELEASE SAVEPOINT qoci_object" : "ROLLBACK TO SAVEPOINT qoci_object");
+    return ok ? OCI_SUCCESS : OCI_ERROR;
+  }
+
+ private:
+  // A read that fails (a forged name in a REF, say) must not abort the session's transaction.
+  PGresult* Guarded(const std::string& sql, const std::vector<std::string>& values) {
+    const bool inTransaction = PQtransactionStatus(pg()) == PQTRANS_INTRANS;
+    if (inTransaction) ExecSimple(nullptr, pg(), "SAVEPOINT qoci_object_read");
+    std::vector<const char*> v;
+    for (const auto& s : values) v.push_back(s.c_str());
+    PGresult* r =
+        PQexecParams(pg(), sql.c_str(), int(v.size()), nullptr, v.data(), nullptr, nullptr, 0);
+    if (inTransaction)
+      ExecSimple(nullptr, pg(),
+                 PQresultStatus(r) == PGRES_TUPLES_OK ? "RELEASE SAVEPOINT qoci_object_read"
+                                                      : "ROLLBACK TO SAVEPOINT qoci_object_read");
+    return r;
+  }
+
+  SvcCtx* svc_;
+  ErrorHandle* err_;
+  std::unique_lock<std::mutex> guard_;
+  std::shared_ptr<Connection> conn_;
+  std::string table_, owner_, typeName_;
+};
+
 // The row a REF names, as an instance of its type.
 sword PinRow(Env* env, ErrorHandle* err, RefBox& r, void** object) {
-  if (r.svc == nullptr || Lookup(r.svc) != r.svc)
-    return Fail(err, 21779, "duration not active: the reference has no session");
-  std::shared_ptr<Connection> conn;
-  if (Connected(r.svc, err, conn) != OCI_SUCCESS) return OCI_ERROR;
-  PGconn* pg = conn->pg();
-  // The table goes through the server's own check before it names anything in SQL.
-  const char* v[] = {r.table.c_str()};
-  PGresult* q = PQexecParams(pg,
-                             "SELECT c.oid::regclass::text, o.owner, o.type_name FROM "
-                             "pg_catalog.pg_class c LEFT JOIN qoci.object_tables o ON "
-                             "o.table_oid = c.oid WHERE c.oid = to_regclass($1)",
-                             1, nullptr, v, nullptr, nullptr, 0);
-  if (PQresultStatus(q) != PGRES_TUPLES_OK || PQntuples(q) != 1) {
-    PQclear(q);
-    return Fail(err, 21700, "object does not exist or is marked for delete");
-  }
-  const std::string table = PQgetvalue(q, 0, 0);
-  const std::string owner = PQgetvalue(q, 0, 1), typeName = PQgetvalue(q, 0, 2);
-  PQclear(q);
-  if (!r.type) {
-    std::string problem;
-    r.type = LoadType(pg, owner, typeName, problem);
-    if (!r.type) return Fail(err, 21700, "object does not exist: " + problem);
-  }
-  const char* key[] = {r.key.c_str()};
-  PGresult* row = PQexecParams(pg, ("SELECT * FROM " + table + " WHERE rowid = $1").c_str(), 1,
-                               nullptr, key, nullptr, nullptr, 0);
-  if (PQresultStatus(row) != PGRES_TUPLES_OK || PQntuples(row) != 1) {
-    const bool failed = PQresultStatus(row) != PGRES_TUPLES_OK;
-    if (failed) FailResult(err, row, false);
-    PQclear(row);
-    return failed ? OCI_ERROR : Fail(err, 21700, "object does not exist or is marked for delete");
-  }
+  RowAccess row(r.svc, err);
+  if (row.Open(r.table) != OCI_SUCCESS) return OCI_ERROR;
+  if (!r.type) r.type = row.Type();
+  if (!r.type) return OCI_ERROR;
   std::vector<std::optional<std::string>> fields;
-  const int rowid = PQfnumber(row, "rowid");
-  for (int c = 0; c < PQnfields(row); ++c)
-    if (c != rowid)
-      fields.push_back(PQgetisnull(row, 0, c) ? std::nullopt
-                                              : std::optional<std::string>(PQgetvalue(row, 0, c)));
-  PQclear(row);
+  if (!row.Read(r.key, fields)) return OCI_ERROR;
   ObjBox* o = TheCache().MakeObject(r.type);
   InitInstance(*o, true);
   SetObject(*o->type, o->value.data(), o->ind.data(), fields, env, r.svc);
-  o->table = r.table;
+  o->table = row.table();
   o->key = r.key;
   o->svc = r.svc;
   *object = o->value.data();
   return OCI_SUCCESS;
+}
+
+// A column of an object table as the server names it: the attribute's Oracle name folded.
+std::string ColumnOf(const std::string& oracleName) {
+  for (char c : oracleName)
+    if (std::islower(static_cast<unsigned char>(c))) return SqlIdentifier(oracleName);
+  return SqlIdentifier(LowerAscii(oracleName));
 }
 
 template <class Body>
@@ -1140,7 +1205,8 @@ QOCI_EXPORT sword OCIObjectIsDirty(OCIEnv*, OCIError* errhp, dvoid* ins, int* di
     if (TheCache().Instance(ins) == nullptr)
       return Fail(err, kOraNotAnObject,
                   "argument is expecting a valid memory address of an object");
-    *dirty = 0;  // nothing is marked for a flush here
+    ObjBox* o = TheCache().Instance(ins);
+    *dirty = o->markedUpdate || o->markedDelete;
     return OCI_SUCCESS;
   });
 }
@@ -1476,6 +1542,107 @@ QOCI_EXPORT sword OCITableDelete(OCIEnv*, OCIError* errhp, sb4 index, OCITable* 
       return Fail(err, 22160, "element at the given index does not exist");
     FreeValue(c->type->element, e->value);
     e->exists = false;
+    return OCI_SUCCESS;
+  });
+}
+
+namespace {
+
+// Marks for the next flush: 1 update, 2 delete, 0 neither.
+sword Mark(const void* errhp, const void* object, int what) {
+  return OnCacheCall(errhp, [&](ErrorHandle* err) -> sword {
+    ObjBox* o = TheCache().Instance(object);
+    if (o == nullptr)
+      return Fail(err, kOraNotAnObject,
+                  "argument is expecting a valid memory address of an object");
+    if (what != 0 && o->table.empty())
+      return Fail(err, 21710, "only objects of an object table can be marked");
+    o->markedUpdate = what == 1;
+    o->markedDelete = what == 2;
+    return OCI_SUCCESS;
+  });
+}
+
+// Runs body with the row of a persistent instance opened.
+template <class Body>
+sword OnRow(const void* errhp, const void* object, Body&& body) {
+  return OnCacheCall(errhp, [&](ErrorHandle* err) -> sword {
+    ObjBox* o = TheCache().Instance(object);
+    if (o == nullptr)
+      return Fail(err, kOraNotAnObject,
+                  "argument is expecting a valid memory address of an object");
+    if (o->table.empty()) return Fail(err, 22160, "the object is not persistent");
+    RowAccess row(o->svc, err);
+    if (row.Open(o->table) != OCI_SUCCESS) return OCI_ERROR;
+    return body(*o, row, err);
+  });
+}
+
+}  // namespace
+
+QOCI_EXPORT sword OCIObjectMarkUpdate(OCIEnv*, OCIError* errhp, dvoid* object) {
+  return Mark(errhp, object, 1);
+}
+QOCI_EXPORT sword OCIObjectMarkDelete(OCIEnv*, OCIError* errhp, dvoid* instance) {
+  return Mark(errhp, instance, 2);
+}
+QOCI_EXPORT sword OCIObjectUnmark(OCIEnv*, OCIError* errhp, dvoid* object) {
+  return Mark(errhp, object, 0);
+}
+
+// Writes a marked object back to its row: its attributes, or the row's deletion.
+QOCI_EXPORT sword OCIObjectFlush(OCIEnv*, OCIError* errhp, dvoid* object) {
+  return OnRow(errhp, object, [&](ObjBox& o, RowAccess& row, ErrorHandle*) -> sword {
+    sword rc = OCI_SUCCESS;
+    if (o.markedDelete) {
+      rc = row.Change("DELETE FROM " + row.table() + " WHERE rowid = $1", {o.key});
+    } else if (o.markedUpdate) {
+      std::string columns;
+      for (const TypeAttr& a : o.type->attrs)
+        columns += (columns.empty() ? "" : ", ") + ColumnOf(a.name);
+      size_t flatIndex = 0;
+      const std::string literal = ObjectLiteral(*o.type, o.value.data(), o.ind.data(), flatIndex);
+      rc = row.Change("UPDATE " + row.table() + " SET (" + columns + ") = (SELECT (x).* FROM " +
+                          "(SELECT $1::" + o.type->pgType + " AS x) s) WHERE rowid = $2",
+                      {literal, o.key});
+    }
+    if (rc == OCI_SUCCESS) o.markedUpdate = o.markedDelete = false;
+    return rc;
+  });
+}
+
+QOCI_EXPORT sword OCIObjectLock(OCIEnv*, OCIError* errhp, dvoid* object) {
+  return OnRow(errhp, object, [&](ObjBox& o, RowAccess& row, ErrorHandle*) -> sword {
+    return row.Change("SELECT 1 FROM " + row.table() + " WHERE rowid = $1 FOR UPDATE NOWAIT",
+                      {o.key});
+  });
+}
+
+QOCI_EXPORT sword OCIObjectRefresh(OCIEnv* env, OCIError* errhp, dvoid* object) {
+  return OnRow(errhp, object, [&](ObjBox& o, RowAccess& row, ErrorHandle*) -> sword {
+    std::vector<std::optional<std::string>> fields;
+    if (!row.Read(o.key, fields)) return OCI_ERROR;
+    SetObject(*o.type, o.value.data(), o.ind.data(), fields, Get<Env>(env, OCI_HTYPE_ENV), o.svc);
+    o.markedUpdate = o.markedDelete = false;
+    return OCI_SUCCESS;
+  });
+}
+
+QOCI_EXPORT sword OCIObjectCopy(OCIEnv* env, OCIError* errhp, const OCISvcCtx*, dvoid* source,
+                                dvoid* null_source, dvoid* target, dvoid* null_target, OCIType*,
+                                OCIDuration, ub1) {
+  return OnCacheCall(errhp, [&](ErrorHandle* err) -> sword {
+    ObjBox* from = TheCache().Instance(source);
+    ObjBox* to = TheCache().Instance(target);
+    if (from == nullptr || to == nullptr || from->type->pgType != to->type->pgType)
+      return Fail(err, kOraNotAnObject, "source and target must be instances of one type");
+    auto* fromInd = static_cast<unsigned char*>(null_source ? null_source : from->ind.data());
+    auto* toInd = static_cast<unsigned char*>(null_target ? null_target : to->ind.data());
+    size_t flatIndex = 0;
+    const std::string literal = ObjectLiteral(*from->type, from->value.data(), fromInd, flatIndex);
+    SetObject(*to->type, to->value.data(), toInd, SplitLiteral(literal),
+              Get<Env>(env, OCI_HTYPE_ENV), to->svc);
+    std::memcpy(toInd, fromInd, 2);
     return OCI_SUCCESS;
   });
 }

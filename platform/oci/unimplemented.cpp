@@ -17,39 +17,6 @@ QOCI_EXPORT sword OCILobLoadFromFile([[maybe_unused]] OCISvcCtx* svchp,
                                      [[maybe_unused]] ub4 src_offset) {
   return Unimplemented(errhp);
 }
-QOCI_EXPORT sword OCIObjectLock([[maybe_unused]] OCIEnv* env, [[maybe_unused]] OCIError* err,
-                                [[maybe_unused]] dvoid* object) {
-  return Unimplemented(err);
-}
-QOCI_EXPORT sword OCIObjectMarkUpdate([[maybe_unused]] OCIEnv* env, [[maybe_unused]] OCIError* err,
-                                      [[maybe_unused]] dvoid* object) {
-  return Unimplemented(err);
-}
-QOCI_EXPORT sword OCIObjectUnmark([[maybe_unused]] OCIEnv* env, [[maybe_unused]] OCIError* err,
-                                  [[maybe_unused]] dvoid* object) {
-  return Unimplemented(err);
-}
-QOCI_EXPORT sword OCIObjectMarkDelete([[maybe_unused]] OCIEnv* env, [[maybe_unused]] OCIError* err,
-                                      [[maybe_unused]] dvoid* instance) {
-  return Unimplemented(err);
-}
-QOCI_EXPORT sword OCIObjectFlush([[maybe_unused]] OCIEnv* env, [[maybe_unused]] OCIError* err,
-                                 [[maybe_unused]] dvoid* object) {
-  return Unimplemented(err);
-}
-QOCI_EXPORT sword OCIObjectCopy([[maybe_unused]] OCIEnv* env, [[maybe_unused]] OCIError* err,
-                                [[maybe_unused]] const OCISvcCtx* svc,
-                                [[maybe_unused]] dvoid* source, [[maybe_unused]] dvoid* null_source,
-                                [[maybe_unused]] dvoid* target, [[maybe_unused]] dvoid* null_target,
-                                [[maybe_unused]] OCIType* tdo,
-                                [[maybe_unused]] OCIDuration duration,
-                                [[maybe_unused]] ub1 option) {
-  return Unimplemented(err);
-}
-QOCI_EXPORT sword OCIObjectRefresh([[maybe_unused]] OCIEnv* env, [[maybe_unused]] OCIError* err,
-                                   [[maybe_unused]] dvoid* object) {
-  return Unimplemented(err);
-}
 QOCI_EXPORT sword OCIObjectPinTable(
     [[maybe_unused]] OCIEnv* env, [[maybe_unused]] OCIError* err,
     [[maybe_unused]] const OCISvcCtx* svc, [[maybe_unused]] const OraText* schema_name,

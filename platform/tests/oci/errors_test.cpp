@@ -49,7 +49,7 @@ TEST_F(OciErrors, ServerErrorsMapToOracleNumbers) {
       {"child found on delete", "delete from parent", 2292,
        "ORA-02292: integrity constraint (PUBLIC.CHILD_PARENT) violated - child record found"},
       {"missing table", "select * from no_such_table", 942,
-       "ORA-00942: table or view does not exist..."},
+       "ORA-00942: table or view does not exist: relation \"NO_SUCH_TABLE\" does not exist"},
       {"missing column", "select no_such_column from parent", 904,
        "ORA-00904: invalid identifier..."},
       {"bad syntax", "selec 1", 900, "ORA-00900: invalid SQL statement..."},

@@ -10,14 +10,16 @@
 namespace qoci_test {
 namespace {
 
-#define QOCI_OBJECT_CALLS(X)                                                                      \
-  X(OCITypeByName)                                                                                \
-  X(OCIDescribeAny) X(OCIObjectNew) X(OCIObjectFree) X(OCIObjectGetInd) X(OCIObjectPin)           \
-      X(OCIObjectUnpin) X(OCIObjectGetObjectRef) X(OCIStringAssignText) X(OCIStringPtr)           \
-          X(OCINumberFromReal) X(OCINumberToReal) X(OCINumberFromInt) X(OCINumberToInt)           \
-              X(OCIBindObject) X(OCIDefineObject) X(OCIRefToHex) X(OCIRefFromHex) X(OCIRefIsNull) \
-                  X(OCICollAppend) X(OCICollSize) X(OCICollGetElem) X(OCICollTrim)                \
-                      X(OCITableDelete) X(OCIParamGet)
+#define QOCI_OBJECT_CALLS(X)                                                                       \
+  X(OCITypeByName)                                                                                 \
+  X(OCIDescribeAny)                                                                                \
+  X(OCIObjectNew) X(OCIObjectFree) X(OCIObjectGetInd) X(OCIObjectPin) X(OCIObjectUnpin)            \
+      X(OCIObjectGetObjectRef) X(OCIStringAssignText) X(OCIStringPtr) X(OCINumberFromReal)         \
+          X(OCINumberToReal) X(OCINumberFromInt) X(OCINumberToInt) X(OCIBindObject)                \
+              X(OCIDefineObject) X(OCIRefToHex) X(OCIRefFromHex) X(OCIRefIsNull) X(OCICollAppend)  \
+                  X(OCICollSize) X(OCICollGetElem) X(OCICollTrim) X(OCITableDelete) X(OCIParamGet) \
+                      X(OCIObjectMarkUpdate) X(OCIObjectMarkDelete) X(OCIObjectIsDirty)            \
+                          X(OCIObjectFlush) X(OCIObjectRefresh)
 
 struct ObjectApi {
 #define QOCI_OBJECT_MEMBER(name) name##_fn* name = nullptr;
@@ -258,6 +260,23 @@ TEST_F(OciObjects, ReferenceSelectedPinnedAndCompared) {
   void* none = nullptr;
   EXPECT_EQ(o.OCIObjectPin(env, err, bad, nullptr, 3, 10, 1, &none), OCI_ERROR);
   EXPECT_EQ(Code(), 21700);
+  // Changed through the cache and written back; a second copy refreshed from the row.
+  const double older = 42;
+  o.OCINumberFromReal(err, &older, sizeof older, reinterpret_cast<OCINumber*>(b + 8));
+  ASSERT_EQ(o.OCIObjectMarkUpdate(env, err, bob), OCI_SUCCESS) << Text();
+  int dirty = 0;
+  o.OCIObjectIsDirty(env, err, bob, &dirty);
+  EXPECT_TRUE(dirty);
+  ASSERT_EQ(o.OCIObjectFlush(env, err, bob), OCI_SUCCESS) << Text();
+  ASSERT_EQ(o.OCIObjectRefresh(env, err, bob2), OCI_SUCCESS) << Text();
+  EXPECT_DOUBLE_EQ(Number(static_cast<char*>(bob2) + 8), 42);
+  ASSERT_EQ(o.OCIObjectMarkDelete(env, err, bob2), OCI_SUCCESS);
+  ASSERT_EQ(o.OCIObjectFlush(env, err, bob2), OCI_SUCCESS) << Text();
+  ASSERT_EQ(api.OCITransCommit(c.svc, err, OCI_DEFAULT), OCI_SUCCESS);
+  EXPECT_EQ(Psql("select name, age from " + t + " order by name"), Rows{"Ann|30"});
+  EXPECT_EQ(o.OCIObjectRefresh(env, err, bob), OCI_ERROR);
+  EXPECT_EQ(Code(), 21700);
+
   for (void* p : {static_cast<void*>(bob), bob2, static_cast<void*>(again),
                   static_cast<void*>(fromHex), static_cast<void*>(bad), static_cast<void*>(ref)})
     EXPECT_EQ(o.OCIObjectFree(env, err, p, 1), OCI_SUCCESS);
