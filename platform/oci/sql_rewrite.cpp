@@ -67,6 +67,7 @@ class Rewriter {
     const std::string head = first < t_.size() ? WordAt(first) : "";
     ddl_ = head == "CREATE" || head == "ALTER";
     createTable_ = head == "CREATE" && WordAt(Next(first + 1, t_.size())) == "TABLE";
+    alterTable_ = head == "ALTER" && WordAt(Next(first + 1, t_.size())) == "TABLE";
     dml_ = head == "INSERT" || head == "UPDATE" || head == "DELETE";
     if (head == "BEGIN" || head == "DECLARE") {
       if (head == "BEGIN" && Block(first, error)) return failed_.text.empty() || Failed(error);
@@ -265,6 +266,11 @@ class Rewriter {
             const size_t close = Close(i, end);
             const size_t before = Prev(i);
             const std::string w = before == std::string::npos ? "" : WordAt(before);
+            if (depth == 0 && alterTable_ && w == "ADD" && close < end) {
+              AddList(i, close);
+              i = close;
+              break;
+            }
             Emit("(", tk.begin);
             Range(i + 1, close, depth + 1);
             // PostgreSQL's row address moves on every update; a column of our own keeps the
@@ -294,6 +300,28 @@ class Rewriter {
         Emit("()", tk.end);
         bareCall_ = std::string::npos;
       }
+    }
+  }
+
+  // ALTER TABLE t ADD (a …, b …, CONSTRAINT …): one ADD clause per element, as the server
+  // wants it; the ADD before the list is already written.
+  void AddList(size_t open, size_t close) {
+    size_t start = open + 1;
+    bool first = true;
+    for (size_t j = open + 1; j <= close; ++j) {
+      if (Is(j, SqlToken::Symbol, "(")) {
+        j = Close(j, close);
+        continue;
+      }
+      if (j < close && !Is(j, SqlToken::Symbol, ",")) continue;
+      const size_t head = Next(start, j);
+      const std::string w = head < j ? WordAt(head) : "";
+      const bool constraint =
+          w == "CONSTRAINT" || w == "PRIMARY" || w == "UNIQUE" || w == "CHECK" || w == "FOREIGN";
+      Emit(std::string(first ? " " : ", ADD ") + (constraint ? "" : "COLUMN "), t_[start].begin);
+      Range(head, j, 1);
+      first = false;
+      start = j + 1;
     }
   }
 
@@ -331,6 +359,7 @@ class Rewriter {
     const bool afterDot = before != std::string::npos && Is(before, SqlToken::Symbol, ".");
     const size_t after = Next(i + 1, end);
     const bool call = after < end && Is(after, SqlToken::Symbol, "(");
+    if (alterTable_ && depth == 0 && w == "ADD") out_.addedTo = TableName();
     const bool beforeDot = after < end && Is(after, SqlToken::Symbol, ".");
     if (size_t j = Sequence(i, end); j != 0) return j;
     if (plsql_ && !afterDot) {
@@ -413,12 +442,26 @@ class Rewriter {
     return i;
   }
 
-  // CREATE TABLE name (…): the name as written, for the triggers the library adds.
+  // CREATE TABLE name (…) or ALTER TABLE name …: the name as written, for the triggers the
+  // library adds.
   std::string TableName() const {
     const size_t create = Next(0, t_.size());
     const size_t table = Next(create + 1, t_.size());
-    if (WordAt(create) != "CREATE" || WordAt(table) != "TABLE") return {};
+    if (WordAt(table) != "TABLE") return {};
     std::string name;
+    if (WordAt(create) == "ALTER") {
+      // [schema.]name, then the clause.
+      for (size_t j = Next(table + 1, t_.size()); j < t_.size();) {
+        if (t_[j].kind != SqlToken::Word && t_[j].kind != SqlToken::QuotedName) break;
+        name += t_[j].kind == SqlToken::QuotedName ? QuotedAsPg(j) : Text(j);
+        const size_t dot = Next(j + 1, t_.size());
+        if (!Is(dot, SqlToken::Symbol, ".")) break;
+        name += ".";
+        j = Next(dot + 1, t_.size());
+      }
+      return name;
+    }
+    if (WordAt(create) != "CREATE") return {};
     for (size_t j = Next(table + 1, t_.size()); j < t_.size() && !Is(j, SqlToken::Symbol, "("); ++j)
       if (Sig(j)) name += t_[j].kind == SqlToken::QuotedName ? QuotedAsPg(j) : Text(j);
     return name;
@@ -1212,7 +1255,7 @@ class Rewriter {
   const std::vector<SqlToken>& t_;
   RewrittenSql& out_;
   SqlRewriteError failed_{0, "", 0};
-  bool ddl_ = false, dml_ = false, createTable_ = false;
+  bool ddl_ = false, dml_ = false, createTable_ = false, alterTable_ = false;
   bool plsql_ = false, trigger_ = false;
   std::set<std::string> outNames_;       // placeholders a block assigns
   size_t bareCall_ = std::string::npos;  // a call without arguments ends here

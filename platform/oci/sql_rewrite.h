@@ -53,6 +53,9 @@ struct RewrittenSql {
   std::vector<std::pair<std::string, int>> rawSizes;  // column as PostgreSQL names it, n
   // A table created here: its rows get a ROWID that stays while they live.
   std::string rowidTable;
+  // ALTER TABLE … ADD: columns added go after the ROWID column, which moves back to the end so
+  // that INSERT without a column list still fills the columns in the order they were written.
+  std::string addedTo;
   bool mentionsRowid = false;  // ROWID written in the text: the column is not hidden
   // CREATE [PUBLIC] SYNONYM: a view stands for it, and this row goes to the synonym table
   // (owner "PUBLIC" or empty for the current user; table owner empty for the current schema).

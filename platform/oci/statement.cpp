@@ -795,10 +795,19 @@ sword ExecuteDml(SvcCtx* svc, Stmt* st, ErrorHandle* err, PGconn* pg, ub4 iters,
   }
   if (!s.rw.lobTable.empty() &&
       ExecSimple(err, pg,
-                 ("CREATE TRIGGER qoci_free_lobs AFTER UPDATE OR DELETE ON " + s.rw.lobTable +
-                  " FOR EACH ROW EXECUTE FUNCTION qoci.free_lobs()")
+                 ("CREATE OR REPLACE TRIGGER qoci_free_lobs AFTER UPDATE OR DELETE ON " +
+                  s.rw.lobTable + " FOR EACH ROW EXECUTE FUNCTION qoci.free_lobs()")
                      .c_str()) != OCI_SUCCESS)
     return OCI_ERROR;
+  if (!s.rw.addedTo.empty()) {
+    const char* values[] = {s.rw.addedTo.c_str()};
+    PGresult* r = PQexecParams(pg, "SELECT qoci.rowid_last($1::regclass)", 1, nullptr, values,
+                               nullptr, nullptr, 0);
+    const bool ok = PQresultStatus(r) == PGRES_TUPLES_OK;
+    if (!ok) FailResult(err, r, false);
+    PQclear(r);
+    if (!ok) return OCI_ERROR;
+  }
   // The table stands either way; without the kept texts the dictionary shows the server's.
   if (!s.rw.afterwards.empty() && PQtransactionStatus(pg) == PQTRANS_INTRANS) {
     // A record that cannot be kept must not take the statement's transaction with it.

@@ -98,6 +98,32 @@ TEST_F(OciLobs, ClobWithCyrillicTextWrittenReadTrimmedAndAssigned) {
   api.OCIDescriptorFree(fetched, OCI_DTYPE_LOB);
 }
 
+TEST_F(OciLobs, ColumnsAddedLaterAreFreedWithTheirRows) {
+  const std::string table = t + "_later";
+  ASSERT_EQ(Run("create table " + table + " (id number(5))"), OCI_SUCCESS) << Text();
+  ASSERT_EQ(Run("alter table " + table + " add (memo clob)"), OCI_SUCCESS) << Text();
+  ASSERT_EQ(Run("insert into " + table + " (id) values (0)"), OCI_SUCCESS) << Text();
+  ASSERT_EQ(api.OCITransCommit(c.svc, err, OCI_DEFAULT), OCI_SUCCESS);
+  const Rows kept = Psql("select rowid from " + table);
+  ASSERT_EQ(Run("alter table " + table + " add pic blob"), OCI_SUCCESS) << Text();
+  EXPECT_EQ(Psql("select rowid from " + table), kept);
+  ASSERT_EQ(Run("insert into " + table + " values (1, empty_clob(), empty_blob())"), OCI_SUCCESS)
+      << Text();
+  ASSERT_EQ(api.OCITransCommit(c.svc, err, OCI_DEFAULT), OCI_SUCCESS);
+  // The added columns take the values in the order they were added.
+  EXPECT_EQ(Psql("select id, memo is not null, pic is not null, length(rowid) from " + table +
+                 " where id = 1"),
+            Rows{"1|t|t|18"});
+  const Rows before = Psql("select count(*) from pg_largeobject_metadata");
+  ASSERT_EQ(before.size(), 1u);
+  // A replaced value frees the old object; a deleted row frees what it holds.
+  ASSERT_EQ(Run("update " + table + " set memo = empty_clob()"), OCI_SUCCESS) << Text();
+  ASSERT_EQ(Run("delete from " + table), OCI_SUCCESS) << Text();
+  ASSERT_EQ(api.OCITransCommit(c.svc, err, OCI_DEFAULT), OCI_SUCCESS);
+  EXPECT_EQ(Psql("select count(*) from pg_largeobject_metadata"),
+            Rows{std::to_string(std::stoi(before[0]) - 2)});
+}
+
 TEST_F(OciLobs, FilesThroughDirectoryObjectsAreReadOnly) {
   const std::string folder = Server()->Folder() + "/files_" + std::to_string(getpid());
   std::filesystem::create_directories(folder);
