@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <map>
 #include <set>
 
 #include "platform/oci/plsql.h"
@@ -301,6 +302,90 @@ class Rewriter {
         bareCall_ = std::string::npos;
       }
     }
+    if (begin < end) EmitLimit(end, t_[end - 1].end);
+  }
+
+  // Whether the token stands in a select list: the nearest clause word around it is SELECT.
+  bool InSelectList(size_t i) const {
+    int level = 0;
+    for (size_t j = i; j-- > 0;) {
+      if (Is(j, SqlToken::Symbol, ")")) ++level;
+      if (Is(j, SqlToken::Symbol, "(") && level > 0) --level;
+      if (level != 0) continue;
+      const std::string w = WordAt(j);
+      if (w == "SELECT") return true;
+      if (w == "FROM" || w == "WHERE" || w == "GROUP" || w == "ORDER" || w == "HAVING" ||
+          w == "CONNECT" || w == "START" || w == "SET" || w == "VALUES")
+        return false;
+    }
+    return true;
+  }
+
+  // "WHERE … ROWNUM <= n …" (also "< n" and "= 1") as a conjunct of a plain query: the
+  // condition becomes TRUE and the query a LIMIT. Any row Oracle may give is one the limit
+  // gives; shapes where numbering before grouping or sorting would matter are refused.
+  size_t RownumLimit(size_t i, size_t end) {
+    const size_t at = t_[i].begin;
+    auto refuse = [&] {
+      failed_ = {kOraUnimplementedCode,
+                 "unimplemented feature: ROWNUM outside a select list other than "
+                 "\"WHERE ROWNUM <= n\" in a plain query",
+                 at};
+      return end;
+    };
+    const size_t before = Prev(i);
+    if (before == std::string::npos || (WordAt(before) != "WHERE" && WordAt(before) != "AND"))
+      return refuse();
+    const size_t op = Next(i + 1, end);
+    const std::string o = op < end && t_[op].kind == SqlToken::Symbol ? Text(op) : "";
+    if (o != "<=" && o != "<" && o != "=") return refuse();
+    const size_t first = Next(op + 1, end);
+    size_t last = first;  // one past the bound
+    for (int level = 0; last < end; ++last) {
+      if (Is(last, SqlToken::Symbol, "(")) ++level;
+      if (Is(last, SqlToken::Symbol, ")")) --level;
+      const std::string w = WordAt(last);
+      if (level == 0 &&
+          (w == "AND" || w == "OR" || w == "ORDER" || w == "GROUP" || w == "HAVING" || w == "FOR" ||
+           w == "UNION" || w == "MINUS" || w == "INTERSECT" || w == "CONNECT"))
+        break;
+    }
+    if (first >= last) return refuse();
+    if (o == "=" && !(Next(first + 1, last) == last && Text(first) == "1")) return refuse();
+    // The query around: its own level, from its opening parenthesis (or the start) to end.
+    size_t begin = i;
+    for (int level = 0; begin > 0; --begin) {
+      if (Is(begin - 1, SqlToken::Symbol, ")")) ++level;
+      if (Is(begin - 1, SqlToken::Symbol, "(") && level-- == 0) break;
+    }
+    int level = 0;
+    for (size_t j = begin; j < end; ++j) {
+      if (Is(j, SqlToken::Symbol, "(")) ++level;
+      if (Is(j, SqlToken::Symbol, ")")) --level;
+      const std::string w = WordAt(j);
+      const bool aggregate =
+          (w == "COUNT" || w == "SUM" || w == "AVG" || w == "MIN" || w == "MAX") &&
+          Is(Next(j + 1, end), SqlToken::Symbol, "(");
+      if (level == 0 &&
+          (w == "OR" || w == "GROUP" || w == "HAVING" || w == "DISTINCT" || w == "UNIQUE" ||
+           w == "UNION" || w == "MINUS" || w == "INTERSECT" || w == "CONNECT" || aggregate))
+        return refuse();
+    }
+    if (limits_.count(end) != 0) return refuse();
+    Emit("TRUE ", at);
+    limits_[end] = {first, last, o};
+    return last - 1;
+  }
+
+  // The LIMIT a ROWNUM condition of the query ending at end asked for, written once.
+  void EmitLimit(size_t end, size_t origin) {
+    auto it = limits_.find(end);
+    if (it == limits_.end()) return;
+    const Limit l = it->second;
+    limits_.erase(it);
+    Emit(l.op == "<" ? " LIMIT greatest(ceil((" : " LIMIT greatest(floor((", origin);
+    Range(l.first, l.last, 1);
+    Emit(l.op == "<" ? ")::numeric) - 1, 0) " : ")::numeric), 0) ", origin);
   }
 
   // ALTER TABLE t ADD (a …, b …, CONSTRAINT …): one ADD clause per element, as the server
@@ -383,9 +468,11 @@ class Rewriter {
       return i;
     }
     if (w == "ROWNUM" && !beforeDot) {
+      if (!InSelectList(i)) return RownumLimit(i, end);
       Emit("row_number() OVER ()", tk.begin);
       return i;
     }
+    if (w == "FOR" && after < end && WordAt(after) == "UPDATE") EmitLimit(end, tk.begin);
     if (w == "FOR" && after < end && WordAt(after) == "UPDATE") {
       out_.forUpdate = true;
       if (size_t j = ForUpdateOf(i, after, end); j != 0) return j;
@@ -1256,6 +1343,11 @@ class Rewriter {
   RewrittenSql& out_;
   SqlRewriteError failed_{0, "", 0};
   bool ddl_ = false, dml_ = false, createTable_ = false, alterTable_ = false;
+  struct Limit {
+    size_t first, last;  // the bound's tokens
+    std::string op;
+  };
+  std::map<size_t, Limit> limits_;  // by the end of the query they limit
   bool plsql_ = false, trigger_ = false;
   std::set<std::string> outNames_;       // placeholders a block assigns
   size_t bareCall_ = std::string::npos;  // a call without arguments ends here

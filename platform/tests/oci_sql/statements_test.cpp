@@ -79,6 +79,10 @@ TEST_F(OciStatements, OracleTextsReturnWhatPsqlPrintsForTheirEquivalent) {
                 "    null;\n  end;\nend;"),
             OCI_SUCCESS)
       << Text();
+  ASSERT_EQ(
+      Run("create or replace function " + t + "_f return number is\nbegin\n  return 1;\nend;"),
+      OCI_SUCCESS)
+      << Text();
   ASSERT_EQ(api.OCITransCommit(c.svc, err, OCI_DEFAULT), OCI_SUCCESS);
   struct Row {
     const char* name;
@@ -172,6 +176,18 @@ TEST_F(OciStatements, OracleTextsReturnWhatPsqlPrintsForTheirEquivalent) {
        "select 1, 1",
        {}},
       {"user", "select user from dual", "select 'SCOTT'", {}},
+      {"rownum limits a sorted query",
+       "select empno from " + T + " where ename is not null and rownum <= :N order by empno",
+       "select empno from " + T + " order by empno limit 2",
+       {{":N", "2"}}},
+      {"rownum in a subquery and in its select list",
+       "select count(*), max(r) from (select rownum r from " + T + " where rownum < 3)",
+       "select 2, 2",
+       {}},
+      {"first row only",
+       "select count(*) from (select empno from " + T + " where rownum = 1 for update)",
+       "select 1",
+       {}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -449,6 +465,16 @@ TEST_F(OciStatements, ParseErrorsKeepTheirOffsetInTheCallersText) {
        20,
        {{":\"Quoted\"", "1"}}},
       {"unterminated literal", "select 'abc from dual", 1756, 7, {}},
+      {"rownum numbering before grouping",
+       "select count(*) from " + t + " where rownum <= 2",
+       3001,
+       static_cast<ub4>(("select count(*) from " + t + " where ").size()),
+       {}},
+      {"rownum in a disjunction",
+       "select 1 from " + t + " where rownum < 2 or 1 = 1",
+       3001,
+       static_cast<ub4>(("select 1 from " + t + " where ").size()),
+       {}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
