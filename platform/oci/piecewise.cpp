@@ -1,5 +1,6 @@
 // Long values in pieces: dynamic fetch (99 with OCIStmtGetPieceInfo/SetPieceInfo, or a define
 // callback) and data at execute (the same calls inward, or a bind callback).
+#include <algorithm>
 #include <cstring>
 
 #include "platform/oci/statement.h"
@@ -63,6 +64,42 @@ sword ByCallback(ErrorHandle* err, Define* d, ub4 row, const std::string& value,
     piece = OCI_NEXT_PIECE;
   }
 }
+
+}  // namespace
+
+sword OutByCallback(ErrorHandle* err, Bind* b, ub4 iteration, const PGresult* r, int col) {
+  std::string value;
+  const bool present = PQntuples(r) > 0 && CellBytes(r, 0, col, value);
+  size_t offset = 0;
+  ub1 piece = OCI_FIRST_PIECE;
+  for (;;) {
+    dvoid* buf = nullptr;
+    ub4* alen = nullptr;
+    dvoid* ind = nullptr;
+    ub2* rcode = nullptr;
+    ub1 asked = piece;
+    const sb4 rc = b->outCallback(b->outContext, reinterpret_cast<OCIBind*>(b), iteration, 0, &buf,
+                                  &alen, &asked, &ind, &rcode);
+    if (rc != OCI_CONTINUE && rc != OCI_SUCCESS)
+      return Fail(err, 24343, "user defined callback error");
+    if (!present) {
+      SetInd(ind, -1);
+      if (alen != nullptr) *alen = 0;
+      return OCI_SUCCESS;
+    }
+    const size_t room = alen == nullptr ? 0 : *alen;
+    const size_t n = std::min(room, value.size() - offset);
+    if (n > 0 && buf != nullptr) std::memcpy(buf, value.data() + offset, n);
+    offset += n;
+    if (alen != nullptr) *alen = static_cast<ub4>(n);
+    SetInd(ind, 0);
+    if (rcode != nullptr) *rcode = 0;
+    if (offset >= value.size() || room == 0) return OCI_SUCCESS;
+    piece = OCI_NEXT_PIECE;
+  }
+}
+
+namespace {
 
 // Moves to the next value that waits for the caller's buffer; callback values go at once.
 sword Advance(ErrorHandle* err, StmtState& s, bool& finished) {
@@ -153,6 +190,11 @@ sword CollectInPieces(ErrorHandle* err, Stmt* st, ub4 iters, ub4 rowoff, ub4 mod
     for (ub4 i = 0; i < std::max<ub4>(iters, 1); ++i) {
       for (auto& b : s.binds) {
         if (!b->PieceWise()) continue;
+        // RETURNING … INTO of a statement only gives values back; nothing goes in.
+        const auto& into = s.rw.returningInto;
+        if (s.rw.block == RewrittenSql::NoBlock &&
+            std::find(into.begin(), into.end(), b->name) != into.end())
+          continue;
         const ub4 row = rowoff + i;
         b->pieces.erase(row);
         if (b->inCallback == nullptr) {
@@ -270,10 +312,12 @@ QOCI_EXPORT sword OCIDefineDynamic(OCIDefine* defnp, OCIError* errhp, dvoid* oct
 }
 
 QOCI_EXPORT sword OCIBindDynamic(OCIBind* bindp, OCIError* errhp, dvoid* ictxp,
-                                 OCICallbackInBind icbfp, dvoid*, OCICallbackOutBind) {
+                                 OCICallbackInBind icbfp, dvoid* octxp, OCICallbackOutBind ocbfp) {
   auto* b = Get<Bind>(bindp, OCI_HTYPE_BIND);
   if (b == nullptr || GetError(errhp) == nullptr) return OCI_INVALID_HANDLE;
   b->inContext = ictxp;
   b->inCallback = icbfp;
+  b->outContext = octxp;
+  b->outCallback = ocbfp;
   return OCI_SUCCESS;
 }

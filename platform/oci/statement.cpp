@@ -634,6 +634,10 @@ sword PlaceReturning(ErrorHandle* err, StmtState& s, const PGresult* r, ub4 row)
   for (size_t k = 0; k < s.rw.returningInto.size() && static_cast<int>(k) < PQnfields(r); ++k) {
     Bind* b = FindBind(s, s.rw.returningInto[k]);
     if (b == nullptr) return Fail(err, kOraNotAllBound, "not all variables bound");
+    if (b->outCallback != nullptr) {
+      if (OutByCallback(err, b, row, r, static_cast<int>(k)) != OCI_SUCCESS) return OCI_ERROR;
+      continue;
+    }
     const ArrayRefs& a = b->refs;
     if (b->maxarr > 0 && s.rw.block != RewrittenSql::NoBlock) {
       if (PQntuples(r) == 0 || PQgetisnull(r, 0, static_cast<int>(k))) {

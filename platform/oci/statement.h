@@ -63,7 +63,9 @@ struct Bind final : Handle {
   std::map<ub4, std::optional<std::string>> pieces;
   dvoid* inContext = nullptr;
   OCICallbackInBind inCallback = nullptr;
-  std::shared_ptr<ObjectSlots> objects;  // an object, reference or collection bind
+  dvoid* outContext = nullptr;
+  OCICallbackOutBind outCallback = nullptr;  // out values go to the buffers it gives
+  std::shared_ptr<ObjectSlots> objects;      // an object, reference or collection bind
   bool PieceWise() const { return (refs.mode & OCI_DATA_AT_EXEC) != 0 || inCallback != nullptr; }
 };
 
@@ -162,6 +164,8 @@ struct StmtState {
 sword StartDynamicFetch(ErrorHandle* err, Stmt* st, PGresult* rows, ub4 asked);
 sword ContinueDynamicFetch(ErrorHandle* err, Stmt* st, bool& finished);
 // Collects the data-at-execute values of the rows about to run; 99 while one is missing.
+// Hands the out value of column col to the bind's out callback, in pieces as its buffers ask.
+sword OutByCallback(ErrorHandle* err, Bind* b, ub4 iteration, const PGresult* r, int col);
 sword CollectInPieces(ErrorHandle* err, Stmt* st, ub4 iters, ub4 rowoff, ub4 mode);
 void EndTransfer(StmtState& s);
 

@@ -143,6 +143,42 @@ TEST_F(OciPieces, LongValueWrittenAndFetchedInPieces) {
   EXPECT_EQ(collector.value, value);
 }
 
+sb4 OutBindCallback(dvoid* ctx, OCIBind*, ub4, ub4, dvoid** bufp, ub4** alenp, ub1*, dvoid** indp,
+                    ub2** rcodep) {
+  return DefineCallback(ctx, nullptr, 0, bufp, alenp, nullptr, indp, rcodep);
+}
+
+TEST_F(OciPieces, OutBindCallbackTakesAReturnedLongInPieces) {
+  Server()->Exec("insert into " + t + " values (1, '" + value + "'), (2, null)", "orcl");
+  struct Case {
+    int id;
+    std::vector<ub4> pieces;
+    sb2 ind;
+  } cases[] = {{1, {4000, 4000, 2000}, 0}, {2, {}, -1}};
+  auto* bindDynamic = reinterpret_cast<OCIBindDynamic_fn*>(dlsym(api.library, "OCIBindDynamic"));
+  for (const Case& c0 : cases) {
+    SCOPED_TRACE(c0.id);
+    OCIStmt* upd = Prepare("update " + t + " set id = id where id = " + std::to_string(c0.id) +
+                           " returning body into :B");
+    OCIBind* b = nullptr;
+    ASSERT_EQ(sql.OCIBindByName(upd, &b, err, reinterpret_cast<const OraText*>(":B"), 2, nullptr,
+                                0x7fffffff, SQLT_LNG, nullptr, nullptr, nullptr, 0, nullptr,
+                                OCI_DATA_AT_EXEC),
+              OCI_SUCCESS);
+    Collector collector;
+    collector.ind = 5;
+    ASSERT_EQ(bindDynamic(b, err, nullptr, nullptr, &collector, OutBindCallback), OCI_SUCCESS);
+    ASSERT_EQ(api.OCIStmtExecute(c.svc, upd, err, 1, 0, nullptr, nullptr, 0), OCI_SUCCESS)
+        << Text();
+    collector.Take();
+    EXPECT_EQ(collector.ind, c0.ind);
+    if (c0.ind == 0) {
+      EXPECT_EQ(collector.pieces, c0.pieces);
+      EXPECT_EQ(collector.value, value);
+    }
+  }
+}
+
 // Clients from 8.1.6 on give the start of their indicator and return-code arrays and read the
 // entry of the iteration: a NULL on a later row must land in that row's entry.
 TEST_F(OciPieces, PieceIndicatorsAreIndexedByIteration) {
