@@ -131,13 +131,14 @@ TEST_F(OciErrors, UnimplementedCallsSayIt) {
   EXPECT_EQ(Text(), "ORA-03001: unimplemented feature");
   EXPECT_EQ(api.OCIDirPathFinish(nullptr, err), OCI_ERROR);
   EXPECT_EQ(Code(), 3001);
+  // A version-7 call on a data area that never logged on says so.
   Lda_Def lda{};
   auto* odessp = reinterpret_cast<odessp_fn*>(dlsym(api.library, "odessp"));
   EXPECT_EQ(
       odessp(&lda, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, nullptr, nullptr, nullptr, nullptr,
              nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr),
-      3001);
-  EXPECT_EQ(lda.rc, 3001);
+      1012);
+  EXPECT_EQ(lda.rc, 1012);
   EXPECT_STREQ(api.qoci_file_version(), "9.2.0.1.0");
 }
 
