@@ -34,8 +34,10 @@ ub2* ReturnCodeOf(ub2* rcode, ub4 iteration) {
   return rcode == nullptr ? nullptr : rcode + iteration;
 }
 
-// Hands a value to a define callback piece by piece; the callback gives a buffer each time.
-sword ByCallback(ErrorHandle* err, Define* d, ub4 row, const std::string& value, bool null) {
+// Hands a value to a callback piece by piece; ask(piece, buf, alen, ind, rcode) calls it for the
+// buffer of each piece.
+template <class Ask>
+sword ByCallback(ErrorHandle* err, const std::string& value, bool null, Ask&& ask) {
   size_t offset = 0;
   ub1 piece = OCI_FIRST_PIECE;
   for (;;) {
@@ -44,8 +46,7 @@ sword ByCallback(ErrorHandle* err, Define* d, ub4 row, const std::string& value,
     dvoid* ind = nullptr;
     ub2* rcode = nullptr;
     ub1 asked = piece;
-    const sb4 rc = d->callback(d->context, reinterpret_cast<OCIDefine*>(d), row, &buf, &alen,
-                               &asked, &ind, &rcode);
+    const sb4 rc = ask(&asked, &buf, &alen, &ind, &rcode);
     if (rc != OCI_CONTINUE && rc != OCI_SUCCESS)
       return Fail(err, 24343, "user defined callback error");
     if (null) {
@@ -65,38 +66,24 @@ sword ByCallback(ErrorHandle* err, Define* d, ub4 row, const std::string& value,
   }
 }
 
+sword ByCallback(ErrorHandle* err, Define* d, ub4 row, const std::string& value, bool null) {
+  return ByCallback(err, value, null,
+                    [&](ub1* piece, dvoid** buf, ub4** alen, dvoid** ind, ub2** rcode) {
+                      return d->callback(d->context, reinterpret_cast<OCIDefine*>(d), row, buf,
+                                         alen, piece, ind, rcode);
+                    });
+}
+
 }  // namespace
 
 sword OutByCallback(ErrorHandle* err, Bind* b, ub4 iteration, const PGresult* r, int col) {
   std::string value;
   const bool present = PQntuples(r) > 0 && CellBytes(r, 0, col, value);
-  size_t offset = 0;
-  ub1 piece = OCI_FIRST_PIECE;
-  for (;;) {
-    dvoid* buf = nullptr;
-    ub4* alen = nullptr;
-    dvoid* ind = nullptr;
-    ub2* rcode = nullptr;
-    ub1 asked = piece;
-    const sb4 rc = b->outCallback(b->outContext, reinterpret_cast<OCIBind*>(b), iteration, 0, &buf,
-                                  &alen, &asked, &ind, &rcode);
-    if (rc != OCI_CONTINUE && rc != OCI_SUCCESS)
-      return Fail(err, 24343, "user defined callback error");
-    if (!present) {
-      SetInd(ind, -1);
-      if (alen != nullptr) *alen = 0;
-      return OCI_SUCCESS;
-    }
-    const size_t room = alen == nullptr ? 0 : *alen;
-    const size_t n = std::min(room, value.size() - offset);
-    if (n > 0 && buf != nullptr) std::memcpy(buf, value.data() + offset, n);
-    offset += n;
-    if (alen != nullptr) *alen = static_cast<ub4>(n);
-    SetInd(ind, 0);
-    if (rcode != nullptr) *rcode = 0;
-    if (offset >= value.size() || room == 0) return OCI_SUCCESS;
-    piece = OCI_NEXT_PIECE;
-  }
+  return ByCallback(err, value, !present,
+                    [&](ub1* piece, dvoid** buf, ub4** alen, dvoid** ind, ub2** rcode) {
+                      return b->outCallback(b->outContext, reinterpret_cast<OCIBind*>(b), iteration,
+                                            0, buf, alen, piece, ind, rcode);
+                    });
 }
 
 namespace {
