@@ -90,6 +90,9 @@ TEST_F(OciStatements, OracleTextsReturnWhatPsqlPrintsForTheirEquivalent) {
     std::string postgres;
     std::map<std::string, std::string> binds;
     bool unordered = false;
+    // For a statement that changes rows: the query, run in the same transaction, whose rows
+    // must then equal psql's for the equivalent text.
+    std::string then;
   };
   const std::string T = t;
   const std::string relations =
@@ -188,11 +191,41 @@ TEST_F(OciStatements, OracleTextsReturnWhatPsqlPrintsForTheirEquivalent) {
        "select count(*) from (select empno from " + T + " where rownum = 1 for update)",
        "select 1",
        {}},
+      {"generated update",
+       "update " + T +
+           "\nset ENAME = :\"NEW_ENAME\", SAL = :\"NEW_SAL\"\nwhere EMPNO = :\"OLD_EMPNO\"",
+       "select 7369, 'SMYTHE', 810.25",
+       {{":\"NEW_ENAME\"", "SMYTHE"}, {":\"NEW_SAL\"", "810.25"}, {":\"OLD_EMPNO\"", "7369"}},
+       false,
+       "select empno, ename, sal from " + T + " where empno = 7369"},
+      {"generated insert",
+       "insert into " + T + "\n(EMPNO, ENAME)\nvalues (:\"NEW_EMPNO\", :\"NEW_ENAME\")",
+       "select 7900, 'JAMES', null",
+       {{":\"NEW_EMPNO\"", "7900"}, {":\"NEW_ENAME\"", "JAMES"}},
+       false,
+       "select empno, ename, sal from " + T + " where empno = 7900"},
+      {"generated delete",
+       "delete from " + T + "\nwhere EMPNO = :\"OLD_EMPNO\" and NOTE is null",
+       "select 7369 union all select 7499",
+       {{":\"OLD_EMPNO\"", "7521"}},
+       false,
+       "select empno from " + T + " order by empno"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     Rows want = Psql(row.postgres);
-    Rows got = Query(row.oracle, row.binds);
+    if (!row.then.empty()) {
+      OCIStmt* st = Prepare(row.oracle);
+      BindText(st, row.binds);
+      ASSERT_EQ(api.OCIStmtExecute(c.svc, st, err, 1, 0, nullptr, nullptr, OCI_DEFAULT),
+                OCI_SUCCESS)
+          << Text();
+      ub4 count = 0;
+      api.OCIAttrGet(st, OCI_HTYPE_STMT, &count, nullptr, OCI_ATTR_ROW_COUNT, err);
+      EXPECT_EQ(count, 1u);
+    }
+    Rows got = Query(row.then.empty() ? row.oracle : row.then,
+                     row.then.empty() ? row.binds : decltype(row.binds){});
     if (row.unordered) {
       std::sort(want.begin(), want.end());
       std::sort(got.begin(), got.end());
@@ -201,43 +234,6 @@ TEST_F(OciStatements, OracleTextsReturnWhatPsqlPrintsForTheirEquivalent) {
     EXPECT_EQ(got, want) << row.oracle;
     api.OCITransRollback(c.svc, err, OCI_DEFAULT);
   }
-}
-
-TEST_F(OciStatements, GeneratedUpdateInsertDeleteWithQuotedBinds) {
-  struct Row {
-    const char* name;
-    std::string sql;
-    std::map<std::string, std::string> binds;
-    ub4 rows;
-  };
-  const Row rows[] = {
-      {"update",
-       "update " + t +
-           "\nset ENAME = :\"NEW_ENAME\", SAL = :\"NEW_SAL\"\nwhere EMPNO = :\"OLD_EMPNO\"",
-       {{":\"NEW_ENAME\"", "SMYTHE"}, {":\"NEW_SAL\"", "810.25"}, {":\"OLD_EMPNO\"", "7369"}},
-       1},
-      {"insert",
-       "insert into " + t + "\n(EMPNO, ENAME)\nvalues (:\"NEW_EMPNO\", :\"NEW_ENAME\")",
-       {{":\"NEW_EMPNO\"", "7900"}, {":\"NEW_ENAME\"", "JAMES"}},
-       1},
-      {"delete",
-       "delete from " + t + "\nwhere EMPNO = :\"OLD_EMPNO\" and NOTE is null",
-       {{":\"OLD_EMPNO\"", "7521"}},
-       1},
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.name);
-    OCIStmt* st = Prepare(row.sql);
-    BindText(st, row.binds);
-    ASSERT_EQ(api.OCIStmtExecute(c.svc, st, err, 1, 0, nullptr, nullptr, OCI_DEFAULT), OCI_SUCCESS)
-        << Text();
-    ub4 count = 0;
-    api.OCIAttrGet(st, OCI_HTYPE_STMT, &count, nullptr, OCI_ATTR_ROW_COUNT, err);
-    EXPECT_EQ(count, row.rows);
-  }
-  ASSERT_EQ(api.OCITransCommit(c.svc, err, OCI_DEFAULT), OCI_SUCCESS);
-  EXPECT_EQ(Psql("select empno, ename, sal from " + t + " order by empno"),
-            (Rows{"7369|SMYTHE|810.25", "7499|ALLEN|1600.50", "7900|JAMES|"}));
 }
 
 TEST_F(OciStatements, ReturningIntoFillsOutBinds) {
