@@ -1646,3 +1646,100 @@ QOCI_EXPORT sword OCIObjectCopy(OCIEnv* env, OCIError* errhp, const OCISvcCtx*, 
     return OCI_SUCCESS;
   });
 }
+
+namespace {
+
+// The attribute a path of names leads to, through embedded objects; null with the error recorded.
+const TypeAttr* AttrByPath(ErrorHandle* err, const TypeInfo& type, const OraText** names,
+                           const ub4* lengths, ub4 count) {
+  const TypeInfo* cur = &type;
+  const TypeAttr* found = nullptr;
+  for (ub4 k = 0; k < count; ++k) {
+    if (cur == nullptr || names == nullptr || lengths == nullptr || names[k] == nullptr) {
+      Fail(err, 22305, "attribute/element not found");
+      return nullptr;
+    }
+    const std::string want = UpperAscii(NameText(names[k], lengths[k]));
+    found = nullptr;
+    for (const TypeAttr& a : cur->attrs)
+      if (UpperAscii(a.name) == want) found = &a;
+    if (found == nullptr) {
+      Fail(err, 22305, "attribute/element not found: " + NameText(names[k], lengths[k]));
+      return nullptr;
+    }
+    const bool embedded = found->dty == SQLT_NTY && found->typecode == kTypecodeObject;
+    cur = embedded ? found->type.get() : nullptr;
+  }
+  if (found == nullptr) Fail(err, 22305, "attribute/element not found");
+  return found;
+}
+
+bool HeldByPointer(const TypeAttr& a) { return a.dty != SQLT_NUM && a.dty != SQLT_DAT; }
+
+}  // namespace
+
+// An attribute by name (a path through embedded objects): its value as the calls on its type
+// take it, its indicator and, for an embedded object, its indicator structure.
+QOCI_EXPORT sword OCIObjectGetAttr(OCIEnv*, OCIError* errhp, dvoid* instance, dvoid* null_struct,
+                                   OCIType*, const OraText** names, const ub4* lengths,
+                                   const ub4 name_count, const ub4*, const ub4 index_count,
+                                   OCIInd* attr_null_status, dvoid** attr_null_struct,
+                                   dvoid** attr_value, OCIType** attr_tdo) {
+  return OnCacheCall(errhp, [&](ErrorHandle* err) -> sword {
+    ObjBox* o = TheCache().Instance(instance);
+    if (o == nullptr)
+      return Fail(err, kOraNotAnObject,
+                  "argument is expecting a valid memory address of an object");
+    if (index_count != 0)
+      return Fail(err, kOraUnimplemented, "unimplemented feature: collection indexes");
+    const TypeAttr* a = AttrByPath(err, *o->type, names, lengths, name_count);
+    if (a == nullptr) return OCI_ERROR;
+    auto* ind = static_cast<unsigned char*>(null_struct ? null_struct : o->ind.data());
+    unsigned char* at = o->value.data() + a->valueOffset;
+    const bool embedded = a->dty == SQLT_NTY && a->typecode == kTypecodeObject;
+    if (attr_null_status) std::memcpy(attr_null_status, ind + a->indOffset, sizeof(OCIInd));
+    if (attr_null_struct) *attr_null_struct = embedded ? ind + a->indOffset : nullptr;
+    if (attr_value) *attr_value = HeldByPointer(*a) && !embedded ? PointerAt(at) : at;
+    if (attr_tdo) *attr_tdo = nullptr;  // scalar attributes have no descriptor here
+    return OCI_SUCCESS;
+  });
+}
+
+// Sets an attribute by name from a value given as the calls on its type hand it out.
+QOCI_EXPORT sword OCIObjectSetAttr(OCIEnv* env, OCIError* errhp, dvoid* instance,
+                                   dvoid* null_struct, OCIType*, const OraText** names,
+                                   const ub4* lengths, const ub4 name_count, const ub4*,
+                                   const ub4 index_count, const OCIInd null_status, const dvoid*,
+                                   const dvoid* attr_value) {
+  return OnCacheCall(errhp, [&](ErrorHandle* err) -> sword {
+    ObjBox* o = TheCache().Instance(instance);
+    if (o == nullptr)
+      return Fail(err, kOraNotAnObject,
+                  "argument is expecting a valid memory address of an object");
+    if (index_count != 0)
+      return Fail(err, kOraUnimplemented, "unimplemented feature: collection indexes");
+    const TypeAttr* a = AttrByPath(err, *o->type, names, lengths, name_count);
+    if (a == nullptr) return OCI_ERROR;
+    if (a->dty == SQLT_NTY && a->typecode == kTypecodeObject)
+      return Fail(err, kOraUnimplemented,
+                  "unimplemented feature: setting an embedded object whole");
+    auto* ind = static_cast<unsigned char*>(null_struct ? null_struct : o->ind.data());
+    unsigned char* at = o->value.data() + a->valueOffset;
+    if (null_status != -1) {
+      if (attr_value == nullptr)
+        return Fail(err, kOraBadArgument, "invalid parameter: no attribute value");
+      // The value as text, read from the caller's form: the data itself, or a pointer to it.
+      const void* slot = attr_value;
+      const auto* source = HeldByPointer(*a) ? reinterpret_cast<const unsigned char*>(&slot)
+                                             : static_cast<const unsigned char*>(attr_value);
+      const std::string text = ValueText(*a, source);
+      SetValue(*a, at, text, Get<Env>(env, OCI_HTYPE_ENV), o->svc);
+    }
+    std::memcpy(ind + a->indOffset, &null_status, sizeof null_status);
+    if (null_status != -1) {
+      const OCIInd notNull = 0;
+      std::memcpy(ind, &notNull, sizeof notNull);  // the object itself is not null then
+    }
+    return OCI_SUCCESS;
+  });
+}

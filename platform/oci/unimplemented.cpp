@@ -25,25 +25,6 @@ QOCI_EXPORT sword OCIObjectPinTable(
     [[maybe_unused]] OCIDuration pin_duration, [[maybe_unused]] dvoid** object) {
   return Unimplemented(err);
 }
-QOCI_EXPORT sword OCIObjectGetAttr(
-    [[maybe_unused]] OCIEnv* env, [[maybe_unused]] OCIError* err, [[maybe_unused]] dvoid* instance,
-    [[maybe_unused]] dvoid* null_struct, [[maybe_unused]] OCIType* tdo,
-    [[maybe_unused]] const OraText** names, [[maybe_unused]] const ub4* lengths,
-    [[maybe_unused]] const ub4 name_count, [[maybe_unused]] const ub4* indexes,
-    [[maybe_unused]] const ub4 index_count, [[maybe_unused]] OCIInd* attr_null_status,
-    [[maybe_unused]] dvoid** attr_null_struct, [[maybe_unused]] dvoid** attr_value,
-    [[maybe_unused]] OCIType** attr_tdo) {
-  return Unimplemented(err);
-}
-QOCI_EXPORT sword OCIObjectSetAttr(
-    [[maybe_unused]] OCIEnv* env, [[maybe_unused]] OCIError* err, [[maybe_unused]] dvoid* instance,
-    [[maybe_unused]] dvoid* null_struct, [[maybe_unused]] OCIType* tdo,
-    [[maybe_unused]] const OraText** names, [[maybe_unused]] const ub4* lengths,
-    [[maybe_unused]] const ub4 name_count, [[maybe_unused]] const ub4* indexes,
-    [[maybe_unused]] const ub4 index_count, [[maybe_unused]] const OCIInd null_status,
-    [[maybe_unused]] const dvoid* attr_null_struct, [[maybe_unused]] const dvoid* attr_value) {
-  return Unimplemented(err);
-}
 QOCI_EXPORT sword OCICacheFlush([[maybe_unused]] OCIEnv* env, [[maybe_unused]] OCIError* err,
                                 [[maybe_unused]] const OCISvcCtx* svc,
                                 [[maybe_unused]] dvoid* context,

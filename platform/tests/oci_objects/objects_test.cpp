@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 
 #include <cstring>
+#include <vector>
 
 #include "platform/tests/oci_sql/statement_fixture.h"
 
@@ -13,13 +14,14 @@ namespace {
 #define QOCI_OBJECT_CALLS(X)                                                                       \
   X(OCITypeByName)                                                                                 \
   X(OCIDescribeAny)                                                                                \
-  X(OCIObjectNew) X(OCIObjectFree) X(OCIObjectGetInd) X(OCIObjectPin) X(OCIObjectUnpin)            \
-      X(OCIObjectGetObjectRef) X(OCIStringAssignText) X(OCIStringPtr) X(OCINumberFromReal)         \
-          X(OCINumberToReal) X(OCINumberFromInt) X(OCINumberToInt) X(OCIBindObject)                \
-              X(OCIDefineObject) X(OCIRefToHex) X(OCIRefFromHex) X(OCIRefIsNull) X(OCICollAppend)  \
-                  X(OCICollSize) X(OCICollGetElem) X(OCICollTrim) X(OCITableDelete) X(OCIParamGet) \
-                      X(OCIObjectMarkUpdate) X(OCIObjectMarkDelete) X(OCIObjectIsDirty)            \
-                          X(OCIObjectFlush) X(OCIObjectRefresh)
+  X(OCIObjectNew)                                                                                  \
+  X(OCIObjectFree) X(OCIObjectGetInd) X(OCIObjectPin) X(OCIObjectUnpin) X(OCIObjectGetObjectRef)   \
+      X(OCIStringAssignText) X(OCIStringPtr) X(OCINumberFromReal) X(OCINumberToReal)               \
+          X(OCINumberFromInt) X(OCINumberToInt) X(OCIBindObject) X(OCIDefineObject) X(OCIRefToHex) \
+              X(OCIRefFromHex) X(OCIRefIsNull) X(OCICollAppend) X(OCICollSize) X(OCICollGetElem)   \
+                  X(OCICollTrim) X(OCITableDelete) X(OCIParamGet) X(OCIObjectMarkUpdate)           \
+                      X(OCIObjectMarkDelete) X(OCIObjectIsDirty) X(OCIObjectFlush)                 \
+                          X(OCIObjectRefresh) X(OCIObjectGetAttr) X(OCIObjectSetAttr)
 
 struct ObjectApi {
 #define QOCI_OBJECT_MEMBER(name) name##_fn* name = nullptr;
@@ -150,6 +152,45 @@ TEST_F(OciObjects, TypeDescribedLaidOutStoredAndReadBack) {
   o.OCINumberFromReal(err, &x, sizeof x, reinterpret_cast<OCINumber*>(base + 40));
   o.OCINumberFromReal(err, &y, sizeof y, reinterpret_cast<OCINumber*>(base + 62));
   for (int off : {0, 2, 4, 6, 8, 10, 12}) EXPECT_EQ(Ind(ind, off), 0) << off;
+
+  // By name the same places: a path leads through the embedded object; a value set by name.
+  struct Path {
+    mutable std::vector<const OraText*> names;
+    std::vector<ub4> lengths;
+    explicit Path(std::initializer_list<const char*> parts) {
+      for (const char* p : parts) {
+        names.push_back(reinterpret_cast<const OraText*>(p));
+        lengths.push_back(static_cast<ub4>(std::strlen(p)));
+      }
+    }
+  };
+  auto getAttr = [&](const Path& p, void** value) {
+    OCIInd null = 5;
+    const sword rc = o.OCIObjectGetAttr(env, err, inst, ind, tdo, p.names.data(), p.lengths.data(),
+                                        static_cast<ub4>(p.names.size()), nullptr, 0, &null,
+                                        nullptr, value, nullptr);
+    EXPECT_TRUE(rc != OCI_SUCCESS || null == 0);
+    return rc;
+  };
+  void* at = nullptr;
+  ASSERT_EQ(getAttr(Path{"n"}, &at), OCI_SUCCESS) << Text();
+  EXPECT_EQ(at, base);
+  ASSERT_EQ(getAttr(Path{"S"}, &at), OCI_SUCCESS) << Text();
+  EXPECT_EQ(at, *reinterpret_cast<void**>(base + 24));
+  ASSERT_EQ(getAttr(Path{"P", "Y"}, &at), OCI_SUCCESS) << Text();
+  EXPECT_EQ(at, base + 62);
+  EXPECT_EQ(getAttr(Path{"P", "Z"}, &at), OCI_ERROR);
+  EXPECT_EQ(Code(), 22305);
+  OCINumber nine;
+  const double nineValue = 9;
+  o.OCINumberFromReal(err, &nineValue, sizeof nineValue, &nine);
+  Path px{"P", "X"};
+  ASSERT_EQ(o.OCIObjectSetAttr(env, err, inst, ind, tdo, px.names.data(), px.lengths.data(), 2,
+                               nullptr, 0, 0, nullptr, &nine),
+            OCI_SUCCESS)
+      << Text();
+  EXPECT_DOUBLE_EQ(Number(base + 40), 9);
+  o.OCINumberFromReal(err, &x, sizeof x, reinterpret_cast<OCINumber*>(base + 40));
 
   ASSERT_EQ(Run("create table " + t + " (id number(4), r " + t + "_rec)"), OCI_SUCCESS) << Text();
   OCIStmt* ins = Prepare("insert into " + t + " values (:ID, :R)");
