@@ -1,6 +1,8 @@
 // Server errors as Oracle error records, and the code page 1251 text of the interface.
 #include <array>
+#include <cctype>
 #include <cstring>
+#include <set>
 #include <sstream>
 
 #include "platform/oci/oci_internal.h"
@@ -58,15 +60,30 @@ std::string ObjectName(const PGresult* res, bool withColumn) {
   return "(" + name + ")";
 }
 
+// The word before position at, lower-cased ("column" in: column "x").
+std::string WordBefore(const std::string& text, size_t at) {
+  size_t end = at;
+  while (end > 0 && text[end - 1] == ' ') --end;
+  size_t begin = end;
+  while (begin > 0 && std::isalpha(static_cast<unsigned char>(text[begin - 1]))) --begin;
+  std::string word = text.substr(begin, end - begin);
+  for (char& c : word) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return word;
+}
+
 // The server quotes the names it talks about; one that is all lower case is the name Oracle shows
-// upper-case, as describe and the dictionary do.
+// upper-case, as describe and the dictionary do. Quoted values (bad input, say) stay as they are.
 std::string OracleNames(const std::string& message) {
+  static const std::set<std::string> kNameWords = {
+      "relation", "column",     "table",    "function", "procedure", "sequence",  "schema",
+      "type",     "constraint", "index",    "view",     "trigger",   "savepoint", "cursor",
+      "operator", "role",       "database", "package",  "synonym",   "domain"};
   std::string out = message;
   size_t open = out.find('"');
   while (open != std::string::npos) {
     const size_t close = out.find('"', open + 1);
     if (close == std::string::npos) break;
-    bool lower = close > open + 1;
+    bool lower = close > open + 1 && kNameWords.count(WordBefore(out, open)) != 0;
     for (size_t i = open + 1; i < close; ++i)
       if (std::isupper(static_cast<unsigned char>(out[i]))) lower = false;
     if (lower)
