@@ -61,23 +61,6 @@ BEGIN
   END LOOP;
   RETURN NULL;
 END $$;
--- Columns added to a table with a ROWID column land after it; the ROWID column moves back to
--- the end, keeping every row's value, so that the table's columns keep their written order.
-CREATE FUNCTION qoci.rowid_last(t regclass) RETURNS void LANGUAGE plpgsql AS $$
-BEGIN
-  IF (SELECT a.attname FROM pg_catalog.pg_attribute a
-       WHERE a.attrelid = t AND a.attnum > 0 AND NOT a.attisdropped
-       ORDER BY a.attnum DESC LIMIT 1) IS DISTINCT FROM 'rowid'
-     AND EXISTS (SELECT 1 FROM pg_catalog.pg_attribute a
-                  WHERE a.attrelid = t AND a.attname = 'rowid' AND NOT a.attisdropped) THEN
-    EXECUTE pg_catalog.format('ALTER TABLE %s ADD COLUMN qoci_rowid varchar(18)', t);
-    EXECUTE pg_catalog.format(
-      'ALTER TABLE %s ALTER COLUMN qoci_rowid TYPE varchar(18) USING rowid', t);
-    EXECUTE pg_catalog.format('ALTER TABLE %s DROP COLUMN rowid', t);
-    EXECUTE pg_catalog.format('ALTER TABLE %s RENAME COLUMN qoci_rowid TO rowid', t);
-    EXECUTE pg_catalog.format('CREATE UNIQUE INDEX ON %s (rowid)', t);
-  END IF;
-END $$;
 -- Declared sizes PostgreSQL cannot keep (RAW(n) is bytea); rows go with their table.
 CREATE TABLE qoci.column_sizes(table_oid oid, column_name name, size integer NOT NULL,
   PRIMARY KEY (table_oid, column_name));
@@ -308,6 +291,28 @@ CREATE VIEW sys.all_tab_columns AS SELECT * FROM qoci.all_tab_columns;
 CREATE VIEW sys.all_constraints AS SELECT * FROM qoci.all_constraints;
 CREATE VIEW sys.all_cons_columns AS SELECT * FROM qoci.all_cons_columns;
 GRANT SELECT ON ALL TABLES IN SCHEMA sys TO PUBLIC;
+)sql";
+}
+
+const char* AlterTableScript() {
+  return R"sql(
+-- Columns added to a table with a ROWID column land after it; the ROWID column moves back to
+-- the end, keeping every row's value, so that the table's columns keep their written order.
+CREATE FUNCTION qoci.rowid_last(t regclass) RETURNS void LANGUAGE plpgsql AS $$
+BEGIN
+  IF (SELECT a.attname FROM pg_catalog.pg_attribute a
+       WHERE a.attrelid = t AND a.attnum > 0 AND NOT a.attisdropped
+       ORDER BY a.attnum DESC LIMIT 1) IS DISTINCT FROM 'rowid'
+     AND EXISTS (SELECT 1 FROM pg_catalog.pg_attribute a
+                  WHERE a.attrelid = t AND a.attname = 'rowid' AND NOT a.attisdropped) THEN
+    EXECUTE pg_catalog.format('ALTER TABLE %s ADD COLUMN qoci_rowid varchar(18)', t);
+    EXECUTE pg_catalog.format(
+      'ALTER TABLE %s ALTER COLUMN qoci_rowid TYPE varchar(18) USING rowid', t);
+    EXECUTE pg_catalog.format('ALTER TABLE %s DROP COLUMN rowid', t);
+    EXECUTE pg_catalog.format('ALTER TABLE %s RENAME COLUMN qoci_rowid TO rowid', t);
+    EXECUTE pg_catalog.format('CREATE UNIQUE INDEX ON %s (rowid)', t);
+  END IF;
+END $$;
 )sql";
 }
 

@@ -111,6 +111,9 @@ sword EnsureSchema(ErrorHandle* err, PGconn* conn) {
   if (rc == OCI_SUCCESS &&
       Scalar(conn, "SELECT to_regclass('qoci.object_types')::text", &ok).empty())
     rc = ExecSimple(err, conn, ObjectScript());
+  if (rc == OCI_SUCCESS &&
+      Scalar(conn, "SELECT to_regprocedure('qoci.rowid_last(regclass)')::text", &ok).empty())
+    rc = ExecSimple(err, conn, AlterTableScript());
   ExecSimple(nullptr, conn, rc == OCI_SUCCESS ? "COMMIT" : "ROLLBACK");
   return rc;
 }
