@@ -128,6 +128,15 @@ CREATE POLICY synonyms_own ON qoci.synonyms FOR ALL
   USING (owner IN (upper(session_user::text), 'PUBLIC'))
   WITH CHECK (owner IN (upper(session_user::text), 'PUBLIC'));
 -- The dictionary views the Oracle sets read; read-only, over pg_catalog.
+-- Stored units the server would not compile: kept, and listed as INVALID.
+CREATE TABLE qoci.invalid_units(
+  owner text NOT NULL DEFAULT upper(session_user::text), name text NOT NULL, kind text NOT NULL,
+  errors text, PRIMARY KEY (owner, name, kind));
+ALTER TABLE qoci.invalid_units ENABLE ROW LEVEL SECURITY;
+GRANT SELECT, INSERT, UPDATE, DELETE ON qoci.invalid_units TO PUBLIC;
+CREATE POLICY invalid_units_read ON qoci.invalid_units FOR SELECT USING (true);
+CREATE POLICY invalid_units_own ON qoci.invalid_units FOR ALL
+  USING (owner = upper(session_user::text)) WITH CHECK (owner = upper(session_user::text));
 CREATE VIEW qoci.all_objects AS
   SELECT qoci.ora_name(n.nspname)::varchar(128) AS owner,
          qoci.ora_name(c.relname)::varchar(128) AS object_name,
@@ -144,7 +153,9 @@ CREATE VIEW qoci.all_objects AS
   UNION ALL
   SELECT qoci.ora_name(pg_catalog.pg_get_userbyid(n.nspowner)), qoci.ora_name(n.nspname),
          'PACKAGE', 'VALID'
-    FROM pg_catalog.pg_namespace n JOIN qoci.packages k ON k.schema_name = n.nspname;
+    FROM pg_catalog.pg_namespace n JOIN qoci.packages k ON k.schema_name = n.nspname
+  UNION ALL
+  SELECT owner, name, kind, 'INVALID' FROM qoci.invalid_units;
 CREATE VIEW qoci.all_synonyms AS
   SELECT owner::varchar(128), synonym_name::varchar(128), table_owner::varchar(128),
          table_name::varchar(128), db_link::varchar(128)
@@ -187,7 +198,11 @@ CREATE VIEW qoci.user_views AS
          pg_catalog.pg_get_viewdef(c.oid) AS text
     FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace
    WHERE c.relkind IN ('v', 'm') AND qoci.user_schema(n.nspname)
-     AND pg_catalog.pg_get_userbyid(c.relowner) = current_user;
+     AND pg_catalog.pg_get_userbyid(c.relowner) = current_user
+     -- the views that stand for synonyms are synonyms to the dictionary
+     AND NOT EXISTS (SELECT 1 FROM qoci.synonyms s
+                      WHERE s.synonym_name = qoci.ora_name(c.relname)
+                        AND s.owner IN ('PUBLIC', qoci.ora_user()));
 -- Column defaults and check conditions as the Oracle DDL wrote them; only a table's owner
 -- records them, so no one can make the dictionary hand another user's client a text to run.
 CREATE TABLE qoci.written_texts(
@@ -276,6 +291,28 @@ CREATE VIEW sys.all_tab_columns AS SELECT * FROM qoci.all_tab_columns;
 CREATE VIEW sys.all_constraints AS SELECT * FROM qoci.all_constraints;
 CREATE VIEW sys.all_cons_columns AS SELECT * FROM qoci.all_cons_columns;
 GRANT SELECT ON ALL TABLES IN SCHEMA sys TO PUBLIC;
+)sql";
+}
+
+const char* AlterTableScript() {
+  return R"sql(
+-- Columns added to a table with a ROWID column land after it; the ROWID column moves back to
+-- the end, keeping every row's value, so that the table's columns keep their written order.
+CREATE FUNCTION qoci.rowid_last(t regclass) RETURNS void LANGUAGE plpgsql AS $$
+BEGIN
+  IF (SELECT a.attname FROM pg_catalog.pg_attribute a
+       WHERE a.attrelid = t AND a.attnum > 0 AND NOT a.attisdropped
+       ORDER BY a.attnum DESC LIMIT 1) IS DISTINCT FROM 'rowid'
+     AND EXISTS (SELECT 1 FROM pg_catalog.pg_attribute a
+                  WHERE a.attrelid = t AND a.attname = 'rowid' AND NOT a.attisdropped) THEN
+    EXECUTE pg_catalog.format('ALTER TABLE %s ADD COLUMN qoci_rowid varchar(18)', t);
+    EXECUTE pg_catalog.format(
+      'ALTER TABLE %s ALTER COLUMN qoci_rowid TYPE varchar(18) USING rowid', t);
+    EXECUTE pg_catalog.format('ALTER TABLE %s DROP COLUMN rowid', t);
+    EXECUTE pg_catalog.format('ALTER TABLE %s RENAME COLUMN qoci_rowid TO rowid', t);
+    EXECUTE pg_catalog.format('CREATE UNIQUE INDEX ON %s (rowid)', t);
+  END IF;
+END $$;
 )sql";
 }
 

@@ -4,6 +4,8 @@ namespace qoci {
 
 // Installed with the rest of the schema, inside the same transaction.
 const char* DialectScript();
+// Added to a schema installed before ALTER TABLE … ADD kept the ROWID column last.
+const char* AlterTableScript();
 // Every session's search path: the compatibility schema before pg_catalog.
 const char* SearchPath();
 

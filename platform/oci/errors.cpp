@@ -1,6 +1,8 @@
 // Server errors as Oracle error records, and the code page 1251 text of the interface.
 #include <array>
+#include <cctype>
 #include <cstring>
+#include <set>
 #include <sstream>
 #include <unordered_map>
 
@@ -65,6 +67,40 @@ std::string ObjectName(const PGresult* res, bool withColumn) {
   return "(" + name + ")";
 }
 
+// The word before position at, lower-cased ("column" in: column "x").
+std::string WordBefore(const std::string& text, size_t at) {
+  size_t end = at;
+  while (end > 0 && text[end - 1] == ' ') --end;
+  size_t begin = end;
+  while (begin > 0 && std::isalpha(static_cast<unsigned char>(text[begin - 1]))) --begin;
+  std::string word = text.substr(begin, end - begin);
+  for (char& c : word) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return word;
+}
+
+// The server quotes the names it talks about; one that is all lower case is the name Oracle shows
+// upper-case, as describe and the dictionary do. Quoted values (bad input, say) stay as they are.
+std::string OracleNames(const std::string& message) {
+  static const std::set<std::string> kNameWords = {
+      "relation", "column",     "table",    "function", "procedure", "sequence",  "schema",
+      "type",     "constraint", "index",    "view",     "trigger",   "savepoint", "cursor",
+      "operator", "role",       "database", "package",  "synonym",   "domain"};
+  std::string out = message;
+  size_t open = out.find('"');
+  while (open != std::string::npos) {
+    const size_t close = out.find('"', open + 1);
+    if (close == std::string::npos) break;
+    bool lower = close > open + 1 && kNameWords.count(WordBefore(out, open)) != 0;
+    for (size_t i = open + 1; i < close; ++i)
+      if (std::isupper(static_cast<unsigned char>(out[i]))) lower = false;
+    if (lower)
+      for (size_t i = open + 1; i < close; ++i)
+        out[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(out[i])));
+    open = out.find('"', close + 1);
+  }
+  return out;
+}
+
 struct Mapped {
   sb4 code;
   std::string text;
@@ -97,6 +133,10 @@ Mapped MapState(const PGresult* res, const std::string& state, const std::string
   if (state == "55000" && message.find("currval") != std::string::npos)
     return {kOraSequenceNotYetDefined,
             "sequence CURRVAL is not yet defined in this session: " + message};
+  // raise_application_error: "ORnnn" is ORA-20nnn with the caller's own text.
+  if (state.size() == 5 && state.compare(0, 2, "OR") == 0 &&
+      state.find_first_not_of("0123456789", 2) == std::string::npos)
+    return {kOraServerError + std::atoi(state.c_str() + 2), message};
   if (state == "40001") return {kOraSerializeFailed, "can't serialize access for this transaction"};
   if (state == "40P01") return {kOraDeadlock, "deadlock detected while waiting for resource"};
   if (state == "25006")
@@ -163,6 +203,8 @@ sword FailResult(ErrorHandle* err, const PGresult* res, bool isDelete) {
   std::string message = Field(res, PG_DIAG_MESSAGE_PRIMARY);
   if (res == nullptr) message = "connection lost";
   if (state.empty()) state = "08006";
+  // Texts that routines raise are the caller's own words and stay as written.
+  if (state != "P0001" && state.compare(0, 2, "OR") != 0) message = OracleNames(message);
   const Mapped m = MapState(res, state, message, isDelete);
   err->records.Add(m.code, To1251(OraMessage(m.code, m.text)));
   // One ORA-06512 record per routine frame, innermost first, as the server lists them.
@@ -178,9 +220,13 @@ sword FailResult(ErrorHandle* err, const PGresult* res, bool isDelete) {
     name = name.substr(0, name.find('('));
     std::string number = line.substr(lineNo + 6);
     number = number.substr(0, number.find(' '));
+    // The library's own routines are no frame of the caller's; a block is "line N" of itself.
+    if (name.rfind("qoci.", 0) == 0 || name == "raise_application_error") continue;
+    const bool block = name.find("qoci_block_") != std::string::npos;
     err->records.Add(
         kOraPlsqlContext,
-        To1251(OraMessage(kOraPlsqlContext, "at \"" + Upper(name) + "\", line " + number)));
+        To1251(OraMessage(kOraPlsqlContext, block ? "at line " + number
+                                                  : "at \"" + Upper(name) + "\", line " + number)));
   }
   return OCI_ERROR;
 }

@@ -2,8 +2,9 @@
 #include <cstring>
 #include <unordered_map>
 
-#include "platform/oci/oci_internal.h"
 #include "platform/oci/lob.h"
+#include "platform/oci/objects.h"
+#include "platform/oci/oci_internal.h"
 #include "platform/oci/statement.h"
 
 namespace qoci {
@@ -155,8 +156,9 @@ Handle* MakeHandle(ub4 type, Env* env) {
       return new Trans(env);
     case OCI_HTYPE_BIND:
     case OCI_HTYPE_DEFINE:
-    case OCI_HTYPE_DESCRIBE:
       return new PlainHandle(type, env);
+    case OCI_HTYPE_DESCRIBE:
+      return new DescribeHandle(env);
     default:
       return nullptr;
   }
@@ -290,6 +292,7 @@ QOCI_EXPORT sword OCIAttrGet(const dvoid* trgthndlp, ub4 trghndltyp, dvoid* attr
   if (h == nullptr || h->type != trghndltyp || attributep == nullptr) return OCI_INVALID_HANDLE;
   ErrorHandle* err = GetError(errhp);
   if (err != nullptr) err->records.Clear();
+  if (sword rc; ObjectAttrGet(h, attributep, sizep, attrtype, err, rc)) return rc;
   if (sword rc; StatementAttrGet(h, attributep, sizep, attrtype, err, rc)) return rc;
   switch (h->type) {
     case OCI_HTYPE_SVCCTX: {

@@ -180,15 +180,30 @@ QOCI_EXPORT sword OCILobRead(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* l
 }
 
 QOCI_EXPORT sword OCILobWrite(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* locp, ub4* amtp,
-                              ub4 offset, dvoid* bufp, ub4 buflen, ub1 piece, dvoid*,
-                              OCICallbackLobWrite, ub2, ub1) {
+                              ub4 offset, dvoid* bufp, ub4 buflen, ub1 piece, dvoid* ctxp,
+                              OCICallbackLobWrite cbfp, ub2, ub1) {
   return OnLob(svchp, errhp, locp, [&](PGconn* pg, LobLocator* loc, ErrorHandle* err) -> sword {
     if (loc->type == OCI_DTYPE_FILE) return Fail(err, 22286, "insufficient privileges on file");
-    if (piece != OCI_ONE_PIECE)
-      return Fail(err, kOraUnimplemented, "unimplemented feature: LOB writes in pieces");
-    if (amtp == nullptr || offset == 0 || (bufp == nullptr && buflen > 0))
+    if (piece > OCI_LAST_PIECE || amtp == nullptr || (bufp == nullptr && buflen > 0) ||
+        (offset == 0 && (piece == OCI_ONE_PIECE || piece == OCI_FIRST_PIECE)))
       return Fail(err, 24801, "illegal parameter value in OCI lob function");
-    const size_t n = std::min<size_t>(*amtp == 0 ? buflen : *amtp, buflen);
+    if (piece == OCI_NEXT_PIECE || piece == OCI_LAST_PIECE) {
+      // Further pieces go on where the last one ended; the last reports the whole amount.
+      if (!loc->piecing) return Fail(err, 24801, "illegal parameter value in OCI lob function");
+      Lo lo(pg, loc->oid, INV_READ | INV_WRITE);
+      if (!lo.ok() || !lo.Write(loc->pieceAt, static_cast<const char*>(bufp), buflen)) {
+        loc->piecing = false;
+        return LoFailed(err, pg);
+      }
+      loc->pieceAt += buflen;
+      loc->pieceWritten += buflen;
+      if (piece == OCI_NEXT_PIECE) return OCI_NEED_DATA;
+      loc->piecing = false;
+      *amtp = loc->pieceWritten;
+      return OCI_SUCCESS;
+    }
+    const size_t n =
+        piece == OCI_FIRST_PIECE ? buflen : std::min<size_t>(*amtp == 0 ? buflen : *amtp, buflen);
     Lo lo(pg, loc->oid, INV_READ | INV_WRITE);
     if (!lo.ok()) return LoFailed(err, pg);
     // Writing past the end fills the gap as Oracle does: blanks in a CLOB, zeros in a BLOB.
@@ -199,7 +214,28 @@ QOCI_EXPORT sword OCILobWrite(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* 
       if (!lo.Write(size, gap.data(), gap.size())) return LoFailed(err, pg);
     }
     if (!lo.Write(offset - 1, static_cast<const char*>(bufp), n)) return LoFailed(err, pg);
-    *amtp = static_cast<ub4>(n);
+    if (piece == OCI_ONE_PIECE) {
+      *amtp = static_cast<ub4>(n);
+      return OCI_SUCCESS;
+    }
+    ub4 at = offset - 1 + static_cast<ub4>(n), written = static_cast<ub4>(n);
+    if (cbfp == nullptr) {  // the caller polls with the next pieces
+      loc->piecing = true;
+      loc->pieceAt = at;
+      loc->pieceWritten = written;
+      return OCI_NEED_DATA;
+    }
+    // The callback fills the buffer again until it says the piece was the last.
+    for (ub1 next = OCI_NEXT_PIECE; next != OCI_LAST_PIECE;) {
+      ub4 len = buflen;
+      if (cbfp(ctxp, bufp, &len, &next) != OCI_CONTINUE)
+        return Fail(err, 24343, "user defined callback error");
+      len = std::min(len, buflen);
+      if (!lo.Write(at, static_cast<const char*>(bufp), len)) return LoFailed(err, pg);
+      at += len;
+      written += len;
+    }
+    *amtp = written;
     return OCI_SUCCESS;
   });
 }

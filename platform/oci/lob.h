@@ -13,6 +13,9 @@ struct LobLocator final : Handle {
   unsigned oid = 0;  // the large object; 0: not initialised
   bool clob = true;
   bool open = false;
+  // A write in pieces under way: where the next piece goes (0-based) and the bytes written.
+  bool piecing = false;
+  ub4 pieceAt = 0, pieceWritten = 0;
   // BFILE
   std::string directory, file;  // code page 1251, as given
 };

@@ -5,7 +5,9 @@
 #include <cstring>
 
 #include "platform/oci/compat_dialect.h"
+#include "platform/oci/objects.h"
 #include "platform/oci/oci_internal.h"
+#include "platform/oci/plsql.h"
 #include "platform/oci/session_sql.h"
 
 namespace qoci {
@@ -103,6 +105,15 @@ sword EnsureSchema(ErrorHandle* err, PGconn* conn) {
   if (rc == OCI_SUCCESS &&
       Scalar(conn, "SELECT to_regprocedure('qoci.chr(integer)')::text", &ok).empty())
     rc = ExecSimple(err, conn, DirectSetScript());
+  if (rc == OCI_SUCCESS &&
+      Scalar(conn, "SELECT to_regprocedure('qoci.mark_package(name)')::text", &ok).empty())
+    rc = ExecSimple(err, conn, PlsqlScript());
+  if (rc == OCI_SUCCESS &&
+      Scalar(conn, "SELECT to_regclass('qoci.object_types')::text", &ok).empty())
+    rc = ExecSimple(err, conn, ObjectScript());
+  if (rc == OCI_SUCCESS &&
+      Scalar(conn, "SELECT to_regprocedure('qoci.rowid_last(regclass)')::text", &ok).empty())
+    rc = ExecSimple(err, conn, AlterTableScript());
   ExecSimple(nullptr, conn, rc == OCI_SUCCESS ? "COMMIT" : "ROLLBACK");
   return rc;
 }

@@ -1,5 +1,6 @@
 // Long values in pieces: dynamic fetch (99 with OCIStmtGetPieceInfo/SetPieceInfo, or a define
 // callback) and data at execute (the same calls inward, or a bind callback).
+#include <algorithm>
 #include <cstring>
 
 #include "platform/oci/statement.h"
@@ -24,8 +25,19 @@ void SetInd(void* ind, sb2 v) {
   if (ind != nullptr) std::memcpy(ind, &v, sizeof v);
 }
 
-// Hands a value to a define callback piece by piece; the callback gives a buffer each time.
-sword ByCallback(ErrorHandle* err, Define* d, ub4 row, const std::string& value, bool null) {
+// Clients from 8.1.6 on hand OCIStmtSetPieceInfo the start of their indicator and return-code
+// arrays; the entry of the piece's iteration is the one meant.
+void* IndicatorOf(void* ind, ub4 iteration) {
+  return ind == nullptr ? nullptr : static_cast<char*>(ind) + iteration * sizeof(sb2);
+}
+ub2* ReturnCodeOf(ub2* rcode, ub4 iteration) {
+  return rcode == nullptr ? nullptr : rcode + iteration;
+}
+
+// Hands a value to a callback piece by piece; ask(piece, buf, alen, ind, rcode) calls it for the
+// buffer of each piece.
+template <class Ask>
+sword ByCallback(ErrorHandle* err, const std::string& value, bool null, Ask&& ask) {
   size_t offset = 0;
   ub1 piece = OCI_FIRST_PIECE;
   for (;;) {
@@ -34,8 +46,7 @@ sword ByCallback(ErrorHandle* err, Define* d, ub4 row, const std::string& value,
     dvoid* ind = nullptr;
     ub2* rcode = nullptr;
     ub1 asked = piece;
-    const sb4 rc = d->callback(d->context, reinterpret_cast<OCIDefine*>(d), row, &buf, &alen,
-                               &asked, &ind, &rcode);
+    const sb4 rc = ask(&asked, &buf, &alen, &ind, &rcode);
     if (rc != OCI_CONTINUE && rc != OCI_SUCCESS)
       return Fail(err, 24343, "user defined callback error");
     if (null) {
@@ -54,6 +65,28 @@ sword ByCallback(ErrorHandle* err, Define* d, ub4 row, const std::string& value,
     piece = OCI_NEXT_PIECE;
   }
 }
+
+sword ByCallback(ErrorHandle* err, Define* d, ub4 row, const std::string& value, bool null) {
+  return ByCallback(err, value, null,
+                    [&](ub1* piece, dvoid** buf, ub4** alen, dvoid** ind, ub2** rcode) {
+                      return d->callback(d->context, reinterpret_cast<OCIDefine*>(d), row, buf,
+                                         alen, piece, ind, rcode);
+                    });
+}
+
+}  // namespace
+
+sword OutByCallback(ErrorHandle* err, Bind* b, ub4 iteration, const PGresult* r, int col) {
+  std::string value;
+  const bool present = PQntuples(r) > 0 && CellBytes(r, 0, col, value);
+  return ByCallback(err, value, !present,
+                    [&](ub1* piece, dvoid** buf, ub4** alen, dvoid** ind, ub2** rcode) {
+                      return b->outCallback(b->outContext, reinterpret_cast<OCIBind*>(b), iteration,
+                                            0, buf, alen, piece, ind, rcode);
+                    });
+}
+
+namespace {
 
 // Moves to the next value that waits for the caller's buffer; callback values go at once.
 sword Advance(ErrorHandle* err, StmtState& s, bool& finished) {
@@ -113,17 +146,20 @@ sword ContinueDynamicFetch(ErrorHandle* err, Stmt* st, bool& finished) {
   finished = false;
   if (!t.given) return Fail(err, kOraPieceOutOfSequence, "piece-wise operation out of sequence");
   t.given = false;
+  void* ind = IndicatorOf(t.ind, t.iteration);
+  ub2* rcode = ReturnCodeOf(t.rcode, t.iteration);
   if (t.offset == std::string::npos) {
-    SetInd(t.ind, -1);
+    SetInd(ind, -1);
     if (t.alen != nullptr) *t.alen = 0;
+    if (rcode != nullptr) *rcode = 0;
   } else {
     const size_t room = t.alen == nullptr ? 0 : *t.alen;
     const size_t n = std::min(room, t.value.size() - t.offset);
     if (n > 0 && t.buf != nullptr) std::memcpy(t.buf, t.value.data() + t.offset, n);
     t.offset += n;
     if (t.alen != nullptr) *t.alen = static_cast<ub4>(n);
-    SetInd(t.ind, 0);
-    if (t.rcode != nullptr) *t.rcode = 0;
+    SetInd(ind, 0);
+    if (rcode != nullptr) *rcode = 0;
     if (t.offset < t.value.size() && room > 0) {
       t.piece = OCI_NEXT_PIECE;
       return OCI_NEED_DATA;
@@ -141,6 +177,11 @@ sword CollectInPieces(ErrorHandle* err, Stmt* st, ub4 iters, ub4 rowoff, ub4 mod
     for (ub4 i = 0; i < std::max<ub4>(iters, 1); ++i) {
       for (auto& b : s.binds) {
         if (!b->PieceWise()) continue;
+        // RETURNING … INTO of a statement only gives values back; nothing goes in.
+        const auto& into = s.rw.returningInto;
+        if (s.rw.block == RewrittenSql::NoBlock &&
+            std::find(into.begin(), into.end(), b->name) != into.end())
+          continue;
         const ub4 row = rowoff + i;
         b->pieces.erase(row);
         if (b->inCallback == nullptr) {
@@ -181,7 +222,7 @@ sword CollectInPieces(ErrorHandle* err, Stmt* st, ub4 iters, ub4 rowoff, ub4 mod
   t.given = false;
   const auto [row, b] = t.wanted.front();
   sb2 indicator = 0;
-  if (t.ind != nullptr) std::memcpy(&indicator, t.ind, sizeof indicator);
+  if (void* ind = IndicatorOf(t.ind, t.iteration)) std::memcpy(&indicator, ind, sizeof indicator);
   auto& slot = b->pieces[row];
   if (indicator == -1) {
     slot = std::nullopt;
@@ -258,10 +299,12 @@ QOCI_EXPORT sword OCIDefineDynamic(OCIDefine* defnp, OCIError* errhp, dvoid* oct
 }
 
 QOCI_EXPORT sword OCIBindDynamic(OCIBind* bindp, OCIError* errhp, dvoid* ictxp,
-                                 OCICallbackInBind icbfp, dvoid*, OCICallbackOutBind) {
+                                 OCICallbackInBind icbfp, dvoid* octxp, OCICallbackOutBind ocbfp) {
   auto* b = Get<Bind>(bindp, OCI_HTYPE_BIND);
   if (b == nullptr || GetError(errhp) == nullptr) return OCI_INVALID_HANDLE;
   b->inContext = ictxp;
   b->inCallback = icbfp;
+  b->outContext = octxp;
+  b->outCallback = ocbfp;
   return OCI_SUCCESS;
 }

@@ -5,7 +5,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <map>
+#include <set>
 
+#include "platform/oci/plsql.h"
 #include "platform/oci/session_sql.h"
 #include "platform/oci/written_texts.h"
 
@@ -65,14 +68,17 @@ class Rewriter {
     const std::string head = first < t_.size() ? WordAt(first) : "";
     ddl_ = head == "CREATE" || head == "ALTER";
     createTable_ = head == "CREATE" && WordAt(Next(first + 1, t_.size())) == "TABLE";
+    alterTable_ = head == "ALTER" && WordAt(Next(first + 1, t_.size())) == "TABLE";
     dml_ = head == "INSERT" || head == "UPDATE" || head == "DELETE";
     if (head == "BEGIN" || head == "DECLARE") {
       if (head == "BEGIN" && Block(first, error)) return failed_.text.empty() || Failed(error);
-      if (error.text.empty())
-        error = {6550, "PL/SQL: this block is not one of the forms the client library runs", 0};
-      return false;
+      PlsqlBlock();
+      return failed_.text.empty() || Failed(error);
     }
     if (head == "CREATE" && (Directory() || Synonym())) return true;
+    if (head == "CREATE" && StoredUnit()) return failed_.text.empty() || Failed(error);
+    if (head == "CREATE" && (ObjectType() || ObjectTable()))
+      return failed_.text.empty() || Failed(error);
     Range(0, t_.size(), 0);
     if (!failed_.text.empty()) {
       error = failed_;
@@ -154,6 +160,18 @@ class Rewriter {
       return true;
     }
     if (t_[body].kind == SqlToken::Word || t_[body].kind == SqlToken::QuotedName) {
+      // Placeholders may be OUT arguments: the general block runs such a call.
+      for (size_t j = body; j < stop; ++j)
+        if (t_[j].kind == SqlToken::Placeholder) return false;
+      // Only "name[.name…][(…)]": anything else is a statement of the general block.
+      size_t last = body;
+      while (Is(Next(last + 1, stop), SqlToken::Symbol, ".") &&
+             Next(Next(last + 1, stop) + 1, stop) < stop)
+        last = Next(Next(last + 1, stop) + 1, stop);
+      const size_t paren = Next(last + 1, stop);
+      if (paren < stop &&
+          (!Is(paren, SqlToken::Symbol, "(") || Next(Close(paren, stop) + 1, stop) < stop))
+        return false;
       // A routine of a package is a routine of the schema that stands for the package.
       out_.block = RewrittenSql::Call;
       const size_t open = [&] {
@@ -231,6 +249,10 @@ class Rewriter {
           break;
         }
         case SqlToken::Placeholder: {
+          if (plsql_) {
+            i = PlsqlPlaceholder(i, end, depth);
+            break;
+          }
           const std::string name = PlaceholderName(i);
           auto it = std::find(out_.names.begin(), out_.names.end(), name);
           if (it == out_.names.end()) it = out_.names.insert(out_.names.end(), name);
@@ -245,6 +267,11 @@ class Rewriter {
             const size_t close = Close(i, end);
             const size_t before = Prev(i);
             const std::string w = before == std::string::npos ? "" : WordAt(before);
+            if (depth == 0 && alterTable_ && w == "ADD" && close < end) {
+              AddList(i, close);
+              i = close;
+              break;
+            }
             Emit("(", tk.begin);
             Range(i + 1, close, depth + 1);
             // PostgreSQL's row address moves on every update; a column of our own keeps the
@@ -270,6 +297,116 @@ class Rewriter {
           Emit(s, tk.begin, true);
           break;
       }
+      if (i == bareCall_) {
+        Emit("()", tk.end);
+        bareCall_ = std::string::npos;
+      }
+    }
+    if (begin < end) EmitLimit(end, t_[end - 1].end);
+  }
+
+  // Whether the token stands in a select list: the nearest clause word around it is SELECT.
+  bool InSelectList(size_t i) const {
+    int level = 0;
+    for (size_t j = i; j-- > 0;) {
+      if (Is(j, SqlToken::Symbol, ")")) ++level;
+      if (Is(j, SqlToken::Symbol, "(") && level > 0) --level;
+      if (level != 0) continue;
+      const std::string w = WordAt(j);
+      if (w == "SELECT") return true;
+      if (w == "FROM" || w == "WHERE" || w == "GROUP" || w == "ORDER" || w == "HAVING" ||
+          w == "CONNECT" || w == "START" || w == "SET" || w == "VALUES")
+        return false;
+    }
+    return true;
+  }
+
+  // "WHERE … ROWNUM <= n …" (also "< n" and "= 1") as a conjunct of a plain query: the
+  // condition becomes TRUE and the query a LIMIT. Any row Oracle may give is one the limit
+  // gives; shapes where numbering before grouping or sorting would matter are refused.
+  size_t RownumLimit(size_t i, size_t end) {
+    const size_t at = t_[i].begin;
+    auto refuse = [&] {
+      failed_ = {kOraUnimplementedCode,
+                 "unimplemented feature: ROWNUM outside a select list other than "
+                 "\"WHERE ROWNUM <= n\" in a plain query",
+                 at};
+      return end;
+    };
+    const size_t before = Prev(i);
+    if (before == std::string::npos || (WordAt(before) != "WHERE" && WordAt(before) != "AND"))
+      return refuse();
+    const size_t op = Next(i + 1, end);
+    const std::string o = op < end && t_[op].kind == SqlToken::Symbol ? Text(op) : "";
+    if (o != "<=" && o != "<" && o != "=") return refuse();
+    const size_t first = Next(op + 1, end);
+    size_t last = first;  // one past the bound
+    for (int level = 0; last < end; ++last) {
+      if (Is(last, SqlToken::Symbol, "(")) ++level;
+      if (Is(last, SqlToken::Symbol, ")")) --level;
+      const std::string w = WordAt(last);
+      if (level == 0 &&
+          (w == "AND" || w == "OR" || w == "ORDER" || w == "GROUP" || w == "HAVING" || w == "FOR" ||
+           w == "UNION" || w == "MINUS" || w == "INTERSECT" || w == "CONNECT"))
+        break;
+    }
+    if (first >= last) return refuse();
+    if (o == "=" && !(Next(first + 1, last) == last && Text(first) == "1")) return refuse();
+    // The query around: its own level, from its opening parenthesis (or the start) to end.
+    size_t begin = i;
+    for (int level = 0; begin > 0; --begin) {
+      if (Is(begin - 1, SqlToken::Symbol, ")")) ++level;
+      if (Is(begin - 1, SqlToken::Symbol, "(") && level-- == 0) break;
+    }
+    int level = 0;
+    for (size_t j = begin; j < end; ++j) {
+      if (Is(j, SqlToken::Symbol, "(")) ++level;
+      if (Is(j, SqlToken::Symbol, ")")) --level;
+      const std::string w = WordAt(j);
+      const bool aggregate =
+          (w == "COUNT" || w == "SUM" || w == "AVG" || w == "MIN" || w == "MAX") &&
+          Is(Next(j + 1, end), SqlToken::Symbol, "(");
+      if (level == 0 &&
+          (w == "OR" || w == "GROUP" || w == "HAVING" || w == "DISTINCT" || w == "UNIQUE" ||
+           w == "UNION" || w == "MINUS" || w == "INTERSECT" || w == "CONNECT" || aggregate))
+        return refuse();
+    }
+    if (limits_.count(end) != 0) return refuse();
+    Emit("TRUE ", at);
+    limits_[end] = {first, last, o};
+    return last - 1;
+  }
+
+  // The LIMIT a ROWNUM condition of the query ending at end asked for, written once.
+  void EmitLimit(size_t end, size_t origin) {
+    auto it = limits_.find(end);
+    if (it == limits_.end()) return;
+    const Limit l = it->second;
+    limits_.erase(it);
+    Emit(l.op == "<" ? " LIMIT greatest(ceil((" : " LIMIT greatest(floor((", origin);
+    Range(l.first, l.last, 1);
+    Emit(l.op == "<" ? ")::numeric) - 1, 0) " : ")::numeric), 0) ", origin);
+  }
+
+  // ALTER TABLE t ADD (a …, b …, CONSTRAINT …): one ADD clause per element, as the server
+  // wants it; the ADD before the list is already written.
+  void AddList(size_t open, size_t close) {
+    size_t start = open + 1;
+    bool first = true;
+    for (size_t j = open + 1; j <= close; ++j) {
+      if (Is(j, SqlToken::Symbol, "(")) {
+        j = Close(j, close);
+        continue;
+      }
+      if (j < close && !Is(j, SqlToken::Symbol, ",")) continue;
+      const size_t head = Next(start, j);
+      const std::string w = head < j ? WordAt(head) : "";
+      const bool constraint =
+          w == "CONSTRAINT" || w == "PRIMARY" || w == "UNIQUE" || w == "CHECK" || w == "FOREIGN";
+      Emit(std::string(first ? " " : ", ADD ") + (constraint ? "" : "COLUMN "), t_[start].begin);
+      Range(head, j, 1);
+      first = false;
+      start = j + 1;
     }
   }
 
@@ -307,8 +444,12 @@ class Rewriter {
     const bool afterDot = before != std::string::npos && Is(before, SqlToken::Symbol, ".");
     const size_t after = Next(i + 1, end);
     const bool call = after < end && Is(after, SqlToken::Symbol, "(");
+    if (alterTable_ && depth == 0 && w == "ADD") out_.addedTo = TableName();
     const bool beforeDot = after < end && Is(after, SqlToken::Symbol, ".");
     if (size_t j = Sequence(i, end); j != 0) return j;
+    if (plsql_ && !afterDot) {
+      if (size_t j = PlsqlWord(i, end); j != std::string::npos) return j;
+    }
     if (afterDot) {
       Emit(Text(i), tk.begin, true);
       return i;
@@ -327,12 +468,33 @@ class Rewriter {
       return i;
     }
     if (w == "ROWNUM" && !beforeDot) {
+      if (!InSelectList(i)) return RownumLimit(i, end);
       Emit("row_number() OVER ()", tk.begin);
       return i;
     }
+    if (w == "FOR" && after < end && WordAt(after) == "UPDATE") EmitLimit(end, tk.begin);
     if (w == "FOR" && after < end && WordAt(after) == "UPDATE") {
       out_.forUpdate = true;
       if (size_t j = ForUpdateOf(i, after, end); j != 0) return j;
+    }
+    if (w == "REF" && call && !ddl_) {
+      // REF(alias): the row's table and ROWID.
+      const size_t alias = Next(after + 1, end);
+      const size_t close = Next(alias + 1, end);
+      if (alias < end && Is(close, SqlToken::Symbol, ")") &&
+          (t_[alias].kind == SqlToken::Word || t_[alias].kind == SqlToken::QuotedName)) {
+        const std::string a = PgWord(alias);
+        Emit("qoci.ref_text(" + a + ".tableoid, " + a + ".rowid)", tk.begin);
+        return close;
+      }
+    }
+    if (w == "REF" && ddl_ && !call && after < end && t_[after].kind == SqlToken::Word) {
+      // A REF column holds its text form.
+      size_t last = after;
+      while (Is(Next(last + 1, end), SqlToken::Symbol, "."))
+        last = Next(Next(last + 1, end) + 1, end);
+      Emit("text", tk.begin);
+      return std::min(last, end - 1);
     }
     if (w == "ROWID") out_.mentionsRowid = true;
     if (w == "MINUS") {
@@ -367,12 +529,26 @@ class Rewriter {
     return i;
   }
 
-  // CREATE TABLE name (…): the name as written, for the triggers the library adds.
+  // CREATE TABLE name (…) or ALTER TABLE name …: the name as written, for the triggers the
+  // library adds.
   std::string TableName() const {
     const size_t create = Next(0, t_.size());
     const size_t table = Next(create + 1, t_.size());
-    if (WordAt(create) != "CREATE" || WordAt(table) != "TABLE") return {};
+    if (WordAt(table) != "TABLE") return {};
     std::string name;
+    if (WordAt(create) == "ALTER") {
+      // [schema.]name, then the clause.
+      for (size_t j = Next(table + 1, t_.size()); j < t_.size();) {
+        if (t_[j].kind != SqlToken::Word && t_[j].kind != SqlToken::QuotedName) break;
+        name += t_[j].kind == SqlToken::QuotedName ? QuotedAsPg(j) : Text(j);
+        const size_t dot = Next(j + 1, t_.size());
+        if (!Is(dot, SqlToken::Symbol, ".")) break;
+        name += ".";
+        j = Next(dot + 1, t_.size());
+      }
+      return name;
+    }
+    if (WordAt(create) != "CREATE") return {};
     for (size_t j = Next(table + 1, t_.size()); j < t_.size() && !Is(j, SqlToken::Symbol, "("); ++j)
       if (Sig(j)) name += t_[j].kind == SqlToken::QuotedName ? QuotedAsPg(j) : Text(j);
     return name;
@@ -553,11 +729,631 @@ class Rewriter {
     return end - 1;
   }
 
+  // PL/SQL becomes PL/pgSQL token by token: the two languages share blocks, IF, loops,
+  // handlers and assignments. The body keeps the caller's lines, so the server's line numbers
+  // are the block's own.
+  static constexpr const char* kBodyTag = kUnitTag;
+  static constexpr const char* kConflictRule = "#variable_conflict use_column ";
+
+  void PlsqlBlock() {
+    plsql_ = ddl_ = true;
+    out_.block = RewrittenSql::Plsql;
+    Emit(kConflictRule, 0);
+    Range(0, t_.size(), 0);
+    for (const auto& n : out_.names)
+      if (outNames_.count(n)) out_.returningInto.push_back(n);
+    // A PostgreSQL function is called for its effect, not with CALL: the body to run instead
+    // when the server says a name is not a procedure.
+    if (!calls_.empty()) {
+      out_.alternative = out_.sql;
+      for (auto at = calls_.rbegin(); at != calls_.rend(); ++at)
+        out_.alternative.replace(*at, 5, "PERFORM ");
+    }
+  }
+
+  // Placeholders are parameters of the routine that runs the block; assigned ones are INOUT.
+  size_t PlsqlPlaceholder(size_t i, size_t end, int depth) {
+    const std::string name = PlaceholderName(i);
+    const size_t after = Next(i + 1, end);
+    if (trigger_ && (name == "NEW" || name == "OLD")) {
+      Emit(name, t_[i].begin);
+      return i;
+    }
+    auto it = std::find(out_.names.begin(), out_.names.end(), name);
+    if (it == out_.names.end()) it = out_.names.insert(out_.names.end(), name);
+    const std::string param = "qoci_b" + std::to_string(it - out_.names.begin() + 1);
+    if (Is(after, SqlToken::Symbol, ":=")) outNames_.insert(name);
+    if (Is(after, SqlToken::Symbol, "(")) {
+      // An element of a PL/SQL table: PostgreSQL indexes arrays with brackets.
+      const size_t close = Close(after, end);
+      Emit(param + "[", t_[i].begin);
+      Range(after + 1, close, depth + 1);
+      Emit("]", t_[close < end ? close : after].begin);
+      if (Is(Next(close + 1, end), SqlToken::Symbol, ":=")) outNames_.insert(name);
+      return close;
+    }
+    Emit(param, t_[i].begin);
+    return i;
+  }
+
+  static bool PlsqlKeyword(const std::string& w) {
+    static const char* const kWords[] = {
+        "NULL",   "RETURN", "RAISE", "EXIT",      "COMMIT",    "ROLLBACK", "SAVEPOINT", "CONTINUE",
+        "CLOSE",  "OPEN",   "FETCH", "BEGIN",     "END",       "IF",       "ELSIF",     "ELSE",
+        "LOOP",   "WHILE",  "FOR",   "DECLARE",   "EXCEPTION", "WHEN",     "SELECT",    "INSERT",
+        "UPDATE", "DELETE", "MERGE", "LOCK",      "EXECUTE",   "GOTO",     "CASE",      "PERFORM",
+        "CALL",   "WITH",   "SET",   "PROCEDURE", "FUNCTION",  "CURSOR",   "TYPE",      "PRAGMA"};
+    return std::find(std::begin(kWords), std::end(kWords), w) != std::end(kWords);
+  }
+
+  // The PL/SQL words that differ; npos leaves the word to the SQL rules.
+  size_t PlsqlWord(size_t i, size_t end) {
+    const std::string w = WordAt(i);
+    const size_t before = Prev(i);
+    const std::string prev = before == std::string::npos ? "" : WordAt(before);
+    const size_t after = Next(i + 1, end);
+    if (w == "INTO" && prev != "INSERT" && prev != "MERGE") {
+      // Oracle's SELECT INTO raises NO_DATA_FOUND and TOO_MANY_ROWS; PL/pgSQL's only when strict.
+      for (size_t j = after; j < end;) {
+        if (t_[j].kind == SqlToken::Placeholder) outNames_.insert(PlaceholderName(j));
+        int level = 0;
+        size_t k = j;
+        for (; k < end; ++k) {
+          if (Is(k, SqlToken::Symbol, "(")) ++level;
+          if (Is(k, SqlToken::Symbol, ")")) --level;
+          if (level == 0 &&
+              (Is(k, SqlToken::Symbol, ",") || Is(k, SqlToken::Symbol, ";") || WordAt(k) == "FROM"))
+            break;
+        }
+        if (k >= end || !Is(k, SqlToken::Symbol, ",")) break;
+        j = Next(k + 1, end);
+      }
+      Emit("INTO STRICT", t_[i].begin);
+      return i;
+    }
+    if (w == "END" && after < end &&
+        (t_[after].kind == SqlToken::Word || t_[after].kind == SqlToken::QuotedName)) {
+      const std::string a = WordAt(after);
+      const size_t next = Next(after + 1, end);
+      // "END name": PL/pgSQL knows labels, not the unit's name after END.
+      if (a != "IF" && a != "LOOP" && a != "CASE" &&
+          (next >= end || Is(next, SqlToken::Symbol, ";"))) {
+        Emit("END", t_[i].begin);
+        return after;
+      }
+    }
+    if (prev == "WHEN" || prev == "OR" || prev == "RAISE") {
+      if (w == "DUP_VAL_ON_INDEX") return Emit("unique_violation", t_[i].begin), i;
+      if (w == "ZERO_DIVIDE") return Emit("division_by_zero", t_[i].begin), i;
+    }
+    if (w == "PLS_INTEGER" || w == "BINARY_INTEGER") return Emit("integer", t_[i].begin), i;
+    if (w == "IMMEDIATE" && prev == "EXECUTE") return i;
+    if (trigger_ && (w == "INSERTING" || w == "UPDATING" || w == "DELETING")) {
+      Emit("(TG_OP = '" + w.substr(0, 6) + "')", t_[i].begin);
+      return i;
+    }
+    const bool start =
+        before != std::string::npos && (Is(before, SqlToken::Symbol, ";") || prev == "BEGIN" ||
+                                        prev == "THEN" || prev == "ELSE" || prev == "LOOP");
+    if (!start || PlsqlKeyword(w)) return std::string::npos;
+    // A statement that is a routine's name: a procedure call.
+    size_t last = i;
+    for (;;) {
+      const size_t dot = Next(last + 1, end);
+      const size_t part = Next(dot + 1, end);
+      if (!Is(dot, SqlToken::Symbol, ".") || part >= end ||
+          (t_[part].kind != SqlToken::Word && t_[part].kind != SqlToken::QuotedName))
+        break;
+      last = part;
+    }
+    const size_t open = Next(last + 1, end);
+    const bool args = Is(open, SqlToken::Symbol, "(");
+    const size_t close = args ? Close(open, end) : open;
+    const size_t stop = args ? Next(close + 1, end) : open;
+    if (stop < end && !Is(stop, SqlToken::Symbol, ";")) return std::string::npos;
+    if (args) {
+      // A placeholder given whole as an argument may be an OUT parameter.
+      size_t first = Next(open + 1, close);
+      int level = 0;
+      for (size_t j = open + 1; j <= close && j < end; ++j) {
+        if (Is(j, SqlToken::Symbol, "(")) ++level;
+        if (Is(j, SqlToken::Symbol, ")")) --level;
+        if ((level == 0 && Is(j, SqlToken::Symbol, ",")) || j == close) {
+          const size_t lastArg = Prev(j);
+          if (lastArg != std::string::npos && lastArg >= first &&
+              t_[lastArg].kind == SqlToken::Placeholder &&
+              (lastArg == first || Is(Prev(lastArg), SqlToken::Symbol, "=>")))
+            outNames_.insert(PlaceholderName(lastArg));
+          first = Next(j + 1, close);
+        }
+      }
+    }
+    if (w == "RAISE_APPLICATION_ERROR" && last == i)
+      return Emit("PERFORM qoci.raise_application_error", t_[i].begin), i;
+    calls_.push_back(out_.sql.size());
+    Emit("CALL ", t_[i].begin);
+    if (!args) bareCall_ = last;
+    return std::string::npos;
+  }
+
+  // CREATE [OR REPLACE] PROCEDURE, FUNCTION, PACKAGE [BODY] or TRIGGER in PL/pgSQL.
+  bool StoredUnit() {
+    std::vector<size_t> sig;
+    for (size_t j = 0; j < t_.size(); ++j)
+      if (Sig(j)) sig.push_back(j);
+    size_t k = 1;
+    if (sig.size() > 3 && WordAt(sig[1]) == "OR" && WordAt(sig[2]) == "REPLACE") {
+      k = 3;
+      out_.unitReplace = true;
+    }
+    if (k < sig.size() && (WordAt(sig[k]) == "EDITIONABLE" || WordAt(sig[k]) == "NONEDITIONABLE"))
+      ++k;
+    if (k + 1 >= sig.size()) return false;
+    std::string kind = WordAt(sig[k]);
+    if ((kind == "PACKAGE" || kind == "TYPE") && WordAt(sig[k + 1]) == "BODY") {
+      kind += " BODY";
+      ++k;
+    }
+    if (kind != "PROCEDURE" && kind != "FUNCTION" && kind != "PACKAGE" && kind != "PACKAGE BODY" &&
+        kind != "TRIGGER" && kind != "TYPE BODY")
+      return false;
+    // PostgreSQL's own routine and trigger DDL, written for this server, passes as it is.
+    for (size_t k2 = 0; k2 < sig.size(); ++k2) {
+      const std::string w = WordAt(sig[k2]);
+      const std::string next = k2 + 1 < sig.size() ? WordAt(sig[k2 + 1]) : "";
+      if (w == "LANGUAGE" || w == "RETURNS" ||
+          (w == "EXECUTE" && (next == "FUNCTION" || next == "PROCEDURE")))
+        return false;
+    }
+    plsql_ = ddl_ = true;
+    out_.block = RewrittenSql::Unit;
+    out_.unitKind = kind;
+    if (kind == "TYPE BODY") {
+      failed_ = {3001, "unimplemented feature: type bodies", t_[sig[k]].begin};
+      return true;
+    }
+    size_t name = k + 1;
+    if (k + 3 < sig.size() && Is(sig[k + 2], SqlToken::Symbol, ".")) {
+      out_.unitSchema = PgStored(sig[k + 1]);
+      name = k + 3;
+    }
+    if (name >= sig.size() ||
+        (t_[sig[name]].kind != SqlToken::Word && t_[sig[name]].kind != SqlToken::QuotedName))
+      return false;
+    out_.unitName = OracleWord(sig[name]);
+    out_.unitPgName = PgStored(sig[name]);
+    const std::string qualified =
+        (out_.unitSchema.empty() ? "" : Quote(out_.unitSchema, '"') + ".") +
+        Quote(out_.unitPgName, '"');
+    if (kind == "PROCEDURE" || kind == "FUNCTION") {
+      Subprogram(sig[k], t_.size(), "");
+      return true;
+    }
+    if (kind == "PACKAGE") {
+      // A package is a schema marked as one; its declarations live in the body's routines.
+      Emit("CREATE SCHEMA IF NOT EXISTS " + Quote(out_.unitPgName, '"') +
+               "; SELECT qoci.mark_package(" + Quote(out_.unitPgName, '\'') + ")",
+           t_[sig[0]].begin);
+      out_.unitReplace = false;
+      return true;
+    }
+    if (kind == "PACKAGE BODY") {
+      out_.unitSchema = out_.unitPgName;
+      out_.unitPgName.clear();
+      const std::string schema = Quote(out_.unitSchema, '"') + ".";
+      size_t j = name + 1;
+      while (j < sig.size() && WordAt(sig[j]) != "IS" && WordAt(sig[j]) != "AS") ++j;
+      Emit("SELECT 1", t_[sig[0]].begin);
+      for (size_t at = j + 1; at < sig.size();) {
+        const std::string w = WordAt(sig[at]);
+        if (w == "PROCEDURE" || w == "FUNCTION") {
+          Emit("; ", t_[sig[at]].begin);
+          const size_t used = Subprogram(sig[at], t_.size(), schema);
+          while (at < sig.size() && sig[at] <= used) ++at;
+          continue;
+        }
+        if (w == "BEGIN" || w == "END") break;
+        while (at < sig.size() && !Is(sig[at], SqlToken::Symbol, ";")) ++at;  // not kept
+        ++at;
+      }
+      return true;
+    }
+    Trigger(sig, name, qualified);
+    return true;
+  }
+
+  // One declared type: NUMBER(p,s), VARCHAR2(n), DATE, REF t, a type of ours… The PostgreSQL
+  // type for it, and the record of what was declared (attr_type, length, precision, scale,
+  // type_owner, type_name as SQL literals).
+  bool DeclaredType(size_t begin, size_t end, std::string& pg, std::string& record) {
+    std::vector<size_t> sig;
+    for (size_t j = begin; j < end; ++j)
+      if (Sig(j)) sig.push_back(j);
+    if (sig.empty()) return false;
+    const std::string w = WordAt(sig[0]);
+    std::vector<std::string> numbers;
+    if (sig.size() >= 3 && Is(sig[1], SqlToken::Symbol, "("))
+      for (size_t k = 2; k < sig.size(); ++k)
+        if (t_[sig[k]].kind == SqlToken::Number) numbers.push_back(Text(sig[k]));
+    auto n = [&](size_t k) { return k < numbers.size() ? numbers[k] : std::string("NULL"); };
+    auto rec = [&](const std::string& type, const std::string& len, const std::string& p,
+                   const std::string& s, const std::string& owner, const std::string& name) {
+      record = Quote(type, '\'') + ", " + len + ", " + p + ", " + s + ", " +
+               (owner.empty() ? "''" : Quote(owner, '\'')) + ", " +
+               (name.empty() ? "NULL" : Quote(name, '\''));
+    };
+    if (w == "NUMBER" || w == "INTEGER") {
+      pg = w == "INTEGER"    ? "numeric(38)"
+           : numbers.empty() ? "numeric"
+                             : "numeric(" + n(0) + (numbers.size() > 1 ? ", " + n(1) : "") + ")";
+      rec(w, "22", w == "INTEGER" ? "38" : n(0), w == "INTEGER" ? "0" : n(1), "", "");
+      return true;
+    }
+    if (w == "VARCHAR2" || w == "VARCHAR" || w == "CHAR") {
+      pg = (w == "CHAR" ? "char(" : "varchar(") + (numbers.empty() ? std::string("1") : n(0)) + ")";
+      rec(w == "CHAR" ? "CHAR" : "VARCHAR2", numbers.empty() ? "1" : n(0), "NULL", "NULL", "", "");
+      return true;
+    }
+    if (w == "DATE") return pg = "timestamp(0)", rec("DATE", "7", "NULL", "NULL", "", ""), true;
+    if (w == "RAW") return pg = "bytea", rec("RAW", n(0), "NULL", "NULL", "", ""), true;
+    if (w == "CLOB" || w == "BLOB")
+      return pg = w == "CLOB" ? "qoci.clob" : "qoci.blob", rec(w, "86", "NULL", "NULL", "", ""),
+             true;
+    const bool ref = w == "REF";
+    size_t at = ref ? 1 : 0;
+    if (at >= sig.size() ||
+        (t_[sig[at]].kind != SqlToken::Word && t_[sig[at]].kind != SqlToken::QuotedName))
+      return false;
+    std::string owner, name = OracleWord(sig[at]), pgName = PgWord(sig[at]);
+    if (at + 2 < sig.size() && Is(sig[at + 1], SqlToken::Symbol, ".")) {
+      owner = name;
+      name = OracleWord(sig[at + 2]);
+      pgName += "." + PgWord(sig[at + 2]);
+    }
+    pg = ref ? "text" : pgName;
+    rec(ref ? "REF" : "TYPE", "NULL", "NULL", "NULL", owner, name);
+    return true;
+  }
+
+  // CREATE [OR REPLACE] TYPE name AS OBJECT (…) | AS TABLE OF t | AS VARRAY(n) OF t: a composite
+  // type or a domain over an array, and the record of the declaration.
+  bool ObjectType() {
+    std::vector<size_t> sig;
+    for (size_t j = 0; j < t_.size(); ++j)
+      if (Sig(j)) sig.push_back(j);
+    size_t k = 1;
+    bool replace = false;
+    if (sig.size() > 3 && WordAt(sig[1]) == "OR" && WordAt(sig[2]) == "REPLACE") {
+      k = 3;
+      replace = true;
+    }
+    if (k + 1 >= sig.size() || WordAt(sig[k]) != "TYPE" || WordAt(sig[k + 1]) == "BODY")
+      return false;
+    ddl_ = true;
+    const size_t nameAt = sig[k + 1];
+    const std::string name = OracleWord(nameAt), pgName = PgWord(nameAt);
+    if (k + 2 >= sig.size()) {  // an incomplete type: nothing to make yet
+      out_.block = RewrittenSql::NoOp;
+      out_.sql = "SELECT NULL";
+      return true;
+    }
+    size_t j = k + 2;
+    if (WordAt(sig[j]) != "AS" && WordAt(sig[j]) != "IS") {
+      failed_ = {kOraUnimplementedCode, "unimplemented feature: this form of CREATE TYPE",
+                 t_[sig[j]].begin};
+      return true;
+    }
+    ++j;
+    const std::string kind = j < sig.size() ? WordAt(sig[j]) : "";
+    std::string create, records, sizeLimit = "NULL";
+    std::string kindText;
+    if (kind == "OBJECT" && j + 1 < sig.size() && Is(sig[j + 1], SqlToken::Symbol, "(")) {
+      kindText = "OBJECT";
+      const size_t open = sig[j + 1];
+      const size_t close = Close(open, t_.size());
+      create = "CREATE TYPE " + pgName + " AS (";
+      size_t argBegin = open + 1;
+      int level = 0, position = 0;
+      for (size_t a = open + 1; a <= close && a < t_.size(); ++a) {
+        if (Is(a, SqlToken::Symbol, "(")) ++level;
+        if (Is(a, SqlToken::Symbol, ")")) --level;
+        if (!((level == 0 && Is(a, SqlToken::Symbol, ",")) || a == close)) continue;
+        const size_t attrName = Next(argBegin, a);
+        std::string pg, record;
+        if (attrName >= a || !DeclaredType(Next(attrName + 1, a), a, pg, record)) {
+          failed_ = {kOraUnimplementedCode, "unimplemented feature: this attribute type",
+                     t_[attrName < a ? attrName : open].begin};
+          return true;
+        }
+        create += std::string(position ? ", " : "") + PgWord(attrName) + " " + pg;
+        const std::string separator = position ? ", " : "";
+        ++position;
+        records += separator + "(" + Quote(name, '\'') + ", " + std::to_string(position) + ", " +
+                   Quote(OracleWord(attrName), '\'') + ", " + record + ")";
+        argBegin = a + 1;
+      }
+      create += ")";
+    } else if ((kind == "TABLE" || kind == "VARRAY" || kind == "VARYING") && j + 1 < sig.size()) {
+      kindText = kind == "TABLE" ? "TABLE" : "VARRAY";
+      size_t of = j + 1;
+      if (kindText == "VARRAY") {
+        if (WordAt(sig[of]) == "ARRAY") ++of;
+        if (of + 2 < sig.size() && Is(sig[of], SqlToken::Symbol, "(") &&
+            t_[sig[of + 1]].kind == SqlToken::Number) {
+          sizeLimit = Text(sig[of + 1]);
+          of += 3;
+        }
+      }
+      if (of >= sig.size() || WordAt(sig[of]) != "OF") {
+        failed_ = {kOraUnimplementedCode, "unimplemented feature: this collection type",
+                   t_[sig[j]].begin};
+        return true;
+      }
+      std::string pg, record;
+      if (of + 1 >= sig.size() || !DeclaredType(sig[of + 1], t_.size(), pg, record)) {
+        failed_ = {kOraUnimplementedCode, "unimplemented feature: this element type",
+                   t_[sig[of]].begin};
+        return true;
+      }
+      create = "CREATE DOMAIN " + pgName + " AS " + pg + "[]" +
+               (sizeLimit != "NULL" ? " CHECK (cardinality(VALUE) <= " + sizeLimit + ")" : "");
+      records = "(" + Quote(name, '\'') + ", 0, 'COLUMN_VALUE', " + record + ")";
+    } else {
+      failed_ = {kOraUnimplementedCode, "unimplemented feature: this form of CREATE TYPE",
+                 t_[sig[j]].begin};
+      return true;
+    }
+    const std::string drop = !replace               ? ""
+                             : kindText == "OBJECT" ? "DROP TYPE IF EXISTS " + pgName + "; "
+                                                    : "DROP DOMAIN IF EXISTS " + pgName + "; ";
+    Emit("DO $qoci_type$ BEGIN " + drop + create + "; END $qoci_type$", t_[sig[0]].begin);
+    typeRecord_ = "DELETE FROM qoci.object_attrs WHERE owner = qoci.ora_user() AND owner_type = " +
+                  Quote(name, '\'') +
+                  "; INSERT INTO qoci.object_types (name, kind, pg_type, max_elements) VALUES (" +
+                  Quote(name, '\'') + ", '" + kindText + "', " + Quote(pgName, '\'') +
+                  "::regtype, " + sizeLimit +
+                  ") ON CONFLICT (owner, name) DO UPDATE SET kind = EXCLUDED.kind, pg_type = "
+                  "EXCLUDED.pg_type, "
+                  "max_elements = EXCLUDED.max_elements; INSERT INTO qoci.object_attrs "
+                  "(owner_type, position, "
+                  "name, attr_type, length, precision, scale, type_owner, type_name) VALUES " +
+                  records;
+    out_.afterwards = typeRecord_;
+    return true;
+  }
+
+  // CREATE TABLE name OF type: the type's columns and a ROWID, recorded as the type's table.
+  bool ObjectTable() {
+    std::vector<size_t> sig;
+    for (size_t j = 0; j < t_.size(); ++j)
+      if (Sig(j)) sig.push_back(j);
+    if (sig.size() < 5 || WordAt(sig[1]) != "TABLE" || WordAt(sig[3]) != "OF") return false;
+    const std::string table = PgWord(sig[2]);
+    std::string typeOwner, typeName = OracleWord(sig[4]), pgType = PgWord(sig[4]);
+    if (sig.size() >= 7 && Is(sig[5], SqlToken::Symbol, ".")) {
+      typeOwner = typeName;
+      typeName = OracleWord(sig[6]);
+      pgType += "." + PgWord(sig[6]);
+    }
+    Emit("CREATE TABLE " + table + " (LIKE " + pgType + ", rowid varchar(18))", t_[sig[0]].begin);
+    out_.rowidTable = table;
+    out_.afterwards = "INSERT INTO qoci.object_tables (table_oid, type_name) VALUES (" +
+                      Quote(table, '\'') + "::regclass::oid, " + Quote(typeName, '\'') +
+                      ") ON CONFLICT (table_oid) DO UPDATE SET type_name = EXCLUDED.type_name";
+    return true;
+  }
+
+  // A name as PostgreSQL stores it.
+  std::string PgStored(size_t i) const {
+    const std::string s = Text(i);
+    if (t_[i].kind != SqlToken::QuotedName) return Lower(s);
+    const std::string inner = s.substr(1, s.size() - 2);
+    return AllUpper(inner) ? Lower(inner) : inner;
+  }
+
+  // The END that closes the body opened after position from: BEGIN and CASE open, END closes
+  // (END IF and END LOOP close what never opened here).
+  size_t BodyEnd(size_t from, size_t end) const {
+    int depth = 0;
+    for (size_t j = Next(from, end); j < end; j = Next(j + 1, end)) {
+      const std::string w = WordAt(j);
+      if (w == "BEGIN" || w == "CASE") ++depth;
+      if (w != "END") continue;
+      const size_t after = Next(j + 1, end);
+      const std::string a = after < end ? WordAt(after) : "";
+      if (a == "IF" || a == "LOOP") {
+        j = after;
+        continue;
+      }
+      if (--depth == 0) return j;
+      if (a == "CASE") j = after;
+    }
+    return end;
+  }
+
+  // PROCEDURE|FUNCTION name [(params)] [RETURN type] IS|AS … END [name];  as CREATE OR REPLACE
+  // of a PL/pgSQL routine. The last token used.
+  size_t Subprogram(size_t kw, size_t end, const std::string& schema) {
+    const bool function = WordAt(kw) == "FUNCTION";
+    size_t name = Next(kw + 1, end);
+    std::string pgName = schema + PgWord(name);
+    const size_t dot = Next(name + 1, end);
+    if (Is(dot, SqlToken::Symbol, ".")) {
+      name = Next(dot + 1, end);
+      pgName += "." + PgWord(name);
+    }
+    Emit(std::string("CREATE OR REPLACE ") + (function ? "FUNCTION " : "PROCEDURE ") + pgName + "(",
+         t_[kw].begin);
+    size_t j = Next(name + 1, end);
+    if (Is(j, SqlToken::Symbol, "(")) {
+      const size_t close = Close(j, end);
+      size_t argBegin = j + 1;
+      int level = 0;
+      bool firstArg = true;
+      for (size_t a = j + 1; a <= close && a < end; ++a) {
+        if (Is(a, SqlToken::Symbol, "(")) ++level;
+        if (Is(a, SqlToken::Symbol, ")")) --level;
+        if (!((level == 0 && Is(a, SqlToken::Symbol, ",")) || a == close)) continue;
+        Parameter(argBegin, a, firstArg);
+        firstArg = false;
+        argBegin = a + 1;
+      }
+      j = Next(close + 1, end);
+    }
+    Emit(")", t_[j < end ? j : kw].begin);
+    if (function && WordAt(j) == "RETURN") {
+      const size_t type = Next(j + 1, end);
+      size_t typeEnd = type;
+      while (typeEnd < end && WordAt(typeEnd) != "IS" && WordAt(typeEnd) != "AS" &&
+             WordAt(typeEnd) != "DETERMINISTIC" && WordAt(typeEnd) != "AUTHID")
+        ++typeEnd;
+      Emit(" RETURNS ", t_[j].begin);
+      ParameterType(type, typeEnd);
+      j = typeEnd;
+    }
+    while (j < end && WordAt(j) != "IS" && WordAt(j) != "AS") ++j;
+    if (j >= end) {
+      failed_ = {6550, "PLS-00103: IS or AS expected", t_[kw].begin};
+      return end;
+    }
+    const size_t close = BodyEnd(j + 1, end);
+    size_t last = close;
+    if (close < end) {
+      const size_t after = Next(close + 1, end);
+      if (after < end &&
+          (t_[after].kind == SqlToken::Word || t_[after].kind == SqlToken::QuotedName))
+        last = after;
+      const size_t semi = Next(last + 1, end);
+      if (Is(semi, SqlToken::Symbol, ";")) last = semi;
+    }
+    const size_t lines = static_cast<size_t>(
+        std::count(text_.begin() + t_[kw].begin, text_.begin() + t_[j].begin, '\n'));
+    Emit(std::string(" LANGUAGE plpgsql AS ") + kBodyTag + kConflictRule +
+             std::string(lines, '\n') + "DECLARE",
+         t_[j].begin);
+    Range(j + 1, std::min(close + 1, end), 0);
+    Emit(kBodyTag, t_[std::min(last, end - 1)].end);
+    return last;
+  }
+
+  // name [IN] [OUT] [NOCOPY] type [DEFAULT|:= value] as a PostgreSQL parameter.
+  void Parameter(size_t begin, size_t end, bool first) {
+    size_t name = Next(begin, end);
+    if (name >= end) return;
+    bool out = false;
+    size_t j = Next(name + 1, end);
+    while (j < end && (WordAt(j) == "IN" || WordAt(j) == "OUT" || WordAt(j) == "NOCOPY")) {
+      out = out || WordAt(j) == "OUT";
+      j = Next(j + 1, end);
+    }
+    size_t typeEnd = j;
+    while (typeEnd < end && WordAt(typeEnd) != "DEFAULT" && !Is(typeEnd, SqlToken::Symbol, ":="))
+      ++typeEnd;
+    Emit(std::string(first ? "" : ", ") + (out ? "INOUT " : "") + PgWord(name) + " ",
+         t_[name].begin);
+    ParameterType(j, typeEnd);
+    if (typeEnd < end) {
+      Emit(" DEFAULT ", t_[typeEnd].begin);
+      Range(typeEnd + 1, end, 1);
+    }
+  }
+
+  // Oracle's parameter types carry no size; text and numeric are also what a block passes, so
+  // an OUT argument stays a variable the routine can write.
+  void ParameterType(size_t begin, size_t end) {
+    const std::string w = WordAt(begin);
+    if (Next(begin + 1, end) >= end) {
+      static const char* const kText[] = {"VARCHAR2", "VARCHAR", "CHAR",  "NVARCHAR2",
+                                          "NCHAR",    "LONG",    "STRING"};
+      static const char* const kNumber[] = {"NUMBER",         "INTEGER", "INT",     "PLS_INTEGER",
+                                            "BINARY_INTEGER", "FLOAT",   "DECIMAL", "SMALLINT",
+                                            "NATURAL",        "POSITIVE"};
+      if (std::find(std::begin(kText), std::end(kText), w) != std::end(kText))
+        return Emit("text", t_[begin].begin);
+      if (std::find(std::begin(kNumber), std::end(kNumber), w) != std::end(kNumber))
+        return Emit("numeric", t_[begin].begin);
+    }
+    Range(begin, end, 1);
+  }
+
+  // CREATE TRIGGER name {BEFORE|AFTER} events ON table [FOR EACH ROW] [WHEN (…)] body: a
+  // trigger function named after the trigger, and the trigger that runs it.
+  void Trigger(const std::vector<size_t>& sig, size_t name, const std::string& qualified) {
+    trigger_ = true;
+    out_.unitReplace = false;  // CREATE OR REPLACE of both replaces them in place
+    const std::string function = Quote("qoci_trg_" + out_.unitPgName, '"');
+    size_t on = name + 1;
+    while (on < sig.size() && WordAt(sig[on]) != "ON") ++on;
+    if (on + 1 >= sig.size()) {
+      failed_ = {6550, "PLS-00103: ON expected", t_[sig[name]].begin};
+      return;
+    }
+    size_t table = on + 1;
+    std::string tableName = PgWord(sig[table]);
+    if (table + 2 < sig.size() && Is(sig[table + 1], SqlToken::Symbol, ".")) {
+      table += 2;
+      tableName += "." + PgWord(sig[table]);
+    }
+    size_t j = table + 1;
+    bool row = false;
+    if (j + 2 < sig.size() && WordAt(sig[j]) == "FOR" && WordAt(sig[j + 1]) == "EACH") {
+      row = WordAt(sig[j + 2]) == "ROW";
+      j += 3;
+    }
+    size_t when = std::string::npos, whenClose = std::string::npos;
+    if (j + 1 < sig.size() && WordAt(sig[j]) == "WHEN" && Is(sig[j + 1], SqlToken::Symbol, "(")) {
+      when = sig[j + 1];
+      whenClose = Close(when, t_.size());
+      while (j < sig.size() && sig[j] <= whenClose) ++j;
+    }
+    if (j >= sig.size()) {
+      failed_ = {6550, "PLS-00103: BEGIN expected", t_[sig[name]].begin};
+      return;
+    }
+    size_t lastEnd = t_.size();
+    for (size_t k = sig.size(); k-- > j;)
+      if (WordAt(sig[k]) == "END") {
+        lastEnd = sig[k];
+        break;
+      }
+    Emit("CREATE OR REPLACE FUNCTION " +
+             (out_.unitSchema.empty() ? "" : Quote(out_.unitSchema, '"') + ".") + function +
+             "() RETURNS trigger LANGUAGE plpgsql AS " + kBodyTag + kConflictRule,
+         t_[sig[0]].begin);
+    Range(sig[j], lastEnd, 0);
+    Emit(row ? " IF TG_OP = 'DELETE' THEN RETURN OLD; END IF; RETURN NEW; " : " RETURN NULL; ",
+         t_[lastEnd < t_.size() ? lastEnd : sig.back()].begin);
+    Range(lastEnd, t_.size(), 0);
+    Emit(std::string(kBodyTag) + "; CREATE OR REPLACE TRIGGER " + Quote(out_.unitPgName, '"') + " ",
+         t_[sig[0]].begin);
+    Range(sig[name + 1], sig[on], 0);
+    Emit(" ON " + tableName + (row ? " FOR EACH ROW" : " FOR EACH STATEMENT"), t_[sig[on]].begin);
+    if (when != std::string::npos) {
+      Emit(" WHEN ", t_[when].begin);
+      Range(when, whenClose + 1, 0);
+    }
+    Emit(" EXECUTE FUNCTION " + (out_.unitSchema.empty() ? "" : Quote(out_.unitSchema, '"') + ".") +
+             function + "()",
+         t_[sig[0]].begin);
+    (void)qualified;
+  }
+
   const std::string& text_;
   const std::vector<SqlToken>& t_;
   RewrittenSql& out_;
   SqlRewriteError failed_{0, "", 0};
-  bool ddl_ = false, dml_ = false, createTable_ = false;
+  bool ddl_ = false, dml_ = false, createTable_ = false, alterTable_ = false;
+  struct Limit {
+    size_t first, last;  // the bound's tokens
+    std::string op;
+  };
+  std::map<size_t, Limit> limits_;  // by the end of the query they limit
+  bool plsql_ = false, trigger_ = false;
+  std::set<std::string> outNames_;       // placeholders a block assigns
+  size_t bareCall_ = std::string::npos;  // a call without arguments ends here
+  std::vector<size_t> calls_;            // where the block's "CALL "s stand in sql
+  std::string typeRecord_;
+  static constexpr int kOraUnimplementedCode = 3001;
   int aliases_ = 0;
 };
 
@@ -676,7 +1472,8 @@ bool RewriteSql(const std::string& text, RewrittenSql& out, SqlRewriteError& err
   if (RewriteSessionSql(text, tokens, out)) return true;
   Rewriter rw(text, tokens, out);
   if (!rw.Run(error)) return false;
-  out.afterwards = KeepWrittenTexts(text, tokens);
+  const std::string kept = KeepWrittenTexts(text, tokens);
+  if (!kept.empty()) out.afterwards = out.afterwards.empty() ? kept : kept + "; " + out.afterwards;
   return true;
 }
 

@@ -33,16 +33,29 @@ struct RewrittenSql {
   // goes to the statement bound to cursorBind), "begin select … into :a, … from …; end;" and
   // "begin :r := f(…); end;" (out-binds in returningInto), "begin p(…); end;" (sql is the CALL,
   // alternative the SELECT for a function), and blocks that change nothing here.
-  enum Block { NoBlock, OpenCursor, SelectInto, Assign, Call, NoOp };
+  // Plsql: any other block of the PL/SQL this library translates; sql is the PL/pgSQL body, the
+  // placeholder of names[k] is the routine parameter "qoci_b<k+1>", and returningInto lists the
+  // names the block assigns (INOUT parameters). Unit: CREATE OR REPLACE of a stored unit; sql
+  // creates it, unitName/unitKind name it for the record of units that do not compile.
+  enum Block { NoBlock, OpenCursor, SelectInto, Assign, Call, NoOp, Plsql, Unit };
   Block block = NoBlock;
   std::string cursorBind;
   std::string alternative;
+  std::string unitName, unitKind;  // Oracle's spelling: "P1", "PROCEDURE"
+  // OR REPLACE: the routines an earlier unit of the name left go first (every routine of the
+  // schema for a package body, whose unitPgName is empty). Names as PostgreSQL stores them;
+  // an empty schema is the current one.
+  bool unitReplace = false;
+  std::string unitSchema, unitPgName;
   // A table created with CLOB or BLOB columns: its rows free their large objects.
   std::string lobTable;
   // RAW(n) columns of a created table: bytea keeps no size, the compatibility schema does.
   std::vector<std::pair<std::string, int>> rawSizes;  // column as PostgreSQL names it, n
   // A table created here: its rows get a ROWID that stays while they live.
   std::string rowidTable;
+  // ALTER TABLE … ADD: columns added go after the ROWID column, which moves back to the end so
+  // that INSERT without a column list still fills the columns in the order they were written.
+  std::string addedTo;
   bool mentionsRowid = false;  // ROWID written in the text: the column is not hidden
   // CREATE [PUBLIC] SYNONYM: a view stands for it, and this row goes to the synonym table
   // (owner "PUBLIC" or empty for the current user; table owner empty for the current schema).

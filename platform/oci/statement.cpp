@@ -7,6 +7,8 @@
 #include <cstring>
 
 #include "platform/oci/lob.h"
+#include "platform/oci/objects.h"
+#include "platform/oci/plsql.h"
 #include "platform/oci/values.h"
 
 namespace qoci {
@@ -211,7 +213,11 @@ sword BuildParams(ErrorHandle* err, StmtState& s, ub4 row, Params& p) {
     Bind* b = FindBind(s, s.rw.names[k]);
     if (b == nullptr) return Fail(err, kOraNotAllBound, "not all variables bound");
     const ArrayRefs& r = b->refs;
-    if (b->maxarr > 0 && s.rw.block != RewrittenSql::NoBlock) {
+    if (b->objects) {
+      ServerValue& v = p.values[k];
+      const sb2* ind = r.Ind(row);
+      v.null = (ind != nullptr && *ind == -1) || !ObjectToServer(*b->objects, r.dty, row, v.data);
+    } else if (b->maxarr > 0 && s.rw.block != RewrittenSql::NoBlock) {
       if (TableParam(err, b, p.values[k]) != OCI_SUCCESS) return OCI_ERROR;
     } else if (b->PieceWise()) {
       auto it = b->pieces.find(row);
@@ -409,6 +415,14 @@ sword PlaceRows(ErrorHandle* err, PGconn* pg, StmtState& s, const PGresult* r, b
       sb2* ind = a.Ind(row);
       ub2* len = a.Len(row);
       ub2* rc = a.Rcode(row);
+      if (d->objects) {
+        const bool null = PQgetisnull(r, row, col);
+        if (!ObjectFromServer(d->env, s.svc, *d->objects, a.dty, static_cast<ub4>(row),
+                              null ? nullptr : PQgetvalue(r, row, col)))
+          return Fail(err, 21560, "an object column needs its type descriptor (OCIDefineObject)");
+        if (ind != nullptr) *ind = null ? -1 : 0;
+        continue;
+      }
       if (PQgetisnull(r, row, col)) {
         if (ind == nullptr) return Fail(err, kOraNullFetched, "fetched column value is NULL");
         *ind = -1;
@@ -620,6 +634,10 @@ sword PlaceReturning(ErrorHandle* err, StmtState& s, const PGresult* r, ub4 row)
   for (size_t k = 0; k < s.rw.returningInto.size() && static_cast<int>(k) < PQnfields(r); ++k) {
     Bind* b = FindBind(s, s.rw.returningInto[k]);
     if (b == nullptr) return Fail(err, kOraNotAllBound, "not all variables bound");
+    if (b->outCallback != nullptr) {
+      if (OutByCallback(err, b, row, r, static_cast<int>(k)) != OCI_SUCCESS) return OCI_ERROR;
+      continue;
+    }
     const ArrayRefs& a = b->refs;
     if (b->maxarr > 0 && s.rw.block != RewrittenSql::NoBlock) {
       if (PQntuples(r) == 0 || PQgetisnull(r, 0, static_cast<int>(k))) {
@@ -781,13 +799,95 @@ sword ExecuteDml(SvcCtx* svc, Stmt* st, ErrorHandle* err, PGconn* pg, ub4 iters,
   }
   if (!s.rw.lobTable.empty() &&
       ExecSimple(err, pg,
-                 ("CREATE TRIGGER qoci_free_lobs AFTER UPDATE OR DELETE ON " + s.rw.lobTable +
-                  " FOR EACH ROW EXECUTE FUNCTION qoci.free_lobs()")
+                 ("CREATE OR REPLACE TRIGGER qoci_free_lobs AFTER UPDATE OR DELETE ON " +
+                  s.rw.lobTable + " FOR EACH ROW EXECUTE FUNCTION qoci.free_lobs()")
                      .c_str()) != OCI_SUCCESS)
     return OCI_ERROR;
+  if (!s.rw.addedTo.empty()) {
+    const char* values[] = {s.rw.addedTo.c_str()};
+    PGresult* r = PQexecParams(pg, "SELECT qoci.rowid_last($1::regclass)", 1, nullptr, values,
+                               nullptr, nullptr, 0);
+    const bool ok = PQresultStatus(r) == PGRES_TUPLES_OK;
+    if (!ok) FailResult(err, r, false);
+    PQclear(r);
+    if (!ok) return OCI_ERROR;
+  }
   // The table stands either way; without the kept texts the dictionary shows the server's.
-  if (!s.rw.afterwards.empty()) ExecSimple(nullptr, pg, s.rw.afterwards.c_str());
+  if (!s.rw.afterwards.empty() && PQtransactionStatus(pg) == PQTRANS_INTRANS) {
+    // A record that cannot be kept must not take the statement's transaction with it.
+    ExecSimple(nullptr, pg, "SAVEPOINT qoci_afterwards");
+    if (ExecSimple(nullptr, pg, s.rw.afterwards.c_str()) != OCI_SUCCESS)
+      ExecSimple(nullptr, pg, "ROLLBACK TO SAVEPOINT qoci_afterwards");
+    ExecSimple(nullptr, pg, "RELEASE SAVEPOINT qoci_afterwards");
+  } else if (!s.rw.afterwards.empty()) {
+    ExecSimple(nullptr, pg, s.rw.afterwards.c_str());
+  }
   return EndStatement(svc, err, pg, bracketed, true, (mode & OCI_COMMIT_ON_SUCCESS) != 0);
+}
+
+// Runs a statement of the unit's transaction; false with the error recorded.
+bool UnitStep(ErrorHandle* err, PGconn* pg, const std::string& sql, int n = 0,
+              const char* const* values = nullptr, PGresult** keep = nullptr) {
+  PGresult* r = PQexecParams(pg, sql.c_str(), n, nullptr, values, nullptr, nullptr, 0);
+  const ExecStatusType status = PQresultStatus(r);
+  const bool ok = status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
+  if (!ok && err != nullptr) FailResult(err, r, false);
+  if (keep != nullptr && ok)
+    *keep = r;
+  else
+    PQclear(r);
+  return ok;
+}
+
+// CREATE OR REPLACE of a stored unit. A definition commits what came before, as on Oracle; a
+// unit the server will not compile replaces the earlier one all the same and is kept as
+// invalid, and the statement succeeds with a warning.
+sword CreateUnit(SvcCtx* svc, Stmt* st, ErrorHandle* err, PGconn* pg) {
+  const RewrittenSql& rw = st->state->rw;
+  st->rowCount = 0;
+  if (!svc->globalXid.empty())
+    return Fail(err, 2089, "COMMIT is not allowed in a subordinate session");
+  if (PQtransactionStatus(pg) == PQTRANS_INTRANS && ExecSimple(err, pg, "COMMIT") != OCI_SUCCESS)
+    return OCI_ERROR;
+  if (ExecSimple(err, pg, "BEGIN") != OCI_SUCCESS) return OCI_ERROR;
+  auto fail = [&] {
+    ExecSimple(nullptr, pg, "ROLLBACK");
+    return OCI_ERROR;
+  };
+  if (rw.unitReplace) {
+    const char* values[] = {rw.unitSchema.c_str(), rw.unitPgName.c_str()};
+    PGresult* drops = nullptr;
+    if (!UnitStep(err, pg,
+                  "SELECT 'DROP ROUTINE ' || p.oid::regprocedure::text FROM pg_catalog.pg_proc p "
+                  "WHERE p.pronamespace = coalesce(to_regnamespace(nullif($1, '')), "
+                  "to_regnamespace(current_schema())) AND ($2 = '' OR p.proname = $2)",
+                  2, values, &drops))
+      return fail();
+    for (int i = 0; i < PQntuples(drops); ++i)
+      if (!UnitStep(err, pg, PQgetvalue(drops, i, 0))) {
+        PQclear(drops);
+        return fail();
+      }
+    PQclear(drops);
+  }
+  if (!UnitStep(err, pg, "SAVEPOINT qoci_unit")) return fail();
+  PGresult* r = PQexec(pg, st->sql.c_str());
+  const bool compiled =
+      PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK;
+  const std::string errors = compiled ? std::string() : CompileErrorText(r, st->sql, kUnitTag);
+  PQclear(r);
+  if (!compiled && !UnitStep(err, pg, "ROLLBACK TO SAVEPOINT qoci_unit")) return fail();
+  const char* values[] = {rw.unitName.c_str(), rw.unitKind.c_str(), errors.c_str()};
+  if (!UnitStep(err, pg,
+                compiled ? "DELETE FROM qoci.invalid_units WHERE owner = upper(session_user::text) "
+                           "AND name = $1 AND kind = $2"
+                         : "INSERT INTO qoci.invalid_units (name, kind, errors) VALUES ($1, $2, "
+                           "$3) ON CONFLICT (owner, name, kind) DO UPDATE SET errors = $3",
+                compiled ? 2 : 3, values) ||
+      ExecSimple(err, pg, "COMMIT") != OCI_SUCCESS)
+    return fail();
+  if (compiled) return OCI_SUCCESS;
+  return Warn(err, 24344, "success with compilation error");
 }
 
 sword ExecuteBlock(SvcCtx* svc, Stmt* st, ErrorHandle* err, PGconn* pg, ub4 iters, ub4 rowoff,
@@ -795,8 +895,33 @@ sword ExecuteBlock(SvcCtx* svc, Stmt* st, ErrorHandle* err, PGconn* pg, ub4 iter
   StmtState& s = *st->state;
   st->rowCount = 0;
   if (s.rw.block == RewrittenSql::NoOp) return OCI_SUCCESS;
+  if (s.rw.block == RewrittenSql::Unit) return CreateUnit(svc, st, err, pg);
+  BlockRoutine routine;
+  if (s.rw.block == RewrittenSql::Plsql) {
+    std::vector<std::string> types;
+    std::vector<bool> out;
+    for (const std::string& name : s.rw.names) {
+      const Bind* b = FindBind(s, name);
+      if (b == nullptr) return Fail(err, kOraNotAllBound, "not all variables bound");
+      types.push_back(PlsqlParamType(b->refs.dty, b->maxarr > 0));
+      out.push_back(std::find(s.rw.returningInto.begin(), s.rw.returningInto.end(), name) !=
+                    s.rw.returningInto.end());
+    }
+    routine = MakeBlockRoutine(st->sql, types, out);
+  }
   bool bracketed = false;
   if (Bracket(svc, err, pg, st, bracketed) != OCI_SUCCESS) return OCI_ERROR;
+  if (!routine.create.empty()) {
+    PGresult* r = PQexec(pg, routine.create.c_str());
+    const bool compiled = PQresultStatus(r) == PGRES_COMMAND_OK;
+    const std::string text =
+        compiled ? std::string() : CompileErrorText(r, routine.create, kBlockTag);
+    PQclear(r);
+    if (!compiled) {
+      EndStatement(svc, nullptr, pg, bracketed, false, false);
+      return Fail(err, 6550, text);
+    }
+  }
   for (ub4 i = 0; i < std::max<ub4>(iters, 1); ++i) {
     const ub4 row = rowoff + i;
     Params p;
@@ -814,13 +939,20 @@ sword ExecuteBlock(SvcCtx* svc, Stmt* st, ErrorHandle* err, PGconn* pg, ub4 iter
       if (sb2* ind = b->refs.Ind(row)) *ind = 0;
       continue;
     }
-    PGresult* r = Run(pg, st->sql, p);
-    if (s.rw.block == RewrittenSql::Call && PQresultStatus(r) == PGRES_FATAL_ERROR &&
+    PGresult* r = Run(pg, routine.call.empty() ? st->sql : routine.call, p);
+    if ((s.rw.block == RewrittenSql::Call || s.rw.block == RewrittenSql::Plsql) &&
+        !s.rw.alternative.empty() && PQresultStatus(r) == PGRES_FATAL_ERROR &&
         std::strcmp(PQresultErrorField(r, PG_DIAG_SQLSTATE), "42809") == 0) {
       // A function, not a procedure: the block calls it for its effect.
       PQclear(r);
       ExecSimple(nullptr, pg, kStatementRollbackTo);
-      r = Run(pg, s.rw.alternative, p);
+      if (routine.call.empty()) {
+        r = Run(pg, s.rw.alternative, p);
+      } else {
+        routine = MakeBlockRoutine(s.rw.alternative, routine.types, routine.out);
+        ExecSimple(nullptr, pg, routine.create.c_str());
+        r = Run(pg, routine.call, p);
+      }
     }
     const ExecStatusType status = PQresultStatus(r);
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
@@ -1177,6 +1309,10 @@ QOCI_EXPORT sword OCIStmtFetch(OCIStmt* stmtp, OCIError* errhp, ub4 nrows, ub2, 
 QOCI_EXPORT sword OCIParamGet(const dvoid* hndlp, ub4 htype, OCIError* errhp, dvoid** parmdpp,
                               ub4 pos) {
   ErrorHandle* err = GetError(errhp);
+  if (err != nullptr && parmdpp != nullptr && htype == OCI_DTYPE_PARAM) {
+    err->records.Clear();
+    return ObjectParamGet(Lookup(hndlp), err, parmdpp, pos);
+  }
   Stmt* st = StatementOf(hndlp);
   if (err == nullptr || parmdpp == nullptr || htype != OCI_HTYPE_STMT || st == nullptr)
     return OCI_INVALID_HANDLE;
@@ -1202,4 +1338,40 @@ QOCI_EXPORT sword OCIResultSetToStmt(dvoid* rsetdp, OCIError* errhp) {
   // Cursor binds and columns already hold statement handles.
   if (StatementOf(rsetdp) == nullptr || GetError(errhp) == nullptr) return OCI_INVALID_HANDLE;
   return OCI_SUCCESS;
+}
+
+namespace {
+
+// Objects, references and collections travel through the caller's arrays of pointers.
+sword ObjectArrays(std::shared_ptr<ObjectSlots>& slots, ub2 dty, ErrorHandle* err,
+                   const OCIType* type, dvoid** pgvpp, dvoid** indpp) {
+  if (dty != SQLT_NTY && dty != SQLT_REF)
+    return Fail(err, 21560, "only object and reference binds and defines take a type");
+  auto t = TypeOf(type);
+  if (dty == SQLT_NTY && !t) return Fail(err, 21560, "a type descriptor is needed for an object");
+  slots = std::make_shared<ObjectSlots>();
+  slots->type = t;
+  slots->values = pgvpp;
+  slots->inds = indpp;
+  return OCI_SUCCESS;
+}
+
+}  // namespace
+
+QOCI_EXPORT sword OCIBindObject(OCIBind* bindp, OCIError* errhp, const OCIType* type, dvoid** pgvpp,
+                                ub4*, dvoid** indpp, ub4*) {
+  auto* b = Get<Bind>(bindp, OCI_HTYPE_BIND);
+  ErrorHandle* err = GetError(errhp);
+  if (b == nullptr || err == nullptr || pgvpp == nullptr) return OCI_INVALID_HANDLE;
+  err->records.Clear();
+  return ObjectArrays(b->objects, b->refs.dty, err, type, pgvpp, indpp);
+}
+
+QOCI_EXPORT sword OCIDefineObject(OCIDefine* defnp, OCIError* errhp, const OCIType* type,
+                                  dvoid** pgvpp, ub4*, dvoid** indpp, ub4*) {
+  auto* d = Get<Define>(defnp, OCI_HTYPE_DEFINE);
+  ErrorHandle* err = GetError(errhp);
+  if (d == nullptr || err == nullptr || pgvpp == nullptr) return OCI_INVALID_HANDLE;
+  err->records.Clear();
+  return ObjectArrays(d->objects, d->refs.dty, err, type, pgvpp, indpp);
 }

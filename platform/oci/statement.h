@@ -12,6 +12,8 @@
 
 namespace qoci {
 
+struct ObjectSlots;  // objects.h
+
 // The caller's arrays of one bind or define; element i lies at base + i * skip.
 struct ArrayRefs {
   void* value = nullptr;
@@ -61,6 +63,9 @@ struct Bind final : Handle {
   std::map<ub4, std::optional<std::string>> pieces;
   dvoid* inContext = nullptr;
   OCICallbackInBind inCallback = nullptr;
+  dvoid* outContext = nullptr;
+  OCICallbackOutBind outCallback = nullptr;  // out values go to the buffers it gives
+  std::shared_ptr<ObjectSlots> objects;      // an object, reference or collection bind
   bool PieceWise() const { return (refs.mode & OCI_DATA_AT_EXEC) != 0 || inCallback != nullptr; }
 };
 
@@ -71,6 +76,7 @@ struct Define final : Handle {
   ArrayRefs refs;
   dvoid* context = nullptr;
   OCICallbackDefine callback = nullptr;
+  std::shared_ptr<ObjectSlots> objects;  // an object, reference or collection column
   bool PieceWise() const { return (refs.mode & OCI_DYNAMIC_FETCH) != 0 || callback != nullptr; }
 };
 
@@ -158,6 +164,8 @@ struct StmtState {
 sword StartDynamicFetch(ErrorHandle* err, Stmt* st, PGresult* rows, ub4 asked);
 sword ContinueDynamicFetch(ErrorHandle* err, Stmt* st, bool& finished);
 // Collects the data-at-execute values of the rows about to run; 99 while one is missing.
+// Hands the out value of column col to the bind's out callback, in pieces as its buffers ask.
+sword OutByCallback(ErrorHandle* err, Bind* b, ub4 iteration, const PGresult* r, int col);
 sword CollectInPieces(ErrorHandle* err, Stmt* st, ub4 iters, ub4 rowoff, ub4 mode);
 void EndTransfer(StmtState& s);
 

@@ -687,11 +687,142 @@ QOCI_EXPORT sword obreak(Lda_Def* lda) {
   return 0;
 }
 
-QOCI_EXPORT sword odessp(Lda_Def* lda, OraText*, size_t, ub1*, size_t, ub1*, size_t, ub2*, ub2*,
-                         ub2*, OraText**, ub2*, ub2*, ub1*, ub1*, ub4*, sb2*, sb2*, ub1*, ub4*,
-                         ub4*) {
-  // Describing stored procedures through the version-7 interface is used by no caller.
-  return Report(lda, kOraUnimplemented);
+namespace {
+
+// The stored routines of a name ("proc", "package.proc" or "owner.package.proc") with their
+// arguments, one row per argument: overload, position (0 the function's result), name, type,
+// mode, default given. The user's own name as owner stands for the schemas of the search path.
+// OUT parameters are INOUT on the server (a call passes every argument), so they read IN/OUT. A
+// routine without arguments gives one row of type 0.
+constexpr const char* kArgumentsSql = R"sql(
+WITH r AS (
+  SELECT p.prorettype, p.prokind, p.pronargs, p.pronargdefaults,
+         coalesce(p.proallargtypes,  -- oidvector counts from 0
+                  pg_catalog.string_to_array(p.proargtypes::text, ' ')::oid[]) AS types,
+         coalesce(p.proargmodes, pg_catalog.array_fill('i'::"char",
+           ARRAY[p.pronargs::integer])) AS modes,
+         p.proargnames AS names,
+         pg_catalog.row_number() OVER (ORDER BY p.oid) AS overload,
+         pg_catalog.count(*) OVER () AS routines
+    FROM pg_catalog.pg_proc p JOIN pg_catalog.pg_namespace n ON n.oid = p.pronamespace
+   WHERE p.proname = $2
+     AND CASE WHEN $1 IN ('', current_user) THEN n.nspname = ANY (pg_catalog.current_schemas(false))
+              ELSE n.nspname = $1 END),
+a AS (
+  SELECT CASE WHEN routines > 1 THEN overload ELSE 0 END AS overload, k AS position,
+         coalesce(pg_catalog.upper(names[k]), '') AS name, qoci.ora_type(types[k], -1) AS type,
+         modes[k] AS mode,
+         modes[k] IN ('i', 'b', 'v') AND (SELECT pg_catalog.count(*) FROM
+           pg_catalog.unnest(modes[1:k]) m WHERE m IN ('i', 'b', 'v')) > pronargs - pronargdefaults
+           AS defaulted
+    FROM r, pg_catalog.generate_series(1, pg_catalog.cardinality(types)) k
+  UNION ALL
+  SELECT CASE WHEN routines > 1 THEN overload ELSE 0 END, 0, '', qoci.ora_type(prorettype, -1),
+         'o', false
+    FROM r WHERE prokind = 'f' AND prorettype <> 'pg_catalog.void'::regtype
+     AND NOT ('o' = ANY (modes) OR 'b' = ANY (modes) OR 't' = ANY (modes))
+  UNION ALL
+  SELECT CASE WHEN routines > 1 THEN overload ELSE 0 END, 1, '', NULL, 'i', false
+    FROM r WHERE pg_catalog.cardinality(types) = 0 AND prokind = 'p')
+SELECT overload, position, name, type, mode, defaulted FROM a ORDER BY overload, position)sql";
+
+// The version-7 type code of an Oracle type name as the dictionary shows it.
+ub2 V7Type(const std::string& name) {
+  static const std::map<std::string, ub2> codes = {
+      {"VARCHAR2", 1}, {"NUMBER", 2},  {"FLOAT", 2},      {"LONG", 8},  {"ROWID", 11},
+      {"DATE", 12},    {"RAW", 23},    {"LONG RAW", 24},  {"CHAR", 96}, {"CLOB", 112},
+      {"BLOB", 113},   {"BFILE", 114}, {"REFCURSOR", 102}};
+  auto it = codes.find(name);
+  return it == codes.end() ? 1 : it->second;
+}
+
+// A part of a dotted name as the server stores it.
+std::string ServerName(std::string part) {
+  if (part.size() >= 2 && part.front() == '"' && part.back() == '"')
+    return part.substr(1, part.size() - 2);
+  for (char& c : part) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return part;
+}
+
+}  // namespace
+
+// Describes the arguments of a stored procedure or function into the caller's arrays; arrsiz
+// gives their capacity and receives the number of entries. Names go into 30-byte slots.
+QOCI_EXPORT sword odessp(Lda_Def* lda, OraText* objnam, size_t onlen, ub1*, size_t, ub1*, size_t,
+                         ub2* ovrld, ub2* pos, ub2* level, OraText** argnam, ub2* arnlen,
+                         ub2* dtype, ub1* defsup, ub1* mode, ub4* dtsiz, sb2* prec, sb2* scale,
+                         ub1* radix, ub4* spare, ub4* arrsiz) {
+  Logon* l = FindLogon(lda);
+  if (l == nullptr) return Report(lda, kNotLoggedOn);
+  if (objnam == nullptr || arrsiz == nullptr) return Report(lda, kOraUnimplemented);
+  const std::string name(reinterpret_cast<const char*>(objnam), onlen);
+  std::vector<std::string> parts;
+  for (size_t start = 0;;) {
+    const size_t dot = name.find('.', start);
+    parts.push_back(ServerName(name.substr(start, dot - start)));
+    if (dot == std::string::npos) break;
+    start = dot + 1;
+  }
+  const std::string routine = parts.back();
+  const std::string schema = parts.size() > 1 ? parts[parts.size() - 2] : "";
+  ErrorHandle* err = GetError(l->err);
+  auto* svc = Get<SvcCtx>(l->svc, OCI_HTYPE_SVCCTX);
+  if (svc == nullptr) return Report(lda, kNotLoggedOn);
+  std::vector<std::vector<std::optional<std::string>>> rows;
+  {
+    std::lock_guard guard(svc->lock);
+    std::shared_ptr<Connection> conn;
+    if (Connected(svc, err, conn) != OCI_SUCCESS) return ReportError(lda, l->err, OCI_ERROR);
+    const char* values[] = {schema.c_str(), routine.c_str()};
+    PGresult* r = PQexecParams(conn->pg(), kArgumentsSql, 2, nullptr, values, nullptr, nullptr, 0);
+    if (PQresultStatus(r) != PGRES_TUPLES_OK) {
+      FailResult(err, r, false);
+      PQclear(r);
+      return ReportError(lda, l->err, OCI_ERROR);
+    }
+    for (int i = 0; i < PQntuples(r); ++i) {
+      rows.emplace_back();
+      for (int c = 0; c < PQnfields(r); ++c)
+        rows.back().push_back(
+            PQgetisnull(r, i, c) ? std::nullopt : std::optional<std::string>(PQgetvalue(r, i, c)));
+    }
+    PQclear(r);
+  }
+  if (rows.empty()) {
+    Fail(err, 4043, "object " + name + " does not exist");
+    return ReportError(lda, l->err, OCI_ERROR);
+  }
+  if (rows.size() > *arrsiz) {
+    // Never a silent cut: the caller would call the routine with arguments missing.
+    Fail(err, 20000,
+         "the arrays hold " + std::to_string(*arrsiz) + " entries; " + name + " needs " +
+             std::to_string(rows.size()));
+    return ReportError(lda, l->err, OCI_ERROR);
+  }
+  auto* names = reinterpret_cast<OraText*>(argnam);
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const auto& row = rows[i];
+    const std::string argName = row[2].value_or("").substr(0, 30);
+    const ub2 type = row[3] ? V7Type(*row[3]) : 0;
+    if (ovrld) ovrld[i] = static_cast<ub2>(std::stoi(*row[0]));
+    if (pos) pos[i] = static_cast<ub2>(std::stoi(*row[1]));
+    if (level) level[i] = 0;
+    if (names) {
+      std::memset(names + i * 30, ' ', 30);
+      std::memcpy(names + i * 30, argName.data(), argName.size());
+    }
+    if (arnlen) arnlen[i] = static_cast<ub2>(argName.size());
+    if (dtype) dtype[i] = type;
+    if (defsup) defsup[i] = row[5] == "t" ? 1 : 0;
+    if (mode) mode[i] = row[4] == "o" || row[4] == "t" ? 1 : row[4] == "b" ? 2 : 0;
+    if (dtsiz) dtsiz[i] = type == 2 ? 22 : type == 12 ? 7 : 0;
+    if (prec) prec[i] = 0;
+    if (scale) scale[i] = 0;
+    if (radix) radix[i] = type == 2 ? 10 : 0;
+    if (spare) spare[i] = 0;
+  }
+  *arrsiz = static_cast<ub4>(rows.size());
+  return Report(lda, 0);
 }
 
 QOCI_EXPORT sword opinit(ub4) { return 0; }

@@ -3,6 +3,7 @@
 // and skip.
 #include "oracle_direct/lob_locator.h"
 #include "oracle_direct/oracle_object.h"
+#include "oracle_direct/query.h"
 #include "oracle_direct/tests/session/direct_fixture.h"
 
 namespace quarnel::oradirect::test {
@@ -135,8 +136,13 @@ TEST_F(LobTest, NullLocatorReadsNothing) {
 }
 
 TEST_F(LobTest, ReferenceToAType) {
+  InstallQueryStatements();
   auto s = Scott();
   s->LogOn();
+  TOracleQuery ddl;
+  ddl.SetSession(s.get());
+  ddl.SQL().SetText("create or replace type t_point as object (x number, y number)");
+  ddl.Execute();
   std::unique_ptr<TOracleReference> ref;
   if (Unimplemented(
           [&] { ref = std::make_unique<TOracleReference>(s.get(), "r", "scott.t_point"); }))

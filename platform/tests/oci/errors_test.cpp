@@ -49,9 +49,11 @@ TEST_F(OciErrors, ServerErrorsMapToOracleNumbers) {
       {"child found on delete", "delete from parent", 2292,
        "ORA-02292: integrity constraint (PUBLIC.CHILD_PARENT) violated - child record found"},
       {"missing table", "select * from no_such_table", 942,
-       "ORA-00942: table or view does not exist..."},
+       "ORA-00942: table or view does not exist: relation \"NO_SUCH_TABLE\" does not exist"},
       {"missing column", "select no_such_column from parent", 904,
-       "ORA-00904: invalid identifier..."},
+       "ORA-00904: invalid identifier: column \"NO_SUCH_COLUMN\" does not exist"},
+      {"a quoted value stays as written", "select 'abc'::numeric", 20000,
+       "ORA-20000: invalid input syntax for type numeric: \"abc\" (SQLSTATE 22P02)"},
       {"bad syntax", "selec 1", 900, "ORA-00900: invalid SQL statement..."},
       {"currval first", "select currval('seq1')", 8002, "ORA-08002: sequence CURRVAL..."},
       {"missing privilege", "select * from admin_only", 1031,
@@ -131,13 +133,14 @@ TEST_F(OciErrors, UnimplementedCallsSayIt) {
   EXPECT_EQ(Text(), "ORA-03001: unimplemented feature");
   EXPECT_EQ(api.OCIDirPathFinish(nullptr, err), OCI_ERROR);
   EXPECT_EQ(Code(), 3001);
+  // A version-7 call on a data area that never logged on says so.
   Lda_Def lda{};
   auto* odessp = reinterpret_cast<odessp_fn*>(dlsym(api.library, "odessp"));
   EXPECT_EQ(
       odessp(&lda, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, nullptr, nullptr, nullptr, nullptr,
              nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr),
-      3001);
-  EXPECT_EQ(lda.rc, 3001);
+      1012);
+  EXPECT_EQ(lda.rc, 1012);
   EXPECT_STREQ(api.qoci_file_version(), "9.2.0.1.0");
 }
 

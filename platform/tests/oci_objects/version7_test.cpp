@@ -10,13 +10,15 @@
 namespace qoci_test {
 namespace {
 
-#define QOCI_V7_CALLS(X)                                                                        \
-  X(olog)                                                                                       \
-  X(ologof)                                                                                     \
-  X(oerhms)                                                                                     \
-  X(oopen)                                                                                      \
-  X(oparse) X(obndra) X(odescr) X(odefin) X(oexec) X(oexn) X(oexfet) X(ofen) X(oflng) X(oclose) \
-      X(ocom) X(orol) X(ocon) X(ocof) X(opinit) X(OCISvcCtxToLda) X(OCILdaToSvcCtx)
+#define QOCI_V7_CALLS(X)                                                                    \
+  X(olog)                                                                                   \
+  X(ologof)                                                                                 \
+  X(oerhms)                                                                                 \
+  X(oopen)                                                                                  \
+  X(oparse)                                                                                 \
+  X(obndra)                                                                                 \
+  X(odescr) X(odefin) X(oexec) X(oexn) X(oexfet) X(ofen) X(oflng) X(oclose) X(ocom) X(orol) \
+      X(ocon) X(ocof) X(opinit) X(OCISvcCtxToLda) X(OCILdaToSvcCtx) X(odessp)
 
 struct V7Api {
 #define QOCI_V7_MEMBER(name) name##_fn* name = nullptr;
@@ -214,6 +216,64 @@ TEST_F(Version7, LogonTextsAndErrors) {
   char buf[200] = {};
   v7.oerhms(&zero, 2290, reinterpret_cast<OraText*>(buf), sizeof buf);
   EXPECT_EQ(std::string(buf).rfind("ORA-02290: check constraint", 0), 0u) << buf;
+}
+
+TEST_F(Version7, StoredRoutinesDescribeTheirArguments) {
+  ASSERT_EQ(Run("create or replace procedure " + t +
+                "_p(a in number, b out varchar2, c in date default sysdate) is\nbegin\n"
+                "  b := 'x';\nend;"),
+            OCI_SUCCESS)
+      << Text();
+  ASSERT_EQ(Run("create or replace function " + t +
+                "_f(n in number) return varchar2 is\nbegin\n  return 'y';\nend;"),
+            OCI_SUCCESS)
+      << Text();
+  ASSERT_EQ(LogOn("scott/tiger@ORCL"), 0);
+  constexpr int kMax = 8;
+  ub2 ovrld[kMax], pos[kMax], level[kMax], arnlen[kMax], dtype[kMax];
+  OraText names[kMax][30];
+  ub1 defsup[kMax], mode[kMax], radix[kMax];
+  ub4 dtsiz[kMax], spare[kMax];
+  sb2 prec[kMax], scale[kMax];
+  auto describe = [&](const std::string& name, ub4 capacity) {
+    ub4 n = capacity;
+    const sword rc = v7.odessp(&lda, T(name.c_str()), name.size(), nullptr, 0, nullptr, 0, ovrld,
+                               pos, level, reinterpret_cast<OraText**>(names), arnlen, dtype,
+                               defsup, mode, dtsiz, prec, scale, radix, spare, &n);
+    return std::make_pair(rc, n);
+  };
+  auto name = [&](int i) { return std::string(reinterpret_cast<char*>(names[i]), arnlen[i]); };
+  struct Want {
+    ub2 pos;
+    const char* name;
+    ub2 type;
+    ub1 mode, defaulted;
+  };
+  const struct {
+    std::string routine;
+    std::vector<Want> args;
+  } cases[] = {
+      // OUT parameters are IN/OUT here: the server's routines take every argument of a call.
+      {t + "_p", {{1, "A", 2, 0, 0}, {2, "B", 1, 2, 0}, {3, "C", 12, 0, 1}}},
+      {"SCOTT." + t + "_F", {{0, "", 1, 1, 0}, {1, "N", 2, 0, 0}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.routine);
+    const auto [rc, n] = describe(c.routine, kMax);
+    ASSERT_EQ(rc, 0) << lda.rc;
+    ASSERT_EQ(n, c.args.size());
+    for (size_t i = 0; i < n; ++i) {
+      EXPECT_EQ(ovrld[i], 0);
+      EXPECT_EQ(pos[i], c.args[i].pos);
+      EXPECT_EQ(name(static_cast<int>(i)), c.args[i].name);
+      EXPECT_EQ(dtype[i], c.args[i].type);
+      EXPECT_EQ(mode[i], c.args[i].mode);
+      EXPECT_EQ(defsup[i], c.args[i].defaulted);
+    }
+  }
+  EXPECT_EQ(describe(t + "_missing", kMax).first, 4043);
+  // Arrays too small for the arguments: an error, never a shortened list.
+  EXPECT_EQ(describe(t + "_p", 2).first, 20000);
 }
 
 TEST_F(Version7, ServiceContextAndDataAreaShareOneTransaction) {

@@ -210,22 +210,22 @@ TEST_F(OciBlocks, TableBindsTravelAsArrays) {
   EXPECT_EQ(inds[2], -1);
 }
 
-TEST_F(OciBlocks, OtherBlocksAreRefusedAndDiscreteTransactionsAccepted) {
+TEST_F(OciBlocks, OtherBlocksRunAsPlsqlAndDiscreteTransactionsAreAccepted) {
   EXPECT_EQ(Run("begin\n    dbms_transaction.begin_discrete_transaction;\nexception when "
                 "dbms_transaction.DISCRETE_TRANSACTION_FAILED then\n    "
                 "dbms_transaction.read_write;\nend;"),
             OCI_SUCCESS)
       << Text();
-  for (const char* block : {"begin x := 1; y := 2; end;", "declare x number; begin null; end;",
-                            "begin if 1 = 1 then null; end if; end;"}) {
-    SCOPED_TRACE(block);
-    OCIStmt* st = nullptr;
-    api.OCIHandleAlloc(env, reinterpret_cast<dvoid**>(&st), OCI_HTYPE_STMT, 0, nullptr);
-    statements.push_back(st);
-    EXPECT_EQ(api.OCIStmtPrepare(st, err, reinterpret_cast<const OraText*>(block),
-                                 static_cast<ub4>(std::strlen(block)), OCI_NTV_SYNTAX, 0),
-              OCI_ERROR);
-    EXPECT_EQ(Code(), 6550);
+  struct Case {
+    const char* block;
+    sb4 code;
+  } cases[] = {{"declare x number; begin x := 1; end;", 0},
+               {"begin if 1 = 1 then null; end if; end;", 0},
+               {"begin x := 1; y := 2; end;", 6550}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.block);
+    EXPECT_EQ(Run(k.block), k.code ? OCI_ERROR : OCI_SUCCESS) << Text();
+    if (k.code) EXPECT_EQ(Code(), k.code);
   }
 }
 

@@ -1,9 +1,11 @@
 // CLOB and BLOB locators over large objects, and read-only files through directory objects.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "platform/tests/oci_sql/statement_fixture.h"
 
@@ -96,6 +98,104 @@ TEST_F(OciLobs, ClobWithCyrillicTextWrittenReadTrimmedAndAssigned) {
   api.OCIDescriptorFree(loc, OCI_DTYPE_LOB);
   api.OCIDescriptorFree(copy, OCI_DTYPE_LOB);
   api.OCIDescriptorFree(fetched, OCI_DTYPE_LOB);
+}
+
+// Feeds the rest of a text in pieces of at most the buffer's size.
+struct Feeder {
+  std::string text;
+  size_t at = 0;
+  static sb4 Next(dvoid* ctx, dvoid* buf, ub4* len, ub1* piece) {
+    auto* f = static_cast<Feeder*>(ctx);
+    const size_t n = std::min<size_t>(*len, f->text.size() - f->at);
+    std::memcpy(buf, f->text.data() + f->at, n);
+    f->at += n;
+    *len = static_cast<ub4>(n);
+    *piece = f->at == f->text.size() ? OCI_LAST_PIECE : OCI_NEXT_PIECE;
+    return OCI_CONTINUE;
+  }
+};
+
+TEST_F(OciLobs, WrittenInPiecesPolledOrThroughACallback) {
+  OCIStmt* ins = Prepare("insert into " + t +
+                         " (id, body, pic) values (1, empty_clob(), empty_blob()) "
+                         "returning body, pic into :C, :B");
+  OCILobLocator* clob = NewLocator();
+  OCILobLocator* blob = NewLocator();
+  OCIBind* b = nullptr;
+  sql.OCIBindByName(ins, &b, err, reinterpret_cast<const OraText*>(":C"), 2, &clob, 0, SQLT_CLOB,
+                    nullptr, nullptr, nullptr, 0, nullptr, 0);
+  sql.OCIBindByName(ins, &b, err, reinterpret_cast<const OraText*>(":B"), 2, &blob, 0, SQLT_BLOB,
+                    nullptr, nullptr, nullptr, 0, nullptr, 0);
+  ASSERT_EQ(api.OCIStmtExecute(c.svc, ins, err, 1, 0, nullptr, nullptr, 0), OCI_SUCCESS) << Text();
+
+  // Polled: 4000, 4000 and the last 2000 bytes; the last call gives the whole amount.
+  std::string text(10000, ' ');
+  for (size_t i = 0; i < text.size(); ++i) text[i] = static_cast<char>('a' + i % 26);
+  ub4 amount = 10000;
+  char* p = text.data();
+  ASSERT_EQ(sql.OCILobWrite(c.svc, err, clob, &amount, 1, p, 4000, OCI_FIRST_PIECE, nullptr,
+                            nullptr, 0, 1),
+            OCI_NEED_DATA)
+      << Text();
+  ASSERT_EQ(sql.OCILobWrite(c.svc, err, clob, &amount, 1, p + 4000, 4000, OCI_NEXT_PIECE, nullptr,
+                            nullptr, 0, 1),
+            OCI_NEED_DATA)
+      << Text();
+  ASSERT_EQ(sql.OCILobWrite(c.svc, err, clob, &amount, 1, p + 8000, 2000, OCI_LAST_PIECE, nullptr,
+                            nullptr, 0, 1),
+            OCI_SUCCESS)
+      << Text();
+  EXPECT_EQ(amount, 10000u);
+  // A next piece with no first one is refused.
+  EXPECT_EQ(
+      sql.OCILobWrite(c.svc, err, clob, &amount, 1, p, 10, OCI_NEXT_PIECE, nullptr, nullptr, 0, 1),
+      OCI_ERROR);
+  EXPECT_EQ(Code(), 24801);
+
+  // Through a callback, from offset 3 of the BLOB, the buffer refilled 3 times.
+  Feeder feeder{std::string(2500, 'x'), 1000};
+  std::vector<char> buffer(feeder.text.begin(), feeder.text.begin() + 1000);
+  ub4 fed = 0;
+  ASSERT_EQ(sql.OCILobWrite(c.svc, err, blob, &fed, 3, buffer.data(), 1000, OCI_FIRST_PIECE,
+                            &feeder, &Feeder::Next, 0, 0),
+            OCI_SUCCESS)
+      << Text();
+  EXPECT_EQ(fed, 2500u);
+  ASSERT_EQ(api.OCITransCommit(c.svc, err, OCI_DEFAULT), OCI_SUCCESS);
+  EXPECT_EQ(
+      Psql("select length(lo_get(body)), md5(lo_get(body)) = md5(convert_to('" + text +
+           "', 'UTF8')), length(lo_get(pic)), get_byte(lo_get(pic), 1), get_byte(lo_get(pic), 2) "
+           "from " +
+           t),
+      Rows{"10000|t|2502|0|120"});
+  api.OCIDescriptorFree(clob, OCI_DTYPE_LOB);
+  api.OCIDescriptorFree(blob, OCI_DTYPE_LOB);
+}
+
+TEST_F(OciLobs, ColumnsAddedLaterAreFreedWithTheirRows) {
+  const std::string table = t + "_later";
+  ASSERT_EQ(Run("create table " + table + " (id number(5))"), OCI_SUCCESS) << Text();
+  ASSERT_EQ(Run("alter table " + table + " add (memo clob)"), OCI_SUCCESS) << Text();
+  ASSERT_EQ(Run("insert into " + table + " (id) values (0)"), OCI_SUCCESS) << Text();
+  ASSERT_EQ(api.OCITransCommit(c.svc, err, OCI_DEFAULT), OCI_SUCCESS);
+  const Rows kept = Psql("select rowid from " + table);
+  ASSERT_EQ(Run("alter table " + table + " add pic blob"), OCI_SUCCESS) << Text();
+  EXPECT_EQ(Psql("select rowid from " + table), kept);
+  ASSERT_EQ(Run("insert into " + table + " values (1, empty_clob(), empty_blob())"), OCI_SUCCESS)
+      << Text();
+  ASSERT_EQ(api.OCITransCommit(c.svc, err, OCI_DEFAULT), OCI_SUCCESS);
+  // The added columns take the values in the order they were added.
+  EXPECT_EQ(Psql("select id, memo is not null, pic is not null, length(rowid) from " + table +
+                 " where id = 1"),
+            Rows{"1|t|t|18"});
+  const Rows before = Psql("select count(*) from pg_largeobject_metadata");
+  ASSERT_EQ(before.size(), 1u);
+  // A replaced value frees the old object; a deleted row frees what it holds.
+  ASSERT_EQ(Run("update " + table + " set memo = empty_clob()"), OCI_SUCCESS) << Text();
+  ASSERT_EQ(Run("delete from " + table), OCI_SUCCESS) << Text();
+  ASSERT_EQ(api.OCITransCommit(c.svc, err, OCI_DEFAULT), OCI_SUCCESS);
+  EXPECT_EQ(Psql("select count(*) from pg_largeobject_metadata"),
+            Rows{std::to_string(std::stoi(before[0]) - 2)});
 }
 
 TEST_F(OciLobs, FilesThroughDirectoryObjectsAreReadOnly) {

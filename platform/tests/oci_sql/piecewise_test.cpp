@@ -143,5 +143,122 @@ TEST_F(OciPieces, LongValueWrittenAndFetchedInPieces) {
   EXPECT_EQ(collector.value, value);
 }
 
+sb4 OutBindCallback(dvoid* ctx, OCIBind*, ub4, ub4, dvoid** bufp, ub4** alenp, ub1*, dvoid** indp,
+                    ub2** rcodep) {
+  return DefineCallback(ctx, nullptr, 0, bufp, alenp, nullptr, indp, rcodep);
+}
+
+TEST_F(OciPieces, OutBindCallbackTakesAReturnedLongInPieces) {
+  Server()->Exec("insert into " + t + " values (1, '" + value + "'), (2, null)", "orcl");
+  struct Case {
+    int id;
+    std::vector<ub4> pieces;
+    sb2 ind;
+  } cases[] = {{1, {4000, 4000, 2000}, 0}, {2, {}, -1}};
+  auto* bindDynamic = reinterpret_cast<OCIBindDynamic_fn*>(dlsym(api.library, "OCIBindDynamic"));
+  for (const Case& c0 : cases) {
+    SCOPED_TRACE(c0.id);
+    OCIStmt* upd = Prepare("update " + t + " set id = id where id = " + std::to_string(c0.id) +
+                           " returning body into :B");
+    OCIBind* b = nullptr;
+    ASSERT_EQ(sql.OCIBindByName(upd, &b, err, reinterpret_cast<const OraText*>(":B"), 2, nullptr,
+                                0x7fffffff, SQLT_LNG, nullptr, nullptr, nullptr, 0, nullptr,
+                                OCI_DATA_AT_EXEC),
+              OCI_SUCCESS);
+    Collector collector;
+    collector.ind = 5;
+    ASSERT_EQ(bindDynamic(b, err, nullptr, nullptr, &collector, OutBindCallback), OCI_SUCCESS);
+    ASSERT_EQ(api.OCIStmtExecute(c.svc, upd, err, 1, 0, nullptr, nullptr, 0), OCI_SUCCESS)
+        << Text();
+    collector.Take();
+    EXPECT_EQ(collector.ind, c0.ind);
+    if (c0.ind == 0) {
+      EXPECT_EQ(collector.pieces, c0.pieces);
+      EXPECT_EQ(collector.value, value);
+    }
+  }
+}
+
+// Clients from 8.1.6 on give the start of their indicator and return-code arrays and read the
+// entry of the iteration: a NULL on a later row must land in that row's entry.
+TEST_F(OciPieces, PieceIndicatorsAreIndexedByIteration) {
+  OCIStmt* ins = Prepare("insert into " + t + " values (:ID, :B)");
+  sb4 ids[2] = {1, 2};
+  OCIBind* idBind = nullptr;
+  OCIBind* b = nullptr;
+  ASSERT_EQ(
+      sql.OCIBindByName(ins, &idBind, err, reinterpret_cast<const OraText*>(":ID"), 3, ids,
+                        sizeof(sb4), SQLT_INT, nullptr, nullptr, nullptr, 0, nullptr, OCI_DEFAULT),
+      OCI_SUCCESS);
+  ASSERT_EQ(sql.OCIBindByName(ins, &b, err, reinterpret_cast<const OraText*>(":B"), 2, nullptr,
+                              0x7fffffff, SQLT_LNG, nullptr, nullptr, nullptr, 0, nullptr,
+                              OCI_DATA_AT_EXEC),
+            OCI_SUCCESS);
+  sb2 inds[2] = {0, -1};  // row 2 is NULL although its buffer holds bytes
+  ub2 rcodes[2] = {0, 0};
+  const std::string junk = "junk";
+  ub4 pieceLen = 0;
+  sword rc = api.OCIStmtExecute(c.svc, ins, err, 2, 0, nullptr, nullptr, OCI_COMMIT_ON_SUCCESS);
+  std::vector<ub4> iterations;
+  while (rc == OCI_NEED_DATA) {
+    dvoid* h = nullptr;
+    ub4 type = 0, iter = 0, idx = 0;
+    ub1 inout = 0, piece = 0;
+    ASSERT_EQ(sql.OCIStmtGetPieceInfo(ins, err, &h, &type, &inout, &iter, &idx, &piece),
+              OCI_SUCCESS);
+    ASSERT_LT(iter, 2u);
+    iterations.push_back(iter);
+    pieceLen = iter == 0 ? static_cast<ub4>(value.size()) : static_cast<ub4>(junk.size());
+    ASSERT_EQ(sql.OCIStmtSetPieceInfo(h, type, err, iter == 0 ? value.data() : junk.data(),
+                                      &pieceLen, OCI_LAST_PIECE, inds, rcodes),
+              OCI_SUCCESS);
+    rc = api.OCIStmtExecute(c.svc, ins, err, 2, 0, nullptr, nullptr, OCI_COMMIT_ON_SUCCESS);
+  }
+  ASSERT_EQ(rc, OCI_SUCCESS) << Text();
+  EXPECT_EQ(iterations, (std::vector<ub4>{0, 1}));
+  EXPECT_EQ(Psql("select id, length(body) from " + t + " order by id"), (Rows{"1|10000", "2|"}));
+
+  // Both rows in one array fetch: the second row's NULL goes to entry 1, not entry 0.
+  OCIStmt* sel = Prepare("select id, body from " + t + " order by id");
+  OCIDefine* d = nullptr;
+  OCIDefine* longDefine = nullptr;
+  sb4 got[2] = {0, 0};
+  sql.OCIDefineByPos(sel, &d, err, 1, got, sizeof(sb4), SQLT_INT, nullptr, nullptr, nullptr, 0);
+  sql.OCIDefineByPos(sel, &longDefine, err, 2, nullptr, 0x7fffffff, SQLT_LNG, nullptr, nullptr,
+                     nullptr, OCI_DYNAMIC_FETCH);
+  sb2 outInds[2] = {7, 7};
+  ub2 outCodes[2] = {7, 7};
+  std::string values[2];
+  char buf[4000];
+  ub4 len = 0;
+  ub4 current = 0;
+  bool pending = false;
+  rc = api.OCIStmtExecute(c.svc, sel, err, 2, 0, nullptr, nullptr, 0);
+  while (rc == OCI_NEED_DATA) {
+    if (pending) values[current].append(buf, len);
+    dvoid* h = nullptr;
+    ub4 type = 0, idx = 0;
+    ub1 inout = 0, piece = 0;
+    ASSERT_EQ(sql.OCIStmtGetPieceInfo(sel, err, &h, &type, &inout, &current, &idx, &piece),
+              OCI_SUCCESS);
+    ASSERT_LT(current, 2u);
+    len = sizeof buf;
+    ASSERT_EQ(sql.OCIStmtSetPieceInfo(h, type, err, buf, &len, piece, outInds, outCodes),
+              OCI_SUCCESS);
+    pending = true;
+    rc = api.OCIStmtExecute(c.svc, sel, err, 2, 0, nullptr, nullptr, 0);
+  }
+  ASSERT_EQ(rc, OCI_SUCCESS) << Text();
+  if (pending) values[current].append(buf, len);
+  EXPECT_EQ(got[0], 1);
+  EXPECT_EQ(got[1], 2);
+  EXPECT_EQ(outInds[0], 0);
+  EXPECT_EQ(outInds[1], -1);
+  EXPECT_EQ(outCodes[0], 0);
+  EXPECT_EQ(outCodes[1], 0);
+  EXPECT_EQ(values[0], value);
+  EXPECT_EQ(values[1], "");
+}
+
 }  // namespace
 }  // namespace qoci_test

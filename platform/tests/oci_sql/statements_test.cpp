@@ -1,5 +1,6 @@
 // Statements of the Oracle SQL subset through the client library: rows checked against psql,
 // array DML with per-row errors, describe, parse-error offsets, binds that stay data.
+#include <algorithm>
 #include <cstring>
 
 #include "platform/tests/oci_sql/statement_fixture.h"
@@ -31,16 +32,104 @@ class OciStatements : public OciSqlTest {
   std::string t;
 };
 
+std::string Upper(std::string s) {
+  for (char& ch : s) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  return s;
+}
+
+// The dictionary list the call-interface set reads, for the object types given, with the system
+// filter text (empty, or the owner filter).
+std::string ObjectList(const std::string& types, const std::string& system) {
+  return "select /*+ALL_ROWS*/ Decode(owner, USER, '', OWNER || '.') || OBJECT_NAME as object_name "
+         "\nfrom all_objects \nwhere object_type in (" +
+         types + ") " + system +
+         "\nunion all\nselect /*+ALL_ROWS*/ Decode(owner, 'PUBLIC', '', USER, '', OWNER || '.') || "
+         "SYNONYM_NAME as object_name  \nfrom all_synonyms\nwhere (table_owner, table_name) in (\n"
+         "\tselect owner, object_name\n\tfrom all_objects\n\twhere object_type in (" +
+         types + ")  " + system + "\n)\norder by 1";
+}
+
+// The same list straight from the catalog: relkinds or routines, and the synonyms of them.
+std::string CatalogList(const std::string& objects, bool system) {
+  const std::string own = system ? "" : " and upper(n.nspname) not in ('SYS', 'SYSTEM')";
+  const std::string user =
+      " n.nspname not in ('pg_catalog', 'information_schema', 'qoci', 'sys') "
+      "and n.nspname not like 'pg_toast%' and n.nspname not like 'pg_temp%'";
+  const std::string named = "select upper(n.nspname) as owner, upper(o.name) as name from (" +
+                            objects + ") o join pg_namespace n on n.oid = o.ns where" + user + own;
+  return "select x from (select case when owner = upper(session_user) then '' else owner || '.' "
+         "end || name as x from (" +
+         named +
+         ") a union all select case when s.owner in "
+         "('PUBLIC', upper(session_user)) then '' else s.owner || '.' end || s.synonym_name from "
+         "qoci.synonyms s where (s.table_owner, s.table_name) in (" +
+         named + ")) q order by 1";
+}
+
 TEST_F(OciStatements, OracleTextsReturnWhatPsqlPrintsForTheirEquivalent) {
   ASSERT_EQ(Run("create sequence " + t + "_seq"), OCI_SUCCESS);
+  ASSERT_EQ(Run("create view " + t + "_v as select empno from " + t), OCI_SUCCESS);
+  ASSERT_EQ(Run("create public synonym " + t + "_syn for " + t), OCI_SUCCESS) << Text();
+  ASSERT_EQ(Run("create or replace package " + t + "_pkg is\n  function one return number;\nend;"),
+            OCI_SUCCESS)
+      << Text();
+  ASSERT_EQ(Run("create or replace package body " + t +
+                "_pkg is\n  function one return number "
+                "is\n  begin\n    return 1;\n  end;\n  procedure two(a in number) is\n  begin\n"
+                "    null;\n  end;\nend;"),
+            OCI_SUCCESS)
+      << Text();
+  ASSERT_EQ(
+      Run("create or replace function " + t + "_f return number is\nbegin\n  return 1;\nend;"),
+      OCI_SUCCESS)
+      << Text();
+  ASSERT_EQ(api.OCITransCommit(c.svc, err, OCI_DEFAULT), OCI_SUCCESS);
   struct Row {
     const char* name;
     std::string oracle;
     std::string postgres;
     std::map<std::string, std::string> binds;
+    bool unordered = false;
+    // For a statement that changes rows: the query, run in the same transaction, whose rows
+    // must then equal psql's for the equivalent text.
+    std::string then;
   };
   const std::string T = t;
+  const std::string relations =
+      "select relname as name, relnamespace as ns from pg_class where "
+      "relkind in ('r', 'p', 'v', 'm')";
+  const std::string sequences =
+      "select relname as name, relnamespace as ns from pg_class where relkind = 'S'";
+  const std::string routines =
+      "select proname as name, pronamespace as ns from pg_proc where pronamespace not in (select "
+      "schema_name::regnamespace from qoci.packages)";
+  const std::string systemFilter = " and owner not in ('SYS', 'SYSTEM')";
   const Row rows[] = {
+      {"tables and views", ObjectList("'TABLE', 'VIEW'", ""), CatalogList(relations, true), {}},
+      {"tables and views without the system's",
+       ObjectList("'TABLE', 'VIEW'", systemFilter),
+       CatalogList(relations, false),
+       {}},
+      {"sequences", ObjectList("'SEQUENCE'", systemFilter), CatalogList(sequences, false), {}},
+      {"routines", ObjectList("'FUNCTION', 'PROCEDURE'", ""), CatalogList(routines, true), {}},
+      {"routines of a package",
+       "select /*+ALL_ROWS*/ distinct object_name\nfrom (\n    select /*+PUSH_SUBQ*/ object_name\n"
+       "    from all_arguments\n    where owner = nvl(:O, user) and package_name = :P\n"
+       "    union all\n    select /*+PUSH_SUBQ*/ object_name\n    from all_arguments\n"
+       "    where (owner, package_name) in (\n        select table_owner, table_name\n"
+       "        from all_synonyms\n        where (owner in ('PUBLIC', user) or owner = :O) and\n"
+       "              synonym_name = :P\n    )\n)",
+       "select upper(proname) from pg_proc where pronamespace = '" + T + "_pkg'::regnamespace",
+       {{":O", ""}, {":P", Upper(T) + "_PKG"}},
+       true},
+      {"a pessimistic lock",
+       "select EMPNO, ENAME from " + T + "\nwhere EMPNO = :\"OLD_EMPNO\"\nfor update nowait",
+       "select 7369, 'SMITH'",
+       {{":\"OLD_EMPNO\"", "7369"}}},
+      {"a refresh without fields",
+       "select * from " + T + "\nwhere EMPNO = :OLD_EMPNO",
+       "select 7499, 'ALLEN', 1600.5, '20.02.1981 10:30:00', 'x'",
+       {{":OLD_EMPNO", "7499"}}},
       {"plain with bind",
        "select empno, ename from " + T + " where empno > :E order by empno",
        "select empno, ename from " + T + " where empno > 7000 order by empno",
@@ -90,51 +179,65 @@ TEST_F(OciStatements, OracleTextsReturnWhatPsqlPrintsForTheirEquivalent) {
        "select 1, 1",
        {}},
       {"user", "select user from dual", "select 'SCOTT'", {}},
+      {"rownum limits a sorted query",
+       "select empno from " + T + " where ename is not null and rownum <= :N order by empno",
+       "select empno from " + T + " order by empno limit 2",
+       {{":N", "2"}}},
+      {"rownum in a subquery and in its select list",
+       "select count(*), max(r) from (select rownum r from " + T + " where rownum < 3)",
+       "select 2, 2",
+       {}},
+      {"the first rows of a sorted subquery",
+       "select empno from (select empno from " + T + " order by empno desc) where rownum <= 2",
+       "select 7521 union all select 7499",
+       {}},
+      {"first row only",
+       "select count(*) from (select empno from " + T + " where rownum = 1 for update)",
+       "select 1",
+       {}},
+      {"generated update",
+       "update " + T +
+           "\nset ENAME = :\"NEW_ENAME\", SAL = :\"NEW_SAL\"\nwhere EMPNO = :\"OLD_EMPNO\"",
+       "select 7369, 'SMYTHE', 810.25",
+       {{":\"NEW_ENAME\"", "SMYTHE"}, {":\"NEW_SAL\"", "810.25"}, {":\"OLD_EMPNO\"", "7369"}},
+       false,
+       "select empno, ename, sal from " + T + " where empno = 7369"},
+      {"generated insert",
+       "insert into " + T + "\n(EMPNO, ENAME)\nvalues (:\"NEW_EMPNO\", :\"NEW_ENAME\")",
+       "select 7900, 'JAMES', null",
+       {{":\"NEW_EMPNO\"", "7900"}, {":\"NEW_ENAME\"", "JAMES"}},
+       false,
+       "select empno, ename, sal from " + T + " where empno = 7900"},
+      {"generated delete",
+       "delete from " + T + "\nwhere EMPNO = :\"OLD_EMPNO\" and NOTE is null",
+       "select 7369 union all select 7499",
+       {{":\"OLD_EMPNO\"", "7521"}},
+       false,
+       "select empno from " + T + " order by empno"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    const Rows want = Psql(row.postgres);
-    const Rows got = Query(row.oracle, row.binds);
+    Rows want = Psql(row.postgres);
+    if (!row.then.empty()) {
+      OCIStmt* st = Prepare(row.oracle);
+      BindText(st, row.binds);
+      ASSERT_EQ(api.OCIStmtExecute(c.svc, st, err, 1, 0, nullptr, nullptr, OCI_DEFAULT),
+                OCI_SUCCESS)
+          << Text();
+      ub4 count = 0;
+      api.OCIAttrGet(st, OCI_HTYPE_STMT, &count, nullptr, OCI_ATTR_ROW_COUNT, err);
+      EXPECT_EQ(count, 1u);
+    }
+    Rows got = Query(row.then.empty() ? row.oracle : row.then,
+                     row.then.empty() ? row.binds : decltype(row.binds){});
+    if (row.unordered) {
+      std::sort(want.begin(), want.end());
+      std::sort(got.begin(), got.end());
+    }
+    if (row.oracle.find("1 = 0") == std::string::npos) EXPECT_FALSE(want.empty());
     EXPECT_EQ(got, want) << row.oracle;
     api.OCITransRollback(c.svc, err, OCI_DEFAULT);
   }
-}
-
-TEST_F(OciStatements, GeneratedUpdateInsertDeleteWithQuotedBinds) {
-  struct Row {
-    const char* name;
-    std::string sql;
-    std::map<std::string, std::string> binds;
-    ub4 rows;
-  };
-  const Row rows[] = {
-      {"update",
-       "update " + t +
-           "\nset ENAME = :\"NEW_ENAME\", SAL = :\"NEW_SAL\"\nwhere EMPNO = :\"OLD_EMPNO\"",
-       {{":\"NEW_ENAME\"", "SMYTHE"}, {":\"NEW_SAL\"", "810.25"}, {":\"OLD_EMPNO\"", "7369"}},
-       1},
-      {"insert",
-       "insert into " + t + "\n(EMPNO, ENAME)\nvalues (:\"NEW_EMPNO\", :\"NEW_ENAME\")",
-       {{":\"NEW_EMPNO\"", "7900"}, {":\"NEW_ENAME\"", "JAMES"}},
-       1},
-      {"delete",
-       "delete from " + t + "\nwhere EMPNO = :\"OLD_EMPNO\" and NOTE is null",
-       {{":\"OLD_EMPNO\"", "7521"}},
-       1},
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.name);
-    OCIStmt* st = Prepare(row.sql);
-    BindText(st, row.binds);
-    ASSERT_EQ(api.OCIStmtExecute(c.svc, st, err, 1, 0, nullptr, nullptr, OCI_DEFAULT), OCI_SUCCESS)
-        << Text();
-    ub4 count = 0;
-    api.OCIAttrGet(st, OCI_HTYPE_STMT, &count, nullptr, OCI_ATTR_ROW_COUNT, err);
-    EXPECT_EQ(count, row.rows);
-  }
-  ASSERT_EQ(api.OCITransCommit(c.svc, err, OCI_DEFAULT), OCI_SUCCESS);
-  EXPECT_EQ(Psql("select empno, ename, sal from " + t + " order by empno"),
-            (Rows{"7369|SMYTHE|810.25", "7499|ALLEN|1600.50", "7900|JAMES|"}));
 }
 
 TEST_F(OciStatements, ReturningIntoFillsOutBinds) {
@@ -362,6 +465,16 @@ TEST_F(OciStatements, ParseErrorsKeepTheirOffsetInTheCallersText) {
        20,
        {{":\"Quoted\"", "1"}}},
       {"unterminated literal", "select 'abc from dual", 1756, 7, {}},
+      {"rownum numbering before grouping",
+       "select count(*) from " + t + " where rownum <= 2",
+       3001,
+       static_cast<ub4>(("select count(*) from " + t + " where ").size()),
+       {}},
+      {"rownum in a disjunction",
+       "select 1 from " + t + " where rownum < 2 or 1 = 1",
+       3001,
+       static_cast<ub4>(("select 1 from " + t + " where ").size()),
+       {}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);

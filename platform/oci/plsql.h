@@ -1,0 +1,39 @@
+#pragma once
+// PL/SQL blocks and stored units on PL/pgSQL: the compatibility schema's part for them, the
+// routine that runs a translated block, and the errors a unit or block that does not compile
+// gives.
+#include <libpq-fe.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/oci/oci_internal.h"
+
+namespace qoci {
+
+const char* PlsqlScript();
+
+// The PostgreSQL type of a block parameter bound with the external type dty; a PL/SQL table
+// is an array of it.
+std::string PlsqlParamType(ub2 dty, bool table);
+
+// The temporary routine that runs a translated block: its CREATE text and the SELECT that calls
+// it with $1… in the order of the parameters.
+struct BlockRoutine {
+  std::string create, call;
+  std::vector<std::string> types;
+  std::vector<bool> out;
+};
+// types[k] is the type of parameter k+1, out[k] true for an INOUT one.
+BlockRoutine MakeBlockRoutine(const std::string& body, const std::vector<std::string>& types,
+                              const std::vector<bool>& out);
+
+// Where a routine body starts: after this dollar quote.
+inline constexpr const char* kBlockTag = "$qoci_block$";
+inline constexpr const char* kUnitTag = "$qoci_body$";
+
+// "line L, column C:" and the server's text, from a routine the server would not compile; the
+// line counts from the body that tag opens in sql.
+std::string CompileErrorText(const PGresult* res, const std::string& sql, const char* tag);
+
+}  // namespace qoci
