@@ -120,10 +120,17 @@ class PrivateKeyring final {
       return;
     }
     keyring_.write("keyring-test-pass");
+    keyring_.waitForBytesWritten(3000);
     keyring_.closeWriteChannel();
     TDesktopSecretStore probe;
     for (int i = 0; i < 100 && !probe.Available(); ++i) QThread::msleep(50);
     if (!probe.Available()) problem_ = "the keyring daemon does not answer on the bus";
+    // The unlocked login keyring is there once its file is written.
+    const QString login = dir_.path() + "/data/keyrings/login.keyring";
+    for (int i = 0; i < 100 && !QFile::exists(login); ++i) QThread::msleep(50);
+    QThread::msleep(100);
+    if (problem_.empty() && !QFile::exists(login))
+      problem_ = "the login keyring is not made: " + keyring_.readAll().toStdString();
   }
   ~PrivateKeyring() {
     TDesktopSecretStore::Disconnect();
