@@ -67,18 +67,23 @@ QString TakeError(GError*& error) {
 // Whether the bus named by the environment now has a Secret Service, running or activatable.
 // A connection of its own, so that a changed bus address is seen.
 bool ServiceAnswers(QString& problem) {
-  GError* error = nullptr;
-  gchar* address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, &error);
-  if (address == nullptr) {
-    problem = TakeError(error);
+  // The bus of the session only: never a bus launched on demand, which may wait for a display.
+  QByteArray address = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+  if (address.isEmpty()) {
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && g_file_test((runtime + "/bus").constData(), G_FILE_TEST_EXISTS))
+      address = "unix:path=" + runtime + "/bus";
+  }
+  if (address.isEmpty()) {
+    problem = QStringLiteral("no session bus");
     return false;
   }
+  GError* error = nullptr;
   GDBusConnection* bus = g_dbus_connection_new_for_address_sync(
-      address,
+      address.constData(),
       static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
                                         G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
       nullptr, nullptr, &error);
-  g_free(address);
   if (bus == nullptr) {
     problem = TakeError(error);
     return false;
