@@ -2,9 +2,9 @@
 
 #include <QApplication>
 #include <QEvent>
-#include <QWindow>
 #include <QPushButton>
 #include <QTimer>
+#include <QWindow>
 
 #include "oracle_oci/oci_database.h"
 #include "platform/ui/application.h"
@@ -127,8 +127,8 @@ void TQKOciBreakFrm::FormKeyDown(quint16& key) {
 
 void SetBreakState(bool show, TOCICustomDatabase* database) {
   if (database == nullptr || database->IsDestroying()) {
-    if (g_form && (database == nullptr || g_form->Database() == database ||
-                   g_form->Database() == nullptr)) {
+    if (g_form &&
+        (database == nullptr || g_form->Database() == database || g_form->Database() == nullptr)) {
       g_form->GiveBackWindows();
       g_form.reset();
     }

@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "platform/db/dataset.h"
-#include "platform/rtl/exceptions.h"
 #include "platform/rtl/component.h"
+#include "platform/rtl/exceptions.h"
 
 namespace quarnel::oci {
 

@@ -367,7 +367,8 @@ void TOCICustomDatabase::ReleaseCursors(TOCICustomDataSet* requester) {
   auto& list = ClientList();
   auto rank = [](TDataSet* ds) {
     auto* oci = dynamic_cast<TOCICustomDataSet*>(ds);
-    return std::make_pair(oci != nullptr && oci->Disconnectable, oci != nullptr ? oci->UsageCounter : 0);
+    return std::make_pair(oci != nullptr && oci->Disconnectable,
+                          oci != nullptr ? oci->UsageCounter : 0);
   };
   std::stable_sort(list.begin(), list.end(),
                    [&](TDataSet* a, TDataSet* b) { return rank(a) > rank(b); });
@@ -430,8 +431,7 @@ void TOCICustomDatabase::DoConnect() {
       Trace(tfConnect, databaseName_ + QStringLiteral(" handles intercepted"));
       environment_ = std::make_unique<TOCIEnvironment>(
           env, TOCIErrorHook{[this](TObject* s, auto& e) { DoWarning(s, e); }, nullptr},
-          TOCIErrorHook{[this](TObject* s, auto& e) { DoError(s, e); }, nullptr}, sqlMonitor_,
-          err);
+          TOCIErrorHook{[this](TObject* s, auto& e) { DoError(s, e); }, nullptr}, sqlMonitor_, err);
       service_ = std::make_unique<TOCIService>(environment_.get(), svc);
       service_->SetNonBlocking(false);
       service_->OnYield = [this](TOCIService*) { Yield(); };

@@ -54,8 +54,8 @@ class TOCICustomDatabase : public TCustomConnection {
   void Notification(TComponent* component, TOperation operation) override;
   void SetConnected(bool value) override;
 
-  void CheckActive() const;    // NOE100
-  void CheckInactive();        // NOE101, or closes at design time
+  void CheckActive() const;  // NOE100
+  void CheckInactive();      // NOE101, or closes at design time
 
   virtual void RegisterDataSet(TOCICustomDataSet* dataSet);
   virtual void UnRegisterDataSet(TOCICustomDataSet* dataSet);
@@ -117,7 +117,9 @@ class TOCICustomDatabase : public TCustomConnection {
   TOCITransactionMode TransIsolation() const {
     return CurrentTransactionManager()->TransIsolation();
   }
-  void SetTransIsolation(TOCITransactionMode v) { CurrentTransactionManager()->SetTransIsolation(v); }
+  void SetTransIsolation(TOCITransactionMode v) {
+    CurrentTransactionManager()->SetTransIsolation(v);
+  }
   void StartTransaction() { CurrentTransactionManager()->StartTransaction(); }
   void Commit() { CurrentTransactionManager()->Commit(); }
   void Rollback() { CurrentTransactionManager()->Rollback(); }
@@ -136,8 +138,8 @@ class TOCICustomDatabase : public TCustomConnection {
   static void GetTNSAliases(TStrings& list);
   // Kinds 0 (network aliases) and 1 (registered database names); the dictionary kinds come with
   // the dictionary module.
-  static void GetObjectNames(const QString& databaseName, TStrings& list,
-                             const QString& objectName, int kind, bool systemObjects);
+  static void GetObjectNames(const QString& databaseName, TStrings& list, const QString& objectName,
+                             int kind, bool systemObjects);
   // The sequence object of a sequence name, made on first use; the database frees them on
   // disconnect.
   TOCISequence* GetSequence(const QString& name);

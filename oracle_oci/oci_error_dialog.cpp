@@ -185,9 +185,7 @@ void ShowOCIError() {
   g_form = std::make_unique<TQKOciErrorFrm>();
   g_form->PreviousHandler = Application().OnException;
   TQKOciErrorFrm* form = g_form.get();
-  Application().OnException = [form](const std::exception& error) {
-    form->HandleException(error);
-  };
+  Application().OnException = [form](const std::exception& error) { form->HandleException(error); };
 }
 
 void UnhookOCIError() {

@@ -78,8 +78,7 @@ void TOCIFetchParams::SetFetchAll(bool value) {
 bool TOCIFetchParams::IsStored(TBit bit) const {
   if (!IsAssigned(bit)) return false;
   if (bit == fpRowsetSize) {
-    if (auto* dataSet = dynamic_cast<TOCICustomDataSet*>(owner_))
-      return !dataSet->HasLobColumns();
+    if (auto* dataSet = dynamic_cast<TOCICustomDataSet*>(owner_)) return !dataSet->HasLobColumns();
   }
   return true;
 }
@@ -183,9 +182,7 @@ void TOCIDataFormat::SetOBoolFalse(const Variant& v) { PutBool(dfOBoolFalse, oBo
 
 QString TOCIDataFormat::GetDateFormat() const { return For(dfDateFormat).dateFormat_; }
 void TOCIDataFormat::SetDateFormat(const QString& v) { Put(dfDateFormat, dateFormat_, v); }
-QString TOCIDataFormat::GetDateTimeFormat() const {
-  return For(dfDateTimeFormat).dateTimeFormat_;
-}
+QString TOCIDataFormat::GetDateTimeFormat() const { return For(dfDateTimeFormat).dateTimeFormat_; }
 void TOCIDataFormat::SetDateTimeFormat(const QString& v) {
   Put(dfDateTimeFormat, dateTimeFormat_, v);
 }

@@ -72,8 +72,8 @@ TQKOciLoginFrm::TQKOciLoginFrm() {
   pnlAuthMode = Make<QWidget>(tbshtLogin, 0, 84, 330, 28);
   Label4 = Label(pnlAuthMode, QStringLiteral("Тип :"), 10, 4);
   cmbbxAuthMode = Make<QComboBox>(pnlAuthMode, 96, 4, 224, 21);
-  cmbbxAuthMode->addItems({QStringLiteral("Default"), QStringLiteral("SysDBA"),
-                           QStringLiteral("SysOPER")});
+  cmbbxAuthMode->addItems(
+      {QStringLiteral("Default"), QStringLiteral("SysDBA"), QStringLiteral("SysOPER")});
   pnlProfile = Make<QWidget>(this, 0, 0, 330, 40);
   Label5 = Label(pnlProfile, QStringLiteral("Профиль :"), 10, 8);
   cmbbxProfile = Make<QComboBox>(pnlProfile, 96, 8, 196, 21);
@@ -85,8 +85,9 @@ TQKOciLoginFrm::TQKOciLoginFrm() {
 
   tbshtNewPassword = Make<QWidget>(this, 0, 40, 330, 150);
   Memo1 = Make<QPlainTextEdit>(tbshtNewPassword, 10, 4, 310, 44);
-  Memo1->setPlainText(QStringLiteral("Время действия Вашего пароля истекло, \n"
-                                     "пожалуйста введите новый пароль"));
+  Memo1->setPlainText(
+      QStringLiteral("Время действия Вашего пароля истекло, \n"
+                     "пожалуйста введите новый пароль"));
   Memo1->setReadOnly(true);
   Memo1->setFrameShape(QFrame::NoFrame);
   Label6 = Label(tbshtNewPassword, QStringLiteral("Новый пароль :"), 10, 56);
@@ -112,7 +113,8 @@ TQKOciLoginFrm::TQKOciLoginFrm() {
                    [this](int) { RunShowingErrors([this] { cmbbxProfileClick(); }); });
   QObject::connect(spdbttnDelProfile, &QToolButton::clicked, this,
                    [this] { RunShowingErrors([this] { spdbttnDelProfileClick(); }); });
-  QObject::connect(edtNewPassword, &QLineEdit::textChanged, this, [this] { edtNewPasswordChange(); });
+  QObject::connect(edtNewPassword, &QLineEdit::textChanged, this,
+                   [this] { edtNewPasswordChange(); });
   QObject::connect(edtVerify, &QLineEdit::textChanged, this, [this] { edtNewPasswordChange(); });
   FormCreate();
 }
@@ -246,8 +248,9 @@ void TQKOciLoginFrm::SaveProfile() {
                            edtPassword->text()) &&
       !g_toldNoStore) {
     g_toldNoStore = true;
-    ShowMessage(QStringLiteral("Пароль не сохранён: хранилище паролей рабочего стола недоступно. "
-                               "Пароль будет запрошен при соединении."));
+    ShowMessage(
+        QStringLiteral("Пароль не сохранён: хранилище паролей рабочего стола недоступно. "
+                       "Пароль будет запрошен при соединении."));
   }
 }
 

@@ -66,9 +66,7 @@ void TOCITransactionManager::CheckInactive() const {
 }
 
 void TOCITransactionManager::CheckDatabaseName(const QString& name) const {
-  auto isDefault = [](const QString& n) {
-    return n.isEmpty() || n == QLatin1String("Default");
-  };
+  auto isDefault = [](const QString& n) { return n.isEmpty() || n == QLatin1String("Default"); };
   if (isDefault(databaseName_) && isDefault(name)) return;
   if (databaseName_ == name) return;
   OCIDBErrorFmt(OCIMessage(137), {databaseName_, name}, this);
@@ -182,12 +180,12 @@ void TOCITransactionManager::StartTransaction() {
     }
     // The commands that begin a transaction are never committed on success.
     if (IsDistributed()) {
-      transaction_->Start(transIsolation_, static_cast<ub2>(std::min<quint32>(InactiveTimeOut, 65535)),
-                          true, CoupleMode);
+      transaction_->Start(transIsolation_,
+                          static_cast<ub2>(std::min<quint32>(InactiveTimeOut, 65535)), true,
+                          CoupleMode);
     } else if (!rollbackSegment_.isEmpty()) {
-      database_->ExecuteSQL(QStringLiteral("set transaction use rollback segment ") +
-                                rollbackSegment_,
-                            false);
+      database_->ExecuteSQL(
+          QStringLiteral("set transaction use rollback segment ") + rollbackSegment_, false);
     } else if (transIsolation_ == tmDiscrete) {
       database_->ExecuteSQL(QString::fromLatin1(kDiscreteBlock), false);
     } else {

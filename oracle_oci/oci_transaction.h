@@ -48,7 +48,7 @@ class TOCITransactionManager : public TOCICustomWrappedComponent {
   const QStringList& Savepoints() const { return savepoints_; }
   TOCITransaction* Transaction() const { return transaction_.get(); }
 
-  void CheckInactive() const;  // NOE136 while a transaction wrapper exists
+  void CheckInactive() const;                         // NOE136 while a transaction wrapper exists
   void CheckDatabaseName(const QString& name) const;  // NOE137
 
   TOCICustomDatabase* Database() const { return database_; }
@@ -89,8 +89,8 @@ class TOCITransactionManager : public TOCICustomWrappedComponent {
   // Runs one operation: alloc, database lock, before event, trace, current transaction, work,
   // after event.
   template <class Work>
-  void Run(const TNotifyEvent& before, const TNotifyEvent& after, const QString& word,
-           Work&& work, bool skipEventsWhileDestroying = false);
+  void Run(const TNotifyEvent& before, const TNotifyEvent& after, const QString& word, Work&& work,
+           bool skipEventsWhileDestroying = false);
 
   TOCICustomDatabase* database_ = nullptr;
   QString databaseName_;

@@ -2,25 +2,31 @@
 // macros would otherwise rewrite names inside them.
 #include <libsecret/secret.h>
 
-#include "platform/settings/secret_store.h"
-
 #include <QByteArray>
+
+#include "platform/settings/secret_store.h"
 
 namespace quarnel {
 
 namespace {
 
 const SecretSchema* Schema() {
-  static const SecretSchema schema = {
-      "org.quarnel.Password",
-      SECRET_SCHEMA_DONT_MATCH_NAME,
-      {{secret_attr::Purpose, SECRET_SCHEMA_ATTRIBUTE_STRING},
-       {secret_attr::Server, SECRET_SCHEMA_ATTRIBUTE_STRING},
-       {secret_attr::Alias, SECRET_SCHEMA_ATTRIBUTE_STRING},
-       {secret_attr::User, SECRET_SCHEMA_ATTRIBUTE_STRING},
-       {secret_attr::Role, SECRET_SCHEMA_ATTRIBUTE_STRING},
-       {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
-      0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+  static const SecretSchema schema = {"org.quarnel.Password",
+                                      SECRET_SCHEMA_DONT_MATCH_NAME,
+                                      {{secret_attr::Purpose, SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                       {secret_attr::Server, SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                       {secret_attr::Alias, SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                       {secret_attr::User, SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                       {secret_attr::Role, SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                       {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
+                                      0,
+                                      nullptr,
+                                      nullptr,
+                                      nullptr,
+                                      nullptr,
+                                      nullptr,
+                                      nullptr,
+                                      nullptr};
   return &schema;
 }
 
@@ -113,8 +119,7 @@ bool ServiceAnswers(QString& problem) {
     }
   }
   problem = found ? QString() : TakeError(error);
-  if (!found && problem.isEmpty())
-    problem = QStringLiteral("no Secret Service on the session bus");
+  if (!found && problem.isEmpty()) problem = QStringLiteral("no Secret Service on the session bus");
   g_dbus_connection_close_sync(bus, nullptr, nullptr);
   g_object_unref(bus);
   return found;
@@ -133,9 +138,9 @@ bool TDesktopSecretStore::Store(const TSecretAttributes& attributes, const QStri
   if (!table.valid() || !Available()) return false;
   QByteArray secret = password.toUtf8();
   GError* error = nullptr;
-  const gboolean stored = secret_password_storev_sync(
-      Schema(), table.get(), SECRET_COLLECTION_DEFAULT, label.toUtf8().constData(),
-      secret.constData(), nullptr, &error);
+  const gboolean stored =
+      secret_password_storev_sync(Schema(), table.get(), SECRET_COLLECTION_DEFAULT,
+                                  label.toUtf8().constData(), secret.constData(), nullptr, &error);
   secret.fill('\0');
   lastError_ = TakeError(error);
   return stored != FALSE;

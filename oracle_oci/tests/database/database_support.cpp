@@ -30,8 +30,8 @@ void ModalAnswerer::Cancel() {
 void ModalAnswerer::Tick() {
   if (busy_) return;
   busy_ = true;
-  if (TQKOciErrorFrm* error = OCIErrorForm(); error != nullptr && error->IsModal() &&
-                                              error->ModalResult() == mrNone) {
+  if (TQKOciErrorFrm* error = OCIErrorForm();
+      error != nullptr && error->IsModal() && error->ModalResult() == mrNone) {
     ErrorsShown << error->ErrorText->text();
     error->OKBtn->click();
   } else if (TQKOciLoginFrm* login = OCILoginForm();

@@ -163,8 +163,7 @@ TEST(FetchParamsTest, MacroValuesAsSQL) {
       {"null", Variant::Null(), mdString, &format, "NULL"},
       {"empty", Variant(), mdInteger, &format, "NULL"},
       {"quote doubled", Variant("O'Brien"), mdString, &format, "'O''Brien'"},
-      {"quote ending the literal", Variant("x' or 1=1 --"), mdUnknown, nullptr,
-       "'x'' or 1=1 --'"},
+      {"quote ending the literal", Variant("x' or 1=1 --"), mdUnknown, nullptr, "'x'' or 1=1 --'"},
       {"integer", Variant(42.7), mdInteger, nullptr, "43"},
       {"float with comma separator", Variant(2.5), mdFloat, nullptr, "2.5"},
       {"true with format", Variant(true), mdBoolean, &format, "1"},
@@ -173,8 +172,8 @@ TEST(FetchParamsTest, MacroValuesAsSQL) {
       {"date", Variant::FromDate(EncodeDate(2003, 3, 5)), mdDate, &format,
        "to_date('05.03.2003', 'dd.mm.yyyy')"},
       {"date without format", Variant::FromDate(EncodeDate(2003, 3, 5)), mdDate, nullptr, ""},
-      {"date-time", Variant::FromDate(EncodeDate(2003, 3, 5) + EncodeTime(14, 7, 9, 0)),
-       mdDateTime, &format, "to_date('05.03.2003 14:07:09', 'dd.mm.yyyy hh24:mi:ss')"},
+      {"date-time", Variant::FromDate(EncodeDate(2003, 3, 5) + EncodeTime(14, 7, 9, 0)), mdDateTime,
+       &format, "to_date('05.03.2003 14:07:09', 'dd.mm.yyyy hh24:mi:ss')"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -306,8 +305,7 @@ TEST_F(DatabaseTest, ConnectsExecutesAndReadsTheVersion) {
   db->Open();
   EXPECT_TRUE(db->Connected());
   EXPECT_EQ(db->ServerVersionNumber(), 902000100);
-  Server()->Exec("INSERT INTO qoci.banner VALUES ('Oracle8 Enterprise Edition 8.0.5.0.0')",
-                 "orcl");
+  Server()->Exec("INSERT INTO qoci.banner VALUES ('Oracle8 Enterprise Edition 8.0.5.0.0')", "orcl");
   db->Close();
   db->Open();
   EXPECT_EQ(db->ServerVersionNumber(), 800000000);
@@ -367,9 +365,10 @@ TEST_F(DatabaseTest, ExpiredAndGraceAccounts) {
   Server()->Exec("DROP ROLE IF EXISTS expuser; DROP ROLE IF EXISTS graceuser");
   Server()->CreateRole("expuser", "oldpw");
   Server()->CreateRole("graceuser", "gpw");
-  Server()->Exec("DELETE FROM qoci.accounts; INSERT INTO qoci.accounts VALUES "
-                 "('expuser', 'EXPIRED', 7), ('graceuser', 'EXPIRED(GRACE)', 5)",
-                 "orcl");
+  Server()->Exec(
+      "DELETE FROM qoci.accounts; INSERT INTO qoci.accounts VALUES "
+      "('expuser', 'EXPIRED', 7), ('graceuser', 'EXPIRED(GRACE)', 5)",
+      "orcl");
   ModalAnswerer user;
   user.Login([](TQKOciLoginFrm* form) { form->btnOk->click(); });
   user.Login([](TQKOciLoginFrm* form) {
@@ -401,9 +400,10 @@ TEST_F(DatabaseTest, ExpiredAndGraceAccounts) {
 }
 
 TEST_F(DatabaseTest, NestedTransactionsThroughSavepoints) {
-  Server()->Exec("DROP TABLE IF EXISTS tx_t; CREATE TABLE tx_t(n integer); "
-                 "GRANT ALL ON tx_t TO scott",
-                 "orcl");
+  Server()->Exec(
+      "DROP TABLE IF EXISTS tx_t; CREATE TABLE tx_t(n integer); "
+      "GRANT ALL ON tx_t TO scott",
+      "orcl");
   auto db = MakeDb();
   db->Open();
   TOCITransactionManager* tm = db->CurrentTransactionManager();
@@ -457,9 +457,10 @@ TEST_F(DatabaseTest, RollbackSegmentsAreIdentifiersOnly) {
     EXPECT_EQ(tm.RollbackSegment(), "keep");
   }
   // A transaction with a rollback segment stays open until it is committed.
-  Server()->Exec("DROP TABLE IF EXISTS rbs_t; CREATE TABLE rbs_t(n integer); "
-                 "GRANT ALL ON rbs_t TO scott",
-                 "orcl");
+  Server()->Exec(
+      "DROP TABLE IF EXISTS rbs_t; CREATE TABLE rbs_t(n integer); "
+      "GRANT ALL ON rbs_t TO scott",
+      "orcl");
   auto db = MakeDb();
   db->Open();
   db->CurrentTransactionManager()->SetRollbackSegment(QStringLiteral("rbs1"));
@@ -482,9 +483,10 @@ TEST_F(DatabaseTest, DistributedSettingsAndSmartResume) {
   EXPECT_EQ(tm.ConnectAction(), tcStartTransaction);
   EXPECT_EQ(tm.DisConnectAction(), tdCommit);
 
-  Server()->Exec("DROP TABLE IF EXISTS xa_t; CREATE TABLE xa_t(n integer); "
-                 "GRANT ALL ON xa_t TO scott",
-                 "orcl");
+  Server()->Exec(
+      "DROP TABLE IF EXISTS xa_t; CREATE TABLE xa_t(n integer); "
+      "GRANT ALL ON xa_t TO scott",
+      "orcl");
   auto db = MakeDb();
   db->SetDatabaseName(QStringLiteral("Xa"));
   TOCITransactionManager first;

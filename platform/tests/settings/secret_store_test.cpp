@@ -1,5 +1,7 @@
 // The secret store: the memory back end, the desktop back end over a private session bus with an
 // unlocked keyring daemon, and the road where no bus answers.
+#include "platform/settings/secret_store.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -9,7 +11,6 @@
 #include <QTemporaryDir>
 #include <QThread>
 
-#include "platform/settings/secret_store.h"
 #include "platform/tests/settings/settings_test_support.h"
 
 namespace quarnel {
@@ -100,8 +101,8 @@ class PrivateKeyring final {
       return;
     }
     for (const char* sub : {"home", "data", "config", "run"}) QDir(dir_.path()).mkpath(sub);
-    QFile::setPermissions(dir_.path() + "/run", QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                    QFileDevice::ExeOwner);
+    QFile::setPermissions(dir_.path() + "/run",
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     bus_.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
     if (!bus_.waitForStarted(5000) || !bus_.waitForReadyRead(5000)) {
       problem_ = "the session bus does not start";
@@ -109,9 +110,12 @@ class PrivateKeyring final {
     }
     address_ = bus_.readLine().trimmed();
     env_.push_back(std::make_unique<EnvValue>("DBUS_SESSION_BUS_ADDRESS", address_));
-    env_.push_back(std::make_unique<EnvValue>("XDG_RUNTIME_DIR", (dir_.path() + "/run").toLocal8Bit()));
-    env_.push_back(std::make_unique<EnvValue>("XDG_DATA_HOME", (dir_.path() + "/data").toLocal8Bit()));
-    env_.push_back(std::make_unique<EnvValue>("XDG_CONFIG_HOME", (dir_.path() + "/config").toLocal8Bit()));
+    env_.push_back(
+        std::make_unique<EnvValue>("XDG_RUNTIME_DIR", (dir_.path() + "/run").toLocal8Bit()));
+    env_.push_back(
+        std::make_unique<EnvValue>("XDG_DATA_HOME", (dir_.path() + "/data").toLocal8Bit()));
+    env_.push_back(
+        std::make_unique<EnvValue>("XDG_CONFIG_HOME", (dir_.path() + "/config").toLocal8Bit()));
     env_.push_back(std::make_unique<EnvValue>("HOME", (dir_.path() + "/home").toLocal8Bit()));
     keyring_.setProcessChannelMode(QProcess::MergedChannels);
     keyring_.start("gnome-keyring-daemon", {"--foreground", "--unlock", "--components=secrets"});
