@@ -668,7 +668,7 @@ void TOCICustomDatabase::GetTNSAliases(TStrings& list) {
 }
 
 void TOCICustomDatabase::GetObjectNames(const QString& /*databaseName*/, TStrings& list,
-                                        const QString& /*objectName*/, int kind,
+                                        const QString& objectName, int kind,
                                         bool /*systemObjects*/) {
   list.Clear();
   switch (kind) {
@@ -686,6 +686,10 @@ void TOCICustomDatabase::GetObjectNames(const QString& /*databaseName*/, TString
       list.EndUpdate();
       return;
     }
+    case 6:
+      // The table name goes into SQL text: nothing but an identifier may pass.
+      CheckSQLIdentifier(objectName);
+      [[fallthrough]];
     default:
       throw EOCIDBError(
           QStringLiteral("The object names of kind %1 come from the dictionary module").arg(kind));

@@ -220,6 +220,10 @@ TEST(DatabaseNamesTest, DefaultThreadsConnectStringsAndNames) {
     seenThere = TOCICustomDatabase::FindDatabase(QStringLiteral("Work_%T"), nullptr);
   }).join();
   EXPECT_EQ(seenThere, nullptr);
+  bool silentThere = false;
+  std::thread([&] { silentThere = worker.IsSilent(); }).join();
+  EXPECT_TRUE(silentThere);
+  EXPECT_FALSE(worker.IsSilent());
   // Other pairs stay as they are and the scan goes on.
   EXPECT_EQ(TOCICustomDatabase::ExpandDatabaseName(QStringLiteral("a%xb%"), nullptr), "a%xb%");
   EXPECT_EQ(TOCICustomDatabase::ExpandDatabaseName(QStringLiteral("a_%O"), nullptr), "a_");
@@ -252,6 +256,43 @@ TEST(DatabaseNamesTest, DefaultThreadsConnectStringsAndNames) {
     EXPECT_EQ(worker.ServerName(), row.server);
     EXPECT_EQ(worker.AuthentMode(), row.mode);
     EXPECT_EQ(worker.ConnectString(), row.readBack);
+  }
+}
+
+TEST(DatabaseNamesTest, ReleaseCursorsFreesTheLeastUsedBeyondTheLimit) {
+  TOCIDatabase db;
+  db.SetDatabaseName(QStringLiteral("Cursors"));
+  db.MaxCursors = 10;
+  std::vector<std::unique_ptr<StubDataSet>> sets;
+  for (int i = 0; i < 11; ++i) {
+    sets.push_back(std::make_unique<StubDataSet>(&db));
+    sets.back()->Disconnectable = i != 5;
+    sets.back()->UsageCounter = i;
+    db.RegisterClient(sets.back().get());
+  }
+  // Sorted: the disconnectable ones by use (10, 9, ... 0 without 5), then 5; positions 9 and
+  // 10 hold 0 (the requester) and 5 (not disconnectable), position 8 holds 1 and is kept.
+  db.ReleaseCursors(sets[0].get());
+  for (int i = 0; i < 11; ++i) EXPECT_FALSE(sets[i]->released) << i;
+  EXPECT_EQ(db.DataSets(0), sets[10].get());
+  EXPECT_EQ(db.DataSets(10), sets[5].get());
+  sets[5]->Disconnectable = true;
+  db.ReleaseCursors(sets[10].get());
+  // Now 5 ranks by its use: positions 9 and 10 hold 1 and 0.
+  EXPECT_TRUE(sets[0]->released);
+  EXPECT_TRUE(sets[1]->released);
+  EXPECT_FALSE(sets[2]->released);
+  EXPECT_EQ(db.DataSetCount(), 9);
+  while (db.DataSetCount() > 0) db.UnRegisterClient(db.DataSets(0));
+}
+
+TEST(DatabaseNamesTest, ObjectNamesOfTheDictionaryNeedIdentifiers) {
+  TStringList list;
+  try {
+    TOCICustomDatabase::GetObjectNames({}, list, QStringLiteral("emp where 1=1 --"), 6, false);
+    ADD_FAILURE();
+  } catch (const EOCIDBError& e) {
+    EXPECT_TRUE(e.Message().contains("is not a valid object name"));
   }
 }
 
