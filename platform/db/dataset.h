@@ -489,7 +489,7 @@ class TCustomConnection : public TComponent {
   void Open() { SetConnected(true); }
   void Close() { SetConnected(false); }
   bool Connected() const { return GetConnected(); }
-  void SetConnected(bool value);
+  virtual void SetConnected(bool value);
   bool LoginPrompt() const { return loginPrompt_; }
   void SetLoginPrompt(bool value) { loginPrompt_ = value; }
   int DataSetCount() const { return static_cast<int>(dataSets_.size()); }
@@ -508,6 +508,8 @@ class TCustomConnection : public TComponent {
   virtual void DoDisconnect() {}
   virtual bool GetConnected() const { return false; }
   void SendConnectEvent(bool connecting);
+  // The registered data sets, for descendants that keep them in an order of their own.
+  std::vector<TDataSet*>& ClientList() { return dataSets_; }
 
  private:
   bool loginPrompt_ = true;

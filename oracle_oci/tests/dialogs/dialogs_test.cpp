@@ -1,0 +1,296 @@
+// The login, error and stop windows, driven offscreen.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include "oracle_oci/oci_break_dialog.h"
+#include "oracle_oci/oci_error_dialog.h"
+#include "oracle_oci/oci_login_dialog.h"
+#include "oracle_oci/tests/database/database_support.h"
+#include "oracle_oci/tests/handles/oci_test_support.h"
+#include "platform/settings/registry.h"
+#include "platform/settings/secret_store.h"
+#include "platform/settings/settings_file.h"
+#include "platform/ui/application.h"
+#include "platform/ui/scripted_ui_service.h"
+
+namespace quarnel::oci::test {
+namespace {
+
+QString ProfileKey(const QString& name) {
+  return QString::fromLatin1(OCIProfilesKey) + u'\\' + name;
+}
+
+// The service list comes from the client's alias file, so the client of the private server is
+// loaded.
+class LoginDialogTest : public OciHandlesTest {
+ protected:
+  void SetUp() override {
+    OciHandlesTest::SetUp();
+    if (IsSkipped()) return;
+    TRegistry reg;
+    reg.DeleteKey(QString::fromLatin1(OCIProfilesKey));
+    db.SetDatabaseName(QStringLiteral("LoginDb"));
+    db.SetServerName(QStringLiteral("orcl"));
+    db.SetUserName(QStringLiteral("scott"));
+    db.SetPassword(QStringLiteral("tiger"));
+    db.LoginFields = LoginFieldBit(lfProfile) | LoginFieldBit(lfMode);
+  }
+  void TearDown() override {
+    FreeOCILoginForm();
+    OciHandlesTest::TearDown();
+  }
+  void WriteProfile(const QString& name, const QString& user, const QString& server) {
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey(ProfileKey(name), true));
+    reg.WriteString(QStringLiteral("UserName"), user);
+    reg.WriteString(QStringLiteral("ServerName"), server);
+    reg.WriteInteger(QStringLiteral("AuthentMode"), 1);
+  }
+  // Runs the dialog; answer acts on the shown form.
+  bool Run(bool loginMode, std::function<void(TQKOciLoginFrm*)> answer) {
+    ModalAnswerer user;
+    user.Login(std::move(answer));
+    return OCILoginDialog(&db, loginMode);
+  }
+
+  TSecretStoreScope secrets{std::make_unique<TMemorySecretStore>()};
+  TOCIDatabase db;
+};
+
+TEST_F(LoginDialogTest, ProfilesArePreselectedChosenAndDeleted) {
+  WriteProfile("ORCL - SCOTT", "scott", "orcl");
+  WriteProfile("TEST - ADAMS", "adams", "test");
+  SecretStore().Store({{secret_attr::Purpose, OCIProfilePurpose()},
+                       {secret_attr::Alias, QStringLiteral("TEST - ADAMS")}},
+                      "l", "wood");
+  EXPECT_FALSE(Run(true, [](TQKOciLoginFrm* form) {
+    EXPECT_EQ(form->cmbbxProfile->currentText(), "ORCL - SCOTT");
+    EXPECT_EQ(form->cmbbxProfile->count(), 2);
+    form->cmbbxProfile->setCurrentIndex(form->cmbbxProfile->findText("TEST - ADAMS"));
+    form->cmbbxProfileClick();
+    EXPECT_EQ(form->edtUserName->text(), "adams");
+    EXPECT_EQ(form->edtPassword->text(), "wood");
+    EXPECT_EQ(form->cmbbxAuthMode->currentIndex(), 1);
+    form->spdbttnDelProfileClick();
+    EXPECT_EQ(form->cmbbxProfile->count(), 1);
+    EXPECT_EQ(form->cmbbxProfile->currentText(), "");
+    form->btnCancel->click();
+  }));
+  EXPECT_EQ(db.UserName(), "scott");
+  TRegistry reg;
+  EXPECT_FALSE(reg.KeyExists(ProfileKey("TEST - ADAMS")));
+  EXPECT_FALSE(SecretStore()
+                   .Lookup({{secret_attr::Purpose, OCIProfilePurpose()},
+                            {secret_attr::Alias, QStringLiteral("TEST - ADAMS")}})
+                   .has_value());
+}
+
+TEST_F(LoginDialogTest, SavedProfileKeepsItsPasswordOnlyInTheSecretStore) {
+  db.LoginFields = AllLoginFields;
+  EXPECT_TRUE(Run(true, [](TQKOciLoginFrm* form) {
+    EXPECT_NE(form->cmbbxService->findText("ORCL"), -1);
+    form->cmbbxService->setEditText("orcl");
+    form->edtPassword->setText("S3cret-pw");
+    form->btnOk->click();
+  }));
+  TRegistry reg;
+  ASSERT_TRUE(reg.OpenKeyReadOnly(ProfileKey("ORCL - SCOTT")));
+  EXPECT_EQ(reg.ReadString("UserName"), "scott");
+  EXPECT_FALSE(reg.ValueExists("Password"));
+  QDirIterator files(settings::ConfigDir(), QDir::Files, QDirIterator::Subdirectories);
+  while (files.hasNext()) {
+    QFile file(files.next());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(file.readAll().contains("S3cret-pw")) << files.filePath().toStdString();
+  }
+  EXPECT_EQ(SecretStore()
+                .Lookup({{secret_attr::Purpose, OCIProfilePurpose()},
+                         {secret_attr::Alias, QStringLiteral("ORCL - SCOTT")}})
+                .value_or("?"),
+            "S3cret-pw");
+
+  // Without storing passwords: the stored one goes, and choosing the profile empties the edit.
+  db.ConnectStringUsages = 0;
+  EXPECT_TRUE(Run(true, [](TQKOciLoginFrm* form) { form->btnOk->click(); }));
+  EXPECT_FALSE(SecretStore()
+                   .Lookup({{secret_attr::Purpose, OCIProfilePurpose()},
+                            {secret_attr::Alias, QStringLiteral("ORCL - SCOTT")}})
+                   .has_value());
+  EXPECT_FALSE(Run(true, [](TQKOciLoginFrm* form) {
+    form->cmbbxProfileClick();
+    EXPECT_EQ(form->edtPassword->text(), "");
+    form->btnCancel->click();
+  }));
+}
+
+TEST_F(LoginDialogTest, OldClearPasswordsMoveToTheStore) {
+  WriteProfile("ORCL - SCOTT", "scott", "orcl");
+  {
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey(ProfileKey("ORCL - SCOTT"), false));
+    reg.WriteString("Password", "old-tiger");
+  }
+  EXPECT_FALSE(Run(true, [](TQKOciLoginFrm* form) { form->btnCancel->click(); }));
+  TRegistry reg;
+  ASSERT_TRUE(reg.OpenKeyReadOnly(ProfileKey("ORCL - SCOTT")));
+  EXPECT_FALSE(reg.ValueExists("Password"));
+  EXPECT_EQ(SecretStore()
+                .Lookup({{secret_attr::Purpose, OCIProfilePurpose()},
+                         {secret_attr::Alias, QStringLiteral("ORCL - SCOTT")}})
+                .value_or("?"),
+            "old-tiger");
+}
+
+TEST_F(LoginDialogTest, NoProfileFieldLeavesTheRegistryAloneAndCancelChangesNothing) {
+  db.LoginFields = 0;
+  EXPECT_FALSE(Run(true, [](TQKOciLoginFrm* form) {
+    EXPECT_FALSE(form->pnlProfile->isVisible());
+    form->edtUserName->setText("other");
+    form->btnCancel->click();
+  }));
+  EXPECT_EQ(db.UserName(), "scott");
+  EXPECT_TRUE(Run(true, [](TQKOciLoginFrm* form) { form->btnOk->click(); }));
+  TRegistry reg;
+  EXPECT_FALSE(reg.KeyExists(QString::fromLatin1(OCIProfilesKey)));
+}
+
+TEST_F(LoginDialogTest, NoSecretServiceSaysSoOnce) {
+  SetSecretStore(std::make_unique<TNoSecretStore>());
+  TScriptedUiService ui;
+  TUiServiceScope scope(ui);
+  ui.Queue(TUiAnswer::Button(mrOk));
+  EXPECT_TRUE(Run(true, [](TQKOciLoginFrm* form) { form->btnOk->click(); }));
+  EXPECT_TRUE(Run(true, [](TQKOciLoginFrm* form) { form->btnOk->click(); }));
+  ASSERT_EQ(ui.Calls().size(), 1u);
+  EXPECT_TRUE(ui.Calls()[0].Text.contains("Пароль не сохранён"));
+}
+
+TEST(ErrorDialogTest, PagesThroughRecordsAndChainsHandlers) {
+  QStringList previous;
+  Application().OnException = [&](const std::exception& e) {
+    previous << QString::fromUtf8(e.what());
+  };
+  ShowOCIError();
+  TQKOciErrorFrm* form = OCIErrorForm();
+  ASSERT_NE(form, nullptr);
+
+  EOCINativeError three(QStringLiteral("OCI_ERROR\r\nORA-00942: table or view does not exist"));
+  three.AddError({942, "ORA-00942: table or view does not exist", 1, ""});
+  three.AddError({6512, "ORA-06512: at \"SCOTT.P (x)\", line 3", 2, "x"});
+  three.AddError({6512, "ORA-06512: at line 1", 3, ""});
+  EOCINativeError one(QStringLiteral("OCI_ERROR\r\nORA-01403: no data found"));
+  one.AddError({1403, "ORA-01403: no data found", 1, ""});
+
+  bool checked = false;
+  QTimer::singleShot(50, [&] {
+    EXPECT_TRUE(form->IsModal());
+    EXPECT_FALSE(form->DetailsPanel->isVisible());
+    form->DetailsBtn->click();
+    EXPECT_TRUE(form->DetailsPanel->isVisible());
+    EXPECT_EQ(form->NativeResult->text(), "00942");
+    EXPECT_FALSE(form->BackBtn->isEnabled());
+    EXPECT_TRUE(form->NextBtn->isEnabled());
+    form->NextBtn->click();
+    EXPECT_EQ(form->ServerObject->text(), "x");
+    EXPECT_TRUE(form->NextBtn->isEnabled());
+    form->NextBtn->click();
+    EXPECT_EQ(form->RecordIndex(), 2);
+    EXPECT_FALSE(form->NextBtn->isEnabled());
+    EXPECT_TRUE(form->BackBtn->isEnabled());
+    // A second server error while this one shows goes to the previous handler.
+    Application().ShowException(one);
+    form->OKBtn->click();
+    checked = true;
+  });
+  Application().ShowException(three);
+  EXPECT_TRUE(checked);
+  EXPECT_EQ(previous.size(), 1);
+
+  QTimer::singleShot(50, [&] {
+    EXPECT_EQ(form->ErrorText->text(), one.Message());
+    EXPECT_FALSE(form->BackBtn->isEnabled());
+    EXPECT_FALSE(form->NextBtn->isEnabled());
+    form->OKBtn->click();
+  });
+  Application().ShowException(one);
+  // Other exceptions go on to the previous handler.
+  Application().ShowException(Exception(QStringLiteral("plain")));
+  EXPECT_EQ(previous.size(), 2);
+  EXPECT_EQ(previous.last(), "plain");
+  UnhookOCIError();
+  EXPECT_EQ(OCIErrorForm(), nullptr);
+  Application().ShowException(one);
+  EXPECT_EQ(previous.size(), 3);
+  Application().OnException = nullptr;
+}
+
+class StopWindowTest : public OciHandlesTest {};
+
+TEST_F(StopWindowTest, ShowsForLongCallsAndEscBreaksThem) {
+  TSecretStoreScope secrets(std::make_unique<TMemorySecretStore>());
+  TOCIDatabase db;
+  db.SetDatabaseName(QStringLiteral("StopDb"));
+  db.SetServerName(QStringLiteral("ORCL"));
+  db.SetUserName(QStringLiteral("scott"));
+  db.SetPassword(QStringLiteral("tiger"));
+  db.SetLoginPrompt(false);
+  db.SetNonBlockingMode(true);
+  db.Open();
+  UnhookOCIError();
+  TForm other;
+  other.show();
+  int clicks = 0;
+  auto* button = new QPushButton(&other);
+  QObject::connect(button, &QPushButton::clicked, [&] { ++clicks; });
+
+  bool shownDuringShort = false;
+  db.OnYield = [&](TObject*) {
+    if (OCIBreakForm() != nullptr && OCIBreakForm()->isVisible()) shownDuringShort = true;
+  };
+  db.StartWait();
+  db.ExecuteSQL(QStringLiteral("select pg_sleep(0.1) from dual"));
+  db.EndWait();
+  EXPECT_FALSE(shownDuringShort);
+
+  bool shown = false;
+  bool otherDisabled = false;
+  db.OnYield = [&](TObject*) {
+    TQKOciBreakFrm* form = OCIBreakForm();
+    if (shown || form == nullptr || !form->isVisible()) return;
+    shown = true;
+    otherDisabled = !other.isEnabled();
+    QTest::mouseClick(button, Qt::LeftButton);
+    // Esc reaches the control that has the focus, as a typed key does.
+    QTest::keyClick(form->focusWidget() != nullptr ? form->focusWidget() : form, Qt::Key_Escape);
+  };
+  QElapsedTimer clock;
+  clock.start();
+  db.StartWait();
+  try {
+    db.ExecuteSQL(QStringLiteral("select pg_sleep(2) from dual"));
+    ADD_FAILURE() << "the call was not broken";
+  } catch (const EOCINativeError& e) {
+    EXPECT_EQ(e.Errors(0).ErrorCode, 1013);
+  }
+  db.EndWait();
+  EXPECT_LT(clock.elapsed(), 1800);
+  EXPECT_TRUE(shown);
+  EXPECT_TRUE(otherDisabled);
+  EXPECT_EQ(clicks, 0);
+  QTest::qWait(400);
+  EXPECT_FALSE(OCIBreakForm()->isVisible());
+  EXPECT_TRUE(other.isEnabled());
+  db.Close();
+}
+
+}  // namespace
+}  // namespace quarnel::oci::test
