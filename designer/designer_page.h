@@ -93,9 +93,10 @@ class TjqDesignerPage : public TjqCustomControl {
   void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
   void DblClick() override;
   void MouseLeave() override;
-  // A database field dragged from a list box (the insert-fields window) becomes a memo.
+  // A database field dragged from the insert-fields window becomes a memo.
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
+  void dragLeaveEvent(QDragLeaveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
 
  private:
@@ -121,8 +122,8 @@ class TjqDesignerPage : public TjqCustomControl {
   void RepaintChanged(const TRegion& before);
   TRegion SelectedArea() const;
 
-  // The list box a field drag comes from.
-  QWidget* FieldSource(const QDropEvent* event) const;
+  // A drag carrying a database field, over a report page.
+  bool AcceptsField(const QDropEvent* event) const;
 
   TCursor cursor_ = crDefault;
   QImage buffer_;

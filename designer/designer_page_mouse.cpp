@@ -1,6 +1,5 @@
 // The design surface's mouse handling: selecting, rubber band, moving, resizing one object,
 // scaling a group, dragging a shared edge, drawing lines and inserting with the armed tool.
-#include <QAbstractItemView>
 #include <QDropEvent>
 #include <QMenu>
 #include <QScrollArea>
@@ -11,6 +10,7 @@
 #include "designer/designer_page.h"
 #include "designer/designer_state.h"
 #include "designer/dock.h"
+#include "designer/field_drag.h"
 #include "designer/speed_button.h"
 #include "engine/files/design_page.h"
 #include "engine/files/report.h"
@@ -402,10 +402,9 @@ void TjqDesignerPage::MouseMove(TShiftState shift, int x, int y) {
       };
       follow(hbar, x, cw);
       follow(vbar, y, ch);
-      if (changed) {
-        update();
-        XorRect(jqDragRect);
-      }
+      // The surface keeps its back buffer while the box scrolls: what is XOR-drawn in it
+      // stays valid, so nothing is drawn again.
+      if (changed) update();
     }
   }
   finish();
@@ -416,7 +415,10 @@ void TjqDesignerPage::MoveSelection(int dx, int dy, TShiftState shift) {
   std::vector<TjqView*> selected = jqSelectedViews(page);
   if (BandFirstMove && selected.size() == 1 && (dx != 0 || dy != 0) && !shift.testFlag(ssAlt) &&
       IsBand(selected[0]) && !(selected[0]->Restrictions & jqrDontMove)) {
-    // A dragged band takes the objects lying on it along.
+    // A dragged band takes the objects lying on it along. XOR frames: the band's frame goes
+    // now and the frames of the whole new selection come, so each is erased as it was drawn.
+    const bool xorFrames = Designer->Selection != 1;
+    if (xorFrames) DrawMarks(2);
     const TjqView* band = selected[0];
     for (TjqView* v : page->ObjectPointers()) {
       if (IsBand(v) || v->Selected) continue;
@@ -429,6 +431,7 @@ void TjqDesignerPage::MoveSelection(int dx, int dy, TShiftState shift) {
         ++jqSelectedCount;
       }
     }
+    if (xorFrames) DrawMarks(2);
     Designer->UpdateToolbarState();
     ComputeSelectionBounds();
     selected = jqSelectedViews(page);
@@ -710,6 +713,7 @@ void TjqDesignerPage::Insert() {
     TjqView* view = created.get();
     const int typeCode = view->TypeCode;
     page->Add(std::move(created));
+    if (tag == 2) jqArrangeBands();
     if (tag == 3 && jqCurReport) {
       jqCurReport->Pages->Add();
     }
@@ -835,18 +839,17 @@ void TjqDesignerPage::MouseLeave() {
   }
 }
 
-// ---- fields dropped from a list box
+// ---- fields dropped from the insert-fields window
 
-QWidget* TjqDesignerPage::FieldSource(const QDropEvent* event) const {
-  auto* list = qobject_cast<QAbstractItemView*>(event->source());
+bool TjqDesignerPage::AcceptsField(const QDropEvent* event) const {
   const TjqPage* page = Designer->EditedPage;
-  return list && page && page->PageKind == ptReport ? list : nullptr;
+  return jqHasField(event->mimeData()) && page && page->PageKind == ptReport;
 }
 
 void TjqDesignerPage::dragEnterEvent(QDragEnterEvent* event) { dragMoveEvent(event); }
 
 void TjqDesignerPage::dragMoveEvent(QDragMoveEvent* event) {
-  if (!FieldSource(event)) {
+  if (!AcceptsField(event)) {
     event->ignore();
     return;
   }
@@ -864,17 +867,28 @@ void TjqDesignerPage::dragMoveEvent(QDragMoveEvent* event) {
   XorRect(jqDragRect);
 }
 
+void TjqDesignerPage::dragLeaveEvent(QDragLeaveEvent*) {
+  // The frame goes with the drag; a later drag starts a new one.
+  if (!FieldDrag) return;
+  MouseLeave();
+  FieldDrag = false;
+}
+
 void TjqDesignerPage::dropEvent(QDropEvent* event) {
-  auto* list = qobject_cast<QAbstractItemView*>(FieldSource(event));
-  if (!list) return;
+  if (!AcceptsField(event)) {
+    event->ignore();
+    return;
+  }
   event->acceptProposedAction();
-  const QString field = list->currentIndex().data().toString();
+  const QString field = jqFieldOf(event->mimeData());
   jqHandleEvent([&] {
     DrawMarks(1);
     Designer->OB2->SetDown(true);
     SetCursor(crCross);
-    // The frame under the mouse becomes the memo's rectangle.
-    Insert();
+    // Released as a left button: the frame under the mouse becomes the memo's rectangle, and
+    // the editor stays closed while FieldDrag is set.
+    MouseUp(mbLeft, TShiftState(ssLeft), event->position().toPoint().x(),
+            event->position().toPoint().y());
     FieldDrag = false;
     TjqView* last = nullptr;
     for (TjqView* v : jqDesignerObjects()) {

@@ -3,9 +3,12 @@
 // commands with the restriction bits, alignment and grid snapping, the popup's object items and
 // partial repaints.
 #include <QMenu>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include "designer/color_selector.h"
 #include "designer/combo_box.h"
+#include "designer/field_drag.h"
 #include "designer/menu_painter.h"
 #include "designer/tests/editing_support.h"
 #include "engine/model/globals.h"
@@ -50,6 +53,31 @@ class EditingTest : public EditingTestBase {
     Release(at);
   }
   TjqView* Last() const { return page->Objects(page->Count() - 1); }
+
+  // A field dragged from the field list: enter, moves over the surface, then drop or leave.
+  bool DragEnter(const QMimeData& data, QPoint at) {
+    QDragEnterEvent event(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(surface, &event);
+    return event.isAccepted();
+  }
+  void DragMove(const QMimeData& data, QPoint at) {
+    QDragMoveEvent event(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(surface, &event);
+  }
+  bool Drop(const QMimeData& data, QPoint at) {
+    QDropEvent event(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(surface, &event);
+    return event.isAccepted();
+  }
+  void DragLeave() {
+    QDragLeaveEvent event;
+    QApplication::sendEvent(surface, &event);
+  }
+  // The back buffer as a full repaint of the page leaves it (marks included).
+  QImage Repainted() {
+    surface->DrawPage(10000, nullptr);
+    return surface->Image().copy();
+  }
 };
 
 TEST_F(EditingTest, InsertingWithTheTools) {
@@ -90,6 +118,175 @@ TEST_F(EditingTest, InsertingWithTheTools) {
   EXPECT_EQ(picture->Height, size.Height());
   EXPECT_TRUE(picture->Selected);
   EXPECT_EQ(form->UndoList.size(), 3u);  // the band, the cross band and the picture: one each
+}
+
+TEST_F(EditingTest, SubReportAndBandInsertion) {
+  form->EditAfterInsert = false;
+  Memo("Memo1", 300, 20, 80, 20);
+  Arm(form->OB5);
+  ClickWithTool({40, 40});
+  auto* sub = dynamic_cast<TjqSubReportView*>(Last());
+  ASSERT_NE(sub, nullptr);
+  EXPECT_EQ(sub->Name, QStringLiteral("SubReport1"));
+  EXPECT_EQ(sub->PageIndex, 1);
+  ASSERT_EQ(report.Pages->Count(), 2);
+  ASSERT_EQ(form->Tab1->count(), 2);
+  EXPECT_EQ(form->Tab1->tabText(1), QStringLiteral("SubReport1"));
+  EXPECT_EQ(form->UndoList.size(), 1u);
+
+  // The chooser is told whether the edited page is shown by a sub-report.
+  std::vector<bool> askedForSubReportPage;
+  form->OnChooseBandType = [&](bool subReportPage, int& type) {
+    askedForSubReportPage.push_back(subReportPage);
+    type = btMasterData;
+    return true;
+  };
+  form->Tab1->setCurrentIndex(1);
+  ASSERT_EQ(form->EditedPageIndex, 1);
+  Arm(form->OB3);
+  ClickWithTool({20, 100});
+  form->Tab1->setCurrentIndex(0);
+  Arm(form->OB3);
+  ClickWithTool({20, 200});
+  EXPECT_EQ(askedForSubReportPage, (std::vector<bool>{true, false}));
+  EXPECT_EQ(report.Pages->Pages(1)->Count(), 1);
+  // The new band goes in front of the page's other objects.
+  ASSERT_EQ(page->Count(), 3);
+  EXPECT_EQ(page->Objects(0)->TypeCode, otBand);
+  // Names are unique over the report: page 2 has MasterData1.
+  EXPECT_EQ(page->Objects(0)->Name, QStringLiteral("MasterData2"));
+}
+
+TEST_F(EditingTest, FieldDroppedFromTheFieldList) {
+  form->SetGridStep(8);
+  form->SetGridAlign(true);
+  const std::unique_ptr<QMimeData> field = jqFieldMimeData(QStringLiteral("Заказы.\"Имя\""));
+  const TRect size = form->DefaultObjectSize(0);
+
+  // Dragged over and out again: the frame goes with it and nothing is inserted.
+  const QImage before = surface->Image().copy();
+  ASSERT_TRUE(DragEnter(*field, {50, 50}));
+  DragMove(*field, {70, 90});
+  EXPECT_NE(surface->Image(), before);
+  DragLeave();
+  EXPECT_EQ(surface->Image(), before);
+  EXPECT_EQ(page->Count(), 0);
+
+  // Dropped: a memo in the frame at the snapped point less 4, reading the field.
+  ASSERT_TRUE(DragEnter(*field, {50, 50}));
+  DragMove(*field, {101, 77});
+  ASSERT_TRUE(Drop(*field, {101, 77}));
+  ASSERT_EQ(page->Count(), 1);
+  auto* memo = dynamic_cast<TjqMemoView*>(page->Objects(0));
+  ASSERT_NE(memo, nullptr);
+  ASSERT_EQ(memo->Memo.Count(), 1);
+  EXPECT_EQ(memo->Memo[0], QStringLiteral("[Заказы.\"Имя\"]"));
+  EXPECT_EQ(memo->Left, 92);
+  EXPECT_EQ(memo->Top, 68);
+  EXPECT_EQ(memo->Width, size.Width());
+  EXPECT_EQ(memo->Height, size.Height());
+  EXPECT_TRUE(memo->Selected);
+  EXPECT_FALSE(surface->FieldDrag);
+  EXPECT_TRUE(form->OB1->Down());
+  EXPECT_EQ(surface->Image(), Repainted()) << "no frame left behind";
+  // One step: Undo takes the memo away, Redo brings it back with its text.
+  ASSERT_EQ(form->UndoList.size(), 1u);
+  form->UndoBClick();
+  EXPECT_EQ(page->Count(), 0);
+  form->RedoBClick();
+  ASSERT_EQ(page->Count(), 1);
+  EXPECT_EQ(page->Objects(0)->Memo[0], QStringLiteral("[Заказы.\"Имя\"]"));
+
+  // Dropped where it entered: the frame of the entry point.
+  ASSERT_TRUE(DragEnter(*field, {300, 300}));
+  ASSERT_TRUE(Drop(*field, {300, 300}));
+  ASSERT_EQ(page->Count(), 2);
+  EXPECT_EQ(Last()->Left, 292);
+  EXPECT_EQ(Last()->Top, 292);
+
+  // Other drags, and drags over a dialog page, are refused.
+  QMimeData text;
+  text.setText(QStringLiteral("Имя"));
+  EXPECT_FALSE(DragEnter(text, {50, 50}));
+  EXPECT_FALSE(Drop(text, {50, 50}));
+  page->PageKind = ptDialog;
+  EXPECT_FALSE(DragEnter(*field, {50, 50}));
+  EXPECT_FALSE(Drop(*field, {50, 50}));
+  EXPECT_EQ(page->Count(), 2);
+}
+
+TEST_F(EditingTest, XorFramesWhileDragging) {
+  form->SetGridAlign(false);
+  form->Selection = 0;
+  TjqBandView* band = Band("Band1", btMasterData, 100, 60);
+  auto counted = std::make_unique<TCountingView>();
+  counted->SetBounds(300, 110, 50, 20);
+  counted->Flags |= flNoUndo;  // not a registered class: it cannot be copied
+  TCountingView* inside = counted.get();
+  page->Add(std::move(counted));
+  Select({});
+  const QImage rest = surface->Image().copy();
+  inside->Draws = 0;
+
+  // Dragging the band by its free part takes the object on it along; XOR mode moves frames
+  // only, never drawing the objects, and leaves no frame where the object was.
+  Hover({20, 120});
+  Press({20, 120});
+  DragTo({20, 136});
+  EXPECT_EQ(band->Top, 116);
+  EXPECT_EQ(inside->Top, 126);
+  EXPECT_EQ(inside->Draws, 0);
+  const QImage dragging = surface->Image().copy();
+  EXPECT_EQ(dragging.pixel(300, 110), rest.pixel(300, 110)) << "stray frame at the old place";
+  EXPECT_NE(dragging.pixel(300, 126), rest.pixel(300, 126)) << "frame at the new place";
+  EXPECT_NE(dragging.pixel(0, 116), rest.pixel(0, 116)) << "the band's frame";
+  Release({20, 136});
+  EXPECT_EQ(surface->Image(), Repainted());
+
+  // Resizing by a mark draws only the object's frame, then the page is clean again.
+  Select({inside});
+  inside->Draws = 0;
+  Hover({350, 146});
+  ASSERT_EQ(surface->Cursor(), crSizeNWSE);
+  Press({350, 146});
+  DragTo({370, 150});
+  EXPECT_EQ(inside->Width, 70);
+  EXPECT_EQ(inside->Draws, 0);
+  Release({370, 150});
+  EXPECT_EQ(inside->Height, 24);
+  EXPECT_EQ(surface->Image(), Repainted());
+}
+
+TEST_F(EditingTest, AutoScrollWhileDragging) {
+  form->SetGridAlign(false);
+  form->resize(500, 400);
+  QApplication::processEvents();
+  QScrollBar* hbar = form->ScrollBox1->horizontalScrollBar();
+  QScrollBar* vbar = form->ScrollBox1->verticalScrollBar();
+  const int cw = form->ScrollBox1->viewport()->width();
+  const int ch = form->ScrollBox1->viewport()->height();
+  ASSERT_GT(hbar->maximum(), 100);
+  ASSERT_GT(vbar->maximum(), 100);
+  TjqMemoView* memo = Memo("Memo1", 40, 40, 80, 20);
+  Select({memo});
+  Hover({60, 50});
+  Press({60, 50});
+  // Past the right and bottom edges of the box: it scrolls so that the point is at its edge.
+  DragTo({cw + 40, ch + 30});
+  EXPECT_EQ(hbar->value(), 40);
+  EXPECT_EQ(vbar->value(), 30);
+  EXPECT_EQ(memo->Left, 40 + cw - 20);
+  // Back left of the scrolled position: it scrolls back to the point.
+  DragTo({cw + 20, ch + 30});
+  EXPECT_EQ(hbar->value(), 40) << "still inside the box";
+  DragTo({25, 35});
+  EXPECT_EQ(hbar->value(), 25);
+  EXPECT_EQ(vbar->value(), 30) << "35 is within the box";
+  // Shift with the button does not scroll.
+  DragTo({cw + 200, 35}, Qt::ShiftModifier);
+  EXPECT_EQ(hbar->value(), 25);
+  Release({cw + 200, 35});
+  EXPECT_EQ(surface->Image(), Repainted());
 }
 
 TEST_F(EditingTest, AnAddInKeepsItsSizeAndComesOncePerPage) {
