@@ -54,6 +54,8 @@ class TjqSyntaxMemo : public TCustomControl {
   void SetLines(const QStringList& lines);
   // The text as one string, every line followed by CR LF (untrimmed).
   QString Text() const;
+  // Narrower by the scroll bar while it shows.
+  TRect ClientRect() const override;
 
   TSyntaxType SyntaxType() const { return syntaxType_; }
   void SetSyntaxType(TSyntaxType type);
@@ -73,6 +75,7 @@ class TjqSyntaxMemo : public TCustomControl {
   void SetStringAttr(const TFont& font);
   void SetTextAttr(const TFont& font);
   void SetCommentAttr(const TFont& font);
+  TColor Color = clWindow;
   TColor BlockColor = clHighlight;
   TColor BlockFontColor = clHighlightText;
   // Sets the control font (name and size go to the four style fonts) and remeasures the cells.
@@ -191,7 +194,6 @@ class TjqSyntaxMemo : public TCustomControl {
   int LineLength(int line) const;  // trimmed length, 1-based line
   QString LineText(int line) const;
   void KeyDown(quint16& key, TShiftState shift);
-  void KeyPress(QChar ch, TShiftState shift);
   void ExtendSelection(bool shift);
   void MoveBookmarks(int afterLineIndex, int delta);
   void UpdateMetrics();
@@ -215,8 +217,5 @@ class TjqSyntaxMemo : public TCustomControl {
   bool hasFocus_ = false;
   bool keywordsBracketed_ = false;
 };
-
-// The search dialog of Ctrl+F.
-class TSynMemoSearch;
 
 }  // namespace quarnel
