@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "designer/combo_edit.h"
+#include "designer/designer_form.h"
 #include "designer/speed_button.h"
 #include "engine/files/data_dictionary.h"
 #include "engine/files/report.h"
@@ -72,8 +73,8 @@ TjqDataDictionary* Dictionary() {
 }
 
 // Engine names of the system variables, by list position (position 1 is unused).
-const char* const kSystemNames[] = {"PAGE#", "", "DATE", "TIME", "LINE#", "LINETHROUGH#",
-                                    "COLUMN#", "CURRENT#", "TOTALPAGES"};
+const char* const kSystemNames[] = {"PAGE#",        "",        "DATE",     "TIME",      "LINE#",
+                                    "LINETHROUGH#", "COLUMN#", "CURRENT#", "TOTALPAGES"};
 
 }  // namespace
 
@@ -86,6 +87,18 @@ QString jqBracketName(const QString& name) {
     }
   }
   return name;
+}
+
+QString jqPickExpression() {
+  TjqExprForm form(nullptr, jqCurrentDesigner);
+  if (form.ShowModal() != mrOk) return QString();
+  return jqBracketExpression(form.ExprMemo->toPlainText());
+}
+
+QString jqPickDBField() {
+  TjqFieldsForm form(nullptr, jqCurrentDesigner);
+  if (form.ShowModal() != mrOk || form.DBField.isEmpty()) return QString();
+  return QLatin1Char('[') + form.DBField + QLatin1Char(']');
 }
 
 // ---- the builder
@@ -320,8 +333,8 @@ void TjqVarForm::FormActivate() {
   }
   CategoryLB->addItem(jqLoadStr(55075));
   const QList<QListWidgetItem*> last = CategoryLB->findItems(jqLastVarCategory, Qt::MatchExactly);
-  CategoryLB->setCurrentRow(last.isEmpty() || jqLastVarCategory.isEmpty() ? 0
-                                                                          : CategoryLB->row(last[0]));
+  CategoryLB->setCurrentRow(
+      last.isEmpty() || jqLastVarCategory.isEmpty() ? 0 : CategoryLB->row(last[0]));
   CategoryLBClick();
 }
 

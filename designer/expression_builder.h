@@ -25,6 +25,12 @@ QString jqBracketName(const QString& name);
 extern QString jqLastVarCategory;
 extern QString jqLastDataSet;
 
+// The builder for an expression: its text in square brackets (unless it is one bracketed
+// expression already), empty when cancelled or empty.
+QString jqPickExpression();
+// The field picker: "[" + field reference + "]", empty when cancelled or nothing was chosen.
+QString jqPickDBField();
+
 class TjqExprForm final : public TForm {
   Q_OBJECT
   QUARNEL_OBJECT(TjqExprForm, TForm)
