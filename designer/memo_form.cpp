@@ -345,17 +345,19 @@ void TjqTextEditorBase::resizeEvent(QResizeEvent* event) {
 
 bool TjqTextEditorBase::eventFilter(QObject* watched, QEvent* event) {
   if (watched == Splitter) {
-    auto* mouse = static_cast<QMouseEvent*>(event);
-    if (event->type() == QEvent::MouseButtonPress) {
-      dragging_ = true;
-      dragY_ = mouse->position().toPoint().y();
-    } else if (event->type() == QEvent::MouseMove && dragging_) {
-      const int y = mouse->position().toPoint().y();
-      const TAlignUpdate hold(this);
-      ScriptPanel->resize(ScriptPanel->width(), ScriptPanel->height() + dragY_ - y);
-      Splitter->move(Splitter->x(), Splitter->y() + y - dragY_);
-      splitterPos_ = Splitter->y();
-    } else if (event->type() == QEvent::MouseButtonRelease) {
+    const QEvent::Type type = event->type();
+    if (type == QEvent::MouseButtonPress || type == QEvent::MouseMove) {
+      const int y = static_cast<QMouseEvent*>(event)->position().toPoint().y();
+      if (type == QEvent::MouseButtonPress) {
+        dragging_ = true;
+        dragY_ = y;
+      } else if (dragging_) {
+        const TAlignUpdate hold(this);
+        ScriptPanel->resize(ScriptPanel->width(), ScriptPanel->height() + dragY_ - y);
+        Splitter->move(Splitter->x(), Splitter->y() + y - dragY_);
+        splitterPos_ = Splitter->y();
+      }
+    } else if (type == QEvent::MouseButtonRelease) {
       dragging_ = false;
     }
   } else if (watched == M1 || watched == scriptBox_) {
