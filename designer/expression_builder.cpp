@@ -5,6 +5,7 @@
 
 #include "designer/combo_edit.h"
 #include "designer/designer_form.h"
+#include "designer/dialog_buttons.h"
 #include "designer/speed_button.h"
 #include "engine/files/data_dictionary.h"
 #include "engine/files/report.h"
@@ -20,23 +21,6 @@ QString jqLastVarCategory;
 QString jqLastDataSet;
 
 namespace {
-
-QPushButton* OkButton(TForm* form, int x, int y) {
-  auto* b = new QPushButton(jqLoadStr(55000), form);
-  b->setObjectName(QStringLiteral("Button1"));
-  b->setGeometry(x, y, 75, 25);
-  form->BindModalResult(b, mrOk);
-  return b;
-}
-
-QPushButton* CancelButton(TForm* form, int x, int y) {
-  auto* b = new QPushButton(jqLoadStr(55001), form);
-  b->setObjectName(QStringLiteral("Button2"));
-  b->setGeometry(x, y, 75, 25);
-  form->BindModalResult(b, mrCancel);
-  form->SetCancelButton(b);
-  return b;
-}
 
 QListWidget* ListBox(QWidget* parent, const char* name, int x, int y, int w, int h) {
   auto* list = new QListWidget(parent);
@@ -146,8 +130,8 @@ TjqExprForm::TjqExprForm(TComponent* owner, QWidget* parent) : TForm(owner, pare
     b->OnClick = [this, b](TObject*) { InsertText(b->Caption() + QLatin1Char(' ')); };
     OperatorButtons[i] = b;
   }
-  Button1 = OkButton(this, 160, 204);
-  Button2 = CancelButton(this, 240, 204);
+  Button1 = jqOkButton(this, "Button1", 160, 204, false);
+  Button2 = jqCancelButton(this, "Button2", 240, 204);
   SetActiveControl(ExprMemo);
 }
 
@@ -212,9 +196,8 @@ TjqFuncForm::TjqFuncForm(TComponent* owner, QWidget* parent) : TForm(owner, pare
   DescrLabel = Label(this, "DescrLabel", 7, 177, 311, 54);
   DescrLabel->setWordWrap(true);
   DescrLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  Button1 = OkButton(this, 166, 244);
-  Button1->setDefault(true);
-  Button2 = CancelButton(this, 246, 244);
+  Button1 = jqOkButton(this, "Button1", 166, 244);
+  Button2 = jqCancelButton(this, "Button2", 246, 244);
 
   auto* root = new QTreeWidgetItem(Tree1, QStringList(jqLoadStr(55348)));
   if (jqInstalledFunctions) {
@@ -272,9 +255,8 @@ TjqFuncArgForm::TjqFuncArgForm(TComponent* owner, QWidget* parent) : TForm(owner
     *edits[i] = edit;
   }
   ArgEdit1->SetButtonHint(jqLoadStr(53575));
-  Button1 = OkButton(this, 160, 210);
-  Button1->setDefault(true);
-  Button2 = CancelButton(this, 240, 210);
+  Button1 = jqOkButton(this, "Button1", 160, 210);
+  Button2 = jqCancelButton(this, "Button2", 240, 210);
   OnShow = [this](TObject*) { FormShow(); };
   OnHide = [this](TObject*) { FormHide(); };
 }
@@ -315,9 +297,8 @@ TjqVarForm::TjqVarForm(TComponent* owner, QWidget* parent) : TForm(owner, parent
   SetKeyPreview(true);
   CategoryLB = ListBox(this, "CategoryLB", 4, 8, 153, 149);
   VarLB = ListBox(this, "VarLB", 168, 8, 221, 149);
-  Button1 = OkButton(this, 232, 166);
-  Button1->setDefault(true);
-  Button2 = CancelButton(this, 312, 166);
+  Button1 = jqOkButton(this, "Button1", 232, 166);
+  Button2 = jqCancelButton(this, "Button2", 312, 166);
   connect(CategoryLB, &QListWidget::currentRowChanged, this, [this] { CategoryLBClick(); });
   connect(VarLB, &QListWidget::itemDoubleClicked, this, [this] { SetModalResult(mrOk); });
   OnShow = [this](TObject*) { FormActivate(); };
@@ -381,9 +362,8 @@ TjqFieldsForm::TjqFieldsForm(TComponent* owner, QWidget* parent) : TForm(owner, 
   DatasetsLB = ListBox(this, "DatasetsLB", 4, 4, 237, 149);
   FieldsLB = ListBox(this, "FieldsLB", 248, 4, 157, 149);
   FieldsLB->setDragEnabled(true);
-  Button1 = OkButton(this, 248, 162);
-  Button1->setDefault(true);
-  Button2 = CancelButton(this, 330, 162);
+  Button1 = jqOkButton(this, "Button1", 248, 162);
+  Button2 = jqCancelButton(this, "Button2", 330, 162);
   connect(DatasetsLB, &QListWidget::currentRowChanged, this, [this] { DatasetsLBClick(); });
   connect(FieldsLB, &QListWidget::itemDoubleClicked, this, [this] { SetModalResult(mrOk); });
   OnShow = [this](TObject*) { FormShow(); };

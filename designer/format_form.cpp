@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QTimer>
 
+#include "designer/dialog_buttons.h"
 #include "engine/model/stream_utils.h"
 #include "engine/model/string_table.h"
 #include "platform/ui/ui_service.h"
@@ -50,16 +51,8 @@ TjqFmtForm::TjqFmtForm(TComponent* owner, QWidget* parent) : TForm(owner, parent
   Label1 = Label(GroupBox2, "Label1", 53422, 8, 112, DecEdit);
   Label2 = Label(GroupBox2, "Label2", 53423, 8, 136, SplEdit);
   Label3 = Label(GroupBox2, "Label3", 53424, 8, 156, FormatEdit);
-  Button1 = new QPushButton(jqLoadStr(55000), this);
-  Button1->setObjectName(QStringLiteral("Button1"));
-  Button1->setGeometry(116, 188, 75, 25);
-  Button1->setDefault(true);
-  BindModalResult(Button1, mrOk);
-  Button2 = new QPushButton(jqLoadStr(55001), this);
-  Button2->setObjectName(QStringLiteral("Button2"));
-  Button2->setGeometry(196, 188, 75, 25);
-  BindModalResult(Button2, mrCancel);
-  SetCancelButton(Button2);
+  Button1 = jqOkButton(this, "Button1", 116, 188);
+  Button2 = jqCancelButton(this, "Button2", 196, 188);
   connect(CatLB, &QListWidget::itemClicked, this, [this] { CatLBClick(); });
   connect(TypeLB, &QListWidget::currentRowChanged, this, [this] { TypeLBClick(); });
   SplEdit->installEventFilter(this);

@@ -2,6 +2,7 @@
 
 #include "designer/combo_edit.h"
 #include "designer/designer_form.h"
+#include "designer/dialog_buttons.h"
 #include "designer/expression_builder.h"
 #include "designer/speed_button.h"
 #include "engine/model/string_table.h"
@@ -58,16 +59,8 @@ TjqHilightForm::TjqHilightForm(TComponent* owner, QWidget* parent) : TForm(owner
   RB2->setGeometry(8, 44, 105, 17);
   connect(RB1, &QRadioButton::clicked, this, [this] { RB1Click(); });
   connect(RB2, &QRadioButton::clicked, this, [this] { RB1Click(); });
-  Button3 = new QPushButton(jqLoadStr(55000), this);
-  Button3->setObjectName(QStringLiteral("Button3"));
-  Button3->setGeometry(70, 224, 75, 25);
-  Button3->setDefault(true);
-  BindModalResult(Button3, mrOk);
-  Button4 = new QPushButton(jqLoadStr(55001), this);
-  Button4->setObjectName(QStringLiteral("Button4"));
-  Button4->setGeometry(150, 224, 75, 25);
-  BindModalResult(Button4, mrCancel);
-  SetCancelButton(Button4);
+  Button3 = jqOkButton(this, "Button3", 70, 224);
+  Button4 = jqCancelButton(this, "Button4", 150, 224);
   ColorDialog1 = new TColorDialog(this);
   OnShow = [this](TObject*) { FormActivate(); };
 }
