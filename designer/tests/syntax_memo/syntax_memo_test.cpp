@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMenu>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
@@ -389,6 +390,16 @@ TEST_F(SyntaxMemoTest, MouseSelectsAndDoubleClickTakesAWord) {
   QTest::mouseClick(memo, Qt::LeftButton, Qt::NoModifier, CellPoint(10, 1), 500);
   QTest::mouseDClick(memo, Qt::LeftButton, Qt::NoModifier, CellPoint(10, 1));
   EXPECT_EQ(memo->SelectedText(), QStringLiteral("beta_1"));
+  // The right button opens the memo's own menu; its "Cut" acts on the selection.
+  QTest::mousePress(memo, Qt::RightButton, Qt::NoModifier, CellPoint(2, 2));
+  ASSERT_TRUE(memo->EditMenu->isVisible());
+  QStringList items;
+  for (QAction* a : memo->EditMenu->actions()) items << a->text();
+  EXPECT_EQ(items, QStringList({"Cut", "Copy", "Paste"}));
+  memo->EditMenu->actions().at(0)->trigger();
+  memo->EditMenu->hide();
+  EXPECT_EQ(Clipboard().AsText(), QStringLiteral("beta_1"));
+  EXPECT_EQ(Lines(), QStringList({"alpha  gamma", "second"}));
 }
 
 // ---- the scanner
