@@ -16,6 +16,9 @@
 #include "designer/designer_page.h"
 #include "designer/designer_state.h"
 #include "designer/dock.h"
+#include "designer/expression_builder.h"
+#include "designer/format_form.h"
+#include "designer/memo_form.h"
 #include "designer/menu_painter.h"
 #include "designer/page_form.h"
 #include "designer/placement.h"
@@ -76,6 +79,7 @@ TjqDesignerForm::TjqDesignerForm(bool fullDesign) : TjqReportDesigner(fullDesign
   Image2.SetImage(jqInsertFieldsIcon());
   CreateControls();
   CreateMenus();
+  PlainEditor = new TjqEditorForm1(nullptr, this);
   MenuPainter = new TjqMenuPainter(this);
   // 1. Texts.
   SetTexts();
@@ -740,9 +744,9 @@ void TjqDesignerForm::SelectObjectByName(const QString& name) {
   if (ok && Report() && number >= 1 && number <= Report()->Pages->Count()) SwitchPage(number - 1);
 }
 
-QString TjqDesignerForm::PickDBField() { return QString(); }
+QString TjqDesignerForm::PickDBField() { return jqPickDBField(); }
 
-QString TjqDesignerForm::PickExpression() { return QString(); }
+QString TjqDesignerForm::PickExpression() { return jqPickExpression(); }
 
 // ---- window operations
 
@@ -952,7 +956,18 @@ void TjqDesignerForm::EnableCommand(QWidget* control, bool enabled) {
   }
 }
 
-void TjqDesignerForm::SwapEditors() { SyntaxHighlight = !SyntaxHighlight; }
+void TjqDesignerForm::SwapEditors() {
+  delete SyntaxEditor;
+  SyntaxEditor = nullptr;
+  delete PlainEditor;
+  PlainEditor = nullptr;
+  SyntaxHighlight = !SyntaxHighlight;
+  if (SyntaxHighlight) {
+    SyntaxEditor = new TjqEditorForm(nullptr, this);
+  } else {
+    PlainEditor = new TjqEditorForm1(nullptr, this);
+  }
+}
 
 void TjqDesignerForm::InstallEditorHooks() {
   const auto hook = [this](void (TjqDesignerForm::*op)(TObject*)) {
@@ -968,6 +983,7 @@ void TjqDesignerForm::InstallEditorHooks() {
   jqCrossDataSourceEditor = hook(&TjqDesignerForm::CrossDataSourceEditor);
   jqGroupEditor = hook(&TjqDesignerForm::GroupEditor);
   jqFontEditor = hook(&TjqDesignerForm::FontEditor);
+  jqFormatEditorDialog = jqEditDisplayFormat;
 }
 
 // ---- settings
@@ -1095,11 +1111,9 @@ void TjqDesignerForm::RefreshInspector() {}
 void TjqDesignerForm::EditSelected() {}
 void TjqDesignerForm::InsertDBFields() {}
 void TjqDesignerForm::ApplyInspectorValue(int) {}
-void TjqDesignerForm::MemoEditor(TObject*) {}
 void TjqDesignerForm::PictureEditor(TObject*) {}
 void TjqDesignerForm::TagEditor(TObject*) {}
 void TjqDesignerForm::RestrictionsEditor(TObject*) {}
-void TjqDesignerForm::HighlightEditor(TObject*) {}
 void TjqDesignerForm::DataFieldEditor(TObject*) {}
 void TjqDesignerForm::DataSourceEditor(TObject*) {}
 void TjqDesignerForm::CrossDataSourceEditor(TObject*) {}

@@ -31,6 +31,8 @@ class TColorSelector;
 class TjqComboBox;
 class TjqDesignerPage;
 class TjqDock;
+class TjqEditorForm;
+class TjqEditorForm1;
 class TjqFontComboBox;
 class TjqMenuPainter;
 class TjqPageForm;
@@ -270,6 +272,10 @@ class TjqDesignerForm : public TjqReportDesigner {
   bool UnlimitedHeight = false;
   bool DisableUndo = false;
   bool SyntaxHighlight = false;
+  // The memo and script editor: exactly one of them exists, chosen by SyntaxHighlight. The
+  // window owns it.
+  TjqEditorForm* SyntaxEditor = nullptr;
+  TjqEditorForm1* PlainEditor = nullptr;
   // Undo and Redo steps of this window.
   TjqUndoList UndoList;
   TjqUndoList RedoList;

@@ -3,6 +3,7 @@
 // hooks, and the settings in the registry.
 #include "designer/designer_form.h"
 
+#include <QApplication>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -288,7 +289,20 @@ TEST_F(DesignerFormTest, PageEditOverTheDesigner) {
     report.EditPreparedReport(0);
     EXPECT_EQ(jqCurrentDesigner, outer);
     ASSERT_TRUE(jqMemoEditor);
-    jqMemoEditor(nullptr);  // reaches the open designer, not the closed one
+    // Reaches the open designer's editor, not the closed one's.
+    TjqObjEditorForm* shown = nullptr;
+    QTimer::singleShot(0, [&] {
+      shown = qobject_cast<TjqObjEditorForm*>(QApplication::activeModalWidget());
+      if (!shown) {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+          if (auto* e = qobject_cast<TjqObjEditorForm*>(w); e && e->isVisible()) shown = e;
+        }
+      }
+      if (shown) shown->SetModalResult(mrCancel);
+    });
+    jqMemoEditor(nullptr);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->parentWidget(), &form);
     EXPECT_NE(form.EditedPage, nullptr);
   });
   EXPECT_TRUE(edited);

@@ -1,0 +1,32 @@
+#include "designer/dialog_buttons.h"
+
+#include "engine/model/string_table.h"
+#include "platform/ui/form.h"
+
+namespace quarnel {
+
+namespace {
+
+QPushButton* ModalButton(TForm* form, const char* name, int text, int x, int y, int result) {
+  auto* b = new QPushButton(jqLoadStr(text), form);
+  b->setObjectName(QString::fromLatin1(name));
+  b->setGeometry(x, y, 75, 25);
+  form->BindModalResult(b, result);
+  return b;
+}
+
+}  // namespace
+
+QPushButton* jqOkButton(TForm* form, const char* name, int x, int y, bool isDefault) {
+  QPushButton* b = ModalButton(form, name, 55000, x, y, mrOk);
+  b->setDefault(isDefault);
+  return b;
+}
+
+QPushButton* jqCancelButton(TForm* form, const char* name, int x, int y) {
+  QPushButton* b = ModalButton(form, name, 55001, x, y, mrCancel);
+  form->SetCancelButton(b);
+  return b;
+}
+
+}  // namespace quarnel
