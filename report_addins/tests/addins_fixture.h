@@ -13,6 +13,7 @@
 #include "engine/files/prepared_pages.h"
 #include "engine/files/report.h"
 #include "engine/model/dataset.h"
+#include "engine/model/designer_protocol.h"
 #include "engine/model/globals.h"
 #include "engine/model/printer.h"
 #include "engine/model/registries.h"
@@ -28,6 +29,21 @@
 #include "tests/common/test_support.h"
 
 namespace quarnel::test {
+
+// A designer window whose pickers answer fixed texts and which counts undo steps.
+class PickingDesigner final : public TjqReportDesigner {
+ public:
+  PickingDesigner() : TjqReportDesigner(true) {}
+  bool IsModified() override { return false; }
+  void SetModified(bool) override {}
+  void BeforeObjectsChange() override { ++Changes; }
+  void AfterObjectsChange() override {}
+  void RepaintPage() override {}
+  void SelectObjectByName(const QString&) override {}
+  QString PickDBField() override { return QStringLiteral("[Products.name]"); }
+  QString PickExpression() override { return QStringLiteral("[DATE]"); }
+  int Changes = 0;
+};
 
 class AddInsTest : public ::testing::Test {
  protected:

@@ -21,21 +21,6 @@
 namespace quarnel::test {
 namespace {
 
-// A designer window whose pickers answer fixed texts and which counts undo steps.
-class PickingDesigner final : public TjqReportDesigner {
- public:
-  PickingDesigner() : TjqReportDesigner(true) {}
-  bool IsModified() override { return false; }
-  void SetModified(bool) override {}
-  void BeforeObjectsChange() override { ++Changes; }
-  void AfterObjectsChange() override {}
-  void RepaintPage() override {}
-  void SelectObjectByName(const QString&) override {}
-  QString PickDBField() override { return QStringLiteral("[Products.name]"); }
-  QString PickExpression() override { return QStringLiteral("[DATE]"); }
-  int Changes = 0;
-};
-
 class EditorsAndFilesTest : public AddInsTest {
  protected:
   EditorsAndFilesTest() { jqCurrentDesigner = &designer; }
