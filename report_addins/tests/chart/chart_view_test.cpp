@@ -304,7 +304,7 @@ TEST_F(ChartViewTest, PreviewPdfAndBitmapDrawTheSameChart) {
 // queue takes the job, and the page of the PDF it writes shows the chart.
 TEST_F(ChartViewTest, PrintsThroughTheSpooler) {
   for (const QString& tool : {PrivateCups::PdfBackend(), PrivateCups::PdfDriver(),
-                              PrivateCups::PdfConfig(), QStringLiteral("/usr/bin/pdftotext")}) {
+                              PrivateCups::PdfConfig(), QStringLiteral("/usr/bin/pdftoppm")}) {
     if (!QFile::exists(tool)) GTEST_SKIP() << tool.toStdString() << " is not installed";
   }
   if (geteuid() != 0) GTEST_SKIP() << "the PDF queue's back end runs only for root";
