@@ -404,6 +404,8 @@ const char* const kResourceNames[] = {"JQ_PENCIL",     "JQ_SCRIPT", "JQ_HIGHLIGH
 
 }  // namespace
 
+QImage jqPaintToolGlyph(const std::function<void(QPainter&)>& paint) { return Glyph(paint); }
+
 QImage jqToolGlyph(const QString& buttonName) {
   const auto it = Glyphs().constFind(buttonName.toUpper());
   return it == Glyphs().constEnd() ? QImage() : Glyph(*it);

@@ -4,6 +4,9 @@
 // drawn on olive, the tool buttons' transparent colour.
 #include <QImage>
 #include <QString>
+#include <functional>
+
+class QPainter;
 
 namespace quarnel {
 
@@ -16,6 +19,8 @@ void jqUnregisterDesignerBitmaps();
 // The 16 x 16 glyph of a tool button by its component name; empty when it has none. Registered
 // as the resource jqToolGlyphResource(name), "JQ_TB_" and the upper-cased name.
 QImage jqToolGlyph(const QString& buttonName);
+// A 16 x 16 glyph on olive painted by paint, without antialiasing, as the tool glyphs are.
+QImage jqPaintToolGlyph(const std::function<void(QPainter&)>& paint);
 QString jqToolGlyphResource(const QString& buttonName);
 // Three 32 x 16 colour-button glyphs (font colour, fill, frame) side by side; the colour bar is
 // pure red.

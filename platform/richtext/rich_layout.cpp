@@ -1,8 +1,8 @@
 #include "platform/richtext/rich_layout.h"
 
 #include <QBuffer>
+#include <QHash>
 #include <QImage>
-#include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFragment>
@@ -110,25 +110,56 @@ QByteArray BmpFile(const QByteArray& dib) {
   return h + dib;
 }
 
+// Widths and metrics through a canvas, kept per font: a text repeats its words and fonts, and
+// each width asked again would be shaped again.
 class Measurer {
  public:
   Measurer() : image_(1, 1, QImage::Format_ARGB32), canvas_(&image_) {}
   int Width(const TFontData& font, const QString& text) {
     if (text.isEmpty()) return 0;
+    Entry& entry = EntryFor(font);
+    const auto kept = entry.Widths.constFind(text);
+    if (kept != entry.Widths.constEnd()) return *kept;
     Select(font);
-    return canvas_.TextWidth(text);
+    const int width = canvas_.TextWidth(text);
+    entry.Widths.insert(text, width);
+    return width;
   }
   TTextMetric Metrics(const TFontData& font) {
-    Select(font);
-    return canvas_.TextMetrics();
+    Entry& entry = EntryFor(font);
+    if (!entry.Metrics) {
+      Select(font);
+      entry.Metrics = canvas_.TextMetrics();
+    }
+    return *entry.Metrics;
   }
 
  private:
+  struct Entry {
+    TFontData Font;
+    QHash<QString, int> Widths;
+    std::optional<TTextMetric> Metrics;
+  };
+  Entry& EntryFor(const TFontData& font) {
+    if (last_ && last_->Font == font) return *last_;
+    for (const auto& entry : entries_) {
+      if (entry->Font == font) {
+        last_ = entry.get();
+        return *last_;
+      }
+    }
+    entries_.push_back(std::make_unique<Entry>());
+    entries_.back()->Font = font;
+    last_ = entries_.back().get();
+    return *last_;
+  }
   void Select(const TFontData& font) {
     if (!(canvas_.Font().Data() == font)) canvas_.Font().SetData(font);
   }
   QImage image_;
   TImageCanvas canvas_;
+  std::vector<std::unique_ptr<Entry>> entries_;
+  Entry* last_ = nullptr;
 };
 
 // One paragraph being broken into lines.
@@ -357,7 +388,9 @@ void BlockBreaker::MakeLine(std::vector<TRichLayout::Line>& lines, int from, int
   int trailing = 0;
   for (auto it = line.Items.rbegin(); it != line.Items.rend(); ++it) {
     if (it->Picture || it->Pos < 0) break;
-    const QString trimmed = QString(it->Text).remove(QRegularExpression(QStringLiteral(" +$")));
+    qsizetype kept = it->Text.size();
+    while (kept > 0 && it->Text[kept - 1] == QLatin1Char(' ')) --kept;
+    const QString trimmed = it->Text.left(kept);
     trailing += int(it->Text.size() - trimmed.size());
     if (trimmed.isEmpty()) {
       content -= it->Width;

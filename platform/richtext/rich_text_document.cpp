@@ -5,6 +5,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
+#include <algorithm>
 
 #include "platform/richtext/rich_formats.h"
 #include "platform/richtext/rich_layout.h"
@@ -107,7 +108,15 @@ QTextCursor TRichTextDocument::SelectionCursor() const {
   return c;
 }
 
+bool TRichTextDocument::HasProtectedText() const {
+  const QList<QTextFormat> formats = doc_->allFormats();
+  return std::any_of(formats.begin(), formats.end(),
+                     [](const QTextFormat& f) { return f.boolProperty(richprop::Protected); });
+}
+
 bool TRichTextDocument::MayChange(int start, int end) const {
+  // Without a protected format nothing is protected, and the text need not be walked.
+  if (!HasProtectedText()) return true;
   bool touches = false;
   auto isProtected = [this](int pos) {
     if (pos < 0 || pos >= TextLength()) return false;

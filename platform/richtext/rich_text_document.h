@@ -132,6 +132,8 @@ class TRichTextDocument final {
   // returning true; without a handler the change is refused.
   bool MayChange(int start, int end) const;
   std::function<bool(int start, int end)> OnProtected;
+  // Whether any character may carry the protected attribute (a format of the text has it).
+  bool HasProtectedText() const;
 
   // The text limit in characters.
   int MaxLength() const { return maxLength_; }

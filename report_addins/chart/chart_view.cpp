@@ -24,6 +24,7 @@
 #include "platform/ui/ui_service.h"
 #include "report_addins/addin_module.h"
 #include "report_addins/chart/chart_control.h"
+#include "report_addins/editor_glyphs.h"
 
 namespace quarnel {
 
@@ -319,7 +320,7 @@ TjqChartForm::TjqChartForm() {
     SB[i]->setObjectName(QStringLiteral("SB%1").arg(i + 1));
     SB[i]->setGeometry(8 + i * 38, 18, 30, 26);
     SB[i]->SetGroupIndex(1);
-    SB[i]->SetCaption(QString::number(i + 1));
+    jqSetEditorGlyph(SB[i], SB[i]->objectName());
   }
   SB[0]->SetDown(true);
   GroupBox3 = new QGroupBox(Tab1);

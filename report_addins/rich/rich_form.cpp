@@ -14,6 +14,7 @@
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/application.h"
 #include "platform/ui/ui_service.h"
+#include "report_addins/editor_glyphs.h"
 
 namespace quarnel {
 
@@ -44,7 +45,8 @@ TjqRichFormBase::TjqRichFormBase(const QString& name, const QString& caption, Ma
     b->setObjectName(QString::fromLatin1(objectName));
     b->setGeometry(x, 5, 24, 24);
     b->SetFlat(true);
-    b->SetCaption(text);
+    // The letter stands only where no glyph is drawn.
+    if (!jqSetEditorGlyph(b, b->objectName())) b->SetCaption(text);
     b->setProperty("HelpContext", help);
     x += 25;
     return b;

@@ -125,10 +125,14 @@ TjqRichFormBase* jqRichEditorForm(bool kz) {
 
 void CopyRichText(TRichEdit& destination, TRichEdit& source) {
   source.Engine().SetSelection(0, source.GetTextLen());
-  TRichCharRecord r;
-  r.Mask = CFM_PROTECTED;
-  r.Effects = 0;
-  WriteCharRecord(source.Engine(), 1, r);
+  // Protection is cleared where there is some; clearing none would change nothing but cost an
+  // edit step over the whole text.
+  if (source.Engine().HasProtectedText()) {
+    TRichCharRecord r;
+    r.Mask = CFM_PROTECTED;
+    r.Effects = 0;
+    WriteCharRecord(source.Engine(), 1, r);
+  }
   TMemoryStream stream;
   source.SaveToStream(stream);
   stream.SetPosition(0);

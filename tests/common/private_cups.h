@@ -3,6 +3,7 @@
 // in a scratch folder. The process's CUPS client talks to it while the object lives. Tests add
 // their queues with Run("lpadmin", ...).
 #include <cups/cups.h>
+#include <pwd.h>
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -152,6 +153,30 @@ class PrivateCups final {
     if (!log.open(QIODevice::ReadOnly)) return QString();
     const QStringList lines = QString::fromLocal8Bit(log.readAll()).split(QLatin1Char('\n'));
     return lines.mid(qMax(0, lines.size() - 8)).join(QLatin1Char('\n'));
+  }
+
+  // The cups-pdf queue's back end and driver, and its configuration on this machine.
+  static QString PdfBackend() { return QStringLiteral("/usr/lib/cups/backend/cups-pdf"); }
+  static QString PdfDriver() { return QStringLiteral("/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd"); }
+  static QString PdfConfig() { return QStringLiteral("/etc/cups/cups-pdf.conf"); }
+
+  // The folder cups-pdf writes a user's files to, from the machine's cups-pdf configuration.
+  // Its files are named after the job's title and number: "*_<title>*-job_<id>.pdf".
+  static QString PdfOutputFolder(const QString& user) {
+    QString out = QStringLiteral("/var/spool/cups-pdf/${USER}");
+    QFile config(PdfConfig());
+    if (config.open(QIODevice::ReadOnly)) {
+      for (const QString& line :
+           QString::fromLocal8Bit(config.readAll()).split(QLatin1Char('\n'))) {
+        const QString trimmed = line.trimmed();
+        if (trimmed.startsWith(QLatin1String("Out "))) out = trimmed.mid(4).trimmed();
+      }
+    }
+    const passwd* entry = getpwnam(user.toLocal8Bit().constData());
+    const QString home = entry != nullptr ? QString::fromLocal8Bit(entry->pw_dir) : QString();
+    out.replace(QLatin1String("${HOME}"), home);
+    out.replace(QLatin1String("${USER}"), user);
+    return out;
   }
 
   // The job's final state, waiting up to a minute for it to leave the queue.

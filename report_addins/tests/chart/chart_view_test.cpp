@@ -3,7 +3,11 @@
 // the editor.
 #include "report_addins/chart/chart_view.h"
 
+#include <unistd.h>
+
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QDir>
 #include <QLineEdit>
 #include <QPdfWriter>
 #include <QProcess>
@@ -14,10 +18,14 @@
 #include "designer/speed_button.h"
 #include "engine/views/memo_view.h"
 #include "platform/graphics/metafile.h"
+#include "platform/printing/cups_backend.h"
+#include "platform/printing/printer.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/formatting.h"
 #include "report_addins/chart/chart_control.h"
+#include "report_addins/editor_glyphs.h"
 #include "report_addins/tests/addins_fixture.h"
+#include "tests/common/private_cups.h"
 
 namespace quarnel::test {
 namespace {
@@ -290,6 +298,115 @@ TEST_F(ChartViewTest, PreviewPdfAndBitmapDrawTheSameChart) {
   const QString found = QString::fromUtf8(text.readAllStandardOutput());
   for (const char* label : {"North", "South", "East"})
     EXPECT_TRUE(found.contains(QString::fromUtf8(label))) << found.toStdString();
+}
+
+// The chart of a built report printed through the spooler: a private scheduler with a cups-pdf
+// queue takes the job, and the page of the PDF it writes shows the chart.
+TEST_F(ChartViewTest, PrintsThroughTheSpooler) {
+  for (const QString& tool : {PrivateCups::PdfBackend(), PrivateCups::PdfDriver(),
+                              PrivateCups::PdfConfig(), QStringLiteral("/usr/bin/pdftoppm")}) {
+    if (!QFile::exists(tool)) GTEST_SKIP() << tool.toStdString() << " is not installed";
+  }
+  if (geteuid() != 0) GTEST_SKIP() << "the PDF queue's back end runs only for root";
+  PrivateCups cups(QDir(scratchDir()).filePath(QStringLiteral("cups-chart")));
+  const QString reason = cups.Start();
+  if (!reason.isEmpty()) GTEST_SKIP() << reason.toStdString();
+  ASSERT_TRUE(cups.Run(QStringLiteral("lpadmin"),
+                       {QStringLiteral("-p"), QStringLiteral("ChartPDF"), QStringLiteral("-v"),
+                        QStringLiteral("cups-pdf:/"), QStringLiteral("-P"),
+                        PrivateCups::PdfDriver(), QStringLiteral("-E")}))
+      << cups.LastError().toStdString();
+  ASSERT_TRUE(
+      cups.Run(QStringLiteral("lpadmin"), {QStringLiteral("-d"), QStringLiteral("ChartPDF")}))
+      << cups.LastError().toStdString();
+
+  // The engine's printer moves onto the scheduler for this test and back afterwards.
+  TCupsPrintBackend backend;
+  TPrinter platform(backend);
+  jqDonePrinter();
+  struct Restore {
+    ~Restore() { jqInitPrinter(); }
+  } restore;
+  TPrinterScope scope(platform);
+  jqInitPrinter();
+  struct Done {
+    ~Done() { jqDonePrinter(); }
+  } done;
+  ASSERT_EQ(jqGlobalPrinter->DeviceName, "ChartPDF");
+
+  NewReport();
+  auto title = std::make_unique<TjqBandView>();
+  title->Name = QStringLiteral("ReportTitle1");
+  title->SetBandType(btReportTitle);
+  title->SetBounds(0, 20, 700, 220);
+  title->Flags = 0;
+  Page().Add(std::move(title));
+  auto* chart = Place(std::make_unique<TjqChartView>(), QStringLiteral("Chart1"), 10, 22, 400, 200);
+  chart->ShowAxes = 1;
+  WithMemo(*chart, {"Northern;Southern;Eastern;", "12;7;30;"});
+  report_->Title = QStringLiteral("Chart %1").arg(QCoreApplication::applicationPid());
+  ASSERT_TRUE(report_->PrepareReport()) << jqLoadErrorMessage.toStdString();
+  report_->PrintPreparedReport(QString(), 1, true, ppAll);
+  const int id = backend.LastJobId();
+  ASSERT_GT(id, 0);
+  ASSERT_EQ(PrivateCups::WaitForJob(id), IPP_JSTATE_COMPLETED) << cups.LogTail().toStdString();
+
+  const QDir out(PrivateCups::PdfOutputFolder(QString::fromLocal8Bit(cupsUser())));
+  const QStringList made = out.entryList(
+      {QStringLiteral("*_%1*-job_%2.pdf").arg(QCoreApplication::applicationPid()).arg(id)},
+      QDir::Files);
+  ASSERT_EQ(made.size(), 1) << "no PDF in " << out.path().toStdString();
+  const QString pdf = out.filePath(made[0]);
+  // The scheduler's PDF is made by ghostscript from PostScript, which renames the glyphs of the
+  // fonts: its text layer no longer reads as the labels, so the page is looked at instead.
+  const QString png = QDir(scratchDir()).filePath(QStringLiteral("chart_job"));
+  QProcess raster;
+  raster.start(QStringLiteral("pdftoppm"),
+               {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-png"),
+                QStringLiteral("-singlefile"), pdf, png});
+  ASSERT_TRUE(raster.waitForFinished(60000));
+  QFile::remove(pdf);
+  const QImage page(png + QStringLiteral(".png"));
+  ASSERT_FALSE(page.isNull());
+  // The series line is red, the walls are silver and the labels are black text.
+  int red = 0, silver = 0, ink = 0;
+  for (int y = 0; y < page.height(); ++y)
+    for (int x = 0; x < page.width(); ++x) {
+      const QRgb c = page.pixel(x, y);
+      red += qRed(c) > 200 && qGreen(c) < 80 && qBlue(c) < 80;
+      silver += qRed(c) == 192 && qGreen(c) == 192 && qBlue(c) == 192;
+      ink += qRed(c) < 64 && qGreen(c) < 64 && qBlue(c) < 64;
+    }
+  EXPECT_GT(red, 40);
+  EXPECT_GT(silver, 2000);
+  EXPECT_GT(ink, 200);
+}
+
+TEST_F(ChartViewTest, KindButtonsShowTheirGlyphs) {
+  TjqChartForm* form = jqChartForm();
+  ASSERT_NE(form, nullptr);
+  QList<QImage> glyphs;
+  for (TjqSpeedButton* button : form->SB) {
+    SCOPED_TRACE(button->objectName().toStdString());
+    EXPECT_TRUE(button->Caption().isEmpty());
+    const QImage glyph = button->GetGlyph().Image().convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(glyph.isNull());
+    EXPECT_EQ(glyph, jqEditorGlyph(button->objectName()));
+    EXPECT_FALSE(glyphs.contains(glyph)) << "each kind has its own picture";
+    glyphs << glyph;
+  }
+  // The pie's yellow reaches the screen, the olive background does not.
+  TjqSpeedButton* pie = form->SB[5];
+  pie->resize(30, 26);
+  const QImage shown = pie->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  int yellow = 0, olive = 0;
+  for (int y = 0; y < shown.height(); ++y)
+    for (int x = 0; x < shown.width(); ++x) {
+      yellow += (shown.pixel(x, y) & 0xFFFFFF) == 0xFFFF00;
+      olive += (shown.pixel(x, y) & 0xFFFFFF) == 0x808000;
+    }
+  EXPECT_GT(yellow, 5);
+  EXPECT_EQ(olive, 0);
 }
 
 TEST_F(ChartViewTest, EditorLoadsStoresAndRefusesABadTopCount) {

@@ -3,18 +3,24 @@
 #include "report_addins/rich/rich_view.h"
 
 #include <QLabel>
+#include <QMenu>
 #include <QTimer>
 #include <QtEndian>
 
 #include "components/rich_edit.h"
+#include "designer/designer_bitmaps.h"
 #include "designer/speed_button.h"
 #include "engine/files/design_page.h"
 #include "engine/model/model_links.h"
 #include "engine/model/scoped_value.h"
+#include "engine/model/string_table.h"
 #include "engine/script/parser.h"
+#include "engine/views/memo_view.h"
+#include "platform/db/bde/database.h"
 #include "platform/graphics/metafile.h"
 #include "platform/richtext/rich_edit.h"
 #include "platform/rtl/exceptions.h"
+#include "report_addins/editor_glyphs.h"
 #include "report_addins/rich/rich_form.h"
 #include "report_addins/tests/addins_fixture.h"
 
@@ -286,6 +292,154 @@ TEST_F(RichViewTest, XmlCarriesTheTextAndFlags) {
   TMemoryStream kzXml;
   kz.WriteXMLElement(kzXml);
   EXPECT_FALSE(QString::fromUtf8(kzXml.Bytes()).contains(QStringLiteral("Propdata")));
+}
+
+TEST_F(RichViewTest, TextOnlyPopupSwitchesEverySelectedModifiableObject) {
+  NewReport();
+  TTestDesigner designer;
+  designer.EditedPage = &Page();
+  const TjqScopedValue<TjqReportDesigner*> keepDesigner(jqCurrentDesigner, &designer);
+  auto* first = Place(std::make_unique<TjqRichView>(), QStringLiteral("Rich1"), 0, 0, 100, 40);
+  auto* kz = Place(std::make_unique<TjqKzRichView>(), QStringLiteral("KzRich1"), 0, 50, 100, 40);
+  auto* locked = Place(std::make_unique<TjqRichView>(), QStringLiteral("Rich2"), 0, 100, 100, 40);
+  auto* idle = Place(std::make_unique<TjqRichView>(), QStringLiteral("Rich3"), 0, 150, 100, 40);
+  locked->Restrictions = jqrDontModify;
+  for (TjqView* v :
+       {static_cast<TjqView*>(first), static_cast<TjqView*>(kz), static_cast<TjqView*>(locked)})
+    v->Selected = 1;
+
+  const auto command = [](TjqView& view, QMenu& menu) {
+    menu.clear();
+    view.FillPopupMenu(&menu);
+    for (QAction* action : menu.actions())
+      if (action->text() == jqLoadStr(55433)) return action;
+    return static_cast<QAction*>(nullptr);
+  };
+  QMenu menu;
+  QAction* item = command(*first, menu);
+  ASSERT_NE(item, nullptr);
+  ASSERT_TRUE(item->isCheckable());
+  EXPECT_FALSE(item->isChecked());
+  item->trigger();
+  EXPECT_TRUE(first->Flags & flTextOnly);
+  EXPECT_TRUE(kz->Flags & flTextOnly);
+  EXPECT_FALSE(locked->Flags & flTextOnly) << "restricted from modifying";
+  EXPECT_FALSE(idle->Flags & flTextOnly) << "not selected";
+  EXPECT_EQ(designer.Changes, 1);
+
+  // The menu of a text-only object shows the mark and switches it off again.
+  item = command(*kz, menu);
+  ASSERT_NE(item, nullptr);
+  EXPECT_TRUE(item->isChecked());
+  item->trigger();
+  EXPECT_FALSE(first->Flags & flTextOnly);
+  EXPECT_FALSE(kz->Flags & flTextOnly);
+  EXPECT_EQ(designer.Changes, 2);
+}
+
+TEST_F(RichViewTest, ABlobFieldGivesEachRecordItsText) {
+  // Two records whose blob column holds rich text, stored by the control itself.
+  QStringList rows;
+  for (const QString& text : {QStringLiteral("Первая запись"), QStringLiteral("Second record")}) {
+    TRichEdit source;
+    source.SetText(text);
+    TMemoryStream rtf;
+    source.SaveToStream(rtf);
+    rows << QStringLiteral("(%1, X'%2')")
+                .arg(rows.size() + 1)
+                .arg(QString::fromLatin1(rtf.Bytes().toHex()));
+  }
+  const QString file = scratchDir() + QStringLiteral("/rich_blobs.db");
+  QFile::remove(file);
+  CreateDatabaseFromScript(file, QStringLiteral("CREATE TABLE docs (id INTEGER, body BLOB);\n"
+                                                "INSERT INTO docs VALUES %1;\n")
+                                     .arg(rows.join(QStringLiteral(", "))));
+  NewReport();
+  auto* query = new TQuery(&owner_);
+  query->SetName(QStringLiteral("Docs"));
+  query->SetDatabaseName(file);
+  query->SetSQL(QStringLiteral("SELECT id, body FROM docs ORDER BY id"));
+  auto* source = new TjqDBDataSet(&owner_);
+  source->SetName(QStringLiteral("DocsDS"));
+  source->SetDataSet(query);
+  auto band = std::make_unique<TjqBandView>();
+  band->Name = QStringLiteral("MasterData1");
+  band->SetBandType(btMasterData);
+  band->SetBounds(0, 20, 700, 40);
+  band->Flags = 0;
+  band->FormatStr = QStringLiteral("DocsDS");
+  Page().Add(std::move(band));
+  auto* rich = Place(std::make_unique<TjqRichView>(), QStringLiteral("Rich1"), 10, 22, 300, 30);
+  rich->Memo.Add(QStringLiteral("[Docs.\"body\"]"));
+
+  ASSERT_TRUE(report_->PrepareReport()) << jqLoadErrorMessage.toStdString();
+  QStringList printed;
+  for (int p = 0; p < report_->PreparedPages->Count(); ++p)
+    for (TjqView* v : PreparedObjects(p))
+      if (auto* r = dynamic_cast<TjqRichView*>(v)) printed << r->RichControl->Text();
+  EXPECT_EQ(printed,
+            QStringList({QStringLiteral("Первая запись"), QStringLiteral("Second record")}));
+}
+
+TEST_F(RichViewTest, TheFormReaderGoesOnBehindADamagedEndPosition) {
+  NewReport();
+  auto* rich = Place(std::make_unique<TjqRichView>(), QStringLiteral("Rich1"), 10, 10, 200, 40);
+  SetRtfText(*rich, QStringLiteral("Damaged"));
+  auto* memo = Place(std::make_unique<TjqMemoView>(), QStringLiteral("Memo1"), 10, 60, 200, 20);
+  memo->Memo.Add(QStringLiteral("After"));
+  const QByteArray form = SaveForm();
+  // The end position stands just before the rich text.
+  const qsizetype rtf = form.indexOf(QByteArrayLiteral("{\\rtf"));
+  ASSERT_GT(rtf, 4);
+  const qint32 start = qint32(rtf - 4);
+  const qint32 memoRecord = qint32(form.indexOf(QByteArrayLiteral("Memo1")));
+  ASSERT_GT(memoRecord, rtf);
+
+  struct Row {
+    const char* name;
+    qint32 endPos;
+  };
+  const Row rows[] = {
+      {"zero", 0},
+      {"before the text", start},
+      {"negative", -7},
+      {"beyond the form", qint32(form.size() + 100)},
+      {"inside the next object", memoRecord},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    QByteArray damaged = form;
+    qToLittleEndian<qint32>(row.endPos, damaged.data() + start);
+    ReloadForm(damaged);
+    TjqPage& page = Page();
+    ASSERT_EQ(page.Count(), 2);
+    EXPECT_NE(dynamic_cast<TjqRichView*>(page.Objects(0)), nullptr);
+    EXPECT_EQ(page.Objects(1)->Name, QStringLiteral("Memo1"));
+    ASSERT_EQ(page.Objects(1)->Memo.Count(), 1);
+    EXPECT_EQ(page.Objects(1)->Memo.Get(0), QStringLiteral("After"));
+  }
+}
+
+TEST_F(RichViewTest, EditorToolButtonsShowGlyphs) {
+  for (bool kz : {false, true}) {
+    SCOPED_TRACE(kz ? "over the utility rich edit" : "over the rich edit");
+    TjqRichFormBase* form = jqRichEditorForm(kz);
+    ASSERT_NE(form, nullptr);
+    for (TjqSpeedButton* button :
+         {form->OpenButton, form->SaveButton, form->UndoButton, form->SpeedButton1,
+          form->SpeedButton2, form->BoldButton, form->ItalicButton, form->UnderlineButton,
+          form->LeftAlign, form->CenterAlign, form->RightAlign, form->BulletsButton, form->HelpBtn,
+          form->CancBtn, form->OkBtn}) {
+      SCOPED_TRACE(button->objectName().toStdString());
+      EXPECT_TRUE(button->Caption().isEmpty());
+      EXPECT_FALSE(button->GetGlyph().Image().isNull());
+    }
+    // Buttons that do what a designer button does look like it.
+    EXPECT_EQ(form->BoldButton->GetGlyph().Image().convertToFormat(QImage::Format_RGB32),
+              jqToolGlyph(QStringLiteral("FnB1")));
+    EXPECT_EQ(form->UndoButton->GetGlyph().Image().convertToFormat(QImage::Format_RGB32),
+              jqToolGlyph(QStringLiteral("UndoB")));
+  }
 }
 
 }  // namespace

@@ -21,13 +21,11 @@
 namespace quarnel::test {
 namespace {
 
-using PickingDesigner = TTestDesigner;
-
 class EditorsAndFilesTest : public AddInsTest {
  protected:
   EditorsAndFilesTest() { jqCurrentDesigner = &designer; }
   ~EditorsAndFilesTest() override { jqCurrentDesigner = nullptr; }
-  PickingDesigner designer;
+  TTestDesigner designer;
 };
 
 TEST_F(EditorsAndFilesTest, RoundRectEditorStoresWithFallbacks) {

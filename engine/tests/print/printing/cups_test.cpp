@@ -4,7 +4,6 @@
 // PDF. It is skipped where cupsd or the PDF driver cannot run.
 #include <cups/cups.h>
 #include <gtest/gtest.h>
-#include <pwd.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -24,26 +23,9 @@
 namespace quarnel {
 namespace {
 
-const QString kPdfBackend = QStringLiteral("/usr/lib/cups/backend/cups-pdf");
-const QString kPdfDriver = QStringLiteral("/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd");
-const QString kPdfConfig = QStringLiteral("/etc/cups/cups-pdf.conf");
-
-// The folder cups-pdf writes a user's files to, from the machine's cups-pdf configuration.
-QString PdfOutputFolder(const QString& user) {
-  QString out = QStringLiteral("/var/spool/cups-pdf/${USER}");
-  QFile config(kPdfConfig);
-  if (config.open(QIODevice::ReadOnly)) {
-    for (const QString& line : QString::fromLocal8Bit(config.readAll()).split(QLatin1Char('\n'))) {
-      const QString trimmed = line.trimmed();
-      if (trimmed.startsWith(QLatin1String("Out "))) out = trimmed.mid(4).trimmed();
-    }
-  }
-  const passwd* entry = getpwnam(user.toLocal8Bit().constData());
-  const QString home = entry != nullptr ? QString::fromLocal8Bit(entry->pw_dir) : QString();
-  out.replace(QLatin1String("${HOME}"), home);
-  out.replace(QLatin1String("${USER}"), user);
-  return out;
-}
+const QString kPdfBackend = test::PrivateCups::PdfBackend();
+const QString kPdfDriver = test::PrivateCups::PdfDriver();
+const QString kPdfConfig = test::PrivateCups::PdfConfig();
 
 TEST(CupsPrinting, ReportPrintsThroughAPrivateScheduler) {
   for (const QString& tool : {kPdfBackend, kPdfDriver, kPdfConfig}) {
@@ -81,7 +63,7 @@ TEST(CupsPrinting, ReportPrintsThroughAPrivateScheduler) {
   EXPECT_GT(jqGlobalPrinter->PaperCount, 10);
   EXPECT_EQ(jqGlobalPrinter->PaperNameList[jqGlobalPrinter->IndexOfPaper(9)], "A4");
 
-  const QDir out(PdfOutputFolder(QString::fromLocal8Bit(cupsUser())));
+  const QDir out(test::PrivateCups::PdfOutputFolder(QString::fromLocal8Bit(cupsUser())));
   const bool outExisted = out.exists();
   test::FakePages pages(3);
   TjqPrintRun run(pages);
