@@ -116,8 +116,8 @@ TfMain::TfMain(const QString& commandLine, TComponent* owner)
   titleFont.setPointSize(titleFont.pointSize() + 4);
   lName->setFont(titleFont);
   infoLayout->addWidget(lName);
-  infoLayout->addWidget(
-      new QLabel(QStringLiteral("Оболочка для дизайна произвольных  отчетов в Quorvellan 2.54"), info));
+  infoLayout->addWidget(new QLabel(
+      QStringLiteral("Оболочка для дизайна произвольных  отчетов в Quorvellan 2.54"), info));
   auto* links = new QHBoxLayout;
   Label3 = LinkLabel(QStringLiteral("Quorvellan"), info);
   Label5 = LinkLabel(QStringLiteral("Quarnel"), info);
@@ -164,22 +164,23 @@ TfMain::TfMain(const QString& commandLine, TComponent* owner)
   New = Button(QStringLiteral("Новый..."), this);
   bDesign = Button(QStringLiteral("Дизайн..."), this);
   BitBtn1 = Button(QStringLiteral("Выход"), this);
-  connect(bPreview, &QPushButton::clicked, this, [this] { RunShowingErrors([this] { PreviewClick(); }); });
+  connect(bPreview, &QPushButton::clicked, this,
+          [this] { RunShowingErrors([this] { PreviewClick(); }); });
   connect(New, &QPushButton::clicked, this, [this] { RunShowingErrors([this] { NewClick(); }); });
-  connect(bDesign, &QPushButton::clicked, this, [this] { RunShowingErrors([this] { DesignClick(); }); });
+  connect(bDesign, &QPushButton::clicked, this,
+          [this] { RunShowingErrors([this] { DesignClick(); }); });
   connect(BitBtn1, &QPushButton::clicked, this, [this] { Close(); });
 
   SpeedButton1 = FlatButton(QStringLiteral("на рабочий стол"), this);
   SpeedButton1->setToolTip(QStringLiteral("Положить ярлык на рабочий стол"));
   SpeedButton2 = FlatButton(QStringLiteral("руководство"), this);
   SpeedButton3 = FlatButton(QStringLiteral("помощь"), this);
-  connect(SpeedButton1, &QToolButton::clicked, this, [this] { RunShowingErrors([this] { ShortcutClick(); }); });
-  connect(SpeedButton2, &QToolButton::clicked, this, [this] {
-    RunShowingErrors([this] { OpenProgramFile(QStringLiteral("jq24rus.chm")); });
-  });
-  connect(SpeedButton3, &QToolButton::clicked, this, [this] {
-    RunShowingErrors([this] { OpenProgramFile(QStringLiteral("jquser.hlp")); });
-  });
+  connect(SpeedButton1, &QToolButton::clicked, this,
+          [this] { RunShowingErrors([this] { ShortcutClick(); }); });
+  connect(SpeedButton2, &QToolButton::clicked, this,
+          [this] { RunShowingErrors([this] { OpenProgramFile(QStringLiteral("jq24rus.chm")); }); });
+  connect(SpeedButton3, &QToolButton::clicked, this,
+          [this] { RunShowingErrors([this] { OpenProgramFile(QStringLiteral("jquser.hlp")); }); });
 
   Action1 = new QAction(this);
   Action1->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F6));
@@ -187,7 +188,8 @@ TfMain::TfMain(const QString& commandLine, TComponent* owner)
   addAction(Action1);
   connect(Action1, &QAction::triggered, this, [this] {
     QTreeWidgetItem* item = eFile->currentItem();
-    if (item && item->isSelected() && !item->data(0, kFolderRole).toBool()) eFile->editItem(item, 0);
+    if (item && item->isSelected() && !item->data(0, kFolderRole).toBool())
+      eFile->editItem(item, 0);
   });
 
   auto* buttons = new QVBoxLayout;
@@ -245,8 +247,8 @@ void TfMain::RefreshList() {
   eFile->clear();
   const QFileInfo dir(folder);
   if (folder.isEmpty() || !dir.isDir()) return;
-  const QFileInfoList entries = QDir(folder).entryInfoList(
-      QDir::AllEntries | QDir::Hidden | QDir::System, QDir::NoSort);
+  const QFileInfoList entries =
+      QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System, QDir::NoSort);
   QList<QFileInfo> listed;
   for (const QFileInfo& entry : entries) {
     const QString name = entry.fileName();
@@ -313,32 +315,37 @@ void TfMain::SetDesignerFolders() {
   Reports->jqDesigner1->SaveDir = eDir->InitialDir();
 }
 
-void TfMain::PreviewClick() {
-  struct Refresh {
-    TfMain* form;
-    ~Refresh() { form->RefreshList(); }
-  } refresh{this};
+namespace {
+
+// Refreshes the list when the command ends, however it ends.
+struct TRefreshAfter {
+  TfMain* Form;
+  ~TRefreshAfter() { Form->RefreshList(); }
+};
+
+}  // namespace
+
+TjqReport* TfMain::LoadSelected() {
   QTreeWidgetItem* item = SelectedReport();
-  if (!item) return;
+  if (!item) return nullptr;
   SetDesignerFolders();
   TjqReport* report = Reports->jqReport1;
   report->LoadFromFile(Folder() + u'/' + item->text(0));
-  report->ShowReport();
-  CurFile = QFileInfo(report->ReportFileName).fileName();
+  return report;
+}
+
+void TfMain::PreviewClick() {
+  TRefreshAfter refresh{this};
+  if (TjqReport* report = LoadSelected()) {
+    report->ShowReport();
+    CurFile = QFileInfo(report->ReportFileName).fileName();
+  }
 }
 
 void TfMain::DesignClick() {
-  struct Refresh {
-    TfMain* form;
-    ~Refresh() { form->RefreshList(); }
-  } refresh{this};
-  QTreeWidgetItem* item = SelectedReport();
-  if (!item) return;
-  CurFile = item->text(0);
-  SetDesignerFolders();
-  TjqReport* report = Reports->jqReport1;
-  report->LoadFromFile(Folder() + u'/' + item->text(0));
-  report->DesignReport();
+  TRefreshAfter refresh{this};
+  if (QTreeWidgetItem* item = SelectedReport()) CurFile = item->text(0);
+  if (TjqReport* report = LoadSelected()) report->DesignReport();
 }
 
 bool TfMain::AcceptableName(const QString& name) {
@@ -425,14 +432,14 @@ void TfMain::OpenLink(const QLabel* label) {
     ShowMessage(QStringLiteral("Не удалось открыть %1.").arg(address));
 }
 
-void TfMain::OpenProgramFile(const QString& name) {
+void TfMain::OpenProgramFile(const QString& name) { OpenFileIn(ExecutableFolder, name); }
+
+void TfMain::OpenFileIn(const QString& folder, const QString& name) {
   TCursorScope hourglass;
-  const QString path = QDir(ExecutableFolder).filePath(name);
-  if (!QFileInfo(path).isFile()) {
+  const QString path = QDir(folder).filePath(name);
+  if (!QFileInfo(path).isFile())
     ShowMessage(QStringLiteral("Файл %1 не найден.").arg(path));
-    return;
-  }
-  if (!UiService().OpenWithDesktop(path))
+  else if (!UiService().OpenWithDesktop(path))
     ShowMessage(QStringLiteral("Не удалось открыть файл %1.").arg(path));
 }
 
@@ -475,9 +482,8 @@ void TfMain::ShortcutClick() {
   const QByteArray text = DesktopEntry(QCoreApplication::applicationFilePath()).toUtf8();
   if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() ||
       !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                           QFileDevice::ExeOwner | QFileDevice::ReadGroup |
-                           QFileDevice::ExeGroup | QFileDevice::ReadOther |
-                           QFileDevice::ExeOther) ||
+                           QFileDevice::ExeOwner | QFileDevice::ReadGroup | QFileDevice::ExeGroup |
+                           QFileDevice::ReadOther | QFileDevice::ExeOther) ||
       !file.commit())
     ShowMessage(QStringLiteral("Не удалось записать ярлык %1.").arg(fileName));
 }
@@ -492,8 +498,8 @@ int TfMain::CompareNames(const QString& a, const QString& b) {
 }
 
 void TfMain::FirstShow() {
-  eFile->setColumnWidth(0, fsMain->ReadSectionInteger(QStringLiteral("WidthFile"),
-                                                      eFile->columnWidth(0)));
+  eFile->setColumnWidth(
+      0, fsMain->ReadSectionInteger(QStringLiteral("WidthFile"), eFile->columnWidth(0)));
   if (!commandLine_.isEmpty()) {
     const int slash = commandLine_.lastIndexOf(u'/');
     CurFile = commandLine_.mid(slash + 1);
@@ -525,8 +531,7 @@ void TfMain::FirstShow() {
 }
 
 void TfMain::StoreSettings() {
-  if (QFileInfo(Folder()).isDir())
-    fsMain->WriteSectionString(QStringLiteral("CurDir"), Folder());
+  if (QFileInfo(Folder()).isDir()) fsMain->WriteSectionString(QStringLiteral("CurDir"), Folder());
   fsMain->WriteSectionString(QStringLiteral("CurFile"), CurFile);
   fsMain->WriteSectionInteger(QStringLiteral("WidthFile"), eFile->columnWidth(0));
 }

@@ -18,6 +18,7 @@ namespace quarnel {
 class TDirectoryEdit;
 class TFormStorage;
 class TfReports;
+class TjqReport;
 
 class TfMain final : public TForm {
   Q_OBJECT
@@ -63,6 +64,7 @@ class TfMain final : public TForm {
   void ShortcutClick();
   // Opens a file of the program's folder with the desktop's program; says so when it fails.
   void OpenProgramFile(const QString& name);
+  static void OpenFileIn(const QString& folder, const QString& name);
 
   // The folder holding the desktop, empty when the user has none.
   static QString DesktopFolder();
@@ -82,6 +84,9 @@ class TfMain final : public TForm {
   void StoreSettings();
   QString Folder() const;
   QTreeWidgetItem* SelectedReport() const;
+  // The selected report loaded into the holder's report, with the designer's folders set;
+  // nullptr when no existing report is selected.
+  TjqReport* LoadSelected();
   void SetDesignerFolders();
   void OpenLink(const QLabel* label);
 

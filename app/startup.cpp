@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <optional>
 
 #include "app/main_form.h"
@@ -59,12 +58,8 @@ constexpr TModule kModules[] = {
 
 // The preview's help button opens the user help beside the program.
 void ShowHelpFile(int) {
-  const QString path = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("jquser.hlp"));
-  RunShowingErrors([&] {
-    if (!QFileInfo(path).isFile())
-      ShowMessage(QStringLiteral("Файл %1 не найден.").arg(path));
-    else if (!UiService().OpenWithDesktop(path))
-      ShowMessage(QStringLiteral("Не удалось открыть файл %1.").arg(path));
+  RunShowingErrors([] {
+    TfMain::OpenFileIn(QCoreApplication::applicationDirPath(), QStringLiteral("jquser.hlp"));
   });
 }
 

@@ -24,6 +24,7 @@
 #include "engine/views/memo_view.h"
 #include "engine/views/picture_view.h"
 #include "engine/views/standard_views.h"
+#include "examples/report_builder.h"
 #include "platform/db/bde/database.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/picture.h"
@@ -36,7 +37,6 @@ using namespace quarnel;
 namespace {
 
 const QString kAlias = QStringLiteral("QuarnelSample");
-const QString kFont = QStringLiteral("Arial");
 
 class SampleReport {
  public:
@@ -48,6 +48,7 @@ class SampleReport {
     jqCurReport = &report_;
     page_ = report_.Pages->Pages(report_.Pages->Add());
     page_->PageMargins = {36, 36, 36, 36};
+    builder_ = std::make_unique<ReportBuilder>(*page_);
     const int dialog = report_.Pages->Add();
     dialog_ = report_.Pages->Pages(dialog);
     dialog_->PageKind = ptDialog;
@@ -57,53 +58,48 @@ class SampleReport {
   }
   ~SampleReport() { jqCurReport = nullptr; }
 
+  // Later field references name this query.
   void Query(const QString& name, const QString& sql) {
+    query_ = name;
     auto* query = Place<TjqBDEQuery>(name);
     query->SetPropValue(QStringLiteral("DatabaseName"), QStringLiteral("SampleDB"));
     query->SetPropValue(QStringLiteral("SQL"), sql);
   }
 
   TjqBandView* Band(int type, const QString& name, int height, const QString& source = {}) {
-    auto band = std::make_unique<TjqBandView>();
-    band->Name = name;
-    band->SetBandType(type);
-    band->SetBounds(0, top_, 740, height);
-    band->Flags = 0;
-    band->FormatStr = source;
-    bandTop_ = top_;
-    top_ += height + 20;
-    TjqBandView* result = band.get();
-    page_->Add(std::move(band));
-    return result;
+    return builder_->Band(type, name, height, source);
   }
-
   TjqMemoView* Text(const QString& name, int left, int y, int width, int height,
                     const QString& text, int size = 9, TFontStyles style = 0,
                     int alignment = jqtaLeft) {
-    auto memo = std::make_unique<TjqMemoView>();
-    memo->Name = name;
-    memo->SetBounds(36 + left, bandTop_ + y, width, height);
-    memo->Memo.SetText(text);
-    memo->Flags = TjqMemoView::flWordWrap;
-    memo->Font.SetName(kFont);
-    memo->Font.SetSize(size);
-    memo->Font.SetStyle(style);
-    memo->Alignment = alignment;
-    TjqMemoView* result = memo.get();
-    page_->Add(std::move(memo));
-    return result;
+    return builder_->Text(name, left, y, width, height, text, size, style, alignment);
   }
 
   TjqPictureView* Picture(const QString& name, int left, int y, int width, int height,
                           const QImage& image) {
     auto view = std::make_unique<TjqPictureView>();
     view->Name = name;
-    view->SetBounds(36 + left, bandTop_ + y, width, height);
+    view->SetBounds(kLeft + left, builder_->BandTop() + y, width, height);
     view->Flags = TjqPictureView::flStretched | TjqPictureView::flKeepAspect;
     view->Picture().Bitmap().SetImage(image);
     TjqPictureView* result = view.get();
     page_->Add(std::move(view));
     return result;
+  }
+
+  // A field of the last query, as a text refers to it.
+  QString Field(const char* field) const {
+    return QStringLiteral("[DialogForm.%1.\"%2\"]").arg(query_, QString::fromLatin1(field));
+  }
+  // The band of the last query's rows.
+  void DataBand(int height) {
+    Band(btMasterData, QStringLiteral("MasterData1"), height,
+         QStringLiteral("DialogForm._") + query_);
+  }
+  void PageFooter() {
+    Band(btPageFooter, QStringLiteral("PageFooter1"), 24);
+    Text(QStringLiteral("PageNumber"), 0, 4, kWidth, 18, QStringLiteral("Страница [PAGE#]"), 8, 0,
+         jqtaRight);
   }
 
   void Save(const QString& fileName) { report_.SaveToFile(fileName); }
@@ -122,17 +118,13 @@ class SampleReport {
   TjqReport report_{&owner_};
   TjqPage* page_ = nullptr;
   TjqPage* dialog_ = nullptr;
-  int top_ = 20;
-  int bandTop_ = 0;
+  std::unique_ptr<ReportBuilder> builder_;
+  QString query_;
 };
 
 void Money(TjqMemoView* memo) {
   memo->Format = jqMakeFormat(fcNumber, jqCustomFormatSubtype, 2, ',');
   memo->FormatStr = QStringLiteral("#,##0.00");
-}
-
-QString Field(const QString& query, const QString& field) {
-  return QStringLiteral("[DialogForm.%1.\"%2\"]").arg(query, field);
 }
 
 // Orders grouped by customer, with the customer's total and a grand total.
@@ -143,26 +135,28 @@ void WriteCustomerOrders(const QString& fileName) {
                          "o.order_date, o.status, o.total FROM orders o JOIN customers c ON "
                          "c.customer_id = o.customer_id WHERE c.customer_id <= 24 "
                          "ORDER BY c.customer_id, o.order_id"));
-  const auto f = [](const char* name) { return Field(QStringLiteral("Orders"), QString::fromLatin1(name)); };
+  const auto f = [&r](const char* name) { return r.Field(name); };
   r.Band(btReportTitle, QStringLiteral("ReportTitle1"), 40);
-  r.Text(QStringLiteral("Title"), 0, 4, 686, 30, QStringLiteral("Заказы по клиентам"), 16, fsBold);
+  r.Text(QStringLiteral("Title"), 0, 4, kWidth, 30, QStringLiteral("Заказы по клиентам"), 16,
+         fsBold);
   TjqBandView* group = r.Band(btGroupHeader, QStringLiteral("GroupHeader1"), 24);
   group->FormatStr = f("customer_id");
-  r.Text(QStringLiteral("Customer"), 0, 3, 686, 18, f("customer") + QStringLiteral(" — ") + f("city"),
-         10, fsBold)->FillColor = RGB(224, 232, 244);
-  r.Band(btMasterData, QStringLiteral("MasterData1"), 18, QStringLiteral("DialogForm._Orders"));
+  r.Text(QStringLiteral("Customer"), 0, 3, kWidth, 18,
+         f("customer") + QStringLiteral(" — ") + f("city"), 10, fsBold)
+      ->FillColor = RGB(224, 232, 244);
+  r.DataBand(18);
   r.Text(QStringLiteral("OrderId"), 0, 1, 110, 16, f("order_id"));
   r.Text(QStringLiteral("OrderDate"), 124, 1, 110, 16, f("order_date"));
   r.Text(QStringLiteral("OrderStatus"), 244, 1, 160, 16, f("status"));
   Money(r.Text(QStringLiteral("OrderTotal"), 526, 1, 160, 16, f("total"), 9, 0, jqtaRight));
   r.Band(btGroupFooter, QStringLiteral("GroupFooter1"), 24);
-  TjqMemoView* total = r.Text(QStringLiteral("CustomerTotal"), 526, 3, 160, 18,
-                              QStringLiteral("[SUM(") + f("total") + QStringLiteral(", MasterData1)]"),
-                              9, fsBold, jqtaRight);
+  TjqMemoView* total =
+      r.Text(QStringLiteral("CustomerTotal"), 526, 3, 160, 18,
+             QStringLiteral("[SUM(") + f("total") + QStringLiteral(", MasterData1)]"), 9, fsBold,
+             jqtaRight);
   total->FrameTyp = frTop;
   Money(total);
-  r.Band(btPageFooter, QStringLiteral("PageFooter1"), 24);
-  r.Text(QStringLiteral("PageNumber"), 0, 4, 686, 18, QStringLiteral("Страница [PAGE#]"), 8, 0, jqtaRight);
+  r.PageFooter();
   r.Save(fileName);
 }
 
@@ -172,19 +166,19 @@ void WriteOrdersList(const QString& fileName) {
   r.Query(QStringLiteral("OrdersList"),
           QStringLiteral("SELECT order_id, customer_id, order_date, status, total FROM orders "
                          "ORDER BY order_id"));
-  const auto f = [](const char* name) { return Field(QStringLiteral("OrdersList"), QString::fromLatin1(name)); };
+  const auto f = [&r](const char* name) { return r.Field(name); };
   r.Band(btPageHeader, QStringLiteral("PageHeader1"), 24);
   const char* heads[] = {"№ заказа", "Клиент", "Дата", "Статус"};
   for (int i = 0; i < 4; ++i)
-    r.Text(QStringLiteral("Head%1").arg(i), i * 150, 2, 140, 20, QString::fromUtf8(heads[i]), 9, fsBold)
+    r.Text(QStringLiteral("Head%1").arg(i), i * 150, 2, 140, 20, QString::fromUtf8(heads[i]), 9,
+           fsBold)
         ->FrameTyp = frBottom;
-  r.Band(btMasterData, QStringLiteral("MasterData1"), 18, QStringLiteral("DialogForm._OrdersList"));
+  r.DataBand(18);
   r.Text(QStringLiteral("OrderId"), 0, 1, 140, 16, f("order_id"));
   r.Text(QStringLiteral("CustomerId"), 150, 1, 140, 16, f("customer_id"));
   r.Text(QStringLiteral("OrderDate"), 300, 1, 140, 16, f("order_date"));
   r.Text(QStringLiteral("Status"), 450, 1, 140, 16, f("status"));
-  r.Band(btPageFooter, QStringLiteral("PageFooter1"), 24);
-  r.Text(QStringLiteral("PageNumber"), 0, 4, 686, 18, QStringLiteral("Страница [PAGE#]"), 8, 0, jqtaRight);
+  r.PageFooter();
   r.Save(fileName);
 }
 
@@ -194,7 +188,7 @@ void WriteProductCards(const QString& fileName) {
   r.Query(QStringLiteral("Products"),
           QStringLiteral("SELECT product_id, name, category, price FROM products WHERE "
                          "product_id <= 40 ORDER BY product_id"));
-  const auto f = [](const char* name) { return Field(QStringLiteral("Products"), QString::fromLatin1(name)); };
+  const auto f = [&r](const char* name) { return r.Field(name); };
   QImage image(48, 48, QImage::Format_RGB32);
   image.fill(Qt::white);
   {
@@ -205,15 +199,17 @@ void WriteProductCards(const QString& fileName) {
     p.drawRect(16, 16, 16, 16);
   }
   r.Band(btReportTitle, QStringLiteral("ReportTitle1"), 40);
-  r.Text(QStringLiteral("Title"), 0, 4, 686, 30, QStringLiteral("Карточки товаров"), 16, fsBold);
-  r.Band(btMasterData, QStringLiteral("MasterData1"), 56, QStringLiteral("DialogForm._Products"));
+  r.Text(QStringLiteral("Title"), 0, 4, kWidth, 30, QStringLiteral("Карточки товаров"), 16, fsBold);
+  r.DataBand(56);
   r.Picture(QStringLiteral("Logo"), 0, 4, 48, 48, image);
   const struct {
     const char* name;
     int left, width;
     const char* field;
-  } cells[] = {{"Id", 60, 60, "product_id"}, {"Name", 120, 300, "name"},
-               {"Category", 420, 130, "category"}, {"Price", 550, 136, "price"}};
+  } cells[] = {{"Id", 60, 60, "product_id"},
+               {"Name", 120, 300, "name"},
+               {"Category", 420, 130, "category"},
+               {"Price", 550, 136, "price"}};
   for (const auto& c : cells) {
     TjqMemoView* cell = r.Text(QString::fromLatin1(c.name), c.left, 14, c.width, 24, f(c.field));
     cell->FrameTyp = frLeft | frTop | frRight | frBottom;

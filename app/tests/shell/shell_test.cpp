@@ -29,14 +29,14 @@
 #include "engine/preview/preview_form.h"
 #include "engine/views/memo_view.h"
 #include "platform/db/bde/database.h"
-#include "report_export/images/image_export.h"
-#include "report_export/text/rtf_export.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/strings.h"
 #include "platform/settings/registry.h"
 #include "platform/ui/application.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/scripted_ui_service.h"
+#include "report_export/images/image_export.h"
+#include "report_export/text/rtf_export.h"
 #include "tests/common/test_support.h"
 
 namespace quarnel::test {
@@ -152,21 +152,21 @@ TEST_F(ShellTest, StartUpCreatesTheFormsAndTheHolderInOrder) {
   for (int i = 0; i < fReports->ComponentCount(); ++i) names << fReports->Components(i)->Name();
   EXPECT_EQ(names.join(u' ').toStdString(),
             std::string("jqReport1 jqDesigner1 jqBDEComponents1 jqRTFExport1 jqCSVExport1 "
-                           "jqTextExport1 jqHTMExport1 jqRichObject1 "
-                           "jqCheckBoxObject1 jqShapeObject1 jqBarCodeObject1 jqChartObject1 "
-                           "jqRoundRectObject1 jqDBDataSet1 jqUserDataset1 jqOLEObject1 "
-                           "jqCrossObject1 jqRoundRectObject2 jqBMPExport1 jqExcelExport1 "
-                           "jqRTF_rsExport1 ZkJqExcelExport1 jqTextAdvExport1 jqRtfAdvExport1 "
-                           "jqJPEGExport1 jqTIFFExport1 jqXMLExcelExport1 jqOLEExcelExport1"));
+                        "jqTextExport1 jqHTMExport1 jqRichObject1 "
+                        "jqCheckBoxObject1 jqShapeObject1 jqBarCodeObject1 jqChartObject1 "
+                        "jqRoundRectObject1 jqDBDataSet1 jqUserDataset1 jqOLEObject1 "
+                        "jqCrossObject1 jqRoundRectObject2 jqBMPExport1 jqExcelExport1 "
+                        "jqRTF_rsExport1 ZkJqExcelExport1 jqTextAdvExport1 jqRtfAdvExport1 "
+                        "jqJPEGExport1 jqTIFFExport1 jqXMLExcelExport1 jqOLEExcelExport1"));
   // The filters registered themselves in the holder's order (the XML spreadsheet filter offers
   // two file kinds).
   QStringList filters;
   for (int i = 0; i < jqFiltersCount; ++i) filters << jqFilters[i].Filter->ClassName();
   EXPECT_EQ(filters.join(u' ').toStdString(),
             std::string("TjqRTFExport TjqCSVExport TjqTextExport TjqHTMExport TjqBMPExport "
-                           "TjqExcelExport TjqRTF_rsExport TZkJqExcelExport TjqTextAdvExport "
-                           "TjqRtfAdvExport TjqJPEGExport TjqTIFFExport TjqXMLExcelExport "
-                           "TjqXMLExcelExport TjqOLEExcelExport"));
+                        "TjqExcelExport TjqRTF_rsExport TZkJqExcelExport TjqTextAdvExport "
+                        "TjqRtfAdvExport TjqJPEGExport TjqTIFFExport TjqXMLExcelExport "
+                        "TjqXMLExcelExport TjqOLEExcelExport"));
   auto* rtf = dynamic_cast<TjqRTFExport*>(fReports->FindComponent(QStringLiteral("jqRTFExport1")));
   ASSERT_NE(rtf, nullptr);
   EXPECT_EQ(rtf->ScaleX, 1.3);
@@ -213,8 +213,7 @@ TEST_F(ShellTest, ListShowsFoldersThenReportsSorted) {
   QDir(reports_).mkdir(QStringLiteral("Sub"));
   Start();
   ShowFolder(reports_);
-  EXPECT_EQ(Captions(fMain->eFile),
-            (QStringList{"..", "Sub", "a.jqf", "B.jqf"}));
+  EXPECT_EQ(Captions(fMain->eFile), (QStringList{"..", "Sub", "a.jqf", "B.jqf"}));
   QTreeWidgetItem* a = Entry(fMain->eFile, QStringLiteral("a.jqf"));
   EXPECT_EQ(a->text(2), QStringLiteral("1"));
   EXPECT_EQ(a->text(1).size(), 16);  // dd.mm.yyyy hh:nn
@@ -225,8 +224,8 @@ TEST_F(ShellTest, ListShowsFoldersThenReportsSorted) {
     const char* a;
     const char* b;
     int sign;
-  } order[] = {{"abc", "ABD", -1},   {"ABC", "abc", 0},   {"Я", "а", -1},  {"ё", "а", -1},
-               {"_x", "ax", 1},      {"z", "Ж", -1},      {"ab", "abc", -1}, {"Б", "б", -1}};
+  } order[] = {{"abc", "ABD", -1}, {"ABC", "abc", 0}, {"Я", "а", -1},    {"ё", "а", -1},
+               {"_x", "ax", 1},    {"z", "Ж", -1},    {"ab", "abc", -1}, {"Б", "б", -1}};
   for (const auto& row : order) {
     SCOPED_TRACE(std::string(row.a) + " vs " + row.b);
     const int c = TfMain::CompareNames(QString::fromUtf8(row.a), QString::fromUtf8(row.b));
@@ -424,6 +423,18 @@ TEST_F(ShellTest, CommandLinePreviewsTheSampleFromTheDatabase) {
   EXPECT_EQ(secondPlace, firstPlace);
 }
 
+TEST_F(ShellTest, EverySampleReportBuildsFromTheDatabase) {
+  Start();
+  for (const char* name : {"orders_by_customer.jqf", "orders_list.jqf", "product_cards.jqf"}) {
+    SCOPED_TRACE(name);
+    TjqReport* report = fReports->jqReport1;
+    ASSERT_TRUE(report->LoadFromFile(SampleReport(QString::fromLatin1(name))));
+    ASSERT_TRUE(report->PrepareReport());
+    EXPECT_GT(report->PreparedPages->Count(), 0);
+  }
+  EXPECT_TRUE(ui_.Calls().empty()) << ui_.Calls()[0].Text.toStdString();
+}
+
 TEST_F(ShellTest, MissingCommandLineFileIsNamedAndNotPreviewed) {
   const QString missing = reports_ + QStringLiteral("/nothing.jqf");
   ui_.Queue(TUiAnswer::Button(IDOK));
@@ -484,8 +495,7 @@ TEST_F(ShellTest, DesktopEntryIsValidAndStartsTheProgram) {
   EXPECT_TRUE(text.contains(QStringLiteral("\nExec=\"") + program + QStringLiteral("\"\n")));
   EXPECT_TRUE(text.contains(QStringLiteral("Comment=Quarnel - оболочка Quorvellan")));
   const QString odd = TfMain::DesktopEntry(QStringLiteral("/opt/a b/$x%.bin"));
-  EXPECT_TRUE(odd.contains(QStringLiteral("Exec=\"/opt/a b/\\\\$x%%.bin\"")))
-      << odd.toStdString();
+  EXPECT_TRUE(odd.contains(QStringLiteral("Exec=\"/opt/a b/\\\\$x%%.bin\""))) << odd.toStdString();
 
   // Without a desktop folder the user is told and nothing is written.
   qputenv("XDG_CONFIG_HOME", (folder_ + QStringLiteral("/none")).toUtf8());
@@ -507,8 +517,7 @@ TEST_F(ShellTest, ProgramKeepsRunningWithThePreviewOfANamedReport) {
   program.setProcessEnvironment(env);
   program.start(QStringLiteral(QUARNEL_EXE), {report});
   ASSERT_TRUE(program.waitForStarted(30000));
-  EXPECT_FALSE(program.waitForFinished(8000))
-      << program.readAllStandardError().toStdString();
+  EXPECT_FALSE(program.waitForFinished(8000)) << program.readAllStandardError().toStdString();
   program.kill();
   program.waitForFinished(10000);
   EXPECT_FALSE(program.readAllStandardError().contains("rror"));
