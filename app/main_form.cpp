@@ -501,11 +501,11 @@ void TfMain::FirstShow() {
   eFile->setColumnWidth(
       0, fsMain->ReadSectionInteger(QStringLiteral("WidthFile"), eFile->columnWidth(0)));
   if (!commandLine_.isEmpty()) {
-    const int slash = commandLine_.lastIndexOf(u'/');
-    CurFile = commandLine_.mid(slash + 1);
-    eDir->SetText(slash < 0    ? QDir::currentPath()
-                  : slash == 0 ? QStringLiteral("/")
-                               : commandLine_.left(slash));
+    // The folder is made absolute before it becomes the current directory, so that a relative
+    // name on the command line still lists the folder it names.
+    const QFileInfo named(commandLine_);
+    CurFile = named.fileName();
+    eDir->SetText(named.absolutePath());
   } else {
     QString dir = fsMain->ReadSectionString(QStringLiteral("CurDir"), QString());
     eDir->SetText(dir.isEmpty() ? ExecutableFolder : dir);

@@ -369,7 +369,7 @@ TEST_F(ShellTest, SettingsAreWrittenAtCloseAndReadAtTheNextStart) {
 }
 
 TEST_F(ShellTest, CommandLinePreviewsTheSampleFromTheDatabase) {
-  const QString report = SampleReport(QStringLiteral("orders_list.jqf"));
+  SampleReport(QStringLiteral("orders_list.jqf"));
   QStringList texts;
   bool libraryButtons = false;
   QPoint firstPlace;
@@ -387,7 +387,9 @@ TEST_F(ShellTest, CommandLinePreviewsTheSampleFromTheDatabase) {
     form->Close();
     return true;
   });
-  Start(report);
+  // Named relative to the current directory, as a shell gives it.
+  QDir::setCurrent(folder_);
+  Start(QStringLiteral("reports/orders_list.jqf"));
   for (int i = 0; i < 200 && texts.isEmpty(); ++i) {
     QApplication::processEvents();
     QThread::msleep(10);
