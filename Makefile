@@ -16,7 +16,7 @@ PACKAGES := cmake ninja-build ccache g++ pkg-config \
   cups printer-driver-cups-pdf poppler-utils libtiff-dev libtiff-tools \
   libreoffice-writer-nogui unrtf postgresql-15 libpq-dev libssl-dev fonts-wine zbar-tools \
   libgsf-1-dev libgsf-bin libreoffice-calc-nogui libxlsxwriter-dev xdg-utils \
-  libsecret-1-dev gnome-keyring dbus-daemon dbus-bin
+  libsecret-1-dev gnome-keyring dbus-daemon dbus-bin desktop-file-utils
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
@@ -50,8 +50,8 @@ test: deps
 	$(MAKE) build
 	cd $(BUILD_DIR) && ctest -j $(JOBS) --output-on-failure
 
-# Until the application shell exists, `make run` starts the example program, which shows the
-# preview of a customer and order report built on the sample database. The packages come
+# `make run` starts the application on the folder of sample reports beside it (the build copies
+# them there), after the sample database and its alias are made when missing. The packages come
 # first, so that the advice for a machine without a display (xvfb-run) works as given.
 run: deps
 	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
@@ -61,12 +61,9 @@ run: deps
 	  exit 1; \
 	fi
 	$(MAKE) build
+	$(BUILD_DIR)/examples/sample_reports --prepare
 	@export ORACLE_HOME="$${ORACLE_HOME:-$(abspath $(BUILD_DIR))/oracle_home}"; \
-	if [ -x $(BUILD_DIR)/app/quarnel ]; then \
-	  $(BUILD_DIR)/app/quarnel $(ARGS); \
-	else \
-	  $(BUILD_DIR)/examples/customer_orders $(ARGS); \
-	fi
+	$(BUILD_DIR)/app/quarnel $(ARGS)
 
 clean:
 	rm -rf $(BUILD_DIR)

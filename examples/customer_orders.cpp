@@ -38,6 +38,7 @@
 #include "engine/views/display_format.h"
 #include "engine/views/memo_view.h"
 #include "engine/views/standard_views.h"
+#include "examples/report_builder.h"
 #include "platform/db/bde/database.h"
 #include "platform/db/bde/query.h"
 #include "platform/rtl/streams.h"
@@ -49,53 +50,6 @@
 using namespace quarnel;
 
 namespace {
-
-constexpr int kLeft = 36;    // the left margin: objects are placed in page pixels
-constexpr int kWidth = 686;  // A4 width minus the margins, engine pixels
-const QString kFont = QStringLiteral("Arial");
-
-// The report's bands and texts are placed on one design page, band by band.
-class ReportBuilder {
- public:
-  explicit ReportBuilder(TjqPage& page) : page_(page) {}
-
-  TjqBandView* Band(int type, const QString& name, int height, const QString& source = {}) {
-    auto band = std::make_unique<TjqBandView>();
-    band->Name = name;
-    band->SetBandType(type);
-    band->SetBounds(0, top_, 740, height);
-    band->Flags = 0;
-    band->FormatStr = source;
-    bandTop_ = top_;
-    top_ += height + 20;
-    TjqBandView* result = band.get();
-    page_.Add(std::move(band));
-    return result;
-  }
-
-  // A text in the band placed last; y is relative to the band.
-  TjqMemoView* Text(const QString& name, int left, int y, int width, int height,
-                    const QString& text, int size = 9, TFontStyles style = 0,
-                    int alignment = jqtaLeft) {
-    auto memo = std::make_unique<TjqMemoView>();
-    memo->Name = name;
-    memo->SetBounds(kLeft + left, bandTop_ + y, width, height);
-    memo->Memo.SetText(text);
-    memo->Flags = TjqMemoView::flWordWrap;
-    memo->Font.SetName(kFont);
-    memo->Font.SetSize(size);
-    memo->Font.SetStyle(style);
-    memo->Alignment = alignment;
-    TjqMemoView* result = memo.get();
-    page_.Add(std::move(memo));
-    return result;
-  }
-
- private:
-  TjqPage& page_;
-  int top_ = 20;
-  int bandTop_ = 0;
-};
 
 // Money as "12 345,67".
 void MoneyFormat(TjqMemoView* memo) {

@@ -1,0 +1,137 @@
+#include "app/startup.h"
+
+#include <QApplication>
+#include <QDir>
+#include <optional>
+
+#include "app/main_form.h"
+#include "app/reports_form.h"
+#include "components/library.h"
+#include "designer/designer.h"
+#include "engine/build/build_driver.h"
+#include "engine/build/progress_form.h"
+#include "engine/files/report.h"
+#include "engine/model/globals.h"
+#include "engine/model/printer.h"
+#include "engine/preview/export_filter.h"
+#include "engine/preview/preview_form.h"
+#include "engine/views/standard_views.h"
+#include "platform/ui/application.h"
+#include "platform/ui/console_ui_service.h"
+#include "platform/ui/ui_service.h"
+#include "report_addins/barcode/barcode_view.h"
+#include "report_addins/chart/chart_view.h"
+#include "report_addins/crosstab/cross_view.h"
+#include "report_addins/ole/ole_view.h"
+#include "report_addins/rich/rich_view.h"
+#include "report_addins/shapes/check_box_view.h"
+#include "report_addins/shapes/round_rect_view.h"
+#include "report_addins/shapes/shape_view.h"
+#include "report_data/bde/bde_adapters.h"
+
+namespace quarnel {
+
+TfMain* fMain = nullptr;
+TfReports* fReports = nullptr;
+
+namespace {
+
+struct TModule {
+  void (*Start)();
+  void (*End)();
+};
+
+// The modules in the order of the report holder's components, so that the designer's palette
+// and the filter list come out the same on every start.
+constexpr TModule kModules[] = {
+    {jqRegisterBDEAdapters, jqUnRegisterBDEAdapters},
+    {jqRegisterKzRichView, jqUnRegisterKzRichView},
+    {jqRegisterRichView, jqUnRegisterRichView},
+    {jqRegisterCheckBoxView, jqUnRegisterCheckBoxView},
+    {jqRegisterShapeView, jqUnRegisterShapeView},
+    {jqRegisterBarCodeView, jqUnRegisterBarCodeView},
+    {jqRegisterChartView, jqUnRegisterChartView},
+    {jqRegisterRoundRectView, jqUnRegisterRoundRectView},
+    {jqRegisterOLEView, jqUnRegisterOLEView},
+    {jqRegisterCrossView, jqUnRegisterCrossView},
+};
+
+// The preview's help button opens the user help beside the program.
+void ShowHelpFile(int) {
+  RunShowingErrors([] {
+    TfMain::OpenFileIn(QCoreApplication::applicationDirPath(), QStringLiteral("jquser.hlp"));
+  });
+}
+
+std::function<void(int)>& SavedHelpHook() {
+  static std::function<void(int)> saved;
+  return saved;
+}
+
+}  // namespace
+
+TQuarnelApplication::TQuarnelApplication() {
+  InitComponentsLibrary();
+  jqRegisterStandardViews();
+  jqRegisterReportModel();
+  jqRegisterBuildDriver();
+  jqRegisterProgressForm();
+  jqRegisterExportDriver();
+  jqRegisterPreview();
+  jqInitEngine();
+  jqInitPrinter();
+  jqRegisterDesigner();
+  for (const TModule& module : kModules) module.Start();
+  modulesRegistered_ = true;
+  SavedHelpHook() = jqPreviewToolKit.ShowHelpTopic;
+  jqPreviewToolKit.ShowHelpTopic = ShowHelpFile;
+  Application().SetTitle(QStringLiteral("Quarnel"));
+}
+
+TQuarnelApplication::~TQuarnelApplication() {
+  FreeForms();
+  jqPreviewToolKit.ShowHelpTopic = SavedHelpHook();
+  for (auto it = std::rbegin(kModules); it != std::rend(kModules); ++it) it->End();
+  jqDoneDesigner();
+  jqDonePrinter();
+  jqDoneEngine();
+  DoneComponentsLibrary();
+}
+
+void TQuarnelApplication::CreateForms(const QString& commandLine) {
+  FreeForms();
+  main_ = std::make_unique<TfMain>(commandLine);
+  fMain = main_.get();
+  Application().SetMainForm(fMain);
+  reports_ = std::make_unique<TfReports>();
+  fReports = reports_.get();
+  fMain->Reports = fReports;
+}
+
+void TQuarnelApplication::FreeForms() {
+  if (Application().MainForm() == main_.get()) Application().SetMainForm(nullptr);
+  fMain = nullptr;
+  fReports = nullptr;
+  // The reverse of creation: the holder goes first.
+  if (main_) main_->Reports = nullptr;
+  reports_.reset();
+  main_.reset();
+}
+
+int RunQuarnel(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("quarnel"));
+  // Nobody could answer a dialog on a platform that shows nothing: messages go to stderr.
+  TConsoleUiService console;
+  std::optional<TUiServiceScope> consoleScope;
+  if (PlatformShowsNoWindows()) consoleScope.emplace(console);
+  TQuarnelApplication quarnel;
+  const QStringList args = QApplication::arguments();
+  quarnel.CreateForms(args.size() > 1 ? args[1] : QString());
+  fMain->Show();
+  const int result = app.exec();
+  quarnel.FreeForms();
+  return result;
+}
+
+}  // namespace quarnel

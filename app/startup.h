@@ -1,0 +1,39 @@
+#pragma once
+// The application's start-up and shutdown: every module registers in one fixed order, the two
+// long-lived windows are created (main window first, then the report holder), and shutdown
+// undoes it all in reverse, so that the engine's registries are empty at exit.
+#include <QString>
+#include <memory>
+
+namespace quarnel {
+
+class TfMain;
+class TfReports;
+
+// The application's windows while a TQuarnelApplication lives, else nullptr.
+extern TfMain* fMain;
+extern TfReports* fReports;
+
+class TQuarnelApplication final {
+ public:
+  // Registers the modules and starts the engine; a QApplication must exist.
+  TQuarnelApplication();
+  ~TQuarnelApplication();
+  TQuarnelApplication(const TQuarnelApplication&) = delete;
+  TQuarnelApplication& operator=(const TQuarnelApplication&) = delete;
+
+  // Creates fMain (for the report file named on the command line, or none), then fReports.
+  void CreateForms(const QString& commandLine);
+  // Frees the windows and their components; the destructor does it too.
+  void FreeForms();
+
+ private:
+  std::unique_ptr<TfMain> main_;
+  std::unique_ptr<TfReports> reports_;
+  bool modulesRegistered_ = false;
+};
+
+// The program: start-up, the event loop until the main window closes, shutdown.
+int RunQuarnel(int argc, char** argv);
+
+}  // namespace quarnel
