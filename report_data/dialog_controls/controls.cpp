@@ -10,8 +10,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStyledItemDelegate>
 #include <QStylePainter>
+#include <QStyledItemDelegate>
 
 #include "components/date_edit.h"
 #include "designer/lines_editor_form.h"
@@ -98,8 +98,8 @@ class LookupItemDelegate final : public QStyledItemDelegate {
   void paint(QPainter* painter, const QStyleOptionViewItem& option,
              const QModelIndex& index) const override {
     const bool selected = option.state & QStyle::State_Selected;
-    painter->fillRect(option.rect, option.palette.brush(selected ? QPalette::Highlight
-                                                                 : QPalette::Base));
+    painter->fillRect(option.rect,
+                      option.palette.brush(selected ? QPalette::Highlight : QPalette::Base));
     painter->setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
     painter->setFont(option.font);
     const QRect r = option.rect.adjusted(2, 1, 0, 0);
@@ -219,8 +219,8 @@ Variant TjqLabelControl::GetPropValue(const QString& propertyName) {
 
 void TjqLabelControl::DefineProperties() {
   TjqStdControl::DefineProperties();
-  AddEnumProperty(QStringLiteral("Alignment"), QStringLiteral("taLeftJustify;taRightJustify;taCenter"),
-                  {0, 1, 2});
+  AddEnumProperty(QStringLiteral("Alignment"),
+                  QStringLiteral("taLeftJustify;taRightJustify;taCenter"), {0, 1, 2});
   AddProperty(QStringLiteral("AutoSize"), pkBoolean);
   AddProperty(QStringLiteral("Caption"), pkText);
   AddProperty(QStringLiteral("WordWrap"), pkBoolean);
@@ -565,10 +565,11 @@ void TjqCheckControlBase::SaveToStream(TStream& stream) {
 
 void TjqCheckControlBase::WriteXMLElement(TStream& stream) {
   TjqStdControl::WriteXMLElement(stream);
-  jqXMLWrite(stream,
-             Attr(QStringLiteral("Caption"), jqStrToXML(CheckWidget(PlatformControl)->text())) +
-                 Attr(QStringLiteral("Alignment"), QString::number(alignment_)) +
-                 Attr(QStringLiteral("Checked"), BoolText(CheckWidget(PlatformControl)->isChecked())));
+  jqXMLWrite(
+      stream,
+      Attr(QStringLiteral("Caption"), jqStrToXML(CheckWidget(PlatformControl)->text())) +
+          Attr(QStringLiteral("Alignment"), QString::number(alignment_)) +
+          Attr(QStringLiteral("Checked"), BoolText(CheckWidget(PlatformControl)->isChecked())));
 }
 
 TjqCheckBoxControl::TjqCheckBoxControl() {
@@ -633,8 +634,8 @@ Variant TjqListBoxControl::GetPropValue(const QString& propertyName) {
   return result;
 }
 
-void TjqListBoxControl::DoMethod(const QString& callName, const Variant& arg1,
-                                 const Variant& arg2, const Variant& arg3, Variant& answer) {
+void TjqListBoxControl::DoMethod(const QString& callName, const Variant& arg1, const Variant& arg2,
+                                 const Variant& arg3, Variant& answer) {
   TjqStdControl::DoMethod(callName, arg1, arg2, arg3, answer);
   if (!answer.IsNull()) return;
   ListMethod(
@@ -743,8 +744,8 @@ Variant TjqComboBoxControl::GetPropValue(const QString& propertyName) {
   return result;
 }
 
-void TjqComboBoxControl::DoMethod(const QString& callName, const Variant& arg1,
-                                  const Variant& arg2, const Variant& arg3, Variant& answer) {
+void TjqComboBoxControl::DoMethod(const QString& callName, const Variant& arg1, const Variant& arg2,
+                                  const Variant& arg3, Variant& answer) {
   TjqStdControl::DoMethod(callName, arg1, arg2, arg3, answer);
   if (!answer.IsNull()) return;
   ListMethod(

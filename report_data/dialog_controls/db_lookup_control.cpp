@@ -164,8 +164,7 @@ std::unique_ptr<TBitmap> DrawLookupBitmap() {
 
 void jqRegisterDBLookupControl() {
   jqRegisterBitmapResource(QStringLiteral("JQ_DBLOOKUPCONTROL"), DrawLookupBitmap);
-  if (!LookupBitmap())
-    LookupBitmap() = jqLocale()->LoadBmp(QStringLiteral("JQ_DBLOOKUPCONTROL"));
+  if (!LookupBitmap()) LookupBitmap() = jqLocale()->LoadBmp(QStringLiteral("JQ_DBLOOKUPCONTROL"));
   jqRegisterControl(jqViewClassOf<TjqDBLookupControl>(), LookupBitmap().get(),
                     QStringLiteral("55473"));
 }

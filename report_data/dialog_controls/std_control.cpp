@@ -5,11 +5,11 @@
 #include <QMouseEvent>
 #include <QWidget>
 
+#include "engine/files/design_page.h"
 #include "engine/model/designer_protocol.h"
 #include "engine/model/globals.h"
 #include "engine/model/stream_utils.h"
 #include "engine/script/interpreter.h"
-#include "engine/files/design_page.h"
 #include "platform/rtl/streams.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/ui_service.h"
@@ -70,6 +70,8 @@ void TjqStdControl::SetControlFont(const TFont& font) {
 
 void TjqStdControl::SetControlColor(TColor color) {
   color_ = color;
+  // The view's fill colour is the control's: the XML element then carries one Color attribute.
+  FillColor = color;
   ApplyStyle();
 }
 
@@ -170,9 +172,8 @@ void TjqStdControl::WriteXMLElement(TStream& stream) {
                      .arg(jqStrToXML(font_.Name()))
                      .arg(font_.Height())
                      .arg(static_cast<qint32>(font_.Color()));
-  text += QStringLiteral(" Font.Style=\"%1\" Color=\"%2\"")
-              .arg(static_cast<int>(font_.Style()))
-              .arg(static_cast<qint32>(color_));
+  // Color itself is the view's attribute (the fill colour follows the control's).
+  text += QStringLiteral(" Font.Style=\"%1\"").arg(static_cast<int>(font_.Style()));
   if (!ControlEnabled()) text += QStringLiteral(" Enabled=\"False\"");
   jqXMLWrite(stream, text);
 }
