@@ -505,6 +505,59 @@ TEST_F(DialogControls, RegistrationAndClickKeyChoices) {
   }
 }
 
+TEST_F(DialogControls, LookupSourceIsTheFirstDataSourceOfTheDataSet) {
+  ASSERT_NE(jqDialogForm, nullptr);
+  auto* query = new TQuery(jqDialogForm);
+  query->SetName(QStringLiteral("LookupQ"));
+  auto* first = new TDataSource(jqDialogForm);
+  first->SetName(QStringLiteral("LookupS1"));
+  first->SetDataSet(query);
+  auto* second = new TDataSource(jqDialogForm);
+  second->SetName(QStringLiteral("LookupS2"));
+  second->SetDataSet(query);
+  {
+    TjqDBLookupControl lookup;
+    lookup.Name = QStringLiteral("L");
+    lookup.SetPropValue(QStringLiteral("LISTSOURCE"), QStringLiteral("LookupQ"));
+    EXPECT_EQ(lookup.LookupBox->ListSource(), first);
+    EXPECT_EQ(lookup.GetPropValue(QStringLiteral("LISTSOURCE")).AsString(),
+              QStringLiteral("LookupQ"));
+    EXPECT_TRUE(TjqDBLookupControl::DataSetChoices().contains(QStringLiteral("LookupQ;")));
+    lookup.LookupBox->SetDropDownAlign(daRight);
+    lookup.SetPropValue(QStringLiteral("LEFT"), 3);
+    EXPECT_EQ(lookup.LookupBox->DropDownAlign(), daLeft);
+    // A component that is not a data set: scripts get the type-cast error.
+    EXPECT_THROW(lookup.SetPropValue(QStringLiteral("LISTSOURCE"), QStringLiteral("LookupS1")),
+                 EInvalidCast);
+
+    // Stored names: one that is no data set loads cleared and keeps the field names; one made
+    // after the control connects in AfterLoad.
+    lookup.SetPropValue(QStringLiteral("KEYFIELD"), QStringLiteral("K"));
+    lookup.SetPropValue(QStringLiteral("LISTFIELD"), QStringLiteral("N"));
+    lookup.SetPropValue(QStringLiteral("LISTSOURCE"), QStringLiteral("LookupQ"));
+    QByteArray bytes = Save(lookup);
+    const int at = bytes.lastIndexOf("LookupQ");
+    QByteArray wrong = bytes;
+    wrong.replace(at, 7, "LookupS");
+    TjqDBLookupControl loaded;
+    EXPECT_NO_THROW(Load(loaded, wrong));
+    EXPECT_EQ(loaded.LookupBox->ListSource(), nullptr);
+    EXPECT_EQ(loaded.GetPropValue(QStringLiteral("KEYFIELD")).AsString(), QStringLiteral("K"));
+    EXPECT_EQ(loaded.GetPropValue(QStringLiteral("LISTFIELD")).AsString(), QStringLiteral("N"));
+    QByteArray later = bytes;
+    later.replace(at, 7, "LookupZ");
+    TjqDBLookupControl pending;
+    Load(pending, later);
+    EXPECT_EQ(pending.LookupBox->ListSource(), nullptr);
+    query->SetName(QStringLiteral("LookupZ"));
+    pending.AfterLoad();
+    EXPECT_EQ(pending.LookupBox->ListSource(), first);
+  }
+  delete second;
+  delete first;
+  delete query;
+}
+
 // A designer that records the change brackets.
 class RecordingDesigner final : public TjqReportDesigner {
  public:
