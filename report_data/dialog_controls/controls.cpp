@@ -683,7 +683,6 @@ void TjqListBoxControl::WriteXMLElement(TStream& stream) {
 TjqComboBoxControl::TjqComboBoxControl() {
   auto* box = new StyledComboBox(jqDialogForm);
   ComboBox = box;
-  ComboBox->setItemDelegate(new LookupItemDelegate(ComboBox));
   AttachControl(ComboBox);
   SetControlColor(clWindow);
   keyFilter_ = std::make_unique<ComboKeyFilter>(this);
@@ -708,7 +707,17 @@ void TjqComboBoxControl::SetStyle(int style) {
     ComboBox->setEditable(editable);
     if (editable) ComboBox->lineEdit()->installEventFilter(keyFilter_.get());
   }
-  static_cast<StyledComboBox*>(ComboBox)->OwnerDrawn = style >= 3;
+  // Only the owner-drawn styles draw their items themselves; the others show the whole text.
+  auto* styled = static_cast<StyledComboBox*>(ComboBox);
+  if (styled->OwnerDrawn != (style >= 3)) {
+    styled->OwnerDrawn = style >= 3;
+    QAbstractItemDelegate* old = ComboBox->itemDelegate();
+    if (styled->OwnerDrawn)
+      ComboBox->setItemDelegate(new LookupItemDelegate(ComboBox));
+    else
+      ComboBox->setItemDelegate(new QStyledItemDelegate(ComboBox));
+    delete old;
+  }
   ComboBox->update();
 }
 
