@@ -15,7 +15,8 @@ PACKAGES := cmake ninja-build ccache g++ pkg-config \
   imagemagick python3 python3-pil gifsicle libxml2-utils xvfb xauth \
   cups printer-driver-cups-pdf poppler-utils libtiff-dev libtiff-tools \
   libreoffice-writer-nogui unrtf postgresql-15 libpq-dev libssl-dev fonts-wine zbar-tools \
-  libgsf-1-dev libgsf-bin libreoffice-calc-nogui libxlsxwriter-dev xdg-utils
+  libgsf-1-dev libgsf-bin libreoffice-calc-nogui libxlsxwriter-dev xdg-utils \
+  libfbclient2 firebird-dev firebird3.0-server-core firebird3.0-utils
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
