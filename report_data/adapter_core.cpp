@@ -151,8 +151,7 @@ void TjqDataSetAdapter::SetPropValue(const QString& propertyName, const Variant&
     reportDataSet_->SetName(QStringLiteral("_") + dataSet_->Name());
   } else if (name == u"ACTIVE") {
     dataSet_->SetActive(value.AsBoolean());
-  } else if (name == u"DATABASENAME") {
-    dataSet_->Close();
+  } else if (name == AnsiUpperCase(DatabaseProperty())) {
     SetDatabaseText(value.AsString());
   } else if (name == u"FILTER") {
     const QString text = value.AsString();
@@ -166,7 +165,7 @@ Variant TjqDataSetAdapter::GetPropValue(const QString& propertyName) {
   if (!result.IsNull()) return result;
   const QString name = AnsiUpperCase(propertyName);
   if (name == u"ACTIVE") return dataSet_->Active();
-  if (name == u"DATABASENAME") return DatabaseText();
+  if (name == AnsiUpperCase(DatabaseProperty())) return DatabaseText();
   if (name == u"FILTER") return dataSet_->Filter();
   if (name == u"EOF") return dataSet_->Eof();
   if (name == u"RECORDCOUNT") return dataSet_->RecordCount();
@@ -199,7 +198,7 @@ void TjqDataSetAdapter::DoMethod(const QString& callName, const Variant& arg1, c
 void TjqDataSetAdapter::DefineProperties() {
   TjqNonVisualControl::DefineProperties();
   AddProperty(QStringLiteral("Active"), pkBoolean);
-  AddEnumProperty(QStringLiteral("DatabaseName"), DatabaseChoices(), {Variant::Null()});
+  AddEnumProperty(DatabaseProperty(), DatabaseChoices(), {Variant::Null()});
   AddProperty(QStringLiteral("Fields"), pkEditor | pkSingleSelection,
               [this](TObject*) { FieldsEditor(); });
   AddProperty(QStringLiteral("FieldCount"), 0);
@@ -234,8 +233,12 @@ void TjqDataSetAdapter::AfterLoad() {
 
 void TjqDataSetAdapter::WriteXMLElement(TStream& stream) {
   TjqNonVisualControl::WriteXMLElement(stream);
-  WriteAttribute(stream, QStringLiteral("DatabaseName"), DatabaseText());
+  WriteDatabaseAttribute(stream);
   WriteAttribute(stream, QStringLiteral("Filter"), dataSet_->Filter());
+}
+
+void TjqDataSetAdapter::WriteDatabaseAttribute(TStream& stream) {
+  WriteAttribute(stream, QStringLiteral("DatabaseName"), DatabaseText());
 }
 
 void TjqDataSetAdapter::ShowEditor() { FieldsEditor(); }

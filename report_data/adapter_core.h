@@ -94,10 +94,14 @@ class TjqDataSetAdapter : public TjqNonVisualControl {
   // Called once by the family's constructor with its data set (owned by jqDialogForm).
   void AdoptDataSet(TDataSet* dataSet);
 
-  // Family: the database naming of the data set (a name for BDE, a component path else).
+  // Family: the database naming of the data set (a name for BDE, a component path else), under
+  // the property that shows it.
+  virtual QString DatabaseProperty() const { return QStringLiteral("DatabaseName"); }
   virtual QString DatabaseText() const = 0;
   virtual void SetDatabaseText(const QString& value) = 0;
   virtual QString DatabaseChoices() const = 0;
+  // Family: the database's attribute in the successor XML.
+  virtual void WriteDatabaseAttribute(TStream& stream);
   // Family: whether the fields block is read by the object's version (the BDE family) or always
   // in the current layout.
   virtual bool FieldsByVersion() const { return true; }

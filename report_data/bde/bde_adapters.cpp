@@ -60,7 +60,10 @@ TDBDataSet* TjqBDEDataset::BDEDataSet() const { return static_cast<TDBDataSet*>(
 
 QString TjqBDEDataset::DatabaseText() const { return BDEDataSet()->DatabaseName(); }
 
-void TjqBDEDataset::SetDatabaseText(const QString& value) { BDEDataSet()->SetDatabaseName(value); }
+void TjqBDEDataset::SetDatabaseText(const QString& value) {
+  BDEDataSet()->Close();
+  BDEDataSet()->SetDatabaseName(value);
+}
 
 QString TjqBDEDataset::DatabaseChoices() const { return SortedAliases(); }
 
