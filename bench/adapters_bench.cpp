@@ -48,6 +48,28 @@ QString DbFile() {
   return file;
 }
 
+// One walk through the query adapter's report data set, reading every field's Value() through
+// fields looked up once; returns the rows walked.
+int WalkRows(TjqDataSetAdapter& query) {
+  TjqDBDataSet* walk = query.ReportDataSet();
+  walk->Init();
+  walk->First();
+  std::vector<TField*> fields;
+  for (int i = 0; i < query.DataSet()->FieldCount(); ++i)
+    fields.push_back(query.DataSet()->Fields().Fields(i));
+  qint64 seen = 0;
+  int rows = 0;
+  while (!walk->Eof()) {
+    for (TField* field : fields) seen += field->Value().IsNull() ? 0 : 1;
+    ++rows;
+    walk->Next();
+  }
+  walk->Exit();
+  query.DataSet()->Close();
+  benchmark::DoNotOptimize(seen);
+  return rows;
+}
+
 void BareSqliteFetch(benchmark::State& state) {
   const QByteArray path = DbFile().toUtf8();
   sqlite3* db = nullptr;
@@ -67,23 +89,8 @@ void BdeAdapterWalk(benchmark::State& state) {
   query.SetPropValue(QStringLiteral("Name"), QStringLiteral("Big"));
   query.SetPropValue(QStringLiteral("DatabaseName"), DbFile());
   query.SetPropValue(QStringLiteral("SQL"), QString::fromLatin1(kSelect));
-  TjqDBDataSet* walk = query.ReportDataSet();
   for (auto _ : state) {
-    walk->Init();
-    walk->First();
-    std::vector<TField*> fields;
-    for (int i = 0; i < query.DataSet()->FieldCount(); ++i)
-      fields.push_back(query.DataSet()->Fields().Fields(i));
-    qint64 seen = 0;
-    int rows = 0;
-    while (!walk->Eof()) {
-      for (TField* field : fields) seen += field->Value().IsNull() ? 0 : 1;
-      ++rows;
-      walk->Next();
-    }
-    walk->Exit();
-    query.DataSet()->Close();
-    benchmark::DoNotOptimize(seen);
+    const int rows = WalkRows(query);
     if (rows != kRows) state.SkipWithError("wrong row count");
   }
   state.SetItemsProcessed(state.iterations() * kRows);
@@ -194,24 +201,9 @@ void IbxAdapterWalk(benchmark::State& state) {
   query.SetPropValue(QStringLiteral("Database"), QStringLiteral("BigDB"));
   query.SetPropValue(QStringLiteral("SQL"),
                      QStringLiteral("SELECT ID, NAME, CITY, AMOUNT, CREATED FROM BIG ORDER BY ID"));
-  TjqDBDataSet* walk = query.ReportDataSet();
   for (auto _ : state) {
-    walk->Init();
-    walk->First();
-    std::vector<TField*> fields;
-    for (int i = 0; i < query.DataSet()->FieldCount(); ++i)
-      fields.push_back(query.DataSet()->Fields().Fields(i));
-    qint64 seen = 0;
-    int rows = 0;
-    while (!walk->Eof()) {
-      for (TField* field : fields) seen += field->Value().IsNull() ? 0 : 1;
-      ++rows;
-      walk->Next();
-    }
-    walk->Exit();
-    query.DataSet()->Close();
+    const int rows = WalkRows(query);
     database.SetPropValue(QStringLiteral("Connected"), false);
-    benchmark::DoNotOptimize(seen);
     if (rows != kRows) state.SkipWithError("wrong row count");
   }
   state.SetItemsProcessed(state.iterations() * kRows);

@@ -394,6 +394,44 @@ const TFieldType TjqQueryParams::ParamTypes[11] = {ftBCD,      ftBoolean, ftCurr
                                                    ftDateTime, ftInteger, ftFloat,    ftSmallint,
                                                    ftString,   ftTime,    ftWord};
 
+int TjqQueryParams::ParamCount() const { return QueryParams().Count(); }
+
+QString TjqQueryParams::ParamName(int index) const { return QueryParams().Items(index)->Name(); }
+
+TFieldType TjqQueryParams::ParamType(int index) const {
+  return QueryParams().Items(index)->DataType();
+}
+
+void TjqQueryParams::SetParamType(int index, TFieldType type) {
+  QueryParams().Items(index)->SetDataType(type);
+}
+
+bool TjqQueryParams::ParamIsValueKind(int index) const {
+  return QueryParams().Items(index)->Bound();
+}
+
+void TjqQueryParams::SetParamValueKind(int index, bool on) {
+  QueryParams().Items(index)->SetBound(on);
+}
+
+void TjqQueryParams::SetParamValue(int index, const Variant& value) {
+  TParam* param = QueryParams().Items(index);
+  const bool bound = param->Bound();
+  if (value.IsNull() || value.IsEmpty())
+    param->Clear();
+  else
+    param->SetText(value.AsString());
+  param->SetBound(bound || !value.IsNull());
+}
+
+std::unique_ptr<TParams> TjqQueryParams::CopyParams() const {
+  auto copy = std::make_unique<TParams>();
+  copy->Assign(QueryParams());
+  return copy;
+}
+
+void TjqQueryParams::RestoreParams(const TParams& copy) { QueryParams().Assign(copy); }
+
 int TjqQueryParams::ParamTypeIndex(TFieldType type) {
   for (int i = 0; i < 11; ++i)
     if (ParamTypes[i] == type) return i;

@@ -177,22 +177,24 @@ class TjqQueryParams {
   // Parameter name to expression text; one entry per value-kind parameter.
   std::unique_ptr<TjqVariables> ParamExpressions;
 
-  // Family: the adapter and the parameter access.
+  // Family: the adapter and its query's parameters. The access below works on them; a family
+  // whose parameters are no TParams overrides it.
   virtual TjqDataSetAdapter& ParamsAdapter() = 0;
-  virtual int ParamCount() const = 0;
-  virtual QString ParamName(int index) const = 0;
-  virtual TFieldType ParamType(int index) const = 0;
-  virtual void SetParamType(int index, TFieldType type) = 0;
-  // The kind as the family keeps it (the bound flag for BDE).
-  virtual bool ParamIsValueKind(int index) const = 0;
-  virtual void SetParamValueKind(int index, bool on) = 0;
+  virtual TParams& QueryParams() const = 0;
+  virtual int ParamCount() const;
+  virtual QString ParamName(int index) const;
+  virtual TFieldType ParamType(int index) const;
+  virtual void SetParamType(int index, TFieldType type);
+  // The kind as the family keeps it (the parameter's bound flag).
+  virtual bool ParamIsValueKind(int index) const;
+  virtual void SetParamValueKind(int index, bool on);
   // Null clears the value; a text is converted by the parameter's type.
-  virtual void SetParamValue(int index, const Variant& value) = 0;
+  virtual void SetParamValue(int index, const Variant& value);
   // The value while designing.
   virtual QString DesignValue(TFieldType type) const;
   // The copy the parameters editor restores on Cancel.
-  virtual std::unique_ptr<TParams> CopyParams() const = 0;
-  virtual void RestoreParams(const TParams& copy) = 0;
+  virtual std::unique_ptr<TParams> CopyParams() const;
+  virtual void RestoreParams(const TParams& copy);
   virtual TDataSource* MasterSource() const = 0;
   virtual void SetMasterSource(TDataSource* source) = 0;
 

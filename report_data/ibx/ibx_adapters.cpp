@@ -366,43 +366,7 @@ void TjqIBXQuery::SQLEditor() {
   }
 }
 
-int TjqIBXQuery::ParamCount() const { return query_->ParamCount(); }
-
-QString TjqIBXQuery::ParamName(int index) const { return query_->Params().Items(index)->Name(); }
-
-TFieldType TjqIBXQuery::ParamType(int index) const {
-  return query_->Params().Items(index)->DataType();
-}
-
-void TjqIBXQuery::SetParamType(int index, TFieldType type) {
-  query_->Params().Items(index)->SetDataType(type);
-}
-
-bool TjqIBXQuery::ParamIsValueKind(int index) const {
-  return query_->Params().Items(index)->Bound();
-}
-
-void TjqIBXQuery::SetParamValueKind(int index, bool on) {
-  query_->Params().Items(index)->SetBound(on);
-}
-
-void TjqIBXQuery::SetParamValue(int index, const Variant& value) {
-  TParam* param = query_->Params().Items(index);
-  const bool bound = param->Bound();
-  if (value.IsNull() || value.IsEmpty())
-    param->Clear();
-  else
-    param->SetText(value.AsString());
-  param->SetBound(bound || !value.IsNull());
-}
-
-std::unique_ptr<TParams> TjqIBXQuery::CopyParams() const {
-  auto copy = std::make_unique<TParams>();
-  copy->Assign(query_->Params());
-  return copy;
-}
-
-void TjqIBXQuery::RestoreParams(const TParams& copy) { query_->Params().Assign(copy); }
+TParams& TjqIBXQuery::QueryParams() const { return query_->Params(); }
 
 TDataSource* TjqIBXQuery::MasterSource() const { return query_->DataSource(); }
 

@@ -73,8 +73,12 @@ void DescribeColumn(const XSQLVAR& v, int bytesPerChar, TCursorColumn& c) {
     case SQL_TEXT:
     case SQL_VARYING:
       c.Type = ftString;
-      // Octets (character set 1) count bytes; other sets count characters.
-      c.Size = (v.sqlsubtype & 0xFF) == 1 ? v.sqllen : std::max(1, v.sqllen / bytesPerChar);
+      // Octets (character set 1) count bytes.
+      // Sizes count UTF-16 units, so that no text is cut on its way to QString: a character of
+      // four UTF-8 bytes takes two units.
+      c.Size = (v.sqlsubtype & 0xFF) == 1 ? v.sqllen
+               : bytesPerChar >= 4        ? std::max(1, v.sqllen / 2)
+                                          : std::max(1, v.sqllen / bytesPerChar);
       if (type == SQL_TEXT) c.DeclType = QStringLiteral("CHAR");
       break;
     case SQL_BLOB:

@@ -130,6 +130,16 @@ TEST_F(Ibx, ColumnTypesReadBackWithTheirFieldTypes) {
   EXPECT_EQ(q->RecordCount(), 3);
 }
 
+TEST_F(Ibx, TextIsNeverCut) {
+  auto q = Query(QString::fromUtf8(
+      "SELECT CAST('\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80' AS VARCHAR(3)) AS E, "
+      "CAST('Ёжик' AS CHAR(6)) AS C FROM RDB$DATABASE"));
+  q->Open();
+  EXPECT_EQ(q->FieldByName(QStringLiteral("E"))->AsString(),
+            QString::fromUtf8("\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80"));
+  EXPECT_EQ(q->FieldByName(QStringLiteral("C"))->AsString(), QStringLiteral("Ёжик"));
+}
+
 TEST_F(Ibx, ParameterValuesAreBoundNeverSpliced) {
   const QString nasty = QStringLiteral("x'; DELETE FROM NOTES; -- ёж");
   auto ins = Query(QStringLiteral("INSERT INTO NOTES (ID, TXT) VALUES (:ID, :TXT)"));
