@@ -1,21 +1,27 @@
 // Walking 1,000,000 rows of five columns (half of the texts Cyrillic) through the query
 // adapter's report data set (Init, First, Next until Eof, every field's Value() through fields
 // looked up once), against a bare sqlite3_step loop reading every column as text in the same
-// run. The adapter walk should take at most twice the bare fetch.
+// run. The adapter walk should take at most twice the bare fetch. The same holds for the same
+// rows in an embedded Firebird database: the InterBase-style query adapter against a bare
+// isc_dsql_fetch loop reading every column from its descriptors.
 #include <benchmark/benchmark.h>
+#include <ibase.h>
 #include <sqlite3.h>
 
 #include <QApplication>
 #include <QTemporaryDir>
 #include <vector>
 
+#include "bench/bare_sqlite.h"
 #include "engine/model/dataset.h"
 #include "engine/model/globals.h"
-#include "bench/bare_sqlite.h"
 #include "platform/db/bde/database.h"
 #include "platform/db/bde/query.h"
 #include "platform/db/fields.h"
+#include "platform/db/ibx/ib_database.h"
 #include "report_data/bde/bde_adapters.h"
+#include "report_data/ibx/ibx_adapters.h"
+#include "tests/common/fb_database.h"
 
 namespace quarnel {
 namespace {
@@ -42,6 +48,28 @@ QString DbFile() {
   return file;
 }
 
+// One walk through the query adapter's report data set, reading every field's Value() through
+// fields looked up once; returns the rows walked.
+int WalkRows(TjqDataSetAdapter& query) {
+  TjqDBDataSet* walk = query.ReportDataSet();
+  walk->Init();
+  walk->First();
+  std::vector<TField*> fields;
+  for (int i = 0; i < query.DataSet()->FieldCount(); ++i)
+    fields.push_back(query.DataSet()->Fields().Fields(i));
+  qint64 seen = 0;
+  int rows = 0;
+  while (!walk->Eof()) {
+    for (TField* field : fields) seen += field->Value().IsNull() ? 0 : 1;
+    ++rows;
+    walk->Next();
+  }
+  walk->Exit();
+  query.DataSet()->Close();
+  benchmark::DoNotOptimize(seen);
+  return rows;
+}
+
 void BareSqliteFetch(benchmark::State& state) {
   const QByteArray path = DbFile().toUtf8();
   sqlite3* db = nullptr;
@@ -61,23 +89,121 @@ void BdeAdapterWalk(benchmark::State& state) {
   query.SetPropValue(QStringLiteral("Name"), QStringLiteral("Big"));
   query.SetPropValue(QStringLiteral("DatabaseName"), DbFile());
   query.SetPropValue(QStringLiteral("SQL"), QString::fromLatin1(kSelect));
-  TjqDBDataSet* walk = query.ReportDataSet();
   for (auto _ : state) {
-    walk->Init();
-    walk->First();
-    std::vector<TField*> fields;
-    for (int i = 0; i < query.DataSet()->FieldCount(); ++i)
-      fields.push_back(query.DataSet()->Fields().Fields(i));
-    qint64 seen = 0;
-    int rows = 0;
-    while (!walk->Eof()) {
-      for (TField* field : fields) seen += field->Value().IsNull() ? 0 : 1;
-      ++rows;
-      walk->Next();
+    const int rows = WalkRows(query);
+    if (rows != kRows) state.SkipWithError("wrong row count");
+  }
+  state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+// The Firebird database of the same rows, made once per run.
+const test::FbDatabase* FbDb() {
+  static test::FbDatabase db;
+  static bool made = false;
+  if (!made) {
+    made = true;
+    const bool ok = db.Create(
+        "CREATE TABLE BIG (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(40), CITY VARCHAR(30), "
+        "AMOUNT NUMERIC(12,2), CREATED DATE);\n"
+        "SET TERM ^ ;\n"
+        "EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= " +
+        std::to_string(kRows) +
+        ") DO BEGIN INSERT INTO BIG VALUES (:I, IIF(MOD(:I, 2) = 0, 'Покупатель № ' || :I, "
+        "'Customer no. ' || :I), IIF(MOD(:I, 2) = 0, 'Москва', 'Boston'), MOD(:I, 100000) / "
+        "100.0, DATEADD(MOD(:I, 1000) DAY TO DATE '2020-01-01')); I = I + 1; END END^\n"
+        "SET TERM ; ^\n");
+    if (!ok) return nullptr;
+  }
+  return db.Path().empty() ? nullptr : &db;
+}
+
+void BareFbclientFetch(benchmark::State& state) {
+  const test::FbDatabase* fb = FbDb();
+  if (!fb) {
+    state.SkipWithError("Firebird cannot run here");
+    return;
+  }
+  ISC_STATUS status[ISC_STATUS_LENGTH];
+  isc_db_handle db = 0;
+  const char dpb[] = {isc_dpb_version1,
+                      isc_dpb_user_name,
+                      6,
+                      'S',
+                      'Y',
+                      'S',
+                      'D',
+                      'B',
+                      'A',
+                      isc_dpb_lc_ctype,
+                      4,
+                      'U',
+                      'T',
+                      'F',
+                      '8'};
+  if (isc_attach_database(status, 0, fb->Path().c_str(), &db, sizeof dpb, dpb)) {
+    state.SkipWithError("attach failed");
+    return;
+  }
+  for (auto _ : state) {
+    isc_tr_handle tr = 0;
+    isc_start_transaction(status, &tr, 1, &db, 0, nullptr);
+    isc_stmt_handle stmt = 0;
+    isc_dsql_allocate_statement(status, &db, &stmt);
+    std::vector<char> area(XSQLDA_LENGTH(5));
+    auto* out = reinterpret_cast<XSQLDA*>(area.data());
+    out->version = SQLDA_VERSION1;
+    out->sqln = 5;
+    isc_dsql_prepare(status, &tr, &stmt, 0,
+                     "SELECT ID, NAME, CITY, AMOUNT, CREATED FROM BIG ORDER BY ID", 3, out);
+    std::vector<std::vector<char>> data(5);
+    std::vector<short> ind(5);
+    for (int i = 0; i < 5; ++i) {
+      data[i].resize(static_cast<size_t>(out->sqlvar[i].sqllen) + 2);
+      out->sqlvar[i].sqldata = data[i].data();
+      out->sqlvar[i].sqlind = &ind[i];
     }
-    walk->Exit();
-    query.DataSet()->Close();
-    benchmark::DoNotOptimize(seen);
+    isc_dsql_execute(status, &tr, &stmt, 3, nullptr);
+    qint64 bytes = 0;
+    int rows = 0;
+    while (isc_dsql_fetch(status, &stmt, 3, out) == 0) {
+      for (int i = 0; i < 5; ++i) {
+        const XSQLVAR& v = out->sqlvar[i];
+        if ((v.sqltype & 1) && *v.sqlind < 0) continue;
+        if ((v.sqltype & ~1) == SQL_VARYING)
+          bytes += *reinterpret_cast<const short*>(v.sqldata);
+        else
+          bytes += static_cast<unsigned char>(v.sqldata[0]) + v.sqllen;
+      }
+      ++rows;
+    }
+    isc_dsql_free_statement(status, &stmt, DSQL_drop);
+    isc_commit_transaction(status, &tr);
+    benchmark::DoNotOptimize(bytes);
+    if (rows != kRows) state.SkipWithError("wrong row count");
+  }
+  isc_detach_database(status, &db);
+  state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+void IbxAdapterWalk(benchmark::State& state) {
+  const test::FbDatabase* fb = FbDb();
+  if (!fb) {
+    state.SkipWithError("Firebird cannot run here");
+    return;
+  }
+  TjqIBXDatabase database;
+  database.SetPropValue(QStringLiteral("Name"), QStringLiteral("BigDB"));
+  database.SetPropValue(QStringLiteral("DatabaseName"), QString::fromStdString(fb->Path()));
+  database.SetPropValue(QStringLiteral("Params"), QStringLiteral("user_name=SYSDBA"));
+  database.SetPropValue(QStringLiteral("LoginPrompt"), false);
+  TjqIBXQuery query;
+  query.SetPropValue(QStringLiteral("Name"), QStringLiteral("Big"));
+  query.SetPropValue(QStringLiteral("Database"), QStringLiteral("BigDB"));
+  query.SetPropValue(QStringLiteral("SQL"),
+                     QStringLiteral("SELECT ID, NAME, CITY, AMOUNT, CREATED FROM BIG ORDER BY ID"));
+  for (auto _ : state) {
+    const int rows = WalkRows(query);
+    database.SetPropValue(QStringLiteral("Connected"), false);
     if (rows != kRows) state.SkipWithError("wrong row count");
   }
   state.SetItemsProcessed(state.iterations() * kRows);
@@ -85,6 +211,8 @@ void BdeAdapterWalk(benchmark::State& state) {
 
 BENCHMARK(BareSqliteFetch)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BdeAdapterWalk)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BareFbclientFetch)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(IbxAdapterWalk)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 }  // namespace quarnel
@@ -94,10 +222,12 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   const quarnel::TjqEngineScope engine;
   quarnel::jqRegisterBDEAdapters();
+  quarnel::jqRegisterIBXAdapters();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  quarnel::jqUnRegisterIBXAdapters();
   quarnel::jqUnRegisterBDEAdapters();
   return 0;
 }

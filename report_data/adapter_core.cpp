@@ -151,8 +151,7 @@ void TjqDataSetAdapter::SetPropValue(const QString& propertyName, const Variant&
     reportDataSet_->SetName(QStringLiteral("_") + dataSet_->Name());
   } else if (name == u"ACTIVE") {
     dataSet_->SetActive(value.AsBoolean());
-  } else if (name == u"DATABASENAME") {
-    dataSet_->Close();
+  } else if (name == AnsiUpperCase(DatabaseProperty())) {
     SetDatabaseText(value.AsString());
   } else if (name == u"FILTER") {
     const QString text = value.AsString();
@@ -166,7 +165,7 @@ Variant TjqDataSetAdapter::GetPropValue(const QString& propertyName) {
   if (!result.IsNull()) return result;
   const QString name = AnsiUpperCase(propertyName);
   if (name == u"ACTIVE") return dataSet_->Active();
-  if (name == u"DATABASENAME") return DatabaseText();
+  if (name == AnsiUpperCase(DatabaseProperty())) return DatabaseText();
   if (name == u"FILTER") return dataSet_->Filter();
   if (name == u"EOF") return dataSet_->Eof();
   if (name == u"RECORDCOUNT") return dataSet_->RecordCount();
@@ -199,7 +198,7 @@ void TjqDataSetAdapter::DoMethod(const QString& callName, const Variant& arg1, c
 void TjqDataSetAdapter::DefineProperties() {
   TjqNonVisualControl::DefineProperties();
   AddProperty(QStringLiteral("Active"), pkBoolean);
-  AddEnumProperty(QStringLiteral("DatabaseName"), DatabaseChoices(), {Variant::Null()});
+  AddEnumProperty(DatabaseProperty(), DatabaseChoices(), {Variant::Null()});
   AddProperty(QStringLiteral("Fields"), pkEditor | pkSingleSelection,
               [this](TObject*) { FieldsEditor(); });
   AddProperty(QStringLiteral("FieldCount"), 0);
@@ -234,8 +233,12 @@ void TjqDataSetAdapter::AfterLoad() {
 
 void TjqDataSetAdapter::WriteXMLElement(TStream& stream) {
   TjqNonVisualControl::WriteXMLElement(stream);
-  WriteAttribute(stream, QStringLiteral("DatabaseName"), DatabaseText());
+  WriteDatabaseAttribute(stream);
   WriteAttribute(stream, QStringLiteral("Filter"), dataSet_->Filter());
+}
+
+void TjqDataSetAdapter::WriteDatabaseAttribute(TStream& stream) {
+  WriteAttribute(stream, QStringLiteral("DatabaseName"), DatabaseText());
 }
 
 void TjqDataSetAdapter::ShowEditor() { FieldsEditor(); }
@@ -390,6 +393,44 @@ void TjqTableLink::MasterFieldsEditor() {
 const TFieldType TjqQueryParams::ParamTypes[11] = {ftBCD,      ftBoolean, ftCurrency, ftDate,
                                                    ftDateTime, ftInteger, ftFloat,    ftSmallint,
                                                    ftString,   ftTime,    ftWord};
+
+int TjqQueryParams::ParamCount() const { return QueryParams().Count(); }
+
+QString TjqQueryParams::ParamName(int index) const { return QueryParams().Items(index)->Name(); }
+
+TFieldType TjqQueryParams::ParamType(int index) const {
+  return QueryParams().Items(index)->DataType();
+}
+
+void TjqQueryParams::SetParamType(int index, TFieldType type) {
+  QueryParams().Items(index)->SetDataType(type);
+}
+
+bool TjqQueryParams::ParamIsValueKind(int index) const {
+  return QueryParams().Items(index)->Bound();
+}
+
+void TjqQueryParams::SetParamValueKind(int index, bool on) {
+  QueryParams().Items(index)->SetBound(on);
+}
+
+void TjqQueryParams::SetParamValue(int index, const Variant& value) {
+  TParam* param = QueryParams().Items(index);
+  const bool bound = param->Bound();
+  if (value.IsNull() || value.IsEmpty())
+    param->Clear();
+  else
+    param->SetText(value.AsString());
+  param->SetBound(bound || !value.IsNull());
+}
+
+std::unique_ptr<TParams> TjqQueryParams::CopyParams() const {
+  auto copy = std::make_unique<TParams>();
+  copy->Assign(QueryParams());
+  return copy;
+}
+
+void TjqQueryParams::RestoreParams(const TParams& copy) { QueryParams().Assign(copy); }
 
 int TjqQueryParams::ParamTypeIndex(TFieldType type) {
   for (int i = 0; i < 11; ++i)

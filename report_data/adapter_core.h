@@ -94,10 +94,14 @@ class TjqDataSetAdapter : public TjqNonVisualControl {
   // Called once by the family's constructor with its data set (owned by jqDialogForm).
   void AdoptDataSet(TDataSet* dataSet);
 
-  // Family: the database naming of the data set (a name for BDE, a component path else).
+  // Family: the database naming of the data set (a name for BDE, a component path else), under
+  // the property that shows it.
+  virtual QString DatabaseProperty() const { return QStringLiteral("DatabaseName"); }
   virtual QString DatabaseText() const = 0;
   virtual void SetDatabaseText(const QString& value) = 0;
   virtual QString DatabaseChoices() const = 0;
+  // Family: the database's attribute in the successor XML.
+  virtual void WriteDatabaseAttribute(TStream& stream);
   // Family: whether the fields block is read by the object's version (the BDE family) or always
   // in the current layout.
   virtual bool FieldsByVersion() const { return true; }
@@ -173,22 +177,24 @@ class TjqQueryParams {
   // Parameter name to expression text; one entry per value-kind parameter.
   std::unique_ptr<TjqVariables> ParamExpressions;
 
-  // Family: the adapter and the parameter access.
+  // Family: the adapter and its query's parameters. The access below works on them; a family
+  // whose parameters are no TParams overrides it.
   virtual TjqDataSetAdapter& ParamsAdapter() = 0;
-  virtual int ParamCount() const = 0;
-  virtual QString ParamName(int index) const = 0;
-  virtual TFieldType ParamType(int index) const = 0;
-  virtual void SetParamType(int index, TFieldType type) = 0;
-  // The kind as the family keeps it (the bound flag for BDE).
-  virtual bool ParamIsValueKind(int index) const = 0;
-  virtual void SetParamValueKind(int index, bool on) = 0;
+  virtual TParams& QueryParams() const = 0;
+  virtual int ParamCount() const;
+  virtual QString ParamName(int index) const;
+  virtual TFieldType ParamType(int index) const;
+  virtual void SetParamType(int index, TFieldType type);
+  // The kind as the family keeps it (the parameter's bound flag).
+  virtual bool ParamIsValueKind(int index) const;
+  virtual void SetParamValueKind(int index, bool on);
   // Null clears the value; a text is converted by the parameter's type.
-  virtual void SetParamValue(int index, const Variant& value) = 0;
+  virtual void SetParamValue(int index, const Variant& value);
   // The value while designing.
   virtual QString DesignValue(TFieldType type) const;
   // The copy the parameters editor restores on Cancel.
-  virtual std::unique_ptr<TParams> CopyParams() const = 0;
-  virtual void RestoreParams(const TParams& copy) = 0;
+  virtual std::unique_ptr<TParams> CopyParams() const;
+  virtual void RestoreParams(const TParams& copy);
   virtual TDataSource* MasterSource() const = 0;
   virtual void SetMasterSource(TDataSource* source) = 0;
 

@@ -60,7 +60,10 @@ TDBDataSet* TjqBDEDataset::BDEDataSet() const { return static_cast<TDBDataSet*>(
 
 QString TjqBDEDataset::DatabaseText() const { return BDEDataSet()->DatabaseName(); }
 
-void TjqBDEDataset::SetDatabaseText(const QString& value) { BDEDataSet()->SetDatabaseName(value); }
+void TjqBDEDataset::SetDatabaseText(const QString& value) {
+  BDEDataSet()->Close();
+  BDEDataSet()->SetDatabaseName(value);
+}
 
 QString TjqBDEDataset::DatabaseChoices() const { return SortedAliases(); }
 
@@ -312,43 +315,7 @@ void TjqBDEQuery::SQLEditor() {
   }
 }
 
-int TjqBDEQuery::ParamCount() const { return query_->ParamCount(); }
-
-QString TjqBDEQuery::ParamName(int index) const { return query_->Params().Items(index)->Name(); }
-
-TFieldType TjqBDEQuery::ParamType(int index) const {
-  return query_->Params().Items(index)->DataType();
-}
-
-void TjqBDEQuery::SetParamType(int index, TFieldType type) {
-  query_->Params().Items(index)->SetDataType(type);
-}
-
-bool TjqBDEQuery::ParamIsValueKind(int index) const {
-  return query_->Params().Items(index)->Bound();
-}
-
-void TjqBDEQuery::SetParamValueKind(int index, bool on) {
-  query_->Params().Items(index)->SetBound(on);
-}
-
-void TjqBDEQuery::SetParamValue(int index, const Variant& value) {
-  TParam* param = query_->Params().Items(index);
-  const bool bound = param->Bound();
-  if (value.IsNull() || value.IsEmpty())
-    param->Clear();
-  else
-    param->SetText(value.AsString());
-  param->SetBound(bound || !value.IsNull());
-}
-
-std::unique_ptr<TParams> TjqBDEQuery::CopyParams() const {
-  auto copy = std::make_unique<TParams>();
-  copy->Assign(query_->Params());
-  return copy;
-}
-
-void TjqBDEQuery::RestoreParams(const TParams& copy) { query_->Params().Assign(copy); }
+TParams& TjqBDEQuery::QueryParams() const { return query_->Params(); }
 
 TDataSource* TjqBDEQuery::MasterSource() const { return query_->DataSource(); }
 

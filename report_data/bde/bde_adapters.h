@@ -92,15 +92,7 @@ class TjqBDEQuery final : public TjqBDEDataset, public TjqQueryParams {
   TQuery* Query() const { return query_; }
 
   TjqDataSetAdapter& ParamsAdapter() override { return *this; }
-  int ParamCount() const override;
-  QString ParamName(int index) const override;
-  TFieldType ParamType(int index) const override;
-  void SetParamType(int index, TFieldType type) override;
-  bool ParamIsValueKind(int index) const override;
-  void SetParamValueKind(int index, bool on) override;
-  void SetParamValue(int index, const Variant& value) override;
-  std::unique_ptr<TParams> CopyParams() const override;
-  void RestoreParams(const TParams& copy) override;
+  TParams& QueryParams() const override;
   TDataSource* MasterSource() const override;
   void SetMasterSource(TDataSource* source) override;
 

@@ -118,7 +118,7 @@ void TQuery::BindParams(TSQLiteCursor& cursor, bool strict) {
     DatabaseError(Msg(SNoParameterValue).arg(QString::number(count + 1)), this);
 }
 
-std::unique_ptr<TSQLiteCursor> TQuery::CreateCursor(bool describeOnly) {
+std::unique_ptr<TSQLiteCursor> TQuery::CreateSQLiteCursor(bool describeOnly) {
   auto cursor = PrepareCursor();
   if (!cursor->HasRows()) DatabaseError(QStringLiteral("Error creating cursor handle"), this);
   BindParams(*cursor, !describeOnly);

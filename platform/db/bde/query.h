@@ -42,7 +42,7 @@ class TQuery : public TDBDataSet {
   void Notification(TComponent* component, TOperation operation) override;
 
  protected:
-  std::unique_ptr<TSQLiteCursor> CreateCursor(bool describeOnly) override;
+  std::unique_ptr<TSQLiteCursor> CreateSQLiteCursor(bool describeOnly) override;
 
  private:
   class TQueryDataLink;

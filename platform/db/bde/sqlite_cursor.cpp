@@ -15,31 +15,12 @@ using namespace DBMessages;
 
 namespace {
 
-constexpr size_t kChunkSize = 1 << 20;
-
 bool IsStringKind(TFieldType t) {
   return t == ftString || t == ftFixedChar || t == ftWideString || t == ftGuid;
 }
 bool IsIntKind(TFieldType t) {
   return t == ftSmallint || t == ftInteger || t == ftWord || t == ftAutoInc || t == ftLargeint ||
          t == ftBoolean;
-}
-bool IsVarKind(TFieldType t) {
-  return IsStringKind(t) || IsBlobFieldType(t) || t == ftBytes || t == ftVarBytes || t == ftUnknown;
-}
-
-template <typename T>
-void Put(std::vector<char>& out, const T& v) {
-  const char* p = reinterpret_cast<const char*>(&v);
-  out.insert(out.end(), p, p + sizeof(T));
-}
-
-template <typename T>
-T Get(const char*& p) {
-  T v;
-  std::memcpy(&v, p, sizeof(T));
-  p += sizeof(T);
-  return v;
 }
 
 bool ParseIsoDateTime(const char* t, int n, TDateTime& value);
@@ -389,20 +370,15 @@ void TSQLiteCursor::Bind(int index, const Variant& value, TFieldType type) {
 
 void TSQLiteCursor::Execute() {
   sqlite3_reset(stmt_);
-  chunks_.clear();
-  rows_.clear();
-  firstHeld_ = 0;
+  ResetRows(true);
   started_ = true;
-  done_ = false;
   firstRowPending_ = false;
   int rc = sqlite3_step(stmt_);
   if (rc == SQLITE_ROW) {
     firstRowPending_ = true;
+    ResetRows(false);
     DecideUndeclaredTypes();
-  } else if (rc == SQLITE_DONE) {
-    done_ = true;
-  } else {
-    done_ = true;
+  } else if (rc != SQLITE_DONE) {
     RaiseSQLiteError(db_, rc);
   }
 }
@@ -420,7 +396,7 @@ int TSQLiteCursor::ExecuteNoRows() {
   }
   int changed = sqlite3_changes(db_);
   sqlite3_reset(stmt_);
-  done_ = true;
+  SetDone();
   return changed;
 }
 
@@ -451,322 +427,73 @@ void TSQLiteCursor::DecideUndeclaredTypes() {
   }
 }
 
-void TSQLiteCursor::StoreRow(sqlite3_stmt* s, std::vector<char>& out) const {
+void TSQLiteCursor::EncodeRow(sqlite3_stmt* s, std::vector<char>& out) const {
   out.clear();
   for (int i = 0; i < columnCount_; ++i) {
     const TSQLiteColumn& c = columns_[static_cast<size_t>(i)];
     int storage = sqlite3_column_type(s, i);
     if (storage == SQLITE_NULL) {
-      out.push_back(0);
+      TRowEncoder::Null(out);
       continue;
     }
     TFieldType t = c.Type;
     if (IsIntKind(t)) {
-      qint64 v = t == ftBoolean && storage == SQLITE_TEXT
-                     ? (TextToBool(sqlite3_column_text(s, i)) ? 1 : 0)
-                     : sqlite3_column_int64(s, i);
-      out.push_back(1);
-      Put(out, v);
+      TRowEncoder::Int(out, t == ftBoolean && storage == SQLITE_TEXT
+                                ? (TextToBool(sqlite3_column_text(s, i)) ? 1 : 0)
+                                : sqlite3_column_int64(s, i));
     } else if (t == ftFloat || t == ftCurrency) {
-      out.push_back(1);
-      Put(out, sqlite3_column_double(s, i));
+      TRowEncoder::Float(out, sqlite3_column_double(s, i));
     } else if (t == ftBCD || t == ftFMTBcd) {
-      qint64 scaled = storage == SQLITE_INTEGER
-                          ? sqlite3_column_int64(s, i) * 10000
-                          : Currency::FromDouble(sqlite3_column_double(s, i)).Scaled;
-      out.push_back(1);
-      Put(out, scaled);
+      TRowEncoder::Scaled(out, storage == SQLITE_INTEGER
+                                   ? sqlite3_column_int64(s, i) * 10000
+                                   : Currency::FromDouble(sqlite3_column_double(s, i)).Scaled);
     } else if (t == ftDate || t == ftTime || t == ftDateTime || t == ftTimeStamp) {
       TDateTime dt = 0;
-      if (!ColumnDateTime(s, i, dt)) {
-        out.push_back(0);
-        continue;
-      }
-      out.push_back(1);
-      if (t == ftDate)
-        Put(out, TDateTimeRec::DateToNative(dt));
+      if (!ColumnDateTime(s, i, dt))
+        TRowEncoder::Null(out);
+      else if (t == ftDate)
+        TRowEncoder::Native32(out, TDateTimeRec::DateToNative(dt));
       else if (t == ftTime)
-        Put(out, TDateTimeRec::TimeToNative(dt));
+        TRowEncoder::Native32(out, TDateTimeRec::TimeToNative(dt));
       else
-        Put(out, TDateTimeRec::DateTimeToNative(dt));
+        TRowEncoder::Native64(out, TDateTimeRec::DateTimeToNative(dt));
     } else if (IsStringKind(t)) {
       // SQLite keeps UTF-8; decoding it here is cheaper than asking for UTF-16.
-      const char* text = reinterpret_cast<const char*>(sqlite3_column_text(s, i));
-      int bytes = sqlite3_column_bytes(s, i);
-      out.push_back(1);
-      size_t lengthAt = out.size();
-      Put(out, quint32(0));
-      size_t dataAt = out.size();
-      out.resize(dataAt + static_cast<size_t>(bytes) * 2);
-      QStringDecoder decoder(QStringDecoder::Utf8);
-      QChar* begin = reinterpret_cast<QChar*>(out.data() + dataAt);
-      QChar* end = decoder.appendToBuffer(begin, QByteArrayView(text, bytes));
-      auto units = static_cast<quint32>(end - begin);
-      std::memcpy(out.data() + lengthAt, &units, 4);
-      out.resize(dataAt + units * 2);
+      TRowEncoder::Utf8String(out, reinterpret_cast<const char*>(sqlite3_column_text(s, i)),
+                              sqlite3_column_bytes(s, i));
+    } else if (t == ftMemo || t == ftFmtMemo || t == ftOraClob) {
+      const unsigned char* text = sqlite3_column_text(s, i);
+      TRowEncoder::Bytes(out, text, sqlite3_column_bytes(s, i));
     } else {
-      // Blobs, memos (UTF-8 text), bytes.
-      const void* data;
-      int bytes;
-      if (t == ftMemo || t == ftFmtMemo || t == ftOraClob) {
-        data = sqlite3_column_text(s, i);
-        bytes = sqlite3_column_bytes(s, i);
-      } else {
-        data = sqlite3_column_blob(s, i);
-        bytes = sqlite3_column_bytes(s, i);
-      }
-      out.push_back(1);
-      Put(out, static_cast<quint32>(bytes));
-      const char* p = static_cast<const char*>(data);
-      if (bytes > 0) out.insert(out.end(), p, p + bytes);
+      const void* data = sqlite3_column_blob(s, i);
+      TRowEncoder::Bytes(out, data, sqlite3_column_bytes(s, i));
     }
   }
 }
 
-int TSQLiteCursor::AddRow(const std::vector<char>& encoded) {
-  size_t need = encoded.size();
-  Chunk* chunk = nullptr;
-  if (keepOnlyLast_ && !rows_.empty()) {
-    // Only the newest row is held: the older ones give their space back.
-    for (Chunk& c : chunks_) c.used = 0;
-    rows_.back() = nullptr;
-    firstHeld_ = static_cast<int>(rows_.size());
-    if (!chunks_.empty() && chunks_.front().size >= need) chunk = &chunks_.front();
-  }
-  if (!chunk) {
-    if (chunks_.empty() || chunks_.back().size - chunks_.back().used < need) {
-      Chunk c;
-      c.size = std::max(kChunkSize, need);
-      c.data = std::make_unique<char[]>(c.size);
-      chunks_.push_back(std::move(c));
-    }
-    chunk = &chunks_.back();
-  }
-  char* dest = chunk->data.get() + chunk->used;
-  if (need) std::memcpy(dest, encoded.data(), need);
-  chunk->used += need;
-  rows_.push_back(dest);
-  return static_cast<int>(rows_.size()) - 1;
-}
-
-bool TSQLiteCursor::FetchNext() {
-  if (!started_ || done_) return false;
+bool TSQLiteCursor::ReadRow(std::vector<char>& out) {
+  if (!started_) return false;
   if (firstRowPending_) {
     firstRowPending_ = false;
   } else {
     int rc = sqlite3_step(stmt_);
-    if (rc == SQLITE_DONE) {
-      done_ = true;
-      return false;
-    }
-    if (rc != SQLITE_ROW) {
-      done_ = true;
-      RaiseSQLiteError(db_, rc);
-    }
+    if (rc == SQLITE_DONE) return false;
+    if (rc != SQLITE_ROW) RaiseSQLiteError(db_, rc);
   }
-  StoreRow(stmt_, scratch_);
-  AddRow(scratch_);
+  EncodeRow(stmt_, out);
   return true;
-}
-
-void TSQLiteCursor::FetchAll() {
-  while (FetchNext()) {
-  }
-}
-
-const char* TSQLiteCursor::RowData(int row) const {
-  return row >= 0 && row < static_cast<int>(rows_.size()) ? rows_[static_cast<size_t>(row)]
-                                                          : nullptr;
-}
-
-namespace {
-
-// Skips one encoded value of type t starting at its tag byte; returns the payload start or
-// nullptr for null, and advances p past the value.
-const char* SkipValue(const char*& p, TFieldType t) {
-  char tag = *p++;
-  if (tag == 0) return nullptr;
-  const char* payload = p;
-  if (IsStringKind(t)) {
-    quint32 units;
-    std::memcpy(&units, p, 4);
-    p += 4 + units * 2;
-  } else if (IsVarKind(t)) {
-    quint32 bytes;
-    std::memcpy(&bytes, p, 4);
-    p += 4 + bytes;
-  } else if (t == ftDate || t == ftTime) {
-    p += 4;
-  } else {
-    p += 8;
-  }
-  return payload;
-}
-
-void DecodeInto(const char* payload, TFieldType t, char* dest, int destSize) {
-  const char* p = payload;
-  switch (t) {
-    case ftSmallint:
-    case ftWord:
-    case ftBoolean: {
-      qint64 v = Get<qint64>(p);
-      qint16 s = t == ftBoolean ? (v != 0 ? -1 : 0) : static_cast<qint16>(v);
-      std::memcpy(dest, &s, 2);
-      break;
-    }
-    case ftInteger:
-    case ftAutoInc: {
-      auto v = static_cast<qint32>(Get<qint64>(p));
-      std::memcpy(dest, &v, 4);
-      break;
-    }
-    case ftDate:
-    case ftTime:
-      std::memcpy(dest, p, 4);
-      break;
-    case ftLargeint:
-    case ftFloat:
-    case ftCurrency:
-    case ftBCD:
-    case ftFMTBcd:
-    case ftDateTime:
-    case ftTimeStamp:
-      std::memcpy(dest, p, 8);
-      break;
-    case ftString:
-    case ftFixedChar:
-    case ftWideString:
-    case ftGuid: {
-      quint32 units = Get<quint32>(p);
-      quint32 room = static_cast<quint32>(destSize / 2) - 1;
-      quint32 n = std::min(units, room);
-      // Do not cut a surrogate pair.
-      if (n < units && n > 0) {
-        char16_t last;
-        std::memcpy(&last, p + (n - 1) * 2, 2);
-        if (last >= 0xD800 && last < 0xDC00) --n;
-      }
-      std::memcpy(dest, p, n * 2);
-      std::memset(dest + n * 2, 0, 2);
-      break;
-    }
-    case ftBytes: {
-      quint32 bytes = Get<quint32>(p);
-      std::memset(dest, 0, static_cast<size_t>(destSize));
-      std::memcpy(dest, p, std::min<size_t>(bytes, static_cast<size_t>(destSize)));
-      break;
-    }
-    case ftVarBytes: {
-      quint32 bytes = Get<quint32>(p);
-      auto n = static_cast<quint16>(std::min<quint32>(bytes, static_cast<quint32>(destSize - 2)));
-      std::memcpy(dest, &n, 2);
-      std::memcpy(dest + 2, p, n);
-      break;
-    }
-    default:
-      break;  // blobs keep nothing in the record buffer
-  }
-}
-
-}  // namespace
-
-bool TSQLiteCursor::IsNull(int row, int col) const {
-  const char* p = RowData(row);
-  if (!p) return true;
-  for (int i = 0; i < col; ++i) SkipValue(p, columns_[static_cast<size_t>(i)].Type);
-  return *p == 0;
-}
-
-bool TSQLiteCursor::ReadNative(int row, int col, char* dest, int destSize) const {
-  const char* p = RowData(row);
-  if (!p) return false;
-  for (int i = 0; i < col; ++i) SkipValue(p, columns_[static_cast<size_t>(i)].Type);
-  TFieldType t = columns_[static_cast<size_t>(col)].Type;
-  const char* payload = SkipValue(p, t);
-  if (!payload) return false;
-  if (dest) DecodeInto(payload, t, dest, destSize);
-  return true;
-}
-
-void TSQLiteCursor::DecodeRow(int row, const std::vector<TSlot>& layout, char* recBuf) const {
-  const char* p = RowData(row);
-  for (int i = 0; i < columnCount_; ++i) {
-    const TSlot& slot = layout[static_cast<size_t>(i)];
-    TFieldType t = columns_[static_cast<size_t>(i)].Type;
-    const char* payload = p ? SkipValue(p, t) : nullptr;
-    if (slot.Offset < 0) continue;
-    char* dest = recBuf + slot.Offset;
-    if (payload) {
-      dest[0] = 1;
-      DecodeInto(payload, t, dest + 1, slot.Size);
-    } else {
-      dest[0] = 0;
-    }
-  }
-}
-
-QByteArray TSQLiteCursor::ReadBlob(int row, int col) const {
-  const char* p = RowData(row);
-  if (!p) return {};
-  for (int i = 0; i < col; ++i) SkipValue(p, columns_[static_cast<size_t>(i)].Type);
-  TFieldType t = columns_[static_cast<size_t>(col)].Type;
-  const char* payload = SkipValue(p, t);
-  if (!payload) return {};
-  quint32 size;
-  std::memcpy(&size, payload, 4);
-  if (IsStringKind(t)) {
-    QString s = QString::fromUtf16(reinterpret_cast<const char16_t*>(payload + 4), size);
-    return s.toUtf8();
-  }
-  return QByteArray(payload + 4, static_cast<qsizetype>(size));
-}
-
-Variant TSQLiteCursor::ReadVariant(int row, int col) const {
-  const char* p = RowData(row);
-  if (!p) return Variant::Null();
-  for (int i = 0; i < col; ++i) SkipValue(p, columns_[static_cast<size_t>(i)].Type);
-  TFieldType t = columns_[static_cast<size_t>(col)].Type;
-  const char* payload = SkipValue(p, t);
-  if (!payload) return Variant::Null();
-  const char* q = payload;
-  if (IsIntKind(t)) {
-    qint64 v = Get<qint64>(q);
-    if (t == ftBoolean) return Variant(v != 0);
-    return Variant(static_cast<long long>(v));
-  }
-  if (t == ftFloat || t == ftCurrency) return Variant(Get<double>(q));
-  if (t == ftBCD || t == ftFMTBcd) return Variant(Currency::FromScaled(Get<qint64>(q)));
-  if (t == ftDate) return Variant::FromDate(TDateTimeRec::NativeToDate(Get<qint32>(q)));
-  if (t == ftTime) return Variant::FromDate(TDateTimeRec::NativeToTime(Get<qint32>(q)));
-  if (t == ftDateTime || t == ftTimeStamp)
-    return Variant::FromDate(TDateTimeRec::NativeToDateTime(Get<double>(q)));
-  if (IsStringKind(t)) {
-    quint32 units = Get<quint32>(q);
-    return Variant(QString::fromUtf16(reinterpret_cast<const char16_t*>(q), units));
-  }
-  quint32 bytes = Get<quint32>(q);
-  QByteArray data(q, static_cast<qsizetype>(bytes));
-  if (t == ftMemo || t == ftFmtMemo || t == ftOraClob) return Variant(QString::fromUtf8(data));
-  return Variant(QString::fromLatin1(data));
 }
 
 void TSQLiteCursor::ReplaceRow(int row, sqlite3_stmt* source) {
-  StoreRow(source, scratch_);
-  bool keep = keepOnlyLast_;
-  keepOnlyLast_ = false;
-  AddRow(scratch_);
-  keepOnlyLast_ = keep;
-  rows_[static_cast<size_t>(row)] = rows_.back();
-  rows_.pop_back();
+  std::vector<char> encoded;
+  EncodeRow(source, encoded);
+  TRowCursor::ReplaceRow(row, encoded);
 }
 
 int TSQLiteCursor::AppendRow(sqlite3_stmt* source) {
-  StoreRow(source, scratch_);
-  bool keep = keepOnlyLast_;
-  keepOnlyLast_ = false;
-  int index = AddRow(scratch_);
-  keepOnlyLast_ = keep;
-  return index;
+  std::vector<char> encoded;
+  EncodeRow(source, encoded);
+  return TRowCursor::AppendRow(encoded);
 }
 
 }  // namespace quarnel

@@ -162,7 +162,7 @@ int TTable::IndexFieldCount() const { return static_cast<int>(orderFields_.size(
 
 TField* TTable::IndexFields(int index) const { return FieldByName(orderFields_.value(index)); }
 
-std::unique_ptr<TSQLiteCursor> TTable::CreateCursor(bool) {
+std::unique_ptr<TSQLiteCursor> TTable::CreateSQLiteCursor(bool) {
   if (tableName_.isEmpty()) DatabaseError(Msg(SNoTableName), this);
   TDatabase* db = OpenDatabase();
   if (!db->TableExists(tableName_)) DatabaseError(Msg(STableNotFound).arg(tableName_), this);

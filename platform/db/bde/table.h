@@ -42,7 +42,7 @@ class TTable : public TDBDataSet {
   void Notification(TComponent* component, TOperation operation) override;
 
  protected:
-  std::unique_ptr<TSQLiteCursor> CreateCursor(bool describeOnly) override;
+  std::unique_ptr<TSQLiteCursor> CreateSQLiteCursor(bool describeOnly) override;
   int HiddenColumns() const override { return hasRowId_ ? 1 : 0; }
   bool CanEdit() const override;
   void ApplyPost(bool inserting, TRecordBuffer buffer) override;

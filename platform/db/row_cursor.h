@@ -1,0 +1,112 @@
+#pragma once
+// The row cache under the cursor-based data sets: a client library's result rows, encoded once
+// into a compact arena, so a data set can move back and forth, keep bookmarks and count rows
+// whatever engine produced them. An engine's cursor says how to run its statement and how to
+// encode its current row (through TRowEncoder); reading the rows back is shared.
+//
+// Encoded row: per column a tag byte (0 null, 1 value), then the payload by the column's type:
+// integers and booleans as qint64, floats as double, BCD as qint64 scaled by 10000, dates and
+// times in the native record forms, strings as UTF-16 units with a quint32 count, memos, blobs
+// and bytes as a quint32 byte count and the bytes.
+#include <QByteArray>
+#include <QString>
+#include <memory>
+#include <vector>
+
+#include "platform/db/db_types.h"
+#include "platform/rtl/variant.h"
+
+namespace quarnel {
+
+struct TCursorColumn {
+  QString Name;
+  QString DeclType;
+  TFieldType Type = ftUnknown;
+  int Size = 0;       // characters for strings, decimals for BCD, bytes for bytes
+  int Precision = 0;  // digits for BCD
+  bool Required = false;
+};
+
+// Appends encoded values to a row being built.
+struct TRowEncoder {
+  static void Null(std::vector<char>& out) { out.push_back(0); }
+  static void Int(std::vector<char>& out, qint64 value);
+  static void Float(std::vector<char>& out, double value);
+  // A BCD value scaled by 10000.
+  static void Scaled(std::vector<char>& out, qint64 value);
+  // Native forms: days (ftDate), milliseconds (ftTime), milliseconds as double (date-times).
+  static void Native32(std::vector<char>& out, qint32 value);
+  static void Native64(std::vector<char>& out, double value);
+  // UTF-8 text for a string column, decoded without loss.
+  static void Utf8String(std::vector<char>& out, const char* text, int bytes);
+  // The bytes of a memo (UTF-8), blob or bytes column.
+  static void Bytes(std::vector<char>& out, const void* data, qint64 bytes);
+};
+
+class TRowCursor {
+ public:
+  TRowCursor() = default;
+  virtual ~TRowCursor();
+  TRowCursor(const TRowCursor&) = delete;
+  TRowCursor& operator=(const TRowCursor&) = delete;
+
+  // Starts (or restarts) the statement, emptying the cache.
+  virtual void Execute() = 0;
+  const std::vector<TCursorColumn>& Columns() const { return columns_; }
+  // Overrides the type of a column (persistent fields, catalogue information).
+  TCursorColumn& Column(int index) { return columns_[static_cast<size_t>(index)]; }
+
+  // Reads one more row into the cache; false at the end.
+  bool FetchNext();
+  void FetchAll();
+  bool AllFetched() const { return done_; }
+  int RowCount() const { return static_cast<int>(rows_.size()); }
+  // With keepOne, the cache holds only the newest row (for one-way walks over huge results).
+  void SetKeepOnlyLast(bool value) { keepOnlyLast_ = value; }
+  // Index of the first row still held (0 unless rows were dropped).
+  int FirstHeldRow() const { return firstHeld_; }
+
+  bool IsNull(int row, int col) const;
+  // Writes the value in the native buffer form for the column's type into dest (DataSize
+  // bytes for the type). Returns false for null.
+  bool ReadNative(int row, int col, char* dest, int destSize) const;
+  QByteArray ReadBlob(int row, int col) const;
+  // Where DecodeRow writes a column in a record buffer: a "has a value" byte at Offset, then
+  // the value (Size bytes). Offset -1 skips the column.
+  struct TSlot {
+    int Offset = -1;
+    int Size = 0;
+  };
+  void DecodeRow(int row, const std::vector<TSlot>& layout, char* recBuf) const;
+  Variant ReadVariant(int row, int col) const;
+  // Replaces a cached row, or appends one (returning its index), from an encoded row.
+  void ReplaceRow(int row, const std::vector<char>& encoded);
+  int AppendRow(const std::vector<char>& encoded);
+
+ protected:
+  // Encodes the engine's next row into out; false at the end of the rows.
+  virtual bool ReadRow(std::vector<char>& out) = 0;
+  // Empties the cache for a new execution; done tells whether there are no rows to read.
+  void ResetRows(bool done);
+  void SetDone() { done_ = true; }
+
+  std::vector<TCursorColumn> columns_;
+
+ private:
+  const char* RowData(int row) const;
+  int AddRow(const std::vector<char>& encoded);
+
+  bool done_ = true;
+  bool keepOnlyLast_ = false;
+  int firstHeld_ = 0;
+  struct Chunk {
+    std::unique_ptr<char[]> data;
+    size_t size = 0;
+    size_t used = 0;
+  };
+  std::vector<Chunk> chunks_;
+  std::vector<const char*> rows_;
+  std::vector<char> scratch_;
+};
+
+}  // namespace quarnel

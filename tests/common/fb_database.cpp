@@ -1,0 +1,78 @@
+#include "tests/common/fb_database.h"
+
+#include <ibase.h>
+#include <stdlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+// The client library and the engine keep a few process-wide buffers (converters, big-number
+// tables) until exit; those reports, and only those, are not ours.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfbclient.so\nleak:libEngine12.so\nleak:libtommath.so\n";
+}
+
+namespace quarnel::test {
+
+namespace {
+
+// Runs a command with a file as its standard input; returns the output and exit status.
+int RunWithInput(const std::string& command, const std::string& inputFile, std::string& output) {
+  std::string line = command + " < '" + inputFile + "' 2>&1";
+  FILE* pipe = popen(line.c_str(), "r");
+  if (!pipe) return -1;
+  char buffer[4096];
+  size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
+  int status = pclose(pipe);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace
+
+FbDatabase::~FbDatabase() {
+  fb_shutdown(0, fb_shutrsn_app_stopped);
+  std::error_code ec;
+  if (!folder_.empty()) std::filesystem::remove_all(folder_, ec);
+}
+
+bool FbDatabase::Create(const std::string& script) {
+  char pattern[] = "/tmp/quarnel-fb-XXXXXX";
+  if (!mkdtemp(pattern)) {
+    error_ = "cannot make a scratch folder";
+    return false;
+  }
+  folder_ = pattern;
+  std::filesystem::create_directories(folder_ + "/lock");
+  std::filesystem::create_directories(folder_ + "/tmp");
+  // The engine reads these once, when the first attachment loads it.
+  setenv("FIREBIRD_LOCK", (folder_ + "/lock").c_str(), 1);
+  setenv("FIREBIRD_TMP", (folder_ + "/tmp").c_str(), 1);
+  path_ = folder_ + "/t.fdb";
+  std::string out = Isql("CREATE DATABASE '" + path_ +
+                         "' USER 'SYSDBA' DEFAULT CHARACTER SET UTF8;\n" + script + "\nCOMMIT;\n");
+  if (!std::filesystem::exists(path_)) {
+    error_ = "isql-fb could not create the database: " + out;
+    return false;
+  }
+  if (out.find("Statement failed") != std::string::npos || out.find("error") != std::string::npos) {
+    error_ = "the script failed: " + out;
+    return false;
+  }
+  return true;
+}
+
+std::string FbDatabase::Isql(const std::string& script) const {
+  std::string file = folder_ + "/script.sql";
+  {
+    std::ofstream f(file);
+    f << script;
+  }
+  std::string out;
+  int rc = RunWithInput("isql-fb -q -b -ch UTF8", file, out);
+  if (rc != 0) out += "\n(isql-fb exit " + std::to_string(rc) + ")";
+  return out;
+}
+
+}  // namespace quarnel::test
