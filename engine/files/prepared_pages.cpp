@@ -95,7 +95,7 @@ constexpr quint8 kCompactMemo = 0xC3;  // no object type of a file has this code
 // Looks that vary per row (a tag filled from a field) stop being shared past this many.
 constexpr std::size_t kMaxSharedRecords = 4096;
 constexpr qint64 kPlaceBytes = 8;  // Left and Top
-constexpr qint64 kMidBytes = 24;   // Width, Height, flags, frame and fill
+constexpr qint64 kMidBytes = 26;   // Width, Height, flags, frame and fill
 
 // Walks a record's bytes; running past the end clears ok instead of reading on.
 struct TByteCursor {

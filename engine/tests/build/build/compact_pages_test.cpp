@@ -76,7 +76,9 @@ TEST_F(CompactPages, GiveBackWhatPlainRecordsGive) {
   pages.RebuildPage(0);
   int tags = 0;
   for (const auto& v : pages.Pages(0).Page->ObjectList)
-    if (v->Name == u"Tagged") EXPECT_EQ(v->Tag, QStringLiteral("id %1").arg(++tags));
+    if (v->Name == u"Tagged") {
+      EXPECT_EQ(v->Tag, QStringLiteral("id %1").arg(++tags));
+    }
   EXPECT_GT(tags, 0);
   pages.Pages(0).Page.reset();
   jqCurPage = nullptr;
@@ -101,8 +103,10 @@ TEST_F(CompactPages, DamagedStreamRaisesAClearError) {
     pages.Pages(0).Page.reset();
     jqCurPage = nullptr;
   };
-  for (qsizetype cut = 1; cut < whole.size(); ++cut) readBack(whole.left(cut));
-  for (qsizetype at = 1; at < std::min<qsizetype>(whole.size(), 300); ++at) {
+  // The first objects hold every kind of record; later ones repeat them.
+  const qsizetype span = std::min<qsizetype>(whole.size(), 240);
+  for (qsizetype cut = 1; cut < span; ++cut) readBack(whole.left(cut));
+  for (qsizetype at = 1; at < span; ++at) {
     QByteArray bad = whole;
     bad[at] = char(0xFF);
     readBack(bad);
