@@ -1,9 +1,11 @@
 #include "engine/build/band_engine.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "engine/build/page_builder.h"
 #include "engine/files/design_page.h"
+#include "engine/files/prepared_pages.h"
 #include "engine/files/report.h"
 #include "engine/model/dataset.h"
 #include "engine/model/globals.h"
@@ -41,6 +43,22 @@ TStream& PreparedStream(int pageNo) {
   TStream& stream = *jqMasterReport->PreparedPages->Pages(pageNo).Stream;
   stream.Seek(0, soFromEnd);
   return stream;
+}
+
+// Writes a view's prepared record to the page being filled. Plain memos go through the pages'
+// scratch stream, so the pages can keep them in their compact form.
+void WriteObject(TjqView* view) {
+  static int nested = 0;  // a memo's script may print again while its record is being written
+  TjqEMFPages& pages = *jqMasterReport->PreparedPages;
+  if (nested > 0 || typeid(*view) != typeid(TjqMemoView)) {
+    view->StreamOut(PreparedStream(jqPageNo));
+    return;
+  }
+  const int pageNo = jqPageNo;
+  const TjqScopedValue<int> depth(nested, nested + 1);
+  TMemoryStream& object = pages.ObjectScratch();
+  view->StreamOut(object);
+  if (object.Size() > 0) pages.AppendObject(pageNo, object);
 }
 
 }  // namespace
@@ -323,7 +341,7 @@ void TjqBand::PrintObject(TjqView* view) {
       const TjqScopedValue<quint8> prepared(view->PreparedMode, quint8(1));
       view->Left = Page->LeftX + view->Left - Page->LeftMargin();
       view->Top = view->Top + Top;
-      view->StreamOut(PreparedStream(jqPageNo));
+      WriteObject(view);
       auto* memo = dynamic_cast<TjqMemoView*>(view);
       if (memo && memo->DrawPhase < dpSplit) NotifyWatchers();
     } else {

@@ -1,7 +1,10 @@
 #include "engine/files/prepared_pages.h"
 
 #include <QDesktopServices>
+#include <QHash>
 #include <QUrl>
+#include <QVarLengthArray>
+#include <QtEndian>
 #include <algorithm>
 #include <cmath>
 
@@ -85,10 +88,169 @@ std::unique_ptr<TMemoryStream> NewPageStream() {
   return stream;
 }
 
+// Memos of a build differ mostly in place and text. A page keeps a plain memo as its place, its
+// text and the number of a shared record that holds the rest of its prepared bytes; reading
+// puts the memo's plain record together again, byte for byte.
+constexpr quint8 kCompactMemo = 0xC3;  // no object type of a file has this code
+// Looks that vary per row (a tag filled from a field) stop being shared past this many.
+constexpr std::size_t kMaxSharedRecords = 4096;
+constexpr qint64 kPlaceBytes = 8;  // Left and Top
+constexpr qint64 kMidBytes = 26;   // Width, Height, flags, frame and fill
+
+// Walks a record's bytes; running past the end clears ok instead of reading on.
+struct TByteCursor {
+  const uchar* p;
+  const uchar* end;
+  bool ok = true;
+
+  bool Skip(qint64 n) {
+    if (!ok || n < 0 || end - p < n) return ok = false;
+    p += n;
+    return true;
+  }
+  int U8() { return Skip(1) ? p[-1] : 0; }
+  int U16() { return Skip(2) ? p[-2] | (p[-1] << 8) : 0; }
+  void SkipString() { Skip(U16() + 1); }
+};
+
+void PutVarint(QVarLengthArray<char, 256>& out, quint32 value) {
+  while (value >= 0x80) {
+    out.append(char(value | 0x80));
+    value >>= 7;
+  }
+  out.append(char(value));
+}
+
+quint32 ZigZag(qint32 v) { return (quint32(v) << 1) ^ quint32(v >> 31); }
+qint32 UnZigZag(quint32 v) { return qint32(v >> 1) ^ -qint32(v & 1); }
+
+class TCompactMemos {
+ public:
+  void Clear() {
+    records_.clear();
+    index_.clear();
+  }
+
+  // Appends one object in prepared form (type byte first) to target: compact when it is a
+  // plain memo record, as written, otherwise unchanged.
+  void Append(const char* data, qint64 size, TMemoryStream& target) {
+    const auto* begin = reinterpret_cast<const uchar*>(data);
+    if (size < 1 || begin[0] != otMemo) return target.WriteBuffer(data, size);
+    TByteCursor c{begin + 1, begin + size};
+    c.SkipString();  // name
+    c.Skip(2);       // record versions
+    const uchar* place = c.p;
+    c.Skip(kPlaceBytes);
+    const uchar* mid = c.p;
+    c.Skip(kMidBytes);
+    const uchar* memo = c.p;
+    const uchar* line = nullptr;
+    int lineLength = 0;
+    int lines = 0;
+    const int count = c.U16();
+    if (count == 0) {
+      c.Skip(1);
+    } else {
+      for (bool more = true; more && c.ok;) {
+        const int length = c.U16();
+        if (lines++ == 0) line = c.p, lineLength = length;
+        c.Skip(length);
+        more = c.U8() != 0;
+      }
+    }
+    const uchar* memoEnd = c.p;
+    c.Skip(2);       // restrictions
+    c.SkipString();  // tag
+    c.Skip(9);       // gaps and band alignment
+    c.SkipString();  // font name
+    c.Skip(24);      // font size, style, colour, alignment, charset, spacings
+    if (!c.ok || c.p != c.end) return target.WriteBuffer(data, size);
+
+    key_.resize(0);
+    key_.append(reinterpret_cast<const char*>(begin + 1), place - (begin + 1));
+    key_.append(reinterpret_cast<const char*>(mid), kMidBytes);
+    key_.append(reinterpret_cast<const char*>(memoEnd), c.end - memoEnd);
+    int record = 0;
+    const auto found = index_.constFind(key_);
+    if (found != index_.constEnd()) {
+      record = *found;
+    } else {
+      if (records_.size() >= kMaxSharedRecords) return target.WriteBuffer(data, size);
+      record = int(records_.size());
+      const QByteArray own(key_.constData(), key_.size());
+      records_.push_back(own);
+      index_.insert(own, record);
+    }
+    const bool single = count == 1 && lines == 1;
+    QVarLengthArray<char, 256> out;
+    out.append(char(kCompactMemo));
+    PutVarint(out, (quint32(record) << 1) | (single ? 1 : 0));
+    PutVarint(out, ZigZag(qFromLittleEndian<qint32>(place)));
+    PutVarint(out, ZigZag(qFromLittleEndian<qint32>(place + 4)));
+    const uchar* text = single ? line : memo;
+    const qint64 textSize = single ? lineLength : memoEnd - memo;
+    PutVarint(out, quint32(textSize));
+    out.append(reinterpret_cast<const char*>(text), textSize);
+    target.WriteBuffer(out.constData(), out.size());
+  }
+
+  // Reads the compact memo at source's position (just past its type byte) and puts the memo's
+  // plain record (without the type byte) into out, positioned at its start.
+  void Expand(TMemoryStream& source, TMemoryStream& out) const {
+    const auto* begin = reinterpret_cast<const uchar*>(source.Memory());
+    TByteCursor c{begin + source.Position(), begin + source.Size()};
+    const auto varint = [&c] {
+      quint32 value = 0;
+      for (int shift = 0; shift < 35; shift += 7) {
+        const int b = c.U8();
+        if (!c.ok) break;
+        value |= quint32(b & 0x7F) << shift;
+        if (!(b & 0x80)) return value;
+      }
+      throw EReadError(QStringLiteral("Stream read error"));
+    };
+    const quint32 head = varint();
+    const qint32 left = UnZigZag(varint());
+    const qint32 top = UnZigZag(varint());
+    const quint32 textSize = varint();
+    const uchar* text = c.p;
+    if (!c.Skip(textSize)) throw EReadError(QStringLiteral("Stream read error"));
+    if ((head >> 1) >= records_.size())
+      throw EReadError(QStringLiteral("unknown shared record %1").arg(head >> 1));
+    const QByteArray& record = records_[head >> 1];
+    const qint64 headSize =
+        2 + (uchar(record[0]) | (uchar(record[1]) << 8)) + 1 + 2;  // name and versions
+    out.SetSize(0);
+    out.SetPosition(0);
+    out.WriteBuffer(record.constData(), headSize);
+    out.WriteInt32(left);
+    out.WriteInt32(top);
+    out.WriteBuffer(record.constData() + headSize, kMidBytes);
+    if (head & 1) {
+      out.WriteUInt16(1);
+      out.WriteUInt16(quint16(textSize));
+      out.WriteBuffer(text, textSize);
+      out.WriteUInt8(0);
+    } else {
+      out.WriteBuffer(text, textSize);
+    }
+    out.WriteBuffer(record.constData() + headSize + kMidBytes,
+                    record.size() - headSize - kMidBytes);
+    out.SetPosition(0);
+    source.SetPosition(c.p - begin);
+  }
+
+ private:
+  std::vector<QByteArray> records_;
+  QHash<QByteArray, int> index_;
+  QByteArray key_;
+};
+
 // Reads the objects of a page's object stream (from its start) into views. With origin, the
 // stream is a page of a file, and a failure names the page, the object and the file offset.
 std::vector<std::unique_ptr<TjqView>> ReadPageObjects(TMemoryStream& source,
-                                                      const TPageOrigin* origin = nullptr) {
+                                                      const TPageOrigin* origin = nullptr,
+                                                      const TCompactMemos* compact = nullptr) {
   TjqScopedValue<quint8> keepVersion(jqStreamVersion);
   // An unknown class is this page's damage, not a form load's list of missing classes.
   TjqScopedValue<quint8> keepLoadError(jqLoadError);
@@ -110,6 +272,17 @@ std::vector<std::unique_ptr<TjqView>> ReadPageObjects(TMemoryStream& source,
     const qint64 start = source.Position();
     try {
       const quint8 type = source.ReadUInt8();
+      if (type == kCompactMemo && compact) {
+        thread_local TMemoryStream record;
+        record.SetUtf8Strings(source.Utf8Strings());
+        compact->Expand(source, record);
+        auto view = jqCreateObject(otMemo, QString());
+        view->PreparedMode = 1;
+        view->LoadFromStream(record);
+        view->PreparedMode = 0;
+        views.push_back(std::move(view));
+        continue;
+      }
       QString className;
       if (type == otAddIn) className = jqReadStringByVersion(source);
       std::unique_ptr<TjqView> view;
@@ -169,8 +342,8 @@ std::vector<TjqView*> Pointers(const std::vector<std::unique_ptr<TjqView>>& view
 // Pages are held with UTF-8 texts and stored in files with code page 1251 (or the other way
 // round): the objects are read and written again in the other encoding.
 void Transcode(TMemoryStream& source, TMemoryStream& target, const TPageOrigin* origin = nullptr,
-               QStringList* replaced = nullptr) {
-  const auto views = ReadPageObjects(source, origin);
+               QStringList* replaced = nullptr, const TCompactMemos* compact = nullptr) {
+  const auto views = ReadPageObjects(source, origin, compact);
   WritePageObjects(Pointers(views), target, replaced);
 }
 
@@ -248,7 +421,30 @@ std::function<void(const QString& target)> TjqEMFPages::OpenLink = jqOpenReportL
 TjqPreparedPageRec::TjqPreparedPageRec() = default;
 TjqPreparedPageRec::~TjqPreparedPageRec() = default;
 
-TjqEMFPages::TjqEMFPages(TjqReport* report) : Report(report) {}
+struct TjqEMFPages::TSharedRecords {
+  TCompactMemos memos;
+  TMemoryStream scratch;
+};
+
+TjqEMFPages::TjqEMFPages(TjqReport* report)
+    : Report(report), shared_(std::make_unique<TSharedRecords>()) {
+  shared_->scratch.SetUtf8Strings(true);
+}
+
+void TjqEMFPages::AppendObject(int index, TMemoryStream& object) {
+  TMemoryStream& stream = *Pages(index).Stream;
+  stream.Seek(0, soFromEnd);
+  if (stream.Utf8Strings() == object.Utf8Strings())
+    shared_->memos.Append(object.Memory(), object.Size(), stream);
+  else
+    stream.WriteBuffer(object.Memory(), object.Size());
+}
+
+TMemoryStream& TjqEMFPages::ObjectScratch() {
+  shared_->scratch.SetSize(0);
+  shared_->scratch.SetPosition(0);
+  return shared_->scratch;
+}
 
 TjqEMFPages::~TjqEMFPages() { Clear(); }
 
@@ -260,6 +456,7 @@ TjqPreparedPageRec& TjqEMFPages::Pages(int index) const {
 
 void TjqEMFPages::Clear() {
   while (!pageList_.empty()) Delete(0);
+  shared_->memos.Clear();
 }
 
 void TjqEMFPages::Insert(int index, const TjqPage& page) {
@@ -308,7 +505,7 @@ void TjqEMFPages::RebuildPage(int index) {
   jqCurPage = page.get();
   std::vector<std::unique_ptr<TjqView>> views;
   try {
-    views = ReadPageObjects(*rec.Stream);
+    views = ReadPageObjects(*rec.Stream, nullptr, &shared_->memos);
   } catch (...) {
     jqCurPage = nullptr;
     throw;
@@ -572,7 +769,7 @@ void TjqEMFPages::SaveToStream(TStream* stream) {
     stream->WriteInt32(rec->Margins.Bottom);
     TMemoryStream stored;  // code page 1251 for the file
     QStringList names;
-    Transcode(*rec->Stream, stored, nullptr, &names);
+    Transcode(*rec->Stream, stored, nullptr, &names, &shared_->memos);
     for (int n = 0; n < stored.ReplacedTexts(); ++n) stream->NoteReplacedText();
     for (const QString& name : names) {
       auto it = std::find_if(replaced.begin(), replaced.end(),

@@ -60,6 +60,13 @@ class TjqEMFPages final : public TObject {
   void Add(const TjqPage& page);
   void Delete(int index);
 
+  // Appends one object, written in prepared form with its type byte first, to the page's
+  // object stream. A plain memo is kept compact: its place and text, and a reference to one
+  // shared record of all else it has in common with memos alike (font, frame, format, name).
+  void AppendObject(int index, TMemoryStream& object);
+  // An empty stream for writing one object before AppendObject; reused from object to object.
+  TMemoryStream& ObjectScratch();
+
   void RebuildPage(int index);
   // Writes the rebuilt page's objects back into the page's stream.
   void SavePage(int index);
@@ -90,6 +97,8 @@ class TjqEMFPages final : public TObject {
   void LoadOldFormat(TStream& stream, std::vector<std::unique_ptr<TjqPreparedPageRec>>& pages);
 
   std::vector<std::unique_ptr<TjqPreparedPageRec>> pageList_;
+  struct TSharedRecords;
+  std::unique_ptr<TSharedRecords> shared_;
 };
 
 // Opens the target of a clicked "URL" object: http, https and mailto only; anything else is

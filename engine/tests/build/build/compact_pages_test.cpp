@@ -1,0 +1,124 @@
+// Prepared pages keep plain memos in a compact form that shares their looks. What the pages
+// give back (objects read for drawing, the saved prepared-report file) must be what the plain
+// records would give, and a damaged page stream must raise a clear error.
+#include "engine/tests/build/build/build_test_support.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/streams.h"
+
+namespace quarnel::test {
+namespace {
+
+class CompactPages : public BuildTest {
+ protected:
+  // Memos of every kind of text and look over 120 customers: one line, two lines, none, a tag
+  // filled per row, another font and frame.
+  void MakeList() {
+    AddQuery(QStringLiteral("Q"), QStringLiteral("DS"),
+             QStringLiteral("SELECT customer_id, name, city FROM customers ORDER BY customer_id "
+                            "LIMIT 120"));
+    TjqPage* page = AddPage();
+    AddBand(page, btPageHeader, QStringLiteral("PageHeader1"), 20, 30)->Flags = bfOnFirstPage;
+    AddMemo(page, QStringLiteral("Head"), 20, 25, 300, 18, QStringLiteral("Клиенты"));
+    AddBand(page, btMasterData, QStringLiteral("MasterData1"), 100, 36, QStringLiteral("DS"));
+    AddMemo(page, QStringLiteral("Row"), 20, 100, 200, 18, QStringLiteral("[Q.name]"));
+    AddMemo(page, QStringLiteral("Two"), 220, 100, 200, 36,
+            QStringLiteral("[Q.city]\r\nгород №[Q.customer_id]"));
+    AddMemo(page, QStringLiteral("Empty"), 420, 100, 40, 18, QString());
+    TjqMemoView* tagged =
+        AddMemo(page, QStringLiteral("Tagged"), 460, 100, 60, 18, QStringLiteral("[Q.city]"));
+    tagged->Tag = QStringLiteral("id [Q.customer_id]");
+    TjqMemoView* framed =
+        AddMemo(page, QStringLiteral("Framed"), 520, 118, 150, 18, QStringLiteral("[Q.city]"));
+    framed->Font.SetName(QStringLiteral("Times New Roman"));
+    framed->Font.SetStyle(fsBold);
+    framed->FrameTyp = 15;
+    framed->FrameWidth = 2;
+  }
+
+  QByteArray Saved() {
+    TMemoryStream stream;
+    report->PreparedPages->SaveToStream(&stream);
+    return stream.Bytes();
+  }
+
+  qint64 StreamBytes() {
+    qint64 bytes = 0;
+    for (int i = 0; i < report->PreparedPages->Count(); ++i)
+      bytes += report->PreparedPages->Pages(i).Stream->Size();
+    return bytes;
+  }
+};
+
+TEST_F(CompactPages, GiveBackWhatPlainRecordsGive) {
+  MakeList();
+  ASSERT_TRUE(report->PrepareReport());
+  TjqEMFPages& pages = *report->PreparedPages;
+  ASSERT_GT(pages.Count(), 1);
+  const std::vector<Printed> items = Decode();
+  ASSERT_EQ(Texts(items, QStringLiteral("Row")).size(), 120);
+  EXPECT_EQ(Texts(items, QStringLiteral("Two")).value(0).count(u'\n'), 1);
+  EXPECT_EQ(Texts(items, QStringLiteral("Empty")).value(0), QString());
+  const QByteArray compactFile = Saved();
+  const qint64 compactBytes = StreamBytes();
+
+  // Each page read back and written again holds the plain records.
+  for (int i = 0; i < pages.Count(); ++i) {
+    pages.RebuildPage(i);
+    pages.SavePage(i);
+    pages.Pages(i).Page.reset();
+  }
+  jqCurPage = nullptr;
+  EXPECT_EQ(Decode(), items);
+  EXPECT_EQ(Saved(), compactFile);
+  EXPECT_LT(compactBytes * 2, StreamBytes());
+
+  // The tags were filled per row and read back.
+  pages.RebuildPage(0);
+  int tags = 0;
+  for (const auto& v : pages.Pages(0).Page->ObjectList)
+    if (v->Name == u"Tagged") {
+      EXPECT_EQ(v->Tag, QStringLiteral("id %1").arg(++tags));
+    }
+  EXPECT_GT(tags, 0);
+  pages.Pages(0).Page.reset();
+  jqCurPage = nullptr;
+}
+
+TEST_F(CompactPages, DamagedStreamRaisesAClearError) {
+  MakeList();
+  ASSERT_TRUE(report->PrepareReport());
+  TjqEMFPages& pages = *report->PreparedPages;
+  TMemoryStream& stream = *pages.Pages(0).Stream;
+  const QByteArray whole = stream.Bytes();
+  const auto readBack = [&](const QByteArray& bytes) {
+    stream.SetSize(0);
+    stream.SetPosition(0);
+    stream.WriteBuffer(bytes.constData(), bytes.size());
+    try {
+      pages.RebuildPage(0);
+    } catch (const EReadError& e) {
+      EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Prepared report damaged at offset ")))
+          << e.Message().toStdString();
+    }
+    pages.Pages(0).Page.reset();
+    jqCurPage = nullptr;
+  };
+  // The first objects hold every kind of record; later ones repeat them.
+  const qsizetype span = std::min<qsizetype>(whole.size(), 240);
+  for (qsizetype cut = 1; cut < span; ++cut) readBack(whole.left(cut));
+  for (qsizetype at = 1; at < span; ++at) {
+    QByteArray bad = whole;
+    bad[at] = char(0xFF);
+    readBack(bad);
+  }
+  stream.SetSize(0);
+  stream.SetPosition(0);
+  stream.WriteBuffer(whole.constData(), whole.size());
+  pages.RebuildPage(0);
+  EXPECT_FALSE(pages.Pages(0).Page->ObjectList.empty());
+  pages.Pages(0).Page.reset();
+  jqCurPage = nullptr;
+}
+
+}  // namespace
+}  // namespace quarnel::test
