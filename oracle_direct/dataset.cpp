@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "oracle_direct/oracle_errors.h"
+#include "oracle_direct/record_layout.h"
 #include "platform/rtl/datetime.h"
 #include "platform/ui/application.h"
 #include "platform/ui/screen.h"
@@ -15,29 +16,9 @@ namespace quarnel::oradirect {
 
 namespace {
 
-constexpr int kIdOffset = 0;
-constexpr int kFlagOffset = 4;
-constexpr int kRowIdOffset = 5;
-constexpr int kRowIdSize = 19;
-constexpr int kBlobListOffset = 24;
-constexpr int kDataSizeOffset = 32;
+using namespace record;
+
 constexpr int kChunkHeader = 12;
-
-qint32 RecordId(const char* record) {
-  qint32 id;
-  std::memcpy(&id, record + kIdOffset, 4);
-  return id;
-}
-void SetRecordId(char* record, qint32 id) { std::memcpy(record + kIdOffset, &id, 4); }
-
-TBlobList* BlobListOf(const char* record) {
-  TBlobList* list;
-  std::memcpy(&list, record + kBlobListOffset, sizeof list);
-  return list;
-}
-void SetBlobListOf(char* record, TBlobList* list) {
-  std::memcpy(record + kBlobListOffset, &list, sizeof list);
-}
 
 qint32 ReadInt(const char* p) {
   qint32 v;

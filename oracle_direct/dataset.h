@@ -9,6 +9,7 @@
 //   32  32-bit size of the data area             40  data area: per field a null flag
 //       (1 = null) and the value in the platform's native form, then the calculated fields.
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -216,6 +217,7 @@ class TOracleDataSet : public TDataSet, public TOracleDataSetClient {
 
   void SetActive(bool value) override;
   void Loaded() override;
+  void Post() override;
 
   // Variables of the main query.
   void DeclareVariable(const QString& name, int type) { MainQuery_->DeclareVariable(name, type); }
@@ -288,6 +290,9 @@ class TOracleDataSet : public TDataSet, public TOracleDataSetClient {
   int RecordBufferSize() const { return RecordSize_; }
   TOracleQuery* ResultQuery() const { return ResultQuery_; }
   TOracleQuery* DMLQuery();
+  bool Posting() const { return Posting_; }
+  // Columns that find the rowid of a new row when the server cannot return it.
+  QStringList KeyColumns;
 
  protected:
   virtual TOracleQuery* CreateQuery();
@@ -310,14 +315,41 @@ class TOracleDataSet : public TDataSet, public TOracleDataSetClient {
   void InternalSetToRecord(TRecordBuffer buffer) override;
   bool IsCursorOpen() const override { return RecordList_ != nullptr; }
   void InternalRefresh() override;
-  // Editing arrives with the editing operations; until then the data set only reads.
-  bool GetCanModify() const override { return false; }
+  bool GetCanModify() const override;
+  void InternalEdit() override;
+  void InternalInsert() override;
+  void InternalPost() override;
+  void InternalAddRecord(const void* buffer, bool append) override;
+  void InternalDelete() override;
   void ClearCalcFields(TRecordBuffer buffer) override;
   void CalculateFields(TRecordBuffer buffer) override;
   void CloseBlob(TField* field) override;
 
   void ExecuteQuery();
   bool FetchNext();
+
+  // Editing: row locks and checks, generated statements, the row refresh.
+  bool LockRefreshCheck(bool lock, bool check, char* record, bool useQueryText, bool refresh);
+  void LockOrCheck(bool checkOnly);
+  bool FieldChanged(TField* field);
+  bool ValueEquals(TField* field, const Variant& value);
+  bool RecordChanged(TOracleQuery* query);
+  bool ApplyRefresh(TOracleQuery* query);
+  void AddWhereClause(TOracleQuery* query, bool useOldValues);
+  QString DetermineRowId(bool useOldValues);
+  void DetermineKeyColumns();
+  void RequireRowId(const QString& rowId, const QString& what) const;
+  void SetLockPoint();
+  void RollbackToLockPoint();
+  void CommitIfNeeded();
+  void RollbackIfNeeded();
+  bool ApplyRecordEvent(QChar action, QString& newRowId);
+  void PostRecord();
+  void StoreRecord(char* buffer, int visibleIndex);
+  // The server type code a field's value is written with.
+  int ColumnTypeOf(TField* field) const;
+  // The server's message after the constraint-message translation and OnTranslateMessage.
+  QString TranslateMessage(QChar action, int errorCode, const QString& message);
   bool PassesFilter(char* record);
   void RebuildFiltered();
 
@@ -367,6 +399,13 @@ class TOracleDataSet : public TDataSet, public TOracleDataSetClient {
   int HitCount_ = 0;
   int InsertedCount_ = 0;
   TOracleSession* JoinedSession_ = nullptr;
+  bool Posting_ = false;
+  bool Logging() const { return CachedUpdates; }
 };
+
+// Process-wide texts of the row checks; an application may replace them.
+extern QString RecordLockedMessage;
+extern QString RecordChangedMessage;
+extern QString RecordDeletedMessage;
 
 }  // namespace quarnel::oradirect
