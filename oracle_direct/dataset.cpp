@@ -715,6 +715,7 @@ void TOracleDataSet::InternalOpen() {
     FilterExpression_.reset();
     if (!Filter().isEmpty()) ParseFilter();
     ExecuteQuery();
+    if (!UniqueFields.trimmed().isEmpty()) DetermineKeyColumns();
     HitCountKnown_ = false;
     InsertedCount_ = 0;
   } catch (...) {

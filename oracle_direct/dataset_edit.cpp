@@ -82,9 +82,8 @@ void TOracleDataSet::InternalEdit() {
   if (CurrentIndex_ < 0 || CurrentIndex_ >= RecordList_->VisibleCount()) return;
   const bool lock = LockingMode == lmLockImmediate;
   const bool check = !refresh && immediate;
-  const bool changed =
-      LockRefreshCheck(lock, check, RecordList_->Get(CurrentIndex_),
-                       refresh && RefreshOptions.testFlag(roAllFields), refresh);
+  const bool changed = LockRefreshCheck(lock, check, RecordList_->Get(CurrentIndex_),
+                                        refresh && RefreshOptions.testFlag(roAllFields), refresh);
   if (!refresh || !changed) return;
   // The refreshed stored values reach the edit buffer.
   for (int i = 0; i < FieldCount(); ++i) {
@@ -355,7 +354,8 @@ bool TOracleDataSet::LockRefreshCheck(bool lock, bool check, char* record, bool 
 bool TOracleDataSet::ValueEquals(TField* field, const Variant& value) {
   const Variant old = field->OldValue();
   const bool isString = field->DataType() == ftString || field->DataType() == ftWideString;
-  const bool oldEmpty = old.IsNull() || old.IsEmpty() || (isString && TrimRight(old.AsString()).isEmpty());
+  const bool oldEmpty =
+      old.IsNull() || old.IsEmpty() || (isString && TrimRight(old.AsString()).isEmpty());
   const bool valueEmpty = value.IsNull() || value.IsEmpty() ||
                           (value.VarType() == varString && TrimRight(value.AsString()).isEmpty());
   if (oldEmpty || valueEmpty) return oldEmpty == valueEmpty;
@@ -772,8 +772,8 @@ void TOracleDataSet::PostRecord() {
                                 : defaults || RefreshOptions.testFlag(roAfterInsert);
     const int index = std::max(CurrentIndex_, 0);
     if (refresh && index < RecordList_->VisibleCount())
-      LockRefreshCheck(false, false, RecordList_->Get(index),
-                       RefreshOptions.testFlag(roAllFields), true);
+      LockRefreshCheck(false, false, RecordList_->Get(index), RefreshOptions.testFlag(roAllFields),
+                       true);
   }
 }
 
