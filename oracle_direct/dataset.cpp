@@ -155,7 +155,8 @@ TRecordDataList::TRecordDataList(TOracleDataSet* owner) : Owner_(owner) {}
 
 TRecordDataList::~TRecordDataList() { Clear(); }
 
-bool TRecordDataList::FilteredVisible() const { return Owner_->Filtered(); }
+// While the change log is undone the records are placed in the main list only.
+bool TRecordDataList::FilteredVisible() const { return Owner_->Filtered() && !Owner_->Undoing_; }
 
 char* TRecordDataList::NextFree() {
   const int recordSize = Owner_->RecordSize_;
@@ -391,6 +392,9 @@ qint64 TOracleBlobStream::Seek(qint64 offset, TSeekOrigin origin) {
 // The data set
 
 TOracleDataSet::TOracleDataSet(TComponent* owner) : TDataSet(owner) {
+  ChangeLog_ = std::make_unique<TCollection>([](TCollection*) -> TCollectionItem* {
+    return nullptr;  // items are made by the log itself
+  });
   MainQuery_ = CreateQuery();
   MainQuery_->SetName("MainQuery");
   ResultQuery_ = MainQuery_;
@@ -734,6 +738,7 @@ void TOracleDataSet::ClearRecordList() {
 
 void TOracleDataSet::ExecuteQuery() {
   ClearRecordList();
+  for (int i = 0; i < ChangeLog_->Count(); ++i) LogItem(i)->Placed = false;
   if (!Opening_ && BeforeQuery) BeforeQuery(this);
   // AfterQuery fires whatever happens; a failure of its own does not hide the first one.
   try {
@@ -770,6 +775,7 @@ void TOracleDataSet::FreeAuxiliaryQueries() {
 }
 
 void TOracleDataSet::InternalClose() {
+  ChangeLog_->Clear();
   UpdatingTableCache_.clear();
   RecordList_.reset();
   BindFields(false);
@@ -959,7 +965,7 @@ int TOracleDataSet::RecordCount() const {
     self->HitCount_ = self->CountQueryHits();
     self->HitCountKnown_ = true;
   }
-  return HitCount_ + InsertedCount_;
+  return HitCount_ + InsertedCount_ + NetInsertCount();
 }
 
 int TOracleDataSet::CountQueryHits() {
@@ -1089,12 +1095,23 @@ void TOracleDataSet::FillRecord(char* record) {
 bool TOracleDataSet::FetchNext() {
   if (QBEMode || !RecordList_) return false;
   for (;;) {
+    // Records inserted under the change log keep their places among the fetched rows.
+    if (PlaceInsertedItem()) return true;
     char* record = RecordList_->NextFree();
     InitWorkingRecord(record);
     FilterRecord_ = record;
     if (!FirstRowPending_) ResultQuery_->Next();
     FirstRowPending_ = false;
-    if (ResultQuery_->Eof()) return false;
+    if (ResultQuery_->Eof()) {
+      bool placed = false;
+      for (int i = 0; i < ChangeLog_->Count(); ++i) {
+        TChangeLogItem* item = LogItem(i);
+        if (item->Placed || item->Action != 'I' || !item->BelongsToMaster()) continue;
+        item->Position = RecordList_->Count();
+        PlaceInsertedItem();
+      }
+      return false;
+    }
     try {
       FillRecord(record);
     } catch (...) {
@@ -1106,6 +1123,11 @@ bool TOracleDataSet::FetchNext() {
     if (RowIdColumn_ >= 0) {
       const QByteArray rowId = ResultQuery_->FieldText(RowIdColumn_).toLatin1().left(18);
       std::memcpy(record + kRowIdOffset, rowId.constData(), static_cast<size_t>(rowId.size()));
+    }
+    if (ChangeLog_->Count() > 0 && !MergeFetched(record)) {
+      // Deleted under the change log: the row stays hidden.
+      RecordList_->Delete(RecordList_->Count() - 1, false);
+      continue;
     }
     SetRecordId(record, ++LastRecordId_);
     record[kFlagOffset] = static_cast<char>(bfCurrent);
@@ -1163,9 +1185,18 @@ char* TOracleDataSet::GetActiveRecBuf() const {
     case dsFilter:
       return FilterRecord_;
     case dsNewValue:
-    case dsOldValue:
+    case dsOldValue: {
       if (!RecordList_ || RecordList_->VisibleCount() == 0) return nullptr;
-      return RecordList_->Get(std::clamp(CurrentIndex_, 0, RecordList_->VisibleCount() - 1));
+      char* stored =
+          RecordList_->Get(std::clamp(CurrentIndex_, 0, RecordList_->VisibleCount() - 1));
+      // Old values of a logged record are the version last read from the server.
+      if (State() == dsOldValue && ChangeLog_->Count() > 0) {
+        const TChangeLogItem* item = ItemForRecord(RecordId(stored));
+        if (item != nullptr && item->Action != 'I' && item->OldImage != nullptr)
+          return item->OldImage;
+      }
+      return stored;
+    }
     default:
       return nullptr;
   }

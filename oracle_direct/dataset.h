@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "oracle_direct/cached_updates.h"
 #include "oracle_direct/filter.h"
 #include "oracle_direct/query.h"
 #include "oracle_direct/session.h"
@@ -291,6 +292,23 @@ class TOracleDataSet : public TDataSet, public TOracleDataSetClient {
   TOracleQuery* ResultQuery() const { return ResultQuery_; }
   TOracleQuery* DMLQuery();
   bool Posting() const { return Posting_; }
+
+  // The change log.
+  bool ProviderLogging = false;
+  TCollection& ChangeLog() { return *ChangeLog_; }
+  bool Undoing() const { return Undoing_; }
+  void LogChange(const char* oldRecord, const char* newRecord, int position, int id, QChar action);
+  TChangeLogItem* ItemForRecord(int id) const;
+  TChangeLogItem* ItemForRowId(const QString& rowId) const;
+  TChangeLogItem* InsertedItemAt(int position) const;
+  int NetInsertCount() const;
+  bool UpdatesPending() const { return CachedUpdates && ChangeLog_->Count() > 0; }
+  void CancelUpdates();
+  void CommitUpdates();
+  void StartProviderLogging();
+  TUpdateStatus UpdateStatus() const override;
+  // Whether a record image belongs to the master's current record (always without a master).
+  bool RecordBelongsToMaster(const char* record);
   // Columns that find the rowid of a new row when the server cannot return it.
   QStringList KeyColumns;
 
@@ -357,6 +375,11 @@ class TOracleDataSet : public TDataSet, public TOracleDataSetClient {
   friend class TRecordDataList;
   friend class TOracleBlobStream;
   friend class TColumnExpression;
+  friend class TChangeLogItem;
+  TChangeLogItem* LogItem(int index) const;
+  // Fetching again: items are re-placed while rows arrive.
+  bool PlaceInsertedItem();
+  bool MergeFetched(char* record);
 
   char* GetActiveRecBuf() const;
   void StoreFetchedValue(TField* field, bool isNull, char* record, const void* data);
@@ -400,7 +423,9 @@ class TOracleDataSet : public TDataSet, public TOracleDataSetClient {
   int InsertedCount_ = 0;
   TOracleSession* JoinedSession_ = nullptr;
   bool Posting_ = false;
-  bool Logging() const { return CachedUpdates; }
+  bool Undoing_ = false;
+  std::unique_ptr<TCollection> ChangeLog_;
+  bool Logging() const { return CachedUpdates || ProviderLogging; }
 };
 
 // Process-wide texts of the row checks; an application may replace them.

@@ -80,6 +80,7 @@ void TOracleDataSet::InternalEdit() {
   const bool refresh = RefreshOptions.testFlag(roBeforeEdit);
   if (!immediate && !refresh) return;
   if (CurrentIndex_ < 0 || CurrentIndex_ >= RecordList_->VisibleCount()) return;
+  if (ItemForRecord(RecordId(RecordList_->Get(CurrentIndex_))) != nullptr) return;
   const bool lock = LockingMode == lmLockImmediate;
   const bool check = !refresh && immediate;
   const bool changed = LockRefreshCheck(lock, check, RecordList_->Get(CurrentIndex_),
@@ -159,7 +160,8 @@ void TOracleDataSet::InternalDelete() {
           throw EDatabaseError(TranslateMessage('D', 0, RecordDeletedMessage));
       }
       CommitIfNeeded();
-    } else if (LockingMode == lmLockImmediate || LockingMode == lmCheckImmediate) {
+    } else if ((LockingMode == lmLockImmediate || LockingMode == lmCheckImmediate) &&
+               ItemForRecord(RecordId(buffer)) == nullptr) {
       locked = LockingMode == lmLockImmediate;
       LockOrCheck(LockingMode == lmCheckImmediate);
     }
@@ -180,8 +182,11 @@ void TOracleDataSet::InternalDelete() {
     }
     throw;
   }
-  if (CurrentIndex_ >= 0 && CurrentIndex_ < RecordList_->VisibleCount())
+  if (CurrentIndex_ >= 0 && CurrentIndex_ < RecordList_->VisibleCount()) {
+    const char* stored = RecordList_->Get(CurrentIndex_);
+    LogChange(stored, nullptr, CurrentIndex_, RecordId(stored), 'D');
     RecordList_->Delete(CurrentIndex_, true);
+  }
   if (!CachedUpdates) --InsertedCount_;
 }
 
@@ -750,6 +755,7 @@ void TOracleDataSet::PostRecord() {
   }
 
   if (update) {
+    LogChange(RecordList_->Get(CurrentIndex_), record, CurrentIndex_, RecordId(record), 'U');
     StoreRecord(record, CurrentIndex_);
   } else {
     char* stored = RecordList_->Insert(CurrentIndex_, Filtered());
@@ -762,6 +768,7 @@ void TOracleDataSet::PostRecord() {
     stored[kFlagOffset] = static_cast<char>(bfCurrent);
     SetRecordId(record, LastRecordId_);
     if (!CachedUpdates) ++InsertedCount_;
+    LogChange(nullptr, stored, CurrentIndex_, LastRecordId_, 'I');
   }
 
   if (serverWork) {

@@ -316,5 +316,105 @@ TEST_F(EditingTest, MissingRowIdAndReadOnly) {
   EXPECT_THROW(ds_->Edit(), Exception);
 }
 
+class CachedUpdatesTest : public EditingTest {
+ protected:
+  void SetUp() override {
+    EditingTest::SetUp();
+    if (IsSkipped()) return;
+    Run("create table cu_emp (empno number(4), ename varchar2(10), sal number(7,2))");
+    Run("insert into cu_emp select n, 'E' || n, n * 100 from "
+        "(select generate_series(1, 8) as n) s");
+    session_->Commit();
+    ds_->CachedUpdates = true;
+    OpenOn("select rowid, empno, ename, sal from cu_emp order by empno");
+  }
+  // The records' EMPNO values in list order.
+  QString Order() {
+    QStringList ids;
+    for (ds_->First(); !ds_->Eof(); ds_->Next()) ids << ds_->FieldByName("EMPNO")->AsString();
+    return ids.join(",");
+  }
+  void InsertAt(int recNo, int empno) {
+    ds_->SetRecNo(recNo);
+    ds_->Insert();
+    ds_->FieldByName("EMPNO")->SetAsInteger(empno);
+    ds_->Post();
+  }
+};
+
+TEST_F(CachedUpdatesTest, InsertEditDeleteLeavesNoTrace) {
+  InsertAt(2, 90);
+  EXPECT_EQ(ds_->UpdateStatus(), usInserted);
+  ds_->Edit();
+  ds_->FieldByName("ENAME")->SetAsString("NEW");
+  ds_->Post();
+  // Inserted and then edited is still inserted.
+  EXPECT_EQ(ds_->UpdateStatus(), usInserted);
+  EXPECT_EQ(ds_->ChangeLog().Count(), 1);
+  ds_->Delete();
+  EXPECT_EQ(ds_->ChangeLog().Count(), 0);
+  EXPECT_FALSE(ds_->UpdatesPending());
+  ds_->Refresh();
+  EXPECT_EQ(Order(), "1,2,3,4,5,6,7,8");
+  EXPECT_EQ(ServerRows("cu_emp").size(), 8);
+}
+
+TEST_F(CachedUpdatesTest, EditTwiceThenCancel) {
+  ds_->SetRecNo(3);
+  EXPECT_EQ(ds_->UpdateStatus(), usUnmodified);
+  for (const char* name : {"FIRST", "SECOND"}) {
+    ds_->Edit();
+    ds_->FieldByName("ENAME")->SetAsString(name);
+    ds_->Post();
+  }
+  ASSERT_EQ(ds_->ChangeLog().Count(), 1);
+  EXPECT_EQ(ds_->UpdateStatus(), usModified);
+  EXPECT_TRUE(ds_->UpdatesPending());
+  // Old values are the fetched version; the server was not touched.
+  EXPECT_EQ(ds_->FieldByName("ENAME")->OldValue().AsString(), "E3");
+  EXPECT_EQ(ServerRows("cu_emp").at(2), "3:E3:300");
+  // The change survives a requery.
+  ds_->Refresh();
+  ds_->SetRecNo(3);
+  EXPECT_EQ(ds_->FieldByName("ENAME")->AsString(), "SECOND");
+  ds_->CancelUpdates();
+  ds_->SetRecNo(3);
+  EXPECT_EQ(ds_->FieldByName("ENAME")->AsString(), "E3");
+  EXPECT_EQ(ds_->ChangeLog().Count(), 0);
+}
+
+TEST_F(CachedUpdatesTest, DeletedRowStaysHiddenAndReturnsOnCancel) {
+  ds_->SetRecNo(5);
+  ds_->Delete();
+  EXPECT_EQ(Order(), "1,2,3,4,6,7,8");
+  ds_->Refresh();
+  EXPECT_EQ(Order(), "1,2,3,4,6,7,8");
+  EXPECT_EQ(ServerRows("cu_emp").size(), 8);
+  ds_->CancelUpdates();
+  EXPECT_EQ(Order(), "1,2,3,4,5,6,7,8");
+}
+
+TEST_F(CachedUpdatesTest, InsertsKeepTheirPlacesAfterRequery) {
+  InsertAt(4, 40);
+  InsertAt(6, 60);
+  EXPECT_EQ(Order(), "1,2,3,40,4,60,5,6,7,8");
+  EXPECT_EQ(ds_->NetInsertCount(), 2);
+  ds_->Refresh();
+  EXPECT_EQ(Order(), "1,2,3,40,4,60,5,6,7,8");
+  // With fewer rows than places they come after the last row.
+  ds_->Close();
+  ds_->CachedUpdates = true;
+  OpenOn("select rowid, empno, ename, sal from cu_emp where empno <= 4 order by empno");
+  InsertAt(4, 40);
+  InsertAt(5, 50);
+  Run("delete from cu_emp where empno >= 3");
+  session_->Commit();
+  ds_->Refresh();
+  EXPECT_EQ(Order(), "1,2,40,50");
+  ds_->CommitUpdates();
+  EXPECT_EQ(ds_->ChangeLog().Count(), 0);
+  EXPECT_EQ(Order(), "1,2,40,50");
+}
+
 }  // namespace
 }  // namespace quarnel::oradirect::test
