@@ -46,22 +46,20 @@ struct TEntryPoint<R(A...)> {
   explicit operator bool() const { return Fn != nullptr; }
 };
 
-#define QUARNEL_ORA7_NAMES(X)                                                                 \
-  X(orlon)                                                                                    \
-  X(ologof)                                                                                   \
-  X(oerhms)                                                                                   \
-  X(oopen)                                                                                    \
-  X(oparse) X(odefin) X(oexfet) X(ofen) X(oflng) X(oclose) X(odescr) X(oexec) X(oexn) X(ocom) \
-      X(orol) X(ocon) X(ocof) X(obreak) X(obndra) X(odessp)
+#define QUARNEL_ORA7_NAMES(X)                                                                  \
+  X(orlon)                                                                                     \
+  X(ologof)                                                                                    \
+  X(oerhms)                                                                                    \
+  X(oopen) X(oparse) X(odefin) X(oexfet) X(ofen) X(oflng) X(oclose) X(odescr) X(oexec) X(oexn) \
+      X(ocom) X(orol) X(ocon) X(ocof) X(obreak) X(obndra) X(odessp)
 #define QUARNEL_ORA7_EXTRA_NAMES(X) X(olog) X(opinit)
 #define QUARNEL_ORA8_NAMES(X)                                                                         \
   X(OCIInitialize)                                                                                    \
   X(OCIHandleAlloc)                                                                                   \
   X(OCIHandleFree)                                                                                    \
-  X(OCIDescriptorAlloc)                                                                               \
-  X(OCIDescriptorFree) X(OCIEnvInit) X(OCIServerAttach) X(OCIServerDetach) X(OCISessionBegin) X(      \
-      OCISessionEnd) X(OCILogon) X(OCILogoff) X(OCIPasswordChange) X(OCIStmtPrepare)                  \
-      X(OCIBindByPos) X(OCIBindByName) X(OCIBindObject) X(OCIBindDynamic) X(                          \
+  X(OCIDescriptorAlloc) X(OCIDescriptorFree) X(OCIEnvInit) X(OCIServerAttach) X(OCIServerDetach) X(   \
+      OCISessionBegin) X(OCISessionEnd) X(OCILogon) X(OCILogoff) X(OCIPasswordChange)                 \
+      X(OCIStmtPrepare) X(OCIBindByPos) X(OCIBindByName) X(OCIBindObject) X(OCIBindDynamic) X(        \
           OCIBindArrayOfStruct) X(OCIStmtGetPieceInfo) X(OCIStmtSetPieceInfo) X(OCIStmtExecute)       \
           X(OCIDefineByPos) X(OCIDefineObject) X(OCIDefineDynamic) X(OCIDefineArrayOfStruct) X(       \
               OCIStmtFetch) X(OCIStmtGetBindInfo) X(OCIDescribeAny) X(OCIParamGet) X(OCIParamSet)     \
@@ -101,13 +99,12 @@ struct TEntryPoint<R(A...)> {
                                                                                   OCITableDelete)     \
                                                                                   X(OCICacheFlush)
 #define QUARNEL_ORA8_ERRPOS_NAMES(X) X(ociepgoe) X(ociepmsg)
-#define QUARNEL_ORA81_NAMES(X)                                                        \
-  X(OCIEnvCreate)                                                                     \
-  X(OCIDirPathAbort)                                                                  \
-  X(OCIDirPathFinish)                                                                 \
-  X(OCIDirPathPrepare)                                                                \
-  X(OCIDirPathColArrayEntrySet) X(OCIDirPathColArrayToStream) X(OCIDirPathLoadStream) \
-      X(OCIDirPathStreamReset) X(OCIDateTimeToText)
+#define QUARNEL_ORA81_NAMES(X)                                                     \
+  X(OCIEnvCreate)                                                                  \
+  X(OCIDirPathAbort)                                                               \
+  X(OCIDirPathFinish)                                                              \
+  X(OCIDirPathPrepare) X(OCIDirPathColArrayEntrySet) X(OCIDirPathColArrayToStream) \
+      X(OCIDirPathLoadStream) X(OCIDirPathStreamReset) X(OCIDateTimeToText)
 #define QUARNEL_ORAMTS_NAMES(X) \
   X(OraMTSSvcGet) X(OraMTSSvcRel) X(OraMTSSvcEnlist) X(OraMTSSvcEnlistEx) X(OraMTSTransTest)
 
