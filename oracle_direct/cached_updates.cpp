@@ -292,19 +292,22 @@ bool TOracleDataSet::MergeFetched(char* record) {
 }
 
 bool TOracleDataSet::RecordBelongsToMaster(const char* record) {
-  if (Master == nullptr || MasterFields.trimmed().isEmpty() || DetailFields.trimmed().isEmpty() ||
-      !Master->Active() || Master->IsEmpty())
+  if (Master_ == nullptr || MasterFields_.trimmed().isEmpty() ||
+      DetailFields_.trimmed().isEmpty() || !Master_->Active() || Master_->IsEmpty())
     return true;
   std::vector<TField*> details, masters;
-  GetFieldList(details, DetailFields);
-  Master->GetFieldList(masters, MasterFields);
+  GetFieldList(details, DetailFields_);
+  Master_->GetFieldList(masters, MasterFields_);
   const TDataSetState saved = SetTempState(dsFilter);
   char* savedRecord = FilterRecord_;
   FilterRecord_ = const_cast<char*>(record);
   bool result = true;
   try {
-    for (size_t i = 0; i < details.size() && i < masters.size() && result; ++i)
-      result = details[i]->Value() == masters[i]->Value();
+    for (size_t i = 0; i < details.size() && i < masters.size() && result; ++i) {
+      const Variant a = details[i]->Value(), b = masters[i]->Value();
+      const bool aNull = a.IsNull() || a.IsEmpty(), bNull = b.IsNull() || b.IsEmpty();
+      result = aNull || bNull ? aNull == bNull : a == b;
+    }
   } catch (...) {
     FilterRecord_ = savedRecord;
     RestoreState(saved);

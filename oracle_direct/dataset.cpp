@@ -412,6 +412,8 @@ TOracleDataSet::~TOracleDataSet() {
     // Closing while being destroyed: nothing is left to show the error to.
   }
   if (JoinedSession_ != nullptr) JoinedSession_->DataSets.Remove(this);
+  for (TOracleDataSet* detail : std::vector<TOracleDataSet*>(Details_)) detail->Master_ = nullptr;
+  if (Master_ != nullptr) std::erase(Master_->Details_, this);
   MainQuery_->SQL().OnChange = nullptr;
   FilterExpression_.reset();
 }
@@ -739,6 +741,11 @@ void TOracleDataSet::ClearRecordList() {
 void TOracleDataSet::ExecuteQuery() {
   ClearRecordList();
   for (int i = 0; i < ChangeLog_->Count(); ++i) LogItem(i)->Placed = false;
+  // A detail follows its master's current record.
+  if (Master_ != nullptr) {
+    SetDetailVariables();
+    MasterRecordId = MasterCurrentId();
+  }
   if (!Opening_ && BeforeQuery) BeforeQuery(this);
   // AfterQuery fires whatever happens; a failure of its own does not hide the first one.
   try {
@@ -760,6 +767,7 @@ void TOracleDataSet::ExecuteQuery() {
     throw;
   }
   if (AfterQuery) AfterQuery(this);
+  ReprotectMaster();
 }
 
 void TOracleDataSet::FreeAuxiliaryQueries() {
@@ -776,6 +784,8 @@ void TOracleDataSet::FreeAuxiliaryQueries() {
 
 void TOracleDataSet::InternalClose() {
   ChangeLog_->Clear();
+  ProtectMasterKeys(true);
+  NotifyDetails(true);
   UpdatingTableCache_.clear();
   RecordList_.reset();
   BindFields(false);
@@ -785,6 +795,7 @@ void TOracleDataSet::InternalClose() {
   FreeAuxiliaryQueries();
   EditBlobs_.reset();
   FilterRecord_ = nullptr;
+  ReprotectMaster();
 }
 
 void TOracleDataSet::InternalRefresh() {

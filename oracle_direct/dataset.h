@@ -19,6 +19,7 @@
 #include "oracle_direct/query.h"
 #include "oracle_direct/session.h"
 #include "platform/db/dataset.h"
+#include "platform/db/params.h"
 
 namespace quarnel::oradirect {
 
@@ -137,6 +138,7 @@ enum TRefreshModeOptions { rmNever, rmAfterInsert, rmAfterUpdate, rmObsolete };
 enum TRefreshOption { roBeforeEdit = 1, roAfterInsert = 2, roAfterUpdate = 4, roAllFields = 8 };
 Q_DECLARE_FLAGS(TRefreshOptions, TRefreshOption)
 Q_DECLARE_OPERATORS_FOR_FLAGS(TRefreshOptions)
+using TSearchRecordOptions = int;
 enum TAfterFetchRecordAction { afContinue, afPause, afStop, afCancel };
 
 using TOracleDataSetEvent = std::function<void(TOracleDataSet* sender)>;
@@ -201,9 +203,6 @@ class TOracleDataSet : public TDataSet, public TOracleDataSetClient {
   // Members whose behaviour belongs to editing, cached updates, query by example and
   // master/detail; they keep their defaults here.
   QString UniqueFields;
-  TOracleDataSet* Master = nullptr;
-  QString MasterFields;
-  QString DetailFields;
   TLockingModeOptions LockingMode = lmCheckImmediate;
   TRefreshOptions RefreshOptions;
   bool CommitOnPost = true;
@@ -293,6 +292,58 @@ class TOracleDataSet : public TDataSet, public TOracleDataSetClient {
   TOracleQuery* DMLQuery();
   bool Posting() const { return Posting_; }
 
+  // Master/detail.
+  TOracleDataSet* Master() const { return Master_; }
+  // Raises "Circular master/detail dependency not allowed" for a cycle.
+  void SetMaster(TOracleDataSet* value);
+  const QString& MasterFields() const { return MasterFields_; }
+  void SetMasterFields(const QString& value);
+  const QString& DetailFields() const { return DetailFields_; }
+  void SetDetailFields(const QString& value);
+  const std::vector<TOracleDataSet*>& Details() const { return Details_; }
+  // The master record the detail was last queried for.
+  int MasterRecordId = -1;
+  bool MasterHasNoRecord() const;
+  int MasterCurrentId() const;
+  void SetDetailVariables();
+  void NotifyDetails(bool invalidate);
+  void UpdateDetailVariables();
+  void PostDetails();
+  void CopyMasterKeys();
+  void RequireMasterKey();
+  void ProtectMasterKeys(bool unlockOnly);
+  void ReprotectMaster();
+  void DataEvent(TDataEvent event, qintptr info) override;
+
+  // Searching in the fetched records. The options are bits of a TSearchRecordOptions set (their
+  // names are the data set's, apart from the stream seek origins).
+  static constexpr int soForward = 1;
+  static constexpr int soBackward = 2;
+  static constexpr int soFromCurrent = 4;
+  static constexpr int soFromBeginning = 8;
+  static constexpr int soFromEnd = 16;
+  static constexpr int soIgnoreCase = 32;
+  static constexpr int soDateOnly = 64;
+  static constexpr int soWildcards = 128;
+  static constexpr int soPartialKey = 256;
+  static constexpr int soDontMove = 512;
+  bool SearchRecord(const QString& fieldNames, const Variant& values, TSearchRecordOptions options);
+  bool Locate(const QString& keyFields, const Variant& keyValues, TLocateOptions options) override;
+  Variant Lookup(const QString& keyFields, const Variant& keyValues,
+                 const QString& resultFields) override;
+
+  // Operations a provider drives the data set with.
+  void PSStartTransaction();
+  void PSEndTransaction(bool commit);
+  bool PSInTransaction() const { return ProviderLogging; }
+  // Runs sql with "?" placeholders bound to params; with resultSet a new data set over the
+  // statement is opened and handed over, and its record count returned.
+  int PSExecuteStatement(const QString& sql, TParams* params,
+                         std::unique_ptr<TOracleDataSet>* resultSet = nullptr);
+  std::unique_ptr<TIndexDef> PSGetDefaultOrder();
+  QString PSGetKeyFields();
+  TIndexDefs* PSGetIndexDefs(TIndexOptions types);
+
   // The change log.
   bool ProviderLogging = false;
   TCollection& ChangeLog() { return *ChangeLog_; }
@@ -340,6 +391,12 @@ class TOracleDataSet : public TDataSet, public TOracleDataSetClient {
   void InternalAddRecord(const void* buffer, bool append) override;
   void InternalDelete() override;
   void ClearCalcFields(TRecordBuffer buffer) override;
+  void DoBeforeScroll() override;
+  void DoOnNewRecord() override;
+  void DoBeforeInsert() override;
+  void DoAfterInsert() override;
+  void DoBeforeCancel() override;
+  void DoAfterCancel() override;
   void CalculateFields(TRecordBuffer buffer) override;
   void CloseBlob(TField* field) override;
 
@@ -424,6 +481,21 @@ class TOracleDataSet : public TDataSet, public TOracleDataSetClient {
   TOracleSession* JoinedSession_ = nullptr;
   bool Posting_ = false;
   bool Undoing_ = false;
+  TOracleDataSet* Master_ = nullptr;
+  QString MasterFields_, DetailFields_;
+  std::vector<TOracleDataSet*> Details_;
+  bool ProtectingKeys_ = false;
+  bool NotifyDetailsOnState_ = false;
+  int LastFoundIndex_ = -1;
+  std::unique_ptr<TIndexDefs> ProviderIndexDefs_;
+  struct TKeyConstraint {
+    QString Name;
+    bool Primary = false;
+    QStringList Columns;
+  };
+  // The primary key and the unique keys of the updating table, primary first.
+  std::vector<TKeyConstraint> KeyConstraints();
+  bool MasterNewRecord() const;
   std::unique_ptr<TCollection> ChangeLog_;
   bool Logging() const { return CachedUpdates || ProviderLogging; }
 };

@@ -60,14 +60,14 @@ struct TFlagGuard {
 bool TOracleDataSet::GetCanModify() const {
   if (QBEMode) return true;
   if (!Active() || (!HasRowId_ && !OnApplyRecord) || ReadOnly_) return false;
-  if (Master != nullptr)
-    return Master->Active() && Master->RecordList() != nullptr && !Master->IsEmpty() &&
-           !Master->QBEMode;
+  if (Master_ != nullptr)
+    return Master_->Active() && Master_->RecordList() != nullptr && !Master_->IsEmpty() &&
+           !Master_->QBEMode;
   return true;
 }
 
 void TOracleDataSet::Post() {
-  if (Master != nullptr && Master->Posting() && Master->State() == dsInsert) return;
+  if (Master_ != nullptr && Master_->Posting() && Master_->State() == dsInsert) return;
   if (QBEMode) throw Exception("Operation not allowed in QBE mode");
   TFlagGuard posting(Posting_, true);
   TDataSet::Post();
@@ -120,6 +120,8 @@ void TOracleDataSet::InternalPost() {
     return;
   }
   InternalAddRecord(ActiveBuffer(), false);
+  const int id = RecordId(ActiveBuffer());
+  for (TOracleDataSet* detail : Details_) detail->MasterRecordId = id;
 }
 
 void TOracleDataSet::InternalAddRecord(const void* buffer, bool append) {
@@ -187,6 +189,7 @@ void TOracleDataSet::InternalDelete() {
     LogChange(stored, nullptr, CurrentIndex_, RecordId(stored), 'D');
     RecordList_->Delete(CurrentIndex_, true);
   }
+  ReprotectMaster();
   if (!CachedUpdates) --InsertedCount_;
 }
 
