@@ -701,6 +701,8 @@ void TOracleDataSet::InternalOpen() {
   try {
     CurrentIndex_ = -1;
     SetBookmarkSize(4);
+    // A detail's variables follow the master before the statement first runs.
+    if (Master_ != nullptr) SetDetailVariables();
     InternalInitFieldDefs();
     if (DefaultFields()) CreateFields();
     BindFields(true);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "oracle_direct/dataset.h"
+#include "oracle_direct/dictionary.h"
 #include "oracle_direct/lob_locator.h"
 #include "oracle_direct/oracle_errors.h"
 #include "oracle_direct/record_layout.h"
@@ -520,14 +521,8 @@ void TOracleDataSet::DetermineKeyColumns() {
     for (TField* field : fields) KeyColumns << field->FieldName();
     return;
   }
-  QString table = GetUpdatingTable(), owner;
-  const qsizetype dot = table.indexOf('.');
-  if (dot >= 0) {
-    owner = table.left(dot);
-    table = table.mid(dot + 1);
-  } else if (Session() != nullptr) {
-    owner = Session()->LogonUsername();
-  }
+  QString owner, table;
+  ResolveTableName(DMLQuery(), GetUpdatingTable(), owner, table);
   bool failed = table.isEmpty();
   try {
     if (!failed) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "oracle_direct/dataset.h"
+#include "oracle_direct/dictionary.h"
 #include "oracle_direct/lob_locator.h"
 #include "oracle_direct/record_layout.h"
 #include "oracle_direct/variables.h"
@@ -170,7 +171,7 @@ void TOracleDataSet::ProtectMasterKeys(bool unlockOnly) {
   if (unlockOnly) return;
   for (TOracleDataSet* detail : Details_) {
     const bool hasRecords =
-        detail->Active() && detail->RecordList() != nullptr &&
+        detail->RecordList() != nullptr &&
         (detail->RecordList()->VisibleCount() > 0 || detail->State() == dsInsert);
     if (!hasRecords) continue;
     std::vector<TField*> fields;
@@ -590,8 +591,9 @@ std::unique_ptr<TIndexDef> TOracleDataSet::PSGetDefaultOrder() {
     bool isNumber = false;
     const int number = token.toInt(&isNumber);
     QString name;
-    if (isNumber && number > 0 && number <= FieldCount()) {
-      name = Fields()[number - 1]->FieldName();
+    if (isNumber && number > 0 && number <= ResultQuery_->FieldCount()) {
+      name = ResultQuery_->FieldName(number - 1).toUpper();
+      if (FindField(name) == nullptr) return nullptr;
     } else {
       name = token.mid(token.lastIndexOf('.') + 1);
       if (FindField(name) == nullptr) return nullptr;
@@ -640,14 +642,8 @@ TIndexDefs* TOracleDataSet::PSGetIndexDefs(TIndexOptions types) {
 
 std::vector<TOracleDataSet::TKeyConstraint> TOracleDataSet::KeyConstraints() {
   std::vector<TKeyConstraint> keys;
-  QString table = GetUpdatingTable(), owner;
-  const qsizetype dot = table.indexOf('.');
-  if (dot >= 0) {
-    owner = table.left(dot);
-    table = table.mid(dot + 1);
-  } else if (Session() != nullptr) {
-    owner = Session()->LogonUsername();
-  }
+  QString owner, table;
+  if (!ResolveTableName(DMLQuery(), GetUpdatingTable(), owner, table)) return keys;
   if (table.isEmpty()) return keys;
   TOracleQuery* query = DMLQuery();
   query->DeleteVariables();
