@@ -395,6 +395,7 @@ TOracleDataSet::TOracleDataSet(TComponent* owner) : TDataSet(owner) {
   ChangeLog_ = std::make_unique<TCollection>([](TCollection*) -> TCollectionItem* {
     return nullptr;  // items are made by the log itself
   });
+  QBEDefinition_ = std::make_unique<TQBEDefinition>(this);
   MainQuery_ = CreateQuery();
   MainQuery_->SetName("MainQuery");
   ResultQuery_ = MainQuery_;
@@ -513,6 +514,11 @@ void TOracleDataSet::SetActive(bool value) {
   // A data set stored as active stays closed while its session is not connected.
   if (value && remembered && Session() != nullptr && !Session()->Connected() && !designing) return;
   TDataSet::SetActive(value);
+  // A data set opened in query-by-example mode shows the empty criteria record.
+  if (value && Active() && QBEMode_) {
+    QBEMode_ = false;
+    EnterQBE();
+  }
 }
 
 void TOracleDataSet::Loaded() {
@@ -704,6 +710,7 @@ void TOracleDataSet::InternalOpen() {
     // A detail's variables follow the master before the statement first runs.
     if (Master_ != nullptr) SetDetailVariables();
     InternalInitFieldDefs();
+    QBEDefinition_->Synchronize();
     if (DefaultFields()) CreateFields();
     BindFields(true);
     LinkFieldInfos();
@@ -785,6 +792,7 @@ void TOracleDataSet::FreeAuxiliaryQueries() {
 }
 
 void TOracleDataSet::InternalClose() {
+  RestoreSQL();
   ChangeLog_->Clear();
   ProtectMasterKeys(true);
   NotifyDetails(true);
@@ -803,7 +811,7 @@ void TOracleDataSet::InternalClose() {
 void TOracleDataSet::InternalRefresh() {
   HitCountKnown_ = false;
   InsertedCount_ = 0;
-  if (QBEMode) throw Exception("Operation not allowed in QBE mode");
+  CheckNotInQBE();
   CursorOpened_ = false;
   ExecuteQuery();
   CurrentIndex_ = -1;
@@ -983,6 +991,10 @@ int TOracleDataSet::RecordCount() const {
 
 int TOracleDataSet::CountQueryHits() {
   if (IsCursorDataSet()) throw Exception("Cannot count query hits for cursor dataset");
+  if (QBEMode_) {
+    StoreQBEValues();
+    BuildQBESQL();
+  }
   const TSplitSelect parts = SplitSelect(MainQuery_->SQLText());
   QString sql = "select count(*) from (" + parts.Select;
   if (!parts.Condition.isEmpty()) sql += " " + parts.Keyword + " " + parts.Condition;
@@ -1106,7 +1118,7 @@ void TOracleDataSet::FillRecord(char* record) {
 }
 
 bool TOracleDataSet::FetchNext() {
-  if (QBEMode || !RecordList_) return false;
+  if (QBEMode_ || !RecordList_) return false;
   for (;;) {
     // Records inserted under the change log keep their places among the fetched rows.
     if (PlaceInsertedItem()) return true;
@@ -1239,7 +1251,7 @@ void TOracleDataSet::SetFieldData(TField* field, const void* buffer) {
   char* record = GetActiveRecBuf();
   if (record == nullptr) return;
   const TDataSetState state = State();
-  const bool validate = IsEditMode(state) && !QBEMode;
+  const bool validate = IsEditMode(state) && !QBEMode_;
   if (validate) field->Validate(buffer);
   const int no = field->FieldNo();
   if (no < 0) {

@@ -16,6 +16,7 @@
 
 #include "oracle_direct/cached_updates.h"
 #include "oracle_direct/filter.h"
+#include "oracle_direct/qbe.h"
 #include "oracle_direct/query.h"
 #include "oracle_direct/session.h"
 #include "platform/db/dataset.h"
@@ -207,7 +208,6 @@ class TOracleDataSet : public TDataSet, public TOracleDataSetClient {
   TRefreshOptions RefreshOptions;
   bool CommitOnPost = true;
   bool CachedUpdates = false;
-  bool QBEMode = false;
 
   TTranslateMessageEvent OnTranslateMessage;
   TOracleDataSetEvent BeforeQuery, AfterQuery, BeforeQBE, AfterQBE, AfterRefreshRecord;
@@ -343,6 +343,20 @@ class TOracleDataSet : public TDataSet, public TOracleDataSetClient {
   std::unique_ptr<TIndexDef> PSGetDefaultOrder();
   QString PSGetKeyFields();
   TIndexDefs* PSGetIndexDefs(TIndexOptions types);
+
+  // Query by example.
+  bool QBEMode() const { return QBEMode_; }
+  // On an active data set True enters the mode and False leaves it.
+  void SetQBEMode(bool value);
+  TQBEDefinition& QBEDefinition() { return *QBEDefinition_; }
+  void CheckNotInQBE() const;
+  bool CheckQBEAllowed(bool raise);
+  void StoreQBEValues();
+  void RestoreQBEValues();
+  void BuildQBESQL();
+  void RestoreSQL();
+  QString SavedSQL;
+  bool QBEApplied = false;
 
   // The change log.
   bool ProviderLogging = false;
@@ -481,6 +495,11 @@ class TOracleDataSet : public TDataSet, public TOracleDataSetClient {
   TOracleSession* JoinedSession_ = nullptr;
   bool Posting_ = false;
   bool Undoing_ = false;
+  bool QBEMode_ = false;
+  std::unique_ptr<TQBEDefinition> QBEDefinition_;
+  void EnterQBE();
+  void LeaveQBE();
+  void SetSQLQuietly(const QString& text);
   TOracleDataSet* Master_ = nullptr;
   QString MasterFields_, DetailFields_;
   std::vector<TOracleDataSet*> Details_;

@@ -59,17 +59,17 @@ struct TFlagGuard {
 // Platform slots
 
 bool TOracleDataSet::GetCanModify() const {
-  if (QBEMode) return true;
+  if (QBEMode_) return true;
   if (!Active() || (!HasRowId_ && !OnApplyRecord) || ReadOnly_) return false;
   if (Master_ != nullptr)
     return Master_->Active() && Master_->RecordList() != nullptr && !Master_->IsEmpty() &&
-           !Master_->QBEMode;
+           !Master_->QBEMode();
   return true;
 }
 
 void TOracleDataSet::Post() {
   if (Master_ != nullptr && Master_->Posting() && Master_->State() == dsInsert) return;
-  if (QBEMode) throw Exception("Operation not allowed in QBE mode");
+  CheckNotInQBE();
   TFlagGuard posting(Posting_, true);
   TDataSet::Post();
 }
@@ -109,7 +109,7 @@ void TOracleDataSet::InternalInsert() {
 
 void TOracleDataSet::InternalPost() {
   TDataSet::InternalPost();
-  if (QBEMode) throw Exception("Operation not allowed in QBE mode");
+  CheckNotInQBE();
   const bool modified = Modified();
   struct TRestoreModified {
     TOracleDataSet* Self;
@@ -141,7 +141,7 @@ void TOracleDataSet::InternalAddRecord(const void* buffer, bool append) {
 }
 
 void TOracleDataSet::InternalDelete() {
-  if (QBEMode) throw Exception("Operation not allowed in QBE mode");
+  CheckNotInQBE();
   char* buffer = ActiveBuffer();
   if (buffer == nullptr || RecordList_ == nullptr) return;
   bool locked = false;
@@ -296,6 +296,7 @@ bool TOracleDataSet::LockRefreshCheck(bool lock, bool check, char* record, bool 
       if (lock) lines << "for update nowait";
     } else {
       QString text = MainQuery_->SQLText();
+      if (text.contains("/* Modified for QBE */")) text = SavedSQL;
       const qsizetype end = text.toUpper().indexOf("/* END_REFRESH */");
       if (end >= 0) text = TrimRight(text.left(end));
       const TSplitSelect parts = SplitSelect(text);

@@ -62,7 +62,7 @@ void TOracleDataSet::SetDetailFields(const QString& value) {
 bool TOracleDataSet::MasterHasNoRecord() const {
   if (Master_ == nullptr) return false;
   return !Master_->Active() || Master_->RecordList() == nullptr || Master_->IsEmpty() ||
-         Master_->UpdateStatus() == usInserted || Master_->QBEMode;
+         Master_->UpdateStatus() == usInserted || Master_->QBEMode();
 }
 
 int TOracleDataSet::MasterCurrentId() const {
@@ -102,7 +102,7 @@ void TOracleDataSet::NotifyDetails(bool invalidate) {
       detail->MasterRecordId = -1;
       continue;
     }
-    if (detail->Active() && !detail->QBEMode) {
+    if (detail->Active() && !detail->QBEMode()) {
       if (current >= 0 && current == detail->MasterRecordId && !MasterNewRecord()) continue;
       detail->Refresh();
     } else if (detail->ResultQuery_ != nullptr) {
@@ -121,7 +121,7 @@ void TOracleDataSet::UpdateDetailVariables() {
 
 void TOracleDataSet::PostDetails() {
   for (TOracleDataSet* detail : Details_) {
-    if (detail->Active() && IsEditMode(detail->State()) && !detail->QBEMode) detail->Post();
+    if (detail->Active() && IsEditMode(detail->State()) && !detail->QBEMode()) detail->Post();
     detail->PostDetails();
   }
 }
@@ -205,30 +205,30 @@ void TOracleDataSet::DoBeforeScroll() {
 }
 
 void TOracleDataSet::DoOnNewRecord() {
-  if (QBEMode) return;
+  if (QBEMode_) return;
   RequireMasterKey();
   CopyMasterKeys();
   TDataSet::DoOnNewRecord();
 }
 
 void TOracleDataSet::DoBeforeInsert() {
-  if (QBEMode) return;
+  if (QBEMode_) return;
   TDataSet::DoBeforeInsert();
   ProtectMasterKeys(true);
 }
 
 void TOracleDataSet::DoAfterInsert() {
-  if (QBEMode) return;
+  if (QBEMode_) return;
   TDataSet::DoAfterInsert();
   ReprotectMaster();
 }
 
 void TOracleDataSet::DoBeforeCancel() {
-  if (!QBEMode) TDataSet::DoBeforeCancel();
+  if (!QBEMode_) TDataSet::DoBeforeCancel();
 }
 
 void TOracleDataSet::DoAfterCancel() {
-  if (!QBEMode) TDataSet::DoAfterCancel();
+  if (!QBEMode_) TDataSet::DoAfterCancel();
 }
 
 // ---------------------------------------------------------------------------------------------
