@@ -298,23 +298,14 @@ bool TOracleDataSet::RecordBelongsToMaster(const char* record) {
   std::vector<TField*> details, masters;
   GetFieldList(details, DetailFields_);
   Master_->GetFieldList(masters, MasterFields_);
-  const TDataSetState saved = SetTempState(dsFilter);
-  char* savedRecord = FilterRecord_;
-  FilterRecord_ = const_cast<char*>(record);
   bool result = true;
-  try {
+  InFilterState(const_cast<char*>(record), [&] {
     for (size_t i = 0; i < details.size() && i < masters.size() && result; ++i) {
       const Variant a = details[i]->Value(), b = masters[i]->Value();
       const bool aNull = a.IsNull() || a.IsEmpty(), bNull = b.IsNull() || b.IsEmpty();
       result = aNull || bNull ? aNull == bNull : a == b;
     }
-  } catch (...) {
-    FilterRecord_ = savedRecord;
-    RestoreState(saved);
-    throw;
-  }
-  FilterRecord_ = savedRecord;
-  RestoreState(saved);
+  });
   return result;
 }
 

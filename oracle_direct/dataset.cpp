@@ -396,6 +396,7 @@ TOracleDataSet::TOracleDataSet(TComponent* owner) : TDataSet(owner) {
     return nullptr;  // items are made by the log itself
   });
   QBEDefinition_ = std::make_unique<TQBEDefinition>(this);
+  Dictionary_ = std::make_unique<TOracleDictionary>(this);
   MainQuery_ = CreateQuery();
   MainQuery_->SetName("MainQuery");
   ResultQuery_ = MainQuery_;
@@ -1269,6 +1270,8 @@ void TOracleDataSet::SetFieldData(TField* field, const void* buffer) {
   }
   if (state != dsCalcFields && state != dsFilter && state != dsNewValue)
     DataEvent(deFieldChange, reinterpret_cast<qintptr>(field));
+  // Details bound to this data set's values follow each stored value.
+  if (!Details_.empty() && IsEditMode(state)) UpdateDetailVariables();
 }
 
 std::unique_ptr<TStream> TOracleDataSet::CreateBlobStream(TField* field, TBlobStreamMode mode) {

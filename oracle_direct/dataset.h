@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "oracle_direct/cached_updates.h"
+#include "oracle_direct/dictionary.h"
 #include "oracle_direct/filter.h"
 #include "oracle_direct/qbe.h"
 #include "oracle_direct/query.h"
@@ -344,6 +345,8 @@ class TOracleDataSet : public TDataSet, public TOracleDataSetClient {
   QString PSGetKeyFields();
   TIndexDefs* PSGetIndexDefs(TIndexOptions types);
 
+  TOracleDictionary& OracleDictionary() { return *Dictionary_; }
+
   // Query by example.
   bool QBEMode() const { return QBEMode_; }
   // On an active data set True enters the mode and False leaves it.
@@ -496,10 +499,13 @@ class TOracleDataSet : public TDataSet, public TOracleDataSetClient {
   bool Posting_ = false;
   bool Undoing_ = false;
   bool QBEMode_ = false;
+  std::unique_ptr<TOracleDictionary> Dictionary_;
   std::unique_ptr<TQBEDefinition> QBEDefinition_;
   void EnterQBE();
   void LeaveQBE();
   void SetSQLQuietly(const QString& text);
+  // Runs action with the fields reading record (the platform's filter state).
+  void InFilterState(char* record, const std::function<void()>& action);
   TOracleDataSet* Master_ = nullptr;
   QString MasterFields_, DetailFields_;
   std::vector<TOracleDataSet*> Details_;

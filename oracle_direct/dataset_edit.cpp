@@ -248,7 +248,50 @@ void TOracleDataSet::RequireRowId(const QString& rowId, const QString& what) con
 
 QString TOracleDataSet::TranslateMessage(QChar action, int errorCode, const QString& message) {
   QString result = message;
-  if (OnTranslateMessage) OnTranslateMessage(this, errorCode, QString(), action, result);
+  if (errorCode >= 20000 && errorCode <= 20999) {
+    qsizetype cut = result.indexOf("ORA-06512");
+    if (cut >= 0) {
+      if (cut > 0 && result[cut - 1] == '\n') --cut;
+      if (cut > 0 && result[cut - 1] == '\r') --cut;
+      result.truncate(cut);
+    }
+  }
+  QString constraint;
+  if (errorCode == 1 || errorCode == 2290 || errorCode == 2291 || errorCode == 2292)
+    constraint = ConstraintNameOf(result);
+  TOracleSession* session = Session();
+  const QString table = session != nullptr ? session->MessageTable().trimmed() : QString();
+  if (Dictionary_->UseMessageTable && !table.isEmpty() && !constraint.isEmpty()) {
+    try {
+      // The table name goes into the text, so it must be a plain name; the constraint name,
+      // which comes from the server's error text, is bound.
+      if (!IsPlainTableName(table)) throw Exception("Invalid message table name: " + table);
+      TOracleQuery query;
+      query.SetName("MessageQuery");
+      query.SetSession(session);
+      query.SQL().SetText("select actions, parent_child, error_message from " + table +
+                          "\r\nwhere constraint_name = :name\r\norder by actions");
+      query.DeclareVariable("name", 5);
+      query.SetVariable("name", constraint);
+      query.Execute();
+      const QString wanted = errorCode == 2291 ? "C" : (errorCode == 2292 ? "P" : "*");
+      bool found = false;
+      for (; !query.Eof(); query.Next()) {
+        const QString parentChild = query.FieldText(1).toUpper();
+        if (parentChild != "*" && parentChild != wanted) continue;
+        const QString actions = query.FieldText(0).toUpper();
+        if (actions.contains(action.toUpper())) {
+          result = query.FieldText(2);
+          found = true;
+        } else if (actions == "*" && !found) {
+          result = query.FieldText(2);
+        }
+      }
+    } catch (const Exception& error) {
+      result += "(" + error.Message() + ")";
+    }
+  }
+  if (OnTranslateMessage) OnTranslateMessage(this, errorCode, constraint, action, result);
   return result;
 }
 

@@ -32,6 +32,54 @@ QStringList FirstRow(TOracleQuery* query, const QString& sql,
 
 }  // namespace
 
+void TOracleDictionary::Assign(const TPersistent* source) {
+  const auto* other = dynamic_cast<const TOracleDictionary*>(source);
+  if (other == nullptr) {
+    TPersistent::Assign(source);
+    return;
+  }
+  EnforceConstraints = other->EnforceConstraints;
+  DisabledConstraints.BeginUpdate();
+  DisabledConstraints.Assign(other->DisabledConstraints);
+  DisabledConstraints.EndUpdate();
+  UseMessageTable = other->UseMessageTable;
+  DefaultValues = other->DefaultValues;
+  DynamicDefaults = other->DynamicDefaults;
+  FieldKinds = other->FieldKinds;
+  DisplayFormats = other->DisplayFormats;
+  RangeValues = other->RangeValues;
+  RequiredFields = other->RequiredFields;
+}
+
+bool IsPlainTableName(const QString& name) {
+  const QStringList parts = name.trimmed().split('.');
+  if (parts.size() > 2) return false;
+  for (const QString& part : parts) {
+    if (part.isEmpty()) return false;
+    for (const QChar c : part) {
+      const ushort u = c.unicode();
+      const bool ok = (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') ||
+                      u == '_' || u == '$' || u == '#' || u >= 128;
+      if (!ok) return false;
+    }
+  }
+  return true;
+}
+
+QString ConstraintNameOf(const QString& text) {
+  qsizetype from = 0;
+  for (;;) {
+    const qsizetype open = text.indexOf('(', from);
+    if (open < 0) return {};
+    const qsizetype close = text.indexOf(')', open + 1);
+    if (close < 0) return {};
+    const QString inner = text.mid(open + 1, close - open - 1);
+    const qsizetype dot = inner.indexOf('.');
+    if (dot >= 0) return inner.mid(dot + 1);
+    from = close + 1;
+  }
+}
+
 bool ResolveTableName(TOracleQuery* query, const QString& name, QString& owner, QString& table) {
   owner.clear();
   table.clear();

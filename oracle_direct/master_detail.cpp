@@ -415,11 +415,7 @@ Variant TOracleDataSet::Lookup(const QString& keyFields, const Variant& keyValue
   char* record = RecordList_->Get(LastFoundIndex_);
   std::vector<TField*> fields;
   GetFieldList(fields, resultFields);
-  const TDataSetState saved = SetTempState(dsFilter);
-  char* savedRecord = FilterRecord_;
-  FilterRecord_ = record;
-  SetFilterBuffer(record);
-  try {
+  InFilterState(record, [&] {
     bool calculated = false;
     for (TField* field : fields) calculated = calculated || field->FieldKind() != fkData;
     if (calculated) {
@@ -432,14 +428,26 @@ Variant TOracleDataSet::Lookup(const QString& keyFields, const Variant& keyValue
       result = VarArrayCreate({0, static_cast<int>(fields.size()) - 1});
       for (size_t i = 0; i < fields.size(); ++i) result[int(i)] = fields[i]->Value();
     }
-  } catch (...) {
-    FilterRecord_ = savedRecord;
-    RestoreState(saved);
-    throw;
-  }
-  FilterRecord_ = savedRecord;
-  RestoreState(saved);
+  });
   return result;
+}
+
+void TOracleDataSet::InFilterState(char* record, const std::function<void()>& action) {
+  const TDataSetState saved = SetTempState(dsFilter);
+  char* savedRecord = FilterRecord_;
+  FilterRecord_ = record;
+  SetFilterBuffer(record);
+  struct TRestore {
+    TOracleDataSet* Self;
+    TDataSetState State;
+    char* Record;
+    ~TRestore() {
+      Self->FilterRecord_ = Record;
+      Self->SetFilterBuffer(Record);
+      Self->RestoreState(State);
+    }
+  } restore{this, saved, savedRecord};
+  action();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -416,5 +416,59 @@ TEST_F(CachedUpdatesTest, InsertsKeepTheirPlacesAfterRequery) {
   EXPECT_EQ(Order(), "1,2,40,50");
 }
 
+TEST_F(EditingTest, ServerErrorsGoThroughTheMessageTable) {
+  Run("create table ed_msg (id number(4), name varchar2(10), "
+      "constraint ed_msg_uk unique (id), constraint \"ED_MSG'Q\" unique (name))");
+  Run("insert into ed_msg values (1, 'A')");
+  Run("create table ed_messages (constraint_name varchar2(30), actions varchar2(10), "
+      "parent_child varchar2(1), error_message varchar2(100))");
+  Run("insert into ed_messages values ('ED_MSG_UK', '*', '*', 'Some key is taken')");
+  Run("insert into ed_messages values ('ED_MSG_UK', 'I', '*', 'This id is taken')");
+  session_->Commit();
+  session_->SetMessageTable("ed_messages");
+  ds_->OracleDictionary().UseMessageTable = true;
+  QString seenConstraint;
+  ds_->OnTranslateMessage = [&](TOracleDataSet*, int, const QString& constraint, QChar, QString&) {
+    seenConstraint = constraint;
+  };
+  ds_->SetSQLText("select rowid, id, name from ed_msg");
+  ds_->Open();
+  auto insert = [&](int id, const char* name) {
+    ds_->Append();
+    ds_->FieldByName("ID")->SetAsInteger(id);
+    ds_->FieldByName("NAME")->SetAsString(name);
+    ds_->Post();
+  };
+  // The specific row for inserts wins over the "*" row.
+  EXPECT_THROW_MESSAGE(insert(1, "B"), "This id is taken");
+  ds_->Cancel();
+  EXPECT_EQ(seenConstraint, "ED_MSG_UK");
+  insert(2, "C");
+  ds_->Edit();
+  ds_->FieldByName("ID")->SetAsInteger(1);
+  EXPECT_THROW_MESSAGE(ds_->Post(), "Some key is taken");
+  ds_->Cancel();
+  // A constraint name holding a quote is bound, not pasted into the statement.
+  try {
+    insert(3, "A");
+    ADD_FAILURE() << "no error";
+  } catch (const Exception& e) {
+    EXPECT_TRUE(e.Message().contains("ED_MSG'Q")) << e.Message().toStdString();
+    EXPECT_FALSE(e.Message().contains("MessageQuery")) << e.Message().toStdString();
+  }
+  ds_->Cancel();
+  EXPECT_EQ(seenConstraint, "ED_MSG'Q");
+  // A message table that is not a plain name is not queried; the reason is appended.
+  session_->SetMessageTable("ed_messages where 1=1 --");
+  try {
+    insert(1, "D");
+    ADD_FAILURE() << "no error";
+  } catch (const Exception& e) {
+    EXPECT_TRUE(e.Message().endsWith("(Invalid message table name: ed_messages where 1=1 --)"))
+        << e.Message().toStdString();
+  }
+  ds_->Cancel();
+}
+
 }  // namespace
 }  // namespace quarnel::oradirect::test
