@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "oracle_direct/oracle_errors.h"
+#include "oracle_direct/record_layout.h"
 #include "platform/rtl/datetime.h"
 #include "platform/ui/application.h"
 #include "platform/ui/screen.h"
@@ -15,29 +16,9 @@ namespace quarnel::oradirect {
 
 namespace {
 
-constexpr int kIdOffset = 0;
-constexpr int kFlagOffset = 4;
-constexpr int kRowIdOffset = 5;
-constexpr int kRowIdSize = 19;
-constexpr int kBlobListOffset = 24;
-constexpr int kDataSizeOffset = 32;
+using namespace record;
+
 constexpr int kChunkHeader = 12;
-
-qint32 RecordId(const char* record) {
-  qint32 id;
-  std::memcpy(&id, record + kIdOffset, 4);
-  return id;
-}
-void SetRecordId(char* record, qint32 id) { std::memcpy(record + kIdOffset, &id, 4); }
-
-TBlobList* BlobListOf(const char* record) {
-  TBlobList* list;
-  std::memcpy(&list, record + kBlobListOffset, sizeof list);
-  return list;
-}
-void SetBlobListOf(char* record, TBlobList* list) {
-  std::memcpy(record + kBlobListOffset, &list, sizeof list);
-}
 
 qint32 ReadInt(const char* p) {
   qint32 v;
@@ -174,7 +155,8 @@ TRecordDataList::TRecordDataList(TOracleDataSet* owner) : Owner_(owner) {}
 
 TRecordDataList::~TRecordDataList() { Clear(); }
 
-bool TRecordDataList::FilteredVisible() const { return Owner_->Filtered(); }
+// While the change log is undone the records are placed in the main list only.
+bool TRecordDataList::FilteredVisible() const { return Owner_->Filtered() && !Owner_->Undoing_; }
 
 char* TRecordDataList::NextFree() {
   const int recordSize = Owner_->RecordSize_;
@@ -410,6 +392,11 @@ qint64 TOracleBlobStream::Seek(qint64 offset, TSeekOrigin origin) {
 // The data set
 
 TOracleDataSet::TOracleDataSet(TComponent* owner) : TDataSet(owner) {
+  ChangeLog_ = std::make_unique<TCollection>([](TCollection*) -> TCollectionItem* {
+    return nullptr;  // items are made by the log itself
+  });
+  QBEDefinition_ = std::make_unique<TQBEDefinition>(this);
+  Dictionary_ = std::make_unique<TOracleDictionary>(this);
   MainQuery_ = CreateQuery();
   MainQuery_->SetName("MainQuery");
   ResultQuery_ = MainQuery_;
@@ -427,6 +414,8 @@ TOracleDataSet::~TOracleDataSet() {
     // Closing while being destroyed: nothing is left to show the error to.
   }
   if (JoinedSession_ != nullptr) JoinedSession_->DataSets.Remove(this);
+  for (TOracleDataSet* detail : std::vector<TOracleDataSet*>(Details_)) detail->Master_ = nullptr;
+  if (Master_ != nullptr) std::erase(Master_->Details_, this);
   MainQuery_->SQL().OnChange = nullptr;
   FilterExpression_.reset();
 }
@@ -526,6 +515,11 @@ void TOracleDataSet::SetActive(bool value) {
   // A data set stored as active stays closed while its session is not connected.
   if (value && remembered && Session() != nullptr && !Session()->Connected() && !designing) return;
   TDataSet::SetActive(value);
+  // A data set opened in query-by-example mode shows the empty criteria record.
+  if (value && Active() && QBEMode_) {
+    QBEMode_ = false;
+    EnterQBE();
+  }
 }
 
 void TOracleDataSet::Loaded() {
@@ -714,7 +708,10 @@ void TOracleDataSet::InternalOpen() {
   try {
     CurrentIndex_ = -1;
     SetBookmarkSize(4);
+    // A detail's variables follow the master before the statement first runs.
+    if (Master_ != nullptr) SetDetailVariables();
     InternalInitFieldDefs();
+    QBEDefinition_->Synchronize();
     if (DefaultFields()) CreateFields();
     BindFields(true);
     LinkFieldInfos();
@@ -734,6 +731,7 @@ void TOracleDataSet::InternalOpen() {
     FilterExpression_.reset();
     if (!Filter().isEmpty()) ParseFilter();
     ExecuteQuery();
+    if (!UniqueFields.trimmed().isEmpty()) DetermineKeyColumns();
     HitCountKnown_ = false;
     InsertedCount_ = 0;
   } catch (...) {
@@ -752,6 +750,12 @@ void TOracleDataSet::ClearRecordList() {
 
 void TOracleDataSet::ExecuteQuery() {
   ClearRecordList();
+  for (int i = 0; i < ChangeLog_->Count(); ++i) LogItem(i)->Placed = false;
+  // A detail follows its master's current record.
+  if (Master_ != nullptr) {
+    SetDetailVariables();
+    MasterRecordId = MasterCurrentId();
+  }
   if (!Opening_ && BeforeQuery) BeforeQuery(this);
   // AfterQuery fires whatever happens; a failure of its own does not hide the first one.
   try {
@@ -773,6 +777,7 @@ void TOracleDataSet::ExecuteQuery() {
     throw;
   }
   if (AfterQuery) AfterQuery(this);
+  ReprotectMaster();
 }
 
 void TOracleDataSet::FreeAuxiliaryQueries() {
@@ -788,6 +793,10 @@ void TOracleDataSet::FreeAuxiliaryQueries() {
 }
 
 void TOracleDataSet::InternalClose() {
+  RestoreSQL();
+  ChangeLog_->Clear();
+  ProtectMasterKeys(true);
+  NotifyDetails(true);
   UpdatingTableCache_.clear();
   RecordList_.reset();
   BindFields(false);
@@ -797,12 +806,13 @@ void TOracleDataSet::InternalClose() {
   FreeAuxiliaryQueries();
   EditBlobs_.reset();
   FilterRecord_ = nullptr;
+  ReprotectMaster();
 }
 
 void TOracleDataSet::InternalRefresh() {
   HitCountKnown_ = false;
   InsertedCount_ = 0;
-  if (QBEMode) throw Exception("Operation not allowed in QBE mode");
+  CheckNotInQBE();
   CursorOpened_ = false;
   ExecuteQuery();
   CurrentIndex_ = -1;
@@ -977,11 +987,15 @@ int TOracleDataSet::RecordCount() const {
     self->HitCount_ = self->CountQueryHits();
     self->HitCountKnown_ = true;
   }
-  return HitCount_ + InsertedCount_;
+  return HitCount_ + InsertedCount_ + NetInsertCount();
 }
 
 int TOracleDataSet::CountQueryHits() {
   if (IsCursorDataSet()) throw Exception("Cannot count query hits for cursor dataset");
+  if (QBEMode_) {
+    StoreQBEValues();
+    BuildQBESQL();
+  }
   const TSplitSelect parts = SplitSelect(MainQuery_->SQLText());
   QString sql = "select count(*) from (" + parts.Select;
   if (!parts.Condition.isEmpty()) sql += " " + parts.Keyword + " " + parts.Condition;
@@ -1105,14 +1119,25 @@ void TOracleDataSet::FillRecord(char* record) {
 }
 
 bool TOracleDataSet::FetchNext() {
-  if (QBEMode || !RecordList_) return false;
+  if (QBEMode_ || !RecordList_) return false;
   for (;;) {
+    // Records inserted under the change log keep their places among the fetched rows.
+    if (PlaceInsertedItem()) return true;
     char* record = RecordList_->NextFree();
     InitWorkingRecord(record);
     FilterRecord_ = record;
     if (!FirstRowPending_) ResultQuery_->Next();
     FirstRowPending_ = false;
-    if (ResultQuery_->Eof()) return false;
+    if (ResultQuery_->Eof()) {
+      bool placed = false;
+      for (int i = 0; i < ChangeLog_->Count(); ++i) {
+        TChangeLogItem* item = LogItem(i);
+        if (item->Placed || item->Action != 'I' || !item->BelongsToMaster()) continue;
+        item->Position = RecordList_->Count();
+        PlaceInsertedItem();
+      }
+      return false;
+    }
     try {
       FillRecord(record);
     } catch (...) {
@@ -1124,6 +1149,11 @@ bool TOracleDataSet::FetchNext() {
     if (RowIdColumn_ >= 0) {
       const QByteArray rowId = ResultQuery_->FieldText(RowIdColumn_).toLatin1().left(18);
       std::memcpy(record + kRowIdOffset, rowId.constData(), static_cast<size_t>(rowId.size()));
+    }
+    if (ChangeLog_->Count() > 0 && !MergeFetched(record)) {
+      // Deleted under the change log: the row stays hidden.
+      RecordList_->Delete(RecordList_->Count() - 1, false);
+      continue;
     }
     SetRecordId(record, ++LastRecordId_);
     record[kFlagOffset] = static_cast<char>(bfCurrent);
@@ -1181,9 +1211,18 @@ char* TOracleDataSet::GetActiveRecBuf() const {
     case dsFilter:
       return FilterRecord_;
     case dsNewValue:
-    case dsOldValue:
+    case dsOldValue: {
       if (!RecordList_ || RecordList_->VisibleCount() == 0) return nullptr;
-      return RecordList_->Get(std::clamp(CurrentIndex_, 0, RecordList_->VisibleCount() - 1));
+      char* stored =
+          RecordList_->Get(std::clamp(CurrentIndex_, 0, RecordList_->VisibleCount() - 1));
+      // Old values of a logged record are the version last read from the server.
+      if (State() == dsOldValue && ChangeLog_->Count() > 0) {
+        const TChangeLogItem* item = ItemForRecord(RecordId(stored));
+        if (item != nullptr && item->Action != 'I' && item->OldImage != nullptr)
+          return item->OldImage;
+      }
+      return stored;
+    }
     default:
       return nullptr;
   }
@@ -1213,7 +1252,7 @@ void TOracleDataSet::SetFieldData(TField* field, const void* buffer) {
   char* record = GetActiveRecBuf();
   if (record == nullptr) return;
   const TDataSetState state = State();
-  const bool validate = IsEditMode(state) && !QBEMode;
+  const bool validate = IsEditMode(state) && !QBEMode_;
   if (validate) field->Validate(buffer);
   const int no = field->FieldNo();
   if (no < 0) {
@@ -1231,6 +1270,8 @@ void TOracleDataSet::SetFieldData(TField* field, const void* buffer) {
   }
   if (state != dsCalcFields && state != dsFilter && state != dsNewValue)
     DataEvent(deFieldChange, reinterpret_cast<qintptr>(field));
+  // Details bound to this data set's values follow each stored value.
+  if (!Details_.empty() && IsEditMode(state)) UpdateDetailVariables();
 }
 
 std::unique_ptr<TStream> TOracleDataSet::CreateBlobStream(TField* field, TBlobStreamMode mode) {

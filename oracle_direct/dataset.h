@@ -9,14 +9,19 @@
 //   32  32-bit size of the data area             40  data area: per field a null flag
 //       (1 = null) and the value in the platform's native form, then the calculated fields.
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <vector>
 
+#include "oracle_direct/cached_updates.h"
+#include "oracle_direct/dictionary.h"
 #include "oracle_direct/filter.h"
+#include "oracle_direct/qbe.h"
 #include "oracle_direct/query.h"
 #include "oracle_direct/session.h"
 #include "platform/db/dataset.h"
+#include "platform/db/params.h"
 
 namespace quarnel::oradirect {
 
@@ -135,6 +140,7 @@ enum TRefreshModeOptions { rmNever, rmAfterInsert, rmAfterUpdate, rmObsolete };
 enum TRefreshOption { roBeforeEdit = 1, roAfterInsert = 2, roAfterUpdate = 4, roAllFields = 8 };
 Q_DECLARE_FLAGS(TRefreshOptions, TRefreshOption)
 Q_DECLARE_OPERATORS_FOR_FLAGS(TRefreshOptions)
+using TSearchRecordOptions = int;
 enum TAfterFetchRecordAction { afContinue, afPause, afStop, afCancel };
 
 using TOracleDataSetEvent = std::function<void(TOracleDataSet* sender)>;
@@ -199,14 +205,10 @@ class TOracleDataSet : public TDataSet, public TOracleDataSetClient {
   // Members whose behaviour belongs to editing, cached updates, query by example and
   // master/detail; they keep their defaults here.
   QString UniqueFields;
-  TOracleDataSet* Master = nullptr;
-  QString MasterFields;
-  QString DetailFields;
   TLockingModeOptions LockingMode = lmCheckImmediate;
   TRefreshOptions RefreshOptions;
   bool CommitOnPost = true;
   bool CachedUpdates = false;
-  bool QBEMode = false;
 
   TTranslateMessageEvent OnTranslateMessage;
   TOracleDataSetEvent BeforeQuery, AfterQuery, BeforeQBE, AfterQBE, AfterRefreshRecord;
@@ -216,6 +218,7 @@ class TOracleDataSet : public TDataSet, public TOracleDataSetClient {
 
   void SetActive(bool value) override;
   void Loaded() override;
+  void Post() override;
 
   // Variables of the main query.
   void DeclareVariable(const QString& name, int type) { MainQuery_->DeclareVariable(name, type); }
@@ -288,6 +291,94 @@ class TOracleDataSet : public TDataSet, public TOracleDataSetClient {
   int RecordBufferSize() const { return RecordSize_; }
   TOracleQuery* ResultQuery() const { return ResultQuery_; }
   TOracleQuery* DMLQuery();
+  bool Posting() const { return Posting_; }
+
+  // Master/detail.
+  TOracleDataSet* Master() const { return Master_; }
+  // Raises "Circular master/detail dependency not allowed" for a cycle.
+  void SetMaster(TOracleDataSet* value);
+  const QString& MasterFields() const { return MasterFields_; }
+  void SetMasterFields(const QString& value);
+  const QString& DetailFields() const { return DetailFields_; }
+  void SetDetailFields(const QString& value);
+  const std::vector<TOracleDataSet*>& Details() const { return Details_; }
+  // The master record the detail was last queried for.
+  int MasterRecordId = -1;
+  bool MasterHasNoRecord() const;
+  int MasterCurrentId() const;
+  void SetDetailVariables();
+  void NotifyDetails(bool invalidate);
+  void UpdateDetailVariables();
+  void PostDetails();
+  void CopyMasterKeys();
+  void RequireMasterKey();
+  void ProtectMasterKeys(bool unlockOnly);
+  void ReprotectMaster();
+  void DataEvent(TDataEvent event, qintptr info) override;
+
+  // Searching in the fetched records. The options are bits of a TSearchRecordOptions set (their
+  // names are the data set's, apart from the stream seek origins).
+  static constexpr int soForward = 1;
+  static constexpr int soBackward = 2;
+  static constexpr int soFromCurrent = 4;
+  static constexpr int soFromBeginning = 8;
+  static constexpr int soFromEnd = 16;
+  static constexpr int soIgnoreCase = 32;
+  static constexpr int soDateOnly = 64;
+  static constexpr int soWildcards = 128;
+  static constexpr int soPartialKey = 256;
+  static constexpr int soDontMove = 512;
+  bool SearchRecord(const QString& fieldNames, const Variant& values, TSearchRecordOptions options);
+  bool Locate(const QString& keyFields, const Variant& keyValues, TLocateOptions options) override;
+  Variant Lookup(const QString& keyFields, const Variant& keyValues,
+                 const QString& resultFields) override;
+
+  // Operations a provider drives the data set with.
+  void PSStartTransaction();
+  void PSEndTransaction(bool commit);
+  bool PSInTransaction() const { return ProviderLogging; }
+  // Runs sql with "?" placeholders bound to params; with resultSet a new data set over the
+  // statement is opened and handed over, and its record count returned.
+  int PSExecuteStatement(const QString& sql, TParams* params,
+                         std::unique_ptr<TOracleDataSet>* resultSet = nullptr);
+  std::unique_ptr<TIndexDef> PSGetDefaultOrder();
+  QString PSGetKeyFields();
+  TIndexDefs* PSGetIndexDefs(TIndexOptions types);
+
+  TOracleDictionary& OracleDictionary() { return *Dictionary_; }
+
+  // Query by example.
+  bool QBEMode() const { return QBEMode_; }
+  // On an active data set True enters the mode and False leaves it.
+  void SetQBEMode(bool value);
+  TQBEDefinition& QBEDefinition() { return *QBEDefinition_; }
+  void CheckNotInQBE() const;
+  bool CheckQBEAllowed(bool raise);
+  void StoreQBEValues();
+  void RestoreQBEValues();
+  void BuildQBESQL();
+  void RestoreSQL();
+  QString SavedSQL;
+  bool QBEApplied = false;
+
+  // The change log.
+  bool ProviderLogging = false;
+  TCollection& ChangeLog() { return *ChangeLog_; }
+  bool Undoing() const { return Undoing_; }
+  void LogChange(const char* oldRecord, const char* newRecord, int position, int id, QChar action);
+  TChangeLogItem* ItemForRecord(int id) const;
+  TChangeLogItem* ItemForRowId(const QString& rowId) const;
+  TChangeLogItem* InsertedItemAt(int position) const;
+  int NetInsertCount() const;
+  bool UpdatesPending() const { return CachedUpdates && ChangeLog_->Count() > 0; }
+  void CancelUpdates();
+  void CommitUpdates();
+  void StartProviderLogging();
+  TUpdateStatus UpdateStatus() const override;
+  // Whether a record image belongs to the master's current record (always without a master).
+  bool RecordBelongsToMaster(const char* record);
+  // Columns that find the rowid of a new row when the server cannot return it.
+  QStringList KeyColumns;
 
  protected:
   virtual TOracleQuery* CreateQuery();
@@ -310,14 +401,47 @@ class TOracleDataSet : public TDataSet, public TOracleDataSetClient {
   void InternalSetToRecord(TRecordBuffer buffer) override;
   bool IsCursorOpen() const override { return RecordList_ != nullptr; }
   void InternalRefresh() override;
-  // Editing arrives with the editing operations; until then the data set only reads.
-  bool GetCanModify() const override { return false; }
+  bool GetCanModify() const override;
+  void InternalEdit() override;
+  void InternalInsert() override;
+  void InternalPost() override;
+  void InternalAddRecord(const void* buffer, bool append) override;
+  void InternalDelete() override;
   void ClearCalcFields(TRecordBuffer buffer) override;
+  void DoBeforeScroll() override;
+  void DoOnNewRecord() override;
+  void DoBeforeInsert() override;
+  void DoAfterInsert() override;
+  void DoBeforeCancel() override;
+  void DoAfterCancel() override;
   void CalculateFields(TRecordBuffer buffer) override;
   void CloseBlob(TField* field) override;
 
   void ExecuteQuery();
   bool FetchNext();
+
+  // Editing: row locks and checks, generated statements, the row refresh.
+  bool LockRefreshCheck(bool lock, bool check, char* record, bool useQueryText, bool refresh);
+  void LockOrCheck(bool checkOnly);
+  bool FieldChanged(TField* field);
+  bool ValueEquals(TField* field, const Variant& value);
+  bool RecordChanged(TOracleQuery* query);
+  bool ApplyRefresh(TOracleQuery* query);
+  void AddWhereClause(TOracleQuery* query, bool useOldValues);
+  QString DetermineRowId(bool useOldValues);
+  void DetermineKeyColumns();
+  void RequireRowId(const QString& rowId, const QString& what) const;
+  void SetLockPoint();
+  void RollbackToLockPoint();
+  void CommitIfNeeded();
+  void RollbackIfNeeded();
+  bool ApplyRecordEvent(QChar action, QString& newRowId);
+  void PostRecord();
+  void StoreRecord(char* buffer, int visibleIndex);
+  // The server type code a field's value is written with.
+  int ColumnTypeOf(TField* field) const;
+  // The server's message after the constraint-message translation and OnTranslateMessage.
+  QString TranslateMessage(QChar action, int errorCode, const QString& message);
   bool PassesFilter(char* record);
   void RebuildFiltered();
 
@@ -325,6 +449,11 @@ class TOracleDataSet : public TDataSet, public TOracleDataSetClient {
   friend class TRecordDataList;
   friend class TOracleBlobStream;
   friend class TColumnExpression;
+  friend class TChangeLogItem;
+  TChangeLogItem* LogItem(int index) const;
+  // Fetching again: items are re-placed while rows arrive.
+  bool PlaceInsertedItem();
+  bool MergeFetched(char* record);
 
   char* GetActiveRecBuf() const;
   void StoreFetchedValue(TField* field, bool isNull, char* record, const void* data);
@@ -367,6 +496,38 @@ class TOracleDataSet : public TDataSet, public TOracleDataSetClient {
   int HitCount_ = 0;
   int InsertedCount_ = 0;
   TOracleSession* JoinedSession_ = nullptr;
+  bool Posting_ = false;
+  bool Undoing_ = false;
+  bool QBEMode_ = false;
+  std::unique_ptr<TOracleDictionary> Dictionary_;
+  std::unique_ptr<TQBEDefinition> QBEDefinition_;
+  void EnterQBE();
+  void LeaveQBE();
+  void SetSQLQuietly(const QString& text);
+  // Runs action with the fields reading record (the platform's filter state).
+  void InFilterState(char* record, const std::function<void()>& action);
+  TOracleDataSet* Master_ = nullptr;
+  QString MasterFields_, DetailFields_;
+  std::vector<TOracleDataSet*> Details_;
+  bool ProtectingKeys_ = false;
+  bool NotifyDetailsOnState_ = false;
+  int LastFoundIndex_ = -1;
+  std::unique_ptr<TIndexDefs> ProviderIndexDefs_;
+  struct TKeyConstraint {
+    QString Name;
+    bool Primary = false;
+    QStringList Columns;
+  };
+  // The primary key and the unique keys of the updating table, primary first.
+  std::vector<TKeyConstraint> KeyConstraints();
+  bool MasterNewRecord() const;
+  std::unique_ptr<TCollection> ChangeLog_;
+  bool Logging() const { return CachedUpdates || ProviderLogging; }
 };
+
+// Process-wide texts of the row checks; an application may replace them.
+extern QString RecordLockedMessage;
+extern QString RecordChangedMessage;
+extern QString RecordDeletedMessage;
 
 }  // namespace quarnel::oradirect

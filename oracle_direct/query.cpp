@@ -470,6 +470,10 @@ void TOracleQuery::Bind() {
                                                  : QStringLiteral("LOB");
         throw Exception(kind + " variable " + v.Name + " cannot be nil");
       }
+      // A LOB variable binds its locator's descriptor (filled by RETURNING ... INTO).
+      if (v.DataType >= 112 && v.DataType <= 114)
+        if (auto* locator = dynamic_cast<TLOBLocator*>(static_cast<TObject*>(v.ComplexValue)))
+          address = locator->LocatorSlot();
     }
     if (v.IsTable) {
       ArraySize_ = 1;
@@ -482,6 +486,7 @@ void TOracleQuery::Bind() {
     if ((bindType == 5 || bindType == 97) && v.DataType != 10)
       size = std::min(size, Session_->MaxStringSize() + 1);
     if (v.DataType == 116) size = UseOCI8() ? static_cast<int>(sizeof(void*)) : sizeof(Cda_Def);
+    if (v.IsComplex && v.DataType >= 112 && v.DataType <= 114) size = sizeof(void*);
     const QByteArray name = v.Name.toUtf8();
     Lock();
     if (UseOCI8()) {
