@@ -597,6 +597,10 @@ sword Put(void* attributep, ub4* sizep, T v) {
   if (sizep != nullptr) *sizep = sizeof v;
   return OCI_SUCCESS;
 }
+const std::string& NoText() {
+  static const std::string empty;
+  return empty;
+}
 sword PutText(void* attributep, ub4* sizep, const std::string& s) {
   *static_cast<const char**>(attributep) = s.c_str();
   if (sizep != nullptr) *sizep = static_cast<ub4>(s.size());
@@ -709,11 +713,12 @@ bool ObjectAttrGet(Handle* h, void* attributep, ub4* sizep, ub4 attr, ErrorHandl
     case kAttrTypecode:
       rc = Put<OCITypeCode>(attributep, sizep, a.typecode);
       return true;
+    // The text handed out must outlive the call: never a temporary.
     case OCI_ATTR_TYPE_NAME:
-      rc = PutText(attributep, sizep, a.type ? a.type->name : std::string());
+      rc = PutText(attributep, sizep, a.type ? a.type->name : NoText());
       return true;
     case OCI_ATTR_SCHEMA_NAME:
-      rc = PutText(attributep, sizep, a.type ? a.type->schema : std::string());
+      rc = PutText(attributep, sizep, a.type ? a.type->schema : NoText());
       return true;
     case kAttrRefTdo:
       if (!a.type) {
