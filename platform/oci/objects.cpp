@@ -69,6 +69,7 @@ struct Elem {
 struct CollBox {  // OCIColl
   std::shared_ptr<TypeInfo> type;
   std::deque<Elem> elems;
+  OCIInd ind = 0;  // the collection's own null indicator
 };
 
 struct ObjBox {  // an object instance
@@ -1149,6 +1150,10 @@ QOCI_EXPORT sword OCIObjectGetInd(OCIEnv*, OCIError* errhp, dvoid* instance, dvo
   return OnCacheCall(errhp, [&](ErrorHandle* err) -> sword {
     if (ObjBox* o = TheCache().Instance(instance)) {
       *null_struct = o->ind.data();
+      return OCI_SUCCESS;
+    }
+    if (auto* c = TheCache().Find<CollBox>(instance, Kind::Coll)) {
+      *null_struct = &c->ind;
       return OCI_SUCCESS;
     }
     return Fail(err, kOraNotAnObject, "argument is expecting a valid memory address of an object");

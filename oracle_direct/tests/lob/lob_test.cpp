@@ -347,6 +347,32 @@ TEST_F(LobTest, NestedObjectLaidOutFilledStoredAndReadBack) {
   OCIObjectFree(env, err, instance, 1);
 }
 
+TEST_F(LobTest, NamedCollectionIsKnownAsOne) {
+  InstallQueryStatements();
+  auto s = Scott();
+  s->LogOn();
+  TOracleQuery ddl;
+  ddl.SetSession(s.get());
+  ddl.SQL().SetText("create or replace type t_numbers as table of number");
+  ddl.Execute();
+  RawStatement raw(s.get(), "begin null; end;");
+  OCIType* type = nullptr;
+  raw.Check(OCITypeByName(
+      s->Environment(), raw.Error, s->ServiceContext(), reinterpret_cast<const OraText*>("SCOTT"),
+      5, reinterpret_cast<const OraText*>("T_NUMBERS"), 9, nullptr, 0, 10, 0, &type));
+  EXPECT_EQ(s->GetTypeCode(type), SQLT_NCO);
+  void* instance = nullptr;
+  raw.Check(OCIObjectNew(s->Environment(), raw.Error, s->ServiceContext(), SQLT_NCO, type, nullptr,
+                         10, 1, &instance));
+  {
+    TOracleObject numbers(s.get(), "numbers");
+    numbers.OwnsInstance = false;
+    numbers.SetInstance(instance, nullptr, "SCOTT.T_NUMBERS", type);
+    EXPECT_TRUE(numbers.IsCollection());
+  }
+  OCIObjectFree(s->Environment(), raw.Error, instance, 1);
+}
+
 TEST_F(LobTest, ReferenceSelectedPinsItsObject) {
   InstallQueryStatements();
   auto s = Scott();

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <thread>
 
+#include "oracle_direct/dataset.h"
 #include "oracle_direct/query.h"
 #include "oracle_direct/session_pool.h"
 #include "oracle_direct/tests/session/direct_fixture.h"
@@ -515,6 +516,54 @@ TEST_F(SessionTest, TransactionServerRoadGoesThroughTheBridge) {
     EXPECT_EQ(e.ErrorCode, 4002) << e.Message().toStdString();
   }
   EXPECT_FALSE(wrong->Connected());
+}
+
+TEST_F(SessionTest, StreamedLogonAndDesignTimeReactivation) {
+  // At run time a session streamed with DesignConnection keeps none of its logon properties.
+  TOracleSession design;
+  design.SetDesignConnection(true);
+  design.SetComponentState(csLoading, true);
+  design.SetLogonUsername("scott/tiger@orcl");
+  design.SetConnected(true);
+  design.Loaded();
+  EXPECT_FALSE(design.Connected());
+  EXPECT_TRUE(design.LogonUsername().isEmpty());
+
+  // Streamed connected: logged on while loading, the events come when loading ends.
+  TOracleSession streamed;
+  int afterLogOn = 0, changes = 0;
+  streamed.AfterLogOn = [&](TOracleSession*) { ++afterLogOn; };
+  streamed.SetComponentState(csLoading, true);
+  streamed.SetLogonUsername("scott/tiger@orcl");
+  streamed.SetConnected(true);
+  EXPECT_TRUE(streamed.Connected());
+  streamed.OnChange = [&](TOracleSession*) { ++changes; };
+  const int beforeLoaded = afterLogOn;
+  streamed.Loaded();
+  EXPECT_EQ(afterLogOn, beforeLoaded + 1);
+  EXPECT_EQ(changes, 1);
+
+  // Designing: a changed preference reopens the open data sets with it.
+  InstallQueryStatements();
+  streamed.ExecuteSQL("create table design_t (id number(5), amount number(8,2))");
+  streamed.ExecuteSQL("insert into design_t values (1, 2.5)");
+  streamed.SetDesigning(true);
+  TOracleDataSet open, closed;
+  open.SetSession(&streamed);
+  closed.SetSession(&streamed);
+  open.SetSQLText("select id, amount from design_t");
+  closed.SetSQLText("select id from design_t");
+  int opened = 0;
+  open.AfterOpen = [&](TDataSet*) { ++opened; };
+  open.Open();
+  streamed.Preferences().SetFloatPrecision(0);
+  EXPECT_EQ(opened, 2);
+  EXPECT_TRUE(open.Active());
+  EXPECT_FALSE(closed.Active());
+  EXPECT_DOUBLE_EQ(open.FieldByName("AMOUNT")->AsFloat(), 2.5);
+  streamed.SetDesigning(false);
+  streamed.Preferences().SetFloatPrecision(15);
+  EXPECT_EQ(opened, 2);  // at run time nothing is reopened
 }
 
 TEST_F(SessionTest, ProbesRunThroughTheSessionsStatements) {
