@@ -91,8 +91,8 @@ class TOracleObject : public TObject {
   std::vector<std::unique_ptr<TOracleReference>> ChildReferences_;
   std::vector<std::unique_ptr<TLOBLocator>> ChildLocators_;
   std::vector<std::unique_ptr<TObjectAttribute>> Attributes_;
-  quint16 TypeCode_ = 0;
-  quint16 CollectionTypeCode_ = 0;
+  OCITypeCode TypeCode_ = 0;  // the library gives type codes as OCITypeCode
+  OCITypeCode CollectionTypeCode_ = 0;
   bool Described_ = false;
 };
 

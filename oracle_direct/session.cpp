@@ -785,7 +785,7 @@ int TOracleSession::GetTypeCode(OCIType* typeDescriptor) {
   OCIDescribe* describe = nullptr;
   Check(OCIHandleAlloc(Environment_, reinterpret_cast<dvoid**>(&describe), OCI_HTYPE_DESCRIBE, 0,
                        nullptr));
-  ub2 code = 0;
+  OCITypeCode code = 0;
   try {
     constexpr ub1 kPointer = 2, kDefaultLevel = 0, kTypeKind = 6;
     constexpr ub4 kParam = 124, kTypeCode = 216;

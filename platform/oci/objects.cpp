@@ -69,6 +69,7 @@ struct Elem {
 struct CollBox {  // OCIColl
   std::shared_ptr<TypeInfo> type;
   std::deque<Elem> elems;
+  OCIInd ind = 0;  // the collection's own null indicator
 };
 
 struct ObjBox {  // an object instance
@@ -597,6 +598,10 @@ sword Put(void* attributep, ub4* sizep, T v) {
   if (sizep != nullptr) *sizep = sizeof v;
   return OCI_SUCCESS;
 }
+const std::string& NoText() {
+  static const std::string empty;
+  return empty;
+}
 sword PutText(void* attributep, ub4* sizep, const std::string& s) {
   *static_cast<const char**>(attributep) = s.c_str();
   if (sizep != nullptr) *sizep = static_cast<ub4>(s.size());
@@ -709,11 +714,12 @@ bool ObjectAttrGet(Handle* h, void* attributep, ub4* sizep, ub4 attr, ErrorHandl
     case kAttrTypecode:
       rc = Put<OCITypeCode>(attributep, sizep, a.typecode);
       return true;
+    // The text handed out must outlive the call: never a temporary.
     case OCI_ATTR_TYPE_NAME:
-      rc = PutText(attributep, sizep, a.type ? a.type->name : std::string());
+      rc = PutText(attributep, sizep, a.type ? a.type->name : NoText());
       return true;
     case OCI_ATTR_SCHEMA_NAME:
-      rc = PutText(attributep, sizep, a.type ? a.type->schema : std::string());
+      rc = PutText(attributep, sizep, a.type ? a.type->schema : NoText());
       return true;
     case kAttrRefTdo:
       if (!a.type) {
@@ -1144,6 +1150,10 @@ QOCI_EXPORT sword OCIObjectGetInd(OCIEnv*, OCIError* errhp, dvoid* instance, dvo
   return OnCacheCall(errhp, [&](ErrorHandle* err) -> sword {
     if (ObjBox* o = TheCache().Instance(instance)) {
       *null_struct = o->ind.data();
+      return OCI_SUCCESS;
+    }
+    if (auto* c = TheCache().Find<CollBox>(instance, Kind::Coll)) {
+      *null_struct = &c->ind;
       return OCI_SUCCESS;
     }
     return Fail(err, kOraNotAnObject, "argument is expecting a valid memory address of an object");

@@ -5,6 +5,8 @@
 #include <chrono>
 #include <thread>
 
+#include "oracle_direct/dataset.h"
+#include "oracle_direct/query.h"
 #include "oracle_direct/session_pool.h"
 #include "oracle_direct/tests/session/direct_fixture.h"
 #include "platform/ui/form.h"
@@ -26,6 +28,22 @@ int ErrorOf(F&& body) {
   return 0;
 }
 
+// Commits and rollbacks on session reach the server: a row rolled back can be inserted again,
+// a committed one blocks its duplicate in another session.
+void ExpectTransactions(TOracleSession& s, const QString& table,
+                        std::unique_ptr<TOracleSession> other) {
+  InstallQueryStatements();  // the statement component speaks both interfaces
+  s.ExecuteSQL("create table " + table + "(id integer primary key)");
+  s.Commit();
+  s.ExecuteSQL("insert into " + table + " values (1)");
+  s.Rollback();
+  s.ExecuteSQL("insert into " + table + " values (1)");
+  s.Commit();
+  other->LogOn();
+  EXPECT_EQ(ErrorOf([&] { other->ExecuteSQL("insert into " + table + " values (1)"); }), 1)
+      << table.toStdString();
+}
+
 template <typename F>
 QString MessageOf(F&& body) {
   try {
@@ -35,9 +53,6 @@ QString MessageOf(F&& body) {
   }
   return {};
 }
-
-// The library answers a call it does not have yet with 3001 ("unimplemented feature").
-constexpr int kUnimplemented = 3001;
 
 TEST(SessionTexts, LogonTextSplitsOnlyTheUserField) {
   struct Case {
@@ -327,11 +342,11 @@ TEST_F(SessionTest, Oracle7BannerConvertsToVersion7AndBackAtLogoff) {
   auto s = Scott();
   const int code = ErrorOf([&] { s->LogOn(); });
   Server()->Exec("DELETE FROM qoci.banner", "orcl");
-  if (code == kUnimplemented)
-    GTEST_SKIP() << "the client library does not yet turn a service context into a logon area";
   ASSERT_EQ(code, 0);
   EXPECT_FALSE(s->UseOCI8());
   EXPECT_TRUE(s->LDAFromSVC());
+  EXPECT_NE(s->ExternalLDA(), nullptr);
+  ExpectTransactions(*s, "banner7_t", Scott());
   s->LogOff();
   EXPECT_TRUE(s->UseOCI8());
   EXPECT_FALSE(s->LDAFromSVC());
@@ -349,13 +364,19 @@ TEST_F(SessionTest, NewerBannerStaysOnVersion8) {
 TEST_F(SessionTest, LogonOverVersion7) {
   auto s = Scott();
   s->Preferences().SetUseOCI7(true);
-  const int code = ErrorOf([&] { s->LogOn(); });
-  if (code == kUnimplemented)
-    GTEST_SKIP() << "the client library's version-7 calls are not built yet";
-  ASSERT_EQ(code, 0);
+  ASSERT_EQ(ErrorOf([&] { s->LogOn(); }), 0);
   EXPECT_FALSE(s->UseOCI8());
   EXPECT_NE(s->ExternalLDA(), nullptr);
+  ExpectTransactions(*s, "v7_t", Scott());
+  EXPECT_EQ(ErrorOf([&] { s->ExecuteSQL("select * from no_such_table"); }), 942);
   s->LogOff();
+  EXPECT_FALSE(s->Connected());
+  // A wrong password over version 7.
+  auto wrong = Scott();
+  wrong->Preferences().SetUseOCI7(true);
+  wrong->SetLogonPassword("lion");
+  EXPECT_EQ(ErrorOf([&] { wrong->LogOn(); }), 1017);
+  EXPECT_FALSE(wrong->Connected());
 }
 
 TEST_F(SessionTest, ExternalServiceContextIsShared) {
@@ -472,15 +493,77 @@ TEST_F(SessionTest, TransactionServerRoadGoesThroughTheBridge) {
   try {
     s->LogOn();
   } catch (const EOracleMTSError& e) {
-    if (e.ErrorCode == kUnimplemented)
-      GTEST_SKIP() << "the bridge answers " << e.Message().toStdString();
     FAIL() << e.Message().toStdString();
   }
   EXPECT_TRUE(s->Connected());
   EXPECT_TRUE(s->Shared());
   EXPECT_TRUE(s->MTSControlled());
+  // The transaction belongs to the transaction server: no commit of the session's own.
+  s->ExecuteSQL("create table mts_t(id integer)");
+  s->ExecuteSQL("insert into mts_t values (1)");
+  EXPECT_EQ(MessageOf([&] { s->Commit(); }), "Cannot commit an MTS Controlled Transaction");
   s->LogOff();
   EXPECT_FALSE(s->MTSControlled());
+  EXPECT_FALSE(s->Connected());
+  // A failed logon through the bridge is its own error.
+  auto wrong = Scott();
+  wrong->SetLogonPassword("lion");
+  wrong->SetPooling(spMTS);
+  try {
+    wrong->LogOn();
+    ADD_FAILURE() << "logged on with a wrong password";
+  } catch (const EOracleMTSError& e) {
+    EXPECT_EQ(e.ErrorCode, 4002) << e.Message().toStdString();
+  }
+  EXPECT_FALSE(wrong->Connected());
+}
+
+TEST_F(SessionTest, StreamedLogonAndDesignTimeReactivation) {
+  // At run time a session streamed with DesignConnection keeps none of its logon properties.
+  TOracleSession design;
+  design.SetDesignConnection(true);
+  design.SetComponentState(csLoading, true);
+  design.SetLogonUsername("scott/tiger@orcl");
+  design.SetConnected(true);
+  design.Loaded();
+  EXPECT_FALSE(design.Connected());
+  EXPECT_TRUE(design.LogonUsername().isEmpty());
+
+  // Streamed connected: logged on while loading, the events come when loading ends.
+  TOracleSession streamed;
+  int afterLogOn = 0, changes = 0;
+  streamed.AfterLogOn = [&](TOracleSession*) { ++afterLogOn; };
+  streamed.SetComponentState(csLoading, true);
+  streamed.SetLogonUsername("scott/tiger@orcl");
+  streamed.SetConnected(true);
+  EXPECT_TRUE(streamed.Connected());
+  streamed.OnChange = [&](TOracleSession*) { ++changes; };
+  const int beforeLoaded = afterLogOn;
+  streamed.Loaded();
+  EXPECT_EQ(afterLogOn, beforeLoaded + 1);
+  EXPECT_EQ(changes, 1);
+
+  // Designing: a changed preference reopens the open data sets with it.
+  InstallQueryStatements();
+  streamed.ExecuteSQL("create table design_t (id number(5), amount number(8,2))");
+  streamed.ExecuteSQL("insert into design_t values (1, 2.5)");
+  streamed.SetDesigning(true);
+  TOracleDataSet open, closed;
+  open.SetSession(&streamed);
+  closed.SetSession(&streamed);
+  open.SetSQLText("select id, amount from design_t");
+  closed.SetSQLText("select id from design_t");
+  int opened = 0;
+  open.AfterOpen = [&](TDataSet*) { ++opened; };
+  open.Open();
+  streamed.Preferences().SetFloatPrecision(0);
+  EXPECT_EQ(opened, 2);
+  EXPECT_TRUE(open.Active());
+  EXPECT_FALSE(closed.Active());
+  EXPECT_DOUBLE_EQ(open.FieldByName("AMOUNT")->AsFloat(), 2.5);
+  streamed.SetDesigning(false);
+  streamed.Preferences().SetFloatPrecision(15);
+  EXPECT_EQ(opened, 2);  // at run time nothing is reopened
 }
 
 TEST_F(SessionTest, ProbesRunThroughTheSessionsStatements) {
