@@ -351,6 +351,24 @@ class Terminated {
   const char* text_;
 };
 
+// Puts a text in the caller's buffer as its type wants it: terminated, padded or as it is.
+ub2 PutText(ub2 dty, const char* value, size_t length, void* buf, sb4 bufSize, ub4& written,
+            ub4& fullLength) {
+  fullLength = static_cast<ub4>(length);
+  const bool zero = dty == SQLT_STR || dty == SQLT_AVC || dty == 10;
+  const sb4 room = zero ? bufSize - 1 : bufSize;
+  if (room < 0) return kTruncated;
+  const ub4 n = std::min<ub4>(fullLength, static_cast<ub4>(room));
+  std::memcpy(buf, value, n);
+  written = n;
+  if (zero) static_cast<char*>(buf)[n] = '\0';
+  if (dty == SQLT_AFC && n < static_cast<ub4>(bufSize)) {
+    std::memset(static_cast<char*>(buf) + n, ' ', bufSize - n);
+    written = bufSize;
+  }
+  return n < fullLength ? kTruncated : 0;
+}
+
 }  // namespace
 
 ub2 FromServer(ub2 dty, unsigned pgType, const char* text, int textLen, void* buf, sb4 bufSize,
@@ -360,22 +378,9 @@ ub2 FromServer(ub2 dty, unsigned pgType, const char* text, int textLen, void* bu
   const bool plainText = pgType != kPgNumeric && pgType != kPgFloat4 && pgType != kPgFloat8 &&
                          pgType != kPgTimestamp && pgType != kPgDate && pgType != kPgBytea &&
                          pgType != kPgBool;
-  if (IsText(dty) && plainText && IsAscii(text, textLen)) {
-    fullLength = static_cast<ub4>(textLen);
-    const bool zero = dty == SQLT_STR || dty == SQLT_AVC || dty == 10;
-    const sb4 room = zero ? bufSize - 1 : bufSize;
-    if (room < 0) return kTruncated;
-    const ub4 n = std::min<ub4>(fullLength, static_cast<ub4>(room));
-    std::memcpy(buf, text, n);
-    written = n;
-    if (zero) static_cast<char*>(buf)[n] = '\0';
-    if (dty == SQLT_AFC && n < static_cast<ub4>(bufSize)) {
-      std::memset(static_cast<char*>(buf) + n, ' ', bufSize - n);
-      written = bufSize;
-    }
-    return n < fullLength ? kTruncated : 0;
-  }
-  if (dty == SQLT_FLT && pgType != kPgBool) {
+  if (IsText(dty) && plainText && IsAscii(text, textLen))
+    return PutText(dty, text, static_cast<size_t>(textLen), buf, bufSize, written, fullLength);
+  if (dty == SQLT_FLT) {
     const double v = std::strtod(Terminated(text, textLen).c_str(), nullptr);
     if (bufSize == 4)
       Put<float>(buf, static_cast<float>(v));
@@ -402,19 +407,7 @@ ub2 FromServer(ub2 dty, unsigned pgType, const char* text, int textLen, void* bu
       value = raw == "t" ? "1" : "0";
     else
       value = To1251(raw, &lost);
-    fullLength = static_cast<ub4>(value.size());
-    const bool zero = dty == SQLT_STR || dty == SQLT_AVC || dty == 10;
-    const sb4 room = zero ? bufSize - 1 : bufSize;
-    if (room < 0) return kTruncated;
-    const ub4 n = std::min<ub4>(fullLength, static_cast<ub4>(room));
-    std::memcpy(buf, value.data(), n);
-    written = n;
-    if (zero) static_cast<char*>(buf)[n] = '\0';
-    if (dty == SQLT_AFC && n < static_cast<ub4>(bufSize)) {
-      std::memset(static_cast<char*>(buf) + n, ' ', bufSize - n);
-      written = bufSize;
-    }
-    return n < fullLength ? kTruncated : 0;
+    return PutText(dty, value.data(), value.size(), buf, bufSize, written, fullLength);
   }
   switch (dty) {
     case SQLT_INT:
@@ -444,17 +437,6 @@ ub2 FromServer(ub2 dty, unsigned pgType, const char* text, int textLen, void* bu
           return kNoConversion;
       }
       written = fullLength = bufSize;
-      return 0;
-    }
-    case SQLT_FLT: {
-      const double v = std::strtod(raw.c_str(), nullptr);
-      if (bufSize == 4)
-        Put<float>(buf, static_cast<float>(v));
-      else if (bufSize >= 8)
-        Put<double>(buf, v);
-      else
-        return kNoConversion;
-      written = fullLength = bufSize >= 8 ? 8 : 4;
       return 0;
     }
     case SQLT_NUM:
