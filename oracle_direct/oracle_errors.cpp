@@ -399,7 +399,13 @@ QString TextToServer(const QString& text, const TOracleSession* session) {
 QString TextFromServer(const QString& text, const TOracleSession* session) {
   if (!ConvertsCRLF(session)) return text;
   // Most values hold no line break: they pass without a copy.
-  if (!text.contains(u'\n') && !text.contains(u'\r')) return text;
+  bool lineBreak = false;
+  for (const QChar c : text)
+    if (c == u'\n' || c == u'\r') {
+      lineBreak = true;
+      break;
+    }
+  if (!lineBreak) return text;
   QString result = text;
   result.remove(u'\r');
   result.replace(u'\n', QStringLiteral("\r\n"));

@@ -1,10 +1,12 @@
 // Server errors as Oracle error records, and the code page 1251 text of the interface.
 #include <array>
 #include <cctype>
+#include <cstdint>
 #include <cstring>
 #include <set>
 #include <sstream>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/oci/oci_internal.h"
 #include "platform/rtl/codepage_tables.h"
@@ -33,16 +35,19 @@ void AppendUtf8(std::string& out, char32_t ch) {
 
 int ByteOf(char32_t ch) {
   if (ch < 0x80) return static_cast<int>(ch);
-  // The code page's high half reversed once: every character of every fetched text comes here.
-  // Walked from the end so that a character listed twice keeps its first byte.
-  static const std::unordered_map<char32_t, int> reverse = [] {
-    std::unordered_map<char32_t, int> map;
+  // The code page's high half reversed once into a flat table over the characters it holds
+  // (all below U+2200): every character of every fetched text comes here. Filled from the end
+  // so that a character listed twice keeps its first byte.
+  constexpr char32_t kLimit = 0x2200;
+  static const std::vector<std::int16_t> reverse = [] {
+    std::vector<std::int16_t> table(kLimit, -1);
     const auto& high = quarnel::CodePageHighHalf(quarnel::TCodePage::Cp1251);
-    for (size_t i = high.size(); i-- > 0;) map[char32_t(high[i])] = static_cast<int>(0x80 + i);
-    return map;
+    for (size_t i = high.size(); i-- > 0;)
+      if (char32_t(high[i]) < kLimit)
+        table[char32_t(high[i])] = static_cast<std::int16_t>(0x80 + i);
+    return table;
   }();
-  const auto it = reverse.find(ch);
-  return it == reverse.end() ? -1 : it->second;
+  return ch < kLimit ? reverse[ch] : -1;
 }
 
 std::string Upper(std::string s) {

@@ -1,9 +1,11 @@
 // External types of the call interface against PostgreSQL's text form.
 #include "platform/oci/values.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "platform/oci/oci_internal.h"
 
@@ -302,10 +304,93 @@ bool ToServer(ub2 dty, const void* buf, ub4 len, ServerValue& out) {
   }
 }
 
+namespace {
+
+// Plain ASCII passes to code page 1251 unchanged: most fetched texts are copied straight.
+bool IsAscii(const char* text, int length) {
+  for (int i = 0; i < length; ++i)
+    if (static_cast<unsigned char>(text[i]) >= 0x80) return false;
+  return true;
+}
+
+// A whole number of at most 18 digits, the common case of integer columns, read without the
+// extended-precision parse.
+bool ReadWholeNumber(const char* text, int length, long long& value) {
+  int i = 0;
+  const bool negative = length > 0 && text[0] == '-';
+  if (negative) ++i;
+  if (i == length || length - i > 18) return false;
+  long long v = 0;
+  for (; i < length; ++i) {
+    const char c = text[i];
+    if (c < '0' || c > '9') return false;
+    v = v * 10 + (c - '0');
+  }
+  value = negative ? -v : v;
+  return true;
+}
+
+// The value as a terminated string for the C parsers; short values stay on the stack.
+class Terminated {
+ public:
+  Terminated(const char* text, int length) {
+    if (length < static_cast<int>(sizeof small_)) {
+      std::memcpy(small_, text, static_cast<size_t>(length));
+      small_[length] = '\0';
+      text_ = small_;
+    } else {
+      large_.assign(text, static_cast<size_t>(length));
+      text_ = large_.c_str();
+    }
+  }
+  const char* c_str() const { return text_; }
+
+ private:
+  char small_[64];
+  std::string large_;
+  const char* text_;
+};
+
+// Puts a text in the caller's buffer as its type wants it: terminated, padded or as it is.
+ub2 PutText(ub2 dty, const char* value, size_t length, void* buf, sb4 bufSize, ub4& written,
+            ub4& fullLength) {
+  fullLength = static_cast<ub4>(length);
+  const bool zero = dty == SQLT_STR || dty == SQLT_AVC || dty == 10;
+  const sb4 room = zero ? bufSize - 1 : bufSize;
+  if (room < 0) return kTruncated;
+  const ub4 n = std::min<ub4>(fullLength, static_cast<ub4>(room));
+  std::memcpy(buf, value, n);
+  written = n;
+  if (zero) static_cast<char*>(buf)[n] = '\0';
+  if (dty == SQLT_AFC && n < static_cast<ub4>(bufSize)) {
+    std::memset(static_cast<char*>(buf) + n, ' ', bufSize - n);
+    written = bufSize;
+  }
+  return n < fullLength ? kTruncated : 0;
+}
+
+}  // namespace
+
 ub2 FromServer(ub2 dty, unsigned pgType, const char* text, int textLen, void* buf, sb4 bufSize,
                ub4& written, ub4& fullLength, bool& lost) {
   written = fullLength = 0;
   lost = false;
+  const bool plainText = pgType != kPgNumeric && pgType != kPgFloat4 && pgType != kPgFloat8 &&
+                         pgType != kPgTimestamp && pgType != kPgDate && pgType != kPgBytea &&
+                         pgType != kPgBool;
+  if (IsText(dty) && plainText && IsAscii(text, textLen))
+    return PutText(dty, text, static_cast<size_t>(textLen), buf, bufSize, written, fullLength);
+  if (dty == SQLT_FLT) {
+    const double v = std::strtod(Terminated(text, textLen).c_str(), nullptr);
+    if (bufSize == 4)
+      Put<float>(buf, static_cast<float>(v));
+    else if (bufSize >= 8)
+      Put<double>(buf, v);
+    else
+      return kNoConversion;
+    written = fullLength = bufSize >= 8 ? 8 : 4;
+    return 0;
+  }
   const std::string raw(text, textLen);
   if (IsText(dty)) {
     std::string value;
@@ -322,19 +407,7 @@ ub2 FromServer(ub2 dty, unsigned pgType, const char* text, int textLen, void* bu
       value = raw == "t" ? "1" : "0";
     else
       value = To1251(raw, &lost);
-    fullLength = static_cast<ub4>(value.size());
-    const bool zero = dty == SQLT_STR || dty == SQLT_AVC || dty == 10;
-    const sb4 room = zero ? bufSize - 1 : bufSize;
-    if (room < 0) return kTruncated;
-    const ub4 n = std::min<ub4>(fullLength, static_cast<ub4>(room));
-    std::memcpy(buf, value.data(), n);
-    written = n;
-    if (zero) static_cast<char*>(buf)[n] = '\0';
-    if (dty == SQLT_AFC && n < static_cast<ub4>(bufSize)) {
-      std::memset(static_cast<char*>(buf) + n, ' ', bufSize - n);
-      written = bufSize;
-    }
-    return n < fullLength ? kTruncated : 0;
+    return PutText(dty, value.data(), value.size(), buf, bufSize, written, fullLength);
   }
   switch (dty) {
     case SQLT_INT:
@@ -345,8 +418,8 @@ ub2 FromServer(ub2 dty, unsigned pgType, const char* text, int textLen, void* bu
         written = fullLength = bufSize;
         return 0;
       }
-      const long double v = std::strtold(raw.c_str(), nullptr);
-      const long long i = std::llround(v);
+      long long i = 0;
+      if (!ReadWholeNumber(text, textLen, i)) i = std::llround(std::strtold(raw.c_str(), nullptr));
       switch (bufSize) {
         case 1:
           Put<int8_t>(buf, static_cast<int8_t>(i));
@@ -364,17 +437,6 @@ ub2 FromServer(ub2 dty, unsigned pgType, const char* text, int textLen, void* bu
           return kNoConversion;
       }
       written = fullLength = bufSize;
-      return 0;
-    }
-    case SQLT_FLT: {
-      const double v = std::strtod(raw.c_str(), nullptr);
-      if (bufSize == 4)
-        Put<float>(buf, static_cast<float>(v));
-      else if (bufSize >= 8)
-        Put<double>(buf, v);
-      else
-        return kNoConversion;
-      written = fullLength = bufSize >= 8 ? 8 : 4;
       return 0;
     }
     case SQLT_NUM:

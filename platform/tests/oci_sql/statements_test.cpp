@@ -505,6 +505,37 @@ TEST_F(OciStatements, BoundTextStaysData) {
   EXPECT_EQ(Psql("select note from " + t + " where empno = 7369"), Rows{evil});
 }
 
+TEST_F(OciStatements, FetchedTextsAndNumbersConvertAsDefined) {
+  OCIStmt* st = Prepare(
+      "select 'abc', '\xa8\xeb\xea\xe0', -123, 12.5, -0.5, 1234567890123456789, 2.25, 'x' from "
+      "dual");
+  char afc[6], str[8], chr[2];
+  std::int64_t ints[5];
+  double real = 0;
+  sb2 ind[8] = {};
+  ub2 rc[8] = {};
+  OCIDefine* d = nullptr;
+  sql.OCIDefineByPos(st, &d, err, 1, afc, sizeof afc, SQLT_AFC, &ind[0], nullptr, &rc[0], 0);
+  sql.OCIDefineByPos(st, &d, err, 2, str, sizeof str, SQLT_STR, &ind[1], nullptr, &rc[1], 0);
+  for (ub4 i = 0; i < 4; ++i)
+    sql.OCIDefineByPos(st, &d, err, 3 + i, &ints[i], sizeof(std::int64_t), SQLT_INT, &ind[2 + i],
+                       nullptr, &rc[2 + i], 0);
+  sql.OCIDefineByPos(st, &d, err, 7, &real, sizeof real, SQLT_FLT, &ind[6], nullptr, &rc[6], 0);
+  sql.OCIDefineByPos(st, &d, err, 8, chr, 0, SQLT_CHR, &ind[7], nullptr, &rc[7], 0);
+  EXPECT_EQ(api.OCIStmtExecute(c.svc, st, err, 1, 0, nullptr, nullptr, OCI_DEFAULT),
+            OCI_SUCCESS_WITH_INFO);
+  EXPECT_EQ(std::string(afc, sizeof afc), "abc   ");  // padded to the buffer
+  EXPECT_STREQ(str, "\xa8\xeb\xea\xe0");              // code page 1251
+  EXPECT_EQ(ints[0], -123);
+  EXPECT_EQ(ints[1], 13);  // rounded half away from zero
+  EXPECT_EQ(ints[2], -1);
+  EXPECT_EQ(ints[3], 1234567890123456789LL);  // past the short form, read exactly
+  EXPECT_DOUBLE_EQ(real, 2.25);
+  EXPECT_EQ(rc[7], 1406);  // no room at all
+  EXPECT_EQ(ind[7], 1);
+  for (int i = 0; i < 7; ++i) EXPECT_EQ(ind[i], 0) << i;
+}
+
 TEST_F(OciStatements, CharacterOutsideTheCodePageReadsAsQuestionMark) {
   Server()->Exec("update " + t + " set note = 'a' || chr(9731) || 'b' where empno = 7369", "orcl");
   OCIStmt* st = Prepare("select note from " + t + " where empno = 7369");
