@@ -192,6 +192,9 @@ TEST_F(PrintDialogTest, NumbersFieldChoosesTheNumbersOption) {
 
   form.RB1->setChecked(true);
   test::WhenModal<TjqPrintForm>([](TjqPrintForm* shown) {
+    // Focus is only reported for the active window; on a busy machine activation can lag.
+    shown->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(shown));
     EXPECT_TRUE(shown->E1->hasFocus());  // the first focus is on the copies
     shown->E2->setFocus(Qt::MouseFocusReason);
     EXPECT_TRUE(shown->RB3->isChecked());
