@@ -1115,13 +1115,9 @@ void TjqDesignerForm::PageFormKeyDown(TObject* sender, quint16& key, TShiftState
 void TjqDesignerForm::EditSelected() {}
 void TjqDesignerForm::InsertDBFields() {}
 void TjqDesignerForm::PictureEditor(TObject*) {}
-void TjqDesignerForm::TagEditor(TObject*) {}
-void TjqDesignerForm::RestrictionsEditor(TObject*) {}
-void TjqDesignerForm::DataFieldEditor(TObject*) {}
 void TjqDesignerForm::DataSourceEditor(TObject*) {}
 void TjqDesignerForm::CrossDataSourceEditor(TObject*) {}
 void TjqDesignerForm::GroupEditor(TObject*) {}
-void TjqDesignerForm::FontEditor(TObject*) {}
 
 QString jqBracketExpression(const QString& text) {
   if (text.isEmpty()) return text;

@@ -178,6 +178,8 @@ class TjqDesignerForm : public TjqReportDesigner {
   // False when the last selected object may not have its contents edited; else erases the marks.
   bool CanEditObject();
   void RepaintLastSelected();
+  // When the contents may be edited: the dialog edits the last selected object; it is freed.
+  void ShowObjEditor(TjqObjEditorForm* editor);
   // The highest selected object of the edited page, nullptr when none is selected.
   TjqView* LastSelectedView() const;
   // Creates the object inspector (at the window's first showing).

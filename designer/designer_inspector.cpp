@@ -13,6 +13,7 @@
 #include "engine/model/stream_utils.h"
 #include "engine/model/string_table.h"
 #include "engine/model/view.h"
+#include "engine/views/band_view.h"
 #include "platform/rtl/formatting.h"
 #include "platform/rtl/strings.h"
 #include "platform/ui/ui_service.h"
@@ -201,11 +202,15 @@ void TjqDesignerForm::ApplyInspectorValue(int index) {
   if (name == QLatin1String("Name")) {
     // Bands that name the renamed one as their child change too: one step holds them all.
     std::vector<TjqView*> recorded = selected;
-    for (TjqView* view : EditedPage->ObjectPointers())
-      if (!view->Selected && view->GetPropValue(QStringLiteral("ChildBand")).AsString().compare(
-                                 selected.back()->Name, Qt::CaseInsensitive) == 0 &&
-          !selected.back()->Name.isEmpty())
-        recorded.push_back(view);
+    for (TjqView* view : EditedPage->ObjectPointers()) {
+      auto* band = dynamic_cast<TjqBandView*>(view);
+      if (!band || band->Selected || band->ChildBand.isEmpty()) continue;
+      for (TjqView* renamed : selected)
+        if (band->ChildBand == renamed->Name) {
+          recorded.push_back(band);
+          break;
+        }
+    }
     RecordUndoObjects(ukEdit, recorded, false);
   } else {
     RecordUndo(ukEdit);
