@@ -617,6 +617,7 @@ void TjqDesignerForm::FormShow() {
   EnableCommand(N20, true);
   // 3.
   if (!inspectorCreated_) CreateInspector();
+  if (!OnChooseBandType) OnChooseBandType = jqChooseBandTypeByDialog;
   inspectorCreated_ = true;
   // 4.
   ClearUndo();
@@ -1112,12 +1113,8 @@ void TjqDesignerForm::PageFormKeyDown(TObject* sender, quint16& key, TShiftState
 
 // ---- operations of the editing features
 
-void TjqDesignerForm::EditSelected() {}
 void TjqDesignerForm::InsertDBFields() {}
 void TjqDesignerForm::PictureEditor(TObject*) {}
-void TjqDesignerForm::DataSourceEditor(TObject*) {}
-void TjqDesignerForm::CrossDataSourceEditor(TObject*) {}
-void TjqDesignerForm::GroupEditor(TObject*) {}
 
 QString jqBracketExpression(const QString& text) {
   if (text.isEmpty()) return text;

@@ -327,6 +327,9 @@ class TjqDesignerForm : public TjqReportDesigner {
   bool inspectorCreated_ = false;
 };
 
+// The band-type dialog for a band inserted with the band tool; false when cancelled.
+bool jqChooseBandTypeByDialog(bool subReportPage, int& bandType);
+
 // An expression as text of a report object: enclosed in square brackets unless it already is one
 // bracketed expression (it begins with "[", ends with "]" and holds no other "[" within the 255
 // characters after the first); empty text stays empty.
