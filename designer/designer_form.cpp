@@ -1114,7 +1114,6 @@ void TjqDesignerForm::PageFormKeyDown(TObject* sender, quint16& key, TShiftState
 // ---- operations of the editing features
 
 void TjqDesignerForm::InsertDBFields() {}
-void TjqDesignerForm::PictureEditor(TObject*) {}
 
 QString jqBracketExpression(const QString& text) {
   if (text.isEmpty()) return text;

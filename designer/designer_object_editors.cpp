@@ -4,6 +4,7 @@
 #include "designer/designer_state.h"
 #include "designer/inspector.h"
 #include "designer/object_editors.h"
+#include "designer/picture_editor.h"
 #include "engine/files/design_page.h"
 #include "engine/model/globals.h"
 #include "engine/model/view.h"
@@ -27,6 +28,8 @@ void TjqDesignerForm::ShowObjEditor(TjqObjEditorForm* editor) {
   RepaintLastSelected();
   RefreshInspector();
 }
+
+void TjqDesignerForm::PictureEditor(TObject*) { ShowObjEditor(new TjqGEditorForm); }
 
 void TjqDesignerForm::TagEditor(TObject* object) {
   TjqView* view = AsView(object);
