@@ -256,7 +256,8 @@ void TjqBandTypesForm::Prepare() {
   GB1->setGeometry(left, 4, 2 * w + 54, 20 * 11 + 30);
   const int clientWidth = GB1->width() + 2 * left;
   SetClientSize(clientWidth, GB1->geometry().bottom() + 44);
-  Button1->move(clientWidth - Button1->width() - Button2->width() - 10, GB1->geometry().bottom() + 10);
+  Button1->move(clientWidth - Button1->width() - Button2->width() - 10,
+                GB1->geometry().bottom() + 10);
   Button2->move(clientWidth - Button1->width() - 5, GB1->geometry().bottom() + 10);
   auto* group = new QButtonGroup(this);
   for (int i = 0; i < 22; ++i) {

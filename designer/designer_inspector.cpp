@@ -173,8 +173,8 @@ void TjqDesignerForm::ApplyInspectorValue(int index) {
     if (rec && (rec->KindBits & jqpkSize) && reportPage)
       value = Variant(UnitsToPixels(jqStrToFloat(VarToStr(value))));
     if (name == QLatin1String("Type") && EditedPage->Count() > 0) {
-      if (UiService().MessageBox(jqLoadStr(55436), jqLoadStr(55437),
-                                 MB_YESNO | MB_ICONWARNING) != IDYES) {
+      if (UiService().MessageBox(jqLoadStr(55436), jqLoadStr(55437), MB_YESNO | MB_ICONWARNING) !=
+          IDYES) {
         Refill{this};
         return;
       }
@@ -187,9 +187,8 @@ void TjqDesignerForm::ApplyInspectorValue(int index) {
     Refill refill{this};
     EditedPage->SetPropValue(name, value);
     SetModified(true);
-    EditedPage->ChangePaper(EditedPage->PaperSize, EditedPage->PaperWidth,
-                            EditedPage->PaperHeight, EditedPage->PaperBin,
-                            EditedPage->PaperOrientation);
+    EditedPage->ChangePaper(EditedPage->PaperSize, EditedPage->PaperWidth, EditedPage->PaperHeight,
+                            EditedPage->PaperBin, EditedPage->PaperOrientation);
     jqInspectorFrozen = name != QLatin1String("Type");
     struct Unfreeze {
       ~Unfreeze() { jqInspectorFrozen = false; }

@@ -34,27 +34,48 @@ struct NamedColor {
 };
 
 const NamedColor kColors[jqInspColorCount] = {
-    {"clBlack", 0x000000},          {"clMaroon", 0x000080},
-    {"clGreen", 0x008000},          {"clOlive", 0x008080},
-    {"clNavy", 0x800000},           {"clPurple", 0x800080},
-    {"clTeal", 0x808000},           {"clGray", 0x808080},
-    {"clSilver", 0xC0C0C0},         {"clRed", 0x0000FF},
-    {"clLime", 0x00FF00},           {"clYellow", 0x00FFFF},
-    {"clBlue", 0xFF0000},           {"clFuchsia", 0xFF00FF},
-    {"clAqua", 0xFFFF00},           {"clWhite", 0xFFFFFF},
-    {"clTransparent", 0x1FFFFFFF},  {"clScrollBar", 0xFF000000},
-    {"clBackground", 0xFF000001},   {"clActiveCaption", 0xFF000002},
-    {"clInactiveCaption", 0xFF000003}, {"clMenu", 0xFF000004},
-    {"clWindow", 0xFF000005},       {"clWindowFrame", 0xFF000006},
-    {"clMenuText", 0xFF000007},     {"clWindowText", 0xFF000008},
-    {"clCaptionText", 0xFF000009},  {"clActiveBorder", 0xFF00000A},
-    {"clInactiveBorder", 0xFF00000B}, {"clAppWorkSpace", 0xFF00000C},
-    {"clHighlight", 0xFF00000D},    {"clHighlightText", 0xFF00000E},
-    {"clBtnFace", 0xFF00000F},      {"clBtnShadow", 0xFF000010},
-    {"clGrayText", 0xFF000011},     {"clBtnText", 0xFF000012},
-    {"clInactiveCaptionText", 0xFF000013}, {"clBtnHighlight", 0xFF000014},
-    {"cl3DDkShadow", 0xFF000015},   {"cl3DLight", 0xFF000016},
-    {"clInfoText", 0xFF000017},     {"clInfoBk", 0xFF000018},
+    {"clBlack", 0x000000},
+    {"clMaroon", 0x000080},
+    {"clGreen", 0x008000},
+    {"clOlive", 0x008080},
+    {"clNavy", 0x800000},
+    {"clPurple", 0x800080},
+    {"clTeal", 0x808000},
+    {"clGray", 0x808080},
+    {"clSilver", 0xC0C0C0},
+    {"clRed", 0x0000FF},
+    {"clLime", 0x00FF00},
+    {"clYellow", 0x00FFFF},
+    {"clBlue", 0xFF0000},
+    {"clFuchsia", 0xFF00FF},
+    {"clAqua", 0xFFFF00},
+    {"clWhite", 0xFFFFFF},
+    {"clTransparent", 0x1FFFFFFF},
+    {"clScrollBar", 0xFF000000},
+    {"clBackground", 0xFF000001},
+    {"clActiveCaption", 0xFF000002},
+    {"clInactiveCaption", 0xFF000003},
+    {"clMenu", 0xFF000004},
+    {"clWindow", 0xFF000005},
+    {"clWindowFrame", 0xFF000006},
+    {"clMenuText", 0xFF000007},
+    {"clWindowText", 0xFF000008},
+    {"clCaptionText", 0xFF000009},
+    {"clActiveBorder", 0xFF00000A},
+    {"clInactiveBorder", 0xFF00000B},
+    {"clAppWorkSpace", 0xFF00000C},
+    {"clHighlight", 0xFF00000D},
+    {"clHighlightText", 0xFF00000E},
+    {"clBtnFace", 0xFF00000F},
+    {"clBtnShadow", 0xFF000010},
+    {"clGrayText", 0xFF000011},
+    {"clBtnText", 0xFF000012},
+    {"clInactiveCaptionText", 0xFF000013},
+    {"clBtnHighlight", 0xFF000014},
+    {"cl3DDkShadow", 0xFF000015},
+    {"cl3DLight", 0xFF000016},
+    {"clInfoText", 0xFF000017},
+    {"clInfoBk", 0xFF000018},
 };
 
 bool HasArray(const Variant& v) { return VarIsArray(v); }
@@ -102,9 +123,10 @@ void TProp::SetValue(const Variant& value) {
   } else if (KindBits & jqpkColor) {
     const int n = StrToInt(text);
     const int named = jqInspColorIndex(TColor(n));
-    text = named >= 0 ? jqInspColorName(named)
-                      : QLatin1Char('$') + QString::number(quint32(n), 16).toUpper().rightJustified(
-                                               6, QLatin1Char('0'));
+    text = named >= 0
+               ? jqInspColorName(named)
+               : QLatin1Char('$') +
+                     QString::number(quint32(n), 16).toUpper().rightJustified(6, QLatin1Char('0'));
   } else if ((KindBits & jqpkEnum) && HasArray(ChoiceValues)) {
     const int n = StrToInt(text);
     const int count = ArrayCount(ChoiceValues);
@@ -391,8 +413,9 @@ void TjqInspForm::CommitText(const QString& text) {
   if (Frozen) return;
   TProp* p = CurrentProp();
   if (!p) return;
-  if (!(RowList[SelectedRow].first == QLatin1String("Name") && text.isEmpty()))
-    p->ValueText = text;
+  if (!(RowList[SelectedRow].first == QLatin1String("Name") && text.isEmpty())) p->ValueText = text;
+  // The text is taken: reselecting the row must not commit it again.
+  Edit1->setModified(false);
   int index = SelectedRow;
   Committing = true;
   struct Finally {
@@ -604,7 +627,8 @@ void TjqInspForm::ComboBtnClick() {
   const int top = Edit1->mapToGlobal(QPoint(0, Edit1->height())).y();
   const int itemHeight = list->sizeHintForRow(0) > 0 ? list->sizeHintForRow(0) : 11;
   const int height = shown * (itemHeight + 1) + 2;
-  PopupList->setGeometry(std::max(0, screen.x()), std::max(0, top), width, height);
+  PopupList->move(std::max(0, screen.x()), std::max(0, top));
+  PopupList->SetClientSize(width, height);
   list->setGeometry(0, 0, width, height);
   PopupList->show();
 }

@@ -246,9 +246,9 @@ void TjqDocOptForm::DrawPrinterItem(TCanvas& canvas, const TRect& rect, int inde
   for (int y = 0; y < icon.height(); ++y)
     for (int x = 0; x < icon.width(); ++x)
       if (icon.pixel(x, y) != qRgb(128, 128, 0))
-        canvas.SetPixels(rect.Left + 2 + x, rect.Top + y, TColor(qRed(icon.pixel(x, y)) |
-                                                               (qGreen(icon.pixel(x, y)) << 8) |
-                                                               (qBlue(icon.pixel(x, y)) << 16)));
+        canvas.SetPixels(rect.Left + 2 + x, rect.Top + y,
+                         TColor(qRed(icon.pixel(x, y)) | (qGreen(icon.pixel(x, y)) << 8) |
+                                (qBlue(icon.pixel(x, y)) << 16)));
   canvas.Brush().SetStyle(bsClear);
   if (index >= 0 && index < LB1->count())
     canvas.TextOut(rect.Left + 24, rect.Top + 1, LB1->item(index)->text());

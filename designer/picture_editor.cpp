@@ -86,9 +86,10 @@ int TjqGEditorForm::ShowEditor(TjqView* view) {
 void TjqGEditorForm::BitBtn1Click() {
   TFileDialogRequest request;
   request.Options = ofHideReadOnly;
-  request.Filter = jqLoadStr(55216) +
-                   QStringLiteral(" (*.bmp *.jpg *.ico *.wmf *.emf)|*.bmp;*.jpg;*.ico;*.wmf;*.emf|") +
-                   jqLoadStr(55221) + QStringLiteral("|*.*");
+  request.Filter =
+      jqLoadStr(55216) +
+      QStringLiteral(" (*.bmp *.jpg *.ico *.wmf *.emf)|*.bmp;*.jpg;*.ico;*.wmf;*.emf|") +
+      jqLoadStr(55221) + QStringLiteral("|*.*");
   if (!UiService().OpenFileDialog(request)) return;
   try {
     TPicture loaded;

@@ -75,7 +75,7 @@ TEST_F(CommonPropertiesTest, UnitsAndOneUndoStep) {
   EXPECT_TRUE(form->IsModified());
   EXPECT_EQ(Text(QStringLiteral("Left")), QString());  // now they differ
   Type(QStringLiteral("Top"), QStringLiteral("5.5"));  // a point is taken too
-  EXPECT_EQ(a->Top, 21);  // 5.5 mm rounded to pixels
+  EXPECT_EQ(a->Top, 20);                               // 5.5 mm are 19.8 pixels
   form->UndoBClick();
   EXPECT_EQ(a->Top, 36);
 }
@@ -84,9 +84,13 @@ TEST_F(CommonPropertiesTest, BadTextLeavesTheOldValue) {
   TjqMemoView* a = Memo(QStringLiteral("Memo1"), 36, 36, 100, 20);
   Select({a});
   ui.Queue(TUiAnswer::Button(IDOK));
-  EXPECT_THROW(Type(QStringLiteral("Left"), QStringLiteral("abc")), EConvertError);
+  Type(QStringLiteral("Left"), QStringLiteral("abc"));
+  // The conversion error reaches a message box; the old value comes back.
+  ASSERT_FALSE(ui.Calls().empty());
+  EXPECT_EQ(ui.Calls().back().Kind, ucMessageBox);
   EXPECT_FALSE(Insp().Committing);
   EXPECT_EQ(a->Left, 36);
+  EXPECT_EQ(Text(QStringLiteral("Left")), QStringLiteral("36"));
 }
 
 TEST_F(CommonPropertiesTest, RenamingAChildBandKeepsTheLinkThroughUndo) {

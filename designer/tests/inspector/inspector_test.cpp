@@ -1,5 +1,7 @@
 // The object inspector on its own: value conversions by kind, keys and mouse on the real grid,
 // the popup list, commits that fail, refills and folding.
+#include "designer/inspector.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -7,7 +9,6 @@
 #include <QTest>
 
 #include "designer/color_selector.h"
-#include "designer/inspector.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/strings.h"
 #include "platform/ui/scripted_ui_service.h"
@@ -126,6 +127,7 @@ TEST_F(InspectorTest, KeysMoveAndCommit) {
   for (int i = 0; i < 10; ++i) Key(Qt::Key_Down);
   EXPECT_EQ(form.SelectedRow, 6);  // the last row keeps the selection
   form.SelectRow(1);
+  form.Edit1->end(false);
   QTest::keyClicks(form.Edit1, QStringLiteral("5"));
   EXPECT_EQ(commits, 0);
   Key(Qt::Key_Down);  // leaving a modified row commits it first
@@ -178,7 +180,10 @@ TEST_F(InspectorTest, PopupList) {
   EXPECT_EQ(committed, QStringLiteral("Choice3"));
   // Three choices: all shown, as wide as the value column.
   form.SelectRow(4);
+  ASSERT_EQ(form.SelectedRow, 4);
   form.ComboBtnClick();
+  EXPECT_EQ(list->count(), 3);
+  EXPECT_TRUE(form.PopupList->isVisible());
   EXPECT_EQ(form.PopupList->height(), 3 * (list->sizeHintForRow(0) + 1) + 2);
   EXPECT_EQ(form.PopupList->width(), form.PaintWidth - form.SplitX + 1);
   form.ComboBtnClick();
@@ -205,8 +210,7 @@ TEST_F(InspectorTest, RefillAndFrozen) {
   form.ClearRows();
   form.AddPropertyRow(QStringLiteral("Left"), Variant(1), {}, nullptr, Variant::Null(),
                       jqpkInteger);
-  form.AddPropertyRow(QStringLiteral("Top"), Variant(2), {}, nullptr, Variant::Null(),
-                      jqpkInteger);
+  form.AddPropertyRow(QStringLiteral("Top"), Variant(2), {}, nullptr, Variant::Null(), jqpkInteger);
   form.RowsChanged();
   EXPECT_EQ(form.SelectedRow, 0);
   EXPECT_EQ(form.RowPanel->height(), 2 * form.LineHeight);
@@ -253,7 +257,7 @@ TEST_F(InspectorTest, DividerDragAndPainting) {
   EXPECT_FALSE(form.SplitterDrag);
   EXPECT_EQ(form.Edit1->x(), 52);
   // The grid is painted into the back buffer: an unselected row's divider in shadow colour.
-  form.PaintBox1->repaint();
+  form.PaintBox1->grab();
   const QImage& image = form.BackBuffer.Image();
   const int row = 3 * form.LineHeight + 5;
   EXPECT_EQ(image.pixel(49, row), ColorToQColor(clBtnShadow).rgb());
