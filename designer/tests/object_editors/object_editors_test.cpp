@@ -117,7 +117,7 @@ TEST_F(ObjectEditorsTest, HooksEditTheRightObjectWithOneStep) {
 
   // Memo and highlight: their dialogs open for the selected memo.
   bool memoShown = false, highlightShown = false;
-  WhenShown<TjqEditorForm1>([&](TjqEditorForm1& f) {
+  WhenShown<TjqTextEditorBase>([&](TjqTextEditorBase& f) {
     memoShown = true;
     f.SetModalResult(mrCancel);
   });
