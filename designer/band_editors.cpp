@@ -19,21 +19,6 @@ namespace quarnel {
 
 namespace {
 
-QFont DialogFont() {
-  QFont font(QStringLiteral("MS Sans Serif"));
-  font.setPixelSize(11);
-  return font;
-}
-
-void SetupDialog(TForm* form, const char* name, int caption, int width, int height) {
-  form->SetName(QLatin1String(name));
-  form->SetBorderStyle(bsDialog);
-  form->SetPosition(poScreenCenter);
-  form->setFont(DialogFont());
-  form->SetClientSize(width, height);
-  form->SetCaption(jqLoadStr(caption));
-}
-
 bool StartsWithCount(const QString& text) {
   return !text.isEmpty() && text[0] >= QLatin1Char('1') && text[0] <= QLatin1Char('9');
 }
@@ -80,7 +65,7 @@ bool jqIsCrossListable(int bandType) {
 
 TjqBandEditorForm::TjqBandEditorForm(TComponent* owner, QWidget* parent)
     : TjqObjEditorForm(owner, parent) {
-  SetupDialog(this, "jqBandEditorForm", 53480, 221, 253);
+  jqSetupDialog(this, "jqBandEditorForm", 53480, 221, 253);
   LB1 = new QListWidget(this);
   LB1->setObjectName(QStringLiteral("LB1"));
   LB1->setGeometry(8, 8, 205, 161);
@@ -122,7 +107,7 @@ int TjqBandEditorForm::ShowEditor(TjqView* view) {
 
 TjqVBandEditorForm::TjqVBandEditorForm(TComponent* owner, QWidget* parent)
     : TjqObjEditorForm(owner, parent) {
-  SetupDialog(this, "jqVBandEditorForm", 53485, 341, 221);
+  jqSetupDialog(this, "jqVBandEditorForm", 53485, 341, 221);
   GroupBox1 = new QGroupBox(jqLoadStr(53486), this);
   GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
   GroupBox1->setGeometry(4, 4, 165, 177);
@@ -228,10 +213,7 @@ int TjqVBandEditorForm::ShowEditor(TjqView* view) {
 // ---- band type chooser
 
 TjqBandTypesForm::TjqBandTypesForm(TComponent* owner, QWidget* parent) : TForm(owner, parent) {
-  SetName(QStringLiteral("jqBandTypesForm"));
-  SetBorderStyle(bsDialog);
-  SetPosition(poScreenCenter);
-  setFont(DialogFont());
+  jqSetupDialog(this, "jqBandTypesForm", 0, 200, 100);
   GB1 = new QGroupBox(this);
   GB1->setObjectName(QStringLiteral("GB1"));
   Button1 = jqOkButton(this, "Button1", 0, 0);
@@ -286,7 +268,7 @@ void TjqBandTypesForm::Prepare() {
 
 TjqGroupEditorForm::TjqGroupEditorForm(TComponent* owner, QWidget* parent)
     : TjqObjEditorForm(owner, parent) {
-  SetupDialog(this, "jqGroupEditorForm", 53490, 285, 89);
+  jqSetupDialog(this, "jqGroupEditorForm", 53490, 285, 89);
   GB1 = new QGroupBox(jqLoadStr(53491), this);
   GB1->setObjectName(QStringLiteral("GB1"));
   GB1->setGeometry(4, 0, 277, 49);

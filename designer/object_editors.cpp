@@ -16,12 +16,6 @@ namespace quarnel {
 
 namespace {
 
-QFont DialogFont() {
-  QFont font(QStringLiteral("MS Sans Serif"));
-  font.setPixelSize(11);
-  return font;
-}
-
 QCheckBox* Check(QWidget* parent, const char* name, int id, int x, int y, int w) {
   auto* box = new QCheckBox(jqLoadStr(id), parent);
   box->setObjectName(QLatin1String(name));
@@ -88,12 +82,7 @@ class PrinterItemDelegate : public QStyledItemDelegate {
 
 TjqRestrictionsForm::TjqRestrictionsForm(TComponent* owner, QWidget* parent)
     : TForm(owner, parent) {
-  SetName(QStringLiteral("jqRestrictionsForm"));
-  SetBorderStyle(bsDialog);
-  SetPosition(poScreenCenter);
-  setFont(DialogFont());
-  SetClientSize(237, 224);
-  SetCaption(jqLoadStr(53260));
+  jqSetupDialog(this, "jqRestrictionsForm", 53260, 237, 224);
   GroupBox1 = new QGroupBox(this);
   GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
   GroupBox1->setGeometry(8, 4, 221, 177);
@@ -124,12 +113,7 @@ int TjqRestrictionsForm::Bits() const {
 // ---- additional attributes
 
 TjqAttrEditorForm::TjqAttrEditorForm(TComponent* owner, QWidget* parent) : TForm(owner, parent) {
-  SetName(QStringLiteral("jqAttrEditorForm"));
-  SetBorderStyle(bsDialog);
-  SetPosition(poScreenCenter);
-  setFont(DialogFont());
-  SetClientSize(285, 89);
-  SetCaption(jqLoadStr(53740));
+  jqSetupDialog(this, "jqAttrEditorForm", 53740, 285, 89);
   GB1 = new QGroupBox(this);
   GB1->setObjectName(QStringLiteral("GB1"));
   GB1->setGeometry(4, 0, 277, 49);
@@ -160,12 +144,7 @@ void TjqAttrEditorForm::jqSpeedButton1Click() {
 // ---- report options
 
 TjqDocOptForm::TjqDocOptForm(TComponent* owner, QWidget* parent) : TForm(owner, parent) {
-  SetName(QStringLiteral("jqDocOptForm"));
-  SetBorderStyle(bsDialog);
-  SetPosition(poScreenCenter);
-  setFont(DialogFont());
-  SetClientSize(361, 289);
-  SetCaption(jqLoadStr(53370));
+  jqSetupDialog(this, "jqDocOptForm", 53370, 361, 289);
   Prop = new QTabWidget(this);
   Prop->setObjectName(QStringLiteral("Prop"));
   Prop->setGeometry(4, 4, 353, 249);

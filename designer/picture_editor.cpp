@@ -35,14 +35,7 @@ class PreviewBox : public QWidget {
 
 TjqGEditorForm::TjqGEditorForm(TComponent* owner, QWidget* parent)
     : TjqObjEditorForm(owner, parent) {
-  SetName(QStringLiteral("jqGEditorForm"));
-  SetBorderStyle(bsDialog);
-  SetPosition(poScreenCenter);
-  QFont font(QStringLiteral("MS Sans Serif"));
-  font.setPixelSize(11);
-  setFont(font);
-  SetClientSize(336, 282);
-  SetCaption(jqLoadStr(53460));
+  jqSetupDialog(this, "jqGEditorForm", 53460, 336, 282);
   GroupBox1 = new QGroupBox(this);
   GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
   GroupBox1->setGeometry(4, 0, 329, 245);
