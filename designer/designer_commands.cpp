@@ -8,6 +8,7 @@
 #include "designer/color_selector.h"
 #include "designer/combo_box.h"
 #include "designer/designer_form.h"
+#include "designer/inspector.h"
 #include "designer/designer_page.h"
 #include "designer/designer_state.h"
 #include "designer/dock.h"
@@ -555,6 +556,10 @@ void TjqDesignerForm::FormKeyDown(TObject*, quint16& key, TShiftState shift) {
   const int kind = SelectionKind();
   const bool any = kind & (1 | 2 | 4 | 8);
   const bool one = kind & (1 | 2 | 4);
+  if (key == VK_F11 && InspForm) {
+    InspForm->ShowUnfolded();
+    InspForm->activateWindow();
+  }
   if (key == VK_ESCAPE && Surface && !Surface->Pressed) {
     OB1->SetDown(true);
     Surface->CancelTool();

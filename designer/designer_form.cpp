@@ -14,6 +14,7 @@
 #include "designer/designer.h"
 #include "designer/designer_bitmaps.h"
 #include "designer/designer_page.h"
+#include "designer/inspector.h"
 #include "designer/designer_state.h"
 #include "designer/dock.h"
 #include "designer/expression_builder.h"
@@ -614,7 +615,9 @@ void TjqDesignerForm::FormShow() {
   EnableCommand(FileBtn3, true);
   EnableCommand(N17, true);
   EnableCommand(N20, true);
-  // 3. The inspector window arrives with its own feature; only its stored state is kept.
+  // 3.
+  if (!inspectorCreated_) CreateInspector();
+  if (!OnChooseBandType) OnChooseBandType = jqChooseBandTypeByDialog;
   inspectorCreated_ = true;
   // 4.
   ClearUndo();
@@ -1046,6 +1049,10 @@ void TjqDesignerForm::SaveSettings() {
   ini.WriteInteger(kFormSection, QStringLiteral("Selection"), Selection);
   ini.WriteInteger(kFormSection, QStringLiteral("PagePosition"), PagePosition);
   ini.WriteBool(kFormSection, QStringLiteral("BandTitles"), jqShowBandTitles);
+  if (InspForm) {
+    InspectorVisible = !InspForm->isHidden();
+    InspectorSplitPos = InspForm->SplitX;
+  }
   ini.WriteBool(kInspSection, QStringLiteral("isVisible"), InspectorVisible);
   ini.WriteInteger(kInspSection, QStringLiteral("SplitPos"), InspectorSplitPos);
   ini.WriteBool(kInsFieldsSection, QStringLiteral("isVisible"), false);
@@ -1106,19 +1113,7 @@ void TjqDesignerForm::PageFormKeyDown(TObject* sender, quint16& key, TShiftState
 
 // ---- operations of the editing features
 
-void TjqDesignerForm::FillInspector() {}
-void TjqDesignerForm::RefreshInspector() {}
-void TjqDesignerForm::EditSelected() {}
 void TjqDesignerForm::InsertDBFields() {}
-void TjqDesignerForm::ApplyInspectorValue(int) {}
-void TjqDesignerForm::PictureEditor(TObject*) {}
-void TjqDesignerForm::TagEditor(TObject*) {}
-void TjqDesignerForm::RestrictionsEditor(TObject*) {}
-void TjqDesignerForm::DataFieldEditor(TObject*) {}
-void TjqDesignerForm::DataSourceEditor(TObject*) {}
-void TjqDesignerForm::CrossDataSourceEditor(TObject*) {}
-void TjqDesignerForm::GroupEditor(TObject*) {}
-void TjqDesignerForm::FontEditor(TObject*) {}
 
 QString jqBracketExpression(const QString& text) {
   if (text.isEmpty()) return text;

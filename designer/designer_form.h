@@ -34,6 +34,7 @@ class TjqDock;
 class TjqEditorForm;
 class TjqEditorForm1;
 class TjqFontComboBox;
+class TjqInspForm;
 class TjqMenuPainter;
 class TjqPageForm;
 class TjqSpeedButton;
@@ -171,6 +172,18 @@ class TjqDesignerForm : public TjqReportDesigner {
   std::function<bool(bool subReportPage, int& bandType)> OnChooseBandType;
   void InsertDBFields();
   void ApplyInspectorValue(int index);
+  // False when some object of the report (or, for a dialog control, of the dialog form) already
+  // has the name.
+  bool IsNameFree(TjqView* view, const QString& name);
+  // False when the last selected object may not have its contents edited; else erases the marks.
+  bool CanEditObject();
+  void RepaintLastSelected();
+  // When the contents may be edited: the dialog edits the last selected object; it is freed.
+  void ShowObjEditor(TjqObjEditorForm* editor);
+  // The highest selected object of the edited page, nullptr when none is selected.
+  TjqView* LastSelectedView() const;
+  // Creates the object inspector (at the window's first showing).
+  void CreateInspector();
   // Editor operations behind the engine's hooks: object nullptr means the last selected one.
   void MemoEditor(TObject* object);
   void PictureEditor(TObject* object);
@@ -248,7 +261,8 @@ class TjqDesignerForm : public TjqReportDesigner {
   // Window state.
   TjqPageForm* DialogPageForm = nullptr;
   TjqDesignerPage* Surface = nullptr;
-  // The object inspector's stored state until the inspector window exists.
+  // The object inspector, created at the first showing, and its stored state.
+  TjqInspForm* InspForm = nullptr;
   bool InspectorVisible = true;
   int InspectorSplitPos = 75;
   bool InsFieldsVisible = true;
@@ -262,7 +276,8 @@ class TjqDesignerForm : public TjqReportDesigner {
   quint8 Units = 0;
   bool GrayButtons = false;
   bool FirstShow = true;
-  std::array<QString, 64> CommonValues;
+  // One common value per inspector row: "-" not yet filled, empty when the objects differ.
+  std::vector<QString> CommonValues;
   bool EditAfterInsert = true;
   QString DocumentName;
   QString CaptionBase;
@@ -311,6 +326,9 @@ class TjqDesignerForm : public TjqReportDesigner {
   bool tabSync_ = false;
   bool inspectorCreated_ = false;
 };
+
+// The band-type dialog for a band inserted with the band tool; false when cancelled.
+bool jqChooseBandTypeByDialog(bool subReportPage, int& bandType);
 
 // An expression as text of a report object: enclosed in square brackets unless it already is one
 // bracketed expression (it begins with "[", ends with "]" and holds no other "[" within the 255

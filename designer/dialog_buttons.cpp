@@ -17,6 +17,17 @@ QPushButton* ModalButton(TForm* form, const char* name, int text, int x, int y, 
 
 }  // namespace
 
+void jqSetupDialog(TForm* form, const char* name, int caption, int width, int height) {
+  form->SetName(QString::fromLatin1(name));
+  form->SetBorderStyle(bsDialog);
+  form->SetPosition(poScreenCenter);
+  QFont font(QStringLiteral("MS Sans Serif"));
+  font.setPixelSize(11);
+  form->setFont(font);
+  form->SetClientSize(width, height);
+  if (caption) form->SetCaption(jqLoadStr(caption));
+}
+
 QPushButton* jqOkButton(TForm* form, const char* name, int x, int y, bool isDefault) {
   QPushButton* b = ModalButton(form, name, 55000, x, y, mrOk);
   b->setDefault(isDefault);

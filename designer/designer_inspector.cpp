@@ -1,0 +1,257 @@
+// The designer's side of the object inspector: filling it with the properties the selection
+// shares (or the page's), applying a changed row to every selected object, and the inspector
+// window's life within the designer window.
+#include <algorithm>
+
+#include "designer/designer_form.h"
+#include "designer/designer_page.h"
+#include "designer/designer_state.h"
+#include "designer/inspector.h"
+#include "engine/files/design_page.h"
+#include "engine/files/report.h"
+#include "engine/model/globals.h"
+#include "engine/model/stream_utils.h"
+#include "engine/model/string_table.h"
+#include "engine/model/view.h"
+#include "engine/views/band_view.h"
+#include "platform/rtl/formatting.h"
+#include "platform/rtl/strings.h"
+#include "platform/ui/ui_service.h"
+
+namespace quarnel {
+
+namespace {
+
+const QString kDash = QStringLiteral("-");
+
+bool IsShown(const TjqPropRec& rec) { return rec.KindBits != 0; }
+
+}  // namespace
+
+void TjqDesignerForm::CreateInspector() {
+  InspForm = new TjqInspForm(this, this);
+  InspForm->SplitX = InspectorSplitPos;
+  InspForm->OnValueChanged = [this](int index) { ApplyInspectorValue(index); };
+  InspForm->OnFoldChanged = [this](TObject*) {};
+  InspForm->OnListObjects = [this](TStrings& list) {
+    list.Clear();
+    if (EditedPage)
+      for (TjqView* view : EditedPage->ObjectPointers()) list.Add(view->Name);
+    const int pages = jqCurReport ? jqCurReport->Pages->Count() : 0;
+    for (int i = 1; i <= pages; ++i) list.Add(QStringLiteral("Page%1").arg(i));
+  };
+  InspForm->OnPickObject = [this](const QString& name) { SelectObjectByName(name); };
+  InspForm->ClearRows();
+  InspForm->AddPropertyRow(QString(), Variant(0), {}, nullptr, Variant::Null(), jqpkString);
+  InspForm->RowsChanged();
+  if (InspectorVisible) InspForm->show();
+}
+
+TjqView* TjqDesignerForm::LastSelectedView() const {
+  if (jqSelectedCount <= 0) return nullptr;
+  const std::vector<TjqView*> objects = jqDesignerObjects();
+  const int i = jqLastSelectedIndex();
+  return i >= 0 && i < int(objects.size()) && objects[i]->Selected ? objects[i] : nullptr;
+}
+
+void TjqDesignerForm::FillInspector() {
+  if (jqInspectorFrozen || !InspForm || !EditedPage) return;
+  InspForm->ClearRows();
+  InspForm->InspectedName.clear();
+  InspForm->InspectedObject = nullptr;
+  QStringList names;
+  // The objects whose values fill the rows, with their declarations made once per fill.
+  std::vector<TjqObject*> sources;
+  const std::vector<TjqView*> selected = jqSelectedViews(EditedPage);
+  if (selected.empty()) {
+    EditedPage->DefineProperties();
+    for (const auto& rec : EditedPage->PropertyList())
+      if (IsShown(*rec)) names << rec->PropertyName;
+    InspForm->InspectedObject = EditedPage;
+    InspForm->InspectedName = QStringLiteral("Page%1").arg(EditedPageIndex + 1);
+    sources.push_back(EditedPage);
+  } else {
+    const bool several = selected.size() > 1;
+    for (TjqView* view : selected) {
+      view->DefineProperties();
+      QStringList own;
+      for (const auto& rec : view->PropertyList())
+        if (IsShown(*rec)) own << rec->PropertyName;
+      if (names.isEmpty() && sources.empty()) {
+        names = own;
+      } else {
+        names.erase(std::remove_if(names.begin(), names.end(),
+                                   [&](const QString& n) { return !own.contains(n); }),
+                    names.end());
+      }
+      if (several)
+        names.erase(std::remove_if(names.begin(), names.end(),
+                                   [&](const QString& n) {
+                                     const TjqPropRec* rec = view->FindPropRec(n);
+                                     return rec && (rec->KindBits & jqpkSingle);
+                                   }),
+                    names.end());
+      sources.push_back(view);
+    }
+    if (!several) {
+      InspForm->InspectedName = selected.front()->Name;
+      InspForm->InspectedObject = selected.front();
+    }
+  }
+  names.sort();
+  CommonValues.assign(names.size(), kDash);
+  for (TjqObject* object : sources) {
+    for (int i = 0; i < names.size(); ++i) {
+      const TjqPropRec* rec = object->FindPropRec(names[i]);
+      if (!rec) continue;
+      QString value;
+      if ((rec->KindBits & jqpkEditor) && !(rec->KindBits & jqpkString)) {
+        value = QLatin1Char('(') + names[i] + QLatin1Char(')');
+      } else {
+        value = VarToStr(object->GetPropValue(names[i]));
+        if (value != CommonValues[i] && CommonValues[i] != kDash) value.clear();
+      }
+      CommonValues[i] = value;
+    }
+  }
+  TjqObject* last = sources.empty() ? nullptr : sources.back();
+  const bool inUnits = Units != 0 && EditedPage->PageKind == ptReport;
+  for (int i = 0; last && i < names.size(); ++i) {
+    const TjqPropRec* rec = last->FindPropRec(names[i]);
+    if (!rec) continue;
+    QString value = CommonValues[i];
+    quint16 kind = rec->KindBits;
+    if (kind & jqpkSize) {
+      if (!value.isEmpty()) {
+        const double pixels = jqStrToFloat(value);
+        value = inUnits ? FloatToStrF(PixelsToUnits(pixels), TFloatFormat::ffFixed, 4, 2)
+                        : FloatToStrF(pixels, TFloatFormat::ffGeneral, 4, 0);
+      }
+      if (kind == jqpkSize) kind |= inUnits ? jqpkFloat : jqpkInteger;
+    }
+    if (rec->KindBits & jqpkEditor) kind = rec->KindBits;
+    InspForm->AddPropertyRow(names[i], Variant(value), rec->EditorHook, rec->ChoiceNames.get(),
+                             rec->ChoiceValues, kind);
+  }
+}
+
+void TjqDesignerForm::RefreshInspector() {
+  if (!InspForm) return;
+  FillInspector();
+  if (!jqInspectorFrozen) InspForm->RowsChanged();
+  if (StatusBar1) StatusBar1->update();
+  if (PBox1) PBox1->update();
+}
+
+bool TjqDesignerForm::IsNameFree(TjqView* view, const QString& name) {
+  if (jqCurReport && jqCurReport->FindObject(name)) return false;
+  if (view && view->InheritsFrom(QStringLiteral("TjqControl")) && jqDialogForm &&
+      jqDialogForm->FindComponent(name))
+    return false;
+  return true;
+}
+
+void TjqDesignerForm::ApplyInspectorValue(int index) {
+  if (!InspForm || !EditedPage || index < 0 || index >= InspForm->RowCount()) return;
+  const QString name = InspForm->RowName(index);
+  struct Refill {
+    TjqDesignerForm* form;
+    ~Refill() {
+      form->FillInspector();
+      if (form->InspForm) form->InspForm->RowsChanged();
+      form->RepaintPage();
+      form->UpdateTabTexts();
+      if (form->StatusBar1) form->StatusBar1->update();
+      if (form->PBox1) form->PBox1->update();
+    }
+  };
+  const bool reportPage = EditedPage->PageKind == ptReport;
+  const std::vector<TjqView*> selected = jqSelectedViews(EditedPage);
+  if (selected.empty()) {
+    Variant value = InspForm->GetRowValue(index);
+    const TjqPropRec* rec = EditedPage->FindPropRec(name);
+    if (rec && (rec->KindBits & jqpkSize) && reportPage)
+      value = Variant(UnitsToPixels(jqStrToFloat(VarToStr(value))));
+    if (name == QLatin1String("Type") && EditedPage->Count() > 0) {
+      if (UiService().MessageBox(jqLoadStr(55436), jqLoadStr(55437), MB_YESNO | MB_ICONWARNING) !=
+          IDYES) {
+        Refill{this};
+        return;
+      }
+      EditedPage->Clear();
+      // The cleared objects must not come back through Undo or Redo.
+      ClearUndo();
+      ClearRedo();
+      jqSelectedCount = 0;
+    }
+    Refill refill{this};
+    EditedPage->SetPropValue(name, value);
+    SetModified(true);
+    EditedPage->ChangePaper(EditedPage->PaperSize, EditedPage->PaperWidth, EditedPage->PaperHeight,
+                            EditedPage->PaperBin, EditedPage->PaperOrientation);
+    jqInspectorFrozen = name != QLatin1String("Type");
+    struct Unfreeze {
+      ~Unfreeze() { jqInspectorFrozen = false; }
+    } unfreeze;
+    SwitchPage(EditedPageIndex);
+    return;
+  }
+  Refill refill{this};
+  const Variant value = InspForm->GetRowValue(index);
+  if (name == QLatin1String("Name")) {
+    // Bands that name the renamed one as their child change too: one step holds them all.
+    std::vector<TjqView*> recorded = selected;
+    for (TjqView* view : EditedPage->ObjectPointers()) {
+      auto* band = dynamic_cast<TjqBandView*>(view);
+      if (!band || band->Selected || band->ChildBand.isEmpty()) continue;
+      for (TjqView* renamed : selected)
+        if (band->ChildBand == renamed->Name) {
+          recorded.push_back(band);
+          break;
+        }
+    }
+    RecordUndoObjects(ukEdit, recorded, false);
+  } else {
+    RecordUndo(ukEdit);
+  }
+  for (TjqView* view : selected) {
+    if (name == QLatin1String("Name")) {
+      const QString newName = VarToStr(value);
+      if (IsNameFree(view, newName) && !(view->Restrictions & 8)) {
+        RenameChildBand(view->Name, newName);
+        view->SetPropValue(QStringLiteral("Name"), value);
+      }
+    } else if (((name == QLatin1String("Left") || name == QLatin1String("Top")) &&
+                (view->Restrictions & 32)) ||
+               ((name == QLatin1String("Width") || name == QLatin1String("Height")) &&
+                (view->Restrictions & 16))) {
+      continue;
+    } else {
+      const TjqPropRec* rec = view->FindPropRec(name);
+      if (rec && (rec->KindBits & jqpkSize) && reportPage)
+        view->SetPropValue(name, Variant(UnitsToPixels(jqStrToFloat(VarToStr(value)))));
+      else
+        view->SetPropValue(name, value);
+    }
+  }
+}
+
+bool TjqDesignerForm::CanEditObject() {
+  TjqView* view = LastSelectedView();
+  if (view && (view->Restrictions & 4)) return false;
+  if (Surface) Surface->DrawMarks(1);
+  return true;
+}
+
+void TjqDesignerForm::RepaintLastSelected() {
+  if (!Surface) return;
+  TjqView* view = LastSelectedView();
+  if (!view) {
+    RepaintPage();
+    return;
+  }
+  TRegion region = view->GetClipRgn(true);
+  Surface->DrawPage(jqLastSelectedIndex(), &region);
+}
+
+}  // namespace quarnel

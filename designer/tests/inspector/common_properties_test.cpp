@@ -1,0 +1,141 @@
+// The designer window's inspector: the properties the selection shares, values in the designer's
+// units, changes applied with one undo step, and the page's own properties.
+#include "designer/inspector.h"
+#include "designer/tests/editing_support.h"
+#include "engine/model/string_table.h"
+#include "engine/views/picture_view.h"
+
+namespace quarnel::test {
+namespace {
+
+class CommonPropertiesTest : public EditingTestBase {
+ protected:
+  TjqInspForm& Insp() { return *form->InspForm; }
+  int Row(const QString& name) {
+    for (int i = 0; i < Insp().RowCount(); ++i)
+      if (Insp().RowName(i) == name) return i;
+    return -1;
+  }
+  QString Text(const QString& name) { return Insp().RowText(Row(name)); }
+  // Types text into the row as the user does and presses Enter.
+  void Type(const QString& name, const QString& text) {
+    ASSERT_GE(Row(name), 0) << name.toStdString();
+    Insp().SelectRow(Row(name));
+    Insp().Edit1->setText(text);
+    Insp().Edit1->setModified(true);
+    QTest::keyClick(Insp().Edit1, Qt::Key_Return);
+  }
+};
+
+TEST_F(CommonPropertiesTest, InspectorExistsWithOneEmptyRowAndF11ShowsIt) {
+  ASSERT_NE(form->InspForm, nullptr);
+  Insp().hide();
+  Key(VK_F11);
+  EXPECT_TRUE(Insp().isVisible());
+}
+
+TEST_F(CommonPropertiesTest, SharedValuesAndSingleSelectionRows) {
+  TjqMemoView* a = Memo(QStringLiteral("Memo1"), 36, 36, 100, 20);
+  TjqMemoView* b = Memo(QStringLiteral("Memo2"), 36, 80, 100, 20);
+  a->FrameWidth = 1;
+  b->FrameWidth = 2;
+  Select({a, b});
+  EXPECT_EQ(Row(QStringLiteral("Name")), -1);
+  EXPECT_EQ(Text(QStringLiteral("FrameWidth")), QString());
+  EXPECT_EQ(Text(QStringLiteral("Left")), QStringLiteral("36"));
+  EXPECT_EQ(Insp().InspectedObject, nullptr);
+  auto picture = std::make_unique<TjqPictureView>();
+  picture->Name = QStringLiteral("Picture1");
+  picture->SetBounds(200, 36, 50, 50);
+  TjqView* pic = picture.get();
+  page->Add(std::move(picture));
+  Select({a, pic});
+  EXPECT_EQ(Row(QStringLiteral("Name")), -1);
+  EXPECT_EQ(Row(QStringLiteral("Highlight")), -1);  // memos only
+  EXPECT_GE(Row(QStringLiteral("Left")), 0);
+  Select({a});
+  EXPECT_EQ(Text(QStringLiteral("Name")), QStringLiteral("Memo1"));
+  EXPECT_EQ(Text(QStringLiteral("Highlight")), QStringLiteral("(Highlight)"));
+  EXPECT_EQ(Insp().InspectedObject, a);
+  EXPECT_EQ(Insp().CB1->currentText(), QStringLiteral("Memo1"));
+}
+
+TEST_F(CommonPropertiesTest, UnitsAndOneUndoStep) {
+  TjqMemoView* a = Memo(QStringLiteral("Memo1"), 36, 36, 100, 20);
+  TjqMemoView* b = Memo(QStringLiteral("Memo2"), 36, 80, 100, 20);
+  b->Restrictions = 32;  // may not move
+  form->SetUnits(1);
+  Select({a, b});
+  EXPECT_EQ(Text(QStringLiteral("Left")), QStringLiteral("10,00"));
+  const size_t steps = form->UndoList.size();
+  Type(QStringLiteral("Left"), QStringLiteral("20"));
+  EXPECT_EQ(a->Left, 72);
+  EXPECT_EQ(b->Left, 36);
+  EXPECT_EQ(form->UndoList.size(), steps + 1);
+  EXPECT_TRUE(form->IsModified());
+  EXPECT_EQ(Text(QStringLiteral("Left")), QString());  // now they differ
+  Type(QStringLiteral("Top"), QStringLiteral("5.5"));  // a point is taken too
+  EXPECT_EQ(a->Top, 20);                               // 5.5 mm are 19.8 pixels
+  form->UndoBClick();
+  EXPECT_EQ(a->Top, 36);
+}
+
+TEST_F(CommonPropertiesTest, BadTextLeavesTheOldValue) {
+  TjqMemoView* a = Memo(QStringLiteral("Memo1"), 36, 36, 100, 20);
+  Select({a});
+  ui.Queue(TUiAnswer::Button(IDOK));
+  Type(QStringLiteral("Left"), QStringLiteral("abc"));
+  // The conversion error reaches a message box; the old value comes back.
+  ASSERT_FALSE(ui.Calls().empty());
+  EXPECT_EQ(ui.Calls().back().Kind, ucMessageBox);
+  EXPECT_FALSE(Insp().Committing);
+  EXPECT_EQ(a->Left, 36);
+  EXPECT_EQ(Text(QStringLiteral("Left")), QStringLiteral("36"));
+}
+
+TEST_F(CommonPropertiesTest, RenamingAChildBandKeepsTheLinkThroughUndo) {
+  TjqBandView* master = Band(QStringLiteral("Band1"), 5, 40, 30);
+  TjqBandView* child = Band(QStringLiteral("Child1"), 21, 80, 30);
+  master->ChildBand = QStringLiteral("Child1");
+  Select({child});
+  Type(QStringLiteral("Name"), QStringLiteral("Child2"));
+  EXPECT_EQ(child->Name, QStringLiteral("Child2"));
+  EXPECT_EQ(master->ChildBand, QStringLiteral("Child2"));
+  form->UndoBClick();
+  const auto objects = page->ObjectPointers();
+  EXPECT_EQ(page->FindObject(QStringLiteral("Child1")) != nullptr, true);
+  EXPECT_EQ(static_cast<TjqBandView*>(page->FindObject(QStringLiteral("Band1")))->ChildBand,
+            QStringLiteral("Child1"));
+  // A name in use stays unchanged.
+  Select({page->FindObject(QStringLiteral("Child1"))});
+  Type(QStringLiteral("Name"), QStringLiteral("Band1"));
+  EXPECT_NE(page->FindObject(QStringLiteral("Child1")), nullptr);
+}
+
+TEST_F(CommonPropertiesTest, PageTypeChangeWarnsAndClearsUndo) {
+  Memo(QStringLiteral("Memo1"), 36, 36, 100, 20);
+  form->UnselectAll();
+  form->RefreshInspector();
+  EXPECT_EQ(Insp().InspectedName, QStringLiteral("Page1"));
+  EXPECT_EQ(Text(QStringLiteral("Type")), QStringLiteral("ptReport"));
+  form->RecordUndo(ukEdit);
+  ui.Queue(TUiAnswer::Button(IDNO));
+  Type(QStringLiteral("Type"), QStringLiteral("ptDialog"));
+  EXPECT_EQ(page->PageKind, ptReport);
+  EXPECT_EQ(page->Count(), 1);
+  ASSERT_FALSE(ui.Calls().empty());
+  EXPECT_EQ(ui.Calls().back().Text, jqLoadStr(55436));
+  ui.Queue(TUiAnswer::Button(IDYES));
+  Type(QStringLiteral("Type"), QStringLiteral("ptDialog"));
+  EXPECT_EQ(page->PageKind, ptDialog);
+  EXPECT_EQ(page->Count(), 0);
+  EXPECT_TRUE(form->UndoList.empty());
+  EXPECT_TRUE(form->RedoList.empty());
+  // On a dialog page the page's position shows plain pixels whatever the units.
+  form->SetUnits(1);
+  form->RefreshInspector();
+  EXPECT_EQ(Text(QStringLiteral("Left")), QString::number(page->FormLeft));
+}
+
+}  // namespace
+}  // namespace quarnel::test
