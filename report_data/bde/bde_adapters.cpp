@@ -19,6 +19,7 @@
 #include "platform/rtl/streams.h"
 #include "platform/rtl/strings.h"
 #include "platform/rtl/sysutils.h"
+#include "report_data/editors/sql_editor_form.h"
 
 namespace quarnel {
 
@@ -306,11 +307,11 @@ void TjqBDEQuery::WritePropdata(TStream& props) {
 }
 
 void TjqBDEQuery::SQLEditor() {
-  // Until the syntax-highlighting SQL editor exists, the designer's lines editor edits the SQL.
-  TjqLinesEditorForm form;
-  form.SetText(query_->SQL().Text());
+  TjqDBSQLEditorForm form;
+  form.SetQuery(query_);
+  form.SetLines(query_->SQL());
   if (jqShowAdapterForm(form) == mrOk && MayModify()) {
-    query_->SQL().SetText(form.Text());
+    query_->SQL().Assign(form.Lines());
     if (jqCurrentDesigner) jqCurrentDesigner->SetModified(true);
   }
 }

@@ -11,9 +11,13 @@
 
 #include "designer/combo_edit.h"
 #include "designer/lines_editor_form.h"
+#include "designer/placement.h"
+#include "designer/syntax_memo.h"
 #include "engine/model/designer_protocol.h"
+#include "platform/settings/reg_ini_file.h"
 #include "report_data/editors/db_utils.h"
 #include "report_data/editors/fields_editor_form.h"
+#include "report_data/editors/sql_editor_form.h"
 #include "report_data/tests/bde/bde_fixture.h"
 
 namespace quarnel::test {
@@ -295,20 +299,101 @@ TEST_F(EditorsTest, LookupFieldFormChecksTheSize) {
   EXPECT_EQ(field->LookupResultField(), QStringLiteral("name"));
 }
 
-TEST_F(EditorsTest, LinesEditorAcceptsWithCtrlEnterAndEditsSqlAndDatabaseParams) {
+TEST_F(EditorsTest, SqlEditorAcceptsWithCtrlEnterAndCancelsWithEscape) {
   TjqBDEQuery* query = LinesQuery();
+  // The memo takes the script font of the open designer's window.
+  const QString section = QStringLiteral("Form\\") + designer_.ClassName();
+  {
+    TRegIniFile ini(jqSettingsKey);
+    ini.WriteString(section, QStringLiteral("ScriptFontName"), QStringLiteral("DejaVu Sans Mono"));
+    ini.WriteInteger(section, QStringLiteral("ScriptFontSize"), 13);
+  }
   Drive({[&](TForm& f) {
-    auto& form = dynamic_cast<TjqLinesEditorForm&>(f);
-    form.M1->setPlainText(QStringLiteral("SELECT 2"));
+    auto& form = dynamic_cast<TjqDBSQLEditorForm&>(f);
+    EXPECT_EQ(form.Caption(), QStringLiteral("Редактор SQL"));
+    EXPECT_EQ(form.Query(), query->Query());
+    EXPECT_EQ(form.M1->SyntaxType(), stSQL);
+    EXPECT_EQ(form.M1->TextAttr().Name(), QStringLiteral("DejaVu Sans Mono"));
+    EXPECT_EQ(form.M1->TextAttr().Size(), 13);
+    EXPECT_FALSE(form.QueryB->isEnabled());
+    EXPECT_EQ(form.Lines().Text(), query->Query()->SQL().Text());
+    form.M1->SelectAll();
+    QTest::keyClicks(form.M1, QStringLiteral("SELECT 2"));
     QTest::keyClick(form.M1, Qt::Key_Return, Qt::ControlModifier);
     EXPECT_EQ(form.ModalResult(), mrOk);
-    EXPECT_EQ(form.Text(), QStringLiteral("SELECT 2"));
+    // The key was consumed: no line break reached the memo.
+    EXPECT_EQ(form.Lines().Count(), 1);
   }});
   query->SQLEditor();
   EXPECT_EQ(query->GetPropValue(QStringLiteral("SQL")).AsString().trimmed(),
             QStringLiteral("SELECT 2"));
   EXPECT_EQ(designer_.Modified, 1);
+  {
+    TRegIniFile ini(jqSettingsKey);
+    ini.EraseSection(section);
+  }
 
+  // Escape in the memo discards the edit; so does the cancel button.
+  for (bool escape : {true, false}) {
+    Drive({[&](TForm& f) {
+      auto& form = dynamic_cast<TjqDBSQLEditorForm&>(f);
+      EXPECT_EQ(form.M1->TextAttr().Name(), QStringLiteral("Courier New"));
+      QTest::keyClicks(form.M1, QStringLiteral("DELETE "));
+      if (escape)
+        QTest::keyClick(form.M1, Qt::Key_Escape);
+      else
+        QTest::mouseClick(form.CancelB, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+      EXPECT_EQ(form.ModalResult(), mrCancel);
+    }});
+    query->SQLEditor();
+    EXPECT_EQ(query->GetPropValue(QStringLiteral("SQL")).AsString().trimmed(),
+              QStringLiteral("SELECT 2"));
+  }
+  EXPECT_EQ(designer_.Modified, 1);
+}
+
+// The open button reads UTF-8, or code page 1251 when the bytes are not UTF-8; save writes UTF-8.
+TEST_F(EditorsTest, SqlEditorOpensAndSavesFiles) {
+  const QString cyr = QStringLiteral("SELECT * FROM clients WHERE city = 'Москва'");
+  const QString utf8File = QDir(scratchDir()).filePath(QStringLiteral("q_utf8.sql"));
+  const QString ansiFile = QDir(scratchDir()).filePath(QStringLiteral("q_1251.sql"));
+  const QString outFile = QDir(scratchDir()).filePath(QStringLiteral("q_out.sql"));
+  auto write = [](const QString& name, const QByteArray& bytes) {
+    QFile f(name);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+  };
+  write(utf8File, (cyr + QStringLiteral("\nORDER BY 1\n")).toUtf8());
+  write(ansiFile, QByteArray("SELECT '") + QByteArray("\xCC\xEE\xF1\xEA\xE2\xE0") + "'\r\n");
+
+  TjqDBSQLEditorForm form;
+  form.show();
+  TStringList start;
+  start.SetText(QStringLiteral("SELECT 1"));
+  form.SetLines(start);
+  ui_.Queue(TUiAnswer::File(utf8File));
+  QTest::mouseClick(form.OpenB, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+  EXPECT_EQ(form.Lines().Count(), 2);
+  EXPECT_EQ(form.Lines()[0], cyr);
+  ui_.Queue(TUiAnswer::File(ansiFile));
+  QTest::mouseClick(form.OpenB, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+  EXPECT_EQ(form.Lines()[0], QStringLiteral("SELECT 'Москва'"));
+  // A cancelled dialog leaves the text alone.
+  ui_.Queue(TUiAnswer::Cancel());
+  QTest::mouseClick(form.OpenB, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+  EXPECT_EQ(form.Lines()[0], QStringLiteral("SELECT 'Москва'"));
+
+  ui_.Queue(TUiAnswer::File(outFile));
+  QTest::mouseClick(form.SaveB, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+  QFile out(outFile);
+  ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+  EXPECT_EQ(QString::fromUtf8(out.readAll()).trimmed(), QStringLiteral("SELECT 'Москва'"));
+  EXPECT_EQ(jqReadTextFile(outFile).trimmed(), QStringLiteral("SELECT 'Москва'"));
+  EXPECT_THROW(jqReadTextFile(QDir(scratchDir()).filePath(QStringLiteral("none.sql"))),
+               std::exception);
+}
+
+TEST_F(EditorsTest, LinesEditorEditsDatabaseParams) {
   // A database without parameters shows its alias's; accepting them unchanged stores nothing.
   TStringList params;
   params.Add(QStringLiteral("DATABASE=") + dbFile_);
@@ -331,7 +416,7 @@ TEST_F(EditorsTest, LinesEditorAcceptsWithCtrlEnterAndEditsSqlAndDatabaseParams)
   db.ParamsEditor();
   EXPECT_EQ(db.GetPropValue(QStringLiteral("Params")).AsString().trimmed(),
             QStringLiteral("DATABASE=x"));
-  EXPECT_EQ(designer_.Modified, 2);
+  EXPECT_EQ(designer_.Modified, 1);
   Session().DeleteAlias(QStringLiteral("EditorsAlias"));
 }
 
@@ -376,8 +461,9 @@ TEST_F(EditorsTest, ModifyRestrictionKeepsEveryEditorFromChangingTheObject) {
   EXPECT_EQ(query->ParamText(1), QStringLiteral("5"));
 
   Drive({[&](TForm& f) {
-    dynamic_cast<TjqLinesEditorForm&>(f).M1->setPlainText(QStringLiteral("DELETE FROM orders"));
-    f.SetModalResult(mrOk);
+    auto& form = dynamic_cast<TjqDBSQLEditorForm&>(f);
+    form.M1->SetLines(QStringList{QStringLiteral("DELETE FROM orders")});
+    QTest::keyClick(form.M1, Qt::Key_Return, Qt::ControlModifier);
   }});
   query->SQLEditor();
   EXPECT_EQ(query->GetPropValue(QStringLiteral("SQL")).AsString(), sql);
