@@ -1053,7 +1053,8 @@ constexpr char kItemListMime[] = "application/x-qabstractitemmodeldatalist";
 // an item list (other widgets of this program drop nothing here).
 bool IsTreeNodeDrag(const QDropEvent& e) {
   QObject* source = e.source();
-  return (source == nullptr || qobject_cast<QTreeWidget*>(source)) && e.mimeData() &&
+  if (qobject_cast<QTreeWidget*>(source)) return true;
+  return source == nullptr && e.mimeData() &&
          e.mimeData()->hasFormat(QString::fromLatin1(kItemListMime));
 }
 
@@ -1083,7 +1084,10 @@ void TjqSyntaxMemo::dragMoveEvent(QDragMoveEvent* e) {
 
 void TjqSyntaxMemo::dropEvent(QDropEvent* e) {
   if (!IsTreeNodeDrag(*e)) return;
-  const QString text = DraggedNodeText(*e->mimeData());
+  auto* tree = qobject_cast<QTreeWidget*>(e->source());
+  const QString text = tree && tree->currentItem() ? tree->currentItem()->text(0)
+                       : e->mimeData()             ? DraggedNodeText(*e->mimeData())
+                                                   : QString();
   if (text.isEmpty()) return;
   GuardEvent([&] {
     const QPoint p = e->position().toPoint();

@@ -589,6 +589,14 @@ TEST_F(SyntaxMemoTest, DropOfATreeNodeInsertsItsText) {
   QMimeData plain;
   plain.setText(QStringLiteral("plain"));
   EXPECT_FALSE(dropAt(at, &plain));
+  // Cut-short or garbled item data inserts nothing.
+  const QByteArray whole = data->data(QStringLiteral("application/x-qabstractitemmodeldatalist"));
+  for (const QByteArray& bytes : {whole.left(whole.size() / 2), QByteArray(40, '\xff')}) {
+    QMimeData broken;
+    broken.setData(QStringLiteral("application/x-qabstractitemmodeldatalist"), bytes);
+    dropAt(at, &broken);
+    EXPECT_EQ(Lines()[0], QStringLiteral("SUM([Orders.\"Amount\"])"));
+  }
   memo->SetReadOnly(true);
   dropAt(at, data.get());
   EXPECT_EQ(Lines()[0], QStringLiteral("SUM([Orders.\"Amount\"])"));
