@@ -8,8 +8,8 @@
 #include "designer/combo_edit.h"
 #include "designer/designer_form.h"
 #include "designer/dialog_buttons.h"
-#include "designer/editor_glyphs.h"
 #include "designer/speed_button.h"
+#include "designer/text_editor_glyphs.h"
 #include "engine/files/data_dictionary.h"
 #include "engine/files/report.h"
 #include "engine/model/designer_protocol.h"
@@ -112,7 +112,7 @@ TjqExprForm::TjqExprForm(TComponent* owner, QWidget* parent) : TForm(owner, pare
     b->SetName(QString::fromLatin1(name));
     b->SetBounds(x, 16, 97, 22);
     b->SetCaption(jqLoadStr(text));
-    jqSetEditorGlyph(b, b->Name());
+    jqSetTextEditorGlyph(b, b->Name());
     return b;
   };
   InsDBBtn = picker("InsDBBtn", 8, 53703);
@@ -206,9 +206,9 @@ TjqFuncForm::TjqFuncForm(TComponent* owner, QWidget* parent) : TForm(owner, pare
 
   auto* root = new QTreeWidgetItem(Tree1, QStringList(jqLoadStr(55348)));
   const QIcon rootIcon(
-      QPixmap::fromImage(jqTransparentGlyph(jqEditorGlyph(QStringLiteral("Function")))));
+      QPixmap::fromImage(jqTransparentGlyph(jqTextEditorGlyph(QStringLiteral("Function")))));
   const QIcon categoryIcon(
-      QPixmap::fromImage(jqTransparentGlyph(jqEditorGlyph(QStringLiteral("Category")))));
+      QPixmap::fromImage(jqTransparentGlyph(jqTextEditorGlyph(QStringLiteral("Category")))));
   root->setIcon(0, rootIcon);
   if (jqInstalledFunctions) {
     TStringList categories;

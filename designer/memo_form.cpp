@@ -7,11 +7,11 @@
 #include <QTextBlock>
 
 #include "designer/designer_bitmaps.h"
-#include "designer/editor_glyphs.h"
 #include "designer/expression_builder.h"
 #include "designer/placement.h"
 #include "designer/speed_button.h"
 #include "designer/syntax_memo.h"
+#include "designer/text_editor_glyphs.h"
 #include "engine/model/dialog_control.h"
 #include "engine/model/globals.h"
 #include "engine/model/string_table.h"
@@ -104,7 +104,7 @@ TjqTextEditorBase::TjqTextEditorBase(TComponent* owner, QWidget* parent)
   CancelBtn = button("CancelBtn", 55001);
   OkBtn = button("OkBtn", 55000);
   for (TjqSpeedButton* b : {InsExprBtn, InsDBBtn, WordWrapBtn, ScriptBtn, CancelBtn, OkBtn})
-    jqSetEditorGlyph(b, b->Name());
+    jqSetTextEditorGlyph(b, b->Name());
   InsExprBtn->OnClick = [this](TObject*) { InsExprBtnClick(); };
   InsDBBtn->OnClick = [this](TObject*) { InsDBBtnClick(); };
   CutBtn->OnClick = [this](TObject*) { CutBtnClick(); };
@@ -395,7 +395,7 @@ TjqEditorForm::TjqEditorForm(TComponent* owner, QWidget* parent)
   EditTag->SetBounds(OkBtn->Left() + 30, 4, 24, 24);
   EditTag->SetFlat(true);
   EditTag->SetHint(jqLoadStr(53740));
-  jqSetEditorGlyph(EditTag, EditTag->Name());
+  jqSetTextEditorGlyph(EditTag, EditTag->Name());
   EditTag->OnClick = [this](TObject*) { GuardEvent([&] { EditTagClick(); }); };
   ScriptMemo = new TjqSyntaxMemo(this, ScriptPanel);
   ScriptMemo->SetName(QStringLiteral("ScriptMemo"));

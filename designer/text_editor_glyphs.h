@@ -15,9 +15,9 @@ class TjqSpeedButton;
 // The glyph by name: "InsExprBtn", "InsDBBtn", "InsVarBtn", "InsFuncBtn", "WordWrapBtn",
 // "ScriptBtn", "CancelBtn", "OkBtn", "EditTag" for buttons; "Function", "Category",
 // "Variable", "DataSet", "Field" for list lines. Empty for any other name.
-QImage jqEditorGlyph(const QString& name);
+QImage jqTextEditorGlyph(const QString& name);
 // Gives the button the named glyph (olive shows through).
-void jqSetEditorGlyph(TjqSpeedButton* button, const QString& name);
+void jqSetTextEditorGlyph(TjqSpeedButton* button, const QString& name);
 // The glyph with its olive pixels made transparent.
 QImage jqTransparentGlyph(const QImage& glyph);
 

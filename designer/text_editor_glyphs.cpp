@@ -1,4 +1,4 @@
-#include "designer/editor_glyphs.h"
+#include "designer/text_editor_glyphs.h"
 
 #include <QListWidget>
 #include <QPainter>
@@ -134,13 +134,13 @@ const QHash<QString, Painter>& Painters() {
 
 }  // namespace
 
-QImage jqEditorGlyph(const QString& name) {
+QImage jqTextEditorGlyph(const QString& name) {
   const auto it = Painters().constFind(name.toUpper());
   return it == Painters().constEnd() ? QImage() : jqPaintToolGlyph(*it);
 }
 
-void jqSetEditorGlyph(TjqSpeedButton* button, const QString& name) {
-  const QImage glyph = jqEditorGlyph(name);
+void jqSetTextEditorGlyph(TjqSpeedButton* button, const QString& name) {
+  const QImage glyph = jqTextEditorGlyph(name);
   if (glyph.isNull()) return;
   TBitmap bitmap;
   bitmap.SetImage(glyph);
@@ -188,7 +188,7 @@ QSize TjqGlyphItemDelegate::sizeHint(const QStyleOptionViewItem& option,
 }
 
 void jqSetListGlyph(QListWidget* list, const QString& glyphName) {
-  list->setItemDelegate(new TjqGlyphItemDelegate(jqEditorGlyph(glyphName), list));
+  list->setItemDelegate(new TjqGlyphItemDelegate(jqTextEditorGlyph(glyphName), list));
 }
 
 }  // namespace quarnel
