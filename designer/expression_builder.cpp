@@ -1,12 +1,15 @@
 #include "designer/expression_builder.h"
 
+#include <QIcon>
 #include <QKeyEvent>
+#include <QPixmap>
 #include <memory>
 
 #include "designer/combo_edit.h"
 #include "designer/designer_form.h"
 #include "designer/dialog_buttons.h"
 #include "designer/speed_button.h"
+#include "designer/text_editor_glyphs.h"
 #include "engine/files/data_dictionary.h"
 #include "engine/files/report.h"
 #include "engine/model/designer_protocol.h"
@@ -109,6 +112,7 @@ TjqExprForm::TjqExprForm(TComponent* owner, QWidget* parent) : TForm(owner, pare
     b->SetName(QString::fromLatin1(name));
     b->SetBounds(x, 16, 97, 22);
     b->SetCaption(jqLoadStr(text));
+    jqSetTextEditorGlyph(b, b->Name());
     return b;
   };
   InsDBBtn = picker("InsDBBtn", 8, 53703);
@@ -192,6 +196,7 @@ TjqFuncForm::TjqFuncForm(TComponent* owner, QWidget* parent) : TForm(owner, pare
   Tree1->setRootIsDecorated(false);
   Tree1->setEditTriggers(QAbstractItemView::NoEditTriggers);
   FuncLB = ListBox(this, "FuncLB", 166, 4, 155, 148);
+  jqSetListGlyph(FuncLB, QStringLiteral("Function"));
   FuncLabel = Label(this, "FuncLabel", 7, 161, 311, 15);
   DescrLabel = Label(this, "DescrLabel", 7, 177, 311, 54);
   DescrLabel->setWordWrap(true);
@@ -200,10 +205,17 @@ TjqFuncForm::TjqFuncForm(TComponent* owner, QWidget* parent) : TForm(owner, pare
   Button2 = jqCancelButton(this, "Button2", 246, 244);
 
   auto* root = new QTreeWidgetItem(Tree1, QStringList(jqLoadStr(55348)));
+  const QIcon rootIcon(
+      QPixmap::fromImage(jqTransparentGlyph(jqTextEditorGlyph(QStringLiteral("Function")))));
+  const QIcon categoryIcon(
+      QPixmap::fromImage(jqTransparentGlyph(jqTextEditorGlyph(QStringLiteral("Category")))));
+  root->setIcon(0, rootIcon);
   if (jqInstalledFunctions) {
     TStringList categories;
     jqInstalledFunctions->GetCategoryList(&categories);
-    for (const QString& c : ToList(categories)) new QTreeWidgetItem(root, QStringList(c));
+    for (const QString& c : ToList(categories)) {
+      (new QTreeWidgetItem(root, QStringList(c)))->setIcon(0, categoryIcon);
+    }
   }
   Tree1->expandAll();
   connect(Tree1, &QTreeWidget::currentItemChanged, this, [this] { TreeChange(); });
@@ -297,6 +309,8 @@ TjqVarForm::TjqVarForm(TComponent* owner, QWidget* parent) : TForm(owner, parent
   SetKeyPreview(true);
   CategoryLB = ListBox(this, "CategoryLB", 4, 8, 153, 149);
   VarLB = ListBox(this, "VarLB", 168, 8, 221, 149);
+  jqSetListGlyph(CategoryLB, QStringLiteral("Category"));
+  jqSetListGlyph(VarLB, QStringLiteral("Variable"));
   Button1 = jqOkButton(this, "Button1", 232, 166);
   Button2 = jqCancelButton(this, "Button2", 312, 166);
   connect(CategoryLB, &QListWidget::currentRowChanged, this, [this] { CategoryLBClick(); });
@@ -361,6 +375,8 @@ TjqFieldsForm::TjqFieldsForm(TComponent* owner, QWidget* parent) : TForm(owner, 
   SetKeyPreview(true);
   DatasetsLB = ListBox(this, "DatasetsLB", 4, 4, 237, 149);
   FieldsLB = ListBox(this, "FieldsLB", 248, 4, 157, 149);
+  jqSetListGlyph(DatasetsLB, QStringLiteral("DataSet"));
+  jqSetListGlyph(FieldsLB, QStringLiteral("Field"));
   FieldsLB->setDragEnabled(true);
   Button1 = jqOkButton(this, "Button1", 248, 162);
   Button2 = jqCancelButton(this, "Button2", 330, 162);

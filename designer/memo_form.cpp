@@ -11,6 +11,7 @@
 #include "designer/placement.h"
 #include "designer/speed_button.h"
 #include "designer/syntax_memo.h"
+#include "designer/text_editor_glyphs.h"
 #include "engine/model/dialog_control.h"
 #include "engine/model/globals.h"
 #include "engine/model/string_table.h"
@@ -79,8 +80,8 @@ TjqTextEditorBase::TjqTextEditorBase(TComponent* owner, QWidget* parent)
     x += 24;
     return b;
   };
-  InsExprBtn = button("InsExprBtn", 53061, QStringLiteral("fx"));
-  InsDBBtn = button("InsDBBtn", 53062, QStringLiteral("DB"));
+  InsExprBtn = button("InsExprBtn", 53061);
+  InsDBBtn = button("InsDBBtn", 53062);
   x += 6;
   CutBtn = button("CutBtn", 53091);
   CopyBtn = button("CopyBtn", 53092);
@@ -92,16 +93,18 @@ TjqTextEditorBase::TjqTextEditorBase(TComponent* owner, QWidget* parent)
     }
   }
   x += 6;
-  WordWrapBtn = button("WordWrapBtn", 53063, QStringLiteral("¶"));
+  WordWrapBtn = button("WordWrapBtn", 53063);
   WordWrapBtn->SetGroupIndex(1);
   WordWrapBtn->SetAllowAllUp(true);
-  ScriptBtn = button("ScriptBtn", 53064, QStringLiteral("S"));
+  ScriptBtn = button("ScriptBtn", 53064);
   ScriptBtn->SetGroupIndex(2);
   ScriptBtn->SetAllowAllUp(true);
   ScriptBtn->SetDown(true);
   x += 6;
-  CancelBtn = button("CancelBtn", 55001, QStringLiteral("×"));
-  OkBtn = button("OkBtn", 55000, QStringLiteral("✓"));
+  CancelBtn = button("CancelBtn", 55001);
+  OkBtn = button("OkBtn", 55000);
+  for (TjqSpeedButton* b : {InsExprBtn, InsDBBtn, WordWrapBtn, ScriptBtn, CancelBtn, OkBtn})
+    jqSetTextEditorGlyph(b, b->Name());
   InsExprBtn->OnClick = [this](TObject*) { InsExprBtnClick(); };
   InsDBBtn->OnClick = [this](TObject*) { InsDBBtnClick(); };
   CutBtn->OnClick = [this](TObject*) { CutBtnClick(); };
@@ -357,8 +360,12 @@ bool TjqTextEditorBase::eventFilter(QObject* watched, QEvent* event) {
         Splitter->move(Splitter->x(), Splitter->y() + y - dragY_);
         splitterPos_ = Splitter->y();
       }
+      // Consumed: the form also filters the whole application while it previews keys, and a
+      // second look at the same move would drag twice as far.
+      return true;
     } else if (type == QEvent::MouseButtonRelease) {
       dragging_ = false;
+      return true;
     }
   } else if (watched == M1 || watched == scriptBox_) {
     if (event->type() == QEvent::FocusIn) activeBox_ = static_cast<QWidget*>(watched);
@@ -388,7 +395,7 @@ TjqEditorForm::TjqEditorForm(TComponent* owner, QWidget* parent)
   EditTag->SetBounds(OkBtn->Left() + 30, 4, 24, 24);
   EditTag->SetFlat(true);
   EditTag->SetHint(jqLoadStr(53740));
-  EditTag->SetCaption(QStringLiteral("T"));
+  jqSetTextEditorGlyph(EditTag, EditTag->Name());
   EditTag->OnClick = [this](TObject*) { GuardEvent([&] { EditTagClick(); }); };
   ScriptMemo = new TjqSyntaxMemo(this, ScriptPanel);
   ScriptMemo->SetName(QStringLiteral("ScriptMemo"));

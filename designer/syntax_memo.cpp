@@ -1,10 +1,12 @@
 #include "designer/syntax_memo.h"
 
 #include <QApplication>
+#include <QDataStream>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QTreeWidget>
 #include <QWheelEvent>
@@ -1043,23 +1045,56 @@ void TjqSyntaxMemo::wheelEvent(QWheelEvent* e) {
   e->accept();
 }
 
+namespace {
+
+constexpr char kItemListMime[] = "application/x-qabstractitemmodeldatalist";
+
+// A node dragged from a tree: from a tree of this program, or from elsewhere when the data is
+// an item list (other widgets of this program drop nothing here).
+bool IsTreeNodeDrag(const QDropEvent& e) {
+  QObject* source = e.source();
+  if (qobject_cast<QTreeWidget*>(source)) return true;
+  return source == nullptr && e.mimeData() &&
+         e.mimeData()->hasFormat(QString::fromLatin1(kItemListMime));
+}
+
+// The display text of the first item in the dragged item list.
+QString DraggedNodeText(const QMimeData& data) {
+  QByteArray encoded = data.data(QString::fromLatin1(kItemListMime));
+  QDataStream stream(&encoded, QIODevice::ReadOnly);
+  while (!stream.atEnd()) {
+    int row = 0, column = 0;
+    QMap<int, QVariant> roles;
+    stream >> row >> column >> roles;
+    if (stream.status() != QDataStream::Ok) break;
+    if (column == 0) return roles.value(Qt::DisplayRole).toString();
+  }
+  return QString();
+}
+
+}  // namespace
+
 void TjqSyntaxMemo::dragEnterEvent(QDragEnterEvent* e) {
-  if (qobject_cast<QTreeWidget*>(e->source())) e->acceptProposedAction();
+  if (IsTreeNodeDrag(*e)) e->acceptProposedAction();
 }
 
 void TjqSyntaxMemo::dragMoveEvent(QDragMoveEvent* e) {
-  if (qobject_cast<QTreeWidget*>(e->source())) e->acceptProposedAction();
+  if (IsTreeNodeDrag(*e)) e->acceptProposedAction();
 }
 
 void TjqSyntaxMemo::dropEvent(QDropEvent* e) {
+  if (!IsTreeNodeDrag(*e)) return;
   auto* tree = qobject_cast<QTreeWidget*>(e->source());
-  if (!tree || !tree->currentItem()) return;
+  const QString text = tree && tree->currentItem() ? tree->currentItem()->text(0)
+                       : e->mimeData()             ? DraggedNodeText(*e->mimeData())
+                                                   : QString();
+  if (text.isEmpty()) return;
   GuardEvent([&] {
     const QPoint p = e->position().toPoint();
     const TPoint cell = CellAt(p.x(), p.y());
     MoveCaret(cell.x(), cell.y());
     SelFrom = SelTo = TPoint(0, 0);
-    ReplaceSelection(tree->currentItem()->text(0));
+    ReplaceSelection(text);
   });
   e->acceptProposedAction();
 }

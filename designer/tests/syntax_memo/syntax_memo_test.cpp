@@ -5,12 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDropEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
+#include <QWheelEvent>
+#include <cmath>
 #include <functional>
+#include <memory>
 
 #include "platform/graphics/color.h"
 #include "platform/ui/clipboard.h"
@@ -518,6 +524,106 @@ TEST_F(SyntaxMemoTest, PaintedStyles) {
   const QImage notice = memo->Buffer();
   EXPECT_EQ(notice.pixelColor(1, memo->height() - 2), Rgb(clMaroon));
   EXPECT_EQ(notice.pixelColor(memo->width() - 2, memo->height() - 2), Rgb(clMaroon));
+}
+
+// Mean x of the dark pixels in rect; comparing the upper and lower halves of upright strokes
+// shows whether they lean.
+double InkCentre(const QImage& image, const QRect& rect) {
+  double sum = 0;
+  int n = 0;
+  for (int y = rect.top(); y <= rect.bottom(); ++y) {
+    for (int x = rect.left(); x <= rect.right(); ++x) {
+      if (qGray(image.pixel(x, y)) < 160) {
+        sum += x;
+        ++n;
+      }
+    }
+  }
+  return n ? sum / n : 0;
+}
+
+TEST_F(SyntaxMemoTest, CommentsLeanRight) {
+  Load({"{IIIIIIII}"});
+  memo->clearFocus();
+  const int cw = memo->CellWidth, ch = memo->CellHeight, g = memo->GutterPixels;
+  const QRect upper(g + cw, 0, 8 * cw, ch / 2);
+  const QRect lower(g + cw, ch / 2, 8 * cw, ch / 2);
+  const auto lean = [&] {
+    const QImage image = memo->Buffer();
+    return InkCentre(image, upper) - InkCentre(image, lower);
+  };
+  memo->SetSyntaxType(stText);
+  const double upright = lean();
+  memo->SetSyntaxType(stPascal);
+  const double comment = lean();
+  EXPECT_LT(std::abs(upright), 0.5);
+  EXPECT_GT(comment, upright + 0.8);
+}
+
+TEST_F(SyntaxMemoTest, DropOfATreeNodeInsertsItsText) {
+  Load({"SUM()", "second"});
+  QTreeWidget tree;
+  auto* root = new QTreeWidgetItem(&tree, QStringList(QStringLiteral("Orders")));
+  auto* node = new QTreeWidgetItem(root, QStringList(QStringLiteral("[Orders.\"Amount\"]")));
+  tree.setCurrentItem(node);
+  std::unique_ptr<QMimeData> data(
+      tree.model()->mimeData({tree.model()->index(0, 0, tree.model()->index(0, 0))}));
+  ASSERT_NE(data, nullptr);
+  // The toolkit hands a drop only to the widget that took the drag's entry.
+  const auto dropAt = [&](const QPoint& at, const QMimeData* mime) {
+    QDragEnterEvent enter(at, Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+    enter.ignore();
+    QApplication::sendEvent(memo, &enter);
+    if (!enter.isAccepted()) return false;
+    QDropEvent drop(QPointF(at), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(memo, &drop);
+    return drop.isAccepted();
+  };
+  const QPoint at = CellPoint(5, 1);
+  EXPECT_TRUE(dropAt(at, data.get()));
+  EXPECT_EQ(Lines(), QStringList({"SUM([Orders.\"Amount\"])", "second"}));
+  // Past the end of a line the text is padded with blanks up to the drop cell.
+  EXPECT_TRUE(dropAt(CellPoint(9, 2), data.get()));
+  EXPECT_EQ(Lines()[1], QStringLiteral("second  [Orders.\"Amount\"]"));
+  // Plain text is no tree node, and a read-only memo takes nothing.
+  QMimeData plain;
+  plain.setText(QStringLiteral("plain"));
+  EXPECT_FALSE(dropAt(at, &plain));
+  // Cut-short or garbled item data inserts nothing.
+  const QByteArray whole = data->data(QStringLiteral("application/x-qabstractitemmodeldatalist"));
+  for (const QByteArray& bytes : {whole.left(whole.size() / 2), QByteArray(40, '\xff')}) {
+    QMimeData broken;
+    broken.setData(QStringLiteral("application/x-qabstractitemmodeldatalist"), bytes);
+    dropAt(at, &broken);
+    EXPECT_EQ(Lines()[0], QStringLiteral("SUM([Orders.\"Amount\"])"));
+  }
+  memo->SetReadOnly(true);
+  dropAt(at, data.get());
+  EXPECT_EQ(Lines()[0], QStringLiteral("SUM([Orders.\"Amount\"])"));
+}
+
+TEST_F(SyntaxMemoTest, WheelScrollsByLines) {
+  const auto wheel = [&](int notches) {
+    const QPointF at(50, 50);
+    QWheelEvent e(at, memo->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
+                  Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(memo, &e);
+  };
+  Load({"one", "two"});
+  wheel(-3);
+  EXPECT_EQ(memo->ScrollOffset.y(), 0);
+  QStringList many;
+  for (int i = 1; i <= 200; ++i) many << QString::number(i);
+  Load(many);
+  const int step = memo->LineScroller->singleStep();
+  wheel(-2);
+  EXPECT_EQ(memo->ScrollOffset.y(), 2 * step);
+  wheel(1);
+  EXPECT_EQ(memo->ScrollOffset.y(), step);
+  wheel(5);
+  EXPECT_EQ(memo->ScrollOffset.y(), 0);
+  // The caret stays where it was.
+  EXPECT_EQ(memo->CaretPos(), QPoint(1, 1));
 }
 
 TEST_F(SyntaxMemoTest, ZeroMetricsAndScrolling) {

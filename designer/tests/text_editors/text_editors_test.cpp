@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -272,6 +273,48 @@ TEST_P(ScriptEditors, HiddenScriptStaysHiddenAndKeysWork) {
   });
 }
 
+// Dragging the splitter gives the script the height the text loses; a small window halves it.
+TEST_P(ScriptEditors, SplitterDragAndResize) {
+  Edit(memo, [&](TjqTextEditorBase& e) {
+    const auto send = [&](QEvent::Type type, int y) {
+      QMouseEvent ev(type, QPointF(5, y), e.Splitter->mapToGlobal(QPointF(5, y)),
+                     type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                     type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
+                     Qt::NoModifier);
+      QApplication::sendEvent(e.Splitter, &ev);
+    };
+    const int splitterY = e.Splitter->y();
+    const int scriptHeight = e.ScriptPanel->height();
+    // Moving without pressing first does nothing.
+    send(QEvent::MouseMove, -20);
+    EXPECT_EQ(e.ScriptPanel->height(), scriptHeight);
+    send(QEvent::MouseButtonPress, 1);
+    send(QEvent::MouseMove, -29);
+    EXPECT_EQ(e.ScriptPanel->height(), scriptHeight + 30);
+    EXPECT_EQ(e.Splitter->y(), splitterY - 30);
+    EXPECT_EQ(e.SplitterPos(), splitterY - 30);
+    send(QEvent::MouseButtonRelease, -29);
+    send(QEvent::MouseMove, -60);
+    EXPECT_EQ(e.ScriptPanel->height(), scriptHeight + 30);
+    // The text box takes what the script panel left.
+    EXPECT_EQ(e.MemoPanel->geometry().bottom() + 1, e.Splitter->y());
+
+    // A window too low for the script panel gives it half its height; the error strip goes.
+    if (!GetParam()) {
+      auto& form1 = static_cast<TjqEditorForm1&>(e);
+      form1.ErrorPanel->show();
+    }
+    e.resize(e.width(), e.ScriptPanel->height() + 20);
+    EXPECT_EQ(e.ScriptPanel->height(), e.ClientHeight() / 2);
+    if (!GetParam()) EXPECT_TRUE(static_cast<TjqEditorForm1&>(e).ErrorPanel->isHidden());
+    const int halved = e.ScriptPanel->height();
+    // A taller window leaves the script panel as it is.
+    e.resize(e.width(), e.height() + 200);
+    EXPECT_EQ(e.ScriptPanel->height(), halved);
+    e.SetModalResult(mrOk);
+  });
+}
+
 TEST_P(ScriptEditors, RestrictionsMakeBoxesReadOnly) {
   memo->Restrictions = 0x3;
   memo->Memo.Add(QStringLiteral("fixed"));
@@ -476,6 +519,48 @@ TEST_F(TextEditorsTest, FunctionTreeListsTheCatalogue) {
   EXPECT_EQ(form.FuncLabel->text(), description.section(QLatin1Char('/'), 0, 0))
       << description.toStdString();
   EXPECT_EQ(form.DescrLabel->text(), description.section(QLatin1Char('/'), 1).left(1000));
+}
+
+// Each picker line shows its 16-pixel glyph at left + 2 and the name from left + 20; the
+// builder's and the editors' buttons carry glyphs instead of letters.
+TEST_F(TextEditorsTest, PickerLinesAndButtonsShowGlyphs) {
+  TjqFuncForm form;
+  form.show();
+  ASSERT_GT(form.FuncLB->count(), 0);
+  const QRect line = form.FuncLB->visualItemRect(form.FuncLB->item(0));
+  EXPECT_EQ(line.height(), 16);
+  form.FuncLB->clearSelection();
+  form.FuncLB->setCurrentRow(-1);
+  const QImage image =
+      form.FuncLB->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const QRgb base = form.FuncLB->palette().base().color().rgb();
+  const auto inkIn = [&](int x0, int x1, QRgb colour, bool exact) {
+    int n = 0;
+    for (int y = line.top(); y <= line.bottom(); ++y) {
+      for (int x = line.left() + x0; x < line.left() + x1; ++x) {
+        const QRgb p = image.pixel(x, y) & 0xFFFFFF;
+        if (exact ? p == (colour & 0xFFFFFF) : p != (base & 0xFFFFFF)) ++n;
+      }
+    }
+    return n;
+  };
+  // The glyph is the navy "f"; olive never shows; nothing is drawn left of it.
+  EXPECT_GT(inkIn(2, 18, qRgb(0, 0, 128), true), 5);
+  EXPECT_EQ(inkIn(0, 18, qRgb(128, 128, 0), true), 0);
+  EXPECT_EQ(inkIn(0, 2, 0, false), 0);
+  EXPECT_GT(inkIn(20, 60, 0, false), 5);
+
+  TjqExprForm builder;
+  for (TjqSpeedButton* b : {builder.InsDBBtn, builder.InsVarBtn, builder.InsFuncBtn}) {
+    EXPECT_EQ(b->GetGlyph().Width(), 16) << b->Name().toStdString();
+    EXPECT_FALSE(b->Caption().isEmpty());
+  }
+  TjqEditorForm editor;
+  for (TjqSpeedButton* b : {editor.InsExprBtn, editor.InsDBBtn, editor.WordWrapBtn,
+                            editor.ScriptBtn, editor.CancelBtn, editor.OkBtn, editor.EditTag}) {
+    EXPECT_EQ(b->GetGlyph().Width(), 16) << b->Name().toStdString();
+    EXPECT_TRUE(b->Caption().isEmpty()) << b->Name().toStdString();
+  }
 }
 
 // ---- display format
