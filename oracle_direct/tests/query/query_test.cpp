@@ -451,7 +451,10 @@ TEST_F(QueryTest, ThreadEventsRunOnTheUserInterfaceThreadAndABreakReachesTheServ
   };
   query_->OnThreadFinished = [&](TOracleQuery*) { finished = true; };
   query_->Execute();
-  while (!finished) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  // The finished event runs while the worker is still winding down; the next Execute waits
+  // until it has.
+  while (!finished || query_->ThreadIsRunning())
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
   EXPECT_EQ(records, 20);
   EXPECT_TRUE(onUiThread);
 
