@@ -1,7 +1,7 @@
 #pragma once
 // Two small drop-downs of the designer: TColorSelector, the palette under the colour tool
 // buttons (sixteen swatches, transparent, and the colour dialog), and TjqPopupListBox, the
-// borderless list the object inspector drops below its edit box.
+// borderless list the property window drops below its edit box.
 #include <QListWidget>
 #include <array>
 

@@ -14,11 +14,11 @@
 #include "designer/designer.h"
 #include "designer/designer_bitmaps.h"
 #include "designer/designer_page.h"
-#include "designer/inspector.h"
 #include "designer/designer_state.h"
 #include "designer/dock.h"
 #include "designer/expression_builder.h"
 #include "designer/format_form.h"
+#include "designer/insp_form.h"
 #include "designer/memo_form.h"
 #include "designer/menu_painter.h"
 #include "designer/page_form.h"
@@ -616,9 +616,9 @@ void TjqDesignerForm::FormShow() {
   EnableCommand(N17, true);
   EnableCommand(N20, true);
   // 3.
-  if (!inspectorCreated_) CreateInspector();
+  if (!inspFormCreated_) CreateInspForm();
   if (!OnChooseBandType) OnChooseBandType = jqChooseBandTypeByDialog;
-  inspectorCreated_ = true;
+  inspFormCreated_ = true;
   // 4.
   ClearUndo();
   ClearRedo();
@@ -1000,8 +1000,8 @@ void TjqDesignerForm::LoadSettings() {
     return ini.ReadBool(kFormSection, name, def);
   };
   // Restored before the designer's own values.
-  InspectorVisible = ini.ReadBool(kInspSection, QStringLiteral("isVisible"), true);
-  InspectorSplitPos = std::max(20, ini.ReadInteger(kInspSection, QStringLiteral("SplitPos"), 75));
+  InspVisible = ini.ReadBool(kInspSection, QStringLiteral("isVisible"), true);
+  InspSplitPos = std::max(20, ini.ReadInteger(kInspSection, QStringLiteral("SplitPos"), 75));
   // Only the steps the options offer; anything else would make dragging impossible.
   const int grid = integer(QStringLiteral("GridSize"), 4);
   SetGridStep(grid == 4 || grid == 8 || grid == 18 ? grid : 4);
@@ -1050,11 +1050,11 @@ void TjqDesignerForm::SaveSettings() {
   ini.WriteInteger(kFormSection, QStringLiteral("PagePosition"), PagePosition);
   ini.WriteBool(kFormSection, QStringLiteral("BandTitles"), jqShowBandTitles);
   if (InspForm) {
-    InspectorVisible = !InspForm->isHidden();
-    InspectorSplitPos = InspForm->SplitX;
+    InspVisible = !InspForm->isHidden();
+    InspSplitPos = InspForm->SplitX;
   }
-  ini.WriteBool(kInspSection, QStringLiteral("isVisible"), InspectorVisible);
-  ini.WriteInteger(kInspSection, QStringLiteral("SplitPos"), InspectorSplitPos);
+  ini.WriteBool(kInspSection, QStringLiteral("isVisible"), InspVisible);
+  ini.WriteInteger(kInspSection, QStringLiteral("SplitPos"), InspSplitPos);
   ini.WriteBool(kInsFieldsSection, QStringLiteral("isVisible"), false);
   ini.WriteBool(kFormSection, QStringLiteral("LocalizedPropNames"), jqLocale()->LocalizedPropNames);
   ini.WriteBool(kFormSection, QStringLiteral("UnlimitedHeight"), UnlimitedHeight);

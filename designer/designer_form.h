@@ -1,11 +1,11 @@
 #pragma once
 // TjqDesignerForm: the designer window. It shows one design page of jqCurReport at a time on its
 // surface, with six dockable toolbars (the object palette among them), the main menu, page tabs,
-// a status bar and, in later steps, the object inspector. The engine creates it through
+// a status bar and, in later steps, the property window. The engine creates it through
 // jqDesignerClass and knows it as TjqReportDesigner.
 //
 // Every control is a member named as the window's stored form names it. Commands whose bodies
-// belong to the editing features (undo, mouse and keys, editors, inspector, dialogs, file
+// belong to the editing features (undo, mouse and keys, editors, property window, dialogs, file
 // commands) are declared here and filled in by them; until then they do nothing.
 #include <QAction>
 #include <QLabel>
@@ -182,8 +182,8 @@ class TjqDesignerForm : public TjqReportDesigner {
   void ShowObjEditor(TjqObjEditorForm* editor);
   // The highest selected object of the edited page, nullptr when none is selected.
   TjqView* LastSelectedView() const;
-  // Creates the object inspector (at the window's first showing).
-  void CreateInspector();
+  // Creates the property window (at the window's first showing).
+  void CreateInspForm();
   // Editor operations behind the engine's hooks: object nullptr means the last selected one.
   void MemoEditor(TObject* object);
   void PictureEditor(TObject* object);
@@ -261,10 +261,10 @@ class TjqDesignerForm : public TjqReportDesigner {
   // Window state.
   TjqPageForm* DialogPageForm = nullptr;
   TjqDesignerPage* Surface = nullptr;
-  // The object inspector, created at the first showing, and its stored state.
+  // The property window, created at the first showing, and its stored state.
   TjqInspForm* InspForm = nullptr;
-  bool InspectorVisible = true;
-  int InspectorSplitPos = 75;
+  bool InspVisible = true;
+  int InspSplitPos = 75;
   bool InsFieldsVisible = true;
   TColorSelector* Palette = nullptr;
   int EditedPageIndex = 0;
@@ -276,7 +276,7 @@ class TjqDesignerForm : public TjqReportDesigner {
   quint8 Units = 0;
   bool GrayButtons = false;
   bool FirstShow = true;
-  // One common value per inspector row: "-" not yet filled, empty when the objects differ.
+  // One common value per property row: "-" not yet filled, empty when the objects differ.
   std::vector<QString> CommonValues;
   bool EditAfterInsert = true;
   QString DocumentName;
@@ -324,7 +324,7 @@ class TjqDesignerForm : public TjqReportDesigner {
   bool resizeHandled_ = false;
   // Set while the tabs are changed in code: no page switch follows.
   bool tabSync_ = false;
-  bool inspectorCreated_ = false;
+  bool inspFormCreated_ = false;
 };
 
 // The band-type dialog for a band inserted with the band tool; false when cancelled.

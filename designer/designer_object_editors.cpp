@@ -2,7 +2,7 @@
 #include "designer/designer_form.h"
 #include "designer/designer_page.h"
 #include "designer/designer_state.h"
-#include "designer/inspector.h"
+#include "designer/insp_form.h"
 #include "designer/object_editors.h"
 #include "designer/picture_editor.h"
 #include "engine/files/design_page.h"

@@ -1,4 +1,4 @@
-// The colour palette of the designer's colour buttons, and the inspector's popup list.
+// The colour palette of the designer's colour buttons, and the property window's popup list.
 #include "designer/color_selector.h"
 
 #include <gtest/gtest.h>

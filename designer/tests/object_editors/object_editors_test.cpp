@@ -14,7 +14,7 @@
 #include "designer/combo_edit.h"
 #include "designer/expression_builder.h"
 #include "designer/highlight_form.h"
-#include "designer/inspector.h"
+#include "designer/insp_form.h"
 #include "designer/memo_form.h"
 #include "designer/picture_editor.h"
 #include "designer/tests/editing_support.h"

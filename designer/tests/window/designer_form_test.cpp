@@ -488,7 +488,7 @@ TEST_F(DesignerSettingsTest, DamagedValuesReadAsDefaults) {
     EXPECT_EQ(form.Units, 0);
     EXPECT_EQ(form.PagePosition, 5);
     EXPECT_EQ(form.Selection, 1);
-    EXPECT_EQ(form.InspectorSplitPos, 20);
+    EXPECT_EQ(form.InspSplitPos, 20);
   }
   for (int negative : {-8, 0, 7}) {
     ASSERT_TRUE(registry.OpenKey(QLatin1Char('\\') + Section(), true));

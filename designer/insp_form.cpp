@@ -1,4 +1,4 @@
-#include "designer/inspector.h"
+#include "designer/insp_form.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -442,11 +442,11 @@ void TjqInspForm::RowsChanged() {
   SelectRow(row);
   if (Frozen) {
     CB1->setCurrentIndex(-1);
-  } else if (CB1->currentText() != InspectedName || CB1->currentIndex() < 0) {
+  } else if (CB1->currentText() != ListedName || CB1->currentIndex() < 0) {
     FillObjectList();
-    CB1->setCurrentIndex(CB1->findText(InspectedName));
+    CB1->setCurrentIndex(CB1->findText(ListedName));
   }
-  CB1->setToolTip(InspectedObject ? InspectedObject->ClassName() : QString());
+  CB1->setToolTip(ListedObject ? ListedObject->ClassName() : QString());
   PaintBox1->update();
 }
 
@@ -580,7 +580,7 @@ void TjqInspForm::EditBtnClick() {
   TProp* p = CurrentProp();
   if (!p || Frozen || !p->EditorMethod) return;
   TjqEditorHook method = p->EditorMethod;  // the editor refills the rows
-  method(InspectedObject);
+  method(ListedObject);
   Edit1->selectAll();
 }
 

@@ -1,6 +1,6 @@
-// The object inspector on its own: value conversions by kind, keys and mouse on the real grid,
+// The property window on its own: value conversions by kind, keys and mouse on the real grid,
 // the popup list, commits that fail, refills and folding.
-#include "designer/inspector.h"
+#include "designer/insp_form.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@
 namespace quarnel {
 namespace {
 
-TEST(InspectorValues, ValueToTextAndBack) {
+TEST(InspFormValues, ValueToTextAndBack) {
   TStringList names;
   names.Add(QStringLiteral("Left"));
   names.Add(QStringLiteral("Right"));
@@ -69,9 +69,9 @@ TEST(InspectorValues, ValueToTextAndBack) {
                EConvertError);
 }
 
-class InspectorTest : public ::testing::Test {
+class InspFormTest : public ::testing::Test {
  protected:
-  InspectorTest() {
+  InspFormTest() {
     names.Add(QStringLiteral("A"));
     names.Add(QStringLiteral("B"));
     names.Add(QStringLiteral("C"));
@@ -119,7 +119,7 @@ class InspectorTest : public ::testing::Test {
   std::function<void(int)> onCommit;
 };
 
-TEST_F(InspectorTest, KeysMoveAndCommit) {
+TEST_F(InspFormTest, KeysMoveAndCommit) {
   EXPECT_EQ(form.SelectedRow, 0);
   EXPECT_TRUE(form.Edit1->isVisible());
   Key(Qt::Key_Up);
@@ -144,7 +144,7 @@ TEST_F(InspectorTest, KeysMoveAndCommit) {
   EXPECT_FALSE(form.Edit1->isModified());
 }
 
-TEST_F(InspectorTest, DoubleClickCycles) {
+TEST_F(InspFormTest, DoubleClickCycles) {
   DoubleClickRow(4);  // "C" is the last name: wraps to the first
   EXPECT_EQ(form.RowText(4), QStringLiteral("A"));
   EXPECT_EQ(committed, QStringLiteral("A"));
@@ -159,7 +159,7 @@ TEST_F(InspectorTest, DoubleClickCycles) {
   EXPECT_EQ(form.RowText(0), QStringLiteral("clNavy"));
 }
 
-TEST_F(InspectorTest, PopupList) {
+TEST_F(InspFormTest, PopupList) {
   form.SelectRow(2);
   ASSERT_TRUE(form.ComboPanel->isVisible());
   form.ComboBtnClick();
@@ -190,7 +190,7 @@ TEST_F(InspectorTest, PopupList) {
   EXPECT_FALSE(form.PopupList->isVisible());
 }
 
-TEST_F(InspectorTest, CommitThatRaisesStillClearsCommitting) {
+TEST_F(InspFormTest, CommitThatRaisesStillClearsCommitting) {
   onCommit = [this](int) {
     form.GetRowValue(1);  // "abc" in an integer row
   };
@@ -205,7 +205,7 @@ TEST_F(InspectorTest, CommitThatRaisesStillClearsCommitting) {
   EXPECT_EQ(form.SelectedRow, 1);
 }
 
-TEST_F(InspectorTest, RefillAndFrozen) {
+TEST_F(InspFormTest, RefillAndFrozen) {
   form.SelectRow(6);
   form.ClearRows();
   form.AddPropertyRow(QStringLiteral("Left"), Variant(1), {}, nullptr, Variant::Null(),
@@ -226,7 +226,7 @@ TEST_F(InspectorTest, RefillAndFrozen) {
   EXPECT_EQ(commits, 0);
 }
 
-TEST_F(InspectorTest, FoldingRestoresCreationHeight) {
+TEST_F(InspFormTest, FoldingRestoresCreationHeight) {
   const int created = form.UnfoldedHeight;
   int folds = 0;
   form.OnFoldChanged = [&folds](TObject*) { ++folds; };
@@ -243,7 +243,7 @@ TEST_F(InspectorTest, FoldingRestoresCreationHeight) {
   EXPECT_EQ(folds, 4);
 }
 
-TEST_F(InspectorTest, DividerDragAndPainting) {
+TEST_F(InspFormTest, DividerDragAndPainting) {
   const int y = 3;
   QTest::mouseMove(form.PaintBox1, QPoint(form.SplitX + 1, y));
   EXPECT_EQ(form.PaintBox1->cursor().shape(), Qt::SplitHCursor);
@@ -264,7 +264,7 @@ TEST_F(InspectorTest, DividerDragAndPainting) {
   EXPECT_EQ(image.pixel(50, row), ColorToQColor(clBtnHighlight).rgb());
 }
 
-TEST_F(InspectorTest, ObjectList) {
+TEST_F(InspFormTest, ObjectList) {
   int picked = 0;
   QString pickedName;
   form.OnListObjects = [](TStrings& list) {
@@ -275,7 +275,7 @@ TEST_F(InspectorTest, ObjectList) {
     ++picked;
     pickedName = name;
   };
-  form.InspectedName = QStringLiteral("Page1");
+  form.ListedName = QStringLiteral("Page1");
   form.RowsChanged();
   EXPECT_EQ(form.CB1->count(), 2);
   EXPECT_EQ(form.CB1->currentText(), QStringLiteral("Page1"));

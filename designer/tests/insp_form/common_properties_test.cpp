@@ -1,6 +1,6 @@
-// The designer window's inspector: the properties the selection shares, values in the designer's
-// units, changes applied with one undo step, and the page's own properties.
-#include "designer/inspector.h"
+// The designer window's property window: the properties the selection shares, values in the
+// designer's units, changes applied with one undo step, and the page's own properties.
+#include "designer/insp_form.h"
 #include "designer/tests/editing_support.h"
 #include "engine/model/string_table.h"
 #include "engine/views/picture_view.h"
@@ -27,7 +27,7 @@ class CommonPropertiesTest : public EditingTestBase {
   }
 };
 
-TEST_F(CommonPropertiesTest, InspectorExistsWithOneEmptyRowAndF11ShowsIt) {
+TEST_F(CommonPropertiesTest, InspFormExistsWithOneEmptyRowAndF11ShowsIt) {
   ASSERT_NE(form->InspForm, nullptr);
   Insp().hide();
   Key(VK_F11);
@@ -43,7 +43,7 @@ TEST_F(CommonPropertiesTest, SharedValuesAndSingleSelectionRows) {
   EXPECT_EQ(Row(QStringLiteral("Name")), -1);
   EXPECT_EQ(Text(QStringLiteral("FrameWidth")), QString());
   EXPECT_EQ(Text(QStringLiteral("Left")), QStringLiteral("36"));
-  EXPECT_EQ(Insp().InspectedObject, nullptr);
+  EXPECT_EQ(Insp().ListedObject, nullptr);
   auto picture = std::make_unique<TjqPictureView>();
   picture->Name = QStringLiteral("Picture1");
   picture->SetBounds(200, 36, 50, 50);
@@ -56,7 +56,7 @@ TEST_F(CommonPropertiesTest, SharedValuesAndSingleSelectionRows) {
   Select({a});
   EXPECT_EQ(Text(QStringLiteral("Name")), QStringLiteral("Memo1"));
   EXPECT_EQ(Text(QStringLiteral("Highlight")), QStringLiteral("(Highlight)"));
-  EXPECT_EQ(Insp().InspectedObject, a);
+  EXPECT_EQ(Insp().ListedObject, a);
   EXPECT_EQ(Insp().CB1->currentText(), QStringLiteral("Memo1"));
 }
 
@@ -116,7 +116,7 @@ TEST_F(CommonPropertiesTest, PageTypeChangeWarnsAndClearsUndo) {
   Memo(QStringLiteral("Memo1"), 36, 36, 100, 20);
   form->UnselectAll();
   form->RefreshInspector();
-  EXPECT_EQ(Insp().InspectedName, QStringLiteral("Page1"));
+  EXPECT_EQ(Insp().ListedName, QStringLiteral("Page1"));
   EXPECT_EQ(Text(QStringLiteral("Type")), QStringLiteral("ptReport"));
   form->RecordUndo(ukEdit);
   ui.Queue(TUiAnswer::Button(IDNO));

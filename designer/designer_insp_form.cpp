@@ -1,12 +1,12 @@
-// The designer's side of the object inspector: filling it with the properties the selection
-// shares (or the page's), applying a changed row to every selected object, and the inspector
-// window's life within the designer window.
+// The designer's side of the property window: filling it with the properties the selection
+// shares (or the page's), applying a changed row to every selected object, and the window's life
+// within the designer window.
 #include <algorithm>
 
 #include "designer/designer_form.h"
 #include "designer/designer_page.h"
 #include "designer/designer_state.h"
-#include "designer/inspector.h"
+#include "designer/insp_form.h"
 #include "engine/files/design_page.h"
 #include "engine/files/report.h"
 #include "engine/model/globals.h"
@@ -28,9 +28,9 @@ bool IsShown(const TjqPropRec& rec) { return rec.KindBits != 0; }
 
 }  // namespace
 
-void TjqDesignerForm::CreateInspector() {
+void TjqDesignerForm::CreateInspForm() {
   InspForm = new TjqInspForm(this, this);
-  InspForm->SplitX = InspectorSplitPos;
+  InspForm->SplitX = InspSplitPos;
   InspForm->OnValueChanged = [this](int index) { ApplyInspectorValue(index); };
   InspForm->OnFoldChanged = [this](TObject*) {};
   InspForm->OnListObjects = [this](TStrings& list) {
@@ -44,7 +44,7 @@ void TjqDesignerForm::CreateInspector() {
   InspForm->ClearRows();
   InspForm->AddPropertyRow(QString(), Variant(0), {}, nullptr, Variant::Null(), jqpkString);
   InspForm->RowsChanged();
-  if (InspectorVisible) InspForm->show();
+  if (InspVisible) InspForm->show();
 }
 
 TjqView* TjqDesignerForm::LastSelectedView() const {
@@ -57,8 +57,8 @@ TjqView* TjqDesignerForm::LastSelectedView() const {
 void TjqDesignerForm::FillInspector() {
   if (jqInspectorFrozen || !InspForm || !EditedPage) return;
   InspForm->ClearRows();
-  InspForm->InspectedName.clear();
-  InspForm->InspectedObject = nullptr;
+  InspForm->ListedName.clear();
+  InspForm->ListedObject = nullptr;
   QStringList names;
   // The objects whose values fill the rows, with their declarations made once per fill.
   std::vector<TjqObject*> sources;
@@ -67,8 +67,8 @@ void TjqDesignerForm::FillInspector() {
     EditedPage->DefineProperties();
     for (const auto& rec : EditedPage->PropertyList())
       if (IsShown(*rec)) names << rec->PropertyName;
-    InspForm->InspectedObject = EditedPage;
-    InspForm->InspectedName = QStringLiteral("Page%1").arg(EditedPageIndex + 1);
+    InspForm->ListedObject = EditedPage;
+    InspForm->ListedName = QStringLiteral("Page%1").arg(EditedPageIndex + 1);
     sources.push_back(EditedPage);
   } else {
     const bool several = selected.size() > 1;
@@ -94,8 +94,8 @@ void TjqDesignerForm::FillInspector() {
       sources.push_back(view);
     }
     if (!several) {
-      InspForm->InspectedName = selected.front()->Name;
-      InspForm->InspectedObject = selected.front();
+      InspForm->ListedName = selected.front()->Name;
+      InspForm->ListedObject = selected.front();
     }
   }
   names.sort();

@@ -1,5 +1,5 @@
 #pragma once
-// TjqInspForm: the designer's object inspector, a floating tool window listing the properties of
+// TjqInspForm: the designer's property window, a floating tool window listing the properties of
 // the selection (or of the current page) as name and value rows. It owns no report data: the
 // designer fills the rows, and every change is handed back through OnValueChanged, after which
 // the designer applies the value and refills the rows.
@@ -23,7 +23,7 @@ class TjqPopupListBox;
 class TjqSpeedButton;
 class TjqVariables;
 
-// Kind bits of an inspector row.
+// Kind bits of a property row.
 inline constexpr quint16 jqpkString = 1;
 inline constexpr quint16 jqpkInteger = 2;
 inline constexpr quint16 jqpkFloat = 4;
@@ -34,7 +34,7 @@ inline constexpr quint16 jqpkEditor = 64;
 inline constexpr quint16 jqpkSize = 128;
 inline constexpr quint16 jqpkSingle = 256;
 
-// The 42 named colours the inspector knows: the 16 basic ones, clTransparent, then the system
+// The 42 named colours the property window knows: the 16 basic ones, clTransparent, then the system
 // colours from clScrollBar to clInfoBk, in this order.
 inline constexpr int jqInspColorCount = 42;
 QString jqInspColorName(int index);
@@ -134,8 +134,8 @@ class TjqInspForm : public TForm {
   bool SplitterDrag = false;
   QString LastRowName;
   std::unique_ptr<TjqVariables> NameAliases;
-  TObject* InspectedObject = nullptr;
-  QString InspectedName;
+  TObject* ListedObject = nullptr;
+  QString ListedName;
   bool Frozen = false;
 
  protected:
