@@ -775,7 +775,10 @@ void TOracleDataSet::PostRecord() {
         for (auto& [field, locator] : locators) {
           QByteArray data = BlobData(field, record, EditBlobs_.get());
           if (data.isEmpty()) continue;
-          if (locator->LOBType() == otCLOB && convertCRLF) data.replace("\r", "");
+          if (locator->LOBType() == otCLOB) {
+            if (convertCRLF) data.replace("\r", "");
+            data = ClientBytes(QString::fromUtf8(data));
+          }
           locator->Write(data.constData(), data.size());
         }
         locators.clear();

@@ -567,7 +567,7 @@ int TOracleDataSet::PSExecuteStatement(const QString& sql, TParams* params,
     QString value = param->AsString();
     if (value.isEmpty()) continue;
     if (locator->LOBType() == otCLOB && convertCRLF) value.remove('\r');
-    const QByteArray bytes = value.toUtf8();
+    const QByteArray bytes = locator->LOBType() == otCLOB ? ClientBytes(value) : value.toUtf8();
     locator->Write(bytes.constData(), bytes.size());
   }
   return result;
