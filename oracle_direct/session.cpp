@@ -146,7 +146,7 @@ TOracleSession::~TOracleSession() {
   for (TOracleDataSetClient* dataSet : DataSets.Snapshot()) dataSet->SessionDestroyed();
   InternalQuery_.reset();
   if (Environment_ != nullptr && !Shared()) FreeHandles();
-  if (ClearTableInfo) ClearTableInfo();
+  TableInfoCache.reset();
   SessionList().Remove(this);
 }
 
@@ -555,7 +555,7 @@ void TOracleSession::LogOff() {
       } catch (...) {
       }
     }
-    if (ClearTableInfo) ClearTableInfo();
+    TableInfoCache.reset();
     Connected_ = false;
     DateFormatLen_ = -1;
     CharSize_ = 0;
