@@ -536,6 +536,11 @@ class TOracleDataSet : public TDataSet, public TOracleDataSetClient {
   std::unique_ptr<TQBEDefinition> QBEDefinition_;
   void EnterQBE();
   void LeaveQBE();
+  // Colours the controls linked to this data set while in the mode, and puts them back.
+  void ApplyQBEColors();
+  void RestoreQBEColors();
+  // Controls whose background or font colour the mode changed.
+  std::vector<TComponent*> QBEColorControls_, QBEFontControls_;
   void SetSQLQuietly(const QString& text);
   // Runs action with the fields reading record (the platform's filter state).
   void InFilterState(char* record, const std::function<void()>& action);
