@@ -774,39 +774,12 @@ TParams* TOracleDataSet::PSGetParams() {
     for (int i = 0; i < MainQuery_->VariableCount(); ++i) {
       QString name = MainQuery_->VariableName(i);
       if (name.startsWith(':')) name.remove(0, 1);
+      static const std::pair<int, TFieldType> kTypes[] = {
+          {3, ftInteger}, {4, ftFloat},     {5, ftString},    {8, ftMemo},      {12, ftDateTime},
+          {24, ftBlob},   {112, ftOraClob}, {113, ftOraBlob}, {114, ftOraBlob}, {116, ftCursor}};
       TFieldType type = ftUnknown;
-      switch (MainQuery_->VariableType(i)) {
-        case 3:
-          type = ftInteger;
-          break;
-        case 4:
-          type = ftFloat;
-          break;
-        case 5:
-          type = ftString;
-          break;
-        case 8:
-          type = ftMemo;
-          break;
-        case 12:
-          type = ftDateTime;
-          break;
-        case 24:
-          type = ftBlob;
-          break;
-        case 112:
-          type = ftOraClob;
-          break;
-        case 113:
-        case 114:
-          type = ftOraBlob;
-          break;
-        case 116:
-          type = ftCursor;
-          break;
-        default:
-          break;
-      }
+      for (const auto& [code, fieldType] : kTypes)
+        if (code == MainQuery_->VariableType(i)) type = fieldType;
       ProviderParams_->CreateParam(type, name.left(30), ptInput);
     }
   }

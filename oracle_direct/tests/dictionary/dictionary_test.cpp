@@ -141,6 +141,8 @@ TEST_F(DictionaryTest, TableNamesResolveToOwnerAndTable) {
   Run("drop view dc_emp_view");
   TOracleDataSet lonely;
   EXPECT_THROW_MESSAGE(lonely.TableInfo(), "Session undefined");
+  session_->LogOff();
+  EXPECT_EQ(session_->TableInfoCache, nullptr);
 }
 
 TEST_F(DictionaryTest, ConstraintsCheckedWhileEntering) {
@@ -347,6 +349,44 @@ TEST_F(DictionaryTest, FieldSettingsFromColumnDescriptions) {
   ds_->Open();
   EXPECT_FALSE(ds_->FieldByName("QTY")->Required());
   EXPECT_EQ(ds_->FieldByName("TWICE")->FieldKind(), fkData);
+}
+
+TEST_F(DictionaryTest, SettingsCopyAndTheirSideEffects) {
+  Run("create table dc_set (amount number(7,2))");
+  OpenOn("select rowid, amount from dc_set");
+  TOracleDictionary& dictionary = ds_->OracleDictionary();
+  int opens = 0;
+  ds_->AfterOpen = [&](TDataSet*) { ++opens; };
+  dictionary.SetDisplayFormats(true);  // reopens with the formats
+  EXPECT_EQ(opens, 1);
+  EXPECT_EQ(dynamic_cast<TNumericField*>(ds_->FieldByName("AMOUNT"))->DisplayFormat(),
+            "##,##0.00");
+  dictionary.SetDisplayFormats(true);
+  EXPECT_EQ(opens, 1);
+
+  TStringList disabled;
+  disabled.Add("A_CK");
+  dictionary.SetDisabledConstraints(disabled);
+  dictionary.EnforceConstraints = dictionary.UseMessageTable = dictionary.DefaultValues = true;
+  dictionary.DynamicDefaults = dictionary.FieldKinds = dictionary.RangeValues = true;
+  dictionary.SetRequiredFields(false);
+  TOracleDataSet copy;
+  copy.OracleDictionary().Assign(&dictionary);
+  const TOracleDictionary& c = copy.OracleDictionary();
+  EXPECT_TRUE(c.EnforceConstraints && c.UseMessageTable && c.DefaultValues && c.DynamicDefaults &&
+              c.FieldKinds && c.DisplayFormats && c.RangeValues && !c.RequiredFields);
+  EXPECT_EQ(c.DisabledConstraints.Text(), "A_CK\r\n");
+  EXPECT_EQ(c.DataSet(), &copy);
+
+  ds_->SequenceField().Field = "Amount";
+  ds_->SequenceField().Sequence = "s";
+  ds_->SequenceField().ApplyMoment = amOnServer;
+  copy.SequenceField().Assign(&ds_->SequenceField());
+  EXPECT_TRUE(copy.SequenceField().IsServerSide("AMOUNT"));
+  EXPECT_FALSE(copy.SequenceField().IsServerSide("OTHER"));
+  copy.SequenceField().Sequence.clear();
+  EXPECT_FALSE(copy.SequenceField().Active());
+  EXPECT_FALSE(copy.SequenceField().IsServerSide("AMOUNT"));
 }
 
 TEST_F(DictionaryTest, UndescribableTableIsReportedInAMessageBox) {
