@@ -187,7 +187,7 @@ TEST_F(HistoryTest, StoredFormHoldsNoPasswordAndLongLogonsSurvive) {
   EXPECT_EQ(SecretStore().Lookup(HistorySecret("scott", "orcl", "sysdba")).value_or("-"), "tiger");
   EXPECT_FALSE(SettingsBytes().contains("tiger"));
 
-  const QString ini = test::scratchDir() + "/history.ini";
+  const QString ini = quarnel::test::scratchDir() + "/history.ini";
   ASSERT_TRUE(SaveHistoryToIni(history_, ini));
   for (bool fromIni : {false, true}) {
     SCOPED_TRACE(fromIni ? "ini" : "registry");
@@ -315,12 +315,12 @@ TEST_F(LogonDialogTest, HistoryKeepsOneEntryPerLogonAndCtrlEnterSkipsIt) {
   EXPECT_TRUE(session_.Connected());
   EXPECT_EQ(fullHeight - shownHeight, 28);  // the connect-as panel's height
   session_.LogOff();
-  session_.SetLogonUsername("SCOTT");
   session_.SetLogonPassword("");
   user_.Ok("tiger");
   ASSERT_TRUE(logon_.Execute());
-  EXPECT_EQ(Texts(LogonHistory()), QStringList({"SCOTT@ORCL"}));
-  EXPECT_EQ(UnscrambleLogonText(StoredValue("Logon0")), "SCOTT/@ORCL");
+  EXPECT_TRUE(session_.Connected());
+  EXPECT_EQ(Texts(LogonHistory()), QStringList({"scott@ORCL"}));
+  EXPECT_EQ(UnscrambleLogonText(StoredValue("Logon0")), "scott/@ORCL");
   EXPECT_EQ(StoredValue("Logon1"), "<none>");
 
   // Ctrl+Enter: logged on, the history unchanged.
@@ -335,7 +335,7 @@ TEST_F(LogonDialogTest, HistoryKeepsOneEntryPerLogonAndCtrlEnterSkipsIt) {
   ASSERT_TRUE(logon_.Execute());
   EXPECT_TRUE(session_.Connected());
   EXPECT_EQ(session_.LogonUsername(), "odd_user");
-  EXPECT_EQ(Texts(LogonHistory()), QStringList({"SCOTT@ORCL"}));
+  EXPECT_EQ(Texts(LogonHistory()), QStringList({"scott@ORCL"}));
   // A Ctrl-click of OK skips it too; a plain Enter records.
   session_.LogOff();
   session_.SetLogonPassword("");
@@ -344,7 +344,7 @@ TEST_F(LogonDialogTest, HistoryKeepsOneEntryPerLogonAndCtrlEnterSkipsIt) {
     QTest::mouseClick(form->OKBtn, Qt::LeftButton, Qt::ControlModifier);
   });
   ASSERT_TRUE(logon_.Execute());
-  EXPECT_EQ(Texts(LogonHistory()), QStringList({"SCOTT@ORCL"}));
+  EXPECT_EQ(Texts(LogonHistory()), QStringList({"scott@ORCL"}));
   session_.LogOff();
   session_.SetLogonPassword("");
   user_.Then([](TLogOnForm* form) {
@@ -352,7 +352,7 @@ TEST_F(LogonDialogTest, HistoryKeepsOneEntryPerLogonAndCtrlEnterSkipsIt) {
     QTest::keyClick(form->PasswordEdit, Qt::Key_Return);
   });
   ASSERT_TRUE(logon_.Execute());
-  EXPECT_EQ(Texts(LogonHistory()), QStringList({"odd_user@ORCL", "SCOTT@ORCL"}));
+  EXPECT_EQ(Texts(LogonHistory()), QStringList({"odd_user@ORCL", "scott@ORCL"}));
 }
 
 TEST_F(LogonDialogTest, SysdbaLogonIsListedStoredWithoutPasswordAndPickedFromTheMenu) {
@@ -478,10 +478,12 @@ TEST_F(LogonDialogTest, PasswordsLiveInTheKeyringAcrossARestart) {
     TRegistry reg;
     ASSERT_TRUE(reg.OpenKey("\\Software\\Tessaline\\VEK\\Preferences", true));
     reg.WriteInteger("UseLogonPreference", 1);
+    reg.WriteInteger("HistoryWithPassword", 1);
   }
   ApplyLogonPreferences(logon);
   EXPECT_EQ(fresh.LogonUsername(), "odd_user");
   EXPECT_EQ(fresh.LogonPassword(), "p@ss/w@rd");
+  EXPECT_TRUE(logon.HistoryWithPassword);
   logon.Options = ldDatabase | ldLogonHistory;
   user_.Then([](TLogOnForm* form) {
     form->HistoryClick(0);
