@@ -6,7 +6,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDirIterator>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -22,6 +21,7 @@
 #include "platform/settings/registry.h"
 #include "platform/ui/scripted_ui_service.h"
 #include "tests/common/private_keyring.h"
+#include "tests/common/settings_folder.h"
 #include "tests/common/test_support.h"
 
 namespace quarnel::oradirect::test {
@@ -40,17 +40,6 @@ QStringList Texts(const THistoryItems& history) {
   QStringList texts;
   for (int i = 0; i < history.Count(); ++i) texts << HistoryItemText(*history.Items(i));
   return texts;
-}
-
-QByteArray SettingsBytes() {
-  QByteArray all;
-  QDirIterator files(QString::fromLocal8Bit(qgetenv("QUARNEL_CONFIG_DIR")), QDir::Files,
-                     QDirIterator::Subdirectories);
-  while (files.hasNext()) {
-    QFile file(files.next());
-    if (file.open(QIODevice::ReadOnly)) all += file.readAll();
-  }
-  return all;
 }
 
 // Plays the user: each logon form that is modal and unanswered takes the next answer (which
@@ -185,7 +174,7 @@ TEST_F(HistoryTest, StoredFormHoldsNoPasswordAndLongLogonsSurvive) {
   EXPECT_EQ(UnscrambleLogonText(StoredValue("Logon1")), longUser + "/@ORCL");
   EXPECT_EQ(StoredValue("Logon2"), "<none>");
   EXPECT_EQ(SecretStore().Lookup(HistorySecret("scott", "orcl", "sysdba")).value_or("-"), "tiger");
-  EXPECT_FALSE(SettingsBytes().contains("tiger"));
+  EXPECT_FALSE(quarnel::test::SettingsFolderBytes().contains("tiger"));
 
   const QString ini = quarnel::test::scratchDir() + "/history.ini";
   ASSERT_TRUE(SaveHistoryToIni(history_, ini));
@@ -259,6 +248,15 @@ class LogonDialogTest : public DirectTest {
   void TearDown() override {
     session_.LogOff();
     DirectTest::TearDown();
+  }
+  // scott logs on through the dialog, the history keeping passwords.
+  void LogOnWithHistoryPassword() {
+    logon_.Options = ldDatabase | ldLogonHistory;
+    logon_.HistoryWithPassword = true;
+    session_.SetLogonUsername("scott");
+    session_.SetLogonDatabase("ORCL");
+    user_.Ok("tiger");
+    ASSERT_TRUE(logon_.Execute());
   }
   // The message texts the user was shown.
   QStringList Messages() const {
@@ -373,7 +371,7 @@ TEST_F(LogonDialogTest, SysdbaLogonIsListedStoredWithoutPasswordAndPickedFromThe
   EXPECT_EQ(session_.ConnectAs(), caSYSDBA);
   EXPECT_EQ(Texts(LogonHistory()), QStringList({"sys_user@ORCL as SYSDBA"}));
   EXPECT_EQ(UnscrambleLogonText(StoredValue("Logon0")), "sys_user/@ORCL as SYSDBA");
-  EXPECT_FALSE(SettingsBytes().contains("sys_pw"));
+  EXPECT_FALSE(quarnel::test::SettingsFolderBytes().contains("sys_pw"));
 
   // The history menu fills the boxes, the password from the secret store.
   session_.LogOff();
@@ -456,12 +454,7 @@ TEST_F(LogonDialogTest, PasswordsLiveInTheKeyringAcrossARestart) {
   if (!keyring.Problem().empty()) GTEST_SKIP() << keyring.Problem();
   SetSecretStore(nullptr);  // the desktop store, chosen at first use
   ASSERT_TRUE(SecretStore().Available());
-  logon_.Options = ldDatabase | ldLogonHistory;
-  logon_.HistoryWithPassword = true;
-  session_.SetLogonUsername("scott");
-  session_.SetLogonDatabase("ORCL");
-  user_.Ok("tiger");
-  ASSERT_TRUE(logon_.Execute());
+  LogOnWithHistoryPassword();
   ASSERT_TRUE(session_.Connected());
   ASSERT_TRUE(StorePreferredLogon("odd_user", "p@ss/w@rd", "ORCL"));
 
@@ -495,7 +488,7 @@ TEST_F(LogonDialogTest, PasswordsLiveInTheKeyringAcrossARestart) {
   EXPECT_TRUE(fresh.Connected());
   EXPECT_EQ(fresh.LogonUsername(), "scott");
   fresh.LogOff();
-  const QByteArray settings = SettingsBytes();
+  const QByteArray settings = quarnel::test::SettingsFolderBytes();
   EXPECT_FALSE(settings.contains("tiger"));
   EXPECT_FALSE(settings.contains("p@ss/w@rd"));
   SetSecretStore(std::make_unique<TMemorySecretStore>());
@@ -503,12 +496,7 @@ TEST_F(LogonDialogTest, PasswordsLiveInTheKeyringAcrossARestart) {
 
 TEST_F(LogonDialogTest, WithoutASecretServiceNothingIsStoredAndTheDialogAsks) {
   SetSecretStore(std::make_unique<TNoSecretStore>());
-  logon_.Options = ldDatabase | ldLogonHistory;
-  logon_.HistoryWithPassword = true;
-  session_.SetLogonUsername("scott");
-  session_.SetLogonDatabase("ORCL");
-  user_.Ok("tiger");
-  ASSERT_TRUE(logon_.Execute());
+  LogOnWithHistoryPassword();
   EXPECT_FALSE(StorePreferredLogon("scott", "tiger", "ORCL"));
   session_.LogOff();
   LogonHistory().Clear();
@@ -529,7 +517,7 @@ TEST_F(LogonDialogTest, WithoutASecretServiceNothingIsStoredAndTheDialogAsks) {
   EXPECT_TRUE(asked);
   EXPECT_TRUE(fresh.Connected());
   fresh.LogOff();
-  EXPECT_FALSE(SettingsBytes().contains("tiger"));
+  EXPECT_FALSE(quarnel::test::SettingsFolderBytes().contains("tiger"));
   SetSecretStore(std::make_unique<TMemorySecretStore>());
 }
 

@@ -5,14 +5,12 @@
 
 #include <gtest/gtest.h>
 
-#include <QDirIterator>
-#include <QFile>
-
 #include "oracle_direct/client_loader.h"
 #include "oracle_direct/logon.h"
 #include "oracle_direct/session.h"
 #include "platform/settings/registry.h"
 #include "platform/settings/secret_store.h"
+#include "tests/common/settings_folder.h"
 #include "tests/common/test_support.h"
 
 namespace quarnel::oradirect {
@@ -38,18 +36,6 @@ QString Read(const QString& section, const QString& name) {
   TRegistry reg;
   if (!reg.OpenKey(Key(section), false) || !reg.ValueExists(name)) return QStringLiteral("<none>");
   return reg.ReadString(name);
-}
-
-// Every byte of every settings file, to prove a password is in none of them.
-QByteArray SettingsBytes() {
-  QByteArray all;
-  QDirIterator files(QString::fromLocal8Bit(qgetenv("QUARNEL_CONFIG_DIR")), QDir::Files,
-                     QDirIterator::Subdirectories);
-  while (files.hasNext()) {
-    QFile file(files.next());
-    if (file.open(QIODevice::ReadOnly)) all += file.readAll();
-  }
-  return all;
 }
 
 class PreferencesTest : public testing::Test {
@@ -135,7 +121,7 @@ TEST_F(PreferencesTest, LogonTextsComeFromThePreferredOrTheLastLogon) {
   EXPECT_EQ(session.LogonUsername(), "scott");
   EXPECT_EQ(session.LogonPassword(), "tiger");
   EXPECT_EQ(session.LogonDatabase(), "ORCL");
-  EXPECT_FALSE(SettingsBytes().contains("tiger"));
+  EXPECT_FALSE(test::SettingsFolderBytes().contains("tiger"));
   EXPECT_EQ(Read("Preferences", "Password"), "<none>");
 }
 
@@ -148,7 +134,7 @@ TEST_F(PreferencesTest, LastLogonIsStoredWithoutPasswordUnlessOneIsKeptForIt) {
   EXPECT_EQ(Read("Logon", "Username"), "scott");
   EXPECT_EQ(Read("Logon", "Database"), "ORCL");
   EXPECT_EQ(Read("Logon", "Password"), "<none>");
-  EXPECT_FALSE(SettingsBytes().contains("tiger"));
+  EXPECT_FALSE(test::SettingsFolderBytes().contains("tiger"));
   // A password kept for the last logon pins it.
   SecretStore().Store(LastLogonSecret("scott", "ORCL"), "l", "tiger");
   session.SetLogonUsername("adams");
@@ -178,7 +164,7 @@ TEST_F(PreferencesTest, OldPasswordsMoveToTheSecretStoreOnceAndLeaveTheRegistry)
     MigrateStoredPasswords();
     EXPECT_EQ(Read("Preferences", "Password"), "<none>");
     EXPECT_EQ(Read("Logon", "Password"), "<none>");
-    EXPECT_FALSE(SettingsBytes().contains("lion"));
+    EXPECT_FALSE(test::SettingsFolderBytes().contains("lion"));
     EXPECT_EQ(SecretStore().Lookup(PreferredLogonSecret("SCOTT", "orcl")).value_or("-"),
               storeAnswers ? "tiger-Тигр" : "-");
     EXPECT_EQ(SecretStore().Lookup(LastLogonSecret("adams", "TEST")).value_or("-"),

@@ -171,6 +171,23 @@ TEST(ScriptLineCommands, EventsJumpAndSkip) {
   EXPECT_EQ(after, QStringList({"2h", "3h"}));
 }
 
+TEST(ScriptSession, ScriptAndLogonForgetADestroyedSession) {
+  auto session = std::make_unique<TOracleSession>();
+  TOracleScript script;
+  TOracleLogon logon;
+  script.SetSession(session.get());
+  logon.SetSession(session.get());
+  EXPECT_EQ(session->Scripts.Count(), 1);
+  session.reset();
+  EXPECT_EQ(script.Session(), nullptr);
+  EXPECT_EQ(logon.Session(), nullptr);
+  EXPECT_FALSE(logon.Execute());
+  auto other = std::make_unique<TOracleSession>();
+  script.SetSession(other.get());
+  script.SetSession(nullptr);
+  EXPECT_EQ(other->Scripts.Count(), 0);
+}
+
 // ---------------------------------------------------------------------------------------------
 
 class ScriptRunTest : public LoggedOnTest {
