@@ -226,10 +226,21 @@ bool StorePreferredLogon(const QString& user, const QString& password, const QSt
 
 void ReadClientPreferences() {
   MigrateStoredPasswords();
-  if (!OpenPreferenceKey(QStringLiteral("Preferences"))) return;
-  const QString dll = ReadStringPreference(QStringLiteral("OCIDLL"), {});
-  const QString home = ReadStringPreference(QStringLiteral("OracleHome"), {});
-  ClosePreferenceKey();
+  // Read without creating the key: starting the program writes nothing.
+  TRegistry reg(KEY_READ);
+  reg.SetRootKey(HKEY_CURRENT_USER);
+  if (!reg.OpenKeyReadOnly(
+          KeyPath(QString::fromLatin1(PreferencesKey), QStringLiteral("Preferences"))))
+    return;
+  auto read = [&reg](const char* name) {
+    try {
+      return reg.ValueExists(QLatin1String(name)) ? reg.ReadString(QLatin1String(name)) : QString();
+    } catch (const Exception&) {
+      return QString();
+    }
+  };
+  const QString dll = read("OCIDLL");
+  const QString home = read("OracleHome");
   // Chosen by the user: unloading the client keeps them.
   if (!dll.isEmpty()) {
     OCIDllPath = dll;

@@ -201,6 +201,9 @@ TEST_F(PreferencesTest, TypedReadsWritesAndRawRegistryText) {
 TEST_F(PreferencesTest, StartUpHandsTheClientOverridesToTheLoader) {
   const QString savedDll = OCIDllPath, savedHome = PreferredHomeName;
   const bool savedDllChosen = OCIDllChosen, savedHomeChosen = HomeNameChosen;
+  ReadClientPreferences();  // nothing stored: nothing changes, nothing is written
+  EXPECT_EQ(OCIDllPath, savedDll);
+  EXPECT_FALSE(TRegistry().KeyExists(Key("")));
   Write("Preferences", "OCIDLL", "/opt/oracle/lib/libclntsh.so");
   Write("Preferences", "OracleHome", "OraHome92");
   ReadClientPreferences();
