@@ -4,6 +4,7 @@
 #include <QThread>
 #include <cstring>
 
+#include "oracle_direct/preferences.h"
 #include "oracle_direct/session_pool.h"
 #include "platform/settings/registry.h"
 #include "platform/ui/screen.h"
@@ -913,6 +914,7 @@ void TOracleSession::DoAfterLogOn() {
 
 void InitOracleDirectUnit() {
   InitClientLoaderUnit();
+  ReadClientPreferences();
   if (DebuggerAttached()) LoadWarningList();
   SessionList();
   CreateSessionPool();
