@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <string_view>
 
 #include "designer/combo_edit.h"
 #include "designer/designer_bitmaps.h"
@@ -159,8 +160,35 @@ QTreeWidgetItem* NewNode(QTreeWidgetItem* parent, const QString& text, int image
 
 void DeleteChildren(QTreeWidgetItem* node) { qDeleteAll(node->takeChildren()); }
 
+// A page's list and tree drag their items with the name of the widget they come from, so that
+// a drop knows what to move.
+class TDragList final : public QListWidget {
+ public:
+  using QListWidget::QListWidget;
+
+ protected:
+  QMimeData* mimeData(const QList<QListWidgetItem*>& items) const override {
+    QMimeData* data = QListWidget::mimeData(items);
+    if (data) data->setData(TjqDictForm::DragFormat(), objectName().toUtf8());
+    return data;
+  }
+};
+
+class TDragTree final : public QTreeWidget {
+ public:
+  using QTreeWidget::QTreeWidget;
+
+ protected:
+  QMimeData* mimeData(const QList<QTreeWidgetItem*>& items) const override {
+    QMimeData* data = QTreeWidget::mimeData(items);
+    if (data) data->setData(TjqDictForm::DragFormat(), objectName().toUtf8());
+    return data;
+  }
+};
+
 QTreeWidget* NewTree(QWidget* parent, const char* name, int x, int y, int w, int h) {
-  auto* tree = new QTreeWidget(parent);
+  QTreeWidget* tree =
+      std::string_view(name) == "VarTree" ? new QTreeWidget(parent) : new TDragTree(parent);
   tree->setObjectName(QString::fromLatin1(name));
   tree->setGeometry(x, y, w, h);
   tree->setHeaderHidden(true);
@@ -169,7 +197,7 @@ QTreeWidget* NewTree(QWidget* parent, const char* name, int x, int y, int w, int
 }
 
 QListWidget* NewDataSetList(QWidget* parent, const char* name, const QImage& glyph) {
-  auto* list = new QListWidget(parent);
+  auto* list = new TDragList(parent);
   list->setObjectName(QString::fromLatin1(name));
   list->setGeometry(5, 25, 210, 228);
   list->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -252,9 +280,6 @@ class TNodeEditDelegate final : public QStyledItemDelegate {
   std::function<bool(QTreeWidgetItem*, const QString&)> accept_;
   QTreeWidget* tree_;
 };
-
-// Drags between a page's list and tree carry the names of the dragged data sets.
-const QString kDragFormat = QStringLiteral("application/x-quarnel-dictionary-items");
 
 TComponent* OwnerOf(TjqReport* report) {
   return report && jqModelLinks.ReportOwner ? jqModelLinks.ReportOwner(report) : nullptr;
@@ -1203,13 +1228,23 @@ void TjqDictForm::RemoveAllBandsClick() {
 
 // ---- keys, focus, drags and layout
 
+QString TjqDictForm::DragFormat() {
+  return QStringLiteral("application/x-quarnel-dictionary-items");
+}
+
 bool TjqDictForm::DropOnPage(QObject* target, QEvent* event) {
   auto* drag = static_cast<QDropEvent*>(event);
-  QObject* source = drag->source();
-  const bool toAliasTree = target == FieldAliasesTree->viewport() && source == AllTablesLB;
-  const bool toTables = target == AllTablesLB->viewport() && source == FieldAliasesTree;
-  const bool toSourceTree = target == BandDSTree->viewport() && source == AllBandsLB;
-  const bool toBands = target == AllBandsLB->viewport() && source == BandDSTree;
+  const QMimeData* data = drag->mimeData();
+  if (!data || !data->hasFormat(DragFormat())) return false;
+  const QString origin = QString::fromUtf8(data->data(DragFormat()));
+  // Within this process the drag names its source widget as well; it must be the named one.
+  const auto from = [&](QWidget* widget) {
+    return origin == widget->objectName() && (!drag->source() || drag->source() == widget);
+  };
+  const bool toAliasTree = target == FieldAliasesTree->viewport() && from(AllTablesLB);
+  const bool toTables = target == AllTablesLB->viewport() && from(FieldAliasesTree);
+  const bool toSourceTree = target == BandDSTree->viewport() && from(AllBandsLB);
+  const bool toBands = target == AllBandsLB->viewport() && from(BandDSTree);
   if (!toAliasTree && !toTables && !toSourceTree && !toBands) return false;
   if (event->type() != QEvent::Drop) {
     drag->acceptProposedAction();
@@ -1229,7 +1264,12 @@ bool TjqDictForm::DropOnPage(QObject* target, QEvent* event) {
 bool TjqDictForm::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
   if (type == QEvent::DragEnter || type == QEvent::DragMove || type == QEvent::Drop) {
-    if (DropOnPage(watched, event)) return true;
+    const bool page = watched == FieldAliasesTree->viewport() ||
+                      watched == AllTablesLB->viewport() || watched == BandDSTree->viewport() ||
+                      watched == AllBandsLB->viewport();
+    // Only the page's own moves land here: the views would copy any other drop as new items.
+    if (page && !DropOnPage(watched, event)) event->ignore();
+    if (page) return true;
   }
   if (watched == ExprEdit->Edit()) {
     if (type == QEvent::FocusIn) {

@@ -90,6 +90,8 @@ class TjqDictForm final : public TForm {
   QPushButton* Button1;
   QPushButton* Button2;
 
+  // The format of drags between a page's list and tree; the data names the source widget.
+  static QString DragFormat();
   // True while a variable-tree node is edited in place.
   bool VarTreeEditing() const;
   // The image index of a tree node.

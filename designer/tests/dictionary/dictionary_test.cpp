@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -621,6 +622,71 @@ TEST_F(DictionaryTest, BandSourcesGetAliases) {
   EXPECT_EQ(f.EditSourceAliases->Count(), 0);
   Click(f.jqSpeedButton7);
   EXPECT_EQ(Children(root), QStringList({"jqCustomers", "jqOrders", "Missing"}));
+}
+
+// ---- drags and layout
+
+// Drags data over target and drops it there; whether the target took it.
+bool Drop(QWidget* target, const QMimeData& data) {
+  QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(target, &enter);
+  if (!enter.isAccepted()) return false;
+  QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(target, &drop);
+  return drop.isAccepted();
+}
+
+std::unique_ptr<QMimeData> Dragged(QAbstractItemView* view, int row) {
+  return std::unique_ptr<QMimeData>(view->model()->mimeData({view->model()->index(row, 0)}));
+}
+
+TEST_F(DictionaryTest, DragsMoveDataSetsBetweenListAndTree) {
+  TjqDictForm& f = Open();
+  QTreeWidgetItem* root = f.FieldAliasesTree->topLevelItem(0);
+  SelectListItems(f.AllTablesLB, {"Orders"});
+  const std::unique_ptr<QMimeData> orders = Dragged(f.AllTablesLB, 1);
+  const std::unique_ptr<QMimeData> band = Dragged(f.AllBandsLB, 0);
+  f.PageControl1->setCurrentWidget(f.TabSheet2);
+  QMimeData text;
+  text.setText(QStringLiteral("Orders"));
+  EXPECT_FALSE(Drop(f.FieldAliasesTree->viewport(), *band));  // not from this page
+  EXPECT_FALSE(Drop(f.FieldAliasesTree->viewport(), text));
+  EXPECT_EQ(root->childCount(), 0);
+  EXPECT_TRUE(Drop(f.FieldAliasesTree->viewport(), *orders));
+  EXPECT_EQ(Children(root), QStringList({"Orders"}));
+  EXPECT_EQ(Items(f.AllTablesLB), QStringList({"Customers", "Products"}));
+  f.FieldAliasesTree->setCurrentItem(root->child(0));
+  const std::unique_ptr<QMimeData> node =
+      std::unique_ptr<QMimeData>(f.FieldAliasesTree->model()->mimeData(
+          {f.FieldAliasesTree->model()->index(0, 0, f.FieldAliasesTree->model()->index(0, 0))}));
+  EXPECT_TRUE(Drop(f.AllTablesLB->viewport(), *node));
+  EXPECT_EQ(root->childCount(), 0);
+  EXPECT_EQ(f.EditFieldAliases->Count(), 0);
+
+  SelectListItems(f.AllBandsLB, {"jqCustomers"});
+  f.PageControl1->setCurrentWidget(f.TabSheet3);
+  EXPECT_TRUE(Drop(f.BandDSTree->viewport(), *band));
+  EXPECT_EQ(Children(f.BandDSTree->topLevelItem(0)), QStringList({"jqCustomers"}));
+  EXPECT_EQ(Entries(*f.EditSourceAliases), QStringList({"jqCustomers="}));
+}
+
+TEST_F(DictionaryTest, ResizingGrowsTheTreeAndLists) {
+  TjqDictForm& f = Open();
+  EXPECT_EQ(f.VarTree->geometry(), QRect(4, 24, 245, 230));
+  EXPECT_EQ(f.NewCategoryBtn->y(), 256);
+  f.resize(589, 451);
+  QCoreApplication::processEvents();
+  ASSERT_EQ(f.size(), QSize(589, 451));
+  EXPECT_EQ(f.PageControl1->geometry(), QRect(4, 4, 581, 412));
+  EXPECT_EQ(f.VarTree->geometry(), QRect(4, 24, 345, 280));
+  EXPECT_EQ(f.ValCombo->pos(), QPoint(360, 25));
+  EXPECT_EQ(f.ValList->geometry(), QRect(360, 52, 207, 251));
+  EXPECT_EQ(f.ExprCB->pos(), QPoint(4, 338));
+  EXPECT_EQ(f.ExprEdit->geometry(), QRect(4, 358, 563, 21));
+  for (TjqSpeedButton* b : {f.NewCategoryBtn, f.NewVarBtn, f.EditBtn, f.DelBtn, f.EditListBtn})
+    EXPECT_EQ(b->y(), 306);
+  EXPECT_EQ(f.Button1->pos(), QPoint(430, 422));
+  EXPECT_EQ(f.Button2->pos(), QPoint(510, 422));
 }
 
 // ---- OK and Cancel
