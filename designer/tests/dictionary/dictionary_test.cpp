@@ -22,6 +22,7 @@
 #include "designer/expression_builder.h"
 #include "designer/speed_button.h"
 #include "designer/tests/designer_test_support.h"
+#include "designer/tests/modal_support.h"
 #include "designer/vared_form.h"
 #include "engine/files/data_dictionary.h"
 #include "engine/model/dataset.h"
@@ -34,29 +35,8 @@
 namespace quarnel {
 namespace {
 
-// Runs action on the first shown top-level window of class T, once the event loop (a modal one)
-// gets to it.
-template <class T>
-void WhenShown(std::function<void(T&)> action) {
-  auto* timer = new QTimer(qApp);
-  timer->setInterval(5);
-  QObject::connect(timer, &QTimer::timeout, [timer, action] {
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-      auto* form = qobject_cast<T*>(w);
-      if (form && form->isVisible()) {
-        timer->stop();
-        timer->deleteLater();
-        action(*form);
-        return;
-      }
-    }
-  });
-  timer->start();
-}
-
-void Click(TjqSpeedButton* button) {
-  QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
-}
+using test::Click;
+using test::WhenShown;
 
 // "name=value" per entry, in order.
 QStringList Entries(const TjqVariables& list) {
