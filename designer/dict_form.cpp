@@ -400,103 +400,108 @@ void TjqDictForm::CreateVariablesPage() {
   ExprEdit->OnButtonClick = [this](TObject*) { ExprButtonClick(); };
 }
 
-void TjqDictForm::CreateAliasPage() {
-  TabSheet2 = new QWidget;
-  TabSheet2->setObjectName(QStringLiteral("TabSheet2"));
-  PageControl1->addTab(TabSheet2, QStringLiteral("Данные из БД"));
-  Label1 = NewLabel(TabSheet2, "Label1", QStringLiteral("Все данные"), 5, 8);
-  AllTablesLB = NewDataSetList(TabSheet2, "AllTablesLB", DictGlyph(imDataSet));
-  TjqSpeedButton** moves[] = {&jqSpeedButton1, &jqSpeedButton2, &jqSpeedButton3, &jqSpeedButton4};
+TjqDictForm::TMovePage TjqDictForm::CreateMovePage(const TMoveNames& names, const QString& caption,
+                                                   const QString& listCaption, int glyph,
+                                                   int boxHeight) {
+  TMovePage page;
+  page.Sheet = new QWidget;
+  page.Sheet->setObjectName(QString::fromLatin1(names.Sheet));
+  PageControl1->addTab(page.Sheet, caption);
+  page.Label = NewLabel(page.Sheet, names.Label, listCaption, 5, 8);
+  page.List = NewDataSetList(page.Sheet, names.List, DictGlyph(glyph));
   const char* const captions[] = {">", "<", ">>", "<<"};
   for (int i = 0; i < 4; ++i) {
-    *moves[i] = NewButton(this, TabSheet2, QStringLiteral("jqSpeedButton%1").arg(i + 1), 226,
-                          56 + 24 * i, 24);
-    (*moves[i])->SetCaption(QString::fromLatin1(captions[i]));
+    page.Moves[i] =
+        NewButton(this, page.Sheet, QStringLiteral("jqSpeedButton%1").arg(names.FirstButton + i),
+                  226, 56 + 24 * i, 24);
+    page.Moves[i]->SetCaption(QString::fromLatin1(captions[i]));
   }
-  FieldAliasesTree = NewTree(TabSheet2, "FieldAliasesTree", 258, 24, 210, 230);
-  FieldAliasesTree->setRootIsDecorated(false);
-  FieldAliasesTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  FieldAliasesTree->setDragEnabled(true);
-  FieldAliasesTree->setDragDropMode(QAbstractItemView::DragOnly);
-  FieldAliasesTree->installEventFilter(this);
-  FieldAliasesTree->addTopLevelItem(NewNode(nullptr, QString(), imNone, QString()));
-  GroupBox1 = new QGroupBox(QStringLiteral("&Опции"), TabSheet2);
-  GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-  GroupBox1->setGeometry(258, 258, 210, 76);
-  Label2 = NewLabel(GroupBox1, "Label2", QStringLiteral("&Псевдоним"), 8, 16);
-  Edit1 = new QLineEdit(GroupBox1);
-  Edit1->setObjectName(QStringLiteral("Edit1"));
-  Edit1->setGeometry(8, 30, 194, 21);
-  Edit1->installEventFilter(this);
-  Label2->setBuddy(Edit1);
+  page.Tree = NewTree(page.Sheet, names.Tree, 258, 24, 210, 230);
+  page.Tree->setRootIsDecorated(false);
+  page.Tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  page.Tree->setDragEnabled(true);
+  page.Tree->setDragDropMode(QAbstractItemView::DragOnly);
+  page.Tree->installEventFilter(this);
+  page.Tree->addTopLevelItem(NewNode(nullptr, QString(), imNone, QString()));
+  page.Box = new QGroupBox(QStringLiteral("&Опции"), page.Sheet);
+  page.Box->setObjectName(QString::fromLatin1(names.Box));
+  page.Box->setGeometry(258, 258, 210, boxHeight);
+  page.AliasLabel = NewLabel(page.Box, names.AliasLabel, QStringLiteral("&Псевдоним"), 8, 16);
+  page.Edit = new QLineEdit(page.Box);
+  page.Edit->setObjectName(QString::fromLatin1(names.Edit));
+  page.Edit->setGeometry(8, 30, 194, 21);
+  page.Edit->installEventFilter(this);
+  page.AliasLabel->setBuddy(page.Edit);
+  for (QWidget* w : {page.Tree->viewport(), page.List->viewport()}) {
+    w->setAcceptDrops(true);
+    w->installEventFilter(this);
+  }
+  return page;
+}
+
+void TjqDictForm::ConnectMovePage(const TMovePage& page,
+                                  const std::array<void (TjqDictForm::*)(), 4>& moves,
+                                  void (TjqDictForm::*treeChange)(), void (TjqDictForm::*store)()) {
+  for (int i = 0; i < 4; ++i) {
+    const auto move = moves[i];
+    page.Moves[i]->OnClick = [this, move](TObject*) { (this->*move)(); };
+  }
+  connect(page.List, &QListWidget::itemDoubleClicked, this,
+          [this, add = moves[0]] { GuardEvent([this, add] { (this->*add)(); }); });
+  connect(page.Tree, &QTreeWidget::currentItemChanged, this,
+          [this, treeChange] { GuardEvent([this, treeChange] { (this->*treeChange)(); }); });
+  connect(page.Edit, &QLineEdit::editingFinished, this,
+          [this, store] { GuardEvent([this, store] { (this->*store)(); }); });
+}
+
+void TjqDictForm::CreateAliasPage() {
+  const TMovePage page = CreateMovePage(
+      {"TabSheet2", "Label1", "AllTablesLB", 1, "FieldAliasesTree", "GroupBox1", "Label2", "Edit1"},
+      QStringLiteral("Данные из БД"), QStringLiteral("Все данные"), imDataSet, 76);
+  TabSheet2 = page.Sheet;
+  Label1 = page.Label;
+  AllTablesLB = page.List;
+  jqSpeedButton1 = page.Moves[0];
+  jqSpeedButton2 = page.Moves[1];
+  jqSpeedButton3 = page.Moves[2];
+  jqSpeedButton4 = page.Moves[3];
+  FieldAliasesTree = page.Tree;
+  GroupBox1 = page.Box;
+  Label2 = page.AliasLabel;
+  Edit1 = page.Edit;
   CB1 = new QCheckBox(QStringLiteral("&Исключить поле из списка"), GroupBox1);
   CB1->setObjectName(QStringLiteral("CB1"));
   CB1->move(8, 54);
   CB1->adjustSize();
-
-  jqSpeedButton1->OnClick = [this](TObject*) { AddTablesClick(); };
-  jqSpeedButton2->OnClick = [this](TObject*) { RemoveTableClick(); };
-  jqSpeedButton3->OnClick = [this](TObject*) { AddAllTablesClick(); };
-  jqSpeedButton4->OnClick = [this](TObject*) { RemoveAllTablesClick(); };
-  connect(AllTablesLB, &QListWidget::itemDoubleClicked, this,
-          [this] { GuardEvent([this] { AddTablesClick(); }); });
-  connect(FieldAliasesTree, &QTreeWidget::currentItemChanged, this,
-          [this] { GuardEvent([this] { AliasTreeChange(); }); });
+  ConnectMovePage(page,
+                  {&TjqDictForm::AddTablesClick, &TjqDictForm::RemoveTableClick,
+                   &TjqDictForm::AddAllTablesClick, &TjqDictForm::RemoveAllTablesClick},
+                  &TjqDictForm::AliasTreeChange, &TjqDictForm::StoreAlias);
   connect(FieldAliasesTree, &QTreeWidget::itemExpanded, this,
           [this](QTreeWidgetItem* node) { GuardEvent([this, node] { AliasTreeExpand(node); }); });
   connect(CB1, &QCheckBox::clicked, this, [this] { GuardEvent([this] { CB1Click(); }); });
-  connect(Edit1, &QLineEdit::editingFinished, this,
-          [this] { GuardEvent([this] { StoreAlias(); }); });
-  for (QWidget* w : {FieldAliasesTree->viewport(), AllTablesLB->viewport()}) {
-    w->setAcceptDrops(true);
-    w->installEventFilter(this);
-  }
 }
 
 void TjqDictForm::CreateSourcePage() {
-  TabSheet3 = new QWidget;
-  TabSheet3->setObjectName(QStringLiteral("TabSheet3"));
-  PageControl1->addTab(TabSheet3, QStringLiteral("Источники данных для бэндов"));
-  Label6 = NewLabel(TabSheet3, "Label6", QStringLiteral("Все источники данных"), 5, 8);
-  AllBandsLB = NewDataSetList(TabSheet3, "AllBandsLB", DictGlyph(imBandSource));
-  TjqSpeedButton** moves[] = {&jqSpeedButton5, &jqSpeedButton6, &jqSpeedButton7, &jqSpeedButton8};
-  const char* const captions[] = {">", "<", ">>", "<<"};
-  for (int i = 0; i < 4; ++i) {
-    *moves[i] = NewButton(this, TabSheet3, QStringLiteral("jqSpeedButton%1").arg(i + 5), 226,
-                          56 + 24 * i, 24);
-    (*moves[i])->SetCaption(QString::fromLatin1(captions[i]));
-  }
-  BandDSTree = NewTree(TabSheet3, "BandDSTree", 258, 24, 210, 230);
-  BandDSTree->setRootIsDecorated(false);
-  BandDSTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  BandDSTree->setDragEnabled(true);
-  BandDSTree->setDragDropMode(QAbstractItemView::DragOnly);
-  BandDSTree->installEventFilter(this);
-  BandDSTree->addTopLevelItem(NewNode(nullptr, QString(), imNone, QString()));
-  GroupBox2 = new QGroupBox(QStringLiteral("&Опции"), TabSheet3);
-  GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
-  GroupBox2->setGeometry(258, 258, 210, 60);
-  Label5 = NewLabel(GroupBox2, "Label5", QStringLiteral("&Псевдоним"), 8, 16);
-  Edit2 = new QLineEdit(GroupBox2);
-  Edit2->setObjectName(QStringLiteral("Edit2"));
-  Edit2->setGeometry(8, 30, 194, 21);
-  Edit2->installEventFilter(this);
-  Label5->setBuddy(Edit2);
-
-  jqSpeedButton5->OnClick = [this](TObject*) { AddBandsClick(); };
-  jqSpeedButton6->OnClick = [this](TObject*) { RemoveBandClick(); };
-  jqSpeedButton7->OnClick = [this](TObject*) { AddAllBandsClick(); };
-  jqSpeedButton8->OnClick = [this](TObject*) { RemoveAllBandsClick(); };
-  connect(AllBandsLB, &QListWidget::itemDoubleClicked, this,
-          [this] { GuardEvent([this] { AddBandsClick(); }); });
-  connect(BandDSTree, &QTreeWidget::currentItemChanged, this,
-          [this] { GuardEvent([this] { SourceTreeChange(); }); });
-  connect(Edit2, &QLineEdit::editingFinished, this,
-          [this] { GuardEvent([this] { StoreSourceAlias(); }); });
-  for (QWidget* w : {BandDSTree->viewport(), AllBandsLB->viewport()}) {
-    w->setAcceptDrops(true);
-    w->installEventFilter(this);
-  }
+  const TMovePage page = CreateMovePage(
+      {"TabSheet3", "Label6", "AllBandsLB", 5, "BandDSTree", "GroupBox2", "Label5", "Edit2"},
+      QStringLiteral("Источники данных для бэндов"), QStringLiteral("Все источники данных"),
+      imBandSource, 60);
+  TabSheet3 = page.Sheet;
+  Label6 = page.Label;
+  AllBandsLB = page.List;
+  jqSpeedButton5 = page.Moves[0];
+  jqSpeedButton6 = page.Moves[1];
+  jqSpeedButton7 = page.Moves[2];
+  jqSpeedButton8 = page.Moves[3];
+  BandDSTree = page.Tree;
+  GroupBox2 = page.Box;
+  Label5 = page.AliasLabel;
+  Edit2 = page.Edit;
+  ConnectMovePage(page,
+                  {&TjqDictForm::AddBandsClick, &TjqDictForm::RemoveBandClick,
+                   &TjqDictForm::AddAllBandsClick, &TjqDictForm::RemoveAllBandsClick},
+                  &TjqDictForm::SourceTreeChange, &TjqDictForm::StoreSourceAlias);
 }
 
 // ---- showing, OK, hiding
@@ -1052,24 +1057,36 @@ void TjqDictForm::CB1Click() {
   Edit1->setText(field);
 }
 
+void TjqDictForm::MoveToTree(QListWidget* list, bool all, TjqVariables& aliases, QTreeWidget* tree,
+                             const std::function<void(const QString&)>& addNode) {
+  int first = -1;
+  for (int row = list->count() - 1; row >= 0; --row) {
+    if (all || list->item(row)->isSelected()) first = row;
+  }
+  if (first < 0) return;
+  for (int row = first; row < list->count();) {
+    if (!all && !list->item(row)->isSelected()) {
+      ++row;
+      continue;
+    }
+    std::unique_ptr<QListWidgetItem> item(list->takeItem(row));
+    aliases.SetVariable(item->text(), QString());
+    addNode(item->text());
+  }
+  QTreeWidgetItem* root = tree->topLevelItem(0);
+  root->setExpanded(true);
+  tree->setCurrentItem(root);
+  if (list->count() > 0) {
+    list->clearSelection();
+    list->setCurrentRow(std::min(first, list->count() - 1));
+  }
+}
+
 void TjqDictForm::AddTablesClick() {
   if (!EditFieldAliases) return;
   StoreAlias();
-  QList<QListWidgetItem*> selected = AllTablesLB->selectedItems();
-  if (selected.isEmpty()) return;
-  int first = AllTablesLB->count();
-  for (QListWidgetItem* item : selected) first = std::min(first, AllTablesLB->row(item));
-  for (QListWidgetItem* item : selected) {
-    EditFieldAliases->SetVariable(item->text(), QString());
-    AddDatasetNode(item->text());
-    delete item;
-  }
-  AliasRoot()->setExpanded(true);
-  FieldAliasesTree->setCurrentItem(AliasRoot());
-  if (AllTablesLB->count() > 0) {
-    AllTablesLB->clearSelection();
-    AllTablesLB->setCurrentRow(std::min(first, AllTablesLB->count() - 1));
-  }
+  MoveToTree(AllTablesLB, false, *EditFieldAliases, FieldAliasesTree,
+             [this](const QString& name) { AddDatasetNode(name); });
 }
 
 void TjqDictForm::RemoveTableClick() {
@@ -1093,14 +1110,8 @@ void TjqDictForm::RemoveTableClick() {
 void TjqDictForm::AddAllTablesClick() {
   if (!EditFieldAliases) return;
   StoreAlias();
-  while (AllTablesLB->count() > 0) {
-    QListWidgetItem* item = AllTablesLB->takeItem(0);
-    EditFieldAliases->SetVariable(item->text(), QString());
-    AddDatasetNode(item->text());
-    delete item;
-  }
-  AliasRoot()->setExpanded(true);
-  FieldAliasesTree->setCurrentItem(AliasRoot());
+  MoveToTree(AllTablesLB, true, *EditFieldAliases, FieldAliasesTree,
+             [this](const QString& name) { AddDatasetNode(name); });
 }
 
 void TjqDictForm::RemoveAllTablesClick() {
@@ -1173,21 +1184,8 @@ void TjqDictForm::StoreSourceAlias() {
 void TjqDictForm::AddBandsClick() {
   if (!EditSourceAliases) return;
   StoreSourceAlias();
-  QList<QListWidgetItem*> selected = AllBandsLB->selectedItems();
-  if (selected.isEmpty()) return;
-  int first = AllBandsLB->count();
-  for (QListWidgetItem* item : selected) first = std::min(first, AllBandsLB->row(item));
-  for (QListWidgetItem* item : selected) {
-    EditSourceAliases->SetVariable(item->text(), QString());
-    AddSourceNode(item->text(), QString());
-    delete item;
-  }
-  SourceRoot()->setExpanded(true);
-  BandDSTree->setCurrentItem(SourceRoot());
-  if (AllBandsLB->count() > 0) {
-    AllBandsLB->clearSelection();
-    AllBandsLB->setCurrentRow(std::min(first, AllBandsLB->count() - 1));
-  }
+  MoveToTree(AllBandsLB, false, *EditSourceAliases, BandDSTree,
+             [this](const QString& name) { AddSourceNode(name, QString()); });
 }
 
 void TjqDictForm::RemoveBandClick() {
@@ -1205,14 +1203,8 @@ void TjqDictForm::RemoveBandClick() {
 void TjqDictForm::AddAllBandsClick() {
   if (!EditSourceAliases) return;
   StoreSourceAlias();
-  while (AllBandsLB->count() > 0) {
-    QListWidgetItem* item = AllBandsLB->takeItem(0);
-    EditSourceAliases->SetVariable(item->text(), QString());
-    AddSourceNode(item->text(), QString());
-    delete item;
-  }
-  SourceRoot()->setExpanded(true);
-  BandDSTree->setCurrentItem(SourceRoot());
+  MoveToTree(AllBandsLB, true, *EditSourceAliases, BandDSTree,
+             [this](const QString& name) { AddSourceNode(name, QString()); });
 }
 
 void TjqDictForm::RemoveAllBandsClick() {

@@ -5,6 +5,7 @@
 // aliases of data sets and fields and fields left out, and the aliases of the report data sets
 // that bands use. OK writes the copies back (ApplyChanges); anything else drops them.
 #include <QString>
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -127,9 +128,39 @@ class TjqDictForm final : public TForm {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  // The controls the data-set page and the band data-source page share.
+  struct TMoveNames {
+    const char* Sheet;
+    const char* Label;
+    const char* List;
+    int FirstButton;
+    const char* Tree;
+    const char* Box;
+    const char* AliasLabel;
+    const char* Edit;
+  };
+  struct TMovePage {
+    QWidget* Sheet = nullptr;
+    QLabel* Label = nullptr;
+    QListWidget* List = nullptr;
+    std::array<TjqSpeedButton*, 4> Moves{};
+    QTreeWidget* Tree = nullptr;
+    QGroupBox* Box = nullptr;
+    QLabel* AliasLabel = nullptr;
+    QLineEdit* Edit = nullptr;
+  };
+  TMovePage CreateMovePage(const TMoveNames& names, const QString& caption,
+                           const QString& listCaption, int glyph, int boxHeight);
+  // moves: ">", "<", ">>", "<<"; the first also answers a double click in the list.
+  void ConnectMovePage(const TMovePage& page, const std::array<void (TjqDictForm::*)(), 4>& moves,
+                       void (TjqDictForm::*treeChange)(), void (TjqDictForm::*store)());
   void CreateVariablesPage();
   void CreateAliasPage();
   void CreateSourcePage();
+  // Moves the selected names of list (all of them) into tree: each becomes a key of aliases with
+  // an empty alias and a node; the list then selects the row where the first one stood.
+  void MoveToTree(QListWidget* list, bool all, TjqVariables& aliases, QTreeWidget* tree,
+                  const std::function<void(const QString&)>& addNode);
   void FormShow();
   void FormHide();
   void Relayout();
