@@ -202,6 +202,9 @@ class TjqDesignerForm : public TjqReportDesigner {
   // The window's key handling.
   void FormKeyDown(TObject* sender, quint16& key, TShiftState shift);
 
+  // The Variables command: the data dictionary editor; OK marks the report modified.
+  void N42Click();
+
   // What the status panel PBox1 shows: texts at their positions.
   std::vector<std::pair<QPoint, QString>> StatusPanelItems();
   // The status bar's panel texts (panel 0: units, 1: position and size, 2: object name).

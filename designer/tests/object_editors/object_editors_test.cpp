@@ -18,6 +18,7 @@
 #include "designer/memo_form.h"
 #include "designer/picture_editor.h"
 #include "designer/tests/editing_support.h"
+#include "designer/tests/modal_support.h"
 #include "engine/files/data_dictionary.h"
 #include "engine/model/string_table.h"
 #include "engine/views/band_view.h"
@@ -27,25 +28,6 @@
 
 namespace quarnel::test {
 namespace {
-
-// Runs action on the first shown top-level window of class T once a modal loop gets to it.
-template <class T>
-void WhenShown(std::function<void(T&)> action) {
-  auto* timer = new QTimer(qApp);
-  timer->setInterval(5);
-  QObject::connect(timer, &QTimer::timeout, [timer, action] {
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-      auto* form = qobject_cast<T*>(w);
-      if (form && form->isVisible()) {
-        timer->stop();
-        timer->deleteLater();
-        action(*form);
-        return;
-      }
-    }
-  });
-  timer->start();
-}
 
 template <class T>
 void AnswerOk(std::function<void(T&)> action = {}) {
