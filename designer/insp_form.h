@@ -102,6 +102,8 @@ class TjqInspForm : public TForm {
   void EditDoubleClick();
   // The window was deactivated.
   void Deactivated();
+  // What the closed object box shows: the item, ": " and the listed object's class name.
+  QString ObjectBoxText() const;
   // The client height under the caption strip.
   int InspClientHeight() const;
 

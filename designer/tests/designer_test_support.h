@@ -3,7 +3,10 @@
 // UI service and the designer module, and a report that the designer window edits.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QTest>
+#include <QTimer>
+#include <functional>
 #include <memory>
 
 #include "designer/designer.h"
@@ -22,6 +25,26 @@
 #include "platform/ui/scripted_ui_service.h"
 
 namespace quarnel::test {
+
+// Runs action on the first shown top-level window of class T, once the event loop (a modal one)
+// gets to it.
+template <class T>
+void WhenShown(std::function<void(T&)> action) {
+  auto* timer = new QTimer(qApp);
+  timer->setInterval(5);
+  QObject::connect(timer, &QTimer::timeout, [timer, action] {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      auto* form = qobject_cast<T*>(w);
+      if (form && form->isVisible()) {
+        timer->stop();
+        timer->deleteLater();
+        action(*form);
+        return;
+      }
+    }
+  });
+  timer->start();
+}
 
 // A view that counts its Draw calls.
 class TCountingView : public TjqView {
