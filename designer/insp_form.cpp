@@ -467,14 +467,15 @@ void TjqInspForm::RowsChanged() {
     FillObjectList();
     CB1->setCurrentIndex(CB1->findText(ListedName));
   }
+  // Taken now: the object may be gone before the box is painted again.
+  listedClass_ = ListedObject ? ListedObject->ClassName() : QString();
   CB1->update();
   PaintBox1->update();
 }
 
 QString TjqInspForm::ObjectBoxText() const {
   if (CB1->currentIndex() < 0) return {};
-  return CB1->currentText() + QStringLiteral(": ") +
-         (ListedObject ? ListedObject->ClassName() : QString());
+  return CB1->currentText() + QStringLiteral(": ") + listedClass_;
 }
 
 void TjqInspForm::FillObjectList() {
