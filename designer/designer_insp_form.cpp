@@ -32,7 +32,7 @@ void TjqDesignerForm::CreateInspForm() {
   InspForm = new TjqInspForm(this, this);
   InspForm->SplitX = InspSplitPos;
   InspForm->OnValueChanged = [this](int index) { ApplyInspectorValue(index); };
-  InspForm->OnFoldChanged = [this](TObject*) {};
+  InspForm->OnFoldChanged = [this](TObject*) { StackToolWindows(); };
   InspForm->OnListObjects = [this](TStrings& list) {
     list.Clear();
     if (EditedPage)
@@ -45,6 +45,28 @@ void TjqDesignerForm::CreateInspForm() {
   InspForm->AddPropertyRow(QString(), Variant(0), {}, nullptr, Variant::Null(), jqpkString);
   InspForm->RowsChanged();
   if (InspVisible) InspForm->show();
+}
+
+void TjqDesignerForm::StackToolWindows() {
+  QWidget* fields = InsFieldsWindow;
+  if (!fields || !InspForm || !fields->isVisible() || !InspForm->isVisible()) return;
+  const QRect f = fields->geometry();
+  const QRect insp = InspForm->geometry();
+  auto within = [&f](int x) { return x >= f.x() && x <= f.x() + f.width(); };
+  if (!within(insp.x()) && !within(insp.x() + insp.width())) return;
+  const int top = ScrollBox1->mapToGlobal(QPoint(0, 0)).y() - 1;
+  const int total = ScrollBox1->height();
+  // Folded, the property window keeps only its caption strip.
+  const int caption = InspForm->height() - InspForm->InspClientHeight();
+  const int inspHeight =
+      InspForm->InspClientHeight() < 20 ? caption : std::max(caption, total - f.height());
+  if (f.y() <= insp.y()) {
+    fields->move(f.x(), top);
+    InspForm->setGeometry(insp.x(), top + f.height(), insp.width(), inspHeight);
+  } else {
+    InspForm->setGeometry(insp.x(), top, insp.width(), inspHeight);
+    fields->move(f.x(), top + inspHeight);
+  }
 }
 
 TjqView* TjqDesignerForm::LastSelectedView() const {
