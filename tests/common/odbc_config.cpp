@@ -12,8 +12,8 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string Find(const char* file) {
-  for (const char* dir : {"/usr/lib/x86_64-linux-gnu/odbc/", "/usr/lib/aarch64-linux-gnu/odbc/",
-                          "/usr/lib/odbc/"})
+  for (const char* dir :
+       {"/usr/lib/x86_64-linux-gnu/odbc/", "/usr/lib/aarch64-linux-gnu/odbc/", "/usr/lib/odbc/"})
     if (fs::exists(std::string(dir) + file)) return std::string(dir) + file;
   return std::string("/usr/lib/x86_64-linux-gnu/odbc/") + file;
 }
@@ -48,9 +48,8 @@ void OdbcConfig::AddDataSource(const std::string& name, const std::string& drive
 void OdbcConfig::Write() {
   {
     std::ofstream inst(folder_ + "/odbcinst.ini", std::ios::trunc);
-    inst << "[" << kSQLiteDriver << "]\nDescription=SQLite 3\nDriver=" << SQLiteLibrary()
-         << "\n\n[" << kPostgresDriver << "]\nDescription=PostgreSQL\nDriver=" << PostgresLibrary()
-         << "\n";
+    inst << "[" << kSQLiteDriver << "]\nDescription=SQLite 3\nDriver=" << SQLiteLibrary() << "\n\n["
+         << kPostgresDriver << "]\nDescription=PostgreSQL\nDriver=" << PostgresLibrary() << "\n";
   }
   std::ofstream ini(folder_ + "/odbc.ini", std::ios::trunc);
   for (const auto& [name, keys] : sources_) {

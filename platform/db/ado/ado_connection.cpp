@@ -42,8 +42,8 @@ void Raise(SQLSMALLINT handleType, SQLHANDLE handle, const QString& what) {
 }
 
 Statement::Statement(SQLHDBC dbc) {
-  Check(SQLAllocHandle(SQL_HANDLE_STMT, dbc, &h_), SQL_HANDLE_DBC, dbc,
-        "A statement cannot be allocated");
+  odbc::Check(SQLAllocHandle(SQL_HANDLE_STMT, dbc, &h_), SQL_HANDLE_DBC, dbc,
+              "A statement cannot be allocated");
 }
 
 Statement::~Statement() {
@@ -114,6 +114,7 @@ void Put(std::vector<TConnectionPair>& pairs, const QString& key, const QString&
   pairs.push_back({key, value});
 }
 
+// With depth -1 the pairs come as written: keys unmapped, data-link files unread.
 std::vector<TConnectionPair> ParsePairs(const QString& text, int depth) {
   std::vector<TConnectionPair> pairs;
   qsizetype i = 0;
@@ -129,7 +130,7 @@ std::vector<TConnectionPair> ParsePairs(const QString& text, int depth) {
       i = semi < 0 ? n : semi + 1;
       continue;
     }
-    const QString key = KeyOf(text.mid(i, eq - i));
+    const QString key = depth < 0 ? text.mid(i, eq - i).trimmed() : KeyOf(text.mid(i, eq - i));
     i = eq + 1;
     while (i < n && text[i] == u' ') ++i;
     QString value;
@@ -150,8 +151,8 @@ std::vector<TConnectionPair> ParsePairs(const QString& text, int depth) {
         value += text[i++];
       }
       if (!closed)
-        throw EADOError(QStringLiteral("Connection string: the value of %1 has no closing brace")
-                            .arg(key));
+        throw EADOError(
+            QStringLiteral("Connection string: the value of %1 has no closing brace").arg(key));
       while (i < n && text[i] == u' ') ++i;
       if (i < n && text[i] != u';')
         throw EADOError(
@@ -163,6 +164,10 @@ std::vector<TConnectionPair> ParsePairs(const QString& text, int depth) {
       i = end < 0 ? n : end + 1;
     }
     if (key.isEmpty()) throw EADOError(QStringLiteral("Connection string: a keyword is empty"));
+    if (depth < 0) {
+      pairs.push_back({key, value});
+      continue;
+    }
     if (key.compare(u"FILE NAME", Qt::CaseInsensitive) == 0) {
       if (depth > 0)
         throw EADOError(QStringLiteral("A data-link file cannot name another data-link file"));
@@ -176,16 +181,16 @@ std::vector<TConnectionPair> ParsePairs(const QString& text, int depth) {
   return pairs;
 }
 
-QStringList Listed(SQLRETURN (*fetch)(SQLHENV, SQLUSMALLINT, SQLWCHAR*, SQLSMALLINT,
-                                      SQLSMALLINT*, SQLWCHAR*, SQLSMALLINT, SQLSMALLINT*)) {
+QStringList Listed(SQLRETURN (*fetch)(SQLHENV, SQLUSMALLINT, SQLWCHAR*, SQLSMALLINT, SQLSMALLINT*,
+                                      SQLWCHAR*, SQLSMALLINT, SQLSMALLINT*)) {
   QStringList names;
   SQLUSMALLINT direction = SQL_FETCH_FIRST;
   for (;;) {
     SQLWCHAR name[256];
     SQLWCHAR description[512];
     SQLSMALLINT nameLength = 0, descriptionLength = 0;
-    SQLRETURN rc = fetch(odbc::Environment(), direction, name, 256, &nameLength, description,
-                         512, &descriptionLength);
+    SQLRETURN rc = fetch(odbc::Environment(), direction, name, 256, &nameLength, description, 512,
+                         &descriptionLength);
     if (!SQL_SUCCEEDED(rc)) break;
     names << odbc::FromWide(name, std::min<SQLSMALLINT>(nameLength, 255));
     direction = SQL_FETCH_NEXT;
@@ -204,6 +209,19 @@ bool IsDriverPath(const QString& driver) {
 
 std::vector<TConnectionPair> ParseConnectionString(const QString& text) {
   return ParsePairs(text, 0);
+}
+
+QString ConnectionStringWithoutPassword(const QString& text, bool* dropped) {
+  std::vector<TConnectionPair> kept;
+  bool any = false;
+  for (const TConnectionPair& p : ParsePairs(text, -1)) {
+    if (KeyOf(p.Key) == u"PWD" || p.Key.compare(u"PWD", Qt::CaseInsensitive) == 0)
+      any = true;
+    else
+      kept.push_back(p);
+  }
+  if (dropped) *dropped = any;
+  return any ? BuildConnectionString(kept) : text;
 }
 
 QString BracedValue(const QString& value) {
@@ -251,8 +269,7 @@ QString ReadDataLinkFile(const QString& fileName) {
     }
     return line;
   }
-  throw EADOError(
-      QStringLiteral("The data-link file %1 holds no connection string").arg(fileName));
+  throw EADOError(QStringLiteral("The data-link file %1 holds no connection string").arg(fileName));
 }
 
 QString PromptDataSourceFile() {
@@ -293,8 +310,9 @@ void CheckConnectionPairs(const std::vector<TConnectionPair>& pairs) {
     }
   }
   if (!target)
-    throw EADOError(QStringLiteral("Connection string: it names neither a driver nor a data "
-                                   "source"));
+    throw EADOError(
+        QStringLiteral("Connection string: it names neither a driver nor a data "
+                       "source"));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -325,7 +343,7 @@ void TADOConnection::DoConnect() {
   };
   QString text = BuildConnectionString(pairs);
   if (LoginPrompt() && (!find("UID") || !find("PWD"))) {
-    // What the user types goes in braces: a ';' or '=' in it cannot add a keyword.
+    // What the user types cannot add a keyword: a ';' in it stays inside braces.
     TStringList login;
     login.Add(QStringLiteral("USER NAME=") + (find("UID") ? find("UID")->Value : QString()));
     login.Add(QStringLiteral("PASSWORD="));
@@ -345,8 +363,13 @@ void TADOConnection::DoConnect() {
       if (p.Key.compare(u"UID", Qt::CaseInsensitive) != 0 &&
           p.Key.compare(u"PWD", Qt::CaseInsensitive) != 0)
         rest.push_back(p);
+    // Drivers read a braced password; some take a braced user name literally, so the name goes
+    // in braces only when it holds what could end or open a value.
+    const QString user = login.Values(QStringLiteral("USER NAME"));
+    const bool plainUser = !user.contains(QLatin1Char(';')) && !user.contains(QLatin1Char('{')) &&
+                           !user.contains(QLatin1Char('}')) && user == user.trimmed();
     text = BuildConnectionString(rest) + QStringLiteral(";UID=") +
-           BracedValue(login.Values(QStringLiteral("USER NAME"))) + QStringLiteral(";PWD=") +
+           (plainUser ? user : BracedValue(user)) + QStringLiteral(";PWD=") +
            BracedValue(login.Values(QStringLiteral("PASSWORD")));
   }
   SQLHDBC dbc = nullptr;
@@ -382,11 +405,11 @@ void TADOConnection::DoDisconnect() {
 void TADOConnection::GetTableNames(TStrings& list, bool systemTables) {
   Open();
   odbc::Statement stmt(dbc_);
-  QString types = systemTables ? QStringLiteral("TABLE,VIEW,SYSTEM TABLE")
-                               : QStringLiteral("TABLE,VIEW");
-  stmt.Check(SQLTablesW(stmt.Handle(), nullptr, 0, nullptr, 0, nullptr, 0, odbc::Wide(types),
-                        SQL_NTS),
-             "The tables cannot be listed");
+  QString types =
+      systemTables ? QStringLiteral("TABLE,VIEW,SYSTEM TABLE") : QStringLiteral("TABLE,VIEW");
+  stmt.Check(
+      SQLTablesW(stmt.Handle(), nullptr, 0, nullptr, 0, nullptr, 0, odbc::Wide(types), SQL_NTS),
+      "The tables cannot be listed");
   QStringList names;
   for (const auto& row : stmt.TextRows())
     if (row.size() >= 3 && !row[2].isEmpty()) names << row[2];
@@ -412,9 +435,9 @@ QString TADOConnection::CatalogTableName(const QString& name) {
 QStringList TADOConnection::ColumnNames(const QString& table) {
   Open();
   odbc::Statement stmt(dbc_);
-  stmt.Check(SQLColumnsW(stmt.Handle(), nullptr, 0, nullptr, 0, odbc::Wide(table), SQL_NTS,
-                         nullptr, 0),
-             "The columns cannot be listed");
+  stmt.Check(
+      SQLColumnsW(stmt.Handle(), nullptr, 0, nullptr, 0, odbc::Wide(table), SQL_NTS, nullptr, 0),
+      "The columns cannot be listed");
   QStringList names;
   for (const auto& row : stmt.TextRows())
     if (row.size() >= 4) names << row[3];

@@ -39,6 +39,9 @@ struct TConnectionPair {
 // "FILE NAME" pair is replaced by the pairs of the data-link file. Raises EADOError for an
 // unclosed brace or an unreadable data-link file.
 std::vector<TConnectionPair> ParseConnectionString(const QString& text);
+// The string without its password keywords (PWD, Password), data-link files not read; dropped
+// tells whether there was one. Raises EADOError for an unclosed brace.
+QString ConnectionStringWithoutPassword(const QString& text, bool* dropped = nullptr);
 // Writes pairs back as a string; values that need it go in braces with '}' doubled.
 QString BuildConnectionString(const std::vector<TConnectionPair>& pairs);
 // A value written as the driver must read it whatever it holds: always in braces.

@@ -234,7 +234,8 @@ void TADOTable::UpdateIndexDefs() {
   };
   std::vector<Index> indexes;
   for (const auto& row : stmt.TextRows()) {
-    // Columns: 4 NON_UNIQUE, 6 INDEX_NAME, 7 TYPE, 8 ORDINAL_POSITION, 9 COLUMN_NAME, 10 ASC_OR_DESC.
+    // Columns: 4 NON_UNIQUE, 6 INDEX_NAME, 7 TYPE, 8 ORDINAL_POSITION, 9 COLUMN_NAME, 10
+    // ASC_OR_DESC.
     if (row.size() < 10 || row[6].toInt() == SQL_TABLE_STAT || row[5].isEmpty()) continue;
     auto it = std::find_if(indexes.begin(), indexes.end(),
                            [&](const Index& i) { return i.Name == row[5]; });

@@ -177,9 +177,9 @@ TODBCCursor::TODBCCursor(TADOConnection* connection, const QString& sql, bool en
     SQLWCHAR name[256];
     SQLSMALLINT nameLength = 0, type = 0, digits = 0, nullable = SQL_NULLABLE_UNKNOWN;
     SQLULEN size = 0;
-    d_->stmt->Check(SQLDescribeColW(d_->H(), i, name, 256, &nameLength, &type, &size, &digits,
-                                    &nullable),
-                    "The statement cannot be described");
+    d_->stmt->Check(
+        SQLDescribeColW(d_->H(), i, name, 256, &nameLength, &type, &size, &digits, &nullable),
+        "The statement cannot be described");
     TCursorColumn c;
     c.Name = odbc::FromWide(name, std::min<SQLSMALLINT>(nameLength, 255));
     c.Type = ODBCFieldType(type, static_cast<qint64>(size), enableBCD);
@@ -278,9 +278,12 @@ void TODBCCursor::Bind(int index, const Variant& value, TFieldType type) {
         b.SqlType = SQL_TYPE_TIMESTAMP;
         b.ColumnSize = 23;
         b.Digits = 3;
-        b.Stamp = {static_cast<SQLSMALLINT>(y),  static_cast<SQLUSMALLINT>(mo),
-                   static_cast<SQLUSMALLINT>(d), static_cast<SQLUSMALLINT>(h),
-                   static_cast<SQLUSMALLINT>(mi), static_cast<SQLUSMALLINT>(s),
+        b.Stamp = {static_cast<SQLSMALLINT>(y),
+                   static_cast<SQLUSMALLINT>(mo),
+                   static_cast<SQLUSMALLINT>(d),
+                   static_cast<SQLUSMALLINT>(h),
+                   static_cast<SQLUSMALLINT>(mi),
+                   static_cast<SQLUSMALLINT>(s),
                    static_cast<SQLUINTEGER>(ms) * 1000000u};
       }
       b.Indicator = 0;
@@ -304,10 +307,10 @@ void TODBCCursor::Bind(int index, const Variant& value, TFieldType type) {
   }
   if (null) b.Indicator = SQL_NULL_DATA;
   const SQLLEN length = b.CType == SQL_C_WCHAR ? (b.Text.size() + 1) * 2 : b.Bytes.size();
-  d_->stmt->Check(SQLBindParameter(d_->H(), static_cast<SQLUSMALLINT>(index), SQL_PARAM_INPUT,
-                                   b.CType, b.SqlType, b.ColumnSize, b.Digits, b.Data(), length,
-                                   &b.Indicator),
-                  "A parameter cannot be bound");
+  d_->stmt->Check(
+      SQLBindParameter(d_->H(), static_cast<SQLUSMALLINT>(index), SQL_PARAM_INPUT, b.CType,
+                       b.SqlType, b.ColumnSize, b.Digits, b.Data(), length, &b.Indicator),
+      "A parameter cannot be bound");
 }
 
 void TODBCCursor::Execute() {
@@ -332,6 +335,7 @@ bool TODBCCursor::ReadRow(std::vector<char>& out) {
   SQLRETURN rc = SQLFetch(d_->H());
   if (rc == SQL_NO_DATA) return false;
   d_->stmt->Check(rc, "A row cannot be fetched");
+  out.clear();
   const SQLHSTMT h = d_->H();
   for (size_t i = 0; i < columns_.size(); ++i) {
     const auto col = static_cast<SQLUSMALLINT>(i + 1);
@@ -382,7 +386,8 @@ bool TODBCCursor::ReadRow(std::vector<char>& out) {
       case ftDate: {
         SQL_DATE_STRUCT v{};
         if (get(SQL_C_TYPE_DATE, &v, sizeof v))
-          TRowEncoder::Native32(out, TDateTimeRec::DateToNative(EncodeDate(v.year, v.month, v.day)));
+          TRowEncoder::Native32(out,
+                                TDateTimeRec::DateToNative(EncodeDate(v.year, v.month, v.day)));
         else
           TRowEncoder::Null(out);
         break;

@@ -14,7 +14,7 @@ namespace quarnel::odbc {
 SQLHENV Environment();
 
 inline SQLWCHAR* Wide(const QString& text) {
-  return reinterpret_cast<SQLWCHAR*>(const_cast<char16_t*>(text.utf16()));
+  return const_cast<SQLWCHAR*>(reinterpret_cast<const SQLWCHAR*>(text.utf16()));
 }
 inline QString FromWide(const SQLWCHAR* text, qsizetype units) {
   return QString(reinterpret_cast<const QChar*>(text), units);
@@ -25,8 +25,7 @@ inline QString FromWide(const SQLWCHAR* text, qsizetype units) {
 [[noreturn]] void Raise(SQLSMALLINT handleType, SQLHANDLE handle, const QString& what);
 // Raises for a failing return code (SQL_ERROR, SQL_INVALID_HANDLE).
 inline void Check(SQLRETURN rc, SQLSMALLINT handleType, SQLHANDLE handle, const char* what) {
-  if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA)
-    Raise(handleType, handle, QString::fromLatin1(what));
+  if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA) Raise(handleType, handle, QString::fromLatin1(what));
 }
 
 // A statement handle freed with its owner.

@@ -103,7 +103,7 @@ class Ado : public ::testing::TestWithParam<Backend> {
     Exec(conn_, QStringLiteral("CREATE TABLE t_types (id INTEGER NOT NULL PRIMARY KEY, "
                                "v VARCHAR(40), n NUMERIC(10,2), f DOUBLE PRECISION, dt DATE, "
                                "ts TIMESTAMP, b %1, big BIGINT)")
-                     .arg(blob));
+                    .arg(blob));
     Exec(conn_, QStringLiteral("INSERT INTO t_types VALUES (1, 'Съешь же ещё этих булок', "
                                "12345.67, 2.5, '2024-02-29', '1999-12-31 23:59:59', %1, "
                                "9000000000123)")
@@ -132,11 +132,13 @@ TEST_P(Ado, ColumnTypesAndValuesReadBack) {
     int only;  // 1: only with EnableBCD, 2: only without, 0: both
     TFieldType type;
     const char* text;  // first row's AsString; the second row is null everywhere but id
+    // What the SQLite driver describes differently (it calls NUMERIC columns DOUBLE).
+    TFieldType sqliteType = ftUnknown;
   };
   const Row rows[] = {
       {"id", 0, ftInteger, "1"},
       {"v", 0, ftString, "Съешь же ещё этих булок"},
-      {"n", 1, ftBCD, "12345,67"},
+      {"n", 1, ftBCD, "12345,67", ftFloat},
       {"n", 2, ftFloat, "12345,67"},
       {"f", 0, ftFloat, "2,5"},
       {"dt", 0, ftDate, "29.02.2024"},
@@ -153,11 +155,14 @@ TEST_P(Ado, ColumnTypesAndValuesReadBack) {
       if ((r.only == 1 && !bcd) || (r.only == 2 && bcd)) continue;
       SCOPED_TRACE(std::string(r.field) + (bcd ? " with BCD" : " without BCD"));
       TField* f = q.FieldByName(QString::fromLatin1(r.field));
-      EXPECT_EQ(f->DataType(), r.type);
+      EXPECT_EQ(int(f->DataType()),
+                int(!GetParam().Postgres && r.sqliteType != ftUnknown ? r.sqliteType : r.type));
       q.First();
       EXPECT_EQ(f->AsString(), QString::fromUtf8(r.text));
       q.Next();
-      if (QString(r.field) != "id") EXPECT_TRUE(f->IsNull());
+      if (QString(r.field) != "id") {
+        EXPECT_TRUE(f->IsNull());
+      }
     }
     q.First();
     EXPECT_EQ(q.FieldByName(QStringLiteral("b"))->DataType(), ftBlob);
@@ -170,9 +175,9 @@ TEST_P(Ado, ColumnTypesAndValuesReadBack) {
 TEST_P(Ado, ParametersAreBoundWithTheirTypes) {
   TADOQuery q;
   q.SetConnection(&conn_);
-  q.SQL().SetText(QStringLiteral(
-      "SELECT order_id FROM orders WHERE cust_id = :cust AND amount > :least "
-      "AND ':not' <> :name ORDER BY order_id"));
+  q.SQL().SetText(
+      QStringLiteral("SELECT order_id FROM orders WHERE cust_id = :cust AND amount > :least "
+                     "AND ':not' <> :name ORDER BY order_id"));
   ASSERT_EQ(q.Parameters().Count(), 3);
   EXPECT_EQ(q.Parameters()[0]->Name(), QStringLiteral("cust"));
   EXPECT_EQ(q.Parameters()[2]->Name(), QStringLiteral("name"));
@@ -238,7 +243,8 @@ TEST_P(Ado, IndexNamesAndTableNames) {
   TStringList names;
   t.GetIndexNames(names);
   EXPECT_GE(names.IndexOf(QStringLiteral("by_cust")), 0);
-  EXPECT_EQ(t.IndexDefs().Find(QStringLiteral("by_cust"))->Fields(), QStringLiteral("cust_id;amount"));
+  EXPECT_EQ(t.IndexDefs().Find(QStringLiteral("by_cust"))->Fields(),
+            QStringLiteral("cust_id;amount"));
   TStringList tables;
   conn_.GetTableNames(tables, false);
   QStringList got;
@@ -277,8 +283,9 @@ TEST(AdoConnectionString, RefusedBeforeAnyDriverLoadsAndAcceptedWhenRegistered) 
   World& w = TheWorld();
   const QString dir = test::scratchDir();
   const QString db = QString::fromStdString(w.sqlitePath);
-  const QString link = QStringLiteral("[oledb]\r\n; Everything after this line is an OLE DB "
-                                      "initstring\r\nProvider=MSDASQL.1;DRIVER={%1};Database=%2\r\n")
+  const QString link = QStringLiteral(
+                           "[oledb]\r\n; Everything after this line is an OLE DB "
+                           "initstring\r\nProvider=MSDASQL.1;DRIVER={%1};Database=%2\r\n")
                            .arg(QLatin1String(OdbcConfig::kSQLiteDriver), db);
   QByteArray utf16("\xFF\xFE");
   utf16.append(reinterpret_cast<const char*>(link.utf16()), link.size() * 2);
@@ -333,8 +340,8 @@ TEST(AdoConnectionString, RefusedBeforeAnyDriverLoadsAndAcceptedWhenRegistered) 
 }
 
 TEST(AdoConnectionString, PairsAndBraces) {
-  const auto pairs = ParseConnectionString(
-      QStringLiteral("DSN=a; User ID = bob ;Password={p;w}}d};Extra={x=y}"));
+  const auto pairs =
+      ParseConnectionString(QStringLiteral("DSN=a; User ID = bob ;Password={p;w}}d};Extra={x=y}"));
   ASSERT_EQ(pairs.size(), 4u);
   EXPECT_EQ(pairs[1].Key, QStringLiteral("UID"));
   EXPECT_EQ(pairs[1].Value, QStringLiteral("bob"));
