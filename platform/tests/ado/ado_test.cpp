@@ -59,8 +59,19 @@ struct World {
   }
 };
 
+// Made on first use; the test program's end stops the server and removes the folders.
 World& TheWorld() {
-  static World* world = new World;  // lives until exit: the server stops with the process
+  static World* world = nullptr;
+  if (!world) {
+    world = new World;
+    struct Keeper final : ::testing::Environment {
+      void TearDown() override {
+        delete world;
+        world = nullptr;
+      }
+    };
+    ::testing::AddGlobalTestEnvironment(new Keeper);
+  }
   return *world;
 }
 
