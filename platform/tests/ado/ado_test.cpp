@@ -261,6 +261,12 @@ TEST_P(Ado, IndexNamesAndTableNames) {
   QStringList got;
   for (int i = 0; i < tables.Count(); ++i) got << tables.Get(i);
   EXPECT_EQ(got, (QStringList{"big_orders", "customers", "orders", "t_types"}));
+  // Filters work on the rows the driver returned.
+  t.SetFilter(QStringLiteral("cust_id = 2"));
+  t.SetFiltered(true);
+  t.Open();
+  EXPECT_EQ(t.RecordCount(), 2);
+  t.Close();
   t.SetTableName(QStringLiteral("no_such_table"));
   EXPECT_THROW(t.Open(), EADOError);
 }
