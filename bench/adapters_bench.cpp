@@ -231,8 +231,9 @@ void BareOdbcFetch(benchmark::State& state) {
   SQLHDBC dbc = nullptr;
   SQLAllocHandle(SQL_HANDLE_DBC, env, &dbc);
   if (!SQL_SUCCEEDED(SQLDriverConnectW(
-          dbc, nullptr, const_cast<SQLWCHAR*>(reinterpret_cast<const SQLWCHAR*>(connection.utf16())),
-          SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT))) {
+          dbc, nullptr,
+          const_cast<SQLWCHAR*>(reinterpret_cast<const SQLWCHAR*>(connection.utf16())), SQL_NTS,
+          nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT))) {
     state.SkipWithError("the ODBC driver does not connect");
     return;
   }

@@ -388,6 +388,25 @@ void TjqTableLink::MasterFieldsEditor() {
   LinkAdapter().NotifyDesigner();
 }
 
+void TjqTableLink::DefineLinkProperties() {
+  TjqDataSetAdapter& a = LinkAdapter();
+  a.AddProperty(QStringLiteral("MasterFields"), pkEditor | pkSingleSelection,
+                [this](TObject*) { MasterFieldsEditor(); });
+  a.AddEnumProperty(QStringLiteral("MasterSource"),
+                    jqComponentChoices(TDataSet::StaticClassInfo(), a.DataSet()),
+                    {Variant::Null()});
+}
+
+void TjqTableLink::WriteTableAttributes(TStream& stream, const QString& indexName,
+                                        const QString& tableName) {
+  jqWriteXMLAttribute(stream, QStringLiteral("IndexName"), indexName);
+  jqWriteXMLAttribute(stream, QStringLiteral("TableName"), tableName);
+  if (MasterSource()) {
+    jqWriteXMLAttribute(stream, QStringLiteral("Master"), QStringLiteral("db") + MasterPath());
+    jqWriteXMLAttribute(stream, QStringLiteral("MasterFields"), MasterFields());
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 
 const TFieldType TjqQueryParams::ParamTypes[11] = {ftBCD,      ftBoolean, ftCurrency, ftDate,

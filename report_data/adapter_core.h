@@ -134,6 +134,10 @@ class TjqTableLink {
   void ApplyStoredMaster();
   // The editor of MasterFields: the family's link form over the master (nothing without one).
   void MasterFieldsEditor();
+  // The inspector's MasterFields (with its editor) and MasterSource (every other data set).
+  void DefineLinkProperties();
+  // The successor XML's IndexName and TableName, then Master and MasterFields when linked.
+  void WriteTableAttributes(TStream& stream, const QString& indexName, const QString& tableName);
 
   // Family: the adapter, and the link of its owned table.
   virtual TjqDataSetAdapter& LinkAdapter() = 0;
@@ -148,6 +152,17 @@ class TjqTableLink {
   // Family: its link form (TjqBDEFieldsLinkForm and the like), shown modally.
   virtual int ShowLinkForm(TDataSet* master) = 0;
 };
+
+// The field names of a table's current index in index order, opening the table for them.
+template <class Table>
+QStringList jqIndexFieldNamesOf(Table& table) {
+  const bool wasOpen = table.Active();
+  table.Open();
+  QStringList names;
+  for (int i = 0; i < table.IndexFieldCount(); ++i) names << table.IndexFields(i)->FieldName();
+  if (!wasOpen) table.Close();
+  return names;
+}
 
 // Query parameters: those of the value kind take the value of a report expression just before
 // the query opens; the others come from the master data set. Mixed into a family's query

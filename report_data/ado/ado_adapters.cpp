@@ -113,10 +113,7 @@ void TjqADOTable::DefineProperties() {
     }
   }
   AddEnumProperty(QStringLiteral("IndexName"), indexes.join(QLatin1Char(';')), {Variant::Null()});
-  AddProperty(QStringLiteral("MasterFields"), pkEditor | pkSingleSelection,
-              [this](TObject*) { MasterFieldsEditor(); });
-  AddEnumProperty(QStringLiteral("MasterSource"),
-                  jqComponentChoices(TDataSet::StaticClassInfo(), table_), {Variant::Null()});
+  DefineLinkProperties();
   QString tables;
   if (TADOConnection* connection = table_->Connection()) {
     // Connecting may fail or be cancelled at the login: the caller shows that error.
@@ -183,12 +180,7 @@ void TjqADOTable::SaveToStream(TStream& stream) {
 
 void TjqADOTable::WriteXMLElement(TStream& stream) {
   TjqADODataset::WriteXMLElement(stream);
-  jqWriteXMLAttribute(stream, QStringLiteral("IndexName"), table_->IndexName());
-  jqWriteXMLAttribute(stream, QStringLiteral("TableName"), table_->CommandText());
-  if (table_->MasterSource()) {
-    jqWriteXMLAttribute(stream, QStringLiteral("Master"), QStringLiteral("db") + MasterPath());
-    jqWriteXMLAttribute(stream, QStringLiteral("MasterFields"), table_->MasterFields());
-  }
+  WriteTableAttributes(stream, table_->IndexName(), table_->CommandText());
 }
 
 TDataSource* TjqADOTable::MasterSource() const { return table_->MasterSource(); }
@@ -199,14 +191,7 @@ QString TjqADOTable::MasterFields() const { return table_->MasterFields(); }
 
 void TjqADOTable::SetMasterFields(const QString& value) { table_->SetMasterFields(value); }
 
-QStringList TjqADOTable::IndexFieldNames() {
-  const bool wasOpen = table_->Active();
-  table_->Open();
-  QStringList names;
-  for (int i = 0; i < table_->IndexFieldCount(); ++i) names << table_->IndexFields(i)->FieldName();
-  if (!wasOpen) table_->Close();
-  return names;
-}
+QStringList TjqADOTable::IndexFieldNames() { return jqIndexFieldNamesOf(*table_); }
 
 int TjqADOTable::ShowLinkForm(TDataSet* master) {
   TjqADOFieldsLinkForm form(this, master);

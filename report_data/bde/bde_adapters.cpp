@@ -100,10 +100,7 @@ void TjqBDETable::DefineProperties() {
     }
   }
   AddEnumProperty(QStringLiteral("IndexName"), indexes.join(QLatin1Char(';')), {Variant::Null()});
-  AddProperty(QStringLiteral("MasterFields"), pkEditor | pkSingleSelection,
-              [this](TObject*) { MasterFieldsEditor(); });
-  AddEnumProperty(QStringLiteral("MasterSource"),
-                  jqComponentChoices(TDataSet::StaticClassInfo(), table_), {Variant::Null()});
+  DefineLinkProperties();
   QString tables;
   if (!table_->DatabaseName().isEmpty()) {
     try {
@@ -165,12 +162,7 @@ void TjqBDETable::SaveToStream(TStream& stream) {
 
 void TjqBDETable::WriteXMLElement(TStream& stream) {
   TjqBDEDataset::WriteXMLElement(stream);
-  jqWriteXMLAttribute(stream, QStringLiteral("IndexName"), table_->IndexName());
-  jqWriteXMLAttribute(stream, QStringLiteral("TableName"), table_->TableName());
-  if (table_->MasterSource()) {
-    jqWriteXMLAttribute(stream, QStringLiteral("Master"), QStringLiteral("db") + MasterPath());
-    jqWriteXMLAttribute(stream, QStringLiteral("MasterFields"), table_->MasterFields());
-  }
+  WriteTableAttributes(stream, table_->IndexName(), table_->TableName());
 }
 
 TDataSource* TjqBDETable::MasterSource() const { return table_->MasterSource(); }
@@ -181,14 +173,7 @@ QString TjqBDETable::MasterFields() const { return table_->MasterFields(); }
 
 void TjqBDETable::SetMasterFields(const QString& value) { table_->SetMasterFields(value); }
 
-QStringList TjqBDETable::IndexFieldNames() {
-  const bool wasOpen = table_->Active();
-  table_->Open();
-  QStringList names;
-  for (int i = 0; i < table_->IndexFieldCount(); ++i) names << table_->IndexFields(i)->FieldName();
-  if (!wasOpen) table_->Close();
-  return names;
-}
+QStringList TjqBDETable::IndexFieldNames() { return jqIndexFieldNamesOf(*table_); }
 
 int TjqBDETable::ShowLinkForm(TDataSet* master) {
   TjqBDEFieldsLinkForm form(this, master);

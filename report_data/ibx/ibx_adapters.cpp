@@ -101,10 +101,7 @@ void TjqIBXTable::DefineProperties() {
   }
   AddEnumProperty(QStringLiteral("IndexName"), indexes.join(QLatin1Char(';')), {Variant::Null()});
   AddEnumProperty(QStringLiteral("IndexFieldNames"), indexFields, {Variant::Null()});
-  AddProperty(QStringLiteral("MasterFields"), pkEditor | pkSingleSelection,
-              [this](TObject*) { MasterFieldsEditor(); });
-  AddEnumProperty(QStringLiteral("MasterSource"),
-                  jqComponentChoices(TDataSet::StaticClassInfo(), table_), {Variant::Null()});
+  DefineLinkProperties();
   QString tables;
   if (TIBDatabase* db = table_->Database()) {
     // Connecting may fail or be cancelled at the login: the caller shows that error.
@@ -170,12 +167,7 @@ void TjqIBXTable::SaveToStream(TStream& stream) {
 
 void TjqIBXTable::WriteXMLElement(TStream& stream) {
   TjqIBXDataset::WriteXMLElement(stream);
-  jqWriteXMLAttribute(stream, QStringLiteral("IndexName"), table_->IndexName());
-  jqWriteXMLAttribute(stream, QStringLiteral("TableName"), table_->TableName());
-  if (table_->MasterSource()) {
-    jqWriteXMLAttribute(stream, QStringLiteral("Master"), QStringLiteral("db") + MasterPath());
-    jqWriteXMLAttribute(stream, QStringLiteral("MasterFields"), table_->MasterFields());
-  }
+  WriteTableAttributes(stream, table_->IndexName(), table_->TableName());
 }
 
 TDataSource* TjqIBXTable::MasterSource() const { return table_->MasterSource(); }
@@ -186,14 +178,7 @@ QString TjqIBXTable::MasterFields() const { return table_->MasterFields(); }
 
 void TjqIBXTable::SetMasterFields(const QString& value) { table_->SetMasterFields(value); }
 
-QStringList TjqIBXTable::IndexFieldNames() {
-  const bool wasOpen = table_->Active();
-  table_->Open();
-  QStringList names;
-  for (int i = 0; i < table_->IndexFieldCount(); ++i) names << table_->IndexFields(i)->FieldName();
-  if (!wasOpen) table_->Close();
-  return names;
-}
+QStringList TjqIBXTable::IndexFieldNames() { return jqIndexFieldNamesOf(*table_); }
 
 int TjqIBXTable::ShowLinkForm(TDataSet* master) {
   TjqIBXFieldsLinkForm form(this, master);

@@ -1,5 +1,7 @@
 #include "tests/common/odbc_config.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -57,6 +59,48 @@ void OdbcConfig::Write() {
     for (const auto& [k, v] : keys) ini << k << "=" << v << "\n";
     ini << "\n";
   }
+}
+
+OdbcSources& OdbcSources::Get() {
+  static OdbcSources* sources = nullptr;
+  if (!sources) {
+    sources = new OdbcSources;
+    // The test program's end stops the server and removes the folders.
+    struct Keeper final : ::testing::Environment {
+      void TearDown() override {
+        delete sources;
+        sources = nullptr;
+      }
+    };
+    ::testing::AddGlobalTestEnvironment(new Keeper);
+  }
+  return *sources;
+}
+
+OdbcSources::OdbcSources() {
+  sqlitePath_ = odbc_.Folder() + "/reports.db";
+  odbc_.AddDataSource("quarnel_sqlite", OdbcConfig::kSQLiteDriver, {{"Database", sqlitePath_}});
+  pgUp_ = pg_.Start();
+  if (!pgUp_) {
+    pgError_ = pg_.Error();
+    return;
+  }
+  try {
+    pg_.CreateRole(kUser, kPassword);
+    pg_.CreateDatabase("reports", kUser);
+  } catch (const std::exception& e) {
+    pgUp_ = false;
+    pgError_ = e.what();
+  }
+}
+
+std::string OdbcSources::SQLiteConnection() const {
+  return std::string("DRIVER={") + OdbcConfig::kSQLiteDriver + "};Database=" + sqlitePath_;
+}
+
+std::string OdbcSources::PostgresConnection() const {
+  return std::string("DRIVER={") + OdbcConfig::kPostgresDriver + "};Servername=" + pg_.SocketDir() +
+         ";Port=" + std::to_string(pg_.Port()) + ";Database=reports";
 }
 
 }  // namespace quarnel::test

@@ -5,6 +5,8 @@
 #include <map>
 #include <string>
 
+#include "tests/common/pg_cluster.h"
+
 namespace quarnel::test {
 
 class OdbcConfig final {
@@ -30,6 +32,37 @@ class OdbcConfig final {
 
   std::string folder_;
   std::map<std::string, std::map<std::string, std::string>> sources_;
+};
+
+// The data sources of the ODBC tests, made on first use and gone when the test program ends: the
+// private configuration, a SQLite database file (registered as the data source
+// "quarnel_sqlite") and a private PostgreSQL server with the database "reports" owned by a login
+// role whose password holds the characters of the connection-string grammar.
+class OdbcSources final {
+ public:
+  static constexpr const char* kUser = "report_reader";
+  static constexpr const char* kPassword = "s3cret;=x{y}z";
+
+  static OdbcSources& Get();
+
+  OdbcConfig& Config() { return odbc_; }
+  const std::string& SQLitePath() const { return sqlitePath_; }
+  // True when the server runs; Error() says why it does not.
+  bool PostgresUp() const { return pgUp_; }
+  const std::string& PostgresError() const { return pgError_; }
+  const PgCluster& Postgres() const { return pg_; }
+  // "DRIVER={...};Database=<file>".
+  std::string SQLiteConnection() const;
+  // The server's database without user and password (a login prompt supplies them).
+  std::string PostgresConnection() const;
+
+ private:
+  OdbcSources();
+  OdbcConfig odbc_;
+  std::string sqlitePath_;
+  PgCluster pg_;
+  bool pgUp_ = false;
+  std::string pgError_;
 };
 
 }  // namespace quarnel::test

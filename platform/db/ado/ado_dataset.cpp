@@ -5,6 +5,7 @@
 #include "platform/db/ado/odbc_util.h"
 #include "platform/db/fields.h"
 #include "platform/db/params.h"
+#include "platform/db/query_master_link.h"
 
 namespace quarnel {
 
@@ -121,14 +122,8 @@ void TCustomADODataSet::SetConnection(TADOConnection* value) {
   DataEvent(dePropertyChange, 0);
 }
 
-void TCustomADODataSet::SetEnableBCD(bool value) {
-  if (value == enableBCD_) return;
-  // The field types follow the flag: an open data set reopens with them.
-  const bool wasActive = Active();
-  Close();
-  enableBCD_ = value;
-  if (wasActive) Open();
-}
+// The field types follow the flag from the next opening on.
+void TCustomADODataSet::SetEnableBCD(bool value) { enableBCD_ = value; }
 
 void TCustomADODataSet::SetCommandText(const QString& value) {
   if (value == commandText_) return;
@@ -325,40 +320,8 @@ void TADOTable::MasterChanged() {
 
 // ---------------------------------------------------------------------------------------------
 
-class TADOQuery::TQueryDataLink final : public TDataLink {
- public:
-  explicit TQueryDataLink(TADOQuery* query) : query_(query) {}
-
- protected:
-  void ActiveChanged() override { Refresh(); }
-  void RecordChanged(TField* field) override {
-    if (field == nullptr) Refresh();
-  }
-  void CheckBrowseMode() override {
-    if (query_->Active()) query_->CheckBrowseMode();
-  }
-
- private:
-  // The master moved: run again with its new values.
-  void Refresh() {
-    if (!query_->Active()) return;
-    TDataSet* master = DataSource() ? DataSource()->DataSet() : nullptr;
-    if (!master || !master->Active() || master->State() == dsSetKey) return;
-    query_->DisableControls();
-    try {
-      query_->Close();
-      query_->Open();
-    } catch (...) {
-      query_->EnableControls();
-      throw;
-    }
-    query_->EnableControls();
-  }
-  TADOQuery* query_;
-};
-
 TADOQuery::TADOQuery(TComponent* owner)
-    : TCustomADODataSet(owner), dataLink_(std::make_unique<TQueryDataLink>(this)) {
+    : TCustomADODataSet(owner), dataLink_(std::make_unique<TQueryMasterLink>(this)) {
   sql_.OnChange = [this](TObject*) { QueryChanged(); };
 }
 

@@ -13,6 +13,8 @@
 
 namespace quarnel {
 
+class TQueryMasterLink;
+
 class TADOConnection;
 class TODBCCursor;
 
@@ -168,7 +170,6 @@ class TADOQuery final : public TCustomADODataSet {
   std::unique_ptr<TRowCursor> CreateCursor(bool describeOnly) override;
 
  private:
-  class TQueryDataLink;
   void QueryChanged();
   void BindParameters(TODBCCursor& cursor);
 
@@ -176,7 +177,7 @@ class TADOQuery final : public TCustomADODataSet {
   QString text_;
   TParameters parameters_;
   int rowsAffected_ = -1;
-  std::unique_ptr<TQueryDataLink> dataLink_;
+  std::unique_ptr<TQueryMasterLink> dataLink_;
 };
 
 }  // namespace quarnel

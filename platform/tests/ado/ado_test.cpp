@@ -20,59 +20,23 @@ namespace {
 
 using test::OdbcConfig;
 
-const char* kPgPassword = "s3cret;=x{y}z";
-const char* kPgUser = "report_reader";
+const char* const kPgUser = test::OdbcSources::kUser;
+const char* const kPgPassword = test::OdbcSources::kPassword;
 
-// The scratch configuration, the SQLite file and the PostgreSQL server live for the whole run.
+// The shared sources with the texts the tests use.
 struct World {
-  OdbcConfig odbc;
-  std::string sqlitePath;
-  test::PgCluster pg;
-  bool pgUp = false;
-  std::string pgError;
-
-  World() {
-    sqlitePath = odbc.Folder() + "/reports.db";
-    odbc.AddDataSource("quarnel_sqlite", OdbcConfig::kSQLiteDriver, {{"Database", sqlitePath}});
-    pgUp = pg.Start();
-    if (!pgUp) {
-      pgError = pg.Error();
-      return;
-    }
-    try {
-      pg.CreateRole(kPgUser, kPgPassword);
-      pg.CreateDatabase("reports", kPgUser);
-    } catch (const std::exception& e) {
-      pgUp = false;
-      pgError = e.what();
-    }
-  }
-  QString SQLite() const {
-    return QStringLiteral("DRIVER={%1};Database=%2")
-        .arg(QLatin1String(OdbcConfig::kSQLiteDriver), QString::fromStdString(sqlitePath));
-  }
-  // Without user and password: the login prompt supplies them.
-  QString PostgresNoLogin() const {
-    return QStringLiteral("DRIVER={%1};Servername=%2;Port=%3;Database=reports")
-        .arg(QLatin1String(OdbcConfig::kPostgresDriver), QString::fromStdString(pg.SocketDir()))
-        .arg(pg.Port());
-  }
+  test::OdbcSources& s = test::OdbcSources::Get();
+  const bool pgUp = s.PostgresUp();
+  const std::string pgError = s.PostgresError();
+  const std::string sqlitePath = s.SQLitePath();
+  QString SQLite() const { return QString::fromStdString(s.SQLiteConnection()); }
+  QString PostgresNoLogin() const { return QString::fromStdString(s.PostgresConnection()); }
+  QString Postgres() const { return PostgresNoLogin(); }
 };
 
-// Made on first use; the test program's end stops the server and removes the folders.
 World& TheWorld() {
-  static World* world = nullptr;
-  if (!world) {
-    world = new World;
-    struct Keeper final : ::testing::Environment {
-      void TearDown() override {
-        delete world;
-        world = nullptr;
-      }
-    };
-    ::testing::AddGlobalTestEnvironment(new Keeper);
-  }
-  return *world;
+  static World world;
+  return world;
 }
 
 void Exec(TADOConnection& c, const QString& sql) {

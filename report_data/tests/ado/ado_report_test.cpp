@@ -29,6 +29,7 @@
 #include "platform/db/ado/ado_connection.h"
 #include "platform/db/ado/ado_dataset.h"
 #include "platform/db/fields.h"
+#include "platform/graphics/bitmap.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/streams.h"
 #include "platform/ui/scripted_ui_service.h"
@@ -40,56 +41,23 @@
 namespace quarnel::test {
 namespace {
 
-const char* kPgUser = "report_reader";
-const char* kPgPassword = "pw;={}";
+const char* const kPgUser = OdbcSources::kUser;
+const char* const kPgPassword = OdbcSources::kPassword;
 
+// The shared sources with the texts the tests use.
 struct World {
-  OdbcConfig odbc;
-  std::string sqlitePath;
-  PgCluster pg;
-  bool pgUp = false;
-  std::string pgError;
-
-  World() {
-    sqlitePath = odbc.Folder() + "/reports.db";
-    pgUp = pg.Start();
-    if (!pgUp) {
-      pgError = pg.Error();
-      return;
-    }
-    try {
-      pg.CreateRole(kPgUser, kPgPassword);
-      pg.CreateDatabase("reports", kPgUser);
-    } catch (const std::exception& e) {
-      pgUp = false;
-      pgError = e.what();
-    }
-  }
-  QString SQLite() const {
-    return QStringLiteral("DRIVER={%1};Database=%2")
-        .arg(QLatin1String(OdbcConfig::kSQLiteDriver), QString::fromStdString(sqlitePath));
-  }
-  QString Postgres() const {
-    return QStringLiteral("DRIVER={%1};Servername=%2;Port=%3;Database=reports")
-        .arg(QLatin1String(OdbcConfig::kPostgresDriver), QString::fromStdString(pg.SocketDir()))
-        .arg(pg.Port());
-  }
+  OdbcSources& s = OdbcSources::Get();
+  const bool pgUp = s.PostgresUp();
+  const std::string pgError = s.PostgresError();
+  const std::string sqlitePath = s.SQLitePath();
+  QString SQLite() const { return QString::fromStdString(s.SQLiteConnection()); }
+  QString PostgresNoLogin() const { return QString::fromStdString(s.PostgresConnection()); }
+  QString Postgres() const { return PostgresNoLogin(); }
 };
 
-// Made on first use; the test program's end stops the server and removes the folders.
 World& TheWorld() {
-  static World* world = nullptr;
-  if (!world) {
-    world = new World;
-    struct Keeper final : ::testing::Environment {
-      void TearDown() override {
-        delete world;
-        world = nullptr;
-      }
-    };
-    ::testing::AddGlobalTestEnvironment(new Keeper);
-  }
-  return *world;
+  static World world;
+  return world;
 }
 
 void Fill(const QString& connectionString, bool login) {
@@ -255,6 +223,37 @@ class AdoReport : public ::testing::Test {
   std::function<void(TForm&)> act_;
   int shown_ = 0;
 };
+
+TEST_F(AdoReport, RegistersThreeControlsWithTheirPicturesAndHints) {
+  int first = -1;
+  for (int i = 0; i < jqAddInsCount; ++i)
+    if (jqAddIns[i].ViewClass == jqViewClassOf<TjqADOTable>()) first = i;
+  ASSERT_GE(first, 0);
+  const struct {
+    TjqViewClass cls;
+    const char* hint;
+    const char* icon;
+  } expected[] = {{jqViewClassOf<TjqADOTable>(), "55471", "JQ_ADOTABLE"},
+                  {jqViewClassOf<TjqADOQuery>(), "55472", "JQ_ADOQUERY"},
+                  {jqViewClassOf<TjqADODatabase>(), "55470", "JQ_ADODB"}};
+  for (int k = 0; k < 3; ++k) {
+    SCOPED_TRACE(expected[k].icon);
+    const TjqAddInObjectInfo& info = jqAddIns[first + k];
+    EXPECT_EQ(info.ViewClass, expected[k].cls);
+    EXPECT_EQ(info.PaletteHint, QString::fromLatin1(expected[k].hint));
+    EXPECT_EQ(info.IsDialogControl, 1);
+    ASSERT_NE(info.PaletteBitmap, nullptr);
+    EXPECT_EQ(info.PaletteBitmap->Width(), 16);
+    auto icon = jqLocale()->LoadBmp(QString::fromLatin1(expected[k].icon));
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->Width(), 24);
+  }
+  const int count = jqAddInsCount;
+  jqUnRegisterADOAdapters();
+  EXPECT_EQ(jqAddInsCount, count - 3);
+  jqRegisterADOAdapters();
+  EXPECT_EQ(jqAddInsCount, count);
+}
 
 TEST_F(AdoReport, OldBlocksLoadWithEnableBCDOffAndSaveAsVersion22) {
   NewReport();
