@@ -34,6 +34,7 @@
 #include "platform/rtl/streams.h"
 #include "platform/ui/scripted_ui_service.h"
 #include "report_data/ado/ado_adapters.h"
+#include "report_data/tests/report_fixture.h"
 #include "tests/common/odbc_config.h"
 #include "tests/common/pg_cluster.h"
 #include "tests/common/test_support.h"
@@ -100,7 +101,7 @@ class RecordingDesigner final : public TjqReportDesigner {
   int Modified = 0;
 };
 
-class AdoReport : public ::testing::Test {
+class AdoReport : public AdapterReportTest {
  protected:
   static void SetUpTestSuite() {
     World& w = TheWorld();
@@ -112,13 +113,7 @@ class AdoReport : public ::testing::Test {
     }
   }
   AdoReport() {
-    jqRegisterStandardViews();
-    jqRegisterReportModel();
-    jqRegisterBuildDriver();
     jqRegisterADOAdapters();
-    jqDocMode = 0;
-    jqFirstPass = 0;
-    jqStreamVersion = jqCurrentStreamVersion;
     savedShow_ = jqShowAdapterForm;
   }
   ~AdoReport() override {
@@ -126,55 +121,13 @@ class AdoReport : public ::testing::Test {
     jqCurrentDesigner = nullptr;
     report_.reset();
     jqUnRegisterADOAdapters();
-    jqCurReport = nullptr;
-    jqCurView = nullptr;
-    jqCurPage = nullptr;
-    jqDocMode = 0;
   }
 
-  TjqReport& NewReport() {
-    report_ = std::make_unique<TjqReport>(&owner_);
-    jqCurReport = report_.get();
-    report_->Pages->Add();
-    return *report_;
-  }
-  TjqPage& Page(int index = 0) { return *report_->Pages->Pages(index); }
-  int AddDialogPage() {
-    const int index = report_->Pages->Add();
-    Page(index).PageKind = ptDialog;
-    return index;
-  }
-  template <class View>
-  View* Place(int page, const QString& name) {
-    auto view = std::make_unique<View>();
-    View* result = view.get();
-    Page(page).Add(std::move(view));
-    result->SetPropValue(QStringLiteral("Name"), name);
-    return result;
-  }
-  template <class View>
-  View* Find(const char* name) {
-    return dynamic_cast<View*>(report_->FindObject(QString::fromLatin1(name)));
-  }
   TjqADODatabase* PlaceDatabase(int page, const QString& connectionString, bool prompt = false) {
     auto* db = Place<TjqADODatabase>(page, QStringLiteral("Database1"));
     db->SetPropValue(QStringLiteral("DatabaseName"), connectionString);
     db->SetPropValue(QStringLiteral("LoginPrompt"), prompt);
     return db;
-  }
-  QByteArray SaveForm() {
-    TMemoryStream s;
-    report_->SaveToStream(s);
-    return s.Bytes();
-  }
-  bool LoadForm(const QByteArray& bytes) {
-    report_.reset();
-    report_ = std::make_unique<TjqReport>(&owner_);
-    jqCurReport = report_.get();
-    TMemoryStream in;
-    in.WriteBytes(bytes);
-    in.SetPosition(0);
-    return report_->LoadFromStream(in);
   }
   // Every form the adapters show runs modally while act works on it.
   void Drive(std::function<void(TForm&)> act) {
@@ -189,36 +142,7 @@ class AdoReport : public ::testing::Test {
       return form.ShowModal();
     };
   }
-  void AddBand(int type, const QString& dataSet, int top, const QString& text) {
-    auto band = std::make_unique<TjqBandView>();
-    band->Name = QStringLiteral("Band%1").arg(top);
-    band->SetBandType(type);
-    band->SetBounds(0, top, 700, 20);
-    band->Flags = TjqBandView::flPrintIfSubsetEmpty;
-    band->FormatStr = dataSet;
-    Page(0).Add(std::move(band));
-    auto memo = std::make_unique<TjqMemoView>();
-    memo->Name = QStringLiteral("Memo%1").arg(top);
-    memo->SetBounds(10, top + 2, 300, 16);
-    memo->Memo.Add(text);
-    Page(0).Add(std::move(memo));
-  }
-  QStringList PreparedTexts() {
-    QStringList texts;
-    for (int p = 0; p < report_->PreparedPages->Count(); ++p) {
-      report_->PreparedPages->RebuildPage(p);
-      for (const auto& v : report_->PreparedPages->Pages(p).Page->ObjectList)
-        if (auto* memo = dynamic_cast<TjqMemoView*>(v.get())) texts << memo->Memo.Text().trimmed();
-    }
-    return texts;
-  }
 
-  TjqEngineScope engine_;
-  TjqPrinterScope printer_;
-  TScriptedUiService ui_;
-  TUiServiceScope uiScope_{ui_};
-  TComponent owner_;
-  std::unique_ptr<TjqReport> report_;
   std::function<int(TForm&)> savedShow_;
   std::function<void(TForm&)> act_;
   int shown_ = 0;
