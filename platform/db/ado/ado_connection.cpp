@@ -274,7 +274,7 @@ QString ReadDataLinkFile(const QString& fileName) {
 
 QString PromptDataSourceFile() {
   TFileDialogRequest request;
-  request.Filter = QStringLiteral("Microsoft Data Link (*.udl)|*.udl");
+  request.Filter = QStringLiteral("Data links (*.udl)|*.udl");
   request.DefaultExt = QStringLiteral("udl");
   request.Options = ofHideReadOnly | ofFileMustExist;
   if (!UiService().OpenFileDialog(request)) return QString();

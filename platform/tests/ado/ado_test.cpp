@@ -265,8 +265,8 @@ TEST(AdoConnectionString, RefusedBeforeAnyDriverLoadsAndAcceptedWhenRegistered) 
   const QString dir = test::scratchDir();
   const QString db = QString::fromStdString(w.sqlitePath);
   const QString link = QStringLiteral(
-                           "[oledb]\r\n; Everything after this line is an OLE DB "
-                           "initstring\r\nProvider=MSDASQL.1;DRIVER={%1};Database=%2\r\n")
+                           "[oledb]\r\n; Everything after this line is the "
+                           "initstring\r\nProvider=ODBC;DRIVER={%1};Database=%2\r\n")
                            .arg(QLatin1String(OdbcConfig::kSQLiteDriver), db);
   QByteArray utf16("\xFF\xFE");
   utf16.append(reinterpret_cast<const char*>(link.utf16()), link.size() * 2);
