@@ -254,6 +254,36 @@ TEST_F(AdoReport, OldBlocksLoadWithEnableBCDOffAndSaveAsVersion22) {
   }
 }
 
+TEST_F(AdoReport, TruncatedBlocksRaiseAndLeaveNoHalfObject) {
+  NewReport();
+  const int dialog = AddDialogPage();
+  auto* db = PlaceDatabase(dialog, TheWorld().SQLite());
+  auto* t = Place<TjqADOTable>(dialog, QStringLiteral("Table1"));
+  t->SetPropValue(QStringLiteral("Database"), QStringLiteral("Database1"));
+  t->SetPropValue(QStringLiteral("TableName"), QStringLiteral("orders"));
+  auto* q = Place<TjqADOQuery>(dialog, QStringLiteral("Query1"));
+  q->SetPropValue(QStringLiteral("SQL"), QStringLiteral("SELECT * FROM orders WHERE cust_id = :c"));
+  for (TjqNonVisualControl* source : std::initializer_list<TjqNonVisualControl*>{db, t, q}) {
+    SCOPED_TRACE(source->Name.toStdString());
+    TMemoryStream full;
+    source->SaveToStream(full);
+    const QByteArray bytes = full.Bytes();
+    for (int cut = 0; cut < bytes.size(); ++cut) {
+      TMemoryStream part;
+      part.WriteBytes(bytes.left(cut));
+      part.SetPosition(0);
+      std::unique_ptr<TjqNonVisualControl> target;
+      if (source == db)
+        target = std::make_unique<TjqADODatabase>();
+      else if (source == t)
+        target = std::make_unique<TjqADOTable>();
+      else
+        target = std::make_unique<TjqADOQuery>();
+      EXPECT_THROW(target->LoadFromStream(part), std::exception) << "cut at " << cut;
+    }
+  }
+}
+
 TEST_F(AdoReport, SettingDatabaseClosesAnOpenDataSet) {
   NewReport();
   const int dialog = AddDialogPage();
@@ -332,7 +362,7 @@ TEST_F(AdoReport, ParametersEditorAddsWhatTheSQLNamesAndSkipsAQueryWithout) {
   auto* none = Place<TjqADOQuery>(dialog, QStringLiteral("Query2"));
   none->SetPropValue(QStringLiteral("SQL"), QStringLiteral("SELECT ':x' FROM orders"));
   none->ParamsEditor();
-  EXPECT_EQ(shown_, 0 + 1);
+  EXPECT_EQ(shown_, 1);  // no second form
 }
 
 TEST_F(AdoReport, DateParameterDesignTextAndTypedRunValue) {
