@@ -1042,7 +1042,6 @@ void TjqDesignerForm::LoadSettings() {
 
   if (FullDesign && InsFieldsVisible) SwitchInsFields(true);
 
-
   for (TjqToolBar* bar : {Panel1, Panel2, Panel3, Panel4, Panel5, Panel6}) {
     jqRestoreToolBarPosition(*bar);
   }
@@ -1075,7 +1074,7 @@ void TjqDesignerForm::SaveSettings() {
   ini.WriteBool(kInspSection, QStringLiteral("isVisible"), InspVisible);
   ini.WriteInteger(kInspSection, QStringLiteral("SplitPos"), InspSplitPos);
   ini.WriteBool(kInsFieldsSection, QStringLiteral("isVisible"),
-               jqInsFieldsForm && jqInsFieldsForm->isVisible());
+                jqInsFieldsForm && jqInsFieldsForm->isVisible());
   ini.WriteBool(kFormSection, QStringLiteral("LocalizedPropNames"), jqLocale()->LocalizedPropNames);
   ini.WriteBool(kFormSection, QStringLiteral("UnlimitedHeight"), UnlimitedHeight);
   ini.WriteBool(kFormSection, QStringLiteral("DisableUndo"), DisableUndo);

@@ -12,8 +12,8 @@
 #include "engine/files/report.h"
 #include "engine/model/globals.h"
 #include "engine/model/string_table.h"
-#include "platform/ui/control.h"
 #include "platform/settings/reg_ini_file.h"
+#include "platform/ui/control.h"
 
 namespace quarnel {
 

@@ -13,8 +13,8 @@
 #include "engine/model/string_table.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/formatting.h"
-#include "platform/ui/control.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/ui/control.h"
 #include "platform/ui/ui_service.h"
 
 namespace quarnel {

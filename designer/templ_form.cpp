@@ -11,8 +11,8 @@
 #include "engine/files/report.h"
 #include "engine/model/globals.h"
 #include "engine/model/string_table.h"
-#include "platform/ui/control.h"
 #include "platform/graphics/bitmap.h"
+#include "platform/ui/control.h"
 #include "platform/ui/dialogs.h"
 
 namespace quarnel {

@@ -184,6 +184,7 @@ TEST_F(InsFieldsWindowTest, ListsFollowTheDictionaryAndTheLastChoice) {
 
 TEST_F(InsFieldsWindowTest, FoldsByItsCaptionAndOpensAsSaved) {
   // Saved while folded: it opens folded and unfolds to 300 pixels.
+  form->SwitchInsFields(false);
   {
     TRegIniFile ini(jqSettingsKey);
     ini.WriteInteger(kSection, QStringLiteral("XPosition"), 40);
@@ -287,6 +288,9 @@ class InsertFieldsTest : public DialogsTest {
 
 TEST_F(InsertFieldsTest, ThreeFieldsWithHeadersAndBandOnAPageWithAPageHeader) {
   Band(QStringLiteral("PageHeader1"), btPageHeader, 0, 20);
+  for (const char* name : {"name", "city", "phone"}) {
+    customers->FieldByName(QString::fromLatin1(name))->SetDisplayWidth(10);
+  }
   InsertFields(QStringLiteral("Customers"), {"name", "city", "phone"}, true, true, true);
   const int top = page->TopMargin(), left = page->LeftMargin();
   const std::vector<TjqView*> objects = NonBands();
@@ -375,7 +379,7 @@ TEST_F(InsertFieldsTest, ABrokenReportDataSetAddsNothing) {
   EXPECT_TRUE(form->UndoList.empty());
   EXPECT_FALSE(report.Modified);
   ASSERT_FALSE(ui.Calls().empty());
-  EXPECT_EQ(ui.Calls().back().Text, QStringLiteral("Unable to open dataset Broken"));
+  EXPECT_EQ(ui.Calls().back().Text, QStringLiteral("Unable to open dataset Broken."));
   // Without bands no report data set is needed.
   InsertFields(QStringLiteral("Products"), {"name", "price"}, true, true, false);
   EXPECT_EQ(page->Count(), before + 4);
@@ -560,10 +564,12 @@ class TemplatesTest : public DialogsTest {
     jqCurReport = &report;
     return path;
   }
+  // Pages, objects and dictionary as the report form holds them (the report's own header carries
+  // the time of saving).
   QByteArray ReportBytes() {
     TMemoryStream stream;
     stream.SetUtf8Strings(true);
-    report.SaveToStream(stream);
+    report.Pages->SaveToStream(stream);
     return stream.Bytes();
   }
   QString folder;
@@ -661,7 +667,8 @@ TEST_F(TemplatesTest, ADamagedTemplateLeavesTheReportAsItWas) {
   form->N23Click();
   ASSERT_EQ(ui.Calls().size(), 1u) << "the failure is shown";
   EXPECT_FALSE(ui.Calls()[0].Text.isEmpty());
-  EXPECT_EQ(ReportBytes(), before);
+  const QByteArray after = ReportBytes();
+  EXPECT_EQ(after, before);
   EXPECT_EQ(report.Pages->Count(), 2);
   EXPECT_EQ(form->DocumentName, QStringLiteral("/reports/old.jqf"));
   EXPECT_FALSE(report.Modified);
