@@ -213,6 +213,9 @@ class TjqDesignerForm : public TjqReportDesigner {
   bool CheckUnsavedChanges();
   void RefreshInsFields();
   void SwitchInsFields(bool on);
+  // The insert-DB-fields window and the property window stacked over the design area when both
+  // are shown and overlap horizontally (their fold hook).
+  void StackToolWindows();
   void N34Click();
   void ConnectDialogCommands();
 

@@ -18,6 +18,7 @@
 #include "designer/field_drag.h"
 #include "designer/ins_fields_form.h"
 #include "designer/insert_fields_form.h"
+#include "designer/insp_form.h"
 #include "designer/lines_editor_form.h"
 #include "designer/page_form.h"
 #include "designer/pgopt_form.h"
@@ -211,6 +212,34 @@ TEST_F(InsFieldsWindowTest, FoldsByItsCaptionAndOpensAsSaved) {
   EXPECT_EQ(jqInsFieldsForm, w);
   EXPECT_EQ(w->height(), 300);
   EXPECT_EQ(folds, 3);
+}
+
+TEST_F(InsFieldsWindowTest, StacksWithThePropertyWindowWhenTheyOverlap) {
+  TjqInsFieldsForm* w = Reopen();
+  TjqInspForm* insp = form->InspForm;
+  ASSERT_TRUE(insp && insp->isVisible());
+  const int top = form->ScrollBox1->mapToGlobal(QPoint(0, 0)).y() - 1;
+  const int area = form->ScrollBox1->height();
+  // Apart: nothing moves.
+  w->setGeometry(100, 300, 184, 150);
+  insp->setGeometry(400, 120, 140, 235);
+  w->OnFoldChanged(w);
+  EXPECT_EQ(w->geometry(), QRect(100, 300, 184, 150));
+  EXPECT_EQ(insp->geometry(), QRect(400, 120, 140, 235));
+  // Overlapping with the property window higher: it stays above and takes what is left.
+  insp->setGeometry(150, 120, 140, 235);
+  w->OnFoldChanged(w);
+  EXPECT_EQ(insp->geometry(), QRect(150, top, 140, area - 150));
+  EXPECT_EQ(w->geometry(), QRect(100, top + area - 150, 184, 150));
+  // Folded, the fields window keeps its strip's height; a folded property window too.
+  const int strip = TjqInsFieldsForm::kCaptionHeight;
+  QTest::mouseDClick(w->CaptionStrip, Qt::LeftButton, {}, QPoint(20, 5));
+  EXPECT_EQ(insp->geometry(), QRect(150, top, 140, area - strip));
+  EXPECT_EQ(w->geometry(), QRect(100, top + area - strip, 184, strip));
+  insp->ToggleFold();
+  EXPECT_EQ(insp->y(), top);
+  EXPECT_EQ(insp->InspClientHeight(), 0);
+  EXPECT_EQ(w->y(), top + insp->height());
 }
 
 TEST_F(InsFieldsWindowTest, SplitterDragIsKeptForTheNextOpening) {
