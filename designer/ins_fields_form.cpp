@@ -5,12 +5,10 @@
 #include <QPainter>
 
 #include "designer/designer_form.h"
+#include "designer/dictionary_lists.h"
 #include "designer/field_drag.h"
 #include "designer/placement.h"
 #include "designer/text_editor_glyphs.h"
-#include "engine/files/data_dictionary.h"
-#include "engine/files/report.h"
-#include "engine/model/globals.h"
 #include "engine/model/string_table.h"
 #include "platform/settings/reg_ini_file.h"
 #include "platform/ui/control.h"
@@ -25,16 +23,6 @@ namespace {
 const QString kSection = QStringLiteral("Form\\TjqInsFieldsForm");
 constexpr int kSplitterHeight = 2;
 constexpr int kCloseBox = 12;
-
-TjqDataDictionary* Dictionary() {
-  return jqCurReport && jqCurReport->Dictionary ? jqCurReport->Dictionary.get() : nullptr;
-}
-
-QStringList ToList(const TStrings& strings) {
-  QStringList result;
-  for (int i = 0; i < strings.Count(); ++i) result << strings.Get(i);
-  return result;
-}
 
 QRect CloseBoxRect(int width) {
   return QRect(width - kCloseBox - 2, 2, kCloseBox, TjqInsFieldsForm::kCaptionHeight - 4);
@@ -137,11 +125,7 @@ void TjqInsFieldsForm::resizeEvent(QResizeEvent* event) {
 void TjqInsFieldsForm::FormShow() {
   const QSignalBlocker quiet(DatasetsLB);
   DatasetsLB->clear();
-  if (TjqDataDictionary* dictionary = Dictionary()) {
-    TStringList sets;
-    dictionary->GetDatasetList(sets);
-    DatasetsLB->addItems(ToList(sets));
-  }
+  DatasetsLB->addItems(jqDictionaryDatasets());
   if (DatasetsLB->count() == 0) {
     FieldsLB->clear();
     return;
@@ -160,22 +144,17 @@ void TjqInsFieldsForm::Refresh() {
 
 void TjqInsFieldsForm::DatasetsLBClick() {
   FieldsLB->clear();
-  TjqDataDictionary* dictionary = Dictionary();
-  if (!dictionary || !DatasetsLB->currentItem()) return;
-  TStringList fields;
-  dictionary->GetFieldList(DatasetsLB->currentItem()->text(), fields);
-  FieldsLB->addItems(ToList(fields));
+  if (DatasetsLB->currentItem()) {
+    FieldsLB->addItems(jqDictionaryFields(DatasetsLB->currentItem()->text()));
+  }
 }
 
 void TjqInsFieldsForm::UpdateSelection() {
   if (DatasetsLB->count() > 0 && DatasetsLB->currentItem()) {
     jqLastInsDataset = DatasetsLB->currentItem()->text();
   }
-  QListWidgetItem* field = FieldsLB->currentItem();
-  if (field && field->isSelected() && DatasetsLB->currentItem()) {
-    SelectedField = DatasetsLB->currentItem()->text() + QStringLiteral(".\"") + field->text() +
-                    QLatin1Char('"');
-  }
+  const QString chosen = jqChosenField(DatasetsLB, FieldsLB);
+  if (!chosen.isEmpty()) SelectedField = chosen;
 }
 
 std::unique_ptr<QMimeData> TjqInsFieldsForm::FieldsLBStartDrag() {

@@ -1,6 +1,7 @@
 #include "designer/insert_fields_form.h"
 
 #include "designer/dialog_buttons.h"
+#include "designer/dictionary_lists.h"
 #include "designer/text_editor_glyphs.h"
 #include "engine/files/data_dictionary.h"
 #include "engine/files/report.h"
@@ -15,12 +16,6 @@ namespace {
 
 TjqDataDictionary* Dictionary() {
   return jqCurReport && jqCurReport->Dictionary ? jqCurReport->Dictionary.get() : nullptr;
-}
-
-QStringList ToList(const TStrings& strings) {
-  QStringList result;
-  for (int i = 0; i < strings.Count(); ++i) result << strings.Get(i);
-  return result;
 }
 
 }  // namespace
@@ -70,13 +65,9 @@ TjqInsertFieldsForm::TjqInsertFieldsForm(TComponent* owner, QWidget* parent)
 void TjqInsertFieldsForm::FormShow() {
   const QSignalBlocker quiet(DatasetCB);
   DatasetCB->clear();
-  if (TjqDataDictionary* dictionary = Dictionary()) {
-    TStringList sets;
-    dictionary->GetDatasetList(sets);
-    QStringList names = ToList(sets);
-    names.sort(Qt::CaseInsensitive);
-    DatasetCB->addItems(names);
-  }
+  QStringList names = jqDictionaryDatasets();
+  names.sort(Qt::CaseInsensitive);
+  DatasetCB->addItems(names);
   if (DatasetCB->count() > 0) DatasetCB->setCurrentIndex(0);
   DatasetCBChange();
 }
@@ -92,9 +83,7 @@ void TjqInsertFieldsForm::DatasetCBChange() {
   } catch (const EClassNotFound&) {
     DataSet = nullptr;
   }
-  TStringList fields;
-  dictionary->GetFieldList(chosen, fields);
-  FieldsL->addItems(ToList(fields));
+  FieldsL->addItems(jqDictionaryFields(chosen));
 }
 
 QStringList TjqInsertFieldsForm::SelectedFields() const {

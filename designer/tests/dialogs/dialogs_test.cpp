@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -38,26 +39,7 @@
 namespace quarnel {
 namespace {
 
-// Runs action on the first shown top-level window of class T once the event loop (a modal one)
-// gets to it. The returned timer may be deleted to give up waiting.
-template <class T>
-QTimer* WhenShown(std::function<void(T&)> action) {
-  auto* timer = new QTimer(qApp);
-  timer->setInterval(5);
-  QObject::connect(timer, &QTimer::timeout, [timer, action] {
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-      auto* form = qobject_cast<T*>(w);
-      if (form && form->isVisible()) {
-        timer->stop();
-        timer->deleteLater();
-        action(*form);
-        return;
-      }
-    }
-  });
-  timer->start();
-  return timer;
-}
+using test::WhenShown;
 
 // Runs action once the event loop turns again (after a modal loop took a result).
 void Later(std::function<void()> action) { QTimer::singleShot(10, qApp, std::move(action)); }
@@ -255,6 +237,15 @@ TEST_F(InsFieldsWindowTest, SplitterDragIsKeptForTheNextOpening) {
   EXPECT_EQ(w->FieldsLB->y(), w->Splitter->y() + 2);
   w = Reopen();
   EXPECT_EQ(w->DatasetsLB->height(), 160);
+  // The designer stores whether the window is open.
+  const auto stored = [] {
+    return TRegIniFile(jqSettingsKey).ReadBool(kSection, QStringLiteral("isVisible"), false);
+  };
+  form->SaveSettings();
+  EXPECT_TRUE(stored());
+  form->SwitchInsFields(false);
+  form->SaveSettings();
+  EXPECT_FALSE(stored());
 }
 
 TEST_F(InsFieldsWindowTest, FieldDraggedOntoThePageBecomesAMemo) {
@@ -414,10 +405,24 @@ TEST_F(InsertFieldsTest, ABrokenReportDataSetAddsNothing) {
   EXPECT_EQ(page->Count(), before + 4);
 }
 
-TEST_F(InsertFieldsTest, NoFieldChosenInsertsNothing) {
+TEST_F(InsertFieldsTest, NoFieldChosenOrADialogPageInsertsNothing) {
   InsertFields(QStringLiteral("Customers"), {}, true, true, true);
   EXPECT_EQ(page->Count(), 0);
   EXPECT_TRUE(form->UndoList.empty());
+  // On a dialog page the command does not even ask.
+  report.Pages->Add();
+  report.Pages->Pages(1)->PageKind = ptDialog;
+  form->SwitchPage(1);
+  bool asked = false;
+  const QPointer<QTimer> waiting = WhenShown<TjqInsertFieldsForm>([&](TjqInsertFieldsForm& f) {
+    asked = true;
+    QTest::mouseClick(f.Button2, Qt::LeftButton);
+  });
+  form->InsertDBFields();
+  QTest::qWait(50);
+  EXPECT_FALSE(asked);
+  delete waiting.data();
+  EXPECT_EQ(report.Pages->Pages(1)->Count(), 0);
 }
 
 // The dialog-page window's keys and close button.
@@ -477,6 +482,10 @@ TEST_F(PageOptionsTest, ValuesGoToThePageAndComeBack) {
     f.E3->setText(QStringLiteral("10"));
     f.RB1->click();
     EXPECT_TRUE(f.imgPortrait->isVisible());
+    EXPECT_EQ(f.BinList->count(), jqGlobalPrinter->BinCount);
+    f.CB1->setChecked(true);
+    f.CB2->setChecked(true);
+    f.CB5->setChecked(true);
     // The down button stops at 0 columns.
     for (int i = 0; i < 3; ++i) Click(f.SB2);
     EXPECT_EQ(f.Edit1->text(), QStringLiteral("0"));
@@ -493,6 +502,9 @@ TEST_F(PageOptionsTest, ValuesGoToThePageAndComeBack) {
   EXPECT_EQ(page->PageMargins.Left, 36);
   EXPECT_EQ(page->ColumnGap, 36);
   EXPECT_EQ(page->ColumnCount, 0);
+  EXPECT_TRUE(page->PrintToPrevPage);
+  EXPECT_FALSE(page->WithinMargins);
+  EXPECT_TRUE(form->UnlimitedHeight);
   // Shown again as entered, with the decimal comma.
   PageOptions([](TjqPgoptForm& f) {
     EXPECT_EQ(f.E1->text(), QStringLiteral("100"));
@@ -501,6 +513,19 @@ TEST_F(PageOptionsTest, ValuesGoToThePageAndComeBack) {
     EXPECT_TRUE(f.E1->isEnabled());
     QTest::mouseClick(f.Button2, Qt::LeftButton);
   });
+}
+
+TEST_F(PageOptionsTest, DoubleClickOnAnEmptyReportPageOpensThem) {
+  bool shown = false;
+  const QPointer<QTimer> waiting = WhenShown<TjqPgoptForm>([&](TjqPgoptForm& f) {
+    shown = true;
+    QTest::mouseClick(f.Button2, Qt::LeftButton);
+  });
+  QTest::mouseDClick(surface, Qt::LeftButton, {}, QPoint(300, 300));
+  QTest::qWait(50);
+  delete waiting.data();
+  EXPECT_TRUE(shown);
+  EXPECT_FALSE(report.Modified);
 }
 
 // A bad number names its field, keeps the dialog open and changes nothing.
@@ -652,7 +677,7 @@ TEST_F(TemplatesTest, AModifiedReportIsAskedForFirst) {
   bool shown = false;
   // Cancel: no template dialog at all.
   ui.Queue(TUiAnswer::Button(IDCANCEL));
-  QTimer* waiting = WhenShown<TjqTemplForm>([&](TjqTemplForm& f) {
+  const QPointer<QTimer> waiting = WhenShown<TjqTemplForm>([&](TjqTemplForm& f) {
     shown = true;
     QTest::mouseClick(f.Button2, Qt::LeftButton);
   });
@@ -665,7 +690,7 @@ TEST_F(TemplatesTest, AModifiedReportIsAskedForFirst) {
   ui.Queue(TUiAnswer::Button(IDNO));
   form->N23Click();
   EXPECT_TRUE(shown);
-  delete waiting;
+  delete waiting.data();
   EXPECT_EQ(page->Objects(0)->Name, QStringLiteral("Old1"));
   EXPECT_TRUE(report.Modified);
 }
