@@ -90,6 +90,8 @@ TjqInsFieldsForm::TjqInsFieldsForm(TjqDesignerForm* designer)
 TjqInsFieldsForm::~TjqInsFieldsForm() {
   CaptionStrip->removeEventFilter(this);
   Splitter->removeEventFilter(this);
+  // Freed with its designer while shown: its place is kept as closing it would keep it.
+  if (isVisible()) SavePlacement();
   if (jqInsFieldsForm == this) jqInsFieldsForm = nullptr;
 }
 
@@ -165,11 +167,15 @@ std::unique_ptr<QMimeData> TjqInsFieldsForm::FieldsLBStartDrag() {
 
 void TjqInsFieldsForm::FormHide() {
   if (jqInsFieldsForm == this) jqInsFieldsForm = nullptr;
+  SavePlacement();
+  UpdateSelection();
+  if (designer_ && designer_->isVisible()) designer_->activateWindow();
+}
+
+void TjqInsFieldsForm::SavePlacement() {
   jqSaveFormPosition(*this);
   TRegIniFile ini(jqSettingsKey);
   ini.WriteInteger(kSection, QStringLiteral("SplitterPos"), DatasetsLB->height());
-  UpdateSelection();
-  if (designer_ && designer_->isVisible()) designer_->activateWindow();
 }
 
 void TjqInsFieldsForm::Unfold() {

@@ -84,6 +84,8 @@ class TjqInsFieldsForm final : public TForm {
  private:
   void Layout();
   void PaintCaption();
+  // Window placement and "SplitterPos" into the settings.
+  void SavePlacement();
   TjqDesignerForm* designer_;
   bool splitterPressed_ = false;
   int splitterY_ = 0;

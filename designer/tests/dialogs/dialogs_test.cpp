@@ -189,8 +189,8 @@ TEST_F(InsFieldsWindowTest, FoldsByItsCaptionAndOpensAsSaved) {
   EXPECT_TRUE(w->Folded());
   EXPECT_TRUE(w->DatasetsLB->isHidden());
   EXPECT_EQ(folds, 2);
-  // Switching it on again unfolds it.
-  form->SwitchInsFields(true);
+  // The Insert key on the page unfolds it (or opens it).
+  Key(VK_INSERT);
   EXPECT_EQ(jqInsFieldsForm, w);
   EXPECT_EQ(w->height(), 300);
   EXPECT_EQ(folds, 3);
@@ -246,6 +246,9 @@ TEST_F(InsFieldsWindowTest, SplitterDragIsKeptForTheNextOpening) {
   form->SwitchInsFields(false);
   form->SaveSettings();
   EXPECT_FALSE(stored());
+  Key(VK_INSERT);
+  ASSERT_NE(jqInsFieldsForm, nullptr);
+  EXPECT_TRUE(jqInsFieldsForm->isVisible());
 }
 
 TEST_F(InsFieldsWindowTest, FieldDraggedOntoThePageBecomesAMemo) {
