@@ -28,24 +28,7 @@
 namespace quarnel::test {
 namespace {
 
-// Runs action on the first shown top-level window of class T once a modal loop gets to it.
-template <class T>
-void WhenShown(std::function<void(T&)> action) {
-  auto* timer = new QTimer(qApp);
-  timer->setInterval(5);
-  QObject::connect(timer, &QTimer::timeout, [timer, action] {
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-      auto* form = qobject_cast<T*>(w);
-      if (form && form->isVisible()) {
-        timer->stop();
-        timer->deleteLater();
-        action(*form);
-        return;
-      }
-    }
-  });
-  timer->start();
-}
+using test::WhenShown;
 
 template <class T>
 void AnswerOk(std::function<void(T&)> action = {}) {

@@ -35,25 +35,7 @@
 namespace quarnel {
 namespace {
 
-// Runs action on the first shown top-level window of class T, once the event loop (a modal one)
-// gets to it.
-template <class T>
-void WhenShown(std::function<void(T&)> action) {
-  auto* timer = new QTimer(qApp);
-  timer->setInterval(5);
-  QObject::connect(timer, &QTimer::timeout, [timer, action] {
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-      auto* form = qobject_cast<T*>(w);
-      if (form && form->isVisible()) {
-        timer->stop();
-        timer->deleteLater();
-        action(*form);
-        return;
-      }
-    }
-  });
-  timer->start();
-}
+using test::WhenShown;
 
 void Click(TjqSpeedButton* button) {
   QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
