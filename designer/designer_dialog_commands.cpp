@@ -6,7 +6,6 @@
 #include "designer/designer_page.h"
 #include "designer/dock.h"
 #include "designer/ins_fields_form.h"
-#include "designer/insp_form.h"
 #include "designer/pgopt_form.h"
 #include "designer/templ_form.h"
 #include "engine/files/design_page.h"
@@ -44,33 +43,11 @@ void TjqDesignerForm::SwitchInsFields(bool on) {
     jqInsFieldsForm->Unfold();
   } else {
     jqInsFieldsForm = new TjqInsFieldsForm(this);
+    InsFieldsWindow = jqInsFieldsForm;
     jqInsFieldsForm->OnFoldChanged = [this](TObject*) { StackToolWindows(); };
     jqInsFieldsForm->show();
   }
   jqInsFieldsForm->activateWindow();
-}
-
-void TjqDesignerForm::StackToolWindows() {
-  TjqInsFieldsForm* fields = jqInsFieldsForm;
-  TjqInspForm* insp = InspForm;
-  if (!fields || !insp || !fields->isVisible() || !insp->isVisible()) return;
-  const int left = fields->x(), right = fields->x() + fields->width();
-  const auto within = [&](int x) { return x >= left && x <= right; };
-  if (!within(insp->x()) && !within(insp->x() + insp->width())) return;
-  const int top = ScrollBox1->mapToGlobal(QPoint(0, 0)).y() - 1;
-  const int area = ScrollBox1->height();
-  const int fieldsHeight = fields->height();
-  // A folded property window keeps only its caption strip.
-  const int caption = insp->height() - insp->InspClientHeight();
-  const int inspHeight =
-      insp->InspClientHeight() < 20 ? caption : std::max(caption, area - fieldsHeight);
-  if (fields->y() <= insp->y()) {
-    fields->move(fields->x(), top);
-    insp->setGeometry(insp->x(), top + fieldsHeight, insp->width(), inspHeight);
-  } else {
-    insp->setGeometry(insp->x(), top, insp->width(), inspHeight);
-    fields->move(fields->x(), top + inspHeight);
-  }
 }
 
 bool TjqDesignerForm::PgB3Click() {

@@ -105,6 +105,8 @@ TjqDesignerForm::TjqDesignerForm(bool fullDesign) : TjqReportDesigner(fullDesign
 
   ConnectDialogCommands();
 
+  connect(N42, &QAction::triggered, this, [this] { GuardEvent([this] { N42Click(); }); });
+
   OnShow = [this](TObject*) { FormShow(); };
   SetKeyPreview(true);
   OnKeyDown = [this](TObject* sender, quint16& key, TShiftState shift) {

@@ -184,6 +184,9 @@ class TjqDesignerForm : public TjqReportDesigner {
   TjqView* LastSelectedView() const;
   // Creates the property window (at the window's first showing).
   void CreateInspForm();
+  // When the property window and the insert-fields window are both shown and overlap
+  // horizontally, stacks them over the height of the design area (run after either folds).
+  void StackToolWindows();
   // Editor operations behind the engine's hooks: object nullptr means the last selected one.
   void MemoEditor(TObject* object);
   void PictureEditor(TObject* object);
@@ -213,11 +216,11 @@ class TjqDesignerForm : public TjqReportDesigner {
   bool CheckUnsavedChanges();
   void RefreshInsFields();
   void SwitchInsFields(bool on);
-  // The insert-DB-fields window and the property window stacked over the design area when both
-  // are shown and overlap horizontally (their fold hook).
-  void StackToolWindows();
   void N34Click();
   void ConnectDialogCommands();
+
+  // The Variables command: the data dictionary editor; OK marks the report modified.
+  void N42Click();
 
   // What the status panel PBox1 shows: texts at their positions.
   std::vector<std::pair<QPoint, QString>> StatusPanelItems();
@@ -283,6 +286,8 @@ class TjqDesignerForm : public TjqReportDesigner {
   bool InspVisible = true;
   int InspSplitPos = 75;
   bool InsFieldsVisible = true;
+  // The insert-fields window while it is open (one at a time); the window owns it.
+  QPointer<QWidget> InsFieldsWindow;
   TColorSelector* Palette = nullptr;
   int EditedPageIndex = 0;
   struct {

@@ -3,13 +3,11 @@
 // UI service and the designer module, and a report that the designer window edits.
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QTest>
-#include <QTimer>
-#include <functional>
 #include <memory>
 
 #include "designer/designer.h"
+#include "designer/tests/modal_support.h"
 #include "designer/designer_form.h"
 #include "designer/designer_page.h"
 #include "designer/designer_state.h"
@@ -37,27 +35,6 @@ class TCountingView : public TjqView {
   }
   int Draws = 0;
 };
-
-// Runs action on the first shown top-level window of class T once the event loop (a modal one)
-// gets to it. Deleting the returned timer (while it lives) gives up waiting.
-template <class T>
-QTimer* WhenShown(std::function<void(T&)> action) {
-  auto* timer = new QTimer(qApp);
-  timer->setInterval(5);
-  QObject::connect(timer, &QTimer::timeout, [timer, action] {
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-      auto* form = qobject_cast<T*>(w);
-      if (form && form->isVisible()) {
-        timer->stop();
-        timer->deleteLater();
-        action(*form);
-        return;
-      }
-    }
-  });
-  timer->start();
-  return timer;
-}
 
 class DesignerTestBase : public ::testing::Test {
  protected:

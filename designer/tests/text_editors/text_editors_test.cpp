@@ -23,6 +23,7 @@
 #include "designer/speed_button.h"
 #include "designer/syntax_memo.h"
 #include "designer/tests/designer_test_support.h"
+#include "designer/tests/modal_support.h"
 #include "engine/files/data_dictionary.h"
 #include "engine/model/dialog_control.h"
 #include "engine/model/model_links.h"
@@ -35,11 +36,8 @@
 namespace quarnel {
 namespace {
 
+using test::Click;
 using test::WhenShown;
-
-void Click(TjqSpeedButton* button) {
-  QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
-}
 
 QStringList Lines(const TStrings& s) {
   QStringList r;
