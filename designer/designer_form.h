@@ -205,6 +205,20 @@ class TjqDesignerForm : public TjqReportDesigner {
   // The window's key handling.
   void FormKeyDown(TObject* sender, quint16& key, TShiftState shift);
 
+  // The small dialogs' commands. PgB3Click: page options for EditedPage, true when confirmed.
+  // N23Click: a new report from a template. SaveAsTemplate: the report saved as a template under
+  // that name (its extension becomes ".jqt"), true when saved. CheckUnsavedChanges: the
+  // unsaved-changes question, true to go on. RefreshInsFields: the insert-DB-fields window's
+  // lists again, when it exists. SwitchInsFields: that window opened (or unfolded) or freed.
+  bool PgB3Click();
+  void N23Click();
+  bool SaveAsTemplate(const QString& fileName);
+  bool CheckUnsavedChanges();
+  void RefreshInsFields();
+  void SwitchInsFields(bool on);
+  void N34Click();
+  void ConnectDialogCommands();
+
   // The Variables command: the data dictionary editor; OK marks the report modified.
   void N42Click();
 
