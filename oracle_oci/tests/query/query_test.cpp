@@ -55,8 +55,9 @@ TEST(PreprocessTest, ScanTable) {
     EXPECT_EQ(ParamNames(q.Params()), row.params);
     EXPECT_EQ(q.UpdateTableName(), QString::fromUtf8(row.table));
     // The lines are joined with CR LF; a CR becomes a blank, or goes without the checks.
-    const QString typed =
-        QString::fromUtf8(row.sql).replace(QStringLiteral("\r\n"), QStringLiteral(" \n"));
+    const QString typed = QString::fromUtf8(row.sql)
+                              .replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+                              .replace(QStringLiteral("\n"), QStringLiteral(" \n"));
     EXPECT_EQ(q.PreprocessedText(), row.text ? QString::fromUtf8(row.text) : typed + QStringLiteral(" \n"));
   }
 }
