@@ -41,7 +41,8 @@ class TTextBlobStream final : public TMemoryStream {
     if (mode != bmWrite) {
       inner_->SetPosition(0);
       const QByteArray bytes = inner_->ReadBytes(inner_->Size());
-      WriteBytes(DecodeCodePage(TCodePage::Cp1251, bytes).toUtf8());
+      const QByteArray text = DecodeCodePage(TCodePage::Cp1251, bytes).toUtf8();
+      TMemoryStream::Write(text.constData(), text.size());
       SetPosition(0);
     }
   }
