@@ -239,8 +239,6 @@ void TOCIStatement::Execute(TOCIService* service, sb4 rows, sb4 offset, bool exa
   FetchedRows = static_cast<sb4>(GetUB4Attr(OCI_ATTR_ROW_COUNT));
   Eof = false;
   if (FetchedRows != rows) Eof = GetUB2Attr(OCI_ATTR_STMT_TYPE) == 1;
-  // An exact fetch closes the cursor on the server: no later fetch or cancel may follow.
-  if (exact && !IsCursor && GetUB2Attr(OCI_ATTR_STMT_TYPE) == 1) Eof = true;
   DumpParams({odOut, odInOut, odRet});
   DumpRows();
   if (Eof) {
