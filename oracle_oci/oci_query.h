@@ -91,10 +91,10 @@ class TOCICustomQuery : public TOCIStatementDataSet {
   void GetDetailLinkFields(std::vector<TField*>& masterFields, std::vector<TField*>& detailFields);
 
   // Provider operations.
-  TParams* PSGetParams();
-  void PSSetParams(const TParams& list);
-  void PSExecute() { ExecSQL(0, 0); }
-  void PSSetCommandText(const QString& text);
+  TParams* PSGetParams() override;
+  void PSSetParams(const TParams& list) override;
+  void PSExecute() override { ExecSQL(0, 0); }
+  void PSSetCommandText(const QString& text) override;
 
   // Old component streams: "ParamData" is read into Params, "RequestLive" is dropped.
   void ReadParamData(TStream& stream) { params_->ReadBinaryData(stream); }

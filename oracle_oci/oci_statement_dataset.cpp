@@ -361,7 +361,13 @@ void TOCIStatementDataSet::SetOnUpdateError(const TOCIUpdateErrorEvent& value) {
 
 void TOCIStatementDataSet::DataEvent(TDataEvent event, qintptr info) {
   TOCIDataSet::DataEvent(event, info);
-  // Nested data sets that follow this one's rows come with the nested data set; none exist yet.
+  if ((event != deDataSetChange && event != deDataSetScroll) || State() != dsBrowse || IsEmpty())
+    return;
+  for (TDataSet* nested : std::vector<TDataSet*>(NestedDataSets())) {
+    auto* own = dynamic_cast<TOCIStatementDataSet*>(nested);
+    if (own != nullptr && own->Active() != own->RememberedActive)
+      own->SetActive(own->RememberedActive);
+  }
 }
 
 }  // namespace quarnel::oci

@@ -84,6 +84,9 @@ class TOCIStatementDataSet : public TOCIDataSet {
   void CheckCanChangeUpdates() {}
   void DataEvent(TDataEvent event, qintptr info) override;
 
+  // The activity a nested data set had before its master moved; the master puts it back.
+  bool RememberedActive = false;
+
   TOCIStatement* Statement() const { return statement_; }
   TOCIStatement* RowsetStatement() const { return rowsetStatement_; }
 

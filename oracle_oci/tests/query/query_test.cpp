@@ -275,6 +275,21 @@ TEST_F(OciQuery, MasterDetail) {
   detail->SetDataSource(nullptr);
 }
 
+TEST_F(OciQuery, NestedDataSetsGetTheirActivityBack) {
+  auto master = MakeQuery(QStringLiteral("select n from q_rows order by n"));
+  auto nested = MakeQuery(QStringLiteral("select s from q_rows where n = 1"));
+  master->AddNestedDataSet(nested.get());
+  nested->RememberedActive = true;
+  master->Open();
+  EXPECT_FALSE(nested->Active());
+  master->Next();
+  EXPECT_TRUE(nested->Active());
+  nested->RememberedActive = false;
+  master->Next();
+  EXPECT_FALSE(nested->Active());
+  master->RemoveNestedDataSet(nested.get());
+}
+
 TEST_F(OciQuery, CursorFromPlsqlBlock) {
   auto q = MakeQuery(
       QStringLiteral("begin open :c for select n, s from q_rows where n <= 3 order by n; end;"));
