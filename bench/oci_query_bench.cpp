@@ -137,7 +137,8 @@ void BM_BareLibpqCursorFetch(benchmark::State& state) {
   }
   PQfinish(conn);
   state.SetItemsProcessed(state.iterations() * kRows);
-  g_floorRate = static_cast<double>(state.iterations()) * kRows * 1e9 / static_cast<double>(elapsed);
+  g_floorRate =
+      static_cast<double>(state.iterations()) * kRows * 1e9 / static_cast<double>(elapsed);
 }
 
 // The query: unidirectional, every field read as text.
@@ -173,7 +174,8 @@ void BM_OciQueryFetch(benchmark::State& state) {
     if (rows != kRows) state.SkipWithError("wrong row count");
   }
   state.SetItemsProcessed(state.iterations() * kRows);
-  g_queryRate = static_cast<double>(state.iterations()) * kRows * 1e9 / static_cast<double>(elapsed);
+  g_queryRate =
+      static_cast<double>(state.iterations()) * kRows * 1e9 / static_cast<double>(elapsed);
 }
 
 // Wall-clock rates: most of the floor's work happens in the server process.

@@ -420,8 +420,8 @@ TRecordBuffer TOCIDataSet::ActiveRecordBuffer() const {
         current = *row->Bookmark();
         from = &current;
       }
-      TOCIRowHeader* row = State() == dsNewValue ? cursor_->GetNewValuesRow(from)
-                                                 : cursor_->GetOldValuesRow(from);
+      TOCIRowHeader* row =
+          State() == dsNewValue ? cursor_->GetNewValuesRow(from) : cursor_->GetOldValuesRow(from);
       return reinterpret_cast<TRecordBuffer>(row);
     }
     default:
@@ -674,10 +674,10 @@ TGetResult TOCIDataSet::GetRecord(TRecordBuffer buffer, TGetMode getMode, bool d
       std::memcpy(buffer + bookmarkSize_, &bookmark, sizeof bookmark);
       RecInfo& info = Info(buffer);
       info.RecNo = recNo;
-      info.UpdateStatus = state == rsNewInserted   ? usInserted
-                          : state == rsNewUpdated  ? usModified
-                          : state == rsNewDeleted  ? usDeleted
-                                                   : usUnmodified;
+      info.UpdateStatus = state == rsNewInserted  ? usInserted
+                          : state == rsNewUpdated ? usModified
+                          : state == rsNewDeleted ? usDeleted
+                                                  : usUnmodified;
       info.BookmarkFlag = bfCurrent;
       info.BufferMode = 0;
       GetCalcFields(buffer);

@@ -446,9 +446,9 @@ void TOciParam::Assign(TObject* source) {
     dynamic_cast<TBitmap*>(picture->Graphic())->SaveToStream(stream);
     LoadFromStream(stream, ftGraphic, 0);
   } else {
-    throw EConvertError(QStringLiteral("Cannot assign a %1 to a %2")
-                            .arg(source != nullptr ? source->ClassName() : QStringLiteral("nil"),
-                                 ClassName()));
+    throw EConvertError(
+        QStringLiteral("Cannot assign a %1 to a %2")
+            .arg(source != nullptr ? source->ClassName() : QStringLiteral("nil"), ClassName()));
   }
 }
 
@@ -484,9 +484,9 @@ void TOciParam::AssignTo(TObject* dest) const {
   } else if (auto* strings = dynamic_cast<TStrings*>(dest)) {
     AssignToStrings(*strings);
   } else {
-    throw EConvertError(QStringLiteral("Cannot assign a %1 to a %2")
-                            .arg(ClassName(), dest != nullptr ? dest->ClassName()
-                                                              : QStringLiteral("nil")));
+    throw EConvertError(
+        QStringLiteral("Cannot assign a %1 to a %2")
+            .arg(ClassName(), dest != nullptr ? dest->ClassName() : QStringLiteral("nil")));
   }
 }
 
@@ -533,8 +533,7 @@ void TOciParam::DefineFromField(TField* field) {
   } else {
     SetDataType(field->DataType());
     const TOCIVarDataType t = ODataType();
-    if (t == otString || t == otChar || t == otRaw || t == otLong || t == otLongRaw ||
-        t == otROWID)
+    if (t == otString || t == otChar || t == otRaw || t == otLong || t == otLongRaw || t == otROWID)
       size = field->Size();
   }
   if (size >= 0) SetODataSize(size);

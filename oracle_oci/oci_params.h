@@ -194,9 +194,7 @@ class TOCIMacros final : public TCollection {
   explicit TOCIMacros(TObject* owner);
 
   TObject* Owner() const { return owner_; }
-  TOCIMacro* Items(int index) const {
-    return static_cast<TOCIMacro*>(TCollection::Items(index));
-  }
+  TOCIMacro* Items(int index) const { return static_cast<TOCIMacro*>(TCollection::Items(index)); }
   TOCIMacro* Add() { return static_cast<TOCIMacro*>(TCollection::Add()); }
   TOCIMacro* FindMacro(const QString& name) const;
   TOCIMacro* MacroByName(const QString& name) const;

@@ -176,7 +176,8 @@ TOCIPreprocessResult PreprocessSQL(TOciParams* params, TOCIMacros* macros, bool 
         i = j;
         continue;
       }
-      if (createParams && params != nullptr && (!checkExisting || params->FindParam(name) == nullptr)) {
+      if (createParams && params != nullptr &&
+          (!checkExisting || params->FindParam(name) == nullptr)) {
         TOciParam* p = params->Add();
         p->SetName(name);
         p->SetIsCaseSensitive(quoted);

@@ -240,7 +240,9 @@ bool TOCIStatementDataSet::ExecSQL(int times, int offset) {
       BindParams(false);
       // Any count of rows of 0 or less runs as one row, so the pass logic below holds for it.
       const int rows = times > 0 ? times : 1;
-      auto addRows = [this](qint32 n) { rowsAffected_ = rowsAffected_ < 0 ? n : rowsAffected_ + n; };
+      auto addRows = [this](qint32 n) {
+        rowsAffected_ = rowsAffected_ < 0 ? n : rowsAffected_ + n;
+      };
       do {
         action = eaExitSuccess;
         try {
@@ -312,8 +314,7 @@ bool TOCIStatementDataSet::FieldsEqual(TDataSet* other, TDataSetState otherMode,
     if (IsLongType(type) || IsLobType(type)) continue;
     TField* peer = other->FindField(field->FieldName());
     if (peer == nullptr) continue;
-    if (!VarEqualTolerant(ValueInMode(field, selfMode), ValueInMode(peer, otherMode)))
-      return false;
+    if (!VarEqualTolerant(ValueInMode(field, selfMode), ValueInMode(peer, otherMode))) return false;
   }
   return true;
 }

@@ -172,9 +172,8 @@ TOCILOBStream::TOCILOBStream(TField* field, Kind kind, TBlobStreamMode mode)
     if (!IsEditMode(dataSet_->State())) StreamError(110, QString());
   }
   const bool data = field->FieldKind() == fkData || field->FieldKind() == fkInternalCalc;
-  const TOCIVarDataType type = data && field->FieldNo() > 0
-                                   ? dataSet_->GetFieldVarType(field->FieldNo())
-                                   : otUnknown;
+  const TOCIVarDataType type =
+      data && field->FieldNo() > 0 ? dataSet_->GetFieldVarType(field->FieldNo()) : otUnknown;
   const bool fits = kind == Kind::Internal ? (type == otCLOB || type == otBLOB)
                                            : (type == otCFile || type == otBFile);
   if (!fits) StreamError(122, field->DisplayName());

@@ -1,11 +1,12 @@
 // Parameters, macros and the legacy parameter stream; parameters bound to real statements run
 // on the private server.
+#include "platform/db/params.h"
+
 #include <gtest/gtest.h>
 
 #include "oracle_oci/oci_messages.h"
 #include "oracle_oci/oci_streams.h"
 #include "oracle_oci/tests/query/query_support.h"
-#include "platform/db/params.h"
 
 namespace quarnel::oci::test {
 namespace {
@@ -42,9 +43,9 @@ TEST(ParamsTest, NamesTypesAndDirections) {
     TOCIVarDataType oracle;
     TFieldType read;
   };
-  const Type types[] = {{ftBoolean, otUnknown, ftUnknown}, {ftWord, otInteger, ftInteger},
-                        {ftMemo, otLong, ftMemo},          {ftCurrency, otBCD, ftBCD},
-                        {ftDate, otDateTime, ftDateTime},  {ftOraClob, otCLOB, ftOraClob},
+  const Type types[] = {{ftBoolean, otUnknown, ftUnknown},  {ftWord, otInteger, ftInteger},
+                        {ftMemo, otLong, ftMemo},           {ftCurrency, otBCD, ftBCD},
+                        {ftDate, otDateTime, ftDateTime},   {ftOraClob, otCLOB, ftOraClob},
                         {ftFixedChar, otChar, ftFixedChar}, {ftVariant, otUnknown, ftUnknown}};
   for (const Type& row : types) {
     SCOPED_TRACE(FieldTypeName(row.set).toStdString());
@@ -73,8 +74,7 @@ TEST(ParamsTest, ValuesAndBound) {
       {"text into integer", ftInteger, Variant(QStringLiteral("12")), otInteger, Variant(12), true},
       {"true with a data set", ftUnknown, Variant(true), otInteger, Variant(1), true},
       {"single into untyped", ftUnknown, Variant(1.5f), otFloat, Variant(1.5), true},
-      {"date", ftUnknown, Variant::FromDate(45000.5), otDateTime, Variant::FromDate(45000.5),
-       true},
+      {"date", ftUnknown, Variant::FromDate(45000.5), otDateTime, Variant::FromDate(45000.5), true},
       {"currency", ftUnknown, Variant(Currency::FromDouble(12.34)), otBCD, Variant(12.34), true},
       {"cyrillic text", ftString, Variant(QStringLiteral("Ёжик")), otString,
        Variant(QStringLiteral("Ёжик")), true},

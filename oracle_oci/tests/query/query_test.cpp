@@ -26,23 +26,45 @@ TEST(PreprocessTest, ScanTable) {
     bool checks = true;
   };
   const Row rows[] = {
-      {"same name twice by name", "select * from emp where deptno = :DEPTNO and sal > :deptno",
-       pbByName, {"DEPTNO"}, "emp", nullptr},
-      {"same name twice by number", "select * from emp where deptno = :DEPTNO and sal > :deptno",
-       pbByNumber, {"DEPTNO", "DEPTNO"}, "emp", nullptr},
+      {"same name twice by name",
+       "select * from emp where deptno = :DEPTNO and sal > :deptno",
+       pbByName,
+       {"DEPTNO"},
+       "emp",
+       nullptr},
+      {"same name twice by number",
+       "select * from emp where deptno = :DEPTNO and sal > :deptno",
+       pbByNumber,
+       {"DEPTNO", "DEPTNO"},
+       "emp",
+       nullptr},
       {"assignment in a block", "begin :new := 1; end;", pbByName, {"NEW"}, "", nullptr},
       {"colons in literals and comments",
-       "select ':x', '&y' from t -- :c\nwhere /* :b */ a = :a", pbByName, {"A"}, "t",
+       "select ':x', '&y' from t -- :c\nwhere /* :b */ a = :a",
+       pbByName,
+       {"A"},
+       "t",
        nullptr},
-      {"join with order", "select * from emp e, dept d where e.deptno = d.deptno order by 1",
-       pbByName, {}, "emp", nullptr},
-      {"subquery", "select * from (select * from emp) x", pbByName, {}, "(select * from emp)",
+      {"join with order",
+       "select * from emp e, dept d where e.deptno = d.deptno order by 1",
+       pbByName,
+       {},
+       "emp",
+       nullptr},
+      {"subquery",
+       "select * from (select * from emp) x",
+       pbByName,
+       {},
+       "(select * from emp)",
        nullptr},
       {"tabs", "select *\tfrom\temp\twhere a = :p", pbByName, {"P"}, "emp", nullptr},
-      {"quoted table", "select * from \"My Tab\" where a = 1", pbByName, {}, "\"My Tab\"",
+      {"quoted table", "select * from \"My Tab\" where a = 1", pbByName, {}, "\"My Tab\"", nullptr},
+      {"cyrillic and quoted names",
+       "select :Имя, :\"MixedCase\" from t",
+       pbByName,
+       {"ИМЯ", "MixedCase"},
+       "t",
        nullptr},
-      {"cyrillic and quoted names", "select :Имя, :\"MixedCase\" from t", pbByName,
-       {"ИМЯ", "MixedCase"}, "t", nullptr},
       {"checks off", "select :a\r\nfrom t", pbByName, {}, "", "select :a\nfrom t\n", false},
   };
   for (const Row& row : rows) {
@@ -58,7 +80,8 @@ TEST(PreprocessTest, ScanTable) {
     const QString typed = QString::fromUtf8(row.sql)
                               .replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
                               .replace(QStringLiteral("\n"), QStringLiteral(" \n"));
-    EXPECT_EQ(q.PreprocessedText(), row.text ? QString::fromUtf8(row.text) : typed + QStringLiteral(" \n"));
+    EXPECT_EQ(q.PreprocessedText(),
+              row.text ? QString::fromUtf8(row.text) : typed + QStringLiteral(" \n"));
   }
 }
 
@@ -93,7 +116,8 @@ class OciQuery : public QueryTest {
     if (IsSkipped()) return;
     Recreate(QStringLiteral("q_rows"),
              QStringLiteral("(n number(10,0) primary key, s varchar2(20), c varchar2(10))"));
-    Run(QStringLiteral("insert into q_rows select g, 'row ' || g, 'Ёж' from "
+    Run(
+        QStringLiteral("insert into q_rows select g, 'row ' || g, 'Ёж' from "
                        "generate_series(1, 100) g"));
   }
 };
@@ -182,8 +206,7 @@ TEST_F(OciQuery, FieldNamesAndRowidKey) {
   EXPECT_FALSE(r->FieldByName(QStringLiteral("N"))->ProviderFlags().testFlag(pfInKey));
   // No record changes through this set yet.
   EXPECT_FALSE(r->CanModify());
-  EXPECT_EQ(ErrorOf([&] { r->GetFieldDef(9); }),
-            QStringLiteral("Field 'FieldNo=9' not found"));
+  EXPECT_EQ(ErrorOf([&] { r->GetFieldDef(9); }), QStringLiteral("Field 'FieldNo=9' not found"));
 }
 
 TEST_F(OciQuery, LocateLookupAndFind) {
