@@ -1,5 +1,6 @@
 #include "oracle_oci/oci_dataset.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "oracle_oci/filter_filters.h"
@@ -843,18 +844,21 @@ bool TOCIDataSet::GetCanModify() const { return false; }
 // ---------------------------------------------------------------------------------------------
 // Field data
 
-bool TOCIDataSet::DataFieldInBuffer(int fieldNo, TRecordBuffer recBuf, void* buffer) {
+bool TOCIDataSet::DataFieldInBuffer(int fieldNo, TRecordBuffer recBuf, void* buffer, int maxChars) {
   const TOCIBookmark* row = BufferRow(recBuf);
   // Text fields hold UTF-16 in the platform's buffers; the row cache holds the client's bytes.
-  const TOCIVarDataType type = cursor_->GetVariable(fieldNo)->DataType();
+  TOCIVariable* variable = cursor_->GetVariable(fieldNo);
+  const TOCIVarDataType type = variable->DataType();
   const bool text = type == otString || type == otChar || type == otNumber || type == otROWID;
   ub4 length = 0;
-  if (!text || buffer == nullptr) {
-    return cursor_->GetFieldData(row, fieldNo, buffer, length);
-  }
-  const size_t need = static_cast<size_t>(cursor_->GetVariable(fieldNo)->DataSize()) + 1;
+  if (!text || buffer == nullptr) return cursor_->GetFieldData(row, fieldNo, buffer, length);
+  void* address = nullptr;
+  cursor_->GetFieldAddress(row, fieldNo, length, address);
+  const size_t need = std::max<size_t>(length, static_cast<size_t>(variable->DataSize())) + 1;
   if (fieldScratch_.size() < need) fieldScratch_.resize(need);
   if (!cursor_->GetFieldData(row, fieldNo, fieldScratch_.data(), length)) return false;
+  // The platform's buffer holds the field's size in characters and a terminating zero.
+  if (maxChars >= 0 && length > static_cast<ub4>(maxChars)) length = static_cast<ub4>(maxChars);
   auto* out = static_cast<char16_t*>(buffer);
   const auto* bytes = reinterpret_cast<const unsigned char*>(fieldScratch_.data());
   for (ub4 i = 0; i < length; ++i) {
@@ -866,10 +870,15 @@ bool TOCIDataSet::DataFieldInBuffer(int fieldNo, TRecordBuffer recBuf, void* buf
 }
 
 bool TOCIDataSet::GetFieldData(int fieldNo, void* buffer) {
+  const TField* field = FieldByNumber(fieldNo);
+  return ReadDataField(fieldNo, buffer, field != nullptr ? field->Size() : -1);
+}
+
+bool TOCIDataSet::ReadDataField(int fieldNo, void* buffer, int maxChars) {
   TRecordBuffer recBuf = ActiveRecordBuffer();
   if (recBuf == nullptr) return false;
   try {
-    return DataFieldInBuffer(fieldNo, recBuf, buffer);
+    return DataFieldInBuffer(fieldNo, recBuf, buffer, maxChars);
   } catch (const std::exception&) {
     if (BlockReadSize() > 0) return false;
     throw;
@@ -877,21 +886,7 @@ bool TOCIDataSet::GetFieldData(int fieldNo, void* buffer) {
 }
 
 bool TOCIDataSet::GetFieldData(TField* field, void* buffer) {
-  if (field->FieldNo() > 0) {
-    // Only text and fixed-char fields go through the UTF-16 conversion.
-    if (!IsTextField(field->DataType())) {
-      TRecordBuffer recBuf = ActiveRecordBuffer();
-      if (recBuf == nullptr) return false;
-      ub4 length = 0;
-      try {
-        return cursor_->GetFieldData(BufferRow(recBuf), field->FieldNo(), buffer, length);
-      } catch (const std::exception&) {
-        if (BlockReadSize() > 0) return false;
-        throw;
-      }
-    }
-    return GetFieldData(field->FieldNo(), buffer);
-  }
+  if (field->FieldNo() > 0) return ReadDataField(field->FieldNo(), buffer, field->Size());
   TRecordBuffer recBuf = State() == dsFilter ? tempBuffer_ : ActiveRecordBuffer();
   if (recBuf == nullptr) return false;
   switch (State()) {

@@ -220,7 +220,9 @@ class TOCIDataSet : public TOCICustomWrappedDataSet {
   void ComputeExactCount();
   bool LocateSearch(const QString& keyFields, const Variant& keyValues, TLocateOptions options);
   bool FilterTest();
-  bool DataFieldInBuffer(int fieldNo, TRecordBuffer recBuf, void* buffer);
+  // maxChars: the text field's size, or -1 when unknown.
+  bool DataFieldInBuffer(int fieldNo, TRecordBuffer recBuf, void* buffer, int maxChars);
+  bool ReadDataField(int fieldNo, void* buffer, int maxChars);
 
   TOCICustomDatabase* database_ = nullptr;
   mutable TOCICustomDatabase* cachedDatabase_ = nullptr;

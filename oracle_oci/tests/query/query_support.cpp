@@ -19,7 +19,9 @@ void QueryTest::SetUp() {
 void QueryTest::TearDown() {
   db.reset();
   // Nothing is shown to the user unless a test asks for it.
-  if (shown) EXPECT_EQ(shown->Messages, QStringList());
+  if (shown) {
+    EXPECT_EQ(shown->Messages, QStringList());
+  }
   shown.reset();
   OciHandlesTest::TearDown();
 }
