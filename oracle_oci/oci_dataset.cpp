@@ -161,6 +161,8 @@ TOCIDataSet::~TOCIDataSet() {
     Application().ShowException(error);
   }
   if (transactionManager_ != nullptr) transactionManager_->RemoveFreeNotification(this);
+  // The filters go with this object: their changes have nothing left to re-apply.
+  filters_->OnApply = nullptr;
 }
 
 void TOCIDataSet::Notification(TComponent* component, TOperation operation) {

@@ -337,8 +337,10 @@ quintptr TOciParam::AsHandles(int index) const {
 void TOciParam::SetData(int index, const void* buffer, TOCIVarDataType type, sb4 length) {
   Bound = true;
   SetODataType(type);
-  // Text longer than the element grows the element, as a typed assignment would refuse.
-  if ((type == otString || type == otChar || type == otRaw) && length > ODataSize())
+  // Raw text of one element sets the element's size to fit; in an array the other elements'
+  // values would go with a resize, so the variable refuses a longer text there.
+  if ((type == otString || type == otChar || type == otRaw) && length > ODataSize() &&
+      ArrayLen() == 1)
     SetODataSize(length);
   variable_->SetData(index, buffer, length, dkValue);
 }

@@ -313,9 +313,12 @@ void TOCICustomQuery::SQLChanged() {
         for (int i = 0; i < params->Count(); ++i) {
           TOciParam* fresh = params->GetItem(i);
           if (TOciParam* old = params_->FindParam(fresh->Name())) {
-            fresh->AssignDefinition(*old);
+            // The definition and value come from the old parameter; the name as now written.
+            const QString name = fresh->OName();
+            const bool quoted = fresh->IsCaseSensitive();
             fresh->Assign(old);
-            fresh->SetOName(u':' + fresh->Name());
+            fresh->SetOName(name);
+            fresh->SetIsCaseSensitive(quoted);
           }
         }
         params_->Assign(*params);
