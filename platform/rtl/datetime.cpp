@@ -1,6 +1,7 @@
 #include "platform/rtl/datetime.h"
 
 #include <QDateTime>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -169,7 +170,18 @@ namespace quarnel {
 namespace {
 
 QString Padded(int value, int width) {
-  return QStringLiteral("%1").arg(value, width, 10, QLatin1Char('0'));
+  if (value < 0) return QStringLiteral("%1").arg(value, width, 10, QLatin1Char('0'));
+  // Report columns format many dates: digits are written straight, without a format pass.
+  char16_t digits[12];
+  int n = 0;
+  do {
+    digits[n++] = static_cast<char16_t>(u'0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  QString text(std::max(width, n), u'0');
+  QChar* at = text.data() + text.size();
+  for (int k = 0; k < n; ++k) *--at = QChar(digits[k]);
+  return text;
 }
 
 bool StartsWithNoCase(const QString& format, int pos, QLatin1StringView what) {
