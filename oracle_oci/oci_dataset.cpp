@@ -507,18 +507,14 @@ void TOCIDataSet::SetBookmarkData(TRecordBuffer buffer, const void* data) {
 // ---------------------------------------------------------------------------------------------
 // Opening and closing
 
+// A failure here is followed by CloseCursor, which lets go of the database.
 void TOCIDataSet::OpenCursor(bool infoQuery) {
   OpenDatabase();
-  try {
-    if (infoQuery)
-      InternalDescribe();
-    else
-      InternalOpenCursor();
-    TOCICustomWrappedDataSet::OpenCursor(infoQuery);
-  } catch (...) {
-    CloseDatabase();
-    throw;
-  }
+  if (infoQuery)
+    InternalDescribe();
+  else
+    InternalOpenCursor();
+  TOCICustomWrappedDataSet::OpenCursor(infoQuery);
 }
 
 void TOCIDataSet::CloseCursor() {

@@ -352,10 +352,14 @@ TEST_F(OciQuery, PrepareDescribesAndStatementKinds) {
   EXPECT_FALSE(q->Prepared());
   EXPECT_EQ(ErrorOf([&] { q->Open(); }), OCIMessage(127));
   EXPECT_FALSE(q->Active());
+  EXPECT_EQ(q->HoldCount(), 1);  // the prepared statement's hold only
   EXPECT_EQ(ErrorOf([&] { q->FieldDefs().Update(); }), OCIMessage(104));
+  EXPECT_EQ(q->HoldCount(), 1);
   EXPECT_TRUE(q->ExecSQL(0, 0));
   EXPECT_EQ(q->RowsAffected(), 1);
   EXPECT_EQ(q->StatementType(), 2);
+  q->UnPrepare();
+  EXPECT_EQ(q->HoldCount(), 0);
   // An unknown database name is refused when opening.
   auto lost = MakeQuery(QStringLiteral("select 1 from dual"));
   lost->SetDatabaseName(QStringLiteral("Nowhere"));
