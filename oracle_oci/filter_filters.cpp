@@ -134,7 +134,10 @@ void TOCIFilter::SetLookupCondition(const QString& keyFields, const Variant& val
                                     TLocateOptions options) {
   TFilterOptions fo;
   if (options.testFlag(loCaseInsensitive)) fo |= foCaseInsensitive;
-  if (!options.testFlag(loPartialKey)) fo |= foNoPartialCompare;
+  // The evaluator upper-cases only without foNoPartialCompare: a case-insensitive whole-key
+  // search leaves that option out, or it would compare case-sensitively.
+  if (!options.testFlag(loPartialKey) && !options.testFlag(loCaseInsensitive))
+    fo |= foNoPartialCompare;
   const quint8 partial = options.testFlag(loPartialKey) ? 1 : 0;
   auto valueAt = [&](int i, int count) { return count == 1 ? values : values[i]; };
   if (keyFields != keyFields_ || !expression_) {

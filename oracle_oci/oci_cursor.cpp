@@ -300,6 +300,8 @@ void TOCIDeadCursor::Open(TOCIStatement* statement, TOCIService* service, sb4 ro
     if (statement_ != nullptr)
       statement_->Execute(service, rowsPerBlock_, 0, fetchExact > 0, false, false);
     FillBlock(block);
+    // An exact fetch closes the cursor on the server: no later fetch or cancel may follow.
+    if (fetchExact > 0) StmtEof = true;
   } catch (...) {
     StmtEof = true;
     Close();

@@ -1047,6 +1047,20 @@ void TDataSet::RemoveDataSource(TDataSource* dataSource) {
   UpdateBufferCount();
 }
 
+void TDataSet::AddNestedDataSet(TDataSet* dataSet) {
+  if (std::find(nestedDataSets_.begin(), nestedDataSets_.end(), dataSet) == nestedDataSets_.end())
+    nestedDataSets_.push_back(dataSet);
+}
+
+void TDataSet::RemoveNestedDataSet(TDataSet* dataSet) {
+  nestedDataSets_.erase(std::remove(nestedDataSets_.begin(), nestedDataSets_.end(), dataSet),
+                        nestedDataSets_.end());
+}
+
+void TDataSet::PSExecute() {
+  DatabaseError(QStringLiteral("Provider SQL Execute not supported"), this);
+}
+
 bool TDataSet::IsLinkedTo(TDataSource* dataSource) const {
   for (TDataSource* source = dataSource; source != nullptr;) {
     TDataSet* ds = source->DataSet();

@@ -169,6 +169,18 @@ class TDataSet : public TComponent {
   void CursorPosChanged() { currentRecord_ = -1; }
   void UpdateCursorPos();
 
+  // Data sets nested in this one (the rows of its data-set fields); not owned.
+  const std::vector<TDataSet*>& NestedDataSets() const { return nestedDataSets_; }
+  void AddNestedDataSet(TDataSet* dataSet);
+  void RemoveNestedDataSet(TDataSet* dataSet);
+
+  // The provider operations through which a resolver reads and drives the data set. The base
+  // has no command: no parameters, and executing is refused.
+  virtual TParams* PSGetParams() { return nullptr; }
+  virtual void PSSetParams(const TParams&) {}
+  virtual void PSExecute();
+  virtual void PSSetCommandText(const QString&) {}
+
   // The active record's buffer (the record the fields show in browse and edit modes).
   TRecordBuffer ActiveBuffer() const {
     return buffers_.empty() ? nullptr : buffers_[activeRecord_];
@@ -318,6 +330,7 @@ class TDataSet : public TComponent {
   std::unique_ptr<TFields> fields_;
   std::unique_ptr<TFieldDefs> fieldDefs_;
   std::vector<TDataSource*> dataSources_;
+  std::vector<TDataSet*> nestedDataSets_;
   std::vector<TRecordBuffer> buffers_;  // bufListSize_ entries
   int bufListSize_ = 0;
   int bufferCount_ = 0;

@@ -984,6 +984,7 @@ void TVarBytesField::SetAsBytes(const QByteArray& value) {
 TBlobField::TBlobField(TComponent* owner) : TField(owner) { SetDataType(ftBlob); }
 TMemoField::TMemoField(TComponent* owner) : TBlobField(owner) { SetDataType(ftMemo); }
 TGraphicField::TGraphicField(TComponent* owner) : TBlobField(owner) { SetDataType(ftGraphic); }
+TDataSetField::TDataSetField(TComponent* owner) : TField(owner) { SetDataType(ftDataSet); }
 
 void TBlobField::CheckTypeSize(int size) const {
   if (size < 0) DatabaseError(Msg(SInvalidFieldSize), this);
@@ -1118,6 +1119,8 @@ TFieldFactory DefaultFieldClass(TFieldType type) {
     case ftOraBlob:
     case ftOraClob:
       return &Make<TBlobField>;
+    case ftDataSet:
+      return &Make<TDataSetField>;
     default:
       return nullptr;
   }

@@ -570,8 +570,21 @@ class TGraphicField : public TBlobField {
   explicit TGraphicField(TComponent* owner = nullptr);
 };
 
+// A field whose value is a nested data set (a column of nested rows). The data set that fills
+// it owns the nested data set; the field only refers to it.
+class TDataSetField : public TField {
+  QUARNEL_OBJECT(TDataSetField, TField)
+ public:
+  explicit TDataSetField(TComponent* owner = nullptr);
+  TDataSet* NestedDataSet() const { return nestedDataSet_; }
+  void SetNestedDataSet(TDataSet* value) { nestedDataSet_ = value; }
+
+ private:
+  TDataSet* nestedDataSet_ = nullptr;
+};
+
 // The field class the data-set layer creates for a field type (nullptr for types it has none
-// for: ftUnknown, ftCursor, ftADT, ftArray, ftReference, ftDataSet, ftVariant, ftInterface,
+// for: ftUnknown, ftCursor, ftADT, ftArray, ftReference, ftVariant, ftInterface,
 // ftIDispatch).
 using TFieldFactory = TField* (*)(TComponent* owner);
 TFieldFactory DefaultFieldClass(TFieldType type);

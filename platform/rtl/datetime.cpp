@@ -1,6 +1,7 @@
 #include "platform/rtl/datetime.h"
 
 #include <QDateTime>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -169,7 +170,18 @@ namespace quarnel {
 namespace {
 
 QString Padded(int value, int width) {
-  return QStringLiteral("%1").arg(value, width, 10, QLatin1Char('0'));
+  if (value < 0) return QStringLiteral("%1").arg(value, width, 10, QLatin1Char('0'));
+  // Report columns format many dates: digits are written straight, without a format pass.
+  char16_t digits[12];
+  int n = 0;
+  do {
+    digits[n++] = static_cast<char16_t>(u'0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  QString text(std::max(width, n), u'0');
+  QChar* at = text.data() + text.size();
+  for (int k = 0; k < n; ++k) *--at = QChar(digits[k]);
+  return text;
 }
 
 bool StartsWithNoCase(const QString& format, int pos, QLatin1StringView what) {
@@ -500,7 +512,14 @@ namespace {
 // "dd.mm.yyyy" form is written directly instead of being interpreted token by token.
 bool FastShortDate(const QString& format, TDateTime value, const TFormatSettings& fs, QString& out) {
   const bool named = format == QLatin1String("ddddd") || format == QLatin1String("c");
-  if (format == QLatin1String("c") && value != std::floor(value)) return false;  // adds the time
+  // "c" adds the time in the long time format; only the plain "h:mm:ss" is written directly.
+  int hour = 0, min = 0, sec = 0, msec = 0;
+  if (format == QLatin1String("c") && value != std::floor(value)) {
+    if (fs.LongTimeFormat.compare(QLatin1String("h:mm:ss"), Qt::CaseInsensitive) != 0 &&
+        fs.LongTimeFormat.compare(QLatin1String("h:nn:ss"), Qt::CaseInsensitive) != 0)
+      return false;
+    DecodeTime(value, hour, min, sec, msec);
+  }
   const QString& pattern = named ? fs.ShortDateFormat : format;
   if (pattern.compare(QLatin1String("dd.mm.yyyy"), Qt::CaseInsensitive) != 0) return false;
   int year = 0, month = 0, day = 0;
@@ -512,6 +531,15 @@ bool FastShortDate(const QString& format, TDateTime value, const TFormatSettings
                    QLatin1Char('0' + year / 1000), QLatin1Char('0' + year / 100 % 10),
                    QLatin1Char('0' + year / 10 % 10), QLatin1Char('0' + year % 10)};
   out = QString(buf, 10);
+  if (hour != 0 || min != 0 || sec != 0) {
+    out += QLatin1Char(' ');
+    out += QString::number(hour);
+    for (int part : {min, sec}) {
+      out += fs.TimeSeparator;
+      out += QLatin1Char('0' + part / 10);
+      out += QLatin1Char('0' + part % 10);
+    }
+  }
   return true;
 }
 

@@ -128,6 +128,34 @@ TEST_F(Fields, SettingValuesChecksThem) {
   }
 }
 
+TEST_F(Fields, NestedDataSetsAndProviderDefaults) {
+  // A data-set column gets a field that refers to its nested data set.
+  TFieldFactory make = DefaultFieldClass(ftDataSet);
+  ASSERT_NE(make, nullptr);
+  std::unique_ptr<TField> field(make(nullptr));
+  auto* nestedField = dynamic_cast<TDataSetField*>(field.get());
+  ASSERT_NE(nestedField, nullptr);
+  EXPECT_EQ(nestedField->DataType(), ftDataSet);
+  EXPECT_EQ(DefaultFieldClass(ftCursor), nullptr);
+
+  TTable nested;
+  nestedField->SetNestedDataSet(&nested);
+  EXPECT_EQ(nestedField->NestedDataSet(), &nested);
+  table_.AddNestedDataSet(&nested);
+  table_.AddNestedDataSet(&nested);
+  EXPECT_EQ(table_.NestedDataSets().size(), 1u);
+  table_.RemoveNestedDataSet(&nested);
+  EXPECT_TRUE(table_.NestedDataSets().empty());
+
+  EXPECT_EQ(table_.PSGetParams(), nullptr);
+  try {
+    table_.PSExecute();
+    ADD_FAILURE() << "no error";
+  } catch (const EDatabaseError& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("Items: Provider SQL Execute not supported"));
+  }
+}
+
 TEST(Params, ParseSQLFindsMarkersOutsideQuotesAndComments) {
   struct Row {
     const char* sql;

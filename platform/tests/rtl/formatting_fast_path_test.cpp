@@ -1,14 +1,13 @@
-#include "platform/rtl/datetime.h"
-#include "platform/rtl/formatting.h"
-
 #include <gtest/gtest.h>
 
 #include <QRandomGenerator>
-
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <limits>
+
+#include "platform/rtl/datetime.h"
+#include "platform/rtl/formatting.h"
 
 namespace quarnel {
 namespace {
@@ -17,7 +16,15 @@ namespace {
 // formatters they stand in for.
 TEST(FormattingFastPaths, CurrToStrEqualsTheGeneralFormat) {
   QRandomGenerator rng(12345);
-  std::vector<qint64> values = {0, 1, -1, 10, 10000, -10000, 12345678, -5000, 99990000,
+  std::vector<qint64> values = {0,
+                                1,
+                                -1,
+                                10,
+                                10000,
+                                -10000,
+                                12345678,
+                                -5000,
+                                99990000,
                                 std::numeric_limits<qint64>::max(),
                                 std::numeric_limits<qint64>::min()};
   for (int i = 0; i < 20000; ++i) {
@@ -45,6 +52,23 @@ TEST(FormattingFastPaths, ShortDateEqualsTheTokenFormatter) {
   }
   EXPECT_EQ(DateToStr(EncodeDate(2003, 3, 5)), QStringLiteral("05.03.2003"));
   EXPECT_EQ(DateTimeToStr(EncodeDate(2003, 3, 5) + 0.5), QStringLiteral("05.03.2003 12:00:00"));
+}
+
+TEST(FormattingFastPaths, DateAndTimeEqualsTheTokenFormatter) {
+  QRandomGenerator rng(777);
+  std::vector<TDateTime> values = {1.5,   36526.0 + 1.0 / 86400, 45000.0 + 0.999994,
+                                   -1.25, 44927.0 + 0.0000001,   2958465.75};
+  for (int i = 0; i < 5000; ++i)
+    values.push_back(rng.bounded(3000000) - 100000 + rng.generateDouble());
+  TFormatSettings colon = DefaultFormatSettings();
+  colon.TimeSeparator = QLatin1Char('-');
+  for (TDateTime d : values) {
+    SCOPED_TRACE(d);
+    // The quoted separator forces the token-by-token path for the same text.
+    EXPECT_EQ(DateTimeToStr(d), FormatDateTime(QStringLiteral("dd'.'mm'.'yyyy c"), d).mid(11));
+    EXPECT_EQ(DateTimeToStr(d, colon),
+              FormatDateTime(QStringLiteral("dd'.'mm'.'yyyy c"), d, colon).mid(11));
+  }
 }
 
 // The exponent form of a double at precision digits as the classic runtime makes it: its 18

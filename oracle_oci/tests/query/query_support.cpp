@@ -1,0 +1,46 @@
+#include "oracle_oci/tests/query/query_support.h"
+
+namespace quarnel::oci::test {
+
+void QueryTest::SetUp() {
+  OciHandlesTest::SetUp();
+  if (IsSkipped()) return;
+  shown = std::make_unique<ShownErrors>();
+  db = std::make_unique<TOCIDatabase>();
+  db->SetDatabaseName(QLatin1String(kDbName));
+  db->SetServerName(QStringLiteral("ORCL"));
+  db->SetUserName(QStringLiteral("scott"));
+  db->SetPassword(QStringLiteral("tiger"));
+  db->SetLoginPrompt(false);
+  db->SilentMode = true;
+  db->Open();
+}
+
+void QueryTest::TearDown() {
+  db.reset();
+  // Nothing is shown to the user unless a test asks for it.
+  if (shown) {
+    EXPECT_EQ(shown->Messages, QStringList());
+  }
+  shown.reset();
+  OciHandlesTest::TearDown();
+}
+
+void QueryTest::Run(const QString& sql) { db->ExecuteSQL(sql, true); }
+
+void QueryTest::Recreate(const QString& table, const QString& columns) {
+  try {
+    Run(QStringLiteral("drop table ") + table);
+  } catch (const Exception&) {
+  }
+  Run(QStringLiteral("create table ") + table + u' ' + columns);
+}
+
+std::unique_ptr<TOCIQuery> QueryTest::MakeQuery(const QString& sql) {
+  auto q = std::make_unique<TOCIQuery>();
+  q->SetDatabaseName(QLatin1String(kDbName));
+  q->SQL().SetText(sql);
+  return q;
+}
+
+}  // namespace quarnel::oci::test

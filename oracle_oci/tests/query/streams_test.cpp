@@ -1,0 +1,159 @@
+// Long and LOB values of query fields read through the blob streams, on the private server.
+#include <gtest/gtest.h>
+
+#include "oracle_oci/oci_messages.h"
+#include "oracle_oci/oci_streams.h"
+#include "oracle_oci/tests/query/query_support.h"
+#include "platform/rtl/codepages.h"
+
+namespace quarnel::oci::test {
+namespace {
+
+// Up to count bytes from the stream's position.
+QByteArray ReadUpTo(TStream& stream, qint64 count) {
+  QByteArray bytes(count, '\0');
+  bytes.resize(stream.Read(bytes.data(), count));
+  return bytes;
+}
+
+class OciStreams : public QueryTest {
+ protected:
+  void SetUp() override {
+    QueryTest::SetUp();
+    if (IsSkipped()) return;
+    Recreate(QStringLiteral("s_lob"), QStringLiteral("(n number(10,0), c clob, l long)"));
+    Run(QStringLiteral("insert into s_lob values (1, empty_clob(), 'Long Ёж text')"));
+    WriteClob(EncodeCodePage(TCodePage::Cp1251, QStringLiteral("Hello Ёж world")));
+    Run(QStringLiteral("insert into s_lob values (2, null, null)"));
+    q = MakeQuery(QStringLiteral("select n, c, l from s_lob order by n"));
+    q->SetName(QStringLiteral("LobQuery"));
+    q->Open();
+  }
+  // Writes the CLOB of row 1 through its locator.
+  void WriteClob(QByteArray bytes) {
+    TOCIStatement st(db->Environment());
+    st.Prepare(QStringLiteral("select c from s_lob where n = 1 for update"));
+    TOCIVariable v(&st);
+    v.Position = 1;
+    v.SetVarType(odDefine);
+    v.SetDataType(otCLOB);
+    v.Bind();
+    st.Execute(db->Service(), 1, 0, false, false, false);
+    void* handle = nullptr;
+    ub4 length = 0;
+    v.GetData(0, &handle, length, dkOracle);
+    TOCIIntLocator lob(db->Service(), handle);
+    lob.Open(false);
+    ub4 amount = static_cast<ub4>(bytes.size());
+    lob.Write(bytes.data(), amount, amount, 1);
+    lob.Close();
+    Run(QStringLiteral("commit"));
+  }
+  void TearDown() override {
+    q.reset();
+    QueryTest::TearDown();
+  }
+  std::unique_ptr<TOCIQuery> q;
+};
+
+TEST_F(OciStreams, ClobAndLongFields) {
+  TField* c = q->FieldByName(QStringLiteral("C"));
+  TField* l = q->FieldByName(QStringLiteral("L"));
+  EXPECT_EQ(c->DataType(), ftOraClob);
+  EXPECT_EQ(l->DataType(), ftMemo);
+  EXPECT_TRUE(q->HasLobColumns());
+  const QByteArray clob = EncodeCodePage(TCodePage::Cp1251, QStringLiteral("Hello Ёж world"));
+
+  // The LOB stream reads the server's bytes and seeks from either end.
+  {
+    TOCIILOBStream stream(c, bmRead);
+    EXPECT_FALSE(stream.IsNullLob());
+    EXPECT_EQ(stream.Seek(0, soFromEnd), clob.size());
+    EXPECT_EQ(stream.Seek(-5, soFromEnd), clob.size() - 5);
+    EXPECT_EQ(stream.ReadBytes(5), QByteArray("world"));
+    stream.SetPosition(0);
+    EXPECT_EQ(ReadUpTo(stream, 100), clob);
+    EXPECT_EQ(stream.Read(nullptr, -1), 0);
+    EXPECT_EQ(ErrorOf([&] { stream.WriteBytes("x"); }),
+              QStringLiteral("NOE120/BLOB - BLOB поле [C] только для чтения"));
+  }
+  {
+    TOCILongStream stream(l, bmRead);
+    EXPECT_EQ(stream.Bytes(), EncodeCodePage(TCodePage::Cp1251, QStringLiteral("Long Ёж text")));
+    EXPECT_EQ(ErrorOf([&] { stream.WriteBytes("x"); }),
+              QStringLiteral("NOE120/BLOB - BLOB поле [L] только для чтения"));
+  }
+  // The fields show the text.
+  EXPECT_EQ(c->AsString(), QStringLiteral("Hello Ёж world"));
+  EXPECT_EQ(l->AsString(), QStringLiteral("Long Ёж text"));
+
+  // A NULL row: a null LOB reads nothing.
+  q->Next();
+  {
+    TOCIILOBStream stream(c, bmRead);
+    EXPECT_TRUE(stream.IsNullLob());
+    EXPECT_EQ(stream.Seek(0, soFromEnd), 0);
+    EXPECT_EQ(ReadUpTo(stream, 10), QByteArray());
+  }
+  EXPECT_TRUE(l->IsNull());
+  EXPECT_EQ(l->AsString(), QString());
+}
+
+TEST_F(OciStreams, WrongStreamsAndModes) {
+  TField* n = q->FieldByName(QStringLiteral("N"));
+  TField* c = q->FieldByName(QStringLiteral("C"));
+  TField* l = q->FieldByName(QStringLiteral("L"));
+  EXPECT_EQ(ErrorOf([&] { q->CreateBlobStream(n, bmRead); }),
+            QStringLiteral("LobQuery: NOE120/BLOB - BLOB поле [N] только для чтения"));
+  EXPECT_EQ(ErrorOf([&] { TOCILongStream s(c, bmRead); }),
+            QStringLiteral("NOE121/BLOB - TOCILongStream не может быть использовано для поля [C]"));
+  EXPECT_EQ(ErrorOf([&] { TOCIILOBStream s(l, bmRead); }),
+            QStringLiteral("NOE122/BLOB - TOCILobStream не может быть использовано для поля [L]"));
+  EXPECT_EQ(ErrorOf([&] { TOCIFILEStream s(c, bmRead); }),
+            QStringLiteral("NOE122/BLOB - TOCILobStream не может быть использовано для поля [C]"));
+  // Writing needs an edited record.
+  EXPECT_EQ(ErrorOf([&] { TOCILongStream s(l, bmWrite); }), OCIMessage(110));
+  EXPECT_EQ(ErrorOf([&] { TOCIILOBStream s(c, bmReadWrite); }), OCIMessage(110));
+  l->SetReadOnly(true);
+  EXPECT_EQ(ErrorOf([&] { TOCILongStream s(l, bmWrite); }),
+            QStringLiteral("NOE120/BLOB - BLOB поле [L] только для чтения"));
+
+  // Copying streams: a stream into a stream, anything else is refused.
+  TMemoryStream source, target;
+  source.WriteBytes("abc");
+  CopyStream(&target, &source);
+  EXPECT_EQ(target.Bytes(), QByteArray("abc"));
+  CopyStream(&target, &target);
+  EXPECT_EQ(ErrorOf([&] { CopyStream(&target, q.get()); }),
+            QStringLiteral("Cannot assign a TOCIQuery to a TMemoryStream"));
+  EXPECT_EQ(ErrorOf([&] { CopyStream(&target, nullptr); }),
+            QStringLiteral("Cannot assign a nil to a TMemoryStream"));
+}
+
+TEST_F(OciStreams, ParametersLoadFromStreams) {
+  Recreate(QStringLiteral("s_in"), QStringLiteral("(t varchar2(40), l long)"));
+  auto ins = MakeQuery(QStringLiteral("insert into s_in values (:t, :l)"));
+  TMemoryStream text;
+  text.WriteBytes(EncodeCodePage(TCodePage::Cp1251, QStringLiteral("из потока")));
+  ins->ParamByName(QStringLiteral("T"))->LoadFromStream(text, ftString, 0);
+  ins->ParamByName(QStringLiteral("L"))->LoadFromStream(text, ftMemo, 0);
+  EXPECT_EQ(ins->ParamByName(QStringLiteral("T"))->AsString(), QStringLiteral("из потока"));
+  EXPECT_TRUE(ins->ParamByName(QStringLiteral("L"))->Bound);
+  EXPECT_TRUE(ins->ExecSQL());
+  auto sel = MakeQuery(QStringLiteral("select t, l from s_in"));
+  sel->Open();
+  EXPECT_EQ(sel->Fields()[0]->AsString(), QStringLiteral("из потока"));
+  EXPECT_EQ(sel->Fields()[1]->AsString(), QStringLiteral("из потока"));
+  // A parameter defined from a field takes its Oracle type and size.
+  TOciParam* p = ins->Params().Add();
+  p->DefineFromField(sel->Fields()[0]);
+  EXPECT_EQ(p->ODataType(), otString);
+  EXPECT_EQ(p->ODataSize(), 40);
+  EXPECT_TRUE(p->IsNull());
+  p->AssignField(sel->Fields()[0], 0);
+  EXPECT_EQ(p->AsString(), QStringLiteral("из потока"));
+  EXPECT_EQ(p->Name(), QStringLiteral("T"));
+}
+
+}  // namespace
+}  // namespace quarnel::oci::test
