@@ -101,6 +101,9 @@ TjqDesignerForm::TjqDesignerForm(bool fullDesign) : TjqReportDesigner(fullDesign
   ScrollBox1->viewport()->installEventFilter(this);
   PBox1->installEventFilter(this);
   ConnectCommands();
+
+  ConnectFileCommands();
+
   OnShow = [this](TObject*) { FormShow(); };
   SetKeyPreview(true);
   OnKeyDown = [this](TObject* sender, quint16& key, TShiftState shift) {

@@ -202,6 +202,46 @@ class TjqDesignerForm : public TjqReportDesigner {
   // The window's key handling.
   void FormKeyDown(TObject* sender, quint16& key, TShiftState shift);
 
+  // File, page and preview commands. CheckUnsavedChanges asks to save a modified report; true
+  // means the command goes on.
+  bool CheckUnsavedChanges();
+  void FileBtn1Click();
+  void FileBtn2Click();
+  void FileBtn3Click();
+  void N20Click();
+  void FileBtn4Click();
+  void N8Click();
+  void N14Click();
+  void PgB1Click();
+  void PgB2Click();
+  void PgB4Click();
+  void SelAllBClick();
+  // Check marks of the Toolbars submenu; Pan2Click shows or hides by the item's tag.
+  void N37Click();
+  void Pan2Click(QAction* item);
+  void N22Click();
+  void HelpBtnClick();
+  void C2DblClick();
+  // Drops the dragged page tab at a point of Tab1; false when no tab lies there.
+  bool Tab1DragDrop(QPoint at);
+  // The stacking rule of the property window and the insert-fields window.
+  void StackToolWindows();
+  // True when the window may close (the unsaved-changes prompt of a full design).
+  bool FormCloseQuery();
+  // Set by Save and Save as when the report was stored.
+  bool Saved = false;
+  bool TabDragging = false;
+  QPoint TabDragStart;
+  bool UnitsToggle = false;
+  bool HelpMode = false;
+  // Page options for EditedPage; true when confirmed.
+  bool PgB3Click();
+  // The template dialog's save step; true when saved.
+  bool SaveAsTemplate(const QString& fileName);
+  // Refreshes the insert-fields window's lists when it exists.
+  void RefreshInsFields();
+  void ConnectFileCommands();
+
   // What the status panel PBox1 shows: texts at their positions.
   std::vector<std::pair<QPoint, QString>> StatusPanelItems();
   // The status bar's panel texts (panel 0: units, 1: position and size, 2: object name).
@@ -338,5 +378,8 @@ QString jqBracketExpression(const QString& text);
 // Paints a colour-button glyph: slot 0 font, 1 fill, 2 frame colour of the strip; pure red
 // becomes color (a transparent colour leaves a face-coloured box).
 void jqPaintColorGlyph(TColor color, TjqSpeedButton* button, int slot);
+
+// The insert-fields window, one per process; empty while none is open. Its owner frees it.
+extern QPointer<QWidget> jqInsFieldsWindow;
 
 }  // namespace quarnel

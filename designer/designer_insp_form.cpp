@@ -32,7 +32,7 @@ void TjqDesignerForm::CreateInspForm() {
   InspForm = new TjqInspForm(this, this);
   InspForm->SplitX = InspSplitPos;
   InspForm->OnValueChanged = [this](int index) { ApplyInspectorValue(index); };
-  InspForm->OnFoldChanged = [this](TObject*) {};
+  InspForm->OnFoldChanged = [this](TObject*) { StackToolWindows(); };
   InspForm->OnListObjects = [this](TStrings& list) {
     list.Clear();
     if (EditedPage)
