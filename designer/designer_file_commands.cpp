@@ -41,13 +41,18 @@ QString WithExtension(const QString& fileName, const QString& extension) {
 
 void ShowError(const std::exception& error) { Application().ShowException(error); }
 
+// "Save changes to <name>?" with Yes, No and Cancel.
+int AskToSave(const QString& documentName) {
+  const QString text = jqLoadStr(55306) + QLatin1Char(' ') + jqLoadStr(55336) + QLatin1Char(' ') +
+                       QFileInfo(documentName).fileName() + QLatin1Char('?');
+  return UiService().MessageBox(text, jqLoadStr(55006), MB_YESNOCANCEL | MB_ICONQUESTION);
+}
+
 }  // namespace
 
 bool TjqDesignerForm::CheckUnsavedChanges() {
   if (!IsModified()) return true;
-  const QString text = jqLoadStr(55306) + QLatin1Char(' ') + jqLoadStr(55336) + QLatin1Char(' ') +
-                       QFileInfo(DocumentName).fileName() + QLatin1Char('?');
-  switch (UiService().MessageBox(text, jqLoadStr(55006), MB_YESNOCANCEL | MB_ICONQUESTION)) {
+  switch (AskToSave(DocumentName)) {
     case IDYES:
       FileBtn3Click();
       return Saved;
@@ -238,9 +243,7 @@ void TjqDesignerForm::N20Click() {
 bool TjqDesignerForm::FormCloseQuery() {
   if (!Report() || !IsModified() || !FullDesign) return true;
   if (jqDesignerComponent && !jqDesignerComponent->CloseQuery) return true;
-  const QString text = jqLoadStr(55306) + QLatin1Char(' ') + jqLoadStr(55336) + QLatin1Char(' ') +
-                       QFileInfo(DocumentName).fileName() + QLatin1Char('?');
-  switch (UiService().MessageBox(text, jqLoadStr(55006), MB_YESNOCANCEL | MB_ICONQUESTION)) {
+  switch (AskToSave(DocumentName)) {
     case IDNO:
       SetModalResult(mrCancel);
       return true;

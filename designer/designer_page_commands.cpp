@@ -389,7 +389,11 @@ void TjqDesignerForm::StackToolWindows() {
     InspForm->move(i.left(), top);
     fields->move(f.left(), top + (inspHeight > 0 ? inspHeight : i.height()));
   }
-  if (inspHeight > 0) InspForm->resize(InspForm->width(), inspHeight);
+  // Heights are outer heights: the inspector's frame is part of what it gets.
+  if (inspHeight > 0) {
+    InspForm->resize(InspForm->width(),
+                     std::max(20, inspHeight - (i.height() - InspForm->height())));
+  }
 }
 
 // ---- help

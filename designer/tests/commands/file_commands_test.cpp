@@ -809,5 +809,66 @@ TEST_F(CommandsTest, OptionsEditorFontsWrittenOnlyOnOk) {
   form->N14Click();
 }
 
+// The property window and the insert-fields window share the height of the design area when
+// their horizontal extents overlap; the higher one stays above.
+TEST_F(CommandsTest, ToolWindowsStackOverTheDesignArea) {
+  TjqInspForm* insp = form->InspForm;
+  ASSERT_NE(insp, nullptr);
+  insp->show();
+  TForm fields;
+  fields.show();
+  jqInsFieldsWindow = &fields;
+  const QRect area(form->ScrollBox1->mapToGlobal(QPoint(0, 0)), form->ScrollBox1->size());
+  const struct {
+    const char* name;
+    QRect insp, fields;
+    bool stacked, fieldsAbove;
+  } rows[] = {
+      {"fields above", QRect(700, 300, 180, 200), QRect(650, 100, 200, 150), true, true},
+      {"inspector above", QRect(700, 80, 180, 200), QRect(650, 400, 150, 120), true, false},
+      {"apart", QRect(100, 300, 180, 200), QRect(650, 100, 200, 150), false, false},
+  };
+  // Outer rectangles: positions and heights include the window frames.
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    insp->setGeometry(row.insp);
+    fields.setGeometry(row.fields);
+    const QRect inspBefore = insp->frameGeometry(), fieldsBefore = fields.frameGeometry();
+    form->StackToolWindows();
+    const QRect i = insp->frameGeometry(), f = fields.frameGeometry();
+    if (!row.stacked) {
+      EXPECT_EQ(i, inspBefore);
+      EXPECT_EQ(f, fieldsBefore);
+      continue;
+    }
+    EXPECT_EQ(i.x(), inspBefore.x());
+    EXPECT_EQ(i.width(), inspBefore.width());
+    EXPECT_EQ(f.x(), fieldsBefore.x());
+    EXPECT_EQ(f.height(), fieldsBefore.height());
+    EXPECT_EQ(i.height(), area.height() - f.height());
+    const int top = area.top() - 1;
+    if (row.fieldsAbove) {
+      EXPECT_EQ(f.y(), top);
+      EXPECT_EQ(i.y(), top + f.height());
+    } else {
+      EXPECT_EQ(i.y(), top);
+      EXPECT_EQ(f.y(), top + i.height());
+    }
+  }
+  jqInsFieldsWindow = nullptr;
+  form->N37Click();
+  EXPECT_FALSE(form->Pan8->isChecked());
+}
+
+// A double click into the font-name box edits the selected memo's font.
+TEST_F(CommandsTest, FontBoxDoubleClickEditsTheFont) {
+  Select({page->Objects(0)});
+  QWidget* box = form->C2->lineEdit() ? static_cast<QWidget*>(form->C2->lineEdit())
+                                      : static_cast<QWidget*>(form->C2);
+  Mouse(box, QEvent::MouseButtonDblClick, QPoint(5, 5));
+  ASSERT_EQ(ui.Calls().size(), 1u);
+  EXPECT_EQ(ui.Calls()[0].Kind, ucFontDialog);
+}
+
 }  // namespace
 }  // namespace quarnel::test
