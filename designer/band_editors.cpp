@@ -6,6 +6,7 @@
 #include "designer/combo_edit.h"
 #include "designer/designer_state.h"
 #include "designer/dialog_buttons.h"
+#include "designer/text_editor_glyphs.h"
 #include "engine/files/data_dictionary.h"
 #include "engine/files/design_page.h"
 #include "engine/files/report.h"
@@ -69,6 +70,7 @@ TjqBandEditorForm::TjqBandEditorForm(TComponent* owner, QWidget* parent)
   LB1 = new QListWidget(this);
   LB1->setObjectName(QStringLiteral("LB1"));
   LB1->setGeometry(8, 8, 205, 161);
+  jqSetListGlyph(LB1, QStringLiteral("DataSet"), true);
   Label2 = new QLabel(jqLoadStr(53482), this);
   Label2->setObjectName(QStringLiteral("Label2"));
   Label2->setGeometry(8, 180, 120, 16);
@@ -114,12 +116,15 @@ TjqVBandEditorForm::TjqVBandEditorForm(TComponent* owner, QWidget* parent)
   LB1 = new QListWidget(GroupBox1);
   LB1->setObjectName(QStringLiteral("LB1"));
   LB1->setGeometry(8, 16, 149, 153);
+  jqSetListGlyph(LB1, QStringLiteral("Band"));
   GroupBox2 = new QGroupBox(jqLoadStr(53487), this);
   GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
   GroupBox2->setGeometry(172, 4, 165, 177);
   CB1 = new QComboBox(GroupBox2);
   CB1->setObjectName(QStringLiteral("CB1"));
   CB1->setGeometry(8, 16, 149, 22);
+  CB1->setItemDelegate(
+      new TjqGlyphItemDelegate(jqTextEditorGlyph(QStringLiteral("DataSet")), CB1, true));
   Label1 = new QLabel(jqLoadStr(53488), GroupBox2);
   Label1->setObjectName(QStringLiteral("Label1"));
   Label1->setGeometry(8, 48, 149, 16);

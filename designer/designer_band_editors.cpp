@@ -44,7 +44,10 @@ void TjqDesignerForm::EditSelected() {
         editor = std::make_unique<TjqGroupEditorForm>();
       else if (type == btCrossData)
         editor = std::make_unique<TjqVBandEditorForm>();
-      if (editor) editor->ShowEditor(view);
+      if (editor)
+        editor->ShowEditor(view);
+      else if (Surface)
+        Surface->SkipNextDown = false;  // nothing opened: the next press is a press again
     } else {
       view->ShowEditor();
     }

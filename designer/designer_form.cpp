@@ -103,6 +103,7 @@ TjqDesignerForm::TjqDesignerForm(bool fullDesign) : TjqReportDesigner(fullDesign
   ConnectCommands();
 
   ConnectFileCommands();
+  connect(N42, &QAction::triggered, this, [this] { GuardEvent([this] { N42Click(); }); });
 
   OnShow = [this](TObject*) { FormShow(); };
   SetKeyPreview(true);

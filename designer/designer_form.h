@@ -184,6 +184,9 @@ class TjqDesignerForm : public TjqReportDesigner {
   TjqView* LastSelectedView() const;
   // Creates the property window (at the window's first showing).
   void CreateInspForm();
+  // When the property window and the insert-fields window are both shown and overlap
+  // horizontally, stacks them over the height of the design area (run after either folds).
+  void StackToolWindows();
   // Editor operations behind the engine's hooks: object nullptr means the last selected one.
   void MemoEditor(TObject* object);
   void PictureEditor(TObject* object);
@@ -241,6 +244,9 @@ class TjqDesignerForm : public TjqReportDesigner {
   // Refreshes the insert-fields window's lists when it exists.
   void RefreshInsFields();
   void ConnectFileCommands();
+
+  // The Variables command: the data dictionary editor; OK marks the report modified.
+  void N42Click();
 
   // What the status panel PBox1 shows: texts at their positions.
   std::vector<std::pair<QPoint, QString>> StatusPanelItems();
@@ -306,6 +312,8 @@ class TjqDesignerForm : public TjqReportDesigner {
   bool InspVisible = true;
   int InspSplitPos = 75;
   bool InsFieldsVisible = true;
+  // The insert-fields window while it is open (one at a time); the window owns it.
+  QPointer<QWidget> InsFieldsWindow;
   TColorSelector* Palette = nullptr;
   int EditedPageIndex = 0;
   struct {

@@ -47,6 +47,28 @@ void TjqDesignerForm::CreateInspForm() {
   if (InspVisible) InspForm->show();
 }
 
+void TjqDesignerForm::StackToolWindows() {
+  QWidget* fields = InsFieldsWindow;
+  if (!fields || !InspForm || !fields->isVisible() || !InspForm->isVisible()) return;
+  const QRect f = fields->geometry();
+  const QRect insp = InspForm->geometry();
+  auto within = [&f](int x) { return x >= f.x() && x <= f.x() + f.width(); };
+  if (!within(insp.x()) && !within(insp.x() + insp.width())) return;
+  const int top = ScrollBox1->mapToGlobal(QPoint(0, 0)).y() - 1;
+  const int total = ScrollBox1->height();
+  // Folded, the property window keeps only its caption strip.
+  const int caption = InspForm->height() - InspForm->InspClientHeight();
+  const int inspHeight =
+      InspForm->InspClientHeight() < 20 ? caption : std::max(caption, total - f.height());
+  if (f.y() <= insp.y()) {
+    fields->move(f.x(), top);
+    InspForm->setGeometry(insp.x(), top + f.height(), insp.width(), inspHeight);
+  } else {
+    InspForm->setGeometry(insp.x(), top, insp.width(), inspHeight);
+    fields->move(f.x(), top + inspHeight);
+  }
+}
+
 TjqView* TjqDesignerForm::LastSelectedView() const {
   if (jqSelectedCount <= 0) return nullptr;
   const std::vector<TjqView*> objects = jqDesignerObjects();

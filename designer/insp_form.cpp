@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
 #include <algorithm>
 
 #include "designer/color_selector.h"
@@ -187,6 +189,23 @@ class TInspPaintBox : public QWidget {
   TBitmap& buffer_;
 };
 
+// The object box: the open list shows the names; the closed box shows the text the form gives.
+class TInspObjectBox : public QComboBox {
+ public:
+  explicit TInspObjectBox(QWidget* parent) : QComboBox(parent) {}
+  std::function<QString()> ShownText;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QStylePainter painter(this);
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    if (ShownText) option.currentText = ShownText();
+    painter.drawComplexControl(QStyle::CC_ComboBox, option);
+    painter.drawControl(QStyle::CE_ComboBoxLabel, option);
+  }
+};
+
 }  // namespace
 
 TjqInspForm::TjqInspForm(TComponent* owner, QWidget* parent) : TForm(owner, parent) {
@@ -201,7 +220,9 @@ TjqInspForm::TjqInspForm(TComponent* owner, QWidget* parent) : TForm(owner, pare
   CaptionStrip = new QWidget(this);
   CaptionStrip->setObjectName(QStringLiteral("CaptionStrip"));
   CaptionStrip->installEventFilter(this);
-  CB1 = new QComboBox(this);
+  auto* objectBox = new TInspObjectBox(this);
+  objectBox->ShownText = [this] { return ObjectBoxText(); };
+  CB1 = objectBox;
   CB1->setObjectName(QStringLiteral("CB1"));
   CB1->installEventFilter(this);
   connect(CB1, QOverload<int>::of(&QComboBox::activated), this, [this](int i) {
@@ -446,8 +467,15 @@ void TjqInspForm::RowsChanged() {
     FillObjectList();
     CB1->setCurrentIndex(CB1->findText(ListedName));
   }
-  CB1->setToolTip(ListedObject ? ListedObject->ClassName() : QString());
+  // Taken now: the object may be gone before the box is painted again.
+  listedClass_ = ListedObject ? ListedObject->ClassName() : QString();
+  CB1->update();
   PaintBox1->update();
+}
+
+QString TjqInspForm::ObjectBoxText() const {
+  if (CB1->currentIndex() < 0) return {};
+  return CB1->currentText() + QStringLiteral(": ") + listedClass_;
 }
 
 void TjqInspForm::FillObjectList() {

@@ -102,6 +102,9 @@ class TjqInspForm : public TForm {
   void EditDoubleClick();
   // The window was deactivated.
   void Deactivated();
+  // What the closed object box shows: the item, ": " and the class name of the object listed at
+  // the last refill.
+  QString ObjectBoxText() const;
   // The client height under the caption strip.
   int InspClientHeight() const;
 
@@ -157,6 +160,7 @@ class TjqInspForm : public TForm {
   void CommitCurrentValue();
   void Unfold();
   bool listBusy_ = false;
+  QString listedClass_;
 };
 
 }  // namespace quarnel

@@ -121,6 +121,15 @@ const QHash<QString, Painter>& Painters() {
       p.drawLine(5, 7, 10, 7);
     };
     g[QStringLiteral("DATASET")] = [](QPainter& p) { Table(p, 1, 2, 13, 11); };
+    // A band: a strip across the page with its title tab at the left.
+    g[QStringLiteral("BAND")] = [](QPainter& p) {
+      p.setPen(kBlack);
+      p.setBrush(kWhite);
+      p.drawRect(1, 4, 13, 8);
+      p.fillRect(2, 5, 4, 7, kNavy);
+      p.setPen(kTeal);
+      p.drawLine(8, 8, 12, 8);
+    };
     g[QStringLiteral("FIELD")] = [](QPainter& p) {
       p.setPen(kBlack);
       p.setBrush(kWhite);
@@ -159,8 +168,8 @@ QImage jqTransparentGlyph(const QImage& glyph) {
   return image;
 }
 
-TjqGlyphItemDelegate::TjqGlyphItemDelegate(const QImage& glyph, QObject* parent)
-    : QStyledItemDelegate(parent), glyph_(jqTransparentGlyph(glyph)) {}
+TjqGlyphItemDelegate::TjqGlyphItemDelegate(const QImage& glyph, QObject* parent, bool bareFirstRow)
+    : QStyledItemDelegate(parent), glyph_(jqTransparentGlyph(glyph)), bareFirstRow_(bareFirstRow) {}
 
 void TjqGlyphItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                  const QModelIndex& index) const {
@@ -169,7 +178,7 @@ void TjqGlyphItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
   const QPalette& pal = option.palette;
   painter->save();
   painter->fillRect(r, selected ? pal.highlight() : pal.base());
-  painter->drawImage(r.left() + 2, r.top(), glyph_);
+  if (!(bareFirstRow_ && index.row() == 0)) painter->drawImage(r.left() + 2, r.top(), glyph_);
   painter->setPen(selected ? pal.highlightedText().color() : pal.text().color());
   painter->setFont(option.font);
   painter->drawText(QRect(r.left() + 20, r.top() + 1, r.width() - 20, r.height() - 1),
@@ -187,8 +196,8 @@ QSize TjqGlyphItemDelegate::sizeHint(const QStyleOptionViewItem& option,
   return {QStyledItemDelegate::sizeHint(option, index).width() + 20, 16};
 }
 
-void jqSetListGlyph(QListWidget* list, const QString& glyphName) {
-  list->setItemDelegate(new TjqGlyphItemDelegate(jqTextEditorGlyph(glyphName), list));
+void jqSetListGlyph(QListWidget* list, const QString& glyphName, bool bareFirstRow) {
+  list->setItemDelegate(new TjqGlyphItemDelegate(jqTextEditorGlyph(glyphName), list, bareFirstRow));
 }
 
 }  // namespace quarnel

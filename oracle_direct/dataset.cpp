@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "oracle_direct/lob_locator.h"
 #include "oracle_direct/oracle_errors.h"
 #include "oracle_direct/record_layout.h"
 #include "platform/rtl/datetime.h"
@@ -397,6 +398,7 @@ TOracleDataSet::TOracleDataSet(TComponent* owner) : TDataSet(owner) {
   });
   QBEDefinition_ = std::make_unique<TQBEDefinition>(this);
   Dictionary_ = std::make_unique<TOracleDictionary>(this);
+  SequenceField_ = std::make_unique<TSequenceField>(this);
   MainQuery_ = CreateQuery();
   MainQuery_->SetName("MainQuery");
   ResultQuery_ = MainQuery_;
@@ -665,8 +667,7 @@ void TOracleDataSet::InternalInitFieldDefs() {
     TExtraFieldInfo info;
     info.ColumnIndex = i;
     FieldInfos_.push_back(info);
-    // Required fields come from the dictionary, which is off here.
-    FieldDefs().Add(name, type, size, false);
+    FieldDefs().Add(name, type, size, Dictionary_->RequiredFields && !result->FieldNullable(i));
   }
   FieldDefs().SetUpdated(true);
   if (Active()) {
@@ -712,7 +713,10 @@ void TOracleDataSet::InternalOpen() {
     if (Master_ != nullptr) SetDetailVariables();
     InternalInitFieldDefs();
     QBEDefinition_->Synchronize();
-    if (DefaultFields()) CreateFields();
+    if (DefaultFields()) {
+      CreateFields();
+      ApplyDictionaryToFields();
+    }
     BindFields(true);
     LinkFieldInfos();
     EditBlobs_.reset();
@@ -1268,6 +1272,7 @@ void TOracleDataSet::SetFieldData(TField* field, const void* buffer) {
       std::memcpy(slot + 1, buffer, static_cast<size_t>(field->DataSize()));
     }
   }
+  if (validate && !InitializingNewRecord_) CheckConstraints(field);
   if (state != dsCalcFields && state != dsFilter && state != dsNewValue)
     DataEvent(deFieldChange, reinterpret_cast<qintptr>(field));
   // Details bound to this data set's values follow each stored value.

@@ -26,6 +26,7 @@
 namespace quarnel::oradirect {
 
 class TOracleDataSet;
+class TLOBLocator;
 
 inline constexpr int kRecordHeaderSize = 40;
 
@@ -221,7 +222,10 @@ class TOracleDataSet : public TDataSet, public TOracleDataSetClient {
   void Post() override;
 
   // Variables of the main query.
-  void DeclareVariable(const QString& name, int type) { MainQuery_->DeclareVariable(name, type); }
+  void DeclareVariable(const QString& name, int type) {
+    ProviderParams_.reset();
+    MainQuery_->DeclareVariable(name, type);
+  }
   void SetVariable(const QString& name, const Variant& value) {
     MainQuery_->SetVariable(name, value);
   }
@@ -237,7 +241,10 @@ class TOracleDataSet : public TDataSet, public TOracleDataSetClient {
   void SetComplexVariable(const QString& name, TObject* object) {
     MainQuery_->SetComplexVariable(name, object);
   }
-  void DeleteVariables() { MainQuery_->DeleteVariables(); }
+  void DeleteVariables() {
+    ProviderParams_.reset();
+    MainQuery_->DeleteVariables();
+  }
 
   TOracleQuery* GetMainQuery() const { return MainQuery_; }
   void ExecSQL();
@@ -314,6 +321,9 @@ class TOracleDataSet : public TDataSet, public TOracleDataSetClient {
   void RequireMasterKey();
   void ProtectMasterKeys(bool unlockOnly);
   void ReprotectMaster();
+  // In the designer: the link's fields, and on request the detail's WHERE clause, from the
+  // foreign key between the two tables.
+  void AutoConfigureMasterDetail();
   void DataEvent(TDataEvent event, qintptr info) override;
 
   // Searching in the fetched records. The options are bits of a TSearchRecordOptions set (their
@@ -341,11 +351,31 @@ class TOracleDataSet : public TDataSet, public TOracleDataSetClient {
   // statement is opened and handed over, and its record count returned.
   int PSExecuteStatement(const QString& sql, TParams* params,
                          std::unique_ptr<TOracleDataSet>* resultSet = nullptr);
+  bool PSIsSQLBased() const { return true; }
+  bool PSIsSQLSupported() const { return true; }
+  QString PSGetQuoteChar() const { return QStringLiteral("\""); }
+  QString PSGetTableName() { return GetUpdatingTable(); }
+  void PSReset() { Close(); }
+  void PSSetCommandText(const QString& text);
+  void PSExecute();
+  // One parameter per variable of the main query, holding the variables' current values.
+  TParams* PSGetParams();
+  void PSSetParams(const TParams& params);
   std::unique_ptr<TIndexDef> PSGetDefaultOrder();
   QString PSGetKeyFields();
   TIndexDefs* PSGetIndexDefs(TIndexOptions types);
 
   TOracleDictionary& OracleDictionary() { return *Dictionary_; }
+  TSequenceField& SequenceField() { return *SequenceField_; }
+  // The session's dictionary information about the updating table; "Session undefined" without
+  // a session.
+  TOracleTableInfo* TableInfo();
+  // Client-side constraint checks: of the field just entered, or (none) of the whole record.
+  void CheckConstraints(TField* field);
+  // A detail key field or the sequence field: filled by the data set, not the user.
+  bool IsAutoField(const QString& name) const;
+  // Field kinds, ranges, formats and widths from the dictionary's column descriptions.
+  void ApplyDictionaryToFields();
 
   // Query by example.
   bool QBEMode() const { return QBEMode_; }
@@ -450,6 +480,7 @@ class TOracleDataSet : public TDataSet, public TOracleDataSetClient {
   friend class TOracleBlobStream;
   friend class TColumnExpression;
   friend class TChangeLogItem;
+  friend class TOracleConstraintInfo;
   TChangeLogItem* LogItem(int index) const;
   // Fetching again: items are re-placed while rows arrive.
   bool PlaceInsertedItem();
@@ -500,9 +531,16 @@ class TOracleDataSet : public TDataSet, public TOracleDataSetClient {
   bool Undoing_ = false;
   bool QBEMode_ = false;
   std::unique_ptr<TOracleDictionary> Dictionary_;
+  std::unique_ptr<TSequenceField> SequenceField_;
+  bool InitializingNewRecord_ = false;
   std::unique_ptr<TQBEDefinition> QBEDefinition_;
   void EnterQBE();
   void LeaveQBE();
+  // Colours the controls linked to this data set while in the mode, and puts them back.
+  void ApplyQBEColors();
+  void RestoreQBEColors();
+  // Controls whose background or font colour the mode changed.
+  std::vector<TComponent*> QBEColorControls_, QBEFontControls_;
   void SetSQLQuietly(const QString& text);
   // Runs action with the fields reading record (the platform's filter state).
   void InFilterState(char* record, const std::function<void()>& action);
@@ -513,6 +551,10 @@ class TOracleDataSet : public TDataSet, public TOracleDataSetClient {
   bool NotifyDetailsOnState_ = false;
   int LastFoundIndex_ = -1;
   std::unique_ptr<TIndexDefs> ProviderIndexDefs_;
+  std::unique_ptr<TParams> ProviderParams_;
+  // The LOB locators bound for provider parameters, by parameter index.
+  std::vector<std::pair<int, std::unique_ptr<TLOBLocator>>> ProviderLOBs_;
+  void WriteProviderLOBs();
   struct TKeyConstraint {
     QString Name;
     bool Primary = false;

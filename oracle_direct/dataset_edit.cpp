@@ -117,9 +117,12 @@ void TOracleDataSet::InternalPost() {
     ~TRestoreModified() { Self->SetModified(Value); }
   } restore{this, modified};
   if (State() == dsEdit) {
+    if (CachedUpdates) CheckConstraints(nullptr);
     PostRecord();
     return;
   }
+  if (SequenceField_->ApplyMoment == amOnPost) SequenceField_->Apply();
+  if (CachedUpdates) CheckConstraints(nullptr);
   InternalAddRecord(ActiveBuffer(), false);
   const int id = RecordId(ActiveBuffer());
   for (TOracleDataSet* detail : Details_) detail->MasterRecordId = id;
@@ -704,9 +707,12 @@ void TOracleDataSet::PostRecord() {
             else
               assignments << name + " = :" + name;
           } else {
-            if (empty && field->DefaultExpression().isEmpty()) continue;
+            const bool serverSequence = SequenceField_->IsServerSide(name);
+            if (empty && field->DefaultExpression().isEmpty() && !serverSequence) continue;
             columns << name;
-            if (empty)
+            if (empty && serverSequence)
+              values << SequenceField_->Sequence + ".nextval";
+            else if (empty)
               values << field->DefaultExpression();
             else if (IsLobType(type))
               values << lobValue;
@@ -775,7 +781,10 @@ void TOracleDataSet::PostRecord() {
         for (auto& [field, locator] : locators) {
           QByteArray data = BlobData(field, record, EditBlobs_.get());
           if (data.isEmpty()) continue;
-          if (locator->LOBType() == otCLOB && convertCRLF) data.replace("\r", "");
+          if (locator->LOBType() == otCLOB) {
+            if (convertCRLF) data.replace("\r", "");
+            data = ClientBytes(QString::fromUtf8(data));
+          }
           locator->Write(data.constData(), data.size());
         }
         locators.clear();
@@ -814,7 +823,7 @@ void TOracleDataSet::PostRecord() {
   }
 
   if (serverWork) {
-    bool defaults = false;
+    bool defaults = SequenceField_->Active() && SequenceField_->ApplyMoment == amOnServer;
     for (int i = 0; i < FieldCount() && !defaults; ++i)
       defaults = !Fields()[i]->DefaultExpression().isEmpty();
     const bool refresh = update ? RefreshOptions.testFlag(roAfterUpdate)

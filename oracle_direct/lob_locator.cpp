@@ -136,8 +136,8 @@ QString TLOBLocator::AsString() {
   std::vector<char> buffer(static_cast<size_t>(bytes));
   Position_ = 0;
   const qint64 got = Read(buffer.data(), bytes);
-  const QString text = LOBType_ == otCLOB ? QString::fromUtf8(buffer.data(), got)
-                                          : QString::fromLatin1(buffer.data(), got);
+  const QString text =
+      LOBType_ == otCLOB ? ClientText(buffer.data(), got) : QString::fromLatin1(buffer.data(), got);
   return LOBType_ == otCLOB ? TextFromServer(text, Session_) : text;
 }
 

@@ -10,6 +10,8 @@
 #include "oracle_direct/variables.h"
 #include "platform/db/params.h"
 #include "platform/rtl/formatting.h"
+#include "platform/ui/form.h"
+#include "platform/ui/ui_service.h"
 
 namespace quarnel::oradirect {
 
@@ -24,6 +26,56 @@ QStringList SplitNames(const QString& text) {
     if (!name.isEmpty()) names << name;
   }
   return names;
+}
+
+// Designing alone: in the designer and neither loading nor reading.
+bool DesigningOnly(const TComponent* component) {
+  const TComponentState others =
+      component->ComponentState() & ~TComponentState(csAncestor | csFreeNotification);
+  return others == TComponentState(csDesigning);
+}
+
+// The variable type code of a provider parameter's data type; -1 for a type with none.
+int ProviderVariableType(TFieldType type) {
+  switch (type) {
+    case ftString:
+      return 5;
+    case ftSmallint:
+    case ftInteger:
+    case ftWord:
+      return 3;
+    case ftFloat:
+    case ftCurrency:
+    case ftBCD:
+      return 4;
+    case ftDate:
+    case ftTime:
+    case ftDateTime:
+      return 12;
+    case ftBlob:
+      return 24;
+    case ftMemo:
+      return 8;
+    case ftCursor:
+      return 116;
+    case ftOraBlob:
+      return 113;
+    case ftOraClob:
+      return 112;
+    default:
+      return -1;
+  }
+}
+
+// The parameter's text written into its locator, without carriage returns for a character LOB
+// when the session converts line breaks.
+void WriteLOBText(TLOBLocator* locator, TParam* param, const TOracleSession* session) {
+  QString value = param->AsString();
+  if (value.isEmpty()) return;
+  const bool clob = locator->LOBType() == otCLOB;
+  if (clob && session != nullptr && session->Preferences().ConvertCRLF()) value.remove('\r');
+  const QByteArray bytes = clob ? ClientBytes(value) : value.toUtf8();
+  locator->Write(bytes.constData(), bytes.size());
 }
 
 QString TrimRight(const QString& text) {
@@ -47,6 +99,127 @@ void TOracleDataSet::SetMaster(TOracleDataSet* value) {
   if (Master_ != nullptr && std::find(Master_->Details_.begin(), Master_->Details_.end(), this) ==
                                 Master_->Details_.end())
     Master_->Details_.push_back(this);
+  if (DesigningOnly(this) && (Master_ == nullptr || DesigningOnly(Master_)))
+    AutoConfigureMasterDetail();
+}
+
+void TOracleDataSet::AutoConfigureMasterDetail() {
+  if (Master_ == nullptr) return;
+  TOracleQuery* query = nullptr;
+  if (Session() != nullptr && Session()->Connected())
+    query = DMLQuery();
+  else if (Master_->Session() != nullptr && Master_->Session()->Connected())
+    query = Master_->DMLQuery();
+  if (query == nullptr) {
+    ShowMessage(
+        "Automatic Master/Detail configuration is only\r\npossible if the Session is connected.");
+    return;
+  }
+  const bool debug = query->Debug();
+  const int readBuffer = query->ReadBuffer();
+  struct TRestore {
+    TOracleQuery* Query;
+    bool Debug;
+    int ReadBuffer;
+    ~TRestore() {
+      Query->SetDebug(Debug);
+      Query->SetReadBuffer(ReadBuffer);
+    }
+  } restore{query, debug, readBuffer};
+  query->SetDebug(false);
+  SetDetailFields(QString());
+  SetMasterFields(QString());
+  QString detailOwner, detailTable, masterOwner, masterTable;
+  if (!ResolveTableName(query, GetUpdatingTable(), detailOwner, detailTable)) {
+    ShowMessage(
+        "Automatic Master/Detail configuraion is only\r\npossible if the Detail SQL text is set "
+        "correctly.");
+    return;
+  }
+  if (!ResolveTableName(query, Master_->GetUpdatingTable(), masterOwner, masterTable)) {
+    ShowMessage(
+        "Automatic Master/Detail configuration is only\r\npossible if the Master SQL text is set "
+        "correctly.");
+    return;
+  }
+  query->SetReadBuffer(5);
+  query->DeleteVariables();
+  query->SQL().SetText(
+      "select fk.constraint_name fkname, pk.constraint_name pkname\r\n"
+      "  from sys.all_constraints fk, sys.all_constraints pk\r\n"
+      " where fk.constraint_type = 'R'\r\n"
+      "   and fk.owner = :fk_owner and fk.table_name = :fk_table_name\r\n"
+      "   and pk.constraint_name = fk.r_constraint_name\r\n"
+      "   and pk.owner = :pk_owner and pk.table_name = :pk_table_name");
+  const std::pair<const char*, QString> keys[] = {{"fk_owner", detailOwner},
+                                                  {"fk_table_name", detailTable},
+                                                  {"pk_owner", masterOwner},
+                                                  {"pk_table_name", masterTable}};
+  for (const auto& [name, value] : keys) {
+    query->DeclareVariable(name, 5);
+    query->SetVariable(name, value);
+  }
+  query->Execute();
+  if (query->Eof()) {
+    ShowMessage(
+        "Automatic Master/Detail configuration is only\r\npossible if a foreign key constraint "
+        "exists\r\nbetween the Master and Detail table.");
+    return;
+  }
+  const QString foreignKey = query->FieldText(0), primaryKey = query->FieldText(1);
+  query->Next();
+  if (!query->Eof()) {
+    ShowMessage(
+        "Automatic Master/Detail configuration is only\r\npossible if just one foreign key "
+        "constraint\r\nexists between the Master and Detail table.");
+    return;
+  }
+  const bool rewrite = ConfirmDialog(
+                           "Modify query to add variables to WHERE clause?\r\nNOTE: This will "
+                           "remove any existing WHERE clause and variables!",
+                           "Confirm", "YN") == mrYes;
+  auto columnsOf = [&](const QString& owner, const QString& constraint) {
+    query->DeleteVariables();
+    query->SQL().SetText(
+        "select column_name from sys.all_cons_columns\r\n"
+        " where owner = :owner and constraint_name = :constraint_name\r\n"
+        " order by position");
+    query->DeclareVariable("owner", 5);
+    query->DeclareVariable("constraint_name", 5);
+    query->SetVariable("owner", owner);
+    query->SetVariable("constraint_name", constraint);
+    query->Execute();
+    QStringList columns;
+    for (; !query->Eof(); query->Next()) columns << query->FieldText(0);
+    return columns;
+  };
+  const QStringList detailColumns = columnsOf(detailOwner, foreignKey);
+  SetDetailFields(detailColumns.join(';'));
+  SetMasterFields(columnsOf(masterOwner, primaryKey).join(';'));
+  if (!rewrite) return;
+  DeleteVariables();
+  query->DeleteVariables();
+  query->SQL().SetText("select " + detailColumns.join(", ") + " from " + GetUpdatingTable());
+  query->Describe();
+  QStringList conditions;
+  for (int i = 0; i < query->FieldCount(); ++i) {
+    const QString name = query->FieldName(i).toLower();
+    conditions << name + " = :" + name;
+    DeclareVariable(name, query->FieldType(i));
+  }
+  const QString condition = "where " + conditions.join(" and ") + "\r\n";
+  QString text = MainQuery_->SQLText();
+  const int where = WordPos("WHERE", text);
+  const int order = WordPos("ORDER", text);
+  if (where > 0) {
+    const int end = order > where ? order - 1 : static_cast<int>(text.size());
+    text = text.left(where - 1) + condition + text.mid(end);
+  } else if (order > 0) {
+    text = text.left(order - 1) + "\r\n" + condition + text.mid(order - 1);
+  } else {
+    text += "\r\n" + condition;
+  }
+  SetSQLText(text);
 }
 
 void TOracleDataSet::SetMasterFields(const QString& value) {
@@ -188,6 +361,7 @@ void TOracleDataSet::ReprotectMaster() {
 // Platform slots of the link
 
 void TOracleDataSet::DataEvent(TDataEvent event, qintptr info) {
+  if (event == deFieldListChange && DesigningOnly(this)) ApplyDictionaryToFields();
   if (ProtectingKeys_) return;
   if (!Details_.empty()) {
     if (event == deUpdateState && NotifyDetailsOnState_) NotifyDetails(false);
@@ -207,7 +381,16 @@ void TOracleDataSet::DoBeforeScroll() {
 void TOracleDataSet::DoOnNewRecord() {
   if (QBEMode_) return;
   RequireMasterKey();
-  CopyMasterKeys();
+  {
+    struct TInitializing {
+      bool& Flag;
+      ~TInitializing() { Flag = false; }
+    } initializing{InitializingNewRecord_};
+    InitializingNewRecord_ = true;
+    CopyMasterKeys();
+    if (SequenceField_->ApplyMoment == amOnNewRecord) SequenceField_->Apply();
+    if (Dictionary_->DefaultValues) TableInfo()->ApplyDefaults(this);
+  }
   TDataSet::DoOnNewRecord();
 }
 
@@ -562,15 +745,71 @@ int TOracleDataSet::PSExecuteStatement(const QString& sql, TParams* params,
     query->Execute();
     result = query->RowsProcessed();
   }
-  const bool convertCRLF = session != nullptr && session->Preferences().ConvertCRLF();
-  for (auto& [param, locator] : locators) {
-    QString value = param->AsString();
-    if (value.isEmpty()) continue;
-    if (locator->LOBType() == otCLOB && convertCRLF) value.remove('\r');
-    const QByteArray bytes = value.toUtf8();
-    locator->Write(bytes.constData(), bytes.size());
-  }
+  for (auto& [param, locator] : locators) WriteLOBText(locator.get(), param, session);
   return result;
+}
+
+void TOracleDataSet::PSSetCommandText(const QString& text) {
+  SetSQLText(text);
+  SetActive(false);
+}
+
+void TOracleDataSet::PSExecute() {
+  Close();
+  Open();
+  WriteProviderLOBs();
+}
+
+void TOracleDataSet::WriteProviderLOBs() {
+  if (ProviderParams_)
+    for (auto& [index, locator] : ProviderLOBs_)
+      if (index < ProviderParams_->Count())
+        WriteLOBText(locator.get(), ProviderParams_->Items(index), Session());
+  // The locators stay bound to the main query's variables until the parameters change.
+}
+
+TParams* TOracleDataSet::PSGetParams() {
+  if (!ProviderParams_) {
+    ProviderParams_ = std::make_unique<TParams>();
+    for (int i = 0; i < MainQuery_->VariableCount(); ++i) {
+      QString name = MainQuery_->VariableName(i);
+      if (name.startsWith(':')) name.remove(0, 1);
+      static const std::pair<int, TFieldType> kTypes[] = {
+          {3, ftInteger}, {4, ftFloat},     {5, ftString},    {8, ftMemo},      {12, ftDateTime},
+          {24, ftBlob},   {112, ftOraClob}, {113, ftOraBlob}, {114, ftOraBlob}, {116, ftCursor}};
+      TFieldType type = ftUnknown;
+      for (const auto& [code, fieldType] : kTypes)
+        if (code == MainQuery_->VariableType(i)) type = fieldType;
+      ProviderParams_->CreateParam(type, name.left(30), ptInput);
+    }
+  }
+  for (int i = 0; i < MainQuery_->VariableCount() && i < ProviderParams_->Count(); ++i) {
+    const int type = MainQuery_->VariableType(i);
+    if (type == 112 || type == 113 || type == 116) continue;
+    ProviderParams_->Items(i)->SetValue(MainQuery_->GetVariableByIndex(i));
+  }
+  return ProviderParams_.get();
+}
+
+void TOracleDataSet::PSSetParams(const TParams& params) {
+  ProviderLOBs_.clear();
+  DeleteVariables();
+  TOracleSession* session = Session();
+  for (int i = 0; i < params.Count(); ++i) {
+    TParam* param = params.Items(i);
+    const int type = ProviderVariableType(param->DataType());
+    if (type < 0) continue;
+    MainQuery_->DeclareVariable(param->Name(), type);
+    if (type == 112 || type == 113) {
+      auto locator = std::make_unique<TLOBLocator>(session, type);
+      MainQuery_->SetComplexVariable(param->Name(), locator.get());
+      ProviderLOBs_.emplace_back(i, std::move(locator));
+    } else if (type != 116) {
+      MainQuery_->SetVariable(param->Name(), param->Value());
+    }
+  }
+  ProviderParams_ = std::make_unique<TParams>();
+  ProviderParams_->Assign(params);
 }
 
 std::unique_ptr<TIndexDef> TOracleDataSet::PSGetDefaultOrder() {

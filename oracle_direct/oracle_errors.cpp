@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "oracle_direct/session.h"
+#include "platform/rtl/codepages.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/strings.h"
 #include "platform/settings/registry.h"
@@ -34,7 +35,8 @@ int ReadError(TOracleSession* session, TOracleErrorArgument argument, QString* t
   }
   if (text != nullptr) {
     buffer[std::min<size_t>(MaxErrorMessageLength, 4000)] = '\0';
-    *text = QString::fromUtf8(buffer.data()).left(MaxErrorMessageLength);
+    *text = ClientText(buffer.data(), static_cast<qsizetype>(strlen(buffer.data())))
+                .left(MaxErrorMessageLength);
   }
   return code;
 }
@@ -389,6 +391,12 @@ bool ConvertsCRLF(const TOracleSession* session) {
   return session == nullptr || session->Preferences().ConvertCRLF();
 }
 
+QString ClientText(const char* bytes, qsizetype length) {
+  return DecodeCodePage(TCodePage::Cp1251, QByteArray::fromRawData(bytes, length));
+}
+
+QByteArray ClientBytes(const QString& text) { return EncodeCodePage(TCodePage::Cp1251, text); }
+
 QString TextToServer(const QString& text, const TOracleSession* session) {
   if (!ConvertsCRLF(session)) return text;
   QString result = text;
@@ -421,7 +429,7 @@ void ValueToVariant(const void* buffer, int typeCode, int length, Variant& value
     case 10:
     case 97:
       value = TextFromServer(
-          QString::fromUtf8(bytes, static_cast<qsizetype>(strnlen(bytes, length > 0 ? length : 0))),
+          ClientText(bytes, static_cast<qsizetype>(strnlen(bytes, length > 0 ? length : 0))),
           session);
       break;
     case 3:
@@ -443,7 +451,7 @@ void ValueToVariant(const void* buffer, int typeCode, int length, Variant& value
       break;
     }
     case 8:
-      value = QString::fromUtf8(bytes, length);
+      value = ClientText(bytes, length);
       break;
     case 12:
       value = Variant::FromDate(DecodeOracleDate(reinterpret_cast<const quint8*>(bytes)));

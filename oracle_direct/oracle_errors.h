@@ -76,6 +76,11 @@ void EncodeOracleDate(TDateTime value, quint8* bytes);
 TDateTime DecodeOracleDate(const quint8* bytes);
 inline constexpr TDateTime kImpossibleOracleDate = -693594.0;
 
+// Text crosses the client library in its client character set, code page 1251: every text
+// handed to it or read from it (statements, names, values, messages, character LOBs) passes here.
+QString ClientText(const char* bytes, qsizetype length);
+QByteArray ClientBytes(const QString& text);
+
 // Line breaks toward and from the server as the session's ConvertCRLF asks (on without one).
 bool ConvertsCRLF(const TOracleSession* session);
 QString TextToServer(const QString& text, const TOracleSession* session);

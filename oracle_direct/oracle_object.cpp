@@ -183,8 +183,8 @@ void TOracleObject::Describe(OCIType* type, const QString& prefix, TObjectLayout
     OraText* name = nullptr;
     ub4 nameLength = 0;
     Check(OCIAttrGet(param, OCI_DTYPE_PARAM, &name, &nameLength, kAttrName, ErrorHandle_));
-    attribute->Name = prefix + QString::fromUtf8(reinterpret_cast<const char*>(name),
-                                                 std::min<ub4>(nameLength, 31));
+    attribute->Name =
+        prefix + ClientText(reinterpret_cast<const char*>(name), std::min<ub4>(nameLength, 31));
     ub2 external = 0, size = 0;
     ub1 precision = 0;
     sb1 scale = 0;
@@ -211,9 +211,8 @@ void TOracleObject::Describe(OCIType* type, const QString& prefix, TObjectLayout
           OCIAttrGet(param, OCI_DTYPE_PARAM, &typeName, &typeLength, kAttrTypeName, ErrorHandle_));
       Check(OCIAttrGet(param, OCI_DTYPE_PARAM, &schema, &schemaLength, kAttrSchemaName,
                        ErrorHandle_));
-      attribute->TypeName = QString::fromUtf8(reinterpret_cast<const char*>(schema), schemaLength) +
-                            u'.' +
-                            QString::fromUtf8(reinterpret_cast<const char*>(typeName), typeLength);
+      attribute->TypeName = ClientText(reinterpret_cast<const char*>(schema), schemaLength) + u'.' +
+                            ClientText(reinterpret_cast<const char*>(typeName), typeLength);
       OCIRef* ref = nullptr;
       Check(OCIAttrGet(param, OCI_DTYPE_PARAM, &ref, nullptr, kAttrRefTdo, ErrorHandle_));
       Check(OCIObjectNew(Session_->Environment(), ErrorHandle_, Session_->ServiceContext(),
@@ -225,7 +224,7 @@ void TOracleObject::Describe(OCIType* type, const QString& prefix, TObjectLayout
         OCIDescribe* byName = nullptr;
         OCIHandleAlloc(Session_->Environment(), reinterpret_cast<dvoid**>(&byName),
                        OCI_HTYPE_DESCRIBE, 0, nullptr);
-        const QByteArray full = attribute->TypeName.toUtf8();
+        const QByteArray full = ClientBytes(attribute->TypeName);
         ub1 inlineFlag = 1;
         if (OCIDescribeAny(Session_->ServiceContext(), ErrorHandle_,
                            const_cast<char*>(full.constData()), static_cast<ub4>(full.size()),
@@ -320,7 +319,7 @@ TOracleReference::TOracleReference(TOracleSession* session, const QString& name,
       OCIDescribe* describe = nullptr;
       Check(OCIHandleAlloc(env, reinterpret_cast<dvoid**>(&describe), OCI_HTYPE_DESCRIBE, 0,
                            nullptr));
-      const QByteArray upper = typeName.toUpper().toUtf8();
+      const QByteArray upper = ClientBytes(typeName.toUpper());
       OCIParam* param = nullptr;
       OCIRef* ref = nullptr;
       sword status = OCIDescribeAny(

@@ -1,9 +1,16 @@
 #include "oracle_direct/qbe.h"
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 
 #include "oracle_direct/dataset.h"
+#include "platform/graphics/font.h"
 #include "platform/rtl/datetime.h"
+#include "platform/rtl/published.h"
+#include "platform/ui/data_module.h"
+#include "platform/ui/form.h"
+#include "platform/ui/screen.h"
 
 namespace quarnel::oradirect {
 
@@ -280,6 +287,73 @@ void TOracleDataSet::SetQBEMode(bool value) {
     LeaveQBE();
 }
 
+namespace {
+
+// Every component of the application's forms and data modules, through owned components.
+void ForEachApplicationComponent(const std::function<void(TComponent*)>& action) {
+  std::function<void(TComponent*)> visit = [&](TComponent* component) {
+    action(component);
+    for (int i = 0; i < component->ComponentCount(); ++i) visit(component->Components(i));
+  };
+  for (int i = 0; i < Screen().FormCount(); ++i) visit(Screen().Forms(i));
+  for (int i = 0; i < Screen().DataModuleCount(); ++i) visit(Screen().DataModules(i));
+}
+
+// The published ordinal "Color" and the colour of the published "Font", when there are ones.
+const TPropInfo* ColorProperty(TComponent* control) {
+  const TPropInfo* property = FindPublishedProperty(control, "Color");
+  return property != nullptr && property->GetOrd && property->SetOrd ? property : nullptr;
+}
+
+TFont* FontOf(TComponent* control) {
+  const TPropInfo* property = FindPublishedProperty(control, "Font");
+  return property != nullptr && property->GetObject
+             ? dynamic_cast<TFont*>(property->GetObject(control))
+             : nullptr;
+}
+
+}  // namespace
+
+void TOracleDataSet::ApplyQBEColors() {
+  const TColor font = QBEDefinition_->QBEFontColor, background = QBEDefinition_->QBEBackgroundColor;
+  if (IsDesigning() || (font == clNone && background == clNone)) return;
+  QBEColorControls_.clear();
+  QBEFontControls_.clear();
+  ForEachApplicationComponent([&](TComponent* control) {
+    // Linked: a published DataSource whose data set is this one.
+    const TPropInfo* link = FindPublishedProperty(control, "DataSource");
+    if (link == nullptr || link->Kind != tkClass || !link->GetObject) return;
+    const auto* source = dynamic_cast<TDataSource*>(link->GetObject(control));
+    if (source == nullptr || source->DataSet() != this) return;
+    if (const TPropInfo* color = ColorProperty(control);
+        color != nullptr && background != clNone && color->GetOrd(control) == clWindow) {
+      color->SetOrd(control, background);
+      QBEColorControls_.push_back(control);
+    }
+    if (TFont* controlFont = FontOf(control);
+        controlFont != nullptr && font != clNone && controlFont->Color() == clWindowText) {
+      controlFont->SetColor(font);
+      QBEFontControls_.push_back(control);
+    }
+  });
+}
+
+void TOracleDataSet::RestoreQBEColors() {
+  if (QBEColorControls_.empty() && QBEFontControls_.empty()) return;
+  auto remembered = [](const std::vector<TComponent*>& list, TComponent* control) {
+    return std::find(list.begin(), list.end(), control) != list.end();
+  };
+  // Only controls still alive are touched: they are found again among the application's.
+  ForEachApplicationComponent([&](TComponent* control) {
+    if (QBEDefinition_->QBEFontColor != clNone && remembered(QBEFontControls_, control))
+      if (TFont* font = FontOf(control)) font->SetColor(clWindowText);
+    if (QBEDefinition_->QBEBackgroundColor != clNone && remembered(QBEColorControls_, control))
+      if (const TPropInfo* color = ColorProperty(control)) color->SetOrd(control, clWindow);
+  });
+  QBEColorControls_.clear();
+  QBEFontControls_.clear();
+}
+
 void TOracleDataSet::EnterQBE() {
   CheckQBEAllowed(true);
   CheckBrowseMode();
@@ -301,6 +375,7 @@ void TOracleDataSet::EnterQBE() {
   Insert();
   if (QBEDefinition_->SaveQBEValues) RestoreQBEValues();
   if (BeforeQBE) BeforeQBE(this);
+  ApplyQBEColors();
 }
 
 void TOracleDataSet::LeaveQBE() {
@@ -317,6 +392,7 @@ void TOracleDataSet::LeaveQBE() {
   StoreQBEValues();
   Cancel();
   QBEMode_ = false;
+  RestoreQBEColors();
   DataEvent(deDataSetChange, 0);
   if (requery) {
     BuildQBESQL();

@@ -373,7 +373,7 @@ void TOracleQuery::Parse(bool deferred) {
   ++ParseCount_;
   Lock();
   FunctionCode_ = 0;
-  const QByteArray bytes = TextToServer(text, Session_).toUtf8();
+  const QByteArray bytes = ClientBytes(TextToServer(text, Session_));
   sword status = OCI_SUCCESS;
   if (UseOCI8()) {
     if (StmtHandle_ != nullptr) OCIHandleFree(StmtHandle_, OCI_HTYPE_STMT);
@@ -487,7 +487,7 @@ void TOracleQuery::Bind() {
       size = std::min(size, Session_->MaxStringSize() + 1);
     if (v.DataType == 116) size = UseOCI8() ? static_cast<int>(sizeof(void*)) : sizeof(Cda_Def);
     if (v.IsComplex && v.DataType >= 112 && v.DataType <= 114) size = sizeof(void*);
-    const QByteArray name = v.Name.toUtf8();
+    const QByteArray name = ClientBytes(v.Name);
     Lock();
     if (UseOCI8()) {
       if (v.BindHandle == nullptr || v.LastBoundBuffer != address) {
@@ -551,8 +551,8 @@ void TOracleQuery::DescribeColumns() {
           type = static_cast<sb2>(type16);
           scale = scale8;
           nullable = null8;
-          column->Name = QString::fromUtf8(reinterpret_cast<const char*>(name),
-                                           static_cast<qsizetype>(nameLength));
+          column->Name =
+              ClientText(reinterpret_cast<const char*>(name), static_cast<qsizetype>(nameLength));
           OCIDescriptorFree(param, OCI_DTYPE_PARAM);
         }
       }
@@ -563,7 +563,7 @@ void TOracleQuery::DescribeColumns() {
                       &scale, &nullable) == 0
                    ? 0
                    : CDA_.rc;
-      column->Name = QString::fromUtf8(reinterpret_cast<const char*>(name), nameLength);
+      column->Name = ClientText(reinterpret_cast<const char*>(name), nameLength);
     }
     Unlock();
     if (status == kNoMoreColumns) break;
@@ -1349,7 +1349,10 @@ Variant TOracleQuery::FieldValue(int index) {
       Session_ != nullptr && Session_->NullValue() == nvNull ? Variant::Null() : Variant();
   const int type = column.BufferType;
   if (FieldIsNull(index) || type == 108 || type == 110 || type == 116) return nullValue;
-  if (type == 8) return TextFromServer(QString::fromUtf8(LongBytes(index)), Session_);
+  if (type == 8) {
+    const QByteArray bytes = LongBytes(index);
+    return TextFromServer(ClientText(bytes.constData(), bytes.size()), Session_);
+  }
   if (type == 24) {
     const QByteArray bytes = LongBytes(index);
     Variant array = VarArrayCreate({0, static_cast<int>(bytes.size()) - 1});
@@ -1388,8 +1391,7 @@ QString TOracleQuery::FieldText(int index) {
     case 5:
       // As FieldValue reads it, without the detour through a Variant.
       return TextFromServer(
-          QString::fromUtf8(buffer, static_cast<qsizetype>(strnlen(buffer, column.BufferSize))),
-          Session_);
+          ClientText(buffer, static_cast<qsizetype>(strnlen(buffer, column.BufferSize))), Session_);
     case 8:
       return FieldValue(index).AsString();
     case 12: {

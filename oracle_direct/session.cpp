@@ -4,6 +4,7 @@
 #include <QThread>
 #include <cstring>
 
+#include "oracle_direct/preferences.h"
 #include "oracle_direct/session_pool.h"
 #include "platform/settings/registry.h"
 #include "platform/ui/screen.h"
@@ -146,7 +147,7 @@ TOracleSession::~TOracleSession() {
   for (TOracleDataSetClient* dataSet : DataSets.Snapshot()) dataSet->SessionDestroyed();
   InternalQuery_.reset();
   if (Environment_ != nullptr && !Shared()) FreeHandles();
-  if (ClearTableInfo) ClearTableInfo();
+  TableInfoCache.reset();
   SessionList().Remove(this);
 }
 
@@ -358,7 +359,7 @@ void TOracleSession::AttachServer() {
     Status_ = OCIServerDetach(Server_, ErrorHandle2_, OCI_DEFAULT);
     ServerAttached_ = false;
   }
-  const QByteArray database = LogonDatabase_.toUtf8();
+  const QByteArray database = ClientBytes(LogonDatabase_);
   Check(OCIServerAttach(Server_, ErrorHandle_,
                         reinterpret_cast<const OraText*>(database.constData()),
                         static_cast<sb4>(database.size()), OCI_DEFAULT));
@@ -438,8 +439,8 @@ void TOracleSession::LogOnDirect() {
                                                    : OCI_DEFAULT;
         AttachServer();
         if (!LogonUsername_.isEmpty() || !LogonPassword_.isEmpty()) {
-          QByteArray user = LogonUsername_.toUtf8();
-          QByteArray password = LogonPassword_.toUtf8();
+          QByteArray user = ClientBytes(LogonUsername_);
+          QByteArray password = ClientBytes(LogonPassword_);
           OCIAttrSet(UserSession_, OCI_HTYPE_SESSION, Text(user), static_cast<ub4>(user.size()),
                      OCI_ATTR_USERNAME, ErrorHandle_);
           OCIAttrSet(UserSession_, OCI_HTYPE_SESSION, Text(password),
@@ -456,7 +457,7 @@ void TOracleSession::LogOnDirect() {
           // Asked through the second error handle, so that a logon warning stays readable.
           OCIServerVersion(Server_, ErrorHandle2_, reinterpret_cast<OraText*>(banner), 501,
                            OCI_HTYPE_SERVER);
-          if (IsOlderServer(QString::fromUtf8(banner))) {
+          if (IsOlderServer(ClientText(banner, static_cast<qsizetype>(strlen(banner))))) {
             const sword saved = Status_;
             Check(OCISvcCtxToLda(ServiceContext_, ErrorHandle_, DataArea()));
             UseOCI8_ = false;
@@ -468,7 +469,7 @@ void TOracleSession::LogOnDirect() {
         QString composed = LogonUsername_;
         if (!LogonPassword_.isEmpty()) composed += u'/' + LogonPassword_;
         if (!LogonDatabase_.isEmpty()) composed += u'@' + LogonDatabase_;
-        QByteArray text = composed.toUtf8();
+        QByteArray text = ClientBytes(composed);
         if (OLogAvailable)
           olog(DataArea(), HDA_, Text(text), -1, nullptr, -1, nullptr, -1, 0);
         else
@@ -555,7 +556,7 @@ void TOracleSession::LogOff() {
       } catch (...) {
       }
     }
-    if (ClearTableInfo) ClearTableInfo();
+    TableInfoCache.reset();
     Connected_ = false;
     DateFormatLen_ = -1;
     CharSize_ = 0;
@@ -665,9 +666,9 @@ void TOracleSession::ChangePassword(const QString& newPassword) {
       UseOCI8_ = true;
       AttachServer();
     }
-    QByteArray user = LogonUsername_.toUtf8();
-    QByteArray oldPassword = LogonPassword_.toUtf8();
-    QByteArray password = newPassword.toUtf8();
+    QByteArray user = ClientBytes(LogonUsername_);
+    QByteArray oldPassword = ClientBytes(LogonPassword_);
+    QByteArray password = ClientBytes(newPassword);
     const sword status =
         OCIPasswordChange(ServiceContext_, ErrorHandle_, Text(user), static_cast<ub4>(user.size()),
                           Text(oldPassword), static_cast<ub4>(oldPassword.size()), Text(password),
@@ -778,7 +779,7 @@ QString TOracleSession::ServerErrorMessage(int errorCode) {
     throw;
   }
   UnlockCall(true);
-  return QString::fromUtf8(buffer.data());
+  return ClientText(buffer.data(), static_cast<qsizetype>(strlen(buffer.data())));
 }
 
 int TOracleSession::GetTypeCode(OCIType* typeDescriptor) {
@@ -874,9 +875,9 @@ void TOracleSession::LoadMTS() {
 
 void TOracleSession::MTSGetService() {
   LoadMTS();
-  QByteArray user = LogonUsername_.toUtf8();
-  QByteArray password = LogonPassword_.toUtf8();
-  QByteArray database = LogonDatabase_.toUtf8();
+  QByteArray user = ClientBytes(LogonUsername_);
+  QByteArray password = ClientBytes(LogonPassword_);
+  QByteArray database = ClientBytes(LogonDatabase_);
   OCISvcCtx* service = nullptr;
   OCIEnv* environment = nullptr;
   const ub4 flags = static_cast<ub4>(~MTSOptions_) & 3u;
@@ -913,6 +914,7 @@ void TOracleSession::DoAfterLogOn() {
 
 void InitOracleDirectUnit() {
   InitClientLoaderUnit();
+  ReadClientPreferences();
   if (DebuggerAttached()) LoadWarningList();
   SessionList();
   CreateSessionPool();

@@ -265,8 +265,8 @@ class TOracleSession : public TComponent {
   TLockedList<TObject> LOBLocators;
   TLockedList<TObject> Objects;
   TLockedList<TObject> References;
-  // The data set's table-information cache, cleared at logoff.
-  std::function<void()> ClearTableInfo;
+  // The data sets' table-information cache, created on first use and dropped at logoff.
+  std::unique_ptr<TObject> TableInfoCache;
 
   TOracleCriticalSection& SessionLock() { return SessionLock_; }
   // Whether the calling thread holds SessionLock (an error releases only its own hold).

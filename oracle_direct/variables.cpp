@@ -93,7 +93,7 @@ void TVariableData::SetValue(int index, const Variant& value, TOracleSession* se
     switch (DataType) {
       case 1:
       case 8: {
-        const QByteArray bytes = TextToServer(value.AsString(), session).toUtf8();
+        const QByteArray bytes = ClientBytes(TextToServer(value.AsString(), session));
         Buffer.assign(bytes.constData(), bytes.constData() + bytes.size());
         Buffer.push_back('\0');
         ElementSize = static_cast<qint32>(Buffer.size());
@@ -114,7 +114,7 @@ void TVariableData::SetValue(int index, const Variant& value, TOracleSession* se
       case 5:
       case 10:
       case 97: {
-        QByteArray bytes = TextToServer(value.AsString(), session).toUtf8();
+        QByteArray bytes = ClientBytes(TextToServer(value.AsString(), session));
         bytes.truncate(ElementSize - 1);
         std::memcpy(element, bytes.constData(), static_cast<size_t>(bytes.size()));
         element[bytes.size()] = '\0';
@@ -172,7 +172,7 @@ Variant TVariableData::GetValue(int index, const TOracleSession* session) const 
     return Variant::Null();
   if (IsComplex) return Variant(static_cast<qint64>(reinterpret_cast<qintptr>(ComplexValue)));
   if (DataType == 1 || DataType == 8)
-    return TextFromServer(QString::fromUtf8(Buffer.data(), ValueLength), session);
+    return TextFromServer(ClientText(Buffer.data(), ValueLength), session);
   Variant result;
   const char* element =
       Buffer.data() + static_cast<size_t>(index) * static_cast<size_t>(ElementSize);

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "designer/designer.h"
+#include "designer/tests/modal_support.h"
 #include "designer/designer_form.h"
 #include "designer/designer_page.h"
 #include "designer/designer_state.h"

@@ -1,5 +1,7 @@
 // Plain statements inside Oracle-style transactions, non-blocking mode, break and reset.
+#include <cctype>
 #include <cstring>
+#include <vector>
 
 #include "platform/oci/oci_internal.h"
 
@@ -54,6 +56,81 @@ ub2 TypeOf(const std::string& word) {
   if (word == "ALTER") return kAlter;
   if (word == "BEGIN" || word == "DO" || word == "CALL") return kBegin;
   if (word == "DECLARE") return kDeclare;
+  return 0;
+}
+
+// The server's SQL command code of a statement, by its leading words (the codes behind the
+// client's feedback texts: 1 table created, 24 procedure created, 34 PL/SQL block ...).
+ub2 FunctionCodeOf(const std::string& sql) {
+  // The first five words, comments skipped.
+  std::vector<std::string> words;
+  for (size_t i = 0; i < sql.size() && words.size() < 5;) {
+    if (sql.compare(i, 2, "--") == 0) {
+      i = sql.find('\n', i);
+      if (i == std::string::npos) break;
+    } else if (sql.compare(i, 2, "/*") == 0) {
+      i = sql.find("*/", i);
+      if (i == std::string::npos) break;
+      i += 2;
+    } else if (std::isalpha(static_cast<unsigned char>(sql[i]))) {
+      std::string w;
+      while (i < sql.size() && (std::isalnum(static_cast<unsigned char>(sql[i])) || sql[i] == '_'))
+        w += static_cast<char>(std::toupper(static_cast<unsigned char>(sql[i++])));
+      words.push_back(w);
+    } else {
+      ++i;
+    }
+  }
+  auto word = [&](size_t i) { return i < words.size() ? words[i] : std::string(); };
+  const std::string first = word(0);
+  struct Code {
+    const char* object;
+    ub2 create, drop, alter;
+  };
+  static const Code kObjects[] = {
+      {"TABLE", 1, 8, 26},      {"VIEW", 10, 7, 88},     {"INDEX", 20, 21, 41},
+      {"SEQUENCE", 13, 16, 14}, {"SYNONYM", 30, 31, 0},  {"PROCEDURE", 24, 68, 25},
+      {"FUNCTION", 91, 93, 92}, {"TRIGGER", 59, 61, 60}, {"USER", 19, 11, 53},
+      {"ROLE", 12, 6, 79},      {"CLUSTER", 18, 22, 0},  {"SCHEMA", 17, 0, 0},
+      {"SESSION", 0, 0, 52},    {"SYSTEM", 0, 0, 32},    {"TABLESPACE", 49, 51, 50},
+      {"PROFILE", 65, 66, 67},  {"DATABASE", 44, 0, 45}, {"LIBRARY", 0, 84, 0}};
+  if (first == "CREATE" || first == "DROP" || first == "ALTER") {
+    size_t i = 1;
+    if (word(1) == "OR" && word(2) == "REPLACE") i = 3;
+    if (word(i) == "UNIQUE" || word(i) == "BITMAP" || word(i) == "PUBLIC" || word(i) == "GLOBAL" ||
+        word(i) == "TEMPORARY")
+      ++i;
+    if (word(i) == "TEMPORARY") ++i;
+    const std::string object = word(i);
+    const bool body = word(i + 1) == "BODY";
+    if (object == "PACKAGE")
+      return first == "CREATE" ? (body ? 97 : 94) : first == "DROP" ? (body ? 99 : 96) : 95;
+    if (object == "TYPE")
+      return first == "CREATE" ? (body ? 81 : 77) : first == "DROP" ? (body ? 83 : 78) : 80;
+    for (const Code& c : kObjects)
+      if (object == c.object) {
+        const ub2 code = first == "CREATE" ? c.create : first == "DROP" ? c.drop : c.alter;
+        if (code != 0) return code;
+      }
+    return first == "CREATE" ? 1 : first == "DROP" ? 12 : 15;
+  }
+  if (first == "SELECT" || first == "WITH" || first == "VALUES") return 4;
+  if (first == "INSERT") return 3;
+  if (first == "UPDATE") return 5;
+  if (first == "DELETE") return 9;
+  if (first == "BEGIN" || first == "DECLARE" || first == "CALL" || first == "DO") return 34;
+  if (first == "GRANT") return 28;
+  if (first == "REVOKE") return 29;
+  if (first == "TRUNCATE") return 85;
+  if (first == "COMMIT") return 54;
+  if (first == "ROLLBACK") return 55;
+  if (first == "SAVEPOINT") return 56;
+  if (first == "LOCK") return 35;
+  if (first == "RENAME") return 37;
+  if (first == "COMMENT") return 38;
+  if (first == "EXPLAIN") return 27;
+  if (first == "ANALYZE") return 62;
+  if (first == "SET") return word(1) == "ROLE" ? 2 : word(1) == "TRANSACTION" ? 33 : 90;
   return 0;
 }
 
@@ -194,6 +271,7 @@ QOCI_EXPORT sword OCIStmtPrepare(OCIStmt* stmtp, OCIError* errhp, const OraText*
   if (stmt == nullptr || stmt_len == 0) return Fail(err, kOraInvalidSql, "invalid SQL statement");
   const std::string text = ToUtf8(reinterpret_cast<const char*>(stmt), stmt_len);
   st->stmtType = TypeOf(FirstWord(text));
+  st->functionCode = FunctionCodeOf(text);
   st->rowCount = 0;
   return PrepareStatement(st, err, text);
 }

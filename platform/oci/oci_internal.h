@@ -161,6 +161,7 @@ struct Stmt final : Handle {
   ~Stmt() override;
   std::string sql;  // UTF-8
   ub2 stmtType = 0;
+  ub2 functionCode = 0;  // the server's SQL command code; 0 when only stmtType tells
   ub4 rowCount = 0;
   std::unique_ptr<StmtState> state;
 };

@@ -460,7 +460,9 @@ class Rewriter {
     }
     if (w == "DECODE" && call) return Decode(after, end, depth);
     if (w == "SYSDATE" && !beforeDot) {
-      Emit("LOCALTIMESTAMP(0)", tk.begin);
+      // The time the statement started, as the server reads its clock for each statement; the
+      // transaction's start time would stand still for a whole transaction.
+      Emit("(pg_catalog.statement_timestamp()::timestamp(0))", tk.begin);
       return i;
     }
     if (w == "USER" && !beforeDot && !call) {

@@ -1101,7 +1101,9 @@ bool StatementAttrGet(Handle* h, void* attributep, ub4* sizep, ub4 attr, ErrorHa
         return true;
       case OCI_ATTR_SQLFNCODE: {
         static const ub2 kCodes[] = {0, 4, 5, 9, 3, 1, 12, 15, 0, 0};
-        ub2Out(st->stmtType < 10 ? kCodes[st->stmtType] : 0);
+        ub2Out(st->functionCode != 0 ? st->functionCode
+               : st->stmtType < 10   ? kCodes[st->stmtType]
+                                     : 0);
         return true;
       }
       case OCI_ATTR_PARSE_ERROR_OFFSET:

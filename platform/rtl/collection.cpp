@@ -20,6 +20,17 @@ int TCollectionItem::Index() const {
   return static_cast<int>(std::find(items.begin(), items.end(), this) - items.begin());
 }
 
+void TCollectionItem::SetIndex(int index) {
+  if (collection_ == nullptr) return;
+  auto& items = collection_->items_;
+  const int current = Index();
+  index = std::clamp(index, 0, static_cast<int>(items.size()) - 1);
+  if (index == current) return;
+  items.erase(items.begin() + current);
+  items.insert(items.begin() + index, this);
+  collection_->Changed();
+}
+
 TCollection::TCollection(TItemFactory factory) : factory_(std::move(factory)) {}
 
 TCollection::~TCollection() {

@@ -22,6 +22,8 @@ class TCollectionItem : public TObject {
 
   TCollection* Collection() const { return collection_; }
   int Index() const;
+  // Moves the item to position index of its collection (clamped to the list).
+  void SetIndex(int index);
   // The class name when nothing better is known.
   virtual QString DisplayName() const { return ClassName(); }
 

@@ -33,4 +33,11 @@ std::vector<const TPropInfo*> PublishedProperties(const TObject* object) {
   return result;
 }
 
+const TPropInfo* FindPublishedProperty(const TObject* object, const QString& name) {
+  const std::vector<const TPropInfo*> properties = PublishedProperties(object);
+  for (auto it = properties.rbegin(); it != properties.rend(); ++it)
+    if ((*it)->Name.compare(name, Qt::CaseInsensitive) == 0) return *it;
+  return nullptr;
+}
+
 }  // namespace quarnel

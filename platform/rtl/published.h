@@ -65,6 +65,9 @@ void RegisterPublished(const TClassInfo& info, std::vector<TPropInfo> properties
 void UnregisterPublished(const TClassInfo& info);
 // The properties of the object's class and its ancestors, ancestors first; empty for nullptr.
 std::vector<const TPropInfo*> PublishedProperties(const TObject* object);
+// The published property of that name (case-insensitive), the most derived class's first;
+// nullptr when the object publishes none.
+const TPropInfo* FindPublishedProperty(const TObject* object, const QString& name);
 
 // Builders for declarations: get and set take the object as its own class.
 template <class C, class Get, class Set>

@@ -58,6 +58,67 @@ TEST_F(CommonPropertiesTest, SharedValuesAndSingleSelectionRows) {
   EXPECT_EQ(Text(QStringLiteral("Highlight")), QStringLiteral("(Highlight)"));
   EXPECT_EQ(Insp().ListedObject, a);
   EXPECT_EQ(Insp().CB1->currentText(), QStringLiteral("Memo1"));
+  EXPECT_EQ(Insp().ObjectBoxText(), QStringLiteral("Memo1: TjqMemoView"));
+  Select({});
+  EXPECT_EQ(Insp().ObjectBoxText(), QStringLiteral("Page1: TjqPage"));
+}
+
+// Folding either tool window stacks them over the design area when they overlap horizontally.
+TEST_F(CommonPropertiesTest, FoldingStacksTheToolWindows) {
+  QWidget fields(form.get(), Qt::Tool | Qt::FramelessWindowHint);
+  form->InsFieldsWindow = &fields;
+  const int top = form->ScrollBox1->mapToGlobal(QPoint(0, 0)).y() - 1;
+  const int area = form->ScrollBox1->height();
+  struct Case {
+    const char* name;
+    QRect fields, insp;
+    bool fold;
+    QRect fieldsAfter, inspAfter;  // empty: unchanged
+  };
+  const int caption = Insp().height() - Insp().InspClientHeight();
+  const Case cases[] = {
+      {"fields above",
+       {500, 100, 180, 200},
+       {520, 400, 140, 235},
+       false,
+       {500, top, 180, 200},
+       {520, top + 200, 140, area - 200}},
+      {"property window above",
+       {500, 400, 180, 200},
+       {400, 100, 140, 235},
+       false,
+       {500, top + area - 200, 180, 200},
+       {400, top, 140, area - 200}},
+      {"folded property window",
+       {500, 100, 180, 200},
+       {520, 400, 140, 235},
+       true,
+       {500, top, 180, 200},
+       {520, top + 200, 140, caption}},
+      {"apart", {100, 100, 180, 200}, {520, 400, 140, 235}, false, {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fields.setGeometry(c.fields);
+    fields.show();
+    Insp().ShowUnfolded();
+    Insp().setGeometry(c.insp);
+    QTest::mouseDClick(Insp().CaptionStrip, Qt::LeftButton);  // folds
+    if (!c.fold) QTest::mouseDClick(Insp().CaptionStrip, Qt::LeftButton);
+    if (c.fieldsAfter.isEmpty()) {
+      EXPECT_EQ(fields.geometry(), c.fields);
+      EXPECT_EQ(Insp().pos(), c.insp.topLeft());
+    } else {
+      EXPECT_EQ(fields.geometry(), c.fieldsAfter);
+      EXPECT_EQ(Insp().geometry(), c.inspAfter);
+    }
+  }
+  // A hidden insert-fields window moves nothing.
+  fields.hide();
+  Insp().ShowUnfolded();
+  Insp().setGeometry(520, 400, 140, 235);
+  QTest::mouseDClick(Insp().CaptionStrip, Qt::LeftButton);
+  EXPECT_EQ(Insp().pos(), QPoint(520, 400));
 }
 
 TEST_F(CommonPropertiesTest, UnitsAndOneUndoStep) {

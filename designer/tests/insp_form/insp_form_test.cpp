@@ -282,6 +282,16 @@ TEST_F(InspFormTest, ObjectList) {
   form.CB1->activated(0);
   EXPECT_EQ(picked, 1);
   EXPECT_EQ(pickedName, QStringLiteral("Memo1"));
+  // The closed box paints the item and the class name of the listed object.
+  EXPECT_EQ(form.ObjectBoxText(), QStringLiteral("Page1: "));
+  const QImage bare = form.CB1->grab().toImage();
+  form.ListedObject = &form;
+  form.RowsChanged();
+  EXPECT_EQ(form.ObjectBoxText(), QStringLiteral("Page1: TjqInspForm"));
+  EXPECT_NE(form.CB1->grab().toImage(), bare);
+  form.ListedName.clear();
+  form.RowsChanged();
+  EXPECT_EQ(form.ObjectBoxText(), QString());
 }
 
 }  // namespace

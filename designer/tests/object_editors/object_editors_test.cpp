@@ -6,6 +6,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QListWidget>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyleOptionViewItem>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <functional>
@@ -18,6 +21,7 @@
 #include "designer/memo_form.h"
 #include "designer/picture_editor.h"
 #include "designer/tests/editing_support.h"
+#include "designer/tests/modal_support.h"
 #include "engine/files/data_dictionary.h"
 #include "engine/model/string_table.h"
 #include "engine/views/band_view.h"
@@ -28,23 +32,21 @@
 namespace quarnel::test {
 namespace {
 
-// Runs action on the first shown top-level window of class T once a modal loop gets to it.
-template <class T>
-void WhenShown(std::function<void(T&)> action) {
-  auto* timer = new QTimer(qApp);
-  timer->setInterval(5);
-  QObject::connect(timer, &QTimer::timeout, [timer, action] {
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-      auto* form = qobject_cast<T*>(w);
-      if (form && form->isVisible()) {
-        timer->stop();
-        timer->deleteLater();
-        action(*form);
-        return;
-      }
-    }
-  });
-  timer->start();
+// True when the delegate draws a glyph before the row's text: dark pixels left of x 20.
+bool RowHasGlyph(QAbstractItemDelegate* delegate, QAbstractItemModel* model, int row) {
+  QImage image(100, 16, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  QStyleOptionViewItem option;
+  option.rect = QRect(0, 0, 100, 16);
+  option.palette = QApplication::palette();
+  option.state = QStyle::State_Enabled;
+  delegate->paint(&painter, option, model->index(row, 0));
+  painter.end();
+  for (int y = 1; y < 15; ++y)
+    for (int x = 2; x < 18; ++x)
+      if (qGray(image.pixel(x, y)) < 40) return true;
+  return false;
 }
 
 template <class T>
@@ -76,6 +78,11 @@ class ObjectEditorsTest : public EditingTestBase {
     Release(at);
   }
   TjqView* Last() const { return page->Objects(page->Count() - 1); }
+  void DoubleClick(QPoint at) {
+    QMouseEvent event(QEvent::MouseButtonDblClick, at, surface->mapToGlobal(at), Qt::LeftButton,
+                      Qt::LeftButton, {});
+    QApplication::sendEvent(surface, &event);
+  }
 };
 
 TEST_F(ObjectEditorsTest, HooksEditTheRightObjectWithOneStep) {
@@ -165,6 +172,10 @@ TEST_F(ObjectEditorsTest, BandDataSources) {
   band->FormatStr = QStringLiteral("12");
   Select({band});
   AnswerOk<TjqBandEditorForm>([](TjqBandEditorForm& f) {
+    // "[Нет]" bare, every other row with the data-set picture.
+    EXPECT_FALSE(RowHasGlyph(f.LB1->itemDelegate(), f.LB1->model(), 0));
+    EXPECT_TRUE(RowHasGlyph(f.LB1->itemDelegate(), f.LB1->model(), 1));
+    EXPECT_EQ(f.LB1->sizeHintForRow(0), 16);
     EXPECT_EQ(f.LB1->currentRow(), 1);
     EXPECT_EQ(f.LB1->item(1)->text(), jqLoadStr(55333));
     EXPECT_EQ(f.Edit1->text(), QStringLiteral("12"));
@@ -195,12 +206,18 @@ TEST_F(ObjectEditorsTest, BandDataSources) {
   jqGroupEditor(nullptr);
   EXPECT_EQ(group->FormatStr, QStringLiteral("[Orders.\"Customer\"]"));
 
-  // A detail header opens nothing.
+  // A detail header opens nothing, so a double click on it does not swallow the next press;
+  // after a dialog it does.
   TjqBandView* header = Band(QStringLiteral("DetailHeader1"), btDetailHeader, 200, 30);
   header->FormatStr = QStringLiteral("x");
   Select({header});
-  form->EditSelected();
+  DoubleClick({20, 210});
   EXPECT_EQ(header->FormatStr, QStringLiteral("x"));
+  EXPECT_FALSE(surface->SkipNextDown);
+  Select({group});
+  WhenShown<TjqGroupEditorForm>([](TjqGroupEditorForm& f) { f.SetModalResult(mrCancel); });
+  DoubleClick({20, 110});
+  EXPECT_TRUE(surface->SkipNextDown);
 }
 
 TEST_F(ObjectEditorsTest, CrossBandSources) {
@@ -214,6 +231,10 @@ TEST_F(ObjectEditorsTest, CrossBandSources) {
   Select({cross});
   AnswerOk<TjqVBandEditorForm>([](TjqVBandEditorForm& f) {
     ASSERT_EQ(f.LB1->count(), 2);  // the page header is not listed
+    // Bands with the band picture; sources as in the data-band dialog.
+    EXPECT_TRUE(RowHasGlyph(f.LB1->itemDelegate(), f.LB1->model(), 0));
+    EXPECT_FALSE(RowHasGlyph(f.CB1->itemDelegate(), f.CB1->model(), 0));
+    EXPECT_TRUE(RowHasGlyph(f.CB1->itemDelegate(), f.CB1->model(), 1));
     EXPECT_TRUE(f.LB1->item(0)->text().startsWith(QStringLiteral("MasterData1: ")));
     EXPECT_EQ(f.CB1->currentIndex(), 1);
     EXPECT_EQ(f.Edit1->text(), QStringLiteral("7"));

@@ -23,6 +23,7 @@
 #include "designer/speed_button.h"
 #include "designer/syntax_memo.h"
 #include "designer/tests/designer_test_support.h"
+#include "designer/tests/modal_support.h"
 #include "engine/files/data_dictionary.h"
 #include "engine/model/dialog_control.h"
 #include "engine/model/model_links.h"
@@ -35,29 +36,8 @@
 namespace quarnel {
 namespace {
 
-// Runs action on the first shown top-level window of class T, once the event loop (a modal one)
-// gets to it.
-template <class T>
-void WhenShown(std::function<void(T&)> action) {
-  auto* timer = new QTimer(qApp);
-  timer->setInterval(5);
-  QObject::connect(timer, &QTimer::timeout, [timer, action] {
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-      auto* form = qobject_cast<T*>(w);
-      if (form && form->isVisible()) {
-        timer->stop();
-        timer->deleteLater();
-        action(*form);
-        return;
-      }
-    }
-  });
-  timer->start();
-}
-
-void Click(TjqSpeedButton* button) {
-  QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
-}
+using test::Click;
+using test::WhenShown;
 
 QStringList Lines(const TStrings& s) {
   QStringList r;

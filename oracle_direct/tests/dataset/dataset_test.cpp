@@ -309,7 +309,8 @@ TEST_F(DataSetTest, BlobStreamsOnClobAndLongRaw) {
   lob.SetSession(session_.get());
   lob.SQL().SetText("select note from ds_blob where id = 1 for update");
   lob.Execute();
-  const QByteArray noteBytes = note.toUtf8();
+  // A locator takes the bytes of the client's character set.
+  const QByteArray noteBytes = ClientBytes(note);
   static_cast<TLOBLocator*>(lob.LOBField(0))->Write(noteBytes.constData(), noteBytes.size());
 
   OpenOn("select id, note, pic from ds_blob order by id");

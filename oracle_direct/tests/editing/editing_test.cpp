@@ -2,6 +2,7 @@
 // locking modes with a second session as the other user, the savepoint on failure, row refresh,
 // LOB columns through locators and the OnApplyRecord handler.
 #include <gtest/gtest.h>
+#include <libpq-fe.h>
 
 #include "oracle_direct/dataset.h"
 #include "oracle_direct/lob_locator.h"
@@ -9,6 +10,41 @@
 
 namespace quarnel::oradirect::test {
 namespace {
+
+// Another client of the same database: libpq speaking UTF-8, logged on as scott.
+class PgClient {
+ public:
+  PgClient() {
+    const std::string port = std::to_string(Server()->Port());
+    const char* keys[] = {"host", "port", "dbname", "user", "password", "client_encoding", nullptr};
+    const char* values[] = {
+        Server()->SocketDir().c_str(), port.c_str(), "orcl", "scott", "tiger", "UTF8", nullptr};
+    conn_ = PQconnectdbParams(keys, values, 0);
+  }
+  ~PgClient() { PQfinish(conn_); }
+  PgClient(const PgClient&) = delete;
+  PgClient& operator=(const PgClient&) = delete;
+  bool Ok() const { return PQstatus(conn_) == CONNECTION_OK; }
+  QString Error() const { return QString::fromUtf8(PQerrorMessage(conn_)); }
+  // The rows of a statement, the columns of each joined by "|".
+  QStringList Rows(const QString& sql) {
+    PGresult* result = PQexec(conn_, sql.toUtf8().constData());
+    QStringList rows;
+    const ExecStatusType status = PQresultStatus(result);
+    EXPECT_TRUE(status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK) << Error().toStdString();
+    for (int r = 0; r < PQntuples(result); ++r) {
+      QStringList columns;
+      for (int c = 0; c < PQnfields(result); ++c)
+        columns << QString::fromUtf8(PQgetvalue(result, r, c));
+      rows << columns.join(u'|');
+    }
+    PQclear(result);
+    return rows;
+  }
+
+ private:
+  PGconn* conn_ = nullptr;
+};
 
 class EditingTest : public LoggedOnTest {
  protected:
@@ -303,6 +339,56 @@ TEST_F(EditingTest, LobColumnsThroughLocators) {
     check.Next();
     EXPECT_EQ(static_cast<TLOBLocator*>(check.LOBField(1))->AsString(), "second");
   }
+}
+
+// Texts cross the client library in its character set: what another client stored reads as it
+// was written, and what the data set writes reads correctly from the other client.
+TEST_F(EditingTest, CyrillicTextSharedWithAnotherClient) {
+  Run("create table ed_text (id number(4), name varchar2(20), note clob, memo long)");
+  session_->Commit();
+  PgClient psql;
+  ASSERT_TRUE(psql.Ok()) << psql.Error().toStdString();
+  // Character LOBs are large objects holding the client's code page.
+  psql.Rows(QStringLiteral(
+      "insert into ed_text values (1, 'Щука ёж', "
+      "lo_from_bytea(0, convert_to('Съешь же ещё этих булок', 'WIN1251')), 'Длинный')"));
+
+  TOracleQuery query;
+  query.SetSession(session_.get());
+  query.SQL().SetText("select name, note, memo, id from ed_text where name = :name");
+  query.DeclareVariable("name", 5);
+  query.SetVariable("name", QStringLiteral("Щука ёж"));
+  query.Execute();
+  ASSERT_FALSE(query.Eof());
+  EXPECT_EQ(query.FieldText(0), QStringLiteral("Щука ёж"));
+  EXPECT_EQ(query.FieldValue(0).AsString(), QStringLiteral("Щука ёж"));
+  EXPECT_EQ(static_cast<TLOBLocator*>(query.LOBField(1))->AsString(),
+            QStringLiteral("Съешь же ещё этих булок"));
+  EXPECT_EQ(query.FieldValue(2).AsString(), QStringLiteral("Длинный"));
+
+  OpenOn("select rowid, id, name, note from ed_text");
+  EXPECT_EQ(ds_->FieldByName("NAME")->AsString(), QStringLiteral("Щука ёж"));
+  EXPECT_EQ(ds_->FieldByName("NOTE")->AsString(), QStringLiteral("Съешь же ещё этих булок"));
+  ds_->Edit();
+  ds_->FieldByName("NAME")->SetAsString(QStringLiteral("Ёлка"));
+  ds_->Post();
+  ds_->Append();
+  ds_->FieldByName("ID")->SetAsInteger(2);
+  ds_->FieldByName("NAME")->SetAsString(QStringLiteral("Жёлудь"));
+  ds_->FieldByName("NOTE")->SetAsString(QStringLiteral("Новая запись"));
+  ds_->Post();
+  session_->Commit();
+  EXPECT_EQ(psql.Rows(QStringLiteral("select id, name, convert_from(lo_get(note), 'WIN1251') "
+                                     "from ed_text order by id")),
+            (QStringList{QStringLiteral("1|Ёлка|Съешь же ещё этих булок"),
+                         QStringLiteral("2|Жёлудь|Новая запись")}));
+  // A character the client's code page lacks cannot travel; it arrives as "?".
+  ds_->Edit();
+  ds_->FieldByName("NAME")->SetAsString(QStringLiteral("Ж€ΩЖ"));
+  ds_->Post();
+  session_->Commit();
+  EXPECT_EQ(psql.Rows(QStringLiteral("select name from ed_text where id = 2")),
+            QStringList{QStringLiteral("Ж€?Ж")});
 }
 
 TEST_F(EditingTest, MissingRowIdAndReadOnly) {

@@ -5,6 +5,8 @@
 #include "oracle_direct/dataset.h"
 #include "oracle_direct/tests/session/direct_fixture.h"
 #include "platform/db/params.h"
+#include "platform/ui/form.h"
+#include "platform/ui/scripted_ui_service.h"
 
 namespace quarnel::oradirect::test {
 namespace {
@@ -262,6 +264,121 @@ TEST_F(MasterDetailTest, ProviderTransactionRolledBack) {
   check.SQL().SetText("select count(*) from md_emp where ename in ('SMITH', 'SCOTT')");
   check.Execute();
   EXPECT_EQ(check.FieldInteger(0), 2);
+}
+
+// In the designer, linking a detail configures the key fields from the foreign key and, when
+// confirmed, rewrites the detail's WHERE clause.
+TEST_F(MasterDetailTest, DesignerConfiguresTheLinkFromTheForeignKey) {
+  Run("create table md_fk_dept (deptno number(2) constraint md_fk_dept_pk primary key, "
+      "loc varchar2(10))");
+  Run("create table md_fk_emp (empno number(4), deptno number(2) constraint md_fk_emp_fk "
+      "references md_fk_dept (deptno), ename varchar2(10))");
+  Run("insert into md_fk_dept values (10, 'NEW YORK')");
+  Run("insert into md_fk_emp values (1, 10, 'KING')");
+  session_->Commit();
+  TScriptedUiService ui;
+  TUiServiceScope scope(ui);
+  struct Case {
+    const char* detailSQL;
+    int answer;
+    const char* message;  // empty: configured
+    const char* newSQL;
+  };
+  const Case cases[] = {
+      {"select * from md_fk_emp where ename = 'X' order by empno", mrYes, "",
+       "select * from md_fk_emp where deptno = :deptno\r\norder by empno"},
+      {"select * from md_fk_emp", mrYes, "",
+       "select * from md_fk_emp\r\nwhere deptno = :deptno\r\n"},
+      {"select * from md_fk_emp where ename = 'X'", mrNo, "",
+       "select * from md_fk_emp where ename = 'X'"},
+      {"select * from md_emp", 0,
+       "Automatic Master/Detail configuration is only\r\npossible if a foreign key constraint "
+       "exists\r\nbetween the Master and Detail table.",
+       "select * from md_emp"},
+      {"select * from md_nowhere", 0,
+       "Automatic Master/Detail configuraion is only\r\npossible if the Detail SQL text is set "
+       "correctly.",
+       "select * from md_nowhere"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.detailSQL);
+    TOracleDataSet master, detail;
+    master.SetSession(session_.get());
+    master.SetSQLText("select * from md_fk_dept");
+    detail.SetSession(session_.get());
+    detail.SetSQLText(c.detailSQL);
+    detail.DeclareVariable("old", 5);
+    master.SetDesigning(true);
+    detail.SetDesigning(true);
+    const size_t before = ui.Calls().size();
+    if (c.answer != 0) ui.Queue(TUiAnswer::Button(c.answer));
+    detail.SetMaster(&master);
+    ASSERT_EQ(ui.Calls().size(), before + 1);
+    const TUiCall& call = ui.Calls().back();
+    if (*c.message != 0) {
+      EXPECT_EQ(call.Text, c.message);
+      EXPECT_EQ(detail.MasterFields(), "");
+    } else {
+      EXPECT_TRUE(call.Text.startsWith("Modify query to add variables to WHERE clause?"));
+      EXPECT_EQ(detail.MasterFields(), "DEPTNO");
+      EXPECT_EQ(detail.DetailFields(), "DEPTNO");
+    }
+    EXPECT_EQ(detail.SQL().Text().simplified(), QString(c.newSQL).simplified());
+    if (c.answer == mrYes) {
+      ASSERT_EQ(detail.VariableCount(), 1);
+      EXPECT_EQ(detail.VariableName(0).toUpper().remove(':'), "DEPTNO");
+    }
+  }
+
+  // Outside the designer nothing is asked; without a connection the designer is told so.
+  TOracleDataSet master, detail;
+  master.SetSQLText("select * from md_fk_dept");
+  detail.SetSQLText("select * from md_fk_emp");
+  const size_t before = ui.Calls().size();
+  detail.SetMaster(&master);
+  EXPECT_EQ(ui.Calls().size(), before);
+  detail.SetMaster(nullptr);
+  master.SetDesigning(true);
+  detail.SetDesigning(true);
+  detail.SetMaster(&master);
+  ASSERT_EQ(ui.Calls().size(), before + 1);
+  EXPECT_EQ(ui.Calls().back().Text,
+            "Automatic Master/Detail configuration is only\r\npossible if the Session is "
+            "connected.");
+}
+
+TEST_F(MasterDetailTest, ProviderParametersFollowTheVariables) {
+  emp_->DeleteVariables();
+  emp_->DeclareVariable("deptno", 3);
+  emp_->DeclareVariable("name_pattern", 5);
+  emp_->SetVariable("deptno", 30);
+  emp_->SetVariable("name_pattern", "A%");
+  TParams* params = emp_->PSGetParams();
+  ASSERT_EQ(params->Count(), 2);
+  EXPECT_EQ(params->Items(0)->Name().toUpper(), "DEPTNO");
+  EXPECT_EQ(params->Items(0)->DataType(), ftInteger);
+  EXPECT_EQ(params->Items(0)->AsInteger(), 30);
+  EXPECT_EQ(params->Items(1)->DataType(), ftString);
+  EXPECT_EQ(params->Items(1)->AsString(), "A%");
+  emp_->SetVariable("deptno", 20);
+  EXPECT_EQ(emp_->PSGetParams(), params);
+  EXPECT_EQ(params->Items(0)->AsInteger(), 20);
+
+  // Parameters set by a provider become the variables; the new statement runs with them.
+  TParams given;
+  given.CreateParam(ftInteger, "deptno", ptInput)->SetValue(30);
+  given.CreateParam(ftUnknown, "skipped", ptInput);
+  emp_->PSSetParams(given);
+  EXPECT_EQ(emp_->VariableCount(), 1);
+  emp_->PSSetCommandText(
+      "select rowid, empno, ename from md_emp where deptno = :deptno order by 1");
+  EXPECT_FALSE(emp_->Active());
+  emp_->PSExecute();
+  EXPECT_EQ(emp_->RecordCount(), 2);
+  EXPECT_EQ(emp_->PSGetParams()->Count(), 2);
+  EXPECT_EQ(emp_->PSGetTableName(), "MD_EMP");
+  emp_->PSReset();
+  EXPECT_FALSE(emp_->Active());
 }
 
 }  // namespace

@@ -4,10 +4,35 @@
 
 #include "oracle_direct/dataset.h"
 #include "oracle_direct/tests/session/direct_fixture.h"
+#include "platform/graphics/font.h"
 #include "platform/rtl/datetime.h"
+#include "platform/rtl/published.h"
+#include "platform/ui/form.h"
 
 namespace quarnel::oradirect::test {
 namespace {
+
+// A small data-aware edit: it publishes DataSource, Color and Font as such controls do.
+class TTestEdit final : public TComponent {
+  QUARNEL_OBJECT(TTestEdit, TComponent)
+
+ public:
+  using TComponent::TComponent;
+  TDataSource* Source = nullptr;
+  TColor Color = clWindow;
+  TFont Font;
+
+  static void Publish() {
+    RegisterPublished(StaticClassInfo(),
+                      {ObjectProperty<TTestEdit>("DataSource", TDataSource::StaticClassInfo(),
+                                                 [](TTestEdit& e) { return e.Source; }),
+                       OrdinalProperty<TTestEdit>(
+                           tkInteger, "Color", [](TTestEdit& e) { return e.Color; },
+                           [](TTestEdit& e, qint64 v) { e.Color = static_cast<TColor>(v); }),
+                       ObjectProperty<TTestEdit>("Font", TFont::StaticClassInfo(),
+                                                 [](TTestEdit& e) { return &e.Font; })});
+  }
+};
 
 class QBETest : public LoggedOnTest {
  protected:
@@ -240,6 +265,50 @@ TEST_F(QBETest, FieldDefsStream) {
     }
     EXPECT_EQ(read.Count(), 0);
   }
+}
+
+TEST_F(QBETest, LinkedControlsAreColouredWhileInTheMode) {
+  TTestEdit::Publish();
+  TForm form;
+  TDataSource source(&form);
+  source.SetDataSet(ds_.get());
+  auto* linked = new TTestEdit(&form);
+  linked->Source = &source;
+  auto* coloured = new TTestEdit(&form);  // its own colours are kept
+  coloured->Source = &source;
+  coloured->Color = clYellow;
+  coloured->Font.SetColor(clRed);
+  TDataSource otherSource(&form);
+  auto* other = new TTestEdit(&form);  // linked to another data set
+  other->Source = &otherSource;
+  auto* gone = new TTestEdit(&form);  // freed while in the mode
+  gone->Source = &source;
+
+  ds_->QBEDefinition().QBEBackgroundColor = clAqua;
+  ds_->QBEDefinition().QBEFontColor = clNavy;
+  ds_->Open();
+  ds_->OnCancelQBE = [](TOracleDataSet*, bool& requery) { requery = false; };
+  ds_->SetQBEMode(true);
+  EXPECT_EQ(linked->Color, clAqua);
+  EXPECT_EQ(linked->Font.Color(), clNavy);
+  EXPECT_EQ(coloured->Color, clYellow);
+  EXPECT_EQ(coloured->Font.Color(), clRed);
+  EXPECT_EQ(other->Color, clWindow);
+  EXPECT_EQ(gone->Color, clAqua);
+  delete gone;
+  ds_->SetQBEMode(false);
+  EXPECT_EQ(linked->Color, clWindow);
+  EXPECT_EQ(linked->Font.Color(), clWindowText);
+  EXPECT_EQ(coloured->Color, clYellow);
+
+  // With one colour clNone only the other is applied.
+  ds_->QBEDefinition().QBEFontColor = clNone;
+  ds_->SetQBEMode(true);
+  EXPECT_EQ(linked->Color, clAqua);
+  EXPECT_EQ(linked->Font.Color(), clWindowText);
+  ds_->SetQBEMode(false);
+  EXPECT_EQ(linked->Color, clWindow);
+  UnregisterPublished(TTestEdit::StaticClassInfo());
 }
 
 }  // namespace

@@ -37,6 +37,8 @@ void StartServer() {
     server->CreateRole("pw_user", "first");
     server->CreateRole("sys_user", "sys_pw", "LOGIN SUPERUSER");
     server->CreateDatabase("orcl", "scott");
+    // As on the real server, a user's tables live in the user's own schema.
+    server->Exec("CREATE SCHEMA scott AUTHORIZATION scott", "orcl");
     const std::string home = server->WriteOracleHome({{"ORCL", "orcl"}, {"ORCL.WORLD", "orcl"}});
     g_home = QString::fromStdString(home);
     const QString lib = QStringLiteral(QOCI_LIB_DIR);

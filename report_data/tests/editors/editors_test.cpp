@@ -18,55 +18,20 @@
 #include "report_data/editors/db_utils.h"
 #include "report_data/editors/fields_editor_form.h"
 #include "report_data/editors/sql_editor_form.h"
+#include "report_data/tests/adapter_forms_driver.h"
 #include "report_data/tests/bde/bde_fixture.h"
 
 namespace quarnel::test {
 
 namespace {
 
-class RecordingDesigner final : public TjqReportDesigner {
- public:
-  RecordingDesigner() : TjqReportDesigner(true) {}
-  bool IsModified() override { return Modified > 0; }
-  void SetModified(bool value) override { Modified += value ? 1 : 0; }
-  void BeforeObjectsChange() override { ++Changes; }
-  void AfterObjectsChange() override {}
-  void RepaintPage() override {}
-  void SelectObjectByName(const QString&) override {}
-  QString PickDBField() override { return QString(); }
-  QString PickExpression() override { return Picked; }
-  int Modified = 0;
-  int Changes = 0;
-  QString Picked = QStringLiteral("[MinQty]");
-};
-
 class EditorsTest : public BdeTest {
  protected:
-  EditorsTest() {
-    jqCurrentDesigner = &designer_;
-    savedShow_ = jqShowAdapterForm;
-  }
-  ~EditorsTest() override {
-    jqCurrentDesigner = nullptr;
-    jqShowAdapterForm = savedShow_;
-  }
+  EditorsTest() { jqCurrentDesigner = &designer_; }
+  ~EditorsTest() override { jqCurrentDesigner = nullptr; }
 
-  // Every form the adapters show runs modally while act works on it; act ends it with a
-  // modal result. Forms opened from inside a form take the next act. Returns the shown count.
-  void Drive(std::vector<std::function<void(TForm&)>> acts) {
-    acts_ = std::move(acts);
-    shown_ = 0;
-    jqShowAdapterForm = [this](TForm& form) {
-      const size_t index = static_cast<size_t>(shown_++);
-      EXPECT_LT(index, acts_.size()) << "an unexpected form: " << form.Caption().toStdString();
-      QTimer::singleShot(0, &form, [this, index, &form] {
-        if (index < acts_.size()) acts_[index](form);
-        if (form.ModalResult() == mrNone) form.SetModalResult(mrCancel);
-      });
-      return form.ShowModal();
-    };
-  }
-  int Shown() const { return shown_; }
+  void Drive(std::vector<std::function<void(TForm&)>> acts) { forms_.Drive(std::move(acts)); }
+  int Shown() const { return forms_.Shown(); }
 
   TjqBDETable* Customers() {
     auto* t = new TjqBDETable();
@@ -106,9 +71,7 @@ class EditorsTest : public BdeTest {
   }
 
   RecordingDesigner designer_;
-  std::function<int(TForm&)> savedShow_;
-  std::vector<std::function<void(TForm&)>> acts_;
-  int shown_ = 0;
+  AdapterFormDriver forms_;
   std::vector<std::unique_ptr<TjqView>> owned_;
 };
 

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <memory>
 
+#include "designer/lines_editor_form.h"
 #include "engine/build/build_driver.h"
 #include "engine/files/design_page.h"
 #include "engine/files/prepared_pages.h"
@@ -14,6 +16,7 @@
 #include "engine/model/globals.h"
 #include "engine/model/printer.h"
 #include "engine/model/registries.h"
+#include "engine/model/scoped_value.h"
 #include "engine/model/stream_utils.h"
 #include "engine/script/parser.h"
 #include "engine/views/band_view.h"
@@ -25,7 +28,9 @@
 #include "platform/db/params.h"
 #include "platform/rtl/streams.h"
 #include "platform/ui/scripted_ui_service.h"
+#include "report_data/editors/fields_editor_form.h"
 #include "report_data/ibx/ibx_adapters.h"
+#include "report_data/tests/adapter_forms_driver.h"
 #include "tests/common/fb_database.h"
 #include "tests/common/test_support.h"
 
@@ -390,6 +395,115 @@ TEST_F(IbxReport, DatabaseFileDialogMarksTheChange) {
   EXPECT_EQ(ui_.Calls()[0].File.Filter,
             QStringLiteral("Databases (*.gdb)|*.gdb|All files (*.*)|*.*"));
   EXPECT_EQ(db->Database()->DatabaseName(), QStringLiteral("/data/other.gdb"));
+}
+
+// The fields and link editors end by marking the report modified, never by a change step,
+// after OK and Cancel alike; the modify restriction undoes what an accepted link dialog did.
+TEST_F(IbxReport, FieldsAndLinkEditorsMarkTheReportModified) {
+  RecordingDesigner designer;
+  TjqScopedValue<TjqReportDesigner*> current(jqCurrentDesigner, &designer);
+  AdapterFormDriver forms;
+  NewReport();
+  const int dialog = AddDialogPage();
+  PlaceDatabase(dialog);
+  auto* customers = Place<TjqIBXTable>(dialog, QStringLiteral("Table1"));
+  auto* orders = Place<TjqIBXTable>(dialog, QStringLiteral("Table2"));
+  auto* query = Place<TjqIBXQuery>(dialog, QStringLiteral("Query1"));
+  for (TjqIBXDataset* d : std::initializer_list<TjqIBXDataset*>{customers, orders, query})
+    d->SetPropValue(QStringLiteral("Database"), QStringLiteral("Database1"));
+  customers->SetPropValue(QStringLiteral("TableName"), QStringLiteral("CUSTOMERS"));
+  orders->SetPropValue(QStringLiteral("TableName"), QStringLiteral("ORDERS"));
+  orders->SetPropValue(QStringLiteral("IndexName"), QStringLiteral("BY_CUST"));
+  orders->SetPropValue(QStringLiteral("MasterSource"), QStringLiteral("Table1"));
+  orders->SetMasterFields(QStringLiteral("CUST_ID"));
+  query->SetPropValue(QStringLiteral("SQL"), QStringLiteral("SELECT NAME FROM CUSTOMERS"));
+
+  int marks = 0;
+  for (TjqIBXDataset* d : std::initializer_list<TjqIBXDataset*>{orders, query}) {
+    SCOPED_TRACE(d->Name.toStdString());
+    forms.Drive({[](TForm& f) { EXPECT_NE(dynamic_cast<TjqDBFieldsEditorForm*>(&f), nullptr); }});
+    d->ShowEditor();
+    EXPECT_EQ(forms.Shown(), 1);
+    EXPECT_EQ(designer.Modified, ++marks);
+  }
+
+  auto clearLinks = [](int result) {
+    return [result](TForm& f) {
+      dynamic_cast<TjqIBXFieldsLinkForm&>(f).ClearLinks();
+      f.SetModalResult(result);
+    };
+  };
+  struct Case {
+    const char* name;
+    quint16 restrictions;
+    int result;
+    QString masterFields;
+  };
+  const Case cases[] = {
+      {"cancelled", 0, mrCancel, QStringLiteral("CUST_ID")},
+      {"restricted", jqrDontModify, mrOk, QStringLiteral("CUST_ID")},
+      {"accepted", 0, mrOk, QString()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    orders->Restrictions = c.restrictions;
+    forms.Drive({clearLinks(c.result)});
+    orders->MasterFieldsEditor();
+    EXPECT_EQ(forms.Shown(), 1);
+    EXPECT_EQ(orders->MasterFields(), c.masterFields);
+    EXPECT_EQ(designer.Modified, ++marks);
+  }
+  EXPECT_EQ(designer.Changes, 0);
+}
+
+// Under the modify restriction neither the Params editor nor the database-file dialog changes
+// the database or marks the report; without it both do, and a connection is kept.
+TEST_F(IbxReport, RestrictedDatabaseEditorsChangeNothing) {
+  RecordingDesigner designer;
+  TjqScopedValue<TjqReportDesigner*> current(jqCurrentDesigner, &designer);
+  AdapterFormDriver forms;
+  NewReport();
+  auto* db = PlaceDatabase(AddDialogPage());
+  const QString path = db->Database()->DatabaseName();
+  const QString typed = QStringLiteral("user_name=SYSDBA\nlc_ctype=UTF8");
+  auto typeParams = [typed](TForm& f) {
+    auto& form = dynamic_cast<TjqLinesEditorForm&>(f);
+    EXPECT_EQ(form.Text().trimmed(), QStringLiteral("user_name=SYSDBA"));
+    form.M1->selectAll();
+    form.M1->insertPlainText(typed);
+    f.SetModalResult(mrOk);
+  };
+  auto chooseFile = [this] {
+    TUiAnswer answer = TUiAnswer::Button(1);
+    answer.Text = QStringLiteral("/data/other.gdb");
+    ui_.Queue(answer);
+  };
+
+  db->Restrictions = jqrDontModify;
+  db->SetPropValue(QStringLiteral("Connected"), true);
+  forms.Drive({typeParams});
+  db->ParamsEditor();
+  EXPECT_EQ(forms.Shown(), 1);
+  EXPECT_EQ(db->Database()->Params().Text().trimmed(), QStringLiteral("user_name=SYSDBA"));
+  chooseFile();
+  db->ShowEditor();
+  EXPECT_EQ(db->Database()->DatabaseName(), path);
+  EXPECT_TRUE(db->Database()->Connected());
+  EXPECT_EQ(designer.Modified, 0);
+
+  db->Restrictions = 0;
+  forms.Drive({typeParams});
+  db->ParamsEditor();
+  EXPECT_EQ(db->Database()->Params().Count(), 2);
+  EXPECT_EQ(db->Database()->Params().Get(1), QStringLiteral("lc_ctype=UTF8"));
+  EXPECT_TRUE(db->Database()->Connected());
+  EXPECT_EQ(designer.Modified, 1);
+  db->SetPropValue(QStringLiteral("Connected"), false);
+  chooseFile();
+  db->ShowEditor();
+  EXPECT_EQ(db->Database()->DatabaseName(), QStringLiteral("/data/other.gdb"));
+  EXPECT_EQ(designer.Modified, 2);
+  EXPECT_EQ(designer.Changes, 0);
 }
 
 }  // namespace

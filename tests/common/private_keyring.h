@@ -1,0 +1,113 @@
+#pragma once
+// A private session bus with an unlocked keyring daemon answering the Secret Service on it, for
+// tests of what the secret store keeps; both are stopped at the end. The keyring's password goes
+// to the daemon on its standard input.
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/settings/secret_store.h"
+
+namespace quarnel::test {
+
+// Sets an environment variable for the life of the object.
+class EnvValue final {
+ public:
+  EnvValue(const char* name, const QByteArray& value)
+      : name_(name), old_(qgetenv(name)), had_(qEnvironmentVariableIsSet(name)) {
+    qputenv(name, value);
+  }
+  ~EnvValue() {
+    if (had_)
+      qputenv(name_, old_);
+    else
+      qunsetenv(name_);
+  }
+  EnvValue(const EnvValue&) = delete;
+  EnvValue& operator=(const EnvValue&) = delete;
+
+ private:
+  const char* name_;
+  QByteArray old_;
+  bool had_;
+};
+
+// The session bus and keyring daemon of a test.
+class PrivateKeyring final {
+ public:
+  PrivateKeyring() {
+    if (QStandardPaths::findExecutable("dbus-daemon").isEmpty() ||
+        QStandardPaths::findExecutable("gnome-keyring-daemon").isEmpty()) {
+      problem_ = "dbus-daemon or gnome-keyring-daemon is not installed";
+      return;
+    }
+    for (const char* sub : {"home", "data", "config", "run"}) QDir(dir_.path()).mkpath(sub);
+    QFile::setPermissions(dir_.path() + "/run",
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    bus_.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
+    if (!bus_.waitForStarted(5000) || !bus_.waitForReadyRead(5000)) {
+      problem_ = "the session bus does not start";
+      return;
+    }
+    address_ = bus_.readLine().trimmed();
+    env_.push_back(std::make_unique<EnvValue>("DBUS_SESSION_BUS_ADDRESS", address_));
+    env_.push_back(
+        std::make_unique<EnvValue>("XDG_RUNTIME_DIR", (dir_.path() + "/run").toLocal8Bit()));
+    env_.push_back(
+        std::make_unique<EnvValue>("XDG_DATA_HOME", (dir_.path() + "/data").toLocal8Bit()));
+    env_.push_back(
+        std::make_unique<EnvValue>("XDG_CONFIG_HOME", (dir_.path() + "/config").toLocal8Bit()));
+    env_.push_back(std::make_unique<EnvValue>("HOME", (dir_.path() + "/home").toLocal8Bit()));
+    keyring_.setProcessChannelMode(QProcess::MergedChannels);
+    keyring_.start("gnome-keyring-daemon", {"--foreground", "--unlock", "--components=secrets"});
+    if (!keyring_.waitForStarted(5000)) {
+      problem_ = "the keyring daemon does not start";
+      return;
+    }
+    keyring_.write("keyring-test-pass");
+    keyring_.waitForBytesWritten(3000);
+    keyring_.closeWriteChannel();
+    TDesktopSecretStore probe;
+    for (int i = 0; i < 100 && !probe.Available(); ++i) QThread::msleep(50);
+    if (!probe.Available()) problem_ = "the keyring daemon does not answer on the bus";
+    // The unlocked login keyring is there once its file is written.
+    const QString login = dir_.path() + "/data/keyrings/login.keyring";
+    for (int i = 0; i < 100 && !QFile::exists(login); ++i) QThread::msleep(50);
+    QThread::msleep(100);
+    if (problem_.empty() && !QFile::exists(login))
+      problem_ = "the login keyring is not made: " + keyring_.readAll().toStdString();
+  }
+  ~PrivateKeyring() {
+    TDesktopSecretStore::Disconnect();
+    for (QProcess* p : {&keyring_, &bus_}) {
+      if (p->state() == QProcess::NotRunning) continue;
+      p->terminate();
+      if (!p->waitForFinished(3000)) {
+        p->kill();
+        p->waitForFinished(3000);
+      }
+    }
+  }
+  PrivateKeyring(const PrivateKeyring&) = delete;
+  PrivateKeyring& operator=(const PrivateKeyring&) = delete;
+
+  const std::string& Problem() const { return problem_; }
+  QString DataDir() const { return dir_.path() + "/data"; }
+
+ private:
+  QTemporaryDir dir_;
+  QProcess bus_;
+  QProcess keyring_;
+  QByteArray address_;
+  std::vector<std::unique_ptr<EnvValue>> env_;
+  std::string problem_;
+};
+
+}  // namespace quarnel::test
