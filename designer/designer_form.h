@@ -227,8 +227,6 @@ class TjqDesignerForm : public TjqReportDesigner {
   void C2DblClick();
   // Drops the dragged page tab at a point of Tab1; false when no tab lies there.
   bool Tab1DragDrop(QPoint at);
-  // The stacking rule of the property window and the insert-fields window.
-  void StackToolWindows();
   // True when the window may close (the unsaved-changes prompt of a full design).
   bool FormCloseQuery();
   // Set by Save and Save as when the report was stored.
@@ -386,8 +384,5 @@ QString jqBracketExpression(const QString& text);
 // Paints a colour-button glyph: slot 0 font, 1 fill, 2 frame colour of the strip; pure red
 // becomes color (a transparent colour leaves a face-coloured box).
 void jqPaintColorGlyph(TColor color, TjqSpeedButton* button, int slot);
-
-// The insert-fields window, one per process; empty while none is open. Its owner frees it.
-extern QPointer<QWidget> jqInsFieldsWindow;
 
 }  // namespace quarnel

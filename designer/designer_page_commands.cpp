@@ -29,7 +29,6 @@
 namespace quarnel {
 
 std::function<void(int topic)> jqDesignerHelpTopic;
-QPointer<QWidget> jqInsFieldsWindow;
 
 namespace {
 
@@ -334,7 +333,7 @@ void TjqDesignerForm::N37Click() {
                                                    {Pan4, Panel4}, {Pan6, Panel5}, {Pan7, Panel6}};
   for (const auto& [item, bar] : bars) item->setChecked(bar->IsShown());
   Pan5->setChecked(InspForm && InspForm->isVisible());
-  Pan8->setChecked(!jqInsFieldsWindow.isNull());
+  Pan8->setChecked(!InsFieldsWindow.isNull());
 }
 
 void TjqDesignerForm::Pan2Click(QAction* item) {
@@ -359,40 +358,15 @@ void TjqDesignerForm::Pan2Click(QAction* item) {
     }
   } else if (tag == 7) {
     if (on) {
-      if (jqInsFieldsWindow.isNull()) InsertDBFields();
-      if (QWidget* window = jqInsFieldsWindow.data()) {
+      if (InsFieldsWindow.isNull()) InsertDBFields();
+      if (QWidget* window = InsFieldsWindow.data()) {
         window->show();
         StackToolWindows();
         window->activateWindow();
       }
     } else {
-      delete jqInsFieldsWindow.data();
+      delete InsFieldsWindow.data();
     }
-  }
-}
-
-void TjqDesignerForm::StackToolWindows() {
-  QWidget* fields = jqInsFieldsWindow.data();
-  if (!fields || !InspForm || !fields->isVisible() || !InspForm->isVisible()) return;
-  const QRect f = fields->frameGeometry();
-  const QRect i = InspForm->frameGeometry();
-  const auto within = [&](int x) { return x >= f.left() && x <= f.right(); };
-  if (!within(i.left()) && !within(i.right())) return;
-  const QRect area(ScrollBox1->mapToGlobal(QPoint(0, 0)), ScrollBox1->size());
-  const int top = area.top() - 1;
-  const int fieldsHeight = f.height();
-  const int inspHeight = InspForm->height() < 20 ? 0 : std::max(0, area.height() - fieldsHeight);
-  if (f.top() <= i.top()) {
-    fields->move(f.left(), top);
-    InspForm->move(i.left(), top + fieldsHeight);
-  } else {
-    InspForm->move(i.left(), top);
-    fields->move(f.left(), top + (inspHeight > 0 ? inspHeight : i.height()));
-  }
-  // Heights are outer heights: the inspector's frame is part of what it gets.
-  if (inspHeight > 0) {
-    InspForm->resize(InspForm->width(),
-                     std::max(20, inspHeight - (i.height() - InspForm->height())));
   }
 }
 

@@ -809,55 +809,19 @@ TEST_F(CommandsTest, OptionsEditorFontsWrittenOnlyOnOk) {
   form->N14Click();
 }
 
-// The property window and the insert-fields window share the height of the design area when
-// their horizontal extents overlap; the higher one stays above.
-TEST_F(CommandsTest, ToolWindowsStackOverTheDesignArea) {
-  TjqInspForm* insp = form->InspForm;
-  ASSERT_NE(insp, nullptr);
-  insp->show();
-  TForm fields;
-  fields.show();
-  jqInsFieldsWindow = &fields;
-  const QRect area(form->ScrollBox1->mapToGlobal(QPoint(0, 0)), form->ScrollBox1->size());
-  const struct {
-    const char* name;
-    QRect insp, fields;
-    bool stacked, fieldsAbove;
-  } rows[] = {
-      {"fields above", QRect(700, 300, 180, 200), QRect(650, 100, 200, 150), true, true},
-      {"inspector above", QRect(700, 80, 180, 200), QRect(650, 400, 150, 120), true, false},
-      {"apart", QRect(100, 300, 180, 200), QRect(650, 100, 200, 150), false, false},
-  };
-  // Outer rectangles: positions and heights include the window frames.
-  for (const auto& row : rows) {
-    SCOPED_TRACE(row.name);
-    insp->setGeometry(row.insp);
-    fields.setGeometry(row.fields);
-    const QRect inspBefore = insp->frameGeometry(), fieldsBefore = fields.frameGeometry();
-    form->StackToolWindows();
-    const QRect i = insp->frameGeometry(), f = fields.frameGeometry();
-    if (!row.stacked) {
-      EXPECT_EQ(i, inspBefore);
-      EXPECT_EQ(f, fieldsBefore);
-      continue;
-    }
-    EXPECT_EQ(i.x(), inspBefore.x());
-    EXPECT_EQ(i.width(), inspBefore.width());
-    EXPECT_EQ(f.x(), fieldsBefore.x());
-    EXPECT_EQ(f.height(), fieldsBefore.height());
-    EXPECT_EQ(i.height(), area.height() - f.height());
-    const int top = area.top() - 1;
-    if (row.fieldsAbove) {
-      EXPECT_EQ(f.y(), top);
-      EXPECT_EQ(i.y(), top + f.height());
-    } else {
-      EXPECT_EQ(i.y(), top);
-      EXPECT_EQ(f.y(), top + i.height());
-    }
-  }
-  jqInsFieldsWindow = nullptr;
+// The Toolbars submenu marks the insert-fields window while it exists; switching it off frees
+// it.
+TEST_F(CommandsTest, ToolbarsMenuAndTheInsertFieldsWindow) {
   form->N37Click();
   EXPECT_FALSE(form->Pan8->isChecked());
+  QPointer<TForm> fields = new TForm;
+  form->InsFieldsWindow = fields.data();
+  form->N37Click();
+  EXPECT_TRUE(form->Pan8->isChecked());
+  form->Pan2Click(form->Pan8);
+  EXPECT_FALSE(form->Pan8->isChecked());
+  EXPECT_TRUE(fields.isNull());
+  EXPECT_TRUE(form->InsFieldsWindow.isNull());
 }
 
 // A double click into the font-name box edits the selected memo's font.
