@@ -3,9 +3,13 @@
 // looked up once), against a bare sqlite3_step loop reading every column as text in the same
 // run. The adapter walk should take at most twice the bare fetch. The same holds for the same
 // rows in an embedded Firebird database: the InterBase-style query adapter against a bare
-// isc_dsql_fetch loop reading every column from its descriptors.
+// isc_dsql_fetch loop reading every column from its descriptors. And once more through the
+// SQLite ODBC driver: the ADO-style query adapter against a bare SQLFetch loop reading every
+// column of every row with SQLGetData.
 #include <benchmark/benchmark.h>
 #include <ibase.h>
+#include <sql.h>
+#include <sqlext.h>
 #include <sqlite3.h>
 
 #include <QApplication>
@@ -19,9 +23,11 @@
 #include "platform/db/bde/query.h"
 #include "platform/db/fields.h"
 #include "platform/db/ibx/ib_database.h"
+#include "report_data/ado/ado_adapters.h"
 #include "report_data/bde/bde_adapters.h"
 #include "report_data/ibx/ibx_adapters.h"
 #include "tests/common/fb_database.h"
+#include "tests/common/odbc_config.h"
 
 namespace quarnel {
 namespace {
@@ -209,10 +215,85 @@ void IbxAdapterWalk(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kRows);
 }
 
+// The SQLite file through the ODBC driver registered in a private configuration.
+QString OdbcConnectionString() {
+  static test::OdbcConfig* config = new test::OdbcConfig;  // before the driver manager's first use
+  (void)config;
+  return QStringLiteral("DRIVER={%1};Database=%2")
+      .arg(QLatin1String(test::OdbcConfig::kSQLiteDriver), DbFile());
+}
+
+void BareOdbcFetch(benchmark::State& state) {
+  const QString connection = OdbcConnectionString();
+  SQLHENV env = nullptr;
+  SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env);
+  SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+  SQLHDBC dbc = nullptr;
+  SQLAllocHandle(SQL_HANDLE_DBC, env, &dbc);
+  if (!SQL_SUCCEEDED(SQLDriverConnectW(
+          dbc, nullptr,
+          const_cast<SQLWCHAR*>(reinterpret_cast<const SQLWCHAR*>(connection.utf16())), SQL_NTS,
+          nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT))) {
+    state.SkipWithError("the ODBC driver does not connect");
+    return;
+  }
+  for (auto _ : state) {
+    SQLHSTMT stmt = nullptr;
+    SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt);
+    SQLExecDirect(stmt, reinterpret_cast<SQLCHAR*>(const_cast<char*>(kSelect)), SQL_NTS);
+    qint64 bytes = 0;
+    int rows = 0;
+    SQLWCHAR text[128];
+    while (SQLFetch(stmt) == SQL_SUCCESS) {
+      SQLLEN ind = 0;
+      qint64 id = 0;
+      double amount = 0;
+      SQL_DATE_STRUCT date{};
+      SQLGetData(stmt, 1, SQL_C_SBIGINT, &id, sizeof id, &ind);
+      bytes += id;
+      SQLGetData(stmt, 2, SQL_C_WCHAR, text, sizeof text, &ind);
+      bytes += ind;
+      SQLGetData(stmt, 3, SQL_C_WCHAR, text, sizeof text, &ind);
+      bytes += ind;
+      SQLGetData(stmt, 4, SQL_C_DOUBLE, &amount, sizeof amount, &ind);
+      bytes += static_cast<qint64>(amount);
+      SQLGetData(stmt, 5, SQL_C_TYPE_DATE, &date, sizeof date, &ind);
+      bytes += date.day;
+      ++rows;
+    }
+    SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+    benchmark::DoNotOptimize(bytes);
+    if (rows != kRows) state.SkipWithError("wrong row count");
+  }
+  SQLDisconnect(dbc);
+  SQLFreeHandle(SQL_HANDLE_DBC, dbc);
+  SQLFreeHandle(SQL_HANDLE_ENV, env);
+  state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+void AdoAdapterWalk(benchmark::State& state) {
+  TjqADODatabase database;
+  database.SetPropValue(QStringLiteral("Name"), QStringLiteral("BigODBC"));
+  database.SetPropValue(QStringLiteral("DatabaseName"), OdbcConnectionString());
+  database.SetPropValue(QStringLiteral("LoginPrompt"), false);
+  TjqADOQuery query;
+  query.SetPropValue(QStringLiteral("Name"), QStringLiteral("BigAdo"));
+  query.SetPropValue(QStringLiteral("Database"), QStringLiteral("BigODBC"));
+  query.SetPropValue(QStringLiteral("SQL"), QString::fromLatin1(kSelect));
+  for (auto _ : state) {
+    const int rows = WalkRows(query);
+    database.SetPropValue(QStringLiteral("Connected"), false);
+    if (rows != kRows) state.SkipWithError("wrong row count");
+  }
+  state.SetItemsProcessed(state.iterations() * kRows);
+}
+
 BENCHMARK(BareSqliteFetch)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BdeAdapterWalk)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BareFbclientFetch)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(IbxAdapterWalk)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BareOdbcFetch)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(AdoAdapterWalk)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 }  // namespace quarnel
@@ -223,10 +304,12 @@ int main(int argc, char** argv) {
   const quarnel::TjqEngineScope engine;
   quarnel::jqRegisterBDEAdapters();
   quarnel::jqRegisterIBXAdapters();
+  quarnel::jqRegisterADOAdapters();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  quarnel::jqUnRegisterADOAdapters();
   quarnel::jqUnRegisterIBXAdapters();
   quarnel::jqUnRegisterBDEAdapters();
   return 0;

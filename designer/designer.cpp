@@ -6,8 +6,10 @@
 #include "designer/designer_form.h"
 #include "designer/designer_state.h"
 #include "designer/dock.h"
+#include "designer/ins_fields_form.h"
 #include "designer/placement.h"
 #include "designer/speed_button.h"
+#include "designer/templ_form.h"
 #include "engine/model/designer_protocol.h"
 #include "engine/model/globals.h"
 #include "engine/preview/preview_form.h"
@@ -151,6 +153,8 @@ void jqDoneDesigner() {
   delete jqGridBrush;
   jqGridBrush = nullptr;
   jqNewFontName.clear();
+  jqLastInsDataset.clear();
+  jqTemplateFolder.clear();
   jqSettingsKey = SettingsKeyFor(QString());
   jqUnregisterDesignerBitmaps();
 }

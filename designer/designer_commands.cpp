@@ -572,7 +572,7 @@ void TjqDesignerForm::FormKeyDown(TObject*, quint16& key, TShiftState shift) {
   }
   if (key == VK_INSERT && plain && EditedPageType == ptReport) {
     key = 0;
-    InsertDBFields();
+    SwitchInsFields(true);
   }
   if (key == VK_DELETE && !shift.testFlag(ssShift) && any && !C3->hasFocus()) {
     key = 0;

@@ -8,7 +8,9 @@ namespace quarnel {
 void TjqDesignerForm::N42Click() {
   TjqDictForm form(nullptr, this);
   form.TargetReport = jqCurReport;
-  if (form.ShowModal() == mrOk) SetModified(true);
+  if (form.ShowModal() != mrOk) return;
+  SetModified(true);
+  RefreshInsFields();
 }
 
 }  // namespace quarnel

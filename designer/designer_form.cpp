@@ -18,6 +18,7 @@
 #include "designer/dock.h"
 #include "designer/expression_builder.h"
 #include "designer/format_form.h"
+#include "designer/ins_fields_form.h"
 #include "designer/insp_form.h"
 #include "designer/memo_form.h"
 #include "designer/menu_painter.h"
@@ -103,6 +104,7 @@ TjqDesignerForm::TjqDesignerForm(bool fullDesign) : TjqReportDesigner(fullDesign
   ConnectCommands();
 
   ConnectFileCommands();
+  ConnectDialogCommands();
   connect(N42, &QAction::triggered, this, [this] { GuardEvent([this] { N42Click(); }); });
 
   OnShow = [this](TObject*) { FormShow(); };
@@ -575,6 +577,18 @@ void TjqDesignerForm::CreateToolsItems() {
   insertFields->setText(jqLoadStr(55305));
   insertFields->setIcon(QIcon(QPixmap::fromImage(Image2.Image())));
   connect(insertFields, &QAction::triggered, this, [this] { InsertDBFields(); });
+  MastMenu->setEnabled(true);
+  Panel6->SetBounds(Panel6->Left(), Panel6->Top(), std::max(Panel6->Width(), 26),
+                    std::max(Panel6->Height(), 26));
+  auto* insertButton = new TjqTBButton(this, Panel6);
+  insertButton->SetName(QStringLiteral("InsertFieldsBtn"));
+  insertButton->SetBounds(insertButton->Left(), insertButton->Top(), 22, 22);
+  insertButton->SetFlat(true);
+  insertButton->SetGlyph(&Image2);
+  insertButton->SetHint(insertFields->text());
+  insertButton->SetTag(36);
+  insertButton->OnClick = [this](TObject*) { InsertDBFields(); };
+  Panel6->AdjustSize();
   for (int i = 0; i < jqToolsCount; ++i) {
     const TjqToolsInfo& info = jqTools[i];
     const QString caption = HintText(info.Caption);
@@ -1028,6 +1042,8 @@ void TjqDesignerForm::LoadSettings() {
   SyntaxHighlight = syntax;
   InsFieldsVisible = ini.ReadBool(kInsFieldsSection, QStringLiteral("isVisible"), true);
 
+  if (FullDesign && InsFieldsVisible) SwitchInsFields(true);
+
   for (TjqToolBar* bar : {Panel1, Panel2, Panel3, Panel4, Panel5, Panel6}) {
     jqRestoreToolBarPosition(*bar);
   }
@@ -1059,7 +1075,8 @@ void TjqDesignerForm::SaveSettings() {
   }
   ini.WriteBool(kInspSection, QStringLiteral("isVisible"), InspVisible);
   ini.WriteInteger(kInspSection, QStringLiteral("SplitPos"), InspSplitPos);
-  ini.WriteBool(kInsFieldsSection, QStringLiteral("isVisible"), false);
+  ini.WriteBool(kInsFieldsSection, QStringLiteral("isVisible"),
+                jqInsFieldsForm && jqInsFieldsForm->isVisible());
   ini.WriteBool(kFormSection, QStringLiteral("LocalizedPropNames"), jqLocale()->LocalizedPropNames);
   ini.WriteBool(kFormSection, QStringLiteral("UnlimitedHeight"), UnlimitedHeight);
   ini.WriteBool(kFormSection, QStringLiteral("DisableUndo"), DisableUndo);
@@ -1116,8 +1133,6 @@ void TjqDesignerForm::PageFormKeyDown(TObject* sender, quint16& key, TShiftState
 }
 
 // ---- operations of the editing features
-
-void TjqDesignerForm::InsertDBFields() {}
 
 QString jqBracketExpression(const QString& text) {
   if (text.isEmpty()) return text;

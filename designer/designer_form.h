@@ -205,9 +205,7 @@ class TjqDesignerForm : public TjqReportDesigner {
   // The window's key handling.
   void FormKeyDown(TObject* sender, quint16& key, TShiftState shift);
 
-  // File, page and preview commands. CheckUnsavedChanges asks to save a modified report; true
-  // means the command goes on.
-  bool CheckUnsavedChanges();
+  // File, page and preview commands.
   void FileBtn1Click();
   void FileBtn2Click();
   void FileBtn3Click();
@@ -235,13 +233,21 @@ class TjqDesignerForm : public TjqReportDesigner {
   QPoint TabDragStart;
   bool UnitsToggle = false;
   bool HelpMode = false;
-  // Page options for EditedPage; true when confirmed.
-  bool PgB3Click();
-  // The template dialog's save step; true when saved.
-  bool SaveAsTemplate(const QString& fileName);
-  // Refreshes the insert-fields window's lists when it exists.
-  void RefreshInsFields();
   void ConnectFileCommands();
+
+  // The small dialogs' commands. PgB3Click: page options for EditedPage, true when confirmed.
+  // N23Click: a new report from a template. SaveAsTemplate: the report saved as a template under
+  // that name (its extension becomes ".jqt"), true when saved. CheckUnsavedChanges: the
+  // unsaved-changes question, true to go on. RefreshInsFields: the insert-DB-fields window's
+  // lists again, when it exists. SwitchInsFields: that window opened (or unfolded) or freed.
+  bool PgB3Click();
+  void N23Click();
+  bool SaveAsTemplate(const QString& fileName);
+  bool CheckUnsavedChanges();
+  void RefreshInsFields();
+  void SwitchInsFields(bool on);
+  void N34Click();
+  void ConnectDialogCommands();
 
   // The Variables command: the data dictionary editor; OK marks the report modified.
   void N42Click();

@@ -183,6 +183,7 @@ void TjqDesignerForm::ApplyInspectorValue(int index) {
       if (form->InspForm) form->InspForm->RowsChanged();
       form->RepaintPage();
       form->UpdateTabTexts();
+      form->RefreshInsFields();
       if (form->StatusBar1) form->StatusBar1->update();
       if (form->PBox1) form->PBox1->update();
     }

@@ -357,16 +357,7 @@ void TjqDesignerForm::Pan2Click(QAction* item) {
       }
     }
   } else if (tag == 7) {
-    if (on) {
-      if (InsFieldsWindow.isNull()) InsertDBFields();
-      if (QWidget* window = InsFieldsWindow.data()) {
-        window->show();
-        StackToolWindows();
-        window->activateWindow();
-      }
-    } else {
-      delete InsFieldsWindow.data();
-    }
+    SwitchInsFields(on);
   }
 }
 

@@ -820,7 +820,11 @@ void TjqDesignerPage::DblClick() {
     }
   } else if (jqSelectedCount == 0 && Designer->EditedPage) {
     SkipNextDown = true;
-    if (Designer->EditedPage->PageKind == ptDialog) Designer->EditedPage->EditScript();
+    if (Designer->EditedPage->PageKind == ptDialog) {
+      Designer->EditedPage->EditScript();
+    } else {
+      Designer->PgB3Click();
+    }
   }
 }
 

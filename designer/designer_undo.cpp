@@ -64,9 +64,16 @@ void TjqDesignerForm::RecordUndo(TjqUndoKind kind) {
   }
   if (pairs.empty()) {
     SetModified(true);
-    return;
+  } else {
+    PushUndoRecord(UndoList, kind, pairs);
   }
-  PushUndoRecord(UndoList, kind, pairs);
+  // A changed data object may change what the insert-DB-fields window lists.
+  for (const TjqView* view : objects) {
+    if (view->Selected && view->InheritsFrom(QStringLiteral("TjqNonVisualControl"))) {
+      RefreshInsFields();
+      break;
+    }
+  }
 }
 
 bool TjqDesignerForm::RecordUndoObjects(TjqUndoKind kind, const std::vector<TjqView*>& objects,

@@ -8,6 +8,7 @@
 #include "designer/combo_edit.h"
 #include "designer/designer_form.h"
 #include "designer/dialog_buttons.h"
+#include "designer/dictionary_lists.h"
 #include "designer/speed_button.h"
 #include "designer/text_editor_glyphs.h"
 #include "engine/files/data_dictionary.h"
@@ -388,11 +389,7 @@ TjqFieldsForm::TjqFieldsForm(TComponent* owner, QWidget* parent) : TForm(owner, 
 
 void TjqFieldsForm::FormShow() {
   DatasetsLB->clear();
-  if (TjqDataDictionary* dictionary = Dictionary()) {
-    TStringList sets;
-    dictionary->GetDatasetList(sets);
-    DatasetsLB->addItems(ToList(sets));
-  }
+  DatasetsLB->addItems(jqDictionaryDatasets());
   if (DatasetsLB->count() == 0) return;
   const QList<QListWidgetItem*> last = DatasetsLB->findItems(jqLastDataSet, Qt::MatchExactly);
   DatasetsLB->setCurrentRow(last.isEmpty() || jqLastDataSet.isEmpty() ? 0
@@ -402,22 +399,17 @@ void TjqFieldsForm::FormShow() {
 
 void TjqFieldsForm::DatasetsLBClick() {
   FieldsLB->clear();
-  TjqDataDictionary* dictionary = Dictionary();
-  if (!dictionary || !DatasetsLB->currentItem()) return;
-  TStringList fields;
-  dictionary->GetFieldList(DatasetsLB->currentItem()->text(), fields);
-  FieldsLB->addItems(ToList(fields));
+  if (DatasetsLB->currentItem()) {
+    FieldsLB->addItems(jqDictionaryFields(DatasetsLB->currentItem()->text()));
+  }
 }
 
 void TjqFieldsForm::FormHide() {
   if (DatasetsLB->count() > 0 && DatasetsLB->currentItem()) {
     jqLastDataSet = DatasetsLB->currentItem()->text();
   }
-  if (FieldsLB->currentItem() && FieldsLB->currentItem()->isSelected() &&
-      DatasetsLB->currentItem()) {
-    DBField = DatasetsLB->currentItem()->text() + QStringLiteral(".\"") +
-              FieldsLB->currentItem()->text() + QLatin1Char('"');
-  }
+  const QString chosen = jqChosenField(DatasetsLB, FieldsLB);
+  if (!chosen.isEmpty()) DBField = chosen;
   if (jqCurrentDesigner && jqCurrentDesigner->isVisible()) jqCurrentDesigner->activateWindow();
 }
 

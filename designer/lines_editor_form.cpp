@@ -2,7 +2,9 @@
 
 #include <QPlainTextEdit>
 
+#include "designer/designer_bitmaps.h"
 #include "designer/speed_button.h"
+#include "designer/text_editor_glyphs.h"
 #include "engine/model/globals.h"
 #include "engine/model/string_table.h"
 
@@ -22,20 +24,27 @@ TjqLinesEditorForm::TjqLinesEditorForm(TComponent* owner, QWidget* parent) : TFo
   Panel1 = new QWidget(this);
   Panel1->setObjectName(QStringLiteral("Panel1"));
   Panel1->setGeometry(0, 0, 461, kBar);
-  auto button = [&](const char* name, int x, const QString& caption, const QString& hint) {
-    auto* b = new TjqSpeedButton(nullptr, Panel1);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setGeometry(x, 4, 24, 24);
+  auto button = [&](const char* name, int x, const QString& hint) {
+    auto* b = new TjqSpeedButton(this, Panel1);
+    b->SetName(QString::fromLatin1(name));
+    b->SetBounds(x, 4, 24, 24);
     b->SetFlat(true);
-    b->SetCaption(caption);
     b->SetHint(hint);
     return b;
   };
-  CutBtn = button("CutBtn", 4, QStringLiteral("X"), jqLoadStr(53091));
-  CopyBtn = button("CopyBtn", 29, QStringLiteral("C"), jqLoadStr(53092));
-  PasteBtn = button("PasteBtn", 54, QStringLiteral("V"), jqLoadStr(53093));
-  CancelBtn = button("CancelBtn", 405, QStringLiteral("×"), jqLoadStr(55001));
-  OkBtn = button("OkBtn", 430, QStringLiteral("✓"), jqLoadStr(55000));
+  CutBtn = button("CutBtn", 4, jqLoadStr(53091));
+  CopyBtn = button("CopyBtn", 29, jqLoadStr(53092));
+  PasteBtn = button("PasteBtn", 54, jqLoadStr(53093));
+  CancelBtn = button("CancelBtn", 405, jqLoadStr(55001));
+  OkBtn = button("OkBtn", 430, jqLoadStr(55000));
+  for (auto [b, glyph] : {std::pair{CutBtn, "CutB"}, {CopyBtn, "CopyB"}, {PasteBtn, "PstB"}}) {
+    if (std::unique_ptr<TBitmap> bitmap =
+            jqLocale()->LoadBmp(jqToolGlyphResource(QString::fromLatin1(glyph)))) {
+      b->SetGlyph(bitmap.get());
+    }
+  }
+  jqSetTextEditorGlyph(CancelBtn, QStringLiteral("CancelBtn"));
+  jqSetTextEditorGlyph(OkBtn, QStringLiteral("OkBtn"));
 
   M1 = new QPlainTextEdit(this);
   M1->setObjectName(QStringLiteral("M1"));

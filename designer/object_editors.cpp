@@ -137,8 +137,15 @@ int TjqAttrEditorForm::Edit(TjqView* view) {
 }
 
 void TjqAttrEditorForm::jqSpeedButton1Click() {
+  // The builder takes the focus, and a line edit that loses it may drop its selection: the
+  // place to insert at is taken before.
+  QLineEdit* edit = Edit1->Edit();
+  const int start = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
+  const int length = edit->hasSelectedText() ? int(edit->selectedText().size()) : 0;
   const QString expression = jqPickExpression();
-  if (!expression.isEmpty()) Edit1->Edit()->insert(expression);
+  if (expression.isEmpty()) return;
+  edit->setSelection(start, length);
+  edit->insert(expression);
 }
 
 // ---- report options

@@ -30,11 +30,6 @@ constexpr TFieldType kOldFieldTypes[11] = {ftString,  ftSmallint, ftInteger,  ft
                                            ftBoolean, ftFloat,    ftCurrency, ftDate,
                                            ftTime,    ftBlob,     ftDateTime};
 
-void WriteAttribute(TStream& stream, const QString& name, const QString& value) {
-  jqXMLWrite(stream, QLatin1Char(' ') + name + QStringLiteral("=\"") + jqStrToXML(value) +
-                         QLatin1Char('"'));
-}
-
 // One field of a fields block, as read.
 struct StoredField {
   TFieldType Type = ftUnknown;
@@ -110,6 +105,11 @@ bool jqDropPasswordLines(TStrings& lines) {
 }
 
 // ---------------------------------------------------------------------------------------------
+
+void jqWriteXMLAttribute(TStream& stream, const QString& name, const QString& value) {
+  jqXMLWrite(stream, QLatin1Char(' ') + name + QStringLiteral("=\"") + jqStrToXML(value) +
+                         QLatin1Char('"'));
+}
 
 TjqDataSetAdapter::TjqDataSetAdapter() {
   Flags |= flNoUndo;
@@ -234,11 +234,11 @@ void TjqDataSetAdapter::AfterLoad() {
 void TjqDataSetAdapter::WriteXMLElement(TStream& stream) {
   TjqNonVisualControl::WriteXMLElement(stream);
   WriteDatabaseAttribute(stream);
-  WriteAttribute(stream, QStringLiteral("Filter"), dataSet_->Filter());
+  jqWriteXMLAttribute(stream, QStringLiteral("Filter"), dataSet_->Filter());
 }
 
 void TjqDataSetAdapter::WriteDatabaseAttribute(TStream& stream) {
-  WriteAttribute(stream, QStringLiteral("DatabaseName"), DatabaseText());
+  jqWriteXMLAttribute(stream, QStringLiteral("DatabaseName"), DatabaseText());
 }
 
 void TjqDataSetAdapter::ShowEditor() { FieldsEditor(); }
@@ -388,6 +388,25 @@ void TjqTableLink::MasterFieldsEditor() {
   LinkAdapter().NotifyDesigner();
 }
 
+void TjqTableLink::DefineLinkProperties() {
+  TjqDataSetAdapter& a = LinkAdapter();
+  a.AddProperty(QStringLiteral("MasterFields"), pkEditor | pkSingleSelection,
+                [this](TObject*) { MasterFieldsEditor(); });
+  a.AddEnumProperty(QStringLiteral("MasterSource"),
+                    jqComponentChoices(TDataSet::StaticClassInfo(), a.DataSet()),
+                    {Variant::Null()});
+}
+
+void TjqTableLink::WriteTableAttributes(TStream& stream, const QString& indexName,
+                                        const QString& tableName) {
+  jqWriteXMLAttribute(stream, QStringLiteral("IndexName"), indexName);
+  jqWriteXMLAttribute(stream, QStringLiteral("TableName"), tableName);
+  if (MasterSource()) {
+    jqWriteXMLAttribute(stream, QStringLiteral("Master"), QStringLiteral("db") + MasterPath());
+    jqWriteXMLAttribute(stream, QStringLiteral("MasterFields"), MasterFields());
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 
 const TFieldType TjqQueryParams::ParamTypes[11] = {ftBCD,      ftBoolean, ftCurrency, ftDate,
@@ -460,7 +479,7 @@ int TjqQueryParams::ParamKind(int index) const { return ParamIsValueKind(index) 
 void TjqQueryParams::SetParamKind(int index, int kind) {
   const QString name = ParamName(index);
   if (kind == 1) {
-    SetParamValue(index, Variant::Null());
+    if (KindChangeClearsValue()) SetParamValue(index, Variant::Null());
     SetParamValueKind(index, true);
     ParamExpressions->SetVariable(name, QString());
   } else {
@@ -540,9 +559,7 @@ void TjqQueryParams::BeforeOpenQuery() {
     if (ParamKind(i) != 1) continue;
     try {
       if (jqDocMode == 1) {
-        const Variant value = jqParser->Evaluate(ParamText(i));
-        SetParamValue(
-            i, value.IsNull() || value.IsEmpty() ? Variant::Null() : Variant(value.AsString()));
+        SetParamValue(i, RunValue(jqParser->Evaluate(ParamText(i))));
       } else {
         SetParamValue(i, DesignValue(ParamType(i)));
       }
@@ -567,6 +584,45 @@ void TjqQueryParams::ParamsEditor() {
   } else {
     RestoreParams(*params);
     ParamExpressions->Assign(expressions);
+  }
+}
+
+Variant TjqQueryParams::RunValue(const Variant& result) const {
+  return result.IsNull() || result.IsEmpty() ? Variant::Null() : Variant(result.AsString());
+}
+
+void TjqQueryParams::DefineQueryProperties() {
+  TjqDataSetAdapter& a = ParamsAdapter();
+  a.AddEnumProperty(QStringLiteral("DataSource"),
+                    jqComponentChoices(TDataSet::StaticClassInfo(), a.DataSet()),
+                    {Variant::Null()});
+  a.AddProperty(QStringLiteral("Params"), pkEditor, [this](TObject*) { ParamsEditor(); });
+  a.AddProperty(QStringLiteral("SQL"), pkEditor, [this](TObject*) { SQLEditor(); });
+  a.AddProperty(QStringLiteral("SQL.Count"), 0);
+}
+
+void TjqQueryParams::SetQueryProperty(const QString& name, const Variant& value) {
+  if (name == u"DATASOURCE")
+    SetMasterPath(value.AsString());
+  else if (name == u"SQL")
+    QuerySQL().SetText(value.AsString());
+}
+
+Variant TjqQueryParams::GetQueryProperty(const QString& name) {
+  if (name == u"DATASOURCE") return MasterPath();
+  if (name == u"SQL") return QuerySQL().Text();
+  if (name == u"SQL.COUNT") return QuerySQL().Count();
+  return Variant::Null();
+}
+
+void TjqQueryParams::DoQueryMethod(const QString& callName, const Variant& arg1,
+                                   const Variant& arg2, const Variant& arg3, Variant& answer) {
+  if (answer.IsNull())
+    TjqObject::DoStringsMethod(QuerySQL(), callName, QStringLiteral("SQL"), arg1, arg2, arg3,
+                               answer);
+  if (AnsiUpperCase(callName) == u"EXECSQL") {
+    BeforeOpenQuery();
+    ExecQuery();
   }
 }
 

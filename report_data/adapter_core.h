@@ -47,6 +47,9 @@ QString jqComponentPathOf(const TComponent* component, const TComponent* relativ
 // the end. Loaders apply what they read through it.
 void jqApplySteps(const std::vector<std::function<void()>>& steps);
 
+// A blank, the name, '=' and the XML-escaped value in double quotes (successor-XML attributes).
+void jqWriteXMLAttribute(TStream& stream, const QString& name, const QString& value);
+
 // Connection parameter lines without the password lines (a name PASSWORD in any case).
 // Returns true when a line was dropped.
 bool jqDropPasswordLines(TStrings& lines);
@@ -131,6 +134,10 @@ class TjqTableLink {
   void ApplyStoredMaster();
   // The editor of MasterFields: the family's link form over the master (nothing without one).
   void MasterFieldsEditor();
+  // The inspector's MasterFields (with its editor) and MasterSource (every other data set).
+  void DefineLinkProperties();
+  // The successor XML's IndexName and TableName, then Master and MasterFields when linked.
+  void WriteTableAttributes(TStream& stream, const QString& indexName, const QString& tableName);
 
   // Family: the adapter, and the link of its owned table.
   virtual TjqDataSetAdapter& LinkAdapter() = 0;
@@ -145,6 +152,17 @@ class TjqTableLink {
   // Family: its link form (TjqBDEFieldsLinkForm and the like), shown modally.
   virtual int ShowLinkForm(TDataSet* master) = 0;
 };
+
+// The field names of a table's current index in index order, opening the table for them.
+template <class Table>
+QStringList jqIndexFieldNamesOf(Table& table) {
+  const bool wasOpen = table.Active();
+  table.Open();
+  QStringList names;
+  for (int i = 0; i < table.IndexFieldCount(); ++i) names << table.IndexFields(i)->FieldName();
+  if (!wasOpen) table.Close();
+  return names;
+}
 
 // Query parameters: those of the value kind take the value of a report expression just before
 // the query opens; the others come from the master data set. Mixed into a family's query
@@ -172,7 +190,20 @@ class TjqQueryParams {
   // a fixed design value otherwise.
   void BeforeOpenQuery();
   // The editor of Params (only for a query with parameters); Cancel restores everything.
-  void ParamsEditor();
+  virtual void ParamsEditor();
+
+  // What every family's query declares and answers besides its data set's: DataSource (a
+  // data-set path), Params, SQL and SQL.Count; the SQL list methods and EXECSQL. The Set and
+  // Get calls take upper-cased names; Get answers Null for a name it does not know.
+  void DefineQueryProperties();
+  void SetQueryProperty(const QString& name, const Variant& value);
+  Variant GetQueryProperty(const QString& name);
+  void DoQueryMethod(const QString& callName, const Variant& arg1, const Variant& arg2,
+                     const Variant& arg3, Variant& answer);
+  // Family: the query's SQL lines, its editor and running it without rows.
+  virtual TStrings& QuerySQL() const = 0;
+  virtual void SQLEditor() = 0;
+  virtual void ExecQuery() = 0;
 
   // Parameter name to expression text; one entry per value-kind parameter.
   std::unique_ptr<TjqVariables> ParamExpressions;
@@ -190,6 +221,10 @@ class TjqQueryParams {
   virtual void SetParamValueKind(int index, bool on);
   // Null clears the value; a text is converted by the parameter's type.
   virtual void SetParamValue(int index, const Variant& value);
+  // What an expression's result becomes before SetParamValue: its text (Null stays Null).
+  virtual Variant RunValue(const Variant& result) const;
+  // Whether making a parameter value-kind clears its value.
+  virtual bool KindChangeClearsValue() const { return true; }
   // The value while designing.
   virtual QString DesignValue(TFieldType type) const;
   // The copy the parameters editor restores on Cancel.

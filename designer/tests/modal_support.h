@@ -11,8 +11,9 @@
 namespace quarnel::test {
 
 // Runs action on the first shown top-level window of class T once a modal loop gets to it.
+// Deleting the returned timer (while it lives) gives up waiting.
 template <class T>
-void WhenShown(std::function<void(T&)> action) {
+QTimer* WhenShown(std::function<void(T&)> action) {
   auto* timer = new QTimer(qApp);
   timer->setInterval(5);
   QObject::connect(timer, &QTimer::timeout, [timer, action] {
@@ -27,6 +28,7 @@ void WhenShown(std::function<void(T&)> action) {
     }
   });
   timer->start();
+  return timer;
 }
 
 inline void Click(TjqSpeedButton* button) {

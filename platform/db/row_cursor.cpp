@@ -64,6 +64,14 @@ void TRowEncoder::Native64(std::vector<char>& out, double value) {
   Put(out, value);
 }
 
+void TRowEncoder::Utf16String(std::vector<char>& out, const char16_t* text, qsizetype units) {
+  out.push_back(1);
+  Put(out, static_cast<quint32>(units));
+  const size_t at = out.size();
+  out.resize(at + static_cast<size_t>(units) * 2);
+  if (units > 0) std::memcpy(out.data() + at, text, static_cast<size_t>(units) * 2);
+}
+
 void TRowEncoder::Utf8String(std::vector<char>& out, const char* text, int bytes) {
   out.push_back(1);
   size_t lengthAt = out.size();

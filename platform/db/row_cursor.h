@@ -39,6 +39,8 @@ struct TRowEncoder {
   static void Native64(std::vector<char>& out, double value);
   // UTF-8 text for a string column, decoded without loss.
   static void Utf8String(std::vector<char>& out, const char* text, int bytes);
+  // UTF-16 text for a string column, as it is kept.
+  static void Utf16String(std::vector<char>& out, const char16_t* text, qsizetype units);
   // The bytes of a memo (UTF-8), blob or bytes column.
   static void Bytes(std::vector<char>& out, const void* data, qint64 bytes);
 };

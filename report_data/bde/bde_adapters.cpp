@@ -25,11 +25,6 @@ namespace quarnel {
 
 namespace {
 
-void WriteAttribute(TStream& stream, const QString& name, const QString& value) {
-  jqXMLWrite(stream, QLatin1Char(' ') + name + QStringLiteral("=\"") + jqStrToXML(value) +
-                         QLatin1Char('"'));
-}
-
 QString Joined(TStrings& list) {
   QStringList names;
   for (int i = 0; i < list.Count(); ++i) names << list.Get(i);
@@ -41,11 +36,6 @@ QString SortedAliases() {
   Session().GetAliasNames(list);
   list.Sort();
   return Joined(list);
-}
-
-void LoadIcon(TjqNonVisualControl& control, const char* resource) {
-  if (auto icon = jqLocale()->LoadBmp(QString::fromLatin1(resource)))
-    control.IconBitmap = std::move(icon);
 }
 
 const QString kPasswordNotLoaded =
@@ -73,7 +63,7 @@ QString TjqBDEDataset::DatabaseChoices() const { return SortedAliases(); }
 TjqBDETable::TjqBDETable() : table_(new TTable(jqAdapterOwner())) {
   AdoptDataSet(table_);
   NameStem = QStringLiteral("Table");
-  LoadIcon(*this, "JQ_BDETABLE");
+  jqLoadAdapterIcon(*this, "JQ_BDETABLE");
 }
 
 void TjqBDETable::SetPropValue(const QString& propertyName, const Variant& value) {
@@ -110,10 +100,7 @@ void TjqBDETable::DefineProperties() {
     }
   }
   AddEnumProperty(QStringLiteral("IndexName"), indexes.join(QLatin1Char(';')), {Variant::Null()});
-  AddProperty(QStringLiteral("MasterFields"), pkEditor | pkSingleSelection,
-              [this](TObject*) { MasterFieldsEditor(); });
-  AddEnumProperty(QStringLiteral("MasterSource"),
-                  jqComponentChoices(TDataSet::StaticClassInfo(), table_), {Variant::Null()});
+  DefineLinkProperties();
   QString tables;
   if (!table_->DatabaseName().isEmpty()) {
     try {
@@ -175,12 +162,7 @@ void TjqBDETable::SaveToStream(TStream& stream) {
 
 void TjqBDETable::WriteXMLElement(TStream& stream) {
   TjqBDEDataset::WriteXMLElement(stream);
-  WriteAttribute(stream, QStringLiteral("IndexName"), table_->IndexName());
-  WriteAttribute(stream, QStringLiteral("TableName"), table_->TableName());
-  if (table_->MasterSource()) {
-    WriteAttribute(stream, QStringLiteral("Master"), QStringLiteral("db") + MasterPath());
-    WriteAttribute(stream, QStringLiteral("MasterFields"), table_->MasterFields());
-  }
+  WriteTableAttributes(stream, table_->IndexName(), table_->TableName());
 }
 
 TDataSource* TjqBDETable::MasterSource() const { return table_->MasterSource(); }
@@ -191,14 +173,7 @@ QString TjqBDETable::MasterFields() const { return table_->MasterFields(); }
 
 void TjqBDETable::SetMasterFields(const QString& value) { table_->SetMasterFields(value); }
 
-QStringList TjqBDETable::IndexFieldNames() {
-  const bool wasOpen = table_->Active();
-  table_->Open();
-  QStringList names;
-  for (int i = 0; i < table_->IndexFieldCount(); ++i) names << table_->IndexFields(i)->FieldName();
-  if (!wasOpen) table_->Close();
-  return names;
-}
+QStringList TjqBDETable::IndexFieldNames() { return jqIndexFieldNamesOf(*table_); }
 
 int TjqBDETable::ShowLinkForm(TDataSet* master) {
   TjqBDEFieldsLinkForm form(this, master);
@@ -211,46 +186,29 @@ TjqBDEQuery::TjqBDEQuery() : query_(new TQuery(jqAdapterOwner())) {
   AdoptDataSet(query_);
   query_->BeforeOpen = [this](TDataSet*) { BeforeOpenQuery(); };
   NameStem = QStringLiteral("Query");
-  LoadIcon(*this, "JQ_BDEQUERY");
+  jqLoadAdapterIcon(*this, "JQ_BDEQUERY");
 }
 
 void TjqBDEQuery::SetPropValue(const QString& propertyName, const Variant& value) {
   TjqBDEDataset::SetPropValue(propertyName, value);
-  const QString name = AnsiUpperCase(propertyName);
-  if (name == u"DATASOURCE")
-    SetMasterPath(value.AsString());
-  else if (name == u"SQL")
-    query_->SQL().SetText(value.AsString());
+  SetQueryProperty(AnsiUpperCase(propertyName), value);
 }
 
 Variant TjqBDEQuery::GetPropValue(const QString& propertyName) {
   Variant result = TjqBDEDataset::GetPropValue(propertyName);
   if (!result.IsNull()) return result;
-  const QString name = AnsiUpperCase(propertyName);
-  if (name == u"DATASOURCE") return MasterPath();
-  if (name == u"SQL") return query_->SQL().Text();
-  if (name == u"SQL.COUNT") return query_->SQL().Count();
-  return result;
+  return GetQueryProperty(AnsiUpperCase(propertyName));
 }
 
 void TjqBDEQuery::DoMethod(const QString& callName, const Variant& arg1, const Variant& arg2,
                            const Variant& arg3, Variant& answer) {
   TjqBDEDataset::DoMethod(callName, arg1, arg2, arg3, answer);
-  if (answer.IsNull())
-    DoStringsMethod(query_->SQL(), callName, QStringLiteral("SQL"), arg1, arg2, arg3, answer);
-  if (AnsiUpperCase(callName) == u"EXECSQL") {
-    BeforeOpenQuery();
-    query_->ExecSQL();
-  }
+  DoQueryMethod(callName, arg1, arg2, arg3, answer);
 }
 
 void TjqBDEQuery::DefineProperties() {
   TjqBDEDataset::DefineProperties();
-  AddEnumProperty(QStringLiteral("DataSource"),
-                  jqComponentChoices(TDataSet::StaticClassInfo(), query_), {Variant::Null()});
-  AddProperty(QStringLiteral("Params"), pkEditor, [this](TObject*) { ParamsEditor(); });
-  AddProperty(QStringLiteral("SQL"), pkEditor, [this](TObject*) { SQLEditor(); });
-  AddProperty(QStringLiteral("SQL.Count"), 0);
+  DefineQueryProperties();
 }
 
 void TjqBDEQuery::AfterLoad() {
@@ -298,7 +256,7 @@ void TjqBDEQuery::SaveToStream(TStream& stream) {
 
 void TjqBDEQuery::WriteXMLElement(TStream& stream) {
   TjqBDEDataset::WriteXMLElement(stream);
-  WriteAttribute(stream, QStringLiteral("SQL.text"), query_->SQL().Text());
+  jqWriteXMLAttribute(stream, QStringLiteral("SQL.text"), query_->SQL().Text());
 }
 
 void TjqBDEQuery::WritePropdata(TStream& props) {
@@ -318,6 +276,10 @@ void TjqBDEQuery::SQLEditor() {
 
 TParams& TjqBDEQuery::QueryParams() const { return query_->Params(); }
 
+TStrings& TjqBDEQuery::QuerySQL() const { return query_->SQL(); }
+
+void TjqBDEQuery::ExecQuery() { query_->ExecSQL(); }
+
 TDataSource* TjqBDEQuery::MasterSource() const { return query_->DataSource(); }
 
 void TjqBDEQuery::SetMasterSource(TDataSource* source) { query_->SetDataSource(source); }
@@ -333,7 +295,7 @@ TjqBDEDatabase::TjqBDEDatabase() : database_(new TDatabase(jqAdapterOwner())) {
   WrappedComponent = database_;
   Flags |= flNoUndo;
   NameStem = QStringLiteral("Database");
-  LoadIcon(*this, "JQ_BDEDB");
+  jqLoadAdapterIcon(*this, "JQ_BDEDB");
 }
 
 TjqBDEDatabase::~TjqBDEDatabase() {
@@ -452,12 +414,13 @@ void TjqBDEDatabase::SaveToStream(TStream& stream) {
 
 void TjqBDEDatabase::WriteXMLElement(TStream& stream) {
   TjqNonVisualControl::WriteXMLElement(stream);
-  WriteAttribute(stream, QStringLiteral("DatabaseName"), database_->DatabaseName());
-  WriteAttribute(stream, QStringLiteral("AliasName"), database_->AliasName());
-  WriteAttribute(stream, QStringLiteral("DriverName"), database_->DriverName());
-  if (!database_->LoginPrompt()) WriteAttribute(stream, QStringLiteral("LoginPrompt"), "False");
-  WriteAttribute(stream, QStringLiteral("Params.text"), StoredParams());
-  if (database_->Connected()) WriteAttribute(stream, QStringLiteral("Connected"), "True");
+  jqWriteXMLAttribute(stream, QStringLiteral("DatabaseName"), database_->DatabaseName());
+  jqWriteXMLAttribute(stream, QStringLiteral("AliasName"), database_->AliasName());
+  jqWriteXMLAttribute(stream, QStringLiteral("DriverName"), database_->DriverName());
+  if (!database_->LoginPrompt())
+    jqWriteXMLAttribute(stream, QStringLiteral("LoginPrompt"), "False");
+  jqWriteXMLAttribute(stream, QStringLiteral("Params.text"), StoredParams());
+  if (database_->Connected()) jqWriteXMLAttribute(stream, QStringLiteral("Connected"), "True");
 }
 
 void TjqBDEDatabase::ParamsEditor() {
@@ -527,44 +490,17 @@ TjqBitmapFactory Picture(int size, int kind) {
   };
 }
 
-struct Entry {
-  TjqViewClass ViewClass;
-  const char* Glyph;
-  const char* Icon;
-  const char* Hint;
-  int Kind;
-};
+const TjqAdapterEntry kEntries[3] = {
+    {jqViewClassOf<TjqBDETable>(), "JQ_BDETABLECONTROL", "JQ_BDETABLE", "55471", 0},
+    {jqViewClassOf<TjqBDEQuery>(), "JQ_BDEQUERYCONTROL", "JQ_BDEQUERY", "55472", 1},
+    {jqViewClassOf<TjqBDEDatabase>(), "JQ_BDEDBCONTROL", "JQ_BDEDB", "55470", 2}};
 
-const Entry* Entries() {
-  static const Entry entries[3] = {
-      {jqViewClassOf<TjqBDETable>(), "JQ_BDETABLECONTROL", "JQ_BDETABLE", "55471", 0},
-      {jqViewClassOf<TjqBDEQuery>(), "JQ_BDEQUERYCONTROL", "JQ_BDEQUERY", "55472", 1},
-      {jqViewClassOf<TjqBDEDatabase>(), "JQ_BDEDBCONTROL", "JQ_BDEDB", "55470", 2}};
-  return entries;
-}
-
-std::unique_ptr<TBitmap>& Glyph(int index) {
-  static std::unique_ptr<TBitmap> glyphs[3];
-  return glyphs[index];
-}
+std::unique_ptr<TBitmap> glyphs[3];
 
 }  // namespace
 
-void jqRegisterBDEAdapters() {
-  for (int i = 0; i < 3; ++i) {
-    const Entry& e = Entries()[i];
-    jqRegisterBitmapResource(QString::fromLatin1(e.Icon), Picture(24, e.Kind));
-    jqRegisterBitmapResource(QString::fromLatin1(e.Glyph), Picture(16, e.Kind));
-    if (!Glyph(i)) Glyph(i) = jqLocale()->LoadBmp(QString::fromLatin1(e.Glyph));
-    jqRegisterControl(e.ViewClass, Glyph(i).get(), QString::fromLatin1(e.Hint));
-  }
-}
+void jqRegisterBDEAdapters() { jqRegisterAdapterFamily(kEntries, &Picture, glyphs); }
 
-void jqUnRegisterBDEAdapters() {
-  for (int i = 0; i < 3; ++i) {
-    jqUnRegisterObject(Entries()[i].ViewClass);
-    Glyph(i).reset();
-  }
-}
+void jqUnRegisterBDEAdapters() { jqUnRegisterAdapterFamily(kEntries, glyphs); }
 
 }  // namespace quarnel

@@ -6,6 +6,7 @@
 #include "platform/rtl/component.h"
 #include "report_data/adapter_core.h"
 #include "report_data/editors/link_params_forms.h"
+#include "report_data/family_support.h"
 
 namespace quarnel {
 
@@ -87,12 +88,14 @@ class TjqBDEQuery final : public TjqBDEDataset, public TjqQueryParams {
   void WritePropdata(TStream& props) override;
 
   // The SQL editor: on OK (and the modify right) the edited lines become the query's SQL.
-  void SQLEditor();
+  void SQLEditor() override;
 
   TQuery* Query() const { return query_; }
 
   TjqDataSetAdapter& ParamsAdapter() override { return *this; }
   TParams& QueryParams() const override;
+  TStrings& QuerySQL() const override;
+  void ExecQuery() override;
   TDataSource* MasterSource() const override;
   void SetMasterSource(TDataSource* source) override;
 

@@ -25,20 +25,6 @@ namespace quarnel {
 
 namespace {
 
-void WriteAttribute(TStream& stream, const QString& name, const QString& value) {
-  jqXMLWrite(stream, QLatin1Char(' ') + name + QStringLiteral("=\"") + jqStrToXML(value) +
-                         QLatin1Char('"'));
-}
-
-void LoadIcon(TjqNonVisualControl& control, const char* resource) {
-  if (auto icon = jqLocale()->LoadBmp(QString::fromLatin1(resource)))
-    control.IconBitmap = std::move(icon);
-}
-
-void MarkModified() {
-  if (jqCurrentDesigner) jqCurrentDesigner->SetModified(true);
-}
-
 const QString kPasswordNotLoaded =
     QStringLiteral("Пароль базы данных не хранится в отчёте; при загрузке он пропущен: ");
 const QString kPasswordNotSaved =
@@ -52,43 +38,13 @@ TIBCustomDataSet* TjqIBXDataset::IBDataSet() const {
   return static_cast<TIBCustomDataSet*>(DataSet());
 }
 
-QString TjqIBXDataset::DatabaseText() const {
-  return jqComponentPathOf(IBDataSet()->Database(), IBDataSet()->Owner());
+TComponent* TjqIBXDataset::Connection() const { return IBDataSet()->Database(); }
+
+void TjqIBXDataset::SetConnection(TComponent* connection) {
+  IBDataSet()->SetDatabase(static_cast<TIBDatabase*>(connection));
 }
 
-void TjqIBXDataset::SetDatabaseText(const QString& value) {
-  TComponent* found = nullptr;
-  if (!value.trimmed().isEmpty()) {
-    try {
-      found = jqFindComponent(IBDataSet()->Owner(), value);
-    } catch (const std::exception&) {
-      found = nullptr;
-    }
-  }
-  auto* database = dynamic_cast<TIBDatabase*>(found);
-  if (found && !database) throw EInvalidCast(QStringLiteral("Invalid class typecast"));
-  // An open data set refuses a different database (the same one changes nothing).
-  IBDataSet()->SetDatabase(database);
-}
-
-QString TjqIBXDataset::DatabaseChoices() const {
-  return jqComponentChoices(TIBDatabase::StaticClassInfo());
-}
-
-void TjqIBXDataset::WriteDatabaseAttribute(TStream& stream) {
-  if (TIBDatabase* db = IBDataSet()->Database())
-    WriteAttribute(stream, QStringLiteral("Database"), db->Name());
-}
-
-void TjqIBXDataset::LoadDatabase(const QString& path) {
-  FixupList->SetVariable(QStringLiteral("DataBase"), path);
-  try {
-    SetPropValue(QStringLiteral("Database"), path);
-  } catch (const EInvalidCast&) {
-    // A component of another class: the data set stays without a database.
-    IBDataSet()->SetDatabase(nullptr);
-  }
-}
+const TClassInfo& TjqIBXDataset::ConnectionClass() const { return TIBDatabase::StaticClassInfo(); }
 
 void TjqIBXDataset::DoMethod(const QString& callName, const Variant& arg1, const Variant& arg2,
                              const Variant& arg3, Variant& answer) {
@@ -97,25 +53,12 @@ void TjqIBXDataset::DoMethod(const QString& callName, const Variant& arg1, const
   if (AnsiUpperCase(callName) == u"FETCHALL" && IBDataSet()->Active()) IBDataSet()->FetchAll();
 }
 
-void TjqIBXDataset::AfterLoad() {
-  if (FixupList->IndexOf(QStringLiteral("DataBase")) >= 0) {
-    try {
-      SetPropValue(QStringLiteral("Database"), FixupList->GetVariable(QStringLiteral("DataBase")));
-    } catch (const std::exception&) {
-      // A database that cannot be found or used leaves the data set without one.
-    }
-  }
-  TjqDataSetAdapter::AfterLoad();
-}
-
-void TjqIBXDataset::NotifyDesigner() { MarkModified(); }
-
 // ---------------------------------------------------------------------------------------------
 
 TjqIBXTable::TjqIBXTable() : table_(new TIBTable(jqAdapterOwner())) {
   AdoptDataSet(table_);
   NameStem = QStringLiteral("Table");
-  LoadIcon(*this, "JQ_IBXTABLE");
+  jqLoadAdapterIcon(*this, "JQ_IBXTABLE");
 }
 
 void TjqIBXTable::SetPropValue(const QString& propertyName, const Variant& value) {
@@ -158,10 +101,7 @@ void TjqIBXTable::DefineProperties() {
   }
   AddEnumProperty(QStringLiteral("IndexName"), indexes.join(QLatin1Char(';')), {Variant::Null()});
   AddEnumProperty(QStringLiteral("IndexFieldNames"), indexFields, {Variant::Null()});
-  AddProperty(QStringLiteral("MasterFields"), pkEditor | pkSingleSelection,
-              [this](TObject*) { MasterFieldsEditor(); });
-  AddEnumProperty(QStringLiteral("MasterSource"),
-                  jqComponentChoices(TDataSet::StaticClassInfo(), table_), {Variant::Null()});
+  DefineLinkProperties();
   QString tables;
   if (TIBDatabase* db = table_->Database()) {
     // Connecting may fail or be cancelled at the login: the caller shows that error.
@@ -227,12 +167,7 @@ void TjqIBXTable::SaveToStream(TStream& stream) {
 
 void TjqIBXTable::WriteXMLElement(TStream& stream) {
   TjqIBXDataset::WriteXMLElement(stream);
-  WriteAttribute(stream, QStringLiteral("IndexName"), table_->IndexName());
-  WriteAttribute(stream, QStringLiteral("TableName"), table_->TableName());
-  if (table_->MasterSource()) {
-    WriteAttribute(stream, QStringLiteral("Master"), QStringLiteral("db") + MasterPath());
-    WriteAttribute(stream, QStringLiteral("MasterFields"), table_->MasterFields());
-  }
+  WriteTableAttributes(stream, table_->IndexName(), table_->TableName());
 }
 
 TDataSource* TjqIBXTable::MasterSource() const { return table_->MasterSource(); }
@@ -243,14 +178,7 @@ QString TjqIBXTable::MasterFields() const { return table_->MasterFields(); }
 
 void TjqIBXTable::SetMasterFields(const QString& value) { table_->SetMasterFields(value); }
 
-QStringList TjqIBXTable::IndexFieldNames() {
-  const bool wasOpen = table_->Active();
-  table_->Open();
-  QStringList names;
-  for (int i = 0; i < table_->IndexFieldCount(); ++i) names << table_->IndexFields(i)->FieldName();
-  if (!wasOpen) table_->Close();
-  return names;
-}
+QStringList TjqIBXTable::IndexFieldNames() { return jqIndexFieldNamesOf(*table_); }
 
 int TjqIBXTable::ShowLinkForm(TDataSet* master) {
   TjqIBXFieldsLinkForm form(this, master);
@@ -263,46 +191,29 @@ TjqIBXQuery::TjqIBXQuery() : query_(new TIBQuery(jqAdapterOwner())) {
   AdoptDataSet(query_);
   query_->BeforeOpen = [this](TDataSet*) { BeforeOpenQuery(); };
   NameStem = QStringLiteral("Query");
-  LoadIcon(*this, "JQ_IBXQUERY");
+  jqLoadAdapterIcon(*this, "JQ_IBXQUERY");
 }
 
 void TjqIBXQuery::SetPropValue(const QString& propertyName, const Variant& value) {
   TjqIBXDataset::SetPropValue(propertyName, value);
-  const QString name = AnsiUpperCase(propertyName);
-  if (name == u"DATASOURCE")
-    SetMasterPath(value.AsString());
-  else if (name == u"SQL")
-    query_->SQL().SetText(value.AsString());
+  SetQueryProperty(AnsiUpperCase(propertyName), value);
 }
 
 Variant TjqIBXQuery::GetPropValue(const QString& propertyName) {
   Variant result = TjqIBXDataset::GetPropValue(propertyName);
   if (!result.IsNull()) return result;
-  const QString name = AnsiUpperCase(propertyName);
-  if (name == u"DATASOURCE") return MasterPath();
-  if (name == u"SQL") return query_->SQL().Text();
-  if (name == u"SQL.COUNT") return query_->SQL().Count();
-  return result;
+  return GetQueryProperty(AnsiUpperCase(propertyName));
 }
 
 void TjqIBXQuery::DoMethod(const QString& callName, const Variant& arg1, const Variant& arg2,
                            const Variant& arg3, Variant& answer) {
   TjqIBXDataset::DoMethod(callName, arg1, arg2, arg3, answer);
-  if (answer.IsNull())
-    DoStringsMethod(query_->SQL(), callName, QStringLiteral("SQL"), arg1, arg2, arg3, answer);
-  if (AnsiUpperCase(callName) == u"EXECSQL") {
-    BeforeOpenQuery();
-    query_->ExecSQL();
-  }
+  DoQueryMethod(callName, arg1, arg2, arg3, answer);
 }
 
 void TjqIBXQuery::DefineProperties() {
   TjqIBXDataset::DefineProperties();
-  AddEnumProperty(QStringLiteral("DataSource"),
-                  jqComponentChoices(TDataSet::StaticClassInfo(), query_), {Variant::Null()});
-  AddProperty(QStringLiteral("Params"), pkEditor, [this](TObject*) { ParamsEditor(); });
-  AddProperty(QStringLiteral("SQL"), pkEditor, [this](TObject*) { SQLEditor(); });
-  AddProperty(QStringLiteral("SQL.Count"), 0);
+  DefineQueryProperties();
 }
 
 void TjqIBXQuery::AfterLoad() {
@@ -349,7 +260,7 @@ void TjqIBXQuery::SaveToStream(TStream& stream) {
 
 void TjqIBXQuery::WriteXMLElement(TStream& stream) {
   TjqIBXDataset::WriteXMLElement(stream);
-  WriteAttribute(stream, QStringLiteral("SQL.text"), query_->SQL().Text());
+  jqWriteXMLAttribute(stream, QStringLiteral("SQL.text"), query_->SQL().Text());
 }
 
 void TjqIBXQuery::WritePropdata(TStream& props) {
@@ -362,11 +273,15 @@ void TjqIBXQuery::SQLEditor() {
   form.SetText(query_->SQL().Text());
   if (jqShowAdapterForm(form) == mrOk && MayModify()) {
     query_->SQL().SetText(form.Text());
-    MarkModified();
+    jqMarkReportModified();
   }
 }
 
 TParams& TjqIBXQuery::QueryParams() const { return query_->Params(); }
+
+TStrings& TjqIBXQuery::QuerySQL() const { return query_->SQL(); }
+
+void TjqIBXQuery::ExecQuery() { query_->ExecSQL(); }
 
 TDataSource* TjqIBXQuery::MasterSource() const { return query_->DataSource(); }
 
@@ -387,7 +302,7 @@ TjqIBXDatabase::TjqIBXDatabase()
   WrappedComponent = database_;
   Flags |= flNoUndo;
   NameStem = QStringLiteral("Database");
-  LoadIcon(*this, "JQ_IBXDB");
+  jqLoadAdapterIcon(*this, "JQ_IBXDB");
 }
 
 TjqIBXDatabase::~TjqIBXDatabase() {
@@ -493,11 +408,13 @@ void TjqIBXDatabase::SaveToStream(TStream& stream) {
 
 void TjqIBXDatabase::WriteXMLElement(TStream& stream) {
   TjqNonVisualControl::WriteXMLElement(stream);
-  WriteAttribute(stream, QStringLiteral("DatabaseName"), database_->DatabaseName());
-  if (!database_->LoginPrompt()) WriteAttribute(stream, QStringLiteral("LoginPrompt"), "False");
-  WriteAttribute(stream, QStringLiteral("Params.text"), StoredParams());
-  if (database_->Connected()) WriteAttribute(stream, QStringLiteral("Connected"), "True");
-  WriteAttribute(stream, QStringLiteral("SQLDialect"), QString::number(database_->SQLDialect()));
+  jqWriteXMLAttribute(stream, QStringLiteral("DatabaseName"), database_->DatabaseName());
+  if (!database_->LoginPrompt())
+    jqWriteXMLAttribute(stream, QStringLiteral("LoginPrompt"), "False");
+  jqWriteXMLAttribute(stream, QStringLiteral("Params.text"), StoredParams());
+  if (database_->Connected()) jqWriteXMLAttribute(stream, QStringLiteral("Connected"), "True");
+  jqWriteXMLAttribute(stream, QStringLiteral("SQLDialect"),
+                      QString::number(database_->SQLDialect()));
 }
 
 void TjqIBXDatabase::ShowEditor() {
@@ -511,7 +428,7 @@ void TjqIBXDatabase::ShowEditor() {
       request.FileName != database_->DatabaseName()) {
     database_->SetDatabaseName(request.FileName);
     // Without this the designer could close without asking to save the new name.
-    MarkModified();
+    jqMarkReportModified();
   }
   database_->SetConnected(wasConnected);
 }
@@ -524,7 +441,7 @@ void TjqIBXDatabase::ParamsEditor() {
   database_->SetConnected(false);
   database_->Params().SetText(form.Text());
   database_->SetConnected(wasConnected);
-  MarkModified();
+  jqMarkReportModified();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -577,44 +494,17 @@ TjqBitmapFactory Picture(int size, int kind) {
   };
 }
 
-struct Entry {
-  TjqViewClass ViewClass;
-  const char* Glyph;
-  const char* Icon;
-  const char* Hint;
-  int Kind;
-};
+const TjqAdapterEntry kEntries[3] = {
+    {jqViewClassOf<TjqIBXTable>(), "JQ_IBXTABLECONTROL", "JQ_IBXTABLE", "55471", 0},
+    {jqViewClassOf<TjqIBXQuery>(), "JQ_IBXQUERYCONTROL", "JQ_IBXQUERY", "55472", 1},
+    {jqViewClassOf<TjqIBXDatabase>(), "JQ_IBXDBCONTROL", "JQ_IBXDB", "55470", 2}};
 
-const Entry* Entries() {
-  static const Entry entries[3] = {
-      {jqViewClassOf<TjqIBXTable>(), "JQ_IBXTABLECONTROL", "JQ_IBXTABLE", "55471", 0},
-      {jqViewClassOf<TjqIBXQuery>(), "JQ_IBXQUERYCONTROL", "JQ_IBXQUERY", "55472", 1},
-      {jqViewClassOf<TjqIBXDatabase>(), "JQ_IBXDBCONTROL", "JQ_IBXDB", "55470", 2}};
-  return entries;
-}
-
-std::unique_ptr<TBitmap>& Glyph(int index) {
-  static std::unique_ptr<TBitmap> glyphs[3];
-  return glyphs[index];
-}
+std::unique_ptr<TBitmap> glyphs[3];
 
 }  // namespace
 
-void jqRegisterIBXAdapters() {
-  for (int i = 0; i < 3; ++i) {
-    const Entry& e = Entries()[i];
-    jqRegisterBitmapResource(QString::fromLatin1(e.Icon), Picture(24, e.Kind));
-    jqRegisterBitmapResource(QString::fromLatin1(e.Glyph), Picture(16, e.Kind));
-    if (!Glyph(i)) Glyph(i) = jqLocale()->LoadBmp(QString::fromLatin1(e.Glyph));
-    jqRegisterControl(e.ViewClass, Glyph(i).get(), QString::fromLatin1(e.Hint));
-  }
-}
+void jqRegisterIBXAdapters() { jqRegisterAdapterFamily(kEntries, &Picture, glyphs); }
 
-void jqUnRegisterIBXAdapters() {
-  for (int i = 0; i < 3; ++i) {
-    jqUnRegisterObject(Entries()[i].ViewClass);
-    Glyph(i).reset();
-  }
-}
+void jqUnRegisterIBXAdapters() { jqUnRegisterAdapterFamily(kEntries, glyphs); }
 
 }  // namespace quarnel

@@ -8,6 +8,7 @@
 #include "platform/rtl/component.h"
 #include "report_data/adapter_core.h"
 #include "report_data/editors/link_params_forms.h"
+#include "report_data/family_support.h"
 
 namespace quarnel {
 
@@ -30,29 +31,19 @@ void jqRegisterIBXAdapters();
 void jqUnRegisterIBXAdapters();
 
 // Base of the table and the query: the database is a TIBDatabase component named by its path.
-class TjqIBXDataset : public TjqDataSetAdapter {
-  QUARNEL_OBJECT(TjqIBXDataset, TjqDataSetAdapter)
+class TjqIBXDataset : public TjqComponentDataset {
+  QUARNEL_OBJECT(TjqIBXDataset, TjqComponentDataset)
 
  public:
   TIBCustomDataSet* IBDataSet() const;
 
   void DoMethod(const QString& callName, const Variant& arg1, const Variant& arg2,
                 const Variant& arg3, Variant& answer) override;
-  // The stored "DataBase" again (a database object loaded later is found now), then the base.
-  void AfterLoad() override;
-  void NotifyDesigner() override;
 
  protected:
-  QString DatabaseProperty() const override { return QStringLiteral("Database"); }
-  QString DatabaseText() const override;
-  // Raises EInvalidCast for a component of another class; a path naming nothing clears it.
-  void SetDatabaseText(const QString& value) override;
-  QString DatabaseChoices() const override;
-  void WriteDatabaseAttribute(TStream& stream) override;
-  bool FieldsByVersion() const override { return false; }
-  // Loading: the stored database is kept for AfterLoad and applied at once; a component of
-  // another class leaves the data set without a database.
-  void LoadDatabase(const QString& path);
+  TComponent* Connection() const override;
+  void SetConnection(TComponent* connection) override;
+  const TClassInfo& ConnectionClass() const override;
 };
 
 class TjqIBXTable final : public TjqIBXDataset, public TjqTableLink {
@@ -103,12 +94,14 @@ class TjqIBXQuery final : public TjqIBXDataset, public TjqQueryParams {
   void WritePropdata(TStream& props) override;
 
   // The SQL editor: on OK (and the modify right) the edited lines become the query's SQL.
-  void SQLEditor();
+  void SQLEditor() override;
 
   TIBQuery* Query() const { return query_; }
 
   TjqDataSetAdapter& ParamsAdapter() override { return *this; }
   TParams& QueryParams() const override;
+  TStrings& QuerySQL() const override;
+  void ExecQuery() override;
   TDataSource* MasterSource() const override;
   void SetMasterSource(TDataSource* source) override;
 

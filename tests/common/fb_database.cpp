@@ -7,12 +7,6 @@
 #include <filesystem>
 #include <fstream>
 
-// The client library and the engine keep a few process-wide buffers (converters, big-number
-// tables) until exit; those reports, and only those, are not ours.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libfbclient.so\nleak:libEngine12.so\nleak:libtommath.so\n";
-}
-
 namespace quarnel::test {
 
 namespace {

@@ -11,6 +11,19 @@
 #include <cstdlib>
 #include <memory>
 
+// Leak reports that are not ours, and only those: the Firebird client library and engine keep
+// process-wide buffers (converters, big-number tables) until exit; the ODBC driver manager and
+// the drivers keep inner blocks of their handles and per-process state.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfbclient.so\n"
+         "leak:libEngine12.so\n"
+         "leak:libtommath.so\n"
+         "leak:libodbc.so\n"
+         "leak:libodbcinst.so\n"
+         "leak:psqlodbcw.so\n"
+         "leak:libsqlite3odbc\n";
+}
+
 namespace {
 
 std::unique_ptr<QTemporaryDir> g_scratch;

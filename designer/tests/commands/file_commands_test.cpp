@@ -689,7 +689,7 @@ TEST_F(CommandsTest, SmallCommands) {
 
   form->N37Click();
   EXPECT_TRUE(form->Pan2->isChecked());
-  EXPECT_FALSE(form->Pan8->isChecked());
+  EXPECT_EQ(form->Pan8->isChecked(), !form->InsFieldsWindow.isNull());
   form->Pan2Click(form->Pan2);
   EXPECT_FALSE(form->Panel2->IsShown());
   form->Pan2Click(form->Pan2);
@@ -812,16 +812,21 @@ TEST_F(CommandsTest, OptionsEditorFontsWrittenOnlyOnOk) {
 // The Toolbars submenu marks the insert-fields window while it exists; switching it off frees
 // it.
 TEST_F(CommandsTest, ToolbarsMenuAndTheInsertFieldsWindow) {
+  // The window opens with the designer unless it was closed last time.
+  form->N37Click();
+  ASSERT_EQ(form->Pan8->isChecked(), !form->InsFieldsWindow.isNull());
+  if (form->Pan8->isChecked()) form->Pan2Click(form->Pan8);
+  EXPECT_TRUE(form->InsFieldsWindow.isNull());
   form->N37Click();
   EXPECT_FALSE(form->Pan8->isChecked());
-  QPointer<TForm> fields = new TForm;
-  form->InsFieldsWindow = fields.data();
+  form->Pan2Click(form->Pan8);
+  ASSERT_FALSE(form->InsFieldsWindow.isNull());
+  QPointer<QWidget> fields = form->InsFieldsWindow.data();
   form->N37Click();
   EXPECT_TRUE(form->Pan8->isChecked());
   form->Pan2Click(form->Pan8);
   EXPECT_FALSE(form->Pan8->isChecked());
   EXPECT_TRUE(fields.isNull());
-  EXPECT_TRUE(form->InsFieldsWindow.isNull());
 }
 
 // A double click into the font-name box edits the selected memo's font.

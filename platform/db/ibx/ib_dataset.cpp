@@ -1,6 +1,7 @@
 #include "platform/db/ibx/ib_dataset.h"
 
 #include "platform/db/ibx/ib_database.h"
+#include "platform/db/query_master_link.h"
 
 namespace quarnel {
 
@@ -338,40 +339,8 @@ void TIBTable::MasterChanged() {
 // ---------------------------------------------------------------------------------------------
 // TIBQuery
 
-class TIBQuery::TQueryDataLink final : public TDataLink {
- public:
-  explicit TQueryDataLink(TIBQuery* query) : query_(query) {}
-
- protected:
-  void ActiveChanged() override { Refresh(); }
-  void RecordChanged(TField* field) override {
-    if (field == nullptr) Refresh();
-  }
-  void CheckBrowseMode() override {
-    if (query_->Active()) query_->CheckBrowseMode();
-  }
-
- private:
-  // The master moved: run again with its new values.
-  void Refresh() {
-    if (!query_->Active()) return;
-    TDataSet* master = DataSource() ? DataSource()->DataSet() : nullptr;
-    if (!master || !master->Active() || master->State() == dsSetKey) return;
-    query_->DisableControls();
-    try {
-      query_->Close();
-      query_->Open();
-    } catch (...) {
-      query_->EnableControls();
-      throw;
-    }
-    query_->EnableControls();
-  }
-  TIBQuery* query_;
-};
-
 TIBQuery::TIBQuery(TComponent* owner)
-    : TIBCustomDataSet(owner), dataLink_(std::make_unique<TQueryDataLink>(this)) {
+    : TIBCustomDataSet(owner), dataLink_(std::make_unique<TQueryMasterLink>(this)) {
   sql_.OnChange = [this](TObject*) { QueryChanged(); };
 }
 

@@ -12,6 +12,8 @@
 
 namespace quarnel {
 
+class TQueryMasterLink;
+
 class TIBDatabase;
 class TIBTransaction;
 
@@ -116,7 +118,6 @@ class TIBQuery : public TIBCustomDataSet {
   std::unique_ptr<TRowCursor> CreateCursor(bool describeOnly) override;
 
  private:
-  class TQueryDataLink;
   void QueryChanged();
   void BindParams(TIBCursor& cursor, bool strict);
 
@@ -124,7 +125,7 @@ class TIBQuery : public TIBCustomDataSet {
   QString text_;
   TParams params_;
   int rowsAffected_ = -1;
-  std::unique_ptr<TQueryDataLink> dataLink_;
+  std::unique_ptr<TQueryMasterLink> dataLink_;
 };
 
 }  // namespace quarnel

@@ -31,6 +31,7 @@
 #include "report_data/editors/fields_editor_form.h"
 #include "report_data/ibx/ibx_adapters.h"
 #include "report_data/tests/adapter_forms_driver.h"
+#include "report_data/tests/report_fixture.h"
 #include "tests/common/fb_database.h"
 #include "tests/common/test_support.h"
 
@@ -50,7 +51,7 @@ INSERT INTO ORDERS VALUES (13, 2, 3.00);
 INSERT INTO ORDERS VALUES (14, 1, 9.00);
 )";
 
-class IbxReport : public ::testing::Test {
+class IbxReport : public AdapterReportTest {
  protected:
   static void SetUpTestSuite() {
     fb_ = new FbDatabase;
@@ -60,51 +61,15 @@ class IbxReport : public ::testing::Test {
     delete fb_;
     fb_ = nullptr;
   }
-  IbxReport() {
-    jqRegisterStandardViews();
-    jqRegisterReportModel();
-    jqRegisterBuildDriver();
-    jqRegisterIBXAdapters();
-    jqDocMode = 0;
-    jqFirstPass = 0;
-    jqStreamVersion = jqCurrentStreamVersion;
-  }
+  IbxReport() { jqRegisterIBXAdapters(); }
   ~IbxReport() override {
     report_.reset();
     jqUnRegisterIBXAdapters();
-    jqCurReport = nullptr;
-    jqCurView = nullptr;
-    jqCurPage = nullptr;
-    jqDocMode = 0;
   }
   void SetUp() override {
     if (!error_.empty()) GTEST_SKIP() << "Firebird cannot run here: " << error_;
   }
 
-  TjqReport& NewReport() {
-    report_ = std::make_unique<TjqReport>(&owner_);
-    jqCurReport = report_.get();
-    report_->Pages->Add();
-    return *report_;
-  }
-  TjqPage& Page(int index = 0) { return *report_->Pages->Pages(index); }
-  int AddDialogPage() {
-    const int index = report_->Pages->Add();
-    Page(index).PageKind = ptDialog;
-    return index;
-  }
-  template <class View>
-  View* Place(int page, const QString& name) {
-    auto view = std::make_unique<View>();
-    View* result = view.get();
-    Page(page).Add(std::move(view));
-    result->SetPropValue(QStringLiteral("Name"), name);
-    return result;
-  }
-  template <class View>
-  View* Find(const char* name) {
-    return dynamic_cast<View*>(report_->FindObject(QString::fromLatin1(name)));
-  }
   TjqIBXDatabase* PlaceDatabase(int page) {
     auto* db = Place<TjqIBXDatabase>(page, QStringLiteral("Database1"));
     db->SetPropValue(QStringLiteral("DatabaseName"), QString::fromStdString(fb_->Path()));
@@ -112,21 +77,6 @@ class IbxReport : public ::testing::Test {
     db->SetPropValue(QStringLiteral("LoginPrompt"), false);
     return db;
   }
-  QByteArray SaveForm() {
-    TMemoryStream s;
-    report_->SaveToStream(s);
-    return s.Bytes();
-  }
-  bool LoadForm(const QByteArray& bytes) {
-    report_.reset();
-    report_ = std::make_unique<TjqReport>(&owner_);
-    jqCurReport = report_.get();
-    TMemoryStream in;
-    in.WriteBytes(bytes);
-    in.SetPosition(0);
-    return report_->LoadFromStream(in);
-  }
-
   // Dialog page: the orders query and the customers table come before their database; the
   // query takes CUST_ID from the table and MINAMT from a report expression.
   void MakeReport() {
@@ -152,38 +102,8 @@ class IbxReport : public ::testing::Test {
     AddBand(btDetailData, QStringLiteral("DialogForm._Query1"), 60,
             QStringLiteral("O:[DialogForm.Query1.\"ORDER_ID\"]"));
   }
-  void AddBand(int type, const QString& dataSet, int top, const QString& text) {
-    auto band = std::make_unique<TjqBandView>();
-    band->Name = QStringLiteral("Band%1").arg(top);
-    band->SetBandType(type);
-    band->SetBounds(0, top, 700, 20);
-    band->Flags = TjqBandView::flPrintIfSubsetEmpty;
-    band->FormatStr = dataSet;
-    Page(0).Add(std::move(band));
-    auto memo = std::make_unique<TjqMemoView>();
-    memo->Name = QStringLiteral("Memo%1").arg(top);
-    memo->SetBounds(10, top + 2, 300, 16);
-    memo->Memo.Add(text);
-    Page(0).Add(std::move(memo));
-  }
-  QStringList PreparedTexts() {
-    QStringList texts;
-    for (int p = 0; p < report_->PreparedPages->Count(); ++p) {
-      report_->PreparedPages->RebuildPage(p);
-      for (const auto& v : report_->PreparedPages->Pages(p).Page->ObjectList)
-        if (auto* memo = dynamic_cast<TjqMemoView*>(v.get())) texts << memo->Memo.Text().trimmed();
-    }
-    return texts;
-  }
-
   static inline FbDatabase* fb_ = nullptr;
   static inline std::string error_;
-  TjqEngineScope engine_;
-  TjqPrinterScope printer_;
-  TScriptedUiService ui_;
-  TUiServiceScope uiScope_{ui_};
-  TComponent owner_;
-  std::unique_ptr<TjqReport> report_;
 };
 
 TEST_F(IbxReport, LoadsWithEveryLinkAndBuildsTheSelectedRows) {

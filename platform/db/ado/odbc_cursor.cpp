@@ -1,0 +1,450 @@
+#include "platform/db/ado/odbc_cursor.h"
+
+#include <cstring>
+
+#include "platform/db/ado/ado_connection.h"
+#include "platform/db/ado/odbc_util.h"
+#include "platform/rtl/datetime.h"
+
+namespace quarnel {
+
+namespace {
+
+// Longest CHAR or VARCHAR kept as a string field; longer text is a memo.
+constexpr qint64 kLongestString = 8000;
+
+struct BoundValue {
+  SQLSMALLINT CType = SQL_C_WCHAR;
+  SQLSMALLINT SqlType = SQL_WVARCHAR;
+  SQLULEN ColumnSize = 1;
+  SQLSMALLINT Digits = 0;
+  SQLLEN Indicator = SQL_NULL_DATA;
+  qint64 Integer = 0;
+  double Float = 0;
+  unsigned char Bit = 0;
+  SQL_DATE_STRUCT Date{};
+  SQL_TIME_STRUCT Time{};
+  SQL_TIMESTAMP_STRUCT Stamp{};
+  QString Text;
+  QByteArray Bytes;
+
+  SQLPOINTER Data() {
+    switch (CType) {
+      case SQL_C_SBIGINT:
+        return &Integer;
+      case SQL_C_DOUBLE:
+        return &Float;
+      case SQL_C_BIT:
+        return &Bit;
+      case SQL_C_TYPE_DATE:
+        return &Date;
+      case SQL_C_TYPE_TIME:
+        return &Time;
+      case SQL_C_TYPE_TIMESTAMP:
+        return &Stamp;
+      case SQL_C_BINARY:
+        return Bytes.data();
+      default:
+        return odbc::Wide(Text);
+    }
+  }
+};
+
+TFieldType TypeOfValue(const Variant& value) {
+  switch (value.VarType()) {
+    case varInteger:
+      return ftInteger;
+    case varInt64:
+      return ftLargeint;
+    case varDouble:
+      return ftFloat;
+    case varCurrency:
+      return ftBCD;
+    case varDate:
+      return ftDateTime;
+    case varBoolean:
+      return ftBoolean;
+    default:
+      return ftString;
+  }
+}
+
+}  // namespace
+
+TFieldType ODBCFieldType(int sqlType, qint64 columnSize, bool enableBCD) {
+  switch (sqlType) {
+    case SQL_CHAR:
+    case SQL_VARCHAR:
+    case SQL_WCHAR:
+    case SQL_WVARCHAR:
+      return columnSize <= 0 || columnSize > kLongestString ? ftMemo : ftString;
+    case SQL_LONGVARCHAR:
+    case SQL_WLONGVARCHAR:
+      return ftMemo;
+    case SQL_TINYINT:
+    case SQL_SMALLINT:
+      return ftSmallint;
+    case SQL_INTEGER:
+      return ftInteger;
+    case SQL_BIGINT:
+      return ftLargeint;
+    case SQL_BIT:
+      return ftBoolean;
+    case SQL_REAL:
+    case SQL_FLOAT:
+    case SQL_DOUBLE:
+      return ftFloat;
+    case SQL_DECIMAL:
+    case SQL_NUMERIC:
+      return enableBCD ? ftBCD : ftFloat;
+    case SQL_TYPE_DATE:
+    case SQL_DATE:
+      return ftDate;
+    case SQL_TYPE_TIME:
+    case SQL_TIME:
+      return ftTime;
+    case SQL_TYPE_TIMESTAMP:
+    case SQL_TIMESTAMP:
+      return ftDateTime;
+    case SQL_BINARY:
+    case SQL_VARBINARY:
+    case SQL_LONGVARBINARY:
+      return ftBlob;
+    case SQL_GUID:
+      return ftGuid;
+    default:
+      // Types of a driver's own read as their text.
+      return ftMemo;
+  }
+}
+
+struct TODBCCursor::Impl {
+  TADOConnection* connection = nullptr;
+  std::unique_ptr<odbc::Statement> stmt;
+  std::vector<BoundValue> params;
+  std::vector<char16_t> text;  // SQLGetData's text buffer
+  QByteArray bytes;
+  bool executed = false;
+
+  SQLHSTMT H() const { return stmt->Handle(); }
+  // Reads a long value in pieces: text (UTF-16 units appended to `text`) or bytes.
+  bool ReadLong(SQLUSMALLINT column, bool wide, qsizetype& size);
+};
+
+bool TODBCCursor::Impl::ReadLong(SQLUSMALLINT column, bool wide, qsizetype& size) {
+  size = 0;
+  const SQLSMALLINT ctype = wide ? SQL_C_WCHAR : SQL_C_BINARY;
+  const qsizetype unit = wide ? 2 : 1;
+  qsizetype capacity = wide ? static_cast<qsizetype>(text.size()) : bytes.size();
+  for (;;) {
+    char* base = wide ? reinterpret_cast<char*>(text.data()) : bytes.data();
+    const qsizetype room = (capacity - size) * unit;  // bytes left
+    SQLLEN indicator = 0;
+    SQLRETURN rc = SQLGetData(H(), column, ctype, base + size * unit, room, &indicator);
+    if (rc == SQL_NO_DATA) return true;
+    stmt->Check(rc, "A value cannot be read");
+    if (indicator == SQL_NULL_DATA) return false;
+    const qsizetype usable = wide ? room / 2 - 1 : room;  // the terminator of text
+    if (rc == SQL_SUCCESS) {
+      size += std::min<qsizetype>(indicator / unit, usable);
+      return true;
+    }
+    // Truncated: the buffer is full; grow by what is still to come when the driver says.
+    size += usable;
+    qsizetype more = indicator == SQL_NO_TOTAL ? capacity : indicator / unit - usable;
+    capacity = size + std::max<qsizetype>(more, 256) + 1;
+    if (wide)
+      text.resize(static_cast<size_t>(capacity));
+    else
+      bytes.resize(capacity);
+  }
+}
+
+TODBCCursor::TODBCCursor(TADOConnection* connection, const QString& sql, bool enableBCD)
+    : d_(std::make_unique<Impl>()) {
+  d_->connection = connection;
+  connection->Open();
+  d_->stmt = std::make_unique<odbc::Statement>(static_cast<SQLHDBC>(connection->Handle()));
+  QString statement = sql;
+  d_->stmt->Check(SQLPrepareW(d_->H(), odbc::Wide(statement), SQL_NTS),
+                  "The statement cannot be prepared");
+  SQLSMALLINT params = 0;
+  if (!SQL_SUCCEEDED(SQLNumParams(d_->H(), &params))) params = 0;
+  d_->params.resize(static_cast<size_t>(params));
+  SQLSMALLINT count = 0;
+  d_->stmt->Check(SQLNumResultCols(d_->H(), &count), "The statement cannot be described");
+  for (SQLUSMALLINT i = 1; i <= count; ++i) {
+    SQLWCHAR name[256];
+    SQLSMALLINT nameLength = 0, type = 0, digits = 0, nullable = SQL_NULLABLE_UNKNOWN;
+    SQLULEN size = 0;
+    d_->stmt->Check(
+        SQLDescribeColW(d_->H(), i, name, 256, &nameLength, &type, &size, &digits, &nullable),
+        "The statement cannot be described");
+    TCursorColumn c;
+    c.Name = odbc::FromWide(name, std::min<SQLSMALLINT>(nameLength, 255));
+    c.Type = ODBCFieldType(type, static_cast<qint64>(size), enableBCD);
+    c.Required = nullable == SQL_NO_NULLS;
+    if (c.Type == ftString) c.Size = static_cast<int>(std::max<SQLULEN>(size, 1));
+    if (c.Type == ftGuid) c.Size = 38;
+    if (c.Type == ftBCD) {
+      c.Precision = static_cast<int>(size);
+      c.Size = std::max<int>(digits, 0);
+    }
+    columns_.push_back(c);
+  }
+  d_->text.resize(4096);
+  d_->bytes.resize(4096);
+}
+
+TODBCCursor::~TODBCCursor() = default;
+
+int TODBCCursor::ParamCount() const { return static_cast<int>(d_->params.size()); }
+
+void TODBCCursor::Bind(int index, const Variant& value, TFieldType type) {
+  if (index < 1 || index > ParamCount())
+    throw EADOError(QStringLiteral("Parameter %1 does not exist").arg(index));
+  BoundValue& b = d_->params[static_cast<size_t>(index - 1)];
+  b = BoundValue();
+  const bool null = value.IsNull() || value.IsEmpty();
+  if (type == ftUnknown) type = null ? ftString : TypeOfValue(value);
+  switch (type) {
+    case ftSmallint:
+    case ftInteger:
+    case ftWord:
+    case ftLargeint:
+    case ftAutoInc:
+      b.CType = SQL_C_SBIGINT;
+      b.SqlType = SQL_BIGINT;
+      b.ColumnSize = 19;
+      if (!null) b.Integer = value.AsInt64();
+      b.Indicator = 0;
+      break;
+    case ftBoolean:
+      b.CType = SQL_C_BIT;
+      b.SqlType = SQL_BIT;
+      if (!null) b.Bit = value.AsBoolean() ? 1 : 0;
+      b.Indicator = 0;
+      break;
+    case ftFloat:
+    case ftCurrency:
+      b.CType = SQL_C_DOUBLE;
+      b.SqlType = SQL_DOUBLE;
+      b.ColumnSize = 15;
+      if (!null) b.Float = value.AsDouble();
+      b.Indicator = 0;
+      break;
+    case ftBCD:
+    case ftFMTBcd:
+      // Exact decimal text with a point, whatever the formatting settings say.
+      if (!null) {
+        const Currency c = value.AsCurrency();
+        const qint64 whole = c.Scaled / 10000;
+        qint64 frac = c.Scaled % 10000;
+        b.Text = QString::number(whole);
+        if (c.Scaled < 0 && whole == 0) b.Text.prepend(QLatin1Char('-'));
+        if (frac != 0)
+          b.Text += QLatin1Char('.') +
+                    QString::number(frac < 0 ? -frac : frac).rightJustified(4, QLatin1Char('0'));
+      }
+      b.SqlType = SQL_DECIMAL;
+      b.ColumnSize = 19;
+      b.Digits = 4;
+      b.Indicator = SQL_NTS;
+      break;
+    case ftDate:
+    case ftTime:
+    case ftDateTime:
+    case ftTimeStamp: {
+      int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0, ms = 0;
+      if (!null) {
+        const double dt = value.AsDateTime();
+        DecodeDate(dt, y, mo, d);
+        DecodeTime(dt, h, mi, s, ms);
+      }
+      if (type == ftDate) {
+        b.CType = SQL_C_TYPE_DATE;
+        b.SqlType = SQL_TYPE_DATE;
+        b.ColumnSize = 10;
+        b.Date = {static_cast<SQLSMALLINT>(y), static_cast<SQLUSMALLINT>(mo),
+                  static_cast<SQLUSMALLINT>(d)};
+      } else if (type == ftTime) {
+        b.CType = SQL_C_TYPE_TIME;
+        b.SqlType = SQL_TYPE_TIME;
+        b.ColumnSize = 8;
+        b.Time = {static_cast<SQLUSMALLINT>(h), static_cast<SQLUSMALLINT>(mi),
+                  static_cast<SQLUSMALLINT>(s)};
+      } else {
+        b.CType = SQL_C_TYPE_TIMESTAMP;
+        b.SqlType = SQL_TYPE_TIMESTAMP;
+        b.ColumnSize = 23;
+        b.Digits = 3;
+        b.Stamp = {static_cast<SQLSMALLINT>(y),
+                   static_cast<SQLUSMALLINT>(mo),
+                   static_cast<SQLUSMALLINT>(d),
+                   static_cast<SQLUSMALLINT>(h),
+                   static_cast<SQLUSMALLINT>(mi),
+                   static_cast<SQLUSMALLINT>(s),
+                   static_cast<SQLUINTEGER>(ms) * 1000000u};
+      }
+      b.Indicator = 0;
+      break;
+    }
+    case ftBlob:
+    case ftBytes:
+    case ftVarBytes:
+    case ftGraphic:
+      b.CType = SQL_C_BINARY;
+      b.SqlType = SQL_LONGVARBINARY;
+      if (!null) b.Bytes = value.AsString().toUtf8();  // blob values travel as text
+      b.ColumnSize = static_cast<SQLULEN>(std::max<qsizetype>(b.Bytes.size(), 1));
+      b.Indicator = b.Bytes.size();
+      break;
+    default:
+      if (!null) b.Text = value.AsString();
+      b.ColumnSize = static_cast<SQLULEN>(std::max<qsizetype>(b.Text.size(), 1));
+      b.Indicator = SQL_NTS;
+      break;
+  }
+  if (null) b.Indicator = SQL_NULL_DATA;
+  const SQLLEN length = b.CType == SQL_C_WCHAR ? (b.Text.size() + 1) * 2 : b.Bytes.size();
+  d_->stmt->Check(
+      SQLBindParameter(d_->H(), static_cast<SQLUSMALLINT>(index), SQL_PARAM_INPUT, b.CType,
+                       b.SqlType, b.ColumnSize, b.Digits, b.Data(), length, &b.Indicator),
+      "A parameter cannot be bound");
+}
+
+void TODBCCursor::Execute() {
+  if (d_->executed) SQLFreeStmt(d_->H(), SQL_CLOSE);
+  d_->stmt->Check(SQLExecute(d_->H()), "The statement failed");
+  d_->executed = true;
+  ResetRows(columns_.empty());
+}
+
+int TODBCCursor::ExecuteNoRows() {
+  if (d_->executed) SQLFreeStmt(d_->H(), SQL_CLOSE);
+  d_->stmt->Check(SQLExecute(d_->H()), "The statement failed");
+  d_->executed = true;
+  SQLLEN rows = -1;
+  SQLRowCount(d_->H(), &rows);
+  SQLFreeStmt(d_->H(), SQL_CLOSE);
+  d_->executed = false;
+  return static_cast<int>(rows);
+}
+
+bool TODBCCursor::ReadRow(std::vector<char>& out) {
+  SQLRETURN rc = SQLFetch(d_->H());
+  if (rc == SQL_NO_DATA) return false;
+  d_->stmt->Check(rc, "A row cannot be fetched");
+  out.clear();
+  const SQLHSTMT h = d_->H();
+  for (size_t i = 0; i < columns_.size(); ++i) {
+    const auto col = static_cast<SQLUSMALLINT>(i + 1);
+    SQLLEN ind = 0;
+    auto get = [&](SQLSMALLINT ctype, void* target, SQLLEN size) {
+      d_->stmt->Check(SQLGetData(h, col, ctype, target, size, &ind), "A value cannot be read");
+      return ind != SQL_NULL_DATA;
+    };
+    switch (columns_[i].Type) {
+      case ftSmallint:
+      case ftInteger:
+      case ftLargeint:
+      case ftBoolean: {
+        qint64 v = 0;
+        if (get(SQL_C_SBIGINT, &v, sizeof v))
+          TRowEncoder::Int(out, columns_[i].Type == ftBoolean ? (v != 0) : v);
+        else
+          TRowEncoder::Null(out);
+        break;
+      }
+      case ftFloat: {
+        double v = 0;
+        if (get(SQL_C_DOUBLE, &v, sizeof v))
+          TRowEncoder::Float(out, v);
+        else
+          TRowEncoder::Null(out);
+        break;
+      }
+      case ftBCD: {
+        // Read as text so no digit goes through a binary float; kept to four decimals.
+        char text[80];
+        if (!get(SQL_C_CHAR, text, sizeof text)) {
+          TRowEncoder::Null(out);
+          break;
+        }
+        QByteArray s = QByteArray(text).trimmed();
+        const bool negative = s.startsWith('-');
+        if (negative || s.startsWith('+')) s.remove(0, 1);
+        const qsizetype point = s.indexOf('.');
+        QByteArray whole = point < 0 ? s : s.left(point);
+        QByteArray frac = point < 0 ? QByteArray() : s.mid(point + 1);
+        frac = frac.left(5).leftJustified(5, '0');
+        qint64 scaled = whole.toLongLong() * 10000 + frac.left(4).toLongLong();
+        if (frac[4] >= '5') ++scaled;  // the fifth decimal rounds half away from zero
+        TRowEncoder::Scaled(out, negative ? -scaled : scaled);
+        break;
+      }
+      case ftDate: {
+        SQL_DATE_STRUCT v{};
+        if (get(SQL_C_TYPE_DATE, &v, sizeof v))
+          TRowEncoder::Native32(out,
+                                TDateTimeRec::DateToNative(EncodeDate(v.year, v.month, v.day)));
+        else
+          TRowEncoder::Null(out);
+        break;
+      }
+      case ftTime: {
+        SQL_TIME_STRUCT v{};
+        if (get(SQL_C_TYPE_TIME, &v, sizeof v))
+          TRowEncoder::Native32(
+              out, TDateTimeRec::TimeToNative(EncodeTime(v.hour, v.minute, v.second, 0)));
+        else
+          TRowEncoder::Null(out);
+        break;
+      }
+      case ftDateTime: {
+        SQL_TIMESTAMP_STRUCT v{};
+        if (get(SQL_C_TYPE_TIMESTAMP, &v, sizeof v)) {
+          const double dt =
+              EncodeDate(v.year, v.month, v.day) +
+              EncodeTime(v.hour, v.minute, v.second, static_cast<int>(v.fraction / 1000000));
+          TRowEncoder::Native64(out, TDateTimeRec::DateTimeToNative(dt));
+        } else {
+          TRowEncoder::Null(out);
+        }
+        break;
+      }
+      case ftString:
+      case ftGuid: {
+        qsizetype units = 0;
+        if (d_->ReadLong(col, true, units))
+          TRowEncoder::Utf16String(out, d_->text.data(), units);
+        else
+          TRowEncoder::Null(out);
+        break;
+      }
+      case ftBlob: {
+        qsizetype size = 0;
+        if (d_->ReadLong(col, false, size))
+          TRowEncoder::Bytes(out, d_->bytes.constData(), size);
+        else
+          TRowEncoder::Null(out);
+        break;
+      }
+      default: {
+        // Memos are kept as UTF-8 in the cache.
+        qsizetype units = 0;
+        if (d_->ReadLong(col, true, units)) {
+          const QByteArray utf8 =
+              QString(reinterpret_cast<const QChar*>(d_->text.data()), units).toUtf8();
+          TRowEncoder::Bytes(out, utf8.constData(), utf8.size());
+        } else {
+          TRowEncoder::Null(out);
+        }
+        break;
+      }
+    }
+  }
+  return true;
+}
+
+}  // namespace quarnel

@@ -1,0 +1,40 @@
+#pragma once
+// A prepared ODBC statement as a row cursor: rows are fetched on demand (SQLFetch) into the
+// shared row cache, each column read with SQLGetData. Parameters are always bound with their
+// types (SQLBindParameter), never pasted into the text.
+#include <QString>
+#include <memory>
+
+#include "platform/db/row_cursor.h"
+
+namespace quarnel {
+
+class TADOConnection;
+
+class TODBCCursor final : public TRowCursor {
+ public:
+  // Prepares sql on the connection (which must be open); raises EADOError. With enableBCD,
+  // DECIMAL and NUMERIC columns are ftBCD, else ftFloat.
+  TODBCCursor(TADOConnection* connection, const QString& sql, bool enableBCD);
+  ~TODBCCursor() override;
+
+  int ParamCount() const;
+  // 1-based; a Null or empty value binds NULL. Type ftUnknown takes the value's own type.
+  void Bind(int index, const Variant& value, TFieldType type);
+  bool HasRows() const { return !columns_.empty(); }
+  void Execute() override;
+  // Runs a statement without rows; returns the number of rows it changed (-1 when unknown).
+  int ExecuteNoRows();
+
+ protected:
+  bool ReadRow(std::vector<char>& out) override;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> d_;
+};
+
+// The field type of an ODBC column type (SQL_INTEGER and the like).
+TFieldType ODBCFieldType(int sqlType, qint64 columnSize, bool enableBCD);
+
+}  // namespace quarnel

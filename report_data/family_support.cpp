@@ -1,0 +1,94 @@
+#include "report_data/family_support.h"
+
+#include "engine/model/designer_protocol.h"
+#include "engine/model/engine_types.h"
+#include "engine/model/globals.h"
+#include "engine/model/stream_utils.h"
+#include "engine/script/parser.h"
+#include "platform/db/dataset.h"
+#include "platform/graphics/bitmap.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/sysutils.h"
+
+namespace quarnel {
+
+void jqLoadAdapterIcon(TjqNonVisualControl& control, const char* resource) {
+  if (auto icon = jqLocale()->LoadBmp(QString::fromLatin1(resource)))
+    control.IconBitmap = std::move(icon);
+}
+
+void jqMarkReportModified() {
+  if (jqCurrentDesigner) jqCurrentDesigner->SetModified(true);
+}
+
+void jqRegisterAdapterFamily(const TjqAdapterEntry (&entries)[3], TjqAdapterPicture picture,
+                             std::unique_ptr<TBitmap> (&glyphs)[3]) {
+  for (int i = 0; i < 3; ++i) {
+    const TjqAdapterEntry& e = entries[i];
+    jqRegisterBitmapResource(QString::fromLatin1(e.Icon), picture(24, e.Kind));
+    jqRegisterBitmapResource(QString::fromLatin1(e.Glyph), picture(16, e.Kind));
+    if (!glyphs[i]) glyphs[i] = jqLocale()->LoadBmp(QString::fromLatin1(e.Glyph));
+    jqRegisterControl(e.ViewClass, glyphs[i].get(), QString::fromLatin1(e.Hint));
+  }
+}
+
+void jqUnRegisterAdapterFamily(const TjqAdapterEntry (&entries)[3],
+                               std::unique_ptr<TBitmap> (&glyphs)[3]) {
+  for (int i = 0; i < 3; ++i) {
+    jqUnRegisterObject(entries[i].ViewClass);
+    glyphs[i].reset();
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+
+QString TjqComponentDataset::DatabaseText() const {
+  return jqComponentPathOf(Connection(), DataSet()->Owner());
+}
+
+void TjqComponentDataset::SetDatabaseText(const QString& value) {
+  TComponent* found = nullptr;
+  if (!value.trimmed().isEmpty()) {
+    try {
+      found = jqFindComponent(DataSet()->Owner(), value);
+    } catch (const std::exception&) {
+      found = nullptr;
+    }
+  }
+  if (found && !found->InheritsFrom(ConnectionClass()))
+    throw EInvalidCast(QStringLiteral("Invalid class typecast"));
+  // An open data set refuses a different database (the same one changes nothing).
+  SetConnection(found);
+}
+
+QString TjqComponentDataset::DatabaseChoices() const {
+  return jqComponentChoices(ConnectionClass());
+}
+
+void TjqComponentDataset::WriteDatabaseAttribute(TStream& stream) {
+  if (TComponent* c = Connection())
+    jqWriteXMLAttribute(stream, QStringLiteral("Database"), c->Name());
+}
+
+void TjqComponentDataset::LoadDatabase(const QString& path) {
+  FixupList->SetVariable(QStringLiteral("DataBase"), path);
+  try {
+    SetPropValue(QStringLiteral("Database"), path);
+  } catch (const EInvalidCast&) {
+    // A component of another class: the data set stays without a database.
+    SetConnection(nullptr);
+  }
+}
+
+void TjqComponentDataset::AfterLoad() {
+  if (FixupList->IndexOf(QStringLiteral("DataBase")) >= 0) {
+    try {
+      SetPropValue(QStringLiteral("Database"), FixupList->GetVariable(QStringLiteral("DataBase")));
+    } catch (const std::exception&) {
+      // A database that cannot be found or used leaves the data set without one.
+    }
+  }
+  TjqDataSetAdapter::AfterLoad();
+}
+
+}  // namespace quarnel

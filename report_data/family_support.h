@@ -1,0 +1,69 @@
+#pragma once
+// What the adapter families share beyond the core: successor-XML attributes, icons, the
+// registration of a family's three classes with their drawn pictures, and the data-set base of
+// the families that name their database by a component path (InterBase-style, ADO-style).
+#include <QString>
+#include <memory>
+
+#include "engine/model/globals.h"
+#include "engine/model/registries.h"
+#include "report_data/adapter_core.h"
+
+namespace quarnel {
+
+class TBitmap;
+class TClassInfo;
+
+// The object icon from the engine's bitmap resources (kept when there is none).
+void jqLoadAdapterIcon(TjqNonVisualControl& control, const char* resource);
+// Tells the open designer that the report changed.
+void jqMarkReportModified();
+
+// One class of a family: its palette glyph and object icon resources, hint and picture kind.
+struct TjqAdapterEntry {
+  TjqViewClass ViewClass;
+  const char* Glyph;
+  const char* Icon;
+  const char* Hint;
+  int Kind;  // 0 table, 1 query, 2 database
+};
+
+// The family's drawn picture of a kind at a size (24 for icons, 16 for glyphs).
+using TjqAdapterPicture = TjqBitmapFactory (*)(int size, int kind);
+
+// Registers the three classes in order with their pictures; glyphs keeps the loaded glyphs
+// until the family unregisters.
+void jqRegisterAdapterFamily(const TjqAdapterEntry (&entries)[3], TjqAdapterPicture picture,
+                             std::unique_ptr<TBitmap> (&glyphs)[3]);
+void jqUnRegisterAdapterFamily(const TjqAdapterEntry (&entries)[3],
+                               std::unique_ptr<TBitmap> (&glyphs)[3]);
+
+// Base of tables and queries whose database is a connection component named by its path
+// (relative to the data set's owner, jqDialogForm).
+class TjqComponentDataset : public TjqDataSetAdapter {
+  QUARNEL_OBJECT(TjqComponentDataset, TjqDataSetAdapter)
+
+ public:
+  // The stored "DataBase" again (a database object loaded later is found now), then the base.
+  void AfterLoad() override;
+  void NotifyDesigner() override { jqMarkReportModified(); }
+
+ protected:
+  // Family: the data set's connection and the connection class.
+  virtual TComponent* Connection() const = 0;
+  virtual void SetConnection(TComponent* connection) = 0;
+  virtual const TClassInfo& ConnectionClass() const = 0;
+
+  QString DatabaseProperty() const override { return QStringLiteral("Database"); }
+  QString DatabaseText() const override;
+  // Raises EInvalidCast for a component of another class; a path naming nothing clears it.
+  void SetDatabaseText(const QString& value) override;
+  QString DatabaseChoices() const override;
+  void WriteDatabaseAttribute(TStream& stream) override;
+  bool FieldsByVersion() const override { return false; }
+  // Loading: the stored database is kept for AfterLoad and applied at once; a component of
+  // another class leaves the data set without a database.
+  void LoadDatabase(const QString& path);
+};
+
+}  // namespace quarnel
