@@ -12,7 +12,7 @@ PACKAGES := cmake ninja-build ccache g++ pkg-config \
   libgtest-dev libgmock-dev libbenchmark-dev \
   libsqlite3-dev sqlite3 libjpeg62-turbo-dev libcups2-dev libemf2svg-dev libwmf-dev \
   fonts-liberation fonts-dejavu-core fontconfig \
-  imagemagick python3 python3-pil gifsicle libxml2-utils xvfb xauth \
+  imagemagick python3 python3-pil gifsicle libxml2-utils xvfb xauth xdotool \
   cups printer-driver-cups-pdf poppler-utils libtiff-dev libtiff-tools \
   libreoffice-writer-nogui unrtf postgresql-15 libpq-dev libssl-dev fonts-wine zbar-tools \
   libgsf-1-dev libgsf-bin libreoffice-calc-nogui libxlsxwriter-dev xdg-utils \

@@ -85,12 +85,14 @@ TQuarnelApplication::TQuarnelApplication() {
   modulesRegistered_ = true;
   SavedHelpHook() = jqPreviewToolKit.ShowHelpTopic;
   jqPreviewToolKit.ShowHelpTopic = ShowHelpFile;
+  jqDesignerHelpTopic = ShowHelpFile;
   Application().SetTitle(QStringLiteral("Quarnel"));
 }
 
 TQuarnelApplication::~TQuarnelApplication() {
   FreeForms();
   jqPreviewToolKit.ShowHelpTopic = SavedHelpHook();
+  jqDesignerHelpTopic = nullptr;
   for (auto it = std::rbegin(kModules); it != std::rend(kModules); ++it) it->End();
   jqDoneDesigner();
   jqDonePrinter();

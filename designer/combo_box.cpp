@@ -128,6 +128,7 @@ void TjqCustomComboBox::showPopup() {
   // A selection within the first page of the list leaves the list at its top.
   if (currentIndex() < maxVisibleItems()) view()->scrollToTop();
   QWidget* list = view()->window();
+  list->installEventFilter(this);
   const int rows = count() > 0 && maxVisibleItems() > 0 ? std::min(maxVisibleItems(), count()) : 1;
   const int height = itemHeight_ * rows + 4;
   const QPoint below = mapToGlobal(QPoint(0, this->height()));
@@ -249,6 +250,11 @@ void TjqCustomComboBox::changeEvent(QEvent* event) {
 }
 
 bool TjqCustomComboBox::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == view()->window() && watched != this && event->type() == QEvent::Hide) {
+    dropped_ = false;
+    update();
+    ListClosed();
+  }
   if (watched == lineEdit() &&
       (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
     update();
@@ -419,6 +425,10 @@ void TjqFontComboBox::ListPlaced() {
   if (ListAbove) at.setY(mapToGlobal(QPoint(0, 0)).y() - FontPreview->height());
   FontPreview->move(at);
   FontPreview->show();
+}
+
+void TjqFontComboBox::ListClosed() {
+  if (FontPreview) FontPreview->hide();
 }
 
 void TjqFontComboBox::DrawFlat(TCanvas& canvas) {

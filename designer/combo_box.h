@@ -56,6 +56,8 @@ class TjqCustomComboBox : public QComboBox, public TComponent {
   virtual void CloseUp(int index);
   // Placement of the list window just shown, in screen coordinates.
   virtual void ListPlaced() {}
+  // The list window went away, chosen from or not (an outside click, Escape).
+  virtual void ListClosed() {}
 
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
@@ -123,6 +125,7 @@ class TjqFontComboBox : public TjqCustomComboBox {
 
  protected:
   void ListPlaced() override;
+  void ListClosed() override;
   void DrawFlat(TCanvas& canvas) override;
 
  private:

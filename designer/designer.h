@@ -39,6 +39,10 @@ class TjqDesigner : public TComponent {
 // The single designer component, nullptr when none exists.
 extern TjqDesigner* jqDesignerComponent;
 
+// Shows the designer's help topic (0: the contents); filled by the application shell, unset
+// nothing is shown.
+extern std::function<void(int topic)> jqDesignerHelpTopic;
+
 // Once at start-up, after jqRegisterPreview; jqDoneDesigner undoes it.
 void jqRegisterDesigner();
 void jqDoneDesigner();

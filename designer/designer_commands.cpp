@@ -59,12 +59,7 @@ void TjqDesignerForm::ConnectCommands() {
   };
   connect(N27, &QAction::triggered, this, deleteCommand);
   connect(N5, &QAction::triggered, this, deleteCommand);
-  const auto selectAll = [this] {
-    SelectAll();
-    if (Surface) Surface->ComputeSelectionBounds();
-    RepaintPage();
-    SelectionChanged();
-  };
+  const auto selectAll = [this] { SelAllBClick(); };
   connect(N28, &QAction::triggered, this, selectAll);
   N28->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
   // Only shown for the menu: the window's key handling runs these commands.

@@ -103,8 +103,8 @@ TjqDesignerForm::TjqDesignerForm(bool fullDesign) : TjqReportDesigner(fullDesign
   PBox1->installEventFilter(this);
   ConnectCommands();
 
+  ConnectFileCommands();
   ConnectDialogCommands();
-
   connect(N42, &QAction::triggered, this, [this] { GuardEvent([this] { N42Click(); }); });
 
   OnShow = [this](TObject*) { FormShow(); };

@@ -205,6 +205,36 @@ class TjqDesignerForm : public TjqReportDesigner {
   // The window's key handling.
   void FormKeyDown(TObject* sender, quint16& key, TShiftState shift);
 
+  // File, page and preview commands.
+  void FileBtn1Click();
+  void FileBtn2Click();
+  void FileBtn3Click();
+  void N20Click();
+  void FileBtn4Click();
+  void N8Click();
+  void N14Click();
+  void PgB1Click();
+  void PgB2Click();
+  void PgB4Click();
+  void SelAllBClick();
+  // Check marks of the Toolbars submenu; Pan2Click shows or hides by the item's tag.
+  void N37Click();
+  void Pan2Click(QAction* item);
+  void N22Click();
+  void HelpBtnClick();
+  void C2DblClick();
+  // Drops the dragged page tab at a point of Tab1; false when no tab lies there.
+  bool Tab1DragDrop(QPoint at);
+  // True when the window may close (the unsaved-changes prompt of a full design).
+  bool FormCloseQuery();
+  // Set by Save and Save as when the report was stored.
+  bool Saved = false;
+  bool TabDragging = false;
+  QPoint TabDragStart;
+  bool UnitsToggle = false;
+  bool HelpMode = false;
+  void ConnectFileCommands();
+
   // The small dialogs' commands. PgB3Click: page options for EditedPage, true when confirmed.
   // N23Click: a new report from a template. SaveAsTemplate: the report saved as a template under
   // that name (its extension becomes ".jqt"), true when saved. CheckUnsavedChanges: the

@@ -46,7 +46,9 @@ QString scratchDir() { return g_scratch ? g_scratch->path() : QDir::tempPath(); 
 }  // namespace quarnel::test
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
+  // A test that drives a real display runs itself again with QUARNEL_TEST_PLATFORM naming it.
+  const QByteArray platform = qgetenv("QUARNEL_TEST_PLATFORM");
+  qputenv("QT_QPA_PLATFORM", platform.isEmpty() ? QByteArray("offscreen") : platform);
   qputenv("FONTCONFIG_FILE", QUARNEL_FONTS_CONF);
   qputenv("QT_FONT_DPI", "96");
   qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");

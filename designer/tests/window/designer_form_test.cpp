@@ -60,6 +60,8 @@ class DesignerFormTest : public DesignerTestBase {
       auto* form = dynamic_cast<TjqDesignerForm*>(jqCurrentDesigner);
       if (!form) return;
       check(*form);
+      // Exit would ask about unsaved changes; these checks keep none.
+      form->SetModified(false);
       form->ExitB->Click();
     });
     return report.DesignReport();
