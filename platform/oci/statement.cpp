@@ -251,6 +251,9 @@ sword BuildParams(ErrorHandle* err, StmtState& s, ub4 row, Params& p) {
       if (!ToServer(r.dty, r.Value(row), len, p.values[k]))
         return Fail(err, kOraBadConversion, "unimplemented or unreasonable conversion requested");
     }
+    // A date goes typed, so that ":d + 1" adds days as Oracle does rather than reading the
+    // date's text as a number.
+    if (r.dty == SQLT_DAT) p.types[k] = kPgTimestamp;
     const ServerValue& v = p.values[k];
     if (v.null) continue;
     p.data[k] = v.data.c_str();

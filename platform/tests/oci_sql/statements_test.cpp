@@ -327,6 +327,49 @@ TEST_F(OciStatements, QueryFetchesInArraysWithCumulativeRowCount) {
             OCI_NO_DATA);
 }
 
+// A number added to or taken from a date counts days, for columns, SYSDATE and bound dates
+// alike; a date bound typed still compares as a date.
+TEST_F(OciStatements, DatePlusNumberCountsDays) {
+  struct Case {
+    const char* expr;
+    const char* want;
+  };
+  const Case cases[] = {
+      {"hired + 1", "21.02.1981 10:30:00"},   {"1 + hired", "21.02.1981 10:30:00"},
+      {"hired - 0.5", "19.02.1981 22:30:00"}, {"hired + 1.25", "21.02.1981 16:30:00"},
+      {"hired - 20", "31.01.1981 10:30:00"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.expr);
+    EXPECT_EQ(Query(std::string("select to_char(") + k.expr + ", 'dd.mm.yyyy hh24:mi:ss') from " +
+                    t + " where empno = 7499"),
+              Rows{k.want})
+        << Text();
+  }
+  EXPECT_EQ(
+      Query("select count(*) from dual where sysdate + 1 > sysdate and sysdate - 1 < sysdate"),
+      Rows{"1"});
+  // A day's range from one bound date, as a filter that ignores the time of day builds it.
+  OCIStmt* st = Prepare("select ename from " + t + " where hired >= :d and hired < :d + 1");
+  ub1 day[7] = {119, 181, 2, 20, 1, 1, 1};  // 20.02.1981 00:00:00
+  OCIBind* b = nullptr;
+  ASSERT_EQ(sql.OCIBindByName(st, &b, err, reinterpret_cast<const OraText*>(":d"), -1, day, 7,
+                              SQLT_DAT, nullptr, nullptr, nullptr, 0, nullptr, OCI_DEFAULT),
+            OCI_SUCCESS);
+  char name[11] = {};
+  sb2 ind = 0;
+  OCIDefine* d = nullptr;
+  sql.OCIDefineByPos(st, &d, err, 1, name, sizeof name, SQLT_STR, &ind, nullptr, nullptr, 0);
+  ASSERT_EQ(api.OCIStmtExecute(c.svc, st, err, 1, 0, nullptr, nullptr, OCI_DEFAULT), OCI_SUCCESS)
+      << Text();
+  EXPECT_STREQ(name, "ALLEN");
+  EXPECT_EQ(sql.OCIStmtFetch(st, err, 1, OCI_FETCH_NEXT, 0), OCI_NO_DATA);
+  // The next day holds no one.
+  day[3] = 21;
+  EXPECT_EQ(api.OCIStmtExecute(c.svc, st, err, 1, 0, nullptr, nullptr, OCI_DEFAULT), OCI_NO_DATA)
+      << Text();
+}
+
 TEST_F(OciStatements, LargeQueryKeepsItsRowsOnTheServer) {
   ASSERT_EQ(Run("create view table_of_numbers as select generate_series(1, 1000000) as n"),
             OCI_SUCCESS)
