@@ -17,21 +17,6 @@ QOCI_EXPORT sword OCILobLoadFromFile([[maybe_unused]] OCISvcCtx* svchp,
                                      [[maybe_unused]] ub4 src_offset) {
   return Unimplemented(errhp);
 }
-QOCI_EXPORT sword OCIObjectPinTable(
-    [[maybe_unused]] OCIEnv* env, [[maybe_unused]] OCIError* err,
-    [[maybe_unused]] const OCISvcCtx* svc, [[maybe_unused]] const OraText* schema_name,
-    [[maybe_unused]] ub4 s_n_length, [[maybe_unused]] const OraText* object_name,
-    [[maybe_unused]] ub4 o_n_length, [[maybe_unused]] const OCIRef* scope_obj_ref,
-    [[maybe_unused]] OCIDuration pin_duration, [[maybe_unused]] dvoid** object) {
-  return Unimplemented(err);
-}
-QOCI_EXPORT sword OCICacheFlush([[maybe_unused]] OCIEnv* env, [[maybe_unused]] OCIError* err,
-                                [[maybe_unused]] const OCISvcCtx* svc,
-                                [[maybe_unused]] dvoid* context,
-                                [[maybe_unused]] OCIRef* (*get)(dvoid* context, ub1* last),
-                                [[maybe_unused]] OCIRef** ref) {
-  return Unimplemented(err);
-}
 QOCI_EXPORT sword ociepgoe([[maybe_unused]] OCIStmt* stmtp, [[maybe_unused]] OCIError* errhp,
                            [[maybe_unused]] ub4* offsetp) {
   return Unimplemented(errhp);
