@@ -2,6 +2,7 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "platform/oci/datetime.h"
 #include "platform/oci/lob.h"
 #include "platform/oci/objects.h"
 #include "platform/oci/oci_internal.h"
@@ -261,13 +262,16 @@ QOCI_EXPORT sword OCIDescriptorAlloc(const dvoid* parenth, dvoid** descpp, ub4 t
                                      dvoid** usrmempp) {
   auto* env = Get<Env>(parenth, OCI_HTYPE_ENV);
   if (env == nullptr || descpp == nullptr) return OCI_INVALID_HANDLE;
+  const bool datetime = type == OCI_DTYPE_TIMESTAMP || type == OCI_DTYPE_TIMESTAMP_TZ ||
+                        type == OCI_DTYPE_TIMESTAMP_LTZ;
   if (type != OCI_DTYPE_LOB && type != OCI_DTYPE_PARAM && type != OCI_DTYPE_ROWID &&
-      type != OCI_DTYPE_FILE)
+      type != OCI_DTYPE_FILE && !datetime)
     return OCI_INVALID_HANDLE;
   if (usrmempp != nullptr) *usrmempp = nullptr;
   Handle* d = type == OCI_DTYPE_LOB || type == OCI_DTYPE_FILE
                   ? static_cast<Handle*>(new LobLocator(type, env))
               : type == OCI_DTYPE_ROWID ? static_cast<Handle*>(new RowidDesc(env))
+              : datetime                ? static_cast<Handle*>(new DateTimeDesc(type, env))
                                         : new Descriptor(type, env);
   {
     std::lock_guard guard(EnvLock());

@@ -137,6 +137,9 @@ typedef Cda_Def Lda_Def;
 #define OCI_DTYPE_PARAM 53
 #define OCI_DTYPE_ROWID 54
 #define OCI_DTYPE_FILE 56
+#define OCI_DTYPE_TIMESTAMP 68
+#define OCI_DTYPE_TIMESTAMP_TZ 69
+#define OCI_DTYPE_TIMESTAMP_LTZ 70
 
 /* Environment modes. */
 #define OCI_DEFAULT 0x00
@@ -233,6 +236,9 @@ typedef Cda_Def Lda_Def;
 #define SQLT_CFILEE 115
 #define SQLT_RSET 116
 #define SQLT_NCO 122
+#define SQLT_TIMESTAMP 187
+#define SQLT_TIMESTAMP_TZ 188
+#define SQLT_TIMESTAMP_LTZ 232
 
 /* Piece codes of piece-wise transfer. */
 #define OCI_ONE_PIECE 0

@@ -63,15 +63,6 @@ QOCI_EXPORT sword OCIDirPathStreamReset([[maybe_unused]] OCIDirPathStream* dpstr
                                         [[maybe_unused]] OCIError* errhp) {
   return Unimplemented(errhp);
 }
-QOCI_EXPORT sword OCIDateTimeToText([[maybe_unused]] dvoid* hndl, [[maybe_unused]] OCIError* err,
-                                    [[maybe_unused]] const OCIDateTime* date,
-                                    [[maybe_unused]] const OraText* fmt,
-                                    [[maybe_unused]] ub1 fmt_length, [[maybe_unused]] ub1 fsprec,
-                                    [[maybe_unused]] const OraText* lang_name,
-                                    [[maybe_unused]] size_t lang_length,
-                                    [[maybe_unused]] ub4* buf_size, [[maybe_unused]] OraText* buf) {
-  return Unimplemented(err);
-}
 QOCI_EXPORT sword OCIDirPathDataSave([[maybe_unused]] OCIDirPathCtx* dpctx,
                                      [[maybe_unused]] OCIError* errhp,
                                      [[maybe_unused]] ub4 action) {
