@@ -1846,8 +1846,8 @@ QOCI_EXPORT sword OCIObjectGetAttr(OCIEnv* envhp, OCIError* errhp, dvoid* instan
 QOCI_EXPORT sword OCIObjectSetAttr(OCIEnv* env, OCIError* errhp, dvoid* instance,
                                    dvoid* null_struct, OCIType*, const OraText** names,
                                    const ub4* lengths, const ub4 name_count, const ub4*,
-                                   const ub4 index_count, const OCIInd null_status, const dvoid*,
-                                   const dvoid* attr_value) {
+                                   const ub4 index_count, const OCIInd null_status,
+                                   const dvoid* attr_null_struct, const dvoid* attr_value) {
   return OnCacheCall(errhp, [&](ErrorHandle* err) -> sword {
     ObjBox* o = TheCache().Instance(instance);
     if (o == nullptr)
@@ -1857,12 +1857,25 @@ QOCI_EXPORT sword OCIObjectSetAttr(OCIEnv* env, OCIError* errhp, dvoid* instance
       return Fail(err, kOraUnimplemented, "unimplemented feature: collection indexes");
     const TypeAttr* a = AttrByPath(err, *o->type, names, lengths, name_count);
     if (a == nullptr) return OCI_ERROR;
-    if (a->dty == SQLT_NTY && a->typecode == kTypecodeObject)
-      return Fail(err, kOraUnimplemented,
-                  "unimplemented feature: setting an embedded object whole");
     auto* ind = static_cast<unsigned char*>(null_struct ? null_struct : o->ind.data());
     unsigned char* at = o->value.data() + a->valueOffset;
-    if (null_status != -1) {
+    if (a->dty == SQLT_NTY && a->typecode == kTypecodeObject && a->type) {
+      // An embedded object whole: copied from an instance of its type through its text form,
+      // since its attributes lie at other offsets inside this instance than in its own.
+      std::vector<std::optional<std::string>> fields;
+      if (null_status != -1) {
+        ObjBox* from = TheCache().Instance(attr_value);
+        if (from == nullptr || from->type->pgType != a->type->pgType)
+          return Fail(err, kOraBadArgument,
+                      "invalid parameter: the value is not an instance of the attribute's type");
+        const auto* fromInd = static_cast<const unsigned char*>(
+            attr_null_struct ? attr_null_struct : from->ind.data());
+        size_t flatIndex = 0;
+        fields = SplitLiteral(ObjectLiteral(*from->type, from->value.data(), fromInd, flatIndex));
+      }
+      // A NULL value leaves the attributes as they were and marks every one of them NULL.
+      SetObject(*a->type, o->value.data(), ind, fields, Get<Env>(env, OCI_HTYPE_ENV), o->svc);
+    } else if (null_status != -1) {
       if (attr_value == nullptr)
         return Fail(err, kOraBadArgument, "invalid parameter: no attribute value");
       // The value as text, read from the caller's form: the data itself, or a pointer to it.

@@ -18,11 +18,12 @@ namespace {
   X(OCIObjectFree)                                                                                 \
   X(OCIObjectGetInd)                                                                               \
   X(OCIObjectPin)                                                                                  \
-  X(OCIObjectUnpin) X(OCIObjectGetObjectRef) X(OCIStringAssignText) X(OCIStringPtr)                \
-      X(OCINumberFromReal) X(OCINumberToReal) X(OCINumberFromInt) X(OCINumberToInt)                \
-          X(OCIBindObject) X(OCIDefineObject) X(OCIRefToHex) X(OCIRefFromHex) X(OCIRefIsNull)      \
-              X(OCICollAppend) X(OCICollSize) X(OCICollGetElem) X(OCICollTrim) X(OCITableDelete)   \
-                  X(OCIParamGet) X(OCIObjectMarkUpdate) X(OCIObjectMarkDelete) X(OCIObjectIsDirty) \
+  X(OCIObjectUnpin)                                                                                \
+  X(OCIObjectGetObjectRef) X(OCIStringAssignText) X(OCIStringPtr) X(OCINumberFromReal)             \
+      X(OCINumberToReal) X(OCINumberFromInt) X(OCINumberToInt) X(OCIBindObject) X(OCIDefineObject) \
+          X(OCIRefToHex) X(OCIRefFromHex) X(OCIRefIsNull) X(OCICollAppend) X(OCICollSize)          \
+              X(OCICollGetElem) X(OCICollTrim) X(OCITableDelete) X(OCIParamGet)                    \
+                  X(OCIObjectMarkUpdate) X(OCIObjectMarkDelete) X(OCIObjectIsDirty)                \
                       X(OCIObjectFlush) X(OCIObjectRefresh) X(OCIObjectGetAttr)                    \
                           X(OCIObjectSetAttr) X(OCICacheFlush) X(OCIObjectPinTable)
 
@@ -215,6 +216,44 @@ TEST_F(OciObjects, TypeDescribedLaidOutStoredAndReadBack) {
       << Text();
   EXPECT_DOUBLE_EQ(Number(base + 40), 9);
   o.OCINumberFromReal(err, &x, sizeof x, reinterpret_cast<OCINumber*>(base + 40));
+
+  // The embedded object set whole from an instance of its own type (laid out from 0), then NULL.
+  OCIType* pairTdo = Type(T + "_PAIR");
+  ASSERT_NE(pairTdo, nullptr);
+  void* pairInst = nullptr;
+  ASSERT_EQ(o.OCIObjectNew(env, err, c.svc, 108, pairTdo, nullptr, 10, 1, &pairInst), OCI_SUCCESS)
+      << Text();
+  void* pairInd = nullptr;
+  o.OCIObjectGetInd(env, err, pairInst, &pairInd);
+  const double five = 5;
+  o.OCINumberFromReal(err, &five, sizeof five, static_cast<OCINumber*>(pairInst));
+  const sb2 nullInd = -1;
+  std::memcpy(static_cast<char*>(pairInd) + 4, &nullInd, sizeof nullInd);  // y NULL
+  Path p{"P"};
+  ASSERT_EQ(o.OCIObjectSetAttr(env, err, inst, ind, tdo, p.names.data(), p.lengths.data(), 1,
+                               nullptr, 0, 0, pairInd, pairInst),
+            OCI_SUCCESS)
+      << Text();
+  EXPECT_DOUBLE_EQ(Number(base + 40), 5);
+  EXPECT_EQ(Ind(ind, 8), 0);
+  EXPECT_EQ(Ind(ind, 10), 0);
+  EXPECT_EQ(Ind(ind, 12), -1);
+  ASSERT_EQ(o.OCIObjectSetAttr(env, err, inst, ind, tdo, p.names.data(), p.lengths.data(), 1,
+                               nullptr, 0, -1, nullptr, nullptr),
+            OCI_SUCCESS)
+      << Text();
+  for (int off : {8, 10, 12}) EXPECT_EQ(Ind(ind, off), -1) << off;
+  // A value of another type is refused.
+  EXPECT_EQ(o.OCIObjectSetAttr(env, err, inst, ind, tdo, p.names.data(), p.lengths.data(), 1,
+                               nullptr, 0, 0, nullptr, inst),
+            OCI_ERROR);
+  // Back to the values the rows below are written with.
+  o.OCINumberFromReal(err, &x, sizeof x, reinterpret_cast<OCINumber*>(base + 40));
+  o.OCINumberFromReal(err, &y, sizeof y, reinterpret_cast<OCINumber*>(base + 62));
+  const sb2 notNull = 0;
+  for (int off : {8, 10, 12}) std::memcpy(static_cast<char*>(ind) + off, &notNull, sizeof notNull);
+  EXPECT_EQ(o.OCIObjectFree(env, err, pairInst, 1), OCI_SUCCESS);
+  EXPECT_EQ(o.OCIObjectUnpin(env, err, pairTdo), OCI_SUCCESS);
 
   ASSERT_EQ(Run("create table " + t + " (id number(4), r " + t + "_rec)"), OCI_SUCCESS) << Text();
   OCIStmt* ins = Prepare("insert into " + t + " values (:ID, :R)");
