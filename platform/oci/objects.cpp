@@ -1153,10 +1153,64 @@ QOCI_EXPORT sword OCIObjectFree(OCIEnv*, OCIError* errhp, dvoid* instance, ub2) 
   });
 }
 
-QOCI_EXPORT sword OCIObjectPin(OCIEnv* env, OCIError* errhp, OCIRef* object_ref, OCIComplexObject*,
-                               OCIPinOpt, OCIDuration, OCILockOpt, dvoid** object) {
+bool qoci::ComplexObjectAttrSet(Handle* h, void* attributep, ub4 attr, ErrorHandle* err,
+                                sword& rc) {
+  auto* handle = dynamic_cast<ComplexObjectHandle*>(h);
+  auto* desc = dynamic_cast<ComplexObjectDesc*>(h);
+  if (handle == nullptr && desc == nullptr) return false;
+  auto number = [&](ub4& to) {
+    if (attributep == nullptr) return Fail(err, kOraBadArgument, "invalid parameter: no value");
+    std::memcpy(&to, attributep, sizeof to);
+    return OCI_SUCCESS;
+  };
+  if (handle != nullptr && attr == OCI_ATTR_COMPLEXOBJECT_LEVEL) {
+    rc = number(handle->level);
+  } else if (handle != nullptr && attr == OCI_ATTR_COMPLEXOBJECT_COLL_OUTOFLINE) {
+    rc = attributep == nullptr ? Fail(err, kOraBadArgument, "invalid parameter: no value")
+                               : (handle->collOutOfLine = *static_cast<ub1*>(attributep), 0);
+  } else if (desc != nullptr && attr == OCI_ATTR_COMPLEXOBJECTCOMP_TYPE) {
+    // The type descriptor itself is the value, as with every handle-valued attribute.
+    auto type = TypeOf(attributep);
+    rc = type ? (desc->part.type = std::move(type), OCI_SUCCESS)
+              : Fail(err, kOraBadArgument, "invalid parameter: not a type descriptor");
+  } else if (desc != nullptr && attr == OCI_ATTR_COMPLEXOBJECTCOMP_TYPE_LEVEL) {
+    rc = number(desc->part.level);
+  } else {
+    rc = Fail(err, kOraInvalidHandleUse, "illegal attribute for this handle type");
+  }
+  return true;
+}
+
+// Puts a complex object component (a type and how deep to follow it) at a 1-based position of
+// the complex object description.
+QOCI_EXPORT sword OCIParamSet(dvoid* hdlp, ub4 htyp, OCIError* errhp, const dvoid* dscp, ub4 dtyp,
+                              ub4 pos) {
+  auto* handle = Get<ComplexObjectHandle>(hdlp, OCI_HTYPE_COMPLEXOBJECT);
+  auto* desc = Get<ComplexObjectDesc>(dscp, OCI_DTYPE_COMPLEXOBJECTCOMP);
+  if (htyp != OCI_HTYPE_COMPLEXOBJECT || dtyp != OCI_DTYPE_COMPLEXOBJECTCOMP || handle == nullptr ||
+      desc == nullptr)
+    return OCI_INVALID_HANDLE;
+  return OnCacheCall(errhp, [&](ErrorHandle* err) -> sword {
+    if (pos == 0 || pos > handle->parts.size() + 1)
+      return Fail(err, 24328, "illegal attribute value: position " + std::to_string(pos));
+    if (!desc->part.type)
+      return Fail(err, 24328, "illegal attribute value: the component names no type");
+    if (pos > handle->parts.size())
+      handle->parts.push_back(desc->part);
+    else
+      handle->parts[pos - 1] = desc->part;
+    return OCI_SUCCESS;
+  });
+}
+
+QOCI_EXPORT sword OCIObjectPin(OCIEnv* env, OCIError* errhp, OCIRef* object_ref,
+                               OCIComplexObject* corhdl, OCIPinOpt, OCIDuration, OCILockOpt,
+                               dvoid** object) {
   auto* e = Get<Env>(env, OCI_HTYPE_ENV);
   if (e == nullptr || object == nullptr) return OCI_INVALID_HANDLE;
+  // A complex object description only says what may come along; each object is read when pinned.
+  if (corhdl != nullptr && Get<ComplexObjectHandle>(corhdl, OCI_HTYPE_COMPLEXOBJECT) == nullptr)
+    return OCI_INVALID_HANDLE;
   return OnCacheCall(errhp, [&](ErrorHandle* err) -> sword {
     auto* r = TheCache().Find<RefBox>(object_ref, Kind::Ref);
     if (r == nullptr) return Fail(err, kOraBadArgument, "argument is not a reference");

@@ -4,11 +4,6 @@
 
 using namespace qoci;
 
-QOCI_EXPORT sword OCIParamSet([[maybe_unused]] dvoid* hdlp, [[maybe_unused]] ub4 htyp,
-                              [[maybe_unused]] OCIError* errhp, [[maybe_unused]] const dvoid* dscp,
-                              [[maybe_unused]] ub4 dtyp, [[maybe_unused]] ub4 pos) {
-  return Unimplemented(errhp);
-}
 QOCI_EXPORT sword OCILobLoadFromFile([[maybe_unused]] OCISvcCtx* svchp,
                                      [[maybe_unused]] OCIError* errhp,
                                      [[maybe_unused]] OCILobLocator* dst_locp,

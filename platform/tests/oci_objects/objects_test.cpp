@@ -19,13 +19,14 @@ namespace {
   X(OCIObjectGetInd)                                                                               \
   X(OCIObjectPin)                                                                                  \
   X(OCIObjectUnpin)                                                                                \
-  X(OCIObjectGetObjectRef) X(OCIStringAssignText) X(OCIStringPtr) X(OCINumberFromReal)             \
-      X(OCINumberToReal) X(OCINumberFromInt) X(OCINumberToInt) X(OCIBindObject) X(OCIDefineObject) \
-          X(OCIRefToHex) X(OCIRefFromHex) X(OCIRefIsNull) X(OCICollAppend) X(OCICollSize)          \
-              X(OCICollGetElem) X(OCICollTrim) X(OCITableDelete) X(OCIParamGet)                    \
-                  X(OCIObjectMarkUpdate) X(OCIObjectMarkDelete) X(OCIObjectIsDirty)                \
-                      X(OCIObjectFlush) X(OCIObjectRefresh) X(OCIObjectGetAttr)                    \
-                          X(OCIObjectSetAttr) X(OCICacheFlush) X(OCIObjectPinTable)
+  X(OCIObjectGetObjectRef)                                                                         \
+  X(OCIStringAssignText) X(OCIStringPtr) X(OCINumberFromReal) X(OCINumberToReal)                   \
+      X(OCINumberFromInt) X(OCINumberToInt) X(OCIBindObject) X(OCIDefineObject) X(OCIRefToHex)     \
+          X(OCIRefFromHex) X(OCIRefIsNull) X(OCICollAppend) X(OCICollSize) X(OCICollGetElem)       \
+              X(OCICollTrim) X(OCITableDelete) X(OCIParamGet) X(OCIObjectMarkUpdate)               \
+                  X(OCIObjectMarkDelete) X(OCIObjectIsDirty) X(OCIObjectFlush) X(OCIObjectRefresh) \
+                      X(OCIObjectGetAttr) X(OCIObjectSetAttr) X(OCICacheFlush)                     \
+                          X(OCIObjectPinTable) X(OCIParamSet)
 
 struct ObjectApi {
 #define QOCI_OBJECT_MEMBER(name) name##_fn* name = nullptr;
@@ -417,6 +418,57 @@ TEST_F(OciObjects, CacheFlushWritesMarkedObjects) {
   };
   const Pinned ann = pin("Ann"), bob = pin("Bob"), cid = pin("Cid");
   ASSERT_TRUE(ann.object && bob.object && cid.object);
+
+  // A complex object description: components set by position, then a pin that carries it.
+  OCIComplexObject* cor = nullptr;
+  ASSERT_EQ(
+      api.OCIHandleAlloc(env, reinterpret_cast<dvoid**>(&cor), OCI_HTYPE_COMPLEXOBJECT, 0, nullptr),
+      OCI_SUCCESS);
+  dvoid* part = nullptr;
+  ASSERT_EQ(api.OCIDescriptorAlloc(env, &part, OCI_DTYPE_COMPLEXOBJECTCOMP, 0, nullptr),
+            OCI_SUCCESS);
+  EXPECT_EQ(o.OCIParamSet(cor, OCI_HTYPE_COMPLEXOBJECT, err, part, OCI_DTYPE_COMPLEXOBJECTCOMP, 1),
+            OCI_ERROR);  // no type yet
+  OCIType* personType = Type(T + "_PERSON");
+  ASSERT_EQ(api.OCIAttrSet(part, OCI_DTYPE_COMPLEXOBJECTCOMP, personType, 0,
+                           OCI_ATTR_COMPLEXOBJECTCOMP_TYPE, err),
+            OCI_SUCCESS)
+      << Text();
+  ub4 level = 2;
+  ASSERT_EQ(api.OCIAttrSet(part, OCI_DTYPE_COMPLEXOBJECTCOMP, &level, sizeof level,
+                           OCI_ATTR_COMPLEXOBJECTCOMP_TYPE_LEVEL, err),
+            OCI_SUCCESS);
+  EXPECT_EQ(api.OCIAttrSet(part, OCI_DTYPE_COMPLEXOBJECTCOMP, err, 0,
+                           OCI_ATTR_COMPLEXOBJECTCOMP_TYPE, err),
+            OCI_ERROR);  // an error handle is no type
+  struct ParamSetCase {
+    dvoid* handle;
+    ub4 handleType;
+    dvoid* desc;
+    ub4 descType, pos;
+    sword rc;
+  };
+  const ParamSetCase paramSets[] = {
+      {cor, OCI_HTYPE_COMPLEXOBJECT, part, OCI_DTYPE_COMPLEXOBJECTCOMP, 1, OCI_SUCCESS},
+      {cor, OCI_HTYPE_COMPLEXOBJECT, part, OCI_DTYPE_COMPLEXOBJECTCOMP, 2, OCI_SUCCESS},
+      {cor, OCI_HTYPE_COMPLEXOBJECT, part, OCI_DTYPE_COMPLEXOBJECTCOMP, 1, OCI_SUCCESS},
+      {cor, OCI_HTYPE_COMPLEXOBJECT, part, OCI_DTYPE_COMPLEXOBJECTCOMP, 4, OCI_ERROR},
+      {cor, OCI_HTYPE_COMPLEXOBJECT, part, OCI_DTYPE_COMPLEXOBJECTCOMP, 0, OCI_ERROR},
+      {err, OCI_HTYPE_COMPLEXOBJECT, part, OCI_DTYPE_COMPLEXOBJECTCOMP, 1, OCI_INVALID_HANDLE},
+      {cor, OCI_HTYPE_COMPLEXOBJECT, cor, OCI_DTYPE_COMPLEXOBJECTCOMP, 1, OCI_INVALID_HANDLE},
+  };
+  for (const ParamSetCase& k : paramSets)
+    EXPECT_EQ(o.OCIParamSet(k.handle, k.handleType, err, k.desc, k.descType, k.pos), k.rc) << k.pos;
+  void* bobAgain = nullptr;
+  ASSERT_EQ(o.OCIObjectPin(env, err, bob.ref, cor, 3, 10, 1, &bobAgain), OCI_SUCCESS) << Text();
+  EXPECT_DOUBLE_EQ(Number(static_cast<char*>(bobAgain) + 8), 41);
+  EXPECT_EQ(o.OCIObjectFree(env, err, bobAgain, 1), OCI_SUCCESS);
+  EXPECT_EQ(o.OCIObjectPin(env, err, bob.ref, reinterpret_cast<OCIComplexObject*>(err), 3, 10, 1,
+                           &bobAgain),
+            OCI_INVALID_HANDLE);
+  api.OCIDescriptorFree(part, OCI_DTYPE_COMPLEXOBJECTCOMP);
+  api.OCIHandleFree(cor, OCI_HTYPE_COMPLEXOBJECT);
+  EXPECT_EQ(o.OCIObjectUnpin(env, err, personType), OCI_SUCCESS);
   setAge(ann, 31);
   setAge(bob, 42);
   setAge(cid, 53);  // changed but not marked: stays in the cache only
