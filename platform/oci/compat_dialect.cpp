@@ -29,6 +29,16 @@ CREATE FUNCTION qoci.concat_ora(a text, b text) RETURNS text LANGUAGE sql IMMUTA
   AS $$ SELECT CASE WHEN a IS NULL AND b IS NULL THEN NULL
                     ELSE pg_catalog.textcat(coalesce(a, ''), coalesce(b, '')) END $$;
 CREATE OPERATOR qoci.|| (LEFTARG = text, RIGHTARG = text, FUNCTION = qoci.concat_ora);
+-- Date arithmetic: a number is a count of days, fractions included.
+CREATE FUNCTION qoci.date_add_days(d timestamp, days numeric) RETURNS timestamp(0)
+  LANGUAGE sql IMMUTABLE AS $$ SELECT (d + days * interval '1 day')::timestamp(0) $$;
+CREATE FUNCTION qoci.date_sub_days(d timestamp, days numeric) RETURNS timestamp(0)
+  LANGUAGE sql IMMUTABLE AS $$ SELECT (d - days * interval '1 day')::timestamp(0) $$;
+CREATE FUNCTION qoci.days_add_date(days numeric, d timestamp) RETURNS timestamp(0)
+  LANGUAGE sql IMMUTABLE AS $$ SELECT (d + days * interval '1 day')::timestamp(0) $$;
+CREATE OPERATOR qoci.+ (LEFTARG = timestamp, RIGHTARG = numeric, FUNCTION = qoci.date_add_days);
+CREATE OPERATOR qoci.- (LEFTARG = timestamp, RIGHTARG = numeric, FUNCTION = qoci.date_sub_days);
+CREATE OPERATOR qoci.+ (LEFTARG = numeric, RIGHTARG = timestamp, FUNCTION = qoci.days_add_date);
 -- Oracle column types PostgreSQL has no name for; describe reports them by these names.
 CREATE DOMAIN qoci.long AS text;
 CREATE DOMAIN qoci.long_raw AS bytea;

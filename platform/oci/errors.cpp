@@ -106,6 +106,14 @@ std::string OracleNames(const std::string& message) {
   return out;
 }
 
+bool IsNumberConversion(const std::string& message) {
+  static const char* const kNumberTypes[] = {"numeric",  "integer",          "bigint",
+                                             "smallint", "double precision", "real"};
+  for (const char* type : kNumberTypes)
+    if (message.find(std::string("for type ") + type + ":") != std::string::npos) return true;
+  return false;
+}
+
 struct Mapped {
   sb4 code;
   std::string text;
@@ -133,6 +141,10 @@ Mapped MapState(const PGresult* res, const std::string& state, const std::string
   if (state == "42P01") return {kOraTableMissing, "table or view does not exist: " + message};
   if (state == "42703") return {kOraInvalidIdentifier, "invalid identifier: " + message};
   if (state == "42601") return {kOraInvalidSql, "invalid SQL statement: " + message};
+  // A text that does not read as a number is Oracle's invalid number; the same state for other
+  // types (a bad date or boolean text) keeps the general number.
+  if (state == "22P02" && IsNumberConversion(message))
+    return {kOraInvalidNumber, "invalid number: " + message};
   if (state == "55P03") return {kOraNoWait, "resource busy and acquire with NOWAIT specified"};
   if (state == "57014") return {kOraCancelled, "user requested cancel of current operation"};
   if (state == "55000" && message.find("currval") != std::string::npos)

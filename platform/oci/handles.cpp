@@ -2,6 +2,7 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "platform/oci/datetime.h"
 #include "platform/oci/lob.h"
 #include "platform/oci/objects.h"
 #include "platform/oci/oci_internal.h"
@@ -159,6 +160,8 @@ Handle* MakeHandle(ub4 type, Env* env) {
       return new PlainHandle(type, env);
     case OCI_HTYPE_DESCRIBE:
       return new DescribeHandle(env);
+    case OCI_HTYPE_COMPLEXOBJECT:
+      return new ComplexObjectHandle(env);
     default:
       return nullptr;
   }
@@ -261,14 +264,19 @@ QOCI_EXPORT sword OCIDescriptorAlloc(const dvoid* parenth, dvoid** descpp, ub4 t
                                      dvoid** usrmempp) {
   auto* env = Get<Env>(parenth, OCI_HTYPE_ENV);
   if (env == nullptr || descpp == nullptr) return OCI_INVALID_HANDLE;
+  const bool datetime = type == OCI_DTYPE_TIMESTAMP || type == OCI_DTYPE_TIMESTAMP_TZ ||
+                        type == OCI_DTYPE_TIMESTAMP_LTZ;
   if (type != OCI_DTYPE_LOB && type != OCI_DTYPE_PARAM && type != OCI_DTYPE_ROWID &&
-      type != OCI_DTYPE_FILE)
+      type != OCI_DTYPE_FILE && type != OCI_DTYPE_COMPLEXOBJECTCOMP && !datetime)
     return OCI_INVALID_HANDLE;
   if (usrmempp != nullptr) *usrmempp = nullptr;
   Handle* d = type == OCI_DTYPE_LOB || type == OCI_DTYPE_FILE
                   ? static_cast<Handle*>(new LobLocator(type, env))
               : type == OCI_DTYPE_ROWID ? static_cast<Handle*>(new RowidDesc(env))
-                                        : new Descriptor(type, env);
+              : datetime                ? static_cast<Handle*>(new DateTimeDesc(type, env))
+              : type == OCI_DTYPE_COMPLEXOBJECTCOMP
+                  ? static_cast<Handle*>(new ComplexObjectDesc(env))
+                  : new Descriptor(type, env);
   {
     std::lock_guard guard(EnvLock());
     env->children.insert(d);
@@ -361,6 +369,7 @@ QOCI_EXPORT sword OCIAttrSet(dvoid* trgthndlp, ub4 trghndltyp, dvoid* attributep
   ErrorHandle* err = GetError(errhp);
   if (err != nullptr) err->records.Clear();
   if (sword rc; StatementAttrSet(h, attrtype, rc)) return rc;
+  if (sword rc; ComplexObjectAttrSet(h, attributep, attrtype, err, rc)) return rc;
   switch (h->type) {
     case OCI_HTYPE_SVCCTX:
       return SvcAttrSet(static_cast<SvcCtx*>(h), err, attributep, attrtype);

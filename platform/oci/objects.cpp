@@ -2,6 +2,7 @@
 // the Oracle DDL declared (names, declared types, sizes), which the server's catalog cannot.
 #include "platform/oci/objects.h"
 
+#include <algorithm>
 #include <cstring>
 #include <deque>
 #include <map>
@@ -78,9 +79,16 @@ struct ObjBox {  // an object instance
   std::string table, key;  // pinned from a row
   SvcCtx* svc = nullptr;
   bool markedUpdate = false, markedDelete = false;
+  bool pendingInsert = false;  // made in a pinned table: the next flush inserts its row
 };
 
-enum class Kind { Text, Ref, Coll, Obj };
+struct TableBox {  // a pinned object table, where OCIObjectNew makes persistent objects
+  std::shared_ptr<TypeInfo> type;
+  std::string table;  // as the server names it
+  SvcCtx* svc = nullptr;
+};
+
+enum class Kind { Text, Ref, Coll, Obj, Table };
 
 class Cache {
  public:
@@ -114,6 +122,16 @@ class Cache {
     return it == instances_.end() ? nullptr : it->second;
   }
   bool Free(const void* p);
+  // The instances of rows of the service's object tables marked for the next flush.
+  std::vector<ObjBox*> Marked(const SvcCtx* svc) {
+    std::lock_guard g(lock_);
+    std::vector<ObjBox*> out;
+    for (const auto& [at, o] : instances_)
+      if (o->svc == svc && !o->table.empty() &&
+          (o->markedUpdate || o->markedDelete || o->pendingInsert))
+        out.push_back(o);
+    return out;
+  }
 
  private:
   std::mutex lock_;
@@ -933,7 +951,8 @@ class RowAccess {
     return true;
   }
   // Runs a change in the session's transaction; a failure undoes only itself.
-  sword Change(const std::string& sql, const std::vector<std::string>& values) {
+  sword Change(const std::string& sql, const std::vector<std::string>& values,
+               std::string* first = nullptr) {
     if (PQtransactionStatus(pg()) == PQTRANS_IDLE && ExecSimple(err_, pg(), "BEGIN") != OCI_SUCCESS)
       return OCI_ERROR;
     if (ExecSimple(err_, pg(), "SAVEPOINT qoci_object") != OCI_SUCCESS) return OCI_ERROR;
@@ -943,6 +962,8 @@ class RowAccess {
         PQexecParams(pg(), sql.c_str(), int(v.size()), nullptr, v.data(), nullptr, nullptr, 0);
     const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK;
     if (!ok) FailResult(err_, r, false);
+    if (ok && first != nullptr && PQntuples(r) == 1 && PQnfields(r) >= 1)
+      *first = PQgetvalue(r, 0, 0);
     PQclear(r);
     ExecSimple(nullptr, pg(),
                ok ? "RELEASE SAVEPOINT qoci_object" : "ROLLBACK TO SAVEPOINT qoci_object");
@@ -1084,8 +1105,8 @@ QOCI_EXPORT sword OCIDescribeAny(OCISvcCtx* svchp, OCIError* errhp, dvoid* objpt
 }
 
 QOCI_EXPORT sword OCIObjectNew(OCIEnv* env, OCIError* errhp, const OCISvcCtx* svc,
-                               OCITypeCode typecode, OCIType* tdo, dvoid*, OCIDuration, int value,
-                               dvoid** instance) {
+                               OCITypeCode typecode, OCIType* tdo, dvoid* table, OCIDuration,
+                               int value, dvoid** instance) {
   auto* e = Get<Env>(env, OCI_HTYPE_ENV);
   if (e == nullptr || instance == nullptr) return OCI_INVALID_HANDLE;
   return OnCacheCall(errhp, [&](ErrorHandle* err) -> sword {
@@ -1096,6 +1117,15 @@ QOCI_EXPORT sword OCIObjectNew(OCIEnv* env, OCIError* errhp, const OCISvcCtx* sv
       return OCI_SUCCESS;
     }
     auto t = TypeOf(tdo);
+    // In a pinned object table the object is persistent: the next flush inserts its row.
+    TableBox* in = nullptr;
+    if (table != nullptr) {
+      in = TheCache().Find<TableBox>(table, Kind::Table);
+      if (in == nullptr) return Fail(err, kOraBadArgument, "argument is not a pinned table");
+      if (t && t->pgType != in->type->pgType)
+        return Fail(err, kOraBadArgument, "the type is not the type of the table");
+      t = in->type;
+    }
     if (!t) return Fail(err, kOraBadArgument, "a type descriptor is needed for this type code");
     if (t->collection) {
       auto* c = TheCache().Make<CollBox>(Kind::Coll);
@@ -1105,6 +1135,11 @@ QOCI_EXPORT sword OCIObjectNew(OCIEnv* env, OCIError* errhp, const OCISvcCtx* sv
     }
     ObjBox* o = TheCache().MakeObject(t);
     o->svc = Get<SvcCtx>(svc, OCI_HTYPE_SVCCTX);
+    if (in != nullptr) {
+      o->svc = in->svc;
+      o->table = in->table;
+      o->pendingInsert = true;
+    }
     InitInstance(*o, value != 0);
     *instance = o->value.data();
     return OCI_SUCCESS;
@@ -1118,10 +1153,64 @@ QOCI_EXPORT sword OCIObjectFree(OCIEnv*, OCIError* errhp, dvoid* instance, ub2) 
   });
 }
 
-QOCI_EXPORT sword OCIObjectPin(OCIEnv* env, OCIError* errhp, OCIRef* object_ref, OCIComplexObject*,
-                               OCIPinOpt, OCIDuration, OCILockOpt, dvoid** object) {
+bool qoci::ComplexObjectAttrSet(Handle* h, void* attributep, ub4 attr, ErrorHandle* err,
+                                sword& rc) {
+  auto* handle = dynamic_cast<ComplexObjectHandle*>(h);
+  auto* desc = dynamic_cast<ComplexObjectDesc*>(h);
+  if (handle == nullptr && desc == nullptr) return false;
+  auto number = [&](ub4& to) {
+    if (attributep == nullptr) return Fail(err, kOraBadArgument, "invalid parameter: no value");
+    std::memcpy(&to, attributep, sizeof to);
+    return OCI_SUCCESS;
+  };
+  if (handle != nullptr && attr == OCI_ATTR_COMPLEXOBJECT_LEVEL) {
+    rc = number(handle->level);
+  } else if (handle != nullptr && attr == OCI_ATTR_COMPLEXOBJECT_COLL_OUTOFLINE) {
+    rc = attributep == nullptr ? Fail(err, kOraBadArgument, "invalid parameter: no value")
+                               : (handle->collOutOfLine = *static_cast<ub1*>(attributep), 0);
+  } else if (desc != nullptr && attr == OCI_ATTR_COMPLEXOBJECTCOMP_TYPE) {
+    // The type descriptor itself is the value, as with every handle-valued attribute.
+    auto type = TypeOf(attributep);
+    rc = type ? (desc->part.type = std::move(type), OCI_SUCCESS)
+              : Fail(err, kOraBadArgument, "invalid parameter: not a type descriptor");
+  } else if (desc != nullptr && attr == OCI_ATTR_COMPLEXOBJECTCOMP_TYPE_LEVEL) {
+    rc = number(desc->part.level);
+  } else {
+    rc = Fail(err, kOraInvalidHandleUse, "illegal attribute for this handle type");
+  }
+  return true;
+}
+
+// Puts a complex object component (a type and how deep to follow it) at a 1-based position of
+// the complex object description.
+QOCI_EXPORT sword OCIParamSet(dvoid* hdlp, ub4 htyp, OCIError* errhp, const dvoid* dscp, ub4 dtyp,
+                              ub4 pos) {
+  auto* handle = Get<ComplexObjectHandle>(hdlp, OCI_HTYPE_COMPLEXOBJECT);
+  auto* desc = Get<ComplexObjectDesc>(dscp, OCI_DTYPE_COMPLEXOBJECTCOMP);
+  if (htyp != OCI_HTYPE_COMPLEXOBJECT || dtyp != OCI_DTYPE_COMPLEXOBJECTCOMP || handle == nullptr ||
+      desc == nullptr)
+    return OCI_INVALID_HANDLE;
+  return OnCacheCall(errhp, [&](ErrorHandle* err) -> sword {
+    if (pos == 0 || pos > handle->parts.size() + 1)
+      return Fail(err, 24328, "illegal attribute value: position " + std::to_string(pos));
+    if (!desc->part.type)
+      return Fail(err, 24328, "illegal attribute value: the component names no type");
+    if (pos > handle->parts.size())
+      handle->parts.push_back(desc->part);
+    else
+      handle->parts[pos - 1] = desc->part;
+    return OCI_SUCCESS;
+  });
+}
+
+QOCI_EXPORT sword OCIObjectPin(OCIEnv* env, OCIError* errhp, OCIRef* object_ref,
+                               OCIComplexObject* corhdl, OCIPinOpt, OCIDuration, OCILockOpt,
+                               dvoid** object) {
   auto* e = Get<Env>(env, OCI_HTYPE_ENV);
   if (e == nullptr || object == nullptr) return OCI_INVALID_HANDLE;
+  // A complex object description only says what may come along; each object is read when pinned.
+  if (corhdl != nullptr && Get<ComplexObjectHandle>(corhdl, OCI_HTYPE_COMPLEXOBJECT) == nullptr)
+    return OCI_INVALID_HANDLE;
   return OnCacheCall(errhp, [&](ErrorHandle* err) -> sword {
     auto* r = TheCache().Find<RefBox>(object_ref, Kind::Ref);
     if (r == nullptr) return Fail(err, kOraBadArgument, "argument is not a reference");
@@ -1140,9 +1229,42 @@ QOCI_EXPORT sword OCIObjectUnpin(OCIEnv*, OCIError* errhp, dvoid* object) {
       FreeHandle(d);
       return OCI_SUCCESS;
     }
+    if (TheCache().Find<TableBox>(object, Kind::Table) != nullptr) {
+      TheCache().Free(object);
+      return OCI_SUCCESS;
+    }
     // A pinned row stays in the cache until the caller frees it.
     if (TheCache().Instance(object) != nullptr) return OCI_SUCCESS;
     return Fail(err, kOraNotAnObject, "argument is expecting a valid memory address of an object");
+  });
+}
+
+// An object table by name, checked by the server, for OCIObjectNew to make its rows in.
+QOCI_EXPORT sword OCIObjectPinTable(OCIEnv* env, OCIError* errhp, const OCISvcCtx* svchp,
+                                    const OraText* schema_name, ub4 s_n_length,
+                                    const OraText* object_name, ub4 o_n_length, const OCIRef*,
+                                    OCIDuration, dvoid** object) {
+  auto* svc = Get<SvcCtx>(svchp, OCI_HTYPE_SVCCTX);
+  if (Get<Env>(env, OCI_HTYPE_ENV) == nullptr || svc == nullptr || object == nullptr)
+    return OCI_INVALID_HANDLE;
+  // The row access takes the service's lock itself.
+  return OnCacheCall(errhp, [&](ErrorHandle* err) -> sword {
+    if (object_name == nullptr || o_n_length == 0)
+      return Fail(err, kOraBadArgument, "invalid parameter: no table name");
+    // Unquoted, so that the server folds an Oracle upper-case name as it stores it.
+    std::string name = NameText(object_name, o_n_length);
+    if (schema_name != nullptr && s_n_length > 0)
+      name = NameText(schema_name, s_n_length) + "." + name;
+    RowAccess row(svc, err);
+    if (row.Open(name) != OCI_SUCCESS) return OCI_ERROR;
+    auto type = row.Type();
+    if (!type) return OCI_ERROR;
+    auto* box = TheCache().Make<TableBox>(Kind::Table);
+    box->type = std::move(type);
+    box->table = row.table();
+    box->svc = svc;
+    *object = box;
+    return OCI_SUCCESS;
   });
 }
 
@@ -1216,7 +1338,7 @@ QOCI_EXPORT sword OCIObjectIsDirty(OCIEnv*, OCIError* errhp, dvoid* ins, int* di
       return Fail(err, kOraNotAnObject,
                   "argument is expecting a valid memory address of an object");
     ObjBox* o = TheCache().Instance(ins);
-    *dirty = o->markedUpdate || o->markedDelete;
+    *dirty = o->markedUpdate || o->markedDelete || o->pendingInsert;
     return OCI_SUCCESS;
   });
 }
@@ -1600,24 +1722,78 @@ QOCI_EXPORT sword OCIObjectUnmark(OCIEnv*, OCIError* errhp, dvoid* object) {
   return Mark(errhp, object, 0);
 }
 
-// Writes a marked object back to its row: its attributes, or the row's deletion.
-QOCI_EXPORT sword OCIObjectFlush(OCIEnv*, OCIError* errhp, dvoid* object) {
-  return OnRow(errhp, object, [&](ObjBox& o, RowAccess& row, ErrorHandle*) -> sword {
-    sword rc = OCI_SUCCESS;
-    if (o.markedDelete) {
-      rc = row.Change("DELETE FROM " + row.table() + " WHERE rowid = $1", {o.key});
-    } else if (o.markedUpdate) {
-      std::string columns;
-      for (const TypeAttr& a : o.type->attrs)
-        columns += (columns.empty() ? "" : ", ") + ColumnOf(a.name);
+namespace {
+
+// Writes a marked object back to its opened row: its attributes, or the row's deletion.
+sword FlushRow(ObjBox& o, RowAccess& row) {
+  sword rc = OCI_SUCCESS;
+  std::string columns;
+  for (const TypeAttr& a : o.type->attrs)
+    columns += (columns.empty() ? "" : ", ") + ColumnOf(a.name);
+  if (o.pendingInsert) {
+    // A new object deleted before it was ever written leaves no row behind.
+    if (!o.markedDelete) {
       size_t flatIndex = 0;
       const std::string literal = ObjectLiteral(*o.type, o.value.data(), o.ind.data(), flatIndex);
-      rc = row.Change("UPDATE " + row.table() + " SET (" + columns + ") = (SELECT (x).* FROM " +
-                          "(SELECT $1::" + o.type->pgType + " AS x) s) WHERE rowid = $2",
-                      {literal, o.key});
+      std::string key;
+      rc = row.Change("INSERT INTO " + row.table() + " (" + columns + ") SELECT (x).* FROM " +
+                          "(SELECT $1::" + o.type->pgType + " AS x) s RETURNING rowid",
+                      {literal}, &key);
+      if (rc == OCI_SUCCESS) o.key = key;
     }
-    if (rc == OCI_SUCCESS) o.markedUpdate = o.markedDelete = false;
+    if (rc == OCI_SUCCESS) o.pendingInsert = o.markedUpdate = o.markedDelete = false;
     return rc;
+  }
+  if (o.markedDelete) {
+    rc = row.Change("DELETE FROM " + row.table() + " WHERE rowid = $1", {o.key});
+  } else if (o.markedUpdate) {
+    size_t flatIndex = 0;
+    const std::string literal = ObjectLiteral(*o.type, o.value.data(), o.ind.data(), flatIndex);
+    rc = row.Change("UPDATE " + row.table() + " SET (" + columns + ") = (SELECT (x).* FROM " +
+                        "(SELECT $1::" + o.type->pgType + " AS x) s) WHERE rowid = $2",
+                    {literal, o.key});
+  }
+  if (rc == OCI_SUCCESS) o.markedUpdate = o.markedDelete = false;
+  return rc;
+}
+
+}  // namespace
+
+QOCI_EXPORT sword OCIObjectFlush(OCIEnv*, OCIError* errhp, dvoid* object) {
+  return OnRow(errhp, object,
+               [&](ObjBox& o, RowAccess& row, ErrorHandle*) -> sword { return FlushRow(o, row); });
+}
+
+// Flushes the service's marked objects: all of them, or those of the REFs the callback hands
+// out one by one until it says the last. The first failure stops the flush and names its REF.
+QOCI_EXPORT sword OCICacheFlush(OCIEnv*, OCIError* errhp, const OCISvcCtx* svchp, dvoid* context,
+                                OCIRef* (*get)(dvoid* context, ub1* last), OCIRef** ref) {
+  auto* svc = Get<SvcCtx>(svchp, OCI_HTYPE_SVCCTX);
+  if (svc == nullptr) return OCI_INVALID_HANDLE;
+  return OnCacheCall(errhp, [&](ErrorHandle* err) -> sword {
+    if (ref != nullptr) *ref = nullptr;
+    std::vector<ObjBox*> marked = TheCache().Marked(svc);
+    if (get != nullptr) {
+      std::vector<ObjBox*> chosen;
+      for (ub1 last = 0; last == 0;) {
+        OCIRef* r = get(context, &last);
+        auto* box = TheCache().Find<RefBox>(r, Kind::Ref);
+        if (box == nullptr) {
+          if (r == nullptr && last != 0) break;
+          return Fail(err, kOraBadArgument, "argument is not a reference");
+        }
+        for (ObjBox* o : marked)
+          // A ROWID names its table too, so the key alone finds the row's instances.
+          if (o->key == box->key && std::find(chosen.begin(), chosen.end(), o) == chosen.end())
+            chosen.push_back(o);
+      }
+      marked = std::move(chosen);
+    }
+    for (ObjBox* o : marked) {
+      RowAccess row(svc, err);
+      if (row.Open(o->table) != OCI_SUCCESS || FlushRow(*o, row) != OCI_SUCCESS) return OCI_ERROR;
+    }
+    return OCI_SUCCESS;
   });
 }
 
@@ -1690,11 +1866,13 @@ bool HeldByPointer(const TypeAttr& a) { return a.dty != SQLT_NUM && a.dty != SQL
 
 // An attribute by name (a path through embedded objects): its value as the calls on its type
 // take it, its indicator and, for an embedded object, its indicator structure.
-QOCI_EXPORT sword OCIObjectGetAttr(OCIEnv*, OCIError* errhp, dvoid* instance, dvoid* null_struct,
-                                   OCIType*, const OraText** names, const ub4* lengths,
-                                   const ub4 name_count, const ub4*, const ub4 index_count,
-                                   OCIInd* attr_null_status, dvoid** attr_null_struct,
-                                   dvoid** attr_value, OCIType** attr_tdo) {
+QOCI_EXPORT sword OCIObjectGetAttr(OCIEnv* envhp, OCIError* errhp, dvoid* instance,
+                                   dvoid* null_struct, OCIType*, const OraText** names,
+                                   const ub4* lengths, const ub4 name_count, const ub4*,
+                                   const ub4 index_count, OCIInd* attr_null_status,
+                                   dvoid** attr_null_struct, dvoid** attr_value,
+                                   OCIType** attr_tdo) {
+  auto* env = Get<Env>(envhp, OCI_HTYPE_ENV);
   return OnCacheCall(errhp, [&](ErrorHandle* err) -> sword {
     ObjBox* o = TheCache().Instance(instance);
     if (o == nullptr)
@@ -1710,7 +1888,10 @@ QOCI_EXPORT sword OCIObjectGetAttr(OCIEnv*, OCIError* errhp, dvoid* instance, dv
     if (attr_null_status) std::memcpy(attr_null_status, ind + a->indOffset, sizeof(OCIInd));
     if (attr_null_struct) *attr_null_struct = embedded ? ind + a->indOffset : nullptr;
     if (attr_value) *attr_value = HeldByPointer(*a) && !embedded ? PointerAt(at) : at;
-    if (attr_tdo) *attr_tdo = nullptr;  // scalar attributes have no descriptor here
+    // Objects, collections and references hand out their type; built-in scalars have none.
+    if (attr_tdo)
+      *attr_tdo = a->type && env != nullptr ? reinterpret_cast<OCIType*>(NewTypeDesc(env, a->type))
+                                            : nullptr;
     return OCI_SUCCESS;
   });
 }
@@ -1719,8 +1900,8 @@ QOCI_EXPORT sword OCIObjectGetAttr(OCIEnv*, OCIError* errhp, dvoid* instance, dv
 QOCI_EXPORT sword OCIObjectSetAttr(OCIEnv* env, OCIError* errhp, dvoid* instance,
                                    dvoid* null_struct, OCIType*, const OraText** names,
                                    const ub4* lengths, const ub4 name_count, const ub4*,
-                                   const ub4 index_count, const OCIInd null_status, const dvoid*,
-                                   const dvoid* attr_value) {
+                                   const ub4 index_count, const OCIInd null_status,
+                                   const dvoid* attr_null_struct, const dvoid* attr_value) {
   return OnCacheCall(errhp, [&](ErrorHandle* err) -> sword {
     ObjBox* o = TheCache().Instance(instance);
     if (o == nullptr)
@@ -1730,12 +1911,25 @@ QOCI_EXPORT sword OCIObjectSetAttr(OCIEnv* env, OCIError* errhp, dvoid* instance
       return Fail(err, kOraUnimplemented, "unimplemented feature: collection indexes");
     const TypeAttr* a = AttrByPath(err, *o->type, names, lengths, name_count);
     if (a == nullptr) return OCI_ERROR;
-    if (a->dty == SQLT_NTY && a->typecode == kTypecodeObject)
-      return Fail(err, kOraUnimplemented,
-                  "unimplemented feature: setting an embedded object whole");
     auto* ind = static_cast<unsigned char*>(null_struct ? null_struct : o->ind.data());
     unsigned char* at = o->value.data() + a->valueOffset;
-    if (null_status != -1) {
+    if (a->dty == SQLT_NTY && a->typecode == kTypecodeObject && a->type) {
+      // An embedded object whole: copied from an instance of its type through its text form,
+      // since its attributes lie at other offsets inside this instance than in its own.
+      std::vector<std::optional<std::string>> fields;
+      if (null_status != -1) {
+        ObjBox* from = TheCache().Instance(attr_value);
+        if (from == nullptr || from->type->pgType != a->type->pgType)
+          return Fail(err, kOraBadArgument,
+                      "invalid parameter: the value is not an instance of the attribute's type");
+        const auto* fromInd = static_cast<const unsigned char*>(
+            attr_null_struct ? attr_null_struct : from->ind.data());
+        size_t flatIndex = 0;
+        fields = SplitLiteral(ObjectLiteral(*from->type, from->value.data(), fromInd, flatIndex));
+      }
+      // A NULL value leaves the attributes as they were and marks every one of them NULL.
+      SetObject(*a->type, o->value.data(), ind, fields, Get<Env>(env, OCI_HTYPE_ENV), o->svc);
+    } else if (null_status != -1) {
       if (attr_value == nullptr)
         return Fail(err, kOraBadArgument, "invalid parameter: no attribute value");
       // The value as text, read from the caller's form: the data itself, or a pointer to it.

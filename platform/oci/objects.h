@@ -67,6 +67,25 @@ struct TypeParam final : Handle {
   const TypeAttr& Attr() const { return index < 0 ? info->element : info->attrs[size_t(index)]; }
 };
 
+// Complex object retrieval: which objects a pin may bring along. Reading on demand serves every
+// pin, so the description is kept and checked but fetches nothing ahead.
+struct ComplexObjectPart {
+  std::shared_ptr<TypeInfo> type;
+  ub4 level = 0;
+};
+struct ComplexObjectHandle final : Handle {
+  explicit ComplexObjectHandle(Env* e) : Handle(OCI_HTYPE_COMPLEXOBJECT, e) {}
+  ub4 level = 0;
+  ub1 collOutOfLine = 0;
+  std::vector<ComplexObjectPart> parts;  // by position, copied from the descriptors set
+};
+struct ComplexObjectDesc final : Handle {
+  explicit ComplexObjectDesc(Env* e) : Handle(OCI_DTYPE_COMPLEXOBJECTCOMP, e) {}
+  ComplexObjectPart part;
+};
+// Attributes of the two above; true when h is one of them.
+bool ComplexObjectAttrSet(Handle* h, void* attributep, ub4 attr, ErrorHandle* err, sword& rc);
+
 const char* ObjectScript();
 
 // Reads a type from the compatibility schema: "NAME" or "SCHEMA.NAME" as Oracle spells them.

@@ -131,12 +131,17 @@ typedef Cda_Def Lda_Def;
 #define OCI_HTYPE_SERVER 8
 #define OCI_HTYPE_SESSION 9
 #define OCI_HTYPE_TRANS 10
+#define OCI_HTYPE_COMPLEXOBJECT 11
 
 /* Descriptor types. */
 #define OCI_DTYPE_LOB 50
 #define OCI_DTYPE_PARAM 53
 #define OCI_DTYPE_ROWID 54
 #define OCI_DTYPE_FILE 56
+#define OCI_DTYPE_COMPLEXOBJECTCOMP 58
+#define OCI_DTYPE_TIMESTAMP 68
+#define OCI_DTYPE_TIMESTAMP_TZ 69
+#define OCI_DTYPE_TIMESTAMP_LTZ 70
 
 /* Environment modes. */
 #define OCI_DEFAULT 0x00
@@ -175,6 +180,10 @@ typedef Cda_Def Lda_Def;
 #define OCI_ATTR_ERROR_POSITION 128 /* the parse error offset under its other number */
 #define OCI_ATTR_PARSE_ERROR_OFFSET 129
 #define OCI_ATTR_INTERNAL_NAME 3088
+#define OCI_ATTR_COMPLEXOBJECT_LEVEL 201
+#define OCI_ATTR_COMPLEXOBJECT_COLL_OUTOFLINE 202
+#define OCI_ATTR_COMPLEXOBJECTCOMP_TYPE 209
+#define OCI_ATTR_COMPLEXOBJECTCOMP_TYPE_LEVEL 210
 
 /* Credentials and session modes. */
 #define OCI_CRED_RDBMS 1
@@ -233,6 +242,9 @@ typedef Cda_Def Lda_Def;
 #define SQLT_CFILEE 115
 #define SQLT_RSET 116
 #define SQLT_NCO 122
+#define SQLT_TIMESTAMP 187
+#define SQLT_TIMESTAMP_TZ 188
+#define SQLT_TIMESTAMP_LTZ 232
 
 /* Piece codes of piece-wise transfer. */
 #define OCI_ONE_PIECE 0

@@ -43,6 +43,7 @@ enum OraError : sb4 {
   kOraCannotInsertNull = 1400,
   kOraTransactionNotFirst = 1453,
   kOraReadOnlyTransaction = 1456,
+  kOraInvalidNumber = 1722,
   kOraCheckViolated = 2290,
   kOraParentKeyMissing = 2291,
   kOraChildRecordFound = 2292,

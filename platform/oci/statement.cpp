@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstring>
 
+#include "platform/oci/datetime.h"
 #include "platform/oci/lob.h"
 #include "platform/oci/objects.h"
 #include "platform/oci/plsql.h"
@@ -251,6 +252,9 @@ sword BuildParams(ErrorHandle* err, StmtState& s, ub4 row, Params& p) {
       if (!ToServer(r.dty, r.Value(row), len, p.values[k]))
         return Fail(err, kOraBadConversion, "unimplemented or unreasonable conversion requested");
     }
+    // A date goes typed, so that ":d + 1" adds days as Oracle does rather than reading the
+    // date's text as a number.
+    if (r.dty == SQLT_DAT) p.types[k] = kPgTimestamp;
     const ServerValue& v = p.values[k];
     if (v.null) continue;
     p.data[k] = v.data.c_str();
@@ -447,6 +451,14 @@ sword PlaceRows(ErrorHandle* err, PGconn* pg, StmtState& s, const PGresult* r, b
         RowidDesc* rd = RowidSlot(a.Value(row));
         if (rd == nullptr) return Fail(err, 1410, "invalid ROWID");
         rd->Set(PQgetvalue(r, row, col));
+        if (ind != nullptr) *ind = 0;
+        continue;
+      }
+      if (IsDateTimeType(a.dty)) {
+        DateTimeDesc* dt = DateTimeSlot(a.Value(row), a.dty);
+        if (dt == nullptr) return OCI_INVALID_HANDLE;
+        if (!dt->Set(PQgetvalue(r, row, col)))
+          return Fail(err, kOraBadConversion, "unimplemented or unreasonable conversion requested");
         if (ind != nullptr) *ind = 0;
         continue;
       }

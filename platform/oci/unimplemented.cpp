@@ -4,11 +4,6 @@
 
 using namespace qoci;
 
-QOCI_EXPORT sword OCIParamSet([[maybe_unused]] dvoid* hdlp, [[maybe_unused]] ub4 htyp,
-                              [[maybe_unused]] OCIError* errhp, [[maybe_unused]] const dvoid* dscp,
-                              [[maybe_unused]] ub4 dtyp, [[maybe_unused]] ub4 pos) {
-  return Unimplemented(errhp);
-}
 QOCI_EXPORT sword OCILobLoadFromFile([[maybe_unused]] OCISvcCtx* svchp,
                                      [[maybe_unused]] OCIError* errhp,
                                      [[maybe_unused]] OCILobLocator* dst_locp,
@@ -16,21 +11,6 @@ QOCI_EXPORT sword OCILobLoadFromFile([[maybe_unused]] OCISvcCtx* svchp,
                                      [[maybe_unused]] ub4 amount, [[maybe_unused]] ub4 dst_offset,
                                      [[maybe_unused]] ub4 src_offset) {
   return Unimplemented(errhp);
-}
-QOCI_EXPORT sword OCIObjectPinTable(
-    [[maybe_unused]] OCIEnv* env, [[maybe_unused]] OCIError* err,
-    [[maybe_unused]] const OCISvcCtx* svc, [[maybe_unused]] const OraText* schema_name,
-    [[maybe_unused]] ub4 s_n_length, [[maybe_unused]] const OraText* object_name,
-    [[maybe_unused]] ub4 o_n_length, [[maybe_unused]] const OCIRef* scope_obj_ref,
-    [[maybe_unused]] OCIDuration pin_duration, [[maybe_unused]] dvoid** object) {
-  return Unimplemented(err);
-}
-QOCI_EXPORT sword OCICacheFlush([[maybe_unused]] OCIEnv* env, [[maybe_unused]] OCIError* err,
-                                [[maybe_unused]] const OCISvcCtx* svc,
-                                [[maybe_unused]] dvoid* context,
-                                [[maybe_unused]] OCIRef* (*get)(dvoid* context, ub1* last),
-                                [[maybe_unused]] OCIRef** ref) {
-  return Unimplemented(err);
 }
 QOCI_EXPORT sword ociepgoe([[maybe_unused]] OCIStmt* stmtp, [[maybe_unused]] OCIError* errhp,
                            [[maybe_unused]] ub4* offsetp) {
@@ -77,15 +57,6 @@ QOCI_EXPORT sword OCIDirPathLoadStream([[maybe_unused]] OCIDirPathCtx* dpctx,
 QOCI_EXPORT sword OCIDirPathStreamReset([[maybe_unused]] OCIDirPathStream* dpstr,
                                         [[maybe_unused]] OCIError* errhp) {
   return Unimplemented(errhp);
-}
-QOCI_EXPORT sword OCIDateTimeToText([[maybe_unused]] dvoid* hndl, [[maybe_unused]] OCIError* err,
-                                    [[maybe_unused]] const OCIDateTime* date,
-                                    [[maybe_unused]] const OraText* fmt,
-                                    [[maybe_unused]] ub1 fmt_length, [[maybe_unused]] ub1 fsprec,
-                                    [[maybe_unused]] const OraText* lang_name,
-                                    [[maybe_unused]] size_t lang_length,
-                                    [[maybe_unused]] ub4* buf_size, [[maybe_unused]] OraText* buf) {
-  return Unimplemented(err);
 }
 QOCI_EXPORT sword OCIDirPathDataSave([[maybe_unused]] OCIDirPathCtx* dpctx,
                                      [[maybe_unused]] OCIError* errhp,

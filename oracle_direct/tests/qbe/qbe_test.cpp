@@ -142,7 +142,6 @@ TEST_F(QBETest, LeavingTheModeQueriesWithTheValues) {
 TEST_F(QBETest, DatesWithIgnoreTime) {
   ds_->Open();
   ds_->QBEDefinition().FieldByName("HIREDATE")->IgnoreTime = true;
-  // The statement text only: the test server has no date + number arithmetic.
   ds_->OnCancelQBE = [](TOracleDataSet*, bool& requery) { requery = false; };
   ds_->SetQBEMode(true);
   ds_->FieldByName("HIREDATE")->SetAsDateTime(EncodeDate(1981, 11, 17));
@@ -165,6 +164,11 @@ TEST_F(QBETest, DatesWithIgnoreTime) {
   EXPECT_FALSE(ds_->QBEDefinition().FieldByName("NOTES")->Enabled());
   ds_->QBEDefinition().FieldByName("NOTES")->SetEnabled(true);
   EXPECT_FALSE(ds_->QBEDefinition().FieldByName("NOTES")->Enabled());
+  // The day's range runs on the server: KING was hired at 09:30 that day.
+  ds_->SetQBEMode(true);
+  ds_->FieldByName("HIREDATE")->SetAsDateTime(EncodeDate(1981, 11, 17));
+  ds_->SetQBEMode(false);
+  EXPECT_EQ(Names(), QStringList{"KING"});
 }
 
 TEST_F(QBETest, EntryRefused) {

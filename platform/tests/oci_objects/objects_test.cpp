@@ -15,13 +15,18 @@ namespace {
   X(OCITypeByName)                                                                                 \
   X(OCIDescribeAny)                                                                                \
   X(OCIObjectNew)                                                                                  \
-  X(OCIObjectFree) X(OCIObjectGetInd) X(OCIObjectPin) X(OCIObjectUnpin) X(OCIObjectGetObjectRef)   \
-      X(OCIStringAssignText) X(OCIStringPtr) X(OCINumberFromReal) X(OCINumberToReal)               \
-          X(OCINumberFromInt) X(OCINumberToInt) X(OCIBindObject) X(OCIDefineObject) X(OCIRefToHex) \
-              X(OCIRefFromHex) X(OCIRefIsNull) X(OCICollAppend) X(OCICollSize) X(OCICollGetElem)   \
-                  X(OCICollTrim) X(OCITableDelete) X(OCIParamGet) X(OCIObjectMarkUpdate)           \
-                      X(OCIObjectMarkDelete) X(OCIObjectIsDirty) X(OCIObjectFlush)                 \
-                          X(OCIObjectRefresh) X(OCIObjectGetAttr) X(OCIObjectSetAttr)
+  X(OCIObjectFree)                                                                                 \
+  X(OCIObjectGetInd)                                                                               \
+  X(OCIObjectPin)                                                                                  \
+  X(OCIObjectUnpin)                                                                                \
+  X(OCIObjectGetObjectRef)                                                                         \
+  X(OCIStringAssignText) X(OCIStringPtr) X(OCINumberFromReal) X(OCINumberToReal)                   \
+      X(OCINumberFromInt) X(OCINumberToInt) X(OCIBindObject) X(OCIDefineObject) X(OCIRefToHex)     \
+          X(OCIRefFromHex) X(OCIRefIsNull) X(OCICollAppend) X(OCICollSize) X(OCICollGetElem)       \
+              X(OCICollTrim) X(OCITableDelete) X(OCIParamGet) X(OCIObjectMarkUpdate)               \
+                  X(OCIObjectMarkDelete) X(OCIObjectIsDirty) X(OCIObjectFlush) X(OCIObjectRefresh) \
+                      X(OCIObjectGetAttr) X(OCIObjectSetAttr) X(OCICacheFlush)                     \
+                          X(OCIObjectPinTable) X(OCIParamSet)
 
 struct ObjectApi {
 #define QOCI_OBJECT_MEMBER(name) name##_fn* name = nullptr;
@@ -181,6 +186,27 @@ TEST_F(OciObjects, TypeDescribedLaidOutStoredAndReadBack) {
   EXPECT_EQ(at, base + 62);
   EXPECT_EQ(getAttr(Path{"P", "Z"}, &at), OCI_ERROR);
   EXPECT_EQ(Code(), 22305);
+  // The embedded object's type comes with it, and describes as that type; a number has none.
+  auto attrType = [&](const Path& p) {
+    OCIType* type = reinterpret_cast<OCIType*>(&at);
+    OCIInd null = 0;
+    EXPECT_EQ(o.OCIObjectGetAttr(env, err, inst, ind, tdo, p.names.data(), p.lengths.data(),
+                                 static_cast<ub4>(p.names.size()), nullptr, 0, &null, nullptr, &at,
+                                 &type),
+              OCI_SUCCESS)
+        << Text();
+    return type;
+  };
+  EXPECT_EQ(attrType(Path{"N"}), nullptr);
+  OCIType* pairType = attrType(Path{"P"});
+  ASSERT_NE(pairType, nullptr);
+  OCIDescribe* pairDsc = nullptr;
+  api.OCIHandleAlloc(env, reinterpret_cast<dvoid**>(&pairDsc), OCI_HTYPE_DESCRIBE, 0, nullptr);
+  ASSERT_EQ(o.OCIDescribeAny(c.svc, err, pairType, 0, 2, 0, 6, pairDsc), OCI_SUCCESS) << Text();
+  auto* pairParam = Attr<OCIParam*>(pairDsc, OCI_HTYPE_DESCRIBE, 124);
+  EXPECT_EQ(Attr<ub2>(pairParam, OCI_DTYPE_PARAM, 228), 2);
+  api.OCIHandleFree(pairDsc, OCI_HTYPE_DESCRIBE);
+  EXPECT_EQ(o.OCIObjectUnpin(env, err, pairType), OCI_SUCCESS);
   OCINumber nine;
   const double nineValue = 9;
   o.OCINumberFromReal(err, &nineValue, sizeof nineValue, &nine);
@@ -191,6 +217,44 @@ TEST_F(OciObjects, TypeDescribedLaidOutStoredAndReadBack) {
       << Text();
   EXPECT_DOUBLE_EQ(Number(base + 40), 9);
   o.OCINumberFromReal(err, &x, sizeof x, reinterpret_cast<OCINumber*>(base + 40));
+
+  // The embedded object set whole from an instance of its own type (laid out from 0), then NULL.
+  OCIType* pairTdo = Type(T + "_PAIR");
+  ASSERT_NE(pairTdo, nullptr);
+  void* pairInst = nullptr;
+  ASSERT_EQ(o.OCIObjectNew(env, err, c.svc, 108, pairTdo, nullptr, 10, 1, &pairInst), OCI_SUCCESS)
+      << Text();
+  void* pairInd = nullptr;
+  o.OCIObjectGetInd(env, err, pairInst, &pairInd);
+  const double five = 5;
+  o.OCINumberFromReal(err, &five, sizeof five, static_cast<OCINumber*>(pairInst));
+  const sb2 nullInd = -1;
+  std::memcpy(static_cast<char*>(pairInd) + 4, &nullInd, sizeof nullInd);  // y NULL
+  Path p{"P"};
+  ASSERT_EQ(o.OCIObjectSetAttr(env, err, inst, ind, tdo, p.names.data(), p.lengths.data(), 1,
+                               nullptr, 0, 0, pairInd, pairInst),
+            OCI_SUCCESS)
+      << Text();
+  EXPECT_DOUBLE_EQ(Number(base + 40), 5);
+  EXPECT_EQ(Ind(ind, 8), 0);
+  EXPECT_EQ(Ind(ind, 10), 0);
+  EXPECT_EQ(Ind(ind, 12), -1);
+  ASSERT_EQ(o.OCIObjectSetAttr(env, err, inst, ind, tdo, p.names.data(), p.lengths.data(), 1,
+                               nullptr, 0, -1, nullptr, nullptr),
+            OCI_SUCCESS)
+      << Text();
+  for (int off : {8, 10, 12}) EXPECT_EQ(Ind(ind, off), -1) << off;
+  // A value of another type is refused.
+  EXPECT_EQ(o.OCIObjectSetAttr(env, err, inst, ind, tdo, p.names.data(), p.lengths.data(), 1,
+                               nullptr, 0, 0, nullptr, inst),
+            OCI_ERROR);
+  // Back to the values the rows below are written with.
+  o.OCINumberFromReal(err, &x, sizeof x, reinterpret_cast<OCINumber*>(base + 40));
+  o.OCINumberFromReal(err, &y, sizeof y, reinterpret_cast<OCINumber*>(base + 62));
+  const sb2 notNull = 0;
+  for (int off : {8, 10, 12}) std::memcpy(static_cast<char*>(ind) + off, &notNull, sizeof notNull);
+  EXPECT_EQ(o.OCIObjectFree(env, err, pairInst, 1), OCI_SUCCESS);
+  EXPECT_EQ(o.OCIObjectUnpin(env, err, pairTdo), OCI_SUCCESS);
 
   ASSERT_EQ(Run("create table " + t + " (id number(4), r " + t + "_rec)"), OCI_SUCCESS) << Text();
   OCIStmt* ins = Prepare("insert into " + t + " values (:ID, :R)");
@@ -321,6 +385,164 @@ TEST_F(OciObjects, ReferenceSelectedPinnedAndCompared) {
   for (void* p : {static_cast<void*>(bob), bob2, static_cast<void*>(again),
                   static_cast<void*>(fromHex), static_cast<void*>(bad), static_cast<void*>(ref)})
     EXPECT_EQ(o.OCIObjectFree(env, err, p, 1), OCI_SUCCESS);
+}
+
+// Marked objects written back together: all of the service's, or those of the REFs handed out.
+TEST_F(OciObjects, CacheFlushWritesMarkedObjects) {
+  ASSERT_EQ(Run("create type " + t + "_person as object (name varchar2(20), age number(3))"),
+            OCI_SUCCESS)
+      << Text();
+  ASSERT_EQ(Run("create table " + t + " of " + t + "_person"), OCI_SUCCESS) << Text();
+  for (const char* row : {"'Ann', 30", "'Bob', 41", "'Cid', 52"})
+    ASSERT_EQ(Run("insert into " + t + " values (" + row + ")"), OCI_SUCCESS) << Text();
+  ASSERT_EQ(api.OCITransCommit(c.svc, err, OCI_DEFAULT), OCI_SUCCESS);
+  struct Pinned {
+    OCIRef* ref = nullptr;
+    void* object = nullptr;
+  };
+  auto pin = [&](const std::string& name) {
+    Pinned p;
+    OCIStmt* sel = Prepare("select ref(p) from " + t + " p where p.name = '" + name + "'");
+    OCIDefine* d = nullptr;
+    sql.OCIDefineByPos(sel, &d, err, 1, nullptr, 0, SQLT_REF, nullptr, nullptr, nullptr, 0);
+    o.OCIDefineObject(d, err, nullptr, reinterpret_cast<dvoid**>(&p.ref), nullptr, nullptr,
+                      nullptr);
+    EXPECT_EQ(api.OCIStmtExecute(c.svc, sel, err, 1, 0, nullptr, nullptr, OCI_DEFAULT), OCI_SUCCESS)
+        << Text();
+    EXPECT_EQ(o.OCIObjectPin(env, err, p.ref, nullptr, 3, 10, 1, &p.object), OCI_SUCCESS) << Text();
+    return p;
+  };
+  auto setAge = [&](const Pinned& p, double age) {
+    o.OCINumberFromReal(err, &age, sizeof age,
+                        reinterpret_cast<OCINumber*>(static_cast<char*>(p.object) + 8));
+  };
+  const Pinned ann = pin("Ann"), bob = pin("Bob"), cid = pin("Cid");
+  ASSERT_TRUE(ann.object && bob.object && cid.object);
+
+  // A complex object description: components set by position, then a pin that carries it.
+  OCIComplexObject* cor = nullptr;
+  ASSERT_EQ(
+      api.OCIHandleAlloc(env, reinterpret_cast<dvoid**>(&cor), OCI_HTYPE_COMPLEXOBJECT, 0, nullptr),
+      OCI_SUCCESS);
+  dvoid* part = nullptr;
+  ASSERT_EQ(api.OCIDescriptorAlloc(env, &part, OCI_DTYPE_COMPLEXOBJECTCOMP, 0, nullptr),
+            OCI_SUCCESS);
+  EXPECT_EQ(o.OCIParamSet(cor, OCI_HTYPE_COMPLEXOBJECT, err, part, OCI_DTYPE_COMPLEXOBJECTCOMP, 1),
+            OCI_ERROR);  // no type yet
+  OCIType* personType = Type(T + "_PERSON");
+  ASSERT_EQ(api.OCIAttrSet(part, OCI_DTYPE_COMPLEXOBJECTCOMP, personType, 0,
+                           OCI_ATTR_COMPLEXOBJECTCOMP_TYPE, err),
+            OCI_SUCCESS)
+      << Text();
+  ub4 level = 2;
+  ASSERT_EQ(api.OCIAttrSet(part, OCI_DTYPE_COMPLEXOBJECTCOMP, &level, sizeof level,
+                           OCI_ATTR_COMPLEXOBJECTCOMP_TYPE_LEVEL, err),
+            OCI_SUCCESS);
+  EXPECT_EQ(api.OCIAttrSet(part, OCI_DTYPE_COMPLEXOBJECTCOMP, err, 0,
+                           OCI_ATTR_COMPLEXOBJECTCOMP_TYPE, err),
+            OCI_ERROR);  // an error handle is no type
+  struct ParamSetCase {
+    dvoid* handle;
+    ub4 handleType;
+    dvoid* desc;
+    ub4 descType, pos;
+    sword rc;
+  };
+  const ParamSetCase paramSets[] = {
+      {cor, OCI_HTYPE_COMPLEXOBJECT, part, OCI_DTYPE_COMPLEXOBJECTCOMP, 1, OCI_SUCCESS},
+      {cor, OCI_HTYPE_COMPLEXOBJECT, part, OCI_DTYPE_COMPLEXOBJECTCOMP, 2, OCI_SUCCESS},
+      {cor, OCI_HTYPE_COMPLEXOBJECT, part, OCI_DTYPE_COMPLEXOBJECTCOMP, 1, OCI_SUCCESS},
+      {cor, OCI_HTYPE_COMPLEXOBJECT, part, OCI_DTYPE_COMPLEXOBJECTCOMP, 4, OCI_ERROR},
+      {cor, OCI_HTYPE_COMPLEXOBJECT, part, OCI_DTYPE_COMPLEXOBJECTCOMP, 0, OCI_ERROR},
+      {err, OCI_HTYPE_COMPLEXOBJECT, part, OCI_DTYPE_COMPLEXOBJECTCOMP, 1, OCI_INVALID_HANDLE},
+      {cor, OCI_HTYPE_COMPLEXOBJECT, cor, OCI_DTYPE_COMPLEXOBJECTCOMP, 1, OCI_INVALID_HANDLE},
+  };
+  for (const ParamSetCase& k : paramSets)
+    EXPECT_EQ(o.OCIParamSet(k.handle, k.handleType, err, k.desc, k.descType, k.pos), k.rc) << k.pos;
+  void* bobAgain = nullptr;
+  ASSERT_EQ(o.OCIObjectPin(env, err, bob.ref, cor, 3, 10, 1, &bobAgain), OCI_SUCCESS) << Text();
+  EXPECT_DOUBLE_EQ(Number(static_cast<char*>(bobAgain) + 8), 41);
+  EXPECT_EQ(o.OCIObjectFree(env, err, bobAgain, 1), OCI_SUCCESS);
+  EXPECT_EQ(o.OCIObjectPin(env, err, bob.ref, reinterpret_cast<OCIComplexObject*>(err), 3, 10, 1,
+                           &bobAgain),
+            OCI_INVALID_HANDLE);
+  api.OCIDescriptorFree(part, OCI_DTYPE_COMPLEXOBJECTCOMP);
+  api.OCIHandleFree(cor, OCI_HTYPE_COMPLEXOBJECT);
+  EXPECT_EQ(o.OCIObjectUnpin(env, err, personType), OCI_SUCCESS);
+  setAge(ann, 31);
+  setAge(bob, 42);
+  setAge(cid, 53);  // changed but not marked: stays in the cache only
+  ASSERT_EQ(o.OCIObjectMarkUpdate(env, err, ann.object), OCI_SUCCESS);
+  ASSERT_EQ(o.OCIObjectMarkUpdate(env, err, bob.object), OCI_SUCCESS);
+  ASSERT_EQ(o.OCICacheFlush(env, err, c.svc, nullptr, nullptr, nullptr), OCI_SUCCESS) << Text();
+  int dirty = 1;
+  o.OCIObjectIsDirty(env, err, ann.object, &dirty);
+  EXPECT_FALSE(dirty);
+  ASSERT_EQ(api.OCITransCommit(c.svc, err, OCI_DEFAULT), OCI_SUCCESS);
+  EXPECT_EQ(Psql("select name, age from " + t + " order by name"),
+            (Rows{"Ann|31", "Bob|42", "Cid|52"}));
+
+  // Only the REFs the callback names: Bob's deletion; Ann's change waits for a later flush.
+  setAge(ann, 32);
+  ASSERT_EQ(o.OCIObjectMarkUpdate(env, err, ann.object), OCI_SUCCESS);
+  ASSERT_EQ(o.OCIObjectMarkDelete(env, err, bob.object), OCI_SUCCESS);
+  struct Feed {
+    std::vector<OCIRef*> refs;
+    size_t next = 0;
+  } feed{{bob.ref}};
+  auto get = [](dvoid* context, ub1* last) -> OCIRef* {
+    auto* f = static_cast<Feed*>(context);
+    OCIRef* r = f->refs[f->next++];
+    *last = f->next == f->refs.size();
+    return r;
+  };
+  ASSERT_EQ(o.OCICacheFlush(env, err, c.svc, &feed, get, nullptr), OCI_SUCCESS) << Text();
+  ASSERT_EQ(api.OCITransCommit(c.svc, err, OCI_DEFAULT), OCI_SUCCESS);
+  EXPECT_EQ(Psql("select name, age from " + t + " order by name"), (Rows{"Ann|31", "Cid|52"}));
+  o.OCIObjectIsDirty(env, err, ann.object, &dirty);
+  EXPECT_TRUE(dirty);
+  ASSERT_EQ(o.OCICacheFlush(env, err, c.svc, nullptr, nullptr, nullptr), OCI_SUCCESS) << Text();
+  ASSERT_EQ(api.OCITransCommit(c.svc, err, OCI_DEFAULT), OCI_SUCCESS);
+  EXPECT_EQ(Psql("select name, age from " + t + " order by name"), (Rows{"Ann|32", "Cid|52"}));
+
+  // A new object made in the pinned table becomes its row at the flush; its REF then names it.
+  void* table = nullptr;
+  auto pinTable = [&](const std::string& name) {
+    return o.OCIObjectPinTable(env, err, c.svc, nullptr, 0,
+                               reinterpret_cast<const OraText*>(name.c_str()),
+                               static_cast<ub4>(name.size()), nullptr, 10, &table);
+  };
+  EXPECT_EQ(pinTable(T + "_MISSING"), OCI_ERROR);
+  EXPECT_EQ(Code(), 21700);
+  ASSERT_EQ(pinTable(T), OCI_SUCCESS) << Text();
+  Pinned dan;
+  ASSERT_EQ(o.OCIObjectNew(env, err, c.svc, SQLT_NTY, nullptr, table, 10, 1, &dan.object),
+            OCI_SUCCESS)
+      << Text();
+  ASSERT_EQ(o.OCIStringAssignText(env, err, reinterpret_cast<const OraText*>("Dan"), 3,
+                                  static_cast<OCIString**>(dan.object)),
+            OCI_SUCCESS)
+      << Text();
+  setAge(dan, 63);
+  o.OCIObjectIsDirty(env, err, dan.object, &dirty);
+  EXPECT_TRUE(dirty);
+  ASSERT_EQ(o.OCICacheFlush(env, err, c.svc, nullptr, nullptr, nullptr), OCI_SUCCESS) << Text();
+  ASSERT_EQ(api.OCITransCommit(c.svc, err, OCI_DEFAULT), OCI_SUCCESS);
+  EXPECT_EQ(Psql("select name, age from " + t + " order by name"),
+            (Rows{"Ann|32", "Cid|52", "Dan|63"}));
+  ASSERT_EQ(o.OCIObjectNew(env, err, c.svc, SQLT_REF, nullptr, nullptr, 10, 1,
+                           reinterpret_cast<dvoid**>(&dan.ref)),
+            OCI_SUCCESS);
+  ASSERT_EQ(o.OCIObjectGetObjectRef(env, err, dan.object, dan.ref), OCI_SUCCESS) << Text();
+  void* again = nullptr;
+  ASSERT_EQ(o.OCIObjectPin(env, err, dan.ref, nullptr, 3, 10, 1, &again), OCI_SUCCESS) << Text();
+  EXPECT_DOUBLE_EQ(Number(static_cast<char*>(again) + 8), 63);
+  EXPECT_EQ(o.OCIObjectFree(env, err, again, 1), OCI_SUCCESS);
+  EXPECT_EQ(o.OCIObjectUnpin(env, err, table), OCI_SUCCESS);
+  for (const Pinned& p : {ann, bob, cid, dan}) {
+    EXPECT_EQ(o.OCIObjectFree(env, err, p.object, 1), OCI_SUCCESS);
+    EXPECT_EQ(o.OCIObjectFree(env, err, p.ref, 1), OCI_SUCCESS);
+  }
 }
 
 TEST_F(OciObjects, NestedTableAppendedStoredReadAndTrimmed) {

@@ -9,15 +9,16 @@
 
 namespace qoci_test {
 
-#define QOCI_SQL_CALLS(X)                                                                         \
-  X(OCIBindByName)                                                                                \
-  X(OCIBindByPos)                                                                                 \
-  X(OCIDefineByPos)                                                                               \
-  X(OCIStmtFetch)                                                                                 \
-  X(OCIParamGet)                                                                                  \
-  X(OCIBindArrayOfStruct) X(OCIDefineArrayOfStruct) X(OCIStmtGetPieceInfo) X(OCIStmtSetPieceInfo) \
-      X(OCILobRead) X(OCILobWrite) X(OCILobGetLength) X(OCILobTrim) X(OCILobAssign)               \
-          X(OCILobIsEqual) X(OCILobLocatorIsInit) X(OCIResultSetToStmt)
+#define QOCI_SQL_CALLS(X)                                                               \
+  X(OCIBindByName)                                                                      \
+  X(OCIBindByPos)                                                                       \
+  X(OCIDefineByPos)                                                                     \
+  X(OCIStmtFetch)                                                                       \
+  X(OCIParamGet)                                                                        \
+  X(OCIBindArrayOfStruct)                                                               \
+  X(OCIDefineArrayOfStruct) X(OCIStmtGetPieceInfo) X(OCIStmtSetPieceInfo) X(OCILobRead) \
+      X(OCILobWrite) X(OCILobGetLength) X(OCILobTrim) X(OCILobAssign) X(OCILobIsEqual)  \
+          X(OCILobLocatorIsInit) X(OCIResultSetToStmt) X(OCIDateTimeToText)
 
 struct SqlApi {
 #define QOCI_SQL_MEMBER(name) name##_fn* name = nullptr;

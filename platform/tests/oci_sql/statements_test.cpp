@@ -327,6 +327,113 @@ TEST_F(OciStatements, QueryFetchesInArraysWithCumulativeRowCount) {
             OCI_NO_DATA);
 }
 
+// A number added to or taken from a date counts days, for columns, SYSDATE and bound dates
+// alike; a date bound typed still compares as a date.
+TEST_F(OciStatements, DatePlusNumberCountsDays) {
+  struct Case {
+    const char* expr;
+    const char* want;
+  };
+  const Case cases[] = {
+      {"hired + 1", "21.02.1981 10:30:00"},   {"1 + hired", "21.02.1981 10:30:00"},
+      {"hired - 0.5", "19.02.1981 22:30:00"}, {"hired + 1.25", "21.02.1981 16:30:00"},
+      {"hired - 20", "31.01.1981 10:30:00"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.expr);
+    EXPECT_EQ(Query(std::string("select to_char(") + k.expr + ", 'dd.mm.yyyy hh24:mi:ss') from " +
+                    t + " where empno = 7499"),
+              Rows{k.want})
+        << Text();
+  }
+  EXPECT_EQ(
+      Query("select count(*) from dual where sysdate + 1 > sysdate and sysdate - 1 < sysdate"),
+      Rows{"1"});
+  // A day's range from one bound date, as a filter that ignores the time of day builds it.
+  OCIStmt* st = Prepare("select ename from " + t + " where hired >= :d and hired < :d + 1");
+  ub1 day[7] = {119, 181, 2, 20, 1, 1, 1};  // 20.02.1981 00:00:00
+  OCIBind* b = nullptr;
+  ASSERT_EQ(sql.OCIBindByName(st, &b, err, reinterpret_cast<const OraText*>(":d"), -1, day, 7,
+                              SQLT_DAT, nullptr, nullptr, nullptr, 0, nullptr, OCI_DEFAULT),
+            OCI_SUCCESS);
+  char name[11] = {};
+  sb2 ind = 0;
+  OCIDefine* d = nullptr;
+  sql.OCIDefineByPos(st, &d, err, 1, name, sizeof name, SQLT_STR, &ind, nullptr, nullptr, 0);
+  ASSERT_EQ(api.OCIStmtExecute(c.svc, st, err, 1, 0, nullptr, nullptr, OCI_DEFAULT), OCI_SUCCESS)
+      << Text();
+  EXPECT_STREQ(name, "ALLEN");
+  EXPECT_EQ(sql.OCIStmtFetch(st, err, 1, OCI_FETCH_NEXT, 0), OCI_NO_DATA);
+  // The next day holds no one.
+  day[3] = 21;
+  EXPECT_EQ(api.OCIStmtExecute(c.svc, st, err, 1, 0, nullptr, nullptr, OCI_DEFAULT), OCI_NO_DATA)
+      << Text();
+}
+
+// Timestamps fetched into datetime descriptors and written out by Oracle masks.
+TEST_F(OciStatements, TimestampsFetchIntoDescriptorsAndFormatByMask) {
+  OCIStmt* st = Prepare("select hired, cast(hired as timestamp with time zone) from " + t +
+                        " order by empno");
+  OCIDateTime* plain[3] = {};
+  OCIDateTime* zoned[3] = {};
+  for (int k = 0; k < 3; ++k) {
+    ASSERT_EQ(api.OCIDescriptorAlloc(env, reinterpret_cast<dvoid**>(&plain[k]), OCI_DTYPE_TIMESTAMP,
+                                     0, nullptr),
+              OCI_SUCCESS);
+    ASSERT_EQ(api.OCIDescriptorAlloc(env, reinterpret_cast<dvoid**>(&zoned[k]),
+                                     OCI_DTYPE_TIMESTAMP_TZ, 0, nullptr),
+              OCI_SUCCESS);
+  }
+  sb2 ind[3] = {}, zonedInd[3] = {};
+  OCIDefine* d = nullptr;
+  sql.OCIDefineByPos(st, &d, err, 1, plain, sizeof(OCIDateTime*), SQLT_TIMESTAMP, ind, nullptr,
+                     nullptr, 0);
+  sql.OCIDefineByPos(st, &d, err, 2, zoned, sizeof(OCIDateTime*), SQLT_TIMESTAMP_TZ, zonedInd,
+                     nullptr, nullptr, 0);
+  ASSERT_EQ(api.OCIStmtExecute(c.svc, st, err, 3, 0, nullptr, nullptr, OCI_DEFAULT), OCI_SUCCESS)
+      << Text();
+  EXPECT_EQ(ind[0], 0);
+  EXPECT_EQ(ind[2], -1);
+  EXPECT_EQ(zonedInd[1], 0);
+  auto text = [&](OCIDateTime* value, const char* mask, ub1 fsprec, ub4 room = 100) {
+    OraText buf[100] = {};
+    ub4 size = room;
+    const sword rc = sql.OCIDateTimeToText(env, err, value, reinterpret_cast<const OraText*>(mask),
+                                           static_cast<ub1>(mask ? std::strlen(mask) : 0), fsprec,
+                                           nullptr, 0, &size, buf);
+    return rc == OCI_SUCCESS ? std::string(reinterpret_cast<char*>(buf), size)
+                             : "error " + std::to_string(Code());
+  };
+  struct Case {
+    const char* mask;
+    ub1 fsprec;
+    const char* want;
+  };
+  const Case cases[] = {
+      {"DD.MM.YYYY HH24:MI:SS", 0, "20.02.1981 10:30:00"},
+      {nullptr, 3, "20.02.1981 10:30:00.000"},
+      {"dd-Mon-yy hh12:mi:ss AM", 0, "20-Feb-81 10:30:00 AM"},
+      {"FMMonth DD, YYYY", 0, "February 20, 1981"},
+      {"MONTH\"|\"", 0, "FEBRUARY |"},
+      {"YYYY-MM-DD\"T\"HH24:MI:SS.FF2", 0, "1981-02-20T10:30:00.00"},
+      {"HH24 QQ", 0, "error 1821"},
+      {"TZH:TZM", 0, "error 1821"},  // a plain timestamp has no offset
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.mask ? k.mask : "default");
+    EXPECT_EQ(text(plain[1], k.mask, k.fsprec), k.want);
+  }
+  EXPECT_EQ(text(plain[1], "DD.MM.YYYY", 0, 5), "error 1877");
+  EXPECT_EQ(text(plain[2], "DD", 0), "error 1858");  // never filled: the row is NULL
+  const std::string zone = text(zoned[1], "TZH:TZM", 0);
+  EXPECT_EQ(zone.size(), 6u) << zone;
+  EXPECT_TRUE(zone[0] == '+' || zone[0] == '-') << zone;
+  for (int k = 0; k < 3; ++k) {
+    api.OCIDescriptorFree(plain[k], OCI_DTYPE_TIMESTAMP);
+    api.OCIDescriptorFree(zoned[k], OCI_DTYPE_TIMESTAMP_TZ);
+  }
+}
+
 TEST_F(OciStatements, LargeQueryKeepsItsRowsOnTheServer) {
   ASSERT_EQ(Run("create view table_of_numbers as select generate_series(1, 1000000) as n"),
             OCI_SUCCESS)

@@ -1,0 +1,31 @@
+#pragma once
+// Datetime descriptors (TIMESTAMP, WITH TIME ZONE, WITH LOCAL TIME ZONE): filled by defines of
+// the timestamp external types from the server's text, turned into text by an Oracle mask.
+#include <string>
+
+#include "platform/oci/oci_internal.h"
+
+namespace qoci {
+
+struct DateTimeDesc final : Handle {
+  DateTimeDesc(ub4 t, Env* e) : Handle(t, e) {}
+  // Reads the server's "YYYY-MM-DD HH:MI:SS[.fraction][+HH[:MI]]"; false when it is not that.
+  bool Set(const std::string& serverText);
+  bool set = false;
+  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+  ub4 nanos = 0;
+  bool hasZone = false;
+  int zoneMinutes = 0;  // east of UTC
+};
+
+// Whether dty is one of the timestamp external types a datetime descriptor receives.
+bool IsDateTimeType(ub2 dty);
+// The descriptor in a define's slot when it has the kind dty asks for, else null.
+DateTimeDesc* DateTimeSlot(const void* slot, ub2 dty);
+
+// The value by an Oracle datetime mask, or an Oracle error number (1821 for a mask it cannot
+// read) with out left as it was.
+sb4 FormatDateTime(const DateTimeDesc& d, const std::string& mask, int fractionDigits,
+                   std::string& out);
+
+}  // namespace qoci
