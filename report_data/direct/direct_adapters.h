@@ -105,8 +105,8 @@ class TjqVEKDatabase final : public TjqNonVisualControl {
   void SetPropValue(const QString& propertyName, const Variant& value) override;
   Variant GetPropValue(const QString& propertyName) override;
   // No script methods at all.
-  void DoMethod(const QString&, const Variant&, const Variant&, const Variant&,
-                Variant&) override {}
+  void DoMethod(const QString&, const Variant&, const Variant&, const Variant&, Variant&) override {
+  }
   void DefineProperties() override;
   void LoadFromStream(TStream& stream) override;
   void SaveToStream(TStream& stream) override;

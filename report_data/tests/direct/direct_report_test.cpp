@@ -99,11 +99,14 @@ class DirectReport : public AdapterReportTest {
     customers->Query()->SetVariableByIndex(0, QStringLiteral("01.01.2020"));
     orders->SetPropValue(
         QStringLiteral("SQL"),
-        QStringLiteral("select order_id, amount from orders where cust_id = :id order by order_id"));
+        QStringLiteral(
+            "select order_id, amount from orders where cust_id = :id order by order_id"));
     orders->Query()->DeclareVariable(QStringLiteral("id"), 3);
     orders->SetPropValue(QStringLiteral("Master"), QStringLiteral("Query1"));
     orders->SetPropValue(QStringLiteral("MasterField"), QStringLiteral("ID"));
     AddBand(btPageHeader, QString(), 0, QStringLiteral("Заказы клиентов"));
+    dynamic_cast<TjqBandView*>(report_->FindObject(QStringLiteral("Band0")))->Flags |=
+        TjqBandView::flOnFirstPage;
     AddBand(btMasterData, QStringLiteral("DialogForm._Query1"), 40,
             QStringLiteral("C:[DialogForm.Query1.\"ID\"] [DialogForm.Query1.\"NAME\"]"));
     AddBand(btDetailData, QStringLiteral("DialogForm._Query2"), 80,
@@ -114,14 +117,14 @@ class DirectReport : public AdapterReportTest {
     const auto* server = oradirect::test::Server();
     QProcess p;
     p.start(QStringLiteral("psql"),
-            {QStringLiteral("-h"), QString::fromStdString(server->SocketDir()), QStringLiteral("-p"),
-             QString::number(server->Port()), QStringLiteral("-U"),
-             QString::fromStdString(server->OsUser()), QStringLiteral("-d"),
-             QStringLiteral("orcl"), QStringLiteral("-At"), QStringLiteral("-c"), sql});
+            {QStringLiteral("-h"), QString::fromStdString(server->SocketDir()),
+             QStringLiteral("-p"), QString::number(server->Port()), QStringLiteral("-U"),
+             QString::fromStdString(server->OsUser()), QStringLiteral("-d"), QStringLiteral("orcl"),
+             QStringLiteral("-At"), QStringLiteral("-c"), sql});
     EXPECT_TRUE(p.waitForFinished(30000));
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-    return QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'),
-                                                              Qt::SkipEmptyParts);
+    return QString::fromUtf8(p.readAllStandardOutput())
+        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
   }
 
   TSecretStoreScope secrets_{std::make_unique<TMemorySecretStore>()};
@@ -162,7 +165,8 @@ TEST_F(DirectReport, PropertiesSetAndGetThroughTheObjectProtocol) {
                                              "LogonPassword", "LogonUsername"}));
   EXPECT_EQ(Choices(*q1, "Session"), QStringLiteral("Database1;Session9"));
   EXPECT_EQ(Choices(*q1, "Master"), QStringLiteral("Query2;Query3"));
-  EXPECT_TRUE(Choices(*db, "LogonDatabase").split(QLatin1Char(';')).contains(QStringLiteral("ORCL")));
+  EXPECT_TRUE(
+      Choices(*db, "LogonDatabase").split(QLatin1Char(';')).contains(QStringLiteral("ORCL")));
 
   struct Case {
     const char* name;
@@ -222,7 +226,7 @@ TEST_F(DirectReport, PropertiesSetAndGetThroughTheObjectProtocol) {
 TEST_F(DirectReport, QueryMethodsRunTheStoredSqlAndVariables) {
   NewReport();
   const int dialog = AddDialogPage();
-  PlaceDatabase(dialog);
+  PlaceDatabase(dialog)->SetPropValue(QStringLiteral("Connected"), true);
   auto* q = Place<TjqVEKQuery>(dialog, QStringLiteral("Query1"));
   q->SetPropValue(QStringLiteral("Session"), QStringLiteral("Database1"));
   Variant answer;
@@ -233,7 +237,7 @@ TEST_F(DirectReport, QueryMethodsRunTheStoredSqlAndVariables) {
   q->Query()->SetVariableByIndex(0, QStringLiteral("2"));
   EXPECT_EQ(q->GetPropValue(QStringLiteral("SQL.Count")).AsInteger(), 2);
   answer = Variant::Null();
-  q->DoMethod(QStringLiteral("OPEN"), {}, {}, {}, answer);
+  ASSERT_NO_THROW(q->DoMethod(QStringLiteral("OPEN"), {}, {}, {}, answer));
   answer = Variant::Null();
   q->DoMethod(QStringLiteral("GETINDEXPROPERTY"), QStringLiteral("FIELDS"), QStringLiteral("NAME"),
               {}, answer);
@@ -245,7 +249,8 @@ TEST_F(DirectReport, QueryMethodsRunTheStoredSqlAndVariables) {
                   QStringLiteral("update customers set name = name where id = :id"));
   EXPECT_NO_THROW(q->DoMethod(QStringLiteral("EXECSQL"), {}, {}, {}, answer));
   // Read-only all the way: the data set refuses to edit.
-  q->SetPropValue(QStringLiteral("SQL"), QStringLiteral("select name from customers"));
+  q->SetPropValue(QStringLiteral("SQL"),
+                  QStringLiteral("select name from customers where id = :id"));
   q->SetPropValue(QStringLiteral("Active"), true);
   EXPECT_ANY_THROW(q->Query()->Edit());
 }
@@ -386,7 +391,9 @@ TEST_F(DirectReport, LinksAndActiveAreRestoredAfterTheLoad) {
   EXPECT_EQ(orders->Query()->Master(), customers->Query());
   EXPECT_TRUE(customers->Query()->Active());
   EXPECT_EQ(customers->Query()->GetVariableByIndex(0).AsString(), QStringLiteral("01.01.2020"));
-  EXPECT_EQ(SaveForm(), form);
+  const QByteArray again = SaveForm();
+  // The last eight bytes are the time of the save.
+  EXPECT_EQ(again.chopped(8), form.chopped(8));
 }
 
 TEST_F(DirectReport, SessionStoredLaterIsFoundOnlyAfterTheLoad) {
@@ -500,9 +507,8 @@ TEST_F(DirectReport, RegistersBothClassesWithTheirHints) {
   int found = 0;
   for (int i = 0; i < jqAddInsCount; ++i) {
     const TjqAddInObjectInfo& entry = jqAddIns[size_t(i)];
-    for (const auto& [viewClass, hint] :
-         {std::pair{jqViewClassOf<TjqVEKQuery>(), "55472"},
-          std::pair{jqViewClassOf<TjqVEKDatabase>(), "55470"}}) {
+    for (const auto& [viewClass, hint] : {std::pair{jqViewClassOf<TjqVEKQuery>(), "55472"},
+                                          std::pair{jqViewClassOf<TjqVEKDatabase>(), "55470"}}) {
       if (entry.ViewClass != viewClass) continue;
       EXPECT_EQ(entry.PaletteHint, QString::fromLatin1(hint));
       EXPECT_EQ(entry.IsDialogControl, 1);
