@@ -347,7 +347,25 @@ void TjqVEKDatabase::SetPropValue(const QString& propertyName, const Variant& va
   else if (name == u"LOGONPASSWORD")
     KeepPassword(value.AsString());
   else if (name == u"LOGONUSERNAME")
-    session_->SetLogonUsername(value.AsString());
+    SetUsername(value.AsString());
+}
+
+void TjqVEKDatabase::SetUsername(const QString& text) {
+  // "user/password@alias" would put the password into the report file with the user name:
+  // the user name keeps only the user, the password goes where every password goes.
+  const int slash = text.indexOf(QLatin1Char('/'));
+  if (slash < 0) {
+    session_->SetLogonUsername(text);
+    return;
+  }
+  QString password = text.mid(slash + 1);
+  const int at = password.lastIndexOf(QLatin1Char('@'));
+  if (at >= 0) {
+    session_->SetLogonDatabase(password.mid(at + 1));
+    password.truncate(at);
+  }
+  session_->SetLogonUsername(text.left(slash));
+  KeepPassword(password);
 }
 
 Variant TjqVEKDatabase::GetPropValue(const QString& propertyName) {
@@ -387,7 +405,7 @@ void TjqVEKDatabase::LoadFromStream(TStream& stream) {
   const QString password = jqReadString(stream);
   const bool connected = jqReadByte(stream) != 0;
   if (!database.isEmpty()) session_->SetLogonDatabase(database);
-  session_->SetLogonUsername(user);
+  SetUsername(user);
   // A password from an older file goes to the secret store; the next save leaves it out.
   if (!password.isEmpty()) KeepPassword(password);
   // Not guarded: a failing logon ends the report's load with the component set's error.

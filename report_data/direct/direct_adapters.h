@@ -119,6 +119,8 @@ class TjqVEKDatabase final : public TjqNonVisualControl {
   void SetConnected(bool value);
 
  private:
+  // The user name; a password (and alias) written into it goes to KeepPassword (and the alias).
+  void SetUsername(const QString& text);
   // Gives the session the password and files it in the secret store when one answers.
   void KeepPassword(const QString& password);
 

@@ -188,6 +188,8 @@ TEST_F(DirectReport, PropertiesSetAndGetThroughTheObjectProtocol) {
        QStringLiteral("ORCL.WORLD")},
       {"user", db, "LogonUsername", QStringLiteral("scott"), QStringLiteral("scott")},
       {"password is never shown", db, "LogonPassword", QStringLiteral("tiger"), QString()},
+      {"password typed with the user", db, "LogonUsername", QStringLiteral("scott/tiger@ORCL"),
+       QStringLiteral("scott")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -451,6 +453,23 @@ TEST_F(DirectReport, NoFileHoldsThePasswordAndAnOldOneLosesIt) {
   TMemoryStream again;
   loaded->SaveToStream(again);
   EXPECT_FALSE(again.Bytes().contains("tiger"));
+
+  // The password written into the user name of an older file goes the same way.
+  TMemoryStream inUser;
+  db->TjqNonVisualControl::SaveToStream(inUser);
+  jqWriteString(inUser, QString());
+  jqWriteString(inUser, QStringLiteral("scott/tiger@ORCL"));
+  jqWriteString(inUser, QString());
+  jqWriteByte(inUser, 1);
+  inUser.SetPosition(0);
+  auto* second = Place<TjqVEKDatabase>(AddDialogPage(), QStringLiteral("Old2"));
+  second->LoadFromStream(inUser);
+  EXPECT_TRUE(second->Session()->Connected());
+  EXPECT_EQ(second->Session()->LogonUsername(), QStringLiteral("scott"));
+  TMemoryStream saved;
+  second->SaveToStream(saved);
+  EXPECT_FALSE(saved.Bytes().contains("tiger"));
+  EXPECT_TRUE(saved.Bytes().contains("ORCL"));
 }
 
 // Logging on without a password: the secret store first, then the logon question; where nobody
