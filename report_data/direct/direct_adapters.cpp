@@ -416,6 +416,9 @@ void TjqVEKDatabase::SaveToStream(TStream& stream) {
   TjqNonVisualControl::SaveToStream(stream);
   jqWriteString(stream, session_->LogonDatabase());
   jqWriteString(stream, session_->LogonUsername());
+  // Filed again under the alias and user being saved, which may have changed since it was
+  // typed, so that the next load finds it.
+  KeepPassword(session_->LogonPassword());
   // The field stays in the layout for older readers, always empty.
   jqWriteString(stream, QString());
   jqWriteByte(stream, session_->Connected() ? 1 : 0);

@@ -503,6 +503,22 @@ TEST_F(DirectReport, LogonWithoutPasswordAsksTheStoreThenTheUser) {
   second->SetPropValue(QStringLiteral("Connected"), true);
   EXPECT_TRUE(second->Session()->Connected());
   EXPECT_EQ(prompts_, 2);
+
+  // A block saved connected: with the password in the store it loads connected; without it
+  // and nobody to ask, its load ends with the component set's logon error (the report's
+  // reader then goes on with the next object, as for any object that fails to load).
+  TMemoryStream block;
+  second->SaveToStream(block);
+  block.SetPosition(0);
+  auto* third = Place<TjqVEKDatabase>(dialog, QStringLiteral("Database3"));
+  third->LoadFromStream(block);
+  EXPECT_TRUE(third->Session()->Connected());
+  TSecretStoreScope empty{std::make_unique<TMemorySecretStore>()};
+  jqVEKLogonPrompt = [](TOracleSession&) { return false; };
+  block.SetPosition(0);
+  auto* fourth = Place<TjqVEKDatabase>(dialog, QStringLiteral("Database4"));
+  EXPECT_THROW(fourth->LoadFromStream(block), oradirect::EOracleError);
+  EXPECT_FALSE(fourth->Session()->Connected());
 }
 
 TEST_F(DirectReport, EditorsMarkTheReportModifiedOnlyWhenTheyChangedSomething) {
