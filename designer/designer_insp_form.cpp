@@ -1,6 +1,8 @@
 // The designer's side of the property window: filling it with the properties the selection
 // shares (or the page's), applying a changed row to every selected object, and the window's life
 // within the designer window.
+#include <QHash>
+#include <QSet>
 #include <algorithm>
 
 #include "designer/designer_form.h"
@@ -84,6 +86,45 @@ void TjqDesignerForm::FillInspector() {
   QStringList names;
   // The objects whose values fill the rows, with their declarations made once per fill.
   std::vector<TjqObject*> sources;
+  // Objects of one kind declare the same records in the same order: such a run shares one
+  // layout, whose positions by name find each object's records (the first of a name, as
+  // FindPropRec finds it).
+  struct Layout {
+    TjqObject* sample = nullptr;
+    QHash<QString, int> positions;
+    std::vector<int> namePositions;
+  };
+  std::vector<Layout> layouts;
+  std::vector<int> layoutOf;
+  auto sameRecords = [](const TjqObject* a, const TjqObject* b) {
+    const auto& x = a->PropertyList();
+    const auto& y = b->PropertyList();
+    if (x.size() != y.size()) return false;
+    for (size_t k = 0; k < x.size(); ++k)
+      if (x[k]->KindBits != y[k]->KindBits || x[k]->PropertyName != y[k]->PropertyName)
+        return false;
+    return true;
+  };
+  auto addSource = [&](TjqObject* object) {
+    sources.push_back(object);
+    if (layouts.empty() || !sameRecords(layouts.back().sample, object)) {
+      Layout layout;
+      layout.sample = object;
+      const auto& list = object->PropertyList();
+      layout.positions.reserve(qsizetype(list.size()));
+      for (size_t k = 0; k < list.size(); ++k)
+        if (!layout.positions.contains(list[k]->PropertyName))
+          layout.positions.insert(list[k]->PropertyName, int(k));
+      layouts.push_back(std::move(layout));
+    }
+    layoutOf.push_back(int(layouts.size()) - 1);
+  };
+  auto find = [&](size_t source, const QString& name) -> const TjqPropRec* {
+    const Layout& layout = layouts[size_t(layoutOf[source])];
+    const auto it = layout.positions.constFind(name);
+    return it != layout.positions.constEnd() ? sources[source]->PropertyList()[size_t(*it)].get()
+                                             : sources[source]->FindPropRec(name);
+  };
   const std::vector<TjqView*> selected = jqSelectedViews(EditedPage);
   if (selected.empty()) {
     EditedPage->DefineProperties();
@@ -91,17 +132,23 @@ void TjqDesignerForm::FillInspector() {
       if (IsShown(*rec)) names << rec->PropertyName;
     InspForm->ListedObject = EditedPage;
     InspForm->ListedName = QStringLiteral("Page%1").arg(EditedPageIndex + 1);
-    sources.push_back(EditedPage);
+    addSource(EditedPage);
   } else {
     const bool several = selected.size() > 1;
+    QSet<QString> own;
     for (TjqView* view : selected) {
       view->DefineProperties();
-      QStringList own;
-      for (const auto& rec : view->PropertyList())
-        if (IsShown(*rec)) own << rec->PropertyName;
-      if (names.isEmpty() && sources.empty()) {
-        names = own;
+      addSource(view);
+      const size_t source = sources.size() - 1;
+      // An object laid out as the one before it leaves the names as they are.
+      if (source > 0 && layoutOf[source] == layoutOf[source - 1]) continue;
+      if (source == 0) {
+        for (const auto& rec : view->PropertyList())
+          if (IsShown(*rec)) names << rec->PropertyName;
       } else {
+        own.clear();
+        for (const auto& rec : view->PropertyList())
+          if (IsShown(*rec)) own.insert(rec->PropertyName);
         names.erase(std::remove_if(names.begin(), names.end(),
                                    [&](const QString& n) { return !own.contains(n); }),
                     names.end());
@@ -109,11 +156,10 @@ void TjqDesignerForm::FillInspector() {
       if (several)
         names.erase(std::remove_if(names.begin(), names.end(),
                                    [&](const QString& n) {
-                                     const TjqPropRec* rec = view->FindPropRec(n);
+                                     const TjqPropRec* rec = find(source, n);
                                      return rec && (rec->KindBits & jqpkSingle);
                                    }),
                     names.end());
-      sources.push_back(view);
     }
     if (!several) {
       InspForm->ListedName = selected.front()->Name;
@@ -122,9 +168,21 @@ void TjqDesignerForm::FillInspector() {
   }
   names.sort();
   CommonValues.assign(names.size(), kDash);
-  for (TjqObject* object : sources) {
+  for (Layout& layout : layouts) {
+    layout.namePositions.reserve(size_t(names.size()));
+    for (const QString& name : names)
+      layout.namePositions.push_back(layout.positions.value(name, -1));
+  }
+  // The record of row i in a source: by the layout's position, else by its name.
+  auto rowRecord = [&](size_t source, int i) -> const TjqPropRec* {
+    const int position = layouts[size_t(layoutOf[source])].namePositions[size_t(i)];
+    return position >= 0 ? sources[source]->PropertyList()[size_t(position)].get()
+                         : sources[source]->FindPropRec(names[i]);
+  };
+  for (size_t source = 0; source < sources.size(); ++source) {
+    TjqObject* object = sources[source];
     for (int i = 0; i < names.size(); ++i) {
-      const TjqPropRec* rec = object->FindPropRec(names[i]);
+      const TjqPropRec* rec = rowRecord(source, i);
       if (!rec) continue;
       QString value;
       if ((rec->KindBits & jqpkEditor) && !(rec->KindBits & jqpkString)) {
@@ -139,7 +197,7 @@ void TjqDesignerForm::FillInspector() {
   TjqObject* last = sources.empty() ? nullptr : sources.back();
   const bool inUnits = Units != 0 && EditedPage->PageKind == ptReport;
   for (int i = 0; last && i < names.size(); ++i) {
-    const TjqPropRec* rec = last->FindPropRec(names[i]);
+    const TjqPropRec* rec = rowRecord(sources.size() - 1, i);
     if (!rec) continue;
     QString value = CommonValues[i];
     quint16 kind = rec->KindBits;

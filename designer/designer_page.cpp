@@ -4,7 +4,9 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
+#include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "designer/designer_form.h"
 #include "designer/designer_state.h"
@@ -17,12 +19,6 @@
 namespace quarnel {
 
 namespace {
-
-TRegion Intersection(const TRegion& a, const TRegion& b) {
-  TRegion result;
-  result.Combine(a, b, RGN_AND);
-  return result;
-}
 
 // A mark: a 5-pixel dot, drawn as a line from the point to itself. The classic runtime took
 // the coordinates as 16-bit values.
@@ -116,22 +112,67 @@ void TjqDesignerPage::DrawPage(int limit, const TRegion* region) {
   std::unique_ptr<TBitmap> highlightBadge = jqLocale()->LoadBmp(QStringLiteral("JQ_HIGHLIGHT"));
   jqDocMode = 0;
   const TRegion area = region ? *region : TRegion(canvas.ClipRect());
+  const QRegion& areaRegion = area.ToQRegion();
   canvas.SetTextCharacterExtra(0);
-  TRegion uncovered(TRect(0, 0, Width(), Height()));
   const std::vector<TjqView*> objects = page->ObjectPointers();
-  for (int i = int(objects.size()) - 1; i >= 0; --i) {
+  const int count = int(objects.size());
+  // Objects are drawn front to back, each clipped to what the objects in front of it leave
+  // uncovered. An object paints within a few pixels of its clip region, so only the objects
+  // in front that come near it are cut out of its clip: the uncovered region of the whole
+  // page is built once, for the background.
+  std::vector<QRegion> shapes(count);
+  std::vector<QRect> boxes(count), reach(count);
+  for (int i = 0; i < count; ++i) {
+    shapes[i] = objects[i]->GetClipRgn(false).ToQRegion();
+    boxes[i] = shapes[i].boundingRect();
+    reach[i] = objects[i]->GetClipRgn(true).ToQRegion().boundingRect().united(boxes[i]);
+    if (reach[i].isEmpty()) reach[i] = QRect(0, 0, Width(), Height());
+  }
+  // Buckets of a coarse grid over the objects' boxes find the near ones.
+  QRect extent;
+  for (const QRect& box : boxes) extent = extent.united(box);
+  const int cellW = std::max(64, extent.width() / 128 + 1);
+  const int cellH = std::max(64, extent.height() / 128 + 1);
+  const int cellsX = extent.width() / cellW + 1;
+  const int cellsY = extent.height() / cellH + 1;
+  std::vector<std::vector<int>> cells(size_t(cellsX) * cellsY);
+  auto cellRange = [&](const QRect& r, int& x0, int& y0, int& x1, int& y1) {
+    x0 = std::clamp((r.left() - extent.left()) / cellW, 0, cellsX - 1);
+    y0 = std::clamp((r.top() - extent.top()) / cellH, 0, cellsY - 1);
+    x1 = std::clamp((r.right() - extent.left()) / cellW, 0, cellsX - 1);
+    y1 = std::clamp((r.bottom() - extent.top()) / cellH, 0, cellsY - 1);
+  };
+  std::vector<int> seen(count, -1);
+  std::vector<int> near;
+  bool first = true;
+  for (int i = count - 1; i >= 0; --i) {
     TjqView* view = objects[i];
-    bool draw = false;
-    if (i <= limit) {
-      if (view->Selected) {
-        draw = true;
-      } else if (!Intersection(view->GetClipRgn(false), area).IsEmpty()) {
-        const TRegion clip = Intersection(area, uncovered);
-        canvas.SelectClipRgn(&clip);
-        draw = true;
+    if (i <= limit && (view->Selected || shapes[i].intersects(areaRegion))) {
+      // The objects in front of this one (already in the grid) that come near it.
+      near.clear();
+      {
+        int x0, y0, x1, y1;
+        cellRange(reach[i], x0, y0, x1, y1);
+        for (int y = y0; y <= y1; ++y) {
+          for (int x = x0; x <= x1; ++x) {
+            for (int j : cells[size_t(y) * cellsX + x]) {
+              if (seen[j] == i) continue;
+              seen[j] = i;
+              if (shapes[j].intersects(reach[i])) near.push_back(j);
+            }
+          }
+        }
       }
-    }
-    if (draw) {
+      std::sort(near.begin(), near.end(), std::greater<int>());
+      QRegion clip(reach[i]);
+      if (!view->Selected) clip = clip.intersected(areaRegion);
+      for (int j : near) clip = clip.subtracted(shapes[j]);
+      // The first object drawn keeps the canvas's clip when selected, as the page has nothing
+      // in front of it.
+      if (!(view->Selected && first)) {
+        const TRegion clipRegion(clip);
+        canvas.SelectClipRgn(&clipRegion);
+      }
       view->Draw(&canvas);
       if (scriptBadge && view->Script.Count() > 0) {
         canvas.Draw(view->Left + 1, view->Top + 1, *scriptBadge);
@@ -141,11 +182,28 @@ void TjqDesignerPage::DrawPage(int limit, const TRegion* region) {
         canvas.Draw(view->Left + 1, view->Top + 10, *highlightBadge);
       }
     }
+    first = false;
     canvas.SetTextCharacterExtra(0);
-    uncovered.Subtract(view->GetClipRgn(false));
-    canvas.SelectClipRgn(&uncovered);
+    if (!boxes[i].isEmpty()) {
+      int x0, y0, x1, y1;
+      cellRange(boxes[i], x0, y0, x1, y1);
+      for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x) cells[size_t(y) * cellsX + x].push_back(i);
+    }
   }
-  uncovered.Intersect(area);
+  // What no object covers, unioned pairwise so the regions stay small while they grow.
+  std::vector<QRegion> covered(shapes.begin(), shapes.end());
+  while (covered.size() > 1) {
+    std::vector<QRegion> next;
+    next.reserve(covered.size() / 2 + 1);
+    for (size_t k = 0; k + 1 < covered.size(); k += 2)
+      next.push_back(covered[k].united(covered[k + 1]));
+    if (covered.size() % 2) next.push_back(covered.back());
+    covered.swap(next);
+  }
+  QRegion bare(QRect(0, 0, Width(), Height()));
+  if (!covered.empty()) bare = bare.subtracted(covered.front());
+  const TRegion uncovered(bare.intersected(areaRegion));
   DrawBackground(canvas, uncovered);
   canvas.SelectClipRgn(nullptr);
   if (page->PageKind == ptReport) DrawMarginsAndColumns(canvas);

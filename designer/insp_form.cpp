@@ -483,8 +483,13 @@ void TjqInspForm::FillObjectList() {
   TStringList list;
   list.SetSorted(true);
   if (OnListObjects) OnListObjects(list);
-  CB1->clear();
-  for (int i = 0; i < list.Count(); ++i) CB1->addItem(list[i]);
+  // The box is filled again only when the names changed: refilling it item by item is slow.
+  bool same = CB1->count() == list.Count();
+  for (int i = 0; same && i < list.Count(); ++i) same = CB1->itemText(i) == list[i];
+  if (!same) {
+    CB1->clear();
+    for (int i = 0; i < list.Count(); ++i) CB1->addItem(list[i]);
+  }
   listBusy_ = false;
 }
 

@@ -323,6 +323,12 @@ void TCanvas::PaintThinLine(QPainter& p, TPoint a, TPoint b, bool withEndPoint) 
   const QColor penColor = RopColor(pen.Mode, pen.Color);
   const QColor bkColor = RopColor(pen.Mode, bkColor_);
   const bool paintGaps = bkMode_ == OPAQUE;
+  if (period == 0 && dx == 0) {
+    // A solid vertical line: its pixels, one per row, make one column.
+    const int last = a.y() + (dy < 0 ? -(steps - 1) : steps - 1);
+    p.fillRect(QRect(a.x(), std::min(a.y(), last), 1, steps), penColor);
+    return;
+  }
 
   // Runs of pixels on one row with one colour become one rectangle.
   int runX = 0, runY = 0, runLen = 0;
