@@ -20,6 +20,7 @@
 #include "oracle_direct/query.h"
 #include "oracle_direct/session.h"
 #include "oracle_direct/sql_editor.h"
+#include "oracle_direct/tests/editors/editor_support.h"
 #include "platform/settings/registry.h"
 #include "platform/ui/scripted_ui_service.h"
 #include "tests/common/test_support.h"
@@ -38,14 +39,6 @@ void SetPluginSetting(const QString& value) {
   reg.SetRootKey(HKEY_CURRENT_USER);
   ASSERT_TRUE(reg.OpenKey("\\Software\\Tessaline\\Kestrune", true));
   reg.WriteString("dll", value);
-}
-
-bool WaitFor(const std::function<bool()>& done) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done() && clock.elapsed() < 10000)
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  return done();
 }
 
 // A private runtime folder for the sockets.

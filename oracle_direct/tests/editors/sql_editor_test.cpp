@@ -22,6 +22,7 @@
 
 #include "oracle_direct/logon.h"
 #include "oracle_direct/query.h"
+#include "oracle_direct/tests/editors/editor_support.h"
 #include "oracle_direct/tests/session/direct_fixture.h"
 #include "platform/printing/file_backend.h"
 #include "platform/printing/printer.h"
@@ -30,32 +31,6 @@
 
 namespace quarnel::oradirect::test {
 namespace {
-
-// Runs action on the modal form of type F once it is up.
-template <class F>
-void WhenModal(std::function<void(F*)> action) {
-  auto* timer = new QTimer;
-  QObject::connect(timer, &QTimer::timeout, [timer, action] {
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-      auto* form = dynamic_cast<F*>(widget);
-      if (form == nullptr || !form->IsModal() || form->ModalResult() != mrNone) continue;
-      timer->stop();
-      timer->deleteLater();
-      action(form);
-      return;
-    }
-  });
-  timer->start(10);
-}
-
-// Pumps events until done() or 20 seconds.
-bool WaitFor(const std::function<bool()>& done) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done() && clock.elapsed() < 20000)
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  return done();
-}
 
 // Runs the editor's statement (put in as the form itself does, so that it counts as no change)
 // and waits for the worker thread to finish.

@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #include "oracle_direct/query.h"
+#include "oracle_direct/tests/editors/editor_support.h"
 #include "platform/rtl/datetime.h"
 #include "platform/ui/scripted_ui_service.h"
 
@@ -41,22 +42,6 @@ std::unique_ptr<TVariablesForm> Open(TOracleQuery& query) {
   form->SetVariables(query.Variables());
   form->show();
   return form;
-}
-
-// Runs action on the modal variables editor once it is up.
-void WhenModal(std::function<void(TVariablesForm*)> action) {
-  auto* timer = new QTimer;
-  QObject::connect(timer, &QTimer::timeout, [timer, action] {
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-      auto* form = dynamic_cast<TVariablesForm*>(widget);
-      if (form == nullptr || !form->IsModal() || form->ModalResult() != mrNone) continue;
-      timer->stop();
-      timer->deleteLater();
-      action(form);
-      return;
-    }
-  });
-  timer->start(10);
 }
 
 TEST(VariablesEditor, NamesAndTypes) {
@@ -229,7 +214,7 @@ TEST(VariablesEditor, OnlyOkCopiesBack) {
 
   // Cancel after edits leaves the query as it was.
   QString caption;
-  WhenModal([&caption](TVariablesForm* form) {
+  WhenModal<TVariablesForm>([&caption](TVariablesForm* form) {
     caption = form->Caption();
     form->NewBtn->click();
     form->VarList->setCurrentRow(0);
@@ -243,7 +228,7 @@ TEST(VariablesEditor, OnlyOkCopiesBack) {
   EXPECT_TRUE(Blank(query->GetVariable(":HIRED")));
 
   // OK with a date typed in (the exit handler runs for the focused field) copies it back.
-  WhenModal([](TVariablesForm* form) {
+  WhenModal<TVariablesForm>([](TVariablesForm* form) {
     form->VarList->setCurrentRow(0);
     form->ValueEdit->setText("01.02.2003");
     form->ValueEdit->setFocus();
@@ -253,12 +238,12 @@ TEST(VariablesEditor, OnlyOkCopiesBack) {
   EXPECT_EQ(query->GetVariable(":HIRED").AsDateTime(), EncodeDate(2003, 2, 1));
 
   // OK without a change reports nothing changed.
-  WhenModal([](TVariablesForm* form) { form->OKBtnClick(); });
+  WhenModal<TVariablesForm>([](TVariablesForm* form) { form->OKBtnClick(); });
   EXPECT_FALSE(EditQueryVariables(query));
   EXPECT_EQ(query->GetVariable(":HIRED").AsDateTime(), EncodeDate(2003, 2, 1));
 
   // Help opens the library's help at the editor's topic.
-  WhenModal([](TVariablesForm* form) {
+  WhenModal<TVariablesForm>([](TVariablesForm* form) {
     form->HelpBtn->click();
     form->CancelBtn->click();
   });
