@@ -11,6 +11,8 @@
 #include "oracle_direct/client_loader.h"
 #include "oracle_direct/logon.h"
 #include "oracle_direct/session.h"
+#include "oracle_direct/sql_editor.h"
+#include "oracle_direct/variables_editor.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
 #include "platform/rtl/exceptions.h"
@@ -19,12 +21,6 @@
 #include "platform/rtl/sysutils.h"
 
 namespace quarnel {
-
-// Temporary: the set's SQL and variables editors, declared here until their headers land.
-namespace oradirect {
-bool EditQuerySQL(TOracleQuery* query);
-bool EditQueryVariables(TOracleQuery* query);
-}  // namespace oradirect
 
 using oradirect::TOracleSession;
 

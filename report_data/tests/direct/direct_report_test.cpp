@@ -5,15 +5,21 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QPlainTextEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <memory>
 
 #include "engine/model/scoped_value.h"
 #include "engine/model/stream_utils.h"
 #include "oracle_direct/query.h"
 #include "oracle_direct/session.h"
+#include "oracle_direct/sql_editor.h"
+#include "oracle_direct/tests/editors/editor_support.h"
 #include "oracle_direct/tests/session/direct_fixture.h"
+#include "oracle_direct/variables_editor.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/streams.h"
 #include "platform/settings/secret_store.h"
@@ -536,6 +542,37 @@ TEST_F(DirectReport, EditorsMarkTheReportModifiedOnlyWhenTheyChangedSomething) {
   EXPECT_EQ(forms.Shown(), 1);
   EXPECT_EQ(designer.Modified, 1);
   EXPECT_EQ(designer.Changes, 0);
+}
+
+TEST_F(DirectReport, SqlAndVariablesEditorsOpenTheSetsWindowsOnTheMainQuery) {
+  RecordingDesigner designer;
+  TjqScopedValue<TjqReportDesigner*> current(jqCurrentDesigner, &designer);
+  NewReport();
+  const int dialog = AddDialogPage();
+  PlaceDatabase(dialog)->SetPropValue(QStringLiteral("Connected"), true);
+  auto* q = Place<TjqVEKQuery>(dialog, QStringLiteral("Query1"));
+  q->SetPropValue(QStringLiteral("Session"), QStringLiteral("Database1"));
+  q->SetPropValue(QStringLiteral("SQL"), QStringLiteral("select id from customers"));
+
+  // Left without a change: the report stays as it was.
+  bool sqlShown = false;
+  oradirect::test::WhenModal<oradirect::TSQLEditForm>([&](oradirect::TSQLEditForm* form) {
+    sqlShown = form->SQLEdit->toPlainText().contains(QStringLiteral("customers"));
+    form->ExitBtn->click();
+  });
+  q->SQLEditor();
+  EXPECT_TRUE(sqlShown);
+  EXPECT_EQ(designer.Modified, 0);
+
+  // A variable added and accepted reaches the query and marks the report.
+  oradirect::test::WhenModal<oradirect::TVariablesForm>([](oradirect::TVariablesForm* form) {
+    form->NewBtn->click();
+    form->OKBtn->click();
+  });
+  q->VariablesEditor();
+  EXPECT_EQ(designer.Modified, 1);
+  EXPECT_EQ(designer.Changes, 0);
+  EXPECT_EQ(q->OracleDataSet()->GetMainQuery()->VariableCount(), 1);
 }
 
 TEST_F(DirectReport, RegistersBothClassesWithTheirHints) {
