@@ -335,8 +335,44 @@ void TSQLEditForm::ListFontClick() {
 }
 
 void TSQLEditForm::PrinterSetupClick() {
+  TPrinter& printer = Printer();
+  QString device, driver, port;
+  std::optional<TDeviceMode> mode;
   TPrinterSetupRequest request;
-  UiService().PrinterSetupDialog(request);
+  try {
+    printer.GetPrinter(device, driver, port, mode);
+  } catch (const std::exception&) {
+    // No printer list: the dialog still lets the user pick one.
+  }
+  request.PrinterName = device;
+  if (mode) {
+    request.Orientation = mode->Orientation;
+    request.PaperSize = mode->PaperSize;
+    request.PaperWidth = mode->PaperWidth;
+    request.PaperHeight = mode->PaperLength;
+  }
+  if (!UiService().PrinterSetupDialog(request)) return;
+  try {
+    const int index = printer.Printers().indexOf(request.PrinterName);
+    if (index >= 0 && request.PrinterName != device) printer.SetPrinterIndex(index);
+    printer.GetPrinter(device, driver, port, mode);
+    if (!mode) return;
+    // The orientation is chosen again by the portrait or landscape print command.
+    mode->Orientation = qint16(request.Orientation);
+    mode->Fields |= DM_ORIENTATION;
+    if (request.PaperSize != 0) {
+      mode->PaperSize = qint16(request.PaperSize);
+      mode->Fields |= DM_PAPERSIZE;
+    }
+    if (request.PaperWidth > 0 && request.PaperHeight > 0) {
+      mode->PaperWidth = qint16(request.PaperWidth);
+      mode->PaperLength = qint16(request.PaperHeight);
+      mode->Fields |= DM_PAPERWIDTH | DM_PAPERLENGTH;
+    }
+    printer.SetPrinter(device, driver, port, mode);
+  } catch (const std::exception& e) {
+    ShowError(QString::fromUtf8(e.what()));
+  }
 }
 
 int TSQLEditForm::TextWidth(const QString& text) const {

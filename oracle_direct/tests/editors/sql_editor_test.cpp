@@ -262,12 +262,22 @@ TEST_F(SQLEditorTest, LoadSaveAndPrint) {
 
   TFilePrintBackend backend(folder);
   backend.AddPrinter(TFilePrintBackend::StandardPrinter("Office"));
+  backend.AddPrinter(TFilePrintBackend::StandardPrinter("Archive"));
   backend.SetDefaultPrinter("Office");
   TPrinter printer(backend);
   TPrinterScope printerScope(printer);
+  // Printer setup shows the current printer and applies the one chosen.
+  TPageSetupRequest chosen;
+  chosen.Printer.PrinterName = "Archive";
+  chosen.Printer.PaperSize = 11;  // A5
+  ui_.Queue(TUiAnswer::ChosenPage(chosen));
+  form.PrinterSetupClick();
+  EXPECT_EQ(ui_.Calls().back().Page.Printer.PrinterName, "Office");
   form.PrintBtn2->click();
   ASSERT_EQ(backend.Jobs().size(), 1u);
   const TFilePrintJobRecord& job = backend.Jobs()[0];
+  EXPECT_EQ(job.Printer, "Archive");
+  EXPECT_EQ(job.Mode.PaperSize, 11);
   EXPECT_EQ(job.Title, "SQL Editor");
   EXPECT_TRUE(job.Finished);
   EXPECT_GT(job.SheetMm.width(), job.SheetMm.height());  // landscape
