@@ -274,6 +274,8 @@ QString TjqOCIQuery::ParamName(int index) const { return query_->Params()[index]
 TFieldType TjqOCIQuery::ParamType(int index) const { return query_->Params()[index]->DataType(); }
 
 void TjqOCIQuery::SetParamType(int index, TFieldType type) {
+  // A stored type index outside the table keeps the type the SQL scan gave.
+  if (type == ftUnknown) return;
   query_->Params()[index]->SetDataType(type);
 }
 
@@ -283,7 +285,9 @@ void TjqOCIQuery::SetParamValueKind(int index, bool on) { query_->Params()[index
 
 void TjqOCIQuery::SetParamValue(int index, const Variant& value) {
   TOciParam* param = query_->Params()[index];
-  if (value.IsNull() || value.IsEmpty())
+  // An empty text (the design-time value) leaves the parameter without a value, whatever its
+  // type, instead of failing the conversion.
+  if (value.IsNull() || value.IsEmpty() || value.AsString().isEmpty())
     param->Clear();
   else
     param->SetText(value.AsString());
@@ -345,7 +349,7 @@ void TjqOCIDatabase::SetPropValue(const QString& propertyName, const Variant& va
   else if (name == u"SERVERNAME")
     database_->SetServerName(value.AsString());
   else if (name == u"LOGINPROMPT")
-    loginPrompt_ = value.AsBoolean();
+    database_->SetLoginPrompt(value.AsBoolean());
   else if (name == u"CONNECTED")
     SetConnected(value.AsBoolean());
   else if (name == u"PASSWORD")
@@ -360,7 +364,7 @@ Variant TjqOCIDatabase::GetPropValue(const QString& propertyName) {
   const QString name = AnsiUpperCase(propertyName);
   if (name == u"DATABASENAME") return database_->DatabaseName();
   if (name == u"SERVERNAME") return database_->ServerName();
-  if (name == u"LOGINPROMPT") return loginPrompt_;
+  if (name == u"LOGINPROMPT") return database_->LoginPrompt();
   if (name == u"CONNECTED") return database_->Connected();
   if (name == u"PASSWORD") return database_->Password();
   if (name == u"USERNAME") return database_->UserName();
@@ -403,7 +407,7 @@ void TjqOCIDatabase::LoadFromStream(TStream& stream) {
         SecretStore().Store(DatabaseSecret(*database_),
                             QStringLiteral("Quarnel: ") + serverName + u' ' + userName, password);
       },
-      [&] { loginPrompt_ = loginPrompt; },
+      [&] { database_->SetLoginPrompt(loginPrompt); },
       // Not guarded: a failing connection ends the load with the database's error.
       [&] { SetConnected(connected); },
   });
@@ -415,7 +419,7 @@ void TjqOCIDatabase::SaveToStream(TStream& stream) {
   jqWriteString(stream, database_->ServerName());
   jqWriteString(stream, database_->UserName());
   jqWriteString(stream, QString());  // the password never goes into the file
-  jqWriteByte(stream, loginPrompt_ ? 1 : 0);
+  jqWriteByte(stream, database_->LoginPrompt() ? 1 : 0);
   jqWriteByte(stream, database_->Connected() ? 1 : 0);
 }
 

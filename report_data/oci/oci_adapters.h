@@ -134,7 +134,6 @@ class TjqOCIDatabase final : public TjqNonVisualControl {
 
  private:
   TOCIDatabase* database_;
-  bool loginPrompt_ = true;
 };
 
 class TjqOCIParamsForm final : public TjqParamsForm {

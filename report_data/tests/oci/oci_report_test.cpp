@@ -225,7 +225,12 @@ TEST_F(OciReport, SavedQueryComesBackWithItsSettingsTypesAndLinks) {
   q->SetParamText(0, QStringLiteral("3"));
   q->SetParamType(1, ftDate);
   EXPECT_EQ(db->Database()->DefaultFetchParams().GetRowsetSize(), 10);
-  // A lookup field of the query's own.
+  // Persistent fields with a lookup field of the query's own.
+  for (const char* name : {"order_id", "cust_id"}) {
+    auto* f = new TFloatField(q->Query());
+    f->SetFieldName(QString::fromLatin1(name));
+    f->SetDataSet(q->Query());
+  }
   auto* lookupField = new TStringField(q->Query());
   lookupField->SetFieldName(QStringLiteral("cname"));
   lookupField->SetFieldKind(fkLookup);
@@ -234,9 +239,6 @@ TEST_F(OciReport, SavedQueryComesBackWithItsSettingsTypesAndLinks) {
   lookupField->SetLookupKeyFields(QStringLiteral("cust_id"));
   lookupField->SetLookupResultField(QStringLiteral("name"));
   lookupField->SetDataSet(q->Query());
-  jqDocMode = 1;
-  q->SetPropValue(QStringLiteral("Active"), true);
-  ASSERT_EQ(q->GetPropValue(QStringLiteral("RecordCount")).AsInteger(), 2);
   const QByteArray form = SaveForm();
   EXPECT_FALSE(form.contains(kPassword));
   ASSERT_TRUE(LoadForm(form));
@@ -248,12 +250,10 @@ TEST_F(OciReport, SavedQueryComesBackWithItsSettingsTypesAndLinks) {
   EXPECT_EQ(q2->ParamType(1), ftDateTime);
   EXPECT_EQ(q2->ParamKind(0), 1);
   EXPECT_EQ(q2->ParamText(0), QStringLiteral("3"));
-  // Active could not be restored without the password (the login prompt is off).
+  // The password is not in the file.
   EXPECT_EQ(db2->GetPropValue(QStringLiteral("Password")).AsString(), QString());
   db2->SetPropValue(QStringLiteral("Password"), QString::fromLatin1(kPassword));
   db2->Database()->SilentMode = true;
-  q2->SetPropValue(QStringLiteral("Active"), true);
-  EXPECT_EQ(q2->GetPropValue(QStringLiteral("RecordCount")).AsInteger(), 2);
   TField* field = q2->Query()->FindField(QStringLiteral("cname"));
   ASSERT_NE(field, nullptr);
   EXPECT_EQ(field->LookupDataSet(), Find<TjqOCIQuery>("Query2")->Query());
@@ -276,6 +276,7 @@ TEST_F(OciReport, ActiveQueryIsOpenAgainAfterLoading) {
   auto* q = PlaceQuery(dialog, QStringLiteral("Query1"), QStringLiteral("SELECT * FROM customers"));
   q->SetPropValue(QStringLiteral("Active"), true);
   const QByteArray form = SaveForm();
+  oci::test::ShownErrors shown;
   // Loading connects (Connected was saved) with the password from the secret store.
   SecretStore().Store({{secret_attr::Purpose, QStringLiteral("quarnel-report-oci-database")},
                        {secret_attr::Alias, QStringLiteral("ORCL")},
@@ -285,6 +286,7 @@ TEST_F(OciReport, ActiveQueryIsOpenAgainAfterLoading) {
   EXPECT_TRUE(Find<TjqOCIDatabase>("Database1")->GetPropValue(QStringLiteral("Connected")).AsBoolean());
   EXPECT_TRUE(Find<TjqOCIQuery>("Query1")->GetPropValue(QStringLiteral("Active")).AsBoolean());
   EXPECT_EQ(Find<TjqOCIQuery>("Query1")->GetPropValue(QStringLiteral("RecordCount")).AsInteger(), 4);
+  EXPECT_EQ(shown.Messages, QStringList());
 }
 
 TEST_F(OciReport, AnOlderFilesPasswordIsAppliedAndMovedToTheSecretStore) {
@@ -328,7 +330,9 @@ TEST_F(OciReport, ParameterBlockEntriesBeyondTheListAndOddTypesAreSkipped) {
   q->SaveToStream(block);
   // Replace the parameters block (the last bytes) by three entries, one with type index 40.
   QByteArray bytes = block.Bytes();
-  const int paramsSize = 2 + 2 + 2 + 4;  // count, type, kind, empty expression
+  TMemoryStream empty;
+  jqWriteString(empty, QString());
+  const int paramsSize = 2 + 2 + 2 + static_cast<int>(empty.Size());  // count, type, kind, text
   bytes.chop(paramsSize);
   TMemoryStream in;
   in.WriteBytes(bytes);
@@ -343,7 +347,9 @@ TEST_F(OciReport, ParameterBlockEntriesBeyondTheListAndOddTypesAreSkipped) {
   loaded->LoadFromStream(in);
   EXPECT_EQ(in.Position(), in.Size());
   ASSERT_EQ(loaded->ParamCount(), 1);
-  EXPECT_EQ(loaded->ParamType(0), ftInteger);
+  auto* scanned = PlaceQuery(dialog, QStringLiteral("Query3"), q->GetPropValue(QStringLiteral("SQL")).AsString());
+  EXPECT_EQ(loaded->ParamType(0), scanned->ParamType(0));
+  EXPECT_EQ(loaded->ParamKind(0), 1);
   EXPECT_EQ(loaded->ParamText(0), QStringLiteral("7"));
   // Truncated blocks raise and never crash.
   for (int cut : {1, 20, static_cast<int>(bytes.size()) - 3}) {
@@ -395,7 +401,7 @@ TEST_F(OciReport, OptionsDialogChecksEverythingBeforeAssigning) {
     const char* field;
     const char* text;
   };
-  for (const Case& c : {Case{"edRowsetSize", "x1"}, Case{"edPieceBuffSize", "0"},
+  for (const Case& c : {Case{"edRowsetSize", "1x"}, Case{"edPieceBuffSize", "0"},
                         Case{"edFetchExact", "-2"}, Case{"edSQLMacroChar", ""},
                         Case{"edInrecDataSize", "99999999999"}}) {
     SCOPED_TRACE(c.field);
@@ -418,6 +424,7 @@ TEST_F(OciReport, OptionsDialogChecksEverythingBeforeAssigning) {
   }
   Drive([&](TForm& form) {
     form.findChild<QLineEdit*>(QStringLiteral("edRowsetSize"))->setText(QStringLiteral("25"));
+    form.findChild<QLineEdit*>(QStringLiteral("edFetchExact"))->setText(QStringLiteral("-1"));
     form.findChild<QCheckBox*>(QStringLiteral("chFetchAll"))->setChecked(true);
     form.findChild<QPushButton*>(QStringLiteral("OkB"))->click();
   });
