@@ -15,6 +15,7 @@
 #include "engine/model/stream_utils.h"
 #include "engine/script/parser.h"
 #include "oracle_oci/oci_database.h"
+#include "oracle_oci/oci_error_dialog.h"
 #include "oracle_oci/oci_fetch_params.h"
 #include "oracle_oci/oci_params.h"
 #include "oracle_oci/oci_query.h"
@@ -94,6 +95,8 @@ class OciReport : public AdapterReportTest {
     jqCurrentDesigner = nullptr;
     report_.reset();
     jqUnRegisterOCIAdapters();
+    // A database connected without silent mode hooked the error window in.
+    oci::UnhookOCIError();
     path_.reset();
   }
 
@@ -126,6 +129,8 @@ class OciReport : public AdapterReportTest {
     };
   }
 
+  // What the components would show the user is collected instead.
+  oci::test::ShownErrors shown_;
   TSecretStoreScope secrets_{std::make_unique<TMemorySecretStore>()};
   std::unique_ptr<ScopedEnv> path_;
   std::function<int(TForm&)> savedShow_;
@@ -215,9 +220,10 @@ TEST_F(OciReport, SavedQueryComesBackWithItsSettingsTypesAndLinks) {
   auto* q = PlaceQuery(dialog, QStringLiteral("Query1"),
                        QStringLiteral("SELECT order_id, cust_id FROM orders\n"
                                       "WHERE placed_before(:d) OR order_id < :n\nORDER BY 1"));
-  q->SetPropValue(QStringLiteral("SQL"), QStringLiteral("SELECT order_id, cust_id FROM orders\n"
-                                                        "WHERE order_id < :n AND CAST(:d AS DATE) IS NULL\n"
-                                                        "ORDER BY 1"));
+  q->SetPropValue(QStringLiteral("SQL"),
+                  QStringLiteral("SELECT order_id, cust_id FROM orders\n"
+                                 "WHERE order_id < :n AND CAST(:d AS DATE) IS NULL\n"
+                                 "ORDER BY 1"));
   EXPECT_EQ(q->GetPropValue(QStringLiteral("SQL.COUNT")).AsInteger(), 3);
   ASSERT_EQ(q->ParamCount(), 2);
   q->SetParamType(0, ftInteger);
@@ -283,9 +289,11 @@ TEST_F(OciReport, ActiveQueryIsOpenAgainAfterLoading) {
                        {secret_attr::User, QStringLiteral("scott")}},
                       QStringLiteral("t"), QString::fromLatin1(kPassword));
   ASSERT_TRUE(LoadForm(form)) << jqLoadErrorMessage.toStdString();
-  EXPECT_TRUE(Find<TjqOCIDatabase>("Database1")->GetPropValue(QStringLiteral("Connected")).AsBoolean());
+  EXPECT_TRUE(
+      Find<TjqOCIDatabase>("Database1")->GetPropValue(QStringLiteral("Connected")).AsBoolean());
   EXPECT_TRUE(Find<TjqOCIQuery>("Query1")->GetPropValue(QStringLiteral("Active")).AsBoolean());
-  EXPECT_EQ(Find<TjqOCIQuery>("Query1")->GetPropValue(QStringLiteral("RecordCount")).AsInteger(), 4);
+  EXPECT_EQ(Find<TjqOCIQuery>("Query1")->GetPropValue(QStringLiteral("RecordCount")).AsInteger(),
+            4);
   EXPECT_EQ(shown.Messages, QStringList());
 }
 
@@ -347,7 +355,8 @@ TEST_F(OciReport, ParameterBlockEntriesBeyondTheListAndOddTypesAreSkipped) {
   loaded->LoadFromStream(in);
   EXPECT_EQ(in.Position(), in.Size());
   ASSERT_EQ(loaded->ParamCount(), 1);
-  auto* scanned = PlaceQuery(dialog, QStringLiteral("Query3"), q->GetPropValue(QStringLiteral("SQL")).AsString());
+  auto* scanned = PlaceQuery(dialog, QStringLiteral("Query3"),
+                             q->GetPropValue(QStringLiteral("SQL")).AsString());
   EXPECT_EQ(loaded->ParamType(0), scanned->ParamType(0));
   EXPECT_EQ(loaded->ParamKind(0), 1);
   EXPECT_EQ(loaded->ParamText(0), QStringLiteral("7"));
@@ -401,9 +410,9 @@ TEST_F(OciReport, OptionsDialogChecksEverythingBeforeAssigning) {
     const char* field;
     const char* text;
   };
-  for (const Case& c : {Case{"edRowsetSize", "1x"}, Case{"edPieceBuffSize", "0"},
-                        Case{"edFetchExact", "-2"}, Case{"edSQLMacroChar", ""},
-                        Case{"edInrecDataSize", "99999999999"}}) {
+  for (const Case& c :
+       {Case{"edRowsetSize", "1x"}, Case{"edPieceBuffSize", "0"}, Case{"edFetchExact", "-2"},
+        Case{"edSQLMacroChar", ""}, Case{"edInrecDataSize", "99999999999"}}) {
     SCOPED_TRACE(c.field);
     ui_.Queue(TUiAnswer::Button(mrOk));
     const size_t asked = ui_.Calls().size();
