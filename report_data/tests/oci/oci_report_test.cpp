@@ -25,6 +25,7 @@
 #include "platform/rtl/streams.h"
 #include "platform/settings/secret_store.h"
 #include "report_data/oci/oci_adapters.h"
+#include "report_data/tests/adapter_forms_driver.h"
 #include "report_data/tests/report_fixture.h"
 
 namespace quarnel::test {
@@ -36,20 +37,6 @@ using oci::test::ServerHome;
 using oci::test::ServerProblem;
 
 const char* const kPassword = "tiger";  // the test role's, as the server fixture creates it
-
-class RecordingDesigner final : public TjqReportDesigner {
- public:
-  RecordingDesigner() : TjqReportDesigner(true) {}
-  bool IsModified() override { return Modified > 0; }
-  void SetModified(bool value) override { Modified += value ? 1 : 0; }
-  void BeforeObjectsChange() override {}
-  void AfterObjectsChange() override {}
-  void RepaintPage() override {}
-  void SelectObjectByName(const QString&) override {}
-  QString PickDBField() override { return QString(); }
-  QString PickExpression() override { return QString(); }
-  int Modified = 0;
-};
 
 // Rows as psql prints them, one line per row with fields joined by '|'.
 QStringList Psql(const QString& sql) {
@@ -87,11 +74,9 @@ class OciReport : public AdapterReportTest {
           "orcl");
     }
     jqRegisterOCIAdapters();
-    savedShow_ = jqShowAdapterForm;
   }
   void TearDown() override {
     if (!path_) return;
-    jqShowAdapterForm = savedShow_;
     jqCurrentDesigner = nullptr;
     report_.reset();
     jqUnRegisterOCIAdapters();
@@ -117,24 +102,11 @@ class OciReport : public AdapterReportTest {
     q->SetPropValue(QStringLiteral("SQL"), sql);
     return q;
   }
-  // Every form the adapters show runs modally while act works on it.
-  void Drive(std::function<void(TForm&)> act) {
-    act_ = std::move(act);
-    jqShowAdapterForm = [this](TForm& form) {
-      QTimer::singleShot(0, &form, [this, &form] {
-        act_(form);
-        if (form.ModalResult() == mrNone) form.SetModalResult(mrCancel);
-      });
-      return form.ShowModal();
-    };
-  }
-
   // What the components would show the user is collected instead.
   oci::test::ShownErrors shown_;
   TSecretStoreScope secrets_{std::make_unique<TMemorySecretStore>()};
   std::unique_ptr<ScopedEnv> path_;
-  std::function<int(TForm&)> savedShow_;
-  std::function<void(TForm&)> act_;
+  AdapterFormDriver forms_;
 };
 
 TEST_F(OciReport, RegistersQueryAndDatabaseWithTheirPicturesAndHints) {
@@ -416,14 +388,14 @@ TEST_F(OciReport, OptionsDialogChecksEverythingBeforeAssigning) {
     SCOPED_TRACE(c.field);
     ui_.Queue(TUiAnswer::Button(mrOk));
     const size_t asked = ui_.Calls().size();
-    Drive([&](TForm& form) {
+    forms_.Drive({[&](TForm& form) {
       EXPECT_EQ(form.Caption(), QStringLiteral("Options"));
       form.findChild<QLineEdit*>(QStringLiteral("edDateFormat"))->setText(QStringLiteral("YYYY"));
       form.findChild<QCheckBox*>(QStringLiteral("chFetchAll"))->setChecked(true);
       form.findChild<QLineEdit*>(QString::fromLatin1(c.field))->setText(QString::fromUtf8(c.text));
       form.findChild<QPushButton*>(QStringLiteral("OkB"))->click();
       EXPECT_EQ(form.ModalResult(), mrNone);
-    });
+    }});
     q->OptionsEditor();
     ASSERT_EQ(ui_.Calls().size(), asked + 1);
     EXPECT_FALSE(ui_.Calls().back().Text.isEmpty());
@@ -431,12 +403,12 @@ TEST_F(OciReport, OptionsDialogChecksEverythingBeforeAssigning) {
     EXPECT_FALSE(q->Query()->FetchParams().GetFetchAll());
     EXPECT_EQ(designer.Modified, 0);
   }
-  Drive([&](TForm& form) {
+  forms_.Drive({[&](TForm& form) {
     form.findChild<QLineEdit*>(QStringLiteral("edRowsetSize"))->setText(QStringLiteral("25"));
     form.findChild<QLineEdit*>(QStringLiteral("edFetchExact"))->setText(QStringLiteral("-1"));
     form.findChild<QCheckBox*>(QStringLiteral("chFetchAll"))->setChecked(true);
     form.findChild<QPushButton*>(QStringLiteral("OkB"))->click();
-  });
+  }});
   q->SetPropValue(QStringLiteral("Unidirectional"), true);
   q->OptionsEditor();
   EXPECT_EQ(q->Query()->FetchParams().GetRowsetSize(), 25);
