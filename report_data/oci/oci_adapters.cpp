@@ -366,7 +366,8 @@ Variant TjqOCIDatabase::GetPropValue(const QString& propertyName) {
   if (name == u"SERVERNAME") return database_->ServerName();
   if (name == u"LOGINPROMPT") return database_->LoginPrompt();
   if (name == u"CONNECTED") return database_->Connected();
-  if (name == u"PASSWORD") return database_->Password();
+  // The password can be set but never read back: the inspector and scripts would show it.
+  if (name == u"PASSWORD") return QString();
   if (name == u"USERNAME") return database_->UserName();
   return result;
 }
