@@ -4,11 +4,14 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTimer>
 #include <memory>
 
+#include "designer/combo_edit.h"
 #include "engine/model/designer_protocol.h"
 #include "engine/model/globals.h"
 #include "engine/model/registries.h"
@@ -435,6 +438,38 @@ TEST_F(OciReport, DatabaseHasNoScriptMethodsAndXmlHoldsNoSettings) {
   const QString text = QString::fromUtf8(xml.Bytes());
   for (const char* absent : {"secret_column", "RepDb", "ORCL", "scott", "tiger", "Rowset"})
     EXPECT_FALSE(text.contains(QString::fromLatin1(absent))) << absent;
+}
+
+}  // namespace
+}  // namespace quarnel::test
+
+namespace quarnel::test {
+namespace {
+
+TEST_F(OciReport, ParamsEditorCancelRestoresAndOkMarksTheReport) {
+  NewReport();
+  const int dialog = AddDialogPage();
+  auto* q = PlaceQuery(dialog, QStringLiteral("Query1"),
+                       QStringLiteral("SELECT * FROM orders WHERE order_id = :a"));
+  q->SetParamType(0, ftInteger);
+  RecordingDesigner designer;
+  jqCurrentDesigner = &designer;
+  for (const int result : {mrCancel, mrOk}) {
+    SCOPED_TRACE(result);
+    forms_.Drive({[&](TForm& form) {
+      auto& params = dynamic_cast<TjqOCIParamsForm&>(form);
+      params.ParamsLB->setCurrentRow(0);
+      params.ValueRB->click();
+      params.ValueE->Edit()->setText(QStringLiteral("2 * 3"));
+      params.Finish();
+      form.SetModalResult(result);
+    }});
+    q->ParamsEditor();
+    EXPECT_EQ(q->ParamKind(0), result == mrOk ? 1 : 0);
+    EXPECT_EQ(q->ParamText(0), result == mrOk ? QStringLiteral("2 * 3") : QString());
+    EXPECT_EQ(q->ParamType(0), ftInteger);
+    EXPECT_EQ(designer.Modified, result == mrOk ? 1 : 0);
+  }
 }
 
 }  // namespace
