@@ -538,7 +538,10 @@ void TOCIDataSet::InternalOpen() {
   bookmarkSize_ = cursor_->GetBookmarkSize();
   SetBookmarkSize(bookmarkSize_);
   recordSize_ = bookmarkSize_ * 2;
-  infoOffset_ = recordSize_ + CalcFieldsSize();
+  // The info area is read in place, so it starts on its own alignment whatever the calculated
+  // fields take.
+  constexpr int kInfoAlign = int(alignof(RecInfo));
+  infoOffset_ = (recordSize_ + CalcFieldsSize() + kInfoAlign - 1) / kInfoAlign * kInfoAlign;
   bufferSize_ = infoOffset_ + 8;
   tempBuffer_ = AllocRecordBuffer();
   calcFilter_ = false;

@@ -83,6 +83,18 @@ class PrivateKeyring final {
     QThread::msleep(100);
     if (problem_.empty() && !QFile::exists(login))
       problem_ = "the login keyring is not made: " + keyring_.readAll().toStdString();
+    // Ready once an item really goes in and out again: a loaded machine can answer on the bus
+    // before the default collection takes items.
+    const TSecretAttributes item{{QStringLiteral("purpose"), QStringLiteral("keyring-probe")}};
+    bool stored = false;
+    for (int i = 0; i < 100 && problem_.empty() && !stored; ++i) {
+      stored = probe.Store(item, QStringLiteral("probe"), QStringLiteral("x")) &&
+               probe.Lookup(item) == QStringLiteral("x");
+      if (!stored) QThread::msleep(50);
+    }
+    if (problem_.empty() && !stored)
+      problem_ = "the keyring takes no items: " + probe.LastError().toStdString();
+    probe.Remove(item);
   }
   ~PrivateKeyring() {
     TDesktopSecretStore::Disconnect();

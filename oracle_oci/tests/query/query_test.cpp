@@ -209,6 +209,28 @@ TEST_F(OciQuery, FieldNamesAndRowidKey) {
   EXPECT_EQ(ErrorOf([&] { r->GetFieldDef(9); }), QStringLiteral("Field 'FieldNo=9' not found"));
 }
 
+TEST_F(OciQuery, CalculatedFieldsOfAnOddSizeKeepTheRecordInfoInPlace) {
+  auto q = MakeQuery(QStringLiteral("select n from q_rows where n <= 3 order by n"));
+  q->FieldDefs().Update();
+  for (int i = 0; i < q->FieldDefs().Count(); ++i) q->FieldDefs()[i]->CreateField(q.get());
+  auto* mark = new TStringField(q.get());
+  mark->SetFieldName(QStringLiteral("MARK"));
+  mark->SetSize(2);
+  mark->SetFieldKind(fkCalculated);
+  mark->SetDataSet(q.get());
+  q->OnCalcFields = [](TDataSet* ds) {
+    ds->FieldByName(QStringLiteral("MARK"))
+        ->SetAsString(ds->FieldByName(QStringLiteral("N"))->AsString() + QStringLiteral("!"));
+  };
+  q->Open();
+  QStringList marks;
+  for (; !q->Eof(); q->Next()) marks << q->FieldByName(QStringLiteral("MARK"))->AsString();
+  EXPECT_EQ(marks, (QStringList{QStringLiteral("1!"), QStringLiteral("2!"), QStringLiteral("3!")}));
+  q->Last();
+  q->First();
+  EXPECT_EQ(q->RecNo(), 1);
+}
+
 TEST_F(OciQuery, LocateLookupAndFind) {
   auto q = MakeQuery(QStringLiteral("select n, s from q_rows order by n"));
   int scrolls = 0;
