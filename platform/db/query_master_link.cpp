@@ -10,15 +10,19 @@ void TQueryMasterLink::Refresh() {
   if (!query_->Active()) return;
   TDataSet* master = DataSource() ? DataSource()->DataSet() : nullptr;
   if (!master || !master->Active() || master->State() == dsSetKey) return;
-  query_->DisableControls();
+  ReopenWithControlsDisabled(*query_);
+}
+
+void ReopenWithControlsDisabled(TDataSet& dataSet) {
+  dataSet.DisableControls();
   try {
-    query_->Close();
-    query_->Open();
+    dataSet.Close();
+    dataSet.Open();
   } catch (...) {
-    query_->EnableControls();
+    dataSet.EnableControls();
     throw;
   }
-  query_->EnableControls();
+  dataSet.EnableControls();
 }
 
 }  // namespace quarnel

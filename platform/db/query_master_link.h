@@ -22,4 +22,7 @@ class TQueryMasterLink final : public TDataLink {
   TDataSet* query_;
 };
 
+// Closes and opens the data set again with its controls held still, for a new master record.
+void ReopenWithControlsDisabled(TDataSet& dataSet);
+
 }  // namespace quarnel

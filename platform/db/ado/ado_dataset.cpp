@@ -307,15 +307,7 @@ std::unique_ptr<TRowCursor> TADOTable::CreateCursor(bool) {
 void TADOTable::MasterChanged() {
   if (!Active()) return;
   CheckBrowseMode();
-  DisableControls();
-  try {
-    Close();
-    Open();
-  } catch (...) {
-    EnableControls();
-    throw;
-  }
-  EnableControls();
+  ReopenWithControlsDisabled(*this);
 }
 
 // ---------------------------------------------------------------------------------------------

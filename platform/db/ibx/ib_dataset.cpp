@@ -325,15 +325,7 @@ std::unique_ptr<TRowCursor> TIBTable::CreateCursor(bool) {
 void TIBTable::MasterChanged() {
   if (!Active()) return;
   CheckBrowseMode();
-  DisableControls();
-  try {
-    Close();
-    Open();
-  } catch (...) {
-    EnableControls();
-    throw;
-  }
-  EnableControls();
+  ReopenWithControlsDisabled(*this);
 }
 
 // ---------------------------------------------------------------------------------------------
