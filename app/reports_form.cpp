@@ -11,7 +11,12 @@
 #include "report_addins/shapes/check_box_view.h"
 #include "report_addins/shapes/round_rect_view.h"
 #include "report_addins/shapes/shape_view.h"
+#include "report_data/ado/ado_adapters.h"
 #include "report_data/bde/bde_adapters.h"
+#include "report_data/dialog_controls/std_control.h"
+#include "report_data/direct/direct_adapters.h"
+#include "report_data/ibx/ibx_adapters.h"
+#include "report_data/oci/oci_adapters.h"
 #include "report_export/dotmatrix/text_adv_export.h"
 #include "report_export/images/image_export.h"
 #include "report_export/rtf/rtf_adv_export.h"
@@ -47,7 +52,9 @@ TfReports::TfReports(TComponent* owner) : TForm(owner) {
   jqReport1->RebuildPrinter = false;
   jqDesigner1 = Place<TjqDesigner>(this, "jqDesigner1");
   // The stored order of the holder; each module present places its marker at its own place.
+  Place<TjqDialogControls>(this, "jqDialogControls1");
   Place<TjqBDEComponents>(this, "jqBDEComponents1");
+  Place<TjqIBXComponents>(this, "jqIBXComponents1");
   // Each filter registers itself with the engine as it is made, so the list follows this order.
   auto* rtf = Place<TjqRTFExport>(this, "jqRTFExport1");
   rtf->ScaleX = 1.3;
@@ -72,6 +79,8 @@ TfReports::TfReports(TComponent* owner) : TForm(owner) {
   jqUserDataset1 = Place<TjqUserDataset>(this, "jqUserDataset1");
   Place<TjqOLEObject>(this, "jqOLEObject1");
   Place<TjqCrossObject>(this, "jqCrossObject1");
+  Place<TjqOCIComponents>(this, "jqOCIComponents1");
+  Place<TjqVEKComponents>(this, "jqVEKComponents1");
   Place<TjqRoundRectObject>(this, "jqRoundRectObject2");
   Place<TjqBMPExport>(this, "jqBMPExport1")->ShowDialog = false;
   Place<TjqExcelExport>(this, "jqExcelExport1");
@@ -89,6 +98,7 @@ TfReports::TfReports(TComponent* owner) : TForm(owner) {
   zk->TryToConvert = false;
   zk->SetPagesInBlock(0);
   zk->OptimizationMode = optNone;
+  Place<TjqADOComponents>(this, "jqADOComponents1");
   auto* textAdv = Place<TjqTextAdvExport>(this, "jqTextAdvExport1");
   textAdv->ScaleWidth = 1.0;
   textAdv->ScaleHeight = 1.0;

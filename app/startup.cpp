@@ -27,7 +27,13 @@
 #include "report_addins/shapes/check_box_view.h"
 #include "report_addins/shapes/round_rect_view.h"
 #include "report_addins/shapes/shape_view.h"
+#include "report_data/ado/ado_adapters.h"
 #include "report_data/bde/bde_adapters.h"
+#include "report_data/dialog_controls/db_lookup_control.h"
+#include "report_data/dialog_controls/std_control.h"
+#include "report_data/direct/direct_adapters.h"
+#include "report_data/ibx/ibx_adapters.h"
+#include "report_data/oci/oci_adapters.h"
 
 namespace quarnel {
 
@@ -41,10 +47,15 @@ struct TModule {
   void (*End)();
 };
 
-// The modules in the order of the report holder's components, so that the designer's palette
-// and the filter list come out the same on every start.
+// The modules in the order of the report holder's markers, so that the designer's palette and
+// the filter list come out the same on every start. The lookup control belongs to the dialog
+// controls; the rich-text object over the utility rich edit has no marker and goes with the
+// rich-text module. Shutdown runs the list backwards.
 constexpr TModule kModules[] = {
+    {jqRegisterDialogControls, jqUnRegisterDialogControls},
+    {jqRegisterDBLookupControl, jqUnRegisterDBLookupControl},
     {jqRegisterBDEAdapters, jqUnRegisterBDEAdapters},
+    {jqRegisterIBXAdapters, jqUnRegisterIBXAdapters},
     {jqRegisterKzRichView, jqUnRegisterKzRichView},
     {jqRegisterRichView, jqUnRegisterRichView},
     {jqRegisterCheckBoxView, jqUnRegisterCheckBoxView},
@@ -54,6 +65,9 @@ constexpr TModule kModules[] = {
     {jqRegisterRoundRectView, jqUnRegisterRoundRectView},
     {jqRegisterOLEView, jqUnRegisterOLEView},
     {jqRegisterCrossView, jqUnRegisterCrossView},
+    {jqRegisterOCIAdapters, jqUnRegisterOCIAdapters},
+    {jqRegisterVEKAdapters, jqUnRegisterVEKAdapters},
+    {jqRegisterADOAdapters, jqUnRegisterADOAdapters},
 };
 
 // The preview's help button opens the user help beside the program.

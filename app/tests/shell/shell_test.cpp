@@ -151,12 +151,14 @@ TEST_F(ShellTest, StartUpCreatesTheFormsAndTheHolderInOrder) {
   QStringList names;
   for (int i = 0; i < fReports->ComponentCount(); ++i) names << fReports->Components(i)->Name();
   EXPECT_EQ(names.join(u' ').toStdString(),
-            std::string("jqReport1 jqDesigner1 jqBDEComponents1 jqRTFExport1 jqCSVExport1 "
+            std::string("jqReport1 jqDesigner1 jqDialogControls1 jqBDEComponents1 "
+                        "jqIBXComponents1 jqRTFExport1 jqCSVExport1 "
                         "jqTextExport1 jqHTMExport1 jqRichObject1 "
                         "jqCheckBoxObject1 jqShapeObject1 jqBarCodeObject1 jqChartObject1 "
                         "jqRoundRectObject1 jqDBDataSet1 jqUserDataset1 jqOLEObject1 "
-                        "jqCrossObject1 jqRoundRectObject2 jqBMPExport1 jqExcelExport1 "
-                        "jqRTF_rsExport1 ZkJqExcelExport1 jqTextAdvExport1 jqRtfAdvExport1 "
+                        "jqCrossObject1 jqOCIComponents1 jqVEKComponents1 jqRoundRectObject2 "
+                        "jqBMPExport1 jqExcelExport1 jqRTF_rsExport1 ZkJqExcelExport1 "
+                        "jqADOComponents1 jqTextAdvExport1 jqRtfAdvExport1 "
                         "jqJPEGExport1 jqTIFFExport1 jqXMLExcelExport1 jqOLEExcelExport1"));
   // The filters registered themselves in the holder's order (the XML spreadsheet filter offers
   // two file kinds).
