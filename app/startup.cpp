@@ -4,6 +4,7 @@
 #include <QDir>
 #include <optional>
 
+#include "app/db_form.h"
 #include "app/main_form.h"
 #include "app/reports_form.h"
 #include "components/library.h"
@@ -33,6 +34,7 @@ namespace quarnel {
 
 TfMain* fMain = nullptr;
 TfReports* fReports = nullptr;
+TfDB* fDB = nullptr;
 
 namespace {
 
@@ -108,14 +110,20 @@ void TQuarnelApplication::CreateForms(const QString& commandLine) {
   reports_ = std::make_unique<TfReports>();
   fReports = reports_.get();
   fMain->Reports = fReports;
+  db_ = std::make_unique<TfDB>();
+  fDB = db_.get();
+  fMain->DB = fDB;
 }
 
 void TQuarnelApplication::FreeForms() {
   if (Application().MainForm() == main_.get()) Application().SetMainForm(nullptr);
   fMain = nullptr;
   fReports = nullptr;
-  // The reverse of creation: the holder goes first.
+  fDB = nullptr;
+  // The reverse of creation: the connection list goes first, then the holder.
   if (main_) main_->Reports = nullptr;
+  if (main_) main_->DB = nullptr;
+  db_.reset();
   reports_.reset();
   main_.reset();
 }
