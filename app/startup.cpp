@@ -17,6 +17,7 @@
 #include "engine/preview/export_filter.h"
 #include "engine/preview/preview_form.h"
 #include "engine/views/standard_views.h"
+#include "oracle_oci/oci_error_dialog.h"
 #include "platform/ui/application.h"
 #include "platform/ui/console_ui_service.h"
 #include "platform/ui/ui_service.h"
@@ -93,6 +94,9 @@ TQuarnelApplication::TQuarnelApplication() {
 
 TQuarnelApplication::~TQuarnelApplication() {
   FreeForms();
+  // A call-interface connection hooked its error window into the application; it goes before
+  // the screen it is listed in.
+  oci::UnhookOCIError();
   jqPreviewToolKit.ShowHelpTopic = SavedHelpHook();
   jqDesignerHelpTopic = nullptr;
   for (auto it = std::rbegin(kModules); it != std::rend(kModules); ++it) it->End();

@@ -352,6 +352,7 @@ TEST_F(ConnectionsTest, SaveAndLoadRoundTripWithoutAnyPasswordStored) {
       EXPECT_EQ(db_->cbFile->text(),
                 target.file ? QStringLiteral("в/из файла") : QStringLiteral("в/из реестра"));
       if (target.file) ui_.Queue(TUiAnswer::File(cfg));
+      ui_.Queue(TUiAnswer::Input(QStringLiteral("typed")));
       db_->LoadClick();
     };
     while (db_->Entries().size() < 5)
@@ -367,7 +368,10 @@ TEST_F(ConnectionsTest, SaveAndLoadRoundTripWithoutAnyPasswordStored) {
     db_->Delete();
     ASSERT_EQ(db_->Entries().size(), 2u);
     save();
+    // Nothing kept the password of Db0, which reconnects at loading: the user is asked.
+    const int prompts = PasswordPrompts();
     load();
+    EXPECT_EQ(PasswordPrompts(), prompts + 1);
     ASSERT_EQ(db_->Entries().size(), 2u);
     EXPECT_EQ(db_->Entries()[0].Name, QStringLiteral("Db0"));
     EXPECT_EQ(db_->Entries()[1].Server, OdbcString(file));
@@ -515,17 +519,18 @@ TEST_F(ConnectionsTest, AnOdbcPasswordStaysOneValue) {
   db_->ePass->clear();
   ASSERT_TRUE(db_->Add());
   const TDataBaseDescr& linked = db_->Entries().back();
-  EXPECT_EQ(linked.Server, server);
+  EXPECT_EQ(linked.Server, QStringLiteral("DRIVER=Quarnel SQLite3;Database=") + file);
   EXPECT_EQ(linked.Pass, QStringLiteral("p;w"));
 }
 
 TEST_F(ConnectionsTest, TheDataLinkPromptMovesThePasswordOutOfTheServerText) {
-  const QString server = OdbcString(SQLiteFile(QStringLiteral("udl")));
+  const QString file = SQLiteFile(QStringLiteral("udl"));
+  const QString server = OdbcString(file);
   const QString udl = scratchDir() + QStringLiteral("/link.udl");
   QFile link(udl);
   ASSERT_TRUE(link.open(QIODevice::WriteOnly));
   link.write(("[oledb]\n; Everything after this line is an OLE DB initstring\n" + server +
-              ";PWD={a};b}}\n")
+              ";PWD={a}};b}\n")
                  .toUtf8());
   link.close();
   db_->eType->setCurrentIndex(dkBDE);
@@ -538,7 +543,7 @@ TEST_F(ConnectionsTest, TheDataLinkPromptMovesThePasswordOutOfTheServerText) {
   EXPECT_EQ(db_->eServer->text(), QStringLiteral("unchanged"));
   ui_.Queue(TUiAnswer::File(udl));
   db_->PromptDataLink();
-  EXPECT_EQ(db_->eServer->text(), server);
+  EXPECT_EQ(db_->eServer->text(), QStringLiteral("DRIVER=Quarnel SQLite3;Database=") + file);
   EXPECT_EQ(db_->ePass->text(), QStringLiteral("a};b"));
 }
 
