@@ -596,28 +596,24 @@ void TfDB::LoadList() {
   }
 }
 
-void TfDB::SaveClick() {
-  if (cbFile->isChecked()) {
-    if (!UiService().SaveFileDialog(SaveDialog1)) return;
-    UseFileTarget(SaveDialog1.FileName);
-    SaveList();
-    cbFile->setChecked(false);
-    return;
-  }
-  UseRegistryTarget();
-  SaveList();
-}
+void TfDB::SaveClick() { RunOnChosenTarget(true); }
 
-void TfDB::LoadClick() {
-  if (cbFile->isChecked()) {
-    if (!UiService().OpenFileDialog(OpenDialog1)) return;
-    UseFileTarget(OpenDialog1.FileName);
-    LoadList();
-    cbFile->setChecked(false);
-    return;
+void TfDB::LoadClick() { RunOnChosenTarget(false); }
+
+void TfDB::RunOnChosenTarget(bool save) {
+  const bool file = cbFile->isChecked();
+  if (file) {
+    TFileDialogRequest& dialog = save ? SaveDialog1 : OpenDialog1;
+    if (!(save ? UiService().SaveFileDialog(dialog) : UiService().OpenFileDialog(dialog))) return;
+    UseFileTarget(dialog.FileName);
+  } else {
+    UseRegistryTarget();
   }
-  UseRegistryTarget();
-  LoadList();
+  if (save)
+    SaveList();
+  else
+    LoadList();
+  if (file) cbFile->setChecked(false);
 }
 
 }  // namespace quarnel

@@ -111,6 +111,7 @@ class TfDB final : public TForm {
   void EraseNumberedSections();
   // The section n read into the edit fields; false (after saying why) when it is refused.
   bool ReadSection(int n);
+  void RunOnChosenTarget(bool save);
 
   std::vector<TDataBaseDescr> entries_;
   QString target_;  // what the secret attributes name as the storage target

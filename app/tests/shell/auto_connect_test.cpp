@@ -5,12 +5,16 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QPushButton>
+#include <QTimer>
 
 #include "app/db_form.h"
 #include "app/main_form.h"
+#include "app/reports_form.h"
 #include "app/startup.h"
 #include "platform/db/bde/database.h"
 #include "platform/settings/reg_ini_file.h"
+#include "platform/ui/screen.h"
 #include "platform/ui/scripted_ui_service.h"
 #include "tests/common/test_support.h"
 
@@ -55,6 +59,13 @@ TEST(AutoConnect, TheStoredListConnectsBeforeTheCommandLinePreview) {
   QApplication::processEvents();
   QApplication::processEvents();
 
+  // The connection list is the third window, after the main window and the holder.
+  QList<TForm*> forms;
+  for (int i = 0; i < Screen().FormCount(); ++i) forms << Screen().Forms(i);
+  ASSERT_TRUE(forms.contains(fDB));
+  EXPECT_LT(forms.indexOf(fMain), forms.indexOf(fReports));
+  EXPECT_LT(forms.indexOf(fReports), forms.indexOf(fDB));
+  EXPECT_EQ(fDB->Caption(), QStringLiteral("Список соединений с базами данных"));
   EXPECT_TRUE(fDB->cbLoadDBs->isChecked());
   EXPECT_FALSE(fDB->isVisible());
   EXPECT_EQ(fDB->OpenDialog1.InitialDir, scratchDir());
@@ -69,6 +80,18 @@ TEST(AutoConnect, TheStoredListConnectsBeforeTheCommandLinePreview) {
       << messages[0].toStdString();
   // The preview comes after: its missing file is the second message.
   EXPECT_TRUE(messages[1].contains(report)) << messages[1].toStdString();
+
+  // "Соединения..." shows the list modally; "Закрыть" ends it.
+  EXPECT_EQ(fMain->bDB->text(), QStringLiteral("Соединения..."));
+  bool wasModal = false;
+  QTimer::singleShot(0, [&] {
+    wasModal = fDB->IsModal();
+    fDB->BitBtn1->click();
+  });
+  fMain->bDB->click();
+  EXPECT_TRUE(wasModal);
+  EXPECT_EQ(fDB->ModalResult(), mrOk);
+  EXPECT_FALSE(fDB->isVisible());
 
   // The check box goes back to the settings at close.
   fDB->cbLoadDBs->setChecked(false);
