@@ -31,6 +31,7 @@
 #include "platform/settings/ini_file.h"
 #include "platform/settings/reg_ini_file.h"
 #include "platform/settings/secret_store.h"
+#include "platform/ui/application.h"
 #include "platform/ui/scripted_ui_service.h"
 #include "report_data/ibx/ibx_adapters.h"
 #include "tests/common/fb_database.h"
@@ -568,6 +569,37 @@ TEST_F(ConnectionsTest, LoadingConnectsEachSectionsOwnEntry) {
   EXPECT_EQ(messages[0], QStringLiteral("Наименование уже используется !"));
   EXPECT_TRUE(messages[1].startsWith(QStringLiteral("Невозможно выполнить соединение с Broken:\n")))
       << messages[1].toStdString();
+}
+
+TEST_F(ConnectionsTest, DamagedListFilesLoadWhatTheyCanWithoutCrashing) {
+  const QString good = Alias(SQLiteFile(QStringLiteral("d")));
+  const struct {
+    const char* name;
+    QByteArray bytes;
+    QStringList entries;
+  } rows[] = {
+      {"cut inside a section",
+       "[0]\nName=First\nIDType=0\nServer=" + good.toUtf8() + "\n[1]\nNa",
+       {QStringLiteral("First")}},
+      {"cut inside a header", "[0]\nName=First\nIDType=0\n[1", {QStringLiteral("First")}},
+      {"binary junk", QByteArray("\x00\xff\xfe[0\x00]\nName\x00=\xc3", 14), {}},
+      {"empty file", QByteArray(), {}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const QString cfg = scratchDir() + QStringLiteral("/damaged.cfg");
+    QFile file(cfg);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(row.bytes);
+    file.close();
+    db_->cbFile->setChecked(true);
+    ui_.Queue(TUiAnswer::File(cfg));
+    RunShowingErrors([this] { db_->LoadClick(); });
+    QStringList names;
+    for (const TDataBaseDescr& entry : db_->Entries()) names << entry.Name;
+    EXPECT_EQ(names, row.entries);
+    EXPECT_EQ(db_->eDatabases->count(), names.size());
+  }
 }
 
 }  // namespace
