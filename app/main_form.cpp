@@ -1,6 +1,7 @@
 #include "app/main_form.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -19,6 +20,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "app/db_form.h"
 #include "app/reports_form.h"
 #include "components/directory_edit.h"
 #include "components/placement.h"
@@ -163,12 +165,18 @@ TfMain::TfMain(const QString& commandLine, TComponent* owner)
   bPreview = Button(QStringLiteral("Просмотр..."), this);
   New = Button(QStringLiteral("Новый..."), this);
   bDesign = Button(QStringLiteral("Дизайн..."), this);
+  bDB = Button(QStringLiteral("Соединения..."), this);
   BitBtn1 = Button(QStringLiteral("Выход"), this);
   connect(bPreview, &QPushButton::clicked, this,
           [this] { RunShowingErrors([this] { PreviewClick(); }); });
   connect(New, &QPushButton::clicked, this, [this] { RunShowingErrors([this] { NewClick(); }); });
   connect(bDesign, &QPushButton::clicked, this,
           [this] { RunShowingErrors([this] { DesignClick(); }); });
+  connect(bDB, &QPushButton::clicked, this, [this] {
+    RunShowingErrors([this] {
+      if (DB) DB->ShowModal();
+    });
+  });
   connect(BitBtn1, &QPushButton::clicked, this, [this] { Close(); });
 
   SpeedButton1 = FlatButton(QStringLiteral("на рабочий стол"), this);
@@ -193,7 +201,7 @@ TfMain::TfMain(const QString& commandLine, TComponent* owner)
   });
 
   auto* buttons = new QVBoxLayout;
-  for (QPushButton* b : {bPreview, New, bDesign}) buttons->addWidget(b);
+  for (QPushButton* b : {bPreview, New, bDesign, bDB}) buttons->addWidget(b);
   buttons->addStretch();
   for (QToolButton* b : {SpeedButton1, SpeedButton2, SpeedButton3}) buttons->addWidget(b);
   buttons->addWidget(BitBtn1);
@@ -514,6 +522,21 @@ void TfMain::FirstShow() {
   if (QFileInfo(Folder()).isDir()) QDir::setCurrent(Folder());
   RefreshList();
   update();
+  if (DB) {
+    DB->cbLoadDBs->setChecked(fsMain->ReadSectionInteger(QStringLiteral("cbLoadDBs"), 0) != 0);
+    DB->OpenDialog1.InitialDir = Folder();
+    DB->SaveDialog1.InitialDir = Folder();
+    if (DB->cbLoadDBs->isChecked()) {
+      // Shown while it connects, so that the user sees what is going on.
+      DB->Show();
+      struct THideAfter {
+        TfDB* Form;
+        ~THideAfter() { Form->Hide(); }
+      } hide{DB};
+      DB->UseRegistryTarget();
+      DB->LoadList();
+    }
+  }
   if (commandLine_.isEmpty()) return;
   // The preview runs once the window stands on the screen.
   QTimer::singleShot(0, this, [this] {
@@ -534,6 +557,8 @@ void TfMain::StoreSettings() {
   if (QFileInfo(Folder()).isDir()) fsMain->WriteSectionString(QStringLiteral("CurDir"), Folder());
   fsMain->WriteSectionString(QStringLiteral("CurFile"), CurFile);
   fsMain->WriteSectionInteger(QStringLiteral("WidthFile"), eFile->columnWidth(0));
+  if (DB)
+    fsMain->WriteSectionInteger(QStringLiteral("cbLoadDBs"), DB->cbLoadDBs->isChecked() ? 1 : 0);
 }
 
 }  // namespace quarnel

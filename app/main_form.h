@@ -16,6 +16,7 @@ class QTreeWidgetItem;
 namespace quarnel {
 
 class TDirectoryEdit;
+class TfDB;
 class TFormStorage;
 class TfReports;
 class TjqReport;
@@ -34,6 +35,7 @@ class TfMain final : public TForm {
   QPushButton* bPreview = nullptr;
   QPushButton* New = nullptr;
   QPushButton* bDesign = nullptr;
+  QPushButton* bDB = nullptr;
   QPushButton* BitBtn1 = nullptr;
   QToolButton* SpeedButton1 = nullptr;
   QToolButton* SpeedButton2 = nullptr;
@@ -48,6 +50,8 @@ class TfMain final : public TForm {
   // The holder whose report and designer components the commands use; set before the window
   // is first shown.
   TfReports* Reports = nullptr;
+  // The connection list: shown by bDB, connected at first showing when asked for.
+  TfDB* DB = nullptr;
   // The caption of the entry selected after each refresh.
   QString CurFile;
   // Where the help files are looked for; the folder of the running program.

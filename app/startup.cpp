@@ -4,6 +4,7 @@
 #include <QDir>
 #include <optional>
 
+#include "app/db_form.h"
 #include "app/main_form.h"
 #include "app/reports_form.h"
 #include "components/library.h"
@@ -16,6 +17,7 @@
 #include "engine/preview/export_filter.h"
 #include "engine/preview/preview_form.h"
 #include "engine/views/standard_views.h"
+#include "oracle_oci/oci_error_dialog.h"
 #include "platform/ui/application.h"
 #include "platform/ui/console_ui_service.h"
 #include "platform/ui/ui_service.h"
@@ -39,6 +41,7 @@ namespace quarnel {
 
 TfMain* fMain = nullptr;
 TfReports* fReports = nullptr;
+TfDB* fDB = nullptr;
 
 namespace {
 
@@ -105,6 +108,9 @@ TQuarnelApplication::TQuarnelApplication() {
 
 TQuarnelApplication::~TQuarnelApplication() {
   FreeForms();
+  // A call-interface connection hooked its error window into the application; it goes before
+  // the screen it is listed in.
+  oci::UnhookOCIError();
   jqPreviewToolKit.ShowHelpTopic = SavedHelpHook();
   jqDesignerHelpTopic = nullptr;
   for (auto it = std::rbegin(kModules); it != std::rend(kModules); ++it) it->End();
@@ -122,14 +128,20 @@ void TQuarnelApplication::CreateForms(const QString& commandLine) {
   reports_ = std::make_unique<TfReports>();
   fReports = reports_.get();
   fMain->Reports = fReports;
+  db_ = std::make_unique<TfDB>();
+  fDB = db_.get();
+  fMain->DB = fDB;
 }
 
 void TQuarnelApplication::FreeForms() {
   if (Application().MainForm() == main_.get()) Application().SetMainForm(nullptr);
   fMain = nullptr;
   fReports = nullptr;
-  // The reverse of creation: the holder goes first.
+  fDB = nullptr;
+  // The reverse of creation: the connection list goes first, then the holder.
   if (main_) main_->Reports = nullptr;
+  if (main_) main_->DB = nullptr;
+  db_.reset();
   reports_.reset();
   main_.reset();
 }

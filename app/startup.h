@@ -7,12 +7,14 @@
 
 namespace quarnel {
 
+class TfDB;
 class TfMain;
 class TfReports;
 
 // The application's windows while a TQuarnelApplication lives, else nullptr.
 extern TfMain* fMain;
 extern TfReports* fReports;
+extern TfDB* fDB;
 
 class TQuarnelApplication final {
  public:
@@ -22,7 +24,8 @@ class TQuarnelApplication final {
   TQuarnelApplication(const TQuarnelApplication&) = delete;
   TQuarnelApplication& operator=(const TQuarnelApplication&) = delete;
 
-  // Creates fMain (for the report file named on the command line, or none), then fReports.
+  // Creates fMain (for the report file named on the command line, or none), then fReports, then
+  // fDB.
   void CreateForms(const QString& commandLine);
   // Frees the windows and their components; the destructor does it too.
   void FreeForms();
@@ -30,6 +33,7 @@ class TQuarnelApplication final {
  private:
   std::unique_ptr<TfMain> main_;
   std::unique_ptr<TfReports> reports_;
+  std::unique_ptr<TfDB> db_;
   bool modulesRegistered_ = false;
 };
 

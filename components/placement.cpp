@@ -221,6 +221,16 @@ void TFormPlacement::EraseSectionTree() {
   }
 }
 
+void TFormPlacement::DeleteSectionValue(const QString& ident) {
+  StorageScope scope(*this, false);
+  StoreDeleteValue(Storage(), IniSection(), ident);
+}
+
+void TFormPlacement::ReadSectionNames(TStrings& list) {
+  StorageScope scope(*this, true);
+  StoreListSections(Storage(), list);
+}
+
 void TFormPlacement::Save() {
   if (active_ && !restored_) return;
   StorageScope scope(*this, false);

@@ -122,6 +122,10 @@ class TFormPlacement : public TComponent {
   // Erases the current section and every section named section + "." or "\" + anything.
   // Does nothing while a store is open.
   void EraseSectionTree();
+  // Removes one value of the current section.
+  void DeleteSectionValue(const QString& ident);
+  // The sections of the store (the key's sub-keys, or the ini file's sections).
+  void ReadSectionNames(TStrings& list);
 
   // The store object while one is open (a TIniFile or TRegIniFile), else nullptr.
   TObject* Storage() const;

@@ -123,6 +123,14 @@ void StoreEraseSection(TObject* store, const QString& section) {
   }
 }
 
+void StoreDeleteValue(TObject* store, const QString& section, const QString& ident) {
+  if (auto* reg = dynamic_cast<TRegIniFile*>(store)) {
+    reg->DeleteKey(section, ident);
+  } else if (auto* ini = dynamic_cast<TIniFile*>(store)) {
+    ini->DeleteKey(section, ident);
+  }
+}
+
 void StoreListSections(TObject* store, TStrings& list) {
   if (auto* reg = dynamic_cast<TRegIniFile*>(store)) {
     reg->ReadSections(list);

@@ -45,6 +45,7 @@ void StoreWriteString(TObject* store, const QString& section, const QString& ide
 int StoreReadInteger(TObject* store, const QString& section, const QString& ident, int def);
 void StoreWriteInteger(TObject* store, const QString& section, const QString& ident, int value);
 void StoreEraseSection(TObject* store, const QString& section);
+void StoreDeleteValue(TObject* store, const QString& section, const QString& ident);
 // The sub-keys of the store's key, or the ini file's sections; replaces the list's lines.
 void StoreListSections(TObject* store, TStrings& list);
 

@@ -12,7 +12,7 @@
 
 namespace quarnel {
 
-// Attribute name -> value. Only the names below are accepted.
+// Attribute name -> value. Only the names in secret_attr are accepted.
 using TSecretAttributes = QMap<QString, QString>;
 
 namespace secret_attr {
@@ -21,6 +21,11 @@ inline constexpr const char* Server = "server";
 inline constexpr const char* Alias = "alias";
 inline constexpr const char* User = "user";
 inline constexpr const char* Role = "role";
+// The application's connection list files its passwords by list and entry.
+inline constexpr const char* Application = "application";
+inline constexpr const char* Target = "target";
+inline constexpr const char* Connection = "connection";
+inline constexpr const char* Kind = "kind";
 }  // namespace secret_attr
 
 class TSecretStore {

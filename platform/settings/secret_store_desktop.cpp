@@ -18,6 +18,10 @@ const SecretSchema* Schema() {
                                        {secret_attr::Alias, SECRET_SCHEMA_ATTRIBUTE_STRING},
                                        {secret_attr::User, SECRET_SCHEMA_ATTRIBUTE_STRING},
                                        {secret_attr::Role, SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                       {secret_attr::Application, SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                       {secret_attr::Target, SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                       {secret_attr::Connection, SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                       {secret_attr::Kind, SECRET_SCHEMA_ATTRIBUTE_STRING},
                                        {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
                                       0,
                                       nullptr,
@@ -32,7 +36,8 @@ const SecretSchema* Schema() {
 
 bool KnownAttribute(const QString& name) {
   for (const char* known : {secret_attr::Purpose, secret_attr::Server, secret_attr::Alias,
-                            secret_attr::User, secret_attr::Role})
+                            secret_attr::User, secret_attr::Role, secret_attr::Application,
+                            secret_attr::Target, secret_attr::Connection, secret_attr::Kind})
     if (name == QLatin1String(known)) return true;
   return false;
 }

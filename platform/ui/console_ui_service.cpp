@@ -58,6 +58,12 @@ bool TConsoleUiService::InputQuery(const QString& caption, const QString& prompt
   return Refuse(caption.isEmpty() ? prompt : caption + QStringLiteral(": ") + prompt);
 }
 
+bool TConsoleUiService::PasswordQuery(const QString& caption, const QString& prompt,
+                                      QString& value) {
+  value.clear();
+  return Refuse(caption.isEmpty() ? prompt : caption + QStringLiteral(": ") + prompt);
+}
+
 bool TConsoleUiService::OpenFileDialog(TFileDialogRequest& request) {
   return Refuse(request.Title.isEmpty() ? QStringLiteral("Open file") : request.Title);
 }

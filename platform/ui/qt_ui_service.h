@@ -9,6 +9,7 @@ class QtUiService final : public TUiService {
   int MessageBox(const QString& text, const QString& caption, int flags) override;
   int MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons) override;
   bool InputQuery(const QString& caption, const QString& prompt, QString& value) override;
+  bool PasswordQuery(const QString& caption, const QString& prompt, QString& value) override;
   bool OpenFileDialog(TFileDialogRequest& request) override;
   bool SaveFileDialog(TFileDialogRequest& request) override;
   bool BrowseForFolder(const QString& caption, QString& folder) override;

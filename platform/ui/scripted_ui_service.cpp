@@ -93,6 +93,15 @@ bool TScriptedUiService::InputQuery(const QString& caption, const QString& promp
   return Confirm(std::move(call), [&](const TUiAnswer& answer) { value = answer.Text; });
 }
 
+bool TScriptedUiService::PasswordQuery(const QString& caption, const QString& prompt,
+                                       QString& value) {
+  TUiCall call = Call(ucPasswordQuery);
+  call.Caption = caption;
+  call.Text = prompt;
+  value.clear();
+  return Confirm(std::move(call), [&](const TUiAnswer& answer) { value = answer.Text; });
+}
+
 bool TScriptedUiService::AnswerFile(TUiCallKind kind, TFileDialogRequest& request) {
   TUiCall call = Call(kind);
   call.Caption = request.Title;

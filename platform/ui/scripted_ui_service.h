@@ -22,7 +22,8 @@ enum TUiCallKind {
   ucPrinterSetup,
   ucPageSetup,
   ucShowHelp,  // Value: the help file, Text: the keyword; takes no answer
-  ucOpenWithDesktop
+  ucOpenWithDesktop,
+  ucPasswordQuery  // Value stays empty: the answer is never recorded
 };
 
 // One question as it was asked.
@@ -71,6 +72,7 @@ class TScriptedUiService final : public TUiService {
   int MessageBox(const QString& text, const QString& caption, int flags) override;
   int MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons) override;
   bool InputQuery(const QString& caption, const QString& prompt, QString& value) override;
+  bool PasswordQuery(const QString& caption, const QString& prompt, QString& value) override;
   bool OpenFileDialog(TFileDialogRequest& request) override;
   bool SaveFileDialog(TFileDialogRequest& request) override;
   bool BrowseForFolder(const QString& caption, QString& folder) override;

@@ -61,6 +61,15 @@ bool InputQuery(const QString& caption, const QString& prompt, QString& value) {
   return UiService().InputQuery(caption, prompt, value);
 }
 
+bool PasswordQuery(const QString& caption, const QString& prompt, QString& value) {
+  return UiService().PasswordQuery(caption, prompt, value);
+}
+
+bool TUiService::PasswordQuery(const QString&, const QString&, QString& value) {
+  value.clear();
+  return false;
+}
+
 QString InputBox(const QString& caption, const QString& prompt, const QString& def) {
   QString value = def;
   return InputQuery(caption, prompt, value) ? value : def;

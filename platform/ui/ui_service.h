@@ -132,6 +132,9 @@ class TUiService {
   virtual int MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons) = 0;
   // value is the initial text and, when the user confirms, the answer.
   virtual bool InputQuery(const QString& caption, const QString& prompt, QString& value) = 0;
+  // An input box whose text is masked as it is typed, for passwords. value is the answer when
+  // the user confirms; it starts empty. The base refuses, for services that cannot mask.
+  virtual bool PasswordQuery(const QString& caption, const QString& prompt, QString& value);
   virtual bool OpenFileDialog(TFileDialogRequest& request) = 0;
   virtual bool SaveFileDialog(TFileDialogRequest& request) = 0;
   virtual bool BrowseForFolder(const QString& caption, QString& folder) = 0;
@@ -172,6 +175,7 @@ int MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons);
 // An OK box captioned with the application title.
 void ShowMessage(const QString& text);
 bool InputQuery(const QString& caption, const QString& prompt, QString& value);
+bool PasswordQuery(const QString& caption, const QString& prompt, QString& value);
 // The answer, or def when the user cancels.
 QString InputBox(const QString& caption, const QString& prompt, const QString& def);
 

@@ -211,13 +211,14 @@ std::vector<TConnectionPair> ParseConnectionString(const QString& text) {
   return ParsePairs(text, 0);
 }
 
-QString ConnectionStringWithoutPassword(const QString& text, bool* dropped) {
+QString ConnectionStringWithoutPassword(const QString& text, bool* dropped, QString* password) {
   std::vector<TConnectionPair> kept;
   bool any = false;
   for (const TConnectionPair& p : ParsePairs(text, -1)) {
-    if (KeyOf(p.Key) == u"PWD" || p.Key.compare(u"PWD", Qt::CaseInsensitive) == 0)
+    if (KeyOf(p.Key) == u"PWD" || p.Key.compare(u"PWD", Qt::CaseInsensitive) == 0) {
       any = true;
-    else
+      if (password) *password = p.Value;
+    } else
       kept.push_back(p);
   }
   if (dropped) *dropped = any;
@@ -230,13 +231,16 @@ QString BracedValue(const QString& value) {
   return QLatin1Char('{') + inner + QLatin1Char('}');
 }
 
+QString ConnectionValue(const QString& value) {
+  const bool plain = !value.contains(QLatin1Char(';')) && !value.contains(QLatin1Char('{')) &&
+                     !value.contains(QLatin1Char('}')) && value == value.trimmed();
+  return plain ? value : BracedValue(value);
+}
+
 QString BuildConnectionString(const std::vector<TConnectionPair>& pairs) {
   QStringList parts;
-  for (const TConnectionPair& p : pairs) {
-    const bool plain = !p.Value.contains(QLatin1Char(';')) && !p.Value.contains(QLatin1Char('{')) &&
-                       !p.Value.contains(QLatin1Char('}')) && p.Value == p.Value.trimmed();
-    parts << p.Key + QLatin1Char('=') + (plain ? p.Value : BracedValue(p.Value));
-  }
+  for (const TConnectionPair& p : pairs)
+    parts << p.Key + QLatin1Char('=') + ConnectionValue(p.Value);
   return parts.join(QLatin1Char(';'));
 }
 
@@ -375,6 +379,9 @@ void TADOConnection::DoConnect() {
   SQLHDBC dbc = nullptr;
   odbc::Check(SQLAllocHandle(SQL_HANDLE_DBC, odbc::Environment(), &dbc), SQL_HANDLE_ENV,
               odbc::Environment(), "A connection cannot be allocated");
+  if (mode_ == cmRead)
+    SQLSetConnectAttrW(dbc, SQL_ATTR_ACCESS_MODE, reinterpret_cast<SQLPOINTER>(SQL_MODE_READ_ONLY),
+                       0);
   SQLRETURN rc = SQLDriverConnectW(dbc, nullptr, odbc::Wide(text), SQL_NTS, nullptr, 0, nullptr,
                                    SQL_DRIVER_NOPROMPT);
   text.fill(QLatin1Char(' '));

@@ -40,12 +40,17 @@ struct TConnectionPair {
 // unclosed brace or an unreadable data-link file.
 std::vector<TConnectionPair> ParseConnectionString(const QString& text);
 // The string without its password keywords (PWD, Password), data-link files not read; dropped
-// tells whether there was one. Raises EADOError for an unclosed brace.
-QString ConnectionStringWithoutPassword(const QString& text, bool* dropped = nullptr);
+// tells whether there was one, password receives its value (the last one). Raises EADOError for
+// an unclosed brace.
+QString ConnectionStringWithoutPassword(const QString& text, bool* dropped = nullptr,
+                                        QString* password = nullptr);
 // Writes pairs back as a string; values that need it go in braces with '}' doubled.
 QString BuildConnectionString(const std::vector<TConnectionPair>& pairs);
 // A value written as the driver must read it whatever it holds: always in braces.
 QString BracedValue(const QString& value);
+// A value as a connection string writes it: plain, or in braces when it holds ';', '{', '}' or
+// blanks at an end.
+QString ConnectionValue(const QString& value);
 // Reads the connection string of a data-link file: UTF-16LE with a byte-order mark or UTF-8,
 // an "[oledb]" line, comment lines starting with ';', then the string.
 QString ReadDataLinkFile(const QString& fileName);
@@ -60,6 +65,18 @@ QStringList ODBCDataSourceNames();
 // Raises EADOError when the pairs would load a driver or a file that is not registered.
 void CheckConnectionPairs(const std::vector<TConnectionPair>& pairs);
 
+// The access the connection asks for; cmRead makes it read-only.
+enum TConnectMode {
+  cmUnknown,
+  cmRead,
+  cmWrite,
+  cmReadWrite,
+  cmShareDenyRead,
+  cmShareDenyWrite,
+  cmShareExclusive,
+  cmShareDenyNone
+};
+
 class TADOConnection final : public TCustomConnection {
   QUARNEL_OBJECT(TADOConnection, TCustomConnection)
 
@@ -70,6 +87,9 @@ class TADOConnection final : public TCustomConnection {
   const QString& ConnectionString() const { return connectionString_; }
   // Changing the string of an open connection closes it first.
   void SetConnectionString(const QString& value);
+  TConnectMode Mode() const { return mode_; }
+  // Takes effect at the next connect.
+  void SetMode(TConnectMode value) { mode_ = value; }
 
   // User tables and views (system tables on request), sorted; connects.
   void GetTableNames(TStrings& list, bool systemTables = false);
@@ -91,6 +111,7 @@ class TADOConnection final : public TCustomConnection {
 
  private:
   QString connectionString_;
+  TConnectMode mode_ = cmUnknown;
   void* dbc_ = nullptr;
   QString quote_;
 };

@@ -333,6 +333,28 @@ void TIBTransaction::End(TTransactionAction action) {
   }
 }
 
+void TIBTransaction::CheckAutoStop() {
+  if (autoStopAction_ == saNone || !Active()) return;
+  for (TDataSet* dataSet : dataSets_)
+    if (dataSet->Active()) return;
+  switch (autoStopAction_) {
+    case saRollback:
+      End(TARollback);
+      break;
+    case saCommit:
+      End(TACommit);
+      break;
+    case saRollbackRetaining:
+      End(TARollbackRetaining);
+      break;
+    case saCommitRetaining:
+      End(TACommitRetaining);
+      break;
+    case saNone:
+      break;
+  }
+}
+
 void TIBTransaction::Commit() { End(TACommit); }
 void TIBTransaction::Rollback() { End(TARollback); }
 void TIBTransaction::CommitRetaining() { End(TACommitRetaining); }

@@ -77,6 +77,8 @@ class TIBDatabase final : public TCustomConnection {
 };
 
 enum TTransactionAction { TARollback, TACommit, TARollbackRetaining, TACommitRetaining };
+// What an active transaction does once the last of its data sets closes.
+enum TAutoStopAction { saNone, saRollback, saCommit, saRollbackRetaining, saCommitRetaining };
 
 class TIBTransaction final : public TComponent {
   QUARNEL_OBJECT(TIBTransaction, TComponent)
@@ -92,6 +94,10 @@ class TIBTransaction final : public TComponent {
   // How an active transaction ends when its database disconnects or is freed.
   TTransactionAction DefaultAction() const { return defaultAction_; }
   void SetDefaultAction(TTransactionAction value) { defaultAction_ = value; }
+  TAutoStopAction AutoStopAction() const { return autoStopAction_; }
+  void SetAutoStopAction(TAutoStopAction value) { autoStopAction_ = value; }
+  // Ends the transaction by its AutoStopAction when none of its data sets is open any more.
+  void CheckAutoStop();
 
   // Connects the database when needed.
   void StartTransaction();
@@ -117,6 +123,7 @@ class TIBTransaction final : public TComponent {
 
   TIBDatabase* database_ = nullptr;
   TTransactionAction defaultAction_ = TACommit;
+  TAutoStopAction autoStopAction_ = saNone;
   std::vector<TDataSet*> dataSets_;
   unsigned int handle_ = 0;
 };

@@ -118,6 +118,11 @@ void TIBCustomDataSet::DataEvent(TDataEvent event, qintptr info) {
   TCursorDataSet::DataEvent(event, info);
 }
 
+void TIBCustomDataSet::DoAfterClose() {
+  TCursorDataSet::DoAfterClose();
+  if (transaction_) transaction_->CheckAutoStop();
+}
+
 void TIBCustomDataSet::CheckDatabaseAndTransaction() {
   if (!database_) DatabaseError(QStringLiteral("Database not assigned"), this);
   if (!transaction_) DatabaseError(QStringLiteral("Transaction not assigned"), this);

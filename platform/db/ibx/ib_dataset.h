@@ -37,6 +37,7 @@ class TIBCustomDataSet : public TCursorDataSet {
 
  protected:
   void OpenCursor(bool infoQuery) override;
+  void DoAfterClose() override;
   // Connects the database and starts the transaction when needed.
   void CheckDatabaseAndTransaction();
   std::unique_ptr<TIBCursor> NewCursor(const QString& sql);

@@ -332,5 +332,26 @@ TEST_F(Ibx, DataSetTakesTheDefaultTransactionAndStartsIt) {
   EXPECT_FALSE(q.Active());
 }
 
+TEST_F(Ibx, AutoStopEndsTheTransactionWhenTheLastDataSetCloses) {
+  const struct {
+    const char* name;
+    TAutoStopAction action;
+    bool activeAfter;
+  } rows[] = {{"none", saNone, true}, {"commit", saCommit, false}, {"rollback", saRollback, false}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    tr_->SetAutoStopAction(row.action);
+    auto first = Query(QStringLiteral("SELECT COUNT(*) AS N FROM ORDERS"));
+    auto second = Query(QStringLiteral("SELECT COUNT(*) AS N FROM NOTES"));
+    first->Open();
+    second->Open();
+    first->Close();
+    EXPECT_TRUE(tr_->Active());  // one data set is still open
+    second->Close();
+    EXPECT_EQ(tr_->Active(), row.activeAfter);
+    if (tr_->Active()) tr_->Rollback();
+  }
+}
+
 }  // namespace
 }  // namespace quarnel
