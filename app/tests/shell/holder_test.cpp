@@ -189,6 +189,8 @@ TEST(HolderRegistry, ModulesRegisterInTheHoldersOrder) {
     env.insert(QStringLiteral("QUARNEL_FRESH_REGISTRY"), QStringLiteral("1"));
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::ForwardedChannels);
+    // An earlier test may leave the current directory in a scratch folder that is gone by now.
+    child.setWorkingDirectory(QCoreApplication::applicationDirPath());
     child.start(QCoreApplication::applicationFilePath(),
                 {QStringLiteral("--gtest_filter=HolderRegistry.ModulesRegisterInTheHoldersOrder")});
     ASSERT_TRUE(child.waitForFinished(300000));
