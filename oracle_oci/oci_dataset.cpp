@@ -395,6 +395,10 @@ TOCIDataSet::RecInfo& TOCIDataSet::Info(TRecordBuffer buffer) const {
   return *reinterpret_cast<RecInfo*>(buffer + infoOffset_);
 }
 
+void TOCIDataSet::SetBufferMode(TRecordBuffer buffer, quint8 mode) const {
+  Info(buffer).BufferMode = mode;
+}
+
 const TOCIBookmark* TOCIDataSet::RecordBookmark(TRecordBuffer buffer) const {
   return reinterpret_cast<const TOCIBookmark*>(buffer + bookmarkSize_);
 }
@@ -530,6 +534,7 @@ void TOCIDataSet::CloseCursor() {
 }
 
 void TOCIDataSet::InternalOpen() {
+  ApplyCachedUpdatesMode(cachedUpdates_, cachedUpdatesArea_);
   InternalInitFieldDefs();
   FieldDefs().SetUpdated(true);
   if (DefaultFields()) CreateFields();
@@ -547,11 +552,14 @@ void TOCIDataSet::InternalOpen() {
   calcFilter_ = false;
   ActivateFilters(false, true);
   InternalFirst();
+  BindApplyEvents();
   cursor_->LockDirection();
+  CompileExpressions();
   ++UsageCounter;
 }
 
 void TOCIDataSet::InternalClose() {
+  FreeExpressions();
   ActivateFilters(false, false);
   if (cursor_) cursor_->OnFilterRecord = nullptr;
   exactCount_ = -1;
@@ -838,9 +846,9 @@ TUpdateStatus TOCIDataSet::UpdateStatus() const {
   return static_cast<TUpdateStatus>(Info(buffer).UpdateStatus);
 }
 
-// Record changes reach the server through the editing support, which this set does not have
-// yet: until then no data set takes edits.
-bool TOCIDataSet::GetCanModify() const { return false; }
+bool TOCIDataSet::GetCanModify() const {
+  return Active() && (OnUpdateRecord || GetActualUpdateObject() != nullptr) && !readOnly_;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Field data
@@ -916,7 +924,7 @@ void TOCIDataSet::SetFieldData(TField* field, const void* buffer) {
     if (field->ReadOnly() && s != dsSetKey && s != dsFilter && s != dsNewValue)
       DatabaseError(QString::fromLatin1(DBMessages::SFieldReadOnly).arg(field->DisplayName()),
                     this);
-    if (IsEditMode(s)) field->Validate(buffer);
+    if (IsEditMode(s)) ValidateField(field, buffer);
     if (field->FieldKind() != fkInternalCalc) {
       const TOCIBookmark* row = BufferRow(recBuf);
       if (IsTextField(field->DataType()) && buffer != nullptr) {
