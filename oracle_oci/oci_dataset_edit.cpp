@@ -174,8 +174,13 @@ void TOCIDataSet::ReattachLobs() {
   CheckActive();
   const TDataSetState saved = SetTempState(dsOldValue);
   try {
-    if (TRecordBuffer buffer = ActiveRecordBuffer())
-      cursor_->ReinitLobs(reinterpret_cast<const TOCIBookmark*>(buffer));
+    TRecordBuffer oldRow = ActiveRecordBuffer();
+    SetTempState(dsNewValue);
+    TRecordBuffer newRow = ActiveRecordBuffer();
+    // A changed row's new values and the record buffers borrow the locators its old-values copy
+    // owns: fresh locators there would leave them dangling, so such a row keeps its own.
+    if (oldRow != nullptr && oldRow == newRow)
+      cursor_->ReinitLobs(reinterpret_cast<const TOCIBookmark*>(oldRow));
   } catch (...) {
     RestoreState(saved);
     throw;

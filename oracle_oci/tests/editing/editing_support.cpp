@@ -5,7 +5,7 @@ namespace quarnel::oci::test {
 void EditingTest::SetUp() {
   QueryTest::SetUp();
   if (IsSkipped()) return;
-  for (const char* table : {"ed_emp", "ed_dept"}) {
+  for (const char* table : {"ed_emp", "ed_dept", "ed_free", "ed_long"}) {
     try {
       Run(QStringLiteral("drop table ") + QLatin1String(table));
     } catch (const Exception&) {
