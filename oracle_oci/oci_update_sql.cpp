@@ -8,6 +8,7 @@
 #include "oracle_oci/oci_query.h"
 #include "oracle_oci/oci_transaction.h"
 #include "oracle_oci/oci_util.h"
+#include "platform/ui/application.h"
 
 namespace quarnel::oci {
 
@@ -480,9 +481,10 @@ TOCIQuery* TOCIUpdateSQL::GetQuery(TOCISQLKind kind) {
     queries_[kind] = std::move(query);
   }
   TOCIQuery* query = queries_[kind].get();
-  // Texts given by hand are prepared too, so that a hand-written SELECT is opened and checked
-  // like a generated one.
-  if (query != nullptr && !query->SQL().Text().trimmed().isEmpty() && !query->Prepared())
+  // A text given by hand has untyped parameters until SetQueryParams fills them: it is prepared
+  // when it runs (ExecuteKind).
+  if (query != nullptr && !GivenByHand(kind) && !query->SQL().Text().trimmed().isEmpty() &&
+      !query->Prepared())
     query->Prepare();
   return query;
 }
@@ -530,6 +532,9 @@ void TOCIUpdateSQL::ExecuteKind(TOCISQLKind kind) {
   TOCIQuery* query = queries_[kind].get();
   if (query == nullptr || query->SQL().Text().trimmed().isEmpty()) return;
   try {
+    // Prepared here at the latest, so that a hand-written SELECT is opened and checked like a
+    // generated one.
+    if (!query->Prepared()) query->Prepare();
     if (query->StatementType() == kStmtSelect) {
       query->Close();
       query->Open();
@@ -579,41 +584,60 @@ void TOCIUpdateSQL::FetchReturned(TOCISQLKind kind) {
   }
 }
 
+void TOCIUpdateSQL::RunKind(TOCISQLKind kind) {
+  TOCIStatementDataSet* ds = DataSet();
+  // Texts that depend on which fields changed or on the old values are made afresh each time.
+  if ((UpdateChangedFields && (kind == skUpdate || kind == skInsert)) ||
+      (updateMode_ == upWhereChanged && kind == skUpdate) ||
+      (updateMode_ != upWhereKeyOnly &&
+       (kind == skLock || kind == skUpdate || kind == skDelete || kind == skRefresh)))
+    DisconnectKind(kind);
+  if (kind == skRefresh && ds->HasLobColumns()) ds->ReattachLobs();
+  GetSQL(kind);
+  GetQuery(kind);
+  if (queries_[kind]) {
+    SetQueryParams(kind);
+    ExecuteKind(kind);
+  }
+  if (kind == skUpdate || kind == skInsert) {
+    if (RefreshMode == rmSelect || (RefreshMode == rmReturning &&
+                                    ds->GetDatabase()->ServerVersionNumber() < kReturningVersion))
+      Apply(skRefresh, 0);
+    else
+      FetchReturned(kind);
+  } else if (kind == skRefresh) {
+    FetchReturned(kind);
+  }
+}
+
 void TOCIUpdateSQL::ApplyKind(TOCISQLKind kind) {
   bool byDefault = true;
   if (OnApply) OnApply(this, kind, byDefault);
   if (!byDefault) return;
   TOCIStatementDataSet* ds = DataSet();
-  TOCICustomDatabase* db = ds->GetDatabase();
-  TOCITransactionManager* tm = db->CurrentTransactionManager();
+  TOCITransactionManager* tm = ds->GetDatabase()->CurrentTransactionManager();
   const quint8 flags = ApplyFlags();
-  if (kind == skLock && lockMode_ == lmPessimistic && (!ds->CachedUpdates() || !tm->IsActive()))
+  bool started = false;
+  if (kind == skLock && lockMode_ == lmPessimistic && (!ds->CachedUpdates() || !tm->IsActive())) {
     tm->StartTransaction();
+    started = true;
+  }
   const bool byHand = GivenByHand(kind);
   const bool skipped =
       (kind == skUnlock && !byHand) || (kind == skLock && (flags & afNewRecord) != 0 && !byHand);
   if (!skipped) {
-    // Texts that depend on which fields changed or on the old values are made afresh each time.
-    if ((UpdateChangedFields && (kind == skUpdate || kind == skInsert)) ||
-        (updateMode_ == upWhereChanged && kind == skUpdate) ||
-        (updateMode_ != upWhereKeyOnly &&
-         (kind == skLock || kind == skUpdate || kind == skDelete || kind == skRefresh)))
-      DisconnectKind(kind);
-    if (kind == skRefresh && ds->HasLobColumns()) ds->ReattachLobs();
-    GetSQL(kind);
-    GetQuery(kind);
-    if (queries_[kind]) {
-      SetQueryParams(kind);
-      ExecuteKind(kind);
-    }
-    if (kind == skUpdate || kind == skInsert) {
-      if (RefreshMode == rmSelect ||
-          (RefreshMode == rmReturning && db->ServerVersionNumber() < kReturningVersion))
-        Apply(skRefresh, 0);
-      else
-        FetchReturned(kind);
-    } else if (kind == skRefresh) {
-      FetchReturned(kind);
+    try {
+      RunKind(kind);
+    } catch (...) {
+      // A lock that failed holds nothing: the transaction begun for it ends here.
+      if (started && tm->IsActive()) {
+        try {
+          tm->Rollback();
+        } catch (const std::exception& error) {
+          Application().ShowException(error);
+        }
+      }
+      throw;
     }
   }
   if (kind == skUnlock && lockMode_ == lmPessimistic && !ds->CachedUpdates()) {

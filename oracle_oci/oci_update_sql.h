@@ -89,6 +89,8 @@ class TOCIUpdateSQL : public TOCIUpdateObject {
   void FetchReturned(TOCISQLKind kind);
 
  private:
+  // The statement part of ApplyKind: the kind's text made, filled, run and its results read.
+  void RunKind(TOCISQLKind kind);
   void SQLChanged(TOCISQLKind kind);
   // Clears the kind's text as the generator (not a change by hand).
   void ClearGenerated(TOCISQLKind kind);
