@@ -925,8 +925,15 @@ void TOCIDeadCursor::CancelUpdates(const TOCIBookmark* bookmark) {
 
 void TOCIDeadCursor::CommitUpdates(const TOCIBookmark* bookmark) {
   const TOCIBookmark saved = position_;
+  // Rows an apply skipped are still to be applied after the commit.
+  bool pending = false;
   WalkRows(bookmark, [&](TOCIRowHeader* row) -> TOCIRowHeader* {
     switch (row->State) {
+      case rsNewInserted:
+      case rsNewUpdated:
+      case rsNewDeleted:
+        pending = true;
+        return row;
       case rsNewInsApplyed:
         SetRowState(row->Block, row->Row, rsFetched);
         return row;
@@ -955,6 +962,7 @@ void TOCIDeadCursor::CommitUpdates(const TOCIBookmark* bookmark) {
         return row;
     }
   });
+  if (pending) HasChanges = true;
   if (bookmark == nullptr) SetPosition(&saved, !Applying);
 }
 
