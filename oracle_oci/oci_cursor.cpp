@@ -648,9 +648,11 @@ void TOCIDeadCursor::CopyRow(const TOCIBookmark* source, const TOCIBookmark* tar
       }
       if (handle == nullptr) continue;
       PointAt(c, taker->Block);
+      // The taker's pointer is compared as it lies: a borrowed locator may be gone already.
       void* current = nullptr;
-      v->GetDataAddress(taker->Row, address, length);
-      std::memcpy(&current, address, sizeof current);
+      v->EnsureBuffer(taker->Row);
+      std::memcpy(&current, v->Data() + static_cast<size_t>(taker->Row) * v->ElementSize(),
+                  sizeof current);
       if (current != handle)
         v->SetBorrowedData(taker->Row, &handle, static_cast<sb4>(sizeof(void*)), dkOracle);
     } else {

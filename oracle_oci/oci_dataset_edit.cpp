@@ -172,20 +172,39 @@ void TOCIDataSet::SetRecordLocked(bool value) {
 
 void TOCIDataSet::ReattachLobs() {
   CheckActive();
+  TRecordBuffer oldRow = nullptr;
+  TRecordBuffer newRow = nullptr;
   const TDataSetState saved = SetTempState(dsOldValue);
   try {
-    TRecordBuffer oldRow = ActiveRecordBuffer();
+    oldRow = ActiveRecordBuffer();
     SetTempState(dsNewValue);
-    TRecordBuffer newRow = ActiveRecordBuffer();
-    // A changed row's new values and the record buffers borrow the locators its old-values copy
-    // owns: fresh locators there would leave them dangling, so such a row keeps its own.
-    if (oldRow != nullptr && oldRow == newRow)
-      cursor_->ReinitLobs(reinterpret_cast<const TOCIBookmark*>(oldRow));
+    newRow = ActiveRecordBuffer();
   } catch (...) {
     RestoreState(saved);
     throw;
   }
   RestoreState(saved);
+  // A changed row's new values and the record buffers borrow the locators its old-values copy
+  // owns: fresh locators there would leave them dangling, so such a row keeps its own.
+  if (oldRow == nullptr || oldRow != newRow) return;
+  const auto* row = reinterpret_cast<const TOCIBookmark*>(oldRow);
+  cursor_->ReinitLobs(row);
+  // An edited or new record's own row borrowed the freed locators: it takes the fresh ones
+  // (without looking at the freed ones).
+  if (!IsEditMode(State())) return;
+  TRecordBuffer active = ActiveBuffer();
+  const TOCIBookmark* own = BufferRow(active);
+  if (own == RecordBookmark(active)) return;
+  for (sb4 c = 1; c <= cursor_->VariableCount(); ++c) {
+    TOCIVariable* v = cursor_->GetVariable(c);
+    if (v == nullptr || !IsLobType(v->DataType())) continue;
+    void* address = nullptr;
+    ub4 length = 0;
+    cursor_->GetFieldAddress(row, c, length, address);
+    void* handle = nullptr;
+    if (address != nullptr) std::memcpy(&handle, address, sizeof handle);
+    cursor_->SetFieldData(own, c, &handle, -1);
+  }
 }
 
 void TOCIDataSet::AssignNewValue(TField* field, const Variant& value) {
@@ -282,8 +301,11 @@ void TOCIDataSet::InternalPost() {
     cursor_->UpdateRow(nullptr, &own);
   } else {
     TOCIRowHeader* row = cursor_->InsertRow(&own);
-    // The new record becomes the current one.
-    if (row != nullptr && row->State != rsEmpty) cursor_->SetPosition(row->Bookmark(), true);
+    // The new record becomes the current one, and its buffer names its row from now on.
+    if (row != nullptr && row->State != rsEmpty) {
+      cursor_->SetPosition(row->Bookmark(), true);
+      SetBookmarkData(ActiveBuffer(), row->Bookmark());
+    }
   }
   RunUpdateKind(skUnlock, afInteractive | afCommit);
 }

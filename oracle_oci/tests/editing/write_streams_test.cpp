@@ -1,0 +1,100 @@
+// Writing long and LOB values through streams on edited records.
+#include <gtest/gtest.h>
+
+#include "oracle_oci/oci_messages.h"
+#include "oracle_oci/oci_streams.h"
+#include "oracle_oci/tests/editing/editing_support.h"
+#include "platform/rtl/codepages.h"
+
+namespace quarnel::oci::test {
+namespace {
+
+QByteArray ReadUpTo(TStream& stream, qint64 count) {
+  QByteArray bytes(count, '\0');
+  bytes.resize(stream.Read(bytes.data(), count));
+  return bytes;
+}
+
+QByteArray Cp1251(const QString& text) { return EncodeCodePage(TCodePage::Cp1251, text); }
+
+using OciWriteStreams = EditingTest;
+
+TEST_F(OciWriteStreams, ClobOfAnEditedRecord) {
+  Run(QStringLiteral("update ed_emp set notes = empty_clob()"));
+  auto q = OpenEmployees(QStringLiteral("id, name, notes"));
+  TField* notes = q->FieldByName(QStringLiteral("NOTES"));
+  TOCIUpdateSQL* update = UpdateSQLOf(q.get());
+  update->SetLockMode(lmPessimistic);
+  update->SetLockPoint(lpImmediate);
+
+  // A write stream starts empty: the LOB is truncated when it is made.
+  for (const QString& text : {QStringLiteral("Первый текст"), QStringLiteral("Новый")}) {
+    q->Edit();
+    {
+      TOCIILOBStream stream(notes, bmWrite);
+      EXPECT_EQ(stream.Seek(0, soFromEnd), 0);
+      stream.WriteBytes(Cp1251(text));
+    }
+    q->Post();
+    EXPECT_EQ(ReadBack(QStringLiteral("select notes from ed_emp where id = 1")), text);
+    EXPECT_EQ(notes->AsString(), text);
+  }
+
+  // Growing an empty LOB pads it with a blank.
+  q->Next();
+  q->Edit();
+  {
+    TOCIILOBStream stream(notes, bmReadWrite);
+    EXPECT_FALSE(stream.IsNullLob());
+    stream.SetSize(10);
+    EXPECT_EQ(stream.Seek(0, soFromEnd), 10);
+    stream.SetPosition(9);
+    EXPECT_EQ(ReadUpTo(stream, 5), QByteArray(" "));
+  }
+  q->Post();
+  EXPECT_EQ(ReadBack(QStringLiteral("select notes from ed_emp where id = 2")),
+            QStringLiteral("          "));
+
+  // Assigning another LOB stream makes this one read that LOB.
+  auto reader = OpenEmployees(QStringLiteral("id, notes"));
+  q->Edit();
+  {
+    TOCIILOBStream source(reader->FieldByName(QStringLiteral("NOTES")), bmRead);
+    TOCIILOBStream target(notes, bmReadWrite);
+    target.AssignStream(&source);
+    EXPECT_TRUE(target.Modified());
+    EXPECT_EQ(target.Seek(0, soFromEnd), source.Seek(0, soFromEnd));
+    target.SetPosition(0);
+    EXPECT_EQ(ReadUpTo(target, 100), Cp1251(QStringLiteral("Новый")));
+    TOCIILOBStream readOnly(notes, bmRead);
+    EXPECT_EQ(ErrorOf([&] { readOnly.AssignStream(&source); }),
+              QStringLiteral("NOE120/BLOB - BLOB поле [NOTES] только для чтения"));
+  }
+  q->Cancel();
+}
+
+TEST_F(OciWriteStreams, LongStreamWritesBackOnlyWhenChanged) {
+  auto q = OpenEmployees(QStringLiteral("id, name"));
+  TField* name = q->FieldByName(QStringLiteral("NAME"));
+  int changes = 0;
+  name->OnChange = [&](TField*) { ++changes; };
+  q->Edit();
+  {
+    TOCILongStream stream(name, bmReadWrite);
+    EXPECT_EQ(stream.Bytes(), Cp1251(QStringLiteral("Иванов")));
+  }
+  EXPECT_EQ(changes, 0);
+  {
+    TOCILongStream stream(name, bmReadWrite);
+    stream.Seek(0, soFromEnd);
+    stream.WriteBytes(Cp1251(QStringLiteral("-Петров")));
+  }
+  EXPECT_EQ(changes, 1);
+  EXPECT_EQ(name->AsString(), QStringLiteral("Иванов-Петров"));
+  q->Post();
+  EXPECT_EQ(ReadBack(QStringLiteral("select name from ed_emp where id = 1")),
+            QStringLiteral("Иванов-Петров"));
+}
+
+}  // namespace
+}  // namespace quarnel::oci::test
