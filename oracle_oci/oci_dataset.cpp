@@ -150,6 +150,7 @@ TOCIDataSet::TOCIDataSet(TComponent* owner)
       filters_(std::make_unique<TOCIFilters>(this)),
       ociFieldDefs_(std::make_unique<TOCIFieldDefs>()) {
   filters_->OnApply = [this] { ActivateFilters(true, Active()); };
+  filters_->ApplyingUpdates = [this] { return IsApplyingUpdates(); };
 }
 
 TOCIDataSet::~TOCIDataSet() {
@@ -163,6 +164,7 @@ TOCIDataSet::~TOCIDataSet() {
   if (transactionManager_ != nullptr) transactionManager_->RemoveFreeNotification(this);
   // The filters go with this object: their changes have nothing left to re-apply.
   filters_->OnApply = nullptr;
+  filters_->ApplyingUpdates = nullptr;
 }
 
 void TOCIDataSet::Notification(TComponent* component, TOperation operation) {
