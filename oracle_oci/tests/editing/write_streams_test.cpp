@@ -96,5 +96,51 @@ TEST_F(OciWriteStreams, LongStreamWritesBackOnlyWhenChanged) {
             QStringLiteral("Иванов-Петров"));
 }
 
+TEST_F(OciWriteStreams, ParametersTakeWrittenValues) {
+  // A LOB returned into a parameter is written through the parameter's stream.
+  auto ins =
+      MakeQuery(QStringLiteral("insert into ed_emp (id, name, notes) values (5, 'П', empty_clob()) "
+                               "returning notes into :c"));
+  TOciParam* c = ins->ParamByName(QStringLiteral("C"));
+  c->SetODataType(otCLOB);
+  c->SetOParamType(odOut);
+  db->SetAutoCommit(false);
+  db->StartTransaction();
+  ASSERT_TRUE(ins->ExecSQL());
+  {
+    TOCIILOBStream stream(c, bmWrite, 0);
+    EXPECT_FALSE(stream.IsNullLob());
+    stream.WriteBytes(Cp1251(QStringLiteral("через параметр")));
+  }
+  db->Commit();
+  EXPECT_EQ(ReadBack(QStringLiteral("select notes from ed_emp where id = 5")),
+            QStringLiteral("через параметр"));
+
+  // A long parameter of an open query takes the stream's bytes when the stream is freed.
+  auto sel = MakeQuery(QStringLiteral("select id from ed_emp where name = :n"));
+  TOciParam* n = sel->ParamByName(QStringLiteral("N"));
+  n->SetODataType(otString);
+  n->SetODataSize(40);
+  n->SetOParamType(odIn);
+  n->SetAsString(QStringLiteral("Ива"));
+  sel->Open();
+  EXPECT_TRUE(sel->IsEmpty());
+  {
+    TOCILongStream stream(n, bmReadWrite, 0);
+    EXPECT_EQ(stream.Bytes(), Cp1251(QStringLiteral("Ива")));
+    stream.Seek(0, soFromEnd);
+    stream.WriteBytes(Cp1251(QStringLiteral("нов")));
+    EXPECT_EQ(n->AsString(), QStringLiteral("Ива"));
+  }
+  EXPECT_EQ(n->AsString(), QStringLiteral("Иванов"));
+  sel->Close();
+  sel->Open();
+  EXPECT_EQ(sel->Fields()[0]->AsInteger(), 1);
+  // An output parameter takes no writes.
+  n->SetOParamType(odOut);
+  EXPECT_EQ(ErrorOf([&] { TOCILongStream stream(n, bmWrite, 0); }),
+            QStringLiteral("NOE120/BLOB - BLOB поле [:N] только для чтения"));
+}
+
 }  // namespace
 }  // namespace quarnel::oci::test
