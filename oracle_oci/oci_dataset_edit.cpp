@@ -345,6 +345,7 @@ void TOCIDataSet::DoBeforePost() {
 }
 
 void TOCIDataSet::DoAfterPost() {
+  for (TOCISequence* sequence : usedSequences_) sequence->MarkForNext();
   usedSequences_.clear();
   TOCICustomWrappedDataSet::DoAfterPost();
 }

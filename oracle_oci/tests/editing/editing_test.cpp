@@ -273,5 +273,25 @@ TEST_F(OciEditing, ConstraintsAndDefaults) {
   EXPECT_TRUE(q->Active());
 }
 
+TEST_F(OciEditing, SequenceValuesAreSharedWithinOnePost) {
+  auto q = OpenEmployees(QStringLiteral("id, name, sal"));
+  q->OnNewRecord = [](TDataSet* dataSet) {
+    auto* ds = static_cast<TOCIDataSet*>(dataSet);
+    ds->FieldByName(QStringLiteral("ID"))
+        ->SetAsFloat(ds->GetSequence(QStringLiteral("ed_seq"), true)->NextValue());
+    ds->FieldByName(QStringLiteral("SAL"))
+        ->SetAsFloat(ds->GetSequence(QStringLiteral("ed_seq"), true)->NextValue());
+  };
+  for (const int expected : {100, 101}) {
+    q->Append();
+    EXPECT_EQ(q->FieldByName(QStringLiteral("ID"))->AsInteger(), expected);
+    EXPECT_EQ(q->FieldByName(QStringLiteral("SAL"))->AsInteger(), expected);
+    q->FieldByName(QStringLiteral("NAME"))->SetAsString(QStringLiteral("Номер"));
+    q->Post();
+  }
+  EXPECT_EQ(ReadBack(QStringLiteral("select sum(id) + sum(sal) from ed_emp where id >= 100")),
+            QStringLiteral("402"));
+}
+
 }  // namespace
 }  // namespace quarnel::oci::test
