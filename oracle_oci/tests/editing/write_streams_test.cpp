@@ -73,6 +73,41 @@ TEST_F(OciWriteStreams, ClobOfAnEditedRecord) {
   q->Cancel();
 }
 
+TEST_F(OciWriteStreams, InsertedRecordGetsAnEmptyClob) {
+  auto q = OpenEmployees(QStringLiteral("id, name, notes"));
+  TOCIUpdateSQL* update = UpdateSQLOf(q.get());
+  TField* notes = q->FieldByName(QStringLiteral("NOTES"));
+  q->Append();
+  q->FieldByName(QStringLiteral("ID"))->SetAsInteger(9);
+  q->FieldByName(QStringLiteral("NAME"))->SetAsString(QStringLiteral("С текстом"));
+  {
+    // A record being inserted has no LOB yet.
+    TOCIILOBStream stream(notes, bmWrite);
+    EXPECT_TRUE(stream.IsNullLob());
+    EXPECT_EQ(ReadUpTo(stream, 10), QByteArray());
+    EXPECT_EQ(ErrorOf([&] { stream.WriteBytes("x"); }),
+              QStringLiteral("NOE120/BLOB - BLOB поле [NOTES] только для чтения"));
+  }
+  q->Post();
+  EXPECT_EQ(
+      TextOf(update, skInsert),
+      QStringLiteral("insert into ed_emp\n(\"ID\", \"NAME\", \"NOTES\")\nvalues (:\"NEW_ID\", "
+                     ":\"NEW_NAME\", EMPTY_CLOB())\nreturning \"NOTES\" into :\"NEW_NOTES\""));
+  EXPECT_EQ(ReadBack(QStringLiteral("select notes from ed_emp where id = 9")), QString());
+  // The new row's LOB is there to be written, under a lock that commits it.
+  update->SetLockMode(lmPessimistic);
+  update->SetLockPoint(lpImmediate);
+  q->Edit();
+  {
+    TOCIILOBStream stream(notes, bmWrite);
+    EXPECT_FALSE(stream.IsNullLob());
+    stream.WriteBytes(Cp1251(QStringLiteral("Потом")));
+  }
+  q->Post();
+  EXPECT_EQ(ReadBack(QStringLiteral("select notes from ed_emp where id = 9")),
+            QStringLiteral("Потом"));
+}
+
 TEST_F(OciWriteStreams, LongStreamWritesBackOnlyWhenChanged) {
   auto q = OpenEmployees(QStringLiteral("id, name"));
   TField* name = q->FieldByName(QStringLiteral("NAME"));
