@@ -46,6 +46,12 @@ class TOCIUpdateSQL : public TOCIUpdateObject {
   // Gives the kind's text by hand.
   void SetSQL(TOCISQLKind kind, const TStrings& lines);
   void SetSQLText(TOCISQLKind kind, const QString& text);
+  TStrings& SQLLock() { return GetSQL(skLock); }
+  TStrings& SQLUnLock() { return GetSQL(skUnlock); }
+  TStrings& SQLUpdate() { return GetSQL(skUpdate); }
+  TStrings& SQLInsert() { return GetSQL(skInsert); }
+  TStrings& SQLDelete() { return GetSQL(skDelete); }
+  TStrings& SQLRefresh() { return GetSQL(skRefresh); }
   bool GivenByHand(TOCISQLKind kind) const { return (byHand_ & (1u << kind)) != 0; }
   TOciParams& GetParams(TOCISQLKind kind) const { return *params_[kind]; }
   // The kind's private query, made on first use.

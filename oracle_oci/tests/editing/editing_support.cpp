@@ -29,14 +29,7 @@ void EditingTest::SetUp() {
   Run(
       QStringLiteral("insert into ed_emp (id, name, sal, deptno, city) values "
                      "(2, 'Petrov', 200, null, null)"));
-  other = std::make_unique<TOCIDatabase>();
-  other->SetDatabaseName(QStringLiteral("OtherDb"));
-  other->SetServerName(QStringLiteral("ORCL"));
-  other->SetUserName(QStringLiteral("scott"));
-  other->SetPassword(QStringLiteral("tiger"));
-  other->SetLoginPrompt(false);
-  other->SilentMode = true;
-  other->Open();
+  other = ConnectDatabase(QStringLiteral("OtherDb"));
 }
 
 void EditingTest::TearDown() {

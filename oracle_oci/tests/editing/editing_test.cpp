@@ -194,6 +194,21 @@ TEST_F(OciEditing, CachedUpdates) {
   q->Post();
   EXPECT_EQ(ReadBack(QStringLiteral("select name from ed_emp where id = 2")),
             QStringLiteral("Сразу"));
+
+  // With the database's cached updates on, the changes go into its journal; leaving the
+  // database's area cancels them.
+  db->SetCachedUpdates(true);
+  q->SetCachedUpdates(true);
+  q->Edit();
+  q->FieldByName(QStringLiteral("NAME"))->SetAsString(QStringLiteral("В журнале"));
+  q->Post();
+  const std::vector<TOCIUpdatesJournal::Entry> entries = db->Journal()->Entries();
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].Cursor, q->RowCache());
+  q->SetCachedUpdatesArea(caDataSet);
+  EXPECT_TRUE(db->Journal()->Entries().empty());
+  EXPECT_FALSE(q->HasPendingUpdates());
+  EXPECT_EQ(q->FieldByName(QStringLiteral("NAME"))->AsString(), QStringLiteral("Сразу"));
 }
 
 TEST_F(OciEditing, ConstraintsAndDefaults) {

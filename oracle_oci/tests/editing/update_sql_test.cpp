@@ -166,6 +166,11 @@ TEST_F(OciUpdateSQL, TextsThatCannotBeMade) {
   EXPECT_EQ(ErrorOf([&] { q->Delete(); }),
             QStringLiteral("NOE170/UPS - Нельзя сгенерировать команду Delete для набора данных"));
   EXPECT_EQ(ReadBack(QStringLiteral("select count(*) from ed_emp")), QStringLiteral("2"));
+  // In the designer nothing is generated.
+  update->OnSQLGenerate = nullptr;
+  update->SetDesigning(true);
+  EXPECT_EQ(TextOf(update, skDelete), QString());
+  update->SetDesigning(false);
   // Fields without an origin take part in nothing.
   update->OnSQLGenerate = nullptr;
   q->FieldByName(QStringLiteral("CITY"))->SetOrigin(QString());

@@ -9,12 +9,6 @@
 namespace quarnel::oci::test {
 namespace {
 
-QByteArray ReadUpTo(TStream& stream, qint64 count) {
-  QByteArray bytes(count, '\0');
-  bytes.resize(stream.Read(bytes.data(), count));
-  return bytes;
-}
-
 QByteArray Cp1251(const QString& text) { return EncodeCodePage(TCodePage::Cp1251, text); }
 
 using OciWriteStreams = EditingTest;
