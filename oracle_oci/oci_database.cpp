@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "oracle_oci/oci_break_dialog.h"
+#include "oracle_oci/oci_cursor.h"
 #include "oracle_oci/oci_error_dialog.h"
 #include "oracle_oci/oci_loader.h"
 #include "oracle_oci/oci_login_dialog.h"
@@ -63,7 +64,8 @@ TOCICustomDatabase::TOCICustomDatabase(TComponent* owner)
     : TCustomConnection(owner),
       ownManager_(std::make_unique<TOCITransactionManager>()),
       defaultFetchParams_(std::make_unique<TOCIFetchParams>(this)),
-      defaultDataFormat_(std::make_unique<TOCIDataFormat>(this)) {
+      defaultDataFormat_(std::make_unique<TOCIDataFormat>(this)),
+      journal_(std::make_unique<TOCIUpdatesJournal>()) {
   ownManager_->SetDatabase(this);
   ownManager_->IsDatabaseOwn = true;
   ownManager_->SetConnectAction(tcNone);
@@ -415,6 +417,7 @@ void TOCICustomDatabase::ShowError(const Exception& error) {
 }
 
 void TOCICustomDatabase::DoConnect() {
+  journal_->Clear();
   if (!IsSilent()) ShowOCIError();
   if (sqlMonitor_ != nullptr) {
     sqlMonitor_->SetClientObjName(databaseName_);
@@ -524,6 +527,7 @@ void TOCICustomDatabase::DoDisconnect() {
     }
   }
   sequences_.clear();
+  journal_->Clear();
   ReleaseHandles();
   std::exception_ptr failure;
   try {

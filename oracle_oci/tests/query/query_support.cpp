@@ -6,14 +6,25 @@ void QueryTest::SetUp() {
   OciHandlesTest::SetUp();
   if (IsSkipped()) return;
   shown = std::make_unique<ShownErrors>();
-  db = std::make_unique<TOCIDatabase>();
-  db->SetDatabaseName(QLatin1String(kDbName));
-  db->SetServerName(QStringLiteral("ORCL"));
-  db->SetUserName(QStringLiteral("scott"));
-  db->SetPassword(QStringLiteral("tiger"));
-  db->SetLoginPrompt(false);
-  db->SilentMode = true;
-  db->Open();
+  db = ConnectDatabase(QLatin1String(kDbName));
+}
+
+std::unique_ptr<TOCIDatabase> QueryTest::ConnectDatabase(const QString& name) {
+  auto database = std::make_unique<TOCIDatabase>();
+  database->SetDatabaseName(name);
+  database->SetServerName(QStringLiteral("ORCL"));
+  database->SetUserName(QStringLiteral("scott"));
+  database->SetPassword(QStringLiteral("tiger"));
+  database->SetLoginPrompt(false);
+  database->SilentMode = true;
+  database->Open();
+  return database;
+}
+
+QByteArray ReadUpTo(TStream& stream, qint64 count) {
+  QByteArray bytes(count, '\0');
+  bytes.resize(stream.Read(bytes.data(), count));
+  return bytes;
 }
 
 void QueryTest::TearDown() {

@@ -20,6 +20,9 @@ QString ErrorOf(F&& call) {
   return QString();
 }
 
+// Up to count bytes read from the stream.
+QByteArray ReadUpTo(TStream& stream, qint64 count);
+
 class QueryTest : public OciHandlesTest {
  protected:
   static constexpr const char* kDbName = "QDb";
@@ -30,6 +33,8 @@ class QueryTest : public OciHandlesTest {
   void Run(const QString& sql);
   // Drops the table when it exists and creates it with the column list.
   void Recreate(const QString& table, const QString& columns);
+  // A database component of that name logged on to the private server as scott.
+  static std::unique_ptr<TOCIDatabase> ConnectDatabase(const QString& name);
   // A query on the test's database with the SQL text (not opened).
   std::unique_ptr<TOCIQuery> MakeQuery(const QString& sql);
 

@@ -10,12 +10,6 @@ namespace quarnel::oci::test {
 namespace {
 
 // Up to count bytes from the stream's position.
-QByteArray ReadUpTo(TStream& stream, qint64 count) {
-  QByteArray bytes(count, '\0');
-  bytes.resize(stream.Read(bytes.data(), count));
-  return bytes;
-}
-
 class OciStreams : public QueryTest {
  protected:
   void SetUp() override {
