@@ -4,6 +4,7 @@
 
 #include "oracle_oci/oci_dataset.h"
 #include "oracle_oci/oci_messages.h"
+#include "oracle_oci/oci_nested_dataset.h"
 #include "oracle_oci/oci_query.h"
 #include "oracle_oci/oci_statement.h"
 #include "oracle_oci/oci_streams.h"
@@ -447,6 +448,10 @@ void TOciParam::Assign(TObject* source) {
     TMemoryStream stream;
     dynamic_cast<TBitmap*>(picture->Graphic())->SaveToStream(stream);
     LoadFromStream(stream, ftGraphic, 0);
+  } else if (auto* nested = dynamic_cast<TOCINestedDataSet*>(source)) {
+    // The data set reads the cursor this parameter returns.
+    SetODataType(otCursor);
+    nested->Assign(this);
   } else {
     throw EConvertError(
         QStringLiteral("Cannot assign a %1 to a %2")

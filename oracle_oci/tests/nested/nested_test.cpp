@@ -121,9 +121,10 @@ TEST_F(NestedTest, NestedDataSetGoesFirst) {
 TEST_F(NestedTest, RefCursorParameterReopensPerExecution) {
   auto block = MakeQuery(QStringLiteral(
       "begin open :c for select ename from nd_emp where deptno = :d order by ename; end;"));
-  block->ParamByName(QStringLiteral("C"))->SetDataType(ftCursor);
   TOCINestedDataSet nested;
-  nested.Assign(block->ParamByName(QStringLiteral("C")));
+  // The parameter takes the data set: it becomes a cursor that the data set reads.
+  block->ParamByName(QStringLiteral("C"))->Assign(&nested);
+  EXPECT_EQ(block->ParamByName(QStringLiteral("C"))->ODataType(), otCursor);
   EXPECT_EQ(nested.ParamDataSet(), block.get());
   EXPECT_EQ(nested.ParamName(), QStringLiteral("C"));
   EXPECT_EQ(nested.DatabaseName(), QLatin1String(kDbName));
@@ -161,6 +162,8 @@ TEST_F(NestedTest, SourceRequired) {
   EXPECT_EQ(ErrorOf([&] { nested.Open(); }), QStringLiteral("Emps: ") + OCIMessage(141));
   EXPECT_EQ(ErrorOf([&] { nested.Assign(block.get()); }),
             QStringLiteral("Cannot assign a TOCIQuery to a TOCINestedDataSet"));
+  EXPECT_EQ(ErrorOf([&] { block->ParamByName(QStringLiteral("C"))->Assign(block.get()); }),
+            QStringLiteral("Cannot assign a TOCIQuery to a TOciParam"));
   nested.SetParamName(QStringLiteral("c"));
   nested.Open();
   EXPECT_EQ(nested.Fields()[0]->AsInteger(), 1);
