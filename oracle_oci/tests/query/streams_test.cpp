@@ -4,6 +4,10 @@
 #include "oracle_oci/oci_messages.h"
 #include "oracle_oci/oci_streams.h"
 #include "oracle_oci/tests/query/query_support.h"
+#include "platform/graphics/bitmap.h"
+#include "platform/graphics/canvas.h"
+#include "platform/graphics/icon.h"
+#include "platform/graphics/picture.h"
 #include "platform/rtl/codepages.h"
 
 namespace quarnel::oci::test {
@@ -153,6 +157,43 @@ TEST_F(OciStreams, ParametersLoadFromStreams) {
   p->AssignField(sel->Fields()[0], 0);
   EXPECT_EQ(p->AsString(), QStringLiteral("из потока"));
   EXPECT_EQ(p->Name(), QStringLiteral("T"));
+}
+
+TEST_F(OciStreams, BitmapsGoIntoParametersAsTheirFileBytes) {
+  Recreate(QStringLiteral("s_pic"), QStringLiteral("(k number(2), b long raw)"));
+  TBitmap bitmap;
+  bitmap.SetSize(3, 2);
+  bitmap.Canvas().SetPixels(0, 0, clRed);
+  bitmap.Canvas().SetPixels(2, 1, clBlue);
+  TMemoryStream saved;
+  bitmap.SaveToStream(saved);
+  const QByteArray bytes(static_cast<const char*>(saved.Memory()), saved.Size());
+  ASSERT_GT(bytes.size(), 0);
+  TPicture picture;
+  picture.Assign(&bitmap);
+  auto ins = MakeQuery(QStringLiteral("insert into s_pic values (:k, :b)"));
+  struct Row {
+    const char* name;
+    TObject* source;
+  };
+  const Row rows[] = {{"bitmap", &bitmap}, {"picture of a bitmap", &picture}};
+  int k = 0;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ins->ParamByName(QStringLiteral("K"))->SetValue(++k);
+    ins->ParamByName(QStringLiteral("B"))->Assign(row.source);
+    EXPECT_TRUE(ins->ParamByName(QStringLiteral("B"))->Bound);
+    EXPECT_TRUE(ins->ExecSQL());
+    auto sel = MakeQuery(QStringLiteral("select b from s_pic where k = %1").arg(k));
+    sel->Open();
+    std::unique_ptr<TStream> stream = sel->CreateBlobStream(sel->Fields()[0], bmRead);
+    EXPECT_EQ(ReadUpTo(*stream, bytes.size() + 10), bytes);
+  }
+  // A picture of anything else is refused.
+  TPicture other;
+  other.SetGraphic(std::make_unique<TIcon>());
+  EXPECT_EQ(ErrorOf([&] { ins->ParamByName(QStringLiteral("B"))->Assign(&other); }),
+            QStringLiteral("Cannot assign a TPicture to a TOciParam"));
 }
 
 }  // namespace
