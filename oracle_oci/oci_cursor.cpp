@@ -649,9 +649,11 @@ void TOCIDeadCursor::CopyRow(const TOCIBookmark* source, const TOCIBookmark* tar
       }
       if (handle == nullptr) continue;
       PointAt(c, taker->Block);
+      // The taker's pointer is compared as it lies: a borrowed locator may be gone already.
       void* current = nullptr;
-      v->GetDataAddress(taker->Row, address, length);
-      std::memcpy(&current, address, sizeof current);
+      v->EnsureBuffer(taker->Row);
+      std::memcpy(&current, v->Data() + static_cast<size_t>(taker->Row) * v->ElementSize(),
+                  sizeof current);
       if (current != handle)
         v->SetBorrowedData(taker->Row, &handle, static_cast<sb4>(sizeof(void*)), dkOracle);
     } else {
@@ -926,8 +928,15 @@ void TOCIDeadCursor::CancelUpdates(const TOCIBookmark* bookmark) {
 
 void TOCIDeadCursor::CommitUpdates(const TOCIBookmark* bookmark) {
   const TOCIBookmark saved = position_;
+  // Rows an apply skipped are still to be applied after the commit.
+  bool pending = false;
   WalkRows(bookmark, [&](TOCIRowHeader* row) -> TOCIRowHeader* {
     switch (row->State) {
+      case rsNewInserted:
+      case rsNewUpdated:
+      case rsNewDeleted:
+        pending = true;
+        return row;
       case rsNewInsApplyed:
         SetRowState(row->Block, row->Row, rsFetched);
         return row;
@@ -956,6 +965,7 @@ void TOCIDeadCursor::CommitUpdates(const TOCIBookmark* bookmark) {
         return row;
     }
   });
+  if (pending) HasChanges = true;
   if (bookmark == nullptr) SetPosition(&saved, !Applying);
 }
 

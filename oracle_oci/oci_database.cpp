@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "oracle_oci/oci_break_dialog.h"
+#include "oracle_oci/oci_cursor.h"
 #include "oracle_oci/oci_dm.h"
 #include "oracle_oci/oci_error_dialog.h"
 #include "oracle_oci/oci_loader.h"
@@ -65,7 +66,8 @@ TOCICustomDatabase::TOCICustomDatabase(TComponent* owner)
     : TCustomConnection(owner),
       ownManager_(std::make_unique<TOCITransactionManager>()),
       defaultFetchParams_(std::make_unique<TOCIFetchParams>(this)),
-      defaultDataFormat_(std::make_unique<TOCIDataFormat>(this)) {
+      defaultDataFormat_(std::make_unique<TOCIDataFormat>(this)),
+      journal_(std::make_unique<TOCIUpdatesJournal>()) {
   ownManager_->SetDatabase(this);
   ownManager_->IsDatabaseOwn = true;
   ownManager_->SetConnectAction(tcNone);
@@ -417,6 +419,7 @@ void TOCICustomDatabase::ShowError(const Exception& error) {
 }
 
 void TOCICustomDatabase::DoConnect() {
+  journal_->Clear();
   if (!IsSilent()) ShowOCIError();
   if (sqlMonitor_ != nullptr) {
     sqlMonitor_->SetClientObjName(databaseName_);
@@ -526,6 +529,7 @@ void TOCICustomDatabase::DoDisconnect() {
     }
   }
   sequences_.clear();
+  journal_->Clear();
   ReleaseHandles();
   std::exception_ptr failure;
   try {
@@ -726,7 +730,8 @@ void TOCICustomDatabase::GetObjectNames(const QString& databaseName, TStrings& l
 }
 
 TOCISequence* TOCICustomDatabase::GetSequence(const QString& name) {
-  auto& slot = sequences_[name];
+  // Names are looked up as the classic string list does: without regard to case.
+  auto& slot = sequences_[name.toUpper()];
   if (!slot) {
     slot = std::make_unique<TOCISequence>();
     slot->DatabaseName = databaseName_;

@@ -25,6 +25,7 @@ class TStrings;
 namespace quarnel::oci {
 
 class TQKSQLMonitorClient;
+class TOCIUpdatesJournal;
 
 enum TOCILoginField { lfService, lfMode, lfProfile };
 using TOCILoginFields = unsigned;
@@ -127,6 +128,9 @@ class TOCICustomDatabase : public TCustomConnection {
 
   bool CachedUpdates() const { return cachedUpdates_; }
   void SetCachedUpdates(bool value);
+  // The order of the cached changes of this database's data sets; emptied on connect and
+  // disconnect.
+  TOCIUpdatesJournal* Journal() const { return journal_.get(); }
 
   void ChangePassword(const QString& newPassword);
   void Break();
@@ -202,6 +206,7 @@ class TOCICustomDatabase : public TCustomConnection {
   std::map<QString, std::unique_ptr<TOCISequence>> sequences_;
   qint32 serverVersion_ = -1;
   bool cachedUpdates_ = false;
+  std::unique_ptr<TOCIUpdatesJournal> journal_;
   bool loadingFlag_ = false;
 };
 

@@ -150,6 +150,7 @@ TOCIDataSet::TOCIDataSet(TComponent* owner)
       filters_(std::make_unique<TOCIFilters>(this)),
       ociFieldDefs_(std::make_unique<TOCIFieldDefs>()) {
   filters_->OnApply = [this] { ActivateFilters(true, Active()); };
+  filters_->ApplyingUpdates = [this] { return IsApplyingUpdates(); };
 }
 
 TOCIDataSet::~TOCIDataSet() {
@@ -163,6 +164,7 @@ TOCIDataSet::~TOCIDataSet() {
   if (transactionManager_ != nullptr) transactionManager_->RemoveFreeNotification(this);
   // The filters go with this object: their changes have nothing left to re-apply.
   filters_->OnApply = nullptr;
+  filters_->ApplyingUpdates = nullptr;
 }
 
 void TOCIDataSet::Notification(TComponent* component, TOperation operation) {
@@ -395,6 +397,10 @@ TOCIDataSet::RecInfo& TOCIDataSet::Info(TRecordBuffer buffer) const {
   return *reinterpret_cast<RecInfo*>(buffer + infoOffset_);
 }
 
+void TOCIDataSet::SetBufferMode(TRecordBuffer buffer, quint8 mode) const {
+  Info(buffer).BufferMode = mode;
+}
+
 const TOCIBookmark* TOCIDataSet::RecordBookmark(TRecordBuffer buffer) const {
   return reinterpret_cast<const TOCIBookmark*>(buffer + bookmarkSize_);
 }
@@ -530,6 +536,7 @@ void TOCIDataSet::CloseCursor() {
 }
 
 void TOCIDataSet::InternalOpen() {
+  ApplyCachedUpdatesMode(cachedUpdates_, cachedUpdatesArea_);
   InternalInitFieldDefs();
   FieldDefs().SetUpdated(true);
   if (DefaultFields()) CreateFields();
@@ -547,11 +554,14 @@ void TOCIDataSet::InternalOpen() {
   calcFilter_ = false;
   ActivateFilters(false, true);
   InternalFirst();
+  BindApplyEvents();
   cursor_->LockDirection();
+  CompileExpressions();
   ++UsageCounter;
 }
 
 void TOCIDataSet::InternalClose() {
+  FreeExpressions();
   ActivateFilters(false, false);
   if (cursor_) cursor_->OnFilterRecord = nullptr;
   exactCount_ = -1;
@@ -841,9 +851,9 @@ TUpdateStatus TOCIDataSet::UpdateStatus() const {
   return static_cast<TUpdateStatus>(Info(buffer).UpdateStatus);
 }
 
-// Record changes reach the server through the editing support, which this set does not have
-// yet: until then no data set takes edits.
-bool TOCIDataSet::GetCanModify() const { return false; }
+bool TOCIDataSet::GetCanModify() const {
+  return Active() && (OnUpdateRecord || GetActualUpdateObject() != nullptr) && !readOnly_;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Field data
@@ -919,7 +929,7 @@ void TOCIDataSet::SetFieldData(TField* field, const void* buffer) {
     if (field->ReadOnly() && s != dsSetKey && s != dsFilter && s != dsNewValue)
       DatabaseError(QString::fromLatin1(DBMessages::SFieldReadOnly).arg(field->DisplayName()),
                     this);
-    if (IsEditMode(s)) field->Validate(buffer);
+    if (IsEditMode(s)) ValidateField(field, buffer);
     if (field->FieldKind() != fkInternalCalc) {
       const TOCIBookmark* row = BufferRow(recBuf);
       if (IsTextField(field->DataType()) && buffer != nullptr) {

@@ -5,7 +5,9 @@
 // and rows come from its descendants (the statement data set and the query).
 #include <QString>
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "oracle_oci/oci_components.h"
@@ -22,6 +24,8 @@ class TOCIFetchParams;
 class TOCIDataFormat;
 class TOCIFilters;
 class TOCIUpdateObject;
+class TOCIExpression;
+class TOCISequence;
 
 enum TOCIRecordCountMode { cmFetched, cmExactOnOpen, cmExactAllways };
 enum TOCICachedUpdatesArea { caDefault, caDataSet, caDatabase };
@@ -29,12 +33,19 @@ enum TOCISQLKind { skLock, skUnlock, skUpdate, skInsert, skDelete, skRefresh };
 using TOCISQLKinds = unsigned;  // bit n: kind n
 inline constexpr TOCISQLKinds AllSQLKinds = 0x3F;
 
-class TOCIDataSet;
-using TOCIUpdateKind = int;  // the platform's update kinds: 0 modify, 1 insert, 2 delete
+// The flags handed with an SQL kind.
+enum TOCIApplyFlag : quint8 {
+  afInteractive = 1,  // straight from editing, inserting, deleting or posting a record
+  afCommit = 2,       // the unlock ends a successful post or delete
+  afLobRefresh = 4,   // the refresh reads only the cursor and LOB columns
+  afNewRecord = 8     // the record is being inserted
+};
+
+// dataSet: the data set whose record changes, or the delta of a provider update.
 using TOCIUpdateRecordEvent =
-    std::function<void(TOCIDataSet* dataSet, TOCIUpdateKind kind, TOCIUpdateAction& action)>;
-using TOCIUpdateErrorEvent = std::function<void(TOCIDataSet* dataSet, const Exception& error,
-                                                TOCIUpdateKind kind, TOCIUpdateAction& action)>;
+    std::function<void(TDataSet* dataSet, TOCISQLKind kind, TOCIUpdateAction& action)>;
+using TOCIUpdateErrorEvent = std::function<void(TDataSet* dataSet, const Exception& error,
+                                                TOCISQLKind kind, TOCIUpdateAction& action)>;
 
 // One described select-list column.
 class TOCIFieldDef final : public TCollectionItem {
@@ -140,12 +151,44 @@ class TOCIDataSet : public TOCICustomWrappedDataSet {
   // The row field reads and writes use for a buffer.
   const TOCIBookmark* BufferRow(TRecordBuffer buffer) const;
 
-  // Update objects and record changes come with the editing support; until then a data set
-  // without an update object takes no edits.
+  // Record changes: each becomes SQL kinds that OnUpdateRecord or the update object carries out.
   TOCIUpdateObject* UpdateObject() const { return updateObject_; }
   virtual TOCIUpdateObject* GetActualUpdateObject() const { return updateObject_; }
   virtual QString GetUpdateTableName() const { return QString(); }
-  virtual void RefreshRecord() {}
+  virtual void RefreshRecord();
+  void CheckOperation(TOCISQLKind kind);
+  void ExecuteUpdateKind(TOCISQLKind kind, TOCIUpdateAction& action, quint8 flags);
+  void RunUpdateKind(TOCISQLKind kind, quint8 flags);
+  TOCISQLKind CurrentUpdateKind() const { return updateKind_; }
+  bool IsRecordLocked();
+  void SetRecordLocked(bool value);
+  void ReattachLobs();
+  bool HasPendingUpdates() const;
+  void CheckCanChangeUpdates();
+  void ApplyCachedUpdatesMode(bool cachedUpdates, TOCICachedUpdatesArea area);
+  // The database's sequence object; used ones give one value per post.
+  TOCISequence* GetSequence(const QString& name, bool used);
+  bool IsApplyingUpdates() const;
+  void ReapplyCachedUpdates() override;
+  // Writes value into the field's new value (the row the update statements read and fill).
+  void AssignNewValue(TField* field, const Variant& value);
+  // While above 0 no constraint is checked.
+  int SkipConstraints = 0;
+
+  // Provider operations.
+  bool PSInTransaction() override;
+  void PSStartTransaction() override;
+  void PSEndTransaction(bool commit) override;
+  int PSExecuteStatement(const QString& sql, TParams* params,
+                         std::unique_ptr<TDataSet>* resultSet = nullptr) override;
+  QString PSGetQuoteChar() override { return QStringLiteral("\""); }
+  QString PSGetTableName() override { return GetUpdateTableName(); }
+  bool PSIsSQLBased() override { return true; }
+  bool PSIsSQLSupported() override { return true; }
+  void PSReset() override;
+  std::unique_ptr<EUpdateError> PSGetUpdateException(const std::exception& error,
+                                                     const EUpdateError* prev) override;
+  bool PSUpdateRecord(TUpdateKind kind, TDataSet* delta) override;
 
   // Platform data-set operations.
   int RecordCount() const override;
@@ -204,6 +247,24 @@ class TOCIDataSet : public TOCICustomWrappedDataSet {
   bool FindRecord(bool restart, bool goForward) override;
   void InternalRefresh() override;
 
+  // Editing.
+  void DoBeforeInsert() override;
+  void InternalInsert() override;
+  void InternalAddRecord(const void* buffer, bool append) override;
+  void InternalEdit() override;
+  void InternalPost() override;
+  void InternalDelete() override;
+  void InternalCancel() override;
+  void DoBeforePost() override;
+  void DoAfterPost() override;
+  void DoOnNewRecord() override;
+  void DoOnCalcFields() override;
+  // Runs the field's OnValidate and its constraints with the proposed value in buffer.
+  void ValidateField(TField* field, const void* buffer);
+  // Constraints and default values are compiled at open and freed at close.
+  void CompileExpressions();
+  void FreeExpressions();
+
   // The row cache while open; the statement data set makes it.
   std::unique_ptr<TOCICursor> cursor_;
   bool hasLob_ = false;
@@ -216,12 +277,25 @@ class TOCIDataSet : public TOCICustomWrappedDataSet {
  private:
   struct RecInfo;
   RecInfo& Info(TRecordBuffer buffer) const;
+  // 0 shows the data row, 1 being edited, 2 new record.
+  void SetBufferMode(TRecordBuffer buffer, quint8 mode) const;
   void StartWait() const;
   void EndWait() const;
   void SetKeyFieldsAndOrigins();
   void ComputeExactCount();
   bool LocateSearch(const QString& keyFields, const Variant& keyValues, TLocateOptions options);
   bool FilterTest();
+  void UpdateErrorStep(const Exception& error, TOCIUpdateAction& action);
+  void ApplyRecord(TOCIUpdateAction& action);
+  void BindApplyEvents();
+  void CompileExpression(const QString& key, const QString& text, const QString& assignedField,
+                         quint8 flags, int message);
+  TOCIExpression* CompiledExpression(const QString& key) const;
+  void CheckRecordConstraints();
+  void CheckFieldConstraints(TField* field);
+  void AssignDefaults(bool calculated);
+  // The data row whose tag marks the record locked; none for a record being inserted.
+  std::optional<TOCIBookmark> LockRow() const;
   // maxChars: the text field's size, or -1 when unknown.
   bool DataFieldInBuffer(int fieldNo, TRecordBuffer recBuf, void* buffer, int maxChars);
   bool ReadDataField(int fieldNo, void* buffer, int maxChars);
@@ -248,6 +322,15 @@ class TOCIDataSet : public TOCICustomWrappedDataSet {
   bool readOnly_ = false;
   QString keyFields_;
   std::vector<char> fieldScratch_;
+  TOCISQLKind updateKind_ = skLock;
+  // Compiled constraints and default values by key; expression-flag bits 0 record constraints,
+  // 1 field constraints, 2 default values.
+  std::map<QString, std::unique_ptr<TOCIExpression>> expressions_;
+  quint8 exprFlags_ = 0;
+  std::vector<TOCISequence*> usedSequences_;
+  // The lock of a record being inserted, which has no data row yet.
+  bool newRecordLock_ = false;
+  bool newRecordLocked_ = false;
 };
 
 }  // namespace quarnel::oci

@@ -574,7 +574,8 @@ void TOciParam::AssignField(TField* field, int index) {
 }
 
 void TOciParam::StoreElementHandle(int index, void* handle) {
-  variable_->SetData(index, &handle, sizeof handle, dkValue);
+  // The handle stays its giver's: the parameter only refers to it and never frees it.
+  variable_->SetBorrowedData(index, &handle, sizeof handle, dkValue);
   Bound = true;
 }
 

@@ -1,5 +1,7 @@
 #include "oracle_oci/oci_query.h"
 
+#include "oracle_oci/oci_update_sql.h"
+
 #include "oracle_oci/oci_database.h"
 #include "oracle_oci/oci_fetch_params.h"
 #include "oracle_oci/oci_messages.h"
@@ -237,7 +239,7 @@ TOCICustomQuery::TOCICustomQuery(TComponent* owner)
       sql_(std::make_unique<TStringList>()),
       params_(std::make_unique<TOciParams>(this)),
       macros_(std::make_unique<TOCIMacros>(this)),
-      ownUpdateObject_(std::make_unique<TOCIUpdateObject>()),
+      ownUpdateObject_(std::make_unique<TOCIUpdateSQL>()),
       masterLink_(std::make_unique<TOCIQueryDataLink>(this)) {
   sql_->OnChange = [this](TObject*) { SQLChanged(); };
   ownUpdateObject_->SetDataSet(this);

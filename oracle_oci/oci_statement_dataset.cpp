@@ -20,6 +20,18 @@ void TOCIUpdateObject::CheckCanChange() {
   if (dataSet_ != nullptr) dataSet_->CheckCanChangeUpdates();
 }
 
+void TOCIUpdateObject::Apply(TOCISQLKind kind, quint8 flags) {
+  applyFlags_ = flags;
+  if (!KindAvailable(kind)) return;
+  if (kind == skLock && dataSet_->IsRecordLocked()) return;
+  if (kind == skUnlock && !dataSet_->IsRecordLocked()) return;
+  ApplyKind(kind);
+  if (kind == skLock)
+    dataSet_->SetRecordLocked(true);
+  else if (kind == skUnlock)
+    dataSet_->SetRecordLocked(false);
+}
+
 void TOCIUpdateObject::Notification(TComponent* component, TOperation operation) {
   TOCICustomWrappedComponent::Notification(component, operation);
   if (operation == opRemove && component == dataSet_) dataSet_ = nullptr;
@@ -323,11 +335,14 @@ bool TOCIStatementDataSet::FieldsEqual(TDataSet* other, TDataSetState otherMode,
 void TOCIStatementDataSet::SetCachedUpdates(bool value) {
   if (value == cachedUpdates_) return;
   if (!value && IsEditMode(State())) Cancel();
+  if (Active()) ApplyCachedUpdatesMode(value, cachedUpdatesArea_);
   cachedUpdates_ = value;
   if (!value && Active()) Resync({});
 }
 
 void TOCIStatementDataSet::SetCachedUpdatesArea(TOCICachedUpdatesArea value) {
+  if (value == cachedUpdatesArea_) return;
+  if (Active()) ApplyCachedUpdatesMode(cachedUpdates_, value);
   cachedUpdatesArea_ = value;
 }
 

@@ -28,8 +28,8 @@ class TOCIStatementDataSet;
 using TOCIExecErrorEvent = std::function<void(TOCIStatementDataSet* sender, int times, int offset,
                                               const Exception& error, TOCIExecAction& action)>;
 
-// Base of the update objects. The generator of update SQL derives from it; here it only keeps
-// the data set it serves and lets go of it when either side goes away.
+// Base of the update objects: the data set hands every record change to its update object as
+// one SQL kind (Apply); descendants say which kinds they can carry out and carry them out.
 class TOCIUpdateObject : public TOCICustomWrappedComponent {
   QUARNEL_OBJECT(TOCIUpdateObject, TOCICustomWrappedComponent)
 
@@ -39,16 +39,24 @@ class TOCIUpdateObject : public TOCICustomWrappedComponent {
 
   TOCIStatementDataSet* DataSet() const { return dataSet_; }
   void SetDataSet(TOCIStatementDataSet* value) { dataSet_ = value; }
+  virtual bool KindAvailable(TOCISQLKind /*kind*/) { return false; }
+  virtual void SetUpdateMode(TUpdateMode value) { updateMode_ = value; }
+  virtual void ApplyKind(TOCISQLKind /*kind*/) {}
   // Called when the data set closes: statements of the object are let go.
   virtual void Disconnect() {}
+  TUpdateMode UpdateMode() const { return updateMode_; }
+  // Carries out kind for the data set's current record; flags: TOCIApplyFlag bits.
+  void Apply(TOCISQLKind kind, quint8 flags);
+  quint8 ApplyFlags() const { return applyFlags_; }
   void CheckCanChange();
-  virtual void SetUpdateMode(int value) { updateMode_ = value; }
-  int UpdateMode() const { return updateMode_; }
   void Notification(TComponent* component, TOperation operation) override;
+
+ protected:
+  TUpdateMode updateMode_ = upWhereAll;
 
  private:
   TOCIStatementDataSet* dataSet_ = nullptr;
-  int updateMode_ = 0;
+  quint8 applyFlags_ = 0;
 };
 
 class TOCIStatementDataSet : public TOCIDataSet {
@@ -80,8 +88,6 @@ class TOCIStatementDataSet : public TOCIDataSet {
   void SetUpdateObject(TOCIUpdateObject* value);
   void SetOnUpdateRecord(const TOCIUpdateRecordEvent& value);
   void SetOnUpdateError(const TOCIUpdateErrorEvent& value);
-  // Record changes are not yet possible: nothing blocks a change of the update settings.
-  void CheckCanChangeUpdates() {}
   void DataEvent(TDataEvent event, qintptr info) override;
 
   // The activity a nested data set had before its master moved; the master puts it back.

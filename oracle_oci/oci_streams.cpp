@@ -184,7 +184,6 @@ TOCILOBStream::TOCILOBStream(TField* field, Kind kind, TBlobStreamMode mode)
   void* locator = nullptr;
   if (address != nullptr) std::memcpy(&locator, address, sizeof locator);
   Wrap(locator, kind);
-  if (mode == bmWrite && !IsNullLob()) Truncate();
 }
 
 TOCILOBStream::TOCILOBStream(TOciParam* param, Kind kind, TBlobStreamMode mode, int index)
@@ -199,7 +198,6 @@ TOCILOBStream::TOCILOBStream(TOciParam* param, Kind kind, TBlobStreamMode mode, 
   void* locator = nullptr;
   if (address != nullptr) std::memcpy(&locator, address, sizeof locator);
   Wrap(locator, kind);
-  if (mode == bmWrite && !IsNullLob()) Truncate();
 }
 
 void TOCILOBStream::Wrap(void* locator, Kind kind) {
@@ -289,6 +287,10 @@ void TOCILOBStream::SetSize(qint64) {
   CheckWritable();
 }
 
+void TOCILOBStream::TruncateForWrite() {
+  if (mode_ == bmWrite && !IsNullLob()) Truncate();
+}
+
 void TOCILOBStream::Truncate() {
   OpenOnDemand();
   CheckWritable();
@@ -309,10 +311,14 @@ void TOCILOBStream::AssignStream(TObject* source) {
 }
 
 TOCIILOBStream::TOCIILOBStream(TField* field, TBlobStreamMode mode)
-    : TOCILOBStream(field, Kind::Internal, mode) {}
+    : TOCILOBStream(field, Kind::Internal, mode) {
+  TruncateForWrite();
+}
 
 TOCIILOBStream::TOCIILOBStream(TOciParam* param, TBlobStreamMode mode, int index)
-    : TOCILOBStream(param, Kind::Internal, mode, index) {}
+    : TOCILOBStream(param, Kind::Internal, mode, index) {
+  TruncateForWrite();
+}
 
 qint64 TOCIILOBStream::Write(const void* buffer, qint64 count) {
   TOCILOBStream::Write(buffer, count);
@@ -341,10 +347,14 @@ void TOCIILOBStream::SetSize(qint64 size) {
 }
 
 TOCIFILEStream::TOCIFILEStream(TField* field, TBlobStreamMode mode)
-    : TOCILOBStream(field, Kind::External, mode) {}
+    : TOCILOBStream(field, Kind::External, mode) {
+  TruncateForWrite();
+}
 
 TOCIFILEStream::TOCIFILEStream(TOciParam* param, TBlobStreamMode mode, int index)
-    : TOCILOBStream(param, Kind::External, mode, index) {}
+    : TOCILOBStream(param, Kind::External, mode, index) {
+  TruncateForWrite();
+}
 
 // ---------------------------------------------------------------------------------------------
 

@@ -70,6 +70,9 @@ class TOCILOBStream : public TStream {
   void OpenOnDemand();
   void CheckWritable();
   QString TargetName() const;
+  // A write stream starts empty. Called by the final classes' constructors, so that Truncate
+  // reaches their SetSize.
+  void TruncateForWrite();
 
   std::unique_ptr<TOCILobLocator> locator_;
   qint32 position_ = 0;

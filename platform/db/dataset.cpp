@@ -1102,6 +1102,18 @@ void TDataSet::PSExecute() {
   DatabaseError(QStringLiteral("Provider SQL Execute not supported"), this);
 }
 
+int TDataSet::PSExecuteStatement(const QString&, TParams*, std::unique_ptr<TDataSet>*) {
+  DatabaseError(QStringLiteral("Provider SQL Execute not supported"), this);
+}
+
+std::unique_ptr<EUpdateError> TDataSet::PSGetUpdateException(const std::exception& error,
+                                                             const EUpdateError* prev) {
+  const auto* own = dynamic_cast<const Exception*>(&error);
+  const QString message = own != nullptr ? own->Message() : QString::fromLocal8Bit(error.what());
+  return std::make_unique<EUpdateError>(message, QString(), 0,
+                                        prev != nullptr ? prev->ErrorCode() : 0);
+}
+
 bool TDataSet::IsLinkedTo(TDataSource* dataSource) const {
   for (TDataSource* source = dataSource; source != nullptr;) {
     TDataSet* ds = source->DataSet();

@@ -33,6 +33,15 @@ using TDataSetErrorEvent =
     std::function<void(TDataSet* dataSet, EDatabaseError& error, TDataAction& action)>;
 using TFilterRecordEvent = std::function<void(TDataSet* dataSet, bool& accept)>;
 
+// A record-level check: CustomConstraint is the user's, ImportedConstraint one taken from the
+// server (FromDictionary when read from its dictionary); ErrorMessage is shown when it fails.
+struct TCheckConstraint {
+  QString CustomConstraint;
+  QString ImportedConstraint;
+  QString ErrorMessage;
+  bool FromDictionary = false;
+};
+
 class TDataSet : public TComponent {
   QUARNEL_OBJECT(TDataSet, TComponent)
 
@@ -184,6 +193,27 @@ class TDataSet : public TComponent {
   virtual void PSSetParams(const TParams&) {}
   virtual void PSExecute();
   virtual void PSSetCommandText(const QString&) {}
+  virtual bool PSInTransaction() { return false; }
+  virtual void PSStartTransaction() {}
+  virtual void PSEndTransaction(bool /*commit*/) {}
+  // Runs sql with params; with resultSet the rows come back there (the caller owns them) and the
+  // result is -1, else the result is the number of rows processed.
+  virtual int PSExecuteStatement(const QString& sql, TParams* params,
+                                 std::unique_ptr<TDataSet>* resultSet = nullptr);
+  virtual QString PSGetQuoteChar() { return QStringLiteral("\""); }
+  virtual QString PSGetTableName() { return QString(); }
+  virtual bool PSIsSQLBased() { return false; }
+  virtual bool PSIsSQLSupported() { return false; }
+  virtual void PSReset() {}
+  // The update error a resolver reports for error; prev is the error it follows, or none.
+  virtual std::unique_ptr<EUpdateError> PSGetUpdateException(const std::exception& error,
+                                                             const EUpdateError* prev);
+  // Applies one changed record of delta itself; False leaves it to the resolver.
+  virtual bool PSUpdateRecord(TUpdateKind /*kind*/, TDataSet* /*delta*/) { return false; }
+
+  // The record-level checks, in order.
+  std::vector<TCheckConstraint>& Constraints() { return constraints_; }
+  const std::vector<TCheckConstraint>& Constraints() const { return constraints_; }
 
   // The active record's buffer (the record the fields show in browse and edit modes).
   TRecordBuffer ActiveBuffer() const {
@@ -332,6 +362,7 @@ class TDataSet : public TComponent {
   void SetFieldsFromValues(const std::vector<Variant>& values);
 
   std::unique_ptr<TFields> fields_;
+  std::vector<TCheckConstraint> constraints_;
   std::unique_ptr<TFieldDefs> fieldDefs_;
   std::vector<TDataSource*> dataSources_;
   std::vector<TDataSet*> nestedDataSets_;

@@ -106,6 +106,11 @@ enum TDataAction { daFail, daAbort, daRetry };
 enum TFieldKind { fkData, fkCalculated, fkLookup, fkInternalCalc, fkAggregate };
 enum TBlobStreamMode { bmRead, bmWrite, bmReadWrite };
 enum TParamType { ptUnknown, ptInput, ptOutput, ptInputOutput, ptResult };
+// How an update statement finds its row, which change a resolver applies, and how a field's value
+// arrives when the server makes it.
+enum TUpdateMode { upWhereAll, upWhereChanged, upWhereKeyOnly };
+enum TUpdateKind { ukModify, ukInsert, ukDelete };
+enum TAutoRefreshFlag { arNone, arAutoInc, arDefault };
 
 enum TResyncModeFlag { rmExact = 1, rmCenter = 2 };
 Q_DECLARE_FLAGS(TResyncMode, TResyncModeFlag)
@@ -166,6 +171,25 @@ struct TDateTimeRec {
 
 // Errors raised by the data-set layer itself; engine errors of an access library derive from it.
 QUARNEL_EXCEPTION(EDBEngineError, EDatabaseError);
+
+// A failed change of one record as a resolver reports it: the code of the failure, the code of
+// the error it follows (0 when none) and the code of the server's first error record.
+class EUpdateError : public EDatabaseError {
+ public:
+  EUpdateError(QString message, QString context, int errorCode, int previousError)
+      : EDatabaseError(std::move(message)),
+        context_(std::move(context)),
+        errorCode_(errorCode),
+        previousError_(previousError) {}
+  const QString& Context() const { return context_; }
+  int ErrorCode() const { return errorCode_; }
+  int PreviousError() const { return previousError_; }
+
+ private:
+  QString context_;
+  int errorCode_;
+  int previousError_;
+};
 
 // Raises EDatabaseError; the component's name, when it has one, goes in front ("Name: text").
 [[noreturn]] void DatabaseError(const QString& message, const TComponent* component = nullptr);

@@ -88,6 +88,10 @@ class TField : public TComponent {
   void SetDefaultExpression(const QString& value) { defaultExpression_ = value; }
   const QString& CustomConstraint() const { return customConstraint_; }
   void SetCustomConstraint(const QString& value) { customConstraint_ = value; }
+  const QString& ImportedConstraint() const { return importedConstraint_; }
+  void SetImportedConstraint(const QString& value) { importedConstraint_ = value; }
+  TAutoRefreshFlag AutoGenerateValue() const { return autoGenerateValue_; }
+  void SetAutoGenerateValue(TAutoRefreshFlag value) { autoGenerateValue_ = value; }
   const QString& ConstraintErrorMessage() const { return constraintErrorMessage_; }
   void SetConstraintErrorMessage(const QString& value) { constraintErrorMessage_ = value; }
 
@@ -199,6 +203,8 @@ class TField : public TComponent {
   TProviderFlags providerFlags_ = TProviderFlags(pfInWhere) | pfInUpdate;
   QString defaultExpression_;
   QString customConstraint_;
+  QString importedConstraint_;
+  TAutoRefreshFlag autoGenerateValue_ = arNone;
   QString constraintErrorMessage_;
   TDataSet* lookupDataSet_ = nullptr;
   QString keyFields_;

@@ -166,9 +166,18 @@ QOCI_EXPORT sword OCITransStart(OCISvcCtx* svchp, OCIError* errhp, uword timeout
     if (HasXid(svc)) return StartGlobal(svc, err, flags);
     std::shared_ptr<Connection> conn;
     if (Backend(svc, err, conn) != OCI_SUCCESS) return OCI_ERROR;
-    if (PQtransactionStatus(conn->pg()) != PQTRANS_IDLE)
-      return Fail(err, kOraTransactionNotFirst,
-                  "SET TRANSACTION must be first statement of transaction");
+    if (PQtransactionStatus(conn->pg()) != PQTRANS_IDLE) {
+      // Queries open a transaction here but not on Oracle (their cursors are held over a
+      // commit): one that has changed nothing yet may still be started anew.
+      PGresult* r = PQexec(conn->pg(), "SELECT pg_catalog.txid_current_if_assigned() IS NULL");
+      const bool untouched = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1 &&
+                             std::strcmp(PQgetvalue(r, 0, 0), "t") == 0;
+      PQclear(r);
+      if (!untouched)
+        return Fail(err, kOraTransactionNotFirst,
+                    "SET TRANSACTION must be first statement of transaction");
+      if (ExecSimple(err, conn->pg(), "COMMIT") != OCI_SUCCESS) return OCI_ERROR;
+    }
     const char* begin = (flags & OCI_TRANS_SERIALIZABLE) != 0 ? "BEGIN ISOLATION LEVEL SERIALIZABLE"
                         : (flags & OCI_TRANS_READONLY) != 0   ? "BEGIN READ ONLY"
                                                               : "BEGIN READ WRITE";

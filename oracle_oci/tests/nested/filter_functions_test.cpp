@@ -2,6 +2,7 @@
 // private server: ROWNUM, NEXTVAL and CURRVAL.
 #include <gtest/gtest.h>
 
+#include "oracle_oci/filter_expression.h"
 #include "oracle_oci/tests/query/query_support.h"
 
 namespace quarnel::oci::test {
@@ -15,6 +16,12 @@ class FilterFunctionsTest : public QueryTest {
     Run(QStringLiteral("create schema if not exists scott"));
     Recreate(QStringLiteral("ff_rows"), QStringLiteral("(n number(4))"));
     for (int n = 1; n <= 5; ++n) Run(QStringLiteral("insert into ff_rows values (%1)").arg(n * 10));
+    try {
+      Run(QStringLiteral("drop sequence ff_seq"));
+    } catch (const Exception&) {
+      // Not there yet.
+    }
+    Run(QStringLiteral("create sequence ff_seq"));
   }
 
   // The values of N the query shows with the filter.
@@ -44,6 +51,36 @@ TEST_F(FilterFunctionsTest, Rownum) {
     SCOPED_TRACE(row.filter);
     EXPECT_EQ(Filtered(QString::fromLatin1(row.filter)), row.values);
   }
+}
+
+TEST_F(FilterFunctionsTest, SequenceValuesKeptForOnePost) {
+  auto q = MakeQuery(QStringLiteral("select n from ff_rows order by n"));
+  q->Open();
+  auto value = [&](const char* text) {
+    return Compile(q.get(), QString::fromLatin1(text), QString(), 5, {})->Evaluate().AsInteger();
+  };
+  // The session has not read the sequence yet: CURRVAL reads the next number, which NEXTVAL
+  // then keeps for the record.
+  EXPECT_EQ(value("CURRVAL('ff_seq')"), 1);
+  EXPECT_EQ(value("NEXTVAL('ff_seq')"), 1);
+  EXPECT_EQ(value("NEXTVAL('FF_SEQ')"), 1);
+  // A true second argument: this call's number, a new one next time.
+  EXPECT_EQ(value("NEXTVAL('ff_seq', 1 = 1)"), 1);
+  EXPECT_EQ(value("NEXTVAL('ff_seq', 1 = 1)"), 2);
+  EXPECT_EQ(value("NEXTVAL('ff_seq')"), 3);
+  EXPECT_EQ(value("NEXTVAL('ff_seq')"), 3);
+  EXPECT_EQ(value("CURRVAL('ff_seq')"), 3);
+  // A post lets the number go: the next record gets the next one.
+  q->SetOnUpdateRecord(
+      [](TDataSet*, TOCISQLKind, TOCIUpdateAction& action) { action = uaApplied; });
+  q->Edit();
+  q->Fields()[0]->SetAsInteger(11);
+  q->Post();
+  EXPECT_EQ(value("NEXTVAL('ff_seq')"), 4);
+  EXPECT_EQ(value("NEXTVAL('ff_seq')"), 4);
+  // A name that is not one is refused before it reaches SQL.
+  EXPECT_EQ(ErrorOf([&] { value("NEXTVAL('ff_seq from dual; --')"); }),
+            QStringLiteral("[ff_seq from dual; --] is not a valid object name"));
 }
 
 }  // namespace

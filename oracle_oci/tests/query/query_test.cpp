@@ -204,8 +204,8 @@ TEST_F(OciQuery, FieldNamesAndRowidKey) {
   EXPECT_EQ(rowid->Origin(), QStringLiteral("ROWID"));
   EXPECT_EQ(r->GetFieldVarType(1), otROWID);
   EXPECT_FALSE(r->FieldByName(QStringLiteral("N"))->ProviderFlags().testFlag(pfInKey));
-  // No record changes through this set yet.
-  EXPECT_FALSE(r->CanModify());
+  // The query's own update object makes it editable.
+  EXPECT_TRUE(r->CanModify());
   EXPECT_EQ(ErrorOf([&] { r->GetFieldDef(9); }), QStringLiteral("Field 'FieldNo=9' not found"));
 }
 

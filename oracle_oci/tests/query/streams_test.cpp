@@ -1,6 +1,8 @@
 // Long and LOB values of query fields read through the blob streams, on the private server.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "oracle_oci/oci_messages.h"
 #include "oracle_oci/oci_streams.h"
 #include "oracle_oci/tests/query/query_support.h"
@@ -157,6 +159,58 @@ TEST_F(OciStreams, ParametersLoadFromStreams) {
   p->AssignField(sel->Fields()[0], 0);
   EXPECT_EQ(p->AsString(), QStringLiteral("из потока"));
   EXPECT_EQ(p->Name(), QStringLiteral("T"));
+}
+
+TEST_F(OciStreams, ParametersBindLocatorsByReference) {
+  const QByteArray clob = EncodeCodePage(TCodePage::Cp1251, QStringLiteral("Hello Ёж world"));
+  // Handle parameters hold locators of their statement's environment: the query is prepared.
+  auto reader = MakeQuery(QStringLiteral("select :f, :p, :s, :b, :x, :t from dual"));
+  const std::pair<const char*, TOCIVarDataType> types[] = {
+      {"F", otCLOB}, {"P", otCLOB}, {"S", otCLOB}, {"B", otBLOB}, {"X", otCFile}, {"T", otString}};
+  for (const auto& [name, type] : types)
+    reader->ParamByName(QString::fromLatin1(name))->SetODataType(type);
+  reader->Prepare();
+  auto param = [&](const char* name) { return reader->ParamByName(QString::fromLatin1(name)); };
+  TField* c = q->FieldByName(QStringLiteral("C"));
+  auto readAll = [](TOciParam* p) {
+    std::unique_ptr<TStream> stream = p->GetStream(0, bmRead);
+    return ReadUpTo(*stream, 100);
+  };
+  // From a field: the row's locator, the parameter defined from the column.
+  param("F")->AssignByRef(c, -1);
+  EXPECT_EQ(param("F")->ODataType(), otCLOB);
+  EXPECT_EQ(readAll(param("F")), clob);
+  // From a parameter: the same locator.
+  param("P")->AssignByRef(param("F"), 0);
+  EXPECT_EQ(param("P")->AsHandle(), param("F")->AsHandle());
+  EXPECT_EQ(readAll(param("P")), clob);
+  // From a LOB stream: the stream's locator.
+  std::unique_ptr<TStream> lobStream = param("F")->GetStream(0, bmRead);
+  param("S")->AssignByRef(lobStream.get(), 0);
+  EXPECT_EQ(param("S")->AsHandle(), param("F")->AsHandle());
+
+  struct Row {
+    const char* name;
+    std::function<void()> call;
+  };
+  const Row rows[] = {
+      {"a field of another Oracle type", [&] { param("B")->AssignByRef(c, 0); }},
+      {"a field without a locator", [&] { param("B")->AssignByRef(q->FieldByName("N"), -1); }},
+      {"a parameter without a handle", [&] { param("B")->AssignByRef(param("T"), -1); }},
+      {"a parameter of another Oracle type", [&] { param("B")->AssignByRef(param("F"), 0); }},
+      {"an internal LOB stream on a file parameter",
+       [&] { param("X")->AssignByRef(lobStream.get(), 0); }},
+      {"any other object", [&] { param("B")->AssignByRef(reader.get(), 0); }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(ErrorOf(row.call), OCIMessage(83));
+  }
+  // The locators stay the row's: letting the parameters go frees none of them.
+  lobStream.reset();
+  reader.reset();
+  q->First();
+  EXPECT_EQ(c->AsString(), QStringLiteral("Hello Ёж world"));
 }
 
 TEST_F(OciStreams, BitmapsGoIntoParametersAsTheirFileBytes) {
