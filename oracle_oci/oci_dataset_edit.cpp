@@ -591,7 +591,9 @@ std::unique_ptr<EUpdateError> TOCIDataSet::PSGetUpdateException(const std::excep
 }
 
 bool TOCIDataSet::PSUpdateRecord(TUpdateKind kind, TDataSet* delta) {
-  const TOCISQLKind sqlKind = kind == ukModify ? skUpdate : kind == ukInsert ? skInsert : skDelete;
+  const TOCISQLKind sqlKind = kind == TUpdateKind::ukModify   ? skUpdate
+                              : kind == TUpdateKind::ukInsert ? skInsert
+                                                              : skDelete;
   if (OnUpdateRecord) {
     TOCIUpdateAction action = uaFail;
     OnUpdateRecord(delta, sqlKind, action);

@@ -109,7 +109,8 @@ enum TParamType { ptUnknown, ptInput, ptOutput, ptInputOutput, ptResult };
 // How an update statement finds its row, which change a resolver applies, and how a field's value
 // arrives when the server makes it.
 enum TUpdateMode { upWhereAll, upWhereChanged, upWhereKeyOnly };
-enum TUpdateKind { ukModify, ukInsert, ukDelete };
+// Scoped: the designer's undo kinds use the same short names.
+enum class TUpdateKind { ukModify, ukInsert, ukDelete };
 enum TAutoRefreshFlag { arNone, arAutoInc, arDefault };
 
 enum TResyncModeFlag { rmExact = 1, rmCenter = 2 };

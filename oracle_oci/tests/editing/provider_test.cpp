@@ -62,14 +62,15 @@ TEST_F(OciProvider, UpdateRecordFromADelta) {
   auto target = MakeQuery(QStringLiteral("select id, name from ed_emp"));
   TOCIUpdateSQL update;
   target->SetUpdateObject(&update);
-  EXPECT_FALSE(target->PSUpdateRecord(ukModify, delta.get()));  // no text for the kind
+  EXPECT_FALSE(target->PSUpdateRecord(TUpdateKind::ukModify, delta.get()));  // no text for the kind
   update.SetSQLText(skUpdate,
                     QStringLiteral("update ed_emp set id = :ID, name = :NAME where id = :OLD_ID"));
-  EXPECT_TRUE(target->PSUpdateRecord(ukModify, delta.get()));
+  EXPECT_TRUE(target->PSUpdateRecord(TUpdateKind::ukModify, delta.get()));
   EXPECT_EQ(ReadBack(QStringLiteral("select name from ed_emp where id = 11")),
             QStringLiteral("Дельта"));
   // The row is gone now under its old key.
-  EXPECT_EQ(ErrorOf([&] { target->PSUpdateRecord(ukModify, delta.get()); }), OCIMessage(171));
+  EXPECT_EQ(ErrorOf([&] { target->PSUpdateRecord(TUpdateKind::ukModify, delta.get()); }),
+            OCIMessage(171));
 
   // A handler takes the record over.
   TDataSet* seen = nullptr;
@@ -77,9 +78,9 @@ TEST_F(OciProvider, UpdateRecordFromADelta) {
     seen = dataSet;
     if (kind == skDelete) action = uaApplied;
   });
-  EXPECT_TRUE(target->PSUpdateRecord(ukDelete, delta.get()));
+  EXPECT_TRUE(target->PSUpdateRecord(TUpdateKind::ukDelete, delta.get()));
   EXPECT_EQ(seen, delta.get());
-  EXPECT_FALSE(target->PSUpdateRecord(ukInsert, delta.get()));
+  EXPECT_FALSE(target->PSUpdateRecord(TUpdateKind::ukInsert, delta.get()));
   EXPECT_EQ(ReadBack(QStringLiteral("select count(*) from ed_emp")), QStringLiteral("2"));
 }
 
