@@ -263,8 +263,7 @@ TEST_F(OciReport, LookupFieldReadsAnotherQueryWhileBuilding) {
                                QStringLiteral("SELECT cust_id, name FROM customers"));
   customers->SetPropValue(QStringLiteral("Active"), true);
   auto* q = PlaceQuery(dialog, QStringLiteral("Query1"),
-                       QStringLiteral("SELECT order_id, cust_id FROM orders
-                                      "
+                       QStringLiteral("SELECT order_id, cust_id FROM orders\n"
                                       "WHERE order_id <= 7 ORDER BY 1"));
   // An odd size puts the record's own area behind the lookup value off the word boundary.
   AddOrderFields(q, customers, 31);
