@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "oracle_oci/filter_expression.h"
+#include "oracle_oci/oci_dataset.h"
+#include "oracle_oci/oci_sequence.h"
 #include "oracle_oci/oci_util.h"
 #include "platform/db/dataset.h"
 #include "platform/db/fields.h"
@@ -619,7 +621,27 @@ void FnExtreme(const Variant& args, TOCIExpression*, Variant& result) {
     if (Greatest ? args[i] > result : args[i] < result) result = args[i];
 }
 // Sequences belong to the call-interface data set; any other data set has none.
-void FnSequence(const Variant&, TOCIExpression*, Variant& result) { result = Variant::Null(); }
+// The sequences of a call-interface data set's database; other data sets have none (NULL).
+TOCISequence* SequenceOf(TOCIExpression* expr, const Variant& name, bool used) {
+  auto* dataSet = dynamic_cast<TOCIDataSet*>(expr->DataSet());
+  return dataSet != nullptr ? dataSet->GetSequence(Str(name), used) : nullptr;
+}
+// NEXTVAL(name[, fresh]): without fresh the number is kept for the record until it is posted;
+// with it the next call reads a new one.
+void FnNextVal(const Variant& args, TOCIExpression* expr, Variant& result) {
+  const bool fresh = ArgCount(args) > 1 && !IsNullArg(args[1]) && args[1].AsBoolean();
+  TOCISequence* sequence = SequenceOf(expr, args[0], !fresh);
+  if (sequence == nullptr) {
+    result = Variant::Null();
+    return;
+  }
+  result = sequence->NextValue();
+  if (fresh) sequence->MarkForNext();
+}
+void FnCurrVal(const Variant& args, TOCIExpression* expr, Variant& result) {
+  TOCISequence* sequence = SequenceOf(expr, args[0], false);
+  result = sequence != nullptr ? Variant(sequence->CurrentValue()) : Variant::Null();
+}
 
 double Cosh(double v) { return std::cosh(v); }
 double Cos(double v) { return std::cos(v); }
@@ -720,8 +742,8 @@ struct TFunctionTable {
     add("NVL", a0, ftUnknown, 2, 2, FnNvl);
     add("GREATEST", a0, ftUnknown, 1, inf, FnExtreme<true>);
     add("LEAST", a0, ftUnknown, 1, inf, FnExtreme<false>);
-    add("NEXTVAL", skConst, ftFloat, 1, 2, FnSequence);
-    add("CURRVAL", skConst, ftFloat, 1, 1, FnSequence);
+    add("NEXTVAL", skConst, ftFloat, 1, 2, FnNextVal);
+    add("CURRVAL", skConst, ftFloat, 1, 1, FnCurrVal);
     for (auto it = map.cbegin(); it != map.cend(); ++it) {
       names << it.key();
       descs.push_back(it.value());

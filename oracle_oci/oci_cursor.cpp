@@ -191,13 +191,14 @@ void TOCIDeadCursor::SetRowState(sb4 block, sb4 row, TOCIRowState state) {
     for (sb4 c = 1; c <= VariableCount(); ++c) {
       if (variables_[static_cast<size_t>(c - 1)] == nullptr) continue;
       TOCIVariable* v = PointAt(c, block);
-      v->FreeHandles(row, wasOwning);
-      v->AssignBuffer(Block(block) + HeadersSize() + offsets_[static_cast<size_t>(c - 1)]);
+      // The object of a cursor column reads the row's cursor handle: it goes first.
       if (HasObjectSlots(v)) {
         void* object = GetObjectSlot(c, block, row);
         if (wasOwning && object != nullptr && FreeObject) FreeObject(object);
         SetObjectSlot(c, block, row, nullptr);
       }
+      v->FreeHandles(row, wasOwning);
+      v->AssignBuffer(Block(block) + HeadersSize() + offsets_[static_cast<size_t>(c - 1)]);
     }
   }
   header->State = state;

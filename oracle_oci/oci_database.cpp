@@ -8,10 +8,12 @@
 
 #include "oracle_oci/oci_break_dialog.h"
 #include "oracle_oci/oci_cursor.h"
+#include "oracle_oci/oci_dm.h"
 #include "oracle_oci/oci_error_dialog.h"
 #include "oracle_oci/oci_loader.h"
 #include "oracle_oci/oci_login_dialog.h"
 #include "oracle_oci/oci_messages.h"
+#include "oracle_oci/oci_query.h"
 #include "oracle_oci/oci_statement.h"
 #include "oracle_oci/oci_util.h"
 #include "oracle_oci/sql_monitor.h"
@@ -671,9 +673,8 @@ void TOCICustomDatabase::GetTNSAliases(TStrings& list) {
   }
 }
 
-void TOCICustomDatabase::GetObjectNames(const QString& /*databaseName*/, TStrings& list,
-                                        const QString& objectName, int kind,
-                                        bool /*systemObjects*/) {
+void TOCICustomDatabase::GetObjectNames(const QString& databaseName, TStrings& list,
+                                        const QString& objectName, int kind, bool systemObjects) {
   list.Clear();
   switch (kind) {
     case 0:
@@ -690,18 +691,47 @@ void TOCICustomDatabase::GetObjectNames(const QString& /*databaseName*/, TString
       list.EndUpdate();
       return;
     }
-    case 6:
+    case 2:
+      TOCIDM::GetTableNames(databaseName, list, systemObjects);
+      return;
+    case 3:
+      TOCIDM::GetPackageNames(databaseName, list, systemObjects);
+      return;
+    case 4:
+      if (objectName.isEmpty())
+        TOCIDM::GetProcedureNames(databaseName, list, systemObjects);
+      else
+        TOCIDM::GetPackageProcNames(databaseName, objectName, list);
+      return;
+    case 5:
+      TOCIDM::GetSequenceNames(databaseName, list, systemObjects);
+      return;
+    case 6: {
       // The table name goes into SQL text: nothing but an identifier may pass.
       CheckSQLIdentifier(objectName);
-      [[fallthrough]];
+      TOCIQuery query;
+      query.SetDatabaseName(databaseName);
+      query.FetchParams().SetRowsetSize(1);
+      query.SQL().SetText(QStringLiteral("select * from ") + objectName +
+                          QStringLiteral(" where 1 = 0"));
+      query.Open();
+      list.BeginUpdate();
+      for (int i = 0; i < query.FieldCount(); ++i) list.Add(query.Fields()[i]->FieldName());
+      if (systemObjects) {
+        list.Add(QStringLiteral("ROWID"));
+        list.Add(QStringLiteral("ROWNUM"));
+      }
+      list.EndUpdate();
+      return;
+    }
     default:
-      throw EOCIDBError(
-          QStringLiteral("The object names of kind %1 come from the dictionary module").arg(kind));
+      return;
   }
 }
 
 TOCISequence* TOCICustomDatabase::GetSequence(const QString& name) {
-  auto& slot = sequences_[name];
+  // Names are looked up as the classic string list does: without regard to case.
+  auto& slot = sequences_[name.toUpper()];
   if (!slot) {
     slot = std::make_unique<TOCISequence>();
     slot->DatabaseName = databaseName_;

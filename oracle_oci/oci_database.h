@@ -140,8 +140,9 @@ class TOCICustomDatabase : public TCustomConnection {
   QString GetServerVersion();
   qint32 ServerVersionNumber();
   static void GetTNSAliases(TStrings& list);
-  // Kinds 0 (network aliases) and 1 (registered database names); the dictionary kinds come with
-  // the dictionary module.
+  // Kind 0 network aliases, 1 registered database names, 2 tables and views, 3 packages, 4 the
+  // procedures of package objectName (stand-alone ones without it), 5 sequences, 6 the columns
+  // of table objectName; other kinds give an empty list.
   static void GetObjectNames(const QString& databaseName, TStrings& list, const QString& objectName,
                              int kind, bool systemObjects);
   // The sequence object of a sequence name, made on first use; the database frees them on

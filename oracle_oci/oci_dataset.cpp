@@ -748,10 +748,13 @@ int TOCIDataSet::RecordCount() const {
 }
 
 void TOCIDataSet::ComputeExactCount() {
-  if (IsSequenced()) {
+  if (IsSequenced())
     CalcRecordCount();
-    return;
-  }
+  else
+    ScanRecordCount();
+}
+
+void TOCIDataSet::ScanRecordCount() {
   exactCount_ = 0;
   if (!Active() || !cursor_->HasCurrentRow()) return;
   const TOCIBookmark remembered = *cursor_->GetCurrentRow()->Bookmark();

@@ -217,6 +217,8 @@ class TOCIDataSet : public TOCICustomWrappedDataSet {
   virtual void InternalCloseCursor() = 0;
   // The exact count on the server; the base knows none.
   virtual void CalcRecordCount() { exactCount_ = -1; }
+  // The exact count by walking the row cache, the position kept.
+  void ScanRecordCount();
 
   void OpenCursor(bool infoQuery) override;
   void CloseCursor() override;

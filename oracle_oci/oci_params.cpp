@@ -4,6 +4,7 @@
 
 #include "oracle_oci/oci_dataset.h"
 #include "oracle_oci/oci_messages.h"
+#include "oracle_oci/oci_nested_dataset.h"
 #include "oracle_oci/oci_query.h"
 #include "oracle_oci/oci_statement.h"
 #include "oracle_oci/oci_streams.h"
@@ -439,19 +440,27 @@ void TOciParam::Assign(TObject* source) {
   } else if (auto* strings = dynamic_cast<TStrings*>(source)) {
     AssignFromStrings(*strings);
   } else if (auto* bitmap = dynamic_cast<TBitmap*>(source)) {
-    TMemoryStream stream;
-    bitmap->SaveToStream(stream);
-    LoadFromStream(stream, ftGraphic, 0);
+    AssignBitmap(*bitmap);
   } else if (auto* picture = dynamic_cast<TPicture*>(source);
              picture != nullptr && dynamic_cast<TBitmap*>(picture->Graphic()) != nullptr) {
-    TMemoryStream stream;
-    dynamic_cast<TBitmap*>(picture->Graphic())->SaveToStream(stream);
-    LoadFromStream(stream, ftGraphic, 0);
+    AssignBitmap(*dynamic_cast<TBitmap*>(picture->Graphic()));
+  } else if (auto* nested = dynamic_cast<TOCINestedDataSet*>(source)) {
+    // The data set reads the cursor this parameter returns.
+    SetODataType(otCursor);
+    nested->Assign(this);
   } else {
     throw EConvertError(
         QStringLiteral("Cannot assign a %1 to a %2")
             .arg(source != nullptr ? source->ClassName() : QStringLiteral("nil"), ClassName()));
   }
+}
+
+void TOciParam::AssignBitmap(const TBitmap& bitmap) {
+  TMemoryStream stream;
+  bitmap.SaveToStream(stream);
+  // The bitmap's file bytes are binary: as a graphic (no Oracle type) they would go as text and
+  // end at their first zero byte.
+  LoadFromStream(stream, ftBlob, 0);
 }
 
 void TOciParam::AssignFromStrings(const TStrings& source) {

@@ -13,6 +13,7 @@
 #include "platform/rtl/variant.h"
 
 namespace quarnel {
+class TBitmap;
 class TField;
 class TParam;
 class TStream;
@@ -118,6 +119,7 @@ class TOciParam final : public TCollectionItem {
  private:
   void AssignValues(const TOciParam& source);
   void AssignFromStrings(const TStrings& source);
+  void AssignBitmap(const TBitmap& bitmap);
   void AssignToStrings(TStrings& dest) const;
   void StoreElementHandle(int index, void* handle);
 

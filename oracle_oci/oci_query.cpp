@@ -506,16 +506,19 @@ void TOCICustomQuery::BindParams(bool execPLSQL) {
 void TOCICustomQuery::UnbindParams() { params_->BindTo(statement_, false); }
 
 void TOCICustomQuery::SetNestedActive(bool active) {
-  for (auto& [key, dataSet] : nested_) {
-    if (switchingNested_) continue;
-    switchingNested_ = true;
+  for (auto& [key, dataSet] : std::map<QString, TDataSet*>(nested_)) {
+    // A nested data set that runs this query itself is not switched by it.
+    auto* own = dynamic_cast<TOCIStatementDataSet*>(dataSet);
+    bool& guard = own != nullptr ? own->NestedGuard : switchingNested_;
+    if (guard) continue;
+    guard = true;
     try {
       dataSet->SetActive(active);
     } catch (...) {
-      switchingNested_ = false;
+      guard = false;
       throw;
     }
-    switchingNested_ = false;
+    guard = false;
   }
 }
 

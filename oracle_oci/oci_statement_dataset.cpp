@@ -131,7 +131,8 @@ void TOCIStatementDataSet::InternalPrepare() {
       if (rowsetStatement_ != nullptr) {
         auto cache = std::make_unique<TOCIDeadCursor>();
         cursor_ = std::move(cache);
-        if (rowsetStatement_ == statement_) rowsetStatement_->Describe(db->Service());
+        if (rowsetStatement_ == statement_ && DescribesRowset())
+          rowsetStatement_->Describe(db->Service());
         const auto count = static_cast<sb4>(rowsetStatement_->GetUB4Attr(OCI_ATTR_PARAM_COUNT));
         for (sb4 i = 1; i <= count; ++i) {
           TOCISelectItem item(rowsetStatement_);

@@ -92,6 +92,8 @@ class TOCIStatementDataSet : public TOCIDataSet {
 
   // The activity a nested data set had before its master moved; the master puts it back.
   bool RememberedActive = false;
+  // Set while a nested data set is switched by its parent or runs its parent itself.
+  bool NestedGuard = false;
 
   TOCIStatement* Statement() const { return statement_; }
   TOCIStatement* RowsetStatement() const { return rowsetStatement_; }
@@ -106,6 +108,9 @@ class TOCIStatementDataSet : public TOCIDataSet {
   virtual void UnbindParams() {}
   virtual QString GetSQLText() const { return QString(); }
   virtual void SetNestedActive(bool /*active*/) {}
+  // A statement that is its own rowset is described before its columns are read; a cursor
+  // handed over by a parent is described already.
+  virtual bool DescribesRowset() const { return true; }
 
   void InternalPrepare();
   void InternalUnprepare();
@@ -121,13 +126,14 @@ class TOCIStatementDataSet : public TOCIDataSet {
   // A nested data set hands over a row cache that is already open.
   std::unique_ptr<TOCICursor> handedOverCursor_;
   bool streamedPrepared_ = false;
+  // The row cache's column variables; a nested data set hands them over with the row cache.
+  std::vector<std::unique_ptr<TOCIVariable>> columns_;
 
  private:
   void FreeRowCache();
 
   bool prepared_ = false;
   qint32 rowsAffected_ = -1;
-  std::vector<std::unique_ptr<TOCIVariable>> columns_;
 };
 
 }  // namespace quarnel::oci

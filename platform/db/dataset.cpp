@@ -36,6 +36,22 @@ TDataSet::~TDataSet() {
     source->RemoveFreeNotification(this);
     source->UpdateState();
   }
+  if (dataSetField_ != nullptr && dataSetField_->nestedDataSet_ == this) {
+    dataSetField_->nestedDataSet_ = nullptr;
+    dataSetField_->linked_ = false;
+    if (dataSetField_->nestedParent_ != nullptr)
+      dataSetField_->nestedParent_->RemoveNestedDataSet(this);
+    dataSetField_->nestedParent_ = nullptr;
+  }
+  // Data sets that follow a field of this one lose their field.
+  for (TDataSet* nested : nestedDataSets_) {
+    TDataSetField* field = nested->dataSetField_;
+    if (field == nullptr || field->nestedParent_ != this) continue;
+    field->nestedDataSet_ = nullptr;
+    field->nestedParent_ = nullptr;
+    field->linked_ = false;
+    nested->dataSetField_ = nullptr;
+  }
   // Fields that outlive the data set (persistent fields of another owner) are only detached;
   // default fields are owned by this data set and die with it.
   for (int i = fields_->Count() - 1; i >= 0; --i) fields_->Fields(i)->dataSet_ = nullptr;
@@ -1012,6 +1028,13 @@ void TDataSet::UpdateCalcFields(TField* changed) {
 
 void TDataSet::DataEvent(TDataEvent event, qintptr info) {
   bool notifyDataSources = !(ControlsDisabled() || state_ == dsBlockRead);
+  // Nested data sets follow the current record, and close before this one's cursor does.
+  const bool parentScroll = event == deDataSetChange || event == deDataSetScroll ||
+                            (event == deUpdateState && state_ == dsInactive);
+  if (parentScroll && state_ != dsBlockRead && !nestedDataSets_.empty()) {
+    for (TDataSet* nested : std::vector<TDataSet*>(nestedDataSets_))
+      if (nested->Active()) nested->DataEvent(deParentScroll, 0);
+  }
   switch (event) {
     case deFieldChange: {
       auto* field = reinterpret_cast<TField*>(info);
@@ -1055,6 +1078,24 @@ void TDataSet::AddNestedDataSet(TDataSet* dataSet) {
 void TDataSet::RemoveNestedDataSet(TDataSet* dataSet) {
   nestedDataSets_.erase(std::remove(nestedDataSets_.begin(), nestedDataSets_.end(), dataSet),
                         nestedDataSets_.end());
+}
+
+void TDataSet::SetDataSetField(TDataSetField* value) {
+  if (value == dataSetField_) return;
+  if (value != nullptr) {
+    TDataSet* parent = value->DataSet();
+    if (parent == this ||
+        (parent != nullptr && parent->DataSource() != nullptr &&
+         parent->DataSource()->DataSet() == this))
+      DatabaseError(QString::fromLatin1(DBMessages::SCircularDataLink), this);
+  }
+  if (Active()) Close();
+  if (dataSetField_ != nullptr) dataSetField_->AssignNestedDataSet(nullptr);
+  dataSetField_ = value;
+  if (value != nullptr) {
+    value->AssignNestedDataSet(this);
+    if (value->DataSet() != nullptr && value->DataSet()->Active()) Open();
+  }
 }
 
 void TDataSet::PSExecute() {

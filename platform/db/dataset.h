@@ -182,6 +182,10 @@ class TDataSet : public TComponent {
   const std::vector<TDataSet*>& NestedDataSets() const { return nestedDataSets_; }
   void AddNestedDataSet(TDataSet* dataSet);
   void RemoveNestedDataSet(TDataSet* dataSet);
+  // The parent's field whose current value this data set shows; not owned. Setting it closes
+  // the data set, and opens it again when the parent is active.
+  TDataSetField* DataSetField() const { return dataSetField_; }
+  virtual void SetDataSetField(TDataSetField* value);
 
   // The provider operations through which a resolver reads and drives the data set. The base
   // has no command: no parameters, and executing is refused.
@@ -362,6 +366,8 @@ class TDataSet : public TComponent {
   std::unique_ptr<TFieldDefs> fieldDefs_;
   std::vector<TDataSource*> dataSources_;
   std::vector<TDataSet*> nestedDataSets_;
+  TDataSetField* dataSetField_ = nullptr;
+  friend class TDataSetField;
   std::vector<TRecordBuffer> buffers_;  // bufListSize_ entries
   int bufListSize_ = 0;
   int bufferCount_ = 0;

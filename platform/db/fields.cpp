@@ -986,6 +986,33 @@ TMemoField::TMemoField(TComponent* owner) : TBlobField(owner) { SetDataType(ftMe
 TGraphicField::TGraphicField(TComponent* owner) : TBlobField(owner) { SetDataType(ftGraphic); }
 TDataSetField::TDataSetField(TComponent* owner) : TField(owner) { SetDataType(ftDataSet); }
 
+TDataSetField::~TDataSetField() {
+  // The parent closed its nested data sets before its fields go; the nested one only loses
+  // its field here.
+  if (nestedDataSet_ == nullptr || !linked_) return;
+  TDataSet* nested = nestedDataSet_;
+  nestedDataSet_ = nullptr;
+  nested->dataSetField_ = nullptr;
+  if (nestedParent_ != nullptr) nestedParent_->RemoveNestedDataSet(nested);
+}
+
+void TDataSetField::AssignNestedDataSet(TDataSet* value) {
+  if (nestedDataSet_ != nullptr && linked_) {
+    TDataSet* old = nestedDataSet_;
+    nestedDataSet_ = nullptr;
+    old->Close();
+    old->dataSetField_ = nullptr;
+    if (nestedParent_ != nullptr) nestedParent_->RemoveNestedDataSet(old);
+    nestedParent_ = nullptr;
+  }
+  if (value != nullptr && DataSet() != nullptr) {
+    nestedParent_ = DataSet();
+    nestedParent_->AddNestedDataSet(value);
+  }
+  nestedDataSet_ = value;
+  linked_ = value != nullptr;
+}
+
 void TBlobField::CheckTypeSize(int size) const {
   if (size < 0) DatabaseError(Msg(SInvalidFieldSize), this);
 }

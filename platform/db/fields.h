@@ -582,11 +582,24 @@ class TDataSetField : public TField {
   QUARNEL_OBJECT(TDataSetField, TField)
  public:
   explicit TDataSetField(TComponent* owner = nullptr);
+  ~TDataSetField() override;
   TDataSet* NestedDataSet() const { return nestedDataSet_; }
-  void SetNestedDataSet(TDataSet* value) { nestedDataSet_ = value; }
+  // Only records the data set; AssignNestedDataSet links the two.
+  void SetNestedDataSet(TDataSet* value) {
+    nestedDataSet_ = value;
+    linked_ = false;
+  }
+  // Makes value the data set that follows this field (closing the one before, which loses its
+  // field) and enters it in the parent's nested list.
+  void AssignNestedDataSet(TDataSet* value);
 
  private:
   TDataSet* nestedDataSet_ = nullptr;
+  // The data set whose nested list holds nestedDataSet_ (the field's own data set at the time).
+  TDataSet* nestedParent_ = nullptr;
+  // Set while nestedDataSet_ follows this field (its DataSetField is this field).
+  bool linked_ = false;
+  friend class TDataSet;
 };
 
 // The field class the data-set layer creates for a field type (nullptr for types it has none

@@ -867,11 +867,13 @@ sword CreateUnit(SvcCtx* svc, Stmt* st, ErrorHandle* err, PGconn* pg) {
     return OCI_ERROR;
   };
   if (rw.unitReplace) {
+    // The schema name is stored as written (a quoted package keeps its case): it is quoted
+    // before lookup, so that it never falls back to another schema's routines.
     const char* values[] = {rw.unitSchema.c_str(), rw.unitPgName.c_str()};
     PGresult* drops = nullptr;
     if (!UnitStep(err, pg,
                   "SELECT 'DROP ROUTINE ' || p.oid::regprocedure::text FROM pg_catalog.pg_proc p "
-                  "WHERE p.pronamespace = coalesce(to_regnamespace(nullif($1, '')), "
+                  "WHERE p.pronamespace = coalesce(to_regnamespace(quote_ident(nullif($1, ''))), "
                   "to_regnamespace(current_schema())) AND ($2 = '' OR p.proname = $2)",
                   2, values, &drops))
       return fail();

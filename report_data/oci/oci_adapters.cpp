@@ -71,6 +71,16 @@ void TjqOCIDataset::DoMethod(const QString& callName, const Variant& arg1, const
   if (answer.IsNull() && AnsiUpperCase(callName) == u"FETCHALL") OCIDataSet()->FetchAll();
 }
 
+Variant TjqOCIDataset::GetPropValue(const QString& propertyName) {
+  if (AnsiUpperCase(propertyName) == u"ISEMPTY") return Variant::Null();
+  return TjqDataSetAdapter::GetPropValue(propertyName);
+}
+
+void TjqOCIDataset::DefineProperties() {
+  TjqDataSetAdapter::DefineProperties();
+  DelProperty(QStringLiteral("IsEmpty"));
+}
+
 void TjqOCIDataset::AfterLoad() {
   if (FixupList->IndexOf(QStringLiteral("DataBase")) >= 0) {
     try {

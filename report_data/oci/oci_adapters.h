@@ -47,6 +47,9 @@ class TjqOCIDataset : public TjqDataSetAdapter {
 
   void DoMethod(const QString& callName, const Variant& arg1, const Variant& arg2,
                 const Variant& arg3, Variant& answer) override;
+  // The base's IsEmpty is not a property of this family.
+  Variant GetPropValue(const QString& propertyName) override;
+  void DefineProperties() override;
   // The stored "DataBase" again inside the base's guard, then the base's steps.
   void AfterLoad() override;
   // Only the view's and the control's attributes.

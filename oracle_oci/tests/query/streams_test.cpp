@@ -1,9 +1,15 @@
 // Long and LOB values of query fields read through the blob streams, on the private server.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "oracle_oci/oci_messages.h"
 #include "oracle_oci/oci_streams.h"
 #include "oracle_oci/tests/query/query_support.h"
+#include "platform/graphics/bitmap.h"
+#include "platform/graphics/canvas.h"
+#include "platform/graphics/icon.h"
+#include "platform/graphics/picture.h"
 #include "platform/rtl/codepages.h"
 
 namespace quarnel::oci::test {
@@ -147,6 +153,95 @@ TEST_F(OciStreams, ParametersLoadFromStreams) {
   p->AssignField(sel->Fields()[0], 0);
   EXPECT_EQ(p->AsString(), QStringLiteral("из потока"));
   EXPECT_EQ(p->Name(), QStringLiteral("T"));
+}
+
+TEST_F(OciStreams, ParametersBindLocatorsByReference) {
+  const QByteArray clob = EncodeCodePage(TCodePage::Cp1251, QStringLiteral("Hello Ёж world"));
+  // Handle parameters hold locators of their statement's environment: the query is prepared.
+  auto reader = MakeQuery(QStringLiteral("select :f, :p, :s, :b, :x, :t from dual"));
+  const std::pair<const char*, TOCIVarDataType> types[] = {
+      {"F", otCLOB}, {"P", otCLOB}, {"S", otCLOB}, {"B", otBLOB}, {"X", otCFile}, {"T", otString}};
+  for (const auto& [name, type] : types)
+    reader->ParamByName(QString::fromLatin1(name))->SetODataType(type);
+  reader->Prepare();
+  auto param = [&](const char* name) { return reader->ParamByName(QString::fromLatin1(name)); };
+  TField* c = q->FieldByName(QStringLiteral("C"));
+  auto readAll = [](TOciParam* p) {
+    std::unique_ptr<TStream> stream = p->GetStream(0, bmRead);
+    return ReadUpTo(*stream, 100);
+  };
+  // From a field: the row's locator, the parameter defined from the column.
+  param("F")->AssignByRef(c, -1);
+  EXPECT_EQ(param("F")->ODataType(), otCLOB);
+  EXPECT_EQ(readAll(param("F")), clob);
+  // From a parameter: the same locator.
+  param("P")->AssignByRef(param("F"), 0);
+  EXPECT_EQ(param("P")->AsHandle(), param("F")->AsHandle());
+  EXPECT_EQ(readAll(param("P")), clob);
+  // From a LOB stream: the stream's locator.
+  std::unique_ptr<TStream> lobStream = param("F")->GetStream(0, bmRead);
+  param("S")->AssignByRef(lobStream.get(), 0);
+  EXPECT_EQ(param("S")->AsHandle(), param("F")->AsHandle());
+
+  struct Row {
+    const char* name;
+    std::function<void()> call;
+  };
+  const Row rows[] = {
+      {"a field of another Oracle type", [&] { param("B")->AssignByRef(c, 0); }},
+      {"a field without a locator", [&] { param("B")->AssignByRef(q->FieldByName("N"), -1); }},
+      {"a parameter without a handle", [&] { param("B")->AssignByRef(param("T"), -1); }},
+      {"a parameter of another Oracle type", [&] { param("B")->AssignByRef(param("F"), 0); }},
+      {"an internal LOB stream on a file parameter",
+       [&] { param("X")->AssignByRef(lobStream.get(), 0); }},
+      {"any other object", [&] { param("B")->AssignByRef(reader.get(), 0); }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(ErrorOf(row.call), OCIMessage(83));
+  }
+  // The locators stay the row's: letting the parameters go frees none of them.
+  lobStream.reset();
+  reader.reset();
+  q->First();
+  EXPECT_EQ(c->AsString(), QStringLiteral("Hello Ёж world"));
+}
+
+TEST_F(OciStreams, BitmapsGoIntoParametersAsTheirFileBytes) {
+  Recreate(QStringLiteral("s_pic"), QStringLiteral("(k number(2), b long raw)"));
+  TBitmap bitmap;
+  bitmap.SetSize(3, 2);
+  bitmap.Canvas().SetPixels(0, 0, clRed);
+  bitmap.Canvas().SetPixels(2, 1, clBlue);
+  TMemoryStream saved;
+  bitmap.SaveToStream(saved);
+  const QByteArray bytes(static_cast<const char*>(saved.Memory()), saved.Size());
+  ASSERT_GT(bytes.size(), 0);
+  TPicture picture;
+  picture.Assign(&bitmap);
+  auto ins = MakeQuery(QStringLiteral("insert into s_pic values (:k, :b)"));
+  struct Row {
+    const char* name;
+    TObject* source;
+  };
+  const Row rows[] = {{"bitmap", &bitmap}, {"picture of a bitmap", &picture}};
+  int k = 0;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ins->ParamByName(QStringLiteral("K"))->SetValue(++k);
+    ins->ParamByName(QStringLiteral("B"))->Assign(row.source);
+    EXPECT_TRUE(ins->ParamByName(QStringLiteral("B"))->Bound);
+    EXPECT_TRUE(ins->ExecSQL());
+    auto sel = MakeQuery(QStringLiteral("select b from s_pic where k = %1").arg(k));
+    sel->Open();
+    std::unique_ptr<TStream> stream = sel->CreateBlobStream(sel->Fields()[0], bmRead);
+    EXPECT_EQ(ReadUpTo(*stream, bytes.size() + 10), bytes);
+  }
+  // A picture of anything else is refused.
+  TPicture other;
+  other.SetGraphic(std::make_unique<TIcon>());
+  EXPECT_EQ(ErrorOf([&] { ins->ParamByName(QStringLiteral("B"))->Assign(&other); }),
+            QStringLiteral("Cannot assign a TPicture to a TOciParam"));
 }
 
 }  // namespace

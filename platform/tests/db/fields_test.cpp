@@ -128,6 +128,41 @@ TEST_F(Fields, SettingValuesChecksThem) {
   }
 }
 
+TEST_F(Fields, DataSetFieldLinksFollowTheirEnds) {
+  // Whichever of field, parent and nested data set goes first, the others forget it.
+  for (const char* first : {"field", "nested", "parent"}) {
+    SCOPED_TRACE(first);
+    auto parent = std::make_unique<TTable>();
+    auto field = std::make_unique<TDataSetField>();
+    field->SetFieldName(QStringLiteral("kids"));
+    field->SetDataSet(parent.get());
+    auto nested = std::make_unique<TTable>();
+    nested->SetDataSetField(field.get());
+    EXPECT_EQ(nested->DataSetField(), field.get());
+    EXPECT_EQ(field->NestedDataSet(), nested.get());
+    EXPECT_EQ(parent->NestedDataSets(), std::vector<TDataSet*>({nested.get()}));
+    try {
+      parent->SetDataSetField(field.get());
+      ADD_FAILURE() << "no error";
+    } catch (const EDatabaseError& e) {
+      EXPECT_EQ(e.Message(), QStringLiteral("Circular datalinks are not allowed"));
+    }
+    if (QLatin1String(first) == QLatin1String("field")) {
+      field.reset();
+      EXPECT_EQ(nested->DataSetField(), nullptr);
+      EXPECT_TRUE(parent->NestedDataSets().empty());
+    } else if (QLatin1String(first) == QLatin1String("nested")) {
+      nested.reset();
+      EXPECT_EQ(field->NestedDataSet(), nullptr);
+      EXPECT_TRUE(parent->NestedDataSets().empty());
+    } else {
+      parent.reset();
+      EXPECT_EQ(nested->DataSetField(), nullptr);
+      EXPECT_EQ(field->NestedDataSet(), nullptr);
+    }
+  }
+}
+
 TEST_F(Fields, NestedDataSetsAndProviderDefaults) {
   // A data-set column gets a field that refers to its nested data set.
   TFieldFactory make = DefaultFieldClass(ftDataSet);

@@ -105,6 +105,24 @@ class OciReport : public AdapterReportTest {
     q->SetPropValue(QStringLiteral("SQL"), sql);
     return q;
   }
+  // Persistent fields order_id and cust_id, and the lookup field cname reading the name of the
+  // customer from lookup (of the given size, when one is given).
+  static void AddOrderFields(TjqOCIQuery* q, TjqOCIQuery* lookup, int size = 0) {
+    for (const char* name : {"order_id", "cust_id"}) {
+      auto* f = new TFloatField(q->Query());
+      f->SetFieldName(QString::fromLatin1(name));
+      f->SetDataSet(q->Query());
+    }
+    auto* lookupField = new TStringField(q->Query());
+    lookupField->SetFieldName(QStringLiteral("cname"));
+    if (size > 0) lookupField->SetSize(size);
+    lookupField->SetFieldKind(fkLookup);
+    lookupField->SetKeyFields(QStringLiteral("cust_id"));
+    lookupField->SetLookupDataSet(lookup->Query());
+    lookupField->SetLookupKeyFields(QStringLiteral("cust_id"));
+    lookupField->SetLookupResultField(QStringLiteral("name"));
+    lookupField->SetDataSet(q->Query());
+  }
   // What the components would show the user is collected instead.
   oci::test::ShownErrors shown_;
   TSecretStoreScope secrets_{std::make_unique<TMemorySecretStore>()};
@@ -191,7 +209,6 @@ TEST_F(OciReport, SavedQueryComesBackWithItsSettingsTypesAndLinks) {
   auto* db = PlaceDatabase(dialog);
   auto* lookup = PlaceQuery(dialog, QStringLiteral("Query2"),
                             QStringLiteral("SELECT cust_id, name FROM customers"));
-  (void)lookup;
   auto* q = PlaceQuery(dialog, QStringLiteral("Query1"),
                        QStringLiteral("SELECT order_id, cust_id FROM orders\n"
                                       "WHERE placed_before(:d) OR order_id < :n\nORDER BY 1"));
@@ -207,19 +224,7 @@ TEST_F(OciReport, SavedQueryComesBackWithItsSettingsTypesAndLinks) {
   q->SetParamType(1, ftDate);
   EXPECT_EQ(db->Database()->DefaultFetchParams().GetRowsetSize(), 10);
   // Persistent fields with a lookup field of the query's own.
-  for (const char* name : {"order_id", "cust_id"}) {
-    auto* f = new TFloatField(q->Query());
-    f->SetFieldName(QString::fromLatin1(name));
-    f->SetDataSet(q->Query());
-  }
-  auto* lookupField = new TStringField(q->Query());
-  lookupField->SetFieldName(QStringLiteral("cname"));
-  lookupField->SetFieldKind(fkLookup);
-  lookupField->SetKeyFields(QStringLiteral("cust_id"));
-  lookupField->SetLookupDataSet(lookup->Query());
-  lookupField->SetLookupKeyFields(QStringLiteral("cust_id"));
-  lookupField->SetLookupResultField(QStringLiteral("name"));
-  lookupField->SetDataSet(q->Query());
+  AddOrderFields(q, lookup);
   const QByteArray form = SaveForm();
   EXPECT_FALSE(form.contains(kPassword));
   ASSERT_TRUE(LoadForm(form));
@@ -248,6 +253,47 @@ TEST_F(OciReport, SavedQueryComesBackWithItsSettingsTypesAndLinks) {
   EXPECT_FALSE(q2->Query()->FetchParams().GetFetchAll());
   q2->Query()->FetchParams().SetFetchAll(true);
   EXPECT_FALSE(q2->GetPropValue(QStringLiteral("Unidirectional")).AsBoolean());
+}
+
+TEST_F(OciReport, LookupFieldReadsAnotherQueryWhileBuilding) {
+  NewReport();
+  const int dialog = AddDialogPage();
+  PlaceDatabase(dialog, true);
+  auto* customers = PlaceQuery(dialog, QStringLiteral("Query2"),
+                               QStringLiteral("SELECT cust_id, name FROM customers"));
+  customers->SetPropValue(QStringLiteral("Active"), true);
+  auto* q = PlaceQuery(dialog, QStringLiteral("Query1"),
+                       QStringLiteral("SELECT order_id, cust_id FROM orders\n"
+                                      "WHERE order_id <= 7 ORDER BY 1"));
+  // An odd size puts the record's own area behind the lookup value off the word boundary.
+  AddOrderFields(q, customers, 31);
+  AddBand(btMasterData, QStringLiteral("DialogForm._Query1"), 20,
+          QStringLiteral("[DialogForm.Query1.\"order_id\"]|[DialogForm.Query1.\"cname\"]"));
+  ASSERT_TRUE(report_->PrepareReport()) << jqLoadErrorMessage.toStdString();
+  const QStringList expected =
+      Psql(QStringLiteral("SELECT o.order_id, c.name FROM orders o JOIN customers c "
+                          "USING (cust_id) WHERE o.order_id <= 7 ORDER BY 1"));
+  EXPECT_EQ(expected.size(), 7);
+  EXPECT_TRUE(expected.contains(QStringLiteral("2|Сидорова")));
+  EXPECT_EQ(PreparedTexts(), expected);
+}
+
+TEST_F(OciReport, QueryOffersNoIsEmpty) {
+  NewReport();
+  const int dialog = AddDialogPage();
+  PlaceDatabase(dialog, true);
+  auto* q = PlaceQuery(dialog, QStringLiteral("Query1"), QStringLiteral("SELECT * FROM customers"));
+  q->SetPropValue(QStringLiteral("Active"), true);
+  q->DefineProperties();
+  EXPECT_EQ(q->FindPropRec(QStringLiteral("IsEmpty")), nullptr);
+  EXPECT_TRUE(q->GetPropValue(QStringLiteral("ISEMPTY")).IsNull());
+  for (const char* name :
+       {"Active", "Database", "Fields", "FieldCount", "Filter", "EOF", "RecordCount", "DataSource",
+        "Params", "SQL", "ReadOnly", "Unidirectional", "Options"}) {
+    SCOPED_TRACE(name);
+    EXPECT_NE(q->FindPropRec(QString::fromLatin1(name)), nullptr);
+  }
+  EXPECT_EQ(q->GetPropValue(QStringLiteral("RECORDCOUNT")).AsInteger(), 4);
 }
 
 TEST_F(OciReport, ActiveQueryIsOpenAgainAfterLoading) {
