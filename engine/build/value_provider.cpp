@@ -189,7 +189,8 @@ void TjqReport::ResolveVariable(const QString& name, Variant& value) {
   if (OnGetValue) OnGetValue(name, value);
   if (!value.IsEmpty()) return;
 
-  if (Dictionary && Dictionary->IsVariable(name)) {
+  if (Dictionary && Dictionary->RecentFieldValue(name, value)) {
+  } else if (Dictionary && Dictionary->IsVariable(name)) {
     value = Dictionary->GetValue(name);
   } else if (name == u"VALUE") {
     value = jqBracketValue;
