@@ -355,6 +355,14 @@ void WrapCached(TCanvas& canvas, const QString& s, int width, bool wordBreak, QS
     jqWrapLine(s, width, wordBreak, measure, out);
     return;
   }
+  // Most values fit their memo: one line, known from the text's width alone, as jqWrapLine
+  // finds it first. Only texts that wrap are kept whole.
+  if (!s.contains(u'\r') && !s.contains(u'\n') &&
+      (s.size() <= 1 || CachedWidth(canvas, s) <= width)) {
+    out << s + jqLineMark;
+    return;
+  }
+  f = Cache().For(canvas);  // measuring may have started a new generation
   const int key = width * 2 + (wordBreak ? 1 : 0);
   const auto wrapsOf = [key](const MeasuredFont* font) -> const QHash<QString, QStringList>* {
     if (!font) return nullptr;
