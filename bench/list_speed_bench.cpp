@@ -3,8 +3,9 @@
 // memos bound to fields and a page footer with the page number, built into prepared pages in
 // memory and printed to PDF through the file print back end.
 //
-// Every figure comes from a fresh process (this program started again with --child), so a
-// build never profits from an earlier one; the floors run in that same process just before:
+// Every figure comes from fresh processes (this program started again with --child; the median
+// of three), so a build never profits from an earlier one; the floors run in that same process
+// just before:
 //   floor A  the five columns read with sqlite3_step and sqlite3_column_text;
 //   floor B  floor A plus the four field texts measured with QFontMetrics, without a cache.
 // Printing is compared with a bare QPainter drawing the same texts at the same places on a
@@ -25,6 +26,7 @@
 #include <cstdio>
 #include <map>
 #include <optional>
+#include <vector>
 
 #include "engine/build/build_driver.h"
 #include "engine/files/design_page.h"
@@ -280,18 +282,35 @@ Figures Child(const QString& mode, int rows) {
   return out;
 }
 
+// The machine may be busy with other work, which a single process feels now more, now less:
+// each figure is the median of a few fresh processes, and each ratio the median of the ratios
+// taken within one process, where the build and its floor ran side by side.
+constexpr int kRuns = 3;
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
 void Report(benchmark::State& state, const QString& mode) {
   const int rows = int(state.range(0));
-  Figures f;
-  for (auto _ : state) f = Child(mode, rows);
-  if (f.empty()) {
-    state.SkipWithError("the child process failed");
-    return;
+  std::vector<Figures> runs;
+  for (auto _ : state)
+    for (int r = 0; r < kRuns; ++r) {
+      Figures f = Child(mode, rows);
+      if (f.empty()) {
+        state.SkipWithError("the child process failed");
+        return;
+      }
+      f["x floorB"] = f["rows/s"] / f["floorB"];
+      if (f.count("pdf ms/page")) f["x bare pdf"] = f["pdf ms/page"] / f["bare pdf ms/page"];
+      runs.push_back(std::move(f));
+    }
+  for (const auto& entry : runs.front()) {
+    std::vector<double> values;
+    for (const Figures& f : runs) values.push_back(f.at(entry.first));
+    state.counters[entry.first] = Median(values);
   }
-  for (const auto& [name, value] : f) state.counters[name] = value;
-  state.counters["x floorB"] = f["rows/s"] / f["floorB"];
-  if (f.count("pdf ms/page"))
-    state.counters["x bare pdf"] = f["pdf ms/page"] / f["bare pdf ms/page"];
 }
 
 void W1(benchmark::State& state) { Report(state, QStringLiteral("list")); }

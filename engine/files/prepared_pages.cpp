@@ -7,8 +7,8 @@
 #include <QtEndian>
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <cmath>
+#include <cstring>
 
 #include "engine/files/report.h"
 #include "engine/model/globals.h"

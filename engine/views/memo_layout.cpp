@@ -1,8 +1,8 @@
 #include "engine/views/memo_layout.h"
 
 #include <QHash>
-#include <array>
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <vector>
 
