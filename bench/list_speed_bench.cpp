@@ -7,9 +7,10 @@
 // of three), so a build never profits from an earlier one; the floors run in that same process
 // just before:
 //   floor A  the five columns read with sqlite3_step and sqlite3_column_text;
-//   floor B  floor A plus the four field texts measured with QFontMetrics, without a cache.
+//   floor B  floor A plus the four field texts measured with QFontMetrics, without a cache
+//            (run again after the build; the faster run counts).
 // Printing is compared with a bare QPainter drawing the same texts at the same places on a
-// QPdfWriter of the same page size and resolution.
+// QPdfWriter of the same page size and resolution; the two take turns three times.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -249,14 +250,26 @@ int RunChild(const QStringList& args) {
   out["bytes/row"] = double(bytes) / rows;
   out["pages"] = pages.Count();
 
+  // Floor B again after the build: the faster of its two runs stands for what the machine
+  // allowed while the build ran.
+  out["floorB"] = std::max(out["floorB"], Floor(dbFile, true));
+
   if (mode == u"print") {
+    // Printing and the bare painter take turns; the best time of each stands.
     report->ShowPrintDialog = false;
-    QElapsedTimer timer;
-    timer.start();
-    report->RunPrint(QString(), 1, true, ppAll);
-    out["pdf ms/page"] = double(timer.nsecsElapsed()) / 1e6 / pages.Count();
-    out["bare pdf ms/page"] =
-        BarePdfMsPerPage(*report, QDir(folder).filePath(QStringLiteral("bare.pdf")));
+    double print = 0, bare = 0;
+    for (int round = 0; round < 3; ++round) {
+      QElapsedTimer timer;
+      timer.start();
+      report->RunPrint(QString(), 1, true, ppAll);
+      const double ms = double(timer.nsecsElapsed()) / 1e6 / pages.Count();
+      const double bareMs =
+          BarePdfMsPerPage(*report, QDir(folder).filePath(QStringLiteral("bare.pdf")));
+      print = round == 0 ? ms : std::min(print, ms);
+      bare = round == 0 ? bareMs : std::min(bare, bareMs);
+    }
+    out["pdf ms/page"] = print;
+    out["bare pdf ms/page"] = bare;
   }
   for (const auto& [name, value] : out) std::printf("%s=%.6g\n", name.c_str(), value);
   return 0;
