@@ -16,7 +16,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFontMetrics>
 #include <QPainter>
@@ -25,6 +24,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <map>
 #include <optional>
 #include <vector>
@@ -49,6 +49,22 @@ using namespace quarnel;
 using Figures = std::map<std::string, double>;
 
 const char* const kSelect = "SELECT id, customer, city, amount, created FROM orders ORDER BY id";
+
+// Times are the processor time of this process, not the wall clock: on a machine busy with
+// other work a process waits for a core now more, now less, which says nothing of the code.
+class TCpuTimer {
+ public:
+  TCpuTimer() { start_ = Now(); }
+  double Seconds() const { return Now() - start_; }
+
+ private:
+  static double Now() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+  }
+  double start_;
+};
 
 // The orders table with rows rows; made once per size and kept in the parent's folder.
 QString MakeDatabase(const QString& folder, int rows) {
@@ -95,8 +111,7 @@ double Floor(const QString& dbFile, bool measure) {
   sqlite3_open_v2(dbFile.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
   sqlite3_stmt* select = nullptr;
   sqlite3_prepare_v2(db, kSelect, -1, &select, nullptr);
-  QElapsedTimer timer;
-  timer.start();
+  const TCpuTimer timer;
   qint64 rows = 0, sink = 0;
   while (sqlite3_step(select) == SQLITE_ROW) {
     for (int c = 0; c < 5; ++c) {
@@ -107,7 +122,7 @@ double Floor(const QString& dbFile, bool measure) {
     }
     ++rows;
   }
-  const double seconds = double(timer.nsecsElapsed()) / 1e9;
+  const double seconds = timer.Seconds();
   sqlite3_finalize(select);
   sqlite3_close(db);
   benchmark::DoNotOptimize(sink);
@@ -183,8 +198,7 @@ double BarePdfMsPerPage(TjqReport& report, const QString& file) {
   writer.setResolution(600);
   writer.setPageSize(QPageSize(QPageSize::A4));
   writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-  QElapsedTimer timer;
-  timer.start();
+  const TCpuTimer timer;
   QPainter painter(&writer);
   const double scale = 600.0 / 96.0;
   QFont font(QStringLiteral("Arial"));
@@ -201,7 +215,7 @@ double BarePdfMsPerPage(TjqReport& report, const QString& file) {
     pages.Pages(i).Page.reset();
   }
   painter.end();
-  return double(timer.nsecsElapsed()) / 1e6 / pages.Count();
+  return timer.Seconds() * 1e3 / pages.Count();
 }
 
 // One measurement in this process; prints "name=value" pairs.
@@ -230,10 +244,9 @@ int RunChild(const QStringList& args) {
   const qint64 base = PeakBytes();
   std::vector<double> rates;
   for (int b = 0; b < builds; ++b) {
-    QElapsedTimer timer;
-    timer.start();
+    const TCpuTimer timer;
     if (!report->PrepareReport()) return 2;
-    rates.push_back(rows / (double(timer.nsecsElapsed()) / 1e9));
+    rates.push_back(rows / timer.Seconds());
   }
   if (builds == 1) {
     out["rows/s"] = rates[0];
@@ -259,10 +272,9 @@ int RunChild(const QStringList& args) {
     report->ShowPrintDialog = false;
     double print = 0, bare = 0;
     for (int round = 0; round < 3; ++round) {
-      QElapsedTimer timer;
-      timer.start();
+      const TCpuTimer timer;
       report->RunPrint(QString(), 1, true, ppAll);
-      const double ms = double(timer.nsecsElapsed()) / 1e6 / pages.Count();
+      const double ms = timer.Seconds() * 1e3 / pages.Count();
       const double bareMs =
           BarePdfMsPerPage(*report, QDir(folder).filePath(QStringLiteral("bare.pdf")));
       print = round == 0 ? ms : std::min(print, ms);
