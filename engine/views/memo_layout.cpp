@@ -246,6 +246,7 @@ namespace {
 struct MeasuredFont {
   TFontData font;
   int charExtra = 0;
+  int lineHeight = -1;  // not known yet
   QHash<QString, int> widths;
   // By width * 2 + wordBreak, then by text.
   QHash<int, QHash<QString, QStringList>> wraps;
@@ -345,6 +346,14 @@ int CachedWidth(TCanvas& canvas, const QString& text) {
     Cache().Count();
   }
   return width;
+}
+
+// The height of a line of the canvas font, through the cache.
+int CachedLineHeight(TCanvas& canvas) {
+  MeasuredFont* f = Cache().For(canvas);
+  if (!f) return canvas.TextHeight(QStringLiteral(" "));
+  if (f->lineHeight < 0) f->lineHeight = canvas.TextHeight(QStringLiteral(" "));
+  return f->lineHeight;
 }
 
 // jqWrapLine with the canvas's widths, through the cache.
@@ -658,7 +667,17 @@ void TjqMemoView::DrawLineRotated(int index, int count) {
 void TjqMemoView::TextOutLine(const QString& text, int x, int y) {
   unsigned options = ETO_CLIPPED;
   if (Flags & flRTLReading) options |= ETO_RTLREADING;
-  Canvas->ExtTextOut(x, y, options, &clip_, text);
+  // On the printer a level line that stands well inside its box (half a line height clear of
+  // the right edge, so that no overhanging glyph reaches it) is drawn without the clip: it
+  // looks the same, and a clip per memo makes the printed and PDF pages much larger and slower.
+  TCanvas& c = *Canvas;
+  if (PrinterOutput && !(Alignment & jqtaVertical) && !c.Justified() && !text.isEmpty()) {
+    const int height = CachedLineHeight(c);
+    if (x >= clip_.Left && y >= clip_.Top && y + height <= clip_.Bottom &&
+        x + height / 2 <= clip_.Right && x + CachedWidth(c, text) + height / 2 <= clip_.Right)
+      options &= ~unsigned(ETO_CLIPPED);
+  }
+  c.ExtTextOut(x, y, options, &clip_, text);
 }
 
 void TjqMemoView::ExportLine(const QString& text, int x, int y, int frameBits) {
