@@ -214,7 +214,6 @@ TEST_F(ReportPrintTest, PrintedLinesStayInsideTheirMemos) {
   report->RunPrint(QString(), 1, true, ppAll);
   ASSERT_EQ(Finished().size(), 1u);
 
-  // At 96 dots per inch a pixel of the sheet is a pixel of the report.
   const QString prefix = QDir(test::scratchDir()).filePath(QStringLiteral("sheet"));
   QProcess render;
   render.start(QStringLiteral("pdftoppm"),
@@ -227,12 +226,14 @@ TEST_F(ReportPrintTest, PrintedLinesStayInsideTheirMemos) {
   ASSERT_EQ(bands.size(), 2u);
   const InkBand& fits = bands[0];
   const InkBand& cut = bands[1];
-  EXPECT_NEAR(cut.Top - fits.Top, 100, 2);
+  // The page is fitted into the printable area: the memos' distance gives the scale.
+  const double scale = (cut.Top - fits.Top) / 100.0;
+  EXPECT_NEAR(scale, 1.0, 0.1);
   // Both lines start at the memos' left side; the long one reaches the right side and no
   // further (the memo keeps a pixel or two clear of its edge).
   EXPECT_NEAR(cut.Left, fits.Left, 2);
-  const int memoRight = fits.Left + 150;
-  EXPECT_LE(cut.Right, memoRight);
+  const int memoRight = fits.Left + int(150 * scale);
+  EXPECT_LE(cut.Right, memoRight + 1);
   EXPECT_GE(cut.Right, memoRight - 12);
   EXPECT_LT(fits.Right, memoRight - 60);
 }
