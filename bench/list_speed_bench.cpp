@@ -3,18 +3,19 @@
 // memos bound to fields and a page footer with the page number, built into prepared pages in
 // memory and printed to PDF through the file print back end.
 //
-// Every figure comes from a fresh process (this program started again with --child), so a
-// build never profits from an earlier one; the floors run in that same process just before:
+// Every figure comes from fresh processes (this program started again with --child; the median
+// of three), so a build never profits from an earlier one; the floors run in that same process
+// just before:
 //   floor A  the five columns read with sqlite3_step and sqlite3_column_text;
-//   floor B  floor A plus the four field texts measured with QFontMetrics, without a cache.
+//   floor B  floor A plus the four field texts measured with QFontMetrics, without a cache
+//            (run again after the build; the faster run counts).
 // Printing is compared with a bare QPainter drawing the same texts at the same places on a
-// QPdfWriter of the same page size and resolution.
+// QPdfWriter of the same page size and resolution; the two take turns three times.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFontMetrics>
 #include <QPainter>
@@ -23,8 +24,10 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <map>
 #include <optional>
+#include <vector>
 
 #include "engine/build/build_driver.h"
 #include "engine/files/design_page.h"
@@ -46,6 +49,22 @@ using namespace quarnel;
 using Figures = std::map<std::string, double>;
 
 const char* const kSelect = "SELECT id, customer, city, amount, created FROM orders ORDER BY id";
+
+// Times are the processor time of this process, not the wall clock: on a machine busy with
+// other work a process waits for a core now more, now less, which says nothing of the code.
+class TCpuTimer {
+ public:
+  TCpuTimer() { start_ = Now(); }
+  double Seconds() const { return Now() - start_; }
+
+ private:
+  static double Now() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+  }
+  double start_;
+};
 
 // The orders table with rows rows; made once per size and kept in the parent's folder.
 QString MakeDatabase(const QString& folder, int rows) {
@@ -92,8 +111,7 @@ double Floor(const QString& dbFile, bool measure) {
   sqlite3_open_v2(dbFile.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
   sqlite3_stmt* select = nullptr;
   sqlite3_prepare_v2(db, kSelect, -1, &select, nullptr);
-  QElapsedTimer timer;
-  timer.start();
+  const TCpuTimer timer;
   qint64 rows = 0, sink = 0;
   while (sqlite3_step(select) == SQLITE_ROW) {
     for (int c = 0; c < 5; ++c) {
@@ -104,7 +122,7 @@ double Floor(const QString& dbFile, bool measure) {
     }
     ++rows;
   }
-  const double seconds = double(timer.nsecsElapsed()) / 1e9;
+  const double seconds = timer.Seconds();
   sqlite3_finalize(select);
   sqlite3_close(db);
   benchmark::DoNotOptimize(sink);
@@ -180,8 +198,7 @@ double BarePdfMsPerPage(TjqReport& report, const QString& file) {
   writer.setResolution(600);
   writer.setPageSize(QPageSize(QPageSize::A4));
   writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-  QElapsedTimer timer;
-  timer.start();
+  const TCpuTimer timer;
   QPainter painter(&writer);
   const double scale = 600.0 / 96.0;
   QFont font(QStringLiteral("Arial"));
@@ -198,7 +215,7 @@ double BarePdfMsPerPage(TjqReport& report, const QString& file) {
     pages.Pages(i).Page.reset();
   }
   painter.end();
-  return double(timer.nsecsElapsed()) / 1e6 / pages.Count();
+  return timer.Seconds() * 1e3 / pages.Count();
 }
 
 // One measurement in this process; prints "name=value" pairs.
@@ -227,10 +244,9 @@ int RunChild(const QStringList& args) {
   const qint64 base = PeakBytes();
   std::vector<double> rates;
   for (int b = 0; b < builds; ++b) {
-    QElapsedTimer timer;
-    timer.start();
+    const TCpuTimer timer;
     if (!report->PrepareReport()) return 2;
-    rates.push_back(rows / (double(timer.nsecsElapsed()) / 1e9));
+    rates.push_back(rows / timer.Seconds());
   }
   if (builds == 1) {
     out["rows/s"] = rates[0];
@@ -247,14 +263,25 @@ int RunChild(const QStringList& args) {
   out["bytes/row"] = double(bytes) / rows;
   out["pages"] = pages.Count();
 
+  // Floor B again after the build: the faster of its two runs stands for what the machine
+  // allowed while the build ran.
+  out["floorB"] = std::max(out["floorB"], Floor(dbFile, true));
+
   if (mode == u"print") {
+    // Printing and the bare painter take turns; the best time of each stands.
     report->ShowPrintDialog = false;
-    QElapsedTimer timer;
-    timer.start();
-    report->RunPrint(QString(), 1, true, ppAll);
-    out["pdf ms/page"] = double(timer.nsecsElapsed()) / 1e6 / pages.Count();
-    out["bare pdf ms/page"] =
-        BarePdfMsPerPage(*report, QDir(folder).filePath(QStringLiteral("bare.pdf")));
+    double print = 0, bare = 0;
+    for (int round = 0; round < 3; ++round) {
+      const TCpuTimer timer;
+      report->RunPrint(QString(), 1, true, ppAll);
+      const double ms = timer.Seconds() * 1e3 / pages.Count();
+      const double bareMs =
+          BarePdfMsPerPage(*report, QDir(folder).filePath(QStringLiteral("bare.pdf")));
+      print = round == 0 ? ms : std::min(print, ms);
+      bare = round == 0 ? bareMs : std::min(bare, bareMs);
+    }
+    out["pdf ms/page"] = print;
+    out["bare pdf ms/page"] = bare;
   }
   for (const auto& [name, value] : out) std::printf("%s=%.6g\n", name.c_str(), value);
   return 0;
@@ -280,18 +307,35 @@ Figures Child(const QString& mode, int rows) {
   return out;
 }
 
+// The machine may be busy with other work, which a single process feels now more, now less:
+// each figure is the median of a few fresh processes, and each ratio the median of the ratios
+// taken within one process, where the build and its floor ran side by side.
+constexpr int kRuns = 3;
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
 void Report(benchmark::State& state, const QString& mode) {
   const int rows = int(state.range(0));
-  Figures f;
-  for (auto _ : state) f = Child(mode, rows);
-  if (f.empty()) {
-    state.SkipWithError("the child process failed");
-    return;
+  std::vector<Figures> runs;
+  for (auto _ : state)
+    for (int r = 0; r < kRuns; ++r) {
+      Figures f = Child(mode, rows);
+      if (f.empty()) {
+        state.SkipWithError("the child process failed");
+        return;
+      }
+      f["x floorB"] = f["rows/s"] / f["floorB"];
+      if (f.count("pdf ms/page")) f["x bare pdf"] = f["pdf ms/page"] / f["bare pdf ms/page"];
+      runs.push_back(std::move(f));
+    }
+  for (const auto& entry : runs.front()) {
+    std::vector<double> values;
+    for (const Figures& f : runs) values.push_back(f.at(entry.first));
+    state.counters[entry.first] = Median(values);
   }
-  for (const auto& [name, value] : f) state.counters[name] = value;
-  state.counters["x floorB"] = f["rows/s"] / f["floorB"];
-  if (f.count("pdf ms/page"))
-    state.counters["x bare pdf"] = f["pdf ms/page"] / f["bare pdf ms/page"];
 }
 
 void W1(benchmark::State& state) { Report(state, QStringLiteral("list")); }

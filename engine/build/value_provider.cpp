@@ -1,22 +1,21 @@
 #include "engine/build/value_provider.h"
 
-#include "engine/model/scoped_value.h"
-
 #include "engine/build/band_engine.h"
 #include "engine/build/build_driver.h"
 #include "engine/build/page_builder.h"
 #include "engine/files/data_dictionary.h"
 #include "engine/files/design_page.h"
 #include "engine/files/report.h"
-#include "engine/views/display_format.h"
 #include "engine/model/globals.h"
 #include "engine/model/model_links.h"
 #include "engine/model/registries.h"
+#include "engine/model/scoped_value.h"
 #include "engine/model/string_table.h"
 #include "engine/script/aggregates.h"
 #include "engine/script/function_library.h"
 #include "engine/script/interpreter.h"
 #include "engine/script/parser.h"
+#include "engine/views/display_format.h"
 #include "engine/views/memo_view.h"
 #include "platform/rtl/sysutils.h"
 
@@ -189,7 +188,8 @@ void TjqReport::ResolveVariable(const QString& name, Variant& value) {
   if (OnGetValue) OnGetValue(name, value);
   if (!value.IsEmpty()) return;
 
-  if (Dictionary && Dictionary->IsVariable(name)) {
+  if (Dictionary && Dictionary->RecentFieldValue(name, value)) {
+  } else if (Dictionary && Dictionary->IsVariable(name)) {
     value = Dictionary->GetValue(name);
   } else if (name == u"VALUE") {
     value = jqBracketValue;

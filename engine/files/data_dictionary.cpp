@@ -95,6 +95,24 @@ void TjqDataDictionary::Clear() {
 void TjqDataDictionary::ClearCache() {
   FieldCache.clear();
   spelledCache_.clear();
+  ForgetRecent();
+}
+
+void TjqDataDictionary::ForgetRecent() {
+  for (RecentName& r : recent_) r = RecentName();
+}
+
+bool TjqDataDictionary::RecentFieldValue(const QString& name, Variant& value) {
+  for (const RecentName& r : recent_) {
+    if (!r.Item.DataSet || r.Name.size() != name.size() || r.Name != name) continue;
+    // A copy: reading the value may run code that changes the caches.
+    const TjqCacheItem item = r.Item;
+    if (!item.DataSet->Active()) return false;
+    TField* field = item.DataSet->FindField(item.FieldName);
+    value = field ? jqGetFieldValue(*field) : Variant::Null();
+    return true;
+  }
+  return false;
 }
 
 void TjqDataDictionary::LoadFromStream(TStream& stream) {
@@ -227,6 +245,7 @@ bool TjqDataDictionary::CacheFieldRef(const QString& name, const QString& ref) {
   if (!dataSet || field.isEmpty()) return false;
   FieldCache.insert(AnsiUpperCase(name), TjqCacheItem{dataSet, field});
   spelledCache_.clear();
+  ForgetRecent();
   return true;
 }
 
@@ -268,6 +287,8 @@ Variant TjqDataDictionary::GetValue(const QString& name) {
   const auto spelled = spelledCache_.constFind(name);
   if (spelled != spelledCache_.constEnd()) {
     item = *spelled;
+    recent_[std::size_t(nextRecent_)] = RecentName{name, item};
+    nextRecent_ = (nextRecent_ + 1) % int(recent_.size());
   } else {
     const auto cached = FieldCache.constFind(AnsiUpperCase(name));
     if (cached != FieldCache.constEnd()) item = *cached;

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QMap>
 #include <QString>
+#include <array>
 
 #include "engine/script/parser.h"
 #include "platform/rtl/strings.h"
@@ -42,6 +43,10 @@ class TjqDataDictionary final : public TObject {
   void SaveToFile(const QString& fileName);
 
   bool IsVariable(const QString& name);
+  // The value of a name already resolved to a field of an open data set, looked up among the
+  // names asked for last; false when the name is not among them (IsVariable and GetValue then
+  // answer the long way).
+  bool RecentFieldValue(const QString& name, Variant& value);
   Variant GetValue(const QString& name);
 
   // Splits at the last point outside double quotes; unchanged parts when there is none.
@@ -72,6 +77,15 @@ class TjqDataDictionary final : public TObject {
   // FieldCache entries by the names as they were asked for, so that a name asked for again
   // needs neither upper-casing nor the ordered lookup.
   QHash<QString, TjqCacheItem> spelledCache_;
+  // The names looked up last, by their spelling: the memos of a data band ask for the same few
+  // fields row after row, and a short scan beats hashing the name each time.
+  struct RecentName {
+    QString Name;
+    TjqCacheItem Item;
+  };
+  std::array<RecentName, 8> recent_;
+  int nextRecent_ = 0;
+  void ForgetRecent();
 
  private:
   void ReadBlock(TStream& stream);

@@ -6,7 +6,9 @@
 #include <QVarLengthArray>
 #include <QtEndian>
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 
 #include "engine/files/report.h"
 #include "engine/model/globals.h"
@@ -129,6 +131,7 @@ class TCompactMemos {
   void Clear() {
     records_.clear();
     index_.clear();
+    recent_.fill(-1);
   }
 
   // Appends one object in prepared form (type byte first) to target: compact when it is a
@@ -166,20 +169,40 @@ class TCompactMemos {
     c.Skip(24);      // font size, style, colour, alignment, charset, spacings
     if (!c.ok || c.p != c.end) return target.WriteBuffer(data, size);
 
-    key_.resize(0);
-    key_.append(reinterpret_cast<const char*>(begin + 1), place - (begin + 1));
-    key_.append(reinterpret_cast<const char*>(mid), kMidBytes);
-    key_.append(reinterpret_cast<const char*>(memoEnd), c.end - memoEnd);
-    int record = 0;
-    const auto found = index_.constFind(key_);
-    if (found != index_.constEnd()) {
-      record = *found;
-    } else {
-      if (records_.size() >= kMaxSharedRecords) return target.WriteBuffer(data, size);
-      record = int(records_.size());
-      const QByteArray own(key_.constData(), key_.size());
-      records_.push_back(own);
-      index_.insert(own, record);
+    const qint64 headSize = place - (begin + 1);
+    const qint64 tailSize = c.end - memoEnd;
+    // The memos of a band come back row after row with the same look: the records used last
+    // are compared in place before a key is made and hashed.
+    int record = -1;
+    for (int r : recent_) {
+      if (r < 0) continue;
+      const QByteArray& known = records_[std::size_t(r)];
+      const char* k = known.constData();
+      if (known.size() == headSize + kMidBytes + tailSize &&
+          std::memcmp(k, begin + 1, std::size_t(headSize)) == 0 &&
+          std::memcmp(k + headSize, mid, kMidBytes) == 0 &&
+          std::memcmp(k + headSize + kMidBytes, memoEnd, std::size_t(tailSize)) == 0) {
+        record = r;
+        break;
+      }
+    }
+    if (record < 0) {
+      key_.resize(0);
+      key_.append(reinterpret_cast<const char*>(begin + 1), headSize);
+      key_.append(reinterpret_cast<const char*>(mid), kMidBytes);
+      key_.append(reinterpret_cast<const char*>(memoEnd), tailSize);
+      const auto found = index_.constFind(key_);
+      if (found != index_.constEnd()) {
+        record = *found;
+      } else {
+        if (records_.size() >= kMaxSharedRecords) return target.WriteBuffer(data, size);
+        record = int(records_.size());
+        const QByteArray own(key_.constData(), key_.size());
+        records_.push_back(own);
+        index_.insert(own, record);
+      }
+      recent_[nextRecent_] = record;
+      nextRecent_ = (nextRecent_ + 1) % int(recent_.size());
     }
     const bool single = count == 1 && lines == 1;
     QVarLengthArray<char, 256> out;
@@ -244,6 +267,8 @@ class TCompactMemos {
   std::vector<QByteArray> records_;
   QHash<QByteArray, int> index_;
   QByteArray key_;
+  std::array<int, 8> recent_{-1, -1, -1, -1, -1, -1, -1, -1};
+  int nextRecent_ = 0;
 };
 
 // Reads the objects of a page's object stream (from its start) into views. With origin, the

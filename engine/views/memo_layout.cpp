@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -245,6 +246,7 @@ namespace {
 struct MeasuredFont {
   TFontData font;
   int charExtra = 0;
+  int lineHeight = -1;  // not known yet
   QHash<QString, int> widths;
   // By width * 2 + wordBreak, then by text.
   QHash<int, QHash<QString, QStringList>> wraps;
@@ -256,8 +258,27 @@ class MeasureCache {
 
   void Clear() {
     fonts_.clear();
+    older_.clear();
     last_ = nullptr;
     entries_ = 0;
+    seen_.fill(0);
+    seenBits_ = 0;
+  }
+  // True when a text with this hash was offered before. A text is kept from its second time on:
+  // values met once (a running number, an amount) would only fill the cache and be hashed again
+  // as it grows. Two texts may share a bit; one is then kept a little early.
+  bool SeenBefore(size_t hash) {
+    const size_t bit = hash % (seen_.size() * 64);
+    const quint64 word = seen_[bit / 64];
+    const quint64 mask = quint64(1) << (bit % 64);
+    if (word & mask) return true;
+    // Half full, the bits would soon answer yes to everything: start them again.
+    if (++seenBits_ > seen_.size() * 32) {
+      seen_.fill(0);
+      seenBits_ = 0;
+    }
+    seen_[bit / 64] |= mask;
+    return false;
   }
   // Nothing is cached while no scope lives, nor on a justified canvas.
   MeasuredFont* For(TCanvas& canvas) {
@@ -265,26 +286,42 @@ class MeasureCache {
     const TFontData& font = canvas.Font().Data();
     const int extra = canvas.TextCharacterExtra();
     if (last_ && last_->charExtra == extra && last_->font == font) return last_;
-    for (const auto& f : fonts_)
-      if (f->charExtra == extra && f->font == font) return last_ = f.get();
+    if (MeasuredFont* f = Find(fonts_, font, extra)) return last_ = f;
     fonts_.push_back(std::make_unique<MeasuredFont>());
     fonts_.back()->font = font;
     fonts_.back()->charExtra = extra;
     return last_ = fonts_.back().get();
   }
-  // Counts a new entry; a build with very many different texts starts over now and then, so
-  // the cache stays small next to the prepared pages.
-  bool Room() {
-    if (++entries_ <= kMaxEntries) return true;
-    Clear();
-    return false;
+  // The same font's texts of the generation before, or nullptr.
+  MeasuredFont* Older(const MeasuredFont& current) const {
+    return Find(older_, current.font, current.charExtra);
+  }
+  // Counts a new entry. A build with very many different texts starts a new generation now
+  // and then, so the cache stays small next to the prepared pages; the texts of the generation
+  // before are still found (and taken over), so values that come back often stay measured.
+  void Count() {
+    if (++entries_ <= kMaxEntries) return;
+    older_ = std::move(fonts_);
+    fonts_.clear();
+    last_ = nullptr;
+    entries_ = 0;
   }
 
  private:
+  static MeasuredFont* Find(const std::vector<std::unique_ptr<MeasuredFont>>& list,
+                            const TFontData& font, int extra) {
+    for (const auto& f : list)
+      if (f->charExtra == extra && f->font == font) return f.get();
+    return nullptr;
+  }
+
   static constexpr int kMaxEntries = 20000;
   std::vector<std::unique_ptr<MeasuredFont>> fonts_;
+  std::vector<std::unique_ptr<MeasuredFont>> older_;
   MeasuredFont* last_ = nullptr;
   int entries_ = 0;
+  std::array<quint64, 1024> seen_{};
+  size_t seenBits_ = 0;
 };
 
 MeasureCache& Cache() {
@@ -297,9 +334,26 @@ int CachedWidth(TCanvas& canvas, const QString& text) {
   if (!f) return canvas.TextWidth(text);
   const auto known = f->widths.constFind(text);
   if (known != f->widths.constEnd()) return *known;
-  const int width = canvas.TextWidth(text);
-  if (Cache().Room()) f->widths.insert(text, width);
+  int width = 0;
+  const MeasuredFont* older = Cache().Older(*f);
+  const auto before = older ? older->widths.constFind(text) : QHash<QString, int>::const_iterator();
+  if (older && before != older->widths.constEnd())
+    width = *before;
+  else
+    width = canvas.TextWidth(text);
+  if (Cache().SeenBefore(qHash(text, 1))) {
+    f->widths.insert(text, width);
+    Cache().Count();
+  }
   return width;
+}
+
+// The height of a line of the canvas font, through the cache.
+int CachedLineHeight(TCanvas& canvas) {
+  MeasuredFont* f = Cache().For(canvas);
+  if (!f) return canvas.TextHeight(QStringLiteral(" "));
+  if (f->lineHeight < 0) f->lineHeight = canvas.TextHeight(QStringLiteral(" "));
+  return f->lineHeight;
 }
 
 // jqWrapLine with the canvas's widths, through the cache.
@@ -310,19 +364,41 @@ void WrapCached(TCanvas& canvas, const QString& s, int width, bool wordBreak, QS
     jqWrapLine(s, width, wordBreak, measure, out);
     return;
   }
-  QHash<QString, QStringList>& wraps = f->wraps[width * 2 + (wordBreak ? 1 : 0)];
-  const auto known = wraps.constFind(s);
-  if (known != wraps.constEnd()) {
-    out += *known;
+  // Most values fit their memo: one line, known from the text's width alone, as jqWrapLine
+  // finds it first. Only texts that wrap are kept whole.
+  if (!s.contains(u'\r') && !s.contains(u'\n') &&
+      (s.size() <= 1 || CachedWidth(canvas, s) <= width)) {
+    out << s + jqLineMark;
     return;
   }
+  f = Cache().For(canvas);  // measuring may have started a new generation
+  const int key = width * 2 + (wordBreak ? 1 : 0);
+  const auto wrapsOf = [key](const MeasuredFont* font) -> const QHash<QString, QStringList>* {
+    if (!font) return nullptr;
+    const auto found = font->wraps.constFind(key);
+    return found != font->wraps.constEnd() ? &*found : nullptr;
+  };
+  if (const auto* wraps = wrapsOf(f)) {
+    const auto known = wraps->constFind(s);
+    if (known != wraps->constEnd()) {
+      out += *known;
+      return;
+    }
+  }
   QStringList lines;
-  jqWrapLine(s, width, wordBreak, measure, lines);
+  bool found = false;
+  if (const auto* wraps = wrapsOf(Cache().Older(*f))) {
+    const auto known = wraps->constFind(s);
+    if ((found = known != wraps->constEnd())) lines = *known;
+  }
+  if (!found) jqWrapLine(s, width, wordBreak, measure, lines);
   out += lines;
-  // Measuring may have emptied the cache, and wraps with it: look the font up again.
-  if (Cache().Room())
-    if (MeasuredFont* again = Cache().For(canvas))
-      again->wraps[width * 2 + (wordBreak ? 1 : 0)].insert(s, lines);
+  // Measuring may have started a new generation: look the font up again.
+  if (!Cache().SeenBefore(qHash(s, 2) ^ size_t(key))) return;
+  if (MeasuredFont* again = Cache().For(canvas)) {
+    again->wraps[key].insert(s, lines);
+    Cache().Count();
+  }
 }
 
 }  // namespace
@@ -591,7 +667,17 @@ void TjqMemoView::DrawLineRotated(int index, int count) {
 void TjqMemoView::TextOutLine(const QString& text, int x, int y) {
   unsigned options = ETO_CLIPPED;
   if (Flags & flRTLReading) options |= ETO_RTLREADING;
-  Canvas->ExtTextOut(x, y, options, &clip_, text);
+  // On the printer a level line that stands well inside its box (half a line height clear of
+  // the right edge, so that no overhanging glyph reaches it) is drawn without the clip: it
+  // looks the same, and a clip per memo makes the printed and PDF pages much larger and slower.
+  TCanvas& c = *Canvas;
+  if (PrinterOutput && !(Alignment & jqtaVertical) && !c.Justified() && !text.isEmpty()) {
+    const int height = CachedLineHeight(c);
+    if (x >= clip_.Left && y >= clip_.Top && y + height <= clip_.Bottom &&
+        x + height / 2 <= clip_.Right && x + CachedWidth(c, text) + height / 2 <= clip_.Right)
+      options &= ~unsigned(ETO_CLIPPED);
+  }
+  c.ExtTextOut(x, y, options, &clip_, text);
 }
 
 void TjqMemoView::ExportLine(const QString& text, int x, int y, int frameBits) {

@@ -348,7 +348,9 @@ void TjqMemoView::Draw(TCanvas* canvas) {
   Measuring = false;
   ExpandedMemo.Assign(Memo);
   if (ExpandedMemo.Count() > 0) {
-    HasLineMarks = ExpandedMemo.Text().contains(jqLineMark);
+    HasLineMarks = false;
+    for (int i = 0; i < ExpandedMemo.Count() && !HasLineMarks; ++i)
+      HasLineMarks = ExpandedMemo.Get(i).contains(jqLineMark);
     if (ExpandedMemo.Get(ExpandedMemo.Count() - 1) == kMark)
       ExpandedMemo.Delete(ExpandedMemo.Count() - 1);
     // Lines break the same at every zoom and on every device: the layout runs at scale 1.

@@ -638,7 +638,7 @@ void TCanvas::DoText(int x, int y, unsigned options, const TRect* clip, const QS
   QPainter* p = BeginDraw();
   if (!p) return;
   const TFontData& fd = font_.Data();
-  const QFont qf = CurrentQFont();
+  const QFont& qf = CurrentQFont();
   const QFontMetrics fm(qf);
   if ((options & ETO_OPAQUE) && clip)
     p->fillRect(clip->Normalized().ToQRect(), ColorToQColor(bkColor_));

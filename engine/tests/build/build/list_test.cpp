@@ -89,5 +89,35 @@ TEST_F(ListBuild, ScriptChangesAreUndoneAfterTheBuild) {
   EXPECT_EQ(jqDocMode, 0);
 }
 
+// A field named in a memo is looked up quickly once it was found; its value must still follow
+// a data set that a handler closes, opens again with other columns, or leaves closed.
+TEST_F(ListBuild, FieldValuesFollowADataSetOpenedAgainDuringTheBuild) {
+  MakeList(
+      QStringLiteral("SELECT customer_id, name, city FROM customers ORDER BY customer_id "
+                     "LIMIT 8"));
+  TQuery* q = dynamic_cast<TQuery*>(owner.FindComponent(QStringLiteral("Q")));
+  ASSERT_NE(q, nullptr);
+  TQuery* other =
+      AddQuery(QStringLiteral("Q2"), QStringLiteral("DS2"), QStringLiteral("SELECT 0 AS v"));
+  dynamic_cast<TjqMemoView*>(page->FindObject(QStringLiteral("Row")))
+      ->Memo.SetText(QStringLiteral("[Q.customer_id]:[Q2.v]"));
+  report->OnBeforePrint = [&](TStrings&, TjqView* view) {
+    if (view->Name != QStringLiteral("Row")) return;
+    const int id = q->FindField(QStringLiteral("customer_id"))->AsInteger();
+    other->Close();
+    // The columns change places from row to row.
+    other->SetSQL(id % 2 ? QStringLiteral("SELECT %1 AS v, 'x' AS w").arg(id * 10)
+                         : QStringLiteral("SELECT 'y' AS w, %1 AS v").arg(id * 10));
+    if (id % 3 == 0) other->Open();  // else the memo's reference opens it
+  };
+  ASSERT_TRUE(report->PrepareReport());
+  QStringList expected;
+  for (const QString& row :
+       SqliteRows(dbFile,
+                  QStringLiteral("SELECT customer_id FROM customers ORDER BY customer_id LIMIT 8")))
+    expected << row + u':' + QString::number(row.toInt() * 10);
+  EXPECT_EQ(Texts(Decode(), QStringLiteral("Row")), expected);
+}
+
 }  // namespace
 }  // namespace quarnel::test

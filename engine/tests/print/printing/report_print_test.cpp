@@ -2,7 +2,11 @@
 // progress window or the progress event, hover events switched off, cancelling.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QImage>
 #include <QLabel>
+#include <QProcess>
+#include <QStandardPaths>
 
 #include "engine/build/progress_form.h"
 #include "engine/files/prepared_pages.h"
@@ -153,6 +157,85 @@ TEST_F(ReportPrintTest, APreviewPanelLendsItsPagesForTheRun) {
   EXPECT_TRUE(panel->HoldsPages());
   EXPECT_EQ(panel->Window()->HeldPages->Count(), 2);
   report->SetPreview(nullptr);
+}
+
+// Ink of a rendered sheet: the columns of the dark pixels of each band of rows that holds some.
+struct InkBand {
+  int Top = 0, Bottom = 0, Left = 0, Right = 0;
+};
+
+std::vector<InkBand> InkBands(const QImage& sheet) {
+  std::vector<InkBand> bands;
+  bool inBand = false;
+  for (int y = 0; y < sheet.height(); ++y) {
+    int left = -1, right = -1;
+    for (int x = 0; x < sheet.width(); ++x) {
+      if (qGray(sheet.pixel(x, y)) >= 128) continue;
+      if (left < 0) left = x;
+      right = x;
+    }
+    if (left < 0) {
+      inBand = false;
+      continue;
+    }
+    if (!inBand) bands.push_back({y, y, left, right});
+    inBand = true;
+    InkBand& b = bands.back();
+    b.Bottom = y;
+    b.Left = std::min(b.Left, left);
+    b.Right = std::max(b.Right, right);
+  }
+  return bands;
+}
+
+// Lines well inside their memo are printed without a clip of their own; a line longer than its
+// memo is still cut at the memo's edge, and both look as the memo's box says.
+TEST_F(ReportPrintTest, PrintedLinesStayInsideTheirMemos) {
+  if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
+    GTEST_SKIP() << "pdftoppm is not installed";
+  TjqEMFPages& pages = *report->PreparedPages;
+  pages.Add(*report->Pages->Pages(0));
+  auto page = std::make_unique<TjqPage>(9, 0, 0, -1, 0);
+  const struct {
+    const char* text;
+    int top;
+  } memos[] = {{"Итог", 100}, {"WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW", 200}};
+  for (const auto& m : memos) {
+    auto memo = std::make_unique<TjqMemoView>();
+    memo->Name = QStringLiteral("Memo%1").arg(m.top);
+    memo->SetBounds(100, m.top, 150, 40);
+    memo->Flags = 0;  // no wrapping: the long line stays one line
+    memo->Memo.SetText(QString::fromUtf8(m.text));
+    page->Add(std::move(memo));
+  }
+  pages.Pages(0).Page = std::move(page);
+  pages.SavePage(0);
+  pages.Pages(0).Page.reset();
+  report->RunPrint(QString(), 1, true, ppAll);
+  ASSERT_EQ(Finished().size(), 1u);
+
+  const QString prefix = QDir(test::scratchDir()).filePath(QStringLiteral("sheet"));
+  QProcess render;
+  render.start(QStringLiteral("pdftoppm"),
+               {QStringLiteral("-r"), QStringLiteral("96"), QStringLiteral("-png"),
+                QStringLiteral("-singlefile"), Finished()[0].FileName, prefix});
+  ASSERT_TRUE(render.waitForFinished(30000));
+  const QImage sheet(prefix + QStringLiteral(".png"));
+  ASSERT_FALSE(sheet.isNull());
+  const std::vector<InkBand> bands = InkBands(sheet);
+  ASSERT_EQ(bands.size(), 2u);
+  const InkBand& fits = bands[0];
+  const InkBand& cut = bands[1];
+  // The page is fitted into the printable area: the memos' distance gives the scale.
+  const double scale = (cut.Top - fits.Top) / 100.0;
+  EXPECT_NEAR(scale, 1.0, 0.1);
+  // Both lines start at the memos' left side; the long one reaches the right side and no
+  // further (the memo keeps a pixel or two clear of its edge).
+  EXPECT_NEAR(cut.Left, fits.Left, 2);
+  const int memoRight = fits.Left + int(150 * scale);
+  EXPECT_LE(cut.Right, memoRight + 1);
+  EXPECT_GE(cut.Right, memoRight - 12);
+  EXPECT_LT(fits.Right, memoRight - 60);
 }
 
 }  // namespace

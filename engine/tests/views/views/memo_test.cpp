@@ -2,10 +2,11 @@
 // highlight, export lines, drawing probes and its script properties.
 #include <QAction>
 #include <QMenu>
+#include <map>
 
-#include "engine/views/display_format.h"
 #include "engine/script/parser.h"
 #include "engine/tests/views/views/views_fixture.h"
+#include "engine/views/display_format.h"
 #include "engine/views/memo_layout.h"
 #include "engine/views/memo_view.h"
 #include "platform/graphics/bitmap.h"
@@ -149,6 +150,56 @@ TEST_F(MemoTest, MeasureCacheFollowsFontsWidthsAndSpacing) {
     }
   }
   EXPECT_EQ(layOut(m, texts[0], looks[1]), plain[4]);
+}
+
+// Values met more than once are kept; a build that keeps very many of them moves on to new
+// generations of the cache. Texts kept in any generation, texts met once, texts that fit and
+// texts holding line breaks must all lay out as without the cache.
+TEST_F(MemoTest, MeasureCacheGenerationsKeepTheUncachedLayout) {
+  jqDocMode = 1;
+  auto layOut = [](TjqMemoView& m, const QString& text, int width) {
+    m.SetBounds(10, 20, width, 15);
+    m.Flags = TjqMemoView::flWordWrap;
+    m.Memo.SetText(text);
+    const int height = m.CalcHeight();
+    return Lines(m.ExpandedMemo).join(u'|') + QStringLiteral(" @%1").arg(height);
+  };
+  const auto textOf = [](int i) {
+    switch (i % 4) {
+      case 0:
+        return QStringLiteral("%1").arg(i);  // fits
+      case 1:
+        return QStringLiteral("значение %1 из многих, которое переносится").arg(i);
+      case 2:
+        return QStringLiteral("строка %1\nи ещё одна").arg(i);  // two lines
+      default:
+        return QStringLiteral("Сумма %1,50 руб.").arg(i);
+    }
+  };
+  const int widths[] = {60, 200};
+  std::map<std::pair<int, int>, QString> plain;
+  {
+    TjqMemoView m;
+    for (int i = 0; i < 30000; i += 997)
+      for (int w : widths) plain[{i, w}] = layOut(m, textOf(i), w);
+  }
+  const TjqMeasureCacheScope scope;
+  TjqMemoView m;
+  // Every text twice, so that it is kept: well past one generation's room.
+  for (int i = 0; i < 30000; ++i) {
+    for (int w : widths) {
+      const QString first = layOut(m, textOf(i), w);
+      const QString again = layOut(m, textOf(i), w);
+      EXPECT_EQ(again, first) << i;
+      const auto known = plain.find({i, w});
+      if (known != plain.end()) EXPECT_EQ(first, known->second) << i << ' ' << w;
+    }
+    if (i % 5000 == 4999) {
+      // Texts of earlier generations, taken over or measured again.
+      for (const auto& [key, text] : plain)
+        if (key.first <= i) EXPECT_EQ(layOut(m, textOf(key.first), key.second), text) << key.first;
+    }
+  }
 }
 
 TEST_F(MemoTest, WithoutWordWrapEveryLineEndsAParagraph) {
