@@ -308,5 +308,26 @@ TEST_F(OciEditing, SequenceValuesAreSharedWithinOnePost) {
             QStringLiteral("402"));
 }
 
+// Default expressions that read one sequence twice in one insert share its number; the next
+// insert takes the next one.
+TEST_F(OciEditing, NextvalDefaultsShareANumberWithinOnePost) {
+  auto q = MakeQuery(QStringLiteral("select id, name, sal from ed_emp order by id"));
+  q->FieldDefs().Update();
+  for (int i = 0; i < q->FieldDefs().Count(); ++i) q->FieldDefs()[i]->CreateField(q.get());
+  q->FieldByName(QStringLiteral("ID"))->SetProviderFlags(pfInKey | pfInUpdate | pfInWhere);
+  q->FieldByName(QStringLiteral("ID"))->SetDefaultExpression(QStringLiteral("NEXTVAL('ed_seq')"));
+  q->FieldByName(QStringLiteral("SAL"))->SetDefaultExpression(QStringLiteral("NEXTVAL('ED_SEQ')"));
+  q->Open();
+  for (const int expected : {100, 101}) {
+    q->Append();
+    EXPECT_EQ(q->FieldByName(QStringLiteral("ID"))->AsInteger(), expected);
+    EXPECT_EQ(q->FieldByName(QStringLiteral("SAL"))->AsInteger(), expected);
+    q->FieldByName(QStringLiteral("NAME"))->SetAsString(QStringLiteral("Номер"));
+    q->Post();
+  }
+  EXPECT_EQ(ReadBack(QStringLiteral("select sum(id) + sum(sal) from ed_emp where id >= 100")),
+            QStringLiteral("402"));
+}
+
 }  // namespace
 }  // namespace quarnel::oci::test
