@@ -221,8 +221,35 @@ void TOCIDeadCursor::FreeLastBlock() {
   if (partialBlock_ >= BlockCount()) partialBlock_ = -1;
 }
 
+void TOCIDeadCursor::SetBlockState(sb4 block, TOCIRowState state) {
+  const bool owning = InSet(OwningStates, state);
+  // The rows' own work, a column at a time: each column is pointed at the block once.
+  for (sb4 c = 1; c <= VariableCount(); ++c) {
+    if (variables_[static_cast<size_t>(c - 1)] == nullptr) continue;
+    TOCIVariable* v = PointAt(c, block);
+    const bool hasSlots = HasObjectSlots(v);
+    for (sb4 r = 0; r < rowsPerBlock_; ++r) {
+      const ub1 old = Header(block, r)->State;
+      const bool wasOwning = InSet(OwningStates, old);
+      if (owning && !wasOwning) {
+        v->InitRows(r, true);
+        if (hasSlots) SetObjectSlot(c, block, r, nullptr);
+      } else if ((wasOwning && !owning) || (state == rsEmpty && old != rsEmpty)) {
+        v->FreeHandles(r, wasOwning);
+        if (hasSlots) {
+          void* object = GetObjectSlot(c, block, r);
+          if (wasOwning && object != nullptr && FreeObject) FreeObject(object);
+          SetObjectSlot(c, block, r, nullptr);
+        }
+      }
+    }
+    v->AssignBuffer(Block(block) + HeadersSize() + offsets_[static_cast<size_t>(c - 1)]);
+  }
+  for (sb4 r = 0; r < rowsPerBlock_; ++r) Header(block, r)->State = state;
+}
+
 void TOCIDeadCursor::BindBlock(sb4 block) {
-  for (sb4 r = 0; r < rowsPerBlock_; ++r) SetRowState(block, r, rsFetched);
+  SetBlockState(block, rsFetched);
   for (sb4 c = 1; c <= VariableCount(); ++c) {
     if (variables_[static_cast<size_t>(c - 1)] == nullptr) continue;
     PointAt(c, block)->Bind();
@@ -375,7 +402,7 @@ void TOCIDeadCursor::Move(sb4 count) {
           if (StmtEof) {
             Eof = true;
           } else {
-            for (sb4 r = 0; r < rowsPerBlock_; ++r) SetRowState(0, r, rsEmpty);
+            SetBlockState(0, rsEmpty);
             BindBlock(0);
             statement_->Fetch(rowsPerBlock_);
             FillBlock(0);

@@ -196,6 +196,7 @@ class TOCIDeadCursor final : public TOCICursor {
 
   TOCIRowHeader* Row(const TOCIBookmark* bookmark) const;
   void SetRowState(sb4 block, sb4 row, TOCIRowState state);
+  void SetBlockState(sb4 block, TOCIRowState state);  // every row of the block
 
   sb4 GetRecNo() override;
   void SetRecNo(sb4 value) override;
