@@ -175,30 +175,38 @@ TOCIRowHeader* TOCIDeadCursor::CheckedRow(const TOCIBookmark* bookmark) const {
   return Header(b.Block, b.Row);
 }
 
-void TOCIDeadCursor::SetRowState(sb4 block, sb4 row, TOCIRowState state) {
-  TOCIRowHeader* header = Header(block, row);
-  const ub1 old = header->State;
+// What a row's change of state asks of one column: handles made for a row that comes to own
+// them, freed for one that stops owning them or empties. False when there is nothing to do.
+bool TOCIDeadCursor::ColumnRowState(TOCIVariable* v, sb4 column, sb4 block, sb4 row, ub1 old,
+                                    TOCIRowState state) {
   const bool wasOwning = InSet(OwningStates, old);
   const bool owning = InSet(OwningStates, state);
   if (owning && !wasOwning) {
-    for (sb4 c = 1; c <= VariableCount(); ++c) {
-      if (variables_[static_cast<size_t>(c - 1)] == nullptr) continue;
-      TOCIVariable* v = PointAt(c, block);
-      v->InitRows(row, true);
-      if (HasObjectSlots(v)) SetObjectSlot(c, block, row, nullptr);
+    if (v == nullptr) return true;
+    v->InitRows(row, true);
+    if (HasObjectSlots(v)) SetObjectSlot(column, block, row, nullptr);
+    return true;
+  }
+  if ((wasOwning && !owning) || (state == rsEmpty && old != rsEmpty)) {
+    if (v == nullptr) return true;
+    v->FreeHandles(row, wasOwning);
+    if (HasObjectSlots(v)) {
+      void* object = GetObjectSlot(column, block, row);
+      if (wasOwning && object != nullptr && FreeObject) FreeObject(object);
+      SetObjectSlot(column, block, row, nullptr);
     }
-  } else if ((wasOwning && !owning) || (state == rsEmpty && old != rsEmpty)) {
-    for (sb4 c = 1; c <= VariableCount(); ++c) {
-      if (variables_[static_cast<size_t>(c - 1)] == nullptr) continue;
-      TOCIVariable* v = PointAt(c, block);
-      v->FreeHandles(row, wasOwning);
-      v->AssignBuffer(Block(block) + HeadersSize() + offsets_[static_cast<size_t>(c - 1)]);
-      if (HasObjectSlots(v)) {
-        void* object = GetObjectSlot(c, block, row);
-        if (wasOwning && object != nullptr && FreeObject) FreeObject(object);
-        SetObjectSlot(c, block, row, nullptr);
-      }
-    }
+    return true;
+  }
+  return false;
+}
+
+void TOCIDeadCursor::SetRowState(sb4 block, sb4 row, TOCIRowState state) {
+  TOCIRowHeader* header = Header(block, row);
+  const ub1 old = header->State;
+  if (ColumnRowState(nullptr, 0, block, row, old, state)) {
+    for (sb4 c = 1; c <= VariableCount(); ++c)
+      if (variables_[static_cast<size_t>(c - 1)] != nullptr)
+        ColumnRowState(PointAt(c, block), c, block, row, old, state);
   }
   header->State = state;
 }
@@ -222,28 +230,12 @@ void TOCIDeadCursor::FreeLastBlock() {
 }
 
 void TOCIDeadCursor::SetBlockState(sb4 block, TOCIRowState state) {
-  const bool owning = InSet(OwningStates, state);
   // The rows' own work, a column at a time: each column is pointed at the block once.
   for (sb4 c = 1; c <= VariableCount(); ++c) {
     if (variables_[static_cast<size_t>(c - 1)] == nullptr) continue;
     TOCIVariable* v = PointAt(c, block);
-    const bool hasSlots = HasObjectSlots(v);
-    for (sb4 r = 0; r < rowsPerBlock_; ++r) {
-      const ub1 old = Header(block, r)->State;
-      const bool wasOwning = InSet(OwningStates, old);
-      if (owning && !wasOwning) {
-        v->InitRows(r, true);
-        if (hasSlots) SetObjectSlot(c, block, r, nullptr);
-      } else if ((wasOwning && !owning) || (state == rsEmpty && old != rsEmpty)) {
-        v->FreeHandles(r, wasOwning);
-        if (hasSlots) {
-          void* object = GetObjectSlot(c, block, r);
-          if (wasOwning && object != nullptr && FreeObject) FreeObject(object);
-          SetObjectSlot(c, block, r, nullptr);
-        }
-      }
-    }
-    v->AssignBuffer(Block(block) + HeadersSize() + offsets_[static_cast<size_t>(c - 1)]);
+    for (sb4 r = 0; r < rowsPerBlock_; ++r)
+      ColumnRowState(v, c, block, r, Header(block, r)->State, state);
   }
   for (sb4 r = 0; r < rowsPerBlock_; ++r) Header(block, r)->State = state;
 }
