@@ -349,8 +349,7 @@ void TOCIDeadCursor::Close() {
 // Navigation
 
 sb4 TOCIDeadCursor::GetRecordCount() {
-  const sb4 fetched =
-      statement_ != nullptr ? static_cast<sb4>(statement_->GetUB4Attr(OCI_ATTR_ROW_COUNT)) : 0;
+  const sb4 fetched = statement_ != nullptr ? statement_->RowCount : 0;
   return fetched + insertedCount_ - deletedCount_;
 }
 
