@@ -175,31 +175,39 @@ TOCIRowHeader* TOCIDeadCursor::CheckedRow(const TOCIBookmark* bookmark) const {
   return Header(b.Block, b.Row);
 }
 
-void TOCIDeadCursor::SetRowState(sb4 block, sb4 row, TOCIRowState state) {
-  TOCIRowHeader* header = Header(block, row);
-  const ub1 old = header->State;
+// What a row's change of state asks of one column: handles made for a row that comes to own
+// them, freed for one that stops owning them or empties. False when there is nothing to do.
+bool TOCIDeadCursor::ColumnRowState(TOCIVariable* v, sb4 column, sb4 block, sb4 row, ub1 old,
+                                    TOCIRowState state) {
   const bool wasOwning = InSet(OwningStates, old);
   const bool owning = InSet(OwningStates, state);
   if (owning && !wasOwning) {
-    for (sb4 c = 1; c <= VariableCount(); ++c) {
-      if (variables_[static_cast<size_t>(c - 1)] == nullptr) continue;
-      TOCIVariable* v = PointAt(c, block);
-      v->InitRows(row, true);
-      if (HasObjectSlots(v)) SetObjectSlot(c, block, row, nullptr);
+    if (v == nullptr) return true;
+    v->InitRows(row, true);
+    if (HasObjectSlots(v)) SetObjectSlot(column, block, row, nullptr);
+    return true;
+  }
+  if ((wasOwning && !owning) || (state == rsEmpty && old != rsEmpty)) {
+    if (v == nullptr) return true;
+    // The object of a cursor column reads the row's cursor handle: it goes first.
+    if (HasObjectSlots(v)) {
+      void* object = GetObjectSlot(column, block, row);
+      if (wasOwning && object != nullptr && FreeObject) FreeObject(object);
+      SetObjectSlot(column, block, row, nullptr);
     }
-  } else if ((wasOwning && !owning) || (state == rsEmpty && old != rsEmpty)) {
-    for (sb4 c = 1; c <= VariableCount(); ++c) {
-      if (variables_[static_cast<size_t>(c - 1)] == nullptr) continue;
-      TOCIVariable* v = PointAt(c, block);
-      // The object of a cursor column reads the row's cursor handle: it goes first.
-      if (HasObjectSlots(v)) {
-        void* object = GetObjectSlot(c, block, row);
-        if (wasOwning && object != nullptr && FreeObject) FreeObject(object);
-        SetObjectSlot(c, block, row, nullptr);
-      }
-      v->FreeHandles(row, wasOwning);
-      v->AssignBuffer(Block(block) + HeadersSize() + offsets_[static_cast<size_t>(c - 1)]);
-    }
+    v->FreeHandles(row, wasOwning);
+    return true;
+  }
+  return false;
+}
+
+void TOCIDeadCursor::SetRowState(sb4 block, sb4 row, TOCIRowState state) {
+  TOCIRowHeader* header = Header(block, row);
+  const ub1 old = header->State;
+  if (ColumnRowState(nullptr, 0, block, row, old, state)) {
+    for (sb4 c = 1; c <= VariableCount(); ++c)
+      if (variables_[static_cast<size_t>(c - 1)] != nullptr)
+        ColumnRowState(PointAt(c, block), c, block, row, old, state);
   }
   header->State = state;
 }
@@ -222,8 +230,19 @@ void TOCIDeadCursor::FreeLastBlock() {
   if (partialBlock_ >= BlockCount()) partialBlock_ = -1;
 }
 
+void TOCIDeadCursor::SetBlockState(sb4 block, TOCIRowState state) {
+  // The rows' own work, a column at a time: each column is pointed at the block once.
+  for (sb4 c = 1; c <= VariableCount(); ++c) {
+    if (variables_[static_cast<size_t>(c - 1)] == nullptr) continue;
+    TOCIVariable* v = PointAt(c, block);
+    for (sb4 r = 0; r < rowsPerBlock_; ++r)
+      ColumnRowState(v, c, block, r, Header(block, r)->State, state);
+  }
+  for (sb4 r = 0; r < rowsPerBlock_; ++r) Header(block, r)->State = state;
+}
+
 void TOCIDeadCursor::BindBlock(sb4 block) {
-  for (sb4 r = 0; r < rowsPerBlock_; ++r) SetRowState(block, r, rsFetched);
+  SetBlockState(block, rsFetched);
   for (sb4 c = 1; c <= VariableCount(); ++c) {
     if (variables_[static_cast<size_t>(c - 1)] == nullptr) continue;
     PointAt(c, block)->Bind();
@@ -331,8 +350,7 @@ void TOCIDeadCursor::Close() {
 // Navigation
 
 sb4 TOCIDeadCursor::GetRecordCount() {
-  const sb4 fetched =
-      statement_ != nullptr ? static_cast<sb4>(statement_->GetUB4Attr(OCI_ATTR_ROW_COUNT)) : 0;
+  const sb4 fetched = statement_ != nullptr ? statement_->RowCount : 0;
   return fetched + insertedCount_ - deletedCount_;
 }
 
@@ -376,7 +394,7 @@ void TOCIDeadCursor::Move(sb4 count) {
           if (StmtEof) {
             Eof = true;
           } else {
-            for (sb4 r = 0; r < rowsPerBlock_; ++r) SetRowState(0, r, rsEmpty);
+            SetBlockState(0, rsEmpty);
             BindBlock(0);
             statement_->Fetch(rowsPerBlock_);
             FillBlock(0);

@@ -196,6 +196,7 @@ class TOCIDeadCursor final : public TOCICursor {
 
   TOCIRowHeader* Row(const TOCIBookmark* bookmark) const;
   void SetRowState(sb4 block, sb4 row, TOCIRowState state);
+  void SetBlockState(sb4 block, TOCIRowState state);  // every row of the block
 
   sb4 GetRecNo() override;
   void SetRecNo(sb4 value) override;
@@ -256,6 +257,8 @@ class TOCIDeadCursor final : public TOCICursor {
   void* GetObjectSlot(sb4 column, sb4 block, sb4 row) const;
   void SetObjectSlot(sb4 column, sb4 block, sb4 row, void* object) const;
   bool HasObjectSlots(const TOCIVariable* v) const;
+  // One column's part of a row's change of state; with no variable, only whether there is any.
+  bool ColumnRowState(TOCIVariable* v, sb4 column, sb4 block, sb4 row, ub1 old, TOCIRowState state);
   sb4 AddBlock();
   void FreeLastBlock();
   void BindBlock(sb4 block);

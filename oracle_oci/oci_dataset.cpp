@@ -1,6 +1,7 @@
 #include "oracle_oci/oci_dataset.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "oracle_oci/filter_filters.h"
@@ -866,18 +867,28 @@ bool TOCIDataSet::DataFieldInBuffer(int fieldNo, TRecordBuffer recBuf, void* buf
   const bool text = type == otString || type == otChar || type == otNumber || type == otROWID;
   ub4 length = 0;
   if (!text || buffer == nullptr) return cursor_->GetFieldData(row, fieldNo, buffer, length);
-  void* address = nullptr;
-  cursor_->GetFieldAddress(row, fieldNo, length, address);
+  // A value in one piece never exceeds the column's size; only long values need their length.
+  if (variable->PieceWise() || variable->DataSize() <= 0) {
+    void* address = nullptr;
+    cursor_->GetFieldAddress(row, fieldNo, length, address);
+  }
   const size_t need = std::max<size_t>(length, static_cast<size_t>(variable->DataSize())) + 1;
   if (fieldScratch_.size() < need) fieldScratch_.resize(need);
   if (!cursor_->GetFieldData(row, fieldNo, fieldScratch_.data(), length)) return false;
   // The platform's buffer holds the field's size in characters and a terminating zero.
   if (maxChars >= 0 && length > static_cast<ub4>(maxChars)) length = static_cast<ub4>(maxChars);
+  static const auto highHalf = [] {
+    std::array<char16_t, 128> table{};
+    for (int b = 0; b < 128; ++b)
+      table[static_cast<size_t>(b)] =
+          CodePageToChar(TCodePage::Cp1251, static_cast<unsigned char>(0x80 + b)).unicode();
+    return table;
+  }();
   auto* out = static_cast<char16_t*>(buffer);
   const auto* bytes = reinterpret_cast<const unsigned char*>(fieldScratch_.data());
   for (ub4 i = 0; i < length; ++i) {
     const unsigned char b = bytes[i];
-    out[i] = b < 0x80 ? static_cast<char16_t>(b) : CodePageToChar(TCodePage::Cp1251, b).unicode();
+    out[i] = b < 0x80 ? static_cast<char16_t>(b) : highHalf[b - 0x80];
   }
   out[length] = 0;
   return true;

@@ -226,6 +226,7 @@ void TOCIStatement::Execute(TOCIService* service, sb4 rows, sb4 offset, bool exa
   service->RefreshNonBlocking();
   DumpParams({odIn, odInOut});
   FetchedRows = 0;
+  RowCount = 0;
   Finished = false;
   InitPieces();
   ErrorHandle()->ClearWarning();
@@ -237,6 +238,7 @@ void TOCIStatement::Execute(TOCIService* service, sb4 rows, sb4 offset, bool exa
                           static_cast<ub4>(rows), static_cast<ub4>(offset), nullptr, nullptr, mode);
   });
   FetchedRows = static_cast<sb4>(GetUB4Attr(OCI_ATTR_ROW_COUNT));
+  RowCount = FetchedRows;
   Eof = false;
   if (FetchedRows != rows) Eof = GetUB2Attr(OCI_ATTR_STMT_TYPE) == 1;
   DumpParams({odOut, odInOut, odRet});
@@ -256,7 +258,8 @@ void TOCIStatement::Fetch(sb4 rows) {
     return OCIStmtFetch(static_cast<OCIStmt*>(Handle), ErrorHandlePtr(), static_cast<ub4>(rows),
                         OCI_FETCH_NEXT, OCI_DEFAULT);
   });
-  FetchedRows = static_cast<sb4>(GetUB4Attr(OCI_ATTR_ROW_COUNT)) - before;
+  RowCount = static_cast<sb4>(GetUB4Attr(OCI_ATTR_ROW_COUNT));
+  FetchedRows = RowCount - before;
   Eof = FetchedRows != rows;
   DumpRows();
   if (Eof) {

@@ -20,6 +20,9 @@ class TOCIStatement final : public TOCIHandle {
 
   bool Eof = false;
   sb4 FetchedRows = 0;
+  // The library's count of rows fetched as the last Execute or Fetch left it; a row cache asks
+  // for it on every row.
+  sb4 RowCount = 0;
   TOCIService* Service = nullptr;  // of the last describe or execute; not owned
   bool IsCursor = false;
   bool Finished = false;

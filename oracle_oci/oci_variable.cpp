@@ -198,6 +198,9 @@ void TOCIVariable::LayOut() {
 }
 
 void TOCIVariable::AssignBuffer(void* buffer) {
+  // The row cache points a column at its block before every access; the arrays laid out in
+  // that block are still in place.
+  if (buffer != nullptr && buffer == buffer_ && bufferState_ == 2) return;
   buffer_ = buffer;
   if (buffer_ != nullptr) LayOut();
   bufferState_ = 2;

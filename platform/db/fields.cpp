@@ -398,7 +398,14 @@ bool TStringField::GetValue(QString& value) const {
   buf[0] = 0;
   if (!GetData(buf)) return false;
   buf[units - 1] = 0;
-  value = QString::fromUtf16(buf);
+  // Values are short: a plain scan for the end and a plain copy beat the library's general
+  // decoder, which is needed only for a value that starts with a byte-order mark.
+  qsizetype length = 0;
+  while (buf[length] != 0) ++length;
+  if (length > 0 && (buf[0] == 0xFEFF || buf[0] == 0xFFFE))
+    value = QString::fromUtf16(buf, length);
+  else
+    value = QString(reinterpret_cast<const QChar*>(buf), length);
   return true;
 }
 

@@ -179,7 +179,7 @@ std::string ToUtf8(const char* text1251, size_t len) {
   return out;
 }
 
-std::string To1251(const std::string& utf8, bool* lost) {
+std::string To1251(std::string_view utf8, bool* lost) {
   std::string out;
   out.reserve(utf8.size());
   bool anyLost = false;

@@ -3,12 +3,14 @@
 // server handle carries. Only the library's own sources include this.
 #include <libpq-fe.h>
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/oci/oci_api.h"
@@ -113,20 +115,39 @@ struct ConnTarget {
   std::string host, port, dbname;
 };
 
-// A backend connection with the cancel object that OCIBreak uses from any thread.
+struct StmtState;  // binds, defines, the rewrite and the open cursor (statement.h)
+
+// A backend connection with the cancel object that OCIBreak uses from any thread. A query's
+// next block may be asked for ahead of time (statement.cpp); every other use of the backend goes
+// through pg(), which first takes that block into its statement.
 class Connection {
  public:
   explicit Connection(PGconn* conn);
   ~Connection();
   Connection(const Connection&) = delete;
   Connection& operator=(const Connection&) = delete;
-  PGconn* pg() const { return conn_; }
+  PGconn* pg() const {
+    if (aheadSent_) SettleAhead();
+    return conn_;
+  }
   void Cancel();
+  // A FETCH sent for owner and not yet read; inTransaction: it runs inside its own savepoint.
+  void AheadSent(StmtState* owner, bool inTransaction) {
+    aheadOwner_.store(owner);
+    aheadInTransaction_ = inTransaction;
+    aheadSent_ = true;
+  }
+  // The owner goes away: the block is read and dropped when the backend is next used.
+  void ForgetAhead(StmtState* owner) { aheadOwner_.compare_exchange_strong(owner, nullptr); }
 
  private:
+  void SettleAhead() const;
   PGconn* conn_;
   std::mutex cancelLock_;
   PGcancel* cancel_;
+  mutable bool aheadSent_ = false;
+  mutable bool aheadInTransaction_ = false;
+  mutable std::atomic<StmtState*> aheadOwner_{nullptr};
 };
 
 struct Server final : Handle {
@@ -154,8 +175,6 @@ struct Trans final : Handle {
   std::string name;
   ub4 timeout = 0;
 };
-
-struct StmtState;  // binds, defines, the rewrite and the open cursor (statement.h)
 
 struct Stmt final : Handle {
   explicit Stmt(Env* e);
@@ -232,7 +251,7 @@ std::string OraMessage(sb4 code, const std::string& textUtf8);
 
 // Text crossing the interface is code page 1251; the server speaks UTF-8.
 std::string ToUtf8(const char* text1251, size_t len);
-std::string To1251(const std::string& utf8, bool* lost = nullptr);
+std::string To1251(std::string_view utf8, bool* lost = nullptr);
 
 // tnsnames.ora: the target of an alias, or false when it is unknown.
 bool ResolveAlias(const std::string& alias, ConnTarget& out);

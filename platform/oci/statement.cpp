@@ -85,7 +85,16 @@ std::string CursorName(const std::string& name) {
   return out + "\"";
 }
 
+// Rows asked for ahead go with the cursor they came from.
+void DropAhead(StmtState& s) {
+  PQclear(s.ahead.rows);
+  PQclear(s.ahead.failed);
+  s.ahead.rows = s.ahead.failed = nullptr;
+  s.ahead.from = 0;
+}
+
 void CloseCursor(PGconn* pg, StmtState& s) {
+  DropAhead(s);
   if (s.cursor.empty()) return;
   const std::string name = s.cursor;
   s.cursor.clear();
@@ -406,22 +415,23 @@ Stmt* CursorTarget(const ArrayRefs& a, ub4 row);
 
 void AdoptCursor(PGconn* pg, Stmt* target, const std::string& portal, SvcCtx* svc);
 
-// Puts the rows of a result into the defines' arrays from element 0.
-sword PlaceRows(ErrorHandle* err, PGconn* pg, StmtState& s, const PGresult* r, bool& truncated,
-                bool& lost) {
-  const int rows = PQntuples(r);
+// Puts count rows of a result, from its row first, into the defines' arrays from element at.
+sword PlaceRows(ErrorHandle* err, PGconn* pg, StmtState& s, const PGresult* r, int first, int count,
+                int at, bool& truncated, bool& lost) {
   for (auto& d : s.defines) {
     const int col = s.ResultColumn(d->position);
     if (col < 0 || col >= PQnfields(r) || d->PieceWise()) continue;
     const ArrayRefs& a = d->refs;
     const unsigned type = PQftype(r, col);
-    for (int row = 0; row < rows; ++row) {
-      sb2* ind = a.Ind(row);
-      ub2* len = a.Len(row);
-      ub2* rc = a.Rcode(row);
+    for (int k = 0; k < count; ++k) {
+      const int row = first + k;
+      const ub4 slot = static_cast<ub4>(at + k);
+      sb2* ind = a.Ind(slot);
+      ub2* len = a.Len(slot);
+      ub2* rc = a.Rcode(slot);
       if (d->objects) {
         const bool null = PQgetisnull(r, row, col);
-        if (!ObjectFromServer(d->env, s.svc, *d->objects, a.dty, static_cast<ub4>(row),
+        if (!ObjectFromServer(d->env, s.svc, *d->objects, a.dty, slot,
                               null ? nullptr : PQgetvalue(r, row, col)))
           return Fail(err, 21560, "an object column needs its type descriptor (OCIDefineObject)");
         if (ind != nullptr) *ind = null ? -1 : 0;
@@ -435,27 +445,27 @@ sword PlaceRows(ErrorHandle* err, PGconn* pg, StmtState& s, const PGresult* r, b
         continue;
       }
       if (a.dty == SQLT_RSET) {
-        Stmt* target = CursorTarget(a, static_cast<ub4>(row));
+        Stmt* target = CursorTarget(a, slot);
         if (target == nullptr) return OCI_INVALID_HANDLE;
         AdoptCursor(pg, target, PQgetvalue(r, row, col), s.svc);
         if (ind != nullptr) *ind = 0;
         continue;
       }
       if (a.dty >= SQLT_CLOB && a.dty <= SQLT_CFILEE) {
-        if (a.Value(row) == nullptr || !FillLocator(a.Value(row), a.dty, PQgetvalue(r, row, col)))
+        if (a.Value(slot) == nullptr || !FillLocator(a.Value(slot), a.dty, PQgetvalue(r, row, col)))
           return Fail(err, 22275, "invalid LOB locator specified");
         if (ind != nullptr) *ind = 0;
         continue;
       }
       if (a.dty == SQLT_RDD) {
-        RowidDesc* rd = RowidSlot(a.Value(row));
+        RowidDesc* rd = RowidSlot(a.Value(slot));
         if (rd == nullptr) return Fail(err, 1410, "invalid ROWID");
         rd->Set(PQgetvalue(r, row, col));
         if (ind != nullptr) *ind = 0;
         continue;
       }
       if (IsDateTimeType(a.dty)) {
-        DateTimeDesc* dt = DateTimeSlot(a.Value(row), a.dty);
+        DateTimeDesc* dt = DateTimeSlot(a.Value(slot), a.dty);
         if (dt == nullptr) return OCI_INVALID_HANDLE;
         if (!dt->Set(PQgetvalue(r, row, col)))
           return Fail(err, kOraBadConversion, "unimplemented or unreasonable conversion requested");
@@ -465,7 +475,7 @@ sword PlaceRows(ErrorHandle* err, PGconn* pg, StmtState& s, const PGresult* r, b
       ub4 written = 0, full = 0;
       bool rowLost = false;
       const ub2 code = FromServer(a.dty, type, PQgetvalue(r, row, col), PQgetlength(r, row, col),
-                                  a.Value(row), a.size, written, full, rowLost);
+                                  a.Value(slot), a.size, written, full, rowLost);
       if (code == kOraBadConversion)
         return Fail(err, kOraBadConversion, "unimplemented or unreasonable conversion requested");
       lost = lost || rowLost;
@@ -489,6 +499,44 @@ sword EndBlock(Stmt* st, PGconn* pg, ub4 got, ub4 asked, sword rc) {
   return rc;
 }
 
+// Sends the FETCH of the cursor's next nrows rows. A failing fetch must not abort the caller's
+// transaction: there it runs inside its own savepoint, in the same round trip.
+bool SendFetch(PGconn* pg, const StmtState& s, ub4 nrows, bool& inTransaction) {
+  const std::string fetch =
+      "FETCH FORWARD " + std::to_string(nrows) + " FROM " + CursorName(s.cursor);
+  inTransaction = PQtransactionStatus(pg) == PQTRANS_INTRANS;
+  const std::string sql =
+      inTransaction ? "SAVEPOINT qoci_fetch; " + fetch + "; RELEASE SAVEPOINT qoci_fetch" : fetch;
+  return PQsendQuery(pg, sql.c_str()) != 0;
+}
+
+// Reads what SendFetch asked for: the rows, or the failure, which is undone to its savepoint.
+void CollectFetch(PGconn* pg, bool inTransaction, PGresult*& rows, PGresult*& failed) {
+  rows = failed = nullptr;
+  while (PGresult* r = PQgetResult(pg)) {
+    if (PQresultStatus(r) == PGRES_TUPLES_OK && rows == nullptr) {
+      rows = r;
+    } else if (PQresultStatus(r) == PGRES_FATAL_ERROR && failed == nullptr) {
+      failed = r;
+    } else {
+      PQclear(r);
+    }
+  }
+  if ((failed != nullptr || rows == nullptr) && inTransaction &&
+      PQtransactionStatus(pg) == PQTRANS_INERROR) {
+    ExecSimple(nullptr, pg, "ROLLBACK TO SAVEPOINT qoci_fetch");
+    ExecSimple(nullptr, pg, "RELEASE SAVEPOINT qoci_fetch");
+  }
+}
+
+// One round trip for the cursor's next nrows rows; false when it could not be sent.
+bool FetchNow(PGconn* pg, const StmtState& s, ub4 nrows, PGresult*& rows, PGresult*& failed) {
+  bool inTransaction = false;
+  if (!SendFetch(pg, s, nrows, inTransaction)) return false;
+  CollectFetch(pg, inTransaction, rows, failed);
+  return true;
+}
+
 sword Fetch(SvcCtx* svc, Stmt* st, ErrorHandle* err, PGconn* pg, ub4 nrows) {
   StmtState& s = *st->state;
   if (s.transfer.active && !s.transfer.in) {
@@ -506,49 +554,87 @@ sword Fetch(SvcCtx* svc, Stmt* st, ErrorHandle* err, PGconn* pg, ub4 nrows) {
     return OCI_SUCCESS;
   }
   (void)svc;
-  const std::string fetch =
-      "FETCH FORWARD " + std::to_string(nrows) + " FROM " + CursorName(s.cursor);
-  const bool inTransaction = PQtransactionStatus(pg) == PQTRANS_INTRANS;
-  // A failing fetch must not abort the caller's transaction: one round trip with its own
-  // savepoint around it.
-  const std::string sql =
-      inTransaction ? "SAVEPOINT qoci_fetch; " + fetch + "; RELEASE SAVEPOINT qoci_fetch" : fetch;
-  PGresult* rows = nullptr;
-  PGresult* failed = nullptr;
-  if (PQsendQuery(pg, sql.c_str()) == 0) return FailResult(err, nullptr, false);
-  while (PGresult* r = PQgetResult(pg)) {
-    if (PQresultStatus(r) == PGRES_TUPLES_OK && rows == nullptr) {
-      rows = r;
-    } else if (PQresultStatus(r) == PGRES_FATAL_ERROR && failed == nullptr) {
-      failed = r;
-    } else {
-      PQclear(r);
-    }
-  }
+  PGresult* rows = s.ahead.rows;
+  PGresult* failed = s.ahead.failed;
+  int from = s.ahead.from;
+  const bool early = rows != nullptr || failed != nullptr;
+  const bool blockWasFull = early && rows != nullptr && PQntuples(rows) >= int(s.ahead.asked);
+  s.ahead.rows = s.ahead.failed = nullptr;
+  s.ahead.from = 0;
+  if (!early && !FetchNow(pg, s, nrows, rows, failed)) return FailResult(err, nullptr, false);
   if (failed != nullptr || rows == nullptr) {
-    if (inTransaction && PQtransactionStatus(pg) == PQTRANS_INERROR) {
-      ExecSimple(nullptr, pg, "ROLLBACK TO SAVEPOINT qoci_fetch");
-      ExecSimple(nullptr, pg, "RELEASE SAVEPOINT qoci_fetch");
-    }
     FailStatement(err, s, failed, false);
     PQclear(failed);
     PQclear(rows);
     return OCI_ERROR;
   }
   if (!s.described) Describe(s, rows);
+  // A block asked for ahead with another count: what it lacks comes now, what it has over
+  // waits for the next fetch.
+  const int take = std::min(int(nrows), PQntuples(rows) - from);
+  PGresult* more = nullptr;
+  if (early && blockWasFull && take < int(nrows)) {
+    PGresult* moreFailed = nullptr;
+    if (!FetchNow(pg, s, nrows - ub4(take), more, moreFailed) || moreFailed != nullptr ||
+        more == nullptr) {
+      if (moreFailed == nullptr && more == nullptr)
+        FailResult(err, nullptr, false);
+      else
+        FailStatement(err, s, moreFailed, false);
+      PQclear(moreFailed);
+      PQclear(more);
+      PQclear(rows);
+      return OCI_ERROR;
+    }
+  }
+  const int moreRows = more != nullptr ? PQntuples(more) : 0;
+  const bool whole = from == 0 && take == PQntuples(rows) && more == nullptr;
+  const bool pieceWise =
+      std::any_of(s.defines.begin(), s.defines.end(), [](auto& d) { return d->PieceWise(); });
   bool truncated = false, lost = false;
-  sword rc = PlaceRows(err, pg, s, rows, truncated, lost);
-  const ub4 got = static_cast<ub4>(PQntuples(rows));
-  if (s.rowidColumn >= 0 && got > 0) s.lastRowid = PQgetvalue(rows, got - 1, s.rowidColumn);
-  if (rc == OCI_SUCCESS) {
+  sword rc = OCI_SUCCESS;
+  if (pieceWise && !whole) rc = Fail(err, kOraFetchOutOfSequence, "fetch out of sequence");
+  if (rc == OCI_SUCCESS) rc = PlaceRows(err, pg, s, rows, from, take, 0, truncated, lost);
+  if (rc == OCI_SUCCESS && more != nullptr)
+    rc = PlaceRows(err, pg, s, more, 0, moreRows, take, truncated, lost);
+  const ub4 got = static_cast<ub4>(take + moreRows);
+  if (s.rowidColumn >= 0 && got > 0)
+    s.lastRowid = moreRows > 0 ? PQgetvalue(more, moreRows - 1, s.rowidColumn)
+                               : PQgetvalue(rows, from + take - 1, s.rowidColumn);
+  PQclear(more);
+  if (rc == OCI_SUCCESS && whole) {
     rc = StartDynamicFetch(err, st, rows, nrows);
     if (rc == OCI_NEED_DATA) return rc;  // the transfer keeps the block
   }
-  PQclear(rows);
+  if (rc == OCI_SUCCESS && early && from + take < PQntuples(rows)) {
+    s.ahead.rows = rows;
+    s.ahead.from = from + take;
+  } else {
+    PQclear(rows);
+  }
   if (rc != OCI_SUCCESS) return rc;
   if (truncated) rc = Warn(err, kOraTruncated, "fetched column value was truncated");
   if (lost) rc = Warn(err, kOraCharacterLost, "a character has no equivalent in code page 1251");
   return EndBlock(st, pg, got, nrows, rc);
+}
+
+// After a full block the next one is asked for at once, so that the server produces it while
+// the caller reads this one. Not for cursors that lock their rows, values read in pieces,
+// non-blocking services, or a backend other than the cursor's.
+void FetchAhead(const std::shared_ptr<Connection>& conn, Stmt* st, ub4 nrows, sword rc) {
+  StmtState& s = *st->state;
+  if ((rc != OCI_SUCCESS && rc != OCI_SUCCESS_WITH_INFO) || nrows == 0 || s.cursor.empty() ||
+      s.transfer.active || s.ahead.rows != nullptr || s.ahead.failed != nullptr || s.rw.forUpdate ||
+      s.svc == nullptr || s.svc->nonBlocking)
+    return;
+  if (std::any_of(s.defines.begin(), s.defines.end(), [](auto& d) { return d->PieceWise(); }))
+    return;
+  PGconn* pg = conn->pg();
+  bool inTransaction = false;
+  if (!SendFetch(pg, s, nrows, inTransaction)) return;
+  s.ahead.on = conn;
+  s.ahead.asked = nrows;
+  conn->AheadSent(&s, inTransaction);
 }
 
 // The statement a cursor bind or column hands its rows to: the caller's handle.
@@ -1016,7 +1102,26 @@ void RowidDesc::Set(const std::string& value) {
 Stmt::Stmt(Env* e) : Handle(OCI_HTYPE_STMT, e), state(std::make_unique<StmtState>()) {}
 Stmt::~Stmt() = default;
 
+void Connection::SettleAhead() const {
+  aheadSent_ = false;
+  PGresult* rows = nullptr;
+  PGresult* failed = nullptr;
+  CollectFetch(conn_, aheadInTransaction_, rows, failed);
+  StmtState* owner = aheadOwner_.exchange(nullptr);
+  if (owner == nullptr) {
+    PQclear(rows);
+    PQclear(failed);
+    return;
+  }
+  owner->ahead.on.reset();
+  owner->ahead.rows = rows;
+  owner->ahead.failed = failed;
+  owner->ahead.from = 0;
+}
+
 StmtState::~StmtState() {
+  if (auto conn = ahead.on.lock()) conn->ForgetAhead(this);
+  DropAhead(*this);
   PQclear(transfer.rows);
   for (auto& b : binds) Unregister(b.get());
   for (auto& d : defines) Unregister(d.get());
@@ -1078,7 +1183,11 @@ sword ExecuteStatement(SvcCtx* svc, Stmt* st, ErrorHandle* err, ub4 iters, ub4 r
   }
   if (s.rw.block != RewrittenSql::NoBlock && !(mode & OCI_DESCRIBE_ONLY))
     return ExecuteBlock(svc, st, err, conn->pg(), iters, rowoff, mode);
-  if (st->stmtType == kSelect) return ExecuteQuery(svc, st, err, conn->pg(), iters, rowoff, mode);
+  if (st->stmtType == kSelect) {
+    const sword rc = ExecuteQuery(svc, st, err, conn->pg(), iters, rowoff, mode);
+    if (!(mode & OCI_EXACT_FETCH)) FetchAhead(conn, st, iters, rc);
+    return rc;
+  }
   if (mode & OCI_DESCRIBE_ONLY) {
     s.columns.clear();
     s.described = true;
@@ -1318,7 +1427,9 @@ QOCI_EXPORT sword OCIStmtFetch(OCIStmt* stmtp, OCIError* errhp, ub4 nrows, ub2, 
   return OnService(svc, errhp, [&](SvcCtx* s, ErrorHandle* e) -> sword {
     std::shared_ptr<Connection> conn;
     if (Connected(s, e, conn) != OCI_SUCCESS) return OCI_ERROR;
-    return Fetch(s, st, e, conn->pg(), nrows);
+    const sword rc = Fetch(s, st, e, conn->pg(), nrows);
+    FetchAhead(conn, st, nrows, rc);
+    return rc;
   });
 }
 

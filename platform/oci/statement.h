@@ -153,6 +153,16 @@ struct StmtState {
   std::vector<int> visible;
   int rowidColumn = -1;
   std::string lastRowid;  // of the last row fetched
+  // The next block of the cursor, asked for while the caller reads the current one: the
+  // backend it is on until it arrives, then the rows (from the first not yet handed out) or
+  // the failure that the next fetch reports.
+  struct {
+    std::weak_ptr<Connection> on;
+    ub4 asked = 0;
+    PGresult* rows = nullptr;
+    PGresult* failed = nullptr;
+    int from = 0;
+  } ahead;
 
   int ResultColumn(ub4 position) const {
     return position >= 1 && position <= visible.size() ? visible[position - 1] : -1;

@@ -91,10 +91,9 @@ std::string OracleNumberText(const std::string& pg) {
 
 // The numbers of "YYYY-MM-DD HH:MI:SS" read as sscanf("%d-%d-%d %d:%d:%d") would, counting the
 // fields read; by hand because it runs for every date fetched.
-int ParseTimestamp(const std::string& text, int& y, int& mo, int& d, int& h, int& mi, int& s) {
+int ParseTimestamp(const char* p, int& y, int& mo, int& d, int& h, int& mi, int& s) {
   int* fields[] = {&y, &mo, &d, &h, &mi, &s};
   const char separators[] = {'-', '-', ' ', ':', ':'};
-  const char* p = text.c_str();
   int count = 0;
   for (int f = 0; f < 6; ++f) {
     if (f > 0) {
@@ -118,7 +117,7 @@ int ParseTimestamp(const std::string& text, int& y, int& mo, int& d, int& h, int
 // "YYYY-MM-DD HH:MI:SS" as Oracle shows a date.
 std::string OracleDateText(const std::string& pg) {
   int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
-  if (ParseTimestamp(pg, y, mo, d, h, mi, s) < 3) return pg;
+  if (ParseTimestamp(pg.c_str(), y, mo, d, h, mi, s) < 3) return pg;
   char buf[32];
   if (h == 0 && mi == 0 && s == 0)
     std::snprintf(buf, sizeof buf, "%02d.%02d.%04d", d, mo, y);
@@ -157,7 +156,9 @@ std::string DecodeBytea(const char* text, int len) {
   return out;
 }
 
-bool EncodeOraDate(const std::string& pg, ub1 out[7]) {
+bool EncodeOraDate(const std::string& pg, ub1 out[7]) { return EncodeOraDate(pg.c_str(), out); }
+
+bool EncodeOraDate(const char* pg, ub1 out[7]) {
   int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
   if (ParseTimestamp(pg, y, mo, d, h, mi, s) < 3) return false;
   out[0] = static_cast<ub1>(y / 100 + 100);
@@ -371,6 +372,32 @@ ub2 PutText(ub2 dty, const char* value, size_t length, void* buf, sb4 bufSize, u
 
 }  // namespace
 
+namespace {
+
+// A whole number into the caller's integer of bufSize bytes.
+ub2 PutInteger(void* buf, sb4 bufSize, long long i, ub4& written, ub4& fullLength) {
+  switch (bufSize) {
+    case 1:
+      Put<int8_t>(buf, static_cast<int8_t>(i));
+      break;
+    case 2:
+      Put<int16_t>(buf, static_cast<int16_t>(i));
+      break;
+    case 4:
+      Put<int32_t>(buf, static_cast<int32_t>(i));
+      break;
+    case 8:
+      Put<int64_t>(buf, static_cast<int64_t>(i));
+      break;
+    default:
+      return kNoConversion;
+  }
+  written = fullLength = bufSize;
+  return 0;
+}
+
+}  // namespace
+
 ub2 FromServer(ub2 dty, unsigned pgType, const char* text, int textLen, void* buf, sb4 bufSize,
                ub4& written, ub4& fullLength, bool& lost) {
   written = fullLength = 0;
@@ -391,6 +418,22 @@ ub2 FromServer(ub2 dty, unsigned pgType, const char* text, int textLen, void* bu
     written = fullLength = bufSize >= 8 ? 8 : 4;
     return 0;
   }
+  if (IsText(dty) && plainText) {
+    std::string value = To1251(std::string_view(text, static_cast<size_t>(textLen)), &lost);
+    return PutText(dty, value.data(), value.size(), buf, bufSize, written, fullLength);
+  }
+  if (dty == SQLT_DAT) {
+    ub1 date[7];
+    if (bufSize < 7 || !EncodeOraDate(Terminated(text, textLen).c_str(), date))
+      return kNoConversion;
+    std::memcpy(buf, date, 7);
+    written = fullLength = 7;
+    return 0;
+  }
+  long long whole = 0;
+  if ((dty == SQLT_INT || dty == SQLT_UIN) && pgType != kPgBool &&
+      ReadWholeNumber(text, textLen, whole))
+    return PutInteger(buf, bufSize, whole, written, fullLength);
   const std::string raw(text, textLen);
   if (IsText(dty)) {
     std::string value;
@@ -418,26 +461,8 @@ ub2 FromServer(ub2 dty, unsigned pgType, const char* text, int textLen, void* bu
         written = fullLength = bufSize;
         return 0;
       }
-      long long i = 0;
-      if (!ReadWholeNumber(text, textLen, i)) i = std::llround(std::strtold(raw.c_str(), nullptr));
-      switch (bufSize) {
-        case 1:
-          Put<int8_t>(buf, static_cast<int8_t>(i));
-          break;
-        case 2:
-          Put<int16_t>(buf, static_cast<int16_t>(i));
-          break;
-        case 4:
-          Put<int32_t>(buf, static_cast<int32_t>(i));
-          break;
-        case 8:
-          Put<int64_t>(buf, static_cast<int64_t>(i));
-          break;
-        default:
-          return kNoConversion;
-      }
-      written = fullLength = bufSize;
-      return 0;
+      return PutInteger(buf, bufSize, std::llround(std::strtold(raw.c_str(), nullptr)), written,
+                        fullLength);
     }
     case SQLT_NUM:
     case SQLT_VNU: {
@@ -451,13 +476,6 @@ ub2 FromServer(ub2 dty, unsigned pgType, const char* text, int textLen, void* bu
       if (dty == SQLT_VNU) *out++ = static_cast<ub1>(n);
       std::memcpy(out, num, n);
       written = total;
-      return 0;
-    }
-    case SQLT_DAT: {
-      ub1 date[7];
-      if (!EncodeOraDate(raw, date) || bufSize < 7) return kNoConversion;
-      std::memcpy(buf, date, 7);
-      written = fullLength = 7;
       return 0;
     }
     case SQLT_BIN:

@@ -45,6 +45,7 @@ ub2 FromServer(ub2 dty, unsigned pgType, const char* text, int textLen, void* bu
 
 // Oracle's 7-byte DATE and its NUMBER (up to 22 bytes) from and to PostgreSQL text.
 bool EncodeOraDate(const std::string& pgTimestamp, ub1 out[7]);
+bool EncodeOraDate(const char* pgTimestamp, ub1 out[7]);  // zero-terminated
 std::string DecodeOraDate(const ub1 in[7]);
 int EncodeOraNumber(const std::string& decimal, ub1 out[21]);  // length, 0 when not a number
 std::string DecodeOraNumber(const ub1* in, int len);

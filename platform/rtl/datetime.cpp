@@ -510,7 +510,8 @@ namespace {
 
 // Data sets turn every date field into text through the short date format; the common
 // "dd.mm.yyyy" form is written directly instead of being interpreted token by token.
-bool FastShortDate(const QString& format, TDateTime value, const TFormatSettings& fs, QString& out) {
+bool FastShortDate(const QString& format, TDateTime value, const TFormatSettings& fs,
+                   QString& out) {
   const bool named = format == QLatin1String("ddddd") || format == QLatin1String("c");
   // "c" adds the time in the long time format; only the plain "h:mm:ss" is written directly.
   int hour = 0, min = 0, sec = 0, msec = 0;
@@ -525,21 +526,29 @@ bool FastShortDate(const QString& format, TDateTime value, const TFormatSettings
   int year = 0, month = 0, day = 0;
   DecodeDate(value, year, month, day);
   if (year < 1 || year > 9999) return false;
-  QChar buf[10] = {QLatin1Char('0' + day / 10),    QLatin1Char('0' + day % 10),
-                   QLatin1Char('.'),               QLatin1Char('0' + month / 10),
-                   QLatin1Char('0' + month % 10),  QLatin1Char('.'),
-                   QLatin1Char('0' + year / 1000), QLatin1Char('0' + year / 100 % 10),
-                   QLatin1Char('0' + year / 10 % 10), QLatin1Char('0' + year % 10)};
-  out = QString(buf, 10);
+  // One allocation for the whole text: date, then the time when it is not midnight.
+  char16_t buf[20];
+  int n = 0;
+  const auto two = [&](int v) {
+    buf[n++] = static_cast<char16_t>('0' + v / 10);
+    buf[n++] = static_cast<char16_t>('0' + v % 10);
+  };
+  two(day);
+  buf[n++] = u'.';
+  two(month);
+  buf[n++] = u'.';
+  two(year / 100);
+  two(year % 100);
   if (hour != 0 || min != 0 || sec != 0) {
-    out += QLatin1Char(' ');
-    out += QString::number(hour);
+    buf[n++] = u' ';
+    if (hour >= 10) buf[n++] = static_cast<char16_t>('0' + hour / 10);
+    buf[n++] = static_cast<char16_t>('0' + hour % 10);
     for (int part : {min, sec}) {
-      out += fs.TimeSeparator;
-      out += QLatin1Char('0' + part / 10);
-      out += QLatin1Char('0' + part % 10);
+      buf[n++] = fs.TimeSeparator.unicode();
+      two(part);
     }
   }
+  out = QString(reinterpret_cast<const QChar*>(buf), n);
   return true;
 }
 

@@ -349,6 +349,33 @@ TEST_F(DataSetTest, CursorDataSet) {
   EXPECT_FALSE(ds_->IsCursorDataSet());
 }
 
+// A cursor column has no field type: it is named in a message and left out, and the columns
+// around it still read their own values, row by row and backwards.
+TEST_F(DataSetTest, CursorColumnIsLeftOutWithAMessage) {
+  Numbers("ds_subquery", 3);
+  // A function that hands back an open cursor gives a cursor column.
+  Run("create or replace function ds_rows() returns refcursor language plpgsql as "
+      "$$ declare c refcursor; begin open c for select 1; return c; end $$");
+  TScriptedUiService ui;
+  TUiServiceScope scope(ui);
+  ui.Queue(TUiAnswer::Button(IDOK));
+  OpenOn("select id, ds_rows() sub, name from ds_subquery order by id");
+  ASSERT_EQ(ui.Calls().size(), 1u);
+  EXPECT_EQ(ui.Calls()[0].Text,
+            "SUB: Sub-queries not supported in dataset, use TOracleQuery instead");
+  ASSERT_EQ(ds_->FieldDefs().Count(), 2);
+  EXPECT_EQ(ds_->FieldDefs().Items(0)->Name(), "ID");
+  EXPECT_EQ(ds_->FieldDefs().Items(1)->Name(), "NAME");
+  std::vector<QString> rows;
+  for (ds_->First(); !ds_->Eof(); ds_->Next())
+    rows.push_back(ds_->FieldByName("ID")->AsString() + "/" + ds_->FieldByName("NAME")->AsString());
+  EXPECT_EQ(rows, (std::vector<QString>{"1/row 1", "2/row 2", "3/row 3"}));
+  ds_->Last();
+  ds_->Prior();
+  EXPECT_EQ(ds_->FieldByName("NAME")->AsString(), "row 2");
+  ds_->Close();
+}
+
 TEST_F(DataSetTest, SqlChangeReopensAndStatementsRunWhileClosed) {
   Numbers("ds_sql", 6);
   int opened = 0;
