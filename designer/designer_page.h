@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "designer/tool_control.h"
+#include "engine/views/memo_layout.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/region.h"
 #include "platform/ui/screen.h"
@@ -128,6 +129,9 @@ class TjqDesignerPage : public TjqCustomControl {
   TCursor cursor_ = crDefault;
   QImage buffer_;
   std::unique_ptr<TImageCanvas> canvas_;
+  // The memos' text widths, kept from one redraw to the next: a redraw mostly measures the
+  // texts the last one did.
+  TjqMeasureCacheStore measures_;
 };
 
 }  // namespace quarnel

@@ -272,6 +272,12 @@ class MeasureCache {
     fonts_.back()->charExtra = extra;
     return last_ = fonts_.back().get();
   }
+  // Trades the cached measurements with a store's.
+  void Exchange(std::vector<std::unique_ptr<MeasuredFont>>& fonts, int& entries) {
+    fonts_.swap(fonts);
+    std::swap(entries_, entries);
+    last_ = nullptr;
+  }
   // Counts a new entry; a build with very many different texts starts over now and then, so
   // the cache stays small next to the prepared pages.
   bool Room() {
@@ -327,12 +333,30 @@ void WrapCached(TCanvas& canvas, const QString& s, int width, bool wordBreak, QS
 
 }  // namespace
 
+struct TjqMeasureCacheStore::Contents {
+  std::vector<std::unique_ptr<MeasuredFont>> fonts;
+  int entries = 0;
+};
+
+TjqMeasureCacheStore::TjqMeasureCacheStore() : contents_(std::make_unique<Contents>()) {}
+
+TjqMeasureCacheStore::~TjqMeasureCacheStore() = default;
+
 TjqMeasureCacheScope::TjqMeasureCacheScope() {
   if (Cache().depth++ == 0) Cache().Clear();
 }
 
+TjqMeasureCacheScope::TjqMeasureCacheScope(TjqMeasureCacheStore& store) {
+  if (Cache().depth++ != 0) return;  // inside another scope: its cache is in force
+  Cache().Clear();
+  store_ = &store;
+  Cache().Exchange(store.contents_->fonts, store.contents_->entries);
+}
+
 TjqMeasureCacheScope::~TjqMeasureCacheScope() {
-  if (--Cache().depth == 0) Cache().Clear();
+  if (--Cache().depth != 0) return;
+  if (store_) Cache().Exchange(store_->contents_->fonts, store_->contents_->entries);
+  Cache().Clear();
 }
 
 namespace {

@@ -673,11 +673,15 @@ void TCanvas::DoText(int x, int y, unsigned options, const TRect* clip, const QS
         p->setLayoutDirection(Qt::LeftToRight);
       } else {
         for (const TextPiece& piece : layout.Pieces)
-          p->drawText(QPointF(ox + piece.X + shift, oy + fm.ascent()), piece.Text);
+          DrawTextPiece(*p, QPointF(ox + piece.X + shift, oy + fm.ascent()), piece.Text);
       }
     }
   }
   Changed();
+}
+
+void TCanvas::DrawTextPiece(QPainter& painter, const QPointF& baseline, const QString& text) {
+  painter.drawText(baseline, text);
 }
 
 namespace {
