@@ -45,6 +45,21 @@ class TSurfaceCanvas final : public TImageCanvas {
 
  protected:
   void DoFillRect(const TRect& rect) override {
+    const std::optional<QRegion> clip = ClipRegion();
+    if (!clip || clip->rectCount() <= 1) {
+      FillStrips(rect);
+      return;
+    }
+    // Under a clip of many rectangles Qt clips every row of the fill: the parts inside the clip
+    // are filled unclipped instead.
+    const QRegion parts = clip->intersected(rect.ToQRect());
+    SelectClipRgn(nullptr);
+    for (const QRect& part : parts) FillStrips(TRect::FromQRect(part));
+    const TRegion restored(*clip);
+    SelectClipRgn(&restored);
+  }
+
+  void FillStrips(const TRect& rect) {
     for (int top = rect.Top; top < rect.Bottom; top += kStrip)
       TImageCanvas::DoFillRect(
           TRect(rect.Left, top, rect.Right, std::min(rect.Bottom, top + kStrip)));
@@ -224,18 +239,68 @@ void TjqDesignerPage::DrawPage(int limit, const TRegion* region) {
   canvas.SetTextCharacterExtra(0);
   const std::vector<TjqView*> objects = page->ObjectPointers();
   const int count = int(objects.size());
+  std::vector<QRegion> shapes(count);
+  std::vector<QRect> reach(count);
+  std::vector<bool> selected(count);
+  for (int i = 0; i < count; ++i) {
+    shapes[i] = objects[i]->GetClipRgn(false).ToQRegion();
+    reach[i] =
+        objects[i]->GetClipRgn(true).ToQRegion().boundingRect().united(shapes[i].boundingRect());
+    if (reach[i].isEmpty()) reach[i] = QRect(0, 0, Width(), Height());
+    selected[i] = objects[i]->Selected != 0;
+  }
+  ClipPlan& plan = plan_;
+  if (plan.objects != objects || plan.shapes != shapes || plan.reach != reach ||
+      plan.selected != selected || plan.area != areaRegion || plan.limit != limit ||
+      plan.size != QSize(Width(), Height())) {
+    plan.objects = objects;
+    plan.shapes = std::move(shapes);
+    plan.reach = std::move(reach);
+    plan.selected = std::move(selected);
+    plan.area = areaRegion;
+    plan.limit = limit;
+    plan.size = QSize(Width(), Height());
+    MakeClipPlan();
+  }
+  for (int i = count - 1; i >= 0; --i) {
+    if (!plan.drawn[i]) continue;
+    TjqView* view = objects[i];
+    if (plan.clips[i]) {
+      const TRegion clipRegion(*plan.clips[i]);
+      canvas.SelectClipRgn(&clipRegion);
+    }
+    view->Draw(&canvas);
+    if (scriptBadge && view->Script.Count() > 0) {
+      canvas.Draw(view->Left + 1, view->Top + 1, *scriptBadge);
+    }
+    const auto* memo = dynamic_cast<TjqMemoView*>(view);
+    if (memo && highlightBadge && !memo->HighlightCondition.isEmpty()) {
+      canvas.Draw(view->Left + 1, view->Top + 10, *highlightBadge);
+    }
+    canvas.SetTextCharacterExtra(0);
+  }
+  const TRegion uncovered(plan.uncovered);
+  DrawBackground(canvas, uncovered);
+  canvas.SelectClipRgn(nullptr);
+  if (page->PageKind == ptReport) DrawMarginsAndColumns(canvas);
+  if (!Pressed) DrawMarks(1);
+  update();
+}
+
+void TjqDesignerPage::MakeClipPlan() {
+  ClipPlan& plan = plan_;
+  const std::vector<TjqView*>& objects = plan.objects;
+  const std::vector<QRegion>& shapes = plan.shapes;
+  const std::vector<QRect>& reach = plan.reach;
+  const int count = int(objects.size());
+  plan.drawn.assign(count, false);
+  plan.clips.assign(count, std::nullopt);
   // Objects are drawn front to back, each clipped to what the objects in front of it leave
   // uncovered. An object paints within a few pixels of its clip region, so only the objects
   // in front that come near it are cut out of its clip: the uncovered region of the whole
   // page is built once, for the background.
-  std::vector<QRegion> shapes(count);
-  std::vector<QRect> boxes(count), reach(count);
-  for (int i = 0; i < count; ++i) {
-    shapes[i] = objects[i]->GetClipRgn(false).ToQRegion();
-    boxes[i] = shapes[i].boundingRect();
-    reach[i] = objects[i]->GetClipRgn(true).ToQRegion().boundingRect().united(boxes[i]);
-    if (reach[i].isEmpty()) reach[i] = QRect(0, 0, Width(), Height());
-  }
+  std::vector<QRect> boxes(count);
+  for (int i = 0; i < count; ++i) boxes[i] = shapes[i].boundingRect();
   // Buckets of a coarse grid over the objects' boxes find the near ones.
   QRect extent;
   for (const QRect& box : boxes) extent = extent.united(box);
@@ -254,8 +319,8 @@ void TjqDesignerPage::DrawPage(int limit, const TRegion* region) {
   std::vector<int> near;
   bool first = true;
   for (int i = count - 1; i >= 0; --i) {
-    TjqView* view = objects[i];
-    if (i <= limit && (view->Selected || shapes[i].intersects(areaRegion))) {
+    if (i <= plan.limit && (plan.selected[i] || shapes[i].intersects(plan.area))) {
+      plan.drawn[i] = true;
       // The objects in front of this one (already in the grid) that come near it.
       near.clear();
       {
@@ -273,25 +338,13 @@ void TjqDesignerPage::DrawPage(int limit, const TRegion* region) {
       }
       std::sort(near.begin(), near.end(), std::greater<int>());
       QRegion clip(reach[i]);
-      if (!view->Selected) clip = clip.intersected(areaRegion);
+      if (!plan.selected[i]) clip = clip.intersected(plan.area);
       for (int j : near) clip = clip.subtracted(shapes[j]);
       // The first object drawn keeps the canvas's clip when selected, as the page has nothing
       // in front of it.
-      if (!(view->Selected && first)) {
-        const TRegion clipRegion(clip);
-        canvas.SelectClipRgn(&clipRegion);
-      }
-      view->Draw(&canvas);
-      if (scriptBadge && view->Script.Count() > 0) {
-        canvas.Draw(view->Left + 1, view->Top + 1, *scriptBadge);
-      }
-      const auto* memo = dynamic_cast<TjqMemoView*>(view);
-      if (memo && highlightBadge && !memo->HighlightCondition.isEmpty()) {
-        canvas.Draw(view->Left + 1, view->Top + 10, *highlightBadge);
-      }
+      if (!(plan.selected[i] && first)) plan.clips[i] = std::move(clip);
     }
     first = false;
-    canvas.SetTextCharacterExtra(0);
     if (!boxes[i].isEmpty()) {
       int x0, y0, x1, y1;
       cellRange(boxes[i], x0, y0, x1, y1);
@@ -309,14 +362,9 @@ void TjqDesignerPage::DrawPage(int limit, const TRegion* region) {
     if (covered.size() % 2) next.push_back(covered.back());
     covered.swap(next);
   }
-  QRegion bare(QRect(0, 0, Width(), Height()));
+  QRegion bare(QRect(0, 0, plan.size.width(), plan.size.height()));
   if (!covered.empty()) bare = bare.subtracted(covered.front());
-  const TRegion uncovered(bare.intersected(areaRegion));
-  DrawBackground(canvas, uncovered);
-  canvas.SelectClipRgn(nullptr);
-  if (page->PageKind == ptReport) DrawMarginsAndColumns(canvas);
-  if (!Pressed) DrawMarks(1);
-  update();
+  plan.uncovered = bare.intersected(plan.area);
 }
 
 void TjqDesignerPage::DrawBackground(TCanvas& canvas, const TRegion& area) {
