@@ -44,20 +44,7 @@ class TSurfaceCanvas final : public TImageCanvas {
   using TImageCanvas::TImageCanvas;
 
  protected:
-  void DoFillRect(const TRect& rect) override {
-    const std::optional<QRegion> clip = ClipRegion();
-    if (!clip || clip->rectCount() <= 1) {
-      FillStrips(rect);
-      return;
-    }
-    // Under a clip of many rectangles Qt clips every row of the fill: the parts inside the clip
-    // are filled unclipped instead.
-    const QRegion parts = clip->intersected(rect.ToQRect());
-    SelectClipRgn(nullptr);
-    for (const QRect& part : parts) FillStrips(TRect::FromQRect(part));
-    const TRegion restored(*clip);
-    SelectClipRgn(&restored);
-  }
+  void DoFillRect(const TRect& rect) override { FillStrips(rect); }
 
   void FillStrips(const TRect& rect) {
     for (int top = rect.Top; top < rect.Bottom; top += kStrip)
