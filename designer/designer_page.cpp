@@ -34,11 +34,11 @@ void Mark(TCanvas& canvas, int x, int y) {
 // The canvas of the design surface, tuned for redrawing the same page again and again:
 // - a text is laid out once per font and drawn from its glyphs afterwards (the same pixels as
 //   drawing the text; struck-out text is drawn as text, as its stroke is not part of the glyphs);
-// - Qt hands a fill of more than about 96 rows to its thread pool, and waking the pool costs a
-//   redraw more than the fills (band backgrounds and sides, the page between the objects) take:
-//   tall fills and tall solid vertical lines are drawn in strips of fewer rows, which paints the
-//   same pixels, as fills are aligned to the device and a solid line does not depend on where it
-//   is cut.
+// - Qt hands a fill of more than about 96 row pieces to its thread pool, and waking the pool
+//   costs a redraw more than the fills (band backgrounds and sides, the page between the
+//   objects) take: tall fills and tall solid vertical lines are drawn in strips of fewer rows,
+//   the fewer the more pieces the clip cuts each row into. That paints the same pixels, as fills
+//   are aligned to the device and a solid line does not depend on where it is cut.
 class TSurfaceCanvas final : public TImageCanvas {
  public:
   using TImageCanvas::TImageCanvas;
@@ -47,9 +47,13 @@ class TSurfaceCanvas final : public TImageCanvas {
   void DoFillRect(const TRect& rect) override { FillStrips(rect); }
 
   void FillStrips(const TRect& rect) {
-    for (int top = rect.Top; top < rect.Bottom; top += kStrip)
+    // Under a clip of many rectangles each row of a fill becomes as many pieces, which count.
+    const std::optional<QRegion>& clip = ClipRegion();
+    const int pieces = clip ? std::clamp(int(clip->rectCount()), 1, kStrip) : 1;
+    const int rows = kStrip / pieces;
+    for (int top = rect.Top; top < rect.Bottom; top += rows)
       TImageCanvas::DoFillRect(
-          TRect(rect.Left, top, rect.Right, std::min(rect.Bottom, top + kStrip)));
+          TRect(rect.Left, top, rect.Right, std::min(rect.Bottom, top + rows)));
   }
 
   void DoLine(TPoint from, TPoint to) override {
