@@ -188,6 +188,8 @@ void TjqDesignerForm::FillInspector() {
       if ((rec->KindBits & jqpkEditor) && !(rec->KindBits & jqpkString)) {
         value = QLatin1Char('(') + names[i] + QLatin1Char(')');
       } else {
+        // A row whose values already differ stays blank whatever this object holds.
+        if (CommonValues[i].isEmpty()) continue;
         value = VarToStr(object->GetPropValue(names[i]));
         if (value != CommonValues[i] && CommonValues[i] != kDash) value.clear();
       }

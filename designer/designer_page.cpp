@@ -1,12 +1,16 @@
 #include "designer/designer_page.h"
 
+#include <QGlyphRun>
+#include <QHash>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTextLayout>
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 
 #include "designer/designer_form.h"
 #include "designer/designer_state.h"
@@ -27,6 +31,115 @@ void Mark(TCanvas& canvas, int x, int y) {
   canvas.LineTo(qint16(x), qint16(y));
 }
 
+// The canvas of the design surface, tuned for redrawing the same page again and again:
+// - a text is laid out once per font and drawn from its glyphs afterwards (the same pixels as
+//   drawing the text; struck-out text is drawn as text, as its stroke is not part of the glyphs);
+// - Qt hands a fill of more than about 96 row pieces to its thread pool, and waking the pool
+//   costs a redraw more than the fills (band backgrounds and sides, the page between the
+//   objects) take: tall fills and tall solid vertical lines are drawn in strips of fewer rows,
+//   the fewer the more pieces the clip cuts each row into. That paints the same pixels, as fills
+//   are aligned to the device and a solid line does not depend on where it is cut.
+class TSurfaceCanvas final : public TImageCanvas {
+ public:
+  using TImageCanvas::TImageCanvas;
+
+ protected:
+  void DoFillRect(const TRect& rect) override { FillStrips(rect); }
+
+  void FillStrips(const TRect& rect) {
+    // Under a clip of many rectangles each row of a fill becomes as many pieces, which count.
+    const std::optional<QRegion>& clip = ClipRegion();
+    const int pieces = clip ? std::clamp(int(clip->rectCount()), 1, kStrip) : 1;
+    const int rows = kStrip / pieces;
+    for (int top = rect.Top; top < rect.Bottom; top += rows)
+      TImageCanvas::DoFillRect(
+          TRect(rect.Left, top, rect.Right, std::min(rect.Bottom, top + rows)));
+  }
+
+  void DoLine(TPoint from, TPoint to) override {
+    const int dy = to.y() - from.y();
+    if (from.x() != to.x() || std::abs(dy) <= kStrip || Pen().Width() > 1 ||
+        Pen().Style() != psSolid) {
+      TImageCanvas::DoLine(from, to);
+      return;
+    }
+    const int step = dy > 0 ? kStrip : -kStrip;
+    for (int y = from.y(); y != to.y();) {
+      const int next = std::abs(to.y() - y) > kStrip ? y + step : to.y();
+      TImageCanvas::DoLine(TPoint(from.x(), y), TPoint(from.x(), next));
+      y = next;
+    }
+  }
+
+  void DrawTextPiece(QPainter& painter, const QPointF& baseline, const QString& text) override {
+    const QFont& font = painter.font();
+    if (font.strikeOut() || painter.layoutDirection() == Qt::RightToLeft) {
+      TImageCanvas::DrawTextPiece(painter, baseline, text);
+      return;
+    }
+    const Glyphs& glyphs = GlyphsOf(painter, font, text);  // laid out as the painter would
+    const QPointF origin(baseline.x(), baseline.y() - glyphs.ascent);
+    for (const QGlyphRun& run : glyphs.runs) painter.drawGlyphRun(origin, run);
+  }
+
+ private:
+  struct Glyphs {
+    QList<QGlyphRun> runs;  // placed with the top of the line at 0
+    qreal ascent = 0;
+  };
+  struct FontGlyphs {
+    QFont font;
+    Qt::LayoutDirection direction = Qt::LayoutDirectionAuto;
+    QHash<QString, Glyphs> texts;
+  };
+
+  const Glyphs& GlyphsOf(QPainter& painter, const QFont& font, const QString& text) {
+    const Qt::LayoutDirection direction = painter.layoutDirection();
+    if (!lastFont_ || lastFont_->direction != direction || lastFont_->font != font) {
+      auto it = std::find_if(fonts_.begin(), fonts_.end(), [&](const auto& f) {
+        return f->direction == direction && f->font == font;
+      });
+      if (it == fonts_.end()) {
+        fonts_.push_back(std::make_unique<FontGlyphs>());
+        fonts_.back()->font = font;
+        fonts_.back()->direction = direction;
+        it = fonts_.end() - 1;
+      }
+      lastFont_ = it->get();
+    }
+    QHash<QString, Glyphs>& texts = lastFont_->texts;
+    const auto known = texts.constFind(text);
+    if (known != texts.constEnd()) return *known;
+    // A page with very many different texts starts over now and then, so the cache stays small.
+    if (++entries_ > kMaxEntries) {
+      for (auto& f : fonts_) f->texts.clear();
+      entries_ = 1;
+    }
+    QTextLayout layout(text, font, painter.device());
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setTextDirection(direction);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    Glyphs glyphs;
+    if (line.isValid()) {
+      line.setLineWidth(std::numeric_limits<int>::max() / 4);
+      line.setPosition(QPointF(0, 0));
+      glyphs.ascent = line.ascent();
+    }
+    layout.endLayout();
+    glyphs.runs = layout.glyphRuns();
+    return *texts.insert(text, std::move(glyphs));
+  }
+
+  static constexpr int kStrip = 64;
+  static constexpr int kMaxEntries = 20000;
+  std::vector<std::unique_ptr<FontGlyphs>> fonts_;
+  FontGlyphs* lastFont_ = nullptr;
+  int entries_ = 0;
+};
+
 }  // namespace
 
 TjqDesignerPage::TjqDesignerPage(TjqDesignerForm* designer, QWidget* parent)
@@ -44,7 +157,7 @@ bool TjqDesignerPage::EnsureBuffer() {
   canvas_.reset();
   buffer_ = QImage(size, QImage::Format_RGB32);
   buffer_.fill(Qt::white);
-  canvas_ = std::make_unique<TImageCanvas>(&buffer_);
+  canvas_ = std::make_unique<TSurfaceCanvas>(&buffer_);
   return true;
 }
 
@@ -107,6 +220,7 @@ void TjqDesignerPage::DrawPage(int limit, const TRegion* region) {
   TjqPage* page = Designer->EditedPage;
   if (!page || DrawingSuspended) return;
   EnsureBuffer();
+  const TjqMeasureCacheScope measured(measures_);
   TCanvas& canvas = *canvas_;
   std::unique_ptr<TBitmap> scriptBadge = jqLocale()->LoadBmp(QStringLiteral("JQ_SCRIPT"));
   std::unique_ptr<TBitmap> highlightBadge = jqLocale()->LoadBmp(QStringLiteral("JQ_HIGHLIGHT"));
@@ -116,18 +230,68 @@ void TjqDesignerPage::DrawPage(int limit, const TRegion* region) {
   canvas.SetTextCharacterExtra(0);
   const std::vector<TjqView*> objects = page->ObjectPointers();
   const int count = int(objects.size());
+  std::vector<QRegion> shapes(count);
+  std::vector<QRect> reach(count);
+  std::vector<bool> selected(count);
+  for (int i = 0; i < count; ++i) {
+    shapes[i] = objects[i]->GetClipRgn(false).ToQRegion();
+    reach[i] =
+        objects[i]->GetClipRgn(true).ToQRegion().boundingRect().united(shapes[i].boundingRect());
+    if (reach[i].isEmpty()) reach[i] = QRect(0, 0, Width(), Height());
+    selected[i] = objects[i]->Selected != 0;
+  }
+  ClipPlan& plan = plan_;
+  if (plan.objects != objects || plan.shapes != shapes || plan.reach != reach ||
+      plan.selected != selected || plan.area != areaRegion || plan.limit != limit ||
+      plan.size != QSize(Width(), Height())) {
+    plan.objects = objects;
+    plan.shapes = std::move(shapes);
+    plan.reach = std::move(reach);
+    plan.selected = std::move(selected);
+    plan.area = areaRegion;
+    plan.limit = limit;
+    plan.size = QSize(Width(), Height());
+    MakeClipPlan();
+  }
+  for (int i = count - 1; i >= 0; --i) {
+    if (!plan.drawn[i]) continue;
+    TjqView* view = objects[i];
+    if (plan.clips[i]) {
+      const TRegion clipRegion(*plan.clips[i]);
+      canvas.SelectClipRgn(&clipRegion);
+    }
+    view->Draw(&canvas);
+    if (scriptBadge && view->Script.Count() > 0) {
+      canvas.Draw(view->Left + 1, view->Top + 1, *scriptBadge);
+    }
+    const auto* memo = dynamic_cast<TjqMemoView*>(view);
+    if (memo && highlightBadge && !memo->HighlightCondition.isEmpty()) {
+      canvas.Draw(view->Left + 1, view->Top + 10, *highlightBadge);
+    }
+    canvas.SetTextCharacterExtra(0);
+  }
+  const TRegion uncovered(plan.uncovered);
+  DrawBackground(canvas, uncovered);
+  canvas.SelectClipRgn(nullptr);
+  if (page->PageKind == ptReport) DrawMarginsAndColumns(canvas);
+  if (!Pressed) DrawMarks(1);
+  update();
+}
+
+void TjqDesignerPage::MakeClipPlan() {
+  ClipPlan& plan = plan_;
+  const std::vector<TjqView*>& objects = plan.objects;
+  const std::vector<QRegion>& shapes = plan.shapes;
+  const std::vector<QRect>& reach = plan.reach;
+  const int count = int(objects.size());
+  plan.drawn.assign(count, false);
+  plan.clips.assign(count, std::nullopt);
   // Objects are drawn front to back, each clipped to what the objects in front of it leave
   // uncovered. An object paints within a few pixels of its clip region, so only the objects
   // in front that come near it are cut out of its clip: the uncovered region of the whole
   // page is built once, for the background.
-  std::vector<QRegion> shapes(count);
-  std::vector<QRect> boxes(count), reach(count);
-  for (int i = 0; i < count; ++i) {
-    shapes[i] = objects[i]->GetClipRgn(false).ToQRegion();
-    boxes[i] = shapes[i].boundingRect();
-    reach[i] = objects[i]->GetClipRgn(true).ToQRegion().boundingRect().united(boxes[i]);
-    if (reach[i].isEmpty()) reach[i] = QRect(0, 0, Width(), Height());
-  }
+  std::vector<QRect> boxes(count);
+  for (int i = 0; i < count; ++i) boxes[i] = shapes[i].boundingRect();
   // Buckets of a coarse grid over the objects' boxes find the near ones.
   QRect extent;
   for (const QRect& box : boxes) extent = extent.united(box);
@@ -146,8 +310,8 @@ void TjqDesignerPage::DrawPage(int limit, const TRegion* region) {
   std::vector<int> near;
   bool first = true;
   for (int i = count - 1; i >= 0; --i) {
-    TjqView* view = objects[i];
-    if (i <= limit && (view->Selected || shapes[i].intersects(areaRegion))) {
+    if (i <= plan.limit && (plan.selected[i] || shapes[i].intersects(plan.area))) {
+      plan.drawn[i] = true;
       // The objects in front of this one (already in the grid) that come near it.
       near.clear();
       {
@@ -165,25 +329,13 @@ void TjqDesignerPage::DrawPage(int limit, const TRegion* region) {
       }
       std::sort(near.begin(), near.end(), std::greater<int>());
       QRegion clip(reach[i]);
-      if (!view->Selected) clip = clip.intersected(areaRegion);
+      if (!plan.selected[i]) clip = clip.intersected(plan.area);
       for (int j : near) clip = clip.subtracted(shapes[j]);
       // The first object drawn keeps the canvas's clip when selected, as the page has nothing
       // in front of it.
-      if (!(view->Selected && first)) {
-        const TRegion clipRegion(clip);
-        canvas.SelectClipRgn(&clipRegion);
-      }
-      view->Draw(&canvas);
-      if (scriptBadge && view->Script.Count() > 0) {
-        canvas.Draw(view->Left + 1, view->Top + 1, *scriptBadge);
-      }
-      const auto* memo = dynamic_cast<TjqMemoView*>(view);
-      if (memo && highlightBadge && !memo->HighlightCondition.isEmpty()) {
-        canvas.Draw(view->Left + 1, view->Top + 10, *highlightBadge);
-      }
+      if (!(plan.selected[i] && first)) plan.clips[i] = std::move(clip);
     }
     first = false;
-    canvas.SetTextCharacterExtra(0);
     if (!boxes[i].isEmpty()) {
       int x0, y0, x1, y1;
       cellRange(boxes[i], x0, y0, x1, y1);
@@ -201,14 +353,9 @@ void TjqDesignerPage::DrawPage(int limit, const TRegion* region) {
     if (covered.size() % 2) next.push_back(covered.back());
     covered.swap(next);
   }
-  QRegion bare(QRect(0, 0, Width(), Height()));
+  QRegion bare(QRect(0, 0, plan.size.width(), plan.size.height()));
   if (!covered.empty()) bare = bare.subtracted(covered.front());
-  const TRegion uncovered(bare.intersected(areaRegion));
-  DrawBackground(canvas, uncovered);
-  canvas.SelectClipRgn(nullptr);
-  if (page->PageKind == ptReport) DrawMarginsAndColumns(canvas);
-  if (!Pressed) DrawMarks(1);
-  update();
+  plan.uncovered = bare.intersected(plan.area);
 }
 
 void TjqDesignerPage::DrawBackground(TCanvas& canvas, const TRegion& area) {

@@ -4,9 +4,13 @@
 // selection marks. Everything is drawn into a back buffer through Canvas(); paintEvent only
 // copies it, so XOR marks drawn at any moment are removed exactly by drawing them again.
 #include <QImage>
+#include <QRegion>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "designer/tool_control.h"
+#include "engine/views/memo_layout.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/region.h"
 #include "platform/ui/screen.h"
@@ -102,6 +106,8 @@ class TjqDesignerPage : public TjqCustomControl {
  private:
   // Makes the back buffer match the size; a new buffer is painted whole.
   bool EnsureBuffer();
+  // Fills plan_'s drawn, clips and uncovered from its objects, shapes, reach and area.
+  void MakeClipPlan();
   void DrawBackground(TCanvas& canvas, const TRegion& area);
   void DrawMarginsAndColumns(TCanvas& canvas);
 
@@ -128,6 +134,25 @@ class TjqDesignerPage : public TjqCustomControl {
   TCursor cursor_ = crDefault;
   QImage buffer_;
   std::unique_ptr<TImageCanvas> canvas_;
+  // The clip regions of the last redraw with what they were made from: a redraw of the same
+  // objects in the same places over the same area draws with the same clips.
+  struct ClipPlan {
+    std::vector<TjqView*> objects;
+    std::vector<QRegion> shapes;
+    std::vector<QRect> reach;
+    std::vector<bool> selected;
+    QRegion area;
+    int limit = 0;
+    QSize size;
+    // Per object: drawn or not, and its clip (none: the canvas's clip stays).
+    std::vector<bool> drawn;
+    std::vector<std::optional<QRegion>> clips;
+    QRegion uncovered;
+  };
+  ClipPlan plan_;
+  // The memos' text widths, kept from one redraw to the next: a redraw mostly measures the
+  // texts the last one did.
+  TjqMeasureCacheStore measures_;
 };
 
 }  // namespace quarnel

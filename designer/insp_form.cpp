@@ -481,14 +481,30 @@ QString TjqInspForm::ObjectBoxText() const {
 void TjqInspForm::FillObjectList() {
   listBusy_ = true;
   TStringList list;
-  list.SetSorted(true);
   if (OnListObjects) OnListObjects(list);
+  const QStringList given = list.ToStringList();
+  // The same names as last time sort the same.
+  if (given != givenNames_) {
+    // In the order and with the duplicates left out as a sorted list takes them, sorted once
+    // instead of inserted one by one: of equal names the first given stays.
+    std::vector<int> order(size_t(list.Count()));
+    for (int i = 0; i < list.Count(); ++i) order[size_t(i)] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&list](int a, int b) { return list.CompareStrings(list[a], list[b]) < 0; });
+    sortedNames_.clear();
+    sortedNames_.reserve(list.Count());
+    for (size_t k = 0; k < order.size(); ++k)
+      if (k == 0 || list.CompareStrings(list[order[k - 1]], list[order[k]]) != 0)
+        sortedNames_ << list[order[k]];
+    givenNames_ = given;
+  }
+  const QStringList& names = sortedNames_;
   // The box is filled again only when the names changed: refilling it item by item is slow.
-  bool same = CB1->count() == list.Count();
-  for (int i = 0; same && i < list.Count(); ++i) same = CB1->itemText(i) == list[i];
+  bool same = CB1->count() == names.size();
+  for (int i = 0; same && i < names.size(); ++i) same = CB1->itemText(i) == names[i];
   if (!same) {
     CB1->clear();
-    for (int i = 0; i < list.Count(); ++i) CB1->addItem(list[i]);
+    CB1->addItems(names);
   }
   listBusy_ = false;
 }

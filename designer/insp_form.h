@@ -161,6 +161,9 @@ class TjqInspForm : public TForm {
   void Unfold();
   bool listBusy_ = false;
   QString listedClass_;
+  // The names the object box was last given, and those names sorted for it.
+  QStringList givenNames_;
+  QStringList sortedNames_;
 };
 
 }  // namespace quarnel

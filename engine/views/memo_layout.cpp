@@ -292,6 +292,17 @@ class MeasureCache {
     fonts_.back()->charExtra = extra;
     return last_ = fonts_.back().get();
   }
+  // Trades the cached measurements with a store's, so that a store keeps them between scopes.
+  void Exchange(std::vector<std::unique_ptr<MeasuredFont>>& fonts,
+                std::vector<std::unique_ptr<MeasuredFont>>& older, int& entries,
+                std::array<quint64, 1024>& seen, size_t& seenBits) {
+    fonts_.swap(fonts);
+    older_.swap(older);
+    std::swap(entries_, entries);
+    seen_.swap(seen);
+    std::swap(seenBits_, seenBits);
+    last_ = nullptr;
+  }
   // The same font's texts of the generation before, or nullptr.
   MeasuredFont* Older(const MeasuredFont& current) const {
     return Find(older_, current.font, current.charExtra);
@@ -403,12 +414,35 @@ void WrapCached(TCanvas& canvas, const QString& s, int width, bool wordBreak, QS
 
 }  // namespace
 
+struct TjqMeasureCacheStore::Contents {
+  std::vector<std::unique_ptr<MeasuredFont>> fonts;
+  std::vector<std::unique_ptr<MeasuredFont>> older;
+  int entries = 0;
+  std::array<quint64, 1024> seen{};
+  size_t seenBits = 0;
+
+  void Exchange() { Cache().Exchange(fonts, older, entries, seen, seenBits); }
+};
+
+TjqMeasureCacheStore::TjqMeasureCacheStore() : contents_(std::make_unique<Contents>()) {}
+
+TjqMeasureCacheStore::~TjqMeasureCacheStore() = default;
+
 TjqMeasureCacheScope::TjqMeasureCacheScope() {
   if (Cache().depth++ == 0) Cache().Clear();
 }
 
+TjqMeasureCacheScope::TjqMeasureCacheScope(TjqMeasureCacheStore& store) {
+  if (Cache().depth++ != 0) return;  // inside another scope: its cache is in force
+  Cache().Clear();
+  store_ = &store;
+  store.contents_->Exchange();
+}
+
 TjqMeasureCacheScope::~TjqMeasureCacheScope() {
-  if (--Cache().depth == 0) Cache().Clear();
+  if (--Cache().depth != 0) return;
+  if (store_) store_->contents_->Exchange();
+  Cache().Clear();
 }
 
 namespace {

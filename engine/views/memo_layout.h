@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace quarnel {
@@ -40,15 +41,36 @@ using TjqTextWidth = std::function<int(const QString& text)>;
 void jqWrapLine(const QString& s, int width, bool wordBreak, const TjqTextWidth& measure,
                 QStringList& out);
 
+// Measurements kept by their owner from one scope to the next (the designer keeps its page's
+// widths between redraws). A store's contents are in force only inside a scope opened with it,
+// so they never mix with a build's, which starts empty.
+class TjqMeasureCacheStore final {
+ public:
+  TjqMeasureCacheStore();
+  ~TjqMeasureCacheStore();
+  TjqMeasureCacheStore(const TjqMeasureCacheStore&) = delete;
+  TjqMeasureCacheStore& operator=(const TjqMeasureCacheStore&) = delete;
+
+ private:
+  friend class TjqMeasureCacheScope;
+  struct Contents;
+  std::unique_ptr<Contents> contents_;
+};
+
 // While a scope lives (a build), memos measure and wrap their texts through a cache keyed by
 // font, character extra and text (and width where wrapping), so that repeated values are
-// measured once. The cache starts empty with the outermost scope and is emptied when it ends.
+// measured once. The cache starts empty with the outermost scope and is emptied when it ends;
+// an outermost scope opened with a store starts from the store's contents and puts them back.
 class TjqMeasureCacheScope final {
  public:
   TjqMeasureCacheScope();
+  explicit TjqMeasureCacheScope(TjqMeasureCacheStore& store);
   ~TjqMeasureCacheScope();
   TjqMeasureCacheScope(const TjqMeasureCacheScope&) = delete;
   TjqMeasureCacheScope& operator=(const TjqMeasureCacheScope&) = delete;
+
+ private:
+  TjqMeasureCacheStore* store_ = nullptr;
 };
 
 }  // namespace quarnel

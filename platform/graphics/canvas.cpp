@@ -329,6 +329,12 @@ void TCanvas::PaintThinLine(QPainter& p, TPoint a, TPoint b, bool withEndPoint) 
     p.fillRect(QRect(a.x(), std::min(a.y(), last), 1, steps), penColor);
     return;
   }
+  if (period == 0 && dy == 0) {
+    // A solid horizontal line: one run.
+    const int last = a.x() + (dx < 0 ? -(steps - 1) : steps - 1);
+    p.fillRect(QRect(std::min(a.x(), last), a.y(), steps, 1), penColor);
+    return;
+  }
 
   // Runs of pixels on one row with one colour become one rectangle.
   int runX = 0, runY = 0, runLen = 0;
@@ -673,11 +679,15 @@ void TCanvas::DoText(int x, int y, unsigned options, const TRect* clip, const QS
         p->setLayoutDirection(Qt::LeftToRight);
       } else {
         for (const TextPiece& piece : layout.Pieces)
-          p->drawText(QPointF(ox + piece.X + shift, oy + fm.ascent()), piece.Text);
+          DrawTextPiece(*p, QPointF(ox + piece.X + shift, oy + fm.ascent()), piece.Text);
       }
     }
   }
   Changed();
+}
+
+void TCanvas::DrawTextPiece(QPainter& painter, const QPointF& baseline, const QString& text) {
+  painter.drawText(baseline, text);
 }
 
 namespace {

@@ -29,6 +29,7 @@
 
 class QPainter;
 class QPaintDevice;
+class QPointF;
 
 namespace quarnel {
 
@@ -227,6 +228,10 @@ class TCanvas : public TObject {
                        std::optional<TColor> transparent);
   virtual void DoSetPixel(int x, int y, TColor color);
   virtual void ClipChanged() {}
+  // One piece of text (right-to-left reading aside), its baseline starting at `baseline`, in
+  // the painter's font, pen and layout direction. A canvas that draws the same texts again and
+  // again may draw them from glyphs it laid out before.
+  virtual void DrawTextPiece(QPainter& painter, const QPointF& baseline, const QString& text);
 
   // The painter over the device, active, or nullptr when the canvas cannot draw now.
   virtual QPainter* Painter() = 0;

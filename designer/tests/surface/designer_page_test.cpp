@@ -3,6 +3,7 @@
 #include "designer/designer_page.h"
 
 #include <QScrollArea>
+#include <functional>
 
 #include "designer/tests/designer_test_support.h"
 
@@ -188,6 +189,55 @@ TEST_F(SurfaceTest, EachObjectDrawnOncePerPaint) {
   EXPECT_EQ(views[0]->Draws, 1);
   EXPECT_EQ(views[1]->Draws, 0) << "above the limit";
   EXPECT_EQ(views[2]->Draws, 0) << "above the limit";
+}
+
+// The surface keeps clip regions, text widths and laid-out glyphs from one redraw to the next:
+// after each change, a redraw shows what the first redraw of a new designer window shows.
+TEST_F(SurfaceTest, RedrawAfterAChangeShowsWhatANewWindowShows) {
+  form->SetGridShow(false);
+  auto addMemo = [&](int x, int y, int w, int h, const QString& text) {
+    auto memo = std::make_unique<TjqMemoView>();
+    memo->SetBounds(x, y, w, h);
+    memo->FrameTyp = 15;
+    memo->Memo.SetText(text);
+    TjqMemoView* result = memo.get();
+    page->Add(std::move(memo));
+    return result;
+  };
+  TjqMemoView* a = addMemo(20, 20, 60, 20, QStringLiteral("first text"));
+  TjqMemoView* b = addMemo(70, 30, 60, 20, QStringLiteral("second"));
+  TjqMemoView* c = addMemo(30, 60, 80, 30, QStringLiteral("третий, длинный текст"));
+  auto differing = [](const QImage& x, const QImage& y) {
+    if (x.size() != y.size()) return -1;
+    int n = 0;
+    for (int row = 0; row < x.height(); ++row)
+      for (int col = 0; col < x.width(); ++col) n += x.pixel(col, row) != y.pixel(col, row);
+    return n;
+  };
+  const struct {
+    const char* name;
+    std::function<void()> change;
+  } steps[] = {
+      {"moved over another", [&] { a->SetBounds(60, 25, 60, 20); }},
+      {"new text", [&] { b->Memo.SetText(QStringLiteral("changed")); }},
+      {"bold struck-out font", [&] { c->Font.SetStyle(fsBold | fsStrikeOut); }},
+      {"bigger font", [&] { c->Font.SetSize(14); }},
+      {"another in front", [&] { addMemo(40, 40, 50, 30, QStringLiteral("front")); }},
+      {"moved back", [&] { a->SetBounds(20, 20, 60, 20); }},
+  };
+  Paint();
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.change();
+    const QImage kept = Paint().copy();
+    form.reset();
+    form = std::make_unique<TjqDesignerForm>(true);
+    form->resize(1000, 700);
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    surface = form->Surface;
+    EXPECT_EQ(differing(kept, Paint()), 0);
+  }
 }
 
 TEST_F(SurfaceTest, NormalizeAndXorShapes) {

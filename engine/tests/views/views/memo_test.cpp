@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QMenu>
 #include <map>
+#include <optional>
 
 #include "engine/script/parser.h"
 #include "engine/tests/views/views/views_fixture.h"
@@ -135,6 +136,22 @@ TEST_F(MemoTest, MeasureCacheFollowsFontsWidthsAndSpacing) {
   // Different looks do give different layouts, so the comparison above means something.
   EXPECT_NE(plain[0], plain[4]);
   EXPECT_NE(plain[0], plain[16]);
+
+  // A store keeps the measurements from one scope to the next (the designer's redraws); inside
+  // another scope that scope's cache is in force. Either way the layout is the uncached one.
+  TjqMeasureCacheStore store;
+  for (int pass = 0; pass < 3; ++pass) {
+    SCOPED_TRACE(pass);
+    std::optional<TjqMeasureCacheScope> outer;
+    if (pass == 2) outer.emplace();
+    const TjqMeasureCacheScope stored(store);
+    TjqMemoView m;
+    QStringList lines;
+    for (int round = 0; round < 2; ++round)
+      for (const auto& look : looks)
+        for (const QString& text : texts) lines << layOut(m, text, look);
+    EXPECT_EQ(lines, plain);
+  }
 
   // A build with very many different texts: the cache starts over on the way and still gives
   // the uncached layout of texts it saw before and after.
