@@ -1364,8 +1364,15 @@ QOCI_EXPORT sword OCIBindByPos(OCIStmt* stmtp, OCIBind** bindp, OCIError* errhp,
   ErrorHandle* err = GetError(errhp);
   if (st == nullptr || err == nullptr) return OCI_INVALID_HANDLE;
   err->records.Clear();
-  const auto& names = st->state->rw.names;
-  const auto& into = st->state->rw.returningInto;
+  const RewrittenSql& rw = st->state->rw;
+  // The cursor placeholder of "begin open :c for …; end;" leads the block's text, but the
+  // rewritten statement does not use it: it counts as the first position all the same.
+  std::vector<std::string> names;
+  if (!rw.cursorBind.empty() &&
+      std::find(rw.names.begin(), rw.names.end(), rw.cursorBind) == rw.names.end())
+    names.push_back(rw.cursorBind);
+  names.insert(names.end(), rw.names.begin(), rw.names.end());
+  const auto& into = rw.returningInto;
   std::string name;
   if (position >= 1 && position <= names.size())
     name = names[position - 1];

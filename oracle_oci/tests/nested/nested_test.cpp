@@ -148,6 +148,10 @@ TEST_F(NestedTest, RefCursorParameterReopensPerExecution) {
   nested.Assign(block->Params().GetItem(0));
   EXPECT_EQ(nested.ParamName(), QStringLiteral("0"));
   EXPECT_EQ(block->FindNestedForParam(block->Params().GetItem(0)), &nested);
+  // Bound by number, the cursor placeholder is the first position and the block runs alike.
+  block->ParamByName(QStringLiteral("D"))->SetValue(20);
+  block->ExecSQL();
+  EXPECT_EQ(Names(nested), QStringList({"CLARK"}));
 }
 
 TEST_F(NestedTest, SourceRequired) {
