@@ -12,6 +12,7 @@
 #include "oracle_oci/oci_sequence.h"
 #include "oracle_oci/oci_statement_dataset.h"
 #include "oracle_oci/oci_update_sql.h"
+#include "platform/db/query_master_link.h"
 #include "platform/ui/application.h"
 
 namespace quarnel::oci {
@@ -568,16 +569,7 @@ int TOCIDataSet::PSExecuteStatement(const QString& sql, TParams* params,
 }
 
 void TOCIDataSet::PSReset() {
-  if (!Active()) return;
-  DisableControls();
-  try {
-    Close();
-    Open();
-  } catch (...) {
-    EnableControls();
-    throw;
-  }
-  EnableControls();
+  if (Active()) ReopenWithControlsDisabled(*this);
 }
 
 std::unique_ptr<EUpdateError> TOCIDataSet::PSGetUpdateException(const std::exception& error,
