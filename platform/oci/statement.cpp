@@ -374,9 +374,45 @@ void Describe(StmtState& s, const PGresult* r) {
 
 // What only the catalog knows: the declared type (the DDL rewrite's domains), the schema and
 // NOT NULL. Only integers go into the text.
+void ReadDeclaredTypes(PGconn* pg, StmtState& s);
+
+// Columns of a composite type that the DDL rewrite recorded as an object type describe as
+// objects (108) with the type's owner and name, whether a table's column or an expression's.
+void ReadObjectColumns(PGconn* pg, StmtState& s) {
+  std::string oids;
+  for (const Column& c : s.columns)
+    if (c.type == SQLT_CHR && c.pgType != kPgVarchar)
+      oids += (oids.empty() ? "{" : ",") + std::to_string(c.pgType);
+  if (oids.empty() || PQtransactionStatus(pg) == PQTRANS_INERROR) return;
+  oids += "}";
+  const char* v[] = {oids.c_str()};
+  PGresult* r = PQexecParams(pg,
+                             "SELECT pg_type::oid, owner, name FROM qoci.object_types "
+                             "WHERE kind = 'OBJECT' AND pg_type::oid = ANY($1::oid[])",
+                             1, nullptr, v, nullptr, nullptr, 0);
+  if (PQresultStatus(r) == PGRES_TUPLES_OK) {
+    for (int row = 0; row < PQntuples(r); ++row) {
+      const unsigned oid = static_cast<unsigned>(std::strtoul(PQgetvalue(r, row, 0), nullptr, 10));
+      std::string problem;
+      auto type = LoadType(pg, PQgetvalue(r, row, 1), PQgetvalue(r, row, 2), problem);
+      if (!type) continue;
+      for (Column& c : s.columns) {
+        if (c.pgType != oid) continue;
+        c.type = SQLT_NTY;
+        c.size = 0;
+        c.typeName = type->name;
+        c.schema = type->schema;
+        c.objectType = type;
+      }
+    }
+  }
+  PQclear(r);
+}
+
 void ReadDeclaredTypes(PGconn* pg, StmtState& s) {
   if (s.declaredTypesRead) return;
   s.declaredTypesRead = true;
+  ReadObjectColumns(pg, s);
   std::string list;
   for (const Column& c : s.columns)
     if (c.table != 0 && c.tableColumn > 0)
@@ -402,7 +438,7 @@ void ReadDeclaredTypes(PGconn* pg, StmtState& s) {
       for (Column& c : s.columns) {
         if (c.table != table || c.tableColumn != column) continue;
         if (std::strcmp(PQgetvalue(r, row, 3), "qoci") == 0) MapColumn(c, PQgetvalue(r, row, 2));
-        c.schema = To1251(OracleName(PQgetvalue(r, row, 4)));
+        if (!c.objectType) c.schema = To1251(OracleName(PQgetvalue(r, row, 4)));
         c.nullable = std::strcmp(PQgetvalue(r, row, 5), "t") == 0 ? 0 : 1;
         if (!PQgetisnull(r, row, 6)) c.size = static_cast<ub2>(std::atoi(PQgetvalue(r, row, 6)));
       }
@@ -1289,6 +1325,14 @@ bool StatementAttrGet(Handle* h, void* attributep, ub4* sizep, ub4 attr, ErrorHa
       return true;
     case OCI_ATTR_SCHEMA_NAME:
       textOut(c.schema);
+      return true;
+    case OCI_ATTR_REF_TDO:
+      if (!c.objectType) {
+        rc = Fail(err, 24328, "illegal attribute value: the column is not an object");
+        return true;
+      }
+      *static_cast<void**>(attributep) = TypeRefFor(c.objectType);
+      if (sizep != nullptr) *sizep = sizeof(void*);
       return true;
     default:
       return false;
