@@ -422,6 +422,8 @@ void ReadDeclaredTypes(PGconn* pg, StmtState& s) {
   const std::string sql =
       "SELECT a.attrelid, a.attnum, t.typname, tn.nspname, cn.nspname, a.attnotnull, "
       "(SELECT z.size FROM qoci.column_sizes z WHERE z.table_oid = a.attrelid "
+      "AND z.column_name = a.attname), "
+      "(SELECT z.ref_type FROM qoci.column_sizes z WHERE z.table_oid = a.attrelid "
       "AND z.column_name = a.attname) "
       "FROM pg_catalog.pg_attribute a JOIN pg_catalog.pg_type t ON t.oid = a.atttypid "
       "JOIN pg_catalog.pg_namespace tn ON tn.oid = t.typnamespace "
@@ -441,6 +443,14 @@ void ReadDeclaredTypes(PGconn* pg, StmtState& s) {
         if (!c.objectType) c.schema = To1251(OracleName(PQgetvalue(r, row, 4)));
         c.nullable = std::strcmp(PQgetvalue(r, row, 5), "t") == 0 ? 0 : 1;
         if (!PQgetisnull(r, row, 6)) c.size = static_cast<ub2>(std::atoi(PQgetvalue(r, row, 6)));
+        if (!PQgetisnull(r, row, 7)) {
+          // A REF column: the type it points at, in the table's schema unless it names one.
+          const std::string type = PQgetvalue(r, row, 7);
+          const size_t dot = type.find('.');
+          c.type = SQLT_REF;
+          c.typeName = dot == std::string::npos ? type : type.substr(dot + 1);
+          if (dot != std::string::npos) c.schema = type.substr(0, dot);
+        }
       }
     }
   }
@@ -926,6 +936,22 @@ sword ExecuteDml(SvcCtx* svc, Stmt* st, ErrorHandle* err, PGconn* pg, ub4 iters,
                      "ON CONFLICT (table_oid, column_name) DO UPDATE SET size = "
                      "EXCLUDED.size",
                      3, nullptr, values, nullptr, nullptr, 0);
+    const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+    if (!ok) FailResult(err, r, false);
+    PQclear(r);
+    if (!ok) return OCI_ERROR;
+  }
+  for (const auto& [column, type] : s.rw.refTypes) {
+    const std::string table = s.rw.rowidTable;
+    const std::string columnName = column.size() > 1 && column.front() == '"'
+                                       ? column.substr(1, column.size() - 2)
+                                       : LowerAscii(column);
+    const char* values[] = {table.c_str(), columnName.c_str(), type.c_str()};
+    PGresult* r = PQexecParams(pg,
+                               "INSERT INTO qoci.column_sizes VALUES ($1::regclass, $2, 8, $3) "
+                               "ON CONFLICT (table_oid, column_name) DO UPDATE SET size = "
+                               "EXCLUDED.size, ref_type = EXCLUDED.ref_type",
+                               3, nullptr, values, nullptr, nullptr, 0);
     const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
     if (!ok) FailResult(err, r, false);
     PQclear(r);

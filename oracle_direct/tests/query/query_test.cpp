@@ -269,6 +269,41 @@ TEST_F(QueryTest, ObjectColumnIsDescribedAndFetchedIntoInstancesOfItsType) {
   EXPECT_TRUE(query_->FieldIsNull(1));
 }
 
+TEST_F(QueryTest, RefColumnIsDescribedAndFetchedAsAReference) {
+  Run("create or replace type q_spot as object (x number, y number)");
+  Run("create table q_spots of q_spot");
+  Run("insert into q_spots values (3, 4)");
+  Run("insert into q_spots values (5, 12)");
+  Run("create table q_refs (id number(5), r ref q_spot)");
+  Run("insert into q_refs select 1, ref(p) from q_spots p where p.x = 5");
+  Run("insert into q_refs values (2, null)");
+  Run("insert into q_refs select 3, ref(p) from q_spots p where p.x = 3");
+  query_->SQL().SetText("select id, r from q_refs order by id");
+  query_->Execute();
+  ASSERT_EQ(query_->FieldCount(), 2);
+  EXPECT_EQ(query_->FieldType(1), 110);
+  EXPECT_EQ(query_->Column(1).TypeName, "SCOTT.Q_SPOT");
+  QStringList seen;
+  while (!query_->Eof()) {
+    auto* ref = dynamic_cast<TOracleReference*>(query_->Column(1).ValueHolder.get());
+    ASSERT_NE(ref, nullptr);
+    EXPECT_EQ(query_->FieldIsNull(1), ref->IsNull());
+    QString row = query_->FieldText(0) + ":";
+    if (ref->IsNull()) {
+      row += "null";
+    } else {
+      // The pinned object's first attribute, a NUMBER, starts the instance.
+      double x = 0;
+      OCINumberToReal(query_->Column(1).ErrorHandle, static_cast<const OCINumber*>(ref->Pin()),
+                      sizeof x, &x);
+      row += QString::number(x);
+    }
+    seen << row;
+    query_->Next();
+  }
+  EXPECT_EQ(seen, (QStringList{"1:5", "2:null", "3:3"}));
+}
+
 TEST_F(QueryTest, ArrayInsertWithFailingRow) {
   Run("create table q_array (id number(5) primary key)");
   auto prepare = [&](TOracleQuery& q) {
