@@ -922,41 +922,30 @@ sword ExecuteDml(SvcCtx* svc, Stmt* st, ErrorHandle* err, PGconn* pg, ub4 iters,
                   s.rw.rowidTable + " (rowid)")
                      .c_str()) != OCI_SUCCESS)
     return OCI_ERROR;
-  for (const auto& [column, size] : s.rw.rawSizes) {
-    // The names come from the statement just run; the values travel bound.
+  // Declared sizes and REF types of the new table's columns. The names come from the statement
+  // just run; the values travel bound.
+  auto recordColumn = [&](const std::string& column, int size, const std::string* refType) {
     const std::string table = s.rw.rowidTable;
     const std::string sizeText = std::to_string(size);
     const std::string columnName = column.size() > 1 && column.front() == '"'
                                        ? column.substr(1, column.size() - 2)
                                        : LowerAscii(column);
-    const char* values[] = {table.c_str(), columnName.c_str(), sizeText.c_str()};
-    PGresult* r =
-        PQexecParams(pg,
-                     "INSERT INTO qoci.column_sizes VALUES ($1::regclass, $2, $3::integer) "
-                     "ON CONFLICT (table_oid, column_name) DO UPDATE SET size = "
-                     "EXCLUDED.size",
-                     3, nullptr, values, nullptr, nullptr, 0);
-    const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
-    if (!ok) FailResult(err, r, false);
-    PQclear(r);
-    if (!ok) return OCI_ERROR;
-  }
-  for (const auto& [column, type] : s.rw.refTypes) {
-    const std::string table = s.rw.rowidTable;
-    const std::string columnName = column.size() > 1 && column.front() == '"'
-                                       ? column.substr(1, column.size() - 2)
-                                       : LowerAscii(column);
-    const char* values[] = {table.c_str(), columnName.c_str(), type.c_str()};
+    const char* values[] = {table.c_str(), columnName.c_str(), sizeText.c_str(),
+                            refType != nullptr ? refType->c_str() : nullptr};
     PGresult* r = PQexecParams(pg,
-                               "INSERT INTO qoci.column_sizes VALUES ($1::regclass, $2, 8, $3) "
-                               "ON CONFLICT (table_oid, column_name) DO UPDATE SET size = "
-                               "EXCLUDED.size, ref_type = EXCLUDED.ref_type",
-                               3, nullptr, values, nullptr, nullptr, 0);
+                               "INSERT INTO qoci.column_sizes VALUES ($1::regclass, $2, "
+                               "$3::integer, $4) ON CONFLICT (table_oid, column_name) DO UPDATE "
+                               "SET size = EXCLUDED.size, ref_type = EXCLUDED.ref_type",
+                               4, nullptr, values, nullptr, nullptr, 0);
     const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
     if (!ok) FailResult(err, r, false);
     PQclear(r);
-    if (!ok) return OCI_ERROR;
-  }
+    return ok;
+  };
+  for (const auto& [column, size] : s.rw.rawSizes)
+    if (!recordColumn(column, size, nullptr)) return OCI_ERROR;
+  for (const auto& [column, type] : s.rw.refTypes)
+    if (!recordColumn(column, 8, &type)) return OCI_ERROR;
   if (!s.rw.lobTable.empty() &&
       ExecSimple(err, pg,
                  ("CREATE OR REPLACE TRIGGER qoci_free_lobs AFTER UPDATE OR DELETE ON " +
