@@ -379,9 +379,10 @@ void ReadDeclaredTypes(PGconn* pg, StmtState& s);
 // Columns of a composite type that the DDL rewrite recorded as an object type describe as
 // objects (108) with the type's owner and name, whether a table's column or an expression's.
 void ReadObjectColumns(PGconn* pg, StmtState& s) {
+  constexpr unsigned kFirstUserOid = 16384;  // the server's own types lie below
   std::string oids;
   for (const Column& c : s.columns)
-    if (c.type == SQLT_CHR && c.pgType != kPgVarchar)
+    if (c.type == SQLT_CHR && c.pgType >= kFirstUserOid)
       oids += (oids.empty() ? "{" : ",") + std::to_string(c.pgType);
   if (oids.empty() || PQtransactionStatus(pg) == PQTRANS_INERROR) return;
   oids += "}";
