@@ -496,6 +496,19 @@ TEST_F(Query7Test, FetchesBindsAndReportsErrors) {
   EXPECT_TRUE(query_->ParsedText().isEmpty());
 }
 
+TEST_F(Query7Test, ObjectColumnNeedsTheVersion8Interface) {
+  Run("create or replace type q7_point as object (x number, y number)");
+  Run("create table q7_shapes (id number(5), p q7_point)");
+  query_->SQL().SetText("select id, p from q7_shapes");
+  try {
+    query_->Execute();
+    FAIL() << "an object column was fetched over the version-7 interface";
+  } catch (const Exception& e) {
+    EXPECT_TRUE(e.Message().startsWith("A query with objects requires"))
+        << e.Message().toStdString();
+  }
+}
+
 TEST_F(Query7Test, LongColumnReadInPieces) {
   Run("create table q7_long (id number(4), body long)");
   QString big;
