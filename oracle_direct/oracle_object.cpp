@@ -368,6 +368,13 @@ void TOracleReference::Check(sword status) {
   if (status == OCI_ERROR) RaiseOracleError(Session_, {ErrorHandle_, 0});
 }
 
+void TOracleReference::PointAt(OCIRef** slot, OCIInd* indicator) {
+  if (Pinned_ != nullptr) OCIObjectUnpin(Session_->Environment(), ErrorHandle_, Pinned_);
+  Pinned_ = nullptr;
+  Slot_ = slot != nullptr ? slot : &Ref_;
+  Indicator_ = indicator;
+}
+
 bool TOracleReference::IsNull() {
   if (Indicator_ != nullptr && *Indicator_ != 0) return true;
   return *Slot_ == nullptr || OCIRefIsNull(Session_->Environment(), *Slot_) != 0;

@@ -112,6 +112,9 @@ class TOracleReference : public TObject {
   OCIRef** RefSlot() { return Slot_; }
   const QString& TypeName() const { return TypeName_; }
   void SetNullIndicator(OCIInd* indicator) { Indicator_ = indicator; }
+  // Reads the reference a query row holds (a null indicator marks the row null); a previous
+  // pin is released.
+  void PointAt(OCIRef** slot, OCIInd* indicator);
 
  private:
   void Check(sword status);

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "oracle_direct/lob_locator.h"
+#include "oracle_direct/oracle_object.h"
 #include "platform/rtl/formatting.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/screen.h"
@@ -510,6 +511,41 @@ void TOracleQuery::Bind() {
   }
 }
 
+namespace {
+
+QString ParamText(OCIParam* param, ub4 attribute) {
+  OraText* text = nullptr;
+  ub4 length = 0;
+  OCIAttrGet(param, OCI_DTYPE_PARAM, &text, &length, attribute, nullptr);
+  return text == nullptr
+             ? QString()
+             : ClientText(reinterpret_cast<const char*>(text), static_cast<qsizetype>(length));
+}
+
+}  // namespace
+
+// An object column keeps its own reference to the column's type, pinned for the session, so
+// that its rows can be fetched into instances of that type.
+sword TOracleQuery::PinColumnType(TFieldData& column, OCIParam* param) {
+  constexpr OCIDuration kSessionDuration = 10;
+  constexpr OCIPinOpt kPinAny = 3;
+  constexpr OCILockOpt kLockNone = 1;
+  OCIEnv* env = Session_->Environment();
+  OCIRef* typeRef = nullptr;
+  sword status =
+      OCIAttrGet(param, OCI_DTYPE_PARAM, &typeRef, nullptr, OCI_ATTR_REF_TDO, QueryError_);
+  if (status == OCI_SUCCESS)
+    status = OCIObjectNew(env, QueryError_, Session_->ServiceContext(), SQLT_REF, nullptr, nullptr,
+                          kSessionDuration, 1, reinterpret_cast<dvoid**>(&column.TypeRef));
+  if (status == OCI_SUCCESS) status = OCIRefAssign(env, QueryError_, typeRef, &column.TypeRef);
+  dvoid* pinned = nullptr;
+  if (status == OCI_SUCCESS)
+    status = OCIObjectPin(env, QueryError_, column.TypeRef, nullptr, kPinAny, kSessionDuration,
+                          kLockNone, &pinned);
+  if (status == OCI_SUCCESS) column.TypeDescriptor = static_cast<OCIType*>(pinned);
+  return status;
+}
+
 void TOracleQuery::DescribeColumns() {
   RowsPerFetch_ = ReadBuffer_;
   FreeColumns();
@@ -553,6 +589,10 @@ void TOracleQuery::DescribeColumns() {
           nullable = null8;
           column->Name =
               ClientText(reinterpret_cast<const char*>(name), static_cast<qsizetype>(nameLength));
+          if (type16 == SQLT_NTY) status = PinColumnType(*column, param);
+          if (status == OCI_SUCCESS && (type16 == SQLT_NTY || type16 == SQLT_REF))
+            column->TypeName = ParamText(param, OCI_ATTR_SCHEMA_NAME) + QLatin1Char('.') +
+                               ParamText(param, OCI_ATTR_TYPE_NAME);
           OCIDescriptorFree(param, OCI_DTYPE_PARAM);
         }
       }
@@ -574,6 +614,8 @@ void TOracleQuery::DescribeColumns() {
       Status_ = status;
       RaiseQueryError();
     }
+    if (column->TypeDescriptor != nullptr)
+      column->TypeCode = static_cast<qint16>(Session_->GetTypeCode(column->TypeDescriptor));
     column->DataSize = size;
     column->InternalType = type;
     column->Precision = precision;
@@ -670,6 +712,12 @@ void TOracleQuery::DefineColumns() {
                            column.Indicators.data(), column.Lengths.data(), nullptr,
                            isLong ? OCI_DYNAMIC_FETCH : OCI_DEFAULT));
       if (isLong) Check(OCIDefineDynamic(DefineHandle_, QueryError_, &column, LongPieceCallback));
+      // The library makes each row's instance (or reference) in the slots of the buffer.
+      if (type == SQLT_NTY || type == SQLT_REF)
+        Check(OCIDefineObject(
+            DefineHandle_, QueryError_, type == SQLT_NTY ? column.TypeDescriptor : nullptr,
+            reinterpret_cast<dvoid**>(column.Buffer.data()), nullptr,
+            type == SQLT_NTY ? column.ObjectIndicators.data() : nullptr, nullptr));
     } else {
       if (odefin(&CDA_, i + 1, reinterpret_cast<ub1*>(column.Buffer.data()), column.BufferSize,
                  type, -1, column.Indicators.data(), nullptr, -1, -1, column.Lengths.data(),
@@ -877,8 +925,48 @@ void TOracleQuery::InternalExecute(bool describeOnly, bool deferred, int end, in
 }
 
 void TOracleQuery::PrepareRow() {
+  constexpr OCIDuration kSessionDuration = 10;
   for (auto& column : Columns_) {
     const int type = column->BufferType;
+    if (type == SQLT_NTY || type == SQLT_REF) {
+      // A null row still gets an instance (marked null), so the holder always has one.
+      OCIEnv* env = Session_->Environment();
+      void*& instance = reinterpret_cast<void**>(column->Buffer.data())[CurrentRow_];
+      const bool rowIsNull = column->Indicators[static_cast<size_t>(CurrentRow_)] == -1;
+      if (instance == nullptr) {
+        Check(OCIObjectNew(env, QueryError_, Session_->ServiceContext(),
+                           type == SQLT_NTY ? static_cast<OCITypeCode>(column->TypeCode) : SQLT_REF,
+                           type == SQLT_NTY ? column->TypeDescriptor : nullptr, nullptr,
+                           kSessionDuration, 1, &instance));
+        if (type == SQLT_NTY) {
+          void*& indicator = column->ObjectIndicators[static_cast<size_t>(CurrentRow_)];
+          Check(OCIObjectGetInd(env, QueryError_, instance, &indicator));
+          *static_cast<OCIInd*>(indicator) = -1;
+        }
+      }
+      if (type == SQLT_NTY) {
+        auto* holder = dynamic_cast<TOracleObject*>(column->ValueHolder.get());
+        if (holder == nullptr) {
+          column->ValueHolder = std::make_unique<TOracleObject>(Session_, column->Name);
+          holder = static_cast<TOracleObject*>(column->ValueHolder.get());
+          holder->OwnsInstance = false;
+        }
+        holder->SetInstance(instance, column->ObjectIndicators[static_cast<size_t>(CurrentRow_)],
+                            column->TypeName, column->TypeDescriptor);
+      } else {
+        auto* holder = dynamic_cast<TOracleReference*>(column->ValueHolder.get());
+        if (holder == nullptr) {
+          column->ValueHolder =
+              std::make_unique<TOracleReference>(Session_, column->Name, column->TypeName);
+          holder = static_cast<TOracleReference*>(column->ValueHolder.get());
+        }
+        holder->PointAt(reinterpret_cast<OCIRef**>(&instance),
+                        rowIsNull ? reinterpret_cast<OCIInd*>(
+                                        &column->Indicators[static_cast<size_t>(CurrentRow_)])
+                                  : nullptr);
+      }
+      continue;
+    }
     if (type < 112 || type > 114) continue;
     auto** slot = reinterpret_cast<OCILobLocator**>(column->Buffer.data()) + CurrentRow_;
     column->ValueHolder = std::make_unique<TLOBLocator>(

@@ -153,6 +153,7 @@ class TOracleQuery : public TComponent, public TOracleSessionClient, public TVar
   void Parse(bool deferred);
   void Bind();
   void DescribeColumns();
+  sword PinColumnType(TFieldData& column, OCIParam* param);
   void DefineColumns();
   void InternalExecute(bool describeOnly, bool deferred, int end, int start);
   void PrepareRow();

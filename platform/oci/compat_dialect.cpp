@@ -71,8 +71,10 @@ BEGIN
   END LOOP;
   RETURN NULL;
 END $$;
--- Declared sizes PostgreSQL cannot keep (RAW(n) is bytea); rows go with their table.
+-- Declared sizes PostgreSQL cannot keep (RAW(n) is bytea) and the types REF columns point at
+-- (they hold text); rows go with their table.
 CREATE TABLE qoci.column_sizes(table_oid oid, column_name name, size integer NOT NULL,
+  ref_type text,
   PRIMARY KEY (table_oid, column_name));
 GRANT SELECT, INSERT, UPDATE ON qoci.column_sizes TO PUBLIC;
 ALTER TABLE qoci.column_sizes ENABLE ROW LEVEL SECURITY;

@@ -649,6 +649,8 @@ RefBox* TypeRefOf(const std::shared_ptr<TypeInfo>& t) {
 
 }  // namespace
 
+void* TypeRefFor(const std::shared_ptr<TypeInfo>& t) { return TypeRefOf(t); }
+
 bool ObjectAttrGet(Handle* h, void* attributep, ub4* sizep, ub4 attr, ErrorHandle* err, sword& rc) {
   if (auto* d = dynamic_cast<DescribeHandle*>(h)) {
     if (attr != kAttrParam) return false;

@@ -107,6 +107,8 @@ bool ObjectToServer(const ObjectSlots& s, ub2 dty, ub4 row, std::string& out);
 // Puts the server's text (or NULL) into the row's slot, making the instance when it is missing.
 bool ObjectFromServer(Env* env, SvcCtx* svc, const ObjectSlots& s, ub2 dty, ub4 row,
                       const char* text);
+// The REF to a type (an OCIRef* the caller may assign and pin), one per type.
+void* TypeRefFor(const std::shared_ptr<TypeInfo>& t);
 // Type descriptor of an OCIType* the caller holds, or null.
 std::shared_ptr<TypeInfo> TypeOf(const void* tdo);
 

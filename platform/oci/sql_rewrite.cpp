@@ -493,8 +493,14 @@ class Rewriter {
     if (w == "REF" && ddl_ && !call && after < end && t_[after].kind == SqlToken::Word) {
       // A REF column holds its text form.
       size_t last = after;
-      while (Is(Next(last + 1, end), SqlToken::Symbol, "."))
+      std::string type = OracleWord(after);
+      while (Is(Next(last + 1, end), SqlToken::Symbol, ".")) {
         last = Next(Next(last + 1, end) + 1, end);
+        if (last < end) type += "." + OracleWord(last);
+      }
+      if (createTable_ && before != std::string::npos &&
+          (t_[before].kind == SqlToken::Word || t_[before].kind == SqlToken::QuotedName))
+        out_.refTypes.emplace_back(PgWord(before), type);
       Emit("text", tk.begin);
       return std::min(last, end - 1);
     }

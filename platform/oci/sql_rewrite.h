@@ -51,6 +51,8 @@ struct RewrittenSql {
   std::string lobTable;
   // RAW(n) columns of a created table: bytea keeps no size, the compatibility schema does.
   std::vector<std::pair<std::string, int>> rawSizes;  // column as PostgreSQL names it, n
+  // REF columns: column as PostgreSQL names it, the type as written ("[OWNER.]NAME").
+  std::vector<std::pair<std::string, std::string>> refTypes;
   // A table created here: its rows get a ROWID that stays while they live.
   std::string rowidTable;
   // ALTER TABLE … ADD: columns added go after the ROWID column, which moves back to the end so

@@ -374,9 +374,46 @@ void Describe(StmtState& s, const PGresult* r) {
 
 // What only the catalog knows: the declared type (the DDL rewrite's domains), the schema and
 // NOT NULL. Only integers go into the text.
+void ReadDeclaredTypes(PGconn* pg, StmtState& s);
+
+// Columns of a composite type that the DDL rewrite recorded as an object type describe as
+// objects (108) with the type's owner and name, whether a table's column or an expression's.
+void ReadObjectColumns(PGconn* pg, StmtState& s) {
+  constexpr unsigned kFirstUserOid = 16384;  // the server's own types lie below
+  std::string oids;
+  for (const Column& c : s.columns)
+    if (c.type == SQLT_CHR && c.pgType >= kFirstUserOid)
+      oids += (oids.empty() ? "{" : ",") + std::to_string(c.pgType);
+  if (oids.empty() || PQtransactionStatus(pg) == PQTRANS_INERROR) return;
+  oids += "}";
+  const char* v[] = {oids.c_str()};
+  PGresult* r = PQexecParams(pg,
+                             "SELECT pg_type::oid, owner, name FROM qoci.object_types "
+                             "WHERE kind = 'OBJECT' AND pg_type::oid = ANY($1::oid[])",
+                             1, nullptr, v, nullptr, nullptr, 0);
+  if (PQresultStatus(r) == PGRES_TUPLES_OK) {
+    for (int row = 0; row < PQntuples(r); ++row) {
+      const unsigned oid = static_cast<unsigned>(std::strtoul(PQgetvalue(r, row, 0), nullptr, 10));
+      std::string problem;
+      auto type = LoadType(pg, PQgetvalue(r, row, 1), PQgetvalue(r, row, 2), problem);
+      if (!type) continue;
+      for (Column& c : s.columns) {
+        if (c.pgType != oid) continue;
+        c.type = SQLT_NTY;
+        c.size = 0;
+        c.typeName = type->name;
+        c.schema = type->schema;
+        c.objectType = type;
+      }
+    }
+  }
+  PQclear(r);
+}
+
 void ReadDeclaredTypes(PGconn* pg, StmtState& s) {
   if (s.declaredTypesRead) return;
   s.declaredTypesRead = true;
+  ReadObjectColumns(pg, s);
   std::string list;
   for (const Column& c : s.columns)
     if (c.table != 0 && c.tableColumn > 0)
@@ -386,6 +423,8 @@ void ReadDeclaredTypes(PGconn* pg, StmtState& s) {
   const std::string sql =
       "SELECT a.attrelid, a.attnum, t.typname, tn.nspname, cn.nspname, a.attnotnull, "
       "(SELECT z.size FROM qoci.column_sizes z WHERE z.table_oid = a.attrelid "
+      "AND z.column_name = a.attname), "
+      "(SELECT z.ref_type FROM qoci.column_sizes z WHERE z.table_oid = a.attrelid "
       "AND z.column_name = a.attname) "
       "FROM pg_catalog.pg_attribute a JOIN pg_catalog.pg_type t ON t.oid = a.atttypid "
       "JOIN pg_catalog.pg_namespace tn ON tn.oid = t.typnamespace "
@@ -402,9 +441,17 @@ void ReadDeclaredTypes(PGconn* pg, StmtState& s) {
       for (Column& c : s.columns) {
         if (c.table != table || c.tableColumn != column) continue;
         if (std::strcmp(PQgetvalue(r, row, 3), "qoci") == 0) MapColumn(c, PQgetvalue(r, row, 2));
-        c.schema = To1251(OracleName(PQgetvalue(r, row, 4)));
+        if (!c.objectType) c.schema = To1251(OracleName(PQgetvalue(r, row, 4)));
         c.nullable = std::strcmp(PQgetvalue(r, row, 5), "t") == 0 ? 0 : 1;
         if (!PQgetisnull(r, row, 6)) c.size = static_cast<ub2>(std::atoi(PQgetvalue(r, row, 6)));
+        if (!PQgetisnull(r, row, 7)) {
+          // A REF column: the type it points at, in the table's schema unless it names one.
+          const std::string type = PQgetvalue(r, row, 7);
+          const size_t dot = type.find('.');
+          c.type = SQLT_REF;
+          c.typeName = dot == std::string::npos ? type : type.substr(dot + 1);
+          if (dot != std::string::npos) c.schema = type.substr(0, dot);
+        }
       }
     }
   }
@@ -876,25 +923,30 @@ sword ExecuteDml(SvcCtx* svc, Stmt* st, ErrorHandle* err, PGconn* pg, ub4 iters,
                   s.rw.rowidTable + " (rowid)")
                      .c_str()) != OCI_SUCCESS)
     return OCI_ERROR;
-  for (const auto& [column, size] : s.rw.rawSizes) {
-    // The names come from the statement just run; the values travel bound.
+  // Declared sizes and REF types of the new table's columns. The names come from the statement
+  // just run; the values travel bound.
+  auto recordColumn = [&](const std::string& column, int size, const std::string* refType) {
     const std::string table = s.rw.rowidTable;
     const std::string sizeText = std::to_string(size);
     const std::string columnName = column.size() > 1 && column.front() == '"'
                                        ? column.substr(1, column.size() - 2)
                                        : LowerAscii(column);
-    const char* values[] = {table.c_str(), columnName.c_str(), sizeText.c_str()};
-    PGresult* r =
-        PQexecParams(pg,
-                     "INSERT INTO qoci.column_sizes VALUES ($1::regclass, $2, $3::integer) "
-                     "ON CONFLICT (table_oid, column_name) DO UPDATE SET size = "
-                     "EXCLUDED.size",
-                     3, nullptr, values, nullptr, nullptr, 0);
+    const char* values[] = {table.c_str(), columnName.c_str(), sizeText.c_str(),
+                            refType != nullptr ? refType->c_str() : nullptr};
+    PGresult* r = PQexecParams(pg,
+                               "INSERT INTO qoci.column_sizes VALUES ($1::regclass, $2, "
+                               "$3::integer, $4) ON CONFLICT (table_oid, column_name) DO UPDATE "
+                               "SET size = EXCLUDED.size, ref_type = EXCLUDED.ref_type",
+                               4, nullptr, values, nullptr, nullptr, 0);
     const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
     if (!ok) FailResult(err, r, false);
     PQclear(r);
-    if (!ok) return OCI_ERROR;
-  }
+    return ok;
+  };
+  for (const auto& [column, size] : s.rw.rawSizes)
+    if (!recordColumn(column, size, nullptr)) return OCI_ERROR;
+  for (const auto& [column, type] : s.rw.refTypes)
+    if (!recordColumn(column, 8, &type)) return OCI_ERROR;
   if (!s.rw.lobTable.empty() &&
       ExecSimple(err, pg,
                  ("CREATE OR REPLACE TRIGGER qoci_free_lobs AFTER UPDATE OR DELETE ON " +
@@ -1289,6 +1341,14 @@ bool StatementAttrGet(Handle* h, void* attributep, ub4* sizep, ub4 attr, ErrorHa
       return true;
     case OCI_ATTR_SCHEMA_NAME:
       textOut(c.schema);
+      return true;
+    case OCI_ATTR_REF_TDO:
+      if (!c.objectType) {
+        rc = Fail(err, 24328, "illegal attribute value: the column is not an object");
+        return true;
+      }
+      *static_cast<void**>(attributep) = TypeRefFor(c.objectType);
+      if (sizep != nullptr) *sizep = sizeof(void*);
       return true;
     default:
       return false;

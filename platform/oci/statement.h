@@ -12,6 +12,8 @@
 
 namespace qoci {
 
+struct TypeInfo;
+
 struct ObjectSlots;  // objects.h
 
 // The caller's arrays of one bind or define; element i lies at base + i * skip.
@@ -119,6 +121,7 @@ struct Column {
   sb1 scale = 0;
   ub1 nullable = 1;
   std::string typeName, schema;
+  std::shared_ptr<TypeInfo> objectType;  // object columns: their type
 };
 
 // A ROWID descriptor: the 18-character text and the numbers it is made of.

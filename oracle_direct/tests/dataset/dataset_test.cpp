@@ -376,6 +376,30 @@ TEST_F(DataSetTest, CursorColumnIsLeftOutWithAMessage) {
   ds_->Close();
 }
 
+TEST_F(DataSetTest, ObjectAndRefColumnsAreLeftOutWithAMessage) {
+  Run("create or replace type ds_point as object (x number, y number)");
+  Run("create table ds_points of ds_point");
+  Run("insert into ds_points values (1, 2)");
+  Run("create table ds_shapes (id number(5), p ds_point, r ref ds_point, name varchar2(20))");
+  Run("insert into ds_shapes select 1, '(3,4)', ref(q), 'one' from ds_points q");
+  Run("insert into ds_shapes values (2, null, null, 'two')");
+  TScriptedUiService ui;
+  TUiServiceScope scope(ui);
+  ui.Queue(TUiAnswer::Button(IDOK));
+  ui.Queue(TUiAnswer::Button(IDOK));
+  OpenOn("select id, p, r, name from ds_shapes order by id");
+  ASSERT_EQ(ui.Calls().size(), 2u);
+  EXPECT_EQ(ui.Calls()[0].Text, "P: Objects will be supported in version 3.5");
+  EXPECT_EQ(ui.Calls()[1].Text, "R: References will be supported in version 3.5");
+  ASSERT_EQ(ds_->FieldDefs().Count(), 2);
+  EXPECT_EQ(ds_->FieldDefs().Items(1)->Name(), "NAME");
+  std::vector<QString> rows;
+  for (ds_->First(); !ds_->Eof(); ds_->Next())
+    rows.push_back(ds_->FieldByName("ID")->AsString() + "/" + ds_->FieldByName("NAME")->AsString());
+  EXPECT_EQ(rows, (std::vector<QString>{"1/one", "2/two"}));
+  ds_->Close();
+}
+
 TEST_F(DataSetTest, SqlChangeReopensAndStatementsRunWhileClosed) {
   Numbers("ds_sql", 6);
   int opened = 0;

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <thread>
 
+#include "oracle_direct/oracle_object.h"
 #include "oracle_direct/tests/session/direct_fixture.h"
 
 namespace quarnel::oradirect::test {
@@ -221,6 +222,88 @@ TEST_F(QueryTest, RefCursorOpenedByABlockIsReadAsAQuery) {
                        "Assign TOracleQuery instance to variable :C");
 }
 
+TEST_F(QueryTest, ObjectColumnIsDescribedAndFetchedIntoInstancesOfItsType) {
+  Run("create or replace type q_point as object (x number, y number)");
+  Run("create table q_shapes (id number(5), p q_point)");
+  Run("insert into q_shapes values (1, '(3,4)')");
+  Run("insert into q_shapes values (2, null)");
+  Run("insert into q_shapes values (3, '(5,12)')");
+  Run("insert into q_shapes values (4, '(,7)')");
+  // Two rows per fetch, so instances are refilled by a later fetch too.
+  query_->SetReadBuffer(2);
+  query_->SQL().SetText("select id, p from q_shapes order by id");
+  query_->Execute();
+  ASSERT_EQ(query_->FieldCount(), 2);
+  EXPECT_EQ(query_->FieldType(1), 108);
+  EXPECT_EQ(query_->FieldInternalType(1), 108);
+  EXPECT_EQ(query_->Column(1).TypeName, "SCOTT.Q_POINT");
+  ASSERT_NE(query_->Column(1).TypeDescriptor, nullptr);
+  OCIError* err = query_->Column(1).ErrorHandle;
+  auto number = [&](TOracleObject& o, const char* name) {
+    double value = 0;
+    OCINumberToReal(err, static_cast<const OCINumber*>(o.AttributeValue(name)), sizeof value,
+                    &value);
+    return value;
+  };
+  QStringList seen;
+  while (!query_->Eof()) {
+    auto* point = dynamic_cast<TOracleObject*>(query_->Column(1).ValueHolder.get());
+    ASSERT_NE(point, nullptr);
+    EXPECT_TRUE(query_->FieldValue(1).IsNull() || query_->FieldValue(1).IsEmpty());
+    QString row = query_->FieldText(0) + ":";
+    if (query_->FieldIsNull(1)) {
+      row += "null";
+    } else {
+      row += *point->AttributeIndicator("X") == -1 ? QStringLiteral("-")
+                                                   : QString::number(number(*point, "X"));
+      row += "," + QString::number(number(*point, "Y"));
+    }
+    seen << row;
+    query_->Next();
+  }
+  EXPECT_EQ(seen, (QStringList{"1:3,4", "2:null", "3:5,12", "4:-,7"}));
+  // The same statement executed again fetches into the instances it already has.
+  query_->Execute();
+  EXPECT_FALSE(query_->FieldIsNull(1));
+  query_->Next();
+  EXPECT_TRUE(query_->FieldIsNull(1));
+}
+
+TEST_F(QueryTest, RefColumnIsDescribedAndFetchedAsAReference) {
+  Run("create or replace type q_spot as object (x number, y number)");
+  Run("create table q_spots of q_spot");
+  Run("insert into q_spots values (3, 4)");
+  Run("insert into q_spots values (5, 12)");
+  Run("create table q_refs (id number(5), r ref q_spot)");
+  Run("insert into q_refs select 1, ref(p) from q_spots p where p.x = 5");
+  Run("insert into q_refs values (2, null)");
+  Run("insert into q_refs select 3, ref(p) from q_spots p where p.x = 3");
+  query_->SQL().SetText("select id, r from q_refs order by id");
+  query_->Execute();
+  ASSERT_EQ(query_->FieldCount(), 2);
+  EXPECT_EQ(query_->FieldType(1), 110);
+  EXPECT_EQ(query_->Column(1).TypeName, "SCOTT.Q_SPOT");
+  QStringList seen;
+  while (!query_->Eof()) {
+    auto* ref = dynamic_cast<TOracleReference*>(query_->Column(1).ValueHolder.get());
+    ASSERT_NE(ref, nullptr);
+    EXPECT_EQ(query_->FieldIsNull(1), ref->IsNull());
+    QString row = query_->FieldText(0) + ":";
+    if (ref->IsNull()) {
+      row += "null";
+    } else {
+      // The pinned object's first attribute, a NUMBER, starts the instance.
+      double x = 0;
+      OCINumberToReal(query_->Column(1).ErrorHandle, static_cast<const OCINumber*>(ref->Pin()),
+                      sizeof x, &x);
+      row += QString::number(x);
+    }
+    seen << row;
+    query_->Next();
+  }
+  EXPECT_EQ(seen, (QStringList{"1:5", "2:null", "3:3"}));
+}
+
 TEST_F(QueryTest, ArrayInsertWithFailingRow) {
   Run("create table q_array (id number(5) primary key)");
   auto prepare = [&](TOracleQuery& q) {
@@ -411,6 +494,19 @@ TEST_F(Query7Test, FetchesBindsAndReportsErrors) {
   // A deferred version-7 parse reports its error at the first fetch, which carries no offset.
   EXPECT_THROW(query_->Execute(), EOracleError);
   EXPECT_TRUE(query_->ParsedText().isEmpty());
+}
+
+TEST_F(Query7Test, ObjectColumnNeedsTheVersion8Interface) {
+  Run("create or replace type q7_point as object (x number, y number)");
+  Run("create table q7_shapes (id number(5), p q7_point)");
+  query_->SQL().SetText("select id, p from q7_shapes");
+  try {
+    query_->Execute();
+    FAIL() << "an object column was fetched over the version-7 interface";
+  } catch (const Exception& e) {
+    EXPECT_TRUE(e.Message().startsWith("A query with objects requires"))
+        << e.Message().toStdString();
+  }
 }
 
 TEST_F(Query7Test, LongColumnReadInPieces) {
