@@ -15,19 +15,19 @@
 #include <cstring>
 #include <memory>
 
+#include "bench/oracle_bench_server.h"
 #include "oracle_oci/oci_database.h"
 #include "oracle_oci/oci_loader.h"
 #include "oracle_oci/oci_query.h"
 #include "platform/settings/registry.h"
-#include "tests/common/pg_cluster.h"
 
 namespace {
 
 using namespace quarnel;
 using namespace quarnel::oci;
 
-constexpr int kRows = 1000000;
-const char* const kSelect = "select id, name, city, amount, created from big";
+using quarnel::bench::kBenchRows;
+using quarnel::bench::kBenchSelect;
 
 struct Server {
   std::unique_ptr<QTemporaryDir> Config;
@@ -48,20 +48,11 @@ Server& TheServer() {
   started = true;
   server.Config = std::make_unique<QTemporaryDir>();
   qputenv("QUARNEL_CONFIG_DIR", server.Config->path().toLocal8Bit());
-  auto cluster = std::make_unique<quarnel::test::PgCluster>();
-  if (!cluster->Start()) {
-    server.Problem = cluster->Error();
-    return server;
-  }
+  std::unique_ptr<quarnel::test::PgCluster> cluster;
   try {
-    cluster->CreateRole("scott", "tiger");
-    cluster->CreateDatabase("orcl", "scott");
-    const QString home = QString::fromStdString(cluster->WriteOracleHome({{"ORCL", "orcl"}}));
-    QFile::copy(QStringLiteral(QOCI_LIB_DIR "/libquarnel_oci_full.so"),
-                home + QStringLiteral("/bin/liboci.so"));
-    qputenv("ORACLE_HOME", home.toLocal8Bit());
-    qputenv("TNS_ADMIN", (home + QStringLiteral("/network/admin")).toLocal8Bit());
-    qputenv("PATH", (home + QStringLiteral("/bin:") + qgetenv("PATH")).toLocal8Bit());
+    cluster = quarnel::bench::StartBenchCluster(server.Problem);
+    if (!cluster) return server;
+    const QString home = qEnvironmentVariable("ORACLE_HOME");
     TRegistry reg;
     reg.SetRootKey(HKEY_LOCAL_MACHINE);
     reg.OpenKey(QStringLiteral("\\Software\\Oracle"), true);
@@ -74,16 +65,8 @@ Server& TheServer() {
     db->SetLoginPrompt(false);
     db->SilentMode = true;
     db->Open();
-    db->ExecuteSQL(QStringLiteral("create table big (id number(10), name varchar2(40), "
-                                  "city varchar2(30), amount number(12,2), created date)"),
-                   true);
-    db->ExecuteSQL(QStringLiteral("insert into big select n, case when mod(n, 2) = 0 then "
-                                  "'Покупатель № ' || n else 'Customer No ' || n end, case "
-                                  "mod(n, 3) when 0 then 'Москва' when 1 then 'Kazan' else "
-                                  "'Омск' end, mod(n, 100000) / 100, sysdate from (select "
-                                  "generate_series(1, %1) as n) s")
-                       .arg(kRows),
-                   true);
+    db->ExecuteSQL(quarnel::bench::BenchTableCreateSql(), true);
+    db->ExecuteSQL(quarnel::bench::BenchTableFillSql(), true);
     server.Database = std::move(db);
   } catch (const std::exception& e) {
     server.Problem = e.what();
@@ -100,17 +83,9 @@ void BM_BareLibpqCursorFetch(benchmark::State& state) {
     state.SkipWithError(server.Problem.c_str());
     return;
   }
-  const std::string conninfo = "host=" + server.Cluster->SocketDir() +
-                               " port=" + std::to_string(server.Cluster->Port()) +
-                               " dbname=orcl user=scott password=tiger";
-  PGconn* conn = PQconnectdb(conninfo.c_str());
-  if (PQstatus(conn) != CONNECTION_OK) {
-    state.SkipWithError(PQerrorMessage(conn));
-    PQfinish(conn);
-    return;
-  }
-  PQclear(PQexec(conn, "set search_path to scott, qoci, public"));
-  const std::string declare = std::string("declare big_cursor cursor for ") + kSelect;
+  PGconn* conn = quarnel::bench::ConnectFloor(*server.Cluster, state);
+  if (conn == nullptr) return;
+  const std::string declare = std::string("declare big_cursor cursor for ") + kBenchSelect;
   QElapsedTimer timer;
   qint64 elapsed = 0;
   for (auto _ : state) {
@@ -133,12 +108,12 @@ void BM_BareLibpqCursorFetch(benchmark::State& state) {
     PQclear(PQexec(conn, "commit"));
     elapsed += timer.nsecsElapsed();
     benchmark::DoNotOptimize(bytes);
-    if (rows != kRows) state.SkipWithError("wrong row count");
+    if (rows != kBenchRows) state.SkipWithError("wrong row count");
   }
   PQfinish(conn);
-  state.SetItemsProcessed(state.iterations() * kRows);
+  state.SetItemsProcessed(state.iterations() * kBenchRows);
   g_floorRate =
-      static_cast<double>(state.iterations()) * kRows * 1e9 / static_cast<double>(elapsed);
+      static_cast<double>(state.iterations()) * kBenchRows * 1e9 / static_cast<double>(elapsed);
 }
 
 // The query: unidirectional, every field read as text.
@@ -153,7 +128,7 @@ void BM_OciQueryFetch(benchmark::State& state) {
   query.SetUnidirectional(true);
   query.SetReadOnly(true);
   query.FetchParams().SetRowsetSize(1000);
-  query.SQL().SetText(QString::fromLatin1(kSelect));
+  query.SQL().SetText(QString::fromLatin1(kBenchSelect));
   QElapsedTimer timer;
   qint64 elapsed = 0;
   for (auto _ : state) {
@@ -171,11 +146,11 @@ void BM_OciQueryFetch(benchmark::State& state) {
     query.Close();
     elapsed += timer.nsecsElapsed();
     benchmark::DoNotOptimize(chars);
-    if (rows != kRows) state.SkipWithError("wrong row count");
+    if (rows != kBenchRows) state.SkipWithError("wrong row count");
   }
-  state.SetItemsProcessed(state.iterations() * kRows);
+  state.SetItemsProcessed(state.iterations() * kBenchRows);
   g_queryRate =
-      static_cast<double>(state.iterations()) * kRows * 1e9 / static_cast<double>(elapsed);
+      static_cast<double>(state.iterations()) * kBenchRows * 1e9 / static_cast<double>(elapsed);
 }
 
 // Wall-clock rates: most of the floor's work happens in the server process.

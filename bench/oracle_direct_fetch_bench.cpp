@@ -11,17 +11,17 @@
 #include <cstring>
 #include <memory>
 
+#include "bench/oracle_bench_server.h"
 #include "oracle_direct/query.h"
 #include "oracle_direct/session.h"
-#include "tests/common/pg_cluster.h"
 
 namespace {
 
 using namespace quarnel;
 using namespace quarnel::oradirect;
 
-constexpr int kRows = 1000000;
-const char* const kSelect = "select id, name, city, amount, created from big";
+using quarnel::bench::kBenchRows;
+using quarnel::bench::kBenchSelect;
 
 struct Server {
   std::unique_ptr<quarnel::test::PgCluster> Cluster;
@@ -35,19 +35,10 @@ Server& TheServer() {
   static bool started = false;
   if (started) return server;
   started = true;
-  auto cluster = std::make_unique<quarnel::test::PgCluster>();
-  if (!cluster->Start()) {
-    server.Problem = cluster->Error();
-    return server;
-  }
+  std::unique_ptr<quarnel::test::PgCluster> cluster;
   try {
-    cluster->CreateRole("scott", "tiger");
-    cluster->CreateDatabase("orcl", "scott");
-    const std::string home = cluster->WriteOracleHome({{"ORCL", "orcl"}});
-    QFile::copy(QStringLiteral(QOCI_LIB_DIR "/libquarnel_oci_full.so"),
-                QString::fromStdString(home) + "/bin/liboci.so");
-    setenv("ORACLE_HOME", home.c_str(), 1);
-    setenv("TNS_ADMIN", (home + "/network/admin").c_str(), 1);
+    cluster = quarnel::bench::StartBenchCluster(server.Problem);
+    if (!cluster) return server;
     InitOracleDirectUnit();
     InstallQueryStatements();
     auto session = std::make_unique<TOracleSession>();
@@ -55,16 +46,9 @@ Server& TheServer() {
     session->LogOn();
     TOracleQuery create;
     create.SetSession(session.get());
-    create.SQL().SetText(
-        "create table big (id number(10), name varchar2(40), city varchar2(30), "
-        "amount number(12,2), created date)");
+    create.SQL().SetText(quarnel::bench::BenchTableCreateSql());
     create.Execute();
-    create.SQL().SetText(
-        "insert into big select n, case when mod(n, 2) = 0 then 'Покупатель № ' || n "
-        "else 'Customer No ' || n end, case mod(n, 3) when 0 then 'Москва' when 1 then "
-        "'Kazan' else 'Омск' end, mod(n, 100000) / 100, sysdate from (select "
-        "generate_series(1, " +
-        QString::number(kRows) + ") as n) s");
+    create.SQL().SetText(quarnel::bench::BenchTableFillSql());
     create.Execute();
     session->Commit();
     server.Session = std::move(session);
@@ -82,18 +66,10 @@ void BM_BareLibpqFetch(benchmark::State& state) {
     state.SkipWithError(server.Problem.c_str());
     return;
   }
-  const std::string conninfo = "host=" + server.Cluster->SocketDir() +
-                               " port=" + std::to_string(server.Cluster->Port()) +
-                               " dbname=orcl user=scott password=tiger";
-  PGconn* conn = PQconnectdb(conninfo.c_str());
-  if (PQstatus(conn) != CONNECTION_OK) {
-    state.SkipWithError(PQerrorMessage(conn));
-    PQfinish(conn);
-    return;
-  }
-  PQclear(PQexec(conn, "set search_path to scott, qoci, public"));
+  PGconn* conn = quarnel::bench::ConnectFloor(*server.Cluster, state);
+  if (conn == nullptr) return;
   for (auto _ : state) {
-    PGresult* result = PQexec(conn, kSelect);
+    PGresult* result = PQexec(conn, kBenchSelect);
     const int rows = PQntuples(result);
     qint64 bytes = 0;
     for (int r = 0; r < rows; ++r)
@@ -101,10 +77,10 @@ void BM_BareLibpqFetch(benchmark::State& state) {
         bytes += static_cast<qint64>(std::strlen(PQgetvalue(result, r, c)));
     benchmark::DoNotOptimize(bytes);
     PQclear(result);
-    if (rows != kRows) state.SkipWithError("wrong row count");
+    if (rows != kBenchRows) state.SkipWithError("wrong row count");
   }
   PQfinish(conn);
-  state.SetItemsProcessed(state.iterations() * kRows);
+  state.SetItemsProcessed(state.iterations() * kBenchRows);
 }
 
 void BM_OracleQueryFetch(benchmark::State& state) {
@@ -116,7 +92,7 @@ void BM_OracleQueryFetch(benchmark::State& state) {
   TOracleQuery query;
   query.SetSession(server.Session.get());
   query.SetReadBuffer(500);
-  query.SQL().SetText(kSelect);
+  query.SQL().SetText(kBenchSelect);
   for (auto _ : state) {
     query.Execute();
     qint64 sum = 0;
@@ -130,9 +106,9 @@ void BM_OracleQueryFetch(benchmark::State& state) {
       query.Next();
     }
     benchmark::DoNotOptimize(sum);
-    if (rows != kRows) state.SkipWithError("wrong row count");
+    if (rows != kBenchRows) state.SkipWithError("wrong row count");
   }
-  state.SetItemsProcessed(state.iterations() * kRows);
+  state.SetItemsProcessed(state.iterations() * kBenchRows);
 }
 
 // Wall-clock rates: most of the floor's work happens in the server process.
