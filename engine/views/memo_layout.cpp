@@ -7,6 +7,7 @@
 #include <array>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/model/globals.h"
@@ -310,13 +311,14 @@ int AdditiveWidth(MeasuredFont& f, TCanvas& canvas, const QString& text) {
   }
   if (!f.additive) return -1;
   int sum = 0;
+  std::optional<QRawFont> raw;  // made when a character is met for the first time
   for (const QChar c : text) {
     const int slot = AdvanceSlot(c.unicode());
     if (slot < 0) return -1;
     int w = f.advances[size_t(slot)];
     if (w == -1) {
-      const QRawFont raw = QRawFont::fromFont(ToQFont(f.font));
-      w = raw.supportsCharacter(c) ? canvas.TextWidth(QString(c)) : -2;
+      if (!raw) raw = QRawFont::fromFont(ToQFont(f.font));
+      w = raw->supportsCharacter(c) ? canvas.TextWidth(QString(c)) : -2;
       if (w < 0 || w > 0x7FFF) w = -2;  // a negative extra is left to the canvas
       f.advances[size_t(slot)] = qint16(w);
     }
@@ -596,11 +598,10 @@ void TjqMemoView::WrapLines(TCanvas& canvas) {
     out.Add(line);
     position_ += LineStep;
   };
-  const TjqTextWidth measure = [&canvas](const QString& text) { return CachedWidth(canvas, text); };
   // In the designer a single long expression stays one line, so that its end can be shown.
   if (Designing() && ExpandedMemo.Count() == 1) {
     const QString s = ExpandedMemo.Get(0);
-    if (s.startsWith(u'[') && measure(s) > layoutWidth_) {
+    if (s.startsWith(u'[') && CachedWidth(canvas, s) > layoutWidth_) {
       add(s);
       ContentHeight = position_ + GapY - Top;
       return;
