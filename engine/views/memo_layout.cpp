@@ -253,9 +253,9 @@ constexpr int kAdvanceSlots = 0x500 + 0x200;  // U+0000..U+04FF, then U+2000..U+
 
 int AdvanceSlot(char16_t c) {
   if (c < 0x500) {
-    const bool simple = (c >= 0x20 && c < 0x7F) ||
-                        (c >= 0xA0 && c != 0xAD && !(c >= 0x300 && c < 0x370) &&
-                         !(c >= 0x483 && c < 0x48A));
+    const bool simple =
+        (c >= 0x20 && c < 0x7F) ||
+        (c >= 0xA0 && c != 0xAD && !(c >= 0x300 && c < 0x370) && !(c >= 0x483 && c < 0x48A));
     return simple ? int(c) : -1;
   }
   const bool punctuation = (c >= 0x2010 && c < 0x2028) || (c >= 0x2030 && c < 0x205F) ||

@@ -232,10 +232,10 @@ TEST_F(MemoTest, SummedWidthsLayOutAsTheCanvasMeasures) {
     int size;
     TFontStyles style;
     int charSpacing;
-  } looks[] = {{"Arial", 10, 0, 0},           {"Arial", 10, fsBold | fsItalic, 0},
-               {"Courier New", 9, 0, 0},      {"Times New Roman", 12, 0, 0},
-               {"DejaVu Sans", 10, 0, 0},     {"DejaVu Sans", 11, fsItalic, 0},
-               {"Arial", 10, 0, 2},           {"DejaVu Sans", 9, fsBold, 1},
+  } looks[] = {{"Arial", 10, 0, 0},       {"Arial", 10, fsBold | fsItalic, 0},
+               {"Courier New", 9, 0, 0},  {"Times New Roman", 12, 0, 0},
+               {"DejaVu Sans", 10, 0, 0}, {"DejaVu Sans", 11, fsItalic, 0},
+               {"Arial", 10, 0, 2},       {"DejaVu Sans", 9, fsBold, 1},
                {"Arial", 14, fsBold, -1}};
   const char* const texts[] = {"Мария Кузнецова",
                                "12345,67",
@@ -244,19 +244,26 @@ TEST_F(MemoTest, SummedWidthsLayOutAsTheCanvasMeasures) {
                                "a\tb\tc d",
                                "Прил. №5 — «итог» … €±",
                                "Ёжик Ъ ӂ ẞ Ωμέγα",
+                               "переносится программа объявление",
                                "x\xCC\x83y combining",
                                "emoji \xF0\x9F\x98\x80 here",
                                "Ausgabe \xE2\x80\x8B zero-width"};
+  // Every width once with whole words and once with syllable breaks.
   auto layOut = [](TjqMemoView& m, const QString& text, const auto& look, int width) {
-    m.SetBounds(10, 20, width, 15);
-    m.Font.SetName(QString::fromLatin1(look.name));
-    m.Font.SetSize(look.size);
-    m.Font.SetStyle(look.style);
-    m.CharSpacing = look.charSpacing;
-    m.Flags = TjqMemoView::flWordWrap;
-    m.Memo.SetText(text);
-    const int height = m.CalcHeight();
-    return Lines(m.ExpandedMemo).join(u'|') + QStringLiteral(" @%1").arg(height);
+    QString result;
+    for (const int flags :
+         {TjqMemoView::flWordWrap + 0, TjqMemoView::flWordWrap | TjqMemoView::flWordBreak}) {
+      m.SetBounds(10, 20, width, 15);
+      m.Font.SetName(QString::fromLatin1(look.name));
+      m.Font.SetSize(look.size);
+      m.Font.SetStyle(look.style);
+      m.CharSpacing = look.charSpacing;
+      m.Flags = quint16(flags);
+      m.Memo.SetText(text);
+      const int height = m.CalcHeight();
+      result += Lines(m.ExpandedMemo).join(u'|') + QStringLiteral(" @%1 ").arg(height);
+    }
+    return result;
   };
   for (const auto& look : looks) {
     for (const char* raw : texts) {
