@@ -1,9 +1,13 @@
 #include "engine/views/memo_layout.h"
 
 #include <QHash>
+#include <QRawFont>
+#include <QtEndian>
 #include <algorithm>
 #include <array>
+#include <initializer_list>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/model/globals.h"
@@ -242,6 +246,46 @@ void jqWrapLine(const QString& s, int width, bool wordBreak, const TjqTextWidth&
 
 namespace {
 
+// The characters whose widths add up: Latin, Greek and Cyrillic letters, digits, punctuation
+// and currency signs. Control characters (a tab's width depends on where it stands), soft
+// hyphens, combining marks, bidirectional marks, line separators and surrogates are left out.
+constexpr int kAdvanceSlots = 0x500 + 0x200;  // U+0000..U+04FF, then U+2000..U+21FF
+
+int AdvanceSlot(char16_t c) {
+  if (c < 0x500) {
+    const bool simple =
+        (c >= 0x20 && c < 0x7F) ||
+        (c >= 0xA0 && c != 0xAD && !(c >= 0x300 && c < 0x370) && !(c >= 0x483 && c < 0x48A));
+    return simple ? int(c) : -1;
+  }
+  const bool punctuation = (c >= 0x2010 && c < 0x2028) || (c >= 0x2030 && c < 0x205F) ||
+                           (c >= 0x20A0 && c < 0x20C0) || c == 0x2116 || c == 0x2122;
+  return punctuation ? 0x500 + (c - 0x2000) : -1;
+}
+
+// True when the face substitutes or moves glyphs by default (ligatures, contextual or local
+// forms, cursive attachment): then a text may be narrower or wider than its characters.
+// Kerning is off in every font we draw with, so the 'kern' feature does not count.
+bool ShapesGlyphs(const QRawFont& raw) {
+  const auto hasAny = [](const QByteArray& table, std::initializer_list<const char*> tags) {
+    if (table.size() < 10) return false;
+    const auto* d = reinterpret_cast<const uchar*>(table.constData());
+    const int list = qFromBigEndian<quint16>(d + 6);
+    if (list + 2 > table.size()) return true;  // damaged: assume the worst
+    const int count = qFromBigEndian<quint16>(d + list);
+    if (list + 2 + 6 * count > table.size()) return true;
+    for (int i = 0; i < count; ++i) {
+      const QByteArray tag = table.mid(list + 2 + 6 * i, 4);
+      for (const char* t : tags)
+        if (tag == t) return true;
+    }
+    return false;
+  };
+  return hasAny(raw.fontTable("GSUB"),
+                {"ccmp", "locl", "rlig", "rclt", "calt", "clig", "liga", "rvrn", "ltra", "ltrm"}) ||
+         hasAny(raw.fontTable("GPOS"), {"dist", "curs", "abvm", "blwm"});
+}
+
 // Widths and wrapped lines of the texts measured in one font with one character extra.
 struct MeasuredFont {
   TFontData font;
@@ -250,7 +294,39 @@ struct MeasuredFont {
   QHash<QString, int> widths;
   // By width * 2 + wordBreak, then by text.
   QHash<int, QHash<QString, QStringList>> wraps;
+  // Whether a text's width is the sum of its characters' widths: -1 not known yet. It is when
+  // the canvas adds a character extra (it then measures character by character) or when the
+  // face neither substitutes nor moves glyphs (no kerning is applied).
+  int additive = -1;
+  // Width of each character by AdvanceSlot, character extra included; -1 not measured, -2 not
+  // in the face (another face would stand in) or too wide to keep.
+  std::vector<qint16> advances;
 };
+
+// The width of text as the sum of its characters' widths, or -1 when it cannot be had so.
+int AdditiveWidth(MeasuredFont& f, TCanvas& canvas, const QString& text) {
+  if (f.additive < 0) {
+    f.additive = f.charExtra != 0 || !ShapesGlyphs(QRawFont::fromFont(ToQFont(f.font))) ? 1 : 0;
+    if (f.additive) f.advances.assign(kAdvanceSlots, -1);
+  }
+  if (!f.additive) return -1;
+  int sum = 0;
+  std::optional<QRawFont> raw;  // made when a character is met for the first time
+  for (const QChar c : text) {
+    const int slot = AdvanceSlot(c.unicode());
+    if (slot < 0) return -1;
+    int w = f.advances[size_t(slot)];
+    if (w == -1) {
+      if (!raw) raw = QRawFont::fromFont(ToQFont(f.font));
+      w = raw->supportsCharacter(c) ? canvas.TextWidth(QString(c)) : -2;
+      if (w < 0 || w > 0x7FFF) w = -2;  // a negative extra is left to the canvas
+      f.advances[size_t(slot)] = qint16(w);
+    }
+    if (w == -2) return -1;
+    sum += w;
+  }
+  return sum;
+}
 
 class MeasureCache {
  public:
@@ -343,6 +419,9 @@ MeasureCache& Cache() {
 int CachedWidth(TCanvas& canvas, const QString& text) {
   MeasuredFont* f = Cache().For(canvas);
   if (!f) return canvas.TextWidth(text);
+  // Most values (names, amounts, dates) are made of simple characters: their widths add up,
+  // which costs less than one lookup and keeps values met once out of the cache.
+  if (const int sum = AdditiveWidth(*f, canvas, text); sum >= 0) return sum;
   const auto known = f->widths.constFind(text);
   if (known != f->widths.constEnd()) return *known;
   int width = 0;
@@ -365,6 +444,15 @@ int CachedLineHeight(TCanvas& canvas) {
   if (!f) return canvas.TextHeight(QStringLiteral(" "));
   if (f->lineHeight < 0) f->lineHeight = canvas.TextHeight(QStringLiteral(" "));
   return f->lineHeight;
+}
+
+// True when s is sure to make one display line by itself (jqWrapLine's first test), told from
+// the summed widths of its characters; false means the full wrap must tell.
+bool FitsOnOneLine(TCanvas& canvas, const QString& s, int width) {
+  MeasuredFont* f = Cache().For(canvas);
+  if (!f) return false;
+  const int sum = AdditiveWidth(*f, canvas, s);  // no line breaks in a text that sums
+  return sum >= 0 && (s.size() <= 1 || sum <= width);
 }
 
 // jqWrapLine with the canvas's widths, through the cache.
@@ -510,11 +598,10 @@ void TjqMemoView::WrapLines(TCanvas& canvas) {
     out.Add(line);
     position_ += LineStep;
   };
-  const TjqTextWidth measure = [&canvas](const QString& text) { return CachedWidth(canvas, text); };
   // In the designer a single long expression stays one line, so that its end can be shown.
   if (Designing() && ExpandedMemo.Count() == 1) {
     const QString s = ExpandedMemo.Get(0);
-    if (s.startsWith(u'[') && measure(s) > layoutWidth_) {
+    if (s.startsWith(u'[') && CachedWidth(canvas, s) > layoutWidth_) {
       add(s);
       ContentHeight = position_ + GapY - Top;
       return;
@@ -526,6 +613,11 @@ void TjqMemoView::WrapLines(TCanvas& canvas) {
     if (HasLineMarks) {
       add(s);
     } else if (Flags & flWordWrap) {
+      // A value that fits its memo is one line: no wrap, no list in between.
+      if (FitsOnOneLine(canvas, s, layoutWidth_)) {
+        add(s + jqLineMark);
+        continue;
+      }
       wrapped.clear();
       WrapCached(canvas, s, layoutWidth_, (Flags & flWordBreak) != 0, wrapped);
       for (const QString& line : wrapped) add(line);

@@ -4,7 +4,9 @@
 #include <QMenu>
 #include <map>
 #include <optional>
+#include <vector>
 
+#include "engine/model/view_support.h"
 #include "engine/script/parser.h"
 #include "engine/tests/views/views/views_fixture.h"
 #include "engine/views/display_format.h"
@@ -215,6 +217,89 @@ TEST_F(MemoTest, MeasureCacheGenerationsKeepTheUncachedLayout) {
       // Texts of earlier generations, taken over or measured again.
       for (const auto& [key, text] : plain)
         if (key.first <= i) EXPECT_EQ(layOut(m, textOf(key.first), key.second), text) << key.first;
+    }
+  }
+}
+
+// Inside a scope a text of simple characters is measured as the sum of its characters' widths
+// where the face allows it. At the width where a text just fits, and one pixel less, and at
+// widths that make it wrap, the layout must be the canvas's own: faces with and without
+// ligatures, bold and italic, character spacing, tabs, marks and characters of other faces.
+TEST_F(MemoTest, SummedWidthsLayOutAsTheCanvasMeasures) {
+  jqDocMode = 1;
+  const struct {
+    const char* name;
+    int size;
+    TFontStyles style;
+    int charSpacing;
+  } looks[] = {{"Arial", 10, 0, 0},       {"Arial", 10, fsBold | fsItalic, 0},
+               {"Courier New", 9, 0, 0},  {"Times New Roman", 12, 0, 0},
+               {"DejaVu Sans", 10, 0, 0}, {"DejaVu Sans", 11, fsItalic, 0},
+               {"Arial", 10, 0, 2},       {"DejaVu Sans", 9, fsBold, 1},
+               {"Arial", 14, fsBold, -1}};
+  const char* const texts[] = {"Мария Кузнецова",
+                               "12345,67",
+                               "2019-07-23",
+                               "office affluent fifty fjord",
+                               "a\tb\tc d",
+                               "Прил. №5 — «итог» … €±",
+                               "Ёжик Ъ ӂ ẞ Ωμέγα",
+                               "переносится программа объявление",
+                               "x\xCC\x83y combining",
+                               "emoji \xF0\x9F\x98\x80 here",
+                               "Ausgabe \xE2\x80\x8B zero-width"};
+  // Every width once with whole words and once with syllable breaks.
+  auto layOut = [](TjqMemoView& m, const QString& text, const auto& look, int width) {
+    QString result;
+    for (const int flags :
+         {TjqMemoView::flWordWrap + 0, TjqMemoView::flWordWrap | TjqMemoView::flWordBreak}) {
+      m.SetBounds(10, 20, width, 15);
+      m.Font.SetName(QString::fromLatin1(look.name));
+      m.Font.SetSize(look.size);
+      m.Font.SetStyle(look.style);
+      m.CharSpacing = look.charSpacing;
+      m.Flags = quint16(flags);
+      m.Memo.SetText(text);
+      const int height = m.CalcHeight();
+      result += Lines(m.ExpandedMemo).join(u'|') + QStringLiteral(" @%1 ").arg(height);
+    }
+    return result;
+  };
+  for (const auto& look : looks) {
+    for (const char* raw : texts) {
+      const QString text = QString::fromUtf8(raw);
+      SCOPED_TRACE(QStringLiteral("%1 %2 %3 %4: %5")
+                       .arg(QString::fromLatin1(look.name))
+                       .arg(look.size)
+                       .arg(look.style)
+                       .arg(look.charSpacing)
+                       .arg(text)
+                       .toStdString());
+      TCanvas& c = jqMeasureBitmap->Canvas();
+      TFont f;
+      f.SetName(QString::fromLatin1(look.name));
+      f.SetHeight(-jqRoundPx(look.size * 96.0 / 72.0));
+      f.SetStyle(look.style);
+      c.Font().SetData(f.Data());
+      c.SetTextCharacterExtra(look.charSpacing);
+      const int exact = c.TextWidth(text);
+      // Layout width = memo width - 4: just fits, one pixel short, then narrower and narrower.
+      std::vector<int> widths = {exact + 4, exact + 3};
+      for (int w = exact / 2; w > 10; w = w * 2 / 3) widths.push_back(w);
+      QStringList plain, cached;
+      {
+        TjqMemoView m;
+        for (int w : widths) plain << layOut(m, text, look, w);
+      }
+      {
+        const TjqMeasureCacheScope scope;
+        TjqMemoView m;
+        for (int round = 0; round < 2; ++round)
+          for (int w : widths) cached << layOut(m, text, look, w);
+      }
+      EXPECT_EQ(cached.mid(0, plain.size()), plain);
+      EXPECT_EQ(cached.mid(plain.size()), plain);
+      EXPECT_FALSE(plain[0].contains(u'|')) << plain[0].toStdString();
     }
   }
 }
