@@ -26,11 +26,12 @@ void WhenModal(std::function<void(F*)> action) {
   timer->start(10);
 }
 
-// Pumps events until done() or 20 seconds.
+// Pumps events until done() or two minutes: a sanitized build on a busy machine can take far
+// longer than the usual second, and giving up early only turns a slow run into a false failure.
 inline bool WaitFor(const std::function<bool()>& done) {
   QElapsedTimer clock;
   clock.start();
-  while (!done() && clock.elapsed() < 20000)
+  while (!done() && clock.elapsed() < 120000)
     QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
   return done();
 }

@@ -37,8 +37,9 @@ namespace {
 void Execute(TSQLEditForm* form, const QString& sql) {
   form->SetText(sql);
   form->ExecuteBtn->click();
-  WaitFor(
-      [form] { return form->ExecuteBtn->isEnabled() && !form->SQLEditQuery->ThreadIsRunning(); });
+  EXPECT_TRUE(WaitFor(
+      [form] { return form->ExecuteBtn->isEnabled() && !form->SQLEditQuery->ThreadIsRunning(); }))
+      << "the statement did not finish";
 }
 
 // A key typed into the text, where the form sees it first.
@@ -92,8 +93,10 @@ TEST_F(SQLEditorTest, ConnectedSessionFillsTheGrid) {
       widths.push_back(form->ListView->header()->sectionSize(i));
     longNameWidth =
         QFontMetrics(form->ListView->font()).horizontalAdvance(longName.toUpper() + "    ");
-    EXPECT_EQ(form->ListView->topLevelItem(199)->text(1), "row 200");
-    EXPECT_EQ(form->ListView->topLevelItem(0)->text(0), "1");
+    if (rows == 200) {  // a short grid is reported below
+      EXPECT_EQ(form->ListView->topLevelItem(199)->text(1), "row 200");
+      EXPECT_EQ(form->ListView->topLevelItem(0)->text(0), "1");
+    }
     form->ExitBtn->click();  // nothing changed: no question
   });
   EXPECT_FALSE(EditQuerySQL(query));
