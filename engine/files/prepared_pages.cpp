@@ -296,8 +296,9 @@ class TCompactMemos {
 // Printing draws a built page's memos straight from their compact records, without a view
 // per memo: one memo per shared record stands for every memo of that look and takes each one's
 // place and text in turn. Drawing changes a memo's geometry only between BeginDraw and EndDraw,
-// so a look drawn once is as it was read; looks that move themselves while drawn (aligned to
-// their band's neighbours, or sized to their text) are left to the rebuilt page.
+// so a look drawn once is as it was read. Lines, pictures and memos kept whole are read into
+// views of their own. Objects that move themselves while drawn (aligned to their band's
+// neighbours, or sized to their text) and other kinds of objects need the rebuilt page.
 class TCompactDrawer {
  public:
   TCompactDrawer() { lines_.SetUtf8Strings(true); }
@@ -306,61 +307,84 @@ class TCompactDrawer {
   TCompactDrawer& operator=(const TCompactDrawer&) = delete;
 
   void Clear() {
+    Release();
     for (const TLook& look : looks_)
       if (look.view && jqCurView == look.view.get()) jqCurView = nullptr;
     looks_.clear();
   }
 
-  // True when every object of the page is a compact memo of a look drawn this way.
-  bool Covers(TMemoryStream& page, const TCompactMemos& memos) {
-    if (!page.Utf8Strings() || page.Size() < 1) return false;
-    const auto* bytes = reinterpret_cast<const uchar*>(page.Memory());
-    if (bytes[0] != jqCurrentStreamVersion) return false;
+  // Reads the page for Draw; false (and nothing kept) when it needs the rebuilt page.
+  bool Take(TMemoryStream& page, const TCompactMemos& memos) {
+    Release();
+    if (page.Size() < 1) return false;
+    TjqScopedValue<quint8> keepVersion(jqStreamVersion);
     const qint64 keep = page.Position();
     bool all = true;
     try {
-      page.SetPosition(1);
+      page.SetPosition(0);
+      jqStreamVersion = page.ReadUInt8();
+      all = jqStreamVersion <= jqCurrentStreamVersion;
       while (all && page.Position() < page.Size()) {
-        if (bytes[page.Position()] != kCompactMemo) {
+        const quint8 type = page.ReadUInt8();
+        if (type == kCompactMemo) {
+          const qint64 at = page.Position();
+          const TCompactMemos::Entry e = memos.Read(page);
+          TjqView* look = jqStreamVersion == jqCurrentStreamVersion && page.Utf8Strings()
+                              ? Look(e.record, page, at, memos)
+                              : nullptr;
+          all = look != nullptr;
+          items_.push_back({look, e, true});
+        } else if (type == otMemo || type == otLine || type == otPicture) {
+          std::unique_ptr<TjqView> view = jqCreateObject(type, QString());
+          view->PreparedMode = 1;
+          view->LoadFromStream(page);
+          view->PreparedMode = 0;
+          all = DrawnAlone(*view);
+          items_.push_back({view.get(), {}, false});
+          own_.push_back(std::move(view));
+        } else {
           all = false;
-          break;
         }
-        const qint64 at = page.Position() + 1;
-        page.SetPosition(at);
-        const TCompactMemos::Entry e = memos.Read(page);
-        all = Look(e.record, page, at, memos) != nullptr;
       }
     } catch (const Exception&) {
       all = false;  // the rebuilt page reports the damage
     }
     page.SetPosition(keep);
+    if (!all) Release();
     return all;
   }
 
-  // Hands each memo of a page that Covers accepted to draw, with its place and text set.
+  // Hands each object of the page Take read to draw, in the page's order; a look first gets
+  // the place and text of its memo.
   template <class DrawView>
-  void Draw(TMemoryStream& page, const TCompactMemos& memos, const DrawView& draw) {
-    const qint64 keep = page.Position();
-    page.SetPosition(1);
-    while (page.Position() < page.Size()) {
-      page.SetPosition(page.Position() + 1);
-      const TCompactMemos::Entry e = memos.Read(page);
-      TjqView& view = *looks_[e.record].view;
-      view.Left = e.left;
-      view.Top = e.top;
-      if (e.single) {
-        view.Memo.Clear();
-        view.Memo.Add(QString::fromUtf8(e.text, e.textSize));
-      } else {
-        lines_.SetSize(0);
-        lines_.SetPosition(0);
-        lines_.WriteBuffer(e.text, e.textSize);
-        lines_.SetPosition(0);
-        jqReadMemo(lines_, view.Memo);
+  void Draw(const DrawView& draw) {
+    for (const TItem& item : items_) {
+      TjqView& view = *item.view;
+      const TCompactMemos::Entry& e = item.memo;
+      if (item.compact) {
+        view.Left = e.left;
+        view.Top = e.top;
+        if (e.single) {
+          view.Memo.Clear();
+          view.Memo.Add(QString::fromUtf8(e.text, e.textSize));
+        } else {
+          lines_.SetSize(0);
+          lines_.SetPosition(0);
+          lines_.WriteBuffer(e.text, e.textSize);
+          lines_.SetPosition(0);
+          jqReadMemo(lines_, view.Memo);
+        }
       }
       draw(view);
     }
-    page.SetPosition(keep);
+  }
+
+  // Lets go of the page Take read.
+  void Release() {
+    items_.clear();
+    for (const auto& view : own_)
+      if (jqCurView == view.get()) jqCurView = nullptr;
+    own_.clear();
   }
 
  private:
@@ -368,6 +392,16 @@ class TCompactDrawer {
     std::unique_ptr<TjqView> view;  // nullptr: not read yet, or not drawn this way
     bool known = false;
   };
+  struct TItem {
+    TjqView* view;
+    TCompactMemos::Entry memo;  // a compact memo's place and text
+    bool compact;
+  };
+
+  static bool DrawnAlone(const TjqView& view) {
+    return view.BandAlign == baNone &&
+           !(view.TypeCode == otMemo && (view.Flags & TjqMemoView::flAutoWidth));
+  }
 
   // The memo standing for record, read from the compact memo at `at` when first met.
   TjqView* Look(quint32 record, TMemoryStream& page, qint64 at, const TCompactMemos& memos) {
@@ -381,21 +415,20 @@ class TCompactDrawer {
     plain.SetUtf8Strings(true);
     memos.Expand(page, plain);
     page.SetPosition(keep);
-    TjqScopedValue<quint8> keepVersion(jqStreamVersion);
-    jqStreamVersion = jqCurrentStreamVersion;
     std::unique_ptr<TjqView> view = jqCreateObject(otMemo, QString());
     view->PreparedMode = 1;
     view->LoadFromStream(plain);
     view->PreparedMode = 0;
     // A class put in the memo's place may keep state of its own from drawing to drawing.
-    if (&view->ClassInfo() != &TjqMemoView::StaticClassInfo()) return nullptr;
-    if (view->BandAlign == baNone && !(view->Flags & TjqMemoView::flAutoWidth))
+    if (&view->ClassInfo() == &TjqMemoView::StaticClassInfo() && DrawnAlone(*view))
       look.view = std::move(view);
     return look.view.get();
   }
 
   std::vector<TLook> looks_;  // by shared record
-  TMemoryStream lines_;       // a memo's lines, for reading them
+  std::vector<TItem> items_;  // the page Take read
+  std::vector<std::unique_ptr<TjqView>> own_;
+  TMemoryStream lines_;  // a memo's lines, for reading them
 };
 
 // Reads the objects of a page's object stream (from its start) into views. With origin, the
@@ -716,9 +749,10 @@ void TjqEMFPages::Draw(int index, TCanvas& canvas, const TRect& rect) {
     view.Draw(&canvas);
   };
   // A printed page is let go as soon as it is drawn: its memos need no views of their own.
-  if (printing && !rec.Page && shared_->drawer.Covers(*rec.Stream, shared_->memos)) {
+  if (printing && !rec.Page && shared_->drawer.Take(*rec.Stream, shared_->memos)) {
     jqCurPage = nullptr;
-    shared_->drawer.Draw(*rec.Stream, shared_->memos, draw);
+    shared_->drawer.Draw(draw);
+    shared_->drawer.Release();
     return;
   }
   if (!rec.Page) RebuildPage(index);

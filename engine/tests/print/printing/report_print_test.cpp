@@ -262,8 +262,8 @@ std::vector<QImage> Rendered(const QString& file, int pages) {
 // A built page keeps its memos compact and printing draws them straight from there; the sheets
 // must be the ones the page's views, read back one by one, draw. Every look comes with several
 // texts, so that what one memo leaves behind would show on the next of its look. The second
-// page also holds objects the compact drawing leaves to the views: a line, a memo sized to its
-// text and one aligned to its band.
+// page also holds a line and a memo kept whole, the third objects that need the rebuilt page:
+// a memo sized to its text and one aligned to its band.
 TEST_F(ReportPrintTest, CompactMemosPrintAsTheirViewsDo) {
   if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
     GTEST_SKIP() << "pdftoppm is not installed";
@@ -323,7 +323,8 @@ TEST_F(ReportPrintTest, CompactMemosPrintAsTheirViewsDo) {
   TjqScopedValue<quint8> version(jqStreamVersion);
   jqStreamVersion = jqCurrentStreamVersion;
   qint64 plainBytes = 0;
-  const auto append = [&](int page, TjqView& view) {
+  // The object in prepared form; kept whole, or compact when AppendObject can.
+  const auto append = [&](int page, TjqView& view, bool whole = false) {
     TMemoryStream& object = pages.ObjectScratch();
     object.WriteUInt8(view.TypeCode);
     view.PreparedMode = 1;
@@ -331,9 +332,15 @@ TEST_F(ReportPrintTest, CompactMemosPrintAsTheirViewsDo) {
     view.SaveToStream(object);
     view.PreparedMode = 0;
     plainBytes += object.Size();
-    pages.AppendObject(page, object);
+    TMemoryStream& stream = *pages.Pages(page).Stream;
+    stream.Seek(0, soFromEnd);
+    if (whole)
+      stream.WriteBuffer(object.Memory(), object.Size());
+    else
+      pages.AppendObject(page, object);
   };
-  for (int page = 0; page < 2; ++page) {
+  constexpr int kPages = 3;
+  for (int page = 0; page < kPages; ++page) {
     pages.Add(*report->Pages->Pages(0));
     int top = 20;
     for (const auto& look : looks) {
@@ -350,25 +357,32 @@ TEST_F(ReportPrintTest, CompactMemosPrintAsTheirViewsDo) {
       top += 75;
     }
   }
-  const qint64 compactBytes = pages.Pages(0).Stream->Size() + pages.Pages(1).Stream->Size();
+  qint64 compactBytes = 0;
+  for (int i = 0; i < kPages; ++i) compactBytes += pages.Pages(i).Stream->Size();
   EXPECT_LT(compactBytes * 2, plainBytes);  // the memos are kept compact
   TjqLineView line;
   line.Name = QStringLiteral("Line1");
   line.SetBounds(20, 1000, 700, 0);
   append(1, line);
+  TjqMemoView whole;
+  whole.Name = QStringLiteral("Whole");
+  whole.SetBounds(20, 1010, 200, 40);
+  whole.FrameTyp = frAll;
+  whole.Memo.SetText(QStringLiteral("запись целиком\r\nв две строки"));
+  append(1, whole, true);
   TjqMemoView sized;
   sized.Name = QStringLiteral("Sized");
   sized.SetBounds(20, 1010, 100, 20);
   sized.Flags |= TjqMemoView::flAutoWidth;
   sized.Alignment = jqtaRight;
   sized.Memo.SetText(QStringLiteral("по ширине текста"));
-  append(1, sized);
+  append(2, sized);
   TjqMemoView aligned;
   aligned.Name = QStringLiteral("Aligned");
   aligned.SetBounds(300, 1010, 100, 20);
   aligned.BandAlign = baRight;
   aligned.Memo.SetText(QStringLiteral("справа"));
-  append(1, aligned);
+  append(2, aligned);
 
   // The old way: every page read back into views before it is drawn.
   for (int i = 0; i < pages.Count(); ++i) pages.RebuildPage(i);
@@ -376,11 +390,11 @@ TEST_F(ReportPrintTest, CompactMemosPrintAsTheirViewsDo) {
   report->RunPrint(QString(), 1, true, ppAll);
   const std::vector<TFilePrintJobRecord> jobs = Finished();
   ASSERT_EQ(jobs.size(), 2u);
-  const std::vector<QImage> views = Rendered(jobs[0].FileName, 2);
-  const std::vector<QImage> compact = Rendered(jobs[1].FileName, 2);
-  ASSERT_EQ(views.size(), 2u);
-  ASSERT_EQ(compact.size(), 2u);
-  for (int i = 0; i < 2; ++i) {
+  const std::vector<QImage> views = Rendered(jobs[0].FileName, kPages);
+  const std::vector<QImage> compact = Rendered(jobs[1].FileName, kPages);
+  ASSERT_EQ(views.size(), std::size_t(kPages));
+  ASSERT_EQ(compact.size(), std::size_t(kPages));
+  for (int i = 0; i < kPages; ++i) {
     SCOPED_TRACE(i + 1);
     ASSERT_FALSE(views[i].isNull());
     EXPECT_EQ(compact[i], views[i]);
