@@ -379,11 +379,11 @@ class TCompactDrawer {
     }
   }
 
-  // Lets go of the page Take read.
+  // Lets go of the page Take read; the view drawn last stops being the current view.
   void Release() {
+    for (const TItem& item : items_)
+      if (jqCurView == item.view) jqCurView = nullptr;
     items_.clear();
-    for (const auto& view : own_)
-      if (jqCurView == view.get()) jqCurView = nullptr;
     own_.clear();
   }
 
