@@ -217,9 +217,18 @@ class TCompactMemos {
     target.WriteBuffer(out.constData(), out.size());
   }
 
-  // Reads the compact memo at source's position (just past its type byte) and puts the memo's
-  // plain record (without the type byte) into out, positioned at its start.
-  void Expand(TMemoryStream& source, TMemoryStream& out) const {
+  // One compact memo as the page holds it; text points into the page's stream.
+  struct Entry {
+    quint32 record = 0;
+    bool single = false;  // text is the memo's only line; else it is the whole memo block
+    qint32 left = 0;
+    qint32 top = 0;
+    const char* text = nullptr;
+    qint64 textSize = 0;
+  };
+
+  // Reads the compact memo at source's position (just past its type byte) and moves past it.
+  Entry Read(TMemoryStream& source) const {
     const auto* begin = reinterpret_cast<const uchar*>(source.Memory());
     TByteCursor c{begin + source.Position(), begin + source.Size()};
     const auto varint = [&c] {
@@ -232,36 +241,49 @@ class TCompactMemos {
       }
       throw EReadError(QStringLiteral("Stream read error"));
     };
+    Entry e;
     const quint32 head = varint();
-    const qint32 left = UnZigZag(varint());
-    const qint32 top = UnZigZag(varint());
+    e.record = head >> 1;
+    e.single = (head & 1) != 0;
+    e.left = UnZigZag(varint());
+    e.top = UnZigZag(varint());
     const quint32 textSize = varint();
-    const uchar* text = c.p;
+    e.text = reinterpret_cast<const char*>(c.p);
+    e.textSize = textSize;
     if (!c.Skip(textSize)) throw EReadError(QStringLiteral("Stream read error"));
-    if ((head >> 1) >= records_.size())
-      throw EReadError(QStringLiteral("unknown shared record %1").arg(head >> 1));
-    const QByteArray& record = records_[head >> 1];
+    if (e.record >= records_.size())
+      throw EReadError(QStringLiteral("unknown shared record %1").arg(e.record));
+    source.SetPosition(c.p - begin);
+    return e;
+  }
+
+  // Reads the compact memo at source's position (just past its type byte) and puts the memo's
+  // plain record (without the type byte) into out, positioned at its start.
+  void Expand(TMemoryStream& source, TMemoryStream& out) const {
+    const Entry e = Read(source);
+    const QByteArray& record = records_[e.record];
     const qint64 headSize =
         2 + (uchar(record[0]) | (uchar(record[1]) << 8)) + 1 + 2;  // name and versions
     out.SetSize(0);
     out.SetPosition(0);
     out.WriteBuffer(record.constData(), headSize);
-    out.WriteInt32(left);
-    out.WriteInt32(top);
+    out.WriteInt32(e.left);
+    out.WriteInt32(e.top);
     out.WriteBuffer(record.constData() + headSize, kMidBytes);
-    if (head & 1) {
+    if (e.single) {
       out.WriteUInt16(1);
-      out.WriteUInt16(quint16(textSize));
-      out.WriteBuffer(text, textSize);
+      out.WriteUInt16(quint16(e.textSize));
+      out.WriteBuffer(e.text, e.textSize);
       out.WriteUInt8(0);
     } else {
-      out.WriteBuffer(text, textSize);
+      out.WriteBuffer(e.text, e.textSize);
     }
     out.WriteBuffer(record.constData() + headSize + kMidBytes,
                     record.size() - headSize - kMidBytes);
     out.SetPosition(0);
-    source.SetPosition(c.p - begin);
   }
+
+  std::size_t RecordCount() const { return records_.size(); }
 
  private:
   std::vector<QByteArray> records_;
@@ -269,6 +291,144 @@ class TCompactMemos {
   QByteArray key_;
   std::array<int, 8> recent_{-1, -1, -1, -1, -1, -1, -1, -1};
   int nextRecent_ = 0;
+};
+
+// Printing draws a built page's memos straight from their compact records, without a view
+// per memo: one memo per shared record stands for every memo of that look and takes each one's
+// place and text in turn. Drawing changes a memo's geometry only between BeginDraw and EndDraw,
+// so a look drawn once is as it was read. Lines, pictures and memos kept whole are read into
+// views of their own. Objects that move themselves while drawn (aligned to their band's
+// neighbours, or sized to their text) and other kinds of objects need the rebuilt page.
+class TCompactDrawer {
+ public:
+  TCompactDrawer() { lines_.SetUtf8Strings(true); }
+  ~TCompactDrawer() { Clear(); }
+  TCompactDrawer(const TCompactDrawer&) = delete;
+  TCompactDrawer& operator=(const TCompactDrawer&) = delete;
+
+  void Clear() {
+    Release();
+    for (const TLook& look : looks_)
+      if (look.view && jqCurView == look.view.get()) jqCurView = nullptr;
+    looks_.clear();
+  }
+
+  // Reads the page for Draw; false (and nothing kept) when it needs the rebuilt page.
+  bool Take(TMemoryStream& page, const TCompactMemos& memos) {
+    Release();
+    if (page.Size() < 1) return false;
+    TjqScopedValue<quint8> keepVersion(jqStreamVersion);
+    const qint64 keep = page.Position();
+    bool all = true;
+    try {
+      page.SetPosition(0);
+      jqStreamVersion = page.ReadUInt8();
+      all = jqStreamVersion <= jqCurrentStreamVersion;
+      while (all && page.Position() < page.Size()) {
+        const quint8 type = page.ReadUInt8();
+        if (type == kCompactMemo) {
+          const qint64 at = page.Position();
+          const TCompactMemos::Entry e = memos.Read(page);
+          TjqView* look = jqStreamVersion == jqCurrentStreamVersion && page.Utf8Strings()
+                              ? Look(e.record, page, at, memos)
+                              : nullptr;
+          all = look != nullptr;
+          items_.push_back({look, e, true});
+        } else if (type == otMemo || type == otLine || type == otPicture) {
+          std::unique_ptr<TjqView> view = jqCreateObject(type, QString());
+          view->PreparedMode = 1;
+          view->LoadFromStream(page);
+          view->PreparedMode = 0;
+          all = DrawnAlone(*view);
+          items_.push_back({view.get(), {}, false});
+          own_.push_back(std::move(view));
+        } else {
+          all = false;
+        }
+      }
+    } catch (const Exception&) {
+      all = false;  // the rebuilt page reports the damage
+    }
+    page.SetPosition(keep);
+    if (!all) Release();
+    return all;
+  }
+
+  // Hands each object of the page Take read to draw, in the page's order; a look first gets
+  // the place and text of its memo.
+  template <class DrawView>
+  void Draw(const DrawView& draw) {
+    for (const TItem& item : items_) {
+      TjqView& view = *item.view;
+      const TCompactMemos::Entry& e = item.memo;
+      if (item.compact) {
+        view.Left = e.left;
+        view.Top = e.top;
+        if (e.single) {
+          view.Memo.Clear();
+          view.Memo.Add(QString::fromUtf8(e.text, e.textSize));
+        } else {
+          lines_.SetSize(0);
+          lines_.SetPosition(0);
+          lines_.WriteBuffer(e.text, e.textSize);
+          lines_.SetPosition(0);
+          jqReadMemo(lines_, view.Memo);
+        }
+      }
+      draw(view);
+    }
+  }
+
+  // Lets go of the page Take read; the view drawn last stops being the current view.
+  void Release() {
+    for (const TItem& item : items_)
+      if (jqCurView == item.view) jqCurView = nullptr;
+    items_.clear();
+    own_.clear();
+  }
+
+ private:
+  struct TLook {
+    std::unique_ptr<TjqView> view;  // nullptr: not read yet, or not drawn this way
+    bool known = false;
+  };
+  struct TItem {
+    TjqView* view;
+    TCompactMemos::Entry memo;  // a compact memo's place and text
+    bool compact;
+  };
+
+  static bool DrawnAlone(const TjqView& view) {
+    return view.BandAlign == baNone &&
+           !(view.TypeCode == otMemo && (view.Flags & TjqMemoView::flAutoWidth));
+  }
+
+  // The memo standing for record, read from the compact memo at `at` when first met.
+  TjqView* Look(quint32 record, TMemoryStream& page, qint64 at, const TCompactMemos& memos) {
+    if (looks_.size() < memos.RecordCount()) looks_.resize(memos.RecordCount());
+    TLook& look = looks_[record];
+    if (look.known) return look.view.get();
+    look.known = true;
+    const qint64 keep = page.Position();
+    page.SetPosition(at);
+    TMemoryStream plain;
+    plain.SetUtf8Strings(true);
+    memos.Expand(page, plain);
+    page.SetPosition(keep);
+    std::unique_ptr<TjqView> view = jqCreateObject(otMemo, QString());
+    view->PreparedMode = 1;
+    view->LoadFromStream(plain);
+    view->PreparedMode = 0;
+    // A class put in the memo's place may keep state of its own from drawing to drawing.
+    if (&view->ClassInfo() == &TjqMemoView::StaticClassInfo() && DrawnAlone(*view))
+      look.view = std::move(view);
+    return look.view.get();
+  }
+
+  std::vector<TLook> looks_;  // by shared record
+  std::vector<TItem> items_;  // the page Take read
+  std::vector<std::unique_ptr<TjqView>> own_;
+  TMemoryStream lines_;  // a memo's lines, for reading them
 };
 
 // Reads the objects of a page's object stream (from its start) into views. With origin, the
@@ -448,6 +608,7 @@ TjqPreparedPageRec::~TjqPreparedPageRec() = default;
 
 struct TjqEMFPages::TSharedRecords {
   TCompactMemos memos;
+  TCompactDrawer drawer;
   TMemoryStream scratch;
 };
 
@@ -481,6 +642,7 @@ TjqPreparedPageRec& TjqEMFPages::Pages(int index) const {
 
 void TjqEMFPages::Clear() {
   while (!pageList_.empty()) Delete(0);
+  shared_->drawer.Clear();
   shared_->memos.Clear();
 }
 
@@ -564,26 +726,38 @@ void TjqEMFPages::Draw(int index, TCanvas& canvas, const TRect& rect) {
     rec.Page.reset();
     return;
   }
-  if (!rec.Page) RebuildPage(index);
-  jqCurPage = rec.Page.get();
-  if (rec.Geometry.PageWidth <= 0 || rec.Geometry.PageHeight <= 0) return;
+  if (rec.Geometry.PageWidth <= 0 || rec.Geometry.PageHeight <= 0) {
+    if (!rec.Page) RebuildPage(index);
+    jqCurPage = rec.Page.get();
+    return;
+  }
   const double kx = double(rect.Width()) / rec.Geometry.PageWidth;
   const double ky = double(rect.Height()) / rec.Geometry.PageHeight;
-  for (const auto& view : rec.Page->ObjectList) {
+  const auto draw = [&](TjqView& view) {
     if (!printing && !recording) {
-      const TRect r(RoundPx(view->Left * kx + rect.Left - 10),
-                    RoundPx(view->Top * ky + rect.Top - 10),
-                    RoundPx((view->Left + view->Width) * kx + rect.Left + 10),
-                    RoundPx((view->Top + view->Height) * ky + rect.Top + 10));
-      if (!canvas.RectVisible(r)) continue;
+      const TRect r(RoundPx(view.Left * kx + rect.Left - 10),
+                    RoundPx(view.Top * ky + rect.Top - 10),
+                    RoundPx((view.Left + view.Width) * kx + rect.Left + 10),
+                    RoundPx((view.Top + view.Height) * ky + rect.Top + 10));
+      if (!canvas.RectVisible(r)) return;
     }
-    view->ScaleX = kx;
-    view->ScaleY = ky;
-    view->OffsetX = rect.Left;
-    view->OffsetY = rect.Top;
-    view->PrinterOutput = printing ? 1 : 0;
-    view->Draw(&canvas);
+    view.ScaleX = kx;
+    view.ScaleY = ky;
+    view.OffsetX = rect.Left;
+    view.OffsetY = rect.Top;
+    view.PrinterOutput = printing ? 1 : 0;
+    view.Draw(&canvas);
+  };
+  // A printed page is let go as soon as it is drawn: its memos need no views of their own.
+  if (printing && !rec.Page && shared_->drawer.Take(*rec.Stream, shared_->memos)) {
+    jqCurPage = nullptr;
+    shared_->drawer.Draw(draw);
+    shared_->drawer.Release();
+    return;
   }
+  if (!rec.Page) RebuildPage(index);
+  jqCurPage = rec.Page.get();
+  for (const auto& view : rec.Page->ObjectList) draw(*view);
 }
 
 void TjqEMFPages::ExportPage(int index) {

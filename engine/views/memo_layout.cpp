@@ -567,6 +567,35 @@ bool TakeMark(QString& s) {
 
 }  // namespace
 
+int jqTextWidthBound(TCanvas& canvas, const QString& text) {
+  constexpr char16_t kLast = 0x04FF;
+  struct Widths {
+    TFontData font;
+    std::array<qint16, kLast + 1> of;  // -1: not measured yet
+  };
+  static std::vector<std::unique_ptr<Widths>> fonts;  // the fonts met last, newest first
+  if (canvas.TextCharacterExtra() != 0 || canvas.Justified()) return -1;
+  const TFontData& font = canvas.Font().Data();
+  auto found =
+      std::find_if(fonts.begin(), fonts.end(), [&font](const auto& f) { return f->font == font; });
+  if (found == fonts.end()) {
+    if (fonts.size() >= 8) fonts.pop_back();
+    auto widths = std::make_unique<Widths>();
+    widths->font = font;
+    widths->of.fill(-1);
+    found = fonts.insert(fonts.begin(), std::move(widths));
+  }
+  Widths& widths = **found;
+  int bound = 0;
+  for (const QChar c : text) {
+    const char16_t u = c.unicode();
+    if (u < 0x20 || (u >= 0x7F && u < 0xA0) || (u > 0xFF && u < 0x400) || u > kLast) return -1;
+    if (widths.of[u] < 0) widths.of[u] = qint16(std::min(canvas.TextWidth(QString(c)), 0x7FFF));
+    bound += widths.of[u] + 1;
+  }
+  return bound;
+}
+
 void TjqMemoView::PrepareFont(TCanvas& canvas) {
   canvas.SetBkMode(TRANSPARENT);
   canvas.Font().Assign(Font);
@@ -799,9 +828,13 @@ void TjqMemoView::TextOutLine(const QString& text, int x, int y) {
   TCanvas& c = *Canvas;
   if (PrinterOutput && !(Alignment & jqtaVertical) && !c.Justified() && !text.isEmpty()) {
     const int height = CachedLineHeight(c);
-    if (x >= clip_.Left && y >= clip_.Top && y + height <= clip_.Bottom &&
-        x + height / 2 <= clip_.Right && x + CachedWidth(c, text) + height / 2 <= clip_.Right)
-      options &= ~unsigned(ETO_CLIPPED);
+    // A text whose width bound fits needs no measuring: its width fits as well.
+    const auto fits = [&](int width) { return x + width + height / 2 <= clip_.Right; };
+    if (x >= clip_.Left && y >= clip_.Top && y + height <= clip_.Bottom && fits(0)) {
+      const int bound = jqTextWidthBound(c, text);
+      if ((bound >= 0 && fits(bound)) || fits(CachedWidth(c, text)))
+        options &= ~unsigned(ETO_CLIPPED);
+    }
   }
   c.ExtTextOut(x, y, options, &clip_, text);
 }

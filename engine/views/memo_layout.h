@@ -13,6 +13,8 @@
 
 namespace quarnel {
 
+class TCanvas;
+
 // Ends the last line made from one expanded line (a paragraph end) in laid-out memo text.
 inline constexpr QChar jqLineMark = QChar(1);
 
@@ -28,6 +30,12 @@ std::vector<int> jqSyllableBreaks(const QString& word);
 
 // Width in pixels of a piece of text on the layout canvas (character extra included).
 using TjqTextWidth = std::function<int(const QString& text)>;
+
+// An upper bound of a line's width in the canvas font, from its characters' widths (each
+// measured once per font) plus a pixel a character for the rounding of the whole; -1 when the
+// text holds characters other than Latin and Cyrillic ones, whose shapes may depend on their
+// neighbours, or when the canvas spaces or justifies text.
+int jqTextWidthBound(TCanvas& canvas, const QString& text);
 
 // Breaks one expanded line into display lines no wider than `width`, appended to `out`: at the
 // last blank before the first character that overflows (the blank is dropped), with wordBreak

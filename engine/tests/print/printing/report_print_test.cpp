@@ -12,10 +12,14 @@
 #include "engine/files/prepared_pages.h"
 #include "engine/files/report.h"
 #include "engine/model/globals.h"
+#include "engine/model/scoped_value.h"
+#include "engine/model/stream_utils.h"
 #include "engine/preview/preview_form.h"
 #include "engine/tests/print/printing/printing_support.h"
+#include "engine/views/line_view.h"
 #include "engine/views/memo_view.h"
 #include "engine/views/standard_views.h"
+#include "platform/rtl/streams.h"
 #include "platform/tests/printing/pdf_probe.h"
 
 namespace quarnel {
@@ -236,6 +240,166 @@ TEST_F(ReportPrintTest, PrintedLinesStayInsideTheirMemos) {
   EXPECT_LE(cut.Right, memoRight + 1);
   EXPECT_GE(cut.Right, memoRight - 12);
   EXPECT_LT(fits.Right, memoRight - 60);
+}
+
+// The sheets of a printed job as pdftoppm renders them, one image per page.
+std::vector<QImage> Rendered(const QString& file, int pages) {
+  std::vector<QImage> sheets;
+  for (int page = 1; page <= pages; ++page) {
+    const QString prefix =
+        QDir(test::scratchDir()).filePath(QStringLiteral("rendered-%1").arg(page));
+    QProcess render;
+    render.start(QStringLiteral("pdftoppm"),
+                 {QStringLiteral("-r"), QStringLiteral("150"), QStringLiteral("-f"),
+                  QString::number(page), QStringLiteral("-l"), QString::number(page),
+                  QStringLiteral("-png"), QStringLiteral("-singlefile"), file, prefix});
+    if (!render.waitForFinished(30000)) return {};
+    sheets.push_back(QImage(prefix + QStringLiteral(".png")));
+  }
+  return sheets;
+}
+
+// A built page keeps its memos compact and printing draws them straight from there; the sheets
+// must be the ones the page's views, read back one by one, draw. Every look comes with several
+// texts, so that what one memo leaves behind would show on the next of its look. The second
+// page also holds a line and a memo kept whole, the third objects that need the rebuilt page:
+// a memo sized to its text and one aligned to its band.
+TEST_F(ReportPrintTest, CompactMemosPrintAsTheirViewsDo) {
+  if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
+    GTEST_SKIP() << "pdftoppm is not installed";
+  const struct {
+    const char* name;
+    std::function<void(TjqMemoView&)> look;
+  } looks[] = {
+      {"Plain", [](TjqMemoView&) {}},
+      {"Right", [](TjqMemoView& m) { m.Alignment = jqtaRight; }},
+      {"Centre", [](TjqMemoView& m) { m.Alignment = jqtaCenter | jqtaMiddle; }},
+      {"Justified", [](TjqMemoView& m) { m.Alignment = jqtaJustify | jqtaDown; }},
+      {"Vertical", [](TjqMemoView& m) { m.Alignment = jqtaVertical | jqtaCenter; }},
+      {"NoWrap", [](TjqMemoView& m) { m.Flags = 0; }},
+      {"WordBreak", [](TjqMemoView& m) { m.Flags |= TjqMemoView::flWordBreak; }},
+      {"Framed",
+       [](TjqMemoView& m) {
+         m.FrameTyp = frAll;
+         m.FrameWidth = 2;
+         m.FrameColor = clBlue;
+         m.FillColor = clYellow;
+       }},
+      {"Double",
+       [](TjqMemoView& m) {
+         m.FrameTyp = frLeft | frTop;
+         m.FrameStyle = jqpsDouble;
+         m.FrameWidth = 3;
+       }},
+      {"Dotted",
+       [](TjqMemoView& m) {
+         m.FrameTyp = frAll;
+         m.FrameStyle = jqpsDot;
+         m.Flags |= TjqMemoView::flUnderlines;
+       }},
+      {"Spaced",
+       [](TjqMemoView& m) {
+         m.CharSpacing = 2;
+         m.LineSpacing = 6;
+         m.GapX = 5;
+       }},
+      {"Bold",
+       [](TjqMemoView& m) {
+         m.Font.SetName(QStringLiteral("Times New Roman"));
+         m.Font.SetSize(14);
+         m.Font.SetStyle(fsBold | fsItalic);
+         m.Font.SetColor(clRed);
+       }},
+      {"RightToLeft", [](TjqMemoView& m) { m.Flags |= TjqMemoView::flRTLReading; }},
+  };
+  const char* const texts[] = {
+      "Итог",
+      "Длинный текст, который не помещается в одну строку и переносится",
+      "",
+      "две\r\nстроки",
+      "WWWWWWWWWWWWWWWWWWWWWWWW",
+  };
+  TjqEMFPages& pages = *report->PreparedPages;
+  TjqScopedValue<quint8> version(jqStreamVersion);
+  jqStreamVersion = jqCurrentStreamVersion;
+  qint64 plainBytes = 0;
+  // The object in prepared form; kept whole, or compact when AppendObject can.
+  const auto append = [&](int page, TjqView& view, bool whole = false) {
+    TMemoryStream& object = pages.ObjectScratch();
+    object.WriteUInt8(view.TypeCode);
+    view.PreparedMode = 1;
+    view.ExpandedMemo.Assign(view.Memo);
+    view.SaveToStream(object);
+    view.PreparedMode = 0;
+    plainBytes += object.Size();
+    TMemoryStream& stream = *pages.Pages(page).Stream;
+    stream.Seek(0, soFromEnd);
+    if (whole)
+      stream.WriteBuffer(object.Memory(), object.Size());
+    else
+      pages.AppendObject(page, object);
+  };
+  constexpr int kPages = 3;
+  for (int page = 0; page < kPages; ++page) {
+    pages.Add(*report->Pages->Pages(0));
+    int top = 20;
+    for (const auto& look : looks) {
+      int left = 20;
+      for (const char* text : texts) {
+        TjqMemoView memo;
+        memo.Name = QString::fromLatin1(look.name);
+        memo.SetBounds(left, top, 140, 60);
+        look.look(memo);
+        memo.Memo.SetText(QString::fromUtf8(text));
+        append(page, memo);
+        left += 145;
+      }
+      top += 75;
+    }
+  }
+  qint64 compactBytes = 0;
+  for (int i = 0; i < kPages; ++i) compactBytes += pages.Pages(i).Stream->Size();
+  EXPECT_LT(compactBytes * 2, plainBytes);  // the memos are kept compact
+  TjqLineView line;
+  line.Name = QStringLiteral("Line1");
+  line.SetBounds(20, 1000, 700, 0);
+  append(1, line);
+  TjqMemoView whole;
+  whole.Name = QStringLiteral("Whole");
+  whole.SetBounds(20, 1010, 200, 40);
+  whole.FrameTyp = frAll;
+  whole.Memo.SetText(QStringLiteral("запись целиком\r\nв две строки"));
+  append(1, whole, true);
+  TjqMemoView sized;
+  sized.Name = QStringLiteral("Sized");
+  sized.SetBounds(20, 1010, 100, 20);
+  sized.Flags |= TjqMemoView::flAutoWidth;
+  sized.Alignment = jqtaRight;
+  sized.Memo.SetText(QStringLiteral("по ширине текста"));
+  append(2, sized);
+  TjqMemoView aligned;
+  aligned.Name = QStringLiteral("Aligned");
+  aligned.SetBounds(300, 1010, 100, 20);
+  aligned.BandAlign = baRight;
+  aligned.Memo.SetText(QStringLiteral("справа"));
+  append(2, aligned);
+
+  // The old way: every page read back into views before it is drawn.
+  for (int i = 0; i < pages.Count(); ++i) pages.RebuildPage(i);
+  report->RunPrint(QString(), 1, true, ppAll);
+  report->RunPrint(QString(), 1, true, ppAll);
+  const std::vector<TFilePrintJobRecord> jobs = Finished();
+  ASSERT_EQ(jobs.size(), 2u);
+  const std::vector<QImage> views = Rendered(jobs[0].FileName, kPages);
+  const std::vector<QImage> compact = Rendered(jobs[1].FileName, kPages);
+  ASSERT_EQ(views.size(), std::size_t(kPages));
+  ASSERT_EQ(compact.size(), std::size_t(kPages));
+  for (int i = 0; i < kPages; ++i) {
+    SCOPED_TRACE(i + 1);
+    ASSERT_FALSE(views[i].isNull());
+    EXPECT_EQ(compact[i], views[i]);
+  }
+  for (int i = 0; i < pages.Count(); ++i) EXPECT_EQ(pages.Pages(i).Page, nullptr);
 }
 
 }  // namespace
