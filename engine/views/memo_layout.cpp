@@ -303,18 +303,15 @@ struct MeasuredFont {
   std::vector<qint16> advances;
 };
 
-// The width of text as the sum of its characters' widths, or -1 when it cannot be had so.
-int AdditiveWidth(MeasuredFont& f, TCanvas& canvas, const QString& text) {
-  if (f.additive < 0) {
-    f.additive = f.charExtra != 0 || !ShapesGlyphs(QRawFont::fromFont(ToQFont(f.font))) ? 1 : 0;
-    if (f.additive) f.advances.assign(kAdvanceSlots, -1);
-  }
-  if (!f.additive) return -1;
-  int sum = 0;
+// Sums the widths of text's characters into sum (character extra included); false when one of
+// them has no slot or is missing from the face (another face would stand in for it).
+bool SumAdvances(MeasuredFont& f, TCanvas& canvas, const QString& text, int& sum) {
+  if (f.advances.empty()) f.advances.assign(kAdvanceSlots, -1);
+  sum = 0;
   std::optional<QRawFont> raw;  // made when a character is met for the first time
   for (const QChar c : text) {
     const int slot = AdvanceSlot(c.unicode());
-    if (slot < 0) return -1;
+    if (slot < 0) return false;
     int w = f.advances[size_t(slot)];
     if (w == -1) {
       if (!raw) raw = QRawFont::fromFont(ToQFont(f.font));
@@ -322,10 +319,18 @@ int AdditiveWidth(MeasuredFont& f, TCanvas& canvas, const QString& text) {
       if (w < 0 || w > 0x7FFF) w = -2;  // a negative extra is left to the canvas
       f.advances[size_t(slot)] = qint16(w);
     }
-    if (w == -2) return -1;
+    if (w == -2) return false;
     sum += w;
   }
-  return sum;
+  return true;
+}
+
+// The width of text as the sum of its characters' widths, or -1 when it cannot be had so.
+int AdditiveWidth(MeasuredFont& f, TCanvas& canvas, const QString& text) {
+  if (f.additive < 0)
+    f.additive = f.charExtra != 0 || !ShapesGlyphs(QRawFont::fromFont(ToQFont(f.font))) ? 1 : 0;
+  int sum = 0;
+  return f.additive && SumAdvances(f, canvas, text, sum) ? sum : -1;
 }
 
 class MeasureCache {
@@ -568,32 +573,18 @@ bool TakeMark(QString& s) {
 }  // namespace
 
 int jqTextWidthBound(TCanvas& canvas, const QString& text) {
-  constexpr char16_t kLast = 0x04FF;
-  struct Widths {
-    TFontData font;
-    std::array<qint16, kLast + 1> of;  // -1: not measured yet
-  };
-  static std::vector<std::unique_ptr<Widths>> fonts;  // the fonts met last, newest first
-  if (canvas.TextCharacterExtra() != 0 || canvas.Justified()) return -1;
-  const TFontData& font = canvas.Font().Data();
-  auto found =
-      std::find_if(fonts.begin(), fonts.end(), [&font](const auto& f) { return f->font == font; });
-  if (found == fonts.end()) {
-    if (fonts.size() >= 8) fonts.pop_back();
-    auto widths = std::make_unique<Widths>();
-    widths->font = font;
-    widths->of.fill(-1);
-    found = fonts.insert(fonts.begin(), std::move(widths));
-  }
-  Widths& widths = **found;
-  int bound = 0;
+  if (canvas.TextCharacterExtra() != 0) return -1;
+  MeasuredFont* f = Cache().For(canvas);  // none outside a scope or on a justified canvas
+  if (!f) return -1;
+  if (const int exact = AdditiveWidth(*f, canvas, text); exact >= 0) return exact;
+  // A face that shapes glyphs: only Latin-1 and Cyrillic characters, whose shaped widths stay
+  // within a pixel a character of their own (ligatures only narrow a text).
   for (const QChar c : text) {
     const char16_t u = c.unicode();
-    if (u < 0x20 || (u >= 0x7F && u < 0xA0) || (u > 0xFF && u < 0x400) || u > kLast) return -1;
-    if (widths.of[u] < 0) widths.of[u] = qint16(std::min(canvas.TextWidth(QString(c)), 0x7FFF));
-    bound += widths.of[u] + 1;
+    if (u > 0xFF && (u < 0x400 || u > 0x4FF)) return -1;
   }
-  return bound;
+  int sum = 0;
+  return SumAdvances(*f, canvas, text, sum) ? sum + int(text.size()) : -1;
 }
 
 void TjqMemoView::PrepareFont(TCanvas& canvas) {

@@ -32,8 +32,9 @@ std::vector<int> jqSyllableBreaks(const QString& word);
 using TjqTextWidth = std::function<int(const QString& text)>;
 
 // An upper bound of a line's width in the canvas font, from its characters' widths (each
-// measured once per font) plus a pixel a character for the rounding of the whole; -1 when the
-// text holds characters other than Latin and Cyrillic ones, whose shapes may depend on their
+// measured once per font in the measurement scope): the exact width where the face neither
+// substitutes nor moves glyphs, else the sum plus a pixel a character for the rounding of the
+// whole. -1 outside a measurement scope, for characters whose shapes may depend on their
 // neighbours, or when the canvas spaces or justifies text.
 int jqTextWidthBound(TCanvas& canvas, const QString& text);
 

@@ -32,6 +32,7 @@ TEST(TextWidthBound, NeverBelowTheMeasuredWidth) {
       "Ёлка, Ъ ь!",
       "x",
   };
+  const TjqMeasureCacheScope measured;
   QImage image(8, 8, QImage::Format_RGB32);
   TImageCanvas canvas(&image);
   for (const int ppi : {96, 600}) {
@@ -59,6 +60,8 @@ TEST(TextWidthBound, NeverBelowTheMeasuredWidth) {
 TEST(TextWidthBound, NoneWhereCharactersDependOnTheirNeighbours) {
   QImage image(8, 8, QImage::Format_RGB32);
   TImageCanvas canvas(&image);
+  EXPECT_EQ(jqTextWidthBound(canvas, QStringLiteral("abc")), -1);  // no scope: nothing kept
+  const TjqMeasureCacheScope measured;
   for (const char* text : {"مرحبا", "漢字", "a\tb", "e\xCC\x81"})
     EXPECT_EQ(jqTextWidthBound(canvas, QString::fromUtf8(text)), -1) << text;
   EXPECT_GT(jqTextWidthBound(canvas, QStringLiteral("abc")), 0);
