@@ -125,6 +125,8 @@ void TjqDesignerForm::FillInspector() {
     bool fixed = false;           // its class declares by class alone
     QHash<QString, int> positions;
     std::vector<int> namePositions;
+    // The sample's record of each row: its kind is that of every object of the run.
+    std::vector<const TjqPropRec*> rowRecords;
   };
   std::vector<Layout> layouts;
   std::vector<int> layoutOf;
@@ -214,8 +216,14 @@ void TjqDesignerForm::FillInspector() {
   CommonValues.assign(names.size(), kDash);
   for (Layout& layout : layouts) {
     layout.namePositions.reserve(size_t(names.size()));
-    for (const QString& name : names)
-      layout.namePositions.push_back(layout.positions.value(name, -1));
+    layout.rowRecords.reserve(size_t(names.size()));
+    for (const QString& name : names) {
+      const int position = layout.positions.value(name, -1);
+      layout.namePositions.push_back(position);
+      layout.rowRecords.push_back(position >= 0
+                                      ? layout.sample->PropertyList()[size_t(position)].get()
+                                      : layout.sample->FindPropRec(name));
+    }
   }
   // The record of row i in a source: by the layout's position, else by its name.
   auto rowRecord = [&](size_t source, int i) -> const TjqPropRec* {
@@ -234,9 +242,11 @@ void TjqDesignerForm::FillInspector() {
   std::vector<char> hasShownValue(size_t(names.size()), 0);
   for (size_t source = 0; source < sources.size(); ++source) {
     TjqObject* object = sources[source];
+    const std::vector<const TjqPropRec*>& records = layouts[size_t(layoutOf[source])].rowRecords;
     for (int i = 0; i < names.size(); ++i) {
       const size_t row = size_t(i);
-      const TjqPropRec* rec = rowRecord(source, i);
+      // Read from the run's sample, whose records are near at hand; the object's are alike.
+      const TjqPropRec* rec = records[row];
       if (!rec) continue;
       QString& common = CommonValues[row];
       if ((rec->KindBits & jqpkEditor) && !(rec->KindBits & jqpkString)) {

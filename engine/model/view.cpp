@@ -159,8 +159,13 @@ const QHash<QString, ViewValue>& ViewValues() {
 
 Variant TjqView::GetPropValue(const QString& propertyName) {
   const QHash<QString, ViewValue>& values = ViewValues();
-  const auto it = values.constFind(AnsiUpperCase(propertyName));
-  if (it == values.constEnd()) return TjqObject::GetPropValue(propertyName);
+  // A name in upper case already is found without upper-casing it.
+  auto it = values.constFind(propertyName);
+  if (it == values.constEnd()) {
+    const QString name = AnsiUpperCase(propertyName);
+    if (name.constData() != propertyName.constData()) it = values.constFind(name);
+    if (it == values.constEnd()) return TjqObject::GetPropValue(propertyName);
+  }
   switch (*it) {
     case ViewValue::Name:
       return Name;

@@ -155,11 +155,15 @@ const QHash<QString, MemoValueEntry>& MemoValues() {
 Variant TjqMemoView::GetPropValue(const QString& propertyName) {
   Variant result = TjqStretcheable::GetPropValue(propertyName);
   if (!result.IsNull()) return result;
-  const QString name = AnsiUpperCase(propertyName);
-  if (name.startsWith(QLatin1String("FONT."))) return GetFontProp(Font, name);
   const QHash<QString, MemoValueEntry>& values = MemoValues();
-  const auto it = values.constFind(name);
-  if (it == values.constEnd()) return result;
+  // A name in upper case already is found without upper-casing it.
+  auto it = values.constFind(propertyName);
+  if (it == values.constEnd()) {
+    const QString name = AnsiUpperCase(propertyName);
+    if (name.startsWith(QLatin1String("FONT."))) return GetFontProp(Font, name);
+    if (name.constData() != propertyName.constData()) it = values.constFind(name);
+    if (it == values.constEnd()) return result;
+  }
   switch (it->value) {
     case MemoValue::Alignment:
       return Alignment;
