@@ -547,7 +547,8 @@ void TjqInspForm::PaintRow(TCanvas& canvas, int index, bool selected) {
     line(clBtnShadow, SplitX - 1, top, SplitX - 1, bottom);
     line(clBtnHighlight, SplitX, top, SplitX, bottom);
     canvas.Font().SetColor(clNavy);
-    canvas.TextOut(SplitX + 2, top + 1, RowText(index));
+    // As TextOut draws it, without measuring the text for a pen position nothing uses.
+    canvas.ExtTextOut(SplitX + 2, top + 1, 0, nullptr, RowText(index));
   } else {
     line(clBtnShadow, 0, top - 2, PaintWidth, top - 2);
     line(clBlack, 0, top - 1, PaintWidth, top - 1);

@@ -153,12 +153,13 @@ const QHash<QString, MemoValueEntry>& MemoValues() {
 }  // namespace
 
 Variant TjqMemoView::GetPropValue(const QString& propertyName) {
-  Variant result = TjqStretcheable::GetPropValue(propertyName);
-  if (!result.IsNull()) return result;
   const QHash<QString, MemoValueEntry>& values = MemoValues();
-  // A name in upper case already is found without upper-casing it.
+  // No name of the memo's is one the view answers: one of them given in upper case already is
+  // answered at once.
   auto it = values.constFind(propertyName);
   if (it == values.constEnd()) {
+    Variant result = TjqStretcheable::GetPropValue(propertyName);
+    if (!result.IsNull()) return result;
     const QString name = AnsiUpperCase(propertyName);
     if (name.startsWith(QLatin1String("FONT."))) return GetFontProp(Font, name);
     if (name.constData() != propertyName.constData()) it = values.constFind(name);
@@ -176,7 +177,7 @@ Variant TjqMemoView::GetPropValue(const QString& propertyName) {
     case MemoValue::Flag:
       return (Flags & it->bit) != 0;
   }
-  return result;
+  return Variant::Null();
 }
 
 void TjqMemoView::DoMethod(const QString& callName, const Variant& arg1, const Variant& arg2,
