@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QSet>
 #include <algorithm>
+#include <bit>
 
 #include "designer/designer_form.h"
 #include "designer/designer_page.h"
@@ -11,6 +12,7 @@
 #include "designer/insp_form.h"
 #include "engine/files/design_page.h"
 #include "engine/files/report.h"
+#include "engine/model/fixed_properties.h"
 #include "engine/model/globals.h"
 #include "engine/model/stream_utils.h"
 #include "engine/model/string_table.h"
@@ -27,6 +29,35 @@ namespace {
 const QString kDash = QStringLiteral("-");
 
 bool IsShown(const TjqPropRec& rec) { return rec.KindBits != 0; }
+
+// The name upper-cased as the objects' GetPropValue does it, where that cannot differ from the
+// case mapping any of them uses (plain ASCII); else the name as it is.
+QString ScriptKey(const QString& name) {
+  for (QChar c : name)
+    if (c.unicode() >= 0x80) return name;
+  return name.toUpper();
+}
+
+// Values whose texts are certainly equal: of one type and equal as such. Anything else is
+// compared by its text.
+bool SameValue(const Variant& a, const Variant& b) {
+  if (a.VarType() != b.VarType()) return false;
+  switch (a.VarType()) {
+    case varBoolean:
+      return a.AsBoolean() == b.AsBoolean();
+    case varInteger:
+      return a.AsInteger() == b.AsInteger();
+    case varInt64:
+      return a.AsInt64() == b.AsInt64();
+    case varDouble:
+      // The same bits make the same text; equal values of other bits (0 and -0) may not.
+      return std::bit_cast<quint64>(a.AsDouble()) == std::bit_cast<quint64>(b.AsDouble());
+    case varString:
+      return a.AsString() == b.AsString();
+    default:
+      return false;
+  }
+}
 
 }  // namespace
 
@@ -84,15 +115,18 @@ void TjqDesignerForm::FillInspector() {
   InspForm->ListedName.clear();
   InspForm->ListedObject = nullptr;
   QStringList names;
-  // The objects whose values fill the rows, with their declarations made once per fill.
+  // The objects whose values fill the rows, with their declarations made at most once per fill.
   std::vector<TjqObject*> sources;
   // Objects of one kind declare the same records in the same order: such a run shares one
   // layout, whose positions by name find each object's records (the first of a name, as
   // FindPropRec finds it).
   struct Layout {
-    TjqObject* sample = nullptr;
+    TjqObject* sample = nullptr;  // declared anew in this fill
+    bool fixed = false;           // its class declares by class alone
     QHash<QString, int> positions;
     std::vector<int> namePositions;
+    // The sample's record of each row: its kind is that of every object of the run.
+    std::vector<const TjqPropRec*> rowRecords;
   };
   std::vector<Layout> layouts;
   std::vector<int> layoutOf;
@@ -100,16 +134,21 @@ void TjqDesignerForm::FillInspector() {
     const auto& x = a->PropertyList();
     const auto& y = b->PropertyList();
     if (x.size() != y.size()) return false;
-    for (size_t k = 0; k < x.size(); ++k)
-      if (x[k]->KindBits != y[k]->KindBits || x[k]->PropertyName != y[k]->PropertyName)
-        return false;
+    for (size_t k = 0; k < x.size(); ++k) {
+      if (x[k]->KindBits != y[k]->KindBits) return false;
+      const QString& n = x[k]->PropertyName;
+      const QString& m = y[k]->PropertyName;
+      // Names declared from one literal share their characters: no need to compare them.
+      if ((n.constData() != m.constData() || n.size() != m.size()) && n != m) return false;
+    }
     return true;
   };
-  auto addSource = [&](TjqObject* object) {
+  auto addSource = [&](TjqObject* object, bool sameAsRun) {
     sources.push_back(object);
-    if (layouts.empty() || !sameRecords(layouts.back().sample, object)) {
+    if (!sameAsRun && (layouts.empty() || !sameRecords(layouts.back().sample, object))) {
       Layout layout;
       layout.sample = object;
+      layout.fixed = jqHasFixedProperties(*object);
       const auto& list = object->PropertyList();
       layout.positions.reserve(qsizetype(list.size()));
       for (size_t k = 0; k < list.size(); ++k)
@@ -132,13 +171,20 @@ void TjqDesignerForm::FillInspector() {
       if (IsShown(*rec)) names << rec->PropertyName;
     InspForm->ListedObject = EditedPage;
     InspForm->ListedName = QStringLiteral("Page%1").arg(EditedPageIndex + 1);
-    addSource(EditedPage);
+    addSource(EditedPage, false);
   } else {
     const bool several = selected.size() > 1;
     QSet<QString> own;
     for (TjqView* view : selected) {
-      view->DefineProperties();
-      addSource(view);
+      // An object of a class that declares by class alone keeps the declarations it holds when
+      // they are those of the run's sample; the last one declares anew, as its editors and
+      // choices are the rows'.
+      const Layout* run = layouts.empty() ? nullptr : &layouts.back();
+      const bool keep = view != selected.back() && run && run->fixed &&
+                        &view->ClassInfo() == &run->sample->ClassInfo() &&
+                        sameRecords(run->sample, view);
+      if (!keep) view->DefineProperties();
+      addSource(view, keep);
       const size_t source = sources.size() - 1;
       // An object laid out as the one before it leaves the names as they are.
       if (source > 0 && layoutOf[source] == layoutOf[source - 1]) continue;
@@ -170,8 +216,14 @@ void TjqDesignerForm::FillInspector() {
   CommonValues.assign(names.size(), kDash);
   for (Layout& layout : layouts) {
     layout.namePositions.reserve(size_t(names.size()));
-    for (const QString& name : names)
-      layout.namePositions.push_back(layout.positions.value(name, -1));
+    layout.rowRecords.reserve(size_t(names.size()));
+    for (const QString& name : names) {
+      const int position = layout.positions.value(name, -1);
+      layout.namePositions.push_back(position);
+      layout.rowRecords.push_back(position >= 0
+                                      ? layout.sample->PropertyList()[size_t(position)].get()
+                                      : layout.sample->FindPropRec(name));
+    }
   }
   // The record of row i in a source: by the layout's position, else by its name.
   auto rowRecord = [&](size_t source, int i) -> const TjqPropRec* {
@@ -179,21 +231,44 @@ void TjqDesignerForm::FillInspector() {
     return position >= 0 ? sources[source]->PropertyList()[size_t(position)].get()
                          : sources[source]->FindPropRec(names[i]);
   };
+  // Names as the objects compare them, made once: an upper-case name passes their own
+  // upper-casing without a copy.
+  std::vector<QString> keys(size_t(names.size()));
+  for (int i = 0; i < names.size(); ++i) keys[size_t(i)] = ScriptKey(names[i]);
+  std::vector<QString> editorTexts(size_t(names.size()));
+  // The value CommonValues[i] was made from, while one is known: an identical value of a later
+  // object makes the identical text, so it is not turned into text again.
+  std::vector<Variant> shownValues(size_t(names.size()));
+  std::vector<char> hasShownValue(size_t(names.size()), 0);
   for (size_t source = 0; source < sources.size(); ++source) {
     TjqObject* object = sources[source];
+    const std::vector<const TjqPropRec*>& records = layouts[size_t(layoutOf[source])].rowRecords;
     for (int i = 0; i < names.size(); ++i) {
-      const TjqPropRec* rec = rowRecord(source, i);
+      const size_t row = size_t(i);
+      // Read from the run's sample, whose records are near at hand; the object's are alike.
+      const TjqPropRec* rec = records[row];
       if (!rec) continue;
-      QString value;
+      QString& common = CommonValues[row];
       if ((rec->KindBits & jqpkEditor) && !(rec->KindBits & jqpkString)) {
-        value = QLatin1Char('(') + names[i] + QLatin1Char(')');
-      } else {
-        // A row whose values already differ stays blank whatever this object holds.
-        if (CommonValues[i].isEmpty()) continue;
-        value = VarToStr(object->GetPropValue(names[i]));
-        if (value != CommonValues[i] && CommonValues[i] != kDash) value.clear();
+        if (editorTexts[row].isEmpty())
+          editorTexts[row] = QLatin1Char('(') + names[i] + QLatin1Char(')');
+        common = editorTexts[row];
+        hasShownValue[row] = 0;
+        continue;
       }
-      CommonValues[i] = value;
+      // A row whose values already differ stays blank whatever this object holds.
+      if (common.isEmpty()) continue;
+      Variant value = object->GetPropValue(keys[row]);
+      if (hasShownValue[row] && SameValue(value, shownValues[row])) continue;
+      QString text = VarToStr(value);
+      if (text != common && common != kDash) {
+        common.clear();
+        hasShownValue[row] = 0;
+        continue;
+      }
+      common = std::move(text);
+      shownValues[row] = std::move(value);
+      hasShownValue[row] = 1;
     }
   }
   TjqObject* last = sources.empty() ? nullptr : sources.back();

@@ -225,6 +225,15 @@ TjqInspForm::TjqInspForm(TComponent* owner, QWidget* parent) : TForm(owner, pare
   CB1 = objectBox;
   CB1->setObjectName(QStringLiteral("CB1"));
   CB1->installEventFilter(this);
+  // Whatever changes the box's items, the form's record of them no longer holds.
+  QAbstractItemModel* boxModel = CB1->model();
+  const auto itemsChanged = [this] { boxHoldsSorted_ = false; };
+  connect(boxModel, &QAbstractItemModel::rowsInserted, this, itemsChanged);
+  connect(boxModel, &QAbstractItemModel::rowsRemoved, this, itemsChanged);
+  connect(boxModel, &QAbstractItemModel::rowsMoved, this, itemsChanged);
+  connect(boxModel, &QAbstractItemModel::dataChanged, this, itemsChanged);
+  connect(boxModel, &QAbstractItemModel::modelReset, this, itemsChanged);
+  connect(boxModel, &QAbstractItemModel::layoutChanged, this, itemsChanged);
   connect(CB1, QOverload<int>::of(&QComboBox::activated), this, [this](int i) {
     if (listBusy_ || i < 0) return;
     const QString name = CB1->itemText(i);
@@ -465,7 +474,7 @@ void TjqInspForm::RowsChanged() {
     CB1->setCurrentIndex(-1);
   } else if (CB1->currentText() != ListedName || CB1->currentIndex() < 0) {
     FillObjectList();
-    CB1->setCurrentIndex(CB1->findText(ListedName));
+    CB1->setCurrentIndex(ListedIndex());
   }
   // Taken now: the object may be gone before the box is painted again.
   listedClass_ = ListedObject ? ListedObject->ClassName() : QString();
@@ -497,16 +506,29 @@ void TjqInspForm::FillObjectList() {
       if (k == 0 || list.CompareStrings(list[order[k - 1]], list[order[k]]) != 0)
         sortedNames_ << list[order[k]];
     givenNames_ = given;
+    boxHoldsSorted_ = false;
   }
   const QStringList& names = sortedNames_;
-  // The box is filled again only when the names changed: refilling it item by item is slow.
-  bool same = CB1->count() == names.size();
-  for (int i = 0; same && i < names.size(); ++i) same = CB1->itemText(i) == names[i];
+  // The box is filled again only when the names changed: refilling it item by item is slow,
+  // and so is reading its items back.
+  bool same = boxHoldsSorted_;
+  if (!same) {
+    same = CB1->count() == names.size();
+    for (int i = 0; same && i < names.size(); ++i) same = CB1->itemText(i) == names[i];
+  }
   if (!same) {
     CB1->clear();
     CB1->addItems(names);
   }
+  boxHoldsSorted_ = true;
   listBusy_ = false;
+}
+
+int TjqInspForm::ListedIndex() const {
+  if (!boxHoldsSorted_) return CB1->findText(ListedName);
+  // The first item of exactly that text, as the box finds it.
+  const qsizetype i = sortedNames_.indexOf(ListedName);
+  return i < 0 ? -1 : int(i);
 }
 
 void TjqInspForm::PaintRow(TCanvas& canvas, int index, bool selected) {
@@ -525,7 +547,8 @@ void TjqInspForm::PaintRow(TCanvas& canvas, int index, bool selected) {
     line(clBtnShadow, SplitX - 1, top, SplitX - 1, bottom);
     line(clBtnHighlight, SplitX, top, SplitX, bottom);
     canvas.Font().SetColor(clNavy);
-    canvas.TextOut(SplitX + 2, top + 1, RowText(index));
+    // As TextOut draws it, without measuring the text for a pen position nothing uses.
+    canvas.ExtTextOut(SplitX + 2, top + 1, 0, nullptr, RowText(index));
   } else {
     line(clBtnShadow, 0, top - 2, PaintWidth, top - 2);
     line(clBlack, 0, top - 1, PaintWidth, top - 1);

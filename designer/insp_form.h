@@ -161,9 +161,14 @@ class TjqInspForm : public TForm {
   void Unfold();
   bool listBusy_ = false;
   QString listedClass_;
+  // Index of ListedName in the object box, -1 when it is not there.
+  int ListedIndex() const;
   // The names the object box was last given, and those names sorted for it.
   QStringList givenNames_;
   QStringList sortedNames_;
+  // The box's items are sortedNames_ as they are: set when the form filled it, cleared by any
+  // change of its items.
+  bool boxHoldsSorted_ = false;
 };
 
 }  // namespace quarnel

@@ -1,5 +1,6 @@
 #include "engine/model/view.h"
 
+#include <QHash>
 #include <QMenu>
 #include <algorithm>
 #include <cmath>
@@ -101,28 +102,112 @@ void TjqView::SetPropValue(const QString& propertyName, const Variant& value) {
     TjqObject::SetPropValue(propertyName, value);
 }
 
+namespace {
+
+enum class ViewValue : quint8 {
+  Name,
+  Left,
+  Top,
+  Width,
+  Height,
+  Flags,
+  FrameTyp,
+  FrameWidth,
+  FrameColor,
+  FrameStyle,
+  FillColor,
+  Visible,
+  Memo,
+  MemoCount,
+  GapX,
+  GapY,
+  Stretched,
+  DataField,
+  BandAlign,
+  Tag,
+};
+
+// The names GetPropValue answers, upper-cased: found by one lookup instead of comparing them in
+// turn, as the property window asks for every row of every selected object.
+const QHash<QString, ViewValue>& ViewValues() {
+  static const QHash<QString, ViewValue> values = {
+      {QStringLiteral("NAME"), ViewValue::Name},
+      {QStringLiteral("LEFT"), ViewValue::Left},
+      {QStringLiteral("TOP"), ViewValue::Top},
+      {QStringLiteral("WIDTH"), ViewValue::Width},
+      {QStringLiteral("HEIGHT"), ViewValue::Height},
+      {QStringLiteral("FLAGS"), ViewValue::Flags},
+      {QStringLiteral("FRAMETYP"), ViewValue::FrameTyp},
+      {QStringLiteral("FRAMEWIDTH"), ViewValue::FrameWidth},
+      {QStringLiteral("FRAMECOLOR"), ViewValue::FrameColor},
+      {QStringLiteral("FRAMESTYLE"), ViewValue::FrameStyle},
+      {QStringLiteral("FILLCOLOR"), ViewValue::FillColor},
+      {QStringLiteral("VISIBLE"), ViewValue::Visible},
+      {QStringLiteral("MEMO"), ViewValue::Memo},
+      {QStringLiteral("MEMO.COUNT"), ViewValue::MemoCount},
+      {QStringLiteral("GAPX"), ViewValue::GapX},
+      {QStringLiteral("GAPY"), ViewValue::GapY},
+      {QStringLiteral("STRETCHED"), ViewValue::Stretched},
+      {QStringLiteral("DATAFIELD"), ViewValue::DataField},
+      {QStringLiteral("BANDALIGN"), ViewValue::BandAlign},
+      {QStringLiteral("TAG"), ViewValue::Tag},
+  };
+  return values;
+}
+
+}  // namespace
+
 Variant TjqView::GetPropValue(const QString& propertyName) {
-  const QString name = AnsiUpperCase(propertyName);
-  if (name == u"NAME") return Name;
-  if (name == u"LEFT") return Left;
-  if (name == u"TOP") return Top;
-  if (name == u"WIDTH") return Width;
-  if (name == u"HEIGHT") return Height;
-  if (name == u"FLAGS") return int(Flags);
-  if (name == u"FRAMETYP") return int(FrameTyp);
-  if (name == u"FRAMEWIDTH") return double(FrameWidth);
-  if (name == u"FRAMECOLOR") return int(FrameColor);
-  if (name == u"FRAMESTYLE") return int(FrameStyle);
-  if (name == u"FILLCOLOR") return int(FillColor);
-  if (name == u"VISIBLE") return Visible;
-  if (name == u"MEMO") return JoinLines(Memo);
-  if (name == u"MEMO.COUNT") return Memo.Count();
-  if (name == u"GAPX") return GapX;
-  if (name == u"GAPY") return GapY;
-  if (name == u"STRETCHED") return (Flags & flStretched) != 0;
-  if (name == u"DATAFIELD") return Memo.Count() > 0 ? Memo.Get(0) : QString();
-  if (name == u"BANDALIGN") return int(BandAlign);
-  if (name == u"TAG") return Tag;
+  const QHash<QString, ViewValue>& values = ViewValues();
+  // A name in upper case already is found without upper-casing it.
+  auto it = values.constFind(propertyName);
+  if (it == values.constEnd()) {
+    const QString name = AnsiUpperCase(propertyName);
+    if (name.constData() != propertyName.constData()) it = values.constFind(name);
+    if (it == values.constEnd()) return TjqObject::GetPropValue(propertyName);
+  }
+  switch (*it) {
+    case ViewValue::Name:
+      return Name;
+    case ViewValue::Left:
+      return Left;
+    case ViewValue::Top:
+      return Top;
+    case ViewValue::Width:
+      return Width;
+    case ViewValue::Height:
+      return Height;
+    case ViewValue::Flags:
+      return int(Flags);
+    case ViewValue::FrameTyp:
+      return int(FrameTyp);
+    case ViewValue::FrameWidth:
+      return double(FrameWidth);
+    case ViewValue::FrameColor:
+      return int(FrameColor);
+    case ViewValue::FrameStyle:
+      return int(FrameStyle);
+    case ViewValue::FillColor:
+      return int(FillColor);
+    case ViewValue::Visible:
+      return Visible;
+    case ViewValue::Memo:
+      return JoinLines(Memo);
+    case ViewValue::MemoCount:
+      return Memo.Count();
+    case ViewValue::GapX:
+      return GapX;
+    case ViewValue::GapY:
+      return GapY;
+    case ViewValue::Stretched:
+      return (Flags & flStretched) != 0;
+    case ViewValue::DataField:
+      return Memo.Count() > 0 ? Memo.Get(0) : QString();
+    case ViewValue::BandAlign:
+      return int(BandAlign);
+    case ViewValue::Tag:
+      return Tag;
+  }
   return TjqObject::GetPropValue(propertyName);
 }
 

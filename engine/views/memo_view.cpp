@@ -1,11 +1,11 @@
 #include "engine/views/memo_view.h"
 
 #include <QAction>
+#include <QHash>
 #include <QMenu>
 
 #include "engine/model/dataset.h"
 #include "engine/model/designer_protocol.h"
-#include "engine/views/display_format.h"
 #include "engine/model/globals.h"
 #include "engine/model/model_links.h"
 #include "engine/model/scoped_value.h"
@@ -13,6 +13,7 @@
 #include "engine/model/string_table.h"
 #include "engine/model/view_support.h"
 #include "engine/script/parser.h"
+#include "engine/views/display_format.h"
 #include "engine/views/memo_layout.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
@@ -121,25 +122,62 @@ void TjqMemoView::SetPropValue(const QString& propertyName, const Variant& value
     flag(flRTLReading);
 }
 
+namespace {
+
+enum class MemoValue : quint8 { Alignment, LineSpacing, CharSpacing, LinesCount, Flag };
+
+struct MemoValueEntry {
+  MemoValue value;
+  quint16 bit;  // of a Flag
+};
+
+// The memo's own names, upper-cased, found by one lookup (see TjqView::GetPropValue).
+const QHash<QString, MemoValueEntry>& MemoValues() {
+  static const QHash<QString, MemoValueEntry> values = {
+      {QStringLiteral("ALIGNMENT"), {MemoValue::Alignment, 0}},
+      {QStringLiteral("LINESPACING"), {MemoValue::LineSpacing, 0}},
+      {QStringLiteral("CHARSPACING"), {MemoValue::CharSpacing, 0}},
+      {QStringLiteral("LINES.COUNT"), {MemoValue::LinesCount, 0}},
+      {QStringLiteral("WORDWRAP"), {MemoValue::Flag, TjqMemoView::flWordWrap}},
+      {QStringLiteral("WORDBREAK"), {MemoValue::Flag, TjqMemoView::flWordBreak}},
+      {QStringLiteral("AUTOWIDTH"), {MemoValue::Flag, TjqMemoView::flAutoWidth}},
+      {QStringLiteral("TEXTONLY"), {MemoValue::Flag, TjqMemoView::flTextOnly}},
+      {QStringLiteral("SUPPRESS"), {MemoValue::Flag, TjqMemoView::flSuppress}},
+      {QStringLiteral("HIDEZEROS"), {MemoValue::Flag, TjqMemoView::flHideZeros}},
+      {QStringLiteral("UNDERLINES"), {MemoValue::Flag, TjqMemoView::flUnderlines}},
+      {QStringLiteral("RTLREADING"), {MemoValue::Flag, TjqMemoView::flRTLReading}},
+  };
+  return values;
+}
+
+}  // namespace
+
 Variant TjqMemoView::GetPropValue(const QString& propertyName) {
-  Variant result = TjqStretcheable::GetPropValue(propertyName);
-  if (!result.IsNull()) return result;
-  const QString name = AnsiUpperCase(propertyName);
-  if (name.startsWith(u"FONT.")) return GetFontProp(Font, name);
-  if (name == u"ALIGNMENT") return Alignment;
-  if (name == u"LINESPACING") return LineSpacing;
-  if (name == u"CHARSPACING") return CharSpacing;
-  if (name == u"LINES.COUNT") return Memo.Count();
-  const struct {
-    const char16_t* name;
-    quint16 bit;
-  } flags[] = {{u"WORDWRAP", flWordWrap},     {u"WORDBREAK", flWordBreak},
-               {u"AUTOWIDTH", flAutoWidth},   {u"TEXTONLY", flTextOnly},
-               {u"SUPPRESS", flSuppress},     {u"HIDEZEROS", flHideZeros},
-               {u"UNDERLINES", flUnderlines}, {u"RTLREADING", flRTLReading}};
-  for (const auto& f : flags)
-    if (name == f.name) return (Flags & f.bit) != 0;
-  return result;
+  const QHash<QString, MemoValueEntry>& values = MemoValues();
+  // No name of the memo's is one the view answers: one of them given in upper case already is
+  // answered at once.
+  auto it = values.constFind(propertyName);
+  if (it == values.constEnd()) {
+    Variant result = TjqStretcheable::GetPropValue(propertyName);
+    if (!result.IsNull()) return result;
+    const QString name = AnsiUpperCase(propertyName);
+    if (name.startsWith(QLatin1String("FONT."))) return GetFontProp(Font, name);
+    if (name.constData() != propertyName.constData()) it = values.constFind(name);
+    if (it == values.constEnd()) return result;
+  }
+  switch (it->value) {
+    case MemoValue::Alignment:
+      return Alignment;
+    case MemoValue::LineSpacing:
+      return LineSpacing;
+    case MemoValue::CharSpacing:
+      return CharSpacing;
+    case MemoValue::LinesCount:
+      return Memo.Count();
+    case MemoValue::Flag:
+      return (Flags & it->bit) != 0;
+  }
+  return Variant::Null();
 }
 
 void TjqMemoView::DoMethod(const QString& callName, const Variant& arg1, const Variant& arg2,

@@ -1,5 +1,6 @@
 #include "engine/views/standard_views.h"
 
+#include "engine/model/fixed_properties.h"
 #include "engine/model/globals.h"
 #include "engine/model/registries.h"
 #include "engine/views/band_view.h"
@@ -40,6 +41,10 @@ void jqRegisterStandardViews() {
   jqSetStandardViewClass(otBand, jqViewClassOf<TjqBandView>());
   jqSetStandardViewClass(otSubReport, jqViewClassOf<TjqSubReportView>());
   jqSetStandardViewClass(otLine, jqViewClassOf<TjqLineView>());
+  // Bands declare by band type and page, subreports by page: those declare every time.
+  jqRegisterFixedProperties(TjqMemoView::StaticClassInfo());
+  jqRegisterFixedProperties(TjqPictureView::StaticClassInfo());
+  jqRegisterFixedProperties(TjqLineView::StaticClassInfo());
   jqRegisterBitmapResource(QStringLiteral("JQ_EMPTY"), MakeEmptyPictureBitmap);
 }
 

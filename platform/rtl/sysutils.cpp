@@ -271,8 +271,17 @@ QString LowerCase(const QString& s) {
 }
 
 QString AnsiUpperCase(const QString& s) {
+  // A text already in upper case comes back shared, not copied: names are compared this way
+  // on every property access.
+  const QChar* chars = s.constData();
+  qsizetype first = 0;
+  for (; first < s.size(); ++first) {
+    const char16_t c = chars[first].unicode();
+    if (c < 0x80 ? (c >= u'a' && c <= u'z') : chars[first].toUpper() != chars[first]) break;
+  }
+  if (first == s.size()) return s;
   QString r = s;
-  for (QChar& c : r) c = c.toUpper();
+  for (qsizetype i = first; i < r.size(); ++i) r[i] = r[i].toUpper();
   return r;
 }
 

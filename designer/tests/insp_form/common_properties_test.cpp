@@ -2,8 +2,11 @@
 // designer's units, changes applied with one undo step, and the page's own properties.
 #include "designer/insp_form.h"
 #include "designer/tests/editing_support.h"
+#include "engine/model/stream_utils.h"
 #include "engine/model/string_table.h"
+#include "engine/views/line_view.h"
 #include "engine/views/picture_view.h"
+#include "platform/rtl/formatting.h"
 
 namespace quarnel::test {
 namespace {
@@ -26,6 +29,147 @@ class CommonPropertiesTest : public EditingTestBase {
     QTest::keyClick(Insp().Edit1, Qt::Key_Return);
   }
 };
+
+// One row as the property window shows it.
+struct ShownRow {
+  QString name, text;
+  quint16 kind = 0;
+  QStringList choices;
+  bool editor = false;
+  bool operator==(const ShownRow&) const = default;
+};
+
+void PrintTo(const ShownRow& row, std::ostream* os) {
+  *os << row.name.toStdString() << "=" << row.text.toStdString() << " kind " << row.kind
+      << (row.editor ? " editor" : "");
+}
+
+// The rows by the plain reading (it declares the properties again, so it runs after the rows
+// shown were taken): every object declares its properties and is asked for every
+// row's value by name, the values turned into text and compared one by one.
+std::vector<ShownRow> PlainRows(TjqDesignerForm& form, TjqPage& page) {
+  std::vector<TjqObject*> objects;
+  for (TjqView* view : jqSelectedViews(&page)) objects.push_back(view);
+  if (objects.empty()) objects.push_back(&page);
+  const bool several = objects.size() > 1;
+  QStringList names;
+  for (size_t k = 0; k < objects.size(); ++k) {
+    objects[k]->DefineProperties();
+    QStringList own;
+    for (const auto& rec : objects[k]->PropertyList())
+      if (rec->KindBits != 0) own << rec->PropertyName;
+    if (k == 0)
+      names = own;
+    else
+      names.removeIf([&](const QString& n) { return !own.contains(n); });
+    if (several)
+      names.removeIf([&](const QString& n) {
+        const TjqPropRec* rec = objects[k]->FindPropRec(n);
+        return rec && (rec->KindBits & jqpkSingle);
+      });
+  }
+  names.sort();
+  const bool inUnits = form.Units != 0 && page.PageKind == ptReport;
+  std::vector<ShownRow> rows;
+  for (const QString& name : names) {
+    QString common = QStringLiteral("-");
+    for (TjqObject* object : objects) {
+      const TjqPropRec* rec = object->FindPropRec(name);
+      if (!rec) continue;
+      QString value;
+      if ((rec->KindBits & jqpkEditor) && !(rec->KindBits & jqpkString)) {
+        value = QLatin1Char('(') + name + QLatin1Char(')');
+      } else {
+        if (common.isEmpty()) continue;
+        value = VarToStr(object->GetPropValue(name));
+        if (value != common && common != u"-") value.clear();
+      }
+      common = value;
+    }
+    const TjqPropRec* rec = objects.back()->FindPropRec(name);
+    quint16 kind = rec->KindBits;
+    if ((kind & jqpkSize) && !common.isEmpty()) {
+      const double pixels = jqStrToFloat(common);
+      common = inUnits ? FloatToStrF(form.PixelsToUnits(pixels), TFloatFormat::ffFixed, 4, 2)
+                       : FloatToStrF(pixels, TFloatFormat::ffGeneral, 4, 0);
+    }
+    if (kind == jqpkSize) kind |= inUnits ? jqpkFloat : jqpkInteger;
+    TProp prop(Variant(common), kind, rec->ChoiceNames.get(), rec->ChoiceValues, {});
+    rows.push_back({name, prop.ValueText, kind,
+                    rec->ChoiceNames ? rec->ChoiceNames->ToStringList() : QStringList(),
+                    bool(rec->EditorHook)});
+  }
+  return rows;
+}
+
+TEST_F(CommonPropertiesTest, RowsAreThoseOfThePlainReading) {
+  TjqBandView* title = Band(QStringLiteral("Band1"), btReportTitle, 20, 60);
+  TjqBandView* data = Band(QStringLiteral("Band2"), btMasterData, 100, 60);
+  TjqBandView* group1 = Band(QStringLiteral("Band3"), btGroupHeader, 180, 30);
+  TjqBandView* group2 = Band(QStringLiteral("Band4"), btGroupHeader, 220, 30);
+  group1->SetPropValue(QStringLiteral("Condition"), QStringLiteral("-"));
+  group2->SetPropValue(QStringLiteral("Condition"), QStringLiteral("[x]"));
+  TjqMemoView* a = Memo(QStringLiteral("Memo1"), 36, 36, 100, 20);
+  TjqMemoView* b = Memo(QStringLiteral("Memo2"), 36, 80, 100, 20);
+  TjqMemoView* c = Memo(QStringLiteral("Memo3"), 36, 120, 100, 20);
+  a->FrameWidth = 0.0f;
+  b->FrameWidth = -0.0f;  // equal as numbers, not as text
+  c->FrameWidth = 0.0f;
+  b->FrameStyle = 2;
+  c->FrameColor = clRed;
+  b->Flags &= quint16(~TjqMemoView::flWordWrap);
+  c->Font.SetSize(14);
+  auto picture = std::make_unique<TjqPictureView>();
+  picture->Name = QStringLiteral("Picture1");
+  picture->SetBounds(200, 36, 50, 50);
+  TjqView* pic = picture.get();
+  page->Add(std::move(picture));
+  auto line = std::make_unique<TjqLineView>();
+  line->Name = QStringLiteral("Line1");
+  line->SetBounds(200, 100, 50, 1);
+  TjqView* ln = line.get();
+  page->Add(std::move(line));
+  struct Case {
+    const char* name;
+    std::vector<TjqView*> selection;
+    int units;
+    std::function<void()> before;
+  };
+  const Case cases[] = {
+      {"page", {}, 0},
+      {"page in units", {}, 1},
+      {"one memo", {a}, 0},
+      {"memos equal but for -0", {a, c}, 0},
+      {"memos differing", {a, b, c}, 0},
+      {"memos differing in units", {a, b, c}, 1},
+      // A memo in the middle whose declarations were cut declares them again.
+      {"memo with a cut list", {a, b, c}, 0, [b] { b->DelProperty(QStringLiteral("WordWrap")); }},
+      {"memo, picture, memo", {a, pic, c}, 0},
+      {"memo and line", {a, ln}, 0},
+      {"bands of two types", {title, data}, 0},
+      {"group headers", {group1, group2}, 0},
+      {"memo and band", {b, data}, 0},
+      {"everything", {title, data, group1, group2, a, b, c, pic, ln}, 1},
+  };
+  for (const Case& kase : cases) {
+    SCOPED_TRACE(kase.name);
+    form->SetUnits(kase.units);
+    Select({});
+    if (kase.before) kase.before();
+    for (TjqView* v : kase.selection) v->Selected = 1;
+    jqSelectedCount = int(kase.selection.size());
+    form->RefreshInspector();
+    std::vector<ShownRow> shown;
+    for (int i = 0; i < Insp().RowCount(); ++i) {
+      const TProp& prop = *Insp().RowList[size_t(i)].second;
+      shown.push_back({Insp().RowName(i), prop.ValueText, prop.KindBits,
+                       prop.ChoiceNames ? prop.ChoiceNames->ToStringList() : QStringList(),
+                       bool(prop.EditorMethod)});
+    }
+    EXPECT_EQ(shown, PlainRows(*form, *page));
+    EXPECT_FALSE(shown.empty());
+  }
+}
 
 TEST_F(CommonPropertiesTest, InspFormExistsWithOneEmptyRowAndF11ShowsIt) {
   ASSERT_NE(form->InspForm, nullptr);

@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include "designer/color_selector.h"
+#include "platform/graphics/canvas.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/strings.h"
 #include "platform/ui/scripted_ui_service.h"
@@ -262,6 +263,62 @@ TEST_F(InspFormTest, DividerDragAndPainting) {
   const int row = 3 * form.LineHeight + 5;
   EXPECT_EQ(image.pixel(49, row), ColorToQColor(clBtnShadow).rgb());
   EXPECT_EQ(image.pixel(50, row), ColorToQColor(clBtnHighlight).rgb());
+}
+
+// The grid as the canvas calls of the first painting drew it, row by row, the selected row
+// last; the form's back buffer must hold exactly these pixels.
+QImage PlainGrid(TjqInspForm& form) {
+  TBitmap bitmap;
+  bitmap.SetSize(form.BackBuffer.Width(), form.BackBuffer.Height());
+  TCanvas& canvas = bitmap.Canvas();
+  canvas.Brush().SetStyle(bsSolid);
+  canvas.Brush().SetColor(clBtnFace);
+  canvas.FillRect(TRect(0, 0, bitmap.Width(), bitmap.Height()));
+  canvas.Font().SetName(QStringLiteral("MS Sans Serif"));
+  canvas.Font().SetSize(8);
+  canvas.Font().SetStyle({});
+  const int h = form.LineHeight, split = form.SplitX, width = form.PaintWidth;
+  auto line = [&canvas](TColor color, int x1, int y1, int x2, int y2) {
+    canvas.Pen().SetColor(color);
+    canvas.MoveTo(x1, y1);
+    canvas.LineTo(x2, y2);
+  };
+  auto row = [&](int i, bool selected) {
+    const int top = i * h, bottom = top + h - 1;
+    canvas.Font().SetColor(clBlack);
+    canvas.Brush().SetStyle(bsClear);
+    canvas.TextRect(TRect(5, top, split - 2, top + h), 5, top + 1, form.ShownName(i));
+    if (!selected) {
+      line(clBtnShadow, 0, bottom, width, bottom);
+      line(clBtnShadow, split - 1, top, split - 1, bottom);
+      line(clBtnHighlight, split, top, split, bottom);
+      canvas.Font().SetColor(clNavy);
+      canvas.TextOut(split + 2, top + 1, form.RowText(i));
+    } else {
+      line(clBtnShadow, 0, top - 2, width, top - 2);
+      line(clBlack, 0, top - 1, width, top - 1);
+      line(clBlack, 0, top - 1, 0, bottom + 1);
+      line(clBtnHighlight, 1, bottom, width, bottom);
+      line(clBtnHighlight, split + 2, top, width, top);
+      line(clBtnShadow, split - 1, top, split - 1, bottom);
+      line(clBtnHighlight, split, top, split, bottom);
+      line(clBtnHighlight, split + 1, top, split + 1, bottom);
+    }
+  };
+  for (int i = 0; i < form.RowCount(); ++i)
+    if (i != form.SelectedRow) row(i, false);
+  row(form.SelectedRow, true);
+  return bitmap.Image().copy();
+}
+
+TEST_F(InspFormTest, GridPixelsAreThoseOfThePlainPainting) {
+  for (int selected : {0, 3, form.RowCount() - 1}) {
+    SCOPED_TRACE(selected);
+    form.SelectRow(selected);
+    form.PaintBox1->grab();
+    EXPECT_EQ(form.BackBuffer.Image().convertToFormat(QImage::Format_RGB32),
+              PlainGrid(form).convertToFormat(QImage::Format_RGB32));
+  }
 }
 
 TEST_F(InspFormTest, ObjectList) {

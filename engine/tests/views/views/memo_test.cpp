@@ -56,6 +56,79 @@ TEST_F(MemoTest, Defaults) {
   EXPECT_EQ(m.CharSpacing, 0);
 }
 
+// Every name a memo answers, in any case, with the value and its type; other names give Null.
+TEST_F(MemoTest, ScriptValuesByNameInAnyCase) {
+  TjqMemoView m;
+  m.Name = QStringLiteral("Memo7");
+  m.SetBounds(11, 12, 13, 14);
+  m.Flags = TjqMemoView::flStretched | TjqMemoView::flSuppress | TjqMemoView::flRTLReading;
+  m.FrameTyp = 5;
+  m.FrameWidth = 2.5f;
+  m.FrameColor = clRed;
+  m.FrameStyle = 3;
+  m.FillColor = clBlue;
+  m.Visible = false;
+  m.Memo.SetText(QStringLiteral("first\r\nsecond"));
+  m.GapX = 4;
+  m.GapY = 6;
+  m.BandAlign = 2;
+  m.Tag = QStringLiteral("t");
+  m.Alignment = 9;
+  m.LineSpacing = 7;
+  m.CharSpacing = 8;
+  m.Font.SetSize(12);
+  const struct {
+    const char* name;
+    Variant value;
+  } cases[] = {
+      {"Name", QStringLiteral("Memo7")},
+      {"Left", 11},
+      {"Top", 12},
+      {"Width", 13},
+      {"Height", 14},
+      {"Flags", int(m.Flags)},
+      {"FrameTyp", 5},
+      {"FrameWidth", 2.5},
+      {"FrameColor", int(clRed)},
+      {"FrameStyle", 3},
+      {"FillColor", int(clBlue)},
+      {"Visible", false},
+      {"Memo", QStringLiteral("first\r\nsecond")},
+      {"Memo.Count", 2},
+      {"GapX", 4},
+      {"GapY", 6},
+      {"Stretched", true},
+      {"DataField", QStringLiteral("first")},
+      {"BandAlign", 2},
+      {"Tag", QStringLiteral("t")},
+      {"Font.Size", 12},
+      {"Alignment", 9},
+      {"LineSpacing", 7},
+      {"CharSpacing", 8},
+      {"Lines.Count", 2},
+      {"WordWrap", false},
+      {"WordBreak", false},
+      {"AutoWidth", false},
+      {"TextOnly", false},
+      {"Suppress", true},
+      {"HideZeros", false},
+      {"Underlines", false},
+      {"RTLReading", true},
+      {"Restrictions", Variant::Null()},
+      {"Font", Variant::Null()},
+      {"Nothing", Variant::Null()},
+  };
+  for (const auto& c : cases) {
+    const QString name = QString::fromLatin1(c.name);
+    for (const QString& spelled : {name, name.toUpper(), name.toLower()}) {
+      SCOPED_TRACE(spelled.toStdString());
+      const Variant value = m.GetPropValue(spelled);
+      EXPECT_EQ(value.VarType(), c.value.VarType());
+      if (!c.value.IsNull()) EXPECT_EQ(value, c.value);
+    }
+  }
+}
+
 TEST_F(MemoTest, CalcHeightWrapsToTheWidthWithThePinnedFont) {
   jqDocMode = 1;
   TjqMemoView m;
