@@ -38,10 +38,16 @@ constexpr int kMaxGlyphEntries = 20000;
 // Pen modes that paint the pen's colour over what is there.
 bool CopiesPen(TPenMode mode) { return mode == pmCopy || mode == pmBlack || mode == pmWhite; }
 
+// The pixel of an opaque colour in a 32-bit image.
+QRgb PixelOf(TColor color) {
+  const TColor rgb = ColorToRGB(color);
+  return qRgb(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
+}
+
 QRgb PenPixel(const TPenData& pen) {
   if (pen.Mode == pmBlack) return qRgb(0, 0, 0);
   if (pen.Mode == pmWhite) return qRgb(255, 255, 255);
-  return ColorToQColor(pen.Color).rgb();
+  return PixelOf(pen.Color);
 }
 
 bool SolidPen(const TPenData& pen) {
@@ -199,7 +205,15 @@ void TSurfaceCanvas::PainterClipChanged(const QRegion* region, bool newPainter) 
 
 bool TSurfaceCanvas::Direct(const QRegion*& clip) {
   if (!DirectPixels || image_->isNull() || image_->format() != QImage::Format_RGB32) return false;
-  // The painter takes the canvas's clip as it would for drawing itself.
+  // A painter clipping normally only changes its region when given the next one: it may as
+  // well get it when it draws next. Otherwise it takes the canvas's clip now, as it would for
+  // drawing itself, so that its clip goes on as if it had drawn.
+  const PainterClip& pc = painterClip_;
+  const std::optional<QRegion>& next = ClipRegion();
+  if (next && image_->paintingActive() && pc.enabled && pc.kept && pc.keptEnabled) {
+    clip = &*next;
+    return true;
+  }
   return BeginDraw() && PainterClipNow(clip);
 }
 
@@ -218,33 +232,40 @@ bool TSurfaceCanvas::PainterClipNow(const QRegion*& clip) const {
 
 void TSurfaceCanvas::PaintParts(const QRect& rect, const QRegion* clip, const QImage* pattern,
                                 QRgb color) {
-  const QRect r = rect.intersected(image_->rect());
-  if (r.isEmpty()) return;
+  const int left = std::max(rect.left(), 0), right = std::min(rect.right(), image_->width() - 1);
+  const int top = std::max(rect.top(), 0), bottom = std::min(rect.bottom(), image_->height() - 1);
+  if (left > right || top > bottom) return;
   uchar* const bits = image_->bits();
   const qsizetype stride = image_->bytesPerLine();
-  auto paint = [&](const QRect& part) {
-    for (int y = part.top(); y <= part.bottom(); ++y) {
-      QRgb* row = reinterpret_cast<QRgb*>(bits + y * stride) + part.left();
+  // Columns x0..x1 of rows y0..y1, all inside the image.
+  auto paint = [&](int x0, int y0, int x1, int y1) {
+    for (int y = y0; y <= y1; ++y) {
+      QRgb* row = reinterpret_cast<QRgb*>(bits + y * stride) + x0;
       if (!pattern) {
-        std::fill_n(row, part.width(), color);
+        std::fill_n(row, x1 - x0 + 1, color);
         continue;
       }
       // The pattern is tiled from the device's origin.
       const QRgb* source = reinterpret_cast<const QRgb*>(pattern->constScanLine(y % pattern->height()));
-      const int width = int(pattern->width());
-      for (int x = part.left(), i = 0; x <= part.right(); ++x, ++i) row[i] = source[x % width];
+      const int width = pattern->width();
+      for (int x = x0, sx = x0 % width; x <= x1; ++x) {
+        *row++ = source[sx];
+        if (++sx == width) sx = 0;
+      }
     }
   };
   if (!clip) {
-    paint(r);
+    paint(left, top, right, bottom);
     return;
   }
   // The region's rectangles run in bands from top to bottom, so their bottoms never fall.
-  const QRect* it = std::partition_point(clip->begin(), clip->end(),
-                                         [&](const QRect& c) { return c.bottom() < r.top(); });
-  for (; it != clip->end() && it->top() <= r.bottom(); ++it) {
-    const QRect part = it->intersected(r);
-    if (!part.isEmpty()) paint(part);
+  const QRect* const end = clip->end();
+  const QRect* it = std::partition_point(clip->begin(), end,
+                                         [&](const QRect& c) { return c.bottom() < top; });
+  for (; it != end && it->top() <= bottom; ++it) {
+    const int x0 = std::max(left, it->left()), x1 = std::min(right, it->right());
+    const int y0 = std::max(top, it->top()), y1 = std::min(bottom, it->bottom());
+    if (x0 <= x1 && y0 <= y1) paint(x0, y0, x1, y1);
   }
 }
 
@@ -261,7 +282,7 @@ bool TSurfaceCanvas::DirectFill(const TRect& rect, const TBrushData& brush, QRgb
 void TSurfaceCanvas::DoFillRect(const TRect& rect) {
   const TBrushData& brush = Brush().Data();
   if (brush.Style == bsClear || rect.IsEmpty()) return;
-  if (!DirectFill(rect, brush, ColorToQColor(brush.Color).rgb())) FillStrips(rect);
+  if (!DirectFill(rect, brush, PixelOf(brush.Color))) FillStrips(rect);
 }
 
 void TSurfaceCanvas::FillStrips(const TRect& rect) {
@@ -310,7 +331,7 @@ void TSurfaceCanvas::DoRectangle(const TRect& r) {
   // The brush paints with the pen's mode: pmBlack and pmWhite paint their colour instead of
   // the brush's colour or pattern.
   const QImage* pattern = pen.Mode == pmCopy && !brush.Pattern.isNull() ? &brush.Pattern : nullptr;
-  const QRgb fillColor = pen.Mode == pmCopy ? ColorToQColor(brush.Color).rgb() : PenPixel(pen);
+  const QRgb fillColor = pen.Mode == pmCopy ? PixelOf(brush.Color) : PenPixel(pen);
   const bool filled = brush.Style != bsClear;
   const int w = std::max(1, pen.Width);
   const QRgb penColor = PenPixel(pen);
@@ -330,7 +351,7 @@ void TSurfaceCanvas::DoRectangle(const TRect& r) {
 }
 
 void TSurfaceCanvas::DoSetPixel(int x, int y, TColor color) {
-  if (!DirectFill(TRect(x, y, x + 1, y + 1), TBrushData{}, ColorToQColor(color).rgb()))
+  if (!DirectFill(TRect(x, y, x + 1, y + 1), TBrushData{}, PixelOf(color)))
     TImageCanvas::DoSetPixel(x, y, color);
 }
 

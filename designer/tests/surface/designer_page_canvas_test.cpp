@@ -152,15 +152,22 @@ TEST(SurfaceCanvasTest, DrawsWhatAPlainCanvasDraws) {
        }},
       {"a region after clipping was off",
        // The painter leaves a region given after clipping was switched off unapplied until a
-       // rectangle comes: the canvas draws as the painter does.
+       // rectangle or a new painter comes: the canvas draws as the painter does.
        [&](TCanvas& c) {
          c.Brush().SetColor(clRed);
          c.FillRect(TRect(0, 0, 5, 5));
          c.SelectClipRgn(nullptr);
          c.FillRect(TRect(6, 6, 9, 9));
          const TRegion region(pieces), rectangle(TRect(20, 10, 90, 50));
-         for (const TRegion* clip : {&region, &rectangle, &region}) {
-           c.SelectClipRgn(clip);
+         const struct {
+           const TRegion* clip;
+           bool newPainter;  // which starts without a clip of its own
+         } steps[] = {{&region, false}, {&rectangle, false}, {&region, false}, {nullptr, false},
+                      {&region, false}, {&rectangle, true},  {&region, true},  {nullptr, false},
+                      {&region, false}, {&rectangle, false}};
+         for (const auto& step : steps) {
+           if (step.newPainter) dynamic_cast<TImageCanvas&>(c).EndPaint();
+           c.SelectClipRgn(step.clip);
            c.Brush().SetColor(c.Brush().Color() == clRed ? clLime : clRed);
            c.FillRect(TRect(0, 0, 130, 90));
            pen(c, clBlue, 1, psSolid, pmCopy);
