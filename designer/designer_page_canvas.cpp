@@ -67,8 +67,8 @@ struct TSurfaceCanvas::GlyphCache {
   struct Glyphs {
     QList<QGlyphRun> runs;  // placed with the top of the line at 0
     qreal ascent = 0;
-    QRectF bounds;       // of the glyphs
-    QPointF least;       // the least glyph position
+    QRectF bounds;  // of the glyphs
+    QPointF least;  // the least glyph position
     Mask mask;
   };
   struct FontGlyphs {
@@ -118,8 +118,9 @@ struct TSurfaceCanvas::GlyphCache {
     for (const QGlyphRun& run : glyphs.runs) {
       glyphs.bounds |= run.boundingRect();
       for (const QPointF& p : run.positions()) {
-        glyphs.least = first ? p : QPointF(std::min(glyphs.least.x(), p.x()),
-                                           std::min(glyphs.least.y(), p.y()));
+        glyphs.least =
+            first ? p
+                  : QPointF(std::min(glyphs.least.x(), p.x()), std::min(glyphs.least.y(), p.y()));
         first = false;
       }
     }
@@ -246,7 +247,8 @@ void TSurfaceCanvas::PaintParts(const QRect& rect, const QRegion* clip, const QI
         continue;
       }
       // The pattern is tiled from the device's origin.
-      const QRgb* source = reinterpret_cast<const QRgb*>(pattern->constScanLine(y % pattern->height()));
+      const QRgb* source =
+          reinterpret_cast<const QRgb*>(pattern->constScanLine(y % pattern->height()));
       const int width = pattern->width();
       for (int x = x0, sx = x0 % width; x <= x1; ++x) {
         *row++ = source[sx];
@@ -260,8 +262,8 @@ void TSurfaceCanvas::PaintParts(const QRect& rect, const QRegion* clip, const QI
   }
   // The region's rectangles run in bands from top to bottom, so their bottoms never fall.
   const QRect* const end = clip->end();
-  const QRect* it = std::partition_point(clip->begin(), end,
-                                         [&](const QRect& c) { return c.bottom() < top; });
+  const QRect* it =
+      std::partition_point(clip->begin(), end, [&](const QRect& c) { return c.bottom() < top; });
   for (; it != end && it->top() <= bottom; ++it) {
     const int x0 = std::max(left, it->left()), x1 = std::min(right, it->right());
     const int y0 = std::max(top, it->top()), y1 = std::min(bottom, it->bottom());
@@ -320,8 +322,7 @@ void TSurfaceCanvas::DoRectangle(const TRect& r) {
   const TPenData& pen = Pen().Data();
   const TBrushData& brush = Brush().Data();
   const bool dashed = pen.Width <= 1 && !SolidPen(pen) && pen.Style != psClear;
-  const bool oddPattern =
-      !brush.Pattern.isNull() && brush.Pattern.format() != QImage::Format_RGB32;
+  const bool oddPattern = !brush.Pattern.isNull() && brush.Pattern.format() != QImage::Format_RGB32;
   const QRegion* clip = nullptr;
   if (pen.Mode == pmNop || r.IsEmpty() || !CopiesPen(pen.Mode) || dashed || oddPattern ||
       !Direct(clip)) {
@@ -337,7 +338,8 @@ void TSurfaceCanvas::DoRectangle(const TRect& r) {
   const QRgb penColor = PenPixel(pen);
   const TRect inner = r.Inflate(-w, -w);
   if (pen.Style == psClear) {
-    if (filled) PaintParts(QRect(r.Left, r.Top, r.Width() - 1, r.Height() - 1), clip, pattern, fillColor);
+    if (filled)
+      PaintParts(QRect(r.Left, r.Top, r.Width() - 1, r.Height() - 1), clip, pattern, fillColor);
   } else if (inner.IsEmpty()) {
     PaintParts(r.ToQRect(), clip, nullptr, penColor);
   } else {

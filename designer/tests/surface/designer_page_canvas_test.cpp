@@ -44,7 +44,8 @@ TEST(SurfaceCanvasTest, DrawsWhatAPlainCanvasDraws) {
   // the image.
   QRegion pieces(QRect(4, 4, 100, 70));
   for (int row = 0; row < 6; ++row)
-    for (int col = 0; col < 3; ++col) pieces -= QRect(10 + col * 30, 8 + row * 10, 25, 10 - row % 2);
+    for (int col = 0; col < 3; ++col)
+      pieces -= QRect(10 + col * 30, 8 + row * 10, 25, 10 - row % 2);
   pieces -= QRect(60, 2, 20, 5);
   pieces += QRect(100, 60, 30, 30);
   const struct {

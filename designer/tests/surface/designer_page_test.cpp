@@ -309,7 +309,8 @@ TEST_F(SurfaceTest, DirectPixelsShowWhatThePainterShows) {
     const QImage& direct = surface->Image();
     int differing = 0;
     for (int y = 0; y < direct.height(); ++y)
-      for (int x = 0; x < direct.width(); ++x) differing += direct.pixel(x, y) != painted.pixel(x, y);
+      for (int x = 0; x < direct.width(); ++x)
+        differing += direct.pixel(x, y) != painted.pixel(x, y);
     EXPECT_EQ(differing, 0);
   }
 }
