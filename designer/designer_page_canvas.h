@@ -16,8 +16,9 @@ class TSurfaceCanvas final : public TImageCanvas {
   explicit TSurfaceCanvas(QImage* image);
   ~TSurfaceCanvas() override;
 
-  // Solid and pattern fills, level one-pixel lines and frames are written straight into the
-  // image (the default), or all go through the painter: the tests compare the two.
+  // Solid and pattern fills, level one-pixel lines, frames and glyphs drawn without
+  // antialiasing are written straight into the image (the default), or all go through the
+  // painter: the tests compare the two.
   bool DirectPixels = true;
 
  protected:
