@@ -1,18 +1,15 @@
 #include "designer/designer_page.h"
 
-#include <QGlyphRun>
-#include <QHash>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
-#include <QTextLayout>
 #include <algorithm>
 #include <cmath>
 #include <functional>
-#include <limits>
 
 #include "designer/designer_form.h"
+#include "designer/designer_page_canvas.h"
 #include "designer/designer_state.h"
 #include "designer/page_form.h"
 #include "engine/files/design_page.h"
@@ -30,115 +27,6 @@ void Mark(TCanvas& canvas, int x, int y) {
   canvas.MoveTo(qint16(x), qint16(y));
   canvas.LineTo(qint16(x), qint16(y));
 }
-
-// The canvas of the design surface, tuned for redrawing the same page again and again:
-// - a text is laid out once per font and drawn from its glyphs afterwards (the same pixels as
-//   drawing the text; struck-out text is drawn as text, as its stroke is not part of the glyphs);
-// - Qt hands a fill of more than about 96 row pieces to its thread pool, and waking the pool
-//   costs a redraw more than the fills (band backgrounds and sides, the page between the
-//   objects) take: tall fills and tall solid vertical lines are drawn in strips of fewer rows,
-//   the fewer the more pieces the clip cuts each row into. That paints the same pixels, as fills
-//   are aligned to the device and a solid line does not depend on where it is cut.
-class TSurfaceCanvas final : public TImageCanvas {
- public:
-  using TImageCanvas::TImageCanvas;
-
- protected:
-  void DoFillRect(const TRect& rect) override { FillStrips(rect); }
-
-  void FillStrips(const TRect& rect) {
-    // Under a clip of many rectangles each row of a fill becomes as many pieces, which count.
-    const std::optional<QRegion>& clip = ClipRegion();
-    const int pieces = clip ? std::clamp(int(clip->rectCount()), 1, kStrip) : 1;
-    const int rows = kStrip / pieces;
-    for (int top = rect.Top; top < rect.Bottom; top += rows)
-      TImageCanvas::DoFillRect(
-          TRect(rect.Left, top, rect.Right, std::min(rect.Bottom, top + rows)));
-  }
-
-  void DoLine(TPoint from, TPoint to) override {
-    const int dy = to.y() - from.y();
-    if (from.x() != to.x() || std::abs(dy) <= kStrip || Pen().Width() > 1 ||
-        Pen().Style() != psSolid) {
-      TImageCanvas::DoLine(from, to);
-      return;
-    }
-    const int step = dy > 0 ? kStrip : -kStrip;
-    for (int y = from.y(); y != to.y();) {
-      const int next = std::abs(to.y() - y) > kStrip ? y + step : to.y();
-      TImageCanvas::DoLine(TPoint(from.x(), y), TPoint(from.x(), next));
-      y = next;
-    }
-  }
-
-  void DrawTextPiece(QPainter& painter, const QPointF& baseline, const QString& text) override {
-    const QFont& font = painter.font();
-    if (font.strikeOut() || painter.layoutDirection() == Qt::RightToLeft) {
-      TImageCanvas::DrawTextPiece(painter, baseline, text);
-      return;
-    }
-    const Glyphs& glyphs = GlyphsOf(painter, font, text);  // laid out as the painter would
-    const QPointF origin(baseline.x(), baseline.y() - glyphs.ascent);
-    for (const QGlyphRun& run : glyphs.runs) painter.drawGlyphRun(origin, run);
-  }
-
- private:
-  struct Glyphs {
-    QList<QGlyphRun> runs;  // placed with the top of the line at 0
-    qreal ascent = 0;
-  };
-  struct FontGlyphs {
-    QFont font;
-    Qt::LayoutDirection direction = Qt::LayoutDirectionAuto;
-    QHash<QString, Glyphs> texts;
-  };
-
-  const Glyphs& GlyphsOf(QPainter& painter, const QFont& font, const QString& text) {
-    const Qt::LayoutDirection direction = painter.layoutDirection();
-    if (!lastFont_ || lastFont_->direction != direction || lastFont_->font != font) {
-      auto it = std::find_if(fonts_.begin(), fonts_.end(), [&](const auto& f) {
-        return f->direction == direction && f->font == font;
-      });
-      if (it == fonts_.end()) {
-        fonts_.push_back(std::make_unique<FontGlyphs>());
-        fonts_.back()->font = font;
-        fonts_.back()->direction = direction;
-        it = fonts_.end() - 1;
-      }
-      lastFont_ = it->get();
-    }
-    QHash<QString, Glyphs>& texts = lastFont_->texts;
-    const auto known = texts.constFind(text);
-    if (known != texts.constEnd()) return *known;
-    // A page with very many different texts starts over now and then, so the cache stays small.
-    if (++entries_ > kMaxEntries) {
-      for (auto& f : fonts_) f->texts.clear();
-      entries_ = 1;
-    }
-    QTextLayout layout(text, font, painter.device());
-    QTextOption option;
-    option.setWrapMode(QTextOption::NoWrap);
-    option.setTextDirection(direction);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    QTextLine line = layout.createLine();
-    Glyphs glyphs;
-    if (line.isValid()) {
-      line.setLineWidth(std::numeric_limits<int>::max() / 4);
-      line.setPosition(QPointF(0, 0));
-      glyphs.ascent = line.ascent();
-    }
-    layout.endLayout();
-    glyphs.runs = layout.glyphRuns();
-    return *texts.insert(text, std::move(glyphs));
-  }
-
-  static constexpr int kStrip = 64;
-  static constexpr int kMaxEntries = 20000;
-  std::vector<std::unique_ptr<FontGlyphs>> fonts_;
-  FontGlyphs* lastFont_ = nullptr;
-  int entries_ = 0;
-};
 
 }  // namespace
 

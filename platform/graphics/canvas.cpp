@@ -284,6 +284,7 @@ QPainter* TCanvas::BeginDraw() {
     else
       p->setClipping(false);
     clipDirty_ = false;
+    PainterClipChanged(clip_ ? &*clip_ : nullptr, false);
   }
   // Set only when they differ: every change makes a print engine write its state again.
   const QPainter::RenderHints smooth =
@@ -649,8 +650,10 @@ void TCanvas::DoText(int x, int y, unsigned options, const TRect* clip, const QS
   if ((options & ETO_OPAQUE) && clip)
     p->fillRect(clip->Normalized().ToQRect(), ColorToQColor(bkColor_));
   if ((options & ETO_CLIPPED) && clip) {
-    p->setClipRegion(EffectiveClip().intersected(clip->Normalized().ToQRect()));
+    const QRegion textClip = EffectiveClip().intersected(clip->Normalized().ToQRect());
+    p->setClipRegion(textClip);
     clipDirty_ = true;
+    PainterClipChanged(&textClip, false);
   }
   if (!text.isEmpty()) {
     // Plain text is drawn in one piece; its width is only needed under an opaque background.
@@ -1019,8 +1022,12 @@ QPainter* TImageCanvas::Painter() {
       return nullptr;
     }
     // A fresh painter has no clip; the canvas's clip must be set again.
+    PainterClipChanged(nullptr, true);
     const std::optional<QRegion> clip = ClipRegion();
-    if (clip) painter_->setClipRegion(*clip);
+    if (clip) {
+      painter_->setClipRegion(*clip);
+      PainterClipChanged(&*clip, false);
+    }
   }
   return painter_.get();
 }

@@ -228,6 +228,13 @@ class TCanvas : public TObject {
                        std::optional<TColor> transparent);
   virtual void DoSetPixel(int x, int y, TColor color);
   virtual void ClipChanged() {}
+  // Called after each change of the painter's clip: region set (nullptr: clipping switched
+  // off); newPainter: a new painter, with no clip yet, comes first. A canvas that writes some
+  // pixels itself follows with it the clip the painter applies.
+  virtual void PainterClipChanged(const QRegion* region, bool newPainter) {
+    Q_UNUSED(region);
+    Q_UNUSED(newPainter);
+  }
   // One piece of text (right-to-left reading aside), its baseline starting at `baseline`, in
   // the painter's font, pen and layout direction. A canvas that draws the same texts again and
   // again may draw them from glyphs it laid out before.
@@ -243,13 +250,14 @@ class TCanvas : public TObject {
   virtual bool IsPixelTarget() const { return true; }
 
   void Changed();
+  // The painter with the clip and the drawing state in force, or nullptr.
+  QPainter* BeginDraw();
   const std::optional<QRegion>& ClipRegion() const { return clip_; }
   // The clip region in force, or the device when there is none.
   QRegion EffectiveClip() const;
 
  private:
   struct SavedState;
-  QPainter* BeginDraw();
   void RequireBrush();
   void PaintThinLine(QPainter& painter, TPoint from, TPoint to, bool withEndPoint);
   void PaintShape(const std::function<void(QPainter&)>& paint);

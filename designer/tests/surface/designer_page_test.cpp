@@ -5,6 +5,7 @@
 #include <QScrollArea>
 #include <functional>
 
+#include "designer/designer_page_canvas.h"
 #include "designer/tests/designer_test_support.h"
 
 namespace quarnel::test {
@@ -237,6 +238,80 @@ TEST_F(SurfaceTest, RedrawAfterAChangeShowsWhatANewWindowShows) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     surface = form->Surface;
     EXPECT_EQ(differing(kept, Paint()), 0);
+  }
+}
+
+// The surface's canvas writes fills, level lines and frames into the back buffer itself: a page
+// of bands and overlapping memos in every frame style, some selected, with the grid, margins and
+// columns, looks exactly as when the painter draws everything, also when a part is redrawn.
+TEST_F(SurfaceTest, DirectPixelsShowWhatThePainterShows) {
+  page->WithinMargins = true;
+  page->ColumnCount = 2;
+  page->ColumnGap = 20;
+  for (int b = 0; b < 3; ++b) {
+    auto band = std::make_unique<TjqBandView>();
+    band->SetBandType(b == 0 ? btPageHeader : btMasterData);
+    band->SetBounds(0, 40 + b * 130, 700, 110);
+    page->Add(std::move(band));
+  }
+  std::vector<TjqMemoView*> memos;
+  for (int i = 0; i < 60; ++i) {
+    // Rows of memos touching the next row's frame, as a dense report has them.
+    TjqMemoView* memo = AddMemo(page, QStringLiteral("Memo%1").arg(i + 1), 20 + (i % 10) * 36,
+                                45 + (i / 10) * 9, 34, 9);
+    memo->FrameTyp = 15;
+    memo->Memo.SetText(QStringLiteral("M%1").arg(i + 1));
+    memos.push_back(memo);
+  }
+  for (int style = 0; style <= 5; ++style) {
+    for (int width = 1; width <= 3; ++width) {
+      TjqMemoView* memo = AddMemo(page, QStringLiteral("Framed%1_%2").arg(style).arg(width),
+                                  30 + style * 70 + width * 4, 190 + width * 28, 60, 30);
+      memo->FrameTyp = quint16(width == 2 ? 15 : 5 + style % 2 * 5);
+      memo->FrameStyle = quint16(style);
+      memo->FrameWidth = float(width);
+      memo->FrameColor = width == 3 ? clRed : clBlack;
+      memo->FillColor = style % 2 ? clYellow : clTransparent;
+      memo->Alignment = (style % 3 == 1 ? jqtaCenter : 0) | (width == 3 ? jqtaMiddle : 0);
+      memo->Memo.SetText(QStringLiteral("[Field%1]\ntwo lines").arg(style));
+      memos.push_back(memo);
+    }
+  }
+  memos[3]->Script.Add(QStringLiteral("Visible := True"));
+  memos[14]->Selected = 1;
+  memos.back()->Selected = 1;
+  jqSelectedCount = 2;
+  surface->ComputeSelectionBounds();
+  auto& canvas = dynamic_cast<TSurfaceCanvas&>(surface->Canvas());
+  const TRegion part(TRect(50, 48, 250, 250));
+  const struct {
+    const char* name;
+    bool grid;
+    int step;
+    const TRegion* region;
+  } rows[] = {
+      {"no grid", false, 8, nullptr},
+      {"grid of 4", true, 4, nullptr},
+      {"grid of 18", true, 18, nullptr},
+      {"a part redrawn", true, 8, &part},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    form->SetGridShow(row.grid);
+    form->SetGridStep(row.step);
+    canvas.DirectPixels = false;
+    surface->DrawPage(10000, nullptr);
+    surface->DrawPage(10000, row.region);
+    const QImage painted = surface->Image().copy();
+    canvas.DirectPixels = true;
+    surface->DrawPage(10000, nullptr);
+    surface->DrawPage(10000, row.region);
+    const QImage& direct = surface->Image();
+    int differing = 0;
+    for (int y = 0; y < direct.height(); ++y)
+      for (int x = 0; x < direct.width(); ++x)
+        differing += direct.pixel(x, y) != painted.pixel(x, y);
+    EXPECT_EQ(differing, 0);
   }
 }
 
