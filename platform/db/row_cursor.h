@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/db/db_types.h"
+#include "platform/rtl/large_blocks.h"
 #include "platform/rtl/variant.h"
 
 namespace quarnel {
@@ -102,8 +103,7 @@ class TRowCursor {
   bool keepOnlyLast_ = false;
   int firstHeld_ = 0;
   struct Chunk {
-    std::unique_ptr<char[]> data;
-    size_t size = 0;
+    TLargeBlock block;
     size_t used = 0;
   };
   std::vector<Chunk> chunks_;
