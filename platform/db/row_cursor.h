@@ -107,7 +107,8 @@ class TRowCursor {
     size_t used = 0;
   };
   std::vector<Chunk> chunks_;
-  std::vector<const char*> rows_;
+  // Grows with the rows like the chunks, so it takes its room the same way.
+  std::vector<const char*, TLargeRoomAllocator<const char*>> rows_;
   std::vector<char> scratch_;
 };
 

@@ -28,13 +28,31 @@ char* MapAligned(std::size_t size) {
   return block;
 }
 
+std::size_t WholeHugePages(std::size_t size) {
+  return (size + kLargeBlockSize - 1) & ~(kLargeBlockSize - 1);
+}
+
 }  // namespace
+
+void* AllocateLargeRoom(std::size_t size) {
+  void* room = size >= kLargeBlockSize ? MapAligned(WholeHugePages(size)) : std::malloc(size);
+  if (!room && size > 0) throw std::bad_alloc();
+  return room;
+}
+
+void FreeLargeRoom(void* room, std::size_t size) {
+  if (!room) return;
+  if (size >= kLargeBlockSize)
+    munmap(room, WholeHugePages(size));
+  else
+    std::free(room);
+}
 
 TLargeBlock::TLargeBlock(std::size_t size) : size_(size) {
   if (size == 0) return;
   if (size >= kLargeBlockSize) {
     // Whole huge pages: the tail of a partly used one would be backed all the same.
-    size_ = (size + kLargeBlockSize - 1) & ~(kLargeBlockSize - 1);
+    size_ = WholeHugePages(size);
     data_ = MapAligned(size_);
     mapped_ = data_ != nullptr;
     if (!mapped_) size_ = size;

@@ -32,6 +32,23 @@ class TLargeBlock final {
   bool mapped_ = false;  // mapped on its own rather than taken from the heap
 };
 
+// The same room for the storage of a container that may grow large (the row index of a
+// cursor): from kLargeBlockSize on it is mapped on its own, below it comes from the heap.
+void* AllocateLargeRoom(std::size_t size);
+// size is what was asked of AllocateLargeRoom.
+void FreeLargeRoom(void* room, std::size_t size);
+
+template <class T>
+struct TLargeRoomAllocator {
+  using value_type = T;
+  TLargeRoomAllocator() = default;
+  template <class U>
+  TLargeRoomAllocator(const TLargeRoomAllocator<U>&) {}
+  T* allocate(std::size_t n) { return static_cast<T*>(AllocateLargeRoom(n * sizeof(T))); }
+  void deallocate(T* p, std::size_t n) { FreeLargeRoom(p, n * sizeof(T)); }
+  friend bool operator==(const TLargeRoomAllocator&, const TLargeRoomAllocator&) { return true; }
+};
+
 // Room for many buffers that are filled once and kept together (the object streams of a
 // build's pages), cut from large blocks one after the other. What is taken is never given back
 // on its own: all of it goes when the pool goes.

@@ -240,6 +240,11 @@ TEST(Streams, LargeBlocksAndPools) {
   for (std::size_t i = 0; i < pieces.size(); ++i)
     for (std::size_t k = 0; k < pieces[i].second; k += 4093)
       ASSERT_EQ(pieces[i].first[k], char(i)) << "piece " << i << " overwritten at " << k;
+  // A container growing from heap room into mapped room keeps its values on the way.
+  std::vector<quint64, TLargeRoomAllocator<quint64>> values;
+  const std::size_t count = 3 * kLargeBlockSize / sizeof(quint64);
+  for (std::size_t i = 0; i < count; ++i) values.push_back(i * 2654435761u);
+  for (std::size_t i = 0; i < count; i += 997) ASSERT_EQ(values[i], i * 2654435761u) << i;
 }
 
 TEST(Streams, MemoryStreamCapacity) {
