@@ -215,7 +215,7 @@ TEST(Streams, PooledMemoryStreamMatchesAHeapStream) {
 }
 
 // Large blocks hand out the room asked for, also when it is not a whole number of huge pages,
-// and pools hand out disjoint aligned pieces.
+// and pools hand out disjoint aligned slices.
 TEST(Streams, LargeBlocksAndPools) {
   for (const std::size_t size : {std::size_t(1), std::size_t(4096), kLargeBlockSize - 1,
                                  kLargeBlockSize, kLargeBlockSize * 2 + 5}) {
@@ -229,17 +229,17 @@ TEST(Streams, LargeBlocksAndPools) {
     EXPECT_EQ(moved.Data()[size - 1], 0x5A);
   }
   TMemoryPool pool;
-  std::vector<std::pair<char*, std::size_t>> pieces;
+  std::vector<std::pair<char*, std::size_t>> slices;
   for (std::size_t size : {std::size_t(3), std::size_t(100000), kLargeBlockSize, std::size_t(17),
                            std::size_t(300000), std::size_t(1)}) {
     char* p = pool.Take(size);
     EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p) % 16, 0u);
-    std::memset(p, int(pieces.size()), size);
-    pieces.emplace_back(p, size);
+    std::memset(p, int(slices.size()), size);
+    slices.emplace_back(p, size);
   }
-  for (std::size_t i = 0; i < pieces.size(); ++i)
-    for (std::size_t k = 0; k < pieces[i].second; k += 4093)
-      ASSERT_EQ(pieces[i].first[k], char(i)) << "piece " << i << " overwritten at " << k;
+  for (std::size_t i = 0; i < slices.size(); ++i)
+    for (std::size_t k = 0; k < slices[i].second; k += 4093)
+      ASSERT_EQ(slices[i].first[k], char(i)) << "slice " << i << " overwritten at " << k;
   // A container growing from heap room into mapped room keeps its values on the way.
   std::vector<quint64, TLargeRoomAllocator<quint64>> values;
   const std::size_t count = 3 * kLargeBlockSize / sizeof(quint64);
