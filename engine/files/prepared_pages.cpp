@@ -25,6 +25,7 @@
 #include "platform/graphics/picture.h"
 #include "platform/printing/printer.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/large_blocks.h"
 #include "platform/rtl/streams.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/ui_service.h"
@@ -83,9 +84,12 @@ int RoundPx(double x) {
   return int(r);
 }
 
-std::unique_ptr<TMemoryStream> NewPageStream() {
+std::unique_ptr<TMemoryStream> NewPageStream(qint64 capacity = 0,
+                                             std::shared_ptr<TMemoryPool> pool = {}) {
   auto stream = std::make_unique<TMemoryStream>();
   stream->SetUtf8Strings(true);
+  if (pool) stream->SetPool(std::move(pool));
+  if (capacity > 0) stream->SetCapacity(capacity);
   stream->WriteUInt8(jqCurrentStreamVersion);
   return stream;
 }
@@ -610,6 +614,10 @@ struct TjqEMFPages::TSharedRecords {
   TCompactMemos memos;
   TCompactDrawer drawer;
   TMemoryStream scratch;
+  // The room of the pages' object streams: the pages of a build are filled one after the
+  // other and kept together, so they are cut from a few large blocks instead of each taking
+  // fresh memory of its own. Renewed when the pages are cleared.
+  std::shared_ptr<TMemoryPool> pool = std::make_shared<TMemoryPool>();
 };
 
 TjqEMFPages::TjqEMFPages(TjqReport* report)
@@ -644,15 +652,16 @@ void TjqEMFPages::Clear() {
   while (!pageList_.empty()) Delete(0);
   shared_->drawer.Clear();
   shared_->memos.Clear();
+  shared_->pool = std::make_shared<TMemoryPool>();
 }
 
 void TjqEMFPages::Insert(int index, const TjqPage& page) {
   auto rec = std::make_unique<TjqPreparedPageRec>();
-  rec->Stream = NewPageStream();
   // Pages of one report are much alike: room for what the page before holds saves growing
   // the new page's stream step by step.
-  if (index > 0 && index <= Count() && pageList_[std::size_t(index - 1)]->Stream)
-    rec->Stream->SetCapacity(pageList_[std::size_t(index - 1)]->Stream->Size() + 1024);
+  const bool after = index > 0 && index <= Count() && pageList_[std::size_t(index - 1)]->Stream;
+  rec->Stream = NewPageStream(after ? pageList_[std::size_t(index - 1)]->Stream->Size() + 1024 : 0,
+                              shared_->pool);
   rec->PaperSize = quint16(page.PaperSize);
   rec->PaperWidth = page.PaperWidth;
   rec->PaperHeight = page.PaperHeight;

@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QHash>
 #include <QMenu>
+#include <optional>
+#include <utility>
 
 #include "engine/model/dataset.h"
 #include "engine/model/designer_protocol.h"
@@ -247,12 +249,29 @@ void TjqMemoView::ExpandMemo() {
 
 void TjqMemoView::RunBeforePrint() {
   ExpandedMemo.Assign(Memo);
-  const QStringList before = ExpandedMemo.ToStringList();
-  if (jqModelLinks.DoBeforePrint && jqCurReport)
+  if (jqModelLinks.DoBeforePrint && jqCurReport) {
+    // The lines are copied aside only when the handler starts to change them (the first
+    // change, or an update batch, announces itself before anything changes): most handlers
+    // leave the text alone, and the copy would be made for every memo of every row.
+    struct Watch {
+      TStringList& lines;
+      std::optional<QStringList> before;
+      TNotifyEvent kept;
+    } watch{ExpandedMemo, std::nullopt, {}};
+    if (ExpandedMemo.UpdateCount() > 0) watch.before = ExpandedMemo.ToStringList();
+    watch.kept = std::exchange(ExpandedMemo.OnChanging, [&watch](TObject* sender) {
+      if (!watch.before) watch.before = watch.lines.ToStringList();
+      if (watch.kept) watch.kept(sender);
+    });
+    const TjqScopeExit restore([&watch] { watch.lines.OnChanging = std::move(watch.kept); });
     jqModelLinks.DoBeforePrint(jqCurReport, ExpandedMemo, this);
-  // A handler that changed the text keeps its text unexpanded. Equal lines mean an equal text;
-  // only lines that differ need the texts compared.
-  if (SameLines(ExpandedMemo, before) || ExpandedMemo.Text() == TextOf(before)) ExpandMemo();
+    // A handler that changed the text keeps its text unexpanded. Equal lines mean an equal
+    // text; only lines that differ need the texts compared.
+    const std::optional<QStringList>& before = watch.before;
+    if (before && !SameLines(ExpandedMemo, *before) && ExpandedMemo.Text() != TextOf(*before))
+      return;
+  }
+  ExpandMemo();
 }
 
 void TjqMemoView::ApplyHighlight() {

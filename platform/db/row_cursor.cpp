@@ -10,7 +10,9 @@ namespace quarnel {
 
 namespace {
 
-constexpr size_t kChunkSize = 1 << 20;
+// The first chunk suits the many small results; a result that outgrows it continues in
+// chunks that may be backed by huge pages.
+constexpr size_t kFirstChunkSize = 256 << 10;
 
 bool IsStringKind(TFieldType t) {
   return t == ftString || t == ftFixedChar || t == ftWideString || t == ftGuid;
@@ -110,18 +112,17 @@ int TRowCursor::AddRow(const std::vector<char>& encoded) {
     for (Chunk& c : chunks_) c.used = 0;
     rows_.back() = nullptr;
     firstHeld_ = static_cast<int>(rows_.size());
-    if (!chunks_.empty() && chunks_.front().size >= need) chunk = &chunks_.front();
+    if (!chunks_.empty() && chunks_.front().block.Size() >= need) chunk = &chunks_.front();
   }
   if (!chunk) {
-    if (chunks_.empty() || chunks_.back().size - chunks_.back().used < need) {
+    if (chunks_.empty() || chunks_.back().block.Size() - chunks_.back().used < need) {
       Chunk c;
-      c.size = std::max(kChunkSize, need);
-      c.data = std::make_unique<char[]>(c.size);
+      c.block = TLargeBlock(std::max(chunks_.empty() ? kFirstChunkSize : kLargeBlockSize, need));
       chunks_.push_back(std::move(c));
     }
     chunk = &chunks_.back();
   }
-  char* dest = chunk->data.get() + chunk->used;
+  char* dest = chunk->block.Data() + chunk->used;
   if (need) std::memcpy(dest, encoded.data(), need);
   chunk->used += need;
   rows_.push_back(dest);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/db/db_types.h"
+#include "platform/rtl/large_blocks.h"
 #include "platform/rtl/variant.h"
 
 namespace quarnel {
@@ -102,12 +103,12 @@ class TRowCursor {
   bool keepOnlyLast_ = false;
   int firstHeld_ = 0;
   struct Chunk {
-    std::unique_ptr<char[]> data;
-    size_t size = 0;
+    TLargeBlock block;
     size_t used = 0;
   };
   std::vector<Chunk> chunks_;
-  std::vector<const char*> rows_;
+  // Grows with the rows like the chunks, so it takes its room the same way.
+  std::vector<const char*, TLargeRoomAllocator<const char*>> rows_;
   std::vector<char> scratch_;
 };
 

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/large_blocks.h"
 
 namespace quarnel {
 
@@ -130,7 +131,7 @@ void TStream::WriteBool16(bool value) { WriteInt16(value ? -1 : 0); }
 qint64 TMemoryStream::Read(void* buffer, qint64 count) {
   if (position_ < 0 || count <= 0 || position_ >= size_) return 0;
   const qint64 n = std::min(count, size_ - position_);
-  std::memcpy(buffer, data_.constData() + position_, static_cast<size_t>(n));
+  std::memcpy(buffer, bytes_ + position_, static_cast<size_t>(n));
   position_ += n;
   return n;
 }
@@ -138,7 +139,9 @@ qint64 TMemoryStream::Read(void* buffer, qint64 count) {
 qint64 TMemoryStream::Write(const void* buffer, qint64 count) {
   if (position_ < 0 || count <= 0) return 0;
   const qint64 end = position_ + count;
-  if (end > data_.size()) Grow(std::max(end, qint64(data_.size()) * 2));
+  if (end > Capacity()) Grow(std::max(end, Capacity() * 2));
+  // A write past the end fills the gap with zeros.
+  if (position_ > size_) std::memset(bytes_ + size_, 0, static_cast<size_t>(position_ - size_));
   std::memcpy(bytes_ + position_, buffer, static_cast<size_t>(count));
   if (end > size_) size_ = end;
   position_ = end;
@@ -162,30 +165,41 @@ qint64 TMemoryStream::Seek(qint64 offset, TSeekOrigin origin) {
 
 void TMemoryStream::SetSize(qint64 size) {
   if (size < 0) size = 0;
-  if (size > data_.size()) {
-    Grow(std::max(size, qint64(data_.size()) * 2));
-  } else if (size < size_) {
-    // Bytes past the end read as zero when the stream grows again.
-    std::memset(data_.data() + size, 0, static_cast<size_t>(size_ - size));
-  }
+  if (size > Capacity()) Grow(std::max(size, Capacity() * 2));
+  // Bytes past the end read as zero when the stream grows again.
+  if (size > size_) std::memset(bytes_ + size_, 0, static_cast<size_t>(size - size_));
   size_ = size;
   if (position_ > size_) position_ = size_;
 }
 
 void TMemoryStream::SetCapacity(qint64 capacity) {
-  if (capacity > data_.size()) Grow(capacity);
+  if (capacity > Capacity()) Grow(capacity);
+}
+
+void TMemoryStream::SetPool(std::shared_ptr<TMemoryPool> pool) {
+  Q_ASSERT(size_ == 0);
+  Clear();
+  pool_ = std::move(pool);
 }
 
 void TMemoryStream::Grow(qint64 capacity) {
-  const qsizetype old = data_.size();
+  // The room past the content is left as it comes: writes and SetSize zero what they expose,
+  // so room that is never used is never touched.
+  if (pool_) {
+    char* room = pool_->Take(static_cast<size_t>(capacity));
+    if (size_ > 0) std::memcpy(room, bytes_, static_cast<size_t>(size_));
+    bytes_ = room;
+    capacity_ = capacity;
+    return;
+  }
   data_.resize(static_cast<qsizetype>(capacity));
   bytes_ = data_.data();
-  std::memset(bytes_ + old, 0, static_cast<size_t>(capacity - old));
 }
 
 void TMemoryStream::Clear() {
   data_.clear();
   bytes_ = nullptr;
+  capacity_ = 0;
   size_ = 0;
   position_ = 0;
 }
@@ -193,6 +207,14 @@ void TMemoryStream::Clear() {
 void TMemoryStream::LoadFromStream(TStream& source) {
   source.SetPosition(0);
   const QByteArray bytes = source.ReadBytes(source.Size());
+  if (pool_) {
+    size_ = 0;
+    if (bytes.size() > capacity_) Grow(bytes.size());
+    if (!bytes.isEmpty()) std::memcpy(bytes_, bytes.constData(), size_t(bytes.size()));
+    size_ = bytes.size();
+    if (position_ > size_) position_ = size_;
+    return;
+  }
   data_ = bytes;
   bytes_ = data_.data();  // detaches from bytes
   size_ = bytes.size();
@@ -204,7 +226,7 @@ void TMemoryStream::LoadFromFile(const QString& fileName) {
   LoadFromStream(file);
 }
 
-void TMemoryStream::SaveToStream(TStream& target) { target.WriteBuffer(data_.constData(), size_); }
+void TMemoryStream::SaveToStream(TStream& target) { target.WriteBuffer(Memory(), size_); }
 
 void TMemoryStream::SaveToFile(const QString& fileName) {
   TFileStream file(fileName, fmCreate);

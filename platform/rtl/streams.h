@@ -81,6 +81,8 @@ class TStream : public TObject {
 
 // A stream over a growable block of memory. Seeking past the end is allowed; a later write
 // fills the gap with zero bytes.
+class TMemoryPool;
+
 class TMemoryStream : public TStream {
   QUARNEL_OBJECT(TMemoryStream, TStream)
 
@@ -94,15 +96,19 @@ class TMemoryStream : public TStream {
   void SetSize(qint64 size) override;
 
   // The bytes; valid until the next write or resize.
-  char* Memory() { return data_.data(); }
-  const char* Memory() const { return data_.constData(); }
+  char* Memory() { return pool_ ? bytes_ : data_.data(); }
+  const char* Memory() const { return pool_ ? bytes_ : data_.constData(); }
   // A copy of the content (Size() bytes).
-  QByteArray Bytes() const { return QByteArray(data_.constData(), qsizetype(size_)); }
+  QByteArray Bytes() const { return QByteArray(Memory(), qsizetype(size_)); }
   void Clear();
   // Room for at least capacity bytes, so that writing up to there does not re-allocate. The
   // room grows by doubling when writes go past it.
   void SetCapacity(qint64 capacity);
-  qint64 Capacity() const { return data_.size(); }
+  qint64 Capacity() const { return pool_ ? capacity_ : data_.size(); }
+  // The room comes from pool, shared with other streams and kept while any of them lives,
+  // rather than from the heap: for many streams that are filled once and then kept. Set
+  // before the first write.
+  void SetPool(std::shared_ptr<TMemoryPool> pool);
 
   // Replaces the content by all of source (read from its start). On a short source the
   // content is unchanged and EReadError is raised.
@@ -114,8 +120,10 @@ class TMemoryStream : public TStream {
  private:
   void Grow(qint64 capacity);
 
-  QByteArray data_;  // capacity, zero past the content; the first size_ bytes are the content
-  char* bytes_ = nullptr;  // data_'s own (detached) bytes, kept for the writes
+  QByteArray data_;        // capacity; the first size_ bytes are the content, the rest unspecified
+  char* bytes_ = nullptr;  // data_'s own (detached) bytes, or the room taken from pool_
+  std::shared_ptr<TMemoryPool> pool_;
+  qint64 capacity_ = 0;  // of the room taken from pool_
   qint64 size_ = 0;
   qint64 position_ = 0;
 };

@@ -5,10 +5,15 @@
 #include <QDir>
 #include <QFile>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <limits>
+#include <memory>
+#include <vector>
 
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/large_blocks.h"
 #include "tests/common/test_support.h"
 
 namespace quarnel {
@@ -131,6 +136,115 @@ TEST(Streams, MemoryStreamPositionSizeAndSeek) {
   for (int i = 0; i < 100000; ++i) big.append(static_cast<char>(i * 7));
   for (int i = 0; i < big.size(); i += 1000) s.WriteBytes(big.mid(i, 1000));
   EXPECT_EQ(s.Bytes(), big);
+}
+
+// A stream whose room comes from a pool behaves as one on the heap, step by step, also when
+// it outgrows its room, and its bytes stay valid after the pool's owner lets go of it.
+TEST(Streams, PooledMemoryStreamMatchesAHeapStream) {
+  struct Step {
+    const char* name;
+    std::function<void(TMemoryStream&)> run;
+  };
+  const QByteArray big(300000, 'x');  // past the pool's first block
+  const Step steps[] = {
+      {"write", [](TMemoryStream& s) { s.WriteBytes("hello"); }},
+      {"gap past the end",
+       [](TMemoryStream& s) {
+         s.SetPosition(9);
+         s.WriteBytes("!");
+       }},
+      {"overwrite inside",
+       [](TMemoryStream& s) {
+         s.SetPosition(1);
+         s.WriteBytes("EL");
+       }},
+      {"shrink", [](TMemoryStream& s) { s.SetSize(3); }},
+      {"regrow shows zeros", [](TMemoryStream& s) { s.SetSize(6); }},
+      {"capacity",
+       [](TMemoryStream& s) {
+         s.SetCapacity(5000);
+         s.WriteBytes("+");
+       }},
+      {"large",
+       [&big](TMemoryStream& s) {
+         s.Seek(0, soFromEnd);
+         s.WriteBytes(big);
+       }},
+      {"doubling",
+       [](TMemoryStream& s) {
+         for (int i = 0; i < 5000; ++i) s.WriteBytes("0123456789");
+       }},
+      {"load",
+       [](TMemoryStream& s) {
+         TBytesStream b(QByteArray("loaded"));
+         s.LoadFromStream(b);
+       }},
+      {"clear and write",
+       [](TMemoryStream& s) {
+         s.Clear();
+         s.WriteBytes("again");
+       }},
+  };
+  TMemoryStream heap;
+  auto pooled = std::make_unique<TMemoryStream>();
+  {
+    auto pool = std::make_shared<TMemoryPool>();
+    pooled->SetPool(pool);
+    // Another stream cutting from the same pool in between must not disturb it.
+    TMemoryStream other;
+    other.SetPool(pool);
+    for (const Step& step : steps) {
+      SCOPED_TRACE(step.name);
+      step.run(heap);
+      step.run(*pooled);
+      other.WriteBytes("interleaved");
+      ASSERT_EQ(pooled->Bytes(), heap.Bytes());
+      EXPECT_EQ(pooled->Position(), heap.Position());
+      EXPECT_GE(pooled->Capacity(), pooled->Size());
+    }
+    EXPECT_EQ(other.Bytes(), QByteArray("interleaved").repeated(int(std::size(steps))));
+  }
+  // The pool lives on with the stream that still uses it.
+  pooled->Seek(0, soFromEnd);
+  pooled->WriteBytes("!");
+  EXPECT_EQ(pooled->Bytes(), QByteArray("again!"));
+  char back[6] = {};
+  pooled->SetPosition(0);
+  EXPECT_EQ(pooled->Read(back, 6), 6);
+  EXPECT_EQ(QByteArray(back, 6), QByteArray("again!"));
+}
+
+// Large blocks hand out the room asked for, also when it is not a whole number of huge pages,
+// and pools hand out disjoint aligned slices.
+TEST(Streams, LargeBlocksAndPools) {
+  for (const std::size_t size : {std::size_t(1), std::size_t(4096), kLargeBlockSize - 1,
+                                 kLargeBlockSize, kLargeBlockSize * 2 + 5}) {
+    SCOPED_TRACE(size);
+    TLargeBlock block(size);
+    ASSERT_NE(block.Data(), nullptr);
+    EXPECT_GE(block.Size(), size);
+    std::memset(block.Data(), 0x5A, size);
+    TLargeBlock moved(std::move(block));
+    EXPECT_EQ(block.Data(), nullptr);
+    EXPECT_EQ(moved.Data()[size - 1], 0x5A);
+  }
+  TMemoryPool pool;
+  std::vector<std::pair<char*, std::size_t>> slices;
+  for (std::size_t size : {std::size_t(3), std::size_t(100000), kLargeBlockSize, std::size_t(17),
+                           std::size_t(300000), std::size_t(1)}) {
+    char* p = pool.Take(size);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p) % 16, 0u);
+    std::memset(p, int(slices.size()), size);
+    slices.emplace_back(p, size);
+  }
+  for (std::size_t i = 0; i < slices.size(); ++i)
+    for (std::size_t k = 0; k < slices[i].second; k += 4093)
+      ASSERT_EQ(slices[i].first[k], char(i)) << "slice " << i << " overwritten at " << k;
+  // A container growing from heap room into mapped room keeps its values on the way.
+  std::vector<quint64, TLargeRoomAllocator<quint64>> values;
+  const std::size_t count = 3 * kLargeBlockSize / sizeof(quint64);
+  for (std::size_t i = 0; i < count; ++i) values.push_back(i * 2654435761u);
+  for (std::size_t i = 0; i < count; i += 997) ASSERT_EQ(values[i], i * 2654435761u) << i;
 }
 
 TEST(Streams, MemoryStreamCapacity) {

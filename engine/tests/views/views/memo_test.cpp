@@ -2,6 +2,7 @@
 // highlight, export lines, drawing probes and its script properties.
 #include <QAction>
 #include <QMenu>
+#include <functional>
 #include <map>
 #include <optional>
 #include <vector>
@@ -530,6 +531,76 @@ TEST_F(MemoTest, ABeforePrintHandlerThatChangesTheTextKeepsItUnexpanded) {
   m.CalcHeight();
   EXPECT_EQ(evaluated, 0);
   EXPECT_EQ(m.ExpandedMemo.Get(0), QStringLiteral("[kept]") + kMark);
+}
+
+// Whether the text is expanded depends on what the handler left, not on whether it touched
+// the lines; a handler of the lines' own change event still hears every change.
+TEST_F(MemoTest, ABeforePrintHandlerThatLeavesTheTextAsItWasHasItExpanded) {
+  jqDocMode = 1;
+  jqCurReport = FakeReport();
+  struct Case {
+    const char* name;
+    std::function<void(TStrings&)> handler;
+    bool expanded;
+    int changes;  // announced to the lines' own OnChanging while the handler runs
+  };
+  const Case cases[] = {
+      {"leaves the lines alone", [](TStrings&) {}, true, 0},
+      {"puts the same line", [](TStrings& l) { l.Put(0, l.Get(0)); }, true, 1},
+      {"an empty batch",
+       [](TStrings& l) {
+         l.BeginUpdate();
+         l.EndUpdate();
+       },
+       true, 1},
+      {"changes and changes back",
+       [](TStrings& l) {
+         const QString first = l.Get(0);
+         l.Put(0, QStringLiteral("x"));
+         l.Put(0, first);
+       },
+       true, 2},
+      {"adds a line and removes it",
+       [](TStrings& l) {
+         l.Add(QStringLiteral("more"));
+         l.Delete(l.Count() - 1);
+       },
+       true, 2},
+      {"changes a line", [](TStrings& l) { l.Put(0, QStringLiteral("[kept]")); }, false, 1},
+      {"changes inside a batch",
+       [](TStrings& l) {
+         l.BeginUpdate();
+         l.Put(1, QStringLiteral("[kept]"));
+         l.EndUpdate();
+       },
+       false, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int evaluated = 0;
+    jqModelLinks.EvaluateBracket = [&](TjqReport*, const QString&) {
+      ++evaluated;
+      return QStringLiteral("v");
+    };
+    int changes = 0;
+    int handlerChanges = -1;
+    jqModelLinks.DoBeforePrint = [&](TjqReport*, TStrings& lines, TjqView*) {
+      const int before = changes;
+      c.handler(lines);
+      handlerChanges = changes - before;
+    };
+    TjqMemoView m;
+    m.SetBounds(0, 0, 200, 40);
+    m.Memo.SetText(QStringLiteral("[X]\r\n[Y]"));
+    m.ExpandedMemo.OnChanging = [&changes](TObject*) { ++changes; };
+    m.CalcHeight();
+    EXPECT_EQ(evaluated > 0, c.expanded);
+    EXPECT_EQ(handlerChanges, c.changes);
+    // The lines' own handler is put back.
+    const int after = changes;
+    m.ExpandedMemo.Add(QStringLiteral("z"));
+    EXPECT_EQ(changes, after + 1);
+  }
 }
 
 TEST_F(MemoTest, ExportedLinesCarryTheirFrameBits) {
