@@ -242,7 +242,11 @@ void TjqDesignerForm::FillInspector() {
   std::vector<char> hasShownValue(size_t(names.size()), 0);
   for (size_t source = 0; source < sources.size(); ++source) {
     TjqObject* object = sources[source];
-    const std::vector<const TjqPropRec*>& records = layouts[size_t(layoutOf[source])].rowRecords;
+    const Layout& layout = layouts[size_t(layoutOf[source])];
+    const std::vector<const TjqPropRec*>& records = layout.rowRecords;
+    // Getters are declared by class: an object of the sample's class reads as the sample's
+    // records say, others as their own do.
+    const bool sampleClass = &object->ClassInfo() == &layout.sample->ClassInfo();
     for (int i = 0; i < names.size(); ++i) {
       const size_t row = size_t(i);
       // Read from the run's sample, whose records are near at hand; the object's are alike.
@@ -258,7 +262,9 @@ void TjqDesignerForm::FillInspector() {
       }
       // A row whose values already differ stays blank whatever this object holds.
       if (common.isEmpty()) continue;
-      Variant value = object->GetPropValue(keys[row]);
+      const TjqPropRec* reader = sampleClass ? rec : rowRecord(source, i);
+      Variant value =
+          reader && reader->Getter ? reader->Getter(*object) : object->GetPropValue(keys[row]);
       if (hasShownValue[row] && SameValue(value, shownValues[row])) continue;
       QString text = VarToStr(value);
       if (text != common && common != kDash) {

@@ -38,9 +38,19 @@ void TjqObject::AddProperty(const QString& propertyName, quint16 kindBits,
   propertyList_.push_back(std::move(rec));
 }
 
+void TjqObject::AddProperty(const QString& propertyName, quint16 kindBits, TjqPropGetter getter) {
+  AddProperty(propertyName, kindBits);
+  propertyList_.back()->Getter = getter;
+}
+
+void TjqObject::ClearGetters() {
+  for (const auto& rec : propertyList_) rec->Getter = nullptr;
+}
+
 void TjqObject::AddEnumProperty(const QString& propertyName, const QString& namesText,
-                                std::initializer_list<Variant> valuesArray) {
+                                std::initializer_list<Variant> valuesArray, TjqPropGetter getter) {
   AddEnumProperty(propertyName, namesText, QList<Variant>(valuesArray));
+  propertyList_.back()->Getter = getter;
 }
 
 void TjqObject::AddEnumProperty(const QString& propertyName, const QString& namesText,

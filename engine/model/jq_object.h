@@ -23,6 +23,10 @@ class TStringList;
 // An inspector editor: called with the object to edit, or nullptr to let the designer use its
 // current selection.
 using TjqEditorHook = std::function<void(TObject* object)>;
+// Reads one declared property of the object that declared it: the same value, of the same type,
+// as the object's GetPropValue gives for the property's name, without comparing names.
+class TjqObject;
+using TjqPropGetter = Variant (*)(TjqObject& object);
 
 // One declared property. The object's PropertyList owns it and its ChoiceNames.
 struct TjqPropRec {
@@ -40,6 +44,10 @@ struct TjqPropRec {
   // chosen name itself is the value. Unassigned for other properties.
   Variant ChoiceValues;
   TjqEditorHook EditorHook;  // empty when the property has no editor
+  // Null when the value is read through GetPropValue by name. A class whose GetPropValue answers
+  // an inherited name itself drops the getters it inherited (ClearGetters). Getters follow from
+  // the class alone: every object of a class declares the same ones.
+  TjqPropGetter Getter = nullptr;
 };
 
 class TjqObject : public TObject {
@@ -65,10 +73,18 @@ class TjqObject : public TObject {
   // A longer name is cut to its first 32 characters. No duplicate check: lookup finds the first.
   void AddProperty(const QString& propertyName, quint16 kindBits,
                    const TjqEditorHook& editorHook = {});
+  void AddProperty(const QString& propertyName, quint16 kindBits, TjqPropGetter getter);
+  // Drops the getters declared so far: for a class whose GetPropValue answers some inherited
+  // names itself.
+  void ClearGetters();
+  // The value of a declared property: through its getter when it has one, else by name.
+  Variant ReadProperty(const TjqPropRec& rec) {
+    return rec.Getter ? rec.Getter(*this) : GetPropValue(rec.PropertyName);
+  }
   // KindBits exactly 32, no editor. namesText is split at every ";". When the first value is
   // itself an array it is the whole value array; a Null element 0 makes ChoiceValues Null.
   void AddEnumProperty(const QString& propertyName, const QString& namesText,
-                       std::initializer_list<Variant> valuesArray);
+                       std::initializer_list<Variant> valuesArray, TjqPropGetter getter = nullptr);
   void AddEnumProperty(const QString& propertyName, const QString& namesText,
                        const QList<Variant>& valuesArray);
   void DelProperty(const QString& propertyName);

@@ -44,6 +44,17 @@ QString JoinLines(const TStrings& lines) {
   return lines.ToStringList().join(QStringLiteral("\r\n"));
 }
 
+// Getters of the declared properties, each giving what GetPropValue gives for the name.
+template <auto Field>
+Variant IntField(TjqObject& object) {
+  return int(static_cast<TjqView&>(object).*Field);
+}
+Variant FrameWidthField(TjqObject& object) {
+  return double(static_cast<TjqView&>(object).FrameWidth);
+}
+Variant VisibleField(TjqObject& object) { return static_cast<TjqView&>(object).Visible; }
+Variant NameField(TjqObject& object) { return static_cast<TjqView&>(object).Name; }
+
 }  // namespace
 
 TjqView::TjqView() {
@@ -224,27 +235,27 @@ void TjqView::DoMethod(const QString& callName, const Variant& arg1, const Varia
 
 void TjqView::DefineProperties() {
   TjqObject::DefineProperties();
-  AddProperty(QStringLiteral("Name"), pkText | pkSingleSelection);
-  AddProperty(QStringLiteral("Left"), pkPixels);
-  AddProperty(QStringLiteral("Top"), pkPixels);
-  AddProperty(QStringLiteral("Width"), pkPixels);
-  AddProperty(QStringLiteral("Height"), pkPixels);
-  AddProperty(QStringLiteral("Flags"), 0);
+  AddProperty(QStringLiteral("Name"), pkText | pkSingleSelection, &NameField);
+  AddProperty(QStringLiteral("Left"), pkPixels, &IntField<&TjqView::Left>);
+  AddProperty(QStringLiteral("Top"), pkPixels, &IntField<&TjqView::Top>);
+  AddProperty(QStringLiteral("Width"), pkPixels, &IntField<&TjqView::Width>);
+  AddProperty(QStringLiteral("Height"), pkPixels, &IntField<&TjqView::Height>);
+  AddProperty(QStringLiteral("Flags"), 0, &IntField<&TjqView::Flags>);
   const QString cls = ClassName();
   if (cls != u"TjqBandView" && cls != u"TjqSubReportView") {
-    AddProperty(QStringLiteral("FrameTyp"), pkInteger);
-    AddProperty(QStringLiteral("FrameWidth"), pkPixels | pkFloat);
-    AddProperty(QStringLiteral("FrameColor"), pkColor);
+    AddProperty(QStringLiteral("FrameTyp"), pkInteger, &IntField<&TjqView::FrameTyp>);
+    AddProperty(QStringLiteral("FrameWidth"), pkPixels | pkFloat, &FrameWidthField);
+    AddProperty(QStringLiteral("FrameColor"), pkColor, &IntField<&TjqView::FrameColor>);
     AddEnumProperty(QStringLiteral("FrameStyle"),
                     QStringLiteral("psSolid;psDash;psDot;psDashDot;psDashDotDot;psDouble"),
-                    {0, 1, 2, 3, 4, 5});
-    AddProperty(QStringLiteral("FillColor"), pkColor);
+                    {0, 1, 2, 3, 4, 5}, &IntField<&TjqView::FrameStyle>);
+    AddProperty(QStringLiteral("FillColor"), pkColor, &IntField<&TjqView::FillColor>);
     AddProperty(QStringLiteral("Tag"), pkEditor | pkSingleSelection, jqTagEditor);
     AddEnumProperty(QStringLiteral("BandAlign"),
                     QStringLiteral("baNone;baLeft;baRight;baCenter;baWidth;baBottom;baTop;baRest"),
-                    {0, 1, 2, 3, 4, 5, 6, 7});
+                    {0, 1, 2, 3, 4, 5, 6, 7}, &IntField<&TjqView::BandAlign>);
   }
-  AddProperty(QStringLiteral("Visible"), pkBoolean);
+  AddProperty(QStringLiteral("Visible"), pkBoolean, &VisibleField);
   AddProperty(QStringLiteral("Memo"), pkEditor | pkSingleSelection, jqMemoEditor);
   AddProperty(QStringLiteral("Memo.Count"), 0);
   AddProperty(QStringLiteral("Restrictions"), pkEditor, jqRestrictionsEditor);

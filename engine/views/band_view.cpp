@@ -126,6 +126,9 @@ QStringList TjqBandView::BandNamesOnPage(std::initializer_list<int> types) const
 
 void TjqBandView::DefineProperties() {
   TjqView::DefineProperties();
+  // While a build runs the band answers its geometry from the run-time band: no inherited
+  // getter may answer for it.
+  ClearGetters();
   const int t = GetBandType();
   if (t != btPageFooter) {
     AddEnumProperty(QStringLiteral("ChildBand"), BandNamesOnPage({btChild}).join(u';'),

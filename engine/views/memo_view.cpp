@@ -76,6 +76,16 @@ QString TextOf(const QStringList& lines) {
 
 const QString kMark(jqLineMark);
 
+// Getters of the declared properties, each giving what GetPropValue gives for the name.
+template <auto Field>
+Variant IntField(TjqObject& object) {
+  return int(static_cast<TjqMemoView&>(object).*Field);
+}
+template <quint16 Bit>
+Variant FlagField(TjqObject& object) {
+  return (static_cast<TjqMemoView&>(object).Flags & Bit) != 0;
+}
+
 }  // namespace
 
 TjqMemoView::TjqMemoView() {
@@ -196,17 +206,23 @@ void TjqMemoView::DefineProperties() {
   AddProperty(QStringLiteral("Font.Style"), 0);
   AddProperty(QStringLiteral("Font.Color"), 0);
   AddProperty(QStringLiteral("Font"), pkEditor, jqFontEditor);
-  AddProperty(QStringLiteral("Alignment"), 0);
+  AddProperty(QStringLiteral("Alignment"), 0, &IntField<&TjqMemoView::Alignment>);
   AddProperty(QStringLiteral("DisplayFormat"), pkEditor, [this](TObject*) { EditFormat(); });
   AddProperty(QStringLiteral("Highlight"), pkEditor, jqHighlightEditor);
-  for (const char* name : {"LineSpacing", "CharSpacing", "GapX", "GapY"})
-    AddProperty(QString::fromLatin1(name), pkInteger);
-  for (const char* name :
-       {"Stretched", "WordWrap", "WordBreak", "AutoWidth", "TextOnly", "Suppress", "HideZeros"})
-    AddProperty(QString::fromLatin1(name), pkBoolean);
+  AddProperty(QStringLiteral("LineSpacing"), pkInteger, &IntField<&TjqMemoView::LineSpacing>);
+  AddProperty(QStringLiteral("CharSpacing"), pkInteger, &IntField<&TjqMemoView::CharSpacing>);
+  AddProperty(QStringLiteral("GapX"), pkInteger, &IntField<&TjqMemoView::GapX>);
+  AddProperty(QStringLiteral("GapY"), pkInteger, &IntField<&TjqMemoView::GapY>);
+  AddProperty(QStringLiteral("Stretched"), pkBoolean, &FlagField<flStretched>);
+  AddProperty(QStringLiteral("WordWrap"), pkBoolean, &FlagField<flWordWrap>);
+  AddProperty(QStringLiteral("WordBreak"), pkBoolean, &FlagField<flWordBreak>);
+  AddProperty(QStringLiteral("AutoWidth"), pkBoolean, &FlagField<flAutoWidth>);
+  AddProperty(QStringLiteral("TextOnly"), pkBoolean, &FlagField<flTextOnly>);
+  AddProperty(QStringLiteral("Suppress"), pkBoolean, &FlagField<flSuppress>);
+  AddProperty(QStringLiteral("HideZeros"), pkBoolean, &FlagField<flHideZeros>);
   AddProperty(QStringLiteral("Lines.Count"), 0);
-  AddProperty(QStringLiteral("Underlines"), pkBoolean);
-  AddProperty(QStringLiteral("RTLReading"), pkBoolean);
+  AddProperty(QStringLiteral("Underlines"), pkBoolean, &FlagField<flUnderlines>);
+  AddProperty(QStringLiteral("RTLReading"), pkBoolean, &FlagField<flRTLReading>);
 }
 
 void TjqMemoView::LoadFromBlobField(TField* field) { jqAssignBlobTo(field, ExpandedMemo); }

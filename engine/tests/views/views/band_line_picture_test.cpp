@@ -345,6 +345,62 @@ TEST_F(BandViewTest, SubReportDrawsItsName) {
   EXPECT_NEAR(page.LeftmostInk(11, 11, 129, 30), 12, 1);
 }
 
+// Every declared property reads the same through ReadProperty as by name, of the same type, on
+// views whose fields all differ from one another and from their defaults; a band being built
+// answers its geometry from the run-time band, not from its own fields.
+TEST_F(BandViewTest, DeclaredPropertiesReadAsByName) {
+  FakeBand rb;
+  rb.geometry = {{QStringLiteral("LEFT"), Variant(501)}, {QStringLiteral("TOP"), Variant(502)},
+                 {QStringLiteral("WIDTH"), Variant(503)}, {QStringLiteral("HEIGHT"), Variant(504)},
+                 {QStringLiteral("VISIBLE"), Variant(true)}};
+  auto fill = [](TjqView& v, quint16 flags) {
+    v.Name = QStringLiteral("V1");
+    v.SetBounds(11, 12, 13, 14);
+    v.Flags = flags;
+    v.FrameTyp = 5;
+    v.FrameWidth = 2.5f;
+    v.FrameColor = 0x123456;
+    v.FrameStyle = 3;
+    v.FillColor = 0x654321;
+    v.BandAlign = 4;
+    v.Visible = false;
+    v.GapX = 6;
+    v.GapY = 8;
+  };
+  for (const quint16 flags : {quint16(0x5555), quint16(0xAAAA)}) {
+    SCOPED_TRACE(flags);
+    TjqMemoView memo;
+    fill(memo, flags);
+    memo.Alignment = 9;
+    memo.LineSpacing = 7;
+    memo.CharSpacing = 3;
+    TjqPictureView picture;
+    fill(picture, flags);
+    TjqLineView line;
+    fill(line, flags);
+    TjqSubReportView sub;
+    fill(sub, flags);
+    TjqBandView band, built;
+    fill(band, flags);
+    fill(built, flags);
+    built.Band = Handle(rb);
+    for (TjqView* view : std::initializer_list<TjqView*>{&memo, &picture, &line, &sub, &band,
+                                                         &built}) {
+      SCOPED_TRACE(view->ClassName().toStdString());
+      jqDocMode = view == &built ? 1 : 0;
+      view->DefineProperties();
+      for (const auto& rec : view->PropertyList()) {
+        const Variant byName = view->GetPropValue(rec->PropertyName);
+        const Variant read = view->ReadProperty(*rec);
+        EXPECT_EQ(read.VarType(), byName.VarType()) << rec->PropertyName.toStdString();
+        EXPECT_EQ(VarToStr(read).toStdString(), VarToStr(byName).toStdString())
+            << rec->PropertyName.toStdString();
+      }
+    }
+    EXPECT_EQ(built.ReadProperty(*built.FindPropRec(QStringLiteral("Left"))), Variant(501));
+  }
+}
+
 TEST_F(ViewsTest, LineViewBecomesHorizontalOrVertical) {
   Page page(200, 100);
   TjqLineView line;
