@@ -103,12 +103,23 @@ void TjqDataDictionary::ForgetRecent() {
 }
 
 bool TjqDataDictionary::RecentFieldValue(const QString& name, Variant& value) {
-  for (const RecentName& r : recent_) {
+  for (RecentName& r : recent_) {
     if (!r.Item.DataSet || r.Name.size() != name.size() || r.Name != name) continue;
-    // A copy: reading the value may run code that changes the caches.
-    const TjqCacheItem item = r.Item;
-    if (!item.DataSet->Active()) return false;
-    TField* field = item.DataSet->FindField(item.FieldName);
+    TDataSet* dataSet = r.Item.DataSet;
+    if (!dataSet->Active()) return false;
+    // The field found last time, while it still stands where it stood under the same name;
+    // otherwise the lookup by name, whose answer is remembered for the next row.
+    const TFields& fields = dataSet->Fields();
+    TField* field = nullptr;
+    if (r.FieldIndex >= 0 && r.FieldIndex < fields.Count() &&
+        fields.Fields(r.FieldIndex)->FieldName() == r.Item.FieldName) {
+      field = fields.Fields(r.FieldIndex);
+    } else {
+      field = dataSet->FindField(r.Item.FieldName);
+      r.FieldIndex = field ? fields.IndexOf(field) : -1;
+    }
+    // Nothing of r is used past this point: reading the value may run code that changes the
+    // caches.
     value = field ? jqGetFieldValue(*field) : Variant::Null();
     return true;
   }

@@ -82,6 +82,9 @@ class TjqDataDictionary final : public TObject {
   struct RecentName {
     QString Name;
     TjqCacheItem Item;
+    // Where the field stood in its data set's field list when last found; checked against
+    // the name before use, since the fields are made anew when the data set reopens.
+    int FieldIndex = -1;
   };
   std::array<RecentName, 8> recent_;
   int nextRecent_ = 0;

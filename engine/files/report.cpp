@@ -608,10 +608,28 @@ bool TjqReport::ChangePrinter(int oldIndex, int newIndex) {
 
 void TjqReport::DoBeforePrint(TStrings& memo, TjqView* view) {
   if (view && view->BlobDataSet && !view->BlobFieldName.isEmpty()) {
-    TField* field = view->BlobDataSet->FindField(view->BlobFieldName);
+    TField* field = FindBlobField(*view->BlobDataSet, view->BlobFieldName);
     if (field && jqIsBlob(field)) view->LoadFromBlobField(field);
   }
   if (OnBeforePrint) OnBeforePrint(memo, view);
+}
+
+TField* TjqReport::FindBlobField(TDataSet& dataSet, const QString& name) {
+  const TFields& fields = dataSet.Fields();
+  for (BlobFieldPlace& place : blobPlaces_) {
+    if (place.DataSet != &dataSet || place.Name != name) continue;
+    if (place.Index >= 0 && place.Index < fields.Count() &&
+        fields.Fields(place.Index)->FieldName() == name)
+      return fields.Fields(place.Index);
+    TField* field = dataSet.FindField(name);
+    place.Index = field ? fields.IndexOf(field) : -1;
+    return field;
+  }
+  TField* field = dataSet.FindField(name);
+  blobPlaces_[std::size_t(nextBlobPlace_)] =
+      BlobFieldPlace{&dataSet, name, field ? fields.IndexOf(field) : -1};
+  nextBlobPlace_ = (nextBlobPlace_ + 1) % int(blobPlaces_.size());
+  return field;
 }
 
 void TjqReport::FireBeginColumn(TjqBand* band) {

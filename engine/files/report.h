@@ -12,6 +12,7 @@
 // form through this component and does not encrypt the file.
 #include <QString>
 #include <QtGlobal>
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -25,6 +26,8 @@
 namespace quarnel {
 
 class TBitmap;
+class TDataSet;
+class TField;
 class TMemoryStream;
 class TPicture;
 class TStream;
@@ -240,6 +243,18 @@ class TjqReport : public TComponent {
 
   TjqDataset* dataset_ = nullptr;
   TComponent* preview_ = nullptr;
+
+  // The field a memo names as its blob source, asked for row after row: found again by its
+  // place in the data set's field list while the field there still has that name (field names
+  // are unique in a data set, so it is the one the lookup by name would give).
+  TField* FindBlobField(TDataSet& dataSet, const QString& name);
+  struct BlobFieldPlace {
+    const TDataSet* DataSet = nullptr;  // only compared, never followed
+    QString Name;
+    int Index = -1;
+  };
+  std::array<BlobFieldPlace, 8> blobPlaces_;
+  int nextBlobPlace_ = 0;
 };
 
 // Fills the engine's links to the report model (model_links.h). Called once at start-up, in

@@ -49,10 +49,10 @@ bool ColumnDateTime(sqlite3_stmt* stmt, int col, TDateTime& value) {
       value = sqlite3_column_double(stmt, col) - 2415018.5;
       return true;
     default: {
-      QString text =
-          QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, col)),
-                            sqlite3_column_bytes(stmt, col));
-      return SQLiteTextToDateTime(text, value);
+      // The parser reads bytes: the column's own UTF-8 goes to it without a detour through
+      // QString and back.
+      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, col));
+      return ParseIsoDateTime(text ? text : "", sqlite3_column_bytes(stmt, col), value);
     }
   }
 }

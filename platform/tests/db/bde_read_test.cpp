@@ -3,6 +3,7 @@
 
 #include "platform/db/bde/query.h"
 #include "platform/db/bde/table.h"
+#include "platform/rtl/formatting.h"
 #include "platform/tests/db/db_test_support.h"
 
 namespace quarnel {
@@ -331,6 +332,42 @@ TEST_F(BdeRead, IndexDefinitionsAndOrder) {
       SqliteRows(file_,
                  QStringLiteral("SELECT * FROM order_lines ORDER BY product_id, quantity, rowid")));
   EXPECT_THROW(t.SetIndexName(QStringLiteral("nope")), EDatabaseError);
+}
+
+// Date columns hold text as SQLite's date functions write it; what is no date reads as null.
+TEST_F(BdeRead, DateTextsReadAsDatesOrNull) {
+  const QString file = QDir(test::scratchDir()).filePath(QStringLiteral("dates.db"));
+  QFile::remove(file);
+  CreateDatabaseFromScript(
+      file, QStringLiteral("CREATE TABLE t (k INTEGER PRIMARY KEY, d DATETIME);"
+                           "INSERT INTO t VALUES (1, '2010-01-31'), (2, '  2024-02-29 13:05:09  '),"
+                           " (3, '1999-12-31T23:59:58'), (4, '2023-02-29'), (5, 'завтра'),"
+                           " (6, CAST(X'FF32' AS TEXT)), (7, '2010-01-31 кц'), (8, 86400),"
+                           " (9, 2451545.5), (10, NULL);"));
+  const char* expected[] = {"2010-01-31 00:00:00",
+                            "2024-02-29 13:05:09",
+                            "1999-12-31 23:59:58",
+                            "",
+                            "",
+                            "",
+                            "",
+                            "1970-01-02 00:00:00",
+                            "2000-01-02 00:00:00",
+                            ""};
+  TQuery q;
+  q.SetDatabaseName(file);
+  q.SetSQL(QStringLiteral("SELECT d FROM t ORDER BY k"));
+  q.Open();
+  for (const char* text : expected) {
+    SCOPED_TRACE(q.RecNo());
+    ASSERT_FALSE(q.Eof());
+    TField* d = q.FieldByName(QStringLiteral("d"));
+    EXPECT_EQ(d->IsNull() ? QString()
+                          : FormatDateTime(QStringLiteral("yyyy-mm-dd hh:nn:ss"), d->AsDateTime()),
+              QString::fromUtf8(text));
+    q.Next();
+  }
+  EXPECT_TRUE(q.Eof());
 }
 
 }  // namespace

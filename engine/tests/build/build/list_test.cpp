@@ -119,5 +119,34 @@ TEST_F(ListBuild, FieldValuesFollowADataSetOpenedAgainDuringTheBuild) {
   EXPECT_EQ(Texts(Decode(), QStringLiteral("Row")), expected);
 }
 
+// A memo naming a text column alone shows the column as its blob; the column is found again
+// each row, and must still be found when a handler reopens its data set with the columns in
+// other places.
+TEST_F(ListBuild, BlobMemoFollowsItsColumnToOtherPlaces) {
+  MakeList(
+      QStringLiteral("SELECT customer_id, name, city FROM customers ORDER BY customer_id "
+                     "LIMIT 8"));
+  TQuery* q = dynamic_cast<TQuery*>(owner.FindComponent(QStringLiteral("Q")));
+  ASSERT_NE(q, nullptr);
+  TQuery* other = AddQuery(QStringLiteral("Q2"), QStringLiteral("DS2"),
+                           QStringLiteral("SELECT notes FROM customers LIMIT 1"));
+  AddMemo(page, QStringLiteral("Note"), 640, 100, 100, 18, QStringLiteral("[Q2.notes]"));
+  report->OnBeforePrint = [&](TStrings&, TjqView* view) {
+    if (view->Name != QStringLiteral("Row")) return;
+    const int id = q->FindField(QStringLiteral("customer_id"))->AsInteger();
+    other->Close();
+    other->SetSQL(
+        (id % 2 ? QStringLiteral("SELECT notes, customer_id FROM customers WHERE customer_id = %1")
+                : QStringLiteral("SELECT customer_id, name, notes FROM customers "
+                                 "WHERE customer_id = %1"))
+            .arg(id));
+    other->Open();
+  };
+  ASSERT_TRUE(report->PrepareReport());
+  EXPECT_EQ(Texts(Decode(), QStringLiteral("Note")),
+            SqliteRows(dbFile,
+                       QStringLiteral("SELECT notes FROM customers ORDER BY customer_id LIMIT 8")));
+}
+
 }  // namespace
 }  // namespace quarnel::test
