@@ -107,17 +107,7 @@ bool TjqDataDictionary::RecentFieldValue(const QString& name, Variant& value) {
     if (!r.Item.DataSet || r.Name.size() != name.size() || r.Name != name) continue;
     TDataSet* dataSet = r.Item.DataSet;
     if (!dataSet->Active()) return false;
-    // The field found last time, while it still stands where it stood under the same name;
-    // otherwise the lookup by name, whose answer is remembered for the next row.
-    const TFields& fields = dataSet->Fields();
-    TField* field = nullptr;
-    if (r.FieldIndex >= 0 && r.FieldIndex < fields.Count() &&
-        fields.Fields(r.FieldIndex)->FieldName() == r.Item.FieldName) {
-      field = fields.Fields(r.FieldIndex);
-    } else {
-      field = dataSet->FindField(r.Item.FieldName);
-      r.FieldIndex = field ? fields.IndexOf(field) : -1;
-    }
+    TField* field = jqFindFieldAt(*dataSet, r.Item.FieldName, r.FieldIndex);
     // Nothing of r is used past this point: reading the value may run code that changes the
     // caches.
     value = field ? jqGetFieldValue(*field) : Variant::Null();

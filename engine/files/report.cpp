@@ -615,21 +615,13 @@ void TjqReport::DoBeforePrint(TStrings& memo, TjqView* view) {
 }
 
 TField* TjqReport::FindBlobField(TDataSet& dataSet, const QString& name) {
-  const TFields& fields = dataSet.Fields();
-  for (BlobFieldPlace& place : blobPlaces_) {
-    if (place.DataSet != &dataSet || place.Name != name) continue;
-    if (place.Index >= 0 && place.Index < fields.Count() &&
-        fields.Fields(place.Index)->FieldName() == name)
-      return fields.Fields(place.Index);
-    TField* field = dataSet.FindField(name);
-    place.Index = field ? fields.IndexOf(field) : -1;
-    return field;
-  }
-  TField* field = dataSet.FindField(name);
-  blobPlaces_[std::size_t(nextBlobPlace_)] =
-      BlobFieldPlace{&dataSet, name, field ? fields.IndexOf(field) : -1};
+  for (BlobFieldPlace& place : blobPlaces_)
+    if (place.DataSet == &dataSet && place.Name == name)
+      return jqFindFieldAt(dataSet, name, place.Index);
+  BlobFieldPlace& place = blobPlaces_[std::size_t(nextBlobPlace_)];
   nextBlobPlace_ = (nextBlobPlace_ + 1) % int(blobPlaces_.size());
-  return field;
+  place = BlobFieldPlace{&dataSet, name, -1};
+  return jqFindFieldAt(dataSet, name, place.Index);
 }
 
 void TjqReport::FireBeginColumn(TjqBand* band) {

@@ -245,8 +245,7 @@ class TjqReport : public TComponent {
   TComponent* preview_ = nullptr;
 
   // The field a memo names as its blob source, asked for row after row: found again by its
-  // place in the data set's field list while the field there still has that name (field names
-  // are unique in a data set, so it is the one the lookup by name would give).
+  // place in the data set's field list (jqFindFieldAt).
   TField* FindBlobField(TDataSet& dataSet, const QString& name);
   struct BlobFieldPlace {
     const TDataSet* DataSet = nullptr;  // only compared, never followed

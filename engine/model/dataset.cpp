@@ -129,6 +129,15 @@ bool TjqDBDataSet::Eof() {
 // ---------------------------------------------------------------------------------------------
 // Helpers over platform data sets
 
+TField* jqFindFieldAt(TDataSet& dataSet, const QString& name, int& place) {
+  const TFields& fields = dataSet.Fields();
+  if (place >= 0 && place < fields.Count() && fields.Fields(place)->FieldName() == name)
+    return fields.Fields(place);
+  TField* field = dataSet.FindField(name);
+  place = field ? fields.IndexOf(field) : -1;
+  return field;
+}
+
 bool jqIsBlob(const TField* field) {
   if (!field) return false;
   switch (field->DataType()) {

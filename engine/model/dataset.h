@@ -91,6 +91,11 @@ class TjqDBDataSet : public TjqDataset {
   bool eof_ = false;    // a reCurrent range has reached its record
 };
 
+// The field of dataSet named name, taken from `place` (where it stood when last found) while the
+// field there still has that name, else found by name; place is set to where it stands, -1 when
+// there is none. Field names are unique in a data set, so the answer is the lookup by name's.
+// For lookups repeated row after row: the fields are made anew when the data set reopens.
+TField* jqFindFieldAt(TDataSet& dataSet, const QString& name, int& place);
 // True for the blob kinds a report loads pictures and texts from (not ftOraClob).
 bool jqIsBlob(const TField* field);
 // The field's content into the stream, which is then rewound to position 0.

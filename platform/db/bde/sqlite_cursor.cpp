@@ -229,11 +229,6 @@ bool ParseIsoDateTime(const char* t, int n, TDateTime& value) {
 
 }  // namespace
 
-bool SQLiteTextToDateTime(const QString& text, TDateTime& value) {
-  QByteArray bytes = text.toUtf8();
-  return ParseIsoDateTime(bytes.constData(), static_cast<int>(bytes.size()), value);
-}
-
 void RaiseSQLiteError(sqlite3* db, int rc, const QString& context) {
   QString message =
       db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));

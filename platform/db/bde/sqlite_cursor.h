@@ -29,7 +29,6 @@ void MapDeclaredType(const QString& declType, TSQLiteColumn& column);
 
 // Dates in SQLite are ISO texts: "YYYY-MM-DD", "HH:MM:SS[.fff]", "YYYY-MM-DD HH:MM:SS[.fff]".
 QString DateTimeToSQLiteText(TDateTime value, TFieldType type);
-bool SQLiteTextToDateTime(const QString& text, TDateTime& value);
 
 // Raises EDBEngineError with the engine's message for result code rc.
 [[noreturn]] void RaiseSQLiteError(sqlite3* db, int rc, const QString& context = QString());
