@@ -48,45 +48,30 @@ void FreeLargeRoom(void* room, std::size_t size) {
     std::free(room);
 }
 
-TLargeBlock::TLargeBlock(std::size_t size) : size_(size) {
-  if (size == 0) return;
-  if (size >= kLargeBlockSize) {
-    // Whole huge pages: the tail of a partly used one would be backed all the same.
-    size_ = WholeHugePages(size);
-    data_ = MapAligned(size_);
-    mapped_ = data_ != nullptr;
-    if (!mapped_) size_ = size;
-  }
-  if (!data_) data_ = static_cast<char*>(std::malloc(size_));
-  if (!data_) throw std::bad_alloc();
-}
+// Whole huge pages from kLargeBlockSize on: the tail of a partly used one is backed all the same.
+TLargeBlock::TLargeBlock(std::size_t size)
+    : data_(static_cast<char*>(
+          AllocateLargeRoom(size >= kLargeBlockSize ? WholeHugePages(size) : size))),
+      size_(size >= kLargeBlockSize ? WholeHugePages(size) : size) {}
 
 TLargeBlock::~TLargeBlock() { Release(); }
 
 TLargeBlock::TLargeBlock(TLargeBlock&& other) noexcept
-    : data_(std::exchange(other.data_, nullptr)),
-      size_(std::exchange(other.size_, 0)),
-      mapped_(std::exchange(other.mapped_, false)) {}
+    : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)) {}
 
 TLargeBlock& TLargeBlock::operator=(TLargeBlock&& other) noexcept {
   if (this != &other) {
     Release();
     data_ = std::exchange(other.data_, nullptr);
     size_ = std::exchange(other.size_, 0);
-    mapped_ = std::exchange(other.mapped_, false);
   }
   return *this;
 }
 
 void TLargeBlock::Release() {
-  if (!data_) return;
-  if (mapped_)
-    munmap(data_, size_);
-  else
-    std::free(data_);
+  FreeLargeRoom(data_, size_);
   data_ = nullptr;
   size_ = 0;
-  mapped_ = false;
 }
 
 char* TMemoryPool::Take(std::size_t size) {

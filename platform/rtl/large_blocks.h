@@ -28,8 +28,7 @@ class TLargeBlock final {
   void Release();
 
   char* data_ = nullptr;
-  std::size_t size_ = 0;
-  bool mapped_ = false;  // mapped on its own rather than taken from the heap
+  std::size_t size_ = 0;  // what was asked of AllocateLargeRoom
 };
 
 // The same room for the storage of a container that may grow large (the row index of a
