@@ -288,6 +288,17 @@ TEST_F(OciEditing, ConstraintsAndDefaults) {
   EXPECT_TRUE(q->Active());
 }
 
+// Appends two records whose ID and SAL both take one number of ed_seq: 100, then 101.
+void AppendTwoNumbered(TOCIQuery& q) {
+  for (const int expected : {100, 101}) {
+    q.Append();
+    EXPECT_EQ(q.FieldByName(QStringLiteral("ID"))->AsInteger(), expected);
+    EXPECT_EQ(q.FieldByName(QStringLiteral("SAL"))->AsInteger(), expected);
+    q.FieldByName(QStringLiteral("NAME"))->SetAsString(QStringLiteral("Номер"));
+    q.Post();
+  }
+}
+
 TEST_F(OciEditing, SequenceValuesAreSharedWithinOnePost) {
   auto q = OpenEmployees(QStringLiteral("id, name, sal"));
   q->OnNewRecord = [](TDataSet* dataSet) {
@@ -297,13 +308,7 @@ TEST_F(OciEditing, SequenceValuesAreSharedWithinOnePost) {
     ds->FieldByName(QStringLiteral("SAL"))
         ->SetAsFloat(ds->GetSequence(QStringLiteral("ed_seq"), true)->NextValue());
   };
-  for (const int expected : {100, 101}) {
-    q->Append();
-    EXPECT_EQ(q->FieldByName(QStringLiteral("ID"))->AsInteger(), expected);
-    EXPECT_EQ(q->FieldByName(QStringLiteral("SAL"))->AsInteger(), expected);
-    q->FieldByName(QStringLiteral("NAME"))->SetAsString(QStringLiteral("Номер"));
-    q->Post();
-  }
+  AppendTwoNumbered(*q);
   EXPECT_EQ(ReadBack(QStringLiteral("select sum(id) + sum(sal) from ed_emp where id >= 100")),
             QStringLiteral("402"));
 }
@@ -318,13 +323,7 @@ TEST_F(OciEditing, NextvalDefaultsShareANumberWithinOnePost) {
   q->FieldByName(QStringLiteral("ID"))->SetDefaultExpression(QStringLiteral("NEXTVAL('ed_seq')"));
   q->FieldByName(QStringLiteral("SAL"))->SetDefaultExpression(QStringLiteral("NEXTVAL('ED_SEQ')"));
   q->Open();
-  for (const int expected : {100, 101}) {
-    q->Append();
-    EXPECT_EQ(q->FieldByName(QStringLiteral("ID"))->AsInteger(), expected);
-    EXPECT_EQ(q->FieldByName(QStringLiteral("SAL"))->AsInteger(), expected);
-    q->FieldByName(QStringLiteral("NAME"))->SetAsString(QStringLiteral("Номер"));
-    q->Post();
-  }
+  AppendTwoNumbered(*q);
   EXPECT_EQ(ReadBack(QStringLiteral("select sum(id) + sum(sal) from ed_emp where id >= 100")),
             QStringLiteral("402"));
 }
