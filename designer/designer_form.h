@@ -8,6 +8,7 @@
 // belong to the editing features (undo, mouse and keys, editors, property window, dialogs, file
 // commands) are declared here and filled in by them; until then they do nothing.
 #include <QAction>
+#include <QHash>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -330,6 +331,9 @@ class TjqDesignerForm : public TjqReportDesigner {
   bool FirstShow = true;
   // One common value per property row: "-" not yet filled, empty when the objects differ.
   std::vector<QString> CommonValues;
+  // The declaration stamp of objects of a fixed-property class right after the property window
+  // declared them: an object whose stamp is still that one holds its class's whole declaration.
+  QHash<const TObject*, quint64> DeclaredStamps;
   bool EditAfterInsert = true;
   QString DocumentName;
   QString CaptionBase;

@@ -73,6 +73,24 @@ void TjqDesignerForm::CreateInspForm() {
     const int pages = jqCurReport ? jqCurReport->Pages->Count() : 0;
     for (int i = 1; i <= pages; ++i) list.Add(QStringLiteral("Page%1").arg(i));
   };
+  InspForm->OnSameObjects = [this](const QStringList& names) {
+    qsizetype k = 0;
+    if (EditedPage)
+      for (const auto& view : EditedPage->ObjectList) {
+        if (k >= names.size()) return false;
+        const QString& name = names[k++];
+        // Listed names share their characters with the objects' until one is renamed.
+        if (!name.isSharedWith(view->Name) && name != view->Name) return false;
+      }
+    const int pages = jqCurReport ? jqCurReport->Pages->Count() : 0;
+    if (names.size() - k != pages) return false;
+    for (int i = 1; i <= pages; ++i, ++k) {
+      const QString& name = names[k];
+      if (!name.startsWith(u"Page") || QStringView(name).mid(4) != QString::number(i))
+        return false;
+    }
+    return true;
+  };
   InspForm->OnPickObject = [this](const QString& name) { SelectObjectByName(name); };
   InspForm->ClearRows();
   InspForm->AddPropertyRow(QString(), Variant(0), {}, nullptr, Variant::Null(), jqpkString);
@@ -121,7 +139,7 @@ void TjqDesignerForm::FillInspector() {
   // layout, whose positions by name find each object's records (the first of a name, as
   // FindPropRec finds it).
   struct Layout {
-    TjqObject* sample = nullptr;  // declared anew in this fill
+    TjqObject* sample = nullptr;  // declared in this fill, or kept as this window declared it
     bool fixed = false;           // its class declares by class alone
     QHash<QString, int> positions;
     std::vector<int> namePositions;
@@ -130,6 +148,7 @@ void TjqDesignerForm::FillInspector() {
   };
   std::vector<Layout> layouts;
   std::vector<int> layoutOf;
+  // For an object just declared: a run goes on while the records are alike.
   auto sameRecords = [](const TjqObject* a, const TjqObject* b) {
     const auto& x = a->PropertyList();
     const auto& y = b->PropertyList();
@@ -165,6 +184,9 @@ void TjqDesignerForm::FillInspector() {
                                              : sources[source]->FindPropRec(name);
   };
   const std::vector<TjqView*> selected = jqSelectedViews(EditedPage);
+  // Entries of deleted objects only waste room: a stamp is never given twice, so an object
+  // born at a freed address never matches its predecessor's.
+  if (size_t(DeclaredStamps.size()) > 4 * selected.size() + 4096) DeclaredStamps.clear();
   if (selected.empty()) {
     EditedPage->DefineProperties();
     for (const auto& rec : EditedPage->PropertyList())
@@ -177,14 +199,20 @@ void TjqDesignerForm::FillInspector() {
     QSet<QString> own;
     for (TjqView* view : selected) {
       // An object of a class that declares by class alone keeps the declarations it holds when
-      // they are those of the run's sample; the last one declares anew, as its editors and
-      // choices are the rows'.
+      // they are still those this window made for it: they are its class's, editor hooks
+      // bound to it included. In a run it reads as the run's sample.
       const Layout* run = layouts.empty() ? nullptr : &layouts.back();
-      const bool keep = view != selected.back() && run && run->fixed &&
-                        &view->ClassInfo() == &run->sample->ClassInfo() &&
-                        sameRecords(run->sample, view);
-      if (!keep) view->DefineProperties();
-      addSource(view, keep);
+      const bool fixed = jqHasFixedProperties(*view);
+      bool keep = fixed && (!run || (run->fixed && &view->ClassInfo() == &run->sample->ClassInfo()));
+      if (keep) {
+        const auto it = DeclaredStamps.constFind(view);
+        keep = it != DeclaredStamps.constEnd() && *it == view->DeclarationStamp();
+      }
+      if (!keep) {
+        view->DefineProperties();
+        if (fixed) DeclaredStamps[view] = view->DeclarationStamp();
+      }
+      addSource(view, keep && run);
       const size_t source = sources.size() - 1;
       // An object laid out as the one before it leaves the names as they are.
       if (source > 0 && layoutOf[source] == layoutOf[source - 1]) continue;
@@ -256,7 +284,7 @@ void TjqDesignerForm::FillInspector() {
       if ((rec->KindBits & jqpkEditor) && !(rec->KindBits & jqpkString)) {
         if (editorTexts[row].isEmpty())
           editorTexts[row] = QLatin1Char('(') + names[i] + QLatin1Char(')');
-        common = editorTexts[row];
+        if (!common.isSharedWith(editorTexts[row])) common = editorTexts[row];
         hasShownValue[row] = 0;
         continue;
       }

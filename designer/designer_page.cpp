@@ -1,5 +1,6 @@
 #include "designer/designer_page.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -39,33 +40,24 @@ TjqDesignerPage::TjqDesignerPage(TjqDesignerForm* designer, QWidget* parent)
 
 TjqDesignerPage::~TjqDesignerPage() = default;
 
-bool TjqDesignerPage::EnsureBuffer() {
-  const QSize size(std::max(1, width()), std::max(1, height()));
-  if (canvas_ && buffer_.size() == size) return false;
-  canvas_.reset();
-  buffer_ = QImage(size, QImage::Format_RGB32);
-  buffer_.fill(Qt::white);
-  canvas_ = std::make_unique<TSurfaceCanvas>(&buffer_);
-  return true;
-}
+bool TjqDesignerPage::EnsureBuffer() { return buffer_.SetSize(width(), height()); }
 
 TCanvas& TjqDesignerPage::Canvas() {
   EnsureBuffer();
-  return *canvas_;
+  return buffer_.Canvas();
 }
 
 const QImage& TjqDesignerPage::Image() {
   if (EnsureBuffer()) DrawPage(10000, nullptr);
-  canvas_->EndPaint();
-  return buffer_;
+  return buffer_.Image();
 }
 
 void TjqDesignerPage::Paint(TCanvas&) {}
 
-void TjqDesignerPage::paintEvent(QPaintEvent*) {
-  const QImage& image = Image();
+void TjqDesignerPage::paintEvent(QPaintEvent* event) {
+  Image();
   QPainter painter(this);
-  painter.drawImage(0, 0, image);
+  buffer_.PaintOn(painter, event->region());
 }
 
 void TjqDesignerPage::Resized() {
@@ -109,7 +101,7 @@ void TjqDesignerPage::DrawPage(int limit, const TRegion* region) {
   if (!page || DrawingSuspended) return;
   EnsureBuffer();
   const TjqMeasureCacheScope measured(measures_);
-  TCanvas& canvas = *canvas_;
+  TCanvas& canvas = buffer_.Canvas();
   std::unique_ptr<TBitmap> scriptBadge = jqLocale()->LoadBmp(QStringLiteral("JQ_SCRIPT"));
   std::unique_ptr<TBitmap> highlightBadge = jqLocale()->LoadBmp(QStringLiteral("JQ_HIGHLIGHT"));
   jqDocMode = 0;

@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "designer/designer_page_canvas.h"
 #include "designer/tool_control.h"
 #include "engine/views/memo_layout.h"
 #include "platform/graphics/canvas.h"
@@ -132,8 +133,7 @@ class TjqDesignerPage : public TjqCustomControl {
   bool AcceptsField(const QDropEvent* event) const;
 
   TCursor cursor_ = crDefault;
-  QImage buffer_;
-  std::unique_ptr<TImageCanvas> canvas_;
+  TSurfaceBuffer buffer_;
   // The clip regions of the last redraw with what they were made from: a redraw of the same
   // objects in the same places over the same area draws with the same clips.
   struct ClipPlan {

@@ -2,11 +2,13 @@
 
 #include <QGlyphRun>
 #include <QHash>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QTextLayout>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -63,6 +65,7 @@ struct TSurfaceCanvas::GlyphCache {
     QPointF fraction{-1, -1};
     bool usable = false;
     std::vector<QRect> rows;
+    QRect extent;  // of the rows
   };
   struct Glyphs {
     QList<QGlyphRun> runs;  // placed with the top of the line at 0
@@ -231,6 +234,17 @@ bool TSurfaceCanvas::PainterClipNow(const QRegion*& clip) const {
   return true;
 }
 
+bool TSurfaceCanvas::Within(const QRect& rect, const QRegion* clip) const {
+  if (rect.isEmpty() || !image_->rect().contains(rect)) return false;
+  if (!clip) return true;
+  const QRect* const end = clip->end();
+  const QRect* it = std::partition_point(clip->begin(), end,
+                                         [&](const QRect& c) { return c.bottom() < rect.top(); });
+  for (; it != end && it->top() <= rect.top(); ++it)
+    if (it->contains(rect)) return true;
+  return false;
+}
+
 void TSurfaceCanvas::PaintParts(const QRect& rect, const QRegion* clip, const QImage* pattern,
                                 QRgb color) {
   const int left = std::max(rect.left(), 0), right = std::min(rect.right(), image_->width() - 1);
@@ -379,14 +393,82 @@ void TSurfaceCanvas::DrawTextPiece(QPainter& painter, const QPointF& baseline,
     if (mask.fraction != fraction) {
       MakeMask(painter, glyphs.runs, glyphs.bounds, fraction, mask.rows, mask.usable);
       mask.fraction = fraction;
+      mask.extent = QRect();
+      for (const QRect& row : mask.rows) mask.extent |= row;
     }
     if (mask.usable) {
       const QPoint at = corner.toPoint();
-      for (const QRect& row : mask.rows) PaintParts(row.translated(at), clip, nullptr, color.rgb());
+      const QRgb rgb = color.rgb();
+      if (Within(mask.extent.translated(at), clip)) {
+        // Wholly inside the image and the clip, as most texts are: no clipping per row.
+        uchar* const bits = image_->bits();
+        const qsizetype stride = image_->bytesPerLine();
+        for (const QRect& row : mask.rows) {
+          const QRect r = row.translated(at);
+          for (int y = r.top(); y <= r.bottom(); ++y)
+            std::fill_n(reinterpret_cast<QRgb*>(bits + y * stride) + r.left(), r.width(), rgb);
+        }
+        return;
+      }
+      for (const QRect& row : mask.rows) PaintParts(row.translated(at), clip, nullptr, rgb);
       return;
     }
   }
   for (const QGlyphRun& run : glyphs.runs) painter.drawGlyphRun(origin, run);
+}
+
+bool TSurfaceBuffer::SetSize(int width, int height) {
+  const QSize size(std::max(1, width), std::max(1, height));
+  if (canvas_ && image_.size() == size) return false;
+  canvas_.reset();
+  image_ = QImage(size, QImage::Format_RGB32);
+  image_.fill(Qt::white);
+  canvas_ = std::make_unique<TSurfaceCanvas>(&image_);
+  return true;
+}
+
+TCanvas& TSurfaceBuffer::Canvas() {
+  if (!canvas_) SetSize(1, 1);
+  return *canvas_;
+}
+
+const QImage& TSurfaceBuffer::Image() {
+  if (canvas_) canvas_->EndPaint();
+  return image_;
+}
+
+void TSurfaceBuffer::PaintOn(QPainter& painter, const QRegion& region) {
+  const QImage& image = Image();
+  // Under a clip of several rectangles (a widget partly covered by its children) the painter
+  // draws an image span by span, waking its helper threads each time. The rows of the
+  // region's rectangles are copied instead where the painter writes plain pixels of the same
+  // format at a whole-pixel offset: the same pixels.
+  QPaintEngine* engine = painter.paintEngine();
+  QPaintDevice* device = engine ? engine->paintDevice() : nullptr;
+  const QTransform& transform = painter.deviceTransform();
+  if (device && device->devType() == QInternal::Image &&
+      transform.type() <= QTransform::TxTranslate && transform.dx() == std::floor(transform.dx()) &&
+      transform.dy() == std::floor(transform.dy()) && painter.opacity() == 1.0 &&
+      painter.compositionMode() == QPainter::CompositionMode_SourceOver) {
+    auto* target = static_cast<QImage*>(device);
+    if (target->format() == image.format() && target->devicePixelRatio() == 1.0 &&
+        image.devicePixelRatio() == 1.0) {
+      const QPoint offset(int(transform.dx()), int(transform.dy()));
+      const QRect bounds = image.rect().translated(offset) & target->rect();
+      uchar* const bits = target->bits();
+      const qsizetype stride = target->bytesPerLine();
+      for (const QRect& part : region) {
+        const QRect r = part.translated(offset) & bounds;
+        if (r.isEmpty()) continue;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+          std::memcpy(bits + y * stride + r.left() * 4,
+                      image.constScanLine(y - offset.y()) + (r.left() - offset.x()) * 4,
+                      size_t(r.width()) * 4);
+      }
+      return;
+    }
+  }
+  painter.drawImage(0, 0, image);
 }
 
 }  // namespace quarnel

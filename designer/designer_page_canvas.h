@@ -1,7 +1,10 @@
 #pragma once
-// TSurfaceCanvas: the canvas of the design surface's back buffer, tuned for redrawing the same
-// page again and again. It draws the same pixels as a plain image canvas.
+// TSurfaceCanvas: the canvas of the designer's back buffers (the design surface, the property
+// grid), tuned for redrawing the same things again and again. It draws the same pixels as a
+// plain image canvas.
 #include <QImage>
+#include <QPainter>
+#include <QRegion>
 #include <memory>
 
 #include "platform/graphics/canvas.h"
@@ -37,6 +40,8 @@ class TSurfaceCanvas final : public TImageCanvas {
   // Paints rect's parts that lie in the image and in clip (nullptr: everywhere) with the
   // colour, or with the pattern tiled from the device's origin.
   void PaintParts(const QRect& rect, const QRegion* clip, const QImage* pattern, QRgb color);
+  // True when rect lies wholly in the image and in clip (nullptr: everywhere).
+  bool Within(const QRect& rect, const QRegion* clip) const;
   // The painter's fill in strips (see the .cpp).
   void FillStrips(const TRect& rect);
   // True when this call may write pixels itself, with the clip the painter would apply
@@ -56,6 +61,26 @@ class TSurfaceCanvas final : public TImageCanvas {
     QRegion region;
   };
   PainterClip painterClip_;
+};
+
+// A back buffer of 32-bit pixels drawn through a TSurfaceCanvas.
+class TSurfaceBuffer {
+ public:
+  // At least 1x1. True when the pixels were made anew (then all white); else they are kept.
+  bool SetSize(int width, int height);
+  bool Empty() const { return !canvas_; }
+  int Width() const { return image_.width(); }
+  int Height() const { return image_.height(); }
+  TCanvas& Canvas();
+  // The pixels, with any painting ended.
+  const QImage& Image();
+  // Shows the pixels at the widget's origin through the widget's painter, in the parts of
+  // region (the paint event's).
+  void PaintOn(QPainter& painter, const QRegion& region);
+
+ private:
+  QImage image_;
+  std::unique_ptr<TSurfaceCanvas> canvas_;
 };
 
 }  // namespace quarnel

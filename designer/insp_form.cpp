@@ -172,21 +172,21 @@ namespace {
 // The grid surface: copies the back buffer, input goes to the form's event filter.
 class TInspPaintBox : public QWidget {
  public:
-  TInspPaintBox(QWidget* parent, TBitmap& buffer) : QWidget(parent), buffer_(buffer) {
+  TInspPaintBox(QWidget* parent, TSurfaceBuffer& buffer) : QWidget(parent), buffer_(buffer) {
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
   }
   std::function<void()> OnPaint;
 
  protected:
-  void paintEvent(QPaintEvent*) override {
+  void paintEvent(QPaintEvent* event) override {
     if (OnPaint) OnPaint();
     QPainter p(this);
-    p.drawImage(0, 0, buffer_.Image());
+    buffer_.PaintOn(p, event->region());
   }
 
  private:
-  TBitmap& buffer_;
+  TSurfaceBuffer& buffer_;
 };
 
 // The object box: the open list shows the names; the closed box shows the text the form gives.
@@ -426,7 +426,9 @@ void TjqInspForm::SelectRow(int index) {
   PopupList->hide();
   Edit1->setReadOnly((p->KindBits & jqpkEditor) && !(p->KindBits & jqpkString));
   PlaceSelected();
-  Edit1->setText(p->ValueText);
+  // Setting the same text again lays the box out anew for nothing; it would only clear an
+  // undo history, so it is skipped only when there is none.
+  if (Edit1->isUndoAvailable() || Edit1->text() != p->ValueText) Edit1->setText(p->ValueText);
   Edit1->selectAll();
   Edit1->setModified(false);
   // Keep the row in view.
@@ -490,10 +492,14 @@ QString TjqInspForm::ObjectBoxText() const {
 void TjqInspForm::FillObjectList() {
   listBusy_ = true;
   TStringList list;
-  if (OnListObjects) OnListObjects(list);
-  const QStringList given = list.ToStringList();
+  QStringList given;
+  const bool listed = !(givenListed_ && OnSameObjects && OnSameObjects(givenNames_));
+  if (listed) {
+    if (OnListObjects) OnListObjects(list);
+    given = list.ToStringList();
+  }
   // The same names as last time sort the same.
-  if (given != givenNames_) {
+  if (listed && given != givenNames_) {
     // In the order and with the duplicates left out as a sorted list takes them, sorted once
     // instead of inserted one by one: of equal names the first given stays.
     std::vector<int> order(size_t(list.Count()));
@@ -508,6 +514,7 @@ void TjqInspForm::FillObjectList() {
     givenNames_ = given;
     boxHoldsSorted_ = false;
   }
+  givenListed_ = true;
   const QStringList& names = sortedNames_;
   // The box is filled again only when the names changed: refilling it item by item is slow,
   // and so is reading its items back.

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "designer/designer_page_canvas.h"
 #include "engine/model/jq_object.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/color.h"
@@ -124,7 +125,7 @@ class TjqInspForm : public TForm {
   int LineHeight = 16;
   int PaintWidth = 0;
   int SplitX = 75;
-  TBitmap BackBuffer;
+  TSurfaceBuffer BackBuffer;
   bool LayoutBusy = false;
   bool Committing = false;
   int UnfoldedHeight = 0;
@@ -133,6 +134,9 @@ class TjqInspForm : public TForm {
   TInspPanel* RowPanel = nullptr;
   TNotifyEvent OnFoldChanged;
   std::function<void(TStrings& list)> OnListObjects;
+  // Optional: true when OnListObjects would list exactly these names, in this order; spares the
+  // listing on every refresh of a page with many objects.
+  std::function<bool(const QStringList& names)> OnSameObjects;
   std::function<void(const QString& name)> OnPickObject;
   bool SplitterDrag = false;
   QString LastRowName;
@@ -165,6 +169,7 @@ class TjqInspForm : public TForm {
   int ListedIndex() const;
   // The names the object box was last given, and those names sorted for it.
   QStringList givenNames_;
+  bool givenListed_ = false;  // givenNames_ came from OnListObjects
   QStringList sortedNames_;
   // The box's items are sortedNames_ as they are: set when the form filled it, cleared by any
   // change of its items.

@@ -1,5 +1,7 @@
 #include "engine/model/jq_object.h"
 
+#include <atomic>
+
 #include "engine/model/globals.h"
 #include "engine/model/stream_utils.h"
 #include "engine/script/parser.h"
@@ -27,7 +29,15 @@ void TjqObject::DoMethod(const QString&, const Variant&, const Variant&, const V
 
 void TjqObject::DefineProperties() { ClearPropList(); }
 
-void TjqObject::ClearPropList() { propertyList_.clear(); }
+void TjqObject::Declared() {
+  static std::atomic<quint64> last{0};
+  declarationStamp_ = last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+void TjqObject::ClearPropList() {
+  propertyList_.clear();
+  Declared();
+}
 
 void TjqObject::AddProperty(const QString& propertyName, quint16 kindBits,
                             const TjqEditorHook& editorHook) {
@@ -36,6 +46,7 @@ void TjqObject::AddProperty(const QString& propertyName, quint16 kindBits,
   rec->KindBits = kindBits;
   rec->EditorHook = editorHook;
   propertyList_.push_back(std::move(rec));
+  Declared();
 }
 
 void TjqObject::AddProperty(const QString& propertyName, quint16 kindBits, TjqPropGetter getter) {
@@ -45,6 +56,7 @@ void TjqObject::AddProperty(const QString& propertyName, quint16 kindBits, TjqPr
 
 void TjqObject::ClearGetters() {
   for (const auto& rec : propertyList_) rec->Getter = nullptr;
+  Declared();
 }
 
 void TjqObject::AddEnumProperty(const QString& propertyName, const QString& namesText,
@@ -72,12 +84,14 @@ void TjqObject::AddEnumProperty(const QString& propertyName, const QString& name
   else
     rec->ChoiceValues = values;
   propertyList_.push_back(std::move(rec));
+  Declared();
 }
 
 void TjqObject::DelProperty(const QString& propertyName) {
   for (auto it = propertyList_.begin(); it != propertyList_.end(); ++it) {
     if (AnsiSameText((*it)->PropertyName, propertyName)) {
       propertyList_.erase(it);
+      Declared();
       return;
     }
   }

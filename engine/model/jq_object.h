@@ -59,6 +59,9 @@ class TjqObject : public TObject {
 
   // Declaration order is the order of lookup and of the inspector before its own sorting.
   const std::vector<std::unique_ptr<TjqPropRec>>& PropertyList() const { return propertyList_; }
+  // Changes whenever the list does (cleared, added to, cut, getters dropped); never the same
+  // for two changes in the process, so a value taken once tells whether the list is as it was.
+  quint64 DeclarationStamp() const { return declarationStamp_; }
 
   virtual void SetPropValue(const QString& propertyName, const Variant& value);
   virtual Variant GetPropValue(const QString& propertyName);
@@ -104,7 +107,10 @@ class TjqObject : public TObject {
                               const Variant& arg3, Variant& answer);
 
  private:
+  void Declared();
+
   std::vector<std::unique_ptr<TjqPropRec>> propertyList_;
+  quint64 declarationStamp_ = 0;
 };
 
 }  // namespace quarnel

@@ -27,6 +27,13 @@ struct TCanvas::SavedState {
 
 namespace {
 
+// Equal fonts but for their colour.
+bool SameFace(const TFontData& a, const TFontData& b) {
+  return a.Name == b.Name && a.Height == b.Height && a.PixelsPerInch == b.PixelsPerInch &&
+         a.Style == b.Style && a.Charset == b.Charset && a.Pitch == b.Pitch &&
+         a.Escapement == b.Escapement && a.Orientation == b.Orientation;
+}
+
 // Dash lengths of styled one-pixel pens: on, off, on, off, ...
 std::span<const int> DashPattern(TPenStyle style) {
   static constexpr int dash[] = {18, 6};
@@ -599,8 +606,20 @@ void TCanvas::DoPolyline(const QList<TPoint>& points) {
 // ---- text ----
 
 const QFont& TCanvas::CurrentQFont() {
-  if (!qfont_ || qfont_->first != font_.Data()) qfont_.emplace(font_.Data(), ToQFont(font_.Data()));
+  // The colour is the pen's business, not the face's: texts of one face in several colours
+  // share the QFont.
+  const TFontData& fd = font_.Data();
+  if (!qfont_ || !SameFace(qfont_->first, fd)) {
+    qfont_.emplace(fd, ToQFont(fd));
+    qfontAscent_ = -1;
+  }
   return qfont_->second;
+}
+
+int TCanvas::CurrentAscent() {
+  const QFont& qf = CurrentQFont();
+  if (qfontAscent_ < 0) qfontAscent_ = QFontMetrics(qf).ascent();
+  return qfontAscent_;
 }
 
 QSize TCanvas::TextExtent(const QString& text) {
@@ -646,6 +665,7 @@ void TCanvas::DoText(int x, int y, unsigned options, const TRect* clip, const QS
   if (!p) return;
   const TFontData& fd = font_.Data();
   const QFont& qf = CurrentQFont();
+  const int ascent = CurrentAscent();
   const QFontMetrics fm(qf);
   if ((options & ETO_OPAQUE) && clip)
     p->fillRect(clip->Normalized().ToQRect(), ColorToQColor(bkColor_));
@@ -678,11 +698,11 @@ void TCanvas::DoText(int x, int y, unsigned options, const TRect* clip, const QS
     for (int shift = 0; shift < passes; ++shift) {
       if (options & ETO_RTLREADING) {
         p->setLayoutDirection(Qt::RightToLeft);
-        p->drawText(QPointF(ox + shift, oy + fm.ascent()), text);
+        p->drawText(QPointF(ox + shift, oy + ascent), text);
         p->setLayoutDirection(Qt::LeftToRight);
       } else {
         for (const TextPiece& piece : layout.Pieces)
-          DrawTextPiece(*p, QPointF(ox + piece.X + shift, oy + fm.ascent()), piece.Text);
+          DrawTextPiece(*p, QPointF(ox + piece.X + shift, oy + ascent), piece.Text);
       }
     }
   }

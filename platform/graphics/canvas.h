@@ -263,11 +263,14 @@ class TCanvas : public TObject {
   void PaintShape(const std::function<void(QPainter&)>& paint);
   void FillWithBrush(const QRegion& area);
   void SetClip(std::optional<QRegion> clip);
-  // The QFont of the current font, made once while the font stays the same.
+  // The QFont of the current font, made once while the font stays the same (its colour aside).
   const QFont& CurrentQFont();
+  // The ascent of CurrentQFont, as QFontMetrics gives it.
+  int CurrentAscent();
 
   TFont font_;
   std::optional<std::pair<TFontData, QFont>> qfont_;
+  int qfontAscent_ = -1;  // of qfont_, -1 until asked
   TPen pen_;
   TBrush brush_;
   TPoint penPos_;

@@ -171,6 +171,102 @@ TEST_F(CommonPropertiesTest, RowsAreThoseOfThePlainReading) {
   }
 }
 
+std::vector<ShownRow> ShownRows(TjqInspForm& insp) {
+  std::vector<ShownRow> shown;
+  for (int i = 0; i < insp.RowCount(); ++i) {
+    const TProp& prop = *insp.RowList[size_t(i)].second;
+    shown.push_back({insp.RowName(i), prop.ValueText, prop.KindBits,
+                     prop.ChoiceNames ? prop.ChoiceNames->ToStringList() : QStringList(),
+                     bool(prop.EditorMethod)});
+  }
+  return shown;
+}
+
+// A refresh that follows another keeps the declarations the window made while they are
+// unchanged; whatever changed in between shows as the plain reading shows it.
+TEST_F(CommonPropertiesTest, ARefreshAfterARefreshShowsWhatChanged) {
+  TjqMemoView* a = Memo(QStringLiteral("Memo1"), 36, 36, 100, 20);
+  TjqMemoView* b = Memo(QStringLiteral("Memo2"), 36, 80, 100, 20);
+  TjqMemoView* c = Memo(QStringLiteral("Memo3"), 36, 120, 100, 20);
+  auto line = std::make_unique<TjqLineView>();
+  line->Name = QStringLiteral("Line1");
+  line->SetBounds(200, 100, 50, 1);
+  TjqView* ln = line.get();
+  page->Add(std::move(line));
+  struct Case {
+    const char* name;
+    std::vector<TjqView*> selection;
+    std::function<void()> between;
+  };
+  const Case cases[] = {
+      {"nothing changed", {a, b, c}, [] {}},
+      {"a value changed", {a, b, c}, [b] { b->GapX = 7; }},
+      {"the last one's value changed", {a, b, c}, [c] { c->Flags ^= TjqMemoView::flWordWrap; }},
+      {"a list cut in the middle", {a, b, c}, [b] { b->DelProperty(QStringLiteral("GapX")); }},
+      {"the first one's list cleared", {a, b, c}, [a] { a->ClearPropList(); }},
+      {"the last one's list cut", {a, b, c}, [c] { c->DelProperty(QStringLiteral("Font")); }},
+      {"one memo, cut", {b}, [b] { b->DelProperty(QStringLiteral("Alignment")); }},
+      {"memo, line, memo", {a, ln, c}, [ln] { ln->DelProperty(QStringLiteral("Left")); }},
+  };
+  for (const Case& kase : cases) {
+    SCOPED_TRACE(kase.name);
+    Select({});
+    for (TjqView* v : kase.selection) v->Selected = 1;
+    jqSelectedCount = int(kase.selection.size());
+    form->RefreshInspector();
+    kase.between();
+    form->RefreshInspector();
+    // Taken first: the rows point into the declarations.
+    const std::vector<ShownRow> shown = ShownRows(Insp());
+    // Every object holds its whole declaration again.
+    for (TjqView* v : kase.selection) {
+      const quint64 stamp = v->DeclarationStamp();
+      const size_t count = v->PropertyList().size();
+      v->DefineProperties();
+      EXPECT_EQ(count, v->PropertyList().size()) << v->Name.toStdString();
+      EXPECT_NE(stamp, v->DeclarationStamp());
+    }
+    EXPECT_EQ(shown, PlainRows(*form, *page));
+    EXPECT_FALSE(shown.empty());
+  }
+  // Unchanged objects are not declared again.
+  Select({a, b, c});
+  form->RefreshInspector();
+  const quint64 stamps[] = {a->DeclarationStamp(), b->DeclarationStamp(), c->DeclarationStamp()};
+  form->RefreshInspector();
+  EXPECT_EQ(a->DeclarationStamp(), stamps[0]);
+  EXPECT_EQ(b->DeclarationStamp(), stamps[1]);
+  EXPECT_EQ(c->DeclarationStamp(), stamps[2]);
+  // The last one's editors are its own.
+  const int font = Row(QStringLiteral("DisplayFormat"));
+  ASSERT_GE(font, 0);
+  EXPECT_TRUE(Insp().RowList[size_t(font)].second->EditorMethod);
+}
+
+// The object box follows renames and new objects between refreshes.
+TEST_F(CommonPropertiesTest, ObjectBoxFollowsNamesBetweenRefreshes) {
+  TjqMemoView* a = Memo(QStringLiteral("Memo1"), 36, 36, 100, 20);
+  TjqMemoView* b = Memo(QStringLiteral("Memo2"), 36, 80, 100, 20);
+  auto items = [this] {
+    QStringList list;
+    for (int i = 0; i < Insp().CB1->count(); ++i) list << Insp().CB1->itemText(i);
+    return list;
+  };
+  // With several objects selected the box names none and is listed on every refresh.
+  Select({a, b});
+  form->RefreshInspector();
+  EXPECT_EQ(items(), QStringList({"Memo1", "Memo2", "Page1"}));
+  a->Name = QStringLiteral("Total");
+  form->RefreshInspector();
+  EXPECT_EQ(items(), QStringList({"Memo2", "Page1", "Total"}));
+  Memo(QStringLiteral("Memo3"), 36, 120, 100, 20);
+  form->RefreshInspector();
+  EXPECT_EQ(items(), QStringList({"Memo2", "Memo3", "Page1", "Total"}));
+  report.Pages->Add();
+  form->RefreshInspector();
+  EXPECT_EQ(items(), QStringList({"Memo2", "Memo3", "Page1", "Page2", "Total"}));
+}
+
 TEST_F(CommonPropertiesTest, InspFormExistsWithOneEmptyRowAndF11ShowsIt) {
   ASSERT_NE(form->InspForm, nullptr);
   Insp().hide();

@@ -321,6 +321,36 @@ TEST_F(InspFormTest, GridPixelsAreThoseOfThePlainPainting) {
   }
 }
 
+// The grid reaches its window by row copies where it can; the pixels must be those of the
+// back buffer, at the right offset, only inside the region painted.
+TEST_F(InspFormTest, GridShownThroughARegionIsTheBackBuffer) {
+  QWidget* box = form.PaintBox1;
+  const QSize size = box->size();
+  ASSERT_GT(size.width(), 40);
+  ASSERT_GT(size.height(), 40);
+  const QRegion region = QRegion(2, 1, size.width() / 2, 17) + QRegion(9, 30, 25, size.height());
+  for (QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied}) {
+    SCOPED_TRACE(int(format));
+    QImage target(size + QSize(20, 20), format);
+    target.fill(Qt::magenta);
+    // The region's top left lands at the target offset.
+    const QPoint offset(7, 3);
+    const QPoint shift = offset - region.boundingRect().topLeft();
+    box->render(&target, offset, region, QWidget::DrawWindowBackground);
+    const QImage& buffer = form.BackBuffer.Image();
+    for (int y = 0; y < target.height(); ++y)
+      for (int x = 0; x < target.width(); ++x) {
+        const QPoint at = QPoint(x, y) - shift;
+        const bool inside = region.contains(at) && QRect(QPoint(), size).contains(at);
+        const QRgb expected = inside ? buffer.pixel(at) : QColor(Qt::magenta).rgba();
+        if (target.pixel(x, y) != expected) {
+          ADD_FAILURE() << "pixel " << x << "," << y;
+          return;
+        }
+      }
+  }
+}
+
 TEST_F(InspFormTest, ObjectList) {
   int picked = 0;
   QString pickedName;

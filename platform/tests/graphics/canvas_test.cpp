@@ -254,6 +254,51 @@ TEST_F(CanvasTest, TextIsPlacedByTheTopLeftOfItsCell) {
   EXPECT_EQ(bottom, 15 + fm.ascent() - 1);
 }
 
+// The canvas keeps the QFont and ascent of its font between texts: a change of face, size or
+// style must show in the next text, a change of colour only in its colour.
+TEST_F(CanvasTest, EachTextTakesTheFontAsItIsThen) {
+  struct Look {
+    const char* name;
+    int height;
+    TFontStyles style;
+    TColor color;
+  };
+  const Look looks[] = {
+      {"Arial", -11, {}, clBlack},          {"Arial", -11, {}, clNavy},
+      {"Arial", -24, {}, clNavy},           {"Courier New", -24, {}, clNavy},
+      {"Courier New", -24, fsBold, clRed},  {"Arial", -11, {}, clBlack},
+  };
+  const QString text = QStringLiteral("Hg");
+  QImage reused(120, 40, QImage::Format_RGB32);
+  TImageCanvas canvas(&reused);
+  for (const Look& look : looks) {
+    SCOPED_TRACE(std::string(look.name) + " " + std::to_string(look.height));
+    reused.fill(Qt::white);
+    canvas.Font().SetName(QString::fromLatin1(look.name));
+    canvas.Font().SetHeight(look.height);
+    canvas.Font().SetStyle(look.style);
+    canvas.Font().SetColor(look.color);
+    canvas.Brush().SetStyle(bsClear);
+    canvas.TextOut(5, 3, text);
+    canvas.Pixels(0, 0);
+    QImage fresh(120, 40, QImage::Format_RGB32);
+    fresh.fill(Qt::white);
+    {
+      TImageCanvas plain(&fresh);
+      plain.Font().SetName(QString::fromLatin1(look.name));
+      plain.Font().SetHeight(look.height);
+      plain.Font().SetStyle(look.style);
+      plain.Font().SetColor(look.color);
+      plain.Brush().SetStyle(bsClear);
+      plain.TextOut(5, 3, text);
+      plain.Pixels(0, 0);
+    }
+    EXPECT_EQ(reused, fresh);
+    const QFontMetrics fm(ToQFont(canvas.Font().Data()));
+    EXPECT_EQ(canvas.TextHeight(text), fm.ascent() + fm.descent());
+  }
+}
+
 TEST_F(CanvasTest, CharacterExtraAndJustificationWidenText) {
   canvas_.Font().SetName(QStringLiteral("Arial"));
   canvas_.Font().SetHeight(-13);
