@@ -102,6 +102,17 @@ std::vector<ShownRow> PlainRows(TjqDesignerForm& form, TjqPage& page) {
   return rows;
 }
 
+std::vector<ShownRow> ShownRows(TjqInspForm& insp) {
+  std::vector<ShownRow> shown;
+  for (int i = 0; i < insp.RowCount(); ++i) {
+    const TProp& prop = *insp.RowList[size_t(i)].second;
+    shown.push_back({insp.RowName(i), prop.ValueText, prop.KindBits,
+                     prop.ChoiceNames ? prop.ChoiceNames->ToStringList() : QStringList(),
+                     bool(prop.EditorMethod)});
+  }
+  return shown;
+}
+
 TEST_F(CommonPropertiesTest, RowsAreThoseOfThePlainReading) {
   TjqBandView* title = Band(QStringLiteral("Band1"), btReportTitle, 20, 60);
   TjqBandView* data = Band(QStringLiteral("Band2"), btMasterData, 100, 60);
@@ -159,27 +170,10 @@ TEST_F(CommonPropertiesTest, RowsAreThoseOfThePlainReading) {
     for (TjqView* v : kase.selection) v->Selected = 1;
     jqSelectedCount = int(kase.selection.size());
     form->RefreshInspector();
-    std::vector<ShownRow> shown;
-    for (int i = 0; i < Insp().RowCount(); ++i) {
-      const TProp& prop = *Insp().RowList[size_t(i)].second;
-      shown.push_back({Insp().RowName(i), prop.ValueText, prop.KindBits,
-                       prop.ChoiceNames ? prop.ChoiceNames->ToStringList() : QStringList(),
-                       bool(prop.EditorMethod)});
-    }
+    const std::vector<ShownRow> shown = ShownRows(Insp());
     EXPECT_EQ(shown, PlainRows(*form, *page));
     EXPECT_FALSE(shown.empty());
   }
-}
-
-std::vector<ShownRow> ShownRows(TjqInspForm& insp) {
-  std::vector<ShownRow> shown;
-  for (int i = 0; i < insp.RowCount(); ++i) {
-    const TProp& prop = *insp.RowList[size_t(i)].second;
-    shown.push_back({insp.RowName(i), prop.ValueText, prop.KindBits,
-                     prop.ChoiceNames ? prop.ChoiceNames->ToStringList() : QStringList(),
-                     bool(prop.EditorMethod)});
-  }
-  return shown;
 }
 
 // A refresh that follows another keeps the declarations the window made while they are
