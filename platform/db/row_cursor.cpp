@@ -42,11 +42,11 @@ T Get(const char*& p) {
   return v;
 }
 
-// Decodes UTF-8 as far as it is ASCII or two-byte sequences, which the library's decoder maps
-// one to one, into at most room UTF-16 units at dest (which need not be aligned: record
-// buffers place a value after its "has a value" byte). Returns false at the first other byte: the
-// caller then takes the decoder itself, so invalid bytes, a leading byte-order mark and longer
-// sequences read exactly as the decoder reads them.
+// Decodes UTF-8 as far as it is ASCII or well-formed two- and three-byte sequences of ordinary
+// characters, which the library's decoder maps one to one, into at most room UTF-16 units at dest
+// (which need not be aligned: record buffers place a value after its "has a value" byte). Returns
+// false at the first other byte: the caller then takes the decoder itself, so invalid bytes, a
+// leading byte-order mark and longer sequences read exactly as the decoder reads them.
 bool DecodeSimpleUtf8(const unsigned char* p, const unsigned char* end, char* dest, quint32 room,
                       quint32& units) {
   quint32 n = 0;
@@ -73,6 +73,14 @@ bool DecodeSimpleUtf8(const unsigned char* p, const unsigned char* end, char* de
     } else if (c >= 0xC2 && c <= 0xDF && end - p >= 2 && (p[1] & 0xC0) == 0x80) {
       put(((c & 0x1F) << 6) | (p[1] & 0x3Fu));
       p += 2;
+    } else if (c >= 0xE0 && c <= 0xEF && end - p >= 3 && (p[1] & 0xC0) == 0x80 &&
+               (p[2] & 0xC0) == 0x80) {
+      const unsigned unit = ((c & 0x0F) << 12) | ((p[1] & 0x3Fu) << 6) | (p[2] & 0x3Fu);
+      // Overlong forms and surrogates are the decoder's to replace; byte-order marks and
+      // the noncharacters at the top of the plane are left to it as well.
+      if (unit < 0x800 || (unit >= 0xD800 && unit < 0xE000) || unit >= 0xFDD0) return false;
+      put(unit);
+      p += 3;
     } else {
       return false;
     }
