@@ -10,6 +10,9 @@ namespace quarnel {
 
 namespace {
 
+// Tag of a string kept as its UTF-8 bytes (the other tags: 0 null, 1 value).
+constexpr char kTagUtf8 = 2;
+
 // The first chunk suits the many small results; a result that outgrows it continues in
 // chunks that may be backed by huge pages.
 constexpr size_t kFirstChunkSize = 256 << 10;
@@ -37,6 +40,87 @@ T Get(const char*& p) {
   std::memcpy(&v, p, sizeof(T));
   p += sizeof(T);
   return v;
+}
+
+// Decodes UTF-8 as far as it is ASCII or well-formed two- and three-byte sequences of ordinary
+// characters, which the library's decoder maps one to one, into at most room UTF-16 units at dest
+// (which need not be aligned: record buffers place a value after its "has a value" byte). Returns
+// false at the first other byte: the caller then takes the decoder itself, so invalid bytes, a
+// leading byte-order mark and longer sequences read exactly as the decoder reads them.
+bool DecodeSimpleUtf8(const unsigned char* p, const unsigned char* end, char* dest, quint32 room,
+                      quint32& units) {
+  quint32 n = 0;
+  auto put = [&](unsigned unit) {
+    const auto u = static_cast<char16_t>(unit);
+    std::memcpy(dest + n * 2, &u, 2);
+    ++n;
+  };
+  while (p < end && n < room) {
+    // Eight ASCII bytes at a time: most texts are mostly ASCII.
+    if (end - p >= 8 && room - n >= 8) {
+      quint64 word;
+      std::memcpy(&word, p, 8);
+      if ((word & 0x8080808080808080ull) == 0) {
+        for (int i = 0; i < 8; ++i) put(p[i]);
+        p += 8;
+        continue;
+      }
+    }
+    const unsigned c = *p;
+    if (c < 0x80) {
+      put(c);
+      ++p;
+    } else if (c >= 0xC2 && c <= 0xDF && end - p >= 2 && (p[1] & 0xC0) == 0x80) {
+      put(((c & 0x1F) << 6) | (p[1] & 0x3Fu));
+      p += 2;
+    } else if (c >= 0xE0 && c <= 0xEF && end - p >= 3 && (p[1] & 0xC0) == 0x80 &&
+               (p[2] & 0xC0) == 0x80) {
+      const unsigned unit = ((c & 0x0F) << 12) | ((p[1] & 0x3Fu) << 6) | (p[2] & 0x3Fu);
+      // Overlong forms and surrogates are the decoder's to replace; byte-order marks and
+      // the noncharacters at the top of the plane are left to it as well.
+      if (unit < 0x800 || (unit >= 0xD800 && unit < 0xE000) || unit >= 0xFDD0) return false;
+      put(unit);
+      p += 3;
+    } else {
+      return false;
+    }
+  }
+  units = n;
+  return true;
+}
+
+// The UTF-16 form of a UTF-8 payload (count, bytes) into dest, at most room units and never
+// half a surrogate pair when cut; returns the units written.
+quint32 DecodeUtf8Payload(const char* payload, char* dest, quint32 room) {
+  quint32 bytes;
+  std::memcpy(&bytes, payload, 4);
+  const auto* text = reinterpret_cast<const unsigned char*>(payload + 4);
+  quint32 units = 0;
+  if (DecodeSimpleUtf8(text, text + bytes, dest, room, units)) return units;
+  // A fresh decoder per value, as the rows were always decoded: an unfinished sequence at the
+  // end is dropped and a leading byte-order mark skipped.
+  std::vector<char16_t> all(bytes);
+  QStringDecoder decoder(QStringDecoder::Utf8);
+  QChar* begin = reinterpret_cast<QChar*>(all.data());
+  QChar* finish = decoder.appendToBuffer(
+      begin, QByteArrayView(reinterpret_cast<const char*>(text), static_cast<qsizetype>(bytes)));
+  const auto total = static_cast<quint32>(finish - begin);
+  quint32 n = std::min(total, room);
+  if (n < total && n > 0 && all[n - 1] >= 0xD800 && all[n - 1] < 0xDC00) --n;
+  if (n > 0) std::memcpy(dest, all.data(), n * 2);
+  return n;
+}
+
+// A string payload (tag 1 or 2, the tag just before it) as a QString.
+QString StringPayload(const char* payload) {
+  quint32 count;
+  std::memcpy(&count, payload, 4);
+  if (payload[-1] != kTagUtf8)
+    return QString::fromUtf16(reinterpret_cast<const char16_t*>(payload + 4), count);
+  std::vector<char16_t> units(count);
+  const quint32 n = DecodeUtf8Payload(payload, reinterpret_cast<char*>(units.data()), count);
+  // Then read as the UTF-16 form is read.
+  return QString::fromUtf16(units.data(), n);
 }
 
 }  // namespace
@@ -75,17 +159,14 @@ void TRowEncoder::Utf16String(std::vector<char>& out, const char16_t* text, qsiz
 }
 
 void TRowEncoder::Utf8String(std::vector<char>& out, const char* text, int bytes) {
-  out.push_back(1);
-  size_t lengthAt = out.size();
-  Put(out, quint32(0));
-  size_t dataAt = out.size();
-  out.resize(dataAt + static_cast<size_t>(bytes) * 2);
-  QStringDecoder decoder(QStringDecoder::Utf8);
-  QChar* begin = reinterpret_cast<QChar*>(out.data() + dataAt);
-  QChar* end = decoder.appendToBuffer(begin, QByteArrayView(text, bytes));
-  auto units = static_cast<quint32>(end - begin);
-  std::memcpy(out.data() + lengthAt, &units, 4);
-  out.resize(dataAt + units * 2);
+  if (!text || bytes < 0) bytes = 0;
+  const size_t at = out.size();
+  out.resize(at + 5 + static_cast<size_t>(bytes));
+  char* p = out.data() + at;
+  p[0] = kTagUtf8;
+  const auto count = static_cast<quint32>(bytes);
+  std::memcpy(p + 1, &count, 4);
+  if (bytes > 0) std::memcpy(p + 5, text, static_cast<size_t>(bytes));
 }
 
 void TRowEncoder::Bytes(std::vector<char>& out, const void* data, qint64 bytes) {
@@ -165,9 +246,9 @@ const char* SkipValue(const char*& p, TFieldType t) {
   if (tag == 0) return nullptr;
   const char* payload = p;
   if (IsStringKind(t)) {
-    quint32 units;
-    std::memcpy(&units, p, 4);
-    p += 4 + units * 2;
+    quint32 count;
+    std::memcpy(&count, p, 4);
+    p += 4 + (tag == kTagUtf8 ? count : count * 2);
   } else if (IsVarKind(t)) {
     quint32 bytes;
     std::memcpy(&bytes, p, 4);
@@ -214,8 +295,13 @@ void DecodeInto(const char* payload, TFieldType t, char* dest, int destSize) {
     case ftFixedChar:
     case ftWideString:
     case ftGuid: {
-      quint32 units = Get<quint32>(p);
       quint32 room = static_cast<quint32>(destSize / 2) - 1;
+      if (payload[-1] == kTagUtf8) {
+        const quint32 n = DecodeUtf8Payload(payload, dest, room);
+        std::memset(dest + n * 2, 0, 2);
+        break;
+      }
+      quint32 units = Get<quint32>(p);
       quint32 n = std::min(units, room);
       // Do not cut a surrogate pair.
       if (n < units && n > 0) {
@@ -291,10 +377,7 @@ QByteArray TRowCursor::ReadBlob(int row, int col) const {
   if (!payload) return {};
   quint32 size;
   std::memcpy(&size, payload, 4);
-  if (IsStringKind(t)) {
-    QString s = QString::fromUtf16(reinterpret_cast<const char16_t*>(payload + 4), size);
-    return s.toUtf8();
-  }
+  if (IsStringKind(t)) return StringPayload(payload).toUtf8();
   return QByteArray(payload + 4, static_cast<qsizetype>(size));
 }
 
@@ -317,10 +400,7 @@ Variant TRowCursor::ReadVariant(int row, int col) const {
   if (t == ftTime) return Variant::FromDate(TDateTimeRec::NativeToTime(Get<qint32>(q)));
   if (t == ftDateTime || t == ftTimeStamp)
     return Variant::FromDate(TDateTimeRec::NativeToDateTime(Get<double>(q)));
-  if (IsStringKind(t)) {
-    quint32 units = Get<quint32>(q);
-    return Variant(QString::fromUtf16(reinterpret_cast<const char16_t*>(q), units));
-  }
+  if (IsStringKind(t)) return Variant(StringPayload(payload));
   quint32 bytes = Get<quint32>(q);
   QByteArray data(q, static_cast<qsizetype>(bytes));
   if (t == ftMemo || t == ftFmtMemo || t == ftOraClob) return Variant(QString::fromUtf8(data));

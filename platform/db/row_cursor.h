@@ -4,10 +4,12 @@
 // whatever engine produced them. An engine's cursor says how to run its statement and how to
 // encode its current row (through TRowEncoder); reading the rows back is shared.
 //
-// Encoded row: per column a tag byte (0 null, 1 value), then the payload by the column's type:
-// integers and booleans as qint64, floats as double, BCD as qint64 scaled by 10000, dates and
-// times in the native record forms, strings as UTF-16 units with a quint32 count, memos, blobs
-// and bytes as a quint32 byte count and the bytes.
+// Encoded row: per column a tag byte (0 null, 1 value, 2 UTF-8 text), then the payload by the
+// column's type: integers and booleans as qint64, floats as double, BCD as qint64 scaled by
+// 10000, dates and times in the native record forms, strings as UTF-16 units with a quint32
+// count (tag 1) or as the UTF-8 bytes the library gave with a quint32 byte count (tag 2, decoded
+// when read: one copy on the way in, and about half the room for mostly-Latin text), memos,
+// blobs and bytes as a quint32 byte count and the bytes.
 #include <QByteArray>
 #include <QString>
 #include <memory>
@@ -38,7 +40,8 @@ struct TRowEncoder {
   // Native forms: days (ftDate), milliseconds (ftTime), milliseconds as double (date-times).
   static void Native32(std::vector<char>& out, qint32 value);
   static void Native64(std::vector<char>& out, double value);
-  // UTF-8 text for a string column, decoded without loss.
+  // UTF-8 text for a string column, kept as it is and decoded when read, exactly as the
+  // library's UTF-8 decoder reads it. A null text counts as empty.
   static void Utf8String(std::vector<char>& out, const char* text, int bytes);
   // UTF-16 text for a string column, as it is kept.
   static void Utf16String(std::vector<char>& out, const char16_t* text, qsizetype units);

@@ -34,25 +34,24 @@ bool TextToBool(const unsigned char* text) {
   return ok && d != 0;
 }
 
-// The value of column col of stmt's current row as a TDateTime; false for null or a text that
-// is no date.
-bool ColumnDateTime(sqlite3_stmt* stmt, int col, TDateTime& value) {
-  switch (sqlite3_column_type(stmt, col)) {
+// A column value of a row as a TDateTime; false for null or a text that is no date.
+bool ColumnDateTime(sqlite3_value* column, int storage, TDateTime& value) {
+  switch (storage) {
     case SQLITE_NULL:
       return false;
     case SQLITE_INTEGER:
       // Whole numbers are Unix seconds, as SQLite's date functions read them.
-      value = 25569.0 + static_cast<double>(sqlite3_column_int64(stmt, col)) / SecsPerDay;
+      value = 25569.0 + static_cast<double>(sqlite3_value_int64(column)) / SecsPerDay;
       return true;
     case SQLITE_FLOAT:
       // Fractions are Julian day numbers.
-      value = sqlite3_column_double(stmt, col) - 2415018.5;
+      value = sqlite3_value_double(column) - 2415018.5;
       return true;
     default: {
       // The parser reads bytes: the column's own UTF-8 goes to it without a detour through
       // QString and back.
-      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, col));
-      return ParseIsoDateTime(text ? text : "", sqlite3_column_bytes(stmt, col), value);
+      const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(column));
+      return ParseIsoDateTime(text ? text : "", sqlite3_value_bytes(column), value);
     }
   }
 }
@@ -426,7 +425,12 @@ void TSQLiteCursor::EncodeRow(sqlite3_stmt* s, std::vector<char>& out) const {
   out.clear();
   for (int i = 0; i < columnCount_; ++i) {
     const TSQLiteColumn& c = columns_[static_cast<size_t>(i)];
-    int storage = sqlite3_column_type(s, i);
+    // The row's values are read through the statement's own value objects: one call per
+    // column finds it, the value_ calls then read it without the statement's per-call checks.
+    // This is safe while the row is current and the connection used by this thread alone
+    // (connections are opened without locking for that reason).
+    sqlite3_value* v = sqlite3_column_value(s, i);
+    const int storage = sqlite3_value_type(v);
     if (storage == SQLITE_NULL) {
       TRowEncoder::Null(out);
       continue;
@@ -434,17 +438,17 @@ void TSQLiteCursor::EncodeRow(sqlite3_stmt* s, std::vector<char>& out) const {
     TFieldType t = c.Type;
     if (IsIntKind(t)) {
       TRowEncoder::Int(out, t == ftBoolean && storage == SQLITE_TEXT
-                                ? (TextToBool(sqlite3_column_text(s, i)) ? 1 : 0)
-                                : sqlite3_column_int64(s, i));
+                                ? (TextToBool(sqlite3_value_text(v)) ? 1 : 0)
+                                : sqlite3_value_int64(v));
     } else if (t == ftFloat || t == ftCurrency) {
-      TRowEncoder::Float(out, sqlite3_column_double(s, i));
+      TRowEncoder::Float(out, sqlite3_value_double(v));
     } else if (t == ftBCD || t == ftFMTBcd) {
       TRowEncoder::Scaled(out, storage == SQLITE_INTEGER
-                                   ? sqlite3_column_int64(s, i) * 10000
-                                   : Currency::FromDouble(sqlite3_column_double(s, i)).Scaled);
+                                   ? sqlite3_value_int64(v) * 10000
+                                   : Currency::FromDouble(sqlite3_value_double(v)).Scaled);
     } else if (t == ftDate || t == ftTime || t == ftDateTime || t == ftTimeStamp) {
       TDateTime dt = 0;
-      if (!ColumnDateTime(s, i, dt))
+      if (!ColumnDateTime(v, storage, dt))
         TRowEncoder::Null(out);
       else if (t == ftDate)
         TRowEncoder::Native32(out, TDateTimeRec::DateToNative(dt));
@@ -453,15 +457,15 @@ void TSQLiteCursor::EncodeRow(sqlite3_stmt* s, std::vector<char>& out) const {
       else
         TRowEncoder::Native64(out, TDateTimeRec::DateTimeToNative(dt));
     } else if (IsStringKind(t)) {
-      // SQLite keeps UTF-8; decoding it here is cheaper than asking for UTF-16.
-      TRowEncoder::Utf8String(out, reinterpret_cast<const char*>(sqlite3_column_text(s, i)),
-                              sqlite3_column_bytes(s, i));
+      // SQLite keeps UTF-8: the bytes are kept as they are and decoded when read.
+      const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(v));
+      TRowEncoder::Utf8String(out, text, sqlite3_value_bytes(v));
     } else if (t == ftMemo || t == ftFmtMemo || t == ftOraClob) {
-      const unsigned char* text = sqlite3_column_text(s, i);
-      TRowEncoder::Bytes(out, text, sqlite3_column_bytes(s, i));
+      const unsigned char* text = sqlite3_value_text(v);
+      TRowEncoder::Bytes(out, text, sqlite3_value_bytes(v));
     } else {
-      const void* data = sqlite3_column_blob(s, i);
-      TRowEncoder::Bytes(out, data, sqlite3_column_bytes(s, i));
+      const void* data = sqlite3_value_blob(v);
+      TRowEncoder::Bytes(out, data, sqlite3_value_bytes(v));
     }
   }
 }

@@ -1,7 +1,12 @@
 // Reading through TTable and TQuery compared with what sqlite3 prints for the same query.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <memory>
+#include <string_view>
 
 #include "platform/db/bde/query.h"
+#include "platform/db/bde/sqlite_cursor.h"
 #include "platform/db/bde/table.h"
 #include "platform/rtl/formatting.h"
 #include "platform/tests/db/db_test_support.h"
@@ -368,6 +373,95 @@ TEST_F(BdeRead, DateTextsReadAsDatesOrNull) {
     q.Next();
   }
   EXPECT_TRUE(q.Eof());
+}
+
+// Text columns read the same whatever their bytes: valid and invalid UTF-8, a byte-order mark,
+// characters outside the BMP, a zero byte, a value longer than the field. The expected texts
+// are what the data sets read before text was kept as UTF-8 in the row cache; they hold
+// moving forward, backward and to a bookmark, and through the cursor's whole-value reads.
+TEST_F(BdeRead, TextBytesReadTheSameEverywhere) {
+  using namespace std::string_view_literals;
+  struct Case {
+    const char* name;
+    const char* sql;            // the value as an SQL expression
+    std::u16string_view field;  // what the field (6 characters) shows
+    std::u16string_view whole;  // the whole value as the cursor reads it
+    bool null = false;
+  } cases[] = {
+      {"ascii", "'abc'", u"abc", u"abc"},
+      {"long ascii is cut", "'abcdefghijkl'", u"abcdef", u"abcdefghijkl"},
+      {"cyrillic is cut", "'Привет мир'", u"Привет", u"Привет мир"},
+      {"mixed", "'aПbР'", u"aПbР", u"aПbР"},
+      {"empty", "''", u"", u""},
+      {"null", "NULL", u"", u"", true},
+      {"two-byte bounds", "CAST(X'C280DFBF' AS TEXT)", u"\u0080\u07FF", u"\u0080\u07FF"},
+      {"three bytes", "'5 €'", u"5 €", u"5 €"},
+      {"lone FF", "CAST(X'61FF62' AS TEXT)", u"a\uFFFDb", u"a\uFFFDb"},
+      {"lone continuation", "CAST(X'618062' AS TEXT)", u"a\uFFFDb", u"a\uFFFDb"},
+      {"overlong", "CAST(X'C0AF41' AS TEXT)", u"\uFFFD\uFFFDA", u"\uFFFD\uFFFDA"},
+      {"unfinished at the end", "CAST(X'61E282' AS TEXT)", u"a", u"a"},
+      {"encoded surrogate", "CAST(X'EDA08041' AS TEXT)", u"\uFFFD\uFFFD\uFFFDA",
+       u"\uFFFD\uFFFD\uFFFDA"},
+      {"three bytes at the cut", "'№ 12345'", u"№ 1234", u"№ 12345"},
+      {"byte-order mark inside", "CAST(X'61EFBBBF62' AS TEXT)", u"a\uFEFFb", u"a\uFEFFb"},
+      {"noncharacter", "CAST(X'61EFBFBF' AS TEXT)", u"a\uFFFF", u"a\uFFFF"},
+      {"overlong three bytes", "CAST(X'E08080' AS TEXT)", u"\uFFFD\uFFFD\uFFFD",
+       u"\uFFFD\uFFFD\uFFFD"},
+      {"leading byte-order mark", "CAST(X'EFBBBF6162' AS TEXT)", u"ab", u"ab"},
+      {"pair inside", "'😀ab'", u"😀ab", u"😀ab"},
+      {"pair at the cut", "'abcde😀'", u"abcde", u"abcde😀"},
+      {"zero byte", "CAST(X'610062' AS TEXT)", u"a", u"a\u0000b"sv},
+  };
+  const int n = static_cast<int>(std::size(cases));
+  QString script = QStringLiteral("CREATE TABLE t (k INTEGER PRIMARY KEY, s VARCHAR(6));");
+  for (int i = 0; i < n; ++i)
+    script += QStringLiteral("INSERT INTO t VALUES (%1, %2);")
+                  .arg(i)
+                  .arg(QString::fromUtf8(cases[i].sql));
+  const QString file = QDir(test::scratchDir()).filePath(QStringLiteral("texts.db"));
+  QFile::remove(file);
+  CreateDatabaseFromScript(file, script);
+  auto text = [](std::u16string_view s) {
+    return QString::fromUtf16(s.data(), qsizetype(s.size()));
+  };
+
+  TQuery q;
+  q.SetDatabaseName(file);
+  q.SetSQL(QStringLiteral("SELECT k, s FROM t ORDER BY k"));
+  q.Open();
+  TField* s = q.FieldByName(QStringLiteral("s"));
+  auto check = [&](const char* how) {
+    const Case& c = cases[q.FieldByName(QStringLiteral("k"))->AsInteger()];
+    SCOPED_TRACE(std::string(how) + ": " + c.name);
+    EXPECT_EQ(s->IsNull(), c.null);
+    EXPECT_EQ(s->AsString(), text(c.field));
+    EXPECT_EQ(s->AsVariant().IsNull() ? QString() : s->AsVariant().AsString(), text(c.field));
+  };
+  TBookmark mark;
+  for (q.First(); !q.Eof(); q.Next()) {
+    check("forward");
+    if (q.RecNo() == n / 2) mark = q.GetBookmark();
+  }
+  for (q.Last(); !q.Bof(); q.Prior()) check("backward");
+  q.GotoBookmark(mark);
+  check("bookmark");
+
+  // The cursor's own reads give the whole value.
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr),
+            SQLITE_OK);
+  std::unique_ptr<sqlite3, int (*)(sqlite3*)> closer(db, sqlite3_close);
+  TSQLiteCursor cursor(db, QStringLiteral("SELECT s FROM t ORDER BY k"));
+  cursor.Execute();
+  cursor.FetchAll();
+  ASSERT_EQ(cursor.RowCount(), n);
+  for (int i = 0; i < n; ++i) {
+    SCOPED_TRACE(cases[i].name);
+    EXPECT_EQ(cursor.IsNull(i, 0), cases[i].null);
+    const Variant v = cursor.ReadVariant(i, 0);
+    EXPECT_EQ(v.IsNull() ? QString() : v.AsString(), text(cases[i].whole));
+    EXPECT_EQ(cursor.ReadBlob(i, 0), text(cases[i].whole).toUtf8());
+  }
 }
 
 }  // namespace
