@@ -515,14 +515,18 @@ bool FastShortDate(const QString& format, TDateTime value, const TFormatSettings
   const bool named = format == QLatin1String("ddddd") || format == QLatin1String("c");
   // "c" adds the time in the long time format; only the plain "h:mm:ss" is written directly.
   int hour = 0, min = 0, sec = 0, msec = 0;
+  // The forms are mostly written in lower case: an exact match spares the folding compare.
+  const auto is = [](const QString& text, QLatin1StringView form) {
+    return text == form || text.compare(form, Qt::CaseInsensitive) == 0;
+  };
   if (format == QLatin1String("c") && value != std::floor(value)) {
-    if (fs.LongTimeFormat.compare(QLatin1String("h:mm:ss"), Qt::CaseInsensitive) != 0 &&
-        fs.LongTimeFormat.compare(QLatin1String("h:nn:ss"), Qt::CaseInsensitive) != 0)
+    if (!is(fs.LongTimeFormat, QLatin1StringView("h:mm:ss")) &&
+        !is(fs.LongTimeFormat, QLatin1StringView("h:nn:ss")))
       return false;
     DecodeTime(value, hour, min, sec, msec);
   }
   const QString& pattern = named ? fs.ShortDateFormat : format;
-  if (pattern.compare(QLatin1String("dd.mm.yyyy"), Qt::CaseInsensitive) != 0) return false;
+  if (!is(pattern, QLatin1StringView("dd.mm.yyyy"))) return false;
   int year = 0, month = 0, day = 0;
   DecodeDate(value, year, month, day);
   if (year < 1 || year > 9999) return false;
