@@ -76,6 +76,27 @@ QString TextOf(const QStringList& lines) {
 
 const QString kMark(jqLineMark);
 
+// Whether lines can take from's one line in place: the list is one unsorted line without
+// owned or differing objects and with the same delimiters, so that putting the line leaves it
+// as Assign would, with the same change notifications.
+bool OneLineInPlace(const TStringList& to, const TStrings& from) {
+  return to.Count() == 1 && from.Count() == 1 && !to.Sorted() && !to.OwnsObjects() &&
+         to.GetObject(0) == from.GetObject(0) && to.Delimiter() == from.Delimiter() &&
+         to.QuoteChar() == from.QuoteChar() &&
+         to.NameValueSeparator() == from.NameValueSeparator();
+}
+
+// to := from. Most memos hold one line: Assign would clear and refill the list for every memo
+// of every row.
+void CopyLines(TStringList& to, const TStrings& from) {
+  if (OneLineInPlace(to, from))
+    to.Put(0, from.Get(0));
+  else
+    to.Assign(from);
+}
+
+bool HoldsLineBreak(const QString& s) { return s.contains(u'\r') || s.contains(u'\n'); }
+
 // Getters of the declared properties, each giving what GetPropValue gives for the name.
 template <auto Field>
 Variant IntField(TjqObject& object) {
@@ -247,12 +268,23 @@ int TjqMemoView::CalcWidth(const TStrings& lines) {
 }
 
 void TjqMemoView::ExpandMemo() {
-  ExpandedMemo.Clear();
   const bool expand = (Flags & flTextOnly) == 0;
+  // A memo of one line whose value stays one line (the common field memo) puts it in place
+  // instead of clearing and refilling the list.
+  const bool inPlace = OneLineInPlace(ExpandedMemo, Memo) && !ExpandedMemo.GetObject(0);
+  if (!inPlace) ExpandedMemo.Clear();
   for (int i = 0; i < Memo.Count(); ++i) {
     QString s = Memo.Get(i);
     if (!s.isEmpty() && expand) ExpandVariables(s);
-    if (s.isEmpty() || (!s.contains(u'\r') && !s.contains(u'\n'))) {
+    const bool oneLine = s.isEmpty() || !HoldsLineBreak(s);
+    if (inPlace) {
+      if (oneLine && ExpandedMemo.Count() == 1) {
+        ExpandedMemo.Put(0, s);
+        return;
+      }
+      ExpandedMemo.Clear();
+    }
+    if (oneLine) {
       ExpandedMemo.Add(s);
       continue;
     }
@@ -264,7 +296,7 @@ void TjqMemoView::ExpandMemo() {
 }
 
 void TjqMemoView::RunBeforePrint() {
-  ExpandedMemo.Assign(Memo);
+  CopyLines(ExpandedMemo, Memo);
   if (jqModelLinks.DoBeforePrint && jqCurReport) {
     // The lines are copied aside only when the handler starts to change them (the first
     // change, or an update batch, announces itself before anything changes): most handlers
