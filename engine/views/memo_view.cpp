@@ -10,9 +10,11 @@
 #include "engine/model/designer_protocol.h"
 #include "engine/model/globals.h"
 #include "engine/model/model_links.h"
+#include "engine/model/record_buffer.h"
 #include "engine/model/scoped_value.h"
 #include "engine/model/stream_utils.h"
 #include "engine/model/string_table.h"
+#include "engine/model/view_record.h"
 #include "engine/model/view_support.h"
 #include "engine/script/parser.h"
 #include "engine/views/display_format.h"
@@ -507,18 +509,18 @@ void TjqMemoView::LoadFromStream(TStream& stream) {
 }
 
 void TjqMemoView::SaveToStream(TStream& stream) {
-  TjqStretcheable::SaveToStream(stream);
-  jqWriteString(stream, Font.Name());
-  TjqRecordBytes fixed;
-  fixed.Integer(Font.Size()).Word(quint16(jqFontStyleToInt(Font.Style())));
-  fixed.Integer(Font.Color()).Integer(Alignment).Word(Font.Charset());
+  // The common record and the memo's own data go out in one piece.
+  TjqRecordBuffer record(stream);
+  jqSaveViewRecord(*this, record);
+  record.String(Font.Name());
+  record.Integer(Font.Size()).Word(quint16(jqFontStyleToInt(Font.Style())));
+  record.Integer(Font.Color()).Integer(Alignment).Word(Font.Charset());
   if (PreparedMode == 0) {
-    fixed.Word(HighlightFontStyle).Integer(HighlightFontColor).Integer(HighlightFillColor);
-    fixed.WriteTo(stream);
-    jqWriteString(stream, HighlightCondition);
+    record.Word(HighlightFontStyle).Integer(HighlightFontColor).Integer(HighlightFillColor);
+    record.String(HighlightCondition);
   }
-  fixed.Integer(LineSpacing).Integer(CharSpacing);
-  fixed.WriteTo(stream);
+  record.Integer(LineSpacing).Integer(CharSpacing);
+  record.Flush();
 }
 
 void TjqMemoView::WriteXMLElement(TStream& stream) {
