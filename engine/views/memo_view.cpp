@@ -9,6 +9,7 @@
 #include "engine/model/dataset.h"
 #include "engine/model/designer_protocol.h"
 #include "engine/model/globals.h"
+#include "engine/model/memo_record_sink.h"
 #include "engine/model/model_links.h"
 #include "engine/model/record_buffer.h"
 #include "engine/model/scoped_value.h"
@@ -27,6 +28,7 @@
 namespace quarnel {
 
 std::function<bool(qint32& format, QString& formatStr)> jqFormatEditorDialog;
+TjqMemoRecordTarget jqMemoRecordTarget;
 
 // Font and fill as they were before a highlight; put back when the operation ends, also when a
 // script or the value lookup raises.
@@ -426,9 +428,14 @@ void TjqMemoView::StreamOut(TStream& stream) {
 
   const QString text = (Flags & flSuppress) ? ExpandedMemo.Text() : QString();
   if (!(Flags & flSuppress) || text != LastText) {
-    jqWriteByte(stream, TypeCode);
-    if (TypeCode == otAddIn) jqWriteString(stream, ClassName());
-    SaveToStream(stream);
+    // Offered once, to the memo it was set up for (not to one its script prints meanwhile).
+    TjqMemoRecordSink* sink = nullptr;
+    if (jqMemoRecordTarget.Memo == this) sink = std::exchange(jqMemoRecordTarget, {}).Sink;
+    if (!sink || !sink->Take(*this)) {
+      jqWriteByte(stream, TypeCode);
+      if (TypeCode == otAddIn) jqWriteString(stream, ClassName());
+      SaveToStream(stream);
+    }
     if (Flags & flSuppress) LastText = text;
   }
 
