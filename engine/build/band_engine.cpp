@@ -348,8 +348,10 @@ void TjqBand::PrintObject(TjqView* view) {
       view->Left = Page->LeftX + view->Left - Page->LeftMargin();
       view->Top = view->Top + Top;
       WriteObject(view);
-      auto* memo = dynamic_cast<TjqMemoView*>(view);
-      if (memo && memo->DrawPhase < dpSplit) NotifyWatchers();
+      if (jqWatchList && !jqWatchList->empty()) {
+        auto* memo = dynamic_cast<TjqMemoView*>(view);
+        if (memo && memo->DrawPhase < dpSplit) NotifyWatchers();
+      }
     } else {
       jqCurView = view;
       auto* stretcheable = dynamic_cast<TjqStretcheable*>(view);

@@ -147,7 +147,9 @@ qint32 UnZigZag(quint32 v) { return qint32(v >> 1) ^ -qint32(v & 1); }
 struct TMemoLook {
   QString name, tag, fontName;
   quint8 subVersion = 0, bandAlign = 0;
-  quint16 flags = 0, frameTyp = 0, frameStyle = 0, restrictions = 0, fontStyle = 0, charset = 0;
+  quint16 flags = 0, frameTyp = 0, frameStyle = 0, restrictions = 0;
+  TFontStyles fontStyle = 0;
+  quint16 charset = 0;
   float frameWidth = 0;
   qint32 width = 0, height = 0, frameColor = 0, fillColor = 0, gapX = 0, gapY = 0;
   qint32 fontHeight = 0, fontPixelsPerInch = 0;  // the size the record holds follows from them
@@ -163,7 +165,7 @@ struct TMemoLook {
         frameTyp(m.FrameTyp),
         frameStyle(m.FrameStyle),
         restrictions(m.Restrictions),
-        fontStyle(quint16(jqFontStyleToInt(m.Font.Style()))),
+        fontStyle(m.Font.Style()),
         charset(m.Font.Charset()),
         frameWidth(m.FrameWidth),
         width(m.Width),
@@ -188,7 +190,7 @@ struct TMemoLook {
            subVersion == m.SubVersion && alignment == m.Alignment &&
            lineSpacing == m.LineSpacing && charSpacing == m.CharSpacing &&
            fontColor == m.Font.Color() && charset == m.Font.Charset() &&
-           fontStyle == quint16(jqFontStyleToInt(m.Font.Style())) && fontHeight == m.Font.Height() &&
+           fontStyle == m.Font.Style() && fontHeight == m.Font.Height() &&
            fontPixelsPerInch == m.Font.PixelsPerInch() &&
            name == m.Name && tag == m.Tag && fontName == m.Font.Name();
   }

@@ -99,7 +99,11 @@ void CopyLines(TStringList& to, const TStrings& from) {
     to.Assign(from);
 }
 
-bool HoldsLineBreak(const QString& s) { return s.contains(u'\r') || s.contains(u'\n'); }
+bool HoldsLineBreak(const QString& s) {
+  for (const QChar c : s)
+    if (c == u'\r' || c == u'\n') return true;
+  return false;
+}
 
 // Getters of the declared properties, each giving what GetPropValue gives for the name.
 template <auto Field>
