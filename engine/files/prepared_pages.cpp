@@ -859,11 +859,14 @@ void TjqEMFPages::Clear() {
 
 void TjqEMFPages::Insert(int index, const TjqPage& page) {
   auto rec = std::make_unique<TjqPreparedPageRec>();
-  // Pages of one report are much alike: room for what the page before holds saves growing
-  // the new page's stream step by step.
-  const bool after = index > 0 && index <= Count() && pageList_[std::size_t(index - 1)]->Stream;
-  rec->Stream = NewPageStream(after ? pageList_[std::size_t(index - 1)]->Stream->Size() + 1024 : 0,
-                              shared_->pool);
+  // Pages of one report are much alike: room for the most the few pages before hold saves
+  // growing the new page's stream step by step. The margin is small: room left over is touched
+  // all the same when the pool's memory is first used, and it adds up over many pages.
+  qint64 room = 0;
+  for (int i = std::min(index, Count()) - 1, seen = 0; i >= 0 && seen < 4; --i, ++seen)
+    if (const auto& stream = pageList_[std::size_t(i)]->Stream)
+      room = std::max(room, stream->Size());
+  rec->Stream = NewPageStream(room > 0 ? room + room / 32 + 64 : 0, shared_->pool);
   rec->PaperSize = quint16(page.PaperSize);
   rec->PaperWidth = page.PaperWidth;
   rec->PaperHeight = page.PaperHeight;
