@@ -6,6 +6,7 @@
 #include <optional>
 #include <utility>
 
+#include "engine/model/before_print.h"
 #include "engine/model/dataset.h"
 #include "engine/model/designer_protocol.h"
 #include "engine/model/globals.h"
@@ -304,6 +305,14 @@ void TjqMemoView::ExpandMemo() {
 }
 
 void TjqMemoView::RunBeforePrint() {
+  // A step that leaves the lines alone needs no copy of the design text to look at: the
+  // expansion takes the list's one line in place.
+  if (jqCurReport && jqModelLinks.DoBeforePrint && jqBeforePrintIdle &&
+      OneLineInPlace(ExpandedMemo, Memo) && !ExpandedMemo.GetObject(0) &&
+      jqBeforePrintIdle(jqCurReport, this)) {
+    ExpandMemo();
+    return;
+  }
   CopyLines(ExpandedMemo, Memo);
   if (jqModelLinks.DoBeforePrint && jqCurReport) {
     // The lines are copied aside only when the handler starts to change them (the first
