@@ -236,37 +236,39 @@ class TCompactMemos {
     p = PutVarint(p, ZigZag(memo.Top));
     const qsizetype n = line.size();
     const char16_t* chars = reinterpret_cast<const char16_t*>(line.constData());
-    quint32 bytes = 0;
+    page.Seek(0, soFromEnd);
+    // The text goes after room for a two-byte length (a short line has fewer than 16384
+    // bytes) and moves back by one when its length takes one byte.
+    char* const text = p + 2;
+    char* t = text;
     bool direct = n <= kShort;
     for (qsizetype i = 0; direct && i < n; ++i) {
       const char16_t c = chars[i];
-      bytes += c < 0x80 ? 1 : c < 0x800 ? 2 : 3;
-      direct = c < 0xD800 || c > 0xDFFF;
-    }
-    page.Seek(0, soFromEnd);
-    if (!direct) {
-      const QByteArray text = line.toUtf8();
-      if (text.size() > 0xFFFF) return false;
-      p = PutVarint(p, quint32(text.size()));
-      page.WriteBuffer(entry, p - entry);
-      page.WriteBuffer(text.constData(), text.size());
-      return true;
-    }
-    p = PutVarint(p, bytes);
-    for (qsizetype i = 0; i < n; ++i) {
-      const char16_t c = chars[i];
       if (c < 0x80) {
-        *p++ = char(c);
+        *t++ = char(c);
       } else if (c < 0x800) {
-        *p++ = char(0xC0 | (c >> 6));
-        *p++ = char(0x80 | (c & 0x3F));
+        *t++ = char(0xC0 | (c >> 6));
+        *t++ = char(0x80 | (c & 0x3F));
+      } else if (c < 0xD800 || c > 0xDFFF) {
+        *t++ = char(0xE0 | (c >> 12));
+        *t++ = char(0x80 | ((c >> 6) & 0x3F));
+        *t++ = char(0x80 | (c & 0x3F));
       } else {
-        *p++ = char(0xE0 | (c >> 12));
-        *p++ = char(0x80 | ((c >> 6) & 0x3F));
-        *p++ = char(0x80 | (c & 0x3F));
+        direct = false;
       }
     }
-    page.WriteBuffer(entry, p - entry);
+    if (!direct) {
+      const QByteArray bytes = line.toUtf8();
+      if (bytes.size() > 0xFFFF) return false;
+      p = PutVarint(p, quint32(bytes.size()));
+      page.WriteBuffer(entry, p - entry);
+      page.WriteBuffer(bytes.constData(), bytes.size());
+      return true;
+    }
+    const qsizetype bytes = t - text;
+    char* const end = PutVarint(p, quint32(bytes));
+    if (end != text) std::memmove(end, text, std::size_t(bytes));
+    page.WriteBuffer(entry, end + bytes - entry);
     return true;
   }
 

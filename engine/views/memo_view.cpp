@@ -81,12 +81,12 @@ QString TextOf(const QStringList& lines) {
 
 const QString kMark(jqLineMark);
 
-// Whether lines can take from's one line in place: the list is one unsorted line without
-// owned or differing objects and with the same delimiters, so that putting the line leaves it
-// as Assign would, with the same change notifications.
+// Whether lines can take from's one line in place: both are one line without an object, the
+// list unsorted and with the same delimiters, so that putting the line leaves it as Assign, or
+// Clear and Add, would, with the same change notifications.
 bool OneLineInPlace(const TStringList& to, const TStrings& from) {
   return to.Count() == 1 && from.Count() == 1 && !to.Sorted() && !to.OwnsObjects() &&
-         to.GetObject(0) == from.GetObject(0) && to.Delimiter() == from.Delimiter() &&
+         !to.GetObject(0) && !from.GetObject(0) && to.Delimiter() == from.Delimiter() &&
          to.QuoteChar() == from.QuoteChar() &&
          to.NameValueSeparator() == from.NameValueSeparator();
 }
@@ -276,41 +276,47 @@ int TjqMemoView::CalcWidth(const TStrings& lines) {
   return jqRoundPx(r.Width() / scale + FrameWidth + 2 * GapX + 1);
 }
 
-void TjqMemoView::ExpandMemo() {
-  const bool expand = (Flags & flTextOnly) == 0;
-  // A memo of one line whose value stays one line (the common field memo) puts it in place
-  // instead of clearing and refilling the list.
-  const bool inPlace = OneLineInPlace(ExpandedMemo, Memo) && !ExpandedMemo.GetObject(0);
-  if (!inPlace) ExpandedMemo.Clear();
-  for (int i = 0; i < Memo.Count(); ++i) {
-    QString s = Memo.Get(i);
-    if (!s.isEmpty() && expand) ExpandVariables(s);
+namespace {
+
+// ExpandMemo; inPlace when OneLineInPlace(memo.ExpandedMemo, memo.Memo) holds: a memo of one line
+// whose value stays one line (the common field memo) then puts it in place instead of clearing
+// and refilling the list.
+void ExpandLines(TjqMemoView& memo, bool inPlace) {
+  TStringList& lines = memo.ExpandedMemo;
+  const bool expand = (memo.Flags & TjqMemoView::flTextOnly) == 0;
+  if (!inPlace) lines.Clear();
+  for (int i = 0; i < memo.Memo.Count(); ++i) {
+    QString s = memo.Memo.Get(i);
+    if (!s.isEmpty() && expand) memo.ExpandVariables(s);
     const bool oneLine = s.isEmpty() || !HoldsLineBreak(s);
     if (inPlace) {
-      if (oneLine && ExpandedMemo.Count() == 1) {
-        ExpandedMemo.Put(0, s);
+      if (oneLine && lines.Count() == 1) {
+        lines.Put(0, s);
         return;
       }
-      ExpandedMemo.Clear();
+      lines.Clear();
     }
     if (oneLine) {
-      ExpandedMemo.Add(s);
+      lines.Add(s);
       continue;
     }
     // A value holding line breaks starts new lines.
     TStringList parts;
     parts.SetText(s);
-    ExpandedMemo.AddStrings(parts);
+    lines.AddStrings(parts);
   }
 }
+
+}  // namespace
+
+void TjqMemoView::ExpandMemo() { ExpandLines(*this, OneLineInPlace(ExpandedMemo, Memo)); }
 
 void TjqMemoView::RunBeforePrint() {
   // A step that leaves the lines alone needs no copy of the design text to look at: the
   // expansion takes the list's one line in place.
   if (jqCurReport && jqModelLinks.DoBeforePrint && jqBeforePrintIdle &&
-      OneLineInPlace(ExpandedMemo, Memo) && !ExpandedMemo.GetObject(0) &&
-      jqBeforePrintIdle(jqCurReport, this)) {
-    ExpandMemo();
+      OneLineInPlace(ExpandedMemo, Memo) && jqBeforePrintIdle(jqCurReport, this)) {
+    ExpandLines(*this, true);
     return;
   }
   CopyLines(ExpandedMemo, Memo);
