@@ -215,6 +215,24 @@ INSTANTIATE_TEST_SUITE_P(
                     if (odd) lines.SetText(QStringLiteral("[нет]\r\nдве строки"));
                   },
                   [](const TjqView& v) { return QString::number(v.Memo.Count()); }},
+        // Texts whose length takes two bytes, longer than a short text, or with a surrogate pair.
+        RowChange{"LongText",
+                  [](TjqMemoView&, TStrings& lines, bool odd) {
+                    if (odd) lines.SetText(QString(150, u'ж'));
+                  },
+                  [](const TjqView& v) { return QString::number(v.Memo.Get(0).size() == 150); }},
+        RowChange{"LongerText",
+                  [](TjqMemoView&, TStrings& lines, bool odd) {
+                    if (odd) lines.SetText(QString(260, u'a'));
+                  },
+                  [](const TjqView& v) { return QString::number(v.Memo.Get(0).size() == 260); }},
+        RowChange{"PairedText",
+                  [](TjqMemoView&, TStrings& lines, bool odd) {
+                    if (odd) lines.SetText(QStringLiteral("\U0001F600 [нет]"));
+                  },
+                  [](const TjqView& v) {
+                    return QString::number(v.Memo.Get(0) == QStringLiteral("\U0001F600 [нет]"));
+                  }},
         // The design text itself changes between rows: two fields, one line or two.
         RowChange{"DesignText",
                   [](TjqMemoView& m, TStrings&, bool odd) {
