@@ -187,11 +187,10 @@ struct TMemoLook {
            frameTyp == m.FrameTyp && frameWidth == m.FrameWidth && frameColor == m.FrameColor &&
            frameStyle == m.FrameStyle && gapX == m.GapX && gapY == m.GapY &&
            bandAlign == m.BandAlign && restrictions == m.Restrictions &&
-           subVersion == m.SubVersion && alignment == m.Alignment &&
-           lineSpacing == m.LineSpacing && charSpacing == m.CharSpacing &&
-           fontColor == m.Font.Color() && charset == m.Font.Charset() &&
-           fontStyle == m.Font.Style() && fontHeight == m.Font.Height() &&
-           fontPixelsPerInch == m.Font.PixelsPerInch() &&
+           subVersion == m.SubVersion && alignment == m.Alignment && lineSpacing == m.LineSpacing &&
+           charSpacing == m.CharSpacing && fontColor == m.Font.Color() &&
+           charset == m.Font.Charset() && fontStyle == m.Font.Style() &&
+           fontHeight == m.Font.Height() && fontPixelsPerInch == m.Font.PixelsPerInch() &&
            name == m.Name && tag == m.Tag && fontName == m.Font.Name();
   }
 };

@@ -182,13 +182,12 @@ INSTANTIATE_TEST_SUITE_P(
         RowChange{"FillColor",
                   [](TjqMemoView& m, TStrings&, bool odd) { m.FillColor = odd ? clRed : clWhite; },
                   [](const TjqView& v) { return QString::number(v.FillColor); }},
-        RowChange{"FontColor",
-                  [](TjqMemoView& m, TStrings&, bool odd) {
-                    m.Font.SetColor(odd ? clBlue : clBlack);
-                  },
-                  [](const TjqView& v) {
-                    return QString::number(static_cast<const TjqMemoView&>(v).Font.Color());
-                  }},
+        RowChange{
+            "FontColor",
+            [](TjqMemoView& m, TStrings&, bool odd) { m.Font.SetColor(odd ? clBlue : clBlack); },
+            [](const TjqView& v) {
+              return QString::number(static_cast<const TjqMemoView&>(v).Font.Color());
+            }},
         RowChange{"FontSize",
                   [](TjqMemoView& m, TStrings&, bool odd) { m.Font.SetSize(odd ? 12 : 10); },
                   [](const TjqView& v) {

@@ -153,8 +153,9 @@ TEST_F(ListBuild, BlobMemoFollowsItsColumnToOtherPlaces) {
 class BlobMemoText : public ListBuild, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(BlobMemoText, KeptAsTheColumnHoldsIt) {
-  MakeList(QStringLiteral("SELECT id AS customer_id, body AS name, '' AS city FROM pads "
-                          "ORDER BY id"));
+  MakeList(
+      QStringLiteral("SELECT id AS customer_id, body AS name, '' AS city FROM pads "
+                     "ORDER BY id"));
   SqliteRows(dbFile, QStringLiteral("CREATE TABLE pads (id INTEGER PRIMARY KEY, body TEXT); "
                                     "INSERT INTO pads VALUES (1, 'x'), (2, '   '), (3, 'два  ');"));
   AddMemo(page, QStringLiteral("Note"), 640, 100, 100, 18, QStringLiteral("[Q.name]"));
