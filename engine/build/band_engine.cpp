@@ -9,6 +9,7 @@
 #include "engine/files/report.h"
 #include "engine/model/dataset.h"
 #include "engine/model/globals.h"
+#include "engine/model/memo_record_sink.h"
 #include "engine/model/model_links.h"
 #include "engine/model/registries.h"
 #include "engine/model/scoped_value.h"
@@ -57,7 +58,12 @@ void WriteObject(TjqView* view) {
   const int pageNo = jqPageNo;
   const TjqScopedValue<int> depth(nested, nested + 1);
   TMemoryStream& object = pages.ObjectScratch();
-  view->StreamOut(object);
+  {
+    // A memo whose look the page knows hands it only its place and text.
+    const TjqScopedValue<TjqMemoRecordTarget> target(
+        jqMemoRecordTarget, {static_cast<TjqMemoView*>(view), jqPagesMemoRecordSink(pages, pageNo)});
+    view->StreamOut(object);
+  }
   if (object.Size() > 0) pages.AppendObject(pageNo, object);
 }
 
@@ -342,8 +348,10 @@ void TjqBand::PrintObject(TjqView* view) {
       view->Left = Page->LeftX + view->Left - Page->LeftMargin();
       view->Top = view->Top + Top;
       WriteObject(view);
-      auto* memo = dynamic_cast<TjqMemoView*>(view);
-      if (memo && memo->DrawPhase < dpSplit) NotifyWatchers();
+      if (jqWatchList && !jqWatchList->empty()) {
+        auto* memo = dynamic_cast<TjqMemoView*>(view);
+        if (memo && memo->DrawPhase < dpSplit) NotifyWatchers();
+      }
     } else {
       jqCurView = view;
       auto* stretcheable = dynamic_cast<TjqStretcheable*>(view);

@@ -217,6 +217,29 @@ void TjqReport::ResolveVariable(const QString& name, Variant& value) {
 
 QString TjqReport::EvaluateBracket(const QString& inner) {
   // Each group starts a fresh lookup; the aggregate pre-pass only evaluates, it shows nothing.
+  // A group without a format part of its own (a field or variable, row after row) takes the
+  // same steps as jqEvaluateBracket below without its function layer and copies.
+  if (!inner.contains(u'#')) {
+    const bool prePass = PrePass();
+    const TjqView* view = jqCurView;
+    const qint32 code = view ? view->Format : 0;
+    const QString pattern = view ? view->FormatStr : QString();
+    jqEvaluatingName.clear();
+    Variant value;
+    ResolveVariable(inner, value);
+    jqBracketValue = value;
+    view = jqCurView;
+    if (view && (view->Flags & TjqMemoView::flHideZeros) && !VarIsStr(value) &&
+        dynamic_cast<const TjqMemoView*>(view)) {
+      try {
+        if (value == Variant(0)) value = QString();
+      } catch (const Exception&) {
+        // A value that cannot be compared with 0 is shown as it is.
+      }
+    }
+    if (prePass) return QString();
+    return jqFormatValue(value, code, pattern);
+  }
   const auto lookup = [this](const QString& expression) {
     jqEvaluatingName.clear();
     Variant value;

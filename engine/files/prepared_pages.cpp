@@ -9,9 +9,12 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <optional>
+#include <utility>
 
 #include "engine/files/report.h"
 #include "engine/model/globals.h"
+#include "engine/model/memo_record_sink.h"
 #include "engine/model/registries.h"
 #include "engine/model/scoped_value.h"
 #include "engine/model/stream_utils.h"
@@ -127,8 +130,70 @@ void PutVarint(QVarLengthArray<char, 256>& out, quint32 value) {
   out.append(char(value));
 }
 
+char* PutVarint(char* out, quint32 value) {
+  while (value >= 0x80) {
+    *out++ = char(value | 0x80);
+    value >>= 7;
+  }
+  *out++ = char(value);
+  return out;
+}
+
 quint32 ZigZag(qint32 v) { return (quint32(v) << 1) ^ quint32(v >> 31); }
 qint32 UnZigZag(quint32 v) { return qint32(v >> 1) ^ -qint32(v & 1); }
+
+// Everything a plain memo's prepared record holds but its place and its text, as the record
+// writes it: memos alike in all of it share one record.
+struct TMemoLook {
+  QString name, tag, fontName;
+  quint8 subVersion = 0, bandAlign = 0;
+  quint16 flags = 0, frameTyp = 0, frameStyle = 0, restrictions = 0;
+  TFontStyles fontStyle = 0;
+  quint16 charset = 0;
+  float frameWidth = 0;
+  qint32 width = 0, height = 0, frameColor = 0, fillColor = 0, gapX = 0, gapY = 0;
+  qint32 fontHeight = 0, fontPixelsPerInch = 0;  // the size the record holds follows from them
+  qint32 fontColor = 0, alignment = 0, lineSpacing = 0, charSpacing = 0;
+
+  explicit TMemoLook(const TjqMemoView& m)
+      : name(m.Name),
+        tag(m.Tag),
+        fontName(m.Font.Name()),
+        subVersion(m.SubVersion),
+        bandAlign(m.BandAlign),
+        flags(m.Flags),
+        frameTyp(m.FrameTyp),
+        frameStyle(m.FrameStyle),
+        restrictions(m.Restrictions),
+        fontStyle(m.Font.Style()),
+        charset(m.Font.Charset()),
+        frameWidth(m.FrameWidth),
+        width(m.Width),
+        height(m.Height),
+        frameColor(m.FrameColor),
+        fillColor(m.FillColor),
+        gapX(m.GapX),
+        gapY(m.GapY),
+        fontHeight(m.Font.Height()),
+        fontPixelsPerInch(m.Font.PixelsPerInch()),
+        fontColor(m.Font.Color()),
+        alignment(m.Alignment),
+        lineSpacing(m.LineSpacing),
+        charSpacing(m.CharSpacing) {}
+
+  // Equal frame widths store equally; a width that is not equal to itself never matches.
+  bool Matches(const TjqMemoView& m) const {
+    return width == m.Width && height == m.Height && flags == m.Flags && fillColor == m.FillColor &&
+           frameTyp == m.FrameTyp && frameWidth == m.FrameWidth && frameColor == m.FrameColor &&
+           frameStyle == m.FrameStyle && gapX == m.GapX && gapY == m.GapY &&
+           bandAlign == m.BandAlign && restrictions == m.Restrictions &&
+           subVersion == m.SubVersion && alignment == m.Alignment && lineSpacing == m.LineSpacing &&
+           charSpacing == m.CharSpacing && fontColor == m.Font.Color() &&
+           charset == m.Font.Charset() && fontStyle == m.Font.Style() &&
+           fontHeight == m.Font.Height() && fontPixelsPerInch == m.Font.PixelsPerInch() &&
+           name == m.Name && tag == m.Tag && fontName == m.Font.Name();
+  }
+};
 
 class TCompactMemos {
  public:
@@ -136,12 +201,82 @@ class TCompactMemos {
     records_.clear();
     index_.clear();
     recent_.fill(-1);
+    looks_.clear();
+    pending_.reset();
+  }
+
+  // The compact form of memo, written to page without its plain record being made, when the
+  // memo's look is one whose record a memo of the same view used last. Otherwise false, and
+  // the look is remembered with the record that Append finds for the memo's plain record next.
+  bool TakeMemo(const TjqMemoView& memo, TMemoryStream& page) {
+    pending_.reset();
+    if (!page.Utf8Strings() || memo.TypeCode != otMemo || memo.PreparedMode != 1 ||
+        memo.ExpandedMemo.Count() != 1)
+      return false;
+    int record = -1;
+    for (const TKnownLook& known : looks_)
+      if (known.view == &memo) {
+        if (known.look.Matches(memo)) record = known.record;
+        break;
+      }
+    if (record < 0) {
+      pending_.emplace(TKnownLook{&memo, TMemoLook(memo), -1});
+      return false;
+    }
+    // The line as the plain record's memo block holds it, in UTF-8 (page streams are). A short
+    // line is encoded straight into the entry; others (and surrogates) take the library's way.
+    const QString line = memo.ExpandedMemo.Get(0);
+    constexpr qsizetype kShort = 200;
+    char entry[24 + 3 * kShort];
+    char* p = entry;
+    *p++ = char(kCompactMemo);
+    p = PutVarint(p, (quint32(record) << 1) | 1);
+    p = PutVarint(p, ZigZag(memo.Left));
+    p = PutVarint(p, ZigZag(memo.Top));
+    const qsizetype n = line.size();
+    const char16_t* chars = reinterpret_cast<const char16_t*>(line.constData());
+    page.Seek(0, soFromEnd);
+    // The text goes after room for a two-byte length (a short line has fewer than 16384
+    // bytes) and moves back by one when its length takes one byte.
+    char* const text = p + 2;
+    char* t = text;
+    bool direct = n <= kShort;
+    for (qsizetype i = 0; direct && i < n; ++i) {
+      const char16_t c = chars[i];
+      if (c < 0x80) {
+        *t++ = char(c);
+      } else if (c < 0x800) {
+        *t++ = char(0xC0 | (c >> 6));
+        *t++ = char(0x80 | (c & 0x3F));
+      } else if (c < 0xD800 || c > 0xDFFF) {
+        *t++ = char(0xE0 | (c >> 12));
+        *t++ = char(0x80 | ((c >> 6) & 0x3F));
+        *t++ = char(0x80 | (c & 0x3F));
+      } else {
+        direct = false;
+      }
+    }
+    if (!direct) {
+      const QByteArray bytes = line.toUtf8();
+      if (bytes.size() > 0xFFFF) return false;
+      p = PutVarint(p, quint32(bytes.size()));
+      page.WriteBuffer(entry, p - entry);
+      page.WriteBuffer(bytes.constData(), bytes.size());
+      return true;
+    }
+    const qsizetype bytes = t - text;
+    char* const end = PutVarint(p, quint32(bytes));
+    if (end != text) std::memmove(end, text, std::size_t(bytes));
+    page.WriteBuffer(entry, end + bytes - entry);
+    return true;
   }
 
   // Appends one object in prepared form (type byte first) to target: compact when it is a
   // plain memo record, as written, otherwise unchanged.
   void Append(const char* data, qint64 size, TMemoryStream& target) {
     const auto* begin = reinterpret_cast<const uchar*>(data);
+    // A look waiting for its record is dropped by any record but a compact memo's.
+    const std::optional<TKnownLook> pending = std::exchange(pending_, std::nullopt);
     if (size < 1 || begin[0] != otMemo) return target.WriteBuffer(data, size);
     TByteCursor c{begin + 1, begin + size};
     c.SkipString();  // name
@@ -207,6 +342,11 @@ class TCompactMemos {
       }
       recent_[nextRecent_] = record;
       nextRecent_ = (nextRecent_ + 1) % int(recent_.size());
+    }
+    if (pending) {
+      TKnownLook known = *pending;
+      known.record = record;
+      Remember(std::move(known));
     }
     const bool single = count == 1 && lines == 1;
     QVarLengthArray<char, 256> out;
@@ -290,9 +430,28 @@ class TCompactMemos {
   std::size_t RecordCount() const { return records_.size(); }
 
  private:
+  struct TKnownLook {
+    const TjqMemoView* view = nullptr;  // compared, never used: the view may be gone
+    TMemoLook look;
+    int record = -1;
+  };
+  // One look per view, for the few views a band writes row after row.
+  void Remember(TKnownLook known) {
+    for (TKnownLook& k : looks_)
+      if (k.view == known.view) {
+        k = std::move(known);
+        return;
+      }
+    constexpr std::size_t kKnownLooks = 16;
+    if (looks_.size() >= kKnownLooks) looks_.erase(looks_.begin());
+    looks_.push_back(std::move(known));
+  }
+
   std::vector<QByteArray> records_;
   QHash<QByteArray, int> index_;
   QByteArray key_;
+  std::vector<TKnownLook> looks_;
+  std::optional<TKnownLook> pending_;
   std::array<int, 8> recent_{-1, -1, -1, -1, -1, -1, -1, -1};
   int nextRecent_ = 0;
 };
@@ -610,8 +769,25 @@ std::function<void(const QString& target)> TjqEMFPages::OpenLink = jqOpenReportL
 TjqPreparedPageRec::TjqPreparedPageRec() = default;
 TjqPreparedPageRec::~TjqPreparedPageRec() = default;
 
+namespace {
+
+// Hands a memo's record to the compact records of one build's pages.
+class TPagesMemoSink final : public TjqMemoRecordSink {
+ public:
+  explicit TPagesMemoSink(TCompactMemos& memos) : memos_(memos) {}
+  void Target(TMemoryStream* page) { page_ = page; }
+  bool Take(TjqMemoView& memo) override { return page_ && memos_.TakeMemo(memo, *page_); }
+
+ private:
+  TCompactMemos& memos_;
+  TMemoryStream* page_ = nullptr;
+};
+
+}  // namespace
+
 struct TjqEMFPages::TSharedRecords {
   TCompactMemos memos;
+  TPagesMemoSink sink{memos};
   TCompactDrawer drawer;
   TMemoryStream scratch;
   // The room of the pages' object streams: the pages of a build are filled one after the
@@ -620,9 +796,30 @@ struct TjqEMFPages::TSharedRecords {
   std::shared_ptr<TMemoryPool> pool = std::make_shared<TMemoryPool>();
 };
 
+namespace {
+
+// The shared records of the pages that exist, for jqPagesMemoRecordSink.
+std::vector<std::pair<const TjqEMFPages*, TPagesMemoSink*>>& LiveSinks() {
+  static std::vector<std::pair<const TjqEMFPages*, TPagesMemoSink*>> sinks;
+  return sinks;
+}
+
+}  // namespace
+
+TjqMemoRecordSink* jqPagesMemoRecordSink(TjqEMFPages& pages, int pageNo) {
+  if (pageNo < 0 || pageNo >= pages.Count()) return nullptr;
+  for (const auto& [owner, sink] : LiveSinks())
+    if (owner == &pages) {
+      sink->Target(pages.Pages(pageNo).Stream.get());
+      return sink;
+    }
+  return nullptr;
+}
+
 TjqEMFPages::TjqEMFPages(TjqReport* report)
     : Report(report), shared_(std::make_unique<TSharedRecords>()) {
   shared_->scratch.SetUtf8Strings(true);
+  LiveSinks().emplace_back(this, &shared_->sink);
 }
 
 void TjqEMFPages::AppendObject(int index, TMemoryStream& object) {
@@ -640,7 +837,13 @@ TMemoryStream& TjqEMFPages::ObjectScratch() {
   return shared_->scratch;
 }
 
-TjqEMFPages::~TjqEMFPages() { Clear(); }
+TjqEMFPages::~TjqEMFPages() {
+  auto& sinks = LiveSinks();
+  sinks.erase(std::remove_if(sinks.begin(), sinks.end(),
+                             [this](const auto& entry) { return entry.first == this; }),
+              sinks.end());
+  Clear();
+}
 
 TjqPreparedPageRec& TjqEMFPages::Pages(int index) const {
   if (index < 0 || index >= Count())
@@ -657,11 +860,14 @@ void TjqEMFPages::Clear() {
 
 void TjqEMFPages::Insert(int index, const TjqPage& page) {
   auto rec = std::make_unique<TjqPreparedPageRec>();
-  // Pages of one report are much alike: room for what the page before holds saves growing
-  // the new page's stream step by step.
-  const bool after = index > 0 && index <= Count() && pageList_[std::size_t(index - 1)]->Stream;
-  rec->Stream = NewPageStream(after ? pageList_[std::size_t(index - 1)]->Stream->Size() + 1024 : 0,
-                              shared_->pool);
+  // Pages of one report are much alike: room for the most the few pages before hold saves
+  // growing the new page's stream step by step. The margin is small: room left over is touched
+  // all the same when the pool's memory is first used, and it adds up over many pages.
+  qint64 room = 0;
+  for (int i = std::min(index, Count()) - 1, seen = 0; i >= 0 && seen < 4; --i, ++seen)
+    if (const auto& stream = pageList_[std::size_t(i)]->Stream)
+      room = std::max(room, stream->Size());
+  rec->Stream = NewPageStream(room > 0 ? room + room / 32 + 64 : 0, shared_->pool);
   rec->PaperSize = quint16(page.PaperSize);
   rec->PaperWidth = page.PaperWidth;
   rec->PaperHeight = page.PaperHeight;

@@ -4,12 +4,14 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QSaveFile>
+#include <array>
 #include <optional>
 
 #include "engine/files/form_stream.h"
 #include "engine/files/password_dialog.h"
 #include "engine/files/password_hash.h"
 #include "engine/files/xml_writer.h"
+#include "engine/model/before_print.h"
 #include "engine/model/dataset.h"
 #include "engine/model/designer_protocol.h"
 #include "engine/model/dialog_control.h"
@@ -642,8 +644,39 @@ QString TjqReport::FormatValue(const Variant& value, qint32 code, const QString&
   return jqFormatValue(value, code, pattern);
 }
 
+std::function<bool(TjqReport* report, TjqView* view)> jqBeforePrintIdle;
+
+namespace {
+
+// The field a view is bound to, found again by its remembered place (as FindBlobField does for
+// the before-print step itself).
+TField* BoundField(TDataSet& dataSet, const QString& name) {
+  struct Place {
+    const TDataSet* dataSet = nullptr;  // compared, never used
+    QString name;
+    int index = -1;
+  };
+  static std::array<Place, 8> places;
+  static std::size_t next = 0;
+  for (Place& place : places)
+    if (place.dataSet == &dataSet && place.name == name)
+      return jqFindFieldAt(dataSet, name, place.index);
+  Place& place = places[next];
+  next = (next + 1) % places.size();
+  place = Place{&dataSet, name, -1};
+  return jqFindFieldAt(dataSet, name, place.index);
+}
+
+}  // namespace
+
 void jqRegisterReportModel() {
   TjqModelLinks& l = jqModelLinks;
+  jqBeforePrintIdle = [](TjqReport* r, TjqView* view) {
+    if (r->OnBeforePrint || !view) return false;
+    if (!view->BlobDataSet || view->BlobFieldName.isEmpty()) return true;
+    const TField* field = BoundField(*view->BlobDataSet, view->BlobFieldName);
+    return !(field && jqIsBlob(field));
+  };
   l.FindObject = [](TjqReport* r, const QString& name) { return r->FindObject(name); };
   l.DoBeforePrint = [](TjqReport* r, TStrings& lines, TjqView* view) {
     r->DoBeforePrint(lines, view);

@@ -7,6 +7,7 @@
 #include "engine/model/engine_types.h"
 #include "engine/model/globals.h"
 #include "engine/model/model_links.h"
+#include "engine/model/record_buffer.h"
 #include "platform/db/dataset.h"
 #include "platform/db/fields.h"
 #include "platform/graphics/font.h"
@@ -116,17 +117,55 @@ QString jqReadString(TStream& stream) {
   return DecodeStreamText(stream, bytes);
 }
 
+namespace {
+
+// Appends the stream string of text to out; out is unchanged when the text is refused.
+template <class Buffer>
+void AppendString(TStream& stream, const QString& text, Buffer& out) {
+  if (!AppendShortText(stream, text, out)) {
+    const QByteArray bytes = CheckedLength(EncodeStreamText(stream, text));
+    out.append(char(bytes.size() & 0xFF));
+    out.append(char(bytes.size() >> 8));
+    out.append(bytes.constData(), bytes.size());
+  }
+  out.append(0);
+}
+
+// Appends the stream string list of lines to out; out is unchanged when the list is refused.
+template <class Buffer>
+void AppendMemo(TStream& stream, const TStrings& lines, Buffer& out) {
+  const int count = lines.Count();
+  if (count > kMaxCounted)
+    throw EWriteError(QStringLiteral("A list of %1 lines does not fit a report stream "
+                                     "(at most 65535 lines)")
+                          .arg(count));
+  const qsizetype start = out.size();
+  out.append(char(count & 0xFF));
+  out.append(char(count >> 8));
+  if (count == 0) out.append(0);
+  try {
+    for (int i = 0; i < count; ++i) {
+      const QString line = lines.Get(i);
+      if (!AppendShortText(stream, line, out)) {
+        const QByteArray bytes = CheckedLength(EncodeStreamText(stream, line));
+        out.append(char(bytes.size() & 0xFF));
+        out.append(char(bytes.size() >> 8));
+        out.append(bytes.constData(), bytes.size());
+      }
+      out.append(i + 1 < count ? char(13) : char(0));
+    }
+  } catch (...) {
+    out.resize(start);
+    throw;
+  }
+}
+
+}  // namespace
+
 void jqWriteString(TStream& stream, const QString& text) {
   QVarLengthArray<char, 640> record;
-  if (AppendShortText(stream, text, record)) {
-    record.append(0);
-    stream.WriteBuffer(record.constData(), record.size());
-    return;
-  }
-  const QByteArray bytes = CheckedLength(EncodeStreamText(stream, text));
-  stream.WriteUInt16(static_cast<quint16>(bytes.size()));
-  stream.WriteBytes(bytes);
-  stream.WriteUInt8(0);
+  AppendString(stream, text, record);
+  stream.WriteBuffer(record.constData(), record.size());
 }
 
 void jqReadMemo(TStream& stream, TStrings& lines) {
@@ -145,27 +184,35 @@ void jqReadMemo(TStream& stream, TStrings& lines) {
 }
 
 void jqWriteMemo(TStream& stream, const TStrings& lines) {
-  const int count = lines.Count();
-  if (count > kMaxCounted)
-    throw EWriteError(QStringLiteral("A list of %1 lines does not fit a report stream "
-                                     "(at most 65535 lines)")
-                          .arg(count));
   // The whole record is made and checked first, so a refused list writes nothing.
   QVarLengthArray<char, 1024> record;
-  record.append(char(count & 0xFF));
-  record.append(char(count >> 8));
-  if (count == 0) record.append(0);
-  for (int i = 0; i < count; ++i) {
-    const QString line = lines.Get(i);
-    if (!AppendShortText(stream, line, record)) {
-      const QByteArray bytes = CheckedLength(EncodeStreamText(stream, line));
-      record.append(char(bytes.size() & 0xFF));
-      record.append(char(bytes.size() >> 8));
-      record.append(bytes.constData(), bytes.size());
-    }
-    record.append(i + 1 < count ? char(13) : char(0));
-  }
+  AppendMemo(stream, lines, record);
   stream.WriteBuffer(record.constData(), record.size());
+}
+
+TjqRecordBuffer& TjqRecordBuffer::String(const QString& text) {
+  try {
+    AppendString(stream_, text, bytes_);
+  } catch (...) {
+    Flush();
+    throw;
+  }
+  return *this;
+}
+
+TjqRecordBuffer& TjqRecordBuffer::Memo(const TStrings& lines) {
+  try {
+    AppendMemo(stream_, lines, bytes_);
+  } catch (...) {
+    Flush();
+    throw;
+  }
+  return *this;
+}
+
+void TjqRecordBuffer::Flush() {
+  stream_.WriteBuffer(bytes_.constData(), bytes_.size());
+  bytes_.clear();
 }
 
 QString jqReadOldString(TStream& stream) {

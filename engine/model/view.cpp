@@ -8,9 +8,11 @@
 #include "engine/model/designer_protocol.h"
 #include "engine/model/globals.h"
 #include "engine/model/model_links.h"
+#include "engine/model/record_buffer.h"
 #include "engine/model/scoped_value.h"
 #include "engine/model/stream_utils.h"
 #include "engine/model/string_table.h"
+#include "engine/model/view_record.h"
 #include "engine/model/view_support.h"
 #include "engine/script/interpreter.h"
 #include "engine/script/parser.h"
@@ -480,29 +482,24 @@ void TjqView::LoadFromStream(TStream& stream) {
 }
 
 void TjqView::SaveToStream(TStream& stream) {
-  StreamVersion = 2;
-  jqWriteString(stream, Name);
-  TjqRecordBytes fixed;
-  fixed.Byte(StreamVersion).Byte(SubVersion);
-  fixed.Integer(Left).Integer(Top).Integer(Width).Integer(Height);
-  fixed.Word(Flags).Word(FrameTyp).Integer(FrameWidthToStored(FrameWidth)).Integer(FrameColor);
-  fixed.Word(FrameStyle).Integer(FillColor);
-  fixed.WriteTo(stream);
-  if (PreparedMode == 1) {
-    jqWriteMemo(stream, ExpandedMemo);
-  } else {
-    jqWriteInteger(stream, Format);
-    jqWriteString(stream, FormatStr);
-    jqWriteMemo(stream, Memo);
-  }
-  if (PreparedMode == 0) {
-    jqWriteMemo(stream, Script);
-    stream.WriteBool16(Visible);
-  }
-  jqWriteWord(stream, Restrictions);
-  jqWriteString(stream, Tag);
-  fixed.Integer(GapX).Integer(GapY).Byte(BandAlign);
-  fixed.WriteTo(stream);
+  TjqRecordBuffer record(stream);
+  jqSaveViewRecord(*this, record);
+  record.Flush();
+}
+
+void jqSaveViewRecord(TjqView& v, TjqRecordBuffer& record) {
+  v.StreamVersion = 2;
+  record.String(v.Name).Byte(v.StreamVersion).Byte(v.SubVersion);
+  record.Integer(v.Left).Integer(v.Top).Integer(v.Width).Integer(v.Height);
+  record.Word(v.Flags).Word(v.FrameTyp).Integer(TjqView::FrameWidthToStored(v.FrameWidth));
+  record.Integer(v.FrameColor).Word(v.FrameStyle).Integer(v.FillColor);
+  if (v.PreparedMode == 1)
+    record.Memo(v.ExpandedMemo);
+  else
+    record.Integer(v.Format).String(v.FormatStr).Memo(v.Memo);
+  if (v.PreparedMode == 0) record.Memo(v.Script).Bool16(v.Visible);
+  record.Word(v.Restrictions).String(v.Tag);
+  record.Integer(v.GapX).Integer(v.GapY).Byte(v.BandAlign);
 }
 
 void TjqView::WriteXMLElement(TStream& stream) {

@@ -6,13 +6,17 @@
 #include <optional>
 #include <utility>
 
+#include "engine/model/before_print.h"
 #include "engine/model/dataset.h"
 #include "engine/model/designer_protocol.h"
 #include "engine/model/globals.h"
+#include "engine/model/memo_record_sink.h"
 #include "engine/model/model_links.h"
+#include "engine/model/record_buffer.h"
 #include "engine/model/scoped_value.h"
 #include "engine/model/stream_utils.h"
 #include "engine/model/string_table.h"
+#include "engine/model/view_record.h"
 #include "engine/model/view_support.h"
 #include "engine/script/parser.h"
 #include "engine/views/display_format.h"
@@ -25,6 +29,7 @@
 namespace quarnel {
 
 std::function<bool(qint32& format, QString& formatStr)> jqFormatEditorDialog;
+TjqMemoRecordTarget jqMemoRecordTarget;
 
 // Font and fill as they were before a highlight; put back when the operation ends, also when a
 // script or the value lookup raises.
@@ -75,6 +80,31 @@ QString TextOf(const QStringList& lines) {
 }
 
 const QString kMark(jqLineMark);
+
+// Whether lines can take from's one line in place: both are one line without an object, the
+// list unsorted and with the same delimiters, so that putting the line leaves it as Assign, or
+// Clear and Add, would, with the same change notifications.
+bool OneLineInPlace(const TStringList& to, const TStrings& from) {
+  return to.Count() == 1 && from.Count() == 1 && !to.Sorted() && !to.OwnsObjects() &&
+         !to.GetObject(0) && !from.GetObject(0) && to.Delimiter() == from.Delimiter() &&
+         to.QuoteChar() == from.QuoteChar() &&
+         to.NameValueSeparator() == from.NameValueSeparator();
+}
+
+// to := from. Most memos hold one line: Assign would clear and refill the list for every memo
+// of every row.
+void CopyLines(TStringList& to, const TStrings& from) {
+  if (OneLineInPlace(to, from))
+    to.Put(0, from.Get(0));
+  else
+    to.Assign(from);
+}
+
+bool HoldsLineBreak(const QString& s) {
+  for (const QChar c : s)
+    if (c == u'\r' || c == u'\n') return true;
+  return false;
+}
 
 // Getters of the declared properties, each giving what GetPropValue gives for the name.
 template <auto Field>
@@ -246,25 +276,50 @@ int TjqMemoView::CalcWidth(const TStrings& lines) {
   return jqRoundPx(r.Width() / scale + FrameWidth + 2 * GapX + 1);
 }
 
-void TjqMemoView::ExpandMemo() {
-  ExpandedMemo.Clear();
-  const bool expand = (Flags & flTextOnly) == 0;
-  for (int i = 0; i < Memo.Count(); ++i) {
-    QString s = Memo.Get(i);
-    if (!s.isEmpty() && expand) ExpandVariables(s);
-    if (s.isEmpty() || (!s.contains(u'\r') && !s.contains(u'\n'))) {
-      ExpandedMemo.Add(s);
+namespace {
+
+// ExpandMemo; inPlace when OneLineInPlace(memo.ExpandedMemo, memo.Memo) holds: a memo of one line
+// whose value stays one line (the common field memo) then puts it in place instead of clearing
+// and refilling the list.
+void ExpandLines(TjqMemoView& memo, bool inPlace) {
+  TStringList& lines = memo.ExpandedMemo;
+  const bool expand = (memo.Flags & TjqMemoView::flTextOnly) == 0;
+  if (!inPlace) lines.Clear();
+  for (int i = 0; i < memo.Memo.Count(); ++i) {
+    QString s = memo.Memo.Get(i);
+    if (!s.isEmpty() && expand) memo.ExpandVariables(s);
+    const bool oneLine = s.isEmpty() || !HoldsLineBreak(s);
+    if (inPlace) {
+      if (oneLine && lines.Count() == 1) {
+        lines.Put(0, s);
+        return;
+      }
+      lines.Clear();
+    }
+    if (oneLine) {
+      lines.Add(s);
       continue;
     }
     // A value holding line breaks starts new lines.
     TStringList parts;
     parts.SetText(s);
-    ExpandedMemo.AddStrings(parts);
+    lines.AddStrings(parts);
   }
 }
 
+}  // namespace
+
+void TjqMemoView::ExpandMemo() { ExpandLines(*this, OneLineInPlace(ExpandedMemo, Memo)); }
+
 void TjqMemoView::RunBeforePrint() {
-  ExpandedMemo.Assign(Memo);
+  // A step that leaves the lines alone needs no copy of the design text to look at: the
+  // expansion takes the list's one line in place.
+  if (jqCurReport && jqModelLinks.DoBeforePrint && jqBeforePrintIdle &&
+      OneLineInPlace(ExpandedMemo, Memo) && jqBeforePrintIdle(jqCurReport, this)) {
+    ExpandLines(*this, true);
+    return;
+  }
+  CopyLines(ExpandedMemo, Memo);
   if (jqModelLinks.DoBeforePrint && jqCurReport) {
     // The lines are copied aside only when the handler starts to change them (the first
     // change, or an update batch, announces itself before anything changes): most handlers
@@ -392,9 +447,14 @@ void TjqMemoView::StreamOut(TStream& stream) {
 
   const QString text = (Flags & flSuppress) ? ExpandedMemo.Text() : QString();
   if (!(Flags & flSuppress) || text != LastText) {
-    jqWriteByte(stream, TypeCode);
-    if (TypeCode == otAddIn) jqWriteString(stream, ClassName());
-    SaveToStream(stream);
+    // Offered once, to the memo it was set up for (not to one its script prints meanwhile).
+    TjqMemoRecordSink* sink = nullptr;
+    if (jqMemoRecordTarget.Memo == this) sink = std::exchange(jqMemoRecordTarget, {}).Sink;
+    if (!sink || !sink->Take(*this)) {
+      jqWriteByte(stream, TypeCode);
+      if (TypeCode == otAddIn) jqWriteString(stream, ClassName());
+      SaveToStream(stream);
+    }
     if (Flags & flSuppress) LastText = text;
   }
 
@@ -475,18 +535,18 @@ void TjqMemoView::LoadFromStream(TStream& stream) {
 }
 
 void TjqMemoView::SaveToStream(TStream& stream) {
-  TjqStretcheable::SaveToStream(stream);
-  jqWriteString(stream, Font.Name());
-  TjqRecordBytes fixed;
-  fixed.Integer(Font.Size()).Word(quint16(jqFontStyleToInt(Font.Style())));
-  fixed.Integer(Font.Color()).Integer(Alignment).Word(Font.Charset());
+  // The common record and the memo's own data go out in one piece.
+  TjqRecordBuffer record(stream);
+  jqSaveViewRecord(*this, record);
+  record.String(Font.Name());
+  record.Integer(Font.Size()).Word(quint16(jqFontStyleToInt(Font.Style())));
+  record.Integer(Font.Color()).Integer(Alignment).Word(Font.Charset());
   if (PreparedMode == 0) {
-    fixed.Word(HighlightFontStyle).Integer(HighlightFontColor).Integer(HighlightFillColor);
-    fixed.WriteTo(stream);
-    jqWriteString(stream, HighlightCondition);
+    record.Word(HighlightFontStyle).Integer(HighlightFontColor).Integer(HighlightFillColor);
+    record.String(HighlightCondition);
   }
-  fixed.Integer(LineSpacing).Integer(CharSpacing);
-  fixed.WriteTo(stream);
+  record.Integer(LineSpacing).Integer(CharSpacing);
+  record.Flush();
 }
 
 void TjqMemoView::WriteXMLElement(TStream& stream) {

@@ -1,6 +1,8 @@
 // Prepared pages keep plain memos in a compact form that shares their looks. What the pages
 // give back (objects read for drawing, the saved prepared-report file) must be what the plain
 // records would give, and a damaged page stream must raise a clear error.
+#include <functional>
+
 #include "engine/tests/build/build/build_test_support.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/streams.h"
@@ -119,6 +121,125 @@ TEST_F(CompactPages, DamagedStreamRaisesAClearError) {
   pages.Pages(0).Page.reset();
   jqCurPage = nullptr;
 }
+
+// A memo whose look or text changes between rows (the before-print event sets it on every
+// other row) shares no record with the rows before: each row reads back as it was written, and
+// the pages hold what plain records would hold.
+struct RowChange {
+  const char* name;
+  std::function<void(TjqMemoView& memo, TStrings& lines, bool odd)> change;
+  std::function<QString(const TjqView& view)> shown;  // what the change shows in the read view
+
+  friend void PrintTo(const RowChange& c, std::ostream* os) { *os << c.name; }
+};
+
+class CompactPagesRowChange : public CompactPages,
+                              public ::testing::WithParamInterface<RowChange> {};
+
+TEST_P(CompactPagesRowChange, ReadBackAsWritten) {
+  MakeList();
+  const RowChange& c = GetParam();
+  int rows = 0;
+  report->OnBeforePrint = [&](TStrings& lines, TjqView* view) {
+    if (view->Name != u"Row") return;
+    auto& memo = static_cast<TjqMemoView&>(*view);
+    c.change(memo, lines, ++rows % 2 == 1);
+  };
+  ASSERT_TRUE(report->PrepareReport());
+  TjqEMFPages& pages = *report->PreparedPages;
+  QStringList shown;
+  QStringList texts;
+  for (int i = 0; i < pages.Count(); ++i) {
+    pages.RebuildPage(i);
+    for (const auto& v : pages.Pages(i).Page->ObjectList)
+      if (v->Name == u"Row") {
+        shown << c.shown(*v);
+        texts << v->Memo.ToStringList().join(u'|');
+      }
+    pages.Pages(i).Page.reset();
+  }
+  jqCurPage = nullptr;
+  ASSERT_EQ(shown.size(), 120);
+  for (int row = 0; row < shown.size(); ++row) {
+    EXPECT_NE(shown[row], shown[row ^ 1]) << "row " << row;
+    EXPECT_EQ(shown[row], shown[row % 2]) << "row " << row;
+  }
+  EXPECT_NE(texts[1], texts[3]);  // the field's value, row by row
+
+  const QByteArray compactFile = Saved();
+  for (int i = 0; i < pages.Count(); ++i) {
+    pages.RebuildPage(i);
+    pages.SavePage(i);
+    pages.Pages(i).Page.reset();
+  }
+  jqCurPage = nullptr;
+  EXPECT_EQ(Saved(), compactFile);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Looks, CompactPagesRowChange,
+    ::testing::Values(
+        RowChange{"FillColor",
+                  [](TjqMemoView& m, TStrings&, bool odd) { m.FillColor = odd ? clRed : clWhite; },
+                  [](const TjqView& v) { return QString::number(v.FillColor); }},
+        RowChange{
+            "FontColor",
+            [](TjqMemoView& m, TStrings&, bool odd) { m.Font.SetColor(odd ? clBlue : clBlack); },
+            [](const TjqView& v) {
+              return QString::number(static_cast<const TjqMemoView&>(v).Font.Color());
+            }},
+        RowChange{"FontSize",
+                  [](TjqMemoView& m, TStrings&, bool odd) { m.Font.SetSize(odd ? 12 : 10); },
+                  [](const TjqView& v) {
+                    return QString::number(static_cast<const TjqMemoView&>(v).Font.Size());
+                  }},
+        RowChange{"Width", [](TjqMemoView& m, TStrings&, bool odd) { m.Width = odd ? 150 : 200; },
+                  [](const TjqView& v) { return QString::number(v.Width); }},
+        RowChange{"FrameWidth",
+                  [](TjqMemoView& m, TStrings&, bool odd) { m.FrameWidth = odd ? 1.5f : 1.0f; },
+                  [](const TjqView& v) { return QString::number(double(v.FrameWidth)); }},
+        RowChange{"Tag",
+                  [](TjqMemoView& m, TStrings&, bool odd) {
+                    m.Tag = odd ? QStringLiteral("нечёт") : QString();
+                  },
+                  [](const TjqView& v) { return v.Tag; }},
+        RowChange{"Alignment",
+                  [](TjqMemoView& m, TStrings&, bool odd) { m.Alignment = odd ? jqtaRight : 0; },
+                  [](const TjqView& v) {
+                    return QString::number(static_cast<const TjqMemoView&>(v).Alignment);
+                  }},
+        // The handler's own text is kept as it is, unexpanded.
+        RowChange{"HandlerText",
+                  [](TjqMemoView&, TStrings& lines, bool odd) {
+                    if (odd) lines.SetText(QStringLiteral("[нет]\r\nдве строки"));
+                  },
+                  [](const TjqView& v) { return QString::number(v.Memo.Count()); }},
+        // Texts whose length takes two bytes, longer than a short text, or with a surrogate pair.
+        RowChange{"LongText",
+                  [](TjqMemoView&, TStrings& lines, bool odd) {
+                    if (odd) lines.SetText(QString(150, u'ж'));
+                  },
+                  [](const TjqView& v) { return QString::number(v.Memo.Get(0).size() == 150); }},
+        RowChange{"LongerText",
+                  [](TjqMemoView&, TStrings& lines, bool odd) {
+                    if (odd) lines.SetText(QString(260, u'a'));
+                  },
+                  [](const TjqView& v) { return QString::number(v.Memo.Get(0).size() == 260); }},
+        RowChange{"PairedText",
+                  [](TjqMemoView&, TStrings& lines, bool odd) {
+                    if (odd) lines.SetText(QStringLiteral("\U0001F600 [нет]"));
+                  },
+                  [](const TjqView& v) {
+                    return QString::number(v.Memo.Get(0) == QStringLiteral("\U0001F600 [нет]"));
+                  }},
+        // The design text itself changes between rows: two fields, one line or two.
+        RowChange{"DesignText",
+                  [](TjqMemoView& m, TStrings&, bool odd) {
+                    m.Memo.SetText(odd ? QStringLiteral("[Q.city]\r\n[Q.name]")
+                                       : QStringLiteral("[Q.name]"));
+                  },
+                  [](const TjqView& v) { return QString::number(v.Memo.Count()); }}),
+    [](const ::testing::TestParamInfo<RowChange>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace quarnel::test

@@ -148,5 +148,26 @@ TEST_F(ListBuild, BlobMemoFollowsItsColumnToOtherPlaces) {
                        QStringLiteral("SELECT notes FROM customers ORDER BY customer_id LIMIT 8")));
 }
 
+// A memo naming a text column alone shows the column's text as it is, blanks too (an expanded
+// value of blanks would show nothing), whether or not a before-print handler is set.
+class BlobMemoText : public ListBuild, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(BlobMemoText, KeptAsTheColumnHoldsIt) {
+  MakeList(
+      QStringLiteral("SELECT id AS customer_id, body AS name, '' AS city FROM pads "
+                     "ORDER BY id"));
+  SqliteRows(dbFile, QStringLiteral("CREATE TABLE pads (id INTEGER PRIMARY KEY, body TEXT); "
+                                    "INSERT INTO pads VALUES (1, 'x'), (2, '   '), (3, 'два  ');"));
+  AddMemo(page, QStringLiteral("Note"), 640, 100, 100, 18, QStringLiteral("[Q.name]"));
+  int calls = 0;
+  if (GetParam()) report->OnBeforePrint = [&](TStrings&, TjqView*) { ++calls; };
+  ASSERT_TRUE(report->PrepareReport());
+  EXPECT_EQ(Texts(Decode(), QStringLiteral("Note")),
+            QStringList({QStringLiteral("x"), QStringLiteral("   "), QStringLiteral("два  ")}));
+  EXPECT_EQ(calls > 0, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Handler, BlobMemoText, ::testing::Bool());
+
 }  // namespace
 }  // namespace quarnel::test

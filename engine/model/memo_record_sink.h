@@ -1,0 +1,31 @@
+#pragma once
+// While the band engine writes a plain memo to a prepared page, the page may take the memo's
+// place and text alone when it already holds a record of the memo's look; the memo then writes
+// nothing else (TjqMemoView::StreamOut). The pages set this up around one memo at a time.
+namespace quarnel {
+
+class TjqEMFPages;
+class TjqMemoView;
+
+class TjqMemoRecordSink {
+ public:
+  // True when the memo's prepared record went to the page; false when the memo is to write its
+  // record in full as usual.
+  virtual bool Take(TjqMemoView& memo) = 0;
+
+ protected:
+  ~TjqMemoRecordSink() = default;
+};
+
+// The memo being written and the sink that may take its record; both nullptr otherwise.
+struct TjqMemoRecordTarget {
+  TjqMemoView* Memo = nullptr;
+  TjqMemoRecordSink* Sink = nullptr;
+};
+extern TjqMemoRecordTarget jqMemoRecordTarget;
+
+// The sink of pages writing to page pageNo (engine/files/prepared_pages.cpp), valid until the
+// next call for the same pages; nullptr when there is no such page.
+TjqMemoRecordSink* jqPagesMemoRecordSink(TjqEMFPages& pages, int pageNo);
+
+}  // namespace quarnel
