@@ -47,6 +47,15 @@ TDateTime SystemNow() {
 
 bool IsLeapYear(int year) { return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0); }
 
+namespace {
+
+// Days before each month and in the whole year: [leap][month - 1], [leap][12].
+constexpr int kDaysBefore[2][13] = {
+    {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334, 365},
+    {0, 31, 60, 91, 121, 152, 182, 213, 244, 274, 305, 335, 366}};
+
+}  // namespace
+
 int DaysInMonth(int year, int month) {
   static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   if (month < 1 || month > 12) return 0;
@@ -59,8 +68,7 @@ bool TryEncodeDate(int year, int month, int day, TDateTime& value) {
     return false;
   int y = year - 1;
   qint64 days = qint64(y) * 365 + y / 4 - y / 100 + y / 400;
-  for (int m = 1; m < month; ++m) days += DaysInMonth(year, m);
-  days += day;
+  days += kDaysBefore[IsLeapYear(year) ? 1 : 0][month - 1] + day;
   value = static_cast<double>(days - DateDelta);
   return true;
 }
@@ -118,14 +126,12 @@ void DecodeDate(TDateTime value, int& year, int& month, int& day) {
     d += D1;
   }
   y += i;
+  const int* before = kDaysBefore[IsLeapYear(int(y)) ? 1 : 0];
   int m = 1;
-  while (d >= DaysInMonth(int(y), m)) {
-    d -= DaysInMonth(int(y), m);
-    ++m;
-  }
+  while (d >= before[m]) ++m;
   year = int(y);
   month = m;
-  day = int(d) + 1;
+  day = int(d - before[m - 1]) + 1;
 }
 
 void DecodeTime(TDateTime value, int& hour, int& min, int& sec, int& msec) {

@@ -148,6 +148,18 @@ TEST(FormattingBasic, CalendarMatchesTheProlepticGregorianCalendar) {
     EXPECT_EQ(EncodeDate(q.year(), q.month(), q.day()), serial);
     EXPECT_EQ(DayOfWeek(serial), q.dayOfWeek() % 7 + 1);
   }
+  // Every day of common, leap and century years, both ways.
+  for (int year : {1, 1900, 2000, 2023, 2024, 9999}) {
+    for (QDate q(year, 1, 1); q.year() == year; q = q.addDays(1)) {
+      const int serial = int(base.daysTo(q));
+      int y = 0, m = 0, d = 0;
+      DecodeDate(serial + (serial < 0 ? -0.25 : 0.25), y, m, d);
+      if (QDate(y, m, d) != q || EncodeDate(year, q.month(), q.day()) != serial) {
+        ADD_FAILURE() << S(q.toString(Qt::ISODate));
+        break;
+      }
+    }
+  }
   EXPECT_TRUE(IsLeapYear(2000));
   EXPECT_FALSE(IsLeapYear(1900));
   EXPECT_EQ(DaysInMonth(2024, 2), 29);
