@@ -20,6 +20,14 @@ class CommonPropertiesTest : public EditingTestBase {
     return -1;
   }
   QString Text(const QString& name) { return Insp().RowText(Row(name)); }
+  TjqView* Line(const QString& name, int x, int y, int w) {
+    auto line = std::make_unique<TjqLineView>();
+    line->Name = name;
+    line->SetBounds(x, y, w, 1);
+    TjqView* result = line.get();
+    page->Add(std::move(line));
+    return result;
+  }
   // Types text into the row as the user does and presses Enter.
   void Type(const QString& name, const QString& text) {
     ASSERT_GE(Row(name), 0) << name.toStdString();
@@ -135,11 +143,7 @@ TEST_F(CommonPropertiesTest, RowsAreThoseOfThePlainReading) {
   picture->SetBounds(200, 36, 50, 50);
   TjqView* pic = picture.get();
   page->Add(std::move(picture));
-  auto line = std::make_unique<TjqLineView>();
-  line->Name = QStringLiteral("Line1");
-  line->SetBounds(200, 100, 50, 1);
-  TjqView* ln = line.get();
-  page->Add(std::move(line));
+  TjqView* ln = Line(QStringLiteral("Line1"), 200, 100, 50);
   struct Case {
     const char* name;
     std::vector<TjqView*> selection;
@@ -182,11 +186,7 @@ TEST_F(CommonPropertiesTest, ARefreshAfterARefreshShowsWhatChanged) {
   TjqMemoView* a = Memo(QStringLiteral("Memo1"), 36, 36, 100, 20);
   TjqMemoView* b = Memo(QStringLiteral("Memo2"), 36, 80, 100, 20);
   TjqMemoView* c = Memo(QStringLiteral("Memo3"), 36, 120, 100, 20);
-  auto line = std::make_unique<TjqLineView>();
-  line->Name = QStringLiteral("Line1");
-  line->SetBounds(200, 100, 50, 1);
-  TjqView* ln = line.get();
-  page->Add(std::move(line));
+  TjqView* ln = Line(QStringLiteral("Line1"), 200, 100, 50);
   struct Case {
     const char* name;
     std::vector<TjqView*> selection;
