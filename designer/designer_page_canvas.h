@@ -68,7 +68,6 @@ class TSurfaceBuffer {
  public:
   // At least 1x1. True when the pixels were made anew (then all white); else they are kept.
   bool SetSize(int width, int height);
-  bool Empty() const { return !canvas_; }
   int Width() const { return image_.width(); }
   int Height() const { return image_.height(); }
   TCanvas& Canvas();

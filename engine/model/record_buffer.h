@@ -30,6 +30,10 @@ class TjqRecordBuffer final {
   void Flush();
 
  private:
+  // Runs append, which adds a piece to bytes_; when it raises, what was gathered before is
+  // written and the error goes on.
+  template <typename Append>
+  TjqRecordBuffer& Gather(Append append);
   TjqRecordBuffer& Put(quint32 value, int size) {
     for (int i = 0; i < size; ++i) bytes_.append(char((value >> (8 * i)) & 0xFF));
     return *this;

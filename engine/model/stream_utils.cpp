@@ -190,9 +190,10 @@ void jqWriteMemo(TStream& stream, const TStrings& lines) {
   stream.WriteBuffer(record.constData(), record.size());
 }
 
-TjqRecordBuffer& TjqRecordBuffer::String(const QString& text) {
+template <typename Append>
+TjqRecordBuffer& TjqRecordBuffer::Gather(Append append) {
   try {
-    AppendString(stream_, text, bytes_);
+    append();
   } catch (...) {
     Flush();
     throw;
@@ -200,14 +201,12 @@ TjqRecordBuffer& TjqRecordBuffer::String(const QString& text) {
   return *this;
 }
 
+TjqRecordBuffer& TjqRecordBuffer::String(const QString& text) {
+  return Gather([&] { AppendString(stream_, text, bytes_); });
+}
+
 TjqRecordBuffer& TjqRecordBuffer::Memo(const TStrings& lines) {
-  try {
-    AppendMemo(stream_, lines, bytes_);
-  } catch (...) {
-    Flush();
-    throw;
-  }
-  return *this;
+  return Gather([&] { AppendMemo(stream_, lines, bytes_); });
 }
 
 void TjqRecordBuffer::Flush() {
@@ -248,11 +247,6 @@ void jqWriteByte(TStream& stream, quint8 value) { stream.WriteUInt8(value); }
 void jqWriteBoolean(TStream& stream, bool value) { stream.WriteUInt8(value ? 1 : 0); }
 void jqWriteWord(TStream& stream, quint16 value) { stream.WriteUInt16(value); }
 void jqWriteInteger(TStream& stream, qint32 value) { stream.WriteInt32(value); }
-
-void TjqRecordBytes::WriteTo(TStream& stream) {
-  stream.WriteBuffer(bytes_, count_);
-  count_ = 0;
-}
 
 void jqReadFont(TStream& stream, TFont& font) {
   const QString name = jqReadString(stream);

@@ -55,26 +55,6 @@ void jqWriteBoolean(TStream& stream, bool value);  // written as 0 or 1
 void jqWriteWord(TStream& stream, quint16 value);
 void jqWriteInteger(TStream& stream, qint32 value);
 
-// Fixed-size values of a record gathered little-endian and written in one piece, as
-// jqWriteByte, jqWriteWord and jqWriteInteger one after another would write them.
-class TjqRecordBytes final {
- public:
-  TjqRecordBytes& Byte(quint8 value) { return Put(value, 1); }
-  TjqRecordBytes& Word(quint16 value) { return Put(value, 2); }
-  TjqRecordBytes& Integer(qint32 value) { return Put(quint32(value), 4); }
-  // Writes what was gathered and starts over.
-  void WriteTo(TStream& stream);
-
- private:
-  TjqRecordBytes& Put(quint32 value, int size) {
-    Q_ASSERT(count_ + size <= int(sizeof bytes_));
-    for (int i = 0; i < size; ++i) bytes_[count_++] = char((value >> (8 * i)) & 0xFF);
-    return *this;
-  }
-  char bytes_[64];
-  int count_ = 0;
-};
-
 // Font block: name (stream string in every version), size in points (32 bits), style (16-bit
 // stored style bits), colour (32 bits), character set (16 bits; the low byte counts).
 void jqReadFont(TStream& stream, TFont& font);

@@ -271,27 +271,24 @@ TEST_F(CanvasTest, EachTextTakesTheFontAsItIsThen) {
   const QString text = QStringLiteral("Hg");
   QImage reused(120, 40, QImage::Format_RGB32);
   TImageCanvas canvas(&reused);
+  auto write = [&text](TCanvas& c, const Look& look) {
+    c.Font().SetName(QString::fromLatin1(look.name));
+    c.Font().SetHeight(look.height);
+    c.Font().SetStyle(look.style);
+    c.Font().SetColor(look.color);
+    c.Brush().SetStyle(bsClear);
+    c.TextOut(5, 3, text);
+    c.Pixels(0, 0);
+  };
   for (const Look& look : looks) {
     SCOPED_TRACE(std::string(look.name) + " " + std::to_string(look.height));
     reused.fill(Qt::white);
-    canvas.Font().SetName(QString::fromLatin1(look.name));
-    canvas.Font().SetHeight(look.height);
-    canvas.Font().SetStyle(look.style);
-    canvas.Font().SetColor(look.color);
-    canvas.Brush().SetStyle(bsClear);
-    canvas.TextOut(5, 3, text);
-    canvas.Pixels(0, 0);
+    write(canvas, look);
     QImage fresh(120, 40, QImage::Format_RGB32);
     fresh.fill(Qt::white);
     {
       TImageCanvas plain(&fresh);
-      plain.Font().SetName(QString::fromLatin1(look.name));
-      plain.Font().SetHeight(look.height);
-      plain.Font().SetStyle(look.style);
-      plain.Font().SetColor(look.color);
-      plain.Brush().SetStyle(bsClear);
-      plain.TextOut(5, 3, text);
-      plain.Pixels(0, 0);
+      write(plain, look);
     }
     EXPECT_EQ(reused, fresh);
     const QFontMetrics fm(ToQFont(canvas.Font().Data()));
