@@ -59,6 +59,19 @@ bool SameValue(const Variant& a, const Variant& b) {
   }
 }
 
+// The names the object box lists, in order: the page's objects, then the pages. Stops and
+// gives false when visit does.
+template <typename Visit>
+bool VisitListedNames(TjqPage* page, Visit visit) {
+  if (page)
+    for (const auto& view : page->ObjectList)
+      if (!visit(view->Name)) return false;
+  const int pages = jqCurReport ? jqCurReport->Pages->Count() : 0;
+  for (int i = 1; i <= pages; ++i)
+    if (!visit(QStringLiteral("Page%1").arg(i))) return false;
+  return true;
+}
+
 }  // namespace
 
 void TjqDesignerForm::CreateInspForm() {
@@ -68,28 +81,21 @@ void TjqDesignerForm::CreateInspForm() {
   InspForm->OnFoldChanged = [this](TObject*) { StackToolWindows(); };
   InspForm->OnListObjects = [this](TStrings& list) {
     list.Clear();
-    if (EditedPage)
-      for (TjqView* view : EditedPage->ObjectPointers()) list.Add(view->Name);
-    const int pages = jqCurReport ? jqCurReport->Pages->Count() : 0;
-    for (int i = 1; i <= pages; ++i) list.Add(QStringLiteral("Page%1").arg(i));
+    VisitListedNames(EditedPage, [&list](const QString& name) {
+      list.Add(name);
+      return true;
+    });
   };
   InspForm->OnSameObjects = [this](const QStringList& names) {
     qsizetype k = 0;
-    if (EditedPage)
-      for (const auto& view : EditedPage->ObjectList) {
-        if (k >= names.size()) return false;
-        const QString& name = names[k++];
-        // Listed names share their characters with the objects' until one is renamed.
-        if (!name.isSharedWith(view->Name) && name != view->Name) return false;
-      }
-    const int pages = jqCurReport ? jqCurReport->Pages->Count() : 0;
-    if (names.size() - k != pages) return false;
-    for (int i = 1; i <= pages; ++i, ++k) {
-      const QString& name = names[k];
-      if (!name.startsWith(u"Page") || QStringView(name).mid(4) != QString::number(i))
-        return false;
-    }
-    return true;
+    // Listed names share their characters with the objects' until one is renamed.
+    return VisitListedNames(EditedPage,
+                            [&](const QString& name) {
+                              if (k >= names.size()) return false;
+                              const QString& listed = names[k++];
+                              return listed.isSharedWith(name) || listed == name;
+                            }) &&
+           k == names.size();
   };
   InspForm->OnPickObject = [this](const QString& name) { SelectObjectByName(name); };
   InspForm->ClearRows();
