@@ -11,6 +11,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "app/shell_widgets.h"
 #include "components/placement.h"
 #include "oracle_direct/logon.h"
 #include "oracle_oci/oci_database.h"
@@ -30,12 +31,6 @@ namespace {
 const QString kCfgFilter = QStringLiteral("файлы со списком соединений (*.cfg)|*.cfg");
 const QString kFileCaption = QStringLiteral("в/из файла");
 const QString kRegistryCaption = QStringLiteral("в/из реестра");
-
-QPushButton* Button(const QString& caption, QWidget* parent) {
-  auto* button = new QPushButton(caption, parent);
-  button->setAutoDefault(false);
-  return button;
-}
 
 bool IsNumber(const QString& text) {
   if (text.isEmpty()) return false;
@@ -102,12 +97,12 @@ TfDB::TfDB(TComponent* owner) : TForm(owner) {
   ePass->setEchoMode(QLineEdit::Password);
   cbSavePass = new QCheckBox(QStringLiteral("Сохранить пароль"), this);
 
-  bAdd = Button(QStringLiteral("+"), this);
-  bDel = Button(QStringLiteral("-"), this);
-  bConnect = Button(QStringLiteral("Соединение"), this);
-  bSave = Button(QStringLiteral("Сохранить"), this);
-  bLoad = Button(QStringLiteral("Загрузить"), this);
-  BitBtn1 = Button(QStringLiteral("Закрыть"), this);
+  bAdd = jqPlainButton(QStringLiteral("+"), this);
+  bDel = jqPlainButton(QStringLiteral("-"), this);
+  bConnect = jqPlainButton(QStringLiteral("Соединение"), this);
+  bSave = jqPlainButton(QStringLiteral("Сохранить"), this);
+  bLoad = jqPlainButton(QStringLiteral("Загрузить"), this);
+  BitBtn1 = jqPlainButton(QStringLiteral("Закрыть"), this);
   BitBtn1->setDefault(true);
   BindModalResult(BitBtn1, mrOk);
   connect(bAdd, &QPushButton::clicked, this, [this] { RunShowingErrors([this] { Add(); }); });

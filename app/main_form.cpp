@@ -22,6 +22,7 @@
 
 #include "app/db_form.h"
 #include "app/reports_form.h"
+#include "app/shell_widgets.h"
 #include "components/directory_edit.h"
 #include "components/placement.h"
 #include "designer/designer.h"
@@ -77,12 +78,6 @@ QString ExecArgument(const QString& path) {
   }
   quoted = u'"' + quoted + u'"';
   return quoted.replace(QStringLiteral("\\"), QStringLiteral("\\\\"));
-}
-
-QPushButton* Button(const QString& caption, QWidget* parent) {
-  auto* button = new QPushButton(caption, parent);
-  button->setAutoDefault(false);
-  return button;
 }
 
 QToolButton* FlatButton(const QString& caption, QWidget* parent) {
@@ -162,11 +157,11 @@ TfMain::TfMain(const QString& commandLine, TComponent* owner)
     RunShowingErrors([this, item, text] { RenameEntry(item, text); });
   });
 
-  bPreview = Button(QStringLiteral("Просмотр..."), this);
-  New = Button(QStringLiteral("Новый..."), this);
-  bDesign = Button(QStringLiteral("Дизайн..."), this);
-  bDB = Button(QStringLiteral("Соединения..."), this);
-  BitBtn1 = Button(QStringLiteral("Выход"), this);
+  bPreview = jqPlainButton(QStringLiteral("Просмотр..."), this);
+  New = jqPlainButton(QStringLiteral("Новый..."), this);
+  bDesign = jqPlainButton(QStringLiteral("Дизайн..."), this);
+  bDB = jqPlainButton(QStringLiteral("Соединения..."), this);
+  BitBtn1 = jqPlainButton(QStringLiteral("Выход"), this);
   connect(bPreview, &QPushButton::clicked, this,
           [this] { RunShowingErrors([this] { PreviewClick(); }); });
   connect(New, &QPushButton::clicked, this, [this] { RunShowingErrors([this] { NewClick(); }); });

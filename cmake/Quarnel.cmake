@@ -1,5 +1,5 @@
-# quarnel_add_library(<target> <dir>...): one static library from every .cpp under the given
-# folders (tests/ excluded), so new sources need no CMake edits.
+# quarnel_add_library(<target> <dir>...): one library (shared unless QUARNEL_SHARED_LIBS is off)
+# from every .cpp under the given folders (tests/ excluded), so new sources need no CMake edits.
 function(quarnel_add_library target)
   set(sources)
   foreach(dir ${ARGN})
@@ -14,7 +14,11 @@ function(quarnel_add_library target)
     # A subsystem with no code yet still gives a target, so dependants can link it.
     set(sources ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
   endif()
-  add_library(${target} STATIC ${sources})
+  if(QUARNEL_SHARED_LIBS)
+    add_library(${target} SHARED ${sources})
+  else()
+    add_library(${target} STATIC ${sources})
+  endif()
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
 endfunction()
 

@@ -20,6 +20,7 @@
 #include "platform/richtext/rich_text_document.h"
 #include "platform/rtl/component.h"
 #include "platform/ui/control_types.h"
+#include "platform/ui/scroll_style.h"
 
 namespace quarnel {
 
@@ -39,8 +40,6 @@ enum TRichLangOption : unsigned {
   rlImeAlwaysSendNotify = 0x08,
 };
 using TRichLangOptions = unsigned;
-
-enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
 
 enum TKzSelectionTypeFlag : unsigned {
   stText = 0x01,

@@ -6,6 +6,7 @@
 #include "designer/combo_edit.h"
 #include "designer/designer_state.h"
 #include "designer/dialog_buttons.h"
+#include "designer/dictionary_lists.h"
 #include "designer/text_editor_glyphs.h"
 #include "engine/files/data_dictionary.h"
 #include "engine/files/design_page.h"
@@ -24,15 +25,11 @@ bool StartsWithCount(const QString& text) {
   return !text.isEmpty() && text[0] >= QLatin1Char('1') && text[0] <= QLatin1Char('9');
 }
 
-TjqDataDictionary* Dictionary() {
-  return jqCurReport && jqCurReport->Dictionary ? jqCurReport->Dictionary.get() : nullptr;
-}
-
 }  // namespace
 
 QStringList jqBandSourceRows() {
   QStringList rows{jqLoadStr(55076), jqLoadStr(55333)};
-  if (TjqDataDictionary* dictionary = Dictionary()) {
+  if (TjqDataDictionary* dictionary = jqCurDictionary()) {
     TStringList list;
     dictionary->GetBandDatasourceList(list);
     for (int i = 0; i < list.Count(); ++i) rows << list[i];
@@ -45,7 +42,7 @@ int jqBandSourceRow(const QStringList& rows, const QString& text, QString& count
     count = text;
     return 1;
   }
-  TjqDataDictionary* dictionary = Dictionary();
+  TjqDataDictionary* dictionary = jqCurDictionary();
   const QString alias = dictionary ? dictionary->GetAliasName(text) : text;
   const int row = rows.indexOf(alias);
   return row >= 2 ? row : 0;
@@ -54,7 +51,7 @@ int jqBandSourceRow(const QStringList& rows, const QString& text, QString& count
 QString jqBandSourceText(const QStringList& rows, int row, const QString& count) {
   if (row == 1) return count;
   const QString text = rows.value(std::max(row, 0));
-  TjqDataDictionary* dictionary = Dictionary();
+  TjqDataDictionary* dictionary = jqCurDictionary();
   return dictionary ? dictionary->GetRealDataSourceName(text) : text;
 }
 

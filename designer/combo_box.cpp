@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "engine/model/globals.h"
+#include "engine/model/round_even.h"
 #include "platform/graphics/canvas.h"
 #include "platform/settings/registry.h"
 #include "platform/ui/control.h"
@@ -18,8 +19,6 @@
 namespace quarnel {
 
 namespace {
-
-int Round(double value) { return int(std::nearbyint(value)); }
 
 // Rows of the list: the combo box's item height, drawn by the font box when it is one.
 class ItemDelegate final : public QStyledItemDelegate {
@@ -198,8 +197,8 @@ void TjqCustomComboBox::DrawFlat(TCanvas& canvas) {
     }
   }
   const int shift = dropped_ ? 1 : 0;
-  const int x = Round(ArrowButtonWidth / 2.0) + w - ArrowButtonWidth - 4 + shift;
-  const int y = Round((h - 4) / 2.0) + 1 + shift;
+  const int x = jqRoundEven(ArrowButtonWidth / 2.0) + w - ArrowButtonWidth - 4 + shift;
+  const int y = jqRoundEven((h - 4) / 2.0) + 1 + shift;
   canvas.Pen().SetColor(isEnabled() ? clBlack : clBtnShadow);
   for (int i = 0; i < 3; ++i) {
     canvas.MoveTo(x + i, y + i);

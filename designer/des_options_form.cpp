@@ -31,13 +31,6 @@ QGroupBox* Group(QWidget* parent, const char* name, int text, QRect at) {
   return g;
 }
 
-QCheckBox* Check(QWidget* parent, const char* name, int text, int x, int y, int w) {
-  auto* c = new QCheckBox(text ? jqLoadStr(text) : QString(), parent);
-  c->setObjectName(QString::fromLatin1(name));
-  c->setGeometry(x, y, w, 17);
-  return c;
-}
-
 QRadioButton* Radio(QWidget* parent, const char* name, int text, int x, int y, int w) {
   auto* r = new QRadioButton(jqLoadStr(text), parent);
   r->setObjectName(QString::fromLatin1(name));
@@ -96,10 +89,10 @@ TjqDesOptionsForm::TjqDesOptionsForm(TComponent* owner, QWidget* parent) : TForm
   PageControl1->addTab(Tab2, jqLoadStr(53304));
 
   GroupBox1 = Group(Tab1, "GroupBox1", 53282, QRect(4, 4, 161, 61));
-  CB1 = Check(GroupBox1, "CB1", 53286, 8, 18, 149);
-  CB2 = Check(GroupBox1, "CB2", 53287, 8, 38, 149);
+  CB1 = jqCheckBox(GroupBox1, "CB1", 53286, 8, 18, 149);
+  CB2 = jqCheckBox(GroupBox1, "CB2", 53287, 8, 38, 149);
   GroupBox2 = Group(Tab1, "GroupBox2", 53283, QRect(168, 4, 161, 61));
-  CB6 = Check(GroupBox2, "CB6", 0, 8, 20, 17);
+  CB6 = jqCheckBox(GroupBox2, "CB6", 0, 8, 20, 17);
   Label1 = Label(GroupBox2, "Label1", 53293, 26, 18, 131);
   Label1->setWordWrap(true);
   Label1->resize(131, 36);
@@ -113,11 +106,11 @@ TjqDesOptionsForm::TjqDesOptionsForm(TComponent* owner, QWidget* parent) : TForm
   RB2 = Radio(GroupBox4, "RB2", 53290, 8, 38, 149);
   RB3 = Radio(GroupBox4, "RB3", 53291, 8, 58, 149);
   GroupBox5 = Group(Tab1, "GroupBox5", 53297, QRect(4, 152, 161, 133));
-  CB3 = Check(GroupBox5, "CB3", 53288, 8, 18, 149);
-  CB4 = Check(GroupBox5, "CB4", 53298, 8, 40, 149);
-  CB5 = Check(GroupBox5, "CB5", 53299, 8, 62, 149);
-  CB7 = Check(GroupBox5, "CB7", 53311, 8, 84, 149);
-  CB8 = Check(GroupBox5, "CB8", 55652, 8, 106, 149);
+  CB3 = jqCheckBox(GroupBox5, "CB3", 53288, 8, 18, 149);
+  CB4 = jqCheckBox(GroupBox5, "CB4", 53298, 8, 40, 149);
+  CB5 = jqCheckBox(GroupBox5, "CB5", 53299, 8, 62, 149);
+  CB7 = jqCheckBox(GroupBox5, "CB7", 53311, 8, 84, 149);
+  CB8 = jqCheckBox(GroupBox5, "CB8", 55652, 8, 106, 149);
   GroupBox6 = Group(Tab1, "GroupBox6", 53300, QRect(168, 152, 161, 81));
   RB9 = Radio(GroupBox6, "RB9", 53301, 8, 18, 149);
   RB10 = Radio(GroupBox6, "RB10", 53302, 8, 38, 149);
@@ -142,7 +135,7 @@ TjqDesOptionsForm::TjqDesOptionsForm(TComponent* owner, QWidget* parent) : TForm
   ScriptFontSizeCB = SizeBox(this, GroupBox8, "ScriptFontSizeCB", 188, 34);
   SampleScriptPanel = Sample(GroupBox8, "SampleScriptPanel", QRect(248, 18, 69, 57));
   GroupBox9 = Group(Tab2, "GroupBox9", 55650, QRect(4, 220, 325, 45));
-  CB9 = Check(GroupBox9, "CB9", 55651, 8, 18, 309);
+  CB9 = jqCheckBox(GroupBox9, "CB9", 55651, 8, 18, 309);
 
   Button1 = jqOkButton(this, "Button1", 188, 328);
   Button2 = jqCancelButton(this, "Button2", 268, 328);

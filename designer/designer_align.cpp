@@ -11,14 +11,12 @@
 #include "designer/menu_painter.h"
 #include "designer/speed_button.h"
 #include "engine/files/design_page.h"
+#include "engine/model/round_even.h"
 #include "engine/views/memo_view.h"
 
 namespace quarnel {
 
 namespace {
-
-// Halves go to the even neighbour.
-int jqRound(double x) { return int(std::nearbyint(x)); }
 
 bool Movable(const TjqView* view) { return !(view->Restrictions & jqrDontMove); }
 
@@ -71,7 +69,7 @@ void TjqDesignerForm::AlignClick(int number) {
     // them go into the undo step.
     std::vector<TjqView*> inside;
     for (TjqView* view : EditedPage->ObjectPointers()) {
-      if (view->TypeCode == otBand) continue;
+      if (jqIsBand(view)) continue;
       if (view->Top >= band->Top && view->Top + view->Height <= band->Top + band->Height) {
         inside.push_back(view);
       }
@@ -183,7 +181,7 @@ void TjqDesignerForm::GB2Click() { SetGridAlign(GB2->Down()); }
 void TjqDesignerForm::GB3Click() {
   RecordUndo(ukEdit);
   const int gx = GridStep.x, gy = GridStep.y;
-  const auto snap = [](int value, int step) { return step * jqRound(double(value) / step); };
+  const auto snap = [](int value, int step) { return step * jqRoundEven(double(value) / step); };
   for (TjqView* v : jqSelectedViews(EditedPage)) {
     v->Left = snap(v->Left, gx);
     v->Top = snap(v->Top, gy);
@@ -266,7 +264,7 @@ void TjqDesignerForm::Popup1Popup() {
     selected[0]->FillPopupMenu(Popup1);
   } else if (selected.size() > 1) {
     TjqView* last = selected.back();
-    if (last->TypeCode == otBand) {
+    if (jqIsBand(last)) {
       LinkPopupItems();
       return;
     }

@@ -5,19 +5,13 @@
 #include <QPolygon>
 #include <functional>
 
+#include "designer/glyph_colors.h"
 #include "engine/model/globals.h"
 #include "platform/graphics/bitmap.h"
 
 namespace quarnel {
 
 namespace {
-
-const QColor kOlive(128, 128, 0);
-const QColor kBlack(0, 0, 0);
-const QColor kNavy(0, 0, 128);
-const QColor kGray(128, 128, 128);
-const QColor kWhite(255, 255, 255);
-const QColor kRed(255, 0, 0);
 
 QImage Draw(int width, int height, const QColor& background,
             const std::function<void(QPainter&)>& paint) {

@@ -30,8 +30,6 @@ namespace quarnel {
 
 namespace {
 
-bool IsBand(const TjqView* view) { return view->TypeCode == otBand; }
-
 TjqView* LastSelected(TjqPage* page) {
   const std::vector<TjqView*> selected = jqSelectedViews(page);
   return selected.empty() ? nullptr : selected.back();
@@ -159,7 +157,7 @@ int TjqDesignerForm::SelectionKind() {
   int kind = 0;
   const std::vector<TjqView*> selected = jqSelectedViews(EditedPage);
   if (selected.size() == 1) {
-    if (IsBand(selected[0])) {
+    if (jqIsBand(selected[0])) {
       kind = 1;
     } else if (dynamic_cast<TjqMemoView*>(selected[0])) {
       kind = 2;
@@ -207,7 +205,7 @@ void TjqDesignerForm::SelectionChanged() {
   LinePanel->hide();
   UpdateToolbarState();
   const std::vector<TjqView*> selected = jqSelectedViews(EditedPage);
-  if (selected.size() == 1 && !IsBand(selected[0])) {
+  if (selected.size() == 1 && !jqIsBand(selected[0])) {
     TjqView* view = selected[0];
     JqB1->SetDown(view->FrameTyp & 8);
     JqB2->SetDown(view->FrameTyp & 4);
@@ -296,7 +294,7 @@ void TjqDesignerForm::ToolbarCommand(TObject* sender) {
   if (Surface) Surface->DrawMarks(1);
   jqBuildSelectionRegion();
   for (TjqView* view : jqSelectedViews(EditedPage)) {
-    if ((view->Restrictions & jqrDontModify) || IsBand(view)) continue;
+    if ((view->Restrictions & jqrDontModify) || jqIsBand(view)) continue;
     if (auto* memo = dynamic_cast<TjqMemoView*>(view)) {
       TFont& font = memo->Font;
       switch (tag) {
@@ -696,7 +694,7 @@ void TjqDesignerForm::ArrowKey(quint16 key, TShiftState shift) {
   TjqView* nearest = nullptr;
   int best = 10000;
   for (TjqView* o : EditedPage->ObjectPointers()) {
-    if (o->Selected || IsBand(o)) continue;
+    if (o->Selected || jqIsBand(o)) continue;
     const int ox = o->Left, oy = o->Top, ow = o->Width, oh = o->Height;
     int score = 0;
     if (dx != 0) {

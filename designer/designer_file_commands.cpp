@@ -26,8 +26,6 @@ namespace quarnel {
 
 namespace {
 
-TjqReport* Report() { return jqCurReport; }
-
 QString Untitled() { return jqLoadStr(55209); }
 
 // The file name with its extension replaced (or added).
@@ -65,7 +63,7 @@ bool TjqDesignerForm::CheckUnsavedChanges() {
 
 void TjqDesignerForm::FileBtn1Click() {
   if (!CheckUnsavedChanges()) return;
-  TjqReport* report = Report();
+  TjqReport* report = jqCurReport;
   if (!report) return;
   ClearUndo();
   ClearRedo();
@@ -81,7 +79,7 @@ void TjqDesignerForm::FileBtn1Click() {
 
 void TjqDesignerForm::FileBtn2Click() {
   if (!CheckUnsavedChanges()) return;
-  TjqReport* report = Report();
+  TjqReport* report = jqCurReport;
   if (!report) return;
   bool opened = true;
   bool loadFailed = false;
@@ -130,7 +128,7 @@ void TjqDesignerForm::FileBtn2Click() {
     }
   } catch (...) {
     Surface->DrawingSuspended = false;
-    SwitchPage(std::min(EditedPageIndex, Report()->Pages->Count() - 1));
+    SwitchPage(std::min(EditedPageIndex, jqCurReport->Pages->Count() - 1));
     throw;
   }
   Surface->DrawingSuspended = false;
@@ -163,7 +161,7 @@ void TjqDesignerForm::FileBtn3Click() {
     N20Click();
     return;
   }
-  TjqReport* report = Report();
+  TjqReport* report = jqCurReport;
   if (!report) return;
   if (jqDesignerComponent && jqDesignerComponent->OnSaveReport) {
     QString name = DocumentName;
@@ -186,7 +184,7 @@ void TjqDesignerForm::FileBtn3Click() {
 
 void TjqDesignerForm::N20Click() {
   Saved = false;
-  TjqReport* report = Report();
+  TjqReport* report = jqCurReport;
   if (!report) return;
   if (jqDesignerComponent && jqDesignerComponent->OnSaveReport) {
     QString name = DocumentName;
@@ -241,7 +239,7 @@ void TjqDesignerForm::N20Click() {
 }
 
 bool TjqDesignerForm::FormCloseQuery() {
-  if (!Report() || !IsModified() || !FullDesign) return true;
+  if (!jqCurReport || !IsModified() || !FullDesign) return true;
   if (jqDesignerComponent && !jqDesignerComponent->CloseQuery) return true;
   switch (AskToSave(DocumentName)) {
     case IDNO:
@@ -256,7 +254,7 @@ bool TjqDesignerForm::FormCloseQuery() {
 }
 
 void TjqDesignerForm::FileBtn4Click() {
-  TjqReport* report = Report();
+  TjqReport* report = jqCurReport;
   if (!report) return;
   const bool modalPreview = report->ModalPreview;
   TComponent* const preview = report->Preview();
@@ -293,7 +291,7 @@ void TjqDesignerForm::FileBtn4Click() {
 }
 
 void TjqDesignerForm::N8Click() {
-  TjqReport* report = Report();
+  TjqReport* report = jqCurReport;
   if (!report) return;
   TjqDocOptForm form(nullptr, this);
   form.CB1->setChecked(!report->StayOnDefaultPrinter);

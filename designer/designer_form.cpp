@@ -39,12 +39,7 @@ namespace quarnel {
 
 namespace {
 
-constexpr TCursor kPencilCursor = 11;
-const QString kFormSection = QStringLiteral("Form\\TjqDesignerForm");
 const QString kInspSection = QStringLiteral("Form\\TjqInspForm");
-const QString kInsFieldsSection = QStringLiteral("Form\\TjqInsFieldsForm");
-
-TjqReport* Report() { return jqCurReport; }
 
 // The add-in palette hint: a whole number names a string-table text.
 QString HintText(const QString& hint) {
@@ -122,7 +117,7 @@ TjqDesignerForm::~TjqDesignerForm() {
   } catch (const std::exception& e) {
     qWarning("designer settings not saved: %s", e.what());
   }
-  if (Report()) Report()->ReportFileName = DocumentName;
+  if (jqCurReport) jqCurReport->ReportFileName = DocumentName;
   if (DialogPageForm) DialogPageForm->hide();
   resizeHandled_ = false;
   delete Surface;
@@ -653,7 +648,7 @@ void TjqDesignerForm::FormShow() {
   SwitchPage(0);
   if (DialogPageForm) DialogPageForm->show();
   // 7. A report without a file name is "Untitled", so that Save asks for a name.
-  const QString fileName = Report() ? Report()->ReportFileName : QString();
+  const QString fileName = jqCurReport ? jqCurReport->ReportFileName : QString();
   SetDocumentName(FullDesign && !fileName.isEmpty() ? fileName : jqLoadStr(55209));
   // 8.
   UnselectAll();
@@ -723,10 +718,10 @@ void TjqDesignerForm::Tab1Change(int index) {
 
 // ---- protocol
 
-bool TjqDesignerForm::IsModified() { return Report() && Report()->Modified; }
+bool TjqDesignerForm::IsModified() { return jqCurReport && jqCurReport->Modified; }
 
 void TjqDesignerForm::SetModified(bool value) {
-  if (Report()) Report()->Modified = value;
+  if (jqCurReport) jqCurReport->Modified = value;
   FileBtn3->SetEnabled(value);
   N20->setEnabled(value);
 }
@@ -762,7 +757,8 @@ void TjqDesignerForm::SelectObjectByName(const QString& name) {
   bool ok = false;
   const int number = name.mid(4).toInt(&ok);
   // A name without a valid page number selects nothing.
-  if (ok && Report() && number >= 1 && number <= Report()->Pages->Count()) SwitchPage(number - 1);
+  if (ok && jqCurReport && number >= 1 && number <= jqCurReport->Pages->Count())
+    SwitchPage(number - 1);
 }
 
 QString TjqDesignerForm::PickDBField() { return jqPickDBField(); }
@@ -772,7 +768,7 @@ QString TjqDesignerForm::PickExpression() { return jqPickExpression(); }
 // ---- window operations
 
 void TjqDesignerForm::SwitchPage(int index) {
-  TjqReport* report = Report();
+  TjqReport* report = jqCurReport;
   if (!report || index < 0 || index >= report->Pages->Count()) return;
   // 1.
   EditedPageIndex = index;
@@ -838,7 +834,7 @@ void TjqDesignerForm::SwitchPage(int index) {
 }
 
 void TjqDesignerForm::UpdateTabTexts() {
-  TjqReport* report = Report();
+  TjqReport* report = jqCurReport;
   if (!report) return;
   const int pages = report->Pages->Count();
   QStringList texts;
@@ -1012,10 +1008,10 @@ void TjqDesignerForm::InstallEditorHooks() {
 void TjqDesignerForm::LoadSettings() {
   TRegIniFile ini(jqSettingsKey);
   const auto integer = [&](const QString& name, int def) {
-    return ini.ReadInteger(kFormSection, name, def);
+    return ini.ReadInteger(kDesignerFormSection, name, def);
   };
   const auto boolean = [&](const QString& name, bool def) {
-    return ini.ReadBool(kFormSection, name, def);
+    return ini.ReadBool(kDesignerFormSection, name, def);
   };
   // Restored before the designer's own values.
   InspVisible = ini.ReadBool(kInspSection, QStringLiteral("isVisible"), true);
@@ -1040,7 +1036,7 @@ void TjqDesignerForm::LoadSettings() {
   const bool syntax = boolean(QStringLiteral("SyntaxHighlight"), true);
   if (syntax != SyntaxHighlight) SwapEditors();
   SyntaxHighlight = syntax;
-  InsFieldsVisible = ini.ReadBool(kInsFieldsSection, QStringLiteral("isVisible"), true);
+  InsFieldsVisible = ini.ReadBool(kInsFieldsFormSection, QStringLiteral("isVisible"), true);
 
   if (FullDesign && InsFieldsVisible) SwitchInsFields(true);
 
@@ -1060,27 +1056,28 @@ void TjqDesignerForm::LoadSettings() {
 
 void TjqDesignerForm::SaveSettings() {
   TRegIniFile ini(jqSettingsKey);
-  ini.WriteBool(kFormSection, QStringLiteral("GridShow"), GridShow);
-  ini.WriteBool(kFormSection, QStringLiteral("GridAlign"), GridAlign);
-  ini.WriteInteger(kFormSection, QStringLiteral("GridSize"), GridStep.x);
-  ini.WriteInteger(kFormSection, QStringLiteral("Units"), Units);
-  ini.WriteBool(kFormSection, QStringLiteral("GrayButtons"), GrayButtons);
-  ini.WriteBool(kFormSection, QStringLiteral("EditAfterInsert"), EditAfterInsert);
-  ini.WriteInteger(kFormSection, QStringLiteral("Selection"), Selection);
-  ini.WriteInteger(kFormSection, QStringLiteral("PagePosition"), PagePosition);
-  ini.WriteBool(kFormSection, QStringLiteral("BandTitles"), jqShowBandTitles);
+  ini.WriteBool(kDesignerFormSection, QStringLiteral("GridShow"), GridShow);
+  ini.WriteBool(kDesignerFormSection, QStringLiteral("GridAlign"), GridAlign);
+  ini.WriteInteger(kDesignerFormSection, QStringLiteral("GridSize"), GridStep.x);
+  ini.WriteInteger(kDesignerFormSection, QStringLiteral("Units"), Units);
+  ini.WriteBool(kDesignerFormSection, QStringLiteral("GrayButtons"), GrayButtons);
+  ini.WriteBool(kDesignerFormSection, QStringLiteral("EditAfterInsert"), EditAfterInsert);
+  ini.WriteInteger(kDesignerFormSection, QStringLiteral("Selection"), Selection);
+  ini.WriteInteger(kDesignerFormSection, QStringLiteral("PagePosition"), PagePosition);
+  ini.WriteBool(kDesignerFormSection, QStringLiteral("BandTitles"), jqShowBandTitles);
   if (InspForm) {
     InspVisible = !InspForm->isHidden();
     InspSplitPos = InspForm->SplitX;
   }
   ini.WriteBool(kInspSection, QStringLiteral("isVisible"), InspVisible);
   ini.WriteInteger(kInspSection, QStringLiteral("SplitPos"), InspSplitPos);
-  ini.WriteBool(kInsFieldsSection, QStringLiteral("isVisible"),
+  ini.WriteBool(kInsFieldsFormSection, QStringLiteral("isVisible"),
                 jqInsFieldsForm && jqInsFieldsForm->isVisible());
-  ini.WriteBool(kFormSection, QStringLiteral("LocalizedPropNames"), jqLocale()->LocalizedPropNames);
-  ini.WriteBool(kFormSection, QStringLiteral("UnlimitedHeight"), UnlimitedHeight);
-  ini.WriteBool(kFormSection, QStringLiteral("DisableUndo"), DisableUndo);
-  ini.WriteBool(kFormSection, QStringLiteral("SyntaxHighlight"), SyntaxHighlight);
+  ini.WriteBool(kDesignerFormSection, QStringLiteral("LocalizedPropNames"),
+                jqLocale()->LocalizedPropNames);
+  ini.WriteBool(kDesignerFormSection, QStringLiteral("UnlimitedHeight"), UnlimitedHeight);
+  ini.WriteBool(kDesignerFormSection, QStringLiteral("DisableUndo"), DisableUndo);
+  ini.WriteBool(kDesignerFormSection, QStringLiteral("SyntaxHighlight"), SyntaxHighlight);
   for (TjqToolBar* bar : {Panel1, Panel2, Panel3, Panel4, Panel5, Panel6}) {
     jqSaveToolBarPosition(*bar);
   }

@@ -43,6 +43,9 @@ class TjqTBButton;
 class TjqToolBar;
 class TjqView;
 
+// The designer window's section of the settings, shared by its editors' options.
+inline const QString kDesignerFormSection = QStringLiteral("Form\\TjqDesignerForm");
+
 // What an undo step records.
 enum TjqUndoKind : quint8 { ukInsert, ukDelete, ukEdit, ukZOrder };
 

@@ -13,6 +13,7 @@
 #include "engine/model/globals.h"
 #include "engine/model/model_links.h"
 #include "engine/model/registries.h"
+#include "engine/model/round_even.h"
 #include "engine/views/band_view.h"
 #include "engine/views/memo_view.h"
 #include "platform/db/dataset.h"
@@ -23,8 +24,6 @@
 namespace quarnel {
 
 namespace {
-
-int RoundHalfEven(double value) { return int(std::nearbyint(value)); }
 
 TComponent* ReportOwner(TjqReport* report) {
   if (jqModelLinks.ReportOwner) return jqModelLinks.ReportOwner(report);
@@ -149,11 +148,11 @@ void TjqDesignerForm::InsertDBFields() {
       const double k = r / a;
       for (size_t i = 0; i < values.size(); ++i) {
         TjqView* value = values[i];
-        value->Left = RoundHalfEven((value->Left - leftMargin) / k) + leftMargin;
-        value->Width = RoundHalfEven(value->Width / k);
+        value->Left = jqRoundEven((value->Left - leftMargin) / k) + leftMargin;
+        value->Width = jqRoundEven(value->Width / k);
         if (withHeaders) {
           TjqView* header = headers[i];
-          header->Left = RoundHalfEven((header->Left - leftMargin) / k) + leftMargin;
+          header->Left = jqRoundEven((header->Left - leftMargin) / k) + leftMargin;
           header->Width = std::min(header->Width, value->Width);
         }
       }

@@ -18,6 +18,10 @@
 
 namespace quarnel {
 
+// The line tool's pencil: the number under which the designer window registers its cursor
+// picture with the screen.
+inline constexpr TCursor kPencilCursor = 11;
+
 class TjqDesignerForm;
 class TjqView;
 

@@ -32,8 +32,6 @@ std::function<void(int topic)> jqDesignerHelpTopic;
 
 namespace {
 
-TjqReport* Report() { return jqCurReport; }
-
 const char* const kTabMime = "application/x-quarnel-page-tab";
 const char* const kFilterName = "CommandFilter";
 
@@ -226,7 +224,7 @@ void TjqDesignerForm::ConnectFileCommands() {
 // ---- pages
 
 void TjqDesignerForm::PgB1Click() {
-  TjqReport* report = Report();
+  TjqReport* report = jqCurReport;
   if (!report) return;
   ResetSelection();
   const int index = report->Pages->Add();
@@ -243,7 +241,7 @@ void TjqDesignerForm::PgB1Click() {
 }
 
 void TjqDesignerForm::PgB4Click() {
-  TjqReport* report = Report();
+  TjqReport* report = jqCurReport;
   if (!report) return;
   const int index = report->Pages->Add();
   EditedPage = report->Pages->Pages(index);
@@ -254,7 +252,7 @@ void TjqDesignerForm::PgB4Click() {
 }
 
 void TjqDesignerForm::PgB2Click() {
-  TjqReport* report = Report();
+  TjqReport* report = jqCurReport;
   if (!report || report->Pages->Count() <= 1) return;
   if (UiService().MessageBox(jqLoadStr(55005), jqLoadStr(55006), MB_YESNO | MB_ICONQUESTION) !=
       IDYES) {
@@ -289,7 +287,7 @@ void TjqDesignerForm::PgB2Click() {
 }
 
 bool TjqDesignerForm::Tab1DragDrop(QPoint at) {
-  TjqReport* report = Report();
+  TjqReport* report = jqCurReport;
   const int target = Tab1->tabAt(at);
   if (!report || target < 0 || target >= report->Pages->Count()) return false;
   const int dragged = EditedPageIndex;

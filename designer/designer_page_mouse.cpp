@@ -16,6 +16,7 @@
 #include "engine/files/report.h"
 #include "engine/model/globals.h"
 #include "engine/model/registries.h"
+#include "engine/model/round_even.h"
 #include "engine/model/stream_utils.h"
 #include "engine/model/string_table.h"
 #include "engine/views/band_view.h"
@@ -26,13 +27,6 @@
 namespace quarnel {
 
 namespace {
-
-constexpr TCursor kPencilCursor = 11;
-
-// Halves go to the even neighbour.
-int jqRound(double x) { return int(std::nearbyint(x)); }
-
-bool IsBand(const TjqView* view) { return view->TypeCode == otBand; }
 
 // The armed tool of the palette: the first button of Panel4 that is down.
 TjqSpeedButton* ArmedTool(TjqDesignerForm* form) {
@@ -170,8 +164,8 @@ void TjqDesignerPage::MouseDown(TMouseButton button, TShiftState shift, int x, i
   }
   if (button == mbLeft && cursor_ == kPencilCursor) {
     if (Designer->GridAlign && !SnapToCorner(x, y)) {
-      x = Designer->GridStep.x * jqRound(double(x) / Designer->GridStep.x);
-      y = Designer->GridStep.y * jqRound(double(y) / Designer->GridStep.y);
+      x = Designer->GridStep.x * jqRoundEven(double(x) / Designer->GridStep.x);
+      y = Designer->GridStep.y * jqRoundEven(double(y) / Designer->GridStep.y);
     }
     jqDragRect = TRect(x, y, x, y);
     emptySelection();
@@ -348,10 +342,10 @@ void TjqDesignerPage::MouseMove(TShiftState shift, int x, int y) {
       if (MarkHit(x, y, h->Left + h->Width, h->Top + h->Height, 2)) SetCursor(crSizeNWSE);
     }
     for (TjqView* p : objects) {
-      if (!p->Selected || IsBand(p) || p->TypeCode == otLine) continue;
+      if (!p->Selected || jqIsBand(p) || p->TypeCode == otLine) continue;
       if (x < p->Left || x > p->Left + p->Width || y < p->Top || y > p->Top + p->Height) continue;
       for (TjqView* w : objects) {
-        if (w == p || !w->Selected || IsBand(w)) continue;
+        if (w == p || !w->Selected || jqIsBand(w)) continue;
         if (w->Left + w->Width == p->Left && x >= p->Left && x <= p->Left + 2) {
           SetCursor(crHSplit);
           SplitLine.Line = TRect(p->Left, p->Top, p->Left, p->Top + p->Height);
@@ -414,14 +408,14 @@ void TjqDesignerPage::MoveSelection(int dx, int dy, TShiftState shift) {
   TjqPage* page = Designer->EditedPage;
   std::vector<TjqView*> selected = jqSelectedViews(page);
   if (BandFirstMove && selected.size() == 1 && (dx != 0 || dy != 0) && !shift.testFlag(ssAlt) &&
-      IsBand(selected[0]) && !(selected[0]->Restrictions & jqrDontMove)) {
+      jqIsBand(selected[0]) && !(selected[0]->Restrictions & jqrDontMove)) {
     // A dragged band takes the objects lying on it along. XOR frames: the band's frame goes
     // now and the frames of the whole new selection come, so each is erased as it was drawn.
     const bool xorFrames = Designer->Selection != 1;
     if (xorFrames) DrawMarks(2);
     const TjqView* band = selected[0];
     for (TjqView* v : page->ObjectPointers()) {
-      if (IsBand(v) || v->Selected) continue;
+      if (jqIsBand(v) || v->Selected) continue;
       if (v->Left >= band->Left && v->Top >= band->Top &&
           v->Left + v->Width <= band->Left + band->Width &&
           v->Top + v->Height <= band->Top + band->Height) {
@@ -468,14 +462,14 @@ void TjqDesignerPage::ScaleGroup(int dx, int dy) {
     if (scaleX) {
       const double b = (v->GroupRect.Left - SelectionTopLeft.x()) * kx;
       const double a = v->GroupRect.Width * kx;
-      v->Left = SelectionTopLeft.x() + jqRound(b);
-      v->Width = jqRound(b + a) - jqRound(b);
+      v->Left = SelectionTopLeft.x() + jqRoundEven(b);
+      v->Width = jqRoundEven(b + a) - jqRoundEven(b);
     }
     if (scaleY) {
       const double b = (v->GroupRect.Top - SelectionTopLeft.y()) * ky;
       const double a = v->GroupRect.Height * ky;
-      v->Top = SelectionTopLeft.y() + jqRound(b);
-      v->Height = jqRound(b + a) - jqRound(b);
+      v->Top = SelectionTopLeft.y() + jqRoundEven(b);
+      v->Height = jqRoundEven(b + a) - jqRoundEven(b);
     }
   }
   EndSelectionChange(before);
@@ -629,7 +623,7 @@ void TjqDesignerPage::EndRubberBand() {
     return l <= r.Right && rr >= r.Left && t <= r.Bottom && b >= r.Top;
   };
   for (TjqView* v : objects) {
-    if (!IsBand(v) && touches(v, jqDragRect)) {
+    if (!jqIsBand(v) && touches(v, jqDragRect)) {
       v->Selected = 1;
       ++jqSelectedCount;
     }

@@ -80,9 +80,11 @@ int jqLastSelectedIndex() {
   return int(objects.size()) - 1;
 }
 
+bool jqIsBand(const TjqView* view) { return view->TypeCode == otBand; }
+
 bool jqPageHasBandType(int bandType) {
   for (TjqView* view : jqDesignerObjects()) {
-    if (view->TypeCode == otBand && BandTypeOf(view) == bandType) return true;
+    if (jqIsBand(view) && BandTypeOf(view) == bandType) return true;
   }
   return false;
 }
@@ -96,7 +98,7 @@ int jqFirstFreeBandType() {
 
 bool jqFindSelectedBand(TjqView*& band) {
   for (TjqView* view : jqDesignerObjects()) {
-    if (view->Selected && view->TypeCode == otBand) {
+    if (view->Selected && jqIsBand(view)) {
       band = view;
       return true;
     }
@@ -109,7 +111,7 @@ void jqArrangeBands() {
   TjqPage* page = EditedPage();
   if (!page) return;
   auto& list = page->ObjectList;
-  const auto isBand = [](const std::unique_ptr<TjqView>& v) { return v->TypeCode == otBand; };
+  const auto isBand = [](const std::unique_ptr<TjqView>& v) { return jqIsBand(v.get()); };
   std::stable_partition(list.begin(), list.end(), isBand);
   const auto bandsEnd = std::find_if_not(list.begin(), list.end(), isBand);
   const auto overlay = std::find_if(list.begin(), bandsEnd, [](const std::unique_ptr<TjqView>& v) {

@@ -63,6 +63,8 @@ int jqLastSelectedIndex();
 bool jqPageHasBandType(int bandType);
 // The first band type 0..21 the page lacks; master data (5) when it holds all.
 int jqFirstFreeBandType();
+// Whether the object is a band.
+bool jqIsBand(const TjqView* view);
 // The first selected band in list order.
 bool jqFindSelectedBand(TjqView*& band);
 // Bands to the front (overlay first, cross bands last among them), other objects after them,

@@ -1,5 +1,7 @@
 #include "designer/dialog_buttons.h"
 
+#include <QCheckBox>
+
 #include "engine/model/string_table.h"
 #include "platform/ui/form.h"
 
@@ -38,6 +40,13 @@ QPushButton* jqCancelButton(TForm* form, const char* name, int x, int y) {
   QPushButton* b = ModalButton(form, name, 55001, x, y, mrCancel);
   form->SetCancelButton(b);
   return b;
+}
+
+QCheckBox* jqCheckBox(QWidget* parent, const char* name, int text, int x, int y, int width) {
+  auto* c = new QCheckBox(text ? jqLoadStr(text) : QString(), parent);
+  c->setObjectName(QString::fromLatin1(name));
+  c->setGeometry(x, y, width, 17);
+  return c;
 }
 
 }  // namespace quarnel

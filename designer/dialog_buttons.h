@@ -1,6 +1,10 @@
 #pragma once
-// The OK and Cancel buttons of the designer's small dialogs (75 x 25, string-table captions).
+// The OK and Cancel buttons (75 x 25) and the check boxes of the designer's small dialogs, with
+// string-table captions.
 #include <QPushButton>
+
+class QCheckBox;
+class QWidget;
 
 namespace quarnel {
 
@@ -13,5 +17,7 @@ QPushButton* jqOkButton(TForm* form, const char* name, int x, int y, bool isDefa
 void jqSetupDialog(TForm* form, const char* name, int caption, int width, int height);
 // Cancel: modal result 2, also the button that Escape presses.
 QPushButton* jqCancelButton(TForm* form, const char* name, int x, int y);
+// A check box 17 pixels high with the string-table caption text (none for 0).
+QCheckBox* jqCheckBox(QWidget* parent, const char* name, int text, int x, int y, int width);
 
 }  // namespace quarnel

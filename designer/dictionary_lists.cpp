@@ -8,32 +8,22 @@
 
 namespace quarnel {
 
-namespace {
-
-TjqDataDictionary* Dictionary() {
+TjqDataDictionary* jqCurDictionary() {
   return jqCurReport && jqCurReport->Dictionary ? jqCurReport->Dictionary.get() : nullptr;
 }
 
-QStringList ToList(const TStrings& strings) {
-  QStringList result;
-  for (int i = 0; i < strings.Count(); ++i) result << strings.Get(i);
-  return result;
-}
-
-}  // namespace
-
 QStringList jqDictionaryDatasets() {
   TStringList sets;
-  if (const TjqDataDictionary* dictionary = Dictionary()) dictionary->GetDatasetList(sets);
-  return ToList(sets);
+  if (const TjqDataDictionary* dictionary = jqCurDictionary()) dictionary->GetDatasetList(sets);
+  return sets.ToStringList();
 }
 
 QStringList jqDictionaryFields(const QString& dataSet) {
   TStringList fields;
-  if (const TjqDataDictionary* dictionary = Dictionary()) {
+  if (const TjqDataDictionary* dictionary = jqCurDictionary()) {
     dictionary->GetFieldList(dataSet, fields);
   }
-  return ToList(fields);
+  return fields.ToStringList();
 }
 
 QString jqChosenField(const QListWidget* dataSets, const QListWidget* fields) {

@@ -7,6 +7,11 @@ class QListWidget;
 
 namespace quarnel {
 
+class TjqDataDictionary;
+
+// The dictionary of jqCurReport; nullptr without a report or dictionary.
+TjqDataDictionary* jqCurDictionary();
+
 QStringList jqDictionaryDatasets();
 QStringList jqDictionaryFields(const QString& dataSet);
 // The field chosen in a pair of lists: the current data set, ".", and the current field when it

@@ -34,17 +34,11 @@ QListWidget* ListBox(QWidget* parent, const char* name, int x, int y, int w, int
   return list;
 }
 
-QLabel* Label(QWidget* parent, const char* name, int x, int y, int w, int h) {
+QLabel* EmptyLabel(QWidget* parent, const char* name, int x, int y, int w, int h) {
   auto* label = new QLabel(parent);
   label->setObjectName(QString::fromLatin1(name));
   label->setGeometry(x, y, w, h);
   return label;
-}
-
-QStringList ToList(const TStrings& strings) {
-  QStringList result;
-  for (int i = 0; i < strings.Count(); ++i) result << strings.Get(i);
-  return result;
 }
 
 // Signature before the first "/", explanation after it (at most 1000 characters).
@@ -56,13 +50,9 @@ void ShowFunctionDescription(const QString& name, QLabel* signature, QLabel* exp
   explanation->setText(slash < 0 ? QString() : description.mid(slash + 1, 1000));
 }
 
-TjqDataDictionary* Dictionary() {
-  return jqCurReport && jqCurReport->Dictionary ? jqCurReport->Dictionary.get() : nullptr;
-}
-
 // Engine names of the system variables, by list position (position 1 is unused).
-const char* const kSystemNames[] = {"PAGE#",        "",        "DATE",     "TIME",      "LINE#",
-                                    "LINETHROUGH#", "COLUMN#", "CURRENT#", "TOTALPAGES"};
+const char* const kSystemNamesByRow[] = {
+    "PAGE#", "", "DATE", "TIME", "LINE#", "LINETHROUGH#", "COLUMN#", "CURRENT#", "TOTALPAGES"};
 
 }  // namespace
 
@@ -198,8 +188,8 @@ TjqFuncForm::TjqFuncForm(TComponent* owner, QWidget* parent) : TForm(owner, pare
   Tree1->setEditTriggers(QAbstractItemView::NoEditTriggers);
   FuncLB = ListBox(this, "FuncLB", 166, 4, 155, 148);
   jqSetListGlyph(FuncLB, QStringLiteral("Function"));
-  FuncLabel = Label(this, "FuncLabel", 7, 161, 311, 15);
-  DescrLabel = Label(this, "DescrLabel", 7, 177, 311, 54);
+  FuncLabel = EmptyLabel(this, "FuncLabel", 7, 161, 311, 15);
+  DescrLabel = EmptyLabel(this, "DescrLabel", 7, 177, 311, 54);
   DescrLabel->setWordWrap(true);
   DescrLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   Button1 = jqOkButton(this, "Button1", 166, 244);
@@ -214,7 +204,7 @@ TjqFuncForm::TjqFuncForm(TComponent* owner, QWidget* parent) : TForm(owner, pare
   if (jqInstalledFunctions) {
     TStringList categories;
     jqInstalledFunctions->GetCategoryList(&categories);
-    for (const QString& c : ToList(categories)) {
+    for (const QString& c : categories.ToStringList()) {
       (new QTreeWidgetItem(root, QStringList(c)))->setIcon(0, categoryIcon);
     }
   }
@@ -231,7 +221,7 @@ void TjqFuncForm::TreeChange() {
   if (!item || !jqInstalledFunctions) return;
   TStringList names;
   jqInstalledFunctions->GetFunctionList(item->parent() ? item->text(0) : QString(), &names);
-  FuncLB->addItems(ToList(names));
+  FuncLB->addItems(names.ToStringList());
   if (FuncLB->count() > 0) FuncLB->setCurrentRow(0);
   ShowDescription();
 }
@@ -252,15 +242,16 @@ TjqFuncArgForm::TjqFuncArgForm(TComponent* owner, QWidget* parent) : TForm(owner
   SetBorderStyle(bsDialog);
   SetPosition(poScreenCenter);
   SetClientSize(325, 242);
-  FuncLabel = Label(this, "FuncLabel", 7, 9, 311, 15);
-  DescrLabel = Label(this, "DescrLabel", 7, 25, 311, 54);
+  FuncLabel = EmptyLabel(this, "FuncLabel", 7, 9, 311, 15);
+  DescrLabel = EmptyLabel(this, "DescrLabel", 7, 25, 311, 54);
   DescrLabel->setWordWrap(true);
   DescrLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   QLabel** labels[] = {&Label1, &Label2, &Label3};
+  const char* const labelNames[] = {"Label1", "Label2", "Label3"};
   TjqComboEdit** edits[] = {&ArgEdit1, &ArgEdit2, &ArgEdit3};
   for (int i = 0; i < 3; ++i) {
     const int y = 104 + 32 * i;
-    *labels[i] = Label(this, i == 0 ? "Label1" : i == 1 ? "Label2" : "Label3", 12, y + 3, 85, 15);
+    *labels[i] = EmptyLabel(this, labelNames[i], 12, y + 3, 85, 15);
     auto* edit = new TjqComboEdit(this, this);
     edit->SetName(QStringLiteral("ArgEdit%1").arg(i + 1));
     edit->SetBounds(100, y, 209, 21);
@@ -322,10 +313,10 @@ TjqVarForm::TjqVarForm(TComponent* owner, QWidget* parent) : TForm(owner, parent
 
 void TjqVarForm::FormActivate() {
   CategoryLB->clear();
-  if (TjqDataDictionary* dictionary = Dictionary()) {
+  if (TjqDataDictionary* dictionary = jqCurDictionary()) {
     TStringList categories;
     dictionary->GetCategoryList(categories);
-    CategoryLB->addItems(ToList(categories));
+    CategoryLB->addItems(categories.ToStringList());
   }
   CategoryLB->addItem(jqLoadStr(55075));
   const QList<QListWidgetItem*> last = CategoryLB->findItems(jqLastVarCategory, Qt::MatchExactly);
@@ -345,10 +336,10 @@ void TjqVarForm::CategoryLBClick() {
     for (int id : {55110, 55112, 55113, 55114, 55115, 55116, 55117, 55118}) {
       VarLB->addItem(jqLoadStr(id));
     }
-  } else if (TjqDataDictionary* dictionary = Dictionary()) {
+  } else if (TjqDataDictionary* dictionary = jqCurDictionary()) {
     TStringList names;
     dictionary->GetVariablesList(CategoryLB->currentItem()->text(), names);
-    VarLB->addItems(ToList(names));
+    VarLB->addItems(names.ToStringList());
   }
   if (VarLB->count() > 0) VarLB->setCurrentRow(0);
 }
@@ -357,7 +348,7 @@ void TjqVarForm::FormDeactivate() {
   if (ModalResult() == mrOk) {
     const int row = VarLB->currentRow();
     if (SystemCategorySelected()) {
-      SelectedItem = QString::fromLatin1(kSystemNames[row <= 0 ? 0 : row + 1]);
+      SelectedItem = QString::fromLatin1(kSystemNamesByRow[row <= 0 ? 0 : row + 1]);
     } else {
       SelectedItem = VarLB->currentItem() ? VarLB->currentItem()->text() : QString();
     }

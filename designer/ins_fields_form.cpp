@@ -20,7 +20,6 @@ TjqInsFieldsForm* jqInsFieldsForm = nullptr;
 
 namespace {
 
-const QString kSection = QStringLiteral("Form\\TjqInsFieldsForm");
 constexpr int kSplitterHeight = 2;
 constexpr int kCloseBox = 12;
 
@@ -99,7 +98,7 @@ void TjqInsFieldsForm::FormCreate() {
   SetCaption(jqLoadStr(53450));
   jqRestoreFormPosition(*this);
   TRegIniFile ini(jqSettingsKey);
-  const int split = ini.ReadInteger(kSection, QStringLiteral("SplitterPos"), 120);
+  const int split = ini.ReadInteger(kInsFieldsFormSection, QStringLiteral("SplitterPos"), 120);
   DatasetsLB->resize(DatasetsLB->width(), std::max(0, split));
   DefHeight = height() < 30 ? 300 : height();
   if (Folded()) DatasetsLB->hide();
@@ -175,7 +174,7 @@ void TjqInsFieldsForm::FormHide() {
 void TjqInsFieldsForm::SavePlacement() {
   jqSaveFormPosition(*this);
   TRegIniFile ini(jqSettingsKey);
-  ini.WriteInteger(kSection, QStringLiteral("SplitterPos"), DatasetsLB->height());
+  ini.WriteInteger(kInsFieldsFormSection, QStringLiteral("SplitterPos"), DatasetsLB->height());
 }
 
 void TjqInsFieldsForm::Unfold() {

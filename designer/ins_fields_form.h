@@ -17,6 +17,9 @@ namespace quarnel {
 class TjqDesignerForm;
 class TjqInsFieldsForm;
 
+// The window's section of the settings.
+inline const QString kInsFieldsFormSection = QStringLiteral("Form\\TjqInsFieldsForm");
+
 // The data set chosen last, kept across openings of the window.
 extern QString jqLastInsDataset;
 // The one insert-DB-fields window of the process; nullptr while there is none.

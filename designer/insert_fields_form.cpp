@@ -12,14 +12,6 @@
 
 namespace quarnel {
 
-namespace {
-
-TjqDataDictionary* Dictionary() {
-  return jqCurReport && jqCurReport->Dictionary ? jqCurReport->Dictionary.get() : nullptr;
-}
-
-}  // namespace
-
 TjqInsertFieldsForm::TjqInsertFieldsForm(TComponent* owner, QWidget* parent)
     : TForm(owner, parent) {
   jqSetupDialog(this, "jqInsertFieldsForm", 53630, 301, 241);
@@ -75,7 +67,7 @@ void TjqInsertFieldsForm::FormShow() {
 void TjqInsertFieldsForm::DatasetCBChange() {
   DataSet = nullptr;
   FieldsL->clear();
-  TjqDataDictionary* dictionary = Dictionary();
+  TjqDataDictionary* dictionary = jqCurDictionary();
   const QString chosen = DatasetCB->currentText();
   if (!dictionary || chosen.isEmpty()) return;
   try {

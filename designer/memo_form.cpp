@@ -7,6 +7,7 @@
 #include <QTextBlock>
 
 #include "designer/designer_bitmaps.h"
+#include "designer/designer_form.h"
 #include "designer/expression_builder.h"
 #include "designer/placement.h"
 #include "designer/speed_button.h"
@@ -25,9 +26,6 @@
 namespace quarnel {
 
 namespace {
-
-// The editors keep their settings with the designer window's.
-const QString kSection = QStringLiteral("Form\\TjqDesignerForm");
 
 QStringList LinesOf(const TStrings& strings) {
   QStringList result;
@@ -173,15 +171,16 @@ int TjqTextEditorBase::ShowEditor(TjqView* view) {
   M1->setPlainText(LinesOf(view->Memo).join(QLatin1Char('\n')));
   LoadScript(view->Script.Count() == 0 ? kTemplate : LinesOf(view->Script));
   // 5.
-  SetPlainFont(M1,
-               ini.ReadString(kSection, QStringLiteral("TextFontName"), QStringLiteral("Arial")),
-               ini.ReadInteger(kSection, QStringLiteral("TextFontSize"), 10));
-  SetScriptFont(
-      ini.ReadString(kSection, QStringLiteral("ScriptFontName"), QStringLiteral("Courier New")),
-      ini.ReadInteger(kSection, QStringLiteral("ScriptFontSize"), 10));
-  splitterPos_ = ini.ReadInteger(kSection, QStringLiteral("SplitterPos"), 100);
+  SetPlainFont(
+      M1,
+      ini.ReadString(kDesignerFormSection, QStringLiteral("TextFontName"), QStringLiteral("Arial")),
+      ini.ReadInteger(kDesignerFormSection, QStringLiteral("TextFontSize"), 10));
+  SetScriptFont(ini.ReadString(kDesignerFormSection, QStringLiteral("ScriptFontName"),
+                               QStringLiteral("Courier New")),
+                ini.ReadInteger(kDesignerFormSection, QStringLiteral("ScriptFontSize"), 10));
+  splitterPos_ = ini.ReadInteger(kDesignerFormSection, QStringLiteral("SplitterPos"), 100);
   auto* memoView = dynamic_cast<TjqMemoView*>(view);
-  if (memoView && ini.ReadBool(kSection, QStringLiteral("UseDefaultFont"), true)) {
+  if (memoView && ini.ReadBool(kDesignerFormSection, QStringLiteral("UseDefaultFont"), true)) {
     SetPlainFont(M1, memoView->Font.Name(), 10);
   }
   // 6.
@@ -211,7 +210,7 @@ int TjqTextEditorBase::ShowEditor(TjqView* view) {
   }
   // 10.
   if (textShown) showScript_ = ScriptBtn->Down();
-  ini.WriteInteger(kSection, QStringLiteral("SplitterPos"), splitterPos_);
+  ini.WriteInteger(kDesignerFormSection, QStringLiteral("SplitterPos"), splitterPos_);
   jqSaveFormPosition(*this);
   return result;
 }

@@ -16,13 +16,6 @@ namespace quarnel {
 
 namespace {
 
-QCheckBox* Check(QWidget* parent, const char* name, int id, int x, int y, int w) {
-  auto* box = new QCheckBox(jqLoadStr(id), parent);
-  box->setObjectName(QLatin1String(name));
-  box->setGeometry(x, y, w, 17);
-  return box;
-}
-
 QLabel* Label(QWidget* parent, const char* name, const QString& text, int x, int y) {
   auto* label = new QLabel(text, parent);
   label->setObjectName(QLatin1String(name));
@@ -86,13 +79,13 @@ TjqRestrictionsForm::TjqRestrictionsForm(TComponent* owner, QWidget* parent)
   GroupBox1 = new QGroupBox(this);
   GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
   GroupBox1->setGeometry(8, 4, 221, 177);
-  CB1 = Check(GroupBox1, "CB1", 53261, 12, 16, 200);
-  CB2 = Check(GroupBox1, "CB2", 53262, 12, 38, 200);
-  Cb3 = Check(GroupBox1, "Cb3", 53263, 12, 60, 200);
-  CB4 = Check(GroupBox1, "CB4", 53264, 12, 82, 200);
-  CB5 = Check(GroupBox1, "CB5", 53265, 12, 104, 200);
-  CB6 = Check(GroupBox1, "CB6", 53266, 12, 126, 200);
-  CB7 = Check(GroupBox1, "CB7", 53267, 12, 148, 200);
+  CB1 = jqCheckBox(GroupBox1, "CB1", 53261, 12, 16, 200);
+  CB2 = jqCheckBox(GroupBox1, "CB2", 53262, 12, 38, 200);
+  Cb3 = jqCheckBox(GroupBox1, "Cb3", 53263, 12, 60, 200);
+  CB4 = jqCheckBox(GroupBox1, "CB4", 53264, 12, 82, 200);
+  CB5 = jqCheckBox(GroupBox1, "CB5", 53265, 12, 104, 200);
+  CB6 = jqCheckBox(GroupBox1, "CB6", 53266, 12, 126, 200);
+  CB7 = jqCheckBox(GroupBox1, "CB7", 53267, 12, 148, 200);
   Button1 = jqOkButton(this, "Button1", 72, 192);
   Button2 = jqCancelButton(this, "Button2", 154, 192);
 }
@@ -170,12 +163,12 @@ TjqDocOptForm::TjqDocOptForm(TComponent* owner, QWidget* parent) : TForm(owner, 
   LB1->setGeometry(8, 16, 321, 90);
   LB1->setItemDelegate(new PrinterItemDelegate(this));
   LB1->setUniformItemSizes(true);
-  CB1 = Check(GroupBox1, "CB1", 53372, 8, 112, 321);
+  CB1 = jqCheckBox(GroupBox1, "CB1", 53372, 8, 112, 321);
   GroupBox2 = new QGroupBox(jqLoadStr(53373), General);
   GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
   GroupBox2->setGeometry(4, 146, 337, 69);
-  CB2 = Check(GroupBox2, "CB2", 53374, 8, 18, 321);
-  CB3 = Check(GroupBox2, "CB3", 55657, 8, 40, 321);
+  CB2 = jqCheckBox(GroupBox2, "CB2", 53374, 8, 18, 321);
+  CB3 = jqCheckBox(GroupBox2, "CB3", 55657, 8, 40, 321);
 
   GroupBox3 = new QGroupBox(jqLoadStr(55659), Documents);
   GroupBox3->setObjectName(QStringLiteral("GroupBox3"));

@@ -5,21 +5,13 @@
 #include <functional>
 
 #include "designer/designer_bitmaps.h"
+#include "designer/glyph_colors.h"
 #include "designer/speed_button.h"
 #include "platform/graphics/bitmap.h"
 
 namespace quarnel {
 
 namespace {
-
-const QColor kOlive(128, 128, 0);
-const QColor kBlack(0, 0, 0);
-const QColor kNavy(0, 0, 128);
-const QColor kMaroon(128, 0, 0);
-const QColor kGreen(0, 128, 0);
-const QColor kWhite(255, 255, 255);
-const QColor kYellow(255, 255, 0);
-const QColor kTeal(0, 128, 128);
 
 void Text(QPainter& p, const QString& text, int pixelSize, bool italic, const QColor& color) {
   QFont font(QStringLiteral("Liberation Serif"));

@@ -1,13 +1,12 @@
 #include "oracle_direct/dataset.h"
 
-#include <QCoreApplication>
-#include <QThread>
 #include <algorithm>
 #include <cstring>
 
 #include "oracle_direct/lob_locator.h"
 #include "oracle_direct/oracle_errors.h"
 #include "oracle_direct/record_layout.h"
+#include "oracle_direct/ui_thread.h"
 #include "platform/rtl/datetime.h"
 #include "platform/ui/application.h"
 #include "platform/ui/screen.h"
@@ -48,11 +47,6 @@ QByteArray BytesOfVariant(const Variant& value) {
   QByteArray bytes(high - low + 1, '\0');
   for (int i = low; i <= high; ++i) bytes[i - low] = static_cast<char>(value[i].AsInteger());
   return bytes;
-}
-
-bool OnUiThread() {
-  return QCoreApplication::instance() != nullptr &&
-         QThread::currentThread() == QCoreApplication::instance()->thread();
 }
 
 // Shows the data set's screen cursor around a fetch loop.

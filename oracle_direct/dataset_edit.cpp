@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "oracle_direct/char_values.h"
 #include "oracle_direct/dataset.h"
 #include "oracle_direct/dictionary.h"
 #include "oracle_direct/lob_locator.h"
@@ -23,12 +24,6 @@ QString RecordDeletedMessage = QStringLiteral("Record has been deleted by anothe
 namespace {
 
 constexpr int kOraResourceBusy = 54;
-
-QString TrimRight(const QString& text) {
-  qsizetype end = text.size();
-  while (end > 0 && text[end - 1] == ' ') --end;
-  return text.left(end);
-}
 
 bool IsLobType(int type) { return type >= 112 && type <= 114; }
 
@@ -344,7 +339,7 @@ bool TOracleDataSet::LockRefreshCheck(bool lock, bool check, char* record, bool 
       QString text = MainQuery_->SQLText();
       if (text.contains("/* Modified for QBE */")) text = SavedSQL;
       const qsizetype end = text.toUpper().indexOf("/* END_REFRESH */");
-      if (end >= 0) text = TrimRight(text.left(end));
+      if (end >= 0) text = TrimTrailingBlanks(text.left(end));
       const TSplitSelect parts = SplitSelect(text);
       const QString alias = GetUpdatingAlias();
       lines << parts.Select;
@@ -411,9 +406,10 @@ bool TOracleDataSet::ValueEquals(TField* field, const Variant& value) {
   const Variant old = field->OldValue();
   const bool isString = field->DataType() == ftString || field->DataType() == ftWideString;
   const bool oldEmpty =
-      old.IsNull() || old.IsEmpty() || (isString && TrimRight(old.AsString()).isEmpty());
-  const bool valueEmpty = value.IsNull() || value.IsEmpty() ||
-                          (value.VarType() == varString && TrimRight(value.AsString()).isEmpty());
+      old.IsNull() || old.IsEmpty() || (isString && TrimTrailingBlanks(old.AsString()).isEmpty());
+  const bool valueEmpty =
+      value.IsNull() || value.IsEmpty() ||
+      (value.VarType() == varString && TrimTrailingBlanks(value.AsString()).isEmpty());
   if (oldEmpty || valueEmpty) return oldEmpty == valueEmpty;
   switch (field->DataType()) {
     case ftFloat:
@@ -427,7 +423,7 @@ bool TOracleDataSet::ValueEquals(TField* field, const Variant& value) {
     case ftString:
     case ftWideString: {
       const int chars = std::max(0, field->Size());
-      return TrimRight(value.AsString().left(chars)) == TrimRight(old.AsString());
+      return TrimTrailingBlanks(value.AsString().left(chars)) == TrimTrailingBlanks(old.AsString());
     }
     case ftDate:
     case ftTime:
@@ -467,7 +463,7 @@ bool TOracleDataSet::ApplyRefresh(TOracleQuery* query) {
       if (query->FieldIsNull(column))
         field->Clear();
       else if (field->DataType() == ftString || field->DataType() == ftWideString)
-        field->SetAsString(trim ? TrimRight(value.AsString()) : value.AsString());
+        field->SetAsString(trim ? TrimTrailingBlanks(value.AsString()) : value.AsString());
       else
         field->SetValue(value);
     } catch (...) {
@@ -488,7 +484,9 @@ bool TOracleDataSet::FieldChanged(TField* field) {
   TOracleSession* session = Session();
   const bool trim = session == nullptr || session->Preferences().TrimStringFields();
   const bool isString = field->DataType() == ftString || field->DataType() == ftWideString;
-  auto text = [&](const Variant& v) { return trim ? TrimRight(v.AsString()) : v.AsString(); };
+  auto text = [&](const Variant& v) {
+    return trim ? TrimTrailingBlanks(v.AsString()) : v.AsString();
+  };
   const Variant old = field->OldValue(), current = field->Value();
   const bool oldEmpty = old.IsNull() || old.IsEmpty() || (isString && text(old).isEmpty());
   const bool currentEmpty =
@@ -654,7 +652,7 @@ void TOracleDataSet::PostRecord() {
     if (field->IsNull()) return true;
     if (field->DataType() == ftString || field->DataType() == ftWideString) {
       const QString text = field->AsString();
-      return (trim ? TrimRight(text) : text).isEmpty();
+      return (trim ? TrimTrailingBlanks(text) : text).isEmpty();
     }
     return false;
   };

@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 #include <cmath>
 
+#include "oracle_direct/char_values.h"
 #include "oracle_direct/dataset.h"
 #include "oracle_direct/dictionary.h"
 #include "oracle_direct/lob_locator.h"
@@ -76,12 +77,6 @@ void WriteLOBText(TLOBLocator* locator, TParam* param, const TOracleSession* ses
   if (clob && session != nullptr && session->Preferences().ConvertCRLF()) value.remove('\r');
   const QByteArray bytes = clob ? ClientBytes(value) : value.toUtf8();
   locator->Write(bytes.constData(), bytes.size());
-}
-
-QString TrimRight(const QString& text) {
-  qsizetype end = text.size();
-  while (end > 0 && text[end - 1] == ' ') --end;
-  return text.left(end);
 }
 
 }  // namespace
@@ -479,7 +474,7 @@ bool TOracleDataSet::SearchRecord(const QString& fieldNames, const Variant& valu
           value.VarType() == varString ? StrToDateTime(value.AsString()) : value.AsDateTime();
       if (has(soDateOnly)) target.Number = std::trunc(target.Number);
     } else {
-      target.Text = TrimRight(value.AsString());
+      target.Text = TrimTrailingBlanks(value.AsString());
       if (has(soIgnoreCase)) target.Text = target.Text.toUpper();
       if (target.Text.isEmpty()) target.Kind = kEmpty;
     }
@@ -555,7 +550,7 @@ bool TOracleDataSet::SearchRecord(const QString& fieldNames, const Variant& valu
           break;
         }
         case kText: {
-          QString text = TrimRight(field->AsString());
+          QString text = TrimTrailingBlanks(field->AsString());
           if (has(soIgnoreCase)) text = text.toUpper();
           if (has(soPartialKey)) text = text.left(target.Text.size());
           match = has(soWildcards) ? WildcardMatch(text, target.Text) : text == target.Text;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "oracle_direct/dictionary.h"
 #include "oracle_direct/session.h"
 #include "platform/rtl/codepages.h"
 #include "platform/rtl/datetime.h"
@@ -269,16 +270,6 @@ QString SQLFunctionFeedback(int code, int rowCount) {
 QString CountText(int count, const QString& noun) {
   return QString::number(count) + u' ' + noun + (count == 1 ? QString() : QStringLiteral("s"));
 }
-
-namespace {
-
-bool IsNameChar(QChar c) {
-  const char16_t u = c.unicode();
-  return u == '#' || u == '$' || u == '_' || (u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') ||
-         (u >= 'a' && u <= 'z') || u >= 128;
-}
-
-}  // namespace
 
 std::unique_ptr<TStringList> ScanSQLVariables(const QString& sql, bool allowDuplicates) {
   auto list = std::make_unique<TStringList>();

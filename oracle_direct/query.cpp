@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QLocale>
-#include <QThread>
 #include <algorithm>
 #include <cmath>
 #include <condition_variable>
@@ -12,6 +11,7 @@
 
 #include "oracle_direct/lob_locator.h"
 #include "oracle_direct/oracle_object.h"
+#include "oracle_direct/ui_thread.h"
 #include "platform/rtl/formatting.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/screen.h"
@@ -23,11 +23,6 @@ namespace {
 
 constexpr int kNoMoreColumns = 1007;
 constexpr int kNoData = 1403;
-
-bool OnUiThread() {
-  return QCoreApplication::instance() != nullptr &&
-         QThread::currentThread() == QCoreApplication::instance()->thread();
-}
 
 // Shows the query's screen cursor while a call runs on the user-interface thread.
 class TCursorGuard {

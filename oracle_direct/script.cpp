@@ -16,9 +16,9 @@ namespace quarnel::oradirect {
 namespace {
 
 const QString kLineBreak = QStringLiteral("\r\n");
-constexpr int kMaxColumnWidth = 40;
+constexpr int kMaxOutputColumnWidth = 40;
 
-bool IsWordChar(QChar c) {
+bool IsScriptWordChar(QChar c) {
   const char16_t u = c.unicode();
   return u == u'"' || u == u'#' || u == u'$' || u == u'.' || u == u'@' || u == u'_' ||
          (u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') ||
@@ -26,13 +26,13 @@ bool IsWordChar(QChar c) {
 }
 
 // Characters of an "&" variable's name.
-bool IsNameChar(QChar c) {
+bool IsSubstitutionNameChar(QChar c) {
   const char16_t u = c.unicode();
   return u == u'#' || u == u'$' || u == u'_' || u == u'&' || (u >= u'0' && u <= u'9') ||
          (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') || u >= 128;
 }
 
-QString TrimRight(const QString& text) {
+QString TrimTrailingWhitespace(const QString& text) {
   qsizetype end = text.size();
   while (end > 0 && text[end - 1].isSpace()) --end;
   return text.left(end);
@@ -82,14 +82,14 @@ int ColumnWidth(TOracleQuery& query, int i) {
       width = 0;
   }
   width = std::max(width, static_cast<int>(query.FieldName(i).size()));
-  return std::min(width, kMaxColumnWidth);
+  return std::min(width, kMaxOutputColumnWidth);
 }
 
 QString ColumnValue(TOracleQuery& query, int i) {
   switch (query.FieldType(i)) {
     case 8:
     case 112:
-      return query.FieldText(i).left(kMaxColumnWidth);
+      return query.FieldText(i).left(kMaxOutputColumnWidth);
     case 24:
       return QStringLiteral("<Long Raw>");
     case 108:
@@ -184,7 +184,7 @@ QStringList ScriptWords(const QString& text) {
   QStringList words;
   QString word;
   for (const QChar c : clean) {
-    if (IsWordChar(c)) {
+    if (IsScriptWordChar(c)) {
       word += c;
     } else if (!word.isEmpty()) {
       words << word;
@@ -357,7 +357,7 @@ void TOracleScript::SplitLines() {
       text.chop(1);
     }
     auto* command = static_cast<TOracleCommand*>(items.Add());
-    command->Text_ = TrimRight(text);
+    command->Text_ = TrimTrailingWhitespace(text);
     command->Kind_ = !sql ? ckNonSQL : terminator == QLatin1String("/") ? ckPLSQL : ckSQL;
     command->Line = first;
     terminator = QStringLiteral(";");
@@ -366,7 +366,7 @@ void TOracleScript::SplitLines() {
     sql = false;
   };
   for (int i = 0; i < Lines_.Count(); ++i) {
-    QString line = TrimRight(Lines_[i]);
+    QString line = TrimTrailingWhitespace(Lines_[i]);
     if (line.startsWith(u'/') && RemoveSQLComments(line) == QLatin1String("/"))
       line = QStringLiteral("/");
     if (buffer.isEmpty()) {
@@ -439,7 +439,7 @@ QString TOracleScript::Substitute(const QString& text) const {
       ++i;
     } else if (c == u'&') {
       qsizetype end = i + 1;
-      while (end < s.size() && IsNameChar(s[end])) ++end;
+      while (end < s.size() && IsSubstitutionNameChar(s[end])) ++end;
       QString name = s.mid(i + 1, end - i - 1);
       while (name.startsWith(u'&')) name.remove(0, 1);
       if (end < s.size() && s[end] == u'.') ++end;
@@ -565,7 +565,7 @@ void TOracleScript::WriteRows() {
     for (int i = 0; i < query.FieldCount(); ++i) {
       widths.push_back(ColumnWidth(query, i));
       header << Fit(query.FieldName(i), widths.back(), false);
-      dashes << QString(kMaxColumnWidth, u'-').left(widths.back());
+      dashes << QString(kMaxOutputColumnWidth, u'-').left(widths.back());
     }
     WriteOutput(header.join(u' '));
     WriteOutput(dashes.join(u' '));

@@ -35,9 +35,9 @@
 namespace quarnel::oradirect {
 namespace {
 
-const QString kSection = QStringLiteral("SQL Editor");
+const QString kSqlEditorSection = QStringLiteral("SQL Editor");
 const QString kBlanks = QStringLiteral("    ");
-constexpr int kMaxColumnWidth = 300;
+constexpr int kMaxListColumnWidth = 300;
 
 // The drag handle between the grid and the text: dragging moves the text pane's edge.
 class TSplitterHandle final : public QWidget {
@@ -62,7 +62,7 @@ class TSplitterHandle final : public QWidget {
   qreal y_ = 0;
 };
 
-bool IsWordChar(QChar c) {
+bool IsEditorWordChar(QChar c) {
   return c == u'#' || c == u'$' || c == u'.' || c == u'_' ||
          (c.unicode() < 128 && (c.isLetterOrNumber()));
 }
@@ -74,7 +74,7 @@ TFontData ReadFont(const QString& subKey, const QString& defaultName) {
   TFont size(font);
   size.SetSize(8);
   font = size.Data();
-  if (OpenPreferenceKey(kSection + u'\\' + subKey)) {
+  if (OpenPreferenceKey(kSqlEditorSection + u'\\' + subKey)) {
     TFont read(font);
     read.SetName(ReadStringPreference(QStringLiteral("Name"), defaultName));
     read.SetColor(
@@ -257,7 +257,7 @@ TSQLEditForm::TSQLEditForm() {
   Link_->OnReply = [this](const TPardrelReply& reply) { ApplyReply(reply); };
 
   SplitterY_ = SQLEdit->height();
-  if (OpenPreferenceKey(kSection)) {
+  if (OpenPreferenceKey(kSqlEditorSection)) {
     SetBounds(ReadIntegerPreference(QStringLiteral("Left"), Left()),
               ReadIntegerPreference(QStringLiteral("Top"), Top()),
               ReadIntegerPreference(QStringLiteral("Width"), Width()),
@@ -273,7 +273,7 @@ TSQLEditForm::TSQLEditForm() {
 
 TSQLEditForm::~TSQLEditForm() {
   if (SQLEditQuery->ThreadIsRunning()) SQLEditQuery->BreakThread();
-  if (OpenPreferenceKey(kSection)) {
+  if (OpenPreferenceKey(kSqlEditorSection)) {
     if (WindowState() == wsNormal) {
       WriteIntegerPreference(QStringLiteral("Left"), Left());
       WriteIntegerPreference(QStringLiteral("Top"), Top());
@@ -311,7 +311,7 @@ void TSQLEditForm::ApplyFonts() {
 }
 
 void TSQLEditForm::WriteFont(const QString& subKey, const TFontData& data) {
-  if (!OpenPreferenceKey(kSection + u'\\' + subKey)) return;
+  if (!OpenPreferenceKey(kSqlEditorSection + u'\\' + subKey)) return;
   const TFont font(data);
   WriteStringPreference(QStringLiteral("Name"), font.Name());
   WriteIntegerPreference(QStringLiteral("Color"), static_cast<int>(font.Color()));
@@ -488,7 +488,7 @@ void TSQLEditForm::ThreadRecord() {
     }
     item->setText(i, text);
     if (type == 3 || type == 4) item->setTextAlignment(i, Qt::AlignRight | Qt::AlignVCenter);
-    const int width = qMin(kMaxColumnWidth, TextWidth(text + kBlanks));
+    const int width = qMin(kMaxListColumnWidth, TextWidth(text + kBlanks));
     if (width > ListView->header()->sectionSize(i)) ListView->header()->resizeSection(i, width);
   }
   ListView->addTopLevelItem(item);
@@ -550,8 +550,8 @@ QString TSQLEditForm::WordAtCaret() const {
   const QString line = cursor.block().text();
   int start = cursor.positionInBlock();
   int end = start;
-  while (start > 0 && IsWordChar(line[start - 1])) --start;
-  while (end < line.size() && IsWordChar(line[end])) ++end;
+  while (start > 0 && IsEditorWordChar(line[start - 1])) --start;
+  while (end < line.size() && IsEditorWordChar(line[end])) ++end;
   return line.mid(start, end - start);
 }
 

@@ -40,7 +40,7 @@ constexpr TTypeEntry kTypes[VariableTypeCount] = {
     {"PL/SQL String", 10}, {"Char (Fixed Length)", 97},
     {"Substitution", 1}};
 
-const QString kSection = QStringLiteral("Variables Editor");
+const QString kVariablesEditorSection = QStringLiteral("Variables Editor");
 
 // Entries whose value can be typed in (Integer, Float, String, Date and the last three).
 bool ValueTypeIndex(int index) {
@@ -167,7 +167,7 @@ TVariablesForm::TVariablesForm() : WorkQuery_(std::make_unique<TOracleQuery>()) 
   // Sized from the panels: the edit panel plus the list, eight button heights tall.
   const int buttonHeight = NewBtn->sizeHint().height() + buttons->spacing();
   resize(editPanel->sizeHint().width() + 190, 8 * buttonHeight + 10);
-  if (OpenPreferenceKey(kSection)) {
+  if (OpenPreferenceKey(kVariablesEditorSection)) {
     SetBounds(ReadIntegerPreference(QStringLiteral("Left"), Left()),
               ReadIntegerPreference(QStringLiteral("Top"), Top()),
               ReadIntegerPreference(QStringLiteral("Width"), Width()),
@@ -194,7 +194,7 @@ TVariablesForm::TVariablesForm() : WorkQuery_(std::make_unique<TOracleQuery>()) 
 }
 
 TVariablesForm::~TVariablesForm() {
-  if (OpenPreferenceKey(kSection)) {
+  if (OpenPreferenceKey(kVariablesEditorSection)) {
     WriteIntegerPreference(QStringLiteral("Left"), Left());
     WriteIntegerPreference(QStringLiteral("Top"), Top());
     WriteIntegerPreference(QStringLiteral("Width"), Width());

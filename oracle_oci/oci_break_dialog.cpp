@@ -15,7 +15,7 @@ int OCIBreakDelay = 200;
 
 namespace {
 
-std::unique_ptr<TQKOciBreakFrm> g_form;
+std::unique_ptr<TQKOciBreakFrm> g_breakForm;
 
 bool IsInput(QEvent::Type type) {
   switch (type) {
@@ -46,9 +46,9 @@ class InputGate final : public QObject {
     if (widget == nullptr) {
       // Input to a window handle: dropped unless it is the stop window's.
       auto* window = qobject_cast<QWindow*>(target);
-      return window == nullptr || !g_form || g_form->windowHandle() != window;
+      return window == nullptr || !g_breakForm || g_breakForm->windowHandle() != window;
     }
-    return !g_form || widget->window() != g_form.get();
+    return !g_breakForm || widget->window() != g_breakForm.get();
   }
 };
 
@@ -127,26 +127,26 @@ void TQKOciBreakFrm::FormKeyDown(quint16& key) {
 
 void SetBreakState(bool show, TOCICustomDatabase* database) {
   if (database == nullptr || database->IsDestroying()) {
-    if (g_form &&
-        (database == nullptr || g_form->Database() == database || g_form->Database() == nullptr)) {
-      g_form->GiveBackWindows();
-      g_form.reset();
+    if (g_breakForm && (database == nullptr || g_breakForm->Database() == database ||
+                        g_breakForm->Database() == nullptr)) {
+      g_breakForm->GiveBackWindows();
+      g_breakForm.reset();
     }
     return;
   }
-  if (g_form) g_form->SetBreakState(show, database);
+  if (g_breakForm) g_breakForm->SetBreakState(show, database);
 }
 
 void ShowBreakForm(TOCICustomDatabase* database) {
-  if (!g_form) g_form = std::make_unique<TQKOciBreakFrm>();
+  if (!g_breakForm) g_breakForm = std::make_unique<TQKOciBreakFrm>();
   SetBreakState(true, database);
 }
 
 void HideBreakForm(TOCICustomDatabase* database) {
-  if (g_form) SetBreakState(false, database);
+  if (g_breakForm) SetBreakState(false, database);
 }
 
-TQKOciBreakFrm* OCIBreakForm() { return g_form.get(); }
+TQKOciBreakFrm* OCIBreakForm() { return g_breakForm.get(); }
 
 void OCIPumpMessages() {
   if (QCoreApplication::instance() == nullptr) return;

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QStyle>
 
+#include "oracle_oci/form_widgets.h"
 #include "oracle_oci/oci_errors.h"
 #include "platform/ui/application.h"
 
@@ -15,14 +16,7 @@ namespace quarnel::oci {
 
 namespace {
 
-std::unique_ptr<TQKOciErrorFrm> g_form;
-
-template <class W>
-W* Make(QWidget* parent, int x, int y, int w, int h) {
-  auto* widget = new W(parent);
-  widget->setGeometry(x, y, w, h);
-  return widget;
-}
+std::unique_ptr<TQKOciErrorFrm> g_errorForm;
 
 }  // namespace
 
@@ -35,37 +29,37 @@ TQKOciErrorFrm::TQKOciErrorFrm() {
   SetPosition(poScreenCenter);
   SetClientSize(420, 300);
 
-  BasicPanel = Make<QWidget>(this, 0, 0, 420, 80);
-  IconImage = Make<QLabel>(BasicPanel, 10, 10, 32, 32);
+  BasicPanel = MakeChild<QWidget>(this, 0, 0, 420, 80);
+  IconImage = MakeChild<QLabel>(BasicPanel, 10, 10, 32, 32);
   IconImage->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxCritical).pixmap(32, 32));
-  ErrorText = Make<QLabel>(BasicPanel, 52, 10, 358, 64);
+  ErrorText = MakeChild<QLabel>(BasicPanel, 52, 10, 358, 64);
   ErrorText->setWordWrap(true);
   ErrorText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-  ButtonPanel = Make<QWidget>(this, 0, 80, 420, 40);
-  OKBtn = Make<QPushButton>(ButtonPanel, 250, 8, 75, 25);
+  ButtonPanel = MakeChild<QWidget>(this, 0, 80, 420, 40);
+  OKBtn = MakeChild<QPushButton>(ButtonPanel, 250, 8, 75, 25);
   OKBtn->setText(QStringLiteral("OK"));
   OKBtn->setDefault(true);
-  DetailsBtn = Make<QPushButton>(ButtonPanel, 335, 8, 75, 25);
+  DetailsBtn = MakeChild<QPushButton>(ButtonPanel, 335, 8, 75, 25);
   DetailsBtn->setText(QStringLiteral("Детально"));
   BindModalResult(OKBtn, mrOk);
   SetCancelButton(OKBtn);
 
-  DetailsPanel = Make<QWidget>(this, 0, 120, 420, 180);
-  NativeLabel = Make<QLabel>(DetailsPanel, 10, 8, 60, 21);
+  DetailsPanel = MakeChild<QWidget>(this, 0, 120, 420, 180);
+  NativeLabel = MakeChild<QLabel>(DetailsPanel, 10, 8, 60, 21);
   NativeLabel->setText(QStringLiteral("Ошибка:"));
-  NativeResult = Make<QLineEdit>(DetailsPanel, 70, 8, 60, 21);
+  NativeResult = MakeChild<QLineEdit>(DetailsPanel, 70, 8, 60, 21);
   NativeResult->setReadOnly(true);
   NativeResult->setText(QStringLiteral("00000"));
-  Label1 = Make<QLabel>(DetailsPanel, 140, 8, 60, 21);
+  Label1 = MakeChild<QLabel>(DetailsPanel, 140, 8, 60, 21);
   Label1->setText(QStringLiteral("Объект :"));
-  ServerObject = Make<QLineEdit>(DetailsPanel, 200, 8, 210, 21);
+  ServerObject = MakeChild<QLineEdit>(DetailsPanel, 200, 8, 210, 21);
   ServerObject->setReadOnly(true);
-  DbMessageText = Make<QPlainTextEdit>(DetailsPanel, 10, 36, 400, 100);
+  DbMessageText = MakeChild<QPlainTextEdit>(DetailsPanel, 10, 36, 400, 100);
   DbMessageText->setReadOnly(true);
-  BackBtn = Make<QPushButton>(DetailsPanel, 250, 144, 75, 25);
+  BackBtn = MakeChild<QPushButton>(DetailsPanel, 250, 144, 75, 25);
   BackBtn->setText(QStringLiteral("Назад"));
-  NextBtn = Make<QPushButton>(DetailsPanel, 335, 144, 75, 25);
+  NextBtn = MakeChild<QPushButton>(DetailsPanel, 335, 144, 75, 25);
   NextBtn->setText(QStringLiteral("Вперед"));
 
   QObject::connect(BackBtn, &QPushButton::clicked, this, [this] { BackClick(); });
@@ -181,19 +175,19 @@ void TQKOciErrorFrm::HandleException(const std::exception& error) {
 }
 
 void ShowOCIError() {
-  if (g_form) return;
-  g_form = std::make_unique<TQKOciErrorFrm>();
-  g_form->PreviousHandler = Application().OnException;
-  TQKOciErrorFrm* form = g_form.get();
+  if (g_errorForm) return;
+  g_errorForm = std::make_unique<TQKOciErrorFrm>();
+  g_errorForm->PreviousHandler = Application().OnException;
+  TQKOciErrorFrm* form = g_errorForm.get();
   Application().OnException = [form](const std::exception& error) { form->HandleException(error); };
 }
 
 void UnhookOCIError() {
-  if (!g_form) return;
-  Application().OnException = g_form->PreviousHandler;
-  g_form.reset();
+  if (!g_errorForm) return;
+  Application().OnException = g_errorForm->PreviousHandler;
+  g_errorForm.reset();
 }
 
-TQKOciErrorFrm* OCIErrorForm() { return g_form.get(); }
+TQKOciErrorFrm* OCIErrorForm() { return g_errorForm.get(); }
 
 }  // namespace quarnel::oci

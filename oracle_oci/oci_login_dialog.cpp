@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include "oracle_oci/form_widgets.h"
 #include "oracle_oci/oci_database.h"
 #include "platform/rtl/strings.h"
 #include "platform/settings/registry.h"
@@ -19,7 +20,7 @@ namespace quarnel::oci {
 
 namespace {
 
-std::unique_ptr<TQKOciLoginFrm> g_form;
+std::unique_ptr<TQKOciLoginFrm> g_loginForm;
 bool g_toldNoStore = false;
 
 QString ProfileName(const QString& service, const QString& user) {
@@ -34,15 +35,8 @@ QString ProfilePath(const QString& profile) {
   return QString::fromLatin1(OCIProfilesKey) + u'\\' + profile;
 }
 
-template <class W>
-W* Make(QWidget* parent, int x, int y, int w, int h) {
-  auto* widget = new W(parent);
-  widget->setGeometry(x, y, w, h);
-  return widget;
-}
-
 QLabel* Label(QWidget* parent, const QString& text, int x, int y) {
-  auto* label = Make<QLabel>(parent, x, y, 80, 21);
+  auto* label = MakeChild<QLabel>(parent, x, y, 80, 21);
   label->setText(text);
   return label;
 }
@@ -58,52 +52,52 @@ TQKOciLoginFrm::TQKOciLoginFrm() {
   SetPosition(poScreenCenter);
   SetClientSize(330, 236);
 
-  tbshtLogin = Make<QWidget>(this, 0, 40, 330, 150);
-  pnlStd = Make<QWidget>(tbshtLogin, 0, 0, 330, 56);
+  tbshtLogin = MakeChild<QWidget>(this, 0, 40, 330, 150);
+  pnlStd = MakeChild<QWidget>(tbshtLogin, 0, 0, 330, 56);
   Label1 = Label(pnlStd, QStringLiteral("Имя :"), 10, 4);
-  edtUserName = Make<QLineEdit>(pnlStd, 96, 4, 224, 21);
+  edtUserName = MakeChild<QLineEdit>(pnlStd, 96, 4, 224, 21);
   Label2 = Label(pnlStd, QStringLiteral("Пароль :"), 10, 30);
-  edtPassword = Make<QLineEdit>(pnlStd, 96, 30, 224, 21);
+  edtPassword = MakeChild<QLineEdit>(pnlStd, 96, 30, 224, 21);
   edtPassword->setEchoMode(QLineEdit::Password);
-  pnlService = Make<QWidget>(tbshtLogin, 0, 56, 330, 28);
+  pnlService = MakeChild<QWidget>(tbshtLogin, 0, 56, 330, 28);
   Label3 = Label(pnlService, QStringLiteral("Сервис :"), 10, 4);
-  cmbbxService = Make<QComboBox>(pnlService, 96, 4, 224, 21);
+  cmbbxService = MakeChild<QComboBox>(pnlService, 96, 4, 224, 21);
   cmbbxService->setEditable(true);
-  pnlAuthMode = Make<QWidget>(tbshtLogin, 0, 84, 330, 28);
+  pnlAuthMode = MakeChild<QWidget>(tbshtLogin, 0, 84, 330, 28);
   Label4 = Label(pnlAuthMode, QStringLiteral("Тип :"), 10, 4);
-  cmbbxAuthMode = Make<QComboBox>(pnlAuthMode, 96, 4, 224, 21);
+  cmbbxAuthMode = MakeChild<QComboBox>(pnlAuthMode, 96, 4, 224, 21);
   cmbbxAuthMode->addItems(
       {QStringLiteral("Default"), QStringLiteral("SysDBA"), QStringLiteral("SysOPER")});
-  pnlProfile = Make<QWidget>(this, 0, 0, 330, 40);
+  pnlProfile = MakeChild<QWidget>(this, 0, 0, 330, 40);
   Label5 = Label(pnlProfile, QStringLiteral("Профиль :"), 10, 8);
-  cmbbxProfile = Make<QComboBox>(pnlProfile, 96, 8, 196, 21);
+  cmbbxProfile = MakeChild<QComboBox>(pnlProfile, 96, 8, 196, 21);
   cmbbxProfile->setEditable(true);
-  spdbttnDelProfile = Make<QToolButton>(pnlProfile, 296, 8, 24, 21);
+  spdbttnDelProfile = MakeChild<QToolButton>(pnlProfile, 296, 8, 24, 21);
   spdbttnDelProfile->setText(QStringLiteral("-"));
-  Bevel1 = Make<QFrame>(pnlProfile, 4, 36, 322, 2);
+  Bevel1 = MakeChild<QFrame>(pnlProfile, 4, 36, 322, 2);
   Bevel1->setFrameShape(QFrame::HLine);
 
-  tbshtNewPassword = Make<QWidget>(this, 0, 40, 330, 150);
-  Memo1 = Make<QPlainTextEdit>(tbshtNewPassword, 10, 4, 310, 44);
+  tbshtNewPassword = MakeChild<QWidget>(this, 0, 40, 330, 150);
+  Memo1 = MakeChild<QPlainTextEdit>(tbshtNewPassword, 10, 4, 310, 44);
   Memo1->setPlainText(
       QStringLiteral("Время действия Вашего пароля истекло, \n"
                      "пожалуйста введите новый пароль"));
   Memo1->setReadOnly(true);
   Memo1->setFrameShape(QFrame::NoFrame);
   Label6 = Label(tbshtNewPassword, QStringLiteral("Новый пароль :"), 10, 56);
-  edtNewPassword = Make<QLineEdit>(tbshtNewPassword, 110, 56, 210, 21);
+  edtNewPassword = MakeChild<QLineEdit>(tbshtNewPassword, 110, 56, 210, 21);
   edtNewPassword->setEchoMode(QLineEdit::Password);
   Label8 = Label(tbshtNewPassword, QStringLiteral("Проверка :"), 10, 84);
-  edtVerify = Make<QLineEdit>(tbshtNewPassword, 110, 84, 210, 21);
+  edtVerify = MakeChild<QLineEdit>(tbshtNewPassword, 110, 84, 210, 21);
   edtVerify->setEchoMode(QLineEdit::Password);
   Label7 = Label(tbshtNewPassword, QStringLiteral("&New password :"), 10, 112);
   Label7->setVisible(false);
   tbshtNewPassword->setVisible(false);
 
-  btnOk = Make<QPushButton>(this, 160, 200, 75, 25);
+  btnOk = MakeChild<QPushButton>(this, 160, 200, 75, 25);
   btnOk->setText(QStringLiteral("OK"));
   btnOk->setDefault(true);
-  btnCancel = Make<QPushButton>(this, 245, 200, 75, 25);
+  btnCancel = MakeChild<QPushButton>(this, 245, 200, 75, 25);
   btnCancel->setText(QStringLiteral("Отмена"));
   BindModalResult(btnOk, mrOk);
   BindModalResult(btnCancel, mrCancel);
@@ -290,15 +284,15 @@ void TQKOciLoginFrm::edtNewPasswordChange() {
 }
 
 bool OCILoginDialog(TOCICustomDatabase* database, bool loginMode) {
-  if (!g_form) g_form = std::make_unique<TQKOciLoginFrm>();
-  return g_form->Execute(database, loginMode);
+  if (!g_loginForm) g_loginForm = std::make_unique<TQKOciLoginFrm>();
+  return g_loginForm->Execute(database, loginMode);
 }
 
 TQKOciLoginFrm* OCILoginForm() {
-  if (!g_form) g_form = std::make_unique<TQKOciLoginFrm>();
-  return g_form.get();
+  if (!g_loginForm) g_loginForm = std::make_unique<TQKOciLoginFrm>();
+  return g_loginForm.get();
 }
 
-void FreeOCILoginForm() { g_form.reset(); }
+void FreeOCILoginForm() { g_loginForm.reset(); }
 
 }  // namespace quarnel::oci

@@ -7,6 +7,7 @@
 #include "engine/script/parser.h"
 #include "platform/db/dataset.h"
 #include "platform/graphics/bitmap.h"
+#include "platform/graphics/canvas.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/sysutils.h"
 
@@ -19,6 +20,27 @@ void jqLoadAdapterIcon(TjqNonVisualControl& control, const char* resource) {
 
 void jqMarkReportModified() {
   if (jqCurrentDesigner) jqCurrentDesigner->SetModified(true);
+}
+
+void jqDrawAdapterGrid(TCanvas& c, int x, int y, int w, int h, TColor title) {
+  c.Brush().SetColor(clWhite);
+  c.Pen().SetColor(clBlack);
+  c.Rectangle(x, y, x + w, y + h);
+  c.Brush().SetColor(title);
+  c.FillRect(TRect(x + 1, y + 1, x + w - 1, y + 1 + h / 4));
+  c.Pen().SetColor(clGray);
+  for (int ly = y + h / 4 + 3; ly < y + h - 1; ly += 3) {
+    c.MoveTo(x + 1, ly);
+    c.LineTo(x + w - 1, ly);
+  }
+}
+
+void jqDrawAdapterCylinder(TCanvas& c, int x, int y, int w, int h, TColor fill) {
+  c.Brush().SetColor(fill);
+  c.Pen().SetColor(clBlack);
+  c.Rectangle(x, y + 3, x + w, y + h - 3);
+  c.Ellipse(x, y + h - 6, x + w, y + h);
+  c.Ellipse(x, y, x + w, y + 6);
 }
 
 void jqRegisterAdapterFamily(const TjqAdapterEntry (&entries)[3], TjqAdapterPicture picture,

@@ -7,12 +7,21 @@
 
 #include "engine/model/globals.h"
 #include "engine/model/registries.h"
+#include "platform/graphics/color.h"
 #include "report_data/adapter_core.h"
 
 namespace quarnel {
 
 class TBitmap;
+class TCanvas;
 class TClassInfo;
+
+// Heads of the load and save notices of a family whose stored connection parameters had their
+// password left out (jqNoteObject adds the objects' names).
+inline const QString kPasswordNotLoaded =
+    QStringLiteral("Пароль базы данных не хранится в отчёте; при загрузке он пропущен: ");
+inline const QString kPasswordNotSaved =
+    QStringLiteral("Пароль базы данных не сохранён в отчёте (он будет запрошен при подключении): ");
 
 // The object icon from the engine's bitmap resources (kept when there is none).
 void jqLoadAdapterIcon(TjqNonVisualControl& control, const char* resource);
@@ -30,6 +39,10 @@ struct TjqAdapterEntry {
 
 // The family's drawn picture of a kind at a size (24 for icons, 16 for glyphs).
 using TjqAdapterPicture = TjqBitmapFactory (*)(int size, int kind);
+// Parts of the families' drawn pictures, told apart by colour: a table grid in the rectangle at
+// x, y of w x h with a title bar in title, and a database cylinder there filled with fill.
+void jqDrawAdapterGrid(TCanvas& c, int x, int y, int w, int h, TColor title);
+void jqDrawAdapterCylinder(TCanvas& c, int x, int y, int w, int h, TColor fill);
 
 // Registers the three classes in order with their pictures; glyphs keeps the loaded glyphs
 // until the family unregisters.

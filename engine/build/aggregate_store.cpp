@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/build/band_engine.h"
+#include "engine/build/build_state.h"
 #include "engine/build/page_builder.h"
 #include "engine/files/data_dictionary.h"
 #include "engine/files/report.h"
@@ -62,10 +63,6 @@ void RegisterWithChildren(TjqBand* band) {
   }
 }
 
-bool FinalOfTwoPasses() {
-  return jqMasterReport && jqMasterReport->BuildInTwoPasses && jqMasterReport->FinalPass;
-}
-
 }  // namespace
 
 TjqAggregateContext* jqBandAggregateContext() {
@@ -95,7 +92,7 @@ void RegisterAggregates(TjqBand* band) {
 }
 
 void jqRegisterPageAggregates(TjqPageBuilder* page) {
-  if (!page || FinalOfTwoPasses()) return;
+  if (!page || jqFinalOfTwoPasses()) return;
   const TjqScopedValue<bool> prePass(jqAggregatePrePass, true);
   const TjqScopedValue<TjqBand*> keepPrePass(jqPrePassBand);
   try {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <typeinfo>
 
+#include "engine/build/build_state.h"
 #include "engine/build/page_builder.h"
 #include "engine/files/design_page.h"
 #include "engine/files/prepared_pages.h"
@@ -27,8 +28,6 @@ TjqBandExtensions jqBandExtensions;
 namespace {
 
 bool IsFixedType(int type) { return type == btPageFooter || type == btOverlay || type == btNone; }
-
-bool StopRequested() { return jqMasterReport && jqMasterReport->StopRequested; }
 
 // An object's script in the first pass of a two-pass build, where nothing is written.
 void RunObjectScript(TjqView* view) {
@@ -330,7 +329,7 @@ bool TjqBand::PrintObjects() {
       return true;
     }
     PrintObject(v);
-    if (StopRequested()) break;
+    if (jqStopRequested()) break;
   }
   return false;
 }
@@ -511,7 +510,7 @@ void TjqBand::SplitOverPages() {
       if (pending) BreakIfFull(Top, 10000, false);
       Top = p->CurY;
       freshPage = true;
-    } while (pending && !StopRequested());
+    } while (pending && !jqStopRequested());
     SplitHeight = bottom;
   }
   for (size_t i = 0; i < BandObjects.size(); ++i) {

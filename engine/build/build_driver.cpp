@@ -4,6 +4,7 @@
 
 #include "engine/build/band_engine.h"
 #include "engine/build/band_features.h"
+#include "engine/build/build_state.h"
 #include "engine/build/page_builder.h"
 #include "engine/build/progress_form.h"
 #include "engine/build/value_provider.h"
@@ -58,7 +59,7 @@ class TjqBuildScriptHost final : public TjqScriptHost {
       ProcessMessages();  // repaints the label
     }
   }
-  bool StopRequested() override { return jqMasterReport && jqMasterReport->StopRequested; }
+  bool StopRequested() override { return jqStopRequested(); }
 };
 
 TjqBuildScriptHost& BuildScriptHost() {
@@ -86,10 +87,6 @@ QString ProgressCaption(const TjqReport& report) {
   QString caption = jqLoadStr(55203);
   if (!report.Title.isEmpty()) caption += QStringLiteral(" - ") + report.Title;
   return caption;
-}
-
-bool FinalOfTwoPasses(const TjqReport& report) {
-  return report.BuildInTwoPasses && report.FinalPass;
 }
 
 // Frees the run-time state of every page when a pass ends, also when an exception passes; the
@@ -269,7 +266,7 @@ void TjqReport::DoBuildReport() {
     records->Init();
     records->First();
   }
-  const bool finalOfTwo = jqMasterReport && FinalOfTwoPasses(*jqMasterReport);
+  const bool finalOfTwo = jqFinalOfTwoPasses();
   if (!finalOfTwo) {
     if (jqWatchList) jqWatchList->clear();
     for (int i = 0; i < Pages->Count(); ++i)
@@ -289,7 +286,6 @@ void TjqReport::DoBuildReport() {
     for (int i = 0; i < Pages->Count(); ++i)
       if (Pages->Pages(i)->PageKind == ptReport) jqPageBuilder(Pages->Pages(i))->PrepareBindings();
 
-    const auto stopped = [] { return jqMasterReport && jqMasterReport->StopRequested; };
     do {
       ShowBuildProgress(jqPageNo + 1);
       for (int j = 0; j < Pages->Count(); ++j) {
@@ -312,11 +308,11 @@ void TjqReport::DoBuildReport() {
             ShowBuildProgress(jqPageNo);
           }
         }
-        if (stopped()) break;
+        if (jqStopRequested()) break;
       }
       ShowBuildProgress(jqPageNo);
       if (records) records->Next();
-    } while (records && !stopped() && !records->Eof());
+    } while (records && !jqStopRequested() && !records->Eof());
   }
 
   DonePages(*this);

@@ -5,6 +5,7 @@
 
 #include "engine/build/aggregate_store.h"
 #include "engine/build/band_engine.h"
+#include "engine/build/build_state.h"
 #include "engine/build/page_builder.h"
 #include "engine/files/prepared_pages.h"
 #include "engine/files/report.h"
@@ -19,8 +20,6 @@
 namespace quarnel {
 
 namespace {
-
-bool StopRequested() { return jqMasterReport && jqMasterReport->StopRequested; }
 
 bool Present(const TjqBand* band) { return band && band->BandView; }
 
@@ -91,7 +90,7 @@ class CrossRow {
     } close{ds, static_cast<bool>(ownedRecords)};
 
     int records = 0;
-    while (!ds->Eof() && !StopRequested()) {
+    while (!ds->Eof() && !jqStopRequested()) {
       jqCurView = q->BandView;
       if (jqCurReport) jqCurReport->FirePrintColumn(p_->CrossColumnNo, q->Width);
       RunBandScript(q);
@@ -143,7 +142,7 @@ class CrossRow {
       if (v->OwnerBand != q) continue;
       const TjqScopedValue<qint32> keepLeft(v->Left, v->Left + shift);
       q->PrintObject(v);
-      if (StopRequested()) break;
+      if (jqStopRequested()) break;
     }
   }
 
@@ -167,7 +166,7 @@ int CrossCalcHeight(TjqBand* b) {
   if (ds) {
     ds->First();
     int column = 1;
-    while (!ds->Eof() && !StopRequested()) {
+    while (!ds->Eof() && !jqStopRequested()) {
       int width = 0;
       if (jqCurReport) jqCurReport->FirePrintColumn(column, width);
       jqCurBand = b;

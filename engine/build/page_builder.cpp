@@ -5,6 +5,7 @@
 
 #include "engine/build/band_engine.h"
 #include "engine/build/build_driver.h"
+#include "engine/build/build_state.h"
 #include "engine/build/progress_form.h"
 #include "engine/files/data_dictionary.h"
 #include "engine/files/design_page.h"
@@ -38,10 +39,6 @@ struct LevelTypes {
 constexpr LevelTypes kLevels[3] = {{btMasterHeader, btMasterData, btMasterFooter},
                                    {btDetailHeader, btDetailData, btDetailFooter},
                                    {btSubDetailHeader, btSubDetailData, btSubDetailFooter}};
-
-bool FinalOfTwoPasses() {
-  return jqMasterReport && jqMasterReport->BuildInTwoPasses && jqMasterReport->FinalPass;
-}
 
 int PreparedCount() { return jqMasterReport->PreparedPages->Count(); }
 
@@ -119,7 +116,7 @@ TjqDataset* TjqPageBuilder::DataBandDataset(int bandType) const {
 bool TjqPageBuilder::BandPresent(const TjqBand* band) const { return band && band->Exists(); }
 
 void TjqPageBuilder::PrepareForBuild() {
-  if (FinalOfTwoPasses()) {
+  if (jqFinalOfTwoPasses()) {
     // The bands of the first pass serve again; only their data sets start over.
     if (Page->PageKind != ptReport || !Initialised) return;
     for (const auto& v : Page->ObjectList)
@@ -187,7 +184,7 @@ void TjqPageBuilder::PrepareDialog() {
   Page->ExecScriptReporting();
   if (form.ModalResult() != mrNone)
     jqDialogCancelled = form.ModalResult() == mrCancel;
-  else if (!(jqMasterReport && jqMasterReport->StopRequested))
+  else if (!jqStopRequested())
     jqDialogCancelled = form.ShowModal() == mrCancel;
 }
 
@@ -430,7 +427,7 @@ void TjqPageBuilder::PairLevels() {
 }
 
 void TjqPageBuilder::PrepareBindings() {
-  if (FinalOfTwoPasses() || Page->PageKind != ptReport) return;
+  if (jqFinalOfTwoPasses() || Page->PageKind != ptReport) return;
   jqCurPage = Page;
   try {
     for (const auto& object : Page->ObjectList) {
@@ -585,7 +582,6 @@ void TjqPageBuilder::Flush() {
 
 void TjqPageBuilder::RunLevel(int level) {
   const LevelTypes& types = kLevels[level - 1];
-  auto stopped = [] { return jqMasterReport && jqMasterReport->StopRequested; };
   for (TjqBand* band = BandChains[types.data]; band; band = band->NextBand) {
     TjqDataset* ds = band->BandDataSet;
     if (!ds) continue;
@@ -609,7 +605,7 @@ void TjqPageBuilder::RunLevel(int level) {
     }
     if (band->FooterLink) band->FooterLink->ResetAfterShow();
 
-    while (!ds->Eof() && !stopped()) {
+    while (!ds->Eof() && !jqStopRequested()) {
       Defer(band);
       if (band->PrintIfSubsetEmpty) Flush();
       bool printed = true;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/build/band_engine.h"
+#include "engine/build/build_state.h"
 #include "engine/build/page_builder.h"
 #include "engine/files/design_page.h"
 #include "engine/files/report.h"
@@ -13,8 +14,6 @@
 namespace quarnel {
 
 namespace {
-
-bool StopRequested() { return jqMasterReport && jqMasterReport->StopRequested; }
 
 // The design page a sub-report object shows, or nullptr when its index names none.
 TjqPageBuilder* SubReportPage(const TjqView* view) {
@@ -128,7 +127,7 @@ void ReplaySubReports(TjqBand* band) {
       if (jqCurBand) jqCurBand->SkipScriptOnce = true;
       p->NewPage();
     }
-  } while (!band->SubReportsDone && !StopRequested());
+  } while (!band->SubReportsDone && !jqStopRequested());
 
   ForEachSubReport(band, [](size_t, TjqView*, TjqPageBuilder* sp) { sp->ClearPlayList(); });
   p->CurY += std::max(band->MaxHeight, band->SubReportBottom - p->CurY);

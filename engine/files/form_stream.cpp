@@ -22,7 +22,7 @@ namespace quarnel {
 
 namespace {
 
-[[noreturn]] void Damaged(TStream& stream, const QString& what) {
+[[noreturn]] void FormDamaged(TStream& stream, const QString& what) {
   throw EReadError(
       QStringLiteral("Report form damaged at offset %1: %2").arg(stream.Position()).arg(what));
 }
@@ -62,7 +62,7 @@ void MapOldClassName(QString& className, int& typeCode, bool& framedMemo) {
 qint32 ReadEndPosition(TStream& stream) {
   const qint32 endPos = stream.ReadInt32();
   if (endPos != 0 && (endPos < stream.Position() || endPos > stream.Size()))
-    Damaged(stream, QStringLiteral("object end position %1 outside the stream").arg(endPos));
+    FormDamaged(stream, QStringLiteral("object end position %1 outside the stream").arg(endPos));
   return endPos;
 }
 
@@ -163,7 +163,7 @@ void TjqPages::LoadFromStream(TStream& stream) {
     if (marker == jqmkInfo) break;
     if (marker > otAddIn) {
       stream.Seek(-1, soFromCurrent);
-      Damaged(stream, QStringLiteral("unknown record marker %1").arg(marker));
+      FormDamaged(stream, QStringLiteral("unknown record marker %1").arg(marker));
     }
 
     // An object record. A failure inside it skips the object by its end position; only a
@@ -180,7 +180,7 @@ void TjqPages::LoadFromStream(TStream& stream) {
       }
       const quint8 pageIndex = stream.ReadUInt8();
       if (pageIndex >= Count())
-        Damaged(stream, QStringLiteral("object on page %1 of %2").arg(pageIndex).arg(Count()));
+        FormDamaged(stream, QStringLiteral("object on page %1 of %2").arg(pageIndex).arg(Count()));
       TjqPage* page = Pages(pageIndex);
       jqCurPage = page;
       std::unique_ptr<TjqView> created = jqCreateObject(typeCode, className);
@@ -213,7 +213,7 @@ void TjqPages::LoadFromStream(TStream& stream) {
     }
   }
   if (v >= jqCurrentStreamVersion && !sawDictionary)
-    Damaged(stream, QStringLiteral("the form ends before its data dictionary"));
+    FormDamaged(stream, QStringLiteral("the form ends before its data dictionary"));
 
   if (jqLoadError) throw EClassNotFound(jqLoadErrorMessage);
   for (const auto& page : pages_)
@@ -274,14 +274,14 @@ void jqReadReportInfo(TStream& stream, TjqReport& report) {
   const QString stored = ReadInfoText(stream);
   if (jqIsPasswordVerifier(stored)) {
     if (!jqIsWellFormedVerifier(stored))
-      Damaged(stream, QStringLiteral("the open password verifier is malformed"));
+      FormDamaged(stream, QStringLiteral("the open password verifier is malformed"));
     report.InfoPassword = stored;
   } else {
     // Older forms kept the password itself as hexadecimal digits; it is not kept that way.
     // Their writer always produced pairs of upper-case digits.
     static const QRegularExpression legacy(QStringLiteral("^([0-9A-F]{2})*$"));
     if (!legacy.match(stored).hasMatch())
-      Damaged(stream, QStringLiteral("the open password is malformed"));
+      FormDamaged(stream, QStringLiteral("the open password is malformed"));
     report.SetOpenPassword(jqHexToStr(stored));
   }
   report.InfoGeneratorVersion = stream.ReadUInt8();

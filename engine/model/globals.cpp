@@ -70,7 +70,7 @@ struct Owned {
 Owned* owned = nullptr;
 
 std::unique_ptr<TjqLocale> localeInstance;
-int initCount = 0;
+int engineInitCount = 0;
 
 QHash<QString, TjqBitmapFactory>& BitmapResources() {
   static QHash<QString, TjqBitmapFactory> table;
@@ -303,16 +303,16 @@ void TjqGlobals::Teardown() {
 }
 
 void jqInitEngine() {
-  if (initCount > 0) {
-    ++initCount;
+  if (engineInitCount > 0) {
+    ++engineInitCount;
     return;
   }
   jqGlobals = new TjqGlobals;
-  initCount = 1;
+  engineInitCount = 1;
 }
 
 void jqDoneEngine() {
-  if (initCount == 0 || --initCount > 0) return;
+  if (engineInitCount == 0 || --engineInitCount > 0) return;
   delete jqGlobals;
   jqGlobals = nullptr;
 }

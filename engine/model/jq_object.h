@@ -113,4 +113,19 @@ class TjqObject : public TObject {
   quint64 declarationStamp_ = 0;
 };
 
+template <typename Member>
+struct TjqFieldOwner;
+template <typename Owner, typename Type>
+struct TjqFieldOwner<Type Owner::*> {
+  using type = Owner;
+};
+
+// The getter of a property that is an integer field of its class, read as int:
+// AddProperty(QStringLiteral("Left"), pkPixels, &jqIntField<&TjqView::Left>).
+template <auto Field>
+Variant jqIntField(TjqObject& object) {
+  using Owner = typename TjqFieldOwner<decltype(Field)>::type;
+  return int(static_cast<Owner&>(object).*Field);
+}
+
 }  // namespace quarnel

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "engine/model/round_even.h"
 #include "engine/model/string_table.h"
 #include "platform/printing/printer.h"
 #include "platform/rtl/exceptions.h"
@@ -11,8 +12,6 @@
 namespace quarnel {
 
 namespace {
-
-int RoundEven(double value) { return static_cast<int>(std::nearbyint(value)); }
 
 // The virtual printer's papers: code, width and height in 0.1 mm (names from string 55008 on).
 constexpr std::array<std::array<qint32, 3>, jqPaperInfoCount> kPapers = {{
@@ -49,7 +48,7 @@ constexpr qint32 kDefaultBin = 0xFFFF;
 
 qint16 To16(qint32 value) { return static_cast<qint16>(qBound<qint32>(-32768, value, 32767)); }
 
-int initCount = 0;
+int printerInitCount = 0;
 
 }  // namespace
 
@@ -58,7 +57,7 @@ TjqPrinter* jqGlobalPrinter = nullptr;
 qint32 jqDefaultPaperSize = 9;
 quint8 jqPrinterReady = 0;
 
-int jqPaperToPixels(int tenthsOfMm) { return RoundEven(tenthsOfMm * jqPixelsPerInch / 254.0); }
+int jqPaperToPixels(int tenthsOfMm) { return jqRoundEven(tenthsOfMm * jqPixelsPerInch / 254.0); }
 
 TjqPrinter::TjqPrinter() { LoadPaperNames(); }
 
@@ -130,8 +129,8 @@ void TjqPrinter::ReadDeviceSettings() {
     if (caps.LogPixelsX <= 0 || caps.LogPixelsY <= 0) {
       throw EPrinter(QStringLiteral("The printer reports no resolution"));
     }
-    CurWidth = RoundEven(double(caps.PhysicalWidth) / caps.LogPixelsX * 254);
-    CurHeight = RoundEven(double(caps.PhysicalHeight) / caps.LogPixelsY * 254);
+    CurWidth = jqRoundEven(double(caps.PhysicalWidth) / caps.LogPixelsX * 254);
+    CurHeight = jqRoundEven(double(caps.PhysicalHeight) / caps.LogPixelsY * 254);
 
     // Lists longer than the tables are cut at their capacity.
     const TPrinterInfo& info = PlatformPrinter->Info();
@@ -251,12 +250,12 @@ void TjqPrinter::GetPageGeometry(TjqPageGeometry& g) {
   g.DevOffsetY = caps.PhysicalOffsetY;
   g.DevPrintWidth = PlatformPrinter->PageWidth();
   g.DevPrintHeight = PlatformPrinter->PageHeight();
-  g.PageWidth = RoundEven(kx * g.DevPageWidth);
-  g.PageHeight = RoundEven(ky * g.DevPageHeight);
-  g.OffsetX = RoundEven(kx * g.DevOffsetX);
-  g.OffsetY = RoundEven(ky * g.DevOffsetY);
-  g.PrintWidth = RoundEven(kx * g.DevPrintWidth);
-  g.PrintHeight = RoundEven(ky * g.DevPrintHeight);
+  g.PageWidth = jqRoundEven(kx * g.DevPageWidth);
+  g.PageHeight = jqRoundEven(ky * g.DevPageHeight);
+  g.OffsetX = jqRoundEven(kx * g.DevOffsetX);
+  g.OffsetY = jqRoundEven(ky * g.DevOffsetY);
+  g.PrintWidth = jqRoundEven(kx * g.DevPrintWidth);
+  g.PrintHeight = jqRoundEven(ky * g.DevPrintHeight);
 }
 
 void TjqPrinter::ShowDocumentProperties() {
@@ -285,7 +284,7 @@ int TjqPrinter::IndexOfBin(int code) const {
 }
 
 void jqInitPrinter() {
-  if (initCount++ > 0) return;
+  if (printerInitCount++ > 0) return;
   jqGlobalPrinter = new TjqPrinter;
   try {
     jqGlobalPrinter->AttachPlatformPrinter(&Printer());
@@ -304,7 +303,7 @@ void jqInitPrinter() {
 }
 
 void jqDonePrinter() {
-  if (initCount == 0 || --initCount > 0) return;
+  if (printerInitCount == 0 || --printerInitCount > 0) return;
   delete jqGlobalPrinter;
   jqGlobalPrinter = nullptr;
   jqPrinterReady = 0;

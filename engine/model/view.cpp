@@ -47,10 +47,6 @@ QString JoinLines(const TStrings& lines) {
 }
 
 // Getters of the declared properties, each giving what GetPropValue gives for the name.
-template <auto Field>
-Variant IntField(TjqObject& object) {
-  return int(static_cast<TjqView&>(object).*Field);
-}
 Variant FrameWidthField(TjqObject& object) {
   return double(static_cast<TjqView&>(object).FrameWidth);
 }
@@ -238,24 +234,24 @@ void TjqView::DoMethod(const QString& callName, const Variant& arg1, const Varia
 void TjqView::DefineProperties() {
   TjqObject::DefineProperties();
   AddProperty(QStringLiteral("Name"), pkText | pkSingleSelection, &NameField);
-  AddProperty(QStringLiteral("Left"), pkPixels, &IntField<&TjqView::Left>);
-  AddProperty(QStringLiteral("Top"), pkPixels, &IntField<&TjqView::Top>);
-  AddProperty(QStringLiteral("Width"), pkPixels, &IntField<&TjqView::Width>);
-  AddProperty(QStringLiteral("Height"), pkPixels, &IntField<&TjqView::Height>);
-  AddProperty(QStringLiteral("Flags"), 0, &IntField<&TjqView::Flags>);
+  AddProperty(QStringLiteral("Left"), pkPixels, &jqIntField<&TjqView::Left>);
+  AddProperty(QStringLiteral("Top"), pkPixels, &jqIntField<&TjqView::Top>);
+  AddProperty(QStringLiteral("Width"), pkPixels, &jqIntField<&TjqView::Width>);
+  AddProperty(QStringLiteral("Height"), pkPixels, &jqIntField<&TjqView::Height>);
+  AddProperty(QStringLiteral("Flags"), 0, &jqIntField<&TjqView::Flags>);
   const QString cls = ClassName();
   if (cls != u"TjqBandView" && cls != u"TjqSubReportView") {
-    AddProperty(QStringLiteral("FrameTyp"), pkInteger, &IntField<&TjqView::FrameTyp>);
+    AddProperty(QStringLiteral("FrameTyp"), pkInteger, &jqIntField<&TjqView::FrameTyp>);
     AddProperty(QStringLiteral("FrameWidth"), pkPixels | pkFloat, &FrameWidthField);
-    AddProperty(QStringLiteral("FrameColor"), pkColor, &IntField<&TjqView::FrameColor>);
+    AddProperty(QStringLiteral("FrameColor"), pkColor, &jqIntField<&TjqView::FrameColor>);
     AddEnumProperty(QStringLiteral("FrameStyle"),
                     QStringLiteral("psSolid;psDash;psDot;psDashDot;psDashDotDot;psDouble"),
-                    {0, 1, 2, 3, 4, 5}, &IntField<&TjqView::FrameStyle>);
-    AddProperty(QStringLiteral("FillColor"), pkColor, &IntField<&TjqView::FillColor>);
+                    {0, 1, 2, 3, 4, 5}, &jqIntField<&TjqView::FrameStyle>);
+    AddProperty(QStringLiteral("FillColor"), pkColor, &jqIntField<&TjqView::FillColor>);
     AddProperty(QStringLiteral("Tag"), pkEditor | pkSingleSelection, jqTagEditor);
     AddEnumProperty(QStringLiteral("BandAlign"),
                     QStringLiteral("baNone;baLeft;baRight;baCenter;baWidth;baBottom;baTop;baRest"),
-                    {0, 1, 2, 3, 4, 5, 6, 7}, &IntField<&TjqView::BandAlign>);
+                    {0, 1, 2, 3, 4, 5, 6, 7}, &jqIntField<&TjqView::BandAlign>);
   }
   AddProperty(QStringLiteral("Visible"), pkBoolean, &VisibleField);
   AddProperty(QStringLiteral("Memo"), pkEditor | pkSingleSelection, jqMemoEditor);

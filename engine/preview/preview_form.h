@@ -25,6 +25,7 @@
 #include "platform/graphics/rect.h"
 #include "platform/rtl/component.h"
 #include "platform/ui/form.h"
+#include "platform/ui/scroll_style.h"
 
 class QAction;
 class QActionGroup;
@@ -80,8 +81,6 @@ extern TjqPreviewToolKit jqPreviewToolKit;
 // The zoom last chosen in any preview window; every new view starts from it.
 extern double jqLastZoomScale;
 extern quint8 jqLastZoomMode;
-
-enum TScrollStyle : quint8 { ssNone, ssHorizontal, ssVertical, ssBoth };
 
 // The page painter: it paints the desk and the visible pages into a back buffer, which
 // paintEvent copies to the screen. Scrolling moves the picture and repaints the uncovered strip.

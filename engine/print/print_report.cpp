@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/model/round_even.h"
 #include "engine/model/string_table.h"
 #include "engine/views/memo_layout.h"
 #include "platform/printing/printer.h"
@@ -12,8 +13,6 @@
 namespace quarnel {
 
 namespace {
-
-int RoundEven(double value) { return static_cast<int>(std::nearbyint(value)); }
 
 constexpr int kUntitled = 55209;
 
@@ -84,10 +83,10 @@ TRect jqPrintTargetRect(const TjqPrintPageSettings& page, const TjqPageGeometry&
                  g.DevPageHeight - g.DevOffsetY);
   }
   auto scaleX = [&](int margin) {
-    return g.PrintWidth != 0 ? RoundEven(double(margin) * g.DevPrintWidth / g.PrintWidth) : 0;
+    return g.PrintWidth != 0 ? jqRoundEven(double(margin) * g.DevPrintWidth / g.PrintWidth) : 0;
   };
   auto scaleY = [&](int margin) {
-    return g.PrintHeight != 0 ? RoundEven(double(margin) * g.DevPrintHeight / g.PrintHeight) : 0;
+    return g.PrintHeight != 0 ? jqRoundEven(double(margin) * g.DevPrintHeight / g.PrintHeight) : 0;
   };
   return TRect(scaleX(page.Margins[0]), scaleY(page.Margins[1]),
                g.DevPrintWidth - scaleX(page.Margins[2]),

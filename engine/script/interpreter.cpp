@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <algorithm>
 
+#include "engine/model/ascii_digit.h"
 #include "platform/rtl/strings.h"
 #include "platform/rtl/sysutils.h"
 
@@ -19,7 +20,7 @@ constexpr int kMaxLines = 0xFFFF;
 constexpr int kPastTheEnd = 0xFFFF;
 // Statements and parentheses nested deeper than this are refused rather than exhausting the
 // stack.
-constexpr int kMaxNesting = 256;
+constexpr int kMaxStatementNesting = 256;
 // Executed lines between two looks at the event queue and the stop flag.
 constexpr int kPollInterval = 4096;
 constexpr int kLineCacheLimit = 8192;
@@ -44,9 +45,8 @@ inline bool IsLetter(QChar c) {
   const char16_t u = c.unicode();
   return (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z');
 }
-inline bool IsDigit(QChar c) { return c.unicode() >= '0' && c.unicode() <= '9'; }
 inline bool IsNameChar(QChar c) {
-  return IsLetter(c) || IsDigit(c) || c == QLatin1Char('.') || c == QLatin1Char('_');
+  return IsLetter(c) || jqIsAsciiDigit(c) || c == QLatin1Char('.') || c == QLatin1Char('_');
 }
 
 QString Target(int line) {
@@ -175,7 +175,7 @@ class ScriptCompiler {
   struct Nest {
     ScriptCompiler& c;
     explicit Nest(ScriptCompiler& compiler) : c(compiler) {
-      if (++c.depth_ > kMaxNesting) c.Error(kTooDeepMessage);
+      if (++c.depth_ > kMaxStatementNesting) c.Error(kTooDeepMessage);
     }
     ~Nest() { --c.depth_; }
   };
@@ -310,7 +310,7 @@ class ScriptCompiler {
     SkipBlanks();
     tokenStart_ = pos_;
     const int start = pos_;
-    while (IsDigit(Ch(pos_))) ++pos_;
+    while (jqIsAsciiDigit(Ch(pos_))) ++pos_;
     if (pos_ == start) return Error(kGotoNumberMessage);
     const QString digits = buf_.mid(start - 1, pos_ - start);
     gotos_.push_back({Count(), digits, start});
@@ -321,7 +321,7 @@ class ScriptCompiler {
   // label wins.
   bool Label() {
     int p = pos_;
-    while (IsDigit(Ch(p))) ++p;
+    while (jqIsAsciiDigit(Ch(p))) ++p;
     if (p == pos_ || Ch(p) != QLatin1Char(':') || Ch(p + 1) == QLatin1Char('=')) return false;
     const QString name = buf_.mid(pos_ - 1, p - pos_ + 1);
     const bool known = std::any_of(labels_.begin(), labels_.end(),
@@ -474,12 +474,12 @@ class ScriptCompiler {
           if (!next.startsWith(QLatin1Char(','))) return Error(kNeedCommaMessage);
         }
       }
-    } else if (IsDigit(c)) {
+    } else if (jqIsAsciiDigit(c)) {
       pos_ = start;
-      while (IsDigit(Ch(pos_))) ++pos_;
+      while (jqIsAsciiDigit(Ch(pos_))) ++pos_;
       if (Ch(pos_) == QLatin1Char('.')) {
         ++pos_;
-        while (IsDigit(Ch(pos_))) ++pos_;
+        while (jqIsAsciiDigit(Ch(pos_))) ++pos_;
       }
     } else if (c == QLatin1Char('\'')) {
       int p = start + 1;

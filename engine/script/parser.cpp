@@ -1,10 +1,10 @@
 #include "engine/script/parser.h"
 
-#include "engine/model/scoped_value.h"
-
 #include <algorithm>
 #include <cmath>
 
+#include "engine/model/ascii_digit.h"
+#include "engine/model/scoped_value.h"
 #include "platform/rtl/formatting.h"
 #include "platform/rtl/strings.h"
 #include "platform/rtl/sysutils.h"
@@ -16,7 +16,7 @@ namespace {
 // Compiled forms kept per parser; a report rarely has more distinct texts than this.
 constexpr int kCacheLimit = 8192;
 // Evaluations nested through callbacks and IF/COPY arguments; deeper means runaway recursion.
-constexpr int kMaxNesting = 200;
+constexpr int kMaxEvalNesting = 200;
 // Splitting nested calls and variable values deeper than this stops.
 constexpr int kMaxSplitDepth = 200;
 
@@ -48,12 +48,10 @@ bool IsIdentifierDelimiter(QChar c) {
   }
 }
 
-bool IsAsciiDigit(QChar c) { return c.unicode() >= '0' && c.unicode() <= '9'; }
-
 bool StartsNumber(const QString& operand) {
   if (operand.isEmpty()) return false;
   const QChar c = operand.at(0);
-  return IsAsciiDigit(c) || c == QLatin1Char(',') || c == QLatin1Char('.');
+  return jqIsAsciiDigit(c) || c == QLatin1Char(',') || c == QLatin1Char('.');
 }
 
 // Operators written as names.
@@ -815,7 +813,7 @@ Variant TjqParser::EvalPostfix(const QString& postfix) {
 }
 
 Variant TjqParser::Run(const Program& program) {
-  if (depth_ >= kMaxNesting) throw EParserError(QStringLiteral("Expression nested too deeply"));
+  if (depth_ >= kMaxEvalNesting) throw EParserError(QStringLiteral("Expression nested too deeply"));
   const TjqScopedValue<int> depth(depth_, depth_ + 1);
 
   constexpr int kInlineSlots = 16;

@@ -1,5 +1,6 @@
 #include "engine/views/display_format.h"
 
+#include "engine/model/ascii_digit.h"
 #include "engine/model/engine_types.h"
 #include "engine/model/globals.h"
 #include "engine/views/memo_view.h"
@@ -11,8 +12,6 @@
 namespace quarnel {
 
 namespace {
-
-bool IsDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 
 // The fixed patterns of the localised tables; subtypes outside 0..3 have none.
 QString TablePattern(const std::array<QString, 4>& table, int subtype) {
@@ -87,9 +86,9 @@ QString jqFormatValue(const Variant& value, qint32 code, const QString& pattern)
 void jqParseFormatPart(const QString& formatPart, qint32& code, QString& pattern) {
   QString f = formatPart;
   const QChar first = f.isEmpty() ? QChar() : f.at(0);
-  if (IsDigit(first) || first == u'N' || first == u'n') {
-    if (IsDigit(first)) f.prepend(u'N');
-    const bool fixed = f.size() > 1 && IsDigit(f.at(1));
+  if (jqIsAsciiDigit(first) || first == u'N' || first == u'n') {
+    if (jqIsAsciiDigit(first)) f.prepend(u'N');
+    const bool fixed = f.size() > 1 && jqIsAsciiDigit(f.at(1));
     int separator = 0;
     int decimals = 0;
     // The separator is the last ",", "-" or "." from the second character on; it is written as

@@ -107,10 +107,6 @@ bool HoldsLineBreak(const QString& s) {
 }
 
 // Getters of the declared properties, each giving what GetPropValue gives for the name.
-template <auto Field>
-Variant IntField(TjqObject& object) {
-  return int(static_cast<TjqMemoView&>(object).*Field);
-}
 template <quint16 Bit>
 Variant FlagField(TjqObject& object) {
   return (static_cast<TjqMemoView&>(object).Flags & Bit) != 0;
@@ -236,13 +232,13 @@ void TjqMemoView::DefineProperties() {
   AddProperty(QStringLiteral("Font.Style"), 0);
   AddProperty(QStringLiteral("Font.Color"), 0);
   AddProperty(QStringLiteral("Font"), pkEditor, jqFontEditor);
-  AddProperty(QStringLiteral("Alignment"), 0, &IntField<&TjqMemoView::Alignment>);
+  AddProperty(QStringLiteral("Alignment"), 0, &jqIntField<&TjqMemoView::Alignment>);
   AddProperty(QStringLiteral("DisplayFormat"), pkEditor, [this](TObject*) { EditFormat(); });
   AddProperty(QStringLiteral("Highlight"), pkEditor, jqHighlightEditor);
-  AddProperty(QStringLiteral("LineSpacing"), pkInteger, &IntField<&TjqMemoView::LineSpacing>);
-  AddProperty(QStringLiteral("CharSpacing"), pkInteger, &IntField<&TjqMemoView::CharSpacing>);
-  AddProperty(QStringLiteral("GapX"), pkInteger, &IntField<&TjqMemoView::GapX>);
-  AddProperty(QStringLiteral("GapY"), pkInteger, &IntField<&TjqMemoView::GapY>);
+  AddProperty(QStringLiteral("LineSpacing"), pkInteger, &jqIntField<&TjqMemoView::LineSpacing>);
+  AddProperty(QStringLiteral("CharSpacing"), pkInteger, &jqIntField<&TjqMemoView::CharSpacing>);
+  AddProperty(QStringLiteral("GapX"), pkInteger, &jqIntField<&TjqMemoView::GapX>);
+  AddProperty(QStringLiteral("GapY"), pkInteger, &jqIntField<&TjqMemoView::GapY>);
   AddProperty(QStringLiteral("Stretched"), pkBoolean, &FlagField<flStretched>);
   AddProperty(QStringLiteral("WordWrap"), pkBoolean, &FlagField<flWordWrap>);
   AddProperty(QStringLiteral("WordBreak"), pkBoolean, &FlagField<flWordBreak>);

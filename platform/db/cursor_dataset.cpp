@@ -11,8 +11,6 @@ using namespace DBMessages;
 
 namespace {
 
-QString Msg(const char* text) { return QString::fromLatin1(text); }
-
 // Bytes a value of the type takes in a record buffer (the fields' DataSize).
 int NativeSize(TFieldType type, int size) {
   switch (type) {

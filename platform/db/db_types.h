@@ -197,6 +197,9 @@ class EUpdateError : public EDatabaseError {
 
 // The classic message texts (argument markers as for QString::arg).
 namespace DBMessages {
+// The texts are ASCII; a QString for DatabaseError and arg().
+inline QString Msg(const char* text) { return QString::fromLatin1(text); }
+
 inline const char* const SFieldNotFound = "Field '%1' not found";
 inline const char* const SNotEditing = "Dataset not in edit or insert mode";
 inline const char* const SDataSetOpen = "Cannot perform this operation on an open dataset";

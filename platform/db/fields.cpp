@@ -19,8 +19,6 @@ namespace {
 
 constexpr int kMaxStringSize = 8192;
 
-QString Msg(const char* text) { return QString::fromLatin1(text); }
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------

@@ -17,13 +17,6 @@ constexpr char kTagUtf8 = 2;
 // chunks that may be backed by huge pages.
 constexpr size_t kFirstChunkSize = 256 << 10;
 
-bool IsStringKind(TFieldType t) {
-  return t == ftString || t == ftFixedChar || t == ftWideString || t == ftGuid;
-}
-bool IsIntKind(TFieldType t) {
-  return t == ftSmallint || t == ftInteger || t == ftWord || t == ftAutoInc || t == ftLargeint ||
-         t == ftBoolean;
-}
 bool IsVarKind(TFieldType t) {
   return IsStringKind(t) || IsBlobFieldType(t) || t == ftBytes || t == ftVarBytes || t == ftUnknown;
 }

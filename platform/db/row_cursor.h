@@ -21,6 +21,15 @@
 
 namespace quarnel {
 
+// Column types whose values an encoded row keeps as text, and as qint64.
+inline bool IsStringKind(TFieldType t) {
+  return t == ftString || t == ftFixedChar || t == ftWideString || t == ftGuid;
+}
+inline bool IsIntKind(TFieldType t) {
+  return t == ftSmallint || t == ftInteger || t == ftWord || t == ftAutoInc || t == ftLargeint ||
+         t == ftBoolean;
+}
+
 struct TCursorColumn {
   QString Name;
   QString DeclType;

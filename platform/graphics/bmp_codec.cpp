@@ -20,7 +20,7 @@ constexpr quint32 BI_BITFIELDS = 3;
 // Larger pictures are refused rather than allocated (2^28 pixels = 1 GiB at 32 bits).
 constexpr qint64 kMaxPixels = qint64(1) << 28;
 
-[[noreturn]] void Invalid(const QString& detail) {
+[[noreturn]] void InvalidBitmap(const QString& detail) {
   throw EInvalidGraphic(QStringLiteral("Bitmap image is not valid (%1)").arg(detail));
 }
 
@@ -33,7 +33,8 @@ class Reader {
     return offset >= 0 && count >= 0 && start_ + offset <= end_ && count <= end_ - start_ - offset;
   }
   void Need(qsizetype offset, qsizetype count, const char* what) const {
-    if (!Has(offset, count)) Invalid(QStringLiteral("%1 is cut short").arg(QLatin1String(what)));
+    if (!Has(offset, count))
+      InvalidBitmap(QStringLiteral("%1 is cut short").arg(QLatin1String(what)));
   }
   quint16 U16(qsizetype offset) const {
     return qFromLittleEndian<quint16>(data_ + start_ + offset);
@@ -86,7 +87,7 @@ Header ReadHeader(const Reader& r, bool icon) {
   h.HeaderSize = int(r.U32(0));
   if (h.HeaderSize != 12 && h.HeaderSize != 40 && h.HeaderSize != 52 && h.HeaderSize != 56 &&
       h.HeaderSize != 64 && h.HeaderSize != 108 && h.HeaderSize != 124)
-    Invalid(QStringLiteral("unknown header size %1").arg(h.HeaderSize));
+    InvalidBitmap(QStringLiteral("unknown header size %1").arg(h.HeaderSize));
   r.Need(0, h.HeaderSize, "bitmap header");
   qint64 height;
   if (h.HeaderSize == 12) {
@@ -108,7 +109,7 @@ Header ReadHeader(const Reader& r, bool icon) {
   h.Height = height < 0 ? -height : height;
   if (icon) h.Height /= 2;
   if (h.Width <= 0 || h.Height <= 0 || h.Width * h.Height > kMaxPixels)
-    Invalid(QStringLiteral("size %1 x %2").arg(h.Width).arg(height));
+    InvalidBitmap(QStringLiteral("size %1 x %2").arg(h.Width).arg(height));
   switch (h.BitCount) {
     case 1:
     case 4:
@@ -118,14 +119,14 @@ Header ReadHeader(const Reader& r, bool icon) {
     case 32:
       break;
     default:
-      Invalid(QStringLiteral("%1 bits per pixel").arg(h.BitCount));
+      InvalidBitmap(QStringLiteral("%1 bits per pixel").arg(h.BitCount));
   }
   const bool ok = h.Compression == BI_RGB ||
                   (h.Compression == BI_RLE8 && h.BitCount == 8 && !h.TopDown) ||
                   (h.Compression == BI_RLE4 && h.BitCount == 4 && !h.TopDown) ||
                   (h.Compression == BI_BITFIELDS && (h.BitCount == 16 || h.BitCount == 32));
   if (!ok || (icon && h.Compression != BI_RGB))
-    Invalid(QStringLiteral("compression %1").arg(h.Compression));
+    InvalidBitmap(QStringLiteral("compression %1").arg(h.Compression));
   if (h.Compression == BI_BITFIELDS) {
     if (h.HeaderSize == 40) {
       r.Need(40, 12, "colour masks");
@@ -151,7 +152,7 @@ QList<QRgb> ReadPalette(const Reader& r, Header& h) {
   if (h.BitCount > 8) return palette;
   const quint32 full = 1u << h.BitCount;
   const quint32 count = h.ColorsUsed ? h.ColorsUsed : full;
-  if (count > full) Invalid(QStringLiteral("%1 palette entries").arg(count));
+  if (count > full) InvalidBitmap(QStringLiteral("%1 palette entries").arg(count));
   const int entry = h.Core ? 3 : 4;
   r.Need(h.AfterHeader, qsizetype(count) * entry, "colour table");
   palette.reserve(full);
@@ -235,7 +236,7 @@ void DecodeRle(const Reader& r, qsizetype offset, const Header& h, const QList<Q
   qint64 x = 0, y = 0;
   qsizetype pos = offset;
   auto put = [&](int index) {
-    if (x >= h.Width || y >= h.Height) Invalid(QStringLiteral("run outside the picture"));
+    if (x >= h.Width || y >= h.Height) InvalidBitmap(QStringLiteral("run outside the picture"));
     reinterpret_cast<QRgb*>(image.scanLine(int(h.Height - 1 - y)))[x] = palette[index];
     ++x;
   };
@@ -278,7 +279,7 @@ TDib ReadDib(const Reader& r, qsizetype pixelOffset, bool icon) {
   const bool alpha = h.BitCount == 32 && h.Compression == BI_RGB;
   dib.Image =
       QImage(int(h.Width), int(h.Height), alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
-  if (dib.Image.isNull()) Invalid(QStringLiteral("out of memory"));
+  if (dib.Image.isNull()) InvalidBitmap(QStringLiteral("out of memory"));
   const qsizetype offset = pixelOffset >= 0 ? pixelOffset : h.AfterHeader;
   if (h.Compression == BI_RLE4 || h.Compression == BI_RLE8)
     DecodeRle(r, offset, h, dib.Palette, dib.Image);
@@ -306,17 +307,17 @@ TDib ReadDib(const Reader& r, qsizetype pixelOffset, bool icon) {
 TDib ReadBmpFile(const QByteArray& bytes) {
   const Reader file(bytes, 0, bytes.size());
   if (!file.Has(0, 14) || bytes.at(0) != 'B' || bytes.at(1) != 'M')
-    Invalid(QStringLiteral("no bitmap file header"));
+    InvalidBitmap(QStringLiteral("no bitmap file header"));
   const quint32 pixelOffset = file.U32(10);
   if (pixelOffset < 14 + 12 || pixelOffset > quint32(bytes.size()))
-    Invalid(QStringLiteral("pixel data offset %1").arg(pixelOffset));
+    InvalidBitmap(QStringLiteral("pixel data offset %1").arg(pixelOffset));
   const Reader dib(bytes, 14, bytes.size());
   return ReadDib(dib, qsizetype(pixelOffset) - 14, false);
 }
 
 TDib ReadIconDib(const QByteArray& bytes, qsizetype offset, qsizetype size) {
   if (offset < 0 || size < 0 || offset > bytes.size() || size > bytes.size() - offset)
-    Invalid(QStringLiteral("icon image outside the file"));
+    InvalidBitmap(QStringLiteral("icon image outside the file"));
   const Reader r(bytes, offset, offset + size);
   return ReadDib(r, -1, true);
 }

@@ -10,7 +10,7 @@ namespace quarnel {
 
 namespace {
 
-[[noreturn]] void Invalid(const QString& detail) {
+[[noreturn]] void InvalidIcon(const QString& detail) {
   throw EInvalidGraphic(QStringLiteral("Icon image is not valid (%1)").arg(detail));
 }
 
@@ -25,14 +25,15 @@ struct Entry {
 QImage DecodeImage(const QByteArray& bytes, const Entry& e) {
   if (e.Size >= 8 && bytes.mid(e.Offset, 8) == QByteArray("\x89PNG\r\n\x1a\n", 8)) {
     QImage png;
-    if (!png.loadFromData(bytes.mid(e.Offset, e.Size), "PNG")) Invalid(QStringLiteral("PNG image"));
+    if (!png.loadFromData(bytes.mid(e.Offset, e.Size), "PNG"))
+      InvalidIcon(QStringLiteral("PNG image"));
     return png.convertToFormat(QImage::Format_ARGB32);
   }
   TDib dib;
   try {
     dib = ReadIconDib(bytes, e.Offset, e.Size);
   } catch (const EInvalidGraphic& error) {
-    Invalid(error.Message());
+    InvalidIcon(error.Message());
   }
   QImage image = dib.Image.convertToFormat(QImage::Format_ARGB32);
   // With 32 bits the fourth byte is the alpha channel; an all-zero one means none was given.
@@ -77,13 +78,14 @@ void TIcon::Draw(TCanvas& canvas, const TRect& dest) const {
 }
 
 void TIcon::LoadFromBytes(const QByteArray& bytes) {
-  if (bytes.size() < 6) Invalid(QStringLiteral("header is cut short"));
+  if (bytes.size() < 6) InvalidIcon(QStringLiteral("header is cut short"));
   const auto* p = reinterpret_cast<const uchar*>(bytes.constData());
   if (qFromLittleEndian<quint16>(p) != 0 || qFromLittleEndian<quint16>(p + 2) != 1)
-    Invalid(QStringLiteral("not an icon file"));
+    InvalidIcon(QStringLiteral("not an icon file"));
   const int count = qFromLittleEndian<quint16>(p + 4);
-  if (count == 0) Invalid(QStringLiteral("no images"));
-  if (6 + qsizetype(count) * 16 > bytes.size()) Invalid(QStringLiteral("directory is cut short"));
+  if (count == 0) InvalidIcon(QStringLiteral("no images"));
+  if (6 + qsizetype(count) * 16 > bytes.size())
+    InvalidIcon(QStringLiteral("directory is cut short"));
   int best = -1;
   Entry chosen;
   auto score = [](const Entry& e) {
@@ -100,7 +102,7 @@ void TIcon::LoadFromBytes(const QByteArray& bytes) {
     e.Offset = qFromLittleEndian<quint32>(d + 12);
     if (e.Offset < 6 + qsizetype(count) * 16 || e.Offset > bytes.size() ||
         e.Size > bytes.size() - e.Offset)
-      Invalid(QStringLiteral("image %1 lies outside the file").arg(i));
+      InvalidIcon(QStringLiteral("image %1 lies outside the file").arg(i));
     if (best < 0 || score(e) > score(chosen)) {
       best = i;
       chosen = e;

@@ -14,7 +14,7 @@ namespace {
 
 constexpr int kScreenPpi = 96;
 
-int Round(double v) { return int(std::nearbyint(v)); }
+int RoundToInt(double v) { return int(std::nearbyint(v)); }
 
 // Maps recorded coordinates into the replay rectangle.
 struct Mapping {
@@ -22,8 +22,8 @@ struct Mapping {
   int Dx = 0, Dy = 0;
   int Ox = 0, Oy = 0;  // the frame's origin in recorded coordinates
 
-  int X(int x) const { return Dx + Round((x - Ox) * Sx); }
-  int Y(int y) const { return Dy + Round((y - Oy) * Sy); }
+  int X(int x) const { return Dx + RoundToInt((x - Ox) * Sx); }
+  int Y(int y) const { return Dy + RoundToInt((y - Oy) * Sy); }
   TPoint P(TPoint p) const { return TPoint(X(p.x()), Y(p.y())); }
   TRect R(const TRect& r) const { return TRect(X(r.Left), Y(r.Top), X(r.Right), Y(r.Bottom)); }
   QRegion Region(const QRegion& region) const {
@@ -31,7 +31,7 @@ struct Mapping {
     for (const QRect& r : region) out += R(TRect::FromQRect(r)).Normalized().ToQRect();
     return out;
   }
-  int W(int w) const { return w <= 1 ? w : std::max(1, Round(w * Sx)); }
+  int W(int w) const { return w <= 1 ? w : std::max(1, RoundToInt(w * Sx)); }
   bool Identity() const { return Sx == 1 && Sy == 1 && Dx == Ox && Dy == Oy; }
 };
 
@@ -40,11 +40,11 @@ TCanvasState ScaledState(const TCanvasState& s, const Mapping& m) {
   TCanvasState out = s;
   out.Pen.Width = m.W(s.Pen.Width);
   if (s.Font.Height != 0) {
-    const int h = Round(s.Font.Height * m.Sy);
+    const int h = RoundToInt(s.Font.Height * m.Sy);
     out.Font.Height = h != 0 ? h : (s.Font.Height < 0 ? -1 : 1);
   }
-  out.CharExtra = Round(s.CharExtra * m.Sx);
-  out.JustifyExtra = Round(s.JustifyExtra * m.Sx);
+  out.CharExtra = RoundToInt(s.CharExtra * m.Sx);
+  out.JustifyExtra = RoundToInt(s.JustifyExtra * m.Sx);
   return out;
 }
 
@@ -255,8 +255,8 @@ void TMetafile::Play(TCanvas& target, const TRect& dest) const {
         break;
       case TMetaRecordKind::RoundRect: {
         const TRect rr = m.R(r.Rect);
-        target.RoundRect(rr.Left, rr.Top, rr.Right, rr.Bottom, Round(r.CornerWidth * m.Sx),
-                         Round(r.CornerHeight * m.Sy));
+        target.RoundRect(rr.Left, rr.Top, rr.Right, rr.Bottom, RoundToInt(r.CornerWidth * m.Sx),
+                         RoundToInt(r.CornerHeight * m.Sy));
         break;
       }
       case TMetaRecordKind::Polygon:

@@ -25,7 +25,7 @@ constexpr quint32 EMR_EOF = 14;
 constexpr quint32 ENHMETA_SIGNATURE = 0x464D4520;
 constexpr quint32 WMF_PLACEABLE_KEY = 0x9AC6CDD7;
 
-[[noreturn]] void Invalid(const QString& detail) {
+[[noreturn]] void InvalidMetafile(const QString& detail) {
   throw EInvalidGraphic(QStringLiteral("Metafile is not valid (%1)").arg(detail));
 }
 
@@ -43,49 +43,52 @@ qint16 LeI16(const QByteArray& b, qsizetype at) {
 }
 
 TMetafileHeader CheckEmf(const QByteArray& b) {
-  if (b.size() < 88) Invalid(QStringLiteral("header is cut short"));
+  if (b.size() < 88) InvalidMetafile(QStringLiteral("header is cut short"));
   const quint32 headerSize = LeU32(b, 4);
   const quint32 total = LeU32(b, 48);
   if (headerSize < 88 || headerSize > total)
-    Invalid(QStringLiteral("header size %1").arg(headerSize));
-  if (total > quint32(b.size())) Invalid(QStringLiteral("file is cut short"));
+    InvalidMetafile(QStringLiteral("header size %1").arg(headerSize));
+  if (total > quint32(b.size())) InvalidMetafile(QStringLiteral("file is cut short"));
   qsizetype at = 0;
   bool ended = false;
   while (at + 8 <= qsizetype(total)) {
     const quint32 type = LeU32(b, at);
     const quint32 size = LeU32(b, at + 4);
     if (size < 8 || size % 4 != 0 || size > total - quint32(at))
-      Invalid(QStringLiteral("record at offset %1").arg(at));
-    if ((at == 0) != (type == EMR_HEADER)) Invalid(QStringLiteral("record at offset %1").arg(at));
+      InvalidMetafile(QStringLiteral("record at offset %1").arg(at));
+    if ((at == 0) != (type == EMR_HEADER))
+      InvalidMetafile(QStringLiteral("record at offset %1").arg(at));
     at += size;
     if (type == EMR_EOF) {
       ended = true;
       break;
     }
   }
-  if (!ended) Invalid(QStringLiteral("no end record"));
+  if (!ended) InvalidMetafile(QStringLiteral("no end record"));
   TMetafileHeader h;
   h.Enhanced = true;
   h.MMWidth = LeI32(b, 32) - LeI32(b, 24);  // the frame in 0.01 mm
   h.MMHeight = LeI32(b, 36) - LeI32(b, 28);
-  if (h.MMWidth <= 0 || h.MMHeight <= 0) Invalid(QStringLiteral("empty frame"));
+  if (h.MMWidth <= 0 || h.MMHeight <= 0) InvalidMetafile(QStringLiteral("empty frame"));
   return h;
 }
 
 TMetafileHeader CheckWmf(const QByteArray& b) {
-  if (b.size() < 22 + 18) Invalid(QStringLiteral("header is cut short"));
+  if (b.size() < 22 + 18) InvalidMetafile(QStringLiteral("header is cut short"));
   const int left = LeI16(b, 6), top = LeI16(b, 8), right = LeI16(b, 10), bottom = LeI16(b, 12);
   const int inch = LeU16(b, 14);
-  if (inch == 0 || right <= left || bottom <= top) Invalid(QStringLiteral("placeable header"));
+  if (inch == 0 || right <= left || bottom <= top)
+    InvalidMetafile(QStringLiteral("placeable header"));
   quint16 checksum = 0;
   for (int i = 0; i < 10; ++i) checksum ^= LeU16(b, 2 * i);
-  if (checksum != LeU16(b, 20)) Invalid(QStringLiteral("header checksum"));
+  if (checksum != LeU16(b, 20)) InvalidMetafile(QStringLiteral("header checksum"));
   const qsizetype start = 22;
   const int type = LeU16(b, start);
   const int headerWords = LeU16(b, start + 2);
-  if ((type != 1 && type != 2) || headerWords != 9) Invalid(QStringLiteral("metafile header"));
+  if ((type != 1 && type != 2) || headerWords != 9)
+    InvalidMetafile(QStringLiteral("metafile header"));
   const qint64 words = LeU32(b, start + 6);
-  if (start + words * 2 > b.size()) Invalid(QStringLiteral("file is cut short"));
+  if (start + words * 2 > b.size()) InvalidMetafile(QStringLiteral("file is cut short"));
   qsizetype at = start + 18;
   const qsizetype end = start + qsizetype(words) * 2;
   bool ended = false;
@@ -93,14 +96,14 @@ TMetafileHeader CheckWmf(const QByteArray& b) {
     const quint32 size = LeU32(b, at);
     const quint16 function = LeU16(b, at + 4);
     if (size < 3 || qint64(size) * 2 > end - at)
-      Invalid(QStringLiteral("record at offset %1").arg(at));
+      InvalidMetafile(QStringLiteral("record at offset %1").arg(at));
     at += qsizetype(size) * 2;
     if (function == 0) {
       ended = true;
       break;
     }
   }
-  if (!ended) Invalid(QStringLiteral("no end record"));
+  if (!ended) InvalidMetafile(QStringLiteral("no end record"));
   TMetafileHeader h;
   h.Enhanced = false;
   h.MMWidth = int(qint64(right - left) * 2540 / inch);
@@ -181,7 +184,7 @@ TMetafileHeader CheckMetafile(const QByteArray& bytes) {
   if (bytes.size() >= 44 && LeU32(bytes, 0) == EMR_HEADER && LeU32(bytes, 40) == ENHMETA_SIGNATURE)
     return CheckEmf(bytes);
   if (bytes.size() >= 4 && LeU32(bytes, 0) == WMF_PLACEABLE_KEY) return CheckWmf(bytes);
-  Invalid(QStringLiteral("neither an enhanced nor a placeable Windows metafile"));
+  InvalidMetafile(QStringLiteral("neither an enhanced nor a placeable Windows metafile"));
 }
 
 QImage RenderMetafile(const QByteArray& bytes, bool enhanced, QSize size, QString& error) {

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/oci/sql_text.h"
+
 namespace qoci {
 
 namespace {
@@ -26,11 +28,6 @@ bool Expect(const std::string& text, size_t& i, char c) {
   if (i >= text.size() || text[i] != c) return false;
   ++i;
   return true;
-}
-
-std::string Upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
 }
 
 // A name in the case its mask element was written in: "MON" upper, "Mon" capitalised, "mon" lower.
@@ -142,7 +139,7 @@ sb4 FormatDateTime(const DateTimeDesc& d, const std::string& mask, int fractionD
       ++i;
       continue;
     }
-    const std::string rest = Upper(mask.substr(i, 5));
+    const std::string rest = UpperAscii(mask.substr(i, 5));
     auto starts = [&](const char* element) {
       return rest.compare(0, std::strlen(element), element) == 0;
     };
@@ -233,7 +230,7 @@ QOCI_EXPORT sword OCIDateTimeToText(dvoid* hndl, OCIError* errhp, const OCIDateT
   if (!d->set) return Fail(err, 1858, "the datetime descriptor holds no value");
   // Month and day names come in the one language this library has.
   if (lang_name != nullptr && lang_length > 0 &&
-      Upper(std::string(reinterpret_cast<const char*>(lang_name), lang_length)) != "AMERICAN")
+      UpperAscii(std::string(reinterpret_cast<const char*>(lang_name), lang_length)) != "AMERICAN")
     return Fail(err, 12705, "invalid or unknown NLS parameter value specified");
   std::string mask = fmt != nullptr && fmt_length > 0
                          ? std::string(reinterpret_cast<const char*>(fmt), fmt_length)

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/oci/oci_internal.h"
+#include "platform/oci/sql_text.h"
 #include "platform/rtl/codepage_tables.h"
 
 namespace qoci {
@@ -50,11 +51,6 @@ int ByteOf(char32_t ch) {
   return ch < kLimit ? reverse[ch] : -1;
 }
 
-std::string Upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
-
 std::string Field(const PGresult* res, int code) {
   const char* v = res == nullptr ? nullptr : PQresultErrorField(res, code);
   return v == nullptr ? std::string() : std::string(v);
@@ -62,12 +58,12 @@ std::string Field(const PGresult* res, int code) {
 
 // "(OWNER.NAME)": how a constraint error names the object it stopped at.
 std::string ObjectName(const PGresult* res, bool withColumn) {
-  std::string name = Upper(Field(res, PG_DIAG_SCHEMA_NAME));
+  std::string name = UpperAscii(Field(res, PG_DIAG_SCHEMA_NAME));
   if (withColumn) {
-    name += "." + Upper(Field(res, PG_DIAG_TABLE_NAME));
-    name += "." + Upper(Field(res, PG_DIAG_COLUMN_NAME));
+    name += "." + UpperAscii(Field(res, PG_DIAG_TABLE_NAME));
+    name += "." + UpperAscii(Field(res, PG_DIAG_COLUMN_NAME));
   } else {
-    name += "." + Upper(Field(res, PG_DIAG_CONSTRAINT_NAME));
+    name += "." + UpperAscii(Field(res, PG_DIAG_CONSTRAINT_NAME));
   }
   return "(" + name + ")";
 }
@@ -240,10 +236,10 @@ sword FailResult(ErrorHandle* err, const PGresult* res, bool isDelete) {
     // The library's own routines are no frame of the caller's; a block is "line N" of itself.
     if (name.rfind("qoci.", 0) == 0 || name == "raise_application_error") continue;
     const bool block = name.find("qoci_block_") != std::string::npos;
-    err->records.Add(
-        kOraPlsqlContext,
-        To1251(OraMessage(kOraPlsqlContext, block ? "at line " + number
-                                                  : "at \"" + Upper(name) + "\", line " + number)));
+    err->records.Add(kOraPlsqlContext,
+                     To1251(OraMessage(kOraPlsqlContext,
+                                       block ? "at line " + number
+                                             : "at \"" + UpperAscii(name) + "\", line " + number)));
   }
   return OCI_ERROR;
 }

@@ -12,19 +12,6 @@ sword Reconnect(SvcCtx* svc, ErrorHandle* err);
 
 namespace {
 
-// Statement types as the attribute reports them.
-enum : ub2 {
-  kSelect = 1,
-  kUpdate = 2,
-  kDelete = 3,
-  kInsert = 4,
-  kCreate = 5,
-  kDrop = 6,
-  kAlter = 7,
-  kBegin = 8,
-  kDeclare = 9
-};
-
 std::string FirstWord(const std::string& sql) {
   size_t i = 0;
   for (;;) {

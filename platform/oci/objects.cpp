@@ -32,11 +32,11 @@ constexpr ub4 kAttrListTypeAttrs = 229;
 constexpr ub4 kAttrIsInline = 279;
 constexpr ub4 kAttrNumElements = 234;
 
-struct Scalar {
+struct ScalarType {
   const char* keyword;
   ub2 dty, typecode, size;
 };
-constexpr Scalar kScalars[] = {
+constexpr ScalarType kScalars[] = {
     {"NUMBER", SQLT_NUM, SQLT_NUM, 22},
     {"INTEGER", SQLT_NUM, SQLT_NUM, 22},
     {"VARCHAR2", SQLT_CHR, kTypecodeVarchar2, 0},
@@ -490,7 +490,7 @@ struct Loader {
       a.typeSchema = Field(r, i, 5);
       a.typeName = Field(r, i, 6);
       bool known = false;
-      for (const Scalar& s : kScalars)
+      for (const ScalarType& s : kScalars)
         if (type == s.keyword) {
           a.dty = s.dty;
           a.typecode = s.typecode;

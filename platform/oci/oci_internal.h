@@ -176,6 +176,19 @@ struct Trans final : Handle {
   ub4 timeout = 0;
 };
 
+// Statement types as the attribute reports them (Stmt::stmtType).
+enum : ub2 {
+  kSelect = 1,
+  kUpdate = 2,
+  kDelete = 3,
+  kInsert = 4,
+  kCreate = 5,
+  kDrop = 6,
+  kAlter = 7,
+  kBegin = 8,
+  kDeclare = 9
+};
+
 struct Stmt final : Handle {
   explicit Stmt(Env* e);
   ~Stmt() override;

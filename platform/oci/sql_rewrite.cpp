@@ -10,6 +10,7 @@
 
 #include "platform/oci/plsql.h"
 #include "platform/oci/session_sql.h"
+#include "platform/oci/sql_text.h"
 #include "platform/oci/written_texts.h"
 
 namespace qoci {
@@ -19,15 +20,6 @@ namespace {
 bool NameStart(unsigned char c) { return std::isalpha(c) || c == '_' || c >= 0x80; }
 bool NameChar(unsigned char c) {
   return std::isalnum(c) || c == '_' || c == '$' || c == '#' || c >= 0x80;
-}
-
-std::string Upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
-std::string Lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
 }
 
 // A name Oracle would have folded: no lower-case letter in it.
@@ -190,9 +182,11 @@ class Rewriter {
   }
 
   std::string Text(size_t i) const { return text_.substr(t_[i].begin, t_[i].end - t_[i].begin); }
-  std::string WordAt(size_t i) const { return t_[i].kind == SqlToken::Word ? Upper(Text(i)) : ""; }
+  std::string WordAt(size_t i) const {
+    return t_[i].kind == SqlToken::Word ? UpperAscii(Text(i)) : "";
+  }
   bool Is(size_t i, SqlToken::Kind k, const char* s = nullptr) const {
-    return i < t_.size() && t_[i].kind == k && (s == nullptr || Upper(Text(i)) == s);
+    return i < t_.size() && t_[i].kind == k && (s == nullptr || UpperAscii(Text(i)) == s);
   }
   bool Sig(size_t i) const {
     return t_[i].kind != SqlToken::Space && t_[i].kind != SqlToken::Comment;
@@ -227,7 +221,7 @@ class Rewriter {
   std::string PlaceholderName(size_t i) const {
     std::string name = Text(i).substr(1);
     if (!name.empty() && name[0] == '"') return name.substr(1, name.size() - 2);
-    return Upper(name);
+    return UpperAscii(name);
   }
 
   void Range(size_t begin, size_t end, int depth) {
@@ -245,7 +239,7 @@ class Rewriter {
             break;
           }
           const std::string inner = s.substr(1, s.size() - 2);
-          Emit(AllUpper(inner) ? Quote(Lower(inner), '"') : s, tk.begin, true);
+          Emit(AllUpper(inner) ? Quote(LowerAscii(inner), '"') : s, tk.begin, true);
           break;
         }
         case SqlToken::Placeholder: {
@@ -429,11 +423,11 @@ class Rewriter {
       std::string p = Text(parts[k]);
       if (t_[parts[k]].kind == SqlToken::QuotedName) {
         const std::string inner = p.substr(1, p.size() - 2);
-        p = AllUpper(inner) ? Quote(Lower(inner), '"') : p;
+        p = AllUpper(inner) ? Quote(LowerAscii(inner), '"') : p;
       }
       name += (k ? "." : "") + p;
     }
-    Emit(Lower(last) + "(" + Quote(name, '\'') + ")", t_[i].begin);
+    Emit(LowerAscii(last) + "(" + Quote(name, '\'') + ")", t_[i].begin);
     return parts.back();
   }
 
@@ -565,7 +559,7 @@ class Rewriter {
   std::string QuotedAsPg(size_t i) const {
     const std::string s = Text(i);
     const std::string inner = s.substr(1, s.size() - 2);
-    return AllUpper(inner) ? Quote(Lower(inner), '"') : s;
+    return AllUpper(inner) ? Quote(LowerAscii(inner), '"') : s;
   }
 
   // CREATE [OR REPLACE] DIRECTORY name AS 'path': a row of the directory objects.
@@ -580,7 +574,7 @@ class Rewriter {
       return false;
     const size_t name = sig[k + 1];
     std::string n = Text(name);
-    n = t_[name].kind == SqlToken::QuotedName ? n.substr(1, n.size() - 2) : Upper(n);
+    n = t_[name].kind == SqlToken::QuotedName ? n.substr(1, n.size() - 2) : UpperAscii(n);
     Emit("INSERT INTO qoci.directories (name, path) VALUES (" + Quote(n, '\'') + ", " +
              Text(sig[k + 3]) + ") ON CONFLICT (name) DO UPDATE SET path = EXCLUDED.path",
          t_[0].begin);
@@ -590,7 +584,7 @@ class Rewriter {
   // A name token as Oracle means it: unquoted upper-case, quoted as written.
   std::string OracleWord(size_t i) const {
     const std::string s = Text(i);
-    return t_[i].kind == SqlToken::QuotedName ? s.substr(1, s.size() - 2) : Upper(s);
+    return t_[i].kind == SqlToken::QuotedName ? s.substr(1, s.size() - 2) : UpperAscii(s);
   }
   std::string PgWord(size_t i) const {
     return t_[i].kind == SqlToken::QuotedName ? QuotedAsPg(i) : Text(i);
@@ -634,7 +628,7 @@ class Rewriter {
     if (!name(k, syn.tableOwner, syn.tableName, targetPg) || k != sig.size()) return false;
     if (isPublic) {
       syn.owner = "PUBLIC";
-      synPg = "public." + Quote(AllUpper(syn.name) ? Lower(syn.name) : syn.name, '"');
+      synPg = "public." + Quote(AllUpper(syn.name) ? LowerAscii(syn.name) : syn.name, '"');
     }
     Emit("CREATE OR REPLACE VIEW " + synPg + " AS SELECT * FROM " + targetPg, t_[0].begin);
     out_.synonym = syn;
@@ -1154,9 +1148,9 @@ class Rewriter {
   // A name as PostgreSQL stores it.
   std::string PgStored(size_t i) const {
     const std::string s = Text(i);
-    if (t_[i].kind != SqlToken::QuotedName) return Lower(s);
+    if (t_[i].kind != SqlToken::QuotedName) return LowerAscii(s);
     const std::string inner = s.substr(1, s.size() - 2);
-    return AllUpper(inner) ? Lower(inner) : inner;
+    return AllUpper(inner) ? LowerAscii(inner) : inner;
   }
 
   // The END that closes the body opened after position from: BEGIN and CASE open, END closes
@@ -1504,7 +1498,7 @@ size_t RewrittenSql::OriginalOffset(const std::string& caller, int serverPositio
 std::string OracleName(const std::string& pgName) {
   for (unsigned char c : pgName)
     if (std::isupper(c)) return pgName;
-  return Upper(pgName);
+  return UpperAscii(pgName);
 }
 
 }  // namespace qoci

@@ -10,13 +10,12 @@
 #include "platform/oci/lob.h"
 #include "platform/oci/objects.h"
 #include "platform/oci/plsql.h"
+#include "platform/oci/sql_text.h"
 #include "platform/oci/values.h"
 
 namespace qoci {
 
 namespace {
-
-enum : ub2 { kSelect = 1, kUpdate = 2, kDelete = 3, kInsert = 4, kBegin = 8, kDeclare = 9 };
 
 constexpr sb4 kOraFetchOutOfSequence = 1002;
 constexpr sb4 kOraNotAllBound = 1008;
@@ -26,16 +25,6 @@ constexpr sb4 kOraTruncated = 1406;
 constexpr sb4 kOraBadConversion = 1460;
 constexpr sb4 kOraZeroIterations = 24333;
 constexpr sb4 kOraNotExecuted = 24338;
-
-std::string UpperAscii(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
-
-std::string LowerAscii(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
 
 std::string FirstWords(const std::string& sql, int count) {
   std::vector<SqlToken> tokens;

@@ -4,15 +4,11 @@
 #include <sstream>
 
 #include "platform/oci/oci_internal.h"
+#include "platform/oci/sql_text.h"
 
 namespace qoci {
 
 namespace {
-
-std::string Upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
 
 std::string Trim(const std::string& s) {
   const size_t b = s.find_first_not_of(" \t\r\n");
@@ -30,7 +26,7 @@ std::string NamesFile() {
 
 // The value of "(KEY = value)" inside a description, or empty.
 std::string Value(const std::string& description, const std::string& key) {
-  const std::string upper = Upper(description);
+  const std::string upper = UpperAscii(description);
   size_t pos = 0;
   while ((pos = upper.find(key, pos)) != std::string::npos) {
     const bool opened = pos > 0 &&
@@ -58,7 +54,7 @@ bool ResolveAlias(const std::string& alias, ConnTarget& out) {
   // Comments run from '#' to the end of the line; entries are "NAME[, NAME] = (...)".
   std::string text, line;
   while (std::getline(in, line)) text += line.substr(0, line.find('#')) + "\n";
-  const std::string wanted = Upper(Trim(alias));
+  const std::string wanted = UpperAscii(Trim(alias));
   size_t pos = 0;
   while (pos < text.size()) {
     const size_t eq = text.find('=', pos);
@@ -76,7 +72,7 @@ bool ResolveAlias(const std::string& alias, ConnTarget& out) {
     std::string name;
     bool match = false;
     while (std::getline(names, name, ','))
-      if (Upper(Trim(name)) == wanted || Upper(Trim(name)).rfind(wanted + ".", 0) == 0)
+      if (UpperAscii(Trim(name)) == wanted || UpperAscii(Trim(name)).rfind(wanted + ".", 0) == 0)
         match = true;
     if (match) {
       const std::string description = text.substr(open, end - open + 1);

@@ -103,7 +103,7 @@ enum class Dest {
   PnGroup,   // \pn: the paragraph's numbering
 };
 
-struct Group {
+struct RtfGroup {
   CharState Char;
   ParaState Para;
   Dest Destination = Dest::Text;
@@ -137,9 +137,9 @@ struct Paragraph {
   std::vector<Run> Runs;
 };
 
-class Parser {
+class RtfParser {
  public:
-  explicit Parser(QByteArray data) : data_(std::move(data)) {}
+  explicit RtfParser(QByteArray data) : data_(std::move(data)) {}
 
   void Parse();
   void Insert(QTextCursor& cursor) const;
@@ -148,7 +148,7 @@ class Parser {
   [[noreturn]] void Fail(qsizetype offset, const QString& what) const {
     throw EReadError(QStringLiteral("RTF damaged at offset %1: %2").arg(offset).arg(what));
   }
-  Group& Top() { return stack_.back(); }
+  RtfGroup& Top() { return stack_.back(); }
 
   void OpenGroup(qsizetype offset);
   void CloseGroup(qsizetype offset);
@@ -166,7 +166,7 @@ class Parser {
   static QTextBlockFormat BlockFormat(const ParaState& state);
 
   const QByteArray data_;  // shared with the caller's copy, not duplicated
-  std::vector<Group> stack_;
+  std::vector<RtfGroup> stack_;
   bool starNext_ = false;
   int pendingSkip_ = 0;
   int deff_ = 0;
@@ -196,7 +196,7 @@ int HexValue(char c) {
 
 bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
-void Parser::Parse() {
+void RtfParser::Parse() {
   const qsizetype size = data_.size();
   qsizetype i = 0;
   while (i < size && IsBlank(data_[i])) ++i;
@@ -276,26 +276,26 @@ void Parser::Parse() {
   paragraphs_.push_back(current_);
 }
 
-void Parser::OpenGroup(qsizetype offset) {
+void RtfParser::OpenGroup(qsizetype offset) {
   pendingSkip_ = 0;
   if (stack_.empty()) {
-    Group g;
+    RtfGroup g;
     g.OpenOffset = offset;
     stack_.push_back(g);
     return;
   }
-  Group g = Top();
+  RtfGroup g = Top();
   g.OpenOffset = offset;
   g.ObjectRoot = false;
   g.PictRoot = false;
   stack_.push_back(std::move(g));
 }
 
-void Parser::CloseGroup(qsizetype offset) {
+void RtfParser::CloseGroup(qsizetype offset) {
   pendingSkip_ = 0;
   if (stack_.empty()) return;
   starNext_ = false;
-  const Group closing = Top();
+  const RtfGroup closing = Top();
   stack_.pop_back();
   if (stack_.empty()) {
     // The state in force at the end belongs to the paragraph after the last mark.
@@ -329,8 +329,8 @@ void Parser::CloseGroup(qsizetype offset) {
   }
 }
 
-bool Parser::Destination(const QByteArray& word, bool starred) {
-  Group& g = Top();
+bool RtfParser::Destination(const QByteArray& word, bool starred) {
+  RtfGroup& g = Top();
   if (word == "fonttbl") {
     g.Destination = Dest::FontTable;
     fontNameBytes_.clear();
@@ -427,11 +427,11 @@ bool Parser::Destination(const QByteArray& word, bool starred) {
   return false;
 }
 
-void Parser::ControlWord(const QByteArray& word, bool hasParam, int param) {
+void RtfParser::ControlWord(const QByteArray& word, bool hasParam, int param) {
   if (stack_.empty()) return;
   const bool starred = starNext_;
   starNext_ = false;
-  Group& g = Top();
+  RtfGroup& g = Top();
   if (g.Destination == Dest::Skip) return;
   if (pendingSkip_ > 0) {
     // A control word counts as one fallback character of \u.
@@ -439,7 +439,7 @@ void Parser::ControlWord(const QByteArray& word, bool hasParam, int param) {
     return;
   }
   if (Destination(word, starred)) return;
-  Group& t = Top();
+  RtfGroup& t = Top();
   CharState& ch = t.Char;
   ParaState& pa = t.Para;
 
@@ -582,7 +582,7 @@ void Parser::ControlWord(const QByteArray& word, bool hasParam, int param) {
   }
 }
 
-void Parser::ControlSymbol(char symbol) {
+void RtfParser::ControlSymbol(char symbol) {
   if (stack_.empty()) return;
   if (symbol == '*') {
     starNext_ = true;
@@ -617,7 +617,7 @@ void Parser::ControlSymbol(char symbol) {
   }
 }
 
-TCodeTable Parser::CurrentTable() const {
+TCodeTable RtfParser::CurrentTable() const {
   const CharState& ch = stack_.back().Char;
   const int font = ch.Font < 0 ? deff_ : ch.Font;
   int codePage = ansiCodePage_;
@@ -630,10 +630,10 @@ TCodeTable Parser::CurrentTable() const {
   return TableOfCodePage(codePage);
 }
 
-void Parser::TextByte(unsigned char byte) {
+void RtfParser::TextByte(unsigned char byte) {
   starNext_ = false;  // \* marks only a destination word that follows at once
   if (stack_.empty()) return;
-  Group& g = Top();
+  RtfGroup& g = Top();
   if (g.Destination == Dest::Pict) {
     const int v = HexValue(char(byte));
     if (v < 0) return;
@@ -676,7 +676,7 @@ void Parser::TextByte(unsigned char byte) {
   EmitChar(DecodeByte(CurrentTable(), byte));
 }
 
-void Parser::HexByte(unsigned char byte) {
+void RtfParser::HexByte(unsigned char byte) {
   starNext_ = false;
   if (stack_.empty()) return;
   const Dest d = Top().Destination;
@@ -692,8 +692,8 @@ void Parser::HexByte(unsigned char byte) {
   if (d == Dest::Text || d == Dest::ListText) EmitChar(DecodeByte(CurrentTable(), byte));
 }
 
-void Parser::EmitChar(QChar ch) {
-  const Group& g = Top();
+void RtfParser::EmitChar(QChar ch) {
+  const RtfGroup& g = Top();
   if (g.Destination == Dest::ListText) {
     listText_ += ch;
     return;
@@ -707,12 +707,12 @@ void Parser::EmitChar(QChar ch) {
   current_.Runs.push_back(Run{QString(ch), g.Char, nullptr});
 }
 
-void Parser::EmitObject(std::shared_ptr<QTextCharFormat> format) {
+void RtfParser::EmitObject(std::shared_ptr<QTextCharFormat> format) {
   current_.Runs.push_back(Run{QString(QChar(kObjectChar)), Top().Char, std::move(format)});
 }
 
-void Parser::EndParagraph() {
-  const Group& g = Top();
+void RtfParser::EndParagraph() {
+  const RtfGroup& g = Top();
   if (g.Destination != Dest::Text) return;
   current_.Para = g.Para;
   if (current_.Para.FromList) {
@@ -725,7 +725,7 @@ void Parser::EndParagraph() {
   listText_.clear();
 }
 
-std::shared_ptr<QTextCharFormat> Parser::PictureFormat(const Picture& pict) const {
+std::shared_ptr<QTextCharFormat> RtfParser::PictureFormat(const Picture& pict) const {
   if (pict.Kind == TRichPictKind::None || pict.Data.isEmpty()) return nullptr;
   auto f = std::make_shared<QTextCharFormat>();
   f->setObjectType(kRichObjectType);
@@ -741,7 +741,7 @@ std::shared_ptr<QTextCharFormat> Parser::PictureFormat(const Picture& pict) cons
   return f;
 }
 
-QTextCharFormat Parser::CharFormat(const CharState& state) const {
+QTextCharFormat RtfParser::CharFormat(const CharState& state) const {
   QTextCharFormat f;
   const int font = state.Font < 0 ? deff_ : state.Font;
   const auto it = fonts_.constFind(font);
@@ -765,7 +765,7 @@ QTextCharFormat Parser::CharFormat(const CharState& state) const {
   return f;
 }
 
-QTextBlockFormat Parser::BlockFormat(const ParaState& state) {
+QTextBlockFormat RtfParser::BlockFormat(const ParaState& state) {
   QTextBlockFormat b;
   static const Qt::Alignment kAlign[] = {Qt::AlignLeft | Qt::AlignAbsolute,
                                          Qt::AlignRight | Qt::AlignAbsolute, Qt::AlignHCenter,
@@ -782,7 +782,7 @@ QTextBlockFormat Parser::BlockFormat(const ParaState& state) {
   return b;
 }
 
-void Parser::Insert(QTextCursor& cursor) const {
+void RtfParser::Insert(QTextCursor& cursor) const {
   bool first = true;
   for (const Paragraph& p : paragraphs_) {
     const QTextCharFormat end = CharFormat(p.EndChar);
@@ -810,7 +810,7 @@ bool LooksLikeRtf(const QByteArray& data) {
 }
 
 std::function<void(QTextCursor&)> ParseRtf(const QByteArray& data) {
-  auto parser = std::make_shared<Parser>(data);
+  auto parser = std::make_shared<RtfParser>(data);
   parser->Parse();
   return [parser](QTextCursor& cursor) {
     cursor.beginEditBlock();

@@ -44,7 +44,8 @@ QStringList SplitLines(const QString& text) {
   return lines;
 }
 
-bool IsBlank(QChar c) { return c.unicode() >= 1 && c.unicode() <= ' '; }
+// NUL ends the text, so it is no blank here.
+bool IsNonNulBlank(QChar c) { return c.unicode() >= 1 && c.unicode() <= ' '; }
 
 }  // namespace
 
@@ -265,7 +266,7 @@ void TStrings::SplitDelimited(const QString& text, QChar delimiter, QChar quoteC
   QStringList items;
   const qsizetype n = text.size();
   qsizetype p = 0;
-  while (p < n && IsBlank(text[p])) ++p;
+  while (p < n && IsNonNulBlank(text[p])) ++p;
   while (p < n && text[p].unicode() != 0) {
     if (text[p] == quoteChar) {
       items.append(AnsiExtractQuotedStr(text, p, quoteChar));
@@ -274,13 +275,13 @@ void TStrings::SplitDelimited(const QString& text, QChar delimiter, QChar quoteC
       while (p < n && text[p].unicode() > ' ' && text[p] != delimiter) ++p;
       items.append(text.mid(start, p - start));
     }
-    while (p < n && IsBlank(text[p])) ++p;
+    while (p < n && IsNonNulBlank(text[p])) ++p;
     if (p < n && text[p] == delimiter) {
       // A delimiter at the very end stands for a last, empty item.
       if (p + 1 >= n || text[p + 1].unicode() == 0) items.append(QString());
       do {
         ++p;
-      } while (p < n && IsBlank(text[p]));
+      } while (p < n && IsNonNulBlank(text[p]));
     }
   }
   UpdateGuard guard(*this);

@@ -1,5 +1,7 @@
 #include "platform/settings/ini_document.h"
 
+#include "platform/settings/setting_names.h"
+
 namespace quarnel::settings {
 
 namespace {
@@ -30,8 +32,6 @@ Line Classify(const QString& raw) {
   line.value = text.mid(eq + 1).trimmed();
   return line;
 }
-
-bool SameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 QString StripQuotes(const QString& value) {
   if (value.size() >= 2) {

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
+#include "platform/settings/setting_names.h"
+
 namespace quarnel::settings {
 
 namespace {
-
-bool SameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 bool IsControl(QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; }
 

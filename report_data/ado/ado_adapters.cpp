@@ -19,17 +19,6 @@
 
 namespace quarnel {
 
-namespace {
-
-const QString kPasswordNotLoaded =
-    QStringLiteral("Пароль базы данных не хранится в отчёте; при загрузке он пропущен: ");
-const QString kPasswordNotSaved =
-    QStringLiteral("Пароль базы данных не сохранён в отчёте (он будет запрошен при подключении): ");
-
-}  // namespace
-
-// ---------------------------------------------------------------------------------------------
-
 TCustomADODataSet* TjqADODataset::ADODataSet() const {
   return static_cast<TCustomADODataSet*>(DataSet());
 }
@@ -490,28 +479,7 @@ namespace {
 
 // Pictures of the family, drawn in code: 24 x 24 object icons and 16 x 16 palette glyphs. A
 // green plug tells them from the other families.
-void DrawGrid(TCanvas& c, int x, int y, int w, int h) {
-  c.Brush().SetColor(clWhite);
-  c.Pen().SetColor(clBlack);
-  c.Rectangle(x, y, x + w, y + h);
-  c.Brush().SetColor(clTeal);
-  c.FillRect(TRect(x + 1, y + 1, x + w - 1, y + 1 + h / 4));
-  c.Pen().SetColor(clGray);
-  for (int ly = y + h / 4 + 3; ly < y + h - 1; ly += 3) {
-    c.MoveTo(x + 1, ly);
-    c.LineTo(x + w - 1, ly);
-  }
-}
-
-void DrawCylinder(TCanvas& c, int x, int y, int w, int h) {
-  c.Brush().SetColor(clAqua);
-  c.Pen().SetColor(clBlack);
-  c.Rectangle(x, y + 3, x + w, y + h - 3);
-  c.Ellipse(x, y + h - 6, x + w, y + h);
-  c.Ellipse(x, y, x + w, y + 6);
-}
-
-TjqBitmapFactory Picture(int size, int kind) {
+TjqBitmapFactory ADOPicture(int size, int kind) {
   return [size, kind] {
     auto bitmap = std::make_unique<TBitmap>(size, size);
     TCanvas& c = bitmap->Canvas();
@@ -519,9 +487,9 @@ TjqBitmapFactory Picture(int size, int kind) {
     c.FillRect(TRect(0, 0, size, size));
     const int m = size / 8;
     if (kind == 2)
-      DrawCylinder(c, m + 1, m, size - 2 * m - 2, size - 2 * m);
+      jqDrawAdapterCylinder(c, m + 1, m, size - 2 * m - 2, size - 2 * m, clAqua);
     else
-      DrawGrid(c, m, m, size - 2 * m, size - 2 * m);
+      jqDrawAdapterGrid(c, m, m, size - 2 * m, size - 2 * m, clTeal);
     if (kind == 1) {
       c.Brush().SetColor(clBlue);
       c.Pen().SetColor(clBlue);
@@ -539,17 +507,17 @@ TjqBitmapFactory Picture(int size, int kind) {
   };
 }
 
-const TjqAdapterEntry kEntries[3] = {
+const TjqAdapterEntry kADOEntries[3] = {
     {jqViewClassOf<TjqADOTable>(), "JQ_ADOTABLECONTROL", "JQ_ADOTABLE", "55471", 0},
     {jqViewClassOf<TjqADOQuery>(), "JQ_ADOQUERYCONTROL", "JQ_ADOQUERY", "55472", 1},
     {jqViewClassOf<TjqADODatabase>(), "JQ_ADODBCONTROL", "JQ_ADODB", "55470", 2}};
 
-std::unique_ptr<TBitmap> glyphs[3];
+std::unique_ptr<TBitmap> adoGlyphs[3];
 
 }  // namespace
 
-void jqRegisterADOAdapters() { jqRegisterAdapterFamily(kEntries, &Picture, glyphs); }
+void jqRegisterADOAdapters() { jqRegisterAdapterFamily(kADOEntries, &ADOPicture, adoGlyphs); }
 
-void jqUnRegisterADOAdapters() { jqUnRegisterAdapterFamily(kEntries, glyphs); }
+void jqUnRegisterADOAdapters() { jqUnRegisterAdapterFamily(kADOEntries, adoGlyphs); }
 
 }  // namespace quarnel

@@ -38,11 +38,6 @@ QString SortedAliases() {
   return Joined(list);
 }
 
-const QString kPasswordNotLoaded =
-    QStringLiteral("Пароль базы данных не хранится в отчёте; при загрузке он пропущен: ");
-const QString kPasswordNotSaved =
-    QStringLiteral("Пароль базы данных не сохранён в отчёте (он будет запрошен при подключении): ");
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -445,30 +440,13 @@ void TjqBDEDatabase::ParamsEditor() {
 namespace {
 
 // Pictures of the family, drawn in code: 24 x 24 object icons and 16 x 16 palette glyphs.
-void DrawGrid(TCanvas& c, int x, int y, int w, int h) {
-  c.Brush().SetColor(clWhite);
-  c.Pen().SetColor(clBlack);
-  c.Rectangle(x, y, x + w, y + h);
-  c.Brush().SetColor(clNavy);
-  c.FillRect(TRect(x + 1, y + 1, x + w - 1, y + 1 + h / 4));
-  c.Pen().SetColor(clGray);
-  for (int ly = y + h / 4 + 3; ly < y + h - 1; ly += 3) {
-    c.MoveTo(x + 1, ly);
-    c.LineTo(x + w - 1, ly);
-  }
+void DrawBDEGrid(TCanvas& c, int x, int y, int w, int h) {
+  jqDrawAdapterGrid(c, x, y, w, h, clNavy);
   c.MoveTo(x + w / 2, y + h / 4 + 1);
   c.LineTo(x + w / 2, y + h - 1);
 }
 
-void DrawCylinder(TCanvas& c, int x, int y, int w, int h) {
-  c.Brush().SetColor(clYellow);
-  c.Pen().SetColor(clBlack);
-  c.Rectangle(x, y + 3, x + w, y + h - 3);
-  c.Ellipse(x, y + h - 6, x + w, y + h);
-  c.Ellipse(x, y, x + w, y + 6);
-}
-
-TjqBitmapFactory Picture(int size, int kind) {
+TjqBitmapFactory BDEPicture(int size, int kind) {
   return [size, kind] {
     auto bitmap = std::make_unique<TBitmap>(size, size);
     TCanvas& c = bitmap->Canvas();
@@ -476,9 +454,9 @@ TjqBitmapFactory Picture(int size, int kind) {
     c.FillRect(TRect(0, 0, size, size));
     const int m = size / 8;
     if (kind == 2) {
-      DrawCylinder(c, m + 1, m, size - 2 * m - 2, size - 2 * m);
+      jqDrawAdapterCylinder(c, m + 1, m, size - 2 * m - 2, size - 2 * m, clYellow);
     } else {
-      DrawGrid(c, m, m, size - 2 * m, size - 2 * m - (kind == 1 ? 2 : 0));
+      DrawBDEGrid(c, m, m, size - 2 * m, size - 2 * m - (kind == 1 ? 2 : 0));
       if (kind == 1) {
         // A query: a question mark over the grid.
         c.Brush().SetColor(clRed);
@@ -490,17 +468,17 @@ TjqBitmapFactory Picture(int size, int kind) {
   };
 }
 
-const TjqAdapterEntry kEntries[3] = {
+const TjqAdapterEntry kBDEEntries[3] = {
     {jqViewClassOf<TjqBDETable>(), "JQ_BDETABLECONTROL", "JQ_BDETABLE", "55471", 0},
     {jqViewClassOf<TjqBDEQuery>(), "JQ_BDEQUERYCONTROL", "JQ_BDEQUERY", "55472", 1},
     {jqViewClassOf<TjqBDEDatabase>(), "JQ_BDEDBCONTROL", "JQ_BDEDB", "55470", 2}};
 
-std::unique_ptr<TBitmap> glyphs[3];
+std::unique_ptr<TBitmap> bdeGlyphs[3];
 
 }  // namespace
 
-void jqRegisterBDEAdapters() { jqRegisterAdapterFamily(kEntries, &Picture, glyphs); }
+void jqRegisterBDEAdapters() { jqRegisterAdapterFamily(kBDEEntries, &BDEPicture, bdeGlyphs); }
 
-void jqUnRegisterBDEAdapters() { jqUnRegisterAdapterFamily(kEntries, glyphs); }
+void jqUnRegisterBDEAdapters() { jqUnRegisterAdapterFamily(kBDEEntries, bdeGlyphs); }
 
 }  // namespace quarnel

@@ -11,7 +11,7 @@ namespace quarnel {
 
 namespace {
 
-struct Entry {
+struct ControlEntry {
   TjqViewClass ViewClass;
   const char* Bitmap;
   const char* Hint;
@@ -19,8 +19,8 @@ struct Entry {
 
 constexpr int kCount = 9;
 
-const std::array<Entry, kCount>& Entries() {
-  static const std::array<Entry, kCount> entries = {{
+const std::array<ControlEntry, kCount>& Entries() {
+  static const std::array<ControlEntry, kCount> entries = {{
       {jqViewClassOf<TjqLabelControl>(), "JQ_LABELCONTROL", "55450"},
       {jqViewClassOf<TjqEditControl>(), "JQ_EDITCONTROL", "55451"},
       {jqViewClassOf<TjqMemoControl>(), "JQ_MEMOCONTROL", "55452"},
@@ -101,7 +101,7 @@ std::unique_ptr<TBitmap> DrawControlBitmap(int kind) {
 
 void jqRegisterDialogControls() {
   for (int i = 0; i < kCount; ++i) {
-    const Entry& e = Entries()[static_cast<size_t>(i)];
+    const ControlEntry& e = Entries()[static_cast<size_t>(i)];
     const QString resource = QString::fromLatin1(e.Bitmap);
     jqRegisterBitmapResource(resource, [i] { return DrawControlBitmap(i); });
     auto& bitmap = Bitmaps()[static_cast<size_t>(i)];
@@ -112,7 +112,7 @@ void jqRegisterDialogControls() {
 
 void jqUnRegisterDialogControls() {
   // The entries go first: they point at the bitmaps freed below.
-  for (const Entry& e : Entries()) jqUnRegisterObject(e.ViewClass);
+  for (const ControlEntry& e : Entries()) jqUnRegisterObject(e.ViewClass);
   for (auto& bitmap : Bitmaps()) bitmap.reset();
 }
 

@@ -426,7 +426,7 @@ namespace {
 
 // Pictures of the family, drawn in code (24 x 24, used as icon and palette glyph). A green
 // corner tells them from the other families.
-TjqBitmapFactory Picture(bool query) {
+TjqBitmapFactory VEKPicture(bool query) {
   return [query] {
     constexpr int size = 24;
     auto bitmap = std::make_unique<TBitmap>(size, size);
@@ -457,33 +457,34 @@ TjqBitmapFactory Picture(bool query) {
   };
 }
 
-struct Entry {
+struct VEKEntry {
   TjqViewClass ViewClass;
   const char* Icon;
   const char* Hint;
   bool Query;
 };
 
-const Entry kEntries[2] = {{jqViewClassOf<TjqVEKQuery>(), "JQ_VEKQUERY", "55472", true},
-                           {jqViewClassOf<TjqVEKDatabase>(), "JQ_VEKSESSION", "55470", false}};
+const VEKEntry kVEKEntries[2] = {
+    {jqViewClassOf<TjqVEKQuery>(), "JQ_VEKQUERY", "55472", true},
+    {jqViewClassOf<TjqVEKDatabase>(), "JQ_VEKSESSION", "55470", false}};
 
-std::unique_ptr<TBitmap> glyphs[2];
+std::unique_ptr<TBitmap> vekGlyphs[2];
 
 }  // namespace
 
 void jqRegisterVEKAdapters() {
   for (int i = 0; i < 2; ++i) {
-    const Entry& e = kEntries[i];
-    jqRegisterBitmapResource(QString::fromLatin1(e.Icon), Picture(e.Query));
-    if (!glyphs[i]) glyphs[i] = jqLocale()->LoadBmp(QString::fromLatin1(e.Icon));
-    jqRegisterControl(e.ViewClass, glyphs[i].get(), QString::fromLatin1(e.Hint));
+    const VEKEntry& e = kVEKEntries[i];
+    jqRegisterBitmapResource(QString::fromLatin1(e.Icon), VEKPicture(e.Query));
+    if (!vekGlyphs[i]) vekGlyphs[i] = jqLocale()->LoadBmp(QString::fromLatin1(e.Icon));
+    jqRegisterControl(e.ViewClass, vekGlyphs[i].get(), QString::fromLatin1(e.Hint));
   }
 }
 
 void jqUnRegisterVEKAdapters() {
   for (int i = 0; i < 2; ++i) {
-    jqUnRegisterObject(kEntries[i].ViewClass);
-    glyphs[i].reset();
+    jqUnRegisterObject(kVEKEntries[i].ViewClass);
+    vekGlyphs[i].reset();
   }
 }
 

@@ -598,7 +598,7 @@ namespace {
 
 // Pictures of the family, drawn in code: a grid (query) or a cylinder (database) with a red
 // corner mark that tells them from the other families.
-TjqBitmapFactory Picture(int size, bool database) {
+TjqBitmapFactory OCIPicture(int size, bool database) {
   return [size, database] {
     auto bitmap = std::make_unique<TBitmap>(size, size);
     TCanvas& c = bitmap->Canvas();
@@ -629,7 +629,7 @@ TjqBitmapFactory Picture(int size, bool database) {
   };
 }
 
-struct Entry {
+struct OCIEntry {
   TjqViewClass ViewClass;
   const char* Glyph;
   const char* Icon;
@@ -637,28 +637,28 @@ struct Entry {
   bool Database;
 };
 
-const Entry kEntries[2] = {
+const OCIEntry kOCIEntries[2] = {
     {jqViewClassOf<TjqOCIQuery>(), "JQ_OCIQUERYCONTROL", "JQ_OCIQUERY", "55472", false},
     {jqViewClassOf<TjqOCIDatabase>(), "JQ_OCIDBCONTROL", "JQ_OCIDB", "55470", true}};
 
-std::unique_ptr<TBitmap> glyphs[2];
+std::unique_ptr<TBitmap> ociGlyphs[2];
 
 }  // namespace
 
 void jqRegisterOCIAdapters() {
   for (int i = 0; i < 2; ++i) {
-    const Entry& e = kEntries[i];
-    jqRegisterBitmapResource(QString::fromLatin1(e.Icon), Picture(24, e.Database));
-    jqRegisterBitmapResource(QString::fromLatin1(e.Glyph), Picture(16, e.Database));
-    if (!glyphs[i]) glyphs[i] = jqLocale()->LoadBmp(QString::fromLatin1(e.Glyph));
-    jqRegisterControl(e.ViewClass, glyphs[i].get(), QString::fromLatin1(e.Hint));
+    const OCIEntry& e = kOCIEntries[i];
+    jqRegisterBitmapResource(QString::fromLatin1(e.Icon), OCIPicture(24, e.Database));
+    jqRegisterBitmapResource(QString::fromLatin1(e.Glyph), OCIPicture(16, e.Database));
+    if (!ociGlyphs[i]) ociGlyphs[i] = jqLocale()->LoadBmp(QString::fromLatin1(e.Glyph));
+    jqRegisterControl(e.ViewClass, ociGlyphs[i].get(), QString::fromLatin1(e.Hint));
   }
 }
 
 void jqUnRegisterOCIAdapters() {
   for (int i = 0; i < 2; ++i) {
-    jqUnRegisterObject(kEntries[i].ViewClass);
-    glyphs[i].reset();
+    jqUnRegisterObject(kOCIEntries[i].ViewClass);
+    ociGlyphs[i].reset();
   }
 }
 

@@ -31,8 +31,6 @@ constexpr double kPaperTwips = 5.67;  // per 0.1 mm
 constexpr int kZeroSideMargin = 227;  // twips for a left or right margin of 0
 constexpr int kZeroTopMargin = 57;    // twips for a top or bottom margin of 0
 
-QByteArray N(qint64 v) { return QByteArray::number(v); }
-
 // The index of the brace that closes the group opening at open, or -1.
 qsizetype GroupEnd(const QByteArray& t, qsizetype open) {
   int depth = 0;
@@ -75,7 +73,7 @@ int Number(const QByteArray& text, const char* word) {
 
 // The cell text of a plain text object: lines each ended by a line break, marks of code 1
 // removed, the last break cut, line breaks as \line.
-QByteArray CellText(const QStringList& lines) {
+QByteArray RtfCellText(const QStringList& lines) {
   QString text;
   for (const QString& line : lines) text += line + QStringLiteral("\r\n");
   text.remove(QChar(1));
@@ -168,7 +166,7 @@ QByteArray jqRtfRichCellBody(const QByteArray& rtf, TjqRtfTables& tables) {
     if (word == "cf" || word == "cb" || word == "highlight") map = &colors;
     if (map && !digits.isEmpty()) {
       const auto it = map->find(digits.toInt());
-      out += '\\' + word + (it != map->end() ? N(it->second) : digits);
+      out += '\\' + word + (it != map->end() ? jqRtfNumber(it->second) : digits);
     } else {
       out += t.mid(i, k - i);
     }
@@ -269,8 +267,8 @@ void TjqRtfAdvExport::PassOne(TjqIEMatrix& m) {
 
 QByteArray TjqRtfAdvExport::Borders(const TjqIEMObject& o) {
   const TjqIEMStyle& s = *o.Style;
-  const QByteArray b = "\\brdrs\\brdrw" + N(jqRtfRound(s.FrameWidth * 20)) + " \\brdrcf" +
-                       N(tables_->ColorNumber(s.FrameColor)) + ' ';
+  const QByteArray b = "\\brdrs\\brdrw" + jqRtfNumber(jqRtfRound(s.FrameWidth * 20)) + " \\brdrcf" +
+                       jqRtfNumber(tables_->ColorNumber(s.FrameColor)) + ' ';
   QByteArray out;
   if (s.FrameLines & 8) out += "\\clbrdrt" + b;
   if (s.FrameLines & 4) out += "\\clbrdrl" + b;
@@ -312,7 +310,7 @@ QByteArray TjqRtfAdvExport::Document(TjqIEMatrix& m) {
     }
     const int hT = jqRtfRound(double((m.YEdgeAt(d + 1) - m.YEdgeAt(d)) * ScaleY * 15));
     const int fsEmpty = std::min(hT / 16, 20);
-    QByteArray def = "\\trowd \\trrh" + N(hT) + "\\trgaph15";
+    QByteArray def = "\\trowd \\trrh" + jqRtfNumber(hT) + "\\trgaph15";
     QByteArray cells;
     for (int c = 0; c < m.ColCount(); ++c) {
       const int p = m.CellAt(c, d);
@@ -320,11 +318,12 @@ QByteArray TjqRtfAdvExport::Document(TjqIEMatrix& m) {
       TjqIEMObject* o = m.ObjectByIndex(p);
       int col, row, colSpan, rowSpan;
       m.GetPlacement(p, col, row, colSpan, rowSpan);
-      const QByteArray right = N(jqRtfRound(double((o->Left + o->Width) * ScaleX * 15.2)));
+      const QByteArray right =
+          jqRtfNumber(jqRtfRound(double((o->Left + o->Width) * ScaleX * 15.2)));
       const TjqIEMStyle& s = *o->Style;
       if (o->Mark == -1) {
         if (rowSpan > 1) def += "\\clvmgf";
-        def += "\\clcbpat" + N(tables_->ColorNumber(s.FillColor));
+        def += "\\clcbpat" + jqRtfNumber(tables_->ColorNumber(s.FillColor));
         QByteArray vertical;
         if (s.Alignment & 4) vertical += "\\clvertalt";
         if (s.Alignment & 8) vertical += "\\clvertalc";
@@ -333,24 +332,25 @@ QByteArray TjqRtfAdvExport::Document(TjqIEMatrix& m) {
         def += Borders(*o) + "\\cltxlrtb\\cellx" + right;
         if (o->IsText) {
           const QString joined = o->Text.join(QString());
-          QByteArray fp = "\\f" + N(tables_->FontNumber(s.Font.Name()));
-          fp += joined.isEmpty() ? "\\fs" + N(fsEmpty) : "\\fs" + N(2 * s.Font.Size());
+          QByteArray fp = "\\f" + jqRtfNumber(tables_->FontNumber(s.Font.Name()));
+          fp += joined.isEmpty() ? "\\fs" + jqRtfNumber(fsEmpty)
+                                 : "\\fs" + jqRtfNumber(2 * s.Font.Size());
           fp += jqRtfStyleWords(jqFontStyleToInt(s.Font.Style())) + "\\cf" +
-                N(tables_->ColorNumber(s.Font.Color()));
+                jqRtfNumber(tables_->ColorNumber(s.Font.Color()));
           const QByteArray body =
-              o->IsRich ? o->Text.join(QString()).toLatin1() : CellText(o->Text);
+              o->IsRich ? o->Text.join(QString()).toLatin1() : RtfCellText(o->Text);
           QByteArray ha;
           if (s.Alignment & 1) ha += "\\qr";
           if (s.Alignment & 2) ha += "\\qc";
           if (ha.isEmpty()) ha = "\\ql";
           const QByteArray sp =
-              HasVisibleText(body) ? "\\sl" + N(s.Font.Size() * 20 + 40) : QByteArray();
+              HasVisibleText(body) ? "\\sl" + jqRtfNumber(s.Font.Size() * 20 + 40) : QByteArray();
           cells += ha + sp + '{' + fp + ' ' + body + "\\cell}";
         } else if (o->Picture) {
           const TjqRtfBitmap bitmap = jqRtfBitmapOf(*o->Picture);
           const double w = std::nearbyint(double(o->Width)), h = std::nearbyint(double(o->Height));
-          cells += "{\\sl000 {\\pict\\wmetafile8\\picw" + N(jqRtfRound(w * 25.3)) + "\\pich" +
-                   N(jqRtfRound(h * 25.3)) + " \\picbmp\\picbpp4\r\n" +
+          cells += "{\\sl000 {\\pict\\wmetafile8\\picw" + jqRtfNumber(jqRtfRound(w * 25.3)) +
+                   "\\pich" + jqRtfNumber(jqRtfRound(h * 25.3)) + " \\picbmp\\picbpp4\r\n" +
                    jqRtfBitmapMetafileHex(bitmap.Bmp, bitmap.Width, bitmap.Height, true) +
                    "}\\cell}\r\n";
         } else {
@@ -359,7 +359,7 @@ QByteArray TjqRtfAdvExport::Document(TjqIEMatrix& m) {
         o->Mark = d + 1;
       } else if (rowSpan > 1 && o->Mark != d + 1) {
         def += "\\clvmrg" + Borders(*o) + "\\cltxlrtb\\cellx" + right;
-        cells += "{\\fs" + N(fsEmpty) + " \\cell}";
+        cells += "{\\fs" + jqRtfNumber(fsEmpty) + " \\cell}";
         o->Mark = d + 1;
       }
     }
@@ -372,11 +372,12 @@ QByteArray TjqRtfAdvExport::Document(TjqIEMatrix& m) {
   const QString title = report ? report->InfoName : QString();
   const QDateTime now = QDateTime::currentDateTime();
   out += "{\\info{\\title " + jqRtfText(title) + "}{\\author Quorvellan 2.52}{\\creatim\\yr" +
-         N(now.date().year()) + "\\mo" + N(now.date().month()) + "\\dy" + N(now.date().day()) +
-         "\\hr" + N(now.time().hour()) + "\\min" + N(now.time().minute()) + "}}\r\n";
-  out += "\\paperw" + N(jqRtfRound(paperW * kPaperTwips)) + "\\paperh" +
-         N(jqRtfRound(paperH * kPaperTwips)) + "\\margl" + N(l) + "\\margr" + N(r) + "\\margt" +
-         N(t) + "\\margb" + N(b) + "\r\n";
+         jqRtfNumber(now.date().year()) + "\\mo" + jqRtfNumber(now.date().month()) + "\\dy" +
+         jqRtfNumber(now.date().day()) + "\\hr" + jqRtfNumber(now.time().hour()) + "\\min" +
+         jqRtfNumber(now.time().minute()) + "}}\r\n";
+  out += "\\paperw" + jqRtfNumber(jqRtfRound(paperW * kPaperTwips)) + "\\paperh" +
+         jqRtfNumber(jqRtfRound(paperH * kPaperTwips)) + "\\margl" + jqRtfNumber(l) + "\\margr" +
+         jqRtfNumber(r) + "\\margt" + jqRtfNumber(t) + "\\margb" + jqRtfNumber(b) + "\r\n";
   if (landscape) out += "\\lndscpsxn\r\n";
   out += rows + "}\r\n";
   tables_.reset();

@@ -18,7 +18,6 @@ constexpr int kMaxTableLine = 254;
 constexpr int kBmpFileHead = 14;
 constexpr int kBmpMinimum = kBmpFileHead + 12;  // file head and the smallest information head
 constexpr int kMaxMetafileSide = 65535;
-constexpr int kPlaceableHead = 22;
 const char kUpperHex[] = "0123456789ABCDEF";
 
 void AppendHexByte(QByteArray& out, uchar b) {
@@ -202,7 +201,7 @@ QByteArray jqRtfPlaceableMetafile(const QByteArray& bmp, int width, int height) 
   hex.replace("\r\n", "");
   const QByteArray metafile = QByteArray::fromHex(hex);
   // Key, no handle, bounds 0, 0, width, height at 96 units per inch, reserved, checksum.
-  QByteArray head(kPlaceableHead, '\0');
+  QByteArray head(kRtfPlaceableHead, '\0');
   const quint16 words[10] = {0xCDD7, 0x9AC6, 0, 0, 0, quint16(width), quint16(height), 96, 0, 0};
   quint16 sum = 0;
   for (int i = 0; i < 10; ++i) {

@@ -23,9 +23,13 @@ class TjqView;
 QUARNEL_EXCEPTION(ERtfExportError, Exception);
 
 extern const QByteArray kRtfHead;  // "{\rtf1\ansi\ansicpg1251"
+// The bytes of a placeable metafile's head, before the metafile proper.
+inline constexpr int kRtfPlaceableHead = 22;
 
 // round(value), halves to even, as an integer of the document.
 int jqRtfRound(double value);
+// A number as the decimal digits of a control word's parameter or a field of the document.
+inline QByteArray jqRtfNumber(qint64 value) { return QByteArray::number(value); }
 
 // Numbers as upper-case hexadecimal, lowest byte first: 8 digits and 4 digits.
 QByteArray jqRtfHexLE32(quint32 value);

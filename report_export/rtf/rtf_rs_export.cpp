@@ -31,9 +31,6 @@ namespace {
 
 constexpr double kTwips = 15.4;  // twips per page pixel
 constexpr int kLines = 201;
-constexpr double kLinePixels = 14.0;
-constexpr int kMaxTextLines = 1 << 20;
-constexpr int kPlaceableHead = 22;
 const char kImg[] = "##jqImg##";
 const char kRich[] = "##jqRich#";
 const char kOle[] = "##jqOLE##";
@@ -43,11 +40,10 @@ const char kMImg[] = "##jqMImg#";
 const char kPictHead[] =
     "{\\pict\\picscalex100\\picscaley100\\piccropl0\\piccropr0\\piccropt0\\piccropb0";
 
-QByteArray N(qint64 v) { return QByteArray::number(v); }
 int U(double v) { return jqRtfRound(v * kTwips); }
 
 // The RGB value of a colour; no colour (transparent) gives white.
-quint32 Rgb(TColor color) {
+quint32 RgbOrWhite(TColor color) {
   if (color == clNone) return 0xFFFFFF;
   return quint32(ColorToRGB(color)) & 0xFFFFFF;
 }
@@ -72,14 +68,14 @@ QString MemoItemText(const TjqMemoView& memo) {
 }
 
 QByteArray ObjectPicture(const TjqRTF_rsExport::ObjectStream& object) {
-  return kPictHead + QByteArray("\\picw") + N(U(object.Width)) + "\\pich" + N(U(object.Height)) +
-         "\\wmetafile8\r\n";
+  return kPictHead + QByteArray("\\picw") + jqRtfNumber(U(object.Width)) + "\\pich" +
+         jqRtfNumber(U(object.Height)) + "\\wmetafile8\r\n";
 }
 
 // A placeable metafile as hexadecimal behind its head.
 QByteArray MetafileHex(const QByteArray& placeable) {
   QByteArray out;
-  const qsizetype skip = std::min<qsizetype>(kPlaceableHead, placeable.size());
+  const qsizetype skip = std::min<qsizetype>(kRtfPlaceableHead, placeable.size());
   jqRtfAppendHexLines(out, placeable.constData() + skip, placeable.size() - skip, false);
   return out;
 }
@@ -90,7 +86,7 @@ QByteArray jqRtfDrawingObject(const TjqRTF_rsExport::ObjectStream& o) {
   QByteArray out = "{\\*\\do \\dobxpage\\dobypage\r\n";
   const int x = o.X, y = o.Y, w = o.Width, h = o.Height;
   const auto point = [](double px, double py) {
-    return "\\dpptx" + N(U(px)) + "\\dppty" + N(U(py));
+    return "\\dpptx" + jqRtfNumber(U(px)) + "\\dppty" + jqRtfNumber(U(py));
   };
   if (o.Type == TjqRTF_rsExport::ObjectStream::Line) {
     out += "\\dpline " + point(x, y) + point(x + w, y);
@@ -106,8 +102,9 @@ QByteArray jqRtfDrawingObject(const TjqRTF_rsExport::ObjectStream& o) {
         out += "\\dpellipse";
         break;
       case skTriangle:
-        out += "\\dppolyline \\dppolycount4 " + point(w, h) + "\\dpptx0\\dppty" + N(U(h)) +
-               "\\dpptx" + N(jqRtfRound(w / 2.0 * kTwips)) + "\\dppty0" + point(w, h);
+        out += "\\dppolyline \\dppolycount4 " + point(w, h) + "\\dpptx0\\dppty" +
+               jqRtfNumber(U(h)) + "\\dpptx" + jqRtfNumber(jqRtfRound(w / 2.0 * kTwips)) +
+               "\\dppty0" + point(w, h);
         break;
       case skDiagonal1:
         out += "\\dpline " + point(x, y + h) + point(x + w, y);
@@ -119,17 +116,18 @@ QByteArray jqRtfDrawingObject(const TjqRTF_rsExport::ObjectStream& o) {
         break;
     }
   }
-  out += "\\dpx" + N(U(x)) + "\\dpy" + N(U(y)) + "\\dpxsize" + N(U(w)) + "\\dpysize" + N(U(h));
-  const quint32 frame = Rgb(o.FrameColor);
-  out += "\\dplinecob" + N((frame >> 16) & 0xFF) + "\\dplinecog" + N((frame >> 8) & 0xFF) +
-         "\\dplinecor" + N(frame & 0xFF);
+  out += "\\dpx" + jqRtfNumber(U(x)) + "\\dpy" + jqRtfNumber(U(y)) + "\\dpxsize" +
+         jqRtfNumber(U(w)) + "\\dpysize" + jqRtfNumber(U(h));
+  const quint32 frame = RgbOrWhite(o.FrameColor);
+  out += "\\dplinecob" + jqRtfNumber((frame >> 16) & 0xFF) + "\\dplinecog" +
+         jqRtfNumber((frame >> 8) & 0xFF) + "\\dplinecor" + jqRtfNumber(frame & 0xFF);
   static const char* const kStyles[] = {"\\dplinesolid", "\\dplinedash", "\\dplinedot",
                                         "\\dplinedado", "\\dplinedadodo"};
   out += o.FrameStyle < 5 ? kStyles[o.FrameStyle] : "\\dplinesolid";
-  out += "\\dplinew" + N(jqRtfRound(o.FrameWidth * kTwips));
-  const quint32 fill = Rgb(o.FillColor);
-  out += "\\dpfillbgcb" + N((fill >> 16) & 0xFF) + "\\dpfillbgcg" + N((fill >> 8) & 0xFF) +
-         "\\dpfillbgcr" + N(fill & 0xFF);
+  out += "\\dplinew" + jqRtfNumber(jqRtfRound(o.FrameWidth * kTwips));
+  const quint32 fill = RgbOrWhite(o.FillColor);
+  out += "\\dpfillbgcb" + jqRtfNumber((fill >> 16) & 0xFF) + "\\dpfillbgcg" +
+         jqRtfNumber((fill >> 8) & 0xFF) + "\\dpfillbgcr" + jqRtfNumber(fill & 0xFF);
   // A shape without fill stays see-through instead of covering the text under it in white.
   const bool filled = o.Type == TjqRTF_rsExport::ObjectStream::Line || o.FillColor != clNone;
   out += filled ? "\\dpfillpat1" : "\\dpfillpat0";
@@ -226,7 +224,7 @@ void TjqRTF_rsExport::Collect(TjqView* view, const QString& text, bool placehold
     rec->FontColor = 0;
     if (placeholder) placeholders_.insert(rec.get());
   }
-  const double line = std::nearbyint(view->Top / (kLinePixels / ScaleY));
+  const double line = std::nearbyint(view->Top / (kTextLinePixels / ScaleY));
   if (!(line <= kMaxTextLines))
     throw ERtfExportError(
         QStringLiteral("The object %1 lies too far below the page top").arg(view->Name));
@@ -320,9 +318,10 @@ int TjqRTF_rsExport::ScaledX(double v) const { return jqRtfRound(v * ScaleX * kT
 int TjqRTF_rsExport::ScaledY(double v) const { return jqRtfRound(v * ScaleY * kTwips); }
 
 QByteArray TjqRTF_rsExport::TextFormat(TjqTextRec& item) {
-  if (Rgb(item.FontColor) == 0xFFFFFF) item.FontColor = clBlack;
-  return "\\f" + N(tables_->FontNumber(item.FontName)) + "\\fs" + N(2 * item.FontSize) +
-         jqRtfStyleWords(item.FontStyle) + "\\cf" + N(tables_->ColorNumber(item.FontColor));
+  if (RgbOrWhite(item.FontColor) == 0xFFFFFF) item.FontColor = clBlack;
+  return "\\f" + jqRtfNumber(tables_->FontNumber(item.FontName)) + "\\fs" +
+         jqRtfNumber(2 * item.FontSize) + jqRtfStyleWords(item.FontStyle) + "\\cf" +
+         jqRtfNumber(tables_->ColorNumber(item.FontColor));
 }
 
 QByteArray TjqRTF_rsExport::ObjectRtf(const QByteArray& kind, const ObjectStream& o) const {
@@ -339,9 +338,9 @@ QByteArray TjqRTF_rsExport::ObjectRtf(const QByteArray& kind, const ObjectStream
   if (index < 1 || objects_[size_t(index - 1)].Type != ObjectStream::OleData) return picture;
   const ObjectStream& data = objects_[size_t(index - 1)];
   const QByteArray name = data.ClassName.toLatin1();
-  QByteArray out = "{\\object\\objemb\\objw" + N(U(o.Width)) + "\\objh" + N(U(o.Height)) +
-                   "\\objscalex100\\objscaley100{\\*\\objclass " + RtfEscapeText(data.ClassName) +
-                   "}{\\*\\objdata\r\n01050000\r\n02000000\r\n" +
+  QByteArray out = "{\\object\\objemb\\objw" + jqRtfNumber(U(o.Width)) + "\\objh" +
+                   jqRtfNumber(U(o.Height)) + "\\objscalex100\\objscaley100{\\*\\objclass " +
+                   RtfEscapeText(data.ClassName) + "}{\\*\\objdata\r\n01050000\r\n02000000\r\n" +
                    jqRtfHexLE32(quint32(name.size() + 1)) + "\r\n" + name.toHex().toUpper() + "00" +
                    "00000000\r\n00000000\r\n" + jqRtfHexLE32(quint32(data.Data.size())) + "\r\n";
   jqRtfAppendHexLines(out, data.Data.constData(), data.Data.size(), false);
@@ -353,7 +352,7 @@ QByteArray TjqRTF_rsExport::ObjectRtf(const QByteArray& kind, const ObjectStream
 void TjqRTF_rsExport::OpenCell(const TjqTextRec& item, QByteArray& prefix, QByteArray& body,
                                int& height, int& rightEdge) {
   if (item.X > rightEdge + 5) {
-    prefix += "\\clvertalt\\cltxlrtb\\cellx" + N(ScaledX(item.X));
+    prefix += "\\clvertalt\\cltxlrtb\\cellx" + jqRtfNumber(ScaledX(item.X));
     body += "\\intbl \\cell \\pard";
   }
   rightEdge = item.DrawRect.Right;
@@ -362,17 +361,17 @@ void TjqRTF_rsExport::OpenCell(const TjqTextRec& item, QByteArray& prefix, QByte
   if (item.FrameTyp & 4) prefix += "\\clbrdrl\\brdrs\\brdrw20";
   if (item.FrameTyp & 2) prefix += "\\clbrdrb\\brdrs\\brdrw20";
   if (item.FrameTyp & 1) prefix += "\\clbrdrr\\brdrs\\brdrw20";
-  prefix += "\\clcbpat" + N(tables_->ColorNumber(item.FillColor)) + "\\cltxlrtb\\cellx" +
-            N(ScaledX(item.DrawRect.Right));
+  prefix += "\\clcbpat" + jqRtfNumber(tables_->ColorNumber(item.FillColor)) + "\\cltxlrtb\\cellx" +
+            jqRtfNumber(ScaledX(item.DrawRect.Right));
   body += " \\li-95\\ri-95" + AlignmentWord(item.Alignment) + "\\intbl{{";
   height = std::max(height, item.DrawRect.Height());
 }
 
 QByteArray TjqRTF_rsExport::OpenFrame(const TjqTextRec& item) const {
   const TRect& r = item.DrawRect;
-  QByteArray out = "\\par\\pard\\pvpg\\phpg\\posx" + N(ScaledX(r.Left) - 24) + "\\posy" +
-                   N(ScaledY(r.Top)) + "\\absw" + N(ScaledX(r.Width()) - 48) + "\\absh-" +
-                   N(ScaledY(r.Height()));
+  QByteArray out = "\\par\\pard\\pvpg\\phpg\\posx" + jqRtfNumber(ScaledX(r.Left) - 24) + "\\posy" +
+                   jqRtfNumber(ScaledY(r.Top)) + "\\absw" + jqRtfNumber(ScaledX(r.Width()) - 48) +
+                   "\\absh-" + jqRtfNumber(ScaledY(r.Height()));
   if (item.FrameTyp & 8) out += "\\brdrt\\brdrw20 ";
   if (item.FrameTyp & 4) out += "\\brdrl\\brdrw20 ";
   if (item.FrameTyp & 2) out += "\\brdrb\\brdrw20 ";
@@ -402,8 +401,8 @@ void TjqRTF_rsExport::WriteTable() {
       cells += TextFormat(*item) + ' ' + jqRtfText(item->Text) + "}\\cell }\\pard";
     }
     if (prefix.isEmpty() || cells.isEmpty()) continue;
-    prefix += " \\trleft" + N(ScaledX(head->X));
-    body_ += "\\trowd \\trgaph108\\trrh" + N(jqRtfRound(height * ScaleY * 15)) +
+    prefix += " \\trleft" + jqRtfNumber(ScaledX(head->X));
+    body_ += "\\trowd \\trgaph108\\trrh" + jqRtfNumber(jqRtfRound(height * ScaleY * 15)) +
              " \\trbrdrt\\brdrs\\brdrw10 \\trbrdrl\\brdrs\\brdrw10 \\trbrdrb\\brdrs\\brdrw10 "
              "\\trbrdrr\\brdrs\\brdrw10 \\trbrdrh\\brdrs\\brdrw10 \\trbrdrv\\brdrs\\brdrw10 " +
              prefix + " \\pard \\intbl " + cells + "\\pard \\intbl \\row\r\n";

@@ -35,7 +35,7 @@ int VerticalAlignment(int alignment) {
 }
 
 // Lines joined by line feeds, without carriage returns, characters of code 1 or trailing breaks.
-QString CellText(const QStringList& lines) {
+QString LineFeedCellText(const QStringList& lines) {
   QString text = lines.join(QLatin1Char('\n'));
   text.remove(QLatin1Char('\r'));
   text.remove(QChar(1));
@@ -259,7 +259,7 @@ void TjqOLEExcelExport::WriteSheet(TjqIEMatrix& m) {
             excel.Merge();
           }
           if (CellsBorders) excel.SetBorders(o->Style->FrameLines);
-          values[s - 1][b - 1] = CellText(o->Text);
+          values[s - 1][b - 1] = LineFeedCellText(o->Text);
         } else if (o->Picture) {
           ++pictureCount_;
           excel.WorkSheet->AddPicture(s, b, 0, 0, o->Picture->Image(), o->Picture->Width() / 1.33,

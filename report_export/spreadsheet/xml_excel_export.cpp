@@ -70,7 +70,7 @@ QString Number(long double value) {
 }
 
 // The cell's text: the lines joined by line breaks, without characters of code 1.
-QString CellText(const QStringList& lines) {
+QString EscapedCellText(const QStringList& lines) {
   QString text = lines.join(QStringLiteral("\r\n"));
   text.remove(QChar(1));
   return Escaped(text);
@@ -268,7 +268,7 @@ QByteArray TjqXMLExcelExport::Document(TjqIEMatrix& m) {
       if (Styles)
         out += QLatin1String("ss:StyleID=") + q(QStringLiteral("s%1").arg(o->StyleIndex)) +
                QLatin1Char(' ');
-      out += QLatin1String("><Data ss:Type=\"String\">") + CellText(o->Text) +
+      out += QLatin1String("><Data ss:Type=\"String\">") + EscapedCellText(o->Text) +
              QLatin1String("</Data></Cell>");
     }
     if (progress.Terminated) break;

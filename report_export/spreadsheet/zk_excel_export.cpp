@@ -62,7 +62,7 @@ TWbBorder BorderOf(qint64 code, qint64 color) {
   return TWbBorder{s.lineStyle, s.weight, static_cast<TColor>(color)};
 }
 
-qint64 Rgb(TColor color) { return ColorToRGB(color) & 0xFFFFFF; }
+qint64 RgbValue(TColor color) { return ColorToRGB(color) & 0xFFFFFF; }
 
 }  // namespace
 
@@ -422,14 +422,14 @@ std::vector<qint64> TZkJqExcelExport::DecorationValues(int fontIndex, int format
   const auto line = [&](int bit, int at) {
     if (!(view->FrameTyp & bit)) return;
     d[at] = LineStyle(view->FrameStyle, view->FrameWidth);
-    d[at + 1] = Rgb(view->FrameColor);
+    d[at + 1] = RgbValue(view->FrameColor);
   };
   line(8, dvTopStyle);
   line(4, dvLeftStyle);
   line(1, dvRightStyle);
   line(2, dvBottomStyle);
   d[dvFilled] = static_cast<qint32>(view->FillColor) < static_cast<qint32>(clTransparent) ? 1 : 0;
-  d[dvFill] = Rgb(view->FillColor);
+  d[dvFill] = RgbValue(view->FillColor);
   const bool rotated = memo && (a & 4);
   d[dvRotationKind] = rotated ? 3 : 0;
   d[dvRotation] = rotated ? 90 : 0;

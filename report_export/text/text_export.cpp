@@ -19,11 +19,9 @@ namespace quarnel {
 
 namespace {
 
-// 14 page pixels per text line and 6.5 per column at scale 1.
-constexpr double kLinePixels = 14.0;
+// 6.5 page pixels per column at scale 1 (lines: kTextLinePixels).
 constexpr double kColumnPixels = 6.5;
-// Far beyond any paper: a line or column past these is a fault of the input, not a layout.
-constexpr int kMaxTextLines = 1 << 20;
+// Far beyond any paper: a column past this is a fault of the input, not a layout.
 constexpr int kMaxColumns = 1 << 16;
 constexpr int kInitialLines = 201;
 
@@ -129,7 +127,7 @@ int TjqTextExport::RoundedIndex(double value, int limit, const char* what) {
 
 int TjqTextExport::TextLineOf(int y) const {
   CheckScale("ScaleY", ScaleY);
-  const double line = y / (kLinePixels / ScaleY);
+  const double line = y / (kTextLinePixels / ScaleY);
   if (line < 0) return 0;
   return RoundedIndex(line, kMaxTextLines, "text line");
 }

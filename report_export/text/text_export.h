@@ -19,6 +19,11 @@ namespace quarnel {
 // outside any page).
 QUARNEL_EXCEPTION(ETextExportError, Exception);
 
+// 14 page pixels per text line at ScaleY 1. A line past kMaxTextLines is a fault of the input
+// (far beyond any paper), not a layout.
+inline constexpr double kTextLinePixels = 14.0;
+inline constexpr int kMaxTextLines = 1 << 20;
+
 // Frame cells are held as codes whose bits name the directions a line leaves the cell.
 enum : quint8 { fcUp = 1, fcRight = 2, fcDown = 4, fcLeft = 8 };
 

@@ -7,16 +7,15 @@
 #include <QPointer>
 #include <QTest>
 
+#include "designer/tests/controls/painted_colors.h"
+
 namespace quarnel {
 namespace {
 
-constexpr TColor kFace = RGB(192, 192, 192);
-constexpr TColor kHighlight = RGB(255, 255, 255);
-constexpr TColor kShadow = RGB(128, 128, 128);
-
-TColor At(const QImage& image, int x, int y) {
-  return QColorToColor(QColor::fromRgb(image.pixel(x, y)));
-}
+using test::At;
+using test::kFace;
+using test::kHighlight;
+using test::kShadow;
 
 // A form 600 x 400 with docks on its four edges.
 class DockTest : public testing::Test {

@@ -6,6 +6,7 @@
 
 #include <QTest>
 
+#include "designer/tests/controls/painted_colors.h"
 #include "platform/graphics/bitmap.h"
 
 namespace quarnel {
@@ -13,13 +14,10 @@ namespace {
 
 using namespace jq_ctrls;
 
-constexpr TColor kFace = RGB(192, 192, 192);
-constexpr TColor kHighlight = RGB(255, 255, 255);
-constexpr TColor kShadow = RGB(128, 128, 128);
-
-TColor At(const QImage& image, int x, int y) {
-  return QColorToColor(QColor::fromRgb(image.pixel(x, y)));
-}
+using test::At;
+using test::kFace;
+using test::kHighlight;
+using test::kShadow;
 
 // A hand-drawn 16 x 16 glyph on olive: a red block (4..9, 4..9), a black bar under it on row 12
 // (x 4..9) and a white dot at (13, 2).

@@ -13,8 +13,6 @@ using namespace DBMessages;
 
 namespace {
 
-QString Msg(const char* text) { return QString::fromLatin1(text); }
-
 // The catalogue's spelling of a column: exact, else without regard to case; empty when none.
 QString MatchColumn(const QString& given, const QStringList& names) {
   const QString name = given.trimmed();

@@ -6,12 +6,6 @@ namespace quarnel {
 
 using namespace DBMessages;
 
-namespace {
-
-QString Msg(const char* text) { return QString::fromLatin1(text); }
-
-}  // namespace
-
 // ---------------------------------------------------------------------------------------------
 // TDBDataSet
 

@@ -19,8 +19,6 @@ namespace {
 const QString kAliasRoot = QStringLiteral("Software\\Quarnel\\BDE\\Aliases");
 const QString kDriver = QStringLiteral("SQLITE");
 
-QString Msg(const char* text) { return QString::fromLatin1(text); }
-
 }  // namespace
 
 TSession& Session() {

@@ -6,10 +6,6 @@ namespace quarnel {
 
 using namespace DBMessages;
 
-namespace {
-QString Msg(const char* text) { return QString::fromLatin1(text); }
-}  // namespace
-
 class TQuery::TQueryDataLink final : public TDataLink {
  public:
   explicit TQueryDataLink(TQuery* query) : query_(query) {}

@@ -15,14 +15,6 @@ using namespace DBMessages;
 
 namespace {
 
-bool IsStringKind(TFieldType t) {
-  return t == ftString || t == ftFixedChar || t == ftWideString || t == ftGuid;
-}
-bool IsIntKind(TFieldType t) {
-  return t == ftSmallint || t == ftInteger || t == ftWord || t == ftAutoInc || t == ftLargeint ||
-         t == ftBoolean;
-}
-
 bool ParseIsoDateTime(const char* t, int n, TDateTime& value);
 
 bool TextToBool(const unsigned char* text) {

@@ -10,8 +10,6 @@ using namespace DBMessages;
 
 namespace {
 
-QString Msg(const char* text) { return QString::fromLatin1(text); }
-
 // One statement run to its rows through the cache-less path: used for catalogue reads.
 std::vector<std::vector<Variant>> Rows(sqlite3* db, const QString& sql, const QString& arg) {
   TSQLiteCursor cursor(db, sql);

@@ -9,8 +9,6 @@ using namespace DBMessages;
 
 namespace {
 
-QString Msg(const char* text) { return QString::fromLatin1(text); }
-
 QString Quote(const QString& name) {
   QString inner = name;
   inner.replace(QLatin1Char('"'), QStringLiteral("\"\""));

@@ -35,6 +35,9 @@ const Api& Oci();
 quarnel::test::PgCluster* Server();  // null when the server could not start
 const std::string& ServerProblem();
 
+// A text argument for calls that take OraText* though they do not write through it.
+inline OraText* T(const char* s) { return reinterpret_cast<OraText*>(const_cast<char*>(s)); }
+
 // One logged-on (or not yet) service context with its server and session handles.
 struct Conn {
   OCISvcCtx* svc = nullptr;

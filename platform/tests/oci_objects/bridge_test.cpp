@@ -35,8 +35,6 @@ const Bridge& Mts() {
   return b;
 }
 
-OraText* T(const char* s) { return reinterpret_cast<OraText*>(const_cast<char*>(s)); }
-
 class MtsBridge : public OciTest {};
 
 TEST_F(MtsBridge, PoolsContextsPerUserPasswordAndAlias) {

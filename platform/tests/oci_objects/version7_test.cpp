@@ -39,8 +39,6 @@ const V7Api& V7() {
   return api;
 }
 
-OraText* T(const char* s) { return reinterpret_cast<OraText*>(const_cast<char*>(s)); }
-
 class Version7 : public OciSqlTest {
  protected:
   void SetUp() override {

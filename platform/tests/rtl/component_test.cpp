@@ -7,11 +7,12 @@
 #include <memory>
 
 #include "platform/rtl/exceptions.h"
+#include "platform/tests/rtl/rtl_test_support.h"
 
 namespace quarnel {
 namespace {
 
-QString S(const char* utf8) { return QString::fromUtf8(utf8); }
+using test::S;
 
 // Records what it is told and clears its reference when the referenced component dies.
 class TWatcher : public TComponent {

@@ -7,14 +7,14 @@
 
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/streams.h"
+#include "platform/tests/rtl/rtl_test_support.h"
 #include "tests/common/test_support.h"
 
 namespace quarnel {
 namespace {
 
-QString S(const char* utf8) { return QString::fromUtf8(utf8); }
-
-QStringList Lines(const TStrings& list) { return list.ToStringList(); }
+using test::Lines;
+using test::S;
 
 QStringList L(std::initializer_list<const char*> items) {
   QStringList r;

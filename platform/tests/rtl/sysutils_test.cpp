@@ -5,11 +5,12 @@
 #include <limits>
 
 #include "platform/rtl/exceptions.h"
+#include "platform/tests/rtl/rtl_test_support.h"
 
 namespace quarnel {
 namespace {
 
-QString S(const char* utf8) { return QString::fromUtf8(utf8); }
+using test::S;
 
 TEST(SysUtils, PositionalRoutinesClipLikeTheClassicOnes) {
   const QString abc = S("abcdef");

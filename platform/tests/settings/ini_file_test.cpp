@@ -8,6 +8,7 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/strings.h"
 #include "platform/settings/settings_file.h"
+#include "platform/tests/rtl/rtl_test_support.h"
 #include "platform/tests/settings/settings_test_support.h"
 #include "tests/common/test_support.h"
 
@@ -21,7 +22,7 @@ class IniFileTest : public testing::Test {
   QString Text() const { return QString::fromUtf8(test::FileBytes(Path())); }
 };
 
-QStringList Lines(const TStrings& list) { return list.ToStringList(); }
+using test::Lines;
 
 TEST_F(IniFileTest, ReadingFollowsTheProfileRules) {
   Put("; comment\n"

@@ -4,13 +4,14 @@
 
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/strings.h"
+#include "platform/tests/rtl/rtl_test_support.h"
 
 namespace quarnel {
 namespace {
 
 const QString kKey = QStringLiteral("Software\\Quorvellan");
 
-QStringList Lines(const TStrings& list) { return list.ToStringList(); }
+using test::Lines;
 
 TEST(RegIniFile, SectionsAreSubKeysAndValuesAreText) {
   {

@@ -10,6 +10,7 @@
 #include "platform/rtl/strings.h"
 #include "platform/settings/registry_hive.h"
 #include "platform/settings/settings_file.h"
+#include "platform/tests/rtl/rtl_test_support.h"
 #include "platform/tests/settings/settings_test_support.h"
 
 namespace quarnel {
@@ -28,7 +29,7 @@ settings::RegistryHive ParsedHiveFile() {
   return hive;
 }
 
-QStringList Lines(const TStrings& list) { return list.ToStringList(); }
+using test::Lines;
 
 template <class F>
 QString RaisedMessage(F&& f) {

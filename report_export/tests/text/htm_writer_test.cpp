@@ -15,10 +15,10 @@ namespace {
 
 using HtmWriterTest = TextExportTest;
 
-const QByteArray kHead =
+const QByteArray kHtmHead =
     "<HTML>\r\n<Meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1251\">\r\n"
     "<Body bgColor=\"#FFFFFF\">\r\n<Table>\r\n";
-const QByteArray kTail = "</Table>\r\n</Body>\r\n</HTML>\r\n";
+const QByteArray kHtmTail = "</Table>\r\n</Body>\r\n</HTML>\r\n";
 
 TEST_F(HtmWriterTest, CellCarriesFontColourSizeAndStylesAndEscapedText) {
   struct Row {
@@ -53,7 +53,7 @@ TEST_F(HtmWriterTest, CellCarriesFontColourSizeAndStylesAndEscapedText) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     TjqHTMExport filter;
-    EXPECT_EQ(Run(filter, {{row.line}}), kHead + "<tr>" + row.row + "</tr>\r\n" + kTail);
+    EXPECT_EQ(Run(filter, {{row.line}}), kHtmHead + "<tr>" + row.row + "</tr>\r\n" + kHtmTail);
   }
 }
 
@@ -67,14 +67,14 @@ TEST_F(HtmWriterTest, SizeCodes) {
 TEST_F(HtmWriterTest, RowsFollowTextLinesOfAllPagesInOneTable) {
   TjqHTMExport filter;
   EXPECT_EQ(Run(filter, {{{"b", 50, 0}, {"a", 10, 0}, {"c", 0, 28}}, {}, {{"d", 0, 0}}}),
-            kHead +
+            kHtmHead +
                 "<tr><td>a</td><td>b</td></tr>\r\n<tr><td>c</td></tr>\r\n"
                 "<tr><td>d</td></tr>\r\n" +
-                kTail);
+                kHtmTail);
   filter.KillEmptyLines = false;
   EXPECT_EQ(Run(filter, {{{"c", 0, 28}}}),
-            kHead + "<tr></tr>\r\n<tr></tr>\r\n<tr><td>c</td></tr>\r\n" + kTail);
-  EXPECT_EQ(Run(filter, {}), kHead + kTail);
+            kHtmHead + "<tr></tr>\r\n<tr></tr>\r\n<tr><td>c</td></tr>\r\n" + kHtmTail);
+  EXPECT_EQ(Run(filter, {}), kHtmHead + kHtmTail);
 }
 
 // A picture view holding a graphic of the given kind, sized 40 x 30.
@@ -116,21 +116,21 @@ TEST_F(HtmWriterTest, PicturesBecomeFilesNamedAfterTheDocumentAndCellsOfTheirLin
   filter.OnEndDoc();
 
   EXPECT_EQ(out.Bytes(),
-            kHead +
+            kHtmHead +
                 "<tr><td><img src=\"report_htm1.bmp\" width=\"40\" height=\"30\"></td>"
                 "<td>text</td><td><img src=\"report_htm0.jpg\" width=\"40\" height=\"30\"></td>"
                 "</tr>\r\n<tr><td><img src=\"report_htm2.bmp\" width=\"40\" height=\"30\"></td>"
                 "</tr>\r\n" +
-                kTail);
-  EXPECT_EQ(FileBytes(ScratchFile(QStringLiteral("report_htm0.jpg"))),
+                kHtmTail);
+  EXPECT_EQ(ReadFileBytes(ScratchFile(QStringLiteral("report_htm0.jpg"))),
             jpg->Picture().Graphic()->SaveToBytes());
-  EXPECT_EQ(FileBytes(ScratchFile(QStringLiteral("report_htm1.bmp"))),
+  EXPECT_EQ(ReadFileBytes(ScratchFile(QStringLiteral("report_htm1.bmp"))),
             bmp1->Picture().Graphic()->SaveToBytes());
   EXPECT_TRUE(QFileInfo::exists(ScratchFile(QStringLiteral("report_htm2.bmp"))));
 
   // Without the option pictures are left out.
   filter.ExportPictures = false;
-  EXPECT_EQ(Run(filter, {{}}, QStringLiteral("other.htm")), kHead + kTail);
+  EXPECT_EQ(Run(filter, {{}}, QStringLiteral("other.htm")), kHtmHead + kHtmTail);
   EXPECT_FALSE(QFileInfo::exists(ScratchFile(QStringLiteral("other_htm0.bmp"))));
 }
 

@@ -23,7 +23,7 @@ namespace {
 
 using RtfWriterTest = TextExportTest;
 
-const QByteArray kHead =
+const QByteArray kRtfDocumentHead =
     "{\\rtf1\\ansi\\ansicpg1251\r\n\\margl600\\margr600\\margt600\\margb600\r\n";
 
 // The part of a document after its colour table.
@@ -35,7 +35,7 @@ QByteArray Body(const QByteArray& document) {
 TEST_F(RtfWriterTest, WholeDocumentOfOneItem) {
   TjqRTFExport filter;
   EXPECT_EQ(Run(filter, {{{"a", 100, 0}}}),
-            kHead +
+            kRtfDocumentHead +
                 "{\\fonttbl{\\f0 Arial}}\r\n{\\colortbl;\\red0\\green0\\blue0;}\r\n"
                 "\\pard\\tx2000{\\tab\\f0\\fs20\\cf1 a\\par}\r\n\\par}");
 }

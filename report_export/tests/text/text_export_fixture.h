@@ -36,7 +36,7 @@ struct Line {
 };
 using Page = std::vector<Line>;
 
-inline QByteArray FileBytes(const QString& name) {
+inline QByteArray ReadFileBytes(const QString& name) {
   QFile file(name);
   if (!file.open(QIODevice::ReadOnly)) return {};
   return file.readAll();
@@ -111,7 +111,7 @@ class TextExportTest : public BuildTest {
   QByteArray Export(TjqExportFilter& filter, const QString& fileName) {
     const QString path = ScratchFile(fileName);
     report->ExportTo(&filter, path);
-    return FileBytes(path);
+    return ReadFileBytes(path);
   }
 
   // A list report over the sample database: a title, then per customer row its id, name and

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/model/engine_types.h"
+#include "engine/tests/model/model/test_bytes.h"
 #include "platform/graphics/font.h"
 #include "platform/rtl/codepages.h"
 #include "platform/rtl/exceptions.h"
@@ -13,11 +14,7 @@
 namespace quarnel {
 namespace {
 
-QByteArray Bytes(std::initializer_list<int> values) {
-  QByteArray b;
-  for (int v : values) b.append(static_cast<char>(v));
-  return b;
-}
+using test::Bytes;
 
 QStringList ToList(const TStrings& s) { return s.ToStringList(); }
 

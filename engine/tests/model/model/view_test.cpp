@@ -12,6 +12,7 @@
 #include "engine/model/model_links.h"
 #include "engine/model/stream_utils.h"
 #include "engine/model/string_table.h"
+#include "engine/tests/model/model/test_bytes.h"
 #include "engine/tests/model/model/test_views.h"
 #include "platform/graphics/canvas.h"
 #include "platform/rtl/exceptions.h"
@@ -20,14 +21,9 @@
 namespace quarnel {
 namespace {
 
+using test::Bytes;
 using test::ExtendedView;
 using test::TestView;
-
-QByteArray Bytes(std::initializer_list<int> values) {
-  QByteArray b;
-  for (int v : values) b.append(static_cast<char>(v));
-  return b;
-}
 
 void Int32(QByteArray& b, qint32 v) {
   for (int i = 0; i < 4; ++i) b.append(static_cast<char>((quint32(v) >> (8 * i)) & 0xFF));
