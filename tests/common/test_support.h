@@ -1,6 +1,8 @@
 #pragma once
 // Helpers shared by every test executable.
+#include <QByteArray>
 #include <QDir>
+#include <QFile>
 #include <QString>
 
 namespace quarnel::test {
@@ -16,6 +18,12 @@ inline QString dataPath(const QString& name) {
 #else
   return name;
 #endif
+}
+
+// The whole content of a file; empty when it cannot be read.
+inline QByteArray FileBytes(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 }  // namespace quarnel::test

@@ -10,12 +10,9 @@
 #include <QStringList>
 #include <QtGlobal>
 
-namespace quarnel::test {
+#include "tests/common/test_support.h"
 
-inline QByteArray FileBytes(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+namespace quarnel::test {
 
 inline void PutFileBytes(const QString& path, const QByteArray& bytes) {
   QFile file(path);

@@ -122,9 +122,9 @@ TEST_F(HtmWriterTest, PicturesBecomeFilesNamedAfterTheDocumentAndCellsOfTheirLin
                 "</tr>\r\n<tr><td><img src=\"report_htm2.bmp\" width=\"40\" height=\"30\"></td>"
                 "</tr>\r\n" +
                 kHtmTail);
-  EXPECT_EQ(ReadFileBytes(ScratchFile(QStringLiteral("report_htm0.jpg"))),
+  EXPECT_EQ(FileBytes(ScratchFile(QStringLiteral("report_htm0.jpg"))),
             jpg->Picture().Graphic()->SaveToBytes());
-  EXPECT_EQ(ReadFileBytes(ScratchFile(QStringLiteral("report_htm1.bmp"))),
+  EXPECT_EQ(FileBytes(ScratchFile(QStringLiteral("report_htm1.bmp"))),
             bmp1->Picture().Graphic()->SaveToBytes());
   EXPECT_TRUE(QFileInfo::exists(ScratchFile(QStringLiteral("report_htm2.bmp"))));
 

@@ -104,7 +104,7 @@ TEST_F(LayoutAgreementTest, PreviewSaveDialogOffersTheFiltersAndRunsTheChosenOne
   ASSERT_FALSE(ui.Calls().empty());
   EXPECT_TRUE(ui.Calls().back().File.Filter.contains(QStringLiteral(
       "|Текстовый файл (*.txt)|*.txt|Файл HTML (*.htm)|*.htm|Файл CSV (*.csv)|*.csv")));
-  const QByteArray csvBytes = ReadFileBytes(target + QStringLiteral(".csv"));
+  const QByteArray csvBytes = FileBytes(target + QStringLiteral(".csv"));
   EXPECT_EQ(csvBytes.count("\r\n"), 5);
   form->close();
 }

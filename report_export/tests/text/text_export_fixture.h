@@ -36,12 +36,6 @@ struct Line {
 };
 using Page = std::vector<Line>;
 
-inline QByteArray ReadFileBytes(const QString& name) {
-  QFile file(name);
-  if (!file.open(QIODevice::ReadOnly)) return {};
-  return file.readAll();
-}
-
 inline QString ScratchFile(const QString& name) { return QDir(scratchDir()).filePath(name); }
 
 // The output of a program that reads what we wrote; fails the test naming the package that
@@ -111,7 +105,7 @@ class TextExportTest : public BuildTest {
   QByteArray Export(TjqExportFilter& filter, const QString& fileName) {
     const QString path = ScratchFile(fileName);
     report->ExportTo(&filter, path);
-    return ReadFileBytes(path);
+    return FileBytes(path);
   }
 
   // A list report over the sample database: a title, then per customer row its id, name and

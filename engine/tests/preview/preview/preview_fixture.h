@@ -202,10 +202,4 @@ class TRecordingFilter final : public TjqExportFilter {
   std::function<void()> onBeginDoc;
 };
 
-inline QByteArray FileBytes(const QString& name) {
-  QFile file(name);
-  if (!file.open(QIODevice::ReadOnly)) return {};
-  return file.readAll();
-}
-
 }  // namespace quarnel::test
