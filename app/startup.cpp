@@ -17,7 +17,10 @@
 #include "engine/preview/export_filter.h"
 #include "engine/preview/preview_form.h"
 #include "engine/views/standard_views.h"
+#include "oracle_direct/query.h"
+#include "oracle_direct/session.h"
 #include "oracle_oci/oci_error_dialog.h"
+#include "oracle_oci/oci_loader.h"
 #include "platform/ui/application.h"
 #include "platform/ui/console_ui_service.h"
 #include "platform/ui/ui_service.h"
@@ -46,14 +49,28 @@ TfDB* fDB = nullptr;
 namespace {
 
 struct TModule {
-  void (*Start)();
+  void (*Start)();  // nullptr: the module only cleans up at the end
   void (*End)();
 };
+
+// The direct set's unit: the client loader's lock and the user's client preferences, the session
+// list and pool, and the statement component with which sessions run their own SQL after logon.
+void StartOracleDirect() {
+  oradirect::InitOracleDirectUnit();
+  oradirect::InstallQueryStatements();
+}
+
+// Logs off the sessions still connected and unloads the client.
+void EndOracleDirect() {
+  oradirect::DoneOracleDirectUnit();
+  oradirect::SessionStatementFactory = nullptr;
+}
 
 // The modules in the order of the report holder's markers, so that the designer's palette and
 // the filter list come out the same on every start. The lookup control belongs to the dialog
 // controls; the rich-text object over the utility rich edit has no marker and goes with the
-// rich-text module. Shutdown runs the list backwards.
+// rich-text module. Each Oracle set's own unit starts just before the adapters that use it.
+// Shutdown runs the list backwards.
 constexpr TModule kModules[] = {
     {jqRegisterDialogControls, jqUnRegisterDialogControls},
     {jqRegisterDBLookupControl, jqUnRegisterDBLookupControl},
@@ -68,7 +85,9 @@ constexpr TModule kModules[] = {
     {jqRegisterRoundRectView, jqUnRegisterRoundRectView},
     {jqRegisterOLEView, jqUnRegisterOLEView},
     {jqRegisterCrossView, jqUnRegisterCrossView},
+    {nullptr, oci::FreeOCI},  // the call-interface set loads its client on first use
     {jqRegisterOCIAdapters, jqUnRegisterOCIAdapters},
+    {StartOracleDirect, EndOracleDirect},
     {jqRegisterVEKAdapters, jqUnRegisterVEKAdapters},
     {jqRegisterADOAdapters, jqUnRegisterADOAdapters},
 };
@@ -98,7 +117,8 @@ TQuarnelApplication::TQuarnelApplication() {
   jqInitEngine();
   jqInitPrinter();
   jqRegisterDesigner();
-  for (const TModule& module : kModules) module.Start();
+  for (const TModule& module : kModules)
+    if (module.Start != nullptr) module.Start();
   modulesRegistered_ = true;
   SavedHelpHook() = jqPreviewToolKit.ShowHelpTopic;
   jqPreviewToolKit.ShowHelpTopic = ShowHelpFile;

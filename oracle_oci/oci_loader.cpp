@@ -202,6 +202,7 @@ void FindOracleHome() {
   OCIDllPath.clear();
   OCIPersonalOracle = false;
   qsizetype best = std::numeric_limits<qsizetype>::max();
+  bool keyNamedHome = false;
 
   TRegistry reg(KEY_READ);
   reg.SetRootKey(HKEY_LOCAL_MACHINE);
@@ -209,6 +210,7 @@ void FindOracleHome() {
     if (!reg.OpenKeyReadOnly(key)) return;
     const QString home = WithoutTrailingSlash(reg.ReadString(QStringLiteral("ORACLE_HOME")));
     const QString bin = home + QStringLiteral("/bin");
+    if (!home.isEmpty()) keyNamedHome = true;
     // PATH entries are compared exactly: Linux names are case-sensitive.
     qsizetype start = 0;
     while (start <= path.size()) {
@@ -236,6 +238,20 @@ void FindOracleHome() {
       reg.CloseKey();
       const int counter = counterText.isEmpty() ? 1 : StrToInt(counterText);
       for (int i = 0; i < counter; ++i) tryKey(kOracleKey + QStringLiteral("\\Home") + IntToStr(i));
+    }
+  }
+  // No key names a home: ORACLE_HOME of the environment stands for the registry's value, as a
+  // Linux client names its home. Its library is loaded by path, so PATH need not list it.
+  if (OCIHomePath.isEmpty() && !keyNamedHome) {
+    const QString home = WithoutTrailingSlash(qEnvironmentVariable("ORACLE_HOME"));
+    if (!home.isEmpty()) {
+      OCIHomeKey = kOracleKey;
+      OCIHomePath = QFileInfo(home).absoluteFilePath();
+      if (reg.OpenKeyReadOnly(kOracleKey)) {
+        OCIDllPath = reg.ReadString(QStringLiteral("ORAOCI"));
+        OCIPersonalOracle = SameText(reg.ReadString(QStringLiteral("PO8")), QStringLiteral("YES"));
+        reg.CloseKey();
+      }
     }
   }
   if (OCIHomePath.isEmpty()) OCIDBError(OCIMessage(1), nullptr);

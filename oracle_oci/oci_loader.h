@@ -1,7 +1,8 @@
 #pragma once
 // The client loader: finds the Oracle home that PATH uses (through the registry stand-in's home
-// keys), checks the client's version, finds the network alias file, loads the client library at
-// run time and binds its entry points. Nothing links to a client library at build time.
+// keys, or ORACLE_HOME of the environment when no key names a home), checks the client's version,
+// finds the network alias file, loads the client library by path at run time and binds its entry
+// points. Nothing links to a client library at build time.
 #include <QString>
 
 #include "platform/oci/oci_api.h"
@@ -57,9 +58,10 @@ extern QString TNSNamesPath;
 extern qint32 OCIClientVersion;  // 0 before loading
 extern void* OCILibHandle;
 
-// Loads and binds the client once; later calls return at once. Raises NOE1 (no home on PATH),
-// NOE2 (version below 8.0.3), NOE3 (no version information, or the library does not load). A
-// missing entry point is shown (NOE15) and binding goes on. A failed load leaves OCILoaded False.
+// Loads and binds the client once; later calls return at once. Raises NOE1 (no home on PATH and
+// none in the environment), NOE2 (version below 8.0.3), NOE3 (no version information, or the
+// library does not load). A missing entry point is shown (NOE15) and binding goes on. A failed
+// load leaves OCILoaded False.
 void LoadOCI();
 // Unloads the client and forgets its entry points.
 void FreeOCI();

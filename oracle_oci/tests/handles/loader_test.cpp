@@ -15,7 +15,11 @@ const QString kOracle = QStringLiteral("\\Software\\Oracle");
 
 class OciLoader : public testing::Test {
  protected:
-  void SetUp() override { FreeOCI(); }
+  // A load puts the home it found into the environment; each attempt starts from a clean one.
+  void SetUp() override {
+    FreeOCI();
+    home_ = std::make_unique<ScopedEnv>("ORACLE_HOME", QByteArray());
+  }
   void TearDown() override { FreeOCI(); }
 
   void SetPath(const QStringList& entries) {
@@ -39,8 +43,9 @@ class OciLoader : public testing::Test {
     reg.DeleteKey(kOracle);
     WriteKey(kOracle, values);
   }
-  // The message LoadOCI raises; empty when it loads.
-  static QString LoadError() {
+  // The message LoadOCI raises with this ORACLE_HOME in the environment; empty when it loads.
+  static QString LoadError(const QString& environmentHome = QString()) {
+    qputenv("ORACLE_HOME", environmentHome.toLocal8Bit());
     try {
       LoadOCI();
     } catch (const EOCIDBError& e) {
@@ -49,6 +54,7 @@ class OciLoader : public testing::Test {
     return QString();
   }
 
+  std::unique_ptr<ScopedEnv> home_;
   std::unique_ptr<ScopedEnv> path_;
   ShownErrors shown_;
 };
@@ -282,6 +288,52 @@ TEST_F(OciLoader, AliasFile) {
     EXPECT_EQ(LoadError(), QString());
     EXPECT_EQ(TNSNamesPath, row.path);
   }
+}
+
+TEST_F(OciLoader, EnvironmentHomeWhenNoKeyNamesOne) {
+  const QString a = MakeHome(QStringLiteral("a"), QStringLiteral(QOCI_LIB_FULL));
+  const QString b = MakeHome(QStringLiteral("b"), QStringLiteral(QOCI_LIB_FULL));
+  struct Row {
+    const char* name;
+    bool oracleKey;               // the Oracle key exists (without ORACLE_HOME)
+    QString keyHome;              // Home0's ORACLE_HOME; empty: no home key
+    QStringList path;
+    QString environment;          // ORACLE_HOME of the environment
+    QString home;                 // empty: NOE1
+  };
+  const Row rows[] = {
+      {"no registry at all", false, QString(), {QStringLiteral("/usr/bin")}, a, a},
+      {"trailing slash", false, QString(), {}, a + QStringLiteral("//"), a},
+      {"empty Oracle key", true, QString(), {QStringLiteral("/usr/bin")}, a, a},
+      {"a key on PATH wins", true, b, {b + QStringLiteral("/bin")}, a, b},
+      {"a key off PATH still names the home", true, b, {QStringLiteral("/usr/bin")}, a, QString()},
+      {"nothing anywhere", false, QString(), {QStringLiteral("/usr/bin")}, QString(), QString()},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ResetOracleKey({});
+    if (!row.oracleKey) {
+      TRegistry reg;
+      reg.SetRootKey(HKEY_LOCAL_MACHINE);
+      reg.DeleteKey(kOracle);
+    }
+    if (!row.keyHome.isEmpty()) Homes(QStringLiteral("1"), {row.keyHome});
+    SetPath(row.path);
+    EXPECT_EQ(LoadError(row.environment), row.home.isEmpty() ? OCIMessage(1) : QString());
+    EXPECT_EQ(OCIHomePath, row.home);
+    if (row.home.isEmpty()) continue;
+    EXPECT_EQ(OCIDllPath, row.home + QStringLiteral("/bin/liboci.so"));
+    EXPECT_EQ(TNSNamesPath, row.home + QStringLiteral("/network/admin/tnsnames.ora"));
+    EXPECT_TRUE(OCIHandleAlloc.Assigned());
+  }
+  // The Oracle key's library name and personal flag still apply to the environment's home.
+  ResetOracleKey({{QStringLiteral("ORAOCI"), b + QStringLiteral("/bin/liboci.so")},
+                  {QStringLiteral("PO8"), QStringLiteral("YES")}});
+  SetPath({});
+  EXPECT_EQ(LoadError(a), QString());
+  EXPECT_EQ(OCIHomePath, a);
+  EXPECT_EQ(OCIDllPath, b + QStringLiteral("/bin/liboci.so"));
+  EXPECT_TRUE(OCIPersonalOracle);
 }
 
 }  // namespace

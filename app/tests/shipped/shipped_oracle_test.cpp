@@ -1,0 +1,295 @@
+// The program as it is shipped, started the way `make run` starts it: the real executable with
+// ORACLE_HOME naming the client home of the build, a fresh home folder and settings, no registry
+// keys and PATH as it is. The private PostgreSQL server is reached through an alias added to that
+// home's tnsnames file, as a user would add one. With no window to show, every message of the
+// program goes to its standard error; the reports print each row they read through a message,
+// and the rows are compared with what psql reads.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <memory>
+
+#include "app/db_form.h"
+#include "app/startup.h"
+#include "engine/files/design_page.h"
+#include "engine/files/report.h"
+#include "engine/views/band_view.h"
+#include "engine/views/memo_view.h"
+#include "platform/settings/reg_ini_file.h"
+#include "platform/ui/scripted_ui_service.h"
+#include "report_data/direct/direct_adapters.h"
+#include "report_data/oci/oci_adapters.h"
+#include "tests/common/pg_cluster.h"
+#include "tests/common/test_support.h"
+
+namespace quarnel::test {
+namespace {
+
+const QString kShippedHome = QStringLiteral(QUARNEL_ORACLE_HOME);
+const QString kRowCaption = QStringLiteral("ROW");
+const QString kTableSql = QStringLiteral("SELECT id || '|' || name AS line FROM goods ORDER BY id");
+
+class ShippedOracle : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    auto server = std::make_unique<PgCluster>();
+    if (!server->Start()) {
+      problem_ = server->Error();
+      return;
+    }
+    try {
+      // The operating-system user logs on by peer authentication, so no password is needed
+      // anywhere; owning the database, it also gets the client's compatibility schema.
+      server->CreateDatabase("orcl", server->OsUser());
+      server->Exec(
+          "CREATE TABLE goods (id INTEGER PRIMARY KEY, name VARCHAR(20));"
+          "INSERT INTO goods VALUES (1, 'стол'), (2, 'стул'), (3, 'Shelf');"
+          "ALTER TABLE goods OWNER TO \"" + server->OsUser() + "\";",
+          "orcl");
+    } catch (const std::exception& e) {
+      problem_ = e.what();
+      return;
+    }
+    alias_ = QStringLiteral("SHIPPED%1").arg(::getpid());
+    QFile names(NamesFile());
+    if (!names.open(QIODevice::ReadWrite | QIODevice::Append)) {
+      problem_ = "the client home of the build has no tnsnames file";
+      return;
+    }
+    names.write(QStringLiteral("\n%1 =\n  (DESCRIPTION =\n    (ADDRESS = (PROTOCOL = TCP)(HOST = %2)"
+                               "(PORT = %3))\n    (CONNECT_DATA = (SERVICE_NAME = orcl)))\n")
+                    .arg(alias_, QString::fromStdString(server->SocketDir()))
+                    .arg(server->Port())
+                    .toUtf8());
+    server_ = std::move(server);
+  }
+  static void TearDownTestSuite() {
+    if (!alias_.isEmpty()) RemoveAlias();
+    server_.reset();
+  }
+  void SetUp() override {
+    if (!server_) GTEST_SKIP() << "the private PostgreSQL server cannot start: " << problem_;
+    static int run = 0;
+    home_ = QStringLiteral("%1/shipped_%2").arg(scratchDir()).arg(++run);
+    QDir(home_).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(Settings()));
+  }
+
+  static QString NamesFile() { return kShippedHome + QStringLiteral("/network/admin/tnsnames.ora"); }
+  // Takes this run's alias out of the home's file again, leaving every other line.
+  static void RemoveAlias() {
+    QFile names(NamesFile());
+    if (!names.open(QIODevice::ReadOnly)) return;
+    QString text = QString::fromUtf8(names.readAll());
+    names.close();
+    const qsizetype at = text.indexOf(u'\n' + alias_ + QStringLiteral(" ="));
+    if (at < 0) return;
+    const qsizetype end = text.indexOf(QStringLiteral(")))\n"), at);
+    text.remove(at, (end < 0 ? text.size() : end + 4) - at);
+    if (names.open(QIODevice::WriteOnly | QIODevice::Truncate)) names.write(text.toUtf8());
+  }
+  QString Settings() const { return home_ + QStringLiteral("/.config/quarnel"); }
+
+  // Writes into the program's settings folder (not the tests' own) while it lives.
+  struct SettingsScope {
+    explicit SettingsScope(const QString& folder)
+        : saved(qgetenv("QUARNEL_CONFIG_DIR")) {
+      qputenv("QUARNEL_CONFIG_DIR", folder.toLocal8Bit());
+    }
+    ~SettingsScope() { qputenv("QUARNEL_CONFIG_DIR", saved); }
+    QByteArray saved;
+  };
+
+  // Rows as psql prints them.
+  static QStringList Psql(const QString& sql) {
+    QProcess p;
+    p.start(QStringLiteral("psql"),
+            {QStringLiteral("-h"), QString::fromStdString(server_->SocketDir()),
+             QStringLiteral("-p"), QString::number(server_->Port()), QStringLiteral("-U"),
+             QString::fromStdString(server_->OsUser()), QStringLiteral("-d"),
+             QStringLiteral("orcl"), QStringLiteral("-XAt"), QStringLiteral("-c"), sql});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+      ADD_FAILURE() << p.readAllStandardError().toStdString();
+    return QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+  }
+
+  // A report whose dialog page holds a database and a query (made by place), and whose master
+  // band prints the query's one column and tells it through a message.
+  template <class Place>
+  QString WriteReport(const QString& name, const QString& field, Place place) {
+    TScriptedUiService ui;
+    TUiServiceScope scope(ui);
+    TQuarnelApplication app;
+    TComponent owner;
+    TjqReport report(&owner);
+    report.Pages->Add();
+    const int dialog = report.Pages->Add();
+    TjqPage& dialogPage = *report.Pages->Pages(dialog);
+    dialogPage.PageKind = ptDialog;
+    place(dialogPage);
+    TjqPage& page = *report.Pages->Pages(0);
+    auto band = std::make_unique<TjqBandView>();
+    band->Name = QStringLiteral("Band1");
+    band->SetBandType(btMasterData);
+    band->SetBounds(0, 20, 700, 20);
+    band->FormatStr = QStringLiteral("DialogForm._Query1");
+    page.Add(std::move(band));
+    const QString value = QStringLiteral("DialogForm.Query1.\"%1\"").arg(field);
+    auto shown = std::make_unique<TjqMemoView>();
+    shown->Name = QStringLiteral("Memo1");
+    shown->SetBounds(10, 22, 300, 16);
+    shown->Memo.Add(u'[' + value + u']');
+    page.Add(std::move(shown));
+    auto told = std::make_unique<TjqMemoView>();
+    told->Name = QStringLiteral("Memo2");
+    told->SetBounds(320, 22, 100, 16);
+    told->Memo.Add(QStringLiteral("[MESSAGEBOX(%1, '%2', 0)]").arg(value, kRowCaption));
+    page.Add(std::move(told));
+    const QString file = home_ + u'/' + name;
+    report.SaveToFile(file);
+    return file;
+  }
+
+  // Starts the program on the report with the environment `make run` gives it, waits until it
+  // has told as many rows as psql reads (or a minute), stops it and returns its messages.
+  QString RunProgram(const QStringList& args, int rows) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"QUARNEL_CONFIG_DIR", "XDG_CONFIG_HOME", "TNS_ADMIN"})
+      env.remove(QString::fromLatin1(name));
+    env.insert(QStringLiteral("ORACLE_HOME"), kShippedHome);
+    env.insert(QStringLiteral("HOME"), home_);
+    // No window can open here, and no desktop keyring answers a fresh user.
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+               QStringLiteral("unix:path=/nonexistent/bus"));
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.setProcessChannelMode(QProcess::MergedChannels);
+    program.start(QStringLiteral(QUARNEL_EXE), args);
+    EXPECT_TRUE(program.waitForStarted(30000));
+    QString out;
+    QElapsedTimer timer;
+    timer.start();
+    while (out.count(kRowCaption + QStringLiteral(": ")) < rows && timer.elapsed() < 60000 &&
+           program.state() == QProcess::Running) {
+      program.waitForReadyRead(1000);
+      out += QString::fromUtf8(program.readAll());
+    }
+    program.kill();
+    program.waitForFinished(10000);
+    out += QString::fromUtf8(program.readAll());
+    return out;
+  }
+
+  // The rows the program told, in order.
+  static QStringList ToldRows(const QString& out) {
+    QStringList rows;
+    const QString mark = kRowCaption + QStringLiteral(": ");
+    for (const QString& line : out.split(u'\n'))
+      if (line.startsWith(mark)) rows << line.mid(mark.size()).trimmed();
+    return rows;
+  }
+
+  static inline std::unique_ptr<PgCluster> server_;
+  static inline std::string problem_;
+  static inline QString alias_;
+  QString home_;
+};
+
+TEST_F(ShippedOracle, CallInterfaceEntryOfTheConnectionListConnectsByItsCheckMark) {
+  // The list as the program left it: one call-interface entry, checked, connected at start.
+  {
+    SettingsScope settings(Settings());
+    TRegIniFile list(TfDB::RegistryKey);
+    list.WriteString(QStringLiteral("0"), QStringLiteral("Name"), QStringLiteral("Shipped"));
+    list.WriteInteger(QStringLiteral("0"), QStringLiteral("IDType"), dkOracleOCI);
+    list.WriteString(QStringLiteral("0"), QStringLiteral("Server"), alias_);
+    list.WriteInteger(QStringLiteral("0"), QStringLiteral("Connected"), 1);
+    TRegIniFile main(QStringLiteral("Software\\Halvick"));
+    main.WriteInteger(QStringLiteral("Quarnel"), QStringLiteral("cbLoadDBs"), 1);
+  }
+  // The report reads through the list's database, by its name.
+  const QString report = WriteReport(QStringLiteral("list.jqf"), QStringLiteral("line"),
+                                     [](TjqPage& page) {
+                                       auto q = std::make_unique<TjqOCIQuery>();
+                                       TjqOCIQuery* query = q.get();
+                                       page.Add(std::move(q));
+                                       query->SetPropValue(QStringLiteral("Name"),
+                                                           QStringLiteral("Query1"));
+                                       query->SetPropValue(QStringLiteral("Database"),
+                                                           QStringLiteral("Shipped"));
+                                       query->SetPropValue(QStringLiteral("SQL"), kTableSql);
+                                     });
+  const QStringList expected = Psql(kTableSql);
+  ASSERT_EQ(expected.size(), 3);
+  const QString out = RunProgram({report}, int(expected.size()));
+  EXPECT_FALSE(out.contains(QStringLiteral("Невозможно выполнить соединение"))) << out.toStdString();
+  EXPECT_FALSE(out.contains(QStringLiteral("NOE"))) << out.toStdString();
+  EXPECT_EQ(ToldRows(out), expected) << out.toStdString();
+}
+
+TEST_F(ShippedOracle, ReportWithCallInterfaceDatabaseAndQueryReadsTheTable) {
+  const QString alias = alias_;
+  const QString report = WriteReport(
+      QStringLiteral("oci.jqf"), QStringLiteral("line"), [alias](TjqPage& page) {
+        auto q = std::make_unique<TjqOCIQuery>();
+        auto d = std::make_unique<TjqOCIDatabase>();
+        TjqOCIQuery* query = q.get();
+        TjqOCIDatabase* database = d.get();
+        page.Add(std::move(q));
+        page.Add(std::move(d));
+        database->SetPropValue(QStringLiteral("Name"), QStringLiteral("Database1"));
+        database->SetPropValue(QStringLiteral("DatabaseName"), QStringLiteral("RepDb"));
+        database->SetPropValue(QStringLiteral("ServerName"), alias);
+        database->SetPropValue(QStringLiteral("LoginPrompt"), false);
+        query->SetPropValue(QStringLiteral("Name"), QStringLiteral("Query1"));
+        query->SetPropValue(QStringLiteral("Database"), QStringLiteral("RepDb"));
+        query->SetPropValue(QStringLiteral("SQL"), kTableSql);
+      });
+  const QStringList expected = Psql(kTableSql);
+  const QString out = RunProgram({report}, int(expected.size()));
+  EXPECT_FALSE(out.contains(QStringLiteral("NOE"))) << out.toStdString();
+  EXPECT_EQ(ToldRows(out), expected) << out.toStdString();
+}
+
+TEST_F(ShippedOracle, ReportWithDirectAccessObjectsReadsTheTable) {
+  const QString alias = alias_;
+  const QString report = WriteReport(
+      QStringLiteral("direct.jqf"), QStringLiteral("LINE"), [alias](TjqPage& page) {
+        auto q = std::make_unique<TjqVEKQuery>();
+        auto d = std::make_unique<TjqVEKDatabase>();
+        TjqVEKQuery* query = q.get();
+        TjqVEKDatabase* database = d.get();
+        page.Add(std::move(q));
+        page.Add(std::move(d));
+        database->SetPropValue(QStringLiteral("Name"), QStringLiteral("Database1"));
+        database->SetPropValue(QStringLiteral("LogonDatabase"), alias);
+        query->SetPropValue(QStringLiteral("Name"), QStringLiteral("Query1"));
+        query->SetPropValue(QStringLiteral("Session"), QStringLiteral("Database1"));
+        query->SetPropValue(QStringLiteral("SQL"), kTableSql);
+        // Saved connected, so that loading the report logs on. Here the operating-system user
+        // logs on without a password and without the logon dialog.
+        const QByteArray savedHome = qgetenv("ORACLE_HOME");
+        qputenv("ORACLE_HOME", kShippedHome.toLocal8Bit());
+        const auto savedPrompt = jqVEKLogonPrompt;
+        jqVEKLogonPrompt = nullptr;
+        database->SetPropValue(QStringLiteral("Connected"), true);
+        jqVEKLogonPrompt = savedPrompt;
+        qputenv("ORACLE_HOME", savedHome);
+      });
+  const QStringList expected = Psql(kTableSql);
+  // The user logs on as the operating-system user (no password) through the logon dialog's
+  // command-line parameter, which fills and confirms it without showing it.
+  const QString user =
+      QStringLiteral("UserId=%1@%2").arg(QString::fromStdString(server_->OsUser()), alias);
+  const QString out = RunProgram({report, user}, int(expected.size()));
+  EXPECT_FALSE(out.contains(QStringLiteral("Initialization error"))) << out.toStdString();
+  EXPECT_EQ(ToldRows(out), expected) << out.toStdString();
+}
+
+}  // namespace
+}  // namespace quarnel::test
