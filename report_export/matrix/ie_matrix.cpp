@@ -13,6 +13,7 @@
 #include "platform/rtl/strings.h"
 #include "report_addins/rich/rich_view.h"
 #include "report_export/matrix/progress.h"
+#include "report_export/matrix/view_picture.h"
 
 namespace quarnel {
 
@@ -145,12 +146,7 @@ void TjqIEMatrix::AddView(TjqView* view) {
     }
     obj->Width = w;
     obj->Height = h;
-    obj->Picture = std::make_unique<TBitmap>(RoundPx(w) + 1, RoundPx(h) + 1);
-    view->Left = 0;
-    view->Top = 0;
-    view->Draw(&obj->Picture->Canvas());
-    view->Left = RoundPx(obj->Left);
-    view->Top = RoundPx(obj->Top - PageTop);
+    obj->Picture = jqDrawViewPicture(*view, RoundPx(w) + 1, RoundPx(h) + 1);
   }
 
   UsedHeight = std::max(UsedHeight, obj->Top + obj->Height);
