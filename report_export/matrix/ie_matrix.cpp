@@ -411,6 +411,21 @@ void TjqIEMatrix::GetPlacement(int index, int& col, int& row, int& colSpan, int&
   rowSpan = placement.RowSpan;
 }
 
+void TjqIEMatrix::GetContentPlacement(int index, int& col, int& row, int& colSpan,
+                                      int& rowSpan) const {
+  GetPlacement(index, col, row, colSpan, rowSpan);
+  const TjqIEMObjectList& placement = *placements_[index];
+  // An object without cells (a line) covers nothing and is never cut.
+  if (placement.Settled || colSpan == 0 || rowSpan == 0) return;
+  for (int i = index + 1; i < PlacementCount(); ++i) {
+    if (placements_[i]->Obj->CutFrom == placement.Obj.get()) {
+      GetPlacement(i, col, row, colSpan, rowSpan);
+      return;
+    }
+  }
+  colSpan = rowSpan = 0;
+}
+
 long double TjqIEMatrix::PageEndAt(int i) const {
   if (i < 0 || i >= PageEndCount()) return 0;
   return pageEnds_[i].Value;
