@@ -13,6 +13,7 @@
 #include "platform/rtl/strings.h"
 #include "report_addins/rich/rich_view.h"
 #include "report_export/matrix/progress.h"
+#include "report_export/matrix/view_picture.h"
 
 namespace quarnel {
 
@@ -145,12 +146,7 @@ void TjqIEMatrix::AddView(TjqView* view) {
     }
     obj->Width = w;
     obj->Height = h;
-    obj->Picture = std::make_unique<TBitmap>(RoundPx(w) + 1, RoundPx(h) + 1);
-    view->Left = 0;
-    view->Top = 0;
-    view->Draw(&obj->Picture->Canvas());
-    view->Left = RoundPx(obj->Left);
-    view->Top = RoundPx(obj->Top - PageTop);
+    obj->Picture = jqDrawViewPicture(*view, RoundPx(w) + 1, RoundPx(h) + 1);
   }
 
   UsedHeight = std::max(UsedHeight, obj->Top + obj->Height);
@@ -413,6 +409,21 @@ void TjqIEMatrix::GetPlacement(int index, int& col, int& row, int& colSpan, int&
   row = placement.Row;
   colSpan = placement.ColSpan;
   rowSpan = placement.RowSpan;
+}
+
+void TjqIEMatrix::GetContentPlacement(int index, int& col, int& row, int& colSpan,
+                                      int& rowSpan) const {
+  GetPlacement(index, col, row, colSpan, rowSpan);
+  const TjqIEMObjectList& placement = *placements_[index];
+  // An object without cells (a line) covers nothing and is never cut.
+  if (placement.Settled || colSpan == 0 || rowSpan == 0) return;
+  for (int i = index + 1; i < PlacementCount(); ++i) {
+    if (placements_[i]->Obj->CutFrom == placement.Obj.get()) {
+      GetPlacement(i, col, row, colSpan, rowSpan);
+      return;
+    }
+  }
+  colSpan = rowSpan = 0;
 }
 
 long double TjqIEMatrix::PageEndAt(int i) const {

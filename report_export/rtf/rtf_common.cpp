@@ -9,6 +9,7 @@
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/graphic.h"
 #include "platform/richtext/rtf_escape.h"
+#include "report_export/matrix/view_picture.h"
 
 namespace quarnel {
 
@@ -160,22 +161,8 @@ TjqRtfBitmap jqRtfBitmapOf(const TGraphic& graphic) {
 TjqRtfBitmap jqRtfDrawnView(TjqView& view) {
   const int w = std::clamp(view.Width, 1, kMaxMetafileSide);
   const int h = std::clamp(view.Height, 1, kMaxMetafileSide);
-  TBitmap bitmap(w, h);
-  bitmap.Canvas().Brush().SetColor(clWhite);
-  bitmap.Canvas().FillRect(TRect(0, 0, w, h));
-  const int left = view.Left, top = view.Top;
-  view.Left = 0;
-  view.Top = 0;
-  try {
-    view.Draw(&bitmap.Canvas());
-  } catch (...) {
-    view.Left = left;
-    view.Top = top;
-    throw;
-  }
-  view.Left = left;
-  view.Top = top;
-  return {bitmap.SaveToBytes(), w, h};
+  const std::unique_ptr<TBitmap> bitmap = jqDrawViewPicture(view, w, h);
+  return {bitmap->SaveToBytes(), w, h};
 }
 
 QByteArray jqRtfBitmapMetafileHex(const QByteArray& bmp, int width, int height,

@@ -15,6 +15,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/ui_service.h"
+#include "report_export/matrix/view_picture.h"
 #include "report_export/spreadsheet/export_file.h"
 #include "report_export/spreadsheet/ole_excel_export.h"
 
@@ -150,13 +151,7 @@ void TjqExcelExport::OnData(int, int, TjqView* view) {
   copy.Width = view->Width;
   copy.Height = view->Height;
   copy.Tag = view->Tag;
-  TBitmap bitmap(qMax(view->Width, 1), qMax(view->Height, 1));
-  const int left = view->Left, top = view->Top;
-  view->Left = view->Top = 0;
-  view->Draw(&bitmap.Canvas());
-  view->Left = left;
-  view->Top = top;
-  copy.Picture = bitmap.Image();
+  copy.Picture = jqDrawViewPicture(*view, qMax(view->Width, 1), qMax(view->Height, 1))->Image();
   objects_.push_back(std::move(copy));
 }
 

@@ -9,7 +9,8 @@
 namespace quarnel {
 
 // Calls write with the path of a new temporary file in fileName's folder, then renames it over
-// fileName. When anything fails, the temporary file and fileName are removed and an Exception
+// fileName with fileName's mode and owner (a new file: the mode the umask gives); where the
+// owner cannot be carried over, the document is written over fileName in place. When anything fails, the temporary file and fileName are removed and an Exception
 // naming fileName is raised.
 void jqWriteExportDocument(const QString& fileName,
                            const std::function<void(const QString& tempPath)>& write);

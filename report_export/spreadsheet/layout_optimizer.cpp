@@ -50,7 +50,7 @@ TOptPlacement TOptimizer::Object(int index) const {
   placement.Data = rects_[index].Data;
   if (!matrix_) return placement;
   int col, row, colSpan, rowSpan;
-  matrix_->GetPlacement(index, col, row, colSpan, rowSpan);
+  matrix_->GetContentPlacement(index, col, row, colSpan, rowSpan);
   placement.Col1 = col;
   placement.Row1 = row;
   placement.Col2 = col + colSpan;

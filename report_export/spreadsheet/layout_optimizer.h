@@ -2,8 +2,9 @@
 // The layout optimiser of the external-library export: object rectangles of a block of pages in,
 // a grid of columns and rows and each object's rectangle of cells out. It lays the grid with the
 // export matrix: optNone keeps every object edge as a boundary, optSmart merges boundaries
-// within half a pixel; rows higher than the maximum piece are divided. Objects are placed, never
-// cut.
+// within half a pixel; rows higher than the maximum piece are divided. Where objects overlap, a
+// later one lies over an earlier one: the earlier keeps the first piece of it left uncovered, so
+// no two objects share a cell.
 #include <QtGlobal>
 #include <memory>
 #include <vector>

@@ -141,7 +141,9 @@ void TZkJqExcelExport::OnBeginPage() {
 TjqView* TZkJqExcelExport::CopyView(TjqView* view) {
   std::unique_ptr<TjqView> copy;
   const QString name = view->ClassName();
-  if (name.compare(QLatin1String("TjqMemoView"), Qt::CaseInsensitive) == 0) {
+  if (view->InheritsFrom(QStringLiteral("TjqMemoView"))) {
+    // A memo's descendants (the rounded rectangle) save the memo's record first: its text and
+    // format read as a plain memo's.
     copy = std::make_unique<TjqMemoView>();
     copy->Assign(*view);
   } else if (name.compare(QLatin1String("TjqRichView"), Qt::CaseInsensitive) == 0) {

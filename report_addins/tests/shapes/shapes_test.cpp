@@ -121,6 +121,30 @@ TEST_F(ShapesTest, CheckMarkIsWingdingsInsideTheBox) {
     EXPECT_NEAR(mark.center().x(), 30, 4);
     EXPECT_GE(mark.height(), 15);
     EXPECT_EQ(At(image, 10, 30), kBlack) << "the frame";
+    // The mark's shape, not a "no glyph" box: a box inks its corners and leaves its middle
+    // clear; a cross inks its middle and both diagonals and leaves the middle of its top edge
+    // clear; a check mark leaves its top-left corner clear.
+    const auto inked = [&](double fx, double fy) {
+      const int x = mark.left() + int(std::lround(fx * (mark.width() - 1)));
+      const int y = mark.top() + int(std::lround(fy * (mark.height() - 1)));
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+          if (At(image, x + dx, y + dy) == kRed) return true;
+      return false;
+    };
+    EXPECT_FALSE(inked(0.05, 0.05) && inked(0.5, 0.05) && inked(0.95, 0.05)) << "a box";
+    if (style == csCross) {
+      EXPECT_TRUE(inked(0.5, 0.5));
+      for (double f : {0.2, 0.8}) {
+        EXPECT_TRUE(inked(f, f)) << f;
+        EXPECT_TRUE(inked(f, 1 - f)) << f;
+      }
+      EXPECT_FALSE(inked(0.5, 0.05));
+      EXPECT_FALSE(inked(0.05, 0.5));
+    } else {
+      EXPECT_FALSE(inked(0.05, 0.05));
+      EXPECT_TRUE(inked(0.95, 0.05) || inked(0.9, 0.1)) << "the long stroke's top";
+    }
   }
 }
 

@@ -50,6 +50,8 @@ class MatrixAddInTest : public ::testing::Test {
   static QImage DrawnAlone(TjqView& view, int width, int height) {
     const int left = view.Left, top = view.Top;
     TBitmap bitmap(width, height);
+    bitmap.Canvas().Brush().SetColor(clWhite);
+    bitmap.Canvas().FillRect(TRect(0, 0, width, height));
     view.Left = 0;
     view.Top = 0;
     view.Draw(&bitmap.Canvas());

@@ -10,8 +10,10 @@ namespace quarnel::test {
 
 inline QStringList XlsxSummary(const QString& path) {
   QProcess python;
-  python.start(QStringLiteral("python3"),
-               {QStringLiteral(QUARNEL_TEST_DATA_DIR "/xlsx_summary.py"), path});
+  python.start(
+      QStringLiteral("python3"),
+      {QStringLiteral(QUARNEL_SOURCE_DIR "/report_export/tests/spreadsheet/data/xlsx_summary.py"),
+       path});
   if (!python.waitForStarted(10000)) {
     ADD_FAILURE() << "python3 is missing (Debian package python3)";
     return {};

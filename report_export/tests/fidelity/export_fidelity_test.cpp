@@ -1,0 +1,268 @@
+// Exports write what the page shows: every filter writes a file for the sample report and for
+// a page of overlapping objects, pictures of export cells look as the page draws the object, a
+// memo descendant keeps its text, and written files get the modes a new or existing file has.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <functional>
+#include <memory>
+
+#include "engine/files/prepared_pages.h"
+#include "engine/files/report.h"
+#include "platform/graphics/bitmap.h"
+#include "platform/graphics/canvas.h"
+#include "platform/richtext/rich_edit.h"
+#include "report_addins/addins_registration.h"
+#include "report_addins/barcode/barcode_view.h"
+#include "report_addins/rich/rich_view.h"
+#include "report_addins/shapes/check_box_view.h"
+#include "report_addins/shapes/round_rect_view.h"
+#include "report_addins/shapes/shape_view.h"
+#include "report_export/dotmatrix/text_adv_export.h"
+#include "report_export/images/image_export.h"
+#include "report_export/matrix/ie_matrix.h"
+#include "report_export/rtf/rtf_adv_export.h"
+#include "report_export/rtf/rtf_rs_export.h"
+#include "report_export/spreadsheet/excel_export.h"
+#include "report_export/spreadsheet/ole_excel_export.h"
+#include "report_export/spreadsheet/xml_excel_export.h"
+#include "report_export/spreadsheet/zk_excel_export.h"
+#include "report_export/tests/page_export_fixture.h"
+#include "report_export/tests/spreadsheet/xlsx_summary.h"
+#include "report_export/text/csv_export.h"
+#include "report_export/text/htm_export.h"
+#include "report_export/text/rtf_export.h"
+#include "report_export/text/text_export.h"
+
+namespace quarnel::test {
+namespace {
+
+struct FilterRow {
+  const char* name;
+  const char* extension;
+  std::function<std::unique_ptr<TjqExportFilter>()> make;
+  bool perPage = false;  // the picture filters write one file per page beside the name
+};
+
+template <class Filter>
+std::function<std::unique_ptr<TjqExportFilter>()> Quiet(std::function<void(Filter&)> set = {}) {
+  return [set] {
+    auto filter = std::make_unique<Filter>();
+    filter->ShowDialog = false;
+    if (set) set(*filter);
+    return std::unique_ptr<TjqExportFilter>(std::move(filter));
+  };
+}
+
+std::vector<FilterRow> EveryFilter() {
+  return {
+      {"text", "txt", Quiet<TjqTextExport>()},
+      {"csv", "csv", Quiet<TjqCSVExport>()},
+      {"html", "htm", Quiet<TjqHTMExport>()},
+      {"text rtf", "rtf", Quiet<TjqRTFExport>()},
+      {"table rtf", "rtf", Quiet<TjqRtfAdvExport>()},
+      {"enhanced rtf", "rtf", Quiet<TjqRTF_rsExport>()},
+      {"spreadsheet", "xlsx",
+       Quiet<TjqExcelExport>([](TjqExcelExport& f) { f.OpenAfterExport = false; })},
+      {"late-bound spreadsheet", "xlsx",
+       Quiet<TjqOLEExcelExport>([](TjqOLEExcelExport& f) { f.OpenExcelAfterExport = false; })},
+      {"xml spreadsheet", "xls",
+       Quiet<TjqXMLExcelExport>([](TjqXMLExcelExport& f) { f.OpenExcelAfterExport = false; })},
+      {"external-layout spreadsheet", "xlsx",
+       Quiet<TZkJqExcelExport>([](TZkJqExcelExport& f) { f.OpenAfterDone = false; })},
+      {"dot matrix", "prn", Quiet<TjqTextAdvExport>()},
+      {"bmp", "bmp", Quiet<TjqBMPExport>(), true},
+      {"tiff", "tif", Quiet<TjqTIFFExport>(), true},
+      {"jpeg", "jpg", Quiet<TjqJPEGExport>(), true},
+  };
+}
+
+class ExportFidelity : public PageExportTest {
+ protected:
+  ExportFidelity() { jqRegisterAddIns(); }
+  ~ExportFidelity() override { jqUnRegisterAddIns(); }
+
+  // Exports through every filter; each must write a file with content.
+  void ExportEverywhere(const QString& stem) {
+    for (const FilterRow& row : EveryFilter()) {
+      SCOPED_TRACE(row.name);
+      const QString path = Out(QStringLiteral("%1-%2.%3")
+                                   .arg(stem, QString::fromLatin1(row.name).replace(' ', '-'),
+                                        QLatin1String(row.extension)));
+      std::unique_ptr<TjqExportFilter> filter = row.make();
+      try {
+        report->ExportTo(filter.get(), path);
+      } catch (const Exception& e) {
+        ADD_FAILURE() << e.Message().toStdString();
+        continue;
+      }
+      const QString written =
+          row.perPage ? Out(QStringLiteral("%1-%2_1.%3")
+                                .arg(stem, QString::fromLatin1(row.name).replace(' ', '-'),
+                                     QLatin1String(row.extension)))
+                      : path;
+      EXPECT_GT(QFileInfo(written).size(), 0) << written.toStdString();
+    }
+  }
+};
+
+TEST_F(ExportFidelity, SampleReportThroughEveryFilter) {
+  report->LoadPreparedReport(QStringLiteral(
+      QUARNEL_SOURCE_DIR "/engine/tests/files/saved_files/data/customer_orders.jqp"));
+  ASSERT_GT(report->PreparedPages->Count(), 0);
+  ExportEverywhere(QStringLiteral("orders"));
+}
+
+TEST_F(ExportFidelity, OverlappingObjectsThroughEveryFilter) {
+  // A later object over an earlier one, one inside another, two that only touch, and a
+  // rounded rectangle (a memo) under a memo.
+  std::vector<std::unique_ptr<TjqView>> views;
+  views.push_back(Memo({QStringLiteral("under"), TRect(10, 10, 200, 60), frAll}));
+  views.push_back(Memo({QStringLiteral("over"), TRect(100, 30, 300, 90), frAll}));
+  views.push_back(Memo({QStringLiteral("inside"), TRect(120, 40, 160, 50)}));
+  views.push_back(Memo({QStringLiteral("left"), TRect(10, 120, 110, 140), frAll}));
+  views.push_back(Memo({QStringLiteral("right"), TRect(110, 120, 210, 140), frAll}));
+  auto round = std::make_unique<TjqRoundRectView>();
+  round->SetBounds(10, 160, 200, 60);
+  round->Memo.SetText(QStringLiteral("rounded"));
+  views.push_back(std::move(round));
+  views.push_back(Memo({QStringLiteral("on top"), TRect(50, 180, 250, 200)}));
+  AddViews(std::move(views));
+  ExportEverywhere(QStringLiteral("overlap"));
+
+  // The external-layout export puts the later object's text where both lie and keeps the
+  // earlier's text in the part left uncovered; the rounded rectangle keeps its text.
+  const QString sheet = Out(QStringLiteral("overlap-external-layout-spreadsheet.xlsx"));
+  const QString summary = XlsxSummary(sheet).join('\n');
+  for (const char* text : {"under", "over", "inside", "left", "right", "rounded", "on top"})
+    EXPECT_TRUE(summary.contains(QLatin1String(text))) << text << "\n" << summary.toStdString();
+}
+
+// What the page shows of a view: the view drawn at its place on a white page, cut out.
+QImage AsOnPage(TjqView& view, int width, int height) {
+  TBitmap page(view.Left + width + 10, view.Top + height + 10);
+  page.Canvas().Brush().SetColor(clWhite);
+  page.Canvas().FillRect(TRect(0, 0, page.Width(), page.Height()));
+  view.Draw(&page.Canvas());
+  return page.Image().copy(view.Left, view.Top, width, height);
+}
+
+TEST_F(ExportFidelity, CellPicturesLookAsThePageDrawsTheObject) {
+  struct Kind {
+    const char* name;
+    std::function<std::unique_ptr<TjqView>()> make;
+  };
+  const Kind kinds[] = {
+      {"barcode",
+       [] {
+         auto v = std::make_unique<TjqBarCodeView>();
+         v->Memo.SetText(QStringLiteral("12345"));
+         return std::unique_ptr<TjqView>(std::move(v));
+       }},
+      {"check box",
+       [] {
+         auto v = std::make_unique<TjqCheckBoxView>();
+         v->Memo.SetText(QStringLiteral("1"));
+         return std::unique_ptr<TjqView>(std::move(v));
+       }},
+      {"unfilled shape", [] { return std::unique_ptr<TjqView>(std::make_unique<TjqShapeView>()); }},
+      {"filled shape",
+       [] {
+         auto v = std::make_unique<TjqShapeView>();
+         v->FillColor = clYellow;
+         return std::unique_ptr<TjqView>(std::move(v));
+       }},
+      {"rich text",
+       [] {
+         auto v = std::make_unique<TjqRichView>();
+         v->RichControl->SetText(QStringLiteral("Текст"));
+         return std::unique_ptr<TjqView>(std::move(v));
+       }},
+  };
+  for (const Kind& kind : kinds) {
+    SCOPED_TRACE(kind.name);
+    std::unique_ptr<TjqView> view = kind.make();
+    view->SetBounds(30, 20, 120, 50);
+    TjqIEMatrix m;
+    m.ShowProgressWindow = false;
+    m.AddView(view.get());
+    m.BuildGrid();
+    TjqIEMObject* o = m.ObjectByIndex(0);
+    ASSERT_NE(o, nullptr);
+    ASSERT_NE(o->Picture, nullptr);
+    EXPECT_EQ(view->Left, 30);
+    EXPECT_EQ(view->Top, 20);
+    const QImage cell = o->Picture->Image().convertToFormat(QImage::Format_RGB32);
+    const QImage page =
+        AsOnPage(*view, cell.width(), cell.height()).convertToFormat(QImage::Format_RGB32);
+    int differing = 0;
+    for (int y = 0; y < cell.height(); ++y)
+      for (int x = 0; x < cell.width(); ++x)
+        if (cell.pixel(x, y) != page.pixel(x, y)) ++differing;
+    EXPECT_EQ(differing, 0) << "of " << cell.width() * cell.height();
+  }
+}
+
+mode_t ModeOf(const QString& path) {
+  struct stat st {};
+  if (::stat(QFile::encodeName(path).constData(), &st) != 0) return 0;
+  return st.st_mode & 07777;
+}
+
+class UmaskScope {
+ public:
+  explicit UmaskScope(mode_t mask) : old_(::umask(mask)) {}
+  ~UmaskScope() { ::umask(old_); }
+  UmaskScope(const UmaskScope&) = delete;
+  UmaskScope& operator=(const UmaskScope&) = delete;
+
+ private:
+  mode_t old_;
+};
+
+TEST_F(ExportFidelity, WrittenFilesTakeTheModeOfANewOrExistingFile) {
+  AddMemos({{QStringLiteral("mode"), TRect(10, 10, 110, 30)}});
+  struct Row {
+    const char* name;
+    mode_t umask;
+    mode_t existing;  // 0: no file before the export
+    mode_t expected;
+  };
+  const Row rows[] = {{"new under 022", 022, 0, 0644},
+                      {"new under 077", 077, 0, 0600},
+                      {"existing 0644 under 077", 077, 0644, 0644},
+                      {"existing 0640 under 022", 022, 0640, 0640}};
+  const std::vector<FilterRow> filters = EveryFilter();
+  for (const FilterRow& filterRow : filters) {
+    if (filterRow.perPage) continue;
+    for (const Row& row : rows) {
+      SCOPED_TRACE(testing::Message() << filterRow.name << ", " << row.name);
+      const QString path = Out(QStringLiteral("mode.%1").arg(QLatin1String(filterRow.extension)));
+      QFile::remove(path);
+      if (row.existing) {
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old");
+        old.close();
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), row.existing), 0);
+      }
+      std::unique_ptr<TjqExportFilter> filter = filterRow.make();
+      {
+        UmaskScope mask(row.umask);
+        report->ExportTo(filter.get(), path);
+      }
+      EXPECT_GT(QFileInfo(path).size(), 3);
+      EXPECT_EQ(ModeOf(path), row.expected) << std::oct << ModeOf(path);
+      struct stat st {};
+      ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+      EXPECT_EQ(st.st_uid, ::geteuid());
+    }
+  }
+}
+
+}  // namespace
+}  // namespace quarnel::test
