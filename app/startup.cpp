@@ -9,6 +9,7 @@
 #include "app/reports_form.h"
 #include "components/library.h"
 #include "designer/designer.h"
+#include "oracle_oci/oci_published.h"
 #include "engine/build/build_driver.h"
 #include "engine/build/progress_form.h"
 #include "engine/files/report.h"
@@ -89,6 +90,7 @@ std::function<void(int)>& SavedHelpHook() {
 
 TQuarnelApplication::TQuarnelApplication() {
   InitComponentsLibrary();
+  oci::RegisterOCIPublished();
   jqRegisterStandardViews();
   jqRegisterReportModel();
   jqRegisterBuildDriver();
@@ -117,6 +119,7 @@ TQuarnelApplication::~TQuarnelApplication() {
   jqDoneDesigner();
   jqDonePrinter();
   jqDoneEngine();
+  oci::UnregisterOCIPublished();
   DoneComponentsLibrary();
 }
 
