@@ -4,8 +4,8 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QResizeEvent>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -289,7 +289,6 @@ class TKzCustomRichEdit::View final : public QTextEdit {
     c.setPosition(forward ? end : start, QTextCursor::KeepAnchor);
     setTextCursor(c);
   }
-
 
   void mouseReleaseEvent(QMouseEvent* e) override {
     QTextEdit::mouseReleaseEvent(e);

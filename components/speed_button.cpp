@@ -1,10 +1,10 @@
 #include "components/speed_button.h"
 
 #include <QMenu>
-#include <QPainter>
 #include <QMouseEvent>
-#include <utility>
+#include <QPainter>
 #include <algorithm>
+#include <utility>
 
 #include "components/graphics_routines.h"
 #include "components/window_routines.h"

@@ -18,17 +18,16 @@ TPropInfo StoredWhen(TPropInfo info, bool (C::*stored)() const) {
 
 void RegisterOCIPublished() {
   using X = TOCIXid;
-  RegisterPublished(
-      X::StaticClassInfo(),
-      {StringProperty<X>(
-           QStringLiteral("GTRID"), [](X& x) { return x.GTRID(); },
-           [](X& x, const QString& v) { x.SetGTRID(v); }),
-       StringProperty<X>(
-           QStringLiteral("BQUAL"), [](X& x) { return x.BQUAL(); },
-           [](X& x, const QString& v) { x.SetBQUAL(v); }),
-       StringProperty<X>(
-           QStringLiteral("Name"), [](X& x) { return x.Name(); },
-           [](X& x, const QString& v) { x.SetName(v); })});
+  RegisterPublished(X::StaticClassInfo(),
+                    {StringProperty<X>(
+                         QStringLiteral("GTRID"), [](X& x) { return x.GTRID(); },
+                         [](X& x, const QString& v) { x.SetGTRID(v); }),
+                     StringProperty<X>(
+                         QStringLiteral("BQUAL"), [](X& x) { return x.BQUAL(); },
+                         [](X& x, const QString& v) { x.SetBQUAL(v); }),
+                     StringProperty<X>(
+                         QStringLiteral("Name"), [](X& x) { return x.Name(); },
+                         [](X& x, const QString& v) { x.SetName(v); })});
 
   using M = TQKSQLMonitorClient;
   TPropInfo active = OrdinalProperty<M>(

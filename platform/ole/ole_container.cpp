@@ -307,9 +307,7 @@ QString TOleContainer::ClassName() const {
   return QString::fromLatin1(name);
 }
 
-QSize TOleContainer::Extent() const {
-  return Presentation() ? extent_ : QSize();
-}
+QSize TOleContainer::Extent() const { return Presentation() ? extent_ : QSize(); }
 
 bool TOleContainer::Draw(TCanvas& canvas, const TRect& dest) const {
   const TGraphic* picture = Presentation();

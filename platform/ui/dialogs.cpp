@@ -28,8 +28,7 @@ bool SelectDirectory(QString& directory, TSelectDirOpts options, int helpContext
           MessageDlg(QStringLiteral("The specified directory does not exist. Create it?"),
                      mtConfirmation, mbYes | mbNo) != mrYes)
         return false;
-      if (!QDir().mkpath(chosen))
-        throw EInOutError(QStringLiteral("Unable to create directory"));
+      if (!QDir().mkpath(chosen)) throw EInOutError(QStringLiteral("Unable to create directory"));
     }
   }
   directory = chosen;

@@ -310,10 +310,10 @@ TEST(RichEditControl, SelectionBarAndWordSelectionUnderTheMouse) {
     int from, to;
     int selStart, selLength;
   } rows[] = {
-      {"words on, across words", true, 2, 8, 0, 10},      // "alpha beta"
-      {"words on, backwards", true, 8, 2, 0, 10},         // the same words
-      {"words on, inside one word", true, 1, 4, 1, 3},    // characters
-      {"words off, across words", false, 2, 8, 2, 6},     // characters
+      {"words on, across words", true, 2, 8, 0, 10},    // "alpha beta"
+      {"words on, backwards", true, 8, 2, 0, 10},       // the same words
+      {"words on, inside one word", true, 1, 4, 1, 3},  // characters
+      {"words off, across words", false, 2, 8, 2, 6},   // characters
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
