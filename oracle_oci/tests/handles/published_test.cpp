@@ -1,11 +1,12 @@
-// What the set publishes: stored through the settings property store, read back into fresh
-// objects, and the monitor client's stored rules.
+// What the set publishes: written as text through the published descriptions, read back into
+// fresh objects, and the monitor client's stored rules.
+#include "platform/rtl/published.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <map>
 
-#include "components/props_storage.h"
 #include "oracle_oci/oci_published.h"
 #include "oracle_oci/oci_wrapper.h"
 #include "oracle_oci/sql_monitor.h"
@@ -19,22 +20,21 @@ class OciPublished : public testing::Test {
   static void SetUpTestSuite() { RegisterOCIPublished(); }
   static void TearDownTestSuite() { UnregisterOCIPublished(); }
 
-  // Stores every published property of from and loads them into to.
-  std::map<QString, QString> RoundTrip(TObject& from, TObject& to) {
+  // Writes every stored published property of from as text and reads the texts into to.
+  static std::map<QString, QString> RoundTrip(TObject& from, TObject& to) {
     std::map<QString, QString> values;
-    TPropsStorage storage;
-    storage.Section = QStringLiteral("S");
-    storage.OnWriteString = [&](const QString&, const QString& ident, const QString& v) {
-      values[ident] = v;
-    };
-    storage.OnReadString = [&](const QString&, const QString& ident, const QString& def) {
-      const auto found = values.find(ident);
-      return found != values.end() ? found->second : def;
-    };
-    storage.AObject = &from;
-    storage.StoreProperties();
-    storage.AObject = &to;
-    storage.LoadProperties();
+    for (const TPropInfo* p : PublishedProperties(&from)) {
+      if (!IsStoredProp(&from, *p)) continue;
+      values[p->Name] = p->GetStr ? p->GetStr(&from) : QString::number(p->GetOrd(&from));
+    }
+    for (const auto& [name, text] : values) {
+      const TPropInfo* p = FindPublishedProperty(&to, name);
+      if (p->SetStr) {
+        p->SetStr(&to, text);
+      } else {
+        p->SetOrd(&to, text.toLongLong());
+      }
+    }
     return values;
   }
 };
