@@ -21,6 +21,7 @@
 #include "oracle_direct/session.h"
 #include "oracle_oci/oci_error_dialog.h"
 #include "oracle_oci/oci_loader.h"
+#include "oracle_oci/oci_published.h"
 #include "platform/ui/application.h"
 #include "platform/ui/console_ui_service.h"
 #include "platform/ui/ui_service.h"
@@ -108,6 +109,7 @@ std::function<void(int)>& SavedHelpHook() {
 
 TQuarnelApplication::TQuarnelApplication() {
   InitComponentsLibrary();
+  oci::RegisterOCIPublished();
   jqRegisterStandardViews();
   jqRegisterReportModel();
   jqRegisterBuildDriver();
@@ -137,6 +139,7 @@ TQuarnelApplication::~TQuarnelApplication() {
   jqDoneDesigner();
   jqDonePrinter();
   jqDoneEngine();
+  oci::UnregisterOCIPublished();
   DoneComponentsLibrary();
 }
 

@@ -94,11 +94,7 @@ void TDirectoryEdit::ButtonAction() {
     if (DialogKind == dkWin32) {
       action = BrowseForFolder(name, DialogText, HelpContext);
     } else {
-      TFolderDialogRequest request;
-      request.Folder = name;
-      request.OnSelChanged = [](const QString& path) { return FolderExists(path); };
-      action = UiService().FolderDialog(request);
-      if (action) name = request.Folder;
+      action = SelectDirectory(name, DialogOptions, HelpContext);
     }
   }
   if (isEnabled() && isVisible()) setFocus(Qt::OtherFocusReason);

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "components/combo_edit.h"
+#include "platform/ui/dialogs.h"
 
 namespace quarnel {
 
@@ -56,6 +57,8 @@ class TDirectoryEdit : public TFileDirEdit {
 
   TDirDialogKind DialogKind = dkVCL;
   QString DialogText;
+  // Options of the platform's directory dialog (dkVCL).
+  TSelectDirOpts DialogOptions = 0;
   int HelpContext = 0;
   const QString& InitialDir() const { return initialDir_; }
   void SetInitialDir(const QString& dir) { initialDir_ = dir; }

@@ -5,12 +5,14 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTextLayout>
+#include <optional>
 
 #include "platform/graphics/canvas.h"
 #include "platform/printing/printer.h"
@@ -31,6 +33,8 @@ quint32 cfRtfNoObjects = 0;
 constexpr unsigned WM_KEYDOWN = 0x0100;
 constexpr unsigned WM_CHAR = 0x0102;
 constexpr unsigned EM_REPLACESEL = 0x00C2;
+// The width of the selection bar left of the text, in pixels.
+constexpr int kSelectionBarWidth = 8;
 
 TMouseButton ButtonOf(Qt::MouseButton button) {
   switch (button) {
@@ -95,8 +99,45 @@ class TKzCustomRichEdit::View final : public QTextEdit {
     setPalette(p);
   }
 
+  // The formatting rectangle's margins; the selection bar, when shown, lies left of the text.
   void SetMargins(int left, int top, int right, int bottom) {
-    setViewportMargins(left, top, right, bottom);
+    setViewportMargins(left + (bar_ ? kSelectionBarWidth : 0), top, right, bottom);
+    PlaceSelectionBar();
+  }
+
+  void SetSelectionBar(bool on) {
+    if (on == (bar_ != nullptr)) return;
+    if (on) {
+      bar_ = new SelectionBar(*this);
+      bar_->show();
+    } else {
+      delete bar_;
+      bar_ = nullptr;
+    }
+    const QMargins m = viewportMargins();
+    SetMargins(m.left() - (on ? 0 : kSelectionBarWidth), m.top(), m.right(), m.bottom());
+  }
+
+  // Whole lines from the line under the press to the line under y (viewport coordinates); a
+  // double click takes the paragraph.
+  void SelectLines(int pressY, int y, bool paragraph) {
+    QTextCursor from = cursorForPosition(QPoint(0, pressY));
+    QTextCursor to = cursorForPosition(QPoint(0, y));
+    const bool down = to.position() >= from.position();
+    QTextCursor& first = down ? from : to;
+    QTextCursor& last = down ? to : from;
+    first.movePosition(paragraph ? QTextCursor::StartOfBlock : QTextCursor::StartOfLine);
+    if (paragraph) {
+      last.movePosition(QTextCursor::EndOfBlock);
+      if (!last.movePosition(QTextCursor::NextCharacter)) last.movePosition(QTextCursor::End);
+    } else if (!last.movePosition(QTextCursor::Down) ||
+               !last.movePosition(QTextCursor::StartOfLine)) {
+      last.movePosition(QTextCursor::End);
+    }
+    QTextCursor c(document());
+    c.setPosition(down ? first.position() : last.position());
+    c.setPosition(down ? last.position() : first.position(), QTextCursor::KeepAnchor);
+    setTextCursor(c);
   }
 
   void FromView() {
@@ -216,16 +257,93 @@ class TKzCustomRichEdit::View final : public QTextEdit {
     owner_.LinkMouseDown(cursorForPosition(e->position().toPoint()).position(),
                          ButtonOf(e->button()));
     QTextEdit::mousePressEvent(e);
+    if (e->button() == Qt::LeftButton) dragAnchor_ = textCursor().anchor();
+  }
+
+  void mouseDoubleClickEvent(QMouseEvent* e) override {
+    dragAnchor_.reset();  // the view's own double click selects and extends by words
+    QTextEdit::mouseDoubleClickEvent(e);
+  }
+
+  // With WordSelection a drag that leaves the word it began in selects whole words.
+  void mouseMoveEvent(QMouseEvent* e) override {
+    QTextEdit::mouseMoveEvent(e);
+    if (!(e->buttons() & Qt::LeftButton) || !dragAnchor_ || !owner_.WordSelection()) return;
+    const int anchor = *dragAnchor_;
+    const int caret = textCursor().position();
+    QTextCursor word(document());
+    word.setPosition(anchor);
+    word.select(QTextCursor::WordUnderCursor);
+    if (word.hasSelection() && caret >= word.selectionStart() && caret <= word.selectionEnd())
+      return;
+    QTextCursor other(document());
+    other.setPosition(caret);
+    other.select(QTextCursor::WordUnderCursor);
+    const bool forward = caret > anchor;
+    const int start = forward ? (word.hasSelection() ? word.selectionStart() : anchor)
+                              : (other.hasSelection() ? other.selectionStart() : caret);
+    const int end = forward ? (other.hasSelection() ? other.selectionEnd() : caret)
+                            : (word.hasSelection() ? word.selectionEnd() : anchor);
+    QTextCursor c(document());
+    c.setPosition(forward ? start : end);
+    c.setPosition(forward ? end : start, QTextCursor::KeepAnchor);
+    setTextCursor(c);
   }
 
   void mouseReleaseEvent(QMouseEvent* e) override {
     QTextEdit::mouseReleaseEvent(e);
+    if (e->button() == Qt::LeftButton) dragAnchor_.reset();
     owner_.LinkMouseUp(cursorForPosition(e->position().toPoint()).position(),
                        ButtonOf(e->button()));
   }
 
+  void resizeEvent(QResizeEvent* e) override {
+    QTextEdit::resizeEvent(e);
+    PlaceSelectionBar();
+  }
+
  private:
+  // The strip left of the text: a press selects the line beside it, a drag whole lines, a double
+  // click the paragraph.
+  class SelectionBar final : public QWidget {
+   public:
+    explicit SelectionBar(View& view) : QWidget(&view), view_(view) {}
+
+   protected:
+    void mousePressEvent(QMouseEvent* e) override {
+      if (e->button() != Qt::LeftButton) return;
+      pressY_ = ViewportY(*e);
+      view_.SelectLines(*pressY_, *pressY_, false);
+    }
+    void mouseMoveEvent(QMouseEvent* e) override {
+      if (pressY_ && (e->buttons() & Qt::LeftButton))
+        view_.SelectLines(*pressY_, ViewportY(*e), false);
+    }
+    void mouseReleaseEvent(QMouseEvent*) override { pressY_.reset(); }
+    void mouseDoubleClickEvent(QMouseEvent* e) override {
+      if (e->button() != Qt::LeftButton) return;
+      view_.SelectLines(ViewportY(*e), ViewportY(*e), true);
+    }
+
+   private:
+    int ViewportY(const QMouseEvent& e) const {
+      return mapTo(&view_, e.position().toPoint()).y() - view_.viewport()->y();
+    }
+    View& view_;
+    std::optional<int> pressY_;
+  };
+
+  void PlaceSelectionBar() {
+    if (!bar_) return;
+    const QRect port = viewport()->geometry();
+    bar_->setGeometry(port.left() - kSelectionBarWidth, port.top(), kSelectionBarWidth,
+                      port.height());
+    bar_->raise();
+  }
+
   TKzCustomRichEdit& owner_;
+  SelectionBar* bar_ = nullptr;  // a child of the view
+  std::optional<int> dragAnchor_;
 };
 
 TKzCustomRichEdit::TKzCustomRichEdit(TComponent* owner)
@@ -278,6 +396,7 @@ void TKzCustomRichEdit::HandleNeeded() {
   TheView()->setPalette(palette);
   TheView()->setLayoutDirection(rightToLeft_ ? Qt::RightToLeft : Qt::LeftToRight);
   TheView()->ApplyHideSelection();
+  TheView()->SetSelectionBar(selectionBar_);
   if (!formatRect_.IsEmpty()) SetRect(formatRect_);
   // As the font message at window creation did: the control's font becomes the default text's.
   defaultAttributes_.Assign(font_);

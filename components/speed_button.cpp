@@ -1,7 +1,10 @@
 #include "components/speed_button.h"
 
 #include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
 #include <algorithm>
+#include <utility>
 
 #include "components/graphics_routines.h"
 #include "components/window_routines.h"
@@ -193,13 +196,83 @@ bool TKzSpeedButton::PopupMenu() {
   if (IsDesigning() || menu_.isNull()) return false;
   const bool rtl = menu_->layoutDirection() == Qt::RightToLeft;
   const TPoint point = DropDownMenuPoint(rtl, false);
+  menu_->installEventFilter(this);
   menu_->popup(mapToGlobal(point));
   return true;
 }
 
+bool TKzSpeedButton::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == menu_ && event->type() == QEvent::MouseButtonPress) {
+    const auto* press = static_cast<QMouseEvent*>(event);
+    if (press->button() == Qt::LeftButton && !menu_->rect().contains(press->position().toPoint()))
+      closingPress_ = press->timestamp();
+  }
+  return TCustomSpeedButton::eventFilter(watched, event);
+}
+
+bool TKzSpeedButton::SwallowsPress(const QMouseEvent& event) {
+  // Only the next press that reaches the button is looked at.
+  const std::optional<quint64> closing = std::exchange(closingPress_, std::nullopt);
+  return closing && *closing == event.timestamp() && event.button() == Qt::LeftButton &&
+         rect().contains(event.position().toPoint());
+}
+
+void TKzSpeedButton::mousePressEvent(QMouseEvent* event) {
+  if (SwallowsPress(*event)) {
+    event->accept();
+    return;
+  }
+  TCustomSpeedButton::mousePressEvent(event);
+}
+
+void TKzSpeedButton::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (SwallowsPress(*event)) {
+    event->accept();
+    return;
+  }
+  TCustomSpeedButton::mouseDoubleClickEvent(event);
+}
+
 void TKzSpeedButton::Click() {
   if (auto* form = dynamic_cast<TForm*>(window())) form->SetModalResult(modalResult_);
+  if (!OnClick && action_) {
+    action_->trigger();
+    return;
+  }
   TCustomSpeedButton::Click();
+}
+
+void TKzSpeedButton::SetAction(QAction* action) {
+  if (action == action_) return;
+  QObject::disconnect(actionChanged_);
+  action_ = action;  // a QPointer: it clears itself when the action goes
+  if (!action) return;
+  actionChanged_ = QObject::connect(action, &QAction::changed, this, [this] { ActionChange(); });
+  ActionChange();
+}
+
+void TKzSpeedButton::ActionChange() {
+  if (!action_) return;
+  SetCaption(action_->text());
+  SetHint(action_->toolTip());
+  SetEnabled(action_->isEnabled());
+  SetVisible(action_->isVisible());
+  if (GroupIndex() != 0) SetDown(action_->isChecked());
+  const QIcon icon = action_->icon();
+  if (!GetGlyph().Empty() || icon.isNull()) return;
+  // The glyph takes the image's size on fuchsia, which becomes its transparent colour.
+  const QList<QSize> sizes = icon.availableSizes();
+  const QSize size = sizes.isEmpty() ? QSize(16, 16) : sizes.first();
+  QImage image(size, QImage::Format_RGB32);
+  image.fill(QColor(255, 0, 255));
+  {
+    QPainter painter(&image);
+    painter.drawPixmap(0, 0, icon.pixmap(size));
+  }
+  TBitmap glyph;
+  glyph.SetImage(image);
+  glyph.SetTransparentColor(RGB(255, 0, 255));
+  SetGlyph(&glyph);
 }
 
 void TKzSpeedButton::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {

@@ -3,10 +3,12 @@
 // word wrap and ellipsis, the classic bevel table of its styles, five glyph images per strip, a
 // drop-down menu, auto-repeat while held, a transparent face, and the parent form's modal result.
 // TKzTimerSpeedButton is the auto-repeating navigation button of the calendars.
+#include <QAction>
 #include <QMenu>
 #include <QPointer>
 #include <QTimer>
 #include <memory>
+#include <optional>
 
 #include "components/button_glyph.h"
 #include "components/custom_speed_button.h"
@@ -81,6 +83,12 @@ class TKzSpeedButton : public TCustomSpeedButton {
   TPoint DropDownMenuPoint(bool rightAligned = false, bool centred = false) const;
   QTimer* RepeatTimer() const { return timer_.get(); }
 
+  // The linked action: the button follows its text, hint, enabled and visible state, a grouped
+  // button its checked state, and an empty glyph takes its image; a click without an OnClick
+  // handler triggers it.
+  QAction* Action() const { return action_; }
+  void SetAction(QAction* action);
+
   void Click() override;
 
  protected:
@@ -93,6 +101,10 @@ class TKzSpeedButton : public TCustomSpeedButton {
   void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
   void changeEvent(QEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  virtual void ActionChange();
   // Draws glyph and caption of the given state into rect.
   virtual void PaintGlyphAndCaption(TCanvas& canvas, const TRect& rect, bool dropDownMark,
                                     TButtonState state);
@@ -105,6 +117,8 @@ class TKzSpeedButton : public TCustomSpeedButton {
   TRect DrawBevel(TCanvas& canvas, const TRect& rect, bool pressed) const;
   void TimerTick();
   bool PopupMenu();
+  // True for the press that closed the drop-down menu, when it is passed on to this button.
+  bool SwallowsPress(const QMouseEvent& event);
 
   bool allowTimer_ = false;
   quint16 initPause_ = 500;
@@ -116,6 +130,11 @@ class TKzSpeedButton : public TCustomSpeedButton {
   TButtonStyle style_ = bsAutoDetect;
   bool transparent_ = false;
   bool menuTracking_ = false;
+  // The time stamp of the left press that closed the menu (the menu saw it outside itself); the
+  // same press passed on to the button afterwards must not press it again.
+  std::optional<quint64> closingPress_;
+  QPointer<QAction> action_;
+  QMetaObject::Connection actionChanged_;
   std::unique_ptr<QTimer> timer_;
 };
 

@@ -169,8 +169,9 @@ QByteArray DibToBmp(const QByteArray& dib) {
   return out + dib;
 }
 
-// The graphic of one presentation stream, or nullptr.
-std::unique_ptr<TGraphic> ReadPresentation(const QByteArray& stream) {
+// The graphic of one presentation stream, or nullptr; extent receives the stream's size of the
+// picture in HIMETRIC units.
+std::unique_ptr<TGraphic> ReadPresentation(const QByteArray& stream, QSize& extent) {
   Reader r{stream};
   const auto marker = r.U32();
   if (!marker) return nullptr;
@@ -189,6 +190,8 @@ std::unique_ptr<TGraphic> ReadPresentation(const QByteArray& stream) {
   const auto width = r.U32(), height = r.U32(), size = r.U32();
   if (!width || !height || !size || qint64(*size) > stream.size() - r.pos) return nullptr;
   const QByteArray data = stream.mid(r.pos, qsizetype(*size));
+  extent = QSize(int(std::min<quint32>(*width, 0x7FFFFFFF)),
+                 int(std::min<quint32>(*height, 0x7FFFFFFF)));
   try {
     if (format == kCfDib) {
       auto bmp = std::make_unique<TBitmap>();
@@ -221,6 +224,7 @@ void TOleContainer::DestroyObject() {
   aspect_ = 1;
   presentation_.reset();
   presentationRead_ = false;
+  extent_ = QSize();
 }
 
 void TOleContainer::LoadFromStream(TStream& stream) {
@@ -269,7 +273,7 @@ const TGraphic* TOleContainer::Presentation() const {
     const char* name = gsf_infile_name_by_index(doc.p, i);
     if (!name || !QByteArray(name).startsWith("\x02OlePres")) continue;
     GObjectRef<GsfInput> child(gsf_infile_child_by_index(doc.p, i));
-    if (child.p) presentation_ = ReadPresentation(ReadWhole(child.p));
+    if (child.p) presentation_ = ReadPresentation(ReadWhole(child.p), extent_);
   }
   return presentation_.get();
 }
@@ -302,6 +306,8 @@ QString TOleContainer::ClassName() const {
   if (zero >= 0) name.truncate(zero);
   return QString::fromLatin1(name);
 }
+
+QSize TOleContainer::Extent() const { return Presentation() ? extent_ : QSize(); }
 
 bool TOleContainer::Draw(TCanvas& canvas, const TRect& dest) const {
   const TGraphic* picture = Presentation();

@@ -5,6 +5,7 @@
 // and writes it back unchanged. It draws the object's cached presentation, read from the
 // presentation streams of the compound document (a DIB, a metafile or an enhanced metafile).
 #include <QByteArray>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -40,6 +41,8 @@ class TOleContainer final {
   // The object's class name (its programmatic identifier) from the storage's "\1CompObj"
   // stream; empty when the storage names none.
   QString ClassName() const;
+  // The presentation's own size in HIMETRIC units (0.01 mm); empty when there is none.
+  QSize Extent() const;
   // Draws the presentation stretched into dest; false when there is none.
   bool Draw(TCanvas& canvas, const TRect& dest) const;
 
@@ -52,6 +55,7 @@ class TOleContainer final {
   QByteArray storage_;
   mutable bool presentationRead_ = false;
   mutable std::unique_ptr<TGraphic> presentation_;
+  mutable QSize extent_;
 };
 
 }  // namespace quarnel

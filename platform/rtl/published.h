@@ -58,7 +58,14 @@ struct TPropInfo {
   std::function<void(TObject*, const Variant&)> SetVariant;
   std::function<TObject*(TObject*)> GetObject;
   std::function<void(TObject*, TObject*)> SetObject;
+  // Whether the value goes into a stored form; unset means always.
+  std::function<bool(TObject*)> Stored;
 };
+
+// The property's stored rule for that object.
+inline bool IsStoredProp(TObject* object, const TPropInfo& prop) {
+  return !prop.Stored || prop.Stored(object);
+}
 
 // Declares what objects of a class publish (replacing an earlier declaration of that class).
 void RegisterPublished(const TClassInfo& info, std::vector<TPropInfo> properties);

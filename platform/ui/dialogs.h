@@ -6,6 +6,15 @@
 
 namespace quarnel {
 
+// Options of the directory dialog. sdAllowCreate lets the user type the name of a folder that
+// does not exist; sdPerformCreate then creates it on OK, after a question with sdPrompt.
+enum TSelectDirOpt : quint8 { sdAllowCreate = 0x1, sdPerformCreate = 0x2, sdPrompt = 0x4 };
+using TSelectDirOpts = quint8;
+
+// The directory dialog, starting at directory; true when the user confirmed, directory then
+// holding the choice. A folder that cannot be created raises EInOutError.
+bool SelectDirectory(QString& directory, TSelectDirOpts options, int helpContext = 0);
+
 class TOpenDialog : public TComponent {
   QUARNEL_OBJECT(TOpenDialog, TComponent)
 

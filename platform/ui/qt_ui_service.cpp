@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QFontDialog>
@@ -295,6 +296,11 @@ bool QtUiService::FolderDialog(TFolderDialogRequest& request) {
   for (int column = 1; column < model->columnCount(); ++column) tree->hideColumn(column);
   tree->header()->hide();
   layout->addWidget(tree);
+  QLineEdit* nameLine = nullptr;
+  if (request.NameLine) {
+    nameLine = new QLineEdit(&dialog);
+    layout->addWidget(nameLine);
+  }
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
   if (request.ShowHelp) {
     QPushButton* help = buttons->addButton(QStringLiteral("&Help"), QDialogButtonBox::HelpRole);
@@ -306,11 +312,22 @@ bool QtUiService::FolderDialog(TFolderDialogRequest& request) {
   QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
   QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
   QString selected;
-  auto selectionChanged = [&](const QModelIndex& index) {
-    selected = index.isValid() ? model->filePath(index) : QString();
+  auto choose = [&](const QString& path) {
+    selected = path;
     const bool ok = request.OnSelChanged ? request.OnSelChanged(selected) : true;
     buttons->button(QDialogButtonBox::Ok)->setEnabled(ok);
   };
+  auto selectionChanged = [&](const QModelIndex& index) {
+    const QString path = index.isValid() ? model->filePath(index) : QString();
+    if (nameLine) {
+      const QSignalBlocker quiet(nameLine);
+      nameLine->setText(QDir::toNativeSeparators(path));
+    }
+    choose(path);
+  };
+  if (nameLine)
+    QObject::connect(nameLine, &QLineEdit::textEdited,
+                     [&](const QString& text) { choose(QDir::fromNativeSeparators(text)); });
   QObject::connect(
       tree->selectionModel(), &QItemSelectionModel::currentChanged,
       [&](const QModelIndex& current, const QModelIndex&) { selectionChanged(current); });

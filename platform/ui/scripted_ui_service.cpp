@@ -138,7 +138,7 @@ bool TScriptedUiService::FolderDialog(TFolderDialogRequest& request) {
   TUiCall call = Call(ucFolderDialog);
   call.Caption = request.Caption;
   call.Value = request.Folder;
-  call.Flags = request.ShowHelp ? 1 : 0;
+  call.Flags = (request.ShowHelp ? 1 : 0) | (request.NameLine ? 2 : 0);
   const TUiAnswer answer = Ask(std::move(call), mrNone);
   if (request.OnInitialized) request.OnInitialized();
   bool okEnabled = true;

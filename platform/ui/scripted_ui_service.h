@@ -31,7 +31,8 @@ struct TUiCall {
   TUiCallKind Kind = ucMessageBox;
   QString Caption;  // caption or title
   QString Text;     // message text or prompt
-  int Flags = 0;    // MB_ flags; for message dialogs the TMsgDlgButtons bits
+  int Flags = 0;    // MB_ flags; for message dialogs the TMsgDlgButtons bits; for folder
+                    // dialogs 1 help button, 2 name line
   TMsgDlgType DlgType = mtCustom;
   QString Value;  // initial input text or folder
   TFileDialogRequest File;

@@ -115,6 +115,9 @@ struct TFolderDialogRequest {
   QString Folder;   // selected first; on acceptance the chosen folder
   bool CenterOnScreen = false;
   bool ShowHelp = false;  // adds a "&Help" push button
+  // A line under the tree shows the selected folder and takes a typed name, which may name a
+  // folder that does not exist yet; OnSelChanged hears of typed names too.
+  bool NameLine = false;
   std::function<void()> OnInitialized;
   // Returns whether OK is enabled for path (empty when the item has no path).
   std::function<bool(const QString& path)> OnSelChanged;

@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QShowEvent>
+#include <cmath>
 
 #include "engine/model/dataset.h"
 #include "engine/model/designer_protocol.h"
@@ -14,6 +15,7 @@
 #include "platform/graphics/canvas.h"
 #include "platform/ole/ole_container.h"
 #include "platform/rtl/streams.h"
+#include "platform/ui/screen.h"
 #include "report_addins/addin_module.h"
 
 namespace quarnel {
@@ -145,7 +147,7 @@ void TjqOLEView::Draw(TCanvas* canvas) {
   DrawBackground();
   if (Width > 0 && Height > 0) {
     TCanvas& c = *canvas;
-    if (!OleContainer->HasObject() || !OleContainer->Draw(c, DrawArea)) {
+    if (!OleContainer->HasObject() || !DrawObject(c)) {
       c.Font().SetName(QStringLiteral("Arial"));
       c.Font().SetSize(8);
       c.Font().SetStyle(0);
@@ -159,6 +161,22 @@ void TjqOLEView::Draw(TCanvas* canvas) {
   }
   DrawFrame();
   EndDraw();
+}
+
+bool TjqOLEView::DrawObject(TCanvas& canvas) {
+  if (Flags & flStretched) return OleContainer->Draw(canvas, DrawArea);
+  // Not stretched, the object keeps its own extent inside the view and is cut at the view's edge.
+  const QSize extent = OleContainer->Extent();
+  if (extent.isEmpty()) return false;
+  const int ppi = Screen().PixelsPerInch();
+  const TRect own(DrawArea.Left, DrawArea.Top,
+                  DrawArea.Left + int(std::lround(double(extent.width()) * ppi / 2540 * ScaleX)),
+                  DrawArea.Top + int(std::lround(double(extent.height()) * ppi / 2540 * ScaleY)));
+  const int saved = canvas.SaveDC();
+  canvas.IntersectClipRect(DrawArea);
+  const bool drawn = OleContainer->Draw(canvas, own);
+  canvas.RestoreDC(saved);
+  return drawn;
 }
 
 void TjqOLEView::LoadFromStream(TStream& stream) {

@@ -38,6 +38,10 @@ class TjqOLEView : public TjqView {
 
   TOleContainer& Container() { return *OleContainer; }
   std::unique_ptr<TOleContainer> OleContainer;
+
+ private:
+  // The cached presentation: stretched into the view, or at its own extent when not Stretched.
+  bool DrawObject(TCanvas& canvas);
 };
 
 // The OLE dialog: shows the object and takes it over on Close; the close box discards.

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QDragEnterEvent>
+#include <QFileInfo>
 #include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
@@ -282,6 +283,41 @@ TEST_F(DirectoryEditTest, FolderDialogStartsAtTheRoot) {
   edit.OnBeforeDialog = [](TObject*, QString&, bool& action) { action = false; };
   edit.HandleButtonClick();
   EXPECT_EQ(ui_.Calls().size(), 2u);
+}
+
+// A typed folder that does not exist: refused without sdAllowCreate, taken as it is with it,
+// created with sdPerformCreate, after a question with sdPrompt.
+TEST_F(DirectoryEditTest, DialogOptionsDecideOverATypedNewFolder) {
+  struct Case {
+    const char* name;
+    TSelectDirOpts options;
+    int prompt;  // the answer to the question; 0 when none is asked
+    bool taken, created;
+  } cases[] = {
+      {"none", 0, 0, false, false},
+      {"allow", sdAllowCreate, 0, true, false},
+      {"allow, create", sdAllowCreate | sdPerformCreate, 0, true, true},
+      {"prompt, no", sdAllowCreate | sdPerformCreate | sdPrompt, mrNo, false, false},
+      {"prompt, yes", sdAllowCreate | sdPerformCreate | sdPrompt, mrYes, true, true},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QWidget parent;
+    TDirectoryEdit edit(nullptr, &parent);
+    edit.DialogOptions = c.options;
+    edit.SetText(root_ + QStringLiteral("/c"));
+    const QString fresh = root_ + QStringLiteral("/new%1/d").arg(++n);
+    ui_.Queue(TUiAnswer::Folder(fresh));
+    if (c.prompt) ui_.Queue(TUiAnswer::Button(c.prompt));
+    const size_t before = ui_.Calls().size();
+    edit.HandleButtonClick();
+    ASSERT_EQ(ui_.Calls().size(), before + (c.prompt ? 2 : 1));
+    EXPECT_EQ(ui_.Calls()[before].Flags & 2, 2);  // the dialog has a line for the name
+    EXPECT_EQ(edit.Text(), c.taken ? fresh : root_ + QStringLiteral("/c"));
+    EXPECT_EQ(QFileInfo(fresh).isDir(), c.created);
+  }
+  EXPECT_EQ(ui_.Pending(), 0);
 }
 
 }  // namespace

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QElapsedTimer>
 #include <QTest>
+#include <QWindow>
 
 #include "components/tests/library_environment.h"
 #include "platform/graphics/bitmap.h"
@@ -192,6 +194,81 @@ TEST_F(KzButtonTest, APressThatPopsTheMenuNeverClicks) {
   }
   EXPECT_EQ(b->DropDownMenu(), nullptr);  // cleared when the menu went
   QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(5, 5));
+  EXPECT_EQ(clicks, 1);
+}
+
+// The press that closes the menu reaches the button too once the menu is gone; it must not pop
+// the menu up again. The presses go through the window, as the user's do.
+TEST_F(KzButtonTest, ThePressThatClosesTheMenuDoesNotPopItUpAgain) {
+  TKzSpeedButton* b = Add(0);
+  QMenu menu;
+  menu.addAction(QStringLiteral("item"));
+  b->SetDropDownMenu(&menu);
+  int pops = 0;
+  QObject::connect(&menu, &QMenu::aboutToShow, [&] { ++pops; });
+  QWindow* window = parent_.windowHandle();
+  ASSERT_NE(window, nullptr);
+  const QPoint at = b->mapTo(&parent_, QPoint(5, 5));
+  auto click = [&] {
+    QTest::mouseClick(window, Qt::LeftButton, {}, at);
+    QCoreApplication::processEvents();
+  };
+  click();
+  ASSERT_TRUE(menu.isVisible());
+  click();  // closes the menu
+  EXPECT_FALSE(menu.isVisible());
+  EXPECT_EQ(pops, 1);
+  EXPECT_EQ(b->State(), bsUp);
+  EXPECT_FALSE(b->Dragging());
+  click();  // a press of its own pops it up again
+  EXPECT_TRUE(menu.isVisible());
+  EXPECT_EQ(pops, 2);
+  menu.hide();
+}
+
+TEST_F(KzButtonTest, ALinkedActionLendsItsStateAndImage) {
+  QImage red(16, 16, QImage::Format_ARGB32);
+  red.fill(Qt::transparent);
+  for (int y = 4; y < 12; ++y)
+    for (int x = 4; x < 12; ++x) red.setPixel(x, y, qRgb(255, 0, 0));
+  QAction action;
+  action.setIcon(QIcon(QPixmap::fromImage(red)));
+  action.setCheckable(true);
+  action.setChecked(true);
+  action.setToolTip(QStringLiteral("Bold"));
+  int triggered = 0;
+  QObject::connect(&action, &QAction::triggered, [&] { ++triggered; });
+
+  TKzSpeedButton* grouped = Add(0, 1);
+  grouped->SetAllowAllUp(true);
+  grouped->SetAction(&action);
+  EXPECT_TRUE(grouped->Down());
+  EXPECT_EQ(grouped->Hint(), QStringLiteral("Bold"));
+  ASSERT_EQ(grouped->GetGlyph().Width(), 16);
+  EXPECT_EQ(grouped->GetGlyph().TransparentColor(), kFuchsia);
+  EXPECT_EQ(At(grouped->GetGlyph().Image(), 8, 8), clRed);
+  EXPECT_EQ(At(grouped->GetGlyph().Image(), 0, 0), kFuchsia);
+  EXPECT_EQ(At(grouped->grab().toImage(), 13, 13), clRed);  // drawn, offset as pressed
+
+  // Later changes of the action reach the button; a glyph of its own is kept.
+  TKzSpeedButton* own = Add(30);
+  own->SetGlyph(Strip(2).get());
+  own->SetAction(&action);
+  EXPECT_EQ(own->GetGlyph().Width(), 32);
+  action.setChecked(false);
+  EXPECT_FALSE(grouped->Down());
+  action.setEnabled(false);
+  EXPECT_FALSE(grouped->Enabled());
+  EXPECT_FALSE(own->Enabled());
+  action.setEnabled(true);
+
+  // A click without a handler of its own triggers the action.
+  QTest::mouseClick(own, Qt::LeftButton, {}, QPoint(5, 5));
+  EXPECT_EQ(triggered, 1);
+  int clicks = 0;
+  own->OnClick = [&](TObject*) { ++clicks; };
+  QTest::mouseClick(own, Qt::LeftButton, {}, QPoint(5, 5));
+  EXPECT_EQ(triggered, 1);
   EXPECT_EQ(clicks, 1);
 }
 

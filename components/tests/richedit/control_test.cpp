@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMouseEvent>
 #include <QTest>
 #include <QTextEdit>
 #include <QWidget>
@@ -272,7 +273,85 @@ TEST(RichEditControl, ResizeRequestAndFormattingRect) {
   EXPECT_EQ(edit.FormattingRect(), TRect(10, 5, 150, 35));
   edit.HandleNeeded();
   auto* view = static_cast<QTextEdit*>(edit.Widget());
-  EXPECT_EQ(view->viewport()->geometry().left(), view->frameWidth() + 10);
+  // The selection bar (8 pixels, on by default) lies left of the formatting rectangle.
+  EXPECT_EQ(view->viewport()->geometry().left(), view->frameWidth() + 8 + 10);
+}
+
+// The selection bar selects whole lines; WordSelection makes a drag that leaves its first word
+// select whole words.
+TEST(RichEditControl, SelectionBarAndWordSelectionUnderTheMouse) {
+  QWidget form;
+  form.resize(400, 120);
+  TKzRichEdit edit;
+  edit.SetParentWidget(&form);
+  edit.SetBounds(0, 0, 400, 120);
+  edit.SetText(QStringLiteral("alpha beta gamma\r\nsecond line"));
+  form.show();
+  auto view = [&] {
+    edit.HandleNeeded();
+    return static_cast<QTextEdit*>(edit.Widget());
+  };
+  auto at = [&](int position) {
+    QTextCursor c(view()->document());
+    c.setPosition(position);
+    return view()->cursorRect(c).center();
+  };
+  auto drag = [&](int from, int to) {
+    QWidget* port = view()->viewport();
+    QTest::mousePress(port, Qt::LeftButton, Qt::NoModifier, at(from));
+    QMouseEvent move(QEvent::MouseMove, QPointF(at(to)), port->mapToGlobal(QPointF(at(to))),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(port, &move);
+    QTest::mouseRelease(port, Qt::LeftButton, Qt::NoModifier, at(to));
+  };
+  struct Row {
+    const char* name;
+    bool wordSelection;
+    int from, to;
+    int selStart, selLength;
+  } rows[] = {
+      {"words on, across words", true, 2, 8, 0, 10},    // "alpha beta"
+      {"words on, backwards", true, 8, 2, 0, 10},       // the same words
+      {"words on, inside one word", true, 1, 4, 1, 3},  // characters
+      {"words off, across words", false, 2, 8, 2, 6},   // characters
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    edit.SetWordSelection(row.wordSelection);
+    // No press may land in a selection, which would start dragging the text.
+    edit.SetSelStart(28);
+    edit.SetSelLength(0);
+    drag(row.from, row.to);
+    EXPECT_EQ(edit.SelStart(), row.selStart);
+    EXPECT_EQ(edit.SelLength(), row.selLength);
+  }
+
+  // A press in the bar beside the second line selects that line; a drag up takes the first too.
+  QTextEdit* v = view();
+  const int barX = v->viewport()->geometry().left() - 4;
+  const QPoint second(barX, v->viewport()->y() + at(20).y());
+  const QPoint first(barX, v->viewport()->y() + at(2).y());
+  QWidget* bar = v->childAt(second);
+  ASSERT_NE(bar, nullptr);
+  ASSERT_NE(bar, v->viewport());
+  QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->mapFrom(v, second));
+  EXPECT_EQ(edit.SelText(), QStringLiteral("second line"));
+  QTest::mousePress(bar, Qt::LeftButton, Qt::NoModifier, bar->mapFrom(v, second));
+  QMouseEvent up(QEvent::MouseMove, QPointF(bar->mapFrom(v, first)),
+                 bar->mapToGlobal(QPointF(bar->mapFrom(v, first))), Qt::NoButton, Qt::LeftButton,
+                 Qt::NoModifier);
+  QApplication::sendEvent(bar, &up);
+  QTest::mouseRelease(bar, Qt::LeftButton, Qt::NoModifier, bar->mapFrom(v, first));
+  EXPECT_EQ(edit.SelStart(), 0);
+  EXPECT_TRUE(edit.SelText().startsWith(QStringLiteral("alpha beta gamma")));
+  EXPECT_TRUE(edit.SelText().endsWith(QStringLiteral("second line")));
+
+  // Without the bar the text starts at the frame and a press there is a press in the text.
+  edit.SetSelectionBar(false);
+  v = view();
+  EXPECT_EQ(v->viewport()->geometry().left(), v->frameWidth());
+  EXPECT_EQ(v->childAt(QPoint(v->frameWidth() + 1, v->viewport()->y() + at(20).y())),
+            v->viewport());
 }
 
 TEST(RichEditControl, SaveClipboardAtTheEnd) {

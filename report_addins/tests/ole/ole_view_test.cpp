@@ -53,7 +53,7 @@ QByteArray Compound(const std::vector<std::pair<QByteArray, QByteArray>>& stream
   return bytes;
 }
 
-QByteArray Presentation(quint32 format, const QByteArray& data) {
+QByteArray Presentation(quint32 format, const QByteArray& data, quint32 himetric = 2540) {
   QByteArray out;
   Put32(out, 0xFFFFFFFF);
   Put32(out, format);
@@ -62,8 +62,8 @@ QByteArray Presentation(quint32 format, const QByteArray& data) {
   Put32(out, 0xFFFFFFFF);
   Put32(out, 0);
   Put32(out, 0);
-  Put32(out, 2540);  // one inch square
-  Put32(out, 2540);
+  Put32(out, himetric);  // the extent, one inch square by default
+  Put32(out, himetric);
   Put32(out, quint32(data.size()));
   return out + data;
 }
@@ -163,6 +163,36 @@ TEST_F(OleViewTest, DrawsThePresentationOrThePlaceholder) {
       EXPECT_GT(dark, 5) << c.name << ": the [OLE] text";
       EXPECT_EQ(At(image, 50, 50), 0xFFFFFFu) << c.name;
     }
+  }
+}
+
+// Stretched off keeps the object's own extent (at 96 pixels per inch) from the view's corner and
+// cuts it at the view's edge; Stretched on fills the view.
+TEST_F(OleViewTest, StretchedOffDrawsTheObjectAtItsOwnExtent) {
+  NewReport();
+  struct Case {
+    const char* name;
+    quint32 himetric;
+    bool stretched;
+    QRgb inside, right, beyond;  // at (30, 30), (70, 30) and (100, 30)
+  } cases[] = {
+      {"half inch, stretched", 1270, true, 0xFF0000, 0xFF0000, 0xFFFFFF},
+      {"half inch, own size", 1270, false, 0xFF0000, 0xFFFFFF, 0xFFFFFF},
+      {"one inch, cut at the edge", 2540, false, 0xFF0000, 0xFF0000, 0xFFFFFF},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TjqOLEView view;
+    view.SetBounds(10, 10, 80, 60);
+    view.FrameTyp = 0;
+    view.SetPropValue(QStringLiteral("Stretched"), Variant(c.stretched));
+    LoadBlock(view, Block(Compound({{"\x02OlePres000", Presentation(8, RedDib(), c.himetric)}})));
+    EXPECT_EQ(view.OleContainer->Extent(), QSize(int(c.himetric), int(c.himetric)));
+    const QImage image = Draw(view, 120, 90, 1);
+    EXPECT_EQ(At(image, 30, 30), c.inside);
+    EXPECT_EQ(At(image, 70, 30), c.right);
+    EXPECT_EQ(At(image, 100, 30), c.beyond);
+    EXPECT_EQ(At(image, 30, 66), c.stretched || c.himetric > 1270 ? 0xFF0000u : 0xFFFFFFu);
   }
 }
 
