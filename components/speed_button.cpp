@@ -141,6 +141,9 @@ TKzSpeedButton::TKzSpeedButton(TComponent* owner, QWidget* parent)
 
 TKzSpeedButton::~TKzSpeedButton() {
   if (timer_) timer_->stop();
+  // The menu may outlive the button or close while the window goes: it must not call back into
+  // a button whose own part is already gone.
+  if (!menu_.isNull()) menu_->removeEventFilter(this);
 }
 
 void TKzSpeedButton::SetAlignment(TAlignment value) {
@@ -202,7 +205,9 @@ bool TKzSpeedButton::PopupMenu() {
 }
 
 bool TKzSpeedButton::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == menu_ && event->type() == QEvent::MouseButtonPress) {
+  // The event type first: a menu being destroyed still sends events, and reading the guarded
+  // pointer then would name a QMenu that is no longer one.
+  if (event->type() == QEvent::MouseButtonPress && watched == menu_) {
     const auto* press = static_cast<QMouseEvent*>(event);
     if (press->button() == Qt::LeftButton && !menu_->rect().contains(press->position().toPoint()))
       closingPress_ = press->timestamp();
