@@ -18,6 +18,7 @@
 #include "app/reports_form.h"
 #include "app/startup.h"
 #include "designer/designer_form.h"
+#include "designer/page_form.h"
 #include "engine/files/report.h"
 #include "engine/model/designer_protocol.h"
 #include "engine/model/globals.h"
@@ -76,7 +77,11 @@ int main(int argc, char** argv) {
       designer->SelectionChanged();
       ok &= Save(designer.get(), out.filePath(QStringLiteral("designer-page.png")));
       designer->SwitchPage(1);
-      ok &= Save(designer.get(), out.filePath(QStringLiteral("designer-dialog.png")));
+      // A dialog page is edited in a window of its own beside the designer.
+      QWidget* dialogPage = designer->DialogPageForm;
+      if (dialogPage != nullptr) dialogPage->resize(420, 260);
+      ok &= Save(dialogPage != nullptr ? dialogPage : designer.get(),
+                 out.filePath(QStringLiteral("designer-dialog.png")));
       jqCurrentDesigner = nullptr;
     }
     if (!report->PrepareReport()) {
