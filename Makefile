@@ -8,7 +8,7 @@ CMAKE_FLAGS ?=
 # Debian packages the build, the tests and the application need. Real package names only: a
 # virtual name never shows as installed, so every `make deps` would run apt-get again.
 PACKAGES := cmake ninja-build ccache g++ pkg-config lld \
-  qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev \
+  qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-translations-l10n libgl-dev \
   libgtest-dev libgmock-dev libbenchmark-dev \
   libsqlite3-dev sqlite3 libjpeg62-turbo-dev libcups2-dev libemf2svg-dev libwmf-dev \
   fonts-liberation fonts-dejavu-core fontconfig \
@@ -52,8 +52,9 @@ test: deps
 	$(MAKE) build
 	cd $(BUILD_DIR) && ctest -j $(JOBS) --output-on-failure
 
-# `make run` starts the application on the folder of sample reports beside it (the build copies
-# them there), after the sample database and its alias are made when missing. The packages come
+# `make run` starts the application from its own folder of the build (bin/: the program, the
+# sample reports, the help and the Oracle home), which it lists first, after the sample database
+# and its alias are made when missing. The packages come
 # first, so that the advice for a machine without a display (xvfb-run) works as given.
 run: deps
 	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
@@ -64,8 +65,8 @@ run: deps
 	fi
 	$(MAKE) build
 	$(BUILD_DIR)/examples/sample_reports --prepare
-	@export ORACLE_HOME="$${ORACLE_HOME:-$(abspath $(BUILD_DIR))/oracle_home}"; \
-	$(BUILD_DIR)/app/quarnel $(ARGS)
+	@export ORACLE_HOME="$${ORACLE_HOME:-$(abspath $(BUILD_DIR))/bin/oracle_home}"; \
+	$(BUILD_DIR)/bin/quarnel $(ARGS)
 
 clean:
 	rm -rf $(BUILD_DIR)

@@ -489,20 +489,34 @@ void TfDB::SaveList() {
     if (entry.DBComponent)
       fsDB->WriteSectionInteger(QStringLiteral("Connected"), Connected(entry) ? 1 : 0);
     const TSecretAttributes secret = SecretOf(entry);
+    bool taken = false;
     if (entry.SavePass && !entry.Pass.isEmpty()) {
-      if (!SecretStore().Store(secret,
-                               QStringLiteral("Quarnel: соединение %1 (%2)")
-                                   .arg(entry.Name, eType->itemText(entry.IDType)),
-                               entry.Pass))
-        notKept << entry.Name;
+      taken = SecretStore().Store(secret,
+                                  QStringLiteral("Quarnel: соединение %1 (%2)")
+                                      .arg(entry.Name, eType->itemText(entry.IDType)),
+                                  entry.Pass);
+      if (!taken) notKept << entry.Name;
     } else if (!entry.SavePass) {
       SecretStore().Remove(secret);
     }
+    if (!taken) KeepOldPasswordForm(entry);
   }
   if (!notKept.isEmpty())
     ShowMessage(QStringLiteral("Служба хранения паролей не отвечает: пароли соединений %1 не "
                                "сохранены.")
                     .arg(notKept.join(QStringLiteral(", "))));
+}
+
+void TfDB::KeepOldPasswordForm(const TDataBaseDescr& entry) {
+  const TOldPasswordForm& old = entry.OldForm;
+  if (old.Target.isEmpty() || old.Target != target_ || old.Pass != entry.Pass) return;
+  if (old.Plain) fsDB->WriteSectionString(QStringLiteral("Pass"), *old.Plain);
+  if (old.Scrambled) fsDB->WriteSectionString(QStringLiteral("PassE"), *old.Scrambled);
+  TDataBaseDescr stored = entry;
+  stored.Server = old.Server;
+  MovePasswordOutOfServer(stored);
+  if (stored.Server == entry.Server && old.Server != entry.Server)
+    fsDB->WriteSectionString(QStringLiteral("Server"), old.Server);
 }
 
 bool TfDB::ReadSection(int n) {
@@ -513,27 +527,6 @@ bool TfDB::ReadSection(int n) {
   entry.IDType = fsDB->ReadSectionInteger(QStringLiteral("IDType"), 0);
   entry.Server = fsDB->ReadSectionString(QStringLiteral("Server"), QString());
   entry.User = fsDB->ReadSectionString(QStringLiteral("User"), QString());
-  // Older versions kept the password in the list itself, plain or scrambled: it serves this
-  // run, moves to the secret store where one answers, and leaves the list at once.
-  const QString plain = fsDB->ReadSectionString(QStringLiteral("Pass"), QString());
-  const QString scrambled = fsDB->ReadSectionString(QStringLiteral("PassE"), QString());
-  bool rewrite = false;
-  if (!plain.isEmpty() || !scrambled.isEmpty()) {
-    entry.Pass = !plain.isEmpty() ? plain : oradirect::UnscrambleLogonText(scrambled);
-    rewrite = true;
-  }
-  for (const char* ident : {"Pass", "PassE"}) fsDB->DeleteSectionValue(QString::fromLatin1(ident));
-  if (entry.IDType == dkADO) {
-    const QString server = entry.Server;
-    const QString pass = entry.Pass;
-    MovePasswordOutOfServer(entry);
-    if (entry.Server != server) {
-      fsDB->WriteSectionString(QStringLiteral("Server"), entry.Server);
-      rewrite = true;
-    } else {
-      entry.Pass = pass;
-    }
-  }
   if (entry.IDType < dkBDE || entry.IDType > dkADO) {
     ShowMessage(QStringLiteral("Раздел %1: соединение %2 имеет неизвестный тип доступа %3 и не "
                                "загружено.")
@@ -541,16 +534,35 @@ bool TfDB::ReadSection(int n) {
                     .arg(entry.IDType));
     return false;
   }
-  if (rewrite && !entry.Pass.isEmpty() && SecretStore().Available()) {
-    entry.SavePass = SecretStore().Store(SecretOf(entry),
-                                         QStringLiteral("Quarnel: соединение %1 (%2)")
-                                             .arg(entry.Name, eType->itemText(entry.IDType)),
-                                         entry.Pass);
-  } else if (entry.Pass.isEmpty()) {
-    if (auto kept = SecretStore().Lookup(SecretOf(entry))) {
-      entry.Pass = *kept;
+  // Older versions kept the password in the list itself: plain, scrambled, or inside an ODBC
+  // string. It serves this run and leaves the list only once the secret store has taken it;
+  // otherwise the list stays exactly as it was.
+  const QString plain = fsDB->ReadSectionString(QStringLiteral("Pass"), QString());
+  const QString scrambled = fsDB->ReadSectionString(QStringLiteral("PassE"), QString());
+  // A value that is missing reads as the line break no stored value can hold.
+  const QString missing(u'\n');
+  const bool hasPass = fsDB->ReadSectionString(QStringLiteral("Pass"), missing) != missing;
+  const bool hasPassE = fsDB->ReadSectionString(QStringLiteral("PassE"), missing) != missing;
+  if (!plain.isEmpty() || !scrambled.isEmpty())
+    entry.Pass = !plain.isEmpty() ? plain : oradirect::UnscrambleLogonText(scrambled);
+  const QString storedServer = entry.Server;
+  MovePasswordOutOfServer(entry);
+  const bool oldForm = !entry.Pass.isEmpty();
+  if (oldForm) {
+    if (SecretStore().Available() &&
+        SecretStore().Store(SecretOf(entry),
+                            QStringLiteral("Quarnel: соединение %1 (%2)")
+                                .arg(entry.Name, eType->itemText(entry.IDType)),
+                            entry.Pass)) {
       entry.SavePass = true;
+      if (hasPass) fsDB->DeleteSectionValue(QStringLiteral("Pass"));
+      if (hasPassE) fsDB->DeleteSectionValue(QStringLiteral("PassE"));
+      if (entry.Server != storedServer)
+        fsDB->WriteSectionString(QStringLiteral("Server"), entry.Server);
     }
+  } else if (auto kept = SecretStore().Lookup(SecretOf(entry))) {
+    entry.Pass = *kept;
+    entry.SavePass = true;
   }
   eName->setText(entry.Name);
   eType->setCurrentIndex(entry.IDType);
@@ -558,7 +570,16 @@ bool TfDB::ReadSection(int n) {
   eUser->setText(entry.User);
   ePass->setText(entry.Pass);
   cbSavePass->setChecked(entry.SavePass);
-  return Add();
+  if (!Add()) return false;
+  if (oldForm && !entry.SavePass) {
+    TOldPasswordForm& kept = entries_.back().OldForm;
+    kept.Target = target_;
+    kept.Pass = entry.Pass;
+    kept.Server = storedServer;
+    if (hasPass) kept.Plain = plain;
+    if (hasPassE) kept.Scrambled = scrambled;
+  }
+  return true;
 }
 
 void TfDB::LoadList() {
@@ -574,6 +595,13 @@ void TfDB::LoadList() {
     RunShowingErrors([this, n, &added] { added = ReadSection(n); });
     names.push_back(added ? entries_.back().Name : QString());
   }
+  QStringList oldForms;
+  for (const TDataBaseDescr& entry : entries_)
+    if (!entry.OldForm.Target.isEmpty()) oldForms << entry.Name;
+  if (!oldForms.isEmpty())
+    ShowMessage(QStringLiteral("Служба хранения паролей не отвечает: пароли соединений %1 "
+                               "остаются в списке соединений в прежнем виде.")
+                    .arg(oldForms.join(QStringLiteral(", "))));
   for (size_t n = 0; n < names.size(); ++n) {
     if (names[n].isEmpty()) continue;
     fsDB->SetIniSection(QString::number(n));

@@ -4,6 +4,7 @@
 // list is kept in the registry or in a .cfg file; passwords only ever go to the desktop's secret
 // store, and only when the user asks for it.
 #include <QString>
+#include <optional>
 #include <vector>
 
 #include "platform/settings/secret_store.h"
@@ -25,6 +26,16 @@ class TIBTransaction;
 // The kinds of connection, as the type list offers them.
 enum TDataBaseKind { dkBDE = 0, dkInterbase = 1, dkOracleOCI = 2, dkADO = 3 };
 
+// A password an older version kept in the list itself and no secret store has taken yet. It is
+// written back as it was whenever the list is saved to the place it came from.
+struct TOldPasswordForm {
+  QString Target;  // the storage target it was read from; empty when there is none
+  QString Pass;    // the password it holds
+  QString Server;  // the server text as stored (an ODBC string may carry the password)
+  std::optional<QString> Plain;      // the Pass value, when the section had one
+  std::optional<QString> Scrambled;  // the PassE value, when the section had one
+};
+
 // One connection of the list.
 struct TDataBaseDescr {
   QString Name;
@@ -34,6 +45,7 @@ struct TDataBaseDescr {
   QString Pass;  // in memory only
   // Whether the password goes to the secret store at saving.
   bool SavePass = false;
+  TOldPasswordForm OldForm;
   // Owned by the form; freed with the entry.
   TComponent* DBComponent = nullptr;
   TIBTransaction* Transaction = nullptr;
@@ -111,6 +123,9 @@ class TfDB final : public TForm {
   void EraseNumberedSections();
   // The section n read into the edit fields; false (after saying why) when it is refused.
   bool ReadSection(int n);
+  // Writes back the old password form an entry was loaded with, when the list goes to the same
+  // place and the password is unchanged; called only when no secret store took the password.
+  void KeepOldPasswordForm(const TDataBaseDescr& entry);
   void RunOnChosenTarget(bool save);
 
   std::vector<TDataBaseDescr> entries_;

@@ -18,9 +18,11 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include "app/db_form.h"
+#include "app/help.h"
 #include "app/reports_form.h"
 #include "app/shell_widgets.h"
 #include "components/directory_edit.h"
@@ -180,10 +182,12 @@ TfMain::TfMain(const QString& commandLine, TComponent* owner)
   SpeedButton3 = FlatButton(QStringLiteral("помощь"), this);
   connect(SpeedButton1, &QToolButton::clicked, this,
           [this] { RunShowingErrors([this] { ShortcutClick(); }); });
-  connect(SpeedButton2, &QToolButton::clicked, this,
-          [this] { RunShowingErrors([this] { OpenProgramFile(QStringLiteral("jq24rus.chm")); }); });
-  connect(SpeedButton3, &QToolButton::clicked, this,
-          [this] { RunShowingErrors([this] { OpenProgramFile(QStringLiteral("jquser.hlp")); }); });
+  connect(SpeedButton2, &QToolButton::clicked, this, [this] {
+    RunShowingErrors([this] { OpenHelpPage(ExecutableFolder, kHelpManualPage); });
+  });
+  connect(SpeedButton3, &QToolButton::clicked, this, [this] {
+    RunShowingErrors([this] { OpenHelpPage(ExecutableFolder, kHelpContentsPage); });
+  });
 
   Action1 = new QAction(this);
   Action1->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F6));
@@ -437,12 +441,18 @@ void TfMain::OpenLink(const QLabel* label) {
 
 void TfMain::OpenProgramFile(const QString& name) { OpenFileIn(ExecutableFolder, name); }
 
-void TfMain::OpenFileIn(const QString& folder, const QString& name) {
+void TfMain::OpenFileIn(const QString& folder, const QString& name, const QString& anchor) {
   TCursorScope hourglass;
   const QString path = QDir(folder).filePath(name);
+  QString target = path;
+  if (!anchor.isEmpty()) {
+    QUrl url = QUrl::fromLocalFile(path);
+    url.setFragment(anchor);
+    target = url.toString(QUrl::FullyEncoded);
+  }
   if (!QFileInfo(path).isFile())
     ShowMessage(QStringLiteral("Файл %1 не найден.").arg(path));
-  else if (!UiService().OpenWithDesktop(path))
+  else if (!UiService().OpenWithDesktop(target))
     ShowMessage(QStringLiteral("Не удалось открыть файл %1.").arg(path));
 }
 

@@ -68,7 +68,8 @@ class TfMain final : public TForm {
   void ShortcutClick();
   // Opens a file of the program's folder with the desktop's program; says so when it fails.
   void OpenProgramFile(const QString& name);
-  static void OpenFileIn(const QString& folder, const QString& name);
+  // The same for a file of any folder; an anchor makes the target the file's URL with it.
+  static void OpenFileIn(const QString& folder, const QString& name, const QString& anchor = {});
 
   // The folder holding the desktop, empty when the user has none.
   static QString DesktopFolder();

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "app/db_form.h"
+#include "app/help.h"
 #include "app/main_form.h"
 #include "app/reports_form.h"
 #include "components/library.h"
@@ -24,6 +25,7 @@
 #include "oracle_oci/oci_published.h"
 #include "platform/ui/application.h"
 #include "platform/ui/console_ui_service.h"
+#include "platform/ui/translations.h"
 #include "platform/ui/ui_service.h"
 #include "report_addins/barcode/barcode_view.h"
 #include "report_addins/chart/chart_view.h"
@@ -93,11 +95,9 @@ constexpr TModule kModules[] = {
     {jqRegisterADOAdapters, jqUnRegisterADOAdapters},
 };
 
-// The preview's help button opens the user help beside the program.
-void ShowHelpFile(int) {
-  RunShowingErrors([] {
-    TfMain::OpenFileIn(QCoreApplication::applicationDirPath(), QStringLiteral("jquser.hlp"));
-  });
+// The preview's and the designer's help open their topic in the help beside the program.
+void ShowHelpFile(int topic) {
+  RunShowingErrors([topic] { ShowHelpTopic(topic); });
 }
 
 std::function<void(int)>& SavedHelpHook() {
@@ -125,6 +125,11 @@ TQuarnelApplication::TQuarnelApplication() {
   SavedHelpHook() = jqPreviewToolKit.ShowHelpTopic;
   jqPreviewToolKit.ShowHelpTopic = ShowHelpFile;
   jqDesignerHelpTopic = ShowHelpFile;
+  // Dialogs' help buttons and the rich editor's context help ask the application.
+  Application().OnHelp = [](int context) {
+    ShowHelpFile(context);
+    return true;
+  };
   Application().SetTitle(QStringLiteral("Quarnel"));
 }
 
@@ -135,6 +140,7 @@ TQuarnelApplication::~TQuarnelApplication() {
   oci::UnhookOCIError();
   jqPreviewToolKit.ShowHelpTopic = SavedHelpHook();
   jqDesignerHelpTopic = nullptr;
+  Application().OnHelp = nullptr;
   for (auto it = std::rbegin(kModules); it != std::rend(kModules); ++it) it->End();
   jqDoneDesigner();
   jqDonePrinter();
@@ -172,6 +178,7 @@ void TQuarnelApplication::FreeForms() {
 int RunQuarnel(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("quarnel"));
+  InstallStandardDialogTranslations();
   // Nobody could answer a dialog on a platform that shows nothing: messages go to stderr.
   TConsoleUiService console;
   std::optional<TUiServiceScope> consoleScope;

@@ -30,6 +30,7 @@
 #include "platform/graphics/picture.h"
 #include "platform/rtl/streams.h"
 #include "platform/rtl/strings.h"
+#include "platform/ui/translations.h"
 #include "report_data/bde/bde_adapters.h"
 
 using namespace quarnel;
@@ -228,6 +229,7 @@ int Fail(const QString& message) {
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("quarnel"));
+  InstallStandardDialogTranslations();
   const QStringList args = QApplication::arguments();
   try {
     if (args.size() == 2 && args[1] == QStringLiteral("--prepare")) {

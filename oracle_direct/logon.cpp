@@ -76,11 +76,12 @@ QString StoredText(const THistoryItem& item) {
 void FileHistoryPasswords(THistoryItems& history) {
   if (!history.WithPassword) return;
   for (int i = 0; i < history.Count(); ++i) {
-    const THistoryItem* item = history.Items(i);
+    THistoryItem* item = history.Items(i);
     if (item->Password.isEmpty()) continue;
-    SecretStore().Store(HistorySecret(item->Username, item->Database, item->Role),
-                        QStringLiteral("Quarnel: Oracle logon ") + HistoryItemText(*item),
-                        item->Password);
+    if (SecretStore().Store(HistorySecret(item->Username, item->Database, item->Role),
+                            QStringLiteral("Quarnel: Oracle logon ") + HistoryItemText(*item),
+                            item->Password))
+      item->OldForm = false;
   }
 }
 
@@ -90,7 +91,11 @@ QStringList StoredTexts(THistoryItems& history) {
   QStringList texts;
   for (int i = 0; i < history.Count(); ++i) {
     try {
-      texts << ScrambleLogonText(StoredText(*history.Items(i)));
+      const THistoryItem& item = *history.Items(i);
+      QString text = StoredText(item);
+      if (item.OldForm && history.WithPassword)
+        text.insert(item.Username.size() + 1, item.Password);
+      texts << ScrambleLogonText(text);
     } catch (const Exception&) {
       // An entry the digit form cannot hold is left out rather than stored unreadable.
     }
@@ -104,8 +109,11 @@ void AddStoredText(THistoryItems& history, int index, const QString& scrambled, 
     more = false;
     return;
   }
-  if (history.MaxItems == 0 || index < history.MaxItems)
-    AddHistoryItem(history, text, QString(), false, QString(), QString());
+  if (history.MaxItems != 0 && index >= history.MaxItems) return;
+  AddHistoryItem(history, text, QString(), false, QString(), QString());
+  // The entry just added is the last; a password in it is an older version's stored form.
+  THistoryItem* item = history.Items(history.Count() - 1);
+  if (!item->Password.isEmpty()) item->OldForm = true;
 }
 
 }  // namespace
@@ -477,8 +485,13 @@ void AddHistoryItem(THistoryItems& history, const QString& logonText, const QStr
   QString key = user.toUpper();
   if (!base.isEmpty()) key += u'@' + base.toUpper();
   if (!itemRole.isEmpty()) key += QStringLiteral(" AS ") + itemRole.toUpper();
+  // The same logon again keeps its old stored form while its password is the same.
+  bool oldForm = false;
   for (int i = history.Count() - 1; i >= 0; --i)
-    if (HistoryItemText(*history.Items(i)).toUpper() == key) history.Delete(i);
+    if (HistoryItemText(*history.Items(i)).toUpper() == key) {
+      oldForm = oldForm || (history.Items(i)->OldForm && history.Items(i)->Password == pass);
+      history.Delete(i);
+    }
   if (history.MaxItems > 0)
     while (history.Count() >= history.MaxItems) {
       const THistoryItem* dropped = history.Items(history.MaxItems - 1);
@@ -491,6 +504,7 @@ void AddHistoryItem(THistoryItems& history, const QString& logonText, const QStr
   item->Password = pass;
   item->Database = base;
   item->Role = itemRole;
+  item->OldForm = oldForm && !pass.isEmpty();
   if (moveToTop) item->SetIndex(0);
 }
 

@@ -43,6 +43,10 @@ class THistoryItem final : public TCollectionItem {
   QString Password;
   QString Database;
   QString Role;  // "SYSDBA", "SYSOPER" or empty
+  // The password came from an older version's stored form, which kept it inside the entry, and
+  // no secret store has taken it yet: the entry is stored in that form again, so that nothing
+  // is lost on a desktop without one.
+  bool OldForm = false;
 };
 
 class THistoryItems final : public TCollection {

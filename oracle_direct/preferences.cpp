@@ -26,8 +26,20 @@ TSecretAttributes LogonSecret(const char* purpose, const QString& user, const QS
           {secret_attr::Alias, database.toUpper()}};
 }
 
-// A string value that an older version (or a hand) left in the key: moved into the secret store
-// under the attributes made from the key's user and database, then deleted.
+// The password an older version (or a hand) left as the key's string value "Password"; empty
+// when there is none.
+QString OldFormPassword(TRegistry& reg, bool scrambled) {
+  if (!reg.ValueExists(QStringLiteral("Password"))) return {};
+  try {
+    const QString text = reg.ReadString(QStringLiteral("Password"));
+    return scrambled ? UnscrambleLogonText(text) : text;
+  } catch (const Exception&) {
+    return {};  // a value of another type holds no password
+  }
+}
+
+// Such a password moves into the secret store under the attributes made from the key's user
+// and database; it leaves the key only once the store has taken it.
 void MigratePassword(const QString& section, const QString& userName, const QString& databaseName,
                      bool scrambled,
                      TSecretAttributes (*secret)(const QString& user, const QString& database)) {
@@ -35,22 +47,36 @@ void MigratePassword(const QString& section, const QString& userName, const QStr
   if (!reg.OpenKey(KeyPath(QString::fromLatin1(PreferencesKey), section), false) ||
       !reg.ValueExists(QStringLiteral("Password")))
     return;
-  QString password;
+  QString password = OldFormPassword(reg, scrambled);
   QString user, database;
   try {
-    password = reg.ReadString(QStringLiteral("Password"));
     user = reg.ReadString(userName);
     database = reg.ReadString(databaseName);
   } catch (const Exception&) {
-    password.clear();  // a value of another type holds nothing worth keeping
+    return;  // without the names it belongs to, it stays where it is
   }
-  if (scrambled) password = UnscrambleLogonText(password);
-  if (!password.isEmpty() && SecretStore().Available())
-    SecretStore().Store(secret(user, database),
-                        QStringLiteral("Quarnel: Oracle logon ") + user + u'@' + database,
-                        password);
+  const bool taken =
+      password.isEmpty() ||
+      (SecretStore().Available() &&
+       SecretStore().Store(secret(user, database),
+                           QStringLiteral("Quarnel: Oracle logon ") + user + u'@' + database,
+                           password));
   password.fill(u'\0');
-  reg.DeleteValue(QStringLiteral("Password"));
+  if (taken) reg.DeleteValue(QStringLiteral("Password"));
+}
+
+// The password kept for a logon: the secret store's, else one an older version left in the
+// key of that logon, else def.
+QString KeptPassword(const TSecretAttributes& attributes, const QString& section, bool scrambled,
+                     const QString& def) {
+  if (auto kept = SecretStore().Lookup(attributes)) return *kept;
+  TRegistry reg(KEY_READ);
+  reg.SetRootKey(HKEY_CURRENT_USER);
+  if (reg.OpenKeyReadOnly(KeyPath(QString::fromLatin1(PreferencesKey), section))) {
+    const QString old = OldFormPassword(reg, scrambled);
+    if (!old.isEmpty()) return old;
+  }
+  return def;
 }
 
 // The open key's value read as an integer; a value of another type reads as the default.
@@ -163,14 +189,12 @@ void ApplyLogonPreferences(TOracleLogon& logon) {
   }
   logon.HistorySize = size;
   if (TOracleSession* session = logon.Session()) {
-    auto secret = [](const TSecretAttributes& attributes, const QString& def) {
-      return SecretStore().Lookup(attributes).value_or(def);
-    };
     if (ReadBooleanPreference(QStringLiteral("UseLogonPreference"), false)) {
       const QString user = ReadStringPreference(QStringLiteral("Username"), {});
       const QString database = ReadStringPreference(QStringLiteral("Database"), {});
       session->SetLogonUsername(user);
-      session->SetLogonPassword(secret(PreferredLogonSecret(user, database), {}));
+      session->SetLogonPassword(KeptPassword(PreferredLogonSecret(user, database),
+                                            QStringLiteral("Preferences"), true, {}));
       session->SetLogonDatabase(database);
     } else if (session->LogonUsername().isEmpty()) {
       if (OpenPreferenceKey(QStringLiteral("Logon"))) {
@@ -179,15 +203,17 @@ void ApplyLogonPreferences(TOracleLogon& logon) {
         const QString database =
             ReadStringPreference(QStringLiteral("Database"), session->LogonDatabase());
         session->SetLogonUsername(user);
-        session->SetLogonPassword(
-            secret(LastLogonSecret(user, database), session->LogonPassword()));
+        session->SetLogonPassword(KeptPassword(LastLogonSecret(user, database),
+                                               QStringLiteral("Logon"), false,
+                                               session->LogonPassword()));
         session->SetLogonDatabase(database);
       }
       if (session->LogonUsername().isEmpty() && OpenPreferenceKey(QStringLiteral("Preferences"))) {
         const QString user = ReadStringPreference(QStringLiteral("Username"), {});
         const QString database = ReadStringPreference(QStringLiteral("Database"), {});
         session->SetLogonUsername(user);
-        session->SetLogonPassword(secret(PreferredLogonSecret(user, database), {}));
+        session->SetLogonPassword(KeptPassword(PreferredLogonSecret(user, database),
+                                            QStringLiteral("Preferences"), true, {}));
         session->SetLogonDatabase(database);
       }
     }

@@ -30,6 +30,7 @@
 #include "platform/db/ibx/ib_database.h"
 #include "platform/settings/ini_file.h"
 #include "platform/settings/reg_ini_file.h"
+#include "platform/settings/registry.h"
 #include "platform/settings/secret_store.h"
 #include "platform/ui/application.h"
 #include "platform/ui/scripted_ui_service.h"
@@ -421,15 +422,102 @@ TEST_F(ConnectionsTest, OlderListsGiveUpTheirPasswordsAtLoading) {
   EXPECT_TRUE(Connection(QStringLiteral("Plain"))->Connected())
       << shown.Messages.join(u'\n').toStdString();
   EXPECT_TRUE(Connection(QStringLiteral("Scrambled"))->Connected());
-  for (int n : {0, 1})
-    for (const char* ident : {"Pass", "PassE"})
-      EXPECT_EQ(RegistryValue(n, QString::fromLatin1(ident)), QStringLiteral("<none>")) << ident;
-  EXPECT_FALSE(SettingsFolderBytes().contains(scrambled.toLatin1()));
-  // No Secret Service: the passwords served this run only.
+  // No Secret Service: the passwords served this run and stay where they were.
+  EXPECT_EQ(RegistryValue(0, QStringLiteral("Pass")), QStringLiteral("tiger"));
+  EXPECT_EQ(RegistryValue(1, QStringLiteral("PassE")), scrambled);
   EXPECT_FALSE(db_->Entries()[0].SavePass);
   EXPECT_EQ(PasswordPrompts(), 0);
+  EXPECT_EQ(Messages(), QStringList{QStringLiteral("Служба хранения паролей не отвечает: пароли "
+                                                   "соединений Plain, Scrambled остаются в списке "
+                                                   "соединений в прежнем виде.")});
 }
 
+// Old password forms in the registry list and in a .cfg, loaded with and without a Secret
+// Service: a password leaves the list only for the store, and a list without old forms is not
+// written at all.
+TEST_F(ConnectionsTest, OldPasswordFormsLeaveTheListOnlyForTheSecretStore) {
+  const QString file = SQLiteFile(QStringLiteral("old"));
+  const QString alias = Alias(file);
+  const QString odbc = OdbcString(file);
+  const QString scrambled = oradirect::ScrambleLogonText(QStringLiteral("pw-scr"));
+  const QList<QMap<QString, QString>> sections = {
+      {{"Name", "Plain"}, {"IDType", "0"}, {"Server", alias}, {"User", "u"}, {"Pass", "pw-plain"},
+       {"PassE", ""}},
+      {{"Name", "Scrambled"}, {"IDType", "0"}, {"Server", alias}, {"User", "u"}, {"Pass", ""},
+       {"PassE", scrambled}},
+      {{"Name", "Odbc"}, {"IDType", "3"}, {"Server", odbc + ";PWD=pw-odbc"}, {"User", "u"}},
+      {{"Name", "None"}, {"IDType", "0"}, {"Server", alias}, {"User", "u"}}};
+  const QStringList passwords = {"pw-plain", "pw-scr", "pw-odbc", ""};
+  struct Row {
+    const char* name;
+    bool cfg;
+    bool store;
+    bool oldForms;
+  } rows[] = {{"registry, no store", false, false, true}, {"registry, store", false, true, true},
+              {"cfg, no store", true, false, true},       {"cfg, store", true, true, true},
+              {"cfg without passwords, store", true, true, false},
+              {"cfg without passwords, no store", true, false, false}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    auto memory = std::make_unique<TMemorySecretStore>();
+    TMemorySecretStore* kept = memory.get();
+    TSecretStoreScope secrets{row.store ? std::unique_ptr<TSecretStore>(std::move(memory))
+                                        : std::make_unique<TNoSecretStore>()};
+    const QString cfg = scratchDir() + QStringLiteral("/old-%1.cfg").arg(&row - rows);
+    const auto value = [&](int n, const char* ident) {
+      if (!row.cfg) return RegistryValue(n, QString::fromLatin1(ident));
+      return TIniFile(cfg).ReadString(QString::number(n), QString::fromLatin1(ident),
+                                      QStringLiteral("<none>"));
+    };
+    TRegistry().DeleteKey(u'\\' + TfDB::RegistryKey);
+    const int count = row.oldForms ? 4 : 1;
+    const int first = row.oldForms ? 0 : 3;
+    for (int n = 0; n < count; ++n) {
+      const auto& values = sections[first + n];
+      if (!row.cfg) WriteSection(n, values);
+      else
+        for (auto it = values.begin(); it != values.end(); ++it)
+          TIniFile(cfg).WriteString(QString::number(n), it.key(), it.value());
+    }
+    const QByteArray before = row.cfg ? FileBytes(cfg) : SettingsFolderBytes();
+    const int messages = Messages().size();
+    if (row.cfg) db_->UseFileTarget(cfg);
+    else db_->UseRegistryTarget();
+    db_->LoadList();
+
+    ASSERT_EQ(db_->Entries().size(), size_t(count));
+    for (int n = 0; n < count; ++n) EXPECT_EQ(db_->Entries()[n].Pass, passwords[first + n]) << n;
+    if (!row.oldForms) {
+      EXPECT_EQ(FileBytes(cfg), before);
+      continue;
+    }
+    if (row.store) {
+      EXPECT_EQ(Messages().size(), messages);
+      EXPECT_EQ(kept->Count(), 3);
+      for (int n = 0; n < 3; ++n) {
+        EXPECT_TRUE(db_->Entries()[n].SavePass) << n;
+        EXPECT_EQ(value(n, "Pass"), QStringLiteral("<none>")) << n;
+        EXPECT_EQ(value(n, "PassE"), QStringLiteral("<none>")) << n;
+      }
+      // The ODBC string lost its password and kept the rest.
+      EXPECT_EQ(value(2, "Server"), db_->Entries()[2].Server);
+      EXPECT_TRUE(value(2, "Server").endsWith(QStringLiteral(";Database=") + file));
+      EXPECT_EQ(value(3, "Server"), alias);
+      EXPECT_FALSE((row.cfg ? FileBytes(cfg) : SettingsFolderBytes()).contains("pw-"));
+    } else {
+      EXPECT_EQ(row.cfg ? FileBytes(cfg) : SettingsFolderBytes(), before);
+      ASSERT_EQ(Messages().size(), messages + 1);
+      EXPECT_EQ(Messages().last(), QStringLiteral("Служба хранения паролей не отвечает: пароли "
+                                                  "соединений Plain, Scrambled, Odbc остаются в "
+                                                  "списке соединений в прежнем виде."));
+      // Saved back to the same place, the old forms stay as they were.
+      db_->SaveList();
+      EXPECT_EQ(value(0, "Pass"), QStringLiteral("pw-plain"));
+      EXPECT_EQ(value(1, "PassE"), scrambled);
+      EXPECT_EQ(value(2, "Server"), odbc + QStringLiteral(";PWD=pw-odbc"));
+    }
+  }
+}
 TEST_F(ConnectionsTest, TheSecretServiceKeepsExactlyThePasswordsAskedFor) {
   PrivateKeyring keyring;
   if (!keyring.Problem().empty()) GTEST_SKIP() << keyring.Problem();

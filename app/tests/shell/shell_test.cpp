@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QUrl>
 #include <filesystem>
 #include <functional>
 
@@ -452,26 +453,34 @@ TEST_F(ShellTest, MissingCommandLineFileIsNamedAndNotPreviewed) {
 
 TEST_F(ShellTest, HelpOpensTheFileBesideTheProgram) {
   Start();
-  Touch(folder_ + QStringLiteral("/jquser.hlp"), "help");
+  QDir(folder_).mkpath(QStringLiteral("help"));
+  Touch(folder_ + QStringLiteral("/help/index.html"), "help");
+  Touch(folder_ + QStringLiteral("/help/designer.html"), "help");
   ui_.Queue(TUiAnswer::Button(1));
   fMain->SpeedButton3->click();
   ASSERT_EQ(ui_.Calls().size(), 1u);
   EXPECT_EQ(ui_.Calls()[0].Kind, ucOpenWithDesktop);
-  EXPECT_EQ(ui_.Calls()[0].Text, folder_ + QStringLiteral("/jquser.hlp"));
+  EXPECT_EQ(ui_.Calls()[0].Text, folder_ + QStringLiteral("/help/index.html"));
   // The manual is missing: the user is told which file.
   ui_.Queue(TUiAnswer::Button(IDOK));
   fMain->SpeedButton2->click();
   ASSERT_EQ(ui_.Calls().size(), 2u);
   EXPECT_EQ(ui_.Calls()[1].Kind, ucMessageDlg);
-  EXPECT_TRUE(ui_.Calls()[1].Text.contains(folder_ + QStringLiteral("/jq24rus.chm")));
+  EXPECT_TRUE(ui_.Calls()[1].Text.contains(folder_ + QStringLiteral("/help/manual.html")));
   // A failing opener is reported too.
   ui_.Queue(TUiAnswer::Button(0));
   ui_.Queue(TUiAnswer::Button(IDOK));
   fMain->SpeedButton3->click();
   ASSERT_EQ(ui_.Calls().size(), 4u);
-  EXPECT_TRUE(ui_.Calls()[3].Text.contains(QStringLiteral("jquser.hlp")));
-  // The preview's help button goes the same way.
+  EXPECT_TRUE(ui_.Calls()[3].Text.contains(QStringLiteral("index.html")));
+  // The preview's and the designer's help open their topic: the page's URL with its anchor.
   ASSERT_TRUE(jqPreviewToolKit.ShowHelpTopic);
+  ui_.Queue(TUiAnswer::Button(1));
+  jqPreviewToolKit.ShowHelpTopic(452);
+  ASSERT_EQ(ui_.Calls().size(), 5u);
+  EXPECT_EQ(ui_.Calls()[4].Text,
+            QUrl::fromLocalFile(folder_ + QStringLiteral("/help/designer.html")).toString() +
+                QStringLiteral("#t452"));
 }
 
 TEST_F(ShellTest, DesktopEntryIsValidAndStartsTheProgram) {

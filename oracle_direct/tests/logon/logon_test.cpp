@@ -222,6 +222,21 @@ TEST_F(HistoryTest, OldEntriesWithPasswordsMoveAtTheNextSave) {
   ASSERT_TRUE(SaveHistoryToRegistry(plain, kSection));
   EXPECT_EQ(UnscrambleLogonText(StoredValue("Logon0")), "blake/@ORCL");
   EXPECT_FALSE(SecretStore().Lookup(HistorySecret("blake", "ORCL", "")).has_value());
+
+  // Without a secret store the old form stays as it was, also for the same logon again; a new
+  // logon's password is not kept.
+  TSecretStoreScope none{std::make_unique<TNoSecretStore>()};
+  reg.WriteString("Logon0", ScrambleLogonText("blake/lion@ORCL"));
+  reg.WriteString("Logon1", ScrambleLogonText("adams/wood@TEST as SYSOPER"));
+  THistoryItems kept;
+  kept.WithPassword = true;
+  LoadHistoryFromRegistry(kept, kSection);
+  AddHistoryItem(kept, "adams/wood@TEST as SYSOPER", "", true, "", "");
+  AddHistoryItem(kept, "clark/new@ORCL", "", true, "", "");
+  ASSERT_TRUE(SaveHistoryToRegistry(kept, kSection));
+  EXPECT_EQ(UnscrambleLogonText(StoredValue("Logon0")), "clark/@ORCL");
+  EXPECT_EQ(UnscrambleLogonText(StoredValue("Logon1")), "adams/wood@TEST as SYSOPER");
+  EXPECT_EQ(UnscrambleLogonText(StoredValue("Logon2")), "blake/lion@ORCL");
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -148,31 +148,44 @@ TEST_F(PreferencesTest, LastLogonIsStoredWithoutPasswordUnlessOneIsKeptForIt) {
   EXPECT_EQ(empty.LogonPassword(), "tiger");
 }
 
-TEST_F(PreferencesTest, OldPasswordsMoveToTheSecretStoreOnceAndLeaveTheRegistry) {
+TEST_F(PreferencesTest, OldPasswordsMoveToTheSecretStoreOnlyWhenItTakesThem) {
   for (bool storeAnswers : {true, false}) {
     SCOPED_TRACE(storeAnswers ? "with a secret store" : "without one");
     if (storeAnswers)
       SetSecretStore(std::make_unique<TMemorySecretStore>());
     else
       SetSecretStore(std::make_unique<TNoSecretStore>());
+    const QString scrambled = ScrambleLogonText("tiger-Тигр");
     Write("Preferences", "Username", "scott");
     Write("Preferences", "Database", "ORCL");
-    Write("Preferences", "Password", ScrambleLogonText("tiger-Тигр"));
+    Write("Preferences", "Password", scrambled);
     Write("Logon", "Username", "adams");
     Write("Logon", "Database", "TEST");
     Write("Logon", "Password", "lion");
-    MigrateStoredPasswords();
-    EXPECT_EQ(Read("Preferences", "Password"), "<none>");
-    EXPECT_EQ(Read("Logon", "Password"), "<none>");
-    EXPECT_FALSE(test::SettingsFolderBytes().contains("lion"));
-    EXPECT_EQ(SecretStore().Lookup(PreferredLogonSecret("SCOTT", "orcl")).value_or("-"),
-              storeAnswers ? "tiger-Тигр" : "-");
-    EXPECT_EQ(SecretStore().Lookup(LastLogonSecret("adams", "TEST")).value_or("-"),
-              storeAnswers ? "lion" : "-");
-    // Once: a second run finds nothing to move and keeps what was moved.
-    MigrateStoredPasswords();
-    EXPECT_EQ(SecretStore().Lookup(LastLogonSecret("adams", "TEST")).value_or("-"),
-              storeAnswers ? "lion" : "-");
+    // Twice: a second run keeps what the first moved, or finds the old form still in place.
+    for (int run = 0; run < 2; ++run) {
+      MigrateStoredPasswords();
+      EXPECT_EQ(Read("Preferences", "Password"), storeAnswers ? "<none>" : scrambled);
+      EXPECT_EQ(Read("Logon", "Password"), storeAnswers ? "<none>" : "lion");
+      EXPECT_EQ(SecretStore().Lookup(PreferredLogonSecret("SCOTT", "orcl")).value_or("-"),
+                storeAnswers ? "tiger-Тигр" : "-");
+      EXPECT_EQ(SecretStore().Lookup(LastLogonSecret("adams", "TEST")).value_or("-"),
+                storeAnswers ? "lion" : "-");
+    }
+    // Either way the passwords serve the logon.
+    TOracleSession session;
+    TOracleLogon logon;
+    logon.SetSession(&session);
+    ApplyLogonPreferences(logon);
+    EXPECT_EQ(session.LogonUsername(), "adams");
+    EXPECT_EQ(session.LogonPassword(), "lion");
+    TRegistry().DeleteKey(Key("Logon"));
+    TOracleSession preferred;
+    logon.SetSession(&preferred);
+    ApplyLogonPreferences(logon);
+    EXPECT_EQ(preferred.LogonPassword(), "tiger-Тигр");
+    logon.SetSession(nullptr);
+    TRegistry().DeleteKey(Key("Preferences"));
   }
 }
 

@@ -1,0 +1,28 @@
+#include "app/help.h"
+
+#include <QCoreApplication>
+
+#include "app/main_form.h"
+#include "app/startup.h"
+
+namespace quarnel {
+
+QString HelpTopicPage(int topic) {
+  if (topic >= 200 && topic <= 207) return QStringLiteral("preview.html#t%1").arg(topic);
+  if (topic >= 400 && topic <= 499) return QStringLiteral("designer.html#t%1").arg(topic);
+  return kHelpContentsPage;
+}
+
+void OpenHelpPage(const QString& programFolder, const QString& page) {
+  const qsizetype hash = page.indexOf(u'#');
+  TfMain::OpenFileIn(programFolder + QStringLiteral("/help"), page.left(hash),
+                     hash < 0 ? QString() : page.mid(hash + 1));
+}
+
+void ShowHelpTopic(int topic) {
+  const QString folder =
+      fMain != nullptr ? fMain->ExecutableFolder : QCoreApplication::applicationDirPath();
+  OpenHelpPage(folder, HelpTopicPage(topic));
+}
+
+}  // namespace quarnel

@@ -1,0 +1,290 @@
+// The program as a new user meets it, offscreen: the help beside the program, with a page and
+// an anchor for every topic a window asks for; Qt's own dialogs in Russian; the first folder the
+// program lists.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QProcess>
+#include <QPushButton>
+#include <QSet>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QUrl>
+#include <QXmlStreamReader>
+#include <functional>
+#include <memory>
+
+#include "app/help.h"
+#include "app/main_form.h"
+#include "app/reports_form.h"
+#include "app/startup.h"
+#include "components/directory_edit.h"
+#include "designer/designer_form.h"
+#include "designer/dock.h"
+#include "engine/files/report.h"
+#include "engine/model/designer_protocol.h"
+#include "engine/model/globals.h"
+#include "engine/preview/preview_form.h"
+#include "platform/ui/qt_ui_service.h"
+#include "platform/ui/scripted_ui_service.h"
+#include "platform/ui/translations.h"
+#include "tests/common/test_support.h"
+
+namespace quarnel::test {
+namespace {
+
+const QString kProgramDir = QStringLiteral(QUARNEL_PROGRAM_DIR);
+
+QString HelpDir() { return kProgramDir + QStringLiteral("/help"); }
+
+// The id attributes of a page, and the link targets (href and src) it holds.
+struct PageParts {
+  QSet<QString> Ids;
+  QStringList Links;
+};
+
+PageParts ReadPage(const QString& path) {
+  PageParts parts;
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return parts;
+  QXmlStreamReader xml(&file);
+  while (!xml.atEnd()) {
+    if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+    const QXmlStreamAttributes attributes = xml.attributes();
+    if (attributes.hasAttribute(QStringLiteral("id")))
+      parts.Ids.insert(attributes.value(QStringLiteral("id")).toString());
+    for (const char* name : {"href", "src"})
+      if (attributes.hasAttribute(QLatin1String(name)))
+        parts.Links << attributes.value(QLatin1String(name)).toString();
+  }
+  return parts;
+}
+
+// A target the opener was given, as "page.html" or "page.html#anchor" relative to the help.
+QString HelpTarget(const QString& target) {
+  const QUrl url = target.startsWith(QStringLiteral("file:")) ? QUrl(target)
+                                                              : QUrl::fromLocalFile(target);
+  const QString path = url.toLocalFile();
+  QString relative = QDir(HelpDir()).relativeFilePath(path);
+  if (url.hasFragment()) relative += u'#' + url.fragment();
+  return relative;
+}
+
+// Whether "page.html#anchor" names a page of the help and an id on it.
+bool TopicExists(const QString& relative) {
+  const qsizetype hash = relative.indexOf(u'#');
+  const QString page = HelpDir() + u'/' + relative.left(hash);
+  if (!QFileInfo(page).isFile()) return false;
+  return hash < 0 || ReadPage(page).Ids.contains(relative.mid(hash + 1));
+}
+
+TEST(HelpPages, AreWellFormedAndEveryLinkResolves) {
+  const QStringList pages = QDir(HelpDir()).entryList({QStringLiteral("*.html")}, QDir::Files);
+  for (const char* needed : {"index.html", "manual.html", "main.html", "designer.html",
+                             "preview.html", "connections.html", "objects.html", "data.html",
+                             "export.html"})
+    EXPECT_TRUE(pages.contains(QLatin1String(needed))) << needed;
+  for (const QString& page : pages) {
+    SCOPED_TRACE(page.toStdString());
+    const QString path = HelpDir() + u'/' + page;
+    QProcess lint;
+    lint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), path});
+    ASSERT_TRUE(lint.waitForFinished(30000));
+    EXPECT_EQ(lint.exitCode(), 0) << lint.readAllStandardError().toStdString();
+    const PageParts parts = ReadPage(path);
+    EXPECT_FALSE(parts.Ids.isEmpty());
+    for (const QString& link : parts.Links) {
+      if (link.startsWith(QStringLiteral("http")) || link.startsWith(QStringLiteral("mailto:")))
+        continue;
+      const QString relative = link.startsWith(u'#') ? page + link : link;
+      EXPECT_TRUE(TopicExists(relative)) << link.toStdString();
+    }
+  }
+}
+
+class FirstRunTest : public ::testing::Test {
+ protected:
+  FirstRunTest() {
+    app_.CreateForms({});
+    fMain->ExecutableFolder = kProgramDir;
+  }
+  ~FirstRunTest() override { app_.FreeForms(); }
+
+  // What the opener was last given, relative to the help folder; empty when it was not asked.
+  QString Opened(size_t since) const {
+    for (size_t i = ui_.Calls().size(); i > since; --i)
+      if (ui_.Calls()[i - 1].Kind == ucOpenWithDesktop) return HelpTarget(ui_.Calls()[i - 1].Text);
+    return {};
+  }
+  // A press on a control while the help tool of a window is armed: the topic's target.
+  QString PressWithHelpTool(QWidget* form, QWidget* control, const std::function<void()>& arm) {
+    // The press goes to the control; the armed window's filter sees it first.
+    const size_t before = ui_.Calls().size();
+    ui_.Queue(TUiAnswer::Button(1));
+    arm();
+    const QPoint at = control->rect().center();
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(control->mapTo(form, at)),
+                      QPointF(control->mapToGlobal(at)), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(control, &press);
+    return Opened(before);
+  }
+
+  TScriptedUiService ui_;
+  TUiServiceScope scope_{ui_};
+  TQuarnelApplication app_;
+};
+
+TEST_F(FirstRunTest, TheMainWindowOpensTheContentsAndTheManual) {
+  struct Row {
+    QToolButton* button;
+    const char* page;
+  } rows[] = {{fMain->SpeedButton3, "index.html"}, {fMain->SpeedButton2, "manual.html"}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.page);
+    const size_t before = ui_.Calls().size();
+    ui_.Queue(TUiAnswer::Button(1));
+    row.button->click();
+    EXPECT_EQ(Opened(before), QLatin1String(row.page));
+  }
+  // Without the help beside the program the user is told which file is missing.
+  fMain->ExecutableFolder = scratchDir();
+  ui_.Queue(TUiAnswer::Button(IDOK));
+  fMain->SpeedButton3->click();
+  EXPECT_EQ(ui_.Calls().back().Text,
+            QStringLiteral("Файл %1/help/index.html не найден.").arg(scratchDir()));
+  ui_.Queue(TUiAnswer::Button(IDOK));
+  ShowHelpTopic(401);
+  EXPECT_EQ(ui_.Calls().back().Text,
+            QStringLiteral("Файл %1/help/designer.html не найден.").arg(scratchDir()));
+}
+
+// Every control of the designer that the help tool can hit, F1, and the preview's controls.
+TEST_F(FirstRunTest, EveryTopicTheDesignerAndThePreviewAskForExists) {
+  TjqReport* report = fReports->jqReport1;
+  report->Pages->Add();
+  jqCurReport = report;
+  auto form = std::make_unique<TjqDesignerForm>(true);
+  jqCurrentDesigner = form.get();
+  form->resize(1000, 700);
+  form->show();
+  QApplication::processEvents();
+  form->SelectionChanged();
+
+  const size_t before = ui_.Calls().size();
+  ui_.Queue(TUiAnswer::Button(1));
+  form->N22Click();
+  EXPECT_EQ(Opened(before), QStringLiteral("index.html"));
+
+  QSet<QString> topics;
+  int controls = 0;
+  for (QWidget* widget : form->findChildren<QWidget*>()) {
+    auto* component = dynamic_cast<TComponent*>(widget);
+    if (component == nullptr || widget == static_cast<QWidget*>(form->HelpBtn)) continue;
+    ++controls;
+    const QString target =
+        PressWithHelpTool(form.get(), widget, [&] { form->HelpBtnClick(); });
+    ASSERT_FALSE(target.isEmpty()) << component->Name().toStdString();
+    topics.insert(target);
+    EXPECT_TRUE(TopicExists(target)) << target.toStdString() << " for "
+                                     << component->Name().toStdString();
+  }
+  EXPECT_GT(controls, 60);
+  // The palette's topics, the select tool's to the add-in objects' shared one.
+  for (int topic = 429; topic <= 435; ++topic)
+    EXPECT_TRUE(topics.contains(QStringLiteral("designer.html#t%1").arg(topic))) << topic;
+  form.reset();
+  jqCurrentDesigner = nullptr;
+
+  // The preview's controls, through its own help tool.
+  QSet<QString> previewTopics;
+  auto* timer = new QTimer;
+  timer->setInterval(20);
+  QObject::connect(timer, &QTimer::timeout, [&, timer] {
+    TjqPreviewForm* preview = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* p = dynamic_cast<TjqPreviewForm*>(w); p && p->isVisible()) preview = p;
+    if (preview == nullptr) return;
+    timer->stop();
+    timer->deleteLater();
+    for (QWidget* widget : preview->findChildren<QWidget*>()) {
+      if (!widget->property("Tag").isValid() || widget == preview->HelpBtn->Widget()) continue;
+      if (!widget->isVisible()) continue;
+      const size_t start = ui_.Calls().size();
+      ui_.Queue(TUiAnswer::Button(1));
+      preview->HelpBtnClick();
+      const QPoint at = widget->mapTo(preview, widget->rect().center());
+      QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), QPointF(preview->mapToGlobal(at)),
+                        Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(preview, &press);
+      const QString opened = Opened(start);
+      previewTopics.insert(opened);
+      EXPECT_TRUE(TopicExists(opened)) << opened.toStdString();
+    }
+    preview->Close();
+  });
+  timer->start();
+  report->ShowReport();
+  for (int i = 0; i < 100 && previewTopics.isEmpty(); ++i) QApplication::processEvents();
+  EXPECT_GE(previewTopics.size(), 6);
+  jqCurReport = nullptr;
+}
+
+TEST(StandardDialogs, TheSaveAsDialogSpeaksRussian) {
+  ASSERT_TRUE(InstallStandardDialogTranslations());
+  QtUiService service;
+  TFileDialogRequest request;
+  request.Title = QStringLiteral("Сохранить как");
+  request.Filter = QStringLiteral("Файл RTF (*.rtf)|*.rtf");
+  request.InitialDir = scratchDir();
+  QStringList texts;
+  QTimer::singleShot(0, [&] {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      auto* dialog = qobject_cast<QFileDialog*>(w);
+      if (dialog == nullptr) continue;
+      for (QLabel* label : dialog->findChildren<QLabel*>())
+        if (!label->text().isEmpty()) texts << label->objectName() + u'=' + label->text();
+      for (QPushButton* button : dialog->findChildren<QPushButton*>())
+        if (!button->text().isEmpty()) texts << QStringLiteral("button=") + button->text();
+      dialog->reject();
+    }
+  });
+  EXPECT_FALSE(service.SaveFileDialog(request));
+  const QString all = texts.join(u'\n');
+  for (const char* russian : {"lookInLabel=Перейти к:", "fileNameLabel=&Имя файла:",
+                              "fileTypeLabel=Типы файлов:", "button=&Сохранить", "button=Отмена"})
+    EXPECT_TRUE(texts.contains(QString::fromUtf8(russian))) << russian << "\n" << all.toStdString();
+  for (const char* english : {"Look in", "File name", "Files of type", "Cancel", "Save"})
+    EXPECT_FALSE(all.contains(QLatin1String(english))) << english << "\n" << all.toStdString();
+}
+
+TEST_F(FirstRunTest, TheFirstFolderHoldsTheSampleReportsAndNoBuildFolder) {
+  fMain->Show();
+  QApplication::processEvents();
+  EXPECT_EQ(fMain->eDir->Text(), kProgramDir);
+  QStringList folders, reports;
+  for (int i = 0; i < fMain->eFile->topLevelItemCount(); ++i) {
+    const QString caption = fMain->eFile->topLevelItem(i)->text(0);
+    (caption.endsWith(QStringLiteral(".jqf")) ? reports : folders) << caption;
+  }
+  EXPECT_EQ(folders, (QStringList{QStringLiteral(".."), QStringLiteral("help"),
+                                  QStringLiteral("oracle_home")}));
+  QStringList samples =
+      QDir(QStringLiteral(QUARNEL_SOURCE_DIR "/examples/reports"))
+          .entryList({QStringLiteral("*.jqf")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
+  EXPECT_EQ(reports, samples);
+  // Nothing else stands there but the program itself.
+  for (const QString& name : QDir(kProgramDir).entryList(QDir::Files))
+    EXPECT_TRUE(name == QStringLiteral("quarnel") || name.endsWith(QStringLiteral(".jqf")))
+        << name.toStdString();
+}
+
+}  // namespace
+}  // namespace quarnel::test
