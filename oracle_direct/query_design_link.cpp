@@ -142,9 +142,6 @@ void TKestruneFile::Open(const QString& setting) {
     Problem_ = QStringLiteral("the plug-in folder %1 is writable by other users").arg(folder);
   } else if (!bare && !OwnedSafely(folderInfo)) {
     Problem_ = QStringLiteral("the plug-in folder %1 belongs to another user").arg(folder);
-  } else {
-    // Loading goes through the descriptor from now on.
-    ::fcntl(Descriptor_, F_SETFL, 0);
   }
 }
 

@@ -71,12 +71,14 @@ TEST_F(DirectBinds, ObjectsRoundTripWholeAndNullObjectsStayNull) {
   insert_->DeclareVariable("p", 108);
   select_->SQL().SetText("select id, p from db_points order by id");
   select_->Execute();
+  // Set once: the holder's instance changes with the rows under an unchanged bind.
+  insert_->SetComplexVariable("p", select_->Column(1).ValueHolder.get());
   for (; !select_->Eof(); select_->Next()) {
     insert_->SetVariable("id", select_->FieldInteger(0));
-    insert_->SetComplexVariable("p", select_->Column(1).ValueHolder.get());
     insert_->Execute();
     EXPECT_EQ(insert_->RowsProcessed(), 1);
   }
+  EXPECT_EQ(insert_->ParseCount(), 1);
   EXPECT_EQ(Points("select id, p from db_copies order by id"),
             (QStringList{"1:3,4", "2:null", "3:-,7"}));
 }
@@ -95,9 +97,10 @@ TEST_F(DirectBinds, ReferencesRoundTripAndANullReferenceStaysNull) {
   insert_->DeclareVariable("r", 110);
   select_->SQL().SetText("select id, r from db_ref_src order by id");
   select_->Execute();
+  // Set once: the holder moves to each row's REF, which is bound anew.
+  insert_->SetComplexVariable("r", select_->Column(1).ValueHolder.get());
   for (; !select_->Eof(); select_->Next()) {
     insert_->SetVariable("id", select_->FieldInteger(0));
-    insert_->SetComplexVariable("r", select_->Column(1).ValueHolder.get());
     insert_->Execute();
   }
   TOracleReference empty(session_.get(), "r", "DB_SPOT");
