@@ -150,9 +150,11 @@ void TLOBLocator::Clear() {
                        &instance));
     *Slot_ = static_cast<OCILobLocator*>(instance);
   } else {
-    if (Descriptor_ != nullptr) OCIDescriptorFree(Descriptor_, DescriptorKind_);
-    Descriptor_ = nullptr;
-    Check(OCIDescriptorAlloc(Session_->Environment(), reinterpret_cast<dvoid**>(&Descriptor_),
+    // The slot is this locator's own descriptor or a column row's, whose owner frees whatever
+    // the slot holds.
+    if (*Slot_ != nullptr) OCIDescriptorFree(*Slot_, DescriptorKind_);
+    *Slot_ = nullptr;
+    Check(OCIDescriptorAlloc(Session_->Environment(), reinterpret_cast<dvoid**>(Slot_),
                              DescriptorKind_, 0, nullptr));
   }
   Position_ = 0;

@@ -49,6 +49,12 @@ class TLOBLocator : public TStream {
   OCILobLocator** LocatorSlot() { return Slot_; }
   // Points at a caller's indicator, which then follows the locator's state.
   void SetNullIndicator(OCIInd* indicator) { Indicator_ = indicator; }
+  // A column's locator moves to the descriptor of another row, read from its start.
+  void PointAt(OCILobLocator** slot, OCIInd* indicator) {
+    Slot_ = slot;
+    Indicator_ = indicator;
+    Position_ = 0;
+  }
 
  private:
   void Check(sword status);

@@ -70,6 +70,11 @@ class TOracleObject : public TObject {
   void SetAttributeNotNull(const QString& name);
   bool IsCollection() const { return TypeCode_ == SQLT_NCO; }
   void* Instance() const { return Instance_; }
+  // What a bind hands the library: the slots of the instance and its null structure, read when
+  // the statement runs, and the type pinned with the instance.
+  void** InstanceSlot() { return &Instance_; }
+  void** NullStructSlot() { return &NullStruct_; }
+  OCIType* TypeDescriptor() const { return Type_; }
   const QString& TypeName() const { return TypeName_; }
   bool OwnsInstance = true;
 
@@ -110,6 +115,7 @@ class TOracleReference : public TObject {
   // Pins the referenced object; the pin is released with the reference.
   void* Pin();
   OCIRef** RefSlot() { return Slot_; }
+  OCIType* TypeDescriptor() const { return Type_; }
   const QString& TypeName() const { return TypeName_; }
   void SetNullIndicator(OCIInd* indicator) { Indicator_ = indicator; }
   // Reads the reference a query row holds (a null indicator marks the row null); a previous

@@ -435,6 +435,8 @@ void TOracleQuery::Bind() {
     if (v.DataType == 1) continue;
     int bindType = v.DataType == 10 ? 5 : v.DataType;
     void* address = v.Data();
+    TOracleObject* boundObject = nullptr;
+    TOracleReference* boundReference = nullptr;
     sb2* indicators = v.Indicators.data();
     if (v.DataType == 116) {
       auto* target = dynamic_cast<TOracleQuery*>(static_cast<TObject*>(v.ComplexValue));
@@ -466,10 +468,31 @@ void TOracleQuery::Bind() {
                                                  : QStringLiteral("LOB");
         throw Exception(kind + " variable " + v.Name + " cannot be nil");
       }
-      // A LOB variable binds its locator's descriptor (filled by RETURNING ... INTO).
-      if (v.DataType >= 112 && v.DataType <= 114)
-        if (auto* locator = dynamic_cast<TLOBLocator*>(static_cast<TObject*>(v.ComplexValue)))
-          address = locator->LocatorSlot();
+      auto* object = static_cast<TObject*>(v.ComplexValue);
+      // The library reads the instance, REF or descriptor through these slots when the
+      // statement runs; a slot changes only with the helper (or a column's row), so an
+      // unchanged one needs no new bind.
+      if (v.DataType == 108) {
+        auto* instance = dynamic_cast<TOracleObject*>(object);
+        if (instance == nullptr)
+          throw Exception("Assign TOracleObject instance to variable " + v.Name);
+        address = instance->InstanceSlot();
+        boundObject = instance;
+        v.Indicators[0] = 0;  // the object's own null structure says whether it is null
+      } else if (v.DataType == 110) {
+        auto* reference = dynamic_cast<TOracleReference*>(object);
+        if (reference == nullptr)
+          throw Exception("Assign TOracleReference instance to variable " + v.Name);
+        address = reference->RefSlot();
+        boundReference = reference;
+        v.Indicators[0] = reference->IsNull() ? -1 : 0;
+      } else {
+        auto* locator = dynamic_cast<TLOBLocator*>(object);
+        if (locator == nullptr)
+          throw Exception("Assign TLOBLocator instance to variable " + v.Name);
+        address = locator->LocatorSlot();
+        v.Indicators[0] = locator->IsNull() ? -1 : 0;
+      }
     }
     if (v.IsTable) {
       ArraySize_ = 1;
@@ -482,7 +505,7 @@ void TOracleQuery::Bind() {
     if ((bindType == 5 || bindType == 97) && v.DataType != 10)
       size = std::min(size, Session_->MaxStringSize() + 1);
     if (v.DataType == 116) size = UseOCI8() ? static_cast<int>(sizeof(void*)) : sizeof(Cda_Def);
-    if (v.IsComplex && v.DataType >= 112 && v.DataType <= 114) size = sizeof(void*);
+    if (v.IsComplex && v.DataType != 116) size = sizeof(void*);
     const QByteArray name = ClientBytes(v.Name);
     Lock();
     if (UseOCI8()) {
@@ -493,6 +516,14 @@ void TOracleQuery::Bind() {
             address, size, static_cast<ub2>(bindType), indicators, nullptr, nullptr,
             v.IsTable ? static_cast<ub4>(v.ElementCount) : 0,
             v.IsTable ? reinterpret_cast<ub4*>(&v.TableCount) : nullptr, OCI_DEFAULT));
+        if (boundObject != nullptr)
+          Check(OCIBindObject(v.BindHandle, QueryError_, boundObject->TypeDescriptor(),
+                              boundObject->InstanceSlot(), nullptr, boundObject->NullStructSlot(),
+                              nullptr));
+        else if (boundReference != nullptr)
+          Check(OCIBindObject(v.BindHandle, QueryError_, boundReference->TypeDescriptor(),
+                              reinterpret_cast<dvoid**>(boundReference->RefSlot()), nullptr,
+                              nullptr, nullptr));
         v.LastBoundBuffer = address;
       }
     } else {
@@ -682,6 +713,12 @@ void TOracleQuery::DescribeColumns() {
       for (int r = 0; r < RowsPerFetch_; ++r)
         Check(OCIDescriptorAlloc(Session_->Environment(), reinterpret_cast<dvoid**>(&rows[r]),
                                  type == 114 ? OCI_DTYPE_FILE : OCI_DTYPE_LOB, 0, nullptr));
+      // The column's locator exists from now on, so that a caller may hold it before the
+      // first row (or with none); until a row is fetched it reads as an empty, null LOB.
+      std::fill(column->Indicators.begin(), column->Indicators.end(), qint16(-1));
+      column->ValueHolder =
+          std::make_unique<TLOBLocator>(Session_, type, nullptr, QString(), rows,
+                                        reinterpret_cast<OCIInd*>(&column->Indicators[0]));
     } else if (type == 116) {
       auto** rows = reinterpret_cast<OCIStmt**>(column->Buffer.data());
       for (int r = 0; r < RowsPerFetch_; ++r)
@@ -916,6 +953,25 @@ void TOracleQuery::InternalExecute(bool describeOnly, bool deferred, int end, in
       RaiseQueryError();
     }
     Unlock();
+    if (UseOCI8()) SettleOutVariables();
+  }
+}
+
+// A reference or LOB the statement left null (its indicator set) must read as null too, and
+// its indicator is ready again for the next bind.
+void TOracleQuery::SettleOutVariables() {
+  for (int i = 0; i < Variables_.Count(); ++i) {
+    TVariableData& v = Variables_.Items(i);
+    if (v.DataType != 110 && (v.DataType < 112 || v.DataType > 114)) continue;
+    if (v.Indicators.empty() || v.ComplexValue == nullptr) continue;
+    if (v.Indicators[0] != 0) {
+      auto* object = static_cast<TObject*>(v.ComplexValue);
+      if (auto* reference = dynamic_cast<TOracleReference*>(object))
+        reference->Clear();
+      else if (auto* locator = dynamic_cast<TLOBLocator*>(object))
+        locator->Clear();
+    }
+    v.Indicators[0] = 0;
   }
 }
 
@@ -963,10 +1019,15 @@ void TOracleQuery::PrepareRow() {
       continue;
     }
     if (type < 112 || type > 114) continue;
+    // The one locator of the column follows the rows, so a pointer to it stays valid.
     auto** slot = reinterpret_cast<OCILobLocator**>(column->Buffer.data()) + CurrentRow_;
-    column->ValueHolder = std::make_unique<TLOBLocator>(
-        Session_, type, nullptr, QString(), slot,
-        reinterpret_cast<OCIInd*>(&column->Indicators[static_cast<size_t>(CurrentRow_)]));
+    auto* indicator =
+        reinterpret_cast<OCIInd*>(&column->Indicators[static_cast<size_t>(CurrentRow_)]);
+    if (auto* locator = dynamic_cast<TLOBLocator*>(column->ValueHolder.get()))
+      locator->PointAt(slot, indicator);
+    else
+      column->ValueHolder =
+          std::make_unique<TLOBLocator>(Session_, type, nullptr, QString(), slot, indicator);
   }
 }
 
@@ -1260,10 +1321,15 @@ void TOracleQuery::SetComplexVariable(const QString& name, TObject* object) {
     const int type = variable.DataType;
     if (type == 116 && dynamic_cast<TOracleQuery*>(object) == nullptr)
       throw Exception("Assign TOracleQuery instance to variable " + normal);
+    if (type == 108 && dynamic_cast<TOracleObject*>(object) == nullptr)
+      throw Exception("Assign TOracleObject instance to variable " + normal);
+    if (type == 110 && dynamic_cast<TOracleReference*>(object) == nullptr)
+      throw Exception("Assign TOracleReference instance to variable " + normal);
     if (type >= 112 && type <= 114 && dynamic_cast<TLOBLocator*>(object) == nullptr)
       throw Exception("Assign TLOBLocator instance to variable " + normal);
   }
   variable.ComplexValue = object;
+  variable.Indicators.assign(1, object != nullptr ? 0 : -1);
   ParsedText_.clear();
 }
 

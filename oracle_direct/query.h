@@ -157,6 +157,7 @@ class TOracleQuery : public TComponent, public TOracleSessionClient, public TVar
   void DefineColumns();
   void InternalExecute(bool describeOnly, bool deferred, int end, int start);
   void PrepareRow();
+  void SettleOutVariables();
   [[noreturn]] void RaiseQueryError();
   void ComputeErrorPosition();
   void FreeColumns() { Columns_.clear(); }

@@ -1,7 +1,9 @@
 #include "oracle_direct/query_design_link.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -13,6 +15,7 @@
 #include <QStandardPaths>
 #include <QThread>
 #include <QtEndian>
+#include <cerrno>
 
 #include "oracle_direct/client_loader.h"
 #include "oracle_direct/preferences.h"
@@ -48,33 +51,6 @@ TKestrune& Kestrune() {
 QByteArray Ansi(const QString& text) { return EncodeCodePage(TCodePage::Cp1251, text); }
 QString FromAnsi(const QByteArray& bytes) { return DecodeCodePage(TCodePage::Cp1251, bytes); }
 
-// The file the setting names, or an empty text with the reason in problem.
-QString KestruneFile(const QString& setting, QString& problem) {
-  QString path;
-  if (!setting.contains(u'/')) {
-    path = QDir(KestrunePluginFolder()).filePath(setting);
-  } else if (QDir::isAbsolutePath(setting)) {
-    path = setting;
-  } else {
-    problem = QStringLiteral("the plug-in path %1 is not absolute").arg(setting);
-    return {};
-  }
-  struct stat info {};
-  if (::stat(QFile::encodeName(path).constData(), &info) != 0) {
-    problem = QStringLiteral("the plug-in %1 does not exist").arg(path);
-    return {};
-  }
-  if (!S_ISREG(info.st_mode)) {
-    problem = QStringLiteral("the plug-in %1 is not a regular file").arg(path);
-    return {};
-  }
-  if ((info.st_mode & S_IWOTH) != 0) {
-    problem = QStringLiteral("the plug-in %1 is writable by other users").arg(path);
-    return {};
-  }
-  return path;
-}
-
 void Refuse(const QString& problem) {
   Kestrune().Problem = problem;
   qWarning("Query designer not loaded: %s", qUtf8Printable(problem));
@@ -102,18 +78,94 @@ QString KestrunePluginFolder() {
 
 QString KestruneProblem() { return Kestrune().Problem; }
 
+TKestruneFile::TKestruneFile(const QString& setting) {
+  Open(setting);
+  if (!Problem_.isEmpty() && Descriptor_ >= 0) {
+    ::close(Descriptor_);
+    Descriptor_ = -1;
+  }
+}
+
+TKestruneFile::~TKestruneFile() {
+  if (Descriptor_ >= 0) ::close(Descriptor_);
+}
+
+namespace {
+
+// Owned by the user running the program or by root, and writable by nobody else.
+bool OwnedSafely(const struct stat& info) { return info.st_uid == ::geteuid() || info.st_uid == 0; }
+bool WritableByOthers(const struct stat& info, bool groupToo) {
+  return (info.st_mode & (groupToo ? S_IWGRP | S_IWOTH : S_IWOTH)) != 0;
+}
+
+}  // namespace
+
+void TKestruneFile::Open(const QString& setting) {
+  const bool bare = !setting.contains(u'/');
+  if (!bare && !QDir::isAbsolutePath(setting)) {
+    Problem_ = QStringLiteral("the plug-in path %1 is not absolute").arg(setting);
+    return;
+  }
+  Path_ = bare ? QDir(KestrunePluginFolder()).filePath(setting) : setting;
+  const QFileInfo where(Path_);
+  const QString folder = where.absolutePath();
+  // The folder is opened first and the file inside it, so that both checks concern the very
+  // folder the file is read from.
+  const int folderFd =
+      ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folderFd < 0) {
+    Problem_ = QStringLiteral("the plug-in %1 does not exist").arg(Path_);
+    return;
+  }
+  struct stat folderInfo {};
+  const bool folderKnown = ::fstat(folderFd, &folderInfo) == 0;
+  // No blocking on a pipe, and a link as the last step is not followed.
+  Descriptor_ = ::openat(folderFd, QFile::encodeName(where.fileName()).constData(),
+                         O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  const int openError = errno;
+  ::close(folderFd);
+  if (Descriptor_ < 0) {
+    Problem_ = openError == ELOOP ? QStringLiteral("the plug-in %1 is a symbolic link").arg(Path_)
+                                  : QStringLiteral("the plug-in %1 does not exist").arg(Path_);
+    return;
+  }
+  struct stat info {};
+  if (!folderKnown || ::fstat(Descriptor_, &info) != 0) {
+    Problem_ = QStringLiteral("the plug-in %1 cannot be examined").arg(Path_);
+  } else if (!S_ISREG(info.st_mode)) {
+    Problem_ = QStringLiteral("the plug-in %1 is not a regular file").arg(Path_);
+  } else if (WritableByOthers(info, !bare)) {
+    Problem_ = QStringLiteral("the plug-in %1 is writable by other users").arg(Path_);
+  } else if (!bare && !OwnedSafely(info)) {
+    Problem_ = QStringLiteral("the plug-in %1 belongs to another user").arg(Path_);
+  } else if (!bare && WritableByOthers(folderInfo, true)) {
+    Problem_ = QStringLiteral("the plug-in folder %1 is writable by other users").arg(folder);
+  } else if (!bare && !OwnedSafely(folderInfo)) {
+    Problem_ = QStringLiteral("the plug-in folder %1 belongs to another user").arg(folder);
+  }
+}
+
 void LoadKestrune(quintptr windowHandle) {
-  TKestrune& ks = Kestrune();
   if (KestruneLoaded()) return;
-  ks.Problem.clear();
   QString setting = ReadRegistryString(
       HKEY_CURRENT_USER, QStringLiteral("Software\\Tessaline\\Kestrune"), QStringLiteral("dll"));
   if (setting.isEmpty()) setting = QStringLiteral("libks.so");
-  QString problem;
-  const QString path = KestruneFile(setting, problem);
-  if (path.isEmpty()) return Refuse(problem);
-  void* module = ::dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
-  if (module == nullptr) return Refuse(QString::fromLocal8Bit(::dlerror()));
+  const TKestruneFile file(setting);
+  LoadKestruneFile(file, windowHandle);
+}
+
+void LoadKestruneFile(const TKestruneFile& file, quintptr windowHandle) {
+  TKestrune& ks = Kestrune();
+  if (KestruneLoaded()) return;
+  ks.Problem.clear();
+  if (!file.Valid()) return Refuse(file.Problem());
+  // The loader opens the descriptor's own file, whatever the path names by now.
+  const QByteArray opened = "/proc/self/fd/" + QByteArray::number(file.Descriptor());
+  void* module = ::dlopen(opened.constData(), RTLD_NOW | RTLD_LOCAL);
+  if (module == nullptr)
+    return Refuse(QStringLiteral("the plug-in %1 cannot be loaded: %2")
+                      .arg(file.Path(), QString::fromLocal8Bit(::dlerror())));
+  const QString path = file.Path();
   auto run = reinterpret_cast<TRunKestrune>(::dlsym(module, "RunKestrune"));
   auto init = reinterpret_cast<TKSInit>(::dlsym(module, "KSInit"));
   auto close = reinterpret_cast<TKSClose>(::dlsym(module, "KSClose"));

@@ -16,10 +16,35 @@ namespace quarnel::oradirect {
 class TOracleQuery;
 class TOracleSession;
 
-// The plug-in. A bare library name is looked up only in the plug-in folder; a name with a path
-// must be absolute; the file must be a regular file that other users cannot write. Anything else
-// leaves the plug-in unloaded and says why in the log (and in KestruneProblem()).
+// The plug-in. A bare library name is looked up only in the plug-in folder, where the file must
+// be a regular file that other users cannot write; a name with a path must be absolute, and then
+// the file and its folder must belong to the user or root and be writable by nobody else.
+// Anything else leaves the plug-in unloaded and says why in the log (and in KestruneProblem()).
 void LoadKestrune(quintptr windowHandle);
+
+// A plug-in file opened once: the checks read its descriptor, and the library is loaded through
+// that descriptor, so no other file can take its place between the check and the load.
+class TKestruneFile final {
+ public:
+  // Resolves the setting (a bare name or an absolute path) and checks the file; when it is
+  // refused Valid() is false and Problem() says why.
+  explicit TKestruneFile(const QString& setting);
+  ~TKestruneFile();
+  TKestruneFile(const TKestruneFile&) = delete;
+  TKestruneFile& operator=(const TKestruneFile&) = delete;
+  bool Valid() const { return Descriptor_ >= 0; }
+  const QString& Path() const { return Path_; }
+  const QString& Problem() const { return Problem_; }
+  int Descriptor() const { return Descriptor_; }
+
+ private:
+  void Open(const QString& setting);
+  QString Path_, Problem_;
+  int Descriptor_ = -1;
+};
+// Loads a checked file as the plug-in (nothing when one is loaded); a refusal is kept as
+// KestruneProblem().
+void LoadKestruneFile(const TKestruneFile& file, quintptr windowHandle);
 bool KestruneLoaded();
 void UnloadKestrune();
 // Runs the designer on sql; true (and sql replaced) when the user produced a statement.

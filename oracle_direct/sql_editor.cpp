@@ -561,7 +561,9 @@ void TSQLEditForm::HelpBtnClick() {
         QStringLiteral("This is the first time you use SQL help.\r\nYou must now select "
                        "the helpfile you want to use..."));
     if (OpenOracleKey(QString())) {
-      const QString folder = ReadStringPreference(QStringLiteral("EXECUTE_SQL"), QString());
+      // "EXECUTE_SQL" names the value of the same key that holds the help folder.
+      const QString holder = ReadStringPreference(QStringLiteral("EXECUTE_SQL"), QString());
+      const QString folder = holder.isEmpty() ? QString() : ReadStringPreference(holder, QString());
       if (!folder.isEmpty()) OpenHelp.InitialDir = folder;
       ClosePreferenceKey();
     }

@@ -3,12 +3,14 @@
 #include "oracle_direct/query_design_link.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QPlainTextEdit>
@@ -16,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtEndian>
+#include <cstdio>
 
 #include "oracle_direct/query.h"
 #include "oracle_direct/session.h"
@@ -114,6 +117,113 @@ TEST_F(LinkTest, PluginLoadsOnlyFromItsFolder) {
   form.KSBtn->click();
   EXPECT_EQ(form.SQLEdit->toPlainText(),
             "select 'scott@ORCL' from (select * from emp) designed /* 5 */");
+}
+
+// A copy of a built plug-in in a folder of its own, both with the given modes.
+QString PluginCopy(const QString& root, const QString& folder, const char* plugin,
+                   QFile::Permissions folderMode, QFile::Permissions fileMode) {
+  const QString dir = QDir(root).filePath(folder);
+  QDir().mkpath(dir);
+  const QString path = QDir(dir).filePath("libks.so");
+  QFile::remove(path);
+  if (!QFile::copy(QDir(KestrunePluginFolder()).filePath(plugin), path)) return {};
+  QFile::setPermissions(path, fileMode);
+  QFile::setPermissions(dir, folderMode);
+  return path;
+}
+
+constexpr QFile::Permissions kPrivateFolder =
+    QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+constexpr QFile::Permissions kSafeFile = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                         QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
+                                         QFile::ExeOther;
+
+TEST_F(LinkTest, PluginByPathNeedsAFileAndFolderOfTheUserWritableByNobodyElse) {
+  QTemporaryDir root;
+  ASSERT_TRUE(root.isValid());
+  const QString safe = PluginCopy(root.path(), "safe", "libks.so", kPrivateFolder, kSafeFile);
+  ASSERT_FALSE(safe.isEmpty());
+  const QString link = QDir(root.path()).filePath("safe/link.so");
+  ASSERT_TRUE(QFile::link(safe, link));
+  struct Row {
+    const char* name;
+    QString path;
+    const char* problem;  // empty: loaded
+  };
+  const Row rows[] = {
+      {"safe", safe, ""},
+      {"group-writable file",
+       PluginCopy(root.path(), "gfile", "libks.so", kPrivateFolder, kSafeFile | QFile::WriteGroup),
+       "is writable by other users"},
+      {"group-writable folder",
+       PluginCopy(root.path(), "gdir", "libks.so",
+                  kPrivateFolder | QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup,
+                  kSafeFile),
+       "plug-in folder"},
+      {"symbolic link", link, "is a symbolic link"},
+      {"missing", QDir(root.path()).filePath("safe/none.so"), "does not exist"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ASSERT_FALSE(row.path.isEmpty());
+    SetPluginSetting(row.path);
+    LoadKestrune(1);
+    EXPECT_EQ(KestruneLoaded(), *row.problem == 0);
+    EXPECT_TRUE(KestruneProblem().contains(row.problem)) << KestruneProblem().toStdString();
+    if (*row.problem != 0)
+      EXPECT_TRUE(KestruneProblem().contains(QFileInfo(row.path).absolutePath()));
+    UnloadKestrune();
+  }
+  // A refused plug-in leaves the editor's button off.
+  SetPluginSetting(rows[1].path);
+  TSQLEditForm form;
+  EXPECT_FALSE(form.KSBtn->isEnabled());
+}
+
+TEST_F(LinkTest, PluginOfAnotherOwnerIsRefused) {
+  if (::geteuid() != 0)
+    GTEST_SKIP() << "making a file of another owner needs root; these tests run as uid "
+                 << ::geteuid();
+  QTemporaryDir root;
+  ASSERT_TRUE(root.isValid());
+  constexpr uid_t kNobody = 65534;
+  const QString file = PluginCopy(root.path(), "file", "libks.so", kPrivateFolder, kSafeFile);
+  ASSERT_EQ(::chown(QFile::encodeName(file).constData(), kNobody, kNobody), 0);
+  const QString folder = PluginCopy(root.path(), "folder", "libks.so", kPrivateFolder, kSafeFile);
+  ASSERT_EQ(
+      ::chown(QFile::encodeName(QFileInfo(folder).absolutePath()).constData(), kNobody, kNobody),
+      0);
+  for (const auto& [path, problem] :
+       {std::pair{file, "the plug-in " + file + " belongs to another user"},
+        std::pair{folder, "the plug-in folder " + QFileInfo(folder).absolutePath() +
+                              " belongs to another user"}}) {
+    SCOPED_TRACE(path.toStdString());
+    SetPluginSetting(path);
+    LoadKestrune(1);
+    EXPECT_FALSE(KestruneLoaded());
+    EXPECT_EQ(KestruneProblem(), problem);
+  }
+}
+
+TEST_F(LinkTest, PluginSwappedAfterTheCheckIsNotWhatLoads) {
+  QTemporaryDir root;
+  ASSERT_TRUE(root.isValid());
+  const QString path = PluginCopy(root.path(), "p", "libks.so", kPrivateFolder, kSafeFile);
+  ASSERT_FALSE(path.isEmpty());
+  const TKestruneFile checked(path);
+  ASSERT_TRUE(checked.Valid()) << checked.Problem().toStdString();
+  // Another library (one lacking an entry point) takes the checked file's name.
+  const QString other = PluginCopy(root.path(), "q", "libks_noclose.so", kPrivateFolder, kSafeFile);
+  ASSERT_EQ(::rename(QFile::encodeName(other).constData(), QFile::encodeName(path).constData()), 0);
+  LoadKestruneFile(checked, 1);
+  EXPECT_TRUE(KestruneLoaded()) << KestruneProblem().toStdString();
+  UnloadKestrune();
+  // Checked anew, the path now gives the other library, which is refused.
+  const TKestruneFile swapped(path);
+  ASSERT_TRUE(swapped.Valid());
+  LoadKestruneFile(swapped, 1);
+  EXPECT_FALSE(KestruneLoaded());
+  EXPECT_TRUE(KestruneProblem().contains("lacks an entry point"));
 }
 
 TEST_F(LinkTest, MessageReachesTheIdeAndItsReplyComesBack) {

@@ -26,6 +26,7 @@
 #include "oracle_direct/tests/session/direct_fixture.h"
 #include "platform/printing/file_backend.h"
 #include "platform/printing/printer.h"
+#include "platform/settings/registry.h"
 #include "platform/ui/scripted_ui_service.h"
 #include "tests/common/test_support.h"
 
@@ -37,9 +38,9 @@ namespace {
 void Execute(TSQLEditForm* form, const QString& sql) {
   form->SetText(sql);
   form->ExecuteBtn->click();
-  EXPECT_TRUE(WaitFor(
-      [form] { return form->ExecuteBtn->isEnabled() && !form->SQLEditQuery->ThreadIsRunning(); }))
-      << "the statement did not finish";
+  EXPECT_TRUE(WaitFor([form] {
+    return form->ExecuteBtn->isEnabled() && !form->SQLEditQuery->ThreadIsRunning();
+  })) << "the statement did not finish";
 }
 
 // A key typed into the text, where the form sees it first.
@@ -304,10 +305,19 @@ TEST_F(SQLEditorTest, HelpLooksUpTheWordAtTheCaret) {
   form.SQLEdit->setTextCursor(cursor);
   EXPECT_EQ(form.WordAtCaret(), "emp.ename$1");
   const QString help = QDir(quarnel::test::scratchDir()).filePath("sql.hlp");
+  // The Oracle key's "EXECUTE_SQL" names the value that holds the help folder.
+  {
+    TRegistry oracle;
+    oracle.SetRootKey(HKEY_LOCAL_MACHINE);
+    ASSERT_TRUE(oracle.OpenKey("\\SOFTWARE\\Oracle", true));
+    oracle.WriteString("EXECUTE_SQL", "ORACLE_HELP");
+    oracle.WriteString("ORACLE_HELP", "/opt/oracle/help");
+  }
   ui_.Queue(TUiAnswer::Button(IDOK));
   ui_.Queue(TUiAnswer::File(help));
   form.HelpBtnClick();
   ASSERT_EQ(ui_.Calls().size(), 3u);
+  EXPECT_EQ(ui_.Calls()[1].File.InitialDir, "/opt/oracle/help");
   EXPECT_EQ(ui_.Calls()[0].Text,
             "This is the first time you use SQL help.\r\nYou must now select the helpfile you "
             "want to use...");
