@@ -1,7 +1,6 @@
 #include "components/window_hook.h"
 
 #include <QCoreApplication>
-#include <QTimer>
 #include <QWidget>
 #include <algorithm>
 
@@ -179,7 +178,8 @@ void TControlHook::QueryMinMaxInfo() {
   if (control_ != nullptr) {
     const TMinMaxInfo& got = query.Info;
     // A maximized window keeps within the answered maximized size as well: a window manager
-    // that honours the size hints maximizes it no larger.
+    // that honours the size hints maximizes it no larger. Its position stays the window
+    // manager's: moving a maximized window ends its maximized state.
     const bool maximized = control_->windowState().testFlag(Qt::WindowMaximized);
     const bool placed = got.MaxSize != info.MaxSize || got.MaxPosition != info.MaxPosition;
     TPoint maxOuter = got.MaxTrackSize;
@@ -191,29 +191,8 @@ void TControlHook::QueryMinMaxInfo() {
                              std::max(0, got.MinTrackSize.y() - extra.height()));
     control_->setMaximumSize(inner(maxOuter.x(), extra.width()),
                              inner(maxOuter.y(), extra.height()));
-    if (maximized && placed) PlaceMaximized(got);
   }
   querying_ = false;
-}
-
-void TControlHook::PlaceMaximized(const TMinMaxInfo& info) {
-  // The maximized rectangle the hooks answered, in outer pixels, bounded by the tracking
-  // sizes as a classic window manager bounded it. The placement waits for the window
-  // system's own maximized geometry, which arrives after the state change.
-  const QSize extra = FrameExtra(control_);
-  const int width = std::clamp(info.MaxSize.x(), std::max(info.MinTrackSize.x(), extra.width()),
-                               std::max(info.MaxTrackSize.x(), extra.width()));
-  const int height = std::clamp(info.MaxSize.y(), std::max(info.MinTrackSize.y(), extra.height()),
-                                std::max(info.MaxTrackSize.y(), extra.height()));
-  const QRect outer(info.MaxPosition.x(), info.MaxPosition.y(), width, height);
-  QTimer::singleShot(0, this, [this, outer] {
-    if (control_ == nullptr || !control_->windowState().testFlag(Qt::WindowMaximized)) return;
-    const QRect frame = control_->frameGeometry();
-    const QRect client = control_->geometry();
-    const QMargins margins(client.left() - frame.left(), client.top() - frame.top(),
-                           frame.right() - client.right(), frame.bottom() - client.bottom());
-    control_->setGeometry(outer.marginsRemoved(margins));
-  });
 }
 
 bool TControlHook::HasAfterHandlers() const {

@@ -15,11 +15,11 @@
 //
 // The size limits of a window are asked for with a TMinMaxQuery event, sent when a hooked
 // window shows, changes its state, or when RequeryMinMaxInfo is called: after-handlers adjust
-// the record and the hook applies its tracking sizes as the window's size constraints. When
-// the answer moves or resizes the maximized window, a maximized window is kept within that
-// size (its size hints) and placed at that rectangle once the window system has maximized it;
-// a window manager that ignores size hints or geometry requests for maximized windows may
-// still give it the whole work area.
+// the record and the hook applies its tracking sizes as the window's size constraints; while
+// the window is maximized its maximum size is also the answered maximized size, so a window
+// manager that honours size hints maximizes it no larger. The maximized position is answered
+// but not imposed: the window manager places a maximized window, and moving it would end its
+// maximized state.
 #include <QEvent>
 #include <QMetaObject>
 #include <QObject>
@@ -126,7 +126,6 @@ class TControlHook final : public QObject {
  private:
   void CallHandlers(bool before, TMessage& msg, bool& handled);
   bool HasAfterHandlers() const;
-  void PlaceMaximized(const TMinMaxInfo& info);
 
   std::vector<TKzWindowHook*> hooks_;
   QPointer<QWidget> control_;
