@@ -150,6 +150,10 @@ Mapped MapState(const PGresult* res, const std::string& state, const std::string
   if (state.size() == 5 && state.compare(0, 2, "OR") == 0 &&
       state.find_first_not_of("0123456789", 2) == std::string::npos)
     return {kOraServerError + std::atoi(state.c_str() + 2), message};
+  // The compatibility schema's routines raise Oracle's own errors as "O" and four digits.
+  if (state.size() == 5 && state[0] == 'O' &&
+      state.find_first_not_of("0123456789", 1) == std::string::npos)
+    return {std::atoi(state.c_str() + 1), message};
   if (state == "40001") return {kOraSerializeFailed, "can't serialize access for this transaction"};
   if (state == "40P01") return {kOraDeadlock, "deadlock detected while waiting for resource"};
   if (state == "25006")

@@ -10,12 +10,15 @@
 
 #include "platform/oci/plsql.h"
 #include "platform/oci/session_sql.h"
+#include "platform/oci/sql_query_shapes.h"
 #include "platform/oci/sql_text.h"
 #include "platform/oci/written_texts.h"
 
 namespace qoci {
 
 namespace {
+
+constexpr int kOraInvalidSqlCode = 900;
 
 bool NameStart(unsigned char c) { return std::isalpha(c) || c == '_' || c >= 0x80; }
 bool NameChar(unsigned char c) {
@@ -453,6 +456,8 @@ class Rewriter {
       return i;
     }
     if (w == "DECODE" && call) return Decode(after, end, depth);
+    if (w == "NVL2" && call) return Nvl2(after, end, depth);
+    if (w == "LISTAGG" && call) return ListAgg(i, after, end, depth);
     if (w == "SYSDATE" && !beforeDot) {
       // The time the statement started, as the server reads its clock for each statement; the
       // transaction's start time would stand still for a whole transaction.
@@ -635,9 +640,8 @@ class Rewriter {
     return true;
   }
 
-  // DECODE(e, s1, r1, …[, d]) as a CASE that matches NULL with NULL, as DECODE does.
-  size_t Decode(size_t open, size_t end, int depth) {
-    const size_t close = Close(open, end);
+  // The arguments of the call whose '(' is at open, as token ranges.
+  std::vector<std::pair<size_t, size_t>> Arguments(size_t open, size_t close) const {
     std::vector<std::pair<size_t, size_t>> args;
     size_t start = open + 1;
     int level = 0;
@@ -650,15 +654,84 @@ class Rewriter {
       }
     }
     args.emplace_back(start, close);
+    return args;
+  }
+  // One argument in parentheses of its own.
+  void Argument(const std::pair<size_t, size_t>& arg, size_t close, int depth) {
+    Emit("(", t_[arg.first < close ? arg.first : close].begin);
+    Range(arg.first, arg.second, depth + 1);
+    Emit(")", t_[std::min(arg.second, t_.size() - 1)].begin);
+  }
+
+  // NVL2(e, a, b): a when e is not NULL, else b; a CASE keeps the types of a and b as they are.
+  size_t Nvl2(size_t open, size_t end, int depth) {
+    const size_t close = Close(open, end);
+    const auto args = Arguments(open, close);
+    if (args.size() != 3) {
+      failed_ = {args.size() < 3 ? 938 : 939,
+                 args.size() < 3 ? "not enough arguments for function"
+                                 : "too many arguments for function",
+                 t_[open].begin};
+      return close;
+    }
+    Emit("CASE WHEN ", t_[open].begin);
+    Argument(args[0], close, depth);
+    Emit(" IS NOT NULL THEN ", t_[open].begin);
+    Argument(args[1], close, depth);
+    Emit(" ELSE ", t_[open].begin);
+    Argument(args[2], close, depth);
+    Emit(" END", t_[open].begin);
+    return close;
+  }
+
+  // LISTAGG(e[, delimiter]) WITHIN GROUP (ORDER BY …): the values as Oracle writes them as
+  // text, in the group's order, NULLs left out.
+  size_t ListAgg(size_t name, size_t open, size_t end, int depth) {
+    const size_t close = Close(open, end);
+    const auto args = Arguments(open, close);
+    const size_t within = Next(close + 1, end);
+    const size_t group = Next(within + 1, end);
+    const size_t paren = Next(group + 1, end);
+    const size_t order = Next(paren + 1, end);
+    if (WordAt(within) != "WITHIN" || WordAt(group) != "GROUP" ||
+        !Is(paren, SqlToken::Symbol, "(") || WordAt(order) != "ORDER") {
+      failed_ = {kOraUnimplementedCode,
+                 "unimplemented feature: LISTAGG without WITHIN GROUP (ORDER BY …)",
+                 t_[name].begin};
+      return close;
+    }
+    const size_t orderClose = Close(paren, end);
+    if (WordAt(Next(orderClose + 1, end)) == "OVER") {
+      failed_ = {kOraUnimplementedCode, "unimplemented feature: LISTAGG … OVER (…)",
+                 t_[name].begin};
+      return close;
+    }
+    if (args.size() > 2) {
+      failed_ = {939, "too many arguments for function", t_[open].begin};
+      return close;
+    }
+    Emit("string_agg(qoci.to_char", t_[name].begin);
+    Argument(args[0], close, depth);
+    Emit(", ", t_[open].begin);
+    if (args.size() == 2)
+      Argument(args[1], close, depth);
+    else
+      Emit("NULL::text", t_[open].begin);
+    Emit(" ", t_[order].begin);
+    Range(order, orderClose, depth + 1);
+    Emit(")", t_[orderClose < end ? orderClose : order].begin);
+    return orderClose;
+  }
+
+  // DECODE(e, s1, r1, …[, d]) as a CASE that matches NULL with NULL, as DECODE does.
+  size_t Decode(size_t open, size_t end, int depth) {
+    const size_t close = Close(open, end);
+    const auto args = Arguments(open, close);
     if (args.size() < 3) {
       failed_ = {938, "not enough arguments for function", t_[open].begin};
       return close;
     }
-    auto arg = [&](size_t k) {
-      Emit("(", t_[args[k].first < close ? args[k].first : close].begin);
-      Range(args[k].first, args[k].second, depth + 1);
-      Emit(")", t_[args[k].second].begin);
-    };
+    auto arg = [&](size_t k) { Argument(args[k], close, depth); };
     Emit("CASE", t_[open].begin);
     size_t k = 1;
     for (; k + 1 < args.size(); k += 2) {
@@ -1369,6 +1442,14 @@ size_t DollarTag(const std::string& s, size_t i) {
   return 0;
 }
 
+// A trailing ';' ends an Oracle statement but would make two for PostgreSQL.
+void DropTrailingSemicolons(const std::string& text, std::vector<SqlToken>& tokens) {
+  while (!tokens.empty() && (tokens.back().kind == SqlToken::Space ||
+                             (tokens.back().kind == SqlToken::Symbol &&
+                              text.compare(tokens.back().begin, 1, ";") == 0)))
+    tokens.pop_back();
+}
+
 size_t Utf8Chars(const std::string& s, size_t bytes) {
   size_t n = 0;
   for (size_t i = 0; i < bytes && i < s.size(); ++i)
@@ -1466,15 +1547,31 @@ bool RewriteSql(const std::string& text, RewrittenSql& out, SqlRewriteError& err
              bad};
     return false;
   }
-  // A trailing ';' ends an Oracle statement but would make two for PostgreSQL.
-  while (!tokens.empty() && (tokens.back().kind == SqlToken::Space ||
-                             (tokens.back().kind == SqlToken::Symbol &&
-                              text.compare(tokens.back().begin, 1, ";") == 0)))
-    tokens.pop_back();
+  DropTrailingSemicolons(text, tokens);
   if (RewriteSessionSql(text, tokens, out)) return true;
-  Rewriter rw(text, tokens, out);
+  // Outer joins and hierarchies are restated first; the rewrite then reads the new text.
+  bool reshape = false;
+  for (size_t i = 0; i < tokens.size() && !reshape; ++i) {
+    const std::string w = tokens[i].kind == SqlToken::Word
+                              ? UpperAscii(text.substr(tokens[i].begin, tokens[i].end - tokens[i].begin))
+                              : std::string();
+    reshape = w == "CONNECT" || (tokens[i].kind == SqlToken::Symbol && text[tokens[i].begin] == '+');
+  }
+  std::string shaped = text;
+  bool changed = false;
+  if (reshape && !ReshapeQueries(shaped, changed, error)) return false;
+  if (changed) {
+    if (!TokenizeSql(shaped, tokens, bad)) {
+      error = {kOraInvalidSqlCode, "invalid SQL statement", 0};
+      return false;
+    }
+    DropTrailingSemicolons(shaped, tokens);
+  }
+  Rewriter rw(shaped, tokens, out);
   if (!rw.Run(error)) return false;
-  const std::string kept = KeepWrittenTexts(text, tokens);
+  // The new text's offsets mean nothing in the caller's: errors point at its start.
+  if (changed) out.origin.assign(1, {0, 0});
+  const std::string kept = KeepWrittenTexts(shaped, tokens);
   if (!kept.empty()) out.afterwards = out.afterwards.empty() ? kept : kept + "; " + out.afterwards;
   return true;
 }
