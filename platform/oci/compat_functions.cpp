@@ -142,6 +142,46 @@ CREATE FUNCTION qoci.connect_by_loop() RETURNS boolean LANGUAGE plpgsql VOLATILE
 BEGIN
   RAISE EXCEPTION USING ERRCODE = 'O1436', MESSAGE = 'CONNECT BY loop in user data';
 END $$;
+-- CLOBs are large objects holding text in one encoding; text given to a CLOB column becomes one,
+-- and text functions and LIKE read a CLOB's text, as Oracle converts between the two.
+CREATE FUNCTION qoci.clob_encoding() RETURNS name LANGUAGE sql IMMUTABLE AS $$ SELECT 'WIN1251'::name $$;
+CREATE FUNCTION qoci.clob_of(value text) RETURNS qoci.clob LANGUAGE sql VOLATILE
+  AS $$ SELECT pg_catalog.lo_from_bytea(0, pg_catalog.convert_to(value, qoci.clob_encoding()))::qoci.clob $$;
+CREATE FUNCTION qoci.clob_of(value oid) RETURNS qoci.clob LANGUAGE sql IMMUTABLE
+  AS $$ SELECT value::qoci.clob $$;
+CREATE FUNCTION qoci.clob_text(value qoci.clob) RETURNS text LANGUAGE sql STABLE
+  AS $$ SELECT pg_catalog.convert_from(pg_catalog.lo_get(value), qoci.clob_encoding()) $$;
+CREATE FUNCTION qoci.clob_like(value qoci.clob, pattern text) RETURNS boolean LANGUAGE sql STABLE
+  AS $$ SELECT qoci.clob_text(value) LIKE pattern $$;
+CREATE FUNCTION qoci.clob_not_like(value qoci.clob, pattern text) RETURNS boolean LANGUAGE sql
+  STABLE AS $$ SELECT qoci.clob_text(value) NOT LIKE pattern $$;
+CREATE OPERATOR qoci.~~ (LEFTARG = qoci.clob, RIGHTARG = text, FUNCTION = qoci.clob_like);
+CREATE OPERATOR qoci.!~~ (LEFTARG = qoci.clob, RIGHTARG = text, FUNCTION = qoci.clob_not_like);
+CREATE FUNCTION qoci.length(value qoci.clob) RETURNS numeric LANGUAGE sql STABLE
+  AS $$ SELECT pg_catalog.length(qoci.clob_text(value))::numeric $$;
+CREATE FUNCTION qoci.substr(value qoci.clob, pos numeric) RETURNS text LANGUAGE sql STABLE
+  AS $$ SELECT pg_catalog.substr(qoci.clob_text(value), pos::integer) $$;
+CREATE FUNCTION qoci.substr(value qoci.clob, pos numeric, len numeric) RETURNS text
+  LANGUAGE sql STABLE
+  AS $$ SELECT pg_catalog.substr(qoci.clob_text(value), pos::integer, len::integer) $$;
+CREATE FUNCTION qoci.instr(value qoci.clob, sub text, pos numeric DEFAULT 1,
+  occurrence numeric DEFAULT 1) RETURNS numeric LANGUAGE sql STABLE
+  AS $$ SELECT qoci.instr(qoci.clob_text(value), sub, pos, occurrence) $$;
+CREATE FUNCTION qoci.upper(value qoci.clob) RETURNS text LANGUAGE sql STABLE
+  AS $$ SELECT pg_catalog.upper(qoci.clob_text(value)) $$;
+CREATE FUNCTION qoci.lower(value qoci.clob) RETURNS text LANGUAGE sql STABLE
+  AS $$ SELECT pg_catalog.lower(qoci.clob_text(value)) $$;
+-- Integers convert to oid as well: these keep TO_CHAR of an integer from meeting the CLOB one.
+CREATE FUNCTION qoci.to_char(value smallint) RETURNS text LANGUAGE sql IMMUTABLE
+  AS $$ SELECT qoci.to_char(value::numeric) $$;
+CREATE FUNCTION qoci.to_char(value integer) RETURNS text LANGUAGE sql IMMUTABLE
+  AS $$ SELECT qoci.to_char(value::numeric) $$;
+CREATE FUNCTION qoci.to_char(value bigint) RETURNS text LANGUAGE sql IMMUTABLE
+  AS $$ SELECT qoci.to_char(value::numeric) $$;
+CREATE FUNCTION qoci.to_char(value qoci.clob) RETURNS text LANGUAGE sql STABLE
+  AS $$ SELECT qoci.clob_text(value) $$;
+CREATE FUNCTION qoci.to_clob(value qoci.clob) RETURNS text LANGUAGE sql STABLE
+  AS $$ SELECT qoci.clob_text(value) $$;
 CREATE FUNCTION qoci.to_clob(s text) RETURNS text LANGUAGE sql IMMUTABLE AS $$ SELECT s $$;
 )sql";
 }

@@ -16,6 +16,8 @@ namespace qoci {
 
 namespace {
 
+constexpr sb4 kOraInconsistentTypes = 932;
+
 void AppendUtf8(std::string& out, char32_t ch) {
   if (ch < 0x80) {
     out += static_cast<char>(ch);
@@ -141,6 +143,9 @@ Mapped MapState(const PGresult* res, const std::string& state, const std::string
   // types (a bad date or boolean text) keeps the general number.
   if (state == "22P02" && IsNumberConversion(message))
     return {kOraInvalidNumber, "invalid number: " + message};
+  // Text where a LOB's number belongs: a LOB compared with text, which Oracle refuses too.
+  if (state == "22P02" && message.find("for type oid") != std::string::npos)
+    return {kOraInconsistentTypes, "inconsistent datatypes: expected - got CLOB"};
   if (state == "55P03") return {kOraNoWait, "resource busy and acquire with NOWAIT specified"};
   if (state == "57014") return {kOraCancelled, "user requested cancel of current operation"};
   if (state == "55000" && message.find("currval") != std::string::npos)

@@ -367,8 +367,7 @@ std::string Shaper::Hierarchy(size_t b, size_t e) {
   const size_t from = at.at("FROM"), connect = at.at("CONNECT");
   const size_t fromEnd = ClauseEnd(at, from), connectEnd = ClauseEnd(at, connect);
   for (size_t j = b; j < e; ++j) {
-    static const std::set<std::string> kUnknown = {"CONNECT_BY_ROOT", "SYS_CONNECT_BY_PATH",
-                                                   "CONNECT_BY_ISLEAF", "CONNECT_BY_ISCYCLE"};
+    static const std::set<std::string> kUnknown = {"CONNECT_BY_ISLEAF", "CONNECT_BY_ISCYCLE"};
     if (kUnknown.count(Up(j)) != 0) return Fail(kUnimplemented, kRefused + "with " + Up(j), j), "";
     if (PlusAt(j)) return Fail(kInvalidSql, "invalid SQL statement: the (+) outer join "
                                             "cannot be used with CONNECT BY", j), "";
@@ -388,14 +387,51 @@ std::string Shaper::Hierarchy(size_t b, size_t e) {
   const std::string table = Span(name, last + 1);
   const std::string a = SqlIdentifier(alias);
 
-  // LEVEL, PRIOR and "*" as the generated query names them.
+  // SYS_CONNECT_BY_PATH(e, separator) and CONNECT_BY_ROOT column: values the tree carries
+  // from the root down, one column of it each.
+  struct Carried {
+    size_t end;            // one past the last token of the construct
+    std::string column;    // the tree's column
+    std::string atRoot;    // its value at a root
+    std::string below;     // its value below, from the parent's (qoci_h)
+  };
+  std::map<size_t, Carried> carried;
+  for (size_t j = b; j < e; ++j) {
+    if (j >= connect && j < connectEnd) continue;
+    const std::string column = "qoci_x" + std::to_string(carried.size() + 1);
+    if (Up(j) == "SYS_CONNECT_BY_PATH" && Sym(j + 1, "(")) {
+      const size_t close = Close(j + 1);
+      const auto args = Split(j + 2, close, ",");
+      if (close >= e || args.size() != 2)
+        return Fail(kUnimplemented, kRefused + "with SYS_CONNECT_BY_PATH of other than two "
+                                               "arguments", j), "";
+      const std::string value = "qoci.to_char(" + Span(args[0].first, args[0].second) + ")";
+      const std::string separator = Span(args[1].first, args[1].second);
+      carried[j] = {close + 1, column, separator + " || " + value,
+                    "qoci_h." + column + " || " + separator + " || " + value};
+      j = close;
+    } else if (Up(j) == "CONNECT_BY_ROOT") {
+      size_t last = j + 1;
+      if (Name(last) && Sym(last + 1, ".") && Name(last + 2)) last += 2;
+      if (!Name(last) || Sym(last + 1, "("))
+        return Fail(kUnimplemented, kRefused + "with CONNECT_BY_ROOT of anything but a column",
+                    j), "";
+      carried[j] = {last + 1, column, Span(j + 1, last + 1), "qoci_h." + column};
+      j = last;
+    }
+  }
+
+  // LEVEL, PRIOR and the carried values as the generated query names them.
   auto restate = [&](size_t rb, size_t re, const std::string& level, bool prior) {
     std::string out;
     size_t piece = rb;
     for (size_t j = rb; j < re; ++j) {
       std::string with;
       size_t next = j + 1;
-      if (Up(j) == "LEVEL" && !Sym(j + 1, "(") && !(j > rb && Sym(j - 1, "."))) {
+      if (auto it = carried.find(j); it != carried.end()) {
+        with = "qoci_t." + it->second.column;
+        next = it->second.end;
+      } else if (Up(j) == "LEVEL" && !Sym(j + 1, "(") && !(j > rb && Sym(j - 1, "."))) {
         with = level;
       } else if (prior && Up(j) == "PRIOR") {
         size_t column = j + 1;
@@ -450,12 +486,20 @@ std::string Shaper::Hierarchy(size_t b, size_t e) {
       order = " " + Span(o, oEnd);
   }
 
+  std::string columns, atRoot, below;
+  for (const auto& entry : carried) {
+    const Carried& c = entry.second;
+    columns += ", " + c.column;
+    atRoot += ", " + c.atRoot;
+    below += ", " + c.below;
+  }
   std::string out =
-      "WITH RECURSIVE qoci_tree (qoci_row, qoci_level, qoci_order, qoci_keys) AS (SELECT " + a +
-      ", 1, ARRAY[row_number() OVER (ORDER BY " + siblings + ")], ARRAY[" + key + "] FROM " +
-      table + " " + a + " WHERE " + startWith + " UNION ALL SELECT " + a +
+      "WITH RECURSIVE qoci_tree (qoci_row, qoci_level, qoci_order, qoci_keys" + columns +
+      ") AS (SELECT " + a + ", 1, ARRAY[row_number() OVER (ORDER BY " + siblings + ")], ARRAY[" +
+      key + "]" + atRoot + " FROM " + table + " " + a + " WHERE " + startWith +
+      " UNION ALL SELECT " + a +
       ", qoci_h.qoci_level + 1, qoci_h.qoci_order || row_number() OVER (PARTITION BY "
-      "qoci_h.qoci_order ORDER BY " + siblings + "), qoci_h.qoci_keys || " + key +
+      "qoci_h.qoci_order ORDER BY " + siblings + "), qoci_h.qoci_keys || " + key + below +
       " FROM qoci_tree qoci_h JOIN " + table + " " + a + " ON " + condition + " WHERE " +
       (noCycle ? "NOT (" + key + " = ANY (qoci_h.qoci_keys))"
                : "CASE WHEN " + key +
@@ -473,10 +517,16 @@ std::string Shaper::Hierarchy(size_t b, size_t e) {
     out += " " + restate(c, ClauseEnd(at, c), "qoci_t.qoci_level", false);
     if (Failed()) return "";
   }
-  bool distinct = Up(b + 1) == "DISTINCT" || Up(b + 1) == "UNIQUE";
+  // A grouped, distinct or aggregated result has no tree order to keep.
+  bool unordered = Up(b + 1) == "DISTINCT" || Up(b + 1) == "UNIQUE" || at.count("GROUP") != 0;
+  for (size_t j = b + 1; j < from; ++j) {
+    static const std::set<std::string> kAggregates = {"COUNT", "SUM", "AVG", "MIN", "MAX",
+                                                      "LISTAGG"};
+    unordered = unordered || (kAggregates.count(Up(j)) != 0 && Sym(j + 1, "("));
+  }
   if (!order.empty())
     out += restate(at.at("ORDER"), ClauseEnd(at, at.at("ORDER")), "qoci_t.qoci_level", false);
-  else if (at.count("GROUP") == 0 && !distinct)
+  else if (!unordered)
     out += " ORDER BY qoci_t.qoci_order";
   if (Failed()) return "";
   if (at.count("FOR")) out += " " + Span(at.at("FOR"), e);

@@ -55,8 +55,9 @@ bool ClauseWord(const std::string& w) {
 
 class Rewriter {
  public:
-  Rewriter(const std::string& text, const std::vector<SqlToken>& tokens, RewrittenSql& out)
-      : text_(text), t_(tokens), out_(out) {}
+  Rewriter(const std::string& text, const std::vector<SqlToken>& tokens, RewrittenSql& out,
+           const ClobColumns* clobs)
+      : text_(text), t_(tokens), out_(out), clobs_(clobs) {}
 
   bool Run(SqlRewriteError& error) {
     const size_t first = Next(0, t_.size());
@@ -65,6 +66,7 @@ class Rewriter {
     createTable_ = head == "CREATE" && WordAt(Next(first + 1, t_.size())) == "TABLE";
     alterTable_ = head == "ALTER" && WordAt(Next(first + 1, t_.size())) == "TABLE";
     dml_ = head == "INSERT" || head == "UPDATE" || head == "DELETE";
+    if (head == "INSERT" || head == "UPDATE") DmlTarget(first, head == "INSERT");
     if (head == "BEGIN" || head == "DECLARE") {
       if (head == "BEGIN" && Block(first, error)) return failed_.text.empty() || Failed(error);
       PlsqlBlock();
@@ -204,6 +206,16 @@ class Rewriter {
       if (Sig(i)) return i;
     }
     return std::string::npos;
+  }
+  // The first word w in [from, end) outside parentheses, or end.
+  size_t OwnLevelWord(size_t from, size_t end, const char* w) const {
+    int level = 0;
+    for (size_t j = from; j < end; ++j) {
+      if (Is(j, SqlToken::Symbol, "(")) ++level;
+      if (Is(j, SqlToken::Symbol, ")")) --level;
+      if (level == 0 && WordAt(j) == w) return j;
+    }
+    return end;
   }
   // The index of the ')' that closes the '(' at i, or end.
   size_t Close(size_t i, size_t end) const {
@@ -504,6 +516,10 @@ class Rewriter {
       return std::min(last, end - 1);
     }
     if (w == "ROWID") out_.mentionsRowid = true;
+    if (clobs_ != nullptr && depth == 0 && dml_ && w == "VALUES" && Is(after, SqlToken::Symbol, "("))
+      return ClobValues(i, after, end);
+    if (clobs_ != nullptr && depth == 0 && dml_ && w == "SET" && !out_.dmlTable.empty())
+      return ClobSet(i, end);
     if (w == "MINUS") {
       Emit("EXCEPT", tk.begin);
       return i;
@@ -787,16 +803,7 @@ class Rewriter {
 
   // RETURNING a, b INTO :x, :y: PostgreSQL returns the row; the library fills the out-binds.
   size_t Returning(size_t i, size_t end) {
-    size_t into = end;
-    int level = 0;
-    for (size_t j = i + 1; j < end; ++j) {
-      if (Is(j, SqlToken::Symbol, "(")) ++level;
-      if (Is(j, SqlToken::Symbol, ")")) --level;
-      if (level == 0 && WordAt(j) == "INTO") {
-        into = j;
-        break;
-      }
-    }
+    const size_t into = OwnLevelWord(i + 1, end, "INTO");
     Emit(Text(i), t_[i].begin, true);
     Range(i + 1, into, 1);
     for (size_t j = into + 1; j < end; ++j)
@@ -1413,9 +1420,101 @@ class Rewriter {
     (void)qualified;
   }
 
+  // INSERT INTO name [(columns)] / UPDATE name: the table for out_.dmlTable, and where the
+  // INSERT's column list stands.
+  void DmlTarget(size_t head, bool insert) {
+    size_t j = Next(head + 1, t_.size());
+    if (insert) {
+      if (WordAt(j) != "INTO") return;
+      j = Next(j + 1, t_.size());
+    }
+    std::string name;
+    while (j < t_.size() && (t_[j].kind == SqlToken::Word || t_[j].kind == SqlToken::QuotedName)) {
+      name += PgWord(j);
+      const size_t dot = Next(j + 1, t_.size());
+      if (!Is(dot, SqlToken::Symbol, ".")) break;
+      name += ".";
+      j = Next(dot + 1, t_.size());
+    }
+    out_.dmlTable = name;
+    const size_t list = Next(j + 1, t_.size());
+    if (insert && Is(list, SqlToken::Symbol, "(")) insertColumns_ = list;
+  }
+
+  // Whether the column (PostgreSQL's stored name) or the place is a CLOB of the target.
+  bool ClobTarget(const std::string& column, int place) const {
+    if (clobs_ == nullptr) return false;
+    if (!column.empty())
+      return std::find(clobs_->names.begin(), clobs_->names.end(), column) != clobs_->names.end();
+    return std::find(clobs_->places.begin(), clobs_->places.end(), place) != clobs_->places.end();
+  }
+
+  // VALUES (…) of an INSERT into a table with CLOB columns: their values go through
+  // qoci.clob_of, which makes text a CLOB and keeps a CLOB as it is.
+  size_t ClobValues(size_t values, size_t open, size_t end) {
+    const size_t close = Close(open, end);
+    std::vector<std::string> columns;
+    if (insertColumns_ != std::string::npos) {
+      const size_t listClose = Close(insertColumns_, end);
+      for (const auto& [cb, ce] : Arguments(insertColumns_, listClose)) {
+        const size_t name = Next(cb, ce);
+        columns.push_back(name < ce ? PgStored(name) : std::string());
+      }
+    }
+    Emit(Text(values) + " (", t_[values].begin);
+    const auto args = Arguments(open, close);
+    for (size_t k = 0; k < args.size(); ++k) {
+      if (k > 0) Emit(", ", t_[args[k].first - 1].begin);
+      const bool clob = ClobTarget(k < columns.size() ? columns[k] : std::string(),
+                                   insertColumns_ == std::string::npos ? static_cast<int>(k) : -1);
+      if (clob) Emit("qoci.clob_of", t_[args[k].first].begin);
+      if (clob)
+        Argument(args[k], close, 1);
+      else
+        Range(args[k].first, args[k].second, 1);
+    }
+    if (close < end) Emit(")", t_[close].begin);
+    return close;
+  }
+
+  // SET a = …, b = … of an UPDATE of a table with CLOB columns: their values as in ClobValues.
+  size_t ClobSet(size_t set, size_t end) {
+    const size_t stop = std::min(OwnLevelWord(set + 1, end, "WHERE"),
+                                 OwnLevelWord(set + 1, end, "RETURNING"));
+    Emit(Text(set) + " ", t_[set].begin);
+    std::vector<std::pair<size_t, size_t>> items;
+    size_t from = set + 1;
+    int level = 0;
+    for (size_t j = set + 1; j <= stop; ++j) {
+      if (j < stop && Is(j, SqlToken::Symbol, "(")) ++level;
+      if (j < stop && Is(j, SqlToken::Symbol, ")")) --level;
+      if (j == stop || (level == 0 && Is(j, SqlToken::Symbol, ","))) {
+        items.emplace_back(from, j);
+        from = j + 1;
+      }
+    }
+    for (size_t k = 0; k < items.size(); ++k) {
+      const auto [ib, ie] = items[k];
+      if (k > 0) Emit(", ", t_[ib - 1].begin);
+      const size_t column = Next(ib, ie);
+      const size_t assign = Next(column + 1, ie);
+      if (column < ie && t_[column].kind != SqlToken::Symbol && Is(assign, SqlToken::Symbol, "=") &&
+          ClobTarget(PgStored(column), -1)) {
+        Range(ib, assign + 1, 1);
+        Emit(" qoci.clob_of", t_[assign].begin);
+        Argument({assign + 1, ie}, ie, 1);
+      } else {
+        Range(ib, ie, 1);
+      }
+    }
+    return stop - 1;
+  }
+
   const std::string& text_;
   const std::vector<SqlToken>& t_;
   RewrittenSql& out_;
+  const ClobColumns* clobs_;
+  size_t insertColumns_ = std::string::npos;  // the '(' of an INSERT's column list
   SqlRewriteError failed_{0, "", 0};
   bool ddl_ = false, dml_ = false, createTable_ = false, alterTable_ = false;
   struct Limit {
@@ -1533,7 +1632,8 @@ bool TokenizeSql(const std::string& s, std::vector<SqlToken>& out, size_t& bad) 
   return true;
 }
 
-bool RewriteSql(const std::string& text, RewrittenSql& out, SqlRewriteError& error) {
+bool RewriteSql(const std::string& text, RewrittenSql& out, SqlRewriteError& error,
+                const ClobColumns* clobs) {
   out = RewrittenSql{};
   std::vector<SqlToken> tokens;
   size_t bad = 0;
@@ -1567,7 +1667,7 @@ bool RewriteSql(const std::string& text, RewrittenSql& out, SqlRewriteError& err
     }
     DropTrailingSemicolons(shaped, tokens);
   }
-  Rewriter rw(shaped, tokens, out);
+  Rewriter rw(shaped, tokens, out, clobs);
   if (!rw.Run(error)) return false;
   // The new text's offsets mean nothing in the caller's: errors point at its start.
   if (changed) out.origin.assign(1, {0, 0});

@@ -37,18 +37,39 @@ TEST_F(OracleDialect, QueriesGiveOraclesRows) {
     q.SQL().SetText(QString::fromUtf8(c.sql));
     QString rows, error;
     try {
-      rows = RowsOf(q);
+      if (c.rows == nullptr && c.error == nullptr)
+        q.Execute();
+      else
+        rows = RowsOf(q);
     } catch (const Exception& e) {
       error = e.Message();
     }
     if (c.error == nullptr) {
       EXPECT_EQ(error.toStdString(), "");
-      EXPECT_EQ(rows.toStdString(), c.rows);
+      EXPECT_EQ(rows.toStdString(), c.rows == nullptr ? "" : c.rows);
     } else {
       EXPECT_TRUE(error.contains(QString::fromUtf8(c.error), Qt::CaseInsensitive))
           << error.toStdString();
     }
   }
+}
+
+// A variable's text goes into a CLOB column and is found by LIKE with a variable.
+TEST_F(OracleDialect, ClobTakesBoundText) {
+  TOracleQuery q;
+  q.SetSession(session_.get());
+  q.SQL().SetText("insert into dl_doc values (:id, :note)");
+  q.DeclareVariable("id", 3);
+  q.DeclareVariable("note", 5);
+  q.SetVariable("id", 8);
+  q.SetVariable("note", QStringLiteral("Счёт № 8"));
+  q.Execute();
+  TOracleQuery read;
+  read.SetSession(session_.get());
+  read.SQL().SetText("select id, to_char(note) from dl_doc where note like :p");
+  read.DeclareVariable("p", 5);
+  read.SetVariable("p", QStringLiteral("%№ 8"));
+  EXPECT_EQ(RowsOf(read).toStdString(), "8|Счёт № 8");
 }
 
 }  // namespace

@@ -33,7 +33,9 @@ TEST_F(OracleDialect, QueriesGiveOraclesRows) {
   for (const qoci_dialect::DialectCase& c : qoci_dialect::kDialectCases) {
     SCOPED_TRACE(c.name);
     auto q = MakeQuery(QString::fromUtf8(c.sql));
-    if (c.error == nullptr) {
+    if (c.rows == nullptr && c.error == nullptr) {
+      EXPECT_EQ(ErrorOf([&] { q->ExecSQL(); }), QString());
+    } else if (c.error == nullptr) {
       QString rows;
       const QString error = ErrorOf([&] { rows = RowsOf(*q); });
       EXPECT_EQ(error, QString());
@@ -43,6 +45,20 @@ TEST_F(OracleDialect, QueriesGiveOraclesRows) {
       EXPECT_TRUE(error.contains(QString::fromUtf8(c.error), Qt::CaseInsensitive)) << error.toStdString();
     }
   }
+}
+
+// A parameter's text goes into a CLOB column and is found by LIKE with a parameter.
+TEST_F(OracleDialect, ClobTakesBoundText) {
+  auto insert = MakeQuery(QStringLiteral("insert into dl_doc (id, note) values (:id, :note)"));
+  insert->ParamByName(QStringLiteral("ID"))->SetValue(Variant(7));
+  insert->ParamByName(QStringLiteral("NOTE"))->SetValue(Variant(QStringLiteral("Счёт № 7")));
+  insert->ExecSQL();
+  auto update = MakeQuery(QStringLiteral("update dl_doc set note = :note || ' оплачен' where id = 7"));
+  update->ParamByName(QStringLiteral("NOTE"))->SetValue(Variant(QStringLiteral("Счёт № 7")));
+  update->ExecSQL();
+  auto read = MakeQuery(QStringLiteral("select id, to_char(note) from dl_doc where note like :p"));
+  read->ParamByName(QStringLiteral("P"))->SetValue(Variant(QStringLiteral("%оплачен")));
+  EXPECT_EQ(RowsOf(*read), QStringLiteral("7|Счёт № 7 оплачен"));
 }
 
 }  // namespace

@@ -14,7 +14,9 @@ namespace qoci_dialect {
 struct DialectCase {
   const char* name;
   const char* sql;
-  const char* rows;   // one line per row, the columns joined by "|", NULL as nothing
+  // One line per row, the columns joined by "|", NULL as nothing; a statement that is no
+  // query has neither rows nor error.
+  const char* rows;
   const char* error;  // a refusal: the words its message holds ("ORA-…" and what it names)
 };
 
@@ -136,14 +138,21 @@ inline const DialectCase kDialectCases[] = {
      "select ename, level from dl_emp start with empno = 7698 connect by prior empno = mgr "
      "order by ename",
      "ALLEN|2\nBLAKE|1\nJAMES|2", nullptr},
+    {"ConnectByAggregate",
+     "select count(*), max(level) from dl_emp start with empno = 7839 connect by prior empno = mgr",
+     "9|4", nullptr},
     {"ConnectByLoop", "select name from dl_loop start with id = 1 connect by prior id = parent",
      nullptr, "ORA-01436: CONNECT BY loop in user data"},
     {"ConnectByNoCycle",
      "select name, level from dl_loop start with id = 1 connect by nocycle prior id = parent",
      "A|1\nB|2\nC|3", nullptr},
-    {"ConnectByRoot",
-     "select connect_by_root ename from dl_emp start with mgr is null connect by prior empno = mgr",
-     nullptr, "ORA-03001: unimplemented feature: CONNECT BY with CONNECT_BY_ROOT"},
+    {"ConnectByPathAndRoot",
+     "select sys_connect_by_path(ename, '/'), connect_by_root ename from dl_emp "
+     "start with empno = 7566 connect by prior empno = mgr order siblings by ename",
+     "/JONES|JONES\n/JONES/FORD|JONES\n/JONES/FORD/SMITH|JONES\n/JONES/SCOTT|JONES", nullptr},
+    {"ConnectByIsLeaf",
+     "select connect_by_isleaf from dl_emp start with mgr is null connect by prior empno = mgr",
+     nullptr, "ORA-03001: unimplemented feature: CONNECT BY with CONNECT_BY_ISLEAF"},
     {"ConnectByJoin",
      "select e.ename from dl_emp e, dl_dept d where e.deptno = d.deptno "
      "start with e.mgr is null connect by prior e.empno = e.mgr",
@@ -151,7 +160,7 @@ inline const DialectCase kDialectCases[] = {
     // The data dictionary: the user's own tables, columns, views, sequences and objects.
     {"UserTables",
      "select table_name from user_tables where table_name like 'DL\\_%' escape '\\' order by 1",
-     "DL_BONUS\nDL_DEPT\nDL_EMP\nDL_GRADE\nDL_LOOP", nullptr},
+     "DL_BONUS\nDL_DEPT\nDL_DOC\nDL_EMP\nDL_GRADE\nDL_LOOP", nullptr},
     {"UserTabColumns",
      "select column_name, data_type, data_length, data_precision, data_scale, nullable, column_id "
      "from user_tab_columns where table_name = 'DL_DEPT' order by column_id",
@@ -171,9 +180,27 @@ inline const DialectCase kDialectCases[] = {
     {"UserObjects",
      "select object_name, object_type, status from user_objects where object_name like 'DL\\_%' "
      "escape '\\' and object_type <> 'INDEX' order by 1",
-     "DL_BONUS|TABLE|VALID\nDL_DEPT|TABLE|VALID\nDL_EMP|TABLE|VALID\nDL_EMP_VIEW|VIEW|VALID\n"
+     "DL_BONUS|TABLE|VALID\nDL_DEPT|TABLE|VALID\nDL_DOC|TABLE|VALID\nDL_EMP|TABLE|VALID\nDL_EMP_VIEW|VIEW|VALID\n"
      "DL_GRADE|TABLE|VALID\nDL_LOOP|TABLE|VALID\nDL_SEQ|SEQUENCE|VALID",
      nullptr},
+    // CLOB columns take text as Oracle converts it, and text functions and LIKE read them.
+    {"ClobInsertText", "insert into dl_doc (id, note) values (1, 'Первый текст')", nullptr,
+     nullptr},
+    {"ClobInsertWithoutColumnList", "insert into dl_doc values (2, 'second text')", nullptr,
+     nullptr},
+    {"ClobInsertToClob", "insert into dl_doc (note, id) values (to_clob('third'), 3)", nullptr,
+     nullptr},
+    {"ClobUpdate", "update dl_doc set note = 'changed ' || to_char(id) where id = 2", nullptr,
+     nullptr},
+    {"ClobRead",
+     "select id, to_char(note), length(note), instr(note, 'e'), substr(note, 2, 3) "
+     "from dl_doc order by id",
+     "1|Первый текст|12|0|ерв\n2|changed 2|9|6|han\n3|third|5|0|hir", nullptr},
+    {"ClobUpperLower", "select upper(note), lower(upper(note)) from dl_doc where id = 3",
+     "THIRD|third", nullptr},
+    {"ClobLike", "select id from dl_doc where note like '%текст' or note not like '%i%' order by id",
+     "1\n2", nullptr},
+    {"ClobEquals", "select id from dl_doc where note = 'third'", nullptr, "ORA-00932"},
     // Still unknown: a clear error naming it.
     {"UnknownFunction", "select soundex_x(ename) from dl_emp", nullptr, "SOUNDEX_X"},
 };
@@ -181,7 +208,7 @@ inline const DialectCase kDialectCases[] = {
 // The tables of the cases, owned by scott.
 inline const char* const kDialectTablesSql = R"sql(
 SET ROLE scott;
-DROP TABLE IF EXISTS dl_dept, dl_emp, dl_bonus, dl_grade, dl_loop CASCADE;
+DROP TABLE IF EXISTS dl_dept, dl_emp, dl_bonus, dl_grade, dl_loop, dl_doc CASCADE;
 DROP SEQUENCE IF EXISTS dl_seq;
 CREATE TABLE dl_dept (deptno integer PRIMARY KEY, dname varchar(14) NOT NULL, loc varchar(13));
 INSERT INTO dl_dept VALUES (10, 'ACCOUNTING', 'NEW YORK'), (20, 'RESEARCH', 'DALLAS'),
@@ -205,6 +232,7 @@ CREATE TABLE dl_grade (deptno integer, job varchar(9), grade varchar(2));
 INSERT INTO dl_grade VALUES (20, 'ANALYST', 'A'), (20, 'CLERK', 'C'), (30, 'CLERK', 'C2');
 CREATE TABLE dl_loop (id integer, parent integer, name varchar(10));
 INSERT INTO dl_loop VALUES (1, 3, 'A'), (2, 1, 'B'), (3, 2, 'C');
+CREATE TABLE dl_doc (id integer PRIMARY KEY, note qoci.clob);
 CREATE VIEW dl_emp_view AS SELECT empno, ename, mgr FROM dl_emp;
 CREATE SEQUENCE dl_seq START 5 INCREMENT 5;
 )sql";
