@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTextBlock>
@@ -529,6 +530,7 @@ void TSQLEditForm::BreakBtnClick() {
 void TSQLEditForm::DescribeBtnClick() {
   if (!EnsureLogon()) return;
   try {
+    if (DescribeTable(SQLEdit->toPlainText())) return;
     SQLEditQuery->SQL().SetText(SQLEdit->toPlainText());
     SQLEditQuery->Describe();
     StatusBar->showMessage(SQLEditQuery->FunctionCode() == 4
@@ -538,6 +540,80 @@ void TSQLEditForm::DescribeBtnClick() {
     SetCaret(SQLEditQuery->ErrorLine(), SQLEditQuery->ErrorPosition());
     ShowError(e.Message());
   }
+}
+
+bool TSQLEditForm::DescribeTable(const QString& text) {
+  // [DESC[RIBE]] [owner.]name, each name bare or quoted.
+  static const QRegularExpression kShape(
+      QStringLiteral("^\\s*(?:(DESC(?:RIBE)?)\\s+)?(?:(\"[^\"]+\"|[A-Za-z][\\w$#]*)\\s*\\.\\s*)?"
+                     "(\"[^\"]+\"|[A-Za-z][\\w$#]*)\\s*;?\\s*$"),
+      QRegularExpression::CaseInsensitiveOption);
+  const QRegularExpressionMatch m = kShape.match(text);
+  if (!m.hasMatch()) return false;
+  // Oracle's names: bare ones upper-case, quoted ones as written.
+  auto oracleName = [](const QString& name) {
+    return name.startsWith(u'"') ? name.mid(1, name.size() - 2) : name.toUpper();
+  };
+  const bool asked = !m.captured(1).isEmpty();
+  const QString owner = m.captured(2).isEmpty() ? QString() : oracleName(m.captured(2));
+  const QString name = oracleName(m.captured(3));
+  TOracleQuery columns;
+  columns.SetSession(SQLEditQuery->Session());
+  columns.SQL().SetText(
+      QStringLiteral("select column_name, nullable, data_type, data_length, data_precision, "
+                     "data_scale from ") +
+      (owner.isEmpty() ? QStringLiteral("sys.user_tab_columns where")
+                       : QStringLiteral("sys.all_tab_columns where owner = :owner and")) +
+      QStringLiteral(" table_name = :name order by column_id"));
+  if (!owner.isEmpty()) {
+    columns.DeclareVariable(QStringLiteral("owner"), 5);  // string
+    columns.SetVariable(QStringLiteral("owner"), Variant(owner));
+  }
+  columns.DeclareVariable(QStringLiteral("name"), 5);  // string
+  columns.SetVariable(QStringLiteral("name"), Variant(name));
+  columns.Execute();
+  if (columns.Eof()) {
+    // A lone word that names no table may still be a statement.
+    if (!asked) return false;
+    ShowError(QStringLiteral("ORA-04043: object %1 does not exist")
+                  .arg(owner.isEmpty() ? name : owner + u'.' + name));
+    return true;
+  }
+  ListView->clear();
+  ListView->setSortingEnabled(false);
+  const QStringList captions{QStringLiteral("Name"), QStringLiteral("Null?"),
+                             QStringLiteral("Type")};
+  ListView->setColumnCount(static_cast<int>(captions.size()));
+  ListView->setHeaderLabels(captions);
+  for (int i = 0; i < captions.size(); ++i)
+    ListView->header()->resizeSection(i, TextWidth(captions[i] + kBlanks));
+  for (; !columns.Eof(); columns.Next()) {
+    const QString type = columns.FieldText(2);
+    QString shown = type;
+    if (type == QLatin1String("NUMBER") && !columns.FieldIsNull(4)) {
+      shown += u'(' + columns.FieldText(4);
+      if (!columns.FieldIsNull(5) && columns.FieldInteger(5) != 0)
+        shown += u',' + columns.FieldText(5);
+      shown += u')';
+    } else if (type == QLatin1String("VARCHAR2") || type == QLatin1String("CHAR") ||
+               type == QLatin1String("NVARCHAR2") || type == QLatin1String("NCHAR") ||
+               type == QLatin1String("RAW")) {
+      shown += u'(' + columns.FieldText(3) + u')';
+    }
+    auto* item = new QTreeWidgetItem;
+    const QStringList cells{columns.FieldText(0),
+                            columns.FieldText(1) == QLatin1String("N") ? QStringLiteral("NOT NULL")
+                                                                       : QString(),
+                            shown};
+    for (int i = 0; i < cells.size(); ++i) {
+      item->setText(i, cells[i]);
+      const int width = qMin(kMaxListColumnWidth, TextWidth(cells[i] + kBlanks));
+      if (width > ListView->header()->sectionSize(i)) ListView->header()->resizeSection(i, width);
+    }
+    ListView->addTopLevelItem(item);
+  }
+  StatusBar->showMessage(QStringLiteral("OK"));
+  return true;
 }
 
 void TSQLEditForm::VariablesBtnClick() {

@@ -108,6 +108,9 @@ class TSQLEditForm final : public TForm {
   void ApplyFonts();
   int TextWidth(const QString& text) const;
   void SetCaret(int line, int column);
+  // Describe of "[DESC[RIBE]] [owner.]table": its columns from the dictionary views into the
+  // grid; false when the text names no table (then it is described as a statement).
+  bool DescribeTable(const QString& text);
 
   QString SQLFolder_, SQLFileName_;
   bool TrackChanges_ = true;

@@ -207,7 +207,8 @@ CREATE VIEW qoci.user_tables AS
      AND pg_catalog.pg_get_userbyid(c.relowner) = current_user;
 CREATE VIEW qoci.user_views AS
   SELECT qoci.ora_name(c.relname)::varchar(128) AS view_name,
-         pg_catalog.pg_get_viewdef(c.oid) AS text
+         pg_catalog.pg_get_viewdef(c.oid) AS text,
+         pg_catalog.length(pg_catalog.pg_get_viewdef(c.oid))::numeric AS text_length
     FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace
    WHERE c.relkind IN ('v', 'm') AND qoci.user_schema(n.nspname)
      AND pg_catalog.pg_get_userbyid(c.relowner) = current_user

@@ -4,6 +4,10 @@ namespace qoci {
 
 // Installed with the rest of the schema, inside the same transaction.
 const char* DialectScript();
+// Oracle functions PostgreSQL lacks; added to a schema installed without them.
+const char* FunctionScript();
+// The user's dictionary views; added to a schema installed without them.
+const char* DictionaryScript();
 // Added to a schema installed before ALTER TABLE … ADD kept the ROWID column last.
 const char* AlterTableScript();
 // Every session's search path: the compatibility schema before pg_catalog.

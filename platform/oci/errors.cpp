@@ -16,6 +16,8 @@ namespace qoci {
 
 namespace {
 
+constexpr sb4 kOraInconsistentTypes = 932;
+
 void AppendUtf8(std::string& out, char32_t ch) {
   if (ch < 0x80) {
     out += static_cast<char>(ch);
@@ -141,6 +143,9 @@ Mapped MapState(const PGresult* res, const std::string& state, const std::string
   // types (a bad date or boolean text) keeps the general number.
   if (state == "22P02" && IsNumberConversion(message))
     return {kOraInvalidNumber, "invalid number: " + message};
+  // Text where a LOB's number belongs: a LOB compared with text, which Oracle refuses too.
+  if (state == "22P02" && message.find("for type oid") != std::string::npos)
+    return {kOraInconsistentTypes, "inconsistent datatypes: expected - got CLOB"};
   if (state == "55P03") return {kOraNoWait, "resource busy and acquire with NOWAIT specified"};
   if (state == "57014") return {kOraCancelled, "user requested cancel of current operation"};
   if (state == "55000" && message.find("currval") != std::string::npos)
@@ -150,6 +155,10 @@ Mapped MapState(const PGresult* res, const std::string& state, const std::string
   if (state.size() == 5 && state.compare(0, 2, "OR") == 0 &&
       state.find_first_not_of("0123456789", 2) == std::string::npos)
     return {kOraServerError + std::atoi(state.c_str() + 2), message};
+  // The compatibility schema's routines raise Oracle's own errors as "O" and four digits.
+  if (state.size() == 5 && state[0] == 'O' &&
+      state.find_first_not_of("0123456789", 1) == std::string::npos)
+    return {std::atoi(state.c_str() + 1), message};
   if (state == "40001") return {kOraSerializeFailed, "can't serialize access for this transaction"};
   if (state == "40P01") return {kOraDeadlock, "deadlock detected while waiting for resource"};
   if (state == "25006")

@@ -114,6 +114,12 @@ sword EnsureSchema(ErrorHandle* err, PGconn* conn) {
   if (rc == OCI_SUCCESS &&
       Scalar(conn, "SELECT to_regprocedure('qoci.rowid_last(regclass)')::text", &ok).empty())
     rc = ExecSimple(err, conn, AlterTableScript());
+  if (rc == OCI_SUCCESS &&
+      Scalar(conn, "SELECT to_regprocedure('qoci.add_months(timestamp,numeric)')::text", &ok).empty())
+    rc = ExecSimple(err, conn, FunctionScript());
+  if (rc == OCI_SUCCESS &&
+      Scalar(conn, "SELECT to_regclass('qoci.user_tab_columns')::text", &ok).empty())
+    rc = ExecSimple(err, conn, DictionaryScript());
   ExecSimple(nullptr, conn, rc == OCI_SUCCESS ? "COMMIT" : "ROLLBACK");
   return rc;
 }

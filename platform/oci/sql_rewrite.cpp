@@ -10,12 +10,15 @@
 
 #include "platform/oci/plsql.h"
 #include "platform/oci/session_sql.h"
+#include "platform/oci/sql_query_shapes.h"
 #include "platform/oci/sql_text.h"
 #include "platform/oci/written_texts.h"
 
 namespace qoci {
 
 namespace {
+
+constexpr int kOraInvalidSqlCode = 900;
 
 bool NameStart(unsigned char c) { return std::isalpha(c) || c == '_' || c >= 0x80; }
 bool NameChar(unsigned char c) {
@@ -52,8 +55,9 @@ bool ClauseWord(const std::string& w) {
 
 class Rewriter {
  public:
-  Rewriter(const std::string& text, const std::vector<SqlToken>& tokens, RewrittenSql& out)
-      : text_(text), t_(tokens), out_(out) {}
+  Rewriter(const std::string& text, const std::vector<SqlToken>& tokens, RewrittenSql& out,
+           const ClobColumns* clobs)
+      : text_(text), t_(tokens), out_(out), clobs_(clobs) {}
 
   bool Run(SqlRewriteError& error) {
     const size_t first = Next(0, t_.size());
@@ -62,6 +66,7 @@ class Rewriter {
     createTable_ = head == "CREATE" && WordAt(Next(first + 1, t_.size())) == "TABLE";
     alterTable_ = head == "ALTER" && WordAt(Next(first + 1, t_.size())) == "TABLE";
     dml_ = head == "INSERT" || head == "UPDATE" || head == "DELETE";
+    if (head == "INSERT" || head == "UPDATE") DmlTarget(first, head == "INSERT");
     if (head == "BEGIN" || head == "DECLARE") {
       if (head == "BEGIN" && Block(first, error)) return failed_.text.empty() || Failed(error);
       PlsqlBlock();
@@ -201,6 +206,16 @@ class Rewriter {
       if (Sig(i)) return i;
     }
     return std::string::npos;
+  }
+  // The first word w in [from, end) outside parentheses, or end.
+  size_t OwnLevelWord(size_t from, size_t end, const char* w) const {
+    int level = 0;
+    for (size_t j = from; j < end; ++j) {
+      if (Is(j, SqlToken::Symbol, "(")) ++level;
+      if (Is(j, SqlToken::Symbol, ")")) --level;
+      if (level == 0 && WordAt(j) == w) return j;
+    }
+    return end;
   }
   // The index of the ')' that closes the '(' at i, or end.
   size_t Close(size_t i, size_t end) const {
@@ -453,6 +468,8 @@ class Rewriter {
       return i;
     }
     if (w == "DECODE" && call) return Decode(after, end, depth);
+    if (w == "NVL2" && call) return Nvl2(after, end, depth);
+    if (w == "LISTAGG" && call) return ListAgg(i, after, end, depth);
     if (w == "SYSDATE" && !beforeDot) {
       // The time the statement started, as the server reads its clock for each statement; the
       // transaction's start time would stand still for a whole transaction.
@@ -499,6 +516,10 @@ class Rewriter {
       return std::min(last, end - 1);
     }
     if (w == "ROWID") out_.mentionsRowid = true;
+    if (clobs_ != nullptr && depth == 0 && dml_ && w == "VALUES" && Is(after, SqlToken::Symbol, "("))
+      return ClobValues(i, after, end);
+    if (clobs_ != nullptr && depth == 0 && dml_ && w == "SET" && !out_.dmlTable.empty())
+      return ClobSet(i, end);
     if (w == "MINUS") {
       Emit("EXCEPT", tk.begin);
       return i;
@@ -635,9 +656,8 @@ class Rewriter {
     return true;
   }
 
-  // DECODE(e, s1, r1, …[, d]) as a CASE that matches NULL with NULL, as DECODE does.
-  size_t Decode(size_t open, size_t end, int depth) {
-    const size_t close = Close(open, end);
+  // The arguments of the call whose '(' is at open, as token ranges.
+  std::vector<std::pair<size_t, size_t>> Arguments(size_t open, size_t close) const {
     std::vector<std::pair<size_t, size_t>> args;
     size_t start = open + 1;
     int level = 0;
@@ -650,15 +670,84 @@ class Rewriter {
       }
     }
     args.emplace_back(start, close);
+    return args;
+  }
+  // One argument in parentheses of its own.
+  void Argument(const std::pair<size_t, size_t>& arg, size_t close, int depth) {
+    Emit("(", t_[arg.first < close ? arg.first : close].begin);
+    Range(arg.first, arg.second, depth + 1);
+    Emit(")", t_[std::min(arg.second, t_.size() - 1)].begin);
+  }
+
+  // NVL2(e, a, b): a when e is not NULL, else b; a CASE keeps the types of a and b as they are.
+  size_t Nvl2(size_t open, size_t end, int depth) {
+    const size_t close = Close(open, end);
+    const auto args = Arguments(open, close);
+    if (args.size() != 3) {
+      failed_ = {args.size() < 3 ? 938 : 939,
+                 args.size() < 3 ? "not enough arguments for function"
+                                 : "too many arguments for function",
+                 t_[open].begin};
+      return close;
+    }
+    Emit("CASE WHEN ", t_[open].begin);
+    Argument(args[0], close, depth);
+    Emit(" IS NOT NULL THEN ", t_[open].begin);
+    Argument(args[1], close, depth);
+    Emit(" ELSE ", t_[open].begin);
+    Argument(args[2], close, depth);
+    Emit(" END", t_[open].begin);
+    return close;
+  }
+
+  // LISTAGG(e[, delimiter]) WITHIN GROUP (ORDER BY …): the values as Oracle writes them as
+  // text, in the group's order, NULLs left out.
+  size_t ListAgg(size_t name, size_t open, size_t end, int depth) {
+    const size_t close = Close(open, end);
+    const auto args = Arguments(open, close);
+    const size_t within = Next(close + 1, end);
+    const size_t group = Next(within + 1, end);
+    const size_t paren = Next(group + 1, end);
+    const size_t order = Next(paren + 1, end);
+    if (WordAt(within) != "WITHIN" || WordAt(group) != "GROUP" ||
+        !Is(paren, SqlToken::Symbol, "(") || WordAt(order) != "ORDER") {
+      failed_ = {kOraUnimplementedCode,
+                 "unimplemented feature: LISTAGG without WITHIN GROUP (ORDER BY …)",
+                 t_[name].begin};
+      return close;
+    }
+    const size_t orderClose = Close(paren, end);
+    if (WordAt(Next(orderClose + 1, end)) == "OVER") {
+      failed_ = {kOraUnimplementedCode, "unimplemented feature: LISTAGG … OVER (…)",
+                 t_[name].begin};
+      return close;
+    }
+    if (args.size() > 2) {
+      failed_ = {939, "too many arguments for function", t_[open].begin};
+      return close;
+    }
+    Emit("string_agg(qoci.to_char", t_[name].begin);
+    Argument(args[0], close, depth);
+    Emit(", ", t_[open].begin);
+    if (args.size() == 2)
+      Argument(args[1], close, depth);
+    else
+      Emit("NULL::text", t_[open].begin);
+    Emit(" ", t_[order].begin);
+    Range(order, orderClose, depth + 1);
+    Emit(")", t_[orderClose < end ? orderClose : order].begin);
+    return orderClose;
+  }
+
+  // DECODE(e, s1, r1, …[, d]) as a CASE that matches NULL with NULL, as DECODE does.
+  size_t Decode(size_t open, size_t end, int depth) {
+    const size_t close = Close(open, end);
+    const auto args = Arguments(open, close);
     if (args.size() < 3) {
       failed_ = {938, "not enough arguments for function", t_[open].begin};
       return close;
     }
-    auto arg = [&](size_t k) {
-      Emit("(", t_[args[k].first < close ? args[k].first : close].begin);
-      Range(args[k].first, args[k].second, depth + 1);
-      Emit(")", t_[args[k].second].begin);
-    };
+    auto arg = [&](size_t k) { Argument(args[k], close, depth); };
     Emit("CASE", t_[open].begin);
     size_t k = 1;
     for (; k + 1 < args.size(); k += 2) {
@@ -714,16 +803,7 @@ class Rewriter {
 
   // RETURNING a, b INTO :x, :y: PostgreSQL returns the row; the library fills the out-binds.
   size_t Returning(size_t i, size_t end) {
-    size_t into = end;
-    int level = 0;
-    for (size_t j = i + 1; j < end; ++j) {
-      if (Is(j, SqlToken::Symbol, "(")) ++level;
-      if (Is(j, SqlToken::Symbol, ")")) --level;
-      if (level == 0 && WordAt(j) == "INTO") {
-        into = j;
-        break;
-      }
-    }
+    const size_t into = OwnLevelWord(i + 1, end, "INTO");
     Emit(Text(i), t_[i].begin, true);
     Range(i + 1, into, 1);
     for (size_t j = into + 1; j < end; ++j)
@@ -1340,9 +1420,101 @@ class Rewriter {
     (void)qualified;
   }
 
+  // INSERT INTO name [(columns)] / UPDATE name: the table for out_.dmlTable, and where the
+  // INSERT's column list stands.
+  void DmlTarget(size_t head, bool insert) {
+    size_t j = Next(head + 1, t_.size());
+    if (insert) {
+      if (WordAt(j) != "INTO") return;
+      j = Next(j + 1, t_.size());
+    }
+    std::string name;
+    while (j < t_.size() && (t_[j].kind == SqlToken::Word || t_[j].kind == SqlToken::QuotedName)) {
+      name += PgWord(j);
+      const size_t dot = Next(j + 1, t_.size());
+      if (!Is(dot, SqlToken::Symbol, ".")) break;
+      name += ".";
+      j = Next(dot + 1, t_.size());
+    }
+    out_.dmlTable = name;
+    const size_t list = Next(j + 1, t_.size());
+    if (insert && Is(list, SqlToken::Symbol, "(")) insertColumns_ = list;
+  }
+
+  // Whether the column (PostgreSQL's stored name) or the place is a CLOB of the target.
+  bool ClobTarget(const std::string& column, int place) const {
+    if (clobs_ == nullptr) return false;
+    if (!column.empty())
+      return std::find(clobs_->names.begin(), clobs_->names.end(), column) != clobs_->names.end();
+    return std::find(clobs_->places.begin(), clobs_->places.end(), place) != clobs_->places.end();
+  }
+
+  // VALUES (…) of an INSERT into a table with CLOB columns: their values go through
+  // qoci.clob_of, which makes text a CLOB and keeps a CLOB as it is.
+  size_t ClobValues(size_t values, size_t open, size_t end) {
+    const size_t close = Close(open, end);
+    std::vector<std::string> columns;
+    if (insertColumns_ != std::string::npos) {
+      const size_t listClose = Close(insertColumns_, end);
+      for (const auto& [cb, ce] : Arguments(insertColumns_, listClose)) {
+        const size_t name = Next(cb, ce);
+        columns.push_back(name < ce ? PgStored(name) : std::string());
+      }
+    }
+    Emit(Text(values) + " (", t_[values].begin);
+    const auto args = Arguments(open, close);
+    for (size_t k = 0; k < args.size(); ++k) {
+      if (k > 0) Emit(", ", t_[args[k].first - 1].begin);
+      const bool clob = ClobTarget(k < columns.size() ? columns[k] : std::string(),
+                                   insertColumns_ == std::string::npos ? static_cast<int>(k) : -1);
+      if (clob) Emit("qoci.clob_of", t_[args[k].first].begin);
+      if (clob)
+        Argument(args[k], close, 1);
+      else
+        Range(args[k].first, args[k].second, 1);
+    }
+    if (close < end) Emit(")", t_[close].begin);
+    return close;
+  }
+
+  // SET a = …, b = … of an UPDATE of a table with CLOB columns: their values as in ClobValues.
+  size_t ClobSet(size_t set, size_t end) {
+    const size_t stop = std::min(OwnLevelWord(set + 1, end, "WHERE"),
+                                 OwnLevelWord(set + 1, end, "RETURNING"));
+    Emit(Text(set) + " ", t_[set].begin);
+    std::vector<std::pair<size_t, size_t>> items;
+    size_t from = set + 1;
+    int level = 0;
+    for (size_t j = set + 1; j <= stop; ++j) {
+      if (j < stop && Is(j, SqlToken::Symbol, "(")) ++level;
+      if (j < stop && Is(j, SqlToken::Symbol, ")")) --level;
+      if (j == stop || (level == 0 && Is(j, SqlToken::Symbol, ","))) {
+        items.emplace_back(from, j);
+        from = j + 1;
+      }
+    }
+    for (size_t k = 0; k < items.size(); ++k) {
+      const auto [ib, ie] = items[k];
+      if (k > 0) Emit(", ", t_[ib - 1].begin);
+      const size_t column = Next(ib, ie);
+      const size_t assign = Next(column + 1, ie);
+      if (column < ie && t_[column].kind != SqlToken::Symbol && Is(assign, SqlToken::Symbol, "=") &&
+          ClobTarget(PgStored(column), -1)) {
+        Range(ib, assign + 1, 1);
+        Emit(" qoci.clob_of", t_[assign].begin);
+        Argument({assign + 1, ie}, ie, 1);
+      } else {
+        Range(ib, ie, 1);
+      }
+    }
+    return stop - 1;
+  }
+
   const std::string& text_;
   const std::vector<SqlToken>& t_;
   RewrittenSql& out_;
+  const ClobColumns* clobs_;
+  size_t insertColumns_ = std::string::npos;  // the '(' of an INSERT's column list
   SqlRewriteError failed_{0, "", 0};
   bool ddl_ = false, dml_ = false, createTable_ = false, alterTable_ = false;
   struct Limit {
@@ -1367,6 +1539,14 @@ size_t DollarTag(const std::string& s, size_t i) {
       (j == i + 1 || !std::isdigit(static_cast<unsigned char>(s[i + 1]))))
     return j - i + 1;
   return 0;
+}
+
+// A trailing ';' ends an Oracle statement but would make two for PostgreSQL.
+void DropTrailingSemicolons(const std::string& text, std::vector<SqlToken>& tokens) {
+  while (!tokens.empty() && (tokens.back().kind == SqlToken::Space ||
+                             (tokens.back().kind == SqlToken::Symbol &&
+                              text.compare(tokens.back().begin, 1, ";") == 0)))
+    tokens.pop_back();
 }
 
 size_t Utf8Chars(const std::string& s, size_t bytes) {
@@ -1452,7 +1632,8 @@ bool TokenizeSql(const std::string& s, std::vector<SqlToken>& out, size_t& bad) 
   return true;
 }
 
-bool RewriteSql(const std::string& text, RewrittenSql& out, SqlRewriteError& error) {
+bool RewriteSql(const std::string& text, RewrittenSql& out, SqlRewriteError& error,
+                const ClobColumns* clobs) {
   out = RewrittenSql{};
   std::vector<SqlToken> tokens;
   size_t bad = 0;
@@ -1466,15 +1647,31 @@ bool RewriteSql(const std::string& text, RewrittenSql& out, SqlRewriteError& err
              bad};
     return false;
   }
-  // A trailing ';' ends an Oracle statement but would make two for PostgreSQL.
-  while (!tokens.empty() && (tokens.back().kind == SqlToken::Space ||
-                             (tokens.back().kind == SqlToken::Symbol &&
-                              text.compare(tokens.back().begin, 1, ";") == 0)))
-    tokens.pop_back();
+  DropTrailingSemicolons(text, tokens);
   if (RewriteSessionSql(text, tokens, out)) return true;
-  Rewriter rw(text, tokens, out);
+  // Outer joins and hierarchies are restated first; the rewrite then reads the new text.
+  bool reshape = false;
+  for (size_t i = 0; i < tokens.size() && !reshape; ++i) {
+    const std::string w = tokens[i].kind == SqlToken::Word
+                              ? UpperAscii(text.substr(tokens[i].begin, tokens[i].end - tokens[i].begin))
+                              : std::string();
+    reshape = w == "CONNECT" || (tokens[i].kind == SqlToken::Symbol && text[tokens[i].begin] == '+');
+  }
+  std::string shaped = text;
+  bool changed = false;
+  if (reshape && !ReshapeQueries(shaped, changed, error)) return false;
+  if (changed) {
+    if (!TokenizeSql(shaped, tokens, bad)) {
+      error = {kOraInvalidSqlCode, "invalid SQL statement", 0};
+      return false;
+    }
+    DropTrailingSemicolons(shaped, tokens);
+  }
+  Rewriter rw(shaped, tokens, out, clobs);
   if (!rw.Run(error)) return false;
-  const std::string kept = KeepWrittenTexts(text, tokens);
+  // The new text's offsets mean nothing in the caller's: errors point at its start.
+  if (changed) out.origin.assign(1, {0, 0});
+  const std::string kept = KeepWrittenTexts(shaped, tokens);
   if (!kept.empty()) out.afterwards = out.afterwards.empty() ? kept : kept + "; " + out.afterwards;
   return true;
 }

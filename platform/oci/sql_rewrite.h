@@ -69,6 +69,10 @@ struct RewrittenSql {
   // checks for the dictionary.
   std::string afterwards;
   bool forUpdate = false;  // locks rows: its cursor cannot outlive the transaction
+  // INSERT INTO / UPDATE: the target table as PostgreSQL names it, and whether its CLOB
+  // columns were looked up (then values given to them are converted as Oracle converts text).
+  std::string dmlTable;
+  bool clobsChecked = false;
 
   // The caller's character offset (0-based) for the server's 1-based character position.
   size_t OriginalOffset(const std::string& callerUtf8, int serverPosition) const;
@@ -80,8 +84,17 @@ struct SqlRewriteError {
   size_t offset;  // byte offset in the caller's text
 };
 
-// Rewrites one statement; false with the error to report.
-bool RewriteSql(const std::string& oracleUtf8, RewrittenSql& out, SqlRewriteError& error);
+// The CLOB columns of an INSERT's or UPDATE's table: by name as PostgreSQL stores it, and by
+// place among the columns an INSERT without a column list fills (from 0).
+struct ClobColumns {
+  std::vector<std::string> names;
+  std::vector<int> places;
+};
+
+// Rewrites one statement; false with the error to report. With clobs, a value an INSERT or
+// UPDATE gives to one of them becomes a CLOB when it is text.
+bool RewriteSql(const std::string& oracleUtf8, RewrittenSql& out, SqlRewriteError& error,
+                const ClobColumns* clobs = nullptr);
 
 // Oracle shows PostgreSQL's all-lower-case names upper-case.
 std::string OracleName(const std::string& pgName);

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstring>
 
+#include "platform/oci/clob_columns.h"
 #include "platform/oci/datetime.h"
 #include "platform/oci/lob.h"
 #include "platform/oci/objects.h"
@@ -241,6 +242,8 @@ sword BuildParams(ErrorHandle* err, StmtState& s, ub4 row, Params& p) {
         if (r.Value(row) == nullptr || !LocatorValue(r.Value(row), v.data))
           return Fail(err, 22275, "invalid LOB locator specified");
         v.null = false;
+        // A locator is a large object's number, never text to convert into a new one.
+        if (r.dty == SQLT_CLOB || r.dty == SQLT_BLOB) p.types[k] = kPgOid;
         p.data[k] = v.data.c_str();
         p.lengths[k] = static_cast<int>(v.data.size());
         continue;
@@ -851,6 +854,8 @@ sword ExecuteDml(SvcCtx* svc, Stmt* st, ErrorHandle* err, PGconn* pg, ub4 iters,
   if (!rollbackTo &&
       (words == "COMMIT" || words.rfind("ROLLBACK", 0) == 0 || words.rfind("COMMIT ", 0) == 0))
     return ExecSimple(err, pg, st->sql.c_str());
+  // Text given to a CLOB column becomes a CLOB, as Oracle converts it.
+  if (ConvertTextForClobs(pg, s.callerText, s.rw)) st->sql = s.rw.sql;
   bool bracketed = false;
   if (Bracket(svc, err, pg, st, bracketed) != OCI_SUCCESS) return OCI_ERROR;
   ub4 done = 0;

@@ -211,6 +211,55 @@ TEST_F(SQLEditorTest, ErrorsBreakAndKeys) {
   EXPECT_TRUE(ctrlEnterIgnored);
 }
 
+TEST_F(SQLEditorTest, DescribeOfATableReadsTheDictionary) {
+  Run("create table ed_desc (id number(5) not null, name varchar2(20), amount number(7,2), "
+      "born date, note clob)");
+  TOracleQuery query;
+  query.SetSession(session_.get());
+  struct Row {
+    const char* text;
+    QStringList grid;  // the grid's rows, cells joined by "|"
+    const char* status;
+  };
+  const QStringList columns{"ID|NOT NULL|NUMBER(5)", "NAME||VARCHAR2(20)", "AMOUNT||NUMBER(7,2)",
+                            "BORN||DATE", "NOTE||CLOB"};
+  const Row rows[] = {
+      {"desc ed_desc", columns, "OK"},
+      {"ed_desc", columns, "OK"},
+      {"DESCRIBE scott.\"ED_DESC\";", columns, "OK"},
+      {"desc no_such_table", {}, "ORA-04043: object NO_SUCH_TABLE does not exist"},
+      // A lone word that names no table is a statement to describe.
+      {"commit", {}, "Cannot parse this SQL statement"},
+  };
+  std::vector<QStringList> grids;
+  std::vector<QString> statuses;
+  WhenModal<TSQLEditForm>([&](TSQLEditForm* form) {
+    for (const Row& row : rows) {
+      form->ListView->clear();
+      form->SQLEdit->setPlainText(row.text);
+      form->DescribeBtn->click();
+      QStringList grid;
+      for (int r = 0; r < form->ListView->topLevelItemCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < form->ListView->columnCount(); ++c)
+          cells << form->ListView->topLevelItem(r)->text(c);
+        grid << cells.join(u'|');
+      }
+      grids.push_back(grid);
+      statuses.push_back(form->StatusBar->currentMessage());
+    }
+    ui_.Queue(TUiAnswer::Button(mrNo));
+    form->ExitBtn->click();
+  });
+  EditQuerySQL(&query);
+  ASSERT_EQ(grids.size(), std::size(rows));
+  for (size_t i = 0; i < std::size(rows); ++i) {
+    SCOPED_TRACE(rows[i].text);
+    EXPECT_EQ(grids[i], rows[i].grid);
+    EXPECT_EQ(statuses[i], rows[i].status);
+  }
+}
+
 TEST_F(SQLEditorTest, ExitAsksOnlyAfterChanges) {
   struct Row {
     const char* name;

@@ -1,0 +1,76 @@
+// The Oracle SQL of report queries through the direct set's query, on tables made by psql: each
+// case gives Oracle's rows or its refusal.
+#include <gtest/gtest.h>
+
+#include "oracle_direct/query.h"
+#include "oracle_direct/tests/session/direct_fixture.h"
+#include "platform/tests/oci_sql/dialect_cases.h"
+
+namespace quarnel::oradirect::test {
+namespace {
+
+class OracleDialect : public LoggedOnTest {
+ protected:
+  void SetUp() override {
+    LoggedOnTest::SetUp();
+    if (IsSkipped()) return;
+    ASSERT_EQ(qoci_dialect::MakeDialectTables(*Server(), "orcl"), "");
+  }
+};
+
+// The rows of the query as the cases write them.
+QString RowsOf(TOracleQuery& q) {
+  QStringList rows;
+  for (q.Execute(); !q.Eof(); q.Next()) {
+    QStringList columns;
+    for (int c = 0; c < q.FieldCount(); ++c) columns << q.FieldText(c);
+    rows << columns.join(u'|');
+  }
+  return rows.join(u'\n');
+}
+
+TEST_F(OracleDialect, QueriesGiveOraclesRows) {
+  for (const qoci_dialect::DialectCase& c : qoci_dialect::kDialectCases) {
+    SCOPED_TRACE(c.name);
+    TOracleQuery q;
+    q.SetSession(session_.get());
+    q.SQL().SetText(QString::fromUtf8(c.sql));
+    QString rows, error;
+    try {
+      if (c.rows == nullptr && c.error == nullptr)
+        q.Execute();
+      else
+        rows = RowsOf(q);
+    } catch (const Exception& e) {
+      error = e.Message();
+    }
+    if (c.error == nullptr) {
+      EXPECT_EQ(error.toStdString(), "");
+      EXPECT_EQ(rows.toStdString(), c.rows == nullptr ? "" : c.rows);
+    } else {
+      EXPECT_TRUE(error.contains(QString::fromUtf8(c.error), Qt::CaseInsensitive))
+          << error.toStdString();
+    }
+  }
+}
+
+// A variable's text goes into a CLOB column and is found by LIKE with a variable.
+TEST_F(OracleDialect, ClobTakesBoundText) {
+  TOracleQuery q;
+  q.SetSession(session_.get());
+  q.SQL().SetText("insert into dl_doc values (:id, :note)");
+  q.DeclareVariable("id", 3);
+  q.DeclareVariable("note", 5);
+  q.SetVariable("id", 8);
+  q.SetVariable("note", QStringLiteral("Счёт № 8"));
+  q.Execute();
+  TOracleQuery read;
+  read.SetSession(session_.get());
+  read.SQL().SetText("select id, to_char(note) from dl_doc where note like :p");
+  read.DeclareVariable("p", 5);
+  read.SetVariable("p", QStringLiteral("%№ 8"));
+  EXPECT_EQ(RowsOf(read).toStdString(), "8|Счёт № 8");
+}
+
+}  // namespace
+}  // namespace quarnel::oradirect::test

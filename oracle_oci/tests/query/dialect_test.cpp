@@ -1,0 +1,65 @@
+// The Oracle SQL of report queries through the call-interface set's query, on tables made by
+// psql: each case gives Oracle's rows or its refusal.
+#include <gtest/gtest.h>
+
+#include "oracle_oci/tests/query/query_support.h"
+#include "platform/tests/oci_sql/dialect_cases.h"
+
+namespace quarnel::oci::test {
+namespace {
+
+class OracleDialect : public QueryTest {
+ protected:
+  void SetUp() override {
+    QueryTest::SetUp();
+    if (IsSkipped()) return;
+    const std::string problem = qoci_dialect::MakeDialectTables(*Server(), "orcl");
+    ASSERT_EQ(problem, "");
+  }
+};
+
+// The rows of the query as the cases write them.
+QString RowsOf(TOCIQuery& q) {
+  QStringList rows;
+  for (q.Open(); !q.Eof(); q.Next()) {
+    QStringList columns;
+    for (int c = 0; c < q.FieldCount(); ++c) columns << q.Fields()[c]->AsString();
+    rows << columns.join(u'|');
+  }
+  return rows.join(u'\n');
+}
+
+TEST_F(OracleDialect, QueriesGiveOraclesRows) {
+  for (const qoci_dialect::DialectCase& c : qoci_dialect::kDialectCases) {
+    SCOPED_TRACE(c.name);
+    auto q = MakeQuery(QString::fromUtf8(c.sql));
+    if (c.rows == nullptr && c.error == nullptr) {
+      EXPECT_EQ(ErrorOf([&] { q->ExecSQL(); }), QString());
+    } else if (c.error == nullptr) {
+      QString rows;
+      const QString error = ErrorOf([&] { rows = RowsOf(*q); });
+      EXPECT_EQ(error, QString());
+      EXPECT_EQ(rows, QString::fromUtf8(c.rows));
+    } else {
+      const QString error = ErrorOf([&] { q->Open(); });
+      EXPECT_TRUE(error.contains(QString::fromUtf8(c.error), Qt::CaseInsensitive)) << error.toStdString();
+    }
+  }
+}
+
+// A parameter's text goes into a CLOB column and is found by LIKE with a parameter.
+TEST_F(OracleDialect, ClobTakesBoundText) {
+  auto insert = MakeQuery(QStringLiteral("insert into dl_doc (id, note) values (:id, :note)"));
+  insert->ParamByName(QStringLiteral("ID"))->SetValue(Variant(7));
+  insert->ParamByName(QStringLiteral("NOTE"))->SetValue(Variant(QStringLiteral("Счёт № 7")));
+  insert->ExecSQL();
+  auto update = MakeQuery(QStringLiteral("update dl_doc set note = :note || ' оплачен' where id = 7"));
+  update->ParamByName(QStringLiteral("NOTE"))->SetValue(Variant(QStringLiteral("Счёт № 7")));
+  update->ExecSQL();
+  auto read = MakeQuery(QStringLiteral("select id, to_char(note) from dl_doc where note like :p"));
+  read->ParamByName(QStringLiteral("P"))->SetValue(Variant(QStringLiteral("%оплачен")));
+  EXPECT_EQ(RowsOf(*read), QStringLiteral("7|Счёт № 7 оплачен"));
+}
+
+}  // namespace
+}  // namespace quarnel::oci::test

@@ -1,0 +1,189 @@
+// Oracle functions of the SQL subset that PostgreSQL lacks or defines otherwise: TRUNC of a
+// date, the month arithmetic, INSTR and TO_CLOB. Errors that Oracle raises come with the state
+// "O" and the four digits of the Oracle number, which the error mapping turns back into it.
+#include "platform/oci/compat_dialect.h"
+
+namespace qoci {
+
+const char* FunctionScript() {
+  return R"sql(
+-- Oracle's date functions over the stand-in's DATE (timestamp(0)); the time of day stays
+-- where Oracle keeps it.
+CREATE FUNCTION qoci.trunc(d timestamp) RETURNS timestamp(0) LANGUAGE sql IMMUTABLE
+  AS $$ SELECT pg_catalog.date_trunc('day', d)::timestamp(0) $$;
+CREATE FUNCTION qoci.trunc(d timestamp, fmt text) RETURNS timestamp(0) LANGUAGE plpgsql
+  IMMUTABLE AS $$
+DECLARE
+  f text := pg_catalog.upper(pg_catalog.btrim(fmt));
+  day date := d::date;
+  first date;
+BEGIN
+  IF d IS NULL OR fmt IS NULL THEN
+    RETURN NULL;
+  END IF;
+  CASE
+    WHEN f IN ('CC', 'SCC') THEN
+      -- centuries begin with their year 1: 2001, not 2000
+      RETURN pg_catalog.make_date(((EXTRACT(year FROM d)::integer - 1) / 100) * 100 + 1, 1, 1);
+    WHEN f IN ('SYYYY', 'YYYY', 'YEAR', 'SYEAR', 'YYY', 'YY', 'Y') THEN
+      RETURN pg_catalog.date_trunc('year', d);
+    WHEN f IN ('IYYY', 'IYY', 'IY', 'I') THEN
+      -- the Monday of ISO week 1
+      first := pg_catalog.make_date(EXTRACT(isoyear FROM d)::integer, 1, 4);
+      RETURN first - (EXTRACT(isodow FROM first)::integer - 1);
+    WHEN f = 'Q' THEN
+      RETURN pg_catalog.date_trunc('quarter', d);
+    WHEN f IN ('MONTH', 'MON', 'MM', 'RM') THEN
+      RETURN pg_catalog.date_trunc('month', d);
+    WHEN f = 'WW' THEN
+      -- weeks counted from the year's first day
+      RETURN day - ((day - pg_catalog.date_trunc('year', d)::date) % 7);
+    WHEN f = 'IW' THEN
+      RETURN day - (EXTRACT(isodow FROM d)::integer - 1);
+    WHEN f = 'W' THEN
+      RETURN day - ((EXTRACT(day FROM d)::integer - 1) % 7);
+    WHEN f IN ('DDD', 'DD', 'J') THEN
+      RETURN day;
+    WHEN f IN ('DAY', 'DY', 'D') THEN
+      -- the week of the stand-in's territory begins on Monday
+      RETURN day - (EXTRACT(isodow FROM d)::integer - 1);
+    WHEN f IN ('HH', 'HH12', 'HH24') THEN
+      RETURN pg_catalog.date_trunc('hour', d);
+    WHEN f = 'MI' THEN
+      RETURN pg_catalog.date_trunc('minute', d);
+    ELSE
+      RAISE EXCEPTION USING ERRCODE = 'O1821', MESSAGE = 'date format not recognized';
+  END CASE;
+END $$;
+CREATE FUNCTION qoci.add_months(d timestamp, n numeric) RETURNS timestamp(0) LANGUAGE sql
+  IMMUTABLE AS $$
+  SELECT CASE WHEN d::date = (pg_catalog.date_trunc('month', d) + interval '1 month - 1 day')::date
+              -- the last day of a month goes to the last day of the other month
+              THEN (pg_catalog.date_trunc('month', d) +
+                    (pg_catalog.trunc(n)::integer + 1) * interval '1 month' - interval '1 day' +
+                    d::time)::timestamp(0)
+              ELSE (d + pg_catalog.trunc(n)::integer * interval '1 month')::timestamp(0) END $$;
+CREATE FUNCTION qoci.last_day(d timestamp) RETURNS timestamp(0) LANGUAGE sql IMMUTABLE
+  AS $$ SELECT (pg_catalog.date_trunc('month', d) + interval '1 month - 1 day' + d::time)::timestamp(0) $$;
+-- Whole months when the days of the month match or both are their month's last; otherwise the
+-- difference of days and times counts in 31sts of a month.
+CREATE FUNCTION qoci.months_between(d1 timestamp, d2 timestamp) RETURNS numeric LANGUAGE sql
+  IMMUTABLE AS $$
+  SELECT (EXTRACT(year FROM d1) * 12 + EXTRACT(month FROM d1)
+          - EXTRACT(year FROM d2) * 12 - EXTRACT(month FROM d2))::numeric +
+         CASE WHEN EXTRACT(day FROM d1) = EXTRACT(day FROM d2)
+                OR (d1::date = qoci.last_day(d1)::date AND d2::date = qoci.last_day(d2)::date)
+              THEN 0
+              ELSE ((EXTRACT(day FROM d1) - EXTRACT(day FROM d2))::numeric +
+                    (EXTRACT(epoch FROM d1::time) -
+                     EXTRACT(epoch FROM d2::time))::numeric / 86400) / 31 END $$;
+CREATE FUNCTION qoci.next_day(d timestamp, weekday text) RETURNS timestamp(0) LANGUAGE plpgsql
+  IMMUTABLE AS $$
+DECLARE
+  w text := pg_catalog.upper(pg_catalog.btrim(weekday));
+  n integer;
+BEGIN
+  IF d IS NULL OR weekday IS NULL THEN
+    RETURN NULL;
+  END IF;
+  -- ISO numbers: Monday 1 … Sunday 7; a name or its first three letters, English or Russian
+  n := CASE
+    WHEN w IN ('MONDAY', 'MON', 'ПОНЕДЕЛЬНИК', 'ПН') THEN 1
+    WHEN w IN ('TUESDAY', 'TUE', 'ВТОРНИК', 'ВТ') THEN 2
+    WHEN w IN ('WEDNESDAY', 'WED', 'СРЕДА', 'СР') THEN 3
+    WHEN w IN ('THURSDAY', 'THU', 'ЧЕТВЕРГ', 'ЧТ') THEN 4
+    WHEN w IN ('FRIDAY', 'FRI', 'ПЯТНИЦА', 'ПТ') THEN 5
+    WHEN w IN ('SATURDAY', 'SAT', 'СУББОТА', 'СБ') THEN 6
+    WHEN w IN ('SUNDAY', 'SUN', 'ВОСКРЕСЕНЬЕ', 'ВС') THEN 7 END;
+  IF n IS NULL THEN
+    RAISE EXCEPTION USING ERRCODE = 'O1846', MESSAGE = 'not a valid day of the week';
+  END IF;
+  RETURN d + ((n - EXTRACT(isodow FROM d)::integer + 6) % 7 + 1) * interval '1 day';
+END $$;
+-- INSTR: the position of the occurrence-th match at or after position; a negative position
+-- counts from the end and searches backwards. Characters, counted from 1; 0 when none.
+CREATE FUNCTION qoci.instr(s text, sub text, pos numeric DEFAULT 1, occurrence numeric DEFAULT 1)
+  RETURNS numeric LANGUAGE plpgsql IMMUTABLE AS $$
+DECLARE
+  p integer := pg_catalog.trunc(pos)::integer;
+  k integer := pg_catalog.trunc(occurrence)::integer;
+  len integer := pg_catalog.length(s);
+  sublen integer := pg_catalog.length(sub);
+  found integer := 0;
+  i integer;
+  step integer;
+BEGIN
+  IF s IS NULL OR sub IS NULL OR pos IS NULL OR occurrence IS NULL THEN
+    RETURN NULL;
+  END IF;
+  IF k <= 0 THEN
+    RAISE EXCEPTION USING ERRCODE = 'O1428',
+      MESSAGE = pg_catalog.format('argument ''%s'' is out of range', k);
+  END IF;
+  IF p = 0 THEN
+    RETURN 0;
+  END IF;
+  -- forwards from the position, or backwards from the position counted from the end
+  step := CASE WHEN p > 0 THEN 1 ELSE -1 END;
+  i := CASE WHEN p > 0 THEN p ELSE LEAST(len + p + 1, len - sublen + 1) END;
+  WHILE i >= 1 AND i + sublen - 1 <= len LOOP
+    IF pg_catalog.substr(s, i, sublen) = sub THEN
+      found := found + 1;
+      IF found = k THEN
+        RETURN i;
+      END IF;
+    END IF;
+    i := i + step;
+  END LOOP;
+  RETURN 0;
+END $$;
+-- A CONNECT BY hierarchy met a row that is its own ancestor.
+CREATE FUNCTION qoci.connect_by_loop() RETURNS boolean LANGUAGE plpgsql VOLATILE AS $$
+BEGIN
+  RAISE EXCEPTION USING ERRCODE = 'O1436', MESSAGE = 'CONNECT BY loop in user data';
+END $$;
+-- CLOBs are large objects holding text in one encoding; text given to a CLOB column becomes one,
+-- and text functions and LIKE read a CLOB's text, as Oracle converts between the two.
+CREATE FUNCTION qoci.clob_encoding() RETURNS name LANGUAGE sql IMMUTABLE AS $$ SELECT 'WIN1251'::name $$;
+CREATE FUNCTION qoci.clob_of(value text) RETURNS qoci.clob LANGUAGE sql VOLATILE
+  AS $$ SELECT pg_catalog.lo_from_bytea(0, pg_catalog.convert_to(value, qoci.clob_encoding()))::qoci.clob $$;
+CREATE FUNCTION qoci.clob_of(value oid) RETURNS qoci.clob LANGUAGE sql IMMUTABLE
+  AS $$ SELECT value::qoci.clob $$;
+CREATE FUNCTION qoci.clob_text(value qoci.clob) RETURNS text LANGUAGE sql STABLE
+  AS $$ SELECT pg_catalog.convert_from(pg_catalog.lo_get(value), qoci.clob_encoding()) $$;
+CREATE FUNCTION qoci.clob_like(value qoci.clob, pattern text) RETURNS boolean LANGUAGE sql STABLE
+  AS $$ SELECT qoci.clob_text(value) LIKE pattern $$;
+CREATE FUNCTION qoci.clob_not_like(value qoci.clob, pattern text) RETURNS boolean LANGUAGE sql
+  STABLE AS $$ SELECT qoci.clob_text(value) NOT LIKE pattern $$;
+CREATE OPERATOR qoci.~~ (LEFTARG = qoci.clob, RIGHTARG = text, FUNCTION = qoci.clob_like);
+CREATE OPERATOR qoci.!~~ (LEFTARG = qoci.clob, RIGHTARG = text, FUNCTION = qoci.clob_not_like);
+CREATE FUNCTION qoci.length(value qoci.clob) RETURNS numeric LANGUAGE sql STABLE
+  AS $$ SELECT pg_catalog.length(qoci.clob_text(value))::numeric $$;
+CREATE FUNCTION qoci.substr(value qoci.clob, pos numeric) RETURNS text LANGUAGE sql STABLE
+  AS $$ SELECT pg_catalog.substr(qoci.clob_text(value), pos::integer) $$;
+CREATE FUNCTION qoci.substr(value qoci.clob, pos numeric, len numeric) RETURNS text
+  LANGUAGE sql STABLE
+  AS $$ SELECT pg_catalog.substr(qoci.clob_text(value), pos::integer, len::integer) $$;
+CREATE FUNCTION qoci.instr(value qoci.clob, sub text, pos numeric DEFAULT 1,
+  occurrence numeric DEFAULT 1) RETURNS numeric LANGUAGE sql STABLE
+  AS $$ SELECT qoci.instr(qoci.clob_text(value), sub, pos, occurrence) $$;
+CREATE FUNCTION qoci.upper(value qoci.clob) RETURNS text LANGUAGE sql STABLE
+  AS $$ SELECT pg_catalog.upper(qoci.clob_text(value)) $$;
+CREATE FUNCTION qoci.lower(value qoci.clob) RETURNS text LANGUAGE sql STABLE
+  AS $$ SELECT pg_catalog.lower(qoci.clob_text(value)) $$;
+-- Integers convert to oid as well: these keep TO_CHAR of an integer from meeting the CLOB one.
+CREATE FUNCTION qoci.to_char(value smallint) RETURNS text LANGUAGE sql IMMUTABLE
+  AS $$ SELECT qoci.to_char(value::numeric) $$;
+CREATE FUNCTION qoci.to_char(value integer) RETURNS text LANGUAGE sql IMMUTABLE
+  AS $$ SELECT qoci.to_char(value::numeric) $$;
+CREATE FUNCTION qoci.to_char(value bigint) RETURNS text LANGUAGE sql IMMUTABLE
+  AS $$ SELECT qoci.to_char(value::numeric) $$;
+CREATE FUNCTION qoci.to_char(value qoci.clob) RETURNS text LANGUAGE sql STABLE
+  AS $$ SELECT qoci.clob_text(value) $$;
+CREATE FUNCTION qoci.to_clob(value qoci.clob) RETURNS text LANGUAGE sql STABLE
+  AS $$ SELECT qoci.clob_text(value) $$;
+CREATE FUNCTION qoci.to_clob(s text) RETURNS text LANGUAGE sql IMMUTABLE AS $$ SELECT s $$;
+)sql";
+}
+
+}  // namespace qoci

@@ -1,0 +1,577 @@
+// "(+)" joins and CONNECT BY restated on tokens, one query block at a time: the block is
+// written anew from the texts of its own parts, and the statement is read again until no block
+// needs it.
+#include "platform/oci/sql_query_shapes.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <vector>
+
+#include "platform/oci/sql_text.h"
+
+namespace qoci {
+
+namespace {
+
+constexpr int kInvalidSql = 900;
+constexpr int kUnimplemented = 3001;
+
+class Shaper {
+ public:
+  explicit Shaper(const std::string& text) : s_(text) {}
+
+  // Tokenizes; false when the text cannot be followed (the rewrite reports that itself).
+  bool Load() {
+    std::vector<SqlToken> all;
+    size_t bad = 0;
+    if (!TokenizeSql(s_, all, bad)) return false;
+    for (const SqlToken& tk : all)
+      if (tk.kind != SqlToken::Space && tk.kind != SqlToken::Comment) t_.push_back(tk);
+    return true;
+  }
+
+  // The first block that needs restating, or false when none does.
+  bool FindBlock(size_t& begin, size_t& end, bool& hierarchy) const {
+    for (size_t i = 0; i < t_.size(); ++i) {
+      const bool plus = PlusAt(i);
+      const bool connect = Up(i) == "CONNECT" && Up(i + 1) == "BY";
+      if (!plus && !connect) continue;
+      // The innermost SELECT whose block holds the token.
+      for (size_t b = i + 1; b-- > 0;) {
+        if (Up(b) != "SELECT") continue;
+        const size_t e = BlockEnd(b);
+        if (e > i) {
+          begin = b;
+          end = e;
+          hierarchy = connect;
+          return true;
+        }
+      }
+      error_ = {kInvalidSql,
+                plus ? "invalid SQL statement: the (+) outer join stands outside a query"
+                     : "invalid SQL statement: CONNECT BY stands outside a query",
+                t_[i].begin};
+      return false;
+    }
+    return false;
+  }
+
+  const SqlRewriteError& Error() const { return error_; }
+  bool Failed() const { return !error_.text.empty(); }
+
+  // The block [b, e) as an outer-join-free text; empty on failure.
+  std::string OuterJoins(size_t b, size_t e);
+  // The block [b, e) as a recursive query; empty on failure.
+  std::string Hierarchy(size_t b, size_t e);
+
+  size_t TextBegin(size_t i) const { return i < t_.size() ? t_[i].begin : s_.size(); }
+  size_t TextEnd(size_t i) const { return t_[i].end; }
+
+ private:
+  std::string Up(size_t i) const {
+    return i < t_.size() && t_[i].kind == SqlToken::Word
+               ? UpperAscii(s_.substr(t_[i].begin, t_[i].end - t_[i].begin))
+               : std::string();
+  }
+  std::string Raw(size_t i) const { return s_.substr(t_[i].begin, t_[i].end - t_[i].begin); }
+  bool Sym(size_t i, const char* sym) const {
+    return i < t_.size() && t_[i].kind == SqlToken::Symbol && Raw(i) == sym;
+  }
+  bool Name(size_t i) const {
+    return i < t_.size() && (t_[i].kind == SqlToken::Word || t_[i].kind == SqlToken::QuotedName);
+  }
+  bool PlusAt(size_t i) const { return Sym(i, "(") && Sym(i + 1, "+") && Sym(i + 2, ")"); }
+  // A name as Oracle compares it: unquoted upper-cased, quoted as written.
+  std::string Key(size_t i) const {
+    const std::string r = Raw(i);
+    return t_[i].kind == SqlToken::QuotedName ? r.substr(1, r.size() - 2) : UpperAscii(r);
+  }
+  // The text of tokens [b, e), as written (comments between them included).
+  std::string Span(size_t b, size_t e) const {
+    if (b >= e) return {};
+    return s_.substr(t_[b].begin, t_[e - 1].end - t_[b].begin);
+  }
+  // The text of [b, e) with every "(+)" left out.
+  std::string SpanWithoutPlus(size_t b, size_t e) const {
+    std::string out;
+    size_t from = b;
+    for (size_t i = b; i < e; ++i) {
+      if (!PlusAt(i)) continue;
+      out += Span(from, i);
+      from = i + 3;
+      i += 2;
+    }
+    return out + Span(from, e);
+  }
+  size_t Close(size_t open) const {
+    int depth = 0;
+    for (size_t j = open; j < t_.size(); ++j) {
+      if (Sym(j, "(")) ++depth;
+      if (Sym(j, ")") && --depth == 0) return j;
+    }
+    return t_.size();
+  }
+
+  // One past the last token of the block starting with SELECT at b.
+  size_t BlockEnd(size_t b) const {
+    int depth = 0;
+    for (size_t j = b + 1; j < t_.size(); ++j) {
+      if (Sym(j, "(")) ++depth;
+      if (Sym(j, ")") && --depth < 0) return j;
+      const std::string w = Up(j);
+      if (depth == 0 && (Sym(j, ";") || w == "UNION" || w == "MINUS" || w == "INTERSECT" ||
+                         w == "EXCEPT"))
+        return j;
+    }
+    return t_.size();
+  }
+
+  // The block's clauses at its own level: keyword → position of the keyword.
+  std::map<std::string, size_t> Clauses(size_t b, size_t e) const {
+    std::map<std::string, size_t> at;
+    int depth = 0;
+    for (size_t j = b; j < e; ++j) {
+      if (Sym(j, "(")) ++depth;
+      if (Sym(j, ")")) --depth;
+      if (depth != 0) continue;
+      const std::string w = Up(j);
+      const std::string next = Up(j + 1);
+      std::string clause;
+      if (w == "FROM" || w == "WHERE" || w == "HAVING") clause = w;
+      if ((w == "GROUP" || w == "ORDER") && (next == "BY" || next == "SIBLINGS")) clause = w;
+      if (w == "START" && next == "WITH") clause = w;
+      if (w == "CONNECT" && next == "BY") clause = w;
+      if (w == "FOR" && next == "UPDATE") clause = w;
+      if (!clause.empty() && at.count(clause) == 0) at[clause] = j;
+    }
+    at["END"] = e;
+    return at;
+  }
+  // Where the clause at position p ends: the next clause of the block.
+  static size_t ClauseEnd(const std::map<std::string, size_t>& at, size_t p) {
+    size_t end = at.at("END");
+    for (const auto& [name, q] : at)
+      if (q > p && q < end) end = q;
+    return end;
+  }
+
+  // Splits [b, e) at its own-level separator word or symbol.
+  std::vector<std::pair<size_t, size_t>> Split(size_t b, size_t e, const char* sep) const {
+    std::vector<std::pair<size_t, size_t>> parts;
+    int depth = 0;
+    size_t from = b;
+    bool between = false;
+    for (size_t j = b; j < e; ++j) {
+      if (Sym(j, "(")) ++depth;
+      if (Sym(j, ")")) --depth;
+      if (depth != 0) continue;
+      if (Up(j) == "BETWEEN") between = true;
+      const bool hit = std::string(sep) == "," ? Sym(j, ",") : Up(j) == sep;
+      if (!hit) continue;
+      if (between && std::string(sep) == "AND") {  // BETWEEN x AND y is one condition
+        between = false;
+        continue;
+      }
+      parts.emplace_back(from, j);
+      from = j + 1;
+    }
+    parts.emplace_back(from, e);
+    return parts;
+  }
+
+  bool Fail(int code, const std::string& text, size_t at) {
+    error_ = {code, text, TextBegin(at)};
+    return false;
+  }
+
+  const std::string& s_;
+  std::vector<SqlToken> t_;
+  mutable SqlRewriteError error_{0, "", 0};
+};
+
+// One side of a comparison in an outer-join condition: the tables its columns name.
+struct JoinSide {
+  std::set<std::string> tables;
+  bool plus = false;     // some column carries (+)
+  bool allPlus = true;   // every column does
+};
+
+std::string Shaper::OuterJoins(size_t b, size_t e) {
+  const std::string kRefused = "invalid SQL statement: the (+) outer join ";
+  const auto at = Clauses(b, e);
+  if (at.count("FROM") == 0) return Fail(kInvalidSql, kRefused + "needs a FROM clause", b), "";
+  if (at.count("WHERE") == 0 || at.count("CONNECT") != 0)
+    return Fail(kInvalidSql, kRefused + "stands outside the WHERE clause of a plain query", b), "";
+  const size_t from = at.at("FROM"), where = at.at("WHERE");
+  const size_t fromEnd = ClauseEnd(at, from), whereEnd = ClauseEnd(at, where);
+  for (size_t j = b; j < e; ++j)
+    if (PlusAt(j) && (j < where || j >= whereEnd))
+      return Fail(kInvalidSql, kRefused + "stands outside the WHERE clause", j), "";
+
+  // The tables: "name [alias]" or "(subquery) alias", by the name the columns use.
+  struct Item {
+    size_t b, e;
+    std::string key;
+  };
+  std::vector<Item> items;
+  for (auto [ib, ie] : Split(from + 1, fromEnd, ",")) {
+    for (size_t j = ib; j < ie; ++j)
+      if (Up(j) == "JOIN")
+        return Fail(kInvalidSql, kRefused + "cannot be mixed with JOIN in one FROM clause", j), "";
+    if (ib >= ie) return Fail(kInvalidSql, kRefused + "needs a table in every FROM item", ib), "";
+    const size_t last = ie - 1;
+    if (!Name(last)) return Fail(kInvalidSql, kRefused + "needs a name for every FROM item", ib), "";
+    items.push_back({ib, ie, Key(last)});
+  }
+  auto itemOf = [&](const std::string& key) {
+    for (size_t k = 0; k < items.size(); ++k)
+      if (items[k].key == key) return static_cast<int>(k);
+    return -1;
+  };
+
+  // The conditions: a conjunction whose (+) conditions compare columns of one optional table
+  // with columns of one other table or with constants.
+  for (size_t j = where + 1; j < whereEnd; ++j)
+    if (Up(j) == "OR") return Fail(kInvalidSql, kRefused + "cannot be used with OR", j), "";
+  struct Cond {
+    size_t b, e;
+    int optional = -1, other = -1;  // item indexes; other -1: a constant
+  };
+  std::vector<Cond> conds;
+  auto side = [&](size_t sb, size_t se, JoinSide& out) {
+    static const std::set<std::string> kConstants = {"SYSDATE", "SYSTIMESTAMP", "USER", "NULL",
+                                                     "DATE", "TIMESTAMP"};
+    for (size_t j = sb; j < se; ++j) {
+      if (Up(j) == "SELECT") return Fail(kInvalidSql, kRefused + "cannot compare with a subquery", j);
+      if (!Name(j) || (j > sb && Sym(j - 1, "."))) continue;
+      if (Sym(j + 1, ".") && Name(j + 2)) {
+        if (Sym(j + 3, ".")) return Fail(kInvalidSql, kRefused + "needs table.column names", j);
+        out.tables.insert(Key(j));
+        const bool plus = PlusAt(j + 3);
+        out.plus = out.plus || plus;
+        out.allPlus = out.allPlus && plus;
+        j += 2;
+        continue;
+      }
+      if (Sym(j + 1, "(") && !PlusAt(j + 1)) continue;  // a function
+      if (t_[j].kind == SqlToken::Word && kConstants.count(Up(j)) != 0) continue;
+      return Fail(kInvalidSql, kRefused + "needs table.column names: " + Raw(j), j);
+    }
+    return true;
+  };
+  static const std::set<std::string> kOps = {"=", "<>", "!=", "^=", "<", ">", "<=", ">="};
+  std::vector<std::pair<size_t, size_t>> kept;
+  for (auto [cb, ce] : Split(where + 1, whereEnd, "AND")) {
+    bool hasPlus = false;
+    for (size_t j = cb; j < ce; ++j) hasPlus = hasPlus || PlusAt(j);
+    if (!hasPlus) {
+      kept.emplace_back(cb, ce);
+      continue;
+    }
+    size_t op = ce;
+    int depth = 0;
+    for (size_t j = cb; j < ce; ++j) {
+      if (Sym(j, "(")) ++depth;
+      if (Sym(j, ")")) --depth;
+      if (depth == 0 && t_[j].kind == SqlToken::Symbol && kOps.count(Raw(j)) != 0) {
+        if (op != ce) return Fail(kInvalidSql, kRefused + "needs one comparison per condition", j), "";
+        op = j;
+      }
+    }
+    if (op == ce)
+      return Fail(kInvalidSql, kRefused + "needs a comparison (=, <>, <, >, <=, >=)", cb), "";
+    JoinSide left, right;
+    if (!side(cb, op, left) || !side(op + 1, ce, right)) return "";
+    if (left.plus && right.plus)
+      return Fail(kInvalidSql, kRefused + "may mark only one side of a condition", op), "";
+    const JoinSide& opt = left.plus ? left : right;
+    const JoinSide& other = left.plus ? right : left;
+    if (opt.tables.size() != 1 || !opt.allPlus)
+      return Fail(kInvalidSql, kRefused + "must mark every column of the one optional table", cb),
+             "";
+    if (other.tables.size() > 1 || other.plus)
+      return Fail(kInvalidSql, kRefused + "may join a condition to only one other table", cb), "";
+    Cond c{cb, ce};
+    c.optional = itemOf(*opt.tables.begin());
+    if (c.optional < 0)
+      return Fail(kInvalidSql, kRefused + "names a table the FROM clause lacks", cb), "";
+    if (!other.tables.empty()) {
+      c.other = itemOf(*other.tables.begin());
+      if (c.other < 0 || c.other == c.optional)
+        return Fail(kInvalidSql, kRefused + "names a table the FROM clause lacks", cb), "";
+    }
+    conds.push_back(c);
+  }
+
+  // Each optional table hangs from exactly one other table.
+  std::map<int, int> parent;
+  for (const Cond& c : conds) {
+    if (c.other < 0) continue;
+    auto [it, added] = parent.emplace(c.optional, c.other);
+    if (!added && it->second != c.other)
+      return Fail(kInvalidSql, kRefused + "joins a table to more than one other table", c.b), "";
+  }
+  for (const Cond& c : conds)
+    if (parent.count(c.optional) == 0)
+      return Fail(kInvalidSql, kRefused + "needs a condition joining the optional table", c.b), "";
+
+  // The joined tables first, then each optional one after the table it hangs from.
+  std::vector<int> order;
+  std::set<int> placed;
+  for (int k = 0; k < static_cast<int>(items.size()); ++k)
+    if (parent.count(k) == 0) {
+      order.push_back(k);
+      placed.insert(k);
+    }
+  while (order.size() < items.size()) {
+    bool progress = false;
+    for (const auto& [child, from] : parent)
+      if (placed.count(child) == 0 && placed.count(from) != 0) {
+        order.push_back(child);
+        placed.insert(child);
+        progress = true;
+      }
+    if (!progress || order.empty() || parent.count(order.front()) != 0)
+      return Fail(kInvalidSql, kRefused + "joins tables in a circle", where), "";
+  }
+
+  std::string out = Span(b, from + 1) + " ";
+  for (size_t n = 0; n < order.size(); ++n) {
+    const Item& item = items[order[n]];
+    if (parent.count(order[n]) == 0) {
+      out += (n == 0 ? "" : " CROSS JOIN ") + Span(item.b, item.e);
+      continue;
+    }
+    out += " LEFT JOIN " + Span(item.b, item.e) + " ON ";
+    bool first = true;
+    for (const Cond& c : conds)
+      if (c.optional == order[n]) {
+        out += (first ? "" : " AND ") + SpanWithoutPlus(c.b, c.e);
+        first = false;
+      }
+  }
+  if (!kept.empty()) {
+    out += " WHERE ";
+    for (size_t k = 0; k < kept.size(); ++k)
+      out += (k ? " AND " : "") + Span(kept[k].first, kept[k].second);
+  }
+  if (whereEnd < e) out += " " + Span(whereEnd, e);
+  return out;
+}
+
+std::string Shaper::Hierarchy(size_t b, size_t e) {
+  const std::string kRefused = "unimplemented feature: CONNECT BY ";
+  const auto at = Clauses(b, e);
+  if (at.count("FROM") == 0) return Fail(kUnimplemented, kRefused + "without FROM", b), "";
+  const size_t from = at.at("FROM"), connect = at.at("CONNECT");
+  const size_t fromEnd = ClauseEnd(at, from), connectEnd = ClauseEnd(at, connect);
+  for (size_t j = b; j < e; ++j) {
+    static const std::set<std::string> kUnknown = {"CONNECT_BY_ISLEAF", "CONNECT_BY_ISCYCLE"};
+    if (kUnknown.count(Up(j)) != 0) return Fail(kUnimplemented, kRefused + "with " + Up(j), j), "";
+    if (PlusAt(j)) return Fail(kInvalidSql, "invalid SQL statement: the (+) outer join "
+                                            "cannot be used with CONNECT BY", j), "";
+    if (Up(j) == "PRIOR" && (j < connect || j >= connectEnd))
+      return Fail(kUnimplemented, kRefused + "with PRIOR outside the CONNECT BY condition", j), "";
+  }
+  // One table or view: [owner.]name [alias].
+  size_t name = from + 1, last = name;
+  if (!Name(name)) return Fail(kUnimplemented, kRefused + "over anything but one table", name), "";
+  if (Sym(name + 1, ".") && Name(name + 2)) last = name + 2;
+  std::string alias = Key(last);
+  if (last + 1 < fromEnd) {
+    if (last + 2 != fromEnd || !Name(last + 1))
+      return Fail(kUnimplemented, kRefused + "over anything but one table", last + 1), "";
+    alias = Key(last + 1);
+  }
+  const std::string table = Span(name, last + 1);
+  const std::string a = SqlIdentifier(alias);
+
+  // SYS_CONNECT_BY_PATH(e, separator) and CONNECT_BY_ROOT column: values the tree carries
+  // from the root down, one column of it each.
+  struct Carried {
+    size_t end;            // one past the last token of the construct
+    std::string column;    // the tree's column
+    std::string atRoot;    // its value at a root
+    std::string below;     // its value below, from the parent's (qoci_h)
+  };
+  std::map<size_t, Carried> carried;
+  for (size_t j = b; j < e; ++j) {
+    if (j >= connect && j < connectEnd) continue;
+    const std::string column = "qoci_x" + std::to_string(carried.size() + 1);
+    if (Up(j) == "SYS_CONNECT_BY_PATH" && Sym(j + 1, "(")) {
+      const size_t close = Close(j + 1);
+      const auto args = Split(j + 2, close, ",");
+      if (close >= e || args.size() != 2)
+        return Fail(kUnimplemented, kRefused + "with SYS_CONNECT_BY_PATH of other than two "
+                                               "arguments", j), "";
+      const std::string value = "qoci.to_char(" + Span(args[0].first, args[0].second) + ")";
+      const std::string separator = Span(args[1].first, args[1].second);
+      carried[j] = {close + 1, column, separator + " || " + value,
+                    "qoci_h." + column + " || " + separator + " || " + value};
+      j = close;
+    } else if (Up(j) == "CONNECT_BY_ROOT") {
+      size_t last = j + 1;
+      if (Name(last) && Sym(last + 1, ".") && Name(last + 2)) last += 2;
+      if (!Name(last) || Sym(last + 1, "("))
+        return Fail(kUnimplemented, kRefused + "with CONNECT_BY_ROOT of anything but a column",
+                    j), "";
+      carried[j] = {last + 1, column, Span(j + 1, last + 1), "qoci_h." + column};
+      j = last;
+    }
+  }
+
+  // LEVEL, PRIOR and the carried values as the generated query names them.
+  auto restate = [&](size_t rb, size_t re, const std::string& level, bool prior) {
+    std::string out;
+    size_t piece = rb;
+    for (size_t j = rb; j < re; ++j) {
+      std::string with;
+      size_t next = j + 1;
+      if (auto it = carried.find(j); it != carried.end()) {
+        with = "qoci_t." + it->second.column;
+        next = it->second.end;
+      } else if (Up(j) == "LEVEL" && !Sym(j + 1, "(") && !(j > rb && Sym(j - 1, "."))) {
+        with = level;
+      } else if (prior && Up(j) == "PRIOR") {
+        size_t column = j + 1;
+        if (Name(column) && Sym(column + 1, ".") && Name(column + 2)) column += 2;
+        if (!Name(column) || Sym(column + 1, "(") || Sym(column + 1, "."))
+          return Fail(kUnimplemented, kRefused + "with PRIOR before anything but a column", j),
+                 std::string("\x01");
+        with = "(qoci_h.qoci_row)." + Raw(column);
+        next = column + 1;
+      } else {
+        continue;
+      }
+      out += Span(piece, j) + " " + with + " ";
+      piece = next;
+      j = next - 1;
+    }
+    return out + Span(piece, re);
+  };
+
+  // The columns PRIOR names make the key that tells a loop: a row whose key an ancestor has.
+  std::vector<std::string> keys;
+  size_t connectBegin = connect + 2;
+  const bool noCycle = Up(connectBegin) == "NOCYCLE";
+  if (noCycle) ++connectBegin;
+  for (size_t j = connectBegin; j < connectEnd; ++j) {
+    if (Up(j) != "PRIOR") continue;
+    size_t column = j + 1;
+    if (Name(column) && Sym(column + 1, ".") && Name(column + 2)) column += 2;
+    if (Name(column)) keys.push_back(a + "." + Raw(column));
+  }
+  if (keys.empty())
+    return Fail(kUnimplemented, kRefused + "without PRIOR", connect), "";
+  std::string key = "ROW(";
+  for (size_t k = 0; k < keys.size(); ++k) key += (k ? ", " : "") + keys[k];
+  key += ")";
+
+  const std::string condition =
+      restate(connectBegin, connectEnd, "(qoci_h.qoci_level + 1)", true);
+  if (Failed()) return "";
+  std::string startWith = "TRUE";
+  if (at.count("START")) {
+    startWith = restate(at.at("START") + 2, ClauseEnd(at, at.at("START")), "1", false);
+    if (Failed()) return "";
+  }
+  std::string siblings = "NULL", order;
+  if (at.count("ORDER")) {
+    const size_t o = at.at("ORDER");
+    const size_t oEnd = ClauseEnd(at, o);
+    if (Up(o + 1) == "SIBLINGS")
+      siblings = Span(o + 3, oEnd);
+    else
+      order = " " + Span(o, oEnd);
+  }
+
+  std::string columns, atRoot, below;
+  for (const auto& entry : carried) {
+    const Carried& c = entry.second;
+    columns += ", " + c.column;
+    atRoot += ", " + c.atRoot;
+    below += ", " + c.below;
+  }
+  std::string out =
+      "WITH RECURSIVE qoci_tree (qoci_row, qoci_level, qoci_order, qoci_keys" + columns +
+      ") AS (SELECT " + a + ", 1, ARRAY[row_number() OVER (ORDER BY " + siblings + ")], ARRAY[" +
+      key + "]" + atRoot + " FROM " + table + " " + a + " WHERE " + startWith +
+      " UNION ALL SELECT " + a +
+      ", qoci_h.qoci_level + 1, qoci_h.qoci_order || row_number() OVER (PARTITION BY "
+      "qoci_h.qoci_order ORDER BY " + siblings + "), qoci_h.qoci_keys || " + key + below +
+      " FROM qoci_tree qoci_h JOIN " + table + " " + a + " ON " + condition + " WHERE " +
+      (noCycle ? "NOT (" + key + " = ANY (qoci_h.qoci_keys))"
+               : "CASE WHEN " + key +
+                     " = ANY (qoci_h.qoci_keys) THEN qoci.connect_by_loop() ELSE TRUE END") +
+      ") ";
+  // The query itself over the rows of the tree, the table's columns under the table's name.
+  std::string list = restate(b, from, "qoci_t.qoci_level", false);
+  if (Failed()) return "";
+  if (from == b + 2 && Sym(b + 1, "*")) list = "SELECT " + a + ".*";
+  out += list + " FROM qoci_tree qoci_t CROSS JOIN LATERAL (SELECT (qoci_t.qoci_row).*) " + a;
+  // WHERE, GROUP BY and HAVING filter the hierarchy once it is built, as Oracle applies them.
+  for (const char* clause : {"WHERE", "GROUP", "HAVING"}) {
+    if (at.count(clause) == 0) continue;
+    const size_t c = at.at(clause);
+    out += " " + restate(c, ClauseEnd(at, c), "qoci_t.qoci_level", false);
+    if (Failed()) return "";
+  }
+  // A grouped, distinct or aggregated result has no tree order to keep.
+  bool unordered = Up(b + 1) == "DISTINCT" || Up(b + 1) == "UNIQUE" || at.count("GROUP") != 0;
+  for (size_t j = b + 1; j < from; ++j) {
+    static const std::set<std::string> kAggregates = {"COUNT", "SUM", "AVG", "MIN", "MAX",
+                                                      "LISTAGG"};
+    unordered = unordered || (kAggregates.count(Up(j)) != 0 && Sym(j + 1, "("));
+  }
+  if (!order.empty())
+    out += restate(at.at("ORDER"), ClauseEnd(at, at.at("ORDER")), "qoci_t.qoci_level", false);
+  else if (!unordered)
+    out += " ORDER BY qoci_t.qoci_order";
+  if (Failed()) return "";
+  if (at.count("FOR")) out += " " + Span(at.at("FOR"), e);
+  return out;
+}
+
+}  // namespace
+
+bool ReshapeQueries(std::string& text, bool& changed, SqlRewriteError& error) {
+  changed = false;
+  // Each pass restates one block; nested blocks come up in the passes after.
+  for (int pass = 0; pass < 64; ++pass) {
+    Shaper shaper(text);
+    if (!shaper.Load()) return true;
+    size_t b = 0, e = 0;
+    bool hierarchy = false;
+    if (!shaper.FindBlock(b, e, hierarchy)) {
+      if (shaper.Failed()) {
+        error = shaper.Error();
+        if (changed) error.offset = 0;
+        return false;
+      }
+      return true;
+    }
+    std::string block = hierarchy ? shaper.Hierarchy(b, e) : shaper.OuterJoins(b, e);
+    if (shaper.Failed()) {
+      error = shaper.Error();
+      if (changed) error.offset = 0;
+      return false;
+    }
+    const size_t from = shaper.TextBegin(b);
+    const size_t to = e > 0 ? shaper.TextEnd(e - 1) : from;
+    // A recursive query inside a larger statement goes in parentheses of its own.
+    const bool whole = from == text.find_first_not_of(" \t\r\n") &&
+                       text.find_first_not_of(" \t\r\n;", to) == std::string::npos;
+    const bool enclosed = from > 0 && text.find_last_not_of(" \t\r\n", from - 1) != std::string::npos &&
+                          text[text.find_last_not_of(" \t\r\n", from - 1)] == '(' &&
+                          to < text.size() && text.find_first_not_of(" \t\r\n", to) != std::string::npos &&
+                          text[text.find_first_not_of(" \t\r\n", to)] == ')';
+    if (hierarchy && !whole && !enclosed) block = "(" + block + ")";
+    text = text.substr(0, from) + block + text.substr(to);
+    changed = true;
+  }
+  error = {kUnimplemented, "unimplemented feature: query nested too deeply", 0};
+  return false;
+}
+
+}  // namespace qoci
