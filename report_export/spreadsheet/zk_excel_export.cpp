@@ -112,6 +112,7 @@ int TZkJqExcelExport::ShowModal() {
 
 void TZkJqExcelExport::OnBeginDoc() {
   TakeOverAfterExport([this](const QString& fileName) { AfterExport(fileName); }, true);
+  DocumentAfterExport = true;
   optimizer_ = std::make_unique<TOptimizer>();
   optimizer_->SetMaxPieces(0, 400);
   book_ = std::make_unique<TWorkbook>(false);

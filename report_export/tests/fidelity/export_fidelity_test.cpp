@@ -37,6 +37,7 @@
 #include "report_export/text/htm_export.h"
 #include "report_export/text/rtf_export.h"
 #include "report_export/text/text_export.h"
+#include "tests/common/test_support.h"
 
 namespace quarnel::test {
 namespace {
@@ -238,10 +239,15 @@ TEST_F(ExportFidelity, WrittenFilesTakeTheModeOfANewOrExistingFile) {
                       {"existing 0640 under 022", 022, 0640, 0640}};
   const std::vector<FilterRow> filters = EveryFilter();
   for (const FilterRow& filterRow : filters) {
-    if (filterRow.perPage) continue;
     for (const Row& row : rows) {
       SCOPED_TRACE(testing::Message() << filterRow.name << ", " << row.name);
-      const QString path = Out(QStringLiteral("mode.%1").arg(QLatin1String(filterRow.extension)));
+      const QString target = Out(QStringLiteral("mode.%1").arg(QLatin1String(filterRow.extension)));
+      // The picture filters' own files are the pages beside the name.
+      const QString path =
+          filterRow.perPage
+              ? Out(QStringLiteral("mode_1.%1").arg(QLatin1String(filterRow.extension)))
+              : target;
+      QFile::remove(target);
       QFile::remove(path);
       if (row.existing) {
         QFile old(path);
@@ -253,7 +259,7 @@ TEST_F(ExportFidelity, WrittenFilesTakeTheModeOfANewOrExistingFile) {
       std::unique_ptr<TjqExportFilter> filter = filterRow.make();
       {
         UmaskScope mask(row.umask);
-        report->ExportTo(filter.get(), path);
+        report->ExportTo(filter.get(), target);
       }
       EXPECT_GT(QFileInfo(path).size(), 3);
       EXPECT_EQ(ModeOf(path), row.expected) << std::oct << ModeOf(path);
@@ -262,6 +268,53 @@ TEST_F(ExportFidelity, WrittenFilesTakeTheModeOfANewOrExistingFile) {
       EXPECT_EQ(st.st_uid, ::geteuid());
     }
   }
+}
+
+// An export that fails on its way keeps the file it would have replaced as it was (bytes and
+// mode) and leaves no temporary file beside it. The picture filters' pages are documents of
+// their own, each replaced whole when it is done: the first page's is new, never partial.
+TEST_F(ExportFidelity, AFailedExportKeepsTheExistingFiles) {
+  AddMemos({{QStringLiteral("first"), TRect(10, 10, 110, 30)}});
+  AddMemos({{QStringLiteral("second"), TRect(10, 10, 110, 30)}});
+  int pages = 0;
+  report->OnProgress = [&pages](int) {
+    if (++pages == 2) throw EWriteError(QStringLiteral("disk full"));
+  };
+  const QByteArray earlier("the earlier document");
+  for (const FilterRow& row : EveryFilter()) {
+    SCOPED_TRACE(row.name);
+    pages = 0;
+    const QString folder = Out(QStringLiteral("failed-%1").arg(row.name).replace(' ', '-'));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString extension = QLatin1String(row.extension);
+    const QString firstPage = QStringLiteral("doc_1.") + extension;
+    const QStringList kept = {QStringLiteral("doc.") + extension};
+    for (const QString& name : kept + QStringList{firstPage}) {
+      QFile old(folder + u'/' + name);
+      ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+      old.write(earlier);
+      old.close();
+      ASSERT_EQ(::chmod(QFile::encodeName(old.fileName()).constData(), 0640), 0);
+    }
+    std::unique_ptr<TjqExportFilter> filter = row.make();
+    EXPECT_THROW(report->ExportTo(filter.get(), folder + QStringLiteral("/doc.") + extension),
+                 EWriteError);
+    EXPECT_EQ(pages, 2);
+    for (const QString& name : kept) {
+      EXPECT_EQ(FileBytes(folder + u'/' + name), earlier) << name.toStdString();
+      EXPECT_EQ(ModeOf(folder + u'/' + name), mode_t(0640)) << name.toStdString();
+    }
+    if (row.perPage) {
+      const QByteArray page = FileBytes(folder + u'/' + firstPage);
+      EXPECT_TRUE(page.startsWith("BM") || page.startsWith("II*") || page.startsWith("\xFF\xD8"));
+      EXPECT_GT(page.size(), 500);
+    } else {
+      EXPECT_EQ(FileBytes(folder + u'/' + firstPage), earlier);
+    }
+    const QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    EXPECT_EQ(left, QStringList({kept.front(), firstPage})) << left.join(u' ').toStdString();
+  }
+  report->OnProgress = nullptr;
 }
 
 }  // namespace
