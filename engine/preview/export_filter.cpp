@@ -1,6 +1,5 @@
 #include "engine/preview/export_filter.h"
 
-#include <QFile>
 #include <QLabel>
 #include <optional>
 
@@ -14,6 +13,7 @@
 #include "engine/model/scoped_value.h"
 #include "engine/model/string_table.h"
 #include "engine/model/view.h"
+#include "platform/rtl/file_replacement.h"
 #include "platform/rtl/streams.h"
 #include "platform/ui/application.h"
 #include "platform/ui/form.h"
@@ -104,15 +104,17 @@ void TjqReport::ExportTo(TjqExportFilter* filter, const QString& fileName) {
   if (!proceed) return;
   if (filter->ShowModal() != mrOk) return;
 
-  // The file takes the name as the before-export event left it.
+  // The file takes the name as the before-export event left it. The run writes beside it and
+  // replaces it only when the run ends well: a failed or cancelled export leaves an existing
+  // file as it was and no partial one.
   const QString target = filter->ExportFileName;
-  auto file = std::make_unique<TFileStream>(target, fmCreate);
+  TFileReplacement replacement(target);
+  auto file = std::make_unique<TFileStream>(replacement.TempPath(), fmCreate);
   filter->OutputStream = file.get();
-  // A failed or cancelled export leaves no partial file behind.
-  TjqScopeExit removePartial([filter, &file, &target] {
+  filter->DocumentAfterExport = false;
+  TjqScopeExit closeOutput([filter, &file] {
     filter->OutputStream = nullptr;
     file.reset();
-    QFile::remove(target);
   });
   jqCurReport = jqMasterReport = this;
   jqTotalPages = PreparedPages->Count();
@@ -139,10 +141,11 @@ void TjqReport::ExportTo(TjqExportFilter* filter, const QString& fileName) {
     ExportPages(*this, *filter);
   }
 
+  if (cancelled) return;
+  file->Flush();
   filter->OutputStream = nullptr;
   file.reset();
-  if (cancelled) return;
-  removePartial.Dismiss();
+  if (!filter->DocumentAfterExport) replacement.Commit();
   // A copy: the handler may replace the event while it runs.
   const TAfterExportEvent after = filter->OnAfterExport;
   if (after) after(filter->ExportFileName);

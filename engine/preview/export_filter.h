@@ -62,6 +62,7 @@ class TjqExportFilter : public TComponent {
   ~TjqExportFilter() override;
 
   // The output file, opened and freed by the engine around the run; not owned by the filter.
+  // It is written beside ExportFileName and takes that name only when the run ends well.
   TStream* OutputStream = nullptr;
   QString ExportFileName;
   // Chains of collected text: each item is the first record of a chain.
@@ -70,6 +71,10 @@ class TjqExportFilter : public TComponent {
   bool Default = false;    // the first registered filter with Default is pre-selected
   TBeforeExportEvent OnBeforeExport;
   TAfterExportEvent OnAfterExport;
+  // Set in OnBeginDoc by filters that write nothing into OutputStream and their whole document
+  // to ExportFileName in the after-export step: the run then leaves that file as it is for the
+  // step to replace, so that a failed document keeps an existing file.
+  bool DocumentAfterExport = false;
 
   // Frees every record of every chain and empties the list.
   virtual void ClearLines();

@@ -278,6 +278,13 @@ TFileStream::TFileStream(const QString& fileName, quint16 mode)
 
 TFileStream::~TFileStream() = default;
 
+void TFileStream::Flush() {
+  if (!file_->flush()) {
+    throw EWriteError(
+        QStringLiteral("Cannot write \"%1\": %2").arg(fileName_, file_->errorString()));
+  }
+}
+
 qint64 TFileStream::Read(void* buffer, qint64 count) {
   if (count <= 0) return 0;
   const qint64 n = file_->read(static_cast<char*>(buffer), count);

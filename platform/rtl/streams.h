@@ -167,6 +167,8 @@ class TFileStream final : public TStream {
   void SetSize(qint64 size) override;
 
   const QString& FileName() const { return fileName_; }
+  // Hands what is buffered to the system; raises EWriteError when it cannot be written.
+  void Flush();
 
  private:
   QString fileName_;

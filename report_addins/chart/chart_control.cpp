@@ -70,19 +70,31 @@ void FillPolygon(TCanvas& c, const QList<TPoint>& points, TColor color) {
   c.Polygon(points);
 }
 
-// A mark: the text in a small yellow box centred above (x, y).
-void DrawMark(TCanvas& c, int x, int y, const QString& text, const TFontData& font) {
+// A mark: the text in a small yellow box centred above (x, y), moved inside bounds where it
+// would stand out of them.
+void DrawMark(TCanvas& c, int x, int y, const QString& text, const TFontData& font,
+              const TRect& bounds) {
   if (text.isEmpty()) return;
   c.Font().SetData(font);
   const int w = c.TextWidth(text) + 4;
   const int h = c.TextHeight(text) + 2;
-  const TRect box(x - w / 2, y - h - 4, x - w / 2 + w, y - 4);
+  const int left = std::max(bounds.Left, std::min(x - w / 2, bounds.Right - w));
+  const int top = std::max(bounds.Top, std::min(y - h - 4, bounds.Bottom - h));
+  const TRect box(left, top, left + w, top + h);
   c.Brush().SetStyle(bsSolid);
   c.Brush().SetColor(TColor(0x80FFFF));
   c.Pen().SetColor(clGray);
   c.Rectangle(box);
   c.SetBkMode(TRANSPARENT);
-  c.TextOut(box.Left + 2, box.Top + 1, text);
+  const TRect clip = box.Intersected(bounds);
+  c.ExtTextOut(box.Left + 2, box.Top + 1, ETO_CLIPPED, &clip, text);
+}
+
+// A label starting at x, y, moved and cut so that it stays inside bounds.
+void DrawLabel(TCanvas& c, int x, int y, const QString& text, const TRect& bounds) {
+  const int w = c.TextWidth(text);
+  x = std::max(bounds.Left, std::min(x, bounds.Right - w));
+  c.ExtTextOut(x, y, ETO_CLIPPED, &bounds, text);
 }
 
 }  // namespace
@@ -245,7 +257,21 @@ void TChart::DrawLegend(TCanvas& c, TRect& area) const {
     TColor color;
   };
   std::vector<Entry> entries;
-  if (Series.size() == 1) {
+  if (Series.front()->Kind == skPie && Series.size() > 1) {
+    // Several pies colour their slices alike by position: one entry a position, named by the
+    // first label found there, else by its number.
+    size_t count = 0;
+    for (const auto& s : Series) count = std::max(count, s->Points.size());
+    for (size_t i = 0; i < count; ++i) {
+      QString text;
+      for (const auto& s : Series)
+        if (i < s->Points.size() && !s->Points[i].Label.isEmpty()) {
+          text = s->Points[i].Label;
+          break;
+        }
+      entries.push_back({text.isEmpty() ? QString::number(i + 1) : text, PaletteColor(int(i))});
+    }
+  } else if (Series.size() == 1) {
     const TChartSeries& s = *Series.front();
     for (size_t i = 0; i < s.Points.size(); ++i) {
       const TChartPoint& p = s.Points[i];
@@ -263,7 +289,9 @@ void TChart::DrawLegend(TCanvas& c, TRect& area) const {
   int textWidth = 0;
   for (const Entry& e : entries) textWidth = std::max(textWidth, c.TextWidth(e.text));
   const int rowHeight = std::max(12, c.TextHeight(QStringLiteral("Wg")) + 2);
-  const int w = textWidth + 24;
+  // At most half the chart: longer texts are cut at the legend's edge.
+  const int w = std::min(textWidth + 24, area.Width() / 2);
+  if (w < 24) return;
   const int h = rowHeight * int(entries.size()) + 6;
   const int left = area.Right - w;
   const int top = area.Top + std::max(0, (area.Height() - h) / 2);
@@ -277,13 +305,35 @@ void TChart::DrawLegend(TCanvas& c, TRect& area) const {
     c.Rectangle(left + 4, y + 2, left + 14, y + 12);
     c.Font().SetData(LegendFont);
     c.SetBkMode(TRANSPARENT);
-    c.TextOut(left + 18, y, entries[i].text);
+    const TRect clip(left + 18, y, area.Right - 2, y + rowHeight);
+    c.ExtTextOut(left + 18, y, ETO_CLIPPED, &clip, entries[i].text);
   }
   area.Right = left - kMargin;
 }
 
 void TChart::DrawPie(TCanvas& c, const TRect& area) const {
-  const TChartSeries& s = *Series.front();
+  // Every series is a pie of its own, side by side in a grid, each under its title.
+  const int n = int(Series.size());
+  const int columns = int(std::ceil(std::sqrt(double(n))));
+  const int rows = (n + columns - 1) / columns;
+  for (int k = 0; k < n; ++k) {
+    const int col = k % columns, row = k / columns;
+    TRect cell(area.Left + area.Width() * col / columns, area.Top + area.Height() * row / rows,
+               area.Left + area.Width() * (col + 1) / columns,
+               area.Top + area.Height() * (row + 1) / rows);
+    const TChartSeries& s = *Series[size_t(k)];
+    if (n > 1 && !s.Title.isEmpty()) {
+      c.Font().SetData(TitleFont);
+      c.SetBkMode(TRANSPARENT);
+      const int h = c.TextHeight(s.Title);
+      DrawLabel(c, cell.Left + (cell.Width() - c.TextWidth(s.Title)) / 2, cell.Top, s.Title, cell);
+      cell.Top += h + 2;
+    }
+    DrawOnePie(c, s, cell);
+  }
+}
+
+void TChart::DrawOnePie(TCanvas& c, const TChartSeries& s, const TRect& area) const {
   const double total = SeriesTotal(s);
   if (total <= 0) return;
   const int depth = View3D ? std::max(4, area.Height() / 12) : 0;
@@ -322,7 +372,7 @@ void TChart::DrawPie(TCanvas& c, const TRect& area) const {
         FillPolygon(c, poly, color);
         if (s.MarksVisible) {
           const TPoint m = at(start - sweep / 2, 1.15, 0);
-          DrawMark(c, m.x(), m.y() + 8, MarkText(s, p, total), s.MarksFont);
+          DrawMark(c, m.x(), m.y() + 8, MarkText(s, p, total), s.MarksFont, area);
         }
       }
       start -= sweep;
@@ -347,8 +397,22 @@ void TChart::DrawSeriesArea(TCanvas& c, const TRect& outer) const {
   c.Font().SetData(LeftAxisFont);
   const int labelHeight = c.TextHeight(QStringLiteral("0"));
   if (AxesVisible) {
-    area.Left += std::max(c.TextWidth(ValueText(hi)), c.TextWidth(ValueText(lo))) + 8;
+    // The left axis carries the values, or the categories of horizontal bars; either takes at
+    // most a third of the chart, longer category labels are cut.
+    int left = std::max(c.TextWidth(ValueText(hi)), c.TextWidth(ValueText(lo)));
+    if (horizontal) {
+      c.Font().SetData(BottomAxisFont);
+      left = 0;
+      for (const TChartPoint& p : Series.front()->Points)
+        left = std::max(left, c.TextWidth(p.Label));
+    }
+    area.Left += std::min(left + 8, outer.Width() / 3);
     area.Bottom -= labelHeight + 6;
+    // Room for half the last value label, centred under the right end of horizontal bars.
+    if (horizontal) {
+      c.Font().SetData(LeftAxisFont);
+      area.Right -= c.TextWidth(ValueText(hi)) / 2 + 2;
+    }
   }
   area.Top += 16;  // room for the marks above the highest point
   const int depth = View3D ? std::max(4, std::min(area.Width(), area.Height()) / 14) : 0;
@@ -396,12 +460,12 @@ void TChart::DrawSeriesArea(TCanvas& c, const TRect& outer) const {
       const QString t = ValueText(std::round(v * 100) / 100);
       if (horizontal) {
         const int x = valuePos(v);
-        c.TextOut(x - c.TextWidth(t) / 2, area.Bottom + 3, t);
+        DrawLabel(c, x - c.TextWidth(t) / 2, area.Bottom + 3, t, outer);
       } else {
         const int y = valuePos(v);
         c.MoveTo(area.Left - 3, y);
         c.LineTo(area.Left, y);
-        c.TextOut(area.Left - 5 - c.TextWidth(t), y - labelHeight / 2, t);
+        DrawLabel(c, area.Left - 5 - c.TextWidth(t), y - labelHeight / 2, t, outer);
       }
     }
     c.Font().SetData(BottomAxisFont);
@@ -409,10 +473,12 @@ void TChart::DrawSeriesArea(TCanvas& c, const TRect& outer) const {
     for (int i = 0; i < int(first.Points.size()); ++i) {
       const QString& t = first.Points[size_t(i)].Label;
       if (t.isEmpty()) continue;
-      if (horizontal)
-        c.TextOut(area.Left - 5 - c.TextWidth(t), slotCentre(i) - labelHeight / 2, t);
-      else
-        c.TextOut(slotCentre(i) - c.TextWidth(t) / 2, area.Bottom + 3, t);
+      if (horizontal) {
+        const TRect room(outer.Left, outer.Top, area.Left - 5, outer.Bottom);
+        DrawLabel(c, area.Left - 5 - c.TextWidth(t), slotCentre(i) - labelHeight / 2, t, room);
+      } else {
+        DrawLabel(c, slotCentre(i) - c.TextWidth(t) / 2, area.Bottom + 3, t, outer);
+      }
     }
   }
 
@@ -490,7 +556,8 @@ void TChart::DrawSeriesArea(TCanvas& c, const TRect& outer) const {
     }
     if (s.MarksVisible)
       for (int i = 0; i < n; ++i)
-        DrawMark(c, line[i].x(), line[i].y(), MarkText(s, s.Points[size_t(i)], total), s.MarksFont);
+        DrawMark(c, line[i].x(), line[i].y(), MarkText(s, s.Points[size_t(i)], total), s.MarksFont,
+                 outer);
   }
 }
 

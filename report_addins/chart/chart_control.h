@@ -86,6 +86,7 @@ class TChart {
   struct Layout;
   void DrawLegend(TCanvas& canvas, TRect& area) const;
   void DrawPie(TCanvas& canvas, const TRect& area) const;
+  void DrawOnePie(TCanvas& canvas, const TChartSeries& series, const TRect& area) const;
   void DrawSeriesArea(TCanvas& canvas, const TRect& area) const;
 };
 

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QResizeEvent>
 
 #include "components/rich_edit.h"
@@ -11,10 +12,12 @@
 #include "designer/speed_button.h"
 #include "engine/model/designer_protocol.h"
 #include "engine/model/string_table.h"
+#include "platform/graphics/canvas.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/application.h"
 #include "platform/ui/ui_service.h"
 #include "report_addins/editor_glyphs.h"
+#include "report_addins/symbol_marks.h"
 
 namespace quarnel {
 
@@ -25,6 +28,28 @@ constexpr int kBar = 34;
 constexpr int kRuler = 26;
 
 QString ProgramFolder() { return QCoreApplication::applicationDirPath(); }
+
+// A ruler marker: its character in the symbol face, or our drawing of the character where the
+// installed face has no glyph for it.
+class RulerMarkerLabel final : public QLabel {
+ public:
+  RulerMarkerLabel(QChar ch, QWidget* parent) : QLabel(QString(ch), parent) {}
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    const char16_t code = text().isEmpty() ? 0 : text()[0].unicode();
+    QImage image(size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    bool drawn = false;
+    {
+      TImageCanvas canvas(&image);
+      drawn = jqDrawMissingSymbol(canvas, TRect(0, 0, width(), height()), font().pixelSize(), code,
+                                  clBlack);
+    }
+    if (!drawn) return QLabel::paintEvent(event);
+    QPainter(this).drawImage(0, 0, image);
+  }
+};
 
 }  // namespace
 
@@ -100,9 +125,9 @@ TjqRichFormBase::TjqRichFormBase(const QString& name, const QString& caption, Ma
   RulerLine->setGeometry(6, 12, 579 - 12, 2);
   RulerLine->setStyleSheet(QStringLiteral("background: black"));
   auto marker = [&](const char* objectName, QChar ch, int width) {
-    auto* m = new QLabel(QString(ch), Ruler);
+    auto* m = new RulerMarkerLabel(ch, Ruler);
     m->setObjectName(QString::fromLatin1(objectName));
-    QFont f(QStringLiteral("Wingdings"));
+    QFont f(QString::fromUtf16(kjqSymbolFace));
     f.setPixelSize(12);
     m->setFont(f);
     m->setGeometry(0, 2, width, 20);

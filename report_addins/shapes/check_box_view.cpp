@@ -1,7 +1,5 @@
 #include "report_addins/shapes/check_box_view.h"
 
-#include <QFont>
-#include <QRawFont>
 #include <cmath>
 
 #include "engine/model/designer_protocol.h"
@@ -14,6 +12,7 @@
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/font.h"
 #include "report_addins/addin_module.h"
+#include "report_addins/symbol_marks.h"
 
 namespace quarnel {
 
@@ -33,32 +32,6 @@ std::unique_ptr<TBitmap> DrawCheckBoxPicture() {
   c.LineTo(7, 11);
   c.LineTo(12, 4);
   return bmp;
-}
-
-// Whether the installed face draws the character itself; a symbol face may hold it at the
-// private-use code the symbol encoding maps it to.
-bool FaceHasGlyph(const QString& face, int pixelHeight, char16_t ch) {
-  QFont font(face);
-  font.setPixelSize(qMax(pixelHeight, 1));
-  const QRawFont raw = QRawFont::fromFont(font);
-  return raw.isValid() && raw.familyName().compare(face, Qt::CaseInsensitive) == 0 &&
-         (raw.supportsCharacter(QChar(ch)) || raw.supportsCharacter(QChar(0xF000 | ch)));
-}
-
-// The cross of the symbol face (a bold X filling most of the em square), drawn with the pen
-// where the face lacks it, so that screen, print and exports show the same mark.
-void DrawCross(TCanvas& c, const TRect& area, int emHeight, TColor color) {
-  const int side = qMax(emHeight * 3 / 5, 3);
-  const int cx = (area.Left + area.Right) / 2, cy = (area.Top + area.Bottom) / 2;
-  const int half = side / 2;
-  c.Pen().SetColor(color);
-  c.Pen().SetStyle(psSolid);
-  c.Pen().SetWidth(qMax(side / 5, 1));
-  c.MoveTo(cx - half, cy - half);
-  c.LineTo(cx + half, cy + half);
-  c.MoveTo(cx + half, cy - half);
-  c.LineTo(cx - half, cy + half);
-  c.Pen().SetWidth(1);
 }
 
 }  // namespace
@@ -114,16 +87,14 @@ void TjqCheckBoxView::Draw(TCanvas* canvas) {
   DrawBackground();
   if (Designing() || IsChecked(ExpandedMemo)) {
     TCanvas& c = *Canvas;
-    c.Font().SetName(QStringLiteral("Wingdings"));
+    c.Font().SetName(QString::fromUtf16(kjqSymbolFace));
     c.Font().SetColor(CheckColor);
     c.Font().SetStyle(0);
     c.Font().SetHeight(DrawArea.Top - DrawArea.Bottom);
     c.Font().SetCharset(DEFAULT_CHARSET);
     const char16_t code = CheckStyle == csCheck ? 0xFC : 0xFB;
     const int em = DrawArea.Bottom - DrawArea.Top;
-    if (code == 0xFB && !FaceHasGlyph(QStringLiteral("Wingdings"), em, code)) {
-      DrawCross(c, DrawArea, em, CheckColor);
-    } else {
+    if (!jqDrawMissingSymbol(c, DrawArea, em, code, CheckColor)) {
       const QString mark{QChar(code)};
       const int x = DrawArea.Left + (DrawArea.Right - DrawArea.Left - c.TextWidth(mark)) / 2;
       c.ExtTextOut(x, DrawArea.Top, ETO_CLIPPED, &DrawArea, mark);

@@ -7,7 +7,6 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSpinBox>
-#include <QTemporaryFile>
 #include <QToolButton>
 #include <algorithm>
 #include <cmath>
@@ -28,6 +27,7 @@
 #include "platform/ui/ui_service.h"
 #include "report_export/dotmatrix/printer_init_dialog.h"
 #include "report_export/dotmatrix/text_export_dialog.h"
+#include "report_export/spreadsheet/export_file.h"
 
 namespace quarnel {
 
@@ -297,45 +297,11 @@ void TjqTextAdvExport::PrintAfterExport(const QString& fileName) {
   BuildInitString();
 
   // The file begins with the init string written at the start of the export; the printed file
-  // begins with the one chosen now instead.
-  QTemporaryFile copy(QDir(QDir::tempPath()).filePath(QStringLiteral("quarnel-prn-XXXXXX")));
-  if (!copy.open()) {
-    throw EFCreateError(
-        QStringLiteral("Cannot create a temporary file. %1").arg(copy.errorString()));
-  }
-  {
-    QFile exported(fileName);
-    if (!exported.open(QIODevice::ReadOnly)) {
-      throw EFOpenError(
-          QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, exported.errorString()));
-    }
-    const QByteArray head = exported.read(writtenInit_.size());
-    if (head != writtenInit_) exported.seek(0);
-    copy.write(InitString);
-    while (!exported.atEnd()) {
-      const QByteArray block = exported.read(64 * 1024);
-      if (copy.write(block) != block.size()) {
-        throw EWriteError(
-            QStringLiteral("Cannot write the temporary file: %1").arg(copy.errorString()));
-      }
-    }
-  }
-  copy.flush();
-  copy.seek(0);
-  {
-    QFile exported(fileName);
-    if (!exported.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-      throw EFCreateError(
-          QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, exported.errorString()));
-    }
-    while (!copy.atEnd()) {
-      const QByteArray block = copy.read(64 * 1024);
-      if (exported.write(block) != block.size()) {
-        throw EWriteError(
-            QStringLiteral("Cannot write \"%1\": %2").arg(fileName, exported.errorString()));
-      }
-    }
-  }
+  // begins with the one chosen now instead. It is replaced whole, so a failed write keeps the
+  // exported file.
+  QByteArray body = ReadWholeFile(fileName);
+  if (body.startsWith(writtenInit_)) body.remove(0, writtenInit_.size());
+  jqWriteExportDocument(fileName, InitString + body);
   writtenInit_ = InitString;
 
   const QString title = QFileInfo(fileName).fileName();

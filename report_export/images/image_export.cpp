@@ -22,6 +22,7 @@
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/form.h"
 #include "report_export/images/image_export_dialog.h"
+#include "report_export/spreadsheet/export_file.h"
 
 namespace quarnel {
 
@@ -172,7 +173,7 @@ void TjqBMPExport::SavePageImage(const QImage& page, const QString& fileName) {
   TBitmap bitmap;
   bitmap.SetImage(page);
   bitmap.SetPixelFormat(Monochrome ? pf1bit : pf24bit);
-  bitmap.SaveToFile(fileName);
+  jqWriteExportDocument(fileName, bitmap.SaveToBytes());
 }
 
 TjqTIFFExport::TjqTIFFExport(TComponent* owner) : TjqImgFltExport(owner) {
@@ -182,9 +183,7 @@ TjqTIFFExport::TjqTIFFExport(TComponent* owner) : TjqImgFltExport(owner) {
 TjqTIFFExport::~TjqTIFFExport() { jqUnRegisterExportFilter(this); }
 
 void TjqTIFFExport::SavePageImage(const QImage& page, const QString& fileName) {
-  const QByteArray bytes = EncodeTiff(page, Monochrome);
-  TFileStream file(fileName, fmCreate);
-  file.Write(bytes.constData(), bytes.size());
+  jqWriteExportDocument(fileName, EncodeTiff(page, Monochrome));
 }
 
 TjqJPEGExport::TjqJPEGExport(TComponent* owner) : TjqImgFltExport(owner) {
@@ -199,7 +198,7 @@ void TjqJPEGExport::SavePageImage(const QImage& page, const QString& fileName) {
   TJPEGImage jpeg;
   jpeg.SetCompressionQuality(qBound(1, Quality, 100));
   jpeg.Assign(bitmap);
-  jpeg.SaveToFile(fileName);
+  jqWriteExportDocument(fileName, jpeg.SaveToBytes());
 }
 
 }  // namespace quarnel

@@ -340,8 +340,18 @@ void TjqIEMatrix::CutPiece(int p, int col, int row, int w, int h) {
   piece->Width = xEdges_[col + w].Value - piece->Left;
   piece->Height = yEdges_[row + h].Value - piece->Top;
   piece->Text = o->Text;
-  piece->Picture = std::move(o->Picture);
-  piece->IsText = o->IsText;
+  if (o->Picture) {
+    // Each piece of a picture shows the part of it that the page shows there, frame and fill
+    // included; the object keeps the whole picture for its further pieces.
+    const QImage whole = o->Picture->Image();
+    const QRect part(RoundPx(piece->Left - o->Left), RoundPx(piece->Top - o->Top),
+                     RoundPx(piece->Width) + 1, RoundPx(piece->Height) + 1);
+    piece->Picture = std::make_unique<TBitmap>();
+    piece->Picture->SetImage(whole.copy(part));
+    piece->IsText = false;
+  } else {
+    piece->IsText = o->IsText;
+  }
   piece->IsRich = o->IsRich;
   piece->CutFrom = o;
   o->Text.clear();
@@ -411,19 +421,16 @@ void TjqIEMatrix::GetPlacement(int index, int& col, int& row, int& colSpan, int&
   rowSpan = placement.RowSpan;
 }
 
-void TjqIEMatrix::GetContentPlacement(int index, int& col, int& row, int& colSpan,
-                                      int& rowSpan) const {
+std::vector<int> TjqIEMatrix::PiecesOf(int index) const {
+  int col, row, colSpan, rowSpan;
   GetPlacement(index, col, row, colSpan, rowSpan);
   const TjqIEMObjectList& placement = *placements_[index];
   // An object without cells (a line) covers nothing and is never cut.
-  if (placement.Settled || colSpan == 0 || rowSpan == 0) return;
-  for (int i = index + 1; i < PlacementCount(); ++i) {
-    if (placements_[i]->Obj->CutFrom == placement.Obj.get()) {
-      GetPlacement(i, col, row, colSpan, rowSpan);
-      return;
-    }
-  }
-  colSpan = rowSpan = 0;
+  if (placement.Settled || colSpan == 0 || rowSpan == 0) return {index};
+  std::vector<int> pieces;
+  for (int i = index + 1; i < PlacementCount(); ++i)
+    if (placements_[i]->Obj->CutFrom == placement.Obj.get()) pieces.push_back(i);
+  return pieces;
 }
 
 long double TjqIEMatrix::PageEndAt(int i) const {

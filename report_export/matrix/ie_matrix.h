@@ -96,10 +96,11 @@ class TjqIEMatrix final {
   TjqIEMObject* ObjectByIndex(int index) const;
   int PlacementCount() const { return static_cast<int>(placements_.size()); }
   void GetPlacement(int index, int& col, int& row, int& colSpan, int& rowSpan) const;
-  // Where the content of placement `index` lands once later objects covered parts of it: its
-  // own rectangle, else the first piece cut from it, else no cells (spans 0) when it is hidden.
-  // The rectangles so found never share a cell.
-  void GetContentPlacement(int index, int& col, int& row, int& colSpan, int& rowSpan) const;
+  // The placements that show placement `index` once later objects covered parts of it, in
+  // reading order: its own when uncovered (or when it has no cells), else the pieces cut from
+  // it, the first of which carries its content; none when it is hidden. The rectangles of all
+  // objects' pieces never share a cell.
+  std::vector<int> PiecesOf(int index) const;
   long double XEdgeAt(int i) const { return xEdges_[i].Value; }
   long double YEdgeAt(int i) const { return yEdges_[i].Value; }
   int PageEndCount() const { return static_cast<int>(pageEnds_.size()); }

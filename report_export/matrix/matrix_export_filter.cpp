@@ -21,6 +21,7 @@ TjqIEMatrix& TjqMatrixExportFilter::StartMatrix() {
   if (jqCurReport) jqCurReport->StopRequested = false;
   pages_ = jqExportPageList(PageRange, jqTotalPages);
   TakeOverAfterExport([this](const QString& fileName) { AfterExport(fileName); });
+  DocumentAfterExport = true;
   pageNo_ = 0;
   matrix_ = std::make_unique<TjqIEMatrix>();
   matrix_->ShowProgressWindow = false;

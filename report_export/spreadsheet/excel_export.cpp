@@ -122,6 +122,7 @@ int TjqExcelExport::ShowModal() {
 void TjqExcelExport::OnBeginDoc() {
   // The user's handler runs before the workbook is written.
   TakeOverAfterExport([this](const QString& fileName) { AfterExport(fileName); }, true);
+  DocumentAfterExport = true;
   excel_.reset();
   excel_ = std::make_unique<TjqExcel>();
   excel_->Start();

@@ -1,17 +1,18 @@
 #pragma once
-// The spreadsheet writers write their document after the engine has closed its (empty) export
-// file. They write into a temporary file beside it and rename that over the export file only
-// when the document is complete, so a failed write never leaves a half document behind.
+// The document writers (spreadsheets, the table RTF, page images, the printer text's final
+// form) write each file whole or not at all: into a temporary file beside it, put in its place
+// only when the document is complete, so a failed write leaves an existing file as it was.
 #include <QByteArray>
 #include <QString>
 #include <functional>
 
 namespace quarnel {
 
-// Calls write with the path of a new temporary file in fileName's folder, then renames it over
-// fileName with fileName's mode and owner (a new file: the mode the umask gives); where the
-// owner cannot be carried over, the document is written over fileName in place. When anything fails, the temporary file and fileName are removed and an Exception
-// naming fileName is raised.
+// Calls write with the path of a new temporary file in fileName's folder, then puts it in
+// fileName's place with fileName's mode and owner (a new file: the mode the umask gives); where
+// the owner cannot be carried over, the finished document is written over fileName in place.
+// When anything fails, the temporary file is removed, fileName stays as it was and an
+// Exception naming fileName is raised.
 void jqWriteExportDocument(const QString& fileName,
                            const std::function<void(const QString& tempPath)>& write);
 

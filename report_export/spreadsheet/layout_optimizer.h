@@ -3,8 +3,8 @@
 // a grid of columns and rows and each object's rectangle of cells out. It lays the grid with the
 // export matrix: optNone keeps every object edge as a boundary, optSmart merges boundaries
 // within half a pixel; rows higher than the maximum piece are divided. Where objects overlap, a
-// later one lies over an earlier one: the earlier keeps the first piece of it left uncovered, so
-// no two objects share a cell.
+// later one lies over an earlier one: the earlier keeps the pieces of it left uncovered, so no
+// two objects share a cell.
 #include <QtGlobal>
 #include <memory>
 #include <vector>
@@ -20,10 +20,12 @@ struct TOptRect {
   void* Data = nullptr;
 };
 
-// First column and row, end column and row (one past the last), 0-based.
+// First column and row, end column and row (one past the last), 0-based. Sides: the object's
+// own edges among the rectangle's (1 right, 2 bottom, 4 left, 8 top), where its frame shows.
 struct TOptPlacement {
   qint32 Col1 = 0, Row1 = 0, Col2 = 0, Row2 = 0;
   void* Data = nullptr;
+  qint32 Sides = 15;
 };
 
 class TOptimizer final {
@@ -44,7 +46,9 @@ class TOptimizer final {
   int RowCount() const;
   double ColWidth(int index) const;
   double RowHeight(int index) const;
-  TOptPlacement Object(int index) const;
+  // The rectangles object `index` keeps where later objects lie over parts of it, in reading
+  // order, the first carrying its content; none when it is wholly covered.
+  std::vector<TOptPlacement> Pieces(int index) const;
 
  private:
   std::vector<TOptRect> rects_;

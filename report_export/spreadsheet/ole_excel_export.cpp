@@ -152,6 +152,7 @@ void TjqOLEExcelExport::OnBeginDoc() {
   matrix_->MaxRowHeight = 535.79L;
   matrix_->EdgeTolerance = 0.5L;
   TakeOverAfterExport([this](const QString& fileName) { AfterExport(fileName); });
+  DocumentAfterExport = true;
   excel_ = std::make_unique<TJqExcel>();
   excel_->Open();
   if (!excel_->Opened) throw Exception(QStringLiteral("Failed to run Excel"));

@@ -112,6 +112,7 @@ int TZkJqExcelExport::ShowModal() {
 
 void TZkJqExcelExport::OnBeginDoc() {
   TakeOverAfterExport([this](const QString& fileName) { AfterExport(fileName); }, true);
+  DocumentAfterExport = true;
   optimizer_ = std::make_unique<TOptimizer>();
   optimizer_->SetMaxPieces(0, 400);
   book_ = std::make_unique<TWorkbook>(false);
@@ -232,12 +233,17 @@ void TZkJqExcelExport::WriteBlock() {
     sheet_->SetRowHeight(j + 1, std::min(twips / 20.0, 409.0));
   }
   for (int k = 0; k < optimizer_->ObjectCount(); ++k) {
-    const TOptPlacement placement = optimizer_->Object(k);
-    auto* view = static_cast<TjqView*>(placement.Data);
-    if (dynamic_cast<TjqMemoView*>(view))
-      WriteMemoCell(placement);
-    else if (dynamic_cast<TjqRichView*>(view))
-      WriteRichCell(placement);
+    // The first piece holds the object; the others show its fill and the frame of its own
+    // edges, as the page shows what later objects leave uncovered.
+    bool content = true;
+    for (const TOptPlacement& placement : optimizer_->Pieces(k)) {
+      auto* view = static_cast<TjqView*>(placement.Data);
+      if (dynamic_cast<TjqMemoView*>(view))
+        WriteMemoCell(placement, content);
+      else if (dynamic_cast<TjqRichView*>(view))
+        WriteRichCell(placement, content);
+      content = false;
+    }
   }
 }
 
@@ -298,7 +304,7 @@ void TZkJqExcelExport::WriteRange(const TOptPlacement& p, int decoration, int& r
   }
 }
 
-void TZkJqExcelExport::WriteMemoCell(const TOptPlacement& placement) {
+void TZkJqExcelExport::WriteMemoCell(const TOptPlacement& placement, bool content) {
   // An object of width or height 0 (a line) covers no cell.
   if (placement.Col2 <= placement.Col1 || placement.Row2 <= placement.Row1) return;
   auto* memo = static_cast<TjqMemoView*>(placement.Data);
@@ -313,6 +319,10 @@ void TZkJqExcelExport::WriteMemoCell(const TOptPlacement& placement) {
   const int decoration = IgnoreFrames ? 0 : DecorationIndex(fontIndex, formatIndex, placement);
   int r1, c1;
   WriteRange(placement, decoration, r1, c1);
+  if (!content) {
+    PutCell(r1, c1, decoration, nullptr, nullptr);
+    return;
+  }
   QStringList lines = memo->Memo.ToStringList();
   QString joined;
   for (const QString& line : lines) joined += line + QStringLiteral("\r\n");
@@ -327,7 +337,7 @@ void TZkJqExcelExport::WriteMemoCell(const TOptPlacement& placement) {
   }
 }
 
-void TZkJqExcelExport::WriteRichCell(const TOptPlacement& placement) {
+void TZkJqExcelExport::WriteRichCell(const TOptPlacement& placement, bool content) {
   if (placement.Col2 <= placement.Col1 || placement.Row2 <= placement.Row1) return;
   auto* rich = static_cast<TjqRichView*>(placement.Data);
   int fontIndex = 0;
@@ -339,6 +349,10 @@ void TZkJqExcelExport::WriteRichCell(const TOptPlacement& placement) {
   const int decoration = IgnoreFrames ? 0 : DecorationIndex(fontIndex, 0, placement);
   int r1, c1;
   WriteRange(placement, decoration, r1, c1);
+  if (!content) {
+    PutCell(r1, c1, decoration, nullptr, nullptr);
+    return;
+  }
   // Paragraph ends become line feeds in the cell, as the lines of a memo do.
   QString plain = rich->RichControl ? rich->RichControl->Text() : QString();
   plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -422,7 +436,7 @@ std::vector<qint64> TZkJqExcelExport::DecorationValues(int fontIndex, int format
   d[dvVAlign] = !memo ? 0 : (a & 8) ? 1 : (a & 16) ? 2 : 0;
   d[7] = 1;
   const auto line = [&](int bit, int at) {
-    if (!(view->FrameTyp & bit)) return;
+    if (!(view->FrameTyp & bit & p.Sides)) return;
     d[at] = LineStyle(view->FrameStyle, view->FrameWidth);
     d[at + 1] = RgbValue(view->FrameColor);
   };

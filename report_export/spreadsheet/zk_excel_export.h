@@ -72,9 +72,9 @@ class TZkJqExcelExport : public TjqExportFilter {
  private:
   void ResetBlock();
   TjqView* CopyView(TjqView* view);
-  void WriteMemoCell(const TOptPlacement& placement);
+  void WriteMemoCell(const TOptPlacement& placement, bool content);
   // A rich-text object: its plain text, never converted, in the control's default font.
-  void WriteRichCell(const TOptPlacement& placement);
+  void WriteRichCell(const TOptPlacement& placement, bool content);
   void WriteRange(const TOptPlacement& placement, int decoration, int& r1, int& c1);
   void PutCell(int row, int col, int decoration, const QString* text, const double* number);
   void OpenFile(const QString& fileName);

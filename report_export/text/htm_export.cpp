@@ -13,6 +13,7 @@
 #include "platform/rtl/formatting.h"
 #include "platform/rtl/streams.h"
 #include "platform/rtl/sysutils.h"
+#include "report_export/spreadsheet/export_file.h"
 #include "report_export/text/text_export_dialogs.h"
 
 namespace quarnel {
@@ -151,10 +152,7 @@ void TjqHTMExport::WritePictures() {
                              .arg(stem)
                              .arg(PictureCount)
                              .arg(picture.Jpeg ? QStringLiteral(".jpg") : QStringLiteral(".bmp"));
-    {
-      TFileStream file(folder + name, fmCreate);
-      file.WriteBytes(picture.Data);
-    }
+    jqWriteExportDocument(folder + name, picture.Data);
     auto rec = std::make_unique<TjqTextRec>();
     rec->FontColor = 0;
     rec->FillColor = 0;

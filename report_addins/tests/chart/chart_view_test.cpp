@@ -13,7 +13,9 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
 #include <QTimer>
+#include <algorithm>
 
 #include "designer/speed_button.h"
 #include "engine/views/memo_view.h"
@@ -100,6 +102,66 @@ TEST_F(ChartViewTest, PairedItemsGivePointsAndUnpairedOnesBackgroundAndFrame) {
     WithMemo(view, {"A;B;", "1;2;"});
     EXPECT_TRUE(TextItems(*Record(view, 300, 200)).isEmpty());
   }
+}
+
+// Every kind, with one series and with several: every text stands whole inside the chart
+// (category labels of horizontal bars too), several pies are all drawn under their titles, and
+// the legend's colours are those of what it names.
+TEST_F(ChartViewTest, EveryKindDrawsItsLabelsInsideTheChart) {
+  NewReport();
+  constexpr int kW = 320, kH = 220;
+  QImage scratch(1, 1, QImage::Format_RGB32);
+  TImageCanvas measure(&scratch);
+  for (quint8 kind = skLine; kind <= skPie; ++kind)
+    for (bool single : {true, false}) {
+      SCOPED_TRACE(std::to_string(kind) + (single ? " single" : " several series"));
+      TjqChartView view;
+      view.SetBounds(0, 0, kW, kH);
+      view.ChartKind = kind;
+      view.SingleSeries = single;
+      view.ShowAxes = 1;
+      view.View3D = 0;
+      view.MarksStyle = smsLabelValue;
+      if (single)
+        WithMemo(view, {"North region;South;East coast;", "1200;700;3000;"});
+      else
+        WithMemo(view, {"Alpha;Beta;Gamma;", "1;2;3;", "4;5;6;", "7;8;9;"});
+      auto mf = Record(view, kW, kH);
+      QStringList texts;
+      for (const TMetafileTextItem& t : mf->TextItems()) {
+        SCOPED_TRACE(t.Text.toStdString());
+        texts << t.Text;
+        measure.Font().SetData(t.Font);
+        const QSize full = measure.TextExtent(t.Text);
+        EXPECT_GE(t.Bounds.Left, 0);
+        EXPECT_GE(t.Bounds.Top, 0);
+        EXPECT_LE(t.Bounds.Right, kW);
+        EXPECT_LE(t.Bounds.Bottom, kH);
+        EXPECT_GE(t.Bounds.Width(), full.width()) << "cut";
+      }
+      const QStringList names = single ? QStringList{"North region", "South", "East coast"}
+                                       : QStringList{"Alpha", "Beta", "Gamma"};
+      for (const QString& name : names)
+        EXPECT_TRUE(texts.contains(name) ||
+                    std::any_of(texts.begin(), texts.end(),
+                                [&](const QString& t) { return t.startsWith(name + u' '); }))
+            << name.toStdString() << " in " << texts.join(u'|').toStdString();
+      if (kind != skPie) continue;
+      // Slices are the filled polygons: one pie per series, each starting with the first
+      // palette colour; the legend's boxes carry every slice colour.
+      QSet<TColor> slices, boxes;
+      int firstSlices = 0;
+      for (const TMetaRecord& r : mf->Records()) {
+        if (r.Kind == TMetaRecordKind::Polygon) {
+          slices.insert(r.State->Brush.Color);
+          firstSlices += r.State->Brush.Color == TChart::PaletteColor(0);
+        }
+        if (r.Kind == TMetaRecordKind::Rectangle) boxes.insert(r.State->Brush.Color);
+      }
+      EXPECT_EQ(firstSlices, single ? 1 : 3);
+      EXPECT_EQ(slices.size(), 3u);
+      for (TColor color : slices) EXPECT_TRUE(boxes.contains(color)) << color;
+    }
 }
 
 TEST_F(ChartViewTest, ValuesFollowTheLocaleSeparators) {

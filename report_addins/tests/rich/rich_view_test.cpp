@@ -420,6 +420,30 @@ TEST_F(RichViewTest, TheFormReaderGoesOnBehindADamagedEndPosition) {
   }
 }
 
+// The ruler markers show their characters: where the symbol face lacks one, its drawn picture,
+// never a "no glyph" box (which inks all four corners of its ink).
+TEST_F(RichViewTest, RulerMarkersShowTheirCharacters) {
+  for (bool kz : {false, true}) {
+    SCOPED_TRACE(kz ? "over the utility rich edit" : "over the rich edit");
+    TjqRichFormBase* form = jqRichEditorForm(kz);
+    ASSERT_NE(form, nullptr);
+    for (QLabel* marker : {form->FirstInd, form->LeftInd, form->RightInd}) {
+      SCOPED_TRACE(marker->objectName().toStdString());
+      const QImage image = marker->grab().toImage().convertToFormat(QImage::Format_RGB32);
+      QRect ink;
+      for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+          if (qGray(image.pixel(x, y)) < 96) ink |= QRect(x, y, 1, 1);
+      ASSERT_FALSE(ink.isEmpty());
+      const auto dark = [&](int x, int y) { return qGray(image.pixel(x, y)) < 96; };
+      EXPECT_FALSE(dark(ink.left(), ink.top()) && dark(ink.right(), ink.top()) &&
+                   dark(ink.left(), ink.bottom()) && dark(ink.right(), ink.bottom()))
+          << "a box";
+      EXPECT_GE(ink.height(), 3);
+    }
+  }
+}
+
 TEST_F(RichViewTest, EditorToolButtonsShowGlyphs) {
   for (bool kz : {false, true}) {
     SCOPED_TRACE(kz ? "over the utility rich edit" : "over the rich edit");

@@ -6,9 +6,11 @@
 #include "engine/model/view_support.h"
 #include "engine/script/parser.h"
 #include "engine/views/memo_view.h"
+#include "platform/graphics/canvas.h"
 #include "report_addins/shapes/check_box_view.h"
 #include "report_addins/shapes/round_rect_view.h"
 #include "report_addins/shapes/shape_view.h"
+#include "report_addins/symbol_marks.h"
 #include "report_addins/tests/addins_fixture.h"
 
 namespace quarnel::test {
@@ -94,6 +96,77 @@ TEST_F(ShapesTest, ShapeRecordXmlAndScript) {
   loaded->DefineProperties();
   ASSERT_NE(loaded->FindPropRec(QStringLiteral("Shape")), nullptr);
   EXPECT_EQ(loaded->FindPropRec(QStringLiteral("Shape"))->KindBits, pkEnum);
+}
+
+// Each mark of the symbol face the add-ins write, drawn large as the add-ins draw it (the face's
+// glyph where it has one, else our own picture), is recognised by its shape: never a "no glyph"
+// box, which inks its whole outline.
+TEST_F(ShapesTest, SymbolMarksHaveTheirCharactersShapes) {
+  ASSERT_TRUE(QFontDatabase::families().contains(QStringLiteral("Wingdings")))
+      << "fonts-wine's Wingdings is missing";
+  constexpr int kEm = 40;
+  const auto draw = [](char16_t code) {
+    QImage image(80, 80, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    TImageCanvas c(&image);
+    c.Font().SetName(QString::fromUtf16(kjqSymbolFace));
+    c.Font().SetHeight(-kEm);
+    c.Font().SetColor(clRedColor);
+    c.SetBkMode(TRANSPARENT);
+    const TRect area(20, 20, 60, 60);
+    if (!jqDrawMissingSymbol(c, area, kEm, code, clRedColor))
+      c.TextOut(20, 20, QString(QChar(code)));
+    c.EndPaint();
+    return image;
+  };
+  struct Row {
+    const char* name;
+    char16_t code;
+    std::vector<std::pair<double, double>> inked, clear;  // fractions of the ink's box
+  } rows[] = {
+      // A ring (its four extremes) with ink in the middle, its corners clear.
+      {"circled eight",
+       0x88,
+       {{0.5, 0.0}, {0.5, 1.0}, {0.0, 0.5}, {1.0, 0.5}, {0.5, 0.5}},
+       {{0.03, 0.03}, {0.97, 0.03}, {0.03, 0.97}, {0.97, 0.97}}},
+      {"circled nine",
+       0x89,
+       {{0.5, 0.0}, {0.5, 1.0}, {0.0, 0.5}, {1.0, 0.5}},
+       {{0.03, 0.03}, {0.97, 0.03}, {0.03, 0.97}, {0.97, 0.97}}},
+      // The apex at the top centre, the head's corners clear, a hollow shaft narrower than the
+      // head.
+      {"white up arrow",
+       0xF1,
+       {{0.5, 0.0}, {0.0, 0.45}, {1.0, 0.45}, {0.5, 1.0}},
+       {{0.05, 0.05}, {0.95, 0.05}, {0.05, 0.95}, {0.95, 0.95}, {0.5, 0.75}}},
+      // Both diagonals and the middle; the middles of the edges clear.
+      {"cross",
+       0xFB,
+       {{0.5, 0.5}, {0.2, 0.2}, {0.8, 0.8}, {0.2, 0.8}, {0.8, 0.2}},
+       {{0.5, 0.05}, {0.05, 0.5}, {0.95, 0.5}, {0.5, 0.95}}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const QImage image = draw(row.code);
+    QRect ink;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        if (At(image, x, y) != kWhite) ink |= QRect(x, y, 1, 1);
+    ASSERT_FALSE(ink.isEmpty());
+    EXPECT_GE(ink.height(), kEm / 2) << "of a glyph's size";
+    const auto inked = [&](double fx, double fy) {
+      const int x = ink.left() + int(std::lround(fx * (ink.width() - 1)));
+      const int y = ink.top() + int(std::lround(fy * (ink.height() - 1)));
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+          if (image.rect().contains(x + dx, y + dy) && At(image, x + dx, y + dy) != kWhite)
+            return true;
+      return false;
+    };
+    for (const auto& [fx, fy] : row.inked) EXPECT_TRUE(inked(fx, fy)) << fx << ", " << fy;
+    for (const auto& [fx, fy] : row.clear) EXPECT_FALSE(inked(fx, fy)) << fx << ", " << fy;
+  }
+  EXPECT_NE(draw(0x88), draw(0x89)) << "eight and nine";
 }
 
 TEST_F(ShapesTest, CheckMarkIsWingdingsInsideTheBox) {

@@ -37,6 +37,7 @@
 #include "report_export/text/htm_export.h"
 #include "report_export/text/rtf_export.h"
 #include "report_export/text/text_export.h"
+#include "tests/common/test_support.h"
 
 namespace quarnel::test {
 namespace {
@@ -151,6 +152,88 @@ QImage AsOnPage(TjqView& view, int width, int height) {
   return page.Image().copy(view.Left, view.Top, width, height);
 }
 
+// A framed, filled memo under a later one that covers its middle band: both parts left
+// uncovered keep the fill and the frame of the memo's own edges, in the external-layout sheet
+// as in the matrix writers' pieces.
+TEST_F(ExportFidelity, UncoveredPartsKeepTheirFrameAndFill) {
+  std::vector<std::unique_ptr<TjqView>> views;
+  views.push_back(Memo({QStringLiteral("under"), TRect(10, 10, 200, 100), frAll}));
+  views.back()->FillColor = clYellow;
+  views.push_back(Memo({QStringLiteral("band"), TRect(10, 50, 200, 70)}));
+  AddViews(std::move(views));
+
+  const QString sheet = Out(QStringLiteral("uncovered.xlsx"));
+  TZkJqExcelExport zk;
+  zk.ShowDialog = false;
+  zk.OpenAfterDone = false;
+  report->ExportTo(&zk, sheet);
+  const QStringList summary = XlsxSummary(sheet);
+  const auto bordersOf = [&](const QString& cell) {
+    const QString xf = Fact(summary, QStringLiteral("xf %1 ").arg(cell));
+    const QString id = xf.section(QStringLiteral("border="), 1);
+    return Fact(summary, QStringLiteral("border %1 ").arg(id)).section(u' ', 2);
+  };
+  // Rows: the upper part, the band, the lower part; the sides read left, right, top, bottom.
+  EXPECT_TRUE(Fact(summary, QStringLiteral("cell A1")).endsWith(QStringLiteral("under")));
+  EXPECT_TRUE(Fact(summary, QStringLiteral("cell A2")).endsWith(QStringLiteral("band")));
+  EXPECT_EQ(Fact(summary, QStringLiteral("fill A1 ")), QStringLiteral("fill A1 FFFFFF00"));
+  EXPECT_EQ(Fact(summary, QStringLiteral("fill A3 ")), QStringLiteral("fill A3 FFFFFF00"));
+  EXPECT_TRUE(Fact(summary, QStringLiteral("fill A2 ")).isEmpty());
+  EXPECT_EQ(bordersOf(QStringLiteral("A1")), QStringLiteral("thin thin thin -"));
+  EXPECT_EQ(bordersOf(QStringLiteral("A3")), QStringLiteral("thin thin - thin"));
+
+  // The matrix's pieces of the same memo: the upper one carries the text, both the fill, and
+  // each the frame lines of the memo's edges it lies on.
+  TjqIEMatrix m;
+  m.ShowProgressWindow = false;
+  std::vector<std::unique_ptr<TjqView>> again;
+  again.push_back(Memo({QStringLiteral("under"), TRect(10, 10, 200, 100), frAll}));
+  again.back()->FillColor = clYellow;
+  again.push_back(Memo({QStringLiteral("band"), TRect(10, 50, 200, 70)}));
+  for (auto& v : again) m.AddView(v.get());
+  m.BuildGrid();
+  const auto at = [&](int y) {
+    for (int r = 0; r < m.RowCount(); ++r)
+      if (m.YEdgeAt(r) <= y && y < m.YEdgeAt(r + 1)) return m.ObjectAt(0, r);
+    return static_cast<TjqIEMObject*>(nullptr);
+  };
+  TjqIEMObject* upper = at(20);
+  TjqIEMObject* lower = at(80);
+  ASSERT_TRUE(upper && lower);
+  EXPECT_EQ(upper->Text, QStringList{QStringLiteral("under")});
+  EXPECT_TRUE(lower->Text.isEmpty());
+  EXPECT_EQ(upper->Style->FillColor, clYellow);
+  EXPECT_EQ(lower->Style->FillColor, clYellow);
+  EXPECT_EQ(upper->Style->FrameLines, 8 | 4 | 1);
+  EXPECT_EQ(lower->Style->FrameLines, 4 | 2 | 1);
+
+  // A picture object (a framed, filled shape) under the same band: each part left uncovered is
+  // the part of the picture the page shows there.
+  TjqIEMatrix pm;
+  pm.ShowProgressWindow = false;
+  auto shape = std::make_unique<TjqShapeView>();
+  shape->SetBounds(10, 10, 190, 90);
+  shape->FillColor = clYellow;
+  shape->FrameTyp = frAll;
+  auto band = Memo({QStringLiteral("band"), TRect(10, 50, 200, 70)});
+  pm.AddView(shape.get());
+  pm.AddView(band.get());
+  pm.BuildGrid();
+  const QImage page = AsOnPage(*shape, 191, 91).convertToFormat(QImage::Format_RGB32);
+  for (int y : {20, 80}) {
+    SCOPED_TRACE(y);
+    TjqIEMObject* part = nullptr;
+    for (int r = 0; r < pm.RowCount(); ++r)
+      if (pm.YEdgeAt(r) <= y && y < pm.YEdgeAt(r + 1)) part = pm.ObjectAt(0, r);
+    ASSERT_TRUE(part && part->Picture);
+    EXPECT_FALSE(part->IsText);
+    const QImage cell = part->Picture->Image().convertToFormat(QImage::Format_RGB32);
+    const int top = int(part->Top) - shape->Top;
+    EXPECT_EQ(cell.height(), int(part->Height) + 1);
+    EXPECT_EQ(cell, page.copy(0, top, cell.width(), cell.height()));
+  }
+}
+
 TEST_F(ExportFidelity, CellPicturesLookAsThePageDrawsTheObject) {
   struct Kind {
     const char* name;
@@ -238,10 +321,15 @@ TEST_F(ExportFidelity, WrittenFilesTakeTheModeOfANewOrExistingFile) {
                       {"existing 0640 under 022", 022, 0640, 0640}};
   const std::vector<FilterRow> filters = EveryFilter();
   for (const FilterRow& filterRow : filters) {
-    if (filterRow.perPage) continue;
     for (const Row& row : rows) {
       SCOPED_TRACE(testing::Message() << filterRow.name << ", " << row.name);
-      const QString path = Out(QStringLiteral("mode.%1").arg(QLatin1String(filterRow.extension)));
+      const QString target = Out(QStringLiteral("mode.%1").arg(QLatin1String(filterRow.extension)));
+      // The picture filters' own files are the pages beside the name.
+      const QString path =
+          filterRow.perPage
+              ? Out(QStringLiteral("mode_1.%1").arg(QLatin1String(filterRow.extension)))
+              : target;
+      QFile::remove(target);
       QFile::remove(path);
       if (row.existing) {
         QFile old(path);
@@ -253,7 +341,7 @@ TEST_F(ExportFidelity, WrittenFilesTakeTheModeOfANewOrExistingFile) {
       std::unique_ptr<TjqExportFilter> filter = filterRow.make();
       {
         UmaskScope mask(row.umask);
-        report->ExportTo(filter.get(), path);
+        report->ExportTo(filter.get(), target);
       }
       EXPECT_GT(QFileInfo(path).size(), 3);
       EXPECT_EQ(ModeOf(path), row.expected) << std::oct << ModeOf(path);
@@ -262,6 +350,53 @@ TEST_F(ExportFidelity, WrittenFilesTakeTheModeOfANewOrExistingFile) {
       EXPECT_EQ(st.st_uid, ::geteuid());
     }
   }
+}
+
+// An export that fails on its way keeps the file it would have replaced as it was (bytes and
+// mode) and leaves no temporary file beside it. The picture filters' pages are documents of
+// their own, each replaced whole when it is done: the first page's is new, never partial.
+TEST_F(ExportFidelity, AFailedExportKeepsTheExistingFiles) {
+  AddMemos({{QStringLiteral("first"), TRect(10, 10, 110, 30)}});
+  AddMemos({{QStringLiteral("second"), TRect(10, 10, 110, 30)}});
+  int pages = 0;
+  report->OnProgress = [&pages](int) {
+    if (++pages == 2) throw EWriteError(QStringLiteral("disk full"));
+  };
+  const QByteArray earlier("the earlier document");
+  for (const FilterRow& row : EveryFilter()) {
+    SCOPED_TRACE(row.name);
+    pages = 0;
+    const QString folder = Out(QStringLiteral("failed-%1").arg(row.name).replace(' ', '-'));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString extension = QLatin1String(row.extension);
+    const QString firstPage = QStringLiteral("doc_1.") + extension;
+    const QStringList kept = {QStringLiteral("doc.") + extension};
+    for (const QString& name : kept + QStringList{firstPage}) {
+      QFile old(folder + u'/' + name);
+      ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+      old.write(earlier);
+      old.close();
+      ASSERT_EQ(::chmod(QFile::encodeName(old.fileName()).constData(), 0640), 0);
+    }
+    std::unique_ptr<TjqExportFilter> filter = row.make();
+    EXPECT_THROW(report->ExportTo(filter.get(), folder + QStringLiteral("/doc.") + extension),
+                 EWriteError);
+    EXPECT_EQ(pages, 2);
+    for (const QString& name : kept) {
+      EXPECT_EQ(FileBytes(folder + u'/' + name), earlier) << name.toStdString();
+      EXPECT_EQ(ModeOf(folder + u'/' + name), mode_t(0640)) << name.toStdString();
+    }
+    if (row.perPage) {
+      const QByteArray page = FileBytes(folder + u'/' + firstPage);
+      EXPECT_TRUE(page.startsWith("BM") || page.startsWith("II*") || page.startsWith("\xFF\xD8"));
+      EXPECT_GT(page.size(), 500);
+    } else {
+      EXPECT_EQ(FileBytes(folder + u'/' + firstPage), earlier);
+    }
+    const QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    EXPECT_EQ(left, QStringList({kept.front(), firstPage})) << left.join(u' ').toStdString();
+  }
+  report->OnProgress = nullptr;
 }
 
 }  // namespace

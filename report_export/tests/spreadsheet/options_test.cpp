@@ -159,7 +159,9 @@ TEST_F(OptionsTest, LateBoundWriterPutsRichTextAndChartsInAsPictures) {
   QStringList media;
   for (const QString& fact : s)
     if (fact.startsWith(u"media ")) media << fact;
-  EXPECT_EQ(media.size(), 2);
+  // The rich text whole, and the chart in the three parts the memo laid over it leaves: above
+  // the memo, right of it and below it, each the part of the chart's picture shown there.
+  EXPECT_EQ(media.size(), 4);
   EXPECT_FALSE(Fact(s, QStringLiteral("cell ")).isEmpty());
   EXPECT_TRUE(Fact(s, QStringLiteral("cell ")).endsWith(QStringLiteral(" memo")));
 }

@@ -22,6 +22,7 @@
 #include "report_export/tests/page_export_fixture.h"
 #include "report_export/tests/soffice.h"
 #include "report_export/tests/spreadsheet/xlsx_summary.h"
+#include "tests/common/test_support.h"
 
 namespace quarnel::test {
 namespace {
@@ -274,7 +275,7 @@ TEST_F(WorkbookExportTest, RowHeightsAreCappedAndTheDialogPresetsWork) {
   EXPECT_EQ(dialog.Better->text(), QStringLiteral("Лучше"));
 }
 
-TEST_F(WorkbookExportTest, AFailedSaveLeavesNoFileAndNamesIt) {
+TEST_F(WorkbookExportTest, AFailedSaveKeepsTheTargetAndNamesIt) {
   const QString missing = Out(QStringLiteral("no-such-folder/book.xlsx"));
   try {
     jqWriteExportDocument(missing, [](const QString&) {});
@@ -284,7 +285,11 @@ TEST_F(WorkbookExportTest, AFailedSaveLeavesNoFileAndNamesIt) {
   }
 
   const QString target = Out(QStringLiteral("broken.xlsx"));
-  QFile(target).open(QIODevice::WriteOnly);  // the engine's empty file
+  {
+    QFile old(target);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("the earlier document");
+  }
   QString temp;
   EXPECT_THROW(jqWriteExportDocument(target,
                                      [&](const QString& path) {
@@ -292,7 +297,7 @@ TEST_F(WorkbookExportTest, AFailedSaveLeavesNoFileAndNamesIt) {
                                        throw ESpreadsheetError(QStringLiteral("disk full"));
                                      }),
                Exception);
-  EXPECT_FALSE(QFile::exists(target));
+  EXPECT_EQ(FileBytes(target), QByteArray("the earlier document"));
   EXPECT_FALSE(QFile::exists(temp));
 
   if (geteuid() != 0) {  // root writes into read-only folders anyway

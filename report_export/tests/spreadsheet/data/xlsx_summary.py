@@ -28,6 +28,10 @@ def main(path):
             sides.append(e.get("style") if e is not None and e.get("style") else "-")
         print("border", i, *sides)
     xfs = styles.find("m:cellXfs", NS).findall("m:xf", NS)
+    fills = []
+    for fill in styles.find("m:fills", NS).findall("m:fill", NS):
+        fg = fill.find("m:patternFill/m:fgColor", NS)
+        fills.append(fg.get("rgb") if fg is not None and fg.get("rgb") else None)
     sheet = ET.fromstring(z.read("xl/worksheets/sheet1.xml"))
     rows = 0
     for row in sheet.find("m:sheetData", NS).findall("m:row", NS):
@@ -39,6 +43,9 @@ def main(path):
             xf = xfs[int(c.get("s", "0"))]
             print("xf", c.get("r"), "font=" + xf.get("fontId", "0"),
                   "border=" + xf.get("borderId", "0"))
+            fill = fills[int(xf.get("fillId", "0"))]
+            if fill:
+                print("fill", c.get("r"), fill)
             if v is not None:
                 text = strings[int(v.text)] if c.get("t") == "s" else v.text
                 print("cell", c.get("r"), text.replace("\n", "\\n"))
