@@ -291,6 +291,16 @@ void TjqVariables::SetName(int index, const QString& name) {
   Reindex();
 }
 
+void TjqVariables::SetNames(const QStringList& names) {
+  if (sorted_) return;
+  const int n = std::min(Count(), int(names.size()));
+  for (int i = 0; i < n; ++i) {
+    entries_[i]->name = names[i];
+    entries_[i]->key = VariableKey(names[i]);
+  }
+  Reindex();
+}
+
 void TjqVariables::Delete(int index) {
   if (index < 0 || index >= Count()) return;
   entries_.erase(entries_.begin() + index);
