@@ -1,9 +1,11 @@
 #include "oracle_direct/filter.h"
 
 #include <QLocale>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
+#include "platform/rtl/depth_guard.h"
 #include "platform/rtl/formatting.h"
 #include "platform/rtl/sysutils.h"
 
@@ -396,25 +398,33 @@ TExpression* TConditional::Branch() {
   return Param(0)->AsBoolean() ? Param(1) : Param(2);
 }
 
+// Greedy matching that steps back to the last '*' on a mismatch: linear stack and no
+// exponential search for patterns with many stars.
 bool WildcardMatch(const QString& subject, const QString& pattern) {
-  qsizetype s = 0, p = 0;
-  while (p < pattern.size()) {
-    const QChar c = pattern[p];
-    if (c == QChar('*')) {
-      if (p + 1 == pattern.size()) return true;
-      for (qsizetype k = s; k <= subject.size(); ++k)
-        if (WildcardMatch(subject.mid(k), pattern.mid(p + 1))) return true;
+  qsizetype s = 0, p = 0, star = -1, resume = 0;
+  while (s < subject.size()) {
+    if (p < pattern.size() && pattern[p] == QChar('*')) {
+      star = p++;
+      resume = s;
+    } else if (p < pattern.size() && (pattern[p] == QChar('?') || pattern[p] == subject[s])) {
+      ++s;
+      ++p;
+    } else if (star >= 0) {
+      p = star + 1;
+      s = ++resume;
+    } else {
       return false;
     }
-    if (s >= subject.size()) return false;
-    if (c != QChar('?') && c != subject[s]) return false;
-    ++s;
-    ++p;
   }
-  return s == subject.size();
+  while (p < pattern.size() && pattern[p] == QChar('*')) ++p;
+  return p == pattern.size();
 }
 
 namespace {
+
+// Deeper filters are refused: the parser, the evaluation and the release of the tree all
+// recurse once per level, and no real filter comes near this.
+constexpr int kMaxFilterNesting = 1000;
 
 class TParser {
  public:
@@ -467,6 +477,14 @@ class TParser {
       if (word == QLatin1String(kOperatorWords[i])) return i;
     return -1;
   }
+  // The height of a node over its operands of heights a and b.
+  [[noreturn]] static void TooDeep() { Fail(QStringLiteral("Expression nested too deeply")); }
+  static int Grown(int a, int b = 0) {
+    const int height = 1 + std::max(a, b);
+    if (height > kMaxFilterNesting) TooDeep();
+    return height;
+  }
+
   template <typename T>
   T* Mark(T* node) {
     node->CaseInsensitive = CaseInsensitive_;
@@ -480,8 +498,10 @@ class TParser {
 
   TExpressionPtr Expression() {
     SkipBlanks();
+    Height_ = 0;
     if (AtEnd()) return nullptr;
     TExpressionPtr left = Simple();
+    const int leftHeight = Height_;
     SkipBlanks();
     auto isRel = [](QChar c) { return c == QChar('<') || c == QChar('=') || c == QChar('>'); };
     if (!isRel(Peek())) return left;
@@ -494,6 +514,7 @@ class TParser {
     const int index = OperatorWord(op);
     if (index < opEq) Fail(op + " not a valid operator");
     TExpressionPtr right = Simple();
+    Height_ = Grown(leftHeight, Height_);
     SkipBlanks();
     if (!AtEnd()) Fail(QStringLiteral("Syntax error"));
     return Make<TRelationalOp>(static_cast<TExprOperator>(index), std::move(left),
@@ -519,6 +540,7 @@ class TParser {
 
   TExpressionPtr Simple() {
     TExpressionPtr left = Term();
+    int height = Height_;
     for (;;) {
       SkipBlanks();
       if (AtEnd()) return left;
@@ -537,12 +559,14 @@ class TParser {
         Fail(QString("char %1 in input stream").arg(c));
       }
       TExpressionPtr right = Term();
+      Height_ = height = Grown(height, Height_);
       left = Make<TBinaryOp>(static_cast<TExprOperator>(op), std::move(left), std::move(right));
     }
   }
 
   TExpressionPtr Term() {
     TExpressionPtr left = Factor();
+    int height = Height_;
     for (;;) {
       SkipBlanks();
       if (AtEnd()) return left;
@@ -561,16 +585,20 @@ class TParser {
         Fail(QString("char %1 in input stream").arg(c));
       }
       TExpressionPtr right = Factor();
+      Height_ = height = Grown(height, Height_);
       left = Make<TBinaryOp>(static_cast<TExprOperator>(op), std::move(left), std::move(right));
     }
   }
 
   TExpressionPtr Factor() {
+    const TDepthGuard nesting(Nesting_, kMaxFilterNesting, TooDeep);
     SkipBlanks();
+    Height_ = 1;
     const QChar c = Peek();
     if (c == QChar('+') || c == QChar('-')) {
       ++Pos_;
       TExpressionPtr operand = Factor();
+      Height_ = Grown(Height_);
       return Make<TUnaryOp>(c == QChar('+') ? opPlus : opMinus, std::move(operand));
     }
     if (c == QChar('[')) {
@@ -666,6 +694,7 @@ class TParser {
     const int op = OperatorWord(word);
     if (op == opNot) {
       TExpressionPtr operand = Factor();
+      Height_ = Grown(Height_);
       return Make<TUnaryOp>(opNot, std::move(operand));
     }
     if (op >= 0) Fail(ExprOperatorName(static_cast<TExprOperator>(op)) + " not allowed here");
@@ -673,6 +702,7 @@ class TParser {
     const qsizetype afterWord = Pos_;
     SkipBlanks();
     TParameterListPtr params;
+    int height = 0;
     if (Peek() == QChar('(')) {
       ++Pos_;
       params = std::make_unique<TParameterList>();
@@ -680,6 +710,7 @@ class TParser {
         TExpressionPtr argument = Expression();
         // An empty argument leaves nothing to evaluate: refuse it here.
         if (!argument) Fail("Missing parameter to " + word);
+        height = std::max(height, Height_);
         params->Items.push_back(std::move(argument));
         SkipBlanks();
         if (Peek() == QChar(',')) {
@@ -693,6 +724,7 @@ class TParser {
     } else {
       Pos_ = afterWord;
     }
+    Height_ = Grown(height);
     if (word == "IF") return Make<TConditional>(std::move(params));
     static const char* const kCasts[] = {"DATE", "STRING", "FLOAT", "INTEGER", "BOOLEAN"};
     for (int i = 0; i < 5; ++i)
@@ -717,6 +749,8 @@ class TParser {
   const QString& Text_;
   const TFilterIdentifierEvent& Resolver_;
   qsizetype Pos_ = 0;
+  int Height_ = 0;   // of the node the last parse step returned
+  int Nesting_ = 0;  // factors being read
   bool CaseInsensitive_ = false;
   bool PartialCompare_ = true;
 };

@@ -2,6 +2,7 @@
 #include "oracle_oci/filter_expression.h"
 #include "platform/db/dataset.h"
 #include "platform/db/fields.h"
+#include "platform/rtl/depth_guard.h"
 #include "platform/rtl/formatting.h"
 
 namespace quarnel::oci {
@@ -82,6 +83,29 @@ std::unique_ptr<TOCIExpression> Compile(TDataSet* dataSet, const QString& text,
 }
 
 void TOCIExpressionParser::Error(const QString& message) const { DatabaseError(message); }
+
+namespace {
+
+// Deeper expressions are refused: the compiler and the evaluation recurse once per level,
+// and no real filter or constraint comes near this. The parser's own recursion (brackets,
+// argument lists, signs) and the height of the tree are both bounded by it.
+constexpr int kMaxOCIExprNesting = 1000;
+
+[[noreturn]] void OCINestedTooDeeply() {
+  DatabaseError(QStringLiteral("Expression nested too deeply"));
+}
+
+}  // namespace
+
+void TOCIExpressionParser::Grow(TOCIExpressionNode* node, const TOCIExpressionNode* child) {
+  if (!child || child->height < node->height) return;
+  if (child->height >= kMaxOCIExprNesting) OCINestedTooDeeply();
+  node->height = child->height + 1;
+}
+
+void TOCIExpressionParser::GrowArgs(TOCIExpressionNode* node) {
+  for (const TOCIExpressionNode* a : node->args) Grow(node, a);
+}
 
 QString TOCIExpressionParser::TokenForMessage() const {
   if (kind_ == tkEnd) return QStringLiteral("nothing");
@@ -402,6 +426,8 @@ TOCIExpressionNode* TOCIExpressionParser::NewOperator(TOCIOperator op, TOCIExpre
   node->op = op;
   node->left = left;
   node->right = right;
+  Grow(node, left);
+  Grow(node, right);
   if (right)
     MergeScope(node, left, right);
   else
@@ -440,6 +466,7 @@ TOCIExpressionNode* TOCIExpressionParser::ParseNot() {
 }
 
 void TOCIExpressionParser::ParseList(std::vector<TOCIExpressionNode*>& list) {
+  const TDepthGuard nesting(nesting_, kMaxOCIExprNesting, OCINestedTooDeeply);
   NextToken();
   if (kind_ != tkLParen) Error(QStringLiteral("'(' expected but %1 found").arg(TokenForMessage()));
   NextToken();
@@ -492,6 +519,7 @@ TOCIExpressionNode* TOCIExpressionParser::ParsePredicate() {
       right = NewNode(enOperator, ftUnknown, skUnknown);
       right->op = kind_ == tkAll ? canALL : canANY;
       ParseList(right->args);
+      GrowArgs(right);
       right->dataType = right->args.front()->dataType;
       right->scope = right->args.front()->scope;
       for (TOCIExpressionNode* a : right->args) MergeScope(right, right, a);
@@ -506,6 +534,7 @@ TOCIExpressionNode* TOCIExpressionParser::ParsePredicate() {
     if (kind_ == tkName && upToken_ == QLatin1String("ESCAPE")) {
       NextToken();
       node->args.push_back(ParseOperand());
+      GrowArgs(node);
     }
   } else if (kind_ == tkIsNull || kind_ == tkIsNotNull) {
     node = NewOperator(kind_ == tkIsNull ? canISBLANK : canNOTBLANK, left, nullptr);
@@ -513,6 +542,7 @@ TOCIExpressionNode* TOCIExpressionParser::ParsePredicate() {
   } else if (kind_ == tkIn || kind_ == tkNotIn) {
     node = NewOperator(kind_ == tkIn ? canIN : canNOTIN, left, nullptr);
     ParseList(node->args);
+    GrowArgs(node);
     for (TOCIExpressionNode* a : node->args) MergeScope(node, node, a);
   } else if (kind_ == tkBetween || kind_ == tkNotBetween) {
     node = NewOperator(kind_ == tkBetween ? canBETWEEN : canNOTBETWEEN, left, nullptr);
@@ -522,6 +552,7 @@ TOCIExpressionNode* TOCIExpressionParser::ParsePredicate() {
       Error(QStringLiteral("Expression expected but %1 found").arg(QStringLiteral("'AND'")));
     NextToken();
     node->args.push_back(ParseOperand());
+    GrowArgs(node);
     for (TOCIExpressionNode* a : node->args) MergeScope(node, node, a);
   } else {
     return left;
@@ -599,6 +630,7 @@ TOCIExpressionNode* TOCIExpressionParser::ParseMultiplicative() {
 }
 
 TOCIExpressionNode* TOCIExpressionParser::ParsePrimary() {
+  const TDepthGuard nesting(nesting_, kMaxOCIExprNesting, OCINestedTooDeeply);
   TOCIExpressionNode* node = nullptr;
   switch (kind_) {
     case tkName: {
@@ -628,6 +660,7 @@ TOCIExpressionNode* TOCIExpressionParser::ParsePrimary() {
             }
           }
         }
+        GrowArgs(node);
         const TOCIFuncDesc& desc = FunctionAt(func);
         const int count = static_cast<int>(node->args.size());
         if (count < desc.minArgs || count > desc.maxArgs)
@@ -917,6 +950,7 @@ std::unique_ptr<TOCIExpression> TOCIExpressionParser::Compile(TDataSet* dataSet,
   flags_ = flags;
   dataSet_ = dataSet;
   rewriting_ = false;
+  nesting_ = 0;
   NextToken();
   TOCIExpressionNode* root = ParseOr();
   if (kind_ != tkEnd) Error(QStringLiteral("Filter expression incorrectly terminated"));

@@ -72,6 +72,7 @@ struct TOCIExpressionNode {
   TField* field = nullptr;
   std::vector<TOCIExpressionNode*> args;
   quint8 partial = 0;
+  int height = 1;  // levels of the tree under this node, bounded by the compiler
 };
 
 class TOCIExpression {
@@ -171,6 +172,8 @@ class TOCIExpressionParser {
   void PredicateTypes(TOCIExpressionNode* node);
   void ArithmeticTypes(TOCIExpressionNode* node);
   void MergeScope(TOCIExpressionNode* node, TOCIExpressionNode* a, TOCIExpressionNode* b);
+  void Grow(TOCIExpressionNode* node, const TOCIExpressionNode* child);
+  void GrowArgs(TOCIExpressionNode* node);
 
   TOCIExpression* expr_ = nullptr;
   QString text_;
@@ -185,6 +188,7 @@ class TOCIExpressionParser {
   quint8 flags_ = 0;
   TDataSet* dataSet_ = nullptr;
   bool rewriting_ = false;
+  int nesting_ = 0;  // primaries and lists being read
 };
 
 // Compiles with a fresh parser.

@@ -19,7 +19,9 @@ struct LikeMatcher {
     return m[mi] == escape && mi + 1 < m.size() ? m[mi + 1] : m[mi];
   }
 
-  bool Match(qsizetype vi, qsizetype mi) const {
+  // Reads the literal part of the mask up to a wildcard or the end of either text; false on
+  // a mismatch.
+  bool Segment(qsizetype& vi, qsizetype& mi) const {
     while (mi < m.size() && vi < v.size()) {
       const QChar c = m[mi];
       if (c == anyString) break;
@@ -35,18 +37,36 @@ struct LikeMatcher {
       ++mi;
       ++vi;
     }
-    if (mi < m.size() && m[mi] == anyString) {
-      for (; mi < m.size() && (m[mi] == anyString || m[mi] == anyChar); ++mi) {
-        if (m[mi] == anyChar && vi++ >= v.size()) return false;
+    return true;
+  }
+
+  // Leftmost placement with a step back to the last run of wildcards on a mismatch: an
+  // earlier run never needs another try, so the stack stays flat and the time polynomial.
+  bool Match() const {
+    qsizetype vi = 0, mi = 0;
+    qsizetype starMi = -1;  // the mask after the last run of wildcards met
+    qsizetype tried = 0;    // the value position last tried for the mask after that run
+    for (;;) {
+      if (Segment(vi, mi)) {
+        if (mi < m.size() && m[mi] == anyString) {
+          for (; mi < m.size() && (m[mi] == anyString || m[mi] == anyChar); ++mi) {
+            if (m[mi] == anyChar && vi++ >= v.size()) return false;
+          }
+          if (mi >= m.size()) return true;
+          starMi = mi;
+          tried = vi - 1;
+        } else if (vi >= v.size() && mi >= m.size()) {
+          return true;
+        }
       }
-      if (mi >= m.size()) return true;
-      const QChar next = Literal(mi);
-      for (qsizetype p = vi; p < v.size(); ++p) {
-        if (v[p] == next && Match(p, mi)) return true;
-      }
-      return false;
+      if (starMi < 0) return false;
+      const QChar next = Literal(starMi);
+      qsizetype p = tried + 1;
+      while (p < v.size() && v[p] != next) ++p;
+      if (p >= v.size()) return false;
+      tried = vi = p;
+      mi = starMi;
     }
-    return vi >= v.size() && mi >= m.size();
   }
 };
 
@@ -59,9 +79,9 @@ bool Like(const QString& value, const QString& mask, bool caseInsensitive, QChar
   if (caseInsensitive) {
     const QString v = AnsiUpperCase(value);
     const QString m = AnsiUpperCase(mask);
-    return LikeMatcher{v, m, anyString, anyChar, escape}.Match(0, 0);
+    return LikeMatcher{v, m, anyString, anyChar, escape}.Match();
   }
-  return LikeMatcher{value, mask, anyString, anyChar, escape}.Match(0, 0);
+  return LikeMatcher{value, mask, anyString, anyChar, escape}.Match();
 }
 
 const QChar* StrRPos(const QString& text, const QString& part) {

@@ -139,14 +139,20 @@ void TjqDataDictionary::ReadBlock(TStream& stream) {
   if (Variables.Count() > 0) {
     const QString first = Variables.GetName(0);
     if (!first.isEmpty() && !first.startsWith(u' ')) {
-      // The older convention marks variables, not categories, with a leading blank.
+      // The older convention marks variables, not categories, with a leading blank. Renamed
+      // at once: the list is indexed again after each rename.
+      QStringList names;
+      names.reserve(Variables.Count());
       for (int i = 0; i < Variables.Count(); ++i) {
         const QString name = Variables.GetName(i);
         if (name.startsWith(u' '))
-          Variables.SetName(i, name.mid(1));
+          names << name.mid(1);
         else if (!name.isEmpty())
-          Variables.SetName(i, QLatin1Char(' ') + name);
+          names << QLatin1Char(' ') + name;
+        else
+          names << name;
       }
+      Variables.SetNames(names);
     }
   }
   if (marker == kMarkerCleanUp) CleanUp();

@@ -143,10 +143,14 @@ class ScriptCompiler {
   }
 
   // The next blank-delimited word, upper case; a single blank at the end of the text.
+  // Callers compare the word with keywords or look at its first characters, and go back to
+  // tokenStart_ for anything else; reading no further than kMaxWord keeps a long run without
+  // blanks (deep brackets) from being read again at every level.
   QString ReadWord() {
+    constexpr int kMaxWord = 32;
     SkipBlanks();
     tokenStart_ = pos_;
-    while (pos_ <= len_ && Ch(pos_).unicode() > 32) ++pos_;
+    while (pos_ <= len_ && pos_ - tokenStart_ < kMaxWord && Ch(pos_).unicode() > 32) ++pos_;
     if (pos_ == tokenStart_) return QStringLiteral(" ");
     return UpperCase(buf_.mid(tokenStart_ - 1, pos_ - tokenStart_));
   }

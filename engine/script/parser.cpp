@@ -19,6 +19,10 @@ constexpr int kCacheLimit = 8192;
 constexpr int kMaxEvalNesting = 200;
 // Splitting nested calls and variable values deeper than this stops.
 constexpr int kMaxSplitDepth = 200;
+// Brackets and call arguments nested deeper than this are refused before any work: arguments
+// are converted and evaluated level by level, so a deep text would cost its length per level.
+// A script expression passes its compiler's own limit far below this.
+constexpr int kMaxBracketNesting = 256;
 
 inline QChar At(const QString& s, int pos) {
   return pos >= 1 && pos <= s.size() ? s.at(pos - 1) : QChar(0);
@@ -287,6 +291,16 @@ void TjqVariables::SetName(int index, const QString& name) {
   Reindex();
 }
 
+void TjqVariables::SetNames(const QStringList& names) {
+  if (sorted_) return;
+  const int n = std::min(Count(), int(names.size()));
+  for (int i = 0; i < n; ++i) {
+    entries_[i]->name = names[i];
+    entries_[i]->key = VariableKey(names[i]);
+  }
+  Reindex();
+}
+
 void TjqVariables::Delete(int index) {
   if (index < 0 || index >= Count()) return;
   entries_.erase(entries_.begin() + index);
@@ -459,6 +473,21 @@ void TjqParser::GetArguments(const QString& text, int& position, QString& arg1, 
 QString TjqParser::ToPostfix(const QString& expression) const {
   const QString& s = expression;
   const int n = static_cast<int>(s.size());
+  {
+    // Quotes as the argument reader sees them.
+    int open = 0;
+    bool inQuote = false;
+    for (const QChar c : s) {
+      if (c == QLatin1Char('\'')) {
+        inQuote = !inQuote;
+      } else if (!inQuote && c == QLatin1Char('(')) {
+        if (++open > kMaxBracketNesting)
+          throw EParserError(QStringLiteral("Expression nested too deeply"));
+      } else if (!inQuote && c == QLatin1Char(')') && open > 0) {
+        --open;
+      }
+    }
+  }
   QString out;
   out.reserve(n + 8);
   std::vector<char16_t> stack;  // top at the back

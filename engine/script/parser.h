@@ -6,6 +6,7 @@
 // Positions in the scanning routines are 1-based character indexes.
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -56,6 +57,8 @@ class TjqVariables final : public TObject {
   QString GetName(int index) const;
   // Renames (unsorted lists only); ignored outside the range.
   void SetName(int index, const QString& name);
+  // Renames the first names.size() entries at once (an unsorted list only).
+  void SetNames(const QStringList& names);
   // Ignored outside the range.
   void Delete(int index);
   // Sorting keeps the list ordered by the user's collation, letter case ignored.

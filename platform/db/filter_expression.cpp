@@ -1,8 +1,10 @@
 #include "platform/db/filter_expression.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <vector>
 
+#include "platform/rtl/depth_guard.h"
 #include "platform/rtl/sysutils.h"
 
 namespace quarnel {
@@ -19,6 +21,7 @@ struct TFilterExpression::Node {
   QString name;          // nkField: the field name; nkBinary/nkUnary: the operator; nkFunc: name
   bool partial = false;  // a text constant that ended in '*'
   bool negate = false;   // IS NOT NULL
+  int height = 1;        // levels of the tree under this node, bounded by the parser
   std::vector<std::unique_ptr<Node>> args;
 };
 
@@ -29,6 +32,20 @@ using Node = TFilterExpression::Node;
 [[noreturn]] void Fail(const QString& text) {
   throw EDatabaseError(QString::fromLatin1(DBMessages::SInvalidFilter).arg(text));
 }
+
+// Deeper filters are refused: parsing, evaluation and the release of the tree recurse once
+// per level, and no real filter comes near this.
+constexpr int kMaxFilterDepth = 1000;
+
+[[noreturn]] void FailTooDeep() { Fail(QStringLiteral("nested too deeply")); }
+
+// The node's height over its operands.
+std::unique_ptr<Node> Grown(std::unique_ptr<Node> n) {
+  for (const auto& a : n->args) n->height = std::max(n->height, a->height + 1);
+  if (n->height > kMaxFilterDepth) FailTooDeep();
+  return n;
+}
+
 
 struct Token {
   enum Kind { End, Name, Text, Number, Op } kind = End;
@@ -132,7 +149,7 @@ class Parser {
     n->name = op;
     n->args.push_back(std::move(a));
     n->args.push_back(std::move(b));
-    return n;
+    return Grown(std::move(n));
   }
 
   std::unique_ptr<Node> ParseOr() {
@@ -155,12 +172,13 @@ class Parser {
 
   std::unique_ptr<Node> ParseNot() {
     if (IsWord("NOT") && tok_.number == 0) {
+      const TDepthGuard guard(depth_, kMaxFilterDepth, FailTooDeep);
       Next();
       auto n = std::make_unique<Node>();
       n->kind = nkUnary;
       n->name = QStringLiteral("NOT");
       n->args.push_back(ParseNot());
-      return n;
+      return Grown(std::move(n));
     }
     return ParseCompare();
   }
@@ -180,7 +198,7 @@ class Parser {
       n->kind = nkIsNull;
       n->negate = negate;
       n->args.push_back(std::move(left));
-      return n;
+      return Grown(std::move(n));
     }
     if (IsWord("LIKE")) {
       Next();
@@ -219,17 +237,19 @@ class Parser {
 
   std::unique_ptr<Node> ParseUnary() {
     if (IsOp("-")) {
+      const TDepthGuard guard(depth_, kMaxFilterDepth, FailTooDeep);
       Next();
       auto n = std::make_unique<Node>();
       n->kind = nkUnary;
       n->name = QStringLiteral("-");
       n->args.push_back(ParseUnary());
-      return n;
+      return Grown(std::move(n));
     }
     return ParsePrimary();
   }
 
   std::unique_ptr<Node> ParsePrimary() {
+    const TDepthGuard guard(depth_, kMaxFilterDepth, FailTooDeep);
     auto n = std::make_unique<Node>();
     switch (tok_.kind) {
       case Token::Text:
@@ -285,7 +305,7 @@ class Parser {
           }
           if (!IsOp(")")) Fail(s_);
           Next();
-          return n;
+          return Grown(std::move(n));
         }
         n->kind = nkField;
         n->name = name;
@@ -301,6 +321,7 @@ class Parser {
   qsizetype pos_ = 0;
   Token tok_;
   TFilterOptions options_;
+  int depth_ = 0;
 };
 
 bool IsText(const Variant& v) { return v.VarType() == varString; }

@@ -26,4 +26,26 @@ inline QByteArray FileBytes(const QString& path) {
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// A text nested n levels deep: open n times, the core, close n times ("((x))" for 2).
+inline QString NestedText(const QString& open, const QString& core, const QString& close, int n) {
+  QString text;
+  text.reserve(n * (open.size() + close.size()) + core.size());
+  for (int i = 0; i < n; ++i) text += open;
+  text += core;
+  for (int i = 0; i < n; ++i) text += close;
+  return text;
+}
+
+// n + 1 terms joined by the separator ("a+a+a" for 2): a chain whose tree is n levels deep.
+inline QString ChainText(const QString& term, const QString& separator, int n) {
+  QString text;
+  text.reserve((n + 1) * (term.size() + separator.size()));
+  text += term;
+  for (int i = 0; i < n; ++i) {
+    text += separator;
+    text += term;
+  }
+  return text;
+}
+
 }  // namespace quarnel::test

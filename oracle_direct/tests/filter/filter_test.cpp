@@ -5,6 +5,8 @@
 
 #include <map>
 
+#include "tests/common/test_support.h"
+
 namespace quarnel::oradirect {
 namespace {
 
@@ -168,6 +170,54 @@ TEST_F(FilterTest, WildcardsCaseAndNulls) {
   EXPECT_EQ(Eval("[COMM] = NULL"), "FALSE");
   EXPECT_EQ(Eval("[COMM] <> NULL"), "TRUE");
   EXPECT_EQ(Eval("[COMM] > 0"), "TRUE");
+}
+
+// Deep texts end in the parser's own message, never in a stack overflow; the deepest text it
+// takes still evaluates.
+TEST_F(FilterTest, DeepTextsAreRefusedWithAMessage) {
+  using ::quarnel::test::ChainText;
+  using ::quarnel::test::NestedText;
+  struct Case {
+    const char* name;
+    QString (*text)(int levels);
+    const char* atLimit;
+  } cases[] = {
+      {"brackets", [](int n) { return NestedText("(", "SAL = 1500", ")", n); }, "TRUE"},
+      {"signs", [](int n) { return QString(n, u'-') + "1"; }, "1"},
+      {"NOT", [](int n) { return ChainText("NOT", " ", n) + " FALSE"; }, "TRUE"},
+      {"function arguments", [](int n) { return NestedText("UPPER(", "'a'", ")", n); }, "A"},
+      {"IF arguments", [](int n) { return NestedText("IF(TRUE, ", "1", ", 0)", n); }, "1"},
+      {"OR chain", [](int n) { return ChainText("FALSE", " OR ", n) + " OR TRUE"; }, "TRUE"},
+      {"product chain", [](int n) { return ChainText("1", " * ", n); }, "1"},
+      {"comparison of chains", [](int n) { return ChainText("1", " + ", n) + " > 0"; }, "TRUE"},
+  };
+  for (const Case& c : cases) {
+    for (const int levels : {10000, 1000000}) {
+      SCOPED_TRACE(std::string(c.name) + " " + std::to_string(levels));
+      EXPECT_EQ(Eval(c.text(levels)), "error: Expression nested too deeply");
+    }
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Eval(c.text(990)), c.atLimit);
+  }
+}
+
+// Many stars: no recursion per star and no search that doubles with each.
+TEST(Wildcards, ManyStarsMatchInLinearStack) {
+  for (const int n : {10000, 1000000}) {
+    SCOPED_TRACE(n);
+    const QString subject(n, u'a');
+    QString stars;
+    for (int i = 0; i < n; ++i) stars += QStringLiteral("*a");
+    EXPECT_TRUE(WildcardMatch(subject, stars));
+    EXPECT_FALSE(WildcardMatch(subject.left(n - 1), stars));
+  }
+  const QString subject(3000, u'a');
+  QString pattern;
+  for (int i = 0; i < 30; ++i) pattern += QStringLiteral("*a");
+  EXPECT_FALSE(WildcardMatch(subject, pattern + u'b'));
+  EXPECT_TRUE(WildcardMatch(subject + u'b', pattern + u'b'));
+  EXPECT_TRUE(WildcardMatch(QStringLiteral("SMITH"), QStringLiteral("S*I?H*")));
+  EXPECT_FALSE(WildcardMatch(QStringLiteral("SMITHS"), QStringLiteral("S*H")));
 }
 
 }  // namespace

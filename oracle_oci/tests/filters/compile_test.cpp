@@ -4,6 +4,7 @@
 #include "oracle_oci/filter_expression.h"
 #include "oracle_oci/tests/filters/filters_test_support.h"
 #include "platform/db/db_types.h"
+#include "tests/common/test_support.h"
 
 namespace quarnel::oci {
 namespace {
@@ -134,6 +135,39 @@ TEST_F(FilterCompile, TypeRulesOfConstantsAndDates) {
   EXPECT_EQ(expr->Root()->right->left->dataType, ftFloat);
   expr = Compile(query_.get(), QStringLiteral("D + 1 > SYSDATE"), QString(), 1, {});
   EXPECT_EQ(expr->Root()->left->dataType, ftDateTime);
+}
+
+// Deep texts end in the compiler's own message, never in a stack overflow; the deepest text it
+// takes still compiles and evaluates.
+TEST_F(FilterCompile, DeepTextsAreRefusedWithAMessage) {
+  using ::quarnel::test::ChainText;
+  using ::quarnel::test::NestedText;
+  struct Case {
+    const char* name;
+    QString (*text)(int levels);
+    quint8 flags;
+  } cases[] = {
+      {"brackets", [](int n) { return NestedText("(", "A = 1", ")", n); }, 0},
+      {"function arguments", [](int n) { return NestedText("UPPER(", "NAME", ")", n) + " = 'X'"; },
+       1},
+      {"lists", [](int n) { return NestedText("A IN (", "1", ")", n); }, 0},
+      {"signs", [](int n) { return "A = " + ChainText("-", " ", n) + " 1"; }, 1},
+      {"OR chain", [](int n) { return ChainText("A = 1", " OR ", n); }, 0},
+      {"AND chain", [](int n) { return ChainText("A = 1", " AND ", n); }, 0},
+      {"sum chain", [](int n) { return ChainText("A", " + ", n) + " > 0"; }, 1},
+  };
+  for (const Case& c : cases) {
+    for (const int levels : {10000, 1000000}) {
+      SCOPED_TRACE(std::string(c.name) + " " + std::to_string(levels));
+      EXPECT_EQ(Message(qPrintable(c.text(levels)), c.flags).toStdString(),
+                "Expression nested too deeply");
+    }
+  }
+  for (const Case& c : {cases[0], cases[4], cases[6]}) {
+    SCOPED_TRACE(c.name);
+    auto expr = Compile(query_.get(), c.text(990), QString(), c.flags, {});
+    EXPECT_TRUE(expr->Evaluate().AsBoolean());
+  }
 }
 
 TEST(FilterFunctionTable, HoldsTheSeventyOneNamesSorted) {

@@ -38,6 +38,24 @@ TEST(OciUtil, LikeTable) {
   }
 }
 
+// Masks with many wildcards: no recursion per wildcard and no search that doubles with each.
+TEST(OciUtil, LikeWithManyWildcards) {
+  for (const int n : {10000, 1000000}) {
+    SCOPED_TRACE(n);
+    const QString value(n, u'A');
+    QString mask;
+    for (int i = 0; i < n; ++i) mask += QStringLiteral("%A");
+    EXPECT_FALSE(Like(value.left(n - 1), mask + u'%', false, u'%', u'_', u'\\'));
+    EXPECT_TRUE(Like(value, mask, false, u'%', u'_', u'\\'));
+    EXPECT_TRUE(Like(value + value, mask + u'%', false, u'%', u'_', u'\\'));
+  }
+  const QString value(3000, u'A');
+  QString mask;
+  for (int i = 0; i < 30; ++i) mask += QStringLiteral("%A");
+  EXPECT_FALSE(Like(value, mask + u'B', false, u'%', u'_', u'\\'));
+  EXPECT_TRUE(Like(value + u'B', mask + u'B', false, u'%', u'_', u'\\'));
+}
+
 TEST(OciUtil, StrRPos) {
   const QString text = QStringLiteral("ABXAB");
   EXPECT_EQ(StrRPos(text, QStringLiteral("AB")), text.constData() + 3);

@@ -239,6 +239,31 @@ TEST(RtfReader, TruncatedAndCorruptedInput) {
   }
 }
 
+// The reader keeps its groups on a list of its own, so any nesting loads (or fails with the
+// reader's message when a group never closes), never overflowing the stack.
+TEST(RtfReader, DeepGroupsLoadWithoutRecursion) {
+  const struct {
+    const char* name;
+    const char* open;
+    int levels;
+  } cases[] = {{"groups", "{", 10000},
+               {"groups", "{", 1000000},
+               {"ignored destinations", "{\\*\\unknown ", 10000},
+               {"fields", "{\\field ", 10000}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.levels));
+    const QByteArray open = QByteArray(c.open).repeated(c.levels);
+    QTextDocument doc;
+    QTextCursor cursor(&doc);
+    ReadRtf("{\\rtf1 " + open + "x" + QByteArray("}").repeated(c.levels) + "y}", cursor);
+    EXPECT_TRUE(doc.toPlainText().endsWith(u'y')) << doc.toPlainText().left(20).toStdString();
+    QTextDocument unclosed;
+    QTextCursor unclosedCursor(&unclosed);
+    EXPECT_THROW(ReadRtf("{\\rtf1 " + open + "x}", unclosedCursor), EReadError);
+    EXPECT_TRUE(unclosed.isEmpty());
+  }
+}
+
 TEST(RtfReader, BackgroundAndProtectionSurviveARoundTrip) {
   QTextDocument doc;
   QTextCursor c(&doc);

@@ -7,6 +7,7 @@
 #include "engine/script/parser.h"
 #include "engine/tests/build/build/build_test_support.h"
 #include "platform/rtl/formatting.h"
+#include "tests/common/test_support.h"
 
 namespace quarnel::test {
 namespace {
@@ -229,6 +230,59 @@ TEST_F(ValuesBuild, ChainedBandWithoutDataSetPrintsWithEveryRecord) {
   QStringList order;
   for (const Printed& p : Decode()) order << p.text + QLatin1Char('@') + QString::number(p.top);
   EXPECT_EQ(order, (QStringList{"a1@20", "b1@38", "a2@50", "b2@68", "a3@80", "b3@98"}));
+}
+
+// A report whose memo, dictionary or script is 10,000 or 1,000,000 levels deep fails its build
+// with the build's message, never with a stack overflow or a hang. A million levels of text do
+// not fit the report's own copy of itself, made before the build.
+TEST_F(ValuesBuild, DeepTextsOfAReportFailTheBuildWithAMessage) {
+  using Self = std::remove_reference_t<decltype(*this)>;
+  const auto tooLong = [](int bytes) {
+    return QStringLiteral("Text of %1 bytes does not fit a report stream string (at most 65535 "
+                          "bytes)")
+        .arg(bytes);
+  };
+  const QString tooDeep = QStringLiteral("Expression nested too deeply");
+  struct Case {
+    const char* name;
+    void (*make)(Self& t, int levels);
+    int levels;
+    QString message;  // the end of the build's message
+  } cases[] = {
+      {"brackets in a memo", [](Self& t, int n) { t.OneMemo(NestedText("[", "1", "]", n)); },
+       10000, tooDeep},
+      {"brackets in a memo", [](Self& t, int n) { t.OneMemo(NestedText("[", "1", "]", n)); },
+       1000000, tooLong(2000001)},
+      {"functions in a memo",
+       [](Self& t, int n) { t.OneMemo("[" + NestedText("STR(", "1", ")", n) + "]"); }, 10000,
+       tooDeep},
+      {"dictionary variables naming the next",
+       [](Self& t, int n) {
+         TjqVariables& variables = t.report->Dictionary->Variables;
+         variables.SetVariable(QStringLiteral(" Deep"), QString());
+         for (int i = 0; i < n; ++i)
+           variables.SetVariable("V" + QString::number(i), "V" + QString::number(i + 1) + " + 1");
+         variables.SetVariable("V" + QString::number(n), "0");
+         t.OneMemo(QStringLiteral("[V0]"));
+       },
+       10000, tooDeep},
+      {"script blocks",
+       [](Self& t, int n) {
+         t.OneMemo(QStringLiteral("[LINE#]"));
+         t.band->Script.SetText(NestedText("begin ", "a := 1", " end", n));
+       },
+       10000, tooLong(100006)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.levels));
+    report->Pages->Clear();
+    report->Dictionary->Clear();
+    c.make(*this, c.levels);
+    const int before = MessageBoxes();
+    EXPECT_FALSE(report->PrepareReport());
+    EXPECT_EQ(MessageBoxes(), before + 1);
+    EXPECT_TRUE(LastMessage().endsWith(c.message)) << LastMessage().right(200).toStdString();
+  }
 }
 
 }  // namespace

@@ -139,6 +139,25 @@ TEST_F(ReportFilesTest, DataDictionaryFiles) {
   EXPECT_THROW(d.LoadFromFile(file), EReadError);
 }
 
+// A list in the older convention (variables marked with a leading blank) is renamed on load
+// in one pass: a large one loads in time linear in its size.
+TEST_F(ReportFilesTest, LargeDictionaryOfTheOlderConventionLoads) {
+  constexpr int kVariables = 50000;
+  TjqDataDictionary d;
+  d.Variables.SetVariable(QStringLiteral("Stats"), QString());
+  for (int i = 0; i < kVariables; ++i)
+    d.Variables.SetVariable(" V" + QString::number(i), "V" + QString::number(i + 1));
+  TMemoryStream stream;
+  d.SaveToStream(stream);
+  stream.SetPosition(0);
+  TjqDataDictionary loaded;
+  loaded.LoadFromStream(stream);
+  ASSERT_EQ(loaded.Variables.Count(), kVariables + 1);
+  EXPECT_EQ(loaded.Variables.GetName(0), QStringLiteral(" Stats"));
+  EXPECT_EQ(loaded.Variables.GetName(kVariables), "V" + QString::number(kVariables - 1));
+  EXPECT_EQ(loaded.Variables.FindVariable(QStringLiteral("v7"))->AsString(), QStringLiteral("V8"));
+}
+
 TEST_F(ReportFilesTest, DictionaryValues) {
   TjqReport r;
   jqCurReport = &r;

@@ -6,6 +6,7 @@
 
 #include "platform/rtl/strings.h"
 #include "platform/rtl/sysutils.h"
+#include "tests/common/test_support.h"
 
 namespace quarnel {
 namespace {
@@ -158,6 +159,35 @@ TEST(ScriptCompiler, ReportsTheFirstErrorWithItsPosition) {
       interpreter.PrepareScript(*Lines(row.source), compiled, errors);
       ASSERT_EQ(errors.Count(), 1);
       EXPECT_EQ(errors.Get(0), row.error);
+    }
+  }
+}
+
+// Scripts 10,000 and 1,000,000 levels deep end in the compiler's message, never in a stack
+// overflow or a hang.
+TEST(ScriptCompiler, DeepScriptsAreRefusedWithAMessage) {
+  using ::quarnel::test::NestedText;
+  struct Case {
+    const char* name;
+    QString (*text)(int levels);
+  } cases[] = {
+      {"blocks", [](int n) { return NestedText("begin ", "a := 1", " end", n); }},
+      {"conditions", [](int n) { return NestedText("if 1 then ", "a := 1", "", n); }},
+      {"else branches", [](int n) { return NestedText("if 1 then a := 1 else ", "a := 2", "", n); }},
+      {"loops", [](int n) { return NestedText("while 0 do ", "a := 1", "", n); }},
+      {"brackets", [](int n) { return "a := " + NestedText("(", "1", ")", n); }},
+      {"lines", [](int n) { return NestedText("begin\n", "a := 1", "\nend", n); }},
+  };
+  for (const Case& c : cases) {
+    for (const int levels : {10000, 1000000}) {
+      SCOPED_TRACE(std::string(c.name) + " " + std::to_string(levels));
+      TestInterpreter interpreter;
+      TStringList compiled;
+      TStringList errors;
+      interpreter.PrepareScript(*Lines(c.text(levels)), compiled, errors);
+      ASSERT_EQ(errors.Count(), 1);
+      EXPECT_TRUE(errors.Get(0).endsWith(QStringLiteral("Statements nested too deeply")))
+          << errors.Get(0).left(200).toStdString();
     }
   }
 }

@@ -6,6 +6,7 @@
 
 #include "platform/rtl/formatting.h"
 #include "platform/rtl/strings.h"
+#include "tests/common/test_support.h"
 
 namespace quarnel {
 namespace {
@@ -253,6 +254,42 @@ TEST_F(ParserFixture, DeepNestingFailsCleanly) {
   EXPECT_THROW(parser.Evaluate(chain), EParserError);  // parentheses left open
   chain += QString(100, QLatin1Char(')'));
   EXPECT_EQ(parser.Evaluate(chain), Variant(101.0));
+}
+
+// Texts 10,000 and 1,000,000 levels deep: each is refused with the parser's message or
+// evaluated, never a stack overflow or a hang.
+TEST_F(ParserFixture, DeepTextsAreRefusedOrEvaluated) {
+  using ::quarnel::test::ChainText;
+  using ::quarnel::test::NestedText;
+  struct Case {
+    const char* name;
+    QString (*text)(int levels);
+    const char* outcome;  // the value, or the message of the error
+  } cases[] = {
+      {"brackets", [](int n) { return NestedText("(", "1", ")", n); },
+       "Expression nested too deeply"},
+      {"brackets left open", [](int n) { return NestedText("(", "1", "", n); },
+       "Expression nested too deeply"},
+      {"brackets in quotes", [](int n) { return "'" + NestedText("(", "1", "", n) + "'"; },
+       nullptr},
+      {"signs", [](int n) { return ChainText("-", " ", n) + "1"; }, "-1"},
+      {"if arguments", [](int n) { return NestedText("if(1, ", "1", ", 0)", n); },
+       "Expression nested too deeply"},
+      {"function arguments", [](int n) { return NestedText("TWICE(", "1", ")", n); },
+       "Expression nested too deeply"},
+  };
+  for (const Case& c : cases) {
+    for (const int levels : {10000, 1000000}) {
+      SCOPED_TRACE(std::string(c.name) + " " + std::to_string(levels));
+      QString outcome;
+      try {
+        outcome = parser.Evaluate(c.text(levels)).AsString();
+      } catch (const EParserError& e) {
+        outcome = e.Message();
+      }
+      EXPECT_EQ(outcome, c.outcome ? QString::fromUtf8(c.outcome) : c.text(levels).mid(1, levels + 1));
+    }
+  }
 }
 
 TEST(ParserScanning, GetIdentifier) {
