@@ -24,6 +24,7 @@
 #include "oracle_oci/oci_published.h"
 #include "platform/ui/application.h"
 #include "platform/ui/console_ui_service.h"
+#include "platform/ui/guarded_application.h"
 #include "platform/ui/ui_service.h"
 #include "report_addins/barcode/barcode_view.h"
 #include "report_addins/chart/chart_view.h"
@@ -170,7 +171,7 @@ void TQuarnelApplication::FreeForms() {
 }
 
 int RunQuarnel(int argc, char** argv) {
-  QApplication app(argc, argv);
+  TGuardedApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("quarnel"));
   // Nobody could answer a dialog on a platform that shows nothing: messages go to stderr.
   TConsoleUiService console;

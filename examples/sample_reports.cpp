@@ -226,7 +226,7 @@ int Fail(const QString& message) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
+  TGuardedApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("quarnel"));
   const QStringList args = QApplication::arguments();
   try {
