@@ -15,6 +15,10 @@
 #include "engine/model/designer_protocol.h"
 #include "report_addins/barcode/barcode.h"
 #include "report_addins/barcode/barcode_form.h"
+#include "engine/preview/preview_form.h"
+#include "engine/views/memo_view.h"
+#include "platform/tests/ui/ui_test_support.h"
+#include "platform/ui/application.h"
 #include "report_addins/tests/addins_fixture.h"
 
 namespace quarnel::test {
@@ -219,6 +223,54 @@ TEST_F(BarCodeViewTest, AFailingCodeExpressionIsReported) {
   EXPECT_TRUE(ui_.Calls()[0].Text.contains(QStringLiteral("Bar1")))
       << ui_.Calls()[0].Text.toStdString();
   EXPECT_TRUE(ui_.Calls()[0].Text.contains(QStringLiteral("[NOSUCHFUNCTION(1)]")));
+}
+
+// A numeric code that is no whole number cannot be drawn (12,5 is how a field's 12.5 prints under
+// the Russian conventions): the modal preview draws the object's
+// frame with the error mark, shows the message once for the page, draws the rest of the page,
+// and closes like any other.
+TEST_F(BarCodeViewTest, ACodeThatCannotBeDrawnIsMarkedInTheModalPreview) {
+  jqRegisterPreview();
+  UseSampleProducts(QStringLiteral("SELECT product_id FROM products WHERE product_id <= 2"));
+  for (const char* code : {"12,5", "-5", "1e5"}) {
+    SCOPED_TRACE(code);
+    NewReport();
+    report_->ShowProgress = false;
+    report_->ModalPreview = true;
+    AddDataBand(20, 70);
+    auto* bar = Place(std::make_unique<TjqBarCodeView>(), QStringLiteral("Bar1"), 10, 22, 80, 60);
+    bar->Memo.Clear();
+    bar->Memo.Add(QString::fromLatin1(code));
+    bar->BarType = bcCodeEAN13;
+    auto* after =
+        Place(std::make_unique<TjqMemoView>(), QStringLiteral("Memo1"), 200, 22, 100, 30);
+    after->FillColor = clBlack;
+    ASSERT_TRUE(report_->PrepareReport()) << jqLoadErrorMessage.toStdString();
+    const size_t asked = ui_.Calls().size();
+    int red = 0, black = 0;
+    bool shown = false;
+    WhenModal<TjqPreviewForm>([&](TjqPreviewForm* preview) {
+      shown = true;
+      preview->PageBox->repaint();
+      ProcessMessages();
+      const QImage& picture = preview->PageBox->Buffer();
+      for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+          const QRgb p = picture.pixel(x, y);
+          red += qRed(p) > 200 && qGreen(p) < 60 && qBlue(p) < 60;
+          black += qRed(p) < 40 && qGreen(p) < 40 && qBlue(p) < 40;
+        }
+      }
+      preview->Close();
+    });
+    report_->ShowPreparedReport();
+    ProcessMessages();
+    EXPECT_TRUE(shown);
+    EXPECT_GT(red, 20) << "the error marks of the barcodes";
+    EXPECT_GT(black, 2 * 100 * 20) << "the memos after them";
+    ASSERT_EQ(ui_.Calls().size(), asked + 1);
+    EXPECT_EQ(ui_.Calls().back().Text, QStringLiteral("Barcode must be numeric."));
+  }
 }
 
 // The editor: a code that cannot be drawn keeps the dialog open with "Ошибка в коде"; a bad
