@@ -1,5 +1,5 @@
-// Shared main of all test executables: the program's QApplication on the offscreen platform with pinned
-// fonts and 96 dpi, and a scratch folder per test.
+// Shared main of all test executables: the program's QApplication on the offscreen platform with
+// pinned fonts and 96 dpi, and a scratch folder per test.
 #include "tests/common/test_support.h"
 
 #include <gtest/gtest.h>

@@ -241,21 +241,22 @@ class TRandomUser final : public QObject {
 
   Qt::KeyboardModifiers Modifiers() {
     static const Qt::KeyboardModifiers kinds[] = {
-        Qt::NoModifier, Qt::NoModifier, Qt::NoModifier, Qt::ShiftModifier, Qt::ControlModifier,
-        Qt::ControlModifier | Qt::ShiftModifier, Qt::AltModifier};
+        Qt::NoModifier,    Qt::NoModifier,      Qt::NoModifier,
+        Qt::ShiftModifier, Qt::ControlModifier, Qt::ControlModifier | Qt::ShiftModifier,
+        Qt::AltModifier};
     return kinds[Pick(int(std::size(kinds)))];
   }
 
   void Key(QWidget* window) {
     static const Qt::Key keys[] = {
-        Qt::Key_Left,   Qt::Key_Right,  Qt::Key_Up,     Qt::Key_Down,   Qt::Key_Delete,
-        Qt::Key_Insert, Qt::Key_Tab,    Qt::Key_Return, Qt::Key_Escape, Qt::Key_Home,
-        Qt::Key_End,    Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_Space, Qt::Key_Backspace,
-        Qt::Key_F1,     Qt::Key_F2,     Qt::Key_F3,     Qt::Key_F4,     Qt::Key_F5,
-        Qt::Key_F6,     Qt::Key_F7,     Qt::Key_F8,     Qt::Key_F9,     Qt::Key_F10,
-        Qt::Key_F11,    Qt::Key_F12,    Qt::Key_A,      Qt::Key_C,      Qt::Key_V,
-        Qt::Key_X,      Qt::Key_Z,      Qt::Key_Y,      Qt::Key_D,      Qt::Key_G,
-        Qt::Key_1,      Qt::Key_Plus,   Qt::Key_Minus,  Qt::Key_Period};
+        Qt::Key_Left,   Qt::Key_Right,  Qt::Key_Up,       Qt::Key_Down,   Qt::Key_Delete,
+        Qt::Key_Insert, Qt::Key_Tab,    Qt::Key_Return,   Qt::Key_Escape, Qt::Key_Home,
+        Qt::Key_End,    Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_Space,  Qt::Key_Backspace,
+        Qt::Key_F1,     Qt::Key_F2,     Qt::Key_F3,       Qt::Key_F4,     Qt::Key_F5,
+        Qt::Key_F6,     Qt::Key_F7,     Qt::Key_F8,       Qt::Key_F9,     Qt::Key_F10,
+        Qt::Key_F11,    Qt::Key_F12,    Qt::Key_A,        Qt::Key_C,      Qt::Key_V,
+        Qt::Key_X,      Qt::Key_Z,      Qt::Key_Y,        Qt::Key_D,      Qt::Key_G,
+        Qt::Key_1,      Qt::Key_Plus,   Qt::Key_Minus,    Qt::Key_Period};
     QWidget* target = window->focusWidget();
     if (!Usable(target) || target->window() != window) target = window;
     const Qt::Key key = keys[Pick(int(std::size(keys)))];
@@ -276,8 +277,8 @@ class TRandomUser final : public QObject {
   }
 
   void Type(QWidget* w) {
-    static const char* texts[] = {"1", "0", "-5", "12.5", "1e5", "abc", "[DATE]", "999999999",
-                                  "(", "'", "", "Мемо"};
+    static const char* texts[] = {"1",      "0",         "-5", "12.5", "1e5", "abc",
+                                  "[DATE]", "999999999", "(",  "'",    "",    "Мемо"};
     Step("type");
     QPointer<QWidget> target = w;
     for (QChar c : QString::fromUtf8(texts[Pick(int(std::size(texts)))])) {

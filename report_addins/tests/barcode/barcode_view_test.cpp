@@ -13,12 +13,13 @@
 #include "designer/combo_edit.h"
 #include "designer/speed_button.h"
 #include "engine/model/designer_protocol.h"
-#include "report_addins/barcode/barcode.h"
-#include "report_addins/barcode/barcode_form.h"
 #include "engine/preview/preview_form.h"
 #include "engine/views/memo_view.h"
+#include "platform/rtl/exceptions.h"
 #include "platform/tests/ui/ui_test_support.h"
 #include "platform/ui/application.h"
+#include "report_addins/barcode/barcode.h"
+#include "report_addins/barcode/barcode_form.h"
 #include "report_addins/tests/addins_fixture.h"
 
 namespace quarnel::test {
@@ -242,10 +243,32 @@ TEST_F(BarCodeViewTest, ACodeThatCannotBeDrawnIsMarkedInTheModalPreview) {
     bar->Memo.Clear();
     bar->Memo.Add(QString::fromLatin1(code));
     bar->BarType = bcCodeEAN13;
-    auto* after =
-        Place(std::make_unique<TjqMemoView>(), QStringLiteral("Memo1"), 200, 22, 100, 30);
+    auto* after = Place(std::make_unique<TjqMemoView>(), QStringLiteral("Memo1"), 200, 22, 100, 30);
     after->FillColor = clBlack;
     ASSERT_TRUE(report_->PrepareReport()) << jqLoadErrorMessage.toStdString();
+
+    // Drawn for a printer, the page is drawn whole and then stops the job with the message.
+    TjqPreparedPageRec& rec = report_->PreparedPages->Pages(0);
+    QImage printed(rec.Geometry.PageWidth, rec.Geometry.PageHeight, QImage::Format_RGB32);
+    printed.fill(Qt::white);
+    {
+      TImageCanvas canvas(&printed);
+      rec.Visible = 1;
+      try {
+        report_->PreparedPages->Draw(0, canvas, TRect(0, 0, printed.width(), printed.height()));
+        ADD_FAILURE() << "nothing raised";
+      } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Barcode must be numeric"));
+      }
+      canvas.EndPaint();
+      rec.Visible = 0;
+      report_->PreparedPages->Draw(0, canvas, TRect());
+    }
+    int printedBlack = 0;
+    for (int y = 0; y < printed.height(); ++y)
+      for (int x = 0; x < printed.width(); ++x) printedBlack += qRed(printed.pixel(x, y)) < 40;
+    EXPECT_GE(printedBlack, 2 * 100 * 30) << "both memos after the barcodes";
+
     const size_t asked = ui_.Calls().size();
     int red = 0, black = 0;
     bool shown = false;
