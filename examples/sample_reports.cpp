@@ -30,6 +30,7 @@
 #include "platform/graphics/picture.h"
 #include "platform/rtl/streams.h"
 #include "platform/rtl/strings.h"
+#include "platform/ui/guarded_application.h"
 #include "report_data/bde/bde_adapters.h"
 
 using namespace quarnel;
