@@ -39,32 +39,34 @@ int EnvNumber(const char* name, int fallback) {
 // Ends the process when no action was taken for a while: a handler that never returns.
 class TStallWatch final {
  public:
-  explicit TStallWatch(std::chrono::seconds limit)
-      : thread_([this, limit] {
-          int last = -1;
-          auto since = std::chrono::steady_clock::now();
-          while (!stop_) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
-            const int now = progress_.load();
-            if (now != last) {
-              last = now;
-              since = std::chrono::steady_clock::now();
-            } else if (std::chrono::steady_clock::now() - since > limit) {
-              std::fprintf(stderr, "random input stalled after action %d: %s\n", now, what_.load());
-              std::abort();
-            }
-          }
-        }) {}
+  explicit TStallWatch(std::chrono::seconds limit) : limit_(limit), thread_([this] { Watch(); }) {}
   ~TStallWatch() {
     stop_ = true;
     thread_.join();
   }
   void Step(int action, const char* what) {
-    what_ = what;
-    progress_ = action;
+    what_.store(what);
+    progress_.store(action);
   }
 
  private:
+  void Watch() {
+    int last = -1;
+    auto since = std::chrono::steady_clock::now();
+    while (!stop_.load()) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      const int now = progress_.load();
+      if (now != last) {
+        last = now;
+        since = std::chrono::steady_clock::now();
+      } else if (std::chrono::steady_clock::now() - since > limit_) {
+        std::fprintf(stderr, "random input stalled after action %d: %s\n", now, what_.load());
+        std::abort();
+      }
+    }
+  }
+
+  const std::chrono::seconds limit_;
   std::atomic<bool> stop_{false};
   std::atomic<int> progress_{0};
   std::atomic<const char*> what_{""};
@@ -397,9 +399,6 @@ class RandomInputTest : public DesignerTestBase {
 };
 
 TEST_F(RandomInputTest, DesignerSurvivesRandomInput) {
-  TRandomUser user(seed, actions);
-  QElapsedTimer clock;
-  clock.start();
   Run("designer", seed, [this] { designed->DesignReport(); });
 }
 
