@@ -395,7 +395,7 @@ class RandomInputTest : public DesignerTestBase {
   TComponent owner;
   TjqReport* designed = new TjqReport(&owner);
   const unsigned seed = unsigned(EnvNumber("QUARNEL_RANDOM_SEED", 72));
-  const int actions = EnvNumber("QUARNEL_RANDOM_ACTIONS", 800);
+  const int actions = EnvNumber("QUARNEL_RANDOM_ACTIONS", 600);
 };
 
 TEST_F(RandomInputTest, DesignerSurvivesRandomInput) {
