@@ -25,6 +25,7 @@
 #include "oracle_oci/oci_published.h"
 #include "platform/ui/application.h"
 #include "platform/ui/console_ui_service.h"
+#include "platform/ui/guarded_application.h"
 #include "platform/ui/translations.h"
 #include "platform/ui/ui_service.h"
 #include "report_addins/barcode/barcode_view.h"
@@ -176,7 +177,7 @@ void TQuarnelApplication::FreeForms() {
 }
 
 int RunQuarnel(int argc, char** argv) {
-  QApplication app(argc, argv);
+  TGuardedApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("quarnel"));
   InstallStandardDialogTranslations();
   // Nobody could answer a dialog on a platform that shows nothing: messages go to stderr.

@@ -268,6 +268,8 @@ void TjqDesignerForm::FileBtn4Click() {
     Surface->DrawingSuspended = true;
     if (InspForm) {
       InspForm->Frozen = true;
+      // The build puts back its saved copy of the report: the listed object goes with the old one.
+      InspForm->ListedObject = nullptr;
       InspForm->RowsChanged();
     }
     // The pages always appear in a preview window of their own.

@@ -828,7 +828,8 @@ void TjqDesignerForm::SwitchPage(int index) {
   jqArrangeBands();
   if (jqDocMode == 0 && jqGridBrush) {
     // Lets every object set up what it needs for drawing before the first paint.
-    for (TjqView* view : EditedPage->ObjectPointers()) view->Draw(&jqGridBrush->Canvas());
+    for (TjqView* view : EditedPage->ObjectPointers())
+      Surface->DrawObject(view, jqGridBrush->Canvas());
   }
   RepaintPage();
 }

@@ -17,6 +17,8 @@
 #include "engine/model/globals.h"
 #include "engine/views/memo_view.h"
 #include "platform/graphics/bitmap.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/ui/application.h"
 
 namespace quarnel {
 
@@ -140,7 +142,7 @@ void TjqDesignerPage::DrawPage(int limit, const TRegion* region) {
       const TRegion clipRegion(*plan.clips[i]);
       canvas.SelectClipRgn(&clipRegion);
     }
-    view->Draw(&canvas);
+    DrawObject(view, canvas);
     if (scriptBadge && view->Script.Count() > 0) {
       canvas.Draw(view->Left + 1, view->Top + 1, *scriptBadge);
     }
@@ -156,6 +158,21 @@ void TjqDesignerPage::DrawPage(int limit, const TRegion* region) {
   if (page->PageKind == ptReport) DrawMarginsAndColumns(canvas);
   if (!Pressed) DrawMarks(1);
   update();
+}
+
+void TjqDesignerPage::DrawObject(TjqView* view, TCanvas& canvas) {
+  const std::optional<QString> error = view->DrawOrMark(&canvas);
+  if (!error) {
+    drawErrors_.remove(view->Name);
+    return;
+  }
+  auto known = drawErrors_.find(view->Name);
+  if (known != drawErrors_.end() && *known == *error) return;
+  drawErrors_.insert(view->Name, *error);
+  // Not from inside a paint or a drag: the error box runs a loop of its own.
+  const QString text = view->Name.isEmpty() ? *error : view->Name + QStringLiteral(": ") + *error;
+  QMetaObject::invokeMethod(
+      this, [text] { Application().ShowException(Exception(text)); }, Qt::QueuedConnection);
 }
 
 void TjqDesignerPage::MakeClipPlan() {

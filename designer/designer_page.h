@@ -3,6 +3,7 @@
 // or the client area of the dialog-page window) with its objects, grid, margins, columns and
 // selection marks. Everything is drawn into a back buffer through Canvas(); paintEvent only
 // copies it, so XOR marks drawn at any moment are removed exactly by drawing them again.
+#include <QHash>
 #include <QImage>
 #include <QRegion>
 #include <memory>
@@ -41,6 +42,9 @@ class TjqDesignerPage : public TjqCustomControl {
   // Kind 1: the selection marks; kind 2: the XOR frames of the selected objects.
   void DrawMarks(int kind);
   void DrawObjectMarks(TjqView* view);
+  // Draws one object; one that fails shows its frame with the error mark, and its message is
+  // shown once for that object (again only when the message changes).
+  void DrawObject(TjqView* view, TCanvas& canvas);
   void DrawXorFrame(TjqView* view);
   void XorRect(const TRect& rect);
   void XorLine(const TRect& rect);
@@ -157,6 +161,8 @@ class TjqDesignerPage : public TjqCustomControl {
   // The memos' text widths, kept from one redraw to the next: a redraw mostly measures the
   // texts the last one did.
   TjqMeasureCacheStore measures_;
+  // Drawing errors shown, by object name.
+  QHash<QString, QString> drawErrors_;
 };
 
 }  // namespace quarnel

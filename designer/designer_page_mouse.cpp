@@ -756,8 +756,7 @@ void TjqDesignerPage::Insert() {
     if (band) {
       DrawPage(10000, nullptr);
     } else {
-      TCanvas& canvas = Canvas();
-      view->Draw(&canvas);
+      DrawObject(view, Canvas());
       DrawObjectMarks(view);
     }
     form->SelectionChanged();
@@ -797,7 +796,7 @@ void TjqDesignerPage::InsertLine() {
   view->FrameWidth = float(jqNewLineWidth);
   view->FrameColor = jqNewFrameColor;
   jqSelectedCount = 1;
-  view->Draw(&Canvas());
+  DrawObject(view, Canvas());
   DrawObjectMarks(view);
   form->SelectionChanged();
   form->RecordUndo(ukInsert);
@@ -896,7 +895,7 @@ void TjqDesignerPage::dropEvent(QDropEvent* event) {
     DrawObjectMarks(last);
     last->Memo.Clear();
     last->Memo.Add(QLatin1Char('[') + field + QLatin1Char(']'));
-    last->Draw(&Canvas());
+    DrawObject(last, Canvas());
     DrawObjectMarks(last);
   });
 }

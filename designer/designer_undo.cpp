@@ -297,9 +297,10 @@ void TjqDesignerForm::PstBClick() {
       minY = std::min(minY, int(view->Top));
     }
   }
-  // A surface scrolled out to the left or top pastes at the first visible grid line.
+  // A surface scrolled out to the left or top pastes at the first visible grid line. A dialog
+  // page's surface lies in its own window, outside the scroll box.
   QPoint scrolled;
-  if (Surface && ScrollBox1->viewport()) {
+  if (Surface && ScrollBox1->viewport() && ScrollBox1->viewport()->isAncestorOf(Surface)) {
     scrolled = Surface->mapTo(ScrollBox1->viewport(), QPoint(0, 0));
   }
   for (const auto& stream : *jqDesignerClipboard) {

@@ -44,6 +44,7 @@
 #include "platform/rtl/streams.h"
 #include "platform/ui/application.h"
 #include "platform/ui/console_ui_service.h"
+#include "platform/ui/guarded_application.h"
 #include "platform/ui/translations.h"
 #include "report_addins/addins_registration.h"
 #include "report_data/bde/bde_adapters.h"
@@ -176,7 +177,7 @@ int Fail(const QString& message) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
+  TGuardedApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("quarnel-examples"));
   InstallStandardDialogTranslations();
   Application().SetTitle(QStringLiteral("Quarnel"));

@@ -30,6 +30,7 @@
 #include "platform/graphics/picture.h"
 #include "platform/rtl/streams.h"
 #include "platform/rtl/strings.h"
+#include "platform/ui/guarded_application.h"
 #include "platform/ui/translations.h"
 #include "report_data/bde/bde_adapters.h"
 
@@ -227,7 +228,7 @@ int Fail(const QString& message) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
+  TGuardedApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("quarnel"));
   InstallStandardDialogTranslations();
   const QStringList args = QApplication::arguments();

@@ -931,6 +931,12 @@ void TjqEMFPages::SavePage(int index) {
 }
 
 void TjqEMFPages::Draw(int index, TCanvas& canvas, const TRect& rect) {
+  QStringList errors;
+  Draw(index, canvas, rect, errors);
+  if (!errors.isEmpty()) throw Exception(errors.front());
+}
+
+void TjqEMFPages::Draw(int index, TCanvas& canvas, const TRect& rect, QStringList& errors) {
   TjqPreparedPageRec& rec = Pages(index);
   TPrinter* device = jqGlobalPrinter ? jqGlobalPrinter->PlatformPrinter : nullptr;
   const bool printing = device && device->Printing() && device->Canvas() == &canvas;
@@ -961,7 +967,7 @@ void TjqEMFPages::Draw(int index, TCanvas& canvas, const TRect& rect) {
     view.OffsetX = rect.Left;
     view.OffsetY = rect.Top;
     view.PrinterOutput = printing ? 1 : 0;
-    view.Draw(&canvas);
+    if (std::optional<QString> error = view.DrawOrMark(&canvas)) errors.append(*error);
   };
   // A printed page is let go as soon as it is drawn: its memos need no views of their own.
   if (printing && !rec.Page && shared_->drawer.Take(*rec.Stream, shared_->memos)) {

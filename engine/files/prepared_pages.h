@@ -70,7 +70,11 @@ class TjqEMFPages final : public TObject {
   void RebuildPage(int index);
   // Writes the rebuilt page's objects back into the page's stream.
   void SavePage(int index);
+  // Draws the whole page; an object whose drawing fails shows its frame with the error mark and
+  // the others are drawn. The first form then raises the first failure (a printed page stops the
+  // job); the second hands the messages to the caller, who reports them.
   void Draw(int index, TCanvas& canvas, const TRect& rect);
+  void Draw(int index, TCanvas& canvas, const TRect& rect, QStringList& errors);
   // Hands each object of the page to the export driver.
   void ExportPage(int index);
   // The topmost object under point; a click fires OnObjectClick and opens or returns "URL"

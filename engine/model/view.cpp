@@ -4,6 +4,7 @@
 #include <QMenu>
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 #include "engine/model/designer_protocol.h"
 #include "engine/model/globals.h"
@@ -17,6 +18,7 @@
 #include "engine/script/interpreter.h"
 #include "engine/script/parser.h"
 #include "platform/graphics/canvas.h"
+#include "platform/rtl/exceptions.h"
 #include "platform/rtl/formatting.h"
 #include "platform/rtl/streams.h"
 #include "platform/rtl/sysutils.h"
@@ -381,6 +383,50 @@ void TjqView::EndDraw() {
   FrameWidth = saved_.FrameWidth;
   GapX = saved_.GapX;
   GapY = saved_.GapY;
+}
+
+std::optional<QString> TjqView::DrawOrMark(TCanvas* canvas) {
+  const auto geometry = std::tuple(Left, Top, Width, Height, FrameWidth, GapX, GapY);
+  TRegion clip;
+  const bool clipped = canvas && canvas->GetClipRgn(clip);
+  try {
+    Draw(canvas);
+    return std::nullopt;
+  } catch (const std::exception& error) {
+    std::tie(Left, Top, Width, Height, FrameWidth, GapX, GapY) = geometry;
+    const QString message = ExceptionMessage(error);
+    if (!canvas) return message;
+    canvas->SelectClipRgn(clipped ? &clip : nullptr);
+    try {
+      DrawErrorMark(canvas);
+    } catch (const std::exception&) {
+      // The mark is a courtesy: the message already says what went wrong.
+      std::tie(Left, Top, Width, Height, FrameWidth, GapX, GapY) = geometry;
+    }
+    return message;
+  }
+}
+
+void TjqView::DrawErrorMark(TCanvas* canvas) {
+  Canvas = canvas;
+  TCanvas& c = *canvas;
+  c.SetTextCharacterExtra(0);
+  c.Pen().SetMode(pmCopy);
+  BeginDraw();
+  DrawFrame();
+  c.Pen().SetStyle(psSolid);
+  c.Pen().SetWidth(1);
+  c.Pen().SetColor(clRed);
+  const int r = drawRight_, b = drawBottom_;
+  c.MoveTo(Left, Top);
+  c.LineTo(r, Top);
+  c.LineTo(r, b);
+  c.LineTo(Left, b);
+  c.LineTo(Left, Top);
+  c.LineTo(r, b);
+  c.MoveTo(r, Top);
+  c.LineTo(Left, b);
+  EndDraw();
 }
 
 void TjqView::StreamOut(TStream& stream) {

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QtGlobal>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/model/engine_types.h"
@@ -54,6 +55,10 @@ class TjqView : public TjqObject {
   virtual void EndDraw();
   // Every visible class implements it, starting with PrepareDraw.
   virtual void Draw(TCanvas* canvas) = 0;
+  // Draw for the places that must go on after a failing object: when the view's drawing raises,
+  // its geometry and the canvas's clip are put back, its frame is drawn with the error mark (a
+  // red outline crossed from corner to corner) and the message is returned; nothing when it drew.
+  std::optional<QString> DrawOrMark(TCanvas* canvas);
   // Writes the view into the prepared page being built.
   virtual void StreamOut(TStream& stream);
   // Hands the view to the current export filter through the report.
@@ -141,6 +146,7 @@ class TjqView : public TjqObject {
 
  private:
   void ApplyBandAlign();
+  void DrawErrorMark(TCanvas* canvas);
   TjqPage* LayoutPage() const;
 
   // Geometry saved by BeginDraw and the scaled right and bottom edges it computed.

@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QPointer>
 #include <QRegion>
+#include <QSet>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -125,12 +126,17 @@ class TjqPBox final : public QWidget {
   void MouseDown(Qt::MouseButton button, TPoint pos);
   void MouseMove(TPoint pos);
   void DblClick();
+  // Shows a page's drawing error once for the pages held, after the paint that found it.
+  void ReportPageError(int index, const QString& message);
 
   TjqPreviewForm* form_;
   QImage buffer_;
   std::unique_ptr<TImageCanvas> canvas_;
   QRegion dirty_;
   bool marked_ = false;
+  // Pages whose drawing error was shown, and the pages they belong to.
+  const void* reportedPages_ = nullptr;
+  QSet<int> reportedErrors_;
 };
 
 class TjqPreviewForm final : public TForm {

@@ -196,10 +196,30 @@ void TjqPBox::PaintArea(const QRegion& area) {
     pageArea.PrintHeight = rec.Geometry.PrintHeight;
     pageArea.Margins =
         TRect(rec.Margins.Left, rec.Margins.Top, rec.Margins.Right, rec.Margins.Bottom);
-    pages->Draw(i, c, jqPreviewContentRect(screen[size_t(i)], pageArea, form_->Scale));
+    // A page that cannot be drawn whole shows what it can, and the others are drawn.
+    QStringList errors;
+    try {
+      pages->Draw(i, c, jqPreviewContentRect(screen[size_t(i)], pageArea, form_->Scale), errors);
+    } catch (const std::exception& error) {
+      errors.append(ExceptionMessage(error));
+    }
+    if (!errors.isEmpty()) ReportPageError(i, errors.front());
     c.SelectClipRgn(&clip);
   }
   c.SelectClipRgn(nullptr);
+}
+
+void TjqPBox::ReportPageError(int index, const QString& message) {
+  const void* pages = form_->HeldPages.get();
+  if (pages != reportedPages_) {
+    reportedPages_ = pages;
+    reportedErrors_.clear();
+  }
+  if (reportedErrors_.contains(index)) return;
+  reportedErrors_.insert(index);
+  // Not from inside the paint: the error box runs a loop of its own.
+  QMetaObject::invokeMethod(
+      this, [message] { Application().ShowException(Exception(message)); }, Qt::QueuedConnection);
 }
 
 void TjqPBox::paintEvent(QPaintEvent* event) {

@@ -24,7 +24,9 @@ std::optional<TjqTextHit> jqFindTextOnPage(TjqEMFPages& pages, int index, const 
   {
     TMetafileCanvas canvas(metafile);
     rec.Visible = 1;
-    pages.Draw(index, canvas, TRect(0, 0, width, height));
+    // An object that cannot be drawn has no text to find; the preview shows its error.
+    QStringList drawErrors;
+    pages.Draw(index, canvas, TRect(0, 0, width, height), drawErrors);
   }
   for (const TMetafileTextItem& item : metafile.TextItems()) {
     if (item.RecordIndex < firstRecord) continue;

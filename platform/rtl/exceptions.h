@@ -23,6 +23,9 @@ private:
   std::string utf8_;
 };
 
+// The text a user sees for any exception: an Exception's message, else what() as local text.
+QString ExceptionMessage(const std::exception& error);
+
 #define QUARNEL_EXCEPTION(Name, Base)                  \
   class Name : public Base {                           \
   public:                                              \

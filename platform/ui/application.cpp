@@ -34,8 +34,7 @@ void TApplication::ShowException(const std::exception& error) {
     OnException(error);
     return;
   }
-  const auto* own = dynamic_cast<const Exception*>(&error);
-  QString text = own != nullptr ? own->Message() : QString::fromLocal8Bit(error.what());
+  QString text = ExceptionMessage(error);
   // The classic handler ends the sentence unless it already ends in punctuation.
   if (!text.isEmpty() && text.back() > QChar(u'.')) text += u'.';
   UiService().MessageBox(text, Title(), MB_OK | MB_ICONSTOP);

@@ -169,24 +169,39 @@ int TForm::ShowModal() {
   QPointer<TForm> self(this);
   QEventLoop loop;
   modalLoop_ = &loop;
+  // However the loop is left, the form forgets it and stops being modal: nothing may reach the
+  // loop once this frame is gone.
+  struct ModalEnd {
+    QPointer<TForm> form;
+    ~ModalEnd() {
+      if (!form) return;
+      form->modalLoop_ = nullptr;
+      form->hide();
+      form->setWindowModality(Qt::NonModal);
+    }
+  } modalEnd{self};
   show();
   raise();
   activateWindow();
   // Modal forms are active while shown, whenever the window system gets round to saying so.
   SetActive(true);
   // The classic loop: handle events until a modal result sticks (the close query may refuse).
-  // A result set while showing (by OnShow) ends it at once.
+  // A result set while showing (by OnShow) ends it at once. A handler's failure that reaches the
+  // loop is shown and the form stays usable, as the classic loop did.
   for (;;) {
-    if (modalResult_ == mrNone) loop.exec();
+    if (modalResult_ == mrNone) {
+      try {
+        loop.exec();
+      } catch (const std::exception& error) {
+        if (self) Application().ShowException(error);
+      }
+    }
     if (!self) return mrCancel;  // freed by a handler while it ran
     if (modalResult_ != mrNone) {
       if (CloseModal()) break;
       modalResult_ = mrNone;
     }
   }
-  modalLoop_ = nullptr;
-  hide();
-  setWindowModality(Qt::NonModal);
   return modalResult_;
 }
 

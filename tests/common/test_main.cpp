@@ -1,5 +1,5 @@
-// Shared main of all test executables: a QApplication on the offscreen platform with pinned
-// fonts and 96 dpi, and a scratch folder per test.
+// Shared main of all test executables: the program's QApplication on the offscreen platform with
+// pinned fonts and 96 dpi, and a scratch folder per test.
 #include "tests/common/test_support.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +10,8 @@
 
 #include <cstdlib>
 #include <memory>
+
+#include "platform/ui/guarded_application.h"
 
 // Leak reports that are not ours, and only those: the Firebird client library and engine keep
 // process-wide buffers (converters, big-number tables) until exit; the ODBC driver manager and
@@ -54,7 +56,7 @@ int main(int argc, char** argv) {
   qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
   qputenv("LC_ALL", "C.UTF-8");
   testing::InitGoogleTest(&argc, argv);
-  QApplication app(argc, argv);
+  quarnel::TGuardedApplication app(argc, argv);
   testing::UnitTest::GetInstance()->listeners().Append(new ScratchListener);
   return RUN_ALL_TESTS();
 }

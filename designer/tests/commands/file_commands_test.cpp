@@ -595,6 +595,27 @@ TEST_F(CommandsTest, PreviewRestoresTheWindow) {
   report.SetPreview(nullptr);
 }
 
+// Found by the random user: a preview asked for while the last one is still closing finds the
+// report's objects replaced by the build; the object inspector must not list the old page.
+TEST_F(CommandsTest, PreviewAgainWhileThePreviewCloses) {
+  AddPages(1);
+  form->SwitchPage(0);
+  ASSERT_EQ(form->InspForm->ListedObject, report.Pages->Pages(0));
+  int previews = 0;
+  std::function<void(TjqPreviewForm*)> close = [&](TjqPreviewForm* preview) {
+    preview->SetModalResult(mrCancel);
+    if (++previews > 1) return;
+    QTimer::singleShot(0, form.get(), [&] {
+      WhenModal<TjqPreviewForm>(close);
+      form->FileBtn4Click();
+    });
+  };
+  WhenModal<TjqPreviewForm>(close);
+  form->FileBtn4Click();
+  EXPECT_EQ(previews, 2);
+  EXPECT_EQ(form->EditedPage, report.Pages->Pages(0));
+}
+
 // Protection asks the password twice and stores only the engine's verifier; unchecking removes
 // it.
 TEST_F(CommandsTest, ReportOptionsPassword) {

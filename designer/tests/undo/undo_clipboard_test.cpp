@@ -156,6 +156,23 @@ TEST_F(UndoTest, PasteRules) {
   EXPECT_EQ(page->Count(), before + 2);
 }
 
+// A dialog page's surface lies in a window of its own, outside the scroll box of report pages.
+TEST_F(UndoTest, PasteOntoADialogPage) {
+  TjqMemoView* memo = Memo("Memo1", 30, 10, 60, 20);
+  Select({memo});
+  form->CopyBClick();
+  CloseWindow();
+  report.Pages->Add();
+  TjqPage* dialog = report.Pages->Pages(1);
+  dialog->PageKind = ptDialog;
+  OpenWindow();
+  form->SwitchPage(1);
+  form->PstBClick();
+  ASSERT_EQ(dialog->Count(), 1);
+  EXPECT_EQ(dialog->Objects(0)->Left, 0);
+  EXPECT_EQ(dialog->Objects(0)->Top, 0);
+}
+
 TEST_F(UndoTest, TextSurvivesTheClipboardAndALaterWindow) {
   TjqMemoView* memo = Memo("Memo1", 30, 10, 60, 20);
   memo->Memo.Add(QStringLiteral("Итого € ✓"));

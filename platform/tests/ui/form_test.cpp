@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -195,6 +196,111 @@ TEST(Form, NestedModalFormsReturnInOrder) {
       Qt::QueuedConnection);
   EXPECT_EQ(outer.ShowModal(), mrYes);
   EXPECT_EQ(innerResult, mrCancel);
+}
+
+// A control whose handlers raise when told to, as a failing handler of the system would.
+class TRaisingControl final : public QWidget {
+ public:
+  explicit TRaisingControl(QWidget* parent) : QWidget(parent) {
+    setFocusPolicy(Qt::StrongFocus);
+    setGeometry(4, 4, 60, 20);
+  }
+  QEvent::Type FailOn = QEvent::None;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    Fail(QEvent::Paint);
+    QPainter(this).fillRect(rect(), Qt::white);
+  }
+  void mousePressEvent(QMouseEvent*) override { Fail(QEvent::MouseButtonPress); }
+  void keyPressEvent(QKeyEvent*) override { Fail(QEvent::KeyPress); }
+  void timerEvent(QTimerEvent* event) override {
+    killTimer(event->timerId());
+    Fail(QEvent::Timer);
+  }
+
+ private:
+  void Fail(QEvent::Type type) {
+    if (type != FailOn) return;
+    FailOn = QEvent::None;
+    throw EConvertError(QStringLiteral("'x' is not a valid integer value"));
+  }
+};
+
+// An exception leaving any handler run by the modal loop is shown once; the loop goes on, the
+// form stays usable and ends normally, and freeing it afterwards touches nothing that is gone.
+TEST(Form, AFailingHandlerInTheModalLoopIsShownOnceAndTheFormStaysUsable) {
+  struct Row {
+    const char* name;
+    QEvent::Type failOn;  // None: the form's OnShow raises
+    std::function<void(TRaisingControl*)> trigger;
+  };
+  const Row rows[] = {
+      {"OnShow", QEvent::None, nullptr},
+      {"paint", QEvent::Paint, [](TRaisingControl* c) { c->repaint(); }},
+      {"mouse", QEvent::MouseButtonPress,
+       [](TRaisingControl* c) { QTest::mouseClick(c, Qt::LeftButton); }},
+      {"key", QEvent::KeyPress, [](TRaisingControl* c) { QTest::keyClick(c, Qt::Key_A); }},
+      {"timer", QEvent::Timer, [](TRaisingControl* c) { c->startTimer(0); }},
+      {"button slot", QEvent::None, nullptr},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    TScriptedUiService script;
+    TUiServiceScope scope(script);
+    auto dialog = std::make_unique<TTestDialog>();
+    auto* control = new TRaisingControl(dialog.get());
+    auto* failing = new QPushButton(QStringLiteral("!"), dialog.get());
+    bool showRaised = false;
+    if (QByteArray(row.name) == "OnShow") {
+      dialog->OnShow = [&](TObject*) {
+        if (showRaised) return;
+        showRaised = true;
+        throw EConvertError(QStringLiteral("'x' is not a valid integer value"));
+      };
+    }
+    QObject::connect(failing, &QPushButton::clicked, [] {
+      throw EConvertError(QStringLiteral("'x' is not a valid integer value"));
+    });
+    test::WhenModal<TTestDialog>([&](TTestDialog* shown) {
+      if (row.trigger) {
+        control->FailOn = row.failOn;
+        row.trigger(control);
+      } else if (QByteArray(row.name) == "button slot") {
+        QTest::mouseClick(failing, Qt::LeftButton);
+      }
+      QTimer::singleShot(30, shown, [shown] {
+        EXPECT_TRUE(shown->IsModal());
+        QTest::mouseClick(shown->OK, Qt::LeftButton);
+      });
+    });
+    EXPECT_EQ(dialog->ShowModal(), mrOk);
+    EXPECT_FALSE(dialog->IsModal());
+    EXPECT_FALSE(dialog->isVisible());
+    ASSERT_EQ(script.Calls().size(), 1u);
+    EXPECT_EQ(script.Calls()[0].Text, QStringLiteral("'x' is not a valid integer value."));
+    dialog.reset();
+    ProcessMessages();
+  }
+}
+
+// A failure while an error is being shown (a paint under the error box) is logged, not shown
+// again: the boxes never pile up.
+TEST(Form, AFailureWhileAnErrorIsShownIsNotShownAgain) {
+  TForm form;
+  auto* control = new TRaisingControl(&form);
+  form.show();
+  int shown = 0;
+  Application().OnException = [&](const std::exception&) {
+    ++shown;
+    control->FailOn = QEvent::MouseButtonPress;
+    QTest::mouseClick(control, Qt::LeftButton);
+  };
+  control->FailOn = QEvent::KeyPress;
+  QTest::keyClick(control, Qt::Key_A);
+  Application().OnException = nullptr;
+  EXPECT_EQ(shown, 1);
+  form.hide();
 }
 
 TEST(Form, ShowingAVisibleFormModallyFails) {

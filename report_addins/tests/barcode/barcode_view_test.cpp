@@ -13,6 +13,11 @@
 #include "designer/combo_edit.h"
 #include "designer/speed_button.h"
 #include "engine/model/designer_protocol.h"
+#include "engine/preview/preview_form.h"
+#include "engine/views/memo_view.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/tests/ui/ui_test_support.h"
+#include "platform/ui/application.h"
 #include "report_addins/barcode/barcode.h"
 #include "report_addins/barcode/barcode_form.h"
 #include "report_addins/tests/addins_fixture.h"
@@ -219,6 +224,76 @@ TEST_F(BarCodeViewTest, AFailingCodeExpressionIsReported) {
   EXPECT_TRUE(ui_.Calls()[0].Text.contains(QStringLiteral("Bar1")))
       << ui_.Calls()[0].Text.toStdString();
   EXPECT_TRUE(ui_.Calls()[0].Text.contains(QStringLiteral("[NOSUCHFUNCTION(1)]")));
+}
+
+// A numeric code that is no whole number cannot be drawn (12,5 is how a field's 12.5 prints under
+// the Russian conventions): the modal preview draws the object's
+// frame with the error mark, shows the message once for the page, draws the rest of the page,
+// and closes like any other.
+TEST_F(BarCodeViewTest, ACodeThatCannotBeDrawnIsMarkedInTheModalPreview) {
+  jqRegisterPreview();
+  UseSampleProducts(QStringLiteral("SELECT product_id FROM products WHERE product_id <= 2"));
+  for (const char* code : {"12,5", "-5", "1e5"}) {
+    SCOPED_TRACE(code);
+    NewReport();
+    report_->ShowProgress = false;
+    report_->ModalPreview = true;
+    AddDataBand(20, 70);
+    auto* bar = Place(std::make_unique<TjqBarCodeView>(), QStringLiteral("Bar1"), 10, 22, 80, 60);
+    bar->Memo.Clear();
+    bar->Memo.Add(QString::fromLatin1(code));
+    bar->BarType = bcCodeEAN13;
+    auto* after = Place(std::make_unique<TjqMemoView>(), QStringLiteral("Memo1"), 200, 22, 100, 30);
+    after->FillColor = clBlack;
+    ASSERT_TRUE(report_->PrepareReport()) << jqLoadErrorMessage.toStdString();
+
+    // Drawn for a printer, the page is drawn whole and then stops the job with the message.
+    TjqPreparedPageRec& rec = report_->PreparedPages->Pages(0);
+    QImage printed(rec.Geometry.PageWidth, rec.Geometry.PageHeight, QImage::Format_RGB32);
+    printed.fill(Qt::white);
+    {
+      TImageCanvas canvas(&printed);
+      rec.Visible = 1;
+      try {
+        report_->PreparedPages->Draw(0, canvas, TRect(0, 0, printed.width(), printed.height()));
+        ADD_FAILURE() << "nothing raised";
+      } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Barcode must be numeric"));
+      }
+      canvas.EndPaint();
+      rec.Visible = 0;
+      report_->PreparedPages->Draw(0, canvas, TRect());
+    }
+    int printedBlack = 0;
+    for (int y = 0; y < printed.height(); ++y)
+      for (int x = 0; x < printed.width(); ++x) printedBlack += qRed(printed.pixel(x, y)) < 40;
+    EXPECT_GE(printedBlack, 2 * 100 * 30) << "both memos after the barcodes";
+
+    const size_t asked = ui_.Calls().size();
+    int red = 0, black = 0;
+    bool shown = false;
+    WhenModal<TjqPreviewForm>([&](TjqPreviewForm* preview) {
+      shown = true;
+      preview->PageBox->repaint();
+      ProcessMessages();
+      const QImage& picture = preview->PageBox->Buffer();
+      for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+          const QRgb p = picture.pixel(x, y);
+          red += qRed(p) > 200 && qGreen(p) < 60 && qBlue(p) < 60;
+          black += qRed(p) < 40 && qGreen(p) < 40 && qBlue(p) < 40;
+        }
+      }
+      preview->Close();
+    });
+    report_->ShowPreparedReport();
+    ProcessMessages();
+    EXPECT_TRUE(shown);
+    EXPECT_GT(red, 20) << "the error marks of the barcodes";
+    EXPECT_GT(black, 2 * 100 * 20) << "the memos after them";
+    ASSERT_EQ(ui_.Calls().size(), asked + 1);
+    EXPECT_EQ(ui_.Calls().back().Text, QStringLiteral("Barcode must be numeric."));
+  }
 }
 
 // The editor: a code that cannot be drawn keeps the dialog open with "Ошибка в коде"; a bad

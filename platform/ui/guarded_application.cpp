@@ -1,0 +1,38 @@
+#include "platform/ui/guarded_application.h"
+
+#include <QtDebug>
+
+#include "platform/rtl/exceptions.h"
+#include "platform/ui/application.h"
+
+namespace quarnel {
+
+namespace {
+
+// Reports now on screen.
+int g_notifyReporting = 0;
+
+}  // namespace
+
+bool TGuardedApplication::notify(QObject* receiver, QEvent* event) {
+  try {
+    return QApplication::notify(receiver, event);
+  } catch (const std::exception& error) {
+    if (g_notifyReporting > 0) {
+      qWarning().noquote() << "Error while an error was shown:" << ExceptionMessage(error);
+      return false;
+    }
+    ++g_notifyReporting;
+    try {
+      Application().ShowException(error);
+    } catch (const std::exception& failed) {
+      qWarning().noquote() << "The error handler failed:" << ExceptionMessage(failed);
+    }
+    --g_notifyReporting;
+  } catch (...) {
+    qWarning() << "An unknown exception left an event handler";
+  }
+  return false;
+}
+
+}  // namespace quarnel
