@@ -1014,8 +1014,14 @@ void TjqDesignerForm::LoadSettings() {
     return ini.ReadBool(kDesignerFormSection, name, def);
   };
   // Restored before the designer's own values.
+  if (InspForm) jqRestoreFormPosition(*InspForm);
   InspVisible = ini.ReadBool(kInspSection, QStringLiteral("isVisible"), true);
   InspSplitPos = std::max(20, ini.ReadInteger(kInspSection, QStringLiteral("SplitPos"), 75));
+  // The inspector was made before the values were read; later showings keep what the user did.
+  if (InspForm && FirstShow) {
+    InspForm->SplitX = InspSplitPos;
+    InspForm->setVisible(InspVisible);
+  }
   // Only the steps the options offer; anything else would make dragging impossible.
   const int grid = integer(QStringLiteral("GridSize"), 4);
   SetGridStep(grid == 4 || grid == 8 || grid == 18 ? grid : 4);
@@ -1045,11 +1051,8 @@ void TjqDesignerForm::LoadSettings() {
   }
   Panel6->SetBounds(Panel6->Left(), Panel6->Top(), std::max(Panel6->Width(), 26),
                     std::max(Panel6->Height(), 26));
-  int controls = 0;
-  for (QObject* child : Panel6->children()) {
-    if (auto* w = qobject_cast<QWidget*>(child); w && w != Panel6->Grip()) ++controls;
-  }
-  if (controls < 2) Panel6->ShowBar(false);
+  // Its grip counts: the bar goes only when it holds no tool.
+  if (Panel6->Controls().size() < 2) Panel6->ShowBar(false);
   for (TjqDock* dock : {jqDock1, jqDock2, jqDock3, jqDock4}) dock->AdjustBounds();
   jqRestoreFormPosition(*this);
 }
@@ -1081,6 +1084,7 @@ void TjqDesignerForm::SaveSettings() {
   for (TjqToolBar* bar : {Panel1, Panel2, Panel3, Panel4, Panel5, Panel6}) {
     jqSaveToolBarPosition(*bar);
   }
+  if (InspForm) jqSaveFormPosition(*InspForm);
   jqSaveFormPosition(*this);
 }
 

@@ -101,6 +101,7 @@ class TjqDesignerPage : public TjqCustomControl {
   void MouseMove(TShiftState shift, int x, int y) override;
   void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
   void DblClick() override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
   void MouseLeave() override;
   // A database field dragged from the insert-fields window becomes a memo.
   void dragEnterEvent(QDragEnterEvent* event) override;

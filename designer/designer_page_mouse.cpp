@@ -2,6 +2,7 @@
 // scaling a group, dragging a shared edge, drawing lines and inserting with the armed tool.
 #include <QDropEvent>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <cmath>
@@ -22,6 +23,7 @@
 #include "engine/views/band_view.h"
 #include "engine/views/memo_view.h"
 #include "platform/rtl/formatting.h"
+#include "platform/ui/keys.h"
 #include "platform/ui/ui_service.h"
 
 namespace quarnel {
@@ -132,7 +134,6 @@ void TjqDesignerPage::RepaintChanged(const TRegion& before) {
 
 void TjqDesignerPage::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
   TjqCustomControl::MouseDown(button, shift, x, y);
-  if (shift.testFlag(ssDouble)) return;
   CtrlAtDown = shift.testFlag(ssCtrl);
   if (SkipNextDown) {
     SkipNextDown = false;
@@ -564,7 +565,8 @@ void TjqDesignerPage::MouseUp(TMouseButton button, TShiftState shift, int x, int
     return;
   }
   if (cursor_ == kPencilCursor) {
-    InsertLine();
+    // Only a line the press on the surface started: a release alone would repeat the last one.
+    if (wasPressed) InsertLine();
     return;
   }
   if (RubberBand) {
@@ -801,6 +803,20 @@ void TjqDesignerPage::InsertLine() {
   DrawObjectMarks(view);
   form->SelectionChanged();
   form->RecordUndo(ukInsert);
+}
+
+void TjqDesignerPage::mouseDoubleClickEvent(QMouseEvent* event) {
+  TrackMouse(*event);
+  const QPoint p = event->position().toPoint();
+  const TMouseButton button = event->button() == Qt::RightButton    ? mbRight
+                              : event->button() == Qt::MiddleButton ? mbMiddle
+                                                                    : mbLeft;
+  // The double click's own press comes after the double click's reaction, so that the press
+  // SkipNextDown passes over is this one and not the user's next click.
+  GuardEvent([&] {
+    DblClick();
+    MouseDown(button, ShiftStateOf(*event) | ssDouble, p.x(), p.y());
+  });
 }
 
 void TjqDesignerPage::DblClick() {
