@@ -120,6 +120,9 @@ TjqDesignerForm::~TjqDesignerForm() {
   if (jqCurReport) jqCurReport->ReportFileName = DocumentName;
   if (DialogPageForm) DialogPageForm->hide();
   resizeHandled_ = false;
+  // The bars outlive this part of the window while its bases tear down the rest.
+  ScrollBox1->horizontalScrollBar()->disconnect(this);
+  ScrollBox1->verticalScrollBar()->disconnect(this);
   delete Surface;
   Surface = nullptr;
   delete DialogPageForm;
@@ -217,6 +220,12 @@ void TjqDesignerForm::CreateControls() {
   content->setAutoFillBackground(true);
   content->resize(10, 10);
   ScrollBox1->setWidget(content);
+  // The surface buffers what is seen of it: scrolling shows another part.
+  for (QScrollBar* bar : {ScrollBox1->horizontalScrollBar(), ScrollBox1->verticalScrollBar()}) {
+    connect(bar, &QScrollBar::valueChanged, this, [this] {
+      if (Surface && resizeHandled_) GuardEvent([this] { Surface->VisibleAreaChanged(); });
+    });
+  }
   tabLayout->addWidget(Tab1);
   tabLayout->addWidget(ScrollBox1, 1);
   connect(Tab1, &QTabBar::currentChanged, this, [this](int index) { Tab1Change(index); });
@@ -705,6 +714,7 @@ bool TjqDesignerForm::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Resize && resizeHandled_ && Surface &&
         EditedPageType == ptReport) {
       Surface->Layout();
+      GuardEvent([this] { Surface->VisibleAreaChanged(); });
     }
   }
   return TjqReportDesigner::eventFilter(watched, event);

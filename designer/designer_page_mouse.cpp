@@ -395,10 +395,23 @@ void TjqDesignerPage::MouseMove(TShiftState shift, int x, int y) {
         if (at < bar->value()) bar->setValue(at);
         changed |= bar->value() != old;
       };
+      const int generation = bufferGeneration_;
       follow(hbar, x, cw);
       follow(vbar, y, ch);
-      // The surface keeps its back buffer while the box scrolls: what is XOR-drawn in it
-      // stays valid, so nothing is drawn again.
+      // The surface keeps its back buffer while the box scrolls within it: what is XOR-drawn
+      // in it stays valid. A buffer made anew for the part now seen lacks what the drag drew:
+      // it is drawn again.
+      if (changed && generation != bufferGeneration_) {
+        if (RubberBand) {
+          XorRect(jqDragRect);
+        } else if (cursor_ == kPencilCursor) {
+          DrawLinePreview(jqDragRect);
+        } else if (cursor_ == crHSplit) {
+          XorLine(SplitLine.Line);
+        } else if (Designer->Selection == 0) {
+          DrawMarks(2);
+        }
+      }
       if (changed) update();
     }
   }
