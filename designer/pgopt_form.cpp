@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <cmath>
+#include <limits>
 
 #include "designer/dialog_buttons.h"
 #include "designer/speed_button.h"
@@ -63,12 +64,6 @@ std::unique_ptr<TBitmap> ArrowGlyph(bool up) {
   auto bitmap = std::make_unique<TBitmap>();
   bitmap->SetImage(image);
   return bitmap;
-}
-
-QString LabelText(const QLabel* label) {
-  QString text = label->text();
-  text.remove(QLatin1Char('&'));
-  return text;
 }
 
 }  // namespace
@@ -292,12 +287,7 @@ bool TjqPgoptForm::ValidateValues() {
   const auto refuse = [this](QWidget* sheet, QLineEdit* edit, const QLabel* label,
                              const QString& rule) {
     PageControl1->setCurrentWidget(sheet);
-    edit->setFocus();
-    edit->selectAll();
-    UiService().MessageBox(QStringLiteral("Значение «%1» в поле «%2» должно быть %3.")
-                               .arg(edit->text(), LabelText(label), rule),
-                           Caption(), MB_OK | MB_ICONERROR);
-    return false;
+    return jqRefuseValue(this, edit, label, rule);
   };
   const QString number = QStringLiteral("числом не меньше 0");
   const auto isNumber = [](const QLineEdit* edit) {
@@ -326,10 +316,9 @@ bool TjqPgoptForm::ValidateValues() {
     if (!isNumber(edit)) return refuse(TabSheet2, edit, label, number);
   }
   if (!isNumber(E7)) return refuse(TabSheet3, E7, Label8, number);
-  int columns = 0;
-  if (!TryStrToInt(Edit1->text().trimmed(), columns) || columns < 0) {
+  if (!jqWholeNumberIn(Edit1, 0, std::numeric_limits<int>::max()))
     return refuse(TabSheet3, Edit1, Label7, QStringLiteral("целым числом не меньше 0"));
-  }
+  const int columns = StrToInt(Edit1->text().trimmed());
   // What the paper holds: margins inside it, a pixel of printable width per column and a gap
   // that leaves every column a pixel. Huge counts would cost the design surface minutes.
   const QSize paper = ChosenPaperPixels();

@@ -288,6 +288,57 @@ TEST_F(ObjectEditorsTest, ClickAfterDoubleClickReachesThePage) {
   EXPECT_EQ(page->Count(), before + 2);
 }
 
+// A record count that is no whole number keeps the band dialogs open with their message.
+TEST_F(ObjectEditorsTest, BandCountsMustBeWholeNumbers) {
+  TjqBandView* data = Band(QStringLiteral("MasterData1"), btMasterData, 40, 30);
+  TjqBandView* cross = Band(QStringLiteral("CrossData1"), btCrossData, 0, 30);
+  data->FormatStr = QStringLiteral("4");
+  cross->FormatStr = QStringLiteral("6");
+  const char* const bad[] = {"abc", "-1", "2,5", "99999999999"};
+  for (const char* text : bad) {
+    SCOPED_TRACE(text);
+    const QString value = QString::fromLatin1(text);
+    const size_t calls = ui.Calls().size();
+    bool dataOpen = false, crossOpen = false;
+    Select({data});
+    WhenShown<TjqBandEditorForm>([&](TjqBandEditorForm& f) {
+      f.LB1->setCurrentRow(1);
+      f.Edit1->setText(value);
+      QTest::mouseClick(f.Button1, Qt::LeftButton);
+      QTimer::singleShot(10, qApp, [&] {
+        dataOpen = f.isVisible();
+        QTest::mouseClick(f.Button2, Qt::LeftButton);
+      });
+    });
+    jqDataSourceEditor(nullptr);
+    EXPECT_TRUE(dataOpen);
+    EXPECT_EQ(data->FormatStr, QStringLiteral("4"));
+    Select({cross});
+    WhenShown<TjqVBandEditorForm>([&](TjqVBandEditorForm& f) {
+      f.CB1->setCurrentIndex(1);
+      f.Edit1->setText(value);
+      QTest::mouseClick(f.Button1, Qt::LeftButton);
+      QTimer::singleShot(10, qApp, [&] {
+        crossOpen = f.isVisible();
+        QTest::mouseClick(f.Button2, Qt::LeftButton);
+      });
+    });
+    jqCrossDataSourceEditor(nullptr);
+    EXPECT_TRUE(crossOpen);
+    EXPECT_EQ(cross->FormatStr, QStringLiteral("6"));
+    ASSERT_EQ(ui.Calls().size(), calls + 2);
+    EXPECT_TRUE(ui.Calls().back().Text.contains(value)) << ui.Calls().back().Text.toStdString();
+  }
+  // A whole number is taken.
+  Select({data});
+  AnswerOk<TjqBandEditorForm>([](TjqBandEditorForm& f) {
+    f.LB1->setCurrentRow(1);
+    f.Edit1->setText(QStringLiteral(" 12 "));
+  });
+  jqDataSourceEditor(nullptr);
+  EXPECT_EQ(data->FormatStr.trimmed(), QStringLiteral("12"));
+}
+
 TEST_F(ObjectEditorsTest, CrossBandSources) {
   TjqBandView* master = Band(QStringLiteral("MasterData1"), btMasterData, 40, 30);
   TjqBandView* detail = Band(QStringLiteral("Data1"), btDetailData, 80, 30);
