@@ -2,6 +2,7 @@
 
 #include <QButtonGroup>
 #include <QFontMetrics>
+#include <limits>
 
 #include "designer/combo_edit.h"
 #include "designer/designer_state.h"
@@ -78,6 +79,12 @@ TjqBandEditorForm::TjqBandEditorForm(TComponent* owner, QWidget* parent)
   Button2 = jqCancelButton(this, "Button2", 138, 220);
   connect(LB1, &QListWidget::currentRowChanged, this, [this] { RowChosen(); });
   connect(LB1, &QListWidget::itemDoubleClicked, this, [this] { SetModalResult(mrOk); });
+  // A record count that is no whole number would be read as a data set's name.
+  OnCloseQuery = [this](TObject*, bool& canClose) {
+    if (ModalResult() == mrOk && LB1->currentRow() == 1 &&
+        !jqWholeNumberIn(Edit1, 0, std::numeric_limits<int>::max()))
+      canClose = jqRefuseValue(this, Edit1, Label2, QStringLiteral("целым числом не меньше 0"));
+  };
 }
 
 void TjqBandEditorForm::RowChosen() {
@@ -134,6 +141,11 @@ TjqVBandEditorForm::TjqVBandEditorForm(TComponent* owner, QWidget* parent)
   connect(CB1, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
           [this] { SourceChosen(); });
   connect(Edit1, &QLineEdit::editingFinished, this, [this] { StoreValue(); });
+  OnCloseQuery = [this](TObject*, bool& canClose) {
+    if (ModalResult() == mrOk && CB1->currentIndex() == 1 &&
+        !jqWholeNumberIn(Edit1, 0, std::numeric_limits<int>::max()))
+      canClose = jqRefuseValue(this, Edit1, Label1, QStringLiteral("целым числом не меньше 0"));
+  };
 }
 
 void TjqVBandEditorForm::SourceChosen() {

@@ -232,14 +232,13 @@ void TjqDesignerForm::SetupOwnerDrawnMenus() {
       {N29, PgB1},     {N30, PgB2},     {N32, ZB1},      {N33, ZB2},      {N35, HelpBtn},
       {N15, PgB4},     {N41, PgB1},     {N43, PgB2},     {N44, PgB3},     {N45, PgB4}};
   for (const auto& [item, button] : links) MenuPainter->Link(item, button);
-  // Item i of the extra-tools menu shows control i + 1 of the extra-tools toolbar.
-  std::vector<TjqSpeedButton*> tools;
-  for (QObject* child : Panel6->children()) {
-    if (auto* b = dynamic_cast<TjqSpeedButton*>(child)) tools.push_back(b);
-  }
+  // Item i of the extra-tools menu shows control i + 1 of the extra-tools toolbar (control 0
+  // is its grip).
+  const std::vector<QWidget*> tools = Panel6->Controls();
   const QList<QAction*> extra = MastMenu->actions();
   for (int i = 0; i < extra.size() && i + 1 < int(tools.size()); ++i) {
-    MenuPainter->Link(extra[i], tools[i + 1]);
+    if (auto* button = dynamic_cast<TjqSpeedButton*>(tools[size_t(i) + 1]))
+      MenuPainter->Link(extra[i], button);
   }
 }
 

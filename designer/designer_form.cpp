@@ -120,6 +120,9 @@ TjqDesignerForm::~TjqDesignerForm() {
   if (jqCurReport) jqCurReport->ReportFileName = DocumentName;
   if (DialogPageForm) DialogPageForm->hide();
   resizeHandled_ = false;
+  // The bars outlive this part of the window while its bases tear down the rest.
+  ScrollBox1->horizontalScrollBar()->disconnect(this);
+  ScrollBox1->verticalScrollBar()->disconnect(this);
   delete Surface;
   Surface = nullptr;
   delete DialogPageForm;
@@ -217,6 +220,12 @@ void TjqDesignerForm::CreateControls() {
   content->setAutoFillBackground(true);
   content->resize(10, 10);
   ScrollBox1->setWidget(content);
+  // The surface buffers what is seen of it: scrolling shows another part.
+  for (QScrollBar* bar : {ScrollBox1->horizontalScrollBar(), ScrollBox1->verticalScrollBar()}) {
+    connect(bar, &QScrollBar::valueChanged, this, [this] {
+      if (Surface && resizeHandled_) GuardEvent([this] { Surface->VisibleAreaChanged(); });
+    });
+  }
   tabLayout->addWidget(Tab1);
   tabLayout->addWidget(ScrollBox1, 1);
   connect(Tab1, &QTabBar::currentChanged, this, [this](int index) { Tab1Change(index); });
@@ -705,6 +714,7 @@ bool TjqDesignerForm::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Resize && resizeHandled_ && Surface &&
         EditedPageType == ptReport) {
       Surface->Layout();
+      GuardEvent([this] { Surface->VisibleAreaChanged(); });
     }
   }
   return TjqReportDesigner::eventFilter(watched, event);
@@ -1015,8 +1025,14 @@ void TjqDesignerForm::LoadSettings() {
     return ini.ReadBool(kDesignerFormSection, name, def);
   };
   // Restored before the designer's own values.
+  if (InspForm) jqRestoreFormPosition(*InspForm);
   InspVisible = ini.ReadBool(kInspSection, QStringLiteral("isVisible"), true);
   InspSplitPos = std::max(20, ini.ReadInteger(kInspSection, QStringLiteral("SplitPos"), 75));
+  // The inspector was made before the values were read; later showings keep what the user did.
+  if (InspForm && FirstShow) {
+    InspForm->SplitX = InspSplitPos;
+    InspForm->setVisible(InspVisible);
+  }
   // Only the steps the options offer; anything else would make dragging impossible.
   const int grid = integer(QStringLiteral("GridSize"), 4);
   SetGridStep(grid == 4 || grid == 8 || grid == 18 ? grid : 4);
@@ -1046,11 +1062,8 @@ void TjqDesignerForm::LoadSettings() {
   }
   Panel6->SetBounds(Panel6->Left(), Panel6->Top(), std::max(Panel6->Width(), 26),
                     std::max(Panel6->Height(), 26));
-  int controls = 0;
-  for (QObject* child : Panel6->children()) {
-    if (auto* w = qobject_cast<QWidget*>(child); w && w != Panel6->Grip()) ++controls;
-  }
-  if (controls < 2) Panel6->ShowBar(false);
+  // Its grip counts: the bar goes only when it holds no tool.
+  if (Panel6->Controls().size() < 2) Panel6->ShowBar(false);
   for (TjqDock* dock : {jqDock1, jqDock2, jqDock3, jqDock4}) dock->AdjustBounds();
   jqRestoreFormPosition(*this);
 }
@@ -1082,6 +1095,7 @@ void TjqDesignerForm::SaveSettings() {
   for (TjqToolBar* bar : {Panel1, Panel2, Panel3, Panel4, Panel5, Panel6}) {
     jqSaveToolBarPosition(*bar);
   }
+  if (InspForm) jqSaveFormPosition(*InspForm);
   jqSaveFormPosition(*this);
 }
 

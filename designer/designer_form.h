@@ -175,6 +175,9 @@ class TjqDesignerForm : public TjqReportDesigner {
   // first type the page lacks is taken.
   std::function<bool(bool subReportPage, int& bandType)> OnChooseBandType;
   void InsertDBFields();
+  // Left, Top, Width and Height from the inspector must keep the object near the page; a value
+  // that does not is refused with a message.
+  bool ObjectPlaceFits(const QString& name, const Variant& value);
   void ApplyInspectorValue(int index);
   // False when some object of the report (or, for a dialog control, of the dialog form) already
   // has the name.

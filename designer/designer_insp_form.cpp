@@ -5,6 +5,7 @@
 #include <QSet>
 #include <algorithm>
 #include <bit>
+#include <cmath>
 
 #include "designer/designer_form.h"
 #include "designer/designer_page.h"
@@ -18,6 +19,7 @@
 #include "engine/model/string_table.h"
 #include "engine/model/view.h"
 #include "engine/views/band_view.h"
+#include "platform/rtl/exceptions.h"
 #include "platform/rtl/formatting.h"
 #include "platform/rtl/strings.h"
 #include "platform/ui/ui_service.h"
@@ -385,8 +387,18 @@ void TjqDesignerForm::ApplyInspectorValue(int index) {
     Refill refill{this};
     EditedPage->SetPropValue(name, value);
     SetModified(true);
+    QStringList bounded;
+    if (reportPage && EditedPage->PaperSize == jqCustomPaper &&
+        TjqPage::BoundCustomPaper(EditedPage->PaperWidth, EditedPage->PaperHeight))
+      bounded << QStringLiteral("Width") << QStringLiteral("Height");
     EditedPage->ChangePaper(EditedPage->PaperSize, EditedPage->PaperWidth, EditedPage->PaperHeight,
                             EditedPage->PaperBin, EditedPage->PaperOrientation);
+    bounded << EditedPage->BoundLayout();
+    if (!bounded.isEmpty()) {
+      UiService().MessageBox(QStringLiteral("Значения %1 ограничены размерами страницы.")
+                                 .arg(bounded.join(QStringLiteral(", "))),
+                             jqLoadStr(55206), MB_OK | MB_ICONWARNING);
+    }
     jqInspectorFrozen = name != QLatin1String("Type");
     struct Unfreeze {
       ~Unfreeze() { jqInspectorFrozen = false; }
@@ -396,6 +408,7 @@ void TjqDesignerForm::ApplyInspectorValue(int index) {
   }
   Refill refill{this};
   const Variant value = InspForm->GetRowValue(index);
+  if (!ObjectPlaceFits(name, value)) return;
   if (name == QLatin1String("Name")) {
     // Bands that name the renamed one as their child change too: one step holds them all.
     std::vector<TjqView*> recorded = selected;
@@ -432,6 +445,39 @@ void TjqDesignerForm::ApplyInspectorValue(int index) {
         view->SetPropValue(name, value);
     }
   }
+}
+
+bool TjqDesignerForm::ObjectPlaceFits(const QString& name, const Variant& value) {
+  const bool horizontal = name == QLatin1String("Left") || name == QLatin1String("Width");
+  const bool vertical = name == QLatin1String("Top") || name == QLatin1String("Height");
+  if (!EditedPage || (!horizontal && !vertical)) return true;
+  const bool reportPage = EditedPage->PageKind == ptReport;
+  double pixels = 0;
+  try {
+    pixels = jqStrToFloat(VarToStr(value));
+  } catch (const EConvertError&) {
+    return true;  // not a number: the property's own conversion reports it
+  }
+  if (reportPage) pixels = UnitsToPixels(pixels);
+  // An object lies within the page, or hangs off it by no more than the page's size: the
+  // surface and the build work in pixels, and far-off numbers overflow them.
+  int extent;
+  if (reportPage) {
+    const TjqPageGeometry& g = EditedPage->PageGeometry;
+    extent = horizontal ? g.PageWidth : g.PageHeight * (UnlimitedHeight ? 3 : 1);
+  } else {
+    extent = horizontal ? EditedPage->FormWidth : EditedPage->FormHeight;
+  }
+  extent = std::max(extent, 1);
+  if (std::abs(pixels) <= extent) return true;
+  const QString high = reportPage
+                           ? FloatToStrF(PixelsToUnits(extent), TFloatFormat::ffGeneral, 6, 0)
+                           : QString::number(extent);
+  UiService().MessageBox(
+      QStringLiteral("Значение «%1» свойства «%2» должно быть числом от -%3 до %3.")
+          .arg(VarToStr(value), name, high),
+      jqLoadStr(55206), MB_OK | MB_ICONERROR);
+  return false;
 }
 
 bool TjqDesignerForm::CanEditObject() {

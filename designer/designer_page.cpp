@@ -42,10 +42,45 @@ TjqDesignerPage::TjqDesignerPage(TjqDesignerForm* designer, QWidget* parent)
 
 TjqDesignerPage::~TjqDesignerPage() = default;
 
-bool TjqDesignerPage::EnsureBuffer() { return buffer_.SetSize(width(), height()); }
+QRect TjqDesignerPage::VisibleArea() const {
+  QRect seen = rect();
+  const QWidget* w = this;
+  QPoint offset;  // of w's parent's origin, in surface coordinates
+  while (!w->isWindow() && w->parentWidget()) {
+    offset -= w->pos();
+    w = w->parentWidget();
+    seen &= QRect(offset, w->size());
+  }
+  return seen;
+}
+
+bool TjqDesignerPage::EnsureBuffer() {
+  const QRect whole(0, 0, std::max(1, width()), std::max(1, height()));
+  const QRect seen = VisibleArea();
+  if (!area_.isEmpty() && whole.contains(area_) && (seen.isEmpty() || area_.contains(seen)) &&
+      buffer_.Width() == area_.width() && buffer_.Height() == area_.height())
+    return false;
+  // What is seen and a margin, on whole steps: a page up to a few times the window is held
+  // whole and scrolls without redrawing; the steps keep the grid's pattern on the page's own.
+  constexpr int kStep = 256, kMargin = 512;
+  const QRect around =
+      (seen.isEmpty() ? QRect(0, 0, 1, 1) : seen).adjusted(-kMargin, -kMargin, kMargin, kMargin) &
+      whole;
+  const int left = around.left() / kStep * kStep, top = around.top() / kStep * kStep;
+  const int right = std::min(whole.right(), (around.right() / kStep + 1) * kStep - 1);
+  const int bottom = std::min(whole.bottom(), (around.bottom() / kStep + 1) * kStep - 1);
+  area_ = QRect(QPoint(left, top), QPoint(right, bottom));
+  buffer_.SetSize(area_.width(), area_.height());
+  buffer_.Canvas().SetOrigin(area_.topLeft());
+  ++bufferGeneration_;
+  return true;
+}
 
 TCanvas& TjqDesignerPage::Canvas() {
-  EnsureBuffer();
+  // A size change is caught here as well; a scroll is caught by VisibleAreaChanged, so that
+  // XOR marks are never drawn on a buffer made in between.
+  const QRect whole(0, 0, std::max(1, width()), std::max(1, height()));
+  if (area_.isEmpty() || !whole.contains(area_)) EnsureBuffer();
   return buffer_.Canvas();
 }
 
@@ -54,12 +89,21 @@ const QImage& TjqDesignerPage::Image() {
   return buffer_.Image();
 }
 
+void TjqDesignerPage::VisibleAreaChanged() {
+  if (EnsureBuffer()) DrawPage(10000, nullptr);
+}
+
 void TjqDesignerPage::Paint(TCanvas&) {}
 
 void TjqDesignerPage::paintEvent(QPaintEvent* event) {
   Image();
   QPainter painter(this);
-  buffer_.PaintOn(painter, event->region());
+  // Outside the buffer lies nothing that can be seen; a grab of the whole widget gets paper.
+  const QRegion outside = event->region().subtracted(area_);
+  for (const QRect& r : outside) painter.fillRect(r, ColorToQColor(Color));
+  painter.translate(area_.topLeft());
+  buffer_.PaintOn(painter,
+                  event->region().translated(-area_.topLeft()) & QRect(QPoint(0, 0), area_.size()));
 }
 
 void TjqDesignerPage::Resized() {
@@ -101,7 +145,11 @@ void TjqDesignerPage::Layout() {
 void TjqDesignerPage::DrawPage(int limit, const TRegion* region) {
   TjqPage* page = Designer->EditedPage;
   if (!page || DrawingSuspended) return;
-  EnsureBuffer();
+  // A buffer made anew holds nothing yet: it is painted whole.
+  if (EnsureBuffer()) {
+    region = nullptr;
+    limit = 10000;
+  }
   const TjqMeasureCacheScope measured(measures_);
   TCanvas& canvas = buffer_.Canvas();
   std::unique_ptr<TBitmap> scriptBadge = jqLocale()->LoadBmp(QStringLiteral("JQ_SCRIPT"));

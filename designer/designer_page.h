@@ -2,7 +2,8 @@
 // TjqDesignerPage: the design surface. It shows the edited page (white paper of the page's size,
 // or the client area of the dialog-page window) with its objects, grid, margins, columns and
 // selection marks. Everything is drawn into a back buffer through Canvas(); paintEvent only
-// copies it, so XOR marks drawn at any moment are removed exactly by drawing them again.
+// copies it, so XOR marks drawn at any moment are removed exactly by drawing them again. The
+// buffer holds the part of the page that can be seen (with a margin), never a whole large page.
 #include <QHash>
 #include <QImage>
 #include <QRegion>
@@ -68,10 +69,15 @@ class TjqDesignerPage : public TjqCustomControl {
   TCursor Cursor() const { return cursor_; }
   void SetCursor(TCursor cursor);
 
-  // The canvas of the back buffer (sized with the surface).
+  // The canvas of the back buffer, drawn on in surface coordinates.
   TCanvas& Canvas();
-  // The back buffer as it stands.
+  // The back buffer as it stands: the pixels of BufferArea.
   const QImage& Image();
+  // The part of the surface the back buffer holds: what can be seen of it and a margin around,
+  // so that memory follows the window and not the page. Small pages are held whole.
+  QRect BufferArea() const { return area_; }
+  // The scroll box moved or resized: a buffer that no longer holds what is seen is made anew.
+  void VisibleAreaChanged();
 
   bool Pressed = false;
   bool Moved = false;
@@ -105,6 +111,7 @@ class TjqDesignerPage : public TjqCustomControl {
   void MouseMove(TShiftState shift, int x, int y) override;
   void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
   void DblClick() override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
   void MouseLeave() override;
   // A database field dragged from the insert-fields window becomes a memo.
   void dragEnterEvent(QDragEnterEvent* event) override;
@@ -113,8 +120,11 @@ class TjqDesignerPage : public TjqCustomControl {
   void dropEvent(QDropEvent* event) override;
 
  private:
-  // Makes the back buffer match the size; a new buffer is painted whole.
+  // Makes the back buffer hold what is seen of the surface; true when it was made anew (then
+  // it is to be painted whole).
   bool EnsureBuffer();
+  // The surface's rectangle cut by its parents' (the scroll box's viewport).
+  QRect VisibleArea() const;
   // Fills plan_'s drawn, clips and uncovered from its objects, shapes, reach and area.
   void MakeClipPlan();
   void DrawBackground(TCanvas& canvas, const TRegion& area);
@@ -142,6 +152,8 @@ class TjqDesignerPage : public TjqCustomControl {
 
   TCursor cursor_ = crDefault;
   TSurfaceBuffer buffer_;
+  QRect area_;
+  int bufferGeneration_ = 0;  // counts the buffers made
   // The clip regions of the last redraw with what they were made from: a redraw of the same
   // objects in the same places over the same area draws with the same clips.
   struct ClipPlan {

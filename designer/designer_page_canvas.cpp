@@ -208,7 +208,10 @@ void TSurfaceCanvas::PainterClipChanged(const QRegion* region, bool newPainter) 
 }
 
 bool TSurfaceCanvas::Direct(const QRegion*& clip) {
-  if (!DirectPixels || image_->isNull() || image_->format() != QImage::Format_RGB32) return false;
+  // Pixels are written at device coordinates: a moved origin goes through the painter.
+  if (!DirectPixels || image_->isNull() || image_->format() != QImage::Format_RGB32 ||
+      !Origin().isNull())
+    return false;
   // A painter clipping normally only changes its region when given the next one: it may as
   // well get it when it draws next. Otherwise it takes the canvas's clip now, as it would for
   // drawing itself, so that its clip goes on as if it had drawn.

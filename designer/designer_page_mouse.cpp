@@ -2,6 +2,7 @@
 // scaling a group, dragging a shared edge, drawing lines and inserting with the armed tool.
 #include <QDropEvent>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <cmath>
@@ -22,6 +23,7 @@
 #include "engine/views/band_view.h"
 #include "engine/views/memo_view.h"
 #include "platform/rtl/formatting.h"
+#include "platform/ui/keys.h"
 #include "platform/ui/ui_service.h"
 
 namespace quarnel {
@@ -132,7 +134,6 @@ void TjqDesignerPage::RepaintChanged(const TRegion& before) {
 
 void TjqDesignerPage::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
   TjqCustomControl::MouseDown(button, shift, x, y);
-  if (shift.testFlag(ssDouble)) return;
   CtrlAtDown = shift.testFlag(ssCtrl);
   if (SkipNextDown) {
     SkipNextDown = false;
@@ -394,10 +395,23 @@ void TjqDesignerPage::MouseMove(TShiftState shift, int x, int y) {
         if (at < bar->value()) bar->setValue(at);
         changed |= bar->value() != old;
       };
+      const int generation = bufferGeneration_;
       follow(hbar, x, cw);
       follow(vbar, y, ch);
-      // The surface keeps its back buffer while the box scrolls: what is XOR-drawn in it
-      // stays valid, so nothing is drawn again.
+      // The surface keeps its back buffer while the box scrolls within it: what is XOR-drawn
+      // in it stays valid. A buffer made anew for the part now seen lacks what the drag drew:
+      // it is drawn again.
+      if (changed && generation != bufferGeneration_) {
+        if (RubberBand) {
+          XorRect(jqDragRect);
+        } else if (cursor_ == kPencilCursor) {
+          DrawLinePreview(jqDragRect);
+        } else if (cursor_ == crHSplit) {
+          XorLine(SplitLine.Line);
+        } else if (Designer->Selection == 0) {
+          DrawMarks(2);
+        }
+      }
       if (changed) update();
     }
   }
@@ -564,7 +578,8 @@ void TjqDesignerPage::MouseUp(TMouseButton button, TShiftState shift, int x, int
     return;
   }
   if (cursor_ == kPencilCursor) {
-    InsertLine();
+    // Only a line the press on the surface started: a release alone would repeat the last one.
+    if (wasPressed) InsertLine();
     return;
   }
   if (RubberBand) {
@@ -800,6 +815,20 @@ void TjqDesignerPage::InsertLine() {
   DrawObjectMarks(view);
   form->SelectionChanged();
   form->RecordUndo(ukInsert);
+}
+
+void TjqDesignerPage::mouseDoubleClickEvent(QMouseEvent* event) {
+  TrackMouse(*event);
+  const QPoint p = event->position().toPoint();
+  const TMouseButton button = event->button() == Qt::RightButton    ? mbRight
+                              : event->button() == Qt::MiddleButton ? mbMiddle
+                                                                    : mbLeft;
+  // The double click's own press comes after the double click's reaction, so that the press
+  // SkipNextDown passes over is this one and not the user's next click.
+  GuardEvent([&] {
+    DblClick();
+    MouseDown(button, ShiftStateOf(*event) | ssDouble, p.x(), p.y());
+  });
 }
 
 void TjqDesignerPage::DblClick() {

@@ -1,9 +1,13 @@
 #include "designer/dialog_buttons.h"
 
 #include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
 
 #include "engine/model/string_table.h"
+#include "platform/rtl/sysutils.h"
 #include "platform/ui/form.h"
+#include "platform/ui/ui_service.h"
 
 namespace quarnel {
 
@@ -47,6 +51,22 @@ QCheckBox* jqCheckBox(QWidget* parent, const char* name, int text, int x, int y,
   c->setObjectName(QString::fromLatin1(name));
   c->setGeometry(x, y, width, 17);
   return c;
+}
+
+bool jqRefuseValue(TForm* form, QLineEdit* edit, const QLabel* label, const QString& rule) {
+  edit->setFocus();
+  edit->selectAll();
+  QString field = label->text();
+  field.remove(QLatin1Char('&'));
+  UiService().MessageBox(
+      QStringLiteral("Значение «%1» в поле «%2» должно быть %3.").arg(edit->text(), field, rule),
+      form->Caption(), MB_OK | MB_ICONERROR);
+  return false;
+}
+
+bool jqWholeNumberIn(const QLineEdit* edit, int low, int high) {
+  int value = 0;
+  return TryStrToInt(edit->text().trimmed(), value) && value >= low && value <= high;
 }
 
 }  // namespace quarnel

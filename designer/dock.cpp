@@ -178,6 +178,15 @@ TjqToolBar::~TjqToolBar() {
   delete window;
 }
 
+std::vector<QWidget*> TjqToolBar::Controls() const {
+  std::vector<QWidget*> controls{grip_};
+  for (QObject* child : children()) {
+    if (auto* w = qobject_cast<QWidget*>(child); w && w != grip_ && !w->isWindow())
+      controls.push_back(w);
+  }
+  return controls;
+}
+
 void TjqToolBar::SetCaption(const QString& caption) {
   caption_ = caption;
   if (floatWindow_ != nullptr) floatWindow_->SetCaption(caption);

@@ -7,6 +7,7 @@
 #include <QRegion>
 #include <QString>
 #include <memory>
+#include <vector>
 
 #include "designer/dock_layout.h"
 #include "designer/speed_button.h"
@@ -88,6 +89,8 @@ class TjqToolBar : public TjqCustomControl {
   bool Horizontal() const;
   TjqFloatWindow* FloatWindow() const { return floatWindow_; }
   TjqDragBox* Grip() const { return grip_; }
+  // The toolbar's controls in the order they were added, its grip first.
+  std::vector<QWidget*> Controls() const;
 
   // Puts the toolbar into dock at x, y (dock coordinates), turned to the dock's direction.
   void DockTo(TjqDock* dock, int x, int y);

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <cmath>
+#include <limits>
 
 #include "designer/dialog_buttons.h"
 #include "designer/speed_button.h"
@@ -63,12 +64,6 @@ std::unique_ptr<TBitmap> ArrowGlyph(bool up) {
   auto bitmap = std::make_unique<TBitmap>();
   bitmap->SetImage(image);
   return bitmap;
-}
-
-QString LabelText(const QLabel* label) {
-  QString text = label->text();
-  text.remove(QLatin1Char('&'));
-  return text;
 }
 
 }  // namespace
@@ -262,19 +257,37 @@ void TjqPgoptForm::FillFromPage(const TjqPage& page, bool unlimitedHeight) {
   E6->setText(jqPixelsToMmText(page.PageMargins.Bottom));
   E7->setText(jqPixelsToMmText(page.ColumnGap));
   Edit1->setText(QString::number(page.ColumnCount));
+  shownPaper_ = page.PaperSize;
+  shownSize_ = QSize(page.PageGeometry.PageWidth, page.PageGeometry.PageHeight);
+  shownOffset_ = page.PageGeometry.OffsetX;
   ComB1Click();
+}
+
+QSize TjqPgoptForm::ChosenPaperPixels() const {
+  const int code = ChosenPaperCode();
+  QSize size;
+  if (code == jqCustomPaper) {
+    size = QSize(jqPaperToPixels(int(std::nearbyint(jqStrToFloat(E1->text()) * 10))),
+                 jqPaperToPixels(int(std::nearbyint(jqStrToFloat(E2->text()) * 10))));
+  } else if (code == shownPaper_) {
+    // The page's own paper: its size as the printer gave it, upright.
+    size = shownSize_;
+  } else {
+    for (const TPaperInfo& paper : jqPaperInfo) {
+      if (paper.Code == code)
+        size = QSize(jqPaperToPixels(paper.Width), jqPaperToPixels(paper.Height));
+    }
+    if (size.isEmpty()) size = shownSize_;
+  }
+  if (RB2->isChecked() != (size.width() > size.height())) size.transpose();
+  return size;
 }
 
 bool TjqPgoptForm::ValidateValues() {
   const auto refuse = [this](QWidget* sheet, QLineEdit* edit, const QLabel* label,
                              const QString& rule) {
     PageControl1->setCurrentWidget(sheet);
-    edit->setFocus();
-    edit->selectAll();
-    UiService().MessageBox(QStringLiteral("Значение «%1» в поле «%2» должно быть %3.")
-                               .arg(edit->text(), LabelText(label), rule),
-                           Caption(), MB_OK | MB_ICONERROR);
-    return false;
+    return jqRefuseValue(this, edit, label, rule);
   };
   const QString number = QStringLiteral("числом не меньше 0");
   const auto isNumber = [](const QLineEdit* edit) {
@@ -284,9 +297,18 @@ bool TjqPgoptForm::ValidateValues() {
       return false;
     }
   };
+  const auto upTo = [](const QString& high) {
+    return QStringLiteral("числом от 0 до %1").arg(high);
+  };
   if (ChosenPaperCode() == jqCustomPaper) {
+    const QString side =
+        QStringLiteral("числом от %1 до %2")
+            .arg(FourDigits(jqMinPaperSide / 10.0), FourDigits(jqMaxPaperSide / 10.0));
     for (auto [edit, label] : {std::pair{E1, Label1}, std::pair{E2, Label2}}) {
       if (!isNumber(edit)) return refuse(TabSheet1, edit, label, number);
+      const double tenths = std::nearbyint(jqStrToFloat(edit->text()) * 10);
+      if (tenths < jqMinPaperSide || tenths > jqMaxPaperSide)
+        return refuse(TabSheet1, edit, label, side);
     }
   }
   for (auto [edit, label] : {std::pair{E3, Label3}, std::pair{E4, Label4}, std::pair{E5, Label5},
@@ -294,10 +316,42 @@ bool TjqPgoptForm::ValidateValues() {
     if (!isNumber(edit)) return refuse(TabSheet2, edit, label, number);
   }
   if (!isNumber(E7)) return refuse(TabSheet3, E7, Label8, number);
-  int columns = 0;
-  if (!TryStrToInt(Edit1->text().trimmed(), columns) || columns < 0) {
+  if (!jqWholeNumberIn(Edit1, 0, std::numeric_limits<int>::max()))
     return refuse(TabSheet3, Edit1, Label7, QStringLiteral("целым числом не меньше 0"));
+  const int columns = StrToInt(Edit1->text().trimmed());
+  // What the paper holds: margins inside it, a pixel of printable width per column and a gap
+  // that leaves every column a pixel. Huge counts would cost the design surface minutes.
+  const QSize paper = ChosenPaperPixels();
+  const double huge = 1e8;  // beyond any paper; keeps the pixel arithmetic in range
+  const auto pixels = [huge](const QLineEdit* edit) {
+    return MmToPixels(std::min(jqStrToFloat(edit->text()), huge));
+  };
+  const struct {
+    QLineEdit* edit;
+    QLabel* label;
+    int high;
+  } margins[] = {{E3, Label3, paper.width() - 1},
+                 {E5, Label5, paper.width() - 1 - pixels(E3)},
+                 {E4, Label4, paper.height() - 1},
+                 {E6, Label6, paper.height() - 1 - pixels(E4)}};
+  for (const auto& m : margins) {
+    if (pixels(m.edit) > std::max(0, m.high))
+      return refuse(TabSheet2, m.edit, m.label, upTo(jqPixelsToMmText(std::max(0, m.high))));
   }
+  int printable = paper.width();
+  if (!CB5->isChecked()) {
+    // A margin of 0 is the printer's unprintable edge.
+    const int left = pixels(E3), right = pixels(E5);
+    printable -= (left != 0 ? left : shownOffset_) + (right != 0 ? right : shownOffset_);
+  }
+  printable = std::max(1, printable);
+  if (columns > printable) {
+    return refuse(TabSheet3, Edit1, Label7,
+                  QStringLiteral("целым числом от 0 до %1").arg(printable));
+  }
+  const int n = std::max(1, columns);
+  const int gap = n > 1 ? (printable - n) / (n - 1) : printable;
+  if (pixels(E7) > gap) return refuse(TabSheet3, E7, Label8, upTo(jqPixelsToMmText(gap)));
   return true;
 }
 
@@ -324,6 +378,8 @@ void TjqPgoptForm::ApplyToPage(TjqPage& page, bool& unlimitedHeight) {
     bin = jqGlobalPrinter->BinCodes[size_t(binIndex)];
   }
   page.ChangePaper(code, width, height, bin, orientation);
+  // The printer's real edges may differ from the dialog's estimate.
+  page.BoundLayout();
 }
 
 }  // namespace quarnel

@@ -62,6 +62,13 @@ class TjqPgoptForm final : public TForm {
  private:
   // The paper code at ComB1's index (9, A4, when the list is empty).
   int ChosenPaperCode() const;
+  // The chosen paper in engine pixels, in the chosen orientation.
+  QSize ChosenPaperPixels() const;
+
+  // The page's paper when the dialog was filled: code, size in pixels, unprintable edge.
+  int shownPaper_ = -1;
+  QSize shownSize_;
+  int shownOffset_ = 0;
 };
 
 }  // namespace quarnel

@@ -1,5 +1,6 @@
 #include "engine/files/design_page.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/files/report.h"
@@ -147,6 +148,37 @@ qint32 TjqPage::BottomMargin() const {
         PageMargins.Bottom != 0 ? g.PageHeight - PageMargins.Bottom : g.OffsetY + g.PrintHeight;
   if (jqDocMode == 1) result -= PageFooterHeight();
   return result;
+}
+
+QStringList TjqPage::BoundLayout() {
+  QStringList changed;
+  const TjqPageGeometry& g = PageGeometry;
+  // Without a paper applied there is nothing to measure against.
+  if (PageKind != ptReport || g.PageWidth <= 0 || g.PageHeight <= 0) return changed;
+  const auto bound = [&changed](qint32& value, qint32 low, qint32 high, const char* name) {
+    const qint32 bounded = std::clamp(value, low, std::max(low, high));
+    if (bounded == value) return;
+    value = bounded;
+    changed << QLatin1String(name);
+  };
+  bound(PageMargins.Left, 0, g.PageWidth - 1, "LeftMargin");
+  bound(PageMargins.Right, 0, g.PageWidth - 1 - PageMargins.Left, "RightMargin");
+  bound(PageMargins.Top, 0, g.PageHeight - 1, "TopMargin");
+  bound(PageMargins.Bottom, 0, g.PageHeight - 1 - PageMargins.Top, "BottomMargin");
+  const qint32 printable = std::max(1, RightMargin() - LeftMargin());
+  bound(ColumnCount, 0, printable, "Columns");
+  const qint32 columns = std::max(1, ColumnCount);
+  bound(ColumnGap, 0, columns > 1 ? (printable - columns) / (columns - 1) : printable, "ColumnGap");
+  return changed;
+}
+
+bool TjqPage::BoundCustomPaper(qint32& width, qint32& height) {
+  const qint32 w = std::clamp(width, jqMinPaperSide, jqMaxPaperSide);
+  const qint32 h = std::clamp(height, jqMinPaperSide, jqMaxPaperSide);
+  const bool changed = w != width || h != height;
+  width = w;
+  height = h;
+  return changed;
 }
 
 void TjqPage::CreateUniqueName() {

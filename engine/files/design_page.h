@@ -25,6 +25,10 @@ class TjqView;
 enum TjqPageType : quint8 { ptReport = 0, ptDialog = 1 };
 
 // Margins of a report page in engine pixels; 0 means the printer's unprintable margin.
+// The sides of a custom paper, in 0.1 mm: from 1 mm to 3276.7 mm.
+inline constexpr qint32 jqMinPaperSide = 10;
+inline constexpr qint32 jqMaxPaperSide = 32767;
+
 struct TjqPageMargins {
   qint32 Left = 0, Top = 0, Right = 0, Bottom = 0;
   friend bool operator==(const TjqPageMargins&, const TjqPageMargins&) = default;
@@ -66,6 +70,13 @@ class TjqPage : public TjqObject {
   qint32 BottomMargin() const;
   qint32 LeftMargin() const;
   qint32 RightMargin() const;
+
+  // Keeps the numbers of a report page to what its paper holds: margins inside the paper, at
+  // most one column per pixel of the printable width and a gap that leaves every column a
+  // pixel. Run after the paper is applied; returns the property names it changed.
+  QStringList BoundLayout();
+  // A custom paper's sides brought into [jqMinPaperSide, jqMaxPaperSide]; true when changed.
+  static bool BoundCustomPaper(qint32& width, qint32& height);
 
   // "Page" + the smallest free number 1..10000 among the pages of jqCurReport.
   void CreateUniqueName();

@@ -102,8 +102,19 @@ void jqReadPageBlock(TStream& stream, TjqPage& page) {
   } else {
     page.CreateUniqueName();
   }
+  // A stored form may hold numbers no page holds (a damaged or hand-made file): they load
+  // bounded, and the user is told which.
+  QStringList bounded;
+  if (page.PaperSize == jqCustomPaper &&
+      TjqPage::BoundCustomPaper(page.PaperWidth, page.PaperHeight))
+    bounded << QStringLiteral("Width") << QStringLiteral("Height");
   page.ChangePaper(page.PaperSize, page.PaperWidth, page.PaperHeight, page.PaperBin,
                    page.PaperOrientation);
+  bounded << page.BoundLayout();
+  if (!bounded.isEmpty()) {
+    jqLoadNotices.append(QStringLiteral("%1: значения %2 ограничены размерами страницы")
+                             .arg(page.Name, bounded.join(QStringLiteral(", "))));
+  }
 }
 
 void jqWritePageBlock(TStream& stream, const TjqPage& page) {

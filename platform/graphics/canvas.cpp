@@ -284,7 +284,11 @@ void TCanvas::ApplyState(const TCanvasState& state) {
 QPainter* TCanvas::BeginDraw() {
   QPainter* p = Painter();
   if (!p) return nullptr;
-  if (p->viewTransformEnabled() || !p->deviceTransform().isIdentity()) p->resetTransform();
+  const QTransform base = QTransform::fromTranslate(-origin_.x(), -origin_.y());
+  if (p->viewTransformEnabled() || p->deviceTransform() != base) {
+    p->resetTransform();
+    if (!origin_.isNull()) p->setWorldTransform(base);
+  }
   if (clipDirty_) {
     if (clip_)
       p->setClipRegion(*clip_);
@@ -907,7 +911,9 @@ void TCanvas::DoImage(const TRect& dest, const QImage& image, const TRect& src,
 void TCanvas::CopyRect(const TRect& dest, TCanvas& source, const TRect& src) {
   const QImage* image = source.SourceImage();
   if (!image) return;
-  DrawImage(dest, image->copy(), src);
+  const QPoint o = source.Origin();
+  DrawImage(dest, image->copy(),
+            TRect(src.Left - o.x(), src.Top - o.y(), src.Right - o.x(), src.Bottom - o.y()));
 }
 
 void TCanvas::BrushCopy(const TRect& dest, const TBitmap& bitmap, const TRect& src,
@@ -928,8 +934,16 @@ void TCanvas::BrushCopy(const TRect& dest, const TBitmap& bitmap, const TRect& s
 
 TColor TCanvas::Pixels(int x, int y) {
   const QImage* image = SourceImage();
-  if (!image || !image->rect().contains(x, y) || !PtVisible(x, y)) return CLR_INVALID;
-  return QColorToColor(QColor::fromRgb(image->pixel(x, y)));
+  const QPoint at = QPoint(x, y) - origin_;
+  if (!image || !image->rect().contains(at) || !PtVisible(x, y)) return CLR_INVALID;
+  return QColorToColor(QColor::fromRgb(image->pixel(at)));
+}
+
+void TCanvas::SetOrigin(QPoint origin) {
+  if (origin == origin_) return;
+  origin_ = origin;
+  // The painter keeps its clip in device pixels: it is given again under the new origin.
+  clipDirty_ = true;
 }
 
 void TCanvas::SetPixels(int x, int y, TColor color) { DoSetPixel(x, y, color); }
@@ -1041,6 +1055,9 @@ QPainter* TImageCanvas::Painter() {
       painter_.reset();
       return nullptr;
     }
+    // Clips are logical: the origin's transform comes first.
+    if (!Origin().isNull())
+      painter_->setWorldTransform(QTransform::fromTranslate(-Origin().x(), -Origin().y()));
     // A fresh painter has no clip; the canvas's clip must be set again.
     PainterClipChanged(nullptr, true);
     const std::optional<QRegion> clip = ClipRegion();

@@ -199,7 +199,16 @@ class TCanvas : public TObject {
   bool RestoreDC(int level);
 
   virtual QSize DeviceSize() const = 0;
-  TRect DeviceRect() const { return TRect(0, 0, DeviceSize().width(), DeviceSize().height()); }
+  // The device in logical coordinates: at the origin, of the device's size.
+  TRect DeviceRect() const {
+    return TRect(origin_.x(), origin_.y(), origin_.x() + DeviceSize().width(),
+                 origin_.y() + DeviceSize().height());
+  }
+  // The logical point that lands on the device's top-left, (0, 0) unless set: a buffer that
+  // holds a part of a larger surface is drawn on in the surface's coordinates. Clips, pixels
+  // and copies are all logical.
+  QPoint Origin() const { return origin_; }
+  void SetOrigin(QPoint origin);
   virtual int PixelsPerInch() const { return 96; }
   virtual bool IsRecording() const { return false; }
   // The image behind the canvas, for reading pixels and for CopyRect; nullptr for devices.
@@ -283,6 +292,7 @@ class TCanvas : public TObject {
   int justifyCount_ = 0;
   std::optional<QRegion> clip_;
   bool clipDirty_ = true;
+  QPoint origin_;
   std::vector<SavedState> saved_;
 };
 

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMouseEvent>
 #include <QPointer>
@@ -29,6 +30,7 @@
 #include "engine/files/data_dictionary.h"
 #include "engine/model/dataset.h"
 #include "engine/model/model_links.h"
+#include "engine/model/scoped_value.h"
 #include "engine/model/string_table.h"
 #include "platform/db/bde/database.h"
 #include "platform/db/bde/table.h"
@@ -546,6 +548,15 @@ TEST_F(PageOptionsTest, BadNumbersKeepTheDialogOpenAndThePageAsItWas) {
       {"gap that is no number", &TjqPgoptForm::E7, "x", false, "Промежуток, мм"},
       {"custom width that is no number", &TjqPgoptForm::E1, "wide", true, "Ширина, мм"},
       {"fractional column count", &TjqPgoptForm::Edit1, "1,5", false, "Количество"},
+      // What no paper holds: the surface would spend minutes on the columns.
+      {"a million columns", &TjqPgoptForm::Edit1, "1000000", false, "Количество"},
+      {"twenty million columns", &TjqPgoptForm::Edit1, "20000000", false, "Количество"},
+      {"left margin wider than the paper", &TjqPgoptForm::E3, "300", false, "Левое, мм"},
+      {"right margin meeting the left", &TjqPgoptForm::E5, "206", false, "Правое, мм"},
+      {"bottom margin meeting the top", &TjqPgoptForm::E6, "1e30", false, "Нижнее, мм"},
+      {"gap wider than the paper", &TjqPgoptForm::E7, "1000", false, "Промежуток, мм"},
+      {"six-metre custom width", &TjqPgoptForm::E1, "6000", true, "Ширина, мм"},
+      {"custom width of nothing", &TjqPgoptForm::E1, "0", true, "Ширина, мм"},
   };
   page->PageMargins = {18, 18, 18, 18};
   const TjqPageMargins margins = page->PageMargins;
@@ -589,6 +600,72 @@ TEST_F(PageOptionsTest, BadNumbersKeepTheDialogOpenAndThePageAsItWas) {
   });
   EXPECT_TRUE(confirmed);
   EXPECT_EQ(page->PageMargins.Left, 9);
+}
+
+// The largest numbers the paper holds are taken, and the surface draws them at once.
+TEST_F(PageOptionsTest, ColumnsUpToThePrintableWidthAreTaken) {
+  page->PageMargins = {18, 18, 18, 18};
+  page->ChangePaper(9, 0, 0, page->PaperBin, 0);
+  const int printable = page->RightMargin() - page->LeftMargin();
+  ASSERT_GT(printable, 100);
+  const bool confirmed = PageOptions([&](TjqPgoptForm& f) {
+    f.Edit1->setText(QString::number(printable));
+    f.E7->setText(QStringLiteral("0"));
+    QTest::mouseClick(f.Button1, Qt::LeftButton);
+  });
+  EXPECT_TRUE(confirmed);
+  EXPECT_EQ(page->ColumnCount, printable);
+  QElapsedTimer timer;
+  timer.start();
+  form->RepaintPage();
+  EXPECT_FALSE(surface->Image().isNull());
+  EXPECT_LT(timer.elapsed(), 20000);
+  // Two columns may have a gap that leaves each one pixel.
+  const bool gapped = PageOptions([&](TjqPgoptForm& f) {
+    f.Edit1->setText(QStringLiteral("2"));
+    f.E7->setText(jqPixelsToMmText(printable - 2));
+    QTest::mouseClick(f.Button1, Qt::LeftButton);
+  });
+  EXPECT_TRUE(gapped);
+  EXPECT_EQ(page->ColumnCount, 2);
+  EXPECT_LE(page->ColumnGap, printable - 2);
+}
+
+// A stored form holding numbers no page holds loads bounded, and the user is told.
+TEST_F(PageOptionsTest, StoredFormsLoadWithTheBoundsApplied) {
+  // A report of its own: the designer keeps showing its own.
+  TjqScopedValue<TjqReport*> keepReport(jqCurReport);
+  TjqScopedValue<TjqPage*> keepPage(jqCurPage);
+  TjqReport stored;
+  stored.Pages->Add();
+  TjqPage* source = stored.Pages->Pages(0);
+  source->PageMargins = {18, 18, 18, 100000};
+  source->ColumnCount = 20000000;
+  source->ColumnGap = -5;
+  TMemoryStream stream;
+  stored.SaveToStream(stream);
+  stream.SetPosition(0);
+  const size_t calls = ui.Calls().size();
+  ASSERT_TRUE(stored.LoadFromStream(stream, TjqLoadOrigin::External));
+  TjqPage* loaded = stored.Pages->Pages(0);
+  const int printable = loaded->RightMargin() - loaded->LeftMargin();
+  EXPECT_EQ(loaded->ColumnCount, printable);
+  EXPECT_EQ(loaded->ColumnGap, 0);
+  EXPECT_LT(loaded->PageMargins.Bottom, loaded->PageGeometry.PageHeight);
+  EXPECT_EQ(loaded->PageMargins.Left, 18);
+  ASSERT_EQ(ui.Calls().size(), calls + 1);
+  const QString notice = ui.Calls().back().Text;
+  EXPECT_TRUE(notice.contains(QStringLiteral("Columns")) &&
+              notice.contains(QStringLiteral("BottomMargin")) &&
+              notice.contains(QStringLiteral("ColumnGap")) &&
+              !notice.contains(QStringLiteral("LeftMargin")))
+      << notice.toStdString();
+  // A sound form loads without a word.
+  TMemoryStream again;
+  stored.SaveToStream(again);
+  again.SetPosition(0);
+  ASSERT_TRUE(stored.LoadFromStream(again, TjqLoadOrigin::External));
+  EXPECT_EQ(ui.Calls().size(), calls + 1);
 }
 
 // ---- the template dialogs

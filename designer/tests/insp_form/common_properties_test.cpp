@@ -388,6 +388,51 @@ TEST_F(CommonPropertiesTest, BadTextLeavesTheOldValue) {
   EXPECT_EQ(Text(QStringLiteral("Left")), QStringLiteral("36"));
 }
 
+// Numbers no page holds: an object's place is refused with a message, the page's own numbers
+// are brought within its paper.
+TEST_F(CommonPropertiesTest, NumbersBeyondThePageAreRefusedOrBounded) {
+  TjqMemoView* a = Memo(QStringLiteral("Memo1"), 36, 36, 100, 20);
+  Select({a});
+  const struct {
+    const char* name;
+    const char* property;
+    const char* text;
+    int expected;  // the value afterwards
+    bool refused;
+  } rows[] = {
+      {"far right", "Left", "100000", 36, true},
+      {"far up", "Top", "-2000000000", 36, true},
+      {"wider than any page", "Width", "20000000", 100, true},
+      {"taller than any page", "Height", "99999999", 20, true},
+      {"a little off the page", "Left", "-10", -10, false},
+      {"within the page", "Width", "300", 300, false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const size_t calls = ui.Calls().size();
+    const QString property = QLatin1String(row.property);
+    Type(property, QLatin1String(row.text));
+    EXPECT_EQ(a->GetPropValue(property).AsInteger(), row.expected);
+    EXPECT_EQ(ui.Calls().size(), calls + (row.refused ? 1 : 0));
+    if (row.refused && ui.Calls().size() > calls) {
+      EXPECT_TRUE(ui.Calls().back().Text.contains(property))
+          << ui.Calls().back().Text.toStdString();
+    }
+    EXPECT_EQ(Text(property), QString::number(row.expected));
+  }
+
+  // The page: twenty million columns become one per pixel of the printable width.
+  Select({});
+  const size_t calls = ui.Calls().size();
+  Type(QStringLiteral("Columns"), QStringLiteral("20000000"));
+  EXPECT_EQ(page->ColumnCount, page->RightMargin() - page->LeftMargin());
+  ASSERT_EQ(ui.Calls().size(), calls + 1);
+  EXPECT_TRUE(ui.Calls().back().Text.contains(QStringLiteral("Columns")));
+  Type(QStringLiteral("Columns"), QStringLiteral("3"));
+  EXPECT_EQ(page->ColumnCount, 3);
+  EXPECT_EQ(ui.Calls().size(), calls + 1);
+}
+
 TEST_F(CommonPropertiesTest, RenamingAChildBandKeepsTheLinkThroughUndo) {
   TjqBandView* master = Band(QStringLiteral("Band1"), 5, 40, 30);
   TjqBandView* child = Band(QStringLiteral("Child1"), 21, 80, 30);

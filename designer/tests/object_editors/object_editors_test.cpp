@@ -19,6 +19,7 @@
 #include "designer/highlight_form.h"
 #include "designer/insp_form.h"
 #include "designer/memo_form.h"
+#include "designer/pgopt_form.h"
 #include "designer/picture_editor.h"
 #include "designer/tests/editing_support.h"
 #include "designer/tests/modal_support.h"
@@ -206,8 +207,8 @@ TEST_F(ObjectEditorsTest, BandDataSources) {
   jqGroupEditor(nullptr);
   EXPECT_EQ(group->FormatStr, QStringLiteral("[Orders.\"Customer\"]"));
 
-  // A detail header opens nothing, so a double click on it does not swallow the next press;
-  // after a dialog it does.
+  // Neither a double click that opens nothing nor one that opens a dialog leaves a press to
+  // pass over: the double click's own press was the one.
   TjqBandView* header = Band(QStringLiteral("DetailHeader1"), btDetailHeader, 200, 30);
   header->FormatStr = QStringLiteral("x");
   Select({header});
@@ -217,7 +218,125 @@ TEST_F(ObjectEditorsTest, BandDataSources) {
   Select({group});
   WhenShown<TjqGroupEditorForm>([](TjqGroupEditorForm& f) { f.SetModalResult(mrCancel); });
   DoubleClick({20, 110});
-  EXPECT_TRUE(surface->SkipNextDown);
+  EXPECT_FALSE(surface->SkipNextDown);
+}
+
+// The mouse as the user works it: press, release, double click, release; after the editor
+// the next click and the next drawn line reach the page.
+TEST_F(ObjectEditorsTest, ClickAfterDoubleClickReachesThePage) {
+  TjqMemoView* first = Memo(QStringLiteral("Memo1"), 20, 20, 100, 20);
+  TjqMemoView* second = Memo(QStringLiteral("Memo2"), 20, 80, 100, 20);
+  const auto selectedMarked = [this] {
+    int marked = 0;
+    for (TjqView* v : page->ObjectPointers()) marked += v->Selected ? 1 : 0;
+    return marked;
+  };
+  const struct {
+    const char* name;
+    QPoint at;  // where the double click lands
+    std::function<void()> answer;
+  } rows[] = {
+      {"object editor",
+       {60, 30},
+       [] {
+         WhenShown<TjqTextEditorBase>([](TjqTextEditorBase& f) { f.SetModalResult(mrCancel); });
+       }},
+      {"page options",
+       {400, 400},
+       [] { WhenShown<TjqPgoptForm>([](TjqPgoptForm& f) { f.SetModalResult(mrCancel); }); }},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    Hover(row.at);
+    Press(row.at);
+    Release(row.at);
+    row.answer();
+    DoubleClick(row.at);
+    Release(row.at);
+    // The next click selects the object under it.
+    Hover({60, 90});
+    Press({60, 90});
+    Release({60, 90});
+    EXPECT_TRUE(second->Selected);
+    EXPECT_FALSE(first->Selected);
+    EXPECT_EQ(jqSelectedCount, 1);
+  }
+
+  // The line tool right after a double click draws the dragged line, selected alone.
+  WhenShown<TjqTextEditorBase>([](TjqTextEditorBase& f) { f.SetModalResult(mrCancel); });
+  Press({60, 90});
+  Release({60, 90});
+  DoubleClick({60, 90});
+  Release({60, 90});
+  Arm(form->OB6);
+  const int before = page->Count();
+  Drag({200, 300}, {320, 300});
+  ASSERT_EQ(page->Count(), before + 1);
+  TjqView* line = Last();
+  EXPECT_EQ(line->ClassName(), QStringLiteral("TjqLineView"));
+  EXPECT_EQ(QRect(line->Left, line->Top, line->Width, line->Height), QRect(200, 300, 120, 0));
+  EXPECT_EQ(jqSelectedCount, 1);
+  EXPECT_EQ(selectedMarked(), 1);
+  EXPECT_TRUE(line->Selected);
+  // A second line, and a release with no press before it adds nothing.
+  Drag({200, 340}, {200, 400});
+  ASSERT_EQ(page->Count(), before + 2);
+  EXPECT_EQ(QRect(Last()->Left, Last()->Top, Last()->Width, Last()->Height),
+            QRect(200, 340, 0, 60));
+  EXPECT_EQ(selectedMarked(), 1);
+  Release({250, 250});
+  EXPECT_EQ(page->Count(), before + 2);
+}
+
+// A record count that is no whole number keeps the band dialogs open with their message.
+TEST_F(ObjectEditorsTest, BandCountsMustBeWholeNumbers) {
+  TjqBandView* data = Band(QStringLiteral("MasterData1"), btMasterData, 40, 30);
+  TjqBandView* cross = Band(QStringLiteral("CrossData1"), btCrossData, 0, 30);
+  data->FormatStr = QStringLiteral("4");
+  cross->FormatStr = QStringLiteral("6");
+  const char* const bad[] = {"abc", "-1", "2,5", "99999999999"};
+  for (const char* text : bad) {
+    SCOPED_TRACE(text);
+    const QString value = QString::fromLatin1(text);
+    const size_t calls = ui.Calls().size();
+    bool dataOpen = false, crossOpen = false;
+    Select({data});
+    WhenShown<TjqBandEditorForm>([&](TjqBandEditorForm& f) {
+      f.LB1->setCurrentRow(1);
+      f.Edit1->setText(value);
+      QTest::mouseClick(f.Button1, Qt::LeftButton);
+      QTimer::singleShot(10, qApp, [&] {
+        dataOpen = f.isVisible();
+        QTest::mouseClick(f.Button2, Qt::LeftButton);
+      });
+    });
+    jqDataSourceEditor(nullptr);
+    EXPECT_TRUE(dataOpen);
+    EXPECT_EQ(data->FormatStr, QStringLiteral("4"));
+    Select({cross});
+    WhenShown<TjqVBandEditorForm>([&](TjqVBandEditorForm& f) {
+      f.CB1->setCurrentIndex(1);
+      f.Edit1->setText(value);
+      QTest::mouseClick(f.Button1, Qt::LeftButton);
+      QTimer::singleShot(10, qApp, [&] {
+        crossOpen = f.isVisible();
+        QTest::mouseClick(f.Button2, Qt::LeftButton);
+      });
+    });
+    jqCrossDataSourceEditor(nullptr);
+    EXPECT_TRUE(crossOpen);
+    EXPECT_EQ(cross->FormatStr, QStringLiteral("6"));
+    ASSERT_EQ(ui.Calls().size(), calls + 2);
+    EXPECT_TRUE(ui.Calls().back().Text.contains(value)) << ui.Calls().back().Text.toStdString();
+  }
+  // A whole number is taken.
+  Select({data});
+  AnswerOk<TjqBandEditorForm>([](TjqBandEditorForm& f) {
+    f.LB1->setCurrentRow(1);
+    f.Edit1->setText(QStringLiteral(" 12 "));
+  });
+  jqDataSourceEditor(nullptr);
+  EXPECT_EQ(data->FormatStr.trimmed(), QStringLiteral("12"));
 }
 
 TEST_F(ObjectEditorsTest, CrossBandSources) {

@@ -3,6 +3,7 @@
 #include "designer/designer_page.h"
 
 #include <QScrollArea>
+#include <QScrollBar>
 #include <functional>
 
 #include "designer/designer_page_canvas.h"
@@ -340,6 +341,55 @@ TEST_F(SurfaceTest, NormalizeAndXorShapes) {
   surface->DrawLinePreview(TRect(5, 5, 60, 8));
   EXPECT_EQ(At(surface->Image(), 30, 5), clBlack);
   surface->DrawLinePreview(TRect(5, 5, 60, 8));
+  EXPECT_EQ(surface->Image(), before);
+}
+
+// The largest page the page options take: the buffer holds what is seen of it, and what is
+// seen is drawn, wherever the box is scrolled.
+TEST_F(SurfaceTest, BufferFollowsTheWindowOnTheLargestPage) {
+  page->ChangePaper(jqCustomPaper, jqMaxPaperSide, jqMaxPaperSide, page->PaperBin, 0);
+  const int far = jqPaperToPixels(jqMaxPaperSide) - 300;
+  TjqMemoView* memo = AddMemo(page, QStringLiteral("FarMemo"), far, far, 120, 40);
+  memo->FillColor = clRed;
+  form->SwitchPage(0);
+  ASSERT_GT(surface->width(), 11000);
+  ASSERT_GT(surface->height(), 11000);
+  QScrollArea* box = form->ScrollBox1;
+  const QSize seen = box->viewport()->size();
+  const auto bounded = [&](const QImage& image) {
+    // What is seen, a margin of 512 on each side and a step of 256 to round to.
+    EXPECT_LE(image.width(), seen.width() + 2 * 512 + 2 * 256);
+    EXPECT_LE(image.height(), seen.height() + 2 * 512 + 2 * 256);
+    EXPECT_EQ(image.size(), surface->BufferArea().size());
+  };
+  bounded(surface->Image());
+  EXPECT_EQ(surface->BufferArea().topLeft(), QPoint(0, 0));
+
+  box->horizontalScrollBar()->setValue(far - 200);
+  box->verticalScrollBar()->setValue(far - 200);
+  QApplication::processEvents();
+  const QRect area = surface->BufferArea();
+  ASSERT_TRUE(area.contains(QRect(far, far, 120, 40))) << area.x() << "," << area.y();
+  bounded(surface->Image());
+  EXPECT_EQ(At(surface->Image(), far + 60 - area.left(), far + 20 - area.top()), clRed);
+  // The paint event puts the buffer where it belongs.
+  const QImage shot = surface->grab(QRect(far, far, 120, 40)).toImage();
+  EXPECT_EQ(QColorToColor(shot.pixelColor(60, 20)), clRed);
+
+  // Marks drawn twice leave no trace on a buffer away from the page's corner.
+  memo->Selected = 1;
+  jqSelectedCount = 1;
+  surface->DrawPage(10000, nullptr);
+  const QImage before = surface->Image().copy();
+  surface->DrawMarks(1);
+  EXPECT_NE(surface->Image(), before);
+  EXPECT_NE(At(surface->Image(), far - area.left(), far - area.top()),
+            At(before, far - area.left(), far - area.top()));
+  surface->DrawMarks(1);
+  EXPECT_EQ(surface->Image(), before);
+  // A part repainted draws the same pixels as the whole.
+  const TRegion part(TRect(far - 10, far - 10, far + 200, far + 60));
+  surface->DrawPage(10000, &part);
   EXPECT_EQ(surface->Image(), before);
 }
 

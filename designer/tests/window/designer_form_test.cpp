@@ -9,6 +9,8 @@
 
 #include "designer/color_selector.h"
 #include "designer/dock.h"
+#include "designer/insp_form.h"
+#include "designer/menu_painter.h"
 #include "designer/page_form.h"
 #include "designer/placement.h"
 #include "designer/speed_button.h"
@@ -457,7 +459,7 @@ TEST_F(DesignerSettingsTest, WrittenInOrderAndReadBack) {
                            "DisableUndo,SyntaxHighlight,XPosition,YPosition,Width,Height,"
                            "Maximized"));
   EXPECT_EQ(ValueNames(jqSettingsKey + QStringLiteral("\\Form\\TjqInspForm")).join(u','),
-            QStringLiteral("isVisible,SplitPos"));
+            QStringLiteral("isVisible,SplitPos,XPosition,YPosition,Width,Height,Maximized"));
   TjqDesignerForm form(true);
   form.show();
   EXPECT_EQ(form.GridStep.x, 18);
@@ -468,6 +470,48 @@ TEST_F(DesignerSettingsTest, WrittenInOrderAndReadBack) {
   EXPECT_TRUE(form.UnlimitedHeight);
   EXPECT_EQ(form.Panel5->Dock(), form.jqDock3) << "toolbar restored into its stored dock";
   EXPECT_EQ(form.Panel2->Dock(), form.jqDock1);
+}
+
+// The tool windows come back as the user left them: the inspector's place, size, divider and
+// visibility, and the extra-tools bar shown, its menu item with the button's picture.
+TEST_F(DesignerSettingsTest, ToolWindowsKeepTheirPlaceBetweenRuns) {
+  const QRect placed(130, 140, 210, 330);
+  {
+    TjqDesignerForm form(true);
+    form.show();
+    ASSERT_NE(form.InspForm, nullptr);
+    EXPECT_TRUE(form.Panel6->IsShown()) << "it holds the insert-fields tool";
+    form.InspForm->setGeometry(placed);
+    form.InspForm->SplitX = 90;
+    form.N37Click();  // the toolbars menu opens
+    form.Pan7->trigger();
+    EXPECT_FALSE(form.Panel6->IsShown());
+  }
+  bool barShown = false, inspectorShown = true;
+  for (int run = 1; run <= 2; ++run) {
+    SCOPED_TRACE(run);
+    TjqDesignerForm form(true);
+    form.show();
+    ASSERT_NE(form.InspForm, nullptr);
+    EXPECT_EQ(form.Panel6->IsShown(), barShown);
+    EXPECT_EQ(form.InspForm->geometry().size(), placed.size());
+    EXPECT_EQ(form.InspForm->pos(), placed.topLeft());
+    EXPECT_EQ(form.InspForm->SplitX, 90);
+    EXPECT_EQ(form.InspForm->isVisible(), inspectorShown);
+    const TjqMenuItemInfo* info = form.MenuPainter->Find(form.MastMenu->actions().value(0));
+    ASSERT_NE(info, nullptr);
+    ASSERT_NE(info->Button, nullptr);
+    EXPECT_EQ(info->Button->Name(), QStringLiteral("InsertFieldsBtn"));
+    form.N37Click();  // the toolbars menu opens
+    form.Pan7->trigger();
+    barShown = !barShown;
+    inspectorShown = !inspectorShown;
+    form.InspForm->setVisible(inspectorShown);
+  }
+  // Without the extra tools (no full design) the bar holds only its grip and stays hidden.
+  TjqDesignerForm plain(false);
+  plain.show();
+  EXPECT_FALSE(plain.Panel6->IsShown());
 }
 
 TEST_F(DesignerSettingsTest, DamagedValuesReadAsDefaults) {

@@ -18,6 +18,7 @@
 #include "designer/color_selector.h"
 #include "designer/combo_box.h"
 #include "designer/insp_form.h"
+#include "designer/memo_form.h"
 #include "designer/speed_button.h"
 #include "designer/tests/designer_test_support.h"
 
@@ -86,6 +87,12 @@ class X11Child : public DesignerTestBase {
  private:
   void TestBody() override {}
 
+  // A point of the design surface in screen coordinates.
+  QString At(QPoint onSurface) const {
+    const QPoint at = form->Surface->mapToGlobal(onSurface);
+    return QStringLiteral("%1 %2").arg(at.x()).arg(at.y());
+  }
+
   // Answers start with "@": the test framework writes to the same output.
   static void Say(const QString& text) { std::cout << '@' << text.toStdString() << std::endl; }
 
@@ -124,6 +131,25 @@ class X11Child : public DesignerTestBase {
               .arg(preview && preview->isVisible())
               .arg(preview ? preview->geometry().x() - corner.x() : -1)
               .arg(preview ? preview->geometry().y() - corner.y() : -1));
+    } else if (question == QLatin1String("memo")) {
+      Say(At(QPoint(memo->Left + 60, memo->Top + 10)));
+    } else if (question == QLatin1String("blank")) {
+      Say(At(QPoint(400, 300)));
+    } else if (question == QLatin1String("selected")) {
+      int marked = 0;
+      for (TjqView* v : report.Pages->Pages(0)->ObjectPointers()) marked += v->Selected ? 1 : 0;
+      Say(QStringLiteral("%1 %2").arg(jqSelectedCount).arg(marked));
+    } else if (question == QLatin1String("editor")) {
+      // The memo editor that a double click opened, closed as Cancel would.
+      bool open = false;
+      for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* editor = qobject_cast<TjqTextEditorBase*>(w);
+        if (editor && editor->isVisible()) {
+          open = true;
+          editor->SetModalResult(mrCancel);
+        }
+      }
+      Say(QString::number(open));
     } else {
       Say(QStringLiteral("unknown"));
     }
@@ -261,6 +287,22 @@ TEST(X11Test, ToolWindows) {
   EXPECT_EQ(x.Ask("preview"), QStringLiteral("1 0 0"));
   x.ClickAt(x.Ask("away"));
   EXPECT_TRUE(x.Ask("preview").startsWith(QLatin1Char('0')));
+
+  // A double click on the memo opens its editor; once it is closed the next click on the page
+  // reaches the page: nothing stays selected.
+  const QStringList memo = x.Ask("memo").split(QLatin1Char(' '));
+  ASSERT_EQ(memo.size(), 2);
+  x.Do({QStringLiteral("mousemove"), memo[0], memo[1]});
+  x.Do({QStringLiteral("click"), QStringLiteral("1")});
+  EXPECT_EQ(x.Ask("selected"), QStringLiteral("1 1"));
+  x.Do({QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
+        QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1")});
+  EXPECT_EQ(x.Ask("editor"), QStringLiteral("1"));
+  QThread::msleep(300);
+  x.ClickAt(x.Ask("blank"));
+  EXPECT_EQ(x.Ask("selected"), QStringLiteral("0 0"));
+  x.ClickAt(x.Ask("memo"));
+  EXPECT_EQ(x.Ask("selected"), QStringLiteral("1 1"));
 }
 
 }  // namespace
