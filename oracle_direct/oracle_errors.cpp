@@ -1,5 +1,7 @@
 #include "oracle_direct/oracle_errors.h"
 
+#include <atomic>
+
 #include <QFile>
 #include <cstring>
 #include <vector>
@@ -382,11 +384,38 @@ bool ConvertsCRLF(const TOracleSession* session) {
   return session == nullptr || session->Preferences().ConvertCRLF();
 }
 
+namespace {
+
+std::atomic<bool> g_clientUtf8{false};
+
+}  // namespace
+
+void SetClientCharsetId(ub2 csid) {
+  constexpr ub2 kUtf8 = 871, kAl32Utf8 = 873;
+  g_clientUtf8 = csid == kUtf8 || csid == kAl32Utf8;
+}
+
+bool ClientIsUtf8() { return g_clientUtf8.load(); }
+
 QString ClientText(const char* bytes, qsizetype length) {
+  if (g_clientUtf8) return QString::fromUtf8(bytes, length);
   return DecodeCodePage(TCodePage::Cp1251, QByteArray::fromRawData(bytes, length));
 }
 
-QByteArray ClientBytes(const QString& text) { return EncodeCodePage(TCodePage::Cp1251, text); }
+QByteArray ClientBytes(const QString& text) {
+  return g_clientUtf8 ? text.toUtf8() : EncodeCodePage(TCodePage::Cp1251, text);
+}
+
+QByteArray ClientValueBytes(const QString& text, const QString& what) {
+  if (g_clientUtf8) return text.toUtf8();
+  bool replaced = false;
+  QByteArray bytes = EncodeCodePage(TCodePage::Cp1251, text, &replaced);
+  if (replaced)
+    throw Exception(QStringLiteral("The value of %1 holds characters that the client character "
+                                   "set (code page 1251) cannot represent")
+                        .arg(what));
+  return bytes;
+}
 
 QString TextToServer(const QString& text, const TOracleSession* session) {
   if (!ConvertsCRLF(session)) return text;

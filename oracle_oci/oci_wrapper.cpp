@@ -1,5 +1,6 @@
 #include "oracle_oci/oci_wrapper.h"
 
+#include <atomic>
 #include <cstring>
 
 #include "oracle_oci/oci_loader.h"
@@ -64,10 +65,34 @@ QString OCIHandleTypeName(ub4 type) {
   return QString();
 }
 
-QByteArray ToClientText(const QString& text) { return EncodeCodePage(TCodePage::Cp1251, text); }
+namespace {
+
+std::atomic<bool> g_clientUtf8{false};
+
+}  // namespace
+
+void SetClientCharsetId(ub2 csid) {
+  constexpr ub2 kUtf8 = 871, kAl32Utf8 = 873;
+  g_clientUtf8 = csid == kUtf8 || csid == kAl32Utf8;
+}
+
+bool ClientTextIsUtf8() { return g_clientUtf8.load(); }
+
+QByteArray ToClientText(const QString& text) {
+  return g_clientUtf8 ? text.toUtf8() : EncodeCodePage(TCodePage::Cp1251, text);
+}
+
+QByteArray ValueToClientText(const QString& text, const QString& what) {
+  if (g_clientUtf8) return text.toUtf8();
+  bool replaced = false;
+  QByteArray bytes = EncodeCodePage(TCodePage::Cp1251, text, &replaced);
+  if (replaced) OCIDBErrorFmt(OCIMessage(175), {what}, nullptr);
+  return bytes;
+}
 
 QString FromClientText(const char* text, qsizetype length) {
   if (text == nullptr || length <= 0) return QString();
+  if (g_clientUtf8) return QString::fromUtf8(text, length);
   return DecodeCodePage(TCodePage::Cp1251, QByteArray(text, length));
 }
 
@@ -266,6 +291,14 @@ TOCIEnvironment::TOCIEnvironment(TOCIDatabaseModes modes, TOCIErrorHook warningH
     status1 = OCIEnvCreate(&env, word, nullptr, nullptr, nullptr, nullptr, 0, nullptr);
   }
   Handle = env;
+  if (env != nullptr) {
+    // A client that does not tell its set speaks code page 1251.
+    ub2 csid = 0;
+    if (OCIAttrGet(env, OCI_HTYPE_ENV, &csid, nullptr, OCI_ATTR_ENV_CHARSET_ID, nullptr) !=
+        OCI_SUCCESS)
+      csid = 0;
+    SetClientCharsetId(csid);
+  }
   error_ = std::make_unique<TOCIError>(this);
   error_->OnWarning = std::move(warningHook);
   error_->OnError = std::move(errorHook);
