@@ -332,29 +332,15 @@ bool TOracleDataSet::LockRefreshCheck(bool lock, bool check, char* record, bool 
     query->SetStringFieldsOnly(StringFieldsOnly());
     query->DeleteVariables();
     QStringList lines;
+    // The row by its ROWID, or by its key when the table has none (those variables are bound
+    // here; the query's own ones follow).
     const bool byKey = !HasRowId_ && KeyedByCatalog();
-    if (byKey) {
-      // The key's variables are bound by RowCondition; the query's own ones follow.
-      const QString alias = useQueryText ? GetUpdatingAlias() + "." : QString();
-      QString condition = RowCondition(query, alias, true);
-      if (!useQueryText) {
-        lines << "select * from " + GetUpdatingTable() + " where " + condition;
-        if (lock) lines << "for update nowait";
-      } else {
-        QString text = MainQuery_->SQLText();
-        if (text.contains("/* Modified for QBE */")) text = SavedSQL;
-        const qsizetype end = text.toUpper().indexOf("/* END_REFRESH */");
-        if (end >= 0) text = TrimTrailingBlanks(text.left(end));
-        const TSplitSelect parts = SplitSelect(text);
-        lines << parts.Select;
-        if (!parts.Condition.isEmpty())
-          lines << parts.Keyword + " (" + parts.Condition + ")\r\nand\r\n(" + condition + ")";
-        else
-          lines << "where " + condition;
-        if (lock) lines << "for update nowait";
-      }
-    } else if (!useQueryText) {
-      lines << "select * from " + GetUpdatingTable() + " where rowid = :vek__rowid";
+    const QString alias = useQueryText ? GetUpdatingAlias() : QString();
+    const QString condition = byKey ? RowCondition(query, useQueryText ? alias + "." : "", true)
+                              : useQueryText ? alias + ".rowid = :vek__rowid"
+                                             : QStringLiteral("rowid = :vek__rowid");
+    if (!useQueryText) {
+      lines << "select * from " + GetUpdatingTable() + " where " + condition;
       if (lock) lines << "for update nowait";
     } else {
       QString text = MainQuery_->SQLText();
@@ -362,13 +348,11 @@ bool TOracleDataSet::LockRefreshCheck(bool lock, bool check, char* record, bool 
       const qsizetype end = text.toUpper().indexOf("/* END_REFRESH */");
       if (end >= 0) text = TrimTrailingBlanks(text.left(end));
       const TSplitSelect parts = SplitSelect(text);
-      const QString alias = GetUpdatingAlias();
       lines << parts.Select;
       if (!parts.Condition.isEmpty())
-        lines << parts.Keyword + " (" + parts.Condition + ")\r\nand\r\n(" + alias +
-                     ".rowid = :vek__rowid)";
+        lines << parts.Keyword + " (" + parts.Condition + ")\r\nand\r\n(" + condition + ")";
       else
-        lines << "where " + alias + ".rowid = :vek__rowid";
+        lines << "where " + condition;
       if (lock) {
         TField* first = nullptr;
         for (int i = 0; i < FieldCount() && first == nullptr; ++i)

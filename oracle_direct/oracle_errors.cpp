@@ -386,30 +386,26 @@ bool ConvertsCRLF(const TOracleSession* session) {
 
 namespace {
 
-std::atomic<bool> g_clientUtf8{false};
+// UTF8 (871) and AL32UTF8 (873) are UTF-8; a client that names no set speaks code page 1251.
+std::atomic<TTextEncoding> g_clientEncoding{TTextEncoding::Ansi};
 
 }  // namespace
 
 void SetClientCharsetId(ub2 csid) {
-  constexpr ub2 kUtf8 = 871, kAl32Utf8 = 873;
-  g_clientUtf8 = csid == kUtf8 || csid == kAl32Utf8;
+  g_clientEncoding = csid == 871 || csid == 873 ? TTextEncoding::Utf8 : TTextEncoding::Ansi;
 }
 
-bool ClientIsUtf8() { return g_clientUtf8.load(); }
+bool ClientIsUtf8() { return g_clientEncoding == TTextEncoding::Utf8; }
 
 QString ClientText(const char* bytes, qsizetype length) {
-  if (g_clientUtf8) return QString::fromUtf8(bytes, length);
-  return DecodeCodePage(TCodePage::Cp1251, QByteArray::fromRawData(bytes, length));
+  return DecodeText(g_clientEncoding, QByteArray::fromRawData(bytes, length));
 }
 
-QByteArray ClientBytes(const QString& text) {
-  return g_clientUtf8 ? text.toUtf8() : EncodeCodePage(TCodePage::Cp1251, text);
-}
+QByteArray ClientBytes(const QString& text) { return EncodeText(g_clientEncoding, text); }
 
 QByteArray ClientValueBytes(const QString& text, const QString& what) {
-  if (g_clientUtf8) return text.toUtf8();
   bool replaced = false;
-  QByteArray bytes = EncodeCodePage(TCodePage::Cp1251, text, &replaced);
+  QByteArray bytes = EncodeText(g_clientEncoding, text, &replaced);
   if (replaced)
     throw Exception(QStringLiteral("The value of %1 holds characters that the client character "
                                    "set (code page 1251) cannot represent")

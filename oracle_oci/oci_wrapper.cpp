@@ -67,33 +67,29 @@ QString OCIHandleTypeName(ub4 type) {
 
 namespace {
 
-std::atomic<bool> g_clientUtf8{false};
+// UTF8 (871) and AL32UTF8 (873) are UTF-8; a client that names no set speaks code page 1251.
+std::atomic<TTextEncoding> g_clientEncoding{TTextEncoding::Ansi};
 
 }  // namespace
 
 void SetClientCharsetId(ub2 csid) {
-  constexpr ub2 kUtf8 = 871, kAl32Utf8 = 873;
-  g_clientUtf8 = csid == kUtf8 || csid == kAl32Utf8;
+  g_clientEncoding = csid == 871 || csid == 873 ? TTextEncoding::Utf8 : TTextEncoding::Ansi;
 }
 
-bool ClientTextIsUtf8() { return g_clientUtf8.load(); }
+bool ClientTextIsUtf8() { return g_clientEncoding == TTextEncoding::Utf8; }
 
-QByteArray ToClientText(const QString& text) {
-  return g_clientUtf8 ? text.toUtf8() : EncodeCodePage(TCodePage::Cp1251, text);
-}
+QByteArray ToClientText(const QString& text) { return EncodeText(g_clientEncoding, text); }
 
 QByteArray ValueToClientText(const QString& text, const QString& what) {
-  if (g_clientUtf8) return text.toUtf8();
   bool replaced = false;
-  QByteArray bytes = EncodeCodePage(TCodePage::Cp1251, text, &replaced);
+  QByteArray bytes = EncodeText(g_clientEncoding, text, &replaced);
   if (replaced) OCIDBErrorFmt(OCIMessage(175), {what}, nullptr);
   return bytes;
 }
 
 QString FromClientText(const char* text, qsizetype length) {
   if (text == nullptr || length <= 0) return QString();
-  if (g_clientUtf8) return QString::fromUtf8(text, length);
-  return DecodeCodePage(TCodePage::Cp1251, QByteArray(text, length));
+  return DecodeText(g_clientEncoding, QByteArray(text, length));
 }
 
 // TOCIHandle

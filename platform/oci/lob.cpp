@@ -264,47 +264,20 @@ sword PutIntoImage(PGconn* pg, LobLocator* loc, ErrorHandle* err, size_t at, con
   return WriteImage(pg, loc, err, image);
 }
 
-// OCILobWrite on a UTF-8 client's CLOB: the same pieces, put into the text image.
-sword WriteUtf8Clob(PGconn* pg, LobLocator* loc, ErrorHandle* err, ub4* amtp, ub4 offset,
-                    dvoid* bufp, ub4 buflen, ub1 piece, dvoid* ctxp, OCICallbackLobWrite cbfp) {
-  const auto* data = static_cast<const char*>(bufp);
-  if (piece == OCI_NEXT_PIECE || piece == OCI_LAST_PIECE) {
-    if (!loc->piecing) return Fail(err, 24801, "illegal parameter value in OCI lob function");
-    if (PutIntoImage(pg, loc, err, loc->pieceAt, data, buflen) != OCI_SUCCESS) {
-      loc->piecing = false;
-      return OCI_ERROR;
-    }
-    loc->pieceAt += buflen;
-    loc->pieceWritten += buflen;
-    if (piece == OCI_NEXT_PIECE) return OCI_NEED_DATA;
-    loc->piecing = false;
-    *amtp = loc->pieceWritten;
-    return OCI_SUCCESS;
+// Writes n bytes at at (0-based) into the LOB as the client sees it. Writing past the end fills
+// the gap as Oracle does: blanks in a CLOB, zeros in a BLOB.
+sword PutIntoLob(PGconn* pg, LobLocator* loc, ErrorHandle* err, size_t at, const char* data,
+                 size_t n) {
+  if (Utf8Clob(loc)) return PutIntoImage(pg, loc, err, at, data, n);
+  Lo lo(pg, loc->oid, INV_READ | INV_WRITE);
+  const pg_int64 size = lo.ok() ? lo.Size() : -1;
+  if (size < 0) return LoFailed(err, pg);
+  if (static_cast<pg_int64>(at) > size) {
+    const std::string gap(static_cast<size_t>(static_cast<pg_int64>(at) - size),
+                          loc->clob ? ' ' : '\0');
+    if (!lo.Write(size, gap.data(), gap.size())) return LoFailed(err, pg);
   }
-  const size_t n =
-      piece == OCI_FIRST_PIECE ? buflen : std::min<size_t>(*amtp == 0 ? buflen : *amtp, buflen);
-  if (PutIntoImage(pg, loc, err, offset - 1, data, n) != OCI_SUCCESS) return OCI_ERROR;
-  if (piece == OCI_ONE_PIECE) {
-    *amtp = static_cast<ub4>(n);
-    return OCI_SUCCESS;
-  }
-  ub4 at = offset - 1 + static_cast<ub4>(n), written = static_cast<ub4>(n);
-  if (cbfp == nullptr) {
-    loc->piecing = true;
-    loc->pieceAt = at;
-    loc->pieceWritten = written;
-    return OCI_NEED_DATA;
-  }
-  for (ub1 next = OCI_NEXT_PIECE; next != OCI_LAST_PIECE;) {
-    ub4 len = buflen;
-    if (cbfp(ctxp, bufp, &len, &next) != OCI_CONTINUE)
-      return Fail(err, 24343, "user defined callback error");
-    len = std::min(len, buflen);
-    if (PutIntoImage(pg, loc, err, at, data, len) != OCI_SUCCESS) return OCI_ERROR;
-    at += len;
-    written += len;
-  }
-  *amtp = written;
+  if (!lo.Write(static_cast<pg_int64>(at), data, n)) return LoFailed(err, pg);
   return OCI_SUCCESS;
 }
 
@@ -373,14 +346,13 @@ QOCI_EXPORT sword OCILobWrite(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* 
     if (piece > OCI_LAST_PIECE || amtp == nullptr || (bufp == nullptr && buflen > 0) ||
         (offset == 0 && (piece == OCI_ONE_PIECE || piece == OCI_FIRST_PIECE)))
       return Fail(err, 24801, "illegal parameter value in OCI lob function");
-    if (Utf8Clob(loc)) return WriteUtf8Clob(pg, loc, err, amtp, offset, bufp, buflen, piece, ctxp, cbfp);
+    const auto* data = static_cast<const char*>(bufp);
     if (piece == OCI_NEXT_PIECE || piece == OCI_LAST_PIECE) {
       // Further pieces go on where the last one ended; the last reports the whole amount.
       if (!loc->piecing) return Fail(err, 24801, "illegal parameter value in OCI lob function");
-      Lo lo(pg, loc->oid, INV_READ | INV_WRITE);
-      if (!lo.ok() || !lo.Write(loc->pieceAt, static_cast<const char*>(bufp), buflen)) {
+      if (PutIntoLob(pg, loc, err, loc->pieceAt, data, buflen) != OCI_SUCCESS) {
         loc->piecing = false;
-        return LoFailed(err, pg);
+        return OCI_ERROR;
       }
       loc->pieceAt += buflen;
       loc->pieceWritten += buflen;
@@ -391,16 +363,7 @@ QOCI_EXPORT sword OCILobWrite(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* 
     }
     const size_t n =
         piece == OCI_FIRST_PIECE ? buflen : std::min<size_t>(*amtp == 0 ? buflen : *amtp, buflen);
-    Lo lo(pg, loc->oid, INV_READ | INV_WRITE);
-    if (!lo.ok()) return LoFailed(err, pg);
-    // Writing past the end fills the gap as Oracle does: blanks in a CLOB, zeros in a BLOB.
-    const pg_int64 size = lo.Size();
-    if (size < 0) return LoFailed(err, pg);
-    if (static_cast<pg_int64>(offset - 1) > size) {
-      const std::string gap(static_cast<size_t>(offset - 1 - size), loc->clob ? ' ' : '\0');
-      if (!lo.Write(size, gap.data(), gap.size())) return LoFailed(err, pg);
-    }
-    if (!lo.Write(offset - 1, static_cast<const char*>(bufp), n)) return LoFailed(err, pg);
+    if (PutIntoLob(pg, loc, err, offset - 1, data, n) != OCI_SUCCESS) return OCI_ERROR;
     if (piece == OCI_ONE_PIECE) {
       *amtp = static_cast<ub4>(n);
       return OCI_SUCCESS;
@@ -418,7 +381,7 @@ QOCI_EXPORT sword OCILobWrite(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* 
       if (cbfp(ctxp, bufp, &len, &next) != OCI_CONTINUE)
         return Fail(err, 24343, "user defined callback error");
       len = std::min(len, buflen);
-      if (!lo.Write(at, static_cast<const char*>(bufp), len)) return LoFailed(err, pg);
+      if (PutIntoLob(pg, loc, err, at, data, len) != OCI_SUCCESS) return OCI_ERROR;
       at += len;
       written += len;
     }

@@ -1,27 +1,18 @@
 // Values of tables made by another client (created here over libpq, as psql would) read, bound,
 // filtered and written back through the direct-access set, checked on the server.
 #include <gtest/gtest.h>
-#include <libpq-fe.h>
 
 #include "oracle_direct/dataset.h"
 #include "oracle_direct/lob_locator.h"
 #include "oracle_direct/query.h"
 #include "oracle_direct/tests/session/direct_fixture.h"
+#include "tests/common/script_texts.h"
 
 namespace quarnel::oradirect::test {
 namespace {
 
-struct Text {
-  const char* name;
-  const char16_t* value;
-};
-
-// One per script; every one but the Cyrillic lies outside code page 1251.
-const Text kTexts[] = {
-    {"latin", u"Zürich Müller"},     {"german", u"Bahnhofstraße"},
-    {"greek", u"Αθήνα"},             {"cjk", u"東京都"},
-    {"emoji", u"Привет 🙂"},          {"cyrillic", u"Ёжик в тумане"},
-};
+using Text = quarnel::test::ScriptText;
+constexpr const auto& kTexts = quarnel::test::kScriptTexts;
 
 // Sets an environment variable for the life of the object.
 class ScopedNlsLang final {
@@ -68,21 +59,9 @@ class StandInValues : public LoggedOnTest {
   }
   virtual QByteArray NlsLang() const { return "AMERICAN_AMERICA.AL32UTF8"; }
 
-  // Runs sql as psql would; the first column of the first row.
+  // Runs sql as psql would; the first column of the first row ("" for NULL or none).
   static QString Psql(const std::string& sql) {
-    const std::string info = "host=" + Server()->SocketDir() + " port=" +
-                             std::to_string(Server()->Port()) + " dbname=orcl user=" +
-                             Server()->OsUser();
-    PGconn* conn = PQconnectdb(info.c_str());
-    PGresult* r = PQexec(conn, sql.c_str());
-    QString value;
-    if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) > 0)
-      value = QString::fromUtf8(PQgetvalue(r, 0, 0));
-    else if (PQresultStatus(r) != PGRES_COMMAND_OK && PQresultStatus(r) != PGRES_TUPLES_OK)
-      ADD_FAILURE() << sql << ": " << PQerrorMessage(conn);
-    PQclear(r);
-    PQfinish(conn);
-    return value;
+    return QString::fromStdString(Server()->Value(sql, "orcl"));
   }
 
   // The first column of the first row on a second session of the set.

@@ -1,25 +1,16 @@
 // Values of tables made by another client (created here over libpq, as psql would) read, bound,
 // filtered and written back through the call-interface set, checked on the server.
-#include <libpq-fe.h>
 
 #include "oracle_oci/oci_fetch_params.h"
 #include "oracle_oci/oci_update_sql.h"
+#include "tests/common/script_texts.h"
 #include "oracle_oci/tests/query/query_support.h"
 
 namespace quarnel::oci::test {
 namespace {
 
-struct Text {
-  const char* name;
-  const char16_t* value;
-};
-
-// One per script; every one but the Cyrillic lies outside code page 1251.
-const Text kTexts[] = {
-    {"latin", u"Zürich Müller"},     {"german", u"Bahnhofstraße"},
-    {"greek", u"Αθήνα"},             {"cjk", u"東京都"},
-    {"emoji", u"Привет 🙂"},          {"cyrillic", u"Ёжик в тумане"},
-};
+using Text = quarnel::test::ScriptText;
+constexpr const auto& kTexts = quarnel::test::kScriptTexts;
 
 class StandInValues : public QueryTest {
  protected:
@@ -47,21 +38,9 @@ class StandInValues : public QueryTest {
   }
   virtual QByteArray NlsLang() const { return "AMERICAN_AMERICA.AL32UTF8"; }
 
-  // What the server holds, as psql reads it: the first column of the first row.
+  // Runs sql as psql would; the first column of the first row ("" for NULL or none).
   static QString Psql(const std::string& sql) {
-    const std::string info = "host=" + Server()->SocketDir() + " port=" +
-                             std::to_string(Server()->Port()) + " dbname=orcl user=" +
-                             Server()->OsUser();
-    PGconn* conn = PQconnectdb(info.c_str());
-    PGresult* r = PQexec(conn, sql.c_str());
-    QString value;
-    if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) > 0)
-      value = QString::fromUtf8(PQgetvalue(r, 0, 0));
-    else if (PQresultStatus(r) != PGRES_COMMAND_OK)
-      ADD_FAILURE() << sql << ": " << PQerrorMessage(conn);
-    PQclear(r);
-    PQfinish(conn);
-    return value;
+    return QString::fromStdString(Server()->Value(sql, "orcl"));
   }
 
   std::unique_ptr<TOCIDatabase> other;
