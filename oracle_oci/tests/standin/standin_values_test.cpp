@@ -1,6 +1,7 @@
 // Values of tables made by another client (created here over libpq, as psql would) read, bound,
 // filtered and written back through the call-interface set, checked on the server.
 
+#include "oracle_oci/oci_dm.h"
 #include "oracle_oci/oci_fetch_params.h"
 #include "oracle_oci/oci_update_sql.h"
 #include "tests/common/script_texts.h"
@@ -206,6 +207,24 @@ TEST_F(StandInValues, ClobEditsAreCommittedAndSeenByAnotherSession) {
   q->Cancel();
   EXPECT_EQ(Psql("SELECT convert_from(lo_get(body), 'WIN1251') FROM sv_doc"),
             QStringLiteral(u"Отчёт №%1").arg(n));
+}
+
+// The user's own tables, made by another client in the schema every user reaches, are listed by
+// their bare names; another schema's keep "OWNER.NAME".
+TEST_F(StandInValues, DictionaryListsNameTheUsersTablesBare) {
+  Server()->Exec(
+      "CREATE SCHEMA IF NOT EXISTS sv_other AUTHORIZATION scott;"
+      "SET ROLE scott; CREATE TABLE IF NOT EXISTS sv_other.sv_elsewhere (id integer);",
+      "orcl");
+  TStringList list;
+  TOCIDM::GetTableNames(QLatin1String(kDbName), list, false);
+  QStringList names;
+  for (int i = 0; i < list.Count(); ++i) names << list.Strings(i);
+  for (const char* name : {"SV_FLAGS", "SV_TEXT", "SV_OTHER.SV_ELSEWHERE"})
+    EXPECT_EQ(names.count(QLatin1String(name)), 1) << name;
+  for (const char* name : {"PUBLIC.SV_FLAGS", "PUBLIC.SV_TEXT", "SV_ELSEWHERE"})
+    EXPECT_FALSE(names.contains(QLatin1String(name))) << name;
+  TOCIDM::FreeInstance();
 }
 
 TEST_F(StandInValues, LongTextReadsWhole) {
