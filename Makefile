@@ -65,7 +65,6 @@ run: deps
 	$(MAKE) build
 	$(BUILD_DIR)/examples/sample_reports --prepare
 	@export ORACLE_HOME="$${ORACLE_HOME:-$(abspath $(BUILD_DIR))/oracle_home}"; \
-	export NLS_LANG="$${NLS_LANG:-AMERICAN_AMERICA.AL32UTF8}"; \
 	$(BUILD_DIR)/app/quarnel $(ARGS)
 
 clean:

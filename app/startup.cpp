@@ -170,8 +170,6 @@ void TQuarnelApplication::FreeForms() {
 }
 
 int RunQuarnel(int argc, char** argv) {
-  // The Oracle client's character set: UTF-8 keeps every character, unless the user chose one.
-  if (qEnvironmentVariableIsEmpty("NLS_LANG")) qputenv("NLS_LANG", kDefaultNlsLang);
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("quarnel"));
   // Nobody could answer a dialog on a platform that shows nothing: messages go to stderr.
