@@ -34,7 +34,7 @@ inline QString BenchTableFillSql() {
 }
 
 // Starts the server with scott's database behind the alias ORCL and installs the client
-// stand-in as the home's library; nullptr with the problem when the server does not start.
+// stand-in as the home's library (speaking UTF-8 unless NLS_LANG says otherwise); nullptr with the problem when the server does not start.
 inline std::unique_ptr<quarnel::test::PgCluster> StartBenchCluster(std::string& problem) {
   auto cluster = std::make_unique<quarnel::test::PgCluster>();
   if (!cluster->Start()) {
@@ -47,6 +47,8 @@ inline std::unique_ptr<quarnel::test::PgCluster> StartBenchCluster(std::string& 
   QFile::copy(QStringLiteral(QOCI_LIB_DIR "/libquarnel_oci_full.so"),
               QString::fromStdString(home) + QStringLiteral("/bin/liboci.so"));
   setenv("ORACLE_HOME", home.c_str(), 1);
+  // The client's character set of the program as shipped, unless the caller chose one.
+  setenv("NLS_LANG", "AMERICAN_AMERICA.AL32UTF8", 0);
   setenv("TNS_ADMIN", (home + "/network/admin").c_str(), 1);
   const char* path = std::getenv("PATH");
   setenv("PATH", (home + "/bin:" + (path ? path : "")).c_str(), 1);

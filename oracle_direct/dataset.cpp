@@ -603,6 +603,8 @@ void TOracleDataSet::InternalInitFieldDefs() {
     if (type == 11 || type == 104) RowIdColumn_ = i;
   }
   HasRowId_ = RowIdColumn_ >= 0;
+  CatalogKeyState_ = 0;
+  CatalogKey_.clear();
 
   FieldInfos_.assign(1, TExtraFieldInfo{});
   TOracleSession* session = Session();
@@ -724,7 +726,7 @@ void TOracleDataSet::InternalOpen() {
     }
     ComputeRecordSize();
     RecordList_ = std::make_unique<TRecordDataList>(this);
-    if (CachedUpdates && !IsDesigning() && !HasRowId_)
+    if (CachedUpdates && !IsDesigning() && !HasRowId_ && !KeyedByCatalog())
       throw Exception("CachedUpdates requires a rowid!");
     FilterExpression_.reset();
     if (!Filter().isEmpty()) ParseFilter();

@@ -458,6 +458,13 @@ class TOracleDataSet : public TDataSet, public TOracleDataSetClient {
   bool RecordChanged(TOracleQuery* query);
   bool ApplyRefresh(TOracleQuery* query);
   void AddWhereClause(TOracleQuery* query, bool useOldValues);
+  // The condition naming the record's row ("rowid = :vek__rowid", or its key fields' values
+  // bound as :vek__keyN), each column after prefix.
+  QString RowCondition(TOracleQuery* query, const QString& prefix, bool useOldValues);
+  // A query without a ROWID (a table made by another client has none) names its rows by the
+  // updating table's primary key, read from the catalog once per opening; false when it has
+  // none or the select list lacks a column of it.
+  bool KeyedByCatalog() const;
   QString DetermineRowId(bool useOldValues);
   void DetermineKeyColumns();
   void RequireRowId(const QString& rowId, const QString& what) const;
@@ -511,6 +518,8 @@ class TOracleDataSet : public TDataSet, public TOracleDataSetClient {
   TOracleQuery* MainQuery_ = nullptr;  // owned through the component tree
   QString UpdatingTableCache_;
   bool HasRowId_ = false;
+  mutable int CatalogKeyState_ = 0;  // 0: not read yet, 1: CatalogKey_ names the rows, -1: none
+  mutable QStringList CatalogKey_;
   char* FilterRecord_ = nullptr;
   TExpressionPtr FilterExpression_;
   bool ReadOnly_ = false;

@@ -55,7 +55,7 @@ struct TFlagGuard {
 
 bool TOracleDataSet::GetCanModify() const {
   if (QBEMode_) return true;
-  if (!Active() || (!HasRowId_ && !OnApplyRecord) || ReadOnly_) return false;
+  if (!Active() || (!HasRowId_ && !OnApplyRecord && !KeyedByCatalog()) || ReadOnly_) return false;
   if (Master_ != nullptr)
     return Master_->Active() && Master_->RecordList() != nullptr && !Master_->IsEmpty() &&
            !Master_->QBEMode();
@@ -239,7 +239,7 @@ bool TOracleDataSet::ApplyRecordEvent(QChar action, QString& newRowId) {
 }
 
 void TOracleDataSet::RequireRowId(const QString& rowId, const QString& what) const {
-  if (!rowId.trimmed().isEmpty()) return;
+  if (!rowId.trimmed().isEmpty() || (!HasRowId_ && KeyedByCatalog())) return;
   throw Exception(what + " cannot be performed without a rowid.\r\n" +
                   "Provide a rowid in the query or handle this action in the OnApplyRecord event");
 }
@@ -332,8 +332,15 @@ bool TOracleDataSet::LockRefreshCheck(bool lock, bool check, char* record, bool 
     query->SetStringFieldsOnly(StringFieldsOnly());
     query->DeleteVariables();
     QStringList lines;
+    // The row by its ROWID, or by its key when the table has none (those variables are bound
+    // here; the query's own ones follow).
+    const bool byKey = !HasRowId_ && KeyedByCatalog();
+    const QString alias = useQueryText ? GetUpdatingAlias() : QString();
+    const QString condition = byKey ? RowCondition(query, useQueryText ? alias + "." : "", true)
+                              : useQueryText ? alias + ".rowid = :vek__rowid"
+                                             : QStringLiteral("rowid = :vek__rowid");
     if (!useQueryText) {
-      lines << "select * from " + GetUpdatingTable() + " where rowid = :vek__rowid";
+      lines << "select * from " + GetUpdatingTable() + " where " + condition;
       if (lock) lines << "for update nowait";
     } else {
       QString text = MainQuery_->SQLText();
@@ -341,13 +348,11 @@ bool TOracleDataSet::LockRefreshCheck(bool lock, bool check, char* record, bool 
       const qsizetype end = text.toUpper().indexOf("/* END_REFRESH */");
       if (end >= 0) text = TrimTrailingBlanks(text.left(end));
       const TSplitSelect parts = SplitSelect(text);
-      const QString alias = GetUpdatingAlias();
       lines << parts.Select;
       if (!parts.Condition.isEmpty())
-        lines << parts.Keyword + " (" + parts.Condition + ")\r\nand\r\n(" + alias +
-                     ".rowid = :vek__rowid)";
+        lines << parts.Keyword + " (" + parts.Condition + ")\r\nand\r\n(" + condition + ")";
       else
-        lines << "where " + alias + ".rowid = :vek__rowid";
+        lines << "where " + condition;
       if (lock) {
         TField* first = nullptr;
         for (int i = 0; i < FieldCount() && first == nullptr; ++i)
@@ -357,8 +362,10 @@ bool TOracleDataSet::LockRefreshCheck(bool lock, bool check, char* record, bool 
       }
     }
     query->SQL().SetText(lines.join("\r\n"));
-    query->DeclareVariable("vek__rowid", 5);
-    query->SetVariable("vek__rowid", rowId);
+    if (!byKey) {
+      query->DeclareVariable("vek__rowid", 5);
+      query->SetVariable("vek__rowid", rowId);
+    }
     if (useQueryText) {
       const std::unique_ptr<TStringList> names = ScanSQLVariables(query->SQLText(), false);
       for (int i = 0; i < names->Count(); ++i) {
@@ -500,31 +507,86 @@ bool TOracleDataSet::FieldChanged(TField* field) {
 // Row identification
 
 void TOracleDataSet::AddWhereClause(TOracleQuery* query, bool useOldValues) {
-  if (UniqueFields.trimmed().isEmpty()) {
-    query->SQL().Add("where rowid = :vek__rowid");
+  query->SQL().Add("where " + RowCondition(query, QString(), useOldValues));
+}
+
+QString TOracleDataSet::RowCondition(TOracleQuery* query, const QString& prefix,
+                                     bool useOldValues) {
+  QString unique = UniqueFields;
+  if (unique.trimmed().isEmpty() && !HasRowId_ && KeyedByCatalog())
+    unique = CatalogKey_.join(';');
+  if (unique.trimmed().isEmpty()) {
     query->DeclareVariable("vek__rowid", 5);
     query->SetVariable("vek__rowid", RowId());
-    return;
+    return prefix + "rowid = :vek__rowid";
   }
   std::vector<TField*> fields;
-  GetFieldList(fields, UniqueFields);
+  GetFieldList(fields, unique);
   if (fields.empty()) throw EDatabaseError("No UniqueFields are present in dataset");
-  QString line = "where ";
+  QString line;
   for (size_t n = 1; n <= fields.size(); ++n) {
     TField* field = fields[n - 1];
     if (n > 1) line += "\r\nand ";
     const Variant value = useOldValues ? field->OldValue() : field->Value();
     if (value.IsNull() || value.IsEmpty() ||
         (value.VarType() == varString && value.AsString().isEmpty())) {
-      line += field->FieldName() + " is null";
+      line += prefix + field->FieldName() + " is null";
       continue;
     }
     const QString name = "vek__key" + QString::number(n);
-    line += field->FieldName() + " = :" + name;
+    line += prefix + field->FieldName() + " = :" + name;
     query->DeclareVariable(name, ColumnTypeOf(field));
     query->SetVariable(name, value);
   }
-  query->SQL().Add(line);
+  return line;
+}
+
+bool TOracleDataSet::KeyedByCatalog() const {
+  if (CatalogKeyState_ != 0) return CatalogKeyState_ > 0;
+  CatalogKeyState_ = -1;
+  if (!Active() || HasRowId_ || ReadOnly_ || Session() == nullptr) return false;
+  auto* self = const_cast<TOracleDataSet*>(this);
+  QStringList key;
+  try {
+    // "owner.table" or "table"; a bare name is the user's own table, else the one every user
+    // reaches (schema PUBLIC), else another's.
+    QString owner, table = self->GetUpdatingTable().trimmed().toUpper();
+    const qsizetype dot = table.indexOf('.');
+    if (dot >= 0) {
+      owner = table.left(dot);
+      table = table.mid(dot + 1);
+    }
+    if (table.isEmpty()) return false;
+    // A query of its own: this may be asked while the DML query is being built.
+    TOracleQuery own;
+    own.SetSession(Session());
+    TOracleQuery* query = &own;
+    query->SQL().SetText(
+        "select k.owner, c.column_name from all_constraints k, all_cons_columns c\r\n"
+        "where k.table_name = :table_name and k.constraint_type = 'P'\r\n"
+        "and c.owner = k.owner and c.table_name = k.table_name\r\n"
+        "and c.constraint_name = k.constraint_name\r\n"
+        "order by decode(k.owner, user, 0, 'PUBLIC', 1, 2), k.owner, c.position");
+    query->DeclareVariable("table_name", 5);
+    query->SetVariable("table_name", table);
+    query->Execute();
+    QString keyOwner;
+    for (; !query->Eof(); query->Next()) {
+      const QString rowOwner = query->FieldText(0);
+      if (!owner.isEmpty() && rowOwner != owner) continue;
+      if (keyOwner.isEmpty()) keyOwner = rowOwner;
+      if (rowOwner != keyOwner) break;
+      const QString column = query->FieldText(1);
+      if (self->FindField(column) == nullptr) return false;  // the whole key or none
+      key << column;
+    }
+  } catch (const Exception&) {
+    return false;
+  }
+  if (key.isEmpty()) return false;
+  CatalogKey_ = key;
+  CatalogKeyState_ = 1;
+  return true;
 }
 
 QString TOracleDataSet::DetermineRowId(bool useOldValues) {
@@ -748,8 +810,9 @@ void TOracleDataSet::PostRecord() {
         }
         QStringList lobNames;
         for (const auto& entry : locators) lobNames << entry.first->FieldName();
-        const bool returnRowId =
-            !update && session != nullptr && session->UseOCI8() && UniqueFields.trimmed().isEmpty();
+        const bool byKey = !HasRowId_ && KeyedByCatalog();
+        const bool returnRowId = !update && !byKey && session != nullptr && session->UseOCI8() &&
+                                 UniqueFields.trimmed().isEmpty();
         if (returnRowId) {
           QString line = "returning rowid";
           for (const QString& name : lobNames) line += ", " + name;
@@ -761,7 +824,7 @@ void TOracleDataSet::PostRecord() {
           query->SQL().Add("returning " + lobNames.join(", ") + " into :" + lobNames.join(", :"));
         }
         query->Execute();
-        if (!update) {
+        if (!update && !byKey) {
           QString rowId;
           if (!UniqueFields.trimmed().isEmpty())
             rowId = DetermineRowId(false);

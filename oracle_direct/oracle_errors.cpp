@@ -1,5 +1,7 @@
 #include "oracle_direct/oracle_errors.h"
 
+#include <atomic>
+
 #include <QFile>
 #include <cstring>
 #include <vector>
@@ -382,11 +384,34 @@ bool ConvertsCRLF(const TOracleSession* session) {
   return session == nullptr || session->Preferences().ConvertCRLF();
 }
 
-QString ClientText(const char* bytes, qsizetype length) {
-  return DecodeCodePage(TCodePage::Cp1251, QByteArray::fromRawData(bytes, length));
+namespace {
+
+// UTF8 (871) and AL32UTF8 (873) are UTF-8; a client that names no set speaks code page 1251.
+std::atomic<TTextEncoding> g_clientEncoding{TTextEncoding::Ansi};
+
+}  // namespace
+
+void SetClientCharsetId(ub2 csid) {
+  g_clientEncoding = csid == 871 || csid == 873 ? TTextEncoding::Utf8 : TTextEncoding::Ansi;
 }
 
-QByteArray ClientBytes(const QString& text) { return EncodeCodePage(TCodePage::Cp1251, text); }
+bool ClientIsUtf8() { return g_clientEncoding == TTextEncoding::Utf8; }
+
+QString ClientText(const char* bytes, qsizetype length) {
+  return DecodeText(g_clientEncoding, QByteArray::fromRawData(bytes, length));
+}
+
+QByteArray ClientBytes(const QString& text) { return EncodeText(g_clientEncoding, text); }
+
+QByteArray ClientValueBytes(const QString& text, const QString& what) {
+  bool replaced = false;
+  QByteArray bytes = EncodeText(g_clientEncoding, text, &replaced);
+  if (replaced)
+    throw Exception(QStringLiteral("The value of %1 holds characters that the client character "
+                                   "set (code page 1251) cannot represent")
+                        .arg(what));
+  return bytes;
+}
 
 QString TextToServer(const QString& text, const TOracleSession* session) {
   if (!ConvertsCRLF(session)) return text;

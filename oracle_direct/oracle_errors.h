@@ -76,10 +76,16 @@ void EncodeOracleDate(TDateTime value, quint8* bytes);
 TDateTime DecodeOracleDate(const quint8* bytes);
 inline constexpr TDateTime kImpossibleOracleDate = -693594.0;
 
-// Text crosses the client library in its client character set, code page 1251: every text
-// handed to it or read from it (statements, names, values, messages, character LOBs) passes here.
+// Text crosses the client library in its client character set: every text handed to it or read
+// from it (statements, names, values, messages, character LOBs) passes here. The set is what the
+// library's environment tells once created: UTF-8 (AL32UTF8, UTF8) or code page 1251.
+void SetClientCharsetId(ub2 csid);
+bool ClientIsUtf8();
 QString ClientText(const char* bytes, qsizetype length);
 QByteArray ClientBytes(const QString& text);
+// ClientBytes for a value going to the server: a character the client's set lacks raises an
+// error naming what (the variable or field) instead of becoming "?".
+QByteArray ClientValueBytes(const QString& text, const QString& what);
 
 // Line breaks toward and from the server as the session's ConvertCRLF asks (on without one).
 bool ConvertsCRLF(const TOracleSession* session);

@@ -346,6 +346,12 @@ void TOracleSession::AttachServer() {
     else
       Status_ = OCIEnvInit(&Environment_, ThreadSafe_ ? OCI_DEFAULT : OCI_NO_MUTEX, 0, nullptr);
     if (Environment_ == nullptr) throw EOracleError(QStringLiteral("Invalid handle"), -2);
+    // A client that does not tell its character set speaks code page 1251.
+    ub2 csid = 0;
+    if (OCIAttrGet(Environment_, OCI_HTYPE_ENV, &csid, nullptr, OCI_ATTR_ENV_CHARSET_ID,
+                   nullptr) != OCI_SUCCESS)
+      csid = 0;
+    SetClientCharsetId(csid);
     auto alloc = [&](void* target, ub4 type) {
       Status_ = OCIHandleAlloc(Environment_, static_cast<dvoid**>(target), type, 0, nullptr);
     };

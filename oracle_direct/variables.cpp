@@ -93,7 +93,7 @@ void TVariableData::SetValue(int index, const Variant& value, TOracleSession* se
     switch (DataType) {
       case 1:
       case 8: {
-        const QByteArray bytes = ClientBytes(TextToServer(value.AsString(), session));
+        const QByteArray bytes = ClientValueBytes(TextToServer(value.AsString(), session), Name);
         Buffer.assign(bytes.constData(), bytes.constData() + bytes.size());
         Buffer.push_back('\0');
         ElementSize = static_cast<qint32>(Buffer.size());
@@ -114,7 +114,7 @@ void TVariableData::SetValue(int index, const Variant& value, TOracleSession* se
       case 5:
       case 10:
       case 97: {
-        QByteArray bytes = ClientBytes(TextToServer(value.AsString(), session));
+        QByteArray bytes = ClientValueBytes(TextToServer(value.AsString(), session), Name);
         bytes.truncate(ElementSize - 1);
         std::memcpy(element, bytes.constData(), static_cast<size_t>(bytes.size()));
         element[bytes.size()] = '\0';

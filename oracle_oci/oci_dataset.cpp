@@ -876,6 +876,15 @@ bool TOCIDataSet::DataFieldInBuffer(int fieldNo, TRecordBuffer recBuf, void* buf
   if (fieldScratch_.size() < need) fieldScratch_.resize(need);
   if (!cursor_->GetFieldData(row, fieldNo, fieldScratch_.data(), length)) return false;
   // The platform's buffer holds the field's size in characters and a terminating zero.
+  auto* out = static_cast<char16_t*>(buffer);
+  if (ClientTextIsUtf8()) {
+    const QString value = QString::fromUtf8(fieldScratch_.data(), static_cast<qsizetype>(length));
+    qsizetype n = value.size();
+    if (maxChars >= 0 && n > maxChars) n = maxChars;
+    std::memcpy(out, value.utf16(), static_cast<size_t>(n) * sizeof(char16_t));
+    out[n] = 0;
+    return true;
+  }
   if (maxChars >= 0 && length > static_cast<ub4>(maxChars)) length = static_cast<ub4>(maxChars);
   static const auto highHalf = [] {
     std::array<char16_t, 128> table{};
@@ -884,7 +893,6 @@ bool TOCIDataSet::DataFieldInBuffer(int fieldNo, TRecordBuffer recBuf, void* buf
           CodePageToChar(TCodePage::Cp1251, static_cast<unsigned char>(0x80 + b)).unicode();
     return table;
   }();
-  auto* out = static_cast<char16_t*>(buffer);
   const auto* bytes = reinterpret_cast<const unsigned char*>(fieldScratch_.data());
   for (ub4 i = 0; i < length; ++i) {
     const unsigned char b = bytes[i];
@@ -945,7 +953,7 @@ void TOCIDataSet::SetFieldData(TField* field, const void* buffer) {
       const TOCIBookmark* row = BufferRow(recBuf);
       if (IsTextField(field->DataType()) && buffer != nullptr) {
         const QString text = QString::fromUtf16(static_cast<const char16_t*>(buffer));
-        const QByteArray bytes = EncodeCodePage(TCodePage::Cp1251, text);
+        const QByteArray bytes = ValueToClientText(text, field->DisplayName());
         cursor_->SetFieldData(row, field->FieldNo(), bytes.constData(),
                               static_cast<sb4>(bytes.size()));
       } else {

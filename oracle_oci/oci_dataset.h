@@ -162,6 +162,11 @@ class TOCIDataSet : public TOCICustomWrappedDataSet {
   TOCISQLKind CurrentUpdateKind() const { return updateKind_; }
   bool IsRecordLocked();
   void SetRecordLocked(bool value);
+  // Before a LOB of the edited record is written: the server writes a LOB only through a row
+  // this session's transaction has locked, so an edit that holds no lock on the server locks
+  // the row now, in a transaction that Post commits (unless updates are cached) and Cancel
+  // rolls back.
+  void LockRowForLobWrite();
   void ReattachLobs();
   bool HasPendingUpdates() const;
   void CheckCanChangeUpdates();
@@ -331,6 +336,9 @@ class TOCIDataSet : public TOCICustomWrappedDataSet {
   // The lock of a record being inserted, which has no data row yet.
   bool newRecordLock_ = false;
   bool newRecordLocked_ = false;
+  bool lobRowLocked_ = false;        // LockRowForLobWrite locked the edited row
+  bool lobTransactionStarted_ = false;  // ... and began the transaction for it
+  void EndLobWrite(bool commit);
 };
 
 }  // namespace quarnel::oci

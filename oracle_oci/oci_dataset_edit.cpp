@@ -171,6 +171,39 @@ void TOCIDataSet::SetRecordLocked(bool value) {
   cursor_->SetRowTag(&*row, value ? 1 : 0);
 }
 
+void TOCIDataSet::LockRowForLobWrite() {
+  if (State() != dsEdit || lobRowLocked_ || OnUpdateRecord) return;
+  auto* update = dynamic_cast<TOCIUpdateSQL*>(GetActualUpdateObject());
+  // An update object written by hand locks as its author decided.
+  if (update == nullptr) return;
+  // A pessimistic lock taken when editing began holds the row already.
+  if (update->LockMode() == lmPessimistic && IsRecordLocked()) return;
+  TOCITransactionManager* tm = GetDatabase()->CurrentTransactionManager();
+  const bool start = !tm->IsActive();
+  if (start) tm->StartTransaction();
+  try {
+    update->LockRowForLobWrite();
+  } catch (...) {
+    if (start && tm->IsActive()) tm->Rollback();
+    throw;
+  }
+  lobRowLocked_ = true;
+  lobTransactionStarted_ = start;
+}
+
+void TOCIDataSet::EndLobWrite(bool commit) {
+  if (!lobRowLocked_) return;
+  lobRowLocked_ = false;
+  if (!lobTransactionStarted_) return;
+  lobTransactionStarted_ = false;
+  TOCITransactionManager* tm = GetDatabase()->CurrentTransactionManager();
+  if (!tm->IsActive()) return;
+  if (!commit)
+    tm->Rollback();
+  else if (!CachedUpdates())
+    tm->Commit();
+}
+
 void TOCIDataSet::ReattachLobs() {
   CheckActive();
   TRecordBuffer oldRow = nullptr;
@@ -309,12 +342,14 @@ void TOCIDataSet::InternalPost() {
     }
   }
   RunUpdateKind(skUnlock, afInteractive | afCommit);
+  EndLobWrite(true);
 }
 
 void TOCIDataSet::InternalCancel() {
   // A lock taken when editing began ends with the edit: a pessimistic one is rolled back.
   if (IsRecordLocked()) RunUpdateKind(skUnlock, afInteractive);
   newRecordLocked_ = false;
+  EndLobWrite(false);
 }
 
 void TOCIDataSet::InternalDelete() {

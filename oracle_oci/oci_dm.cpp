@@ -18,13 +18,15 @@ std::unique_ptr<TOCIDM>& InstanceSlot() {
 }
 
 // The text of an object list: the user's objects of the types and the synonyms pointing at them.
+// Objects of the schema every user reaches by bare name (owner PUBLIC, where the server also
+// keeps public synonyms) are listed bare too, each name once.
 QStringList ObjectListText(const QString& types) {
   return {
-      QStringLiteral("select /*+ALL_ROWS*/ Decode(owner, USER, '', OWNER || '.') || OBJECT_NAME "
-                     "as object_name "),
+      QStringLiteral("select /*+ALL_ROWS*/ Decode(owner, USER, '', 'PUBLIC', '', OWNER || '.') || "
+                     "OBJECT_NAME as object_name "),
       QStringLiteral("from all_objects "),
       QStringLiteral("where object_type in (%1) &system").arg(types),
-      QStringLiteral("union all"),
+      QStringLiteral("union"),
       QStringLiteral("select /*+ALL_ROWS*/ Decode(owner, 'PUBLIC', '', USER, '', OWNER || '.') || "
                      "SYNONYM_NAME as object_name  "),
       QStringLiteral("from all_synonyms"),

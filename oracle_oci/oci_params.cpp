@@ -297,7 +297,8 @@ void TOciParam::SetValues(int index, const Variant& value) {
     }
     default: {
       const QString text = v.AsString();
-      const QByteArray bytes = IsBinaryValueType(type) ? text.toLatin1() : ToClientText(text);
+      const QByteArray bytes =
+          IsBinaryValueType(type) ? text.toLatin1() : ValueToClientText(text, Name());
       variable_->SetData(index, bytes.constData(), static_cast<sb4>(bytes.size()), dkValue);
       break;
     }
@@ -312,12 +313,12 @@ QString TOciParam::AsStrings(int index) const {
 void TOciParam::SetAsStrings(int index, const QString& value) {
   const TOCIVarDataType type =
       ODataType() == otString || ODataType() == otChar ? ODataType() : otString;
-  const QByteArray bytes = ToClientText(value);
+  const QByteArray bytes = ValueToClientText(value, Name());
   SetData(index, bytes.constData(), type, static_cast<sb4>(bytes.size()));
 }
 
 void TOciParam::SetAsLongs(int index, const QString& value) {
-  const QByteArray bytes = ToClientText(value);
+  const QByteArray bytes = ValueToClientText(value, Name());
   SetData(index, bytes.constData(), otLong, static_cast<sb4>(bytes.size()));
 }
 

@@ -41,7 +41,8 @@ class TTextBlobStream final : public TMemoryStream {
     if (mode != bmWrite) {
       inner_->SetPosition(0);
       const QByteArray bytes = inner_->ReadBytes(inner_->Size());
-      const QByteArray text = DecodeCodePage(TCodePage::Cp1251, bytes).toUtf8();
+      const QByteArray text =
+          ClientTextIsUtf8() ? bytes : DecodeCodePage(TCodePage::Cp1251, bytes).toUtf8();
       TMemoryStream::Write(text.constData(), text.size());
       SetPosition(0);
     }
@@ -50,7 +51,9 @@ class TTextBlobStream final : public TMemoryStream {
     if (!modified_) return;
     try {
       const QByteArray bytes =
-          EncodeCodePage(TCodePage::Cp1251, QString::fromUtf8(Memory(), qsizetype(Size())));
+          ClientTextIsUtf8()
+              ? QByteArray(static_cast<const char*>(Memory()), qsizetype(Size()))
+              : EncodeCodePage(TCodePage::Cp1251, QString::fromUtf8(Memory(), qsizetype(Size())));
       inner_->SetPosition(0);
       inner_->SetSize(0);
       inner_->WriteBytes(bytes);
@@ -248,6 +251,7 @@ void TOCILOBStream::OpenOnDemand() {
 void TOCILOBStream::CheckWritable() {
   if (IsNullLob() || dynamic_cast<TOCIFILEStream*>(this) != nullptr || mode_ == bmRead)
     StreamError(120, TargetName());
+  if (field_ != nullptr && dataSet_ != nullptr) dataSet_->LockRowForLobWrite();
 }
 
 qint64 TOCILOBStream::Read(void* buffer, qint64 count) {

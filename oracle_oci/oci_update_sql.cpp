@@ -307,8 +307,83 @@ QString TOCIUpdateSQL::GenerateWhere(TOCISQLKind kind) {
       conditions << Column(field) + QLatin1String(" = ") +
                         ParamRef(field, kind, QLatin1String(kOldPrefix), kind != skRefresh, odIn);
   }
-  if (conditions.isEmpty()) OCIDBError(OCIMessage(129), ds);
+  if (conditions.isEmpty()) {
+    if (AdoptCatalogKey()) return GenerateWhere(kind);
+    OCIDBError(OCIMessage(129), ds);
+  }
   return QLatin1String("where ") + conditions.join(QLatin1String(" and "));
+}
+
+void TOCIUpdateSQL::LockRowForLobWrite() {
+  TOCIStatementDataSet* ds = DataSet();
+  if (ds == nullptr || ds->GetDatabase() == nullptr) return;
+  TOCIQuery query;
+  query.SetDatabaseName(ds->DatabaseName());
+  query.SetTransactionManager(ds->TransactionManager());
+  query.SQL().SetText(QLatin1String("select 1 from ") + UpdateTableName() + u'\n' +
+                      GenerateWhere(skLock) + QLatin1String("\nfor update nowait"));
+  query.Params().AssignValues(*params_[skLock]);
+  TOciParams& params = query.Params();
+  for (int i = 0; i < params.Count(); ++i) {
+    bool old = false;
+    if (TField* field = ds->FindField(FieldNameOfParam(ds, params[i]->Name(), old)))
+      params[i]->AssignFieldValue(field, field->OldValue(), -1);
+  }
+  try {
+    query.Open();
+  } catch (const EOCINativeError& error) {
+    if (error.ErrorCount() > 0 && error.Errors(0).ErrorCode == kResourceBusy)
+      OCIDBError(OCIMessage(173), ds);
+    throw;
+  }
+  if (query.RecordCount() != 1) OCIDBError(OCIMessage(171), ds);
+}
+
+bool TOCIUpdateSQL::AdoptCatalogKey() {
+  TOCIStatementDataSet* ds = DataSet();
+  TOCICustomDatabase* db = ds != nullptr ? ds->GetDatabase() : nullptr;
+  if (db == nullptr) return false;
+  for (int i = 0; i < ds->FieldCount(); ++i)
+    if (FieldIsKey(ds->Fields()[i]) || IsRowIdField(ds->Fields()[i])) return false;
+  // "owner.table" or "table", each part upper-cased unless quoted, as the dictionary keeps it.
+  QString owner, table = UpdateTableName().trimmed();
+  auto dictionaryName = [](QString part) {
+    part = part.trimmed();
+    if (part.size() >= 2 && part.startsWith(u'"') && part.endsWith(u'"'))
+      return part.mid(1, part.size() - 2);
+    return part.toUpper();
+  };
+  const qsizetype dot = table.indexOf(u'.');
+  if (dot >= 0) {
+    owner = dictionaryName(table.left(dot));
+    table = table.mid(dot + 1);
+  }
+  table = dictionaryName(table);
+  if (table.isEmpty()) return false;
+  TOCIQuery query;
+  query.SetDatabaseName(db->DatabaseName());
+  query.SQL().SetText(QStringLiteral(
+      "select k.owner, c.column_name, decode(k.owner, user, 0, 'PUBLIC', 1, 2) as rank "
+      "from all_constraints k, all_cons_columns c "
+      "where k.constraint_type = 'P' and k.table_name = :t "
+      "and c.owner = k.owner and c.table_name = k.table_name "
+      "and c.constraint_name = k.constraint_name "
+      "order by 3, 1, c.position"));
+  query.ParamByName(QStringLiteral("T"))->SetAsString(table);
+  query.Open();
+  QString keyOwner;
+  QList<TField*> key;
+  for (; !query.Eof(); query.Next()) {
+    const QString rowOwner = query.Fields()[0]->AsString();
+    if (!owner.isEmpty() && rowOwner != owner) continue;
+    if (keyOwner.isEmpty()) keyOwner = rowOwner;
+    if (rowOwner != keyOwner) break;
+    TField* field = ds->FindField(query.Fields()[1]->AsString());
+    if (field == nullptr || !FieldInWhere(field)) return false;  // the whole key or none
+    key << field;
+  }
+  for (TField* field : key) field->SetProviderFlags(field->ProviderFlags() | pfInKey);
+  return !key.isEmpty();
 }
 
 QString TOCIUpdateSQL::GenerateReturning(TOCISQLKind kind) {

@@ -61,6 +61,9 @@ class TOCIUpdateSQL : public TOCIUpdateObject {
   void SetTableName(const QString& value);
   QString UpdateTableName() const;
   TOCILockMode LockMode() const { return lockMode_; }
+  // Locks the edited record's row on the server now (SELECT ... FOR UPDATE NOWAIT by the lock's
+  // own condition), for a LOB write; the caller owns the transaction.
+  void LockRowForLobWrite();
   void SetLockMode(TOCILockMode value);
   TOCILockPoint LockPoint() const { return lockPoint_; }
   void SetLockPoint(TOCILockPoint value);
@@ -85,6 +88,10 @@ class TOCIUpdateSQL : public TOCIUpdateObject {
 
   bool IsHandleField(TField* field) const;
   bool IsRowIdField(TField* field) const;
+  // A data set with neither key fields nor a ROWID (a table made by another client has none)
+  // takes the update table's primary key from the catalog as its key; false when there is none.
+  bool AdoptCatalogKey();
+
   bool ReturningAvailable() const;
   QString ParamRef(TField* field, TOCISQLKind kind, const QString& prefix, bool quoted,
                    TOCIVarType direction);

@@ -1,5 +1,6 @@
 #include "oracle_oci/oci_wrapper.h"
 
+#include <atomic>
 #include <cstring>
 
 #include "oracle_oci/oci_loader.h"
@@ -64,11 +65,31 @@ QString OCIHandleTypeName(ub4 type) {
   return QString();
 }
 
-QByteArray ToClientText(const QString& text) { return EncodeCodePage(TCodePage::Cp1251, text); }
+namespace {
+
+// UTF8 (871) and AL32UTF8 (873) are UTF-8; a client that names no set speaks code page 1251.
+std::atomic<TTextEncoding> g_clientEncoding{TTextEncoding::Ansi};
+
+}  // namespace
+
+void SetClientCharsetId(ub2 csid) {
+  g_clientEncoding = csid == 871 || csid == 873 ? TTextEncoding::Utf8 : TTextEncoding::Ansi;
+}
+
+bool ClientTextIsUtf8() { return g_clientEncoding == TTextEncoding::Utf8; }
+
+QByteArray ToClientText(const QString& text) { return EncodeText(g_clientEncoding, text); }
+
+QByteArray ValueToClientText(const QString& text, const QString& what) {
+  bool replaced = false;
+  QByteArray bytes = EncodeText(g_clientEncoding, text, &replaced);
+  if (replaced) OCIDBErrorFmt(OCIMessage(175), {what}, nullptr);
+  return bytes;
+}
 
 QString FromClientText(const char* text, qsizetype length) {
   if (text == nullptr || length <= 0) return QString();
-  return DecodeCodePage(TCodePage::Cp1251, QByteArray(text, length));
+  return DecodeText(g_clientEncoding, QByteArray(text, length));
 }
 
 // TOCIHandle
@@ -266,6 +287,14 @@ TOCIEnvironment::TOCIEnvironment(TOCIDatabaseModes modes, TOCIErrorHook warningH
     status1 = OCIEnvCreate(&env, word, nullptr, nullptr, nullptr, nullptr, 0, nullptr);
   }
   Handle = env;
+  if (env != nullptr) {
+    // A client that does not tell its set speaks code page 1251.
+    ub2 csid = 0;
+    if (OCIAttrGet(env, OCI_HTYPE_ENV, &csid, nullptr, OCI_ATTR_ENV_CHARSET_ID, nullptr) !=
+        OCI_SUCCESS)
+      csid = 0;
+    SetClientCharsetId(csid);
+  }
   error_ = std::make_unique<TOCIError>(this);
   error_->OnWarning = std::move(warningHook);
   error_->OnError = std::move(errorHook);

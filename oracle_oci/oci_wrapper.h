@@ -24,9 +24,15 @@ class TOCIService;
 // empty for any other code.
 QString OCIHandleTypeName(ub4 type);
 
-// Text crosses the client boundary in code page 1251.
+// Text crosses the client boundary in the client's character set, which the environment tells
+// once it is created: UTF-8 (AL32UTF8, UTF8) or code page 1251.
+void SetClientCharsetId(ub2 csid);
+bool ClientTextIsUtf8();
 QByteArray ToClientText(const QString& text);
 QString FromClientText(const char* text, qsizetype length);
+// ToClientText for a value going to the server: a character that the client's set lacks raises
+// the catalogue's message naming what (a field's or parameter's name) instead of becoming "?".
+QByteArray ValueToClientText(const QString& text, const QString& what);
 
 class TOCIHandle {
  public:

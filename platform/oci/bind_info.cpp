@@ -34,7 +34,7 @@ QOCI_EXPORT sword OCIStmtGetBindInfo(OCIStmt* stmtp, OCIError* errhp, ub4 size, 
   std::lock_guard g(namesLock);
   auto& out = names1251[st];
   out.clear();
-  for (const std::string& n : names) out.push_back(To1251(n));
+  for (const std::string& n : names) out.push_back(ToClient(n));
   for (ub4 k = 0; k < size && startloc - 1 + k < names.size(); ++k) {
     const size_t i = startloc - 1 + k;
     if (bvnp != nullptr) bvnp[k] = reinterpret_cast<OraText*>(out[i].data());

@@ -1,5 +1,7 @@
-// Server errors as Oracle error records, and the code page 1251 text of the interface.
+// Server errors as Oracle error records, and the client character set of the interface.
 #include <array>
+#include <atomic>
+#include <cstdlib>
 #include <cctype>
 #include <cstdint>
 #include <cstring>
@@ -173,7 +175,43 @@ Mapped MapState(const PGresult* res, const std::string& state, const std::string
 
 }  // namespace
 
-std::string ToUtf8(const char* text1251, size_t len) {
+namespace {
+
+// One set for the process: every caller reads the same NLS_LANG, and the sets ask the
+// environment for it once they have created one.
+std::atomic<ub2> gClientCharset{kCharsetCp1251};
+
+}  // namespace
+
+ub2 CharsetFromNlsLang(const char* nlsLang) {
+  if (nlsLang == nullptr) return kCharsetCp1251;
+  std::string_view v(nlsLang);
+  const size_t dot = v.rfind('.');
+  if (dot == std::string_view::npos) return kCharsetCp1251;
+  std::string name(v.substr(dot + 1));
+  for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  if (name == "AL32UTF8") return kCharsetAl32Utf8;
+  if (name == "UTF8") return kCharsetUtf8;
+  return kCharsetCp1251;
+}
+
+void ChooseClientCharset() { gClientCharset = CharsetFromNlsLang(std::getenv("NLS_LANG")); }
+ub2 ClientCharset() { return gClientCharset.load(); }
+bool ClientIsUtf8() { return gClientCharset.load() != kCharsetCp1251; }
+
+int ClientMaxBytesPerChar() { return ClientIsUtf8() ? 4 : 1; }
+
+std::string FromClient(const char* text, size_t len) {
+  return ClientIsUtf8() ? std::string(text, len) : Cp1251ToUtf8(text, len);
+}
+
+std::string ToClient(std::string_view utf8, bool* lost) {
+  if (!ClientIsUtf8()) return Utf8ToCp1251(utf8, lost);
+  if (lost != nullptr) *lost = false;
+  return std::string(utf8);
+}
+
+std::string Cp1251ToUtf8(const char* text1251, size_t len) {
   std::string out;
   out.reserve(len);
   const auto& high = quarnel::CodePageHighHalf(quarnel::TCodePage::Cp1251);
@@ -184,7 +222,7 @@ std::string ToUtf8(const char* text1251, size_t len) {
   return out;
 }
 
-std::string To1251(std::string_view utf8, bool* lost) {
+std::string Utf8ToCp1251(std::string_view utf8, bool* lost) {
   std::string out;
   out.reserve(utf8.size());
   bool anyLost = false;
@@ -228,7 +266,7 @@ sword FailResult(ErrorHandle* err, const PGresult* res, bool isDelete) {
   // Texts that routines raise are the caller's own words and stay as written.
   if (state != "P0001" && state.compare(0, 2, "OR") != 0) message = OracleNames(message);
   const Mapped m = MapState(res, state, message, isDelete);
-  err->records.Add(m.code, To1251(OraMessage(m.code, m.text)));
+  err->records.Add(m.code, ToClient(OraMessage(m.code, m.text)));
   // One ORA-06512 record per routine frame, innermost first, as the server lists them.
   std::istringstream context(Field(res, PG_DIAG_CONTEXT));
   std::string line;
@@ -246,7 +284,7 @@ sword FailResult(ErrorHandle* err, const PGresult* res, bool isDelete) {
     if (name.rfind("qoci.", 0) == 0 || name == "raise_application_error") continue;
     const bool block = name.find("qoci_block_") != std::string::npos;
     err->records.Add(kOraPlsqlContext,
-                     To1251(OraMessage(kOraPlsqlContext,
+                     ToClient(OraMessage(kOraPlsqlContext,
                                        block ? "at line " + number
                                              : "at \"" + UpperAscii(name) + "\", line " + number)));
   }

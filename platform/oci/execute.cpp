@@ -256,7 +256,7 @@ QOCI_EXPORT sword OCIStmtPrepare(OCIStmt* stmtp, OCIError* errhp, const OraText*
   if (st == nullptr || err == nullptr) return OCI_INVALID_HANDLE;
   err->records.Clear();
   if (stmt == nullptr || stmt_len == 0) return Fail(err, kOraInvalidSql, "invalid SQL statement");
-  const std::string text = ToUtf8(reinterpret_cast<const char*>(stmt), stmt_len);
+  const std::string text = FromClient(reinterpret_cast<const char*>(stmt), stmt_len);
   st->stmtType = TypeOf(FirstWord(text));
   st->functionCode = FunctionCodeOf(text);
   st->rowCount = 0;

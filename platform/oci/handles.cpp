@@ -76,13 +76,13 @@ std::string OraMessage(sb4 code, const std::string& textUtf8) {
 sword Fail(ErrorHandle* err, sb4 code, const std::string& textUtf8) {
   if (err != nullptr) {
     err->records.Clear();
-    err->records.Add(code, To1251(OraMessage(code, textUtf8)));
+    err->records.Add(code, ToClient(OraMessage(code, textUtf8)));
   }
   return OCI_ERROR;
 }
 
 sword Warn(ErrorHandle* err, sb4 code, const std::string& textUtf8) {
-  if (err != nullptr) err->records.Add(code, To1251(OraMessage(code, textUtf8)));
+  if (err != nullptr) err->records.Add(code, ToClient(OraMessage(code, textUtf8)));
   return OCI_SUCCESS_WITH_INFO;
 }
 
@@ -135,6 +135,7 @@ namespace {
 
 sword CreateEnv(OCIEnv** envp, ub4 mode) {
   if (envp == nullptr) return OCI_INVALID_HANDLE;
+  ChooseClientCharset();
   auto* env = new Env(mode);
   Register(env);
   *envp = reinterpret_cast<OCIEnv*>(env);
@@ -322,6 +323,13 @@ QOCI_EXPORT sword OCIAttrGet(const dvoid* trgthndlp, ub4 trghndltyp, dvoid* attr
       }
       break;
     }
+    case OCI_HTYPE_ENV:
+      if (attrtype == OCI_ATTR_ENV_CHARSET_ID) {
+        *static_cast<ub2*>(attributep) = ClientCharset();
+        if (sizep != nullptr) *sizep = sizeof(ub2);
+        return OCI_SUCCESS;
+      }
+      break;
     case OCI_HTYPE_SERVER: {
       auto* srv = static_cast<Server*>(h);
       if (attrtype == OCI_ATTR_INTERNAL_NAME) return GetText(srv->internalName, attributep, sizep);

@@ -4,6 +4,8 @@
 #include <libpq/libpq-fs.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 #include <filesystem>
 #include <fstream>
 
@@ -16,7 +18,6 @@ namespace {
 constexpr sb4 kOraInvalidLob = 22275;
 constexpr sb4 kOraNoLob = 22922;
 constexpr sb4 kOraFileMissing = 22288;
-constexpr ub2 kCp1251 = 171;
 
 LobLocator* Locator(const void* p) {
   Handle* h = Lookup(p);
@@ -24,10 +25,101 @@ LobLocator* Locator(const void* p) {
   return static_cast<LobLocator*>(h);
 }
 
+constexpr sb4 kOraLobRowNotLocked = 22920;
+
+sword LoFailed(ErrorHandle* err, PGconn* pg) {
+  std::string message = PQerrorMessage(pg);
+  while (!message.empty() && message.back() == '\n') message.pop_back();
+  if (message.find("does not exist") != std::string::npos)
+    return Fail(err, kOraNoLob, "nonexistent LOB value: " + message);
+  return Fail(err, kOraServerError, message);
+}
+
+// One value of a one-row query with text parameters; empty when there is no row. ok: it ran.
+std::string QueryValue(PGconn* pg, const std::string& sql, std::vector<std::string> params,
+                       bool& ok) {
+  std::vector<const char*> values;
+  for (const std::string& p : params) values.push_back(p.c_str());
+  PGresult* r = PQexecParams(pg, sql.c_str(), static_cast<int>(values.size()), nullptr,
+                             values.data(), nullptr, nullptr, 0);
+  ok = PQresultStatus(r) == PGRES_TUPLES_OK;
+  std::string value = ok && PQntuples(r) > 0 ? PQgetvalue(r, 0, 0) : "";
+  PQclear(r);
+  return value;
+}
+
+// Oracle writes a LOB only through a row locked by the writing transaction: one it inserted or
+// updated, or locked with SELECT ... FOR UPDATE. The row is the one whose LOB column holds the
+// large object; a large object no row holds (a temporary one) is the caller's own.
+sword CheckRowLocked(PGconn* pg, ErrorHandle* err, LobLocator* loc) {
+  const std::string oid = std::to_string(loc->oid);
+  bool ok = false;
+  if (loc->rowSource.empty()) {
+    PGresult* r = PQexec(pg,
+                         "SELECT pg_catalog.quote_ident(n.nspname) || '.' || "
+                         "pg_catalog.quote_ident(c.relname), pg_catalog.quote_ident(a.attname) "
+                         "FROM pg_catalog.pg_attribute a "
+                         "JOIN pg_catalog.pg_class c ON c.oid = a.attrelid "
+                         "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+                         "JOIN pg_catalog.pg_type t ON t.oid = a.atttypid "
+                         "JOIN pg_catalog.pg_namespace tn ON tn.oid = t.typnamespace "
+                         "WHERE tn.nspname = 'qoci' AND t.typname IN ('clob', 'blob') "
+                         "AND c.relkind IN ('r', 'p') AND a.attnum > 0 AND NOT a.attisdropped "
+                         "AND pg_catalog.has_table_privilege(c.oid, 'SELECT')");
+    if (PQresultStatus(r) != PGRES_TUPLES_OK) {
+      PQclear(r);
+      return LoFailed(err, pg);
+    }
+    for (int i = 0; i < PQntuples(r) && loc->rowSource.empty(); ++i) {
+      const std::string source = std::string("FROM ") + PQgetvalue(r, i, 0) + " WHERE " +
+                                 PQgetvalue(r, i, 1) + " = $1::oid";
+      if (!QueryValue(pg, "SELECT 1 " + source, {oid}, ok).empty()) loc->rowSource = source;
+    }
+    PQclear(r);
+    if (loc->rowSource.empty()) return OCI_SUCCESS;
+  }
+  // A row version made by a transaction in progress that this one sees is its own.
+  PGresult* r = nullptr;
+  {
+    const std::string sql =
+        "SELECT pg_catalog.txid_status(((pg_catalog.txid_current() >> 32) << 32) + "
+        "xmin::text::bigint) = 'in progress', xmax::text " +
+        loc->rowSource;
+    const char* values[] = {oid.c_str()};
+    r = PQexecParams(pg, sql.c_str(), 1, nullptr, values, nullptr, nullptr, 0);
+  }
+  if (PQresultStatus(r) != PGRES_TUPLES_OK) {
+    PQclear(r);
+    return LoFailed(err, pg);
+  }
+  if (PQntuples(r) == 0) {  // the row is gone: the large object is no longer a column's
+    PQclear(r);
+    return OCI_SUCCESS;
+  }
+  const bool made = std::strcmp(PQgetvalue(r, 0, 0), "t") == 0;
+  const std::string xmax = PQgetvalue(r, 0, 1);
+  PQclear(r);
+  if (made) return OCI_SUCCESS;
+  if (xmax != "0") {
+    // Locking again changes nothing when this transaction holds the lock; another holder makes
+    // the attempt fail, and a lock that ended is replaced.
+    ExecSimple(nullptr, pg, "SAVEPOINT qoci_lob_lock");
+    QueryValue(pg, "SELECT 1 " + loc->rowSource + " FOR UPDATE NOWAIT", {oid}, ok);
+    const std::string after =
+        ok ? QueryValue(pg, "SELECT xmax::text " + loc->rowSource, {oid}, ok) : std::string();
+    ExecSimple(nullptr, pg, "ROLLBACK TO SAVEPOINT qoci_lob_lock");
+    ExecSimple(nullptr, pg, "RELEASE SAVEPOINT qoci_lob_lock");
+    if (ok && after == xmax) return OCI_SUCCESS;
+  }
+  return Fail(err, kOraLobRowNotLocked, "row containing the LOB value is not locked");
+}
+
 // One LOB call on the large object: inside the transaction (started when none is), within a
-// savepoint of its own so that a failure leaves the transaction as it was.
+// savepoint of its own so that a failure leaves the transaction as it was. A write first needs
+// its row locked.
 template <class Body>
-sword OnLob(const void* svchp, const void* errhp, const void* locp, Body&& body) {
+sword OnLob(const void* svchp, const void* errhp, const void* locp, Body&& body,
+            bool write = false) {
   return OnService(svchp, errhp, [&](SvcCtx* svc, ErrorHandle* err) -> sword {
     LobLocator* loc = Locator(locp);
     if (loc == nullptr) return OCI_INVALID_HANDLE;
@@ -40,7 +132,8 @@ sword OnLob(const void* svchp, const void* errhp, const void* locp, Body&& body)
     if (PQtransactionStatus(pg) == PQTRANS_IDLE && ExecSimple(err, pg, "BEGIN") != OCI_SUCCESS)
       return OCI_ERROR;
     if (ExecSimple(err, pg, "SAVEPOINT qoci_lob") != OCI_SUCCESS) return OCI_ERROR;
-    const sword rc = body(pg, loc, err);
+    const sword rc = write && CheckRowLocked(pg, err, loc) != OCI_SUCCESS ? OCI_ERROR
+                                                                          : body(pg, loc, err);
     if (rc == OCI_ERROR) {
       ExecSimple(nullptr, pg, "ROLLBACK TO SAVEPOINT qoci_lob");
       ExecSimple(nullptr, pg, "RELEASE SAVEPOINT qoci_lob");
@@ -51,13 +144,6 @@ sword OnLob(const void* svchp, const void* errhp, const void* locp, Body&& body)
   });
 }
 
-sword LoFailed(ErrorHandle* err, PGconn* pg) {
-  std::string message = PQerrorMessage(pg);
-  while (!message.empty() && message.back() == '\n') message.pop_back();
-  if (message.find("does not exist") != std::string::npos)
-    return Fail(err, kOraNoLob, "nonexistent LOB value: " + message);
-  return Fail(err, kOraServerError, message);
-}
 
 // Opens the large object for the duration of one call.
 class Lo {
@@ -102,13 +188,13 @@ class Lo {
 
 // The local path of a file locator, through the directory objects.
 bool FilePath(PGconn* pg, const LobLocator* loc, std::string& path) {
-  const std::string dir = ToUtf8(loc->directory.data(), loc->directory.size());
+  const std::string dir = FromClient(loc->directory.data(), loc->directory.size());
   const char* value = dir.c_str();
   PGresult* r = PQexecParams(pg, "SELECT path FROM qoci.directories WHERE name = $1", 1, nullptr,
                              &value, nullptr, nullptr, 0);
   const bool found = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1;
   if (found)
-    path = std::string(PQgetvalue(r, 0, 0)) + "/" + ToUtf8(loc->file.data(), loc->file.size());
+    path = std::string(PQgetvalue(r, 0, 0)) + "/" + FromClient(loc->file.data(), loc->file.size());
   PQclear(r);
   // A name that climbs out of its directory is no file of that directory.
   return found && loc->file.find('/') == std::string::npos && loc->file != ".." && loc->file != ".";
@@ -124,6 +210,77 @@ sword ReadFile(PGconn* pg, LobLocator* loc, ErrorHandle* err, std::string& bytes
   return OCI_SUCCESS;
 }
 
+// A UTF-8 client sees a CLOB as its text in UTF-8: lengths, offsets and amounts count those
+// bytes, so that the sets' byte streams stay whole. The large object keeps code page 1251; a
+// write holding a character the code page lacks is refused and changes nothing, and a character
+// split between two writes waits in the locator for its rest.
+bool Utf8Clob(const LobLocator* loc) {
+  return loc->type == OCI_DTYPE_LOB && loc->clob && ClientIsUtf8();
+}
+
+sword ReadImage(PGconn* pg, LobLocator* loc, ErrorHandle* err, std::string& image) {
+  Lo lo(pg, loc->oid, INV_READ);
+  const pg_int64 size = lo.ok() ? lo.Size() : -1;
+  std::string stored;
+  if (size < 0 || !lo.Read(0, static_cast<size_t>(size), stored)) return LoFailed(err, pg);
+  image = Cp1251ToUtf8(stored.data(), stored.size()) + loc->utf8Tail;
+  return OCI_SUCCESS;
+}
+
+// The bytes of an unfinished UTF-8 sequence at the end of text; 0 when it ends whole.
+size_t UnfinishedTail(const std::string& text) {
+  size_t i = text.size();
+  for (size_t back = 1; back <= 4 && i > 0; ++back) {
+    const auto b = static_cast<unsigned char>(text[--i]);
+    if ((b & 0xC0) == 0x80) continue;
+    const size_t need = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+    return need > back ? back : 0;
+  }
+  return 0;
+}
+
+sword WriteImage(PGconn* pg, LobLocator* loc, ErrorHandle* err, const std::string& image) {
+  const size_t tail = UnfinishedTail(image);
+  bool lost = false;
+  const std::string stored =
+      Utf8ToCp1251(std::string_view(image).substr(0, image.size() - tail), &lost);
+  if (lost)
+    return Fail(err, kOraCharacterLost,
+                "character data lost in conversion: a CLOB holds code page 1251 characters only");
+  Lo lo(pg, loc->oid, INV_READ | INV_WRITE);
+  if (!lo.ok() || !lo.Truncate(0) || !lo.Write(0, stored.data(), stored.size()))
+    return LoFailed(err, pg);
+  loc->utf8Tail = image.substr(image.size() - tail);
+  return OCI_SUCCESS;
+}
+
+// Overwrites the image from at (0-based) with n bytes, padding a gap with blanks.
+sword PutIntoImage(PGconn* pg, LobLocator* loc, ErrorHandle* err, size_t at, const char* data,
+                   size_t n) {
+  std::string image;
+  if (ReadImage(pg, loc, err, image) != OCI_SUCCESS) return OCI_ERROR;
+  if (image.size() < at + n) image.resize(at + n, ' ');
+  image.replace(at, n, data, n);
+  return WriteImage(pg, loc, err, image);
+}
+
+// Writes n bytes at at (0-based) into the LOB as the client sees it. Writing past the end fills
+// the gap as Oracle does: blanks in a CLOB, zeros in a BLOB.
+sword PutIntoLob(PGconn* pg, LobLocator* loc, ErrorHandle* err, size_t at, const char* data,
+                 size_t n) {
+  if (Utf8Clob(loc)) return PutIntoImage(pg, loc, err, at, data, n);
+  Lo lo(pg, loc->oid, INV_READ | INV_WRITE);
+  const pg_int64 size = lo.ok() ? lo.Size() : -1;
+  if (size < 0) return LoFailed(err, pg);
+  if (static_cast<pg_int64>(at) > size) {
+    const std::string gap(static_cast<size_t>(static_cast<pg_int64>(at) - size),
+                          loc->clob ? ' ' : '\0');
+    if (!lo.Write(size, gap.data(), gap.size())) return LoFailed(err, pg);
+  }
+  if (!lo.Write(static_cast<pg_int64>(at), data, n)) return LoFailed(err, pg);
+  return OCI_SUCCESS;
+}
+
 }  // namespace
 
 bool FillLocator(void* slot, ub2 dty, const char* value) {
@@ -134,8 +291,8 @@ bool FillLocator(void* slot, ub2 dty, const char* value) {
   if (dty == SQLT_BFILEE || dty == SQLT_CFILEE) {
     const std::string v = value;
     const size_t slash = v.find('/');
-    loc->directory = To1251(v.substr(0, slash));
-    loc->file = slash == std::string::npos ? std::string() : To1251(v.substr(slash + 1));
+    loc->directory = ToClient(v.substr(0, slash));
+    loc->file = slash == std::string::npos ? std::string() : ToClient(v.substr(slash + 1));
     return true;
   }
   loc->oid = static_cast<unsigned>(std::strtoul(value, nullptr, 10));
@@ -148,8 +305,8 @@ bool LocatorValue(const void* slot, std::string& out) {
   std::memcpy(&handle, slot, sizeof handle);
   LobLocator* loc = Locator(handle);
   if (loc == nullptr) return false;
-  out = loc->type == OCI_DTYPE_FILE ? ToUtf8(loc->directory.data(), loc->directory.size()) + "/" +
-                                          ToUtf8(loc->file.data(), loc->file.size())
+  out = loc->type == OCI_DTYPE_FILE ? FromClient(loc->directory.data(), loc->directory.size()) + "/" +
+                                          FromClient(loc->file.data(), loc->file.size())
                                     : std::to_string(loc->oid);
   return true;
 }
@@ -166,8 +323,10 @@ QOCI_EXPORT sword OCILobRead(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* l
       return Fail(err, 24801, "illegal parameter value in OCI lob function");
     const size_t want = std::min<size_t>(*amtp == 0 ? bufl : *amtp, bufl);
     std::string bytes;
-    if (loc->type == OCI_DTYPE_FILE) {
-      if (ReadFile(pg, loc, err, bytes) != OCI_SUCCESS) return OCI_ERROR;
+    if (loc->type == OCI_DTYPE_FILE || Utf8Clob(loc)) {
+      if ((Utf8Clob(loc) ? ReadImage(pg, loc, err, bytes) : ReadFile(pg, loc, err, bytes)) !=
+          OCI_SUCCESS)
+        return OCI_ERROR;
       bytes = offset - 1 < bytes.size() ? bytes.substr(offset - 1, want) : std::string();
     } else {
       Lo lo(pg, loc->oid, INV_READ);
@@ -187,13 +346,13 @@ QOCI_EXPORT sword OCILobWrite(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* 
     if (piece > OCI_LAST_PIECE || amtp == nullptr || (bufp == nullptr && buflen > 0) ||
         (offset == 0 && (piece == OCI_ONE_PIECE || piece == OCI_FIRST_PIECE)))
       return Fail(err, 24801, "illegal parameter value in OCI lob function");
+    const auto* data = static_cast<const char*>(bufp);
     if (piece == OCI_NEXT_PIECE || piece == OCI_LAST_PIECE) {
       // Further pieces go on where the last one ended; the last reports the whole amount.
       if (!loc->piecing) return Fail(err, 24801, "illegal parameter value in OCI lob function");
-      Lo lo(pg, loc->oid, INV_READ | INV_WRITE);
-      if (!lo.ok() || !lo.Write(loc->pieceAt, static_cast<const char*>(bufp), buflen)) {
+      if (PutIntoLob(pg, loc, err, loc->pieceAt, data, buflen) != OCI_SUCCESS) {
         loc->piecing = false;
-        return LoFailed(err, pg);
+        return OCI_ERROR;
       }
       loc->pieceAt += buflen;
       loc->pieceWritten += buflen;
@@ -204,16 +363,7 @@ QOCI_EXPORT sword OCILobWrite(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* 
     }
     const size_t n =
         piece == OCI_FIRST_PIECE ? buflen : std::min<size_t>(*amtp == 0 ? buflen : *amtp, buflen);
-    Lo lo(pg, loc->oid, INV_READ | INV_WRITE);
-    if (!lo.ok()) return LoFailed(err, pg);
-    // Writing past the end fills the gap as Oracle does: blanks in a CLOB, zeros in a BLOB.
-    const pg_int64 size = lo.Size();
-    if (size < 0) return LoFailed(err, pg);
-    if (static_cast<pg_int64>(offset - 1) > size) {
-      const std::string gap(static_cast<size_t>(offset - 1 - size), loc->clob ? ' ' : '\0');
-      if (!lo.Write(size, gap.data(), gap.size())) return LoFailed(err, pg);
-    }
-    if (!lo.Write(offset - 1, static_cast<const char*>(bufp), n)) return LoFailed(err, pg);
+    if (PutIntoLob(pg, loc, err, offset - 1, data, n) != OCI_SUCCESS) return OCI_ERROR;
     if (piece == OCI_ONE_PIECE) {
       *amtp = static_cast<ub4>(n);
       return OCI_SUCCESS;
@@ -231,13 +381,13 @@ QOCI_EXPORT sword OCILobWrite(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* 
       if (cbfp(ctxp, bufp, &len, &next) != OCI_CONTINUE)
         return Fail(err, 24343, "user defined callback error");
       len = std::min(len, buflen);
-      if (!lo.Write(at, static_cast<const char*>(bufp), len)) return LoFailed(err, pg);
+      if (PutIntoLob(pg, loc, err, at, data, len) != OCI_SUCCESS) return OCI_ERROR;
       at += len;
       written += len;
     }
     *amtp = written;
     return OCI_SUCCESS;
-  });
+  }, true);
 }
 
 QOCI_EXPORT sword OCILobGetLength(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* locp,
@@ -248,6 +398,12 @@ QOCI_EXPORT sword OCILobGetLength(OCISvcCtx* svchp, OCIError* errhp, OCILobLocat
       std::string bytes;
       if (ReadFile(pg, loc, err, bytes) != OCI_SUCCESS) return OCI_ERROR;
       *lenp = static_cast<ub4>(bytes.size());
+      return OCI_SUCCESS;
+    }
+    if (Utf8Clob(loc)) {
+      std::string image;
+      if (ReadImage(pg, loc, err, image) != OCI_SUCCESS) return OCI_ERROR;
+      *lenp = static_cast<ub4>(image.size());
       return OCI_SUCCESS;
     }
     Lo lo(pg, loc->oid, INV_READ);
@@ -261,6 +417,15 @@ QOCI_EXPORT sword OCILobGetLength(OCISvcCtx* svchp, OCIError* errhp, OCILobLocat
 QOCI_EXPORT sword OCILobTrim(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* locp, ub4 newlen) {
   return OnLob(svchp, errhp, locp, [&](PGconn* pg, LobLocator* loc, ErrorHandle* err) -> sword {
     if (loc->type == OCI_DTYPE_FILE) return Fail(err, 22286, "insufficient privileges on file");
+    if (Utf8Clob(loc)) {
+      std::string image;
+      if (ReadImage(pg, loc, err, image) != OCI_SUCCESS) return OCI_ERROR;
+      if (newlen > image.size())
+        return Fail(err, 22926,
+                    "specified trim length is greater than current LOB value's length");
+      image.resize(newlen);
+      return WriteImage(pg, loc, err, image);
+    }
     Lo lo(pg, loc->oid, INV_READ | INV_WRITE);
     const pg_int64 size = lo.ok() ? lo.Size() : -1;
     if (size < 0) return LoFailed(err, pg);
@@ -268,7 +433,7 @@ QOCI_EXPORT sword OCILobTrim(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* l
       return Fail(err, 22926, "specified trim length is greater than current LOB value's length");
     if (!lo.Truncate(newlen)) return LoFailed(err, pg);
     return OCI_SUCCESS;
-  });
+  }, true);
 }
 
 QOCI_EXPORT sword OCILobErase(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* locp, ub4* amount,
@@ -277,6 +442,15 @@ QOCI_EXPORT sword OCILobErase(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* 
     if (loc->type == OCI_DTYPE_FILE) return Fail(err, 22286, "insufficient privileges on file");
     if (amount == nullptr || offset == 0)
       return Fail(err, 24801, "illegal parameter value in OCI lob function");
+    if (Utf8Clob(loc)) {
+      std::string image;
+      if (ReadImage(pg, loc, err, image) != OCI_SUCCESS) return OCI_ERROR;
+      const size_t from = std::min<size_t>(offset - 1, image.size());
+      const size_t n = std::min<size_t>(*amount, image.size() - from);
+      image.replace(from, n, std::string(n, ' '));
+      *amount = static_cast<ub4>(n);
+      return WriteImage(pg, loc, err, image);
+    }
     Lo lo(pg, loc->oid, INV_READ | INV_WRITE);
     const pg_int64 size = lo.ok() ? lo.Size() : -1;
     if (size < 0) return LoFailed(err, pg);
@@ -286,7 +460,7 @@ QOCI_EXPORT sword OCILobErase(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* 
     if (n > 0 && !lo.Write(from, fill.data(), fill.size())) return LoFailed(err, pg);
     *amount = static_cast<ub4>(n);
     return OCI_SUCCESS;
-  });
+  }, true);
 }
 
 namespace {
@@ -318,7 +492,7 @@ sword CopyLob(const void* svchp, const void* errhp, OCILobLocator* dst, OCILobLo
     const pg_int64 at = append ? size : dstOffset - 1;
     if (!out.Write(at, bytes.data(), bytes.size())) return LoFailed(err, pg);
     return OCI_SUCCESS;
-  });
+  }, true);
 }
 
 }  // namespace
@@ -387,7 +561,7 @@ QOCI_EXPORT sword OCILobCharSetForm(OCIEnv*, OCIError* errhp, const OCILobLocato
 QOCI_EXPORT sword OCILobCharSetId(OCIEnv*, OCIError* errhp, const OCILobLocator* locp, ub2* csid) {
   LobLocator* loc = Locator(locp);
   if (loc == nullptr || GetError(errhp) == nullptr || csid == nullptr) return OCI_INVALID_HANDLE;
-  *csid = loc->clob && loc->type == OCI_DTYPE_LOB ? kCp1251 : 0;
+  *csid = loc->clob && loc->type == OCI_DTYPE_LOB ? ClientCharset() : 0;
   return OCI_SUCCESS;
 }
 

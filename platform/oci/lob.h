@@ -1,6 +1,6 @@
 #pragma once
 // LOB locators: CLOB and BLOB values are PostgreSQL large objects (a CLOB's bytes are code
-// page 1251, so offsets count characters); BFILE locators name a file through a directory
+// page 1251, so offsets count characters; a UTF-8 client counts the bytes of its own form); BFILE locators name a file through a directory
 // object of the compatibility schema and are read-only.
 #include <string>
 
@@ -16,6 +16,10 @@ struct LobLocator final : Handle {
   // A write in pieces under way: where the next piece goes (0-based) and the bytes written.
   bool piecing = false;
   ub4 pieceAt = 0, pieceWritten = 0;
+  // A UTF-8 client's character begun by one write and not yet finished (see lob.cpp).
+  std::string utf8Tail;
+  // "FROM <table> WHERE <column> = $1::oid": the row holding the large object, once found.
+  std::string rowSource;
   // BFILE
   std::string directory, file;  // code page 1251, as given
 };

@@ -133,8 +133,8 @@ struct LogonResult {
 sword Connect(ErrorHandle* err, const Server* srv, const std::string& user1251,
               const std::string& password1251, bool external, PGconn** out) {
   std::vector<const char*> keys, values;
-  const std::string user = external ? OsUser() : ToUtf8(user1251.data(), user1251.size());
-  std::string password = ToUtf8(password1251.data(), password1251.size());
+  const std::string user = external ? OsUser() : FromClient(user1251.data(), user1251.size());
+  std::string password = FromClient(password1251.data(), password1251.size());
   auto add = [&](const char* k, const std::string& v) {
     if (v.empty()) return;
     keys.push_back(k);
@@ -266,7 +266,7 @@ QOCI_EXPORT sword OCIServerAttach(OCIServer* srvhp, OCIError* errhp, const OraTe
   err->records.Clear();
   std::string alias;
   if (dblink != nullptr && dblink_len > 0)
-    alias = ToUtf8(reinterpret_cast<const char*>(dblink), static_cast<size_t>(dblink_len));
+    alias = FromClient(reinterpret_cast<const char*>(dblink), static_cast<size_t>(dblink_len));
   ConnTarget target;
   if (!alias.empty() && !ResolveAlias(alias, target))
     return Fail(err, kOraUnknownAlias, "TNS:could not resolve the connect identifier specified");
@@ -411,7 +411,7 @@ QOCI_EXPORT sword OCIPasswordChange(OCISvcCtx* svchp, OCIError* errhp, const Ora
     }
     rc = EnsureSchema(err, conn);
     if (rc == OCI_SUCCESS) {
-      const std::string utf8 = ToUtf8(newPw.data(), newPw.size());
+      const std::string utf8 = FromClient(newPw.data(), newPw.size());
       const char* params[] = {utf8.c_str()};
       PGresult* res =
           PQexecParams(conn, "SELECT qoci.set_password($1), qoci.mark_password_changed()", 1,
@@ -456,7 +456,7 @@ QOCI_EXPORT sword OCIServerVersion(dvoid* hndlp, OCIError* errhp, OraText* bufp,
       &ok);
   if (!ok) return Fail(err, kOraNotConnected, "not connected to ORACLE");
   bool lost = false;
-  const std::string text = To1251(banner, &lost);
+  const std::string text = ToClient(banner, &lost);
   if (bufsz > 0) {
     const size_t n = std::min<size_t>(text.size(), bufsz - 1);
     std::memcpy(bufp, text.data(), n);

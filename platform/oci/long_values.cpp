@@ -17,7 +17,7 @@ bool CellBytes(const PGresult* r, int row, int col, std::string& out) {
   if (PQgetisnull(r, row, col)) return false;
   const char* v = PQgetvalue(r, row, col);
   const int len = PQgetlength(r, row, col);
-  out = PQftype(r, col) == kPgBytea ? DecodeBytea(v, len) : To1251(std::string(v, len));
+  out = PQftype(r, col) == kPgBytea ? DecodeBytea(v, len) : ToClient(std::string(v, len));
   return true;
 }
 

@@ -299,7 +299,7 @@ std::string ValueText(const TypeAttr& a, const unsigned char* at) {
     case SQLT_BIN: {
       auto* t = TheCache().Find<TextBox>(PointerAt(at), Kind::Text);
       if (t == nullptr) return {};
-      return a.dty == SQLT_BIN ? "\\x" + Hex(t->bytes) : ToUtf8(t->bytes.data(), t->bytes.size());
+      return a.dty == SQLT_BIN ? "\\x" + Hex(t->bytes) : FromClient(t->bytes.data(), t->bytes.size());
     }
     case SQLT_REF: {
       auto* r = TheCache().Find<RefBox>(PointerAt(at), Kind::Ref);
@@ -342,7 +342,7 @@ void SetValue(const TypeAttr& a, unsigned char* at, const std::string& text, Env
         t = TheCache().Make<TextBox>(Kind::Text);
         SetPointer(at, t);
       }
-      t->bytes = a.dty == SQLT_BIN ? DecodeBytea(text.data(), int(text.size())) : To1251(text);
+      t->bytes = a.dty == SQLT_BIN ? DecodeBytea(text.data(), int(text.size())) : ToClient(text);
       return;
     }
     case SQLT_REF: {

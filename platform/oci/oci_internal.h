@@ -262,9 +262,23 @@ sword Unimplemented(const void* errhp);
 sword FailResult(ErrorHandle* err, const PGresult* res, bool isDelete);
 std::string OraMessage(sb4 code, const std::string& textUtf8);
 
-// Text crossing the interface is code page 1251; the server speaks UTF-8.
-std::string ToUtf8(const char* text1251, size_t len);
-std::string To1251(std::string_view utf8, bool* lost = nullptr);
+// Text crossing the interface is in the client character set, chosen from NLS_LANG's part after
+// the dot when an environment is created (AL32UTF8 or UTF8; code page 1251 otherwise, also when
+// NLS_LANG is not set); the server speaks UTF-8. Character set ids as Oracle numbers them.
+constexpr ub2 kCharsetCp1251 = 171;
+constexpr ub2 kCharsetUtf8 = 871;
+constexpr ub2 kCharsetAl32Utf8 = 873;
+ub2 CharsetFromNlsLang(const char* nlsLang);
+void ChooseClientCharset();
+ub2 ClientCharset();
+bool ClientIsUtf8();
+int ClientMaxBytesPerChar();
+std::string FromClient(const char* text, size_t len);
+// lost: a character the client set lacks became "?".
+std::string ToClient(std::string_view utf8, bool* lost = nullptr);
+// The conversions themselves (a CLOB's bytes are code page 1251 whatever the client's set).
+std::string Cp1251ToUtf8(const char* text, size_t len);
+std::string Utf8ToCp1251(std::string_view utf8, bool* lost = nullptr);
 
 // tnsnames.ora: the target of an alias, or false when it is unknown.
 bool ResolveAlias(const std::string& alias, ConnTarget& out);

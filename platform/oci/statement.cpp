@@ -291,6 +291,10 @@ void MapColumn(Column& c, const std::string& domain) {
   if (domain == "blob") return set(SQLT_BLOB, 4000, "BLOB");
   if (domain == "bfile") return set(SQLT_BFILEE, 530, "BFILE");
   const int mod = c.pgMod;
+  // A table's text without a length limit holds more than a VARCHAR2 can: it reads whole as
+  // LONG. Expressions keep VARCHAR2(4000).
+  if (c.table != 0 && (c.pgType == kPgText || (c.pgType == kPgVarchar && mod < 4)))
+    return set(SQLT_LNG, 0, "LONG");
   switch (c.pgType) {
     case kPgVarchar:
       return set(SQLT_CHR, mod >= 4 ? static_cast<ub2>(mod - 4) : 4000, "VARCHAR2");
@@ -347,7 +351,7 @@ void Describe(StmtState& s, const PGresult* r) {
     }
     s.visible.push_back(i);
     Column c;
-    c.name = To1251(OracleName(PQfname(r, i)));
+    c.name = ToClient(OracleName(PQfname(r, i)));
     c.pgType = PQftype(r, i);
     c.pgMod = PQfmod(r, i);
     c.table = PQftable(r, i);
@@ -433,7 +437,7 @@ void ReadDeclaredTypes(PGconn* pg, StmtState& s) {
       for (Column& c : s.columns) {
         if (c.table != table || c.tableColumn != column) continue;
         if (std::strcmp(PQgetvalue(r, row, 3), "qoci") == 0) MapColumn(c, PQgetvalue(r, row, 2));
-        if (!c.objectType) c.schema = To1251(OracleName(PQgetvalue(r, row, 4)));
+        if (!c.objectType) c.schema = ToClient(OracleName(PQgetvalue(r, row, 4)));
         c.nullable = std::strcmp(PQgetvalue(r, row, 5), "t") == 0 ? 0 : 1;
         if (!PQgetisnull(r, row, 6)) c.size = static_cast<ub2>(std::atoi(PQgetvalue(r, row, 6)));
         if (!PQgetisnull(r, row, 7)) {
@@ -1305,7 +1309,13 @@ bool StatementAttrGet(Handle* h, void* attributep, ub4* sizep, ub4 attr, ErrorHa
   const Column& c = static_cast<Param*>(h)->column;
   switch (attr) {
     case OCI_ATTR_DATA_SIZE:
-      ub2Out(c.size);
+      // Bytes in the client's set, as a multi-byte client counts a column of characters.
+      ub2Out(c.type == SQLT_CHR || c.type == SQLT_AFC
+                 ? static_cast<ub2>(std::min(int(c.size) * ClientMaxBytesPerChar(), 65535))
+                 : c.size);
+      return true;
+    case OCI_ATTR_CHAR_SIZE:
+      ub2Out(c.type == SQLT_CHR || c.type == SQLT_AFC ? c.size : 0);
       return true;
     case OCI_ATTR_DATA_TYPE:
       ub2Out(c.type);
@@ -1366,7 +1376,7 @@ std::string PlaceholderName(const OraText* p, sb4 len) {
   if (p == nullptr || len == 0) return {};
   // The direct set gives -1: the name ends at its terminating zero.
   if (len < 0) len = static_cast<sb4>(std::strlen(reinterpret_cast<const char*>(p)));
-  std::string name = ToUtf8(reinterpret_cast<const char*>(p), static_cast<size_t>(len));
+  std::string name = FromClient(reinterpret_cast<const char*>(p), static_cast<size_t>(len));
   if (!name.empty() && name[0] == ':') name.erase(0, 1);
   if (name.size() >= 2 && name.front() == '"' && name.back() == '"')
     return name.substr(1, name.size() - 2);

@@ -233,7 +233,7 @@ bool ToServer(ub2 dty, const void* buf, ub4 len, ServerValue& out) {
   out.null = false;
   if (IsText(dty)) {
     if (dty == SQLT_STR || dty == SQLT_AVC || dty == 10) len = static_cast<ub4>(strnlen(p, len));
-    out.data = ToUtf8(p, len);
+    out.data = FromClient(p, len);
     out.null = out.data.empty();  // the empty string is NULL
     return true;
   }
@@ -402,9 +402,14 @@ ub2 FromServer(ub2 dty, unsigned pgType, const char* text, int textLen, void* bu
                ub4& written, ub4& fullLength, bool& lost) {
   written = fullLength = 0;
   lost = false;
+  // A boolean reads as the NUMBER(1) it describes as, whatever the caller's type.
+  if (pgType == kPgBool) {
+    text = textLen > 0 && text[0] == 't' ? "1" : "0";
+    textLen = 1;
+    pgType = kPgInt4;
+  }
   const bool plainText = pgType != kPgNumeric && pgType != kPgFloat4 && pgType != kPgFloat8 &&
-                         pgType != kPgTimestamp && pgType != kPgDate && pgType != kPgBytea &&
-                         pgType != kPgBool;
+                         pgType != kPgTimestamp && pgType != kPgDate && pgType != kPgBytea;
   if (IsText(dty) && plainText && IsAscii(text, textLen))
     return PutText(dty, text, static_cast<size_t>(textLen), buf, bufSize, written, fullLength);
   if (dty == SQLT_FLT) {
@@ -419,7 +424,7 @@ ub2 FromServer(ub2 dty, unsigned pgType, const char* text, int textLen, void* bu
     return 0;
   }
   if (IsText(dty) && plainText) {
-    std::string value = To1251(std::string_view(text, static_cast<size_t>(textLen)), &lost);
+    std::string value = ToClient(std::string_view(text, static_cast<size_t>(textLen)), &lost);
     return PutText(dty, value.data(), value.size(), buf, bufSize, written, fullLength);
   }
   if (dty == SQLT_DAT) {
@@ -431,8 +436,7 @@ ub2 FromServer(ub2 dty, unsigned pgType, const char* text, int textLen, void* bu
     return 0;
   }
   long long whole = 0;
-  if ((dty == SQLT_INT || dty == SQLT_UIN) && pgType != kPgBool &&
-      ReadWholeNumber(text, textLen, whole))
+  if ((dty == SQLT_INT || dty == SQLT_UIN) && ReadWholeNumber(text, textLen, whole))
     return PutInteger(buf, bufSize, whole, written, fullLength);
   const std::string raw(text, textLen);
   if (IsText(dty)) {
@@ -446,21 +450,13 @@ ub2 FromServer(ub2 dty, unsigned pgType, const char* text, int textLen, void* bu
       const std::string bytes = DecodeBytea(text, textLen);
       static const char* const kHex = "0123456789ABCDEF";
       for (unsigned char c : bytes) (value += kHex[c >> 4]) += kHex[c & 15];
-    } else if (pgType == kPgBool)
-      value = raw == "t" ? "1" : "0";
-    else
-      value = To1251(raw, &lost);
+    } else
+      value = ToClient(raw, &lost);
     return PutText(dty, value.data(), value.size(), buf, bufSize, written, fullLength);
   }
   switch (dty) {
     case SQLT_INT:
     case SQLT_UIN: {
-      if (pgType == kPgBool) {
-        const long long v = raw == "t";
-        std::memcpy(buf, &v, std::min<size_t>(bufSize, sizeof v));
-        written = fullLength = bufSize;
-        return 0;
-      }
       return PutInteger(buf, bufSize, std::llround(std::strtold(raw.c_str(), nullptr)), written,
                         fullLength);
     }
@@ -481,7 +477,7 @@ ub2 FromServer(ub2 dty, unsigned pgType, const char* text, int textLen, void* bu
     case SQLT_BIN:
     case SQLT_LBI: {
       const std::string bytes =
-          pgType == kPgBytea ? DecodeBytea(text, textLen) : To1251(raw, &lost);
+          pgType == kPgBytea ? DecodeBytea(text, textLen) : ToClient(raw, &lost);
       fullLength = static_cast<ub4>(bytes.size());
       const ub4 n = std::min<ub4>(fullLength, static_cast<ub4>(std::max(bufSize, 0)));
       std::memcpy(buf, bytes.data(), n);

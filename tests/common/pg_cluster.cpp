@@ -234,6 +234,18 @@ void PgCluster::Exec(const std::string& sql, const std::string& database) const 
   PQfinish(conn);
 }
 
+std::string PgCluster::Value(const std::string& sql, const std::string& database) const {
+  PGconn* conn = AdminConnect(folder_, port_, adminPassword_, database);
+  PGresult* res = PQexec(conn, sql.c_str());
+  const std::string value = PQresultStatus(res) == PGRES_TUPLES_OK && PQntuples(res) > 0 &&
+                                    PQnfields(res) > 0 && !PQgetisnull(res, 0, 0)
+                                ? PQgetvalue(res, 0, 0)
+                                : "";
+  Check(conn, res, sql);
+  PQfinish(conn);
+  return value;
+}
+
 void PgCluster::CreateRole(const std::string& name, const std::string& password,
                            const std::string& options) const {
   PGconn* conn = AdminConnect(folder_, port_, adminPassword_, "postgres");

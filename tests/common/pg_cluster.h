@@ -29,6 +29,9 @@ class PgCluster final {
 
   // Runs SQL as the cluster's superuser; throws std::runtime_error with the server's message.
   void Exec(const std::string& sql, const std::string& database = "postgres") const;
+  // Runs a query as the superuser, as psql would; the first column of its first row (UTF-8),
+  // empty for NULL or no row. Throws like Exec.
+  std::string Value(const std::string& sql, const std::string& database = "postgres") const;
   // Creates a login role with a password; the password travels as a bound value.
   void CreateRole(const std::string& name, const std::string& password,
                   const std::string& options = "LOGIN") const;

@@ -382,13 +382,14 @@ TEST_F(EditingTest, CyrillicTextSharedWithAnotherClient) {
                                      "from ed_text order by id")),
             (QStringList{QStringLiteral("1|Ёлка|Съешь же ещё этих булок"),
                          QStringLiteral("2|Жёлудь|Новая запись")}));
-  // A character the client's code page lacks cannot travel; it arrives as "?".
+  // A character the client's code page lacks is refused, and nothing reaches the server.
   ds_->Edit();
   ds_->FieldByName("NAME")->SetAsString(QStringLiteral("Ж€ΩЖ"));
-  ds_->Post();
-  session_->Commit();
+  EXPECT_THROW(ds_->Post(), Exception);
+  ds_->Cancel();
+  session_->Rollback();
   EXPECT_EQ(psql.Rows(QStringLiteral("select name from ed_text where id = 2")),
-            QStringList{QStringLiteral("Ж€?Ж")});
+            QStringList{QStringLiteral("Жёлудь")});
 }
 
 TEST_F(EditingTest, MissingRowIdAndReadOnly) {

@@ -86,12 +86,12 @@ TEST_F(DictionaryTest, ObjectLists) {
     QStringList withoutSystem;
     QStringList withSystem;
   };
-  // The public synonym shows once bare (the synonym) and once as PUBLIC's view.
+  // The public synonym shows once, bare; another schema's table keeps its owner.
   const Row rows[] = {
       {"tables and views",
        &TOCIDM::GetTableNames,
-       {"DM_SYN", "DM_T", "DM_V", "PUBLIC.DM_SYN"},
-       {"DM_SYN", "DM_T", "DM_V", "PUBLIC.DM_SYN", "SYSTEM.DM_SYS_T"}},
+       {"DM_SYN", "DM_T", "DM_V"},
+       {"DM_SYN", "DM_T", "DM_V", "SYSTEM.DM_SYS_T"}},
       {"packages", &TOCIDM::GetPackageNames, {"EMP_API", "Pay_Api"}, {"EMP_API", "Pay_Api"}},
       {"procedures", &TOCIDM::GetProcedureNames, {"DM_F"}, {"DM_F"}},
       {"sequences", &TOCIDM::GetSequenceNames, {"DM_SEQ"}, {"DM_SEQ"}},
@@ -161,12 +161,12 @@ TEST_F(DictionaryTest, DatabaseObjectNames) {
     QStringList own;  // Own() of the list; of the lists of one object's parts, the whole list
   };
   const Row rows[] = {
-      {"tables", 2, "", false, {"DM_SYN", "DM_T", "DM_V", "PUBLIC.DM_SYN"}},
+      {"tables", 2, "", false, {"DM_SYN", "DM_T", "DM_V"}},
       {"tables with the system's",
        2,
        "",
        true,
-       {"DM_SYN", "DM_T", "DM_V", "PUBLIC.DM_SYN", "SYSTEM.DM_SYS_T"}},
+       {"DM_SYN", "DM_T", "DM_V", "SYSTEM.DM_SYS_T"}},
       {"packages", 3, "", false, {"EMP_API", "Pay_Api"}},
       {"procedures", 4, "", false, {"DM_F"}},
       {"procedures of a package", 4, "scott.emp_api", false, {"HEAD_COUNT", "HIRE"}},

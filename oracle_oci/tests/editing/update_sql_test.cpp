@@ -151,14 +151,17 @@ TEST_F(OciUpdateSQL, LongNamesNullsAndReturnedFields) {
 TEST_F(OciUpdateSQL, TextsThatCannotBeMade) {
   auto q = OpenEmployees();
   TOCIUpdateSQL* update = UpdateSQLOf(q.get());
-  // No key field: the WHERE line has nothing to stand on.
+  // No key field: the table's primary key, read from the catalog, stands in (a table without
+  // one gives NOE129, see the StandInValues tests).
   TField* id = q->FieldByName(QStringLiteral("ID"));
   id->SetProviderFlags(id->ProviderFlags() & ~TProviderFlags(pfInKey));
   q->Edit();
   q->FieldByName(QStringLiteral("NAME"))->SetAsString(QStringLiteral("x"));
-  EXPECT_EQ(ErrorOf([&] { q->Post(); }), OCIMessage(129));
-  q->Cancel();
-  id->SetProviderFlags(id->ProviderFlags() | pfInKey);
+  q->Post();
+  EXPECT_TRUE(id->ProviderFlags().testFlag(pfInKey));
+  EXPECT_TRUE(TextOf(update, skUpdate).contains(QStringLiteral("where \"ID\" = :\"OLD_ID\"")))
+      << TextOf(update, skUpdate).toStdString();
+  EXPECT_EQ(ReadBack(QStringLiteral("select name from ed_emp where id = 1")), QStringLiteral("x"));
   // A handler that takes generation over and writes nothing.
   update->OnSQLGenerate = [](TOCIUpdateObject*, TOCISQLKind kind, bool& byDefault) {
     byDefault = kind != skDelete;

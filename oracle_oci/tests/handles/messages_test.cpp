@@ -89,13 +89,14 @@ TEST(OciMessages, CatalogueTexts) {
       {172, u"NOE172/UPS - Запись была изменена другим пользователем"},
       {173, u"NOE173/UPS - Запись заблокирована другим пользователем"},
       {174, u"NOE174/UPS - Нельзя использовать специфический SQL для обновления команды"},
+      {175, u"NOE175/CS - Значение [%s] содержит символы, которых нет в кодировке клиента"},
   };
-  EXPECT_EQ(std::size(rows), 66u);
+  EXPECT_EQ(std::size(rows), 67u);
   for (const Row& row : rows) {
     SCOPED_TRACE(row.number);
     EXPECT_EQ(OCIMessage(row.number), QString::fromUtf16(row.text));
   }
-  for (int gap : {0, 9, 16, 17, 21, 50, 61, 106, 175})
+  for (int gap : {0, 9, 16, 17, 21, 50, 61, 106, 176})
     EXPECT_TRUE(OCIMessage(gap).isEmpty()) << gap;
   EXPECT_EQ(OCISQLKindNames().split(u';'),
             QStringList({QStringLiteral(u"Блокировка"), QStringLiteral(u"Разблокировка"),

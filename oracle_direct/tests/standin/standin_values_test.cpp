@@ -1,0 +1,287 @@
+// Values of tables made by another client (created here over libpq, as psql would) read, bound,
+// filtered and written back through the direct-access set, checked on the server.
+#include <gtest/gtest.h>
+
+#include "oracle_direct/dataset.h"
+#include "oracle_direct/lob_locator.h"
+#include "oracle_direct/query.h"
+#include "oracle_direct/tests/session/direct_fixture.h"
+#include "tests/common/script_texts.h"
+
+namespace quarnel::oradirect::test {
+namespace {
+
+using Text = quarnel::test::ScriptText;
+constexpr const auto& kTexts = quarnel::test::kScriptTexts;
+
+// Sets an environment variable for the life of the object.
+class ScopedNlsLang final {
+ public:
+  explicit ScopedNlsLang(const QByteArray& value)
+      : had_(qEnvironmentVariableIsSet("NLS_LANG")), old_(qgetenv("NLS_LANG")) {
+    qputenv("NLS_LANG", value);
+  }
+  ~ScopedNlsLang() {
+    if (had_)
+      qputenv("NLS_LANG", old_);
+    else
+      qunsetenv("NLS_LANG");
+  }
+  ScopedNlsLang(const ScopedNlsLang&) = delete;
+  ScopedNlsLang& operator=(const ScopedNlsLang&) = delete;
+
+ private:
+  bool had_;
+  QByteArray old_;
+};
+
+class StandInValues : public LoggedOnTest {
+ protected:
+  // The client's set is read when the session makes its environment, at logon.
+  void SetUp() override {
+    nls_ = std::make_unique<ScopedNlsLang>(NlsLang());
+    LoggedOnTest::SetUp();
+    if (IsSkipped()) return;
+    Psql("SET ROLE scott;"
+         "DROP TABLE IF EXISTS public.sv_text, public.sv_flags;"
+         "CREATE TABLE public.sv_text (id integer PRIMARY KEY, name varchar(40), note text);"
+         "CREATE TABLE public.sv_flags (id integer PRIMARY KEY, flag boolean);"
+         "INSERT INTO public.sv_flags VALUES (1, true), (2, false), (3, NULL);");
+    for (size_t i = 0; i < std::size(kTexts); ++i)
+      Psql("SET ROLE scott; INSERT INTO public.sv_text VALUES (" + std::to_string(i + 1) + ", '" +
+           QString::fromUtf16(kTexts[i].value).toStdString() + "', NULL)");
+  }
+  void TearDown() override {
+    if (other_) other_->LogOff();
+    other_.reset();
+    LoggedOnTest::TearDown();
+    nls_.reset();
+  }
+  virtual QByteArray NlsLang() const { return "AMERICAN_AMERICA.AL32UTF8"; }
+
+  // Runs sql as psql would; the first column of the first row ("" for NULL or none).
+  static QString Psql(const std::string& sql) {
+    return QString::fromStdString(Server()->Value(sql, "orcl"));
+  }
+
+  // The first column of the first row on a second session of the set.
+  QString OtherReads(const QString& sql) {
+    if (!other_) {
+      other_ = Scott();
+      other_->LogOn();
+    }
+    TOracleQuery query;
+    query.SetSession(other_.get());
+    query.SQL().SetText(sql);
+    query.Execute();
+    return query.Eof() ? QStringLiteral("<no row>") : query.FieldValue(0).AsString();
+  }
+
+  std::unique_ptr<TOracleSession> other_;
+
+ private:
+  std::unique_ptr<ScopedNlsLang> nls_;
+};
+
+class StandInValues1251 : public StandInValues {
+ protected:
+  QByteArray NlsLang() const override { return "RUSSIAN_CIS.CL8MSWIN1251"; }
+};
+
+TEST_F(StandInValues, BooleansReadAsOneAndZeroAndBindBack) {
+  TOracleQuery query;
+  query.SetSession(session_.get());
+  query.SQL().SetText("select id, flag from sv_flags order by id");
+  query.Execute();
+  EXPECT_EQ(query.FieldValue(1).AsInteger(), 1);
+  query.Next();
+  EXPECT_EQ(query.FieldValue(1).AsInteger(), 0);
+  query.Next();
+  EXPECT_TRUE(query.FieldIsNull(1)) << query.FieldValue(1).AsString().toStdString();
+
+  TOracleDataSet ds;
+  ds.SetSession(session_.get());
+  ds.SetSQLText("select id, flag from sv_flags order by id");
+  ds.Open();
+  EXPECT_EQ(ds.FieldByName("FLAG")->AsInteger(), 1);
+  ds.Next();
+  EXPECT_EQ(ds.FieldByName("FLAG")->AsFloat(), 0.0);
+
+  TOracleQuery update;
+  update.SetSession(session_.get());
+  update.SQL().SetText("update sv_flags set flag = :f where id = 3");
+  update.DeclareVariable("f", 3);
+  update.SetVariable("f", 1);
+  update.Execute();
+  session_->Commit();
+  EXPECT_EQ(Psql("SELECT flag::text FROM sv_flags WHERE id = 3"), QStringLiteral("true"));
+}
+
+TEST_F(StandInValues, TextsOfEveryScriptReadBindFilterAndWriteBackWhole) {
+  for (size_t i = 0; i < std::size(kTexts); ++i) {
+    const Text& t = kTexts[i];
+    const QString value = QString::fromUtf16(t.value);
+    const QString id = QString::number(i + 1);
+    SCOPED_TRACE(t.name);
+    TOracleQuery query;
+    query.SetSession(session_.get());
+    query.SQL().SetText("select id, name from sv_text where name = :name");
+    query.DeclareVariable("name", 5);
+    query.SetVariable("name", value);
+    query.Execute();
+    ASSERT_FALSE(query.Eof());
+    EXPECT_EQ(query.FieldValue(0).AsString(), id);
+    EXPECT_EQ(query.FieldValue(1).AsString(), value);
+
+    TOracleDataSet ds;
+    ds.SetSession(session_.get());
+    ds.SetSQLText("select id, name from sv_text order by id");
+    ds.SetFilter("NAME = '" + value + "'");
+    ds.SetFiltered(true);
+    ds.Open();
+    QStringList passed;
+    for (ds.First(); !ds.Eof(); ds.Next()) passed << ds.FieldByName("ID")->AsString();
+    EXPECT_EQ(passed, QStringList{id});
+
+    // The table has no ROWID: the data set edits it through its primary key.
+    ds.First();
+    ds.Edit();
+    ds.FieldByName("NAME")->SetAsString(value + " 1");
+    ds.Post();
+    session_->Commit();
+    EXPECT_EQ(Psql("SELECT name FROM sv_text WHERE id = " + id.toStdString()), value + " 1");
+    EXPECT_EQ(OtherReads("select name from sv_text where id = " + id), value + " 1");
+  }
+}
+
+// A table made by another client has no ROWID: its primary key from the catalog names the rows
+// of updates, deletes, locks and refreshes; a table without one cannot be modified.
+TEST_F(StandInValues, TableWithoutRowIdIsEditedThroughItsPrimaryKey) {
+  Psql("SET ROLE scott; DROP TABLE IF EXISTS public.sv_pair, public.sv_bare;"
+       "CREATE TABLE public.sv_pair (a integer, b varchar(10), v varchar(20), PRIMARY KEY (b, a));"
+       "INSERT INTO public.sv_pair VALUES (1, 'x', 'one'), (1, 'y', 'two'), (2, 'x', 'three');"
+       "CREATE TABLE public.sv_bare (v varchar(20)); INSERT INTO public.sv_bare VALUES ('z');");
+  for (const TLockingModeOptions mode : {lmCheckImmediate, lmLockImmediate, lmLockDelayed}) {
+    SCOPED_TRACE(int(mode));
+    Psql("UPDATE sv_pair SET v = 'three' WHERE a = 2");
+    TOracleDataSet ds;
+    ds.SetSession(session_.get());
+    ds.LockingMode = mode;
+    ds.RefreshOptions = roBeforeEdit | roAfterUpdate;
+    ds.SetSQLText("select a, b, v from sv_pair order by v");
+    ds.Open();
+    ASSERT_TRUE(ds.CanModify());
+    ds.Next();  // "three"
+    ds.Edit();
+    ds.FieldByName("V")->SetAsString("drei");
+    ds.Post();
+    session_->Commit();
+    EXPECT_EQ(Psql("SELECT v FROM sv_pair WHERE a = 2"), QStringLiteral("drei"));
+    // Another client changes the row; editing it again refreshes it first.
+    Psql("UPDATE sv_pair SET v = 'vier' WHERE a = 2");
+    ds.Edit();
+    EXPECT_EQ(ds.FieldByName("V")->AsString(), QStringLiteral("vier"));
+    ds.Cancel();
+    session_->Rollback();
+  }
+  TOracleDataSet ds;
+  ds.SetSession(session_.get());
+  ds.SetSQLText("select a, b, v from sv_pair where v = 'one'");
+  ds.Open();
+  ds.Delete();
+  session_->Commit();
+  EXPECT_EQ(Psql("SELECT string_agg(a || b || v, ',' ORDER BY v) FROM sv_pair"),
+            QStringLiteral("1ytwo,2xvier"));
+
+  TOracleDataSet bare;
+  bare.SetSession(session_.get());
+  bare.SetSQLText("select v from sv_bare");
+  bare.Open();
+  EXPECT_FALSE(bare.CanModify());
+}
+
+// A CLOB written through its field reaches the server and is committed by Post, whatever the
+// locking, alone or with other fields, and another session sees it.
+TEST_F(StandInValues, ClobEditsAreCommittedAndSeenByAnotherSession) {
+  Psql("SET ROLE scott; DROP TABLE IF EXISTS public.sv_doc;"
+       "CREATE TABLE public.sv_doc (id integer PRIMARY KEY, title varchar(40), body qoci.clob);"
+       "INSERT INTO public.sv_doc VALUES (1, 'Первый', lo_from_bytea(0, "
+       "convert_to('Старый текст', 'WIN1251')));");
+  struct Case {
+    const char* name;
+    TLockingModeOptions mode;
+    bool withTitle;
+  };
+  const Case cases[] = {
+      {"check immediate, alone", lmCheckImmediate, false},
+      {"check immediate, with a title", lmCheckImmediate, true},
+      {"lock immediate, alone", lmLockImmediate, false},
+      {"lock delayed, with a title", lmLockDelayed, true},
+      {"no locking, alone", lmNone, false},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString body = QStringLiteral(u"Отчёт №%1").arg(++n);
+    const QString title = QStringLiteral(u"Заголовок %1").arg(n);
+    TOracleDataSet ds;
+    ds.SetSession(session_.get());
+    ds.LockingMode = c.mode;
+    ds.SetSQLText("select id, title, body from sv_doc");
+    ds.Open();
+    ds.Edit();
+    ds.FieldByName("BODY")->SetAsString(body);
+    if (c.withTitle) ds.FieldByName("TITLE")->SetAsString(title);
+    ds.Post();
+    session_->Commit();
+    EXPECT_EQ(OtherReads("select body from sv_doc where id = 1"), body);
+    if (c.withTitle) EXPECT_EQ(OtherReads("select title from sv_doc where id = 1"), title);
+  }
+  // A CLOB holds code page 1251: a character outside it is refused and nothing changes.
+  TOracleDataSet ds;
+  ds.SetSession(session_.get());
+  ds.SetSQLText("select id, title, body from sv_doc");
+  ds.Open();
+  ds.Edit();
+  ds.FieldByName("BODY")->SetAsString(QStringLiteral(u"Αθήνα"));
+  EXPECT_THROW(ds.Post(), Exception);
+  ds.Cancel();
+  session_->Rollback();
+  EXPECT_EQ(Psql("SELECT convert_from(lo_get(body), 'WIN1251') FROM sv_doc"),
+            QStringLiteral(u"Отчёт №%1").arg(n));
+}
+
+TEST_F(StandInValues, LongTextReadsWhole) {
+  Psql("UPDATE sv_text SET note = repeat('Щука🙂', 20000) WHERE id = 1");
+  TOracleDataSet ds;
+  ds.SetSession(session_.get());
+  ds.SetSQLText("select note from sv_text where id = 1");
+  ds.Open();
+  EXPECT_EQ(ds.Fields()[0]->AsString(), QStringLiteral(u"Щука🙂").repeated(20000));
+  TOracleQuery query;
+  query.SetSession(session_.get());
+  query.SQL().SetText("select note from sv_text where id = 1");
+  query.Execute();
+  EXPECT_EQ(query.FieldValue(0).AsString(), QStringLiteral(u"Щука🙂").repeated(20000));
+}
+
+TEST_F(StandInValues1251, CharactersOutsideTheCodePageAreRefusedNamingTheValue) {
+  TOracleQuery query;
+  query.SetSession(session_.get());
+  query.SQL().SetText("select id from sv_text where name = :name");
+  query.DeclareVariable("name", 5);
+  for (const Text& t : kTexts) {
+    if (QLatin1String(t.name) == QLatin1String("cyrillic")) continue;
+    SCOPED_TRACE(t.name);
+    EXPECT_THROW_MESSAGE(query.SetVariable("name", QString::fromUtf16(t.value)),
+                         "The value of :NAME holds characters that the client character set "
+                         "(code page 1251) cannot represent");
+  }
+  query.SetVariable("name", QString::fromUtf16(u"Ёжик в тумане"));
+  query.Execute();
+  ASSERT_FALSE(query.Eof());
+  EXPECT_EQ(query.FieldValue(0).AsInteger(), 6);
+}
+
+}  // namespace
+}  // namespace quarnel::oradirect::test

@@ -1,0 +1,270 @@
+// Values of tables made by another client (created here over libpq, as psql would) read, bound,
+// filtered and written back through the call-interface set, checked on the server.
+
+#include "oracle_oci/oci_dm.h"
+#include "oracle_oci/oci_fetch_params.h"
+#include "oracle_oci/oci_update_sql.h"
+#include "tests/common/script_texts.h"
+#include "oracle_oci/tests/query/query_support.h"
+
+namespace quarnel::oci::test {
+namespace {
+
+using Text = quarnel::test::ScriptText;
+constexpr const auto& kTexts = quarnel::test::kScriptTexts;
+
+class StandInValues : public QueryTest {
+ protected:
+  // The client's set is read when the environment is made: the databases connect after it.
+  void SetUp() override {
+    nls_ = std::make_unique<ScopedEnv>("NLS_LANG", NlsLang());
+    QueryTest::SetUp();
+    if (IsSkipped()) return;
+    other = ConnectDatabase(QStringLiteral("OtherDb"));
+    Server()->Exec(
+        "SET ROLE scott;"
+        "DROP TABLE IF EXISTS public.sv_text, public.sv_flags;"
+        "CREATE TABLE public.sv_text (id integer PRIMARY KEY, name varchar(40), note text);"
+        "CREATE TABLE public.sv_flags (id integer PRIMARY KEY, flag boolean);"
+        "INSERT INTO public.sv_flags VALUES (1, true), (2, false), (3, NULL);",
+        "orcl");
+    for (size_t i = 0; i < std::size(kTexts); ++i)
+      Psql("INSERT INTO public.sv_text VALUES (" + std::to_string(i + 1) + ", '" +
+           QString::fromUtf16(kTexts[i].value).toStdString() + "', NULL)");
+  }
+  void TearDown() override {
+    other.reset();
+    QueryTest::TearDown();
+    nls_.reset();
+  }
+  virtual QByteArray NlsLang() const { return "AMERICAN_AMERICA.AL32UTF8"; }
+
+  // Runs sql as psql would; the first column of the first row ("" for NULL or none).
+  static QString Psql(const std::string& sql) {
+    return QString::fromStdString(Server()->Value(sql, "orcl"));
+  }
+
+  std::unique_ptr<TOCIDatabase> other;
+
+ private:
+  std::unique_ptr<ScopedEnv> nls_;
+};
+
+class StandInValues1251 : public StandInValues {
+ protected:
+  QByteArray NlsLang() const override { return "RUSSIAN_CIS.CL8MSWIN1251"; }
+};
+
+TEST_F(StandInValues, BooleansReadAsOneAndZeroUnderEveryFormatAndBindBack) {
+  for (const bool integers : {false, true}) {
+    SCOPED_TRACE(integers ? "EnableInteger" : "default format");
+    auto q = MakeQuery(QStringLiteral("select id, flag from sv_flags order by id"));
+    q->DataFormat().SetEnableInteger(integers);
+    q->Open();
+    EXPECT_EQ(q->FieldByName(QStringLiteral("FLAG"))->AsInteger(), 1);
+    EXPECT_EQ(q->FieldByName(QStringLiteral("FLAG"))->AsFloat(), 1.0);
+    q->Next();
+    EXPECT_EQ(q->FieldByName(QStringLiteral("FLAG"))->AsInteger(), 0);
+    q->Next();
+    EXPECT_TRUE(q->FieldByName(QStringLiteral("FLAG"))->IsNull());
+  }
+  auto found = MakeQuery(QStringLiteral("select id from sv_flags where flag = :f"));
+  found->ParamByName(QStringLiteral("F"))->SetValue(Variant(1));
+  found->Open();
+  EXPECT_EQ(found->FieldByName(QStringLiteral("ID"))->AsInteger(), 1);
+  auto update = MakeQuery(QStringLiteral("update sv_flags set flag = :f where id = 3"));
+  update->ParamByName(QStringLiteral("F"))->SetValue(Variant(0));
+  update->ExecSQL();
+  db->Commit();
+  EXPECT_EQ(Psql("SELECT flag::text FROM sv_flags WHERE id = 3"), QStringLiteral("false"));
+}
+
+TEST_F(StandInValues, TextsOfEveryScriptReadBindFilterAndWriteBackWhole) {
+  for (size_t i = 0; i < std::size(kTexts); ++i) {
+    const Text& t = kTexts[i];
+    const QString value = QString::fromUtf16(t.value);
+    SCOPED_TRACE(t.name);
+    auto q = MakeQuery(QStringLiteral("select id, name from sv_text where name = :n"));
+    q->ParamByName(QStringLiteral("N"))->SetAsString(value);
+    q->Open();
+    ASSERT_FALSE(q->IsEmpty());
+    EXPECT_EQ(q->FieldByName(QStringLiteral("ID"))->AsInteger(), int(i + 1));
+    EXPECT_EQ(q->FieldByName(QStringLiteral("NAME"))->AsString(), value);
+
+    auto all = MakeQuery(QStringLiteral("select id, name from sv_text order by id"));
+    all->SetFilter(QStringLiteral("NAME = '") + value + u'\'');
+    all->SetFiltered(true);
+    all->Open();
+    QStringList passed;
+    for (all->First(); !all->Eof(); all->Next())
+      passed << all->FieldByName(QStringLiteral("ID"))->AsString();
+    EXPECT_EQ(passed, QStringList{QString::number(i + 1)});
+    all->First();
+    all->Edit();
+    all->FieldByName(QStringLiteral("NAME"))->SetAsString(value + QStringLiteral(" 1"));
+    all->Post();
+    db->Commit();
+    EXPECT_EQ(Psql("SELECT name FROM sv_text WHERE id = " + std::to_string(i + 1)),
+              value + QStringLiteral(" 1"));
+    TOCIQuery second;
+    second.SetDatabaseName(QStringLiteral("OtherDb"));
+    second.SQL().SetText(QStringLiteral("select name from sv_text where id = ") +
+                         QString::number(i + 1));
+    second.Open();
+    EXPECT_EQ(second.Fields()[0]->AsString(), value + QStringLiteral(" 1"));
+  }
+}
+
+// A table made by another client has no ROWID: its primary key from the catalog is the key of
+// updates, deletes and refreshes; a table without one gives the set's own error.
+TEST_F(StandInValues, TableWithoutRowIdIsEditedThroughItsPrimaryKey) {
+  Server()->Exec(
+      "SET ROLE scott; DROP TABLE IF EXISTS public.sv_pair, public.sv_bare;"
+      "CREATE TABLE public.sv_pair (a integer, b varchar(10), v varchar(20), PRIMARY KEY (b, a));"
+      "INSERT INTO public.sv_pair VALUES (1, 'x', 'one'), (1, 'y', 'two'), (2, 'x', 'three');"
+      "CREATE TABLE public.sv_bare (v varchar(20)); INSERT INTO public.sv_bare VALUES ('z');",
+      "orcl");
+  auto q = MakeQuery(QStringLiteral("select a, b, v from sv_pair order by v"));
+  q->Open();
+  q->Next();  // "three"
+  q->Edit();
+  q->FieldByName(QStringLiteral("V"))->SetAsString(QStringLiteral("drei"));
+  q->Post();
+  q->First();  // "one"
+  q->Delete();
+  db->Commit();
+  EXPECT_EQ(Psql("SELECT string_agg(a || b || v, ',' ORDER BY v) FROM sv_pair"),
+            QStringLiteral("2xdrei,1ytwo"));
+  q->First();
+  q->Refresh();
+  EXPECT_EQ(q->FieldByName(QStringLiteral("V"))->AsString(), QStringLiteral("drei"));
+
+  auto bare = MakeQuery(QStringLiteral("select v from sv_bare"));
+  bare->Open();
+  bare->Edit();
+  bare->Fields()[0]->SetAsString(QStringLiteral("w"));
+  EXPECT_EQ(ErrorOf([&] { bare->Post(); }),
+            QStringLiteral(u"NOE129/Q - Нельзя обновить rowset, неопределены ключевые поля"));
+  bare->Cancel();
+}
+
+// A CLOB written through its field reaches the server and is committed by Post, whatever the
+// locking, alone or with other fields; the row it lies in is locked first, as the server
+// requires. (This set keeps no cached updates of rows with LOBs.)
+TEST_F(StandInValues, ClobEditsAreCommittedAndSeenByAnotherSession) {
+  struct Case {
+    const char* name;
+    TOCILockMode mode;
+    TOCILockPoint point;
+    bool withTitle;
+  };
+  const Case cases[] = {
+      {"optimistic, alone", lmOptimistic, lpDeferred, false},
+      {"optimistic, with a title", lmOptimistic, lpDeferred, true},
+      {"optimistic immediate, alone", lmOptimistic, lpImmediate, false},
+      {"pessimistic immediate, alone", lmPessimistic, lpImmediate, false},
+      {"pessimistic deferred, with a title", lmPessimistic, lpDeferred, true},
+      {"no locking, alone", lmNone, lpDeferred, false},
+  };
+  Server()->Exec(
+      "SET ROLE scott; DROP TABLE IF EXISTS public.sv_doc;"
+      "CREATE TABLE public.sv_doc (id integer PRIMARY KEY, title varchar(40), body qoci.clob);"
+      "INSERT INTO public.sv_doc VALUES (1, 'Первый', lo_from_bytea(0, "
+      "convert_to('Старый текст', 'WIN1251')));",
+      "orcl");
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString body = QStringLiteral(u"Отчёт №%1").arg(++n);
+    const QString title = QStringLiteral(u"Заголовок %1").arg(n);
+    auto q = MakeQuery(QStringLiteral("select id, title, body from sv_doc"));
+    auto* update = dynamic_cast<TOCIUpdateSQL*>(q->GetActualUpdateObject());
+    ASSERT_NE(update, nullptr);
+    update->SetLockMode(c.mode);
+    update->SetLockPoint(c.point);
+    q->Open();
+    q->Edit();
+    q->FieldByName(QStringLiteral("BODY"))->SetAsString(body);
+    if (c.withTitle) q->FieldByName(QStringLiteral("TITLE"))->SetAsString(title);
+    q->Post();
+    TOCIQuery second;
+    second.SetDatabaseName(QStringLiteral("OtherDb"));
+    second.SQL().SetText(QStringLiteral("select title, body from sv_doc where id = 1"));
+    second.Open();
+    EXPECT_EQ(second.Fields()[1]->AsString(), body);
+    if (c.withTitle) EXPECT_EQ(second.Fields()[0]->AsString(), title);
+    EXPECT_FALSE(db->InTransaction());
+  }
+  // A CLOB holds code page 1251: a character outside it is refused and nothing changes.
+  auto q = MakeQuery(QStringLiteral("select id, title, body from sv_doc"));
+  q->Open();
+  q->Edit();
+  const QStringList before = shown->Messages;
+  q->FieldByName(QStringLiteral("BODY"))->SetAsString(QStringLiteral(u"Αθήνα"));
+  EXPECT_EQ(shown->Messages.size(), before.size() + 1);
+  EXPECT_TRUE(shown->Messages.value(before.size()).contains(QStringLiteral("ORA-12713")));
+  shown->Messages = before;
+  q->Cancel();
+  EXPECT_EQ(Psql("SELECT convert_from(lo_get(body), 'WIN1251') FROM sv_doc"),
+            QStringLiteral(u"Отчёт №%1").arg(n));
+}
+
+// The user's own tables, made by another client in the schema every user reaches, are listed by
+// their bare names; another schema's keep "OWNER.NAME".
+TEST_F(StandInValues, DictionaryListsNameTheUsersTablesBare) {
+  Server()->Exec(
+      "CREATE SCHEMA IF NOT EXISTS sv_other AUTHORIZATION scott;"
+      "SET ROLE scott; CREATE TABLE IF NOT EXISTS sv_other.sv_elsewhere (id integer);",
+      "orcl");
+  TStringList list;
+  TOCIDM::GetTableNames(QLatin1String(kDbName), list, false);
+  QStringList names;
+  for (int i = 0; i < list.Count(); ++i) names << list.Strings(i);
+  for (const char* name : {"SV_FLAGS", "SV_TEXT", "SV_OTHER.SV_ELSEWHERE"})
+    EXPECT_EQ(names.count(QLatin1String(name)), 1) << name;
+  for (const char* name : {"PUBLIC.SV_FLAGS", "PUBLIC.SV_TEXT", "SV_ELSEWHERE"})
+    EXPECT_FALSE(names.contains(QLatin1String(name))) << name;
+  TOCIDM::FreeInstance();
+}
+
+TEST_F(StandInValues, LongTextReadsWhole) {
+  Psql("UPDATE sv_text SET note = repeat('Щука🙂', 20000) WHERE id = 1");
+  auto q = MakeQuery(QStringLiteral("select note from sv_text where id = 1"));
+  q->Open();
+  const QString note = q->Fields()[0]->AsString();
+  EXPECT_EQ(note.size(), 120000);  // 100,000 characters: the emoji counts two in UTF-16
+  EXPECT_EQ(note, QStringLiteral(u"Щука🙂").repeated(20000));
+}
+
+TEST_F(StandInValues1251, CharactersOutsideTheCodePageAreRefusedNamingTheValue) {
+  auto q = MakeQuery(QStringLiteral("select id from sv_text where name = :n"));
+  for (const Text& t : kTexts) {
+    if (QLatin1String(t.name) == QLatin1String("cyrillic")) continue;
+    SCOPED_TRACE(t.name);
+    EXPECT_EQ(ErrorOf([&] {
+                q->ParamByName(QStringLiteral("N"))->SetAsString(QString::fromUtf16(t.value));
+              }),
+              QStringLiteral(
+                  u"NOE175/CS - Значение [N] содержит символы, которых нет в кодировке клиента"));
+    EXPECT_EQ(ErrorOf([&] {
+                q->ParamByName(QStringLiteral("N"))->SetValue(Variant(QString::fromUtf16(t.value)));
+              }),
+              QStringLiteral(
+                  u"NOE175/CS - Значение [N] содержит символы, которых нет в кодировке клиента"));
+  }
+  auto all = MakeQuery(QStringLiteral("select id, name from sv_text where id = 6"));
+  all->Open();
+  EXPECT_EQ(all->FieldByName(QStringLiteral("NAME"))->AsString(),
+            QString::fromUtf16(u"Ёжик в тумане"));
+  all->Edit();
+  EXPECT_EQ(ErrorOf([&] {
+              all->FieldByName(QStringLiteral("NAME"))->SetAsString(QStringLiteral(u"東京"));
+            }),
+            QStringLiteral(
+                u"NOE175/CS - Значение [NAME] содержит символы, которых нет в кодировке клиента"));
+  all->Cancel();
+  EXPECT_EQ(Psql("SELECT name FROM sv_text WHERE id = 6"), QString::fromUtf16(u"Ёжик в тумане"));
+}
+
+}  // namespace
+}  // namespace quarnel::oci::test
