@@ -66,6 +66,7 @@ run: deps
 	$(MAKE) build
 	$(BUILD_DIR)/examples/sample_reports --prepare
 	@export ORACLE_HOME="$${ORACLE_HOME:-$(abspath $(BUILD_DIR))/bin/oracle_home}"; \
+	export NLS_LANG="$${NLS_LANG:-AMERICAN_AMERICA.AL32UTF8}"; \
 	$(BUILD_DIR)/bin/quarnel $(ARGS)
 
 clean:

@@ -177,6 +177,8 @@ void TQuarnelApplication::FreeForms() {
 }
 
 int RunQuarnel(int argc, char** argv) {
+  // The Oracle client's character set: UTF-8 keeps every character, unless the user chose one.
+  if (qEnvironmentVariableIsEmpty("NLS_LANG")) qputenv("NLS_LANG", kDefaultNlsLang);
   TGuardedApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("quarnel"));
   InstallStandardDialogTranslations();

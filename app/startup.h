@@ -37,6 +37,9 @@ class TQuarnelApplication final {
   bool modulesRegistered_ = false;
 };
 
+// NLS_LANG of the program when the environment sets none: both Oracle sets then speak UTF-8.
+inline constexpr const char* kDefaultNlsLang = "AMERICAN_AMERICA.AL32UTF8";
+
 // The program: start-up, the event loop until the main window closes, shutdown.
 int RunQuarnel(int argc, char** argv);
 

@@ -626,7 +626,11 @@ void TOracleDataSet::InternalInitFieldDefs() {
         break;
       case 5:
         size = std::max(1, result->FieldSize(i));
-        type = maxStringFieldSize != 0 && maxStringFieldSize < size ? ftMemo : ftString;
+        // A UTF-8 client counts four bytes a character: a long text column no string field can
+        // hold is read as a memo.
+        type = (maxStringFieldSize != 0 && maxStringFieldSize < size) || size > kMaxStringSize
+                   ? ftMemo
+                   : ftString;
         if (type == ftMemo) size = 0;
         break;
       case 8:

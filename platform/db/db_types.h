@@ -195,6 +195,9 @@ class EUpdateError : public EDatabaseError {
 // Raises EDatabaseError; the component's name, when it has one, goes in front ("Name: text").
 [[noreturn]] void DatabaseError(const QString& message, const TComponent* component = nullptr);
 
+// The largest size a string field takes; a longer column is read as a memo.
+inline constexpr int kMaxStringSize = 8192;
+
 // The classic message texts (argument markers as for QString::arg).
 namespace DBMessages {
 // The texts are ASCII; a QString for DatabaseError and arg().

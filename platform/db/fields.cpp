@@ -15,12 +15,6 @@ namespace quarnel {
 
 using namespace DBMessages;
 
-namespace {
-
-constexpr int kMaxStringSize = 8192;
-
-}  // namespace
-
 // ---------------------------------------------------------------------------------------------
 // Type names and date forms
 
