@@ -85,9 +85,11 @@ TForm* TScreen::ActiveForm() const { return dynamic_cast<TForm*>(QApplication::a
 
 void TScreen::SetCursor(TCursor cursor) {
   if (cursor == cursor_) return;
-  if (cursor_ != crDefault) QApplication::restoreOverrideCursor();
+  // A console program (a benchmark, a tool) has no cursor to change; the value is kept.
+  const bool gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+  if (gui && cursor_ != crDefault) QApplication::restoreOverrideCursor();
   cursor_ = cursor;
-  if (cursor_ != crDefault) QApplication::setOverrideCursor(CursorShape(cursor_));
+  if (gui && cursor_ != crDefault) QApplication::setOverrideCursor(CursorShape(cursor_));
 }
 
 void TScreen::SetCursors(TCursor cursor, const QImage& image, QPoint hotSpot) {
