@@ -8,6 +8,7 @@
 
 #include "oracle_direct/dictionary.h"
 #include "oracle_direct/session.h"
+#include "platform/oci/client_charset.h"
 #include "platform/rtl/codepages.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/strings.h"
@@ -386,13 +387,13 @@ bool ConvertsCRLF(const TOracleSession* session) {
 
 namespace {
 
-// UTF8 (871) and AL32UTF8 (873) are UTF-8; a client that names no set speaks code page 1251.
+// The client's text encoding, from the environment's character set.
 std::atomic<TTextEncoding> g_clientEncoding{TTextEncoding::Ansi};
 
 }  // namespace
 
 void SetClientCharsetId(ub2 csid) {
-  g_clientEncoding = csid == 871 || csid == 873 ? TTextEncoding::Utf8 : TTextEncoding::Ansi;
+  g_clientEncoding = OracleClientEncoding(csid);
 }
 
 bool ClientIsUtf8() { return g_clientEncoding == TTextEncoding::Utf8; }

@@ -5,6 +5,7 @@
 
 #include "oracle_oci/oci_loader.h"
 #include "oracle_oci/oci_messages.h"
+#include "platform/oci/client_charset.h"
 #include "platform/rtl/codepages.h"
 
 namespace quarnel::oci {
@@ -67,13 +68,13 @@ QString OCIHandleTypeName(ub4 type) {
 
 namespace {
 
-// UTF8 (871) and AL32UTF8 (873) are UTF-8; a client that names no set speaks code page 1251.
+// The client's text encoding, from the environment's character set.
 std::atomic<TTextEncoding> g_clientEncoding{TTextEncoding::Ansi};
 
 }  // namespace
 
 void SetClientCharsetId(ub2 csid) {
-  g_clientEncoding = csid == 871 || csid == 873 ? TTextEncoding::Utf8 : TTextEncoding::Ansi;
+  g_clientEncoding = OracleClientEncoding(csid);
 }
 
 bool ClientTextIsUtf8() { return g_clientEncoding == TTextEncoding::Utf8; }
