@@ -12,12 +12,14 @@ namespace {
 
 constexpr sb4 kOraPieceOutOfSequence = 24300;
 
-// The whole value of one cell in the caller's bytes; false for NULL.
-bool CellBytes(const PGresult* r, int row, int col, std::string& out) {
+// The whole value of one cell in the caller's bytes; false for NULL. lost: a character the
+// client's code page lacks became "?".
+bool CellBytes(const PGresult* r, int row, int col, std::string& out, bool& lost) {
+  lost = false;
   if (PQgetisnull(r, row, col)) return false;
   const char* v = PQgetvalue(r, row, col);
   const int len = PQgetlength(r, row, col);
-  out = PQftype(r, col) == kPgBytea ? DecodeBytea(v, len) : ToClient(std::string(v, len));
+  out = PQftype(r, col) == kPgBytea ? DecodeBytea(v, len) : ToClient(std::string(v, len), &lost);
   return true;
 }
 
@@ -35,9 +37,9 @@ ub2* ReturnCodeOf(ub2* rcode, ub4 iteration) {
 }
 
 // Hands a value to a callback piece by piece; ask(piece, buf, alen, ind, rcode) calls it for the
-// buffer of each piece.
+// buffer of each piece. The last piece carries the value's return code.
 template <class Ask>
-sword ByCallback(ErrorHandle* err, const std::string& value, bool null, Ask&& ask) {
+sword ByCallback(ErrorHandle* err, const std::string& value, bool null, bool lost, Ask&& ask) {
   size_t offset = 0;
   ub1 piece = OCI_FIRST_PIECE;
   for (;;) {
@@ -60,14 +62,16 @@ sword ByCallback(ErrorHandle* err, const std::string& value, bool null, Ask&& as
     offset += n;
     if (alen != nullptr) *alen = static_cast<ub4>(n);
     SetInd(ind, 0);
-    if (rcode != nullptr) *rcode = 0;
-    if (offset >= value.size() || room == 0) return OCI_SUCCESS;
+    const bool last = offset >= value.size() || room == 0;
+    if (rcode != nullptr) *rcode = CellCode(0, last && lost);
+    if (last) return OCI_SUCCESS;
     piece = OCI_NEXT_PIECE;
   }
 }
 
-sword ByCallback(ErrorHandle* err, Define* d, ub4 row, const std::string& value, bool null) {
-  return ByCallback(err, value, null,
+sword ByCallback(ErrorHandle* err, Define* d, ub4 row, const std::string& value, bool null,
+                 bool lost) {
+  return ByCallback(err, value, null, lost,
                     [&](ub1* piece, dvoid** buf, ub4** alen, dvoid** ind, ub2** rcode) {
                       return d->callback(d->context, reinterpret_cast<OCIDefine*>(d), row, buf,
                                          alen, piece, ind, rcode);
@@ -78,8 +82,9 @@ sword ByCallback(ErrorHandle* err, Define* d, ub4 row, const std::string& value,
 
 sword OutByCallback(ErrorHandle* err, Bind* b, ub4 iteration, const PGresult* r, int col) {
   std::string value;
-  const bool present = PQntuples(r) > 0 && CellBytes(r, 0, col, value);
-  return ByCallback(err, value, !present,
+  bool lost = false;
+  const bool present = PQntuples(r) > 0 && CellBytes(r, 0, col, value, lost);
+  return ByCallback(err, value, !present, lost,
                     [&](ub1* piece, dvoid** buf, ub4** alen, dvoid** ind, ub2** rcode) {
                       return b->outCallback(b->outContext, reinterpret_cast<OCIBind*>(b), iteration,
                                             0, buf, alen, piece, ind, rcode);
@@ -96,9 +101,10 @@ sword Advance(ErrorHandle* err, StmtState& s, bool& finished) {
     const auto [row, d] = t.values[t.next++];
     const int col = s.ResultColumn(d->position);
     std::string value;
-    const bool present = CellBytes(t.rows, row, col, value);
+    bool lost = false;
+    const bool present = CellBytes(t.rows, row, col, value, lost);
     if (d->callback != nullptr) {
-      if (ByCallback(err, d, static_cast<ub4>(row), value, !present) != OCI_SUCCESS)
+      if (ByCallback(err, d, static_cast<ub4>(row), value, !present, lost) != OCI_SUCCESS)
         return OCI_ERROR;
       continue;
     }
@@ -106,6 +112,7 @@ sword Advance(ErrorHandle* err, StmtState& s, bool& finished) {
     t.iteration = static_cast<ub4>(row);
     t.piece = OCI_FIRST_PIECE;
     t.value = present ? value : std::string();
+    t.lost = lost;
     t.offset = present ? 0 : std::string::npos;  // npos: a NULL waits for its buffer
     t.given = false;
     return OCI_NEED_DATA;
@@ -159,8 +166,9 @@ sword ContinueDynamicFetch(ErrorHandle* err, Stmt* st, bool& finished) {
     t.offset += n;
     if (t.alen != nullptr) *t.alen = static_cast<ub4>(n);
     SetInd(ind, 0);
-    if (rcode != nullptr) *rcode = 0;
-    if (t.offset < t.value.size() && room > 0) {
+    const bool more = t.offset < t.value.size() && room > 0;
+    if (rcode != nullptr) *rcode = CellCode(0, !more && t.lost);
+    if (more) {
       t.piece = OCI_NEXT_PIECE;
       return OCI_NEED_DATA;
     }

@@ -196,7 +196,7 @@ sword PlaceTable(ErrorHandle* err, Bind* b, const char* text, unsigned elementTy
       return Fail(err, kOraBadConversion, "unimplemented or unreasonable conversion requested");
     if (ind != nullptr) *ind = code ? static_cast<sb2>(full) : 0;
     if (len != nullptr) *len = static_cast<ub2>(written);
-    if (ub2* rc = a.Rcode(i)) *rc = code;
+    if (ub2* rc = a.Rcode(i)) *rc = CellCode(code, lost);
   }
   if (b->curele != nullptr) *b->curele = n;
   return OCI_SUCCESS;
@@ -526,7 +526,7 @@ sword PlaceRows(ErrorHandle* err, PGconn* pg, StmtState& s, const PGresult* r, i
       if (ind != nullptr)
         *ind = code == kOraTruncated ? (full > 32767 ? -2 : static_cast<sb2>(full)) : 0;
       if (len != nullptr) *len = static_cast<ub2>(written);
-      if (rc != nullptr) *rc = code;
+      if (rc != nullptr) *rc = CellCode(code, rowLost);
     }
   }
   return OCI_SUCCESS;
@@ -820,7 +820,7 @@ sword PlaceReturning(ErrorHandle* err, StmtState& s, const PGresult* r, ub4 row)
       return Fail(err, kOraBadConversion, "unimplemented or unreasonable conversion requested");
     if (ind != nullptr) *ind = code ? static_cast<sb2>(full) : 0;
     if (len != nullptr) *len = static_cast<ub2>(written);
-    if (ub2* rc = a.Rcode(row)) *rc = code;
+    if (ub2* rc = a.Rcode(row)) *rc = CellCode(code, lost);
   }
   return OCI_SUCCESS;
 }

@@ -82,6 +82,11 @@ struct Define final : Handle {
   bool PieceWise() const { return (refs.mode & OCI_DYNAMIC_FETCH) != 0 || callback != nullptr; }
 };
 
+// The return code a cell reports: FromServer's, or 12713 where the text came whole in length but
+// a character the client's code page lacks became "?", so that a caller can keep such a value
+// from being written back over the server's.
+inline ub2 CellCode(ub2 code, bool lost) { return code == 0 && lost ? kOraCharacterLost : code; }
+
 // A value moving in pieces between a call that returned 99 and the caller's next call.
 struct PieceTransfer {
   bool active = false;
@@ -103,6 +108,7 @@ struct PieceTransfer {
   size_t next = 0;
   size_t offset = 0;
   std::string value;
+  bool lost = false;  // the value's text lost characters to the client's code page
   // Data at execute: the pending (row, bind) pairs.
   std::vector<std::pair<ub4, Bind*>> wanted;
   ub4 iters = 0, rowoff = 0, mode = 0;

@@ -94,14 +94,18 @@ struct LongColumn {
   ub4 position = 0;
   sword ftype = SQLT_LNG;
   std::vector<std::optional<std::string>> values;  // per row of the block
+  std::vector<bool> lost;  // per row: the text lost characters to the client's code page
   std::vector<char> chunk = std::vector<char>(8192);
   ub4 chunkLen = 0;
   sb2 chunkInd = 0;
+  ub2 chunkCode = 0;
   ub4 chunkRow = 0;
   bool chunkPending = false;
   void Flush() {
     if (!chunkPending) return;
     if (values.size() <= chunkRow) values.resize(chunkRow + 1);
+    if (lost.size() <= chunkRow) lost.resize(chunkRow + 1);
+    if (chunkCode == kOraCharacterLost) lost[chunkRow] = true;
     if (chunkInd == -1) {
       values[chunkRow].reset();
     } else {
@@ -243,15 +247,17 @@ sb4 LongCallback(dvoid* ctx, OCIDefine*, ub4 iter, dvoid** bufpp, ub4** alenp, u
   if (*piecep == OCI_FIRST_PIECE || *piecep == OCI_ONE_PIECE) {
     if (col->values.size() <= iter) col->values.resize(iter + 1);
     col->values[iter].reset();
+    if (col->lost.size() > iter) col->lost[iter] = false;
   }
   col->chunkRow = iter;
   col->chunkLen = static_cast<ub4>(col->chunk.size());
   col->chunkInd = 0;
+  col->chunkCode = 0;
   col->chunkPending = true;
   *bufpp = col->chunk.data();
   *alenp = &col->chunkLen;
   *indp = &col->chunkInd;
-  *rcodep = nullptr;
+  *rcodep = &col->chunkCode;
   return OCI_CONTINUE;
 }
 
@@ -313,14 +319,18 @@ void PlaceLongs(Cursor& c, ub4 rows) {
       if (ind != nullptr)
         *ind = n < v->size() ? static_cast<sb2>(std::min<size_t>(v->size(), 32767)) : 0;
       if (rlen != nullptr) *rlen = static_cast<ub2>(n);
-      if (rcode != nullptr) *rcode = n < v->size() ? 1406 : 0;
+      const bool lost = row < col->lost.size() && col->lost[row];
+      if (rcode != nullptr) *rcode = n < v->size() ? 1406 : CellCode(0, lost);
     }
   }
 }
 
 // Fetches nrows into the defines; the rows processed grow by what came.
 sword Fetch(Cursor& c, Cda_Def* cda, ub4 nrows) {
-  for (auto& col : c.longs) col->values.clear();
+  for (auto& col : c.longs) {
+    col->values.clear();
+    col->lost.clear();
+  }
   ub4 before = 0;
   OCIAttrGet(c.stmt, OCI_HTYPE_STMT, &before, nullptr, OCI_ATTR_ROW_COUNT, c.logon->err);
   const sword rc = OCIStmtFetch(c.stmt, c.logon->err, nrows, OCI_FETCH_NEXT, OCI_DEFAULT);
