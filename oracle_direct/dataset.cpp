@@ -730,7 +730,9 @@ void TOracleDataSet::InternalOpen() {
     }
     ComputeRecordSize();
     RecordList_ = std::make_unique<TRecordDataList>(this);
-    if (CachedUpdates && !IsDesigning() && !HasRowId_ && !KeyedByCatalog())
+    // The change log finds its rows again by rowid when the query runs anew; a key from the
+    // catalog does not serve there.
+    if (CachedUpdates && !IsDesigning() && !HasRowId_)
       throw Exception("CachedUpdates requires a rowid!");
     FilterExpression_.reset();
     if (!Filter().isEmpty()) ParseFilter();

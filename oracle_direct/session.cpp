@@ -2,10 +2,12 @@
 
 #include <QCoreApplication>
 #include <QThread>
+#include <cstdlib>
 #include <cstring>
 
 #include "oracle_direct/preferences.h"
 #include "oracle_direct/session_pool.h"
+#include "platform/oci/client_charset.h"
 #include "platform/settings/registry.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/ui_service.h"
@@ -435,6 +437,10 @@ void TOracleSession::LogOnDirect() {
     UseOCI8_ =
         !Preferences_->UseOCI7() && OCI8Available && !ODBCAdapter_ && ExternalLDA_ == nullptr;
     LDAFromSVC_ = false;
+    // A version-7 logon has no environment to ask: its client speaks the set NLS_LANG names,
+    // and the logon text already goes out in it.
+    if (!UseOCI8_ && !ODBCAdapter_)
+      SetClientCharsetId(OracleCharsetFromNlsLang(std::getenv("NLS_LANG")));
     if (!Shared()) {
       BuildLogonText();
       std::memset(HDA_, 0, sizeof HDA_);

@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/oci/nls_lang.h"
 #include "platform/oci/oci_internal.h"
 #include "platform/oci/sql_text.h"
 #include "platform/rtl/codepage_tables.h"
@@ -183,17 +184,7 @@ std::atomic<ub2> gClientCharset{kCharsetCp1251};
 
 }  // namespace
 
-ub2 CharsetFromNlsLang(const char* nlsLang) {
-  if (nlsLang == nullptr) return kCharsetCp1251;
-  std::string_view v(nlsLang);
-  const size_t dot = v.rfind('.');
-  if (dot == std::string_view::npos) return kCharsetCp1251;
-  std::string name(v.substr(dot + 1));
-  for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  if (name == "AL32UTF8") return kCharsetAl32Utf8;
-  if (name == "UTF8") return kCharsetUtf8;
-  return kCharsetCp1251;
-}
+ub2 CharsetFromNlsLang(const char* nlsLang) { return quarnel::OracleCharsetFromNlsLang(nlsLang); }
 
 void ChooseClientCharset() { gClientCharset = CharsetFromNlsLang(std::getenv("NLS_LANG")); }
 ub2 ClientCharset() { return gClientCharset.load(); }

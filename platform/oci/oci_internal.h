@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/oci/nls_lang.h"
 #include "platform/oci/oci_api.h"
 
 #define QOCI_EXPORT extern "C" __attribute__((visibility("default")))
@@ -265,9 +266,9 @@ std::string OraMessage(sb4 code, const std::string& textUtf8);
 // Text crossing the interface is in the client character set, chosen from NLS_LANG's part after
 // the dot when an environment is created (AL32UTF8 or UTF8; code page 1251 otherwise, also when
 // NLS_LANG is not set); the server speaks UTF-8. Character set ids as Oracle numbers them.
-constexpr ub2 kCharsetCp1251 = 171;
-constexpr ub2 kCharsetUtf8 = 871;
-constexpr ub2 kCharsetAl32Utf8 = 873;
+constexpr ub2 kCharsetCp1251 = quarnel::kOracleCharsetCp1251;
+constexpr ub2 kCharsetUtf8 = quarnel::kOracleCharsetUtf8;
+constexpr ub2 kCharsetAl32Utf8 = quarnel::kOracleCharsetAl32Utf8;
 ub2 CharsetFromNlsLang(const char* nlsLang);
 void ChooseClientCharset();
 ub2 ClientCharset();

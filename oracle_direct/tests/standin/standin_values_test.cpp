@@ -283,5 +283,45 @@ TEST_F(StandInValues1251, CharactersOutsideTheCodePageAreRefusedNamingTheValue) 
   EXPECT_EQ(query.FieldValue(0).AsInteger(), 6);
 }
 
+// A version-7 session has no environment to ask: it speaks the set NLS_LANG names, as the
+// library does, so texts of every script read, bind and write back whole over it too.
+TEST_F(StandInValues, Version7SessionKeepsEveryCharacter) {
+  {
+    // A session made earlier under another set must not decide the version-7 session's.
+    ScopedNlsLang cp1251("RUSSIAN_CIS.CL8MSWIN1251");
+    auto earlier = Scott();
+    earlier->LogOn();
+    earlier->LogOff();
+  }
+  auto v7 = Scott();
+  v7->Preferences().SetUseOCI7(true);
+  v7->LogOn();
+  for (size_t i = 0; i < std::size(kTexts); ++i) {
+    const Text& t = kTexts[i];
+    SCOPED_TRACE(t.name);
+    const QString value = QString::fromUtf16(t.value);
+    const QString id = QString::number(i + 1);
+    TOracleQuery query;
+    query.SetSession(v7.get());
+    query.SQL().SetText("select id, name from sv_text where name = :name");
+    query.DeclareVariable("name", 5);
+    query.SetVariable("name", value);
+    query.Execute();
+    ASSERT_FALSE(query.Eof());
+    EXPECT_EQ(query.FieldValue(0).AsString(), id);
+    EXPECT_EQ(query.FieldValue(1).AsString(), value);
+
+    TOracleQuery update;
+    update.SetSession(v7.get());
+    update.SQL().SetText("update sv_text set note = :note where id = " + id);
+    update.DeclareVariable("note", 5);
+    update.SetVariable("note", value + u'!');
+    update.Execute();
+    v7->Commit();
+    EXPECT_EQ(Psql("SELECT note FROM sv_text WHERE id = " + id.toStdString()), value + u'!');
+  }
+  v7->LogOff();
+}
+
 }  // namespace
 }  // namespace quarnel::oradirect::test

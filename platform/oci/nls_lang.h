@@ -1,0 +1,30 @@
+#pragma once
+// An Oracle client's character set as it takes it from NLS_LANG. UTF8 (871) and AL32UTF8 (873)
+// are UTF-8; every other set is taken as code page 1251 (171), the client's own default, also
+// when NLS_LANG is not set or names no set. Kept free of Qt: the client library includes it.
+#include <cctype>
+#include <string>
+#include <string_view>
+
+#include "platform/oci/oci_api.h"
+
+namespace quarnel {
+
+constexpr ub2 kOracleCharsetCp1251 = 171;
+constexpr ub2 kOracleCharsetUtf8 = 871;
+constexpr ub2 kOracleCharsetAl32Utf8 = 873;
+
+// NLS_LANG is LANGUAGE_TERRITORY.CHARSET; only the part after the dot chooses the set.
+inline ub2 OracleCharsetFromNlsLang(const char* nlsLang) {
+  if (nlsLang == nullptr) return kOracleCharsetCp1251;
+  const std::string_view v(nlsLang);
+  const size_t dot = v.rfind('.');
+  if (dot == std::string_view::npos) return kOracleCharsetCp1251;
+  std::string name(v.substr(dot + 1));
+  for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  if (name == "AL32UTF8") return kOracleCharsetAl32Utf8;
+  if (name == "UTF8") return kOracleCharsetUtf8;
+  return kOracleCharsetCp1251;
+}
+
+}  // namespace quarnel
