@@ -47,7 +47,8 @@ class ShippedOracle : public ::testing::Test {
       server->CreateDatabase("orcl", server->OsUser());
       server->Exec(
           "CREATE TABLE goods (id INTEGER PRIMARY KEY, name VARCHAR(20));"
-          "INSERT INTO goods VALUES (1, 'стол'), (2, 'стул'), (3, 'Shelf');"
+          "INSERT INTO goods VALUES (1, 'стол'), (2, 'стул'), (3, 'Shelf'), "
+          "(4, 'Zürich 東京 Αθήνα 🙂');"
           "ALTER TABLE goods OWNER TO \"" + server->OsUser() + "\";",
           "orcl");
     } catch (const std::exception& e) {
@@ -158,7 +159,9 @@ class ShippedOracle : public ::testing::Test {
   // has told as many rows as psql reads (or a minute), stops it and returns its messages.
   QString RunProgram(const QStringList& args, int rows) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"QUARNEL_CONFIG_DIR", "XDG_CONFIG_HOME", "TNS_ADMIN"})
+    // A fresh user has no NLS_LANG either: the program then speaks UTF-8 to the client, so
+    // the row outside code page 1251 reads whole through every entry.
+    for (const char* name : {"QUARNEL_CONFIG_DIR", "XDG_CONFIG_HOME", "TNS_ADMIN", "NLS_LANG"})
       env.remove(QString::fromLatin1(name));
     env.insert(QStringLiteral("ORACLE_HOME"), kShippedHome);
     env.insert(QStringLiteral("HOME"), home_);
@@ -225,7 +228,7 @@ TEST_F(ShippedOracle, CallInterfaceEntryOfTheConnectionListConnectsByItsCheckMar
                                        query->SetPropValue(QStringLiteral("SQL"), kTableSql);
                                      });
   const QStringList expected = Psql(kTableSql);
-  ASSERT_EQ(expected.size(), 3);
+  ASSERT_EQ(expected.size(), 4);
   const QString out = RunProgram({report}, int(expected.size()));
   EXPECT_FALSE(out.contains(QStringLiteral("Невозможно выполнить соединение"))) << out.toStdString();
   EXPECT_FALSE(out.contains(QStringLiteral("NOE"))) << out.toStdString();
