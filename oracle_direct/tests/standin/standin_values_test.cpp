@@ -77,6 +77,19 @@ class StandInValues : public LoggedOnTest {
     return query.Eof() ? QStringLiteral("<no row>") : query.FieldValue(0).AsString();
   }
 
+  // The row whose name is bound as value is found, and its name reads back whole.
+  static void ExpectFoundByName(TOracleSession& session, const QString& value, const QString& id) {
+    TOracleQuery query;
+    query.SetSession(&session);
+    query.SQL().SetText("select id, name from sv_text where name = :name");
+    query.DeclareVariable("name", 5);
+    query.SetVariable("name", value);
+    query.Execute();
+    ASSERT_FALSE(query.Eof());
+    EXPECT_EQ(query.FieldValue(0).AsString(), id);
+    EXPECT_EQ(query.FieldValue(1).AsString(), value);
+  }
+
   std::unique_ptr<TOracleSession> other_;
 
  private:
@@ -123,15 +136,7 @@ TEST_F(StandInValues, TextsOfEveryScriptReadBindFilterAndWriteBackWhole) {
     const QString value = QString::fromUtf16(t.value);
     const QString id = QString::number(i + 1);
     SCOPED_TRACE(t.name);
-    TOracleQuery query;
-    query.SetSession(session_.get());
-    query.SQL().SetText("select id, name from sv_text where name = :name");
-    query.DeclareVariable("name", 5);
-    query.SetVariable("name", value);
-    query.Execute();
-    ASSERT_FALSE(query.Eof());
-    EXPECT_EQ(query.FieldValue(0).AsString(), id);
-    EXPECT_EQ(query.FieldValue(1).AsString(), value);
+    ExpectFoundByName(*session_, value, id);
 
     TOracleDataSet ds;
     ds.SetSession(session_.get());
@@ -301,15 +306,7 @@ TEST_F(StandInValues, Version7SessionKeepsEveryCharacter) {
     SCOPED_TRACE(t.name);
     const QString value = QString::fromUtf16(t.value);
     const QString id = QString::number(i + 1);
-    TOracleQuery query;
-    query.SetSession(v7.get());
-    query.SQL().SetText("select id, name from sv_text where name = :name");
-    query.DeclareVariable("name", 5);
-    query.SetVariable("name", value);
-    query.Execute();
-    ASSERT_FALSE(query.Eof());
-    EXPECT_EQ(query.FieldValue(0).AsString(), id);
-    EXPECT_EQ(query.FieldValue(1).AsString(), value);
+    ExpectFoundByName(*v7, value, id);
 
     TOracleQuery update;
     update.SetSession(v7.get());
