@@ -697,7 +697,29 @@ void TOracleDataSet::ComputeRecordSize() {
     FieldInfos_[static_cast<size_t>(no)].DataOffset = DataSize_;
     DataSize_ += field->DataSize() + 1;
   }
-  RecordSize_ = kRecordHeaderSize + DataSize_ + CalcFieldsSize();
+  LostMarksOffset_ = kRecordHeaderSize + DataSize_ + CalcFieldsSize();
+  RecordSize_ = LostMarksOffset_ + static_cast<int>((FieldInfos_.size() + 7) / 8);
+}
+
+bool TOracleDataSet::LostCharacters(const char* record, int fieldNo) const {
+  if (fieldNo <= 0 || fieldNo >= static_cast<int>(FieldInfos_.size())) return false;
+  return (record[LostMarksOffset_ + fieldNo / 8] & (1 << (fieldNo % 8))) != 0;
+}
+
+void TOracleDataSet::SetLostCharacters(char* record, int fieldNo, bool lost) const {
+  if (fieldNo <= 0 || fieldNo >= static_cast<int>(FieldInfos_.size())) return;
+  char& bits = record[LostMarksOffset_ + fieldNo / 8];
+  const auto bit = static_cast<char>(1 << (fieldNo % 8));
+  bits = static_cast<char>(lost ? bits | bit : bits & ~bit);
+}
+
+void TOracleDataSet::ClearLostCharacters(char* record) const {
+  std::memset(record + LostMarksOffset_, 0, static_cast<size_t>(RecordSize_ - LostMarksOffset_));
+}
+
+void TOracleDataSet::CopyLostCharacters(const char* source, char* target) const {
+  std::memcpy(target + LostMarksOffset_, source + LostMarksOffset_,
+              static_cast<size_t>(RecordSize_ - LostMarksOffset_));
 }
 
 void TOracleDataSet::InternalOpen() {
@@ -848,6 +870,7 @@ void TOracleDataSet::InitWorkingRecord(char* record) const {
 void TOracleDataSet::InternalInitRecord(TRecordBuffer buffer) {
   std::memset(buffer + kRecordHeaderSize, 1, static_cast<size_t>(DataSize_));
   std::memset(buffer + kRecordHeaderSize + DataSize_, 0, static_cast<size_t>(CalcFieldsSize()));
+  ClearLostCharacters(buffer);
   SetBlobListOf(buffer, nullptr);
   std::memset(buffer + kRowIdOffset, 0, kRowIdSize);
 }
@@ -1056,12 +1079,14 @@ void TOracleDataSet::FillRecord(char* record) {
     return blobs->Add(field);
   };
   std::vector<char16_t> text;
+  ClearLostCharacters(record);
   for (int i = 0; i < FieldCount(); ++i) {
     TField* field = Fields()[i];
     const int no = field->FieldNo();
     if (no <= 0 || (field->FieldKind() != fkData && field->FieldKind() != fkInternalCalc)) continue;
     const int column = FieldInfos_[static_cast<size_t>(no)].ColumnIndex;
     const bool blobField = field->IsBlob();
+    SetLostCharacters(record, no, query->FieldLostCharacters(column));
     if (query->FieldIsNull(column)) {
       if (blobField)
         blobFor(field);

@@ -7,7 +7,9 @@
 //   0   32-bit record id (also the bookmark)     4   bookmark flag
 //   5   rowid text, zero-terminated, 19 bytes    24  TBlobList* (the record's blob values)
 //   32  32-bit size of the data area             40  data area: per field a null flag
-//       (1 = null) and the value in the platform's native form, then the calculated fields.
+//       (1 = null) and the value in the platform's native form, then the calculated fields,
+//       then one bit per field number: the fetched text lost characters that the client
+//       character set lacks (such a value must not be written back over the server's).
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -500,6 +502,13 @@ class TOracleDataSet : public TDataSet, public TOracleDataSetClient {
   void ComputeRecordSize();
   void ParseFilter();
   void InitWorkingRecord(char* record) const;
+  // The record's marks of fields whose fetched text lost characters (see the layout above).
+  bool LostCharacters(const char* record, int fieldNo) const;
+  void SetLostCharacters(char* record, int fieldNo, bool lost) const;
+  void ClearLostCharacters(char* record) const;
+  void CopyLostCharacters(const char* source, char* target) const;
+  // Refuses to write back a changed field whose fetched text lost characters.
+  void CheckNoLostCharacters(const char* record);
   void PropertyChanged(bool reopen);
   void FreeAuxiliaryQueries();
   void ClearRecordList();
@@ -513,6 +522,7 @@ class TOracleDataSet : public TDataSet, public TOracleDataSetClient {
   int RowIdColumn_ = -1;
   int RecordSize_ = kRecordHeaderSize;
   int DataSize_ = 0;
+  int LostMarksOffset_ = kRecordHeaderSize;
   int CurrentIndex_ = -1;
   int LastRecordId_ = 0;
   TOracleQuery* MainQuery_ = nullptr;  // owned through the component tree

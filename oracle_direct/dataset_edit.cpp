@@ -81,7 +81,10 @@ void TOracleDataSet::InternalEdit() {
   const bool check = !refresh && immediate;
   const bool changed = LockRefreshCheck(lock, check, RecordList_->Get(CurrentIndex_),
                                         refresh && RefreshOptions.testFlag(roAllFields), refresh);
-  if (!refresh || !changed) return;
+  if (!refresh) return;
+  // The new read's marks of lost characters hold, even where the text read the same.
+  CopyLostCharacters(RecordList_->Get(CurrentIndex_), buffer);
+  if (!changed) return;
   // The refreshed stored values reach the edit buffer.
   for (int i = 0; i < FieldCount(); ++i) {
     TField* field = Fields()[i];
@@ -456,12 +459,21 @@ bool TOracleDataSet::ApplyRefresh(TOracleQuery* query) {
   TOracleSession* session = Session();
   const bool trim = session == nullptr || session->Preferences().TrimStringFields();
   bool result = false;
+  // The refreshed values go to the record that the new-value state reads.
+  char* target = nullptr;
+  {
+    const TDataSetState saved = SetTempState(dsNewValue);
+    target = GetActiveRecBuf();
+    RestoreState(saved);
+  }
   for (int i = 0; i < FieldCount(); ++i) {
     TField* field = Fields()[i];
     if ((field->FieldKind() != fkData && field->FieldKind() != fkInternalCalc) || field->IsBlob())
       continue;
     const int column = query->FindField(field->FieldName());
     if (column < 0) continue;
+    if (target != nullptr)
+      SetLostCharacters(target, field->FieldNo(), query->FieldLostCharacters(column));
     const Variant value = query->FieldValue(column);
     if (ValueEquals(field, value)) continue;
     result = true;
@@ -727,6 +739,7 @@ void TOracleDataSet::PostRecord() {
   }
 
   const bool serverWork = !CachedUpdates && !nothing;
+  if (serverWork && update && !OnApplyRecord) CheckNoLostCharacters(record);
   if (!serverWork) {
     if (LockingMode == lmLockImmediate && !CachedUpdates) CommitIfNeeded();
   } else {
@@ -748,6 +761,8 @@ void TOracleDataSet::PostRecord() {
           std::memcpy(record + kRowIdOffset, rowId.constData(), static_cast<size_t>(rowId.size()));
         }
       } else {
+        // A handler that declined the update leaves it to the generated statement.
+        if (update && OnApplyRecord) CheckNoLostCharacters(record);
         query->DeleteVariables();
         QStringList assignments, columns, values;
         for (int i = 0; i < FieldCount(); ++i) {
@@ -893,6 +908,16 @@ void TOracleDataSet::PostRecord() {
     if (refresh && index < RecordList_->VisibleCount())
       LockRefreshCheck(false, false, RecordList_->Get(index), RefreshOptions.testFlag(roAllFields),
                        true);
+  }
+}
+
+void TOracleDataSet::CheckNoLostCharacters(const char* record) {
+  // The update writes only the changed fields; the value of one that came with "?" for lost
+  // characters would replace the server's whole text.
+  for (int i = 0; i < FieldCount(); ++i) {
+    TField* field = Fields()[i];
+    if (IsDataField(field) && LostCharacters(record, field->FieldNo()) && FieldChanged(field))
+      throw EDatabaseError(LostCharactersText(field->FieldName()));
   }
 }
 

@@ -414,6 +414,13 @@ QByteArray ClientValueBytes(const QString& text, const QString& what) {
   return bytes;
 }
 
+QString LostCharactersText(const QString& fieldName) {
+  return QStringLiteral(
+             "The record cannot be saved: the value of %1 was read with characters that "
+             "the client character set (code page 1251) cannot represent")
+      .arg(fieldName);
+}
+
 QString TextToServer(const QString& text, const TOracleSession* session) {
   if (!ConvertsCRLF(session)) return text;
   QString result = text;

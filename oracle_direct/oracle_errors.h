@@ -86,6 +86,8 @@ QByteArray ClientBytes(const QString& text);
 // ClientBytes for a value going to the server: a character the client's set lacks raises an
 // error naming what (the variable or field) instead of becoming "?".
 QByteArray ClientValueBytes(const QString& text, const QString& what);
+// The refusal to write back a field whose fetched text lost characters the client's set lacks.
+QString LostCharactersText(const QString& fieldName);
 
 // Line breaks toward and from the server as the session's ConvertCRLF asks (on without one).
 bool ConvertsCRLF(const TOracleSession* session);

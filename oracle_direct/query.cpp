@@ -23,6 +23,7 @@ namespace {
 
 constexpr int kNoMoreColumns = 1007;
 constexpr int kNoData = 1403;
+constexpr int kOraCharacterDataLost = 12713;
 
 // Shows the query's screen cursor while a call runs on the user-interface thread.
 class TCursorGuard {
@@ -183,7 +184,7 @@ class TOracleQuery::TQueryThread {
   std::thread Worker_;
 };
 
-sb4 LongPieceCallback(dvoid* context, OCIDefine*, ub4, dvoid** buffer, ub4** length, ub1*,
+sb4 LongPieceCallback(dvoid* context, OCIDefine*, ub4 row, dvoid** buffer, ub4** length, ub1*,
                       dvoid** indicator, ub2** returnCode) {
   auto* column = static_cast<TFieldData*>(context);
   int capacity = 2000;
@@ -198,7 +199,10 @@ sb4 LongPieceCallback(dvoid* context, OCIDefine*, ub4, dvoid** buffer, ub4** len
   *buffer = piece.Data.data();
   *length = reinterpret_cast<ub4*>(&piece.Length);
   *indicator = column->Indicators.data();
-  *returnCode = nullptr;
+  // Every piece writes the code; the last one's (12713 when characters were lost) stays.
+  *returnCode = column->ReturnCodes.empty()
+                    ? nullptr
+                    : &column->ReturnCodes[std::min<size_t>(row, column->ReturnCodes.size() - 1)];
   return OCI_CONTINUE;
 }
 
@@ -738,11 +742,11 @@ void TOracleQuery::DefineColumns() {
     if (UseOCI8()) {
       DefineHandle_ = nullptr;
       const bool isLong = type == 8 || type == 24;
-      Check(OCIDefineByPos(StmtHandle_, &DefineHandle_, QueryError_, static_cast<ub4>(i + 1),
-                           isLong ? nullptr : column.Buffer.data(),
-                           isLong ? 2147483647 : column.BufferSize, static_cast<ub2>(type),
-                           column.Indicators.data(), column.Lengths.data(), nullptr,
-                           isLong ? OCI_DYNAMIC_FETCH : OCI_DEFAULT));
+      Check(OCIDefineByPos(
+          StmtHandle_, &DefineHandle_, QueryError_, static_cast<ub4>(i + 1),
+          isLong ? nullptr : column.Buffer.data(), isLong ? 2147483647 : column.BufferSize,
+          static_cast<ub2>(type), column.Indicators.data(), column.Lengths.data(),
+          isLong ? nullptr : column.ReturnCodes.data(), isLong ? OCI_DYNAMIC_FETCH : OCI_DEFAULT));
       if (isLong) Check(OCIDefineDynamic(DefineHandle_, QueryError_, &column, LongPieceCallback));
       // The library makes each row's instance (or reference) in the slots of the buffer.
       if (type == SQLT_NTY || type == SQLT_REF)
@@ -753,7 +757,7 @@ void TOracleQuery::DefineColumns() {
     } else {
       if (odefin(&CDA_, i + 1, reinterpret_cast<ub1*>(column.Buffer.data()), column.BufferSize,
                  type, -1, column.Indicators.data(), nullptr, -1, -1, column.Lengths.data(),
-                 nullptr) != 0)
+                 column.ReturnCodes.data()) != 0)
         RaiseQueryError();
     }
     Unlock();
@@ -762,7 +766,11 @@ void TOracleQuery::DefineColumns() {
 }
 
 void TOracleQuery::ClearLongPieces() {
-  for (auto& column : Columns_) column->LongPieces.clear();
+  for (auto& column : Columns_) {
+    column->LongPieces.clear();
+    if (column->BufferType == 8 || column->BufferType == 24)
+      std::fill(column->ReturnCodes.begin(), column->ReturnCodes.end(), quint16(0));
+  }
 }
 
 int TOracleQuery::LibraryRowCount() {
@@ -1397,6 +1405,13 @@ bool TOracleQuery::FieldIsNull(int index) const {
     return indicator == nullptr || *static_cast<const sb2*>(indicator) != 0;
   }
   return column.Indicators[static_cast<size_t>(CurrentRow_)] == -1;
+}
+
+bool TOracleQuery::FieldLostCharacters(int index) const {
+  const TFieldData& column = Column(index);
+  CheckNotEof();
+  const auto row = static_cast<size_t>(CurrentRow_);
+  return row < column.ReturnCodes.size() && column.ReturnCodes[row] == kOraCharacterDataLost;
 }
 
 const char* TOracleQuery::FieldBuffer(int index) const {

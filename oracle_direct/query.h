@@ -116,6 +116,9 @@ class TOracleQuery : public TComponent, public TOracleSessionClient, public TVar
   int FieldSize(int index) const;
   bool FieldNullable(int index) const;
   bool FieldIsNull(int index) const;
+  // The current row's text of the column lost characters that the client character set lacks
+  // (ORA-12713): it reads with "?" in their place and must not be written back.
+  bool FieldLostCharacters(int index) const;
   Variant FieldValue(int index);
   Variant FieldValueByName(const QString& name) { return FieldValue(FieldIndex(name)); }
   QString FieldText(int index);

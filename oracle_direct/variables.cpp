@@ -399,6 +399,7 @@ void TFieldData::Allocate(int rows, int bufferSize) {
   Buffer.assign(static_cast<size_t>(rows) * static_cast<size_t>(std::max(bufferSize, 0)), '\0');
   Indicators.assign(static_cast<size_t>(rows), 0);
   Lengths.assign(static_cast<size_t>(rows), 0);
+  ReturnCodes.assign(static_cast<size_t>(rows), 0);
 }
 
 TFieldData::~TFieldData() {

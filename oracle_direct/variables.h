@@ -116,6 +116,8 @@ struct TFieldData {
   std::vector<char> Buffer;
   std::vector<qint16> Indicators;
   std::vector<quint16> Lengths;
+  // The client's return code per row (for a long value read in pieces, that of its last piece).
+  std::vector<quint16> ReturnCodes;
   std::vector<TLongPiece> LongPieces;
   OCIType* TypeDescriptor = nullptr;
   OCIRef* TypeRef = nullptr;

@@ -878,6 +878,16 @@ void TDataSet::Append() {
   EndInsertAppend();
 }
 
+void TDataSet::FreeFieldBuffers() {
+  if (!fields_) return;
+  for (int i = 0; i < fields_->Count(); ++i) {
+    auto* blob = dynamic_cast<TBlobField*>((*fields_)[i]);
+    if (blob == nullptr || !blob->Modified()) continue;
+    CloseBlob(blob);
+    blob->SetModified(false);
+  }
+}
+
 void TDataSet::Post() {
   UpdateRecord();
   switch (state_) {

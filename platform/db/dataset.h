@@ -357,7 +357,8 @@ class TDataSet : public TComponent {
   void CheckOperation(TDataOperation operation, const TDataSetErrorEvent& errorEvent);
   void AddDataSource(TDataSource* dataSource);
   void RemoveDataSource(TDataSource* dataSource);
-  void FreeFieldBuffers() {}
+  // Ends the edit of the blob fields: their edited values are closed and no longer modified.
+  void FreeFieldBuffers();
   void UpdateCalcFields(TField* changed);
   void SetFieldsFromValues(const std::vector<Variant>& values);
 

@@ -320,7 +320,9 @@ void PlaceLongs(Cursor& c, ub4 rows) {
         *ind = n < v->size() ? static_cast<sb2>(std::min<size_t>(v->size(), 32767)) : 0;
       if (rlen != nullptr) *rlen = static_cast<ub2>(n);
       const bool lost = row < col->lost.size() && col->lost[row];
-      if (rcode != nullptr) *rcode = n < v->size() ? 1406 : CellCode(0, lost);
+      // The rest of a long value is read on through oflng, so its cut loses nothing; characters
+      // the code page lacks are lost all the same, and that must show.
+      if (rcode != nullptr) *rcode = lost ? kOraCharacterLost : (n < v->size() ? 1406 : 0);
     }
   }
 }

@@ -288,6 +288,138 @@ TEST_F(StandInValues1251, CharactersOutsideTheCodePageAreRefusedNamingTheValue) 
   EXPECT_EQ(query.FieldValue(0).AsInteger(), 6);
 }
 
+#define LOST_TEXT_REFUSAL(name)                    \
+  "The record cannot be saved: the value of " name \
+  " was read with characters that the "            \
+  "client character set (code page 1251) cannot represent"
+
+// A text read with "?" for characters the code page lacks is never written back over the
+// server's: editing it is refused and nothing changes, while another field of the same record
+// is written alone and leaves it as it was.
+TEST_F(StandInValues1251, TextReadWithLostCharactersIsNotWrittenBack) {
+  for (size_t i = 0; i < std::size(kTexts); ++i) {
+    const Text& t = kTexts[i];
+    const QString value = QString::fromUtf16(t.value);
+    const std::string id = std::to_string(i + 1);
+    const bool whole = QLatin1String(t.name) == QLatin1String("cyrillic");
+    SCOPED_TRACE(t.name);
+    TOracleDataSet ds;
+    ds.SetSession(session_.get());
+    ds.SetSQLText("select id, name, note from sv_text where id = " + QString::fromStdString(id));
+    ds.Open();
+    ds.Edit();
+    ds.FieldByName("NAME")->SetAsString(ds.FieldByName("NAME")->AsString() + " 1");
+    if (whole) {
+      ds.Post();
+    } else {
+      EXPECT_THROW_MESSAGE(ds.Post(), LOST_TEXT_REFUSAL("NAME"));
+      EXPECT_EQ(ds.State(), dsEdit);
+      ds.Cancel();
+    }
+    session_->Commit();
+    const QString name = whole ? value + " 1" : value;
+    EXPECT_EQ(Psql("SELECT name FROM sv_text WHERE id = " + id), name);
+
+    ds.Edit();
+    ds.FieldByName("NOTE")->SetAsString("checked");
+    ds.Post();
+    session_->Commit();
+    EXPECT_EQ(Psql("SELECT name || '|' || note FROM sv_text WHERE id = " + id), name + "|checked");
+  }
+}
+
+// A long text (read in pieces) that lost characters is refused the same way, through either
+// generation of the client's calls; the version-7 calls read a short one whole in their buffer
+// and a long one on past it.
+TEST_F(StandInValues1251, LongTextReadWithLostCharactersIsNotWrittenBack) {
+  struct Case {
+    const char* name;
+    bool version7;
+    int repeat;
+  };
+  const Case cases[] = {
+      {"version 8, long", false, 1000}, {"version 7, short", true, 10}, {"version 7, long", true, 1000}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string note = "repeat('Straße ', " + std::to_string(c.repeat) + ")";
+    Psql("UPDATE sv_text SET name = 'Ёжик', note = " + note + " WHERE id = 6");
+    std::unique_ptr<TOracleSession> own;
+    TOracleSession* session = session_.get();
+    if (c.version7) {
+      own = Scott();
+      own->Preferences().SetUseOCI7(true);
+      own->LogOn();
+      ASSERT_FALSE(own->UseOCI8());
+      session = own.get();
+    }
+    TOracleDataSet ds;
+    ds.SetSession(session);
+    ds.SetSQLText("select id, name, note from sv_text where id = 6");
+    ds.Open();
+    ds.Edit();
+    ds.FieldByName("NOTE")->SetAsString(ds.FieldByName("NOTE")->AsString() + "1");
+    EXPECT_THROW_MESSAGE(ds.Post(), LOST_TEXT_REFUSAL("NOTE"));
+    ds.Cancel();
+    ds.Edit();
+    ds.FieldByName("NAME")->SetAsString(QStringLiteral(u"Ёжик в тумане"));
+    ds.Post();
+    session->Commit();
+    EXPECT_EQ(Psql("SELECT name || '|' || (note = " + note + ")::text FROM sv_text WHERE id = 6"),
+              QStringLiteral(u"Ёжик в тумане|true"));
+    if (own) own->LogOff();
+  }
+}
+
+// The mark goes with the record: through the change log's images of cached updates (which
+// need a ROWID, so the table is made through the set), and a record refreshed before editing
+// takes the mark of its new read.
+TEST_F(StandInValues1251, MarkOfLostCharactersFollowsTheRecord) {
+  Run("create table sv_cached (id number(4), name varchar2(40))");
+  Psql("SET ROLE scott; INSERT INTO sv_cached SELECT id, name FROM sv_text");
+  TOracleDataSet ds;
+  ds.SetSession(session_.get());
+  ds.CachedUpdates = true;
+  ds.LockingMode = lmNone;  // the accepted log differs from the server, which a check would see
+  ds.SetSQLText("select rowid, id, name from sv_cached order by id");
+  ds.Open();
+  auto editName = [&](int recNo, const QString& suffix) {
+    ds.SetRecNo(recNo);
+    ds.Edit();
+    ds.FieldByName("NAME")->SetAsString(ds.FieldByName("NAME")->AsString() + suffix);
+    ds.Post();
+  };
+  editName(1, " 1");  // kept in the log: nothing is written
+  editName(2, " 1");
+  ds.Refresh();  // the logged versions replace the rows read again
+  ds.CommitUpdates();
+  editName(3, " 1");
+  ds.CancelUpdates();  // row 3 is the version read from the server again
+  ds.CachedUpdates = false;
+  for (const int recNo : {1, 2, 3}) {
+    SCOPED_TRACE(recNo);
+    EXPECT_THROW_MESSAGE(editName(recNo, " 2"), LOST_TEXT_REFUSAL("NAME"));
+    ds.Cancel();
+  }
+  session_->Commit();
+  EXPECT_EQ(
+      Psql("SET ROLE scott; SELECT string_agg(name, ',' ORDER BY id) FROM sv_cached WHERE id <= 3"),
+      QString::fromUtf16(kTexts[0].value) + "," + QString::fromUtf16(kTexts[1].value) + "," +
+          QString::fromUtf16(kTexts[2].value));
+
+  // Another client changes two rows; editing refreshes them first.
+  Psql(
+      "SET ROLE scott; UPDATE sv_cached SET name = 'Straße' WHERE id = 6;"
+      "UPDATE sv_cached SET name = 'Ёлка' WHERE id = 4");
+  ds.RefreshOptions = roBeforeEdit;
+  EXPECT_THROW_MESSAGE(editName(6, " 1"), LOST_TEXT_REFUSAL("NAME"));
+  ds.Cancel();
+  editName(4, " 1");
+  session_->Commit();
+  EXPECT_EQ(Psql("SET ROLE scott; SELECT string_agg(name, ',' ORDER BY id) FROM sv_cached WHERE id "
+                 "IN (4, 6)"),
+            QStringLiteral(u"Ёлка 1,Straße"));
+}
+
 // A version-7 session has no environment to ask: it speaks the set NLS_LANG names, as the
 // library does, so texts of every script read, bind and write back whole over it too.
 TEST_F(StandInValues, Version7SessionKeepsEveryCharacter) {
