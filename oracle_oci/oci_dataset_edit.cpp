@@ -252,6 +252,31 @@ void TOCIDataSet::AssignNewValue(TField* field, const Variant& value) {
   RestoreState(saved);
 }
 
+const TOCIBookmark* TOCIDataSet::NewValuesRow() {
+  const TDataSetState saved = SetTempState(dsNewValue);
+  TRecordBuffer row = nullptr;
+  try {
+    row = ActiveRecordBuffer();
+  } catch (...) {
+    RestoreState(saved);
+    throw;
+  }
+  RestoreState(saved);
+  return reinterpret_cast<const TOCIBookmark*>(row);
+}
+
+bool TOCIDataSet::FieldCharactersLost(TField* field) {
+  if (!cursor_ || field->FieldNo() < 1) return false;
+  const TOCIBookmark* row = NewValuesRow();
+  return row != nullptr && cursor_->CharactersLost(row, field->FieldNo());
+}
+
+void TOCIDataSet::SetFieldCharactersLost(TField* field, bool value) {
+  if (!cursor_ || field->FieldNo() < 1) return;
+  if (const TOCIBookmark* row = NewValuesRow())
+    cursor_->SetCharactersLost(row, field->FieldNo(), value);
+}
+
 bool TOCIDataSet::HasPendingUpdates() const { return Active() && cursor_ && cursor_->HasChanges; }
 
 void TOCIDataSet::CheckCanChangeUpdates() {
