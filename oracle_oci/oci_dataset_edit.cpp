@@ -658,10 +658,14 @@ bool TOCIDataSet::PSUpdateRecord(TUpdateKind kind, TDataSet* delta) {
   TOciParams found(nullptr);
   TOCICustomQuery::ParseParams(found, text);
   TParams params;
+  // A delta of this set knows which of its values were read with lost characters.
+  auto* source = sqlKind == skUpdate ? dynamic_cast<TOCIDataSet*>(delta) : nullptr;
   for (int i = 0; i < found.Count(); ++i) {
     const QString name = found[i]->Name();
     Variant value;
     if (TField* field = delta->FindField(name)) {
+      if (source != nullptr && source->FieldCharactersLost(field))
+        OCIDBErrorFmt(OCIMessage(176), {field->DisplayName()}, this);
       value = field->NewValue();
       if (value.IsEmpty()) value = field->OldValue();
     } else if (name.startsWith(QLatin1String("OLD_"), Qt::CaseInsensitive)) {

@@ -388,6 +388,23 @@ TEST_F(StandInValues1251, CachedEditOfTextThatLostCharactersFailsToApply) {
   EXPECT_EQ(Psql("SELECT name FROM sv_text WHERE id = 6"), QStringLiteral(u"Ёжик 1"));
 }
 
+// A provider's update from a delta of this set refuses the delta's lossy values the same way.
+TEST_F(StandInValues1251, ProviderUpdateFromALossyDeltaIsRefused) {
+  auto delta = MakeQuery(QStringLiteral("select id, name from sv_text where id = 4"));
+  delta->SetCachedUpdates(true);
+  delta->Open();
+  delta->Edit();
+  delta->FieldByName(QStringLiteral("NAME"))->SetAsString(QStringLiteral("Tokio"));
+  delta->Post();
+  auto target = MakeQuery(QStringLiteral("select id, name from sv_text"));
+  TOCIUpdateSQL update;
+  target->SetUpdateObject(&update);
+  update.SetSQLText(skUpdate, QStringLiteral("update sv_text set name = :NAME where id = :OLD_ID"));
+  EXPECT_EQ(ErrorOf([&] { target->PSUpdateRecord(TUpdateKind::ukModify, delta.get()); }),
+            LostMessage("NAME"));
+  EXPECT_EQ(Psql("SELECT name FROM sv_text WHERE id = 4"), QStringLiteral(u"東京都"));
+}
+
 // A refreshed record takes the mark of its new read: once the server's text fits the code page
 // the record can be written again.
 TEST_F(StandInValues1251, RefreshedRecordTakesTheMarkOfItsNewRead) {
