@@ -555,6 +555,22 @@ void TOCIDeadCursor::SetFieldObject(const TOCIBookmark* bookmark, sb4 column, vo
   SetObjectSlot(column, row->Block, row->Row, object);
 }
 
+// The mark lives in the return code the client gave the row's value at the fetch: every row of a
+// block, data-set buffers and old-values copies included, has that slot per column.
+bool TOCIDeadCursor::CharactersLost(const TOCIBookmark* bookmark, sb4 column) {
+  const TOCIRowHeader* row = CheckedRow(bookmark);
+  return PointAt(column, row->Block)->ReturnCodes()[row->Row] == OCICharactersLostCode;
+}
+
+void TOCIDeadCursor::SetCharactersLost(const TOCIBookmark* bookmark, sb4 column, bool value) {
+  const TOCIRowHeader* row = CheckedRow(bookmark);
+  ub2& code = PointAt(column, row->Block)->ReturnCodes()[row->Row];
+  if (value)
+    code = OCICharactersLostCode;
+  else if (code == OCICharactersLostCode)
+    code = 0;
+}
+
 // Record buffers and editing
 
 TOCIRowHeader* TOCIDeadCursor::AppendRow(TOCIRowState state) {
@@ -615,9 +631,12 @@ void TOCIDeadCursor::FreeRow(const TOCIBookmark* bookmark) {
 void TOCIDeadCursor::ClearBuffer(const TOCIBookmark* bookmark) {
   TOCIRowHeader* row = CheckedRow(bookmark);
   row->Link = nullptr;
-  for (sb4 c = 1; c <= VariableCount(); ++c)
-    if (variables_[static_cast<size_t>(c - 1)] != nullptr)
-      PointAt(c, row->Block)->SetIsNull(row->Row, true);
+  for (sb4 c = 1; c <= VariableCount(); ++c) {
+    if (variables_[static_cast<size_t>(c - 1)] == nullptr) continue;
+    TOCIVariable* v = PointAt(c, row->Block);
+    v->SetIsNull(row->Row, true);
+    v->ReturnCodes()[row->Row] = 0;
+  }
 }
 
 void TOCIDeadCursor::LinkBuffer(const TOCIBookmark* buffer, TOCIBookmark& bookmark, ub1& state,
@@ -653,6 +672,8 @@ void TOCIDeadCursor::CopyRow(const TOCIBookmark* source, const TOCIBookmark* tar
     ub4 length = 0;
     PointAt(c, from->Block);
     const bool notNull = v->GetDataAddress(from->Row, address, length);
+    // The value's fetch return code goes with it (see CharactersLost).
+    const ub2 code = v->ReturnCodes()[from->Row];
     if (IsHandleType(v->DataType())) {
       void* handle = nullptr;
       std::memcpy(&handle, address, sizeof handle);
@@ -694,6 +715,7 @@ void TOCIDeadCursor::CopyRow(const TOCIBookmark* source, const TOCIBookmark* tar
       }
       v->StrsTrim = trim;
       v->StrsEmpty2Null = empty2Null;
+      v->ReturnCodes()[to->Row] = code;
     }
     if (HasObjectSlots(v))
       SetObjectSlot(c, to->Block, to->Row, GetObjectSlot(c, from->Block, from->Row));

@@ -139,6 +139,11 @@ class TOCICursor {
   virtual void SetFieldNull(const TOCIBookmark* bookmark, sb4 column, bool isNull) = 0;
   virtual void* GetFieldObject(const TOCIBookmark* bookmark, sb4 column) = 0;
   virtual void SetFieldObject(const TOCIBookmark* bookmark, sb4 column, void* object) = 0;
+  // Whether the row's value of the column was read with characters lost to the client's
+  // character set. The mark stays with the value wherever the row is copied, also when the
+  // value is edited: an edit starts from the damaged text.
+  virtual bool CharactersLost(const TOCIBookmark* bookmark, sb4 column) = 0;
+  virtual void SetCharactersLost(const TOCIBookmark* bookmark, sb4 column, bool value) = 0;
   virtual TOCIRowHeader* AllocBuffer() = 0;
   virtual void FreeRow(const TOCIBookmark* bookmark) = 0;
   virtual void ClearBuffer(const TOCIBookmark* bookmark) = 0;
@@ -217,6 +222,8 @@ class TOCIDeadCursor final : public TOCICursor {
   void SetFieldNull(const TOCIBookmark* bookmark, sb4 column, bool isNull) override;
   void* GetFieldObject(const TOCIBookmark* bookmark, sb4 column) override;
   void SetFieldObject(const TOCIBookmark* bookmark, sb4 column, void* object) override;
+  bool CharactersLost(const TOCIBookmark* bookmark, sb4 column) override;
+  void SetCharactersLost(const TOCIBookmark* bookmark, sb4 column, bool value) override;
   TOCIRowHeader* AllocBuffer() override;
   void FreeRow(const TOCIBookmark* bookmark) override;
   void ClearBuffer(const TOCIBookmark* bookmark) override;

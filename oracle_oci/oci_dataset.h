@@ -177,6 +177,11 @@ class TOCIDataSet : public TOCICustomWrappedDataSet {
   void ReapplyCachedUpdates() override;
   // Writes value into the field's new value (the row the update statements read and fill).
   void AssignNewValue(TField* field, const Variant& value);
+  // Whether the field's new value was read with characters lost to the client's character set
+  // (a text such a value started from must not be written back); and that mark set for a value
+  // read again.
+  bool FieldCharactersLost(TField* field);
+  void SetFieldCharactersLost(TField* field, bool value);
   // While above 0 no constraint is checked.
   int SkipConstraints = 0;
 
@@ -284,6 +289,8 @@ class TOCIDataSet : public TOCICustomWrappedDataSet {
   RecInfo& Info(TRecordBuffer buffer) const;
   // 0 shows the data row, 1 being edited, 2 new record.
   void SetBufferMode(TRecordBuffer buffer, quint8 mode) const;
+  // The row of the active record's new values; null when there is none.
+  const TOCIBookmark* NewValuesRow();
   void StartWait() const;
   void EndWait() const;
   void SetKeyFieldsAndOrigins();

@@ -252,6 +252,31 @@ void TOCIDataSet::AssignNewValue(TField* field, const Variant& value) {
   RestoreState(saved);
 }
 
+const TOCIBookmark* TOCIDataSet::NewValuesRow() {
+  const TDataSetState saved = SetTempState(dsNewValue);
+  TRecordBuffer row = nullptr;
+  try {
+    row = ActiveRecordBuffer();
+  } catch (...) {
+    RestoreState(saved);
+    throw;
+  }
+  RestoreState(saved);
+  return reinterpret_cast<const TOCIBookmark*>(row);
+}
+
+bool TOCIDataSet::FieldCharactersLost(TField* field) {
+  if (!cursor_ || field->FieldNo() < 1) return false;
+  const TOCIBookmark* row = NewValuesRow();
+  return row != nullptr && cursor_->CharactersLost(row, field->FieldNo());
+}
+
+void TOCIDataSet::SetFieldCharactersLost(TField* field, bool value) {
+  if (!cursor_ || field->FieldNo() < 1) return;
+  if (const TOCIBookmark* row = NewValuesRow())
+    cursor_->SetCharactersLost(row, field->FieldNo(), value);
+}
+
 bool TOCIDataSet::HasPendingUpdates() const { return Active() && cursor_ && cursor_->HasChanges; }
 
 void TOCIDataSet::CheckCanChangeUpdates() {
@@ -633,10 +658,14 @@ bool TOCIDataSet::PSUpdateRecord(TUpdateKind kind, TDataSet* delta) {
   TOciParams found(nullptr);
   TOCICustomQuery::ParseParams(found, text);
   TParams params;
+  // A delta of this set knows which of its values were read with lost characters.
+  auto* source = sqlKind == skUpdate ? dynamic_cast<TOCIDataSet*>(delta) : nullptr;
   for (int i = 0; i < found.Count(); ++i) {
     const QString name = found[i]->Name();
     Variant value;
     if (TField* field = delta->FindField(name)) {
+      if (source != nullptr && source->FieldCharactersLost(field))
+        OCIDBErrorFmt(OCIMessage(176), {field->DisplayName()}, this);
       value = field->NewValue();
       if (value.IsEmpty()) value = field->OldValue();
     } else if (name.startsWith(QLatin1String("OLD_"), Qt::CaseInsensitive)) {

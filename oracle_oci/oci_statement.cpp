@@ -301,6 +301,8 @@ void TOCIStatement::ProcessPiece(sword status) {
     } else {
       piece_.Variable->AppendPiece(row, pieceBuffer_, piece_.Length);
     }
+    // The value's return code is the one its last piece came with.
+    piece_.Variable->ReturnCodes()[row] = piece_.ReturnCode;
   }
   if (status != OCI_NEED_DATA) {
     piece_.Variable = nullptr;

@@ -564,10 +564,15 @@ TOCIQuery* TOCIUpdateSQL::GetQuery(TOCISQLKind kind) {
   return query;
 }
 
+TField* TOCIUpdateSQL::FieldOfParam(const TOciParam* param, bool& old) const {
+  const QString name = param->Name();
+  TOCICustomQuery* source = DataSetQuery();
+  if (source != nullptr && source->FindParam(name) != nullptr) return nullptr;
+  return DataSet()->FindField(FieldNameOfParam(DataSet(), name, old));
+}
+
 void TOCIUpdateSQL::SetQueryParams(TOCISQLKind kind) {
   TOCIQuery* query = queries_[kind].get();
-  TOCIStatementDataSet* ds = DataSet();
-  TOCICustomQuery* source = DataSetQuery();
   TOciParams& params = query->Params();
   for (int i = 0; i < params.Count(); ++i) {
     TOciParam* param = params[i];
@@ -582,9 +587,8 @@ void TOCIUpdateSQL::SetQueryParams(TOCISQLKind kind) {
       param->SetAsBoolean((ApplyFlags() & afCommit) != 0);
       continue;
     }
-    if (source != nullptr && source->FindParam(name) != nullptr) continue;
     bool old = false;
-    TField* field = ds->FindField(FieldNameOfParam(ds, name, old));
+    TField* field = FieldOfParam(param, old);
     if (field == nullptr) continue;
     if ((direction == odInOut || direction == odRet) && IsHandleField(field)) {
       param->AssignByRef(field, -1);
@@ -598,6 +602,20 @@ void TOCIUpdateSQL::SetQueryParams(TOCISQLKind kind) {
       if (value.IsEmpty()) value = field->OldValue();
       param->AssignFieldValue(field, value, -1);
     }
+  }
+}
+
+void TOCIUpdateSQL::CheckWrittenValuesWhole(TOCISQLKind kind) {
+  TOciParams& params = queries_[kind]->Params();
+  // The fields whose new values SetQueryParams hands to the statement.
+  for (int i = 0; i < params.Count(); ++i) {
+    const TOCIVarType direction = params[i]->OParamType();
+    if (direction != odUnknown && direction != odIn && direction != odInOut) continue;
+    bool old = false;
+    TField* field = FieldOfParam(params[i], old);
+    if (field == nullptr || old || IsHandleField(field)) continue;
+    if (DataSet()->FieldCharactersLost(field))
+      OCIDBErrorFmt(OCIMessage(176), {field->DisplayName()}, DataSet());
   }
 }
 
@@ -642,6 +660,7 @@ void TOCIUpdateSQL::FetchReturned(TOCISQLKind kind) {
       TField* field = ds->FindField(source->FieldName());
       if (field == nullptr || IsHandleField(field)) continue;
       ds->AssignNewValue(field, source->Value());
+      ds->SetFieldCharactersLost(field, query->FieldCharactersLost(source));
     }
     return;
   }
@@ -655,7 +674,12 @@ void TOCIUpdateSQL::FetchReturned(TOCISQLKind kind) {
     bool old = false;
     const QString fieldName = FieldNameOfParam(ds, param->Name(), old);
     if (old) continue;
-    if (TField* field = ds->FindField(fieldName)) ds->AssignNewValue(field, param->Value());
+    if (TField* field = ds->FindField(fieldName)) {
+      ds->AssignNewValue(field, param->Value());
+      const TOCIVariable* v = param->Variable();
+      ds->SetFieldCharactersLost(field, v != nullptr && v->Buffer() != nullptr &&
+                                            v->ReturnCodes()[0] == OCICharactersLostCode);
+    }
   }
 }
 
@@ -671,6 +695,7 @@ void TOCIUpdateSQL::RunKind(TOCISQLKind kind) {
   GetSQL(kind);
   GetQuery(kind);
   if (queries_[kind]) {
+    if (kind == skUpdate) CheckWrittenValuesWhole(kind);
     SetQueryParams(kind);
     ExecuteKind(kind);
   }

@@ -97,7 +97,13 @@ class TOCIUpdateSQL : public TOCIUpdateObject {
                    TOCIVarType direction);
   QString GenerateWhere(TOCISQLKind kind);
   QString GenerateReturning(TOCISQLKind kind);
+  // The data set's field whose value the parameter takes (old: its old value), or null.
+  TField* FieldOfParam(const TOciParam* param, bool& old) const;
   void SetQueryParams(TOCISQLKind kind);
+  // Refuses, before anything runs, a statement that would write a field whose value was read
+  // with characters lost to the client's character set: it would store the "?" the client put
+  // in their place over the server's text.
+  void CheckWrittenValuesWhole(TOCISQLKind kind);
   void ExecuteKind(TOCISQLKind kind);
   void FetchReturned(TOCISQLKind kind);
 

@@ -48,6 +48,10 @@ bool IsHandleType(TOCIVarDataType type);
 // The client handle or descriptor type a handle type's rows hold; 0 for other types.
 ub4 OCIHandleKind(TOCIVarDataType type);
 
+// The return code of a fetched text in which the client put "?" for characters its character set
+// lacks (ORA-12713).
+inline constexpr ub2 OCICharactersLostCode = 12713;
+
 enum TOCIVarType { odUnknown, odIn, odOut, odInOut, odRet, odDefine };
 QString OCIVarTypeName(TOCIVarType type);
 

@@ -90,13 +90,16 @@ TEST(OciMessages, CatalogueTexts) {
       {173, u"NOE173/UPS - Запись заблокирована другим пользователем"},
       {174, u"NOE174/UPS - Нельзя использовать специфический SQL для обновления команды"},
       {175, u"NOE175/CS - Значение [%s] содержит символы, которых нет в кодировке клиента"},
+      {176,
+       u"NOE176/CS - Значение поля [%s] прочитано с потерей символов, которых нет в кодировке "
+       u"клиента; запись не сохранена"},
   };
-  EXPECT_EQ(std::size(rows), 67u);
+  EXPECT_EQ(std::size(rows), 68u);
   for (const Row& row : rows) {
     SCOPED_TRACE(row.number);
     EXPECT_EQ(OCIMessage(row.number), QString::fromUtf16(row.text));
   }
-  for (int gap : {0, 9, 16, 17, 21, 50, 61, 106, 176})
+  for (int gap : {0, 9, 16, 17, 21, 50, 61, 106, 177})
     EXPECT_TRUE(OCIMessage(gap).isEmpty()) << gap;
   EXPECT_EQ(OCISQLKindNames().split(u';'),
             QStringList({QStringLiteral(u"Блокировка"), QStringLiteral(u"Разблокировка"),

@@ -192,7 +192,9 @@ TEST_F(StandInValues, ClobEditsAreCommittedAndSeenByAnotherSession) {
     second.SQL().SetText(QStringLiteral("select title, body from sv_doc where id = 1"));
     second.Open();
     EXPECT_EQ(second.Fields()[1]->AsString(), body);
-    if (c.withTitle) EXPECT_EQ(second.Fields()[0]->AsString(), title);
+    if (c.withTitle) {
+      EXPECT_EQ(second.Fields()[0]->AsString(), title);
+    }
     EXPECT_FALSE(db->InTransaction());
   }
   // A CLOB holds code page 1251: a character outside it is refused and nothing changes.
@@ -264,6 +266,163 @@ TEST_F(StandInValues1251, CharactersOutsideTheCodePageAreRefusedNamingTheValue) 
                 u"NOE175/CS - Значение [NAME] содержит символы, которых нет в кодировке клиента"));
   all->Cancel();
   EXPECT_EQ(Psql("SELECT name FROM sv_text WHERE id = 6"), QString::fromUtf16(u"Ёжик в тумане"));
+}
+
+// A record whose fetched text lost characters to the client's code page is not written back over
+// the server's value: an update that would write such a field is refused and nothing runs.
+QString LostMessage(const char* field) {
+  return QStringLiteral(
+             u"NOE176/CS - Значение поля [%1] прочитано с потерей символов, которых нет в "
+             u"кодировке клиента; запись не сохранена")
+      .arg(QLatin1String(field));
+}
+
+TEST_F(StandInValues1251, RecordsThatLostCharactersAreNotWrittenBack) {
+  struct Case {
+    const char* name;
+    const char* edited;        // the field the user changes
+    bool updateChangedFields;  // false: the UPDATE writes every field
+    TOCILockMode lockMode;
+  };
+  const Case cases[] = {
+      {"the lossy field", "NAME", true, lmOptimistic},
+      {"the lossy field, locked when posted", "NAME", true, lmPessimistic},
+      {"another field, only changed ones written", "NOTE", true, lmOptimistic},
+      {"another field, every field written", "NOTE", false, lmOptimistic},
+  };
+  for (const Case& c : cases) {
+    for (size_t i = 0; i < std::size(kTexts); ++i) {
+      const Text& t = kTexts[i];
+      const QString value = QString::fromUtf16(t.value);
+      const bool whole = QLatin1String(t.name) == QLatin1String("cyrillic");
+      const std::string id = std::to_string(i + 1);
+      SCOPED_TRACE(std::string(c.name) + ", " + t.name);
+      Psql("UPDATE sv_text SET name = '" + value.toStdString() + "', note = NULL WHERE id = " + id);
+      auto q = MakeQuery(QStringLiteral("select id, name, note from sv_text where id = ") +
+                         QString::fromStdString(id));
+      auto* update = dynamic_cast<TOCIUpdateSQL*>(q->GetActualUpdateObject());
+      ASSERT_NE(update, nullptr);
+      update->UpdateChangedFields = c.updateChangedFields;
+      update->SetLockMode(c.lockMode);
+      q->Open();
+      q->Edit();
+      const bool name = QLatin1String(c.edited) == QLatin1String("NAME");
+      TField* edited = q->FieldByName(QLatin1String(c.edited));
+      const QString written =
+          name ? edited->AsString() + QStringLiteral(" 1") : QStringLiteral(u"Заметка");
+      edited->SetAsString(written);
+      const bool refused = !whole && (name || !c.updateChangedFields);
+      if (refused) {
+        EXPECT_EQ(ErrorOf([&] { q->Post(); }), LostMessage("NAME"));
+        EXPECT_EQ(q->State(), dsEdit);
+        q->Cancel();
+        EXPECT_FALSE(db->InTransaction());
+      } else {
+        EXPECT_EQ(ErrorOf([&] { q->Post(); }), QString());
+        db->Commit();
+      }
+      EXPECT_EQ(Psql("SELECT name FROM sv_text WHERE id = " + id),
+                name && !refused ? written : value);
+      EXPECT_EQ(Psql("SELECT note FROM sv_text WHERE id = " + id),
+                !name && !refused ? written : QString());
+    }
+  }
+}
+
+// A long text (read in pieces) that lost characters blocks its own write, not another field's.
+TEST_F(StandInValues1251, LongTextThatLostCharactersIsNotWrittenBack) {
+  Psql("UPDATE sv_text SET note = 'Grüße ' || repeat('Щука ', 3000) || 'Ende' WHERE id = 6");
+  const QString stored = Psql("SELECT note FROM sv_text WHERE id = 6");
+  auto q = MakeQuery(QStringLiteral("select id, name, note from sv_text where id = 6"));
+  q->Open();
+  ASSERT_EQ(q->FieldByName(QStringLiteral("NOTE"))->DataType(), ftMemo);
+  q->Edit();
+  q->FieldByName(QStringLiteral("NOTE"))
+      ->SetAsString(q->FieldByName(QStringLiteral("NOTE"))->AsString() + QStringLiteral(" 1"));
+  EXPECT_EQ(ErrorOf([&] { q->Post(); }), LostMessage("NOTE"));
+  q->Cancel();
+  EXPECT_EQ(Psql("SELECT note FROM sv_text WHERE id = 6"), stored);
+
+  q->Edit();
+  q->FieldByName(QStringLiteral("NAME"))->SetAsString(QStringLiteral(u"Ёжик"));
+  q->Post();
+  db->Commit();
+  EXPECT_EQ(Psql("SELECT name FROM sv_text WHERE id = 6"), QStringLiteral(u"Ёжик"));
+  EXPECT_EQ(Psql("SELECT note FROM sv_text WHERE id = 6"), stored);
+}
+
+// Under cached updates the mark follows the record into its cached versions: applying the edit
+// fails as the set's update errors do, and the server keeps its value.
+TEST_F(StandInValues1251, CachedEditOfTextThatLostCharactersFailsToApply) {
+  auto q =
+      MakeQuery(QStringLiteral("select id, name, note from sv_text where id in (2, 6) "
+                               "order by id"));
+  q->SetCachedUpdates(true);
+  q->Open();
+  q->Edit();  // "Bahnhofstraße", read as "Bahnhofstra?e"
+  q->FieldByName(QStringLiteral("NAME"))
+      ->SetAsString(q->FieldByName(QStringLiteral("NAME"))->AsString() + QStringLiteral(" 1"));
+  q->Post();
+  q->Next();
+  q->Edit();
+  q->FieldByName(QStringLiteral("NAME"))->SetAsString(QStringLiteral(u"Ёжик 1"));
+  q->Post();
+  EXPECT_EQ(ErrorOf([&] { q->RowCache()->ApplyUpdates(nullptr); }), LostMessage("NAME"));
+  if (db->InTransaction()) db->Rollback();
+  EXPECT_EQ(Psql("SELECT name FROM sv_text WHERE id = 2"), QStringLiteral(u"Bahnhofstraße"));
+  EXPECT_EQ(Psql("SELECT name FROM sv_text WHERE id = 6"), QStringLiteral(u"Ёжик в тумане"));
+
+  // The update error handler sees the refusal and may skip the record; the other is applied.
+  QStringList seen;
+  q->OnUpdateError = [&](TDataSet*, const Exception& error, TOCISQLKind kind,
+                         TOCIUpdateAction& action) {
+    seen << error.Message();
+    EXPECT_EQ(kind, skUpdate);
+    action = uaSkip;
+  };
+  q->RowCache()->ApplyUpdates(nullptr);
+  q->RowCache()->CommitUpdates(nullptr);
+  db->Commit();
+  EXPECT_EQ(seen, QStringList{LostMessage("NAME")});
+  EXPECT_EQ(Psql("SELECT name FROM sv_text WHERE id = 2"), QStringLiteral(u"Bahnhofstraße"));
+  EXPECT_EQ(Psql("SELECT name FROM sv_text WHERE id = 6"), QStringLiteral(u"Ёжик 1"));
+}
+
+// A provider's update from a delta of this set refuses the delta's lossy values the same way.
+TEST_F(StandInValues1251, ProviderUpdateFromALossyDeltaIsRefused) {
+  auto delta = MakeQuery(QStringLiteral("select id, name from sv_text where id = 4"));
+  delta->SetCachedUpdates(true);
+  delta->Open();
+  delta->Edit();
+  delta->FieldByName(QStringLiteral("NAME"))->SetAsString(QStringLiteral("Tokio"));
+  delta->Post();
+  auto target = MakeQuery(QStringLiteral("select id, name from sv_text"));
+  TOCIUpdateSQL update;
+  target->SetUpdateObject(&update);
+  update.SetSQLText(skUpdate, QStringLiteral("update sv_text set name = :NAME where id = :OLD_ID"));
+  EXPECT_EQ(ErrorOf([&] { target->PSUpdateRecord(TUpdateKind::ukModify, delta.get()); }),
+            LostMessage("NAME"));
+  EXPECT_EQ(Psql("SELECT name FROM sv_text WHERE id = 4"), QStringLiteral(u"東京都"));
+}
+
+// A refreshed record takes the mark of its new read: once the server's text fits the code page
+// the record can be written again.
+TEST_F(StandInValues1251, RefreshedRecordTakesTheMarkOfItsNewRead) {
+  auto q = MakeQuery(QStringLiteral("select id, name from sv_text where id = 3"));
+  q->Open();
+  q->RefreshRecord();
+  q->Edit();
+  q->FieldByName(QStringLiteral("NAME"))->SetAsString(QStringLiteral("x"));
+  EXPECT_EQ(ErrorOf([&] { q->Post(); }), LostMessage("NAME"));
+  q->Cancel();
+  Psql("UPDATE sv_text SET name = 'Афины' WHERE id = 3");
+  q->RefreshRecord();
+  EXPECT_EQ(q->FieldByName(QStringLiteral("NAME"))->AsString(), QStringLiteral(u"Афины"));
+  q->Edit();
+  q->FieldByName(QStringLiteral("NAME"))->SetAsString(QStringLiteral(u"Афины 1"));
+  q->Post();
+  db->Commit();
+  EXPECT_EQ(Psql("SELECT name FROM sv_text WHERE id = 3"), QStringLiteral(u"Афины 1"));
 }
 
 }  // namespace
