@@ -1018,6 +1018,7 @@ void TOCIDeadCursor::ApplyUpdates(const TOCIBookmark* bookmark) {
   Applying = true;
   NoFetch = true;
   bool allDone = true;
+  bool cancelled = false;
   TOCIUpdateAction action = uaFail;
   auto restore = [&] {
     HasChanges = !allDone;
@@ -1047,9 +1048,11 @@ void TOCIDeadCursor::ApplyUpdates(const TOCIBookmark* bookmark) {
       switch (action) {
         case uaFail:
           CancelUpdates(bookmark);
+          cancelled = true;
           CursorError(64);
         case uaAbort:
           CancelUpdates(bookmark);
+          cancelled = true;
           throw EAbort(QString());
         case uaSkip:
           allDone = false;
@@ -1077,6 +1080,9 @@ void TOCIDeadCursor::ApplyUpdates(const TOCIBookmark* bookmark) {
       Move(1);
     }
   } catch (...) {
+    // A failure the callback let through leaves its row, and those after it, still to apply;
+    // only a cancel has taken them back.
+    if (!cancelled) allDone = false;
     restore();
     if (!(bookmark != nullptr && action == uaReRaise)) {
       try {

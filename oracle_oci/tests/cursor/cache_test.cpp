@@ -316,6 +316,24 @@ TEST_F(OciEditing, ApplySkipFailAndCommit) {
   EXPECT_EQ(ErrorOf([&] { cursor->UpdateRow(&again, &first); }), OCIMessage(66));
 }
 
+// An apply that a failure ends leaves its rows pending: nothing may take them for applied.
+TEST_F(OciEditing, FailureLetThroughKeepsTheChangesPending) {
+  const TOCIBookmark two = *At(2);
+  const TOCIBookmark first = *At(1);
+  cursor->UpdateRow(&first, &two);
+  cursor->OnApplyRecord = [](TOCICursor*, TOCIUpdateAction&) {
+    throw EDatabaseError(QStringLiteral("ORA-00001: unique constraint violated"));
+  };
+  EXPECT_THROW(cursor->ApplyUpdates(nullptr), EDatabaseError);
+  EXPECT_TRUE(cursor->HasChanges);
+  EXPECT_FALSE(cursor->Applying);
+  EXPECT_EQ(cursor->Row(&first)->State, rsNewUpdated);
+  cursor->OnApplyRecord = [](TOCICursor*, TOCIUpdateAction& action) { action = uaApplied; };
+  cursor->ApplyUpdates(nullptr);
+  EXPECT_FALSE(cursor->HasChanges);
+  EXPECT_EQ(cursor->Row(&first)->State, rsNewUpdApplyed);
+}
+
 TEST_F(OciEditing, WithoutCachedUpdatesEachChangeCommits) {
   cursor->SetCachedUpdates(false);
   const TOCIBookmark two = *At(2);
