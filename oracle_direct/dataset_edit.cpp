@@ -535,9 +535,19 @@ QString TOracleDataSet::RowCondition(TOracleQuery* query, const QString& prefix,
   std::vector<TField*> fields;
   GetFieldList(fields, unique);
   if (fields.empty()) throw EDatabaseError("No UniqueFields are present in dataset");
+  // A key read with "?" for lost characters names another row, or none: the statement must not
+  // run on it.
+  const char* values = GetActiveRecBuf();
+  if (useOldValues) {
+    const TDataSetState saved = SetTempState(dsOldValue);
+    values = GetActiveRecBuf();
+    RestoreState(saved);
+  }
   QString line;
   for (size_t n = 1; n <= fields.size(); ++n) {
     TField* field = fields[n - 1];
+    if (values != nullptr && LostCharacters(values, field->FieldNo()))
+      throw EDatabaseError(LostKeyCharactersText(field->FieldName()));
     if (n > 1) line += "\r\nand ";
     const Variant value = useOldValues ? field->OldValue() : field->Value();
     if (value.IsNull() || value.IsEmpty() ||

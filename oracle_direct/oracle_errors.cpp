@@ -421,6 +421,13 @@ QString LostCharactersText(const QString& fieldName) {
       .arg(fieldName);
 }
 
+QString LostKeyCharactersText(const QString& fieldName) {
+  return QStringLiteral(
+             "The record cannot be found on the server: its key %1 was read with characters "
+             "that the client character set (code page 1251) cannot represent")
+      .arg(fieldName);
+}
+
 QString TextToServer(const QString& text, const TOracleSession* session) {
   if (!ConvertsCRLF(session)) return text;
   QString result = text;

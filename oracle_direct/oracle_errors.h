@@ -88,6 +88,8 @@ QByteArray ClientBytes(const QString& text);
 QByteArray ClientValueBytes(const QString& text, const QString& what);
 // The refusal to write back a field whose fetched text lost characters the client's set lacks.
 QString LostCharactersText(const QString& fieldName);
+// The refusal to find a row by a key field whose fetched text lost such characters.
+QString LostKeyCharactersText(const QString& fieldName);
 
 // Line breaks toward and from the server as the session's ConvertCRLF asks (on without one).
 bool ConvertsCRLF(const TOracleSession* session);

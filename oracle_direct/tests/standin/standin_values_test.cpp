@@ -328,6 +328,45 @@ TEST_F(StandInValues1251, TextReadWithLostCharactersIsNotWrittenBack) {
   }
 }
 
+// A key read with "?" for lost characters could name another row whose key is that very text:
+// updates and deletes through it are refused, and the other row stays as it was.
+TEST_F(StandInValues1251, KeyReadWithLostCharactersFindsNoOtherRow) {
+  Psql("SET ROLE scott; DROP TABLE IF EXISTS public.sv_city;"
+       "CREATE TABLE public.sv_city (name varchar(20) PRIMARY KEY, pop integer);"
+       "INSERT INTO public.sv_city VALUES ('Z?rich', 1), ('Zürich', 2);");
+  TOracleDataSet ds;
+  ds.SetSession(session_.get());
+  ds.SetSQLText("select name, pop from sv_city order by pop");
+  ds.Open();
+  ds.Next();  // Zürich, read as "Z?rich"
+  ASSERT_EQ(ds.FieldByName("POP")->AsInteger(), 2);
+#define LOST_KEY_REFUSAL                                                                          \
+  "The record cannot be found on the server: its key NAME was read with characters that the " \
+  "client character set (code page 1251) cannot represent"
+  // Editing checks the row at once; without locking the update itself is refused.
+  EXPECT_THROW_MESSAGE(ds.Edit(), LOST_KEY_REFUSAL);
+  EXPECT_EQ(ds.State(), dsBrowse);
+  ds.LockingMode = lmNone;
+  ds.Edit();
+  ds.FieldByName("POP")->SetAsInteger(20);
+  EXPECT_THROW_MESSAGE(ds.Post(), LOST_KEY_REFUSAL);
+  ds.Cancel();
+  EXPECT_THROW_MESSAGE(ds.Delete(), LOST_KEY_REFUSAL);
+  ds.LockingMode = lmCheckImmediate;
+#undef LOST_KEY_REFUSAL
+  session_->Rollback();
+  EXPECT_EQ(Psql("SELECT string_agg(name || pop, ',' ORDER BY pop) FROM sv_city"),
+            QStringLiteral(u"Z?rich1,Zürich2"));
+  // The row whose key really is "Z?rich" is edited as ever.
+  ds.First();
+  ds.Edit();
+  ds.FieldByName("POP")->SetAsInteger(10);
+  ds.Post();
+  session_->Commit();
+  EXPECT_EQ(Psql("SELECT string_agg(name || pop, ',' ORDER BY pop) FROM sv_city"),
+            QStringLiteral(u"Zürich2,Z?rich10"));
+}
+
 // A long text (read in pieces) that lost characters is refused the same way, through either
 // generation of the client's calls; the version-7 calls read a short one whole in their buffer
 // and a long one on past it.
