@@ -180,7 +180,7 @@ class TOCIDataSet : public TOCICustomWrappedDataSet {
   // Whether the field's new value was read with characters lost to the client's character set
   // (a text such a value started from must not be written back); and that mark set for a value
   // read again.
-  bool FieldCharactersLost(TField* field);
+  bool FieldCharactersLost(TField* field, bool oldValue = false);
   void SetFieldCharactersLost(TField* field, bool value);
   // While above 0 no constraint is checked.
   int SkipConstraints = 0;
@@ -289,8 +289,8 @@ class TOCIDataSet : public TOCICustomWrappedDataSet {
   RecInfo& Info(TRecordBuffer buffer) const;
   // 0 shows the data row, 1 being edited, 2 new record.
   void SetBufferMode(TRecordBuffer buffer, quint8 mode) const;
-  // The row of the active record's new values; null when there is none.
-  const TOCIBookmark* NewValuesRow();
+  // The row of the active record's new (or old) values; null when there is none.
+  const TOCIBookmark* ValuesRow(bool oldValues);
   void StartWait() const;
   void EndWait() const;
   void SetKeyFieldsAndOrigins();

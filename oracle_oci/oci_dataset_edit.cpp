@@ -252,8 +252,8 @@ void TOCIDataSet::AssignNewValue(TField* field, const Variant& value) {
   RestoreState(saved);
 }
 
-const TOCIBookmark* TOCIDataSet::NewValuesRow() {
-  const TDataSetState saved = SetTempState(dsNewValue);
+const TOCIBookmark* TOCIDataSet::ValuesRow(bool oldValues) {
+  const TDataSetState saved = SetTempState(oldValues ? dsOldValue : dsNewValue);
   TRecordBuffer row = nullptr;
   try {
     row = ActiveRecordBuffer();
@@ -265,15 +265,15 @@ const TOCIBookmark* TOCIDataSet::NewValuesRow() {
   return reinterpret_cast<const TOCIBookmark*>(row);
 }
 
-bool TOCIDataSet::FieldCharactersLost(TField* field) {
+bool TOCIDataSet::FieldCharactersLost(TField* field, bool oldValue) {
   if (!cursor_ || field->FieldNo() < 1) return false;
-  const TOCIBookmark* row = NewValuesRow();
+  const TOCIBookmark* row = ValuesRow(oldValue);
   return row != nullptr && cursor_->CharactersLost(row, field->FieldNo());
 }
 
 void TOCIDataSet::SetFieldCharactersLost(TField* field, bool value) {
   if (!cursor_ || field->FieldNo() < 1) return;
-  if (const TOCIBookmark* row = NewValuesRow())
+  if (const TOCIBookmark* row = ValuesRow(false))
     cursor_->SetCharactersLost(row, field->FieldNo(), value);
 }
 
@@ -659,17 +659,20 @@ bool TOCIDataSet::PSUpdateRecord(TUpdateKind kind, TDataSet* delta) {
   TOCICustomQuery::ParseParams(found, text);
   TParams params;
   // A delta of this set knows which of its values were read with lost characters.
-  auto* source = sqlKind == skUpdate ? dynamic_cast<TOCIDataSet*>(delta) : nullptr;
+  auto* source = dynamic_cast<TOCIDataSet*>(delta);
   for (int i = 0; i < found.Count(); ++i) {
     const QString name = found[i]->Name();
     Variant value;
     if (TField* field = delta->FindField(name)) {
-      if (source != nullptr && source->FieldCharactersLost(field))
+      if (sqlKind == skUpdate && source != nullptr && source->FieldCharactersLost(field))
         OCIDBErrorFmt(OCIMessage(176), {field->DisplayName()}, this);
       value = field->NewValue();
       if (value.IsEmpty()) value = field->OldValue();
     } else if (name.startsWith(QLatin1String("OLD_"), Qt::CaseInsensitive)) {
-      if (TField* old = delta->FindField(name.mid(4))) value = old->OldValue();
+      TField* old = delta->FindField(name.mid(4));
+      if (old != nullptr && source != nullptr && source->FieldCharactersLost(old, true))
+        OCIDBErrorFmt(OCIMessage(177), {old->DisplayName()}, this);
+      if (old != nullptr) value = old->OldValue();
     } else {
       continue;
     }

@@ -605,16 +605,19 @@ void TOCIUpdateSQL::SetQueryParams(TOCISQLKind kind) {
   }
 }
 
-void TOCIUpdateSQL::CheckWrittenValuesWhole(TOCISQLKind kind) {
+void TOCIUpdateSQL::CheckValuesWhole(TOCISQLKind kind) {
   TOciParams& params = queries_[kind]->Params();
-  // The fields whose new values SetQueryParams hands to the statement.
+  // The fields whose values SetQueryParams hands to the statement: new values an update writes,
+  // old values that find the row (a "?" there can name another row whose text it is).
   for (int i = 0; i < params.Count(); ++i) {
     const TOCIVarType direction = params[i]->OParamType();
     if (direction != odUnknown && direction != odIn && direction != odInOut) continue;
     bool old = false;
     TField* field = FieldOfParam(params[i], old);
-    if (field == nullptr || old || IsHandleField(field)) continue;
-    if (DataSet()->FieldCharactersLost(field))
+    if (field == nullptr || IsHandleField(field)) continue;
+    if (old && DataSet()->FieldCharactersLost(field, true))
+      OCIDBErrorFmt(OCIMessage(177), {field->DisplayName()}, DataSet());
+    if (!old && kind == skUpdate && DataSet()->FieldCharactersLost(field))
       OCIDBErrorFmt(OCIMessage(176), {field->DisplayName()}, DataSet());
   }
 }
@@ -695,7 +698,7 @@ void TOCIUpdateSQL::RunKind(TOCISQLKind kind) {
   GetSQL(kind);
   GetQuery(kind);
   if (queries_[kind]) {
-    if (kind == skUpdate) CheckWrittenValuesWhole(kind);
+    CheckValuesWhole(kind);
     SetQueryParams(kind);
     ExecuteKind(kind);
   }

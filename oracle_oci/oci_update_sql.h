@@ -101,9 +101,9 @@ class TOCIUpdateSQL : public TOCIUpdateObject {
   TField* FieldOfParam(const TOciParam* param, bool& old) const;
   void SetQueryParams(TOCISQLKind kind);
   // Refuses, before anything runs, a statement that would write a field whose value was read
-  // with characters lost to the client's character set: it would store the "?" the client put
-  // in their place over the server's text.
-  void CheckWrittenValuesWhole(TOCISQLKind kind);
+  // with characters lost to the client's character set (it would store the "?" the client put
+  // in their place over the server's text), or that would find its row by such a value.
+  void CheckValuesWhole(TOCISQLKind kind);
   void ExecuteKind(TOCISQLKind kind);
   void FetchReturned(TOCISQLKind kind);
 

@@ -93,13 +93,16 @@ TEST(OciMessages, CatalogueTexts) {
       {176,
        u"NOE176/CS - Значение поля [%s] прочитано с потерей символов, которых нет в кодировке "
        u"клиента; запись не сохранена"},
+      {177,
+       u"NOE177/CS - Запись нельзя найти на сервере: значение поля [%s] прочитано с потерей "
+       u"символов, которых нет в кодировке клиента"},
   };
-  EXPECT_EQ(std::size(rows), 68u);
+  EXPECT_EQ(std::size(rows), 69u);
   for (const Row& row : rows) {
     SCOPED_TRACE(row.number);
     EXPECT_EQ(OCIMessage(row.number), QString::fromUtf16(row.text));
   }
-  for (int gap : {0, 9, 16, 17, 21, 50, 61, 106, 177})
+  for (int gap : {0, 9, 16, 17, 21, 50, 61, 106, 178})
     EXPECT_TRUE(OCIMessage(gap).isEmpty()) << gap;
   EXPECT_EQ(OCISQLKindNames().split(u';'),
             QStringList({QStringLiteral(u"Блокировка"), QStringLiteral(u"Разблокировка"),

@@ -329,6 +329,49 @@ TEST_F(StandInValues1251, RecordsThatLostCharactersAreNotWrittenBack) {
   }
 }
 
+// A key read with "?" for lost characters could name another row whose key is that very text:
+// the statements that find the row by it are refused, and the other row stays as it was.
+TEST_F(StandInValues1251, KeyReadWithLostCharactersFindsNoOtherRow) {
+  Server()->Exec(
+      "SET ROLE scott; DROP TABLE IF EXISTS public.sv_city;"
+      "CREATE TABLE public.sv_city (name varchar(20) PRIMARY KEY, pop integer);"
+      "INSERT INTO public.sv_city VALUES ('Z?rich', 1), ('Zürich', 2);",
+      "orcl");
+  const QString refusal = QStringLiteral(
+      u"NOE177/CS - Запись нельзя найти на сервере: значение поля [NAME] прочитано с потерей "
+      u"символов, которых нет в кодировке клиента");
+  for (const TOCILockMode mode : {lmOptimistic, lmPessimistic}) {
+    SCOPED_TRACE(int(mode));
+    auto q = MakeQuery(QStringLiteral("select name, pop from sv_city order by pop"));
+    auto* update = dynamic_cast<TOCIUpdateSQL*>(q->GetActualUpdateObject());
+    ASSERT_NE(update, nullptr);
+    update->SetLockMode(mode);
+    q->Open();
+    q->Next();  // Zürich, read as "Z?rich"
+    ASSERT_EQ(q->FieldByName(QStringLiteral("POP"))->AsInteger(), 2);
+    const QString edited = ErrorOf([&] {
+      q->Edit();
+      q->FieldByName(QStringLiteral("POP"))->SetAsInteger(20);
+      q->Post();
+    });
+    EXPECT_EQ(edited, refusal);
+    if (q->State() == dsEdit) q->Cancel();
+    EXPECT_EQ(ErrorOf([&] { q->Delete(); }), refusal);
+    if (db->InTransaction()) db->Rollback();
+    EXPECT_EQ(Psql("SELECT string_agg(name || pop, ',' ORDER BY pop) FROM sv_city"),
+              QStringLiteral(u"Z?rich1,Zürich2"));
+  }
+  // The row whose key really is "Z?rich" is edited as ever.
+  auto q = MakeQuery(QStringLiteral("select name, pop from sv_city order by pop"));
+  q->Open();
+  q->Edit();
+  q->FieldByName(QStringLiteral("POP"))->SetAsInteger(10);
+  q->Post();
+  if (db->InTransaction()) db->Commit();
+  EXPECT_EQ(Psql("SELECT string_agg(name || pop, ',' ORDER BY pop) FROM sv_city"),
+            QStringLiteral(u"Zürich2,Z?rich10"));
+}
+
 // A long text (read in pieces) that lost characters blocks its own write, not another field's.
 TEST_F(StandInValues1251, LongTextThatLostCharactersIsNotWrittenBack) {
   Psql("UPDATE sv_text SET note = 'Grüße ' || repeat('Щука ', 3000) || 'Ende' WHERE id = 6");
