@@ -12,6 +12,7 @@
 #include "oracle_direct/lob_locator.h"
 #include "oracle_direct/oracle_object.h"
 #include "oracle_direct/ui_thread.h"
+#include "platform/oci/nls_lang.h"
 #include "platform/rtl/formatting.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/screen.h"
@@ -23,7 +24,6 @@ namespace {
 
 constexpr int kNoMoreColumns = 1007;
 constexpr int kNoData = 1403;
-constexpr int kOraCharacterDataLost = 12713;
 
 // Shows the query's screen cursor while a call runs on the user-interface thread.
 class TCursorGuard {
@@ -1411,7 +1411,7 @@ bool TOracleQuery::FieldLostCharacters(int index) const {
   const TFieldData& column = Column(index);
   CheckNotEof();
   const auto row = static_cast<size_t>(CurrentRow_);
-  return row < column.ReturnCodes.size() && column.ReturnCodes[row] == kOraCharacterDataLost;
+  return row < column.ReturnCodes.size() && column.ReturnCodes[row] == kOracleCharacterDataLost;
 }
 
 const char* TOracleQuery::FieldBuffer(int index) const {

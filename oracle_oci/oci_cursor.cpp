@@ -559,15 +559,15 @@ void TOCIDeadCursor::SetFieldObject(const TOCIBookmark* bookmark, sb4 column, vo
 // block, data-set buffers and old-values copies included, has that slot per column.
 bool TOCIDeadCursor::CharactersLost(const TOCIBookmark* bookmark, sb4 column) {
   const TOCIRowHeader* row = CheckedRow(bookmark);
-  return PointAt(column, row->Block)->ReturnCodes()[row->Row] == OCICharactersLostCode;
+  return PointAt(column, row->Block)->ReturnCodes()[row->Row] == kOracleCharacterDataLost;
 }
 
 void TOCIDeadCursor::SetCharactersLost(const TOCIBookmark* bookmark, sb4 column, bool value) {
   const TOCIRowHeader* row = CheckedRow(bookmark);
   ub2& code = PointAt(column, row->Block)->ReturnCodes()[row->Row];
   if (value)
-    code = OCICharactersLostCode;
-  else if (code == OCICharactersLostCode)
+    code = kOracleCharacterDataLost;
+  else if (code == kOracleCharacterDataLost)
     code = 0;
 }
 

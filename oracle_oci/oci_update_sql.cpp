@@ -681,7 +681,7 @@ void TOCIUpdateSQL::FetchReturned(TOCISQLKind kind) {
       ds->AssignNewValue(field, param->Value());
       const TOCIVariable* v = param->Variable();
       ds->SetFieldCharactersLost(field, v != nullptr && v->Buffer() != nullptr &&
-                                            v->ReturnCodes()[0] == OCICharactersLostCode);
+                                            v->ReturnCodes()[0] == kOracleCharacterDataLost);
     }
   }
 }

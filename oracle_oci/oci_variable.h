@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "oracle_oci/oci_wrapper.h"
+#include "platform/oci/nls_lang.h"
 #include "platform/rtl/types.h"
 
 namespace quarnel::oci {
@@ -47,10 +48,6 @@ bool IsLobType(TOCIVarDataType type);
 bool IsHandleType(TOCIVarDataType type);
 // The client handle or descriptor type a handle type's rows hold; 0 for other types.
 ub4 OCIHandleKind(TOCIVarDataType type);
-
-// The return code of a fetched text in which the client put "?" for characters its character set
-// lacks (ORA-12713).
-inline constexpr ub2 OCICharactersLostCode = 12713;
 
 enum TOCIVarType { odUnknown, odIn, odOut, odInOut, odRet, odDefine };
 QString OCIVarTypeName(TOCIVarType type);

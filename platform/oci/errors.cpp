@@ -184,9 +184,9 @@ std::atomic<ub2> gClientCharset{kCharsetCp1251};
 
 }  // namespace
 
-ub2 CharsetFromNlsLang(const char* nlsLang) { return quarnel::OracleCharsetFromNlsLang(nlsLang); }
-
-void ChooseClientCharset() { gClientCharset = CharsetFromNlsLang(std::getenv("NLS_LANG")); }
+void ChooseClientCharset() {
+  gClientCharset = quarnel::OracleCharsetFromNlsLang(std::getenv("NLS_LANG"));
+}
 ub2 ClientCharset() { return gClientCharset.load(); }
 bool ClientIsUtf8() { return gClientCharset.load() != kCharsetCp1251; }
 

@@ -144,7 +144,6 @@ sword OnLob(const void* svchp, const void* errhp, const void* locp, Body&& body,
   });
 }
 
-
 // Opens the large object for the duration of one call.
 class Lo {
  public:

@@ -14,6 +14,10 @@ constexpr ub2 kOracleCharsetCp1251 = 171;
 constexpr ub2 kOracleCharsetUtf8 = 871;
 constexpr ub2 kOracleCharsetAl32Utf8 = 873;
 
+// The return code of a fetched text in which the client put "?" for characters its character set
+// lacks (ORA-12713), per row and column: such a value must not be written back.
+constexpr ub2 kOracleCharacterDataLost = 12713;
+
 // NLS_LANG is LANGUAGE_TERRITORY.CHARSET; only the part after the dot chooses the set.
 inline ub2 OracleCharsetFromNlsLang(const char* nlsLang) {
   if (nlsLang == nullptr) return kOracleCharsetCp1251;

@@ -59,7 +59,7 @@ enum OraError : sb4 {
   kOraUnknownAlias = 12154,
   kOraNoListener = 12541,
   kOraUnknownService = 12514,
-  kOraCharacterLost = 12713,
+  kOraCharacterLost = quarnel::kOracleCharacterDataLost,
   kOraServerError = 20000,
   kOraInvalidHandleUse = 24315,
   kOraTransactionMissing = 24756,
@@ -269,7 +269,6 @@ std::string OraMessage(sb4 code, const std::string& textUtf8);
 constexpr ub2 kCharsetCp1251 = quarnel::kOracleCharsetCp1251;
 constexpr ub2 kCharsetUtf8 = quarnel::kOracleCharsetUtf8;
 constexpr ub2 kCharsetAl32Utf8 = quarnel::kOracleCharsetAl32Utf8;
-ub2 CharsetFromNlsLang(const char* nlsLang);
 void ChooseClientCharset();
 ub2 ClientCharset();
 bool ClientIsUtf8();

@@ -95,16 +95,6 @@ class ShippedOracle : public ::testing::Test {
   }
   QString Settings() const { return home_ + QStringLiteral("/.config/quarnel"); }
 
-  // Writes into the program's settings folder (not the tests' own) while it lives.
-  struct SettingsScope {
-    explicit SettingsScope(const QString& folder)
-        : saved(qgetenv("QUARNEL_CONFIG_DIR")) {
-      qputenv("QUARNEL_CONFIG_DIR", folder.toLocal8Bit());
-    }
-    ~SettingsScope() { qputenv("QUARNEL_CONFIG_DIR", saved); }
-    QByteArray saved;
-  };
-
   // Rows as psql prints them.
   static QStringList Psql(const QString& sql) {
     QProcess p;
@@ -206,7 +196,8 @@ class ShippedOracle : public ::testing::Test {
 TEST_F(ShippedOracle, CallInterfaceEntryOfTheConnectionListConnectsByItsCheckMark) {
   // The list as the program left it: one call-interface entry, checked, connected at start.
   {
-    SettingsScope settings(Settings());
+    // Written into the program's settings folder, not the tests' own.
+    ScopedEnv settings("QUARNEL_CONFIG_DIR", Settings().toLocal8Bit());
     TRegIniFile list(TfDB::RegistryKey);
     list.WriteString(QStringLiteral("0"), QStringLiteral("Name"), QStringLiteral("Shipped"));
     list.WriteInteger(QStringLiteral("0"), QStringLiteral("IDType"), dkOracleOCI);

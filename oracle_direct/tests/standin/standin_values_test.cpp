@@ -7,6 +7,7 @@
 #include "oracle_direct/query.h"
 #include "oracle_direct/tests/session/direct_fixture.h"
 #include "tests/common/script_texts.h"
+#include "tests/common/test_support.h"
 
 namespace quarnel::oradirect::test {
 namespace {
@@ -14,32 +15,13 @@ namespace {
 using Text = quarnel::test::ScriptText;
 constexpr const auto& kTexts = quarnel::test::kScriptTexts;
 
-// Sets an environment variable for the life of the object.
-class ScopedNlsLang final {
- public:
-  explicit ScopedNlsLang(const QByteArray& value)
-      : had_(qEnvironmentVariableIsSet("NLS_LANG")), old_(qgetenv("NLS_LANG")) {
-    qputenv("NLS_LANG", value);
-  }
-  ~ScopedNlsLang() {
-    if (had_)
-      qputenv("NLS_LANG", old_);
-    else
-      qunsetenv("NLS_LANG");
-  }
-  ScopedNlsLang(const ScopedNlsLang&) = delete;
-  ScopedNlsLang& operator=(const ScopedNlsLang&) = delete;
-
- private:
-  bool had_;
-  QByteArray old_;
-};
+using quarnel::test::ScopedEnv;
 
 class StandInValues : public LoggedOnTest {
  protected:
   // The client's set is read when the session makes its environment, at logon.
   void SetUp() override {
-    nls_ = std::make_unique<ScopedNlsLang>(NlsLang());
+    nls_ = std::make_unique<ScopedEnv>("NLS_LANG", NlsLang());
     LoggedOnTest::SetUp();
     if (IsSkipped()) return;
     Psql("SET ROLE scott;"
@@ -93,7 +75,7 @@ class StandInValues : public LoggedOnTest {
   std::unique_ptr<TOracleSession> other_;
 
  private:
-  std::unique_ptr<ScopedNlsLang> nls_;
+  std::unique_ptr<ScopedEnv> nls_;
 };
 
 class StandInValues1251 : public StandInValues {
@@ -464,7 +446,7 @@ TEST_F(StandInValues1251, MarkOfLostCharactersFollowsTheRecord) {
 TEST_F(StandInValues, Version7SessionKeepsEveryCharacter) {
   {
     // A session made earlier under another set must not decide the version-7 session's.
-    ScopedNlsLang cp1251("RUSSIAN_CIS.CL8MSWIN1251");
+    ScopedEnv cp1251("NLS_LANG", "RUSSIAN_CIS.CL8MSWIN1251");
     auto earlier = Scott();
     earlier->LogOn();
     earlier->LogOff();

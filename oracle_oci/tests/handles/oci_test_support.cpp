@@ -29,18 +29,6 @@ void WriteKey(const QString& key, const QMap<QString, QString>& values) {
   for (auto it = values.begin(); it != values.end(); ++it) reg.WriteString(it.key(), it.value());
 }
 
-ScopedEnv::ScopedEnv(const char* name, const QByteArray& value)
-    : name_(name), old_(qgetenv(name)), had_(qEnvironmentVariableIsSet(name)) {
-  qputenv(name, value);
-}
-
-ScopedEnv::~ScopedEnv() {
-  if (had_)
-    qputenv(name_, old_);
-  else
-    qunsetenv(name_);
-}
-
 ShownErrors::ShownErrors() {
   Application().OnException = [this](const std::exception& e) {
     const auto* own = dynamic_cast<const Exception*>(&e);

@@ -13,6 +13,7 @@
 #include "oracle_oci/oci_wrapper.h"
 #include "oracle_oci/tests/handles/fake_monitor.h"
 #include "tests/common/pg_cluster.h"
+#include "tests/common/test_support.h"
 
 // Readable texts in failure messages.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -25,19 +26,7 @@ QString MakeHome(const QString& name, const QString& library,
 // Writes the values into HKEY_LOCAL_MACHINE\<key>.
 void WriteKey(const QString& key, const QMap<QString, QString>& values);
 
-// Sets an environment variable for the life of the object.
-class ScopedEnv final {
- public:
-  ScopedEnv(const char* name, const QByteArray& value);
-  ~ScopedEnv();
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-
- private:
-  const char* name_;
-  QByteArray old_;
-  bool had_;
-};
+using quarnel::test::ScopedEnv;
 
 // Collects what the application's exception handler is shown while it lives.
 class ShownErrors final {
