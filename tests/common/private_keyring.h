@@ -14,30 +14,9 @@
 #include <vector>
 
 #include "platform/settings/secret_store.h"
+#include "tests/common/test_support.h"
 
 namespace quarnel::test {
-
-// Sets an environment variable for the life of the object.
-class EnvValue final {
- public:
-  EnvValue(const char* name, const QByteArray& value)
-      : name_(name), old_(qgetenv(name)), had_(qEnvironmentVariableIsSet(name)) {
-    qputenv(name, value);
-  }
-  ~EnvValue() {
-    if (had_)
-      qputenv(name_, old_);
-    else
-      qunsetenv(name_);
-  }
-  EnvValue(const EnvValue&) = delete;
-  EnvValue& operator=(const EnvValue&) = delete;
-
- private:
-  const char* name_;
-  QByteArray old_;
-  bool had_;
-};
 
 // The session bus and keyring daemon of a test.
 class PrivateKeyring final {
@@ -57,14 +36,14 @@ class PrivateKeyring final {
       return;
     }
     address_ = bus_.readLine().trimmed();
-    env_.push_back(std::make_unique<EnvValue>("DBUS_SESSION_BUS_ADDRESS", address_));
+    env_.push_back(std::make_unique<ScopedEnv>("DBUS_SESSION_BUS_ADDRESS", address_));
     env_.push_back(
-        std::make_unique<EnvValue>("XDG_RUNTIME_DIR", (dir_.path() + "/run").toLocal8Bit()));
+        std::make_unique<ScopedEnv>("XDG_RUNTIME_DIR", (dir_.path() + "/run").toLocal8Bit()));
     env_.push_back(
-        std::make_unique<EnvValue>("XDG_DATA_HOME", (dir_.path() + "/data").toLocal8Bit()));
+        std::make_unique<ScopedEnv>("XDG_DATA_HOME", (dir_.path() + "/data").toLocal8Bit()));
     env_.push_back(
-        std::make_unique<EnvValue>("XDG_CONFIG_HOME", (dir_.path() + "/config").toLocal8Bit()));
-    env_.push_back(std::make_unique<EnvValue>("HOME", (dir_.path() + "/home").toLocal8Bit()));
+        std::make_unique<ScopedEnv>("XDG_CONFIG_HOME", (dir_.path() + "/config").toLocal8Bit()));
+    env_.push_back(std::make_unique<ScopedEnv>("HOME", (dir_.path() + "/home").toLocal8Bit()));
     keyring_.setProcessChannelMode(QProcess::MergedChannels);
     keyring_.start("gnome-keyring-daemon", {"--foreground", "--unlock", "--components=secrets"});
     if (!keyring_.waitForStarted(5000)) {
@@ -118,7 +97,7 @@ class PrivateKeyring final {
   QProcess bus_;
   QProcess keyring_;
   QByteArray address_;
-  std::vector<std::unique_ptr<EnvValue>> env_;
+  std::vector<std::unique_ptr<ScopedEnv>> env_;
   std::string problem_;
 };
 

@@ -157,7 +157,7 @@ class ConnectionsTest : public ::testing::Test {
     oci::test::WriteKey(QStringLiteral("\\Software\\Oracle"),
                         {{QStringLiteral("ORACLE_HOME"), oci::test::ServerHome()}});
     if (!path_)
-      path_ = std::make_unique<oci::test::ScopedEnv>(
+      path_ = std::make_unique<ScopedEnv>(
           "PATH", (oci::test::ServerHome() + QStringLiteral("/bin:") +
                    QString::fromLocal8Bit(qgetenv("PATH")))
                       .toLocal8Bit());
@@ -166,8 +166,8 @@ class ConnectionsTest : public ::testing::Test {
 
   TScriptedUiService ui_;
   TUiServiceScope scope_{ui_};
-  std::unique_ptr<oci::test::ScopedEnv> path_;
-  EnvValue noBus_{"DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus"};
+  std::unique_ptr<ScopedEnv> path_;
+  ScopedEnv noBus_{"DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus"};
   TQuarnelApplication app_;
   TfDB* db_ = nullptr;
 };

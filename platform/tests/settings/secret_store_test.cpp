@@ -17,7 +17,7 @@
 namespace quarnel {
 namespace {
 
-using test::EnvValue;
+using test::ScopedEnv;
 using test::PrivateKeyring;
 
 TSecretAttributes Attrs(const QString& server, const QString& user) {
@@ -59,7 +59,7 @@ TEST(SecretStoreTest, ScopeInstallsAndPutsBackTheProcessStore) {
 
 TEST(SecretStoreTest, NoBusAnsweringStoresNothingAndSaysSo) {
   QTemporaryDir dir;
-  EnvValue bus("DBUS_SESSION_BUS_ADDRESS",
+  ScopedEnv bus("DBUS_SESSION_BUS_ADDRESS",
                ("unix:path=" + dir.path() + "/no-such-bus").toLocal8Bit());
   TDesktopSecretStore desktop;
   EXPECT_FALSE(desktop.Available());
