@@ -56,8 +56,6 @@ class EditingTest : public LoggedOnTest {
   }
   void TearDown() override {
     ds_.reset();
-    if (other_) other_->LogOff();
-    other_.reset();
     LoggedOnTest::TearDown();
   }
   void Emp(const QString& table) {
@@ -73,12 +71,8 @@ class EditingTest : public LoggedOnTest {
   }
   // Runs sql on the other user's session, left uncommitted.
   void Other(const QString& sql) {
-    if (!other_) {
-      other_ = Scott();
-      other_->LogOn();
-    }
     TOracleQuery query;
-    query.SetSession(other_.get());
+    query.SetSession(&OtherSession());
     query.SQL().SetText(sql);
     query.Execute();
   }
@@ -108,7 +102,6 @@ class EditingTest : public LoggedOnTest {
     return false;
   }
   std::unique_ptr<TOracleDataSet> ds_;
-  std::unique_ptr<TOracleSession> other_;
 };
 
 TEST_F(EditingTest, PostInsertAndDeleteReachTheServer) {
@@ -185,7 +178,7 @@ TEST_F(EditingTest, OtherUserLockedChangedOrDeletedTheRow) {
     ds_->LockingMode = c.mode;
     OpenOn(sql);
     Other(c.other);
-    if (c.commit) other_->Commit();
+    if (c.commit) OtherSession().Commit();
     const QStringList before = ListRows();
     ASSERT_TRUE(Locate(1));
     try {
@@ -193,7 +186,7 @@ TEST_F(EditingTest, OtherUserLockedChangedOrDeletedTheRow) {
       EXPECT_STREQ(c.atEdit, "");
     } catch (const Exception& e) {
       EXPECT_EQ(e.Message(), QString::fromUtf8(c.atEdit));
-      other_->Rollback();
+      OtherSession().Rollback();
       continue;
     }
     ds_->FieldByName("ENAME")->SetAsString("SMYTHE");
@@ -206,7 +199,7 @@ TEST_F(EditingTest, OtherUserLockedChangedOrDeletedTheRow) {
       // The failed post left the record list as it was.
       EXPECT_EQ(ListRows(), before);
     }
-    other_->Rollback();
+    OtherSession().Rollback();
     ds_->Refresh();
     EXPECT_EQ(ServerRows("ed_lock"), ListRows());
     Run("update ed_lock set ename = 'SMITH' where empno = 1");
@@ -221,7 +214,7 @@ TEST_F(EditingTest, DeletedByOtherUser) {
     ds_->LockingMode = mode;
     OpenOn("select rowid, empno, ename, sal from ed_del order by empno");
     Other("delete from ed_del where empno = 2");
-    other_->Commit();
+    OtherSession().Commit();
     ASSERT_TRUE(Locate(2));
     EXPECT_THROW_MESSAGE(ds_->Delete(), "Record has been deleted by another user");
     EXPECT_EQ(ds_->RecordCount(), 3);

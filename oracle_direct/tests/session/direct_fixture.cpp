@@ -187,7 +187,17 @@ void LoggedOnTest::SetUp() {
   session_->LogOn();
 }
 
+TOracleSession& LoggedOnTest::OtherSession() {
+  if (!other_) {
+    other_ = Scott();
+    other_->LogOn();
+  }
+  return *other_;
+}
+
 void LoggedOnTest::TearDown() {
+  if (other_) other_->LogOff();
+  other_.reset();
   if (session_) session_->LogOff();
   session_.reset();
   DirectTest::TearDown();

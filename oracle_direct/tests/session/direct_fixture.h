@@ -53,7 +53,12 @@ class LoggedOnTest : public DirectTest {
   void SetUp() override;
   void TearDown() override;
   void Run(const QString& sql) { RunSQL(*session_, sql); }
+  // A second session of scott, logged on when first asked for, as another user would be.
+  TOracleSession& OtherSession();
   std::unique_ptr<TOracleSession> session_;
+
+ private:
+  std::unique_ptr<TOracleSession> other_;
 };
 
 }  // namespace quarnel::oradirect::test

@@ -34,8 +34,6 @@ class StandInValues : public LoggedOnTest {
            QString::fromUtf16(kTexts[i].value).toStdString() + "', NULL)");
   }
   void TearDown() override {
-    if (other_) other_->LogOff();
-    other_.reset();
     LoggedOnTest::TearDown();
     nls_.reset();
   }
@@ -48,12 +46,8 @@ class StandInValues : public LoggedOnTest {
 
   // The first column of the first row on a second session of the set.
   QString OtherReads(const QString& sql) {
-    if (!other_) {
-      other_ = Scott();
-      other_->LogOn();
-    }
     TOracleQuery query;
-    query.SetSession(other_.get());
+    query.SetSession(&OtherSession());
     query.SQL().SetText(sql);
     query.Execute();
     return query.Eof() ? QStringLiteral("<no row>") : query.FieldValue(0).AsString();
@@ -72,7 +66,6 @@ class StandInValues : public LoggedOnTest {
     EXPECT_EQ(query.FieldValue(1).AsString(), value);
   }
 
-  std::unique_ptr<TOracleSession> other_;
 
  private:
   std::unique_ptr<ScopedEnv> nls_;
