@@ -27,6 +27,8 @@ bool TGuardedApplication::notify(QObject* receiver, QEvent* event) {
       Application().ShowException(error);
     } catch (const std::exception& failed) {
       qWarning().noquote() << "The error handler failed:" << ExceptionMessage(failed);
+    } catch (...) {
+      qWarning() << "The error handler failed";
     }
     --g_notifyReporting;
   } catch (...) {
