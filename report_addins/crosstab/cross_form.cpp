@@ -380,7 +380,8 @@ void TjqCrossForm::FormShow() {
   Updating = true;
   CheckBox1->setChecked(false);
   CheckBox1->setEnabled(false);
-  ComboBox2->setCurrentIndex(0);
+  // No cell is selected yet: no function to show.
+  ComboBox2->setCurrentIndex(-1);
   ComboBox2->setEnabled(false);
   Updating = false;
   LastList = nullptr;
@@ -461,6 +462,11 @@ void TjqCrossForm::ListClick(QListWidget* list) {
     if (other != list) other->clearSelection();
   CheckBox1->setEnabled(list != ListBox4);
   ComboBox2->setEnabled(list == ListBox4);
+  if (list != ListBox4) {
+    Updating = true;
+    ComboBox2->setCurrentIndex(-1);
+    Updating = false;
+  }
 }
 
 void TjqCrossForm::SubtotalClick() {

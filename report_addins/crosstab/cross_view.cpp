@@ -335,6 +335,16 @@ QString TjqCrossView::Caption(const QString& name) const {
   return value.isEmpty() ? name : value;
 }
 
+QString TjqCrossView::CellCaption(const QString& item) const {
+  const QString value = Dictionary.Values(item);
+  if (!value.isEmpty() || !item.contains(u'+')) return Caption(item);
+  // The "+" only marks the stored function; the caption names the field and, unless the
+  // function is the usual sum, the function too.
+  const QString function = item.mid(item.indexOf(u'+') + 1).toLower();
+  const QString name = Caption(jqCrossItemName(item));
+  return function.isEmpty() || function == u"sum" ? name : name + u' ' + function;
+}
+
 QString TjqCrossView::Shorten(const QString& text) {
   if (text.size() <= MaxNameLen) return text;
   const QString known = Legend.Values(text);
@@ -390,7 +400,7 @@ void TjqCrossView::Prepare() {
   QStringList captions;
   LongestCaption.clear();
   for (const QString& item : cells) {
-    const QString caption = Shorten(Caption(item));
+    const QString caption = Shorten(CellCaption(item));
     if (caption.size() > LongestCaption.size()) LongestCaption = caption;
     captions << caption;
   }
@@ -443,18 +453,27 @@ void TjqCrossView::CreateBands() {
   if (!page) return;
   const int cells = Cross->CellCount;
   const quint16 repeat = RepeatCaptions ? TjqBandView::flRepeatHeader : 0;
-  TjqBandView* header1 =
-      AddBand(*page, QStringLiteral("CrossHeader1") + Name, btMasterHeader, 0, 400, 0, RowHeight);
+  // An object belongs to the band that covers its top, and a cross strip takes every object
+  // lying within its width: the generated bands go below and to the right of everything on the
+  // page, so that no band of the page takes the table's cells and the strip of values takes
+  // nothing of the page's. The bands print in their order down the page, after the others.
+  int below = 0, right = page->LeftMargin();
+  for (const auto& object : page->ObjectList) {
+    below = std::max(below, object->Top + object->Height);
+    right = std::max(right, object->Left + object->Width);
+  }
+  TjqBandView* header1 = AddBand(*page, QStringLiteral("CrossHeader1") + Name, btMasterHeader, 0,
+                                 below + 1, 0, RowHeight);
   header1->Flags |= repeat;
-  TjqBandView* data1 =
-      AddBand(*page, QStringLiteral("CrossData1") + Name, btMasterData, 0, 500, 0, RowHeight);
+  TjqBandView* data1 = AddBand(*page, QStringLiteral("CrossData1") + Name, btMasterData, 0,
+                               header1->Top + RowHeight + 1, 0, RowHeight);
   data1->FormatStr = QStringLiteral("RowDS") + Name;
   data1->Flags |= TjqBandView::flStretched;
   TjqBandView* header2 = AddBand(*page, QStringLiteral("CrossHeader2") + Name, btCrossHeader,
                                  page->LeftMargin(), 0, 60, RowHeight);
   header2->Flags |= repeat;
   TjqBandView* data2 =
-      AddBand(*page, QStringLiteral("CrossData2") + Name, btCrossData, 500, 0, 60, RowHeight);
+      AddBand(*page, QStringLiteral("CrossData2") + Name, btCrossData, right + 1, 0, 60, RowHeight);
   data2->FormatStr = QStringLiteral("CrossHeader1%1=ColumnDS%1;CrossData1%1=ColumnDS%1;").arg(Name);
 
   std::vector<TjqMemoView*> cellObjects;
@@ -466,6 +485,10 @@ void TjqCrossView::CreateBands() {
     y += RowHeight;
   }
   Measure();
+  int headerHeight = 0;
+  for (int r = 0; r <= Cross->HeaderRows - 1 + (ShowHeader ? 1 : 0); ++r)
+    headerHeight += HeaderRowHeights->Get(r);
+  data1->Top = header1->Top + headerHeight + 1;
   data1->Height = cells * DataRowHeight;
   for (int i = 0; i < cells; ++i) {
     cellObjects[std::size_t(i)]->Top = data1->Top + i * DataRowHeight;
@@ -501,9 +524,8 @@ void TjqCrossView::CreateBands() {
   }
   if (Legend.Count() > 0) {
     const int lines = Legend.Count();
-    TjqBandView* footer =
-        AddBand(*page, QStringLiteral("CrossFooter1") + Name, btMasterFooter, 0,
-                page->BottomMargin() - (lines + 1) * RowHeight, 0, (lines + 1) * RowHeight);
+    TjqBandView* footer = AddBand(*page, QStringLiteral("CrossFooter1") + Name, btMasterFooter, 0,
+                                  data1->Top + data1->Height + 1, 0, (lines + 1) * RowHeight);
     TjqMemoView* legend = AddObject<TjqMemoView>(
         *page, otMemo, QStringLiteral("CrossFooterMemo") + Name, page->LeftMargin(),
         footer->Top + RowHeight, page->RightMargin() - page->LeftMargin(), lines * RowHeight);
@@ -718,7 +740,7 @@ void TjqCrossView::FillCell(TStrings& memo, TjqView* view) {
         if (r == 0 && c == 0 && cross.DataCaptionColumn == 0) {
           QString all;
           for (const QString& item : jqCrossSplitItems(Memo.Get(3)))
-            all += Shorten(Caption(item)) + QStringLiteral("  ");
+            all += Shorten(CellCaption(item)) + QStringLiteral("  ");
           value = all;
         }
       }

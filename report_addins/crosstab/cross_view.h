@@ -84,6 +84,8 @@ class TjqCrossView final : public TjqView {
   int GrandRowHeight = 0, DataRowHeight = 0, TitleSpanEnd = 0;
 
   QString Caption(const QString& name) const;
+  // The caption of a cell item (name, name+ or name+function).
+  QString CellCaption(const QString& item) const;
   QString Shorten(const QString& text);
   QString LegendText() const;
 };

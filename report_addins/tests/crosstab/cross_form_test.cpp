@@ -18,6 +18,7 @@
 #include "platform/ui/data_module.h"
 #include "report_addins/crosstab/cross_view.h"
 #include "report_addins/tests/addins_fixture.h"
+#include "report_addins/tests/crosstab/printed_table.h"
 
 QT_BEGIN_NAMESPACE
 // Readable failures.
@@ -422,6 +423,70 @@ TEST_F(CrossFormTest, PreviewBoxes) {
   EXPECT_EQ(right, 370);
   EXPECT_EQ(bottom, 136);
   EXPECT_TRUE(emptyIsBlank);
+}
+
+}  // namespace
+}  // namespace quarnel::test
+
+namespace quarnel::test {
+namespace {
+
+// The table laid out as a user does it: the data set picked, a field dragged into each list,
+// OK. The report then prints what the editor showed, every sum as sqlite3 computes it, and the
+// editor shows the cell's function when it opens again.
+TEST_F(CrossFormTest, TableLaidOutInTheEditorPrintsItsSums) {
+  TjqReport& report = NewReport();
+  UseSampleProducts(kSalesSql);
+  const QString database = QDir(scratchDir()).filePath(QStringLiteral("sample.db"));
+  TDataModule shop;
+  shop.SetName(QStringLiteral("Shop"));
+  auto* sales = new TQuery(&shop);
+  sales->SetName(QStringLiteral("Sales"));
+  sales->SetDatabaseName(database);
+  sales->SetSQL(kSalesSql);
+  auto* view = Place(std::make_unique<TjqCrossView>(), QStringLiteral("Cross1"), 0, 120, 348, 94);
+  auto rowOf = [](QListWidget* list, const char* text) {
+    for (int i = 0; i < list->count(); ++i)
+      if (list->item(i)->text() == QLatin1String(text)) return i;
+    ADD_FAILURE() << text << " not in " << list->objectName().toStdString();
+    return 0;
+  };
+  EXPECT_EQ(Edit(*view,
+                 [&](TjqCrossForm& f) {
+                   const int at = f.DatasetsLB->findText(QStringLiteral("Shop.Sales"));
+                   ASSERT_GE(at, 0);
+                   f.DatasetsLB->setCurrentIndex(at);
+                   emit f.DatasetsLB->activated(at);
+                   Drag(f.FieldsLB, rowOf(f.FieldsLB, "name"), f.ListBox2, -1);
+                   Drag(f.FieldsLB, rowOf(f.FieldsLB, "status"), f.ListBox3, -1);
+                   Drag(f.FieldsLB, rowOf(f.FieldsLB, "total"), f.ListBox4, -1);
+                   EXPECT_EQ(Items(f.ListBox4), QStringList{"total+"});
+                 }),
+            mrOk);
+  EXPECT_EQ(view->Memo.Text(), QStringLiteral("Shop.Sales\r\nname+;\r\nstatus+;\r\ntotal+;\r\n"));
+
+  ASSERT_TRUE(report.PrepareReport());
+  ASSERT_EQ(report.PreparedPages->Count(), 1);
+  const auto grid = PrintedCross(report, 0, QStringLiteral("Cross1"));
+  ASSERT_FALSE(grid.empty());
+  EXPECT_EQ(CheckSalesTable(grid, database), 6 * 6);
+  // The corner names the cell and the row field.
+  QStringList corner;
+  for (const auto& [top, cells] : grid) corner << cells.begin()->second.text;
+  EXPECT_EQ(corner.mid(0, 2), QStringList({"total", "name"}));
+
+  // Opened again, the editor shows the layout and, with the cell selected, its function.
+  view = dynamic_cast<TjqCrossView*>(report.FindObject(QStringLiteral("Cross1")));
+  ASSERT_NE(view, nullptr);
+  Edit(
+      *view,
+      [&](TjqCrossForm& f) {
+        EXPECT_EQ(Items(f.ListBox2), QStringList{"name+"});
+        EXPECT_EQ(f.ComboBox2->currentText(), QString()) << "a function before a cell is chosen";
+        Click(f.ListBox4, 0);
+        EXPECT_EQ(f.ComboBox2->currentText(), QStringLiteral("Sum"));
+      },
+      false);
 }
 
 }  // namespace

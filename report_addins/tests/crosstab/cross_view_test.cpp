@@ -2,8 +2,6 @@
 // events shared by several cross-tabs, and its table over the sample database.
 #include "report_addins/crosstab/cross_view.h"
 
-#include <sqlite3.h>
-
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
@@ -21,6 +19,7 @@
 #include "platform/rtl/formatting.h"
 #include "report_addins/crosstab/dictionary_form.h"
 #include "report_addins/tests/addins_fixture.h"
+#include "report_addins/tests/crosstab/printed_table.h"
 
 namespace quarnel::test {
 namespace {
@@ -199,27 +198,6 @@ TEST_F(CrossViewTest, TemplatesAndPopupItems) {
   // Deleting the cross-tab deletes its templates.
   Page().Delete(0);
   EXPECT_EQ(Page().Count(), 0);
-}
-
-// sqlite3's own answer for one query over the sample database.
-std::vector<std::vector<QString>> SqliteRows(const QString& file, const QString& sql) {
-  sqlite3* db = nullptr;
-  sqlite3_open(file.toUtf8().constData(), &db);
-  sqlite3_stmt* st = nullptr;
-  sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr);
-  std::vector<std::vector<QString>> rows;
-  while (sqlite3_step(st) == SQLITE_ROW) {
-    std::vector<QString> row;
-    for (int i = 0; i < sqlite3_column_count(st); ++i)
-      row.push_back(
-          sqlite3_column_type(st, i) == SQLITE_NULL
-              ? QStringLiteral("NULL")
-              : QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i))));
-    rows.push_back(row);
-  }
-  sqlite3_finalize(st);
-  sqlite3_close(db);
-  return rows;
 }
 
 TEST_F(CrossViewTest, TableOverSampleDatabaseMatchesSqlite) {
@@ -547,6 +525,63 @@ TEST_F(CrossViewTest, CaptionsAcrossPages) {
       EXPECT_LT(rowHeaded, pages);
       EXPECT_FALSE(all[0].years.empty());
       EXPECT_GT(all[0].rowHeaders, 0);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace quarnel::test
+
+namespace quarnel::test {
+namespace {
+
+// A title band of any height above the cross-tab never takes its cells: the table prints whole
+// right where the band ends, cell for cell as it prints under a short band.
+TEST_F(CrossViewTest, TablePrintsWholeBelowTheBandAboveIt) {
+  UseSampleProducts(kSalesSql);
+  const QString database = QDir(scratchDir()).filePath(QStringLiteral("sample.db"));
+  std::map<int, std::map<int, PrintedCell>> first;
+  int firstHeight = 0;
+  for (int height : {40, 380, 400, 420, 470, 620}) {
+    SCOPED_TRACE(height);
+    TjqReport& report = NewReport();
+    auto band = std::make_unique<TjqBandView>();
+    band->SetBandType(btReportTitle);
+    band->Flags = 0;
+    Place(std::move(band), QStringLiteral("ReportTitle1"), 0, 0, 700, height);
+    TjqView* caption = Place(jqCreateObject(otMemo, QString()), QStringLiteral("Caption1"), 20,
+                             height - 20, 300, 20);
+    caption->Memo.SetText(QStringLiteral("Продажи"));
+    auto* view =
+        Place(std::make_unique<TjqCrossView>(), QStringLiteral("Cross1"), 0, height + 10, 348, 94);
+    view->Memo.SetText(QStringLiteral("ProductsDS\r\nname+;\r\nstatus+;\r\ntotal+;"));
+    ASSERT_TRUE(report.PrepareReport());
+    ASSERT_EQ(report.PreparedPages->Count(), 1);
+    int captionBottom = -1;
+    for (TjqView* v : PreparedObjects(0))
+      if (v->Name == u"Caption1") captionBottom = v->Top + v->Height;
+    const auto grid = PrintedCross(report, 0, QStringLiteral("Cross1"));
+    ASSERT_FALSE(grid.empty());
+    EXPECT_EQ(grid.begin()->first, captionBottom);
+    EXPECT_EQ(CheckSalesTable(grid, database), 6 * 6);
+    if (first.empty()) {
+      first = grid;
+      firstHeight = height;
+      continue;
+    }
+    // Moved down by the band's growth, nothing else changed.
+    ASSERT_EQ(grid.size(), first.size());
+    for (auto row = grid.cbegin(), was = first.cbegin(); row != grid.end(); ++row, ++was) {
+      ASSERT_EQ(row->second.size(), was->second.size()) << row->first;
+      for (auto cell = row->second.cbegin(), old = was->second.cbegin(); cell != row->second.end();
+           ++cell, ++old) {
+        const PrintedCell &a = cell->second, &b = old->second;
+        EXPECT_EQ(a.text, b.text);
+        EXPECT_EQ(a.top - b.top, height - firstHeight) << a.text.toStdString();
+        EXPECT_EQ(a.left, b.left) << a.text.toStdString();
+        EXPECT_EQ(a.width, b.width) << a.text.toStdString();
+        EXPECT_EQ(a.height, b.height) << a.text.toStdString();
+      }
     }
   }
 }
