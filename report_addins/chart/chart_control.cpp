@@ -3,6 +3,7 @@
 #include <QList>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numbers>
 
 #include "platform/graphics/canvas.h"
@@ -70,31 +71,115 @@ void FillPolygon(TCanvas& c, const QList<TPoint>& points, TColor color) {
   c.Polygon(points);
 }
 
-// A mark: the text in a small yellow box centred above (x, y), moved inside bounds where it
-// would stand out of them.
-void DrawMark(TCanvas& c, int x, int y, const QString& text, const TFontData& font,
-              const TRect& bounds) {
-  if (text.isEmpty()) return;
-  c.Font().SetData(font);
-  const int w = c.TextWidth(text) + 4;
-  const int h = c.TextHeight(text) + 2;
-  const int left = std::max(bounds.Left, std::min(x - w / 2, bounds.Right - w));
-  const int top = std::max(bounds.Top, std::min(y - h - 4, bounds.Bottom - h));
-  const TRect box(left, top, left + w, top + h);
-  c.Brush().SetStyle(bsSolid);
-  c.Brush().SetColor(TColor(0x80FFFF));
-  c.Pen().SetColor(clGray);
-  c.Rectangle(box);
-  c.SetBkMode(TRANSPARENT);
-  const TRect clip = box.Intersected(bounds);
-  c.ExtTextOut(box.Left + 2, box.Top + 1, ETO_CLIPPED, &clip, text);
+// The text when it fits in width pixels, else as much of its start as fits followed by an
+// ellipsis; empty when not even one character and the ellipsis fit.
+QString Elided(TCanvas& c, const QString& text, int width) {
+  if (c.TextWidth(text) <= width) return text;
+  for (qsizetype n = text.size() - 1; n > 0; --n) {
+    const QString start = text.left(n).trimmed();
+    if (start.isEmpty()) continue;
+    const QString shortened = start + QChar(0x2026);
+    if (c.TextWidth(shortened) <= width) return shortened;
+  }
+  return QString();
 }
 
-// A label starting at x, y, moved and cut so that it stays inside bounds.
-void DrawLabel(TCanvas& c, int x, int y, const QString& text, const TRect& bounds) {
-  const int w = c.TextWidth(text);
+// Axis values: multiples of a step of 1, 2 or 5 times a power of ten, as many as fit along
+// length pixels with labels of extent(value) pixels and a gap between any two.
+std::vector<double> AxisTicks(double lo, double hi, int length,
+                              const std::function<int(double)>& extent) {
+  constexpr int kGap = 6;
+  const double range = hi - lo;
+  if (!(range > 0) || length <= 0) return {lo};
+  double power = std::pow(10.0, std::floor(std::log10(range / 10)));
+  for (int attempt = 0; attempt < 60; ++attempt, power *= 10)
+    for (double factor : {1.0, 2.0, 5.0}) {
+      const double step = factor * power;
+      std::vector<double> ticks;
+      for (double k = std::ceil(lo / step - 1e-9); k * step <= hi + step * 1e-9; k += 1)
+        ticks.push_back(std::round(k) * step);
+      if (ticks.empty()) continue;
+      const double spacing = step / range * length;
+      int widest = 0;
+      for (double t : ticks) widest = std::max(widest, extent(t));
+      if (ticks.size() == 1 || spacing >= widest + kGap) return ticks;
+    }
+  return {lo};
+}
+
+}  // namespace
+
+struct TChart::TextPlaces {
+  bool Free(const TRect& r) const {
+    return std::none_of(taken.begin(), taken.end(),
+                        [&](const TRect& t) { return t.Intersects(r); });
+  }
+  std::vector<TRect> taken;
+};
+
+namespace {
+
+// A label drawn only where it meets no text drawn before; false when it was left out.
+bool PlaceLabel(TCanvas& c, int x, int y, const QString& text, const TRect& bounds,
+                TChart::TextPlaces& places);
+
+// A mark: the text in a small yellow box beside the point (x, y), centred above it, or right of
+// it for horizontal bars. It stays inside bounds and clear of every text placed before: it
+// moves below or to the other side, then further away, is shortened with an ellipsis, and is
+// left out when there is no room at all.
+void DrawMark(TCanvas& c, int x, int y, const QString& text, const TFontData& font,
+              const TRect& bounds, bool beside, TChart::TextPlaces& places) {
+  if (text.isEmpty()) return;
+  c.Font().SetData(font);
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    const int room = (bounds.Width() - 4) / (attempt + 1);
+    const QString shown = Elided(c, text, room);
+    if (shown.isEmpty()) return;
+    const int w = c.TextWidth(shown) + 4;
+    const int h = c.TextHeight(shown) + 2;
+    if (w > bounds.Width() || h > bounds.Height()) return;
+    auto clamp = [&](int left, int top) {
+      left = std::max(bounds.Left, std::min(left, bounds.Right - w));
+      top = std::max(bounds.Top, std::min(top, bounds.Bottom - h));
+      return TRect(left, top, left + w, top + h);
+    };
+    std::vector<TRect> tries;
+    for (int away = 0; away <= bounds.Height() / std::max(1, h / 2); ++away) {
+      const int d = away * (h / 2);
+      if (beside) {
+        tries.push_back(clamp(x + 4, y - h / 2 - d));
+        tries.push_back(clamp(x + 4, y - h / 2 + d));
+        tries.push_back(clamp(x - w - 4, y - h / 2 - d));
+        tries.push_back(clamp(x - w - 4, y - h / 2 + d));
+      } else {
+        tries.push_back(clamp(x - w / 2, y - h - 4 - d));
+        tries.push_back(clamp(x - w / 2, y + 4 + d));
+      }
+    }
+    for (const TRect& box : tries) {
+      if (!places.Free(box)) continue;
+      c.Brush().SetStyle(bsSolid);
+      c.Brush().SetColor(TColor(0x80FFFF));
+      c.Pen().SetColor(clGray);
+      c.Rectangle(box);
+      c.SetBkMode(TRANSPARENT);
+      c.ExtTextOut(box.Left + 2, box.Top + 1, 0, nullptr, shown);
+      places.taken.push_back(box);
+      return;
+    }
+  }
+}
+
+bool PlaceLabel(TCanvas& c, int x, int y, const QString& text, const TRect& bounds,
+                TChart::TextPlaces& places) {
+  if (text.isEmpty()) return false;
+  const int w = c.TextWidth(text), h = c.TextHeight(text);
   x = std::max(bounds.Left, std::min(x, bounds.Right - w));
+  const TRect box(x, y, x + w, y + h);
+  if (w > bounds.Width() || !places.Free(box.Inflate(1, 0))) return false;
   c.ExtTextOut(x, y, ETO_CLIPPED, &bounds, text);
+  places.taken.push_back(box);
+  return true;
 }
 
 }  // namespace
@@ -250,7 +335,7 @@ void TChart::LoadPicture(const QByteArray& bytes, TMetafile& metafile) {
   }
 }
 
-void TChart::DrawLegend(TCanvas& c, TRect& area) const {
+void TChart::DrawLegend(TCanvas& c, TRect& area, TextPlaces& places) const {
   if (!LegendVisible || Series.empty()) return;
   struct Entry {
     QString text;
@@ -289,29 +374,33 @@ void TChart::DrawLegend(TCanvas& c, TRect& area) const {
   int textWidth = 0;
   for (const Entry& e : entries) textWidth = std::max(textWidth, c.TextWidth(e.text));
   const int rowHeight = std::max(12, c.TextHeight(QStringLiteral("Wg")) + 2);
-  // At most half the chart: longer texts are cut at the legend's edge.
-  const int w = std::min(textWidth + 24, area.Width() / 2);
-  if (w < 24) return;
-  const int h = rowHeight * int(entries.size()) + 6;
+  // At most a third of the chart; longer texts are shortened, rows that find no room left out.
+  const int w = std::min(textWidth + 24, area.Width() / 3);
+  if (w < 30) return;
+  const int rows = std::min(int(entries.size()), (area.Height() - 6) / rowHeight);
+  if (rows <= 0) return;
+  const int h = rowHeight * rows + 6;
   const int left = area.Right - w;
   const int top = area.Top + std::max(0, (area.Height() - h) / 2);
   c.Brush().SetStyle(bsSolid);
   c.Brush().SetColor(clWhite);
   c.Pen().SetColor(clBlack);
   c.Rectangle(left, top, area.Right, top + h);
-  for (size_t i = 0; i < entries.size(); ++i) {
-    const int y = top + 3 + int(i) * rowHeight;
-    c.Brush().SetColor(entries[i].color);
+  for (int i = 0; i < rows; ++i) {
+    const int y = top + 3 + i * rowHeight;
+    c.Brush().SetColor(entries[size_t(i)].color);
     c.Rectangle(left + 4, y + 2, left + 14, y + 12);
     c.Font().SetData(LegendFont);
     c.SetBkMode(TRANSPARENT);
+    const QString text = Elided(c, entries[size_t(i)].text, area.Right - 2 - (left + 18));
     const TRect clip(left + 18, y, area.Right - 2, y + rowHeight);
-    c.ExtTextOut(left + 18, y, ETO_CLIPPED, &clip, entries[i].text);
+    c.ExtTextOut(left + 18, y, ETO_CLIPPED, &clip, text);
   }
+  places.taken.push_back(TRect(left, top, area.Right, top + h));
   area.Right = left - kMargin;
 }
 
-void TChart::DrawPie(TCanvas& c, const TRect& area) const {
+void TChart::DrawPie(TCanvas& c, const TRect& area, TextPlaces& places) const {
   // Every series is a pie of its own, side by side in a grid, each under its title.
   const int n = int(Series.size());
   const int columns = int(std::ceil(std::sqrt(double(n))));
@@ -326,14 +415,17 @@ void TChart::DrawPie(TCanvas& c, const TRect& area) const {
       c.Font().SetData(TitleFont);
       c.SetBkMode(TRANSPARENT);
       const int h = c.TextHeight(s.Title);
-      DrawLabel(c, cell.Left + (cell.Width() - c.TextWidth(s.Title)) / 2, cell.Top, s.Title, cell);
+      const QString title = Elided(c, s.Title, cell.Width());
+      PlaceLabel(c, cell.Left + (cell.Width() - c.TextWidth(title)) / 2, cell.Top, title, cell,
+                 places);
       cell.Top += h + 2;
     }
-    DrawOnePie(c, s, cell);
+    DrawOnePie(c, s, cell, places);
   }
 }
 
-void TChart::DrawOnePie(TCanvas& c, const TChartSeries& s, const TRect& area) const {
+void TChart::DrawOnePie(TCanvas& c, const TChartSeries& s, const TRect& area,
+                        TextPlaces& places) const {
   const double total = SeriesTotal(s);
   if (total <= 0) return;
   const int depth = View3D ? std::max(4, area.Height() / 12) : 0;
@@ -347,7 +439,8 @@ void TChart::DrawOnePie(TCanvas& c, const TChartSeries& s, const TRect& area) co
     return TPoint(int(std::lround(cx + std::cos(angle) * rx * scale)),
                   int(std::lround(cy - std::sin(angle) * ry * scale)) + dy);
   };
-  // The rim first, then the slices on top.
+  // The rim first, then the slices on top, then the marks.
+  std::vector<std::pair<TPoint, QString>> marks;
   for (int pass = 0; pass < 2; ++pass) {
     double start = std::numbers::pi / 2;
     for (size_t i = 0; i < s.Points.size(); ++i) {
@@ -370,17 +463,17 @@ void TChart::DrawOnePie(TCanvas& c, const TChartSeries& s, const TRect& area) co
         for (double a = start; a >= start - sweep; a -= 0.05) poly << at(a, 1, 0);
         poly << at(start - sweep, 1, 0);
         FillPolygon(c, poly, color);
-        if (s.MarksVisible) {
-          const TPoint m = at(start - sweep / 2, 1.15, 0);
-          DrawMark(c, m.x(), m.y() + 8, MarkText(s, p, total), s.MarksFont, area);
-        }
+        if (s.MarksVisible)
+          marks.push_back({at(start - sweep / 2, 1.15, 0), MarkText(s, p, total)});
       }
       start -= sweep;
     }
   }
+  for (const auto& [point, text] : marks)
+    DrawMark(c, point.x(), point.y() + 8, text, s.MarksFont, area, false, places);
 }
 
-void TChart::DrawSeriesArea(TCanvas& c, const TRect& outer) const {
+void TChart::DrawSeriesArea(TCanvas& c, const TRect& outer, TextPlaces& places) const {
   size_t count = 0;
   double lo = 0, hi = 0;
   for (const auto& s : Series) {
@@ -396,24 +489,35 @@ void TChart::DrawSeriesArea(TCanvas& c, const TRect& outer) const {
   TRect area = outer;
   c.Font().SetData(LeftAxisFont);
   const int labelHeight = c.TextHeight(QStringLiteral("0"));
+  auto valueWidth = [&c, this](double v) {
+    c.Font().SetData(LeftAxisFont);
+    return c.TextWidth(ValueText(v));
+  };
+  std::vector<double> ticks;
   if (AxesVisible) {
-    // The left axis carries the values, or the categories of horizontal bars; either takes at
-    // most a third of the chart, longer category labels are cut.
-    int left = std::max(c.TextWidth(ValueText(hi)), c.TextWidth(ValueText(lo)));
+    area.Bottom -= labelHeight + 6;
     if (horizontal) {
+      // The categories take the room their longest name needs, at most a third of the chart;
+      // only then are they shortened. Half the last value label stands right of the plot.
       c.Font().SetData(BottomAxisFont);
-      left = 0;
+      int left = 0;
       for (const TChartPoint& p : Series.front()->Points)
         left = std::max(left, c.TextWidth(p.Label));
-    }
-    area.Left += std::min(left + 8, outer.Width() / 3);
-    area.Bottom -= labelHeight + 6;
-    // Room for half the last value label, centred under the right end of horizontal bars.
-    if (horizontal) {
-      c.Font().SetData(LeftAxisFont);
-      area.Right -= c.TextWidth(ValueText(hi)) / 2 + 2;
+      area.Left += std::min(left + 8, outer.Width() / 3);
+      area.Right -= valueWidth(hi) / 2 + 2;
+      const int depth = View3D ? std::max(4, std::min(area.Width(), area.Height() - 16) / 14) : 0;
+      ticks = AxisTicks(lo, hi, area.Width() - depth, valueWidth);
+    } else {
+      const int depth = View3D ? std::max(4, std::min(area.Width(), area.Height() - 16) / 14) : 0;
+      ticks = AxisTicks(lo, hi, area.Height() - 16 - depth,
+                        [labelHeight](double) { return labelHeight; });
+      int left = 0;
+      for (double t : ticks) left = std::max(left, valueWidth(t));
+      area.Left += std::min(left + 8, outer.Width() / 3);
     }
   }
+  // Marks stay in the plot: right of the value axis and above the category axis.
+  const TRect plot = area;
   area.Top += 16;  // room for the marks above the highest point
   const int depth = View3D ? std::max(4, std::min(area.Width(), area.Height()) / 14) : 0;
   area.Right -= depth;
@@ -455,33 +559,43 @@ void TChart::DrawSeriesArea(TCanvas& c, const TRect& outer) const {
     c.LineTo(area.Right, area.Bottom);
     c.SetBkMode(TRANSPARENT);
     c.Font().SetData(LeftAxisFont);
-    for (int k = 0; k <= 4; ++k) {
-      const double v = lo + (hi - lo) * k / 4;
-      const QString t = ValueText(std::round(v * 100) / 100);
+    for (double v : ticks) {
+      const QString t = ValueText(v);
       if (horizontal) {
         const int x = valuePos(v);
-        DrawLabel(c, x - c.TextWidth(t) / 2, area.Bottom + 3, t, outer);
+        PlaceLabel(c, x - c.TextWidth(t) / 2, area.Bottom + 3, t, outer, places);
       } else {
         const int y = valuePos(v);
         c.MoveTo(area.Left - 3, y);
         c.LineTo(area.Left, y);
-        DrawLabel(c, area.Left - 5 - c.TextWidth(t), y - labelHeight / 2, t, outer);
+        PlaceLabel(c, area.Left - 5 - c.TextWidth(t), y - labelHeight / 2, t, outer, places);
       }
     }
     c.Font().SetData(BottomAxisFont);
     const TChartSeries& first = *Series.front();
+    const int slot = extent / slotCount;
     for (int i = 0; i < int(first.Points.size()); ++i) {
-      const QString& t = first.Points[size_t(i)].Label;
-      if (t.isEmpty()) continue;
+      const QString& name = first.Points[size_t(i)].Label;
+      if (name.isEmpty()) continue;
       if (horizontal) {
         const TRect room(outer.Left, outer.Top, area.Left - 5, outer.Bottom);
-        DrawLabel(c, area.Left - 5 - c.TextWidth(t), slotCentre(i) - labelHeight / 2, t, room);
+        const QString t = Elided(c, name, room.Width());
+        PlaceLabel(c, area.Left - 5 - c.TextWidth(t), slotCentre(i) - labelHeight / 2, t, room,
+                   places);
       } else {
-        DrawLabel(c, slotCentre(i) - c.TextWidth(t) / 2, area.Bottom + 3, t, outer);
+        const QString t = Elided(c, name, std::max(0, slot - 4));
+        PlaceLabel(c, slotCentre(i) - c.TextWidth(t) / 2, area.Bottom + 3, t, outer, places);
       }
     }
   }
 
+  // Marks go on top of every series.
+  struct Mark {
+    TPoint at;
+    QString text;
+    const TFontData* font;
+  };
+  std::vector<Mark> marks;
   const int nSeries = int(Series.size());
   const int zero = valuePos(std::clamp(0.0, lo, hi));
   for (int si = 0; si < nSeries; ++si) {
@@ -556,9 +670,10 @@ void TChart::DrawSeriesArea(TCanvas& c, const TRect& outer) const {
     }
     if (s.MarksVisible)
       for (int i = 0; i < n; ++i)
-        DrawMark(c, line[i].x(), line[i].y(), MarkText(s, s.Points[size_t(i)], total), s.MarksFont,
-                 outer);
+        marks.push_back({line[i], MarkText(s, s.Points[size_t(i)], total), &s.MarksFont});
   }
+  for (const Mark& m : marks)
+    DrawMark(c, m.at.x(), m.at.y(), m.text, *m.font, plot, horizontal, places);
 }
 
 void TChart::Draw(TCanvas& c, const TRect& rect) const {
@@ -571,11 +686,12 @@ void TChart::Draw(TCanvas& c, const TRect& rect) const {
   }
   TRect area(rect.Left + kMargin, rect.Top + kMargin, rect.Right - kMargin, rect.Bottom - kMargin);
   if (Series.empty() || area.Width() <= 0 || area.Height() <= 0) return;
-  DrawLegend(c, area);
+  TextPlaces places;
+  DrawLegend(c, area, places);
   if (Series.front()->Kind == skPie)
-    DrawPie(c, area);
+    DrawPie(c, area, places);
   else
-    DrawSeriesArea(c, area);
+    DrawSeriesArea(c, area, places);
 }
 
 }  // namespace quarnel

@@ -67,6 +67,9 @@ class TChart {
   // The palette colour of index i.
   static TColor PaletteColor(int i);
 
+  // The boxes of the texts drawn so far: a label goes only where it meets none of them.
+  struct TextPlaces;
+
   std::vector<std::unique_ptr<TChartSeries>> Series;
   bool FrameVisible = true;
   bool LeftWallClear = false;
@@ -83,11 +86,11 @@ class TChart {
   TFontData TitleFont, LegendFont, LeftAxisFont, RightAxisFont, TopAxisFont, BottomAxisFont;
 
  private:
-  struct Layout;
-  void DrawLegend(TCanvas& canvas, TRect& area) const;
-  void DrawPie(TCanvas& canvas, const TRect& area) const;
-  void DrawOnePie(TCanvas& canvas, const TChartSeries& series, const TRect& area) const;
-  void DrawSeriesArea(TCanvas& canvas, const TRect& area) const;
+  void DrawLegend(TCanvas& canvas, TRect& area, TextPlaces& places) const;
+  void DrawPie(TCanvas& canvas, const TRect& area, TextPlaces& places) const;
+  void DrawOnePie(TCanvas& canvas, const TChartSeries& series, const TRect& area,
+                  TextPlaces& places) const;
+  void DrawSeriesArea(TCanvas& canvas, const TRect& area, TextPlaces& places) const;
 };
 
 }  // namespace quarnel

@@ -164,6 +164,94 @@ TEST_F(ChartViewTest, EveryKindDrawsItsLabelsInsideTheChart) {
     }
 }
 
+// Long category names and large values, every kind, small and roomy: no two texts meet, no
+// mark box covers another text, every text stands whole inside the chart; names are shortened
+// with an ellipsis only when the chart is too small for them, and the legend keeps to a third
+// of the width.
+TEST_F(ChartViewTest, LongTextsNeverMeetNorLeaveTheChart) {
+  NewReport();
+  const QStringList names = {"Northern territories", "Southern provinces", "Eastern seaboard",
+                             "Western highlands"};
+  const QString ellipsis(QChar(0x2026));
+  QImage scratch(1, 1, QImage::Format_RGB32);
+  TImageCanvas measure(&scratch);
+  struct Size {
+    int w, h;
+    bool roomy;
+  } sizes[] = {{240, 180, false}, {320, 220, false}, {1000, 560, true}};
+  for (quint8 kind = skLine; kind <= skPie; ++kind)
+    for (const Size& size : sizes)
+      for (quint8 style : {quint8(smsValue), quint8(smsLabel), quint8(smsLabelValue)})
+        for (quint8 view3D : {0, 1}) {
+          SCOPED_TRACE(QStringLiteral("kind %1, %2 x %3, marks %4, 3D %5")
+                           .arg(kind)
+                           .arg(size.w)
+                           .arg(size.h)
+                           .arg(style)
+                           .arg(view3D)
+                           .toStdString());
+          TjqChartView view;
+          view.SetBounds(0, 0, size.w, size.h);
+          view.ChartKind = kind;
+          view.ShowAxes = 1;
+          view.View3D = view3D;
+          view.MarksStyle = style;
+          view.Memo.Clear();
+          view.Memo.Add(names.join(u';') + u';');
+          view.Memo.Add(QStringLiteral("7515;22530;15020;3005;"));
+          auto mf = Record(view, size.w, size.h);
+          const std::vector<TMetafileTextItem> texts = mf->TextItems();
+          ASSERT_FALSE(texts.empty());
+          QStringList shown;
+          for (const TMetafileTextItem& t : texts) {
+            SCOPED_TRACE(t.Text.toStdString());
+            shown << t.Text;
+            measure.Font().SetData(t.Font);
+            EXPECT_GE(t.Bounds.Left, 0);
+            EXPECT_GE(t.Bounds.Top, 0);
+            EXPECT_LE(t.Bounds.Right, size.w);
+            EXPECT_LE(t.Bounds.Bottom, size.h);
+            EXPECT_GE(t.Bounds.Width(), measure.TextExtent(t.Text).width()) << "cut";
+            if (size.roomy) {
+              EXPECT_FALSE(t.Text.contains(ellipsis));
+            }
+            if (t.Text.endsWith(ellipsis)) {
+              const QString start = t.Text.chopped(1).trimmed();
+              EXPECT_FALSE(start.isEmpty());
+              // A shortened name, or a mark's name and value shortened.
+              EXPECT_TRUE(std::any_of(names.begin(), names.end(), [&](const QString& n) {
+                return n.startsWith(start) || start.startsWith(n + u' ');
+              }));
+            }
+            for (const TMetafileTextItem& other : texts) {
+              if (&other == &t) continue;
+              EXPECT_FALSE(t.Bounds.Intersects(other.Bounds))
+                  << "meets " << other.Text.toStdString();
+            }
+          }
+          for (const QString& name : names)
+            if (size.roomy) {
+              EXPECT_TRUE(shown.contains(name) ||
+                          std::any_of(shown.begin(), shown.end(),
+                                      [&](const QString& t) { return t.startsWith(name + u' '); }))
+                  << name.toStdString();
+            }
+          for (const TMetaRecord& r : mf->Records()) {
+            if (r.Kind != TMetaRecordKind::Rectangle) continue;
+            const TRect box = r.Rect.Normalized();
+            if (r.State->Brush.Color == clWhite && r.State->Brush.Style == bsSolid) {
+              EXPECT_LE(box.Width(), size.w / 3 + 1) << "the legend";
+            }
+            if (r.State->Brush.Color != TColor(0x80FFFF)) continue;
+            for (const TMetafileTextItem& t : texts) {
+              if (!t.Bounds.Intersects(box)) continue;
+              EXPECT_EQ(t.Bounds.Intersected(box), t.Bounds)
+                  << "a mark over " << t.Text.toStdString();
+            }
+          }
+        }
+}
+
 TEST_F(ChartViewTest, ValuesFollowTheLocaleSeparators) {
   TFormatSettings fs = DefaultFormatSettings();
   fs.ThousandSeparator = u',';
