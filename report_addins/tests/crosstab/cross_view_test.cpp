@@ -536,7 +536,8 @@ namespace quarnel::test {
 namespace {
 
 // A title band of any height above the cross-tab never takes its cells: the table prints whole
-// right where the band ends, cell for cell as it prints under a short band.
+// right where the band ends, cell for cell as it prints under a short band, and the summary
+// band below it (where a chart would stand) prints after the table, not over it.
 TEST_F(CrossViewTest, TablePrintsWholeBelowTheBandAboveIt) {
   UseSampleProducts(kSalesSql);
   const QString database = QDir(scratchDir()).filePath(QStringLiteral("sample.db"));
@@ -555,14 +556,24 @@ TEST_F(CrossViewTest, TablePrintsWholeBelowTheBandAboveIt) {
     auto* view =
         Place(std::make_unique<TjqCrossView>(), QStringLiteral("Cross1"), 0, height + 10, 348, 94);
     view->Memo.SetText(QStringLiteral("ProductsDS\r\nname+;\r\nstatus+;\r\ntotal+;"));
+    auto summary = std::make_unique<TjqBandView>();
+    summary->SetBandType(btReportSummary);
+    summary->Flags = 0;
+    Place(std::move(summary), QStringLiteral("ReportSummary1"), 0, height + 120, 700, 40);
+    Place(jqCreateObject(otMemo, QString()), QStringLiteral("Closing1"), 20, height + 130, 300, 20)
+        ->Memo.SetText(QStringLiteral("Конец"));
     ASSERT_TRUE(report.PrepareReport());
     ASSERT_EQ(report.PreparedPages->Count(), 1);
-    int captionBottom = -1;
-    for (TjqView* v : PreparedObjects(0))
+    int captionBottom = -1, closingTop = -1;
+    for (TjqView* v : PreparedObjects(0)) {
       if (v->Name == u"Caption1") captionBottom = v->Top + v->Height;
+      if (v->Name == u"Closing1") closingTop = v->Top;
+    }
     const auto grid = PrintedCross(report, 0, QStringLiteral("Cross1"));
     ASSERT_FALSE(grid.empty());
     EXPECT_EQ(grid.begin()->first, captionBottom);
+    const PrintedCell& last = grid.rbegin()->second.begin()->second;
+    EXPECT_GE(closingTop, last.top + last.height);
     EXPECT_EQ(CheckSalesTable(grid, database), 6 * 6);
     if (first.empty()) {
       first = grid;
