@@ -268,6 +268,23 @@ TEST_F(StandInValues1251, CharactersOutsideTheCodePageAreRefusedNamingTheValue) 
   EXPECT_EQ(Psql("SELECT name FROM sv_text WHERE id = 6"), QString::fromUtf16(u"Ёжик в тумане"));
 }
 
+// A statement whose text the code page cannot hold is refused before it runs: its literal with
+// "?" for the missing characters would name other rows.
+TEST_F(StandInValues1251, StatementTextOutsideTheCodePageIsRefusedBeforeItRuns) {
+  Server()->Exec("SET ROLE scott; INSERT INTO public.sv_text VALUES (20, 'Z?rich M?ller', NULL);",
+                 "orcl");
+  for (const Text& t : kTexts) {
+    if (QLatin1String(t.name) == QLatin1String("cyrillic")) continue;
+    SCOPED_TRACE(t.name);
+    auto update = MakeQuery(QStringLiteral("update sv_text set note = 'changed' where name = '%1'")
+                                .arg(QString::fromUtf16(t.value)));
+    EXPECT_EQ(ErrorOf([&] { update->ExecSQL(); }),
+              QStringLiteral(
+                  u"NOE175/CS - Значение [SQL] содержит символы, которых нет в кодировке клиента"));
+  }
+  EXPECT_EQ(Psql("SELECT count(note) FROM sv_text"), QStringLiteral("0"));
+}
+
 // A record whose fetched text lost characters to the client's code page is not written back over
 // the server's value: an update that would write such a field is refused and nothing runs.
 QString LostMessage(const char* field) {
