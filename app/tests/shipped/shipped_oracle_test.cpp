@@ -297,8 +297,13 @@ TEST_F(ShippedOracle, ReportWithDirectAccessObjectsReadsTheTable) {
 // to the user, and the program lives on; it never overflows the stack.
 TEST_F(ShippedOracle, ReportWithDeeplyNestedQueryShowsTheRefusal) {
   const QString alias = alias_;
-  const QString sql = QStringLiteral("SELECT ") + QString(100000, u'(') + QStringLiteral("1") +
-                      QString(100000, u')') + QStringLiteral(" AS line FROM dual");
+  // In lines, as a report keeps no single line longer than its stream strings hold.
+  QStringList lines{QStringLiteral("SELECT")};
+  for (int k = 0; k < 4; ++k) lines << QString(25000, u'(');
+  lines << QStringLiteral("1");
+  for (int k = 0; k < 4; ++k) lines << QString(25000, u')');
+  lines << QStringLiteral("AS line FROM dual");
+  const QString sql = lines.join(u'\n');
   const QString report =
       WriteReport(QStringLiteral("deep.jqf"), QStringLiteral("line"),
                   [alias, sql](TjqPage& page) { PlaceCallInterfaceQuery(page, alias, sql); });
