@@ -61,7 +61,11 @@ class Rewriter {
  public:
   Rewriter(const std::string& text, const std::vector<SqlToken>& tokens, RewrittenSql& out,
            const ClobColumns* clobs)
-      : text_(text), t_(tokens), out_(out), clobs_(clobs), closing_(tokens.size(), tokens.size()) {
+      : text_(text),
+        t_(tokens),
+        out_(out),
+        clobs_(clobs),
+        closing_(tokens.size(), tokens.size()) {
     // Every bracket's partner found once, so that looking it up costs nothing however long the
     // text is.
     std::vector<size_t> open;
@@ -1717,13 +1721,15 @@ bool RewriteSql(const std::string& text, RewrittenSql& out, SqlRewriteError& err
     return false;
   }
   if (RewriteSessionSql(text, tokens, out)) return true;
-  // Outer joins and hierarchies are restated first; the rewrite then reads the new text.
+  // Outer joins, hierarchies and ROWNUM of grouped queries are restated first; the rewrite then
+  // reads the new text.
   bool reshape = false;
   for (size_t i = 0; i < tokens.size() && !reshape; ++i) {
     const std::string w = tokens[i].kind == SqlToken::Word
                               ? UpperAscii(text.substr(tokens[i].begin, tokens[i].end - tokens[i].begin))
                               : std::string();
-    reshape = w == "CONNECT" || w == "ROWNUM" || (tokens[i].kind == SqlToken::Symbol && text[tokens[i].begin] == '+');
+    reshape = w == "CONNECT" || w == "ROWNUM" ||
+              (tokens[i].kind == SqlToken::Symbol && text[tokens[i].begin] == '+');
   }
   std::string shaped = text;
   bool changed = false;

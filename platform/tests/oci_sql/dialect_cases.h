@@ -327,10 +327,12 @@ struct BindCase {
 
 inline const BindCase kBindCases[] = {
     {"OptionalNumber",
-     "select ename from dl_emp where (:d is null or deptno = :d) and job = 'MANAGER' order by ename",
+     "select ename from dl_emp where (:d is null or deptno = :d) and job = 'MANAGER' "
+     "order by ename",
      "D", 'n', "10", "CLARK"},
     {"OptionalNumberNull",
-     "select ename from dl_emp where (:d is null or deptno = :d) and job = 'MANAGER' order by ename",
+     "select ename from dl_emp where (:d is null or deptno = :d) and job = 'MANAGER' "
+     "order by ename",
      "D", 'n', nullptr, "BLAKE\nCLARK\nJONES"},
     {"OnlyNullTest", "select count(*) from dl_emp where :p is null", "P", 's', "x", "0"},
     {"OnlyNullTestNull", "select count(*) from dl_emp where :p is null", "P", 's', nullptr, "10"},
@@ -363,7 +365,8 @@ inline std::string DeeplyNestedQuery(int depth) {
   return "select " + std::string(depth, '(') + "1" + std::string(depth, ')') + " from dual";
 }
 // What the refusal of such a query says.
-inline constexpr const char* kTooDeep = "ORA-00900: invalid SQL statement: the statement is nested too deeply";
+inline constexpr const char* kTooDeep =
+    "ORA-00900: invalid SQL statement: the statement is nested too deeply";
 
 // The value a case gives its variable.
 inline quarnel::Variant BindValue(const BindCase& c) {
