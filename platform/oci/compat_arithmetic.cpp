@@ -105,6 +105,10 @@ CREATE FUNCTION qoci.round(d timestamptz, fmt text) RETURNS timestamp(0) LANGUAG
   AS $$ SELECT qoci.round(d::timestamp, fmt) $$;
 CREATE FUNCTION qoci.round(d timestamptz) RETURNS timestamp(0) LANGUAGE sql STABLE
   AS $$ SELECT qoci.round(d::timestamp, 'DD') $$;
+-- ROUND of a text (a literal, a variable given as text) is the NUMBER's, as Oracle converts it;
+-- without this the number and date forms above would leave such a call ambiguous.
+CREATE FUNCTION qoci.round(value text) RETURNS numeric LANGUAGE sql IMMUTABLE
+  AS $$ SELECT pg_catalog.round(value::numeric) $$;
 -- A date format's FM switches fill mode on for every element after it (another FM switches it
 -- off again), where the server's applies to the next element only: each element in fill mode
 -- gets an FM of its own.

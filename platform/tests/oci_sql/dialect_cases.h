@@ -269,6 +269,7 @@ inline const DialectCase kDialectCases[] = {
      "'HH'), 'HH24:MI'), to_char(round(hiredate, 'Q'), 'YYYY-MM-DD'), to_char(round(date "
      "'1981-11-15', 'MONTH'), 'YYYY-MM-DD') from dl_emp where empno = 7999",
      "2024-03-01 00:00|2024-03-01|2024-01-01|14:00|2024-04-01|1981-11-01", nullptr},
+    {"RoundOfText", "select round('2.5'), round(null), round(-2.5) from dual", "3||-3", nullptr},
     {"RoundDateUnknownFormat", "select round(hiredate, 'XX') from dl_emp where empno = 7839",
      nullptr, "ORA-01821"},
     // FM switches fill mode on for the rest of the format.
