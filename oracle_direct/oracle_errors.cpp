@@ -414,6 +414,15 @@ QByteArray ClientValueBytes(const QString& text, const QString& what) {
   return bytes;
 }
 
+QByteArray ClientStatementBytes(const QString& text) {
+  bool replaced = false;
+  QByteArray bytes = EncodeText(g_clientEncoding, text, &replaced);
+  if (replaced)
+    throw Exception(QStringLiteral("The statement holds characters that the client character set "
+                                   "(code page 1251) cannot represent; it was not run"));
+  return bytes;
+}
+
 QString LostCharactersText(const QString& fieldName) {
   return QStringLiteral(
              "The record cannot be saved: the value of %1 was read with characters that "

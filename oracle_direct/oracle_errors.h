@@ -86,6 +86,9 @@ QByteArray ClientBytes(const QString& text);
 // ClientBytes for a value going to the server: a character the client's set lacks raises an
 // error naming what (the variable or field) instead of becoming "?".
 QByteArray ClientValueBytes(const QString& text, const QString& what);
+// ClientBytes for a statement's text: a character the client's set lacks refuses the statement
+// before it runs, as a literal turned into "?" would name other rows.
+QByteArray ClientStatementBytes(const QString& text);
 // The refusal to write back a field whose fetched text lost characters the client's set lacks.
 QString LostCharactersText(const QString& fieldName);
 // The refusal to find a row by a key field whose fetched text lost such characters.

@@ -367,13 +367,13 @@ void TOracleQuery::Parse(bool deferred) {
   if (Optimize_ && ParsedText_ == text &&
       std::ranges::find(kKept, FunctionCode_) != std::end(kKept))
     return;
+  const QByteArray bytes = ClientStatementBytes(TextToServer(text, Session_));
   FreeColumns();
   Described_ = false;
   ParsedText_ = text;
   ++ParseCount_;
   Lock();
   FunctionCode_ = 0;
-  const QByteArray bytes = ClientBytes(TextToServer(text, Session_));
   sword status = OCI_SUCCESS;
   if (UseOCI8()) {
     if (StmtHandle_ != nullptr) OCIHandleFree(StmtHandle_, OCI_HTYPE_STMT);

@@ -683,6 +683,9 @@ TOCIExpressionNode* TOCIExpressionParser::ParsePrimary() {
       node->field = dataSet_ ? dataSet_->FieldByName(token_) : nullptr;
       if (!node->field) DatabaseError(QString::fromLatin1(DBMessages::SFieldNotFound).arg(token_));
       node->dataType = node->field->DataType();
+      // A VARCHAR2 column too long for a string field reads as a memo that keeps its declared
+      // length (a LONG has none): it compares as the text it is.
+      if (node->dataType == ftMemo && node->field->Size() > 0) node->dataType = ftString;
       if (node->field->Calculated() || node->field->Lookup()) expr_->SetNeedsCalcFields();
       break;
     }

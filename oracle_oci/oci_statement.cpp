@@ -140,7 +140,8 @@ OCISvcCtx* TOCIStatement::ServiceHandle() const { return static_cast<OCISvcCtx*>
 
 void TOCIStatement::Prepare(const QString& sql) {
   Trace(tfStmt, QStringLiteral("Prepare"));
-  const QByteArray text = ToClientText(sql);
+  // A literal whose characters became "?" would name other rows: refused before it runs.
+  const QByteArray text = ValueToClientText(sql, QStringLiteral("SQL"));
   const sword status = OCIStmtPrepare(static_cast<OCIStmt*>(Handle), ErrorHandlePtr(),
                                       reinterpret_cast<const OraText*>(text.constData()),
                                       static_cast<ub4>(text.size()), OCI_NTV_SYNTAX, OCI_DEFAULT);

@@ -27,7 +27,7 @@ QOCI_EXPORT sword OCIStmtGetBindInfo(OCIStmt* stmtp, OCIError* errhp, ub4 size, 
     return Fail(err, 1003, "no statement parsed");
   if (startloc < 1) return Fail(err, 1009, "missing mandatory parameter");
   StmtState& s = *st->state;
-  const std::vector<std::string>& names = s.rw.names;
+  const std::vector<std::string> names = s.rw.BindNames();
   const auto total = static_cast<sb4>(names.size());
   if (found != nullptr) *found = total > static_cast<sb4>(size) ? -total : total;
   if (names.empty()) return OCI_NO_DATA;

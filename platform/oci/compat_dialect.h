@@ -6,6 +6,11 @@ namespace qoci {
 const char* DialectScript();
 // Oracle functions PostgreSQL lacks; added to a schema installed without them.
 const char* FunctionScript();
+// NUMBER division, date differences and SUBSTR as Oracle has them; added to a schema installed
+// without them.
+const char* ArithmeticScript();
+// The dictionary views of constraints and indexes; added to a schema installed without them.
+const char* KeysDictionaryScript();
 // The user's dictionary views; added to a schema installed without them.
 const char* DictionaryScript();
 // Added to a schema installed before ALTER TABLE … ADD kept the ROWID column last.

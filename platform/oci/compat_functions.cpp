@@ -24,7 +24,7 @@ BEGIN
   CASE
     WHEN f IN ('CC', 'SCC') THEN
       -- centuries begin with their year 1: 2001, not 2000
-      RETURN pg_catalog.make_date(((EXTRACT(year FROM d)::integer - 1) / 100) * 100 + 1, 1, 1);
+      RETURN pg_catalog.make_date(pg_catalog.div(EXTRACT(year FROM d) - 1, 100)::integer * 100 + 1, 1, 1);
     WHEN f IN ('SYYYY', 'YYYY', 'YEAR', 'SYEAR', 'YYY', 'YY', 'Y') THEN
       RETURN pg_catalog.date_trunc('year', d);
     WHEN f IN ('IYYY', 'IYY', 'IY', 'I') THEN

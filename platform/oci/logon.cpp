@@ -118,8 +118,15 @@ sword EnsureSchema(ErrorHandle* err, PGconn* conn) {
       Scalar(conn, "SELECT to_regprocedure('qoci.add_months(timestamp,numeric)')::text", &ok).empty())
     rc = ExecSimple(err, conn, FunctionScript());
   if (rc == OCI_SUCCESS &&
+      Scalar(conn, "SELECT to_regprocedure('qoci.ora_substr(text,numeric,numeric,boolean)')::text",
+             &ok).empty())
+    rc = ExecSimple(err, conn, ArithmeticScript());
+  if (rc == OCI_SUCCESS &&
       Scalar(conn, "SELECT to_regclass('qoci.user_tab_columns')::text", &ok).empty())
     rc = ExecSimple(err, conn, DictionaryScript());
+  if (rc == OCI_SUCCESS &&
+      Scalar(conn, "SELECT to_regclass('qoci.user_indexes')::text", &ok).empty())
+    rc = ExecSimple(err, conn, KeysDictionaryScript());
   ExecSimple(nullptr, conn, rc == OCI_SUCCESS ? "COMMIT" : "ROLLBACK");
   return rc;
 }

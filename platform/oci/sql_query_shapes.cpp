@@ -32,8 +32,23 @@ class Shaper {
   }
 
   // The first block that needs restating, or false when none does.
-  bool FindBlock(size_t& begin, size_t& end, bool& hierarchy) const {
+  bool FindBlock(size_t& begin, size_t& end, bool& hierarchy, bool& rownum) const {
+    rownum = false;
     for (size_t i = 0; i < t_.size(); ++i) {
+      if (Up(i) == "ROWNUM" && !Sym(i + 1, ".") && !(i > 0 && Sym(i - 1, "."))) {
+        for (size_t b = i + 1; b-- > 0;) {
+          if (Up(b) != "SELECT") continue;
+          const size_t e = BlockEnd(b);
+          if (e <= i) continue;
+          if (!NumbersBeforeGrouping(b, e, i)) break;
+          begin = b;
+          end = e;
+          hierarchy = false;
+          rownum = true;
+          return true;
+        }
+        continue;
+      }
       const bool plus = PlusAt(i);
       const bool connect = Up(i) == "CONNECT" && Up(i + 1) == "BY";
       if (!plus && !connect) continue;
@@ -60,6 +75,31 @@ class Shaper {
   const SqlRewriteError& Error() const { return error_; }
   bool Failed() const { return !error_.text.empty(); }
 
+  // ROWNUM at i in the WHERE of the block [b, e) that groups, aggregates or removes duplicates:
+  // Oracle numbers the rows before it does any of that.
+  bool NumbersBeforeGrouping(size_t b, size_t e, size_t i) const {
+    const auto at = Clauses(b, e);
+    if (at.count("WHERE") == 0 || at.count("FROM") == 0 || at.count("CONNECT") != 0) return false;
+    const size_t where = at.at("WHERE");
+    if (i < where || i >= ClauseEnd(at, where)) return false;
+    int depth = 0;
+    for (size_t j = where; j < i; ++j) depth += Sym(j, "(") ? 1 : Sym(j, ")") ? -1 : 0;
+    if (depth != 0) return false;
+    if (at.count("GROUP") != 0 || at.count("HAVING") != 0 || Up(b + 1) == "DISTINCT" ||
+        Up(b + 1) == "UNIQUE")
+      return true;
+    static const std::set<std::string> kAggregates = {"COUNT", "SUM", "AVG", "MIN", "MAX",
+                                                      "LISTAGG"};
+    depth = 0;
+    for (size_t j = b + 1; j < at.at("FROM"); ++j) {
+      depth += Sym(j, "(") ? 1 : Sym(j, ")") ? -1 : 0;
+      if (depth == 0 && kAggregates.count(Up(j)) != 0 && Sym(j + 1, "(")) return true;
+    }
+    return false;
+  }
+  // The block [b, e) with the rows of its one table numbered and limited first, in a query of
+  // their own; empty on failure.
+  std::string RownumFirst(size_t b, size_t e);
   // The block [b, e) as an outer-join-free text; empty on failure.
   std::string OuterJoins(size_t b, size_t e);
   // The block [b, e) as a recursive query; empty on failure.
@@ -360,6 +400,23 @@ std::string Shaper::OuterJoins(size_t b, size_t e) {
   return out;
 }
 
+std::string Shaper::RownumFirst(size_t b, size_t e) {
+  const auto at = Clauses(b, e);
+  const size_t from = at.at("FROM"), where = at.at("WHERE");
+  const size_t fromEnd = ClauseEnd(at, from), whereEnd = ClauseEnd(at, where);
+  size_t name = from + 1, last = name;
+  if (Name(name) && Sym(name + 1, ".") && Name(name + 2)) last = name + 2;
+  size_t alias = last;
+  if (last + 2 == fromEnd && Name(last + 1)) alias = last + 1;
+  if (!Name(name) || alias + 1 != fromEnd || Sym(last + 1, "("))
+    return Fail(kUnimplemented,
+                "unimplemented feature: ROWNUM in a grouped query over anything but one table",
+                where),
+           "";
+  return Span(b, from) + " FROM (SELECT * " + Span(from, whereEnd) + ") " + Raw(alias) + " " +
+         Span(whereEnd, e);
+}
+
 std::string Shaper::Hierarchy(size_t b, size_t e) {
   const std::string kRefused = "unimplemented feature: CONNECT BY ";
   const auto at = Clauses(b, e);
@@ -367,7 +424,7 @@ std::string Shaper::Hierarchy(size_t b, size_t e) {
   const size_t from = at.at("FROM"), connect = at.at("CONNECT");
   const size_t fromEnd = ClauseEnd(at, from), connectEnd = ClauseEnd(at, connect);
   for (size_t j = b; j < e; ++j) {
-    static const std::set<std::string> kUnknown = {"CONNECT_BY_ISLEAF", "CONNECT_BY_ISCYCLE"};
+    static const std::set<std::string> kUnknown = {"CONNECT_BY_ISCYCLE"};
     if (kUnknown.count(Up(j)) != 0) return Fail(kUnimplemented, kRefused + "with " + Up(j), j), "";
     if (PlusAt(j)) return Fail(kInvalidSql, "invalid SQL statement: the (+) outer join "
                                             "cannot be used with CONNECT BY", j), "";
@@ -421,8 +478,11 @@ std::string Shaper::Hierarchy(size_t b, size_t e) {
     }
   }
 
-  // LEVEL, PRIOR and the carried values as the generated query names them.
-  auto restate = [&](size_t rb, size_t re, const std::string& level, bool prior) {
+  // LEVEL, PRIOR and the carried values as the generated query names them; PRIOR's row is
+  // parent's.
+  std::string leaf;  // CONNECT_BY_ISLEAF of a row of the tree
+  auto restate = [&](size_t rb, size_t re, const std::string& level, bool prior,
+                     const std::string& parent = "qoci_h") {
     std::string out;
     size_t piece = rb;
     for (size_t j = rb; j < re; ++j) {
@@ -433,13 +493,15 @@ std::string Shaper::Hierarchy(size_t b, size_t e) {
         next = it->second.end;
       } else if (Up(j) == "LEVEL" && !Sym(j + 1, "(") && !(j > rb && Sym(j - 1, "."))) {
         with = level;
+      } else if (!prior && Up(j) == "CONNECT_BY_ISLEAF") {
+        with = leaf;
       } else if (prior && Up(j) == "PRIOR") {
         size_t column = j + 1;
         if (Name(column) && Sym(column + 1, ".") && Name(column + 2)) column += 2;
         if (!Name(column) || Sym(column + 1, "(") || Sym(column + 1, "."))
           return Fail(kUnimplemented, kRefused + "with PRIOR before anything but a column", j),
                  std::string("\x01");
-        with = "(qoci_h.qoci_row)." + Raw(column);
+        with = "(" + parent + ".qoci_row)." + Raw(column);
         next = column + 1;
       } else {
         continue;
@@ -462,14 +524,24 @@ std::string Shaper::Hierarchy(size_t b, size_t e) {
     if (Name(column) && Sym(column + 1, ".") && Name(column + 2)) column += 2;
     if (Name(column)) keys.push_back(a + "." + Raw(column));
   }
-  if (keys.empty())
-    return Fail(kUnimplemented, kRefused + "without PRIOR", connect), "";
+  // Without PRIOR every row is a child of every row: LEVEL alone ends the tree (the row
+  // generator "CONNECT BY LEVEL <= n"), and no row's key can tell a loop.
+  bool levelBound = false;
+  for (size_t j = connectBegin; j < connectEnd; ++j) levelBound = levelBound || Up(j) == "LEVEL";
+  if (keys.empty() && !levelBound)
+    return Fail(kUnimplemented, kRefused + "without PRIOR or LEVEL", connect), "";
   std::string key = "ROW(";
   for (size_t k = 0; k < keys.size(); ++k) key += (k ? ", " : "") + keys[k];
   key += ")";
+  if (keys.empty()) key = "0";
 
   const std::string condition =
       restate(connectBegin, connectEnd, "(qoci_h.qoci_level + 1)", true);
+  if (Failed()) return "";
+  // A leaf: no row of the table is its child.
+  leaf = "(CASE WHEN EXISTS (SELECT 1 FROM " + table + " " + a + " WHERE " +
+         restate(connectBegin, connectEnd, "(qoci_t.qoci_level + 1)", true, "qoci_t") +
+         ") THEN 0 ELSE 1 END)";
   if (Failed()) return "";
   std::string startWith = "TRUE";
   if (at.count("START")) {
@@ -501,7 +573,8 @@ std::string Shaper::Hierarchy(size_t b, size_t e) {
       ", qoci_h.qoci_level + 1, qoci_h.qoci_order || row_number() OVER (PARTITION BY "
       "qoci_h.qoci_order ORDER BY " + siblings + "), qoci_h.qoci_keys || " + key + below +
       " FROM qoci_tree qoci_h JOIN " + table + " " + a + " ON " + condition + " WHERE " +
-      (noCycle ? "NOT (" + key + " = ANY (qoci_h.qoci_keys))"
+      (keys.empty() ? std::string("TRUE")
+       : noCycle    ? "NOT (" + key + " = ANY (qoci_h.qoci_keys))"
                : "CASE WHEN " + key +
                      " = ANY (qoci_h.qoci_keys) THEN qoci.connect_by_loop() ELSE TRUE END") +
       ") ";
@@ -542,8 +615,8 @@ bool ReshapeQueries(std::string& text, bool& changed, SqlRewriteError& error) {
     Shaper shaper(text);
     if (!shaper.Load()) return true;
     size_t b = 0, e = 0;
-    bool hierarchy = false;
-    if (!shaper.FindBlock(b, e, hierarchy)) {
+    bool hierarchy = false, rownum = false;
+    if (!shaper.FindBlock(b, e, hierarchy, rownum)) {
       if (shaper.Failed()) {
         error = shaper.Error();
         if (changed) error.offset = 0;
@@ -551,7 +624,9 @@ bool ReshapeQueries(std::string& text, bool& changed, SqlRewriteError& error) {
       }
       return true;
     }
-    std::string block = hierarchy ? shaper.Hierarchy(b, e) : shaper.OuterJoins(b, e);
+    std::string block = rownum      ? shaper.RownumFirst(b, e)
+                        : hierarchy ? shaper.Hierarchy(b, e)
+                                    : shaper.OuterJoins(b, e);
     if (shaper.Failed()) {
       error = shaper.Error();
       if (changed) error.offset = 0;

@@ -1,8 +1,9 @@
 #pragma once
 // Oracle query shapes that PostgreSQL has no words for, restated in a form it has before the
-// token rewrite runs: "(+)" outer joins as LEFT JOINs, and CONNECT BY hierarchies as recursive
-// queries that give Oracle's depth-first order. A shape whose meaning the restatement cannot
-// keep is refused, never run with another meaning.
+// token rewrite runs: "(+)" outer joins as LEFT JOINs, CONNECT BY hierarchies as recursive
+// queries that give Oracle's depth-first order, and ROWNUM of a grouped query as a query of the
+// numbered rows. A shape whose meaning the restatement cannot keep is refused, never run with
+// another meaning.
 #include <string>
 
 #include "platform/oci/sql_rewrite.h"

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <map>
 #include <set>
 
@@ -19,6 +20,9 @@ namespace qoci {
 namespace {
 
 constexpr int kOraInvalidSqlCode = 900;
+// Deeper nesting than any statement a person writes: the rewrite and the server recurse once
+// per level, so such text is refused before it can exhaust the stack.
+constexpr int kMaxNesting = 1000;
 
 bool NameStart(unsigned char c) { return std::isalpha(c) || c == '_' || c >= 0x80; }
 bool NameChar(unsigned char c) {
@@ -57,7 +61,22 @@ class Rewriter {
  public:
   Rewriter(const std::string& text, const std::vector<SqlToken>& tokens, RewrittenSql& out,
            const ClobColumns* clobs)
-      : text_(text), t_(tokens), out_(out), clobs_(clobs) {}
+      : text_(text),
+        t_(tokens),
+        out_(out),
+        clobs_(clobs),
+        closing_(tokens.size(), tokens.size()) {
+    // Every bracket's partner found once, so that looking it up costs nothing however long the
+    // text is.
+    std::vector<size_t> open;
+    for (size_t j = 0; j < t_.size(); ++j) {
+      if (Is(j, SqlToken::Symbol, "(")) open.push_back(j);
+      if (Is(j, SqlToken::Symbol, ")") && !open.empty()) {
+        closing_[open.back()] = j;
+        open.pop_back();
+      }
+    }
+  }
 
   bool Run(SqlRewriteError& error) {
     const size_t first = Next(0, t_.size());
@@ -219,6 +238,7 @@ class Rewriter {
   }
   // The index of the ')' that closes the '(' at i, or end.
   size_t Close(size_t i, size_t end) const {
+    if (Is(i, SqlToken::Symbol, "(")) return std::min(closing_[i], end);
     int depth = 0;
     for (size_t j = i; j < end; ++j) {
       if (Is(j, SqlToken::Symbol, "(")) ++depth;
@@ -263,9 +283,18 @@ class Rewriter {
             break;
           }
           const std::string name = PlaceholderName(i);
-          auto it = std::find(out_.names.begin(), out_.names.end(), name);
-          if (it == out_.names.end()) it = out_.names.insert(out_.names.end(), name);
-          Emit("$" + std::to_string(it - out_.names.begin() + 1), tk.begin);
+          if (NullTest(i, end)) {
+            // ":p IS NULL" gives the server no type for the placeholder, and a type taken from
+            // its other uses would not fit every value: the test reads a text copy of its own.
+            out_.nullTests.push_back(out_.names.size());
+            out_.names.push_back(name);
+            Emit("$" + std::to_string(out_.names.size()) + "::text", tk.begin);
+            break;
+          }
+          size_t k = 0;
+          while (k < out_.names.size() && (out_.names[k] != name || out_.IsNullTest(k))) ++k;
+          if (k == out_.names.size()) out_.names.push_back(name);
+          Emit("$" + std::to_string(k + 1), tk.begin);
           break;
         }
         case SqlToken::Word:
@@ -314,6 +343,15 @@ class Rewriter {
     if (begin < end) EmitLimit(end, t_[end - 1].end);
   }
 
+  // Whether IS [NOT] NULL follows the token.
+  bool NullTest(size_t i, size_t end) const {
+    const size_t is = Next(i + 1, end);
+    if (is >= end || WordAt(is) != "IS") return false;
+    size_t what = Next(is + 1, end);
+    if (what < end && WordAt(what) == "NOT") what = Next(what + 1, end);
+    return what < end && WordAt(what) == "NULL";
+  }
+
   // Whether the token stands in a select list: the nearest clause word around it is SELECT.
   bool InSelectList(size_t i) const {
     int level = 0;
@@ -347,7 +385,7 @@ class Rewriter {
       return refuse();
     const size_t op = Next(i + 1, end);
     const std::string o = op < end && t_[op].kind == SqlToken::Symbol ? Text(op) : "";
-    if (o != "<=" && o != "<" && o != "=") return refuse();
+    if (o != "<=" && o != "<" && o != "=" && o != ">" && o != ">=") return refuse();
     const size_t first = Next(op + 1, end);
     size_t last = first;  // one past the bound
     for (int level = 0; last < end; ++last) {
@@ -360,7 +398,16 @@ class Rewriter {
         break;
     }
     if (first >= last) return refuse();
-    if (o == "=" && !(Next(first + 1, last) == last && Text(first) == "1")) return refuse();
+    // ROWNUM counts the rows that passed: no row passes "ROWNUM > 1" or "ROWNUM = 2", every
+    // row "ROWNUM > 0".
+    const bool constant = Next(first + 1, last) == last && t_[first].kind == SqlToken::Number;
+    const double bound = constant ? std::atof(Text(first).c_str()) : 0;
+    const bool never = constant && (o == ">" ? bound >= 1 : o == ">=" ? bound > 1
+                                    : o == "=" ? bound != 1 : false);
+    const bool always = constant && (o == ">" ? bound < 1 : o == ">=" ? bound <= 1 : false);
+    if ((o == ">" || o == ">=" || o == "=") && !never && !always &&
+        !(o == "=" && constant && bound == 1))
+      return refuse();
     // The query around: its own level, from its opening parenthesis (or the start) to end.
     size_t begin = i;
     for (int level = 0; begin > 0; --begin) {
@@ -375,10 +422,15 @@ class Rewriter {
       const bool aggregate =
           (w == "COUNT" || w == "SUM" || w == "AVG" || w == "MIN" || w == "MAX") &&
           Is(Next(j + 1, end), SqlToken::Symbol, "(");
-      if (level == 0 &&
-          (w == "OR" || w == "GROUP" || w == "HAVING" || w == "DISTINCT" || w == "UNIQUE" ||
-           w == "UNION" || w == "MINUS" || w == "INTERSECT" || w == "CONNECT" || aggregate))
+      if (level == 0 && (w == "OR" || w == "CONNECT")) return refuse();
+      if (level == 0 && !never && !always &&
+          (w == "GROUP" || w == "HAVING" || w == "DISTINCT" || w == "UNIQUE" || w == "UNION" ||
+           w == "MINUS" || w == "INTERSECT" || aggregate))
         return refuse();
+    }
+    if (never || always) {
+      Emit(never ? "FALSE " : "TRUE ", at);
+      return last - 1;
     }
     if (limits_.count(end) != 0) return refuse();
     Emit("TRUE ", at);
@@ -474,6 +526,10 @@ class Rewriter {
       // The time the statement started, as the server reads its clock for each statement; the
       // transaction's start time would stand still for a whole transaction.
       Emit("(pg_catalog.statement_timestamp()::timestamp(0))", tk.begin);
+      return i;
+    }
+    if (w == "SYSTIMESTAMP" && !beforeDot && !call) {
+      Emit("pg_catalog.statement_timestamp()", tk.begin);
       return i;
     }
     if (w == "USER" && !beforeDot && !call) {
@@ -1514,6 +1570,7 @@ class Rewriter {
   const std::vector<SqlToken>& t_;
   RewrittenSql& out_;
   const ClobColumns* clobs_;
+  std::vector<size_t> closing_;  // for each '(' the index of its ')', else the token count
   size_t insertColumns_ = std::string::npos;  // the '(' of an INSERT's column list
   SqlRewriteError failed_{0, "", 0};
   bool ddl_ = false, dml_ = false, createTable_ = false, alterTable_ = false;
@@ -1547,6 +1604,17 @@ void DropTrailingSemicolons(const std::string& text, std::vector<SqlToken>& toke
                              (tokens.back().kind == SqlToken::Symbol &&
                               text.compare(tokens.back().begin, 1, ";") == 0)))
     tokens.pop_back();
+}
+
+// The '(' that opens a level deeper than kMaxNesting, or npos.
+size_t TooDeep(const std::string& text, const std::vector<SqlToken>& tokens) {
+  int depth = 0;
+  for (const SqlToken& tk : tokens) {
+    if (tk.kind != SqlToken::Symbol) continue;
+    if (text[tk.begin] == '(' && ++depth > kMaxNesting) return tk.begin;
+    if (text[tk.begin] == ')' && depth > 0) --depth;
+  }
+  return std::string::npos;
 }
 
 size_t Utf8Chars(const std::string& s, size_t bytes) {
@@ -1648,14 +1716,20 @@ bool RewriteSql(const std::string& text, RewrittenSql& out, SqlRewriteError& err
     return false;
   }
   DropTrailingSemicolons(text, tokens);
+  if (const size_t at = TooDeep(text, tokens); at != std::string::npos) {
+    error = {kOraInvalidSqlCode, "invalid SQL statement: the statement is nested too deeply", at};
+    return false;
+  }
   if (RewriteSessionSql(text, tokens, out)) return true;
-  // Outer joins and hierarchies are restated first; the rewrite then reads the new text.
+  // Outer joins, hierarchies and ROWNUM of grouped queries are restated first; the rewrite then
+  // reads the new text.
   bool reshape = false;
   for (size_t i = 0; i < tokens.size() && !reshape; ++i) {
     const std::string w = tokens[i].kind == SqlToken::Word
                               ? UpperAscii(text.substr(tokens[i].begin, tokens[i].end - tokens[i].begin))
                               : std::string();
-    reshape = w == "CONNECT" || (tokens[i].kind == SqlToken::Symbol && text[tokens[i].begin] == '+');
+    reshape = w == "CONNECT" || w == "ROWNUM" ||
+              (tokens[i].kind == SqlToken::Symbol && text[tokens[i].begin] == '+');
   }
   std::string shaped = text;
   bool changed = false;
@@ -1674,6 +1748,17 @@ bool RewriteSql(const std::string& text, RewrittenSql& out, SqlRewriteError& err
   const std::string kept = KeepWrittenTexts(shaped, tokens);
   if (!kept.empty()) out.afterwards = out.afterwards.empty() ? kept : kept + "; " + out.afterwards;
   return true;
+}
+
+bool RewrittenSql::IsNullTest(size_t k) const {
+  return std::find(nullTests.begin(), nullTests.end(), k) != nullTests.end();
+}
+
+std::vector<std::string> RewrittenSql::BindNames() const {
+  std::vector<std::string> unique;
+  for (const std::string& name : names)
+    if (std::find(unique.begin(), unique.end(), name) == unique.end()) unique.push_back(name);
+  return unique;
 }
 
 size_t RewrittenSql::OriginalOffset(const std::string& caller, int serverPosition) const {

@@ -24,6 +24,8 @@ struct RewrittenSql {
   // Placeholder names in order of first use: $1 is names[0]. An unquoted name is upper-cased,
   // a quoted one kept as written; ":1" is "1".
   std::vector<std::string> names;
+  // Places in names that repeat a name for an IS [NOT] NULL test of it (given as text).
+  std::vector<size_t> nullTests;
   // Placeholders after RETURNING … INTO: out-binds filled from the row the statement returns.
   std::vector<std::string> returningInto;
   // (byte offset in sql, byte offset in the caller's text), ascending: maps a server's error
@@ -73,6 +75,10 @@ struct RewrittenSql {
   // columns were looked up (then values given to them are converted as Oracle converts text).
   std::string dmlTable;
   bool clobsChecked = false;
+
+  bool IsNullTest(size_t k) const;
+  // The placeholder names, each once, in order of first use.
+  std::vector<std::string> BindNames() const;
 
   // The caller's character offset (0-based) for the server's 1-based character position.
   size_t OriginalOffset(const std::string& callerUtf8, int serverPosition) const;

@@ -1435,7 +1435,8 @@ QOCI_EXPORT sword OCIBindByPos(OCIStmt* stmtp, OCIBind** bindp, OCIError* errhp,
   if (!rw.cursorBind.empty() &&
       std::find(rw.names.begin(), rw.names.end(), rw.cursorBind) == rw.names.end())
     names.push_back(rw.cursorBind);
-  names.insert(names.end(), rw.names.begin(), rw.names.end());
+  const std::vector<std::string> unique = rw.BindNames();
+  names.insert(names.end(), unique.begin(), unique.end());
   const auto& into = rw.returningInto;
   std::string name;
   if (position >= 1 && position <= names.size())

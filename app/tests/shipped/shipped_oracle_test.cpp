@@ -145,9 +145,27 @@ class ShippedOracle : public ::testing::Test {
     return file;
   }
 
+  // A call-interface database of the alias, without logon dialog, and its query Query1.
+  static void PlaceCallInterfaceQuery(TjqPage& page, const QString& alias, const QString& sql) {
+    auto q = std::make_unique<TjqOCIQuery>();
+    auto d = std::make_unique<TjqOCIDatabase>();
+    TjqOCIQuery* query = q.get();
+    TjqOCIDatabase* database = d.get();
+    page.Add(std::move(q));
+    page.Add(std::move(d));
+    database->SetPropValue(QStringLiteral("Name"), QStringLiteral("Database1"));
+    database->SetPropValue(QStringLiteral("DatabaseName"), QStringLiteral("RepDb"));
+    database->SetPropValue(QStringLiteral("ServerName"), alias);
+    database->SetPropValue(QStringLiteral("LoginPrompt"), false);
+    query->SetPropValue(QStringLiteral("Name"), QStringLiteral("Query1"));
+    query->SetPropValue(QStringLiteral("Database"), QStringLiteral("RepDb"));
+    query->SetPropValue(QStringLiteral("SQL"), sql);
+  }
+
   // Starts the program on the report with the environment `make run` gives it, waits until it
-  // has told as many rows as psql reads (or a minute), stops it and returns its messages.
-  QString RunProgram(const QStringList& args, int rows) {
+  // has told as many rows as psql reads (or said until, or a minute), stops it and returns its
+  // messages.
+  QString RunProgram(const QStringList& args, int rows, const QString& until = QString()) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     // A fresh user has no NLS_LANG either: the program then speaks UTF-8 to the client, so
     // the row outside code page 1251 reads whole through every entry.
@@ -167,8 +185,11 @@ class ShippedOracle : public ::testing::Test {
     QString out;
     QElapsedTimer timer;
     timer.start();
-    while (out.count(kRowCaption + QStringLiteral(": ")) < rows && timer.elapsed() < 60000 &&
-           program.state() == QProcess::Running) {
+    auto waiting = [&] {
+      return until.isEmpty() ? out.count(kRowCaption + QStringLiteral(": ")) < rows
+                             : !out.contains(until);
+    };
+    while (waiting() && timer.elapsed() < 60000 && program.state() == QProcess::Running) {
       program.waitForReadyRead(1000);
       out += QString::fromUtf8(program.readAll());
     }
@@ -228,22 +249,9 @@ TEST_F(ShippedOracle, CallInterfaceEntryOfTheConnectionListConnectsByItsCheckMar
 
 TEST_F(ShippedOracle, ReportWithCallInterfaceDatabaseAndQueryReadsTheTable) {
   const QString alias = alias_;
-  const QString report = WriteReport(
-      QStringLiteral("oci.jqf"), QStringLiteral("line"), [alias](TjqPage& page) {
-        auto q = std::make_unique<TjqOCIQuery>();
-        auto d = std::make_unique<TjqOCIDatabase>();
-        TjqOCIQuery* query = q.get();
-        TjqOCIDatabase* database = d.get();
-        page.Add(std::move(q));
-        page.Add(std::move(d));
-        database->SetPropValue(QStringLiteral("Name"), QStringLiteral("Database1"));
-        database->SetPropValue(QStringLiteral("DatabaseName"), QStringLiteral("RepDb"));
-        database->SetPropValue(QStringLiteral("ServerName"), alias);
-        database->SetPropValue(QStringLiteral("LoginPrompt"), false);
-        query->SetPropValue(QStringLiteral("Name"), QStringLiteral("Query1"));
-        query->SetPropValue(QStringLiteral("Database"), QStringLiteral("RepDb"));
-        query->SetPropValue(QStringLiteral("SQL"), kTableSql);
-      });
+  const QString report =
+      WriteReport(QStringLiteral("oci.jqf"), QStringLiteral("line"),
+                  [alias](TjqPage& page) { PlaceCallInterfaceQuery(page, alias, kTableSql); });
   const QStringList expected = Psql(kTableSql);
   const QString out = RunProgram({report}, int(expected.size()));
   EXPECT_FALSE(out.contains(QStringLiteral("NOE"))) << out.toStdString();
@@ -283,6 +291,26 @@ TEST_F(ShippedOracle, ReportWithDirectAccessObjectsReadsTheTable) {
   const QString out = RunProgram({report, user}, int(expected.size()));
   EXPECT_FALSE(out.contains(QStringLiteral("Initialization error"))) << out.toStdString();
   EXPECT_EQ(ToldRows(out), expected) << out.toStdString();
+}
+
+// A query nested deeper than any statement a person writes ends in the server's refusal, shown
+// to the user, and the program lives on; it never overflows the stack.
+TEST_F(ShippedOracle, ReportWithDeeplyNestedQueryShowsTheRefusal) {
+  const QString alias = alias_;
+  // In lines, as a report keeps no single line longer than its stream strings hold.
+  QStringList lines{QStringLiteral("SELECT")};
+  for (int k = 0; k < 4; ++k) lines << QString(25000, u'(');
+  lines << QStringLiteral("1");
+  for (int k = 0; k < 4; ++k) lines << QString(25000, u')');
+  lines << QStringLiteral("AS line FROM dual");
+  const QString sql = lines.join(u'\n');
+  const QString report =
+      WriteReport(QStringLiteral("deep.jqf"), QStringLiteral("line"),
+                  [alias, sql](TjqPage& page) { PlaceCallInterfaceQuery(page, alias, sql); });
+  const QString refusal = QStringLiteral("the statement is nested too deeply");
+  const QString out = RunProgram({report}, 0, refusal);
+  EXPECT_TRUE(out.contains(refusal)) << out.left(2000).toStdString();
+  EXPECT_TRUE(ToldRows(out).isEmpty());
 }
 
 }  // namespace

@@ -54,6 +54,49 @@ TEST_F(OracleDialect, QueriesGiveOraclesRows) {
   }
 }
 
+TEST_F(OracleDialect, OptionalFiltersTakeValuesAndNull) {
+  for (const qoci_dialect::BindCase& c : qoci_dialect::kBindCases) {
+    SCOPED_TRACE(c.name);
+    TOracleQuery q;
+    q.SetSession(session_.get());
+    q.SQL().SetText(QString::fromUtf8(c.sql));
+    const QString name = QString::fromLatin1(c.variable);
+    q.DeclareVariable(name, c.type == 'n' ? 3 : c.type == 'd' ? 12 : 5);
+    q.SetVariable(name, qoci_dialect::BindValue(c));
+    QString rows, error;
+    try {
+      rows = RowsOf(q);
+    } catch (const Exception& e) {
+      error = e.Message();
+    }
+    EXPECT_EQ(error.toStdString(), "");
+    EXPECT_EQ(rows.toStdString(), c.rows);
+  }
+}
+
+// Nesting of any depth is refused at once with the reason, never a crash; a depth people write
+// runs.
+TEST_F(OracleDialect, DeepNestingIsRefused) {
+  for (const int depth : {100000, 200}) {
+    SCOPED_TRACE(depth);
+    TOracleQuery q;
+    q.SetSession(session_.get());
+    q.SQL().SetText(QString::fromStdString(qoci_dialect::DeeplyNestedQuery(depth)));
+    QString rows, error;
+    try {
+      rows = RowsOf(q);
+    } catch (const Exception& e) {
+      error = e.Message();
+    }
+    if (depth > 1000) {
+      EXPECT_TRUE(error.contains(QString::fromUtf8(qoci_dialect::kTooDeep))) << error.toStdString();
+    } else {
+      EXPECT_EQ(error.toStdString(), "");
+      EXPECT_EQ(rows.toStdString(), "1");
+    }
+  }
+}
+
 // A variable's text goes into a CLOB column and is found by LIKE with a variable.
 TEST_F(OracleDialect, ClobTakesBoundText) {
   TOracleQuery q;

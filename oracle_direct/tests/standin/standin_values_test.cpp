@@ -263,6 +263,25 @@ TEST_F(StandInValues1251, CharactersOutsideTheCodePageAreRefusedNamingTheValue) 
   EXPECT_EQ(query.FieldValue(0).AsInteger(), 6);
 }
 
+// A statement whose text the code page cannot hold is refused before it runs: its literal with
+// "?" for the missing characters would name other rows.
+TEST_F(StandInValues1251, StatementTextOutsideTheCodePageIsRefusedBeforeItRuns) {
+  Server()->Exec("SET ROLE scott; INSERT INTO public.sv_text VALUES (20, 'Z?rich M?ller', NULL);",
+                 "orcl");
+  TOracleQuery query;
+  query.SetSession(session_.get());
+  for (const Text& t : kTexts) {
+    if (QLatin1String(t.name) == QLatin1String("cyrillic")) continue;
+    SCOPED_TRACE(t.name);
+    query.SQL().SetText(QStringLiteral("update sv_text set note = 'changed' where name = '%1'")
+                            .arg(QString::fromUtf16(t.value)));
+    EXPECT_THROW_MESSAGE(query.Execute(),
+                         "The statement holds characters that the client character set (code "
+                         "page 1251) cannot represent; it was not run");
+  }
+  EXPECT_EQ(Server()->Value("SELECT count(note) FROM sv_text", "orcl"), "0");
+}
+
 #define LOST_TEXT_REFUSAL(name)                    \
   "The record cannot be saved: the value of " name \
   " was read with characters that the "            \

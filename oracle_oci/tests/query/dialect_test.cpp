@@ -47,6 +47,28 @@ TEST_F(OracleDialect, QueriesGiveOraclesRows) {
   }
 }
 
+TEST_F(OracleDialect, OptionalFiltersTakeValuesAndNull) {
+  for (const qoci_dialect::BindCase& c : qoci_dialect::kBindCases) {
+    SCOPED_TRACE(c.name);
+    auto q = MakeQuery(QString::fromUtf8(c.sql));
+    TOciParam* p = q->ParamByName(QString::fromLatin1(c.variable));
+    p->SetDataType(c.type == 'n' ? ftInteger : c.type == 'd' ? ftDateTime : ftString);
+    p->SetValue(qoci_dialect::BindValue(c));
+    QString rows;
+    EXPECT_EQ(ErrorOf([&] { rows = RowsOf(*q); }), QString());
+    EXPECT_EQ(rows, QString::fromUtf8(c.rows));
+  }
+}
+
+// Nesting of any depth is refused at once with the reason, never a crash; a depth people write
+// runs.
+TEST_F(OracleDialect, DeepNestingIsRefused) {
+  auto deep = MakeQuery(QString::fromStdString(qoci_dialect::DeeplyNestedQuery(100000)));
+  EXPECT_TRUE(ErrorOf([&] { deep->Open(); }).contains(QString::fromUtf8(qoci_dialect::kTooDeep)));
+  auto usual = MakeQuery(QString::fromStdString(qoci_dialect::DeeplyNestedQuery(200)));
+  EXPECT_EQ(RowsOf(*usual), QStringLiteral("1"));
+}
+
 // A parameter's text goes into a CLOB column and is found by LIKE with a parameter.
 TEST_F(OracleDialect, ClobTakesBoundText) {
   auto insert = MakeQuery(QStringLiteral("insert into dl_doc (id, note) values (:id, :note)"));

@@ -115,6 +115,37 @@ TEST_F(StandInValues, TextsOfEveryScriptReadBindFilterAndWriteBackWhole) {
   }
 }
 
+// A VARCHAR2 column longer than a string field holds under UTF-8 reads as a memo field, and the
+// filter compares it with strings as it does a string field.
+TEST_F(StandInValues, LongVarcharReadAsMemoFiltersAsText) {
+  Server()->Exec(
+      "SET ROLE scott; DROP TABLE IF EXISTS public.sv_wide;"
+      "CREATE TABLE public.sv_wide (id integer PRIMARY KEY, name varchar(100));"
+      "INSERT INTO public.sv_wide VALUES (1, 'Привет'), (2, 'Пока');",
+      "orcl");
+  const struct {
+    const char* filter;
+    const char* ids;
+  } cases[] = {{"NAME = 'Привет'", "1"},     {"NAME <> 'Привет'", "2"},
+               {"NAME > 'Пр'", "1"},         {"UPPER(NAME) = 'ПОКА'", "2"},
+               {"NAME like 'П%'", "1 2"},    {"NAME in ('Пока', 'x')", "2"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.filter);
+    auto all = MakeQuery(QStringLiteral("select id, name from sv_wide order by id"));
+    all->SetFilter(QString::fromUtf8(c.filter));
+    all->SetFiltered(true);
+    QStringList passed;
+    const QString error = ErrorOf([&] {
+      all->Open();
+      for (all->First(); !all->Eof(); all->Next())
+        passed << all->FieldByName(QStringLiteral("ID"))->AsString();
+    });
+    EXPECT_EQ(error, QString());
+    EXPECT_EQ(all->FieldByName(QStringLiteral("NAME"))->DataType(), ftMemo);
+    EXPECT_EQ(passed.join(u' '), QString::fromUtf8(c.ids));
+  }
+}
+
 // A table made by another client has no ROWID: its primary key from the catalog is the key of
 // updates, deletes and refreshes; a table without one gives the set's own error.
 TEST_F(StandInValues, TableWithoutRowIdIsEditedThroughItsPrimaryKey) {
@@ -266,6 +297,23 @@ TEST_F(StandInValues1251, CharactersOutsideTheCodePageAreRefusedNamingTheValue) 
                 u"NOE175/CS - Значение [NAME] содержит символы, которых нет в кодировке клиента"));
   all->Cancel();
   EXPECT_EQ(Psql("SELECT name FROM sv_text WHERE id = 6"), QString::fromUtf16(u"Ёжик в тумане"));
+}
+
+// A statement whose text the code page cannot hold is refused before it runs: its literal with
+// "?" for the missing characters would name other rows.
+TEST_F(StandInValues1251, StatementTextOutsideTheCodePageIsRefusedBeforeItRuns) {
+  Server()->Exec("SET ROLE scott; INSERT INTO public.sv_text VALUES (20, 'Z?rich M?ller', NULL);",
+                 "orcl");
+  for (const Text& t : kTexts) {
+    if (QLatin1String(t.name) == QLatin1String("cyrillic")) continue;
+    SCOPED_TRACE(t.name);
+    auto update = MakeQuery(QStringLiteral("update sv_text set note = 'changed' where name = '%1'")
+                                .arg(QString::fromUtf16(t.value)));
+    EXPECT_EQ(ErrorOf([&] { update->ExecSQL(); }),
+              QStringLiteral(
+                  u"NOE175/CS - Значение [SQL] содержит символы, которых нет в кодировке клиента"));
+  }
+  EXPECT_EQ(Psql("SELECT count(note) FROM sv_text"), QStringLiteral("0"));
 }
 
 // A record whose fetched text lost characters to the client's code page is not written back over

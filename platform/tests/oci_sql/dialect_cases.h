@@ -7,6 +7,8 @@
 #include <fstream>
 #include <string>
 
+#include "platform/rtl/datetime.h"
+#include "platform/rtl/variant.h"
 #include "tests/common/pg_cluster.h"
 
 namespace qoci_dialect {
@@ -151,8 +153,25 @@ inline const DialectCase kDialectCases[] = {
      "start with empno = 7566 connect by prior empno = mgr order siblings by ename",
      "/JONES|JONES\n/JONES/FORD|JONES\n/JONES/FORD/SMITH|JONES\n/JONES/SCOTT|JONES", nullptr},
     {"ConnectByIsLeaf",
-     "select connect_by_isleaf from dl_emp start with mgr is null connect by prior empno = mgr",
-     nullptr, "ORA-03001: unimplemented feature: CONNECT BY with CONNECT_BY_ISLEAF"},
+     "select ename, connect_by_isleaf from dl_emp start with empno = 7566 "
+     "connect by prior empno = mgr order siblings by ename",
+     "JONES|0\nFORD|0\nSMITH|1\nSCOTT|1", nullptr},
+    {"ConnectByIsLeafAtLevelLimit",
+     "select ename from dl_emp where connect_by_isleaf = 1 start with empno = 7839 "
+     "connect by prior empno = mgr and level <= 2 order siblings by ename",
+     "BLAKE\nCLARK\nJONES", nullptr},
+    {"ConnectByIsCycle",
+     "select connect_by_iscycle from dl_loop start with id = 1 connect by nocycle prior id = parent",
+     nullptr, "ORA-03001: unimplemented feature: CONNECT BY with CONNECT_BY_ISCYCLE"},
+    // CONNECT BY LEVEL without PRIOR: the row generator.
+    {"ConnectByLevelRows",
+     "select level, to_char(add_months(date '2024-01-31', level), 'YYYY-MM-DD') from dual "
+     "connect by level <= 3",
+     "1|2024-02-29\n2|2024-03-31\n3|2024-04-30", nullptr},
+    {"ConnectByLevelEveryRow", "select count(*) from dl_dept connect by level <= 2", "20",
+     nullptr},
+    {"ConnectByWithoutPriorOrLevel", "select 1 from dual connect by 1 = 1", nullptr,
+     "ORA-03001: unimplemented feature: CONNECT BY without PRIOR or LEVEL"},
     {"ConnectByJoin",
      "select e.ename from dl_emp e, dl_dept d where e.deptno = d.deptno "
      "start with e.mgr is null connect by prior e.empno = e.mgr",
@@ -203,11 +222,169 @@ inline const DialectCase kDialectCases[] = {
     {"ClobEquals", "select id from dl_doc where note = 'third'", nullptr, "ORA-00932"},
     // Still unknown: a clear error naming it.
     {"UnknownFunction", "select soundex_x(ename) from dl_emp", nullptr, "SOUNDEX_X"},
+    // Division of NUMBERs keeps the fraction, also of integer columns and literals.
+    {"NumberDivision",
+     "select to_char(7/2), to_char(1/24, 'FM0.000000'), to_char(empno / 2), to_char(-7 / 2), "
+     "to_char(amount / 3, 'FM990.00') from dl_bonus where amount = 100 and kind = 'Q'",
+     "3.5|0.041667|3783|-3.5|33.33", nullptr},
+    {"NumberDivisionInWhere",
+     "select ename from dl_emp where empno / 2 > 3919 and empno / 2 < 3920", "KING", nullptr},
+    {"NumberDivisionInOrderBy",
+     "select ename from dl_emp where deptno = 10 order by 7900 / empno, ename", "KING\nCLARK",
+     nullptr},
+    // SUBSTR: 0 is the first character, a negative position counts from the end, fractions
+    // are cut off, and a start before the text is NULL.
+    {"SubstrPositions",
+     "select substr('ABCDEFG', -3, 2), substr('ABCDEFG', -3), substr('ABCDEFG', 0, 2), "
+     "substr('ABCDEFG', 3), substr('ABCDEFG', -8), substr('ABCDEFG', 2.9, 2.9), "
+     "substr('ABCDEFG', 3, 0), substr(ename, -2) from dl_emp where empno = 7839",
+     "EF|EFG|AB|CDEFG||BC||NG", nullptr},
+    {"SubstrInWhere", "select ename from dl_emp where substr(ename, -2) = 'ES' order by ename",
+     "JAMES\nJONES", nullptr},
+    // DATE - DATE is a number of days with the time as its fraction; a fraction added to a
+    // DATE moves its time.
+    {"DateDifference",
+     "select to_char(to_date('2024-03-02 18:00', 'YYYY-MM-DD HH24:MI') - hiredate, 'FM990.0000'), "
+     "round(to_date('2024-03-02 18:00', 'YYYY-MM-DD HH24:MI') - hiredate), "
+     "to_char(hiredate + 1/24, 'HH24:MI'), to_char(hiredate - 0.25, 'YYYY-MM-DD HH24:MI'), "
+     "to_char(hiredate + 90/1440, 'HH24:MI') from dl_emp where empno = 7999",
+     "2.1875|2|14:30|2024-02-29 07:30|15:00", nullptr},
+    {"SysdateDifference",
+     "select ename, trunc(sysdate - hiredate) - (trunc(sysdate) - hiredate) from dl_emp "
+     "where sysdate - hiredate > 365 * 40 and trunc(systimestamp) - hiredate > 0 "
+     "and systimestamp - hiredate < 365 * 100 and deptno = 10 order by round(sysdate - hiredate)",
+     "KING|0\nCLARK|0", nullptr},
+    {"ArithmeticView",
+     "create view dl_arith as select ename, empno / 2 half, trunc(sysdate) - hiredate days, "
+     "substr(ename, -3) tail from dl_emp",
+     nullptr, nullptr},
+    {"ArithmeticViewRows",
+     "select ename, to_char(half), tail from dl_arith where half in (3919.5, 3684.5) "
+     "and days > 365 order by ename",
+     "KING|3919.5|ING\nSMITH|3684.5|ITH", nullptr},
+    // ROUND of a date: to the nearer start of the unit.
+    {"RoundDate",
+     "select to_char(round(hiredate), 'YYYY-MM-DD HH24:MI'), to_char(round(hiredate, 'MM'), "
+     "'YYYY-MM-DD'), to_char(round(hiredate, 'YYYY'), 'YYYY-MM-DD'), to_char(round(hiredate, "
+     "'HH'), 'HH24:MI'), to_char(round(hiredate, 'Q'), 'YYYY-MM-DD'), to_char(round(date "
+     "'1981-11-15', 'MONTH'), 'YYYY-MM-DD') from dl_emp where empno = 7999",
+     "2024-03-01 00:00|2024-03-01|2024-01-01|14:00|2024-04-01|1981-11-01", nullptr},
+    {"RoundOfText", "select round('2.5'), round(null), round(-2.5) from dual", "3||-3", nullptr},
+    {"RoundDateUnknownFormat", "select round(hiredate, 'XX') from dl_emp where empno = 7839",
+     nullptr, "ORA-01821"},
+    // FM switches fill mode on for the rest of the format.
+    {"FillModeFormat",
+     "select to_char(hiredate, 'fmDay, DD Month YYYY'), to_char(hiredate, 'fmMonth DD\", \"YYYY'), "
+     "to_char(hiredate, 'DD fmMonth fmDD') from dl_emp where empno = 7566",
+     "Thursday, 2 April 1981|April 2, 1981|02 April 02", nullptr},
+    // ROWNUM numbers the rows that pass the other conditions, before grouping.
+    {"RownumCount", "select count(*) from dl_emp where rownum <= 5", "5", nullptr},
+    {"RownumCountWithCondition",
+     "select count(*), max(deptno) from dl_emp e where e.deptno = 20 and rownum <= 2", "2|20",
+     nullptr},
+    {"RownumAboveOne", "select ename from dl_emp where rownum > 1", "", nullptr},
+    {"RownumEqualsTwo", "select count(*) from dl_emp where rownum = 2", "0", nullptr},
+    {"RownumAboveZero", "select count(*) from dl_emp where rownum > 0 and deptno = 10", "2",
+     nullptr},
+    {"RownumGroupedOverJoin",
+     "select count(*) from dl_emp e, dl_dept d where e.deptno = d.deptno and rownum <= 2",
+     nullptr, "ORA-03001: unimplemented feature: ROWNUM in a grouped query over anything but one"},
+    // The dictionary of keys and indexes.
+    {"UserConstraints",
+     "select constraint_name, constraint_type, table_name from user_constraints "
+     "where table_name in ('DL_DEPT', 'DL_EMP') order by 1",
+     "DL_DEPT_PKEY|P|DL_DEPT\nDL_EMP_PKEY|P|DL_EMP", nullptr},
+    {"UserConsColumns",
+     "select c.column_name, c.position from user_cons_columns c, user_constraints k "
+     "where k.constraint_name = c.constraint_name and k.table_name = 'DL_EMP' "
+     "and k.constraint_type = 'P'",
+     "EMPNO|1", nullptr},
+    {"UserIndexes",
+     "select index_name, uniqueness, table_name from user_indexes where table_name like 'DL\\_%' "
+     "escape '\\' order by 1",
+     "DL_DEPT_PKEY|UNIQUE|DL_DEPT\nDL_DOC_PKEY|UNIQUE|DL_DOC\nDL_EMP_PKEY|UNIQUE|DL_EMP", nullptr},
+    {"UserIndColumns",
+     "select index_name, column_name, column_position, descend from user_ind_columns "
+     "where table_name = 'DL_DEPT'",
+     "DL_DEPT_PKEY|DEPTNO|1|ASC", nullptr},
+    {"AllIndexesAndConstraints",
+     "select i.index_name, c.column_name, k.constraint_type from all_indexes i, "
+     "all_ind_columns c, all_constraints k where i.table_name = 'DL_EMP' "
+     "and c.index_name = i.index_name and k.constraint_name = i.index_name",
+     "DL_EMP_PKEY|EMPNO|P", nullptr},
 };
+
+// A report's optional filter: a variable that may be NULL, tested with IS NULL and used in
+// the condition as well. type: 'n' a number, 's' a text, 'd' a date (YYYY-MM-DD); value
+// nullptr is NULL.
+struct BindCase {
+  const char* name;
+  const char* sql;
+  const char* variable;
+  char type;
+  const char* value;
+  const char* rows;
+};
+
+inline const BindCase kBindCases[] = {
+    {"OptionalNumber",
+     "select ename from dl_emp where (:d is null or deptno = :d) and job = 'MANAGER' "
+     "order by ename",
+     "D", 'n', "10", "CLARK"},
+    {"OptionalNumberNull",
+     "select ename from dl_emp where (:d is null or deptno = :d) and job = 'MANAGER' "
+     "order by ename",
+     "D", 'n', nullptr, "BLAKE\nCLARK\nJONES"},
+    {"OnlyNullTest", "select count(*) from dl_emp where :p is null", "P", 's', "x", "0"},
+    {"OnlyNullTestNull", "select count(*) from dl_emp where :p is null", "P", 's', nullptr, "10"},
+    {"InExpression",
+     "select ename from dl_emp where (:d is not null and deptno = :d * 2) "
+     "or (:d is null and empno = 7839) order by ename",
+     "D", 'n', "10", "FORD\nJONES\nSCOTT\nSMITH"},
+    {"InExpressionNull",
+     "select ename from dl_emp where (:d is not null and deptno = :d * 2) "
+     "or (:d is null and empno = 7839) order by ename",
+     "D", 'n', nullptr, "KING"},
+    {"OptionalDate",
+     "select ename from dl_emp where (:h is null or hiredate >= :h) and deptno = 10 order by ename",
+     "H", 'd', "1981-07-01", "KING"},
+    {"OptionalDateNull",
+     "select ename from dl_emp where (:h is null or hiredate >= :h) and deptno = 10 order by ename",
+     "H", 'd', nullptr, "CLARK\nKING"},
+    {"OptionalText",
+     "select ename from dl_emp where (:n is null or ename like :n || '%') and deptno = 30 "
+     "order by ename",
+     "N", 's', "BL", "BLAKE"},
+    {"OptionalTextNull",
+     "select ename from dl_emp where (:n is null or ename like :n || '%') and deptno = 30 "
+     "order by ename",
+     "N", 's', nullptr, "ALLEN\nBLAKE\nJAMES"},
+};
+
+// A query with its expression inside depth pairs of parentheses.
+inline std::string DeeplyNestedQuery(int depth) {
+  return "select " + std::string(depth, '(') + "1" + std::string(depth, ')') + " from dual";
+}
+// What the refusal of such a query says.
+inline constexpr const char* kTooDeep =
+    "ORA-00900: invalid SQL statement: the statement is nested too deeply";
+
+// The value a case gives its variable.
+inline quarnel::Variant BindValue(const BindCase& c) {
+  using quarnel::Variant;
+  if (c.value == nullptr) return Variant::Null();
+  const QString text = QString::fromUtf8(c.value);
+  if (c.type == 'n') return Variant(text.toInt());
+  if (c.type == 'd')
+    return Variant::FromDate(quarnel::EncodeDate(text.left(4).toInt(), text.mid(5, 2).toInt(),
+                                                 text.mid(8, 2).toInt()));
+  return Variant(text);
+}
 
 // The tables of the cases, owned by scott.
 inline const char* const kDialectTablesSql = R"sql(
 SET ROLE scott;
+DROP VIEW IF EXISTS dl_arith;
 DROP TABLE IF EXISTS dl_dept, dl_emp, dl_bonus, dl_grade, dl_loop, dl_doc CASCADE;
 DROP SEQUENCE IF EXISTS dl_seq;
 CREATE TABLE dl_dept (deptno integer PRIMARY KEY, dname varchar(14) NOT NULL, loc varchar(13));

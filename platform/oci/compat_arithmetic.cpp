@@ -1,0 +1,194 @@
+// Oracle's arithmetic where PostgreSQL's differs for the same signature: NUMBER division never
+// truncates, a date minus a date is a number of days, and SUBSTR counts a position of 0 as 1
+// and a negative one from the end. These operators and functions share PostgreSQL's own
+// signatures, so the compatibility schema (searched first) decides; inside them PostgreSQL's
+// operators are named with OPERATOR(pg_catalog.…) so that they never call themselves.
+#include "platform/oci/compat_dialect.h"
+
+namespace qoci {
+
+const char* ArithmeticScript() {
+  return R"sql(
+-- Integers divide as NUMBERs do: 7/2 is 3.5. Every pair of integer types has an operator of its
+-- own in pg_catalog, so every pair gets one here.
+DO $qoci_div$
+DECLARE
+  a text;
+  b text;
+BEGIN
+  FOREACH a IN ARRAY ARRAY['smallint', 'integer', 'bigint'] LOOP
+    FOREACH b IN ARRAY ARRAY['smallint', 'integer', 'bigint'] LOOP
+      EXECUTE pg_catalog.format(
+        'CREATE FUNCTION qoci.number_div(a %s, b %s) RETURNS numeric LANGUAGE sql IMMUTABLE '
+        'STRICT AS $f$ SELECT pg_catalog.trim_scale(a::numeric OPERATOR(pg_catalog./) '
+        'b::numeric) $f$', a, b);
+      EXECUTE pg_catalog.format(
+        'CREATE OPERATOR qoci./ (LEFTARG = %s, RIGHTARG = %s, FUNCTION = qoci.number_div)', a, b);
+    END LOOP;
+  END LOOP;
+END $qoci_div$;
+-- DATE - DATE: days, the time of day as their fraction.
+CREATE FUNCTION qoci.date_diff_days(a timestamp, b timestamp) RETURNS numeric LANGUAGE sql
+  IMMUTABLE STRICT AS $$
+  SELECT pg_catalog.trim_scale(EXTRACT(epoch FROM a OPERATOR(pg_catalog.-) b)
+                               OPERATOR(pg_catalog./) 86400) $$;
+CREATE FUNCTION qoci.date_diff_days(a timestamptz, b timestamptz) RETURNS numeric LANGUAGE sql
+  IMMUTABLE STRICT AS $$
+  SELECT pg_catalog.trim_scale(EXTRACT(epoch FROM a OPERATOR(pg_catalog.-) b)
+                               OPERATOR(pg_catalog./) 86400) $$;
+CREATE OPERATOR qoci.- (LEFTARG = timestamp, RIGHTARG = timestamp, FUNCTION = qoci.date_diff_days);
+CREATE OPERATOR qoci.- (LEFTARG = timestamptz, RIGHTARG = timestamptz,
+                        FUNCTION = qoci.date_diff_days);
+-- SYSTIMESTAMP and a number of days: a DATE, as Oracle gives.
+CREATE FUNCTION qoci.date_add_days(d timestamptz, days numeric) RETURNS timestamp(0)
+  LANGUAGE sql STABLE AS $$ SELECT qoci.date_add_days(d::timestamp, days) $$;
+CREATE FUNCTION qoci.date_sub_days(d timestamptz, days numeric) RETURNS timestamp(0)
+  LANGUAGE sql STABLE AS $$ SELECT qoci.date_sub_days(d::timestamp, days) $$;
+CREATE FUNCTION qoci.days_add_date(days numeric, d timestamptz) RETURNS timestamp(0)
+  LANGUAGE sql STABLE AS $$ SELECT qoci.date_add_days(d::timestamp, days) $$;
+CREATE OPERATOR qoci.+ (LEFTARG = timestamptz, RIGHTARG = numeric, FUNCTION = qoci.date_add_days);
+CREATE OPERATOR qoci.- (LEFTARG = timestamptz, RIGHTARG = numeric, FUNCTION = qoci.date_sub_days);
+CREATE OPERATOR qoci.+ (LEFTARG = numeric, RIGHTARG = timestamptz, FUNCTION = qoci.days_add_date);
+CREATE FUNCTION qoci.trunc(d timestamptz) RETURNS timestamp(0) LANGUAGE sql STABLE
+  AS $$ SELECT qoci.trunc(d::timestamp) $$;
+CREATE FUNCTION qoci.trunc(d timestamptz, fmt text) RETURNS timestamp(0) LANGUAGE sql STABLE
+  AS $$ SELECT qoci.trunc(d::timestamp, fmt) $$;
+-- ROUND of a date: to the nearer start of the unit TRUNC gives, the half-way points as Oracle
+-- places them (a year on July 1, a month and a quarter's second month on the 16th, a day at noon).
+CREATE FUNCTION qoci.round(d timestamp, fmt text) RETURNS timestamp(0) LANGUAGE plpgsql
+  IMMUTABLE AS $$
+DECLARE
+  f text := pg_catalog.upper(pg_catalog.btrim(fmt));
+  s timestamp := qoci.trunc(d, fmt);
+  nearer timestamp;
+BEGIN
+  IF d IS NULL OR fmt IS NULL THEN
+    RETURN NULL;
+  END IF;
+  CASE
+    WHEN f IN ('CC', 'SCC') THEN
+      nearer := s + interval '100 years';
+      IF EXTRACT(year FROM d) - EXTRACT(year FROM s) < 50 THEN nearer := s; END IF;
+    WHEN f IN ('SYYYY', 'YYYY', 'YEAR', 'SYEAR', 'YYY', 'YY', 'Y') THEN
+      nearer := s + interval '1 year';
+      IF EXTRACT(month FROM d) < 7 THEN nearer := s; END IF;
+    WHEN f = 'Q' THEN
+      nearer := s + interval '3 months';
+      IF EXTRACT(month FROM d) - EXTRACT(month FROM s) + (EXTRACT(day FROM d) >= 16)::integer < 2
+      THEN
+        nearer := s;
+      END IF;
+    WHEN f IN ('MONTH', 'MON', 'MM', 'RM') THEN
+      nearer := s + interval '1 month';
+      IF EXTRACT(day FROM d) < 16 THEN nearer := s; END IF;
+    WHEN f IN ('IYYY', 'IYY', 'IY', 'I') THEN
+      nearer := qoci.trunc(s + interval '375 days', f);
+      IF d OPERATOR(pg_catalog.-) s < (nearer OPERATOR(pg_catalog.-) s) / 2 THEN nearer := s; END IF;
+    WHEN f IN ('WW', 'IW', 'W', 'DAY', 'DY', 'D') THEN
+      nearer := s + interval '7 days';
+      IF d OPERATOR(pg_catalog.-) s < interval '84 hours' THEN nearer := s; END IF;
+    WHEN f IN ('DDD', 'DD', 'J') THEN
+      nearer := s + interval '1 day';
+      IF d OPERATOR(pg_catalog.-) s < interval '12 hours' THEN nearer := s; END IF;
+    WHEN f IN ('HH', 'HH12', 'HH24') THEN
+      nearer := s + interval '1 hour';
+      IF EXTRACT(minute FROM d) < 30 THEN nearer := s; END IF;
+    ELSE
+      nearer := s + interval '1 minute';
+      IF EXTRACT(second FROM d) < 30 THEN nearer := s; END IF;
+  END CASE;
+  RETURN nearer;
+END $$;
+CREATE FUNCTION qoci.round(d timestamp) RETURNS timestamp(0) LANGUAGE sql IMMUTABLE
+  AS $$ SELECT qoci.round(d, 'DD') $$;
+CREATE FUNCTION qoci.round(d timestamptz, fmt text) RETURNS timestamp(0) LANGUAGE sql STABLE
+  AS $$ SELECT qoci.round(d::timestamp, fmt) $$;
+CREATE FUNCTION qoci.round(d timestamptz) RETURNS timestamp(0) LANGUAGE sql STABLE
+  AS $$ SELECT qoci.round(d::timestamp, 'DD') $$;
+-- ROUND of a text (a literal, a variable given as text) is the NUMBER's, as Oracle converts it;
+-- without this the number and date forms above would leave such a call ambiguous.
+CREATE FUNCTION qoci.round(value text) RETURNS numeric LANGUAGE sql IMMUTABLE
+  AS $$ SELECT pg_catalog.round(value::numeric) $$;
+-- A date format's FM switches fill mode on for every element after it (another FM switches it
+-- off again), where the server's applies to the next element only: each element in fill mode
+-- gets an FM of its own.
+CREATE FUNCTION qoci.date_format(fmt text) RETURNS text LANGUAGE plpgsql IMMUTABLE STRICT AS $$
+DECLARE
+  elements text[] := ARRAY['SYYYY', 'YYYY', 'IYYY', 'RRRR', 'SYEAR', 'YEAR', 'MONTH', 'HH24',
+    'HH12', 'SSSSS', 'SSSS', 'A.M.', 'P.M.', 'YYY', 'IYY', 'DDD', 'DAY', 'MON', 'SCC', 'YY', 'IY',
+    'RR', 'MM', 'DD', 'DY', 'HH', 'MI', 'SS', 'WW', 'IW', 'CC', 'RM', 'AM', 'PM', 'FF', 'Y', 'I',
+    'Q', 'W', 'J', 'D'];
+  out text := '';
+  fill boolean := false;
+  i integer := 1;
+  n integer := pg_catalog.length(fmt);
+  e text;
+  matched text;
+  close integer;
+BEGIN
+  IF pg_catalog.strpos(pg_catalog.upper(fmt), 'FM') = 0 THEN
+    RETURN fmt;
+  END IF;
+  WHILE i <= n LOOP
+    IF pg_catalog.substr(fmt, i, 1) = '"' THEN
+      close := pg_catalog.strpos(pg_catalog.substr(fmt, i + 1), '"');
+      IF close = 0 THEN close := n - i + 1; END IF;
+      out := out || pg_catalog.substr(fmt, i, close + 1);
+      i := i + close + 1;
+      CONTINUE;
+    END IF;
+    IF pg_catalog.upper(pg_catalog.substr(fmt, i, 2)) = 'FM' THEN
+      fill := NOT fill;
+      i := i + 2;
+      CONTINUE;
+    END IF;
+    matched := NULL;
+    FOREACH e IN ARRAY elements LOOP
+      IF pg_catalog.upper(pg_catalog.substr(fmt, i, pg_catalog.length(e))) = e THEN
+        matched := pg_catalog.substr(fmt, i, pg_catalog.length(e));
+        EXIT;
+      END IF;
+    END LOOP;
+    IF matched IS NULL THEN
+      out := out || pg_catalog.substr(fmt, i, 1);
+      i := i + 1;
+    ELSE
+      out := out || CASE WHEN fill THEN 'FM' ELSE '' END || matched;
+      i := i + pg_catalog.length(matched);
+    END IF;
+  END LOOP;
+  RETURN out;
+END $$;
+CREATE FUNCTION qoci.to_char(value timestamp, fmt text) RETURNS text LANGUAGE sql IMMUTABLE
+  AS $$ SELECT pg_catalog.to_char(value, qoci.date_format(fmt)) $$;
+CREATE FUNCTION qoci.to_char(value timestamptz, fmt text) RETURNS text LANGUAGE sql STABLE
+  AS $$ SELECT pg_catalog.to_char(value, qoci.date_format(fmt)) $$;
+-- SUBSTR: a position of 0 is 1, a negative one counts from the end; fractions are cut off; a
+-- start outside the text, a length below 1 or an empty result is NULL.
+CREATE FUNCTION qoci.ora_substr(s text, pos numeric, len numeric, rest boolean) RETURNS text
+  LANGUAGE sql IMMUTABLE AS $$
+  SELECT CASE WHEN p.start < 1 OR p.start > pg_catalog.length(s) THEN NULL
+              WHEN rest THEN pg_catalog.substr(s, p.start::integer)
+              WHEN pg_catalog.trunc(len) < 1 THEN NULL
+              ELSE pg_catalog.substr(s, p.start::integer,
+                                     LEAST(pg_catalog.trunc(len), pg_catalog.length(s))::integer)
+          END
+    FROM (SELECT CASE WHEN pg_catalog.trunc(pos) = 0 THEN 1
+                      WHEN pos < 0 THEN pg_catalog.length(s) + pg_catalog.trunc(pos) + 1
+                      ELSE pg_catalog.trunc(pos) END AS start) p $$;
+CREATE FUNCTION qoci.substr(s text, pos integer) RETURNS text LANGUAGE sql IMMUTABLE
+  AS $$ SELECT qoci.ora_substr(s, pos, NULL, true) $$;
+CREATE FUNCTION qoci.substr(s text, pos integer, len integer) RETURNS text LANGUAGE sql IMMUTABLE
+  AS $$ SELECT qoci.ora_substr(s, pos, len, false) $$;
+CREATE FUNCTION qoci.substr(s text, pos numeric) RETURNS text LANGUAGE sql IMMUTABLE
+  AS $$ SELECT qoci.ora_substr(s, pos, NULL, true) $$;
+CREATE FUNCTION qoci.substr(s text, pos numeric, len numeric) RETURNS text LANGUAGE sql IMMUTABLE
+  AS $$ SELECT qoci.ora_substr(s, pos, len, false) $$;
+CREATE OR REPLACE FUNCTION qoci.substr(value qoci.clob, pos numeric) RETURNS text LANGUAGE sql
+  STABLE AS $$ SELECT qoci.ora_substr(qoci.clob_text(value), pos, NULL, true) $$;
+CREATE OR REPLACE FUNCTION qoci.substr(value qoci.clob, pos numeric, len numeric) RETURNS text
+  LANGUAGE sql STABLE AS $$ SELECT qoci.ora_substr(qoci.clob_text(value), pos, len, false) $$;
+)sql";
+}
+
+}  // namespace qoci
