@@ -4,9 +4,7 @@
 // failure names the file the user chose and the system's reason, the old file keeps every byte
 // and the folder holds nothing it did not hold before.
 #include <gtest/gtest.h>
-#include <pwd.h>
 #include <sys/mount.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,6 +18,7 @@
 #include "engine/preview/preview_form.h"
 #include "report_export/tests/every_filter.h"
 #include "report_export/tests/page_export_fixture.h"
+#include "tests/common/process_scopes.h"
 #include "tests/common/test_support.h"
 
 namespace quarnel::test {
@@ -36,43 +35,6 @@ bool SetOwner(const QString& path, const passwd* user) {
 bool SetMode(const QString& path, mode_t mode) {
   return ::chmod(QFile::encodeName(path).constData(), mode) == 0;
 }
-
-// The test acts as another user for a while: the files' protection then counts, as it does not
-// for root. Effective ids only, so that root's rights come back at the end.
-class AsUser final {
- public:
-  explicit AsUser(const passwd* user) {
-    ok_ = ::setegid(user->pw_gid) == 0 && ::seteuid(user->pw_uid) == 0;
-  }
-  ~AsUser() {
-    if (::seteuid(0) != 0 || ::setegid(0) != 0) std::abort();
-  }
-  AsUser(const AsUser&) = delete;
-  AsUser& operator=(const AsUser&) = delete;
-  bool Ok() const { return ok_; }
-
- private:
-  bool ok_ = false;
-};
-
-// A file-size limit for this process while the object lives (ulimit -f).
-class FileSizeLimit final {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    ::getrlimit(RLIMIT_FSIZE, &old_);
-    rlimit limit = old_;
-    limit.rlim_cur = bytes;
-    ok_ = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
-  }
-  ~FileSizeLimit() { ::setrlimit(RLIMIT_FSIZE, &old_); }
-  FileSizeLimit(const FileSizeLimit&) = delete;
-  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-  bool Ok() const { return ok_; }
-
- private:
-  rlimit old_{};
-  bool ok_ = false;
-};
 
 // A 16k tmpfs mounted on a folder while the object lives; Fill takes what room is left.
 class SmallDevice final {
@@ -137,11 +99,6 @@ class TargetFileTest : public PageExportTest {
     SetMode(area.path(), 0755);
   }
 
-  static const passwd* Unprivileged() {
-    if (::geteuid() != 0) return nullptr;
-    return ::getpwnam("nobody");
-  }
-
   QTemporaryDir area;
 };
 
@@ -156,7 +113,7 @@ void Save(TjqReport& report, const FilterRow* row, const QString& target) {
 }
 
 TEST_F(TargetFileTest, EveryFailureKeepsTheOldFileAndNamesTheTargetAndTheReason) {
-  const passwd* user = Unprivileged();
+  const passwd* user = UnprivilegedUser();
   std::vector<FilterRow> rows = EveryFilter();
   rows.push_back({"prepared report", "jqp", nullptr});
   QStringList skipped;
@@ -245,7 +202,7 @@ TEST_F(TargetFileTest, EveryFailureKeepsTheOldFileAndNamesTheTargetAndTheReason)
 // The user meets a refusal in the preview: Save with an export filter over a read-only file
 // shows the message box with the file's name and the reason, and the file stays as it was.
 TEST_F(TargetFileTest, ThePreviewShowsWhyTheExportFailed) {
-  const passwd* user = Unprivileged();
+  const passwd* user = UnprivilegedUser();
   TjqTextExport text;
   text.ShowDialog = false;
   int index = -1;
