@@ -3,7 +3,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QSaveFile>
 #include <array>
 #include <optional>
 
@@ -29,6 +28,7 @@
 #include "platform/graphics/picture.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/file_replacement.h"
 #include "platform/rtl/streams.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/application.h"
@@ -51,18 +51,6 @@ void ErrorBox(const QString& text) {
 QString ErrorText(const std::exception& e) {
   const auto* ours = dynamic_cast<const Exception*>(&e);
   return ours ? ours->Message() : QString::fromUtf8(e.what());
-}
-
-// Files are written whole or not at all: the bytes are made in memory first and the file is
-// replaced atomically, so a failed save never leaves a half-written report behind.
-void WriteFileAtomically(const QString& fileName, const QByteArray& bytes) {
-  QSaveFile file(fileName);
-  if (!file.open(QIODevice::WriteOnly))
-    throw EFCreateError(
-        QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, file.errorString()));
-  if (file.write(bytes) != bytes.size() || !file.commit())
-    throw EWriteError(
-        QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, file.errorString()));
 }
 
 // The objects whose texts the code page could not hold, said once after a save.
@@ -402,7 +390,7 @@ void TjqReport::SaveToFile(const QString& fileName) {
   jqSaveNotices.clear();
   TMemoryStream form;
   SaveToStream(form);
-  WriteFileAtomically(fileName, form.Bytes());
+  jqReplaceFile(fileName, form.Bytes());
   ReportReplacedTexts(Pages->ReplacedTextObjects, form.ReplacedTexts());
   ReportNotices(jqSaveNotices);
 }
@@ -417,7 +405,7 @@ void TjqReport::SaveToJq3File(const QString& fileName) {
   jqSaveNotices.clear();
   TMemoryStream xml;
   SaveToStream(xml);
-  WriteFileAtomically(base + QStringLiteral(".jq3"), xml.Bytes());
+  jqReplaceFile(base + QStringLiteral(".jq3"), xml.Bytes());
   ReportNotices(jqSaveNotices);
 }
 
@@ -433,7 +421,7 @@ void TjqReport::LoadPreparedReport(const QString& fileName) {
 void TjqReport::SavePreparedReport(const QString& fileName) {
   TMemoryStream stream;
   PreparedPages->SaveToStream(&stream);
-  WriteFileAtomically(fileName, stream.Bytes());
+  jqReplaceFile(fileName, stream.Bytes());
   ReportReplacedTexts(PreparedPages->ReplacedTextObjects, stream.ReplacedTexts());
 }
 
@@ -460,7 +448,7 @@ void TjqReport::SaveTemplate(const QString& fileName, const TStrings& descriptio
   stream.SetPosition(pagesAt);
   jqCurReport = this;
   Pages->SaveToStream(stream);
-  WriteFileAtomically(fileName, stream.Bytes());
+  jqReplaceFile(fileName, stream.Bytes());
 }
 
 void TjqReport::LoadTemplate(const QString& fileName, TStrings& description, bool loadPages,

@@ -106,10 +106,11 @@ void TjqReport::ExportTo(TjqExportFilter* filter, const QString& fileName) {
 
   // The file takes the name as the before-export event left it. The run writes beside it and
   // replaces it only when the run ends well: a failed or cancelled export leaves an existing
-  // file as it was and no partial one.
+  // file as it was and no partial one. A target the user cannot write is refused here, before
+  // any filter step runs.
   const QString target = filter->ExportFileName;
   TFileReplacement replacement(target);
-  auto file = std::make_unique<TFileStream>(replacement.TempPath(), fmCreate);
+  auto file = std::make_unique<TReplacementStream>(replacement);
   filter->OutputStream = file.get();
   filter->DocumentAfterExport = false;
   TjqScopeExit closeOutput([filter, &file] {
@@ -120,30 +121,37 @@ void TjqReport::ExportTo(TjqExportFilter* filter, const QString& fileName) {
   jqTotalPages = PreparedPages->Count();
   StopRequested = false;
 
-  filter->OnBeginDoc();
-  // Only the progress window's Cancel abandons the file; a filter that sets the stop flag
-  // itself ends its run early and keeps what it wrote.
-  bool cancelled = false;
-  TjqProgressForm* form = ShowProgress ? jqProgress() : nullptr;
-  if (form) {
-    QString caption = jqLoadStr(55203);
-    if (!Title.isEmpty()) caption += QStringLiteral(" - ") + Title;
-    form->SetCaption(caption);
-    form->BaseText = jqLoadStr(55205);
-    form->Label1->setText(form->BaseText + QStringLiteral("  1"));
-    form->OnStep = [this, filter](TjqProgressForm* f) {
+  try {
+    filter->OnBeginDoc();
+    // Only the progress window's Cancel abandons the file; a filter that sets the stop flag
+    // itself ends its run early and keeps what it wrote.
+    bool cancelled = false;
+    TjqProgressForm* form = ShowProgress ? jqProgress() : nullptr;
+    if (form) {
+      QString caption = jqLoadStr(55203);
+      if (!Title.isEmpty()) caption += QStringLiteral(" - ") + Title;
+      form->SetCaption(caption);
+      form->BaseText = jqLoadStr(55205);
+      form->Label1->setText(form->BaseText + QStringLiteral("  1"));
+      form->OnStep = [this, filter](TjqProgressForm* f) {
+        ExportPages(*this, *filter);
+        if (f->ModalResult() != mrCancel) f->SetModalResult(mrOk);
+      };
+      TjqScopeExit dropStep([form] { form->OnStep = nullptr; });
+      cancelled = form->Execute(this) != mrOk;
+    } else {
       ExportPages(*this, *filter);
-      if (f->ModalResult() != mrCancel) f->SetModalResult(mrOk);
-    };
-    TjqScopeExit dropStep([form] { form->OnStep = nullptr; });
-    cancelled = form->Execute(this) != mrOk;
-  } else {
-    ExportPages(*this, *filter);
-  }
+    }
 
-  if (cancelled) return;
-  file->Flush();
-  filter->OutputStream = nullptr;
+    if (cancelled) return;
+    filter->OutputStream = nullptr;
+    file->Close();
+  } catch (...) {
+    // A write the system refused is told with the target's name and the system's reason, not
+    // as the stream error a filter's step raised over it.
+    if (!file->WriteFailure().isEmpty()) replacement.Fail(file->WriteFailure());
+    throw;
+  }
   file.reset();
   if (!filter->DocumentAfterExport) replacement.Commit();
   // A copy: the handler may replace the event while it runs.

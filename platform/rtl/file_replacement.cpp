@@ -1,19 +1,21 @@
 #include "platform/rtl/file_replacement.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 #include <cerrno>
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 
-#include "platform/rtl/exceptions.h"
-
 namespace quarnel {
+
+EOSError::EOSError(int errorCode)
+    : Exception(QString::fromLocal8Bit(std::strerror(errorCode))), errorCode_(errorCode) {}
 
 namespace {
 
@@ -29,70 +31,212 @@ mode_t ProcessUmask() {
   return 022;
 }
 
-[[noreturn]] void CannotWrite(const QString& target, const QString& reason) {
-  throw EWriteError(QStringLiteral("Cannot write \"%1\": %2").arg(target, reason));
+QString SystemText(int code) { return QString::fromLocal8Bit(std::strerror(code)); }
+
+[[noreturn]] void CannotCreate(const QString& name, int code) {
+  throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(name, SystemText(code)));
 }
 
-QString SystemError() { return QString::fromLocal8Bit(std::strerror(errno)); }
+// Writes all of bytes to an open descriptor; false with errno set when the system refuses.
+bool WriteAll(int fd, const QByteArray& bytes) {
+  const char* data = bytes.constData();
+  qint64 left = bytes.size();
+  while (left > 0) {
+    const ssize_t n = ::write(fd, data, static_cast<size_t>(left));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n == 0) errno = EIO;
+      return false;
+    }
+    data += n;
+    left -= n;
+  }
+  return true;
+}
+
+// Replaces the content of path with bytes, on the device when this returns; raises EOSError.
+void WriteFileContent(const QString& path, const QByteArray& bytes, int flags) {
+  const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CLOEXEC | flags, 0600);
+  if (fd < 0) throw EOSError(errno);
+  if (!WriteAll(fd, bytes) || ::ftruncate(fd, bytes.size()) != 0 || ::fsync(fd) != 0) {
+    const int code = errno;
+    ::close(fd);
+    throw EOSError(code);
+  }
+  if (::close(fd) != 0) throw EOSError(errno);
+}
 
 }  // namespace
 
 TFileReplacement::TFileReplacement(const QString& target)
-    : target_(QFileInfo(target).absoluteFilePath()) {
+    : name_(target), target_(QFileInfo(target).absoluteFilePath()) {
   // A link stays a link: the file it names is the one replaced.
   if (QFileInfo(target_).isSymLink() && QFileInfo::exists(target_))
     target_ = QFileInfo(target_).canonicalFilePath();
-  const QFileInfo info(target_);
-  QTemporaryFile temp(
-      info.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX.tmp").arg(info.fileName())));
-  temp.setAutoRemove(false);
-  if (!temp.open()) {
-    // A folder that takes no new file may still hold a writable target: the content is then
-    // made in the temporary folder and written over the target in place once it is complete.
-    QTemporaryFile elsewhere(QDir(QDir::tempPath()).filePath(QStringLiteral("quarnel-XXXXXX")));
-    elsewhere.setAutoRemove(false);
-    if (!info.exists() || !info.isWritable() || !elsewhere.open()) {
-      throw EFCreateError(
-          QStringLiteral("Cannot create file \"%1\". %2").arg(target, temp.errorString()));
-    }
-    tempPath_ = elsewhere.fileName();
-    inPlace_ = true;
-    return;
+  const QByteArray targetName = QFile::encodeName(target_);
+  struct stat existing {};
+  if (::stat(targetName.constData(), &existing) == 0) {
+    if (S_ISDIR(existing.st_mode)) CannotCreate(name_, EISDIR);
+    // Renaming over a file needs only the folder's rights; the file's own protection counts.
+    if (::faccessat(AT_FDCWD, targetName.constData(), W_OK, AT_EACCESS) != 0)
+      CannotCreate(name_, errno);
   }
-  tempPath_ = temp.fileName();
+  const QFileInfo info(target_);
+  QByteArray pattern = QFile::encodeName(
+      info.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX.tmp").arg(info.fileName())));
+  // A folder that takes no new file is refused even for a writable target in it: writing that
+  // file in place could not keep its old content when the write fails.
+  const int fd = ::mkostemps(pattern.data(), 4, O_CLOEXEC);
+  if (fd < 0) CannotCreate(name_, errno);
+  ::close(fd);
+  tempPath_ = QFile::decodeName(pattern);
 }
 
 TFileReplacement::~TFileReplacement() {
   if (!tempPath_.isEmpty()) QFile::remove(tempPath_);
 }
 
+void TFileReplacement::Fail(const QString& reason) const {
+  throw EWriteError(QStringLiteral("Cannot write file \"%1\". %2").arg(name_, reason));
+}
+
 void TFileReplacement::Commit() {
   Q_ASSERT(!tempPath_.isEmpty());
   const QByteArray targetName = QFile::encodeName(target_);
   const QByteArray tempName = QFile::encodeName(tempPath_);
+  // A full device may refuse what was written only when it is handed over.
+  const int fd = ::open(tempName.constData(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) Fail(SystemText(errno));
+  if (::fsync(fd) != 0) {
+    const int code = errno;
+    ::close(fd);
+    Fail(SystemText(code));
+  }
+  if (::close(fd) != 0) Fail(SystemText(errno));
   struct stat existing {};
   const bool exists = ::stat(targetName.constData(), &existing) == 0;
   // The temporary file was made private; it takes the target's mode, or the umask's.
   const mode_t mode = exists ? existing.st_mode & 07777 : 0666 & ~ProcessUmask();
-  if (::chmod(tempName.constData(), mode) != 0) CannotWrite(target_, SystemError());
-  if (inPlace_ || (exists && (existing.st_uid != ::geteuid() || existing.st_gid != ::getegid()) &&
-                   ::chown(tempName.constData(), existing.st_uid, existing.st_gid) != 0)) {
-    QFile source(tempPath_);
-    if (!source.open(QIODevice::ReadOnly)) CannotWrite(target_, source.errorString());
-    const QByteArray bytes = source.readAll();
-    QFile destination(target_);
-    if (!destination.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        destination.write(bytes) != bytes.size() || !destination.flush()) {
-      CannotWrite(target_, destination.errorString());
-    }
-    destination.close();
-    QFile::remove(tempPath_);
-    tempPath_.clear();
+  if (::chmod(tempName.constData(), mode) != 0) Fail(SystemText(errno));
+  if (exists && (existing.st_uid != ::geteuid() || existing.st_gid != ::getegid()) &&
+      ::chown(tempName.constData(), existing.st_uid, existing.st_gid) != 0) {
+    WriteInPlace();
     return;
   }
-  if (std::rename(tempName.constData(), targetName.constData()) != 0)
-    CannotWrite(target_, SystemError());
+  if (std::rename(tempName.constData(), targetName.constData()) != 0) Fail(SystemText(errno));
   tempPath_.clear();
+}
+
+void TFileReplacement::WriteInPlace() {
+  QFile source(tempPath_);
+  if (!source.open(QIODevice::ReadOnly)) Fail(source.errorString());
+  const QByteArray content = source.readAll();
+  source.close();
+  QFile old(target_);
+  if (!old.open(QIODevice::ReadOnly)) Fail(old.errorString());
+  const QByteArray before = old.readAll();
+  old.close();
+  try {
+    WriteFileContent(target_, content, 0);
+  } catch (const EOSError& e) {
+    try {
+      WriteFileContent(target_, before, 0);
+    } catch (const EOSError&) {
+      // The reason the user needs is the first one.
+    }
+    Fail(e.Message());
+  }
+  QFile::remove(tempPath_);
+  tempPath_.clear();
+}
+
+TReplacementStream::TReplacementStream(const TFileReplacement& replacement)
+    : replacement_(replacement) {
+  fd_ = ::open(QFile::encodeName(replacement.TempPath()).constData(),
+               O_RDWR | O_TRUNC | O_CLOEXEC);
+  if (fd_ < 0) CannotCreate(replacement.Name(), errno);
+}
+
+TReplacementStream::~TReplacementStream() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool TReplacementStream::Drain() {
+  if (pending_.isEmpty()) return true;
+  const bool written = WriteAll(fd_, pending_);
+  if (!written) Note(errno);
+  pending_.clear();
+  return written;
+}
+
+void TReplacementStream::Note(int code) {
+  if (failure_.isEmpty()) failure_ = SystemText(code);
+}
+
+qint64 TReplacementStream::Read(void* buffer, qint64 count) {
+  if (count <= 0 || !Drain()) return 0;
+  ssize_t n;
+  do {
+    n = ::read(fd_, buffer, static_cast<size_t>(count));
+  } while (n < 0 && errno == EINTR);
+  return n < 0 ? 0 : n;
+}
+
+qint64 TReplacementStream::Write(const void* buffer, qint64 count) {
+  if (count <= 0) return 0;
+  // A refused write refuses the rest: what follows would land after a hole.
+  if (!failure_.isEmpty()) return 0;
+  pending_.append(static_cast<const char*>(buffer), count);
+  if (pending_.size() >= kBuffered && !Drain()) return 0;
+  return count;
+}
+
+qint64 TReplacementStream::Seek(qint64 offset, TSeekOrigin origin) {
+  if (!Drain()) return -1;
+  const int whence = origin == soFromCurrent ? SEEK_CUR : origin == soFromEnd ? SEEK_END : SEEK_SET;
+  const off_t position = ::lseek(fd_, offset, whence);
+  return position < 0 ? -1 : position;
+}
+
+qint64 TReplacementStream::Size() {
+  struct stat st {};
+  if (!Drain() || ::fstat(fd_, &st) != 0) return 0;
+  return st.st_size;
+}
+
+void TReplacementStream::SetSize(qint64 size) {
+  if (!Drain() || ::ftruncate(fd_, std::max<qint64>(size, 0)) != 0) {
+    if (failure_.isEmpty()) Note(errno);
+    replacement_.Fail(failure_);
+  }
+  const off_t position = ::lseek(fd_, 0, SEEK_CUR);
+  if (position > size) ::lseek(fd_, std::max<qint64>(size, 0), SEEK_SET);
+}
+
+void TReplacementStream::Close() {
+  if (fd_ >= 0) {
+    Drain();
+    if (::close(fd_) != 0) Note(errno);
+    fd_ = -1;
+  }
+  if (!failure_.isEmpty()) replacement_.Fail(failure_);
+}
+
+void jqReplaceFile(const QString& target,
+                   const std::function<void(const QString& tempPath)>& write) {
+  TFileReplacement replacement(target);
+  try {
+    write(replacement.TempPath());
+  } catch (const EOSError& e) {
+    replacement.Fail(e.Message());
+  }
+  replacement.Commit();
+}
+
+void jqReplaceFile(const QString& target, const QByteArray& content) {
+  jqReplaceFile(target, [&content](const QString& tempPath) {
+    WriteFileContent(tempPath, content, O_TRUNC);
+  });
 }
 
 }  // namespace quarnel

@@ -3,31 +3,99 @@
 // Commit puts it in the target's place with the target's mode and owner (a new file gets the
 // mode the umask gives). Until then the target is untouched, and a replacement that is never
 // committed removes its temporary file, so a failed write leaves an existing file as it was.
+// Every failure names the target as the caller gave it, never the temporary file, with the
+// system's reason.
+#include <QByteArray>
 #include <QString>
+#include <functional>
+
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/streams.h"
 
 namespace quarnel {
 
+// A call to the system that failed: the message is the system's own text for the error number
+// alone, so that whoever knows which file was meant names it.
+class EOSError : public Exception {
+ public:
+  explicit EOSError(int errorCode);
+  int ErrorCode() const noexcept { return errorCode_; }
+
+ private:
+  int errorCode_;
+};
+
 class TFileReplacement final {
  public:
-  // Raises EFCreateError when no temporary file can be made beside target.
+  // Refuses a target the user cannot write before anything is written: an existing file
+  // without write access, or a folder that takes no new file. Raises EFCreateError
+  // "Cannot create file "target". reason".
   explicit TFileReplacement(const QString& target);
   ~TFileReplacement();
   TFileReplacement(const TFileReplacement&) = delete;
   TFileReplacement& operator=(const TFileReplacement&) = delete;
 
   const QString& Target() const { return target_; }
+  // The target as the caller gave it: the name messages use.
+  const QString& Name() const { return name_; }
   // Where the content is to be written; empty once committed.
   const QString& TempPath() const { return tempPath_; }
-  // Renames the temporary file over the target. Where the target's owner cannot be given to
-  // it (only the owner's own rights can give a file away) or its folder takes no new file, the
-  // finished content is written over the target in place instead. Raises EWriteError naming
-  // the target.
+  // Hands the content to the device and renames the temporary file over the target. Where the
+  // target's owner cannot be given to it (only the owner's own rights can give a file away),
+  // the finished content is written over the target in place instead, and the old content is
+  // put back when that fails. Raises EWriteError naming the target.
   void Commit();
+  // Raises EWriteError "Cannot write file "target". reason".
+  [[noreturn]] void Fail(const QString& reason) const;
 
  private:
-  QString target_;
+  void WriteInPlace();
+
+  QString name_;    // as the caller gave it: the name messages use
+  QString target_;  // absolute, a link resolved to the file it names
   QString tempPath_;
-  bool inPlace_ = false;  // the temporary file is not beside the target
 };
+
+// The stream a writer fills a replacement's temporary file through. A write the system refuses
+// is remembered, so that the failure names the target and the reason even where the writer did
+// not look at what Write returned. The replacement must outlive the stream.
+class TReplacementStream final : public TStream {
+  QUARNEL_OBJECT(TReplacementStream, TStream)
+
+ public:
+  explicit TReplacementStream(const TFileReplacement& replacement);
+  ~TReplacementStream() override;
+
+  qint64 Read(void* buffer, qint64 count) override;
+  qint64 Write(const void* buffer, qint64 count) override;
+  qint64 Seek(qint64 offset, TSeekOrigin origin) override;
+  qint64 Size() override;
+  void SetSize(qint64 size) override;
+
+  // Hands what is buffered to the system and closes the file. Raises EWriteError naming the
+  // target when this or any earlier write was refused.
+  void Close();
+  // The system's reason for the first write it refused; empty while every write went through.
+  const QString& WriteFailure() const { return failure_; }
+
+ private:
+  static constexpr qint64 kBuffered = 64 * 1024;
+  // Hands the buffered bytes to the system; false when it refused them.
+  bool Drain();
+  void Note(int errorCode);
+
+  const TFileReplacement& replacement_;
+  int fd_ = -1;
+  QByteArray pending_;
+  QString failure_;
+};
+
+// Writes target whole through a replacement: write fills the temporary file at the path it is
+// given. A writer raises EOSError when the system refuses its bytes; that becomes EWriteError
+// naming target. Other exceptions of write pass unchanged; target then stays as it was.
+void jqReplaceFile(const QString& target,
+                   const std::function<void(const QString& tempPath)>& write);
+// The same for content held in bytes.
+void jqReplaceFile(const QString& target, const QByteArray& content);
 
 }  // namespace quarnel

@@ -5,6 +5,9 @@
 #include <QBuffer>
 #include <QDataStream>
 #include <algorithm>
+#include <cerrno>
+
+#include "platform/rtl/file_replacement.h"
 
 namespace quarnel {
 
@@ -581,8 +584,13 @@ void TWorkbook::SaveAs(const QString& path) const {
     throw ESpreadsheetError(QStringLiteral("Cannot write the workbook \"%1\": %2")
                                 .arg(path, QString::fromUtf8(lxw_strerror(error))));
   }
+  errno = 0;
   error = workbook_close(book);
   if (error != LXW_NO_ERROR) {
+    // The library says only that a file operation failed; the system's number says why.
+    const int code = errno;
+    if (code == ENOSPC || code == EFBIG || code == EDQUOT || code == EIO || code == EROFS)
+      throw EOSError(code);
     throw ESpreadsheetError(QStringLiteral("Cannot write the workbook \"%1\": %2")
                                 .arg(path, QString::fromUtf8(lxw_strerror(error))));
   }

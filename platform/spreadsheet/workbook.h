@@ -225,7 +225,8 @@ class TWorkbook final {
   const TWbFormat& Format(int index) const { return formats_[index]; }
   int FormatCount() const { return static_cast<int>(formats_.size()); }
 
-  // Writes the workbook as .xlsx to path; an error names it.
+  // Writes the workbook as .xlsx to path; an error names it, except EOSError, which gives the
+  // system's reason alone when the device refused the bytes.
   void SaveAs(const QString& path) const;
 
  private:

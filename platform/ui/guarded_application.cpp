@@ -1,6 +1,7 @@
 #include "platform/ui/guarded_application.h"
 
 #include <QtDebug>
+#include <csignal>
 
 #include "platform/rtl/exceptions.h"
 #include "platform/ui/application.h"
@@ -13,6 +14,10 @@ namespace {
 int g_notifyReporting = 0;
 
 }  // namespace
+
+TGuardedApplication::TGuardedApplication(int& argc, char** argv) : QApplication(argc, argv) {
+  std::signal(SIGXFSZ, SIG_IGN);
+}
 
 bool TGuardedApplication::notify(QObject* receiver, QEvent* event) {
   try {

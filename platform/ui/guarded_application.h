@@ -12,7 +12,9 @@ class TGuardedApplication final : public QApplication {
   Q_OBJECT
 
  public:
-  TGuardedApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+  // Also ignores the signal a write past the file-size limit raises: such a write then fails
+  // like any other (EFBIG), so a save reports "File too large" instead of the program dying.
+  TGuardedApplication(int& argc, char** argv);
 
   bool notify(QObject* receiver, QEvent* event) override;
 };

@@ -48,11 +48,6 @@ QByteArray ReadWholeFile(const QString& fileName) {
   return file.readAll();
 }
 
-void WriteWholeFile(const QString& fileName, const QByteArray& bytes) {
-  TFileStream file(fileName, fmCreate);
-  file.Write(bytes.constData(), bytes.size());
-}
-
 // A stored value is read only when it is there and of its type; a damaged one keeps the
 // property as it was.
 template <class T, class Read>
@@ -105,7 +100,7 @@ void TjqTextAdvExport::LoadPrinterTemplate(const QString& fileName) {
 }
 
 void TjqTextAdvExport::SavePrinterTemplate(const QString& fileName) const {
-  WriteWholeFile(fileName, jqPrinterTemplateText(PrinterTypes, SelectedType));
+  jqWriteExportDocument(fileName, jqPrinterTemplateText(PrinterTypes, SelectedType));
 }
 
 bool TjqTextAdvExport::ReadSettings() {

@@ -8,11 +8,11 @@
 
 namespace quarnel {
 
-// Calls write with the path of a new temporary file in fileName's folder, then puts it in
-// fileName's place with fileName's mode and owner (a new file: the mode the umask gives); where
-// the owner cannot be carried over, the finished document is written over fileName in place.
-// When anything fails, the temporary file is removed, fileName stays as it was and an
-// Exception naming fileName is raised.
+// Writes fileName whole through jqReplaceFile: write gets the path of a new temporary file in
+// fileName's folder, which then takes fileName's place with fileName's mode and owner (a new
+// file: the mode the umask gives). A target the user cannot write is refused before write runs;
+// when anything fails, the temporary file is removed, fileName stays as it was and the
+// exception names fileName with the system's reason.
 void jqWriteExportDocument(const QString& fileName,
                            const std::function<void(const QString& tempPath)>& write);
 

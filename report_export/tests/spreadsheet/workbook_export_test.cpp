@@ -281,7 +281,8 @@ TEST_F(WorkbookExportTest, AFailedSaveKeepsTheTargetAndNamesIt) {
     jqWriteExportDocument(missing, [](const QString&) {});
     ADD_FAILURE() << "not refused";
   } catch (const Exception& e) {
-    EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Cannot save \"%1\": ").arg(missing)));
+    EXPECT_TRUE(
+        e.Message().startsWith(QStringLiteral("Cannot create file \"%1\". ").arg(missing)));
   }
 
   const QString target = Out(QStringLiteral("broken.xlsx"));

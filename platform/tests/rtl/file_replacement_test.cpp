@@ -1,0 +1,128 @@
+#include "platform/rtl/file_replacement.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cerrno>
+#include <cstring>
+#include <optional>
+
+#include "tests/common/process_scopes.h"
+#include "tests/common/test_support.h"
+
+namespace quarnel::test {
+namespace {
+
+const QByteArray kEarlier("the earlier document");
+
+QString SystemText(int code) { return QString::fromLocal8Bit(std::strerror(code)); }
+
+struct stat StatOf(const QString& path) {
+  struct stat st {};
+  ::stat(QFile::encodeName(path).constData(), &st);
+  return st;
+}
+
+// A file that belongs to someone else but that the user may write (through its group) cannot
+// be replaced by a file of the user's own: its content is written over it in place, and when
+// that fails the old content is put back.
+TEST(FileReplacementTest, AFileOfAnotherOwnerIsWrittenInPlaceOrKeptWhole) {
+  const passwd* user = UnprivilegedUser();
+  if (!user) GTEST_SKIP() << "not running as root with a user 'nobody'";
+  QTemporaryDir area;
+  ASSERT_TRUE(::chmod(QFile::encodeName(area.path()).constData(), 0755) == 0);
+  struct Row {
+    const char* name;
+    rlim_t limit;  // 0: none
+    QByteArray expected;
+    QString message;  // empty: the write succeeds
+  };
+  const QByteArray content(200, 'n');
+  const Row rows[] = {
+      {"written in place", 0, content, QString()},
+      {"cut by the size limit", 64, kEarlier, SystemText(EFBIG)},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const QString folder = QDir(area.path()).filePath(QString::fromLatin1(row.name));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), user->pw_uid, user->pw_gid), 0);
+    const QString target = folder + QStringLiteral("/shared.txt");
+    {
+      QFile file(target);
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+      file.write(kEarlier);
+    }
+    const QByteArray path = QFile::encodeName(target);
+    ASSERT_EQ(::chown(path.constData(), 0, user->pw_gid), 0);
+    ASSERT_EQ(::chmod(path.constData(), 0664), 0);
+
+    QString message;
+    {
+      AsUser as(user);
+      ASSERT_TRUE(as.Ok());
+      try {
+        TFileReplacement replacement(target);
+        QFile temp(replacement.TempPath());
+        ASSERT_TRUE(temp.open(QIODevice::WriteOnly));
+        temp.write(content);
+        temp.close();
+        std::optional<FileSizeLimit> limit;
+        if (row.limit) limit.emplace(row.limit);
+        replacement.Commit();
+      } catch (const Exception& e) {
+        message = e.Message();
+      }
+    }
+    EXPECT_EQ(message.toStdString(),
+              row.message.isEmpty()
+                  ? std::string()
+                  : QStringLiteral("Cannot write file \"%1\". %2").arg(target, row.message).toStdString());
+    EXPECT_EQ(FileBytes(target), row.expected);
+    EXPECT_EQ(StatOf(target).st_uid, uid_t(0));
+    EXPECT_EQ(StatOf(target).st_mode & 07777, mode_t(0664));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden).join(u' ').toStdString(),
+              "shared.txt");
+  }
+}
+
+// Targets that cannot be written are refused before a temporary file is made, with the name as
+// given and the system's reason.
+TEST(FileReplacementTest, ATargetThatCannotBeWrittenIsRefusedFirst) {
+  QTemporaryDir area;
+  const QString missing = QDir(area.path()).filePath(QStringLiteral("no-such-folder/a.txt"));
+  const QString folder = QDir(area.path()).filePath(QStringLiteral("a-folder"));
+  ASSERT_TRUE(QDir().mkpath(folder));
+  struct Row {
+    const char* name;
+    QString target;
+    int reason;
+  };
+  const Row rows[] = {
+      {"missing folder", missing, ENOENT},
+      {"a folder", folder, EISDIR},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    try {
+      jqReplaceFile(row.target, kEarlier);
+      ADD_FAILURE() << "not refused";
+    } catch (const EFCreateError& e) {
+      EXPECT_EQ(e.Message().toStdString(),
+                QStringLiteral("Cannot create file \"%1\". %2")
+                    .arg(row.target, SystemText(row.reason))
+                    .toStdString());
+    }
+    EXPECT_EQ(QDir(area.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                  .join(u' ')
+                  .toStdString(),
+              "a-folder");
+  }
+}
+
+}  // namespace
+}  // namespace quarnel::test
