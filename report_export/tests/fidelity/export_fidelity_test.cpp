@@ -31,6 +31,7 @@
 #include "report_export/spreadsheet/ole_excel_export.h"
 #include "report_export/spreadsheet/xml_excel_export.h"
 #include "report_export/spreadsheet/zk_excel_export.h"
+#include "report_export/tests/every_filter.h"
 #include "report_export/tests/page_export_fixture.h"
 #include "report_export/tests/spreadsheet/xlsx_summary.h"
 #include "report_export/text/csv_export.h"
@@ -41,46 +42,6 @@
 
 namespace quarnel::test {
 namespace {
-
-struct FilterRow {
-  const char* name;
-  const char* extension;
-  std::function<std::unique_ptr<TjqExportFilter>()> make;
-  bool perPage = false;  // the picture filters write one file per page beside the name
-};
-
-template <class Filter>
-std::function<std::unique_ptr<TjqExportFilter>()> Quiet(std::function<void(Filter&)> set = {}) {
-  return [set] {
-    auto filter = std::make_unique<Filter>();
-    filter->ShowDialog = false;
-    if (set) set(*filter);
-    return std::unique_ptr<TjqExportFilter>(std::move(filter));
-  };
-}
-
-std::vector<FilterRow> EveryFilter() {
-  return {
-      {"text", "txt", Quiet<TjqTextExport>()},
-      {"csv", "csv", Quiet<TjqCSVExport>()},
-      {"html", "htm", Quiet<TjqHTMExport>()},
-      {"text rtf", "rtf", Quiet<TjqRTFExport>()},
-      {"table rtf", "rtf", Quiet<TjqRtfAdvExport>()},
-      {"enhanced rtf", "rtf", Quiet<TjqRTF_rsExport>()},
-      {"spreadsheet", "xlsx",
-       Quiet<TjqExcelExport>([](TjqExcelExport& f) { f.OpenAfterExport = false; })},
-      {"late-bound spreadsheet", "xlsx",
-       Quiet<TjqOLEExcelExport>([](TjqOLEExcelExport& f) { f.OpenExcelAfterExport = false; })},
-      {"xml spreadsheet", "xls",
-       Quiet<TjqXMLExcelExport>([](TjqXMLExcelExport& f) { f.OpenExcelAfterExport = false; })},
-      {"external-layout spreadsheet", "xlsx",
-       Quiet<TZkJqExcelExport>([](TZkJqExcelExport& f) { f.OpenAfterDone = false; })},
-      {"dot matrix", "prn", Quiet<TjqTextAdvExport>()},
-      {"bmp", "bmp", Quiet<TjqBMPExport>(), true},
-      {"tiff", "tif", Quiet<TjqTIFFExport>(), true},
-      {"jpeg", "jpg", Quiet<TjqJPEGExport>(), true},
-  };
-}
 
 class ExportFidelity : public PageExportTest {
  protected:
