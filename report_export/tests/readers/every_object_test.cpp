@@ -221,71 +221,98 @@ TEST_F(EveryObjectTest, EveryFilterWritesEveryObjectAndPage) {
 }
 
 // Memos that overlap, nest or stretch over others reach every spreadsheet writer and the
-// matrix-based filters: nothing is refused, every text the page shows is written.
+// matrix-based filters: nothing is refused, every text the page shows is written. The
+// type-library sheet, which lays each page on its own grid, exports each case alone; the
+// others export all cases at once.
 TEST_F(EveryObjectTest, OverlappingMemosReachEverySpreadsheet) {
+  using Memos = std::vector<std::pair<QString, QRect>>;  // in the order the page draws them
   struct Case {
     const char* name;
-    std::vector<std::pair<QString, QRect>> memos;  // in the order the page draws them
+    std::vector<Memos> pages;
     QStringList shown;
   };
+  Memos nine;
+  for (int i = 0; i < 9; ++i)
+    nine.emplace_back(QStringLiteral("r%1").arg(i + 1), QRect(10, 10 + 60 * i, 150, 40));
+  nine.emplace_back(QStringLiteral("long"), QRect(80, 0, 200, 567));
   const std::vector<Case> cases{
       {"a later memo over the top of an earlier one",
-       {{QStringLiteral("first"), QRect(10, 30, 100, 60)},
-        {QStringLiteral("second"), QRect(10, 10, 100, 40)}},
+       {{{QStringLiteral("first"), QRect(10, 30, 100, 60)},
+         {QStringLiteral("second"), QRect(10, 10, 100, 40)}}},
        {QStringLiteral("first"), QStringLiteral("second")}},
       {"a later memo over one that a third splits",
-       {{QStringLiteral("split"), QRect(10, 10, 200, 100)},
-        {QStringLiteral("splitter"), QRect(10, 50, 200, 20)},
-        {QStringLiteral("cover"), QRect(10, 0, 60, 120)}},
+       {{{QStringLiteral("split"), QRect(10, 10, 200, 100)},
+         {QStringLiteral("splitter"), QRect(10, 50, 200, 20)},
+         {QStringLiteral("cover"), QRect(10, 0, 60, 120)}}},
        {QStringLiteral("split"), QStringLiteral("splitter"), QStringLiteral("cover")}},
       {"a memo inside another",
-       {{QStringLiteral("outer"), QRect(10, 10, 200, 100)},
-        {QStringLiteral("inner"), QRect(60, 40, 100, 30)}},
+       {{{QStringLiteral("outer"), QRect(10, 10, 200, 100)},
+         {QStringLiteral("inner"), QRect(60, 40, 100, 30)}}},
        {QStringLiteral("outer"), QStringLiteral("inner")}},
+      {"page 2: a memo stretched over nine others",
+       {{{QStringLiteral("page one"), QRect(10, 10, 100, 20)}}, nine},
+       {QStringLiteral("page one"), QStringLiteral("long"), QStringLiteral("r1"),
+        QStringLiteral("r9")}},
   };
-  const std::vector<std::pair<const char*, const char*>> filters{
-      {"spreadsheet", "xlsx"},    {"late-bound spreadsheet", "xlsx"},
-      {"xml spreadsheet", "xls"}, {"external-layout spreadsheet", "xlsx"},
-      {"table rtf", "rtf"},
-  };
-  // Each case on a page of its own, after a page with a memo stretched over nine others.
-  std::vector<std::unique_ptr<TjqView>> stretched;
-  for (int i = 0; i < 9; ++i)
-    stretched.push_back(
-        Text(QString(), QStringLiteral("r%1").arg(i + 1), 10, 10 + 60 * i, 150, 40));
-  stretched.push_back(Framed(QStringLiteral("long"), 80, 0, 200, 567));
-  AddViews(std::move(stretched));
-  QStringList shown{QStringLiteral("long"), QStringLiteral("r1"), QStringLiteral("r9")};
-  for (const Case& c : cases) {
-    std::vector<std::unique_ptr<TjqView>> views;
-    for (const auto& [text, r] : c.memos)
-      views.push_back(Framed(text, r.left(), r.top(), r.width(), r.height()));
-    AddViews(std::move(views));
-    shown += c.shown;
-  }
-  QStringList documents;
-  for (const auto& [name, extension] : filters) {
-    SCOPED_TRACE(name);
+  const auto exportTo = [&](const char* filterName, const QString& path) {
     for (const FilterRow& row : EveryFilter()) {
-      if (qstrcmp(row.name, name) != 0) continue;
-      const QString path =
-          Out(QStringLiteral("overlap-%1.%2")
-                  .arg(QString::fromLatin1(name).replace(' ', '-'), QLatin1String(extension)));
+      if (qstrcmp(row.name, filterName) != 0) continue;
       std::unique_ptr<TjqExportFilter> filter = row.make();
       try {
         report->ExportTo(filter.get(), path);
       } catch (const Exception& e) {
         ADD_FAILURE() << e.Message().toStdString();
       }
-      documents << path;
     }
+  };
+  const auto addPages = [&](const Case& c) {
+    for (const Memos& memos : c.pages) {
+      std::vector<std::unique_ptr<TjqView>> views;
+      for (const auto& [text, r] : memos)
+        views.push_back(Framed(text, r.left(), r.top(), r.width(), r.height()));
+      AddViews(std::move(views));
+    }
+  };
+
+  QStringList documents, traces;
+  std::vector<QStringList> shown;
+  for (size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    report->PreparedPages->Clear();
+    addPages(cases[i]);
+    documents << Out(QStringLiteral("overlap-case%1.xlsx").arg(i));
+    exportTo("spreadsheet", documents.back());
+    traces << QStringLiteral("spreadsheet, %1").arg(QLatin1String(cases[i].name));
+    shown.push_back(cases[i].shown);
   }
+  report->PreparedPages->Clear();
+  QStringList all;
+  for (const Case& c : cases) {
+    addPages(c);
+    all += c.shown;
+  }
+  const std::vector<std::pair<const char*, const char*>> others{
+      {"late-bound spreadsheet", "xlsx"},
+      {"xml spreadsheet", "xls"},
+      {"external-layout spreadsheet", "xlsx"},
+      {"table rtf", "rtf"},
+  };
+  for (const auto& [name, extension] : others) {
+    SCOPED_TRACE(name);
+    documents << Out(
+        QStringLiteral("overlap-%1.%2")
+            .arg(QString::fromLatin1(name).replace(' ', '-'), QLatin1String(extension)));
+    exportTo(name, documents.back());
+    traces << QLatin1String(name);
+    shown.push_back(all);
+  }
+
   const QStringList pdfs = ConvertToPdf(documents);
   ASSERT_EQ(pdfs.size(), documents.size());
   for (qsizetype i = 0; i < pdfs.size(); ++i) {
-    SCOPED_TRACE(filters[size_t(i)].first);
+    SCOPED_TRACE(traces[i].toStdString());
     const QString text = PdfText(pdfs[i]);
-    for (const QString& piece : shown)
+    for (const QString& piece : shown[size_t(i)])
       EXPECT_TRUE(text.contains(piece)) << piece.toStdString() << " missing in:\n"
                                         << text.toStdString();
   }

@@ -138,7 +138,8 @@ TEST_F(RtfLibreOfficeTest, EveryOptionCombinationWritesTheWholePage) {
         filter.ExportOLEAsBmp = oleAsBmp;
         filter.ExportFileType = layout;
         const QByteArray doc = Export(filter, name);
-        EXPECT_EQ(GroupFault(doc), QString()) << name.toStdString();
+        const QString fault = GroupFault(doc);
+        EXPECT_TRUE(fault.isEmpty()) << name.toStdString() << ": " << fault.toStdString();
         files << Out(name);
       }
     }
