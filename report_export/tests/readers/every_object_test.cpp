@@ -144,7 +144,7 @@ TEST_F(EveryObjectTest, EveryFilterWritesEveryObjectAndPage) {
       {"late-bound spreadsheet", false, {}, 9},
       // The format holds no pictures.
       {"xml spreadsheet", false, {}, 0},
-      {"external-layout spreadsheet", true, {}, 0},
+      {"external-layout spreadsheet", true, {}, 9},
       {"dot matrix", false, x, 0, TCodePage::Cp1251},
   };
 
