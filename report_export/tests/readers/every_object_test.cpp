@@ -1,16 +1,22 @@
-// Every filter writes the whole document: a report of two pages holding every kind of object
-// (Cyrillic and symbols, overlapping, nested and touching memos, a barcode, shapes, check boxes,
-// a rounded rectangle, rich text, two OLE objects, charts and the grid of memos a cross-tab
-// prints) is exported through every filter and read back by the programs users open it with:
-// LibreOffice (as PDF, then pdftotext and pdfimages), unrtf for RTF, the code page of the plain
-// text files, Qt's image readers and tiffinfo for the picture filters. Overlapping, nested and
-// stretched memos reach every spreadsheet writer and the matrix-based filters whole.
+// Every filter writes the whole document: a report with a cross-tab built over the sample
+// database and two pages holding every other kind of object (Cyrillic and symbols, overlapping,
+// nested and touching memos, a barcode, shapes, check boxes, a rounded rectangle, rich text, two
+// OLE objects, charts, a grid of touching framed memos) is exported through every filter and read
+// back by the programs users open it with: LibreOffice (as PDF, then pdftotext and pdfimages),
+// unrtf for RTF, the code page of the plain text files, Qt's image readers and tiffinfo for the
+// picture filters. Overlapping, nested and stretched memos reach every spreadsheet writer and the
+// matrix-based filters whole.
 #include <QImageReader>
 #include <optional>
 
+#include "engine/build/build_driver.h"
+#include "engine/model/dataset.h"
+#include "platform/db/bde/database.h"
+#include "platform/db/bde/query.h"
 #include "platform/rtl/codepages.h"
 #include "report_addins/barcode/barcode_view.h"
 #include "report_addins/chart/chart_view.h"
+#include "report_addins/crosstab/cross_view.h"
 #include "report_addins/shapes/round_rect_view.h"
 #include "report_export/tests/every_filter.h"
 #include "report_export/tests/rtf/rtf_fixture.h"
@@ -50,6 +56,32 @@ const QByteArray kRichText =
     "{\\colortbl ;\\red255\\green0\\blue0;}\\f0\\fs20 Plain \\cf1 red\\cf0  word\\par}";
 
 TEST_F(EveryObjectTest, EveryFilterWritesEveryObjectAndPage) {
+  // A cross-tab built over the sample database: its printed pages come first.
+  jqRegisterBuildDriver();
+  const QString database = Out(QStringLiteral("sample.db"));
+  QFile script(QStringLiteral(QUARNEL_SOURCE_DIR "/data/sample/sample_db.sql"));
+  ASSERT_TRUE(script.open(QIODevice::ReadOnly));
+  CreateDatabaseFromScript(database, QString::fromUtf8(script.readAll()));
+  auto* query = new TQuery(owner.get());
+  query->SetName(QStringLiteral("Orders"));
+  query->SetDatabaseName(database);
+  query->SetSQL(
+      QStringLiteral("SELECT status AS s, CAST(strftime('%Y', order_date) AS INTEGER) AS y, "
+                     "total AS t FROM orders"));
+  auto* orders = new TjqDBDataSet(owner.get());
+  orders->SetName(QStringLiteral("OrdersDS"));
+  orders->SetDataSet(query);
+  auto cross = std::make_unique<TjqCrossView>();
+  cross->Name = QStringLiteral("Cross1");
+  cross->SetBounds(0, 0, 300, 60);
+  cross->DataWidth = 100;
+  cross->HeaderWidth = 100;
+  cross->Memo.SetText(QStringLiteral("OrdersDS\r\nS+;\r\nY;\r\nT+;"));
+  report->Pages->Pages(0)->Add(std::move(cross));
+  ASSERT_TRUE(report->PrepareReport());
+  const int crossPages = report->PreparedPages->Count();
+  ASSERT_GT(crossPages, 0);
+
   std::vector<std::unique_ptr<TjqView>> first;
   first.push_back(Text(QString(), QStringLiteral("Привет, мир № € ©"), 20, 10, 300, 20));
   // A later memo over an earlier one, one inside the later one, two that only touch.
@@ -95,8 +127,8 @@ TEST_F(EveryObjectTest, EveryFilterWritesEveryObjectAndPage) {
   first.push_back(Text(QString(), QStringLiteral("End of page one"), 20, 420, 300, 20));
   AddViews(std::move(first));
 
-  // The second page: the grid of touching framed memos a cross-tab prints, and a memo stretched
-  // over the right part of nine others.
+  // Then a grid of touching framed memos, and a memo stretched over the right part of nine
+  // others.
   std::vector<std::unique_ptr<TjqView>> second;
   const QStringList grid{QStringLiteral("Год"),   QStringLiteral("2023"), QStringLiteral("2024"),
                          QStringLiteral("Итого"), QStringLiteral("17"),   QStringLiteral("23")};
@@ -107,7 +139,12 @@ TEST_F(EveryObjectTest, EveryFilterWritesEveryObjectAndPage) {
   second.push_back(Framed(QStringLiteral("stretched"), 110, 70, 200, 567));
   AddViews(std::move(second));
 
-  const QStringList memoTexts{QStringLiteral("Привет, мир № € ©"),
+  // The cross-tab's captions (short ones: narrow cells wrap longer ones in some readers) and
+  // the memos' texts.
+  const QStringList memoTexts{QStringLiteral("новый"),
+                              QStringLiteral("2021"),
+                              QStringLiteral("2023"),
+                              QStringLiteral("Привет, мир № € ©"),
                               QStringLiteral("under"),
                               QStringLiteral("over"),
                               QStringLiteral("inside"),
@@ -157,6 +194,8 @@ TEST_F(EveryObjectTest, EveryFilterWritesEveryObjectAndPage) {
     // The filters that leave pictures out unless asked write them here.
     if (auto* html = dynamic_cast<TjqHTMExport*>(filter.get())) html->ExportPictures = true;
     if (auto* rtf = dynamic_cast<TjqRTFExport*>(filter.get())) rtf->ExportBitmaps = true;
+    // Lines of 5 pixels, so that the cross-tab's rows keep a text line between their frames.
+    if (auto* text = dynamic_cast<TjqTextAdvExport*>(filter.get())) text->ScaleHeight = 2;
     try {
       report->ExportTo(filter.get(), Out(stem + u'.' + QLatin1String(row.extension)));
     } catch (const Exception& e) {
@@ -165,10 +204,11 @@ TEST_F(EveryObjectTest, EveryFilterWritesEveryObjectAndPage) {
     }
     if (row.perPage) {
       // One picture per page, each one a readable image of the page.
-      for (int page = 1; page <= 3; ++page) {
+      const int pages = crossPages + 2;
+      for (int page = 1; page <= pages + 1; ++page) {
         const QString path =
             Out(QStringLiteral("%1_%2.%3").arg(stem).arg(page).arg(QLatin1String(row.extension)));
-        if (page == 3) {
+        if (page > pages) {
           EXPECT_FALSE(QFileInfo::exists(path));
         } else if (path.endsWith(QLatin1String(".tif"))) {
           EXPECT_FALSE(RunProgram(QStringLiteral("tiffinfo"), {path}).isNull())
