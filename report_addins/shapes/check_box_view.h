@@ -46,6 +46,14 @@ class TjqCheckBoxObject final : public TComponent {
   using TComponent::TComponent;
 };
 
+// The mark of a checked box as a Unicode character (a ballot cross, or a heavy check mark for
+// the other styles), and a face of the project's fonts that has both, for documents read by
+// other programs, which seldom have the symbol face.
+inline constexpr const char* kjqCheckMarkFace = "DejaVu Sans";
+inline QString jqCheckMark(quint8 checkStyle) {
+  return QString(QChar(checkStyle == csCross ? 0x2717 : 0x2714));
+}
+
 // Module start and end: the palette entry (hint 55224, picture "JQ_CHECKBOXVIEW"); the start
 // also makes the Wingdings face known to the application.
 void jqRegisterCheckBoxView();

@@ -25,6 +25,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/form.h"
 #include "platform/ui/ui_service.h"
+#include "report_addins/shapes/check_box_view.h"
 #include "report_export/dotmatrix/printer_init_dialog.h"
 #include "report_export/dotmatrix/text_export_dialog.h"
 #include "report_export/spreadsheet/export_file.h"
@@ -215,22 +216,28 @@ bool TjqTextAdvExport::PageSelected() const { return pages_.Contains(pageNo_); }
 void TjqTextAdvExport::OnData(int x, int y, TjqView* view) {
   if (!view || (jqCurReport && jqCurReport->StopRequested) || !PageSelected()) return;
   auto* memo = dynamic_cast<TjqMemoView*>(view);
-  if (memo && (memo->Memo.Count() > 0 || (memo->FrameTyp & 15) != 0)) {
+  const bool box = dynamic_cast<TjqCheckBoxView*>(view);
+  if (box || (memo && (memo->Memo.Count() > 0 || (memo->FrameTyp & 15) != 0))) {
     TjqGridObject object;
     object.X = x;
     object.Y = y;
-    object.W = qMax(memo->Width, 1);
-    object.H = qMax(memo->Height, 1);
-    object.FrameTyp = memo->FrameTyp;
-    object.Alignment = memo->Alignment;
-    QString text = memo->Memo.Text();
-    text.remove(QChar(1));
-    if (text.endsWith(QLatin1String("\r\n"))) {
-      text.chop(2);
-    } else if (text.endsWith(QLatin1Char('\n'))) {
-      text.chop(1);
+    object.W = qMax(view->Width, 1);
+    object.H = qMax(view->Height, 1);
+    object.FrameTyp = view->FrameTyp;
+    if (box) {
+      // A check box is text here: "X" when checked, as every text export writes its mark.
+      if (TjqCheckBoxView::IsChecked(view->Memo)) object.Text = QStringLiteral("X");
+    } else {
+      object.Alignment = memo->Alignment;
+      QString text = memo->Memo.Text();
+      text.remove(QChar(1));
+      if (text.endsWith(QLatin1String("\r\n"))) {
+        text.chop(2);
+      } else if (text.endsWith(QLatin1Char('\n'))) {
+        text.chop(1);
+      }
+      object.Text = text;
     }
-    object.Text = text;
     maxRight_ = qMax(maxRight_, x + object.W);
     maxBottom_ = qMax(maxBottom_, y + object.H);
     objects_.push_back(std::move(object));

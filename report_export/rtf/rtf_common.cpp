@@ -3,12 +3,14 @@
 #include <QtEndian>
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "engine/model/view.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/graphic.h"
 #include "platform/richtext/rtf_escape.h"
+#include "platform/rtl/codepages.h"
 #include "report_export/matrix/view_picture.h"
 
 namespace quarnel {
@@ -49,6 +51,46 @@ void CheckSide(int side) {
   if (side <= 0 || side > kMaxMetafileSide)
     throw ERtfExportError(
         QStringLiteral("A picture side of %1 pixels does not fit a metafile").arg(side));
+}
+
+// The index of the brace that closes the group opening at open, or -1.
+qsizetype GroupEnd(const QByteArray& t, qsizetype open) {
+  int depth = 0;
+  for (qsizetype i = open; i < t.size(); ++i) {
+    const char c = t[i];
+    if (c == '\\') {
+      ++i;
+      continue;
+    }
+    if (c == '{') ++depth;
+    if (c == '}' && --depth == 0) return i;
+  }
+  return -1;
+}
+
+// A face name of a font table entry, its \'hh escapes read as code page 1251.
+QString FaceName(const QByteArray& text) {
+  QByteArray bytes;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (text[i] == '\\' && i + 3 < text.size() && text[i + 1] == '\'') {
+      bytes += char(text.mid(i + 2, 2).toInt(nullptr, 16));
+      i += 3;
+    } else if (text[i] == '\\' && i + 1 < text.size()) {
+      bytes += text[++i];
+    } else {
+      bytes += text[i];
+    }
+  }
+  return DecodeCodePage(TCodePage::Cp1251, bytes).trimmed();
+}
+
+int Number(const QByteArray& text, const char* word) {
+  const qsizetype p = text.indexOf(word);
+  if (p < 0) return 0;
+  qsizetype i = p + qsizetype(strlen(word));
+  int v = 0;
+  while (i < text.size() && text[i] >= '0' && text[i] <= '9') v = v * 10 + (text[i++] - '0');
+  return v;
 }
 
 }  // namespace
@@ -220,6 +262,117 @@ QByteArray jqRtfText(const QString& text, const QByteArray& lineBreak) {
     RtfAppendChar(out, ch);
   }
   return out;
+}
+
+QByteArray jqRtfRichCellBody(const QByteArray& rtf, TjqRtfTables& tables) {
+  QByteArray t = rtf;
+  std::map<int, int> fonts, colors;
+  qsizetype p = t.indexOf("{\\fonttbl");
+  if (p >= 0) {
+    const qsizetype tableEnd = GroupEnd(t, p);
+    qsizetype i = p + 9;
+    while (tableEnd > 0 && i < tableEnd) {
+      if (t[i] != '{') {
+        ++i;
+        continue;
+      }
+      const qsizetype end = GroupEnd(t, i);
+      if (end < 0 || end > tableEnd) break;
+      QByteArray entry = t.mid(i + 1, end - i - 1);
+      if (entry.endsWith(';')) entry.chop(1);
+      const qsizetype space = entry.indexOf(' ');
+      if (entry.startsWith("\\f") && space > 0)
+        fonts[Number(entry, "\\f")] = tables.FontNumber(FaceName(entry.mid(space + 1)));
+      i = end + 1;
+    }
+    t = tableEnd > 0 ? t.mid(tableEnd + 1) : QByteArray();
+  }
+  p = t.indexOf("{\\colortbl");
+  if (p >= 0) {
+    const qsizetype end = GroupEnd(t, p);
+    const QByteArray table = t.mid(p + 10, (end < 0 ? t.size() : end) - p - 10);
+    const QList<QByteArray> entries = table.split(';');
+    // The first entry (before the first ";") is the automatic colour.
+    for (qsizetype k = 1; k < entries.size(); ++k) {
+      const QByteArray e = entries[k].trimmed();
+      if (!e.contains("\\red")) continue;
+      const quint32 rgb = quint32(Number(e, "\\red") & 0xFF) |
+                          quint32(Number(e, "\\green") & 0xFF) << 8 |
+                          quint32(Number(e, "\\blue") & 0xFF) << 16;
+      colors[int(k)] = tables.ColorNumber(TColor(rgb));
+    }
+    t = end < 0 ? QByteArray() : t.mid(end + 1);
+  }
+  p = t.indexOf("{\\stylesheet");
+  if (p >= 0) {
+    const qsizetype end = GroupEnd(t, p);
+    t = end < 0 ? QByteArray() : t.left(p) + t.mid(end + 1);
+  }
+
+  // One pass over the control words: references renumbered, \pard dropped.
+  QByteArray out;
+  out.reserve(t.size());
+  for (qsizetype i = 0; i < t.size(); ++i) {
+    const char c = t[i];
+    if (c != '\\' || i + 1 >= t.size()) {
+      out += c;
+      continue;
+    }
+    const char next = t[i + 1];
+    if (!((next >= 'a' && next <= 'z') || (next >= 'A' && next <= 'Z'))) {
+      out += c;
+      out += next;
+      ++i;
+      continue;
+    }
+    qsizetype j = i + 1;
+    while (j < t.size() && ((t[j] >= 'a' && t[j] <= 'z') || (t[j] >= 'A' && t[j] <= 'Z'))) ++j;
+    const QByteArray word = t.mid(i + 1, j - i - 1);
+    qsizetype k = j;
+    if (k < t.size() && t[k] == '-') ++k;
+    while (k < t.size() && t[k] >= '0' && t[k] <= '9') ++k;
+    const QByteArray digits = t.mid(j, k - j);
+    if (word == "pard") {
+      i = (k < t.size() && t[k] == ' ') ? k : k - 1;
+      continue;
+    }
+    const std::map<int, int>* map = nullptr;
+    if (word == "f") map = &fonts;
+    if (word == "cf" || word == "cb" || word == "highlight") map = &colors;
+    if (map && !digits.isEmpty()) {
+      const auto it = map->find(digits.toInt());
+      out += '\\' + word + (it != map->end() ? jqRtfNumber(it->second) : digits);
+    } else {
+      out += t.mid(i, k - i);
+    }
+    i = k - 1;
+  }
+
+  // The document's closing brace and its last paragraph end.
+  out = out.trimmed();
+  if (out.endsWith('}')) out.chop(1);
+  out = out.trimmed();
+  if (out.endsWith("\\par")) out.chop(4);
+  // Keep the cell's group intact whatever the content held.
+  QByteArray balanced;
+  int depth = 0;
+  for (qsizetype i = 0; i < out.size(); ++i) {
+    const char c = out[i];
+    if (c == '\\') {
+      // A backslash at the very end would escape the brace that closes the cell.
+      if (i + 1 < out.size()) {
+        balanced += c;
+        balanced += out[++i];
+      }
+      continue;
+    }
+    if (c == '}' && depth == 0) continue;
+    if (c == '{') ++depth;
+    if (c == '}') --depth;
+    balanced += c;
+  }
+  balanced += QByteArray(depth, '}');
+  return balanced;
 }
 
 }  // namespace quarnel

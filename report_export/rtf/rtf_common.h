@@ -98,4 +98,10 @@ QByteArray jqRtfStyleWords(int storedStyle);
 // lineBreak.
 QByteArray jqRtfText(const QString& text, const QByteArray& lineBreak = QByteArrayLiteral(" "));
 
+// The body of a rich-text object's RTF document for a table cell: the header (font table,
+// colour table, style sheet) dropped after its fonts and colours were numbered in tables, every
+// font and colour reference renumbered to those numbers (whole control words, each place once),
+// every \pard removed and the document's closing brace and last paragraph end cut.
+QByteArray jqRtfRichCellBody(const QByteArray& rtf, TjqRtfTables& tables);
+
 }  // namespace quarnel

@@ -211,13 +211,13 @@ void TjqRTF_rsExport::Collect(TjqView* view, const QString& text, bool placehold
     rec->FontCharset = memo->Font.Charset();
     rec->FontStyle = jqFontStyleToInt(memo->Font.Style());
   } else if (auto* box = dynamic_cast<TjqCheckBoxView*>(view)) {
-    rec->FontName = QStringLiteral("Wingdings");
+    // The mark as its Unicode character in a face that readers have, rather than a symbol
+    // face's private code that shows as an empty box where the face is missing.
+    rec->FontName = QLatin1String(kjqCheckMarkFace);
     rec->FontSize = box->Height;
     rec->FontColor = box->CheckColor;
     rec->FontCharset = 1;
-    // The mark as the symbol font's own character, so readers draw the Wingdings glyph.
-    if (text == QLatin1String("X"))
-      rec->Text = QChar(char16_t(0xF000 + (box->CheckStyle == csCross ? 251 : 252)));
+    if (text == QLatin1String("X")) rec->Text = jqCheckMark(box->CheckStyle);
   } else {
     rec->Text = text;
     rec->FontSize = 10;
@@ -330,7 +330,9 @@ QByteArray TjqRTF_rsExport::ObjectRtf(const QByteArray& kind, const ObjectStream
            jqRtfBitmapMetafileHex(o.Data, o.GraphicWidth, o.GraphicHeight, false) + "}\\par\r\n";
   }
   if (kind == kMImg) return ObjectPicture(o) + MetafileHex(o.Data) + "}\\par\r\n";
-  if (kind == kRich) return o.Data;
+  // A rich text's own document inside ours: its fonts and colours renumbered into our
+  // tables, and without paragraph resets, so that it stays in its cell or frame.
+  if (kind == kRich) return '{' + jqRtfRichCellBody(o.Data, *tables_) + '}';
   // An OLE object: the picture stream here, its data stream just before it.
   const QByteArray picture = ObjectPicture(o) + MetafileHex(o.Data) + '}';
   if (ExportOLEAsBmp) return picture;
@@ -345,7 +347,8 @@ QByteArray TjqRTF_rsExport::ObjectRtf(const QByteArray& kind, const ObjectStream
                    "00000000\r\n00000000\r\n" + jqRtfHexLE32(quint32(data.Data.size())) + "\r\n";
   jqRtfAppendHexLines(out, data.Data.constData(), data.Data.size(), false);
   out += "\r\n01050000\r\n00000000\r\n}\r\n";
-  out += "{\\result{" + picture + "} }}}";
+  // The result group, then the object's own group.
+  out += "{\\result{" + picture + "}}}";
   return out;
 }
 

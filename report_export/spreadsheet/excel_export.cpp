@@ -9,7 +9,6 @@
 #include "engine/model/globals.h"
 #include "engine/model/registries.h"
 #include "engine/views/memo_view.h"
-#include "engine/views/picture_view.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/spreadsheet/workbook.h"
 #include "platform/ui/application.h"
@@ -17,6 +16,7 @@
 #include "platform/ui/ui_service.h"
 #include "report_export/matrix/view_picture.h"
 #include "report_export/spreadsheet/export_file.h"
+#include "report_export/spreadsheet/layout_optimizer.h"
 #include "report_export/spreadsheet/ole_excel_export.h"
 
 namespace quarnel {
@@ -29,10 +29,6 @@ QString MemoText(const QStringList& lines) {
   text.remove(QLatin1Char('\r'));
   if (text.endsWith(QLatin1Char('\n'))) text.chop(1);
   return text;
-}
-
-int IndexOf(const std::vector<int>& edges, int value) {
-  return static_cast<int>(std::lower_bound(edges.begin(), edges.end(), value) - edges.begin());
 }
 
 }  // namespace
@@ -143,8 +139,9 @@ void TjqExcelExport::InsertEdge(std::vector<int>& edges, int value) {
 }
 
 void TjqExcelExport::OnData(int, int, TjqView* view) {
-  auto* picture = dynamic_cast<TjqPictureView*>(view);
-  if (!picture) return;
+  // Memos come as text; every other object (pictures, shapes, barcodes, check boxes, rich text,
+  // OLE objects, charts) goes onto the sheet as the picture the page shows of it.
+  if (!view || dynamic_cast<TjqMemoView*>(view)) return;
   TjqExcelObject copy;
   copy.IsPicture = true;
   copy.Left = view->Left;
@@ -210,12 +207,26 @@ void TjqExcelExport::OnEndPage() {
   }
   excel.Buffer.SetRightColumn(static_cast<int>(xEdges_.size()));
   excel.Buffer.SetCapacity(static_cast<int>(yEdges_.size()));
-  cellMap_.assign(std::max(rows, 0), std::vector<bool>(std::max(cols, 0)));
+  // Where memos overlap, a later one lies over an earlier one, which keeps the parts of it left
+  // uncovered, as the page shows them: no two memos share a cell.
+  TOptimizer layout;
+  for (const TjqExcelObject& object : objects_) {
+    if (object.IsPicture) continue;
+    layout.AddObject(TOptRect{object.Left, object.Top, object.Left + object.Width,
+                              object.Top + object.Height, nullptr});
+  }
+  layout.Optimize(optNone);
+  int memoIndex = 0;
   for (const TjqExcelObject& object : objects_) {
     if (object.IsPicture) {
       WritePicture(object);
     } else {
-      WriteMemo(object);
+      bool content = true;
+      for (const TOptPlacement& piece : layout.Pieces(memoIndex)) {
+        WriteMemo(object, piece, content);
+        content = false;
+      }
+      ++memoIndex;
     }
     ProcessMessages();
   }
@@ -230,33 +241,25 @@ void TjqExcelExport::OnEndPage() {
   }
 }
 
-void TjqExcelExport::WriteMemo(const TjqExcelObject& memo) {
-  const int c1 = IndexOf(xEdges_, memo.Left) + 1;
-  const int c2 = IndexOf(xEdges_, memo.Left + memo.Width);
-  int r1 = IndexOf(yEdges_, memo.Top) + 1;
-  int r2 = IndexOf(yEdges_, memo.Top + memo.Height);
-  if (c2 < c1) return;  // a memo of width 0 has no cell
-  auto taken = [&](int row) {
-    for (int c = c1; c <= c2; ++c)
-      if (cellMap_[row - 1][c - 1]) return true;
-    return false;
-  };
-  while (r1 <= r2 && taken(r1)) ++r1;
-  if (r1 > r2) return;
-  for (int r = r1; r <= r2; ++r)
-    for (int c = c1; c <= c2; ++c) cellMap_[r - 1][c - 1] = true;
-  r1 += rowOffset_;
-  r2 += rowOffset_;
+void TjqExcelExport::WriteMemo(const TjqExcelObject& memo, const TOptPlacement& piece,
+                               bool content) {
+  // A memo of width or height 0 has no cell.
+  if (piece.Col2 <= piece.Col1 || piece.Row2 <= piece.Row1) return;
+  const int c1 = piece.Col1 + 1;
+  const int c2 = piece.Col2;
+  const int r1 = piece.Row1 + 1 + rowOffset_;
+  const int r2 = piece.Row2 + rowOffset_;
   maxRow_ = std::max(maxRow_, r2);
   TjqExcel& excel = *excel_;
-  excel.PutValue(r1, c1, MemoText(memo.Lines));
+  if (content) excel.PutValue(r1, c1, MemoText(memo.Lines));
   TWbRange range = excel.WorkSheet->Range(r1, c1, r2, c2);
   if (r1 < r2 || c1 < c2) range.Merge();
   range.SetVerticalAlignment(xlVAlignJustify);
   range.SetFontName(memo.FontName);
   range.SetFontSize(memo.FontSize);
   if (memo.Bold) range.SetBold(true);
-  const int frame = memo.FrameTyp & 15;
+  // Each part keeps the frame lines of the memo's own edges it lies on.
+  const int frame = memo.FrameTyp & piece.Sides & 15;
   if (frame == 15) {
     range.SetCellsBorder(xlEdgeLeft, xlContinuous);
     range.SetCellsBorder(xlEdgeRight, xlContinuous);

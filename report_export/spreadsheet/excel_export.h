@@ -1,7 +1,8 @@
 #pragma once
 // TjqExcelExport: each prepared page laid on a grid made of its memos' edges, written into a
 // workbook of our workbook model (one sheet per page, or all pages on one sheet with page
-// breaks) and saved as .xlsx after the export. TjqExcel is the link to the workbook,
+// breaks) and saved as .xlsx after the export. A memo partly covered by a later one keeps the
+// parts left uncovered; other objects lie over the grid as pictures. TjqExcel is the link to the workbook,
 // TjqExcelWriteBuffer gathers the values of consecutive rows and writes them as one array.
 #include <QImage>
 #include <QString>
@@ -20,6 +21,7 @@ namespace quarnel {
 class TWorkbook;
 class TWbSheet;
 class TjqExcel;
+struct TOptPlacement;
 
 class TjqExcelWriteBuffer final {
  public:
@@ -70,7 +72,7 @@ class TjqExcel final {
   TjqExcelWriteBuffer Buffer{this};
 };
 
-// A memo or picture of the current page, as far as the export uses it.
+// A memo, or the picture of another object, of the current page, as far as the export uses it.
 struct TjqExcelObject {
   bool IsPicture = false;
   int Left = 0, Top = 0, Width = 0, Height = 0;
@@ -108,7 +110,8 @@ class TjqExcelExport : public TjqExportFilter {
 
  private:
   void AfterExport(const QString& fileName);
-  void WriteMemo(const TjqExcelObject& memo);
+  // One part of a memo: the first carries its text.
+  void WriteMemo(const TjqExcelObject& memo, const TOptPlacement& piece, bool content);
   void WritePicture(const TjqExcelObject& picture);
   static void InsertEdge(std::vector<int>& edges, int value);
 
@@ -117,7 +120,6 @@ class TjqExcelExport : public TjqExportFilter {
   std::vector<TjqExcelObject> objects_;
   const TjqView* lastMemo_ = nullptr;  // the view whose lines arrive now
   std::vector<int> xEdges_, yEdges_;
-  std::vector<std::vector<bool>> cellMap_;  // [row - 1][col - 1] of the current page
   int pictureCount_ = 0;
   int pageNumber_ = 0;
   int rowOffset_ = 0;

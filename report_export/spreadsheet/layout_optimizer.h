@@ -41,6 +41,7 @@ class TOptimizer final {
   void AddObject(const TOptRect& rect);
   void PageBreak() {}
   int ObjectCount() const { return static_cast<int>(rects_.size()); }
+  const TOptRect& Object(int index) const { return rects_[index]; }
   void Optimize(WuxOptType mode);
   int ColCount() const;
   int RowCount() const;

@@ -14,12 +14,16 @@
 #include "engine/model/registries.h"
 #include "engine/views/memo_view.h"
 #include "engine/views/picture_view.h"
+#include "platform/graphics/bitmap.h"
+#include "platform/graphics/graphic.h"
+#include "platform/graphics/picture.h"
 #include "platform/richtext/rich_edit.h"
 #include "platform/rtl/formatting.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/spreadsheet/workbook.h"
 #include "platform/ui/ui_service.h"
 #include "report_addins/rich/rich_view.h"
+#include "report_export/matrix/view_picture.h"
 #include "report_export/spreadsheet/export_file.h"
 #include "report_export/spreadsheet/ole_excel_export.h"
 
@@ -151,15 +155,13 @@ TjqView* TZkJqExcelExport::CopyView(TjqView* view) {
     copy = std::make_unique<TjqRichView>();
     copy->Assign(*view);
   } else {
-    // Other classes keep only what every view has: a memo copy would otherwise read a shape's
-    // or barcode's bytes as text. Pictures and charts become pictures, which write no cell.
-    const bool picture = name.compare(QLatin1String("TjqPictureView"), Qt::CaseInsensitive) == 0 ||
-                         name.compare(QLatin1String("TjqChartView"), Qt::CaseInsensitive) == 0;
-    if (picture) {
-      copy = std::make_unique<TjqPictureView>();
-    } else {
-      copy = std::make_unique<TjqMemoView>();
-    }
+    // Every other object (pictures, charts, shapes, barcodes, check boxes, OLE objects) is kept
+    // as the picture the page shows of it, drawn now while the object exists; it writes no
+    // cell but lies over the sheet.
+    auto picture = std::make_unique<TjqPictureView>();
+    picture->Picture().SetGraphic(
+        jqDrawViewPicture(*view, std::max(view->Width, 1), std::max(view->Height, 1)));
+    copy = std::move(picture);
     copy->SetBounds(view->Left, view->Top, view->Width, view->Height);
     copy->FrameTyp = view->FrameTyp;
     copy->FrameWidth = view->FrameWidth;
@@ -232,7 +234,27 @@ void TZkJqExcelExport::WriteBlock() {
     const int twips = static_cast<int>(optimizer_->RowHeight(j) / 1.275 * 20);
     sheet_->SetRowHeight(j + 1, std::min(twips / 20.0, 409.0));
   }
+  // Pictures lie over the sheet from the block's top-left corner, each once, also where
+  // memos lie over it (a text on a picture shows both).
+  int x0 = 0, y0 = 0;
   for (int k = 0; k < optimizer_->ObjectCount(); ++k) {
+    const TOptRect& r = optimizer_->Object(k);
+    x0 = k == 0 ? r.Left : std::min(x0, r.Left);
+    y0 = k == 0 ? r.Top : std::min(y0, r.Top);
+  }
+  for (int k = 0; k < optimizer_->ObjectCount(); ++k) {
+    if (auto* picture =
+            dynamic_cast<TjqPictureView*>(static_cast<TjqView*>(optimizer_->Object(k).Data))) {
+      const TGraphic* graphic = picture->Picture().Graphic();
+      if (!graphic || graphic->Empty()) continue;
+      const TOptRect& r = optimizer_->Object(k);
+      TBitmap bitmap;
+      bitmap.Assign(*graphic);
+      sheet_->AddPicture(1, 1, jqPixelsToPoints(r.Left - x0), jqPixelsToPoints(r.Top - y0),
+                         bitmap.Image(), jqPixelsToPoints(r.Right - r.Left),
+                         jqPixelsToPoints(r.Bottom - r.Top));
+      continue;
+    }
     // The first piece holds the object; the others show its fill and the frame of its own
     // edges, as the page shows what later objects leave uncovered.
     bool content = true;

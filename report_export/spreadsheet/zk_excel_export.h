@@ -1,8 +1,9 @@
 #pragma once
 // TZkJqExcelExport: gathers the objects of blocks of pages, lays each block into a grid with the
 // layout optimiser and writes it as one sheet of a workbook of our workbook model: page set-up,
-// column widths, row heights, merged ranges and decorated cells. The workbook is saved as .xlsx
-// when the engine has finished the export. Its options dialog is TZkExportDialog.
+// column widths, row heights, merged ranges, decorated cells and the pictures of the objects that
+// are no text. The workbook is saved as .xlsx when the engine has finished the export. Its
+// options dialog is TZkExportDialog.
 #include <QString>
 #include <memory>
 #include <vector>

@@ -1,10 +1,11 @@
 #pragma once
-// Every export filter, quiet (no options dialog, nothing opened afterwards), as rows for tests
-// that run one case through all of them.
+// Every export filter of the system, quiet (no dialog, nothing opened after the export), with the
+// extension of its files: the table the tests run each export through.
 #include <functional>
 #include <memory>
 #include <vector>
 
+#include "engine/preview/export_filter.h"
 #include "report_export/dotmatrix/text_adv_export.h"
 #include "report_export/images/image_export.h"
 #include "report_export/rtf/rtf_adv_export.h"

@@ -1,7 +1,7 @@
 #pragma once
-// LibreOffice as the reader of what the spreadsheet exports write: one headless soffice call
-// converts every file of a test to CSV (comma, double quotes, UTF-8), with a private profile in
-// the scratch folder. soffice is slow to start, so a test hands over all its files at once.
+// LibreOffice as the reader of what the exports write: one headless soffice call converts every
+// file of a test to CSV (comma, double quotes, UTF-8) or to PDF, with a private profile in the
+// scratch folder. soffice is slow to start, so a test hands over all its files at once.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -16,17 +16,20 @@
 
 namespace quarnel::test {
 
-// The CSV of the first sheet of each file, in the order given (an empty string for a file that
-// was not converted). infilter names the import filter when detection needs it. A missing
-// soffice fails the test naming the package.
-inline QStringList ConvertToCsv(const QStringList& files, const QString& infilter = QString()) {
+// Converts every file in one headless soffice call (soffice is slow to start) into outDir with
+// the conversion given (a format, with its filter options after ":"); answers the converted
+// files' paths in the order given, whether or not each was made. infilter names the import
+// filter when detection needs it. A missing soffice fails the test naming the package.
+inline QStringList SofficeConvert(const QStringList& files, const QString& conversion,
+                                  const QString& extension, const QString& outDir,
+                                  const QString& infilter = QString()) {
   const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
   if (soffice.isEmpty()) {
-    ADD_FAILURE() << "soffice is missing (Debian package libreoffice-calc-nogui)";
+    ADD_FAILURE() << "soffice is missing (Debian packages libreoffice-calc-nogui and "
+                     "libreoffice-writer-nogui)";
     return {};
   }
   const QDir scratch(scratchDir());
-  const QString outDir = scratch.filePath(QStringLiteral("csv"));
   QDir().mkpath(outDir);
   QStringList arguments{
       QStringLiteral("-env:UserInstallation=") +
@@ -34,7 +37,7 @@ inline QStringList ConvertToCsv(const QStringList& files, const QString& infilte
       QStringLiteral("--headless"),
       QStringLiteral("--norestore"),
       QStringLiteral("--convert-to"),
-      QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1"),
+      conversion,
       QStringLiteral("--outdir"),
       outDir};
   if (!infilter.isEmpty()) arguments << QStringLiteral("--infilter=") + infilter;
@@ -47,17 +50,38 @@ inline QStringList ConvertToCsv(const QStringList& files, const QString& infilte
     process.waitForFinished();
     return {};
   }
+  QStringList converted;
+  for (const QString& file : files)
+    converted << QDir(outDir).filePath(QFileInfo(file).completeBaseName() + u'.' + extension);
+  for (const QString& path : converted) {
+    if (!QFileInfo::exists(path)) {
+      ADD_FAILURE() << "soffice converted not every file (" << path.toStdString()
+                    << "): " << process.readAllStandardError().toStdString()
+                    << process.readAllStandardOutput().toStdString();
+      break;
+    }
+  }
+  return converted;
+}
+
+// The CSV of the first sheet of each file, in the order given (an empty string for a file that
+// was not converted).
+inline QStringList ConvertToCsv(const QStringList& files, const QString& infilter = QString()) {
+  const QStringList converted = SofficeConvert(
+      files, QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1"), QStringLiteral("csv"),
+      QDir(scratchDir()).filePath(QStringLiteral("csv")), infilter);
   QStringList tables;
-  for (const QString& file : files) {
-    QFile csv(QDir(outDir).filePath(QFileInfo(file).completeBaseName() + QStringLiteral(".csv")));
+  for (const QString& path : converted) {
+    QFile csv(path);
     tables << (csv.open(QIODevice::ReadOnly) ? QString::fromUtf8(csv.readAll()) : QString());
   }
-  if (tables.contains(QString())) {
-    ADD_FAILURE() << "soffice converted not every file: "
-                  << process.readAllStandardError().toStdString()
-                  << process.readAllStandardOutput().toStdString();
-  }
   return tables;
+}
+
+// Each file as PDF (every page of a document, every sheet of a workbook), in the order given.
+inline QStringList ConvertToPdf(const QStringList& files) {
+  return SofficeConvert(files, QStringLiteral("pdf"), QStringLiteral("pdf"),
+                        QDir(scratchDir()).filePath(QStringLiteral("pdf")));
 }
 
 // Rows of cells of a CSV text as LibreOffice writes it; trailing empty cells are dropped.

@@ -1,6 +1,12 @@
 // LibreOffice reads what the enhanced and table RTF exports write: every text of a page,
 // Cyrillic and "{ } \" included, in reading order, the pictures, and the text of a rich-text
-// object; unrtf agrees on the Latin texts.
+// object; unrtf agrees on the Latin texts. The enhanced export's groups balance in every option
+// combination, its check marks show in a face the reader has, and a rich text keeps its colours
+// and its place.
+#include <QImage>
+#include <QRegularExpression>
+
+#include "report_addins/barcode/barcode_view.h"
 #include "report_export/rtf/rtf_adv_export.h"
 #include "report_export/rtf/rtf_rs_export.h"
 #include "report_export/tests/rtf/rtf_fixture.h"
@@ -67,6 +73,161 @@ TEST_F(RtfLibreOfficeTest, EveryTextAndPictureArrives) {
         Tool(QStringLiteral("unrtf"), {QStringLiteral("--text"), files[i]}, "unrtf");
     EXPECT_TRUE(plain.contains(QStringLiteral("Alpha"))) << plain.toStdString();
     EXPECT_TRUE(plain.contains(QStringLiteral("Finis"))) << plain.toStdString();
+  }
+}
+
+// Why the document's braces do not make one balanced group, or an empty string.
+QString GroupFault(const QByteArray& doc) {
+  int depth = 0;
+  for (qsizetype i = 0; i < doc.size(); ++i) {
+    const char c = doc[i];
+    if (c == '\\') {
+      ++i;  // an escaped brace or backslash, or the first letter of a control word
+      continue;
+    }
+    if (c == '{') ++depth;
+    if (c == '}' && --depth == 0 && i + 1 < doc.size())
+      return QStringLiteral("the document's group closes at offset %1 of %2")
+          .arg(i)
+          .arg(doc.size());
+    if (depth < 0) return QStringLiteral("a brace closes no group at offset %1").arg(i);
+  }
+  return depth == 0 ? QString() : QStringLiteral("%1 groups stay open").arg(depth);
+}
+
+std::unique_ptr<TjqCheckBoxView> CheckBox(int left, int top, quint8 style) {
+  auto box = std::make_unique<TjqCheckBoxView>();
+  box->SetBounds(left, top, 14, 14);
+  box->Memo.SetText(QStringLiteral("1"));
+  box->CheckStyle = style;
+  return box;
+}
+
+const QByteArray kRedWord =
+    "{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0\\fnil\\fcharset204 Arial;}}"
+    "{\\colortbl ;\\red255\\green0\\blue0;}\\f0\\fs40 Plain \\cf1 red\\cf0  word\\par}";
+
+TEST_F(RtfLibreOfficeTest, EveryOptionCombinationWritesTheWholePage) {
+  auto shape = std::make_unique<TjqShapeView>();
+  shape->SetBounds(300, 80, 40, 30);
+  auto line = std::make_unique<TjqLineView>();
+  line->SetBounds(20, 125, 300, 0);
+  auto barcode = std::make_unique<TjqBarCodeView>();
+  barcode->SetBounds(200, 130, 120, 40);
+  barcode->Memo.SetText(QStringLiteral("12345"));
+  Page(Text(QStringLiteral("Title"), QStringLiteral("Заголовок № €"), 20, 10, 300, 20),
+       Rich(kRedWord, 20, 40, 200, 30), Ole(20, 80, 60, 30), Ole(100, 80, 60, 30),
+       Picture(200, 80, 60, 30, 6, 3, clBlue), std::move(shape), std::move(line),
+       CheckBox(20, 130, csCross), CheckBox(40, 130, csCheck), std::move(barcode),
+       Text(QStringLiteral("Last"), QStringLiteral("Finis"), 20, 300, 200, 20));
+
+  struct Options {
+    bool graphics, oleAsBmp;
+    int layout;
+  };
+  std::vector<Options> options;
+  QStringList files;
+  for (bool graphics : {true, false}) {
+    for (bool oleAsBmp : {false, true}) {
+      for (int layout : {0, 1}) {
+        options.push_back({graphics, oleAsBmp, layout});
+        const QString name =
+            QStringLiteral("options-%1%2%3.rtf").arg(int(graphics)).arg(int(oleAsBmp)).arg(layout);
+        TjqRTF_rsExport filter;
+        filter.ExportGraphics = graphics;
+        filter.ExportOLEAsBmp = oleAsBmp;
+        filter.ExportFileType = layout;
+        const QByteArray doc = Export(filter, name);
+        const QString fault = GroupFault(doc);
+        EXPECT_TRUE(fault.isEmpty()) << name.toStdString() << ": " << fault.toStdString();
+        files << Out(name);
+      }
+    }
+  }
+  const QStringList pdfs = ToPdf(files);
+  ASSERT_EQ(pdfs.size(), files.size());
+  for (qsizetype i = 0; i < files.size(); ++i) {
+    SCOPED_TRACE(files[i].toStdString());
+    const QString text =
+        Tool(QStringLiteral("pdftotext"), {pdfs[i], QStringLiteral("-")}, "poppler-utils")
+            .simplified();
+    QStringList expected{QStringLiteral("Заголовок № €"), QStringLiteral("Finis"),
+                         QStringLiteral("\u2717"), QStringLiteral("\u2714")};
+    if (options[size_t(i)].graphics) expected << QStringLiteral("Plain red word");
+    for (const QString& piece : expected)
+      EXPECT_TRUE(text.contains(piece)) << piece.toStdString() << " missing in:\n"
+                                        << text.toStdString();
+    const QString plain =
+        Tool(QStringLiteral("unrtf"), {QStringLiteral("--text"), files[i]}, "unrtf");
+    EXPECT_TRUE(plain.contains(QStringLiteral("Finis"))) << plain.toStdString();
+    if (options[size_t(i)].graphics)
+      EXPECT_TRUE(plain.contains(QStringLiteral("Plain"))) << plain.toStdString();
+  }
+}
+
+// The words of pdftotext's -bbox output, with their boxes in points.
+std::vector<std::pair<QString, QRectF>> WordsOf(const QString& html) {
+  static const QRegularExpression word(QStringLiteral(
+      R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
+  std::vector<std::pair<QString, QRectF>> words;
+  for (auto it = word.globalMatch(html); it.hasNext();) {
+    const QRegularExpressionMatch m = it.next();
+    words.emplace_back(m.captured(5),
+                       QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                              QPointF(m.captured(3).toDouble(), m.captured(4).toDouble())));
+  }
+  return words;
+}
+
+// A rich text's "red" is red where LibreOffice draws it, and in the layers layout its frame
+// stands where the object stands on the page (left 300, top 400 pixels: 231 and 308 points).
+TEST_F(RtfLibreOfficeTest, RichTextKeepsItsColoursAndItsPlace) {
+  auto white = Text(QStringLiteral("White"), QStringLiteral("On white"), 20, 10, 200, 20);
+  white->FillColor = clWhite;
+  Page(std::move(white), Rich(kRedWord, 300, 400, 200, 40));
+  QStringList files;
+  for (int layout : {0, 1}) {
+    TjqRTF_rsExport filter;
+    filter.ExportFileType = layout;
+    const QString name = QStringLiteral("rich-%1.rtf").arg(layout);
+    Export(filter, name);
+    files << Out(name);
+  }
+  const QStringList pdfs = ToPdf(files);
+  ASSERT_EQ(pdfs.size(), 2);
+  for (int layout : {0, 1}) {
+    SCOPED_TRACE(layout);
+    const auto words = WordsOf(Tool(QStringLiteral("pdftotext"),
+                                    {QStringLiteral("-bbox"), QStringLiteral("-l"),
+                                     QStringLiteral("1"), pdfs[layout], QStringLiteral("-")},
+                                    "poppler-utils"));
+    QRectF red, plain;
+    for (const auto& [text, box] : words) {
+      if (text == u"red") red = box;
+      if (text == u"Plain") plain = box;
+    }
+    ASSERT_FALSE(red.isEmpty()) << "no word \"red\" on the page";
+    const QString stem = Out(QStringLiteral("rich-page-%1").arg(layout));
+    Tool(QStringLiteral("pdftoppm"),
+         {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-f"),
+          QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
+          QStringLiteral("-singlefile"), pdfs[layout], stem},
+         "poppler-utils");
+    const QImage page(stem + QStringLiteral(".png"));
+    ASSERT_FALSE(page.isNull());
+    int redPixels = 0;
+    const QRect area = red.toAlignedRect().intersected(page.rect());
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+      for (int x = area.left(); x <= area.right(); ++x) {
+        const QColor c = page.pixelColor(x, y);
+        if (c.red() > 180 && c.green() < 110 && c.blue() < 110) ++redPixels;
+      }
+    }
+    EXPECT_GT(redPixels, 10) << "the word is not drawn in red";
+    if (layout == 1) {
+      EXPECT_NEAR(plain.left(), 231, 12);
+      EXPECT_NEAR(plain.top(), 308, 20);
+    }
   }
 }
 

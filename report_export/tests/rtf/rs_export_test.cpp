@@ -145,12 +145,15 @@ TEST_F(RsExportTest, ObjectsBecomePlaceholdersThatTheWritersEmbed) {
                    "\\piccropt0\\piccropb0\\picw616\\pich308\\wmetafile8\r\n010009000003"))
       << doc.constData();
   EXPECT_TRUE(doc.contains("030000000000}\\par\r\n}\\cell}\\pard"));
-  EXPECT_TRUE(doc.contains("{{{\\rtf1\\ansi\\ansicpg1251")) << doc.constData();
+  // The rich text's own document is merged into ours: one document head.
+  EXPECT_EQ(doc.count("\\rtf1"), 1) << doc.constData();
+  EXPECT_TRUE(doc.contains(" rich}}\\cell}\\pard")) << doc.constData();
   EXPECT_TRUE(doc.contains(" {{\\*\\do \\dobxpage\\dobypage\r\n\\dpellipse\\dpx4620"));
   EXPECT_TRUE(doc.contains(" {{\\*\\do \\dobxpage\\dobypage\r\n\\dpline \\dpptx0\\dppty924"));
-  // The check mark once, in Wingdings; a memo showing a placeholder text stays a text.
-  EXPECT_EQ(doc.count("\\u-3844?"), 1) << doc.constData();
-  EXPECT_TRUE(doc.contains("{\\f0 Wingdings}"));
+  // The check mark once, as its Unicode character in a face readers have; a memo showing a
+  // placeholder text stays a text.
+  EXPECT_EQ(doc.count("\\u10004?"), 1) << doc.constData();
+  EXPECT_TRUE(doc.contains(" DejaVu Sans}")) << doc.constData();
   EXPECT_TRUE(doc.contains("\\cf2 ##jqImg##0}\\cell }"));
 
   // Without graphics every object is an empty item in size 10.
@@ -160,24 +163,11 @@ TEST_F(RsExportTest, ObjectsBecomePlaceholdersThatTheWritersEmbed) {
   EXPECT_FALSE(plain.contains("\\do "));
   EXPECT_FALSE(plain.contains("\\rtf1\\ansi{"));
   EXPECT_GE(plain.count("\\fs20\\cf2 }\\cell }"), 3) << plain.constData();
-  EXPECT_EQ(plain.count("\\u-3844?"), 1);
+  EXPECT_EQ(plain.count("\\u10004?"), 1);
 }
 
 TEST_F(RsExportTest, OleObjectsEmbedTheirDataOrOnlyTheirPicture) {
-  auto ole = std::make_unique<TjqOLEView>();
-  ole->SetBounds(0, 0, 30, 20);
-  QByteArray block = "BDOC";
-  block += QByteArray(4, '\0');
-  block[4] = 1;
-  const QByteArray storage = "compound";
-  QByteArray size(4, '\0');
-  qToLittleEndian<qint32>(qint32(storage.size()), size.data());
-  block += size + storage;
-  TMemoryStream in;
-  in.WriteBytes(block);
-  in.SetPosition(0);
-  ole->Container().LoadFromStream(in);
-  Page(std::move(ole));
+  Page(Ole(0, 0, 30, 20));
   TjqRTF_rsExport filter;
   const QByteArray doc = Export(filter, QStringLiteral("ole.rtf"));
   EXPECT_TRUE(
@@ -186,7 +176,8 @@ TEST_F(RsExportTest, OleObjectsEmbedTheirDataOrOnlyTheirPicture) {
                    "0000000000\r\n00000000\r\n08000000\r\n636F6D706F756E64\r\n01050000\r\n"
                    "00000000\r\n}\r\n{\\result{{\\pict"))
       << doc.constData();
-  EXPECT_TRUE(doc.contains("} }}}}\\cell}\\pard"));
+  // The picture, the result group and the object's group close before the cell does.
+  EXPECT_TRUE(doc.contains("}}}}}\\cell}\\pard")) << doc.constData();
   filter.ExportOLEAsBmp = true;
   const QByteArray picture = Export(filter, QStringLiteral("ole_bmp.rtf"));
   EXPECT_FALSE(picture.contains("\\object"));

@@ -1,24 +1,28 @@
 #pragma once
 // Shared set-up of the enhanced and table RTF tests: prepared pages made directly from views
-// (memos, pictures, shapes, lines, check boxes, rich text) with the add-ins registered, an
-// export through TjqReport::ExportTo, and LibreOffice turning documents into PDF.
+// (memos, pictures, shapes, lines, check boxes, rich text, OLE objects) with the add-ins
+// registered, an export through TjqReport::ExportTo, and LibreOffice turning documents into PDF.
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
 #include <QUrl>
+#include <QtEndian>
 
 #include "engine/views/line_view.h"
 #include "engine/views/picture_view.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/picture.h"
+#include "platform/ole/ole_container.h"
 #include "platform/richtext/rich_edit.h"
 #include "platform/rtl/streams.h"
 #include "report_addins/addins_registration.h"
+#include "report_addins/ole/ole_view.h"
 #include "report_addins/rich/rich_view.h"
 #include "report_addins/shapes/check_box_view.h"
 #include "report_addins/shapes/shape_view.h"
 #include "report_export/tests/page_export_fixture.h"
+#include "report_export/tests/soffice.h"
 
 namespace quarnel::test {
 
@@ -60,6 +64,24 @@ class RtfExportTest : public PageExportTest {
     return view;
   }
 
+  // An OLE object whose stored block holds a small compound document and no class name.
+  static std::unique_ptr<TjqOLEView> Ole(int left, int top, int width, int height) {
+    auto ole = std::make_unique<TjqOLEView>();
+    ole->SetBounds(left, top, width, height);
+    QByteArray block = "BDOC";
+    block += QByteArray(4, '\0');
+    block[4] = 1;
+    const QByteArray storage = "compound";
+    QByteArray size(4, '\0');
+    qToLittleEndian<qint32>(qint32(storage.size()), size.data());
+    block += size + storage;
+    TMemoryStream in;
+    in.WriteBytes(block);
+    in.SetPosition(0);
+    ole->Container().LoadFromStream(in);
+    return ole;
+  }
+
   template <class... Views>
   int Page(std::unique_ptr<Views>... views) {
     std::vector<std::unique_ptr<TjqView>> list;
@@ -75,27 +97,7 @@ class RtfExportTest : public PageExportTest {
   }
 
   // Converts the files to PDF in one soffice run; answers the PDF paths.
-  static QStringList ToPdf(const QStringList& files) {
-    const QString outDir = Out(QStringLiteral("pdf"));
-    QDir().mkpath(outDir);
-    if (QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty()) {
-      ADD_FAILURE() << "soffice is missing: install the Debian package libreoffice-writer-nogui";
-      return {};
-    }
-    QProcess process;
-    process.start(QStringLiteral("soffice"),
-                  QStringList{QStringLiteral("-env:UserInstallation=") +
-                                  QUrl::fromLocalFile(Out(QStringLiteral("lo"))).toString(),
-                              QStringLiteral("--headless"), QStringLiteral("--norestore"),
-                              QStringLiteral("--convert-to"), QStringLiteral("pdf"),
-                              QStringLiteral("--outdir"), outDir} +
-                      files);
-    if (!process.waitForFinished(300000)) ADD_FAILURE() << "soffice did not finish";
-    QStringList pdfs;
-    for (const QString& f : files)
-      pdfs << QDir(outDir).filePath(QFileInfo(f).completeBaseName() + QStringLiteral(".pdf"));
-    return pdfs;
-  }
+  static QStringList ToPdf(const QStringList& files) { return ConvertToPdf(files); }
 
   // A program's output, run in the scratch folder (unrtf leaves the pictures it meets in its
   // working folder); a missing program fails the test naming its package.
