@@ -323,6 +323,32 @@ TEST_F(BarCodeViewTest, BelowAPixelPerModuleEachElementKeepsItsShareOfInk) {
   }
 }
 
+// Turned symbols keep whole-pixel modules too: at three pixels per page pixel every element of
+// an EAN-13 is three times its width along the bars, read from either end.
+TEST_F(BarCodeViewTest, TurnedSymbolsKeepWholePixelModules) {
+  NewReport();
+  const Symbol& ean = kSymbols[15];
+  QList<int> widths = ElementWidths(ean);
+  for (double rotation : {0.0, 90.0, 180.0, 270.0}) {
+    SCOPED_TRACE(rotation);
+    TjqBarCodeView view;
+    view.BarType = ean.type;
+    view.Rotation = rotation;
+    view.Memo.Clear();
+    view.Memo.Add(QString::fromLatin1(ean.code));
+    const bool sideways = rotation == 90 || rotation == 270;
+    view.SetBounds(20, 20, sideways ? 60 : 95, sideways ? 95 : 60);
+    view.ScaleX = view.ScaleY = 3;
+    QImage image = Draw(view, 400, 400, 1).convertToFormat(QImage::Format_Grayscale8);
+    if (sideways) image = image.transformed(QTransform().rotate(90));
+    const QRect all = image.rect();
+    QList<int> reversed(widths.rbegin(), widths.rend());
+    const QString forward = CheckModules(image, all, widths);
+    const QString backward = CheckModules(image, all, reversed);
+    EXPECT_TRUE(forward.isEmpty() || backward.isEmpty()) << forward.toStdString();
+  }
+}
+
 // The editor: a code that cannot be drawn keeps the dialog open with "Ошибка в коде"; a bad
 // zoom shows the conversion error and changes nothing; OK stores every setting.
 TEST_F(BarCodeViewTest, Editor) {
