@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/files/prepared_pages.h"
 #include "engine/model/view_support.h"
 
 namespace quarnel {
@@ -110,6 +111,17 @@ TRect jqPreviewContentRect(const TRect& screenRect, const TjqPreviewPageArea& ar
   const int width = jqRoundPx((area.PrintWidth - area.Margins.Left - area.Margins.Right) * scale);
   const int height = jqRoundPx((area.PrintHeight - area.Margins.Top - area.Margins.Bottom) * scale);
   return Bounds(left, top, width, height).Offset(screenRect.Left, screenRect.Top);
+}
+
+TjqPreviewPageArea jqPreviewPageArea(const TjqPreparedPageRec& rec) {
+  TjqPreviewPageArea area;
+  area.WithinMargins = rec.WithinMargins != 0;
+  area.OffsetX = rec.Geometry.OffsetX;
+  area.OffsetY = rec.Geometry.OffsetY;
+  area.PrintWidth = rec.Geometry.PrintWidth;
+  area.PrintHeight = rec.Geometry.PrintHeight;
+  area.Margins = TRect(rec.Margins.Left, rec.Margins.Top, rec.Margins.Right, rec.Margins.Bottom);
+  return area;
 }
 
 TRect jqPreviewHitRect(const TRect& hitBounds, double scale) {

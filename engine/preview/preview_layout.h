@@ -63,6 +63,9 @@ struct TjqPreviewPageArea {
   TRect Margins;  // left, top, right, bottom in engine pixels
 };
 TRect jqPreviewContentRect(const TRect& screenRect, const TjqPreviewPageArea& area, double scale);
+// The area of a prepared page as its record holds it.
+struct TjqPreparedPageRec;
+TjqPreviewPageArea jqPreviewPageArea(const TjqPreparedPageRec& rec);
 
 // A search hit (bounds in engine pixels of the page) in screen pixels relative to the page's
 // corner: Round(scale x left), Round(scale x top), Round(scale x width), Round(scale x height).

@@ -188,14 +188,7 @@ void TjqPBox::PaintArea(const QRegion& area) {
       pages->Draw(i, c, TRect());
       continue;
     }
-    TjqPreviewPageArea pageArea;
-    pageArea.WithinMargins = rec.WithinMargins != 0;
-    pageArea.OffsetX = rec.Geometry.OffsetX;
-    pageArea.OffsetY = rec.Geometry.OffsetY;
-    pageArea.PrintWidth = rec.Geometry.PrintWidth;
-    pageArea.PrintHeight = rec.Geometry.PrintHeight;
-    pageArea.Margins =
-        TRect(rec.Margins.Left, rec.Margins.Top, rec.Margins.Right, rec.Margins.Bottom);
+    const TjqPreviewPageArea pageArea = jqPreviewPageArea(rec);
     // A page that cannot be drawn whole shows what it can, and the others are drawn.
     QStringList errors;
     try {

@@ -1,12 +1,18 @@
 #include "platform/ui/qt_ui_service.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QColorDialog>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QFontDatabase>
 #include <QFontDialog>
+#include <QFontInfo>
+#include <QGridLayout>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QLabel>
@@ -133,16 +139,73 @@ bool RunFileDialog(TFileDialogRequest& request, bool save) {
   return true;
 }
 
+// The installed family that stands for a name: a face the machine has under another name
+// (Arial as its metric twin) is shown as that face, since the dialog lists installed families.
+QString InstalledFamily(const QString& name) {
+  if (QFontDatabase::families().contains(name, Qt::CaseInsensitive)) return name;
+  return QFontInfo(QFont(name)).family();
+}
+
 // The font as the dialog shows it: in points, whatever device the description belongs to.
 QFont DialogFont(const TFontData& data) {
   const TFont font(data);
-  QFont result(font.Name());
+  QFont result(InstalledFamily(font.Name()));
   if (font.Size() > 0) result.setPointSize(font.Size());
   result.setBold(font.Style() & fsBold);
   result.setItalic(font.Style() & fsItalic);
   result.setUnderline(font.Style() & fsUnderline);
   result.setStrikeOut(font.Style() & fsStrikeOut);
   return result;
+}
+
+// The sixteen colours of the font dialog's colour box, in its order.
+struct NamedColor {
+  TColor color;
+  const char16_t* name;
+};
+constexpr NamedColor kFontColors[] = {
+    {clBlack, u"Черный"},      {clMaroon, u"Бордовый"},   {clGreen, u"Зеленый"},
+    {clOlive, u"Оливковый"},   {clNavy, u"Темно-синий"},  {clPurple, u"Фиолетовый"},
+    {clTeal, u"Сине-зеленый"}, {clGray, u"Серый"},        {clSilver, u"Серебряный"},
+    {clRed, u"Красный"},       {clLime, u"Ярко-зеленый"}, {clYellow, u"Желтый"},
+    {clBlue, u"Синий"},        {clFuchsia, u"Фуксия"},    {clAqua, u"Морская волна"},
+    {clWhite, u"Белый"},
+};
+
+// The colour box ("Color") that the dialog shows under its effects, as the classic font dialog
+// does. A colour outside the sixteen (a system colour, a mixed one) is listed as it is, first.
+QComboBox* AddColorBox(QFontDialog& dialog, TColor current) {
+  auto* box = new QComboBox(&dialog);
+  box->setObjectName(QStringLiteral("Color"));
+  auto swatch = [](TColor color) {
+    QPixmap pixmap(24, 12);
+    pixmap.fill(ColorToQColor(color));
+    return QIcon(pixmap);
+  };
+  for (const NamedColor& c : kFontColors)
+    box->addItem(swatch(c.color), QString::fromUtf16(c.name), QVariant::fromValue(c.color));
+  int index = box->findData(QVariant::fromValue(current));
+  if (index < 0) {
+    const QColor rgb = ColorToQColor(current);
+    box->insertItem(0, swatch(current), rgb.name(QColor::HexRgb).toUpper(),
+                    QVariant::fromValue(current));
+    index = 0;
+  }
+  box->setCurrentIndex(index);
+  auto* label = new QLabel(QStringLiteral("&Цвет:"), &dialog);
+  label->setBuddy(box);
+  QGroupBox* effects = nullptr;
+  for (QGroupBox* group : dialog.findChildren<QGroupBox*>())
+    if (!group->findChildren<QCheckBox*>().isEmpty()) effects = group;
+  if (effects && effects->layout()) {
+    effects->layout()->addWidget(label);
+    effects->layout()->addWidget(box);
+  } else if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
+    const int row = grid->rowCount();
+    grid->addWidget(label, row, 0);
+    grid->addWidget(box, row, 1);
+  }
+  return box;
 }
 
 void ToPrinter(const TPrinterSetupRequest& request, QPrinter& printer) {
@@ -352,15 +415,23 @@ bool QtUiService::FolderDialog(TFolderDialogRequest& request) {
 }
 
 bool QtUiService::FontDialog(TFontData& font) {
-  QFontDialog dialog(DialogFont(font), DialogParent());
+  QFontDialog dialog(DialogParent());
+  // Our own widgets only: the colour box goes into the dialog.
+  dialog.setOption(QFontDialog::DontUseNativeDialog);
+  const QFont start = DialogFont(font);
+  dialog.setCurrentFont(start);
+  QComboBox* color = AddColorBox(dialog, font.Color);
   if (dialog.exec() != QDialog::Accepted) return false;
-  const QFont chosen = dialog.selectedFont();
+  const QFont chosen = dialog.currentFont();
   TFont result(font);
-  result.SetName(chosen.family());
+  // The face the name stood for keeps the name.
+  if (chosen.family().compare(start.family(), Qt::CaseInsensitive) != 0)
+    result.SetName(chosen.family());
   if (chosen.pointSize() > 0) result.SetSize(chosen.pointSize());
   result.SetStyle(TFontStyles((chosen.bold() ? fsBold : 0) | (chosen.italic() ? fsItalic : 0) |
                               (chosen.underline() ? fsUnderline : 0) |
                               (chosen.strikeOut() ? fsStrikeOut : 0)));
+  result.SetColor(color->currentData().value<TColor>());
   font = result.Data();
   return true;
 }

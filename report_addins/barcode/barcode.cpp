@@ -716,7 +716,11 @@ void TjqBarcode::PaintPattern(const QString& pattern, TCanvas& canvas) {
   auto turned = [&](int px, int py) {
     return TPoint(round(px * c + py * s) + ox, round(-px * s + py * c) + oy);
   };
-  canvas.Pen().SetWidth(1);
+  // Each element fills exactly its own pixels, [x, x + width) along the symbol: an outlined
+  // polygon would cover them only at one pixel per unit and not once the drawing is scaled.
+  const bool rightAngle = std::fmod(angle_, 90.0) == 0;
+  canvas.Pen().SetStyle(psClear);
+  canvas.Brush().SetStyle(bsSolid);
   int x = 0;
   for (QChar ch : pattern) {
     const ushort u = ch.unicode();
@@ -734,12 +738,13 @@ void TjqBarcode::PaintPattern(const QString& pattern, TCanvas& canvas) {
     } else {
       throw Failure(QStringLiteral("%s: internal Error"));
     }
-    const TColor color = bar ? colorBar_ : color_;
-    canvas.Pen().SetColor(color);
-    canvas.Brush().SetColor(color);
+    canvas.Brush().SetColor(bar ? colorBar_ : color_);
     const int eh = shortBar ? h * 2 / 5 : h;
-    canvas.Polygon(
-        {turned(x, 0), turned(x, eh), turned(x + width - 1, eh), turned(x + width - 1, 0)});
+    const TPoint a0 = turned(x, 0), a1 = turned(x + width, eh);
+    if (rightAngle)
+      canvas.FillRect(TRect(a0.x(), a0.y(), a1.x(), a1.y()).Normalized());
+    else
+      canvas.Polygon({a0, turned(x, eh), a1, turned(x + width, 0)});
     x += width;
   }
 }

@@ -137,9 +137,46 @@ void TjqBarCodeView::Draw(TCanvas* canvas) {
 
   BeginDraw();
   DrawBackground();
-  Canvas->StretchDraw(DrawArea, metafile);
+  DrawSymbol(metafile);
   DrawFrame();
   EndDraw();
+}
+
+void TjqBarCodeView::DrawSymbol(const TMetafile& symbol) {
+  // The view's scaled rectangle: the recording is one unit per module along the bars.
+  TRect dest(Left, Top, Left + Width, Top + Height);
+  const bool sideways = Sideways(Rotation);
+  const int modules = sideways ? symbol.Height() : symbol.Width();
+  const int extent = sideways ? dest.Height() : dest.Width();
+  if (modules <= 0 || extent <= 0 || dest.IsEmpty()) return;
+  if (extent >= modules) {
+    // A reader needs every module equally wide: a whole number of device pixels each, the
+    // symbol centred in what the view's extent leaves over.
+    const int m = extent / modules;
+    const int offset = (extent - modules * m) / 2;
+    if (sideways) {
+      dest.Top += offset;
+      dest.Bottom = dest.Top + modules * m;
+    } else {
+      dest.Left += offset;
+      dest.Right = dest.Left + modules * m;
+    }
+    Canvas->StretchDraw(dest, symbol);
+    return;
+  }
+  // Less than a pixel per module: drawn at one pixel per module and shrunk by averaging, so
+  // that each element keeps its share of the ink instead of rounding to 0 or 1 pixel.
+  const QSize full = sideways ? QSize(dest.Width(), modules) : QSize(modules, dest.Height());
+  QImage image(full, QImage::Format_RGB32);
+  image.fill(ColorToQColor(FillColor == clTransparent ? clWhite : FillColor));
+  {
+    TImageCanvas canvas(&image);
+    symbol.Play(canvas, TRect(0, 0, full.width(), full.height()));
+    canvas.EndPaint();
+  }
+  const QImage shrunk =
+      image.scaled(dest.Width(), dest.Height(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  Canvas->DrawImage(dest, shrunk, TRect(0, 0, shrunk.width(), shrunk.height()));
 }
 
 void TjqBarCodeView::StreamOut(TStream& stream) {

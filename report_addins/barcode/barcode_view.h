@@ -3,7 +3,8 @@
 // constant, or an expression in square brackets evaluated when the report is built. The view
 // renders the symbol (one pixel per module) and the human-readable text into a metafile and
 // stretches it into its rectangle, so that its extent along the bars is always the symbol's
-// width times Zoom.
+// width times Zoom. On the device every module gets the same whole number of pixels, so that
+// the symbol stays readable at any zoom and printer resolution.
 #include <memory>
 
 #include "engine/model/view.h"
@@ -12,6 +13,7 @@
 namespace quarnel {
 
 class TjqBarcode;
+class TMetafile;
 
 class TjqBarCodeView : public TjqView {
   QUARNEL_OBJECT(TjqBarCodeView, TjqView)
@@ -41,6 +43,10 @@ class TjqBarCodeView : public TjqView {
   qint32 DataFormat = 2;
   double Zoom = 1.0;
   double Rotation = 0;  // 0, 90, 180 or 270 degrees
+
+ private:
+  // Stretches the symbol, recorded at one unit per module, into the scaled view.
+  void DrawSymbol(const TMetafile& symbol);
 };
 
 class TjqBarCodeObject final : public TComponent {

@@ -156,19 +156,16 @@ TjqRichFormBase::TjqRichFormBase(const QString& name, const QString& caption, Ma
   SaveButton->OnClick = [this](TObject*) { SaveFile(); };
   UndoButton->OnClick = [this](TObject*) { RichEdit1->Undo(); };
   SpeedButton1->OnClick = [this](TObject*) {
-    TFontData font;
-    RichEdit1->SelectionAttributes().AssignTo(*std::make_unique<TFont>());
-    {
-      TFont current;
-      RichEdit1->SelectionAttributes().AssignTo(current);
-      font = current.Data();
-    }
-    if (UiService().FontDialog(font)) {
-      TFont chosen;
-      chosen.SetData(font);
-      RichEdit1->SelectionAttributes().Assign(chosen);
-      UpdateTools();
-    }
+    // The dialog starts from the selection; its font (colour included) goes to the selected
+    // text, or to what is typed next when nothing is selected.
+    TFont current;
+    RichEdit1->SelectionAttributes().AssignTo(current);
+    TFontData font = current.Data();
+    if (!UiService().FontDialog(font)) return;
+    TFont chosen;
+    chosen.SetData(font);
+    CurrentText().Assign(chosen);
+    UpdateTools();
   };
   SpeedButton2->OnClick = [this](TObject*) {
     if (!jqCurrentDesigner) return;
@@ -251,10 +248,12 @@ void TjqRichFormBase::ApplyStyle() {
   if (BoldButton->Down()) style |= fsBold;
   if (ItalicButton->Down()) style |= fsItalic;
   if (UnderlineButton->Down()) style |= fsUnderline;
-  if (RichEdit1->SelLength() > 0)
-    RichEdit1->SelectionAttributes().SetStyle(style);
-  else
-    RichEdit1->DefaultAttributes().SetStyle(style);
+  CurrentText().SetStyle(style);
+}
+
+TKzTextAttributes& TjqRichFormBase::CurrentText() {
+  return RichEdit1->SelLength() > 0 ? RichEdit1->SelectionAttributes()
+                                    : RichEdit1->DefaultAttributes();
 }
 
 void TjqRichFormBase::UpdateTools() {

@@ -13,6 +13,7 @@ class QWidget;
 namespace quarnel {
 
 class TKzRichEdit;
+class TKzTextAttributes;
 class TjqComboBox;
 class TjqFontComboBox;
 class TjqSpeedButton;
@@ -70,6 +71,9 @@ class TjqRichFormBase : public TForm {
 
  private:
   void ApplyStyle();
+  // What text formatting acts on: the selection's attributes, or the default ones when
+  // nothing is selected.
+  TKzTextAttributes& CurrentText();
   void OpenFile();
   void SaveFile();
   QString RtfFilter() const;

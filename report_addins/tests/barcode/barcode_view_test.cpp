@@ -21,6 +21,7 @@
 #include "report_addins/barcode/barcode.h"
 #include "report_addins/barcode/barcode_form.h"
 #include "report_addins/tests/addins_fixture.h"
+#include "report_addins/tests/barcode/barcode_symbols.h"
 
 namespace quarnel::test {
 namespace {
@@ -293,6 +294,58 @@ TEST_F(BarCodeViewTest, ACodeThatCannotBeDrawnIsMarkedInTheModalPreview) {
     EXPECT_GT(black, 2 * 100 * 20) << "the memos after them";
     ASSERT_EQ(ui_.Calls().size(), asked + 1);
     EXPECT_EQ(ui_.Calls().back().Text, QStringLiteral("Barcode must be numeric."));
+  }
+}
+
+// Below a pixel per module no element can be whole pixels: each keeps its share of the ink
+// along a row instead (an element rounded to 0 or 1 pixel would not).
+TEST_F(BarCodeViewTest, BelowAPixelPerModuleEachElementKeepsItsShareOfInk) {
+  NewReport();
+  const Symbol& ean = kSymbols[15];
+  ASSERT_EQ(ean.type, bcCodeEAN13);
+  const QList<int> widths = ElementWidths(ean);
+  int bars = 0;
+  for (qsizetype i = 0; i < widths.size(); i += 2) bars += widths[i];
+  for (double scale : {0.75, 0.5, 0.25}) {
+    SCOPED_TRACE(scale);
+    TjqBarCodeView view;
+    view.BarType = ean.type;
+    view.ShowText = 0;
+    view.Memo.Clear();
+    view.Memo.Add(QString::fromLatin1(ean.code));
+    view.SetBounds(40, 40, 95, 60);
+    view.ScaleX = view.ScaleY = scale;
+    const QImage image = Draw(view, 200, 100, 1);
+    const int y = int((40 + 30) * scale);
+    double ink = 0;
+    for (int x = 0; x < image.width(); ++x) ink += (255 - qGray(image.pixel(x, y))) / 255.0;
+    EXPECT_NEAR(ink, bars * scale, 1.0);
+  }
+}
+
+// Turned symbols keep whole-pixel modules too: at three pixels per page pixel every element of
+// an EAN-13 is three times its width along the bars, read from either end.
+TEST_F(BarCodeViewTest, TurnedSymbolsKeepWholePixelModules) {
+  NewReport();
+  const Symbol& ean = kSymbols[15];
+  QList<int> widths = ElementWidths(ean);
+  for (double rotation : {0.0, 90.0, 180.0, 270.0}) {
+    SCOPED_TRACE(rotation);
+    TjqBarCodeView view;
+    view.BarType = ean.type;
+    view.Rotation = rotation;
+    view.Memo.Clear();
+    view.Memo.Add(QString::fromLatin1(ean.code));
+    const bool sideways = rotation == 90 || rotation == 270;
+    view.SetBounds(20, 20, sideways ? 60 : 95, sideways ? 95 : 60);
+    view.ScaleX = view.ScaleY = 3;
+    QImage image = Draw(view, 400, 400, 1).convertToFormat(QImage::Format_Grayscale8);
+    if (sideways) image = image.transformed(QTransform().rotate(90));
+    const QRect all = image.rect();
+    QList<int> reversed(widths.rbegin(), widths.rend());
+    const QString forward = CheckModules(image, all, widths);
+    const QString backward = CheckModules(image, all, reversed);
+    EXPECT_TRUE(forward.isEmpty() || backward.isEmpty()) << forward.toStdString();
   }
 }
 

@@ -2,10 +2,14 @@
 // text-only flag, and a view split over several pages showing every character once.
 #include "report_addins/rich/rich_view.h"
 
+#include <QComboBox>
+#include <QFontDialog>
+#include <QFontInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QTimer>
 #include <QtEndian>
+#include <QtTest/QTest>
 
 #include "components/rich_edit.h"
 #include "designer/designer_bitmaps.h"
@@ -20,6 +24,8 @@
 #include "platform/graphics/metafile.h"
 #include "platform/richtext/rich_edit.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/tests/ui/ui_test_support.h"
+#include "platform/ui/qt_ui_service.h"
 #include "report_addins/editor_glyphs.h"
 #include "report_addins/rich/rich_form.h"
 #include "report_addins/tests/addins_fixture.h"
@@ -463,6 +469,75 @@ TEST_F(RichViewTest, EditorToolButtonsShowGlyphs) {
               jqToolGlyph(QStringLiteral("FnB1")));
     EXPECT_EQ(form->UndoButton->GetGlyph().Image().convertToFormat(QImage::Format_RGB32),
               jqToolGlyph(QStringLiteral("UndoB")));
+  }
+}
+
+// The font dialog of the editors starts from the selection (Arial bold 14, set with the tool
+// bar) and sets its colour on the selected text, or on what is typed next when nothing is
+// selected; the text around keeps its own.
+TEST_F(RichViewTest, FontDialogStartsFromTheSelectionAndSetsItsColour) {
+  QtUiService qt;
+  TUiServiceScope real(qt);
+  for (bool kz : {false, true}) {
+    SCOPED_TRACE(kz ? "over the utility rich edit" : "over the rich edit");
+    TjqRichFormBase* form = jqRichEditorForm(kz);
+    ASSERT_NE(form, nullptr);
+    TKzRichEdit& edit = *form->RichEdit1;
+    // A text as a report keeps it: Arial, the middle word bold at 14 points.
+    TMemoryStream source;
+    source.WriteBytes(
+        QByteArrayLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0\\fswiss Arial;}}"
+                          "\\f0\\fs20 Plain \\b\\fs28 Bold\\b0\\fs20  tail\\par}"));
+    source.SetPosition(0);
+    edit.Lines().LoadFromStream(source);
+    form->show();
+    struct Row {
+      const char* name;
+      int selStart, selLength;
+      const char* colourName;
+      TColor colour;
+    } rows[] = {{"the selection", 6, 4, "Красный", clRed},
+                {"no selection", 15, 0, "Синий", clBlue}};
+    for (const Row& row : rows) {
+      SCOPED_TRACE(row.name);
+      edit.SetSelStart(row.selStart);
+      edit.SetSelLength(row.selLength);
+      QFont shown;
+      test::WhenModal<QFontDialog>([&](QFontDialog* dialog) {
+        shown = dialog->currentFont();
+        auto* box = dialog->findChild<QComboBox*>(QStringLiteral("Color"));
+        if (!box) {
+          ADD_FAILURE() << "no colour box";
+          dialog->reject();
+          return;
+        }
+        box->setCurrentIndex(box->findText(QString::fromUtf8(row.colourName)));
+        dialog->accept();
+      });
+      QTest::mouseClick(form->SpeedButton1, Qt::LeftButton);
+      if (row.selLength > 0) {
+        EXPECT_EQ(shown.family().toStdString(),
+                  QFontInfo(QFont(QStringLiteral("Arial"))).family().toStdString());
+        EXPECT_TRUE(shown.bold());
+        EXPECT_EQ(shown.pointSize(), 14);
+        EXPECT_EQ(edit.SelectionAttributes().Color(), row.colour);
+        // The face stays the one the text names, and keeps its style and size.
+        EXPECT_EQ(edit.SelectionAttributes().GetName(), QStringLiteral("Arial"));
+        EXPECT_EQ(edit.SelectionAttributes().GetStyle(), fsBold);
+        EXPECT_EQ(edit.SelectionAttributes().GetSize(), 14);
+      } else {
+        EXPECT_EQ(edit.DefaultAttributes().Color(), row.colour);
+      }
+    }
+    // The word before kept its colour; the RTF carries the red of the word.
+    edit.SetSelStart(0);
+    edit.SetSelLength(5);
+    EXPECT_NE(edit.SelectionAttributes().Color(), clRed);
+    TMemoryStream rtf;
+    edit.Lines().SaveToStream(rtf);
+    EXPECT_TRUE(rtf.Bytes().contains("\\red255\\green0\\blue0")) << rtf.Bytes().toStdString();
+    edit.Clear();
+    form->hide();
   }
 }
 

@@ -13,6 +13,9 @@
 
 #include "engine/model/registries.h"
 #include "platform/tests/ui/ui_test_support.h"
+#include "report_addins/addins_registration.h"
+#include "report_addins/barcode/barcode_view.h"
+#include "report_addins/tests/barcode/barcode_symbols.h"
 #include "report_export/images/image_export_dialog.h"
 #include "report_export/tests/page_export_fixture.h"
 
@@ -259,6 +262,79 @@ TEST_F(ImageExportTest, DialogSetsTheOptionsAndBadNumbersRaise) {
       dialog->Cancel->click();
     });
     EXPECT_THROW(report->ExportTo(&bmp, Out(QStringLiteral("bad.bmp"))), EConvertError);
+  }
+}
+
+// Every barcode symbology zbar reads, exported as a picture in each format, reads back; in the
+// lossless formats every module is exactly one pixel.
+TEST_F(ImageExportTest, BarcodesReadBack) {
+  if (!QFileInfo::exists(QStringLiteral("/usr/bin/zbarimg")))
+    GTEST_SKIP() << "zbarimg (zbar-tools) is not installed";
+  jqRegisterAddIns();
+  std::vector<std::unique_ptr<TjqView>> views;
+  std::vector<QRect> cells;
+  int y = 20;
+  for (const Symbol& s : kSymbols) {
+    auto view = std::make_unique<TjqBarCodeView>();
+    view->BarType = s.type;
+    view->CalcCheckSum = s.check;
+    view->Memo.Clear();
+    view->Memo.Add(QString::fromLatin1(s.code));
+    const QList<int> w = ElementWidths(s);
+    const int modules = std::accumulate(w.begin(), w.end(), 0);
+    const int x = s.read ? 40 : 440;  // what zbar does not read stands aside
+    view->SetBounds(x, y, modules, 36);
+    cells.push_back(QRect(x - 20, y - 4, modules + 40, 36 + 8));
+    views.push_back(std::move(view));
+    y += 44;
+  }
+  AddViews(std::move(views));
+  struct Row {
+    const char* name;
+    std::function<std::unique_ptr<TjqImgFltExport>()> make;
+    const char* file;
+    bool lossless;
+  };
+  const Row rows[] = {
+      {"BMP", [] { return std::make_unique<TjqBMPExport>(); }, "bars_1.bmp", true},
+      {"TIFF", [] { return std::make_unique<TjqTIFFExport>(); }, "bars_1.tif", true},
+      {"JPEG", [] { return std::make_unique<TjqJPEGExport>(); }, "bars_1.jpg", false},
+  };
+  QStringList files;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    auto filter = row.make();
+    filter->ShowDialog = false;
+    filter->CropImages = false;
+    report->ExportTo(filter.get(), Out(QStringLiteral("bars.") + QLatin1String(row.file).right(3)));
+    // Qt has no TIFF reader here: ImageMagick turns the page into a PNG first.
+    QString file = Out(QLatin1String(row.file));
+    if (file.endsWith(QLatin1String(".tif"))) {
+      RunProgram(QStringLiteral("convert"), {file, file + QStringLiteral(".png")});
+      file += QStringLiteral(".png");
+    }
+    const QImage page = QImage(file).convertToFormat(QImage::Format_Grayscale8);
+    ASSERT_FALSE(page.isNull());
+    // One picture per symbol for zbar, which reads them all in one run. The modules are one
+    // pixel (shown exact in the lossless formats), in which zbar finds no edges: it reads the
+    // pictures with each pixel repeated three times.
+    for (int i = 0; i < int(std::size(kSymbols)); ++i) {
+      if (row.lossless) {
+        EXPECT_EQ(CheckModules(page, cells[size_t(i)], ElementWidths(kSymbols[i])).toStdString(),
+                  "")
+            << kSymbols[i].name;
+      }
+      if (!kSymbols[i].read) continue;
+      files << Out(QStringLiteral("%1_%2.png").arg(QLatin1String(row.name)).arg(i));
+      QImage shot = page.copy(cells[size_t(i)]);
+      shot.scaled(shot.size() * 3).save(files.back());
+    }
+  }
+  std::map<QString, QStringList> read = ZbarRead(files);
+  for (const QString& file : files) {
+    const int i = file.section(u'_', -1).section(u'.', 0, 0).toInt();
+    EXPECT_EQ(read[file].join(u'|').toStdString(), std::string(kSymbols[i].read))
+        << kSymbols[i].name << " in " << file.toStdString();
   }
 }
 
