@@ -77,8 +77,8 @@ void ReportReplacedTexts(const QStringList& objects, int replacedTexts) {
 }
 
 // The components of the replaced report's data objects live on the dialog form under the
-// objects' names; while a load runs they step aside, so the loaded objects can take those names,
-// and a failed load gives them back.
+// objects' names; while a load runs they step aside, with the names their components hold
+// outside the form, so the loaded objects can take those names, and a failed load gives them back.
 class TNamesSetAside final {
  public:
   explicit TNamesSetAside(TjqPages* pages) {
@@ -87,11 +87,13 @@ class TNamesSetAside final {
       for (const auto& view : pages->Pages(p)->ObjectList)
         if (auto* control = dynamic_cast<TjqNonVisualControl*>(view.get());
             control && control->WrappedComponent)
-          Rename(control, QStringLiteral("jqReplaced%1").arg(names_.size()), true);
+          SetAside(control);
   }
   void GiveBack() {
     for (auto& [control, name] : names_) Rename(control, name, false);
+    for (TjqNonVisualControl* control : asideObjects_) GiveBackNames(control);
     names_.clear();
+    asideObjects_.clear();
   }
 
  private:
@@ -104,7 +106,25 @@ class TNamesSetAside final {
       // A name that cannot be changed stays; the loaded object then keeps its own.
     }
   }
+  void SetAside(TjqNonVisualControl* control) {
+    Rename(control, QStringLiteral("jqReplaced%1").arg(names_.size()), true);
+    try {
+      control->SetAside(true);
+      asideObjects_.push_back(control);
+    } catch (const std::exception& e) {
+      // The loaded copy then meets the name taken and says so itself.
+      qWarning("%s: names not set aside: %s", qUtf8Printable(control->Name), e.what());
+    }
+  }
+  static void GiveBackNames(TjqNonVisualControl* control) {
+    try {
+      control->SetAside(false);
+    } catch (const std::exception& e) {
+      qWarning("%s: names not given back: %s", qUtf8Printable(control->Name), e.what());
+    }
+  }
   std::vector<std::pair<TjqNonVisualControl*, QString>> names_;
+  std::vector<TjqNonVisualControl*> asideObjects_;
 };
 
 // The remarks objects made during a load or a save, in one message; nothing when there are none.
