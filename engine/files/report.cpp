@@ -22,6 +22,7 @@
 #include "engine/model/stream_utils.h"
 #include "engine/model/string_table.h"
 #include "engine/model/view.h"
+#include "engine/views/band_view.h"
 #include "engine/views/display_format.h"
 #include "platform/db/dataset.h"
 #include "platform/db/fields.h"
@@ -713,6 +714,11 @@ void jqRegisterReportModel() {
     right = page->RightMargin();
   };
   l.IsReportPage = [](TjqPage* page) { return page->PageKind == ptReport; };
+  // A band drawn in the designer spans its page.
+  jqBandViewLinks.PageSize = [](TjqPage* page, int& width, int& height) {
+    width = page->PageGeometry.PageWidth;
+    height = page->PageGeometry.PageHeight;
+  };
 }
 
 }  // namespace quarnel
