@@ -383,6 +383,8 @@ void TfMain::NewClick() {
   CurFile = name;
   RefreshList();
   SetDesignerFolders();
+  // What the designer saved shows in the list (its size, a name saved under).
+  TRefreshAfter refresh{this};
   TjqReport* report = Reports->jqReport1;
   report->Clear();
   report->ReportFileName = fileName;

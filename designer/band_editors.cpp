@@ -71,10 +71,11 @@ TjqBandEditorForm::TjqBandEditorForm(TComponent* owner, QWidget* parent)
   jqSetListGlyph(LB1, QStringLiteral("DataSet"), true);
   Label2 = new QLabel(jqLoadStr(53482), this);
   Label2->setObjectName(QStringLiteral("Label2"));
-  Label2->setGeometry(8, 180, 120, 16);
+  Label2->setGeometry(8, 180, 124, 16);
   Edit1 = new QLineEdit(QStringLiteral("1"), this);
   Edit1->setObjectName(QStringLiteral("Edit1"));
   Edit1->setGeometry(136, 176, 77, 21);
+  Label2->setBuddy(Edit1);
   Button1 = jqOkButton(this, "Button1", 56, 220);
   Button2 = jqCancelButton(this, "Button2", 138, 220);
   connect(LB1, &QListWidget::currentRowChanged, this, [this] { RowChosen(); });
@@ -135,6 +136,7 @@ TjqVBandEditorForm::TjqVBandEditorForm(TComponent* owner, QWidget* parent)
   Edit1 = new QLineEdit(GroupBox2);
   Edit1->setObjectName(QStringLiteral("Edit1"));
   Edit1->setGeometry(8, 66, 149, 21);
+  Label1->setBuddy(Edit1);
   Button1 = jqOkButton(this, "Button1", 176, 188);
   Button2 = jqCancelButton(this, "Button2", 258, 188);
   connect(LB1, &QListWidget::currentRowChanged, this, [this] { BandChosen(); });

@@ -77,10 +77,11 @@ void UpdateSample(QLabel* sample, const QComboBox* name, const QComboBox* size) 
 }  // namespace
 
 TjqDesOptionsForm::TjqDesOptionsForm(TComponent* owner, QWidget* parent) : TForm(owner, parent) {
-  jqSetupDialog(this, "jqDesOptionsForm", 53280, 347, 360);
+  // Wider than the classic form: the longer check boxes of "Прочее" show whole.
+  jqSetupDialog(this, "jqDesOptionsForm", 53280, 387, 360);
   PageControl1 = new QTabWidget(this);
   PageControl1->setObjectName(QStringLiteral("PageControl1"));
-  PageControl1->setGeometry(4, 4, 339, 318);
+  PageControl1->setGeometry(4, 4, 379, 318);
   Tab1 = new QWidget;
   Tab1->setObjectName(QStringLiteral("Tab1"));
   Tab2 = new QWidget;
@@ -88,30 +89,30 @@ TjqDesOptionsForm::TjqDesOptionsForm(TComponent* owner, QWidget* parent) : TForm
   PageControl1->addTab(Tab1, jqLoadStr(53281));
   PageControl1->addTab(Tab2, jqLoadStr(53304));
 
-  GroupBox1 = Group(Tab1, "GroupBox1", 53282, QRect(4, 4, 161, 61));
-  CB1 = jqCheckBox(GroupBox1, "CB1", 53286, 8, 18, 149);
-  CB2 = jqCheckBox(GroupBox1, "CB2", 53287, 8, 38, 149);
-  GroupBox2 = Group(Tab1, "GroupBox2", 53283, QRect(168, 4, 161, 61));
+  GroupBox1 = Group(Tab1, "GroupBox1", 53282, QRect(4, 4, 201, 61));
+  CB1 = jqCheckBox(GroupBox1, "CB1", 53286, 8, 18, 189);
+  CB2 = jqCheckBox(GroupBox1, "CB2", 53287, 8, 38, 189);
+  GroupBox2 = Group(Tab1, "GroupBox2", 53283, QRect(208, 4, 161, 61));
   CB6 = jqCheckBox(GroupBox2, "CB6", 0, 8, 20, 17);
   Label1 = Label(GroupBox2, "Label1", 53293, 26, 18, 131);
   Label1->setWordWrap(true);
   Label1->resize(131, 36);
   Label1->installEventFilter(this);
-  GroupBox3 = Group(Tab1, "GroupBox3", 53284, QRect(4, 68, 161, 81));
-  RB6 = Radio(GroupBox3, "RB6", 53294, 8, 18, 149);
-  RB7 = Radio(GroupBox3, "RB7", 53295, 8, 38, 149);
-  RB8 = Radio(GroupBox3, "RB8", 53296, 8, 58, 149);
-  GroupBox4 = Group(Tab1, "GroupBox4", 53285, QRect(168, 68, 161, 81));
+  GroupBox3 = Group(Tab1, "GroupBox3", 53284, QRect(4, 68, 201, 81));
+  RB6 = Radio(GroupBox3, "RB6", 53294, 8, 18, 189);
+  RB7 = Radio(GroupBox3, "RB7", 53295, 8, 38, 189);
+  RB8 = Radio(GroupBox3, "RB8", 53296, 8, 58, 189);
+  GroupBox4 = Group(Tab1, "GroupBox4", 53285, QRect(208, 68, 161, 81));
   RB1 = Radio(GroupBox4, "RB1", 53289, 8, 18, 149);
   RB2 = Radio(GroupBox4, "RB2", 53290, 8, 38, 149);
   RB3 = Radio(GroupBox4, "RB3", 53291, 8, 58, 149);
-  GroupBox5 = Group(Tab1, "GroupBox5", 53297, QRect(4, 152, 161, 133));
-  CB3 = jqCheckBox(GroupBox5, "CB3", 53288, 8, 18, 149);
-  CB4 = jqCheckBox(GroupBox5, "CB4", 53298, 8, 40, 149);
-  CB5 = jqCheckBox(GroupBox5, "CB5", 53299, 8, 62, 149);
-  CB7 = jqCheckBox(GroupBox5, "CB7", 53311, 8, 84, 149);
-  CB8 = jqCheckBox(GroupBox5, "CB8", 55652, 8, 106, 149);
-  GroupBox6 = Group(Tab1, "GroupBox6", 53300, QRect(168, 152, 161, 81));
+  GroupBox5 = Group(Tab1, "GroupBox5", 53297, QRect(4, 152, 201, 133));
+  CB3 = jqCheckBox(GroupBox5, "CB3", 53288, 8, 18, 189);
+  CB4 = jqCheckBox(GroupBox5, "CB4", 53298, 8, 40, 189);
+  CB5 = jqCheckBox(GroupBox5, "CB5", 53299, 8, 62, 189);
+  CB7 = jqCheckBox(GroupBox5, "CB7", 53311, 8, 84, 189);
+  CB8 = jqCheckBox(GroupBox5, "CB8", 55652, 8, 106, 189);
+  GroupBox6 = Group(Tab1, "GroupBox6", 53300, QRect(208, 152, 161, 81));
   RB9 = Radio(GroupBox6, "RB9", 53301, 8, 18, 149);
   RB10 = Radio(GroupBox6, "RB10", 53302, 8, 38, 149);
   RB11 = Radio(GroupBox6, "RB11", 53303, 8, 58, 149);
@@ -137,8 +138,8 @@ TjqDesOptionsForm::TjqDesOptionsForm(TComponent* owner, QWidget* parent) : TForm
   GroupBox9 = Group(Tab2, "GroupBox9", 55650, QRect(4, 220, 325, 45));
   CB9 = jqCheckBox(GroupBox9, "CB9", 55651, 8, 18, 309);
 
-  Button1 = jqOkButton(this, "Button1", 188, 328);
-  Button2 = jqCancelButton(this, "Button2", 268, 328);
+  Button1 = jqOkButton(this, "Button1", 228, 328);
+  Button2 = jqCancelButton(this, "Button2", 308, 328);
 
   // The editor fonts as last stored.
   TRegIniFile ini(jqSettingsKey);

@@ -1,5 +1,7 @@
 // The designer window's commands: keys, the text, frame and style toolbars, the selection's
 // effect on them, delete and nudge, and the status panel's texts.
+#include <QComboBox>
+#include <QLineEdit>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -543,7 +545,44 @@ void TjqDesignerForm::RenumberSubReports(int oldIndex, int newIndex) {
 
 // ---- keys
 
+namespace {
+
+// Keys that edit the text of a box: while a text box of the window has the focus they are the
+// box's, as in any edit box, and do not act on the objects.
+bool TextEditingKey(quint16 key, TShiftState shift) {
+  const bool ctrl = shift.testFlag(ssCtrl), sh = shift.testFlag(ssShift);
+  if (shift.testFlag(ssAlt)) return false;
+  switch (key) {
+    case VK_LEFT:
+    case VK_RIGHT:
+    case VK_HOME:
+    case VK_END:
+    case VK_DELETE:
+    case VK_INSERT:
+      return true;
+    case 'A':
+    case 'C':
+    case 'V':
+    case 'X':
+    case 'Z':
+    case 'Y':
+      return ctrl && !sh;
+    default:
+      return false;
+  }
+}
+
+// A box the user types into: an edit, or a combo box with an edit (the font and size boxes).
+bool TextBox(QWidget* widget) {
+  if (qobject_cast<QLineEdit*>(widget)) return true;
+  auto* combo = qobject_cast<QComboBox*>(widget);
+  return combo && combo->isEditable();
+}
+
+}  // namespace
+
 void TjqDesignerForm::FormKeyDown(TObject*, quint16& key, TShiftState shift) {
+  if (TextBox(focusWidget()) && TextEditingKey(key, shift)) return;
   const bool ctrl = shift.testFlag(ssCtrl);
   const bool plain = !(shift & (ssShift | ssCtrl | ssAlt | ssLeft | ssRight | ssMiddle));
   const int kind = SelectionKind();

@@ -48,6 +48,19 @@ QString HintText(const QString& hint) {
   return number ? jqLoadStr(id) : hint;
 }
 
+// An add-in's palette hint; a hint that other add-ins share (the data objects of every database
+// family say the same) is told apart by the class it inserts, without its "Tjq".
+QString PaletteHint(int index) {
+  const QString hint = HintText(jqAddIns[index].PaletteHint);
+  bool shared = false;
+  for (int i = 0; i < jqAddInsCount && !shared; ++i)
+    shared = i != index && HintText(jqAddIns[i].PaletteHint) == hint;
+  if (!shared || !jqAddIns[index].ViewClass) return hint;
+  QString name = jqAddIns[index].ViewClass->ClassName();
+  if (name.startsWith(QStringLiteral("Tjq"))) name.remove(0, 3);
+  return hint + QStringLiteral(" (") + name + u')';
+}
+
 QMenu* AddMenu(QMenuBar* bar, const QString& name) {
   QMenu* menu = bar->addMenu(QString());
   menu->setObjectName(name);
@@ -562,7 +575,7 @@ void TjqDesignerForm::CreateAddInButtons() {
     auto* button = new TjqTBButton(this, Panel4);
     button->SetVisible(info.IsDialogControl == 0);
     if (info.PaletteBitmap) button->SetGlyph(info.PaletteBitmap);
-    button->SetHint(HintText(info.PaletteHint));
+    button->SetHint(PaletteHint(i));
     button->SetGroupIndex(1);
     button->SetFlat(true);
     button->SetBounds(button->Left(), button->Top(), 22, 22);

@@ -751,6 +751,9 @@ void TjqDesignerPage::Insert() {
     }
     auto* band = dynamic_cast<TjqBandView*>(view);
     if (band && band->IsCrossBand() && view->Width > width() - 10) view->Width = 40;
+    // A band spans the page before its first drawing: the page is drawn, and its marks set,
+    // where it stays, not at the point clicked.
+    if (band) band->FitToPage();
     if (typeCode != otAddIn) view->FrameWidth = float(jqNewFrameWidth);
     view->FrameColor = jqNewFrameColor;
     view->FillColor = jqNewFillColor;

@@ -118,7 +118,7 @@ TjqExprForm::TjqExprForm(TComponent* owner, QWidget* parent) : TForm(owner, pare
   for (int i = 0; i < 13; ++i) {
     auto* b = new TjqSpeedButton(this, GroupBox2);
     b->SetName(QStringLiteral("jqSpeedButton%1").arg(i + 1));
-    const int w = i < 10 ? 22 : 32;  // the three word operators are wider
+    const int w = i < 10 ? 21 : 30;  // the three word operators are wider; all fit the box
     b->SetBounds(x, 44, w, 22);
     x += w;
     b->SetCaption(QString::fromLatin1(captions[i]));

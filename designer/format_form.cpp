@@ -22,8 +22,9 @@ QLineEdit* Edit(QWidget* parent, const char* name, int x, int y, int w) {
 QLabel* Label(QWidget* parent, const char* name, int text, int x, int y, QWidget* buddy) {
   auto* l = new QLabel(jqLoadStr(text), parent);
   l->setObjectName(QString::fromLatin1(name));
-  l->move(x, y);
   l->setBuddy(buddy);
+  // One line high, as wide as its text: it ends before the next row's edit begins.
+  l->setGeometry(x, y, l->sizeHint().width(), 16);
   return l;
 }
 
@@ -44,8 +45,8 @@ TjqFmtForm::TjqFmtForm(TComponent* owner, QWidget* parent) : TForm(owner, parent
   TypeLB = new QListWidget(GroupBox2);
   TypeLB->setObjectName(QStringLiteral("TypeLB"));
   TypeLB->setGeometry(120, 12, 141, 89);
-  DecEdit = Edit(GroupBox2, "DecEdit", 120, 108, 41);
-  SplEdit = Edit(GroupBox2, "SplEdit", 120, 132, 41);
+  DecEdit = Edit(GroupBox2, "DecEdit", 132, 108, 41);
+  SplEdit = Edit(GroupBox2, "SplEdit", 132, 132, 41);
   SplEdit->setMaxLength(1);
   FormatEdit = Edit(GroupBox2, "FormatEdit", 120, 152, 141);
   Label1 = Label(GroupBox2, "Label1", 53422, 8, 112, DecEdit);

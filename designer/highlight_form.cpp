@@ -33,7 +33,7 @@ TjqHilightForm::TjqHilightForm(TComponent* owner, QWidget* parent) : TForm(owner
   const auto colorButton = [this](QGroupBox* parent, const char* name, int text) {
     auto* b = new TjqSpeedButton(this, parent);
     b->SetName(QString::fromLatin1(name));
-    b->SetBounds(120, 18, 93, 25);
+    b->SetBounds(126, 18, 87, 25);
     b->SetCaption(jqLoadStr(text));
     return b;
   };
@@ -44,7 +44,7 @@ TjqHilightForm::TjqHilightForm(TComponent* owner, QWidget* parent) : TForm(owner
   const auto check = [this](const char* name, int text, int y) {
     auto* c = new QCheckBox(jqLoadStr(text), GroupBox1);
     c->setObjectName(QString::fromLatin1(name));
-    c->setGeometry(8, y, 105, 17);
+    c->setGeometry(8, y, 116, 17);
     return c;
   };
   CB1 = check("CB1", 53524, 18);

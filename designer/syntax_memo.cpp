@@ -801,10 +801,12 @@ void TjqSyntaxMemo::keyPressEvent(QKeyEvent* e) {
   bool handled = false;
   GuardEvent([&] {
     LinesHandedOut = false;
-    quint16 key = VirtualKeyOf(*e);
+    // A handler takes a key by setting its code to 0; a key without a code still types.
+    const quint16 pressed = VirtualKeyOf(*e);
+    quint16 key = pressed;
     const TShiftState shift = ShiftStateOf(*e);
-    if (OnKeyDown) OnKeyDown(this, key, shift);
-    if (key == 0) {
+    if (OnKeyDown && pressed != 0) OnKeyDown(this, key, shift);
+    if (pressed != 0 && key == 0) {
       handled = true;
       return;
     }
@@ -815,8 +817,8 @@ void TjqSyntaxMemo::keyPressEvent(QKeyEvent* e) {
       return;
     }
     PrevCaretPos = caret_;
-    KeyDown(key, shift);
-    if (key == 0) {
+    if (pressed != 0) KeyDown(key, shift);
+    if (pressed != 0 && key == 0) {
       handled = true;
       return;
     }

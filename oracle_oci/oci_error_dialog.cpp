@@ -37,10 +37,11 @@ TQKOciErrorFrm::TQKOciErrorFrm() {
   ErrorText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
   ButtonPanel = MakeChild<QWidget>(this, 0, 80, 420, 40);
-  OKBtn = MakeChild<QPushButton>(ButtonPanel, 250, 8, 75, 25);
+  OKBtn = MakeChild<QPushButton>(ButtonPanel, 225, 8, 75, 25);
   OKBtn->setText(QStringLiteral("OK"));
   OKBtn->setDefault(true);
-  DetailsBtn = MakeChild<QPushButton>(ButtonPanel, 335, 8, 75, 25);
+  // Wide enough for the caption with its "<<" or ">>".
+  DetailsBtn = MakeChild<QPushButton>(ButtonPanel, 310, 8, 100, 25);
   DetailsBtn->setText(QStringLiteral("Детально"));
   BindModalResult(OKBtn, mrOk);
   SetCancelButton(OKBtn);

@@ -62,6 +62,14 @@ void jqUnRegisterAdapterFamily(const TjqAdapterEntry (&entries)[3],
   }
 }
 
+void jqCheckDisconnected(const TjqView& object, bool connected, const QString& property,
+                         const QString& current, const QString& value) {
+  if (!connected || value == current) return;
+  throw Exception(QStringLiteral("%1: свойство %2 нельзя изменить, пока база данных подключена; "
+                                 "сначала установите Connected в False.")
+                      .arg(object.Name, property));
+}
+
 // ---------------------------------------------------------------------------------------------
 
 QString TjqComponentDataset::DatabaseText() const {

@@ -28,6 +28,33 @@ void jqLoadAdapterIcon(TjqNonVisualControl& control, const char* resource);
 // Tells the open designer that the report changed.
 void jqMarkReportModified();
 
+// Refuses, saying why, a new value of a property that the database can take only while it is
+// disconnected; the same value passes.
+void jqCheckDisconnected(const TjqView& object, bool connected, const QString& property,
+                         const QString& current, const QString& value);
+
+// A database object's name that only one object may hold at a time, with its connected state,
+// while the object is set aside (TjqNonVisualControl::SetAside): setting aside disconnects and
+// gives the name up, giving back takes the name and connects again through connect.
+template <class Database>
+struct TjqAsideDatabase {
+  QString Name;
+  bool Connected = false;
+
+  template <class Connect>
+  void Apply(Database& database, bool aside, Connect connect) {
+    if (aside) {
+      Name = database.DatabaseName();
+      Connected = database.Connected();
+      if (Connected) database.SetConnected(false);
+      database.SetDatabaseName(QString());
+      return;
+    }
+    database.SetDatabaseName(Name);
+    if (Connected) connect();
+  }
+};
+
 // One class of a family: its palette glyph and object icon resources, hint and picture kind.
 struct TjqAdapterEntry {
   TjqViewClass ViewClass;

@@ -21,6 +21,7 @@
 #include "engine/model/stream_utils.h"
 #include "engine/model/string_table.h"
 #include "engine/model/view.h"
+#include "engine/views/band_view.h"
 #include "engine/views/display_format.h"
 #include "platform/db/dataset.h"
 #include "platform/db/fields.h"
@@ -65,8 +66,8 @@ void ReportReplacedTexts(const QStringList& objects, int replacedTexts) {
 }
 
 // The components of the replaced report's data objects live on the dialog form under the
-// objects' names; while a load runs they step aside, so the loaded objects can take those names,
-// and a failed load gives them back.
+// objects' names; while a load runs they step aside, with the names their components hold
+// outside the form, so the loaded objects can take those names, and a failed load gives them back.
 class TNamesSetAside final {
  public:
   explicit TNamesSetAside(TjqPages* pages) {
@@ -75,11 +76,13 @@ class TNamesSetAside final {
       for (const auto& view : pages->Pages(p)->ObjectList)
         if (auto* control = dynamic_cast<TjqNonVisualControl*>(view.get());
             control && control->WrappedComponent)
-          Rename(control, QStringLiteral("jqReplaced%1").arg(names_.size()), true);
+          SetAside(control);
   }
   void GiveBack() {
     for (auto& [control, name] : names_) Rename(control, name, false);
+    for (TjqNonVisualControl* control : asideObjects_) GiveBackNames(control);
     names_.clear();
+    asideObjects_.clear();
   }
 
  private:
@@ -92,7 +95,25 @@ class TNamesSetAside final {
       // A name that cannot be changed stays; the loaded object then keeps its own.
     }
   }
+  void SetAside(TjqNonVisualControl* control) {
+    Rename(control, QStringLiteral("jqReplaced%1").arg(names_.size()), true);
+    try {
+      control->SetAside(true);
+      asideObjects_.push_back(control);
+    } catch (const std::exception& e) {
+      // The loaded copy then meets the name taken and says so itself.
+      qWarning("%s: names not set aside: %s", qUtf8Printable(control->Name), e.what());
+    }
+  }
+  static void GiveBackNames(TjqNonVisualControl* control) {
+    try {
+      control->SetAside(false);
+    } catch (const std::exception& e) {
+      qWarning("%s: names not given back: %s", qUtf8Printable(control->Name), e.what());
+    }
+  }
   std::vector<std::pair<TjqNonVisualControl*, QString>> names_;
+  std::vector<TjqNonVisualControl*> asideObjects_;
 };
 
 // The remarks objects made during a load or a save, in one message; nothing when there are none.
@@ -681,6 +702,11 @@ void jqRegisterReportModel() {
     right = page->RightMargin();
   };
   l.IsReportPage = [](TjqPage* page) { return page->PageKind == ptReport; };
+  // A band drawn in the designer spans its page.
+  jqBandViewLinks.PageSize = [](TjqPage* page, int& width, int& height) {
+    width = page->PageGeometry.PageWidth;
+    height = page->PageGeometry.PageHeight;
+  };
 }
 
 }  // namespace quarnel

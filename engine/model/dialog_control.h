@@ -60,6 +60,10 @@ class TjqNonVisualControl : public TjqControl {
   void WriteXMLElement(TStream& stream) override;
   // The properties of the Propdata block: pLeft and pTop here; subclasses append theirs.
   virtual void WritePropdata(TStream& props);
+  // While a load replaces the report, the replaced object gives up the names its component
+  // holds outside the form (a database name in its session), so that the loaded copy can take
+  // them; a failed load gives them back. Nothing by default.
+  virtual void SetAside(bool aside) { Q_UNUSED(aside); }
   // A raised edge around DrawArea, the icon 2 pixels inside.
   void PaintDesignControl() override;
 

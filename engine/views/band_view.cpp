@@ -286,20 +286,23 @@ TRect TjqBandView::TitleRect() const {
   return TRect(Left, Top - kTitleDepth, Left + tw, Top);
 }
 
+void TjqBandView::FitToPage() {
+  TjqPage* page = DrawPage(*this);
+  if (!page || !jqBandViewLinks.PageSize) return;
+  int pageWidth = 0, pageHeight = 0;
+  jqBandViewLinks.PageSize(page, pageWidth, pageHeight);
+  if (IsCrossBand()) {
+    Top = 0;
+    Height = pageHeight;
+  } else {
+    Left = 0;
+    Width = pageWidth;
+  }
+}
+
 void TjqBandView::Draw(TCanvas* canvas) {
   FrameWidth = 1;
-  // The strip spans its page; without a page to measure it keeps its own size.
-  if (TjqPage* page = DrawPage(*this); page && jqBandViewLinks.PageSize) {
-    int pageWidth = 0, pageHeight = 0;
-    jqBandViewLinks.PageSize(page, pageWidth, pageHeight);
-    if (IsCrossBand()) {
-      Top = 0;
-      Height = pageHeight;
-    } else {
-      Left = 0;
-      Width = pageWidth;
-    }
-  }
+  FitToPage();
   PrepareDraw(canvas);
   BeginDraw();
   TCanvas& c = *canvas;

@@ -70,6 +70,9 @@ class TjqBandView : public TjqView {
   void DefineProperties() override;
   // Designer only: the strip with its title tab.
   void Draw(TCanvas* canvas) override;
+  // Spans the page it is drawn on (its width, or its height for a cross band), as drawing it
+  // does; without a page it keeps its size.
+  void FitToPage();
   void LoadFromStream(TStream& stream) override;
   void SaveToStream(TStream& stream) override;
   void WriteXMLElement(TStream& stream) override;

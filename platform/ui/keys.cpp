@@ -31,6 +31,43 @@ constexpr KeyPair kKeypad[] = {
     {Qt::Key_Period, VK_DECIMAL},    {Qt::Key_Comma, VK_DECIMAL}, {Qt::Key_Slash, VK_DIVIDE},
 };
 
+// Characters of the main keyboard and the code of the key they are on: the US layout's
+// punctuation on both levels (the unshifted character first), shifted digits, and the letters of
+// the Russian layout that do not share a key with a Latin letter of the same code.
+struct CharKey {
+  char16_t ch;
+  quint16 vk;
+};
+
+constexpr CharKey kMainKeys[] = {
+    {u';', VK_OEM_1},      {u':', VK_OEM_1},      {u'=', VK_OEM_PLUS},   {u'+', VK_OEM_PLUS},
+    {u',', VK_OEM_COMMA},  {u'<', VK_OEM_COMMA},  {u'-', VK_OEM_MINUS},  {u'_', VK_OEM_MINUS},
+    {u'.', VK_OEM_PERIOD}, {u'>', VK_OEM_PERIOD}, {u'/', VK_OEM_2},      {u'?', VK_OEM_2},
+    {u'`', VK_OEM_3},      {u'~', VK_OEM_3},      {u'[', VK_OEM_4},      {u'{', VK_OEM_4},
+    {u'\\', VK_OEM_5},     {u'|', VK_OEM_5},      {u']', VK_OEM_6},      {u'}', VK_OEM_6},
+    {u'\'', VK_OEM_7},     {u'"', VK_OEM_7},      {u'!', '1'},           {u'@', '2'},
+    {u'#', '3'},           {u'$', '4'},           {u'%', '5'},           {u'^', '6'},
+    {u'&', '7'},           {u'*', '8'},           {u'(', '9'},           {u')', '0'},
+    {u'\u2116', '3'},  // the numero sign of the Russian layout's Shift+3
+    {u'Й', 'Q'},           {u'Ц', 'W'},           {u'У', 'E'},           {u'К', 'R'},
+    {u'Е', 'T'},           {u'Н', 'Y'},           {u'Г', 'U'},           {u'Ш', 'I'},
+    {u'Щ', 'O'},           {u'З', 'P'},           {u'Х', VK_OEM_4},      {u'Ъ', VK_OEM_6},
+    {u'Ф', 'A'},           {u'Ы', 'S'},           {u'В', 'D'},           {u'А', 'F'},
+    {u'П', 'G'},           {u'Р', 'H'},           {u'О', 'J'},           {u'Л', 'K'},
+    {u'Д', 'L'},           {u'Ж', VK_OEM_1},      {u'Э', VK_OEM_7},      {u'Я', 'Z'},
+    {u'Ч', 'X'},           {u'С', 'C'},           {u'М', 'V'},           {u'И', 'B'},
+    {u'Т', 'N'},           {u'Ь', 'M'},           {u'Б', VK_OEM_COMMA},  {u'Ю', VK_OEM_PERIOD},
+    {u'Ё', VK_OEM_3},
+};
+
+quint16 MainKeyOfChar(char32_t ch) {
+  const char32_t upper = QChar::toUpper(ch);
+  for (const CharKey& pair : kMainKeys) {
+    if (pair.ch == upper) return pair.vk;
+  }
+  return 0;
+}
+
 template <class Table>
 const KeyPair* FindQt(const Table& table, int key) {
   for (const KeyPair& pair : table) {
@@ -52,6 +89,13 @@ quint16 VirtualKeyOf(const QKeyEvent& event) {
     return quint16(key);
   }
   if (key >= Qt::Key_F1 && key <= Qt::Key_F24) return quint16(VK_F1 + (key - Qt::Key_F1));
+  if (key > 0 && key <= 0xFFFF) {
+    if (const quint16 vk = MainKeyOfChar(char32_t(key))) return vk;
+  }
+  // Keys Qt cannot name still carry their character.
+  if ((key == 0 || key == Qt::Key_unknown) && !event.text().isEmpty()) {
+    return MainKeyOfChar(event.text().front().unicode());
+  }
   return 0;
 }
 
@@ -79,6 +123,9 @@ int QtKeyOf(quint16 virtualKey) {
     return virtualKey;
   }
   if (virtualKey >= VK_F1 && virtualKey < VK_F1 + 24) return Qt::Key_F1 + (virtualKey - VK_F1);
+  for (const CharKey& pair : kMainKeys) {
+    if (pair.vk == virtualKey) return pair.ch;
+  }
   return 0;
 }
 

@@ -62,8 +62,22 @@ inline constexpr quint16 VK_F9 = 0x78;
 inline constexpr quint16 VK_F10 = 0x79;
 inline constexpr quint16 VK_F11 = 0x7A;
 inline constexpr quint16 VK_F12 = 0x7B;
+// Main-keyboard punctuation keys, named by the US layout's characters on them.
+inline constexpr quint16 VK_OEM_1 = 0xBA;       // ; :
+inline constexpr quint16 VK_OEM_PLUS = 0xBB;    // = +
+inline constexpr quint16 VK_OEM_COMMA = 0xBC;   // , <
+inline constexpr quint16 VK_OEM_MINUS = 0xBD;   // - _
+inline constexpr quint16 VK_OEM_PERIOD = 0xBE;  // . >
+inline constexpr quint16 VK_OEM_2 = 0xBF;       // / ?
+inline constexpr quint16 VK_OEM_3 = 0xC0;       // ` ~
+inline constexpr quint16 VK_OEM_4 = 0xDB;       // [ {
+inline constexpr quint16 VK_OEM_5 = 0xDC;       // \ |
+inline constexpr quint16 VK_OEM_6 = 0xDD;       // ] }
+inline constexpr quint16 VK_OEM_7 = 0xDE;       // ' "
 
-// The classic code of the key of a key event; 0 for keys without one.
+// The classic code of the key of a key event; 0 for keys without one. A key is named by its
+// place on the keyboard: a shifted character gives the code of its unshifted key, a Cyrillic
+// letter the code of its key in the Russian layout (X11 reports it by the upper-case letter).
 quint16 VirtualKeyOf(const QKeyEvent& event);
 // Modifier keys, and for mouse events the pressed buttons.
 TShiftState ShiftStateOf(const QInputEvent& event);

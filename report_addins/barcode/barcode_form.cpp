@@ -67,10 +67,10 @@ TjqBarCodeForm::TjqBarCodeForm(TComponent* owner, QWidget* parent) : TForm(owner
   Label2->setBuddy(cbType);
 
   GroupBox1 = new QGroupBox(this);
-  GroupBox1->setGeometry(8, 96, 141, 113);
+  GroupBox1->setGeometry(8, 96, 146, 113);
   ckCheckSum = new QCheckBox(GroupBox1);
   ckCheckSum->setObjectName(QStringLiteral("ckCheckSum"));
-  ckCheckSum->setGeometry(8, 18, 129, 17);
+  ckCheckSum->setGeometry(4, 18, 141, 17);
   ckViewText = new QCheckBox(GroupBox1);
   ckViewText->setObjectName(QStringLiteral("ckViewText"));
   ckViewText->setGeometry(8, 40, 129, 17);

@@ -51,7 +51,13 @@ void TjqBDEDataset::SetDatabaseText(const QString& value) {
   BDEDataSet()->SetDatabaseName(value);
 }
 
-QString TjqBDEDataset::DatabaseChoices() const { return SortedAliases(); }
+// The aliases and the names of the database objects in the session (the report's own
+// included), as the session resolves a data set's database name.
+QString TjqBDEDataset::DatabaseChoices() const {
+  TStringList list;
+  Session().GetDatabaseNames(list);
+  return Joined(list);
+}
 
 // ---------------------------------------------------------------------------------------------
 
@@ -300,6 +306,12 @@ TjqBDEDatabase::~TjqBDEDatabase() {
 void TjqBDEDatabase::SetPropValue(const QString& propertyName, const Variant& value) {
   TjqNonVisualControl::SetPropValue(propertyName, value);
   const QString name = AnsiUpperCase(propertyName);
+  if (name == u"DATABASENAME" || name == u"ALIASNAME" || name == u"DRIVERNAME") {
+    const QString current = name == u"DATABASENAME" ? database_->DatabaseName()
+                            : name == u"ALIASNAME"  ? database_->AliasName()
+                                                    : database_->DriverName();
+    jqCheckDisconnected(*this, database_->Connected(), propertyName, current, value.AsString());
+  }
   if (name == u"DATABASENAME") {
     database_->SetDatabaseName(value.AsString());
   } else if (name == u"DRIVERNAME") {
@@ -367,6 +379,10 @@ QString TjqBDEDatabase::StoredParams() const {
   lines.Assign(database_->Params());
   if (jqDropPasswordLines(lines)) jqNoteObject(jqSaveNotices, kPasswordNotSaved, Name);
   return lines.Text();
+}
+
+void TjqBDEDatabase::SetAside(bool aside) {
+  aside_.Apply(*database_, aside, [this] { database_->SetConnected(true); });
 }
 
 void TjqBDEDatabase::LoadFromStream(TStream& stream) {

@@ -118,6 +118,9 @@ class TjqBDEDatabase final : public TjqNonVisualControl {
   void DoMethod(const QString& callName, const Variant& arg1, const Variant& arg2,
                 const Variant& arg3, Variant& answer) override;
   void DefineProperties() override;
+  // Gives up its database name, which one database object holds at a time (disconnecting
+  // first), and takes both back.
+  void SetAside(bool aside) override;
   void LoadFromStream(TStream& stream) override;
   void SaveToStream(TStream& stream) override;
   void WriteXMLElement(TStream& stream) override;
@@ -133,6 +136,7 @@ class TjqBDEDatabase final : public TjqNonVisualControl {
   QString StoredParams() const;
 
   TDatabase* database_;
+  TjqAsideDatabase<TDatabase> aside_;
 };
 
 class TjqBDEFieldsLinkForm final : public TjqFieldsLinkForm {

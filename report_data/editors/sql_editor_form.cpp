@@ -4,11 +4,15 @@
 #include <QStringDecoder>
 #include <QVBoxLayout>
 
+#include "designer/designer_bitmaps.h"
 #include "designer/placement.h"
 #include "designer/speed_button.h"
 #include "designer/syntax_memo.h"
+#include "designer/text_editor_glyphs.h"
 #include "engine/model/designer_protocol.h"
+#include "engine/model/globals.h"
 #include "engine/model/string_table.h"
+#include "platform/graphics/bitmap.h"
 #include "platform/graphics/font.h"
 #include "platform/rtl/codepages.h"
 #include "platform/rtl/streams.h"
@@ -47,29 +51,40 @@ TjqDBSQLEditorForm::TjqDBSQLEditorForm() : TForm(nullptr) {
   auto* bar = new QHBoxLayout(ToolBar);
   bar->setContentsMargins(2, 2, 2, 2);
   bar->setSpacing(1);
-  auto button = [&](const char* name, const QString& caption, const QString& hint) {
+  // Each button shows its picture: the designer's toolbar glyph or the text editors' one; the
+  // caption stands in only where neither is there.
+  auto button = [&](const char* name, const QString& caption, const QString& hint,
+                    const char* toolGlyph, const char* editorGlyph) {
     auto* b = new TjqSpeedButton(nullptr, ToolBar);
     b->setObjectName(QString::fromLatin1(name));
     b->setFixedSize(25, 25);
     b->SetFlat(true);
-    b->SetCaption(caption);
     b->SetHint(hint);
+    std::unique_ptr<TBitmap> glyph;
+    if (toolGlyph) glyph = jqLocale()->LoadBmp(jqToolGlyphResource(QString::fromLatin1(toolGlyph)));
+    if (glyph) {
+      b->SetGlyph(glyph.get());
+    } else if (editorGlyph && !jqTextEditorGlyph(QString::fromLatin1(editorGlyph)).isNull()) {
+      jqSetTextEditorGlyph(b, QString::fromLatin1(editorGlyph));
+    } else {
+      b->SetCaption(caption);
+    }
     bar->addWidget(b);
     return b;
   };
-  OpenB = button("OpenB", QStringLiteral("O"), jqLoadStr(56099));
-  SaveB = button("SaveB", QStringLiteral("S"), jqLoadStr(56100));
+  OpenB = button("OpenB", QStringLiteral("O"), jqLoadStr(56099), "FileBtn2", nullptr);
+  SaveB = button("SaveB", QStringLiteral("S"), jqLoadStr(56100), "FileBtn3", nullptr);
   bar->addSpacing(8);
-  CutB = button("CutB", QStringLiteral("X"), jqLoadStr(53091));
-  CopyB = button("CopyB", QStringLiteral("C"), jqLoadStr(53092));
-  PasteB = button("PasteB", QStringLiteral("V"), jqLoadStr(53093));
+  CutB = button("CutB", QStringLiteral("X"), jqLoadStr(53091), "CutB", nullptr);
+  CopyB = button("CopyB", QStringLiteral("C"), jqLoadStr(53092), "CopyB", nullptr);
+  PasteB = button("PasteB", QStringLiteral("V"), jqLoadStr(53093), "PstB", nullptr);
   bar->addSpacing(8);
   // Composing SQL from the database's tables is not offered; the button stays for the layout.
-  QueryB = button("QueryB", QStringLiteral("Q"), jqLoadStr(56101));
+  QueryB = button("QueryB", QStringLiteral("Q"), jqLoadStr(56101), nullptr, "InsDBBtn");
   QueryB->setEnabled(false);
   bar->addStretch(1);
-  CancelB = button("CancelB", QStringLiteral("×"), jqLoadStr(55001));
-  OkB = button("OkB", QStringLiteral("✓"), jqLoadStr(55000));
+  CancelB = button("CancelB", QStringLiteral("×"), jqLoadStr(55001), nullptr, "CancelBtn");
+  OkB = button("OkB", QStringLiteral("✓"), jqLoadStr(55000), nullptr, "OkBtn");
 
   M1 = new TjqSyntaxMemo(this, this);
   M1->SetName(QStringLiteral("M1"));

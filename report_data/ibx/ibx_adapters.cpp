@@ -308,6 +308,10 @@ void TjqIBXDatabase::SetConnected(bool value) {
 void TjqIBXDatabase::SetPropValue(const QString& propertyName, const Variant& value) {
   TjqNonVisualControl::SetPropValue(propertyName, value);
   const QString name = AnsiUpperCase(propertyName);
+  if (name == u"DATABASENAME") {
+    jqCheckDisconnected(*this, database_->Connected(), propertyName, database_->DatabaseName(),
+                        value.AsString());
+  }
   if (name == u"DATABASENAME")
     database_->SetDatabaseName(value.AsString());
   else if (name == u"LOGINPROMPT")

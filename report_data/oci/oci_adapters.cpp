@@ -354,6 +354,10 @@ void TjqOCIDatabase::SetConnected(bool value) {
 void TjqOCIDatabase::SetPropValue(const QString& propertyName, const Variant& value) {
   TjqNonVisualControl::SetPropValue(propertyName, value);
   const QString name = AnsiUpperCase(propertyName);
+  if (name == u"DATABASENAME") {
+    jqCheckDisconnected(*this, database_->Connected(), propertyName, database_->DatabaseName(),
+                        value.AsString());
+  }
   if (name == u"DATABASENAME")
     database_->SetDatabaseName(value.AsString());
   else if (name == u"SERVERNAME")
@@ -394,6 +398,10 @@ void TjqOCIDatabase::DefineProperties() {
   AddEnumProperty(QStringLiteral("ServerName"), list.join(QLatin1Char(';')), {Variant::Null()});
   AddProperty(QStringLiteral("Password"), pkText);
   AddProperty(QStringLiteral("UserName"), pkText);
+}
+
+void TjqOCIDatabase::SetAside(bool aside) {
+  aside_.Apply(*database_, aside, [this] { SetConnected(true); });
 }
 
 void TjqOCIDatabase::LoadFromStream(TStream& stream) {

@@ -128,6 +128,9 @@ class TjqOCIDatabase final : public TjqNonVisualControl {
   void DoMethod(const QString&, const Variant&, const Variant&, const Variant&, Variant&) override {
   }
   void DefineProperties() override;
+  // Gives up its database name, which one database object holds at a time (disconnecting
+  // first), and takes both back.
+  void SetAside(bool aside) override;
   void LoadFromStream(TStream& stream) override;
   void SaveToStream(TStream& stream) override;
 
@@ -137,6 +140,7 @@ class TjqOCIDatabase final : public TjqNonVisualControl {
 
  private:
   TOCIDatabase* database_;
+  TjqAsideDatabase<TOCIDatabase> aside_;
 };
 
 class TjqOCIParamsForm final : public TjqParamsForm {

@@ -39,7 +39,7 @@ TjqRTF_rsExportForm::TjqRTF_rsExportForm() {
   RG1Table->setChecked(true);
   CB1 = Named(new QCheckBox(QStringLiteral("Export non-text objects (OLE,bitmaps ...)"), GroupBox1),
               "CB1");
-  CB1->setGeometry(10, 84, 233, 17);
+  CB1->setGeometry(4, 84, 243, 17);
   CB1->setChecked(true);
   CB2 = Named(new QCheckBox(QStringLiteral("Export OLE objects as bitmaps"), GroupBox1), "CB2");
   CB2->setGeometry(10, 104, 233, 17);

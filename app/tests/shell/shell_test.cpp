@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QThread>
 #include <QTimer>
@@ -258,11 +259,17 @@ TEST_F(ShellTest, NewCreatesOnlyFreshReportsInsideTheFolder) {
   OnModal([&] {
     if (!jqCurrentDesigner) return false;
     designed = fReports->jqReport1->ReportFileName;
+    // Saved in the designer: the list shows the file's new size once the designer closes.
+    fReports->jqReport1->SaveToFile(designed);
     jqCurrentDesigner->SetModalResult(mrCancel);
     return true;
   });
   ui_.Queue(TUiAnswer::Input(QStringLiteral("fresh")));
   fMain->NewClick();
+  ASSERT_NE(Entry(fMain->eFile, QStringLiteral("fresh.jqf")), nullptr);
+  EXPECT_EQ(Entry(fMain->eFile, QStringLiteral("fresh.jqf"))->text(2),
+            QString::number(QFileInfo(reports_ + QStringLiteral("/fresh.jqf")).size()));
+  EXPECT_NE(QFileInfo(reports_ + QStringLiteral("/fresh.jqf")).size(), 0);
   EXPECT_EQ(ui_.Calls().back().Caption, QStringLiteral("Новый отчет"));
   EXPECT_EQ(ui_.Calls().back().Text, QStringLiteral("Введите название нового отчета (без .jqf):"));
   EXPECT_TRUE(QFile::exists(reports_ + QStringLiteral("/fresh.jqf")));

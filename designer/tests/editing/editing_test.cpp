@@ -2,6 +2,7 @@
 // resizing through zero, rubber bands, the shared edge, group scaling, the keys and toolbar
 // commands with the restriction bits, alignment and grid snapping, the popup's object items and
 // partial repaints.
+#include <QLineEdit>
 #include <QMenu>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -749,6 +750,73 @@ TEST_F(EditingTest, MovingRepaintsOnlyTheOldAndNewRegions) {
   EXPECT_EQ(farView->Draws, 0);
   EXPECT_GT(views[0]->Draws, 0);
   Release({25, 15});
+}
+
+// Each band inserted with the tool shows at once, on the screen as a full repaint of the page
+// shows it, and spans the page from its first drawing on, wherever the click was.
+TEST_F(EditingTest, InsertedBandsAreDrawnAtOnce) {
+  form->EditAfterInsert = false;
+  form->SetGridShow(false);
+  Memo("Memo1", 300, 20, 80, 20);
+  const struct {
+    const char* name;
+    int type;
+    QPoint at;
+  } bands[] = {
+      {"page header", btPageHeader, {20, 30}},
+      {"master data", btMasterData, {40, 150}},
+      {"group header", btGroupHeader, {60, 250}},
+      {"group footer", btGroupFooter, {80, 350}},
+      {"page footer", btPageFooter, {100, 450}},
+  };
+  for (const auto& band : bands) {
+    SCOPED_TRACE(band.name);
+    Arm(form->OB3);
+    const int type = band.type;
+    form->OnChooseBandType = [type](bool, int& chosen) {
+      chosen = type;
+      return true;
+    };
+    const std::vector<TjqView*> before = page->ObjectPointers();
+    ClickWithTool(band.at);
+    QApplication::processEvents();
+    const TjqView* inserted = nullptr;
+    for (TjqView* v : page->ObjectPointers())
+      if (std::find(before.begin(), before.end(), v) == before.end()) inserted = v;
+    ASSERT_NE(inserted, nullptr);
+    EXPECT_EQ(inserted->Left, 0);
+    EXPECT_EQ(inserted->Width, page->PageGeometry.PageWidth);
+    const QImage shown = surface->grab().toImage();
+    EXPECT_EQ(surface->Image().copy(), Repainted());
+    EXPECT_EQ(shown, surface->grab().toImage());
+  }
+}
+
+// A click into the font size box takes the focus there, as in any window: Ctrl+A then selects
+// its text and leaves the objects' selection alone, and what is typed goes into the box.
+TEST_F(EditingTest, FontSizeBoxTakesTheFocusOnAClick) {
+  TjqMemoView* memo = Memo("Memo1", 10, 10, 50, 20);
+  TjqMemoView* other = Memo("Memo2", 10, 40, 50, 20);
+  Select({memo});
+  const int otherSize = other->Font.Size();
+  form->activateWindow();
+  QLineEdit* box = form->C3->lineEdit();
+  ASSERT_NE(box, nullptr);
+  QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() / 2, box->height() / 2));
+  QApplication::processEvents();
+  // Keys go where the focus is, as the window system delivers them.
+  const auto focused = [] { return QApplication::focusWidget(); };
+  ASSERT_TRUE(focused() == form->C3 || focused() == box);
+  QTest::keyClick(focused(), Qt::Key_A, Qt::ControlModifier);
+  ASSERT_TRUE(focused() == form->C3 || focused() == box);
+  EXPECT_EQ(jqSelectedCount, 1);
+  EXPECT_FALSE(other->Selected);
+  EXPECT_EQ(box->selectedText(), form->C3->currentText());
+  QTest::keyClicks(focused(), QStringLiteral("16"));
+  ASSERT_TRUE(focused() == form->C3 || focused() == box);
+  QTest::keyClick(focused(), Qt::Key_Return);
+  EXPECT_EQ(memo->Font.Size(), 16);
+  EXPECT_EQ(other->Font.Size(), otherSize);
 }
 
 }  // namespace

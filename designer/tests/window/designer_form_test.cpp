@@ -390,6 +390,24 @@ TEST_F(DesignerFormTest, AddInsOnThePaletteFollowThePageKind) {
   jqUnRegisterObject(jqViewClassOf<TTestObject>());
 }
 
+// Data objects of different families insert with the same words: their hints name the class.
+TEST_F(DesignerFormTest, SharedPaletteHintsNameTheirClasses) {
+  TBitmap glyph(16, 16);
+  jqRegisterControl(jqViewClassOf<TTestObject>(), &glyph, QStringLiteral("55470"));
+  jqRegisterControl(jqViewClassOf<TTestControl>(), &glyph, QStringLiteral("55470"));
+  const int first = 10 + jqAddInsCount - 2, second = 10 + jqAddInsCount - 1;
+  {
+    TjqDesignerForm form(true);
+    TjqTBButton* a = PaletteButton(form, first);
+    TjqTBButton* b = PaletteButton(form, second);
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(a->Hint(), QStringLiteral("Вставить компонент 'База данных' (TTestObject)"));
+    EXPECT_EQ(b->Hint(), QStringLiteral("Вставить компонент 'База данных' (TTestControl)"));
+  }
+  jqUnRegisterObject(jqViewClassOf<TTestControl>());
+  jqUnRegisterObject(jqViewClassOf<TTestObject>());
+}
+
 TEST_F(DesignerFormTest, DialogPageFirst) {
   report.Pages->Add();
   report.Pages->Pages(0)->PageKind = ptDialog;

@@ -444,7 +444,9 @@ TEST(Form, VirtualKeysOfQtKeys) {
       {Qt::Key_Plus, Qt::KeypadModifier, VK_ADD},
       {Qt::Key_F1, {}, VK_F1},
       {Qt::Key_F12, {}, VK_F12},
-      {Qt::Key_Plus, {}, 0},
+      {Qt::Key_Plus, {}, VK_OEM_PLUS},
+      {Qt::Key_Comma, {}, VK_OEM_COMMA},
+      {Qt::Key_Pause, {}, VK_PAUSE},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.qtKey);

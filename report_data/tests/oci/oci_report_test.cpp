@@ -203,6 +203,42 @@ TEST_F(OciReport, MasterAndDetailOverPostgresGiveTheRowsPsqlPrints) {
   EXPECT_EQ(PreparedTexts(), expected);
 }
 
+// The main window loads the file again into its one report for every designer session, and
+// every build restores the report from its saved copy: the database keeps its name throughout.
+TEST_F(OciReport, ReportLoadsTheSameAfterEveryLoadAndBuild) {
+  NewReport();
+  const int dialog = AddDialogPage();
+  PlaceQuery(dialog, QStringLiteral("Query1"),
+             QStringLiteral("SELECT cust_id FROM customers WHERE cust_id <= 3 ORDER BY cust_id"))
+      ->SetPropValue(QStringLiteral("Database"), QStringLiteral("Default"));
+  PlaceDatabase(dialog)->SetPropValue(QStringLiteral("DatabaseName"), QStringLiteral("Default"));
+  AddBand(btMasterData, QStringLiteral("DialogForm._Query1"), 20,
+          QStringLiteral("[DialogForm.Query1.\"cust_id\"]"));
+  const QByteArray form = SaveForm();
+  NewReport();
+  for (int session = 1; session <= 3; ++session) {
+    SCOPED_TRACE(session);
+    TMemoryStream in;
+    in.WriteBytes(form);
+    in.SetPosition(0);
+    ASSERT_TRUE(report_->LoadFromStream(in));
+    auto* db = Find<TjqOCIDatabase>("Database1");
+    ASSERT_NE(db, nullptr);
+    EXPECT_EQ(db->GetPropValue(QStringLiteral("DatabaseName")).AsString(),
+              QStringLiteral("Default"));
+    db->SetPropValue(QStringLiteral("Password"), QString::fromLatin1(kPassword));
+    db->Database()->SilentMode = true;
+    ASSERT_TRUE(report_->PrepareReport()) << jqLoadErrorMessage.toStdString();
+    EXPECT_EQ(PreparedTexts(), (QStringList{"1", "2", "3"}));
+    EXPECT_EQ(Find<TjqOCIDatabase>("Database1")
+                  ->GetPropValue(QStringLiteral("DatabaseName"))
+                  .AsString(),
+              QStringLiteral("Default"));
+    // Saved unchanged: the same bytes but for the time of the save, the last eight.
+    EXPECT_EQ(SaveForm().chopped(8), form.chopped(8));
+  }
+}
+
 TEST_F(OciReport, SavedQueryComesBackWithItsSettingsTypesAndLinks) {
   NewReport();
   const int dialog = AddDialogPage();
