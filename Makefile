@@ -8,7 +8,7 @@ CMAKE_FLAGS ?=
 # Debian packages the build, the tests and the application need. Real package names only: a
 # virtual name never shows as installed, so every `make deps` would run apt-get again.
 PACKAGES := cmake ninja-build ccache g++ pkg-config lld \
-  qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-translations-l10n libgl-dev \
+  qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-translations-l10n libgl-dev libxcb1-dev \
   libgtest-dev libgmock-dev libbenchmark-dev \
   libsqlite3-dev sqlite3 libjpeg62-turbo-dev libcups2-dev libemf2svg-dev libwmf-dev \
   fonts-liberation fonts-dejavu-core fontconfig \

@@ -11,6 +11,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "app/help.h"
 #include "app/shell_widgets.h"
 #include "components/placement.h"
 #include "oracle_direct/logon.h"
@@ -162,6 +163,7 @@ TfDB::TfDB(TComponent* owner) : TForm(owner) {
   SaveDialog1.Options = ofHideReadOnly | ofOverwritePrompt;
 
   OnShow = [this](TObject*) { RunShowingErrors([this] { RefreshList(); }); };
+  OpenTopicOnF1(*this, kConnectionsHelpTopic);
 }
 
 TfDB::~TfDB() { FreeEntries(); }

@@ -1,5 +1,7 @@
 #include "app/main_form.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -142,7 +144,10 @@ TfMain::TfMain(const QString& commandLine, TComponent* owner)
       {QStringLiteral("отчет"), QStringLiteral("дата"), QStringLiteral("размер")});
   eFile->headerItem()->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
   eFile->setColumnWidth(0, 250);
-  eFile->setColumnWidth(1, 90);
+  // Wide enough for a whole date and time in the list's font.
+  eFile->setColumnWidth(
+      1, std::max(90, eFile->fontMetrics().horizontalAdvance(QStringLiteral("00.00.0000 00:00")) +
+                          10));
   eFile->setColumnWidth(2, 55);
   eFile->setRootIsDecorated(false);
   eFile->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -234,6 +239,7 @@ TfMain::TfMain(const QString& commandLine, TComponent* owner)
     RunShowingErrors([this] { FirstShow(); });
   };
   OnClose = [this](TObject*, TCloseAction&) { RunShowingErrors([this] { StoreSettings(); }); };
+  OpenTopicOnF1(*this, kMainWindowHelpTopic);
   // Chains the form's events: the placement is read before OnShow and written at close.
   fsMain->Loaded();
 }
@@ -388,6 +394,15 @@ void TfMain::NewClick() {
   TjqReport* report = Reports->jqReport1;
   report->Clear();
   report->ReportFileName = fileName;
+  // The empty file only holds the name while the report is designed: unsaved, it goes again.
+  struct TDropUnsaved {
+    TfMain* Form;
+    QString FileName;
+    ~TDropUnsaved() {
+      const QFileInfo file(FileName);
+      if (file.isFile() && file.size() == 0 && QFile::remove(FileName)) Form->RefreshList();
+    }
+  } dropUnsaved{this, fileName};
   report->DesignReport();
 }
 
@@ -515,7 +530,12 @@ int TfMain::CompareNames(const QString& a, const QString& b) {
 void TfMain::FirstShow() {
   eFile->setColumnWidth(
       0, fsMain->ReadSectionInteger(QStringLiteral("WidthFile"), eFile->columnWidth(0)));
-  if (!commandLine_.isEmpty()) {
+  // A folder named on the command line is listed, with nothing to preview.
+  const bool namedFolder = !commandLine_.isEmpty() && QFileInfo(commandLine_).isDir();
+  if (namedFolder) {
+    CurFile.clear();
+    eDir->SetText(QDir(commandLine_).absolutePath());
+  } else if (!commandLine_.isEmpty()) {
     // The folder is made absolute before it becomes the current directory, so that a relative
     // name on the command line still lists the folder it names.
     const QFileInfo named(commandLine_);
@@ -544,7 +564,7 @@ void TfMain::FirstShow() {
       DB->LoadList();
     }
   }
-  if (commandLine_.isEmpty()) return;
+  if (commandLine_.isEmpty() || namedFolder) return;
   // The preview runs once the window stands on the screen.
   QTimer::singleShot(0, this, [this] {
     RunShowingErrors([this] {

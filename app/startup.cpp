@@ -26,6 +26,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/console_ui_service.h"
 #include "platform/ui/guarded_application.h"
+#include "platform/ui/screen.h"
 #include "platform/ui/translations.h"
 #include "platform/ui/ui_service.h"
 #include "report_addins/barcode/barcode_view.h"
@@ -176,6 +177,22 @@ void TQuarnelApplication::FreeForms() {
   main_.reset();
 }
 
+int TQuarnelApplication::Run(const QString& commandLine) {
+  CreateForms(commandLine);
+  fMain->Show();
+  const int result = Application().Run();
+  // Previews still open close as the user would close them (they keep their placement); what
+  // they free goes before the holder whose report they show.
+  for (int i = Screen().FormCount() - 1; i >= 0; --i) {
+    if (i >= Screen().FormCount()) continue;
+    TForm* form = Screen().Forms(i);
+    if (form != fMain && form->isVisible()) RunShowingErrors([form] { form->Close(); });
+  }
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  FreeForms();
+  return result;
+}
+
 int RunQuarnel(int argc, char** argv) {
   // The Oracle client's character set: UTF-8 keeps every character, unless the user chose one.
   if (qEnvironmentVariableIsEmpty("NLS_LANG")) qputenv("NLS_LANG", kDefaultNlsLang);
@@ -188,11 +205,7 @@ int RunQuarnel(int argc, char** argv) {
   if (PlatformShowsNoWindows()) consoleScope.emplace(console);
   TQuarnelApplication quarnel;
   const QStringList args = QApplication::arguments();
-  quarnel.CreateForms(args.size() > 1 ? args[1] : QString());
-  fMain->Show();
-  const int result = app.exec();
-  quarnel.FreeForms();
-  return result;
+  return quarnel.Run(args.size() > 1 ? args[1] : QString());
 }
 
 }  // namespace quarnel

@@ -29,6 +29,10 @@ class TQuarnelApplication final {
   void CreateForms(const QString& commandLine);
   // Frees the windows and their components; the destructor does it too.
   void FreeForms();
+  // The program's life: creates the forms, shows the main window and runs the event loop until
+  // the main window closes; then the windows still open close and every form is freed. Returns
+  // the loop's exit status.
+  int Run(const QString& commandLine);
 
  private:
   std::unique_ptr<TfMain> main_;

@@ -91,6 +91,7 @@ void jqRegisterDesigner() {
   registered = true;
   jqRegisterDesignerBitmaps();
   jqDesignerClass = jqReportDesignerClassOf<TjqDesignerForm>();
+  jqDesignerViewGone = jqForgetDesignView;
   jqDesignerClipboard = new std::vector<std::unique_ptr<TMemoryStream>>();
   jqGridBrush = new TBitmap();
   jqGridBrush->SetSize(8, 8);
@@ -147,6 +148,7 @@ void jqDoneDesigner() {
   jqPreviewToolKit.SavePlacement = nullptr;
   UnregisterPublished(TjqDesigner::StaticClassInfo());
   jqDesignerClass = nullptr;
+  jqDesignerViewGone = nullptr;
   jqClearDesignerClipboard();
   delete jqDesignerClipboard;
   jqDesignerClipboard = nullptr;

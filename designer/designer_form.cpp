@@ -130,7 +130,8 @@ TjqDesignerForm::~TjqDesignerForm() {
   } catch (const std::exception& e) {
     qWarning("designer settings not saved: %s", e.what());
   }
-  if (jqCurReport) jqCurReport->ReportFileName = DocumentName;
+  // A prepared page's editor never names the report's file.
+  if (jqCurReport && FullDesign) jqCurReport->ReportFileName = DocumentName;
   if (DialogPageForm) DialogPageForm->hide();
   resizeHandled_ = false;
   // The bars outlive this part of the window while its bases tear down the rest.
@@ -672,6 +673,12 @@ void TjqDesignerForm::FormShow() {
   // 7. A report without a file name is "Untitled", so that Save asks for a name.
   const QString fileName = jqCurReport ? jqCurReport->ReportFileName : QString();
   SetDocumentName(FullDesign && !fileName.isEmpty() ? fileName : jqLoadStr(55209));
+  // A prepared page being edited is named by its report, in the user's words.
+  if (!FullDesign) {
+    const bool named = !fileName.isEmpty() && fileName != jqLoadStr(55209);
+    SetCaption(CaptionBase + QStringLiteral(" - ") +
+               (named ? QFileInfo(fileName).fileName() : QStringLiteral("Без имени")));
+  }
   // 8.
   UnselectAll();
   Surface->Pressed = false;

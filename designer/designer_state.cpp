@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "designer/designer_form.h"
+#include "designer/designer_page.h"
+#include "designer/insp_form.h"
 #include "engine/files/design_page.h"
 #include "engine/model/designer_protocol.h"
 #include "engine/model/engine_types.h"
@@ -129,6 +132,21 @@ void jqBuildSelectionRegion() {
     if (view->Selected) jqSelectionRegion.Union(view->GetClipRgn(true));
   }
   jqFirstMovePending = false;
+}
+
+void jqForgetDesignView(TjqReportDesigner* designer, const TjqView* view) {
+  if (jqSelectionAnchor == view) jqSelectionAnchor = nullptr;
+  auto* form = dynamic_cast<TjqDesignerForm*>(designer);
+  if (!form) return;
+  form->DeclaredStamps.remove(view);
+  if (form->InspForm && form->InspForm->ListedObject == view) form->InspForm->ListedObject = nullptr;
+  if (form->Surface) {
+    auto& split = form->Surface->SplitLine;
+    if (split.LeftView == view || split.RightView == view) {
+      split.LeftView = nullptr;
+      split.RightView = nullptr;
+    }
+  }
 }
 
 }  // namespace quarnel

@@ -73,4 +73,9 @@ void jqArrangeBands();
 // jqSelectionRegion := the grown areas of the selected objects.
 void jqBuildSelectionRegion();
 
+class TjqReportDesigner;
+// An object is freed: the designer window and the designer's shared state forget it (the
+// engine calls it for every designer window alive).
+void jqForgetDesignView(TjqReportDesigner* designer, const TjqView* view);
+
 }  // namespace quarnel

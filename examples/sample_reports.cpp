@@ -54,7 +54,8 @@ class SampleReport {
     const int dialog = report_.Pages->Add();
     dialog_ = report_.Pages->Pages(dialog);
     dialog_->PageKind = ptDialog;
-    auto* db = Place<TjqBDEDatabase>(QStringLiteral("Database1"));
+    // The data objects stand side by side on the dialog page, where the designer shows them.
+    auto* db = Place<TjqBDEDatabase>(QStringLiteral("Database1"), 24);
     db->SetPropValue(QStringLiteral("DatabaseName"), QStringLiteral("SampleDB"));
     db->SetPropValue(QStringLiteral("AliasName"), kAlias);
   }
@@ -63,7 +64,7 @@ class SampleReport {
   // Later field references name this query.
   void Query(const QString& name, const QString& sql) {
     query_ = name;
-    auto* query = Place<TjqBDEQuery>(name);
+    auto* query = Place<TjqBDEQuery>(name, 72);
     query->SetPropValue(QStringLiteral("DatabaseName"), QStringLiteral("SampleDB"));
     query->SetPropValue(QStringLiteral("SQL"), sql);
   }
@@ -108,9 +109,10 @@ class SampleReport {
 
  private:
   template <class View>
-  View* Place(const QString& name) {
+  View* Place(const QString& name, int left) {
     auto view = std::make_unique<View>();
     View* result = view.get();
+    result->SetBounds(left, 24, 28, 28);
     dialog_->Add(std::move(view));
     result->SetPropValue(QStringLiteral("Name"), name);
     return result;

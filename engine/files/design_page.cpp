@@ -38,7 +38,10 @@ TjqPage::TjqPage(qint32 paperSize, qint32 paperWidth, qint32 paperHeight, qint32
   ChangePaper(paperSize, paperWidth, paperHeight, paperBin, orientation);
 }
 
-TjqPage::~TjqPage() = default;
+TjqPage::~TjqPage() {
+  jqDesignPageGone(this);
+  if (jqCurPage == this) jqCurPage = nullptr;
+}
 
 void TjqPage::ChangePaper(qint32 size, qint32 width, qint32 height, qint32 bin,
                           quint8 orientation) {

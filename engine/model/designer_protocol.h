@@ -60,6 +60,15 @@ extern TjqReportDesignerClass jqDesignerClass;
 // The open designer window (the newest one while a page edit runs over a suspended one).
 extern TjqReportDesigner* jqCurrentDesigner;
 
+// A design page or an object of one is being freed (a load, a build or a preview read the
+// report anew): no designer window goes on showing or pointing at it. The destructors of pages
+// and objects call these; a designer whose page goes shows none until it switches pages again.
+void jqDesignPageGone(const TjqPage* page);
+void jqDesignViewGone(const TjqView* view);
+// Called for every designer window alive: the window drops its own references to the object
+// (its selection, its tools); set by the designer library at start-up.
+extern std::function<void(TjqReportDesigner* designer, const TjqView* view)> jqDesignerViewGone;
+
 // Editor hooks, filled by the designer window when it is created. Each takes the object to edit
 // or nullptr (the designer's last selected object).
 extern TjqEditorHook jqMemoEditor;

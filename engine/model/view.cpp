@@ -65,6 +65,7 @@ TjqView::TjqView() {
 TjqView::~TjqView() {
   // Error messages of the build read the current object: it must not outlive the view.
   if (jqCurView == this) jqCurView = nullptr;
+  jqDesignViewGone(this);
 }
 
 bool TjqView::Designing() const { return jqDocMode == 0; }

@@ -363,9 +363,16 @@ void TjqPreviewForm::mousePressEvent(QMouseEvent* event) {
 }
 
 void TjqPreviewForm::FormKeyDown(quint16& key, TShiftState shift) {
+  const auto consume = [&key] { key = 0; };
+  // F1: the window's own help topic, with or without pages.
+  if (key == VK_F1 && !(shift & (ssShift | ssCtrl | ssAlt))) {
+    consume();
+    if (jqPreviewToolKit.ShowHelpTopic)
+      Guarded([] { jqPreviewToolKit.ShowHelpTopic(jqPreviewHelpTopic); });
+    return;
+  }
   if (!HeldPages) return;
   const bool ctrl = shift.testFlag(ssCtrl);
-  const auto consume = [&key] { key = 0; };
   switch (key) {
     case VK_UP:
       VScrollBar->setValue(VScrollBar->value() - 10);

@@ -76,6 +76,10 @@ struct TjqPreviewToolKit {
   std::function<void(int topic)> ShowHelpTopic;
 };
 
+// The help topic of the preview window as a whole (F1); its controls' topics are their Tags,
+// 200 to 207.
+inline constexpr int jqPreviewHelpTopic = 199;
+
 // Starts with the plain Qt buttons; libraries replace the hooks at start-up.
 extern TjqPreviewToolKit jqPreviewToolKit;
 

@@ -1,6 +1,7 @@
 #include "engine/preview/text_search.h"
 
 #include <QCheckBox>
+#include <algorithm>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -135,12 +136,37 @@ TjqPreviewSearchForm::TjqPreviewSearchForm(TComponent* owner, QWidget* parent)
   RB2->setText(jqLoadStr(53006));
   Button1->setText(jqLoadStr(55000));
   Button2->setText(jqLoadStr(55001));
+  FitToTexts();
 
   OnActivate = [this](TObject*) { FormActivate(); };
   OnShow = [this](TObject*) { FormActivate(); };
 }
 
 TjqPreviewSearchForm::~TjqPreviewSearchForm() = default;
+
+void TjqPreviewSearchForm::FitToTexts() {
+  // Each group box as wide as its widest choice, the window as wide as both side by side.
+  const auto widest = [](QGroupBox* box, std::initializer_list<QAbstractButton*> choices) {
+    int width = std::max(box->width(), box->fontMetrics().horizontalAdvance(box->title()) + 24);
+    for (QAbstractButton* choice : choices)
+      width = std::max(width, choice->x() + choice->sizeHint().width() + 4);
+    return width;
+  };
+  const int first = widest(GroupBox1, {CB1});
+  const int second = widest(GroupBox2, {RB1, RB2});
+  GroupBox1->resize(first, GroupBox1->height());
+  GroupBox2->setGeometry(GroupBox1->x() + first + 3, GroupBox2->y(), second,
+                         GroupBox2->height());
+  CB1->resize(first - CB1->x() - 4, CB1->height());
+  for (QRadioButton* choice : {RB1, RB2})
+    choice->resize(second - choice->x() - 4, choice->height());
+  const int right = GroupBox2->x() + second;
+  Label1->resize(right - Label1->x(), Label1->height());
+  Edit1->resize(right - Edit1->x(), Edit1->height());
+  Button2->move(right - Button2->width(), Button2->y());
+  Button1->move(Button2->x() - 3 - Button1->width(), Button1->y());
+  SetClientSize(std::max(ClientWidth(), right + 5), ClientHeight());
+}
 
 void TjqPreviewSearchForm::FormActivate() {
   Edit1->setFocus();

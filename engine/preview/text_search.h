@@ -78,6 +78,8 @@ class TjqPreviewSearchForm final : public TForm {
 
  private:
   void FormActivate();
+  // Widens the group boxes and the window until every choice shows its whole text.
+  void FitToTexts();
 };
 
 }  // namespace quarnel

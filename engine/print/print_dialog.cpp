@@ -1,5 +1,7 @@
 #include "engine/print/print_dialog.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -290,8 +292,32 @@ void TjqPrintForm::FormCreate() {
   CB2->setCurrentIndex(0);
   Label5->adjustSize();
   CB2->move(Label5->x() + Label5->width() + 11, CB2->y());
+  FitToTexts();
   SetActiveControl(E1);
   E1->setFocus(Qt::OtherFocusReason);
+}
+
+void TjqPrintForm::FitToTexts() {
+  // The wrapped hints as tall as their text needs: the group boxes, and what lies below them,
+  // make room.
+  const auto lack = [](QLabel* label) {
+    return std::max(0, label->heightForWidth(label->width()) - label->height());
+  };
+  const int down = std::max(lack(Label2), lack(Label3));
+  if (down > 0) {
+    Label2->resize(Label2->width(), Label2->height() + lack(Label2));
+    Label3->resize(Label3->width(), Label3->height() + lack(Label3));
+    for (QGroupBox* box : {GroupBox2, GroupBox3}) box->resize(box->width(), box->height() + down);
+    for (QWidget* w : std::initializer_list<QWidget*>{Label5, CB2, Button1, Button2})
+      w->move(w->x(), w->y() + down);
+  }
+  // The list of what to print as wide as its longest entry; the buttons keep to its right.
+  CB2->resize(std::max(CB2->width(), CB2->sizeHint().width()), CB2->height());
+  const int right = std::max(Button2->x() + Button2->width(),
+                             CB2->x() + CB2->width() + 8 + Button1->width() + 9 + Button2->width());
+  Button2->move(right - Button2->width(), Button2->y());
+  Button1->move(Button2->x() - 9 - Button1->width(), Button1->y());
+  SetClientSize(std::max(ClientWidth(), right + 8), ClientHeight() + down);
 }
 
 void TjqPrintForm::Localize() {

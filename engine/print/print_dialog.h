@@ -105,6 +105,8 @@ class TjqPrintForm final : public TForm {
   void FormDeactivate();
   void PB1Paint();
   void Localize();
+  // Grows the window until its hints and its list show their whole texts.
+  void FitToTexts();
   bool labelPressed_ = false;
   QImage collatePicture_;
   QImage nonCollatePicture_;

@@ -19,6 +19,35 @@ namespace quarnel {
 
 namespace {
 
+// Why CUPS failed, in the user's words: the common causes by their status, anything else in
+// the words CUPS gives.
+QString CupsFailure() {
+  switch (cupsLastError()) {
+    case IPP_STATUS_ERROR_NOT_FOUND:
+      return QStringLiteral("очередь печати не найдена");
+    case IPP_STATUS_ERROR_NOT_AUTHORIZED:
+    case IPP_STATUS_ERROR_FORBIDDEN:
+    case IPP_STATUS_ERROR_NOT_AUTHENTICATED:
+      return QStringLiteral("нет прав на печать");
+    case IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS:
+      return QStringLiteral("принтер не принимает задания");
+    case IPP_STATUS_ERROR_SERVICE_UNAVAILABLE:
+      return QStringLiteral("служба печати недоступна");
+    case IPP_STATUS_ERROR_DOCUMENT_FORMAT_NOT_SUPPORTED:
+      return QStringLiteral("принтер не поддерживает формат документа");
+    default:
+      break;
+  }
+  // Without a status of its own the failure is the system's: a queue that was removed leaves
+  // its file missing.
+  const QString text = QString::fromUtf8(cupsLastErrorString());
+  if (text == QLatin1String("No such file or directory"))
+    return QStringLiteral("очередь печати не найдена");
+  if (text == QLatin1String("Connection refused"))
+    return QStringLiteral("служба печати недоступна");
+  return QStringLiteral("ошибка CUPS: ") + text;
+}
+
 // Paper sources with a classic code of their own; others count from DMBIN_USER.
 int BinCode(const QByteArray& keyword, int& nextUser) {
   static const struct {
@@ -150,8 +179,8 @@ class TCupsPrintBackend::Job final : public TPdfPrintJob {
     const int id = Submit();
     QFile::remove(FileName());
     if (id == 0) {
-      throw EPrinter(QStringLiteral("The printer \"%1\" did not take the job: %2")
-                         .arg(printer_.Name, QString::fromUtf8(cupsLastErrorString())));
+      throw EPrinter(QStringLiteral("Принтер \"%1\" не принял задание: %2.")
+                         .arg(printer_.Name, CupsFailure()));
     }
     owner_.lastJobId_ = id;
   }
@@ -213,11 +242,11 @@ class TCupsPrintBackend::RawJob final : public TRawPrintJob {
       : owner_(owner), printer_(printer), queue_(SplitName(printer).printer) {
     const QByteArray name = title.toUtf8();
     id_ = cupsCreateJob(CUPS_HTTP_DEFAULT, queue_.constData(), name.constData(), 0, nullptr);
-    if (id_ == 0) Fail(QStringLiteral("cannot be opened"));
+    if (id_ == 0) Fail(QStringLiteral("не открывается"));
     if (cupsStartDocument(CUPS_HTTP_DEFAULT, queue_.constData(), id_, name.constData(),
                           CUPS_FORMAT_RAW, 1) != HTTP_STATUS_CONTINUE) {
       Cancel();
-      Fail(QStringLiteral("refused the job"));
+      Fail(QStringLiteral("не принял задание"));
     }
     started_ = true;
   }
@@ -230,7 +259,7 @@ class TCupsPrintBackend::RawJob final : public TRawPrintJob {
     if (cupsWriteRequestData(CUPS_HTTP_DEFAULT, data, static_cast<size_t>(size)) !=
         HTTP_STATUS_CONTINUE) {
       Cancel();
-      Fail(QStringLiteral("refused the data"));
+      Fail(QStringLiteral("не принял данные"));
     }
   }
 
@@ -238,15 +267,14 @@ class TCupsPrintBackend::RawJob final : public TRawPrintJob {
     done_ = true;
     if (cupsFinishDocument(CUPS_HTTP_DEFAULT, queue_.constData()) > IPP_STATUS_OK_EVENTS_COMPLETE) {
       cupsCancelJob2(CUPS_HTTP_DEFAULT, queue_.constData(), id_, 0);
-      Fail(QStringLiteral("refused the job"));
+      Fail(QStringLiteral("не принял задание"));
     }
     owner_.lastJobId_ = id_;
   }
 
  private:
   [[noreturn]] void Fail(const QString& what) {
-    throw EPrinter(QStringLiteral("The printer \"%1\" %2: %3")
-                       .arg(printer_, what, QString::fromUtf8(cupsLastErrorString())));
+    throw EPrinter(QStringLiteral("Принтер \"%1\" %2: %3.").arg(printer_, what, CupsFailure()));
   }
 
   // Ends a started document and removes the job from the queue.
@@ -279,7 +307,7 @@ QString TCupsPrintBackend::DefaultPrinter() { return QPrinterInfo::defaultPrinte
 TPrinterInfo TCupsPrintBackend::Describe(const QString& name) {
   if (auto found = described_.constFind(name); found != described_.constEnd()) return *found;
   const QPrinterInfo qinfo = QPrinterInfo::printerInfo(name);
-  if (qinfo.isNull()) throw EPrinter(QStringLiteral("Printer \"%1\" not found").arg(name));
+  if (qinfo.isNull()) throw EPrinter(QStringLiteral("Принтер \"%1\" не найден.").arg(name));
 
   TPrinterInfo info;
   info.Name = name;
@@ -332,7 +360,8 @@ std::unique_ptr<TPrintJob> TCupsPrintBackend::StartJob(const TPrinterInfo& print
   QTemporaryFile file(QDir(QDir::tempPath()).filePath(QStringLiteral("quarnel-job-XXXXXX.pdf")));
   file.setAutoRemove(false);
   if (!file.open()) {
-    throw EPrinter(QStringLiteral("Cannot create the print file: %1").arg(file.errorString()));
+    throw EPrinter(
+        QStringLiteral("Не удалось создать файл печати %1.").arg(file.fileName()));
   }
   const QString fileName = file.fileName();
   file.close();

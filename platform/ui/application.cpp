@@ -25,6 +25,21 @@ void TApplication::ProcessMessages() {
   QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
+int TApplication::Run() {
+  running_ = true;
+  terminated_ = false;
+  const int result = QCoreApplication::exec();
+  running_ = false;
+  terminated_ = false;
+  return result;
+}
+
+void TApplication::Terminate() {
+  if (!running_) return;
+  terminated_ = true;
+  QCoreApplication::exit(0);
+}
+
 int TApplication::MessageBox(const QString& text, const QString& caption, int flags) {
   return UiService().MessageBox(text, caption, flags);
 }

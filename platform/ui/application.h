@@ -31,6 +31,13 @@ class TApplication final {
 
   // Handles every event now pending (repaints, clicks on Cancel) and returns.
   void ProcessMessages();
+  // Runs the application's event loop until Terminate; returns its exit status.
+  int Run();
+  // Ends the program while Run runs it: every running event loop, modal ones included,
+  // returns, and Run with status 0. Closing the main form calls it; without Run (a test driving
+  // the forms) it does nothing.
+  void Terminate();
+  bool Terminated() const { return terminated_; }
   // The message box of the UI service (MB_ flags in, ID codes out).
   int MessageBox(const QString& text, const QString& caption, int flags);
   // Shows the exception's message in an error box captioned with the title; for the edges where
@@ -43,6 +50,8 @@ class TApplication final {
   QString title_;
   QString helpFile_;
   TForm* mainForm_ = nullptr;
+  bool running_ = false;
+  bool terminated_ = false;
 };
 
 TApplication& Application();

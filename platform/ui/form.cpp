@@ -1,7 +1,16 @@
 #include "platform/ui/form.h"
 
+#include <algorithm>
+#include <vector>
+
+#include <xcb/xcb.h>
+
 #include <QAbstractButton>
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
+#include <QGuiApplication>
+#include <QtGui/qguiapplication_platform.h>
+#include <QTimer>
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QKeyEvent>
@@ -13,13 +22,72 @@
 
 namespace quarnel {
 
+namespace {
+
+// The window manager's request to close the main window (the close box), heard on X11 also
+// while a modal window blocks the main window, where Qt drops it: closing the main window ends
+// the program, and the modal windows are asked first.
+class TCloseBoxFilter final : public QAbstractNativeEventFilter {
+ public:
+  bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+    if (type != "xcb_generic_event_t") return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    if ((event->response_type & 0x7f) != XCB_CLIENT_MESSAGE) return false;
+    const auto* client = static_cast<const xcb_client_message_event_t*>(message);
+    TForm* main = Application().MainForm();
+    if (main == nullptr || client->format != 32 || QApplication::activeModalWidget() == nullptr ||
+        main->windowHandle() == nullptr || main->winId() != client->window ||
+        client->data.data32[0] != DeleteWindowAtom())
+      return false;
+    QTimer::singleShot(0, main, [main] { RunShowingErrors([main] { main->Close(); }); });
+    return true;
+  }
+
+ private:
+  static xcb_atom_t DeleteWindowAtom() {
+    static xcb_atom_t atom = XCB_ATOM_NONE;
+    if (atom != XCB_ATOM_NONE) return atom;
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (x11 == nullptr || x11->connection() == nullptr) return XCB_ATOM_NONE;
+    xcb_connection_t* connection = x11->connection();
+    static const char kName[] = "WM_DELETE_WINDOW";
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 1, sizeof kName - 1, kName), nullptr);
+    if (reply != nullptr) atom = reply->atom;
+    free(reply);
+    return atom;
+  }
+};
+
+void ListenToTheCloseBox() {
+  static bool installed = false;
+  if (installed || qApp == nullptr) return;
+  installed = true;
+  qApp->installNativeEventFilter(new TCloseBoxFilter);
+}
+
+// The forms whose modal loops run, the innermost last.
+std::vector<TForm*>& ModalForms() {
+  static std::vector<TForm*> forms;
+  return forms;
+}
+
+void ForgetModal(TForm* form) {
+  auto& forms = ModalForms();
+  forms.erase(std::remove(forms.begin(), forms.end(), form), forms.end());
+}
+
+}  // namespace
+
 TForm::TForm(TComponent* owner, QWidget* parent) : QDialog(parent), TComponent(owner) {
+  ListenToTheCloseBox();
   ApplyWindowFlags();
   Screen().AddForm(this);
 }
 
 TForm::~TForm() {
   if (modalLoop_ != nullptr) modalLoop_->quit();
+  ForgetModal(this);
   if (OnDestroy) OnDestroy(this);
   if (keyPreview_) qApp->removeEventFilter(this);
   if (Application().MainForm() == this) Application().SetMainForm(nullptr);
@@ -164,17 +232,21 @@ int TForm::ShowModal() {
   if (isVisible() || IsModal()) {
     throw EInvalidOperation(QStringLiteral("Cannot make a visible window modal"));
   }
+  // The program is ending: nothing more is asked.
+  if (Application().Terminated()) return mrCancel;
   modalResult_ = mrNone;
   setWindowModality(Qt::ApplicationModal);
   QPointer<TForm> self(this);
   QEventLoop loop;
   modalLoop_ = &loop;
+  ModalForms().push_back(this);
   // However the loop is left, the form forgets it and stops being modal: nothing may reach the
   // loop once this frame is gone.
   struct ModalEnd {
     QPointer<TForm> form;
     ~ModalEnd() {
       if (!form) return;
+      ForgetModal(form);
       form->modalLoop_ = nullptr;
       form->hide();
       form->setWindowModality(Qt::NonModal);
@@ -189,7 +261,7 @@ int TForm::ShowModal() {
   // A result set while showing (by OnShow) ends it at once. A handler's failure that reaches the
   // loop is shown and the form stays usable, as the classic loop did.
   for (;;) {
-    if (modalResult_ == mrNone) {
+    if (modalResult_ == mrNone && !Application().Terminated()) {
       try {
         loop.exec();
       } catch (const std::exception& error) {
@@ -197,6 +269,18 @@ int TForm::ShowModal() {
       }
     }
     if (!self) return mrCancel;  // freed by a handler while it ran
+    if (Application().Terminated()) {
+      // The close queries were asked before the program was ended; the form only closes.
+      if (modalResult_ == mrNone) modalResult_ = mrCancel;
+      try {
+        TCloseAction action = caHide;
+        if (OnClose) OnClose(this, action);
+        if (action == caFree) Release();
+      } catch (const std::exception& error) {
+        Application().ShowException(error);
+      }
+      break;
+    }
     if (modalResult_ != mrNone) {
       if (CloseModal()) break;
       modalResult_ = mrNone;
@@ -231,9 +315,20 @@ void TForm::Close() {
     SetModalResult(mrCancel);
     return;
   }
+  // Closing the main form ends the program; the modal windows over it are asked first, the
+  // innermost first (the designer about unsaved changes), and any of them may refuse.
+  const bool ending = Application().MainForm() == this;
+  if (ending) {
+    const std::vector<TForm*> modal = ModalForms();
+    for (auto it = modal.rbegin(); it != modal.rend(); ++it) {
+      QPointer<TForm> form(*it);
+      if (form && !form->CloseQuery()) return;
+    }
+  }
   if (!CloseQuery()) return;
   TCloseAction action = caHide;
   if (OnClose) OnClose(this, action);
+  if (ending && (action == caHide || action == caFree)) Application().Terminate();
   switch (action) {
     case caHide:
       hide();

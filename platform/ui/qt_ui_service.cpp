@@ -14,6 +14,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QIdentityProxyModel>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -111,9 +112,47 @@ QMessageBox::Icon DlgIcon(TMsgDlgType type) {
   return BoxIcon(kIcons[type]);
 }
 
+// A size as the file list shows it.
+QString SizeText(qint64 bytes) {
+  if (bytes < 1024) return QStringLiteral("%1 байт").arg(bytes);
+  static const char16_t* const kUnits[] = {u"КБ", u"МБ", u"ГБ", u"ТБ"};
+  double value = double(bytes);
+  int unit = -1;
+  while (value >= 1024 && unit < 3) {
+    value /= 1024;
+    ++unit;
+  }
+  return QString::number(value, 'f', 2).replace(u'.', u',') + u' ' +
+         QString::fromUtf16(kUnits[unit]);
+}
+
+// The file list's size, type and date columns in Russian whatever the machine's locale: Qt takes
+// them from the system's locale, and has no Russian word for a folder's type.
+class TRussianFileColumns final : public QIdentityProxyModel {
+ public:
+  using QIdentityProxyModel::QIdentityProxyModel;
+
+  QVariant data(const QModelIndex& index, int role) const override {
+    auto* files = qobject_cast<QFileSystemModel*>(sourceModel());
+    if (role != Qt::DisplayRole || !files || index.column() < 1 || index.column() > 3)
+      return QIdentityProxyModel::data(index, role);
+    const QFileInfo info = files->fileInfo(mapToSource(index));
+    switch (index.column()) {
+      case 1:
+        return info.isDir() ? QString() : SizeText(info.size());
+      case 2:
+        if (info.isDir()) return QStringLiteral("Папка");
+        return QIdentityProxyModel::data(index, role);
+      default:
+        return info.lastModified().toString(QStringLiteral("dd.MM.yyyy hh:mm"));
+    }
+  }
+};
+
 // Runs a file dialog for request; true when the user chose something.
 bool RunFileDialog(TFileDialogRequest& request, bool save) {
   QFileDialog dialog(DialogParent(), request.Title, request.InitialDir);
+  dialog.setProxyModel(new TRussianFileColumns(&dialog));
   const QStringList filters = QtNameFilters(request.Filter);
   dialog.setNameFilters(filters);
   if (request.FilterIndex >= 1 && request.FilterIndex <= filters.size()) {
@@ -139,22 +178,22 @@ bool RunFileDialog(TFileDialogRequest& request, bool save) {
   return true;
 }
 
-// The installed family that stands for a name: a face the machine has under another name
-// (Arial as its metric twin) is shown as that face, since the dialog lists installed families.
-QString InstalledFamily(const QString& name) {
-  if (QFontDatabase::families().contains(name, Qt::CaseInsensitive)) return name;
-  return QFontInfo(QFont(name)).family();
-}
-
-// The font as the dialog shows it: in points, whatever device the description belongs to.
+// The font as the dialog shows it: in points, whatever device the description belongs to. It
+// is the face the program draws with (a face the machine lacks shows as the one standing in for
+// it) in the style the machine picks for it by name, so that the dialog preselects the style the
+// font has: an upright style named "Roman" or "Book" is otherwise taken for another one.
 QFont DialogFont(const TFontData& data) {
   const TFont font(data);
-  QFont result(InstalledFamily(font.Name()));
+  QFont result(font.Name());
   if (font.Size() > 0) result.setPointSize(font.Size());
   result.setBold(font.Style() & fsBold);
   result.setItalic(font.Style() & fsItalic);
   result.setUnderline(font.Style() & fsUnderline);
   result.setStrikeOut(font.Style() & fsStrikeOut);
+  const QFontInfo drawn(result);
+  if (!QFontDatabase::families().contains(font.Name(), Qt::CaseInsensitive))
+    result.setFamily(drawn.family());
+  result.setStyleName(drawn.styleName());
   return result;
 }
 
@@ -206,6 +245,13 @@ QComboBox* AddColorBox(QFontDialog& dialog, TColor current) {
     grid->addWidget(box, row, 1);
   }
   return box;
+}
+
+// What the user can change in the font dialog.
+bool SameChoice(const QFont& a, const QFont& b) {
+  return a.family() == b.family() && a.pointSize() == b.pointSize() && a.bold() == b.bold() &&
+         a.italic() == b.italic() && a.underline() == b.underline() &&
+         a.strikeOut() == b.strikeOut();
 }
 
 void ToPrinter(const TPrinterSetupRequest& request, QPrinter& printer) {
@@ -307,8 +353,8 @@ bool QtUiService::InputQuery(const QString& caption, const QString& prompt, QStr
   dialog.setWindowTitle(caption);
   dialog.setLabelText(prompt);
   dialog.setTextValue(value);
-  dialog.setOkButtonText(QStringLiteral("OK"));
-  dialog.setCancelButtonText(QStringLiteral("Cancel"));
+  dialog.setOkButtonText(QStringLiteral("ОК"));
+  dialog.setCancelButtonText(QStringLiteral("Отмена"));
   if (dialog.exec() != QDialog::Accepted) return false;
   value = dialog.textValue();
   return true;
@@ -319,8 +365,8 @@ bool QtUiService::PasswordQuery(const QString& caption, const QString& prompt, Q
   dialog.setWindowTitle(caption);
   dialog.setLabelText(prompt);
   dialog.setTextEchoMode(QLineEdit::Password);
-  dialog.setOkButtonText(QStringLiteral("OK"));
-  dialog.setCancelButtonText(QStringLiteral("Cancel"));
+  dialog.setOkButtonText(QStringLiteral("ОК"));
+  dialog.setCancelButtonText(QStringLiteral("Отмена"));
   value.clear();
   if (dialog.exec() != QDialog::Accepted) return false;
   value = dialog.textValue();
@@ -336,9 +382,12 @@ bool QtUiService::SaveFileDialog(TFileDialogRequest& request) {
 }
 
 bool QtUiService::BrowseForFolder(const QString& caption, QString& folder) {
-  const QString chosen = QFileDialog::getExistingDirectory(DialogParent(), caption, folder);
-  if (chosen.isEmpty()) return false;
-  folder = chosen;
+  QFileDialog dialog(DialogParent(), caption, folder);
+  dialog.setProxyModel(new TRussianFileColumns(&dialog));
+  dialog.setFileMode(QFileDialog::Directory);
+  dialog.setOption(QFileDialog::ShowDirsOnly);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+  folder = dialog.selectedFiles().front();
   return true;
 }
 
@@ -366,7 +415,8 @@ bool QtUiService::FolderDialog(TFolderDialogRequest& request) {
   }
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
   if (request.ShowHelp) {
-    QPushButton* help = buttons->addButton(QStringLiteral("&Help"), QDialogButtonBox::HelpRole);
+    QPushButton* help =
+        buttons->addButton(QStringLiteral("&Справка"), QDialogButtonBox::HelpRole);
     QObject::connect(help, &QPushButton::clicked, [&] {
       if (request.OnHelp) request.OnHelp();
     });
@@ -421,9 +471,16 @@ bool QtUiService::FontDialog(TFontData& font) {
   const QFont start = DialogFont(font);
   dialog.setCurrentFont(start);
   QComboBox* color = AddColorBox(dialog, font.Color);
+  const QFont shown = dialog.currentFont();
   if (dialog.exec() != QDialog::Accepted) return false;
   const QFont chosen = dialog.currentFont();
   TFont result(font);
+  result.SetColor(color->currentData().value<TColor>());
+  // Nothing changed: the font stays as it was, down to a face this machine lacks.
+  if (SameChoice(chosen, shown)) {
+    font = result.Data();
+    return true;
+  }
   // The face the name stood for keeps the name.
   if (chosen.family().compare(start.family(), Qt::CaseInsensitive) != 0)
     result.SetName(chosen.family());
@@ -431,14 +488,16 @@ bool QtUiService::FontDialog(TFontData& font) {
   result.SetStyle(TFontStyles((chosen.bold() ? fsBold : 0) | (chosen.italic() ? fsItalic : 0) |
                               (chosen.underline() ? fsUnderline : 0) |
                               (chosen.strikeOut() ? fsStrikeOut : 0)));
-  result.SetColor(color->currentData().value<TColor>());
   font = result.Data();
   return true;
 }
 
 bool QtUiService::ColorDialog(TColor& color, bool /*fullOpen: Qt's dialog is always full*/) {
-  const QColor chosen = QColorDialog::getColor(ColorToQColor(color), DialogParent());
+  const QColor shown = ColorToQColor(color);
+  const QColor chosen = QColorDialog::getColor(shown, DialogParent());
   if (!chosen.isValid()) return false;
+  // Nothing changed: a system or transparent colour stays what it was.
+  if (chosen.rgb() == shown.rgb()) return true;
   color = RGB(chosen.red(), chosen.green(), chosen.blue());
   return true;
 }

@@ -21,6 +21,9 @@ bool InstallStandardDialogTranslations() {
     return false;
   }
   QCoreApplication::installTranslator(translator);
+  // What Qt's dialogs say in words of the locale (the kinds of files) follows it too, whatever
+  // the machine's own locale. The program formats its numbers and dates itself.
+  QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
   app->setProperty(kInstalled, true);
   return true;
 }

@@ -1,7 +1,11 @@
 #include "platform/ui/ui_service.h"
 
 #include <QDesktopServices>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
 #include <QUrl>
 
 #include "platform/ui/application.h"
@@ -35,8 +39,32 @@ bool TUiService::FolderDialog(TFolderDialogRequest& request) {
 }
 
 bool TUiService::OpenWithDesktop(const QString& target) {
-  // The target goes as one argument, never through a shell.
-  return QProcess::startDetached(QStringLiteral("xdg-open"), {target});
+  // The opener runs on its own (a browser it starts may stay long after this program ends);
+  // a small shell around it writes its exit status into a folder of its own, so that an opener
+  // that finds no program for the target is told apart, and removes the folder a while later.
+  // The target goes as one argument, never as text of the shell's command.
+  QTemporaryDir folder;
+  if (!folder.isValid()) return QProcess::startDetached(QStringLiteral("xdg-open"), {target});
+  folder.setAutoRemove(false);
+  if (!QProcess::startDetached(
+          QStringLiteral("/bin/sh"),
+          {QStringLiteral("-c"),
+           QStringLiteral("xdg-open \"$1\" >/dev/null 2>&1; echo $? >\"$2/status.new\"; "
+                          "mv \"$2/status.new\" \"$2/status\"; sleep 10; rm -rf \"$2\""),
+           QStringLiteral("sh"), target, folder.path()})) {
+    folder.remove();
+    return false;
+  }
+  // An opener that fails does so at once; one still running after a moment has started its
+  // program.
+  QElapsedTimer waited;
+  waited.start();
+  while (waited.elapsed() < 2000) {
+    QFile status(folder.filePath(QStringLiteral("status")));
+    if (status.open(QIODevice::ReadOnly)) return status.readAll().trimmed() == "0";
+    QThread::msleep(20);
+  }
+  return true;
 }
 
 TUiService& UiService() {

@@ -1,5 +1,7 @@
 #include "report_export/text/text_export_dialogs.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -66,6 +68,20 @@ QLineEdit* TjqTextExportDialog::AddEdit(const char* name, int left, int top, int
   return edit;
 }
 
+void TjqTextExportDialog::FitToTexts() {
+  int width = GroupBox1->width();
+  for (QCheckBox* box : GroupBox1->findChildren<QCheckBox*>(Qt::FindDirectChildrenOnly))
+    width = std::max(width, box->x() + box->sizeHint().width() + 8);
+  const int grow = width - GroupBox1->width();
+  if (grow <= 0) return;
+  GroupBox1->resize(width, GroupBox1->height());
+  for (QCheckBox* box : GroupBox1->findChildren<QCheckBox*>(Qt::FindDirectChildrenOnly))
+    box->resize(width - box->x() - 8, box->height());
+  SetClientSize(ClientWidth() + grow, ClientHeight());
+  for (QPushButton* button : {Button1, Button2})
+    button->move(button->x() + grow / 2, button->y());
+}
+
 void TjqTextExportDialog::Localize(int captionId) {
   SetCaption(jqLoadStr(captionId));
   CB1->setText(jqLoadStr(54801));
@@ -95,6 +111,7 @@ TjqTXTExportForm::TjqTXTExportForm() : TjqTextExportDialog(232, 180) {
   CB4->setText(jqLoadStr(54804));
   CB5->setText(jqLoadStr(54805));
   CB3Click();
+  FitToTexts();
 }
 
 void TjqTXTExportForm::CB3Click() { CB4->setEnabled(CB3->isChecked()); }
@@ -115,6 +132,7 @@ TjqRTFExportForm::TjqRTFExportForm() : TjqTextExportDialog(212, 160) {
   CB2->setText(jqLoadStr(54821));
   CB3->setText(jqLoadStr(54822));
   CB5->setText(jqLoadStr(54805));
+  FitToTexts();
 }
 
 TjqHTMExportForm::TjqHTMExportForm() : TjqTextExportDialog(160, 110) {
@@ -126,6 +144,7 @@ TjqHTMExportForm::TjqHTMExportForm() : TjqTextExportDialog(160, 110) {
 
   Localize(54830);
   CB2->setText(jqLoadStr(54821));
+  FitToTexts();
 }
 
 TjqCSVExportForm::TjqCSVExportForm() : TjqTextExportDialog(196, 146) {
@@ -144,6 +163,7 @@ TjqCSVExportForm::TjqCSVExportForm() : TjqTextExportDialog(196, 146) {
   CB2->setText(jqLoadStr(54802));
   Label4->setText(jqLoadStr(54811));
   Label4->adjustSize();
+  FitToTexts();
 }
 
 }  // namespace quarnel

@@ -31,6 +31,8 @@ class TjqTextExportDialog : public TForm {
   QLineEdit* AddEdit(const char* name, int left, int top, int width, const QString& text);
   // The texts common to every dialog, from the string table.
   void Localize(int captionId);
+  // Widens the group box and the window until every check box shows its whole text.
+  void FitToTexts();
 };
 
 class TjqTXTExportForm final : public TjqTextExportDialog {

@@ -8,11 +8,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QAbstractProxyModel>
+#include <QKeyEvent>
+#include <QThread>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QProcess>
 #include <QPushButton>
 #include <QSet>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -21,6 +26,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/db_form.h"
 #include "app/help.h"
 #include "app/main_form.h"
 #include "app/reports_form.h"
@@ -265,6 +271,104 @@ TEST(StandardDialogs, TheSaveAsDialogSpeaksRussian) {
     EXPECT_FALSE(all.contains(QLatin1String(english))) << english << "\n" << all.toStdString();
 }
 
+// The list of a file dialog speaks Russian whatever the machine's locale: the type of a folder,
+// sizes and dates.
+TEST(StandardDialogs, TheFileListSpeaksRussian) {
+  ASSERT_TRUE(InstallStandardDialogTranslations());
+  const QString folder = scratchDir() + QStringLiteral("/files");
+  QDir(folder).mkpath(QStringLiteral("Отчеты"));
+  QFile file(folder + QStringLiteral("/orders.rtf"));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(QByteArray(5000, 'x'));
+  file.close();
+  QtUiService service;
+  TFileDialogRequest request;
+  request.Filter = QStringLiteral("Все файлы (*)|*");
+  request.InitialDir = folder;
+  QStringList rows;
+  QTimer::singleShot(0, [&] {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      auto* dialog = qobject_cast<QFileDialog*>(w);
+      if (dialog == nullptr || !dialog->isVisible()) continue;
+      auto* files = dialog->findChild<QFileSystemModel*>();
+      QAbstractProxyModel* shown = dialog->proxyModel();
+      for (int i = 0; i < 200 && files && files->rowCount(files->index(folder)) < 2; ++i) {
+        QApplication::processEvents();
+        QThread::msleep(10);
+      }
+      if (files && shown) {
+        const QModelIndex root = files->index(folder);
+        for (int r = 0; r < files->rowCount(root); ++r) {
+          QStringList cells;
+          for (int c = 0; c < 4; ++c)
+            cells << shown->mapFromSource(files->index(r, c, root)).data().toString();
+          rows << cells.join(u'|');
+        }
+      }
+      dialog->reject();
+    }
+  });
+  EXPECT_FALSE(service.OpenFileDialog(request));
+  rows.sort();
+  const QString today = QFileInfo(file).lastModified().toString(QStringLiteral("dd.MM.yyyy hh:mm"));
+  ASSERT_EQ(rows.size(), 2) << rows.join(u'\n').toStdString();
+  const QStringList shownFile = rows[0].split(u'|');
+  const QStringList shownFolder = rows[1].split(u'|');
+  EXPECT_EQ(shownFile[0], QStringLiteral("orders.rtf"));
+  EXPECT_EQ(shownFile[1], QStringLiteral("4,88 КБ"));
+  EXPECT_EQ(shownFile[3], today);
+  EXPECT_EQ(shownFolder[0], QStringLiteral("Отчеты"));
+  EXPECT_EQ(shownFolder[2], QStringLiteral("Папка"));
+  for (const char* english : {"Folder", "KiB", "unknown", "Dec", "Jan"})
+    EXPECT_FALSE(rows.join(u' ').contains(QLatin1String(english))) << english;
+}
+
+// F1 opens the help page of the window it is pressed in.
+TEST_F(FirstRunTest, F1OpensTheTopicOfItsWindow) {
+  const auto pressF1 = [&](QWidget* window) {
+    const size_t before = ui_.Calls().size();
+    ui_.Queue(TUiAnswer::Button(1));
+    QWidget* target = window->focusWidget() ? window->focusWidget() : window;
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+    QApplication::sendEvent(target, &press);
+    return Opened(before);
+  };
+  fMain->Show();
+  QApplication::processEvents();
+  EXPECT_EQ(pressF1(fMain), QStringLiteral("main.html"));
+  fDB->show();
+  QApplication::processEvents();
+  EXPECT_EQ(pressF1(fDB), QStringLiteral("connections.html"));
+  fDB->hide();
+
+  TjqReport* report = fReports->jqReport1;
+  report->Pages->Add();
+  jqCurReport = report;
+  QString fromPreview;
+  bool pressed = false;
+  auto* timer = new QTimer;
+  timer->setInterval(20);
+  QObject::connect(timer, &QTimer::timeout, [&, timer] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* preview = dynamic_cast<TjqPreviewForm*>(w); preview && preview->isVisible()) {
+        timer->stop();
+        timer->deleteLater();
+        fromPreview = pressF1(preview);
+        pressed = true;
+        preview->Close();
+        return;
+      }
+  });
+  timer->start();
+  report->ShowReport();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return pressed; }, 10000));
+  EXPECT_EQ(fromPreview, QStringLiteral("preview.html"));
+  for (const QString& page : {QStringLiteral("main.html"), QStringLiteral("connections.html"),
+                              QStringLiteral("preview.html")})
+    EXPECT_TRUE(TopicExists(page)) << page.toStdString();
+  jqCurReport = nullptr;
+}
+
 TEST_F(FirstRunTest, TheFirstFolderHoldsTheSampleReportsAndNoBuildFolder) {
   fMain->Show();
   QApplication::processEvents();
@@ -279,6 +383,8 @@ TEST_F(FirstRunTest, TheFirstFolderHoldsTheSampleReportsAndNoBuildFolder) {
   QStringList samples =
       QDir(QStringLiteral(QUARNEL_SOURCE_DIR "/examples/reports"))
           .entryList({QStringLiteral("*.jqf")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
+  // The example program's own report reads a query only that program makes: it stays there.
+  samples.removeAll(QStringLiteral("customer_orders.jqf"));
   EXPECT_EQ(reports, samples);
   // Nothing else stands there but the program itself.
   for (const QString& name : QDir(kProgramDir).entryList(QDir::Files))

@@ -254,27 +254,42 @@ TEST_F(ShellTest, NewCreatesOnlyFreshReportsInsideTheFolder) {
   Touch(reports_ + QStringLiteral("/old.jqf"), "keep");
   Start();
   ShowFolder(reports_);
-  // A good name: the empty file is made, selected, and the designer opens on it.
+  // A good name: the empty file is made, selected, and the designer opens on it. Left without
+  // saving, the empty file goes again.
   QString designed;
+  bool madeWhileDesigned = false;
+  QString selectedWhileDesigned;
   OnModal([&] {
     if (!jqCurrentDesigner) return false;
     designed = fReports->jqReport1->ReportFileName;
-    // Saved in the designer: the list shows the file's new size once the designer closes.
-    fReports->jqReport1->SaveToFile(designed);
+    madeWhileDesigned = QFile::exists(reports_ + QStringLiteral("/fresh.jqf"));
+    selectedWhileDesigned = Selected(fMain->eFile);
     jqCurrentDesigner->SetModalResult(mrCancel);
     return true;
   });
   ui_.Queue(TUiAnswer::Input(QStringLiteral("fresh")));
   fMain->NewClick();
-  ASSERT_NE(Entry(fMain->eFile, QStringLiteral("fresh.jqf")), nullptr);
-  EXPECT_EQ(Entry(fMain->eFile, QStringLiteral("fresh.jqf"))->text(2),
-            QString::number(QFileInfo(reports_ + QStringLiteral("/fresh.jqf")).size()));
-  EXPECT_NE(QFileInfo(reports_ + QStringLiteral("/fresh.jqf")).size(), 0);
   EXPECT_EQ(ui_.Calls().back().Caption, QStringLiteral("Новый отчет"));
   EXPECT_EQ(ui_.Calls().back().Text, QStringLiteral("Введите название нового отчета (без .jqf):"));
-  EXPECT_TRUE(QFile::exists(reports_ + QStringLiteral("/fresh.jqf")));
+  EXPECT_TRUE(madeWhileDesigned);
   EXPECT_EQ(designed, reports_ + QStringLiteral("/fresh.jqf"));
-  EXPECT_EQ(Selected(fMain->eFile), QStringLiteral("fresh.jqf"));
+  EXPECT_EQ(selectedWhileDesigned, QStringLiteral("fresh.jqf"));
+  EXPECT_FALSE(QFile::exists(reports_ + QStringLiteral("/fresh.jqf")));
+  EXPECT_EQ(Entry(fMain->eFile, QStringLiteral("fresh.jqf")), nullptr);
+  // Saved in the designer, it stays.
+  OnModal([&] {
+    if (!jqCurrentDesigner) return false;
+    fReports->jqReport1->SaveToFile(reports_ + QStringLiteral("/kept.jqf"));
+    jqCurrentDesigner->SetModalResult(mrCancel);
+    return true;
+  });
+  ui_.Queue(TUiAnswer::Input(QStringLiteral("kept")));
+  fMain->NewClick();
+  EXPECT_GT(QFileInfo(reports_ + QStringLiteral("/kept.jqf")).size(), 0);
+  // The list shows the saved file's size once the designer closes.
+  ASSERT_NE(Entry(fMain->eFile, QStringLiteral("kept.jqf")), nullptr);
+  EXPECT_EQ(Entry(fMain->eFile, QStringLiteral("kept.jqf"))->text(2),
+            QString::number(QFileInfo(reports_ + QStringLiteral("/kept.jqf")).size()));
 
   const struct {
     const char* name;
@@ -456,6 +471,21 @@ TEST_F(ShellTest, MissingCommandLineFileIsNamedAndNotPreviewed) {
   EXPECT_EQ(ui_.Calls()[0].Text, QStringLiteral("Файл %1 не существует.").arg(missing));
   EXPECT_EQ(OpenPreview(), nullptr);
   EXPECT_EQ(fMain->eDir->Text(), reports_);
+}
+
+// A folder named on the command line is listed, with nothing selected, asked or previewed.
+TEST_F(ShellTest, CommandLineFolderIsListed) {
+  Touch(reports_ + QStringLiteral("/one.jqf"));
+  Start(reports_);
+  for (int i = 0; i < 50; ++i) QApplication::processEvents();
+  EXPECT_TRUE(ui_.Calls().empty()) << ui_.Calls()[0].Text.toStdString();
+  EXPECT_EQ(OpenPreview(), nullptr);
+  EXPECT_EQ(fMain->eDir->Text(), reports_);
+  EXPECT_NE(Entry(fMain->eFile, QStringLiteral("one.jqf")), nullptr);
+  // The date column shows whole dates.
+  const QTreeWidgetItem* entry = Entry(fMain->eFile, QStringLiteral("one.jqf"));
+  EXPECT_GE(fMain->eFile->columnWidth(1),
+            fMain->eFile->fontMetrics().horizontalAdvance(entry->text(1)) + 6);
 }
 
 TEST_F(ShellTest, HelpOpensTheFileBesideTheProgram) {

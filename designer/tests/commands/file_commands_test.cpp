@@ -13,6 +13,7 @@
 #include "designer/insp_form.h"
 #include "designer/memo_form.h"
 #include "designer/object_editors.h"
+#include "designer/pgopt_form.h"
 #include "designer/tests/editing_support.h"
 #include "engine/build/build_driver.h"
 #include "engine/build/progress_form.h"
@@ -614,6 +615,56 @@ TEST_F(CommandsTest, PreviewAgainWhileThePreviewCloses) {
   form->FileBtn4Click();
   EXPECT_EQ(previews, 2);
   EXPECT_EQ(form->EditedPage, report.Pages->Pages(0));
+}
+
+// Found by the random user: the preview opened from the designer edits a prepared page and
+// builds the report again while the designer waits. The build reads the report anew: the
+// designer must neither paint nor point at the objects it freed, and afterwards it shows its page
+// again and its commands work on it.
+TEST_F(CommandsTest, PreviewThatBuildsAgainLeavesTheDesignerWhole) {
+  TjqMemoView* second = Memo(QStringLiteral("Memo2"), 10, 60, 100, 20);
+  second->Memo.Add(QStringLiteral("two"));
+  form->SwitchPage(0);
+  // Page options opened and closed twice, the open dialog left unanswered.
+  for (int result : {mrCancel, mrOk}) {
+    WhenModal<TjqPgoptForm>([result](TjqPgoptForm* options) { options->SetModalResult(result); });
+    form->PgB3Click();
+  }
+  ui.Queue(TUiAnswer::Cancel());
+  form->FileBtn2Click();
+  // One action on the page: a click on the memo makes it the selection's anchor.
+  const QPoint memo(page->Objects(0)->Left + 20, page->Objects(0)->Top + 10);
+  Press(memo);
+  Release(memo);
+  ASSERT_EQ(jqSelectedCount, 1);
+
+  report.ModifyPrepared = true;
+  bool checked = false;
+  WhenModal<TjqPreviewForm>([&](TjqPreviewForm* preview) {
+    // A prepared page edited in a designer of its own, then the report built once more, as the
+    // preview's page setup and its printing for another printer do.
+    WhenModal<TjqDesignerForm>([](TjqDesignerForm* edit) { edit->SetModalResult(mrCancel); });
+    preview->EditBtnClick();
+    ASSERT_TRUE(report.PrepareReport());
+    EXPECT_EQ(form->EditedPage, nullptr);
+    form->PBox1->repaint();
+    form->Surface->repaint();
+    checked = true;
+    preview->SetModalResult(mrCancel);
+  });
+  form->FileBtn4Click();
+  EXPECT_TRUE(checked);
+  ASSERT_EQ(report.Pages->Count(), 1);
+  EXPECT_EQ(form->EditedPage, report.Pages->Pages(0));
+  // The designer's commands act on the objects now shown: both memos selected, the first is
+  // aligned to the other.
+  page = report.Pages->Pages(0);
+  page->Objects(1)->Left = 40;
+  form->SelAllBClick();
+  ASSERT_EQ(jqSelectedCount, 2);
+  form->AlignClick(1);
+  EXPECT_EQ(page->Objects(0)->Left, page->Objects(1)->Left);
+  form->PBox1->repaint();
 }
 
 // Protection asks the password twice and stores only the engine's verifier; unchecking removes

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFontDatabase>
 #include <QFontDialog>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -316,6 +317,87 @@ TEST(QtUiService, FontAndColourDialogs) {
   EXPECT_EQ(color, clBlue);
 }
 
+// OK without a change keeps the font as it was: the dialog preselects the style the font has,
+// also for faces whose upright style has a name of its own ("Book", "Roman"), and a face this
+// machine lacks keeps its name.
+TEST(QtUiService, FontDialogClosedWithoutChangeKeepsTheFont) {
+  // The face whose upright style is "Roman", where the machine has it.
+  for (const char* file : {"/usr/share/fonts/opentype/urw-base35/C059-Roman.otf",
+                           "/usr/share/fonts/opentype/urw-base35/C059-Italic.otf"})
+    if (QFile::exists(QLatin1String(file))) QFontDatabase::addApplicationFont(QLatin1String(file));
+  const struct {
+    const char* name;
+    const char* face;
+    int style;
+  } rows[] = {{"upright Book", "DejaVu Sans", 0},
+              {"bold", "DejaVu Sans", fsBold},
+              {"upright Regular", "Liberation Serif", 0},
+              {"bold italic underlined", "Liberation Serif", fsBold | fsItalic | fsUnderline},
+              {"a face the machine lacks", "Arial", 0},
+              {"upright Roman", "C059", 0},
+              {"italic", "C059", fsItalic}};
+  QtUiService service;
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    if (QLatin1String(row.face) == QLatin1String("C059") &&
+        !QFontDatabase::families().contains(QStringLiteral("C059")))
+      continue;
+    TFontData font;
+    font.Name = QString::fromLatin1(row.face);
+    font.Height = -16;
+    font.Style = TFontStyles(row.style);
+    bool shownItalic = false;
+    test::WhenModal<QFontDialog>([&](QFontDialog* dialog) {
+      shownItalic = dialog->currentFont().italic();
+      dialog->accept();
+    });
+    ASSERT_TRUE(service.FontDialog(font));
+    EXPECT_EQ(shownItalic, (row.style & fsItalic) != 0);
+    EXPECT_EQ(font.Name, QString::fromLatin1(row.face));
+    EXPECT_EQ(font.Height, -16);
+    EXPECT_EQ(int(font.Style), row.style);
+  }
+  // A system colour stays one.
+  TColor color = clBtnFace;
+  test::WhenModal<QColorDialog>([](QColorDialog* dialog) { dialog->accept(); });
+  ASSERT_TRUE(service.ColorDialog(color, true));
+  EXPECT_EQ(color, clBtnFace);
+}
+
+// The name question answers in Russian: its buttons are the system's own.
+TEST(QtUiService, InputQueryButtonsSpeakRussian) {
+  QtUiService service;
+  QStringList texts;
+  test::WhenModal<QInputDialog>([&](QInputDialog* dialog) {
+    for (QPushButton* button : dialog->findChildren<QPushButton*>()) texts << button->text();
+    dialog->reject();
+  });
+  QString value;
+  EXPECT_FALSE(service.InputQuery(QStringLiteral("Новый отчет"), QStringLiteral("Имя:"), value));
+  texts.sort();
+  EXPECT_EQ(texts, (QStringList{QStringLiteral("ОК"), QStringLiteral("Отмена")}));
+}
+
+// The desktop's opener that finds no program for a page is told apart from one that started it.
+TEST(QtUiService, OpenerWithoutAProgramFails) {
+  const QString folder = test::scratchDir();
+  QFile page(folder + QStringLiteral("/page.html"));
+  ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+  page.write("<html/>");
+  page.close();
+  // A desktop with no program for web pages: no desktop, no browser, no handlers.
+  test::ScopedEnv path("PATH", "/usr/bin:/bin");
+  test::ScopedEnv data("XDG_DATA_DIRS", (folder + QStringLiteral("/none")).toLocal8Bit());
+  test::ScopedEnv home("XDG_DATA_HOME", (folder + QStringLiteral("/none")).toLocal8Bit());
+  test::ScopedEnv config("XDG_CONFIG_HOME", (folder + QStringLiteral("/none")).toLocal8Bit());
+  test::ScopedEnv desktop("XDG_CURRENT_DESKTOP", QByteArray());
+  test::ScopedEnv browser("BROWSER", QByteArray());
+  test::ScopedEnv display("DISPLAY", QByteArray());
+  test::ScopedEnv wayland("WAYLAND_DISPLAY", QByteArray());
+  QtUiService service;
+  EXPECT_FALSE(service.OpenWithDesktop(page.fileName()));
+}
+
 TEST(QtUiService, PageSetupKeepsMarginsAndPaper) {
   QtUiService service;
   TPageSetupRequest page;
@@ -387,7 +469,7 @@ TEST(QtUiService, FolderDialogFollowsItsOwner) {
     QPushButton* ok = DialogButton(dialog, QStringLiteral("OK"));
     ASSERT_NE(ok, nullptr);
     EXPECT_FALSE(ok->isEnabled());  // the owner refused the selection
-    QTest::mouseClick(DialogButton(dialog, QStringLiteral("&Help")), Qt::LeftButton);
+    QTest::mouseClick(DialogButton(dialog, QStringLiteral("&Справка")), Qt::LeftButton);
     QTest::keyClick(dialog, Qt::Key_Escape);
   });
   EXPECT_FALSE(service.FolderDialog(request));
@@ -399,7 +481,7 @@ TEST(QtUiService, FolderDialogFollowsItsOwner) {
   request.ShowHelp = false;
   test::WhenModal<QDialog>([&](QDialog* dialog) {
     for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
-      EXPECT_NE(button->text(), QStringLiteral("&Help"));
+      EXPECT_NE(button->text(), QStringLiteral("&Справка"));
     }
     QPushButton* ok = DialogButton(dialog, QStringLiteral("OK"));
     ASSERT_NE(ok, nullptr);

@@ -57,6 +57,12 @@ TEST_F(PrintDialogTest, ShowsItsTextsAndThePlatformsPrinters) {
   EXPECT_EQ(form.CB2->itemText(2), "Четные страницы");
   EXPECT_EQ(form.CB2->currentIndex(), 0);
   EXPECT_EQ(form.CB2->x(), form.Label5->x() + form.Label5->width() + 11);
+  // The hint under "Номера:" and the list show their whole texts, inside the window.
+  EXPECT_GE(form.Label2->height(), form.Label2->heightForWidth(form.Label2->width()));
+  EXPECT_LE(form.Label2->y() + form.Label2->height(), form.GroupBox2->height());
+  EXPECT_GE(form.CB2->width(), form.CB2->sizeHint().width());
+  EXPECT_LE(form.Button2->x() + form.Button2->width(), form.ClientWidth());
+  EXPECT_LE(form.CB2->x() + form.CB2->width(), form.Button1->x());
 
   // The platform's printers, without the virtual printer.
   ASSERT_EQ(form.CB1->count(), 2);

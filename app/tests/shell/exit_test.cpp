@@ -1,0 +1,280 @@
+// The program ends when the user leaves it. The real program on a private X server: "Выход"
+// clicked with xdotool, and the close box asked for as a window manager asks for it
+// (WM_DELETE_WINDOW), also while the preview it opened at start is open; the process must end
+// with status 0 and its settings written. With the designer open the program asks about unsaved changes first:
+// that run drives the program's own start-up code in a child process of this test.
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+#include <xcb/xcb.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QThread>
+#include <QTimer>
+#include <QTreeWidget>
+#include <memory>
+#include <string>
+
+#include "app/main_form.h"
+#include "app/reports_form.h"
+#include "app/startup.h"
+#include "designer/designer_form.h"
+#include "engine/files/design_page.h"
+#include "engine/files/report.h"
+#include "engine/model/globals.h"
+#include "engine/preview/preview_form.h"
+#include "engine/views/memo_view.h"
+#include "platform/ui/application.h"
+#include "platform/ui/scripted_ui_service.h"
+#include "tests/common/test_support.h"
+
+namespace quarnel::test {
+namespace {
+
+// Xvfb on a display number it picks itself.
+class TXServer {
+ public:
+  TXServer() {
+    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+    if (xvfb.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+      return;
+    int fds[2];
+    if (::pipe(fds) != 0) return;
+    server_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    server_.start(xvfb, {QStringLiteral("-displayfd"), QString::number(fds[1]),
+                         QStringLiteral("-screen"), QStringLiteral("0"),
+                         QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
+                         QStringLiteral("tcp")});
+    ::close(fds[1]);
+    std::string number;
+    pollfd wait{fds[0], POLLIN, 0};
+    while (::poll(&wait, 1, 15000) > 0) {
+      char c = 0;
+      if (::read(fds[0], &c, 1) != 1 || c == '\n') break;
+      number += c;
+    }
+    ::close(fds[0]);
+    if (!number.empty()) display_ = QStringLiteral(":") + QString::fromStdString(number);
+  }
+  ~TXServer() {
+    server_.terminate();
+    if (!server_.waitForFinished(5000)) server_.kill();
+  }
+
+  const QString& Display() const { return display_; }
+
+  // Runs xdotool against this server; its standard output.
+  QString Tool(const QStringList& args) const {
+    QProcess tool;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), display_);
+    tool.setProcessEnvironment(env);
+    tool.start(QStringLiteral("xdotool"), args);
+    tool.waitForFinished(20000);
+    return QString::fromLocal8Bit(tool.readAllStandardOutput()).trimmed();
+  }
+
+  // The window with exactly this title, once it is shown; 0 when none comes.
+  quint32 Window(const QString& title) const {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 20000) {
+      const QString found = Tool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                  QStringLiteral("--name"), u'^' + title + u'$'});
+      if (!found.isEmpty()) return found.split(u'\n').first().toUInt();
+      QThread::msleep(100);
+    }
+    return 0;
+  }
+
+  // What a window manager sends when the user clicks a window's close box.
+  void AskToClose(quint32 window) const {
+    xcb_connection_t* connection = xcb_connect(display_.toLocal8Bit().constData(), nullptr);
+    ASSERT_EQ(xcb_connection_has_error(connection), 0);
+    const auto atom = [connection](const char* name) {
+      xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+          connection, xcb_intern_atom(connection, 0, quint16(strlen(name)), name), nullptr);
+      const xcb_atom_t result = reply ? reply->atom : XCB_ATOM_NONE;
+      free(reply);
+      return result;
+    };
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = atom("WM_PROTOCOLS");
+    message.data.data32[0] = atom("WM_DELETE_WINDOW");
+    message.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(connection, 0, window, XCB_EVENT_MASK_NO_EVENT,
+                   reinterpret_cast<const char*>(&message));
+    xcb_flush(connection);
+    xcb_disconnect(connection);
+  }
+
+  // A left click at a point of the window, counted from its bottom right corner.
+  void ClickFromCorner(quint32 window, int right, int bottom) const {
+    const QString shell = Tool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"),
+                                QString::number(window)});
+    int x = 0, y = 0, width = 0, height = 0;
+    for (const QString& line : shell.split(u'\n')) {
+      const QString value = line.section(u'=', 1);
+      if (line.startsWith(QStringLiteral("X="))) x = value.toInt();
+      if (line.startsWith(QStringLiteral("Y="))) y = value.toInt();
+      if (line.startsWith(QStringLiteral("WIDTH="))) width = value.toInt();
+      if (line.startsWith(QStringLiteral("HEIGHT="))) height = value.toInt();
+    }
+    ASSERT_GT(width, 0) << shell.toStdString();
+    Tool({QStringLiteral("windowraise"), QString::number(window)});
+    Tool({QStringLiteral("mousemove"), QString::number(x + width - right),
+          QString::number(y + height - bottom), QStringLiteral("click"), QStringLiteral("1")});
+  }
+
+ private:
+  QProcess server_;
+  QString display_;
+};
+
+// A report of one text, which builds without any database.
+QString PlainReport(const QString& folder) {
+  TComponent owner;
+  auto* report = new TjqReport(&owner);
+  jqCurReport = report;
+  TjqPage* page = report->Pages->Pages(report->Pages->Add());
+  auto memo = std::make_unique<TjqMemoView>();
+  memo->Name = QStringLiteral("Memo1");
+  memo->SetBounds(20, 20, 200, 20);
+  memo->Memo.Add(QStringLiteral("Привет"));
+  page->Add(std::move(memo));
+  const QString file = folder + QStringLiteral("/plain.jqf");
+  report->SaveToFile(file);
+  jqCurReport = nullptr;
+  return file;
+}
+
+// Every settings file of a folder, as one text.
+QString SettingsText(const QString& folder) {
+  QString text;
+  QDirIterator files(folder, QDir::Files, QDirIterator::Subdirectories);
+  while (files.hasNext()) text += QString::fromUtf8(FileBytes(files.next()));
+  return text;
+}
+
+TEST(ProgramEnd, LeavingTheMainWindowEndsTheProgram) {
+  TXServer x;
+  ASSERT_FALSE(x.Display().isEmpty()) << "Xvfb and xdotool are needed: packages xvfb, xdotool";
+  const QString folder = scratchDir();
+  const QString report = PlainReport(folder);
+  enum Way { kExitButton, kCloseBox };
+  const struct Row {
+    const char* name;
+    Way way;
+    bool preview;
+  } rows[] = {{"Выход", kExitButton, false},
+              {"close box", kCloseBox, false},
+              // The preview is modal: "Выход" cannot be reached, the close box can.
+              {"close box with a preview open", kCloseBox, true}};
+  int run = 0;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const QString config = folder + QStringLiteral("/config%1").arg(++run);
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), x.Display());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("QUARNEL_CONFIG_DIR"), config);
+    program.setProcessEnvironment(env);
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    program.start(QStringLiteral(QUARNEL_EXE),
+                  row.preview ? QStringList{report} : QStringList{});
+    ASSERT_TRUE(program.waitForStarted(30000));
+    const quint32 main = x.Window(QStringLiteral("Quarnel"));
+    ASSERT_NE(main, 0u);
+    if (row.preview) ASSERT_NE(x.Window(QStringLiteral("Предварительный просмотр")), 0u);
+    QThread::msleep(500);
+    if (row.way == kExitButton) {
+      // "Выход" is the last button of the window's right column.
+      x.ClickFromCorner(main, 50, 22);
+    } else {
+      x.AskToClose(main);
+    }
+    const bool ended = program.waitForFinished(10000);
+    if (!ended) program.kill();
+    ASSERT_TRUE(ended) << "the program still runs";
+    program.waitForFinished(5000);
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+    // The folder it listed is stored for the next start.
+    EXPECT_TRUE(SettingsText(config).contains(QStringLiteral("CurDir")));
+  }
+}
+
+// The designer asks about its unsaved changes when the main window closes while it is open:
+// "Отмена" keeps the program running, "Нет" lets it end. Run in a process of its own, since
+// ending the program ends every event loop of the process.
+TEST(ProgramEnd, TheDesignerAsksBeforeTheProgramEnds) {
+  if (qEnvironmentVariableIsEmpty("QUARNEL_END_CHILD")) {
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QUARNEL_END_CHILD"), QStringLiteral("1"));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.setWorkingDirectory(QCoreApplication::applicationDirPath());
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=ProgramEnd.TheDesignerAsksBeforeTheProgramEnds")});
+    ASSERT_TRUE(child.waitForFinished(120000));
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), 0);
+    return;
+  }
+
+  TScriptedUiService ui;
+  TUiServiceScope scope(ui);
+  const QString folder = scratchDir();
+  PlainReport(folder);
+  TQuarnelApplication app;
+  int step = 0;
+  bool askedTwice = false;
+  auto* timer = new QTimer(qApp);
+  QObject::connect(timer, &QTimer::timeout, [&] {
+    auto* designer = qobject_cast<TjqDesignerForm*>(QApplication::activeModalWidget());
+    if (step == 0 && fMain && fMain->isVisible() && fMain->eFile->topLevelItemCount() > 0) {
+      // The listed report opened in the designer.
+      step = 1;
+      for (int i = 0; i < fMain->eFile->topLevelItemCount(); ++i)
+        if (fMain->eFile->topLevelItem(i)->text(0) == QStringLiteral("plain.jqf")) {
+          fMain->eFile->setCurrentItem(fMain->eFile->topLevelItem(i));
+          fMain->eFile->topLevelItem(i)->setSelected(true);
+        }
+      QTimer::singleShot(0, fMain->bDesign, &QPushButton::click);
+    } else if (step == 1 && designer) {
+      step = 2;
+      designer->SetModified(true);
+      ui.Queue(TUiAnswer::Button(IDCANCEL));
+      fMain->Close();
+      // Refused: the designer and the program go on.
+      EXPECT_EQ(QApplication::activeModalWidget(), designer);
+      EXPECT_FALSE(Application().Terminated());
+      ui.Queue(TUiAnswer::Button(IDNO));
+      fMain->Close();
+      askedTwice = ui.Calls().size() >= 2;
+      timer->stop();
+    }
+  });
+  timer->start(20);
+  // Started on the folder: it is listed, nothing is previewed.
+  EXPECT_EQ(app.Run(folder), 0);
+  EXPECT_EQ(step, 2);
+  EXPECT_TRUE(askedTwice);
+  for (const TUiCall& call : ui.Calls()) {
+    EXPECT_EQ(call.Kind, ucMessageBox);
+    EXPECT_TRUE(call.Text.startsWith(QStringLiteral("Сохранить изменения"))) << call.Text.toStdString();
+  }
+}
+
+}  // namespace
+}  // namespace quarnel::test
