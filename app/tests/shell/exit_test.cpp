@@ -32,6 +32,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/scripted_ui_service.h"
 #include "tests/common/test_support.h"
+#include "tests/common/xvfb.h"
 
 namespace quarnel::test {
 namespace {
@@ -40,26 +41,8 @@ namespace {
 class TXServer {
  public:
   TXServer() {
-    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-    if (xvfb.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
-      return;
-    int fds[2];
-    if (::pipe(fds) != 0) return;
-    server_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    server_.start(xvfb, {QStringLiteral("-displayfd"), QString::number(fds[1]),
-                         QStringLiteral("-screen"), QStringLiteral("0"),
-                         QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
-                         QStringLiteral("tcp")});
-    ::close(fds[1]);
-    std::string number;
-    pollfd wait{fds[0], POLLIN, 0};
-    while (::poll(&wait, 1, 15000) > 0) {
-      char c = 0;
-      if (::read(fds[0], &c, 1) != 1 || c == '\n') break;
-      number += c;
-    }
-    ::close(fds[0]);
-    if (!number.empty()) display_ = QStringLiteral(":") + QString::fromStdString(number);
+    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) return;
+    display_ = quarnel::test::StartXvfb(server_, QStringLiteral("1280x1024x24"));
   }
   ~TXServer() {
     server_.terminate();

@@ -21,6 +21,7 @@
 #include "designer/memo_form.h"
 #include "designer/speed_button.h"
 #include "designer/tests/designer_test_support.h"
+#include "tests/common/xvfb.h"
 
 namespace quarnel::test {
 namespace {
@@ -181,25 +182,9 @@ class X11Session {
     ASSERT_FALSE(xvfb.isEmpty()) << "Xvfb is missing: install the package xvfb";
     ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
         << "xdotool is missing: install the package xdotool";
-    int fds[2];
-    ASSERT_EQ(::pipe(fds), 0);
     server.setWorkingDirectory(scratch.path());
-    server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    server.start(xvfb,
-                 {QStringLiteral("-displayfd"), QString::number(fds[1]), QStringLiteral("-screen"),
-                  QStringLiteral("0"), QStringLiteral("1600x1000x24"), QStringLiteral("-nolisten"),
-                  QStringLiteral("tcp")});
-    ::close(fds[1]);
-    std::string number;
-    pollfd wait{fds[0], POLLIN, 0};
-    while (::poll(&wait, 1, 15000) > 0) {
-      char c = 0;
-      if (::read(fds[0], &c, 1) != 1 || c == '\n') break;
-      number += c;
-    }
-    ::close(fds[0]);
-    ASSERT_FALSE(number.empty()) << "Xvfb did not start";
-    display = QStringLiteral(":") + QString::fromStdString(number);
+    display = quarnel::test::StartXvfb(server, QStringLiteral("1600x1000x24"));
+    ASSERT_FALSE(display.isEmpty()) << "Xvfb did not start";
   }
 
   void StartChild() {
