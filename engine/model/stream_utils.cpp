@@ -540,7 +540,13 @@ Variant jqGetFieldValue(TField& field) {
   // time as its own text, which a date-time Variant would print with the base date. A Null
   // number stays 0 like every other number.
   const bool number = field.DataType() == ftLargeint || field.DataType() == ftFMTBcd;
-  if (number && !field.OnGetText && field.IsNull()) return 0;
+  if (number && !field.OnGetText) {
+    if (field.IsNull()) return 0;
+    // A 64-bit Variant keeps every digit and the memo's number formats; an exact decimal is a
+    // Currency when that holds it, else its text.
+    value = field.AsVariant();
+    if (value.VarType() == varInt64 || value.VarType() == varCurrency) return value;
+  }
   if (field.OnGetText || number || field.DataType() == ftTime)
     value = field.DisplayText();
   else
