@@ -438,8 +438,10 @@ void TjqQueryParams::SetParamValue(int index, const Variant& value) {
   const bool bound = param->Bound();
   if (value.IsNull() || value.IsEmpty())
     param->Clear();
-  else
+  else if (value.VarType() == varString)
     param->SetText(value.AsString());
+  else
+    param->SetValue(jqValueOfParamType(value, param->DataType()));
   param->SetBound(bound || !value.IsNull());
 }
 
@@ -588,7 +590,42 @@ void TjqQueryParams::ParamsEditor() {
 }
 
 Variant TjqQueryParams::RunValue(const Variant& result) const {
-  return result.IsNull() || result.IsEmpty() ? Variant::Null() : Variant(result.AsString());
+  // The value itself: its text would lose a float's last digits and a date-time's
+  // milliseconds, and a time's text carries the base date.
+  return result.IsEmpty() ? Variant::Null() : result;
+}
+
+Variant jqValueOfParamType(const Variant& value, TFieldType type) {
+  switch (type) {
+    case ftSmallint:
+    case ftInteger:
+    case ftWord:
+    case ftAutoInc:
+      return value.AsInteger();
+    case ftLargeint:
+      return static_cast<long long>(value.AsInt64());
+    case ftBoolean:
+      return value.AsBoolean();
+    case ftFloat:
+      return value.AsDouble();
+    case ftCurrency:
+    case ftBCD:
+    case ftFMTBcd:
+      return value.AsCurrency();
+    case ftDate:
+    case ftTime:
+    case ftDateTime:
+    case ftTimeStamp:
+      return Variant::FromDate(value.AsDateTime());
+    case ftString:
+    case ftFixedChar:
+    case ftWideString:
+    case ftMemo:
+    case ftFmtMemo:
+      return value.AsString();
+    default:
+      return value;
+  }
 }
 
 void TjqQueryParams::DefineQueryProperties() {

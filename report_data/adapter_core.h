@@ -167,6 +167,11 @@ QStringList jqIndexFieldNamesOf(Table& table) {
 // Query parameters: those of the value kind take the value of a report expression just before
 // the query opens; the others come from the master data set. Mixed into a family's query
 // adapter next to its data-set base.
+// A value in the form of a parameter type: a float keeps all its digits, a date-time its
+// milliseconds, a time its fraction; a value that the type cannot take raises the conversion
+// error.
+Variant jqValueOfParamType(const Variant& value, TFieldType type);
+
 class TjqQueryParams {
  public:
   TjqQueryParams();
@@ -219,9 +224,11 @@ class TjqQueryParams {
   // The kind as the family keeps it (the parameter's bound flag).
   virtual bool ParamIsValueKind(int index) const;
   virtual void SetParamValueKind(int index, bool on);
-  // Null clears the value; a text is converted by the parameter's type.
+  // Null clears the value; a text is converted by the parameter's type, any other value keeps
+  // its own value in the parameter's type (jqValueOfParamType).
   virtual void SetParamValue(int index, const Variant& value);
-  // What an expression's result becomes before SetParamValue: its text (Null stays Null).
+  // What an expression's result becomes before SetParamValue: the result itself (Null stays
+  // Null).
   virtual Variant RunValue(const Variant& result) const;
   // Whether making a parameter value-kind clears its value.
   virtual bool KindChangeClearsValue() const { return true; }

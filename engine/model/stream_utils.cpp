@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QVarLengthArray>
 #include <QWidget>
+#include <algorithm>
 
 #include "engine/model/engine_types.h"
 #include "engine/model/globals.h"
@@ -28,6 +29,9 @@ quint8 jqStreamVersion = jqCurrentStreamVersion;
 namespace {
 
 constexpr int kMaxCounted = 0xFFFF;
+// Separator after a piece of a memo line that goes on in the next stream string. Readers that
+// know only 13 (next line) and 0 (end) read the pieces as lines of their own.
+constexpr char kLineGoesOn = 10;
 
 QByteArray EncodeStreamText(TStream& stream, const QString& text) {
   if (stream.Utf8Strings()) return text.toUtf8();
@@ -147,10 +151,23 @@ void AppendMemo(TStream& stream, const TStrings& lines, Buffer& out) {
     for (int i = 0; i < count; ++i) {
       const QString line = lines.Get(i);
       if (!AppendShortText(stream, line, out)) {
-        const QByteArray bytes = CheckedLength(EncodeStreamText(stream, line));
-        out.append(char(bytes.size() & 0xFF));
-        out.append(char(bytes.size() >> 8));
-        out.append(bytes.constData(), bytes.size());
+        // A line longer than one stream string goes as several, joined by kLineGoesOn.
+        const QByteArray bytes = EncodeStreamText(stream, line);
+        qsizetype at = 0;
+        for (;;) {
+          qsizetype piece = std::min<qsizetype>(bytes.size() - at, kMaxCounted);
+          // A piece ends on a whole character, so each decodes on its own.
+          if (stream.Utf8Strings())
+            while (piece > 0 && at + piece < bytes.size() &&
+                   (uchar(bytes[at + piece]) & 0xC0) == 0x80)
+              --piece;
+          out.append(char(piece & 0xFF));
+          out.append(char(piece >> 8));
+          out.append(bytes.constData() + at, piece);
+          at += piece;
+          if (at >= bytes.size()) break;
+          out.append(kLineGoesOn);
+        }
       }
       out.append(i + 1 < count ? char(13) : char(0));
     }
@@ -176,10 +193,15 @@ void jqReadMemo(TStream& stream, TStrings& lines) {
     return;
   }
   // The separators decide, not the count: a count of 1 with three lines reads three lines.
+  QString line;
   for (;;) {
     const quint16 length = stream.ReadUInt16();
-    lines.Add(DecodeStreamText(stream, stream.ReadBytes(length)));
-    if (stream.ReadUInt8() == 0) return;
+    line += DecodeStreamText(stream, stream.ReadBytes(length));
+    const quint8 separator = stream.ReadUInt8();
+    if (separator == kLineGoesOn) continue;
+    lines.Add(line);
+    line.clear();
+    if (separator == 0) return;
   }
 }
 
@@ -495,7 +517,37 @@ void jqGetComponents(TComponent* owner, const TClassInfo& componentClass, TStrin
 Variant jqGetFieldValue(TField& field) {
   if (TDataSet* ds = field.DataSet(); ds && !ds->Active()) ds->Open();
   Variant value;
-  if (field.OnGetText || field.DataType() == ftLargeint)
+  switch (field.DataType()) {
+    case ftBlob:
+    case ftGraphic:
+    case ftTypedBinary:
+    case ftOraBlob:
+    case ftParadoxOle:
+    case ftDBaseOle:
+      // Binary data is no text: its bytes would print as garbage and a zero byte would end the
+      // memo.
+      return QString();
+    case ftBytes:
+    case ftVarBytes:
+      // As the databases' own tools show binary strings.
+      if (auto* binary = dynamic_cast<TBinaryField*>(&field))
+        return QString::fromLatin1(binary->AsBytes().toHex().toUpper());
+      return QString();
+    default:
+      break;
+  }
+  // 64-bit integers and exact decimals as text: a Variant number would change their digits; a
+  // time as its own text, which a date-time Variant would print with the base date. A Null
+  // number stays 0 like every other number.
+  const bool number = field.DataType() == ftLargeint || field.DataType() == ftFMTBcd;
+  if (number && !field.OnGetText) {
+    if (field.IsNull()) return 0;
+    // A 64-bit Variant keeps every digit and the memo's number formats; an exact decimal is a
+    // Currency when that holds it, else its text.
+    value = field.AsVariant();
+    if (value.VarType() == varInt64 || value.VarType() == varCurrency) return value;
+  }
+  if (field.OnGetText || number || field.DataType() == ftTime)
     value = field.DisplayText();
   else
     value = field.Value();
@@ -504,6 +556,10 @@ Variant jqGetFieldValue(TField& field) {
       case ftString:
       case ftFixedChar:
       case ftWideString:
+      case ftGuid:
+      case ftMemo:
+      case ftFmtMemo:
+      case ftOraClob:
         return QString();
       case ftBoolean:
         return false;

@@ -18,7 +18,7 @@ int NativeSize(TFieldType type, int size) {
     case ftFixedChar:
     case ftWideString:
     case ftGuid:
-      return (size + 1) * 2;
+      return (2 * size + 1) * 2;  // as TStringField: size characters, pairs included
     case ftSmallint:
     case ftWord:
     case ftBoolean:
@@ -140,6 +140,7 @@ void TCursorDataSet::InternalOpen() {
   cursor_ = CreateCursor(false);
   try {
     cursor_->SetKeepOnlyLast(uniDirectional_);
+    if (!DefaultFields()) KeepPersistentFieldKinds();
     InternalInitFieldDefs();
     if (DefaultFields()) CreateFields();
     BindFields(true);
@@ -163,6 +164,36 @@ void TCursorDataSet::InternalOpen() {
   } catch (...) {
     cursor_.reset();
     throw;
+  }
+}
+
+void TCursorDataSet::KeepPersistentFieldKinds() {
+  // Fields stored with a report before a column's kind was widened (32-bit integers over 64-bit
+  // columns, currency or float over exact decimals) read it in their own kind: the cursors
+  // encode every one of these, and a value that the narrower kind cannot hold is an overflow
+  // error when read.
+  auto narrower = [](TFieldType column, TFieldType field) {
+    if (column == ftLargeint)
+      return field == ftInteger || field == ftSmallint || field == ftWord || field == ftAutoInc;
+    if (column == ftFMTBcd) return field == ftBCD || field == ftFloat || field == ftCurrency;
+    return false;
+  };
+  for (int i = HiddenColumns(); i < static_cast<int>(cursor_->Columns().size()); ++i) {
+    TCursorColumn& c = cursor_->Column(i);
+    TField* field = FindField(c.Name);
+    if (!field || field->FieldKind() != fkData) continue;
+    // Sizes that counted UTF-16 units are larger than the characters counted now; the larger
+    // room holds every value.
+    if (IsStringKind(c.Type) && IsStringKind(field->DataType()) && field->Size() > c.Size)
+      c.Size = field->Size();
+    if (!narrower(c.Type, field->DataType())) continue;
+    c.Type = field->DataType();
+    if (c.Type == ftBCD) {
+      c.Size = std::min(c.Size, 4);
+    } else {
+      c.Size = 0;
+      c.Precision = 0;
+    }
   }
 }
 

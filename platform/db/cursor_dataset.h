@@ -106,6 +106,7 @@ class TCursorDataSet : public TDataSet {
   QByteArray BufferValueBytes(TField* field) const;
 
  private:
+  void KeepPersistentFieldKinds();
   friend class TCursorBlobStream;
   bool PullVisible();
   bool PassesFilter(int row);

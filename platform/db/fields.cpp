@@ -3,8 +3,10 @@
 #include <QFile>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "platform/db/dataset.h"
+#include "platform/db/scaled_decimal.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/formatting.h"
 #include "platform/rtl/streams.h"
@@ -378,7 +380,7 @@ void TStringField::CheckTypeSize(int size) const {
 }
 
 bool TStringField::GetValue(QString& value) const {
-  const int units = Size() + 1;
+  const int units = 2 * Size() + 1;
   // Short values fit on the stack; the terminating zero is always within the buffer.
   char16_t stackBuf[256];
   std::vector<char16_t> heapBuf;
@@ -408,11 +410,12 @@ QString TStringField::AsString() const {
 }
 
 void TStringField::SetAsString(const QString& value) {
-  const int units = Size() + 1;
+  const int units = 2 * Size() + 1;
   std::vector<char16_t> buf(static_cast<size_t>(units), 0);
-  qsizetype n = std::min<qsizetype>(value.size(), Size());
-  // Never cut a surrogate pair in half.
-  if (n > 0 && n < value.size() && value.at(n - 1).isHighSurrogate()) --n;
+  // Size characters are kept, whatever units they take; a surrogate pair is never cut.
+  qsizetype n = 0;
+  for (int chars = 0; n < value.size() && chars < Size(); ++chars)
+    n += value.at(n).isHighSurrogate() && n + 1 < value.size() ? 2 : 1;
   std::memcpy(buf.data(), value.utf16(), static_cast<size_t>(n) * 2);
   SetData(buf.data());
 }
@@ -770,6 +773,131 @@ void TBCDField::GetText(QString& text, bool displayText) const {
   } else {
     text = CurrToStrF(c, TFloatFormat::ffGeneral, 0);
   }
+}
+
+void TFMTBCDField::CheckTypeSize(int size) const {
+  if (size < 0 || size > kMaxDecimalScale) DatabaseError(Msg(SInvalidFieldSize), this);
+}
+
+bool TFMTBCDField::GetScaled(qint64& scaled) const { return GetData(&scaled); }
+
+void TFMTBCDField::SetScaled(qint64 scaled) { SetData(&scaled); }
+
+Currency TFMTBCDField::AsCurrency() const {
+  qint64 scaled = 0, c = 0;
+  if (!GetScaled(scaled)) return Currency{};
+  if (!Rescale(scaled, Size(), 4, c)) RaiseValueOverflow(AsString(), DisplayName(), ftCurrency);
+  return Currency::FromScaled(c);
+}
+
+void TFMTBCDField::SetAsCurrency(Currency value) {
+  qint64 scaled = 0;
+  if (!Rescale(value.Scaled, 4, Size(), scaled))
+    RaiseValueOverflow(CurrToStr(value), DisplayName(), DataType());
+  SetScaled(scaled);
+}
+
+double TFMTBCDField::AsFloat() const {
+  qint64 scaled = 0;
+  if (!GetScaled(scaled)) return 0;
+  // Through the text, so the double is the one nearest to the exact decimal.
+  return ScaledDecimalText(scaled, Size(), u'.', false).toDouble();
+}
+
+void TFMTBCDField::SetAsFloat(double value) {
+  qint64 scaled = 0;
+  if (!ScaleDouble(value, Size(), scaled))
+    RaiseValueOverflow(FloatToStr(value), DisplayName(), DataType());
+  SetScaled(scaled);
+}
+
+qint64 TFMTBCDField::AsLargeInt() const {
+  qint64 scaled = 0, whole = 0;
+  return GetScaled(scaled) && Rescale(scaled, Size(), 0, whole) ? whole : 0;
+}
+
+void TFMTBCDField::SetAsLargeInt(qint64 value) {
+  qint64 scaled = 0;
+  if (!ScaleInteger(value, Size(), scaled))
+    RaiseValueOverflow(QString::number(value), DisplayName(), DataType());
+  SetScaled(scaled);
+}
+
+int TFMTBCDField::AsInteger() const {
+  const qint64 v = AsLargeInt();
+  if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
+    RaiseValueOverflow(AsString(), DisplayName(), ftInteger);
+  return static_cast<int>(v);
+}
+
+void TFMTBCDField::SetAsInteger(int value) { SetAsLargeInt(value); }
+
+QString TFMTBCDField::AsString() const {
+  qint64 scaled = 0;
+  return GetScaled(scaled)
+             ? ScaledDecimalText(scaled, Size(), DefaultFormatSettings().DecimalSeparator, true)
+             : QString();
+}
+
+void TFMTBCDField::SetAsString(const QString& value) {
+  if (value.isEmpty()) {
+    Clear();
+    return;
+  }
+  qint64 scaled = 0;
+  switch (ParseScaledDecimal(value.toLatin1(), Size(), scaled)) {
+    case TDecimalParse::Ok:
+      SetScaled(scaled);
+      break;
+    case TDecimalParse::Overflow:
+      RaiseValueOverflow(value, DisplayName(), DataType());
+    case TDecimalParse::Invalid:
+      DatabaseError(Msg(SInvalidFloatValue).arg(value, DisplayName()));
+  }
+}
+
+Variant TFMTBCDField::AsVariant() const {
+  qint64 scaled = 0, c = 0;
+  if (!GetScaled(scaled)) return Variant::Null();
+  // Currency when it holds the value exactly, else the nearest double.
+  if (Size() <= 4 && Rescale(scaled, Size(), 4, c)) return Variant(Currency::FromScaled(c));
+  return Variant(AsFloat());
+}
+
+void TFMTBCDField::SetAsVariant(const Variant& value) {
+  if (value.IsNull() || value.IsEmpty()) {
+    Clear();
+    return;
+  }
+  switch (value.VarType()) {
+    case varCurrency:
+      SetAsCurrency(value.AsCurrency());
+      break;
+    case varInteger:
+    case varInt64:
+    case varBoolean:
+      SetAsLargeInt(value.AsInt64());
+      break;
+    case varString:
+      SetAsString(value.AsString());
+      break;
+    default:
+      SetAsFloat(value.AsDouble());
+      break;
+  }
+}
+
+void TFMTBCDField::GetText(QString& text, bool displayText) const {
+  qint64 scaled = 0;
+  if (!GetScaled(scaled)) {
+    text.clear();
+    return;
+  }
+  const QString& fmt = FormatFor(displayText);
+  if (!fmt.isEmpty())
+    text = FormatFloat(fmt, AsFloat());
+  else
+    text = ScaledDecimalText(scaled, Size(), DefaultFormatSettings().DecimalSeparator, true);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -2,11 +2,14 @@
 // Fields: the typed view of one column of a data set's current record. A field reads and writes
 // its value through its data set (GetFieldData/SetFieldData) in the native buffer format of its
 // type:
-//   ftString, ftFixedChar, ftWideString  UTF-16 code units, zero-terminated; DataSize (Size+1)*2
+//   ftString, ftFixedChar, ftWideString  UTF-16 code units, zero-terminated; Size counts
+//   characters,
+//                                        so DataSize (2*Size+1)*2 holds Size surrogate pairs
 //   ftSmallint, ftWord                   16-bit; ftInteger, ftAutoInc 32-bit; ftLargeint 64-bit
 //   ftBoolean                            16-bit, non-zero is True
 //   ftFloat, ftCurrency                  double
-//   ftBCD, ftFMTBcd                      Currency (value x 10000 in 64 bits)
+//   ftBCD                                Currency (value x 10000 in 64 bits)
+//   ftFMTBcd                             value x 10^Size in 64 bits (Size decimals, 0..18)
 //   ftDate / ftTime / ftDateTime         TDateTimeRec forms (32-bit days, 32-bit ms, double ms)
 //   ftBytes / ftVarBytes                 Size bytes / 16-bit length + Size bytes
 //   blob kinds                           no data in the buffer: CreateBlobStream reads them
@@ -238,7 +241,7 @@ class TStringField : public TField {
   bool GetValue(QString& value) const;
 
  protected:
-  int GetDataSize() const override { return (Size() + 1) * 2; }
+  int GetDataSize() const override { return (2 * Size() + 1) * 2; }
   int GetDefaultWidth() const override { return Size(); }
   void GetText(QString& text, bool displayText) const override;
   void CheckTypeSize(int size) const override;
@@ -418,10 +421,32 @@ class TBCDField : public TNumericField {
   int precision_ = 0;
 };
 
+// Exact decimals beyond what Currency holds: a 64-bit integer scaled by 10^Size. A value that
+// the asked form cannot hold raises an overflow error instead of becoming another number.
 class TFMTBCDField : public TBCDField {
   QUARNEL_OBJECT(TFMTBCDField, TBCDField)
  public:
   explicit TFMTBCDField(TComponent* owner = nullptr);
+  Currency AsCurrency() const override;
+  void SetAsCurrency(Currency value) override;
+  double AsFloat() const override;
+  void SetAsFloat(double value) override;
+  int AsInteger() const override;
+  void SetAsInteger(int value) override;
+  qint64 AsLargeInt() const override;
+  void SetAsLargeInt(qint64 value) override;
+  QString AsString() const override;
+  void SetAsString(const QString& value) override;
+  Variant AsVariant() const override;
+  void SetAsVariant(const Variant& value) override;
+  bool GetScaled(qint64& scaled) const;
+
+ protected:
+  void GetText(QString& text, bool displayText) const override;
+  void CheckTypeSize(int size) const override;
+
+ private:
+  void SetScaled(qint64 scaled);
 };
 
 class TBooleanField : public TField {

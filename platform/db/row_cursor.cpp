@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/db/scaled_decimal.h"
 #include "platform/rtl/datetime.h"
 
 namespace quarnel {
@@ -254,20 +255,41 @@ const char* SkipValue(const char*& p, TFieldType t) {
   return payload;
 }
 
-void DecodeInto(const char* payload, TFieldType t, char* dest, int destSize) {
+// The units of the first `size` characters of units UTF-16 units at dest: a field's size counts
+// characters, a pair of surrogates being one.
+quint32 KeepCharacters(const char* dest, quint32 units, int size) {
+  if (size <= 0) return units;
+  quint32 at = 0;
+  for (int chars = 0; at < units && chars < size; ++chars) {
+    char16_t c;
+    std::memcpy(&c, dest + at * 2, 2);
+    at += c >= 0xD800 && c < 0xDC00 && at + 1 < units ? 2 : 1;
+  }
+  return at;
+}
+
+void DecodeInto(const char* payload, const TCursorColumn& column, char* dest, int destSize) {
   const char* p = payload;
+  const TFieldType t = column.Type;
+  // A value wider than the column's field kind is an error, never another number.
+  auto narrow = [&](qint64 v, qint64 low, qint64 high) {
+    if (v < low || v > high) RaiseValueOverflow(QString::number(v), column.Name, t);
+    return v;
+  };
   switch (t) {
     case ftSmallint:
     case ftWord:
     case ftBoolean: {
       qint64 v = Get<qint64>(p);
-      qint16 s = t == ftBoolean ? (v != 0 ? -1 : 0) : static_cast<qint16>(v);
+      qint16 s = t == ftBoolean ? (v != 0 ? -1 : 0)
+                 : t == ftWord  ? static_cast<qint16>(static_cast<quint16>(narrow(v, 0, 65535)))
+                                : static_cast<qint16>(narrow(v, -32768, 32767));
       std::memcpy(dest, &s, 2);
       break;
     }
     case ftInteger:
     case ftAutoInc: {
-      auto v = static_cast<qint32>(Get<qint64>(p));
+      auto v = static_cast<qint32>(narrow(Get<qint64>(p), -2147483648LL, 2147483647LL));
       std::memcpy(dest, &v, 4);
       break;
     }
@@ -290,7 +312,7 @@ void DecodeInto(const char* payload, TFieldType t, char* dest, int destSize) {
     case ftGuid: {
       quint32 room = static_cast<quint32>(destSize / 2) - 1;
       if (payload[-1] == kTagUtf8) {
-        const quint32 n = DecodeUtf8Payload(payload, dest, room);
+        const quint32 n = KeepCharacters(dest, DecodeUtf8Payload(payload, dest, room), column.Size);
         std::memset(dest + n * 2, 0, 2);
         break;
       }
@@ -303,6 +325,7 @@ void DecodeInto(const char* payload, TFieldType t, char* dest, int destSize) {
         if (last >= 0xD800 && last < 0xDC00) --n;
       }
       std::memcpy(dest, p, n * 2);
+      n = KeepCharacters(dest, n, column.Size);
       std::memset(dest + n * 2, 0, 2);
       break;
     }
@@ -340,7 +363,7 @@ bool TRowCursor::ReadNative(int row, int col, char* dest, int destSize) const {
   TFieldType t = columns_[static_cast<size_t>(col)].Type;
   const char* payload = SkipValue(p, t);
   if (!payload) return false;
-  if (dest) DecodeInto(payload, t, dest, destSize);
+  if (dest) DecodeInto(payload, columns_[static_cast<size_t>(col)], dest, destSize);
   return true;
 }
 
@@ -354,7 +377,7 @@ void TRowCursor::DecodeRow(int row, const std::vector<TSlot>& layout, char* recB
     char* dest = recBuf + slot.Offset;
     if (payload) {
       dest[0] = 1;
-      DecodeInto(payload, t, dest + 1, slot.Size);
+      DecodeInto(payload, columns_[i], dest + 1, slot.Size);
     } else {
       dest[0] = 0;
     }
@@ -388,7 +411,15 @@ Variant TRowCursor::ReadVariant(int row, int col) const {
     return Variant(static_cast<long long>(v));
   }
   if (t == ftFloat || t == ftCurrency) return Variant(Get<double>(q));
-  if (t == ftBCD || t == ftFMTBcd) return Variant(Currency::FromScaled(Get<qint64>(q)));
+  if (t == ftBCD) return Variant(Currency::FromScaled(Get<qint64>(q)));
+  if (t == ftFMTBcd) {
+    // Currency when it holds the value exactly, else the nearest double.
+    const qint64 scaled = Get<qint64>(q);
+    const int scale = columns_[static_cast<size_t>(col)].Size;
+    qint64 c = 0;
+    if (scale <= 4 && Rescale(scaled, scale, 4, c)) return Variant(Currency::FromScaled(c));
+    return Variant(ScaledDecimalText(scaled, scale, u'.', false).toDouble());
+  }
   if (t == ftDate) return Variant::FromDate(TDateTimeRec::NativeToDate(Get<qint32>(q)));
   if (t == ftTime) return Variant::FromDate(TDateTimeRec::NativeToTime(Get<qint32>(q)));
   if (t == ftDateTime || t == ftTimeStamp)

@@ -6,10 +6,10 @@
 //
 // Encoded row: per column a tag byte (0 null, 1 value, 2 UTF-8 text), then the payload by the
 // column's type: integers and booleans as qint64, floats as double, BCD as qint64 scaled by
-// 10000, dates and times in the native record forms, strings as UTF-16 units with a quint32
-// count (tag 1) or as the UTF-8 bytes the library gave with a quint32 byte count (tag 2, decoded
-// when read: one copy on the way in, and about half the room for mostly-Latin text), memos,
-// blobs and bytes as a quint32 byte count and the bytes.
+// 10000 (FMTBcd by 10^Size), dates and times in the native record forms, strings as UTF-16 units
+// with a quint32 count (tag 1) or as the UTF-8 bytes the library gave with a quint32 byte count
+// (tag 2, decoded when read: one copy on the way in, and about half the room for mostly-Latin
+// text), memos, blobs and bytes as a quint32 byte count and the bytes.
 #include <QByteArray>
 #include <QString>
 #include <memory>

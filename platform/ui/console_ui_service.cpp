@@ -9,13 +9,6 @@ namespace quarnel {
 
 namespace {
 
-// Message texts break lines with CR (or CR LF); a terminal wants LF.
-QString Lines(QString text) {
-  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  text.replace(u'\r', u'\n');
-  return text;
-}
-
 void WriteToStandardError(const QString& text) {
   const QByteArray bytes = text.toUtf8();
   std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stderr);
@@ -32,7 +25,7 @@ void TConsoleUiService::Tell(const QString& caption, const QString& text, bool e
     ++errors_;
     lastError_ = text;
   }
-  const QString body = Lines(text);
+  const QString body = MessageLines(text);
   write_((caption.isEmpty() ? body : caption + QStringLiteral(": ") + body) + u'\n');
 }
 

@@ -290,7 +290,7 @@ QStringList QtNameFilters(const QString& filter) {
 }
 
 int QtUiService::MessageBox(const QString& text, const QString& caption, int flags) {
-  QMessageBox box(BoxIcon(flags & MB_ICONMASK), caption, text, QMessageBox::NoButton,
+  QMessageBox box(BoxIcon(flags & MB_ICONMASK), caption, MessageLines(text), QMessageBox::NoButton,
                   DialogParent());
   const std::vector<BoxButton> buttons = BoxButtons(flags & MB_TYPEMASK);
   std::vector<QPushButton*> made;
@@ -313,7 +313,7 @@ int QtUiService::MessageBox(const QString& text, const QString& caption, int fla
 }
 
 int QtUiService::MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons) {
-  QMessageBox box(DlgIcon(type), MessageDlgCaption(type), text, QMessageBox::NoButton,
+  QMessageBox box(DlgIcon(type), MessageDlgCaption(type), MessageLines(text), QMessageBox::NoButton,
                   DialogParent());
   std::vector<std::pair<QPushButton*, int>> made;
   for (const DlgButton& button : kDlgButtons) {

@@ -103,6 +103,12 @@ QString InputBox(const QString& caption, const QString& prompt, const QString& d
   return InputQuery(caption, prompt, value) ? value : def;
 }
 
+QString MessageLines(QString text) {
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  text.replace(u'\r', u'\n');
+  return text;
+}
+
 int ClosedMessageBoxResult(int flags) {
   switch (flags & MB_TYPEMASK) {
     case MB_OK:

@@ -184,6 +184,10 @@ QString InputBox(const QString& caption, const QString& prompt, const QString& d
 
 // What closing a message box of these MB_ flags without choosing gives: the escape answer.
 int ClosedMessageBoxResult(int flags);
+
+// Message texts break lines with CR (or CR LF), as the classic boxes read them; what shows
+// them here wants LF, or the parts run together.
+QString MessageLines(QString text);
 // The caption of a message dialog of this type (the runtime library's English words; the
 // application title for mtCustom).
 QString MessageDlgCaption(TMsgDlgType type);

@@ -14,6 +14,7 @@
 #include <QStyledItemDelegate>
 
 #include "components/date_edit.h"
+#include "components/date_util.h"
 #include "designer/lines_editor_form.h"
 #include "engine/model/designer_protocol.h"
 #include "engine/model/globals.h"
@@ -875,7 +876,11 @@ Variant TjqDateEditControl::GetPropValue(const QString& propertyName) {
   Variant result = TjqStdControl::GetPropValue(propertyName);
   if (!result.IsNull()) return result;
   const QString name = AnsiUpperCase(propertyName);
-  if (name == u"DATE") return Variant::FromDate(DateEdit->GetDate());
+  if (name == u"DATE") {
+    // An empty edit has no date; the empty date would print as the base date.
+    const TDateTime date = DateEdit->GetDate();
+    return date == EmptyDate ? Variant(QString()) : Variant::FromDate(date);
+  }
   if (name == u"CLICKKEY") return ShortCutToText(DateEdit->ClickKey());
   if (name == u"STARTOFWEEK") return DateEdit->StartOfWeek() == Mon ? 1 : 0;
   if (name == u"YEARDIGITS") return static_cast<int>(DateEdit->YearDigits());

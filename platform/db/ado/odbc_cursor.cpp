@@ -4,6 +4,7 @@
 
 #include "platform/db/ado/ado_connection.h"
 #include "platform/db/ado/odbc_util.h"
+#include "platform/db/scaled_decimal.h"
 #include "platform/rtl/datetime.h"
 
 namespace quarnel {
@@ -69,9 +70,44 @@ TFieldType TypeOfValue(const Variant& value) {
   }
 }
 
+// "HH:MM[:SS[.fff…]]" with an optional zone after it (kept as wall time); milliseconds are the
+// first three decimals.
+bool ParseTimeOfDay(QByteArrayView text, TDateTime& value) {
+  const QByteArray t = text.toByteArray().trimmed();
+  int pos = 0;
+  auto number = [&](int maxDigits, int& v) {
+    int n = 0;
+    v = 0;
+    while (pos < t.size() && n < maxDigits && t[pos] >= '0' && t[pos] <= '9') {
+      v = v * 10 + (t[pos++] - '0');
+      ++n;
+    }
+    return n > 0;
+  };
+  int h = 0, m = 0, sec = 0, ms = 0;
+  if (!number(2, h) || pos >= t.size() || t[pos++] != ':' || !number(2, m)) return false;
+  if (pos < t.size() && t[pos] == ':') {
+    ++pos;
+    if (!number(2, sec)) return false;
+    if (pos < t.size() && t[pos] == '.') {
+      ++pos;
+      int digits = 0;
+      while (pos < t.size() && t[pos] >= '0' && t[pos] <= '9') {
+        if (digits < 3) ms = ms * 10 + (t[pos] - '0');
+        ++digits;
+        ++pos;
+      }
+      for (int i = digits; i < 3; ++i) ms *= 10;
+    }
+  }
+  if (pos < t.size() && t[pos] != '+' && t[pos] != '-' && t[pos] != 'Z' && t[pos] != ' ')
+    return false;
+  return TryEncodeTime(h, m, sec, ms, value);
+}
+
 }  // namespace
 
-TFieldType ODBCFieldType(int sqlType, qint64 columnSize, bool enableBCD) {
+TFieldType ODBCFieldType(int sqlType, qint64 columnSize, int digits, bool enableBCD) {
   switch (sqlType) {
     case SQL_CHAR:
     case SQL_VARCHAR:
@@ -96,7 +132,10 @@ TFieldType ODBCFieldType(int sqlType, qint64 columnSize, bool enableBCD) {
       return ftFloat;
     case SQL_DECIMAL:
     case SQL_NUMERIC:
-      return enableBCD ? ftBCD : ftFloat;
+      if (digits < 0 || digits > kMaxDecimalScale) return ftFloat;
+      if (enableBCD && digits <= 4 && columnSize - digits <= 14) return ftBCD;
+      if (!enableBCD && columnSize > 0 && columnSize <= 15) return ftFloat;
+      return ftFMTBcd;
     case SQL_TYPE_DATE:
     case SQL_DATE:
       return ftDate;
@@ -182,11 +221,11 @@ TODBCCursor::TODBCCursor(TADOConnection* connection, const QString& sql, bool en
         "The statement cannot be described");
     TCursorColumn c;
     c.Name = odbc::FromWide(name, std::min<SQLSMALLINT>(nameLength, 255));
-    c.Type = ODBCFieldType(type, static_cast<qint64>(size), enableBCD);
+    c.Type = ODBCFieldType(type, static_cast<qint64>(size), digits, enableBCD);
     c.Required = nullable == SQL_NO_NULLS;
     if (c.Type == ftString) c.Size = static_cast<int>(std::max<SQLULEN>(size, 1));
     if (c.Type == ftGuid) c.Size = 38;
-    if (c.Type == ftBCD) {
+    if (c.Type == ftBCD || c.Type == ftFMTBcd) {
       c.Precision = static_cast<int>(size);
       c.Size = std::max<int>(digits, 0);
     }
@@ -268,11 +307,18 @@ void TODBCCursor::Bind(int index, const Variant& value, TFieldType type) {
         b.Date = {static_cast<SQLSMALLINT>(y), static_cast<SQLUSMALLINT>(mo),
                   static_cast<SQLUSMALLINT>(d)};
       } else if (type == ftTime) {
-        b.CType = SQL_C_TYPE_TIME;
+        // As text: the time structure has no room for the fraction of a second.
+        b.CType = SQL_C_WCHAR;
         b.SqlType = SQL_TYPE_TIME;
-        b.ColumnSize = 8;
-        b.Time = {static_cast<SQLUSMALLINT>(h), static_cast<SQLUSMALLINT>(mi),
-                  static_cast<SQLUSMALLINT>(s)};
+        b.ColumnSize = 12;
+        b.Digits = 3;
+        b.Text = QStringLiteral("%1:%2:%3.%4")
+                     .arg(h, 2, 10, QLatin1Char('0'))
+                     .arg(mi, 2, 10, QLatin1Char('0'))
+                     .arg(s, 2, 10, QLatin1Char('0'))
+                     .arg(ms, 3, 10, QLatin1Char('0'));
+        b.Indicator = SQL_NTS;
+        break;
       } else {
         b.CType = SQL_C_TYPE_TIMESTAMP;
         b.SqlType = SQL_TYPE_TIMESTAMP;
@@ -364,23 +410,21 @@ bool TODBCCursor::ReadRow(std::vector<char>& out) {
           TRowEncoder::Null(out);
         break;
       }
-      case ftBCD: {
-        // Read as text so no digit goes through a binary float; kept to four decimals.
+      case ftBCD:
+      case ftFMTBcd: {
+        // Read as text so no digit goes through a binary float.
         char text[80];
         if (!get(SQL_C_CHAR, text, sizeof text)) {
           TRowEncoder::Null(out);
           break;
         }
-        QByteArray s = QByteArray(text).trimmed();
-        const bool negative = s.startsWith('-');
-        if (negative || s.startsWith('+')) s.remove(0, 1);
-        const qsizetype point = s.indexOf('.');
-        QByteArray whole = point < 0 ? s : s.left(point);
-        QByteArray frac = point < 0 ? QByteArray() : s.mid(point + 1);
-        frac = frac.left(5).leftJustified(5, '0');
-        qint64 scaled = whole.toLongLong() * 10000 + frac.left(4).toLongLong();
-        if (frac[4] >= '5') ++scaled;  // the fifth decimal rounds half away from zero
-        TRowEncoder::Scaled(out, negative ? -scaled : scaled);
+        const int scale = columns_[i].Type == ftBCD ? 4 : columns_[i].Size;
+        qint64 scaled = 0;
+        if (ParseScaledDecimal(QByteArrayView(text, qstrnlen(text, sizeof text)), scale, scaled) !=
+            TDecimalParse::Ok)
+          RaiseValueOverflow(QString::fromLatin1(text, qstrnlen(text, sizeof text)),
+                             columns_[i].Name, columns_[i].Type);
+        TRowEncoder::Scaled(out, scaled);
         break;
       }
       case ftDate: {
@@ -393,12 +437,17 @@ bool TODBCCursor::ReadRow(std::vector<char>& out) {
         break;
       }
       case ftTime: {
-        SQL_TIME_STRUCT v{};
-        if (get(SQL_C_TYPE_TIME, &v, sizeof v))
-          TRowEncoder::Native32(
-              out, TDateTimeRec::TimeToNative(EncodeTime(v.hour, v.minute, v.second, 0)));
-        else
+        // As text: the time structure has no room for the fraction of a second.
+        char text[40];
+        if (!get(SQL_C_CHAR, text, sizeof text)) {
           TRowEncoder::Null(out);
+          break;
+        }
+        TDateTime t = 0;
+        if (!ParseTimeOfDay(QByteArrayView(text, qstrnlen(text, sizeof text)), t))
+          throw EADOError(QStringLiteral("'%1' is not a time of day (column '%2')")
+                              .arg(QString::fromLatin1(text), columns_[i].Name));
+        TRowEncoder::Native32(out, TDateTimeRec::TimeToNative(t));
         break;
       }
       case ftDateTime: {

@@ -34,7 +34,9 @@ class TODBCCursor final : public TRowCursor {
   std::unique_ptr<Impl> d_;
 };
 
-// The field type of an ODBC column type (SQL_INTEGER and the like).
-TFieldType ODBCFieldType(int sqlType, qint64 columnSize, bool enableBCD);
+// The field type of an ODBC column type (SQL_INTEGER and the like) of the given size and
+// decimal digits. Decimals stay exact: BCD where Currency holds every value (with EnableBCD),
+// float where a double keeps all their digits (without), else FMTBcd with their decimals.
+TFieldType ODBCFieldType(int sqlType, qint64 columnSize, int digits, bool enableBCD);
 
 }  // namespace quarnel

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/db/scaled_decimal.h"
 #include "platform/rtl/datetime.h"
 
 namespace quarnel {
@@ -48,6 +49,34 @@ bool ColumnDateTime(sqlite3_value* column, int storage, TDateTime& value) {
   }
 }
 
+// A decimal column's value scaled by 10^scale: integers and texts exactly, floats to the
+// nearest; a value that does not fit is an overflow error.
+qint64 ColumnScaled(sqlite3_value* v, int storage, int scale, const TSQLiteColumn& column) {
+  qint64 scaled = 0;
+  bool ok = false;
+  if (storage == SQLITE_INTEGER) {
+    ok = ScaleInteger(sqlite3_value_int64(v), scale, scaled);
+  } else if (storage == SQLITE_TEXT) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(v));
+    switch (ParseScaledDecimal(QByteArrayView(text, sqlite3_value_bytes(v)), scale, scaled)) {
+      case TDecimalParse::Ok:
+        ok = true;
+        break;
+      case TDecimalParse::Overflow:
+        break;
+      case TDecimalParse::Invalid:
+        ok = ScaleDouble(sqlite3_value_double(v), scale, scaled);
+        break;
+    }
+  } else {
+    ok = ScaleDouble(sqlite3_value_double(v), scale, scaled);
+  }
+  if (!ok)
+    RaiseValueOverflow(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v))),
+                       column.Name, column.Type);
+  return scaled;
+}
+
 }  // namespace
 
 QString QuoteIdentifier(const QString& name) {
@@ -75,7 +104,12 @@ void MapDeclaredType(const QString& declType, TSQLiteColumn& column) {
   auto is = [&](const char* word) { return base == QLatin1String(word); };
   auto has = [&](const char* part) { return base.contains(QLatin1String(part)); };
 
-  if (is("BIGINT") || is("INT8") || is("UNSIGNED BIG INT") || is("LARGEINT")) {
+  // Date-time types with a zone keep the wall time the text holds.
+  const bool zoned = base.endsWith(QLatin1String(" TIME ZONE"));
+  const QString plain = zoned ? base.left(base.indexOf(QLatin1String(" WITH"))).trimmed() : base;
+
+  if (has("INT") && !(is("SMALLINT") || is("INT2") || is("TINYINT"))) {
+    // SQLite keeps every integer in 64 bits, INTEGER PRIMARY KEY (the rowid) included.
     column.Type = ftLargeint;
   } else if (is("SMALLINT") || is("INT2") || is("TINYINT")) {
     column.Type = ftSmallint;
@@ -85,29 +119,29 @@ void MapDeclaredType(const QString& declType, TSQLiteColumn& column) {
     column.Type = ftBoolean;
   } else if (is("DATE")) {
     column.Type = ftDate;
-  } else if (is("TIME")) {
+  } else if (plain == QLatin1String("TIME") || is("TIMETZ")) {
     column.Type = ftTime;
-  } else if (is("DATETIME") || is("TIMESTAMP")) {
+  } else if (plain == QLatin1String("DATETIME") || plain == QLatin1String("TIMESTAMP") ||
+             is("TIMESTAMPTZ") || is("DATETIME2") || is("SMALLDATETIME") || is("DATETIMEOFFSET")) {
     column.Type = ftDateTime;
   } else if (is("MONEY") || is("CURRENCY") || is("SMALLMONEY")) {
     column.Type = ftCurrency;
   } else if (is("NUMERIC") || is("DECIMAL") || is("NUMBER")) {
-    if (a1 < 0) {
+    const int scale = a2 < 0 ? 0 : a2;
+    if (a1 < 0 || scale > kMaxDecimalScale) {
       column.Type = ftFloat;
+    } else if (scale == 0) {
+      column.Type = a1 <= 9 ? ftInteger : ftLargeint;
+    } else if (scale <= 4 && a1 - scale <= 14) {
+      // Currency holds every such value exactly.
+      column.Type = ftBCD;
+      column.Size = scale;
+      column.Precision = a1;
     } else {
-      int scale = a2 < 0 ? 0 : a2;
-      if (scale == 0) {
-        column.Type = a1 <= 9 ? ftInteger : (a1 <= 18 ? ftLargeint : ftFloat);
-      } else if (scale <= 4 && a1 <= 18) {
-        column.Type = ftBCD;
-        column.Size = scale;
-        column.Precision = a1;
-      } else {
-        column.Type = ftFloat;
-      }
+      column.Type = ftFMTBcd;
+      column.Size = scale;
+      column.Precision = a1;
     }
-  } else if (has("INT")) {
-    column.Type = ftInteger;
   } else if (is("CHAR") || is("NCHAR") || is("CHARACTER") || is("NATIVE CHARACTER")) {
     column.Type = ftFixedChar;
     column.Size = a1 > 0 ? a1 : 1;
@@ -129,7 +163,8 @@ void MapDeclaredType(const QString& declType, TSQLiteColumn& column) {
   } else if (has("REAL") || has("FLOA") || has("DOUB")) {
     column.Type = ftFloat;
   } else {
-    column.Type = ftFloat;  // SQLite's numeric affinity
+    // A type of another engine (STRING, JSON, UUID…): its values as the text SQLite gives.
+    column.Type = ftMemo;
   }
   if (column.Size > 8192) column.Size = 8192;
 }
@@ -174,6 +209,24 @@ bool Expect(const char* t, int n, int& pos, char c) {
   return false;
 }
 
+// A zone after a time ("Z", "+03", "+03:00", "-0530", blanks before it allowed) is passed over:
+// the value keeps the wall time it was written with, as the database's own tool shows it.
+void SkipZone(const char* t, int n, int& pos) {
+  int p = pos;
+  while (p < n && t[p] == ' ') ++p;
+  if (p < n && t[p] == 'Z') {
+    pos = p + 1;
+    return;
+  }
+  if (p >= n || (t[p] != '+' && t[p] != '-')) return;
+  ++p;
+  int hours = 0, minutes = 0;
+  if (!Digits(t, n, p, 2, hours)) return;
+  Expect(t, n, p, ':');
+  Digits(t, n, p, 2, minutes);
+  pos = p;
+}
+
 // "YYYY-MM-DD", "HH:MM[:SS[.fff]]" or both separated by a blank or 'T', in ASCII bytes. Parsed
 // by hand: this runs once for every date value read.
 bool ParseIsoDateTime(const char* t, int n, TDateTime& value) {
@@ -210,6 +263,7 @@ bool ParseIsoDateTime(const char* t, int n, TDateTime& value) {
         for (int i = digits; i < 3; ++i) ms *= 10;
       }
     }
+    SkipZone(t, n, pos);
     if (pos != n || !TryEncodeTime(h, m, sec, ms, time)) return false;
     hasTime = true;
   }
@@ -253,6 +307,11 @@ void BindVariant(sqlite3* db, sqlite3_stmt* stmt, int index, const Variant& valu
         break;
       case ftBCD:
       case ftFMTBcd: {
+        // An exact decimal beyond Currency comes as the nearest double.
+        if (value.VarType() == varDouble) {
+          rc = sqlite3_bind_double(stmt, index, value.AsDouble());
+          break;
+        }
         Currency c = value.AsCurrency();
         if (c.Scaled % 10000 == 0)
           rc = sqlite3_bind_int64(stmt, index, c.Scaled / 10000);
@@ -435,9 +494,7 @@ void TSQLiteCursor::EncodeRow(sqlite3_stmt* s, std::vector<char>& out) const {
     } else if (t == ftFloat || t == ftCurrency) {
       TRowEncoder::Float(out, sqlite3_value_double(v));
     } else if (t == ftBCD || t == ftFMTBcd) {
-      TRowEncoder::Scaled(out, storage == SQLITE_INTEGER
-                                   ? sqlite3_value_int64(v) * 10000
-                                   : Currency::FromDouble(sqlite3_value_double(v)).Scaled);
+      TRowEncoder::Scaled(out, ColumnScaled(v, storage, t == ftBCD ? 4 : c.Size, c));
     } else if (t == ftDate || t == ftTime || t == ftDateTime || t == ftTimeStamp) {
       TDateTime dt = 0;
       if (!ColumnDateTime(v, storage, dt))

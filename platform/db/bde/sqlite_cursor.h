@@ -17,14 +17,17 @@ namespace quarnel {
 
 using TSQLiteColumn = TCursorColumn;
 
-// The field type, size and precision a declared SQLite column type maps to. The mapping is
-// fixed, so persistent fields stored in reports keep their types: INTEGER/INT -> ftInteger,
-// BIGINT -> ftLargeint, SMALLINT/TINYINT -> ftSmallint, BOOLEAN -> ftBoolean, CHAR(n) ->
+// The field type, size and precision a declared SQLite column type maps to, chosen so that no
+// value changes on its way: every type naming INT (INTEGER PRIMARY KEY, the 64-bit rowid,
+// included) -> ftLargeint, SMALLINT/TINYINT -> ftSmallint, BOOLEAN -> ftBoolean, CHAR(n) ->
 // ftFixedChar, VARCHAR(n) -> ftString (255 without n), TEXT/CLOB -> ftMemo, BLOB -> ftBlob,
-// REAL/FLOAT/DOUBLE -> ftFloat, MONEY -> ftCurrency, NUMERIC/DECIMAL(p,s) -> ftBCD for 1..4
-// decimals (ftInteger/ftLargeint for none, ftFloat beyond), DATE/TIME/DATETIME/TIMESTAMP ->
-// the date kinds. An empty declaration (an expression) goes by the storage class of the first
-// row: INTEGER -> ftLargeint, REAL -> ftFloat, BLOB -> ftBlob, TEXT or no row -> ftString(255).
+// REAL/FLOAT/DOUBLE -> ftFloat, MONEY -> ftCurrency, NUMERIC/DECIMAL(p,s) -> ftInteger/ftLargeint
+// without decimals, ftBCD where Currency holds every value (s <= 4, p - s <= 14), else ftFMTBcd
+// with s decimals (ftFloat without p or beyond 18 decimals), DATE/TIME/DATETIME/TIMESTAMP and
+// their zoned and wider forms (TIMESTAMPTZ, DATETIME2, ... WITH TIME ZONE) -> the date kinds, and
+// any other type (STRING, JSON, UUID...) -> ftMemo, its text. An empty declaration (an
+// expression) goes by the storage class of the first row: INTEGER -> ftLargeint, REAL -> ftFloat,
+// BLOB -> ftBlob, TEXT or no row -> ftString(255).
 void MapDeclaredType(const QString& declType, TSQLiteColumn& column);
 
 // Dates in SQLite are ISO texts: "YYYY-MM-DD", "HH:MM:SS[.fff]", "YYYY-MM-DD HH:MM:SS[.fff]".

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/db/ibx/ib_database.h"
+#include "platform/db/scaled_decimal.h"
 
 namespace quarnel {
 
@@ -48,12 +49,13 @@ void DescribeColumn(const XSQLVAR& v, int bytesPerChar, TCursorColumn& c) {
     case SQL_INT64:
       if (v.sqlscale == 0) {
         c.Type = type == SQL_SHORT ? ftSmallint : type == SQL_LONG ? ftInteger : ftLargeint;
-      } else if (v.sqlscale >= -4) {
-        c.Type = ftBCD;
+      } else {
+        // Currency holds every scaled 16- and 32-bit value of up to four decimals; the rest
+        // keep their exact scaled integer.
+        const bool currency = type != SQL_INT64 && v.sqlscale >= -4;
+        c.Type = currency ? ftBCD : ftFMTBcd;
         c.Size = -v.sqlscale;
         c.Precision = type == SQL_SHORT ? 4 : type == SQL_LONG ? 9 : 18;
-      } else {
-        c.Type = ftFloat;
       }
       break;
     case SQL_FLOAT:
@@ -72,13 +74,15 @@ void DescribeColumn(const XSQLVAR& v, int bytesPerChar, TCursorColumn& c) {
       break;
     case SQL_TEXT:
     case SQL_VARYING:
+      // Octets (character set 1) are bytes, not text.
+      if ((v.sqlsubtype & 0xFF) == 1) {
+        c.Type = type == SQL_TEXT ? ftBytes : ftVarBytes;
+        c.Size = std::max<int>(1, v.sqllen);
+        break;
+      }
       c.Type = ftString;
-      // Octets (character set 1) count bytes.
-      // Sizes count UTF-16 units, so that no text is cut on its way to QString: a character of
-      // four UTF-8 bytes takes two units.
-      c.Size = (v.sqlsubtype & 0xFF) == 1 ? v.sqllen
-               : bytesPerChar >= 4        ? std::max(1, v.sqllen / 2)
-                                          : std::max(1, v.sqllen / bytesPerChar);
+      // Sizes count characters, as the database does.
+      c.Size = std::max(1, v.sqllen / std::max(1, bytesPerChar));
       if (type == SQL_TEXT) c.DeclType = QStringLiteral("CHAR");
       break;
     case SQL_BLOB:
@@ -411,8 +415,15 @@ bool TIBCursor::ReadRow(std::vector<char>& out) {
       case ftLargeint:
         TRowEncoder::Int(out, whole);
         break;
-      case ftBCD:
-        TRowEncoder::Scaled(out, whole * Pow10(4 + v.sqlscale));
+      case ftBCD: {
+        qint64 scaled = 0;
+        if (!Rescale(whole, -v.sqlscale, 4, scaled))
+          RaiseValueOverflow(ScaledDecimalText(whole, -v.sqlscale, u'.', false), c.Name, c.Type);
+        TRowEncoder::Scaled(out, scaled);
+        break;
+      }
+      case ftFMTBcd:
+        TRowEncoder::Scaled(out, whole);
         break;
       case ftBoolean:
         TRowEncoder::Int(out, *reinterpret_cast<const FB_BOOLEAN*>(p) ? 1 : 0);
@@ -464,6 +475,13 @@ bool TIBCursor::ReadRow(std::vector<char>& out) {
           QByteArray utf8 = d_->Decode(text, bytes).toUtf8();
           TRowEncoder::Utf8String(out, utf8.constData(), static_cast<int>(utf8.size()));
         }
+        break;
+      }
+      case ftBytes:
+      case ftVarBytes: {
+        const bool varying = type == SQL_VARYING;
+        const int bytes = varying ? *reinterpret_cast<const short*>(p) : v.sqllen;
+        TRowEncoder::Bytes(out, varying ? p + 2 : p, bytes);
         break;
       }
       case ftMemo:

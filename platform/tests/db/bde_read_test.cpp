@@ -78,9 +78,12 @@ TEST_F(BdeRead, DeclaredTypesMapToFixedFieldTypes) {
     const char* name;
     TFieldType type;
     int size;
-  } expects[] = {{"customer_id", ftInteger, 0}, {"name", ftString, 80},
-                 {"city", ftString, 40},        {"phone", ftFixedChar, 12},
-                 {"credit_limit", ftBCD, 2},    {"registered", ftDateTime, 0},
+  } expects[] = {{"customer_id", ftLargeint, 0},
+                 {"name", ftString, 80},
+                 {"city", ftString, 40},
+                 {"phone", ftFixedChar, 12},
+                 {"credit_limit", ftBCD, 2},
+                 {"registered", ftDateTime, 0},
                  {"notes", ftMemo, 0}};
   for (const Expect& e : expects) {
     SCOPED_TRACE(e.name);
@@ -409,7 +412,9 @@ TEST_F(BdeRead, TextBytesReadTheSameEverywhere) {
        u"\uFFFD\uFFFD\uFFFD"},
       {"leading byte-order mark", "CAST(X'EFBBBF6162' AS TEXT)", u"ab", u"ab"},
       {"pair inside", "'😀ab'", u"😀ab", u"😀ab"},
-      {"pair at the cut", "'abcde😀'", u"abcde", u"abcde😀"},
+      // Six characters, seven UTF-16 units: the size counts characters.
+      {"pair after five", "'abcde😀'", u"abcde😀", u"abcde😀"},
+      {"pair at the cut", "'abcdef😀'", u"abcdef", u"abcdef😀"},
       {"zero byte", "CAST(X'610062' AS TEXT)", u"a", u"a\u0000b"sv},
   };
   const int n = static_cast<int>(std::size(cases));

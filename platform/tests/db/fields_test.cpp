@@ -96,10 +96,13 @@ TEST_F(Fields, SettingValuesChecksThem) {
         QStringLiteral(
             "40000 is not a valid value for field 'si'. The allowed range is -32768 to 32767"));
   }
-  F("s")->SetAsString(QStringLiteral("a😀b"));  // never half a surrogate pair
-  EXPECT_EQ(F("s")->AsString(), QStringLiteral("a😀"));
-  F("s")->SetAsString(QStringLiteral("xy😀"));
-  EXPECT_EQ(F("s")->AsString(), QStringLiteral("xy"));
+  // The size counts characters, a surrogate pair being one; a pair is never halved.
+  F("s")->SetAsString(QStringLiteral("a😀bc"));
+  EXPECT_EQ(F("s")->AsString(), QStringLiteral("a😀b"));
+  F("s")->SetAsString(QStringLiteral("xy😀z"));
+  EXPECT_EQ(F("s")->AsString(), QStringLiteral("xy😀"));
+  F("s")->SetAsString(QStringLiteral("😀😀😀😀"));
+  EXPECT_EQ(F("s")->AsString(), QStringLiteral("😀😀😀"));
   QString seen;
   F("si")->OnValidate = [&](TField* f) {
     seen = f->AsString();

@@ -91,8 +91,9 @@ TEST_F(Ibx, ColumnTypesReadBackWithTheirFieldTypes) {
       {"S", ftSmallint, "-7"},
       {"I", ftInteger, "123456"},
       {"L", ftLargeint, "9000000000123"},
-      {"N2", ftBCD, "12345,67"},
-      {"N4", ftBCD, "-98765,4321"},
+      // Scaled 64-bit integers keep their exact value, whatever their declared precision.
+      {"N2", ftFMTBcd, "12345,67"},
+      {"N4", ftFMTBcd, "-98765,4321"},
       {"D", ftFloat, "2,5"},
       {"F", ftFloat, "0,5"},
       {"DT", ftDate, "29.02.2024"},

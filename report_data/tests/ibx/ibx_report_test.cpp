@@ -31,8 +31,8 @@
 #include "report_data/editors/fields_editor_form.h"
 #include "report_data/ibx/ibx_adapters.h"
 #include "report_data/tests/adapter_forms_driver.h"
+#include "report_data/tests/ibx/shared_fb_database.h"
 #include "report_data/tests/report_fixture.h"
-#include "tests/common/fb_database.h"
 #include "tests/common/test_support.h"
 
 namespace quarnel::test {
@@ -53,14 +53,7 @@ INSERT INTO ORDERS VALUES (14, 1, 9.00);
 
 class IbxReport : public AdapterReportTest {
  protected:
-  static void SetUpTestSuite() {
-    fb_ = new FbDatabase;
-    if (!fb_->Create(kScript)) error_ = fb_->Error();
-  }
-  static void TearDownTestSuite() {
-    delete fb_;
-    fb_ = nullptr;
-  }
+  static void SetUpTestSuite() { fb_ = SharedFbDatabase(kScript, error_); }
   IbxReport() { jqRegisterIBXAdapters(); }
   ~IbxReport() override {
     report_.reset();

@@ -233,15 +233,9 @@ TEST_F(ValuesBuild, ChainedBandWithoutDataSetPrintsWithEveryRecord) {
 }
 
 // A report whose memo, dictionary or script is 10,000 or 1,000,000 levels deep fails its build
-// with the build's message, never with a stack overflow or a hang. A million levels of text do
-// not fit the report's own copy of itself, made before the build.
+// with the build's message, or builds, never with a stack overflow or a hang.
 TEST_F(ValuesBuild, DeepTextsOfAReportFailTheBuildWithAMessage) {
   using Self = std::remove_reference_t<decltype(*this)>;
-  const auto tooLong = [](int bytes) {
-    return QStringLiteral("Text of %1 bytes does not fit a report stream string (at most 65535 "
-                          "bytes)")
-        .arg(bytes);
-  };
   const QString tooDeep = QStringLiteral("Expression nested too deeply");
   struct Case {
     const char* name;
@@ -249,10 +243,12 @@ TEST_F(ValuesBuild, DeepTextsOfAReportFailTheBuildWithAMessage) {
     int levels;
     QString message;  // the end of the build's message
   } cases[] = {
+      {"brackets in a memo", [](Self& t, int n) { t.OneMemo(NestedText("[", "1", "]", n)); }, 10000,
+       tooDeep},
+      // Two million bytes of text fit the report's copy as several stream strings; the
+      // parser then refuses the depth.
       {"brackets in a memo", [](Self& t, int n) { t.OneMemo(NestedText("[", "1", "]", n)); },
-       10000, tooDeep},
-      {"brackets in a memo", [](Self& t, int n) { t.OneMemo(NestedText("[", "1", "]", n)); },
-       1000000, tooLong(2000001)},
+       1000000, tooDeep},
       {"functions in a memo",
        [](Self& t, int n) { t.OneMemo("[" + NestedText("STR(", "1", ")", n) + "]"); }, 10000,
        tooDeep},
@@ -266,12 +262,14 @@ TEST_F(ValuesBuild, DeepTextsOfAReportFailTheBuildWithAMessage) {
          t.OneMemo(QStringLiteral("[V0]"));
        },
        10000, tooDeep},
+      // A script line of 100,006 bytes fits the report's copy of itself as several stream
+      // strings: ten thousand nested blocks run.
       {"script blocks",
        [](Self& t, int n) {
          t.OneMemo(QStringLiteral("[LINE#]"));
          t.band->Script.SetText(NestedText("begin ", "a := 1", " end", n));
        },
-       10000, tooLong(100006)},
+       10000, QString()},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.levels));
@@ -279,6 +277,11 @@ TEST_F(ValuesBuild, DeepTextsOfAReportFailTheBuildWithAMessage) {
     report->Dictionary->Clear();
     c.make(*this, c.levels);
     const int before = MessageBoxes();
+    if (c.message.isEmpty()) {
+      EXPECT_TRUE(report->PrepareReport()) << LastMessage().right(200).toStdString();
+      EXPECT_EQ(MessageBoxes(), before);
+      continue;
+    }
     EXPECT_FALSE(report->PrepareReport());
     EXPECT_EQ(MessageBoxes(), before + 1);
     EXPECT_TRUE(LastMessage().endsWith(c.message)) << LastMessage().right(200).toStdString();

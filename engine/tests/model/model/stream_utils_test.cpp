@@ -72,11 +72,27 @@ TEST(StreamStrings, TooLongTextIsRefusedBeforeAnythingIsWritten) {
   jqWriteString(s, QString(65535, u'a'));
   EXPECT_EQ(s.Size(), 65535 + 3);
 
-  TStringList list;
-  list.Add(QStringLiteral("ok"));
-  list.Add(QString(70000, u'b'));
-  EXPECT_THROW(jqWriteMemo(s, list), EWriteError);
-  EXPECT_EQ(s.Size(), 65535 + 3);
+  // A memo line goes as several stream strings instead, joined by byte 10, and reads back
+  // whole; a UTF-8 piece ends on a whole character.
+  for (const bool utf8 : {false, true}) {
+    SCOPED_TRACE(utf8 ? "UTF-8" : "code page");
+    TMemoryStream m;
+    m.SetUtf8Strings(utf8);
+    TStringList list;
+    list.Add(QStringLiteral("ok"));
+    list.Add(QString(70000, u'ж'));
+    list.Add(QStringLiteral("end"));
+    jqWriteMemo(m, list);
+    const QByteArray bytes = m.Bytes();
+    const int first = utf8 ? 65534 : 65535;
+    EXPECT_EQ(quint8(bytes[7]) | (quint8(bytes[8]) << 8), first);
+    EXPECT_EQ(bytes[9 + first], 10);
+    m.SetPosition(0);
+    TStringList back;
+    jqReadMemo(m, back);
+    EXPECT_EQ(back.ToStringList(), list.ToStringList());
+    EXPECT_EQ(m.Position(), m.Size());
+  }
 }
 
 TEST(StreamStrings, ListBytesAsTheFormatGivesThem) {

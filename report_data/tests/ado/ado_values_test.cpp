@@ -1,0 +1,220 @@
+// Values of a PostgreSQL database made by psql, read through the ODBC driver by a report query
+// and printed by a report, compared column by column with what psql prints for them.
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QRegularExpression>
+
+#include "engine/script/parser.h"
+#include "platform/db/ado/ado_connection.h"
+#include "platform/db/fields.h"
+#include "platform/rtl/datetime.h"
+#include "report_data/ado/ado_adapters.h"
+#include "report_data/tests/report_fixture.h"
+#include "tests/common/odbc_config.h"
+
+namespace quarnel::test {
+namespace {
+
+// How psql's text of a value reads in a report.
+enum class Shown { Text, Number, DateTime, Time, Fixed };
+
+struct Column {
+  const char* decl;
+  const char* value;  // SQL literal of the first row; the second row holds NULL
+  Shown shown;
+  const char* printed = nullptr;  // Fixed: what the report prints for the first row
+};
+
+const Column kColumns[] = {
+    {"bigint", "9223372036854775807", Shown::Number},
+    {"integer", "-2147483648", Shown::Number},
+    {"numeric(19,4)", "12345678901234.5678", Shown::Number},
+    {"decimal(18,2)", "9999999999999999.99", Shown::Number},
+    {"numeric(10,2)", "12345.67", Shown::Number},
+    {"double precision", "2.5", Shown::Number},
+    {"timestamp", "'2024-06-01 12:00:00.123'", Shown::DateTime},
+    {"date", "'0001-01-01'", Shown::DateTime},
+    {"time", "'13:45:30.25'", Shown::Time},
+    {"varchar(60)", nullptr, Shown::Text},  // 60 characters outside the 16-bit range
+    {"text", "'г. Москва'", Shown::Text},
+    // Bytes are no text: nothing prints, and the memo's text around them stays.
+    {"bytea", "'\\x00414243'", Shown::Fixed, ""},
+};
+
+QString SixtyEmoji() {
+  QString s;
+  for (int i = 0; i < 60; ++i) s += QString::fromUtf8("\xF0\x9F\x98\x80");
+  return s;
+}
+
+// psql's text of a value (unaligned) as a report prints it.
+QString AsReportPrints(const QString& cli, bool null, Shown shown) {
+  if (null)
+    return shown == Shown::Number || shown == Shown::DateTime ? QStringLiteral("0") : QString();
+  if (shown == Shown::Number) {
+    // Decimals as a report shows them: without trailing zeros, with a comma.
+    QString n = cli;
+    if (n.contains(u'.')) {
+      while (n.endsWith(u'0')) n.chop(1);
+      if (n.endsWith(u'.')) n.chop(1);
+    }
+    return n.replace(u'.', u',');
+  }
+  if (shown != Shown::DateTime && shown != Shown::Time) return cli;
+  static const QRegularExpression stamp(
+      QStringLiteral("^(?:(\\d{4})-(\\d\\d)-(\\d\\d))?\\s*(?:(\\d\\d:\\d\\d:\\d\\d))?"));
+  const QRegularExpressionMatch m = stamp.match(cli);
+  QString date = m.captured(1).isEmpty()
+                     ? QString()
+                     : QStringLiteral("%1.%2.%3").arg(m.captured(3), m.captured(2), m.captured(1));
+  QString time = m.captured(4);
+  if (time == QLatin1String("00:00:00") && !date.isEmpty()) time.clear();
+  return (date + u' ' + time).trimmed();
+}
+
+class AdoValues : public AdapterReportTest {
+ protected:
+  static void SetUpTestSuite() {
+    OdbcSources& s = OdbcSources::Get();
+    if (!s.PostgresUp()) {
+      error_ = s.PostgresError();
+      return;
+    }
+    QStringList decls, values, nulls;
+    for (size_t i = 0; i < std::size(kColumns); ++i) {
+      decls << QStringLiteral("c%1 %2").arg(i).arg(QString::fromUtf8(kColumns[i].decl));
+      values << (kColumns[i].value ? QString::fromUtf8(kColumns[i].value)
+                                   : u'\'' + SixtyEmoji() + u'\'');
+      nulls << QStringLiteral("NULL");
+    }
+    const QString script =
+        QStringLiteral(
+            "CREATE TABLE value_table (id integer PRIMARY KEY, %1);\n"
+            "INSERT INTO value_table VALUES (1, %2);\n"
+            "INSERT INTO value_table VALUES (2, %3);\n"
+            "CREATE TABLE param_table (id integer, f double precision, dt timestamp, tm time, "
+            "d date, n numeric(18,4), s varchar(20), i integer, b boolean);\n"
+            "INSERT INTO param_table VALUES (1, 3.141592653589793, '2024-06-01 12:00:00.123', "
+            "'13:45:30.25', '2024-06-01', 12345678901234.5678, 'Иванов', 7, true);\n"
+            "GRANT SELECT ON value_table, param_table TO %4;\n")
+            .arg(decls.join(u", "), values.join(u", "), nulls.join(u", "),
+                 QLatin1String(OdbcSources::kUser));
+    QString err;
+    Psql(script, &err);
+    if (!err.isEmpty()) error_ = err.toStdString();
+  }
+  void SetUp() override {
+    if (!error_.empty()) GTEST_SKIP() << "PostgreSQL cannot run here: " << error_;
+  }
+  AdoValues() { jqRegisterADOAdapters(); }
+  ~AdoValues() override {
+    report_.reset();
+    jqUnRegisterADOAdapters();
+  }
+
+  // Runs psql on the database as the server's peer user; its unaligned output.
+  static QString Psql(const QString& script, QString* error = nullptr) {
+    const PgCluster& pg = OdbcSources::Get().Postgres();
+    QProcess p;
+    p.start(
+        QStringLiteral("psql"),
+        {QStringLiteral("-h"), QString::fromStdString(pg.SocketDir()), QStringLiteral("-p"),
+         QString::number(pg.Port()), QStringLiteral("-U"), QString::fromStdString(pg.OsUser()),
+         QStringLiteral("-d"), QStringLiteral("reports"), QStringLiteral("-X"),
+         QStringLiteral("-A"), QStringLiteral("-t"), QStringLiteral("-q"), QStringLiteral("-v"),
+         QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-P"), QStringLiteral("null=<null>")});
+    p.waitForStarted(30000);
+    p.write(script.toUtf8());
+    p.closeWriteChannel();
+    p.waitForFinished(60000);
+    const QString err = QString::fromUtf8(p.readAllStandardError());
+    if (error && (p.exitCode() != 0 || p.exitStatus() != QProcess::NormalExit))
+      *error = QStringLiteral("psql: ") + err;
+    return QString::fromUtf8(p.readAllStandardOutput());
+  }
+
+  TjqADOQuery* MakeReport(const QString& sql, const QString& memo) {
+    NewReport();
+    const int dialog = AddDialogPage();
+    auto* db = Place<TjqADODatabase>(dialog, QStringLiteral("Database1"));
+    db->SetPropValue(QStringLiteral("DatabaseName"),
+                     QString::fromStdString(OdbcSources::Get().PostgresConnection()) +
+                         QStringLiteral(";UID=%1;PWD=%2")
+                             .arg(QLatin1String(OdbcSources::kUser),
+                                  BracedValue(QString::fromLatin1(OdbcSources::kPassword))));
+    db->SetPropValue(QStringLiteral("LoginPrompt"), false);
+    auto* query = Place<TjqADOQuery>(dialog, QStringLiteral("Query1"));
+    query->SetPropValue(QStringLiteral("Database"), QStringLiteral("Database1"));
+    query->SetPropValue(QStringLiteral("SQL"), sql);
+    AddBand(btMasterData, QStringLiteral("DialogForm._Query1"), 20, memo);
+    return query;
+  }
+
+  static inline std::string error_;
+};
+
+TEST_F(AdoValues, EveryDeclaredTypePrintsWhatPsqlPrints) {
+  QStringList refs, names;
+  for (size_t i = 0; i < std::size(kColumns); ++i) {
+    names << QStringLiteral("c%1").arg(i);
+    refs << QStringLiteral("<[DialogForm.Query1.\"c%1\"]>").arg(i);
+  }
+  MakeReport(QStringLiteral("SELECT * FROM value_table ORDER BY id"), refs.join(u'|'));
+  ASSERT_TRUE(report_->PrepareReport()) << jqLoadErrorMessage.toStdString();
+  const QStringList printed = PreparedTexts();
+  const QStringList cli =
+      Psql(QStringLiteral("SELECT %1 FROM value_table ORDER BY id;\n").arg(names.join(u", ")))
+          .split(u'\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(printed.size(), 2);
+  ASSERT_EQ(cli.size(), 2);
+  for (int row = 0; row < 2; ++row) {
+    const QStringList got = printed[row].split(u'|');
+    const QStringList want = cli[row].split(u'|');
+    ASSERT_EQ(got.size(), static_cast<qsizetype>(std::size(kColumns)));
+    ASSERT_EQ(want.size(), got.size()) << cli[row].toStdString();
+    for (size_t i = 0; i < std::size(kColumns); ++i) {
+      SCOPED_TRACE(std::string(kColumns[i].decl) + (row == 0 ? " value" : " NULL"));
+      const QString& w = want[static_cast<qsizetype>(i)];
+      const QString expected =
+          kColumns[i].shown == Shown::Fixed && row == 0
+              ? QString::fromUtf8(kColumns[i].printed)
+              : AsReportPrints(w, w == QLatin1String("<null>"), kColumns[i].shown);
+      EXPECT_EQ(got[static_cast<qsizetype>(i)], u'<' + expected + u'>');
+    }
+  }
+}
+
+// Each parameter type takes the expression's value as it is: the query finds the row only when
+// no digit, millisecond or fraction got lost on the way.
+TEST_F(AdoValues, ParametersFromExpressionsKeepTheirValues) {
+  const struct {
+    const char* column;
+    TFieldType type;
+    Variant value;
+  } cases[] = {
+      {"f", ftFloat, Variant(3.141592653589793)},
+      {"dt", ftDateTime, Variant::FromDate(EncodeDate(2024, 6, 1) + EncodeTime(12, 0, 0, 123))},
+      {"tm", ftTime, Variant::FromDate(EncodeTime(13, 45, 30, 250))},
+      {"d", ftDate, Variant::FromDate(EncodeDate(2024, 6, 1))},
+      {"n", ftBCD, Variant(Currency::FromScaled(123456789012345678LL))},
+      {"s", ftString, Variant(QStringLiteral("Иванов"))},
+      {"i", ftInteger, Variant(7)},
+      {"b", ftBoolean, Variant(true)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.column);
+    TjqADOQuery* query = MakeReport(
+        QStringLiteral("SELECT id FROM param_table WHERE %1 = :v").arg(QLatin1String(c.column)),
+        QStringLiteral("found [DialogForm.Query1.\"id\"]"));
+    query->SetParamType(0, c.type);
+    query->SetParamKind(0, 1);
+    query->SetParamText(0, QStringLiteral("V"));
+    jqVariables->SetVariable(QStringLiteral("V"), c.value);
+    ASSERT_TRUE(report_->PrepareReport()) << jqLoadErrorMessage.toStdString();
+    EXPECT_EQ(PreparedTexts(), QStringList{QStringLiteral("found 1")});
+  }
+}
+
+}  // namespace
+}  // namespace quarnel::test

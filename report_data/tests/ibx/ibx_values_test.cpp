@@ -1,0 +1,211 @@
+// Values of a Firebird database made by isql-fb, read through a report query and printed by a
+// report, compared column by column with what isql-fb prints for them.
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+
+#include "engine/script/parser.h"
+#include "platform/db/fields.h"
+#include "platform/rtl/datetime.h"
+#include "report_data/ibx/ibx_adapters.h"
+#include "report_data/tests/ibx/shared_fb_database.h"
+#include "report_data/tests/report_fixture.h"
+
+namespace quarnel::test {
+namespace {
+
+// How isql-fb's text of a value reads in a report.
+enum class Shown { Text, Number, DateTime, Time, Fixed };
+
+struct Column {
+  const char* decl;
+  const char* value;  // SQL literal of the first row; the second row holds NULL
+  Shown shown;
+  const char* printed = nullptr;  // Fixed: what the report prints for the first row
+};
+
+const Column kColumns[] = {
+    {"BIGINT", "9223372036854775807", Shown::Number},
+    {"INTEGER", "-2147483648", Shown::Number},
+    {"DECIMAL(18,2)", "9999999999999999.99", Shown::Number},
+    {"NUMERIC(18,6)", "123456789012.123456", Shown::Number},
+    {"NUMERIC(9,2)", "1234567.89", Shown::Number},
+    {"DOUBLE PRECISION", "2.5", Shown::Number},
+    {"TIMESTAMP", "'2024-06-01 12:00:00.1230'", Shown::DateTime},
+    {"DATE", "'0001-01-01'", Shown::DateTime},
+    {"TIME", "'13:45:30.2500'", Shown::Time},
+    {"VARCHAR(60)", nullptr, Shown::Text},  // 60 characters outside the 16-bit range
+    {"VARCHAR(16) CHARACTER SET OCTETS", "x'00FF41'", Shown::Text},
+    {"CHAR(4) CHARACTER SET OCTETS", "x'41420043'", Shown::Text},
+    {"BLOB SUB_TYPE TEXT", "'г. Москва'", Shown::Fixed, "г. Москва"},
+    // Bytes are no text: nothing prints, and the memo's text around them stays.
+    {"BLOB SUB_TYPE BINARY", "x'00414243'", Shown::Fixed, ""},
+};
+
+QString SixtyEmoji() {
+  QString s;
+  for (int i = 0; i < 60; ++i) s += QString::fromUtf8("\xF0\x9F\x98\x80");
+  return s;
+}
+
+// isql-fb's text of a value (list mode) as a report prints it.
+QString AsReportPrints(const QString& cli, Shown shown) {
+  if (cli == QLatin1String("<null>"))
+    return shown == Shown::Number || shown == Shown::DateTime ? QStringLiteral("0") : QString();
+  if (shown == Shown::Number) {
+    // Decimals as a report shows them: without trailing zeros, with a comma.
+    QString n = cli;
+    if (n.contains(u'.')) {
+      while (n.endsWith(u'0')) n.chop(1);
+      if (n.endsWith(u'.')) n.chop(1);
+    }
+    return n.replace(u'.', u',');
+  }
+  if (shown != Shown::DateTime && shown != Shown::Time) return cli;
+  static const QRegularExpression stamp(
+      QStringLiteral("^(?:(\\d{4})-(\\d\\d)-(\\d\\d))?\\s*(?:(\\d\\d:\\d\\d:\\d\\d))?"));
+  const QRegularExpressionMatch m = stamp.match(cli);
+  QString date = m.captured(1).isEmpty()
+                     ? QString()
+                     : QStringLiteral("%1.%2.%3").arg(m.captured(3), m.captured(2), m.captured(1));
+  QString time = m.captured(4);
+  if (time == QLatin1String("00:00:00") && !date.isEmpty()) time.clear();
+  return (date + u' ' + time).trimmed();
+}
+
+class IbxValues : public AdapterReportTest {
+ protected:
+  static void SetUpTestSuite() {
+    QStringList decls, values, nulls;
+    for (size_t i = 0; i < std::size(kColumns); ++i) {
+      decls << QStringLiteral("C%1 %2").arg(i).arg(QString::fromUtf8(kColumns[i].decl));
+      values << (kColumns[i].value ? QString::fromUtf8(kColumns[i].value)
+                                   : u'\'' + SixtyEmoji() + u'\'');
+      nulls << QStringLiteral("NULL");
+    }
+    const QString script =
+        QStringLiteral(
+            "CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, %1);\n"
+            "INSERT INTO T VALUES (1, %2);\n"
+            "INSERT INTO T VALUES (2, %3);\n"
+            "CREATE TABLE P (ID INTEGER, F DOUBLE PRECISION, DT TIMESTAMP, TM TIME, D DATE, "
+            "N NUMERIC(18,4), S VARCHAR(20), I INTEGER, B BOOLEAN);\n"
+            "INSERT INTO P VALUES (1, 3.141592653589793, '2024-06-01 12:00:00.1230', "
+            "'13:45:30.2500', '2024-06-01', 12345678901234.5678, 'Иванов', 7, TRUE);\n")
+            .arg(decls.join(u", "), values.join(u", "), nulls.join(u", "));
+    fb_ = SharedFbDatabase(script.toStdString(), error_);
+  }
+  IbxValues() { jqRegisterIBXAdapters(); }
+  ~IbxValues() override {
+    report_.reset();
+    jqUnRegisterIBXAdapters();
+  }
+  void SetUp() override {
+    if (!error_.empty()) GTEST_SKIP() << "Firebird cannot run here: " << error_;
+  }
+
+  // A report with a data band over a query of the database, printing memo.
+  TjqIBXQuery* MakeReport(const QString& sql, const QString& memo) {
+    NewReport();
+    const int dialog = AddDialogPage();
+    auto* db = Place<TjqIBXDatabase>(dialog, QStringLiteral("Database1"));
+    db->SetPropValue(QStringLiteral("DatabaseName"), QString::fromStdString(fb_->Path()));
+    db->SetPropValue(QStringLiteral("Params"), QStringLiteral("user_name=SYSDBA"));
+    db->SetPropValue(QStringLiteral("LoginPrompt"), false);
+    auto* query = Place<TjqIBXQuery>(dialog, QStringLiteral("Query1"));
+    query->SetPropValue(QStringLiteral("Database"), QStringLiteral("Database1"));
+    query->SetPropValue(QStringLiteral("SQL"), sql);
+    AddBand(btMasterData, QStringLiteral("DialogForm._Query1"), 20, memo);
+    return query;
+  }
+
+  // isql-fb's list output of a query: per row, the column values by name.
+  std::vector<std::map<QString, QString>> Isql(const QString& sql) {
+    const std::string out = fb_->Isql(
+        "CONNECT '" + fb_->Path() + "' USER 'SYSDBA';\nSET LIST ON;\n" + sql.toStdString() + ";\n");
+    std::vector<std::map<QString, QString>> rows(1);
+    static const QRegularExpression line(QStringLiteral("^(\\S+)\\s+(.*)$"));
+    for (const QString& l : QString::fromStdString(out).split(u'\n')) {
+      if (l.trimmed().isEmpty()) {
+        if (!rows.back().empty()) rows.emplace_back();
+        continue;
+      }
+      const QRegularExpressionMatch m = line.match(l);
+      if (m.hasMatch()) rows.back()[m.captured(1)] = m.captured(2).trimmed();
+    }
+    if (rows.back().empty()) rows.pop_back();
+    return rows;
+  }
+
+  // What the build said when it failed.
+  std::string Said() const {
+    QString said = jqLoadErrorMessage;
+    for (const auto& call : ui_.Calls()) said += u'\n' + call.Text;
+    return said.toStdString();
+  }
+
+  static inline FbDatabase* fb_ = nullptr;
+  static inline std::string error_;
+};
+
+TEST_F(IbxValues, EveryDeclaredTypePrintsWhatIsqlPrints) {
+  QStringList refs, names;
+  for (size_t i = 0; i < std::size(kColumns); ++i) {
+    names << QStringLiteral("C%1").arg(i);
+    // Text on both sides shows that nothing cuts the memo.
+    refs << QStringLiteral("<[DialogForm.Query1.\"C%1\"]>").arg(i);
+  }
+  MakeReport(QStringLiteral("SELECT * FROM T ORDER BY ID"), refs.join(u'|'));
+  ASSERT_TRUE(report_->PrepareReport()) << Said();
+  const QStringList printed = PreparedTexts();
+  const auto cli = Isql(QStringLiteral("SELECT ID, %1 FROM T ORDER BY ID").arg(names.join(u", ")));
+  ASSERT_EQ(printed.size(), 2);
+  ASSERT_EQ(cli.size(), 2u);
+  for (int row = 0; row < 2; ++row) {
+    const QStringList got = printed[row].split(u'|');
+    ASSERT_EQ(got.size(), static_cast<qsizetype>(std::size(kColumns)));
+    for (size_t i = 0; i < std::size(kColumns); ++i) {
+      SCOPED_TRACE(std::string(kColumns[i].decl) + (row == 0 ? " value" : " NULL"));
+      const QString want =
+          kColumns[i].shown == Shown::Fixed && row == 0
+              ? QString::fromUtf8(kColumns[i].printed)
+              : AsReportPrints(cli[static_cast<size_t>(row)].at(names[static_cast<qsizetype>(i)]),
+                               kColumns[i].shown);
+      EXPECT_EQ(got[static_cast<qsizetype>(i)], u'<' + want + u'>');
+    }
+  }
+}
+
+// Each parameter type takes the expression's value as it is: the query finds the row only when
+// no digit, millisecond or fraction got lost on the way.
+TEST_F(IbxValues, ParametersFromExpressionsKeepTheirValues) {
+  const struct {
+    const char* column;
+    TFieldType type;
+    Variant value;
+  } cases[] = {
+      {"F", ftFloat, Variant(3.141592653589793)},
+      {"DT", ftDateTime, Variant::FromDate(EncodeDate(2024, 6, 1) + EncodeTime(12, 0, 0, 123))},
+      {"TM", ftTime, Variant::FromDate(EncodeTime(13, 45, 30, 250))},
+      {"D", ftDate, Variant::FromDate(EncodeDate(2024, 6, 1))},
+      {"N", ftBCD, Variant(Currency::FromScaled(123456789012345678LL))},
+      {"S", ftString, Variant(QStringLiteral("Иванов"))},
+      {"I", ftInteger, Variant(7)},
+      {"B", ftBoolean, Variant(true)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.column);
+    TjqIBXQuery* query =
+        MakeReport(QStringLiteral("SELECT ID FROM P WHERE %1 = :V").arg(QLatin1String(c.column)),
+                   QStringLiteral("found [DialogForm.Query1.\"ID\"]"));
+    query->SetParamType(0, c.type);
+    query->SetParamKind(0, 1);
+    query->SetParamText(0, QStringLiteral("V"));
+    jqVariables->SetVariable(QStringLiteral("V"), c.value);
+    ASSERT_TRUE(report_->PrepareReport()) << Said();
+    EXPECT_EQ(PreparedTexts(), QStringList{QStringLiteral("found 1")});
+  }
+}
+
+}  // namespace
+}  // namespace quarnel::test
