@@ -6,10 +6,12 @@
 #include "engine/model/engine_types.h"
 #include "engine/model/globals.h"
 #include "engine/model/registries.h"
+#include "engine/model/scoped_value.h"
 #include "engine/model/stream_utils.h"
 #include "engine/script/parser.h"
 #include "oracle_direct/client_loader.h"
 #include "oracle_direct/logon.h"
+#include "oracle_direct/oracle_errors.h"
 #include "oracle_direct/session.h"
 #include "oracle_direct/sql_editor.h"
 #include "oracle_direct/variables_editor.h"
@@ -61,6 +63,29 @@ std::function<bool(TOracleSession& session)> jqVEKLogonPrompt = [](TOracleSessio
   return oradirect::ExecuteLogonDialog(&session, 2, 8, options) && session.Connected();
 };
 
+void jqVEKLogOn(TOracleSession& session) {
+  if (session.Connected()) return;
+  bool asked = false;
+  if (session.LogonPassword().isEmpty()) {
+    if (auto kept = SecretStore().Lookup(
+            jqVEKSessionSecret(session.LogonDatabase(), session.LogonUsername()))) {
+      session.SetLogonPassword(*kept);
+    } else if (jqVEKLogonPrompt) {
+      if (jqVEKLogonPrompt(session)) return;
+      asked = true;
+    }
+  }
+  // Once more with what the session holds, so that the failure carries the server's reason
+  // (an unknown alias, a stopped server, a refused password) rather than a bare "not logged on".
+  try {
+    session.SetConnected(true);
+  } catch (const oradirect::EOracleError&) {
+    // A password typed into a logon that failed is not kept: the next logon asks again.
+    if (asked) session.SetLogonPassword(QString());
+    throw;
+  }
+}
+
 TSecretAttributes jqVEKSessionSecret(const QString& database, const QString& user) {
   return {{secret_attr::Purpose, QStringLiteral("quarnel-report-session")},
           {secret_attr::Alias, database.toUpper()},
@@ -101,6 +126,7 @@ void TjqVEKDataset::DefineProperties() {
 }
 
 void TjqVEKDataset::AfterLoad() {
+  TjqScopedValue<bool> restoring(restoring_, true);
   if (FixupList->IndexOf(QStringLiteral("Session")) >= 0) {
     try {
       SetPropValue(QStringLiteral("Session"), FixupList->GetVariable(QStringLiteral("Session")));
@@ -119,6 +145,17 @@ void TjqVEKDataset::WriteXMLElement(TStream& stream) {
 
 TjqVEKQuery::TjqVEKQuery() : query_(new TOracleDataSet(jqAdapterOwner())) {
   query_->SetReadOnly(true);
+  // A report's session that is not connected when its query opens (a logon that failed or was
+  // cancelled in an earlier build, or a report saved disconnected) logs on now, asking again
+  // where it must, and a failure says why instead of "Not logged on". Not while the report is
+  // being read: a data set stored open then stays closed, as it always did, and reading a
+  // report asks nobody.
+  query_->BeforeOpen = [this](TDataSet* dataSet) {
+    if (restoring_) return;
+    TOracleSession* session = static_cast<TOracleDataSet*>(dataSet)->Session();
+    if (session && !session->Connected() && session->Owner() == dataSet->Owner())
+      jqVEKLogOn(*session);
+  };
   AdoptDataSet(query_);
   NameStem = QStringLiteral("Query");
   jqLoadAdapterIcon(*this, "JQ_VEKQUERY");
@@ -191,6 +228,7 @@ void TjqVEKQuery::AfterLoad() {
 }
 
 void TjqVEKQuery::LoadFromStream(TStream& stream) {
+  TjqScopedValue<bool> restoring(restoring_, true);
   FixupList->Clear();
   TjqVEKDataset::LoadFromStream(stream);
   // Everything is read first, so that a damaged block changes nothing.
@@ -318,19 +356,10 @@ void TjqVEKDatabase::KeepPassword(const QString& password) {
 }
 
 void TjqVEKDatabase::SetConnected(bool value) {
-  if (!value || session_->Connected()) {
+  if (!value || session_->Connected())
     session_->SetConnected(value);
-    return;
-  }
-  if (session_->LogonPassword().isEmpty()) {
-    if (auto kept = SecretStore().Lookup(
-            jqVEKSessionSecret(session_->LogonDatabase(), session_->LogonUsername())))
-      session_->SetLogonPassword(*kept);
-    else if (jqVEKLogonPrompt && jqVEKLogonPrompt(*session_))
-      return;
-  }
-  // Without a password this fails with the component set's logon error.
-  session_->SetConnected(true);
+  else
+    jqVEKLogOn(*session_);
 }
 
 void TjqVEKDatabase::SetPropValue(const QString& propertyName, const Variant& value) {

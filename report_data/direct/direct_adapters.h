@@ -61,6 +61,9 @@ class TjqVEKDataset : public TjqDataSetAdapter {
   void SetDatabaseText(const QString& value) override;
   QString DatabaseChoices() const override;
   bool FieldsByVersion() const override { return false; }
+
+  // Set while the object's block and its after-load steps are applied.
+  bool restoring_ = false;
 };
 
 class TjqVEKQuery final : public TjqVEKDataset {
@@ -131,6 +134,11 @@ class TjqVEKDatabase final : public TjqNonVisualControl {
 // By default the component set's logon dialog when the program has a user interface, else
 // false. Tests replace it.
 extern std::function<bool(oradirect::TOracleSession& session)> jqVEKLogonPrompt;
+
+// Logs a report's session on: without a password the one kept in the secret store for the
+// alias and user, else jqVEKLogonPrompt; what is still not connected then tries once more and
+// fails with the component set's error, which names the server's reason.
+void jqVEKLogOn(oradirect::TOracleSession& session);
 
 // Where the password of a report's session is filed in the secret store.
 TSecretAttributes jqVEKSessionSecret(const QString& database, const QString& user);

@@ -145,6 +145,23 @@ class ShippedOracle : public ::testing::Test {
     return file;
   }
 
+  // A direct-access session Database1 of the alias, disconnected and without user, and its
+  // query Query1 of the table.
+  static TjqVEKDatabase* PlaceDirectObjects(TjqPage& page, const QString& alias) {
+    auto q = std::make_unique<TjqVEKQuery>();
+    auto d = std::make_unique<TjqVEKDatabase>();
+    TjqVEKQuery* query = q.get();
+    TjqVEKDatabase* database = d.get();
+    page.Add(std::move(q));
+    page.Add(std::move(d));
+    database->SetPropValue(QStringLiteral("Name"), QStringLiteral("Database1"));
+    database->SetPropValue(QStringLiteral("LogonDatabase"), alias);
+    query->SetPropValue(QStringLiteral("Name"), QStringLiteral("Query1"));
+    query->SetPropValue(QStringLiteral("Session"), QStringLiteral("Database1"));
+    query->SetPropValue(QStringLiteral("SQL"), kTableSql);
+    return database;
+  }
+
   // A call-interface database of the alias, without logon dialog, and its query Query1.
   static void PlaceCallInterfaceQuery(TjqPage& page, const QString& alias, const QString& sql) {
     auto q = std::make_unique<TjqOCIQuery>();
@@ -262,17 +279,7 @@ TEST_F(ShippedOracle, ReportWithDirectAccessObjectsReadsTheTable) {
   const QString alias = alias_;
   const QString report = WriteReport(
       QStringLiteral("direct.jqf"), QStringLiteral("LINE"), [alias](TjqPage& page) {
-        auto q = std::make_unique<TjqVEKQuery>();
-        auto d = std::make_unique<TjqVEKDatabase>();
-        TjqVEKQuery* query = q.get();
-        TjqVEKDatabase* database = d.get();
-        page.Add(std::move(q));
-        page.Add(std::move(d));
-        database->SetPropValue(QStringLiteral("Name"), QStringLiteral("Database1"));
-        database->SetPropValue(QStringLiteral("LogonDatabase"), alias);
-        query->SetPropValue(QStringLiteral("Name"), QStringLiteral("Query1"));
-        query->SetPropValue(QStringLiteral("Session"), QStringLiteral("Database1"));
-        query->SetPropValue(QStringLiteral("SQL"), kTableSql);
+        TjqVEKDatabase* database = PlaceDirectObjects(page, alias);
         // Saved connected, so that loading the report logs on. Here the operating-system user
         // logs on without a password and without the logon dialog.
         const QByteArray savedHome = qgetenv("ORACLE_HOME");
@@ -291,6 +298,28 @@ TEST_F(ShippedOracle, ReportWithDirectAccessObjectsReadsTheTable) {
   const QString out = RunProgram({report, user}, int(expected.size()));
   EXPECT_FALSE(out.contains(QStringLiteral("Initialization error"))) << out.toStdString();
   EXPECT_EQ(ToldRows(out), expected) << out.toStdString();
+}
+
+// A report whose direct-access session was saved disconnected logs on when its query opens, by
+// the logon dialog's command-line parameter; when that logon fails the user reads the server's
+// reason, never a bare "Not logged on", and no rows.
+TEST_F(ShippedOracle, ReportSavedDisconnectedLogsOnOrSaysWhyNot) {
+  const QString alias = alias_;
+  const QString report = WriteReport(
+      QStringLiteral("disconnected.jqf"), QStringLiteral("LINE"),
+      [alias](TjqPage& page) { PlaceDirectObjects(page, alias); });
+  const QString user = QString::fromStdString(server_->OsUser());
+  const QString reason = QStringLiteral("ORA-12154");
+  const QString out = RunProgram({report, QStringLiteral("UserId=%1@NOSUCH").arg(user)}, 0, reason);
+  EXPECT_TRUE(out.contains(reason)) << out.toStdString();
+  EXPECT_FALSE(out.contains(QStringLiteral("Not logged on"))) << out.toStdString();
+  EXPECT_TRUE(ToldRows(out).isEmpty());
+
+  const QStringList expected = Psql(kTableSql);
+  const QString read =
+      RunProgram({report, QStringLiteral("UserId=%1@%2").arg(user, alias)}, int(expected.size()));
+  EXPECT_FALSE(read.contains(QStringLiteral("Not logged on"))) << read.toStdString();
+  EXPECT_EQ(ToldRows(read), expected) << read.toStdString();
 }
 
 // A query nested deeper than any statement a person writes ends in the server's refusal, shown

@@ -5,19 +5,23 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <functional>
 #include <memory>
 
 #include "engine/model/scoped_value.h"
 #include "engine/model/stream_utils.h"
+#include "oracle_direct/logon.h"
 #include "oracle_direct/query.h"
 #include "oracle_direct/session.h"
 #include "oracle_direct/sql_editor.h"
 #include "oracle_direct/tests/editors/editor_support.h"
+#include "oracle_direct/tests/logon/dialog_user.h"
 #include "oracle_direct/tests/session/direct_fixture.h"
 #include "oracle_direct/variables_editor.h"
 #include "platform/rtl/exceptions.h"
@@ -36,7 +40,15 @@ using oradirect::TOracleSession;
 
 class DirectReport : public AdapterReportTest {
  protected:
-  DirectReport() { jqRegisterVEKAdapters(); }
+  DirectReport() {
+    DialogPrompt();
+    jqRegisterVEKAdapters();
+  }
+  // The program's own logon question (the set's logon dialog), taken before any test replaces it.
+  static const std::function<bool(TOracleSession&)>& DialogPrompt() {
+    static const std::function<bool(TOracleSession&)> prompt = jqVEKLogonPrompt;
+    return prompt;
+  }
   ~DirectReport() override {
     report_.reset();
     jqUnRegisterVEKAdapters();
@@ -621,6 +633,81 @@ TEST_F(DirectReport, EndToEndMasterDetailReportEqualsWhatPsqlPrints) {
   ASSERT_TRUE(report_->LoadFromFile(file)) << jqLoadErrorMessage.toStdString();
   ASSERT_TRUE(report_->PrepareReport()) << jqLoadErrorMessage.toStdString();
   EXPECT_EQ(PreparedTexts(), expected);
+}
+
+// A report session that cannot log on (unknown alias, no server listening, refused password)
+// says why in the build's error, never a bare "Not logged on", and the build shows no rows;
+// every later build offers the logon dialog again, and once it is answered rightly the rows
+// come.
+TEST_F(DirectReport, FailedLogonSaysWhyAndTheNextBuildAsksAgain) {
+  // An alias whose address has no server behind it, as when the server is stopped.
+  const auto* server = oradirect::test::Server();
+  QFile tns(oradirect::test::HomeDir() + QStringLiteral("/network/admin/tnsnames.ora"));
+  ASSERT_TRUE(tns.open(QIODevice::ReadOnly));
+  const QByteArray aliases = tns.readAll();
+  tns.close();
+  ASSERT_TRUE(tns.open(QIODevice::Append));
+  tns.write(QStringLiteral("DOWN =\n  (DESCRIPTION =\n    (ADDRESS = (PROTOCOL = TCP)(HOST = %1)"
+                           "(PORT = %2))\n    (CONNECT_DATA = (SERVICE_NAME = orcl)))\n")
+                .arg(QString::fromStdString(server->SocketDir()))
+                .arg(server->Port() + 1)
+                .toUtf8());
+  tns.close();
+  struct Case {
+    const char* alias;
+    const char* password;  // typed into the first dialog; empty: the user cancels it
+    const char* reason;
+  } cases[] = {{"NOSUCH", "", "ORA-12154"}, {"DOWN", "", "ORA-12541"}, {"ORCL", "wrong", "ORA-01017"}};
+  const QStringList rows = Psql("select 'C:' || id from scott.customers order by id");
+  ASSERT_EQ(rows.size(), 3);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.alias);
+    jqVEKLogonPrompt = DialogPrompt();
+    NewReport();
+    const int dialog = AddDialogPage();
+    auto* db = Place<TjqVEKDatabase>(dialog, QStringLiteral("Database1"));
+    db->SetPropValue(QStringLiteral("LogonDatabase"), QString::fromUtf8(c.alias));
+    db->SetPropValue(QStringLiteral("LogonUsername"), QStringLiteral("scott"));
+    auto* q = Place<TjqVEKQuery>(dialog, QStringLiteral("Query1"));
+    q->SetPropValue(QStringLiteral("Session"), QStringLiteral("Database1"));
+    q->SetPropValue(QStringLiteral("SQL"), QStringLiteral("select id from customers order by id"));
+    AddBand(btMasterData, QStringLiteral("DialogForm._Query1"), 40,
+            QStringLiteral("C:[DialogForm.Query1.\"ID\"]"));
+
+    oradirect::test::DialogUser user;
+    if (*c.password) user.Ok(QString::fromUtf8(c.password));
+    try {
+      db->SetPropValue(QStringLiteral("Connected"), true);
+      ADD_FAILURE() << "logged on";
+    } catch (const oradirect::EOracleError& e) {
+      EXPECT_TRUE(e.Message().contains(QString::fromUtf8(c.reason))) << e.Message().toStdString();
+    }
+    const qsizetype asked = user.Captions.size();
+    EXPECT_GE(asked, 1);
+
+    // The build after the failed logon asks again; cancelled, it fails with the server's reason.
+    const size_t calls = ui_.Calls().size();
+    EXPECT_FALSE(report_->PrepareReport());
+    EXPECT_GT(user.Captions.size(), asked);
+    QString shown;
+    for (size_t i = calls; i < ui_.Calls().size(); ++i) shown += ui_.Calls()[i].Text + u'\n';
+    EXPECT_TRUE(shown.contains(QString::fromUtf8(c.reason))) << shown.toStdString();
+    EXPECT_FALSE(shown.contains(QStringLiteral("Not logged on"))) << shown.toStdString();
+    EXPECT_TRUE(PreparedTexts().filter(QStringLiteral("C:")).isEmpty());
+
+    // And the next build asks once more; answered rightly, it reads the rows.
+    const qsizetype before = user.Captions.size();
+    user.Then([](oradirect::TLogOnForm* form) {
+      form->DatabaseEdit->setText(QStringLiteral("ORCL"));
+      form->PasswordEdit->setText(QStringLiteral("tiger"));
+      form->OKBtn->click();
+    });
+    EXPECT_TRUE(report_->PrepareReport()) << jqLoadErrorMessage.toStdString();
+    EXPECT_EQ(user.Captions.size(), before + 1);
+    EXPECT_EQ(PreparedTexts().filter(QStringLiteral("C:")), rows);
+  }
+  ASSERT_TRUE(tns.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  tns.write(aliases);
 }
 
 }  // namespace
