@@ -64,8 +64,11 @@ bool IsWordStart(QChar c) {
 bool IsWordChar(QChar c) {
   return IsWordStart(c) || c.isDigit() || c == '_' || c == '$' || c == '#' || c == '.';
 }
+// Every field kind that holds a number: a data set may give 64-bit, currency or exact decimal
+// fields as well as the set's own integers and floats.
 bool IsNumeric(TFieldType t) {
-  return t == ftSmallint || t == ftInteger || t == ftFloat || t == ftBCD;
+  return t == ftSmallint || t == ftInteger || t == ftWord || t == ftLargeint || t == ftFloat ||
+         t == ftCurrency || t == ftBCD || t == ftFMTBcd;
 }
 bool IsDate(TFieldType t) { return t == ftDateTime; }
 bool IsText(TFieldType t) { return t == ftString || t == ftFixedChar; }

@@ -131,7 +131,8 @@ TEST_F(FilterCompile, TypeRulesOfConstantsAndDates) {
   auto expr = Compile(query_.get(), QStringLiteral("D > '01.01.2024'"), QString(), 0, {});
   EXPECT_EQ(expr->Root()->right->dataType, ftDateTime);
   expr = Compile(query_.get(), QStringLiteral("A = '5' and SYSDATE - D > 1"), QString(), 1, {});
-  EXPECT_EQ(expr->Root()->left->right->dataType, ftInteger);
+  // The constant takes the type of the field it is compared with.
+  EXPECT_EQ(expr->Root()->left->right->dataType, query_->FieldByName(QStringLiteral("A"))->DataType());
   EXPECT_EQ(expr->Root()->right->left->dataType, ftFloat);
   expr = Compile(query_.get(), QStringLiteral("D + 1 > SYSDATE"), QString(), 1, {});
   EXPECT_EQ(expr->Root()->left->dataType, ftDateTime);
