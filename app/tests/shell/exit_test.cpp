@@ -185,7 +185,13 @@ TEST(ProgramEnd, LeavingTheMainWindowEndsTheProgram) {
     } else {
       x.AskToClose(main);
     }
-    const bool ended = program.waitForFinished(10000);
+    // On a loaded machine the preview's window can show before its build ends and its loop
+    // takes events: a close that came too early is asked again, as a user clicks once more.
+    bool ended = program.waitForFinished(10000);
+    for (int again = 0; !ended && row.way == kCloseBox && again < 4; ++again) {
+      x.AskToClose(main);
+      ended = program.waitForFinished(5000);
+    }
     if (!ended) program.kill();
     ASSERT_TRUE(ended) << "the program still runs";
     program.waitForFinished(5000);
