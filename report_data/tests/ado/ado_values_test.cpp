@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QProcess>
-#include <QRegularExpression>
 
 #include "engine/script/parser.h"
 #include "platform/db/ado/ado_connection.h"
@@ -12,19 +11,10 @@
 #include "report_data/ado/ado_adapters.h"
 #include "report_data/tests/report_fixture.h"
 #include "tests/common/odbc_config.h"
+#include "report_data/tests/cli_values.h"
 
 namespace quarnel::test {
 namespace {
-
-// How psql's text of a value reads in a report.
-enum class Shown { Text, Number, DateTime, Time, Fixed };
-
-struct Column {
-  const char* decl;
-  const char* value;  // SQL literal of the first row; the second row holds NULL
-  Shown shown;
-  const char* printed = nullptr;  // Fixed: what the report prints for the first row
-};
 
 const Column kColumns[] = {
     {"bigint", "9223372036854775807", Shown::Number},
@@ -41,37 +31,6 @@ const Column kColumns[] = {
     // Bytes are no text: nothing prints, and the memo's text around them stays.
     {"bytea", "'\\x00414243'", Shown::Fixed, ""},
 };
-
-QString SixtyEmoji() {
-  QString s;
-  for (int i = 0; i < 60; ++i) s += QString::fromUtf8("\xF0\x9F\x98\x80");
-  return s;
-}
-
-// psql's text of a value (unaligned) as a report prints it.
-QString AsReportPrints(const QString& cli, bool null, Shown shown) {
-  if (null)
-    return shown == Shown::Number || shown == Shown::DateTime ? QStringLiteral("0") : QString();
-  if (shown == Shown::Number) {
-    // Decimals as a report shows them: without trailing zeros, with a comma.
-    QString n = cli;
-    if (n.contains(u'.')) {
-      while (n.endsWith(u'0')) n.chop(1);
-      if (n.endsWith(u'.')) n.chop(1);
-    }
-    return n.replace(u'.', u',');
-  }
-  if (shown != Shown::DateTime && shown != Shown::Time) return cli;
-  static const QRegularExpression stamp(
-      QStringLiteral("^(?:(\\d{4})-(\\d\\d)-(\\d\\d))?\\s*(?:(\\d\\d:\\d\\d:\\d\\d))?"));
-  const QRegularExpressionMatch m = stamp.match(cli);
-  QString date = m.captured(1).isEmpty()
-                     ? QString()
-                     : QStringLiteral("%1.%2.%3").arg(m.captured(3), m.captured(2), m.captured(1));
-  QString time = m.captured(4);
-  if (time == QLatin1String("00:00:00") && !date.isEmpty()) time.clear();
-  return (date + u' ' + time).trimmed();
-}
 
 class AdoValues : public AdapterReportTest {
  protected:

@@ -1,21 +1,12 @@
 // Values of a database made by the sqlite3 tool, read through a report query and printed by a
 // report, compared column by column with what sqlite3 prints for them.
-#include <QRegularExpression>
 
 #include "report_data/tests/bde/bde_fixture.h"
+#include "report_data/tests/cli_values.h"
 
 namespace quarnel::test {
 
 namespace {
-
-// How sqlite3's text of a value reads in a report.
-enum class Shown { Text, Number, DateTime, Time };
-
-struct Column {
-  const char* decl;
-  const char* value;  // SQL literal of the first row; the second row holds NULL
-  Shown shown;
-};
 
 const Column kColumns[] = {
     {"INT", "3000000000", Shown::Number},
@@ -39,39 +30,6 @@ const Column kColumns[] = {
     {"TEXT", "'г. Москва'", Shown::Text},
     {"VARCHAR(20)", "'Иванов'", Shown::Text},
 };
-
-QString SixtyEmoji() {
-  QString s;
-  for (int i = 0; i < 60; ++i) s += QString::fromUtf8("\xF0\x9F\x98\x80");
-  return s;
-}
-
-// sqlite3's text of a value as a report prints it.
-QString AsReportPrints(const QString& cli, Shown shown) {
-  // Texts and times print nothing for NULL, numbers and dates 0.
-  if (cli.isEmpty())
-    return shown == Shown::Text || shown == Shown::Time ? QString() : QStringLiteral("0");
-  if (shown == Shown::Number) {
-    // Decimals as a report shows them: without trailing zeros, with a comma.
-    QString n = cli;
-    if (n.contains(u'.')) {
-      while (n.endsWith(u'0')) n.chop(1);
-      if (n.endsWith(u'.')) n.chop(1);
-    }
-    return n.replace(u'.', u',');
-  }
-  if (shown == Shown::Text) return cli;
-  static const QRegularExpression stamp(
-      QStringLiteral("^(?:(\\d{4})-(\\d\\d)-(\\d\\d))?[ T]?(?:(\\d\\d:\\d\\d:\\d\\d))?"));
-  const QRegularExpressionMatch m = stamp.match(cli);
-  QString date = m.captured(1).isEmpty()
-                     ? QString()
-                     : QStringLiteral("%1.%2.%3").arg(m.captured(3), m.captured(2), m.captured(1));
-  QString time = m.captured(4);
-  // A date-time prints without the midnight time, a time without the base date.
-  if (time == QLatin1String("00:00:00") && !date.isEmpty()) time.clear();
-  return (date + u' ' + time).trimmed();
-}
 
 class ValuesTest : public BdeTest {
  protected:
@@ -160,7 +118,8 @@ TEST_F(ValuesTest, EveryDeclaredTypePrintsWhatSqlite3Prints) {
     for (size_t i = 0; i < std::size(kColumns); ++i) {
       SCOPED_TRACE(std::string(kColumns[i].decl) + (row == 0 ? " value" : " NULL"));
       EXPECT_EQ(got[static_cast<qsizetype>(i) + 1],
-                AsReportPrints(want[static_cast<qsizetype>(i) + 1], kColumns[i].shown));
+                AsReportPrints(want[static_cast<qsizetype>(i) + 1],
+                               want[static_cast<qsizetype>(i) + 1].isEmpty(), kColumns[i].shown));
     }
   }
 }

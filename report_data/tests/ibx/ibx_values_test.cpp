@@ -2,7 +2,6 @@
 // report, compared column by column with what isql-fb prints for them.
 #include <gtest/gtest.h>
 
-#include <QRegularExpression>
 
 #include "engine/script/parser.h"
 #include "platform/db/fields.h"
@@ -10,19 +9,10 @@
 #include "report_data/ibx/ibx_adapters.h"
 #include "report_data/tests/ibx/shared_fb_database.h"
 #include "report_data/tests/report_fixture.h"
+#include "report_data/tests/cli_values.h"
 
 namespace quarnel::test {
 namespace {
-
-// How isql-fb's text of a value reads in a report.
-enum class Shown { Text, Number, DateTime, Time, Fixed };
-
-struct Column {
-  const char* decl;
-  const char* value;  // SQL literal of the first row; the second row holds NULL
-  Shown shown;
-  const char* printed = nullptr;  // Fixed: what the report prints for the first row
-};
 
 const Column kColumns[] = {
     {"BIGINT", "9223372036854775807", Shown::Number},
@@ -41,37 +31,6 @@ const Column kColumns[] = {
     // Bytes are no text: nothing prints, and the memo's text around them stays.
     {"BLOB SUB_TYPE BINARY", "x'00414243'", Shown::Fixed, ""},
 };
-
-QString SixtyEmoji() {
-  QString s;
-  for (int i = 0; i < 60; ++i) s += QString::fromUtf8("\xF0\x9F\x98\x80");
-  return s;
-}
-
-// isql-fb's text of a value (list mode) as a report prints it.
-QString AsReportPrints(const QString& cli, Shown shown) {
-  if (cli == QLatin1String("<null>"))
-    return shown == Shown::Number || shown == Shown::DateTime ? QStringLiteral("0") : QString();
-  if (shown == Shown::Number) {
-    // Decimals as a report shows them: without trailing zeros, with a comma.
-    QString n = cli;
-    if (n.contains(u'.')) {
-      while (n.endsWith(u'0')) n.chop(1);
-      if (n.endsWith(u'.')) n.chop(1);
-    }
-    return n.replace(u'.', u',');
-  }
-  if (shown != Shown::DateTime && shown != Shown::Time) return cli;
-  static const QRegularExpression stamp(
-      QStringLiteral("^(?:(\\d{4})-(\\d\\d)-(\\d\\d))?\\s*(?:(\\d\\d:\\d\\d:\\d\\d))?"));
-  const QRegularExpressionMatch m = stamp.match(cli);
-  QString date = m.captured(1).isEmpty()
-                     ? QString()
-                     : QStringLiteral("%1.%2.%3").arg(m.captured(3), m.captured(2), m.captured(1));
-  QString time = m.captured(4);
-  if (time == QLatin1String("00:00:00") && !date.isEmpty()) time.clear();
-  return (date + u' ' + time).trimmed();
-}
 
 class IbxValues : public AdapterReportTest {
  protected:
@@ -170,6 +129,8 @@ TEST_F(IbxValues, EveryDeclaredTypePrintsWhatIsqlPrints) {
           kColumns[i].shown == Shown::Fixed && row == 0
               ? QString::fromUtf8(kColumns[i].printed)
               : AsReportPrints(cli[static_cast<size_t>(row)].at(names[static_cast<qsizetype>(i)]),
+                               cli[static_cast<size_t>(row)].at(names[static_cast<qsizetype>(i)]) ==
+                                   QLatin1String("<null>"),
                                kColumns[i].shown);
       EXPECT_EQ(got[static_cast<qsizetype>(i)], u'<' + want + u'>');
     }
