@@ -20,6 +20,7 @@
 #include "engine/views/standard_views.h"
 #include "platform/rtl/streams.h"
 #include "platform/ui/scripted_ui_service.h"
+#include "report_data/tests/prepared_texts.h"
 
 namespace quarnel::test {
 
@@ -98,13 +99,7 @@ class AdapterReportTest : public ::testing::Test {
   }
   // The memo texts of the prepared pages, in order.
   QStringList PreparedTexts() {
-    QStringList texts;
-    for (int p = 0; p < report_->PreparedPages->Count(); ++p) {
-      report_->PreparedPages->RebuildPage(p);
-      for (const auto& v : report_->PreparedPages->Pages(p).Page->ObjectList)
-        if (auto* memo = dynamic_cast<TjqMemoView*>(v.get())) texts << memo->Memo.Text().trimmed();
-    }
-    return texts;
+    return PreparedMemoTexts(*report_);
   }
 
   TjqEngineScope engine_;

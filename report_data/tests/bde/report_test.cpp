@@ -3,6 +3,7 @@
 #include <QTemporaryDir>
 
 #include "report_data/tests/bde/bde_fixture.h"
+#include "report_data/tests/prepared_texts.h"
 
 namespace quarnel::test {
 
@@ -69,13 +70,7 @@ class ReportTest : public BdeTest {
 
   // The texts of every memo on every prepared page, in page order.
   QStringList PreparedTexts() {
-    QStringList texts;
-    for (int p = 0; p < report_->PreparedPages->Count(); ++p) {
-      report_->PreparedPages->RebuildPage(p);
-      for (const auto& v : report_->PreparedPages->Pages(p).Page->ObjectList)
-        if (auto* memo = dynamic_cast<TjqMemoView*>(v.get())) texts << memo->Memo.Text().trimmed();
-    }
-    return texts;
+    return PreparedMemoTexts(*report_);
   }
 
   // The rows sqlite3 gives for the same values, in the same form.

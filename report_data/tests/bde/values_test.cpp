@@ -3,6 +3,7 @@
 
 #include "report_data/tests/bde/bde_fixture.h"
 #include "report_data/tests/cli_values.h"
+#include "report_data/tests/prepared_texts.h"
 
 namespace quarnel::test {
 
@@ -72,13 +73,7 @@ class ValuesTest : public BdeTest {
   }
 
   QStringList PreparedTexts() {
-    QStringList texts;
-    for (int p = 0; p < report_->PreparedPages->Count(); ++p) {
-      report_->PreparedPages->RebuildPage(p);
-      for (const auto& v : report_->PreparedPages->Pages(p).Page->ObjectList)
-        if (auto* memo = dynamic_cast<TjqMemoView*>(v.get())) texts << memo->Memo.Text().trimmed();
-    }
-    return texts;
+    return PreparedMemoTexts(*report_);
   }
 
   QString file_;

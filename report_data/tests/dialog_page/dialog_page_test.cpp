@@ -10,6 +10,7 @@
 #include "report_data/dialog_controls/controls.h"
 #include "report_data/dialog_controls/db_lookup_control.h"
 #include "report_data/tests/bde/bde_fixture.h"
+#include "report_data/tests/prepared_texts.h"
 
 namespace quarnel::test {
 namespace {
@@ -93,13 +94,7 @@ class DialogPage : public BdeTest {
   }
 
   QStringList PreparedTexts() {
-    QStringList texts;
-    for (int p = 0; p < report_->PreparedPages->Count(); ++p) {
-      report_->PreparedPages->RebuildPage(p);
-      for (const auto& v : report_->PreparedPages->Pages(p).Page->ObjectList)
-        if (auto* memo = dynamic_cast<TjqMemoView*>(v.get())) texts << memo->Memo.Text().trimmed();
-    }
-    return texts;
+    return PreparedMemoTexts(*report_);
   }
 
   QStringList ExpectedOrders(const QString& customer) {
