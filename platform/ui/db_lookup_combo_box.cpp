@@ -73,30 +73,43 @@ void TDBLookupComboBox::ReloadList() {
   loading_ = true;
   clear();
   keys_.clear();
-  TDataSet* dataSet = link_->DataSet();
-  if (dataSet && dataSet->Active() && !keyField_.isEmpty()) {
-    TField* keyField = dataSet->FindField(keyField_);
-    TField* listField = dataSet->FindField(listField_.isEmpty() ? keyField_ : listField_);
-    if (keyField && listField) {
-      // The data set's cursor is put back where it was once the list is read.
-      dataSet->DisableControls();
-      const auto bookmark = dataSet->GetBookmark();
-      try {
-        for (dataSet->First(); !dataSet->Eof(); dataSet->Next()) {
-          keys_.push_back(keyField->Value());
-          addItem(listField->DisplayText());
-        }
-      } catch (...) {
-        dataSet->EnableControls();
-        loading_ = false;
-        throw;
-      }
-      if (!bookmark.isEmpty() && dataSet->BookmarkValid(bookmark)) dataSet->GotoBookmark(bookmark);
-      dataSet->EnableControls();
-    }
+  try {
+    ReadRecords();
+  } catch (...) {
+    loading_ = false;
+    failed_ = true;
+    pendingKey_ = key;
+    throw;
   }
   loading_ = false;
+  failed_ = false;
   SetKeyValue(key);
+}
+
+void TDBLookupComboBox::ReadRecords() {
+  TDataSet* dataSet = link_->DataSet();
+  if (!dataSet || !dataSet->Active() || keyField_.isEmpty()) return;
+  // A field name the data set lacks is an error naming the data set, not an empty list.
+  TField* keyField = dataSet->FieldByName(keyField_);
+  TField* listField = dataSet->FieldByName(listField_.isEmpty() ? keyField_ : listField_);
+  // A text column that the data set reads as a memo (SQLite's TEXT) lists its text, not the
+  // memo's "(MEMO)" mark.
+  auto* memo = dynamic_cast<TBlobField*>(listField);
+  if (memo && !memo->IsMemoKind()) memo = nullptr;
+  // The data set's cursor is put back where it was once the list is read.
+  dataSet->DisableControls();
+  const auto bookmark = dataSet->GetBookmark();
+  try {
+    for (dataSet->First(); !dataSet->Eof(); dataSet->Next()) {
+      keys_.push_back(keyField->Value());
+      addItem(memo ? memo->AsString() : listField->DisplayText());
+    }
+  } catch (...) {
+    dataSet->EnableControls();
+    throw;
+  }
+  if (!bookmark.isEmpty() && dataSet->BookmarkValid(bookmark)) dataSet->GotoBookmark(bookmark);
+  dataSet->EnableControls();
 }
 
 }  // namespace quarnel

@@ -31,10 +31,15 @@ class TDBLookupComboBox : public QComboBox {
   TDropDownAlign DropDownAlign() const { return dropDownAlign_; }
   void SetDropDownAlign(TDropDownAlign value) { dropDownAlign_ = value; }
 
-  // Reads the records again (the data link calls it).
+  // Reads the records again (the data link calls it). A key or list field that the open data
+  // set lacks raises the data set's field-not-found error and leaves the list empty.
   void ReloadList();
+  // True while the last reading of the list raised.
+  bool ListFailed() const { return failed_; }
 
  private:
+  void ReadRecords();
+
   class Link;
   std::unique_ptr<Link> link_;
   QString keyField_;
@@ -43,6 +48,7 @@ class TDBLookupComboBox : public QComboBox {
   Variant pendingKey_ = Variant::Null();  // a key set while the list is not read yet
   TDropDownAlign dropDownAlign_ = daLeft;
   bool loading_ = false;
+  bool failed_ = false;
 };
 
 }  // namespace quarnel

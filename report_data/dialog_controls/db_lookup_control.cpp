@@ -1,10 +1,13 @@
 #include "report_data/dialog_controls/db_lookup_control.h"
 
+#include <QEvent>
+
 #include "engine/model/dataset.h"
 #include "engine/model/globals.h"
 #include "engine/model/registries.h"
 #include "engine/model/stream_utils.h"
 #include "platform/db/dataset.h"
+#include "platform/db/db_types.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
 #include "platform/rtl/exceptions.h"
@@ -12,11 +15,31 @@
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/db_lookup_combo_box.h"
 #include "platform/ui/form.h"
+#include "platform/ui/ui_service.h"
 
 namespace quarnel {
 
-TjqDBLookupControl::TjqDBLookupControl() {
+namespace {
+
+class ShowFilter final : public QObject {
+ public:
+  explicit ShowFilter(TjqDBLookupControl* owner) : owner_(owner) {}
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Show) owner_->PageShown();
+    return false;
+  }
+
+ private:
+  TjqDBLookupControl* owner_;
+};
+
+}  // namespace
+
+TjqDBLookupControl::TjqDBLookupControl() : showFilter_(std::make_unique<ShowFilter>(this)) {
   LookupBox = new TDBLookupComboBox(jqDialogForm);
+  LookupBox->installEventFilter(showFilter_.get());
   AttachControl(LookupBox);
   SetControlColor(clWindow);
   NameStem = QStringLiteral("DBLookupComboBox");
@@ -25,6 +48,32 @@ TjqDBLookupControl::TjqDBLookupControl() {
 }
 
 TjqDBLookupControl::~TjqDBLookupControl() { delete LookupBox; }
+
+void TjqDBLookupControl::PageShown() {
+  // Only a build shows the page; the designer draws the box without showing it.
+  if (jqDocMode == 0) return;
+  TDataSource* source = LookupBox->ListSource();
+  TDataSet* dataSet = source ? source->DataSet() : nullptr;
+  if (!dataSet) return;
+  try {
+    if (!dataSet->Active())
+      dataSet->Open();  // the data link reads the list
+    else if (LookupBox->ListFailed())
+      LookupBox->ReloadList();
+  } catch (const Exception& e) {
+    ShowMessage(e.Message());
+  } catch (const std::exception& e) {
+    ShowMessage(QString::fromLocal8Bit(e.what()));
+  }
+}
+
+void TjqDBLookupControl::ConnectWhileLoading(const std::function<void()>& connect) {
+  try {
+    connect();
+  } catch (const EDatabaseError&) {
+    // The box keeps the failure; PageShown reads the list again.
+  }
+}
 
 void TjqDBLookupControl::SetListSource(const QString& path, bool strict) {
   TComponent* component = path.isEmpty() ? nullptr : jqFindComponent(jqDialogForm, path);
@@ -117,9 +166,11 @@ void TjqDBLookupControl::LoadFromStream(TStream& stream) {
   const QString keyField = jqReadString(stream);
   const QString listField = jqReadString(stream);
   ListSourcePath = source;
-  SetListSource(source, false);
-  SetPropValue(QStringLiteral("KEYFIELD"), keyField);
-  SetPropValue(QStringLiteral("LISTFIELD"), listField);
+  ConnectWhileLoading([&] {
+    SetListSource(source, false);
+    SetPropValue(QStringLiteral("KEYFIELD"), keyField);
+    SetPropValue(QStringLiteral("LISTFIELD"), listField);
+  });
 }
 
 void TjqDBLookupControl::SaveToStream(TStream& stream) {
@@ -130,7 +181,7 @@ void TjqDBLookupControl::SaveToStream(TStream& stream) {
 }
 
 void TjqDBLookupControl::AfterLoad() {
-  SetListSource(ListSourcePath, false);
+  ConnectWhileLoading([this] { SetListSource(ListSourcePath, false); });
   LookupBox->SetDropDownAlign(daLeft);
   TjqStdControl::AfterLoad();
 }

@@ -2,7 +2,12 @@
 // TjqDBLookupControl: a drop-down list of the records of a data set. The list shows ListField;
 // the control's value (TEXT) is KeyField of the chosen record. Files and scripts name the data
 // set by its component path; the control finds a data source of it to read through.
+#include <functional>
+#include <memory>
+
 #include "report_data/dialog_controls/std_control.h"
+
+class QObject;
 
 namespace quarnel {
 
@@ -29,12 +34,22 @@ class TjqDBLookupControl final : public TjqStdControl {
   // Paths of all data sets reachable from the dialog form, sorted, each followed by ';'.
   static QString DataSetChoices();
 
+  // The dialog page of a build shows the box: a list source whose data set is still closed is
+  // opened, so that the list holds its rows. An error (the data set cannot open, a key or list
+  // field it lacks) is shown and the page stays.
+  void PageShown();
+
   TDBLookupComboBox* LookupBox = nullptr;
   QString ListSourcePath;  // as last read from a stream
 
  private:
   // strict: a component that is no data set raises; else it clears the list source.
   void SetListSource(const QString& path, bool strict);
+  // Loading a form never fails on the list's field names; the list is read again, with its
+  // error, when the page shows.
+  static void ConnectWhileLoading(const std::function<void()>& connect);
+
+  std::unique_ptr<QObject> showFilter_;
 };
 
 void jqRegisterDBLookupControl();

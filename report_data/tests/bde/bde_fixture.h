@@ -114,10 +114,13 @@ class BdeTest : public ::testing::Test {
   }
 
   // The rows sqlite3 prints for a query on the sample file (one line per row, '|' between).
-  QStringList Sqlite(const QString& sql) {
+  QStringList Sqlite(const QString& sql) { return Sqlite(sql, dbFile_); }
+  // The same on another file, which sqlite3 makes when it does not exist.
+  static QStringList Sqlite(const QString& sql, const QString& file) {
     QProcess p;
-    p.start(QStringLiteral("sqlite3"), {dbFile_, sql});
+    p.start(QStringLiteral("sqlite3"), {file, sql});
     EXPECT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     return QString::fromUtf8(p.readAllStandardOutput())
         .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
   }

@@ -1,5 +1,8 @@
 // A report whose dialog page asks for a customer before its query runs: saved, loaded into a
-// fresh engine and built while real key and mouse events drive the page's window.
+// fresh engine and built while real key and mouse events drive the page's window. The lookup
+// list over a query runs over a database made by sqlite3, read through the BDE-style and the
+// ODBC families.
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -7,10 +10,12 @@
 #include <QTest>
 #include <QTimer>
 
+#include "report_data/ado/ado_adapters.h"
 #include "report_data/dialog_controls/controls.h"
 #include "report_data/dialog_controls/db_lookup_control.h"
 #include "report_data/tests/bde/bde_fixture.h"
 #include "report_data/tests/prepared_texts.h"
+#include "tests/common/odbc_config.h"
 
 namespace quarnel::test {
 namespace {
@@ -75,16 +80,21 @@ class DialogPage : public BdeTest {
     // The list shows records only while its data set is open.
     Page(dialog).Script.SetText(QStringLiteral("Table1.Active := True"));
 
+    AddDataBand(QStringLiteral("Query1"), QStringLiteral("O:[DialogForm.Query1.\"order_id\"]"));
+  }
+
+  // A master data band over the query, printing one memo.
+  void AddDataBand(const QString& query, const QString& text) {
     auto band = std::make_unique<TjqBandView>();
     band->Name = QStringLiteral("Band1");
     band->SetBandType(btMasterData);
     band->SetBounds(0, 20, 700, 20);
-    band->FormatStr = QStringLiteral("DialogForm._Query1");
+    band->FormatStr = QStringLiteral("DialogForm._") + query;
     Page(0).Add(std::move(band));
     auto memo = std::make_unique<TjqMemoView>();
     memo->Name = QStringLiteral("Memo1");
     memo->SetBounds(10, 22, 300, 16);
-    memo->Memo.Add(QStringLiteral("O:[DialogForm.Query1.\"order_id\"]"));
+    memo->Memo.Add(text);
     Page(0).Add(std::move(memo));
   }
 
@@ -193,6 +203,230 @@ TEST_F(DialogPage, AFailingScriptIsShownAndTheWindowStays) {
   for (const TUiCall& call : ui_.Calls())
     if (call.Kind == ucMessageBox || call.Kind == ucMessageDlg) ++messages;
   EXPECT_EQ(messages, 1);
+}
+
+
+enum class Family { Bde, Odbc };
+
+// A lookup list over a query of people and a second query of their tasks that takes the chosen
+// person's key, in a database that sqlite3 makes.
+class LookupPage : public DialogPage {
+ protected:
+  LookupPage() {
+    jqRegisterADOAdapters();
+    peopleFile_ = QDir(scratchDir()).filePath(QStringLiteral("people.db"));
+    Sqlite(QStringLiteral(
+               "CREATE TABLE people (person_id INTEGER PRIMARY KEY, name TEXT NOT NULL);"
+               "INSERT INTO people VALUES (4, 'Ярослава Ёлкина'), (9, 'Bob'), (2, 'Ann'),"
+               " (7, 'Zoë'), (5, 'Пётр');"
+               "CREATE TABLE tasks (task_id INTEGER PRIMARY KEY, person_id INTEGER, title TEXT);"
+               "INSERT INTO tasks VALUES (1, 4, 'read'), (2, 9, 'write'), (3, 4, 'sort'),"
+               " (4, 7, 'file'), (5, 2, 'mend'), (6, 4, 'pack');"),
+           peopleFile_);
+  }
+  ~LookupPage() override {
+    report_.reset();
+    jqUnRegisterADOAdapters();
+  }
+
+  // The rows sqlite3 prints for a query on the people file.
+  QStringList People(const QString& sql) { return Sqlite(sql, peopleFile_); }
+
+  template <class Query>
+  Query* PlaceQuery(int dialog, const QString& name, const QString& databaseProperty,
+                    const QString& sql) {
+    auto* query = Place<Query>(dialog, name);
+    query->SetPropValue(databaseProperty, QStringLiteral("PeopleDB"));
+    query->SetPropValue(QStringLiteral("SQL"), sql);
+    return query;
+  }
+
+  // Query1 lists the people, Query2 the tasks of the person chosen in DBLookupComboBox1; Button1
+  // is OK, Button2 Cancel and Button3 runs buttonScript.
+  void MakeReport(Family family, const QString& keyField, const QString& listField,
+                  bool openInDesigner, const QString& pageScript, const QString& buttonScript) {
+    NewReport();
+    const int dialog = AddDialogPage();
+    Page(dialog).FormWidth = 400;
+    Page(dialog).FormHeight = 250;
+    const QString people = QStringLiteral("SELECT person_id, name FROM people ORDER BY name");
+    const QString tasks = QStringLiteral(
+        "SELECT title FROM tasks WHERE person_id = :person ORDER BY task_id");
+    TjqView* list = nullptr;
+    TjqQueryParams* params = nullptr;
+    if (family == Family::Bde) {
+      auto* db = Place<TjqBDEDatabase>(dialog, QStringLiteral("Database1"));
+      db->SetPropValue(QStringLiteral("DatabaseName"), QStringLiteral("PeopleDB"));
+      db->SetPropValue(QStringLiteral("DriverName"), QStringLiteral("SQLITE"));
+      db->SetPropValue(QStringLiteral("Params"), QStringLiteral("DATABASE=") + peopleFile_);
+      list = PlaceQuery<TjqBDEQuery>(dialog, QStringLiteral("Query1"),
+                                     QStringLiteral("DatabaseName"), people);
+      params = PlaceQuery<TjqBDEQuery>(dialog, QStringLiteral("Query2"),
+                                       QStringLiteral("DatabaseName"), tasks);
+    } else {
+      static test::OdbcConfig odbc;
+      auto* db = Place<TjqADODatabase>(dialog, QStringLiteral("PeopleDB"));
+      db->SetPropValue(QStringLiteral("DatabaseName"),
+                       QStringLiteral("DRIVER={%1};Database=%2")
+                           .arg(QLatin1String(OdbcConfig::kSQLiteDriver), peopleFile_));
+      db->SetPropValue(QStringLiteral("LoginPrompt"), false);
+      list = PlaceQuery<TjqADOQuery>(dialog, QStringLiteral("Query1"),
+                                     QStringLiteral("Database"), people);
+      params = PlaceQuery<TjqADOQuery>(dialog, QStringLiteral("Query2"),
+                                       QStringLiteral("Database"), tasks);
+    }
+    params->SetParamType(0, ftInteger);
+    params->SetParamKind(0, 1);
+    params->SetParamText(0, QStringLiteral("DBLookupComboBox1.Text"));
+
+    auto* lookup =
+        PlaceControl<TjqDBLookupControl>(dialog, QStringLiteral("DBLookupComboBox1"), 10, 30);
+    lookup->SetPropValue(QStringLiteral("LISTSOURCE"), QStringLiteral("Query1"));
+    lookup->SetPropValue(QStringLiteral("KEYFIELD"), keyField);
+    lookup->SetPropValue(QStringLiteral("LISTFIELD"), listField);
+    PlaceControl<TjqButtonControl>(dialog, QStringLiteral("Button1"), 10, 100)
+        ->SetPropValue(QStringLiteral("MODALRESULT"), 1);
+    PlaceControl<TjqButtonControl>(dialog, QStringLiteral("Button2"), 100, 100)
+        ->SetPropValue(QStringLiteral("MODALRESULT"), 2);
+    PlaceControl<TjqButtonControl>(dialog, QStringLiteral("Button3"), 200, 100)
+        ->Script.SetText(buttonScript);
+    Page(dialog).Script.SetText(pageScript);
+    // What the designer's Active switch does; a list field the query lacks is refused there.
+    if (openInDesigner) {
+      try {
+        list->SetPropValue(QStringLiteral("Active"), true);
+      } catch (const EDatabaseError&) {
+      }
+    }
+
+    AddDataBand(QStringLiteral("Query2"), QStringLiteral("T:[DialogForm.Query2.\"title\"]"));
+  }
+
+  QComboBox* Box() { return qobject_cast<QComboBox*>(Widget(QStringLiteral("DBLookupComboBox1"))); }
+
+  // Opens the drop-down list with the mouse and gives its lines.
+  QStringList OpenList() {
+    QComboBox* box = Box();
+    QTest::mouseClick(box, Qt::LeftButton);
+    QAbstractItemView* view = box->view();
+    EXPECT_TRUE(view->isVisible());
+    QStringList lines;
+    for (int row = 0; row < view->model()->rowCount(); ++row)
+      lines << view->model()->index(row, 0).data().toString();
+    return lines;
+  }
+
+  // Clicks the line of the open list that shows text, after the pause in which a fresh list
+  // ignores a release (the end of the click that opened it).
+  void Choose(const QString& text) {
+    QTest::qWait(QApplication::doubleClickInterval() + 20);
+    QAbstractItemView* view = Box()->view();
+    const QModelIndexList found =
+        view->model()->match(view->model()->index(0, 0), Qt::DisplayRole, text, 1,
+                             Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1) << text.toStdString();
+    const QPoint at = view->visualRect(found[0]).center();
+    QTest::mouseMove(view->viewport(), at);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+  }
+
+  QString peopleFile_;
+};
+
+TEST_F(LookupPage, TheListHoldsTheQueryRowsAndTheChosenKeyReachesTheReport) {
+  const QString reopenOthers = QStringLiteral(
+      "begin Query1.Close; Query1.Filter := 'person_id <> 9'; Query1.Open end");
+  struct Case {
+    const char* name;
+    Family family;
+    bool openInDesigner;
+    QString pageScript;
+    QString buttonScript;  // clicked before the list is opened
+    QString listed;        // the condition of the people listed
+  };
+  const Case cases[] = {
+      {"closed until the page shows", Family::Bde, false, {}, {}, QStringLiteral("1")},
+      {"opened by the page script", Family::Bde, false, QStringLiteral("Query1.Active := True"),
+       {}, QStringLiteral("1")},
+      {"open since the report loaded", Family::Bde, true, {}, {}, QStringLiteral("1")},
+      {"reopened by the page script", Family::Bde, true,
+       QStringLiteral("begin Query1.Close; Query1.Open end"), {}, QStringLiteral("1")},
+      {"reopened with fewer rows while the page shows", Family::Bde, false, {}, reopenOthers,
+       QStringLiteral("person_id <> 9")},
+      {"ODBC, closed until the page shows", Family::Odbc, false, {}, {}, QStringLiteral("1")},
+      {"ODBC, reopened with fewer rows while the page shows", Family::Odbc, true, {},
+       reopenOthers, QStringLiteral("person_id <> 9")},
+  };
+  const QString person = QStringLiteral("Ярослава Ёлкина");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MakeReport(c.family, QStringLiteral("person_id"), QStringLiteral("name"), c.openInDesigner,
+               c.pageScript, c.buttonScript);
+    Reload();
+    QStringList listed;
+    Variant chosen;
+    const bool built = BuildWith([&](TForm&) {
+      if (!c.buttonScript.isEmpty())
+        QTest::mouseClick(Widget(QStringLiteral("Button3")), Qt::LeftButton);
+      listed = OpenList();
+      Choose(person);
+      chosen = report_->FindObject(QStringLiteral("DBLookupComboBox1"))
+                   ->GetPropValue(QStringLiteral("TEXT"));
+      QTest::mouseClick(Widget(QStringLiteral("Button1")), Qt::LeftButton);
+    });
+    EXPECT_TRUE(built);
+    EXPECT_EQ(listed, People(QStringLiteral("SELECT name FROM people WHERE %1 ORDER BY name")
+                                 .arg(c.listed)));
+    const QString key = chosen.IsNull() ? QString() : chosen.AsString();
+    EXPECT_EQ(key,
+              People(QStringLiteral("SELECT person_id FROM people WHERE name = '%1'").arg(person))
+                  .value(0));
+    QStringList tasks;
+    for (const QString& title :
+         People(QStringLiteral("SELECT title FROM tasks WHERE person_id = '%1' ORDER BY task_id")
+                    .arg(key)))
+      tasks << QStringLiteral("T:") + title;
+    EXPECT_EQ(PreparedTexts(), tasks);
+    EXPECT_TRUE(ui_.Calls().empty());
+  }
+}
+
+TEST_F(LookupPage, AFieldTheQueryLacksIsShownOnceAndThePageStays) {
+  struct Case {
+    const char* name;
+    QString keyField;
+    QString listField;
+    bool openInDesigner;
+    QString missing;
+  };
+  const Case cases[] = {
+      {"list field", QStringLiteral("person_id"), QStringLiteral("nickname"), false,
+       QStringLiteral("nickname")},
+      {"key field", QStringLiteral("ident"), QStringLiteral("name"), false,
+       QStringLiteral("ident")},
+      {"list field of a query open since the report loaded", QStringLiteral("person_id"),
+       QStringLiteral("nickname"), true, QStringLiteral("nickname")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MakeReport(Family::Bde, c.keyField, c.listField, c.openInDesigner, {}, {});
+    Reload();
+    const size_t before = ui_.Calls().size();
+    ui_.Queue(TUiAnswer::Button(1));
+    int lines = -1;
+    bool shown = false;
+    const bool built = BuildWith([&](TForm& form) {
+      lines = Box()->count();
+      shown = form.isVisible();
+      QTest::mouseClick(Widget(QStringLiteral("Button2")), Qt::LeftButton);
+    });
+    EXPECT_FALSE(built);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(lines, 0);
+    QStringList messages;
+    for (size_t i = before; i < ui_.Calls().size(); ++i) messages << ui_.Calls()[i].Text;
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Query1: Field '%1' not found").arg(c.missing)});
+  }
 }
 
 }  // namespace
