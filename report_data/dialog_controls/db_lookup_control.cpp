@@ -1,6 +1,7 @@
 #include "report_data/dialog_controls/db_lookup_control.h"
 
 #include <QEvent>
+#include <QTimer>
 
 #include "engine/model/dataset.h"
 #include "engine/model/globals.h"
@@ -55,16 +56,19 @@ void TjqDBLookupControl::PageShown() {
   TDataSource* source = LookupBox->ListSource();
   TDataSet* dataSet = source ? source->DataSet() : nullptr;
   if (!dataSet) return;
+  QString error;
   try {
     if (!dataSet->Active())
       dataSet->Open();  // the data link reads the list
     else if (LookupBox->ListFailed())
       LookupBox->ReloadList();
   } catch (const Exception& e) {
-    ShowMessage(e.Message());
+    error = e.Message();
   } catch (const std::exception& e) {
-    ShowMessage(QString::fromLocal8Bit(e.what()));
+    error = QString::fromLocal8Bit(e.what());
   }
+  // Shown once the page is up, so that the message stands over the page it concerns.
+  if (!error.isEmpty()) QTimer::singleShot(0, LookupBox, [error] { ShowMessage(error); });
 }
 
 void TjqDBLookupControl::ConnectWhileLoading(const std::function<void()>& connect) {
