@@ -391,6 +391,23 @@ TEST_F(LookupPage, TheListHoldsTheQueryRowsAndTheChosenKeyReachesTheReport) {
   }
 }
 
+TEST_F(LookupPage, AKeyThePageScriptGivesIsChosenOnceTheQueryOpens) {
+  MakeReport(Family::Bde, QStringLiteral("person_id"), QStringLiteral("name"), false,
+             QStringLiteral("DBLookupComboBox1.Text := 7"), {});
+  Reload();
+  QString shown;
+  EXPECT_TRUE(BuildWith([&](TForm&) {
+    shown = Box()->currentText();
+    QTest::keyClick(Box(), Qt::Key_Return);
+  }));
+  EXPECT_EQ(shown, People(QStringLiteral("SELECT name FROM people WHERE person_id = 7")).value(0));
+  QStringList tasks;
+  for (const QString& title :
+       People(QStringLiteral("SELECT title FROM tasks WHERE person_id = 7 ORDER BY task_id")))
+    tasks << QStringLiteral("T:") + title;
+  EXPECT_EQ(PreparedTexts(), tasks);
+}
+
 TEST_F(LookupPage, AFieldTheQueryLacksIsShownOnceAndThePageStays) {
   struct Case {
     const char* name;
