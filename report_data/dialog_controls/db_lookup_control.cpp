@@ -51,8 +51,9 @@ TjqDBLookupControl::TjqDBLookupControl() : showFilter_(std::make_unique<ShowFilt
 TjqDBLookupControl::~TjqDBLookupControl() { delete LookupBox; }
 
 void TjqDBLookupControl::PageShown() {
-  // Only a build shows the page; the designer draws the box without showing it.
-  if (jqDocMode == 0) return;
+  // Only a build shows the page's own window; the designer draws the box on the hidden dialog
+  // form, which it shows off screen.
+  if (jqDocMode == 0 || LookupBox->window() == jqDialogForm) return;
   TDataSource* source = LookupBox->ListSource();
   TDataSet* dataSet = source ? source->DataSet() : nullptr;
   if (!dataSet) return;

@@ -10,6 +10,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include "platform/graphics/canvas.h"
+#include "platform/ui/db_lookup_combo_box.h"
 #include "report_data/ado/ado_adapters.h"
 #include "report_data/dialog_controls/controls.h"
 #include "report_data/dialog_controls/db_lookup_control.h"
@@ -406,6 +408,26 @@ TEST_F(LookupPage, AKeyThePageScriptGivesIsChosenOnceTheQueryOpens) {
        People(QStringLiteral("SELECT title FROM tasks WHERE person_id = 7 ORDER BY task_id")))
     tasks << QStringLiteral("T:") + title;
   EXPECT_EQ(PreparedTexts(), tasks);
+}
+
+TEST_F(LookupPage, DrawingTheDesignedPageOpensNoQuery) {
+  MakeReport(Family::Bde, QStringLiteral("person_id"), QStringLiteral("name"), false, {}, {});
+  auto* lookup =
+      dynamic_cast<TjqDBLookupControl*>(report_->FindObject(QStringLiteral("DBLookupComboBox1")));
+  TjqObject* query = report_->FindObject(QStringLiteral("Query1"));
+  QImage image(400, 250, QImage::Format_RGB32);
+  TImageCanvas canvas(&image);
+  // Also while a build runs: the designer may draw its page then.
+  for (int mode : {0, 1}) {
+    SCOPED_TRACE(mode);
+    jqDocMode = mode;
+    // Drawing shows the hidden dialog form, and with it the box.
+    jqDialogForm->hide();
+    lookup->Draw(&canvas);
+    EXPECT_TRUE(lookup->LookupBox->isVisible());
+    EXPECT_FALSE(query->GetPropValue(QStringLiteral("Active")).AsBoolean());
+  }
+  jqDocMode = 0;
 }
 
 TEST_F(LookupPage, AFieldTheQueryLacksIsShownOnceAndThePageStays) {
