@@ -1,5 +1,5 @@
 // The program as a new user meets it, offscreen: the help beside the program, with a page and
-// an anchor for every topic a window asks for; Qt's own dialogs in
+// an anchor for every topic a window asks for, and the manual's pictures; Qt's own dialogs in
 // Russian; the first folder the program lists, and every report in it previewed over the sample
 // database as `make run` prepares it.
 #include <gtest/gtest.h>
@@ -11,6 +11,8 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QAbstractProxyModel>
+#include <QHash>
+#include <QImage>
 #include <QProcessEnvironment>
 #include <QKeyEvent>
 #include <QThread>
@@ -402,6 +404,35 @@ TEST_F(FirstRunTest, TheFirstFolderHoldsTheSampleReportsAndNoBuildFolder) {
 
 namespace quarnel::test {
 namespace {
+
+// The manual shows the program as a user has it: the folder of the main window is the program's
+// folder in a user's home, never one of the build's own folders, and the dialog page is a real
+// one with its controls.
+TEST(ManualPictures, ShowTheProgramAsAUserHasIt) {
+  const QString images = QStringLiteral(QUARNEL_SOURCE_DIR "/help/images/");
+  const QImage main(images + QStringLiteral("main.png"));
+  ASSERT_FALSE(main.isNull());
+  const QString folder = main.text(QStringLiteral("Folder"));
+  EXPECT_TRUE(folder.startsWith(QStringLiteral("/home/")) &&
+              folder.endsWith(QStringLiteral("/build/bin")))
+      << folder.toStdString();
+  for (const QString& ours : {QStringLiteral(QUARNEL_SOURCE_DIR), kProgramDir, QDir::tempPath(),
+                              QStringLiteral("/tmp/")})
+    EXPECT_FALSE(folder.startsWith(ours)) << folder.toStdString();
+
+  const QImage dialog(images + QStringLiteral("designer-dialog.png"));
+  ASSERT_FALSE(dialog.isNull());
+  EXPECT_EQ(dialog.text(QStringLiteral("Report")), QStringLiteral("orders_by_status.jqf"));
+  // The grid is two colours (the page and its dots); the controls are everything else.
+  QHash<QRgb, int> colours;
+  for (int y = 0; y < dialog.height(); ++y)
+    for (int x = 0; x < dialog.width(); ++x) ++colours[dialog.pixel(x, y)];
+  QList<int> counts = colours.values();
+  std::sort(counts.begin(), counts.end(), std::greater<>());
+  const int all = dialog.width() * dialog.height();
+  const int grid = counts.value(0) + counts.value(1);
+  EXPECT_GT(all - grid, all / 10) << "the dialog page shows almost nothing but its grid";
+}
 
 // The texts of the first page a preview window holds.
 QStringList FirstPageTexts(TjqPreviewForm& preview) {
