@@ -5,8 +5,10 @@
 //   sample_reports --write DIR    writes the sample reports into DIR
 //
 // Each report declares its own database object (over the alias) and its query on a dialog page,
-// so that it runs in the application without anything set up in code.
+// so that it runs in the application without anything set up in code. One of them asks for the
+// orders' status in the dialog page's window before it builds.
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -33,6 +35,7 @@
 #include "platform/ui/guarded_application.h"
 #include "platform/ui/translations.h"
 #include "report_data/bde/bde_adapters.h"
+#include "report_data/dialog_controls/controls.h"
 
 using namespace quarnel;
 
@@ -42,7 +45,8 @@ const QString kAlias = QStringLiteral("QuarnelSample");
 
 class SampleReport {
  public:
-  explicit SampleReport(const QString& title) {
+  // dataTop: where the data objects stand on the dialog page, below any controls it has.
+  explicit SampleReport(const QString& title, int dataTop = 24) : dataTop_(dataTop) {
     report_.InfoName = title;
     report_.InfoAuthor = QStringLiteral("Quarnel examples");
     report_.InfoCreated = 46000.0;  // fixed, so that a rewrite changes only the design
@@ -67,6 +71,7 @@ class SampleReport {
     auto* query = Place<TjqBDEQuery>(name, 72);
     query->SetPropValue(QStringLiteral("DatabaseName"), QStringLiteral("SampleDB"));
     query->SetPropValue(QStringLiteral("SQL"), sql);
+    lastQuery_ = query;
   }
 
   TjqBandView* Band(int type, const QString& name, int height, const QString& source = {}) {
@@ -99,11 +104,30 @@ class SampleReport {
     Band(btMasterData, QStringLiteral("MasterData1"), height,
          QStringLiteral("DialogForm._") + query_);
   }
-  void PageFooter() {
-    Band(btPageFooter, QStringLiteral("PageFooter1"), 24);
+  TjqBandView* PageFooter() {
+    TjqBandView* band = Band(btPageFooter, QStringLiteral("PageFooter1"), 24);
     Text(QStringLiteral("PageNumber"), 0, 4, kWidth, 18, QStringLiteral("Страница [PAGE#]"), 8, 0,
          jqtaRight);
+    return band;
   }
+
+  // The dialog page becomes a window asking before the build.
+  void DialogWindow(const QString& caption, int width, int height) {
+    dialog_->FormCaption = caption;
+    dialog_->FormWidth = width;
+    dialog_->FormHeight = height;
+  }
+  // A control of the dialog page.
+  template <class Control>
+  Control* DialogControl(const QString& name, int left, int top, int width, int height) {
+    auto view = std::make_unique<Control>();
+    Control* result = view.get();
+    dialog_->Add(std::move(view));
+    result->SetPropValue(QStringLiteral("Name"), name);
+    result->SetBounds(left, top, width, height);
+    return result;
+  }
+  TjqBDEQuery* LastQuery() const { return lastQuery_; }
 
   void Save(const QString& fileName) { report_.SaveToFile(fileName); }
 
@@ -112,7 +136,7 @@ class SampleReport {
   View* Place(const QString& name, int left) {
     auto view = std::make_unique<View>();
     View* result = view.get();
-    result->SetBounds(left, 24, 28, 28);
+    result->SetBounds(left, dataTop_, 28, 28);
     dialog_->Add(std::move(view));
     result->SetPropValue(QStringLiteral("Name"), name);
     return result;
@@ -124,11 +148,23 @@ class SampleReport {
   TjqPage* dialog_ = nullptr;
   std::unique_ptr<ReportBuilder> builder_;
   QString query_;
+  TjqBDEQuery* lastQuery_ = nullptr;
+  int dataTop_;
 };
 
 void Money(TjqMemoView* memo) {
   memo->Format = jqMakeFormat(fcNumber, jqCustomFormatSubtype, 2, ',');
   memo->FormatStr = QStringLiteral("#,##0.00");
+}
+
+// The sum of the last query's "total" over the data band, under a line at the right.
+void OrdersTotal(SampleReport& r, const QString& name, int y, int height, int size) {
+  TjqMemoView* total =
+      r.Text(name, 526, y, 160, height,
+             QStringLiteral("[SUM(") + r.Field("total") + QStringLiteral(", MasterData1)]"), size,
+             fsBold, jqtaRight);
+  total->FrameTyp = frTop;
+  Money(total);
 }
 
 // Orders grouped by customer, with the customer's total and a grand total.
@@ -154,12 +190,7 @@ void WriteCustomerOrders(const QString& fileName) {
   r.Text(QStringLiteral("OrderStatus"), 244, 1, 160, 16, f("status"));
   Money(r.Text(QStringLiteral("OrderTotal"), 526, 1, 160, 16, f("total"), 9, 0, jqtaRight));
   r.Band(btGroupFooter, QStringLiteral("GroupFooter1"), 24);
-  TjqMemoView* total =
-      r.Text(QStringLiteral("CustomerTotal"), 526, 3, 160, 18,
-             QStringLiteral("[SUM(") + f("total") + QStringLiteral(", MasterData1)]"), 9, fsBold,
-             jqtaRight);
-  total->FrameTyp = frTop;
-  Money(total);
+  OrdersTotal(r, QStringLiteral("CustomerTotal"), 3, 18, 9);
   r.PageFooter();
   r.Save(fileName);
 }
@@ -222,6 +253,69 @@ void WriteProductCards(const QString& fileName) {
   r.Save(fileName);
 }
 
+// The orders of one status, which a dialog asks for before the build: the query's parameter
+// takes the status chosen in the dialog's list.
+void WriteOrdersByStatus(const QString& fileName) {
+  SampleReport r(QStringLiteral("Заказы по статусу"), 84);
+  r.DialogWindow(QStringLiteral("Заказы по статусу"), 330, 150);
+  r.DialogControl<TjqLabelControl>(QStringLiteral("Label1"), 16, 16, 120, 16)
+      ->SetPropValue(QStringLiteral("CAPTION"), QStringLiteral("Статус заказа:"));
+  auto* status = r.DialogControl<TjqComboBoxControl>(QStringLiteral("ComboBox1"), 16, 36, 180, 24);
+  status->SetPropValue(QStringLiteral("STYLE"), 2);  // a drop-down list: only the given statuses
+  for (const char* item : {"новый", "оплачен", "отгружен", "доставлен", "отменён"})
+    status->ComboBox->addItem(QString::fromUtf8(item));
+  const struct {
+    const char* name;
+    const char* caption;
+    int top, result;
+  } buttons[] = {{"Button1", "ОК", 34, mrOk}, {"Button2", "Отмена", 66, mrCancel}};
+  for (const auto& b : buttons) {
+    auto* button = r.DialogControl<TjqButtonControl>(QString::fromLatin1(b.name), 220, b.top, 90, 26);
+    button->SetPropValue(QStringLiteral("CAPTION"), QString::fromUtf8(b.caption));
+    button->SetPropValue(QStringLiteral("MODALRESULT"), b.result);
+  }
+  r.Query(QStringLiteral("StatusOrders"),
+          QStringLiteral("SELECT o.order_id, c.name AS customer, o.order_date, o.total FROM orders o "
+                         "JOIN customers c ON c.customer_id = o.customer_id WHERE o.status = "
+                         ":status ORDER BY o.order_id"));
+  TjqBDEQuery* query = r.LastQuery();
+  query->SetParamType(0, ftString);
+  query->SetParamKind(0, 1);  // the value of an expression
+  query->SetParamText(0, QStringLiteral("ComboBox1.Text"));
+  const auto f = [&r](const char* name) { return r.Field(name); };
+  r.Band(btReportTitle, QStringLiteral("ReportTitle1"), 40);
+  r.Text(QStringLiteral("Title"), 0, 4, kWidth, 30,
+         QStringLiteral("Заказы со статусом «[ComboBox1.Text]»"), 16, fsBold);
+  // The column heads and page numbers on every page, the first included.
+  constexpr int kEveryPage = TjqBandView::flOnFirstPage | TjqBandView::flOnLastPage;
+  r.Band(btPageHeader, QStringLiteral("PageHeader1"), 24)->Flags = kEveryPage;
+  const struct {
+    const char* head;
+    const char* field;
+    int left, width;
+  } columns[] = {{"№ заказа", "order_id", 0, 90},
+                 {"Клиент", "customer", 100, 300},
+                 {"Дата", "order_date", 410, 110},
+                 {"Сумма", "total", 526, 160}};
+  for (int i = 0; i < 4; ++i)
+    r.Text(QStringLiteral("Head%1").arg(i), columns[i].left, 2, columns[i].width, 20,
+           QString::fromUtf8(columns[i].head), 9, fsBold, i == 3 ? jqtaRight : jqtaLeft)
+        ->FrameTyp = frBottom;
+  r.DataBand(18);
+  for (int i = 0; i < 4; ++i) {
+    TjqMemoView* cell =
+        r.Text(QStringLiteral("Cell%1").arg(i), columns[i].left, 1, columns[i].width, 16,
+               f(columns[i].field), 9, 0, i == 3 ? jqtaRight : jqtaLeft);
+    if (i == 3) Money(cell);
+  }
+  r.Band(btReportSummary, QStringLiteral("ReportSummary1"), 28);
+  r.Text(QStringLiteral("Count"), 0, 4, 400, 20,
+         QStringLiteral("Всего заказов: [COUNT(MasterData1)]"), 10, fsBold);
+  OrdersTotal(r, QStringLiteral("Total"), 4, 20, 10);
+  r.PageFooter()->Flags = kEveryPage;
+  r.Save(fileName);
+}
+
 int Fail(const QString& message) {
   std::fprintf(stderr, "sample_reports: %s\n", qPrintable(message));
   return 1;
@@ -257,12 +351,15 @@ int main(int argc, char** argv) {
       jqRegisterReportModel();
       jqRegisterBuildDriver();
       jqRegisterBDEAdapters();
+      jqRegisterDialogControls();
       TjqEngineScope engine;
       TjqPrinterScope printer;
       const QDir dir(args[2]);
       WriteCustomerOrders(dir.filePath(QStringLiteral("orders_by_customer.jqf")));
       WriteOrdersList(dir.filePath(QStringLiteral("orders_list.jqf")));
       WriteProductCards(dir.filePath(QStringLiteral("product_cards.jqf")));
+      WriteOrdersByStatus(dir.filePath(QStringLiteral("orders_by_status.jqf")));
+      jqUnRegisterDialogControls();
       jqUnRegisterBDEAdapters();
       return 0;
     }

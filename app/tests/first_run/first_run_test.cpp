@@ -1,6 +1,7 @@
 // The program as a new user meets it, offscreen: the help beside the program, with a page and
-// an anchor for every topic a window asks for; Qt's own dialogs in Russian; the first folder the
-// program lists.
+// an anchor for every topic a window asks for, and the manual's pictures; Qt's own dialogs in
+// Russian; the first folder the program lists, and every report in it previewed over the sample
+// database as `make run` prepares it.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -10,6 +11,9 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QAbstractProxyModel>
+#include <QHash>
+#include <QImage>
+#include <QProcessEnvironment>
 #include <QKeyEvent>
 #include <QThread>
 #include <QLabel>
@@ -23,6 +27,7 @@
 #include <QTreeWidget>
 #include <QUrl>
 #include <QXmlStreamReader>
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -37,7 +42,9 @@
 #include "engine/files/report.h"
 #include "engine/model/designer_protocol.h"
 #include "engine/model/globals.h"
+#include "engine/files/prepared_pages.h"
 #include "engine/preview/preview_form.h"
+#include "engine/views/memo_view.h"
 #include "platform/ui/qt_ui_service.h"
 #include "platform/ui/scripted_ui_service.h"
 #include "platform/ui/translations.h"
@@ -390,6 +397,131 @@ TEST_F(FirstRunTest, TheFirstFolderHoldsTheSampleReportsAndNoBuildFolder) {
   for (const QString& name : QDir(kProgramDir).entryList(QDir::Files))
     EXPECT_TRUE(name == QStringLiteral("quarnel") || name.endsWith(QStringLiteral(".jqf")))
         << name.toStdString();
+}
+
+}  // namespace
+}  // namespace quarnel::test
+
+namespace quarnel::test {
+namespace {
+
+// The manual shows the program as a user has it: the folder of the main window is the program's
+// folder in a user's home, never one of the build's own folders, and the dialog page is a real
+// one with its controls.
+TEST(ManualPictures, ShowTheProgramAsAUserHasIt) {
+  const QString images = QStringLiteral(QUARNEL_SOURCE_DIR "/help/images/");
+  const QImage main(images + QStringLiteral("main.png"));
+  ASSERT_FALSE(main.isNull());
+  const QString folder = main.text(QStringLiteral("Folder"));
+  EXPECT_TRUE(folder.startsWith(QStringLiteral("/home/")) &&
+              folder.endsWith(QStringLiteral("/build/bin")))
+      << folder.toStdString();
+  for (const QString& ours : {QStringLiteral(QUARNEL_SOURCE_DIR), kProgramDir, QDir::tempPath(),
+                              QStringLiteral("/tmp/")})
+    EXPECT_FALSE(folder.startsWith(ours)) << folder.toStdString();
+
+  const QImage dialog(images + QStringLiteral("designer-dialog.png"));
+  ASSERT_FALSE(dialog.isNull());
+  EXPECT_EQ(dialog.text(QStringLiteral("Report")), QStringLiteral("orders_by_status.jqf"));
+  // The grid is two colours (the page and its dots); the controls are everything else.
+  QHash<QRgb, int> colours;
+  for (int y = 0; y < dialog.height(); ++y)
+    for (int x = 0; x < dialog.width(); ++x) ++colours[dialog.pixel(x, y)];
+  QList<int> counts = colours.values();
+  std::sort(counts.begin(), counts.end(), std::greater<>());
+  const int all = dialog.width() * dialog.height();
+  const int grid = counts.value(0) + counts.value(1);
+  EXPECT_GT(all - grid, all / 10) << "the dialog page shows almost nothing but its grid";
+}
+
+// The texts of the first page a preview window holds.
+QStringList FirstPageTexts(TjqPreviewForm& preview) {
+  QStringList texts;
+  if (preview.HeldPages->Count() == 0) return texts;
+  preview.HeldPages->RebuildPage(0);
+  for (const auto& v : preview.HeldPages->Pages(0).Page->ObjectList)
+    if (auto* memo = dynamic_cast<TjqMemoView*>(v.get())) texts << memo->Memo.Text().trimmed();
+  return texts;
+}
+
+// Every report that stands in the program's folder, previewed from the main window as a user
+// does it, shows rows of the sample database made as `make run` makes it (a fresh home folder,
+// the real sample_reports --prepare); a dialog the report asks with is answered "ОК".
+TEST_F(FirstRunTest, EveryReportInTheProgramFolderPreviewsItsData) {
+  QProcess prepare;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  const QString home = scratchDir() + QStringLiteral("/home");
+  QDir().mkpath(home);
+  environment.insert(QStringLiteral("HOME"), home);
+  environment.remove(QStringLiteral("XDG_DATA_HOME"));
+  prepare.setProcessEnvironment(environment);
+  prepare.start(QStringLiteral(SAMPLE_REPORTS_EXE), {QStringLiteral("--prepare")});
+  ASSERT_TRUE(prepare.waitForFinished(60000));
+  ASSERT_EQ(prepare.exitCode(), 0) << prepare.readAllStandardError().toStdString();
+  const QString database = home + QStringLiteral("/.local/share/quarnel/sample.db");
+  ASSERT_TRUE(QFileInfo(database).isFile()) << prepare.readAllStandardOutput().toStdString();
+
+  // Values that only the sample database holds, as a text prints them whole: order numbers and
+  // the names of customers and products.
+  QProcess sqlite;
+  sqlite.start(QStringLiteral("sqlite3"),
+               {database, QStringLiteral("SELECT order_id FROM orders UNION ALL SELECT name FROM "
+                                         "customers UNION ALL SELECT name FROM products")});
+  ASSERT_TRUE(sqlite.waitForFinished(30000));
+  const QStringList values =
+      QString::fromUtf8(sqlite.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+  ASSERT_GT(values.size(), 100);
+  const QSet<QString> known(values.begin(), values.end());
+  const auto holdsData = [&known](const QStringList& texts) {
+    return std::any_of(texts.begin(), texts.end(),
+                       [&known](const QString& text) { return known.contains(text); });
+  };
+
+  fMain->Show();
+  QApplication::processEvents();
+  const QStringList reports =
+      QDir(kProgramDir).entryList({QStringLiteral("*.jqf")}, QDir::Files, QDir::Name);
+  ASSERT_FALSE(reports.isEmpty());
+  const size_t callsBefore = ui_.Calls().size();
+  for (const QString& name : reports) {
+    SCOPED_TRACE(name.toStdString());
+    QTreeWidgetItem* item = nullptr;
+    for (int i = 0; i < fMain->eFile->topLevelItemCount(); ++i)
+      if (fMain->eFile->topLevelItem(i)->text(0) == name) item = fMain->eFile->topLevelItem(i);
+    ASSERT_NE(item, nullptr);
+    fMain->eFile->setCurrentItem(item);
+    item->setSelected(true);
+    QStringList texts;
+    bool previewed = false;
+    QTimer watch;
+    watch.setInterval(20);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* preview = dynamic_cast<TjqPreviewForm*>(w); preview && preview->isVisible()) {
+          watch.stop();
+          texts = FirstPageTexts(*preview);
+          previewed = true;
+          preview->Close();
+          return;
+        }
+      // A dialog page asks first: its "ОК".
+      if (QWidget* dialog = QApplication::activeModalWidget())
+        for (QPushButton* button : dialog->findChildren<QPushButton*>())
+          if (button->text() == QStringLiteral("ОК") && button->isVisible()) {
+            QTest::mouseClick(button, Qt::LeftButton);
+            return;
+          }
+    });
+    watch.start();
+    fMain->bPreview->click();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return previewed; }, 30000));
+    watch.stop();
+    EXPECT_TRUE(holdsData(texts)) << texts.join(u'|').toStdString();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  // No error was shown on the way.
+  for (size_t i = callsBefore; i < ui_.Calls().size(); ++i)
+    ADD_FAILURE() << ui_.Calls()[i].Text.toStdString();
 }
 
 }  // namespace
