@@ -7,7 +7,8 @@
 namespace quarnel::test {
 
 // How the tool's text of a value reads in a report.
-enum class Shown { Text, Number, DateTime, Time, Fixed };
+// Money is an amount as the C monetary locale writes it ("-$1,234.50").
+enum class Shown { Text, Number, Money, DateTime, Time, Fixed };
 
 struct Column {
   const char* decl;
@@ -27,10 +28,13 @@ inline QString SixtyEmoji() {
 // nothing for texts and times.
 inline QString AsReportPrints(const QString& cli, bool null, Shown shown) {
   if (null)
-    return shown == Shown::Number || shown == Shown::DateTime ? QStringLiteral("0") : QString();
-  if (shown == Shown::Number) {
+    return shown == Shown::Number || shown == Shown::Money || shown == Shown::DateTime
+               ? QStringLiteral("0")
+               : QString();
+  if (shown == Shown::Number || shown == Shown::Money) {
     // Decimals as a report shows them: without trailing zeros, with a comma.
     QString n = cli;
+    if (shown == Shown::Money) n.remove(u'$').remove(u',');
     if (n.contains(u'.')) {
       while (n.endsWith(u'0')) n.chop(1);
       if (n.endsWith(u'.')) n.chop(1);
