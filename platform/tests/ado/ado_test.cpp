@@ -79,11 +79,11 @@ class Ado : public ::testing::TestWithParam<Backend> {
     const QString blob = pg ? QStringLiteral("BYTEA") : QStringLiteral("BLOB");
     Exec(conn_, QStringLiteral("CREATE TABLE t_types (id INTEGER NOT NULL PRIMARY KEY, "
                                "v VARCHAR(40), n NUMERIC(10,2), f DOUBLE PRECISION, dt DATE, "
-                               "ts TIMESTAMP, b %1, big BIGINT)")
+                               "ts TIMESTAMP, b %1, big BIGINT, tm TIME)")
                     .arg(blob));
     Exec(conn_, QStringLiteral("INSERT INTO t_types VALUES (1, 'Съешь же ещё этих булок', "
                                "12345.67, 2.5, '2024-02-29', '1999-12-31 23:59:59', %1, "
-                               "9000000000123)")
+                               "9000000000123, '13:45:30.250')")
                     .arg(pg ? QStringLiteral("'\\x00ff10'::bytea") : QStringLiteral("X'00FF10'")));
     Exec(conn_, QStringLiteral("INSERT INTO t_types (id) VALUES (2)"));
     Exec(conn_, QStringLiteral("CREATE TABLE customers (cust_id INTEGER NOT NULL PRIMARY KEY, "
@@ -121,6 +121,7 @@ TEST_P(Ado, ColumnTypesAndValuesReadBack) {
       {"dt", 0, ftDate, "29.02.2024"},
       {"ts", 0, ftDateTime, "31.12.1999 23:59:59"},
       {"big", 0, ftLargeint, "9000000000123"},
+      {"tm", 0, ftTime, "13:45:30"},
   };
   for (bool bcd : {true, false}) {
     TADOQuery q;
@@ -146,6 +147,10 @@ TEST_P(Ado, ColumnTypesAndValuesReadBack) {
     EXPECT_EQ(q.FieldByName(QStringLiteral("b"))->AsVariant().AsString().toLatin1(),
               QByteArray("\x00\xFF\x10", 3));
     EXPECT_EQ(q.RecordCount(), 2);
+    // A time keeps its fraction of a second.
+    int h = 0, m = 0, sec = 0, ms = 0;
+    DecodeTime(q.FieldByName(QStringLiteral("tm"))->AsDateTime(), h, m, sec, ms);
+    EXPECT_EQ(ms, 250);
   }
 }
 
