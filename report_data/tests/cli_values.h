@@ -7,8 +7,9 @@
 namespace quarnel::test {
 
 // How the tool's text of a value reads in a report.
-// Money is an amount as the C monetary locale writes it ("-$1,234.50").
-enum class Shown { Text, Number, Money, DateTime, Time, Fixed };
+// Money is an amount as the C monetary locale writes it ("-$1,234.50"); Boolean a truth value
+// in any of the tools' spellings (1, t, TRUE, <true>).
+enum class Shown { Text, Number, Money, DateTime, Time, Boolean, Fixed };
 
 struct Column {
   const char* decl;
@@ -25,8 +26,14 @@ inline QString SixtyEmoji() {
 }
 
 // The tool's text of a value as a report prints it. NULL prints 0 for numbers and dates,
-// nothing for texts and times.
+// False for truth values, nothing for texts and times.
 inline QString AsReportPrints(const QString& cli, bool null, Shown shown) {
+  if (shown == Shown::Boolean) {
+    const QString v = cli.toLower();
+    return !null && (v == u"1" || v == u"t" || v == u"true" || v == u"<true>")
+               ? QStringLiteral("True")
+               : QStringLiteral("False");
+  }
   if (null)
     return shown == Shown::Number || shown == Shown::Money || shown == Shown::DateTime
                ? QStringLiteral("0")

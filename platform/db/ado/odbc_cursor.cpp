@@ -289,9 +289,11 @@ TODBCCursor::TODBCCursor(TADOConnection* connection, const QString& sql, bool en
     TCursorColumn c;
     c.Name = odbc::FromWide(name, std::min<SQLSMALLINT>(nameLength, 255));
     c.Type = ODBCFieldType(type, static_cast<qint64>(size), digits, enableBCD);
+    const QString typeName = ColumnTypeName(d_->H(), i).toLower();
+    // A driver set to hand truth values over as text ("1", "0") still names their type.
+    if (c.Type == ftString && (typeName == u"bool" || typeName == u"boolean")) c.Type = ftBoolean;
     TMoneyFormat money;
-    if (c.Type == ftFloat &&
-        ColumnTypeName(d_->H(), i).compare(u"money", Qt::CaseInsensitive) == 0) {
+    if (c.Type == ftFloat && typeName == u"money") {
       // A driver that hands money over as a float loses digits of large amounts: read the
       // server's text instead, as an exact decimal.
       if (moneyFormat.Scale < 0)

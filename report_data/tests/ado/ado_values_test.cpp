@@ -32,6 +32,7 @@ const Column kColumns[] = {
     {"time", "'13:45:30.25'", Shown::Time},
     {"varchar(60)", nullptr, Shown::Text},  // 60 characters outside the 16-bit range
     {"text", "'г. Москва'", Shown::Text},
+    {"boolean", "true", Shown::Boolean},
     // Bytes are no text: nothing prints, and the memo's text around them stays.
     {"bytea", "'\\x00414243'", Shown::Fixed, ""},
 };

@@ -30,6 +30,7 @@ const Column kColumns[] = {
     {"VARCHAR(60)", nullptr, Shown::Text},  // 60 characters outside the 16-bit range
     {"TEXT", "'г. Москва'", Shown::Text},
     {"VARCHAR(20)", "'Иванов'", Shown::Text},
+    {"BOOLEAN", "1", Shown::Boolean},
 };
 
 class ValuesTest : public BdeTest {

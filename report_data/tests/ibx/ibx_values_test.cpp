@@ -28,6 +28,7 @@ const Column kColumns[] = {
     {"VARCHAR(16) CHARACTER SET OCTETS", "x'00FF41'", Shown::Text},
     {"CHAR(4) CHARACTER SET OCTETS", "x'41420043'", Shown::Text},
     {"BLOB SUB_TYPE TEXT", "'г. Москва'", Shown::Fixed, "г. Москва"},
+    {"BOOLEAN", "TRUE", Shown::Boolean},
     // Bytes are no text: nothing prints, and the memo's text around them stays.
     {"BLOB SUB_TYPE BINARY", "x'00414243'", Shown::Fixed, ""},
 };
