@@ -79,19 +79,21 @@ TDecimalParse ParseScaledDecimal(QByteArrayView text, int scale, qint64& scaled)
     point += negExp ? -exp : exp;
   }
   if (pos != end) return TDecimalParse::Invalid;
-  // Digits up to point + scale make the scaled integer; the next one rounds.
+  // Digits up to point + scale make the scaled integer; the next one rounds. A negative value
+  // gathers downwards, so that the smallest 64-bit value reads too.
   const qsizetype keep = point + scale;
+  const qint64 sign = negative ? -1 : 1;
   qint64 value = 0;
   for (qsizetype i = 0; i < keep; ++i) {
     const int d = i >= 0 && i < digits.size() ? digits[i] - '0' : 0;
     if (__builtin_mul_overflow(value, qint64{10}, &value) ||
-        __builtin_add_overflow(value, qint64{d}, &value))
+        __builtin_add_overflow(value, sign * d, &value))
       return TDecimalParse::Overflow;
   }
   if (keep >= 0 && keep < digits.size() && digits[keep] >= '5' &&
-      __builtin_add_overflow(value, qint64{1}, &value))
+      __builtin_add_overflow(value, sign, &value))
     return TDecimalParse::Overflow;
-  scaled = negative ? -value : value;
+  scaled = value;
   return TDecimalParse::Ok;
 }
 

@@ -7,7 +7,9 @@
 namespace quarnel::test {
 
 // How the tool's text of a value reads in a report.
-enum class Shown { Text, Number, DateTime, Time, Fixed };
+// Money is an amount as the C monetary locale writes it ("-$1,234.50"); Boolean a truth value
+// in any of the tools' spellings (1, t, TRUE, <true>).
+enum class Shown { Text, Number, Money, DateTime, Time, Boolean, Fixed };
 
 struct Column {
   const char* decl;
@@ -24,13 +26,22 @@ inline QString SixtyEmoji() {
 }
 
 // The tool's text of a value as a report prints it. NULL prints 0 for numbers and dates,
-// nothing for texts and times.
+// False for truth values, nothing for texts and times.
 inline QString AsReportPrints(const QString& cli, bool null, Shown shown) {
+  if (shown == Shown::Boolean) {
+    const QString v = cli.toLower();
+    return !null && (v == u"1" || v == u"t" || v == u"true" || v == u"<true>")
+               ? QStringLiteral("True")
+               : QStringLiteral("False");
+  }
   if (null)
-    return shown == Shown::Number || shown == Shown::DateTime ? QStringLiteral("0") : QString();
-  if (shown == Shown::Number) {
+    return shown == Shown::Number || shown == Shown::Money || shown == Shown::DateTime
+               ? QStringLiteral("0")
+               : QString();
+  if (shown == Shown::Number || shown == Shown::Money) {
     // Decimals as a report shows them: without trailing zeros, with a comma.
     QString n = cli;
+    if (shown == Shown::Money) n.remove(u'$').remove(u',');
     if (n.contains(u'.')) {
       while (n.endsWith(u'0')) n.chop(1);
       if (n.endsWith(u'.')) n.chop(1);

@@ -101,6 +101,12 @@ class AdapterReportTest : public ::testing::Test {
   QStringList PreparedTexts() {
     return PreparedMemoTexts(*report_);
   }
+  // What the build said when it failed: its error and every message shown.
+  std::string Said() const {
+    QString said = jqLoadErrorMessage;
+    for (const auto& call : ui_.Calls()) said += u'\n' + call.Text;
+    return said.toStdString();
+  }
 
   TjqEngineScope engine_;
   TjqPrinterScope printer_;

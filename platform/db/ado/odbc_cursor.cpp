@@ -105,7 +105,58 @@ bool ParseTimeOfDay(QByteArrayView text, TDateTime& value) {
   return TryEncodeTime(h, m, sec, ms, value);
 }
 
+bool IsDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+
+QString DigitsOf(const QString& text) {
+  QString digits;
+  for (QChar c : text)
+    if (IsDigit(c)) digits += c;
+  return digits;
+}
+
+// Asks the server how it writes the sample amount and its negative as money. A format it
+// cannot give leaves the column to the driver's own reading.
+TMoneyFormat LearnMoneyFormat(SQLHDBC connection) {
+  try {
+    odbc::Statement stmt(connection);
+    QString sql = QStringLiteral("SELECT CAST(%1 AS money), CAST(-%1 AS money)")
+                      .arg(QLatin1String(TMoneyFormat::kSample));
+    stmt.Check(SQLExecDirectW(stmt.Handle(), odbc::Wide(sql), SQL_NTS),
+               "The money format cannot be read");
+    const auto rows = stmt.TextRows();
+    if (rows.size() == 1 && rows[0].size() == 2)
+      return TMoneyFormat::FromSamples(rows[0][0], rows[0][1]);
+  } catch (const Exception&) {
+  }
+  return {};
+}
+
 }  // namespace
+
+TMoneyFormat TMoneyFormat::FromSamples(const QString& positive, const QString& negative) {
+  TMoneyFormat format;
+  const int scale = static_cast<int>(DigitsOf(positive).size()) - 7;
+  if (scale < 0 || scale > kMaxDecimalScale) return {};
+  format.Scale = scale;
+  for (QChar c : negative)
+    if (!IsDigit(c) && !positive.contains(c) && !format.NegativeMarks.contains(c))
+      format.NegativeMarks += c;
+  qint64 expected = 0, got = 0, gotNegative = 0;
+  if (format.NegativeMarks.isEmpty() ||
+      ParseScaledDecimal(kSample, scale, expected) != TDecimalParse::Ok ||
+      format.Parse(positive, got) != TDecimalParse::Ok || got != expected ||
+      format.Parse(negative, gotNegative) != TDecimalParse::Ok || gotNegative != -expected)
+    return {};
+  return format;
+}
+
+TDecimalParse TMoneyFormat::Parse(const QString& text, qint64& scaled) const {
+  // Exactly Scale decimals are written, so the digits together are the scaled amount.
+  bool negative = false;
+  for (QChar c : text) negative = negative || NegativeMarks.contains(c);
+  const QString digits = DigitsOf(text);
+  return ParseScaledDecimal((negative ? u'-' + digits : digits).toLatin1(), 0, scaled);
+}
 
 TFieldType ODBCFieldType(int sqlType, qint64 columnSize, int digits, bool enableBCD) {
   switch (sqlType) {
@@ -157,11 +208,26 @@ TFieldType ODBCFieldType(int sqlType, qint64 columnSize, int digits, bool enable
   }
 }
 
+namespace {
+
+// The driver's name of a result column's type ("money", "int4"); empty when it gives none.
+QString ColumnTypeName(SQLHSTMT stmt, SQLUSMALLINT column) {
+  SQLWCHAR name[128];
+  SQLSMALLINT bytes = 0;
+  if (!SQL_SUCCEEDED(
+          SQLColAttributeW(stmt, column, SQL_DESC_TYPE_NAME, name, sizeof name, &bytes, nullptr)))
+    return QString();
+  return odbc::FromWide(name, std::clamp<qsizetype>(bytes / 2, 0, std::size(name) - 1));
+}
+
+}  // namespace
+
 struct TODBCCursor::Impl {
   TADOConnection* connection = nullptr;
   std::unique_ptr<odbc::Statement> stmt;
   std::vector<BoundValue> params;
-  std::vector<char16_t> text;  // SQLGetData's text buffer
+  std::vector<TMoneyFormat> money;  // per column
+  std::vector<char16_t> text;       // SQLGetData's text buffer
   QByteArray bytes;
   bool executed = false;
 
@@ -212,6 +278,7 @@ TODBCCursor::TODBCCursor(TADOConnection* connection, const QString& sql, bool en
   d_->params.resize(static_cast<size_t>(params));
   SQLSMALLINT count = 0;
   d_->stmt->Check(SQLNumResultCols(d_->H(), &count), "The statement cannot be described");
+  TMoneyFormat moneyFormat;  // learnt at the first money column
   for (SQLUSMALLINT i = 1; i <= count; ++i) {
     SQLWCHAR name[256];
     SQLSMALLINT nameLength = 0, type = 0, digits = 0, nullable = SQL_NULLABLE_UNKNOWN;
@@ -222,6 +289,23 @@ TODBCCursor::TODBCCursor(TADOConnection* connection, const QString& sql, bool en
     TCursorColumn c;
     c.Name = odbc::FromWide(name, std::min<SQLSMALLINT>(nameLength, 255));
     c.Type = ODBCFieldType(type, static_cast<qint64>(size), digits, enableBCD);
+    const QString typeName = ColumnTypeName(d_->H(), i).toLower();
+    // A driver set to hand truth values over as text ("1", "0") still names their type.
+    if (c.Type == ftString && (typeName == u"bool" || typeName == u"boolean")) c.Type = ftBoolean;
+    TMoneyFormat money;
+    if (c.Type == ftFloat && typeName == u"money") {
+      // A driver that hands money over as a float loses digits of large amounts: read the
+      // server's text instead, as an exact decimal.
+      if (moneyFormat.Scale < 0)
+        moneyFormat = LearnMoneyFormat(static_cast<SQLHDBC>(connection->Handle()));
+      if (moneyFormat.Scale >= 0) {
+        money = moneyFormat;
+        c.Type = ftFMTBcd;
+        size = 19;
+        digits = static_cast<SQLSMALLINT>(money.Scale);
+      }
+    }
+    d_->money.push_back(money);
     c.Required = nullable == SQL_NO_NULLS;
     if (c.Type == ftString) c.Size = static_cast<int>(std::max<SQLULEN>(size, 1));
     if (c.Type == ftGuid) c.Size = 38;
@@ -265,13 +349,13 @@ void TODBCCursor::Bind(int index, const Variant& value, TFieldType type) {
       b.Indicator = 0;
       break;
     case ftFloat:
-    case ftCurrency:
       b.CType = SQL_C_DOUBLE;
       b.SqlType = SQL_DOUBLE;
       b.ColumnSize = 15;
       if (!null) b.Float = value.AsDouble();
       b.Indicator = 0;
       break;
+    case ftCurrency:
     case ftBCD:
     case ftFMTBcd:
       // Exact decimal text with a point, whatever the formatting settings say.
@@ -412,6 +496,19 @@ bool TODBCCursor::ReadRow(std::vector<char>& out) {
       }
       case ftBCD:
       case ftFMTBcd: {
+        const TMoneyFormat& money = d_->money[i];
+        if (money.Scale >= 0) {
+          QString text;
+          if (!odbc::GetText(h, col, text)) {
+            TRowEncoder::Null(out);
+            break;
+          }
+          qint64 scaled = 0;
+          if (money.Parse(text, scaled) != TDecimalParse::Ok)
+            RaiseValueOverflow(text, columns_[i].Name, columns_[i].Type);
+          TRowEncoder::Scaled(out, scaled);
+          break;
+        }
         // Read as text so no digit goes through a binary float.
         char text[80];
         if (!get(SQL_C_CHAR, text, sizeof text)) {

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "platform/db/row_cursor.h"
+#include "platform/db/scaled_decimal.h"
 
 namespace quarnel {
 
@@ -32,6 +33,21 @@ class TODBCCursor final : public TRowCursor {
  private:
   struct Impl;
   std::unique_ptr<Impl> d_;
+};
+
+// How a server writes its money type, which some drivers hand over as a float that loses the
+// digits of large amounts. The text follows the server's monetary locale ("$1,234.50",
+// "-1.234,50 €", "(1 234,50)"), so the format is learnt from the server's own text of a known
+// amount and its negative: the number of decimals and the marks only a negative shows.
+struct TMoneyFormat {
+  static constexpr const char* kSample = "1234567.891";
+  int Scale = -1;  // below 0: no usable format
+  QString NegativeMarks;
+
+  // The format of the sample's texts; Scale -1 when they do not read back as the sample.
+  static TMoneyFormat FromSamples(const QString& positive, const QString& negative);
+  // The amount of a text at Scale: grouping, decimal mark and currency symbol do not count.
+  TDecimalParse Parse(const QString& text, qint64& scaled) const;
 };
 
 // The field type of an ODBC column type (SQL_INTEGER and the like) of the given size and

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <limits>
 #include <memory>
 
 #include "platform/db/ado/ado_connection.h"
 #include "platform/db/ado/ado_dataset.h"
+#include "platform/db/ado/odbc_cursor.h"
 #include "platform/db/fields.h"
 #include "platform/rtl/datetime.h"
 #include "platform/ui/scripted_ui_service.h"
@@ -77,11 +79,11 @@ class Ado : public ::testing::TestWithParam<Backend> {
     const QString blob = pg ? QStringLiteral("BYTEA") : QStringLiteral("BLOB");
     Exec(conn_, QStringLiteral("CREATE TABLE t_types (id INTEGER NOT NULL PRIMARY KEY, "
                                "v VARCHAR(40), n NUMERIC(10,2), f DOUBLE PRECISION, dt DATE, "
-                               "ts TIMESTAMP, b %1, big BIGINT)")
+                               "ts TIMESTAMP, b %1, big BIGINT, tm TIME)")
                     .arg(blob));
     Exec(conn_, QStringLiteral("INSERT INTO t_types VALUES (1, 'Съешь же ещё этих булок', "
                                "12345.67, 2.5, '2024-02-29', '1999-12-31 23:59:59', %1, "
-                               "9000000000123)")
+                               "9000000000123, '13:45:30.250')")
                     .arg(pg ? QStringLiteral("'\\x00ff10'::bytea") : QStringLiteral("X'00FF10'")));
     Exec(conn_, QStringLiteral("INSERT INTO t_types (id) VALUES (2)"));
     Exec(conn_, QStringLiteral("CREATE TABLE customers (cust_id INTEGER NOT NULL PRIMARY KEY, "
@@ -119,6 +121,7 @@ TEST_P(Ado, ColumnTypesAndValuesReadBack) {
       {"dt", 0, ftDate, "29.02.2024"},
       {"ts", 0, ftDateTime, "31.12.1999 23:59:59"},
       {"big", 0, ftLargeint, "9000000000123"},
+      {"tm", 0, ftTime, "13:45:30"},
   };
   for (bool bcd : {true, false}) {
     TADOQuery q;
@@ -144,6 +147,10 @@ TEST_P(Ado, ColumnTypesAndValuesReadBack) {
     EXPECT_EQ(q.FieldByName(QStringLiteral("b"))->AsVariant().AsString().toLatin1(),
               QByteArray("\x00\xFF\x10", 3));
     EXPECT_EQ(q.RecordCount(), 2);
+    // A time keeps its fraction of a second.
+    int h = 0, m = 0, sec = 0, ms = 0;
+    DecodeTime(q.FieldByName(QStringLiteral("tm"))->AsDateTime(), h, m, sec, ms);
+    EXPECT_EQ(ms, 250);
   }
 }
 
@@ -258,6 +265,51 @@ void WriteFile(const QString& path, const QByteArray& bytes) {
   QFile f(path);
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   f.write(bytes);
+}
+
+// Money texts as servers under different monetary locales write them: the format learnt from
+// the sample amount reads every amount of the same server exactly.
+TEST(MoneyFormat, LearntFromTheSampleReadsTheServersAmounts) {
+  const struct {
+    const char* positive;  // the sample 1234567.891 and its negative as the server writes them
+    const char* negative;
+    int scale;         // -1: the texts give no format
+    const char* text;  // an amount, and its value at the scale
+    qint64 scaled;
+  } rows[] = {
+      {"$1,234,567.89", "-$1,234,567.89", 2, "-$92,233,720,368,547,758.08",
+       std::numeric_limits<qint64>::min()},
+      {"$1,234,567.89", "-$1,234,567.89", 2, "$92,233,720,368,547,758.07",
+       std::numeric_limits<qint64>::max()},
+      {"$1,234,567.89", "-$1,234,567.89", 2, "$0.01", 1},
+      {"1.234.567,89 €", "-1.234.567,89 €", 2, "-1.234,50 €", -123450},
+      {"1\u00a0234\u00a0567,89 ₽", "-1\u00a0234\u00a0567,89 ₽", 2, "-0,05 ₽", -5},
+      {"($1,234,567.89)", "$1,234,567.89", -1, "", 0},  // no negative mark: no format
+      {"$1,234,567.89", "($1,234,567.89)", 2, "($1,000.00)", -100000},
+      {"￥1,234,568", "-￥1,234,568", 0, "-￥9,223,372,036,854,775,808",
+       std::numeric_limits<qint64>::min()},
+      {"KD 1,234,567.891", "KD -1,234,567.891", 3, "KD 0.125", 125},
+      {"1234", "-1234", -1, "", 0},  // fewer digits than the sample has
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.text);
+    const TMoneyFormat format =
+        TMoneyFormat::FromSamples(QString::fromUtf8(row.positive), QString::fromUtf8(row.negative));
+    if (row.scale < 0) {
+      EXPECT_EQ(format.Scale, -1) << row.positive;
+      continue;
+    }
+    ASSERT_EQ(format.Scale, row.scale);
+    qint64 scaled = 0;
+    ASSERT_EQ(format.Parse(QString::fromUtf8(row.text), scaled), TDecimalParse::Ok);
+    EXPECT_EQ(scaled, row.scaled);
+  }
+  // An amount beyond 64 bits is an overflow, never another number.
+  const TMoneyFormat c =
+      TMoneyFormat::FromSamples(QStringLiteral("$1,234,567.89"), QStringLiteral("-$1,234,567.89"));
+  qint64 scaled = 0;
+  EXPECT_EQ(c.Parse(QStringLiteral("$92,233,720,368,547,758.08"), scaled), TDecimalParse::Overflow);
+  EXPECT_EQ(c.Parse(QStringLiteral("$"), scaled), TDecimalParse::Invalid);
 }
 
 TEST(AdoConnectionString, RefusedBeforeAnyDriverLoadsAndAcceptedWhenRegistered) {

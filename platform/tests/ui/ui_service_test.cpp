@@ -236,6 +236,29 @@ TEST(QtUiService, MessageBoxButtonsAndResults) {
   }
 }
 
+// The parts of a message, which the system separates with CR or CR LF, show on lines of their
+// own in both kinds of box instead of running together.
+TEST(QtUiService, MessagePartsKeepTheirLines) {
+  QtUiService service;
+  const QString parts =
+      QStringLiteral("Ошибка в выражении\rPV\r\nДокумент: Объект: Query1\r\r'30.12.1899 13:45:30'");
+  const QString shown =
+      QStringLiteral("Ошибка в выражении\nPV\nДокумент: Объект: Query1\n\n'30.12.1899 13:45:30'");
+  QString boxText, dlgText;
+  test::WhenModal<QMessageBox>([&](QMessageBox* box) {
+    boxText = box->text();
+    QTest::keyClick(box, Qt::Key_Escape);
+  });
+  service.MessageBox(parts, QStringLiteral("Ошибка"), MB_OK | MB_ICONERROR);
+  EXPECT_EQ(boxText, shown);
+  test::WhenModal<QMessageBox>([&](QMessageBox* box) {
+    dlgText = box->text();
+    QTest::keyClick(box, Qt::Key_Escape);
+  });
+  service.MessageDlg(parts, mtError, mbOK);
+  EXPECT_EQ(dlgText, shown);
+}
+
 TEST(QtUiService, MessageDlgButtonsAndResults) {
   QtUiService service;
   test::WhenModal<QMessageBox>([](QMessageBox* box) {

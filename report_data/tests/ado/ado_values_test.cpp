@@ -9,9 +9,9 @@
 #include "platform/db/fields.h"
 #include "platform/rtl/datetime.h"
 #include "report_data/ado/ado_adapters.h"
+#include "report_data/tests/cli_values.h"
 #include "report_data/tests/report_fixture.h"
 #include "tests/common/odbc_config.h"
-#include "report_data/tests/cli_values.h"
 
 namespace quarnel::test {
 namespace {
@@ -23,11 +23,16 @@ const Column kColumns[] = {
     {"decimal(18,2)", "9999999999999999.99", Shown::Number},
     {"numeric(10,2)", "12345.67", Shown::Number},
     {"double precision", "2.5", Shown::Number},
+    // The type's limits, which a float cannot hold, and a negative amount.
+    {"money", "92233720368547758.07", Shown::Money},
+    {"money", "-92233720368547758.08", Shown::Money},
+    {"money", "-1234.5", Shown::Money},
     {"timestamp", "'2024-06-01 12:00:00.123'", Shown::DateTime},
     {"date", "'0001-01-01'", Shown::DateTime},
     {"time", "'13:45:30.25'", Shown::Time},
     {"varchar(60)", nullptr, Shown::Text},  // 60 characters outside the 16-bit range
     {"text", "'г. Москва'", Shown::Text},
+    {"boolean", "true", Shown::Boolean},
     // Bytes are no text: nothing prints, and the memo's text around them stays.
     {"bytea", "'\\x00414243'", Shown::Fixed, ""},
 };
@@ -49,13 +54,20 @@ class AdoValues : public AdapterReportTest {
     }
     const QString script =
         QStringLiteral(
+            // Money is written in the server's monetary locale, which the table's text of it
+            // expects to be C.
+            "ALTER DATABASE reports SET lc_monetary = 'C';\n"
+            "SET lc_monetary = 'C';\n"
             "CREATE TABLE value_table (id integer PRIMARY KEY, %1);\n"
             "INSERT INTO value_table VALUES (1, %2);\n"
             "INSERT INTO value_table VALUES (2, %3);\n"
             "CREATE TABLE param_table (id integer, f double precision, dt timestamp, tm time, "
-            "d date, n numeric(18,4), s varchar(20), i integer, b boolean);\n"
+            "d date, n numeric(18,4), s varchar(20), i integer, b boolean, l bigint);\n"
             "INSERT INTO param_table VALUES (1, 3.141592653589793, '2024-06-01 12:00:00.123', "
-            "'13:45:30.25', '2024-06-01', 12345678901234.5678, 'Иванов', 7, true);\n"
+            "'13:45:30.25', '2024-06-01', 12345678901234.5678, 'Иванов', 7, true, "
+            "9007199254740993);\n"
+            // Differs from row 1 only beyond what a float keeps.
+            "INSERT INTO param_table (id, n) VALUES (2, 12345678901234.5679);\n"
             "GRANT SELECT ON value_table, param_table TO %4;\n")
             .arg(decls.join(u", "), values.join(u", "), nulls.join(u", "),
                  QLatin1String(OdbcSources::kUser));
@@ -120,7 +132,7 @@ TEST_F(AdoValues, EveryDeclaredTypePrintsWhatPsqlPrints) {
     refs << QStringLiteral("<[DialogForm.Query1.\"c%1\"]>").arg(i);
   }
   MakeReport(QStringLiteral("SELECT * FROM value_table ORDER BY id"), refs.join(u'|'));
-  ASSERT_TRUE(report_->PrepareReport()) << jqLoadErrorMessage.toStdString();
+  ASSERT_TRUE(report_->PrepareReport()) << Said();
   const QStringList printed = PreparedTexts();
   const QStringList cli =
       Psql(QStringLiteral("SELECT %1 FROM value_table ORDER BY id;\n").arg(names.join(u", ")))
@@ -157,6 +169,9 @@ TEST_F(AdoValues, ParametersFromExpressionsKeepTheirValues) {
       {"tm", ftTime, Variant::FromDate(EncodeTime(13, 45, 30, 250))},
       {"d", ftDate, Variant::FromDate(EncodeDate(2024, 6, 1))},
       {"n", ftBCD, Variant(Currency::FromScaled(123456789012345678LL))},
+      {"n", ftCurrency, Variant(Currency::FromScaled(123456789012345678LL))},
+      // 2^53 + 1: a float on the way would lose the last digit.
+      {"l", ftLargeint, Variant(9007199254740993LL)},
       {"s", ftString, Variant(QStringLiteral("Иванов"))},
       {"i", ftInteger, Variant(7)},
       {"b", ftBoolean, Variant(true)},
@@ -170,8 +185,8 @@ TEST_F(AdoValues, ParametersFromExpressionsKeepTheirValues) {
     query->SetParamKind(0, 1);
     query->SetParamText(0, QStringLiteral("V"));
     jqVariables->SetVariable(QStringLiteral("V"), c.value);
-    ASSERT_TRUE(report_->PrepareReport()) << jqLoadErrorMessage.toStdString();
-    EXPECT_EQ(PreparedTexts(), QStringList{QStringLiteral("found 1")});
+    ASSERT_TRUE(report_->PrepareReport()) << Said();
+    EXPECT_EQ(PreparedTexts(), QStringList{QStringLiteral("found 1")}) << Said();
   }
 }
 

@@ -30,6 +30,7 @@ const Column kColumns[] = {
     {"VARCHAR(60)", nullptr, Shown::Text},  // 60 characters outside the 16-bit range
     {"TEXT", "'г. Москва'", Shown::Text},
     {"VARCHAR(20)", "'Иванов'", Shown::Text},
+    {"BOOLEAN", "1", Shown::Boolean},
 };
 
 class ValuesTest : public BdeTest {
@@ -152,9 +153,9 @@ TEST_F(ValuesTest, ValuesTheirKindCannotHoldStopTheReportWithAnOverflow) {
 TEST_F(ValuesTest, ParametersFromExpressionsKeepTheirValues) {
   Sqlite3(QStringLiteral(
       "CREATE TABLE p (id INTEGER, f REAL, dt DATETIME, tm TIME, d DATE, n NUMERIC(18,4), "
-      "s VARCHAR(20), i INTEGER, b BOOLEAN);\n"
+      "s VARCHAR(20), i INTEGER, b BOOLEAN, l BIGINT);\n"
       "INSERT INTO p VALUES (1, 3.141592653589793, '2024-06-01 12:00:00.123', '13:45:30.250', "
-      "'2024-06-01', 1234.5678, 'Иванов', 7, 1);\n"));
+      "'2024-06-01', 1234.5678, 'Иванов', 7, 1, 9007199254740993);\n"));
   const struct {
     const char* column;
     TFieldType type;
@@ -165,6 +166,9 @@ TEST_F(ValuesTest, ParametersFromExpressionsKeepTheirValues) {
       {"tm", ftTime, Variant::FromDate(EncodeTime(13, 45, 30, 250))},
       {"d", ftDate, Variant::FromDate(EncodeDate(2024, 6, 1))},
       {"n", ftBCD, Variant(Currency::FromScaled(12345678))},
+      {"n", ftCurrency, Variant(Currency::FromScaled(12345678))},
+      // 2^53 + 1: a float on the way would lose the last digit.
+      {"l", ftLargeint, Variant(9007199254740993LL)},
       {"s", ftString, Variant(QStringLiteral("Иванов"))},
       {"i", ftInteger, Variant(7)},
       {"b", ftBoolean, Variant(true)},

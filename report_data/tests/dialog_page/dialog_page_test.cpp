@@ -10,7 +10,10 @@
 #include <QTest>
 #include <QTimer>
 
+#include "components/date_edit.h"
+#include "components/date_util.h"
 #include "platform/graphics/canvas.h"
+#include "platform/rtl/datetime.h"
 #include "platform/ui/db_lookup_combo_box.h"
 #include "report_data/ado/ado_adapters.h"
 #include "report_data/dialog_controls/controls.h"
@@ -465,6 +468,39 @@ TEST_F(LookupPage, AFieldTheQueryLacksIsShownOnceAndThePageStays) {
     QStringList messages;
     for (size_t i = before; i < ui_.Calls().size(); ++i) messages << ui_.Calls()[i].Text;
     EXPECT_EQ(messages, QStringList{QStringLiteral("Query1: Field '%1' not found").arg(c.missing)});
+  }
+}
+
+// A date edit left empty prints nothing through [DateEdit1.Date], and a filled one its date.
+TEST_F(DialogPage, AnEmptyDateEditPrintsNothing) {
+  const struct {
+    TDateTime date;
+    const char* printed;
+  } rows[] = {{EmptyDate, ""}, {EncodeDate(2024, 6, 1), "01.06.2024"}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.printed);
+    MakeReport(QStringLiteral("Edit1"));
+    PlaceControl<TjqDateEditControl>(report_->Pages->Count() - 1, QStringLiteral("DateEdit1"), 10,
+                                     130);
+    auto memo = std::make_unique<TjqMemoView>();
+    memo->Name = QStringLiteral("Memo2");
+    memo->SetBounds(320, 22, 300, 16);
+    memo->Memo.Add(QStringLiteral("D:<[DateEdit1.Date]>"));
+    Page(0).Add(std::move(memo));
+    Reload();
+    ASSERT_TRUE(BuildWith([&](TForm&) {
+      auto* edit =
+          dynamic_cast<TjqDateEditControl*>(report_->FindObject(QStringLiteral("DateEdit1")));
+      if (edit) edit->DateEdit->SetDate(row.date);
+      QTest::keyClicks(Widget(QStringLiteral("Edit1")), QStringLiteral("4"));
+      QTest::keyClick(Widget(QStringLiteral("Edit1")), Qt::Key_Return);
+    }));
+    QStringList dates;
+    for (const QString& text : PreparedTexts())
+      if (text.startsWith(u"D:")) dates << text;
+    ASSERT_FALSE(dates.isEmpty());
+    for (const QString& date : dates)
+      EXPECT_EQ(date, QStringLiteral("D:<%1>").arg(QLatin1String(row.printed)));
   }
 }
 

@@ -28,6 +28,7 @@ const Column kColumns[] = {
     {"VARCHAR(16) CHARACTER SET OCTETS", "x'00FF41'", Shown::Text},
     {"CHAR(4) CHARACTER SET OCTETS", "x'41420043'", Shown::Text},
     {"BLOB SUB_TYPE TEXT", "'г. Москва'", Shown::Fixed, "г. Москва"},
+    {"BOOLEAN", "TRUE", Shown::Boolean},
     // Bytes are no text: nothing prints, and the memo's text around them stays.
     {"BLOB SUB_TYPE BINARY", "x'00414243'", Shown::Fixed, ""},
 };
@@ -48,9 +49,12 @@ class IbxValues : public AdapterReportTest {
             "INSERT INTO T VALUES (1, %2);\n"
             "INSERT INTO T VALUES (2, %3);\n"
             "CREATE TABLE P (ID INTEGER, F DOUBLE PRECISION, DT TIMESTAMP, TM TIME, D DATE, "
-            "N NUMERIC(18,4), S VARCHAR(20), I INTEGER, B BOOLEAN);\n"
+            "N NUMERIC(18,4), S VARCHAR(20), I INTEGER, B BOOLEAN, L BIGINT);\n"
             "INSERT INTO P VALUES (1, 3.141592653589793, '2024-06-01 12:00:00.1230', "
-            "'13:45:30.2500', '2024-06-01', 12345678901234.5678, 'Иванов', 7, TRUE);\n")
+            "'13:45:30.2500', '2024-06-01', 12345678901234.5678, 'Иванов', 7, TRUE, "
+            "9007199254740993);\n"
+            // Differs from row 1 only beyond what a float keeps.
+            "INSERT INTO P (ID, N) VALUES (2, 12345678901234.5679);\n")
             .arg(decls.join(u", "), values.join(u", "), nulls.join(u", "));
     fb_ = SharedFbDatabase(script.toStdString(), error_);
   }
@@ -94,13 +98,6 @@ class IbxValues : public AdapterReportTest {
     }
     if (rows.back().empty()) rows.pop_back();
     return rows;
-  }
-
-  // What the build said when it failed.
-  std::string Said() const {
-    QString said = jqLoadErrorMessage;
-    for (const auto& call : ui_.Calls()) said += u'\n' + call.Text;
-    return said.toStdString();
   }
 
   static inline FbDatabase* fb_ = nullptr;
@@ -150,6 +147,9 @@ TEST_F(IbxValues, ParametersFromExpressionsKeepTheirValues) {
       {"TM", ftTime, Variant::FromDate(EncodeTime(13, 45, 30, 250))},
       {"D", ftDate, Variant::FromDate(EncodeDate(2024, 6, 1))},
       {"N", ftBCD, Variant(Currency::FromScaled(123456789012345678LL))},
+      {"N", ftCurrency, Variant(Currency::FromScaled(123456789012345678LL))},
+      // 2^53 + 1: a float on the way would lose the last digit.
+      {"L", ftLargeint, Variant(9007199254740993LL)},
       {"S", ftString, Variant(QStringLiteral("Иванов"))},
       {"I", ftInteger, Variant(7)},
       {"B", ftBoolean, Variant(true)},

@@ -177,5 +177,70 @@ TEST_F(PreparedFileTest, DamagedFilesAreRefusedNamingTheProblemAndOffset) {
   EXPECT_TRUE(jqLoadErrorMessage.isEmpty());
 }
 
+// A memo line longer than one stream string is stored as a run of pieces; a file cut or damaged
+// inside the run is refused with its place named, never read as another text.
+TEST_F(PreparedFileTest, DamagedLongMemoRunsAreRefused) {
+  const QString longLine(70000, QChar(0x0416));  // 70,000 bytes in the file: two pieces
+  TjqReport r;
+  FillPages(r, {{"Memo1", "head\r\n" + longLine + "\r\ntail"}});
+  TMemoryStream s;
+  r.PreparedPages->SaveToStream(&s);
+  const QByteArray bytes = s.Bytes();
+  // The run: the first piece's length (65535), its bytes, separator 10, the second piece.
+  const int firstAt = int(bytes.indexOf(QByteArray("\xff\xff\xc6\xc6", 4)));
+  ASSERT_GT(firstAt, 0);
+  const int separatorAt = firstAt + 2 + 65535;
+  const int secondAt = separatorAt + 1;
+  ASSERT_EQ(bytes[separatorAt], char(10));
+  ASSERT_EQ(qFromLittleEndian<quint16>(bytes.constData() + secondAt), 70000 - 65535);
+  const int endAt = secondAt + 2 + (70000 - 65535);
+  ASSERT_EQ(bytes[endAt], char(13));  // "tail" follows as the next line
+  const int countAt = firstAt - 9;    // the line count, then "head" as a stream string
+  ASSERT_EQ(bytes.mid(countAt, 9), QByteArray("\x03\x00\x04\x00head\x0d", 9));
+
+  TjqReport target;
+  FillPages(target, {{"Kept", "kept"}});
+  std::vector<std::pair<QString, QByteArray>> rows;
+  for (int cut : {firstAt + 1, firstAt + 2, firstAt + 2 + 30000, separatorAt, secondAt,
+                  secondAt + 1, secondAt + 2 + 100, endAt})
+    rows.push_back({QStringLiteral("cut at %1").arg(cut), bytes.left(cut)});
+  const struct {
+    const char* name;
+    int at;
+    quint16 length;
+  } lengths[] = {{"first length 0", firstAt, 0},
+                 {"first length 1", firstAt, 1},
+                 {"first length 65534", firstAt, 65534},
+                 {"second length 0", secondAt, 0},
+                 {"second length 65535", secondAt, 65535},
+                 {"second length one short", secondAt, 70000 - 65535 - 1},
+                 {"second length one over", secondAt, 70000 - 65535 + 1},
+                 {"line count 0", countAt, 0}};
+  for (const auto& l : lengths) {
+    QByteArray damaged = bytes;
+    qToLittleEndian(l.length, damaged.data() + l.at);
+    rows.push_back({QString::fromLatin1(l.name), damaged});
+  }
+
+  for (const auto& [name, damaged] : rows) {
+    SCOPED_TRACE(name.toStdString());
+    const QString message = Refusal(target, damaged);
+    const QRegularExpressionMatch match = kNamedDamage.match(message);
+    ASSERT_TRUE(match.hasMatch()) << message.toStdString();
+    EXPECT_LE(match.captured(1).toLongLong(), damaged.size());
+  }
+
+  // The count does not decide the lines: a wrong one still reads the whole text.
+  QByteArray wrongCount = bytes;
+  qToLittleEndian(quint16(0xFFFF), wrongCount.data() + countAt);
+  TBytesStream in(wrongCount);
+  target.PreparedPages->LoadFromStream(&in);
+  target.PreparedPages->RebuildPage(0);
+  const TStrings& memo = target.PreparedPages->Pages(0).Page->Objects(0)->Memo;
+  ASSERT_EQ(memo.Count(), 3);
+  EXPECT_EQ(memo.Get(1), longLine);
+  EXPECT_EQ(memo.Get(2), u"tail");
+}
+
 }  // namespace
 }  // namespace quarnel::test
