@@ -143,6 +143,7 @@ class TjqInspForm : public TForm {
   std::function<bool(const QStringList& names)> OnSameObjects;
   std::function<void(const QString& name)> OnPickObject;
   bool SplitterDrag = false;
+  // The divider is where the user put it (dragged, or as stored): names no longer widen it.
   bool SplitMoved = false;
   QString LastRowName;
   std::unique_ptr<TjqVariables> NameAliases;

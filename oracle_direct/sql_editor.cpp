@@ -182,6 +182,8 @@ TSQLEditForm::TSQLEditForm() {
   toolBar->addSeparator();
   button(OkayBtn, "OkayBtn", "Accept  (Ctrl+Enter)");
   button(ExitBtn, "ExitBtn", "Exit  (Alt-F4)");
+  // The window does not get narrower than its buttons: none hides behind the bar's arrow.
+  toolBar->setMinimumWidth(toolBar->sizeHint().width());
 
   SetupPopup = new QMenu(this);
   connect(SetupPopup->addAction(QStringLiteral("Printer setup...")), &QAction::triggered, this,

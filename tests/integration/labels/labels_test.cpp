@@ -431,6 +431,11 @@ TEST_F(DataLabels, DialogsShowTheirDataWhole) {
   {
     oradirect::TSQLEditForm form;
     Check(&form, QStringLiteral("direct SQL editor"), true);
+    // Narrowed as far as it goes, it still shows every button.
+    form.resize(100, form.height());
+    QCoreApplication::processEvents();
+    const QStringList hidden = ToolButtonFaults(&form, true);
+    EXPECT_TRUE(hidden.isEmpty()) << hidden.join(u'\n').toStdString();
   }
   {
     TjqDBSQLEditorForm form;
