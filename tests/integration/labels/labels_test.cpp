@@ -26,6 +26,7 @@
 #include <memory>
 
 #include "designer/band_editors.h"
+#include "designer/combo_box.h"
 #include "designer/des_options_form.h"
 #include "designer/designer.h"
 #include "designer/designer_form.h"
@@ -487,10 +488,26 @@ TEST_F(DataLabels, DesignerShowsPicturesAndWholePropertyNames) {
     auto* form = dynamic_cast<TjqDesignerForm*>(jqCurrentDesigner);
     if (!form) return;
     ran = true;
+    // The designer closes however the checks end.
+    struct Leave {
+      TjqDesignerForm* form;
+      ~Leave() {
+        form->SetModified(false);
+        form->ExitB->Click();
+      }
+    } leave{form};
     QCoreApplication::processEvents();
     Shoot(form, QStringLiteral("designer"));
     const QStringList pictures = ToolButtonFaults(form, true);
     EXPECT_TRUE(pictures.isEmpty()) << pictures.join(u'\n').toStdString();
+    // The font box shows a name too long for it from its first letter.
+    QLineEdit* fontName = form->C2->lineEdit();
+    int longest = 0;
+    for (int i = 1; i < form->C2->count(); ++i)
+      if (form->C2->itemText(i).size() > form->C2->itemText(longest).size()) longest = i;
+    form->C2->setCurrentIndex(longest);
+    EXPECT_GT(fontName->fontMetrics().horizontalAdvance(fontName->text()), fontName->width());
+    EXPECT_EQ(fontName->cursorPosition(), 0);
     for (int p = 0; p < 2; ++p) {
       form->SwitchPage(p);
       for (const QString& name : names) {
@@ -519,8 +536,6 @@ TEST_F(DataLabels, DesignerShowsPicturesAndWholePropertyNames) {
                              "подключена; сначала установите Connected в False."));
     EXPECT_EQ(database->GetPropValue(QStringLiteral("DatabaseName")).AsString(),
               QStringLiteral("SampleDB"));
-    form->SetModified(false);
-    form->ExitB->Click();
   });
   report.DesignReport();
   EXPECT_TRUE(ran);
