@@ -292,6 +292,7 @@ TjqGroupEditorForm::TjqGroupEditorForm(TComponent* owner, QWidget* parent)
   Edit1->setObjectName(QStringLiteral("Edit1"));
   Edit1->setGeometry(8, 16, 261, 21);
   Edit1->SetButtonHint(jqLoadStr(53492));
+  jqSetTextEditorGlyph(Edit1->Button(), QStringLiteral("InsDBBtn"));
   Edit1->OnButtonClick = [this](TObject*) { PickExpression(); };
   Button1 = jqOkButton(this, "Button1", 124, 58);
   Button2 = jqCancelButton(this, "Button2", 206, 58);

@@ -90,6 +90,8 @@ TjqCustomComboBox::TjqCustomComboBox(TComponent* owner, QWidget* parent)
   lineEdit()->installEventFilter(this);
   setAttribute(Qt::WA_Hover, true);
   connect(this, &QComboBox::currentTextChanged, this, [this] {
+    // Shown, not edited, a name longer than the box shows from its first letter.
+    if (!lineEdit()->hasFocus()) lineEdit()->home(false);
     update();
     if (OnChange) GuardEvent([this] { OnChange(this); });
   });

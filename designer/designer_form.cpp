@@ -7,6 +7,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+#include <climits>
 #include <utility>
 
 #include "designer/color_selector.h"
@@ -1047,10 +1048,13 @@ void TjqDesignerForm::LoadSettings() {
   // Restored before the designer's own values.
   if (InspForm) jqRestoreFormPosition(*InspForm);
   InspVisible = ini.ReadBool(kInspSection, QStringLiteral("isVisible"), true);
-  InspSplitPos = std::max(20, ini.ReadInteger(kInspSection, QStringLiteral("SplitPos"), 75));
+  // Without a stored divider the inspector fits it to the names it lists.
+  const int storedSplit = ini.ReadInteger(kInspSection, QStringLiteral("SplitPos"), INT_MIN);
+  InspSplitPos = storedSplit == INT_MIN ? 75 : std::max(20, storedSplit);
   // The inspector was made before the values were read; later showings keep what the user did.
   if (InspForm && FirstShow) {
     InspForm->SplitX = InspSplitPos;
+    InspForm->SplitMoved = storedSplit != INT_MIN;
     InspForm->setVisible(InspVisible);
   }
   // Only the steps the options offer; anything else would make dragging impossible.

@@ -256,6 +256,7 @@ TjqFuncArgForm::TjqFuncArgForm(TComponent* owner, QWidget* parent) : TForm(owner
     edit->SetName(QStringLiteral("ArgEdit%1").arg(i + 1));
     edit->SetBounds(100, y, 209, 21);
     edit->OnButtonClick = [this, edit](TObject*) { ArgButtonClick(edit); };
+    jqSetTextEditorGlyph(edit->Button(), QStringLiteral("InsExprBtn"));
     *edits[i] = edit;
   }
   ArgEdit1->SetButtonHint(jqLoadStr(53575));
@@ -270,6 +271,9 @@ void TjqFuncArgForm::FormShow() {
   Label2->setText(jqLoadStr(53731) + QStringLiteral(" &2"));
   Label3->setText(jqLoadStr(53731) + QStringLiteral(" &3"));
   Label1->setBuddy(ArgEdit1);
+  // Each row's mnemonic goes to its own box rather than showing as "&".
+  Label2->setBuddy(ArgEdit2);
+  Label3->setBuddy(ArgEdit3);
   jqEnableControls({Label2, ArgEdit2, Label3, ArgEdit3}, false);
   const int commas = static_cast<int>(FuncLabel->text().count(QLatin1Char(',')));
   if (commas >= 1) jqEnableControls({Label2, ArgEdit2}, true);
@@ -297,14 +301,15 @@ TjqVarForm::TjqVarForm(TComponent* owner, QWidget* parent) : TForm(owner, parent
   SetCaption(jqLoadStr(53440));
   SetBorderStyle(bsDialog);
   SetPosition(poScreenCenter);
-  SetClientSize(393, 197);
+  SetClientSize(415, 197);
   SetKeyPreview(true);
-  CategoryLB = ListBox(this, "CategoryLB", 4, 8, 153, 149);
-  VarLB = ListBox(this, "VarLB", 168, 8, 221, 149);
+  // Wide enough for "Системные переменные" beside its picture.
+  CategoryLB = ListBox(this, "CategoryLB", 4, 8, 180, 149);
+  VarLB = ListBox(this, "VarLB", 190, 8, 221, 149);
   jqSetListGlyph(CategoryLB, QStringLiteral("Category"));
   jqSetListGlyph(VarLB, QStringLiteral("Variable"));
-  Button1 = jqOkButton(this, "Button1", 232, 166);
-  Button2 = jqCancelButton(this, "Button2", 312, 166);
+  Button1 = jqOkButton(this, "Button1", 254, 166);
+  Button2 = jqCancelButton(this, "Button2", 334, 166);
   connect(CategoryLB, &QListWidget::currentRowChanged, this, [this] { CategoryLBClick(); });
   connect(VarLB, &QListWidget::itemDoubleClicked, this, [this] { SetModalResult(mrOk); });
   OnShow = [this](TObject*) { FormActivate(); };

@@ -5,6 +5,7 @@
 #include "designer/dialog_buttons.h"
 #include "designer/expression_builder.h"
 #include "designer/speed_button.h"
+#include "designer/text_editor_glyphs.h"
 #include "engine/model/string_table.h"
 #include "platform/ui/dialogs.h"
 
@@ -29,6 +30,7 @@ TjqHilightForm::TjqHilightForm(TComponent* owner, QWidget* parent) : TForm(owner
   Edit1->SetName(QStringLiteral("Edit1"));
   Edit1->SetBounds(8, 18, 205, 21);
   Edit1->SetButtonHint(jqLoadStr(53575));
+  jqSetTextEditorGlyph(Edit1->Button(), QStringLiteral("InsExprBtn"));
   Edit1->OnButtonClick = [this](TObject*) { Edit1ButtonClick(); };
   const auto colorButton = [this](QGroupBox* parent, const char* name, int text) {
     auto* b = new TjqSpeedButton(this, parent);

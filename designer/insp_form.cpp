@@ -467,6 +467,7 @@ void TjqInspForm::RowsChanged() {
   LayoutBusy = true;
   SizeRowPanel();
   LayoutBusy = false;
+  FitNameColumn();
   int row = 0;
   for (int i = 0; i < RowCount(); ++i)
     if (RowList[i].first == LastRowName) row = i;
@@ -482,6 +483,17 @@ void TjqInspForm::RowsChanged() {
   listedClass_ = ListedObject ? ListedObject->ClassName() : QString();
   CB1->update();
   PaintBox1->update();
+}
+
+void TjqInspForm::FitNameColumn() {
+  if (SplitMoved || RowCount() == 0) return;
+  TBitmap measure(1, 1, pf24bit);
+  TCanvas& canvas = measure.Canvas();
+  SetGridFont(canvas);
+  int widest = 0;
+  for (int i = 0; i < RowCount(); ++i) widest = std::max(widest, canvas.TextWidth(ShownName(i)));
+  // Names are drawn from 5 and clipped 2 before the split; the values keep 60 pixels.
+  SplitX = std::max(SplitX, std::min(widest + 7, PaintWidth - 60));
 }
 
 QString TjqInspForm::ObjectBoxText() const {
@@ -568,6 +580,12 @@ void TjqInspForm::PaintRow(TCanvas& canvas, int index, bool selected) {
   }
 }
 
+void TjqInspForm::SetGridFont(TCanvas& canvas) {
+  canvas.Font().SetName(QStringLiteral("MS Sans Serif"));
+  canvas.Font().SetSize(8);
+  canvas.Font().SetStyle({});
+}
+
 void TjqInspForm::PaintGrid() {
   if (LayoutBusy) return;
   BackBuffer.SetSize(std::max(1, PaintBox1->width()), std::max(1, PaintBox1->height()));
@@ -576,9 +594,7 @@ void TjqInspForm::PaintGrid() {
   canvas.Brush().SetColor(clBtnFace);
   canvas.FillRect(TRect(0, 0, BackBuffer.Width(), BackBuffer.Height()));
   if (Frozen) return;
-  canvas.Font().SetName(QStringLiteral("MS Sans Serif"));
-  canvas.Font().SetSize(8);
-  canvas.Font().SetStyle({});
+  SetGridFont(canvas);
   for (int i = 0; i < RowCount(); ++i)
     if (i != SelectedRow) PaintRow(canvas, i, false);
   if (SelectedRow >= 0 && SelectedRow < RowCount()) PaintRow(canvas, SelectedRow, true);
@@ -738,6 +754,7 @@ void TjqInspForm::GridMouseMove(QMouseEvent* event) {
   if (SplitterDrag) {
     if (x > 5) {
       SplitX = x;
+      SplitMoved = true;
       Layout();
       PaintBox1->update();
     }

@@ -90,6 +90,10 @@ class TjqInspForm : public TForm {
   void SelectRow(int index);
   void CommitText(const QString& text);
   void PaintRow(TCanvas& canvas, int index, bool selected);
+  static void SetGridFont(TCanvas& canvas);
+  // Widens the name column to the longest name listed, leaving the values 60 pixels, until the
+  // user has moved the splitter.
+  void FitNameColumn();
   void LoadNameAliases();
   // A row's shown name: its alias when localised names are on and one exists.
   QString ShownName(int index) const;
@@ -139,6 +143,8 @@ class TjqInspForm : public TForm {
   std::function<bool(const QStringList& names)> OnSameObjects;
   std::function<void(const QString& name)> OnPickObject;
   bool SplitterDrag = false;
+  // The divider is where the user put it (dragged, or as stored): names no longer widen it.
+  bool SplitMoved = false;
   QString LastRowName;
   std::unique_ptr<TjqVariables> NameAliases;
   TObject* ListedObject = nullptr;

@@ -6,6 +6,7 @@
 #include "designer/combo_edit.h"
 #include "designer/dialog_buttons.h"
 #include "designer/expression_builder.h"
+#include "designer/text_editor_glyphs.h"
 #include "engine/model/designer_protocol.h"
 #include "engine/model/printer.h"
 #include "engine/model/string_table.h"
@@ -114,6 +115,7 @@ TjqAttrEditorForm::TjqAttrEditorForm(TComponent* owner, QWidget* parent) : TForm
   Edit1->setObjectName(QStringLiteral("Edit1"));
   Edit1->setGeometry(8, 16, 261, 21);
   Edit1->SetButtonHint(jqLoadStr(53575));
+  jqSetTextEditorGlyph(Edit1->Button(), QStringLiteral("InsExprBtn"));
   Edit1->OnButtonClick = [this](TObject*) { jqSpeedButton1Click(); };
   Button1 = jqOkButton(this, "Button1", 124, 58);
   Button2 = jqCancelButton(this, "Button2", 206, 58);

@@ -25,6 +25,7 @@
 #include "oracle_direct/query_design_link.h"
 #include "oracle_direct/script.h"
 #include "oracle_direct/session.h"
+#include "oracle_direct/sql_editor_glyphs.h"
 #include "oracle_direct/variables_editor.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/color.h"
@@ -147,42 +148,42 @@ TSQLEditForm::TSQLEditForm() {
   OpenSQL.Title = QStringLiteral("Open SQL File");
   SaveSQL.Title = QStringLiteral("Save SQL File");
 
-  // Two rows of captioned buttons: every one shows at the window's default width.
-  QToolBar* toolBars[2] = {new QToolBar(this), new QToolBar(this)};
-  for (QToolBar* bar : toolBars) {
-    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    bar->setFloatable(false);
-    bar->setMovable(false);
-  }
-  auto button = [&](QToolButton*& target, int row, const char* name, const QString& caption,
-                    const char* hint) {
-    target = new QToolButton(toolBars[row]);
+  // One row of picture buttons, the hint naming each: all of them show at the default width.
+  auto* toolBar = new QToolBar(this);
+  toolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+  toolBar->setIconSize(QSize(16, 16));
+  toolBar->setFloatable(false);
+  toolBar->setMovable(false);
+  auto button = [&](QToolButton*& target, const char* name, const char* hint) {
+    target = new QToolButton(toolBar);
     target->setObjectName(QString::fromLatin1(name));
-    target->setText(caption);
+    target->setIcon(SQLEditorGlyph(target->objectName()));
     target->setToolTip(QString::fromLatin1(hint));
     target->setFocusPolicy(Qt::NoFocus);
-    toolBars[row]->addWidget(target);
+    toolBar->addWidget(target);
   };
-  button(LogonBtn, 0, "LogonBtn", QStringLiteral("Вход"), "Logon");
-  button(ExecuteBtn, 0, "ExecuteBtn", QStringLiteral("Выполнить"),
-         "Execute statement  (Ctrl+R)");
-  button(DescribeBtn, 0, "DescribeBtn", QStringLiteral("Разобрать"),
-         "Parse select statement  (Ctrl+D)");
-  button(VariablesBtn, 0, "VariablesBtn", QStringLiteral("Переменные"),
-         "Edit variables  (Ctrl+P)");
-  button(HelpBtn, 1, "HelpBtn", QStringLiteral("Справка"), "SQL Help  (F1)");
-  button(LoadBtn, 1, "LoadBtn", QStringLiteral("Открыть"), "Load file");
-  button(SaveBtn, 1, "SaveBtn", QStringLiteral("Сохранить"), "Save file");
-  button(PrintBtn1, 1, "PrintBtn1", QStringLiteral("Печать"), "Print (portrait)");
-  button(PrintBtn2, 1, "PrintBtn2", QStringLiteral("Печать (альбом)"), "Print (landscape)");
+  button(LogonBtn, "LogonBtn", "Logon");
+  button(ExecuteBtn, "ExecuteBtn", "Execute statement  (Ctrl+R)");
+  button(DescribeBtn, "DescribeBtn", "Parse select statement  (Ctrl+D)");
+  button(VariablesBtn, "VariablesBtn", "Edit variables  (Ctrl+P)");
+  button(HelpBtn, "HelpBtn", "SQL Help  (F1)");
+  toolBar->addSeparator();
+  button(LoadBtn, "LoadBtn", "Load file");
+  button(SaveBtn, "SaveBtn", "Save file");
+  button(PrintBtn1, "PrintBtn1", "Print (portrait)");
+  button(PrintBtn2, "PrintBtn2", "Print (landscape)");
   PrintBtn2->setProperty("Tag", 1);
-  button(SetupBtn, 1, "SetupBtn", QStringLiteral("Настройки"), "Preferences");
-  button(BreakBtn, 0, "BreakBtn", QStringLiteral("Прервать"), "Break  (Esc)");
+  button(SetupBtn, "SetupBtn", "Preferences");
+  toolBar->addSeparator();
+  button(BreakBtn, "BreakBtn", "Break  (Esc)");
   BreakBtn->setEnabled(false);
-  button(ExportBtn, 1, "ExportBtn", QStringLiteral("Pardrel"), "Link to Pardrel");
-  button(KSBtn, 1, "KSBtn", QStringLiteral("Kestrune"), "Execute Kestrune");
-  button(OkayBtn, 0, "OkayBtn", QStringLiteral("Принять"), "Accept  (Ctrl+Enter)");
-  button(ExitBtn, 0, "ExitBtn", QStringLiteral("Выход"), "Exit  (Alt-F4)");
+  button(ExportBtn, "ExportBtn", "Link to Pardrel");
+  button(KSBtn, "KSBtn", "Execute Kestrune");
+  toolBar->addSeparator();
+  button(OkayBtn, "OkayBtn", "Accept  (Ctrl+Enter)");
+  button(ExitBtn, "ExitBtn", "Exit  (Alt-F4)");
+  // The window does not get narrower than its buttons: none hides behind the bar's arrow.
+  toolBar->setMinimumWidth(toolBar->sizeHint().width());
 
   SetupPopup = new QMenu(this);
   connect(SetupPopup->addAction(QStringLiteral("Printer setup...")), &QAction::triggered, this,
@@ -219,7 +220,7 @@ TSQLEditForm::TSQLEditForm() {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
-  for (QToolBar* bar : toolBars) layout->addWidget(bar);
+  layout->addWidget(toolBar);
   layout->addWidget(TabControl);
   layout->addWidget(SQLEdit);
   layout->addWidget(CommandResults);

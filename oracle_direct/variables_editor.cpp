@@ -12,6 +12,7 @@
 #include <QListWidget>
 #include <QLocale>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QVBoxLayout>
 #include <QValidator>
 
@@ -231,6 +232,25 @@ void TVariablesForm::FillList() {
   VarList->clear();
   for (int i = 0; i < WorkQuery_->VariableCount(); ++i) VarList->addItem(ListLine(i));
   Updating_ = false;
+  FitList();
+}
+
+void TVariablesForm::FitList() {
+  // At least as wide as a new variable's line with the longest type name, so that typical lines
+  // show whole; wider where a line needs it, and the window grows along.
+  const QFontMetrics metrics(VarList->font());
+  int widest = metrics.horizontalAdvance(NormalVariableName(QStringLiteral("var100")) +
+                                         QStringLiteral(" (PL/SQL String)"));
+  for (int i = 0; i < VarList->count(); ++i)
+    widest = std::max(widest, metrics.horizontalAdvance(VarList->item(i)->text()));
+  const int margins = 2 * VarList->frameWidth() + 2 * VarList->spacing() + 8 +
+                      VarList->verticalScrollBar()->sizeHint().width();
+  if (VarList->minimumWidth() >= widest + margins) return;
+  VarList->setMinimumWidth(widest + margins);
+  layout()->activate();
+  const QSize needed = layout()->minimumSize();
+  setMinimumSize(minimumSize().expandedTo(needed));
+  if (width() < needed.width()) resize(needed.width(), height());
 }
 
 int TVariablesForm::Selected() const {
@@ -359,6 +379,7 @@ void TVariablesForm::NameOrTypeChanged(bool typeChanged) {
     if (TableCheck->isChecked()) SizeEditExit(TableSizeEdit);
   }
   VarList->item(index)->setText(ListLine(index));
+  FitList();
   SetModified();
 }
 

@@ -79,6 +79,7 @@ class TVariablesForm final : public TForm {
  private:
   void FormActivate();
   void FillList();
+  void FitList();
   void SelectVariable(int index);
   void ShowVariable();
   void EnableControls();

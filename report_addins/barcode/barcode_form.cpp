@@ -12,6 +12,7 @@
 
 #include "designer/combo_edit.h"
 #include "designer/speed_button.h"
+#include "designer/text_editor_glyphs.h"
 #include "engine/model/designer_protocol.h"
 #include "engine/model/string_table.h"
 #include "platform/graphics/bitmap.h"
@@ -53,6 +54,7 @@ TjqBarCodeForm::TjqBarCodeForm(TComponent* owner, QWidget* parent) : TForm(owner
   M1 = new TjqComboEdit(this, this);
   M1->setObjectName(QStringLiteral("M1"));
   M1->setGeometry(8, 24, 253, 21);
+  jqSetTextEditorGlyph(M1->Button(), QStringLiteral("InsExprBtn"));
   M1->OnButtonClick = [this](TObject*) {
     if (!jqCurrentDesigner) return;
     const QString picked = jqCurrentDesigner->PickExpression();

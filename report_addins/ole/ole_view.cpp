@@ -69,19 +69,20 @@ TjqOleForm::TjqOleForm() : OleContainer1(std::make_unique<TOleContainer>()) {
   SetName(QStringLiteral("jqOleForm"));
   SetBorderStyle(bsDialog);
   SetPosition(poScreenCenter);
-  SetClientSize(426, 270);
+  // The buttons are wide enough for "Редактировать".
+  SetClientSize(442, 270);
   OleView = new TOlePreview(*OleContainer1, this);
   OleView->setObjectName(QStringLiteral("OleContainer1"));
   OleView->setGeometry(4, 8, 325, 257);
   Button1 = new QPushButton(this);
   Button1->setObjectName(QStringLiteral("Button1"));
-  Button1->setGeometry(340, 8, 80, 25);
+  Button1->setGeometry(340, 8, 96, 25);
   Button2 = new QPushButton(this);
   Button2->setObjectName(QStringLiteral("Button2"));
-  Button2->setGeometry(340, 40, 80, 25);
+  Button2->setGeometry(340, 40, 96, 25);
   Button4 = new QPushButton(this);
   Button4->setObjectName(QStringLiteral("Button4"));
-  Button4->setGeometry(340, 240, 80, 25);
+  Button4->setGeometry(340, 240, 96, 25);
   // Inserting and editing need the object's server application, which this system cannot run.
   const QString why = QStringLiteral("Недоступно: в этой системе нет серверов OLE-объектов");
   for (QPushButton* b : {Button1, Button2}) {

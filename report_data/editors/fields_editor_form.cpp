@@ -42,7 +42,7 @@ QComboBox* Combo(QWidget* parent, const char* name, int x, int y, bool editable)
 
 void Label(QWidget* parent, int textId, int x, int y, QWidget* buddy) {
   auto* l = new QLabel(jqLoadStr(textId), parent);
-  l->setGeometry(x, y, 90, 20);
+  l->setGeometry(x, y, 100, 20);
   l->setBuddy(buddy);
 }
 
@@ -149,36 +149,38 @@ TjqDBLookupFieldForm::TjqDBLookupFieldForm(TDataSet* dataSet) : dataSet_(dataSet
   SetCaption(jqLoadStr(56070));
   SetBorderStyle(bsDialog);
   SetPosition(poScreenCenter);
-  SetClientSize(241, 269);
+  SetClientSize(254, 269);
+  // The boxes stand right of the widest label ("Источник данных").
+  constexpr int kBoxX = 110;
 
   GroupBox1 = new QGroupBox(jqLoadStr(56071), this);
-  GroupBox1->setGeometry(8, 4, 225, 97);
+  GroupBox1->setGeometry(8, 4, 238, 97);
   NameE = new QLineEdit(GroupBox1);
   NameE->setObjectName(QStringLiteral("NameE"));
-  NameE->setGeometry(96, 16, 120, 22);
+  NameE->setGeometry(kBoxX, 16, 120, 22);
   Label(GroupBox1, 56072, 8, 18, NameE);
-  TypeCB = Combo(GroupBox1, "TypeCB", 96, 42, false);
+  TypeCB = Combo(GroupBox1, "TypeCB", kBoxX, 42, false);
   for (int i = 0; i < 10; ++i) TypeCB->addItem(jqLoadStr(55243 + i));
   TypeCB->setCurrentIndex(0);
   Label(GroupBox1, 56073, 8, 44, TypeCB);
   SizeE = new QLineEdit(GroupBox1);
   SizeE->setObjectName(QStringLiteral("SizeE"));
-  SizeE->setGeometry(96, 68, 120, 22);
+  SizeE->setGeometry(kBoxX, 68, 120, 22);
   Label(GroupBox1, 56074, 8, 70, SizeE);
 
   GroupBox2 = new QGroupBox(jqLoadStr(56075), this);
-  GroupBox2->setGeometry(8, 104, 225, 125);
-  KeyFieldsCB = Combo(GroupBox2, "KeyFieldsCB", 96, 16, true);
+  GroupBox2->setGeometry(8, 104, 238, 125);
+  KeyFieldsCB = Combo(GroupBox2, "KeyFieldsCB", kBoxX, 16, true);
   Label(GroupBox2, 56076, 8, 18, KeyFieldsCB);
-  DatasetCB = Combo(GroupBox2, "DatasetCB", 96, 42, true);
+  DatasetCB = Combo(GroupBox2, "DatasetCB", kBoxX, 42, true);
   Label(GroupBox2, 56077, 8, 44, DatasetCB);
-  LookupKeysCB = Combo(GroupBox2, "LookupKeysCB", 96, 68, true);
+  LookupKeysCB = Combo(GroupBox2, "LookupKeysCB", kBoxX, 68, true);
   Label(GroupBox2, 56078, 8, 70, LookupKeysCB);
-  ResultFieldCB = Combo(GroupBox2, "ResultFieldCB", 96, 94, true);
+  ResultFieldCB = Combo(GroupBox2, "ResultFieldCB", kBoxX, 94, true);
   Label(GroupBox2, 56079, 8, 96, ResultFieldCB);
 
-  OkB = Button(this, "OkB", 55000, 76, 238, 75);
-  CancelB = Button(this, "CancelB", 55001, 158, 238, 75);
+  OkB = Button(this, "OkB", 55000, 89, 238, 75);
+  CancelB = Button(this, "CancelB", 55001, 171, 238, 75);
   BindModalResult(CancelB, mrCancel);
   SetCancelButton(CancelB);
   connect(OkB, &QPushButton::clicked, this, [this] {

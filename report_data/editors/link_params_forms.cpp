@@ -9,6 +9,7 @@
 #include <QRadioButton>
 
 #include "designer/combo_edit.h"
+#include "designer/text_editor_glyphs.h"
 #include "engine/model/designer_protocol.h"
 #include "engine/model/globals.h"
 #include "engine/model/string_table.h"
@@ -150,6 +151,7 @@ TjqParamsForm::TjqParamsForm(TjqQueryParams* query) : query_(query) {
   ValueE->setObjectName(QStringLiteral("ValueE"));
   ValueE->setGeometry(256, 44, 125, 22);
   ValueE->SetButtonHint(jqLoadStr(53575));
+  jqSetTextEditorGlyph(ValueE->Button(), QStringLiteral("InsExprBtn"));
   AssignRB = new QRadioButton(jqLoadStr(56115), GroupBox1);
   AssignRB->setObjectName(QStringLiteral("AssignRB"));
   AssignRB->setGeometry(156, 76, 225, 20);
