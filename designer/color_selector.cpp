@@ -82,7 +82,7 @@ void TColorSelector::ButtonClick(TObject* sender) {
   } else {
     SetVisible(false);
     TColorDialog dialog;
-    dialog.Color = SelectedColor;
+    dialog.Color = ShownColor;
     dialog.FullOpen = true;
     if (!dialog.Execute()) return;
     SelectedColor = dialog.Color;
@@ -92,6 +92,7 @@ void TColorSelector::ButtonClick(TObject* sender) {
 }
 
 void TColorSelector::ShowColor(TColor color) {
+  ShownColor = color;
   for (int i = 0; i <= kTransparentTag; ++i) {
     const TColor entry = i < kTransparentTag ? jqPaletteColors[i] : clTransparent;
     if (entry == color) {

@@ -26,12 +26,15 @@ class TColorSelector : public TjqCustomControl {
   ~TColorSelector() override;
 
   // Presses the button of a palette colour or transparent; any other colour is shown on the
-  // other-colour button.
+  // other-colour button. The colour dialog starts from it.
   void ShowColor(TColor color);
   // The click of all 18 buttons: Tag 0..15 palette, 16 transparent, 17 the colour dialog.
   void ButtonClick(TObject* sender);
 
   TColor SelectedColor = clBlack;
+  // The colour ShowColor was given: the colour dialog closed with OK and no change gives it
+  // back, so the objects keep the colour they have.
+  TColor ShownColor = clBlack;
   TjqSpeedButton* OtherButton = nullptr;
   TNotifyEvent OnColorPicked;
 

@@ -40,6 +40,9 @@ namespace quarnel {
 
 namespace {
 
+// The property of a colour tool button that keeps the colour its glyph shows.
+constexpr char kGlyphColor[] = "jqGlyphColor";
+
 const QString kInspSection = QStringLiteral("Form\\TjqInspForm");
 
 // The add-in palette hint: a whole number names a string-table text.
@@ -367,11 +370,10 @@ void TjqDesignerForm::CreateControls() {
       Palette->SetBounds(at.x(), at.y() + 26, Palette->Width(), Palette->Height());
       Palette->raise();
       Palette->SetVisible(true);
-      const QImage& glyph = b->GetGlyph().Image();
-      Palette->ShowColor(glyph.width() > 2 && glyph.height() > 14 &&
-                                 glyph.pixel(2, 14) == glyph.pixel(1, 13)
-                             ? QColorToColor(QColor::fromRgb(glyph.pixel(2, 14)))
-                             : clTransparent);
+      // The colour the glyph was painted with, as it was: a system colour stays one, so that
+      // the colour dialog closed with OK and no change gives the objects back their own.
+      const QVariant painted = b->property(kGlyphColor);
+      Palette->ShowColor(painted.isValid() ? TColor(painted.toLongLong()) : clTransparent);
     };
   }
 
@@ -1197,6 +1199,7 @@ void jqPaintColorGlyph(TColor color, TjqSpeedButton* button, int slot) {
   bitmap.SetImage(glyph);
   button->SetGlyph(&bitmap);
   button->SetNumGlyphs(2);
+  button->setProperty(kGlyphColor, qint64(color));
 }
 
 }  // namespace quarnel

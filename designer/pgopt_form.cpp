@@ -245,30 +245,62 @@ void TjqPgoptForm::FillFromPage(const TjqPage& page, bool unlimitedHeight) {
     }
     BinList->setCurrentRow(jqGlobalPrinter->IndexOfBin(page.PaperBin));
   }
+  shownValues_.clear();
   E1->clear();
   E2->clear();
-  if (page.PaperSize == jqCustomPaper) {
-    E1->setText(FourDigits(page.PaperWidth / 10.0));
-    E2->setText(FourDigits(page.PaperHeight / 10.0));
+  // A paper this printer does not list is shown as the custom size it has.
+  if (page.PaperSize == jqCustomPaper || ChosenPaperCode() == jqCustomPaper) {
+    Show(E1, page.PaperWidth);
+    Show(E2, page.PaperHeight);
   }
-  E3->setText(jqPixelsToMmText(page.PageMargins.Left));
-  E4->setText(jqPixelsToMmText(page.PageMargins.Top));
-  E5->setText(jqPixelsToMmText(page.PageMargins.Right));
-  E6->setText(jqPixelsToMmText(page.PageMargins.Bottom));
-  E7->setText(jqPixelsToMmText(page.ColumnGap));
+  Show(E3, page.PageMargins.Left);
+  Show(E4, page.PageMargins.Top);
+  Show(E5, page.PageMargins.Right);
+  Show(E6, page.PageMargins.Bottom);
+  Show(E7, page.ColumnGap);
   Edit1->setText(QString::number(page.ColumnCount));
   shownPaper_ = page.PaperSize;
   shownSize_ = QSize(page.PageGeometry.PageWidth, page.PageGeometry.PageHeight);
   shownOffset_ = page.PageGeometry.OffsetX;
+  shownIndex_ = ComB1->currentIndex();
+  shownBinRow_ = BinList->currentRow();
+  shownLandscape_ = page.PaperOrientation == 1;
   ComB1Click();
 }
 
+void TjqPgoptForm::Show(QLineEdit* edit, int value) {
+  const bool paper = edit == E1 || edit == E2;
+  edit->setText(paper ? FourDigits(value / 10.0) : jqPixelsToMmText(value));
+  shownValues_.insert(edit, {edit->text(), value});
+}
+
+bool TjqPgoptForm::Unchanged(const QLineEdit* edit) const {
+  const auto shown = shownValues_.constFind(edit);
+  return shown == shownValues_.constEnd() ? edit->text().isEmpty() : shown->first == edit->text();
+}
+
+bool TjqPgoptForm::SamePaper() const {
+  return ComB1->currentIndex() == shownIndex_ && Unchanged(E1) && Unchanged(E2);
+}
+
+int TjqPgoptForm::EditedValue(const QLineEdit* edit) const {
+  if (const auto shown = shownValues_.constFind(edit);
+      shown != shownValues_.constEnd() && shown->first == edit->text())
+    return shown->second;
+  const double huge = 1e8;  // beyond any paper; keeps the pixel arithmetic in range
+  const double mm = std::min(jqStrToFloat(edit->text()), huge);
+  if (edit == E1 || edit == E2) return int(std::nearbyint(mm * 10));
+  return MmToPixels(mm);
+}
+
 QSize TjqPgoptForm::ChosenPaperPixels() const {
+  // The page's own paper the way it lies: its size as the printer gave it (a custom sheet
+  // wider than high may stand upright).
+  if (SamePaper() && RB2->isChecked() == shownLandscape_) return shownSize_;
   const int code = ChosenPaperCode();
   QSize size;
   if (code == jqCustomPaper) {
-    size = QSize(jqPaperToPixels(int(std::nearbyint(jqStrToFloat(E1->text()) * 10))),
-                 jqPaperToPixels(int(std::nearbyint(jqStrToFloat(E2->text()) * 10))));
+    size = QSize(jqPaperToPixels(EditedValue(E1)), jqPaperToPixels(EditedValue(E2)));
   } else if (code == shownPaper_) {
     // The page's own paper: its size as the printer gave it, upright.
     size = shownSize_;
@@ -301,12 +333,16 @@ bool TjqPgoptForm::ValidateValues() {
     return QStringLiteral("числом от 0 до %1").arg(high);
   };
   if (ChosenPaperCode() == jqCustomPaper) {
+    // The bounds to the tenth of a millimetre they are: four digits would round the largest up.
+    const auto mm = [](int tenths) {
+      return FloatToStrF(tenths / 10.0, TFloatFormat::ffGeneral, 5, 0);
+    };
     const QString side =
-        QStringLiteral("числом от %1 до %2")
-            .arg(FourDigits(jqMinPaperSide / 10.0), FourDigits(jqMaxPaperSide / 10.0));
+        QStringLiteral("числом от %1 до %2").arg(mm(jqMinPaperSide), mm(jqMaxPaperSide));
     for (auto [edit, label] : {std::pair{E1, Label1}, std::pair{E2, Label2}}) {
       if (!isNumber(edit)) return refuse(TabSheet1, edit, label, number);
-      const double tenths = std::nearbyint(jqStrToFloat(edit->text()) * 10);
+      const double tenths =
+          Unchanged(edit) ? EditedValue(edit) : std::nearbyint(jqStrToFloat(edit->text()) * 10);
       if (tenths < jqMinPaperSide || tenths > jqMaxPaperSide)
         return refuse(TabSheet1, edit, label, side);
     }
@@ -322,10 +358,7 @@ bool TjqPgoptForm::ValidateValues() {
   // What the paper holds: margins inside it, a pixel of printable width per column and a gap
   // that leaves every column a pixel. Huge counts would cost the design surface minutes.
   const QSize paper = ChosenPaperPixels();
-  const double huge = 1e8;  // beyond any paper; keeps the pixel arithmetic in range
-  const auto pixels = [huge](const QLineEdit* edit) {
-    return MmToPixels(std::min(jqStrToFloat(edit->text()), huge));
-  };
+  const auto pixels = [this](const QLineEdit* edit) { return EditedValue(edit); };
   const struct {
     QLineEdit* edit;
     QLabel* label;
@@ -360,24 +393,34 @@ void TjqPgoptForm::ApplyToPage(TjqPage& page, bool& unlimitedHeight) {
   page.WithinMargins = !CB5->isChecked();
   unlimitedHeight = CB2->isChecked();
   const quint8 orientation = RB1->isChecked() ? 0 : 1;
-  const int code = ChosenPaperCode();
+  // The paper as it was (also one this printer does not list) until the user changes it.
+  const bool samePaper = SamePaper();
+  const int code = samePaper ? shownPaper_ : ChosenPaperCode();
   int width = 0, height = 0;
   if (code == jqCustomPaper) {
-    width = int(std::nearbyint(jqStrToFloat(E1->text()) * 10));
-    height = int(std::nearbyint(jqStrToFloat(E2->text()) * 10));
+    width = EditedValue(E1);
+    height = EditedValue(E2);
+  } else if (samePaper) {
+    width = page.PaperWidth;
+    height = page.PaperHeight;
   }
-  page.PageMargins.Left = MmToPixels(jqStrToFloat(E3->text()));
-  page.PageMargins.Top = MmToPixels(jqStrToFloat(E4->text()));
-  page.PageMargins.Right = MmToPixels(jqStrToFloat(E5->text()));
-  page.PageMargins.Bottom = MmToPixels(jqStrToFloat(E6->text()));
-  page.ColumnGap = MmToPixels(jqStrToFloat(E7->text()));
+  page.PageMargins.Left = EditedValue(E3);
+  page.PageMargins.Top = EditedValue(E4);
+  page.PageMargins.Right = EditedValue(E5);
+  page.PageMargins.Bottom = EditedValue(E6);
+  page.ColumnGap = EditedValue(E7);
   page.ColumnCount = StrToInt(Edit1->text().trimmed());
   int bin = page.PaperBin;
   const int binIndex = BinList->currentRow();
-  if (jqGlobalPrinter && binIndex >= 0 && binIndex < jqGlobalPrinter->BinCount) {
+  if (jqGlobalPrinter && binIndex != shownBinRow_ && binIndex >= 0 &&
+      binIndex < jqGlobalPrinter->BinCount) {
     bin = jqGlobalPrinter->BinCodes[size_t(binIndex)];
   }
-  page.ChangePaper(code, width, height, bin, orientation);
+  // Paper, orientation and source as they were stay as the page holds them: applying them
+  // again would let the printer round a custom size or replace a paper it lacks.
+  if (!samePaper || orientation != page.PaperOrientation || bin != page.PaperBin) {
+    page.ChangePaper(code, width, height, bin, orientation);
+  }
   // The printer's real edges may differ from the dialog's estimate.
   page.BoundLayout();
 }

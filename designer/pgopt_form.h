@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -65,10 +66,26 @@ class TjqPgoptForm final : public TForm {
   // The chosen paper in engine pixels, in the chosen orientation.
   QSize ChosenPaperPixels() const;
 
+  // A number edit's value in page pixels (the paper edits: in tenths of a millimetre): the
+  // page's own while the edit shows what it was filled with, so that OK without a change keeps
+  // what the dialog's four digits of millimetres cannot show exactly.
+  int EditedValue(const QLineEdit* edit) const;
+  // True while the edit shows what it was filled with (an edit left empty: while it is empty).
+  bool Unchanged(const QLineEdit* edit) const;
+  // True while the paper is the page's own: its list entry and custom size as shown.
+  bool SamePaper() const;
+  void Show(QLineEdit* edit, int value);
+
   // The page's paper when the dialog was filled: code, size in pixels, unprintable edge.
   int shownPaper_ = -1;
   QSize shownSize_;
   int shownOffset_ = 0;
+  // What the dialog showed: the paper's list index and source row, and the texts of the number
+  // edits with the page's values behind them.
+  int shownIndex_ = -1;
+  int shownBinRow_ = -1;
+  bool shownLandscape_ = false;
+  QHash<const QLineEdit*, std::pair<QString, int>> shownValues_;
 };
 
 }  // namespace quarnel

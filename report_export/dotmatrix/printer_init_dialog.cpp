@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QToolButton>
+#include <algorithm>
 
 #include "engine/model/printer.h"
 #include "engine/model/string_table.h"
@@ -111,6 +112,20 @@ void TjqPrnInit::FormCreate() {
   for (const TjqPrinterType& type : filter_.PrinterTypes) ComboBox1->addItem(type.Name);
   ComboBox1->setCurrentIndex(filter_.SelectedType);
   FillCommands();
+  FitToTexts();
+}
+
+void TjqPrnInit::FitToTexts() {
+  ComboBox1->move(std::max(ComboBox1->x(), Label1->x() + Label1->width() + 8), ComboBox1->y());
+  const int width = std::max(ComboBox1->width(), ComboBox1->sizeHint().width());
+  ComboBox1->resize(width, ComboBox1->height());
+  const int grow = ComboBox1->x() + width + 4 - Button1->x();
+  if (grow <= 0) return;
+  for (QWidget* w : std::initializer_list<QWidget*>{Button1, Button2, PropButton})
+    w->move(w->x() + grow, w->y());
+  for (QWidget* w : std::initializer_list<QWidget*>{GroupBox1, GroupBox2, CB1, CheckListBox1})
+    w->resize(w->width() + grow, w->height());
+  SetClientSize(ClientWidth() + grow, ClientHeight());
 }
 
 void TjqPrnInit::FillCommands() {

@@ -59,6 +59,8 @@ class TjqPrnInit final : public TForm {
   void FormCreate();
   void FormDeactivate();
   void FillCommands();
+  // Widens the printer-type list to its longest name; what lies right of it moves along.
+  void FitToTexts();
 
   TjqTextAdvExport& filter_;
 };

@@ -103,8 +103,11 @@ class PrivateCups final {
   // Adds the queue name that writes every job's bytes unchanged into devicePath (needs
   // Start(true)). A queue without a driver ("-m raw") runs no filter, and with no filter the
   // scheduler writes nothing into a file device: the queue gets a driver whose one filter
-  // passes the document through. False when lpadmin fails (LastError() says why).
-  bool AddFileQueue(const QString& name, const QString& devicePath) {
+  // passes the document through. It takes documents of the given type (raw bytes unless told;
+  // "application/pdf" for the jobs of the report printing). False when lpadmin fails
+  // (LastError() says why).
+  bool AddFileQueue(const QString& name, const QString& devicePath,
+                    const QString& format = QStringLiteral("application/vnd.cups-raw")) {
     const QString filter = dir_.filePath(QStringLiteral("root/passthrough"));
     const QString driver = dir_.filePath(QStringLiteral("root/passthrough.ppd"));
     const QString ppd = QStringLiteral(
@@ -114,12 +117,12 @@ class PrivateCups final {
                             "*Product: \"(Pass-through)\"\n*ModelName: \"Quarnel pass-through\"\n"
                             "*ShortNickName: \"Quarnel pass-through\"\n"
                             "*NickName: \"Quarnel pass-through\"\n*PSVersion: \"(3010.000) 0\"\n"
-                            "*cupsFilter: \"application/vnd.cups-raw 0 %1\"\n"
+                            "*cupsFilter: \"%2 0 %1\"\n"
                             "*OpenUI *PageSize/Page Size: PickOne\n*DefaultPageSize: A4\n"
                             "*PageSize A4/A4: \"\"\n*CloseUI: *PageSize\n"
                             "*DefaultImageableArea: A4\n*ImageableArea A4/A4: \"0 0 595 842\"\n"
                             "*DefaultPaperDimension: A4\n*PaperDimension A4/A4: \"595 842\"\n")
-                            .arg(filter);
+                            .arg(filter, format);
     if (!WriteText(filter, QStringLiteral("#!/bin/sh\nif [ -n \"$6\" ]; then exec cat \"$6\"; "
                                           "else exec cat; fi\n")) ||
         !QFile::setPermissions(filter, QFileDevice::Permissions(0x7555)) ||

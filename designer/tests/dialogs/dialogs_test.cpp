@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QColorDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -17,6 +18,7 @@
 #include <functional>
 
 #include "designer/about_form.h"
+#include "designer/color_selector.h"
 #include "designer/field_drag.h"
 #include "designer/ins_fields_form.h"
 #include "designer/insert_fields_form.h"
@@ -37,6 +39,7 @@
 #include "platform/graphics/bitmap.h"
 #include "platform/rtl/streams.h"
 #include "platform/settings/reg_ini_file.h"
+#include "platform/ui/qt_ui_service.h"
 
 namespace quarnel {
 namespace {
@@ -52,6 +55,13 @@ QStringList Items(const QListWidget* list) {
   QStringList r;
   for (int i = 0; i < list->count(); ++i) r << list->item(i)->text();
   return r;
+}
+
+// The report as saved, without the time of saving that ends it.
+QByteArray SavedForm(TjqReport& report) {
+  TMemoryStream stream;
+  report.SaveToStream(stream);
+  return stream.Bytes().chopped(8);
 }
 
 QStringList Texts(const std::vector<TjqView*>& views) {
@@ -449,6 +459,62 @@ TEST_F(DialogsTest, DialogPageWindowCopiesByCtrlCAndStaysOpen) {
   EXPECT_TRUE(form->DialogPageForm->isVisible());
 }
 
+// ---- the colour buttons of the frame and text tools
+
+// Their other-colour dialog closed with OK and no change gives the object its own colour back,
+// whatever colour was picked before: the saved report stays as it was, byte for byte, also for
+// system colours and a transparent fill.
+TEST_F(DialogsTest, OtherColourDialogClosedWithoutChangeKeepsTheColour) {
+  QtUiService dialogs;
+  TUiServiceScope realDialogs(dialogs);
+  enum Target { kFrame, kFill, kFont };
+  const struct {
+    const char* name;
+    TjqTBButton* TjqDesignerForm::*button;
+    Target target;
+    TColor color;
+  } rows[] = {
+      {"frame in a colour off the palette", &TjqDesignerForm::ClB3, kFrame, 0x123456},
+      {"frame in a system colour", &TjqDesignerForm::ClB3, kFrame, clBtnFace},
+      {"frame in a palette colour", &TjqDesignerForm::ClB3, kFrame, clNavy},
+      {"transparent fill", &TjqDesignerForm::ClB1, kFill, clTransparent},
+      {"fill in a system colour", &TjqDesignerForm::ClB1, kFill, clInfoBk},
+      {"text in a system colour", &TjqDesignerForm::ClB2, kFont, clWindowText},
+  };
+  TjqMemoView* memo = Memo(QStringLiteral("Memo1"), 10, 20, 80, 30);
+  memo->FrameTyp = 5;
+  memo->FrameWidth = 2.75f;
+  memo->FrameStyle = 3;
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    switch (row.target) {
+      case kFrame:
+        memo->FrameColor = row.color;
+        break;
+      case kFill:
+        memo->FillColor = row.color;
+        break;
+      case kFont:
+        memo->Font.SetColor(row.color);
+        break;
+    }
+    Select({memo});
+    form->Palette->SelectedColor = clRed;  // picked earlier for something else
+    const QByteArray before = SavedForm(report);
+    (form.get()->*row.button)->Click();
+    ASSERT_TRUE(form->Palette->isVisible());
+    bool shown = false;
+    const QPointer<QTimer> waiting = WhenShown<QColorDialog>([&](QColorDialog& dialog) {
+      shown = true;
+      dialog.accept();
+    });
+    form->Palette->OtherButton->Click();
+    delete waiting.data();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(SavedForm(report), before);
+  }
+}
+
 // ---- the page options dialog
 
 class PageOptionsTest : public DialogsTest {
@@ -629,6 +695,84 @@ TEST_F(PageOptionsTest, ColumnsUpToThePrintableWidthAreTaken) {
   EXPECT_TRUE(gapped);
   EXPECT_EQ(page->ColumnCount, 2);
   EXPECT_LE(page->ColumnGap, printable - 2);
+}
+
+// OK without a change keeps the page and the whole saved report byte for byte: also values the
+// dialog's four digits of millimetres cannot show exactly, a paper and a source this printer does
+// not list, and a printer the machine does not have.
+TEST_F(PageOptionsTest, OkWithoutAChangeKeepsTheReportAsItWas) {
+  struct Row {
+    const char* name;
+    qint32 paper, width, height;
+    quint8 orientation;
+    qint32 bin;
+    TjqPageMargins margins;
+    qint32 columns, gap;
+    bool withinMargins, toPrevPage, unlimitedHeight;
+  };
+  // clang-format off
+  const Row rows[] = {
+      {"defaults", 9, 0, 0, 0, 0xFFFF, {0, 0, 0, 0}, 1, 0, true, false, false},
+      {"landscape A4 with fractional margins", 9, 0, 0, 1, 0xFFFF, {37, 11, 53, 7}, 3, 13,
+       false, true, true},
+      {"custom paper in tenths of a millimetre", jqCustomPaper, 1234, 2977, 0, 0xFFFF,
+       {19, 23, 29, 31}, 2, 5, true, false, false},
+      {"custom paper and margins beyond four digits", jqCustomPaper, 32767, 12345, 1, 0xFFFF,
+       {4441, 1333, 1001, 2999}, 2, 3609, true, true, false},
+      {"margins and gap beyond four digits", jqCustomPaper, 30000, 20000, 0, 0xFFFF,
+       {4441, 3599, 1001, 2999}, 2, 3609, true, false, false},
+      {"a paper the printer does not list", 300, 1050, 1480, 0, 0xFFFF, {1, 2, 3, 4}, 1, 0,
+       true, false, true},
+      {"a source the printer does not list", 9, 0, 0, 0, 77, {0, 0, 0, 0}, 0, 0, true, false,
+       false},
+  };
+  // clang-format on
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    {
+      TjqPage* source = report.Pages->Pages(0);
+      source->ChangePaper(row.paper, row.width, row.height, row.bin, row.orientation);
+      source->PageMargins = row.margins;
+      source->ColumnCount = row.columns;
+      source->ColumnGap = row.gap;
+      source->WithinMargins = row.withinMargins;
+      source->PrintToPrevPage = row.toPrevPage;
+      report.PrinterName = QStringLiteral("Принтер, которого здесь нет");
+      TMemoryStream stream;
+      report.SaveToStream(stream);
+      stream.SetPosition(0);
+      ASSERT_TRUE(report.LoadFromStream(stream, TjqLoadOrigin::External));
+    }
+    form->UnlimitedHeight = row.unlimitedHeight;
+    form->SwitchPage(0);
+    const QByteArray before = SavedForm(report);
+    QString refused;  // what the dialog said when it refused a value
+    const size_t calls = ui.Calls().size();
+    const bool confirmed = PageOptions([&](TjqPgoptForm& f) {
+      QTest::mouseClick(f.Button1, Qt::LeftButton);
+      // A refused value is told once the dialog asked whether it may close.
+      Later([&, dialog = QPointer<TjqPgoptForm>(&f)] {
+        if (!dialog || ui.Calls().size() == calls) return;
+        refused = ui.Calls().back().Text;
+        QTest::mouseClick(dialog->Button2, Qt::LeftButton);
+      });
+    });
+    EXPECT_TRUE(confirmed);
+    EXPECT_TRUE(refused.isEmpty()) << refused.toStdString();
+    EXPECT_EQ(SavedForm(report), before);
+    const TjqPage* kept = report.Pages->Pages(0);
+    EXPECT_EQ(kept->PaperSize, row.paper);
+    if (row.paper == jqCustomPaper) {
+      EXPECT_EQ(kept->PaperWidth, row.width);
+      EXPECT_EQ(kept->PaperHeight, row.height);
+    }
+    EXPECT_EQ(kept->PaperOrientation, row.orientation);
+    EXPECT_EQ(kept->PaperBin, row.bin);
+    EXPECT_TRUE(kept->PageMargins == row.margins);
+    EXPECT_EQ(kept->ColumnCount, row.columns);
+    EXPECT_EQ(kept->ColumnGap, row.gap);
+    EXPECT_EQ(form->UnlimitedHeight, row.unlimitedHeight);
+  }
 }
 
 // A stored form holding numbers no page holds loads bounded, and the user is told.

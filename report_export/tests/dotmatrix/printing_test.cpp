@@ -1,6 +1,7 @@
 // Printing the dot-matrix text: printer-type commands and the init string, templates, raw jobs
 // on the file spooler (copies, no printer, a printer that refuses), the printer dialog, and raw
-// jobs through a private CUPS scheduler into a file device.
+// jobs through a private CUPS scheduler into a file device, and what the user is told when its
+// queue cannot take them.
 #include <gtest/gtest.h>
 
 #include <QComboBox>
@@ -293,6 +294,51 @@ TEST_F(PrintingTest, RawJobsThroughAPrivateCupsScheduler) {
       << cups.LogTail().toStdString();
   EXPECT_EQ(PrivateCups::WaitForJob(last), IPP_JSTATE_COMPLETED) << cups.LogTail().toStdString();
   EXPECT_EQ(FileBytes(device), kEpsonBold + kHelloPage) << cups.LogTail().toStdString();
+}
+
+// What the user is told when the queue chosen for the raw copies refuses jobs or was removed
+// after it was chosen: in Russian, naming the printer; a stopped queue keeps the jobs quietly.
+TEST_F(PrintingTest, RawJobsToAQueueThatCannotTakeThemAreToldInRussian) {
+  PrivateCups cups(QDir(scratchDir()).filePath(QStringLiteral("cups")));
+  const QString reason = cups.Start(true);
+  if (!reason.isEmpty()) GTEST_SKIP() << reason.toStdString();
+  AddMemos({{QStringLiteral("Hello"), TRect(14, 20, 84, 40)}});
+  const QString device = QDir(cups.OutputFolder()).filePath(QStringLiteral("device.prn"));
+  ASSERT_TRUE(cups.AddFileQueue(QStringLiteral("Matrix"), device))
+      << cups.LastError().toStdString();
+  printerScope.reset();
+  TCupsPrintBackend backend;
+  TPrinter cupsPrinter(backend);
+  TPrinterScope scope(cupsPrinter);
+  TjqPrinterScope engine;
+  ASSERT_EQ(jqGlobalPrinter->DeviceName, QStringLiteral("Matrix"));
+  const struct {
+    const char* name;
+    QStringList command;
+    const char* told;  // empty: nothing
+  } rows[] = {
+      {"a stopped queue", {QStringLiteral("cupsdisable"), QStringLiteral("Matrix")}, ""},
+      {"a queue that refuses jobs",
+       {QStringLiteral("cupsreject"), QStringLiteral("Matrix")},
+       "Принтер \"Matrix\" не открывается: принтер не принимает задания."},
+      {"a queue removed after it was chosen",
+       {QStringLiteral("lpadmin"), QStringLiteral("-x"), QStringLiteral("Matrix")},
+       "Принтер \"Matrix\" не открывается: очередь печати не найдена."},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    ASSERT_TRUE(cups.Run(row.command[0], row.command.mid(1))) << cups.LastError().toStdString();
+    const size_t calls = ui.Calls().size();
+    const int last = backend.LastJobId();
+    TjqTextAdvExport filter;
+    PrintingFilter(filter, 2);
+    report->ExportTo(&filter, Out(QStringLiteral("cups.prn")));
+    QStringList told;
+    for (size_t i = calls; i < ui.Calls().size(); ++i) told << ui.Calls()[i].Text;
+    EXPECT_EQ(told.join(u'\n').toStdString(), row.told);
+    // Each copy is a job of its own; a refusal stops the copies after it.
+    EXPECT_EQ(backend.LastJobId() - last, told.isEmpty() ? 2 : 0);
+  }
 }
 
 }  // namespace

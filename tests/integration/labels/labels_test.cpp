@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -16,6 +17,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QStyledItemDelegate>
 #include <QTest>
 #include <QTimer>
@@ -48,6 +51,7 @@
 #include "engine/model/printer.h"
 #include "engine/model/registries.h"
 #include "engine/preview/text_search.h"
+#include "engine/print/print_dialog.h"
 #include "engine/views/memo_view.h"
 #include "engine/views/standard_views.h"
 #include "oracle_direct/query.h"
@@ -65,11 +69,23 @@
 #include "report_data/bde/bde_adapters.h"
 #include "report_data/editors/fields_editor_form.h"
 #include "report_data/editors/sql_editor_form.h"
+#include "report_export/dotmatrix/printer_init_dialog.h"
+#include "report_export/dotmatrix/text_adv_export.h"
 #include "report_export/dotmatrix/text_export_dialog.h"
+#include "report_export/images/image_export.h"
 #include "report_export/images/image_export_dialog.h"
+#include "report_export/rtf/rtf_adv_export.h"
 #include "report_export/rtf/rtf_dialogs.h"
+#include "report_export/rtf/rtf_rs_export.h"
+#include "report_export/spreadsheet/excel_export.h"
+#include "report_export/spreadsheet/ole_excel_export.h"
+#include "report_export/spreadsheet/xml_excel_export.h"
 #include "report_export/spreadsheet/zk_excel_export.h"
 #include "report_data/tests/bde/bde_fixture.h"
+#include "report_export/text/csv_export.h"
+#include "report_export/text/htm_export.h"
+#include "report_export/text/rtf_export.h"
+#include "report_export/text/text_export.h"
 
 namespace quarnel {
 namespace {
@@ -237,10 +253,135 @@ TEST(Labels, EveryDialogShowsItsLabelsWhole) {
   }
 }
 
-// The same dialogs at 125% scaling, in a second run of this program.
+// ---- the preview's dialogs and the dialogs every export filter shows
+
+// What else is cut in the preview's and the export filters' dialogs: a wrapped hint taller than
+// its room, and an entry of a list box that the closed list cannot show whole.
+QStringList WrapAndListFaults(QWidget* window) {
+  QStringList faults;
+  for (QLabel* label : window->findChildren<QLabel*>()) {
+    if (!label->isVisibleTo(window) || !label->wordWrap() || label->text().isEmpty()) continue;
+    const QRect room = label->contentsRect();
+    const int needed = label->heightForWidth(room.width());
+    if (needed > room.height()) {
+      faults << QStringLiteral("%1 \"%2\" cut: %3 of %4 high")
+                    .arg(label->objectName(), label->text())
+                    .arg(room.height())
+                    .arg(needed);
+    }
+  }
+  for (QComboBox* list : window->findChildren<QComboBox*>()) {
+    if (!list->isVisibleTo(window) || list->isEditable()) continue;
+    QStyleOptionComboBox option;
+    option.initFrom(list);
+    const int room =
+        list->style()
+            ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, list)
+            .width();
+    const QFontMetrics fm(list->font());
+    for (int i = 0; i < list->count(); ++i) {
+      const int text = fm.horizontalAdvance(list->itemText(i));
+      if (text > room) {
+        faults << QStringLiteral("%1 \"%2\" cut: %3 of %4")
+                      .arg(list->objectName(), list->itemText(i))
+                      .arg(room)
+                      .arg(text);
+      }
+    }
+  }
+  return faults;
+}
+
+// Runs show, which opens a modal dialog as the user gets it, and collects what is cut in that
+// dialog before cancelling it.
+QStringList FaultsOfTheDialogShown(const std::function<void()>& show) {
+  QStringList faults{QStringLiteral("no dialog was shown")};
+  QTimer poll;
+  poll.setInterval(5);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* dialog = dynamic_cast<TForm*>(QApplication::activeModalWidget());
+    if (!dialog || !dialog->isVisible()) return;
+    poll.stop();
+    faults = Faults(dialog) + WrapAndListFaults(dialog);
+    dialog->SetModalResult(mrCancel);
+  });
+  poll.start();
+  show();
+  return faults;
+}
+
+// What is cut in a dialog of the preview or an export filter, by the dialog's name.
+struct CheckedDialog {
+  const char* name;
+  std::function<QStringList()> faults;
+};
+
+// The dialog shown as the window it is.
+QStringList FaultsOfTheWindow(QWidget& window) {
+  window.show();
+  QCoreApplication::processEvents();
+  return Faults(&window) + WrapAndListFaults(&window);
+}
+
+template <class T>
+CheckedDialog Window(const char* name) {
+  return {name, [] {
+            T window;
+            return FaultsOfTheWindow(window);
+          }};
+}
+
+// A filter's own dialog, opened as the export opens it.
+template <class Filter>
+CheckedDialog OfFilter(const char* name) {
+  return {name, [] {
+            Filter filter;
+            filter.ShowDialog = true;
+            return FaultsOfTheDialogShown([&] { filter.ShowModal(); });
+          }};
+}
+
+TEST(Labels, PreviewAndExportDialogsShowTheirLabelsWhole) {
+  TjqEngineScope engine;
+  TjqPrinterScope printer;
+  TScriptedUiService ui;
+  TUiServiceScope uiScope{ui};
+  jqRegisterStandardViews();
+  const CheckedDialog dialogs[] = {
+      Window<TjqPrintForm>("print"),
+      Window<TjqPreviewSearchForm>("preview search"),
+      {"dot-matrix printer",
+       [] {
+         TjqTextAdvExport filter;
+         TjqPrnInit window(&filter);
+         return FaultsOfTheWindow(window);
+       }},
+      OfFilter<TjqTextExport>("text"),
+      OfFilter<TjqRTFExport>("text RTF"),
+      OfFilter<TjqHTMExport>("HTML"),
+      OfFilter<TjqCSVExport>("CSV"),
+      OfFilter<TjqBMPExport>("BMP"),
+      OfFilter<TjqTIFFExport>("TIFF"),
+      OfFilter<TjqJPEGExport>("JPEG"),
+      OfFilter<TjqXMLExcelExport>("XML spreadsheet"),
+      OfFilter<TjqExcelExport>("spreadsheet"),
+      OfFilter<TZkJqExcelExport>("fast spreadsheet"),
+      OfFilter<TjqOLEExcelExport>("OLE sheet"),
+      OfFilter<TjqRtfAdvExport>("enhanced RTF"),
+      OfFilter<TjqRTF_rsExport>("RTF"),
+      OfFilter<TjqTextAdvExport>("dot-matrix text"),
+  };
+  for (const CheckedDialog& dialog : dialogs) {
+    SCOPED_TRACE(dialog.name);
+    const QStringList faults = dialog.faults();
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+  }
+}
+
+// Every check above again at 125% scaling, in a second run of this program.
 TEST(Labels, EveryDialogShowsItsLabelsWholeAtOneAndAQuarter) {
   if (qEnvironmentVariableIsSet("QT_SCALE_FACTOR")) GTEST_SKIP() << "this is the scaled run";
-  RunScaled("Labels.EveryDialogShowsItsLabelsWhole");
+  RunScaled("Labels.*-Labels.*AtOneAndAQuarter");
 }
 
 // ---------------------------------------------------------------------------------------------
