@@ -16,6 +16,7 @@
 #include "platform/printing/printer.h"
 #include "platform/ui/application.h"
 #include "platform/ui/ui_service.h"
+#include "report_export/dotmatrix/dialog_glyphs.h"
 #include "report_export/dotmatrix/text_adv_export.h"
 #include "report_export/dotmatrix/up_down_edit.h"
 
@@ -62,10 +63,10 @@ void TjqPrnInit::CreateControls() {
   ComboBox1->setGeometry(100, 18, 150, 22);
   Button1 = new QToolButton(GroupBox2);
   Button1->setGeometry(254, 18, 22, 22);
-  Button1->setText(QStringLiteral("…"));
+  Button1->setIcon(DotMatrixGlyph(TDotMatrixGlyph::Open, this));
   Button2 = new QToolButton(GroupBox2);
   Button2->setGeometry(278, 18, 22, 22);
-  Button2->setText(QStringLiteral("S"));
+  Button2->setIcon(DotMatrixGlyph(TDotMatrixGlyph::Save, this));
   CheckListBox1 = new QListWidget(GroupBox2);
   CheckListBox1->setGeometry(10, 46, 290, 98);
 

@@ -23,6 +23,7 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/application.h"
+#include "report_export/dotmatrix/dialog_glyphs.h"
 #include "report_export/dotmatrix/text_adv_export.h"
 #include "report_export/dotmatrix/up_down_edit.h"
 
@@ -109,7 +110,7 @@ void TjqTEXTExprSet::CreateControls() {
   BtnPreview = new QToolButton(Panel1);
   BtnPreview->setGeometry(8, 346, 25, 25);
   BtnPreview->setCheckable(true);
-  BtnPreview->setText(QStringLiteral(">>"));
+  BtnPreview->setIcon(DotMatrixGlyph(TDotMatrixGlyph::Preview, this));
   OK = new QPushButton(Panel1);
   OK->setGeometry(116, 346, 75, 25);
   OK->setDefault(true);
@@ -147,10 +148,10 @@ void TjqTEXTExprSet::CreateControls() {
   PgHeight->setGeometry(258, 344, 30, 16);
   ToolButton1 = new QToolButton(GroupBox1);
   ToolButton1->setGeometry(290, 340, 20, 21);
-  ToolButton1->setText(QStringLiteral("+"));
+  ToolButton1->setIcon(DotMatrixGlyph(TDotMatrixGlyph::Larger, this));
   ToolButton2 = new QToolButton(GroupBox1);
   ToolButton2->setGeometry(312, 340, 20, 21);
-  ToolButton2->setText(QStringLiteral("-"));
+  ToolButton2->setIcon(DotMatrixGlyph(TDotMatrixGlyph::Smaller, this));
 
   auto refresh = [this] { RefreshPreview(); };
   connect(E_ScaleX, &QLineEdit::textChanged, this, refresh);

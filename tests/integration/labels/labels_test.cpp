@@ -116,6 +116,8 @@ bool IsBox(const QWidget* w) {
 }
 
 // What is wrong with the labels and buttons shown in window, one line each.
+QStringList ToolButtonFaults(QWidget* window, bool picturesOnly);
+
 QStringList Faults(QWidget* window) {
   QStringList faults;
   const auto name = [](const QWidget* w, const QString& text) {
@@ -247,7 +249,7 @@ TEST(Labels, EveryDialogShowsItsLabelsWhole) {
     window->show();
     QCoreApplication::processEvents();
     Shoot(window.get(), dialog.name);
-    const QStringList faults = Faults(window.get());
+    const QStringList faults = Faults(window.get()) + ToolButtonFaults(window.get(), false);
     EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
     window->hide();
   }
@@ -302,7 +304,7 @@ QStringList FaultsOfTheDialogShown(const std::function<void()>& show) {
     auto* dialog = dynamic_cast<TForm*>(QApplication::activeModalWidget());
     if (!dialog || !dialog->isVisible()) return;
     poll.stop();
-    faults = Faults(dialog) + WrapAndListFaults(dialog);
+    faults = Faults(dialog) + WrapAndListFaults(dialog) + ToolButtonFaults(dialog, false);
     dialog->SetModalResult(mrCancel);
   });
   poll.start();
@@ -320,7 +322,7 @@ struct CheckedDialog {
 QStringList FaultsOfTheWindow(QWidget& window) {
   window.show();
   QCoreApplication::processEvents();
-  return Faults(&window) + WrapAndListFaults(&window);
+  return Faults(&window) + WrapAndListFaults(&window) + ToolButtonFaults(&window, false);
 }
 
 template <class T>
@@ -427,8 +429,12 @@ QStringList ToolButtonFaults(QWidget* window, bool picturesOnly) {
   QStringList faults;
   for (QToolButton* button : window->findChildren<QToolButton*>()) {
     if (!button->isVisibleTo(window) || button->objectName() == u"qt_toolbar_ext_button") continue;
-    if (button->icon().isNull() || button->toolButtonStyle() == Qt::ToolButtonTextOnly)
-      faults << button->objectName() + QStringLiteral(" shows no picture");
+    const bool arrow = button->arrowType() != Qt::NoArrow;
+    if ((button->icon().isNull() && !arrow) || button->toolButtonStyle() == Qt::ToolButtonTextOnly)
+      faults << QStringLiteral("%1 \"%2\" (in %3) shows no picture")
+                    .arg(button->objectName(), button->text(),
+                         QString::fromLatin1(button->parentWidget()->metaObject()->className()) +
+                             u' ' + button->parentWidget()->objectName());
   }
   for (TjqSpeedButton* button : window->findChildren<TjqSpeedButton*>()) {
     if (!button->isVisibleTo(window) || !button->GetGlyph().Empty()) continue;
