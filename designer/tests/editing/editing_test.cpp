@@ -4,6 +4,7 @@
 // partial repaints.
 #include <QLineEdit>
 #include <QMenu>
+#include <QTimer>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -753,11 +754,10 @@ TEST_F(EditingTest, MovingRepaintsOnlyTheOldAndNewRegions) {
 }
 
 // Each band inserted with the tool shows at once, on the screen as a full repaint of the page
-// shows it, and spans the page from its first drawing on, wherever the click was.
+// shows it, and spans the page from its first drawing on, wherever the click was; also when its
+// editor opens right after the insertion and is closed again.
 TEST_F(EditingTest, InsertedBandsAreDrawnAtOnce) {
-  form->EditAfterInsert = false;
   form->SetGridShow(false);
-  Memo("Memo1", 300, 20, 80, 20);
   const struct {
     const char* name;
     int type;
@@ -769,26 +769,49 @@ TEST_F(EditingTest, InsertedBandsAreDrawnAtOnce) {
       {"group footer", btGroupFooter, {80, 350}},
       {"page footer", btPageFooter, {100, 450}},
   };
-  for (const auto& band : bands) {
-    SCOPED_TRACE(band.name);
-    Arm(form->OB3);
-    const int type = band.type;
-    form->OnChooseBandType = [type](bool, int& chosen) {
-      chosen = type;
-      return true;
-    };
-    const std::vector<TjqView*> before = page->ObjectPointers();
-    ClickWithTool(band.at);
-    QApplication::processEvents();
-    const TjqView* inserted = nullptr;
-    for (TjqView* v : page->ObjectPointers())
-      if (std::find(before.begin(), before.end(), v) == before.end()) inserted = v;
-    ASSERT_NE(inserted, nullptr);
-    EXPECT_EQ(inserted->Left, 0);
-    EXPECT_EQ(inserted->Width, page->PageGeometry.PageWidth);
-    const QImage shown = surface->grab().toImage();
-    EXPECT_EQ(surface->Image().copy(), Repainted());
-    EXPECT_EQ(shown, surface->grab().toImage());
+  for (const bool editAfterInsert : {false, true}) {
+    SCOPED_TRACE(editAfterInsert ? "edit after insert" : "no editor");
+    form->EditAfterInsert = editAfterInsert;
+    page->Clear();
+    Memo("Memo1", 300, 20, 80, 20);
+    form->UnselectAll();
+    form->RepaintPage();
+    for (const auto& band : bands) {
+      SCOPED_TRACE(band.name);
+      Arm(form->OB3);
+      const int type = band.type;
+      form->OnChooseBandType = [type](bool, int& chosen) {
+        chosen = type;
+        return true;
+      };
+      // The band's editor, where its type has one, is closed as the user closes it.
+      QTimer closer;
+      closer.setInterval(5);
+      int closed = 0;
+      QObject::connect(&closer, &QTimer::timeout, [&closed] {
+        if (auto* editor = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+          editor->reject();
+          ++closed;
+        }
+      });
+      closer.start();
+      const std::vector<TjqView*> before = page->ObjectPointers();
+      ClickWithTool(band.at);
+      QApplication::processEvents();
+      closer.stop();
+      EXPECT_EQ(closed, editAfterInsert && (type == btMasterData || type == btGroupHeader));
+      const TjqView* inserted = nullptr;
+      for (TjqView* v : page->ObjectPointers())
+        if (std::find(before.begin(), before.end(), v) == before.end()) inserted = v;
+      ASSERT_NE(inserted, nullptr);
+      EXPECT_EQ(inserted->Left, 0);
+      EXPECT_EQ(inserted->Width, page->PageGeometry.PageWidth);
+      // Taken one after the other: the repaint replaces the buffer.
+      const QImage shown = surface->grab().toImage();
+      const QImage buffer = surface->Image().copy();
+      EXPECT_EQ(buffer, Repainted());
+      EXPECT_EQ(shown, surface->grab().toImage());
+    }
   }
 }
 
