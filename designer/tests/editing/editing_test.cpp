@@ -80,6 +80,11 @@ class EditingTest : public EditingTestBase {
     surface->DrawPage(10000, nullptr);
     return surface->Image().copy();
   }
+  // True when the back buffer is what a full repaint makes of it; taken before the repaint.
+  bool AsRepainted() {
+    const QImage shown = surface->Image().copy();
+    return shown == Repainted();
+  }
 };
 
 TEST_F(EditingTest, InsertingWithTheTools) {
@@ -190,7 +195,7 @@ TEST_F(EditingTest, FieldDroppedFromTheFieldList) {
   EXPECT_TRUE(memo->Selected);
   EXPECT_FALSE(surface->FieldDrag);
   EXPECT_TRUE(form->OB1->Down());
-  EXPECT_EQ(surface->Image(), Repainted()) << "no frame left behind";
+  EXPECT_TRUE(AsRepainted()) << "no frame left behind";
   // One step: Undo takes the memo away, Redo brings it back with its text.
   ASSERT_EQ(form->UndoList.size(), 1u);
   form->UndoBClick();
@@ -288,7 +293,7 @@ TEST_F(EditingTest, AutoScrollWhileDragging) {
   DragTo({cw + 200, 35}, Qt::ShiftModifier);
   EXPECT_EQ(hbar->value(), 25);
   Release({cw + 200, 35});
-  EXPECT_EQ(surface->Image(), Repainted());
+  EXPECT_TRUE(AsRepainted());
 }
 
 TEST_F(EditingTest, AnAddInKeepsItsSizeAndComesOncePerPage) {
