@@ -812,8 +812,7 @@ void TjqDesignerForm::SwitchPage(int index) {
   if (EditedPageType == ptDialog && !DialogPageForm) {
     if (jqIsVisible(OB2)) SwapPalette();
     DialogPageForm = new TjqPageForm(this);
-    DialogPageForm->SetBounds(EditedPage->FormLeft, EditedPage->FormTop, EditedPage->FormWidth,
-                              EditedPage->FormHeight);
+    PlacePageForm();
     DialogPageForm->OnCloseQuery = [this](TObject* sender, bool& canClose) {
       RefusePageFormClose(sender, canClose);
     };
@@ -839,8 +838,7 @@ void TjqDesignerForm::SwitchPage(int index) {
   // 4.
   if (DialogPageForm) {
     DialogPageForm->OnResize = nullptr;
-    DialogPageForm->SetBounds(EditedPage->FormLeft, EditedPage->FormTop, EditedPage->FormWidth,
-                              EditedPage->FormHeight);
+    PlacePageForm();
     DialogPageForm->OnResize = [this](TObject* sender) { PageFormBoundsChanged(sender); };
     DialogPageForm->SetCaption(EditedPage->FormCaption);
     QPalette palette = DialogPageForm->palette();
@@ -1142,8 +1140,26 @@ void TjqDesignerForm::SetStatusText(int panel, const QString& text) {
 
 // ---- the dialog-page window
 
+// The page's bounds are also where the dialog shows when the report runs, so they stay as stored
+// until the user moves or sizes the window; only the designer's own view of it avoids the tabs,
+// which the user needs to leave the page.
+void TjqDesignerForm::PlacePageForm() {
+  DialogPageForm->SetBounds(EditedPage->FormLeft, EditedPage->FormTop, EditedPage->FormWidth,
+                            EditedPage->FormHeight);
+  const QRect tabs(Tab1->mapToGlobal(QPoint(0, 0)), Tab1->size());
+  if (isVisible() && DialogPageForm->frameGeometry().intersects(tabs))
+    DialogPageForm->SetBounds(EditedPage->FormLeft, tabs.bottom() + 1, EditedPage->FormWidth,
+                              EditedPage->FormHeight);
+  pageFormPlaced_ = QRect(DialogPageForm->Left(), DialogPageForm->Top(), DialogPageForm->Width(),
+                          DialogPageForm->Height());
+}
+
 void TjqDesignerForm::PageFormBoundsChanged(TObject*) {
   if (!DialogPageForm || !EditedPage) return;
+  // The window system reporting the place the designer chose is no change of the page.
+  if (QRect(DialogPageForm->Left(), DialogPageForm->Top(), DialogPageForm->Width(),
+            DialogPageForm->Height()) == pageFormPlaced_)
+    return;
   EditedPage->FormLeft = DialogPageForm->Left();
   EditedPage->FormTop = DialogPageForm->Top();
   EditedPage->FormWidth = DialogPageForm->Width();

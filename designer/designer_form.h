@@ -209,6 +209,8 @@ class TjqDesignerForm : public TjqReportDesigner {
   void PageFormBoundsChanged(TObject* sender);
   void RefusePageFormClose(TObject* sender, bool& canClose);
   void PageFormKeyDown(TObject* sender, quint16& key, TShiftState shift);
+  // The property window's keys: the window's file commands, with the text typed so far taken.
+  void InspFormKeyDown(quint16& key, TShiftState shift);
   // The window's key handling.
   void FormKeyDown(TObject* sender, quint16& key, TShiftState shift);
 
@@ -387,6 +389,10 @@ class TjqDesignerForm : public TjqReportDesigner {
   // Set while the tabs are changed in code: no page switch follows.
   bool tabSync_ = false;
   bool inspFormCreated_ = false;
+  // Sets the dialog-page window to the page's bounds, kept clear of the page tabs.
+  void PlacePageForm();
+  // Where PlacePageForm put the dialog-page window (left, top, width, height).
+  QRect pageFormPlaced_;
 };
 
 // The band-type dialog for a band inserted with the band tool; false when cancelled.

@@ -100,10 +100,24 @@ void TjqDesignerForm::CreateInspForm() {
            k == names.size();
   };
   InspForm->OnPickObject = [this](const QString& name) { SelectObjectByName(name); };
+  InspForm->SetKeyPreview(true);
+  InspForm->OnKeyDown = [this](TObject*, quint16& key, TShiftState shift) {
+    InspFormKeyDown(key, shift);
+  };
   InspForm->ClearRows();
   InspForm->AddPropertyRow(QString(), Variant(0), {}, nullptr, Variant::Null(), jqpkString);
   InspForm->RowsChanged();
   if (InspVisible) InspForm->show();
+}
+
+void TjqDesignerForm::InspFormKeyDown(quint16& key, TShiftState shift) {
+  // Ctrl with N, O, S or P is a command of the window wherever the user typed it; the other keys
+  // stay the property window's (Ctrl+Z, Ctrl+C… edit its text).
+  if (!shift.testFlag(ssCtrl) || shift.testFlag(ssShift) || shift.testFlag(ssAlt)) return;
+  if (key != 'N' && key != 'O' && key != 'S' && key != 'P') return;
+  // The text typed into the row counts, as when a click on the toolbar leaves the window.
+  InspForm->Deactivated();
+  FormKeyDown(this, key, shift);
 }
 
 void TjqDesignerForm::StackToolWindows() {

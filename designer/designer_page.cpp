@@ -15,6 +15,7 @@
 #include "designer/page_form.h"
 #include "engine/files/design_page.h"
 #include "engine/model/globals.h"
+#include "engine/model/scoped_value.h"
 #include "engine/views/memo_view.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/rtl/exceptions.h"
@@ -151,6 +152,10 @@ void TjqDesignerPage::DrawPage(int limit, const TRegion* region) {
     limit = 10000;
   }
   const TjqMeasureCacheScope measured(measures_);
+  // Each drawing starts with a painter of its own. A painter whose clipping was switched off
+  // (as the last drawing left it) does not take the next clip region it is given, so the
+  // background would be filled over the objects just drawn.
+  buffer_.EndPaint();
   TCanvas& canvas = buffer_.Canvas();
   std::unique_ptr<TBitmap> scriptBadge = jqLocale()->LoadBmp(QStringLiteral("JQ_SCRIPT"));
   std::unique_ptr<TBitmap> highlightBadge = jqLocale()->LoadBmp(QStringLiteral("JQ_HIGHLIGHT"));
@@ -163,7 +168,9 @@ void TjqDesignerPage::DrawPage(int limit, const TRegion* region) {
   std::vector<QRegion> shapes(count);
   std::vector<QRect> reach(count);
   std::vector<bool> selected(count);
+  std::vector<QRect> bounds(count);
   for (int i = 0; i < count; ++i) {
+    bounds[i] = QRect(objects[i]->Left, objects[i]->Top, objects[i]->Width, objects[i]->Height);
     shapes[i] = objects[i]->GetClipRgn(false).ToQRegion();
     reach[i] =
         objects[i]->GetClipRgn(true).ToQRegion().boundingRect().united(shapes[i].boundingRect());
@@ -206,6 +213,22 @@ void TjqDesignerPage::DrawPage(int limit, const TRegion* region) {
   if (page->PageKind == ptReport) DrawMarginsAndColumns(canvas);
   if (!Pressed) DrawMarks(1);
   update();
+  // An object that takes its size from what it draws (a barcode from its symbol's width) may
+  // have changed it just now: the clips and the background were made for the old size, so the
+  // page is drawn again over the old and the new extent, everything in front included.
+  if (redrawing_) return;
+  QRegion resized;
+  for (int i = 0; i < count; ++i) {
+    TjqView* view = objects[i];
+    if (plan.drawn[i] && QRect(view->Left, view->Top, view->Width, view->Height) != bounds[i])
+      resized += plan.reach[i].united(view->GetClipRgn(true).ToQRegion().boundingRect());
+  }
+  if (resized.isEmpty()) return;
+  // The marks go first, as before every partial drawing: the drawing puts them all back.
+  if (!Pressed) DrawMarks(1);
+  TjqScopedValue<bool> again(redrawing_, true);
+  const TRegion wider(areaRegion.united(resized));
+  DrawPage(10000, region ? &wider : nullptr);
 }
 
 void TjqDesignerPage::DrawObject(TjqView* view, TCanvas& canvas) {

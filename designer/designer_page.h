@@ -170,6 +170,8 @@ class TjqDesignerPage : public TjqCustomControl {
     QRegion uncovered;
   };
   ClipPlan plan_;
+  // Set while the page is drawn again because an object changed its size as it drew.
+  bool redrawing_ = false;
   // The memos' text widths, kept from one redraw to the next: a redraw mostly measures the
   // texts the last one did.
   TjqMeasureCacheStore measures_;

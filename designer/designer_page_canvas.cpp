@@ -436,8 +436,12 @@ TCanvas& TSurfaceBuffer::Canvas() {
 }
 
 const QImage& TSurfaceBuffer::Image() {
-  if (canvas_) canvas_->EndPaint();
+  EndPaint();
   return image_;
+}
+
+void TSurfaceBuffer::EndPaint() {
+  if (canvas_) canvas_->EndPaint();
 }
 
 void TSurfaceBuffer::PaintOn(QPainter& painter, const QRegion& region) {

@@ -73,6 +73,8 @@ class TSurfaceBuffer {
   TCanvas& Canvas();
   // The pixels, with any painting ended.
   const QImage& Image();
+  // Ends the painting: the next drawing starts with a new painter.
+  void EndPaint();
   // Shows the pixels at the widget's origin through the widget's painter, in the parts of
   // region (the paint event's).
   void PaintOn(QPainter& painter, const QRegion& region);

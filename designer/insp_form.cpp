@@ -794,7 +794,12 @@ bool TjqInspForm::eventFilter(QObject* watched, QEvent* event) {
       if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         EditKeyDown(key);
-        return key->isAccepted();
+        if (key->isAccepted()) return true;
+        // A key the row leaves goes to the window's key preview before the edit box.
+        key->accept();
+        if (TForm::eventFilter(watched, event)) return true;
+        key->ignore();
+        return false;
       }
       if (event->type() == QEvent::MouseButtonDblClick) {
         EditDoubleClick();

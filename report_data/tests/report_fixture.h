@@ -19,6 +19,7 @@
 #include "engine/views/memo_view.h"
 #include "engine/views/standard_views.h"
 #include "platform/rtl/streams.h"
+#include "platform/rtl/variant.h"
 #include "platform/ui/scripted_ui_service.h"
 #include "report_data/tests/prepared_texts.h"
 
@@ -96,6 +97,26 @@ class AdapterReportTest : public ::testing::Test {
     memo->SetBounds(10, top + 2, 300, 16);
     memo->Memo.Add(text);
     Page(0).Add(std::move(memo));
+  }
+  // Every declared property of every object of the report, as "object.property=value"; a
+  // property that cannot be read shows its error.
+  QStringList PropertySnapshot() {
+    QStringList lines;
+    for (int p = 0; p < report_->Pages->Count(); ++p) {
+      for (TjqView* view : Page(p).ObjectPointers()) {
+        view->DefineProperties();
+        for (const auto& rec : view->PropertyList()) {
+          QString value;
+          try {
+            value = VarToStr(view->ReadProperty(*rec));
+          } catch (const std::exception& e) {
+            value = QStringLiteral("<error> ") + QString::fromUtf8(e.what());
+          }
+          lines << view->Name + u'.' + rec->PropertyName + u'=' + value;
+        }
+      }
+    }
+    return lines;
   }
   // The memo texts of the prepared pages, in order.
   QStringList PreparedTexts() {

@@ -4,6 +4,7 @@
 // partial repaints.
 #include <QLineEdit>
 #include <QMenu>
+#include <QTimer>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -78,6 +79,11 @@ class EditingTest : public EditingTestBase {
   QImage Repainted() {
     surface->DrawPage(10000, nullptr);
     return surface->Image().copy();
+  }
+  // True when the back buffer is what a full repaint makes of it; taken before the repaint.
+  bool AsRepainted() {
+    const QImage shown = surface->Image().copy();
+    return shown == Repainted();
   }
 };
 
@@ -189,7 +195,7 @@ TEST_F(EditingTest, FieldDroppedFromTheFieldList) {
   EXPECT_TRUE(memo->Selected);
   EXPECT_FALSE(surface->FieldDrag);
   EXPECT_TRUE(form->OB1->Down());
-  EXPECT_EQ(surface->Image(), Repainted()) << "no frame left behind";
+  EXPECT_TRUE(AsRepainted()) << "no frame left behind";
   // One step: Undo takes the memo away, Redo brings it back with its text.
   ASSERT_EQ(form->UndoList.size(), 1u);
   form->UndoBClick();
@@ -287,7 +293,7 @@ TEST_F(EditingTest, AutoScrollWhileDragging) {
   DragTo({cw + 200, 35}, Qt::ShiftModifier);
   EXPECT_EQ(hbar->value(), 25);
   Release({cw + 200, 35});
-  EXPECT_EQ(surface->Image(), Repainted());
+  EXPECT_TRUE(AsRepainted());
 }
 
 TEST_F(EditingTest, AnAddInKeepsItsSizeAndComesOncePerPage) {
@@ -753,11 +759,10 @@ TEST_F(EditingTest, MovingRepaintsOnlyTheOldAndNewRegions) {
 }
 
 // Each band inserted with the tool shows at once, on the screen as a full repaint of the page
-// shows it, and spans the page from its first drawing on, wherever the click was.
+// shows it, and spans the page from its first drawing on, wherever the click was; also when its
+// editor opens right after the insertion and is closed again.
 TEST_F(EditingTest, InsertedBandsAreDrawnAtOnce) {
-  form->EditAfterInsert = false;
   form->SetGridShow(false);
-  Memo("Memo1", 300, 20, 80, 20);
   const struct {
     const char* name;
     int type;
@@ -769,26 +774,49 @@ TEST_F(EditingTest, InsertedBandsAreDrawnAtOnce) {
       {"group footer", btGroupFooter, {80, 350}},
       {"page footer", btPageFooter, {100, 450}},
   };
-  for (const auto& band : bands) {
-    SCOPED_TRACE(band.name);
-    Arm(form->OB3);
-    const int type = band.type;
-    form->OnChooseBandType = [type](bool, int& chosen) {
-      chosen = type;
-      return true;
-    };
-    const std::vector<TjqView*> before = page->ObjectPointers();
-    ClickWithTool(band.at);
-    QApplication::processEvents();
-    const TjqView* inserted = nullptr;
-    for (TjqView* v : page->ObjectPointers())
-      if (std::find(before.begin(), before.end(), v) == before.end()) inserted = v;
-    ASSERT_NE(inserted, nullptr);
-    EXPECT_EQ(inserted->Left, 0);
-    EXPECT_EQ(inserted->Width, page->PageGeometry.PageWidth);
-    const QImage shown = surface->grab().toImage();
-    EXPECT_EQ(surface->Image().copy(), Repainted());
-    EXPECT_EQ(shown, surface->grab().toImage());
+  for (const bool editAfterInsert : {false, true}) {
+    SCOPED_TRACE(editAfterInsert ? "edit after insert" : "no editor");
+    form->EditAfterInsert = editAfterInsert;
+    page->Clear();
+    Memo("Memo1", 300, 20, 80, 20);
+    form->UnselectAll();
+    form->RepaintPage();
+    for (const auto& band : bands) {
+      SCOPED_TRACE(band.name);
+      Arm(form->OB3);
+      const int type = band.type;
+      form->OnChooseBandType = [type](bool, int& chosen) {
+        chosen = type;
+        return true;
+      };
+      // The band's editor, where its type has one, is closed as the user closes it.
+      QTimer closer;
+      closer.setInterval(5);
+      int closed = 0;
+      QObject::connect(&closer, &QTimer::timeout, [&closed] {
+        if (auto* editor = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+          editor->reject();
+          ++closed;
+        }
+      });
+      closer.start();
+      const std::vector<TjqView*> before = page->ObjectPointers();
+      ClickWithTool(band.at);
+      QApplication::processEvents();
+      closer.stop();
+      EXPECT_EQ(closed, editAfterInsert && (type == btMasterData || type == btGroupHeader));
+      const TjqView* inserted = nullptr;
+      for (TjqView* v : page->ObjectPointers())
+        if (std::find(before.begin(), before.end(), v) == before.end()) inserted = v;
+      ASSERT_NE(inserted, nullptr);
+      EXPECT_EQ(inserted->Left, 0);
+      EXPECT_EQ(inserted->Width, page->PageGeometry.PageWidth);
+      // Taken one after the other: the repaint replaces the buffer.
+      const QImage shown = surface->grab().toImage();
+      const QImage buffer = surface->Image().copy();
+      EXPECT_EQ(buffer, Repainted());
+      EXPECT_EQ(shown, surface->grab().toImage());
+    }
   }
 }
 

@@ -1,5 +1,8 @@
 // The designer window's property window: the properties the selection shares, values in the
 // designer's units, changes applied with one undo step, and the page's own properties.
+#include <QLineEdit>
+#include <QTemporaryDir>
+
 #include "designer/insp_form.h"
 #include "designer/tests/editing_support.h"
 #include "engine/model/stream_utils.h"
@@ -295,6 +298,36 @@ TEST_F(CommonPropertiesTest, SharedValuesAndSingleSelectionRows) {
   EXPECT_EQ(Insp().ObjectBoxText(), QStringLiteral("Memo1: TjqMemoView"));
   Select({});
   EXPECT_EQ(Insp().ObjectBoxText(), QStringLiteral("Page1: TjqPage"));
+}
+
+// Ctrl+S typed in the property window saves the report, every time, with what was typed into
+// the row so far; Ctrl+A there still selects the row's text.
+TEST_F(CommonPropertiesTest, CtrlSSavesFromThePropertyWindowEveryTime) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("report.jqf"));
+  form->SetDocumentName(file);
+  TjqMemoView* memo = Memo(QStringLiteral("Memo1"), 36, 36, 100, 20);
+  Select({memo});
+  QLineEdit* edit = Insp().Edit1;
+  for (const char* left : {"40", "64"}) {
+    SCOPED_TRACE(left);
+    Insp().SelectRow(Row(QStringLiteral("Left")));
+    Insp().activateWindow();
+    QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(5, edit->height() / 2));
+    ASSERT_EQ(Insp().focusWidget(), edit);
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(edit->selectedText(), edit->text());
+    QTest::keyClicks(edit, QString::fromLatin1(left));
+    QTest::keyClick(edit, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(memo->Left, QString::fromLatin1(left).toInt());
+    EXPECT_FALSE(form->IsModified());
+    TjqReport saved;
+    ASSERT_TRUE(saved.LoadFromFile(file));
+    jqCurReport = &report;
+    const TjqView* stored = saved.FindObject(QStringLiteral("Memo1"));
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->Left, memo->Left);
+  }
 }
 
 // Folding either tool window stacks them over the design area when they overlap horizontally.

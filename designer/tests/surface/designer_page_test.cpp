@@ -149,6 +149,10 @@ TEST_F(SurfaceTest, MarksDrawnTwiceLeaveNoTrace) {
 }
 
 TEST_F(SurfaceTest, TealHandleOnTheLowerOfTwoEqualRightEdges) {
+  // The page is drawn without grid and marks before the views come: they draw nothing, so
+  // what lies under them stays as it was.
+  surface->Pressed = true;
+  form->SetGridShow(false);
   TjqView* upper = AddView(100, 100, 80, 20);
   TjqView* lower = AddView(140, 200, 40, 20);
   upper->Selected = lower->Selected = 1;
@@ -158,8 +162,6 @@ TEST_F(SurfaceTest, TealHandleOnTheLowerOfTwoEqualRightEdges) {
   EXPECT_TRUE(jqSelectionBoundsValid);
   EXPECT_EQ(jqDragRect, TRect(100, 100, 180, 220));
   EXPECT_EQ(surface->SelectionTopLeft, TPoint(100, 100));
-  form->SetGridShow(false);
-  surface->Pressed = true;
   const QImage before = Paint().copy();
   surface->DrawMarks(1);
   const QImage& marked = surface->Image();

@@ -173,6 +173,54 @@ TEST_F(UndoTest, PasteOntoADialogPage) {
   EXPECT_EQ(dialog->Objects(0)->Top, 0);
 }
 
+// A pasted object goes where the user looks, by clicks and keys: to the top-left of the part of
+// the page the window shows (on the grid), or onto the upper edge of the band clicked before.
+TEST_F(UndoTest, PasteLandsWhereThePageIsShownOrOnTheClickedBand) {
+  form->SetGridStep(8);
+  Band("MasterData1", btMasterData, 600, 40);
+  Memo("Memo1", 130, 60, 60, 20);
+  jqArrangeBands();
+  form->RepaintPage();
+  const auto click = [this](QPoint at) {
+    QTest::mouseClick(surface, Qt::LeftButton, {}, at);
+    QApplication::processEvents();
+  };
+  const auto keys = [this](Qt::Key key, Qt::KeyboardModifiers mods) {
+    QTest::keyClick(surface, key, mods);
+    QApplication::processEvents();
+  };
+  const auto pasted = [this]() -> TjqView* {
+    const std::vector<TjqView*> selected = jqSelectedViews(page);
+    return selected.size() == 1 && selected[0]->Name == QStringLiteral("Memo2") ? selected[0]
+                                                                                 : nullptr;
+  };
+  click({160, 70});
+  ASSERT_EQ(jqSelectedCount, 1);
+  keys(Qt::Key_C, Qt::ControlModifier);
+  ASSERT_EQ(jqDesignerClipboard->size(), 1u);
+
+  // Scrolled down two pages of the key: the first grid line in sight.
+  keys(Qt::Key_PageDown, {});
+  keys(Qt::Key_PageDown, {});
+  const int hidden = -surface->mapTo(form->ScrollBox1->viewport(), QPoint(0, 0)).y();
+  ASSERT_GT(hidden, 300);
+  keys(Qt::Key_V, Qt::ControlModifier);
+  TjqView* memo = pasted();
+  ASSERT_NE(memo, nullptr);
+  EXPECT_EQ(memo->Left, 0);
+  EXPECT_EQ(memo->Top, hidden / 8 * 8);
+  form->UndoBClick();
+
+  // The band clicked: its upper edge.
+  click({50, 610});
+  ASSERT_EQ(jqSelectedCount, 1);
+  keys(Qt::Key_V, Qt::ControlModifier);
+  memo = pasted();
+  ASSERT_NE(memo, nullptr);
+  EXPECT_EQ(memo->Left, 0);
+  EXPECT_EQ(memo->Top, 600);
+}
+
 TEST_F(UndoTest, TextSurvivesTheClipboardAndALaterWindow) {
   TjqMemoView* memo = Memo("Memo1", 30, 10, 60, 20);
   memo->Memo.Add(QStringLiteral("Итого € ✓"));

@@ -46,7 +46,7 @@ class DesignerFormTest : public DesignerTestBase {
     TjqPage* dialog = source.Pages->Pages(2);
     dialog->PageKind = ptDialog;
     dialog->FormLeft = 150;
-    dialog->FormTop = 130;
+    dialog->FormTop = 230;
     dialog->FormWidth = 320;
     dialog->FormHeight = 240;
     dialog->FormCaption = QStringLiteral("Параметры");
@@ -98,7 +98,7 @@ TEST_F(DesignerFormTest, DesignReportShowsTheReport) {
     form.SwitchPage(2);
     ASSERT_NE(form.DialogPageForm, nullptr);
     EXPECT_EQ(form.DialogPageForm->Left(), 150);
-    EXPECT_EQ(form.DialogPageForm->Top(), 130);
+    EXPECT_EQ(form.DialogPageForm->Top(), 230);
     EXPECT_EQ(form.DialogPageForm->Width(), 320);
     EXPECT_EQ(form.DialogPageForm->Height(), 240);
     EXPECT_EQ(form.DialogPageForm->Caption(), QStringLiteral("Параметры"));
@@ -145,6 +145,34 @@ TEST_F(DesignerFormTest, DesignReportShowsTheReport) {
   EXPECT_EQ(report.ReportFileName, fileName);
 }
 
+
+// A dialog page's window stands where the page says, but never over the page tabs: a wide
+// window placed over them is shown just below them, the page keeps its stored place, and the
+// tabs stay in sight and take the user's click.
+TEST_F(DesignerFormTest, DialogPageWindowLeavesThePageTabsInSight) {
+  LoadReport();
+  Design([&](TjqDesignerForm& form) {
+    // Only the dialog page's window in the way of the tabs.
+    form.SwitchInsFields(false);
+    const QRect tabs(form.Tab1->mapToGlobal(QPoint(0, 0)), form.Tab1->size());
+    TjqPage* dialog = report.Pages->Pages(2);
+    dialog->FormLeft = tabs.left();
+    dialog->FormTop = tabs.top() - 20;
+    dialog->FormWidth = tabs.width();
+    form.SwitchPage(2);
+    ASSERT_NE(form.DialogPageForm, nullptr);
+    EXPECT_FALSE(form.DialogPageForm->frameGeometry().intersects(tabs));
+    EXPECT_EQ(form.DialogPageForm->Left(), tabs.left());
+    EXPECT_EQ(form.DialogPageForm->Width(), tabs.width());
+    EXPECT_EQ(dialog->FormTop, tabs.top() - 20);
+    EXPECT_FALSE(form.IsModified());
+    const QPoint first = form.Tab1->tabRect(0).center();
+    EXPECT_EQ(QApplication::widgetAt(form.Tab1->mapToGlobal(first)), form.Tab1);
+    QTest::mouseClick(form.Tab1, Qt::LeftButton, {}, first);
+    EXPECT_EQ(form.EditedPageIndex, 0);
+    EXPECT_EQ(form.DialogPageForm, nullptr);
+  });
+}
 TEST_F(DesignerFormTest, RegistrationAndTeardown) {
   EXPECT_TRUE(jqDesignerClass);
   ASSERT_NE(jqGridBrush, nullptr);

@@ -12,6 +12,7 @@
 
 #include "designer/combo_edit.h"
 #include "designer/speed_button.h"
+#include "designer/tests/editing_support.h"
 #include "engine/model/designer_protocol.h"
 #include "engine/preview/preview_form.h"
 #include "engine/views/memo_view.h"
@@ -388,6 +389,45 @@ TEST_F(BarCodeViewTest, Editor) {
   EXPECT_EQ(view.Rotation, 180);
   EXPECT_EQ(form.cbType->count(), jqBarcodeTypeCount);
   EXPECT_EQ(form.cbType->itemText(12), QStringLiteral("Codebar"));
+}
+
+// The designer over a page with barcodes.
+class BarCodeDesignTest : public EditingTestBase {
+ protected:
+  BarCodeDesignTest() { jqRegisterAddIns(); }
+};
+
+// A barcode takes its width from its symbol, as it draws. Its first drawing shows it whole, and
+// a type with a narrower symbol, chosen in the editor that a double click opens, leaves nothing
+// of the old, wider picture beside the new one; the band behind it shows again there.
+TEST_F(BarCodeDesignTest, ANarrowerSymbolLeavesNothingOfTheOldPicture) {
+  form->SetGridShow(false);
+  Band(QStringLiteral("MasterData1"), btMasterData, 20, 100);
+  auto made = std::make_unique<TjqBarCodeView>();
+  made->Name = QStringLiteral("Bar1");
+  made->SetBounds(40, 40, 100, 60);
+  made->BarType = bcCode39Extended;
+  TjqBarCodeView* code = made.get();
+  page->Add(std::move(made));
+  // True when a second full drawing gives the image the surface showed.
+  const auto drawnAgain = [this](const QImage& shown) {
+    surface->DrawPage(10000, nullptr);
+    return shown == surface->Image();
+  };
+  Select({code});
+  form->RepaintPage();
+  EXPECT_TRUE(drawnAgain(surface->Image().copy())) << "first drawing";
+  const int wide = code->Width;
+  EXPECT_GT(wide, 100);
+  WhenShown<TjqBarCodeForm>([](TjqBarCodeForm& editor) {
+    editor.cbType->setCurrentIndex(bcCodeEAN8);
+    editor.bOk->click();
+  });
+  QTest::mouseDClick(surface, Qt::LeftButton, {}, QPoint(code->Left + 10, code->Top + 10));
+  QApplication::processEvents();
+  ASSERT_EQ(code->BarType, bcCodeEAN8);
+  EXPECT_LT(code->Width, wide);
+  EXPECT_TRUE(drawnAgain(surface->Image().copy())) << "after the editor";
 }
 
 }  // namespace

@@ -416,6 +416,46 @@ TEST_F(DirectReport, LinksAndActiveAreRestoredAfterTheLoad) {
   EXPECT_EQ(again.chopped(8), form.chopped(8));
 }
 
+// The main window loads the file again into its one report for every designer session, and
+// every preview from the designer builds the report and restores it from its saved copy: each
+// time every object keeps every property, the session logs on again with the kept password,
+// the report saves to the same bytes, and the main window's own preview still reads the rows.
+TEST_F(DirectReport, ReportLoadsTheSameAfterEveryLoadAndBuild) {
+  MakeReport();
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("orders.jqf"));
+  report_->SaveToFile(file);
+  const QStringList stored = PropertySnapshot();
+  ASSERT_TRUE(report_->PrepareReport()) << jqLoadErrorMessage.toStdString();
+  const QStringList rows = PreparedTexts();
+  ASSERT_EQ(rows.size(), 7);
+  const auto read = [&file] {
+    QFile f(file);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    return f.readAll();
+  };
+  const QByteArray bytes = read();
+  NewReport();
+  for (int session = 1; session <= 3; ++session) {
+    SCOPED_TRACE(session);
+    ASSERT_TRUE(report_->LoadFromFile(file)) << jqLoadErrorMessage.toStdString();
+    EXPECT_EQ(PropertySnapshot(), stored);
+    ASSERT_TRUE(report_->PrepareReport()) << jqLoadErrorMessage.toStdString();
+    EXPECT_EQ(PreparedTexts(), rows);
+    EXPECT_EQ(PropertySnapshot(), stored);
+  }
+  report_->SaveToFile(file);
+  // The same bytes; only the time of the save, the form's last eight bytes, is new.
+  const QByteArray resaved = read();
+  ASSERT_EQ(resaved.size(), bytes.size());
+  EXPECT_EQ(resaved.chopped(8), bytes.chopped(8));
+  ASSERT_TRUE(LoadForm(resaved)) << jqLoadErrorMessage.toStdString();
+  ASSERT_TRUE(report_->PrepareReport()) << jqLoadErrorMessage.toStdString();
+  EXPECT_EQ(PreparedTexts(), rows);
+  EXPECT_EQ(prompts_, 0);
+  EXPECT_TRUE(ui_.Calls().empty()) << ui_.Calls()[0].Text.toStdString();
+}
+
 TEST_F(DirectReport, SessionStoredLaterIsFoundOnlyAfterTheLoad) {
   NewReport();
   const int dialog = AddDialogPage();

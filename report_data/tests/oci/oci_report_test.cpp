@@ -204,7 +204,8 @@ TEST_F(OciReport, MasterAndDetailOverPostgresGiveTheRowsPsqlPrints) {
 }
 
 // The main window loads the file again into its one report for every designer session, and
-// every build restores the report from its saved copy: the database keeps its name throughout.
+// every build restores the report from its saved copy: every object keeps every property, the
+// database its name above all.
 TEST_F(OciReport, ReportLoadsTheSameAfterEveryLoadAndBuild) {
   NewReport();
   const int dialog = AddDialogPage();
@@ -215,6 +216,7 @@ TEST_F(OciReport, ReportLoadsTheSameAfterEveryLoadAndBuild) {
   AddBand(btMasterData, QStringLiteral("DialogForm._Query1"), 20,
           QStringLiteral("[DialogForm.Query1.\"cust_id\"]"));
   const QByteArray form = SaveForm();
+  const QStringList stored = PropertySnapshot();
   NewReport();
   for (int session = 1; session <= 3; ++session) {
     SCOPED_TRACE(session);
@@ -222,6 +224,7 @@ TEST_F(OciReport, ReportLoadsTheSameAfterEveryLoadAndBuild) {
     in.WriteBytes(form);
     in.SetPosition(0);
     ASSERT_TRUE(report_->LoadFromStream(in));
+    EXPECT_EQ(PropertySnapshot(), stored);
     auto* db = Find<TjqOCIDatabase>("Database1");
     ASSERT_NE(db, nullptr);
     EXPECT_EQ(db->GetPropValue(QStringLiteral("DatabaseName")).AsString(),
@@ -230,6 +233,7 @@ TEST_F(OciReport, ReportLoadsTheSameAfterEveryLoadAndBuild) {
     db->Database()->SilentMode = true;
     ASSERT_TRUE(report_->PrepareReport()) << jqLoadErrorMessage.toStdString();
     EXPECT_EQ(PreparedTexts(), (QStringList{"1", "2", "3"}));
+    EXPECT_EQ(PropertySnapshot(), stored);
     EXPECT_EQ(Find<TjqOCIDatabase>("Database1")
                   ->GetPropValue(QStringLiteral("DatabaseName"))
                   .AsString(),

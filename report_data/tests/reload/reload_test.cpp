@@ -12,7 +12,6 @@
 #include "engine/model/stream_utils.h"
 #include "platform/db/bde/database.h"
 #include "platform/rtl/exceptions.h"
-#include "platform/rtl/variant.h"
 #include "report_data/ado/ado_adapters.h"
 #include "report_data/bde/bde_adapters.h"
 #include "report_data/ibx/ibx_adapters.h"
@@ -41,26 +40,6 @@ class ReloadTest : public AdapterReportTest {
     jqUnRegisterIBXAdapters();
     jqUnRegisterBDEAdapters();
     Session().DropConnections();
-  }
-
-  // Every declared property of every object, as "object.property=value".
-  QStringList Snapshot() {
-    QStringList lines;
-    for (int p = 0; p < report_->Pages->Count(); ++p) {
-      for (TjqView* view : Page(p).ObjectPointers()) {
-        view->DefineProperties();
-        for (const auto& rec : view->PropertyList()) {
-          QString value;
-          try {
-            value = VarToStr(view->ReadProperty(*rec));
-          } catch (const std::exception& e) {
-            value = QStringLiteral("<error> ") + QString::fromUtf8(e.what());
-          }
-          lines << view->Name + u'.' + rec->PropertyName + u'=' + value;
-        }
-      }
-    }
-    return lines;
   }
 
   QString dbFile_;
@@ -139,7 +118,7 @@ TEST_F(ReloadTest, ReportLoadsTheSameEveryTimeForEveryFamily) {
     NewReport();
     family.place(AddDialogPage());
     report_->SaveToFile(file);
-    const QStringList stored = Snapshot();
+    const QStringList stored = PropertySnapshot();
     QFile saved(file);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     const QByteArray bytes = saved.readAll();
@@ -150,14 +129,14 @@ TEST_F(ReloadTest, ReportLoadsTheSameEveryTimeForEveryFamily) {
     for (int session = 1; session <= 3; ++session) {
       SCOPED_TRACE(session);
       ASSERT_TRUE(report_->LoadFromFile(file));
-      EXPECT_EQ(Snapshot(), stored);
+      EXPECT_EQ(PropertySnapshot(), stored);
       if (std::string(family.name) == "BDE") {
         ASSERT_TRUE(report_->PrepareReport());
         EXPECT_EQ(PreparedTexts().size(), 5);
       } else {
         report_->PrepareReport();
       }
-      EXPECT_EQ(Snapshot(), stored);
+      EXPECT_EQ(PropertySnapshot(), stored);
     }
     report_->SaveToFile(file);
     QFile again(file);
