@@ -195,6 +195,13 @@ TEST_F(FirstRunTest, EveryTopicTheDesignerAndThePreviewAskForExists) {
   ui_.Queue(TUiAnswer::Button(1));
   form->N22Click();
   EXPECT_EQ(Opened(before), QStringLiteral("index.html"));
+  // F1 typed in the designer reaches the same command through its shortcut.
+  form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  const size_t beforeKey = ui_.Calls().size();
+  ui_.Queue(TUiAnswer::Button(1));
+  QTest::keyClick(form.get(), Qt::Key_F1);
+  EXPECT_EQ(Opened(beforeKey), QStringLiteral("index.html"));
 
   QSet<QString> topics;
   int controls = 0;
