@@ -4,9 +4,10 @@
 #include <QHash>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPixmap>
 #include <QPolygonF>
 #include <functional>
+
+#include "platform/ui/drawn_icon.h"
 
 namespace quarnel::oradirect {
 namespace {
@@ -84,28 +85,8 @@ const QHash<QString, Paint>& Painters() {
       {QStringLiteral("VariablesBtn"),
        [](QPainter& p) { Letters(p, QStringLiteral(":x"), kNavy, 13, true); }},
       {QStringLiteral("HelpBtn"), [](QPainter& p) { Letters(p, QStringLiteral("?"), kNavy, 15, true); }},
-      // An open folder.
-      {QStringLiteral("LoadBtn"),
-       [](QPainter& p) {
-         p.setPen(QPen(kOutline, 1));
-         p.setBrush(kYellow.darker(115));
-         p.drawPolygon(QPolygonF({QPointF(0.5, 3.5), QPointF(5.5, 3.5), QPointF(6.5, 4.5),
-                                  QPointF(12.5, 4.5), QPointF(12.5, 13.5), QPointF(0.5, 13.5)}));
-         p.setBrush(kYellow);
-         p.drawPolygon(QPolygonF({QPointF(3.5, 7.5), QPointF(15.5, 7.5), QPointF(12.5, 13.5),
-                                  QPointF(0.5, 13.5)}));
-       }},
-      // A disk.
-      {QStringLiteral("SaveBtn"),
-       [](QPainter& p) {
-         p.setPen(QPen(kOutline, 1));
-         p.setBrush(kNavy);
-         p.drawRect(QRectF(1.5, 1.5, 13, 13));
-         p.setBrush(kPaper);
-         p.drawRect(QRectF(3.5, 1.5, 9, 6));
-         p.setBrush(QColor(190, 190, 190));
-         p.drawRect(QRectF(4.5, 10.5, 7, 4));
-       }},
+      {QStringLiteral("LoadBtn"), PaintOpenFolder},
+      {QStringLiteral("SaveBtn"), PaintDisk},
       {QStringLiteral("PrintBtn1"), [](QPainter& p) { Printer(p, QRectF(4.5, 0.5, 7, 9)); }},
       {QStringLiteral("PrintBtn2"), [](QPainter& p) { Printer(p, QRectF(2.5, 3.5, 11, 6)); }},
       // Preferences: a gear.
@@ -176,20 +157,7 @@ const QHash<QString, Paint>& Painters() {
 
 QIcon SQLEditorGlyph(const QString& buttonName) {
   const auto found = Painters().find(buttonName);
-  if (found == Painters().end()) return {};
-  QIcon icon;
-  // Drawn for each size Qt may ask for, so that a scaled screen gets a sharp picture.
-  for (const int side : {16, 20, 24, 32}) {
-    QPixmap pixmap(side, side);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.scale(side / 16.0, side / 16.0);
-    found.value()(painter);
-    painter.end();
-    icon.addPixmap(pixmap);
-  }
-  return icon;
+  return found == Painters().end() ? QIcon() : DrawnIcon(found.value());
 }
 
 }  // namespace quarnel::oradirect

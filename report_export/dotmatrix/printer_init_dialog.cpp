@@ -63,10 +63,10 @@ void TjqPrnInit::CreateControls() {
   ComboBox1->setGeometry(100, 18, 150, 22);
   Button1 = new QToolButton(GroupBox2);
   Button1->setGeometry(254, 18, 22, 22);
-  Button1->setIcon(DotMatrixGlyph(TDotMatrixGlyph::Open, this));
+  Button1->setIcon(DotMatrixGlyph(TDotMatrixGlyph::Open));
   Button2 = new QToolButton(GroupBox2);
   Button2->setGeometry(278, 18, 22, 22);
-  Button2->setIcon(DotMatrixGlyph(TDotMatrixGlyph::Save, this));
+  Button2->setIcon(DotMatrixGlyph(TDotMatrixGlyph::Save));
   CheckListBox1 = new QListWidget(GroupBox2);
   CheckListBox1->setGeometry(10, 46, 290, 98);
 

@@ -110,7 +110,7 @@ void TjqTEXTExprSet::CreateControls() {
   BtnPreview = new QToolButton(Panel1);
   BtnPreview->setGeometry(8, 346, 25, 25);
   BtnPreview->setCheckable(true);
-  BtnPreview->setIcon(DotMatrixGlyph(TDotMatrixGlyph::Preview, this));
+  BtnPreview->setIcon(DotMatrixGlyph(TDotMatrixGlyph::Preview));
   OK = new QPushButton(Panel1);
   OK->setGeometry(116, 346, 75, 25);
   OK->setDefault(true);
@@ -148,10 +148,10 @@ void TjqTEXTExprSet::CreateControls() {
   PgHeight->setGeometry(258, 344, 30, 16);
   ToolButton1 = new QToolButton(GroupBox1);
   ToolButton1->setGeometry(290, 340, 20, 21);
-  ToolButton1->setIcon(DotMatrixGlyph(TDotMatrixGlyph::Larger, this));
+  ToolButton1->setIcon(DotMatrixGlyph(TDotMatrixGlyph::Larger));
   ToolButton2 = new QToolButton(GroupBox1);
   ToolButton2->setGeometry(312, 340, 20, 21);
-  ToolButton2->setIcon(DotMatrixGlyph(TDotMatrixGlyph::Smaller, this));
+  ToolButton2->setIcon(DotMatrixGlyph(TDotMatrixGlyph::Smaller));
 
   auto refresh = [this] { RefreshPreview(); };
   connect(E_ScaleX, &QLineEdit::textChanged, this, refresh);
