@@ -222,11 +222,23 @@ TEST_F(EditingTest, FieldDroppedFromTheFieldList) {
   EXPECT_EQ(page->Count(), 2);
 }
 
+// A counting view that paints its area as every real object does, so that what the page shows
+// there does not depend on what was drawn before.
+class TPaintingView final : public TCountingView {
+ public:
+  void Draw(TCanvas* canvas) override {
+    TCountingView::Draw(canvas);
+    BeginDraw();
+    canvas->Brush().SetColor(clWhite);
+    canvas->FillRect(DrawArea);
+  }
+};
+
 TEST_F(EditingTest, XorFramesWhileDragging) {
   form->SetGridAlign(false);
   form->Selection = 0;
   TjqBandView* band = Band("Band1", btMasterData, 100, 60);
-  auto counted = std::make_unique<TCountingView>();
+  auto counted = std::make_unique<TPaintingView>();
   counted->SetBounds(300, 110, 50, 20);
   counted->Flags |= flNoUndo;  // not a registered class: it cannot be copied
   TCountingView* inside = counted.get();
@@ -248,7 +260,7 @@ TEST_F(EditingTest, XorFramesWhileDragging) {
   EXPECT_NE(dragging.pixel(300, 126), rest.pixel(300, 126)) << "frame at the new place";
   EXPECT_NE(dragging.pixel(0, 116), rest.pixel(0, 116)) << "the band's frame";
   Release({20, 136});
-  EXPECT_EQ(surface->Image(), Repainted());
+  EXPECT_TRUE(AsRepainted()) << "the page is clean after the drag";
 
   // Resizing by a mark draws only the object's frame, then the page is clean again.
   Select({inside});
@@ -261,7 +273,7 @@ TEST_F(EditingTest, XorFramesWhileDragging) {
   EXPECT_EQ(inside->Draws, 0);
   Release({370, 150});
   EXPECT_EQ(inside->Height, 24);
-  EXPECT_EQ(surface->Image(), Repainted());
+  EXPECT_TRUE(AsRepainted()) << "the page is clean after the resize";
 }
 
 TEST_F(EditingTest, AutoScrollWhileDragging) {
