@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QPainter>
 #include <QPixmap>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -250,14 +251,14 @@ void TjqPgoptForm::FillFromPage(const TjqPage& page, bool unlimitedHeight) {
   E2->clear();
   // A paper this printer does not list is shown as the custom size it has.
   if (page.PaperSize == jqCustomPaper || ChosenPaperCode() == jqCustomPaper) {
-    Show(E1, page.PaperWidth);
-    Show(E2, page.PaperHeight);
+    ShowValue(E1, page.PaperWidth);
+    ShowValue(E2, page.PaperHeight);
   }
-  Show(E3, page.PageMargins.Left);
-  Show(E4, page.PageMargins.Top);
-  Show(E5, page.PageMargins.Right);
-  Show(E6, page.PageMargins.Bottom);
-  Show(E7, page.ColumnGap);
+  ShowValue(E3, page.PageMargins.Left);
+  ShowValue(E4, page.PageMargins.Top);
+  ShowValue(E5, page.PageMargins.Right);
+  ShowValue(E6, page.PageMargins.Bottom);
+  ShowValue(E7, page.ColumnGap);
   Edit1->setText(QString::number(page.ColumnCount));
   shownPaper_ = page.PaperSize;
   shownSize_ = QSize(page.PageGeometry.PageWidth, page.PageGeometry.PageHeight);
@@ -268,7 +269,7 @@ void TjqPgoptForm::FillFromPage(const TjqPage& page, bool unlimitedHeight) {
   ComB1Click();
 }
 
-void TjqPgoptForm::Show(QLineEdit* edit, int value) {
+void TjqPgoptForm::ShowValue(QLineEdit* edit, int value) {
   const bool paper = edit == E1 || edit == E2;
   edit->setText(paper ? FourDigits(value / 10.0) : jqPixelsToMmText(value));
   shownValues_.insert(edit, {edit->text(), value});
@@ -288,7 +289,7 @@ int TjqPgoptForm::EditedValue(const QLineEdit* edit) const {
       shown != shownValues_.constEnd() && shown->first == edit->text())
     return shown->second;
   const double huge = 1e8;  // beyond any paper; keeps the pixel arithmetic in range
-  const double mm = std::min(jqStrToFloat(edit->text()), huge);
+  const double mm = std::clamp(jqStrToFloat(edit->text()), -huge, huge);
   if (edit == E1 || edit == E2) return int(std::nearbyint(mm * 10));
   return MmToPixels(mm);
 }
@@ -341,8 +342,7 @@ bool TjqPgoptForm::ValidateValues() {
         QStringLiteral("числом от %1 до %2").arg(mm(jqMinPaperSide), mm(jqMaxPaperSide));
     for (auto [edit, label] : {std::pair{E1, Label1}, std::pair{E2, Label2}}) {
       if (!isNumber(edit)) return refuse(TabSheet1, edit, label, number);
-      const double tenths =
-          Unchanged(edit) ? EditedValue(edit) : std::nearbyint(jqStrToFloat(edit->text()) * 10);
+      const int tenths = EditedValue(edit);
       if (tenths < jqMinPaperSide || tenths > jqMaxPaperSide)
         return refuse(TabSheet1, edit, label, side);
     }

@@ -74,7 +74,7 @@ class TjqPgoptForm final : public TForm {
   bool Unchanged(const QLineEdit* edit) const;
   // True while the paper is the page's own: its list entry and custom size as shown.
   bool SamePaper() const;
-  void Show(QLineEdit* edit, int value);
+  void ShowValue(QLineEdit* edit, int value);
 
   // The page's paper when the dialog was filled: code, size in pixels, unprintable edge.
   int shownPaper_ = -1;
