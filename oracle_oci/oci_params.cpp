@@ -228,6 +228,13 @@ void TOciParam::SetValues(int index, const Variant& value) {
       v = VarAsType(v, target);
     }
   }
+  if (v.VarType() == varFMTBcd) {
+    // An exact decimal goes as the float that holds it, else as its text with a point.
+    const TBcd bcd = v.AsBcd();
+    TBcd back;
+    const double d = BcdToDouble(bcd);
+    v = BcdFromDouble(d, back) && BcdCompare(back, bcd) == 0 ? Variant(d) : Variant(BcdToText(bcd));
+  }
   TOCIVarDataType found = otUnknown;
   switch (v.VarType()) {
     case varEmpty:

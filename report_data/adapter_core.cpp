@@ -609,9 +609,11 @@ Variant jqValueOfParamType(const Variant& value, TFieldType type) {
     case ftFloat:
       return value.AsDouble();
     case ftCurrency:
+      return value.AsCurrency();
     case ftBCD:
     case ftFMTBcd:
-      return value.AsCurrency();
+      // Every digit, beyond what Currency holds.
+      return value.AsBcd();
     case ftDate:
     case ftTime:
     case ftDateTime:

@@ -536,16 +536,13 @@ Variant jqGetFieldValue(TField& field) {
     default:
       break;
   }
-  // 64-bit integers and exact decimals as text: a Variant number would change their digits; a
-  // time as its own text, which a date-time Variant would print with the base date. A Null
-  // number stays 0 like every other number.
+  // 64-bit integers and exact decimals as their own Variants, which keep every digit, compute
+  // exactly and take the memo's number formats; a time as its own text, which a date-time
+  // Variant would print with the base date. A Null number stays 0 like every other number.
   const bool number = field.DataType() == ftLargeint || field.DataType() == ftFMTBcd;
   if (number && !field.OnGetText) {
     if (field.IsNull()) return 0;
-    // A 64-bit Variant keeps every digit and the memo's number formats; an exact decimal is a
-    // Currency when that holds it, else its text.
-    value = field.AsVariant();
-    if (value.VarType() == varInt64 || value.VarType() == varCurrency) return value;
+    return field.AsVariant();
   }
   if (field.OnGetText || number || field.DataType() == ftTime)
     value = field.DisplayText();

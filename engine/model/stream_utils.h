@@ -85,8 +85,8 @@ void jqGetDataSetAndField(const QString& ref, TDataSet*& dataSet, QString& field
 void jqGetComponents(TComponent* owner, const TClassInfo& componentClass, TStrings& list,
                      TComponent* skip = nullptr);
 // The value of a database field; opens its data set when closed. Display text for fields with
-// a text hook, times and exact decimals (FMTBcd) that Currency cannot hold; 64-bit integers as
-// 64-bit Variants; binary strings as hex digits,
+// a text hook and times; 64-bit integers as 64-bit Variants, exact decimals (FMTBcd) as exact
+// decimal Variants; binary strings as hex digits,
 // binary blobs as "" (their bytes are no text). Null becomes "" for text kinds (strings, memos,
 // CLOBs, times), False for booleans, 0 else (64-bit integers and exact decimals too).
 Variant jqGetFieldValue(TField& field);

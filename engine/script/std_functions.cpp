@@ -256,7 +256,10 @@ void TjqStdFunctionLibrary::DoFunction(int fno, const Variant& p1, const Variant
     }
     case fnFormatFloat: {
       const QString format = EvalText(p1);
-      val = Variant(FormatFloat(format, Eval(p2).AsDouble()));
+      const Variant number = Eval(p2);
+      // An exact decimal keeps its digits beyond a float's.
+      val = Variant(number.VarType() == varFMTBcd ? FormatBcd(format, number.AsBcd())
+                                                  : FormatFloat(format, number.AsDouble()));
       break;
     }
     case fnFormatText: {

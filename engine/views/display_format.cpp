@@ -18,7 +18,28 @@ QString TablePattern(const std::array<QString, 4>& table, int subtype) {
   return subtype >= 0 && subtype < 4 ? table[size_t(subtype)] : QString();
 }
 
+// An exact decimal in the patterns that stand for the float formats, every digit kept.
+QString FormatDecimal(const TBcd& value, int subtype, int decimals, const QString& pattern) {
+  const QString hashes(decimals, u'#');
+  const QString zeros(decimals, u'0');
+  switch (subtype) {
+    case 0:
+      return FormatBcd(QStringLiteral("##0.") + hashes, value);
+    case 1:
+      return FormatBcd(QStringLiteral("0.") + zeros, value);
+    case 2:
+      return FormatBcd(QStringLiteral("#,##0.") + hashes, value);
+    case 3:
+      return FormatBcd(QStringLiteral("#,##0.") + zeros, value);
+    case jqCustomFormatSubtype:
+      return FormatBcd(pattern, value);
+    default:
+      return QString();
+  }
+}
+
 QString FormatNumber(const Variant& value, int subtype, int decimals, const QString& pattern) {
+  if (value.VarType() == varFMTBcd) return FormatDecimal(value.AsBcd(), subtype, decimals, pattern);
   const double v = value.AsDouble();
   const QString hashes(decimals, u'#');
   switch (subtype) {

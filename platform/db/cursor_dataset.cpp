@@ -32,10 +32,11 @@ int NativeSize(TFieldType type, int size) {
     case ftFloat:
     case ftCurrency:
     case ftBCD:
-    case ftFMTBcd:
     case ftDateTime:
     case ftTimeStamp:
       return 8;
+    case ftFMTBcd:
+      return static_cast<int>(sizeof(TBcd));
     case ftBytes:
       return size;
     case ftVarBytes:
@@ -169,14 +170,19 @@ void TCursorDataSet::InternalOpen() {
 
 void TCursorDataSet::KeepPersistentFieldKinds() {
   // Fields stored with a report before a column's kind was widened (32-bit integers over 64-bit
-  // columns, currency or float over exact decimals) read it in their own kind: the cursors
-  // encode every one of these, and a value that the narrower kind cannot hold is an overflow
-  // error when read.
-  auto narrower = [](TFieldType column, TFieldType field) {
-    if (column == ftLargeint)
-      return field == ftInteger || field == ftSmallint || field == ftWord || field == ftAutoInc;
-    if (column == ftFMTBcd) return field == ftBCD || field == ftFloat || field == ftCurrency;
-    return false;
+  // columns, currency or float over exact decimals, integers over whole exact decimals) read it
+  // in their own kind: the cursors encode every one of these, and a value that the narrower kind
+  // cannot hold is an overflow error when read. An exact-decimal field over a currency-sized
+  // column reads it as an exact decimal.
+  auto integer = [](TFieldType t) {
+    return t == ftInteger || t == ftSmallint || t == ftWord || t == ftAutoInc || t == ftLargeint;
+  };
+  auto narrower = [&](const TCursorColumn& column, TFieldType field) {
+    if (column.Type == ftLargeint) return integer(field) && field != ftLargeint;
+    if (column.Type == ftFMTBcd)
+      return field == ftBCD || field == ftFloat || field == ftCurrency ||
+             (column.Size == 0 && integer(field));
+    return column.Type == ftBCD && field == ftFMTBcd;
   };
   for (int i = HiddenColumns(); i < static_cast<int>(cursor_->Columns().size()); ++i) {
     TCursorColumn& c = cursor_->Column(i);
@@ -186,10 +192,12 @@ void TCursorDataSet::KeepPersistentFieldKinds() {
     // room holds every value.
     if (IsStringKind(c.Type) && IsStringKind(field->DataType()) && field->Size() > c.Size)
       c.Size = field->Size();
-    if (!narrower(c.Type, field->DataType())) continue;
+    if (!narrower(c, field->DataType())) continue;
     c.Type = field->DataType();
     if (c.Type == ftBCD) {
       c.Size = std::min(c.Size, 4);
+    } else if (c.Type == ftFMTBcd) {
+      // Keeps the column's decimals and digits.
     } else {
       c.Size = 0;
       c.Precision = 0;

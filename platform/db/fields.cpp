@@ -776,52 +776,54 @@ void TBCDField::GetText(QString& text, bool displayText) const {
 }
 
 void TFMTBCDField::CheckTypeSize(int size) const {
-  if (size < 0 || size > kMaxDecimalScale) DatabaseError(Msg(SInvalidFieldSize), this);
+  if (size < 0 || size > kMaxBcdScale) DatabaseError(Msg(SInvalidFieldSize), this);
 }
 
-bool TFMTBCDField::GetScaled(qint64& scaled) const { return GetData(&scaled); }
+bool TFMTBCDField::GetValue(TBcd& value) const { return GetData(&value); }
 
-void TFMTBCDField::SetScaled(qint64 scaled) { SetData(&scaled); }
+TBcd TFMTBCDField::AsBCD() const {
+  TBcd value;
+  return GetValue(value) ? value : TBcd{};
+}
+
+void TFMTBCDField::SetAsBCD(const TBcd& value) {
+  TBcd stored;
+  if (!BcdNormalize(value, Precision(), Size(), stored))
+    RaiseValueOverflow(BcdToText(value, DefaultFormatSettings().DecimalSeparator), DisplayName(),
+                       DataType());
+  SetData(&stored);
+}
 
 Currency TFMTBCDField::AsCurrency() const {
-  qint64 scaled = 0, c = 0;
-  if (!GetScaled(scaled)) return Currency{};
-  if (!Rescale(scaled, Size(), 4, c)) RaiseValueOverflow(AsString(), DisplayName(), ftCurrency);
-  return Currency::FromScaled(c);
+  TBcd value;
+  Currency c;
+  if (!GetValue(value)) return Currency{};
+  if (!BcdToCurrency(value, c)) RaiseValueOverflow(AsString(), DisplayName(), ftCurrency);
+  return c;
 }
 
-void TFMTBCDField::SetAsCurrency(Currency value) {
-  qint64 scaled = 0;
-  if (!Rescale(value.Scaled, 4, Size(), scaled))
-    RaiseValueOverflow(CurrToStr(value), DisplayName(), DataType());
-  SetScaled(scaled);
-}
+void TFMTBCDField::SetAsCurrency(Currency value) { SetAsBCD(BcdFromCurrency(value)); }
 
 double TFMTBCDField::AsFloat() const {
-  qint64 scaled = 0;
-  if (!GetScaled(scaled)) return 0;
-  // Through the text, so the double is the one nearest to the exact decimal.
-  return ScaledDecimalText(scaled, Size(), u'.', false).toDouble();
+  TBcd value;
+  return GetValue(value) ? BcdToDouble(value) : 0;
 }
 
 void TFMTBCDField::SetAsFloat(double value) {
-  qint64 scaled = 0;
-  if (!ScaleDouble(value, Size(), scaled))
-    RaiseValueOverflow(FloatToStr(value), DisplayName(), DataType());
-  SetScaled(scaled);
+  TBcd bcd;
+  if (!BcdFromDouble(value, bcd)) RaiseValueOverflow(FloatToStr(value), DisplayName(), DataType());
+  SetAsBCD(bcd);
 }
 
 qint64 TFMTBCDField::AsLargeInt() const {
-  qint64 scaled = 0, whole = 0;
-  return GetScaled(scaled) && Rescale(scaled, Size(), 0, whole) ? whole : 0;
+  TBcd value;
+  qint64 whole = 0;
+  if (!GetValue(value)) return 0;
+  if (!BcdToInt64(value, whole)) RaiseValueOverflow(AsString(), DisplayName(), ftLargeint);
+  return whole;
 }
 
-void TFMTBCDField::SetAsLargeInt(qint64 value) {
-  qint64 scaled = 0;
-  if (!ScaleInteger(value, Size(), scaled))
-    RaiseValueOverflow(QString::number(value), DisplayName(), DataType());
-  SetScaled(scaled);
-}
+void TFMTBCDField::SetAsLargeInt(qint64 value) { SetAsBCD(BcdFromInt64(value)); }
 
 int TFMTBCDField::AsInteger() const {
   const qint64 v = AsLargeInt();
@@ -833,10 +835,8 @@ int TFMTBCDField::AsInteger() const {
 void TFMTBCDField::SetAsInteger(int value) { SetAsLargeInt(value); }
 
 QString TFMTBCDField::AsString() const {
-  qint64 scaled = 0;
-  return GetScaled(scaled)
-             ? ScaledDecimalText(scaled, Size(), DefaultFormatSettings().DecimalSeparator, true)
-             : QString();
+  TBcd value;
+  return GetValue(value) ? BcdToText(value, DefaultFormatSettings().DecimalSeparator) : QString();
 }
 
 void TFMTBCDField::SetAsString(const QString& value) {
@@ -844,24 +844,21 @@ void TFMTBCDField::SetAsString(const QString& value) {
     Clear();
     return;
   }
-  qint64 scaled = 0;
-  switch (ParseScaledDecimal(value.toLatin1(), Size(), scaled)) {
-    case TDecimalParse::Ok:
-      SetScaled(scaled);
+  TBcd bcd;
+  switch (TryTextToBcd(value, bcd, DefaultFormatSettings().DecimalSeparator)) {
+    case TBcdParse::Ok:
+      SetAsBCD(bcd);
       break;
-    case TDecimalParse::Overflow:
+    case TBcdParse::Overflow:
       RaiseValueOverflow(value, DisplayName(), DataType());
-    case TDecimalParse::Invalid:
+    case TBcdParse::Invalid:
       DatabaseError(Msg(SInvalidFloatValue).arg(value, DisplayName()));
   }
 }
 
 Variant TFMTBCDField::AsVariant() const {
-  qint64 scaled = 0, c = 0;
-  if (!GetScaled(scaled)) return Variant::Null();
-  // Currency when it holds the value exactly, else the nearest double.
-  if (Size() <= 4 && Rescale(scaled, Size(), 4, c)) return Variant(Currency::FromScaled(c));
-  return Variant(AsFloat());
+  TBcd value;
+  return GetValue(value) ? Variant(value) : Variant::Null();
 }
 
 void TFMTBCDField::SetAsVariant(const Variant& value) {
@@ -869,35 +866,28 @@ void TFMTBCDField::SetAsVariant(const Variant& value) {
     Clear();
     return;
   }
-  switch (value.VarType()) {
-    case varCurrency:
-      SetAsCurrency(value.AsCurrency());
-      break;
-    case varInteger:
-    case varInt64:
-    case varBoolean:
-      SetAsLargeInt(value.AsInt64());
-      break;
-    case varString:
-      SetAsString(value.AsString());
-      break;
-    default:
-      SetAsFloat(value.AsDouble());
-      break;
+  if (value.VarType() == varString) {
+    SetAsString(value.AsString());
+    return;
   }
+  TBcd bcd;
+  try {
+    bcd = value.AsBcd();
+  } catch (const EVariantError&) {
+    RaiseValueOverflow(VarToStr(value), DisplayName(), DataType());
+  }
+  SetAsBCD(bcd);
 }
 
 void TFMTBCDField::GetText(QString& text, bool displayText) const {
-  qint64 scaled = 0;
-  if (!GetScaled(scaled)) {
+  TBcd value;
+  if (!GetValue(value)) {
     text.clear();
     return;
   }
   const QString& fmt = FormatFor(displayText);
-  if (!fmt.isEmpty())
-    text = FormatFloat(fmt, AsFloat());
-  else
-    text = ScaledDecimalText(scaled, Size(), DefaultFormatSettings().DecimalSeparator, true);
+  text = fmt.isEmpty() ? BcdToText(value, DefaultFormatSettings().DecimalSeparator)
+                      : FormatBcd(fmt, value);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -9,7 +9,7 @@
 //   ftBoolean                            16-bit, non-zero is True
 //   ftFloat, ftCurrency                  double
 //   ftBCD                                Currency (value x 10000 in 64 bits)
-//   ftFMTBcd                             value x 10^Size in 64 bits (Size decimals, 0..18)
+//   ftFMTBcd                             TBcd (34 bytes: up to 64 digits; Size decimals)
 //   ftDate / ftTime / ftDateTime         TDateTimeRec forms (32-bit days, 32-bit ms, double ms)
 //   ftBytes / ftVarBytes                 Size bytes / 16-bit length + Size bytes
 //   blob kinds                           no data in the buffer: CreateBlobStream reads them
@@ -421,8 +421,9 @@ class TBCDField : public TNumericField {
   int precision_ = 0;
 };
 
-// Exact decimals beyond what Currency holds: a 64-bit integer scaled by 10^Size. A value that
-// the asked form cannot hold raises an overflow error instead of becoming another number.
+// Exact decimals of up to 64 digits (Precision digits, Size decimals, each at most as declared
+// when known): the value is a TBcd, its Variant an exact decimal. A value that the asked form
+// cannot hold raises an overflow error naming the field instead of becoming another number.
 class TFMTBCDField : public TBCDField {
   QUARNEL_OBJECT(TFMTBCDField, TBCDField)
  public:
@@ -439,14 +440,15 @@ class TFMTBCDField : public TBCDField {
   void SetAsString(const QString& value) override;
   Variant AsVariant() const override;
   void SetAsVariant(const Variant& value) override;
-  bool GetScaled(qint64& scaled) const;
+  bool GetValue(TBcd& value) const;
+  TBcd AsBCD() const;  // zero for Null
+  // Rounds to Size decimals; a whole part beyond Precision - Size digits is an overflow.
+  void SetAsBCD(const TBcd& value);
 
  protected:
+  int GetDataSize() const override { return static_cast<int>(sizeof(TBcd)); }
   void GetText(QString& text, bool displayText) const override;
   void CheckTypeSize(int size) const override;
-
- private:
-  void SetScaled(qint64 scaled);
 };
 
 class TBooleanField : public TField {

@@ -50,9 +50,11 @@ void TParam::SetDataType(TFieldType v) {
         value_ = value_.AsDouble();
         break;
       case ftCurrency:
+        value_ = value_.AsCurrency();
+        break;
       case ftBCD:
       case ftFMTBcd:
-        value_ = value_.AsCurrency();
+        value_ = value_.AsBcd();
         break;
       case ftDate:
       case ftTime:
@@ -109,6 +111,9 @@ void TParam::SetValue(const Variant& v) {
       case varCurrency:
         dataType_ = ftBCD;
         break;
+      case varFMTBcd:
+        dataType_ = ftFMTBcd;
+        break;
       case varDouble:
         dataType_ = ftFloat;
         break;
@@ -163,6 +168,11 @@ void TParam::SetAsCurrency(Currency v) {
 }
 void TParam::SetAsBCD(Currency v) {
   dataType_ = ftBCD;
+  SetValue(v);
+}
+TBcd TParam::AsFMTBCD() const { return IsNull() ? TBcd{} : value_.AsBcd(); }
+void TParam::SetAsFMTBCD(const TBcd& v) {
+  dataType_ = ftFMTBcd;
   SetValue(v);
 }
 bool TParam::AsBoolean() const { return IsNull() ? false : value_.AsBoolean(); }
@@ -226,12 +236,17 @@ void TParam::SetText(const QString& v) {
     case ftFloat:
       SetAsFloat(StrToFloat(v));
       break;
-    case ftCurrency:
+    case ftCurrency: {
+      SetValue(StrToCurr(v));
+      break;
+    }
     case ftBCD:
     case ftFMTBcd: {
-      TFieldType t = dataType_;
-      SetValue(StrToCurr(v));
-      dataType_ = t;
+      // Every digit of the text, with either decimal point.
+      TBcd bcd;
+      if (TryTextToBcd(v, bcd, DefaultFormatSettings().DecimalSeparator) != TBcdParse::Ok)
+        throw EConvertError(QStringLiteral("'%1' is not a valid BCD value").arg(v));
+      SetValue(bcd);
       break;
     }
     case ftDate:

@@ -66,6 +66,9 @@ class TParam final {
   void SetAsCurrency(Currency v);
   Currency AsBCD() const { return AsCurrency(); }
   void SetAsBCD(Currency v);
+  // An exact decimal (ftFMTBcd).
+  TBcd AsFMTBCD() const;
+  void SetAsFMTBCD(const TBcd& v);
   bool AsBoolean() const;
   void SetAsBoolean(bool v);
   TDateTime AsDateTime() const;

@@ -36,6 +36,16 @@ T Get(const char*& p) {
   return v;
 }
 
+// An exact decimal keeps only the digits it has: the digit count, the sign and decimals byte,
+// then the digit nibbles.
+int BcdPayloadSize(quint8 precision) { return 2 + (std::min<int>(precision, 64) + 1) / 2; }
+
+TBcd GetBcd(const char* p) {
+  TBcd v;
+  std::memcpy(&v, p, static_cast<size_t>(BcdPayloadSize(static_cast<quint8>(*p))));
+  return v;
+}
+
 // Decodes UTF-8 as far as it is ASCII or well-formed two- and three-byte sequences of ordinary
 // characters, which the library's decoder maps one to one, into at most room UTF-16 units at dest
 // (which need not be aligned: record buffers place a value after its "has a value" byte). Returns
@@ -132,6 +142,12 @@ void TRowEncoder::Float(std::vector<char>& out, double value) {
 void TRowEncoder::Scaled(std::vector<char>& out, qint64 value) {
   out.push_back(1);
   Put(out, value);
+}
+
+void TRowEncoder::Bcd(std::vector<char>& out, const TBcd& value) {
+  out.push_back(1);
+  const char* p = reinterpret_cast<const char*>(&value);
+  out.insert(out.end(), p, p + BcdPayloadSize(value.Precision));
 }
 
 void TRowEncoder::Native32(std::vector<char>& out, qint32 value) {
@@ -249,6 +265,8 @@ const char* SkipValue(const char*& p, TFieldType t) {
     p += 4 + bytes;
   } else if (t == ftDate || t == ftTime) {
     p += 4;
+  } else if (t == ftFMTBcd) {
+    p += BcdPayloadSize(static_cast<quint8>(*p));
   } else {
     p += 8;
   }
@@ -301,11 +319,15 @@ void DecodeInto(const char* payload, const TCursorColumn& column, char* dest, in
     case ftFloat:
     case ftCurrency:
     case ftBCD:
-    case ftFMTBcd:
     case ftDateTime:
     case ftTimeStamp:
       std::memcpy(dest, p, 8);
       break;
+    case ftFMTBcd: {
+      const TBcd v = GetBcd(p);
+      std::memcpy(dest, &v, sizeof v);
+      break;
+    }
     case ftString:
     case ftFixedChar:
     case ftWideString:
@@ -412,14 +434,7 @@ Variant TRowCursor::ReadVariant(int row, int col) const {
   }
   if (t == ftFloat || t == ftCurrency) return Variant(Get<double>(q));
   if (t == ftBCD) return Variant(Currency::FromScaled(Get<qint64>(q)));
-  if (t == ftFMTBcd) {
-    // Currency when it holds the value exactly, else the nearest double.
-    const qint64 scaled = Get<qint64>(q);
-    const int scale = columns_[static_cast<size_t>(col)].Size;
-    qint64 c = 0;
-    if (scale <= 4 && Rescale(scaled, scale, 4, c)) return Variant(Currency::FromScaled(c));
-    return Variant(ScaledDecimalText(scaled, scale, u'.', false).toDouble());
-  }
+  if (t == ftFMTBcd) return Variant(GetBcd(q));
   if (t == ftDate) return Variant::FromDate(TDateTimeRec::NativeToDate(Get<qint32>(q)));
   if (t == ftTime) return Variant::FromDate(TDateTimeRec::NativeToTime(Get<qint32>(q)));
   if (t == ftDateTime || t == ftTimeStamp)

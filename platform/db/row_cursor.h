@@ -6,7 +6,7 @@
 //
 // Encoded row: per column a tag byte (0 null, 1 value, 2 UTF-8 text), then the payload by the
 // column's type: integers and booleans as qint64, floats as double, BCD as qint64 scaled by
-// 10000 (FMTBcd by 10^Size), dates and times in the native record forms, strings as UTF-16 units
+// 10000, FMTBcd as the digits a TBcd holds (count, sign and decimals, nibbles), dates and times in the native record forms, strings as UTF-16 units
 // with a quint32 count (tag 1) or as the UTF-8 bytes the library gave with a quint32 byte count
 // (tag 2, decoded when read: one copy on the way in, and about half the room for mostly-Latin
 // text), memos, blobs and bytes as a quint32 byte count and the bytes.
@@ -46,6 +46,8 @@ struct TRowEncoder {
   static void Float(std::vector<char>& out, double value);
   // A BCD value scaled by 10000.
   static void Scaled(std::vector<char>& out, qint64 value);
+  // An exact decimal (FMTBcd).
+  static void Bcd(std::vector<char>& out, const TBcd& value);
   // Native forms: days (ftDate), milliseconds (ftTime), milliseconds as double (date-times).
   static void Native32(std::vector<char>& out, qint32 value);
   static void Native64(std::vector<char>& out, double value);

@@ -9,7 +9,7 @@ namespace quarnel {
 
 namespace {
 
-qint64 Pow10(int n) {
+qint64 DecimalPow10(int n) {
   qint64 v = 1;
   while (n-- > 0) v *= 10;
   return v;
@@ -19,12 +19,12 @@ qint64 Pow10(int n) {
 
 bool ScaleInteger(qint64 value, int scale, qint64& scaled) {
   if (scale < 0 || scale > kMaxDecimalScale) return false;
-  return !__builtin_mul_overflow(value, Pow10(scale), &scaled);
+  return !__builtin_mul_overflow(value, DecimalPow10(scale), &scaled);
 }
 
 bool ScaleDouble(double value, int scale, qint64& scaled) {
   if (scale < 0 || scale > kMaxDecimalScale || !std::isfinite(value)) return false;
-  const double v = std::round(value * static_cast<double>(Pow10(scale)));
+  const double v = std::round(value * static_cast<double>(DecimalPow10(scale)));
   // 2^63 is exactly representable; anything at or beyond it does not fit.
   if (v >= 9223372036854775808.0 || v < -9223372036854775808.0) return false;
   scaled = static_cast<qint64>(v);
@@ -33,8 +33,8 @@ bool ScaleDouble(double value, int scale, qint64& scaled) {
 
 bool Rescale(qint64 scaled, int from, int to, qint64& result) {
   if (from < 0 || from > kMaxDecimalScale || to < 0 || to > kMaxDecimalScale) return false;
-  if (to >= from) return !__builtin_mul_overflow(scaled, Pow10(to - from), &result);
-  const qint64 d = Pow10(from - to);
+  if (to >= from) return !__builtin_mul_overflow(scaled, DecimalPow10(to - from), &result);
+  const qint64 d = DecimalPow10(from - to);
   qint64 q = scaled / d;
   const qint64 r = scaled % d;
   if (r >= (d + 1) / 2)

@@ -401,6 +401,9 @@ PatternShape ScanPattern(const QString& s) {
 
 QString ApplyPattern(const QString& section, const DecimalDigits& exact, bool ownSign,
                      int stagePrecision, const TFormatSettings& fs, bool& fallBack) {
+  // Exact decimals keep every digit they have; doubles and currencies give way beyond 18.
+  const int maxIntegerDigits =
+      stagePrecision > kCurrencyPrecision ? stagePrecision : kMaxPatternIntegerDigits;
   const PatternShape shape = ScanPattern(section);
   DecimalDigits d;
   int exponent = 0;
@@ -412,7 +415,7 @@ QString ApplyPattern(const QString& section, const DecimalDigits& exact, bool ow
     }
   } else {
     d = Rounded(exact, stagePrecision, shape.fractionPlaces);
-    if (d.exponent > kMaxPatternIntegerDigits) {
+    if (d.exponent > maxIntegerDigits) {
       fallBack = true;
       return QString();
     }
@@ -515,12 +518,13 @@ QString ApplyPattern(const QString& section, const DecimalDigits& exact, bool ow
 QString FormatPattern(const QString& format, const DecimalDigits& exact, int stagePrecision,
                       const TFormatSettings& fs) {
   if (exact.Special()) return SpecialText(exact);
-  if (format.isEmpty()) return FormatGeneral(exact, kDoubleDigits, 0, fs);
+  const int general = stagePrecision > kCurrencyPrecision ? stagePrecision : kDoubleDigits;
+  if (format.isEmpty()) return FormatGeneral(exact, general, 0, fs);
   bool ownSign = false;
   const QString section = PatternSection(format, exact, ownSign);
   bool fallBack = false;
   QString out = ApplyPattern(section, exact, ownSign, stagePrecision, fs, fallBack);
-  if (fallBack) return FormatGeneral(exact, kDoubleDigits, 0, fs);
+  if (fallBack) return FormatGeneral(exact, general, 0, fs);
   return out;
 }
 
@@ -817,6 +821,29 @@ QString FormatCurr(const QString& format, Currency value, const TFormatSettings&
 
 QString FormatCurr(const QString& format, Currency value) {
   return FormatCurr(format, value, DefaultFormatSettings());
+}
+
+QString FormatBcd(const QString& format, const TBcd& value, const TFormatSettings& fs) {
+  DecimalDigits d;
+  const QString text = BcdToText(value);
+  d.negative = text.startsWith(u'-');
+  const QString magnitude = d.negative ? text.mid(1) : text;
+  const qsizetype point = magnitude.indexOf(u'.');
+  QByteArray digits = magnitude.toLatin1();
+  if (point >= 0) digits.remove(point, 1);
+  d.exponent = static_cast<int>(point >= 0 ? point : magnitude.size());
+  while (!digits.isEmpty() && digits.front() == '0') {
+    digits.remove(0, 1);
+    --d.exponent;
+  }
+  while (!digits.isEmpty() && digits.back() == '0') digits.chop(1);
+  if (digits.isEmpty()) d.exponent = 0;
+  d.digits = digits;
+  return FormatPattern(format, d, kMaxBcdDigits, fs);
+}
+
+QString FormatBcd(const QString& format, const TBcd& value) {
+  return FormatBcd(format, value, DefaultFormatSettings());
 }
 
 bool TryStrToFloat(const QString& text, double& value, const TFormatSettings& fs) {

@@ -8,6 +8,7 @@
 #include <span>
 #include <type_traits>
 
+#include "platform/rtl/bcd.h"
 #include "platform/rtl/types.h"
 
 namespace quarnel {
@@ -106,6 +107,9 @@ QString CurrToStrF(Currency value, TFloatFormat format, int digits);
 QString CurrToStrF(Currency value, TFloatFormat format, int digits, const TFormatSettings& fs);
 QString FormatCurr(const QString& format, Currency value);
 QString FormatCurr(const QString& format, Currency value, const TFormatSettings& fs);
+// FormatFloat's patterns over every digit of an exact decimal.
+QString FormatBcd(const QString& format, const TBcd& value);
+QString FormatBcd(const QString& format, const TBcd& value, const TFormatSettings& fs);
 
 // One argument of Format, standing for an element of the classic "array of const".
 class TFormatArg {

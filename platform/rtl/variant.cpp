@@ -66,6 +66,11 @@ constexpr qint64 kCurrencyScale = 10000;
 
 [[noreturn]] void IntDivByZero() { throw EDivByZero(QStringLiteral("Division by zero")); }
 
+[[noreturn]] void BcdOverflow() { throw EOverflow(QStringLiteral("BCD overflow")); }
+
+// Kinds whose value lives outside the 64 bits of the union.
+bool Managed(TVarType t) { return t == varString || t == varArray || t == varFMTBcd; }
+
 bool FitsInt32(qint64 v) {
   return v >= std::numeric_limits<qint32>::min() && v <= std::numeric_limits<qint32>::max();
 }
@@ -161,6 +166,9 @@ qint64 IntegerOf(const Variant& v, TVarType target) {
     case varDate:
       if (!DoubleToInt64(d.d, r)) OverflowError(v.VarType(), target);
       return r;
+    case varFMTBcd:
+      if (!BcdToInt64(*d.bcd, r)) OverflowError(varFMTBcd, target);
+      return r;
     case varString: {
       ParsedNumber n;
       if (!ParseNumber(d.str, n)) CastError(varString, target);
@@ -174,7 +182,7 @@ qint64 IntegerOf(const Variant& v, TVarType target) {
 }
 
 // Operand classes of the operator rules.
-enum class Cls { Empty, Null, Bool, Int, I64, Flt, Cur, Dat, Str, Err };
+enum class Cls { Empty, Null, Bool, Int, I64, Flt, Cur, Dat, Str, Bcd, Err };
 
 Cls ClassOf(TVarType t) {
   switch (t) {
@@ -196,6 +204,8 @@ Cls ClassOf(TVarType t) {
       return Cls::Dat;
     case varString:
       return Cls::Str;
+    case varFMTBcd:
+      return Cls::Bcd;
     default:
       return Cls::Err;
   }
@@ -224,6 +234,7 @@ int Rank(Cls c) {
 
 // The domain two non-Null, non-error operands are computed in.
 Cls Domain(Cls a, Cls b) {
+  if (a == Cls::Bcd || b == Cls::Bcd) return a == Cls::Dat || b == Cls::Dat ? Cls::Dat : Cls::Bcd;
   if (a == Cls::Str && b == Cls::Str) return Cls::Flt;
   if (a == Cls::Str || b == Cls::Str) {
     const Cls other = a == Cls::Str ? b : a;
@@ -326,6 +337,24 @@ Variant CurrencyArith(ArithOp op, qint64 x, qint64 y) {
   return Variant(Currency::FromScaled(r));
 }
 
+Variant BcdArith(ArithOp op, const TBcd& x, const TBcd& y) {
+  TBcd r;
+  bool ok = false;
+  switch (op) {
+    case ArithOp::Add:
+      ok = BcdAdd(x, y, r);
+      break;
+    case ArithOp::Sub:
+      ok = BcdSubtract(x, y, r);
+      break;
+    case ArithOp::Mul:
+      ok = BcdMultiply(x, y, r);
+      break;
+  }
+  if (!ok) BcdOverflow();
+  return Variant(r);
+}
+
 Variant Arith(ArithOp op, const Variant& a, const Variant& b) {
   const TVarType ta = a.VarType();
   const TVarType tb = b.VarType();
@@ -351,6 +380,8 @@ Variant Arith(ArithOp op, const Variant& a, const Variant& b) {
       return Int64Arith(op, a.AsInt64(), b.AsInt64());
     case Cls::Cur:
       return CurrencyArith(op, a.AsCurrency().Scaled, b.AsCurrency().Scaled);
+    case Cls::Bcd:
+      return BcdArith(op, a.AsBcd(), b.AsBcd());
     case Cls::Dat: {
       const double r = FloatArith(op, DomainDouble(a, Cls::Dat), DomainDouble(b, Cls::Dat));
       // The distance between two dates, and any product, is a plain number.
@@ -371,6 +402,14 @@ Variant Divide(const Variant& a, const Variant& b) {
   if (ca == Cls::Err || cb == Cls::Err) InvalidOp();
   if (ca == Cls::Null || cb == Cls::Null) return Variant::Null();
   const Cls domain = Domain(ca, cb);
+  if (domain == Cls::Bcd) {
+    const TBcd x = a.AsBcd();
+    const TBcd y = b.AsBcd();
+    if (BcdIsZero(y)) FloatDivByZero(BcdIsZero(x) ? 0 : 1);
+    TBcd r;
+    if (!BcdDivide(x, y, r)) BcdOverflow();
+    return Variant(r);
+  }
   const double x = DomainDouble(a, domain);
   const double y = DomainDouble(b, domain);
   if (y == 0) FloatDivByZero(x);
@@ -514,6 +553,14 @@ int Compare(const Variant& a, const Variant& b, bool ordered) {
     }
     case Cls::Dat:
       return Sign(DomainDouble(a, Cls::Dat), DomainDouble(b, Cls::Dat));
+    case Cls::Bcd: {
+      // An infinite Double has no decimal; it orders as a double.
+      const auto infinite = [](const Variant& v) {
+        return v.VarType() == varDouble && !std::isfinite(VariantAccess::Data(v).d);
+      };
+      if (infinite(a) || infinite(b)) return Sign(a.AsDouble(), b.AsDouble());
+      return BcdCompare(a.AsBcd(), b.AsBcd());
+    }
     default:
       return Sign(DomainDouble(a, Cls::Flt), DomainDouble(b, Cls::Flt));
   }
@@ -603,6 +650,10 @@ Variant::Variant(QString&& value) noexcept : type_(varString) {
   new (&data_.str) QString(std::move(value));
 }
 
+Variant::Variant(const TBcd& value) : type_(varFMTBcd) {
+  new (&data_.bcd) std::shared_ptr<const TBcd>(std::make_shared<const TBcd>(value));
+}
+
 Variant::Variant(const char* utf8) : type_(varString) {
   new (&data_.str) QString(QString::fromUtf8(utf8));
 }
@@ -634,6 +685,9 @@ Variant::Variant(const Variant& other) : type_(other.type_) {
     case varArray:
       new (&data_.arr) std::shared_ptr<VarArrayData>(other.data_.arr);
       break;
+    case varFMTBcd:
+      new (&data_.bcd) std::shared_ptr<const TBcd>(other.data_.bcd);
+      break;
     default:
       std::memcpy(static_cast<void*>(&data_), &other.data_, sizeof(qint64));
       break;
@@ -651,6 +705,9 @@ void Variant::TakeFrom(Variant& other) noexcept {
     case varArray:
       new (&data_.arr) std::shared_ptr<VarArrayData>(std::move(other.data_.arr));
       break;
+    case varFMTBcd:
+      new (&data_.bcd) std::shared_ptr<const TBcd>(std::move(other.data_.bcd));
+      break;
     default:
       std::memcpy(static_cast<void*>(&data_), &other.data_, sizeof(qint64));
       break;
@@ -660,8 +717,7 @@ void Variant::TakeFrom(Variant& other) noexcept {
 
 Variant& Variant::operator=(const Variant& other) {
   if (this == &other) return *this;
-  if (type_ != varString && type_ != varArray && other.type_ != varString &&
-      other.type_ != varArray) {
+  if (!Managed(type_) && !Managed(other.type_)) {
     type_ = other.type_;
     std::memcpy(static_cast<void*>(&data_), &other.data_, sizeof(qint64));
     return *this;
@@ -677,7 +733,7 @@ Variant& Variant::operator=(const Variant& other) {
 
 Variant& Variant::operator=(Variant&& other) noexcept {
   if (this != &other) {
-    if (type_ != varString && type_ != varArray) {
+    if (!Managed(type_)) {
       TakeFrom(other);
       return *this;
     }
@@ -698,6 +754,9 @@ void Variant::Clear() noexcept {
       break;
     case varArray:
       data_.arr.~shared_ptr();
+      break;
+    case varFMTBcd:
+      data_.bcd.~shared_ptr();
       break;
     default:
       break;
@@ -734,6 +793,8 @@ double Variant::AsDouble() const {
     case varDouble:
     case varDate:
       return data_.d;
+    case varFMTBcd:
+      return BcdToDouble(*data_.bcd);
     case varString: {
       ParsedNumber n;
       if (!ParseNumber(data_.str, n)) CastError(varString, varDouble);
@@ -758,6 +819,8 @@ bool Variant::AsBoolean() const {
     case varDouble:
     case varDate:
       return data_.d != 0;
+    case varFMTBcd:
+      return !BcdIsZero(*data_.bcd);
     case varString: {
       bool b = false;
       if (BoolText(data_.str, b)) return b;
@@ -788,6 +851,8 @@ QString Variant::AsString() const {
       return DateTimeToStr(data_.d);
     case varString:
       return data_.str;
+    case varFMTBcd:
+      return BcdToText(*data_.bcd, DefaultFormatSettings().DecimalSeparator);
     default:
       CastError(type_, varString);
   }
@@ -810,6 +875,11 @@ Currency Variant::AsCurrency() const {
     case varDate:
       if (!DoubleToCurrency(data_.d, scaled)) OverflowError(type_, varCurrency);
       return Currency::FromScaled(scaled);
+    case varFMTBcd: {
+      Currency c;
+      if (!BcdToCurrency(*data_.bcd, c)) OverflowError(type_, varCurrency);
+      return c;
+    }
     case varString: {
       Currency c;
       if (TryStrToCurr(data_.str, c)) return c;
@@ -822,6 +892,41 @@ Currency Variant::AsCurrency() const {
     }
     default:
       CastError(type_, varCurrency);
+  }
+}
+
+TBcd Variant::AsBcd() const {
+  TBcd r;
+  switch (type_) {
+    case varFMTBcd:
+      return *data_.bcd;
+    case varEmpty:
+      return TBcd{};
+    case varBoolean:
+    case varInteger:
+    case varInt64:
+      return BcdFromInt64(AsInt64());
+    case varCurrency:
+      return BcdFromCurrency(Currency::FromScaled(data_.i64));
+    case varDouble:
+    case varDate:
+      if (!BcdFromDouble(data_.d, r)) OverflowError(type_, varFMTBcd);
+      return r;
+    case varString:
+      switch (TryTextToBcd(Trim(data_.str), r, DefaultFormatSettings().DecimalSeparator)) {
+        case TBcdParse::Ok:
+          return r;
+        case TBcdParse::Overflow:
+          OverflowError(varString, varFMTBcd);
+        case TBcdParse::Invalid: {
+          bool b = false;
+          if (!BoolText(data_.str, b)) CastError(varString, varFMTBcd);
+          return BcdFromInt64(b ? -1 : 0);
+        }
+      }
+      CastError(varString, varFMTBcd);
+    default:
+      CastError(type_, varFMTBcd);
   }
 }
 
@@ -895,7 +1000,7 @@ bool VarIsOrdinal(const Variant& v) noexcept {
 }
 
 bool VarIsFloat(const Variant& v) noexcept {
-  return v.VarType() == varDouble || v.VarType() == varCurrency;
+  return v.VarType() == varDouble || v.VarType() == varCurrency || v.VarType() == varFMTBcd;
 }
 
 bool VarIsNumeric(const Variant& v) noexcept { return VarIsOrdinal(v) || VarIsFloat(v); }
@@ -923,6 +1028,8 @@ Variant VarAsType(const Variant& v, TVarType type) {
       return Variant::FromDate(v.AsDateTime());
     case varString:
       return v.AsString();
+    case varFMTBcd:
+      return v.AsBcd();
     case varObject:
       return Variant::FromObject(v.AsObject());
     default:
@@ -954,9 +1061,15 @@ QString VarTypeAsText(TVarType type) {
       return QStringLiteral("Object");
     case varArray:
       return QStringLiteral("Array Variant");
+    case varFMTBcd:
+      return QStringLiteral("FMTBcd");
   }
   return QStringLiteral("$%1").arg(unsigned(type), 4, 16, QLatin1Char('0')).toUpper();
 }
+
+Variant VarFMTBcdCreate(const TBcd& value) { return Variant(value); }
+
+TBcd VarToBcd(const Variant& v) { return v.AsBcd(); }
 
 TVariantRelationship VarCompareValue(const Variant& a, const Variant& b) {
   if (a.IsEmpty()) return b.IsEmpty() ? vrEqual : vrNotEqual;
@@ -1054,6 +1167,8 @@ Variant operator-(const Variant& a) {
     case varCurrency:
       if (d.i64 == std::numeric_limits<qint64>::min()) FloatOverflow();
       return Currency::FromScaled(-d.i64);
+    case varFMTBcd:
+      return Variant(BcdNegate(*d.bcd));
     case varString:
       return -a.AsDouble();
     default:
@@ -1098,6 +1213,7 @@ Variant VarNot(const Variant& a) {
     case varDouble:
     case varDate:
     case varCurrency:
+    case varFMTBcd:
       return IntResult(~IntegerOf(a, varInteger));
     default:
       InvalidOp();

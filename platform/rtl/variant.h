@@ -1,11 +1,13 @@
 #pragma once
 // The classic tagged value: Unassigned, Null, Boolean, Integer, Int64, Double, Currency, Date,
-// String, arrays of Variants with bounds, and object references. Conversions and operators follow
+// String, exact decimals (FMTBcd), arrays of Variants with bounds, and object references. Conversions and operators follow
 // the classic runtime's rules; failures raise EVariantError (conversions, operations, arrays),
 // EZeroDivide/EDivByZero/EOverflow/EInvalidOp (arithmetic) with the classic texts.
 //
 // Promotion in arithmetic: Boolean -> Integer -> Int64 -> Double; Currency and Date win over the
-// plain numbers (Date over Currency). A String meets a number as a number (parsed with the
+// plain numbers (Date over Currency). An exact decimal wins over every number but a Date: the
+// other operand becomes a decimal (a Double its shortest exact text) and the result is exact;
+// next to a Date it is a day count. A String meets a number as a number (parsed with the
 // default decimal separator); String + String joins. Null in arithmetic gives Null; an
 // Unassigned operand counts as 0 (as the empty text next to a String under +).
 //
@@ -21,6 +23,7 @@
 #include <iosfwd>
 #include <memory>
 
+#include "platform/rtl/bcd.h"
 #include "platform/rtl/types.h"
 
 namespace quarnel {
@@ -38,6 +41,7 @@ enum TVarType : quint16 {
   varBoolean = 0x000B,
   varInt64 = 0x0014,
   varString = 0x0100,
+  varFMTBcd = 0x0110,  // an exact decimal (TBcd)
   varObject = 0x0102,  // a TObject reference, not owned
   varArray = 0x2000,   // an array of Variants
 };
@@ -62,6 +66,7 @@ class Variant final {
   Variant(double value) noexcept : type_(varDouble) { data_.d = value; }
   Variant(float value) noexcept : type_(varDouble) { data_.d = value; }
   Variant(Currency value) noexcept : type_(varCurrency) { data_.i64 = value.Scaled; }
+  Variant(const TBcd& value);
   Variant(const QString& value);
   Variant(QString&& value) noexcept;
   Variant(const char* utf8);
@@ -97,6 +102,9 @@ class Variant final {
   bool AsBoolean() const;
   QString AsString() const;
   Currency AsCurrency() const;
+  // Exact for every number and for a number text (either decimal separator); a Double through
+  // its shortest exact text.
+  TBcd AsBcd() const;
   TDateTime AsDateTime() const;
   // Object references; Unassigned and Null give nullptr.
   TObject* AsObject() const;
@@ -127,6 +135,7 @@ class Variant final {
     TObject* obj;
     QString str;                        // varString, constructed in place
     std::shared_ptr<VarArrayData> arr;  // varArray, constructed in place
+    std::shared_ptr<const TBcd> bcd;    // varFMTBcd, constructed in place
     Data() noexcept : i64(0) {}
     ~Data() {}
   } data_;
@@ -145,12 +154,16 @@ bool VarIsNull(const Variant& v) noexcept;
 bool VarIsArray(const Variant& v) noexcept;
 bool VarIsStr(const Variant& v) noexcept;
 bool VarIsOrdinal(const Variant& v) noexcept;  // Boolean, Integer, Int64
-bool VarIsFloat(const Variant& v) noexcept;    // Double, Currency
+bool VarIsFloat(const Variant& v) noexcept;    // Double, Currency, FMTBcd
 bool VarIsNumeric(const Variant& v) noexcept;  // ordinal or float
 // Text of a value; Null and Unassigned give the empty text, True "True".
 QString VarToStr(const Variant& v);
 // The value converted to the given kind (Unassigned, Null, a scalar kind or varString).
 Variant VarAsType(const Variant& v, TVarType type);
+// A Variant holding an exact decimal.
+Variant VarFMTBcdCreate(const TBcd& value);
+// The value as an exact decimal (as Variant::AsBcd).
+TBcd VarToBcd(const Variant& v);
 // "Integer", "String", "Array Variant"...
 QString VarTypeAsText(TVarType type);
 

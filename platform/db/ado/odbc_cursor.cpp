@@ -1,5 +1,6 @@
 #include "platform/db/ado/odbc_cursor.h"
 
+#include <QRegularExpression>
 #include <cstring>
 
 #include "platform/db/ado/ado_connection.h"
@@ -61,6 +62,8 @@ TFieldType TypeOfValue(const Variant& value) {
       return ftFloat;
     case varCurrency:
       return ftBCD;
+    case varFMTBcd:
+      return ftFMTBcd;
     case varDate:
       return ftDateTime;
     case varBoolean:
@@ -183,7 +186,7 @@ TFieldType ODBCFieldType(int sqlType, qint64 columnSize, int digits, bool enable
       return ftFloat;
     case SQL_DECIMAL:
     case SQL_NUMERIC:
-      if (digits < 0 || digits > kMaxDecimalScale) return ftFloat;
+      if (digits < 0 || digits > kMaxBcdScale) return ftFloat;
       if (enableBCD && digits <= 4 && columnSize - digits <= 14) return ftBCD;
       if (!enableBCD && columnSize > 0 && columnSize <= 15) return ftFloat;
       return ftFMTBcd;
@@ -218,6 +221,19 @@ QString ColumnTypeName(SQLHSTMT stmt, SQLUSMALLINT column) {
           SQLColAttributeW(stmt, column, SQL_DESC_TYPE_NAME, name, sizeof name, &bytes, nullptr)))
     return QString();
   return odbc::FromWide(name, std::clamp<qsizetype>(bytes / 2, 0, std::size(name) - 1));
+}
+
+// A declared "decimal(p,s)" or "numeric(p,s)" (either without its figures): its digits and
+// decimals (0 where not given); false for any other type name.
+bool DecimalTypeName(const QString& name, SQLULEN& precision, SQLSMALLINT& scale) {
+  static const QRegularExpression re(QStringLiteral(
+      "^\\s*(?:decimal|numeric)\\s*(?:\\(\\s*(\\d+)\\s*(?:,\\s*(\\d+)\\s*)?\\))?\\s*$"),
+                                     QRegularExpression::CaseInsensitiveOption);
+  const QRegularExpressionMatch m = re.match(name);
+  if (!m.hasMatch()) return false;
+  precision = m.captured(1).toULongLong();
+  scale = static_cast<SQLSMALLINT>(std::min(m.captured(2).toInt(), kMaxBcdScale));
+  return true;
 }
 
 }  // namespace
@@ -292,6 +308,10 @@ TODBCCursor::TODBCCursor(TADOConnection* connection, const QString& sql, bool en
     const QString typeName = ColumnTypeName(d_->H(), i).toLower();
     // A driver set to hand truth values over as text ("1", "0") still names their type.
     if (c.Type == ftString && (typeName == u"bool" || typeName == u"boolean")) c.Type = ftBoolean;
+    // A driver that hands decimals over as text as wide as their digits (the SQLite driver, so
+    // "-99999" would lose a digit) still names their type: they are exact decimals.
+    if ((c.Type == ftString || c.Type == ftMemo) && DecimalTypeName(typeName, size, digits))
+      c.Type = ftFMTBcd;
     TMoneyFormat money;
     if (c.Type == ftFloat && typeName == u"money") {
       // A driver that hands money over as a float loses digits of large amounts: read the
@@ -357,23 +377,17 @@ void TODBCCursor::Bind(int index, const Variant& value, TFieldType type) {
       break;
     case ftCurrency:
     case ftBCD:
-    case ftFMTBcd:
-      // Exact decimal text with a point, whatever the formatting settings say.
-      if (!null) {
-        const Currency c = value.AsCurrency();
-        const qint64 whole = c.Scaled / 10000;
-        qint64 frac = c.Scaled % 10000;
-        b.Text = QString::number(whole);
-        if (c.Scaled < 0 && whole == 0) b.Text.prepend(QLatin1Char('-'));
-        if (frac != 0)
-          b.Text += QLatin1Char('.') +
-                    QString::number(frac < 0 ? -frac : frac).rightJustified(4, QLatin1Char('0'));
-      }
+    case ftFMTBcd: {
+      // Exact decimal text with a point, whatever the formatting settings say, every digit kept.
+      const TBcd bcd = null ? TBcd{} : value.AsBcd();
+      if (!null) b.Text = BcdToText(bcd);
       b.SqlType = SQL_DECIMAL;
-      b.ColumnSize = 19;
-      b.Digits = 4;
+      b.Digits = static_cast<SQLSMALLINT>(bcd.Scale());
+      b.ColumnSize = std::max<SQLULEN>(
+          19, static_cast<SQLULEN>(BcdIntegerDigits(bcd)) + static_cast<SQLULEN>(bcd.Scale()));
       b.Indicator = SQL_NTS;
       break;
+    }
     case ftDate:
     case ftTime:
     case ftDateTime:
@@ -506,21 +520,29 @@ bool TODBCCursor::ReadRow(std::vector<char>& out) {
           qint64 scaled = 0;
           if (money.Parse(text, scaled) != TDecimalParse::Ok)
             RaiseValueOverflow(text, columns_[i].Name, columns_[i].Type);
-          TRowEncoder::Scaled(out, scaled);
+          if (columns_[i].Type == ftFMTBcd)
+            TRowEncoder::Bcd(out, BcdFromScaled(scaled, money.Scale));
+          else
+            TRowEncoder::Scaled(out, scaled);
           break;
         }
-        // Read as text so no digit goes through a binary float.
-        char text[80];
-        if (!get(SQL_C_CHAR, text, sizeof text)) {
+        // Read as text so no digit goes through a binary float; an exact decimal keeps every
+        // digit the server sends, whatever scale the driver reports.
+        QString text;
+        if (!odbc::GetText(h, col, text)) {
           TRowEncoder::Null(out);
           break;
         }
-        const int scale = columns_[i].Type == ftBCD ? 4 : columns_[i].Size;
+        if (columns_[i].Type == ftFMTBcd) {
+          TBcd value;
+          if (TryTextToBcd(text, value) != TBcdParse::Ok)
+            RaiseValueOverflow(text, columns_[i].Name, columns_[i].Type);
+          TRowEncoder::Bcd(out, value);
+          break;
+        }
         qint64 scaled = 0;
-        if (ParseScaledDecimal(QByteArrayView(text, qstrnlen(text, sizeof text)), scale, scaled) !=
-            TDecimalParse::Ok)
-          RaiseValueOverflow(QString::fromLatin1(text, qstrnlen(text, sizeof text)),
-                             columns_[i].Name, columns_[i].Type);
+        if (ParseScaledDecimal(text.toLatin1(), 4, scaled) != TDecimalParse::Ok)
+          RaiseValueOverflow(text, columns_[i].Name, columns_[i].Type);
         TRowEncoder::Scaled(out, scaled);
         break;
       }

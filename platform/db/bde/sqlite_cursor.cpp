@@ -49,32 +49,56 @@ bool ColumnDateTime(sqlite3_value* column, int storage, TDateTime& value) {
   }
 }
 
-// A decimal column's value scaled by 10^scale: integers and texts exactly, floats to the
-// nearest; a value that does not fit is an overflow error.
-qint64 ColumnScaled(sqlite3_value* v, int storage, int scale, const TSQLiteColumn& column) {
+// A currency-sized decimal column's value scaled by 10^4: integers and texts exactly, floats to
+// the nearest; a value that does not fit is an overflow error.
+qint64 ColumnScaled(sqlite3_value* v, int storage, const TSQLiteColumn& column) {
+  constexpr int kScale = 4;
   qint64 scaled = 0;
   bool ok = false;
   if (storage == SQLITE_INTEGER) {
-    ok = ScaleInteger(sqlite3_value_int64(v), scale, scaled);
+    ok = ScaleInteger(sqlite3_value_int64(v), kScale, scaled);
   } else if (storage == SQLITE_TEXT) {
     const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(v));
-    switch (ParseScaledDecimal(QByteArrayView(text, sqlite3_value_bytes(v)), scale, scaled)) {
+    switch (ParseScaledDecimal(QByteArrayView(text, sqlite3_value_bytes(v)), kScale, scaled)) {
       case TDecimalParse::Ok:
         ok = true;
         break;
       case TDecimalParse::Overflow:
         break;
       case TDecimalParse::Invalid:
-        ok = ScaleDouble(sqlite3_value_double(v), scale, scaled);
+        ok = ScaleDouble(sqlite3_value_double(v), kScale, scaled);
         break;
     }
   } else {
-    ok = ScaleDouble(sqlite3_value_double(v), scale, scaled);
+    ok = ScaleDouble(sqlite3_value_double(v), kScale, scaled);
   }
   if (!ok)
     RaiseValueOverflow(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v))),
                        column.Name, column.Type);
   return scaled;
+}
+
+// An exact-decimal column's value: integers and number texts exactly, every digit kept; a float
+// (SQLite keeps decimals that are not whole numbers as floats) as the decimal it stands for.
+TBcd ColumnBcd(sqlite3_value* v, int storage, const TSQLiteColumn& column) {
+  TBcd value;
+  if (storage == SQLITE_INTEGER) return BcdFromInt64(sqlite3_value_int64(v));
+  if (storage == SQLITE_TEXT) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(v));
+    const QString s = QString::fromUtf8(text, sqlite3_value_bytes(v));
+    switch (TryTextToBcd(s, value)) {
+      case TBcdParse::Ok:
+        return value;
+      case TBcdParse::Overflow:
+        RaiseValueOverflow(s, column.Name, column.Type);
+      case TBcdParse::Invalid:
+        break;
+    }
+  }
+  if (!BcdFromStoredDouble(sqlite3_value_double(v), column.Size, value))
+    RaiseValueOverflow(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v))),
+                       column.Name, column.Type);
+  return value;
 }
 
 }  // namespace
@@ -108,7 +132,11 @@ void MapDeclaredType(const QString& declType, TSQLiteColumn& column) {
   const bool zoned = base.endsWith(QLatin1String(" TIME ZONE"));
   const QString plain = zoned ? base.left(base.indexOf(QLatin1String(" WITH"))).trimmed() : base;
 
-  if (has("INT") && !(is("SMALLINT") || is("INT2") || is("TINYINT"))) {
+  if (is("UNSIGNED BIG INT")) {
+    // Beyond the signed 64 bits: an exact decimal of 20 digits.
+    column.Type = ftFMTBcd;
+    column.Precision = 20;
+  } else if (has("INT") && !(is("SMALLINT") || is("INT2") || is("TINYINT"))) {
     // SQLite keeps every integer in 64 bits, INTEGER PRIMARY KEY (the rowid) included.
     column.Type = ftLargeint;
   } else if (is("SMALLINT") || is("INT2") || is("TINYINT")) {
@@ -128,11 +156,11 @@ void MapDeclaredType(const QString& declType, TSQLiteColumn& column) {
     column.Type = ftCurrency;
   } else if (is("NUMERIC") || is("DECIMAL") || is("NUMBER")) {
     const int scale = a2 < 0 ? 0 : a2;
-    if (a1 < 0 || scale > kMaxDecimalScale) {
+    if (a1 < 0 || scale > kMaxBcdScale) {
       column.Type = ftFloat;
-    } else if (scale == 0) {
-      column.Type = a1 <= 9 ? ftInteger : ftLargeint;
-    } else if (scale <= 4 && a1 - scale <= 14) {
+    } else if (scale == 0 && a1 <= 9) {
+      column.Type = ftInteger;
+    } else if (scale > 0 && scale <= 4 && a1 - scale <= 14) {
       // Currency holds every such value exactly.
       column.Type = ftBCD;
       column.Size = scale;
@@ -307,16 +335,20 @@ void BindVariant(sqlite3* db, sqlite3_stmt* stmt, int index, const Variant& valu
         break;
       case ftBCD:
       case ftFMTBcd: {
-        // An exact decimal beyond Currency comes as the nearest double.
-        if (value.VarType() == varDouble) {
-          rc = sqlite3_bind_double(stmt, index, value.AsDouble());
-          break;
+        // A whole number as an integer, a decimal that a double holds as that double, any other
+        // as its exact text (which a decimal column's affinity reads as a number).
+        const TBcd bcd = value.AsBcd();
+        qint64 whole = 0;
+        TBcd back;
+        if (BcdToInt64(bcd, whole) && BcdCompare(BcdFromInt64(whole), bcd) == 0) {
+          rc = sqlite3_bind_int64(stmt, index, whole);
+        } else if (BcdFromDouble(BcdToDouble(bcd), back) && BcdCompare(back, bcd) == 0) {
+          rc = sqlite3_bind_double(stmt, index, BcdToDouble(bcd));
+        } else {
+          const QByteArray text = BcdToText(bcd).toLatin1();
+          rc = sqlite3_bind_text(stmt, index, text.constData(), static_cast<int>(text.size()),
+                                 SQLITE_TRANSIENT);
         }
-        Currency c = value.AsCurrency();
-        if (c.Scaled % 10000 == 0)
-          rc = sqlite3_bind_int64(stmt, index, c.Scaled / 10000);
-        else
-          rc = sqlite3_bind_double(stmt, index, c.ToDouble());
         break;
       }
       case ftDate:
@@ -493,8 +525,10 @@ void TSQLiteCursor::EncodeRow(sqlite3_stmt* s, std::vector<char>& out) const {
                                 : sqlite3_value_int64(v));
     } else if (t == ftFloat || t == ftCurrency) {
       TRowEncoder::Float(out, sqlite3_value_double(v));
-    } else if (t == ftBCD || t == ftFMTBcd) {
-      TRowEncoder::Scaled(out, ColumnScaled(v, storage, t == ftBCD ? 4 : c.Size, c));
+    } else if (t == ftBCD) {
+      TRowEncoder::Scaled(out, ColumnScaled(v, storage, c));
+    } else if (t == ftFMTBcd) {
+      TRowEncoder::Bcd(out, ColumnBcd(v, storage, c));
     } else if (t == ftDate || t == ftTime || t == ftDateTime || t == ftTimeStamp) {
       TDateTime dt = 0;
       if (!ColumnDateTime(v, storage, dt))

@@ -21,9 +21,10 @@ using TSQLiteColumn = TCursorColumn;
 // value changes on its way: every type naming INT (INTEGER PRIMARY KEY, the 64-bit rowid,
 // included) -> ftLargeint, SMALLINT/TINYINT -> ftSmallint, BOOLEAN -> ftBoolean, CHAR(n) ->
 // ftFixedChar, VARCHAR(n) -> ftString (255 without n), TEXT/CLOB -> ftMemo, BLOB -> ftBlob,
-// REAL/FLOAT/DOUBLE -> ftFloat, MONEY -> ftCurrency, NUMERIC/DECIMAL(p,s) -> ftInteger/ftLargeint
-// without decimals, ftBCD where Currency holds every value (s <= 4, p - s <= 14), else ftFMTBcd
-// with s decimals (ftFloat without p or beyond 18 decimals), DATE/TIME/DATETIME/TIMESTAMP and
+// REAL/FLOAT/DOUBLE -> ftFloat, MONEY -> ftCurrency, NUMERIC/DECIMAL(p,s) -> ftInteger for
+// p <= 9 without decimals, ftBCD where Currency holds every value (0 < s <= 4, p - s <= 14), else
+// ftFMTBcd with s decimals (ftFloat without p or beyond 63 decimals), UNSIGNED BIG INT ->
+// ftFMTBcd of 20 digits, DATE/TIME/DATETIME/TIMESTAMP and
 // their zoned and wider forms (TIMESTAMPTZ, DATETIME2, ... WITH TIME ZONE) -> the date kinds, and
 // any other type (STRING, JSON, UUID...) -> ftMemo, its text. An empty declaration (an
 // expression) goes by the storage class of the first row: INTEGER -> ftLargeint, REAL -> ftFloat,

@@ -272,6 +272,9 @@ void TIBCursor::Bind(int index, const Variant& value, TFieldType type) {
       case varCurrency:
         type = ftBCD;
         break;
+      case varFMTBcd:
+        type = ftFMTBcd;
+        break;
       case varDate:
         type = ftDateTime;
         break;
@@ -303,9 +306,19 @@ void TIBCursor::Bind(int index, const Variant& value, TFieldType type) {
     case ftCurrency:
     case ftBCD:
     case ftFMTBcd: {
-      ISC_INT64 n = value.AsCurrency().Scaled;
-      put(SQL_INT64, &n, 8);
-      v.sqlscale = -4;
+      // The exact value as a scaled 64-bit integer; one that needs more digits goes as its
+      // text, which the server reads as a number.
+      const TBcd bcd = value.AsBcd();
+      const QString text = BcdToText(bcd);
+      bool fits = false;
+      ISC_INT64 n = QString(text).remove(u'.').toLongLong(&fits);
+      if (fits && bcd.Scale() <= 18) {
+        put(SQL_INT64, &n, 8);
+        v.sqlscale = static_cast<short>(-bcd.Scale());
+      } else {
+        const QByteArray latin = text.toLatin1();
+        put(SQL_TEXT, latin.constData(), static_cast<int>(latin.size()));
+      }
       break;
     }
     case ftDate:
@@ -423,7 +436,7 @@ bool TIBCursor::ReadRow(std::vector<char>& out) {
         break;
       }
       case ftFMTBcd:
-        TRowEncoder::Scaled(out, whole);
+        TRowEncoder::Bcd(out, BcdFromScaled(whole, -v.sqlscale));
         break;
       case ftBoolean:
         TRowEncoder::Int(out, *reinterpret_cast<const FB_BOOLEAN*>(p) ? 1 : 0);
