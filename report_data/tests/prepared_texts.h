@@ -4,7 +4,10 @@
 
 #include "engine/files/prepared_pages.h"
 #include "engine/files/report.h"
+#include "engine/model/globals.h"
+#include "engine/script/parser.h"
 #include "engine/views/memo_view.h"
+#include "report_data/adapter_core.h"
 
 namespace quarnel::test {
 
@@ -17,6 +20,20 @@ inline QStringList PreparedMemoTexts(TjqReport& report) {
       if (auto* memo = dynamic_cast<TjqMemoView*>(v.get())) texts << memo->Memo.Text().trimmed();
   }
   return texts;
+}
+
+// Builds the report after the first parameter of its query Query1 took value, as the given
+// type, from an expression; what it printed ("failed" when the build failed).
+inline QStringList PrintedWithParameter(TjqReport& report, TFieldType type,
+                                        const Variant& value) {
+  auto* query = dynamic_cast<TjqQueryParams*>(report.FindObject(QStringLiteral("Query1")));
+  if (!query) return {QStringLiteral("no Query1")};
+  query->SetParamType(0, type);
+  query->SetParamKind(0, 1);
+  query->SetParamText(0, QStringLiteral("V"));
+  jqVariables->SetVariable(QStringLiteral("V"), value);
+  if (!report.PrepareReport()) return {QStringLiteral("failed")};
+  return PreparedMemoTexts(report);
 }
 
 }  // namespace quarnel::test

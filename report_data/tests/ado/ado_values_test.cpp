@@ -37,6 +37,29 @@ const Column kColumns[] = {
     {"bytea", "'\\x00414243'", Shown::Fixed, ""},
 };
 
+constexpr int kRows = 4;
+
+// Declarations and the SQL expressions of their rows: precisions 19 to 38, scales 0 to 18 and
+// beyond (a numeric without precision keeps what it is given), bounds, small values, negatives
+// and NULL. Each column holds a negative and a positive value.
+const struct {
+  const char* decl;
+  const char* values[kRows];
+} kSweep[] = {
+    {"numeric(38,18)",
+     {"10.5", "-12345678901234567890.123456789012345678", "0.000000000000000001", "NULL"}},
+    {"numeric(38,10)",
+     {"1234567890.5", "9999999999999999999999999999.9999999999", "-1234567890.5", "NULL"}},
+    {"decimal(30,4)",
+     {"922337203685478.5", "12345678901234567890123456.7891", "-0.0001", "NULL"}},
+    {"numeric(38,0)",
+     {"99999999999999999999999999999999999999", "-99999999999999999999999999999999999999", "1",
+      "NULL"}},
+    {"numeric(19,0)", {"9223372036854775808", "-9223372036854775809", "0", "NULL"}},
+    {"numeric", {"1::numeric/3", "-pi()::numeric", "1e-21", "9300000000000"}},
+    {"numeric(20,6)", {"123456789021.123456", "0.000001", "-5", "NULL"}},
+};
+
 class AdoValues : public AdapterReportTest {
  protected:
   static void SetUpTestSuite() {
@@ -122,6 +145,36 @@ class AdoValues : public AdapterReportTest {
     return query;
   }
 
+  // The decimal tables, made once.
+  static void MakeDecimalTables() {
+    static bool made = false;
+    if (made) return;
+    made = true;
+    QStringList decls;
+    for (size_t c = 0; c < std::size(kSweep); ++c)
+      decls << QStringLiteral("c%1 %2").arg(c).arg(QLatin1String(kSweep[c].decl));
+    QString script = QStringLiteral("CREATE TABLE decimal_sweep (id integer PRIMARY KEY, %1);\n")
+                         .arg(decls.join(u", "));
+    for (int r = 0; r < kRows; ++r) {
+      QStringList values;
+      for (const auto& column : kSweep) values << QLatin1String(column.values[r]);
+      script += QStringLiteral("INSERT INTO decimal_sweep VALUES (%1, %2);\n")
+                    .arg(r + 1)
+                    .arg(values.join(u", "));
+    }
+    script += QStringLiteral(
+                  "CREATE TABLE decimal_params (id integer, v numeric(38,18), w numeric);\n"
+                  "INSERT INTO decimal_params VALUES (1, 0, 0), (2, 0.000001, 1e-21), "
+                  "(3, 922337203685478.5, 9300000000000), "
+                  "(4, 12345678901234567890.123456789012345678, 1::numeric/3), "
+                  "(5, 123456789012.123456, -1);\n"
+                  "GRANT SELECT ON decimal_sweep, decimal_params TO %1;\n")
+                  .arg(QLatin1String(OdbcSources::kUser));
+    QString err;
+    Psql(script, &err);
+    ASSERT_TRUE(err.isEmpty()) << err.toStdString();
+  }
+
   static inline std::string error_;
 };
 
@@ -178,15 +231,70 @@ TEST_F(AdoValues, ParametersFromExpressionsKeepTheirValues) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.column);
-    TjqADOQuery* query = MakeReport(
+    MakeReport(
         QStringLiteral("SELECT id FROM param_table WHERE %1 = :v").arg(QLatin1String(c.column)),
         QStringLiteral("found [DialogForm.Query1.\"id\"]"));
-    query->SetParamType(0, c.type);
-    query->SetParamKind(0, 1);
-    query->SetParamText(0, QStringLiteral("V"));
-    jqVariables->SetVariable(QStringLiteral("V"), c.value);
+    EXPECT_EQ(PrintedWithParameter(*report_, c.type, c.value),
+              QStringList{QStringLiteral("found 1")})
+        << Said();
+  }
+}
+
+TEST_F(AdoValues, DecimalsAndTheirTotalsPrintWhatPsqlPrints) {
+  MakeDecimalTables();
+  for (size_t c = 0; c < std::size(kSweep); ++c) {
+    SCOPED_TRACE(kSweep[c].decl);
+    const QString ref = QStringLiteral("[DialogForm.Query1.\"c%1\"]").arg(c);
+    MakeReport(QStringLiteral("SELECT c%1 FROM decimal_sweep ORDER BY id").arg(c), ref);
+    AddBand(btMasterFooter, QString(), 60,
+            QStringLiteral("[SUM(%1, Band20)]|[MIN(%1, Band20)]|[MAX(%1, Band20)]").arg(ref));
     ASSERT_TRUE(report_->PrepareReport()) << Said();
-    EXPECT_EQ(PreparedTexts(), QStringList{QStringLiteral("found 1")}) << Said();
+    const QStringList printed = PreparedTexts();
+    QStringList cli = Psql(QStringLiteral("SELECT coalesce(c%1::text, '') FROM decimal_sweep "
+                                          "ORDER BY id;\n"
+                                          "SELECT sum(c%1), min(c%1), max(c%1) FROM "
+                                          "decimal_sweep;\n")
+                               .arg(c))
+                          .split(u'\n');
+    QStringList expected;
+    for (int r = 0; r < kRows; ++r)
+      expected << AsReportPrints(cli[r], cli[r].isEmpty(), Shown::Number);
+    QStringList totals;
+    for (const QString& total : cli[kRows].split(u'|'))
+      totals << AsReportPrints(total, false, Shown::Number);
+    expected << totals.join(u'|');
+    EXPECT_EQ(printed, expected);
+  }
+}
+
+// Each value is found by a decimal parameter given as its text or as a decimal: no digit may
+// go on the way (a Currency would keep four decimals and stop at 9.2e14).
+TEST_F(AdoValues, DecimalParametersFindTheirRows) {
+  MakeDecimalTables();
+  const struct {
+    const char* column;
+    TFieldType type;
+    Variant value;
+    const char* found;
+  } cases[] = {
+      {"v", ftFMTBcd, Variant(QStringLiteral("0,000001")), "found 2"},
+      {"v", ftBCD, Variant(QStringLiteral("0,000001")), "found 2"},
+      {"v", ftFMTBcd, Variant(QStringLiteral("922337203685478.5")), "found 3"},
+      {"v", ftFMTBcd, Variant(QStringLiteral("12345678901234567890,123456789012345678")),
+       "found 4"},
+      {"v", ftBCD, Variant(QStringLiteral("123456789012.123456")), "found 5"},
+      {"w", ftFMTBcd, Variant(QStringLiteral("0.000000000000000000001")), "found 2"},
+      {"w", ftFMTBcd, Variant(QStringLiteral("9300000000000")), "found 3"},
+      {"w", ftFMTBcd, Variant(-1), "found 5"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value.AsString().toStdString());
+    MakeReport(
+        QStringLiteral("SELECT id FROM decimal_params WHERE %1 = :v").arg(QLatin1String(c.column)),
+        QStringLiteral("found [DialogForm.Query1.\"id\"]"));
+    EXPECT_EQ(PrintedWithParameter(*report_, c.type, c.value),
+              QStringList{QString::fromLatin1(c.found)})
+        << Said();
   }
 }
 

@@ -1,5 +1,6 @@
 // Values of a database made by the sqlite3 tool, read through a report query and printed by a
-// report, compared column by column with what sqlite3 prints for them.
+// report, compared column by column with what sqlite3 prints for them; exact decimals also with
+// their totals and as parameters.
 
 #include "report_data/tests/bde/bde_fixture.h"
 #include "report_data/tests/cli_values.h"
@@ -31,6 +32,68 @@ const Column kColumns[] = {
     {"TEXT", "'г. Москва'", Shown::Text},
     {"VARCHAR(20)", "'Иванов'", Shown::Text},
     {"BOOLEAN", "1", Shown::Boolean},
+};
+
+// A column, its values (SQL literals, one row each, NULL among them) and what a report prints
+// for each of them (NULL as 0, as every number) and for the totals, in the Russian notation.
+struct DecimalColumn {
+  const char* decl;
+  std::vector<const char*> values;
+  std::vector<const char*> printed;
+  const char* sum;
+  const char* min;
+  const char* max;
+};
+
+const DecimalColumn kSweep[] = {
+    {"DECIMAL(38,18)",
+     {"10.5", "-0.000001", "0.000000000000000001", "NULL"},
+     {"10,5", "-0,000001", "0,000000000000000001", "0"},
+     "10,499999000000000001",
+     "-0,000001",
+     "10,5"},
+    {"NUMERIC(38,10)",
+     {"1234567890.5", "-1234567890.5", "2469135781", "NULL"},
+     {"1234567890,5", "-1234567890,5", "2469135781", "0"},
+     "2469135781",
+     "-1234567890,5",
+     "2469135781"},
+    {"DECIMAL(30,4)",
+     {"922337203685478.5", "0.0001", "-922337203685478.5", "NULL"},
+     {"922337203685478,5", "0,0001", "-922337203685478,5", "0"},
+     "0,0001",
+     "-922337203685478,5",
+     "922337203685478,5"},
+    // Texts compare as numbers: 10 < 30 and -20 < 5.
+    {"DECIMAL(25,6)",
+     {"10", "-20", "5", "30.000001"},
+     {"10", "-20", "5", "30,000001"},
+     "25,000001",
+     "-20",
+     "30,000001"},
+    // A fraction in a column declared without decimals stays.
+    {"DECIMAL(10)", {"10.5", "7", "-3", "NULL"}, {"10,5", "7", "-3", "0"}, "14,5", "-3", "10,5"},
+    // Integers beyond 64 bits (SQLite keeps them as floats) read as the exact decimal the float
+    // holds, never a saturated 64-bit value.
+    {"NUMERIC(30,0)",
+     {"9223372036854775807", "18446744073709551616", "-5", "NULL"},
+     {"9223372036854775807", "18446744073709551616", "-5", "0"},
+     "27670116110564327418",
+     "-5",
+     "18446744073709551616"},
+    {"UNSIGNED BIG INT",
+     {"18446744073709551615", "1", "NULL", "0"},
+     {"18446744073709551616", "1", "0", "0"},
+     "18446744073709551617",
+     "0",
+     "18446744073709551616"},
+    // A float in a scaled column reads as the decimal it stands for, not binary noise.
+    {"DECIMAL(20,2)",
+     {"900000000000000.25", "0.01", "-0.01", "NULL"},
+     {"900000000000000,25", "0,01", "-0,01", "0"},
+     "900000000000000,25",
+     "-0,01",
+     "900000000000000,25"},
 };
 
 class ValuesTest : public BdeTest {
@@ -75,6 +138,32 @@ class ValuesTest : public BdeTest {
 
   QStringList PreparedTexts() {
     return PreparedMemoTexts(*report_);
+  }
+
+  // A master footer of Band1 with one memo holding text.
+  void AddFooter(const QString& memo) {
+    auto band = std::make_unique<TjqBandView>();
+    band->Name = QStringLiteral("Footer1");
+    band->SetBandType(btMasterFooter);
+    band->SetBounds(0, 60, 700, 20);
+    Page(0).Add(std::move(band));
+    auto view = std::make_unique<TjqMemoView>();
+    view->Name = QStringLiteral("Memo2");
+    view->SetBounds(10, 62, 680, 16);
+    view->Memo.Add(memo);
+    Page(0).Add(std::move(view));
+  }
+
+  // Builds the report; what it said when it failed, else nothing.
+  QString Build() {
+    QString message;
+    try {
+      if (!report_->PrepareReport()) message = jqLoadErrorMessage;
+    } catch (const Exception& e) {
+      message = e.Message();
+    }
+    for (const auto& call : ui_.Calls()) message += call.Text;
+    return message;
   }
 
   QString file_;
@@ -136,13 +225,7 @@ TEST_F(ValuesTest, ValuesTheirKindCannotHoldStopTheReportWithAnOverflow) {
     MakeReport(QStringLiteral("SELECT %1 FROM t WHERE %2")
                    .arg(QLatin1String(c.column), QLatin1String(c.where)),
                QStringLiteral("[DialogForm.Query1.\"%1\"]").arg(QLatin1String(c.column)));
-    QString message;
-    try {
-      if (!report_->PrepareReport()) message = jqLoadErrorMessage;
-    } catch (const Exception& e) {
-      message = e.Message();
-    }
-    for (const auto& call : ui_.Calls()) message += call.Text;
+    const QString message = Build();
     EXPECT_TRUE(message.contains(QLatin1String(c.value)) && message.contains(u"overflow"))
         << message.toStdString() << " / printed: " << PreparedTexts().join(u'|').toStdString();
   }
@@ -177,14 +260,79 @@ TEST_F(ValuesTest, ParametersFromExpressionsKeepTheirValues) {
     SCOPED_TRACE(c.column);
     MakeReport(QStringLiteral("SELECT id FROM p WHERE %1 = :v").arg(QLatin1String(c.column)),
                QStringLiteral("found [DialogForm.Query1.\"id\"]"));
-    auto* query = dynamic_cast<TjqBDEQuery*>(report_->FindObject(QStringLiteral("Query1")));
-    ASSERT_NE(query, nullptr);
-    query->SetParamType(0, c.type);
-    query->SetParamKind(0, 1);
-    query->SetParamText(0, QStringLiteral("V"));
-    jqVariables->SetVariable(QStringLiteral("V"), c.value);
-    ASSERT_TRUE(report_->PrepareReport()) << jqLoadErrorMessage.toStdString();
-    EXPECT_EQ(PreparedTexts(), QStringList{QStringLiteral("found 1")});
+    EXPECT_EQ(PrintedWithParameter(*report_, c.type, c.value),
+              QStringList{QStringLiteral("found 1")})
+        << jqLoadErrorMessage.toStdString();
+  }
+}
+
+TEST_F(ValuesTest, DecimalsAndTheirTotalsPrintExactly) {
+  QStringList decls, refs;
+  for (size_t c = 0; c < std::size(kSweep); ++c)
+    decls << QStringLiteral("c%1 %2").arg(c).arg(QLatin1String(kSweep[c].decl));
+  QString script = QStringLiteral("CREATE TABLE ds (id INTEGER PRIMARY KEY, %1);\n")
+                       .arg(decls.join(QStringLiteral(", ")));
+  for (size_t r = 0; r < std::size(kSweep[0].values); ++r) {
+    QStringList values;
+    for (const DecimalColumn& column : kSweep) values << QLatin1String(column.values[r]);
+    script += QStringLiteral("INSERT INTO ds VALUES (%1, %2);\n")
+                  .arg(r + 1)
+                  .arg(values.join(QStringLiteral(", ")));
+  }
+  Sqlite3(script);
+  for (size_t c = 0; c < std::size(kSweep); ++c) {
+    const DecimalColumn& column = kSweep[c];
+    SCOPED_TRACE(column.decl);
+    const QString ref = QStringLiteral("[DialogForm.Query1.\"c%1\"]").arg(c);
+    MakeReport(QStringLiteral("SELECT c%1 FROM ds ORDER BY id").arg(c), ref);
+    AddFooter(QStringLiteral("[SUM(%1, Band1)]|[MIN(%1, Band1)]|[MAX(%1, Band1)]").arg(ref));
+    const QString error = Build();
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    QStringList expected;
+    for (const char* text : column.printed) expected << QString::fromUtf8(text);
+    expected << QStringLiteral("%1|%2|%3").arg(QLatin1String(column.sum),
+                                               QLatin1String(column.min),
+                                               QLatin1String(column.max));
+    const QStringList printed = PreparedTexts();
+    EXPECT_EQ(printed, expected);
+    // sqlite3 shows 15 digits of what it keeps: each printed value is that same number.
+    const QStringList cli =
+        Sqlite3(QStringLiteral("SELECT ifnull(c%1, '') FROM ds ORDER BY id;\n").arg(c))
+            .split(u'\n');
+    for (qsizetype r = 0; r < 4 && r < cli.size() && r < printed.size(); ++r) {
+      const double shown = cli[r].toDouble();
+      const double read = QString(printed[r]).replace(u',', u'.').toDouble();
+      EXPECT_NEAR(read, shown, std::abs(shown) * 1e-14) << cli[r].toStdString();
+    }
+  }
+}
+
+// Each value is found by a decimal parameter given as the report's text of it: no digit may
+// go on the way (a Currency would keep four decimals and stop at 9.2e14).
+TEST_F(ValuesTest, DecimalParametersFindTheirRows) {
+  Sqlite3(QStringLiteral("CREATE TABLE dp (id INTEGER, v DECIMAL(38,18));\n"
+                         "INSERT INTO dp VALUES (1, 0), (2, 0.000001), (3, 922337203685478.5), "
+                         "(4, -1234567890.5), (5, 18446744073709551616), (6, 10.5);\n"));
+  const struct {
+    TFieldType type;
+    Variant value;
+    const char* found;
+  } cases[] = {
+      {ftFMTBcd, Variant(QStringLiteral("0,000001")), "found 2"},
+      {ftBCD, Variant(QStringLiteral("0,000001")), "found 2"},
+      {ftFMTBcd, Variant(QStringLiteral("922337203685478,5")), "found 3"},
+      {ftBCD, Variant(QStringLiteral("-1234567890.5")), "found 4"},
+      {ftFMTBcd, Variant(QStringLiteral("18446744073709551616")), "found 5"},
+      {ftFMTBcd, Variant(10.5), "found 6"},
+      {ftBCD, Variant(Currency::FromScaled(105000)), "found 6"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value.AsString().toStdString());
+    MakeReport(QStringLiteral("SELECT id FROM dp WHERE v = :v"),
+               QStringLiteral("found [DialogForm.Query1.\"id\"]"));
+    EXPECT_EQ(PrintedWithParameter(*report_, c.type, c.value),
+              QStringList{QString::fromLatin1(c.found)})
+        << jqLoadErrorMessage.toStdString();
   }
 }
 

@@ -54,7 +54,16 @@ class IbxValues : public AdapterReportTest {
             "'13:45:30.2500', '2024-06-01', 12345678901234.5678, 'Иванов', 7, TRUE, "
             "9007199254740993);\n"
             // Differs from row 1 only beyond what a float keeps.
-            "INSERT INTO P (ID, N) VALUES (2, 12345678901234.5679);\n")
+            "INSERT INTO P (ID, N) VALUES (2, 12345678901234.5679);\n"
+            // Exact decimals at their bounds, small, negative and NULL.
+            "CREATE TABLE DS (ID INTEGER, C0 NUMERIC(18,18), C1 NUMERIC(18,6), "
+            "C2 NUMERIC(18,0), C3 DECIMAL(18,10));\n"
+            "INSERT INTO DS VALUES (1, 0.123456789012345678, 123456789021.123456, "
+            "999999999999999999, 12345678.1234567891);\n"
+            "INSERT INTO DS VALUES (2, -0.000000000000000001, -0.000001, "
+            "-999999999999999998, -0.0000000001);\n"
+            "INSERT INTO DS VALUES (3, NULL, NULL, NULL, NULL);\n"
+            "INSERT INTO DS VALUES (4, 0.5, 0.000001, 0, -99999999.9999999999);\n")
             .arg(decls.join(u", "), values.join(u", "), nulls.join(u", "));
     fb_ = SharedFbDatabase(script.toStdString(), error_);
   }
@@ -156,15 +165,57 @@ TEST_F(IbxValues, ParametersFromExpressionsKeepTheirValues) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.column);
-    TjqIBXQuery* query =
-        MakeReport(QStringLiteral("SELECT ID FROM P WHERE %1 = :V").arg(QLatin1String(c.column)),
-                   QStringLiteral("found [DialogForm.Query1.\"ID\"]"));
-    query->SetParamType(0, c.type);
-    query->SetParamKind(0, 1);
-    query->SetParamText(0, QStringLiteral("V"));
-    jqVariables->SetVariable(QStringLiteral("V"), c.value);
+    MakeReport(QStringLiteral("SELECT ID FROM P WHERE %1 = :V").arg(QLatin1String(c.column)),
+               QStringLiteral("found [DialogForm.Query1.\"ID\"]"));
+    EXPECT_EQ(PrintedWithParameter(*report_, c.type, c.value),
+              QStringList{QStringLiteral("found 1")})
+        << Said();
+  }
+}
+
+// Exact decimals and their SUM, MIN and MAX print as isql-fb computes and prints them, and a
+// decimal parameter finds each value however many decimals it has.
+TEST_F(IbxValues, DecimalsTheirTotalsAndParametersKeepEveryDigit) {
+  for (int c = 0; c < 4; ++c) {
+    SCOPED_TRACE(c);
+    const QString ref = QStringLiteral("[DialogForm.Query1.\"C%1\"]").arg(c);
+    MakeReport(QStringLiteral("SELECT C%1 FROM DS ORDER BY ID").arg(c), ref);
+    AddBand(btMasterFooter, QString(), 60,
+            QStringLiteral("[SUM(%1, Band20)]|[MIN(%1, Band20)]|[MAX(%1, Band20)]").arg(ref));
     ASSERT_TRUE(report_->PrepareReport()) << Said();
-    EXPECT_EQ(PreparedTexts(), QStringList{QStringLiteral("found 1")});
+    QStringList expected;
+    for (const auto& row : Isql(QStringLiteral("SELECT C%1 AS V FROM DS ORDER BY ID").arg(c)))
+      expected << AsReportPrints(row.at(QStringLiteral("V")),
+                                 row.at(QStringLiteral("V")) == QLatin1String("<null>"),
+                                 Shown::Number);
+    const auto totals = Isql(
+        QStringLiteral("SELECT SUM(C%1) AS S, MIN(C%1) AS L, MAX(C%1) AS H FROM DS").arg(c));
+    ASSERT_EQ(totals.size(), 1u);
+    QStringList line;
+    for (const char* name : {"S", "L", "H"})
+      line << AsReportPrints(totals[0].at(QLatin1String(name)), false, Shown::Number);
+    expected << line.join(u'|');
+    EXPECT_EQ(PreparedTexts(), expected);
+  }
+  const struct {
+    const char* column;
+    TFieldType type;
+    Variant value;
+  } cases[] = {
+      {"C0", ftFMTBcd, Variant(QStringLiteral("-0,000000000000000001"))},
+      {"C1", ftBCD, Variant(QStringLiteral("-0.000001"))},
+      {"C1", ftFMTBcd, Variant(QStringLiteral("123456789021,123456"))},
+      {"C2", ftFMTBcd, Variant(QStringLiteral("-999999999999999998"))},
+      {"C3", ftFMTBcd, Variant(QStringLiteral("-0,0000000001"))},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value.AsString().toStdString());
+    MakeReport(
+        QStringLiteral("SELECT COUNT(*) AS N FROM DS WHERE %1 = :V").arg(QLatin1String(c.column)),
+        QStringLiteral("found [DialogForm.Query1.\"N\"]"));
+    EXPECT_EQ(PrintedWithParameter(*report_, c.type, c.value),
+              QStringList{QStringLiteral("found 1")})
+        << Said();
   }
 }
 
