@@ -1,7 +1,7 @@
 #pragma once
-// Exact decimals as 64-bit integers scaled by a power of ten: the native form of ftFMTBcd
-// fields (scale = the field's decimals) and of ftBCD fields (scale 4). Every conversion says
-// when a value does not fit, so that no value silently becomes another number.
+// Exact decimals as 64-bit integers scaled by a power of ten: the native form of ftBCD fields
+// (scale 4) and the amounts of money texts. Every conversion says when a value does not fit, so
+// that no value silently becomes another number. (Exact-decimal fields hold a TBcd.)
 #include <QByteArrayView>
 #include <QChar>
 #include <QString>

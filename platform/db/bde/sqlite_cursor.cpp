@@ -315,6 +315,8 @@ void RaiseSQLiteError(sqlite3* db, int rc, const QString& context) {
 void BindVariant(sqlite3* db, sqlite3_stmt* stmt, int index, const Variant& value,
                  TFieldType type) {
   int rc = SQLITE_OK;
+  // An exact decimal of no declared type binds as a decimal, not as its text.
+  if (value.VarType() == varFMTBcd && type == ftUnknown) type = ftFMTBcd;
   if (value.IsNull() || value.IsEmpty()) {
     rc = sqlite3_bind_null(stmt, index);
   } else {

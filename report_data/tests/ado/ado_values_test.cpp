@@ -58,6 +58,9 @@ const struct {
     {"numeric(19,0)", {"9223372036854775808", "-9223372036854775809", "0", "NULL"}},
     {"numeric", {"1::numeric/3", "-pi()::numeric", "1e-21", "9300000000000"}},
     {"numeric(20,6)", {"123456789021.123456", "0.000001", "-5", "NULL"}},
+    {"numeric(38,30)",
+     {"0.000000000000000000000000000001", "-12345678.123456789012345678901234567890", "1",
+      "NULL"}},
 };
 
 class AdoValues : public AdapterReportTest {
@@ -296,6 +299,18 @@ TEST_F(AdoValues, DecimalParametersFindTheirRows) {
               QStringList{QString::fromLatin1(c.found)})
         << Said();
   }
+}
+
+// A numeric beyond the 64 digits an exact decimal holds stops the build with the column and the
+// value named, never another number.
+TEST_F(AdoValues, DecimalsBeyondSixtyFourDigitsAreAClearError) {
+  MakeReport(QStringLiteral("SELECT 1e70::numeric AS huge"),
+             QStringLiteral("[DialogForm.Query1.\"huge\"]"));
+  EXPECT_FALSE(report_->PrepareReport());
+  const QString said = QString::fromStdString(Said());
+  EXPECT_TRUE(said.contains(u"huge") && said.contains(u"overflow") &&
+              said.contains(QStringLiteral("1") + QString(70, u'0')))
+      << Said();
 }
 
 }  // namespace
