@@ -13,6 +13,11 @@ using test::ViewsTest;
 class FormatTest : public ViewsTest {
  protected:
   static TDateTime Date(int y, int m, int d) { return EncodeDate(y, m, d); }
+  static Variant Decimal(const char* text) {
+    TBcd value;
+    TryTextToBcd(QString::fromLatin1(text), value);
+    return Variant(value);
+  }
 };
 
 TEST_F(FormatTest, CodePacking) {
@@ -46,6 +51,15 @@ TEST_F(FormatTest, FormatValueByCategory) {
       {"number from text", QStringLiteral("2.5"), jqMakeFormat(fcNumber, 1, 1, '.'), "", "2.5"},
       {"number that is no number", QStringLiteral("abc"), jqMakeFormat(fcNumber, 1, 2, ','), "",
        "abc"},
+      // Exact decimals keep the digits a float would lose.
+      {"decimal 0", Decimal("12345678901234567890.125"), jqMakeFormat(fcNumber, 0, 2, ','), "",
+       "12345678901234567890,13"},
+      {"decimal 1 fixed", Decimal("-0.000001"), jqMakeFormat(fcNumber, 1, 6, '.'), "",
+       "-0.000001"},
+      {"decimal 3 thousands fixed", Decimal("922337203685478.5"),
+       jqMakeFormat(fcNumber, 3, 2, ','), "", "922\u00A0337\u00A0203\u00A0685\u00A0478,50"},
+      {"decimal 4 pattern", Decimal("123456789012.123456"), jqMakeFormat(fcNumber, 4, 0, '.'),
+       "0.000000", "123456789012.123456"},
       {"date 0", Variant::FromDate(day), jqMakeFormat(fcDate, 0, 0, 0), "", "05.11.98"},
       {"date 1", Variant::FromDate(day), jqMakeFormat(fcDate, 1, 0, 0), "", "05.11.1998"},
       {"date 2", Variant::FromDate(day), jqMakeFormat(fcDate, 2, 0, 0), "", "5 ноя 1998"},
