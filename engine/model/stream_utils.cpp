@@ -514,6 +514,8 @@ void jqGetComponents(TComponent* owner, const TClassInfo& componentClass, TStrin
   }
 }
 
+bool jqKeepFieldNulls = false;
+
 Variant jqGetFieldValue(TField& field) {
   if (TDataSet* ds = field.DataSet(); ds && !ds->Active()) ds->Open();
   Variant value;
@@ -536,22 +538,27 @@ Variant jqGetFieldValue(TField& field) {
     default:
       break;
   }
-  // 64-bit integers and exact decimals as text: a Variant number would change their digits; a
-  // time as its own text, which a date-time Variant would print with the base date. A Null
-  // number stays 0 like every other number.
+  // A time is a date-time of the base date, so arithmetic, comparisons, the date functions and
+  // the aggregates see a time; a memo prints it as its time of day alone. A Null time prints
+  // nothing, and nothing counts it as a time.
+  if (field.DataType() == ftTime && !field.OnGetText)
+    return field.IsNull() ? Variant::Null() : Variant::FromDate(field.AsDateTime());
+  // 64-bit integers and exact decimals as text: a Variant number would change their digits. A
+  // Null number stays 0 like every other number.
   const bool number = field.DataType() == ftLargeint || field.DataType() == ftFMTBcd;
   if (number && !field.OnGetText) {
-    if (field.IsNull()) return 0;
+    if (field.IsNull()) return jqKeepFieldNulls ? Variant::Null() : Variant(0);
     // A 64-bit Variant keeps every digit and the memo's number formats; an exact decimal is a
     // Currency when that holds it, else its text.
     value = field.AsVariant();
     if (value.VarType() == varInt64 || value.VarType() == varCurrency) return value;
   }
-  if (field.OnGetText || number || field.DataType() == ftTime)
+  if (field.OnGetText || number)
     value = field.DisplayText();
   else
     value = field.Value();
   if (value.IsNull() || value.IsEmpty()) {
+    if (jqKeepFieldNulls) return Variant::Null();
     switch (field.DataType()) {
       case ftString:
       case ftFixedChar:
