@@ -370,7 +370,17 @@ TSQLiteCursor::TSQLiteCursor(sqlite3* db, const QString& sql) : db_(db) {
   }
 }
 
-TSQLiteCursor::~TSQLiteCursor() { sqlite3_finalize(stmt_); }
+TSQLiteCursor::~TSQLiteCursor() {
+  DropKeptRows();
+  sqlite3_finalize(stmt_);
+}
+
+void TSQLiteCursor::DropKeptRows() {
+  for (std::vector<sqlite3_value*>& values : kept_)
+    for (sqlite3_value* v : values) sqlite3_value_free(v);
+  kept_.clear();
+  nextKept_ = 0;
+}
 
 int TSQLiteCursor::ParamCount() const { return sqlite3_bind_parameter_count(stmt_); }
 
@@ -388,9 +398,15 @@ void TSQLiteCursor::Execute() {
   started_ = true;
   firstRowPending_ = false;
   rowsRead_ = 0;
+  DropKeptRows();
   int rc = sqlite3_step(stmt_);
   if (rc == SQLITE_ROW && DecideUndeclaredTypes()) {
-    // The types were found by reading every row: start again from the first.
+    // The types were found by reading every row. A short result was kept on the way and is
+    // read from there; a long one runs again from the first row.
+    if (!kept_.empty()) {
+      ResetRows(false);
+      return;
+    }
     sqlite3_reset(stmt_);
     rc = sqlite3_step(stmt_);
   }
@@ -399,6 +415,9 @@ void TSQLiteCursor::Execute() {
     ResetRows(false);
   } else if (rc != SQLITE_DONE) {
     RaiseSQLiteError(db_, rc);
+  } else {
+    // Without rows the fields are made as texts; a later execution keeps them so.
+    std::fill(undeclared_.begin(), undeclared_.end(), false);
   }
 }
 
@@ -442,8 +461,28 @@ bool TSQLiteCursor::DecideUndeclaredTypes() {
     int LongestText = 0;
   };
   std::vector<Seen> seen(open.size());
+  // Up to this many rows are kept while they are read, so that a short result (a grouped or
+  // aggregated one among them) is not computed twice.
+  constexpr size_t kKeptRows = 10000;
+  bool keeping = true;
   int rc = SQLITE_ROW;
   for (; rc == SQLITE_ROW; rc = sqlite3_step(stmt_)) {
+    if (keeping && kept_.size() == kKeptRows) {
+      keeping = false;
+      DropKeptRows();
+    }
+    if (keeping) {
+      std::vector<sqlite3_value*>& values = kept_.emplace_back();
+      values.reserve(static_cast<size_t>(columnCount_));
+      for (int i = 0; i < columnCount_; ++i) {
+        sqlite3_value* v = sqlite3_value_dup(sqlite3_column_value(stmt_, i));
+        if (!v) {
+          DropKeptRows();
+          RaiseSQLiteError(db_, SQLITE_NOMEM);
+        }
+        values.push_back(v);
+      }
+    }
     for (size_t k = 0; k < open.size(); ++k) {
       Seen& kinds = seen[k];
       switch (sqlite3_column_type(stmt_, open[k])) {
@@ -465,7 +504,10 @@ bool TSQLiteCursor::DecideUndeclaredTypes() {
       }
     }
   }
-  if (rc != SQLITE_DONE) RaiseSQLiteError(db_, rc);
+  if (rc != SQLITE_DONE) {
+    DropKeptRows();
+    RaiseSQLiteError(db_, rc);
+  }
   for (size_t k = 0; k < open.size(); ++k) {
     const Seen& kinds = seen[k];
     TSQLiteColumn& c = columns_[static_cast<size_t>(open[k])];
@@ -490,14 +532,19 @@ bool TSQLiteCursor::DecideUndeclaredTypes() {
 }
 
 void TSQLiteCursor::EncodeRow(sqlite3_stmt* s, std::vector<char>& out, int row) const {
+  // The row's values are read through the statement's own value objects: one call per column
+  // finds it, the value_ calls then read it without the statement's per-call checks. This is
+  // safe while the row is current and the connection used by this thread alone (connections
+  // are opened without locking for that reason).
+  EncodeValues([s](int i) { return sqlite3_column_value(s, i); }, out, row);
+}
+
+template <class ValueAt>
+void TSQLiteCursor::EncodeValues(const ValueAt& valueAt, std::vector<char>& out, int row) const {
   out.clear();
   for (int i = 0; i < columnCount_; ++i) {
     const TSQLiteColumn& c = columns_[static_cast<size_t>(i)];
-    // The row's values are read through the statement's own value objects: one call per
-    // column finds it, the value_ calls then read it without the statement's per-call checks.
-    // This is safe while the row is current and the connection used by this thread alone
-    // (connections are opened without locking for that reason).
-    sqlite3_value* v = sqlite3_column_value(s, i);
+    sqlite3_value* v = valueAt(i);
     const int storage = sqlite3_value_type(v);
     if (storage == SQLITE_NULL) {
       TRowEncoder::Null(out);
@@ -539,6 +586,13 @@ void TSQLiteCursor::EncodeRow(sqlite3_stmt* s, std::vector<char>& out, int row) 
 
 bool TSQLiteCursor::ReadRow(std::vector<char>& out) {
   if (!started_) return false;
+  if (!kept_.empty()) {
+    // The rows read to decide the column kinds, then the end of the result.
+    if (nextKept_ >= kept_.size()) return false;
+    const std::vector<sqlite3_value*>& values = kept_[nextKept_++];
+    EncodeValues([&values](int i) { return values[static_cast<size_t>(i)]; }, out, ++rowsRead_);
+    return true;
+  }
   if (firstRowPending_) {
     firstRowPending_ = false;
   } else {

@@ -12,6 +12,7 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
+struct sqlite3_value;
 
 namespace quarnel {
 
@@ -76,8 +77,12 @@ class TSQLiteCursor final : public TRowCursor {
   bool ReadRow(std::vector<char>& out) override;
 
  private:
-  // True when it read the rows to decide (the statement then starts again).
+  // True when it read the rows to decide: a short result is then in kept_, else the
+  // statement starts again.
   bool DecideUndeclaredTypes();
+  void DropKeptRows();
+  template <class ValueAt>
+  void EncodeValues(const ValueAt& valueAt, std::vector<char>& out, int row) const;
 
   sqlite3* db_;
   sqlite3_stmt* stmt_ = nullptr;
@@ -86,6 +91,9 @@ class TSQLiteCursor final : public TRowCursor {
   bool started_ = false;
   bool firstRowPending_ = false;
   int rowsRead_ = 0;
+  // Copies of the rows read while deciding undeclared column kinds, and the next to hand out.
+  std::vector<std::vector<sqlite3_value*>> kept_;
+  size_t nextKept_ = 0;
 };
 
 }  // namespace quarnel
