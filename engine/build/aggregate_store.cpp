@@ -11,6 +11,7 @@
 #include "engine/model/globals.h"
 #include "engine/model/registries.h"
 #include "engine/model/scoped_value.h"
+#include "engine/model/stream_utils.h"
 #include "engine/script/interpreter.h"
 #include "engine/script/parser.h"
 #include "engine/script/std_functions.h"
@@ -135,6 +136,7 @@ void Accumulate(TjqBand* d, bool columnStep) {
 
   const TjqScopedValue<TjqBand*> keepBand(jqCurBand, d);
   QString lastExpression;
+  bool lastKeptNulls = false;
   Variant lastValue;
   for (const QString& fullKey : d->AggregateKeys) {
     QString key = fullKey;
@@ -150,8 +152,12 @@ void Accumulate(TjqBand* d, bool columnStep) {
     if (!d->Visible && flag != u"1") continue;
     Variant value;
     if (code != agCount) {
-      if (expression != lastExpression) {
+      // MIN and MAX pass over a missing value, so they see a NULL field as Null, not as 0.
+      const bool keepNulls = code == agMin || code == agMax;
+      if (expression != lastExpression || keepNulls != lastKeptNulls) {
         lastExpression = expression;
+        lastKeptNulls = keepNulls;
+        const TjqScopedValue<bool> nulls(jqKeepFieldNulls, keepNulls);
         lastValue = jqParser->Evaluate(expression);
         // A field of a data set without records reads as empty text: it counts as 0.
         if (VarIsStr(lastValue) && lastValue.AsString().isEmpty()) lastValue = Variant::Null();

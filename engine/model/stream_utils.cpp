@@ -514,6 +514,8 @@ void jqGetComponents(TComponent* owner, const TClassInfo& componentClass, TStrin
   }
 }
 
+bool jqKeepFieldNulls = false;
+
 Variant jqGetFieldValue(TField& field) {
   if (TDataSet* ds = field.DataSet(); ds && !ds->Active()) ds->Open();
   Variant value;
@@ -536,19 +538,24 @@ Variant jqGetFieldValue(TField& field) {
     default:
       break;
   }
+  // A time is a date-time of the base date, so arithmetic, comparisons, the date functions and
+  // the aggregates see a time; a memo prints it as its time of day alone. A Null time prints
+  // nothing, and nothing counts it as a time.
+  if (field.DataType() == ftTime && !field.OnGetText)
+    return field.IsNull() ? Variant::Null() : Variant::FromDate(field.AsDateTime());
   // 64-bit integers and exact decimals as their own Variants, which keep every digit, compute
-  // exactly and take the memo's number formats; a time as its own text, which a date-time
-  // Variant would print with the base date. A Null number stays 0 like every other number.
+  // exactly and take the memo's number formats. A Null number stays 0 like every other number.
   const bool number = field.DataType() == ftLargeint || field.DataType() == ftFMTBcd;
   if (number && !field.OnGetText) {
-    if (field.IsNull()) return 0;
+    if (field.IsNull()) return jqKeepFieldNulls ? Variant::Null() : Variant(0);
     return field.AsVariant();
   }
-  if (field.OnGetText || number || field.DataType() == ftTime)
+  if (field.OnGetText || number)
     value = field.DisplayText();
   else
     value = field.Value();
   if (value.IsNull() || value.IsEmpty()) {
+    if (jqKeepFieldNulls) return Variant::Null();
     switch (field.DataType()) {
       case ftString:
       case ftFixedChar:

@@ -85,11 +85,14 @@ void jqGetDataSetAndField(const QString& ref, TDataSet*& dataSet, QString& field
 void jqGetComponents(TComponent* owner, const TClassInfo& componentClass, TStrings& list,
                      TComponent* skip = nullptr);
 // The value of a database field; opens its data set when closed. Display text for fields with
-// a text hook and times; 64-bit integers as 64-bit Variants, exact decimals (FMTBcd) as exact
-// decimal Variants; binary strings as hex digits,
-// binary blobs as "" (their bytes are no text). Null becomes "" for text kinds (strings, memos,
-// CLOBs, times), False for booleans, 0 else (64-bit integers and exact decimals too).
+// a text hook; 64-bit integers as 64-bit Variants, exact decimals (FMTBcd) as exact decimal
+// Variants; times as date-times of the base date (a Null time stays Null); binary strings as hex
+// digits, binary blobs as "" (their bytes are no text). Null becomes "" for text kinds (strings,
+// memos, CLOBs), False for booleans, 0 else (64-bit integers and exact decimals too), unless
+// jqKeepFieldNulls is set: then every Null value stays Null.
 Variant jqGetFieldValue(TField& field);
+// Set while an aggregate that passes over missing values (MIN, MAX) evaluates its expression.
+extern bool jqKeepFieldNulls;
 
 // Text routines.
 // Every "," and "." becomes the user's decimal separator; blanks trimmed; EConvertError when

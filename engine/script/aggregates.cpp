@@ -1,10 +1,28 @@
 #include "engine/script/aggregates.h"
 
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/sysutils.h"
+
 namespace quarnel {
 
 namespace {
 
 TjqAggregateContext* aggregateContext = nullptr;
+
+// MIN and MAX pass over what is not there: Null, and a blank text.
+bool Missing(const Variant& value) {
+  return value.IsNull() || value.IsEmpty() || (VarIsStr(value) && Trim(value.AsString()).isEmpty());
+}
+
+// Whether a comes before b: numbers as numbers, dates and times as date-times, texts as texts.
+// A text that meets a value of another kind is ordered with that value's text.
+bool Before(const Variant& a, const Variant& b) {
+  try {
+    return a < b;
+  } catch (const Exception&) {
+    return VarToStr(a) < VarToStr(b);
+  }
+}
 
 }  // namespace
 
@@ -50,10 +68,12 @@ void jqAccumulateAggregate(TjqAggregateCode code, Variant& accumulator, const Va
           (accumulator.IsNull() || accumulator.IsEmpty() ? Variant(0) : accumulator) + Variant(1);
       break;
     case agMin:
-      if (accumulator.IsNull() || accumulator.IsEmpty() || v < accumulator) accumulator = v;
+      if (!Missing(value) && (Missing(accumulator) || Before(value, accumulator)))
+        accumulator = value;
       break;
     case agMax:
-      if (accumulator.IsNull() || accumulator.IsEmpty() || v > accumulator) accumulator = v;
+      if (!Missing(value) && (Missing(accumulator) || Before(accumulator, value)))
+        accumulator = value;
       break;
   }
 }

@@ -251,7 +251,10 @@ void TjqStdFunctionLibrary::DoFunction(int fno, const Variant& p1, const Variant
       break;
     case fnFormatDateTime: {
       const QString format = EvalText(p1);
-      val = Variant(FormatDateTime(format, Eval(p2).AsDateTime()));
+      // A missing date or time (a NULL time column) has no text.
+      const Variant moment = Eval(p2);
+      val = moment.IsNull() ? Variant(QString())
+                            : Variant(FormatDateTime(format, moment.AsDateTime()));
       break;
     }
     case fnFormatFloat: {

@@ -58,6 +58,16 @@ QString FormatNumber(const Variant& value, int subtype, int decimals, const QStr
   }
 }
 
+// A value without a format: a time of day alone (a date-time of the base date, as a time
+// column gives) prints without the base date.
+QString PlainText(const Variant& value) {
+  if (value.VarType() == varDate) {
+    const TDateTime moment = value.AsDateTime();
+    if (moment >= 0 && moment < 1) return TimeToStr(moment);
+  }
+  return VarToStr(value);
+}
+
 }  // namespace
 
 QString jqFormatValue(const Variant& value, qint32 code, const QString& pattern) {
@@ -97,10 +107,10 @@ QString jqFormatValue(const Variant& value, qint32 code, const QString& pattern)
         return value.AsInteger() != 0 ? trueText : falseText;
       }
       default:
-        return VarToStr(value);
+        return PlainText(value);
     }
   } catch (const Exception&) {
-    return VarToStr(value);
+    return PlainText(value);
   }
 }
 

@@ -144,6 +144,100 @@ void DecodeTime(TDateTime value, int& hour, int& min, int& sec, int& msec) {
   msec = int(msecs % 1000);
 }
 
+namespace {
+
+// Reads 1..max digits at pos; false when there is none.
+bool IsoDigits(const char* t, int n, int& pos, int max, int& value) {
+  int count = 0;
+  value = 0;
+  while (pos < n && count < max && t[pos] >= '0' && t[pos] <= '9') {
+    value = value * 10 + (t[pos] - '0');
+    ++pos;
+    ++count;
+  }
+  return count > 0;
+}
+
+bool IsoExpect(const char* t, int n, int& pos, char c) {
+  if (pos < n && t[pos] == c) {
+    ++pos;
+    return true;
+  }
+  return false;
+}
+
+// A zone after a time ("Z", "+03", "+03:00", "-0530", blanks before it allowed) is passed over:
+// the value keeps the wall time it was written with, as the database's own tool shows it.
+void SkipIsoZone(const char* t, int n, int& pos) {
+  int p = pos;
+  while (p < n && t[p] == ' ') ++p;
+  if (p < n && t[p] == 'Z') {
+    pos = p + 1;
+    return;
+  }
+  if (p >= n || (t[p] != '+' && t[p] != '-')) return;
+  ++p;
+  int hours = 0, minutes = 0;
+  if (!IsoDigits(t, n, p, 2, hours)) return;
+  IsoExpect(t, n, p, ':');
+  IsoDigits(t, n, p, 2, minutes);
+  pos = p;
+}
+
+}  // namespace
+
+bool TryParseIsoDateTime(const char* t, int n, TDateTime& value) {
+  while (n > 0 && (t[n - 1] == ' ' || t[n - 1] == '\t')) --n;
+  int pos = 0;
+  while (pos < n && (t[pos] == ' ' || t[pos] == '\t')) ++pos;
+  TDateTime date = 0, time = 0;
+  int a = 0, b = 0, c = 0;
+  bool hasDate = false, hasTime = false;
+  int start = pos;
+  if (IsoDigits(t, n, pos, 4, a) && pos - start == 4 && IsoExpect(t, n, pos, '-')) {
+    if (!IsoDigits(t, n, pos, 2, b) || !IsoExpect(t, n, pos, '-') || !IsoDigits(t, n, pos, 2, c))
+      return false;
+    if (!TryEncodeDate(a, b, c, date)) return false;
+    hasDate = true;
+    if (pos < n && !IsoExpect(t, n, pos, ' ') && !IsoExpect(t, n, pos, 'T')) return false;
+  } else {
+    pos = start;
+  }
+  if (pos < n) {
+    int h = 0, m = 0, sec = 0, ms = 0;
+    if (!IsoDigits(t, n, pos, 2, h) || !IsoExpect(t, n, pos, ':') || !IsoDigits(t, n, pos, 2, m))
+      return false;
+    if (IsoExpect(t, n, pos, ':')) {
+      if (!IsoDigits(t, n, pos, 2, sec)) return false;
+      if (IsoExpect(t, n, pos, '.')) {
+        int digits = 0;
+        while (pos < n && t[pos] >= '0' && t[pos] <= '9') {
+          if (digits < 3) ms = ms * 10 + (t[pos] - '0');
+          ++digits;
+          ++pos;
+        }
+        if (digits == 0) return false;
+        for (int i = digits; i < 3; ++i) ms *= 10;
+      }
+    }
+    SkipIsoZone(t, n, pos);
+    if (pos != n || !TryEncodeTime(h, m, sec, ms, time)) return false;
+    hasTime = true;
+  }
+  if (!hasDate && !hasTime) return false;
+  value = ComposeDateTime(date, time);
+  return true;
+}
+
+TDateTime ComposeDateTime(TDateTime day, TDateTime time) {
+  return day < 0 ? day - time : day + time;
+}
+
+void SplitDateTime(TDateTime value, TDateTime& day, TDateTime& time) {
+  day = std::trunc(value);
+  time = std::fabs(value - day);
+}
+
 int DayOfWeek(TDateTime value) {
   qint64 days = 0;
   qint64 msecs = 0;
@@ -632,7 +726,7 @@ bool TryStrToDateTime(const QString& text, TDateTime& value, const TFormatSettin
   TDateTime date = 0;
   TDateTime time = 0;
   if (ScanDate(sc, date, fs) && (sc.AtEnd() || (ScanTime(sc, time, fs) && sc.AtEnd()))) {
-    value = date >= 0 ? date + time : date - time;
+    value = ComposeDateTime(date, time);
     return true;
   }
   sc.SetPos(0);

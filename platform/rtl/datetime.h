@@ -24,6 +24,16 @@ bool TryEncodeDate(int year, int month, int day, TDateTime& value);
 bool TryEncodeTime(int hour, int min, int sec, int msec, TDateTime& value);
 void DecodeDate(TDateTime value, int& year, int& month, int& day);
 void DecodeTime(TDateTime value, int& hour, int& min, int& sec, int& msec);
+// A day (a whole number) and a time of day (0 <= time < 1) as one date-time. Before
+// 30.12.1899 the value is negative while its fraction still counts the time of day, so
+// 29.12.1899 12:00 is -1.5.
+TDateTime ComposeDateTime(TDateTime day, TDateTime time);
+// The inverse: the day (the whole part, toward zero) and the time of day of a date-time.
+void SplitDateTime(TDateTime value, TDateTime& day, TDateTime& time);
+// "YYYY-MM-DD", "HH:MM[:SS[.fff…]]" or both separated by a blank or 'T', in n ASCII bytes, a
+// zone after the time passed over (the wall time kept), blanks around allowed; false for any
+// other text. Parsed by hand: the data sets run it once for every date value they read.
+bool TryParseIsoDateTime(const char* text, int n, TDateTime& value);
 // 1 = Sunday .. 7 = Saturday.
 int DayOfWeek(TDateTime value);
 

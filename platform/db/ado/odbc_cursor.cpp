@@ -108,6 +108,41 @@ bool ParseTimeOfDay(QByteArrayView text, TDateTime& value) {
   return TryEncodeTime(h, m, sec, ms, value);
 }
 
+// A date or date-time column's text (the driver's standard "yyyy-mm-dd hh:mm:ss.fff") as a
+// date-time, read by the rule every data set shares, so a day before 30.12.1899 keeps its
+// time of day. A text that is no date a date-time can hold (a server's infinity, a date before
+// Christ) is an error naming the column.
+TDateTime DateTimeOfText(const char* text, const TCursorColumn& column) {
+  TDateTime value = 0;
+  const auto n = static_cast<int>(qstrlen(text));
+  if (!TryParseIsoDateTime(text, n, value))
+    throw EADOError(QStringLiteral("'%1' is not a date and time this program can hold "
+                                   "(column '%2')")
+                        .arg(QString::fromUtf8(text, n), column.Name));
+  return value;
+}
+
+// Character types whose reported size bounds every value. Other types that a driver hands
+// over as text (json, arrays, intervals, bit strings, extension types) report a size that
+// their values pass, so they are read as memos.
+bool SizeBoundsText(const QString& typeName) {
+  static const QStringList bounded = {QStringLiteral("char"),
+                                      QStringLiteral("varchar"),
+                                      QStringLiteral("nchar"),
+                                      QStringLiteral("nvarchar"),
+                                      QStringLiteral("bpchar"),
+                                      QStringLiteral("character"),
+                                      QStringLiteral("character varying"),
+                                      QStringLiteral("national character"),
+                                      QStringLiteral("national character varying"),
+                                      QStringLiteral("nchar varying"),
+                                      QStringLiteral("varchar2"),
+                                      QStringLiteral("nvarchar2"),
+                                      QStringLiteral("uniqueidentifier")};
+  const QString base = typeName.left(typeName.indexOf(u'(')).trimmed();
+  return bounded.contains(base);
+}
+
 bool IsDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 
 QString DigitsOf(const QString& text) {
@@ -312,6 +347,7 @@ TODBCCursor::TODBCCursor(TADOConnection* connection, const QString& sql, bool en
     // "-99999" would lose a digit) still names their type: they are exact decimals.
     if ((c.Type == ftString || c.Type == ftMemo) && DecimalTypeName(typeName, size, digits))
       c.Type = ftFMTBcd;
+    if (c.Type == ftString && !SizeBoundsText(typeName)) c.Type = ftMemo;
     TMoneyFormat money;
     if (c.Type == ftFloat && typeName == u"money") {
       // A driver that hands money over as a float loses digits of large amounts: read the
@@ -546,13 +582,18 @@ bool TODBCCursor::ReadRow(std::vector<char>& out) {
         TRowEncoder::Scaled(out, scaled);
         break;
       }
-      case ftDate: {
-        SQL_DATE_STRUCT v{};
-        if (get(SQL_C_TYPE_DATE, &v, sizeof v))
-          TRowEncoder::Native32(out,
-                                TDateTimeRec::DateToNative(EncodeDate(v.year, v.month, v.day)));
-        else
+      case ftDate:
+      case ftDateTime: {
+        char text[80];
+        if (!get(SQL_C_CHAR, text, sizeof text)) {
           TRowEncoder::Null(out);
+          break;
+        }
+        const TDateTime value = DateTimeOfText(text, columns_[i]);
+        if (columns_[i].Type == ftDate)
+          TRowEncoder::Native32(out, TDateTimeRec::DateToNative(value));
+        else
+          TRowEncoder::Native64(out, TDateTimeRec::DateTimeToNative(value));
         break;
       }
       case ftTime: {
@@ -567,18 +608,6 @@ bool TODBCCursor::ReadRow(std::vector<char>& out) {
           throw EADOError(QStringLiteral("'%1' is not a time of day (column '%2')")
                               .arg(QString::fromLatin1(text), columns_[i].Name));
         TRowEncoder::Native32(out, TDateTimeRec::TimeToNative(t));
-        break;
-      }
-      case ftDateTime: {
-        SQL_TIMESTAMP_STRUCT v{};
-        if (get(SQL_C_TYPE_TIMESTAMP, &v, sizeof v)) {
-          const double dt =
-              EncodeDate(v.year, v.month, v.day) +
-              EncodeTime(v.hour, v.minute, v.second, static_cast<int>(v.fraction / 1000000));
-          TRowEncoder::Native64(out, TDateTimeRec::DateTimeToNative(dt));
-        } else {
-          TRowEncoder::Null(out);
-        }
         break;
       }
       case ftString:

@@ -4,8 +4,10 @@
 
 #include <QRegularExpression>
 #include <QStringDecoder>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "platform/db/scaled_decimal.h"
 #include "platform/rtl/datetime.h"
@@ -15,8 +17,6 @@ namespace quarnel {
 using namespace DBMessages;
 
 namespace {
-
-bool ParseIsoDateTime(const char* t, int n, TDateTime& value);
 
 bool TextToBool(const unsigned char* text) {
   if (!text) return false;
@@ -44,7 +44,7 @@ bool ColumnDateTime(sqlite3_value* column, int storage, TDateTime& value) {
       // The parser reads bytes: the column's own UTF-8 goes to it without a detour through
       // QString and back.
       const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(column));
-      return ParseIsoDateTime(text ? text : "", sqlite3_value_bytes(column), value);
+      return TryParseIsoDateTime(text ? text : "", sqlite3_value_bytes(column), value);
     }
   }
 }
@@ -98,6 +98,62 @@ TBcd ColumnBcd(sqlite3_value* v, int storage, const TSQLiteColumn& column) {
   if (!BcdFromStoredDouble(sqlite3_value_double(v), column.Size, value))
     RaiseValueOverflow(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v))),
                        column.Name, column.Type);
+  return value;
+}
+
+// The value a row holds in a column of a number kind that cannot hold it (a text, a fraction
+// in an integer column, a number beyond the kind): an error naming the column and the row,
+// never another number. Row 0 is a row that is not counted (one read back after an edit).
+[[noreturn]] void RaiseStoredValue(sqlite3_value* v, const TSQLiteColumn& column, int row,
+                                   bool overflow) {
+  const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(v));
+  QString value = QString::fromUtf8(text ? text : "");
+  if (sqlite3_value_type(v) == SQLITE_TEXT || sqlite3_value_type(v) == SQLITE_BLOB)
+    value = u'\'' + value + u'\'';
+  const QString where = row > 0 ? QStringLiteral(" in row %1").arg(row) : QString();
+  throw EDatabaseError(QStringLiteral("Value %1 of '%2'%3 does not fit a field of type %4%5")
+                           .arg(value, column.Name, where, FieldTypeDisplayName(column.Type),
+                                overflow ? QStringLiteral(" (overflow)") : QString()));
+}
+
+// A whole number as the column's integer kind reads it: an integer as SQLite stored it, a
+// real without a fraction, or a text holding a whole number.
+qint64 StoredInteger(sqlite3_value* v, int storage, const TSQLiteColumn& column, int row) {
+  qint64 value = 0;
+  if (storage == SQLITE_INTEGER) {
+    value = sqlite3_value_int64(v);
+  } else if (storage == SQLITE_FLOAT) {
+    const double d = sqlite3_value_double(v);
+    if (!(d >= -9223372036854775808.0 && d < 9223372036854775808.0) || d != std::trunc(d))
+      RaiseStoredValue(v, column, row, false);
+    value = static_cast<qint64>(d);
+  } else {
+    bool ok = false;
+    if (storage == SQLITE_TEXT)
+      value =
+          QByteArray(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v))
+              .trimmed()
+              .toLongLong(&ok);
+    if (!ok) RaiseStoredValue(v, column, row, false);
+  }
+  qint64 low = std::numeric_limits<qint64>::min(), high = std::numeric_limits<qint64>::max();
+  if (column.Type == ftSmallint) low = -32768, high = 32767;
+  if (column.Type == ftWord) low = 0, high = 65535;
+  if (column.Type == ftInteger || column.Type == ftAutoInc) low = -2147483648LL, high = 2147483647;
+  if (value < low || value > high) RaiseStoredValue(v, column, row, true);
+  return value;
+}
+
+// A number as a float column reads it: a text must hold a number.
+double StoredFloat(sqlite3_value* v, int storage, const TSQLiteColumn& column, int row) {
+  if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT) return sqlite3_value_double(v);
+  bool ok = false;
+  double value = 0;
+  if (storage == SQLITE_TEXT)
+    value = QByteArray(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v))
+                .trimmed()
+                .toDouble(&ok);
+  if (!ok || !std::isfinite(value)) RaiseStoredValue(v, column, row, false);
   return value;
 }
 
@@ -214,93 +270,6 @@ QString DateTimeToSQLiteText(TDateTime value, TFieldType type) {
   if (type == ftTime) return time;
   return date + QLatin1Char(' ') + time;
 }
-
-namespace {
-
-// Reads 1..max digits at pos; false when there is none.
-bool Digits(const char* t, int n, int& pos, int max, int& value) {
-  int count = 0;
-  value = 0;
-  while (pos < n && count < max && t[pos] >= '0' && t[pos] <= '9') {
-    value = value * 10 + (t[pos] - '0');
-    ++pos;
-    ++count;
-  }
-  return count > 0;
-}
-
-bool Expect(const char* t, int n, int& pos, char c) {
-  if (pos < n && t[pos] == c) {
-    ++pos;
-    return true;
-  }
-  return false;
-}
-
-// A zone after a time ("Z", "+03", "+03:00", "-0530", blanks before it allowed) is passed over:
-// the value keeps the wall time it was written with, as the database's own tool shows it.
-void SkipZone(const char* t, int n, int& pos) {
-  int p = pos;
-  while (p < n && t[p] == ' ') ++p;
-  if (p < n && t[p] == 'Z') {
-    pos = p + 1;
-    return;
-  }
-  if (p >= n || (t[p] != '+' && t[p] != '-')) return;
-  ++p;
-  int hours = 0, minutes = 0;
-  if (!Digits(t, n, p, 2, hours)) return;
-  Expect(t, n, p, ':');
-  Digits(t, n, p, 2, minutes);
-  pos = p;
-}
-
-// "YYYY-MM-DD", "HH:MM[:SS[.fff]]" or both separated by a blank or 'T', in ASCII bytes. Parsed
-// by hand: this runs once for every date value read.
-bool ParseIsoDateTime(const char* t, int n, TDateTime& value) {
-  while (n > 0 && (t[n - 1] == ' ' || t[n - 1] == '\t')) --n;
-  int pos = 0;
-  while (pos < n && (t[pos] == ' ' || t[pos] == '\t')) ++pos;
-  TDateTime date = 0, time = 0;
-  int a = 0, b = 0, c = 0;
-  bool hasDate = false, hasTime = false;
-  int start = pos;
-  if (Digits(t, n, pos, 4, a) && pos - start == 4 && Expect(t, n, pos, '-')) {
-    if (!Digits(t, n, pos, 2, b) || !Expect(t, n, pos, '-') || !Digits(t, n, pos, 2, c))
-      return false;
-    if (!TryEncodeDate(a, b, c, date)) return false;
-    hasDate = true;
-    if (pos < n && !Expect(t, n, pos, ' ') && !Expect(t, n, pos, 'T')) return false;
-  } else {
-    pos = start;
-  }
-  if (pos < n) {
-    int h = 0, m = 0, sec = 0, ms = 0;
-    if (!Digits(t, n, pos, 2, h) || !Expect(t, n, pos, ':') || !Digits(t, n, pos, 2, m))
-      return false;
-    if (Expect(t, n, pos, ':')) {
-      if (!Digits(t, n, pos, 2, sec)) return false;
-      if (Expect(t, n, pos, '.')) {
-        int digits = 0;
-        while (pos < n && t[pos] >= '0' && t[pos] <= '9') {
-          if (digits < 3) ms = ms * 10 + (t[pos] - '0');
-          ++digits;
-          ++pos;
-        }
-        if (digits == 0) return false;
-        for (int i = digits; i < 3; ++i) ms *= 10;
-      }
-    }
-    SkipZone(t, n, pos);
-    if (pos != n || !TryEncodeTime(h, m, sec, ms, time)) return false;
-    hasTime = true;
-  }
-  if (!hasDate && !hasTime) return false;
-  value = date < 0 ? date - time : date + time;
-  return true;
-}
-
-}  // namespace
 
 void RaiseSQLiteError(sqlite3* db, int rc, const QString& context) {
   QString message =
@@ -435,7 +404,17 @@ TSQLiteCursor::TSQLiteCursor(sqlite3* db, const QString& sql) : db_(db) {
   }
 }
 
-TSQLiteCursor::~TSQLiteCursor() { sqlite3_finalize(stmt_); }
+TSQLiteCursor::~TSQLiteCursor() {
+  DropKeptRows();
+  sqlite3_finalize(stmt_);
+}
+
+void TSQLiteCursor::DropKeptRows() {
+  for (std::vector<sqlite3_value*>& values : kept_)
+    for (sqlite3_value* v : values) sqlite3_value_free(v);
+  kept_.clear();
+  nextKept_ = 0;
+}
 
 int TSQLiteCursor::ParamCount() const { return sqlite3_bind_parameter_count(stmt_); }
 
@@ -452,13 +431,27 @@ void TSQLiteCursor::Execute() {
   ResetRows(true);
   started_ = true;
   firstRowPending_ = false;
+  rowsRead_ = 0;
+  DropKeptRows();
   int rc = sqlite3_step(stmt_);
+  if (rc == SQLITE_ROW && DecideUndeclaredTypes()) {
+    // The types were found by reading every row. A short result was kept on the way and is
+    // read from there; a long one runs again from the first row.
+    if (!kept_.empty()) {
+      ResetRows(false);
+      return;
+    }
+    sqlite3_reset(stmt_);
+    rc = sqlite3_step(stmt_);
+  }
   if (rc == SQLITE_ROW) {
     firstRowPending_ = true;
     ResetRows(false);
-    DecideUndeclaredTypes();
   } else if (rc != SQLITE_DONE) {
     RaiseSQLiteError(db_, rc);
+  } else {
+    // Without rows the fields are made as texts; a later execution keeps them so.
+    std::fill(undeclared_.begin(), undeclared_.end(), false);
   }
 }
 
@@ -479,54 +472,126 @@ int TSQLiteCursor::ExecuteNoRows() {
   return changed;
 }
 
-void TSQLiteCursor::DecideUndeclaredTypes() {
-  for (int i = 0; i < columnCount_; ++i) {
-    if (!undeclared_[static_cast<size_t>(i)]) continue;
-    TSQLiteColumn& c = columns_[static_cast<size_t>(i)];
-    switch (sqlite3_column_type(stmt_, i)) {
-      case SQLITE_INTEGER:
-        c.Type = ftLargeint;
-        c.Size = 0;
-        break;
-      case SQLITE_FLOAT:
-        c.Type = ftFloat;
-        c.Size = 0;
-        break;
-      case SQLITE_BLOB:
-        c.Type = ftBlob;
-        c.Size = 0;
-        break;
-      default:
-        c.Type = ftString;
-        c.Size = 255;
-        break;
+bool TSQLiteCursor::DecideUndeclaredTypes() {
+  std::vector<int> open;
+  for (int i = 0; i < columnCount_; ++i)
+    if (undeclared_[static_cast<size_t>(i)]) open.push_back(i);
+  if (open.empty()) return false;
+  // Decided once per cursor: a re-execution keeps the types the fields were made with.
+  std::fill(undeclared_.begin(), undeclared_.end(), false);
+  // A statement that changes data is not run twice to look at its rows: its values are texts.
+  if (!sqlite3_stmt_readonly(stmt_)) {
+    for (int i : open) {
+      columns_[static_cast<size_t>(i)].Type = ftMemo;
+      columns_[static_cast<size_t>(i)].Size = 0;
     }
-    // Decided once per cursor: a re-execution keeps the types the fields were made with.
-    undeclared_[static_cast<size_t>(i)] = false;
+    return false;
   }
+  // An expression's column takes the kind that holds every value of the result: integers
+  // alone, numbers (integers and reals), texts (numbers among them as SQLite writes them) or
+  // blobs, whatever the first row holds.
+  struct Seen {
+    bool Integer = false, Real = false, Text = false, Blob = false;
+    int LongestText = 0;
+  };
+  std::vector<Seen> seen(open.size());
+  // Up to this many rows are kept while they are read, so that a short result (a grouped or
+  // aggregated one among them) is not computed twice.
+  constexpr size_t kKeptRows = 10000;
+  bool keeping = true;
+  int rc = SQLITE_ROW;
+  for (; rc == SQLITE_ROW; rc = sqlite3_step(stmt_)) {
+    if (keeping && kept_.size() == kKeptRows) {
+      keeping = false;
+      DropKeptRows();
+    }
+    if (keeping) {
+      std::vector<sqlite3_value*>& values = kept_.emplace_back();
+      values.reserve(static_cast<size_t>(columnCount_));
+      for (int i = 0; i < columnCount_; ++i) {
+        sqlite3_value* v = sqlite3_value_dup(sqlite3_column_value(stmt_, i));
+        if (!v) {
+          DropKeptRows();
+          RaiseSQLiteError(db_, SQLITE_NOMEM);
+        }
+        values.push_back(v);
+      }
+    }
+    for (size_t k = 0; k < open.size(); ++k) {
+      Seen& kinds = seen[k];
+      switch (sqlite3_column_type(stmt_, open[k])) {
+        case SQLITE_INTEGER:
+          kinds.Integer = true;
+          break;
+        case SQLITE_FLOAT:
+          kinds.Real = true;
+          break;
+        case SQLITE_TEXT:
+          kinds.Text = true;
+          kinds.LongestText = std::max(kinds.LongestText, sqlite3_column_bytes(stmt_, open[k]));
+          break;
+        case SQLITE_BLOB:
+          kinds.Blob = true;
+          break;
+        default:
+          break;
+      }
+    }
+  }
+  if (rc != SQLITE_DONE) {
+    DropKeptRows();
+    RaiseSQLiteError(db_, rc);
+  }
+  for (size_t k = 0; k < open.size(); ++k) {
+    const Seen& kinds = seen[k];
+    TSQLiteColumn& c = columns_[static_cast<size_t>(open[k])];
+    c.Size = 0;
+    if (kinds.Blob) {
+      c.Type = ftBlob;
+    } else if (kinds.Text) {
+      // Numbers read as text are short: a text column keeps the string kind while its longest
+      // value fits one.
+      c.Type = kinds.LongestText <= 255 ? ftString : ftMemo;
+      if (c.Type == ftString) c.Size = 255;
+    } else if (kinds.Real) {
+      c.Type = ftFloat;
+    } else if (kinds.Integer) {
+      c.Type = ftLargeint;
+    } else {
+      c.Type = ftString;
+      c.Size = 255;
+    }
+  }
+  return true;
 }
 
-void TSQLiteCursor::EncodeRow(sqlite3_stmt* s, std::vector<char>& out) const {
+void TSQLiteCursor::EncodeRow(sqlite3_stmt* s, std::vector<char>& out, int row) const {
+  // The row's values are read through the statement's own value objects: one call per column
+  // finds it, the value_ calls then read it without the statement's per-call checks. This is
+  // safe while the row is current and the connection used by this thread alone (connections
+  // are opened without locking for that reason).
+  EncodeValues([s](int i) { return sqlite3_column_value(s, i); }, out, row);
+}
+
+template <class ValueAt>
+void TSQLiteCursor::EncodeValues(const ValueAt& valueAt, std::vector<char>& out, int row) const {
   out.clear();
   for (int i = 0; i < columnCount_; ++i) {
     const TSQLiteColumn& c = columns_[static_cast<size_t>(i)];
-    // The row's values are read through the statement's own value objects: one call per
-    // column finds it, the value_ calls then read it without the statement's per-call checks.
-    // This is safe while the row is current and the connection used by this thread alone
-    // (connections are opened without locking for that reason).
-    sqlite3_value* v = sqlite3_column_value(s, i);
+    sqlite3_value* v = valueAt(i);
     const int storage = sqlite3_value_type(v);
     if (storage == SQLITE_NULL) {
       TRowEncoder::Null(out);
       continue;
     }
     TFieldType t = c.Type;
-    if (IsIntKind(t)) {
-      TRowEncoder::Int(out, t == ftBoolean && storage == SQLITE_TEXT
-                                ? (TextToBool(sqlite3_value_text(v)) ? 1 : 0)
-                                : sqlite3_value_int64(v));
+    if (t == ftBoolean) {
+      TRowEncoder::Int(out, storage == SQLITE_TEXT ? (TextToBool(sqlite3_value_text(v)) ? 1 : 0)
+                                                   : sqlite3_value_int64(v));
+    } else if (IsIntKind(t)) {
+      TRowEncoder::Int(out, StoredInteger(v, storage, c, row));
     } else if (t == ftFloat || t == ftCurrency) {
-      TRowEncoder::Float(out, sqlite3_value_double(v));
+      TRowEncoder::Float(out, StoredFloat(v, storage, c, row));
     } else if (t == ftBCD) {
       TRowEncoder::Scaled(out, ColumnScaled(v, storage, c));
     } else if (t == ftFMTBcd) {
@@ -557,6 +622,13 @@ void TSQLiteCursor::EncodeRow(sqlite3_stmt* s, std::vector<char>& out) const {
 
 bool TSQLiteCursor::ReadRow(std::vector<char>& out) {
   if (!started_) return false;
+  if (!kept_.empty()) {
+    // The rows read to decide the column kinds, then the end of the result.
+    if (nextKept_ >= kept_.size()) return false;
+    const std::vector<sqlite3_value*>& values = kept_[nextKept_++];
+    EncodeValues([&values](int i) { return values[static_cast<size_t>(i)]; }, out, ++rowsRead_);
+    return true;
+  }
   if (firstRowPending_) {
     firstRowPending_ = false;
   } else {
@@ -564,7 +636,7 @@ bool TSQLiteCursor::ReadRow(std::vector<char>& out) {
     if (rc == SQLITE_DONE) return false;
     if (rc != SQLITE_ROW) RaiseSQLiteError(db_, rc);
   }
-  EncodeRow(stmt_, out);
+  EncodeRow(stmt_, out, ++rowsRead_);
   return true;
 }
 

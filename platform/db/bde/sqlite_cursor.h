@@ -12,6 +12,7 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
+struct sqlite3_value;
 
 namespace quarnel {
 
@@ -27,8 +28,7 @@ using TSQLiteColumn = TCursorColumn;
 // ftFMTBcd of 20 digits, DATE/TIME/DATETIME/TIMESTAMP and
 // their zoned and wider forms (TIMESTAMPTZ, DATETIME2, ... WITH TIME ZONE) -> the date kinds, and
 // any other type (STRING, JSON, UUID...) -> ftMemo, its text. An empty declaration (an
-// expression) goes by the storage class of the first row: INTEGER -> ftLargeint, REAL -> ftFloat,
-// BLOB -> ftBlob, TEXT or no row -> ftString(255).
+// expression) maps to ftString(255) here; a cursor decides it from every row of its result.
 void MapDeclaredType(const QString& declType, TSQLiteColumn& column);
 
 // Dates in SQLite are ISO texts: "YYYY-MM-DD", "HH:MM:SS[.fff]", "YYYY-MM-DD HH:MM:SS[.fff]".
@@ -54,13 +54,19 @@ class TSQLiteCursor final : public TRowCursor {
   void Bind(int index, const Variant& value, TFieldType type);
   // True when the statement returns rows (a SELECT or a PRAGMA that does).
   bool HasRows() const { return columnCount_ > 0; }
-  // Starts (or restarts) the statement with the bound values, emptying the cache. Column types
-  // of undeclared columns are decided from the first row.
+  // Starts (or restarts) the statement with the bound values, emptying the cache. At the first
+  // execution an undeclared column takes the kind that holds every value of the result:
+  // ftLargeint for integers alone, ftFloat for numbers, ftString(255) or ftMemo for texts (and
+  // no value at all), ftBlob once a blob is among them; the rows of a statement that changes
+  // data are not read twice, its undeclared columns are memos. A value that its column's
+  // declared number kind cannot hold (a text, a fraction in an integer column, a number beyond
+  // the kind) is an EDatabaseError naming the column and the row.
   void Execute() override;
   // Runs a statement without rows; returns the number of rows changed.
   int ExecuteNoRows();
-  // Encodes the current row of a statement with the same columns.
-  void EncodeRow(sqlite3_stmt* source, std::vector<char>& out) const;
+  // Encodes the current row of a statement with the same columns; row (1-based, 0 when not
+  // counted) names it in an error.
+  void EncodeRow(sqlite3_stmt* source, std::vector<char>& out, int row = 0) const;
   using TRowCursor::AppendRow;
   using TRowCursor::ReplaceRow;
   // Replaces a cached row with the current row of another statement with the same columns.
@@ -72,7 +78,12 @@ class TSQLiteCursor final : public TRowCursor {
   bool ReadRow(std::vector<char>& out) override;
 
  private:
-  void DecideUndeclaredTypes();
+  // True when it read the rows to decide: a short result is then in kept_, else the
+  // statement starts again.
+  bool DecideUndeclaredTypes();
+  void DropKeptRows();
+  template <class ValueAt>
+  void EncodeValues(const ValueAt& valueAt, std::vector<char>& out, int row) const;
 
   sqlite3* db_;
   sqlite3_stmt* stmt_ = nullptr;
@@ -80,6 +91,10 @@ class TSQLiteCursor final : public TRowCursor {
   std::vector<bool> undeclared_;
   bool started_ = false;
   bool firstRowPending_ = false;
+  int rowsRead_ = 0;
+  // Copies of the rows read while deciding undeclared column kinds, and the next to hand out.
+  std::vector<std::vector<sqlite3_value*>> kept_;
+  size_t nextKept_ = 0;
 };
 
 }  // namespace quarnel

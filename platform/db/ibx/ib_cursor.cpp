@@ -9,6 +9,7 @@
 
 #include "platform/db/ibx/ib_database.h"
 #include "platform/db/scaled_decimal.h"
+#include "platform/rtl/datetime.h"
 
 namespace quarnel {
 
@@ -325,11 +326,11 @@ void TIBCursor::Bind(int index, const Variant& value, TFieldType type) {
     case ftTime:
     case ftDateTime:
     case ftTimeStamp: {
-      double dt = value.AsDouble();
-      double day = std::floor(dt);
+      double day = 0, time = 0;
+      SplitDateTime(value.AsDouble(), day, time);
       ISC_TIMESTAMP ts;
       ts.timestamp_date = static_cast<ISC_DATE>(day) + kDateShift;
-      ts.timestamp_time = static_cast<ISC_TIME>(std::llround((dt - day) * kTimeUnitsPerDay));
+      ts.timestamp_time = static_cast<ISC_TIME>(std::llround(time * kTimeUnitsPerDay));
       if (type == ftDate) {
         put(SQL_TYPE_DATE, &ts.timestamp_date, 4);
       } else if (type == ftTime) {
@@ -467,8 +468,8 @@ bool TIBCursor::ReadRow(std::vector<char>& out) {
       case ftDateTime: {
         ISC_TIMESTAMP ts;
         std::memcpy(&ts, p, 8);
-        double dt = static_cast<double>(ts.timestamp_date - kDateShift) +
-                    ts.timestamp_time / kTimeUnitsPerDay;
+        const double dt = ComposeDateTime(static_cast<double>(ts.timestamp_date - kDateShift),
+                                          ts.timestamp_time / kTimeUnitsPerDay);
         TRowEncoder::Native64(out, TDateTimeRec::DateTimeToNative(dt));
         break;
       }

@@ -69,6 +69,36 @@ TEST_F(BdeRead, QueriesGiveTheRowsSqlitePrints) {
   }
 }
 
+// An expression's column takes the kind of every row, the last one too: a short result is
+// read once, a long one again from its start.
+TEST_F(BdeRead, UndeclaredColumnsTakeTheKindOfEveryRow) {
+  for (const int rows : {3, 20000}) {
+    SCOPED_TRACE(rows);
+    TQuery q;
+    q.SetDatabaseName(file_);
+    q.SetSQL(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                            "WHERE i < %1) SELECT i, CASE WHEN i = %1 THEN i + 0.5 ELSE i END AS u "
+                            "FROM n")
+                 .arg(rows));
+    q.Open();
+    TField* i = q.FieldByName(QStringLiteral("i"));
+    TField* u = q.FieldByName(QStringLiteral("u"));
+    EXPECT_EQ(i->DataType(), ftLargeint);
+    EXPECT_EQ(u->DataType(), ftFloat);
+    EXPECT_EQ(u->AsFloat(), 1.0);
+    q.Last();
+    EXPECT_EQ(q.RecordCount(), rows);
+    EXPECT_EQ(i->AsLargeInt(), rows);
+    EXPECT_EQ(u->AsFloat(), rows + 0.5);
+    // Run again: the kinds stay, the rows come again.
+    q.Close();
+    q.Open();
+    EXPECT_EQ(q.FieldByName(QStringLiteral("u"))->DataType(), ftFloat);
+    q.Last();
+    EXPECT_EQ(q.RecordCount(), rows);
+  }
+}
+
 TEST_F(BdeRead, DeclaredTypesMapToFixedFieldTypes) {
   TTable table;
   table.SetDatabaseName(file_);

@@ -30,6 +30,16 @@ const Column kColumns[] = {
     {"timestamp", "'2024-06-01 12:00:00.123'", Shown::DateTime},
     {"date", "'0001-01-01'", Shown::DateTime},
     {"time", "'13:45:30.25'", Shown::Time},
+    // Before 30.12.1899 a date-time keeps its time of day.
+    {"timestamp", "'1800-06-15 18:30:00'", Shown::DateTime},
+    {"timestamp", "'1899-12-29 12:00:00'", Shown::DateTime},
+    // Texts longer than the size the driver reports for their type.
+    {"json", "to_json(repeat('x', 300))", Shown::Text},
+    {"jsonb", "to_jsonb(repeat('y', 300))", Shown::Text},
+    {"integer[]", "array_fill(7, ARRAY[150])", Shown::Text},
+    {"citext", "repeat('Z', 300)", Shown::Text},
+    {"interval", "'1 year 2 mons 3 days 04:05:06.789'", Shown::Text},
+    {"bit varying(10)", "B'1010101010'", Shown::Text},
     {"varchar(60)", nullptr, Shown::Text},  // 60 characters outside the 16-bit range
     {"text", "'г. Москва'", Shown::Text},
     {"boolean", "true", Shown::Boolean},
@@ -84,6 +94,7 @@ class AdoValues : public AdapterReportTest {
             // expects to be C.
             "ALTER DATABASE reports SET lc_monetary = 'C';\n"
             "SET lc_monetary = 'C';\n"
+            "CREATE EXTENSION IF NOT EXISTS citext;\n"
             "CREATE TABLE value_table (id integer PRIMARY KEY, %1);\n"
             "INSERT INTO value_table VALUES (1, %2);\n"
             "INSERT INTO value_table VALUES (2, %3);\n"
@@ -207,8 +218,41 @@ TEST_F(AdoValues, EveryDeclaredTypePrintsWhatPsqlPrints) {
           kColumns[i].shown == Shown::Fixed && row == 0
               ? QString::fromUtf8(kColumns[i].printed)
               : AsReportPrints(w, w == QLatin1String("<null>"), kColumns[i].shown);
-      EXPECT_EQ(got[static_cast<qsizetype>(i)], u'<' + expected + u'>');
+      EXPECT_EQ(got[static_cast<qsizetype>(i)].toStdString(),
+                (u'<' + expected + u'>').toStdString());
     }
+  }
+}
+
+// A date-time the program cannot hold stops the report with a message naming its column. (The
+// driver itself hands a later infinity over as the last second of 9999.)
+TEST_F(AdoValues, InfiniteDateTimesNameTheirColumn) {
+  const struct {
+    const char* value;
+    const char* printed;  // nullptr: the build stops
+  } cases[] = {
+      {"'-infinity'::timestamp", nullptr},
+      {"'-infinity'::date", nullptr},
+      {"'infinity'::timestamp", "31.12.9999 23:59:59"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    MakeReport(QStringLiteral("SELECT %1 AS far_away").arg(QLatin1String(c.value)),
+               QStringLiteral("[DialogForm.Query1.\"far_away\"]"));
+    bool built = true;
+    try {
+      built = report_->PrepareReport();
+    } catch (const Exception& e) {
+      built = false;
+      jqLoadErrorMessage += e.Message();
+    }
+    if (c.printed) {
+      ASSERT_TRUE(built) << Said();
+      EXPECT_EQ(PreparedTexts(), QStringList{QString::fromUtf8(c.printed)});
+      continue;
+    }
+    EXPECT_FALSE(built) << PreparedTexts().join(u'|').toStdString();
+    EXPECT_NE(Said().find("'far_away'"), std::string::npos) << Said();
   }
 }
 

@@ -97,6 +97,20 @@ class BdeTest : public ::testing::Test {
     return db;
   }
 
+  // Builds the report: empty when it built, else what the build said (its error and the
+  // messages shown meanwhile).
+  QString BuildFailure() {
+    const size_t shown = ui_.Calls().size();
+    QString said;
+    try {
+      if (!report_->PrepareReport()) said = jqLoadErrorMessage;
+    } catch (const Exception& e) {
+      said = e.Message();
+    }
+    for (size_t i = shown; i < ui_.Calls().size(); ++i) said += ui_.Calls()[i].Text;
+    return said;
+  }
+
   QByteArray SaveForm() {
     TMemoryStream s;
     report_->SaveToStream(s);

@@ -136,9 +136,7 @@ class ValuesTest : public BdeTest {
     Page(0).Add(std::move(view));
   }
 
-  QStringList PreparedTexts() {
-    return PreparedMemoTexts(*report_);
-  }
+  QStringList PreparedTexts() { return PreparedMemoTexts(*report_); }
 
   // A master footer of Band1 with one memo holding text.
   void AddFooter(const QString& memo) {
@@ -206,6 +204,61 @@ TEST_F(ValuesTest, EveryDeclaredTypePrintsWhatSqlite3Prints) {
                 AsReportPrints(want[static_cast<qsizetype>(i) + 1],
                                want[static_cast<qsizetype>(i) + 1].isEmpty(), kColumns[i].shown));
     }
+  }
+}
+
+// A column without a declared type (an expression) takes the kind that holds every value of
+// the result, whatever the first row holds: a text stays text, a real keeps its fraction.
+TEST_F(ValuesTest, UndeclaredColumnsHoldEveryRowsValue) {
+  Sqlite3(
+      QStringLiteral("CREATE TABLE u (id INTEGER, u);\n"
+                     "INSERT INTO u VALUES (1, 3);\n"
+                     "INSERT INTO u VALUES (2, 'text');\n"
+                     "INSERT INTO u VALUES (3, 3.75);\n"
+                     "INSERT INTO u VALUES (4, NULL);\n"));
+  const struct {
+    const char* sql;
+    const char* printed;  // the rows, '|' between
+  } cases[] = {
+      {"SELECT u FROM u ORDER BY id", "3|text|3.75|"},
+      {"SELECT u FROM u WHERE id <> 2 ORDER BY id", "3|3,75|0"},
+      {"SELECT u * 2 AS u FROM u WHERE id <> 2 ORDER BY id", "6|7,5|0"},
+      {"SELECT u FROM u WHERE id <> 2 ORDER BY id DESC", "0|3,75|3"},
+      {"SELECT count(*) AS u FROM u", "4"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sql);
+    MakeReport(QString::fromUtf8(c.sql), QStringLiteral("[DialogForm.Query1.\"u\"]"));
+    ASSERT_TRUE(report_->PrepareReport()) << jqLoadErrorMessage.toStdString();
+    EXPECT_EQ(PreparedTexts().join(u'|'), QString::fromUtf8(c.printed));
+  }
+}
+
+// A value that its declared number column cannot hold stops the report with a message naming
+// the value, the column and the row, never reading as another number.
+TEST_F(ValuesTest, StoredValuesOutsideTheDeclaredKindNameTheirColumnAndRow) {
+  Sqlite3(
+      QStringLiteral("CREATE TABLE e (id INTEGER, i INT, r REAL, sm INT2);\n"
+                     "INSERT INTO e VALUES (1, 1, 1.5, 70000);\n"
+                     "INSERT INTO e VALUES (2, 'abc', 'xyz', 1);\n"
+                     "INSERT INTO e VALUES (3, 3.75, 2.5, 2);\n"));
+  const struct {
+    const char* column;
+    const char* where;
+    const char* said;
+  } cases[] = {
+      {"i", "", "Value 'abc' of 'i' in row 2"},
+      {"i", "WHERE id <> 2", "Value 3.75 of 'i' in row 2"},
+      {"r", "", "Value 'xyz' of 'r' in row 2"},
+      {"sm", "", "Value 70000 of 'sm' in row 1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.said);
+    MakeReport(QStringLiteral("SELECT %1 FROM e %2 ORDER BY id")
+                   .arg(QLatin1String(c.column), QLatin1String(c.where)),
+               QStringLiteral("[DialogForm.Query1.\"%1\"]").arg(QLatin1String(c.column)));
+    const QString said = BuildFailure();
+    EXPECT_TRUE(said.contains(QString::fromUtf8(c.said))) << said.toStdString();
   }
 }
 

@@ -24,6 +24,9 @@ const Column kColumns[] = {
     {"TIMESTAMP", "'2024-06-01 12:00:00.1230'", Shown::DateTime},
     {"DATE", "'0001-01-01'", Shown::DateTime},
     {"TIME", "'13:45:30.2500'", Shown::Time},
+    // Before 30.12.1899 a date-time keeps its time of day.
+    {"TIMESTAMP", "'1800-06-15 18:30:00'", Shown::DateTime},
+    {"TIMESTAMP", "'1899-12-29 12:00:00'", Shown::DateTime},
     {"VARCHAR(60)", nullptr, Shown::Text},  // 60 characters outside the 16-bit range
     {"VARCHAR(16) CHARACTER SET OCTETS", "x'00FF41'", Shown::Text},
     {"CHAR(4) CHARACTER SET OCTETS", "x'41420043'", Shown::Text},
