@@ -138,7 +138,7 @@ class Shaper {
     size_t from = b;
     for (size_t i = b; i < e; ++i) {
       if (!PlusAt(i)) continue;
-      out += Span(from, i);
+      out += Span(from, i) + " ";  // the word after (+) keeps its blank
       from = i + 3;
       i += 2;
     }
@@ -319,10 +319,23 @@ std::string Shaper::OuterJoins(size_t b, size_t e) {
         op = j;
       }
     }
+    // x BETWEEN a AND b: a and b make one side.
+    size_t andAt = ce;
+    if (op == ce) {
+      depth = 0;
+      for (size_t j = cb; j < ce; ++j) {
+        if (Sym(j, "(")) ++depth;
+        if (Sym(j, ")")) --depth;
+        if (depth == 0 && Up(j) == "BETWEEN" && op == ce) op = j;
+        if (depth == 0 && Up(j) == "AND" && op != ce) andAt = j;
+      }
+    }
     if (op == ce)
       return Fail(kInvalidSql, kRefused + "needs a comparison (=, <>, <, >, <=, >=)", cb), "";
     JoinSide left, right;
-    if (!side(cb, op, left) || !side(op + 1, ce, right)) return "";
+    if (!side(cb, op, left) || !side(op + 1, andAt, right) ||
+        (andAt < ce && !side(andAt + 1, ce, right)))
+      return "";
     if (left.plus && right.plus)
       return Fail(kInvalidSql, kRefused + "may mark only one side of a condition", op), "";
     const JoinSide& opt = left.plus ? left : right;

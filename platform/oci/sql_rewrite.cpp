@@ -85,6 +85,14 @@ class Rewriter {
     createTable_ = head == "CREATE" && WordAt(Next(first + 1, t_.size())) == "TABLE";
     alterTable_ = head == "ALTER" && WordAt(Next(first + 1, t_.size())) == "TABLE";
     dml_ = head == "INSERT" || head == "UPDATE" || head == "DELETE";
+    merge_ = head == "MERGE";
+    if (merge_) {
+      // MERGE INTO [owner.]table [alias] USING
+      size_t k = Next(Next(first + 1, t_.size()) + 1, t_.size());
+      while (Is(Next(k + 1, t_.size()), SqlToken::Symbol, ".")) k = Next(Next(k + 1, t_.size()) + 1, t_.size());
+      const size_t alias = Next(k + 1, t_.size());
+      mergeAlias_ = alias < t_.size() && WordAt(alias) != "USING" ? WordAt(alias) : WordAt(k);
+    }
     if (head == "INSERT" || head == "UPDATE") DmlTarget(first, head == "INSERT");
     if (head == "BEGIN" || head == "DECLARE") {
       if (head == "BEGIN" && Block(first, error)) return failed_.text.empty() || Failed(error);
@@ -493,6 +501,7 @@ class Rewriter {
 
   // The LIMIT a ROWNUM condition of the query ending at end asked for, written once.
   void EmitLimit(size_t end, size_t origin) {
+    if (firstRowOnly_.erase(end) != 0) Emit(" LIMIT 1", origin);
     auto it = limits_.find(end);
     if (it == limits_.end()) return;
     const Limit l = it->second;
@@ -571,6 +580,20 @@ class Rewriter {
     if (w == "NVL" && call) {
       Emit("COALESCE", tk.begin);
       return i;
+    }
+    if (call && Aggregate(w)) {
+      if (size_t j = Keep(i, after, end, depth); j != 0) return j;
+      if (size_t j = NestedAggregate(i, after, end, depth); j != 0) return j;
+    }
+    if (merge_ && !mergeAlias_.empty() && beforeDot && WordAt(i) == mergeAlias_) {
+      // MERGE names the target's columns without its alias in SET and in INSERT's list.
+      const size_t column = Next(after + 1, end);
+      const size_t next = Next(column + 1, end);
+      const std::string prev = before == std::string::npos ? "" : Text(before);
+      const bool setTarget = (WordAt(before) == "SET" || prev == ",") && Is(next, SqlToken::Symbol, "=");
+      const bool insertList = !openers_.empty() && openers_.back() == "INSERT" &&
+                              (prev == "(" || prev == ",");
+      if (column < end && (setTarget || insertList)) return after;
     }
     if (call) {
       if (const char* own = OwnFunction(w); own != nullptr) {
@@ -907,6 +930,125 @@ class Rewriter {
     return stop - 1;
   }
 
+  static bool Aggregate(const std::string& w) {
+    static const std::set<std::string> kAggregates = {"AVG", "SUM", "MIN", "MAX", "COUNT",
+                                                      "STDDEV", "VARIANCE"};
+    return kAggregates.count(w) != 0;
+  }
+
+  // agg(e) KEEP (DENSE_RANK FIRST|LAST ORDER BY …): the aggregate over the rows that rank first
+  // (or last) in the order. The group's values and keys are gathered in that order, and the
+  // values whose key equals the first (last) one are aggregated. The last token used, or 0.
+  size_t Keep(size_t name, size_t open, size_t end, int depth) {
+    const size_t close = Close(open, end);
+    const size_t keep = Next(close + 1, end);
+    if (WordAt(keep) != "KEEP") return 0;
+    const size_t paren = Next(keep + 1, end);
+    const size_t rank = Next(paren + 1, end);
+    const size_t edge = Next(rank + 1, end);
+    const size_t order = Next(edge + 1, end);
+    const size_t by = Next(order + 1, end);
+    if (!Is(paren, SqlToken::Symbol, "(") || WordAt(rank) != "DENSE_RANK" ||
+        (WordAt(edge) != "FIRST" && WordAt(edge) != "LAST") || WordAt(order) != "ORDER" ||
+        WordAt(by) != "BY") {
+      failed_ = {kOraUnimplementedCode,
+                 "unimplemented feature: KEEP other than (DENSE_RANK FIRST|LAST ORDER BY …)",
+                 t_[keep].begin};
+      return close;
+    }
+    const size_t keepClose = Close(paren, end);
+    if (WordAt(Next(keepClose + 1, end)) == "OVER") {
+      failed_ = {kOraUnimplementedCode, "unimplemented feature: KEEP … OVER (…)", t_[keep].begin};
+      return close;
+    }
+    // The keys: each ORDER BY item without its direction.
+    std::vector<std::pair<size_t, size_t>> keys;
+    for (const auto& item : Arguments(by, keepClose)) {
+      size_t last = item.second;
+      while (last > item.first) {
+        const size_t k = Prev(last);
+        if (k == std::string::npos || k < item.first) break;
+        const std::string x = WordAt(k);
+        if (x != "ASC" && x != "DESC" && x != "NULLS" && x != "FIRST" && x != "LAST") break;
+        last = k;
+      }
+      keys.emplace_back(item.first, last);
+    }
+    const auto args = Arguments(open, close);
+    const bool star = args.size() == 1 && Is(Next(args[0].first, args[0].second), SqlToken::Symbol, "*");
+    auto gathered = [&](bool values) {
+      Emit("array_agg(", t_[open].begin);
+      if (values && star) {
+        Emit("1", t_[open].begin);
+      } else if (values) {
+        Argument(args[0], close, depth);
+      } else if (keys.size() == 1) {
+        Argument(keys[0], keepClose, depth);
+      } else {
+        // several keys compare as the text of their row
+        Emit("ROW(", t_[open].begin);
+        for (size_t k = 0; k < keys.size(); ++k) {
+          if (k) Emit(", ", t_[open].begin);
+          Argument(keys[k], keepClose, depth);
+        }
+        Emit(")::text", t_[open].begin);
+      }
+      Emit(" ", t_[order].begin);
+      Range(order, keepClose, depth + 1);
+      Emit(")", t_[order].begin);
+    };
+    Emit("(SELECT " + Text(name) + (star ? "(*)" : "(qoci_k.v)") + " FROM unnest(", t_[name].begin);
+    gathered(true);
+    Emit(", ", t_[name].begin);
+    gathered(false);
+    Emit(") AS qoci_k(v, r) WHERE qoci_k.r IS NOT DISTINCT FROM (", t_[name].begin);
+    gathered(false);
+    if (WordAt(edge) == "FIRST") {
+      Emit(")[1])", t_[name].begin);
+    } else {
+      Emit(")[pg_catalog.cardinality(", t_[name].begin);
+      gathered(false);
+      Emit(")])", t_[name].begin);
+    }
+    return keepClose;
+  }
+
+  // agg(agg2(e)) of a grouped query: the outer aggregate over the groups' values, one row.
+  // The outer one becomes a window over all groups, and the query gives its first row.
+  size_t NestedAggregate(size_t name, size_t open, size_t end, int depth) {
+    const size_t inner = Next(open + 1, end);
+    const size_t close = Close(open, end);
+    if (inner >= close || !Aggregate(WordAt(inner)) ||
+        !Is(Next(inner + 1, close), SqlToken::Symbol, "(") ||
+        Next(Close(Next(inner + 1, close), close) + 1, close) != close ||
+        WordAt(Next(close + 1, end)) == "OVER")
+      return 0;
+    // The query block holding the call: its SELECT, then the ')' or end that closes it.
+    int level = 0;
+    size_t select = std::string::npos;
+    for (size_t k = name; k-- > 0;) {
+      if (Is(k, SqlToken::Symbol, ")")) ++level;
+      if (Is(k, SqlToken::Symbol, "(") && --level < 0) level = 0;  // a call around it
+      if (level == 0 && WordAt(k) == "SELECT") {
+        select = k;
+        break;
+      }
+    }
+    if (select == std::string::npos) return 0;
+    size_t blockEnd = select;
+    for (level = 0; blockEnd < t_.size(); ++blockEnd) {
+      if (Is(blockEnd, SqlToken::Symbol, "(")) ++level;
+      if (Is(blockEnd, SqlToken::Symbol, ")") && --level < 0) break;
+    }
+    Emit(Text(name) + "(", t_[name].begin);
+    openers_.push_back(WordAt(name));
+    Range(open + 1, close, depth + 1);
+    openers_.pop_back();
+    Emit(") OVER ()", t_[close < end ? close : open].begin);
+    firstRowOnly_.insert(blockEnd);
+    return close;
+  }
+
   // TRIM(…): an empty result is NULL, as Oracle's text functions give.
   size_t Trim(size_t name, size_t open, size_t end, int depth) {
     const size_t close = Close(open, end);
@@ -1085,7 +1227,9 @@ class Rewriter {
     plsql_ = ddl_ = true;
     out_.block = RewrittenSql::Plsql;
     Emit(kConflictRule, 0);
+    const size_t bodyStart = out_.sql.size();
     Range(0, t_.size(), 0);
+    DeclareLoopRecords(bodyStart);
     for (const auto& n : out_.names)
       if (outNames_.count(n)) out_.returningInto.push_back(n);
     // A PostgreSQL function is called for its effect, not with CALL: the body to run instead
@@ -1095,6 +1239,24 @@ class Rewriter {
       for (auto at = calls_.rbegin(); at != calls_.rend(); ++at)
         out_.alternative.replace(*at, 5, "PERFORM ");
     }
+  }
+
+  // The records of cursor FOR loops, declared at the block's start on its first line.
+  void DeclareLoopRecords(size_t bodyStart) {
+    if (loopRecords_.empty()) return;
+    std::string declarations;
+    for (const std::string& r : loopRecords_) declarations += " " + r + " RECORD;";
+    const size_t first = Next(0, t_.size());
+    size_t at = bodyStart;
+    while (at < out_.sql.size() && std::isspace(static_cast<unsigned char>(out_.sql[at]))) ++at;
+    if (WordAt(first) == "DECLARE") {
+      at += 7;
+    } else {
+      declarations = "DECLARE" + declarations + " ";
+    }
+    out_.sql.insert(at, declarations);
+    for (auto& o : out_.origin)
+      if (o.first >= at && o.first != bodyStart) o.first += declarations.size();
   }
 
   // Placeholders are parameters of the routine that runs the block; assigned ones are INOUT.
@@ -1171,6 +1333,14 @@ class Rewriter {
     if (prev == "WHEN" || prev == "OR" || prev == "RAISE") {
       if (w == "DUP_VAL_ON_INDEX") return Emit("unique_violation", t_[i].begin), i;
       if (w == "ZERO_DIVIDE") return Emit("division_by_zero", t_[i].begin), i;
+    }
+    if (w == "FOR" && after < end && t_[after].kind == SqlToken::Word &&
+        WordAt(Next(after + 1, end)) == "IN") {
+      // FOR r IN (SELECT …): PL/pgSQL wants the record declared.
+      const size_t open = Next(Next(after + 1, end) + 1, end);
+      const std::string q = WordAt(Next(open + 1, end));
+      if (Is(open, SqlToken::Symbol, "(") && (q == "SELECT" || q == "WITH"))
+        loopRecords_.push_back(Text(after));
     }
     if (w == "PLS_INTEGER" || w == "BINARY_INTEGER") return Emit("integer", t_[i].begin), i;
     if (w == "IMMEDIATE" && prev == "EXECUTE") return i;
@@ -1796,6 +1966,13 @@ class Rewriter {
   int aliases_ = 0;
   // The word before each '(' the rewrite is inside, innermost last ("" for none).
   std::vector<std::string> openers_;
+  // Ends of query blocks that give their first row only (nested aggregates).
+  std::set<size_t> firstRowOnly_;
+  // MERGE INTO table alias: the alias (upper-case), whose columns lose it in SET and INSERT.
+  bool merge_ = false;
+  std::string mergeAlias_;
+  // Records of cursor FOR loops over a query, declared for the block.
+  std::vector<std::string> loopRecords_;
 };
 
 // The length of a "$tag$" opening at i, or 0.

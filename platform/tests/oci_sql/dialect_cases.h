@@ -363,6 +363,10 @@ inline const BindCase kBindCases[] = {
      "select ename from dl_emp where (:n is null or ename like :n || '%') and deptno = 30 "
      "order by ename",
      "N", 's', nullptr, "ALLEN\nBLAKE\nJAMES"},
+    {"HierarchyLevelBindThenOrder",
+     "select ename from dl_emp where level = :l start with mgr is null and empno = 7839 "
+     "connect by prior empno = mgr order by ename",
+     "L", 'n', "2", "BLAKE\nCLARK\nJONES"},
 };
 
 // A query with its expression inside depth pairs of parentheses.

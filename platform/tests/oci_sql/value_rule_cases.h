@@ -162,6 +162,23 @@ inline const DialectCase kValueRuleCases[] = {
      "select to_char(cast(1234.567 as number(6,2))), to_char(cast('12.5' as number)), "
      "cast(sal as number(5)) from dl_emp where empno = 7839",
      "1234.57|12.5|5000", nullptr},
+    {"KeepDenseRank",
+     "select max(ename) keep (dense_rank first order by sal), "
+     "min(sal) keep (dense_rank last order by hiredate), "
+     "count(*) keep (dense_rank last order by sal) from dl_emp where deptno = 20",
+     "SMITH|3000|2", nullptr},
+    {"NestedAggregates", "select max(avg(sal)) from dl_emp group by deptno", "3725", nullptr},
+    {"OuterJoinBetween",
+     "select e.ename, g.grade from dl_emp e, dv_salgrade g "
+     "where e.sal between g.losal(+) and g.hisal(+) and e.deptno = 10 order by e.ename",
+     "CLARK|4\nKING|5", nullptr},
+    {"MergeWithTargetAlias",
+     "merge into dv_bonus b using (select empno, sal from dl_emp where deptno = 10) e "
+     "on (b.empno = e.empno) when matched then update set b.bonus = b.bonus + e.sal * 0.01 "
+     "when not matched then insert (b.empno, b.bonus) values (e.empno, e.sal * 0.01)",
+     nullptr, nullptr},
+    {"MergedRows", "select empno, to_char(bonus) from dv_bonus order by empno", "7782|24.5\n7839|150",
+     nullptr},
     {"AlternativeQuoting", "select q'[it's]', q'{a}b}', Q'!x!' from dual", "it's|a}b|x",
      nullptr},
     {"PriorInSelectList",
@@ -192,6 +209,10 @@ inline const BlockCase kBlockCases[] = {
      "(select empno from dl_emp); exception when others then :r := sqlcode || ' ' || sqlerrm; "
      "end;",
      "-1427 ORA-01427: single-row subquery returns more than one row"},
+    {"CursorForLoopRecord",
+     "begin :r := ''; for e in (select ename from dl_emp where deptno = 10 order by ename) "
+     "loop :r := :r || e.ename || ';'; end loop; end;",
+     "CLARK;KING;"},
 };
 
 // The tables of these cases beside those of dialect_cases.h, owned by scott.
