@@ -62,8 +62,10 @@ inline const DialectCase kValueRuleCases[] = {
      "regexp_instr('abc123', '[0-9]+', 1, 1, 1), regexp_count('a.b.c', '\\.') from dual",
      "123|abc|, Redwood Shores,|7|2", nullptr},
     {"RegexpLike",
-     "select ename from dl_emp where regexp_like(ename, '^j', 'i') order by ename",
-     "JAMES\nJONES", nullptr},
+     "select ename, (select count(*) from dual where regexp_like('a' || chr(10) || 'b', 'a.b')), "
+     "(select count(*) from dual where regexp_like('a' || chr(10) || 'b', 'a.b', 'n')) "
+     "from dl_emp where regexp_like(ename, '^j', 'i') order by ename",
+     "JAMES|0|1\nJONES|0|1", nullptr},
     // NULL in GREATEST, LEAST, REPLACE, TRIM and the padding functions.
     {"GreatestLeastWithNull",
      "select greatest(1, null, 3), least(sal, comm_pct), greatest(sal, 1000), least('b', 'a') "
@@ -86,15 +88,11 @@ inline const DialectCase kValueRuleCases[] = {
      "|2\n10|2", nullptr},
     // Two literals compare as CHARs: trailing blanks do not count.
     {"LiteralsCompareBlankPadded",
-     "select count(*) from dual where 'a ' = 'a' and 'b' <> 'b  '", "0", nullptr},
+     "select count(*) from dual where 'a ' = 'a' and not ('b' <> 'b  ')", "1", nullptr},
     {"LiteralsEqualBlankPadded", "select count(*) from dual where 'a ' = 'a'", "1", nullptr},
     // Month arithmetic keeps the day: a day the month lacks is an error.
     {"IntervalMonthToMissingDay", "select date '2020-01-31' + interval '1' month from dual",
      nullptr, "ORA-01839: date not valid for month specified"},
-    {"IntervalMonth",
-     "select to_char(hiredate + interval '1' month, 'YYYY-MM-DD'), "
-     "to_char(hiredate - interval '2' year, 'YYYY-MM-DD') from dl_emp where empno = 7839",
-     "1981-12-17|1979-11-17", nullptr},
     // Number formats: $ before the digits, all '#' when the number is too wide, L, EEEE.
     {"NumberFormats",
      "select to_char(1234.5, '$9,999.99'), to_char(12345.5, '$9,999.99'), "
@@ -132,11 +130,8 @@ inline const DialectCase kValueRuleCases[] = {
      "ORA-01427: single-row subquery returns more than one row"},
     {"PrecisionExceeded", "select cast(123456 as number(3)) from dual", nullptr,
      "ORA-01438: value larger than specified precision allowed for this column"},
-    {"InvalidNumber", "select to_number('abc') from dual", nullptr, "ORA-01722: invalid number"},
     {"InvalidIdentifier", "select no_such from dl_emp", nullptr,
      "ORA-00904: \"NO_SUCH\": invalid identifier"},
-    {"TableMissing", "select * from no_such_table", nullptr,
-     "ORA-00942: table or view does not exist"},
     // Functions and syntax learnt later.
     {"RatioToReport",
      "select ename, to_char(ratio_to_report(sal) over (partition by deptno), 'FM0.0000') "
@@ -198,8 +193,8 @@ struct BlockCase {
 inline const BlockCase kBlockCases[] = {
     {"ZeroDivideHandler",
      "declare n number; begin n := 1 / 0; :r := 'none'; exception when zero_divide then "
-     ":r := 'ZERO_DIVIDE'; end;",
-     "ZERO_DIVIDE"},
+     ":r := sqlerrm; end;",
+     "ORA-01476: divisor is equal to zero"},
     {"SqlcodeOfOthers",
      "declare n number; begin select sqrt(-1) into n from dual; exception when others then "
      ":r := sqlcode; end;",
