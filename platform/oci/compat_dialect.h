@@ -11,6 +11,10 @@ const char* FunctionScript();
 const char* ArithmeticScript();
 // The dictionary views of constraints and indexes; added to a schema installed without them.
 const char* KeysDictionaryScript();
+// Oracle's rules for values where PostgreSQL's differ (numbers as text, NULL in the text
+// functions, RR years, regular expressions, number formats, Oracle errors in handlers); added
+// to a schema installed without them.
+const char* ValueRulesScript();
 // The user's dictionary views; added to a schema installed without them.
 const char* DictionaryScript();
 // Added to a schema installed before ALTER TABLE … ADD kept the ROWID column last.

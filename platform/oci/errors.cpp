@@ -107,6 +107,31 @@ std::string OracleNames(const std::string& message) {
   return out;
 }
 
+// The name an unknown-column message is about, as Oracle quotes it: "E"."NAME".
+std::string IdentifierNamed(const std::string& message) {
+  const std::string kColumn = "column ";
+  const size_t from = message.find(kColumn);
+  const size_t to = message.rfind(" does not exist");
+  if (from == std::string::npos || to == std::string::npos || to <= from + kColumn.size())
+    return "\"\"";
+  const std::string name = message.substr(from + kColumn.size(), to - from - kColumn.size());
+  std::string out;
+  size_t part = 0;
+  while (part <= name.size()) {
+    size_t dot = part;
+    bool quoted = false;
+    while (dot < name.size() && (name[dot] != '.' || quoted)) quoted ^= name[dot++] == '"';
+    std::string piece = name.substr(part, dot - part);
+    if (piece.size() >= 2 && piece.front() == '"' && piece.back() == '"')
+      piece = piece.substr(1, piece.size() - 2);
+    else
+      piece = UpperAscii(piece);
+    out += (out.empty() ? "\"" : ".\"") + piece + "\"";
+    part = dot + 1;
+  }
+  return out;
+}
+
 bool IsNumberConversion(const std::string& message) {
   static const char* const kNumberTypes[] = {"numeric",  "integer",          "bigint",
                                              "smallint", "double precision", "real"};
@@ -140,7 +165,17 @@ Mapped MapState(const PGresult* res, const std::string& state, const std::string
             "integrity constraint " + ObjectName(res, false) + " violated - parent key not found"};
   }
   if (state == "42P01") return {kOraTableMissing, "table or view does not exist: " + message};
-  if (state == "42703") return {kOraInvalidIdentifier, "invalid identifier: " + message};
+  if (state == "42703") return {kOraInvalidIdentifier, IdentifierNamed(message) + ": invalid identifier"};
+  if (state == "22012") return {kOraDivisorZero, "divisor is equal to zero"};
+  if (state == "2201E" || state == "2201F") return {kOraArgumentOutOfRange, "argument is out of range"};
+  if (state == "21000" && message.find("more than one row") != std::string::npos)
+    return {kOraSubqueryRows, "single-row subquery returns more than one row"};
+  if (state == "22003")
+    return message.find("numeric field overflow") != std::string::npos
+               ? Mapped{kOraPrecisionExceeded,
+                        "value larger than specified precision allowed for this column"}
+               : Mapped{kOraNumericOverflow, "numeric overflow"};
+  if (state == "22008") return {kOraDayNotInMonth, "date not valid for month specified"};
   if (state == "42601") return {kOraInvalidSql, "invalid SQL statement: " + message};
   // A text that does not read as a number is Oracle's invalid number; the same state for other
   // types (a bad date or boolean text) keeps the general number.

@@ -2,9 +2,11 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/oci/compat_dialect.h"
+#include "platform/oci/nls_lang.h"
 #include "platform/oci/objects.h"
 #include "platform/oci/oci_internal.h"
 #include "platform/oci/plsql.h"
@@ -127,6 +129,9 @@ sword EnsureSchema(ErrorHandle* err, PGconn* conn) {
   if (rc == OCI_SUCCESS &&
       Scalar(conn, "SELECT to_regclass('qoci.user_indexes')::text", &ok).empty())
     rc = ExecSimple(err, conn, KeysDictionaryScript());
+  if (rc == OCI_SUCCESS &&
+      Scalar(conn, "SELECT to_regprocedure('qoci.ora_text(anynonarray)')::text", &ok).empty())
+    rc = ExecSimple(err, conn, ValueRulesScript());
   ExecSimple(nullptr, conn, rc == OCI_SUCCESS ? "COMMIT" : "ROLLBACK");
   return rc;
 }
@@ -163,6 +168,11 @@ sword Connect(ErrorHandle* err, const Server* srv, const std::string& user1251,
   if (PQstatus(conn) == CONNECTION_OK) {
     PQsetNoticeProcessor(conn, DropNotice, nullptr);
     PQclear(PQexec(conn, (std::string("SET search_path TO ") + SearchPath()).c_str()));
+    // The L of a number format: the currency of the client's territory (a fixed list, no input
+    // of the caller's reaches the text).
+    PQclear(PQexec(conn, (std::string("SET qoci.currency TO '") +
+                          quarnel::OracleCurrencyFromNlsLang(std::getenv("NLS_LANG")) + "'")
+                             .c_str()));
     *out = conn;
     return OCI_SUCCESS;
   }

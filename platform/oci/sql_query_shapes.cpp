@@ -138,7 +138,7 @@ class Shaper {
     size_t from = b;
     for (size_t i = b; i < e; ++i) {
       if (!PlusAt(i)) continue;
-      out += Span(from, i);
+      out += Span(from, i) + " ";  // the word after (+) keeps its blank
       from = i + 3;
       i += 2;
     }
@@ -319,10 +319,23 @@ std::string Shaper::OuterJoins(size_t b, size_t e) {
         op = j;
       }
     }
+    // x BETWEEN a AND b: a and b make one side.
+    size_t andAt = ce;
+    if (op == ce) {
+      depth = 0;
+      for (size_t j = cb; j < ce; ++j) {
+        if (Sym(j, "(")) ++depth;
+        if (Sym(j, ")")) --depth;
+        if (depth == 0 && Up(j) == "BETWEEN" && op == ce) op = j;
+        if (depth == 0 && Up(j) == "AND" && op != ce) andAt = j;
+      }
+    }
     if (op == ce)
       return Fail(kInvalidSql, kRefused + "needs a comparison (=, <>, <, >, <=, >=)", cb), "";
     JoinSide left, right;
-    if (!side(cb, op, left) || !side(op + 1, ce, right)) return "";
+    if (!side(cb, op, left) || !side(op + 1, andAt, right) ||
+        (andAt < ce && !side(andAt + 1, ce, right)))
+      return "";
     if (left.plus && right.plus)
       return Fail(kInvalidSql, kRefused + "may mark only one side of a condition", op), "";
     const JoinSide& opt = left.plus ? left : right;
@@ -423,13 +436,13 @@ std::string Shaper::Hierarchy(size_t b, size_t e) {
   if (at.count("FROM") == 0) return Fail(kUnimplemented, kRefused + "without FROM", b), "";
   const size_t from = at.at("FROM"), connect = at.at("CONNECT");
   const size_t fromEnd = ClauseEnd(at, from), connectEnd = ClauseEnd(at, connect);
+  const size_t start = at.count("START") ? at.at("START") : e;
+  const size_t startEnd = at.count("START") ? ClauseEnd(at, start) : e;
   for (size_t j = b; j < e; ++j) {
-    static const std::set<std::string> kUnknown = {"CONNECT_BY_ISCYCLE"};
-    if (kUnknown.count(Up(j)) != 0) return Fail(kUnimplemented, kRefused + "with " + Up(j), j), "";
     if (PlusAt(j)) return Fail(kInvalidSql, "invalid SQL statement: the (+) outer join "
                                             "cannot be used with CONNECT BY", j), "";
-    if (Up(j) == "PRIOR" && (j < connect || j >= connectEnd))
-      return Fail(kUnimplemented, kRefused + "with PRIOR outside the CONNECT BY condition", j), "";
+    if (Up(j) == "PRIOR" && j >= start && j < startEnd)
+      return Fail(kUnimplemented, kRefused + "with PRIOR in START WITH", j), "";
   }
   // One table or view: [owner.]name [alias].
   size_t name = from + 1, last = name;
@@ -467,6 +480,15 @@ std::string Shaper::Hierarchy(size_t b, size_t e) {
       carried[j] = {close + 1, column, separator + " || " + value,
                     "qoci_h." + column + " || " + separator + " || " + value};
       j = close;
+    } else if (Up(j) == "PRIOR" && !(j >= start && j < startEnd)) {
+      // PRIOR outside the condition: the parent's column, NULL at a root.
+      size_t last = j + 1;
+      if (Name(last) && Sym(last + 1, ".") && Name(last + 2)) last += 2;
+      if (!Name(last) || Sym(last + 1, "("))
+        return Fail(kUnimplemented, kRefused + "with PRIOR before anything but a column", j), "";
+      carried[j] = {last + 1, column, "(CASE WHEN FALSE THEN " + a + "." + Raw(last) + " END)",
+                    "(qoci_h.qoci_row)." + Raw(last)};
+      j = last;
     } else if (Up(j) == "CONNECT_BY_ROOT") {
       size_t last = j + 1;
       if (Name(last) && Sym(last + 1, ".") && Name(last + 2)) last += 2;
@@ -480,7 +502,9 @@ std::string Shaper::Hierarchy(size_t b, size_t e) {
 
   // LEVEL, PRIOR and the carried values as the generated query names them; PRIOR's row is
   // parent's.
-  std::string leaf;  // CONNECT_BY_ISLEAF of a row of the tree
+  std::string leaf;   // CONNECT_BY_ISLEAF of a row of the tree
+  std::string cycle;  // CONNECT_BY_ISCYCLE of a row of the tree
+  const bool overDual = Up(last) == "DUAL";
   auto restate = [&](size_t rb, size_t re, const std::string& level, bool prior,
                      const std::string& parent = "qoci_h") {
     std::string out;
@@ -495,6 +519,11 @@ std::string Shaper::Hierarchy(size_t b, size_t e) {
         with = level;
       } else if (!prior && Up(j) == "CONNECT_BY_ISLEAF") {
         with = leaf;
+      } else if (!prior && Up(j) == "CONNECT_BY_ISCYCLE") {
+        with = cycle;
+      } else if (prior && Up(j) == "ROWNUM" && overDual) {
+        // One row a level: the rows so far are the levels.
+        with = level;
       } else if (prior && Up(j) == "PRIOR") {
         size_t column = j + 1;
         if (Name(column) && Sym(column + 1, ".") && Name(column + 2)) column += 2;
@@ -527,7 +556,11 @@ std::string Shaper::Hierarchy(size_t b, size_t e) {
   // Without PRIOR every row is a child of every row: LEVEL alone ends the tree (the row
   // generator "CONNECT BY LEVEL <= n"), and no row's key can tell a loop.
   bool levelBound = false;
-  for (size_t j = connectBegin; j < connectEnd; ++j) levelBound = levelBound || Up(j) == "LEVEL";
+  for (size_t j = connectBegin; j < connectEnd; ++j) {
+    levelBound = levelBound || Up(j) == "LEVEL" || (overDual && Up(j) == "ROWNUM");
+    if (Up(j) == "ROWNUM" && !overDual)
+      return Fail(kUnimplemented, kRefused + "with ROWNUM over anything but DUAL", j), "";
+  }
   if (keys.empty() && !levelBound)
     return Fail(kUnimplemented, kRefused + "without PRIOR or LEVEL", connect), "";
   std::string key = "ROW(";
@@ -542,6 +575,15 @@ std::string Shaper::Hierarchy(size_t b, size_t e) {
   leaf = "(CASE WHEN EXISTS (SELECT 1 FROM " + table + " " + a + " WHERE " +
          restate(connectBegin, connectEnd, "(qoci_t.qoci_level + 1)", true, "qoci_t") +
          ") THEN 0 ELSE 1 END)";
+  if (Failed()) return "";
+  // A row in a loop: one of its children is the row itself or an ancestor.
+  bool asksCycle = false;
+  for (size_t j = b; j < e; ++j) asksCycle = asksCycle || Up(j) == "CONNECT_BY_ISCYCLE";
+  if (asksCycle && !noCycle)
+    return Fail(30930, "NOCYCLE keyword is required with CONNECT_BY_ISCYCLE pseudocolumn", b), "";
+  cycle = "(CASE WHEN EXISTS (SELECT 1 FROM " + table + " " + a + " WHERE " +
+          restate(connectBegin, connectEnd, "(qoci_t.qoci_level + 1)", true, "qoci_t") + " AND " +
+          key + " = ANY (qoci_t.qoci_keys)) THEN 1 ELSE 0 END)";
   if (Failed()) return "";
   std::string startWith = "TRUE";
   if (at.count("START")) {
@@ -598,7 +640,7 @@ std::string Shaper::Hierarchy(size_t b, size_t e) {
     unordered = unordered || (kAggregates.count(Up(j)) != 0 && Sym(j + 1, "("));
   }
   if (!order.empty())
-    out += restate(at.at("ORDER"), ClauseEnd(at, at.at("ORDER")), "qoci_t.qoci_level", false);
+    out += " " + restate(at.at("ORDER"), ClauseEnd(at, at.at("ORDER")), "qoci_t.qoci_level", false);
   else if (!unordered)
     out += " ORDER BY qoci_t.qoci_order";
   if (Failed()) return "";

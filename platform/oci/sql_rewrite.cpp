@@ -85,6 +85,14 @@ class Rewriter {
     createTable_ = head == "CREATE" && WordAt(Next(first + 1, t_.size())) == "TABLE";
     alterTable_ = head == "ALTER" && WordAt(Next(first + 1, t_.size())) == "TABLE";
     dml_ = head == "INSERT" || head == "UPDATE" || head == "DELETE";
+    merge_ = head == "MERGE";
+    if (merge_) {
+      // MERGE INTO [owner.]table [alias] USING
+      size_t k = Next(Next(first + 1, t_.size()) + 1, t_.size());
+      while (Is(Next(k + 1, t_.size()), SqlToken::Symbol, ".")) k = Next(Next(k + 1, t_.size()) + 1, t_.size());
+      const size_t alias = Next(k + 1, t_.size());
+      mergeAlias_ = alias < t_.size() && WordAt(alias) != "USING" ? WordAt(alias) : WordAt(k);
+    }
     if (head == "INSERT" || head == "UPDATE") DmlTarget(first, head == "INSERT");
     if (head == "BEGIN" || head == "DECLARE") {
       if (head == "BEGIN" && Block(first, error)) return failed_.text.empty() || Failed(error);
@@ -264,10 +272,17 @@ class Rewriter {
       const SqlToken& tk = t_[i];
       const std::string s = Text(i);
       switch (tk.kind) {
-        case SqlToken::String:
+        case SqlToken::String: {
           // The empty string is NULL, as on Oracle.
-          Emit(s == "''" ? "NULL" : s, tk.begin, s != "''");
+          const std::string literal = StandardLiteral(s);
+          // Two literals compared are CHARs to Oracle: trailing blanks do not count.
+          if (literal != "''" && LiteralComparedWithLiteral(i, end)) {
+            Emit("(" + literal + ")::bpchar", tk.begin);
+            break;
+          }
+          Emit(literal == "''" ? "NULL" : literal, tk.begin, literal != "''");
           break;
+        }
         case SqlToken::QuotedName: {
           if (size_t j = Sequence(i, end); j != 0) {
             i = j;
@@ -311,7 +326,9 @@ class Rewriter {
               break;
             }
             Emit("(", tk.begin);
+            openers_.push_back(w);
             Range(i + 1, close, depth + 1);
+            openers_.pop_back();
             // PostgreSQL's row address moves on every update; a column of our own keeps the
             // ROWID of a row while it lives.
             if (depth == 0 && createTable_ && out_.rowidTable.empty() && close < end) {
@@ -319,8 +336,11 @@ class Rewriter {
               Emit(", rowid varchar(18)", t_[close].begin);
             }
             if (close < end) Emit(")", t_[close].begin);
-            // PostgreSQL wants a name for every subquery in FROM.
-            if (w == "FROM" || w == "JOIN") {
+            // PostgreSQL wants a name for every subquery in FROM; the FROM of EXTRACT(… FROM
+            // (e)) and TRIM(… FROM (e)) is followed by an expression.
+            const bool ofFunction =
+                !openers_.empty() && (openers_.back() == "EXTRACT" || openers_.back() == "TRIM");
+            if ((w == "FROM" && !ofFunction) || w == "JOIN") {
               const size_t after = Next(close + 1, end);
               if (after >= end || t_[after].kind != SqlToken::Word || ClauseWord(WordAt(after)))
                 if (after >= end || t_[after].kind != SqlToken::QuotedName)
@@ -341,6 +361,47 @@ class Rewriter {
       }
     }
     if (begin < end) EmitLimit(end, t_[end - 1].end);
+  }
+
+  // q'[…]' (any delimiter, brackets closing as pairs) as a literal of the usual form; other
+  // literals as they are.
+  static std::string StandardLiteral(const std::string& s) {
+    if (s.size() < 5 || (s[0] != 'q' && s[0] != 'Q')) return s;
+    return SqlLiteral(s.substr(3, s.size() - 5));
+  }
+  bool IsComparison(size_t i) const {
+    static const char* const kOps[] = {"=", "<>", "!=", "^=", "<", ">", "<=", ">="};
+    if (i >= t_.size() || t_[i].kind != SqlToken::Symbol) return false;
+    const std::string op = Text(i);
+    for (const char* o : kOps)
+      if (op == o) return true;
+    return false;
+  }
+  // A literal on one side of a comparison whose other side is a literal alone.
+  bool LiteralComparedWithLiteral(size_t i, size_t end) const {
+    auto alone = [&](size_t j) {
+      if (j >= t_.size() || t_[j].kind != SqlToken::String || Text(j) == "''") return false;
+      const size_t before = Prev(j);
+      const size_t after = Next(j + 1, t_.size());
+      auto bound = [&](size_t k, bool left) {
+        if (k >= t_.size()) return true;
+        if (t_[k].kind == SqlToken::Word) {
+          const std::string w = WordAt(k);
+          return w == "AND" || w == "OR" || w == "NOT" || w == "WHERE" || w == "WHEN" ||
+                 w == "THEN" || w == "ON" || w == "HAVING" || w == "SELECT" || w == "ELSE" ||
+                 w == "END" || w == "FROM" || w == "ORDER" || w == "GROUP";
+        }
+        const std::string t = Text(k);
+        return t == "(" ? left : t == ")" ? !left : t == "," || t == ";" || IsComparison(k);
+      };
+      return bound(before, true) && bound(after, false);
+    };
+    if (!alone(i)) return false;
+    const size_t after = Next(i + 1, end);
+    if (IsComparison(after) && alone(Next(after + 1, t_.size()))) return true;
+    const size_t before = Prev(i);
+    return before != std::string::npos && IsComparison(before) && Prev(before) != std::string::npos &&
+           alone(Prev(before));
   }
 
   // Whether IS [NOT] NULL follows the token.
@@ -440,6 +501,7 @@ class Rewriter {
 
   // The LIMIT a ROWNUM condition of the query ending at end asked for, written once.
   void EmitLimit(size_t end, size_t origin) {
+    if (firstRowOnly_.erase(end) != 0) Emit(" LIMIT 1", origin);
     auto it = limits_.find(end);
     if (it == limits_.end()) return;
     const Limit l = it->second;
@@ -519,6 +581,43 @@ class Rewriter {
       Emit("COALESCE", tk.begin);
       return i;
     }
+    if (call && Aggregate(w)) {
+      if (size_t j = Keep(i, after, end, depth); j != 0) return j;
+      if (size_t j = NestedAggregate(i, after, end, depth); j != 0) return j;
+    }
+    if (merge_ && !mergeAlias_.empty() && beforeDot && WordAt(i) == mergeAlias_) {
+      // MERGE names the target's columns without its alias in SET and in INSERT's list.
+      const size_t column = Next(after + 1, end);
+      const size_t next = Next(column + 1, end);
+      const std::string prev = before == std::string::npos ? "" : Text(before);
+      const bool setTarget = (WordAt(before) == "SET" || prev == ",") && Is(next, SqlToken::Symbol, "=");
+      const bool insertList = !openers_.empty() && openers_.back() == "INSERT" &&
+                              (prev == "(" || prev == ",");
+      if (column < end && (setTarget || insertList)) return after;
+    }
+    if (call) {
+      if (const char* own = OwnFunction(w); own != nullptr) {
+        Emit(own, tk.begin);
+        return i;
+      }
+      if (w == "TRIM") return Trim(i, after, end, depth);
+      if (w == "RATIO_TO_REPORT") return RatioToReport(i, after, end, depth);
+    }
+    if (plsql_ && !call && w == "SQLCODE") {
+      Emit("qoci.sqlcode(SQLSTATE)", tk.begin);
+      return i;
+    }
+    if (plsql_ && !call && w == "SQLERRM") {
+      Emit("qoci.sqlerrm(SQLSTATE, SQLERRM)", tk.begin);
+      return i;
+    }
+    if (!ddl_ && before != std::string::npos && WordAt(before) == "AS" && !openers_.empty() &&
+        openers_.back() == "CAST") {
+      // CAST(x AS NUMBER(p,s)) and the other Oracle type names a CAST may give.
+      if (w == "NUMBER") return Emit("numeric", tk.begin), i;
+      if (w == "VARCHAR2") return Emit("varchar", tk.begin), i;
+      if (w == "DATE") return Emit("timestamp(0)", tk.begin), i;
+    }
     if (w == "DECODE" && call) return Decode(after, end, depth);
     if (w == "NVL2" && call) return Nvl2(after, end, depth);
     if (w == "LISTAGG" && call) return ListAgg(i, after, end, depth);
@@ -540,6 +639,9 @@ class Rewriter {
       if (!InSelectList(i)) return RownumLimit(i, end);
       Emit("row_number() OVER ()", tk.begin);
       return i;
+    }
+    if (w == "ORDER" && after < end && WordAt(after) == "BY") {
+      if (size_t j = GroupingOrder(i, after, end, depth); j != 0) return j;
     }
     if (w == "FOR" && after < end && WordAt(after) == "UPDATE") EmitLimit(end, tk.begin);
     if (w == "FOR" && after < end && WordAt(after) == "UPDATE") {
@@ -735,6 +837,254 @@ class Rewriter {
     Emit(")", t_[std::min(arg.second, t_.size() - 1)].begin);
   }
 
+  // Functions whose Oracle rules the compatibility schema keeps under a name of its own, as
+  // PostgreSQL's of the same name cannot be hidden (GREATEST and LEAST are syntax) or take other
+  // arguments: NULL and the empty text, numbers as text, regular expressions' arguments.
+  static const char* OwnFunction(const std::string& w) {
+    static const std::pair<const char*, const char*> kOwn[] = {
+        {"REGEXP_REPLACE", "qoci.ora_regexp_replace"},
+        {"REGEXP_SUBSTR", "qoci.ora_regexp_substr"},
+        {"REGEXP_INSTR", "qoci.ora_regexp_instr"},
+        {"REGEXP_COUNT", "qoci.ora_regexp_count"},
+        {"REGEXP_LIKE", "qoci.ora_regexp_like"},
+        {"GREATEST", "qoci.ora_greatest"},
+        {"LEAST", "qoci.ora_least"},
+        {"REPLACE", "qoci.ora_replace"},
+        {"LPAD", "qoci.ora_lpad"},
+        {"RPAD", "qoci.ora_rpad"},
+        {"LTRIM", "qoci.ora_ltrim"},
+        {"RTRIM", "qoci.ora_rtrim"},
+        {"GROUPING_ID", "GROUPING"},
+    };
+    for (const auto& [oracle, own] : kOwn)
+      if (w == oracle) return own;
+    return nullptr;
+  }
+
+  // ORDER BY of a query grouped by CUBE, ROLLUP or GROUPING SETS: a grouped column the WHERE
+  // fixes to one value would be taken as sorted already, though its subtotal rows are NULL; its
+  // GROUPING() goes first, so that those rows fall where Oracle's NULL ordering puts them. The
+  // last token used, or 0 for an ORDER BY left to the usual rules.
+  size_t GroupingOrder(size_t order, size_t by, size_t end, int depth) {
+    size_t group = std::string::npos;
+    int level = 0;
+    for (size_t k = order; k-- > 0;) {
+      if (Is(k, SqlToken::Symbol, ")")) ++level;
+      if (Is(k, SqlToken::Symbol, "(") && --level < 0) break;
+      if (level != 0) continue;
+      if (WordAt(k) == "SELECT") break;
+      if (WordAt(k) == "GROUP") group = k;
+    }
+    if (group == std::string::npos) return 0;
+    std::set<std::string> grouped;
+    bool sets = false;
+    for (size_t k = group; k < order; ++k) {
+      const std::string g = WordAt(k);
+      sets = sets || g == "CUBE" || g == "ROLLUP" || (g == "GROUPING" && WordAt(Next(k + 1, order)) == "SETS");
+      if (t_[k].kind == SqlToken::Word || t_[k].kind == SqlToken::QuotedName)
+        grouped.insert(t_[k].kind == SqlToken::Word ? g : Text(k));
+    }
+    if (!sets) return 0;
+    // The clause runs to the end of the query or to what may follow ORDER BY.
+    size_t stop = by + 1;
+    for (level = 0; stop < end; ++stop) {
+      if (Is(stop, SqlToken::Symbol, "(")) ++level;
+      if (Is(stop, SqlToken::Symbol, ")") && --level < 0) break;
+      const std::string x = WordAt(stop);
+      if (level == 0 && (x == "FOR" || x == "LIMIT" || x == "OFFSET" || x == "FETCH")) break;
+    }
+    Emit(Text(order) + " " + Text(by) + " ", t_[order].begin);
+    size_t item = Next(by + 1, stop);
+    while (item < stop) {
+      size_t itemEnd = item;
+      for (level = 0; itemEnd < stop; ++itemEnd) {
+        if (Is(itemEnd, SqlToken::Symbol, "(")) ++level;
+        if (Is(itemEnd, SqlToken::Symbol, ")")) --level;
+        if (level == 0 && Is(itemEnd, SqlToken::Symbol, ",")) break;
+      }
+      // [qualifier.]column [ASC|DESC] [NULLS FIRST|LAST]
+      size_t last = item;
+      while (Is(Next(last + 1, itemEnd), SqlToken::Symbol, ".")) last = Next(Next(last + 1, itemEnd) + 1, itemEnd);
+      const bool name = last < itemEnd &&
+                        (t_[last].kind == SqlToken::Word || t_[last].kind == SqlToken::QuotedName) &&
+                        grouped.count(t_[last].kind == SqlToken::Word ? WordAt(last) : Text(last)) != 0;
+      bool descending = false, nullsFirst = false, nullsGiven = false;
+      for (size_t k = Next(last + 1, itemEnd); k < itemEnd; k = Next(k + 1, itemEnd)) {
+        const std::string x = WordAt(k);
+        if (x == "DESC") descending = true;
+        if (x == "NULLS") nullsGiven = true;
+        if (x == "FIRST" && nullsGiven) nullsFirst = true;
+        if (x != "ASC" && x != "DESC" && x != "NULLS" && x != "FIRST" && x != "LAST") {
+          last = itemEnd;  // an expression, not a column
+          break;
+        }
+      }
+      if (name && last < itemEnd) {
+        Emit("GROUPING(", t_[item].begin);
+        Range(item, last + 1, depth + 1);
+        Emit((nullsGiven ? nullsFirst : descending) ? ") DESC, " : "), ", t_[item].begin);
+      }
+      Range(item, itemEnd < stop ? itemEnd + 1 : itemEnd, depth);
+      item = itemEnd < stop ? Next(itemEnd + 1, stop) : stop;
+    }
+    return stop - 1;
+  }
+
+  static bool Aggregate(const std::string& w) {
+    static const std::set<std::string> kAggregates = {"AVG", "SUM", "MIN", "MAX", "COUNT",
+                                                      "STDDEV", "VARIANCE"};
+    return kAggregates.count(w) != 0;
+  }
+
+  // agg(e) KEEP (DENSE_RANK FIRST|LAST ORDER BY …): the aggregate over the rows that rank first
+  // (or last) in the order. The group's values and keys are gathered in that order, and the
+  // values whose key equals the first (last) one are aggregated. The last token used, or 0.
+  size_t Keep(size_t name, size_t open, size_t end, int depth) {
+    const size_t close = Close(open, end);
+    const size_t keep = Next(close + 1, end);
+    if (WordAt(keep) != "KEEP") return 0;
+    const size_t paren = Next(keep + 1, end);
+    const size_t rank = Next(paren + 1, end);
+    const size_t edge = Next(rank + 1, end);
+    const size_t order = Next(edge + 1, end);
+    const size_t by = Next(order + 1, end);
+    if (!Is(paren, SqlToken::Symbol, "(") || WordAt(rank) != "DENSE_RANK" ||
+        (WordAt(edge) != "FIRST" && WordAt(edge) != "LAST") || WordAt(order) != "ORDER" ||
+        WordAt(by) != "BY") {
+      failed_ = {kOraUnimplementedCode,
+                 "unimplemented feature: KEEP other than (DENSE_RANK FIRST|LAST ORDER BY …)",
+                 t_[keep].begin};
+      return close;
+    }
+    const size_t keepClose = Close(paren, end);
+    if (WordAt(Next(keepClose + 1, end)) == "OVER") {
+      failed_ = {kOraUnimplementedCode, "unimplemented feature: KEEP … OVER (…)", t_[keep].begin};
+      return close;
+    }
+    // The keys: each ORDER BY item without its direction.
+    std::vector<std::pair<size_t, size_t>> keys;
+    for (const auto& item : Arguments(by, keepClose)) {
+      size_t last = item.second;
+      while (last > item.first) {
+        const size_t k = Prev(last);
+        if (k == std::string::npos || k < item.first) break;
+        const std::string x = WordAt(k);
+        if (x != "ASC" && x != "DESC" && x != "NULLS" && x != "FIRST" && x != "LAST") break;
+        last = k;
+      }
+      keys.emplace_back(item.first, last);
+    }
+    const auto args = Arguments(open, close);
+    const bool star = args.size() == 1 && Is(Next(args[0].first, args[0].second), SqlToken::Symbol, "*");
+    auto gathered = [&](bool values) {
+      Emit("array_agg(", t_[open].begin);
+      if (values && star) {
+        Emit("1", t_[open].begin);
+      } else if (values) {
+        Argument(args[0], close, depth);
+      } else if (keys.size() == 1) {
+        Argument(keys[0], keepClose, depth);
+      } else {
+        // several keys compare as the text of their row
+        Emit("ROW(", t_[open].begin);
+        for (size_t k = 0; k < keys.size(); ++k) {
+          if (k) Emit(", ", t_[open].begin);
+          Argument(keys[k], keepClose, depth);
+        }
+        Emit(")::text", t_[open].begin);
+      }
+      Emit(" ", t_[order].begin);
+      Range(order, keepClose, depth + 1);
+      Emit(")", t_[order].begin);
+    };
+    Emit("(SELECT " + Text(name) + (star ? "(*)" : "(qoci_k.v)") + " FROM unnest(", t_[name].begin);
+    gathered(true);
+    Emit(", ", t_[name].begin);
+    gathered(false);
+    Emit(") AS qoci_k(v, r) WHERE qoci_k.r IS NOT DISTINCT FROM (", t_[name].begin);
+    gathered(false);
+    if (WordAt(edge) == "FIRST") {
+      Emit(")[1])", t_[name].begin);
+    } else {
+      Emit(")[pg_catalog.cardinality(", t_[name].begin);
+      gathered(false);
+      Emit(")])", t_[name].begin);
+    }
+    return keepClose;
+  }
+
+  // agg(agg2(e)) of a grouped query: the outer aggregate over the groups' values, one row.
+  // The outer one becomes a window over all groups, and the query gives its first row.
+  size_t NestedAggregate(size_t name, size_t open, size_t end, int depth) {
+    const size_t inner = Next(open + 1, end);
+    const size_t close = Close(open, end);
+    if (inner >= close || !Aggregate(WordAt(inner)) ||
+        !Is(Next(inner + 1, close), SqlToken::Symbol, "(") ||
+        Next(Close(Next(inner + 1, close), close) + 1, close) != close ||
+        WordAt(Next(close + 1, end)) == "OVER")
+      return 0;
+    // The query block holding the call: its SELECT, then the ')' or end that closes it.
+    int level = 0;
+    size_t select = std::string::npos;
+    for (size_t k = name; k-- > 0;) {
+      if (Is(k, SqlToken::Symbol, ")")) ++level;
+      if (Is(k, SqlToken::Symbol, "(") && --level < 0) level = 0;  // a call around it
+      if (level == 0 && WordAt(k) == "SELECT") {
+        select = k;
+        break;
+      }
+    }
+    if (select == std::string::npos) return 0;
+    size_t blockEnd = select;
+    for (level = 0; blockEnd < t_.size(); ++blockEnd) {
+      if (Is(blockEnd, SqlToken::Symbol, "(")) ++level;
+      if (Is(blockEnd, SqlToken::Symbol, ")") && --level < 0) break;
+    }
+    Emit(Text(name) + "(", t_[name].begin);
+    openers_.push_back(WordAt(name));
+    Range(open + 1, close, depth + 1);
+    openers_.pop_back();
+    Emit(") OVER ()", t_[close < end ? close : open].begin);
+    firstRowOnly_.insert(blockEnd);
+    return close;
+  }
+
+  // TRIM(…): an empty result is NULL, as Oracle's text functions give.
+  size_t Trim(size_t name, size_t open, size_t end, int depth) {
+    const size_t close = Close(open, end);
+    Emit("NULLIF(", t_[name].begin);
+    Emit(Text(name), t_[name].begin, true);
+    Emit("(", t_[open].begin);
+    openers_.push_back("TRIM");
+    Range(open + 1, close, depth + 1);
+    openers_.pop_back();
+    Emit("), '')", t_[close < end ? close : open].begin);
+    return close;
+  }
+
+  // RATIO_TO_REPORT(e) OVER (…): e over the sum of e in its window.
+  size_t RatioToReport(size_t name, size_t open, size_t end, int depth) {
+    const size_t close = Close(open, end);
+    const auto args = Arguments(open, close);
+    const size_t over = Next(close + 1, end);
+    const size_t window = Next(over + 1, end);
+    if (args.size() != 1 || WordAt(over) != "OVER" || !Is(window, SqlToken::Symbol, "(")) {
+      failed_ = {kOraUnimplementedCode,
+                 "unimplemented feature: RATIO_TO_REPORT without one argument and OVER (…)",
+                 t_[name].begin};
+      return close;
+    }
+    const size_t windowClose = Close(window, end);
+    Emit("(", t_[name].begin);
+    Argument(args[0], close, depth);
+    Emit(" / sum", t_[name].begin);
+    Argument(args[0], close, depth);
+    Emit(" OVER (", t_[window].begin);
+    Range(window + 1, windowClose, depth + 1);
+    Emit("))", t_[windowClose < end ? windowClose : window].begin);
+    return windowClose;
+  }
+
   // NVL2(e, a, b): a when e is not NULL, else b; a CASE keeps the types of a and b as they are.
   size_t Nvl2(size_t open, size_t end, int depth) {
     const size_t close = Close(open, end);
@@ -877,7 +1227,9 @@ class Rewriter {
     plsql_ = ddl_ = true;
     out_.block = RewrittenSql::Plsql;
     Emit(kConflictRule, 0);
+    const size_t bodyStart = out_.sql.size();
     Range(0, t_.size(), 0);
+    DeclareLoopRecords(bodyStart);
     for (const auto& n : out_.names)
       if (outNames_.count(n)) out_.returningInto.push_back(n);
     // A PostgreSQL function is called for its effect, not with CALL: the body to run instead
@@ -887,6 +1239,24 @@ class Rewriter {
       for (auto at = calls_.rbegin(); at != calls_.rend(); ++at)
         out_.alternative.replace(*at, 5, "PERFORM ");
     }
+  }
+
+  // The records of cursor FOR loops, declared at the block's start on its first line.
+  void DeclareLoopRecords(size_t bodyStart) {
+    if (loopRecords_.empty()) return;
+    std::string declarations;
+    for (const std::string& r : loopRecords_) declarations += " " + r + " RECORD;";
+    const size_t first = Next(0, t_.size());
+    size_t at = bodyStart;
+    while (at < out_.sql.size() && std::isspace(static_cast<unsigned char>(out_.sql[at]))) ++at;
+    if (WordAt(first) == "DECLARE") {
+      at += 7;
+    } else {
+      declarations = "DECLARE" + declarations + " ";
+    }
+    out_.sql.insert(at, declarations);
+    for (auto& o : out_.origin)
+      if (o.first >= at && o.first != bodyStart) o.first += declarations.size();
   }
 
   // Placeholders are parameters of the routine that runs the block; assigned ones are INOUT.
@@ -963,6 +1333,14 @@ class Rewriter {
     if (prev == "WHEN" || prev == "OR" || prev == "RAISE") {
       if (w == "DUP_VAL_ON_INDEX") return Emit("unique_violation", t_[i].begin), i;
       if (w == "ZERO_DIVIDE") return Emit("division_by_zero", t_[i].begin), i;
+    }
+    if (w == "FOR" && after < end && t_[after].kind == SqlToken::Word &&
+        WordAt(Next(after + 1, end)) == "IN") {
+      // FOR r IN (SELECT …): PL/pgSQL wants the record declared.
+      const size_t open = Next(Next(after + 1, end) + 1, end);
+      const std::string q = WordAt(Next(open + 1, end));
+      if (Is(open, SqlToken::Symbol, "(") && (q == "SELECT" || q == "WITH"))
+        loopRecords_.push_back(Text(after));
     }
     if (w == "PLS_INTEGER" || w == "BINARY_INTEGER") return Emit("integer", t_[i].begin), i;
     if (w == "IMMEDIATE" && prev == "EXECUTE") return i;
@@ -1586,6 +1964,15 @@ class Rewriter {
   std::string typeRecord_;
   static constexpr int kOraUnimplementedCode = 3001;
   int aliases_ = 0;
+  // The word before each '(' the rewrite is inside, innermost last ("" for none).
+  std::vector<std::string> openers_;
+  // Ends of query blocks that give their first row only (nested aggregates).
+  std::set<size_t> firstRowOnly_;
+  // MERGE INTO table alias: the alias (upper-case), whose columns lose it in SET and INSERT.
+  bool merge_ = false;
+  std::string mergeAlias_;
+  // Records of cursor FOR loops over a query, declared for the block.
+  std::vector<std::string> loopRecords_;
 };
 
 // The length of a "$tag$" opening at i, or 0.
@@ -1686,6 +2073,16 @@ bool TokenizeSql(const std::string& s, std::vector<SqlToken>& out, size_t& bad) 
         while (i < n && std::isdigit(static_cast<unsigned char>(s[i]))) ++i;
       }
       push(SqlToken::Number, b);
+    } else if ((c == 'q' || c == 'Q') && i + 2 < n && s[i + 1] == '\'' &&
+               !std::isspace(static_cast<unsigned char>(s[i + 2]))) {
+      // q'[…]': the text runs to the delimiter's partner before a quote.
+      const char open = s[i + 2];
+      const char close = open == '[' ? ']' : open == '{' ? '}' : open == '<' ? '>'
+                         : open == '(' ? ')' : open;
+      const size_t stop = s.find(std::string(1, close) + "'", i + 3);
+      if (stop == std::string::npos) return bad = b, false;
+      i = stop + 2;
+      push(SqlToken::String, b);
     } else if (NameStart(c)) {
       while (i < n && NameChar(static_cast<unsigned char>(s[i]))) ++i;
       push(SqlToken::Word, b);

@@ -2,9 +2,12 @@
 // case gives Oracle's rows or its refusal.
 #include <gtest/gtest.h>
 
+#include <span>
+
 #include "oracle_direct/query.h"
 #include "oracle_direct/tests/session/direct_fixture.h"
 #include "platform/tests/oci_sql/dialect_cases.h"
+#include "platform/tests/oci_sql/value_rule_cases.h"
 
 namespace quarnel::oradirect::test {
 namespace {
@@ -15,7 +18,10 @@ class OracleDialect : public LoggedOnTest {
     LoggedOnTest::SetUp();
     if (IsSkipped()) return;
     ASSERT_EQ(qoci_dialect::MakeDialectTables(*Server(), "orcl"), "");
+    ASSERT_EQ(qoci_dialect::MakeDialectTables(*Server(), "orcl", qoci_dialect::kValueRuleTablesSql),
+              "");
   }
+  void RunCases(std::span<const qoci_dialect::DialectCase> cases);
 };
 
 // The rows of the query as the cases write them.
@@ -29,8 +35,8 @@ QString RowsOf(TOracleQuery& q) {
   return rows.join(u'\n');
 }
 
-TEST_F(OracleDialect, QueriesGiveOraclesRows) {
-  for (const qoci_dialect::DialectCase& c : qoci_dialect::kDialectCases) {
+void OracleDialect::RunCases(std::span<const qoci_dialect::DialectCase> cases) {
+  for (const qoci_dialect::DialectCase& c : cases) {
     SCOPED_TRACE(c.name);
     TOracleQuery q;
     q.SetSession(session_.get());
@@ -51,6 +57,29 @@ TEST_F(OracleDialect, QueriesGiveOraclesRows) {
       EXPECT_TRUE(error.contains(QString::fromUtf8(c.error), Qt::CaseInsensitive))
           << error.toStdString();
     }
+  }
+}
+
+TEST_F(OracleDialect, QueriesGiveOraclesRows) { RunCases(qoci_dialect::kDialectCases); }
+
+TEST_F(OracleDialect, ValuesFollowOraclesRules) { RunCases(qoci_dialect::kValueRuleCases); }
+
+// Handlers see Oracle's exceptions and codes; a cursor FOR loop declares its own record.
+TEST_F(OracleDialect, BlocksSeeOraclesErrors) {
+  for (const qoci_dialect::BlockCase& c : qoci_dialect::kBlockCases) {
+    SCOPED_TRACE(c.name);
+    TOracleQuery q;
+    q.SetSession(session_.get());
+    q.SQL().SetText(QString::fromUtf8(c.sql));
+    q.DeclareVariable("r", 5);
+    QString error;
+    try {
+      q.Execute();
+    } catch (const Exception& e) {
+      error = e.Message();
+    }
+    EXPECT_EQ(error.toStdString(), "");
+    EXPECT_EQ(q.GetVariable("r").AsString().toStdString(), c.r);
   }
 }
 

@@ -2,8 +2,11 @@
 // psql: each case gives Oracle's rows or its refusal.
 #include <gtest/gtest.h>
 
+#include <span>
+
 #include "oracle_oci/tests/query/query_support.h"
 #include "platform/tests/oci_sql/dialect_cases.h"
+#include "platform/tests/oci_sql/value_rule_cases.h"
 
 namespace quarnel::oci::test {
 namespace {
@@ -15,7 +18,10 @@ class OracleDialect : public QueryTest {
     if (IsSkipped()) return;
     const std::string problem = qoci_dialect::MakeDialectTables(*Server(), "orcl");
     ASSERT_EQ(problem, "");
+    ASSERT_EQ(qoci_dialect::MakeDialectTables(*Server(), "orcl", qoci_dialect::kValueRuleTablesSql),
+              "");
   }
+  void RunCases(std::span<const qoci_dialect::DialectCase> cases);
 };
 
 // The rows of the query as the cases write them.
@@ -29,8 +35,8 @@ QString RowsOf(TOCIQuery& q) {
   return rows.join(u'\n');
 }
 
-TEST_F(OracleDialect, QueriesGiveOraclesRows) {
-  for (const qoci_dialect::DialectCase& c : qoci_dialect::kDialectCases) {
+void OracleDialect::RunCases(std::span<const qoci_dialect::DialectCase> cases) {
+  for (const qoci_dialect::DialectCase& c : cases) {
     SCOPED_TRACE(c.name);
     auto q = MakeQuery(QString::fromUtf8(c.sql));
     if (c.rows == nullptr && c.error == nullptr) {
@@ -44,6 +50,23 @@ TEST_F(OracleDialect, QueriesGiveOraclesRows) {
       const QString error = ErrorOf([&] { q->Open(); });
       EXPECT_TRUE(error.contains(QString::fromUtf8(c.error), Qt::CaseInsensitive)) << error.toStdString();
     }
+  }
+}
+
+TEST_F(OracleDialect, QueriesGiveOraclesRows) { RunCases(qoci_dialect::kDialectCases); }
+
+TEST_F(OracleDialect, ValuesFollowOraclesRules) { RunCases(qoci_dialect::kValueRuleCases); }
+
+// Handlers see Oracle's exceptions and codes; a cursor FOR loop declares its own record.
+TEST_F(OracleDialect, BlocksSeeOraclesErrors) {
+  for (const qoci_dialect::BlockCase& c : qoci_dialect::kBlockCases) {
+    SCOPED_TRACE(c.name);
+    auto q = MakeQuery(QString::fromUtf8(c.sql));
+    TOciParam* r = q->ParamByName(QStringLiteral("R"));
+    r->SetDataType(ftString);
+    r->SetOParamType(odOut);
+    EXPECT_EQ(ErrorOf([&] { q->ExecSQL(); }), QString());
+    EXPECT_EQ(r->AsString(), QString::fromUtf8(c.r));
   }
 }
 

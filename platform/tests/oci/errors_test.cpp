@@ -51,7 +51,7 @@ TEST_F(OciErrors, ServerErrorsMapToOracleNumbers) {
       {"missing table", "select * from no_such_table", 942,
        "ORA-00942: table or view does not exist: relation \"NO_SUCH_TABLE\" does not exist"},
       {"missing column", "select no_such_column from parent", 904,
-       "ORA-00904: invalid identifier: column \"NO_SUCH_COLUMN\" does not exist"},
+       "ORA-00904: \"NO_SUCH_COLUMN\": invalid identifier"},
       {"a quoted value stays as written", "select 'abc'::numeric", 1722,
        "ORA-01722: invalid number: invalid input syntax for type numeric: \"abc\""},
       {"not a whole number", "select 'x1'::integer", 1722, "ORA-01722: invalid number..."},
@@ -61,7 +61,7 @@ TEST_F(OciErrors, ServerErrorsMapToOracleNumbers) {
       {"currval first", "select currval('seq1')", 8002, "ORA-08002: sequence CURRVAL..."},
       {"missing privilege", "select * from admin_only", 1031,
        "ORA-01031: insufficient privileges..."},
-      {"other", "select 1/0", 20000, "ORA-20000: division by zero (SQLSTATE 22012)"},
+      {"division by zero", "select 1/0", 1476, "ORA-01476: divisor is equal to zero"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);

@@ -161,8 +161,12 @@ inline const DialectCase kDialectCases[] = {
      "connect by prior empno = mgr and level <= 2 order siblings by ename",
      "BLAKE\nCLARK\nJONES", nullptr},
     {"ConnectByIsCycle",
-     "select connect_by_iscycle from dl_loop start with id = 1 connect by nocycle prior id = parent",
-     nullptr, "ORA-03001: unimplemented feature: CONNECT BY with CONNECT_BY_ISCYCLE"},
+     "select name, connect_by_iscycle from dl_loop start with id = 1 "
+     "connect by nocycle prior id = parent",
+     "A|0\nB|0\nC|1", nullptr},
+    {"ConnectByIsCycleWithoutNocycle",
+     "select connect_by_iscycle from dl_loop start with id = 1 connect by prior id = parent",
+     nullptr, "ORA-30930"},
     // CONNECT BY LEVEL without PRIOR: the row generator.
     {"ConnectByLevelRows",
      "select level, to_char(add_months(date '2024-01-31', level), 'YYYY-MM-DD') from dual "
@@ -359,6 +363,10 @@ inline const BindCase kBindCases[] = {
      "select ename from dl_emp where (:n is null or ename like :n || '%') and deptno = 30 "
      "order by ename",
      "N", 's', nullptr, "ALLEN\nBLAKE\nJAMES"},
+    {"HierarchyLevelBindThenOrder",
+     "select ename from dl_emp where level = :l start with mgr is null and empno = 7839 "
+     "connect by prior empno = mgr order by ename",
+     "L", 'n', "2", "BLAKE\nCLARK\nJONES"},
 };
 
 // A query with its expression inside depth pairs of parentheses.
@@ -414,12 +422,13 @@ CREATE VIEW dl_emp_view AS SELECT empno, ename, mgr FROM dl_emp;
 CREATE SEQUENCE dl_seq START 5 INCREMENT 5;
 )sql";
 
-// Runs the script with psql as the server's own user on database; empty when it went well,
-// else what psql said.
+// Runs the script (the tables above unless another is given) with psql as the server's own
+// user on database; empty when it went well, else what psql said.
 inline std::string MakeDialectTables(const quarnel::test::PgCluster& server,
-                                     const std::string& database) {
+                                     const std::string& database,
+                                     const char* script = kDialectTablesSql) {
   const std::string file = server.Folder() + "/dialect_tables.sql";
-  std::ofstream(file) << kDialectTablesSql;
+  std::ofstream(file) << script;
   const std::string command = "/usr/lib/postgresql/15/bin/psql -X -q -v ON_ERROR_STOP=1 -h '" +
                               server.SocketDir() + "' -p " + std::to_string(server.Port()) +
                               " -d '" + database + "' -U '" + server.OsUser() + "' -f '" + file +

@@ -96,7 +96,7 @@ TEST_F(OciFetchAhead, FailureInABlockAskedForAheadComesWithItsFetch) {
   OCIStmt* st = Open("select 100 / (n - 15) from " + v, 10);
   EXPECT_EQ(got.size(), 10u);
   EXPECT_EQ(Fetch(st, 10), OCI_ERROR);
-  EXPECT_NE(Text().find("division by zero"), std::string::npos) << Text();
+  EXPECT_NE(Text().find("ORA-01476: divisor is equal to zero"), std::string::npos) << Text();
   EXPECT_EQ(got.size(), 10u);
   // Only the fetch failed: the transaction keeps its row and goes on.
   EXPECT_EQ(Query("select count(*) from " + v + "_t"), Rows{"1"});

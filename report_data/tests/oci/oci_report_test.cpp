@@ -203,6 +203,31 @@ TEST_F(OciReport, MasterAndDetailOverPostgresGiveTheRowsPsqlPrints) {
   EXPECT_EQ(PreparedTexts(), expected);
 }
 
+// Numbers printed through Oracle's SQL read as Oracle writes them: a NULL commission leaves
+// the name standing, a salary of NUMBER(7,2) has no trailing zeros.
+TEST_F(OciReport, ConcatenationAndToCharPrintOraclesText) {
+  Server()->Exec(
+      "CREATE TABLE IF NOT EXISTS rp_emp (empno INTEGER PRIMARY KEY, ename VARCHAR(10), "
+      "sal NUMERIC(7,2), comm NUMERIC(7,2)); ALTER TABLE rp_emp OWNER TO scott; TRUNCATE rp_emp;"
+      "INSERT INTO rp_emp VALUES (7839, 'KING', 5000, NULL), (7499, 'ALLEN', 1600, 300), "
+      "(7654, 'MARTIN', 1250, 1400.5);",
+      "orcl");
+  NewReport();
+  const int dialog = AddDialogPage();
+  PlaceDatabase(dialog);
+  PlaceQuery(dialog, QStringLiteral("Query1"),
+             QStringLiteral("SELECT ename || ' ' || comm line, TO_CHAR(sal) salary FROM rp_emp "
+                            "ORDER BY empno"));
+  AddBand(btMasterData, QStringLiteral("DialogForm._Query1"), 20,
+          QStringLiteral("[DialogForm.Query1.\"line\"]|[DialogForm.Query1.\"salary\"]"));
+  Find<TjqOCIDatabase>("Database1")
+      ->SetPropValue(QStringLiteral("Password"), QString::fromLatin1(kPassword));
+  Find<TjqOCIDatabase>("Database1")->Database()->SilentMode = true;
+  ASSERT_TRUE(report_->PrepareReport()) << jqLoadErrorMessage.toStdString();
+  EXPECT_EQ(PreparedTexts(),
+            (QStringList{"ALLEN 300|1600", "MARTIN 1400.5|1250", "KING |5000"}));
+}
+
 // The main window loads the file again into its one report for every designer session, and
 // every build restores the report from its saved copy: every object keeps every property, the
 // database its name above all.

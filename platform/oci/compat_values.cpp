@@ -1,0 +1,354 @@
+// Oracle's rules for values where PostgreSQL's differ: a number written as text (TO_CHAR,
+// concatenation, LIKE, the text functions), NULL and the empty text in concatenation and the
+// text functions, RR years, regular expressions with every argument, GREATEST and LEAST over
+// NULL, number formats, month arithmetic that leaves the month, and the Oracle errors of a
+// PL/SQL handler. Functions that share PostgreSQL's signature win because the compatibility
+// schema is searched first; the others have names of their own that the rewrite calls.
+#include "platform/oci/compat_dialect.h"
+
+namespace qoci {
+
+const char* ValueRulesScript() {
+  return R"sql(
+-- Numbers as Oracle writes them: no trailing zeros of a scale, no 0 before the point.
+CREATE OR REPLACE FUNCTION qoci.number_text(n numeric) RETURNS text LANGUAGE sql IMMUTABLE STRICT
+  AS $$
+  SELECT CASE WHEN pg_catalog.starts_with(t, '0.') THEN pg_catalog.substr(t, 2)
+              WHEN pg_catalog.starts_with(t, '-0.') THEN pg_catalog.textcat('-', pg_catalog.substr(t, 3))
+              ELSE t END
+    FROM (SELECT pg_catalog.trim_scale(n)::text AS t) s $$;
+CREATE OR REPLACE FUNCTION qoci.to_char(value numeric) RETURNS text LANGUAGE sql IMMUTABLE
+  AS $$ SELECT qoci.number_text(value) $$;
+CREATE OR REPLACE FUNCTION qoci.to_char(value double precision) RETURNS text LANGUAGE sql IMMUTABLE
+  AS $$ SELECT qoci.number_text(value::numeric) $$;
+-- Any value as || and LIKE take it: numbers as TO_CHAR writes them.
+CREATE OR REPLACE FUNCTION qoci.ora_text(v anynonarray) RETURNS text LANGUAGE sql IMMUTABLE
+  AS $$ SELECT CASE WHEN pg_catalog.pg_typeof(v) IN ('numeric'::regtype, 'integer'::regtype,
+                    'bigint'::regtype, 'smallint'::regtype)
+               THEN qoci.number_text(v::text::numeric)
+               WHEN pg_catalog.pg_typeof(v) IN ('double precision'::regtype, 'real'::regtype)
+               THEN qoci.number_text(v::text::double precision::numeric)
+               ELSE v::text END $$;
+CREATE OR REPLACE FUNCTION qoci.concat_ora(a anynonarray, b text) RETURNS text LANGUAGE sql IMMUTABLE
+  AS $$ SELECT qoci.concat_ora(qoci.ora_text(a), b) $$;
+CREATE OR REPLACE FUNCTION qoci.concat_ora(a text, b anynonarray) RETURNS text LANGUAGE sql IMMUTABLE
+  AS $$ SELECT qoci.concat_ora(a, qoci.ora_text(b)) $$;
+CREATE OPERATOR qoci.|| (LEFTARG = anynonarray, RIGHTARG = text, FUNCTION = qoci.concat_ora);
+CREATE OPERATOR qoci.|| (LEFTARG = text, RIGHTARG = anynonarray, FUNCTION = qoci.concat_ora);
+CREATE FUNCTION qoci.number_like(value numeric, pattern text) RETURNS boolean LANGUAGE sql IMMUTABLE
+  AS $$ SELECT qoci.number_text(value) OPERATOR(pg_catalog.~~) pattern $$;
+CREATE FUNCTION qoci.number_not_like(value numeric, pattern text) RETURNS boolean LANGUAGE sql
+  IMMUTABLE AS $$ SELECT qoci.number_text(value) OPERATOR(pg_catalog.!~~) pattern $$;
+CREATE OPERATOR qoci.~~ (LEFTARG = numeric, RIGHTARG = text, FUNCTION = qoci.number_like);
+CREATE OPERATOR qoci.!~~ (LEFTARG = numeric, RIGHTARG = text, FUNCTION = qoci.number_not_like);
+-- TO_DATE with RR and RRRR: a two-digit year lands in the century Oracle's rule gives.
+CREATE OR REPLACE FUNCTION qoci.rr_year(y integer) RETURNS integer LANGUAGE sql STABLE AS $$
+  SELECT CASE WHEN y >= 100 THEN y
+              ELSE (pg_catalog.div(c, 100)::integer
+                    + CASE WHEN c % 100 < 50 AND y >= 50 THEN -1
+                           WHEN c % 100 >= 50 AND y < 50 THEN 1 ELSE 0 END) * 100 + y END
+    FROM (SELECT EXTRACT(year FROM pg_catalog.statement_timestamp())::integer AS c) s $$;
+CREATE OR REPLACE FUNCTION qoci.to_date(value text, mask text) RETURNS timestamp(0) LANGUAGE plpgsql
+  STABLE AS $$
+DECLARE
+  m text := pg_catalog.regexp_replace(mask, 'R{2}(R{2})?', 'YYYY', 'gi');
+  d timestamp;
+  y integer;
+BEGIN
+  d := pg_catalog.to_timestamp(value, m)::timestamp(0);
+  IF m IS NOT DISTINCT FROM mask OR d IS NULL THEN
+    RETURN d;
+  END IF;
+  y := EXTRACT(year FROM d)::integer;
+  RETURN d OPERATOR(pg_catalog.+) pg_catalog.make_interval(years => qoci.rr_year(y) - y);
+END $$;
+
+-- Oracle's match parameter as the server's flags: by default '.' stops at a newline and ^ $
+-- match only at the ends; n lets '.' match a newline, m makes ^ $ match at every line.
+CREATE OR REPLACE FUNCTION qoci.regexp_flags(match text) RETURNS text LANGUAGE plpgsql IMMUTABLE AS $$
+DECLARE
+  c text;
+  i integer;
+  cased text := '';
+  dot boolean := false;
+  lines boolean := false;
+  expanded text := '';
+BEGIN
+  FOR i IN 1 .. coalesce(pg_catalog.length(match), 0) LOOP
+    c := pg_catalog.substr(match, i, 1);
+    CASE c
+      WHEN 'i', 'c' THEN cased := c;
+      WHEN 'n' THEN dot := true;
+      WHEN 'm' THEN lines := true;
+      WHEN 'x' THEN expanded := 'x';
+      ELSE RAISE EXCEPTION USING ERRCODE = 'O1760', MESSAGE = 'illegal argument for function';
+    END CASE;
+  END LOOP;
+  RETURN cased || CASE WHEN dot AND lines THEN 'w' WHEN dot THEN 's' WHEN lines THEN 'n' ELSE 'p' END
+         || expanded;
+END $$;
+CREATE OR REPLACE FUNCTION qoci.ora_regexp_replace(s text, pattern text, replacement text DEFAULT NULL,
+  pos numeric DEFAULT 1, occurrence numeric DEFAULT 0, match text DEFAULT NULL) RETURNS text
+  LANGUAGE sql IMMUTABLE AS $$
+  SELECT CASE WHEN pattern IS NULL THEN s
+              ELSE NULLIF(pg_catalog.regexp_replace(s, pattern, coalesce(replacement, ''),
+                          pos::integer, occurrence::integer, qoci.regexp_flags(match)), '') END $$;
+CREATE OR REPLACE FUNCTION qoci.ora_regexp_substr(s text, pattern text, pos numeric DEFAULT 1,
+  occurrence numeric DEFAULT 1, match text DEFAULT NULL, subexpression numeric DEFAULT 0)
+  RETURNS text LANGUAGE sql IMMUTABLE AS $$
+  SELECT NULLIF(pg_catalog.regexp_substr(s, pattern, pos::integer, occurrence::integer,
+                qoci.regexp_flags(match), subexpression::integer), '') $$;
+CREATE OR REPLACE FUNCTION qoci.ora_regexp_instr(s text, pattern text, pos numeric DEFAULT 1,
+  occurrence numeric DEFAULT 1, return_end numeric DEFAULT 0, match text DEFAULT NULL,
+  subexpression numeric DEFAULT 0) RETURNS numeric LANGUAGE sql IMMUTABLE AS $$
+  SELECT pg_catalog.regexp_instr(s, pattern, pos::integer, occurrence::integer,
+                                 return_end::integer, qoci.regexp_flags(match),
+                                 subexpression::integer)::numeric $$;
+CREATE OR REPLACE FUNCTION qoci.ora_regexp_count(s text, pattern text, pos numeric DEFAULT 1,
+  match text DEFAULT NULL) RETURNS numeric LANGUAGE sql IMMUTABLE AS $$
+  SELECT pg_catalog.regexp_count(s, pattern, pos::integer, qoci.regexp_flags(match))::numeric $$;
+CREATE OR REPLACE FUNCTION qoci.ora_regexp_like(s text, pattern text, match text DEFAULT NULL)
+  RETURNS boolean LANGUAGE sql IMMUTABLE AS $$
+  SELECT pg_catalog.regexp_like(s, pattern, qoci.regexp_flags(match)) $$;
+-- GREATEST and LEAST are NULL when any argument is.
+CREATE OR REPLACE FUNCTION qoci.ora_greatest(VARIADIC v anycompatiblearray) RETURNS anycompatible
+  LANGUAGE sql IMMUTABLE AS $$
+  SELECT CASE WHEN pg_catalog.array_position(v, NULL) IS NULL
+              THEN (SELECT pg_catalog.max(x) FROM pg_catalog.unnest(v) x) END $$;
+CREATE OR REPLACE FUNCTION qoci.ora_least(VARIADIC v anycompatiblearray) RETURNS anycompatible
+  LANGUAGE sql IMMUTABLE AS $$
+  SELECT CASE WHEN pg_catalog.array_position(v, NULL) IS NULL
+              THEN (SELECT pg_catalog.min(x) FROM pg_catalog.unnest(v) x) END $$;
+-- REPLACE: a NULL or missing replacement removes the text searched for; a NULL search changes
+-- nothing.
+CREATE OR REPLACE FUNCTION qoci.ora_replace(s anycompatiblenonarray, search text DEFAULT NULL,
+  replacement text DEFAULT NULL) RETURNS text LANGUAGE sql IMMUTABLE AS $$
+  SELECT CASE WHEN search IS NULL THEN qoci.ora_text(s)
+              ELSE NULLIF(pg_catalog.replace(qoci.ora_text(s), search, coalesce(replacement, '')), '') END $$;
+-- Padding and trimming: an empty result is NULL.
+CREATE OR REPLACE FUNCTION qoci.ora_lpad(s anycompatiblenonarray, n numeric, pad text DEFAULT ' ')
+  RETURNS text LANGUAGE sql IMMUTABLE AS $$
+  SELECT NULLIF(pg_catalog.lpad(qoci.ora_text(s), pg_catalog.trunc(n)::integer, pad), '') $$;
+CREATE OR REPLACE FUNCTION qoci.ora_rpad(s anycompatiblenonarray, n numeric, pad text DEFAULT ' ')
+  RETURNS text LANGUAGE sql IMMUTABLE AS $$
+  SELECT NULLIF(pg_catalog.rpad(qoci.ora_text(s), pg_catalog.trunc(n)::integer, pad), '') $$;
+CREATE OR REPLACE FUNCTION qoci.ora_ltrim(s anycompatiblenonarray, chars text DEFAULT ' ')
+  RETURNS text LANGUAGE sql IMMUTABLE AS $$
+  SELECT NULLIF(pg_catalog.ltrim(qoci.ora_text(s), chars), '') $$;
+CREATE OR REPLACE FUNCTION qoci.ora_rtrim(s anycompatiblenonarray, chars text DEFAULT ' ')
+  RETURNS text LANGUAGE sql IMMUTABLE AS $$
+  SELECT NULLIF(pg_catalog.rtrim(qoci.ora_text(s), chars), '') $$;
+
+-- ROUND and TRUNC to places take a floating result (SQRT, EXP, CUME_DIST…) as a NUMBER.
+CREATE OR REPLACE FUNCTION qoci.round(x double precision, places numeric) RETURNS numeric
+  LANGUAGE sql IMMUTABLE AS $$ SELECT pg_catalog.round(x::numeric, places::integer) $$;
+CREATE OR REPLACE FUNCTION qoci.trunc(x double precision, places numeric) RETURNS numeric
+  LANGUAGE sql IMMUTABLE AS $$ SELECT pg_catalog.trunc(x::numeric, places::integer) $$;
+-- MOD by 0 is the dividend.
+CREATE OR REPLACE FUNCTION qoci.mod(a numeric, b numeric) RETURNS numeric LANGUAGE sql IMMUTABLE
+  AS $$ SELECT CASE WHEN b = 0 THEN a ELSE pg_catalog.mod(a, b) END $$;
+CREATE OR REPLACE FUNCTION qoci.mod(a integer, b integer) RETURNS integer LANGUAGE sql IMMUTABLE
+  AS $$ SELECT CASE WHEN b = 0 THEN a ELSE pg_catalog.mod(a, b) END $$;
+CREATE OR REPLACE FUNCTION qoci.mod(a bigint, b bigint) RETURNS bigint LANGUAGE sql IMMUTABLE
+  AS $$ SELECT CASE WHEN b = 0 THEN a ELSE pg_catalog.mod(a, b) END $$;
+CREATE OR REPLACE FUNCTION qoci.mod(a smallint, b smallint) RETURNS smallint LANGUAGE sql IMMUTABLE
+  AS $$ SELECT CASE WHEN b = 0 THEN a ELSE pg_catalog.mod(a, b) END $$;
+-- REMAINDER: a - b * n, n the nearest integer to a / b, the even one half-way.
+CREATE OR REPLACE FUNCTION qoci.remainder(a numeric, b numeric) RETURNS numeric LANGUAGE sql
+  IMMUTABLE AS $$
+  SELECT pg_catalog.trim_scale(a - b * CASE WHEN pg_catalog.abs(q - pg_catalog.trunc(q)) = 0.5
+                                      THEN 2 * pg_catalog.round(q / 2) ELSE pg_catalog.round(q) END)
+    FROM (SELECT a / b AS q) s $$;
+-- SQRT of a negative number is out of range, as Oracle says it.
+CREATE OR REPLACE FUNCTION qoci.sqrt(x numeric) RETURNS numeric LANGUAGE plpgsql IMMUTABLE AS $$
+BEGIN
+  IF x < 0 THEN
+    RAISE EXCEPTION USING ERRCODE = 'O1428',
+      MESSAGE = pg_catalog.format('argument ''%s'' is out of range', qoci.number_text(x));
+  END IF;
+  RETURN pg_catalog.sqrt(x);
+END $$;
+CREATE OR REPLACE FUNCTION qoci.sqrt(x double precision) RETURNS double precision LANGUAGE plpgsql
+  IMMUTABLE AS $$
+BEGIN
+  IF x < 0 THEN
+    RAISE EXCEPTION USING ERRCODE = 'O1428',
+      MESSAGE = pg_catalog.format('argument ''%s'' is out of range', qoci.number_text(x::numeric));
+  END IF;
+  RETURN pg_catalog.sqrt(x);
+END $$;
+-- LENGTH of a number: of its text.
+CREATE OR REPLACE FUNCTION qoci.length(value numeric) RETURNS numeric LANGUAGE sql IMMUTABLE
+  AS $$ SELECT pg_catalog.length(qoci.number_text(value))::numeric $$;
+CREATE OR REPLACE FUNCTION qoci.length(value integer) RETURNS numeric LANGUAGE sql IMMUTABLE
+  AS $$ SELECT qoci.length(value::numeric) $$;
+CREATE OR REPLACE FUNCTION qoci.length(value bigint) RETURNS numeric LANGUAGE sql IMMUTABLE
+  AS $$ SELECT qoci.length(value::numeric) $$;
+CREATE OR REPLACE FUNCTION qoci.length(value smallint) RETURNS numeric LANGUAGE sql IMMUTABLE
+  AS $$ SELECT qoci.length(value::numeric) $$;
+-- SOUNDEX: the first letter and the codes of the consonants after it, a code once for letters
+-- side by side (also across H and W), padded with zeros to four characters.
+CREATE OR REPLACE FUNCTION qoci.soundex(s text) RETURNS text LANGUAGE plpgsql IMMUTABLE AS $$
+DECLARE
+  letters text := pg_catalog.regexp_replace(pg_catalog.upper(s), '[^A-Z]', '', 'g');
+  out text;
+  last text;
+  code text;
+  c text;
+  i integer;
+BEGIN
+  IF letters IS NULL OR letters = '' THEN
+    RETURN NULL;
+  END IF;
+  out := pg_catalog.substr(letters, 1, 1);
+  last := pg_catalog.translate(out, 'BFPVCGJKQSXZDTLMNRAEIOUYHW', '11112222222233455600000099');
+  FOR i IN 2 .. pg_catalog.length(letters) LOOP
+    EXIT WHEN pg_catalog.length(out) = 4;
+    c := pg_catalog.substr(letters, i, 1);
+    code := pg_catalog.translate(c, 'BFPVCGJKQSXZDTLMNRAEIOUYHW', '11112222222233455600000099');
+    IF code = '9' THEN
+      CONTINUE;
+    END IF;
+    IF code <> '0' AND code <> last THEN
+      out := out || code;
+    END IF;
+    last := code;
+  END LOOP;
+  RETURN pg_catalog.rpad(out, 4, '0');
+END $$;
+-- NUMTODSINTERVAL and NUMTOYMINTERVAL: a number of the unit named.
+CREATE OR REPLACE FUNCTION qoci.numtodsinterval(n numeric, unit text) RETURNS interval
+  LANGUAGE plpgsql IMMUTABLE AS $$
+DECLARE
+  u text := pg_catalog.upper(pg_catalog.btrim(unit));
+BEGIN
+  IF u NOT IN ('DAY', 'HOUR', 'MINUTE', 'SECOND') THEN
+    RAISE EXCEPTION USING ERRCODE = 'O1760', MESSAGE = 'illegal argument for function';
+  END IF;
+  RETURN n * pg_catalog.concat('1 ', u)::interval;
+END $$;
+CREATE OR REPLACE FUNCTION qoci.numtoyminterval(n numeric, unit text) RETURNS interval
+  LANGUAGE plpgsql IMMUTABLE AS $$
+DECLARE
+  u text := pg_catalog.upper(pg_catalog.btrim(unit));
+BEGIN
+  IF u NOT IN ('YEAR', 'MONTH') THEN
+    RAISE EXCEPTION USING ERRCODE = 'O1760', MESSAGE = 'illegal argument for function';
+  END IF;
+  -- whole months, as a year-to-month interval holds them
+  RETURN pg_catalog.make_interval(
+    months => pg_catalog.trunc(n * CASE u WHEN 'YEAR' THEN 12 ELSE 1 END)::integer);
+END $$;
+
+-- A DATE plus or minus a year-month interval keeps its day of the month; a day the other month
+-- lacks is an error, as on Oracle (ADD_MONTHS is the function that moves to the month's end).
+CREATE OR REPLACE FUNCTION qoci.date_add_interval(d timestamp, i interval) RETURNS timestamp
+  LANGUAGE plpgsql IMMUTABLE STRICT AS $$
+DECLARE
+  months integer := (EXTRACT(year FROM i) * 12 + EXTRACT(month FROM i))::integer;
+BEGIN
+  IF months <> 0 AND EXTRACT(day FROM d OPERATOR(pg_catalog.+)
+                             pg_catalog.make_interval(months => months)) <> EXTRACT(day FROM d) THEN
+    RAISE EXCEPTION USING ERRCODE = 'O1839', MESSAGE = 'date not valid for month specified';
+  END IF;
+  RETURN d OPERATOR(pg_catalog.+) i;
+END $$;
+CREATE OR REPLACE FUNCTION qoci.date_sub_interval(d timestamp, i interval) RETURNS timestamp
+  LANGUAGE sql IMMUTABLE STRICT AS $$ SELECT qoci.date_add_interval(d, OPERATOR(pg_catalog.-) i) $$;
+CREATE OR REPLACE FUNCTION qoci.interval_add_date(i interval, d timestamp) RETURNS timestamp
+  LANGUAGE sql IMMUTABLE STRICT AS $$ SELECT qoci.date_add_interval(d, i) $$;
+CREATE OPERATOR qoci.+ (LEFTARG = timestamp, RIGHTARG = interval, FUNCTION = qoci.date_add_interval);
+CREATE OPERATOR qoci.- (LEFTARG = timestamp, RIGHTARG = interval, FUNCTION = qoci.date_sub_interval);
+CREATE OPERATOR qoci.+ (LEFTARG = interval, RIGHTARG = timestamp, FUNCTION = qoci.interval_add_date);
+CREATE OR REPLACE FUNCTION qoci.date_add_interval(d date, i interval) RETURNS timestamp
+  LANGUAGE sql IMMUTABLE STRICT AS $$ SELECT qoci.date_add_interval(d::timestamp, i) $$;
+CREATE OR REPLACE FUNCTION qoci.date_sub_interval(d date, i interval) RETURNS timestamp
+  LANGUAGE sql IMMUTABLE STRICT AS $$ SELECT qoci.date_add_interval(d::timestamp, OPERATOR(pg_catalog.-) i) $$;
+CREATE OR REPLACE FUNCTION qoci.interval_add_date(i interval, d date) RETURNS timestamp
+  LANGUAGE sql IMMUTABLE STRICT AS $$ SELECT qoci.date_add_interval(d::timestamp, i) $$;
+CREATE OPERATOR qoci.+ (LEFTARG = date, RIGHTARG = interval, FUNCTION = qoci.date_add_interval);
+CREATE OPERATOR qoci.- (LEFTARG = date, RIGHTARG = interval, FUNCTION = qoci.date_sub_interval);
+CREATE OPERATOR qoci.+ (LEFTARG = interval, RIGHTARG = date, FUNCTION = qoci.interval_add_date);
+-- Number formats where Oracle's differ: $ and L stand just before the digits, the local
+-- currency is the territory's, EEEE writes an upper-case E, and a number too wide for the
+-- format is all '#'.
+CREATE OR REPLACE FUNCTION qoci.to_char(value numeric, fmt text) RETURNS text LANGUAGE plpgsql
+  STABLE AS $$
+DECLARE
+  symbol text;
+  plain text;
+  out text;
+  lead integer;
+BEGIN
+  IF value IS NULL OR fmt IS NULL THEN
+    RETURN NULL;
+  END IF;
+  IF pg_catalog.strpos(fmt, '$') > 0 THEN
+    symbol := '$';
+  ELSIF pg_catalog.strpos(pg_catalog.upper(fmt), 'L') > 0 THEN
+    symbol := coalesce(NULLIF(pg_catalog.current_setting('qoci.currency', true), ''), '$');
+  END IF;
+  plain := pg_catalog.regexp_replace(fmt, '[$Ll]', '', 'g');
+  out := pg_catalog.to_char(value, plain);
+  IF pg_catalog.strpos(out, '#') > 0 THEN
+    RETURN pg_catalog.repeat('#', pg_catalog.length(fmt) + 1);
+  END IF;
+  IF pg_catalog.strpos(pg_catalog.upper(plain), 'EEEE') > 0 THEN
+    out := pg_catalog.replace(out, 'e', 'E');
+  END IF;
+  IF symbol IS NOT NULL THEN
+    lead := pg_catalog.length(out) - pg_catalog.length(pg_catalog.ltrim(out, ' -<'));
+    out := pg_catalog.substr(out, 1, lead) || symbol || pg_catalog.substr(out, lead + 1);
+  END IF;
+  RETURN out;
+END $$;
+CREATE OR REPLACE FUNCTION qoci.to_char(value double precision, fmt text) RETURNS text
+  LANGUAGE sql STABLE AS $$ SELECT qoci.to_char(value::numeric, fmt) $$;
+
+-- SQLCODE and SQLERRM of a handler: the Oracle error of the server's state, as the client
+-- reports it.
+CREATE OR REPLACE FUNCTION qoci.sqlcode(state text) RETURNS integer LANGUAGE sql IMMUTABLE AS $$
+  SELECT CASE
+    WHEN state ~ '^O[0-9]{4}$' THEN -pg_catalog.substr(state, 2)::integer
+    WHEN state ~ '^OR[0-9]{3}$' THEN -(20000 + pg_catalog.substr(state, 3)::integer)
+    WHEN state = 'P0001' THEN 1
+    WHEN state = 'P0002' THEN 100
+    WHEN state = 'P0003' THEN -1422
+    WHEN state = '23505' THEN -1
+    WHEN state = '22012' THEN -1476
+    WHEN state IN ('2201E', '2201F') THEN -1428
+    WHEN state = '21000' THEN -1427
+    WHEN state = '22003' THEN -1438
+    WHEN state = '22P02' THEN -1722
+    WHEN state = '42703' THEN -904
+    WHEN state = '42P01' THEN -942
+    ELSE -20000 END $$;
+CREATE OR REPLACE FUNCTION qoci.sqlerrm(state text, message text) RETURNS text LANGUAGE sql
+  IMMUTABLE AS $$
+  SELECT CASE c
+    WHEN 1 THEN 'User-Defined Exception'
+    WHEN 100 THEN 'ORA-01403: no data found'
+    ELSE pg_catalog.format('ORA-%s: %s', pg_catalog.lpad((-c)::text, 5, '0'),
+      CASE c WHEN -1476 THEN 'divisor is equal to zero'
+             WHEN -1427 THEN 'single-row subquery returns more than one row'
+             WHEN -1438 THEN 'value larger than specified precision allowed for this column'
+             WHEN -1722 THEN 'invalid number'
+             WHEN -1422 THEN 'exact fetch returns more than requested number of rows'
+             ELSE message END) END
+    FROM (SELECT qoci.sqlcode(state) AS c) s $$;
+-- ADD_MONTHS moves to the end of a shorter month itself: it adds months with the server's own
+-- operator, never the checked one above.
+CREATE OR REPLACE FUNCTION qoci.add_months(d timestamp, n numeric) RETURNS timestamp(0)
+  LANGUAGE sql IMMUTABLE AS $$
+  SELECT CASE WHEN d::date = (pg_catalog.date_trunc('month', d) OPERATOR(pg_catalog.+)
+                              interval '1 month - 1 day')::date
+              -- the last day of a month goes to the last day of the other month
+              THEN (pg_catalog.date_trunc('month', d) OPERATOR(pg_catalog.+)
+                    (pg_catalog.trunc(n)::integer + 1) * interval '1 month' OPERATOR(pg_catalog.-)
+                    interval '1 day' OPERATOR(pg_catalog.+) d::time)::timestamp(0)
+              ELSE (d OPERATOR(pg_catalog.+)
+                    pg_catalog.trunc(n)::integer * interval '1 month')::timestamp(0) END $$;
+)sql";
+}
+
+}  // namespace qoci

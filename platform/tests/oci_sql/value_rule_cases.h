@@ -1,0 +1,224 @@
+#pragma once
+// Oracle's rules for values, run through both Oracle component sets over the tables of
+// dialect_cases.h: numbers written as text, NULL and the empty text, RR years, regular
+// expressions, number formats, the clauses of hierarchical queries, Oracle's error numbers, and
+// functions and syntax the stand-in learnt later. Each result is the one Oracle documents.
+#include "platform/tests/oci_sql/dialect_cases.h"
+
+namespace qoci_dialect {
+
+inline const DialectCase kValueRuleCases[] = {
+    // || skips a NULL of any type; a number is written as TO_CHAR writes it.
+    {"ConcatNullNumber",
+     "select ename || '-' || comm_pct, 'Total: ' || comm_pct from dl_emp "
+     "where empno in (7839, 7499) order by empno",
+     "ALLEN-.3|Total: .3\nKING-|Total: ", nullptr},
+    {"ConcatAggregateOfNulls",
+     "select deptno, 'Total: ' || sum(comm_pct) from dl_emp where deptno is not null "
+     "group by deptno order by deptno",
+     "10|Total: \n20|Total: \n30|Total: .3", nullptr},
+    {"ConcatEmptyText", "select 1.50 || '', '' || 2 || '' from dual", "1.5|2", nullptr},
+    {"ConcatIsNeverNullWithText",
+     "select count(*) from dl_emp where ename || comm_pct is null", "0", nullptr},
+    // A NUMBER(p,s) as text has no trailing zeros of its scale and no 0 before the point.
+    {"NumberAsText",
+     "select to_char(sal), rpad(ename, 8, '.') || sal, to_char(1/4), to_char(-1/4), "
+     "to_char(sal / 4), length(sal), lpad(sal, 6, '*') from dl_emp where empno = 7782",
+     "2450|CLARK...2450|.25|-.25|612.5|4|**2450", nullptr},
+    {"AverageAsText", "select to_char(avg(sal)) from dl_emp where deptno = 10", "3725", nullptr},
+    {"ListAggOfNumbers",
+     "select listagg(sal, '+') within group (order by sal) from dl_emp where deptno = 30",
+     "950+1600+2850", nullptr},
+    {"NumberTextInWhere",
+     "select ename from dl_emp where to_char(sal) = '5000' or sal like '29%' order by ename",
+     "JONES\nKING", nullptr},
+    {"NumberTextInVariable",
+     "declare v varchar2(13); t number(7,2) := 10875; begin v := 'DALLAS ' || to_char(t); "
+     "end;",
+     nullptr, nullptr},
+    // RR: a two-digit year 00-49 is of this century, 50-99 of the last (from 2000 to 2049).
+    {"RrYears",
+     "select to_char(to_date('01-JAN-49', 'DD-MON-RR'), 'YYYY'), "
+     "to_char(to_date('01-JAN-50', 'DD-MON-RR'), 'YYYY'), "
+     "to_char(to_date('17.11.81', 'DD.MM.RR'), 'YYYY-MM-DD'), "
+     "to_char(to_date('17.11.1981', 'DD.MM.RRRR'), 'YYYY'), "
+     "to_char(to_date('01.02.03', 'DD.MM.RRRR'), 'YYYY') from dual",
+     "2049|1950|1981-11-17|1981|2003", nullptr},
+    {"RrYearInFilter",
+     "select ename from dl_emp where hiredate = to_date('17-NOV-81', 'DD-MON-RR')", "KING",
+     nullptr},
+    // Regular expressions with every argument: position, occurrence (0 is all), match
+    // parameter and subexpression.
+    {"RegexpReplace",
+     "select regexp_replace('a1b2c3', '[0-9]', '#'), regexp_replace('a1b2c3', '[0-9]', '#', 1, 2), "
+     "regexp_replace('a1b2c3', '[0-9]'), regexp_replace('ABCabc', 'b', 'x', 1, 0, 'i'), "
+     "regexp_replace('a1b2c3', '[0-9]', '#', 4), regexp_replace('John Smith', '(\\w+) (\\w+)', "
+     "'\\2, \\1') from dual",
+     "a#b#c#|a1b#c3|abc|AxCaxc|a1b#c#|Smith, John", nullptr},
+    {"RegexpSubstrAndFriends",
+     "select regexp_substr('abc123def', '([a-z]+)([0-9]+)', 1, 1, null, 2), "
+     "regexp_substr('abc123def', '([a-z]+)([0-9]+)', 1, 1, '', 1), "
+     "regexp_substr('500 Oracle Pkwy, Redwood Shores, CA', ',[^,]+,'), "
+     "regexp_instr('abc123', '[0-9]+', 1, 1, 1), regexp_count('a.b.c', '\\.') from dual",
+     "123|abc|, Redwood Shores,|7|2", nullptr},
+    {"RegexpLike",
+     "select ename, (select count(*) from dual where regexp_like('a' || chr(10) || 'b', 'a.b')), "
+     "(select count(*) from dual where regexp_like('a' || chr(10) || 'b', 'a.b', 'n')) "
+     "from dl_emp where regexp_like(ename, '^j', 'i') order by ename",
+     "JAMES|0|1\nJONES|0|1", nullptr},
+    // NULL in GREATEST, LEAST, REPLACE, TRIM and the padding functions.
+    {"GreatestLeastWithNull",
+     "select greatest(1, null, 3), least(sal, comm_pct), greatest(sal, 1000), least('b', 'a') "
+     "from dl_emp where empno = 7839",
+     "||5000|a", nullptr},
+    {"ReplaceTrimPadWithNull",
+     "select replace('ABCABC', 'B', null), replace('ABC', null, 'x'), replace('ABCABC', 'B'), "
+     "nvl(trim('   '), 'none'), nvl(lpad('x', 0), 'none'), nvl(ltrim('xx', 'x'), 'none'), "
+     "nvl(trim(both 'x' from 'xxx'), 'none') from dual",
+     "ACAC|ABC|ACAC|none|none|none|none", nullptr},
+    // The subtotal rows of CUBE and ROLLUP take their place in ORDER BY even where WHERE
+    // fixes the grouped column.
+    {"CubeOrderedUnderFixedColumn",
+     "select deptno, job, count(*) from dl_emp where deptno = 10 "
+     "group by cube(deptno, job) order by deptno, job",
+     "10|MANAGER|1\n10|PRESIDENT|1\n10||2\n|MANAGER|1\n|PRESIDENT|1\n||2", nullptr},
+    {"RollupOrderedDescending",
+     "select deptno, count(*) from dl_emp where deptno = 10 group by rollup(deptno) "
+     "order by deptno desc",
+     "|2\n10|2", nullptr},
+    // Two literals compare as CHARs: trailing blanks do not count.
+    {"LiteralsCompareBlankPadded",
+     "select count(*) from dual where 'a ' = 'a' and not ('b' <> 'b  ')", "1", nullptr},
+    {"LiteralsEqualBlankPadded", "select count(*) from dual where 'a ' = 'a'", "1", nullptr},
+    // Month arithmetic keeps the day: a day the month lacks is an error.
+    {"IntervalMonthToMissingDay", "select date '2020-01-31' + interval '1' month from dual",
+     nullptr, "ORA-01839: date not valid for month specified"},
+    // Number formats: $ before the digits, all '#' when the number is too wide, L, EEEE.
+    {"NumberFormats",
+     "select to_char(1234.5, '$9,999.99'), to_char(12345.5, '$9,999.99'), "
+     "to_char(-1234.5, 'FM$9,999.99'), to_char(1234.5, 'FML9,999.99'), "
+     "to_char(1234.5, '9.9EEEE'), to_char(0.25, 'FM990.00') from dual",
+     " $1,234.50|##########|-$1,234.5|$1,234.5| 1.2E+03|0.25", nullptr},
+    // Clauses of a hierarchical query keep their blanks.
+    {"HierarchyWhereNumberThenOrder",
+     "select ename from dl_emp where level = 2 start with mgr is null and empno = 7839 "
+     "connect by prior empno = mgr order by ename",
+     "BLAKE\nCLARK\nJONES", nullptr},
+    {"HierarchyGroupThenOrder",
+     "select level, count(*) from dl_emp start with empno = 7839 connect by prior empno = mgr "
+     "group by level having count(*) > 1 order by level",
+     "2|3\n3|4", nullptr},
+    // FROM inside EXTRACT and TRIM is followed by an expression, not a subquery.
+    {"ExtractAndTrimFromExpression",
+     "select extract(year from (hiredate)), trim(leading '0' from ('00' || empno)), "
+     "extract(month from (hiredate + 30)) from dl_emp where empno = 7839",
+     "1981|7839|12", nullptr},
+    // ROUND and TRUNC to places over floating results.
+    {"RoundOfFloatingResults",
+     "select to_char(round(sqrt(2), 3)), to_char(trunc(exp(1), 2)), to_char(round(ln(10), 4)), "
+     "to_char(round(cume_dist() over (order by sal), 2)), "
+     "to_char(round(percent_rank() over (order by sal), 2)) "
+     "from dl_emp where deptno = 10 order by sal",
+     "1.414|2.71|2.3026|.5|0\n1.414|2.71|2.3026|1|1", nullptr},
+    // Server errors with Oracle's numbers and texts.
+    {"DivisionByZero", "select 1 / 0 from dual", nullptr, "ORA-01476: divisor is equal to zero"},
+    {"DivisionByZeroOfColumn", "select sal / (empno - 7839) from dl_emp", nullptr,
+     "ORA-01476: divisor is equal to zero"},
+    {"SqrtOfNegative", "select sqrt(-4) from dual", nullptr,
+     "ORA-01428: argument '-4' is out of range"},
+    {"SubqueryRows", "select (select ename from dl_emp) from dual", nullptr,
+     "ORA-01427: single-row subquery returns more than one row"},
+    {"PrecisionExceeded", "select cast(123456 as number(3)) from dual", nullptr,
+     "ORA-01438: value larger than specified precision allowed for this column"},
+    {"InvalidIdentifier", "select no_such from dl_emp", nullptr,
+     "ORA-00904: \"NO_SUCH\": invalid identifier"},
+    // Functions and syntax learnt later.
+    {"RatioToReport",
+     "select ename, to_char(ratio_to_report(sal) over (partition by deptno), 'FM0.0000') "
+     "from dl_emp where deptno = 10 order by ename",
+     "CLARK|0.3289\nKING|0.6711", nullptr},
+    {"GroupingId",
+     "select deptno, job, grouping_id(deptno, job) from dl_emp where deptno in (10, 30) "
+     "and job = 'MANAGER' group by rollup(deptno, job) order by 3, 1",
+     "10|MANAGER|0\n30|MANAGER|0\n10||1\n30||1\n||3", nullptr},
+    {"IntervalsOfNumbers",
+     "select to_char(hiredate + numtodsinterval(90, 'MINUTE'), 'HH24:MI'), "
+     "to_char(hiredate + numtoyminterval(1.5, 'YEAR'), 'YYYY-MM-DD') from dl_emp "
+     "where empno = 7839",
+     "01:30|1983-05-17", nullptr},
+    {"Soundex",
+     "select ename, soundex(ename) from dl_emp where soundex(ename) = soundex('SMYTHE')",
+     "SMITH|S530", nullptr},
+    {"RemainderAndMod",
+     "select remainder(11, 4), remainder(10, 4), remainder(14, 4), mod(5, 0), mod(11, 4), "
+     "mod(-11, 4) from dual",
+     "-1|2|-2|5|3|-3", nullptr},
+    {"CastToNumber",
+     "select to_char(cast(1234.567 as number(6,2))), to_char(cast('12.5' as number)), "
+     "cast(sal as number(5)) from dl_emp where empno = 7839",
+     "1234.57|12.5|5000", nullptr},
+    {"KeepDenseRank",
+     "select max(ename) keep (dense_rank first order by sal), "
+     "min(sal) keep (dense_rank last order by hiredate), "
+     "count(*) keep (dense_rank last order by sal) from dl_emp where deptno = 20",
+     "SMITH|3000|2", nullptr},
+    {"NestedAggregates", "select max(avg(sal)) from dl_emp group by deptno", "3725", nullptr},
+    {"OuterJoinBetween",
+     "select e.ename, g.grade from dl_emp e, dv_salgrade g "
+     "where e.sal between g.losal(+) and g.hisal(+) and e.deptno = 10 order by e.ename",
+     "CLARK|4\nKING|5", nullptr},
+    {"MergeWithTargetAlias",
+     "merge into dv_bonus b using (select empno, sal from dl_emp where deptno = 10) e "
+     "on (b.empno = e.empno) when matched then update set b.bonus = b.bonus + e.sal * 0.01 "
+     "when not matched then insert (b.empno, b.bonus) values (e.empno, e.sal * 0.01)",
+     nullptr, nullptr},
+    {"MergedRows", "select empno, to_char(bonus) from dv_bonus order by empno", "7782|24.5\n7839|150",
+     nullptr},
+    {"AlternativeQuoting", "select q'[it's]', q'{a}b}', Q'!x!' from dual", "it's|a}b|x",
+     nullptr},
+    {"PriorInSelectList",
+     "select ename, prior ename from dl_emp start with empno = 7566 "
+     "connect by prior empno = mgr order siblings by ename",
+     "JONES|\nFORD|JONES\nSMITH|FORD\nSCOTT|JONES", nullptr},
+    {"ConnectByRownum", "select rownum from dual connect by rownum <= 3", "1\n2\n3", nullptr},
+};
+
+// PL/SQL blocks that give one text through the out-variable :r.
+struct BlockCase {
+  const char* name;
+  const char* sql;
+  const char* r;
+};
+
+inline const BlockCase kBlockCases[] = {
+    {"ZeroDivideHandler",
+     "declare n number; begin n := 1 / 0; :r := 'none'; exception when zero_divide then "
+     ":r := sqlerrm; end;",
+     "ORA-01476: divisor is equal to zero"},
+    {"SqlcodeOfOthers",
+     "declare n number; begin select sqrt(-1) into n from dual; exception when others then "
+     ":r := sqlcode; end;",
+     "-1428"},
+    {"SqlerrmOfOthers",
+     "declare n number; begin select empno into n from dl_emp where empno = "
+     "(select empno from dl_emp); exception when others then :r := sqlcode || ' ' || sqlerrm; "
+     "end;",
+     "-1427 ORA-01427: single-row subquery returns more than one row"},
+    {"CursorForLoopRecord",
+     "begin :r := ''; for e in (select ename from dl_emp where deptno = 10 order by ename) "
+     "loop :r := :r || e.ename || ';'; end loop; end;",
+     "CLARK;KING;"},
+};
+
+// The tables of these cases beside those of dialect_cases.h, owned by scott.
+inline const char* const kValueRuleTablesSql = R"sql(
+SET ROLE scott;
+DROP TABLE IF EXISTS dv_salgrade, dv_bonus;
+CREATE TABLE dv_salgrade (grade integer, losal numeric(7,2), hisal numeric(7,2));
+INSERT INTO dv_salgrade VALUES (1, 700, 1200), (2, 1201, 1400), (3, 1401, 2000),
+  (4, 2001, 3000), (5, 3001, 9999);
+CREATE TABLE dv_bonus (empno integer, bonus numeric(7,2));
+INSERT INTO dv_bonus VALUES (7839, 100);
+)sql";
+
+}  // namespace qoci_dialect
