@@ -15,11 +15,12 @@
 #include "engine/views/memo_view.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/rtl/codepages.h"
+#include "platform/rtl/file_replacement.h"
+#include "platform/rtl/streams.h"
 #include "report_export/matrix/ie_matrix.h"
 #include "report_export/matrix/progress.h"
 #include "report_export/rtf/rtf_common.h"
 #include "report_export/rtf/rtf_dialogs.h"
-#include "report_export/spreadsheet/export_file.h"
 
 namespace quarnel {
 
@@ -89,7 +90,19 @@ void TjqRtfAdvExport::AfterExport(const QString& fileName) {
   std::unique_ptr<TjqIEMatrix> matrix = TakeMatrix();
   if (!matrix) return;
   matrix->BuildGrid();
-  jqWriteExportDocument(fileName, Document(*matrix));
+  // The document goes to a file beside the target while the rows are made; the target is
+  // replaced only when it is complete, so a failed or cancelled export keeps the old file.
+  TFileReplacement replacement(fileName);
+  auto out = std::make_unique<TReplacementStream>(replacement);
+  try {
+    if (!WriteDocument(*matrix, *out)) return;
+    out->Close();
+  } catch (...) {
+    if (!out->WriteFailure().isEmpty()) replacement.Fail(out->WriteFailure());
+    throw;
+  }
+  out.reset();
+  replacement.Commit();
 }
 
 void TjqRtfAdvExport::PassOne(TjqIEMatrix& m) {
@@ -127,6 +140,39 @@ QByteArray TjqRtfAdvExport::Borders(const TjqIEMObject& o) {
 }
 
 QByteArray TjqRtfAdvExport::Document(TjqIEMatrix& m) {
+  TMemoryStream stream;
+  WriteDocument(m, stream);
+  return stream.Bytes();
+}
+
+namespace {
+
+// Row text handed to the stream in pieces of about this size: the document is never held whole.
+constexpr qsizetype kFlushBytes = 1 << 16;
+
+void Flush(QByteArray& pending, TStream& out, bool always) {
+  if (pending.isEmpty() || (!always && pending.size() < kFlushBytes)) return;
+  out.WriteBuffer(pending.constData(), pending.size());
+  pending.clear();
+}
+
+}  // namespace
+
+QByteArray TjqRtfAdvExport::CellDefinition(const TjqIEMObject& o, const QByteArray& right,
+                                           bool mergeFirst) {
+  const TjqIEMStyle& s = *o.Style;
+  QByteArray def;
+  if (mergeFirst) def += "\\clvmgf";
+  def += "\\clcbpat" + jqRtfNumber(tables_->ColorNumber(s.FillColor));
+  QByteArray vertical;
+  if (s.Alignment & 4) vertical += "\\clvertalt";
+  if (s.Alignment & 8) vertical += "\\clvertalc";
+  if (s.Alignment & 16) vertical += "\\clvertalb";
+  def += vertical.isEmpty() ? QByteArray("\\ql") : vertical;
+  return def + Borders(o) + "\\cltxlrtb\\cellx" + right;
+}
+
+bool TjqRtfAdvExport::WriteDocument(TjqIEMatrix& m, TStream& stream) {
   tables_ = std::make_unique<TjqRtfTables>(Qt::CaseSensitive);
   PassOne(m);
 
@@ -145,21 +191,54 @@ QByteArray TjqRtfAdvExport::Document(TjqIEMatrix& m) {
     paperH = first.PaperHeight;
     landscape = first.Orientation == 1;
   }
+  const int paperTwipsW = jqRtfRound(paperW * kPaperTwips);
+  const int paperTwipsH = jqRtfRound(paperH * kPaperTwips);
 
-  QByteArray rows;
+  // Cells stand where the page has their objects, counted from the paper's edge: each row starts
+  // in the left margin, where the page's own margin lies. A grid wider than the paper at the
+  // chosen scale is shrunk to it, so no cell passes the paper's edge.
+  const long double usedTwips = m.ColCount() > 0 ? m.XEdgeAt(m.ColCount() - 1) * ScaleX * 15.2 : 0;
+  const double fit = paperTwipsW > 0 && usedTwips > paperTwipsW ? paperTwipsW / double(usedTwips) : 1.0;
+  const auto cellRight = [&](const TjqIEMObject& o) {
+    return jqRtfNumber(jqRtfRound(double((o.Left + o.Width) * ScaleX * 15.2) * fit) - l);
+  };
+  const QByteArray rowLeft = "\\trleft" + jqRtfNumber(-l);
+
+  QByteArray out = kRtfHead + "\r\n";
+  out += tables_->FontTable();
+  out += tables_->ColorTable();
+  const QString title = report ? report->InfoName : QString();
+  const QDateTime now = QDateTime::currentDateTime();
+  out += "{\\info{\\title " + jqRtfText(title) + "}{\\author Quorvellan 2.52}{\\creatim\\yr" +
+         jqRtfNumber(now.date().year()) + "\\mo" + jqRtfNumber(now.date().month()) + "\\dy" +
+         jqRtfNumber(now.date().day()) + "\\hr" + jqRtfNumber(now.time().hour()) + "\\min" +
+         jqRtfNumber(now.time().minute()) + "}}\r\n";
+  out += "\\paperw" + jqRtfNumber(paperTwipsW) + "\\paperh" + jqRtfNumber(paperTwipsH) + "\\margl" +
+         jqRtfNumber(l) + "\\margr" + jqRtfNumber(r) + "\\margt" + jqRtfNumber(t) + "\\margb" +
+         jqRtfNumber(b) + "\r\n";
+  if (landscape) out += "\\lndscpsxn\r\n";
+
   TjqProgress progress;
   progress.Execute(m.RowCount() - 2, QStringLiteral("Please wait ..."), true, true);
   int k = 0;
   for (int d = 0; d + 1 < m.RowCount(); ++d) {
     progress.Tick();
-    if (progress.Terminated) break;
+    // Cancel stops the export: nothing of the document is kept.
+    if (progress.Terminated) {
+      tables_.reset();
+      return false;
+    }
+    // After a page break a merged object that goes on starts a merge of its own: merges never
+    // reach across the break into the rows of the page before.
+    bool pageStart = false;
     if (PageBreaks && k < m.PageEndCount() && m.YEdgeAt(d) >= m.PageEndAt(k)) {
-      rows += "{\\page\\fs1\\par}\r\n";
+      out += "{\\page\\fs1\\par}\r\n";
       ++k;
+      pageStart = true;
     }
     const int hT = jqRtfRound(double((m.YEdgeAt(d + 1) - m.YEdgeAt(d)) * ScaleY * 15));
     const int fsEmpty = std::min(hT / 16, 20);
-    QByteArray def = "\\trowd \\trrh" + jqRtfNumber(hT) + "\\trgaph15";
+    QByteArray def = "\\trowd \\trrh" + jqRtfNumber(hT) + "\\trgaph15" + rowLeft;
     QByteArray cells;
     for (int c = 0; c < m.ColCount(); ++c) {
       const int p = m.CellAt(c, d);
@@ -167,18 +246,10 @@ QByteArray TjqRtfAdvExport::Document(TjqIEMatrix& m) {
       TjqIEMObject* o = m.ObjectByIndex(p);
       int col, row, colSpan, rowSpan;
       m.GetPlacement(p, col, row, colSpan, rowSpan);
-      const QByteArray right =
-          jqRtfNumber(jqRtfRound(double((o->Left + o->Width) * ScaleX * 15.2)));
+      const QByteArray right = cellRight(*o);
       const TjqIEMStyle& s = *o->Style;
       if (o->Mark == -1) {
-        if (rowSpan > 1) def += "\\clvmgf";
-        def += "\\clcbpat" + jqRtfNumber(tables_->ColorNumber(s.FillColor));
-        QByteArray vertical;
-        if (s.Alignment & 4) vertical += "\\clvertalt";
-        if (s.Alignment & 8) vertical += "\\clvertalc";
-        if (s.Alignment & 16) vertical += "\\clvertalb";
-        def += vertical.isEmpty() ? QByteArray("\\ql") : vertical;
-        def += Borders(*o) + "\\cltxlrtb\\cellx" + right;
+        def += CellDefinition(*o, right, rowSpan > 1);
         if (o->IsText) {
           const QString joined = o->Text.join(QString());
           QByteArray fp = "\\f" + jqRtfNumber(tables_->FontNumber(s.Font.Name()));
@@ -207,30 +278,22 @@ QByteArray TjqRtfAdvExport::Document(TjqIEMatrix& m) {
         }
         o->Mark = d + 1;
       } else if (rowSpan > 1 && o->Mark != d + 1) {
-        def += "\\clvmrg" + Borders(*o) + "\\cltxlrtb\\cellx" + right;
+        const bool lastRow = row + rowSpan - 1 == d;
+        if (pageStart)
+          def += CellDefinition(*o, right, !lastRow);
+        else
+          def += "\\clvmrg" + Borders(*o) + "\\cltxlrtb\\cellx" + right;
         cells += "{\\fs" + jqRtfNumber(fsEmpty) + " \\cell}";
         o->Mark = d + 1;
       }
     }
-    rows += def + "\\pard \\intbl\r\n" + cells + "\\pard {\\row}\r\n";
+    out += def + "\\pard \\intbl\r\n" + cells + "\\pard {\\row}\r\n";
+    Flush(out, stream, false);
   }
-
-  QByteArray out = kRtfHead + "\r\n";
-  out += tables_->FontTable();
-  out += tables_->ColorTable();
-  const QString title = report ? report->InfoName : QString();
-  const QDateTime now = QDateTime::currentDateTime();
-  out += "{\\info{\\title " + jqRtfText(title) + "}{\\author Quorvellan 2.52}{\\creatim\\yr" +
-         jqRtfNumber(now.date().year()) + "\\mo" + jqRtfNumber(now.date().month()) + "\\dy" +
-         jqRtfNumber(now.date().day()) + "\\hr" + jqRtfNumber(now.time().hour()) + "\\min" +
-         jqRtfNumber(now.time().minute()) + "}}\r\n";
-  out += "\\paperw" + jqRtfNumber(jqRtfRound(paperW * kPaperTwips)) + "\\paperh" +
-         jqRtfNumber(jqRtfRound(paperH * kPaperTwips)) + "\\margl" + jqRtfNumber(l) + "\\margr" +
-         jqRtfNumber(r) + "\\margt" + jqRtfNumber(t) + "\\margb" + jqRtfNumber(b) + "\r\n";
-  if (landscape) out += "\\lndscpsxn\r\n";
-  out += rows + "}\r\n";
+  out += "}\r\n";
+  Flush(out, stream, true);
   tables_.reset();
-  return out;
+  return true;
 }
 
 }  // namespace quarnel

@@ -175,7 +175,10 @@ void TjqRTF_rsExport::OnBeginDoc() {
   objects_.clear();
   placeholders_.clear();
   body_.clear();
-  const QByteArray head = kRtfHead + "\r\n\\margl0\\margr0\\margt600\\margb600\r\n";
+  // The report's paper; positions count from its left edge, so the side margins stay 0.
+  TjqRtfPaper paper = jqRtfReportPaper();
+  paper.Left = paper.Right = 0;
+  const QByteArray head = kRtfHead + "\r\n" + paper.Words() + "\r\n";
   if (OutputStream) OutputStream->WriteBuffer(head.constData(), head.size());
 }
 
@@ -404,11 +407,12 @@ void TjqRTF_rsExport::WriteTable() {
       cells += TextFormat(*item) + ' ' + jqRtfText(item->Text) + "}\\cell }\\pard";
     }
     if (prefix.isEmpty() || cells.isEmpty()) continue;
-    prefix += " \\trleft" + jqRtfNumber(ScaledX(head->X));
+    // The row's left edge before its cells: readers that size each cell from the edge before
+    // it take a later one as a shift of the whole row.
     body_ += "\\trowd \\trgaph108\\trrh" + jqRtfNumber(jqRtfRound(height * ScaleY * 15)) +
              " \\trbrdrt\\brdrs\\brdrw10 \\trbrdrl\\brdrs\\brdrw10 \\trbrdrb\\brdrs\\brdrw10 "
-             "\\trbrdrr\\brdrs\\brdrw10 \\trbrdrh\\brdrs\\brdrw10 \\trbrdrv\\brdrs\\brdrw10 " +
-             prefix + " \\pard \\intbl " + cells + "\\pard \\intbl \\row\r\n";
+             "\\trbrdrr\\brdrs\\brdrw10 \\trbrdrh\\brdrs\\brdrw10 \\trbrdrv\\brdrs\\brdrw10 "
+             "\\trleft" + jqRtfNumber(ScaledX(head->X)) + ' ' + prefix + " \\pard \\intbl " + cells + "\\pard \\intbl \\row\r\n";
   }
   body_ += drawings + "\r\n\\pard\r\n";
 }

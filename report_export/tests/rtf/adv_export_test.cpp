@@ -35,12 +35,12 @@ TEST_F(AdvExportTest, AMemoOverTwoRowsIsMergedVertically) {
   const QByteArray doc = Export(filter, QStringLiteral("merged.rtf"));
   const QStringList rows = Rows(doc);
   ASSERT_EQ(rows.size(), 2) << doc.constData();
-  EXPECT_TRUE(rows[0].startsWith(QLatin1String("\\trowd \\trrh300\\trgaph15\\clvmgf\\clcbpat")))
+  EXPECT_TRUE(rows[0].startsWith(QLatin1String("\\trowd \\trrh300\\trgaph15\\trleft-227\\clvmgf\\clcbpat")))
       << rows[0].toStdString();
-  EXPECT_TRUE(rows[0].contains(QLatin1String("\\cltxlrtb\\cellx1520\\clcbpat")));
+  EXPECT_TRUE(rows[0].contains(QLatin1String("\\cltxlrtb\\cellx1293\\clcbpat")));
   EXPECT_TRUE(
-      rows[1].startsWith(QLatin1String("\\trowd \\trrh300\\trgaph15\\clvmrg\\cltxlrtb"
-                                       "\\cellx1520\\clcbpat")))
+      rows[1].startsWith(QLatin1String("\\trowd \\trrh300\\trgaph15\\trleft-227\\clvmrg\\cltxlrtb"
+                                       "\\cellx1293\\clcbpat")))
       << rows[1].toStdString();
   EXPECT_TRUE(rows[1].contains(QLatin1String("\\pard \\intbl\r\n{\\fs18 \\cell}\\ql\\sl240{")));
   EXPECT_EQ(doc.count(" tall\\cell}"), 1);
@@ -66,7 +66,7 @@ TEST_F(AdvExportTest, CellTextFontsAndEmptyCells) {
       << doc.constData();
   EXPECT_TRUE(
       doc.contains("\\clvertalc\\clbrdrt\\brdrs\\brdrw40 \\brdrcf2 \\clbrdrb\\brdrs"
-                   "\\brdrw40 \\brdrcf2 \\cltxlrtb\\cellx1520"))
+                   "\\brdrw40 \\brdrcf2 \\cltxlrtb\\cellx1293"))
       << doc.constData();
   EXPECT_TRUE(
       doc.contains("\\qr\\qc\\sl240{\\f0\\fs20\\i\\b\\cf3 a\\{b\\}\\\\c\\line\r\n"
