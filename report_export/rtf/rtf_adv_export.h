@@ -48,9 +48,11 @@ class TjqRtfAdvExport final : public TjqMatrixExportFilter {
  private:
   void AfterExport(const QString& fileName) override;
   void PassOne(TjqIEMatrix& m);
-  QByteArray Borders(const TjqIEMObject& o);
+  // The cell border words of the object's frame lines that lines (the same bits) lets through.
+  QByteArray Borders(const TjqIEMObject& o, int lines = 15);
   // The definition of an object's cell: merge start, fill, vertical alignment, borders, edge.
-  QByteArray CellDefinition(const TjqIEMObject& o, const QByteArray& right, bool mergeFirst);
+  QByteArray CellDefinition(const TjqIEMObject& o, const QByteArray& right, bool mergeFirst,
+                            int lines);
 
   bool registered_ = false;
   std::unique_ptr<TjqRtfTables> tables_;

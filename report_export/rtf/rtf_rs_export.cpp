@@ -400,7 +400,11 @@ void TjqRTF_rsExport::WriteTable() {
           continue;
         }
         OpenCell(*item, prefix, cells, height, rightEdge);
-        cells += ObjectRtf(kind, *o) + "}\\cell}\\pard";
+        // In a cell the picture's closing paragraph end would add an empty line under it,
+        // making the row taller than the page has it.
+        QByteArray object = ObjectRtf(kind, *o);
+        if (object.endsWith("}\\par\r\n")) object.chop(6);
+        cells += object + "}\\cell}\\pard";
         continue;
       }
       OpenCell(*item, prefix, cells, height, rightEdge);

@@ -90,15 +90,17 @@ TEST_F(AdvExportTest, DocumentHeadMarginsAndPageBreaks) {
                    "\\u1090\\'f2 \\{1\\}}{\\author Quorvellan 2.52}{\\creatim\\yr" +
                    year.toLatin1() + "\\mo"))
       << doc.constData();
-  EXPECT_TRUE(doc.contains("\\margl227\\margr227\\margt57\\margb57\r\n")) << doc.constData();
+  // The top margin is the rows' own: each page starts at its top edge.
+  EXPECT_TRUE(doc.contains("\\margl227\\margr227\\margt0\\margb57\r\n")) << doc.constData();
   EXPECT_FALSE(doc.contains("\\lndscpsxn"));
-  EXPECT_EQ(doc.count("{\\page\\fs1\\par}\r\n"), 1);
-  EXPECT_LT(doc.indexOf(" one\\cell}"), doc.indexOf("{\\page\\fs1\\par}"));
-  EXPECT_LT(doc.indexOf("{\\page\\fs1\\par}"), doc.indexOf(" two\\cell}"));
+  const QByteArray pageBreak = "\\pard\\plain\\fs1\\par\\pard\\pagebb\\fs1\\par\r\n";
+  EXPECT_EQ(doc.count(pageBreak), 1);
+  EXPECT_LT(doc.indexOf(" one\\cell}"), doc.indexOf(pageBreak));
+  EXPECT_LT(doc.indexOf(pageBreak), doc.indexOf(" two\\cell}"));
   EXPECT_TRUE(doc.endsWith("\\pard {\\row}\r\n}\r\n"));
   filter.PageBreaks = false;
   doc = Export(filter, QStringLiteral("nobreaks.rtf"));
-  EXPECT_FALSE(doc.contains("\\page"));
+  EXPECT_FALSE(doc.contains("\\page"));  // neither \\page nor \\pagebb
 }
 
 TEST_F(AdvExportTest, MarginsInEnginePixelsAndLandscape) {
@@ -108,8 +110,8 @@ TEST_F(AdvExportTest, MarginsInEnginePixelsAndLandscape) {
   Page(Text(QStringLiteral("A"), QStringLiteral("one"), 0, 0, 100, 20));
   TjqRtfAdvExport filter;
   const QByteArray doc = Export(filter, QStringLiteral("margins.rtf"));
-  // 18 pixels are 5 mm, 283 twips.
-  EXPECT_TRUE(doc.contains("\\margl567\\margr1134\\margt283\\margb57\r\n\\lndscpsxn\r\n"))
+  // 36 pixels are 10 mm, 567 twips; the top margin lies in the rows.
+  EXPECT_TRUE(doc.contains("\\margl567\\margr1134\\margt0\\margb57\r\n\\lndscpsxn\r\n"))
       << doc.constData();
   const QRegularExpression paper(QStringLiteral("\\\\paperw(\\d+)\\\\paperh(\\d+)"));
   const auto match = paper.match(QString::fromLatin1(doc));

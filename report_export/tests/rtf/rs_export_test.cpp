@@ -144,7 +144,9 @@ TEST_F(RsExportTest, ObjectsBecomePlaceholdersThatTheWritersEmbed) {
       doc.contains("{{{\\pict\\picscalex100\\picscaley100\\piccropl0\\piccropr0"
                    "\\piccropt0\\piccropb0\\picw616\\pich308\\wmetafile8\r\n010009000003"))
       << doc.constData();
-  EXPECT_TRUE(doc.contains("030000000000}\\par\r\n}\\cell}\\pard"));
+  // In its cell the picture ends without a paragraph end of its own, so the row keeps its
+  // height.
+  EXPECT_TRUE(doc.contains("030000000000}}\\cell}\\pard")) << doc.constData();
   // The rich text's own document is merged into ours: one document head.
   EXPECT_EQ(doc.count("\\rtf1"), 1) << doc.constData();
   EXPECT_TRUE(doc.contains(" rich}}\\cell}\\pard")) << doc.constData();
