@@ -15,11 +15,12 @@
 #include "engine/views/memo_view.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/rtl/codepages.h"
+#include "platform/rtl/file_replacement.h"
+#include "platform/rtl/streams.h"
 #include "report_export/matrix/ie_matrix.h"
 #include "report_export/matrix/progress.h"
 #include "report_export/rtf/rtf_common.h"
 #include "report_export/rtf/rtf_dialogs.h"
-#include "report_export/spreadsheet/export_file.h"
 
 namespace quarnel {
 
@@ -30,6 +31,11 @@ constexpr double kMarginTwips = 1440.0 / 25.4 * 5.0 / 18.0;
 constexpr double kPaperTwips = 5.67;  // per 0.1 mm
 constexpr int kZeroSideMargin = 227;  // twips for a left or right margin of 0
 constexpr int kZeroTopMargin = 57;    // twips for a top or bottom margin of 0
+constexpr long double kRowGapTolerance = 2.5L;  // page pixels
+// A page break between the tables of two pages: the first table ends in a paragraph of its own,
+// and the next page starts with a tiny paragraph that breaks before itself. (A break character
+// right before a table lets readers move it behind the table's first rows.)
+const QByteArray kPageBreak = "\\pard\\plain\\fs1\\par\\pard\\pagebb\\fs1\\par\r\n";
 
 // The cell text of a plain text object: lines each ended by a line break, marks of code 1
 // removed, the last break cut, line breaks as \line.
@@ -44,6 +50,14 @@ QByteArray RtfCellText(const QStringList& lines) {
 bool HasVisibleText(const QByteArray& body) {
   for (const char c : body)
     if (uchar(c) > ' ') return true;
+  return false;
+}
+
+// A picture, or a text other than blanks.
+bool HasContent(const TjqIEMObject& o) {
+  if (o.Picture) return true;
+  for (const QString& line : o.Text)
+    if (!line.trimmed().isEmpty()) return true;
   return false;
 }
 
@@ -77,6 +91,10 @@ void TjqRtfAdvExport::OnBeginDoc() {
   TjqIEMatrix& matrix = StartMatrix();
   matrix.RichAsText = true;
   matrix.AddBackground = true;
+  // The gaps of a pixel or two between the rows of a list would each become a table row of
+  // their own, doubling the rows for nothing shown and making readers take minutes over long
+  // documents: edges that close together count as one.
+  matrix.EdgeTolerance = kRowGapTolerance;
 }
 
 void TjqRtfAdvExport::OnData(int, int, TjqView* view) {
@@ -89,7 +107,19 @@ void TjqRtfAdvExport::AfterExport(const QString& fileName) {
   std::unique_ptr<TjqIEMatrix> matrix = TakeMatrix();
   if (!matrix) return;
   matrix->BuildGrid();
-  jqWriteExportDocument(fileName, Document(*matrix));
+  // The document goes to a file beside the target while the rows are made; the target is
+  // replaced only when it is complete, so a failed or cancelled export keeps the old file.
+  TFileReplacement replacement(fileName);
+  auto out = std::make_unique<TReplacementStream>(replacement);
+  try {
+    if (!WriteDocument(*matrix, *out)) return;
+    out->Close();
+  } catch (...) {
+    if (!out->WriteFailure().isEmpty()) replacement.Fail(out->WriteFailure());
+    throw;
+  }
+  out.reset();
+  replacement.Commit();
 }
 
 void TjqRtfAdvExport::PassOne(TjqIEMatrix& m) {
@@ -114,24 +144,58 @@ void TjqRtfAdvExport::PassOne(TjqIEMatrix& m) {
   }
 }
 
-QByteArray TjqRtfAdvExport::Borders(const TjqIEMObject& o) {
+QByteArray TjqRtfAdvExport::Borders(const TjqIEMObject& o, int lines) {
   const TjqIEMStyle& s = *o.Style;
   const QByteArray b = "\\brdrs\\brdrw" + jqRtfNumber(jqRtfRound(s.FrameWidth * 20)) + " \\brdrcf" +
                        jqRtfNumber(tables_->ColorNumber(s.FrameColor)) + ' ';
   QByteArray out;
-  if (s.FrameLines & 8) out += "\\clbrdrt" + b;
-  if (s.FrameLines & 4) out += "\\clbrdrl" + b;
-  if (s.FrameLines & 2) out += "\\clbrdrb" + b;
-  if (s.FrameLines & 1) out += "\\clbrdrr" + b;
+  const int shown = s.FrameLines & lines;
+  if (shown & 8) out += "\\clbrdrt" + b;
+  if (shown & 4) out += "\\clbrdrl" + b;
+  if (shown & 2) out += "\\clbrdrb" + b;
+  if (shown & 1) out += "\\clbrdrr" + b;
   return out;
 }
 
 QByteArray TjqRtfAdvExport::Document(TjqIEMatrix& m) {
+  TMemoryStream stream;
+  WriteDocument(m, stream);
+  return stream.Bytes();
+}
+
+namespace {
+
+// Row text handed to the stream in pieces of about this size: the document is never held whole.
+constexpr qsizetype kFlushBytes = 1 << 16;
+
+void Flush(QByteArray& pending, TStream& out, bool always) {
+  if (pending.isEmpty() || (!always && pending.size() < kFlushBytes)) return;
+  out.WriteBuffer(pending.constData(), pending.size());
+  pending.clear();
+}
+
+}  // namespace
+
+QByteArray TjqRtfAdvExport::CellDefinition(const TjqIEMObject& o, const QByteArray& right,
+                                           bool mergeFirst, int lines) {
+  const TjqIEMStyle& s = *o.Style;
+  QByteArray def;
+  if (mergeFirst) def += "\\clvmgf";
+  def += "\\clcbpat" + jqRtfNumber(tables_->ColorNumber(s.FillColor));
+  QByteArray vertical;
+  if (s.Alignment & 4) vertical += "\\clvertalt";
+  if (s.Alignment & 8) vertical += "\\clvertalc";
+  if (s.Alignment & 16) vertical += "\\clvertalb";
+  def += vertical.isEmpty() ? QByteArray("\\ql") : vertical;
+  return def + Borders(o, lines) + "\\cltxlrtb\\cellx" + right;
+}
+
+bool TjqRtfAdvExport::WriteDocument(TjqIEMatrix& m, TStream& stream) {
   tables_ = std::make_unique<TjqRtfTables>(Qt::CaseSensitive);
   PassOne(m);
 
   TjqReport* report = jqCurReport;
-  int l = kZeroSideMargin, r = kZeroSideMargin, t = kZeroTopMargin, b = kZeroTopMargin;
+  int l = kZeroSideMargin, r = kZeroSideMargin, b = kZeroTopMargin;
   qint32 paperW = 0, paperH = 0;
   bool landscape = false;
   if (report && report->PreparedPages->Count() > 0) {
@@ -139,27 +203,61 @@ QByteArray TjqRtfAdvExport::Document(TjqIEMatrix& m) {
     const auto margin = [](qint32 v, int zero) { return v ? jqRtfRound(v * kMarginTwips) : zero; };
     l = margin(first.Margins.Left, kZeroSideMargin);
     r = margin(first.Margins.Right, kZeroSideMargin);
-    t = margin(first.Margins.Top, kZeroTopMargin);
     b = margin(first.Margins.Bottom, kZeroTopMargin);
     paperW = first.PaperWidth;
     paperH = first.PaperHeight;
     landscape = first.Orientation == 1;
   }
+  const int paperTwipsW = jqRtfRound(paperW * kPaperTwips);
+  const int paperTwipsH = jqRtfRound(paperH * kPaperTwips);
 
-  QByteArray rows;
+  // Cells stand where the page has their objects, counted from the paper's edge: each row starts
+  // in the left margin, where the page's own margin lies. A grid wider than the paper at the
+  // chosen scale is shrunk to it, so no cell passes the paper's edge.
+  const long double usedTwips = m.ColCount() > 0 ? m.XEdgeAt(m.ColCount() - 1) * ScaleX * 15.2 : 0;
+  const double fit = paperTwipsW > 0 && usedTwips > paperTwipsW ? paperTwipsW / double(usedTwips) : 1.0;
+  const auto cellRight = [&](const TjqIEMObject& o) {
+    return jqRtfNumber(jqRtfRound(double((o.Left + o.Width) * ScaleX * 15.2) * fit) - l);
+  };
+  const QByteArray rowLeft = "\\trleft" + jqRtfNumber(-l);
+
+  QByteArray out = kRtfHead + "\r\n";
+  out += tables_->FontTable();
+  out += tables_->ColorTable();
+  const QString title = report ? report->InfoName : QString();
+  const QDateTime now = QDateTime::currentDateTime();
+  out += "{\\info{\\title " + jqRtfText(title) + "}{\\author Quorvellan 2.52}{\\creatim\\yr" +
+         jqRtfNumber(now.date().year()) + "\\mo" + jqRtfNumber(now.date().month()) + "\\dy" +
+         jqRtfNumber(now.date().day()) + "\\hr" + jqRtfNumber(now.time().hour()) + "\\min" +
+         jqRtfNumber(now.time().minute()) + "}}\r\n";
+  // The rows start at each page's top edge, its top margin being their first (empty) row: the
+  // document's own top margin would push the page's end onto another sheet.
+  out += "\\paperw" + jqRtfNumber(paperTwipsW) + "\\paperh" + jqRtfNumber(paperTwipsH) + "\\margl" +
+         jqRtfNumber(l) + "\\margr" + jqRtfNumber(r) + "\\margt0\\margb" + jqRtfNumber(b) + "\r\n";
+  if (landscape) out += "\\lndscpsxn\r\n";
+
   TjqProgress progress;
   progress.Execute(m.RowCount() - 2, QStringLiteral("Please wait ..."), true, true);
   int k = 0;
   for (int d = 0; d + 1 < m.RowCount(); ++d) {
     progress.Tick();
-    if (progress.Terminated) break;
+    // Cancel stops the export: nothing of the document is kept.
+    if (progress.Terminated) {
+      tables_.reset();
+      return false;
+    }
+    // After a page break a merged object that goes on starts a merge of its own: merges never
+    // reach across the break into the rows of the page before.
+    bool pageStart = false;
     if (PageBreaks && k < m.PageEndCount() && m.YEdgeAt(d) >= m.PageEndAt(k)) {
-      rows += "{\\page\\fs1\\par}\r\n";
+      out += kPageBreak;
       ++k;
+      pageStart = true;
     }
     const int hT = jqRtfRound(double((m.YEdgeAt(d + 1) - m.YEdgeAt(d)) * ScaleY * 15));
-    const int fsEmpty = std::min(hT / 16, 20);
-    QByteArray def = "\\trowd \\trrh" + jqRtfNumber(hT) + "\\trgaph15";
+    // A size of 0 is no size: readers take their default, far taller than the row.
+    const int fsEmpty = std::clamp(hT / 16, 1, 20);
+    QByteArray def = "\\trowd \\trrh" + jqRtfNumber(hT) + "\\trgaph15" + rowLeft;
     QByteArray cells;
     for (int c = 0; c < m.ColCount(); ++c) {
       const int p = m.CellAt(c, d);
@@ -167,18 +265,16 @@ QByteArray TjqRtfAdvExport::Document(TjqIEMatrix& m) {
       TjqIEMObject* o = m.ObjectByIndex(p);
       int col, row, colSpan, rowSpan;
       m.GetPlacement(p, col, row, colSpan, rowSpan);
-      const QByteArray right =
-          jqRtfNumber(jqRtfRound(double((o->Left + o->Width) * ScaleX * 15.2)));
+      const QByteArray right = cellRight(*o);
       const TjqIEMStyle& s = *o->Style;
+      // Only an object with something to show is merged over its rows; an empty one (most of
+      // them the background between objects) gets a cell of its own in each row, with its frame
+      // lines where its edges are: long merges make readers slow beyond use.
+      const bool merged = rowSpan > 1 && HasContent(*o);
+      const bool firstRow = row == d, lastRow = row + rowSpan - 1 == d;
+      const int edges = 4 | 1 | (firstRow ? 8 : 0) | (lastRow ? 2 : 0);
       if (o->Mark == -1) {
-        if (rowSpan > 1) def += "\\clvmgf";
-        def += "\\clcbpat" + jqRtfNumber(tables_->ColorNumber(s.FillColor));
-        QByteArray vertical;
-        if (s.Alignment & 4) vertical += "\\clvertalt";
-        if (s.Alignment & 8) vertical += "\\clvertalc";
-        if (s.Alignment & 16) vertical += "\\clvertalb";
-        def += vertical.isEmpty() ? QByteArray("\\ql") : vertical;
-        def += Borders(*o) + "\\cltxlrtb\\cellx" + right;
+        def += CellDefinition(*o, right, merged, merged ? 15 : edges);
         if (o->IsText) {
           const QString joined = o->Text.join(QString());
           QByteArray fp = "\\f" + jqRtfNumber(tables_->FontNumber(s.Font.Name()));
@@ -207,30 +303,23 @@ QByteArray TjqRtfAdvExport::Document(TjqIEMatrix& m) {
         }
         o->Mark = d + 1;
       } else if (rowSpan > 1 && o->Mark != d + 1) {
-        def += "\\clvmrg" + Borders(*o) + "\\cltxlrtb\\cellx" + right;
+        if (!merged)
+          def += CellDefinition(*o, right, false, edges);
+        else if (pageStart)
+          def += CellDefinition(*o, right, !lastRow, 15);
+        else
+          def += "\\clvmrg" + Borders(*o, 15) + "\\cltxlrtb\\cellx" + right;
         cells += "{\\fs" + jqRtfNumber(fsEmpty) + " \\cell}";
         o->Mark = d + 1;
       }
     }
-    rows += def + "\\pard \\intbl\r\n" + cells + "\\pard {\\row}\r\n";
+    out += def + "\\pard \\intbl\r\n" + cells + "\\pard {\\row}\r\n";
+    Flush(out, stream, false);
   }
-
-  QByteArray out = kRtfHead + "\r\n";
-  out += tables_->FontTable();
-  out += tables_->ColorTable();
-  const QString title = report ? report->InfoName : QString();
-  const QDateTime now = QDateTime::currentDateTime();
-  out += "{\\info{\\title " + jqRtfText(title) + "}{\\author Quorvellan 2.52}{\\creatim\\yr" +
-         jqRtfNumber(now.date().year()) + "\\mo" + jqRtfNumber(now.date().month()) + "\\dy" +
-         jqRtfNumber(now.date().day()) + "\\hr" + jqRtfNumber(now.time().hour()) + "\\min" +
-         jqRtfNumber(now.time().minute()) + "}}\r\n";
-  out += "\\paperw" + jqRtfNumber(jqRtfRound(paperW * kPaperTwips)) + "\\paperh" +
-         jqRtfNumber(jqRtfRound(paperH * kPaperTwips)) + "\\margl" + jqRtfNumber(l) + "\\margr" +
-         jqRtfNumber(r) + "\\margt" + jqRtfNumber(t) + "\\margb" + jqRtfNumber(b) + "\r\n";
-  if (landscape) out += "\\lndscpsxn\r\n";
-  out += rows + "}\r\n";
+  out += "}\r\n";
+  Flush(out, stream, true);
   tables_.reset();
-  return out;
+  return true;
 }
 
 }  // namespace quarnel

@@ -17,6 +17,7 @@ class TjqIEMatrix;
 class TjqIEMObject;
 class TjqProgress;
 class TjqRtfTables;
+class TStream;
 
 class TjqRtfAdvExport final : public TjqMatrixExportFilter {
   QUARNEL_OBJECT(TjqRtfAdvExport, TjqMatrixExportFilter)
@@ -40,11 +41,18 @@ class TjqRtfAdvExport final : public TjqMatrixExportFilter {
 
   // The document of a built matrix, as it goes into the file.
   QByteArray Document(TjqIEMatrix& matrix);
+  // Writes the document row by row to stream under a progress window; false when Cancel was
+  // pressed there (the stream then holds a part that must not be kept).
+  bool WriteDocument(TjqIEMatrix& matrix, TStream& stream);
 
  private:
   void AfterExport(const QString& fileName) override;
   void PassOne(TjqIEMatrix& m);
-  QByteArray Borders(const TjqIEMObject& o);
+  // The cell border words of the object's frame lines that lines (the same bits) lets through.
+  QByteArray Borders(const TjqIEMObject& o, int lines = 15);
+  // The definition of an object's cell: merge start, fill, vertical alignment, borders, edge.
+  QByteArray CellDefinition(const TjqIEMObject& o, const QByteArray& right, bool mergeFirst,
+                            int lines);
 
   bool registered_ = false;
   std::unique_ptr<TjqRtfTables> tables_;

@@ -5,6 +5,9 @@
 #include <cmath>
 #include <map>
 
+#include "engine/files/prepared_pages.h"
+#include "engine/files/report.h"
+#include "engine/model/globals.h"
 #include "engine/model/view.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
@@ -125,6 +128,77 @@ void jqRtfAppendHexLines(QByteArray& out, const char* data, qsizetype size, bool
     if ((i + 1) % kLine == 0) out += "\r\n";
   }
   if (size % kLine != 0 && crlfAfterLast) out += "\r\n";
+}
+
+QByteArray TjqRtfPaper::Words() const {
+  QByteArray out;
+  if (Known) out += "\\paperw" + QByteArray::number(Width) + "\\paperh" + QByteArray::number(Height);
+  out += "\\margl" + QByteArray::number(Left) +
+                   "\\margr" + QByteArray::number(Right) + "\\margt" + QByteArray::number(Top) +
+                   "\\margb" + QByteArray::number(Bottom);
+  if (Landscape) out += "\\landscape";
+  return out;
+}
+
+TjqRtfPaper jqRtfPaperOf(const TjqPreparedPageRec& page) {
+  TjqRtfPaper paper;
+  const TjqPageGeometry& g = page.Geometry;
+  const auto twips = [](double pixels) { return jqRtfRound(pixels * kRtfPixelTwips); };
+  qint32 w = g.PageWidth, h = g.PageHeight;
+  if (w <= 0 || h <= 0) {
+    // Paper sizes in 0.1 mm, given upright; 3.6 page pixels to the millimetre.
+    w = qint32(std::lround(page.PaperWidth * 0.36));
+    h = qint32(std::lround(page.PaperHeight * 0.36));
+    if ((page.Orientation == 1) != (w > h)) std::swap(w, h);
+  }
+  if (w <= 0 || h <= 0) return paper;
+  paper.Known = true;
+  paper.Landscape = w > h;
+  // The sheet's own size where it is known (0.1 mm), turned as the page is.
+  int pw = jqRtfRound(page.PaperWidth * 1440.0 / 254), ph = jqRtfRound(page.PaperHeight * 1440.0 / 254);
+  if (pw <= 0 || ph <= 0) {
+    pw = twips(w);
+    ph = twips(h);
+  }
+  if ((pw > ph) != paper.Landscape) std::swap(pw, ph);
+  paper.Width = pw;
+  paper.Height = ph;
+  // The printable edges as the page prints them, in page pixels. Within margins a margin of 0
+  // is the printer's unprintable offset; a page over the whole sheet is shrunk into the margins
+  // beside the offsets.
+  const qint32 offsetRight = g.PrintWidth > 0 ? w - g.OffsetX - g.PrintWidth : g.OffsetX;
+  const qint32 offsetBottom = g.PrintHeight > 0 ? h - g.OffsetY - g.PrintHeight : g.OffsetY;
+  const auto edge = [&page](qint32 margin, qint32 offset) {
+    if (!page.WithinMargins) return margin + offset;
+    return margin != 0 ? margin : offset;
+  };
+  qint32 left = edge(page.Margins.Left, g.OffsetX), right = edge(page.Margins.Right, offsetRight);
+  qint32 top = edge(page.Margins.Top, g.OffsetY), bottom = edge(page.Margins.Bottom, offsetBottom);
+  left = std::clamp(left, 0, w / 2 - 1);
+  right = std::clamp(right, 0, w / 2 - 1);
+  top = std::clamp(top, 0, h / 2 - 1);
+  bottom = std::clamp(bottom, 0, h / 2 - 1);
+  paper.Left = twips(left);
+  paper.Right = twips(right);
+  paper.Top = twips(top);
+  paper.Bottom = twips(bottom);
+  if (page.WithinMargins) {
+    paper.AreaLeft = left;
+    paper.AreaTop = top;
+    paper.AreaWidth = std::max(w - left - right, 1);
+    paper.AreaHeight = std::max(h - top - bottom, 1);
+  } else {
+    paper.AreaLeft = paper.AreaTop = 0;
+    paper.AreaWidth = w;
+    paper.AreaHeight = h;
+  }
+  return paper;
+}
+
+TjqRtfPaper jqRtfReportPaper() {
+  TjqReport* report = jqCurReport;
+  if (!report || !report->PreparedPages || report->PreparedPages->Count() == 0) return {};
+  return jqRtfPaperOf(report->PreparedPages->Pages(0));
 }
 
 int TjqRtfTables::FontNumber(const QString& name) {

@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <vector>
 
 #include "platform/graphics/color.h"
@@ -18,6 +19,7 @@ namespace quarnel {
 
 class TGraphic;
 class TjqView;
+struct TjqPreparedPageRec;
 
 // A picture or setting an RTF export cannot write (a damaged bitmap, a bad scale).
 QUARNEL_EXCEPTION(ERtfExportError, Exception);
@@ -37,6 +39,30 @@ QByteArray jqRtfHexLE16(quint16 value);
 // Bytes as upper-case hexadecimal, 64 bytes a line, CR LF after each full line; a shorter last
 // line gets CR LF only with crlfAfterLast.
 void jqRtfAppendHexLines(QByteArray& out, const char* data, qsizetype size, bool crlfAfterLast);
+
+// The paper of a prepared page as a document section has it: sizes and margins in twips, and
+// where the page's printable area lies in page pixels. The margins are those the page prints
+// with; a page laid out over the whole sheet (not within margins) is printed shrunk into them,
+// so its printable area is the whole sheet.
+// Without a prepared page the paper is not known: the margins of 600 twips and nothing else.
+struct TjqRtfPaper {
+  bool Known = false;
+  int Width = 0, Height = 0;
+  int Left = 600, Right = 600, Top = 600, Bottom = 600;
+  bool Landscape = false;
+  int AreaLeft = 0, AreaTop = 0;      // page pixels
+  int AreaWidth = 0, AreaHeight = 0;  // page pixels
+
+  int TextWidth() const { return std::max(Width - Left - Right, 1); }
+  // "\paperwW\paperhH\marglL\margrR\margtT\margbB", with "\landscape" behind for a
+  // landscape page; only the margins when the paper is not known.
+  QByteArray Words() const;
+};
+// Twips per page pixel (18 pixels to 5 mm).
+inline constexpr double kRtfPixelTwips = 1440.0 / 25.4 * 5.0 / 18.0;
+TjqRtfPaper jqRtfPaperOf(const TjqPreparedPageRec& page);
+// The paper of the current report's first prepared page.
+TjqRtfPaper jqRtfReportPaper();
 
 // The font and colour tables of one document. Fonts are numbered from 0 and colours from 1 in
 // order of first use (colour 0 is the reader's automatic colour).

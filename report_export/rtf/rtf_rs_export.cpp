@@ -175,7 +175,10 @@ void TjqRTF_rsExport::OnBeginDoc() {
   objects_.clear();
   placeholders_.clear();
   body_.clear();
-  const QByteArray head = kRtfHead + "\r\n\\margl0\\margr0\\margt600\\margb600\r\n";
+  // The report's paper; positions count from its left edge, so the side margins stay 0.
+  TjqRtfPaper paper = jqRtfReportPaper();
+  paper.Left = paper.Right = 0;
+  const QByteArray head = kRtfHead + "\r\n" + paper.Words() + "\r\n";
   if (OutputStream) OutputStream->WriteBuffer(head.constData(), head.size());
 }
 
@@ -397,18 +400,23 @@ void TjqRTF_rsExport::WriteTable() {
           continue;
         }
         OpenCell(*item, prefix, cells, height, rightEdge);
-        cells += ObjectRtf(kind, *o) + "}\\cell}\\pard";
+        // In a cell the picture's closing paragraph end would add an empty line under it,
+        // making the row taller than the page has it.
+        QByteArray object = ObjectRtf(kind, *o);
+        if (object.endsWith("}\\par\r\n")) object.chop(6);
+        cells += object + "}\\cell}\\pard";
         continue;
       }
       OpenCell(*item, prefix, cells, height, rightEdge);
       cells += TextFormat(*item) + ' ' + jqRtfText(item->Text) + "}\\cell }\\pard";
     }
     if (prefix.isEmpty() || cells.isEmpty()) continue;
-    prefix += " \\trleft" + jqRtfNumber(ScaledX(head->X));
+    // The row's left edge before its cells: readers that size each cell from the edge before
+    // it take a later one as a shift of the whole row.
     body_ += "\\trowd \\trgaph108\\trrh" + jqRtfNumber(jqRtfRound(height * ScaleY * 15)) +
              " \\trbrdrt\\brdrs\\brdrw10 \\trbrdrl\\brdrs\\brdrw10 \\trbrdrb\\brdrs\\brdrw10 "
-             "\\trbrdrr\\brdrs\\brdrw10 \\trbrdrh\\brdrs\\brdrw10 \\trbrdrv\\brdrs\\brdrw10 " +
-             prefix + " \\pard \\intbl " + cells + "\\pard \\intbl \\row\r\n";
+             "\\trbrdrr\\brdrs\\brdrw10 \\trbrdrh\\brdrs\\brdrw10 \\trbrdrv\\brdrs\\brdrw10 "
+             "\\trleft" + jqRtfNumber(ScaledX(head->X)) + ' ' + prefix + " \\pard \\intbl " + cells + "\\pard \\intbl \\row\r\n";
   }
   body_ += drawings + "\r\n\\pard\r\n";
 }

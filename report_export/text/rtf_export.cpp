@@ -70,7 +70,19 @@ void TjqRTFExport::OnBeginDoc() {
   tables_ = std::make_unique<TjqRtfTables>(Qt::CaseInsensitive);
   pictures_.clear();
   body_.clear();
-  WriteRaw(OutputStream, kRtfHead + "\r\n\\margl600\\margr600\\margt600\\margb600\r\n");
+  paper_ = jqRtfReportPaper();
+  // Positions keep their scale unless the page's printable width would pass the paper's text
+  // width: then all of them shrink alike, so nothing lands beyond the paper.
+  const double areaTwips = TwipsF(paper_.AreaWidth);
+  fit_ = paper_.Known && areaTwips > paper_.TextWidth() ? paper_.TextWidth() / areaTwips : 1.0;
+  WriteRaw(OutputStream, kRtfHead + "\r\n" + paper_.Words() + "\r\n");
+}
+
+double TjqRTFExport::TwipsF(double v) const { return v / (kDefaultScaleX / ScaleX) * 20; }
+
+int TjqRTFExport::Position(double v) const {
+  const int twips = jqRtfRound(TwipsF(v - paper_.AreaLeft) * fit_);
+  return paper_.Known ? std::clamp(twips, 0, paper_.TextWidth()) : std::max(twips, 0);
 }
 
 void TjqRTFExport::OnData(int x, int y, TjqView* view) {
@@ -86,7 +98,9 @@ void TjqRTFExport::OnData(int x, int y, TjqView* view) {
 
 void TjqRTFExport::OnEndPage() {
   if (!tables_) return;
-  if (pageWritten_ && PageBreaks) body_ += "\\page\r\n";
+  // Between tables the break needs a paragraph of its own: a bare one would fall into the
+  // first cell of the next page's table, where readers drop it.
+  if (pageWritten_ && PageBreaks) body_ += ConvertToTable ? "\\page\\par\r\n" : "\\page\r\n";
   if (ExportBitmaps)
     for (const PictureStream& picture : pictures_) WritePicture(picture);
   const int last = LastUsedLine();
@@ -96,19 +110,48 @@ void TjqRTFExport::OnEndPage() {
   pictures_.clear();
 }
 
+namespace {
+
+bool RightAligned(const TjqTextRec& item) { return (item.Alignment & 3) == 1; }
+
+// Where an item's text starts on the page: a right-aligned item stands at its right edge.
+int ItemStart(const TjqTextRec& item) {
+  return RightAligned(item) ? std::min(item.DrawRect.Left, item.X) : item.X;
+}
+
+// The narrowest cell that still holds a character between its two gaps.
+constexpr int kMinCellTwips = 2 * 108 + 120;
+
+}  // namespace
+
 void TjqRTFExport::WriteTextLine(TjqTextRec* first) {
-  QByteArray prefix = ConvertToTable ? "\\trowd \\trgaph108" : "\\pard";
+  if (!first) {
+    if (!KillEmptyLines) body_ += "{\\pard \\par}\r\n";
+    return;
+  }
+  // Table mode: the row's left edge comes before its cells, where every reader takes it as the
+  // row's start.
+  const int rowLeft = Position(ItemStart(*first));
+  QByteArray prefix = ConvertToTable
+                          ? "\\trowd \\trgaph108\\trleft" + QByteArray::number(rowLeft)
+                          : QByteArray("\\pard");
   QByteArray line;
   QString fontName;
   int size = -1, style = -1;
   qint64 color = -1;
-  int rightEdge = 0;
+  // Table mode: the right edge of the last cell so far; each cell reaches to the start of the
+  // next item, a right-aligned one to its own right edge, and is never narrower than its gaps.
+  int edge = rowLeft;
   for (TjqTextRec* item = first; item; item = item->Next.get()) {
+    const bool right = RightAligned(*item);
     if (!ConvertToTable) {
-      if (item->Alignment == jqtaRight) prefix += "\\tqr";
-      prefix += "\\tx" + QByteArray::number(Twips(item->X));
-    } else if (item != first) {
-      prefix += "\\cellx" + QByteArray::number(Twips(item->X));
+      const int stop = Position(item->X);
+      // A text at the margin needs no tab: a stop at 0 would send it on to the next stop.
+      if (item != first || right || stop > 0) {
+        if (right) prefix += "\\tqr";
+        prefix += "\\tx" + QByteArray::number(stop);
+        line += "\\tab";
+      }
     }
     if ((quint32(ColorToRGB(item->FontColor)) & 0xFFFFFF) == 0xFFFFFF) item->FontColor = clBlack;
     const bool all = ConvertToTable;
@@ -120,23 +163,30 @@ void TjqRTFExport::WriteTextLine(TjqTextRec* first) {
     if (all || item->FontColor != color)
       format += "\\cf" + QByteArray::number(tables_->ColorNumber(item->FontColor));
     const QByteArray text = jqRtfText(item->Text);
-    if (ConvertToTable)
-      line += '{' + format + ' ' + text + "}\\cell ";
-    else
-      line += "\\tab" + format + ' ' + text;
+    if (ConvertToTable) {
+      const TjqTextRec* next = item->Next.get();
+      int cellRight = next ? Position(ItemStart(*next)) : Position(item->DrawRect.Right);
+      if (right) cellRight = std::min(cellRight, std::max(Position(item->X), edge));
+      cellRight = std::max(cellRight, edge + kMinCellTwips);
+      prefix += "\\cellx" + QByteArray::number(cellRight);
+      const QByteArray align = right ? "\\qr" : (item->Alignment & 3) == 2 ? "\\qc" : "";
+      line += '{' + align + format + ' ' + text + "}\\cell ";
+      edge = cellRight;
+      // The room up to the next item, when a right-aligned text ends before it.
+      if (next && Position(ItemStart(*next)) >= edge + kMinCellTwips) {
+        edge = Position(ItemStart(*next));
+        prefix += "\\cellx" + QByteArray::number(edge);
+        line += "{}\\cell ";
+      }
+    } else {
+      line += format + ' ' + text;
+    }
     fontName = item->FontName;
     size = item->FontSize;
     style = item->FontStyle;
     color = item->FontColor;
-    rightEdge = Twips(item->DrawRect.Right);
-  }
-  if (!first) {
-    if (!KillEmptyLines) body_ += "{\\pard \\par}\r\n";
-    return;
   }
   if (ConvertToTable) {
-    prefix += "\\cellx" + QByteArray::number(rightEdge) + " \\trleft" +
-              QByteArray::number(Twips(first->X));
     body_ += prefix + " \\pard \\intbl " + line + "\\pard \\intbl \\row\r\n";
   } else {
     body_ += prefix + '{' + line + "\\par}\r\n";
@@ -144,10 +194,15 @@ void TjqRTFExport::WriteTextLine(TjqTextRec* first) {
 }
 
 void TjqRTFExport::WritePicture(const PictureStream& picture) {
-  body_ += "\\pard\\phmrg\\posx" + QByteArray::number(Twips(picture.X)) + "\\posy" +
+  int width = jqRtfRound(20 * picture.Width * fit_);
+  int x = Position(picture.X);
+  if (paper_.Known) {
+    width = std::min(width, paper_.TextWidth());
+    x = std::min(x, paper_.TextWidth() - width);
+  }
+  body_ += "\\pard\\phmrg\\posx" + QByteArray::number(x) + "\\posy" +
            QByteArray::number(jqRtfRound(20 * picture.Y / 1.3)) + "\\absh" +
-           QByteArray::number(20 * picture.Height) + "\\absw" +
-           QByteArray::number(20 * picture.Width) + "{\\pict\\wmetafile8\\picw" +
+           QByteArray::number(20 * picture.Height) + "\\absw" + QByteArray::number(width) + "{\\pict\\wmetafile8\\picw" +
            QByteArray::number(jqRtfRound(picture.Width * kPictureUnits)) + "\\pich" +
            QByteArray::number(jqRtfRound(picture.Height * kPictureUnits)) +
            " \\picbmp\\picbpp4\r\n";

@@ -5,16 +5,17 @@
 // colours go through the document's font and colour tables. With ExportBitmaps, pictures are
 // placed as positioned metafiles that carry the bitmap.
 //
-// Positions: one page pixel is 20 twips at the default ScaleX of 1.3.
+// Positions: one page pixel is 20 twips at the default ScaleX of 1.3, counted from the margin of
+// the report's paper, which the document takes with its size; a page too wide for the paper at
+// that scale is shrunk to fit.
 #include <QByteArray>
 #include <memory>
 #include <vector>
 
+#include "report_export/rtf/rtf_common.h"
 #include "report_export/text/text_export.h"
 
 namespace quarnel {
-
-class TjqRtfTables;
 
 class TjqRTFExport final : public TjqTextExport {
   QUARNEL_OBJECT(TjqRTFExport, TjqTextExport)
@@ -35,6 +36,9 @@ class TjqRTFExport final : public TjqTextExport {
 
   // Twips of a horizontal page position: round(v / (1.3 / ScaleX) * 20).
   int Twips(double v) const;
+  // The place of a page position in the document: twips from the left margin, shrunk with the
+  // rest when the page would not fit the paper's width, and never beyond it.
+  int Position(double v) const;
 
  private:
   struct PictureStream {
@@ -46,7 +50,11 @@ class TjqRTFExport final : public TjqTextExport {
   void WritePicture(const PictureStream& picture);
   void WriteTextLine(TjqTextRec* first);
 
+  double TwipsF(double v) const;
+
   QByteArray body_;
+  TjqRtfPaper paper_;
+  double fit_ = 1.0;
   std::unique_ptr<TjqRtfTables> tables_;
   std::vector<PictureStream> pictures_;
   bool pageWritten_ = false;

@@ -35,12 +35,12 @@ TEST_F(AdvExportTest, AMemoOverTwoRowsIsMergedVertically) {
   const QByteArray doc = Export(filter, QStringLiteral("merged.rtf"));
   const QStringList rows = Rows(doc);
   ASSERT_EQ(rows.size(), 2) << doc.constData();
-  EXPECT_TRUE(rows[0].startsWith(QLatin1String("\\trowd \\trrh300\\trgaph15\\clvmgf\\clcbpat")))
+  EXPECT_TRUE(rows[0].startsWith(QLatin1String("\\trowd \\trrh300\\trgaph15\\trleft-227\\clvmgf\\clcbpat")))
       << rows[0].toStdString();
-  EXPECT_TRUE(rows[0].contains(QLatin1String("\\cltxlrtb\\cellx1520\\clcbpat")));
+  EXPECT_TRUE(rows[0].contains(QLatin1String("\\cltxlrtb\\cellx1293\\clcbpat")));
   EXPECT_TRUE(
-      rows[1].startsWith(QLatin1String("\\trowd \\trrh300\\trgaph15\\clvmrg\\cltxlrtb"
-                                       "\\cellx1520\\clcbpat")))
+      rows[1].startsWith(QLatin1String("\\trowd \\trrh300\\trgaph15\\trleft-227\\clvmrg\\cltxlrtb"
+                                       "\\cellx1293\\clcbpat")))
       << rows[1].toStdString();
   EXPECT_TRUE(rows[1].contains(QLatin1String("\\pard \\intbl\r\n{\\fs18 \\cell}\\ql\\sl240{")));
   EXPECT_EQ(doc.count(" tall\\cell}"), 1);
@@ -66,7 +66,7 @@ TEST_F(AdvExportTest, CellTextFontsAndEmptyCells) {
       << doc.constData();
   EXPECT_TRUE(
       doc.contains("\\clvertalc\\clbrdrt\\brdrs\\brdrw40 \\brdrcf2 \\clbrdrb\\brdrs"
-                   "\\brdrw40 \\brdrcf2 \\cltxlrtb\\cellx1520"))
+                   "\\brdrw40 \\brdrcf2 \\cltxlrtb\\cellx1293"))
       << doc.constData();
   EXPECT_TRUE(
       doc.contains("\\qr\\qc\\sl240{\\f0\\fs20\\i\\b\\cf3 a\\{b\\}\\\\c\\line\r\n"
@@ -90,15 +90,17 @@ TEST_F(AdvExportTest, DocumentHeadMarginsAndPageBreaks) {
                    "\\u1090\\'f2 \\{1\\}}{\\author Quorvellan 2.52}{\\creatim\\yr" +
                    year.toLatin1() + "\\mo"))
       << doc.constData();
-  EXPECT_TRUE(doc.contains("\\margl227\\margr227\\margt57\\margb57\r\n")) << doc.constData();
+  // The top margin is the rows' own: each page starts at its top edge.
+  EXPECT_TRUE(doc.contains("\\margl227\\margr227\\margt0\\margb57\r\n")) << doc.constData();
   EXPECT_FALSE(doc.contains("\\lndscpsxn"));
-  EXPECT_EQ(doc.count("{\\page\\fs1\\par}\r\n"), 1);
-  EXPECT_LT(doc.indexOf(" one\\cell}"), doc.indexOf("{\\page\\fs1\\par}"));
-  EXPECT_LT(doc.indexOf("{\\page\\fs1\\par}"), doc.indexOf(" two\\cell}"));
+  const QByteArray pageBreak = "\\pard\\plain\\fs1\\par\\pard\\pagebb\\fs1\\par\r\n";
+  EXPECT_EQ(doc.count(pageBreak), 1);
+  EXPECT_LT(doc.indexOf(" one\\cell}"), doc.indexOf(pageBreak));
+  EXPECT_LT(doc.indexOf(pageBreak), doc.indexOf(" two\\cell}"));
   EXPECT_TRUE(doc.endsWith("\\pard {\\row}\r\n}\r\n"));
   filter.PageBreaks = false;
   doc = Export(filter, QStringLiteral("nobreaks.rtf"));
-  EXPECT_FALSE(doc.contains("\\page"));
+  EXPECT_FALSE(doc.contains("\\page"));  // neither \\page nor \\pagebb
 }
 
 TEST_F(AdvExportTest, MarginsInEnginePixelsAndLandscape) {
@@ -108,8 +110,8 @@ TEST_F(AdvExportTest, MarginsInEnginePixelsAndLandscape) {
   Page(Text(QStringLiteral("A"), QStringLiteral("one"), 0, 0, 100, 20));
   TjqRtfAdvExport filter;
   const QByteArray doc = Export(filter, QStringLiteral("margins.rtf"));
-  // 18 pixels are 5 mm, 283 twips.
-  EXPECT_TRUE(doc.contains("\\margl567\\margr1134\\margt283\\margb57\r\n\\lndscpsxn\r\n"))
+  // 36 pixels are 10 mm, 567 twips; the top margin lies in the rows.
+  EXPECT_TRUE(doc.contains("\\margl567\\margr1134\\margt0\\margb57\r\n\\lndscpsxn\r\n"))
       << doc.constData();
   const QRegularExpression paper(QStringLiteral("\\\\paperw(\\d+)\\\\paperh(\\d+)"));
   const auto match = paper.match(QString::fromLatin1(doc));

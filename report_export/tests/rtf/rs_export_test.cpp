@@ -32,18 +32,18 @@ TEST_F(RsExportTest, TableRowsJoinMemoLinesAndOpenSpacerCells) {
   Page(Text(QStringLiteral("C"), QStringLiteral("a{b}\\c"), 20, 0, 80, 12));
   TjqRTF_rsExport filter;
   const QByteArray doc = Export(filter, QStringLiteral("rows.rtf"));
-  EXPECT_TRUE(
-      doc.startsWith("{\\rtf1\\ansi\\ansicpg1251\r\n\\margl0\\margr0\\margt600\\margb600\r\n"
-                     "{\\fonttbl{\\f0 Arial}}\r\n"));
+  // The report's paper, with positions counted from its left edge.
+  EXPECT_TRUE(doc.startsWith("{\\rtf1\\ansi\\ansicpg1251\r\n\\paperw11906\\paperh16838\\margl0\\margr0"))
+      << doc.left(80).constData();
   EXPECT_EQ(Body(doc),
             QByteArray(
                 // Row height: the framed memo's 20 pixels at 15 twips; B lies 10 pixels right of
                 // A's edge and gets a spacer cell; justified text is centred.
                 "\\trowd \\trgaph108\\trrh300" + kRowHead +
-                "\\clvertalt\\clcbpat1\\cltxlrtb\\cellx1540"
+                "\\trleft308 \\clvertalt\\clcbpat1\\cltxlrtb\\cellx1540"
                 "\\clvertalt\\cltxlrtb\\cellx1694"
                 "\\clvertalt\\clbrdrt\\brdrs\\brdrw20\\clbrdrr\\brdrs\\brdrw20\\clcbpat1\\cltxlrtb"
-                "\\cellx2464 \\trleft308 \\pard \\intbl "
+                "\\cellx2464 \\pard \\intbl "
                 " \\li-95\\ri-95\\ql\\intbl{{\\f0\\fs20\\cf2 one two   three}\\cell }\\pard"
                 "\\intbl \\cell \\pard"
                 " \\li-95\\ri-95\\qc\\intbl{{\\f0\\fs20\\cf2 b}\\cell }\\pard"
@@ -51,7 +51,7 @@ TEST_F(RsExportTest, TableRowsJoinMemoLinesAndOpenSpacerCells) {
                 "{\\page \\par }\r\n"
                 "\\trowd \\trgaph108\\trrh180" +
                 kRowHead +
-                "\\clvertalt\\clcbpat1\\cltxlrtb\\cellx1540 \\trleft308 \\pard \\intbl "
+                "\\trleft308 \\clvertalt\\clcbpat1\\cltxlrtb\\cellx1540 \\pard \\intbl "
                 " \\li-95\\ri-95\\ql\\intbl{{\\f0\\fs20\\cf2 a\\{b\\}\\\\c}\\cell }\\pard"
                 "\\pard \\intbl \\row\r\n\r\n\\pard\r\n\\par}")
                 .toStdString());
@@ -144,7 +144,9 @@ TEST_F(RsExportTest, ObjectsBecomePlaceholdersThatTheWritersEmbed) {
       doc.contains("{{{\\pict\\picscalex100\\picscaley100\\piccropl0\\piccropr0"
                    "\\piccropt0\\piccropb0\\picw616\\pich308\\wmetafile8\r\n010009000003"))
       << doc.constData();
-  EXPECT_TRUE(doc.contains("030000000000}\\par\r\n}\\cell}\\pard"));
+  // In its cell the picture ends without a paragraph end of its own, so the row keeps its
+  // height.
+  EXPECT_TRUE(doc.contains("030000000000}}\\cell}\\pard")) << doc.constData();
   // The rich text's own document is merged into ours: one document head.
   EXPECT_EQ(doc.count("\\rtf1"), 1) << doc.constData();
   EXPECT_TRUE(doc.contains(" rich}}\\cell}\\pard")) << doc.constData();

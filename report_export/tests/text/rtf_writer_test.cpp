@@ -61,16 +61,21 @@ TEST_F(RtfWriterTest, TextLines) {
       {"table mode repeats every word and ends with the row",
        true,
        {{"a", 10, 0}, {"b", 60, 0}},
-       "\\trowd \\trgaph108\\cellx1200\\cellx3200 \\trleft200 \\pard \\intbl "
+       "\\trowd \\trgaph108\\trleft200\\cellx1200\\cellx3200 \\pard \\intbl "
        "{\\f0\\fs20\\cf1 a}\\cell {\\f0\\fs20\\cf1 b}\\cell \\pard \\intbl \\row\r\n\\pard\r\n"},
+      {"a lone right-aligned text gets a cell as wide as its object, aligned right",
+       true,
+       {{"r", 0, 0, TRect(0, 0, 50, 14), 0, jqtaRight}},
+       "\\trowd \\trgaph108\\trleft0\\cellx1000 \\pard \\intbl "
+       "{\\qr\\f0\\fs20\\cf1 r}\\cell \\pard \\intbl \\row\r\n\\pard\r\n"},
       {"white text is written in black",
        false,
        {{"w", 0, 0, {}, 0, 0, true, 10, clWhite}},
-       "\\pard\\tx0{\\tab\\f0\\fs20\\cf1 w\\par}\r\n"},
+       "\\pard{\\f0\\fs20\\cf1 w\\par}\r\n"},
       {"braces, backslash, tab and Cyrillic escaped",
        false,
        {{QStringLiteral("a{b}\\c\tЖ"), 0, 0}},
-       "\\pard\\tx0{\\tab\\f0\\fs20\\cf1 a\\{b\\}\\\\c\\tab \\u1046\\'c6\\par}\r\n"},
+       "\\pard{\\f0\\fs20\\cf1 a\\{b\\}\\\\c\\tab \\u1046\\'c6\\par}\r\n"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -91,13 +96,13 @@ TEST_F(RtfWriterTest, ColourTableHoldsBlackForWhiteAndColoursInOrderOfUse) {
 TEST_F(RtfWriterTest, PagesEmptyLinesAndScales) {
   TjqRTFExport filter;
   EXPECT_EQ(Body(Run(filter, {{{"a", 0, 0}}, {{"b", 0, 0}}})),
-            "\\pard\\tx0{\\tab\\f0\\fs20\\cf1 a\\par}\r\n\\page\r\n"
-            "\\pard\\tx0{\\tab\\f0\\fs20\\cf1 b\\par}\r\n\\par}");
+            "\\pard{\\f0\\fs20\\cf1 a\\par}\r\n\\page\r\n"
+            "\\pard{\\f0\\fs20\\cf1 b\\par}\r\n\\par}");
   filter.PageBreaks = false;
   filter.KillEmptyLines = false;
   EXPECT_EQ(
       Body(Run(filter, {{{"c", 0, 28}}})),
-      "{\\pard \\par}\r\n{\\pard \\par}\r\n\\pard\\tx0{\\tab\\f0\\fs20\\cf1 c\\par}\r\n\\par}");
+      "{\\pard \\par}\r\n{\\pard \\par}\r\n\\pard{\\f0\\fs20\\cf1 c\\par}\r\n\\par}");
   filter.ScaleX = 2.6;  // two page pixels per 20 twips... doubled
   EXPECT_EQ(filter.Twips(100), 4000);
   filter.ScaleX = 1.3;
@@ -191,7 +196,7 @@ TEST_F(RtfPictureTest, PicturesArePositionedBeforeTheTextOfTheirPage) {
                       "010009000003"))
       << body.left(200).constData();
   // 4 x 2 pixels of 24 bits: rows of 12 bytes, a DIB of 40 + 24 bytes filling one line.
-  EXPECT_TRUE(body.contains("FF\r\n030000000000}\\par\r\n\\pard\\tx0{")) << body.constData();
+  EXPECT_TRUE(body.contains("FF\r\n030000000000}\\par\r\n\\pard{")) << body.constData();
   EXPECT_TRUE(body.contains("0000FF0000FF0000FF0000FF")) << body.constData();
 
   // Without ExportBitmaps pictures are left out.

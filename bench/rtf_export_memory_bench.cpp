@@ -1,0 +1,83 @@
+// Peak memory of the three RTF exports over the prepared pages of the 100,000-row list report,
+// per 1,000 pages, beside the floor of the prepared pages themselves. The peak is the process's
+// highest resident size while one export runs, counted from its resident size before it (the
+// kernel's high-water mark is reset before each run). The table RTF writes its rows as it makes
+// them: what it keeps is its grid of the pages, not the document.
+#include <benchmark/benchmark.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <fstream>
+#include <string>
+
+#include "bench/list_report.h"
+#include "engine/files/prepared_pages.h"
+#include "report_export/rtf/rtf_adv_export.h"
+#include "report_export/rtf/rtf_rs_export.h"
+#include "report_export/text/rtf_export.h"
+
+namespace {
+
+using namespace quarnel;
+
+TjqReport* g_report = nullptr;  // on main's owner, prepared once
+double g_floorMb = 0;           // resident size the prepared pages added, in MB
+
+// A field of /proc/self/status in MB.
+double StatusMb(const char* field) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  const std::string key = std::string(field) + ":";
+  while (std::getline(status, line))
+    if (line.rfind(key, 0) == 0) return std::stod(line.substr(key.size())) / 1024.0;
+  return 0;
+}
+
+// Starts the high-water mark again from the present resident size.
+void ResetPeak() {
+  std::ofstream clear("/proc/self/clear_refs");
+  clear << "5";
+}
+
+template <class Filter>
+void BM_RtfPeak(benchmark::State& state, const std::function<void(Filter&)>& set) {
+  static QTemporaryDir dir;
+  const double pages = g_report->PreparedPages->Count();
+  double peak = 0;
+  for (auto _ : state) {
+    Filter filter;
+    filter.ShowDialog = false;
+    if (set) set(filter);
+    const double before = StatusMb("VmRSS");
+    ResetPeak();
+    g_report->ExportTo(&filter, dir.filePath(QStringLiteral("list.rtf")));
+    peak = std::max(peak, StatusMb("VmHWM") - before);
+  }
+  state.counters["peak MB/1000 pages"] = peak / pages * 1000;
+  state.counters["floor MB/1000 pages"] = g_floorMb / pages * 1000;
+  state.counters["pages"] = pages;
+}
+
+void BM_SimpleRtf(benchmark::State& state) { BM_RtfPeak<TjqRTFExport>(state, {}); }
+void BM_EnhancedTable(benchmark::State& state) { BM_RtfPeak<TjqRTF_rsExport>(state, {}); }
+void BM_EnhancedLayers(benchmark::State& state) {
+  BM_RtfPeak<TjqRTF_rsExport>(state, [](TjqRTF_rsExport& f) { f.ExportFileType = 1; });
+}
+void BM_TableRtf(benchmark::State& state) { BM_RtfPeak<TjqRtfAdvExport>(state, {}); }
+
+BENCHMARK(BM_SimpleRtf)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_EnhancedTable)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_EnhancedLayers)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_TableRtf)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return bench::RunBenchmarks(argc, argv, [](TComponent& owner) {
+    g_report = bench::MakeListReport(owner);
+    const double before = StatusMb("VmRSS");
+    const bool built = g_report->PrepareReport() && g_report->PreparedPages->Count() > 0;
+    g_floorMb = StatusMb("VmRSS") - before;
+    return built;
+  });
+}

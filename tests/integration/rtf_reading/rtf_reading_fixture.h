@@ -1,0 +1,223 @@
+#pragma once
+// Reports built over the sample database and exported through the three RTF filters, read back
+// by LibreOffice as PDF: the pages' texts, row by row, are compared with the texts of the
+// prepared pages as the engine hands them to every export, and the PDF's page count and size
+// with the report's.
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTimer>
+#include <QComboBox>
+#include <QPushButton>
+#include <algorithm>
+#include <functional>
+
+#include "engine/build/build_driver.h"
+#include "engine/files/prepared_pages.h"
+#include "engine/files/report.h"
+#include "platform/db/bde/database.h"
+#include "report_data/bde/bde_adapters.h"
+#include "report_data/dialog_controls/std_control.h"
+#include "report_export/rtf/rtf_adv_export.h"
+#include "report_export/rtf/rtf_rs_export.h"
+#include "report_export/tests/rtf/rtf_fixture.h"
+#include "report_export/tests/soffice.h"
+#include "report_export/text/rtf_export.h"
+
+namespace quarnel::test {
+
+// The texts of one prepared page, as rows of texts from left to right.
+using PageRows = std::vector<QStringList>;
+
+// Collects what the engine hands to every export: each text line of each page with its place.
+class TRowsCollector final : public TjqExportFilter {
+ public:
+  std::vector<PageRows> Pages;
+
+  void OnBeginPage() override { items_.clear(); }
+  void OnEndPage() override {
+    std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
+      return a.y != b.y ? a.y < b.y : a.x < b.x;
+    });
+    PageRows rows;
+    int rowY = INT_MIN;
+    std::vector<Item> row;
+    const auto close = [&] {
+      std::sort(row.begin(), row.end(), [](const Item& a, const Item& b) { return a.x < b.x; });
+      QStringList texts;
+      for (const Item& item : row) texts << item.text;
+      if (!texts.isEmpty()) rows.push_back(texts);
+      row.clear();
+    };
+    for (const Item& item : items_) {
+      // Texts of one band row may start a few pixels apart.
+      if (item.y - rowY > 4) {
+        close();
+        rowY = item.y;
+      }
+      row.push_back(item);
+    }
+    close();
+    Pages.push_back(rows);
+  }
+  void OnText(const TRect& drawRect, int x, TjqView*, int, const QString& text, int y) override {
+    const QString t = Normal(text);
+    if (!t.isEmpty()) items_.push_back({y, std::min(x, int(drawRect.Left)), t});
+    (void)drawRect;
+  }
+
+  // White space as one space; the no-break space of number groups as a space.
+  static QString Normal(QString text) {
+    text.replace(QChar(0xA0), u' ');
+    text.replace(QChar(0x202F), u' ');
+    return text.simplified();
+  }
+
+ private:
+  struct Item {
+    int y, x;
+    QString text;
+  };
+  std::vector<Item> items_;
+};
+
+class RtfReadingTest : public RtfExportTest {
+ protected:
+  RtfReadingTest() {
+    jqRegisterBuildDriver();
+    jqRegisterBDEAdapters();
+    jqRegisterDialogControls();
+    database_ = Out(QStringLiteral("sample.db"));
+    if (!QFile::exists(database_)) {
+      QFile script(QStringLiteral(QUARNEL_SOURCE_DIR "/data/sample/sample_db.sql"));
+      EXPECT_TRUE(script.open(QIODevice::ReadOnly));
+      CreateDatabaseFromScript(database_, QString::fromUtf8(script.readAll()));
+    }
+    TStringList params;
+    params.Add(QStringLiteral("DATABASE=") + database_);
+    Session().AddAlias(QStringLiteral("QuarnelSample"), QStringLiteral("SQLITE"), params);
+  }
+  ~RtfReadingTest() override {
+    owner.reset();
+    jqUnRegisterDialogControls();
+    jqUnRegisterBDEAdapters();
+    jqUnRegisterAddIns();
+    Session().DropConnections();
+  }
+
+  // Loads a sample report and builds it; a dialog page is answered with its first choice.
+  bool BuildSample(const QString& name) {
+    if (!report->LoadFromFile(QStringLiteral(QUARNEL_SOURCE_DIR "/examples/reports/") + name))
+      return false;
+    report->ShowProgress = false;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [] {
+      auto* form = dynamic_cast<TForm*>(QApplication::activeModalWidget());
+      if (!form) return;
+      if (auto* box = form->findChild<QComboBox*>()) box->setCurrentIndex(1);
+      for (QPushButton* button : form->findChildren<QPushButton*>())
+        if (button->text() == QStringLiteral("ОК")) button->click();
+    });
+    timer.start(20);
+    return report->PrepareReport() && report->PreparedPages->Count() > 0;
+  }
+
+  std::vector<PageRows> PreparedRows() {
+    TRowsCollector collector;
+    collector.ShowDialog = false;
+    report->ExportTo(&collector, Out(QStringLiteral("rows.none")));
+    return collector.Pages;
+  }
+
+  struct PdfFacts {
+    int pages = 0;
+    double width = 0, height = 0;  // points
+    std::vector<QStringList> lines;  // per page, normalised, empty lines dropped
+  };
+
+  static PdfFacts ReadPdf(const QString& pdf) {
+    PdfFacts facts;
+    const QString info = Tool(QStringLiteral("pdfinfo"), {pdf}, "poppler-utils");
+    const auto pages = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info);
+    if (pages.hasMatch()) facts.pages = pages.captured(1).toInt();
+    const auto size =
+        QRegularExpression(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+)")).match(info);
+    if (size.hasMatch()) {
+      facts.width = size.captured(1).toDouble();
+      facts.height = size.captured(2).toDouble();
+    }
+    const QString text =
+        Tool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")},
+             "poppler-utils");
+    for (const QString& page : text.split(QChar(0x0C))) {
+      QStringList lines;
+      for (const QString& line : page.split(u'\n')) {
+        const QString n = TRowsCollector::Normal(line);
+        if (!n.isEmpty()) lines << n;
+      }
+      facts.lines.push_back(lines);
+    }
+    while (facts.lines.size() > size_t(std::max(facts.pages, 1)) && facts.lines.back().isEmpty())
+      facts.lines.pop_back();
+    return facts;
+  }
+
+  // Where the document's pages fail the prepared pages: a page count or size that differs, or
+  // rows whose texts are not found whole, together and in order on one line of their page, in
+  // the order of the rows. Empty when the document reads as the preview shows.
+  static QString Mismatch(const std::vector<PageRows>& prepared, const PdfFacts& pdf,
+                          double paperWidth, double paperHeight, int* missingRows = nullptr) {
+    QStringList faults;
+    if (pdf.pages != int(prepared.size()))
+      faults << QStringLiteral("%1 pages instead of %2").arg(pdf.pages).arg(prepared.size());
+    if (std::abs(pdf.width - paperWidth) > 2 || std::abs(pdf.height - paperHeight) > 2)
+      faults << QStringLiteral("paper %1 x %2 pt instead of %3 x %4")
+                    .arg(pdf.width)
+                    .arg(pdf.height)
+                    .arg(paperWidth)
+                    .arg(paperHeight);
+    int missing = 0, total = 0;
+    QStringList examples;
+    for (size_t p = 0; p < prepared.size() && p < pdf.lines.size(); ++p) {
+      const QStringList& lines = pdf.lines[p];
+      int at = 0;
+      for (const QStringList& row : prepared[p]) {
+        ++total;
+        bool found = false;
+        for (int l = at; l < lines.size() && !found; ++l) {
+          qsizetype from = 0;
+          bool all = true;
+          for (const QString& text : row) {
+            const qsizetype i = lines[l].indexOf(text, from);
+            if (i < 0) {
+              all = false;
+              break;
+            }
+            from = i + text.size();
+          }
+          if (all) {
+            found = true;
+            at = l;
+          }
+        }
+        if (!found) {
+          ++missing;
+          if (examples.size() < 4)
+            examples << QStringLiteral("page %1: [%2]").arg(p + 1).arg(row.join(QStringLiteral(" | ")));
+        }
+      }
+    }
+    if (missing)
+      faults << QStringLiteral("%1 of %2 rows not read whole, in order, on their page: %3")
+                    .arg(missing)
+                    .arg(total)
+                    .arg(examples.join(QStringLiteral("; ")));
+    if (missingRows) *missingRows = missing;
+    return faults.join(QStringLiteral("\n"));
+  }
+
+  QString database_;
+};
+
+}  // namespace quarnel::test
