@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <cmath>
 
 #include "engine/files/prepared_pages.h"
 #include "engine/files/report.h"
@@ -26,6 +27,7 @@
 #include "report_export/matrix/view_picture.h"
 #include "report_export/spreadsheet/export_file.h"
 #include "report_export/spreadsheet/ole_excel_export.h"
+#include "report_export/spreadsheet/typed_cell.h"
 
 namespace quarnel {
 
@@ -234,13 +236,12 @@ void TZkJqExcelExport::WriteBlock() {
     const int twips = static_cast<int>(optimizer_->RowHeight(j) / 1.275 * 20);
     sheet_->SetRowHeight(j + 1, std::min(twips / 20.0, 409.0));
   }
-  // Pictures lie over the sheet from the block's top-left corner, each once, also where
-  // memos lie over it (a text on a picture shows both).
-  int x0 = 0, y0 = 0;
-  for (int k = 0; k < optimizer_->ObjectCount(); ++k) {
-    const TOptRect& r = optimizer_->Object(k);
-    x0 = k == 0 ? r.Left : std::min(x0, r.Left);
-    y0 = k == 0 ? r.Top : std::min(y0, r.Top);
+  // The heights the sheet's rows take in a reader, in whole screen pixels: a picture spans
+  // exactly the rows of its object, so it stays on them however many rows lie above it.
+  std::vector<double> rowPoints(static_cast<size_t>(rows));
+  for (int j = 0; j < rows; ++j) {
+    const double points = sheet_->RowHeights().count(j + 1) ? sheet_->RowHeights().at(j + 1) : 15;
+    rowPoints[static_cast<size_t>(j)] = std::floor(points * 96 / 72) * 72 / 96;
   }
   for (int k = 0; k < optimizer_->ObjectCount(); ++k) {
     if (auto* picture =
@@ -248,11 +249,15 @@ void TZkJqExcelExport::WriteBlock() {
       const TGraphic* graphic = picture->Picture().Graphic();
       if (!graphic || graphic->Empty()) continue;
       const TOptRect& r = optimizer_->Object(k);
+      const TOptPlacement cells = optimizer_->Placement(k);
+      double height = 0;
+      for (int j = cells.Row1; j < cells.Row2 && j < rows; ++j)
+        height += rowPoints[static_cast<size_t>(j)];
+      if (height <= 0) height = jqPixelsToPoints(r.Bottom - r.Top);
       TBitmap bitmap;
       bitmap.Assign(*graphic);
-      sheet_->AddPicture(1, 1, jqPixelsToPoints(r.Left - x0), jqPixelsToPoints(r.Top - y0),
-                         bitmap.Image(), jqPixelsToPoints(r.Right - r.Left),
-                         jqPixelsToPoints(r.Bottom - r.Top));
+      sheet_->AddPicture(cells.Row1 + 1, cells.Col1 + 1, 0, 0, bitmap.Image(),
+                         jqPixelsToPoints(r.Right - r.Left), height);
       continue;
     }
     // The first piece holds the object; the others show its fill and the frame of its own
@@ -270,7 +275,7 @@ void TZkJqExcelExport::WriteBlock() {
 }
 
 void TZkJqExcelExport::PutCell(int row, int col, int decoration, const QString* text,
-                               const double* number) {
+                               const double* number, const QString* numberFormat) {
   TWbRange cell = sheet_->Cells(row + 1, col + 1);
   const std::vector<qint64>& d = decorations_[decoration];
   TWbFormat format;
@@ -303,6 +308,7 @@ void TZkJqExcelExport::PutCell(int row, int col, int decoration, const QString* 
     if (d[dvFilled]) format.Interior = static_cast<TColor>(d[dvFill]);
     if (d[dvRotationKind] == 3) format.Orientation = static_cast<int>(d[dvRotation]);
   }
+  if (numberFormat) format.NumberFormat = *numberFormat;
   cell.SetFormat(format);
   if (text) cell.SetValue(*text);
   if (number) cell.SetNumber(*number);
@@ -350,10 +356,19 @@ void TZkJqExcelExport::WriteMemoCell(const TOptPlacement& placement, bool conten
   for (const QString& line : lines) joined += line + QStringLiteral("\r\n");
   const QString text = CleanText(joined);
   double number = 0;
+  // A typed cell shows its value as the page shows the text: the number format comes from the
+  // shown text (its digit groups, which the cleaning drops, included). A text whose value
+  // would show otherwise ("+7", 20 digits) stays text.
+  std::optional<TjqTypedCell> typed;
+  if (TryToConvert && !text.isEmpty() && ConvertText(text, number)) {
+    QString shown = joined;
+    shown.remove(QChar(1));
+    typed = jqTypedCell(shown, DefaultFormatSettings());
+  }
   if (text.isEmpty()) {
     PutCell(r1, c1, decoration, nullptr, nullptr);
-  } else if (TryToConvert && ConvertText(text, number)) {
-    PutCell(r1, c1, decoration, nullptr, &number);
+  } else if (typed) {
+    PutCell(r1, c1, decoration, nullptr, &typed->Value, &typed->NumberFormat);
   } else {
     PutCell(r1, c1, decoration, &text, nullptr);
   }

@@ -77,7 +77,9 @@ class TZkJqExcelExport : public TjqExportFilter {
   // A rich-text object: its plain text, never converted, in the control's default font.
   void WriteRichCell(const TOptPlacement& placement, bool content);
   void WriteRange(const TOptPlacement& placement, int decoration, int& r1, int& c1);
-  void PutCell(int row, int col, int decoration, const QString* text, const double* number);
+  // numberFormat, when given, is the typed value's own and stands whatever the options say.
+  void PutCell(int row, int col, int decoration, const QString* text, const double* number,
+               const QString* numberFormat = nullptr);
   void OpenFile(const QString& fileName);
   void AfterExport(const QString& fileName);
 
