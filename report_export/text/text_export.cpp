@@ -203,7 +203,14 @@ void TjqTextExport::OnText(const TRect& drawRect, int x, TjqView* view, int line
     rec->Alignment = memo->Alignment;
     if (IsRightAligned(*rec)) rec->X = drawRect.Right;
   }
-  const int line = TextLineOf(y);
+  // The line of the object's top plus the line's own offset in it, each rounded: objects that
+  // start at one top share a line whatever their vertical alignment moves their text by (a
+  // centred cross-tab label beside its top-aligned values).
+  int line = TextLineOf(y);
+  if (drawRect.Top >= 0 && drawRect.Top <= y) {
+    const double offset = (y - drawRect.Top) / (kTextLinePixels / ScaleY);
+    line = TextLineOf(drawRect.Top) + RoundedIndex(offset, kMaxTextLines, "text line");
+  }
   AddTextRec(std::move(rec), line);
 }
 
