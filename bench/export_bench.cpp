@@ -21,11 +21,6 @@ using namespace quarnel;
 
 TjqReport* g_report = nullptr;  // on main's owner, prepared once
 
-QString ScratchFile(const QString& name) {
-  static QTemporaryDir dir;
-  return dir.filePath(name);
-}
-
 void SetPagesRate(benchmark::State& state) {
   state.counters["pages/s"] = benchmark::Counter(double(g_report->PreparedPages->Count()),
                                                  benchmark::Counter::kIsIterationInvariantRate);
@@ -56,7 +51,7 @@ template <class Filter>
 void BM_Export(benchmark::State& state, const char* fileName) {
   Filter filter;
   filter.ShowDialog = false;
-  const QString target = ScratchFile(QString::fromLatin1(fileName));
+  const QString target = bench::ScratchFile(QString::fromLatin1(fileName));
   for (auto _ : state) g_report->ExportTo(&filter, target);
   SetPagesRate(state);
 }
@@ -77,9 +72,4 @@ BENCHMARK(BM_ExportXLSX)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealT
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  return bench::RunBenchmarks(argc, argv, [](TComponent& owner) {
-    g_report = bench::MakeListReport(owner);
-    return g_report->PrepareReport() && g_report->PreparedPages->Count() > 0;
-  });
-}
+int main(int argc, char** argv) { return bench::RunListReportBenchmarks(argc, argv, g_report); }

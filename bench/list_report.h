@@ -15,6 +15,7 @@
 
 #include "engine/build/build_driver.h"
 #include "engine/files/design_page.h"
+#include "engine/files/prepared_pages.h"
 #include "engine/files/report.h"
 #include "engine/model/dataset.h"
 #include "engine/model/globals.h"
@@ -122,6 +123,20 @@ inline int RunBenchmarks(int argc, char** argv,
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;
+}
+
+// A file name in a scratch folder that lives as long as the process.
+inline QString ScratchFile(const QString& name) {
+  static QTemporaryDir dir;
+  return dir.filePath(name);
+}
+
+// RunBenchmarks over the list report, prepared once into report.
+inline int RunListReportBenchmarks(int argc, char** argv, TjqReport*& report) {
+  return RunBenchmarks(argc, argv, [&report](TComponent& owner) {
+    report = MakeListReport(owner);
+    return report->PrepareReport() && report->PreparedPages->Count() > 0;
+  });
 }
 
 }  // namespace quarnel::bench

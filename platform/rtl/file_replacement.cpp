@@ -37,8 +37,22 @@ QString SystemText(int code) { return QString::fromLocal8Bit(std::strerror(code)
   throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(name, SystemText(code)));
 }
 
-// Writes all of bytes to an open descriptor; false with errno set when the system refuses.
-bool WriteAll(int fd, const QByteArray& bytes) {
+
+// Replaces the content of path with bytes, on the device when this returns; raises EOSError.
+void WriteFileContent(const QString& path, const QByteArray& bytes, int flags) {
+  const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CLOEXEC | flags, 0600);
+  if (fd < 0) throw EOSError(errno);
+  if (!jqWriteAllBytes(fd, bytes) || ::ftruncate(fd, bytes.size()) != 0 || ::fsync(fd) != 0) {
+    const int code = errno;
+    ::close(fd);
+    throw EOSError(code);
+  }
+  if (::close(fd) != 0) throw EOSError(errno);
+}
+
+}  // namespace
+
+bool jqWriteAllBytes(int fd, const QByteArray& bytes) {
   const char* data = bytes.constData();
   qint64 left = bytes.size();
   while (left > 0) {
@@ -54,20 +68,6 @@ bool WriteAll(int fd, const QByteArray& bytes) {
   return true;
 }
 
-// Replaces the content of path with bytes, on the device when this returns; raises EOSError.
-void WriteFileContent(const QString& path, const QByteArray& bytes, int flags) {
-  const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CLOEXEC | flags, 0600);
-  if (fd < 0) throw EOSError(errno);
-  if (!WriteAll(fd, bytes) || ::ftruncate(fd, bytes.size()) != 0 || ::fsync(fd) != 0) {
-    const int code = errno;
-    ::close(fd);
-    throw EOSError(code);
-  }
-  if (::close(fd) != 0) throw EOSError(errno);
-}
-
-}  // namespace
-
 TFileReplacement::TFileReplacement(const QString& target)
     : name_(target), target_(QFileInfo(target).absoluteFilePath()) {
   // A link stays a link: the file it names is the one replaced.
@@ -82,6 +82,11 @@ TFileReplacement::TFileReplacement(const QString& target)
       CannotCreate(name_, errno);
   }
   const QFileInfo info(target_);
+  // The user chose the name in a dialog: a folder that is gone is named in their language.
+  if (!info.absoluteDir().exists()) {
+    throw EFCreateError(QStringLiteral("Не удаётся создать файл \"%1\": папка \"%2\" не найдена.")
+                            .arg(name_, QDir::toNativeSeparators(info.absolutePath())));
+  }
   QByteArray pattern = QFile::encodeName(
       info.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX.tmp").arg(info.fileName())));
   // A folder that takes no new file is refused even for a writable target in it: writing that
@@ -163,7 +168,7 @@ TReplacementStream::~TReplacementStream() {
 
 bool TReplacementStream::Drain() {
   if (pending_.isEmpty()) return true;
-  const bool written = WriteAll(fd_, pending_);
+  const bool written = jqWriteAllBytes(fd_, pending_);
   if (!written) Note(errno);
   pending_.clear();
   return written;

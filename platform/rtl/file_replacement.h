@@ -90,6 +90,9 @@ class TReplacementStream final : public TStream {
   QString failure_;
 };
 
+// Writes all of bytes to an open descriptor; false with errno set when the system refuses.
+bool jqWriteAllBytes(int fd, const QByteArray& bytes);
+
 // Writes target whole through a replacement: write fills the temporary file at the path it is
 // given. A writer raises EOSError when the system refuses its bytes; that becomes EWriteError
 // naming target. Other exceptions of write pass unchanged; target then stays as it was.

@@ -258,6 +258,10 @@ void TjqTextAdvExport::LayoutPage() {
   const double kx = ScaleWidth / 7.0, ky = ScaleHeight / 10.0;
   TjqTextGrid grid(Cells(maxRight_ * kx) + 10, Cells(maxBottom_ * ky) + 2);
   const TjqGridOptions options = GridOptions();
+  // Every frame first, then every text: where rows of the page come closer than the grid's
+  // lines, a frame line falls onto a neighbour's text line, and the text must stay whole.
+  std::vector<TjqGridObject> placed;
+  placed.reserve(objects_.size());
   for (size_t i = 0; i < objects_.size(); ++i) {
     const TjqGridObject& o = objects_[i];
     // Of two objects at one place only the one with the longer text is written.
@@ -267,8 +271,9 @@ void TjqTextAdvExport::LayoutPage() {
     cells.Y = Cells(o.Y * ky);
     cells.W = Cells(o.W * kx);
     cells.H = Cells(o.H * ky);
-    jqDrawObject(grid, cells, options);
+    placed.push_back(jqDrawObjectFrame(grid, cells, options));
   }
+  for (const TjqGridObject& cells : placed) jqDrawObjectText(grid, cells, options, true);
   if (Borders) jqFixJunctions(grid, options.Frames);
   Write(jqPageLines(grid, LeadSpaces, EmptyLines, MaxLineWidth, LineCount));
 }

@@ -98,6 +98,11 @@ QString jqWrapText(const QString& text, int width, int lineLimit) {
 }
 
 void jqDrawObject(TjqTextGrid& grid, TjqGridObject o, const TjqGridOptions& options) {
+  jqDrawObjectText(grid, jqDrawObjectFrame(grid, o, options), options, false);
+}
+
+TjqGridObject jqDrawObjectFrame(TjqTextGrid& grid, TjqGridObject o,
+                                const TjqGridOptions& options) {
   const TjqFrameSet& f = options.Frames;
   if (options.Borders && (o.FrameTyp & 15) != 0) {
     // Neighbours share a border: an object whose edge falls next to another's moves onto it.
@@ -126,7 +131,11 @@ void jqDrawObject(TjqTextGrid& grid, TjqGridObject o, const TjqGridOptions& opti
     if (o.FrameTyp & 8) horizontal(o.Y, f[2], f[3]);
     if (o.FrameTyp & 2) horizontal(o.Y + o.H, f[4], f[5]);
   }
+  return o;
+}
 
+void jqDrawObjectText(TjqTextGrid& grid, const TjqGridObject& o, const TjqGridOptions& options,
+                      bool textOnly) {
   QString text = jqWrapText(o.Text, o.W - 1, o.H - 1);
   text.replace(QLatin1String("\r\n"), QLatin1String("\r"));
   QStringList lines = text.split(QLatin1Char('\r'));
@@ -153,6 +162,9 @@ void jqDrawObject(TjqTextGrid& grid, TjqGridObject o, const TjqGridOptions& opti
     const qint64 last = qMin<qint64>(total, qint64(grid.Width()) - (qint64(o.X) + 1));
     for (qint64 i = first; i < last; ++i) {
       const qint64 at = i - lead;
+      // Over the frames of a page only the text itself is written: the blanks around it leave
+      // the lines of neighbouring boxes standing.
+      if (textOnly && (at < 0 || at >= text.size())) continue;
       char c = at >= 0 && at < text.size() ? text[qsizetype(at)] : ' ';
       if (c == '\xA0' && !options.Oem) c = ' ';
       grid.Put(int(o.X + 1 + i), y, c);

@@ -60,6 +60,14 @@ QString jqWrapText(const QString& text, int width, int lineLimit);
 
 // Draws the object's frame lines (with Borders) and its wrapped, aligned text.
 void jqDrawObject(TjqTextGrid& grid, TjqGridObject object, const TjqGridOptions& options);
+// The two halves of jqDrawObject. The frame half answers the object as it placed it (moved onto
+// a neighbour's border); the text half takes that. With textOnly the cells around the text
+// keep what they hold, so that texts drawn after every frame of a page are never covered by a
+// frame line and cover none but where they stand.
+TjqGridObject jqDrawObjectFrame(TjqTextGrid& grid, TjqGridObject object,
+                                const TjqGridOptions& options);
+void jqDrawObjectText(TjqTextGrid& grid, const TjqGridObject& object,
+                      const TjqGridOptions& options, bool textOnly);
 
 // Joins frame lines where they meet: corners, tees and crossings (only with Borders).
 void jqFixJunctions(TjqTextGrid& grid, const TjqFrameSet& frames);

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <climits>
@@ -86,6 +87,27 @@ void TjqImgFltExport::OnBeginDoc() {
 void TjqImgFltExport::FinalStep(const QString& fileName) {
   if (jqProgressForm) jqProgressForm->Hide();
   QFile::remove(fileName);
+  RemoveStalePageFiles();
+}
+
+void TjqImgFltExport::RemoveStalePageFiles() const {
+  // Page files numbered past this document's last page are left from an earlier, longer
+  // export under the same name: beside the new ones they would read as part of this document.
+  // Only files of exactly this name pattern go; every other file of the folder stays.
+  const QFileInfo first(PageFileName(1));
+  const QString prefix = first.completeBaseName().chopped(1);  // "name_"
+  const QString suffix = Extension();
+  const QDir folder = first.absoluteDir();
+  const QStringList candidates = folder.entryList(QDir::Files | QDir::Hidden | QDir::System);
+  for (const QString& name : candidates) {
+    if (!name.startsWith(prefix) || !name.endsWith(suffix)) continue;
+    const QString number = name.mid(prefix.size(), name.size() - prefix.size() - suffix.size());
+    if (number.isEmpty() || number.startsWith(QLatin1Char('0'))) continue;
+    bool ok = false;
+    const qint64 page = number.toLongLong(&ok);
+    if (!ok || number != QString::number(page) || page <= pageNo_) continue;
+    QFile::remove(folder.filePath(name));
+  }
 }
 
 bool TjqImgFltExport::PageSelected() const { return pages_.Contains(pageNo_); }

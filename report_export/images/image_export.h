@@ -44,6 +44,7 @@ class TjqImgFltExport : public TjqExportFilter {
   // Makes the page image at least width x height, new pixels white.
   void Grow(int width, int height);
   void FinalStep(const QString& fileName);
+  void RemoveStalePageFiles() const;
 
   TjqPageList pages_;
   int pageNo_ = 0;

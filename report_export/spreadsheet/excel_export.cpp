@@ -153,14 +153,16 @@ void TjqExcelExport::OnData(int, int, TjqView* view) {
   objects_.push_back(std::move(copy));
 }
 
-void TjqExcelExport::OnText(const TRect&, int, TjqView* view, int, const QString&, int) {
+void TjqExcelExport::OnText(const TRect& drawRect, int, TjqView* view, int, const QString&, int) {
   auto* memo = dynamic_cast<TjqMemoView*>(view);
   // One call arrives per line of a memo: the further lines of the same object are not copies.
   if (!memo || memo == lastMemo_) return;
   lastMemo_ = memo;
   TjqExcelObject copy;
-  copy.Left = memo->Left;
-  copy.Top = memo->Top;
+  // The place the page shows the memo at: while its text is drawn a vertically centred memo
+  // stands moved by the centring, its drawing rectangle does not.
+  copy.Left = drawRect.Left;
+  copy.Top = drawRect.Top;
   copy.Width = memo->Width;
   copy.Height = memo->Height;
   copy.Lines = memo->Memo.ToStringList();

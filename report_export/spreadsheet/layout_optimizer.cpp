@@ -45,22 +45,33 @@ double TOptimizer::RowHeight(int index) const {
   return static_cast<double>(matrix_->YEdgeAt(index + 1) - matrix_->YEdgeAt(index));
 }
 
+TOptPlacement TOptimizer::Placement(int index) const {
+  TOptPlacement placement = Cells(index);
+  placement.Data = rects_[index].Data;
+  return placement;
+}
+
+TOptPlacement TOptimizer::Cells(int matrixIndex) const {
+  TOptPlacement placement;
+  if (!matrix_) return placement;
+  int col, row, colSpan, rowSpan;
+  matrix_->GetPlacement(matrixIndex, col, row, colSpan, rowSpan);
+  placement.Col1 = col;
+  placement.Row1 = row;
+  placement.Col2 = col + colSpan;
+  placement.Row2 = row + rowSpan;
+  return placement;
+}
+
 std::vector<TOptPlacement> TOptimizer::Pieces(int index) const {
   if (!matrix_) return {TOptPlacement{0, 0, 0, 0, rects_[index].Data}};
-  int col, row, colSpan, rowSpan;
-  matrix_->GetPlacement(index, col, row, colSpan, rowSpan);
+  const TOptPlacement whole = Placement(index);
   std::vector<TOptPlacement> pieces;
   for (int p : matrix_->PiecesOf(index)) {
-    TOptPlacement piece;
-    piece.Data = rects_[index].Data;
-    int c, r, w, h;
-    matrix_->GetPlacement(p, c, r, w, h);
-    piece.Col1 = c;
-    piece.Row1 = r;
-    piece.Col2 = c + w;
-    piece.Row2 = r + h;
-    piece.Sides = (r == row ? 8 : 0) | (c == col ? 4 : 0) | (r + h == row + rowSpan ? 2 : 0) |
-                  (c + w == col + colSpan ? 1 : 0);
+    TOptPlacement piece = Cells(p);
+    piece.Data = whole.Data;
+    piece.Sides = (piece.Row1 == whole.Row1 ? 8 : 0) | (piece.Col1 == whole.Col1 ? 4 : 0) |
+                  (piece.Row2 == whole.Row2 ? 2 : 0) | (piece.Col2 == whole.Col2 ? 1 : 0);
     pieces.push_back(piece);
   }
   return pieces;

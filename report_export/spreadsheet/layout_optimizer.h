@@ -47,11 +47,16 @@ class TOptimizer final {
   int RowCount() const;
   double ColWidth(int index) const;
   double RowHeight(int index) const;
+  // The whole rectangle of cells of object `index`, covered parts included.
+  TOptPlacement Placement(int index) const;
   // The rectangles object `index` keeps where later objects lie over parts of it, in reading
   // order, the first carrying its content; none when it is wholly covered.
   std::vector<TOptPlacement> Pieces(int index) const;
 
  private:
+  // The cells of an object or piece of the matrix, without its data.
+  TOptPlacement Cells(int matrixIndex) const;
+
   std::vector<TOptRect> rects_;
   std::unique_ptr<TjqIEMatrix> matrix_;
   int maxHeight_ = 0;

@@ -2,9 +2,14 @@
 
 #include <QCheckBox>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <climits>
 
 #include "engine/files/prepared_pages.h"
@@ -13,7 +18,9 @@
 #include "engine/model/globals.h"
 #include "engine/model/registries.h"
 #include "engine/model/string_table.h"
+#include "platform/rtl/file_replacement.h"
 #include "platform/rtl/formatting.h"
+#include "platform/ui/application.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/ui_service.h"
 #include "report_export/matrix/ie_matrix.h"
@@ -76,6 +83,43 @@ QString EscapedCellText(const QStringList& lines) {
   return Escaped(text);
 }
 
+// The document as it is written: text gathered in a small buffer and handed on as UTF-8, so
+// that a document of thousands of pages never lies in memory whole.
+class TDocumentOut {
+ public:
+  explicit TDocumentOut(const std::function<void(const QByteArray&)>& sink) : sink_(sink) {
+    buffer_.reserve(kChunk + 4096);
+  }
+  TDocumentOut& operator+=(const QString& text) {
+    buffer_ += text;
+    if (buffer_.size() >= kChunk) Flush();
+    return *this;
+  }
+  TDocumentOut& operator+=(QLatin1String text) {
+    buffer_ += text;
+    if (buffer_.size() >= kChunk) Flush();
+    return *this;
+  }
+  TDocumentOut& operator+=(QChar ch) {
+    buffer_ += ch;
+    return *this;
+  }
+  void Flush() {
+    if (buffer_.isEmpty()) return;
+    sink_(buffer_.toUtf8());
+    buffer_.resize(0);  // keeps the room for the next piece
+  }
+
+ private:
+  static constexpr qsizetype kChunk = 1 << 16;
+  const std::function<void(const QByteArray&)>& sink_;
+  QString buffer_;
+};
+
+// Thrown through the file replacement when the user cancels: the temporary file goes and the
+// earlier file stays, with nothing to tell.
+struct TCancelledDocument {};
+
 }  // namespace
 
 QString jqSheetName(const QString& name) {
@@ -137,15 +181,34 @@ void TjqXMLExcelExport::AfterExport(const QString& fileName) {
   std::unique_ptr<TjqIEMatrix> matrix = TakeMatrix();
   if (!matrix) return;
   matrix->BuildGrid();
-  const QByteArray document = Document(*matrix);
-  jqWriteExportDocument(fileName, document);
+  try {
+    jqWriteExportDocument(fileName, [&](const QString& tempPath) {
+      const int fd =
+          ::open(QFile::encodeName(tempPath).constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+      if (fd < 0) throw EOSError(errno);
+      bool complete = false;
+      try {
+        complete = WriteDocument(*matrix, [fd](const QByteArray& bytes) {
+          if (!jqWriteAllBytes(fd, bytes)) throw EOSError(errno);
+        });
+      } catch (...) {
+        ::close(fd);
+        throw;
+      }
+      if (::close(fd) != 0) throw EOSError(errno);
+      if (!complete) throw TCancelledDocument{};
+    });
+  } catch (const TCancelledDocument&) {
+    return;
+  }
   if (OpenExcelAfterExport && !(jqCurReport && jqCurReport->StopRequested)) {
     jqOpenExportedFile(fileName);
   }
 }
 
-QByteArray TjqXMLExcelExport::Document(TjqIEMatrix& m) {
-  QString out;
+bool TjqXMLExcelExport::WriteDocument(TjqIEMatrix& m,
+                                      const std::function<void(const QByteArray&)>& sink) {
+  TDocumentOut out(sink);
   const auto q = [](const QString& s) { return QLatin1Char('"') + s + QLatin1Char('"'); };
   TjqProgress progress;
   progress.Execute(m.PageEndCount(), QStringLiteral("Exporting pages"), true, true);
@@ -235,17 +298,24 @@ QByteArray TjqXMLExcelExport::Document(TjqIEMatrix& m) {
 
   std::vector<int> breaks;
   int k = 0;
+  QElapsedTimer sinceEvents;
+  sinceEvents.start();
   for (int r = 0; r + 1 < m.RowCount(); ++r) {
+    // A click on Cancel is seen at the next row: events are processed at every page end and,
+    // within long pages, every tenth of a second.
+    if (sinceEvents.elapsed() >= 100) {
+      ProcessMessages();
+      sinceEvents.restart();
+    }
+    if (progress.Terminated) return false;
     out += QLatin1String("<Row ss:Height=") +
            q(Number((m.YEdgeAt(r + 1) - m.YEdgeAt(r)) * ScaleY / 1.25L)) + QLatin1Char('>');
     if (k < m.PageEndCount() && m.YEdgeAt(r) >= m.PageEndAt(k)) {
       ++k;
       breaks.push_back(r + 1);
       progress.Tick();
-      if (progress.Terminated) {
-        out += QLatin1String("</Row>");
-        break;
-      }
+      sinceEvents.restart();
+      if (progress.Terminated) return false;
     }
     for (int c = 0; c < m.ColCount() && !progress.Terminated; ++c) {
       const int p = m.CellAt(c, r);
@@ -271,7 +341,7 @@ QByteArray TjqXMLExcelExport::Document(TjqIEMatrix& m) {
       out += QLatin1String("><Data ss:Type=\"String\">") + EscapedCellText(o->Text) +
              QLatin1String("</Data></Cell>");
     }
-    if (progress.Terminated) break;
+    if (progress.Terminated) return false;
     out += QLatin1String("</Row>");
   }
 
@@ -298,7 +368,8 @@ QByteArray TjqXMLExcelExport::Document(TjqIEMatrix& m) {
     out += QLatin1String("</RowBreaks></PageBreaks>");
   }
   out += QLatin1String("</Worksheet></Workbook>");
-  return out.toUtf8();
+  out.Flush();
+  return true;
 }
 
 }  // namespace quarnel

@@ -4,6 +4,7 @@
 // engine has closed its empty file, the grid is built and the document written to that file
 // name. The filter is offered twice, for ".xls" and for ".xml" files.
 #include <QString>
+#include <functional>
 #include <memory>
 
 #include "report_export/matrix/matrix_export_filter.h"
@@ -36,8 +37,9 @@ class TjqXMLExcelExport final : public TjqMatrixExportFilter {
   void OnBeginDoc() override;
   void OnData(int x, int y, TjqView* view) override;
 
-  // The document of a built matrix, as it goes into the file.
-  QByteArray Document(TjqIEMatrix& matrix);
+  // Writes the document of a built matrix in pieces of UTF-8 to sink, as it goes into the
+  // file. False when the user cancelled in the progress window: the document is incomplete.
+  bool WriteDocument(TjqIEMatrix& matrix, const std::function<void(const QByteArray&)>& sink);
 
  private:
   void AfterExport(const QString& fileName) override;

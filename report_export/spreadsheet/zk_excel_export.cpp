@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <cmath>
 
 #include "engine/files/prepared_pages.h"
 #include "engine/files/report.h"
@@ -26,6 +27,7 @@
 #include "report_export/matrix/view_picture.h"
 #include "report_export/spreadsheet/export_file.h"
 #include "report_export/spreadsheet/ole_excel_export.h"
+#include "report_export/spreadsheet/typed_cell.h"
 
 namespace quarnel {
 
@@ -120,9 +122,17 @@ void TZkJqExcelExport::OnBeginDoc() {
   optimizer_ = std::make_unique<TOptimizer>();
   optimizer_->SetMaxPieces(0, 400);
   book_ = std::make_unique<TWorkbook>(false);
+  fontTable_.clear();
+  fontSlots_.clear();
   fonts_.clear();
-  numberFormats_.assign(1, QString());
-  decorations_.assign(1, std::vector<qint64>(dvCount));
+  formatTable_.assign(1, QString());
+  formatSlots_.clear();
+  formatSlots_[QString()] = 0;
+  numberFormats_.assign(1, 0);
+  decorationTable_.assign(1, std::vector<qint64>(dvCount));
+  decorationSlots_.clear();
+  decorationSlots_[decorationTable_[0]] = 0;
+  decorations_.assign(1, 0);
   const int pages = jqCurReport ? jqCurReport->PreparedPages->Count() : 0;
   reservedSheets_ = pagesInBlock_ == 0 ? pages : pages / pagesInBlock_ + 1;
   pageNo_ = pageTop_ = pageBottom_ = 0;
@@ -143,34 +153,61 @@ void TZkJqExcelExport::OnBeginPage() {
   pageBottom_ = 0;
 }
 
-TjqView* TZkJqExcelExport::CopyView(TjqView* view) {
-  std::unique_ptr<TjqView> copy;
-  const QString name = view->ClassName();
-  if (view->InheritsFrom(QStringLiteral("TjqMemoView"))) {
+TZkJqExcelExport::TZkObject* TZkJqExcelExport::CopyView(TjqView* view) {
+  views_.push_back(std::make_unique<TZkObject>(Record(*view)));
+  return views_.back().get();
+}
+
+TZkJqExcelExport::TZkObject TZkJqExcelExport::Record(TjqView& view) {
+  TZkObject o;
+  o.FrameTyp = view.FrameTyp;
+  o.FrameStyle = view.FrameStyle;
+  o.FrameWidth = view.FrameWidth;
+  o.FrameColor = view.FrameColor;
+  o.FillColor = view.FillColor;
+  if (auto* memo = dynamic_cast<TjqMemoView*>(&view)) {
     // A memo's descendants (the rounded rectangle) save the memo's record first: its text and
     // format read as a plain memo's.
-    copy = std::make_unique<TjqMemoView>();
-    copy->Assign(*view);
-  } else if (name.compare(QLatin1String("TjqRichView"), Qt::CaseInsensitive) == 0) {
-    copy = std::make_unique<TjqRichView>();
-    copy->Assign(*view);
+    o.Kind = TZkObject::zkMemo;
+    for (const QString& line : memo->Memo.ToStringList()) o.Text += line + QStringLiteral("\r\n");
+    o.FormatStr = memo->FormatStr;
+    o.Alignment = memo->Alignment;
+    o.Font = FontSlot(memo->Font);
+  } else if (auto* rich = dynamic_cast<TjqRichView*>(&view)) {
+    o.Kind = TZkObject::zkRich;
+    TFont font;
+    if (rich->RichControl) rich->RichControl->DefAttributes().AssignTo(font);
+    o.Font = FontSlot(font);
+    // Paragraph ends become line feeds in the cell, as the lines of a memo do.
+    QString plain = rich->RichControl ? rich->RichControl->Text() : QString();
+    plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    plain.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    o.Text = plain.isEmpty() ? plain : plain + QStringLiteral("\r\n");
   } else {
     // Every other object (pictures, charts, shapes, barcodes, check boxes, OLE objects) is kept
     // as the picture the page shows of it, drawn now while the object exists; it writes no
     // cell but lies over the sheet.
-    auto picture = std::make_unique<TjqPictureView>();
-    picture->Picture().SetGraphic(
-        jqDrawViewPicture(*view, std::max(view->Width, 1), std::max(view->Height, 1)));
-    copy = std::move(picture);
-    copy->SetBounds(view->Left, view->Top, view->Width, view->Height);
-    copy->FrameTyp = view->FrameTyp;
-    copy->FrameWidth = view->FrameWidth;
-    copy->FrameColor = view->FrameColor;
-    copy->FrameStyle = view->FrameStyle;
-    copy->FillColor = view->FillColor;
+    o.Kind = TZkObject::zkPicture;
+    const std::unique_ptr<TBitmap> picture =
+        jqDrawViewPicture(view, std::max(view.Width, 1), std::max(view.Height, 1));
+    if (picture && !picture->Empty()) o.Picture = picture->Image();
   }
-  views_.push_back(std::move(copy));
-  return views_.back().get();
+  return o;
+}
+
+int TZkJqExcelExport::FontSlot(const TFont& font) {
+  const QString key = QStringLiteral("%1|%2|%3|%4|%5")
+                          .arg(font.Name())
+                          .arg(font.Size())
+                          .arg(int(font.Style()))
+                          .arg(qint64(font.Color()))
+                          .arg(int(font.Charset()));
+  const auto [it, added] = fontSlots_.emplace(key, static_cast<int>(fontTable_.size()));
+  if (added) {
+    fontTable_.push_back(std::make_unique<TFont>());
+    fontTable_.back()->Assign(font);
+  }
+  return it->second;
 }
 
 void TZkJqExcelExport::OnData(int, int, TjqView* view) {
@@ -234,35 +271,35 @@ void TZkJqExcelExport::WriteBlock() {
     const int twips = static_cast<int>(optimizer_->RowHeight(j) / 1.275 * 20);
     sheet_->SetRowHeight(j + 1, std::min(twips / 20.0, 409.0));
   }
-  // Pictures lie over the sheet from the block's top-left corner, each once, also where
-  // memos lie over it (a text on a picture shows both).
-  int x0 = 0, y0 = 0;
-  for (int k = 0; k < optimizer_->ObjectCount(); ++k) {
-    const TOptRect& r = optimizer_->Object(k);
-    x0 = k == 0 ? r.Left : std::min(x0, r.Left);
-    y0 = k == 0 ? r.Top : std::min(y0, r.Top);
+  // The heights the sheet's rows take in a reader, in whole screen pixels: a picture spans
+  // exactly the rows of its object, so it stays on them however many rows lie above it.
+  std::vector<double> rowPoints(static_cast<size_t>(rows));
+  for (int j = 0; j < rows; ++j) {
+    const double points = sheet_->RowHeights().count(j + 1) ? sheet_->RowHeights().at(j + 1) : 15;
+    rowPoints[static_cast<size_t>(j)] = std::floor(points * 96 / 72) * 72 / 96;
   }
   for (int k = 0; k < optimizer_->ObjectCount(); ++k) {
-    if (auto* picture =
-            dynamic_cast<TjqPictureView*>(static_cast<TjqView*>(optimizer_->Object(k).Data))) {
-      const TGraphic* graphic = picture->Picture().Graphic();
-      if (!graphic || graphic->Empty()) continue;
+    if (auto* picture = static_cast<TZkObject*>(optimizer_->Object(k).Data);
+        picture->Kind == TZkObject::zkPicture) {
+      if (picture->Picture.isNull()) continue;
       const TOptRect& r = optimizer_->Object(k);
-      TBitmap bitmap;
-      bitmap.Assign(*graphic);
-      sheet_->AddPicture(1, 1, jqPixelsToPoints(r.Left - x0), jqPixelsToPoints(r.Top - y0),
-                         bitmap.Image(), jqPixelsToPoints(r.Right - r.Left),
-                         jqPixelsToPoints(r.Bottom - r.Top));
+      const TOptPlacement cells = optimizer_->Placement(k);
+      double height = 0;
+      for (int j = cells.Row1; j < cells.Row2 && j < rows; ++j)
+        height += rowPoints[static_cast<size_t>(j)];
+      if (height <= 0) height = jqPixelsToPoints(r.Bottom - r.Top);
+      sheet_->AddPicture(cells.Row1 + 1, cells.Col1 + 1, 0, 0, picture->Picture,
+                         jqPixelsToPoints(r.Right - r.Left), height);
       continue;
     }
     // The first piece holds the object; the others show its fill and the frame of its own
     // edges, as the page shows what later objects leave uncovered.
     bool content = true;
     for (const TOptPlacement& placement : optimizer_->Pieces(k)) {
-      auto* view = static_cast<TjqView*>(placement.Data);
-      if (dynamic_cast<TjqMemoView*>(view))
+      const auto* object = static_cast<const TZkObject*>(placement.Data);
+      if (object->Kind == TZkObject::zkMemo)
         WriteMemoCell(placement, content);
-      else if (dynamic_cast<TjqRichView*>(view))
+      else if (object->Kind == TZkObject::zkRich)
         WriteRichCell(placement, content);
       content = false;
     }
@@ -270,15 +307,16 @@ void TZkJqExcelExport::WriteBlock() {
 }
 
 void TZkJqExcelExport::PutCell(int row, int col, int decoration, const QString* text,
-                               const double* number) {
+                               const double* number, const QString* numberFormat) {
   TWbRange cell = sheet_->Cells(row + 1, col + 1);
-  const std::vector<qint64>& d = decorations_[decoration];
+  const std::vector<qint64>& d =
+      decorationTable_[static_cast<size_t>(decorations_[static_cast<size_t>(decoration)])];
   TWbFormat format;
   if (decoration != 0) {
     const qint64 fontNo = d[dvFont];
     const qint64 position = fontNo > 4 ? fontNo - 1 : fontNo;
     if (fontNo != 4 && position >= 0 && position < static_cast<qint64>(fonts_.size())) {
-      const TFont& f = *fonts_[position];
+      const TFont& f = *fontTable_[static_cast<size_t>(fonts_[static_cast<size_t>(position)])];
       format.FontName = f.Name();
       format.FontSize = f.Size();
       format.Bold = f.Style() & fsBold;
@@ -287,7 +325,8 @@ void TZkJqExcelExport::PutCell(int row, int col, int decoration, const QString* 
       format.FontColor = f.Color();
     }
     if (d[dvFormat] > 0 && d[dvFormat] < static_cast<qint64>(numberFormats_.size())) {
-      format.NumberFormat = numberFormats_[d[dvFormat]];
+      format.NumberFormat =
+          formatTable_[static_cast<size_t>(numberFormats_[static_cast<size_t>(d[dvFormat])])];
     }
     format.HorizontalAlignment = d[dvHAlign] == 3   ? xlHAlignRight
                                  : d[dvHAlign] == 2 ? xlHAlignCenter
@@ -303,6 +342,7 @@ void TZkJqExcelExport::PutCell(int row, int col, int decoration, const QString* 
     if (d[dvFilled]) format.Interior = static_cast<TColor>(d[dvFill]);
     if (d[dvRotationKind] == 3) format.Orientation = static_cast<int>(d[dvRotation]);
   }
+  if (numberFormat) format.NumberFormat = *numberFormat;
   cell.SetFormat(format);
   if (text) cell.SetValue(*text);
   if (number) cell.SetNumber(*number);
@@ -329,31 +369,42 @@ void TZkJqExcelExport::WriteRange(const TOptPlacement& p, int decoration, int& r
 void TZkJqExcelExport::WriteMemoCell(const TOptPlacement& placement, bool content) {
   // An object of width or height 0 (a line) covers no cell.
   if (placement.Col2 <= placement.Col1 || placement.Row2 <= placement.Row1) return;
-  auto* memo = static_cast<TjqMemoView*>(placement.Data);
+  const auto& memo = *static_cast<const TZkObject*>(placement.Data);
   int fontIndex = 0, formatIndex = 0;
   if (!IgnoreFontProps) {
-    if (!memo->FormatStr.isEmpty()) {
-      numberFormats_.push_back(memo->FormatStr);
+    if (!memo.FormatStr.isEmpty()) {
+      const auto [it, added] =
+          formatSlots_.emplace(memo.FormatStr, static_cast<int>(formatTable_.size()));
+      if (added) formatTable_.push_back(memo.FormatStr);
+      numberFormats_.push_back(it->second);
       formatIndex = static_cast<int>(numberFormats_.size()) - 1;
     }
-    fontIndex = FontIndex(memo->Font);
+    fontIndex = FontNumber(memo.Font);
   }
-  const int decoration = IgnoreFrames ? 0 : DecorationIndex(fontIndex, formatIndex, placement);
+  const int decoration =
+      IgnoreFrames ? 0 : DecorationNumber(Decoration(fontIndex, formatIndex, memo, placement));
   int r1, c1;
   WriteRange(placement, decoration, r1, c1);
   if (!content) {
     PutCell(r1, c1, decoration, nullptr, nullptr);
     return;
   }
-  QStringList lines = memo->Memo.ToStringList();
-  QString joined;
-  for (const QString& line : lines) joined += line + QStringLiteral("\r\n");
+  const QString& joined = memo.Text;
   const QString text = CleanText(joined);
   double number = 0;
+  // A typed cell shows its value as the page shows the text: the number format comes from the
+  // shown text (its digit groups, which the cleaning drops, included). A text whose value
+  // would show otherwise ("+7", 20 digits) stays text.
+  std::optional<TjqTypedCell> typed;
+  if (TryToConvert && !text.isEmpty() && ConvertText(text, number)) {
+    QString shown = joined;
+    shown.remove(QChar(1));
+    typed = jqTypedCell(shown, DefaultFormatSettings());
+  }
   if (text.isEmpty()) {
     PutCell(r1, c1, decoration, nullptr, nullptr);
-  } else if (TryToConvert && ConvertText(text, number)) {
-    PutCell(r1, c1, decoration, nullptr, &number);
+  } else if (typed) {
+    PutCell(r1, c1, decoration, nullptr, &typed->Value, &typed->NumberFormat);
   } else {
     PutCell(r1, c1, decoration, &text, nullptr);
   }
@@ -361,25 +412,17 @@ void TZkJqExcelExport::WriteMemoCell(const TOptPlacement& placement, bool conten
 
 void TZkJqExcelExport::WriteRichCell(const TOptPlacement& placement, bool content) {
   if (placement.Col2 <= placement.Col1 || placement.Row2 <= placement.Row1) return;
-  auto* rich = static_cast<TjqRichView*>(placement.Data);
-  int fontIndex = 0;
-  if (!IgnoreFontProps) {
-    TFont font;
-    if (rich->RichControl) rich->RichControl->DefAttributes().AssignTo(font);
-    fontIndex = FontIndex(font);
-  }
-  const int decoration = IgnoreFrames ? 0 : DecorationIndex(fontIndex, 0, placement);
+  const auto& rich = *static_cast<const TZkObject*>(placement.Data);
+  const int fontIndex = IgnoreFontProps ? 0 : FontNumber(rich.Font);
+  const int decoration =
+      IgnoreFrames ? 0 : DecorationNumber(Decoration(fontIndex, 0, rich, placement));
   int r1, c1;
   WriteRange(placement, decoration, r1, c1);
   if (!content) {
     PutCell(r1, c1, decoration, nullptr, nullptr);
     return;
   }
-  // Paragraph ends become line feeds in the cell, as the lines of a memo do.
-  QString plain = rich->RichControl ? rich->RichControl->Text() : QString();
-  plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  plain.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-  const QString text = CleanText(plain.isEmpty() ? plain : plain + QStringLiteral("\r\n"));
+  const QString text = CleanText(rich.Text);
   PutCell(r1, c1, decoration, text.isEmpty() ? nullptr : &text, nullptr);
 }
 
@@ -414,9 +457,10 @@ bool TZkJqExcelExport::ConvertText(const QString& text, double& value) {
   return false;
 }
 
-int TZkJqExcelExport::FontIndex(const TFont& font) {
-  fonts_.push_back(std::make_unique<TFont>());
-  fonts_.back()->Assign(font);
+int TZkJqExcelExport::FontIndex(const TFont& font) { return FontNumber(FontSlot(font)); }
+
+int TZkJqExcelExport::FontNumber(int slot) {
+  fonts_.push_back(slot);
   const int index = static_cast<int>(fonts_.size()) - 1;
   // The library leaves font number 4 out.
   return index > 3 ? index + 1 : index;
@@ -445,10 +489,25 @@ int TZkJqExcelExport::LineStyle(int frameStyle, double width) {
 }
 
 std::vector<qint64> TZkJqExcelExport::DecorationValues(int fontIndex, int formatIndex,
-                                                       const TOptPlacement& p) const {
-  auto* view = static_cast<TjqView*>(p.Data);
-  auto* memo = dynamic_cast<TjqMemoView*>(view);
-  const int a = memo ? memo->Alignment : 0;
+                                                       const TOptPlacement& placement) const {
+  // Only the values a decoration reads: no font is added to the tables here.
+  const auto& view = *static_cast<TjqView*>(placement.Data);
+  TZkObject o;
+  o.Kind = dynamic_cast<const TjqMemoView*>(&view) ? TZkObject::zkMemo : TZkObject::zkPicture;
+  if (const auto* memo = dynamic_cast<const TjqMemoView*>(&view)) o.Alignment = memo->Alignment;
+  o.FrameTyp = view.FrameTyp;
+  o.FrameStyle = view.FrameStyle;
+  o.FrameWidth = view.FrameWidth;
+  o.FrameColor = view.FrameColor;
+  o.FillColor = view.FillColor;
+  return Decoration(fontIndex, formatIndex, o, placement);
+}
+
+std::vector<qint64> TZkJqExcelExport::Decoration(int fontIndex, int formatIndex,
+                                                 const TZkObject& o,
+                                                 const TOptPlacement& p) const {
+  const bool memo = o.Kind == TZkObject::zkMemo;
+  const int a = memo ? o.Alignment : 0;
   std::vector<qint64> d(dvCount, 0);
   d[0] = 1;  // the workbook
   d[dvFont] = fontIndex;
@@ -458,16 +517,16 @@ std::vector<qint64> TZkJqExcelExport::DecorationValues(int fontIndex, int format
   d[dvVAlign] = !memo ? 0 : (a & 8) ? 1 : (a & 16) ? 2 : 0;
   d[7] = 1;
   const auto line = [&](int bit, int at) {
-    if (!(view->FrameTyp & bit & p.Sides)) return;
-    d[at] = LineStyle(view->FrameStyle, view->FrameWidth);
-    d[at + 1] = RgbValue(view->FrameColor);
+    if (!(o.FrameTyp & bit & p.Sides)) return;
+    d[at] = LineStyle(o.FrameStyle, o.FrameWidth);
+    d[at + 1] = RgbValue(o.FrameColor);
   };
   line(8, dvTopStyle);
   line(4, dvLeftStyle);
   line(1, dvRightStyle);
   line(2, dvBottomStyle);
-  d[dvFilled] = static_cast<qint32>(view->FillColor) < static_cast<qint32>(clTransparent) ? 1 : 0;
-  d[dvFill] = RgbValue(view->FillColor);
+  d[dvFilled] = static_cast<qint32>(o.FillColor) < static_cast<qint32>(clTransparent) ? 1 : 0;
+  d[dvFill] = RgbValue(o.FillColor);
   const bool rotated = memo && (a & 4);
   d[dvRotationKind] = rotated ? 3 : 0;
   d[dvRotation] = rotated ? 90 : 0;
@@ -477,7 +536,14 @@ std::vector<qint64> TZkJqExcelExport::DecorationValues(int fontIndex, int format
 
 int TZkJqExcelExport::DecorationIndex(int fontIndex, int formatIndex,
                                       const TOptPlacement& placement) {
-  decorations_.push_back(DecorationValues(fontIndex, formatIndex, placement));
+  return DecorationNumber(DecorationValues(fontIndex, formatIndex, placement));
+}
+
+int TZkJqExcelExport::DecorationNumber(const std::vector<qint64>& values) {
+  const auto [it, added] =
+      decorationSlots_.emplace(values, static_cast<int>(decorationTable_.size()));
+  if (added) decorationTable_.push_back(values);
+  decorations_.push_back(it->second);
   return static_cast<int>(decorations_.size()) - 1;
 }
 

@@ -4,11 +4,14 @@
 // column widths, row heights, merged ranges, decorated cells and the pictures of the objects that
 // are no text. The workbook is saved as .xlsx when the engine has finished the export. Its
 // options dialog is TZkExportDialog.
+#include <QImage>
 #include <QString>
+#include <map>
 #include <memory>
 #include <vector>
 
 #include "engine/preview/export_filter.h"
+#include "platform/graphics/color.h"
 #include "platform/graphics/font.h"
 #include "platform/ui/form.h"
 #include "report_export/spreadsheet/layout_optimizer.h"
@@ -66,18 +69,46 @@ class TZkJqExcelExport : public TjqExportFilter {
   int FontIndex(const TFont& font);
   // The decoration of an object: the 29 values, then their index.
   int DecorationIndex(int fontIndex, int formatIndex, const TOptPlacement& placement);
-  // The 29 values as passed to the decoration list.
+  // The 29 values as passed to the decoration list, for a placement of a view.
   std::vector<qint64> DecorationValues(int fontIndex, int formatIndex,
                                        const TOptPlacement& placement) const;
 
+  // What the export keeps of an object until its block is written: the texts, font, format,
+  // alignment, frame and fill a cell shows, or the picture the page shows of it. A few dozen
+  // bytes instead of a whole copy of the object, so that a block of thousands of pages fits.
+  struct TZkObject {
+    enum TKind : quint8 { zkMemo, zkRich, zkPicture };
+    TKind Kind = zkMemo;
+    QString Text;  // a memo's lines each followed by CR LF; a rich text's plain text
+    QString FormatStr;
+    int Font = 0;  // into the export's table of distinct fonts
+    qint32 Alignment = 0;
+    quint16 FrameTyp = 0;
+    qint32 FrameStyle = 0;
+    double FrameWidth = 1;
+    TColor FrameColor = clBlack;
+    TColor FillColor = clNone;
+    QImage Picture;
+  };
+
  private:
   void ResetBlock();
-  TjqView* CopyView(TjqView* view);
+  TZkObject* CopyView(TjqView* view);
+  TZkObject Record(TjqView& view);
+  int FontSlot(const TFont& font);
+  // The next font number, for a slot of the font table.
+  int FontNumber(int slot);
+  // The next decoration number, for these values.
+  int DecorationNumber(const std::vector<qint64>& values);
+  std::vector<qint64> Decoration(int fontIndex, int formatIndex, const TZkObject& object,
+                                 const TOptPlacement& placement) const;
   void WriteMemoCell(const TOptPlacement& placement, bool content);
   // A rich-text object: its plain text, never converted, in the control's default font.
   void WriteRichCell(const TOptPlacement& placement, bool content);
   void WriteRange(const TOptPlacement& placement, int decoration, int& r1, int& c1);
-  void PutCell(int row, int col, int decoration, const QString* text, const double* number);
+  // numberFormat, when given, is the typed value's own and stands whatever the options say.
+  void PutCell(int row, int col, int decoration, const QString* text, const double* number,
+               const QString* numberFormat = nullptr);
   void OpenFile(const QString& fileName);
   void AfterExport(const QString& fileName);
 
@@ -88,13 +119,21 @@ class TZkJqExcelExport : public TjqExportFilter {
   int pageTop_ = 0, pageBottom_ = 0;
   int blockNo_ = 0;
   int reservedSheets_ = 0;
-  std::vector<std::unique_ptr<TjqView>> views_;
+  std::vector<std::unique_ptr<TZkObject>> views_;
   std::unique_ptr<TOptimizer> optimizer_;
   std::unique_ptr<TWorkbook> book_;
   TWbSheet* sheet_ = nullptr;
-  std::vector<std::unique_ptr<TFont>> fonts_;  // the library's fonts in the order added
-  std::vector<QString> numberFormats_;         // index 0 is the general format
-  std::vector<std::vector<qint64>> decorations_;
+  // Fonts, number formats and decorations are numbered as they are added, one number a cell;
+  // each number names an entry of a table of distinct values.
+  std::vector<std::unique_ptr<TFont>> fontTable_;
+  std::map<QString, int> fontSlots_;
+  std::vector<int> fonts_;  // the library's fonts in the order added: slots of fontTable_
+  std::vector<QString> formatTable_;
+  std::map<QString, int> formatSlots_;
+  std::vector<int> numberFormats_;  // index 0 is the general format
+  std::vector<std::vector<qint64>> decorationTable_;
+  std::map<std::vector<qint64>, int> decorationSlots_;
+  std::vector<int> decorations_;
 };
 
 class TZkExportDialog final : public TForm {

@@ -203,7 +203,14 @@ void TjqTextExport::OnText(const TRect& drawRect, int x, TjqView* view, int line
     rec->Alignment = memo->Alignment;
     if (IsRightAligned(*rec)) rec->X = drawRect.Right;
   }
-  const int line = TextLineOf(y);
+  // The line of the object's top plus the line's own offset in it, each rounded: objects that
+  // start at one top share a line whatever their vertical alignment moves their text by (a
+  // centred cross-tab label beside its top-aligned values).
+  int line = TextLineOf(y);
+  if (drawRect.Top >= 0 && drawRect.Top <= y) {
+    const double offset = (y - drawRect.Top) / (kTextLinePixels / ScaleY);
+    line = TextLineOf(drawRect.Top) + RoundedIndex(offset, kMaxTextLines, "text line");
+  }
   AddTextRec(std::move(rec), line);
 }
 
@@ -240,6 +247,7 @@ void TjqTextExport::OnEndPage() {
       const QByteArray text = jqTextExportBytes(item->Text, false);
       int p = ColumnOf(item->X);
       if (IsRightAligned(*item)) p -= int(text.size());
+      if (ExportFrames) p = InsideOwnFrame(*item, p, int(text.size()));
       if (p - c > 0) buffer.append(p - c, ' ');
       buffer += text;
       c = p + int(text.size());
@@ -269,9 +277,33 @@ void TjqTextExport::MergeLine(int r, const QByteArray& buffer) {
   }
   TjqTextPageLine& entry = pageLines_[size_t(r)];
   entry.PadTo(int(buffer.size()));
-  // What is already there (frame cells included) wins over the buffer.
-  for (int i = 0; i < buffer.size(); ++i)
-    if (entry.IsBlank(i)) entry.Text[i] = buffer[i];
+  // A text character wins over a frame line drawn across it: a figure that does not fit
+  // between its lines breaks the line visibly rather than losing a digit. Spaces of the
+  // buffer leave what is already there.
+  for (int i = 0; i < buffer.size(); ++i) {
+    if (buffer[i] != ' ') {
+      entry.Text[i] = buffer[i];
+      entry.Frame[i] = 0;
+    } else if (entry.IsBlank(i)) {
+      entry.Text[i] = buffer[i];
+    }
+  }
+}
+
+int TjqTextExport::InsideOwnFrame(const TjqTextRec& rec, int p, int length) const {
+  // The item's vertical lines stand at these cells (see DrawFrame).
+  const int leftLine = std::max(ColumnOf(rec.DrawRect.Left), 1) - 1;
+  const int rightLine = std::max(ColumnOf(rec.DrawRect.Right), 1) - 1;
+  const bool left = rec.FrameTyp & frLeft;
+  const bool right = rec.FrameTyp & frRight;
+  const int first = left ? leftLine + 1 : 0;
+  if (p < first) p = first;
+  if (right && p + length > rightLine) {
+    // A right-aligned text moves left of its line while it fits; a left-aligned one keeps its
+    // start.
+    if (IsRightAligned(rec)) p = std::max(rightLine - length, first);
+  }
+  return p;
 }
 
 void TjqTextExport::PutFrame(int entry, int first, int count, quint8 code) {

@@ -106,6 +106,9 @@ class TjqTextExport : public TjqExportFilter {
   void DrawFrame(const TjqTextRec& rec, int& r);
   void PutFrame(int entry, int first, int count, quint8 code);
   void MergeLine(int r, const QByteArray& buffer);
+  // Where a text of this length starts so that its item's own vertical frame lines do not fall
+  // on it, as far as it fits between them.
+  int InsideOwnFrame(const TjqTextRec& rec, int p, int length) const;
 
   std::vector<TjqTextPageLine> pageLines_;
   bool registered_ = false;

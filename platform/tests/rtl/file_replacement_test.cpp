@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QTemporaryDir>
 #include <cerrno>
@@ -112,10 +113,13 @@ TEST(FileReplacementTest, ATargetThatCannotBeWrittenIsRefusedFirst) {
       jqReplaceFile(row.target, kEarlier);
       ADD_FAILURE() << "not refused";
     } catch (const EFCreateError& e) {
-      EXPECT_EQ(e.Message().toStdString(),
-                QStringLiteral("Cannot create file \"%1\". %2")
-                    .arg(row.target, SystemText(row.reason))
-                    .toStdString());
+      const QString expected =
+          row.reason == ENOENT
+              ? QStringLiteral("Не удаётся создать файл \"%1\": папка \"%2\" не найдена.")
+                    .arg(row.target, QFileInfo(row.target).absolutePath())
+              : QStringLiteral("Cannot create file \"%1\". %2")
+                    .arg(row.target, SystemText(row.reason));
+      EXPECT_EQ(e.Message().toStdString(), expected.toStdString());
     }
     EXPECT_EQ(QDir(area.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
                   .join(u' ')

@@ -206,6 +206,32 @@ TEST_F(ImageExportTest, RangeChoosesThePagesAndTheExportFileIsGone) {
   }
 }
 
+TEST_F(ImageExportTest, PageFilesOfAnEarlierLongerExportGo) {
+  for (int i = 0; i < 3; ++i) AddMemos({{QString::number(i + 1), TRect(50, 40, 150, 90)}});
+  const QStringList earlier = {
+      QStringLiteral("отчёт 1_4.bmp"),  QStringLiteral("отчёт 1_5.bmp"),
+      QStringLiteral("отчёт 1_12.bmp"), QStringLiteral("отчёт 1_04.bmp"),
+      QStringLiteral("отчёт 1_x.bmp"),  QStringLiteral("отчёт 1_4.jpg"),
+      QStringLiteral("отчёт 11_4.bmp"), QStringLiteral("отчёт 1_4.bmp.txt")};
+  for (const QString& name : earlier) {
+    QFile file(Out(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("earlier");
+  }
+  TjqBMPExport filter;
+  filter.ShowDialog = false;
+  report->ExportTo(&filter, Out(QStringLiteral("отчёт 1.bmp")));
+  // Pages past the third of this name and kind are gone; every other file stays.
+  QStringList left = QDir(scratchDir()).entryList(QDir::Files);
+  left.sort();
+  QStringList expected = {QStringLiteral("отчёт 1_1.bmp"),   QStringLiteral("отчёт 1_2.bmp"),
+                          QStringLiteral("отчёт 1_3.bmp"),   QStringLiteral("отчёт 1_04.bmp"),
+                          QStringLiteral("отчёт 1_x.bmp"),   QStringLiteral("отчёт 1_4.jpg"),
+                          QStringLiteral("отчёт 11_4.bmp"),  QStringLiteral("отчёт 1_4.bmp.txt")};
+  expected.sort();
+  EXPECT_EQ(left, expected);
+}
+
 TEST_F(ImageExportTest, LowerQualityGivesASmallerJpeg) {
   AddFramedPage();
   qint64 sizes[2] = {};

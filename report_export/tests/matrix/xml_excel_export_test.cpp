@@ -11,9 +11,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTest>
 #include <QTimer>
 
 #include "platform/tests/ui/ui_test_support.h"
+#include "report_export/matrix/progress.h"
 #include "report_export/spreadsheet/xml_excel_dialog.h"
 #include "report_export/tests/page_export_fixture.h"
 #include "report_export/tests/soffice.h"
@@ -185,6 +187,53 @@ TEST_F(XMLExcelGridTest, LibreOfficeReadsEveryCellBack) {
   const std::vector<QStringList> expected = {
       {"Big", "", "a<b & \"c\""}, {"", "", "x\n12"}, {"", "", "Привет"}, {}, {"low"}};
   for (const QString& table : csv) EXPECT_EQ(ParseCsv(table), expected) << table.toStdString();
+}
+
+// Cancel in the writer's own progress window, early, half-way and late: the export stops there,
+// the earlier file stays as it was, no temporary file is left and nothing more is said.
+TEST_F(XMLExcelExportTest, CancelInTheProgressWindowKeepsTheEarlierFile) {
+  constexpr int kPages = 20;
+  for (int p = 0; p < kPages; ++p) {
+    std::vector<std::unique_ptr<TjqView>> views;
+    for (int r = 0; r < 30; ++r)
+      views.push_back(Memo({QStringLiteral("стр. %1 строка %2").arg(p + 1).arg(r + 1),
+                            TRect(10, 10 + r * 20, 200, 30 + r * 20)}));
+    AddViews(std::move(views));
+  }
+  const QString target = Out(QStringLiteral("отменённый отчёт.xls"));
+  const QByteArray earlier = "the earlier document";
+  for (int at : {0, 13, 15}) {
+    SCOPED_TRACE(at);
+    {
+      QFile old(target);
+      ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+      old.write(earlier);
+    }
+    int clickedAt = -1;
+    QTimer poll;
+    poll.setInterval(0);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* progress = dynamic_cast<TjqProgress*>(w);
+        if (!progress || !progress->isVisible() || progress->Message != u"Exporting pages" ||
+            progress->Position < at)
+          continue;
+        clickedAt = progress->Position;
+        QTest::mouseClick(progress->CancelBtn, Qt::LeftButton);
+        poll.stop();
+      }
+    });
+    poll.start();
+    report->ExportTo(filter.get(), target);
+    poll.stop();
+    EXPECT_EQ(clickedAt, at) << "the window was there to cancel";
+    EXPECT_EQ(Read(target).toUtf8(), earlier);
+    EXPECT_EQ(QDir(scratchDir()).entryList(QDir::Files | QDir::Hidden).filter(u".tmp").size(), 0);
+    EXPECT_TRUE(ui.Calls().empty());
+  }
+  // Without Cancel the whole document replaces it.
+  report->ExportTo(filter.get(), target);
+  EXPECT_EQ(DataTexts(Read(target)).size(), kPages * 30);
 }
 
 }  // namespace

@@ -281,8 +281,10 @@ TEST_F(WorkbookExportTest, AFailedSaveKeepsTheTargetAndNamesIt) {
     jqWriteExportDocument(missing, [](const QString&) {});
     ADD_FAILURE() << "not refused";
   } catch (const Exception& e) {
-    EXPECT_TRUE(
-        e.Message().startsWith(QStringLiteral("Cannot create file \"%1\". ").arg(missing)));
+    // In the user's language, naming the folder that is missing.
+    EXPECT_EQ(e.Message(),
+              QStringLiteral("Не удаётся создать файл \"%1\": папка \"%2\" не найдена.")
+                  .arg(missing, QFileInfo(missing).absolutePath()));
   }
 
   const QString target = Out(QStringLiteral("broken.xlsx"));

@@ -2,7 +2,10 @@
 """Prints what the tests check in an .xlsx, read with zipfile and xml.etree only, one fact a line:
 cell <ref> <text>, merge <range>, col <min>-<max> <width>, row <r> <height>, font <i> bold|plain,
 border <i> <left> <right> <top> <bottom>, xf <ref> font=<i> border=<i>, margins <l> <r> <t> <b>,
-orientation <o>, break <row>, media <name>, rows <count>, sheets <count>."""
+orientation <o>, break <row>, media <name>, rows <count>, sheets <count>; numfmt <ref> <code>
+for a number cell with a number format other than General, anchor <n> <col> <row> <row offset>
+<to col> <to row> <to row offset> for picture n of the first sheet (0-based cells, offsets in
+EMU)."""
 import sys
 import zipfile
 import xml.etree.ElementTree as ET
@@ -28,6 +31,12 @@ def main(path):
             sides.append(e.get("style") if e is not None and e.get("style") else "-")
         print("border", i, *sides)
     xfs = styles.find("m:cellXfs", NS).findall("m:xf", NS)
+    codes = {}
+    numfmts = styles.find("m:numFmts", NS)
+    if numfmts is not None:
+        for f in numfmts.findall("m:numFmt", NS):
+            codes[int(f.get("numFmtId"))] = f.get("formatCode")
+    builtin = {1: "0", 2: "0.00", 3: "#,##0", 4: "#,##0.00", 14: "mm-dd-yy", 20: "h:mm", 21: "h:mm:ss", 22: "m/d/yy h:mm"}
     fills = []
     for fill in styles.find("m:fills", NS).findall("m:fill", NS):
         fg = fill.find("m:patternFill/m:fgColor", NS)
@@ -46,6 +55,9 @@ def main(path):
             fill = fills[int(xf.get("fillId", "0"))]
             if fill:
                 print("fill", c.get("r"), fill)
+            fmt = int(xf.get("numFmtId", "0"))
+            if v is not None and c.get("t") in (None, "n") and fmt != 0:
+                print("numfmt", c.get("r"), codes.get(fmt, builtin.get(fmt, str(fmt))))
             if v is not None:
                 text = strings[int(v.text)] if c.get("t") == "s" else v.text
                 print("cell", c.get("r"), text.replace("\n", "\\n"))
@@ -62,6 +74,14 @@ def main(path):
         print("orientation", ps.get("orientation"))
     for brk in sheet.iter("{%s}brk" % NS["m"]):
         print("break", brk.get("id"))
+    if "xl/drawings/drawing1.xml" in z.namelist():
+        XDR = "{http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing}"
+        drawing = ET.fromstring(z.read("xl/drawings/drawing1.xml"))
+        for n, anchor in enumerate(drawing.findall(XDR + "twoCellAnchor")):
+            f, t = anchor.find(XDR + "from"), anchor.find(XDR + "to")
+            print("anchor", n, f.find(XDR + "col").text, f.find(XDR + "row").text,
+                  f.find(XDR + "rowOff").text, t.find(XDR + "col").text, t.find(XDR + "row").text,
+                  t.find(XDR + "rowOff").text)
     for name in z.namelist():
         if name.startswith("xl/media/"):
             print("media", name[len("xl/media/"):])

@@ -1,0 +1,105 @@
+// Peak memory of each export filter over the prepared pages of the 100,000-row list report
+// (about 2,000 pages), per 1,000 pages, beside the floor of the engine's own page loop with a
+// filter that keeps nothing. A filter that streams stays near the floor; one that holds the
+// whole document grows with the pages. Each export runs once.
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "bench/list_report.h"
+#include "engine/files/prepared_pages.h"
+#include "report_export/dotmatrix/text_adv_export.h"
+#include "report_export/spreadsheet/excel_export.h"
+#include "report_export/spreadsheet/ole_excel_export.h"
+#include "report_export/spreadsheet/xml_excel_export.h"
+#include "report_export/spreadsheet/zk_excel_export.h"
+#include "report_export/text/csv_export.h"
+#include "report_export/text/htm_export.h"
+#include "report_export/text/text_export.h"
+
+namespace {
+
+using namespace quarnel;
+
+TjqReport* g_report = nullptr;  // on main's owner, prepared once
+
+// A line of /proc/self/status in kilobytes ("VmHWM", "VmRSS").
+double StatusKb(const char* key) {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return 0;
+  for (const QByteArray& line : status.readAll().split('\n'))
+    if (line.startsWith(key)) return line.mid(int(qstrlen(key)) + 1).trimmed().split(' ')[0].toDouble();
+  return 0;
+}
+
+// Starts a measure: memory freed earlier goes back to the system and the peak is set to what
+// the process holds now.
+double StartPeak() {
+  malloc_trim(0);
+  QFile clear(QStringLiteral("/proc/self/clear_refs"));
+  if (clear.open(QIODevice::WriteOnly)) clear.write("5");
+  return StatusKb("VmRSS:");
+}
+
+template <class Filter>
+void BM_Memory(benchmark::State& state, const char* fileName,
+               std::function<void(Filter&)> set = {}) {
+  const QString target = bench::ScratchFile(QString::fromLatin1(fileName));
+  double grown = 0;
+  for (auto _ : state) {
+    Filter filter;
+    filter.ShowDialog = false;
+    if (set) set(filter);
+    const double before = StartPeak();
+    g_report->ExportTo(&filter, target);
+    grown = StatusKb("VmHWM:") - before;
+  }
+  const double pages = g_report->PreparedPages->Count();
+  state.counters["MB/1000 pages"] = grown / 1024 / pages * 1000;
+  state.counters["pages"] = pages;
+}
+
+// The floor: the page loop hands every object to a filter that keeps nothing.
+struct TNothingKept : TjqExportFilter {};
+
+void BM_Floor(benchmark::State& state) { BM_Memory<TNothingKept>(state, "floor.out"); }
+void BM_Text(benchmark::State& state) { BM_Memory<TjqTextExport>(state, "list.txt"); }
+void BM_CSV(benchmark::State& state) { BM_Memory<TjqCSVExport>(state, "list.csv"); }
+void BM_HTML(benchmark::State& state) { BM_Memory<TjqHTMExport>(state, "list.htm"); }
+void BM_DotMatrix(benchmark::State& state) {
+  BM_Memory<TjqTextAdvExport>(state, "list.prn");
+}
+void BM_XMLSheet(benchmark::State& state) {
+  BM_Memory<TjqXMLExcelExport>(state, "list.xls",
+                               [](TjqXMLExcelExport& f) { f.OpenExcelAfterExport = false; });
+}
+void BM_BlockSheet(benchmark::State& state) {
+  BM_Memory<TZkJqExcelExport>(state, "block.xlsx", [](TZkJqExcelExport& f) {
+    f.OpenAfterDone = false;
+    f.TryToConvert = true;
+  });
+}
+void BM_TypeLibrarySheet(benchmark::State& state) {
+  BM_Memory<TjqExcelExport>(state, "typelib.xlsx",
+                            [](TjqExcelExport& f) { f.OpenAfterExport = false; });
+}
+void BM_LateBoundSheet(benchmark::State& state) {
+  BM_Memory<TjqOLEExcelExport>(state, "latebound.xlsx",
+                               [](TjqOLEExcelExport& f) { f.OpenExcelAfterExport = false; });
+}
+
+BENCHMARK(BM_Floor)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_Text)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_CSV)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_HTML)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_DotMatrix)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_XMLSheet)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_BlockSheet)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_TypeLibrarySheet)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_LateBoundSheet)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) { return bench::RunListReportBenchmarks(argc, argv, g_report); }
