@@ -71,15 +71,16 @@ inline void AddListBand(TjqPage* page, int type, const QString& name, int top, i
 }
 
 // The query, its data set and the report, all on owner (which frees them); the report becomes
-// the current one.
-inline TjqReport* MakeListReport(TComponent& owner) {
+// the current one. The 2,000 orders come copies times over: 100,000 rows by default.
+inline TjqReport* MakeListReport(TComponent& owner, int copies = 50) {
   auto* query = new TQuery(&owner);
   query->SetName(QStringLiteral("Q"));
   query->SetDatabaseName(SampleDb());
-  // 2,000 orders 50 times over.
-  query->SetSQL(QStringLiteral(
-      "SELECT o.order_id, c.name, c.city, o.status FROM (SELECT 1 FROM customers LIMIT 50) k, "
-      "orders o JOIN customers c ON c.customer_id = o.customer_id"));
+  // One copy per customer row: up to 500 copies.
+  query->SetSQL(QStringLiteral("SELECT o.order_id, c.name, c.city, o.status FROM "
+                               "(SELECT 1 FROM customers LIMIT %1) k, "
+                               "orders o JOIN customers c ON c.customer_id = o.customer_id")
+                    .arg(copies));
   auto* dataSet = new TjqDBDataSet(&owner);
   dataSet->SetName(QStringLiteral("DS"));
   dataSet->SetDataSet(query);

@@ -249,6 +249,7 @@ bool TjqReport::PrepareReport() {
   }
   jqFirstPass = 0;
   jqCurBand = nullptr;
+  PagesIncomplete = StopRequested && PreparedPages->Count() > 0;
   return result;
 }
 

@@ -1,12 +1,17 @@
 #include "engine/build/progress_form.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMetaObject>
 #include <QPushButton>
 
 #include "engine/model/globals.h"
 #include "engine/model/model_links.h"
+#include "engine/model/scoped_value.h"
 #include "engine/model/string_table.h"
+#include "engine/files/report.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/ui/application.h"
 
 namespace quarnel {
 
@@ -70,6 +75,47 @@ void TjqProgressForm::StartJob() {
 void TjqProgressForm::Button1Click() {
   if (JobReport && jqModelLinks.RequestStop) jqModelLinks.RequestStop(JobReport);
   SetModalResult(mrCancel);
+}
+
+bool jqRunWithProgress(TjqReport* report, const QString& caption, const QString& baseText,
+                       const std::function<void(const TjqProgressTick& tick)>& job) {
+  TjqProgressForm* form = report && report->ShowProgress ? jqProgress() : nullptr;
+  if (!form) {
+    try {
+      job([](int) { return true; });
+    } catch (const EAbort&) {
+      return false;
+    }
+    return true;
+  }
+  report->StopRequested = false;
+  form->SetCaption(caption);
+  form->BaseText = baseText;
+  form->Label1->setText(baseText);
+  QElapsedTimer sinceShown;
+  sinceShown.start();
+  qint64 shownAt = -1;
+  const TjqProgressTick tick = [&](int n) {
+    // The count and the events go a few dozen times a second, not once per step: a step of
+    // a big report's job is far shorter than a repaint.
+    const qint64 now = sinceShown.elapsed();
+    if (shownAt < 0 || now - shownAt >= 40) {
+      shownAt = now;
+      form->Label1->setText(baseText + QStringLiteral("  ") + QString::number(n));
+      ProcessMessages();
+    }
+    return !report->StopRequested && form->ModalResult() != mrCancel;
+  };
+  form->OnStep = [&](TjqProgressForm* f) {
+    job(tick);
+    if (f->ModalResult() != mrCancel) f->SetModalResult(report->StopRequested ? mrCancel : mrOk);
+  };
+  TjqScopeExit dropStep([form] { form->OnStep = nullptr; });
+  try {
+    return form->Execute(report) == mrOk;
+  } catch (const EAbort&) {
+    return false;
+  }
 }
 
 TjqProgressForm* jqProgress() { return dynamic_cast<TjqProgressForm*>(jqProgressForm); }

@@ -48,6 +48,17 @@ class TjqProgressForm final : public TForm {
   std::exception_ptr jobError_;
 };
 
+// Called by a job with its count as it goes: shows the count, keeps the windows painted, takes
+// the Cancel button, and answers false once the user cancelled.
+using TjqProgressTick = std::function<bool(int n)>;
+
+// Runs a long job of report (an open, a save, a search) in the progress window when the report
+// shows one, with caption and baseText before the count; otherwise straight, its tick always
+// true. The job stops by raising EAbort (or just returning) once the tick answered false.
+// Returns false when the job was cancelled; any other exception of the job is raised again.
+bool jqRunWithProgress(TjqReport* report, const QString& caption, const QString& baseText,
+                       const std::function<void(const TjqProgressTick& tick)>& job);
+
 // The engine-wide progress window as its own class; nullptr before start-up or when another
 // window class was installed.
 TjqProgressForm* jqProgress();

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <optional>
+#include <typeinfo>
 #include <utility>
 
 #include "engine/files/report.h"
@@ -664,19 +665,24 @@ std::vector<std::unique_ptr<TjqView>> ReadPageObjects(TMemoryStream& source,
 
 // Writes views as a page's object stream at the current version. Views whose texts the stream's
 // code page could not hold are named in replaced.
-void WritePageObjects(const std::vector<TjqView*>& views, TMemoryStream& target,
-                      QStringList* replaced = nullptr) {
+// Writes one view in prepared form, its type byte first, at the current stream version.
+void WritePageObject(TjqView& view, TMemoryStream& target) {
   TjqScopedValue<quint8> keepVersion(jqStreamVersion);
   jqStreamVersion = jqCurrentStreamVersion;
+  view.PreparedMode = 1;
+  target.WriteUInt8(view.TypeCode);
+  if (view.TypeCode == otAddIn) jqWriteString(target, view.ClassName());
+  view.ExpandedMemo.Assign(view.Memo);
+  view.SaveToStream(target);
+  view.PreparedMode = 0;
+}
+
+void WritePageObjects(const std::vector<TjqView*>& views, TMemoryStream& target,
+                      QStringList* replaced = nullptr) {
   target.WriteUInt8(jqCurrentStreamVersion);
   for (TjqView* view : views) {
     const int replacedBefore = target.ReplacedTexts();
-    view->PreparedMode = 1;
-    target.WriteUInt8(view->TypeCode);
-    if (view->TypeCode == otAddIn) jqWriteString(target, view->ClassName());
-    view->ExpandedMemo.Assign(view->Memo);
-    view->SaveToStream(target);
-    view->PreparedMode = 0;
+    WritePageObject(*view, target);
     if (replaced && target.ReplacedTexts() != replacedBefore) replaced->append(view->Name);
   }
 }
@@ -786,6 +792,8 @@ class TPagesMemoSink final : public TjqMemoRecordSink {
 }  // namespace
 
 struct TjqEMFPages::TSharedRecords {
+  TSharedRecords() { scratch.SetUtf8Strings(true); }
+
   TCompactMemos memos;
   TPagesMemoSink sink{memos};
   TCompactDrawer drawer;
@@ -818,7 +826,6 @@ TjqMemoRecordSink* jqPagesMemoRecordSink(TjqEMFPages& pages, int pageNo) {
 
 TjqEMFPages::TjqEMFPages(TjqReport* report)
     : Report(report), shared_(std::make_unique<TSharedRecords>()) {
-  shared_->scratch.SetUtf8Strings(true);
   LiveSinks().emplace_back(this, &shared_->sink);
 }
 
@@ -1046,7 +1053,7 @@ bool TjqEMFPages::ObjectAtPoint(int index, const TPoint& point, QString& text, i
   return false;
 }
 
-void TjqEMFPages::LoadFromStream(TStream* stream) {
+void TjqEMFPages::LoadFromStream(TStream* stream, const TjqPagesProgress& progress) {
   if (!stream) {
     Clear();
     return;
@@ -1055,37 +1062,44 @@ void TjqEMFPages::LoadFromStream(TStream* stream) {
   const int printerIndex = jqGlobalPrinter ? jqGlobalPrinter->SelectedIndex : 0;
   const QString printerName = Report ? Report->PrinterName : QString();
   std::vector<std::unique_ptr<TjqPreparedPageRec>> pages;
+  // The loaded pages' shared memo records and room, taken over only when all was read.
+  auto loaded = std::make_unique<TSharedRecords>();
   quint8 generator = 0;
-  bool compressed = false;
   try {
     try {
       int version = stream->ReadUInt8();
-      if (version < 24 || version > 31) {
+      const bool versioned = version >= 24 && version <= 31;
+      if (!versioned) {
         version = 0;
         stream->SetPosition(start);
       }
       const quint8 flag = stream->ReadUInt8();
-      compressed = flag == 1 || flag == 255;
+      // Only a file that starts with a known version can be a compressed prepared report; any
+      // other first bytes are no prepared report at all.
+      if (versioned && (flag == 1 || flag == 255))
+        throw EReadError(QStringLiteral(
+            "The prepared report is compressed; compressed prepared reports cannot be read"));
       if (flag == 0) {
-        LoadCurrentFormat(*stream, version, false, pages);
+        LoadCurrentFormat(*stream, version, *loaded, pages, progress);
         generator = stream->ReadUInt8();
         // Bytes after the last page mean a page count that lost pages: refused, not dropped.
         if (stream->Position() < stream->Size())
           Damaged(*stream, QStringLiteral("%1 bytes follow the last of %2 pages")
                                .arg(stream->Size() - stream->Position())
                                .arg(pages.size()));
-      } else if (!compressed) {
+      } else if (versioned) {
+        Damaged(*stream, QStringLiteral("unknown format flag %1").arg(flag));
+      } else {
         stream->SetPosition(start);
-        LoadOldFormat(*stream, pages);
+        LoadOldFormat(*stream, pages, progress);
       }
+    } catch (const EAbort&) {
+      throw;
     } catch (const Exception& e) {
-      if (IsDamageReport(e)) throw;
+      if (IsDamageReport(e) || e.Message().startsWith(QStringLiteral("The prepared report is compressed")))
+        throw;
       Damaged(*stream, Reason(e, QStringLiteral("the file ends early")));
     }
-    if (compressed)
-      throw EReadError(
-          QStringLiteral("The prepared report is compressed; compressed prepared "
-                         "reports cannot be read"));
   } catch (...) {
     if (jqGlobalPrinter) jqGlobalPrinter->SelectPrinter(printerIndex);
     if (Report) Report->PrinterName = printerName;
@@ -1093,40 +1107,84 @@ void TjqEMFPages::LoadFromStream(TStream* stream) {
   }
   Clear();
   pageList_ = std::move(pages);
+  shared_->memos = std::move(loaded->memos);
+  shared_->pool = std::move(loaded->pool);
   if (Report) Report->InfoGeneratorVersion = generator;
 }
 
-void TjqEMFPages::LoadCurrentFormat(TStream& stream, int version, bool /*compressed*/,
-                                    std::vector<std::unique_ptr<TjqPreparedPageRec>>& pages) {
+namespace {
+
+// Asks progress on after each page; false stops the job.
+void NotePage(const TjqPagesProgress& progress, int done, int count) {
+  if (progress && !progress(done, count)) throw EAbort(QStringLiteral("Operation aborted"));
+}
+
+}  // namespace
+
+void TjqEMFPages::LoadCurrentFormat(TStream& stream, int version, TSharedRecords& into,
+                                    std::vector<std::unique_ptr<TjqPreparedPageRec>>& pages,
+                                    const TjqPagesProgress& progress) {
   const QString printer = jqReadString(stream);
   if (Report) Report->SelectPrinter(printer);
   const qint32 count = ReadPageCount(stream, version);
+  TMemoryStream stored;  // one page as the file holds it: code page 1251
+  TMemoryStream compact;  // the same page as it is kept
+  compact.SetUtf8Strings(true);
+  TMemoryStream& object = into.scratch;
   for (qint32 i = 0; i < count; ++i) {
     auto rec = std::make_unique<TjqPreparedPageRec>();
     const qint32 next = ReadPageHead(stream, version, i, *rec);
     const TPageOrigin origin{i + 1, stream.Position()};
-    TMemoryStream stored;  // code page 1251, as files hold it
+    stored.SetSize(0);
+    stored.SetPosition(0);
     if (next > stream.Position()) stored.CopyFrom(stream, next - stream.Position());
+    compact.SetSize(0);
+    compact.SetPosition(0);
+    compact.WriteUInt8(jqCurrentStreamVersion);
+    std::vector<std::unique_ptr<TjqView>> views;
+    try {
+      views = ReadPageObjects(stored, &origin);
+    } catch (const Exception& e) {
+      if (IsDamageReport(e)) throw;
+      DamagedAt(origin.offset, QStringLiteral("page %1: %2").arg(i + 1).arg(Reason(e, {})));
+    }
+    // Each object is kept as a build keeps it, and the kept page is read once more, so that a
+    // page that loads also draws.
+    try {
+      for (const auto& view : views) {
+        // As in a build, only plain memos take the compact form; other objects may hold
+        // positions within the page's stream and are written straight into it.
+        if (typeid(*view) != typeid(TjqMemoView)) {
+          WritePageObject(*view, compact);
+          continue;
+        }
+        object.SetSize(0);
+        object.SetPosition(0);
+        WritePageObject(*view, object);
+        into.memos.Append(object.Memory(), object.Size(), compact);
+      }
+      views.clear();
+      ReadPageObjects(compact, nullptr, &into.memos);
+    } catch (const Exception& e) {
+      QString reason = Reason(e, {});
+      const qsizetype inner = reason.indexOf(QStringLiteral("page objects, "));
+      if (inner >= 0) reason = reason.mid(inner + 14);
+      DamagedAt(origin.offset, QStringLiteral("page %1: %2").arg(i + 1).arg(reason));
+    }
     rec->Stream = std::make_unique<TMemoryStream>();
     rec->Stream->SetUtf8Strings(true);
-    if (stored.Size() > 0) {
-      try {
-        Transcode(stored, *rec->Stream, &origin);
-      } catch (const Exception& e) {
-        // Reading failed with the file offset named; this is the page's in-memory copy.
-        if (IsDamageReport(e)) throw;
-        DamagedAt(origin.offset, QStringLiteral("page %1: %2").arg(i + 1).arg(Reason(e, {})));
-      }
-    } else {
-      rec->Stream->WriteUInt8(jqCurrentStreamVersion);
-    }
+    rec->Stream->SetPool(into.pool);
+    rec->Stream->SetCapacity(compact.Size());
+    rec->Stream->WriteBuffer(compact.Memory(), compact.Size());
     ApplyGeometry(*rec);
     pages.push_back(std::move(rec));
+    NotePage(progress, i + 1, count);
   }
 }
 
 void TjqEMFPages::LoadOldFormat(TStream& stream,
-                                std::vector<std::unique_ptr<TjqPreparedPageRec>>& pages) {
+                                std::vector<std::unique_ptr<TjqPreparedPageRec>>& pages,
+                                const TjqPagesProgress& progress) {
   TStringList printerLines;
   jqReadOldMemo(stream, printerLines);
   if (printerLines.Count() > 0 && Report) Report->SelectPrinter(printerLines.Get(0));
@@ -1157,56 +1215,81 @@ void TjqEMFPages::LoadOldFormat(TStream& stream,
     view.PreparedMode = 1;
     view.SaveToStream(*rec->Stream);
     pages.push_back(std::move(rec));
+    NotePage(progress, i + 1, count);
   }
 }
 
-void TjqEMFPages::SaveToStream(TStream* stream) {
+void TjqEMFPages::SaveToStream(TStream* stream, const TjqPagesProgress& progress) {
   if (!stream) return;
-  stream->WriteUInt8(jqCurrentStreamVersion);
-  stream->WriteUInt8(0);  // never compressed
+  // The file's offsets count from where it starts; the position is counted here rather than
+  // asked of the stream, which may have to hand its buffer to the system to answer.
+  qint64 position = stream->Position();
+  TMemoryStream chunk;  // code page 1251 for the file: the head, then one page at a time
+  int noted = 0;         // of the chunk's replaced texts
+  TMemoryStream objects;  // one page's objects
+  const auto put = [&] {
+    for (; noted < chunk.ReplacedTexts(); ++noted) stream->NoteReplacedText();
+    stream->WriteBuffer(chunk.Memory(), chunk.Size());
+    position += chunk.Size();
+    chunk.SetSize(0);
+    chunk.SetPosition(0);
+  };
+  chunk.WriteUInt8(jqCurrentStreamVersion);
+  chunk.WriteUInt8(0);  // never compressed
   const TjqPrinter* printer = jqGlobalPrinter;
-  jqWriteString(*stream, printer && printer->SelectedIndex >= 0 &&
-                                 printer->SelectedIndex < printer->PrinterNames.Count()
-                             ? printer->PrinterNames.Get(printer->SelectedIndex)
-                             : QString());
-  stream->WriteInt32(Count());
+  jqWriteString(chunk, printer && printer->SelectedIndex >= 0 &&
+                               printer->SelectedIndex < printer->PrinterNames.Count()
+                           ? printer->PrinterNames.Get(printer->SelectedIndex)
+                           : QString());
+  chunk.WriteInt32(Count());
+  put();
   ReplacedTextObjects.clear();
   std::vector<std::pair<QString, QList<int>>> replaced;  // object name, its pages
   int pageNo = 0;
   for (const auto& rec : pageList_) {
     ++pageNo;
-    const qint64 placeholder = stream->Position();
-    stream->WriteInt32(0);
-    stream->WriteUInt16(rec->PaperSize);
-    stream->WriteInt32(rec->PaperWidth);
-    stream->WriteInt32(rec->PaperHeight);
-    stream->WriteUInt8(rec->Orientation);
-    stream->WriteInt32(rec->Bin);
-    stream->WriteUInt8(rec->WithinMargins);
-    stream->WriteInt32(rec->Margins.Left);
-    stream->WriteInt32(rec->Margins.Top);
-    stream->WriteInt32(rec->Margins.Right);
-    stream->WriteInt32(rec->Margins.Bottom);
-    TMemoryStream stored;  // code page 1251 for the file
+    chunk.WriteInt32(0);  // the next page's position, known once the objects are written
+    chunk.WriteUInt16(rec->PaperSize);
+    chunk.WriteInt32(rec->PaperWidth);
+    chunk.WriteInt32(rec->PaperHeight);
+    chunk.WriteUInt8(rec->Orientation);
+    chunk.WriteInt32(rec->Bin);
+    chunk.WriteUInt8(rec->WithinMargins);
+    chunk.WriteInt32(rec->Margins.Left);
+    chunk.WriteInt32(rec->Margins.Top);
+    chunk.WriteInt32(rec->Margins.Right);
+    chunk.WriteInt32(rec->Margins.Bottom);
+    // Objects keep positions that count from their page's first object byte (a picture's
+    // end), so they are written apart from the page's head.
     QStringList names;
-    Transcode(*rec->Stream, stored, nullptr, &names, &shared_->memos);
-    for (int n = 0; n < stored.ReplacedTexts(); ++n) stream->NoteReplacedText();
+    objects.SetSize(0);
+    objects.SetPosition(0);
+    const int replacedBefore = objects.ReplacedTexts();
+    Transcode(*rec->Stream, objects, nullptr, &names, &shared_->memos);
+    for (int n = replacedBefore; n < objects.ReplacedTexts(); ++n) chunk.NoteReplacedText();
+    chunk.WriteBuffer(objects.Memory(), objects.Size());
     for (const QString& name : names) {
       auto it = std::find_if(replaced.begin(), replaced.end(),
                              [&](const auto& entry) { return entry.first == name; });
       if (it == replaced.end()) it = replaced.insert(replaced.end(), {name, {}});
       if (it->second.isEmpty() || it->second.last() != pageNo) it->second.append(pageNo);
     }
-    stored.SetPosition(0);
-    stream->CopyFrom(stored, stored.Size());
-    const qint64 end = stream->Position();
+    const qint64 end = position + chunk.Size();
+    // The file names each page's end in 32 bits with a sign: that is as far as it reaches.
     if (end > 0x7FFFFFFF)
-      throw EWriteError(QStringLiteral("The prepared report is larger than 2 GB"));
-    stream->SetPosition(placeholder);
-    stream->WriteInt32(qint32(end));
-    stream->Seek(0, soFromEnd);
+      throw EWriteError(
+          QStringLiteral("Подготовленный отчет не помещается в файл: файл подготовленного "
+                         "отчета не может быть больше 2 ГБ, а страница %1 из %2 выходит за "
+                         "этот предел.")
+              .arg(pageNo)
+              .arg(Count()));
+    chunk.SetPosition(0);
+    chunk.WriteInt32(qint32(end));
+    put();
+    NotePage(progress, pageNo, Count());
   }
-  stream->WriteUInt8(Report ? Report->InfoGeneratorVersion : jqGeneratorVersion);
+  chunk.WriteUInt8(Report ? Report->InfoGeneratorVersion : jqGeneratorVersion);
+  put();
   for (const auto& [name, pages] : replaced)
     ReplacedTextObjects.append(QStringLiteral("%1 (стр. %2)").arg(name, PageRanges(pages)));
 }

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -41,6 +42,10 @@ struct TjqPreparedPageRec {
   std::unique_ptr<TMemoryStream> Stream;
   std::unique_ptr<TjqPage> Page;  // the rebuilt page, or nullptr
 };
+
+// Told how many of how many pages a long read or write has done; answering false stops it
+// with EAbort.
+using TjqPagesProgress = std::function<bool(int done, int count)>;
 
 class TjqEMFPages final : public TObject {
   QUARNEL_OBJECT(TjqEMFPages, TObject)
@@ -81,12 +86,16 @@ class TjqEMFPages final : public TObject {
   // links, hovering fires OnMouseOverObject.
   bool ObjectAtPoint(int index, const TPoint& point, QString& text, int& cursor, bool click);
 
-  // The prepared-report file. Reading is all-or-nothing: a damaged file raises EReadError and
-  // leaves the pages as they were. A file whose compression flag is set is refused.
-  void LoadFromStream(TStream* stream);
-  // Texts that code page 1251 cannot hold are saved with replacements; ReplacedTextObjects then
-  // names the objects affected, each with its pages ("Memo1 (стр. 1-3, 5)").
-  void SaveToStream(TStream* stream);
+  // The prepared-report file. Reading is all-or-nothing: every object of every page is read
+  // (and what is kept is read again) before the pages are replaced, so a damaged file raises
+  // EReadError and leaves the pages as they were. A file whose compression flag is set is
+  // refused. Loaded pages are kept as compact as built ones.
+  void LoadFromStream(TStream* stream, const TjqPagesProgress& progress = {});
+  // Writes page after page without going back in stream, so a file of any size takes no more
+  // memory than one page. Texts that code page 1251 cannot hold are saved with replacements;
+  // ReplacedTextObjects then names the objects affected, each with its pages
+  // ("Memo1 (стр. 1-3, 5)"). A report beyond what the file can address raises EWriteError.
+  void SaveToStream(TStream* stream, const TjqPagesProgress& progress = {});
 
   QStringList ReplacedTextObjects;  // of the last SaveToStream
 
@@ -96,12 +105,14 @@ class TjqEMFPages final : public TObject {
   static std::function<void(const QString& target)> OpenLink;
 
  private:
-  void LoadCurrentFormat(TStream& stream, int version, bool compressed,
-                         std::vector<std::unique_ptr<TjqPreparedPageRec>>& pages);
-  void LoadOldFormat(TStream& stream, std::vector<std::unique_ptr<TjqPreparedPageRec>>& pages);
+  struct TSharedRecords;
+  void LoadCurrentFormat(TStream& stream, int version, TSharedRecords& into,
+                         std::vector<std::unique_ptr<TjqPreparedPageRec>>& pages,
+                         const TjqPagesProgress& progress);
+  void LoadOldFormat(TStream& stream, std::vector<std::unique_ptr<TjqPreparedPageRec>>& pages,
+                     const TjqPagesProgress& progress);
 
   std::vector<std::unique_ptr<TjqPreparedPageRec>> pageList_;
-  struct TSharedRecords;
   std::unique_ptr<TSharedRecords> shared_;
 };
 

@@ -430,20 +430,86 @@ void TjqReport::SaveToJq3File(const QString& fileName) {
   ReportNotices(jqSaveNotices);
 }
 
-void TjqReport::LoadPreparedReport(const QString& fileName) {
+namespace {
+
+// A prepared report that cannot be read, said in Russian with the file's name. A file that
+// does not start as a prepared report of this format is called what it is; the details (the
+// offset first) follow for a damaged one.
+[[noreturn]] void RefusePrepared(const QString& fileName, TStream& file, const Exception& e) {
+  const QString damaged = QStringLiteral("Prepared report damaged at offset ");
+  QString text = e.Message();
+  quint8 first = 0;
+  file.SetPosition(0);
+  const bool versioned = file.Read(&first, 1) == 1 && first >= 24 && first <= 31;
+  QString reason;
+  if (text.startsWith(damaged)) {
+    text = text.mid(damaged.size());
+    const qsizetype colon = text.indexOf(QStringLiteral(": "));
+    const QString offset = text.left(colon);
+    const QString detail = colon >= 0 ? text.mid(colon + 2) : QString();
+    reason = versioned ? QStringLiteral("подготовленный отчет поврежден (смещение %1): %2")
+                             .arg(offset, detail)
+                       : QStringLiteral("файл не является подготовленным отчетом или "
+                                        "поврежден (смещение %1): %2")
+                             .arg(offset, detail);
+  } else if (text.startsWith(QStringLiteral("The prepared report is compressed"))) {
+    reason = QStringLiteral("подготовленный отчет сжат, а сжатые подготовленные отчеты не читаются");
+  } else {
+    reason = text;
+  }
+  throw EReadError(QStringLiteral("Файл \"%1\": %2").arg(fileName, reason));
+}
+
+}  // namespace
+
+void TjqReport::LoadPreparedReport(const QString& fileName, const TjqPagesProgress& progress) {
+  // Only a regular file is opened: a pipe or a device could block the read for ever.
+  const QFileInfo info(fileName);
+  if (info.exists() && !info.isFile())
+    throw EFOpenError(
+        QStringLiteral("Файл \"%1\": это не обычный файл, а подготовленный отчет читается только "
+                       "из файла")
+            .arg(fileName));
   TFileStream file(fileName, fmOpenRead | fmShareDenyWrite);
-  PreparedPages->LoadFromStream(&file);
+  if (file.Size() == 0)
+    throw EReadError(QStringLiteral("Файл \"%1\": файл пуст").arg(fileName));
+  try {
+    PreparedPages->LoadFromStream(&file, progress);
+  } catch (const EAbort&) {
+    throw;
+  } catch (const EReadError& e) {
+    RefusePrepared(fileName, file, e);
+  }
   const quint8 generator = InfoGeneratorVersion;  // read from the file
   ClearInfo();
   InfoGeneratorVersion = generator;
   Rebuildable = false;
+  PagesIncomplete = false;
 }
 
-void TjqReport::SavePreparedReport(const QString& fileName) {
-  TMemoryStream stream;
-  PreparedPages->SaveToStream(&stream);
-  jqReplaceFile(fileName, stream.Bytes());
-  ReportReplacedTexts(PreparedPages->ReplacedTextObjects, stream.ReplacedTexts());
+void TjqReport::SavePreparedReport(const QString& fileName, const TjqPagesProgress& progress) {
+  jqSavePreparedPages(*PreparedPages, fileName, progress);
+}
+
+void jqSavePreparedPages(TjqEMFPages& pages, const QString& fileName,
+                         const TjqPagesProgress& progress) {
+  // Straight to the file page by page, as in an export: the whole file is never held.
+  TFileReplacement replacement(fileName);
+  auto file = std::make_unique<TReplacementStream>(replacement);
+  try {
+    pages.SaveToStream(file.get(), progress);
+    file->Close();
+  } catch (const EAbort&) {
+    throw;
+  } catch (...) {
+    // A write the system refused is told with the file's name and the system's reason.
+    if (!file->WriteFailure().isEmpty()) replacement.Fail(file->WriteFailure());
+    throw;
+  }
+  const int replacedTexts = file->ReplacedTexts();
+  file.reset();
+  replacement.Commit();
+  ReportReplacedTexts(pages.ReplacedTextObjects, replacedTexts);
 }
 
 void TjqReport::SaveTemplate(const QString& fileName, const TStrings& description,

@@ -143,6 +143,8 @@ class TjqReport : public TComponent {
   TjqSimpleEvent OnBeforeBuildPages;
   bool Rebuildable = false;
   bool StopRequested = false;
+  // The prepared pages are those of a build the user stopped: the report is not whole.
+  bool PagesIncomplete = false;
   bool StayOnDefaultPrinter = false;
   bool BuildInTwoPasses = false;
   bool FinalPass = false;
@@ -190,8 +192,13 @@ class TjqReport : public TComponent {
   bool LoadFromFile(const QString& fileName);
   void SaveToFile(const QString& fileName);
   void SaveToJq3File(const QString& fileName);
-  void LoadPreparedReport(const QString& fileName);
-  void SavePreparedReport(const QString& fileName);
+  // Reads the whole file before the prepared pages are replaced: a file that is no prepared
+  // report, or a damaged one, raises EReadError naming the file in Russian and changes nothing.
+  // progress (see TjqEMFPages) may stop the load with EAbort, also changing nothing.
+  void LoadPreparedReport(const QString& fileName, const TjqPagesProgress& progress = {});
+  // Writes through a temporary file beside fileName, which takes its place only when all went
+  // well: a failed or stopped save leaves the old file as it was.
+  void SavePreparedReport(const QString& fileName, const TjqPagesProgress& progress = {});
   // loadPages false only fills description and picture. The caller clears the report before
   // loading pages; a failed read leaves the pages as they were and raises.
   void LoadTemplate(const QString& fileName, TStrings& description, bool loadPages,
@@ -259,5 +266,10 @@ class TjqReport : public TComponent {
 // Fills the engine's links to the report model (model_links.h). Called once at start-up, in
 // the engine's registration order.
 void jqRegisterReportModel();
+
+// Saves pages as a prepared-report file the way TjqReport::SavePreparedReport does; for pages a
+// report has lent to its preview.
+void jqSavePreparedPages(TjqEMFPages& pages, const QString& fileName,
+                         const TjqPagesProgress& progress = {});
 
 }  // namespace quarnel

@@ -31,6 +31,7 @@
 #include "engine/model/scoped_value.h"
 #include "engine/model/string_table.h"
 #include "engine/model/view_support.h"
+#include "engine/build/progress_form.h"
 #include "engine/preview/export_filter.h"
 #include "engine/preview/preview_internal.h"
 #include "engine/preview/preview_layout.h"
@@ -38,6 +39,7 @@
 #include "engine/model/printer.h"
 #include "platform/graphics/canvas.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/large_blocks.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/settings/reg_ini_file.h"
 #include "platform/ui/application.h"
@@ -96,14 +98,23 @@ void TjqPreviewForm::LoadBtnClick() {
   request.Filter = jqLoadStr(55211) + QStringLiteral(" (*.jqp)|*.jqp");
   request.Options = ofHideReadOnly | ofFileMustExist;
   if (!UiService().OpenFileDialog(request)) return;
-  // The report reads into its own (empty) list: a file that fails to load leaves the pages
-  // shown as they were.
-  ShownReport->LoadPreparedReport(request.FileName);
+  // The report reads into its own (empty) list: a file that fails to load, or a load the user
+  // cancels, leaves the pages shown as they were.
+  TjqReport& report = *ShownReport;
+  const QString fileName = request.FileName;
+  const bool loaded = jqRunWithProgress(
+      &report, QStringLiteral("Открытие отчета"), QStringLiteral("Читается страница:"),
+      [&](const TjqProgressTick& tick) {
+        report.LoadPreparedReport(fileName, [&tick](int done, int) { return tick(done); });
+      });
+  if (!loaded) return;
   PaintEnabled = false;
   TjqScopeExit paintAgain([this] { PaintEnabled = true; });
   HeldPages.reset();
-  Search = TjqTextSearch();
+  jqReturnFreedMemory();
+  Search.Reset();
   TakePages(ShownReport);
+  if (!BaseCaption.isEmpty()) SetCaption(BaseCaption);
   CurPageNo = 1;
   FormResize();
   ShowPageNum();
@@ -132,8 +143,13 @@ void TjqPreviewForm::SaveBtnClick() {
   const int index = request.FilterIndex;
   if (index <= 1) {
     const QString fileName = ChangeFileExt(request.FileName, QStringLiteral(".jqp"));
-    TPagesLent lent(*this);
-    ShownReport->SavePreparedReport(fileName);
+    // The pages stay with the window, which goes on painting them while they are written.
+    TjqEMFPages& pages = *HeldPages;
+    jqRunWithProgress(ShownReport, QStringLiteral("Сохранение отчета"),
+                      QStringLiteral("Сохраняется страница:"), [&](const TjqProgressTick& tick) {
+                        jqSavePreparedPages(pages, fileName,
+                                            [&tick](int done, int) { return tick(done); });
+                      });
     return;
   }
   if (index - 2 >= jqFiltersCount) return;
@@ -159,7 +175,7 @@ bool Rebuild(TjqPreviewForm& form) {
     return false;
   }
   form.HeldPages.reset();
-  form.Search = TjqTextSearch();
+  form.Search.Reset();
   form.TakePages(&report);
   return true;
 }
@@ -259,6 +275,7 @@ void TjqPreviewForm::FindBtnClick() {
   if (!HeldPages || !ShownReport) return;
   TjqPreviewSearchForm dialog(nullptr, this);
   if (dialog.ShowModal() != mrOk) return;
+  dialog.Remember();
   Search.Start(dialog.Edit1->text(), dialog.CB1->isChecked(), dialog.RB1->isChecked(), CurPageNo);
   FindNext();
 }
@@ -272,7 +289,25 @@ void TjqPreviewForm::FindNextClick() {
 void TjqPreviewForm::FindNext() {
   PaintEnabled = false;
   TjqScopeExit paintAgain([this] { PaintEnabled = true; });
-  if (!Search.FindNext(*HeldPages)) return;
+  bool found = false;
+  // A search through many pages shows its progress and can be cancelled; the page shown and
+  // where the next search starts then stay as they were.
+  const TjqTextSearch before = Search;
+  const bool finished = jqRunWithProgress(
+      ShownReport, jqLoadStr(53000), QStringLiteral("Просматривается страница:"),
+      [&](const TjqProgressTick& tick) {
+        found = Search.FindNext(*HeldPages, [&tick](int page) { return tick(page); });
+      });
+  if (!finished) {
+    Search = before;
+    return;
+  }
+  if (!found) {
+    paintAgain.Dismiss();
+    PaintEnabled = true;
+    UiService().MessageBox(Search.NotFoundText(), jqLoadStr(53000), MB_OK | MB_ICONINFORMATION);
+    return;
+  }
   const int page = Search.SearchPage + 1;
   CurPageNo = page;
   ShowPageNum();

@@ -38,6 +38,7 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/settings/reg_ini_file.h"
+#include "platform/rtl/large_blocks.h"
 #include "platform/ui/application.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/ui_service.h"
@@ -246,6 +247,7 @@ TjqPreviewForm::~TjqPreviewForm() {
   }
   if (ShownReport) ShownReport->RemoveFreeNotification(this);
   HeldPages.reset();
+  jqReturnFreedMemory();
 }
 
 void TjqPreviewForm::Notification(TComponent* component, TOperation operation) {
@@ -254,7 +256,8 @@ void TjqPreviewForm::Notification(TComponent* component, TOperation operation) {
     // The pages belong to a report that is going away.
     ShownReport = nullptr;
     HeldPages.reset();
-    Search = TjqTextSearch();
+    jqReturnFreedMemory();
+    Search.Reset();
     PageBox->Invalidate();
     ShowPageNum();
   }
@@ -640,8 +643,27 @@ void TjqPreviewForm::ShowPageNum() {
     return;
   }
   if (PageShownHook) PageShownHook();
+  FitPageCounter();
   Label1->setText(jqLoadStr(55004) + QLatin1Char(' ') + QString::number(CurPageNo) +
                   QLatin1Char('/') + QString::number(HeldPages->Count()));
+}
+
+void TjqPreviewForm::FitPageCounter() {
+  // Room for the widest number of this many pages on both sides of the slash, never less than
+  // the counter's first width; the status text and the scroll bar move along.
+  const int digits = int(QString::number(HeldPages->Count()).size());
+  const QString widest = jqLoadStr(55004) + QLatin1Char(' ') + QString(digits, u'8') +
+                         QLatin1Char('/') + QString(digits, u'8');
+  const int width = std::max(75, Label1->fontMetrics().horizontalAdvance(widest) + 4);
+  if (width == Label1->width()) return;
+  const int shift = width - Label1->width();
+  Label1->resize(width, Label1->height());
+  Bevel1->resize(Bevel1->width() + shift, Bevel1->height());
+  Bevel3->move(Bevel3->x() + shift, Bevel3->y());
+  Label2->move(Label2->x() + shift, Label2->y());
+  const int right = HScrollBar->x() + HScrollBar->width();
+  HScrollBar->setGeometry(HScrollBar->x() + shift, HScrollBar->y(),
+                          std::max(right - HScrollBar->x() - shift, 0), HScrollBar->height());
 }
 
 void TjqPreviewForm::SetToCurPage() {
@@ -801,6 +823,8 @@ void TjqReport::ShowPreparedReport() {
   if (IsDesigning() || !panel) {
     auto* form = new TjqPreviewForm(IsDesigning() ? nullptr : this);
     if (MDIPreview) form->SetWindowState(wsNormal);
+    form->BaseCaption = caption;
+    if (PagesIncomplete) caption += QStringLiteral(" (отчет не полный: построение прервано)");
     form->SetCaption(caption);
     form->ShowForReport(this);
     ProcessMessages();

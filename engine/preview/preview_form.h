@@ -199,6 +199,7 @@ class TjqPreviewForm final : public TForm {
   quint8 ZoomMode = 0;
   bool PaintEnabled = true;
   QString SavedHelpFile;
+  QString BaseCaption;  // the caption without the note of a stopped build
   int WheelFactor = 1;
   std::function<void()> PageShownHook;
   TjqTextSearch Search;
@@ -256,6 +257,8 @@ class TjqPreviewForm final : public TForm {
   void VScroll(int position);
   void HScroll(int position);
   void FindNext();
+  // Widens the page counter to show the page count whole.
+  void FitPageCounter();
   // Runs a command; a failure is shown to the user instead of leaving the event handler.
   void Guarded(const std::function<void()>& command);
   void SetPageCount(int pages);

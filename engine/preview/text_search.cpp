@@ -14,6 +14,14 @@
 
 namespace quarnel {
 
+QString jqSearchForm(const QString& text, bool caseSensitive) {
+  QString form = caseSensitive ? text : text.toUpper();
+  // The no-break spaces a format or a text puts between words and digits.
+  for (QChar& c : form)
+    if (c == QChar(0x00A0) || c == QChar(0x202F) || c == QChar(0x2007)) c = QLatin1Char(' ');
+  return form;
+}
+
 std::optional<TjqTextHit> jqFindTextOnPage(TjqEMFPages& pages, int index, const QString& text,
                                            bool caseSensitive, int firstRecord) {
   TjqPreparedPageRec& rec = pages.Pages(index);
@@ -31,7 +39,7 @@ std::optional<TjqTextHit> jqFindTextOnPage(TjqEMFPages& pages, int index, const 
   }
   for (const TMetafileTextItem& item : metafile.TextItems()) {
     if (item.RecordIndex < firstRecord) continue;
-    const QString itemText = caseSensitive ? item.Text : item.Text.toUpper();
+    const QString itemText = jqSearchForm(item.Text, caseSensitive);
     if (itemText.contains(text)) return TjqTextHit{item.RecordIndex, item.Bounds, item.Text};
   }
   return std::nullopt;
@@ -47,7 +55,9 @@ void jqReleasePreparedPage(TjqEMFPages& pages, int index) {
 void TjqTextSearch::Start(const QString& text, bool caseSensitive, bool fromBeginning,
                           int curPageNo) {
   SearchCaseSensitive = caseSensitive;
-  SearchText = caseSensitive ? text : text.toUpper();
+  SearchText = jqSearchForm(text, caseSensitive);
+  TypedText = text;
+  Hits = 0;
   if (fromBeginning) {
     SearchPage = 0;
     SearchRecord = 0;
@@ -63,7 +73,7 @@ void TjqTextSearch::Continue(int curPageNo) {
   }
 }
 
-bool TjqTextSearch::FindNext(TjqEMFPages& pages) {
+bool TjqTextSearch::FindNext(TjqEMFPages& pages, const std::function<bool(int pageNo)>& progress) {
   SearchHit = false;
   if (SearchText.isEmpty()) return false;
   if (SearchPage < 0) {
@@ -71,12 +81,14 @@ bool TjqTextSearch::FindNext(TjqEMFPages& pages) {
     SearchRecord = 0;
   }
   while (SearchPage < pages.Count()) {
+    if (progress && !progress(SearchPage + 1)) return false;
     const std::optional<TjqTextHit> hit =
         jqFindTextOnPage(pages, SearchPage, SearchText, SearchCaseSensitive, SearchRecord);
     if (hit) {
       SearchHit = true;
       HitBounds = hit->Bounds;
       SearchRecord = hit->RecordIndex + 1;
+      ++Hits;
       return true;
     }
     jqReleasePreparedPage(pages, SearchPage);
@@ -85,6 +97,23 @@ bool TjqTextSearch::FindNext(TjqEMFPages& pages) {
   }
   return false;
 }
+
+QString TjqTextSearch::NotFoundText() const {
+  return Hits > 0 ? QStringLiteral("Больше текст \"%1\" не найден.").arg(TypedText)
+                  : QStringLiteral("Текст \"%1\" не найден.").arg(TypedText);
+}
+
+namespace {
+
+// The text of the last search of the run.
+QString& LastSearchText() {
+  static QString text;
+  return text;
+}
+
+}  // namespace
+
+void TjqPreviewSearchForm::Remember() { LastSearchText() = Edit1->text(); }
 
 TjqPreviewSearchForm::TjqPreviewSearchForm(TComponent* owner, QWidget* parent)
     : TForm(owner, parent) {
@@ -99,6 +128,7 @@ TjqPreviewSearchForm::TjqPreviewSearchForm(TComponent* owner, QWidget* parent)
   Edit1 = new QLineEdit(this);
   Edit1->setObjectName(QStringLiteral("Edit1"));
   Edit1->setGeometry(4, 20, 263, 21);
+  Edit1->setText(LastSearchText());
   Label1->setBuddy(Edit1);
   GroupBox1 = new QGroupBox(this);
   GroupBox1->setObjectName(QStringLiteral("GroupBox1"));

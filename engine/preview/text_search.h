@@ -5,6 +5,7 @@
 // after the last hit; the preview window shows the hit. TjqPreviewSearchForm is the small
 // dialog that asks for the text and the options.
 #include <QString>
+#include <functional>
 #include <optional>
 
 #include "platform/graphics/rect.h"
@@ -27,9 +28,13 @@ struct TjqTextHit {
   QString Text;         // the whole text item
 };
 
+// A text as the search compares it: a no-break space (a number's thousands, a "№ 5") counts as
+// the space a user types; upper-cased unless the case matters.
+QString jqSearchForm(const QString& text, bool caseSensitive);
+
 // Draws page index into a new recording metafile of the page's size (engine pixels) and returns
-// the first text item, at or after record firstRecord, that contains text (which the caller
-// upper-cases when the case does not matter). The page is left visible and rebuilt.
+// the first text item, at or after record firstRecord, whose search form contains text (given
+// in its search form). The page is left visible and rebuilt.
 std::optional<TjqTextHit> jqFindTextOnPage(TjqEMFPages& pages, int index, const QString& text,
                                            bool caseSensitive, int firstRecord);
 
@@ -47,8 +52,14 @@ class TjqTextSearch final {
   void Continue(int curPageNo);
   // Scans from SearchPage/SearchRecord. On a hit SearchHit, HitBounds and the record after the
   // hit are set and SearchPage stays on the hit's page; pages without a hit give up what they
-  // rebuilt. Without any hit SearchPage ends at the page count.
-  bool FindNext(TjqEMFPages& pages);
+  // rebuilt. Without any hit SearchPage ends at the page count. progress is told the 1-based
+  // number of each page as the scan reaches it; when it answers false the scan stops there.
+  bool FindNext(TjqEMFPages& pages, const std::function<bool(int pageNo)>& progress = {});
+  // Forgets the search (new pages).
+  void Reset() { *this = TjqTextSearch(); }
+  // What to tell the user when FindNext found nothing: that the text is not there, or, after
+  // hits of the same search, that there is no more of it.
+  QString NotFoundText() const;
 
   QString SearchText;  // upper-cased when the case does not matter
   bool SearchCaseSensitive = false;
@@ -56,6 +67,8 @@ class TjqTextSearch final {
   TRect HitBounds;
   int SearchPage = 0;    // 0-based
   int SearchRecord = 0;  // the first record of SearchPage that may still give a hit
+  QString TypedText;     // as the user typed it
+  int Hits = 0;          // found since Start
 };
 
 class TjqPreviewSearchForm final : public TForm {
@@ -75,6 +88,9 @@ class TjqPreviewSearchForm final : public TForm {
   QRadioButton* RB2 = nullptr;  // continue
   QPushButton* Button1 = nullptr;
   QPushButton* Button2 = nullptr;
+
+  // Keeps the text for the next dialog of the run.
+  void Remember();
 
  private:
   void FormActivate();

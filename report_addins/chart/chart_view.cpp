@@ -237,10 +237,13 @@ void TjqChartView::SaveToStream(TStream& stream) {
     jqWriteString(stream, OtherCaption);
     return;
   }
-  // The chart as it stands, as a picture of the view's size.
+  // The chart as it stands, as a picture of the view's size; a chart read as a picture is that
+  // picture.
   ChartControl->Color = FillColor == clTransparent ? clWhite : FillColor;
   const QByteArray bytes =
-      ChartControl->SavePicture(std::max(1, int(Width)), std::max(1, int(Height)));
+      !SavedPictureBytes.isEmpty()
+          ? SavedPictureBytes
+          : ChartControl->SavePicture(std::max(1, int(Width)), std::max(1, int(Height)));
   jqWriteInteger(stream, qint32(bytes.size()));
   stream.WriteBytes(bytes);
 }
@@ -248,12 +251,17 @@ void TjqChartView::SaveToStream(TStream& stream) {
 void TjqChartView::LoadFromStream(TStream& stream) {
   TjqView::LoadFromStream(stream);
   SavedPicture->Clear();
+  SavedPictureBytes.clear();
   const quint8 variant = jqReadByte(stream);
   if (variant == 1) {
     const qint32 n = jqReadInteger(stream);
     if (n < 0 || n > stream.Size() - stream.Position())
       throw EReadError(QStringLiteral("Invalid chart picture size in %1").arg(Name));
-    if (n > 0) TChart::LoadPicture(stream.ReadBytes(n), *SavedPicture);
+    if (n > 0) {
+      QByteArray bytes = stream.ReadBytes(n);
+      TChart::LoadPicture(bytes, *SavedPicture);
+      SavedPictureBytes = std::move(bytes);
+    }
     return;
   }
   quint8* fields[] = {&ChartKind, &View3D,    &SingleSeries, &ShowLegend,

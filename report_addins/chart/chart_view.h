@@ -47,6 +47,9 @@ class TjqChartView : public TjqView {
 
   std::unique_ptr<TChart> ChartControl;
   std::unique_ptr<TMetafile> SavedPicture;
+  // The stored picture SavedPicture was read from: written back as it came while the chart has
+  // no data of its own, so a prepared chart read and saved again keeps its picture.
+  QByteArray SavedPictureBytes;
   qint32 SeriesCounter = 0;
   quint8 ChartKind = 0;
   quint8 View3D = 1;

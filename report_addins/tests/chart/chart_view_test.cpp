@@ -350,6 +350,10 @@ TEST_F(ChartViewTest, StreamBlockInBothVariants) {
   const QStringList texts = TextItems(*Record(restored, 200, 120));
   EXPECT_TRUE(texts.contains(QStringLiteral("P")) && texts.contains(QStringLiteral("Q")))
       << texts.join(u'|').toStdString();
+  // Read and saved again (a prepared report opened and saved), the picture is what was read.
+  TMemoryStream again;
+  restored.SaveToStream(again);
+  EXPECT_EQ(again.Bytes(), p.Bytes());
 
   // A picture size beyond the stream, and a damaged picture, are read errors.
   QByteArray bytes = p.Bytes();

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QScrollBar>
 #include <QTest>
+#include <QtEndian>
 #include <QTimer>
 #include <QWheelEvent>
 
@@ -61,10 +62,20 @@ class PreviewFormTest : public PreviewTest {
       AddPage({{QStringLiteral("Page %1").arg(i + 1), TRect(40, 40, 300, 60), 0,
                 QStringLiteral("Title%1").arg(i + 1)}});
   }
-  // The page streams, to compare pages before and after a round trip.
-  static QList<QByteArray> Streams(const TjqEMFPages& pages) {
+  // The pages as a prepared-report file holds them, page by page, to compare pages before and
+  // after a round trip (pages keep their objects in a form of their own).
+  static QList<QByteArray> Streams(TjqEMFPages& pages) {
+    TMemoryStream file;
+    pages.SaveToStream(&file);
+    const QByteArray bytes = file.Bytes();
     QList<QByteArray> list;
-    for (int i = 0; i < pages.Count(); ++i) list << pages.Pages(i).Stream->Bytes();
+    // Each page's record starts with the file offset of the next one.
+    qsizetype at = 2 + 2 + qFromLittleEndian<quint16>(bytes.constData() + 2) + 1 + 4;
+    for (int i = 0; i < pages.Count(); ++i) {
+      const qint32 next = qFromLittleEndian<qint32>(bytes.constData() + at);
+      list << bytes.mid(at + 4, next - at - 4);
+      at = next;
+    }
     return list;
   }
   static quint16 Press(TjqPreviewForm& form, quint16 key, TShiftState shift = {}) {

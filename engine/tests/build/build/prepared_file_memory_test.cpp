@@ -1,0 +1,134 @@
+// A built report saved as a prepared-report file and loaded again: the save holds one page at a
+// time, not the file, and the loaded pages take the compact form the built ones take.
+#include <malloc.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "engine/tests/build/build/build_test_support.h"
+#include "platform/rtl/streams.h"
+#include "tests/common/test_support.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/allocator_interface.h>
+#endif
+
+namespace quarnel::test {
+namespace {
+
+QByteArray FileBytes(const QString& fileName) {
+  QFile file(fileName);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Bytes the program holds from the heap now.
+qint64 HeapInUse() {
+#if defined(__SANITIZE_ADDRESS__)
+  return qint64(__sanitizer_get_current_allocated_bytes());
+#else
+  return qint64(mallinfo2().uordblks);
+#endif
+}
+
+class PreparedFileMemory : public BuildTest {
+ protected:
+  // A list of the 2,000 orders three times over, four memos a row.
+  void MakeList() {
+    AddQuery(QStringLiteral("Q"), QStringLiteral("DS"),
+             QStringLiteral("SELECT o.order_id, c.name, c.city, o.status FROM "
+                            "(SELECT 1 FROM customers LIMIT 3) k, orders o "
+                            "JOIN customers c ON c.customer_id = o.customer_id"));
+    TjqPage* page = AddPage();
+    AddBand(page, btMasterData, QStringLiteral("MasterData1"), 100, 18, QStringLiteral("DS"));
+    AddMemo(page, QStringLiteral("Id"), 20, 100, 80, 18, QStringLiteral("[Q.order_id]"));
+    AddMemo(page, QStringLiteral("Name"), 100, 100, 250, 18, QStringLiteral("[Q.name]"));
+    AddMemo(page, QStringLiteral("City"), 350, 100, 200, 18, QStringLiteral("[Q.city]"));
+    AddMemo(page, QStringLiteral("Status"), 550, 100, 120, 18, QStringLiteral("[Q.status]"));
+  }
+
+  qint64 PageBytes() const {
+    qint64 bytes = 0;
+    for (int i = 0; i < report->PreparedPages->Count(); ++i)
+      bytes += report->PreparedPages->Pages(i).Stream->Size();
+    return bytes;
+  }
+};
+
+TEST_F(PreparedFileMemory, SaveHoldsAPageAtATimeAndLoadedPagesStayCompact) {
+  MakeList();
+  ASSERT_TRUE(report->PrepareReport());
+  const int pages = report->PreparedPages->Count();
+  ASSERT_GT(pages, 50);
+  const qint64 built = PageBytes();
+
+  const QString file = scratchDir() + QStringLiteral("/list.jqp");
+  const qint64 before = HeapInUse();
+  qint64 most = before;
+  int told = 0;
+  report->SavePreparedReport(file, [&](int done, int count) {
+    EXPECT_EQ(done, ++told);
+    EXPECT_EQ(count, pages);
+    most = std::max(most, HeapInUse());
+    return true;
+  });
+  EXPECT_EQ(told, pages);
+  const qint64 fileSize = QFileInfo(file).size();
+  ASSERT_GT(fileSize, 2 << 20);
+  // The whole file in memory would be two megabytes and more; one page is some kilobytes.
+  EXPECT_LT(most - before, fileSize / 4) << "file " << fileSize;
+
+  report->PreparedPages->Clear();
+  report->LoadPreparedReport(file);
+  ASSERT_EQ(report->PreparedPages->Count(), pages);
+  EXPECT_LE(PageBytes(), built + built / 8) << "built " << built;
+
+  // What was loaded saves to the same bytes.
+  const QString again = scratchDir() + QStringLiteral("/again.jqp");
+  report->SavePreparedReport(again);
+  EXPECT_EQ(FileBytes(again), FileBytes(file));
+}
+
+// A save or a load that is stopped changes nothing: the old file stays, no other file is left
+// beside it, and the pages are those from before.
+TEST_F(PreparedFileMemory, StoppedSaveAndLoadChangeNothing) {
+  MakeList();
+  ASSERT_TRUE(report->PrepareReport());
+  const int pages = report->PreparedPages->Count();
+  const QString dir = scratchDir() + QStringLiteral("/stopped");
+  ASSERT_TRUE(QDir().mkpath(dir));
+  const QString file = dir + QStringLiteral("/list.jqp");
+  {
+    QFile old(file);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("the old file");
+  }
+  for (int stopAt : {1, pages / 2, pages}) {
+    SCOPED_TRACE(stopAt);
+    EXPECT_THROW(report->SavePreparedReport(file, [&](int done, int) { return done < stopAt; }),
+                 EAbort);
+    EXPECT_EQ(FileBytes(file), QByteArray("the old file"));
+    EXPECT_EQ(QDir(dir).entryList(QDir::Files), QStringList{QStringLiteral("list.jqp")});
+  }
+  report->SavePreparedReport(file);
+  const QByteArray saved = FileBytes(file);
+
+  // A stopped load leaves the pages another report shows.
+  TjqReport other(&owner);
+  other.PreparedPages->Add(*report->Pages->Pages(0));
+  const QString kept = scratchDir() + QStringLiteral("/kept.jqp");
+  other.SavePreparedReport(kept);
+  for (int stopAt : {1, pages / 2, pages}) {
+    SCOPED_TRACE(stopAt);
+    EXPECT_THROW(other.LoadPreparedReport(file, [&](int done, int) { return done < stopAt; }),
+                 EAbort);
+    ASSERT_EQ(other.PreparedPages->Count(), 1);
+  }
+  const QString keptAgain = scratchDir() + QStringLiteral("/kept_again.jqp");
+  other.SavePreparedReport(keptAgain);
+  EXPECT_EQ(FileBytes(keptAgain), FileBytes(kept));
+  EXPECT_EQ(FileBytes(file), saved);
+}
+
+}  // namespace
+}  // namespace quarnel::test
