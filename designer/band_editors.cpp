@@ -12,6 +12,7 @@
 #include "engine/files/data_dictionary.h"
 #include "engine/files/design_page.h"
 #include "engine/files/report.h"
+#include "engine/model/dataset.h"
 #include "engine/model/engine_types.h"
 #include "engine/model/globals.h"
 #include "engine/model/string_table.h"
@@ -26,6 +27,16 @@ bool StartsWithCount(const QString& text) {
   return !text.isEmpty() && text[0] >= QLatin1Char('1') && text[0] <= QLatin1Char('9');
 }
 
+// Whether a band can walk the data set: a database data set with nothing to walk, or a user data
+// set that no handler or count drives (as the program's own holder keeps them), is no choice.
+bool IsUsableBandSource(const TObject* object) {
+  if (const auto* db = dynamic_cast<const TjqDBDataSet*>(object))
+    return db->DataSet() != nullptr || db->DataSource() != nullptr;
+  if (const auto* user = dynamic_cast<const TjqUserDataset*>(object))
+    return user->OnFirst || user->OnNext || user->OnCheckEOF || user->RangeEnd == reCount;
+  return true;
+}
+
 }  // namespace
 
 QStringList jqBandSourceRows() {
@@ -33,7 +44,8 @@ QStringList jqBandSourceRows() {
   if (TjqDataDictionary* dictionary = jqCurDictionary()) {
     TStringList list;
     dictionary->GetBandDatasourceList(list);
-    for (int i = 0; i < list.Count(); ++i) rows << list[i];
+    for (int i = 0; i < list.Count(); ++i)
+      if (IsUsableBandSource(list.GetObject(i))) rows << list[i];
   }
   return rows;
 }

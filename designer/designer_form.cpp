@@ -1,5 +1,8 @@
 #include "designer/designer_form.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+
 #include <QApplication>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -88,7 +91,12 @@ QAction* AddItem(QMenu* menu, const QString& name) {
 TjqDesignerForm::TjqDesignerForm(bool fullDesign) : TjqReportDesigner(fullDesign) {
   SetName(QStringLiteral("jqDesignerForm"));
   suspended_ = jqCurrentDesigner;
-  resize(900, 640);
+  // Large enough to show a page with the tools around it, within the screen (and never smaller
+  // than the designer ever opened).
+  QSize size(1200, 900);
+  if (const QScreen* screen = QGuiApplication::primaryScreen())
+    size = size.boundedTo(screen->availableGeometry().size());
+  resize(size.expandedTo(QSize(900, 640)));
   Image1.SetImage(jqColorGlyphStrip());
   Image2.SetImage(jqInsertFieldsIcon());
   CreateControls();
@@ -198,7 +206,7 @@ void TjqDesignerForm::CreateControls() {
   jqDock2 = makeDock(QStringLiteral("jqDock2"), alLeft, QRect(0, 200, 1, 100));
   jqDock4 = makeDock(QStringLiteral("jqDock4"), alRight, QRect(width() - 1, 200, 1, 100));
 
-  // The status bar: panels of 75, 230 and the rest.
+  // The status bar: panels of 75, 230 and the rest, where the selected object's name shows whole.
   auto* statusLayout = new QHBoxLayout(StatusBar1);
   statusLayout->setContentsMargins(0, 1, 0, 0);
   statusLayout->setSpacing(2);
@@ -208,10 +216,12 @@ void TjqDesignerForm::CreateControls() {
     panel->setObjectName(QStringLiteral("StatusPanel") + QString::number(i));
     panel->setFrameShape(QFrame::Panel);
     panel->setFrameShadow(QFrame::Sunken);
-    panel->setFixedWidth(widths[i]);
-    statusLayout->addWidget(panel);
+    if (i < 2)
+      panel->setFixedWidth(widths[i]);
+    else
+      panel->setMinimumWidth(widths[i]);
+    statusLayout->addWidget(panel, i < 2 ? 0 : 1);
   }
-  statusLayout->addStretch(1);
   Panel7 = new QWidget(StatusBar1);
   Panel7->setObjectName(QStringLiteral("Panel7"));
   PBox1 = new QWidget(Panel7);
@@ -784,6 +794,7 @@ void TjqDesignerForm::SelectObjectByName(const QString& name) {
     RepaintPage();
     Surface->ComputeSelectionBounds();
     RefreshInspector();
+    ShowStatusName();
     return;
   }
   if (!name.startsWith(QStringLiteral("Page"), Qt::CaseInsensitive)) return;

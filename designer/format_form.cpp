@@ -1,6 +1,7 @@
 #include "designer/format_form.h"
 
 #include <QEvent>
+#include <algorithm>
 #include <QTimer>
 
 #include "designer/dialog_buttons.h"
@@ -52,6 +53,9 @@ TjqFmtForm::TjqFmtForm(TComponent* owner, QWidget* parent) : TForm(owner, parent
   Label1 = Label(GroupBox2, "Label1", 53422, 8, 112, DecEdit);
   Label2 = Label(GroupBox2, "Label2", 53423, 8, 136, SplEdit);
   Label3 = Label(GroupBox2, "Label3", 53424, 8, 156, FormatEdit);
+  // The edits stand right of the widest label, whatever font the desktop gives the labels.
+  const int editLeft = std::max({132, Label1->width() + 16, Label2->width() + 16});
+  for (QLineEdit* edit : {DecEdit, SplEdit}) edit->move(editLeft, edit->y());
   Button1 = jqOkButton(this, "Button1", 116, 188);
   Button2 = jqCancelButton(this, "Button2", 196, 188);
   connect(CatLB, &QListWidget::itemClicked, this, [this] { CatLBClick(); });

@@ -215,7 +215,8 @@ TjqInspForm::TjqInspForm(TComponent* owner, QWidget* parent) : TForm(owner, pare
   QFont font(QStringLiteral("MS Sans Serif"));
   font.setPixelSize(11);
   setFont(font);
-  resize(140, 235);
+  // Wide enough for the longest property names (BottomMargin) beside their values.
+  resize(180, 300);
 
   CaptionStrip = new QWidget(this);
   CaptionStrip->setObjectName(QStringLiteral("CaptionStrip"));

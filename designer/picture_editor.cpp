@@ -1,11 +1,18 @@
 #include "designer/picture_editor.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
 #include <QKeyEvent>
 #include <QPainter>
 
 #include "designer/dialog_buttons.h"
 #include "engine/model/string_table.h"
+#include "engine/files/report.h"
+#include "engine/model/globals.h"
 #include "engine/views/picture_view.h"
+#include "platform/graphics/bitmap.h"
+#include "platform/graphics/picture.h"
 #include "platform/graphics/canvas.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/ui/clipboard.h"
@@ -76,18 +83,47 @@ int TjqGEditorForm::ShowEditor(TjqView* view) {
   return result;
 }
 
+QString jqPictureFileFilter() {
+  // Every format a picture reads, one entry each, and all of them together first.
+  QStringList extensions;
+  for (const TFileFormat& format : TPicture::FileFormats()) extensions << format.Extension;
+  extensions << QStringLiteral("png");
+  extensions.removeDuplicates();
+  extensions.sort();
+  QStringList masks;
+  QStringList entries;
+  for (const QString& extension : extensions) {
+    const QString mask = QStringLiteral("*.") + extension;
+    masks << mask;
+    entries << QStringLiteral("%1 %2 (%3)|%3").arg(jqLoadStr(55216), extension.toUpper(), mask);
+  }
+  return QStringLiteral("%1 (%2)|%3|").arg(jqLoadStr(55216), masks.join(u' '), masks.join(u';')) +
+         entries.join(u'|') + u'|' + jqLoadStr(55221) + QStringLiteral("|*.*");
+}
+
 void TjqGEditorForm::BitBtn1Click() {
   TFileDialogRequest request;
   request.Options = ofHideReadOnly;
-  request.Filter =
-      jqLoadStr(55216) +
-      QStringLiteral(" (*.bmp *.jpg *.ico *.wmf *.emf)|*.bmp;*.jpg;*.ico;*.wmf;*.emf|") +
-      jqLoadStr(55221) + QStringLiteral("|*.*");
+  request.Filter = jqPictureFileFilter();
+  // Pictures usually lie beside the report.
+  if (jqCurReport && !jqCurReport->ReportFileName.isEmpty())
+    request.InitialDir = QFileInfo(jqCurReport->ReportFileName).absolutePath();
   if (!UiService().OpenFileDialog(request)) return;
   try {
-    TPicture loaded;
-    loaded.LoadFromFile(request.FileName);
-    Image1.Assign(loaded);
+    if (QFileInfo(request.FileName).suffix().compare(u"png", Qt::CaseInsensitive) == 0) {
+      // A PNG picture is kept as a bitmap: the report stores no PNG class.
+      const QImage image(request.FileName);
+      if (image.isNull())
+        throw EInvalidGraphic(QStringLiteral("Файл %1 не читается как рисунок PNG.")
+                                  .arg(QDir::toNativeSeparators(request.FileName)));
+      TBitmap bitmap;
+      bitmap.SetImage(image.convertToFormat(QImage::Format_RGB32));
+      Image1.Assign(&bitmap);
+    } else {
+      TPicture loaded;
+      loaded.LoadFromFile(request.FileName);
+      Image1.Assign(loaded);
+    }
   } catch (const Exception& e) {
     // A file that does not read leaves the picture as it was.
     UiService().MessageBox(e.Message(), jqLoadStr(53460), MB_OK | MB_ICONERROR);

@@ -38,4 +38,7 @@ class TjqGEditorForm : public TjqObjEditorForm {
   void keyPressEvent(QKeyEvent* event) override;
 };
 
+// The picture dialog's filter: every picture format the program reads, together and one by one.
+QString jqPictureFileFilter();
+
 }  // namespace quarnel

@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QTimer>
 #include <QToolButton>
 
 #include "oracle_direct/client_loader.h"
@@ -276,7 +277,13 @@ bool TLogOnForm::CtrlAtOk() const {
 void TLogOnForm::FormShow() {
   CtrlEnter_ = false;
   OkModifiers_ = Qt::NoModifier;
-  SetActiveControl(UsernameEdit->text().isEmpty() ? UsernameEdit : PasswordEdit);
+  // Typing starts where the answer is missing; a password shown again after a refused logon is
+  // selected, so that what is typed replaces it.
+  QLineEdit* first = UsernameEdit->text().isEmpty() ? UsernameEdit : PasswordEdit;
+  SetActiveControl(first);
+  // Showing the window clears a selection made before it stands; selected once more after.
+  first->selectAll();
+  QTimer::singleShot(0, first, [first] { first->selectAll(); });
 }
 
 void TLogOnForm::FormKeyDown(quint16& key, TShiftState shift) {
@@ -319,8 +326,10 @@ void TLogOnForm::HistoryClick(int index) {
 
 // ---------------------------------------------------------------------------------------------
 
+QString LogonCancelledText() { return QStringLiteral("Соединение с сервером отменено."); }
+
 bool ExecuteLogonDialog(TOracleSession* session, int retries, int aliasDropDownCount,
-                        TLogonOptions& options) {
+                        TLogonOptions& options, bool* cancelled) {
   if (session == nullptr) throw Exception(QStringLiteral("Session undefined"));
   const TLogonTexts& texts = LogonTexts();
   TLogOnForm form;
@@ -423,6 +432,7 @@ bool ExecuteLogonDialog(TOracleSession* session, int retries, int aliasDropDownC
     form.SetDatabaseText(session->LogonDatabase());
   } while (!session->Connected() && ok && attempt <= retries);
   form.PasswordEdit->clear();
+  if (cancelled) *cancelled = !ok;
   return result;
 }
 

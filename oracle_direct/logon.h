@@ -158,8 +158,11 @@ class TLogOnForm final : public TForm {
   Qt::KeyboardModifiers OkModifiers_;
 };
 
+// cancelled, when given, says whether the dialog was last left with Cancel.
 bool ExecuteLogonDialog(TOracleSession* session, int retries, int aliasDropDownCount,
-                        TLogonOptions& options);
+                        TLogonOptions& options, bool* cancelled = nullptr);
+// What a logon cancelled in the dialog says where it stops the work that needed the session.
+QString LogonCancelledText();
 // Asks a new password twice and changes it; false when the user cancels.
 bool ChangePasswordDialog(TOracleSession* session, const QString& title);
 

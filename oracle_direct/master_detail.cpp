@@ -331,20 +331,23 @@ void TOracleDataSet::ProtectMasterKeys(bool unlockOnly) {
                            : field->ReadOnly();
     if (!saved) field->SetReadOnly(value);
   };
-  for (TOracleDataSet* detail : Details_) {
+  // The key fields there are: a master only described (its field list read while it is closed)
+  // has none, and nothing to protect.
+  auto keyFields = [this](const QString& names) {
     std::vector<TField*> fields;
-    GetFieldList(fields, detail->MasterFields_);
-    for (TField* field : fields) setReadOnly(field, false);
-  }
+    for (const QString& name : names.split(u';', Qt::SkipEmptyParts))
+      if (TField* field = FindField(name.trimmed())) fields.push_back(field);
+    return fields;
+  };
+  for (TOracleDataSet* detail : Details_)
+    for (TField* field : keyFields(detail->MasterFields_)) setReadOnly(field, false);
   if (unlockOnly) return;
   for (TOracleDataSet* detail : Details_) {
     const bool hasRecords =
         detail->RecordList() != nullptr &&
         (detail->RecordList()->VisibleCount() > 0 || detail->State() == dsInsert);
     if (!hasRecords) continue;
-    std::vector<TField*> fields;
-    GetFieldList(fields, detail->MasterFields_);
-    for (TField* field : fields) setReadOnly(field, true);
+    for (TField* field : keyFields(detail->MasterFields_)) setReadOnly(field, true);
   }
 }
 

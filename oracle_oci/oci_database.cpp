@@ -463,14 +463,19 @@ void TOCICustomDatabase::DoConnect() {
 bool TOCICustomDatabase::LogonLoop() {
   bool connected = true;
   bool prompt = !IsSilent() && LoginPrompt();
+  bool askedByDialog = false;
   int attempts = 0;
   do {
     if (prompt) {
+      askedByDialog = false;
       if (OnLogin) {
         OnLogin(this, userName_, password_);
-      } else if (!OCILoginDialog(this, true)) {
-        if (loadingFlag_) return false;
-        throw EAbort(QStringLiteral("Operation aborted"));
+      } else {
+        askedByDialog = true;
+        if (!OCILoginDialog(this, true)) {
+          if (loadingFlag_) return false;
+          throw EAbort(LogonCancelledText());
+        }
       }
     }
     try {
@@ -497,7 +502,7 @@ bool TOCICustomDatabase::LogonLoop() {
         if (OnChangePassword) {
           OnChangePassword(this);
         } else if (!OCILoginDialog(this, false)) {
-          throw EAbort(QStringLiteral("Operation aborted"));
+          throw EAbort(LogonCancelledText());
         }
         session_->BeginSession(userName_, password_, authentMode_);
         connected = true;
@@ -507,6 +512,7 @@ bool TOCICustomDatabase::LogonLoop() {
       }
     }
   } while (!connected);
+  if (askedByDialog) OCILoginSucceeded(this);
   // A password that will expire soon is a warning of the logon.
   if (const EOCINativeError* warning = environment_->Error()->Warning();
       warning != nullptr && warning->ErrorCount() > 0 && warning->Errors(0).ErrorCode == 28002)

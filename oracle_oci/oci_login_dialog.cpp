@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 
 #include "oracle_oci/form_widgets.h"
@@ -42,6 +43,8 @@ QLabel* Label(QWidget* parent, const QString& text, int x, int y) {
 }
 
 }  // namespace
+
+QString LogonCancelledText() { return QStringLiteral("Соединение с сервером отменено."); }
 
 QString OCIProfilePurpose() { return QStringLiteral("quarnel-oci-login-profile"); }
 
@@ -110,6 +113,7 @@ TQKOciLoginFrm::TQKOciLoginFrm() {
   QObject::connect(edtNewPassword, &QLineEdit::textChanged, this,
                    [this] { edtNewPasswordChange(); });
   QObject::connect(edtVerify, &QLineEdit::textChanged, this, [this] { edtNewPasswordChange(); });
+  OnShow = [this](TObject*) { FormShow(); };
   FormCreate();
 }
 
@@ -120,6 +124,17 @@ void TQKOciLoginFrm::FormCreate() {
   cancelRight_ = width() - btnCancel->x();
   cancelBottom_ = height() - btnCancel->y();
   created_ = true;
+}
+
+void TQKOciLoginFrm::FormShow() {
+  // Whatever had the focus when the dialog last closed (Отмена, the user name), typing starts
+  // where the answer is missing: a known user name leaves only the password to type.
+  QLineEdit* first = edtNewPassword;
+  if (lastLoginMode_) first = edtUserName->text().isEmpty() ? edtUserName : edtPassword;
+  SetActiveControl(first);
+  // Showing the window may clear a selection made before it stands; selected once more after.
+  first->selectAll();
+  QTimer::singleShot(0, first, [first] { first->selectAll(); });
 }
 
 void TQKOciLoginFrm::FormResize() {
@@ -209,6 +224,7 @@ bool TQKOciLoginFrm::Execute(TOCICustomDatabase* database, bool loginMode) {
   btnOk->setEnabled(loginMode);
   if (!loginMode) edtNewPasswordChange();
 
+  pendingProfile_ = nullptr;
   const bool ok = ShowModal() == mrOk;
   if (ok && loginMode) {
     database->SetUserName(edtUserName->text());
@@ -216,12 +232,18 @@ bool TQKOciLoginFrm::Execute(TOCICustomDatabase* database, bool loginMode) {
     if (HasField(LoginFieldBit(lfService))) database->SetServerName(cmbbxService->currentText());
     if (HasField(LoginFieldBit(lfMode)))
       database->SetAuthentMode(static_cast<TOCIAuthentMode>(cmbbxAuthMode->currentIndex()));
-    if (HasField(LoginFieldBit(lfProfile))) SaveProfile();
+    if (HasField(LoginFieldBit(lfProfile))) pendingProfile_ = database;
   } else if (ok) {
     database->ChangePassword(edtNewPassword->text());
   }
   ProcessMessages();
   return ok;
+}
+
+void TQKOciLoginFrm::LoginSucceeded(TOCICustomDatabase* database) {
+  if (database == nullptr || pendingProfile_ != database || database_ != database) return;
+  pendingProfile_ = nullptr;
+  SaveProfile();
 }
 
 void TQKOciLoginFrm::SaveProfile() {
@@ -286,6 +308,10 @@ void TQKOciLoginFrm::edtNewPasswordChange() {
 bool OCILoginDialog(TOCICustomDatabase* database, bool loginMode) {
   if (!g_loginForm) g_loginForm = std::make_unique<TQKOciLoginFrm>();
   return g_loginForm->Execute(database, loginMode);
+}
+
+void OCILoginSucceeded(TOCICustomDatabase* database) {
+  if (g_loginForm) g_loginForm->LoginSucceeded(database);
 }
 
 TQKOciLoginFrm* OCILoginForm() {

@@ -55,6 +55,7 @@ class TQKOciLoginFrm final : public TForm {
   QPushButton* btnCancel;
 
   void FormCreate();
+  void FormShow();
   void FormResize();
   void cmbbxProfileClick();
   void spdbttnDelProfileClick();
@@ -62,6 +63,8 @@ class TQKOciLoginFrm final : public TForm {
 
   // Runs the dialog for the database; true when OK was pressed.
   bool Execute(TOCICustomDatabase* database, bool loginMode);
+  // Files the profile of the answers last confirmed for the database, once its logon succeeded.
+  void LoginSucceeded(TOCICustomDatabase* database);
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -69,6 +72,8 @@ class TQKOciLoginFrm final : public TForm {
  private:
   bool HasField(unsigned bit) const;
   void SaveProfile();
+  // The database whose confirmed answers wait for a logon that succeeds before they are filed.
+  TOCICustomDatabase* pendingProfile_ = nullptr;
   // Moves a password that an older version kept in the clear into the secret store.
   void MigrateOldPasswords();
 
@@ -81,10 +86,15 @@ class TQKOciLoginFrm final : public TForm {
 
 // Shows the dialog in login mode (true) or new-password mode (false); true when OK was pressed.
 bool OCILoginDialog(TOCICustomDatabase* database, bool loginMode);
+// Told by the database when a logon asked by the dialog succeeded: only then is a profile filed.
+void OCILoginSucceeded(TOCICustomDatabase* database);
 // The form while it exists (created on first use), for tests.
 TQKOciLoginFrm* OCILoginForm();
 // Frees the form.
 void FreeOCILoginForm();
+
+// What a logon cancelled in the dialog says where it stops the work that needed the connection.
+QString LogonCancelledText();
 
 // The secret-store attributes of a profile's password.
 QString OCIProfilePurpose();

@@ -561,7 +561,18 @@ void TjqQueryParams::BeforeOpenQuery() {
     if (ParamKind(i) != 1) continue;
     try {
       if (jqDocMode == 1) {
-        SetParamValue(i, RunValue(jqParser->Evaluate(ParamText(i))));
+        Variant value = RunValue(jqParser->Evaluate(ParamText(i)));
+        // An empty edit of a dialog page (a date edit with no date, a blank number) gives no
+        // value, not a text that the parameter's type cannot read.
+        if (value.VarType() == varString && value.AsString().trimmed().isEmpty() &&
+            !IsTextParamType(ParamType(i)))
+          value = Variant::Null();
+        try {
+          SetParamValue(i, value);
+        } catch (const EConvertError&) {
+          throw EConvertError(QStringLiteral("Значение '%1' не подходит для параметра %2.")
+                                  .arg(value.AsString(), ParamName(i)));
+        }
       } else {
         SetParamValue(i, DesignValue(ParamType(i)));
       }
@@ -593,6 +604,20 @@ Variant TjqQueryParams::RunValue(const Variant& result) const {
   // The value itself: its text would lose a float's last digits and a date-time's
   // milliseconds, and a time's text carries the base date.
   return result.IsEmpty() ? Variant::Null() : result;
+}
+
+bool IsTextParamType(TFieldType type) {
+  switch (type) {
+    case ftString:
+    case ftFixedChar:
+    case ftWideString:
+    case ftMemo:
+    case ftFmtMemo:
+    case ftUnknown:
+      return true;
+    default:
+      return false;
+  }
 }
 
 Variant jqValueOfParamType(const Variant& value, TFieldType type) {

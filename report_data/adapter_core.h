@@ -171,6 +171,8 @@ QStringList jqIndexFieldNamesOf(Table& table) {
 // milliseconds, a time its fraction; a value that the type cannot take raises the conversion
 // error.
 Variant jqValueOfParamType(const Variant& value, TFieldType type);
+// Whether a parameter of the type takes a text as it is (an empty text included).
+bool IsTextParamType(TFieldType type);
 
 class TjqQueryParams {
  public:

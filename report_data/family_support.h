@@ -4,6 +4,7 @@
 // the families that name their database by a component path (InterBase-style, ADO-style).
 #include <QString>
 #include <memory>
+#include <optional>
 
 #include "engine/model/globals.h"
 #include "engine/model/registries.h"
@@ -104,6 +105,28 @@ class TjqComponentDataset : public TjqDataSetAdapter {
   // Loading: the stored database is kept for AfterLoad and applied at once; a component of
   // another class leaves the data set without a database.
   void LoadDatabase(const QString& path);
+};
+
+// The password a database object logged on with, offered while a load replaces the object, to
+// the object that takes its place with the same key (family, database, server, user): a report
+// reloaded after its build, or loaded again, logs on without asking once more. Kept in memory
+// only, and only while the offering object is set aside.
+class TjqPasswordHandOver final {
+ public:
+  TjqPasswordHandOver() = default;
+  ~TjqPasswordHandOver() { Withdraw(); }
+  TjqPasswordHandOver(const TjqPasswordHandOver&) = delete;
+  TjqPasswordHandOver& operator=(const TjqPasswordHandOver&) = delete;
+
+  void Offer(const QString& key, const QString& password);
+  void Withdraw();
+  // The password offered under the key, if any.
+  static std::optional<QString> Find(const QString& key);
+
+ private:
+  QString key_;
+  QString password_;
+  bool offered_ = false;
 };
 
 }  // namespace quarnel

@@ -1,5 +1,8 @@
 #include "engine/preview/preview_form.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
@@ -228,6 +231,11 @@ TjqPreviewForm::TjqPreviewForm(TComponent* owner, QWidget* parent) : TForm(owner
   SetName(QStringLiteral("jqPreviewForm"));
   CreateControls();
   SetKeyPreview(true);
+  // Unmaximized, the window still shows a page, within the screen.
+  QSize size(1000, 900);
+  if (const QScreen* screen = QGuiApplication::primaryScreen())
+    size = size.boundedTo(screen->availableGeometry().size());
+  resize(size);
   SetWindowState(wsMaximized);
   OnKeyDown = [this](TObject*, quint16& key, TShiftState shift) { FormKeyDown(key, shift); };
   OnShow = [this](TObject*) { FormShow(); };

@@ -47,13 +47,13 @@ TjqBarCodeForm::TjqBarCodeForm(TComponent* owner, QWidget* parent) : TForm(owner
   SetName(QStringLiteral("jqBarCodeForm"));
   SetBorderStyle(bsDialog);
   SetPosition(poScreenCenter);
-  SetClientSize(269, 249);
+  SetClientSize(285, 249);
 
   Label1 = new QLabel(this);
-  Label1->setGeometry(8, 8, 253, 13);
+  Label1->setGeometry(8, 8, 269, 13);
   M1 = new TjqComboEdit(this, this);
   M1->setObjectName(QStringLiteral("M1"));
-  M1->setGeometry(8, 24, 253, 21);
+  M1->setGeometry(8, 24, 269, 21);
   jqSetTextEditorGlyph(M1->Button(), QStringLiteral("InsExprBtn"));
   M1->OnButtonClick = [this](TObject*) {
     if (!jqCurrentDesigner) return;
@@ -62,22 +62,22 @@ TjqBarCodeForm::TjqBarCodeForm(TComponent* owner, QWidget* parent) : TForm(owner
   };
   Label1->setBuddy(M1->Edit());
   Label2 = new QLabel(this);
-  Label2->setGeometry(8, 52, 253, 13);
+  Label2->setGeometry(8, 52, 269, 13);
   cbType = new QComboBox(this);
   cbType->setObjectName(QStringLiteral("cbType"));
-  cbType->setGeometry(8, 68, 253, 21);
+  cbType->setGeometry(8, 68, 269, 21);
   Label2->setBuddy(cbType);
 
   GroupBox1 = new QGroupBox(this);
-  GroupBox1->setGeometry(8, 96, 146, 113);
+  GroupBox1->setGeometry(8, 96, 171, 113);
   ckCheckSum = new QCheckBox(GroupBox1);
   ckCheckSum->setObjectName(QStringLiteral("ckCheckSum"));
-  ckCheckSum->setGeometry(4, 18, 141, 17);
+  ckCheckSum->setGeometry(4, 18, 164, 17);
   ckViewText = new QCheckBox(GroupBox1);
   ckViewText->setObjectName(QStringLiteral("ckViewText"));
-  ckViewText->setGeometry(8, 40, 129, 17);
+  ckViewText->setGeometry(8, 40, 156, 17);
   Label3 = new QLabel(GroupBox1);
-  Label3->setGeometry(8, 66, 121, 13);
+  Label3->setGeometry(8, 66, 156, 13);
   eZoom = new QLineEdit(GroupBox1);
   eZoom->setObjectName(QStringLiteral("eZoom"));
   eZoom->setGeometry(8, 82, 97, 21);
@@ -98,26 +98,26 @@ TjqBarCodeForm::TjqBarCodeForm(TComponent* owner, QWidget* parent) : TForm(owner
   bZoomDown->OnClick = [this](TObject*) { StepZoom(-1); };
 
   GroupBox2 = new QGroupBox(this);
-  GroupBox2->setGeometry(156, 96, 105, 113);
+  GroupBox2->setGeometry(181, 96, 96, 113);
   RB1 = new QRadioButton(QStringLiteral("0"), GroupBox2);
   RB2 = new QRadioButton(QStringLiteral("90"), GroupBox2);
   RB3 = new QRadioButton(QStringLiteral("180"), GroupBox2);
   RB4 = new QRadioButton(QStringLiteral("270"), GroupBox2);
   int y = 18;
   for (QRadioButton* rb : {RB1, RB2, RB3, RB4}) {
-    rb->setGeometry(8, y, 89, 17);
+    rb->setGeometry(8, y, 80, 17);
     y += 22;
   }
   RB1->setChecked(true);
 
   bOk = new QPushButton(this);
   bOk->setObjectName(QStringLiteral("bOk"));
-  bOk->setGeometry(108, 218, 75, 25);
+  bOk->setGeometry(124, 218, 75, 25);
   bOk->setDefault(true);
   connect(bOk, &QPushButton::clicked, this, [this] { OkClick(); });
   bCancel = new QPushButton(this);
   bCancel->setObjectName(QStringLiteral("bCancel"));
-  bCancel->setGeometry(186, 218, 75, 25);
+  bCancel->setGeometry(202, 218, 75, 25);
   BindModalResult(bCancel, mrCancel);
   SetCancelButton(bCancel);
 

@@ -60,12 +60,43 @@ std::function<bool(TOracleSession& session)> jqVEKLogonPrompt = [](TOracleSessio
   // A program without windows has nobody to ask.
   if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return false;
   oradirect::TLogonOptions options = oradirect::ldAuto | oradirect::ldDatabase;
-  return oradirect::ExecuteLogonDialog(&session, 2, 8, options) && session.Connected();
+  bool cancelled = false;
+  const bool confirmed = oradirect::ExecuteLogonDialog(&session, 2, 8, options, &cancelled);
+  // The user said no: the work that needed the session stops without a server error of a logon
+  // nobody asked for.
+  if (cancelled && !session.Connected()) {
+    session.SetLogonPassword(QString());
+    throw EAbort(oradirect::LogonCancelledText());
+  }
+  return confirmed && session.Connected();
 };
+
+namespace {
+
+// The key under which a report session hands its password to the object that replaces it.
+QString HandOverKey(const TOracleSession& session) {
+  return QStringLiteral("direct\n%1\n%2")
+      .arg(session.LogonDatabase().toUpper(), session.LogonUsername().toUpper());
+}
+
+}  // namespace
 
 void jqVEKLogOn(TOracleSession& session) {
   if (session.Connected()) return;
   bool asked = false;
+  if (session.LogonPassword().isEmpty()) {
+    // The logon the replaced session made was answered in this run: it is not asked again.
+    // Refused now (the password changed meanwhile), the usual logon follows.
+    if (std::optional<QString> given = TjqPasswordHandOver::Find(HandOverKey(session))) {
+      session.SetLogonPassword(*given);
+      try {
+        session.SetConnected(true);
+        return;
+      } catch (const oradirect::EOracleError&) {
+        session.SetLogonPassword(QString());
+      }
+    }
+  }
   if (session.LogonPassword().isEmpty()) {
     if (auto kept = SecretStore().Lookup(
             jqVEKSessionSecret(session.LogonDatabase(), session.LogonUsername()))) {
@@ -353,6 +384,13 @@ void TjqVEKDatabase::KeepPassword(const QString& password) {
                       QStringLiteral("Report database %1@%2")
                           .arg(session_->LogonUsername(), session_->LogonDatabase()),
                       password);
+}
+
+void TjqVEKDatabase::SetAside(bool aside) {
+  if (aside && session_->Connected())
+    handOver_.Offer(HandOverKey(*session_), session_->LogonPassword());
+  else if (!aside)
+    handOver_.Withdraw();
 }
 
 void TjqVEKDatabase::SetConnected(bool value) {

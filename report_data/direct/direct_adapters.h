@@ -113,6 +113,8 @@ class TjqVEKDatabase final : public TjqNonVisualControl {
   void DefineProperties() override;
   void LoadFromStream(TStream& stream) override;
   void SaveToStream(TStream& stream) override;
+  // Set aside by a load that replaces it, a session offers its password to its successor.
+  void SetAside(bool aside) override;
 
   oradirect::TOracleSession* Session() const { return session_; }
 
@@ -128,6 +130,7 @@ class TjqVEKDatabase final : public TjqNonVisualControl {
   void KeepPassword(const QString& password);
 
   oradirect::TOracleSession* session_;
+  TjqPasswordHandOver handOver_;
 };
 
 // Asks the user for the logon of a session that has no password; true when it logged on.

@@ -44,6 +44,13 @@ TSecretAttributes DatabaseSecret(const TOCIDatabase& database) {
           {secret_attr::User, database.UserName()}};
 }
 
+// The key under which a report database hands its password to the object that replaces it.
+QString HandOverKey(const TOCIDatabase& database) {
+  return QStringLiteral("oci\n%1\n%2\n%3")
+      .arg(database.DatabaseName().toUpper(), database.ServerName().toUpper(),
+           database.UserName().toUpper());
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -337,6 +344,9 @@ TjqOCIDatabase::TjqOCIDatabase() : database_(new TOCIDatabase(jqAdapterOwner()))
   Flags |= flNoUndo;
   NameStem = QStringLiteral("Database");
   jqLoadAdapterIcon(*this, "JQ_OCIDB");
+  // A report's logon keeps no password unless the author asks for it: the logon dialog neither
+  // files one with its profile nor tells that the desktop's password store is missing.
+  database_->ConnectStringUsages &= ~oci::UsageBit(oci::suStorePassword);
 }
 
 TjqOCIDatabase::~TjqOCIDatabase() {
@@ -345,8 +355,24 @@ TjqOCIDatabase::~TjqOCIDatabase() {
 
 void TjqOCIDatabase::SetConnected(bool value) {
   if (value && !database_->Connected() && database_->Password().isEmpty()) {
-    if (std::optional<QString> found = SecretStore().Lookup(DatabaseSecret(*database_)))
+    if (std::optional<QString> given = TjqPasswordHandOver::Find(HandOverKey(*database_))) {
+      // The logon the replaced object made was answered in this run: it is not asked again.
+      // Refused now (the password changed meanwhile), the usual logon follows.
+      database_->SetPassword(*given);
+      const bool prompt = database_->LoginPrompt();
+      database_->SetLoginPrompt(false);
+      try {
+        database_->SetConnected(true);
+        database_->SetLoginPrompt(prompt);
+        return;
+      } catch (const std::exception&) {
+        database_->SetLoginPrompt(prompt);
+        database_->SetPassword(QString());
+        if (!prompt) throw;
+      }
+    } else if (std::optional<QString> found = SecretStore().Lookup(DatabaseSecret(*database_))) {
       database_->SetPassword(*found);
+    }
   }
   database_->SetConnected(value);
 }
@@ -401,6 +427,10 @@ void TjqOCIDatabase::DefineProperties() {
 }
 
 void TjqOCIDatabase::SetAside(bool aside) {
+  if (aside && database_->Connected())
+    handOver_.Offer(HandOverKey(*database_), database_->Password());
+  else if (!aside)
+    handOver_.Withdraw();
   aside_.Apply(*database_, aside, [this] { SetConnected(true); });
 }
 

@@ -141,6 +141,7 @@ class TjqOCIDatabase final : public TjqNonVisualControl {
  private:
   TOCIDatabase* database_;
   TjqAsideDatabase<TOCIDatabase> aside_;
+  TjqPasswordHandOver handOver_;
 };
 
 class TjqOCIParamsForm final : public TjqParamsForm {

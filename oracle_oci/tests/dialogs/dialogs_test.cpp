@@ -16,6 +16,8 @@
 #include "oracle_oci/oci_login_dialog.h"
 #include "oracle_oci/tests/database/database_support.h"
 #include "oracle_oci/tests/handles/oci_test_support.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/strings.h"
 #include "platform/settings/registry.h"
 #include "platform/settings/secret_store.h"
 #include "platform/settings/settings_file.h"
@@ -46,6 +48,8 @@ class LoginDialogTest : public OciHandlesTest {
   }
   void TearDown() override {
     FreeOCILoginForm();
+    // A database connected with windows hooked the error window in.
+    UnhookOCIError();
     OciHandlesTest::TearDown();
   }
   void WriteProfile(const QString& name, const QString& user, const QString& server) {
@@ -60,6 +64,32 @@ class LoginDialogTest : public OciHandlesTest {
     ModalAnswerer user;
     user.Login(std::move(answer));
     return OCILoginDialog(&db, loginMode);
+  }
+  // Connects the database through its login dialog, answered by answer; disconnects again.
+  void ConnectThroughDialog(std::function<void(TQKOciLoginFrm*)> answer) {
+    db.SetLoginPrompt(true);
+    ModalAnswerer user;
+    user.Login(std::move(answer));
+    db.Open();
+    EXPECT_TRUE(db.Connected());
+    db.Close();
+  }
+  // The profile names filed in the settings.
+  static QStringList ProfileNames() {
+    TRegistry reg(KEY_READ);
+    TStringList names;
+    if (reg.OpenKeyReadOnly(QString::fromLatin1(OCIProfilesKey))) reg.GetKeyNames(names);
+    return names.ToStringList();
+  }
+  // Fails when a file of the settings folder holds the text (in any case).
+  static void ExpectNoSettingsFileHolds(const QString& text) {
+    QDirIterator files(settings::ConfigDir(), QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+      QFile file(files.next());
+      ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+      EXPECT_FALSE(QString::fromUtf8(file.readAll()).contains(text, Qt::CaseInsensitive))
+          << files.filePath().toStdString();
+    }
   }
 
   TSecretStoreScope secrets{std::make_unique<TMemorySecretStore>()};
@@ -96,31 +126,29 @@ TEST_F(LoginDialogTest, ProfilesArePreselectedChosenAndDeleted) {
 
 TEST_F(LoginDialogTest, SavedProfileKeepsItsPasswordOnlyInTheSecretStore) {
   db.LoginFields = AllLoginFields;
-  EXPECT_TRUE(Run(true, [](TQKOciLoginFrm* form) {
+  ConnectThroughDialog([](TQKOciLoginFrm* form) {
     EXPECT_NE(form->cmbbxService->findText("ORCL"), -1);
     form->cmbbxService->setEditText("orcl");
-    form->edtPassword->setText("S3cret-pw");
+    form->edtPassword->setText("tiger");
     form->btnOk->click();
-  }));
+  });
   TRegistry reg;
   ASSERT_TRUE(reg.OpenKeyReadOnly(ProfileKey("ORCL - SCOTT")));
   EXPECT_EQ(reg.ReadString("UserName"), "scott");
   EXPECT_FALSE(reg.ValueExists("Password"));
-  QDirIterator files(settings::ConfigDir(), QDir::Files, QDirIterator::Subdirectories);
-  while (files.hasNext()) {
-    QFile file(files.next());
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_FALSE(file.readAll().contains("S3cret-pw")) << files.filePath().toStdString();
-  }
+  ExpectNoSettingsFileHolds(QStringLiteral("tiger"));
   EXPECT_EQ(SecretStore()
                 .Lookup({{secret_attr::Purpose, OCIProfilePurpose()},
                          {secret_attr::Alias, QStringLiteral("ORCL - SCOTT")}})
                 .value_or("?"),
-            "S3cret-pw");
+            "tiger");
 
   // Without storing passwords: the stored one goes, and choosing the profile empties the edit.
   db.ConnectStringUsages = 0;
-  EXPECT_TRUE(Run(true, [](TQKOciLoginFrm* form) { form->btnOk->click(); }));
+  ConnectThroughDialog([](TQKOciLoginFrm* form) {
+    form->edtPassword->setText("tiger");
+    form->btnOk->click();
+  });
   EXPECT_FALSE(SecretStore()
                    .Lookup({{secret_attr::Purpose, OCIProfilePurpose()},
                             {secret_attr::Alias, QStringLiteral("ORCL - SCOTT")}})
@@ -163,15 +191,91 @@ TEST_F(LoginDialogTest, NoProfileFieldLeavesTheRegistryAloneAndCancelChangesNoth
   EXPECT_FALSE(reg.KeyExists(QString::fromLatin1(OCIProfilesKey)));
 }
 
-TEST_F(LoginDialogTest, NoSecretServiceSaysSoOnce) {
+TEST_F(LoginDialogTest, NoSecretServiceSaysSoOnceWhenAskedToStore) {
   SetSecretStore(std::make_unique<TNoSecretStore>());
   TScriptedUiService ui;
   TUiServiceScope scope(ui);
+  // Not asked to store the password: nothing is said about the store.
+  db.ConnectStringUsages = 0;
+  ConnectThroughDialog([](TQKOciLoginFrm* form) { form->btnOk->click(); });
+  EXPECT_TRUE(ui.Calls().empty());
+  // Asked to: said once, after the logon that succeeded.
+  db.ConnectStringUsages = UsageBit(suStorePassword);
   ui.Queue(TUiAnswer::Button(mrOk));
-  EXPECT_TRUE(Run(true, [](TQKOciLoginFrm* form) { form->btnOk->click(); }));
-  EXPECT_TRUE(Run(true, [](TQKOciLoginFrm* form) { form->btnOk->click(); }));
+  ConnectThroughDialog([](TQKOciLoginFrm* form) { form->btnOk->click(); });
+  ConnectThroughDialog([](TQKOciLoginFrm* form) { form->btnOk->click(); });
   ASSERT_EQ(ui.Calls().size(), 1u);
   EXPECT_TRUE(ui.Calls()[0].Text.contains("Пароль не сохранён"));
+}
+
+// What the user types as soon as the dialog shows goes into the password box whenever the user
+// name is known: at the first showing of a run, after a Cancel and after a refused logon. A
+// profile is filed only for a logon that succeeded, and no settings file holds a password.
+TEST_F(LoginDialogTest, TypingAtOnceFillsThePasswordAndOnlyASuccessFilesAProfile) {
+  FreeOCILoginForm();  // the first showing of a run
+  db.LoginFields = AllLoginFields;
+  db.SetServerName(QStringLiteral("ORCL"));
+  db.SetPassword(QString());
+  db.SetLoginPrompt(true);
+  QStringList focus;  // where the typing went, per showing
+  const auto typeAtOnce = [&focus](const QString& text) {
+    return [&focus, text](TQKOciLoginFrm* form) {
+      QWidget* target = form->focusWidget();
+      focus << (target == form->edtPassword   ? QStringLiteral("password")
+                : target == form->edtUserName ? QStringLiteral("user")
+                                              : QStringLiteral("other"));
+      if (target == nullptr) return form->btnCancel->click();
+      QTest::keyClicks(target, text);
+      QTest::keyClick(target, Qt::Key_Return);
+    };
+  };
+  const auto cancelByMouse = [](TQKOciLoginFrm* form) {
+    QTest::mouseClick(form->btnCancel, Qt::LeftButton);
+  };
+  const auto typeIntoUserName = [](TQKOciLoginFrm* form) {
+    QTest::mouseClick(form->edtUserName, Qt::LeftButton);
+    form->edtUserName->setFocus();
+    form->edtUserName->end(false);
+    QTest::keyClicks(form->edtUserName, QStringLiteral("tiger"));
+    QTest::keyClick(form->edtUserName, Qt::Key_Return);
+  };
+  struct Case {
+    const char* name;
+    std::vector<std::function<void(TQKOciLoginFrm*)>> answers;
+    bool connects;
+    QStringList focus;
+  };
+  const Case cases[] = {
+      {"first showing", {typeAtOnce("tiger")}, true, {"password"}},
+      {"after a Cancel", {cancelByMouse}, false, {}},
+      {"the showing after the Cancel", {typeAtOnce("tiger")}, true, {"password"}},
+      {"after a refused password", {typeAtOnce("wrong"), typeAtOnce("tiger")}, true,
+       {"password", "password"}},
+      {"password typed into the user name", {typeIntoUserName, cancelByMouse}, false, {}},
+  };
+  ShownErrors shown;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    focus.clear();
+    db.SetUserName(QStringLiteral("scott"));
+    ModalAnswerer user;
+    for (const auto& answer : c.answers) user.Login(answer);
+    if (c.connects) {
+      db.Open();
+      EXPECT_TRUE(db.Connected());
+      EXPECT_EQ(db.UserName(), "scott");
+      db.Close();
+    } else {
+      EXPECT_THROW(db.Open(), EAbort);
+      EXPECT_FALSE(db.Connected());
+    }
+    EXPECT_EQ(user.LoginsShown, static_cast<int>(c.answers.size()));
+    EXPECT_EQ(focus, c.focus);
+    EXPECT_EQ(ProfileNames(), QStringList{"ORCL - SCOTT"});
+  }
+  ExpectNoSettingsFileHolds(QStringLiteral("tiger"));
+  ExpectNoSettingsFileHolds(QStringLiteral("wrong"));
+  UnhookOCIError();  // before the handler it kept goes
 }
 
 TEST(ErrorDialogTest, PagesThroughRecordsAndChainsHandlers) {

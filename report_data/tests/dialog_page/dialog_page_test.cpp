@@ -504,5 +504,60 @@ TEST_F(DialogPage, AnEmptyDateEditPrintsNothing) {
   }
 }
 
+// The edits of a dialog page feed the query's Integer and Date parameters as the user leaves
+// them: an empty edit gives NULL (the query then reads no customer and "since" holds no date),
+// never a conversion error.
+TEST_F(DialogPage, EmptyEditsGiveNullParameters) {
+  const struct {
+    const char* name;
+    const char* customer;  // typed into Edit1
+    const char* date;      // typed into DateEdit1 (its mask holds the dots)
+    bool rows;             // whether customer 4's orders print
+  } cases[] = {
+      {"both filled", "4", "010624", false},
+      {"empty date", "4", "", true},
+      {"both empty", "", "", false},
+  };
+  const QStringList orders = ExpectedOrders(QStringLiteral("4"));
+  ASSERT_FALSE(orders.isEmpty());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    MakeReport(QStringLiteral("Edit1"));
+    const int dialog = report_->Pages->Count() - 1;
+    PlaceControl<TjqDateEditControl>(dialog, QStringLiteral("DateEdit1"), 10, 130);
+    auto* query = dynamic_cast<TjqBDEQuery*>(report_->FindObject(QStringLiteral("Query1")));
+    ASSERT_NE(query, nullptr);
+    query->SetPropValue(QStringLiteral("SQL"),
+                        QStringLiteral("SELECT order_id FROM orders WHERE customer_id = :cust "
+                                       "AND :since IS NULL ORDER BY order_id"));
+    ASSERT_EQ(query->ParamCount(), 2);
+    query->SetParamType(0, ftInteger);
+    query->SetParamKind(0, 1);
+    query->SetParamText(0, QStringLiteral("Edit1.Text"));
+    query->SetParamType(1, ftDate);
+    query->SetParamKind(1, 1);
+    query->SetParamText(1, QStringLiteral("DateEdit1.Date"));
+    Reload();
+    const bool built = BuildWith([&](TForm&) {
+      QWidget* date = Widget(QStringLiteral("DateEdit1"));
+      QTest::mouseClick(date, Qt::LeftButton);
+      QTest::keyClick(date, Qt::Key_Home);
+      QTest::keyClicks(date, QString::fromLatin1(c.date));
+      QWidget* edit = Widget(QStringLiteral("Edit1"));
+      QTest::mouseClick(edit, Qt::LeftButton);
+      QTest::keyClicks(edit, QString::fromLatin1(c.customer));
+      QTest::keyClick(edit, Qt::Key_Return);
+    });
+    EXPECT_TRUE(built) << jqLoadErrorMessage.toStdString();
+    QStringList printed;
+    for (const QString& text : PreparedTexts())
+      if (text.startsWith(u"O:")) printed << text;
+    EXPECT_EQ(printed, c.rows ? orders : QStringList());
+    QStringList said;
+    for (const auto& call : ui_.Calls()) said << call.Text;
+    EXPECT_TRUE(said.isEmpty()) << said.join(u'\n').toStdString();
+  }
+}
+
 }  // namespace
 }  // namespace quarnel::test

@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 
+#include "engine/files/data_dictionary.h"
 #include "engine/model/scoped_value.h"
 #include "engine/model/stream_utils.h"
 #include "oracle_direct/logon.h"
@@ -675,8 +676,37 @@ TEST_F(DirectReport, EndToEndMasterDetailReportEqualsWhatPsqlPrints) {
   EXPECT_EQ(PreparedTexts(), expected);
 }
 
+// Every query of the report, master and detail, lists its fields where the designer offers
+// fields (the data list of "Вставка поля БД" and the memo editor read the dictionary's lists),
+// as made and again after the report is saved and loaded.
+TEST_F(DirectReport, MasterAndDetailListTheirFieldsWhereFieldsAreOffered) {
+  MakeReport();
+  const struct {
+    const char* dataSet;
+    QStringList fields;
+  } cases[] = {{"DialogForm.Query1", {"ID", "NAME"}},
+               {"DialogForm.Query2", {"AMOUNT", "ORDER_ID"}}};
+  for (const char* when : {"as made", "after a reload"}) {
+    SCOPED_TRACE(when);
+    if (QByteArray(when) == "after a reload") ASSERT_TRUE(LoadForm(SaveForm()));
+    TStringList listed;
+    report_->Dictionary->GetDatasetList(listed);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.dataSet);
+      EXPECT_GE(listed.IndexOf(QString::fromLatin1(c.dataSet)), 0)
+          << listed.ToStringList().join(u',').toStdString();
+      TStringList fields;
+      report_->Dictionary->GetFieldList(QString::fromLatin1(c.dataSet), fields);
+      QStringList names = fields.ToStringList();
+      names.sort();
+      EXPECT_EQ(names, c.fields);
+    }
+  }
+}
+
 // A report session that cannot log on (unknown alias, no server listening, refused password)
-// says why in the build's error, never a bare "Not logged on", and the build shows no rows;
+// says why as soon as the logon fails, never a bare "Not logged on"; a Cancel in the logon
+// dialog then stops the work saying that the logon was cancelled, and the build shows no rows;
 // every later build offers the logon dialog again, and once it is answered rightly the rows
 // come.
 TEST_F(DirectReport, FailedLogonSaysWhyAndTheNextBuildAsksAgain) {
@@ -695,9 +725,8 @@ TEST_F(DirectReport, FailedLogonSaysWhyAndTheNextBuildAsksAgain) {
   tns.close();
   struct Case {
     const char* alias;
-    const char* password;  // typed into the first dialog; empty: the user cancels it
     const char* reason;
-  } cases[] = {{"NOSUCH", "", "ORA-12154"}, {"DOWN", "", "ORA-12541"}, {"ORCL", "wrong", "ORA-01017"}};
+  } cases[] = {{"NOSUCH", "ORA-12154"}, {"DOWN", "ORA-12541"}, {"ORCL", "ORA-01017"}};
   const QStringList rows = Psql("select 'C:' || id from scott.customers order by id");
   ASSERT_EQ(rows.size(), 3);
   for (const Case& c : cases) {
@@ -714,25 +743,32 @@ TEST_F(DirectReport, FailedLogonSaysWhyAndTheNextBuildAsksAgain) {
     AddBand(btMasterData, QStringLiteral("DialogForm._Query1"), 40,
             QStringLiteral("C:[DialogForm.Query1.\"ID\"]"));
 
+    // A wrong answer is refused with the server's reason at once; the next dialog is cancelled.
     oradirect::test::DialogUser user;
-    if (*c.password) user.Ok(QString::fromUtf8(c.password));
+    user.Ok(QStringLiteral("wrong"));
+    const size_t told = ui_.Calls().size();
     try {
       db->SetPropValue(QStringLiteral("Connected"), true);
       ADD_FAILURE() << "logged on";
-    } catch (const oradirect::EOracleError& e) {
-      EXPECT_TRUE(e.Message().contains(QString::fromUtf8(c.reason))) << e.Message().toStdString();
+    } catch (const EAbort& e) {
+      EXPECT_EQ(e.Message(), oradirect::LogonCancelledText());
     }
+    ASSERT_GT(ui_.Calls().size(), told);
+    EXPECT_TRUE(ui_.Calls()[told].Text.contains(QString::fromUtf8(c.reason)))
+        << ui_.Calls()[told].Text.toStdString();
     const qsizetype asked = user.Captions.size();
     EXPECT_GE(asked, 1);
 
-    // The build after the failed logon asks again; cancelled, it fails with the server's reason.
+    // The build after the failed logon asks again; cancelled, it stops saying so in Russian,
+    // with no server error of a logon nobody asked for.
     const size_t calls = ui_.Calls().size();
     EXPECT_FALSE(report_->PrepareReport());
     EXPECT_GT(user.Captions.size(), asked);
     QString shown;
     for (size_t i = calls; i < ui_.Calls().size(); ++i) shown += ui_.Calls()[i].Text + u'\n';
-    EXPECT_TRUE(shown.contains(QString::fromUtf8(c.reason))) << shown.toStdString();
-    EXPECT_FALSE(shown.contains(QStringLiteral("Not logged on"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(oradirect::LogonCancelledText())) << shown.toStdString();
+    for (const char* wrong : {"Not logged on", "ORA-", "Operation aborted"})
+      EXPECT_FALSE(shown.contains(QString::fromUtf8(wrong))) << shown.toStdString();
     EXPECT_TRUE(PreparedTexts().filter(QStringLiteral("C:")).isEmpty());
 
     // And the next build asks once more; answered rightly, it reads the rows.

@@ -20,8 +20,10 @@
 #include "oracle_oci/oci_database.h"
 #include "oracle_oci/oci_error_dialog.h"
 #include "oracle_oci/oci_fetch_params.h"
+#include "oracle_oci/oci_login_dialog.h"
 #include "oracle_oci/oci_params.h"
 #include "oracle_oci/oci_query.h"
+#include "oracle_oci/tests/database/database_support.h"
 #include "oracle_oci/tests/handles/oci_test_support.h"
 #include "platform/db/fields.h"
 #include "platform/graphics/bitmap.h"
@@ -581,6 +583,43 @@ TEST_F(OciReport, ParamsEditorCancelRestoresAndOkMarksTheReport) {
     EXPECT_EQ(q->ParamType(0), ftInteger);
     EXPECT_EQ(designer.Modified, result == mrOk ? 1 : 0);
   }
+}
+
+// A report database that asks for its logon in the dialog during a build: nothing is said
+// about storing passwords (nobody asked to store one), a refused password says why at once, and
+// a Cancel stops the build saying in Russian that the logon was cancelled.
+TEST_F(OciReport, LogonDialogOfABuildSaysWhyAndCancelStopsTheBuild) {
+  TSecretStoreScope noStore{std::make_unique<TNoSecretStore>()};
+  NewReport();
+  const int dialog = AddDialogPage();
+  auto* db = Place<TjqOCIDatabase>(dialog, QStringLiteral("Database1"));
+  db->SetPropValue(QStringLiteral("DatabaseName"), QStringLiteral("RepDb"));
+  db->SetPropValue(QStringLiteral("ServerName"), QStringLiteral("ORCL"));
+  db->SetPropValue(QStringLiteral("UserName"), QStringLiteral("scott"));
+  db->SetPropValue(QStringLiteral("LoginPrompt"), true);
+  PlaceQuery(dialog, QStringLiteral("Query1"),
+             QStringLiteral("SELECT cust_id FROM customers ORDER BY cust_id"));
+  AddBand(btMasterData, QStringLiteral("DialogForm._Query1"), 20,
+          QStringLiteral("C:[DialogForm.Query1.\"cust_id\"]"));
+
+  oci::test::ModalAnswerer user;
+  user.LoginWith(QStringLiteral("wrong"));  // then Cancel
+  EXPECT_FALSE(report_->PrepareReport());
+  EXPECT_EQ(user.LoginsShown, 2);
+  QStringList said = user.ErrorsShown + shown_.Messages;
+  for (const auto& call : ui_.Calls()) said << call.Text;
+  ASSERT_EQ(said.size(), 2) << said.join(u'\n').toStdString();
+  EXPECT_TRUE(said[0].contains(QStringLiteral("ORA-01017"))) << said.join(u'\n').toStdString();
+  EXPECT_TRUE(said[1].contains(oci::LogonCancelledText())) << said.join(u'\n').toStdString();
+  for (const char* wrong : {"Пароль не сохранён", "Operation aborted"})
+    EXPECT_FALSE(said.join(u'\n').contains(QString::fromUtf8(wrong)))
+        << said.join(u'\n').toStdString();
+  EXPECT_TRUE(PreparedTexts().filter(QStringLiteral("C:")).isEmpty());
+
+  // Answered rightly, the next build reads the rows.
+  user.LoginWith(QString::fromLatin1(kPassword));
+  ASSERT_TRUE(report_->PrepareReport()) << Said();
+  EXPECT_EQ(PreparedTexts().filter(QStringLiteral("C:")).size(), 4);
 }
 
 }  // namespace

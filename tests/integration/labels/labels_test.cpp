@@ -665,6 +665,13 @@ TEST_F(DataLabels, DesignerShowsPicturesAndWholePropertyNames) {
         Shoot(form->InspForm, QStringLiteral("inspector ") + name);
         const QStringList cut = InspectorFaults(*form->InspForm);
         EXPECT_TRUE(cut.isEmpty()) << name.toStdString() << ":\n" << cut.join(u'\n').toStdString();
+        // The status bar names the selected object whole.
+        auto* status = form->StatusBar1->findChild<QLabel*>(QStringLiteral("StatusPanel2"));
+        ASSERT_NE(status, nullptr);
+        EXPECT_TRUE(status->text().startsWith(name)) << status->text().toStdString();
+        EXPECT_LE(status->fontMetrics().horizontalAdvance(status->text()),
+                  status->contentsRect().width())
+            << status->text().toStdString();
       }
     }
     // A name typed for the connected database is refused, in Russian and saying why.
@@ -686,6 +693,30 @@ TEST_F(DataLabels, DesignerShowsPicturesAndWholePropertyNames) {
   });
   report.DesignReport();
   EXPECT_TRUE(ran);
+}
+
+// The dialogs whose labels a report author found cut, at the font a desktop without the tests'
+// pinned fonts gives them (DejaVu Sans, wider than the tests' Liberation Sans).
+TEST_F(DataLabels, DialogsShowTheirLabelsWholeAtTheDesktopFont) {
+  const QFont pinned = QApplication::font();
+  QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
+  struct Restore {
+    QFont font;
+    ~Restore() { QApplication::setFont(font); }
+  } restore{pinned};
+  TjqBDEQuery* orders = Query(QStringLiteral("Orders"),
+                              QStringLiteral("SELECT order_id, customer_id FROM orders"));
+  const Dialog dialogs[] = {
+      Of<TjqBarCodeForm>("barcode editor"),
+      Of<TjqFmtForm>("display format"),
+      Of<TjqBandTypesForm>("band types"),
+      {"fields editor",
+       [orders] { return std::unique_ptr<QWidget>(new TjqDBFieldsEditorForm(orders->Query())); }},
+  };
+  for (const Dialog& dialog : dialogs) {
+    std::unique_ptr<QWidget> window = dialog.make();
+    Check(window.get(), QString::fromLatin1(dialog.name) + QStringLiteral(" (desktop font)"));
+  }
 }
 
 TEST(DataLabelsScaled, AtOneAndAQuarter) {

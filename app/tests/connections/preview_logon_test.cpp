@@ -1,0 +1,230 @@
+// A report saved while its call-interface database was connected, previewed from the main
+// window over the private PostgreSQL server: the logon dialog shows once per preview, typed into
+// as the user does, and a logon that fails says why as soon as it fails.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+#include <memory>
+
+#include "app/main_form.h"
+#include "app/reports_form.h"
+#include "app/startup.h"
+#include "components/directory_edit.h"
+#include "engine/files/design_page.h"
+#include "engine/files/prepared_pages.h"
+#include "engine/files/report.h"
+#include "engine/preview/preview_form.h"
+#include "engine/views/band_view.h"
+#include "engine/views/memo_view.h"
+#include "oracle_oci/oci_database.h"
+#include "oracle_oci/oci_error_dialog.h"
+#include "oracle_oci/oci_login_dialog.h"
+#include "oracle_oci/tests/database/database_support.h"
+#include "oracle_oci/tests/handles/oci_test_support.h"
+#include "platform/settings/secret_store.h"
+#include "platform/ui/application.h"
+#include "platform/ui/scripted_ui_service.h"
+#include "report_data/oci/oci_adapters.h"
+#include "tests/common/test_support.h"
+
+namespace quarnel::test {
+namespace {
+
+// Writes a report whose dialog page holds the database, connected when it is saved, and a query
+// of the table; its master band prints each id as "G:<id>".
+void WriteReport(const QString& file, const QString& alias) {
+  TComponent owner;
+  TjqReport report(&owner);
+  report.Pages->Add();
+  TjqPage& dialog = *report.Pages->Pages(report.Pages->Add());
+  dialog.PageKind = ptDialog;
+  auto d = std::make_unique<TjqOCIDatabase>();
+  auto q = std::make_unique<TjqOCIQuery>();
+  TjqOCIDatabase* database = d.get();
+  TjqOCIQuery* query = q.get();
+  dialog.Add(std::move(d));
+  dialog.Add(std::move(q));
+  database->SetPropValue(QStringLiteral("Name"), QStringLiteral("Database1"));
+  database->SetPropValue(QStringLiteral("DatabaseName"), QStringLiteral("RepDb"));
+  database->SetPropValue(QStringLiteral("ServerName"), QStringLiteral("ORCL"));
+  database->SetPropValue(QStringLiteral("UserName"), QStringLiteral("scott"));
+  database->SetPropValue(QStringLiteral("Password"), QStringLiteral("tiger"));
+  database->SetPropValue(QStringLiteral("LoginPrompt"), false);
+  database->SetPropValue(QStringLiteral("Connected"), true);
+  database->SetPropValue(QStringLiteral("LoginPrompt"), true);
+  // The alias the user's report names; connected above through the live one.
+  if (alias != QStringLiteral("ORCL")) {
+    database->SetPropValue(QStringLiteral("Connected"), false);
+    database->SetPropValue(QStringLiteral("ServerName"), alias);
+  }
+  query->SetPropValue(QStringLiteral("Name"), QStringLiteral("Query1"));
+  query->SetPropValue(QStringLiteral("Database"), QStringLiteral("RepDb"));
+  query->SetPropValue(QStringLiteral("SQL"), QStringLiteral("SELECT id FROM preview_goods ORDER BY id"));
+  TjqPage& page = *report.Pages->Pages(0);
+  auto band = std::make_unique<TjqBandView>();
+  band->Name = QStringLiteral("Band1");
+  band->SetBandType(btMasterData);
+  band->SetBounds(0, 20, 700, 20);
+  band->FormatStr = QStringLiteral("DialogForm._Query1");
+  page.Add(std::move(band));
+  auto memo = std::make_unique<TjqMemoView>();
+  memo->Name = QStringLiteral("Memo1");
+  memo->SetBounds(10, 22, 300, 16);
+  memo->Memo.Add(QStringLiteral("G:[DialogForm.Query1.\"id\"]"));
+  page.Add(std::move(memo));
+  report.SaveToFile(file);
+}
+
+// Types the password as soon as the logon dialog shows, into whatever has the focus.
+void TypePasswordAtOnce(oci::TQKOciLoginFrm* form) {
+  QWidget* target = form->focusWidget();
+  ASSERT_EQ(target, form->edtPassword);
+  QTest::keyClicks(target, QStringLiteral("tiger"));
+  QTest::keyClick(target, Qt::Key_Return);
+}
+
+class PreviewLogon : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (oci::test::Server() == nullptr)
+      GTEST_SKIP() << "the private server cannot start: " << oci::test::ServerProblem();
+    oci::test::WriteKey(QStringLiteral("\\Software\\Oracle"),
+                        {{QStringLiteral("ORACLE_HOME"), oci::test::ServerHome()}});
+    path_ = std::make_unique<ScopedEnv>(
+        "PATH", (oci::test::ServerHome() + QStringLiteral("/bin:") +
+                 QString::fromLocal8Bit(qgetenv("PATH")))
+                    .toLocal8Bit());
+    oci::test::Server()->Exec(
+        "DROP TABLE IF EXISTS preview_goods; CREATE TABLE preview_goods (id INTEGER);"
+        "INSERT INTO preview_goods VALUES (1), (2), (3);"
+        "ALTER TABLE preview_goods OWNER TO scott;",
+        "orcl");
+    folder_ = scratchDir() + QStringLiteral("/preview_logon");
+    QDir(folder_).removeRecursively();
+    QDir().mkpath(folder_);
+    app_ = std::make_unique<TQuarnelApplication>();
+    app_->CreateForms({});
+    fMain->Show();
+    QApplication::processEvents();
+  }
+  void TearDown() override {
+    if (app_) app_->FreeForms();
+    app_.reset();
+    oci::FreeOCILoginForm();
+    oci::UnhookOCIError();
+  }
+
+  // Previews the report from the main window, as a click on "Просмотр..." does; the texts the
+  // preview showed (the window is closed as soon as it stands).
+  QStringList PreviewFromTheMainWindow(const QString& name) {
+    fMain->eDir->SetText(folder_);
+    fMain->RefreshList();
+    QTreeWidgetItem* item = nullptr;
+    for (int i = 0; i < fMain->eFile->topLevelItemCount(); ++i)
+      if (fMain->eFile->topLevelItem(i)->text(0) == name) item = fMain->eFile->topLevelItem(i);
+    if (item == nullptr) {
+      ADD_FAILURE() << "not listed: " << name.toStdString();
+      return {};
+    }
+    fMain->eFile->setCurrentItem(item);
+    item->setSelected(true);
+    QStringList shown;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* form = dynamic_cast<TjqPreviewForm*>(w); form && form->isVisible()) {
+          poll.stop();
+          for (int page = 0; page < form->HeldPages->Count(); ++page) {
+            form->HeldPages->RebuildPage(page);
+            for (const auto& v : form->HeldPages->Pages(page).Page->ObjectList)
+              if (auto* memo = dynamic_cast<TjqMemoView*>(v.get()))
+                shown << memo->Memo.Text().trimmed();
+          }
+          form->Close();
+        }
+    });
+    poll.start(20);
+    fMain->bPreview->click();
+    return shown.filter(QStringLiteral("G:"));
+  }
+
+  TSecretStoreScope noStore_{std::make_unique<TNoSecretStore>()};
+  TScriptedUiService ui_;
+  TUiServiceScope uiScope_{ui_};
+  ScopedEnv noBus_{"DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus"};
+  std::unique_ptr<ScopedEnv> path_;
+  std::unique_ptr<TQuarnelApplication> app_;
+  QString folder_;
+};
+
+TEST_F(PreviewLogon, AReportSavedConnectedAsksForItsLogonOncePerPreview) {
+  WriteReport(folder_ + QStringLiteral("/goods.jqf"), QStringLiteral("ORCL"));
+  const QStringList rows{"G:1", "G:2", "G:3"};
+  oci::test::ModalAnswerer user;
+  user.Login(TypePasswordAtOnce);
+  EXPECT_EQ(PreviewFromTheMainWindow(QStringLiteral("goods.jqf")), rows);
+  EXPECT_EQ(user.LoginsShown, 1);
+  // The next preview of the run logs on with what this run was told.
+  EXPECT_EQ(PreviewFromTheMainWindow(QStringLiteral("goods.jqf")), rows);
+  EXPECT_LE(user.LoginsShown, 2);
+  EXPECT_TRUE(user.ErrorsShown.isEmpty()) << user.ErrorsShown.join(u'\n').toStdString();
+  QStringList said;
+  for (const TUiCall& call : ui_.Calls()) said << call.Text;
+  EXPECT_TRUE(said.isEmpty()) << said.join(u'\n').toStdString();
+}
+
+// No server listens behind the alias: the first OK of the logon says why (ORA-12541), and a
+// Cancel then ends the preview without another error.
+TEST_F(PreviewLogon, ALogonThatFailsSaysWhyAtOnce) {
+  QFile names(oci::test::ServerHome() + QStringLiteral("/network/admin/tnsnames.ora"));
+  ASSERT_TRUE(names.open(QIODevice::ReadOnly));
+  const QByteArray aliases = names.readAll();
+  names.close();
+  ASSERT_TRUE(names.open(QIODevice::Append));
+  names.write(QStringLiteral("\nDOWNPV =\n  (DESCRIPTION =\n    (ADDRESS = (PROTOCOL = TCP)(HOST = %1)"
+                             "(PORT = %2))\n    (CONNECT_DATA = (SERVICE_NAME = orcl)))\n")
+                  .arg(QString::fromStdString(oci::test::Server()->SocketDir()))
+                  .arg(oci::test::Server()->Port() + 1)
+                  .toUtf8());
+  names.close();
+  WriteReport(folder_ + QStringLiteral("/down.jqf"), QStringLiteral("DOWNPV"));
+
+  QStringList said;
+  Application().OnException = [&](const std::exception& e) {
+    const auto* own = dynamic_cast<const Exception*>(&e);
+    said << (own != nullptr ? own->Message() : QString::fromUtf8(e.what()));
+  };
+  oci::test::ModalAnswerer user;
+  const auto toldSoFar = [&] {
+    QStringList all = said + user.ErrorsShown;
+    for (const TUiCall& call : ui_.Calls()) all << call.Text;
+    return all.join(u'\n');
+  };
+  user.Login(TypePasswordAtOnce);
+  // Whatever shows next, the reason was given before it.
+  QString beforeSecond = QStringLiteral("<no second dialog>");
+  user.Login([&](oci::TQKOciLoginFrm* form) {
+    beforeSecond = toldSoFar();
+    form->btnCancel->click();
+  });
+  EXPECT_TRUE(PreviewFromTheMainWindow(QStringLiteral("down.jqf")).isEmpty());
+  Application().OnException = nullptr;
+  ASSERT_TRUE(names.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  names.write(aliases);
+  names.close();
+
+  const QString all = toldSoFar();
+  EXPECT_EQ(all.count(QStringLiteral("ORA-12541")), 1) << all.toStdString();
+  if (user.LoginsShown > 1) EXPECT_TRUE(beforeSecond.contains(QStringLiteral("ORA-12541")));
+  EXPECT_FALSE(all.contains(QStringLiteral("Operation aborted"))) << all.toStdString();
+}
+
+}  // namespace
+}  // namespace quarnel::test
