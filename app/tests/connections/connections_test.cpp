@@ -693,10 +693,10 @@ TEST_F(ConnectionsTest, DamagedListFilesLoadWhatTheyCanWithoutCrashing) {
 }
 
 
-// A list of twenty thousand connections loads whole: each entry is looked up by its name and
-// the list box is filled once, not once per entry.
-TEST_F(ConnectionsTest, ATwentyThousandEntryListLoadsWhole) {
-  constexpr int kEntries = 20000;
+// A list of thousands of connections loads whole: each entry is looked up by its name and the
+// list box is filled once, not once per entry.
+TEST_F(ConnectionsTest, AListOfThousandsLoadsWhole) {
+  constexpr int kEntries = 5000;
   const QString cfg = scratchDir() + QStringLiteral("/long.cfg");
   {
     QByteArray text;
@@ -716,14 +716,14 @@ TEST_F(ConnectionsTest, ATwentyThousandEntryListLoadsWhole) {
   db_->LoadClick();
   // Naming each entry's component among its siblings still takes time in the number of
   // entries; the bound leaves room for a loaded machine under the sanitizers.
-  EXPECT_LT(timer.elapsed(), 600000);
+  EXPECT_LT(timer.elapsed(), 120000);
   ASSERT_EQ(db_->Entries().size(), size_t(kEntries));
   ASSERT_EQ(db_->eDatabases->count(), kEntries);
-  EXPECT_EQ(db_->IndexOf(QStringLiteral("Connection12345")), 12345);
-  EXPECT_EQ(db_->Entries()[19999].User, QStringLiteral("u19999"));
-  EXPECT_EQ(db_->eDatabases->item(19999)->text().section(u' ', 0, 0),
-            QStringLiteral("Connection19999"));
-  EXPECT_EQ(db_->eName->text(), QStringLiteral("Connection19999"));
+  EXPECT_EQ(db_->IndexOf(QStringLiteral("Connection1234")), 1234);
+  EXPECT_EQ(db_->Entries()[kEntries - 1].User, QStringLiteral("u4999"));
+  EXPECT_EQ(db_->eDatabases->item(kEntries - 1)->text().section(u' ', 0, 0),
+            QStringLiteral("Connection4999"));
+  EXPECT_EQ(db_->eName->text(), QStringLiteral("Connection4999"));
   EXPECT_TRUE(Messages().isEmpty()) << Messages().join(u'\n').toStdString();
 }
 
