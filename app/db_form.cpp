@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -19,7 +20,10 @@
 #include "platform/db/ado/ado_connection.h"
 #include "platform/db/bde/database.h"
 #include "platform/db/ibx/ib_database.h"
+#include "platform/rtl/document_file.h"
+#include "platform/rtl/exceptions.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/settings/settings_file.h"
 #include "platform/ui/application.h"
 #include "platform/ui/screen.h"
 
@@ -175,14 +179,10 @@ void TfDB::FreeEntries() {
     delete entry.Transaction;
   }
   entries_.clear();
+  nameIndex_.clear();
 }
 
-int TfDB::IndexOf(const QString& name) const {
-  const QString trimmed = name.trimmed();
-  for (size_t i = 0; i < entries_.size(); ++i)
-    if (entries_[i].Name.trimmed() == trimmed) return static_cast<int>(i);
-  return -1;
-}
+int TfDB::IndexOf(const QString& name) const { return nameIndex_.value(name.trimmed(), -1); }
 
 bool TfDB::Connected(const TDataBaseDescr& entry) const {
   auto* connection = dynamic_cast<TCustomConnection*>(entry.DBComponent);
@@ -311,11 +311,13 @@ bool TfDB::Add() {
   struct TRefreshAfter {
     TfDB* Form;
     ~TRefreshAfter() {
+      if (Form->loading_) return;
       Form->RefreshList();
       Form->SelectLine(Form->eDatabases->count() - 1);
     }
   } refresh{this};
   CreateComponent(entry);
+  nameIndex_.insert(entry.Name.trimmed(), static_cast<int>(entries_.size()));
   entries_.push_back(std::move(entry));
   return true;
 }
@@ -327,6 +329,9 @@ void TfDB::Delete() {
   delete entries_[index].DBComponent;
   delete entries_[index].Transaction;
   entries_.erase(entries_.begin() + index);
+  nameIndex_.clear();
+  for (size_t i = 0; i < entries_.size(); ++i)
+    nameIndex_.insert(entries_[i].Name.trimmed(), static_cast<int>(i));
   RefreshList();
   SelectLine(eDatabases->count() - 1);
   ShowEntry(eDatabases->count() - 1);
@@ -590,13 +595,17 @@ void TfDB::LoadList() {
   // The entry each section made, by name; empty for a refused section, whose Connected flag
   // belongs to no entry.
   std::vector<QString> names;
-  for (int n = 0;; ++n) {
-    fsDB->SetIniSection(QString::number(n));
-    if (fsDB->ReadSectionString(QStringLiteral("Name"), QString()).isEmpty()) break;
-    bool added = false;
-    RunShowingErrors([this, n, &added] { added = ReadSection(n); });
-    names.push_back(added ? entries_.back().Name : QString());
+  {
+    QScopedValueRollback<bool> loading(loading_, true);
+    for (int n = 0;; ++n) {
+      fsDB->SetIniSection(QString::number(n));
+      if (fsDB->ReadSectionString(QStringLiteral("Name"), QString()).isEmpty()) break;
+      bool added = false;
+      RunShowingErrors([this, n, &added] { added = ReadSection(n); });
+      names.push_back(added ? entries_.back().Name : QString());
+    }
   }
+  RefreshList();
   QStringList oldForms;
   for (const TDataBaseDescr& entry : entries_)
     if (!entry.OldForm.Target.isEmpty()) oldForms << entry.Name;
@@ -604,20 +613,29 @@ void TfDB::LoadList() {
     ShowMessage(QStringLiteral("Служба хранения паролей не отвечает: пароли соединений %1 "
                                "остаются в списке соединений в прежнем виде.")
                     .arg(oldForms.join(QStringLiteral(", "))));
+  // The entries that were connected connect again, each shown while it does; the last entry
+  // stays shown.
+  int last = -1;
   for (size_t n = 0; n < names.size(); ++n) {
     if (names[n].isEmpty()) continue;
-    fsDB->SetIniSection(QString::number(n));
     const int index = IndexOf(names[n]);
     if (index < 0) continue;
+    last = index;
+    fsDB->SetIniSection(QString::number(n));
+    if (fsDB->ReadSectionInteger(QStringLiteral("Connected"), 0) == 0) continue;
     try {
       SelectLine(index);
       ShowEntry(index);
       eDatabases->repaint();
-      if (fsDB->ReadSectionInteger(QStringLiteral("Connected"), 0) != 0) Connect();
+      Connect();
     } catch (const std::exception& error) {
       ShowMessage(QStringLiteral("Невозможно выполнить соединение с ") + eName->text() +
                   QStringLiteral(":\n") + QString::fromUtf8(error.what()));
     }
+  }
+  if (last >= 0) {
+    SelectLine(last);
+    ShowEntry(last);
   }
 }
 
@@ -630,6 +648,16 @@ void TfDB::RunOnChosenTarget(bool save) {
   if (file) {
     TFileDialogRequest& dialog = save ? SaveDialog1 : OpenDialog1;
     if (!(save ? UiService().SaveFileDialog(dialog) : UiService().OpenFileDialog(dialog))) return;
+    if (!save) {
+      // A pipe or a device in place of the list would block the program; an empty or
+      // unreadable list is said to be so, and the list shown stays.
+      try {
+        jqCheckDocumentFile(dialog.FileName, settings::kMaxSettingsFileSize);
+      } catch (const EFOpenError& e) {
+        ShowMessage(e.Message());
+        return;
+      }
+    }
     UseFileTarget(dialog.FileName);
   } else {
     UseRegistryTarget();

@@ -3,6 +3,7 @@
 // this window owns under the connection names, so that reports reach them as "fDB.<name>". The
 // list is kept in the registry or in a .cfg file; passwords only ever go to the desktop's secret
 // store, and only when the user asks for it.
+#include <QHash>
 #include <QString>
 #include <optional>
 #include <vector>
@@ -129,6 +130,10 @@ class TfDB final : public TForm {
   void RunOnChosenTarget(bool save);
 
   std::vector<TDataBaseDescr> entries_;
+  // The index of every entry's name, so that a list of thousands loads in linear time.
+  QHash<QString, int> nameIndex_;
+  // While a list loads, the list box is filled once at the end rather than per entry.
+  bool loading_ = false;
   QString target_;  // what the secret attributes name as the storage target
   bool updatingChecks_ = false;
 };

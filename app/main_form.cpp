@@ -343,8 +343,9 @@ TjqReport* TfMain::LoadSelected() {
   if (!item) return nullptr;
   SetDesignerFolders();
   TjqReport* report = Reports->jqReport1;
-  report->LoadFromFile(Folder() + u'/' + item->text(0));
-  return report;
+  // A file that does not load (the engine has said why) is neither previewed nor designed: the
+  // report held from before is another file's.
+  return report->LoadFromFile(Folder() + u'/' + item->text(0)) ? report : nullptr;
 }
 
 void TfMain::PreviewClick() {
@@ -574,8 +575,7 @@ void TfMain::FirstShow() {
         return;
       }
       TjqReport* report = Reports->jqReport1;
-      report->LoadFromFile(fileName);
-      report->ShowReport();
+      if (report->LoadFromFile(fileName)) report->ShowReport();
     });
   });
 }

@@ -90,7 +90,7 @@ class TfMain final : public TForm {
   QString Folder() const;
   QTreeWidgetItem* SelectedReport() const;
   // The selected report loaded into the holder's report, with the designer's folders set;
-  // nullptr when no existing report is selected.
+  // nullptr when no existing report is selected or it did not load (the engine said why).
   TjqReport* LoadSelected();
   void SetDesignerFolders();
   void OpenLink(const QLabel* label);

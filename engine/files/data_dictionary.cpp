@@ -1,5 +1,6 @@
 #include "engine/files/data_dictionary.h"
 
+#include "engine/files/form_stream.h"
 #include "engine/files/report.h"
 #include "engine/model/dataset.h"
 #include "engine/model/globals.h"
@@ -9,6 +10,7 @@
 #include "platform/db/dataset.h"
 #include "platform/db/fields.h"
 #include "platform/rtl/codepages.h"
+#include "platform/rtl/document_file.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/streams.h"
 #include "platform/rtl/sysutils.h"
@@ -212,28 +214,28 @@ void TjqDataDictionary::SaveToStream(TStream& stream) {
 }
 
 void TjqDataDictionary::LoadFromFile(const QString& fileName) {
-  TFileStream file(fileName, fmOpenRead | fmShareDenyWrite);
+  // The whole file is read before the dictionary changes; a refusal names the file.
+  const std::unique_ptr<TMemoryStream> read = jqReadDocumentFile(fileName, jqMaxFormFileSize);
+  TMemoryStream& file = *read;
   TjqDataDictionary loaded;
-  if (file.Size() < 1)
-    throw EReadError(QStringLiteral("Data dictionary file \"%1\" is empty").arg(fileName));
-  // The version byte decides only how the string lists of an older block are read.
-  const quint8 version = file.ReadUInt8();
   const quint8 savedVersion = jqStreamVersion;
-  jqStreamVersion =
-      version >= 21 && version <= jqCurrentStreamVersion ? version : jqCurrentStreamVersion;
   try {
+    // The version byte decides only how the string lists of an older block are read.
+    const quint8 version = file.ReadUInt8();
+    jqStreamVersion =
+        version >= 21 && version <= jqCurrentStreamVersion ? version : jqCurrentStreamVersion;
     loaded.LoadFromStream(file);
-  } catch (...) {
+  } catch (const std::exception&) {
     jqStreamVersion = savedVersion;
-    throw;
+    throw EReadError(jqDocumentFileRefusal(
+        fileName, QStringLiteral("словарь данных повреждён (смещение %1)").arg(file.Position())));
   }
   jqStreamVersion = savedVersion;
   if (file.Position() != file.Size())
-    throw EReadError(QStringLiteral("Data dictionary file \"%1\" has %2 unexpected bytes at "
-                                    "offset %3")
-                         .arg(fileName)
-                         .arg(file.Size() - file.Position())
-                         .arg(file.Position()));
+    throw EReadError(jqDocumentFileRefusal(
+        fileName, QStringLiteral("после словаря данных лишние байты: %1 (смещение %2)")
+                      .arg(file.Size() - file.Position())
+                      .arg(file.Position())));
   Variables.Assign(loaded.Variables);
   FieldAliasList.Assign(loaded.FieldAliasList);
   SourceAliasList.Assign(loaded.SourceAliasList);

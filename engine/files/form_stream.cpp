@@ -20,12 +20,12 @@
 
 namespace quarnel {
 
-namespace {
-
-[[noreturn]] void FormDamaged(TStream& stream, const QString& what) {
-  throw EReadError(
-      QStringLiteral("Report form damaged at offset %1: %2").arg(stream.Position()).arg(what));
+void jqFormDamaged(TStream& stream, const QString& what) {
+  throw EFormDamaged(
+      QStringLiteral("форма повреждена: %1 (смещение %2)").arg(what).arg(stream.Position()));
 }
+
+namespace {
 
 // The info texts: a 16-bit length and the bytes, without a terminating byte.
 QString ReadInfoText(TStream& stream) {
@@ -62,7 +62,8 @@ void MapOldClassName(QString& className, int& typeCode, bool& framedMemo) {
 qint32 ReadEndPosition(TStream& stream) {
   const qint32 endPos = stream.ReadInt32();
   if (endPos != 0 && (endPos < stream.Position() || endPos > stream.Size()))
-    FormDamaged(stream, QStringLiteral("object end position %1 outside the stream").arg(endPos));
+    jqFormDamaged(stream,
+                  QStringLiteral("конец объекта %1 за пределами файла").arg(endPos));
   return endPos;
 }
 
@@ -174,7 +175,7 @@ void TjqPages::LoadFromStream(TStream& stream) {
     if (marker == jqmkInfo) break;
     if (marker > otAddIn) {
       stream.Seek(-1, soFromCurrent);
-      FormDamaged(stream, QStringLiteral("unknown record marker %1").arg(marker));
+      jqFormDamaged(stream, QStringLiteral("неизвестный тип записи %1").arg(marker));
     }
 
     // An object record. A failure inside it skips the object by its end position; only a
@@ -191,7 +192,9 @@ void TjqPages::LoadFromStream(TStream& stream) {
       }
       const quint8 pageIndex = stream.ReadUInt8();
       if (pageIndex >= Count())
-        FormDamaged(stream, QStringLiteral("object on page %1 of %2").arg(pageIndex).arg(Count()));
+        jqFormDamaged(stream, QStringLiteral("объект на странице %1, а страниц %2")
+                                  .arg(int(pageIndex) + 1)
+                                  .arg(Count()));
       TjqPage* page = Pages(pageIndex);
       jqCurPage = page;
       std::unique_ptr<TjqView> created = jqCreateObject(typeCode, className);
@@ -208,6 +211,10 @@ void TjqPages::LoadFromStream(TStream& stream) {
           view->SetPropValue(QStringLiteral("Name"), view->Name);
           throw;
         }
+        // A record without an end position and without a name is what zeros read as: a
+        // damaged or foreign file would otherwise make an object of every few bytes.
+        if (v >= 24 && endPos == 0 && view->Name.isEmpty())
+          jqFormDamaged(stream, QStringLiteral("объект без имени и без конца записи"));
         view->SetPropValue(QStringLiteral("Name"), view->Name);
         if (framedMemo) stream.ReadBytes(8);
       }
@@ -224,7 +231,7 @@ void TjqPages::LoadFromStream(TStream& stream) {
     }
   }
   if (v >= jqCurrentStreamVersion && !sawDictionary)
-    FormDamaged(stream, QStringLiteral("the form ends before its data dictionary"));
+    jqFormDamaged(stream, QStringLiteral("форма обрывается перед словарём данных"));
 
   if (jqLoadError) throw EClassNotFound(jqLoadErrorMessage);
   for (const auto& page : pages_)
@@ -285,14 +292,14 @@ void jqReadReportInfo(TStream& stream, TjqReport& report) {
   const QString stored = ReadInfoText(stream);
   if (jqIsPasswordVerifier(stored)) {
     if (!jqIsWellFormedVerifier(stored))
-      FormDamaged(stream, QStringLiteral("the open password verifier is malformed"));
+      jqFormDamaged(stream, QStringLiteral("повреждён пароль открытия"));
     report.InfoPassword = stored;
   } else {
     // Older forms kept the password itself as hexadecimal digits; it is not kept that way.
     // Their writer always produced pairs of upper-case digits.
     static const QRegularExpression legacy(QStringLiteral("^([0-9A-F]{2})*$"));
     if (!legacy.match(stored).hasMatch())
-      FormDamaged(stream, QStringLiteral("the open password is malformed"));
+      jqFormDamaged(stream, QStringLiteral("повреждён пароль открытия"));
     report.SetOpenPassword(jqHexToStr(stored));
   }
   report.InfoGeneratorVersion = stream.ReadUInt8();

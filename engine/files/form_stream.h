@@ -6,7 +6,12 @@
 #include <QString>
 #include <QtGlobal>
 
+#include "platform/rtl/exceptions.h"
+
 namespace quarnel {
+
+// A form whose damage the reader found and described in the user's words, with the offset.
+QUARNEL_EXCEPTION(EFormDamaged, EReadError);
 
 class TStream;
 class TjqPage;
@@ -19,6 +24,12 @@ enum : quint8 {
   jqmkDataManager = 253,
   jqmkInfo = 252,
 };
+
+// The largest form, dictionary or template file: their positions and lengths are 32-bit.
+inline constexpr qint64 jqMaxFormFileSize = 0x7FFFFFFF;
+
+// Raises EFormDamaged "форма повреждена: what (смещение <position>)".
+[[noreturn]] void jqFormDamaged(TStream& stream, const QString& what);
 
 // The printer name of the virtual printer in a form.
 inline constexpr char16_t jqVirtualPrinterMark = u'\x01';

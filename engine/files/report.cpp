@@ -28,6 +28,7 @@
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/picture.h"
 #include "platform/rtl/datetime.h"
+#include "platform/rtl/document_file.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/file_replacement.h"
 #include "platform/rtl/streams.h"
@@ -52,6 +53,22 @@ void ErrorBox(const QString& text) {
 QString ErrorText(const std::exception& e) {
   const auto* ours = dynamic_cast<const Exception*>(&e);
   return ours ? ours->Message() : QString::fromUtf8(e.what());
+}
+
+// Why a form could not be read, in the user's words: the form reader's own account of the
+// damage, else where the reading stopped.
+QString LoadFailure(const std::exception& e, TStream& stream) {
+  if (dynamic_cast<const EFormDamaged*>(&e)) return ErrorText(e);
+  const qint64 at = stream.Position();
+  if (dynamic_cast<const EReadError*>(&e) && at >= stream.Size() - 8)
+    return QStringLiteral("файл обрывается (смещение %1)").arg(at);
+  return QStringLiteral("файл повреждён (смещение %1)").arg(at);
+}
+
+// A refusal of a form: what the form reader calls it, then the file and the reason.
+QString FormRefusal(const QString& fileName, const QString& reason) {
+  if (fileName.isEmpty()) return jqLoadStr(55345) + QLatin1Char('\r') + reason;
+  return jqLoadStr(55345) + QLatin1Char('\r') + jqDocumentFileRefusal(fileName, reason);
 }
 
 // The objects whose texts the code page could not hold, said once after a save.
@@ -328,7 +345,11 @@ bool TjqReport::LoadFromStream(TStream& stream, TjqLoadOrigin origin) {
     stream.SetPosition(start);
   }
   if (version > jqCurrentStreamVersion) {
-    ErrorBox(jqLoadStr(55345));
+    // A stream of no file keeps the bare message; a file is named, with the version found.
+    ErrorBox(loadingFile_.isEmpty()
+                 ? jqLoadStr(55345)
+                 : FormRefusal(loadingFile_,
+                               QStringLiteral("неизвестная версия формата %1").arg(version)));
     return false;
   }
 
@@ -354,16 +375,18 @@ bool TjqReport::LoadFromStream(TStream& stream, TjqLoadOrigin origin) {
     if (stream.Position() < stream.Size())
       jqReadReportInfo(stream, *this);
     else if (version >= jqCurrentStreamVersion)
-      throw EReadError(QStringLiteral("Report form damaged at offset %1: the form ends before "
-                                      "its report information")
-                           .arg(stream.Position()));
+      jqFormDamaged(stream, QStringLiteral("форма обрывается перед сведениями об отчёте"));
     else
       ClearInfo();
   } catch (const std::exception& e) {
+    const QString reason = LoadFailure(e, stream);
     jqCurPage = nullptr;
     PutContent(std::move(previous));
+    // What the failed load made goes before the names are given back: its objects may hold
+    // the very names (and database names) the report's own objects take again.
+    previous = Content();
     setAside.GiveBack();
-    ErrorBox(jqLoadStr(55345) + QLatin1Char('\r') + ErrorText(e));
+    ErrorBox(FormRefusal(loadingFile_, reason));
     return false;
   }
   jqCurPage = nullptr;
@@ -394,14 +417,16 @@ void TjqReport::SaveToStream(TStream& stream) {
 }
 
 bool TjqReport::LoadFromFile(const QString& fileName) {
-  if (!QFileInfo(fileName).isFile()) return false;
-  std::unique_ptr<TFileStream> file;
+  if (!QFileInfo::exists(fileName)) return false;
+  std::unique_ptr<TMemoryStream> file;
   try {
-    file = std::make_unique<TFileStream>(fileName, fmOpenRead | fmShareDenyWrite);
+    file = jqReadDocumentFile(fileName, jqMaxFormFileSize);
   } catch (const EStreamError& e) {
-    ErrorBox(e.Message());
+    ErrorBox(jqLoadStr(55345) + QLatin1Char('\r') + e.Message());
     return false;
   }
+  TjqScopedValue<QString> keepName(loadingFile_);
+  loadingFile_ = fileName;
   if (!LoadFromStream(*file)) return false;
   ReportFileName = fileName;
   return true;
@@ -463,13 +488,8 @@ namespace {
 }  // namespace
 
 void TjqReport::LoadPreparedReport(const QString& fileName, const TjqPagesProgress& progress) {
-  // Only a regular file is opened: a pipe or a device could block the read for ever.
-  const QFileInfo info(fileName);
-  if (info.exists() && !info.isFile())
-    throw EFOpenError(
-        QStringLiteral("Файл \"%1\": это не обычный файл, а подготовленный отчет читается только "
-                       "из файла")
-            .arg(fileName));
+  // Only a regular, non-empty file is opened: a pipe or a device could block the read for ever.
+  jqCheckDocumentFile(fileName);
   TFileStream file(fileName, fmOpenRead | fmShareDenyWrite);
   if (file.Size() == 0)
     throw EReadError(QStringLiteral("Файл \"%1\": файл пуст").arg(fileName));
@@ -540,23 +560,31 @@ void TjqReport::SaveTemplate(const QString& fileName, const TStrings& descriptio
 
 void TjqReport::LoadTemplate(const QString& fileName, TStrings& description, bool loadPages,
                              TPicture* picture) {
-  TFileStream file(fileName, fmOpenRead | fmShareDenyWrite);
+  const std::unique_ptr<TMemoryStream> read = jqReadDocumentFile(fileName, jqMaxFormFileSize);
+  TMemoryStream& file = *read;
   TjqScopedValue<quint8> keepVersion(jqStreamVersion);
   jqStreamVersion = jqCurrentStreamVersion;
+  const auto refuse = [&](const std::exception& e) {
+    return EReadError(jqDocumentFileRefusal(
+        fileName, QStringLiteral("шаблон повреждён: %1").arg(LoadFailure(e, file))));
+  };
   TStringList readDescription;
-  jqReadMemo(file, readDescription);
-  const qint32 pagesAt = file.ReadInt32();
-  const quint8 hasPicture = file.ReadUInt8();
-  if (pagesAt < file.Position() || pagesAt > file.Size())
-    throw EReadError(QStringLiteral("Template \"%1\" damaged: pages offset %2 outside the file")
-                         .arg(fileName)
-                         .arg(pagesAt));
-  if (!loadPages) {
-    std::unique_ptr<TBitmap> bitmap;
-    if (hasPicture == 1) {
+  qint32 pagesAt = 0;
+  std::unique_ptr<TBitmap> bitmap;
+  try {
+    jqReadMemo(file, readDescription);
+    pagesAt = file.ReadInt32();
+    const quint8 hasPicture = file.ReadUInt8();
+    if (pagesAt < file.Position() || pagesAt > file.Size())
+      jqFormDamaged(file, QStringLiteral("начало страниц %1 за пределами файла").arg(pagesAt));
+    if (!loadPages && hasPicture == 1) {
       bitmap = std::make_unique<TBitmap>();
       bitmap->LoadFromBytes(file.ReadBytes(pagesAt - file.Position()));
     }
+  } catch (const std::exception& e) {
+    throw refuse(e);
+  }
+  if (!loadPages) {
     description.Assign(readDescription);
     if (picture) picture->SetGraphic(std::move(bitmap));
     return;
@@ -570,10 +598,12 @@ void TjqReport::LoadTemplate(const QString& fileName, TStrings& description, boo
   Content previous = TakeContent();
   try {
     Pages->LoadFromStream(file);
-  } catch (...) {
+  } catch (const std::exception& e) {
     jqCurPage = nullptr;
     PutContent(std::move(previous));
-    throw;
+    // Unregistered classes keep their own message, which names them.
+    if (dynamic_cast<const EClassNotFound*>(&e)) throw;
+    throw refuse(e);
   }
   jqCurPage = nullptr;
 }

@@ -188,7 +188,8 @@ class TjqReport : public TComponent {
   // result with the report unchanged (a wrong open password leaves an empty untitled report).
   bool LoadFromStream(TStream& stream, TjqLoadOrigin origin = TjqLoadOrigin::External);
   void SaveToStream(TStream& stream);
-  // False when the file does not exist or the load failed; ReportFileName only on success.
+  // False when the file does not exist (silently) or the load failed (with a message naming the
+  // file: not a regular file, empty, damaged); ReportFileName only on success.
   bool LoadFromFile(const QString& fileName);
   void SaveToFile(const QString& fileName);
   void SaveToJq3File(const QString& fileName);
@@ -250,6 +251,8 @@ class TjqReport : public TComponent {
 
   TjqDataset* dataset_ = nullptr;
   TComponent* preview_ = nullptr;
+  // The file a load reads, named by its refusals; empty for a stream of no file.
+  QString loadingFile_;
 
   // The field a memo names as its blob source, asked for row after row: found again by its
   // place in the data set's field list (jqFindFieldAt).

@@ -1,6 +1,7 @@
 #include "platform/rtl/streams.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QFile>
@@ -9,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/rtl/document_file.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/large_blocks.h"
 
@@ -312,6 +314,75 @@ void TFileStream::SetSize(qint64 size) {
   const qint64 position = file_->pos();
   if (!file_->resize(std::max<qint64>(size, 0))) WriteError();
   file_->seek(std::min(position, file_->size()));
+}
+
+// Document files
+
+namespace {
+
+[[noreturn]] void RefuseDocument(const QString& fileName, const QString& reason) {
+  throw EFOpenError(jqDocumentFileRefusal(fileName, reason));
+}
+
+[[noreturn]] void RefuseTooLarge(const QString& fileName, qint64 size, qint64 maxSize) {
+  RefuseDocument(fileName, QStringLiteral("файл слишком велик (%1 байт, допустимо не более %2)")
+                               .arg(size)
+                               .arg(maxSize));
+}
+
+// The system's refusal in the user's words; the error number for the rare ones.
+QString SystemReason(int error) {
+  if (error == ENOENT || error == ENOTDIR) return QStringLiteral("файл не найден");
+  if (error == EACCES || error == EPERM) return QStringLiteral("нет прав на чтение файла");
+  return QStringLiteral("файл недоступен (ошибка системы %1)").arg(error);
+}
+
+}  // namespace
+
+QString jqDocumentFileRefusal(const QString& fileName, const QString& reason) {
+  return QStringLiteral("Файл \"%1\": %2.").arg(fileName, reason);
+}
+
+void jqCheckDocumentFile(const QString& fileName, qint64 maxSize, bool allowEmpty) {
+  // stat follows links: a link to /dev/zero is a device, a link to a pipe a pipe.
+  struct stat info {};
+  if (::stat(QFile::encodeName(fileName).constData(), &info) != 0)
+    RefuseDocument(fileName, SystemReason(errno));
+  if (S_ISDIR(info.st_mode)) RefuseDocument(fileName, QStringLiteral("это папка, а не файл"));
+  if (!S_ISREG(info.st_mode))
+    RefuseDocument(fileName, QStringLiteral("это не обычный файл (канал, устройство или сокет), "
+                                            "он не открывается"));
+  if (info.st_size == 0 && !allowEmpty) RefuseDocument(fileName, QStringLiteral("файл пуст"));
+  if (maxSize != kAnyDocumentSize && info.st_size > maxSize)
+    RefuseTooLarge(fileName, info.st_size, maxSize);
+}
+
+std::unique_ptr<TMemoryStream> jqReadDocumentFile(const QString& fileName, qint64 maxSize) {
+  jqCheckDocumentFile(fileName, maxSize);
+  // Without blocking: should a pipe have taken the file's place since the check, the open
+  // does not wait for a writer, and reading it finds nothing.
+  const int fd = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) RefuseDocument(fileName, SystemReason(errno));
+  QFile file;
+  if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    ::close(fd);
+    RefuseDocument(fileName, QStringLiteral("не удалось открыть файл"));
+  }
+  auto stream = std::make_unique<TMemoryStream>();
+  stream->SetCapacity(std::max<qint64>(file.size(), 0));
+  constexpr qint64 kChunk = 1 << 20;
+  for (;;) {
+    const QByteArray chunk = file.read(kChunk);
+    if (file.error() != QFileDevice::NoError)
+      RefuseDocument(fileName, QStringLiteral("ошибка чтения файла"));
+    if (chunk.isEmpty()) break;
+    if (maxSize != kAnyDocumentSize && stream->Size() + chunk.size() > maxSize)
+      RefuseTooLarge(fileName, stream->Size() + chunk.size(), maxSize);
+    stream->WriteBytes(chunk);
+  }
+  if (stream->Size() == 0) RefuseDocument(fileName, QStringLiteral("файл пуст"));
+  stream->SetPosition(0);
+  return stream;
 }
 
 }  // namespace quarnel

@@ -1,5 +1,7 @@
 #include "platform/settings/ini_document.h"
 
+#include <QSet>
+
 #include "platform/settings/setting_names.h"
 
 namespace quarnel::settings {
@@ -42,6 +44,14 @@ QString StripQuotes(const QString& value) {
   return value;
 }
 
+// Whether name (without letter case) is in seen; adds it when not.
+bool Contains(QSet<QString>& seen, const QString& name) {
+  const QString folded = name.toCaseFolded();
+  if (seen.contains(folded)) return true;
+  seen.insert(folded);
+  return false;
+}
+
 void AddUnique(QStringList& list, const QString& name) {
   for (const QString& known : list) {
     if (SameName(known, name)) return;
@@ -73,11 +83,16 @@ QString IniDocument::Serialize() const {
 }
 
 int IniDocument::FindSection(const QString& section) const {
-  for (size_t i = 0; i < lines_.size(); ++i) {
-    const Line line = Classify(lines_[i]);
-    if (line.kind == Line::kSection && SameName(line.name, section)) return static_cast<int>(i);
+  if (!sectionIndex_) {
+    sectionIndex_.emplace();
+    for (size_t i = 0; i < lines_.size(); ++i) {
+      const Line line = Classify(lines_[i]);
+      if (line.kind != Line::kSection) continue;
+      const QString folded = line.name.toCaseFolded();
+      if (!sectionIndex_->contains(folded)) sectionIndex_->insert(folded, static_cast<int>(i));
+    }
   }
-  return -1;
+  return sectionIndex_->value(section.toCaseFolded(), -1);
 }
 
 int IniDocument::SectionEnd(int header) const {
@@ -105,9 +120,10 @@ std::optional<QString> IniDocument::Value(const QString& section, const QString&
 
 QStringList IniDocument::SectionNames() const {
   QStringList names;
+  QSet<QString> seen;
   for (const QString& raw : lines_) {
     const Line line = Classify(raw);
-    if (line.kind == Line::kSection) AddUnique(names, line.name);
+    if (line.kind == Line::kSection && !Contains(seen, line.name)) names.append(line.name);
   }
   return names;
 }
@@ -127,6 +143,7 @@ QStringList IniDocument::Idents(const QString& section) const {
 void IniDocument::Write(const QString& section, const QString& ident, const QString& value) {
   const int header = FindSection(section);
   if (header < 0) {
+    Changed();
     if (!lines_.empty() && !lines_.back().trimmed().isEmpty()) lines_.emplace_back();
     lines_.push_back(u'[' + section + u']');
     lines_.push_back(ident + u'=' + value);
@@ -140,6 +157,7 @@ void IniDocument::Write(const QString& section, const QString& ident, const QStr
   }
   int insert = SectionEnd(header);
   while (insert - 1 > header && lines_[insert - 1].trimmed().isEmpty()) --insert;
+  Changed();
   lines_.insert(lines_.begin() + insert, ident + u'=' + value);
 }
 
@@ -147,6 +165,7 @@ bool IniDocument::EraseSection(const QString& section) {
   bool erased = false;
   for (int header = FindSection(section); header >= 0; header = FindSection(section)) {
     lines_.erase(lines_.begin() + header, lines_.begin() + SectionEnd(header));
+    Changed();
     erased = true;
   }
   return erased;
@@ -158,6 +177,7 @@ bool IniDocument::DeleteIdent(const QString& section, const QString& ident) {
   bool deleted = false;
   for (int at = FindIdent(header, ident); at >= 0; at = FindIdent(header, ident)) {
     lines_.erase(lines_.begin() + at);
+    Changed();
     deleted = true;
   }
   return deleted;

@@ -3,6 +3,7 @@
 // without letter case, the first match wins, values are trimmed and lose one pair of enclosing
 // quotes on reading. Lines that are neither a section header nor "ident=value" (comments,
 // stray text) are ignored on reading and kept on writing.
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -30,7 +31,13 @@ class IniDocument {
   int SectionEnd(int header) const;
   int FindIdent(int header, const QString& ident) const;
 
+  // Forgets the section index; every change of lines_ calls it.
+  void Changed() { sectionIndex_.reset(); }
+
   std::vector<QString> lines_;
+  // The header line of each section's first occurrence by case-folded name, built on the first
+  // search after a change: a file of thousands of sections is read in linear time.
+  mutable std::optional<QHash<QString, int>> sectionIndex_;
 };
 
 }  // namespace quarnel::settings

@@ -10,6 +10,8 @@
 #include <QStringDecoder>
 #include <QtDebug>
 
+#include "platform/rtl/document_file.h"
+#include "platform/rtl/exceptions.h"
 #include "platform/rtl/strings.h"
 
 namespace quarnel::settings {
@@ -46,6 +48,16 @@ FileStamp FileStamp::Of(const QString& path) {
 
 FileText ReadText(const QString& path) {
   FileText result;
+  // A pipe or a device in place of the file would block or never end; a huge file is no
+  // settings file. Either is refused before it is opened.
+  if (QFileInfo::exists(path)) {
+    try {
+      jqCheckDocumentFile(path, kMaxSettingsFileSize, true);
+    } catch (const EFOpenError& e) {
+      result.problem = e.Message();
+      return result;
+    }
+  }
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return result;  // missing: empty
   struct stat st;
@@ -73,7 +85,8 @@ FileText ReadText(const QString& path) {
 bool ReplaceText(const QString& path, const QString& text, bool setAside) {
   const QFileInfo info(path);
   if (!QDir().mkpath(info.absolutePath())) return false;
-  if (setAside && info.exists()) {
+  // Only a regular file is copied aside: copying a pipe would block.
+  if (setAside && info.isFile()) {
     const QString aside = path + QStringLiteral(".corrupt");
     QFile::remove(aside);
     if (!QFile::copy(path, aside)) return false;

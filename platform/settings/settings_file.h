@@ -39,6 +39,9 @@ struct FileText {
 };
 
 // Reads and decodes a whole settings file; a missing file is empty text. Never raises.
+// The largest settings file read (a connection list of a hundred thousand entries is a few
+// megabytes); a larger one, or one that is not a regular file, reads as a problem.
+inline constexpr qint64 kMaxSettingsFileSize = 256LL << 20;
 FileText ReadText(const QString& path);
 
 // Replaces the file with text (UTF-8) atomically. With setAside, the old file is kept beside it

@@ -27,8 +27,12 @@ namespace {
 // The window manager's request to close the main window (the close box), heard on X11 also
 // while a modal window blocks the main window, where Qt drops it: closing the main window ends
 // the program, and the modal windows are asked first.
-class TCloseBoxFilter final : public QAbstractNativeEventFilter {
+// A child of the application object, so it goes with it and its base takes it off the event
+// dispatcher; a later application object in the same process gets a filter of its own.
+class TCloseBoxFilter final : public QObject, public QAbstractNativeEventFilter {
  public:
+  explicit TCloseBoxFilter(QObject* application) : QObject(application) {}
+
   bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
     if (type != "xcb_generic_event_t") return false;
     const auto* event = static_cast<const xcb_generic_event_t*>(message);
@@ -60,10 +64,10 @@ class TCloseBoxFilter final : public QAbstractNativeEventFilter {
 };
 
 void ListenToTheCloseBox() {
-  static bool installed = false;
-  if (installed || qApp == nullptr) return;
-  installed = true;
-  qApp->installNativeEventFilter(new TCloseBoxFilter);
+  if (qApp == nullptr) return;
+  for (const QObject* child : qApp->children())
+    if (dynamic_cast<const TCloseBoxFilter*>(child) != nullptr) return;
+  qApp->installNativeEventFilter(new TCloseBoxFilter(qApp));
 }
 
 // The forms whose modal loops run, the innermost last.

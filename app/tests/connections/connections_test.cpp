@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -36,6 +37,7 @@
 #include "platform/ui/scripted_ui_service.h"
 #include "report_data/ibx/ibx_adapters.h"
 #include "tests/common/fb_database.h"
+#include "tests/common/named_pipe.h"
 #include "tests/common/odbc_config.h"
 #include "tests/common/private_keyring.h"
 #include "tests/common/settings_folder.h"
@@ -688,6 +690,74 @@ TEST_F(ConnectionsTest, DamagedListFilesLoadWhatTheyCanWithoutCrashing) {
     EXPECT_EQ(names, row.entries);
     EXPECT_EQ(db_->eDatabases->count(), names.size());
   }
+}
+
+
+// A list of thousands of connections loads whole: each entry is looked up by its name and the
+// list box is filled once, not once per entry.
+TEST_F(ConnectionsTest, AListOfThousandsLoadsWhole) {
+  constexpr int kEntries = 5000;
+  const QString cfg = scratchDir() + QStringLiteral("/long.cfg");
+  {
+    QByteArray text;
+    for (int n = 0; n < kEntries; ++n)
+      text += QStringLiteral("[%1]\nName=Connection%1\nIDType=0\nServer=Q_none\nUser=u%1\n"
+                             "Connected=0\n\n")
+                  .arg(n)
+                  .toUtf8();
+    QFile file(cfg);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+  }
+  db_->cbFile->setChecked(true);
+  ui_.Queue(TUiAnswer::File(cfg));
+  QElapsedTimer timer;
+  timer.start();
+  db_->LoadClick();
+  // Naming each entry's component among its siblings still takes time in the number of
+  // entries; the bound leaves room for a loaded machine under the sanitizers.
+  EXPECT_LT(timer.elapsed(), 120000);
+  ASSERT_EQ(db_->Entries().size(), size_t(kEntries));
+  ASSERT_EQ(db_->eDatabases->count(), kEntries);
+  EXPECT_EQ(db_->IndexOf(QStringLiteral("Connection1234")), 1234);
+  EXPECT_EQ(db_->Entries()[kEntries - 1].User, QStringLiteral("u4999"));
+  EXPECT_EQ(db_->eDatabases->item(kEntries - 1)->text().section(u' ', 0, 0),
+            QStringLiteral("Connection4999"));
+  EXPECT_EQ(db_->eName->text(), QStringLiteral("Connection4999"));
+  EXPECT_TRUE(Messages().isEmpty()) << Messages().join(u'\n').toStdString();
+}
+
+// What is no connection list is refused with a message naming it, a pipe without being
+// opened, and the list shown stays.
+TEST_F(ConnectionsTest, WhatIsNoListFileIsRefusedNamedAndTheListStays) {
+  ASSERT_TRUE(AddEntry(QStringLiteral("Kept"), 0, QStringLiteral("Q_none")));
+  const QString dir = scratchDir();
+  NamedPipe pipe(dir + QStringLiteral("/pipe.cfg"));
+  ASSERT_TRUE(pipe.Created());
+  const QString empty = dir + QStringLiteral("/empty.cfg");
+  QFile(empty).open(QIODevice::WriteOnly);
+  const QString device = dir + QStringLiteral("/zero.cfg");
+  ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), device));
+  const struct {
+    QString file;
+    QString reason;
+  } rows[] = {{pipe.Path(), QStringLiteral("это не обычный файл")},
+              {empty, QStringLiteral("файл пуст")},
+              {device, QStringLiteral("это не обычный файл")}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.file.toStdString());
+    const int before = Messages().size();
+    db_->cbFile->setChecked(true);
+    ui_.Queue(TUiAnswer::File(row.file));
+    db_->LoadClick();
+    const QStringList messages = Messages();
+    ASSERT_EQ(messages.size(), before + 1);
+    EXPECT_TRUE(messages.last().contains(row.file)) << messages.last().toStdString();
+    EXPECT_TRUE(messages.last().contains(row.reason)) << messages.last().toStdString();
+    ASSERT_EQ(db_->Entries().size(), 1u);
+    EXPECT_EQ(db_->Entries()[0].Name, QStringLiteral("Kept"));
+  }
+  EXPECT_FALSE(pipe.Opened());
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "app/main_form.h"
 #include "app/reports_form.h"
 #include "app/startup.h"
+#include "app/tests/shell/sample_database.h"
 #include "components/directory_edit.h"
 #include "designer/designer.h"
 #include "designer/dock.h"
@@ -112,15 +113,7 @@ class ShellTest : public ::testing::Test {
 
   // A sample database and its alias in the scratch settings, and a copy of a sample report.
   QString SampleReport(const QString& name) {
-    const QString db = folder_ + QStringLiteral("/sample.db");
-    if (!QFile::exists(db)) {
-      QFile script(QStringLiteral(QUARNEL_SOURCE_DIR "/data/sample/sample_db.sql"));
-      EXPECT_TRUE(script.open(QIODevice::ReadOnly));
-      CreateDatabaseFromScript(db, QString::fromUtf8(script.readAll()));
-      TStringList params;
-      params.Add(QStringLiteral("DATABASE=") + db);
-      Session().AddAlias(QStringLiteral("QuarnelSample"), QStringLiteral("SQLITE"), params);
-    }
+    PrepareSampleDatabase(folder_);
     const QString copy = reports_ + u'/' + name;
     QFile::copy(QStringLiteral(QUARNEL_SOURCE_DIR "/examples/reports/") + name, copy);
     return copy;

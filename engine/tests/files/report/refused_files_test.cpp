@@ -1,0 +1,185 @@
+// Files that are no report file at all: pipes, devices, folders, empty files and large damaged
+// ones. Each is refused quickly, with a message in Russian that names it, a pipe without being
+// opened, and whatever was open stays as it was.
+#include <sys/resource.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRegularExpression>
+#include <functional>
+
+#include "engine/files/data_dictionary.h"
+#include "engine/files/prepared_pages.h"
+#include "engine/model/string_table.h"
+#include "engine/tests/files/report/report_test_support.h"
+#include "platform/graphics/picture.h"
+#include "platform/rtl/strings.h"
+#include "tests/common/named_pipe.h"
+#include "tests/common/test_support.h"
+
+namespace quarnel::test {
+namespace {
+
+class RefusedFilesTest : public ReportTestBase {
+ protected:
+  // The open report every refusal must leave alone: a page with an object, a variable.
+  void Open(TjqReport& r) {
+    jqCurReport = &r;
+    r.Pages->Add();
+    auto memo = std::make_unique<TjqMemoView>();
+    memo->Name = QStringLiteral("Kept");
+    memo->Memo.Add(QStringLiteral("[Total]"));
+    r.Pages->Pages(0)->Add(std::move(memo));
+    r.Dictionary->Variables.SetVariable(QStringLiteral("Total"), QStringLiteral("1 + 1"));
+    r.ReportFileName = QStringLiteral("open.jqf");
+  }
+  static QByteArray Saved(TjqReport& r) { return WithoutChangeTime(SaveForm(r)); }
+};
+
+void WriteFile(const QString& fileName, const QByteArray& bytes) {
+  QFile f(fileName);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+// Some text in Latin letters, two words or more: an English message.
+bool HasEnglish(QString text, const QString& fileName) {
+  text.remove(fileName);
+  static const QRegularExpression words(QStringLiteral("[A-Za-z]{3,} [A-Za-z]{3,}"));
+  return text.contains(words);
+}
+
+// A file in place of a document that is not one, and what its refusal says.
+struct Kind {
+  const char* name;
+  std::function<void(const QString& path)> make;
+  QString reason;
+};
+
+TEST_F(RefusedFilesTest, WhatIsNoDocumentIsRefusedUnopenedNamedAndInRussian) {
+  const QString dir = scratchDir();
+  const Kind kinds[] = {
+      {"named pipe", nullptr, QStringLiteral("это не обычный файл")},
+      {"link to a device",
+       [](const QString& path) { ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), path)); },
+       QStringLiteral("это не обычный файл")},
+      {"folder", [](const QString& path) { ASSERT_TRUE(QDir().mkpath(path)); },
+       QStringLiteral("это папка")},
+      {"empty file", [](const QString& path) { WriteFile(path, QByteArray()); },
+       QStringLiteral("файл пуст")},
+  };
+  // Each way in, with what it reports: a message box for the form, an exception for the others.
+  struct Loader {
+    const char* suffix;
+    std::function<QString(TjqReport& r, const QString& path)> load;
+  };
+  const Loader loaders[] = {
+      {".jqf",
+       [this](TjqReport& r, const QString& path) {
+         const int before = MessageBoxes();
+         EXPECT_FALSE(r.LoadFromFile(path));
+         EXPECT_EQ(r.ReportFileName, QStringLiteral("open.jqf"));
+         return MessageBoxes() == before + 1 ? LastMessage() : QString();
+       }},
+      {".jqd",
+       [](TjqReport& r, const QString& path) {
+         try {
+           r.Dictionary->LoadFromFile(path);
+         } catch (const Exception& e) {
+           return e.Message();
+         }
+         return QString();
+       }},
+      {".jqt",
+       [](TjqReport& r, const QString& path) {
+         TStringList description;
+         try {
+           r.LoadTemplate(path, description, true, nullptr);
+         } catch (const Exception& e) {
+           return e.Message();
+         }
+         return QString();
+       }},
+      {".jqp",
+       [](TjqReport& r, const QString& path) {
+         try {
+           r.LoadPreparedReport(path);
+         } catch (const Exception& e) {
+           return e.Message();
+         }
+         return QString();
+       }},
+  };
+  for (const Kind& kind : kinds) {
+    for (const Loader& loader : loaders) {
+      SCOPED_TRACE(std::string(kind.name) + " as " + loader.suffix);
+      const QString path = dir + QStringLiteral("/%1%2")
+                                     .arg(QString::fromLatin1(kind.name).replace(u' ', u'_'),
+                                          QString::fromLatin1(loader.suffix));
+      std::unique_ptr<NamedPipe> pipe;
+      if (kind.make) {
+        kind.make(path);
+      } else {
+        pipe = std::make_unique<NamedPipe>(path);
+        ASSERT_TRUE(pipe->Created());
+      }
+      TjqReport r;
+      Open(r);
+      const QByteArray before = Saved(r);
+      const QString said = loader.load(r, path);
+      EXPECT_TRUE(said.contains(path)) << said.toStdString();
+      EXPECT_TRUE(said.contains(kind.reason)) << said.toStdString();
+      EXPECT_FALSE(HasEnglish(said, path)) << said.toStdString();
+      EXPECT_EQ(Saved(r), before);
+      if (pipe) EXPECT_FALSE(pipe->Opened());
+    }
+  }
+}
+
+// The peak resident memory of the process so far, in bytes.
+qint64 PeakMemory() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return qint64(usage.ru_maxrss) * 1024;
+}
+
+TEST_F(RefusedFilesTest, LargeDamagedFormIsRefusedQuicklyInLittleMemory) {
+  // The start of a real form, up to inside its object records, then zeros.
+  TjqReport source;
+  FillFullReport(source);
+  const QByteArray form = SaveForm(source);
+  constexpr qint64 kSize = 20LL << 20;
+  struct Row {
+    const char* name;
+    QByteArray head;
+  };
+  const Row rows[] = {{"form cut in its objects, then zeros", form.left(form.size() / 2)},
+                      {"form's header only, then zeros", form.left(40)}};
+  const QString file = scratchDir() + QStringLiteral("/zeros.jqf");
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    {
+      QFile f(file);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      f.write(row.head);
+      ASSERT_TRUE(f.resize(kSize));
+    }
+    TjqReport r;
+    Open(r);
+    const QByteArray before = Saved(r);
+    const qint64 peakBefore = PeakMemory();
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_FALSE(r.LoadFromFile(file));
+    // About a second per 10 MB on a quiet machine; room for a loaded one under the sanitizers.
+    EXPECT_LT(timer.elapsed(), 30000);
+    // The file in memory once, and a little more; never objects by the million.
+    EXPECT_LT(PeakMemory() - peakBefore, 4 * kSize);
+    EXPECT_TRUE(LastMessage().contains(file)) << LastMessage().toStdString();
+    EXPECT_EQ(Saved(r), before);
+  }
+}
+
+}  // namespace
+}  // namespace quarnel::test
