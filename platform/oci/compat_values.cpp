@@ -304,6 +304,12 @@ BEGIN
 END $$;
 CREATE OR REPLACE FUNCTION qoci.to_char(value double precision, fmt text) RETURNS text
   LANGUAGE sql STABLE AS $$ SELECT qoci.to_char(value::numeric, fmt) $$;
+CREATE OR REPLACE FUNCTION qoci.to_char(value integer, fmt text) RETURNS text
+  LANGUAGE sql STABLE AS $$ SELECT qoci.to_char(value::numeric, fmt) $$;
+CREATE OR REPLACE FUNCTION qoci.to_char(value bigint, fmt text) RETURNS text
+  LANGUAGE sql STABLE AS $$ SELECT qoci.to_char(value::numeric, fmt) $$;
+CREATE OR REPLACE FUNCTION qoci.to_char(value smallint, fmt text) RETURNS text
+  LANGUAGE sql STABLE AS $$ SELECT qoci.to_char(value::numeric, fmt) $$;
 
 -- SQLCODE and SQLERRM of a handler: the Oracle error of the server's state, as the client
 -- reports it.

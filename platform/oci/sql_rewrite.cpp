@@ -581,6 +581,7 @@ class Rewriter {
       Emit("COALESCE", tk.begin);
       return i;
     }
+    if (merge_ && depth == 0 && MergeClause(i, end)) return MergeWhen(i, end);
     if (call && Aggregate(w)) {
       if (size_t j = Keep(i, after, end, depth); j != 0) return j;
       if (size_t j = NestedAggregate(i, after, end, depth); j != 0) return j;
@@ -927,6 +928,42 @@ class Rewriter {
       Range(item, itemEnd < stop ? itemEnd + 1 : itemEnd, depth);
       item = itemEnd < stop ? Next(itemEnd + 1, stop) : stop;
     }
+    return stop - 1;
+  }
+
+  // WHEN [NOT] MATCHED THEN UPDATE SET … [WHERE c] | INSERT (…) VALUES (…) [WHERE c] of a
+  // MERGE: Oracle's condition after the action is PostgreSQL's AND before THEN. The last token
+  // used.
+  bool MergeClause(size_t when, size_t end) const {
+    if (WordAt(when) != "WHEN") return false;
+    size_t k = Next(when + 1, end);
+    if (WordAt(k) == "NOT") k = Next(k + 1, end);
+    return WordAt(k) == "MATCHED";
+  }
+  size_t MergeWhen(size_t when, size_t end) {
+    const size_t then = OwnLevelWord(when, end, "THEN");
+    size_t stop = then < end ? then + 1 : end;
+    while (stop < end && !MergeClause(stop, end)) stop = OwnLevelWord(stop + 1, end, "WHEN");
+    const size_t action = Next(then + 1, stop);
+    Emit(Text(when), t_[when].begin);
+    if (then >= end || action >= stop) return Range(when + 1, stop, 0), stop - 1;
+    size_t where = OwnLevelWord(action, stop, "WHERE");
+    if (WordAt(action) == "UPDATE") {
+      const size_t drop = OwnLevelWord(action, stop, "DELETE");
+      if (drop < stop) {
+        failed_ = {kOraUnimplementedCode, "unimplemented feature: MERGE … DELETE WHERE",
+                   t_[drop].begin};
+        return stop - 1;
+      }
+    }
+    Range(when + 1, then, 0);
+    if (where < stop) {
+      Emit(" AND (", t_[where].begin);
+      Range(Next(where + 1, stop), stop, 1);
+      Emit(") ", t_[where].begin);
+    }
+    Range(then, where, 0);
+    if (where < stop) Emit(" ", t_[where].begin);
     return stop - 1;
   }
 

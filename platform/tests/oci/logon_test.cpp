@@ -1,4 +1,5 @@
 // Logons through tnsnames.ora aliases, account states, privileges and the version banner.
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -141,6 +142,38 @@ TEST_F(OciLogon, OciLogonAndLogoff) {
                          reinterpret_cast<const OraText*>("ORCL"), 4),
             OCI_ERROR);
   EXPECT_EQ(Code(), 1017);
+}
+
+// The L of a number format is the currency of the territory NLS_LANG names, AMERICA's when it
+// names none.
+TEST_F(OciLogon, LocalCurrencyFollowsTheTerritory) {
+  const char* const before = std::getenv("NLS_LANG");
+  const std::string kept = before == nullptr ? "" : before;
+  const struct {
+    const char* nlsLang;
+    const char* condition;
+  } rows[] = {
+      {"RUSSIAN_RUSSIA.CL8MSWIN1251",
+       "ascii(to_char(1234.5, 'FML9,999.99')) = 1088 and "
+       "substr(to_char(1234.5, 'FML9,999.99'), 2) = '.1,234.5'"},
+      {"AMERICAN_AMERICA.AL32UTF8", "to_char(1234.5, 'FML9,999.99') = '$1,234.5'"},
+      {nullptr, "to_char(-7, 'FML99') = '-$7'"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.nlsLang == nullptr ? "unset" : row.nlsLang);
+    if (row.nlsLang == nullptr)
+      unsetenv("NLS_LANG");
+    else
+      setenv("NLS_LANG", row.nlsLang, 1);
+    Conn c;
+    ASSERT_EQ(Logon(c, "scott", "tiger"), OCI_SUCCESS) << Text();
+    EXPECT_TRUE(Holds(c, row.condition)) << Text();
+    Logoff(c);
+  }
+  if (before == nullptr)
+    unsetenv("NLS_LANG");
+  else
+    setenv("NLS_LANG", kept.c_str(), 1);
 }
 
 TEST_F(OciLogon, VersionBannerComesFromTheDatabase) {

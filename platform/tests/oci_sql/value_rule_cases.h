@@ -97,8 +97,9 @@ inline const DialectCase kValueRuleCases[] = {
     {"NumberFormats",
      "select to_char(1234.5, '$9,999.99'), to_char(12345.5, '$9,999.99'), "
      "to_char(-1234.5, 'FM$9,999.99'), to_char(1234.5, 'FML9,999.99'), "
-     "to_char(1234.5, '9.9EEEE'), to_char(0.25, 'FM990.00') from dual",
-     " $1,234.50|##########|-$1,234.5|$1,234.5| 1.2E+03|0.25", nullptr},
+     "to_char(1234.5, '9.9EEEE'), to_char(0.25, 'FM990.00'), to_char(empno, 'FM$99,999') "
+     "from dl_emp where empno = 7839",
+     " $1,234.50|##########|-$1,234.5|$1,234.5| 1.2E+03|0.25|$7,839", nullptr},
     // Clauses of a hierarchical query keep their blanks.
     {"HierarchyWhereNumberThenOrder",
      "select ename from dl_emp where level = 2 start with mgr is null and empno = 7839 "
@@ -172,8 +173,20 @@ inline const DialectCase kValueRuleCases[] = {
      "on (b.empno = e.empno) when matched then update set b.bonus = b.bonus + e.sal * 0.01 "
      "when not matched then insert (b.empno, b.bonus) values (e.empno, e.sal * 0.01)",
      nullptr, nullptr},
-    {"MergedRows", "select empno, to_char(bonus) from dv_bonus order by empno", "7782|24.5\n7839|150",
-     nullptr},
+    {"MergedRows", "select empno, to_char(bonus) from dv_bonus order by empno",
+     "7698|10\n7782|24.5\n7839|150", nullptr},
+    {"MergeWithConditions",
+     "merge into dv_bonus d using (select empno, sal from dl_emp where deptno = 30) s "
+     "on (d.empno = s.empno) when matched then update set d.bonus = d.bonus + s.sal * 0.01 "
+     "where (s.sal > 1000) when not matched then insert (d.empno, d.bonus) "
+     "values (s.empno, s.sal * 0.01) where (s.sal <= 1000)",
+     nullptr, nullptr},
+    {"MergedWithConditions", "select empno, to_char(bonus) from dv_bonus order by empno",
+     "7698|38.5\n7782|24.5\n7839|150\n7900|9.5", nullptr},
+    {"MergeDeleteWhere",
+     "merge into dv_bonus d using (select empno from dl_emp) s on (d.empno = s.empno) "
+     "when matched then update set d.bonus = 0 delete where (d.bonus = 0)",
+     nullptr, "ORA-03001"},
     {"AlternativeQuoting", "select q'[it's]', q'{a}b}', Q'!x!' from dual", "it's|a}b|x",
      nullptr},
     {"PriorInSelectList",
@@ -218,7 +231,7 @@ CREATE TABLE dv_salgrade (grade integer, losal numeric(7,2), hisal numeric(7,2))
 INSERT INTO dv_salgrade VALUES (1, 700, 1200), (2, 1201, 1400), (3, 1401, 2000),
   (4, 2001, 3000), (5, 3001, 9999);
 CREATE TABLE dv_bonus (empno integer, bonus numeric(7,2));
-INSERT INTO dv_bonus VALUES (7839, 100);
+INSERT INTO dv_bonus VALUES (7839, 100), (7698, 10);
 )sql";
 
 }  // namespace qoci_dialect
