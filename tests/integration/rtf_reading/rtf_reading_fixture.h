@@ -16,7 +16,11 @@
 #include "engine/build/build_driver.h"
 #include "engine/files/prepared_pages.h"
 #include "engine/files/report.h"
+#include "engine/model/dataset.h"
+#include "engine/views/band_view.h"
 #include "platform/db/bde/database.h"
+#include "platform/db/bde/query.h"
+#include "report_addins/crosstab/cross_view.h"
 #include "report_data/bde/bde_adapters.h"
 #include "report_data/dialog_controls/std_control.h"
 #include "report_export/rtf/rtf_adv_export.h"
@@ -41,7 +45,7 @@ class TRowsCollector final : public TjqExportFilter {
       return a.y != b.y ? a.y < b.y : a.x < b.x;
     });
     PageRows rows;
-    int rowY = INT_MIN;
+    int rowY = 0;
     std::vector<Item> row;
     const auto close = [&] {
       std::sort(row.begin(), row.end(), [](const Item& a, const Item& b) { return a.x < b.x; });
@@ -52,7 +56,7 @@ class TRowsCollector final : public TjqExportFilter {
     };
     for (const Item& item : items_) {
       // Texts of one band row may start a few pixels apart.
-      if (item.y - rowY > 4) {
+      if (row.empty() || item.y - rowY > 4) {
         close();
         rowY = item.y;
       }
@@ -121,6 +125,72 @@ class RtfReadingTest : public RtfExportTest {
     });
     timer.start(20);
     return report->PrepareReport() && report->PreparedPages->Count() > 0;
+  }
+
+  // Customers with their orders under each (a master band and its detail band over a query
+  // that takes the customer from the master), then a cross-tab of the order totals by status
+  // and year on a page of its own.
+  bool BuildMasterDetailWithCrossTab() {
+    UseReport(new TjqReport(owner.get()));
+    const auto query = [&](const char* name, const char* sql) {
+      auto* q = new TQuery(owner.get());
+      q->SetName(QLatin1String(name));
+      q->SetDatabaseName(database_);
+      q->SetSQL(QString::fromUtf8(sql));
+      return q;
+    };
+    const auto dataSet = [&](const char* name, TQuery* q) {
+      auto* ds = new TjqDBDataSet(owner.get());
+      ds->SetName(QLatin1String(name));
+      ds->SetDataSet(q);
+    };
+    TQuery* customers = query(
+        "Customers", "SELECT customer_id, name, city FROM customers WHERE customer_id <= 8 "
+                     "ORDER BY customer_id");
+    dataSet("CustomersDS", customers);
+    auto* source = new TDataSource(owner.get());
+    source->SetDataSet(customers);
+    TQuery* orders = query("Orders",
+                           "SELECT order_id, order_date, status, total FROM orders WHERE "
+                           "customer_id = :customer_id ORDER BY order_id");
+    orders->SetDataSource(source);
+    dataSet("OrdersDS", orders);
+    TQuery* all = query("All", "SELECT status AS s, CAST(strftime('%Y', order_date) AS INTEGER) "
+                               "AS y, total AS t FROM orders");
+    dataSet("AllDS", all);
+
+    TjqPage& page = *report->Pages->Pages(0);
+    const auto band = [&](int type, const char* name, int top, int height, const char* data) {
+      auto b = std::make_unique<TjqBandView>();
+      b->Name = QLatin1String(name);
+      b->SetBandType(type);
+      b->SetBounds(0, top, 700, height);
+      b->FormatStr = QLatin1String(data);
+      page.Add(std::move(b));
+    };
+    const auto memo = [&](int left, int top, int width, const QString& text, int alignment) {
+      auto m = Text(QString(), text, left, top, width, 16);
+      m->Name = QStringLiteral("Memo%1").arg(page.Count() + 1);
+      m->Alignment = alignment;
+      page.Add(std::move(m));
+    };
+    band(btMasterData, "MasterData1", 40, 20, "CustomersDS");
+    memo(40, 42, 400, QStringLiteral("[Customers.name], [Customers.city]"), jqtaLeft);
+    band(btDetailData, "DetailData1", 70, 18, "OrdersDS");
+    memo(60, 71, 80, QStringLiteral("[Orders.order_id]"), jqtaLeft);
+    memo(150, 71, 100, QStringLiteral("[Orders.order_date]"), jqtaLeft);
+    memo(260, 71, 120, QStringLiteral("[Orders.status]"), jqtaLeft);
+    memo(560, 71, 150, QStringLiteral("[Orders.total]"), jqtaRight);
+
+    TjqPage& second = *report->Pages->Pages(report->Pages->Add());
+    auto cross = std::make_unique<TjqCrossView>();
+    cross->Name = QStringLiteral("Cross1");
+    cross->SetBounds(40, 40, 300, 60);
+    cross->DataWidth = 100;
+    cross->HeaderWidth = 100;
+    cross->Memo.SetText(QStringLiteral("AllDS\r\nS+;\r\nY;\r\nT+;"));
+    second.Add(std::move(cross));
+    return report->PrepareReport() && report->PreparedPages->Count() > 1;
   }
 
   std::vector<PageRows> PreparedRows() {
