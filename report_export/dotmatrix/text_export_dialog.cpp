@@ -19,6 +19,7 @@
 #include "engine/model/globals.h"
 #include "engine/model/scoped_value.h"
 #include "engine/model/string_table.h"
+#include "report_export/matrix/hint_room.h"
 #include "platform/rtl/codepages.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/sysutils.h"
@@ -217,6 +218,7 @@ void TjqTEXTExprSet::FormCreate() {
   PageUpDown->setRange(1, qMax(pages, 1));
   Panel2->hide();
   SetClientSize(277, 378);
+  jqGiveHintRoom(Descr);
 }
 
 void TjqTEXTExprSet::SetFontSize(int size) {
@@ -248,14 +250,14 @@ void TjqTEXTExprSet::TogglePreview() {
   if (BtnPreview->isChecked()) {
     if (!previewShown_) move(x() - kPreviewShift, y());
     previewShown_ = true;
-    SetClientSize(622, 378);
+    SetClientSize(622, ClientHeight());
     Panel2->show();
     RefreshPreview();
   } else {
     if (previewShown_) move(x() + kPreviewShift, y());
     previewShown_ = false;
     Panel2->hide();
-    SetClientSize(277, 378);
+    SetClientSize(277, ClientHeight());
   }
 }
 

@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "engine/model/string_table.h"
+#include "report_export/matrix/hint_room.h"
 
 namespace quarnel {
 
@@ -59,6 +60,7 @@ void TjqImgFltSet::FormCreate() {
   Label7->adjustSize();
   Label7->setBuddy(E_Range);
   Label1->setText(jqLoadStr(53048));
+  jqGiveHintRoom(Label1);
   GroupBox1->setTitle(jqLoadStr(54879));
   Label2->setText(jqLoadStr(54880));
   Label2->adjustSize();

@@ -8,6 +8,7 @@
 #include <QPushButton>
 
 #include "engine/model/string_table.h"
+#include "report_export/matrix/hint_room.h"
 #include "platform/rtl/formatting.h"
 #include "platform/rtl/sysutils.h"
 
@@ -131,6 +132,14 @@ void TjqSheetExportSet::FormCreate() {
   CB_OpenExcel->setText(jqLoadStr(54864));
   OK->setText(jqLoadStr(55000));
   Cancel->setText(jqLoadStr(55001));
+}
+
+void TjqSheetExportSet::showEvent(QShowEvent* event) {
+  if (!hintRoomGiven_) {
+    hintRoomGiven_ = true;
+    jqGiveHintRoom(Descr);
+  }
+  TForm::showEvent(event);
 }
 
 TjqXMLExcelSet::TjqXMLExcelSet(TComponent* owner, QWidget* parent)

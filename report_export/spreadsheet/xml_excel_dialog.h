@@ -48,6 +48,9 @@ class TjqSheetExportSet : public TForm {
                      QString& range) const;
 
  protected:
+  // The page-range hint gets room for its text once the dialog is laid out, also in the
+  // dialogs derived from this one that place their controls anew.
+  void showEvent(QShowEvent* event) override;
   // A dialog 309 wide with a quality group of qualityHeight pixels.
   TjqSheetExportSet(TComponent* owner, QWidget* parent, int qualityHeight);
   // A check box of the quality group in column 0 or 1, line 0, 1 or 2.
@@ -55,6 +58,8 @@ class TjqSheetExportSet : public TForm {
 
  private:
   void FormCreate();
+
+  bool hintRoomGiven_ = false;
 };
 
 class TjqXMLExcelSet final : public TjqSheetExportSet {

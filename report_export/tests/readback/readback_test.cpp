@@ -13,11 +13,12 @@
 namespace quarnel::test {
 namespace {
 
-// Numbers compare whatever the reader's separators: digit groups go, the decimal sign is ".".
+// Texts compare whatever the reader's separators: blanks (no-break ones too, which printers
+// get as plain ones), digit group and decimal signs go. A digit cut off still shows: the
+// row's text is then no part of the line.
 QString Normal(QString text) {
-  text.remove(QChar(0x00A0));
-  text.replace(u',', u'.');
-  return text.trimmed();
+  text.removeIf([](QChar ch) { return ch.isSpace() || ch == u',' || ch == u'.'; });
+  return text;
 }
 
 // The rows of the prepared pages: the texts of the memos of one top, left to right.
@@ -76,11 +77,9 @@ QStringList CodePageLines(const QString& path) {
   return DecodeCodePage(TCodePage::Cp1251, file.readAll()).split(QStringLiteral("\r\n"));
 }
 
-TEST_F(ReadBackTest, EveryRowOfAMasterDetailWithACrossTabReadsWhole) {
-  BuildMasterDetailWithCross();
-  const std::vector<QStringList> rows = PreparedRows(*report);
-  ASSERT_GT(rows.size(), 20u);
-
+// Exports the report through every text and spreadsheet filter and reads each file back: every
+// row of the prepared pages must stand whole, its texts in order, on one line or sheet row.
+void ExpectEveryRowReadsWhole(TjqReport& report, const std::vector<QStringList>& rows) {
   struct Target {
     const char* name;
     const char* file;
@@ -116,7 +115,7 @@ TEST_F(ReadBackTest, EveryRowOfAMasterDetailWithACrossTabReadsWhole) {
   for (const Target& target : targets) {
     const QString path = QDir(scratchDir()).filePath(QLatin1String(target.file));
     std::unique_ptr<TjqExportFilter> filter = target.make();
-    report->ExportTo(filter.get(), path);
+    report.ExportTo(filter.get(), path);
     const QString reader = QLatin1String(target.reader);
     if (reader == u"calc") {
       workbooks << path;
@@ -147,6 +146,27 @@ TEST_F(ReadBackTest, EveryRowOfAMasterDetailWithACrossTabReadsWhole) {
     }
     EXPECT_EQ(missing, 0) << lines.join(u'\n').toStdString();
   }
+}
+
+TEST_F(ReadBackTest, EveryRowOfAMasterDetailWithACrossTabReadsWhole) {
+  BuildMasterDetailWithCross();
+  const std::vector<QStringList> rows = PreparedRows(*report);
+  ASSERT_GT(rows.size(), 20u);
+  ExpectEveryRowReadsWhole(*report, rows);
+}
+
+TEST_F(ReadBackTest, EveryRowOfTheSampleOrdersReportReadsWhole) {
+  AddQuery(QStringLiteral("Orders"), QStringLiteral("OrdersDS"),
+           QStringLiteral("SELECT c.customer_id, c.name AS customer, c.city, o.order_id, "
+                          "o.order_date, o.status, o.total FROM orders o JOIN customers c ON "
+                          "c.customer_id = o.customer_id WHERE c.customer_id <= 12 ORDER BY "
+                          "c.customer_id, o.order_id"));
+  ASSERT_TRUE(
+      report->LoadFromFile(QStringLiteral(QUARNEL_SOURCE_DIR "/examples/reports/customer_orders.jqf")));
+  ASSERT_TRUE(report->PrepareReport()) << LastMessage().toStdString();
+  const std::vector<QStringList> rows = PreparedRows(*report);
+  ASSERT_GT(rows.size(), 20u);
+  ExpectEveryRowReadsWhole(*report, rows);
 }
 
 }  // namespace

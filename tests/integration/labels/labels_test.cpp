@@ -259,7 +259,7 @@ TEST(Labels, EveryDialogShowsItsLabelsWhole) {
 
 // What else is cut in the preview's and the export filters' dialogs: a wrapped hint taller than
 // its room, and an entry of a list box that the closed list cannot show whole.
-QStringList WrapAndListFaults(QWidget* window) {
+QStringList WrapAndListFaults(QWidget* window, bool largerType) {
   QStringList faults;
   for (QLabel* label : window->findChildren<QLabel*>()) {
     if (!label->isVisibleTo(window) || !label->wordWrap() || label->text().isEmpty()) continue;
@@ -271,6 +271,27 @@ QStringList WrapAndListFaults(QWidget* window) {
                     .arg(room.height())
                     .arg(needed);
     }
+    // The label itself must lie inside what its parent shows.
+    if (QWidget* parent = label->parentWidget();
+        parent && label->geometry().bottom() >= parent->height())
+      faults << QStringLiteral("%1 \"%2\" runs past the bottom of %3")
+                    .arg(label->objectName(), label->text(), parent->objectName());
+    // Desktops that scale only their fonts by a quarter keep the windows' sizes: the export
+    // dialogs' wrapped hints must fit their room in the larger type too.
+    if (!largerType) continue;
+    QFont larger = label->font();
+    larger.setPointSizeF(larger.pointSizeF() * 1.25);
+    const int largerNeeded =
+        QFontMetrics(larger)
+            .boundingRect(QRect(0, 0, room.width(), 100000), Qt::TextWordWrap, label->text())
+            .height();
+    if (largerNeeded > room.height()) {
+      faults << QStringLiteral("%1 \"%2\" cut in type a quarter larger: %3 of %4 high")
+                    .arg(label->objectName(), label->text())
+                    .arg(room.height())
+                    .arg(largerNeeded);
+    }
+
   }
   for (QComboBox* list : window->findChildren<QComboBox*>()) {
     if (!list->isVisibleTo(window) || list->isEditable()) continue;
@@ -304,7 +325,8 @@ QStringList FaultsOfTheDialogShown(const std::function<void()>& show) {
     auto* dialog = dynamic_cast<TForm*>(QApplication::activeModalWidget());
     if (!dialog || !dialog->isVisible()) return;
     poll.stop();
-    faults = Faults(dialog) + WrapAndListFaults(dialog) + ToolButtonFaults(dialog, false);
+    Shoot(dialog, dialog->objectName().isEmpty() ? dialog->ClassName() : dialog->objectName());
+    faults = Faults(dialog) + WrapAndListFaults(dialog, true) + ToolButtonFaults(dialog, false);
     dialog->SetModalResult(mrCancel);
   });
   poll.start();
@@ -319,10 +341,11 @@ struct CheckedDialog {
 };
 
 // The dialog shown as the window it is.
-QStringList FaultsOfTheWindow(QWidget& window) {
+QStringList FaultsOfTheWindow(QWidget& window, bool largerType = false) {
   window.show();
   QCoreApplication::processEvents();
-  return Faults(&window) + WrapAndListFaults(&window) + ToolButtonFaults(&window, false);
+  return Faults(&window) + WrapAndListFaults(&window, largerType) +
+         ToolButtonFaults(&window, false);
 }
 
 template <class T>
