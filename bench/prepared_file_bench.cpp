@@ -13,7 +13,7 @@
 
 #include "bench/list_report.h"
 #include "engine/files/prepared_pages.h"
-#include "platform/rtl/large_blocks.h"
+#include "platform/rtl/heap_trim.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <QMetaObject>
 #include <QPushButton>
 
+#include "engine/files/report.h"
 #include "engine/model/globals.h"
 #include "engine/model/model_links.h"
 #include "engine/model/scoped_value.h"
 #include "engine/model/string_table.h"
-#include "engine/files/report.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/ui/application.h"
 

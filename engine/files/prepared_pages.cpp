@@ -1096,7 +1096,8 @@ void TjqEMFPages::LoadFromStream(TStream* stream, const TjqPagesProgress& progre
     } catch (const EAbort&) {
       throw;
     } catch (const Exception& e) {
-      if (IsDamageReport(e) || e.Message().startsWith(QStringLiteral("The prepared report is compressed")))
+      if (IsDamageReport(e) ||
+          e.Message().startsWith(QStringLiteral("The prepared report is compressed")))
         throw;
       Damaged(*stream, Reason(e, QStringLiteral("the file ends early")));
     }
@@ -1127,7 +1128,7 @@ void TjqEMFPages::LoadCurrentFormat(TStream& stream, int version, TSharedRecords
   const QString printer = jqReadString(stream);
   if (Report) Report->SelectPrinter(printer);
   const qint32 count = ReadPageCount(stream, version);
-  TMemoryStream stored;  // one page as the file holds it: code page 1251
+  TMemoryStream stored;   // one page as the file holds it: code page 1251
   TMemoryStream compact;  // the same page as it is kept
   compact.SetUtf8Strings(true);
   TMemoryStream& object = into.scratch;
@@ -1224,8 +1225,8 @@ void TjqEMFPages::SaveToStream(TStream* stream, const TjqPagesProgress& progress
   // The file's offsets count from where it starts; the position is counted here rather than
   // asked of the stream, which may have to hand its buffer to the system to answer.
   qint64 position = stream->Position();
-  TMemoryStream chunk;  // code page 1251 for the file: the head, then one page at a time
-  int noted = 0;         // of the chunk's replaced texts
+  TMemoryStream chunk;    // code page 1251 for the file: the head, then one page at a time
+  int noted = 0;          // of the chunk's replaced texts
   TMemoryStream objects;  // one page's objects
   const auto put = [&] {
     for (; noted < chunk.ReplacedTexts(); ++noted) stream->NoteReplacedText();

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <array>
 #include <optional>
 
@@ -471,14 +472,22 @@ namespace {
     text = text.mid(damaged.size());
     const qsizetype colon = text.indexOf(QStringLiteral(": "));
     const QString offset = text.left(colon);
-    const QString detail = colon >= 0 ? text.mid(colon + 2) : QString();
-    reason = versioned ? QStringLiteral("подготовленный отчет поврежден (смещение %1): %2")
-                             .arg(offset, detail)
-                       : QStringLiteral("файл не является подготовленным отчетом или "
-                                        "поврежден (смещение %1): %2")
-                             .arg(offset, detail);
+    // The place within the file said in Russian; the reason an object gave follows as it is.
+    QString detail = colon >= 0 ? text.mid(colon + 2) : QString();
+    detail.replace(QRegularExpression(QStringLiteral("^page (\\d+)[:,] ")),
+                   QStringLiteral("страница \\1, "));
+    detail.replace(QRegularExpression(QStringLiteral("^(страница \\d+, )?object (\\d+): ")),
+                   QStringLiteral("\\1объект \\2: "));
+    reason =
+        versioned
+            ? QStringLiteral("подготовленный отчет поврежден (смещение %1): %2").arg(offset, detail)
+            : QStringLiteral(
+                  "файл не является подготовленным отчетом или "
+                  "поврежден (смещение %1): %2")
+                  .arg(offset, detail);
   } else if (text.startsWith(QStringLiteral("The prepared report is compressed"))) {
-    reason = QStringLiteral("подготовленный отчет сжат, а сжатые подготовленные отчеты не читаются");
+    reason =
+        QStringLiteral("подготовленный отчет сжат, а сжатые подготовленные отчеты не читаются");
   } else {
     reason = text;
   }
@@ -491,8 +500,7 @@ void TjqReport::LoadPreparedReport(const QString& fileName, const TjqPagesProgre
   // Only a regular, non-empty file is opened: a pipe or a device could block the read for ever.
   jqCheckDocumentFile(fileName);
   TFileStream file(fileName, fmOpenRead | fmShareDenyWrite);
-  if (file.Size() == 0)
-    throw EReadError(QStringLiteral("Файл \"%1\": файл пуст").arg(fileName));
+  if (file.Size() == 0) throw EReadError(QStringLiteral("Файл \"%1\": файл пуст").arg(fileName));
   try {
     PreparedPages->LoadFromStream(&file, progress);
   } catch (const EAbort&) {

@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/build/progress_form.h"
 #include "engine/files/prepared_pages.h"
 #include "engine/files/report.h"
 #include "engine/model/designer_protocol.h"
@@ -31,7 +32,6 @@
 #include "engine/model/scoped_value.h"
 #include "engine/model/string_table.h"
 #include "engine/model/view_support.h"
-#include "engine/build/progress_form.h"
 #include "engine/preview/export_filter.h"
 #include "engine/preview/preview_internal.h"
 #include "engine/preview/preview_layout.h"
@@ -39,7 +39,7 @@
 #include "engine/model/printer.h"
 #include "platform/graphics/canvas.h"
 #include "platform/rtl/exceptions.h"
-#include "platform/rtl/large_blocks.h"
+#include "platform/rtl/heap_trim.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/settings/reg_ini_file.h"
 #include "platform/ui/application.h"

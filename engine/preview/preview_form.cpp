@@ -41,7 +41,7 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/settings/reg_ini_file.h"
-#include "platform/rtl/large_blocks.h"
+#include "platform/rtl/heap_trim.h"
 #include "platform/ui/application.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/ui_service.h"

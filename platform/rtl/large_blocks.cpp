@@ -6,9 +6,6 @@
 #include <cstdlib>
 #include <new>
 #include <utility>
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 namespace quarnel {
 
@@ -95,12 +92,6 @@ char* TMemoryPool::Take(std::size_t size) {
   blocks_.emplace_back(blocks_.empty() ? kFirstBlock : kLargeBlockSize);
   used_ = size;
   return blocks_.back().Data();
-}
-
-void jqReturnFreedMemory() {
-#if defined(__GLIBC__)
-  malloc_trim(0);
-#endif
 }
 
 }  // namespace quarnel

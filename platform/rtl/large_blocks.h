@@ -65,9 +65,4 @@ class TMemoryPool final {
   std::size_t used_ = 0;             // of the last block
 };
 
-// Memory a big job freed stays with the heap for later use unless it is handed back. After a
-// big preview closes there is no later use to expect: what the heap holds free goes back to
-// the system. Harmless where there is none.
-void jqReturnFreedMemory();
-
 }  // namespace quarnel

@@ -70,19 +70,19 @@ TEST_F(PreparedRefusalTest, DamagedCopiesLeaveTheHeldPagesAndTheirSavedBytes) {
   };
   std::vector<Row> rows;
   const QString damaged = QStringLiteral("подготовленный отчет поврежден (смещение ");
-  for (int cut : {1, 2, 8, bitmapAt - 2, bitmapAt + 10, int(bytes.size()) / 2,
-                  int(bytes.size()) - 1})
+  for (int cut :
+       {1, 2, 8, bitmapAt - 2, bitmapAt + 10, int(bytes.size()) / 2, int(bytes.size()) - 1})
     rows.push_back({QStringLiteral("cut at %1").arg(cut), bytes.left(cut), damaged});
-  for (qint32 value : {end - 1, end + 1, end + 9, end - 30, qint32(0), qint32(-1),
-                       qint32(0x7FFFFFFF)}) {
+  for (qint32 value :
+       {end - 1, end + 1, end + 9, end - 30, qint32(0), qint32(-1), qint32(0x7FFFFFFF)}) {
     QByteArray copy = bytes;
     qToLittleEndian(value, copy.data() + endAt);
     rows.push_back({QStringLiteral("picture end %1 for %2").arg(value).arg(end), copy, damaged});
   }
   QByteArray compressed = bytes;
   compressed[1] = char(1);
-  rows.push_back({QStringLiteral("compressed"), compressed,
-                  QStringLiteral("подготовленный отчет сжат")});
+  rows.push_back(
+      {QStringLiteral("compressed"), compressed, QStringLiteral("подготовленный отчет сжат")});
   const QString foreign = QStringLiteral("файл не является подготовленным отчетом");
   rows.push_back({QStringLiteral("text"), QByteArray("Report of orders\r\nline two\r\n"), foreign});
   rows.push_back({QStringLiteral("0xFF bytes"), QByteArray(300, char(0xFF)), foreign});

@@ -3,9 +3,9 @@
 #include <QFileInfo>
 #include <QScrollBar>
 #include <QTest>
-#include <QtEndian>
 #include <QTimer>
 #include <QWheelEvent>
+#include <QtEndian>
 
 #include "engine/build/build_driver.h"
 #include "engine/tests/preview/preview/preview_fixture.h"
