@@ -24,6 +24,9 @@
 #include "designer/tests/editing_support.h"
 #include "designer/tests/modal_support.h"
 #include "engine/files/data_dictionary.h"
+#include "engine/model/dataset.h"
+#include "platform/db/dataset.h"
+#include "platform/ui/form.h"
 #include "engine/model/string_table.h"
 #include "engine/views/band_view.h"
 #include "engine/views/picture_view.h"
@@ -166,6 +169,35 @@ TEST_F(ObjectEditorsTest, RestrictionsMarkModifiedWithoutStep) {
   a->Restrictions = 4;
   Select({a});
   jqTagEditor(nullptr);
+}
+
+// The band's data-set list offers what a band can walk: a database data set over a data set or
+// source, a user data set driven by a count; never the empty ones a program keeps on its forms.
+TEST_F(ObjectEditorsTest, BandSourcesOfferOnlyWhatABandCanWalk) {
+  TForm holder;
+  holder.SetName(QStringLiteral("Holder"));
+  auto* empty = new TjqDBDataSet(&holder);
+  empty->SetName(QStringLiteral("jqDBDataSet1"));
+  auto* idle = new TjqUserDataset(&holder);
+  idle->SetName(QStringLiteral("jqUserDataset1"));
+  auto* counted = new TjqUserDataset(&holder);
+  counted->SetName(QStringLiteral("Counted"));
+  counted->RangeEnd = reCount;
+  counted->RangeEndCount = 3;
+  auto* source = new TDataSource(&holder);
+  source->SetName(QStringLiteral("Source"));
+  auto* linked = new TjqDBDataSet(&holder);
+  linked->SetName(QStringLiteral("Linked"));
+  linked->SetDataSource(source);
+  const QStringList rows = jqBandSourceRows();
+  const struct {
+    const char* name;
+    bool offered;
+  } cases[] = {{"jqDBDataSet1", false}, {"jqUserDataset1", false}, {"Counted", true},
+               {"Linked", true}};
+  for (const auto& c : cases)
+    EXPECT_EQ(rows.contains(QStringLiteral("Holder.") + QString::fromLatin1(c.name)), c.offered)
+        << c.name << ": " << rows.join(u',').toStdString();
 }
 
 TEST_F(ObjectEditorsTest, BandDataSources) {
