@@ -369,7 +369,7 @@ void TjqRTF_rsExport::OpenCell(const TjqTextRec& item, QByteArray& prefix, QByte
   if (item.FrameTyp & 1) prefix += "\\clbrdrr\\brdrs\\brdrw20";
   prefix += "\\clcbpat" + jqRtfNumber(tables_->ColorNumber(item.FillColor)) + "\\cltxlrtb\\cellx" +
             jqRtfNumber(ScaledX(item.DrawRect.Right));
-  body += " \\li-95\\ri-95" + AlignmentWord(item.Alignment) + "\\intbl{{";
+  body += " \\li0\\ri0" + AlignmentWord(item.Alignment) + "\\intbl{{";
   height = std::max(height, item.DrawRect.Height());
 }
 
@@ -412,8 +412,9 @@ void TjqRTF_rsExport::WriteTable() {
     }
     if (prefix.isEmpty() || cells.isEmpty()) continue;
     // The row's left edge before its cells: readers that size each cell from the edge before
-    // it take a later one as a shift of the whole row.
-    body_ += "\\trowd \\trgaph108\\trrh" + jqRtfNumber(jqRtfRound(height * ScaleY * 15)) +
+    // it take a later one as a shift of the whole row. A small gap keeps a narrow cell (a check
+    // box beside another) room for its text.
+    body_ += "\\trowd \\trgaph15\\trrh" + jqRtfNumber(jqRtfRound(height * ScaleY * 15)) +
              " \\trbrdrt\\brdrs\\brdrw10 \\trbrdrl\\brdrs\\brdrw10 \\trbrdrb\\brdrs\\brdrw10 "
              "\\trbrdrr\\brdrs\\brdrw10 \\trbrdrh\\brdrs\\brdrw10 \\trbrdrv\\brdrs\\brdrw10 "
              "\\trleft" + jqRtfNumber(ScaledX(head->X)) + ' ' + prefix + " \\pard \\intbl " + cells + "\\pard \\intbl \\row\r\n";

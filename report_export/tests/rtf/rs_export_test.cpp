@@ -39,20 +39,20 @@ TEST_F(RsExportTest, TableRowsJoinMemoLinesAndOpenSpacerCells) {
             QByteArray(
                 // Row height: the framed memo's 20 pixels at 15 twips; B lies 10 pixels right of
                 // A's edge and gets a spacer cell; justified text is centred.
-                "\\trowd \\trgaph108\\trrh300" + kRowHead +
+                "\\trowd \\trgaph15\\trrh300" + kRowHead +
                 "\\trleft308 \\clvertalt\\clcbpat1\\cltxlrtb\\cellx1540"
                 "\\clvertalt\\cltxlrtb\\cellx1694"
                 "\\clvertalt\\clbrdrt\\brdrs\\brdrw20\\clbrdrr\\brdrs\\brdrw20\\clcbpat1\\cltxlrtb"
                 "\\cellx2464 \\pard \\intbl "
-                " \\li-95\\ri-95\\ql\\intbl{{\\f0\\fs20\\cf2 one two   three}\\cell }\\pard"
+                " \\li0\\ri0\\ql\\intbl{{\\f0\\fs20\\cf2 one two   three}\\cell }\\pard"
                 "\\intbl \\cell \\pard"
-                " \\li-95\\ri-95\\qc\\intbl{{\\f0\\fs20\\cf2 b}\\cell }\\pard"
+                " \\li0\\ri0\\qc\\intbl{{\\f0\\fs20\\cf2 b}\\cell }\\pard"
                 "\\pard \\intbl \\row\r\n\r\n\\pard\r\n"
                 "{\\page \\par }\r\n"
-                "\\trowd \\trgaph108\\trrh180" +
+                "\\trowd \\trgaph15\\trrh180" +
                 kRowHead +
                 "\\trleft308 \\clvertalt\\clcbpat1\\cltxlrtb\\cellx1540 \\pard \\intbl "
-                " \\li-95\\ri-95\\ql\\intbl{{\\f0\\fs20\\cf2 a\\{b\\}\\\\c}\\cell }\\pard"
+                " \\li0\\ri0\\ql\\intbl{{\\f0\\fs20\\cf2 a\\{b\\}\\\\c}\\cell }\\pard"
                 "\\pard \\intbl \\row\r\n\r\n\\pard\r\n\\par}")
                 .toStdString());
   EXPECT_TRUE(doc.contains("{\\colortbl;\\red255\\green255\\blue255;\\red0\\green0\\blue0;}"))
