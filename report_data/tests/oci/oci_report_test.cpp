@@ -87,6 +87,8 @@ class OciReport : public AdapterReportTest {
     jqUnRegisterOCIAdapters();
     // A database connected without silent mode hooked the error window in.
     oci::UnhookOCIError();
+    // The logon dialog a build showed goes with the test, not after the application at exit.
+    oci::FreeOCILoginForm();
     path_.reset();
   }
 

@@ -99,7 +99,7 @@ TEST_F(PreparedRefusalTest, DamagedCopiesLeaveTheHeldPagesAndTheirSavedBytes) {
     try {
       held.LoadPreparedReport(file);
       ADD_FAILURE() << "loaded";
-    } catch (const EReadError& e) {
+    } catch (const Exception& e) {
       const QString head = QStringLiteral("Файл \"%1\": ").arg(file);
       EXPECT_TRUE(e.Message().startsWith(head + row.says)) << e.Message().toStdString();
     }

@@ -37,7 +37,7 @@ class RefusedFilesTest : public ReportTestBase {
   static QByteArray Saved(TjqReport& r) { return WithoutChangeTime(SaveForm(r)); }
 };
 
-void WriteFile(const QString& fileName, const QByteArray& bytes) {
+void WriteBytes(const QString& fileName, const QByteArray& bytes) {
   QFile f(fileName);
   ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
   ASSERT_EQ(f.write(bytes), bytes.size());
@@ -66,7 +66,7 @@ TEST_F(RefusedFilesTest, WhatIsNoDocumentIsRefusedUnopenedNamedAndInRussian) {
        QStringLiteral("это не обычный файл")},
       {"folder", [](const QString& path) { ASSERT_TRUE(QDir().mkpath(path)); },
        QStringLiteral("это папка")},
-      {"empty file", [](const QString& path) { WriteFile(path, QByteArray()); },
+      {"empty file", [](const QString& path) { WriteBytes(path, QByteArray()); },
        QStringLiteral("файл пуст")},
   };
   // Each way in, with what it reports: a message box for the form, an exception for the others.
