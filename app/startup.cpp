@@ -21,6 +21,7 @@
 #include "oracle_direct/query.h"
 #include "oracle_direct/session.h"
 #include "oracle_oci/oci_error_dialog.h"
+#include "oracle_oci/oci_login_dialog.h"
 #include "oracle_oci/oci_loader.h"
 #include "oracle_oci/oci_published.h"
 #include "platform/ui/application.h"
@@ -140,6 +141,9 @@ TQuarnelApplication::~TQuarnelApplication() {
   // A call-interface connection hooked its error window into the application; it goes before
   // the screen it is listed in.
   oci::UnhookOCIError();
+  // The logon dialog kept between logons is a window too: it goes while the application stands,
+  // not among the library's statics at exit.
+  oci::FreeOCILoginForm();
   jqPreviewToolKit.ShowHelpTopic = SavedHelpHook();
   jqDesignerHelpTopic = nullptr;
   Application().OnHelp = nullptr;
