@@ -500,7 +500,6 @@ void TjqReport::LoadPreparedReport(const QString& fileName, const TjqPagesProgre
   // Only a regular, non-empty file is opened: a pipe or a device could block the read for ever.
   jqCheckDocumentFile(fileName);
   TFileStream file(fileName, fmOpenRead | fmShareDenyWrite);
-  if (file.Size() == 0) throw EReadError(QStringLiteral("Файл \"%1\": файл пуст").arg(fileName));
   try {
     PreparedPages->LoadFromStream(&file, progress);
   } catch (const EAbort&) {
