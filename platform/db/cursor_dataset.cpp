@@ -517,6 +517,16 @@ bool TCursorDataSet::GetFieldData(TField* field, void* buffer) {
   return GetCalcFieldData(field, recBuf, calcOffset_, buffer);
 }
 
+bool TCursorDataSet::GetWholeText(TField* field, QString& value) {
+  TRecordBuffer recBuf = ActiveRecBuf();
+  if (!recBuf || field->FieldNo() < 1) return false;
+  const int col = field->FieldNo() - 1 + HiddenColumns();
+  // Only a value as the row was read: an edited one was cut to the field's size by the field.
+  if (recBuf[layout_[static_cast<size_t>(col)].Offset] != TRowCursor::kCutText) return false;
+  const int row = RowOf(recBuf);
+  return row >= 0 && cursor_->ReadText(row, col, value);
+}
+
 void TCursorDataSet::SetFieldData(TField* field, const void* buffer) {
   TDataSetState state = State();
   if (!IsWriteMode(state)) DatabaseError(Msg(SNotEditing), this);

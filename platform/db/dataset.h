@@ -142,6 +142,13 @@ class TDataSet : public TComponent {
   virtual bool GetFieldData(TField* field, void* buffer, bool nativeFormat);
   virtual void SetFieldData(TField* field, const void* buffer);
   virtual void SetFieldData(TField* field, const void* buffer, bool nativeFormat);
+  // The whole text of a string field whose record buffer holds it cut to the field's size (a
+  // database value longer than its column declares); false to read the record buffer.
+  virtual bool GetWholeText(TField* field, QString& value) {
+    (void)field;
+    (void)value;
+    return false;
+  }
   // Caller owns the stream.
   virtual std::unique_ptr<TStream> CreateBlobStream(TField* field, TBlobStreamMode mode);
   virtual bool GetCurrentRecord(TRecordBuffer buffer);

@@ -180,6 +180,9 @@ class TField : public TComponent {
   // The value as the data set shows it in another state (old, current, new value).
   Variant StateValue(TDataSetState state) const;
   void RangeError(double value, double min, double max) const;
+  // The data set's whole text of the value when the record buffer holds it cut (never while a
+  // new value is validated); false otherwise.
+  bool GetWholeText(QString& value) const;
 
  private:
   friend class TDataSet;

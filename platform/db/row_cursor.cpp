@@ -52,7 +52,7 @@ TBcd GetBcd(const char* p) {
 // false at the first other byte: the caller then takes the decoder itself, so invalid bytes, a
 // leading byte-order mark and longer sequences read exactly as the decoder reads them.
 bool DecodeSimpleUtf8(const unsigned char* p, const unsigned char* end, char* dest, quint32 room,
-                      quint32& units) {
+                      quint32& units, bool& cut) {
   quint32 n = 0;
   auto put = [&](unsigned unit) {
     const auto u = static_cast<char16_t>(unit);
@@ -90,17 +90,23 @@ bool DecodeSimpleUtf8(const unsigned char* p, const unsigned char* end, char* de
     }
   }
   units = n;
+  cut = p < end;
   return true;
 }
 
 // The UTF-16 form of a UTF-8 payload (count, bytes) into dest, at most room units and never
-// half a surrogate pair when cut; returns the units written.
-quint32 DecodeUtf8Payload(const char* payload, char* dest, quint32 room) {
+// half a surrogate pair when cut; returns the units written, and in cut whether units were
+// left out.
+quint32 DecodeUtf8Payload(const char* payload, char* dest, quint32 room, bool* cut = nullptr) {
   quint32 bytes;
   std::memcpy(&bytes, payload, 4);
   const auto* text = reinterpret_cast<const unsigned char*>(payload + 4);
   quint32 units = 0;
-  if (DecodeSimpleUtf8(text, text + bytes, dest, room, units)) return units;
+  bool left = false;
+  if (DecodeSimpleUtf8(text, text + bytes, dest, room, units, left)) {
+    if (cut) *cut = left;
+    return units;
+  }
   // A fresh decoder per value, as the rows were always decoded: an unfinished sequence at the
   // end is dropped and a leading byte-order mark skipped.
   std::vector<char16_t> all(bytes);
@@ -112,6 +118,7 @@ quint32 DecodeUtf8Payload(const char* payload, char* dest, quint32 room) {
   quint32 n = std::min(total, room);
   if (n < total && n > 0 && all[n - 1] >= 0xD800 && all[n - 1] < 0xDC00) --n;
   if (n > 0) std::memcpy(dest, all.data(), n * 2);
+  if (cut) *cut = n < total;
   return n;
 }
 
@@ -286,7 +293,9 @@ quint32 KeepCharacters(const char* dest, quint32 units, int size) {
   return at;
 }
 
-void DecodeInto(const char* payload, const TCursorColumn& column, char* dest, int destSize) {
+// Writes a value in its native form into dest; false when a text had to be cut to the column's
+// size.
+bool DecodeInto(const char* payload, const TCursorColumn& column, char* dest, int destSize) {
   const char* p = payload;
   const TFieldType t = column.Type;
   // A value wider than the column's field kind is an error, never another number.
@@ -334,9 +343,11 @@ void DecodeInto(const char* payload, const TCursorColumn& column, char* dest, in
     case ftGuid: {
       quint32 room = static_cast<quint32>(destSize / 2) - 1;
       if (payload[-1] == kTagUtf8) {
-        const quint32 n = KeepCharacters(dest, DecodeUtf8Payload(payload, dest, room), column.Size);
+        bool cut = false;
+        const quint32 decoded = DecodeUtf8Payload(payload, dest, room, &cut);
+        const quint32 n = KeepCharacters(dest, decoded, column.Size);
         std::memset(dest + n * 2, 0, 2);
-        break;
+        return !cut && n == decoded;
       }
       quint32 units = Get<quint32>(p);
       quint32 n = std::min(units, room);
@@ -347,9 +358,9 @@ void DecodeInto(const char* payload, const TCursorColumn& column, char* dest, in
         if (last >= 0xD800 && last < 0xDC00) --n;
       }
       std::memcpy(dest, p, n * 2);
-      n = KeepCharacters(dest, n, column.Size);
-      std::memset(dest + n * 2, 0, 2);
-      break;
+      const quint32 kept = KeepCharacters(dest, n, column.Size);
+      std::memset(dest + kept * 2, 0, 2);
+      return kept == units;
     }
     case ftBytes: {
       quint32 bytes = Get<quint32>(p);
@@ -367,6 +378,7 @@ void DecodeInto(const char* payload, const TCursorColumn& column, char* dest, in
     default:
       break;  // blobs keep nothing in the record buffer
   }
+  return true;
 }
 
 }  // namespace
@@ -398,8 +410,7 @@ void TRowCursor::DecodeRow(int row, const std::vector<TSlot>& layout, char* recB
     if (slot.Offset < 0) continue;
     char* dest = recBuf + slot.Offset;
     if (payload) {
-      dest[0] = 1;
-      DecodeInto(payload, columns_[i], dest + 1, slot.Size);
+      dest[0] = DecodeInto(payload, columns_[i], dest + 1, slot.Size) ? 1 : kCutText;
     } else {
       dest[0] = 0;
     }
@@ -444,6 +455,17 @@ Variant TRowCursor::ReadVariant(int row, int col) const {
   QByteArray data(q, static_cast<qsizetype>(bytes));
   if (t == ftMemo || t == ftFmtMemo || t == ftOraClob) return Variant(QString::fromUtf8(data));
   return Variant(QString::fromLatin1(data));
+}
+
+bool TRowCursor::ReadText(int row, int col, QString& text) const {
+  const char* p = RowData(row);
+  if (!p) return false;
+  for (int i = 0; i < col; ++i) SkipValue(p, columns_[static_cast<size_t>(i)].Type);
+  const TFieldType t = columns_[static_cast<size_t>(col)].Type;
+  const char* payload = SkipValue(p, t);
+  if (!payload || !IsStringKind(t)) return false;
+  text = StringPayload(payload);
+  return true;
 }
 
 void TRowCursor::ReplaceRow(int row, const std::vector<char>& encoded) {

@@ -88,14 +88,18 @@ class TRowCursor {
   // bytes for the type). Returns false for null.
   bool ReadNative(int row, int col, char* dest, int destSize) const;
   QByteArray ReadBlob(int row, int col) const;
-  // Where DecodeRow writes a column in a record buffer: a "has a value" byte at Offset, then
-  // the value (Size bytes). Offset -1 skips the column.
+  // Where DecodeRow writes a column in a record buffer: a "has a value" byte at Offset (0 null,
+  // 1 a value, kCutText a text cut to the column's size, whole in the cache), then the value
+  // (Size bytes). Offset -1 skips the column.
+  static constexpr char kCutText = 2;
   struct TSlot {
     int Offset = -1;
     int Size = 0;
   };
   void DecodeRow(int row, const std::vector<TSlot>& layout, char* recBuf) const;
   Variant ReadVariant(int row, int col) const;
+  // The whole text of a string column; false for null or a row no longer held.
+  bool ReadText(int row, int col, QString& text) const;
   // Replaces a cached row, or appends one (returning its index), from an encoded row.
   void ReplaceRow(int row, const std::vector<char>& encoded);
   int AppendRow(const std::vector<char>& encoded);

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QString>
 #include <QtGlobal>
 
@@ -25,6 +26,20 @@ inline QString dataPath(const QString& name) {
 inline QByteArray FileBytes(const QString& path) {
   QFile file(path);
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Runs an SQL script through the sqlite3 tool on a database file, which it makes when missing:
+// empty when the script ran, else what went wrong.
+inline QString RunSqlite3(const QString& file, const QString& script) {
+  QProcess p;
+  p.start(QStringLiteral("sqlite3"), {file});
+  if (!p.waitForStarted(30000)) return QStringLiteral("sqlite3 does not start: ") + p.errorString();
+  p.write(script.toUtf8());
+  p.closeWriteChannel();
+  if (!p.waitForFinished(30000)) return QStringLiteral("sqlite3 does not finish");
+  if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+    return QStringLiteral("sqlite3: ") + QString::fromUtf8(p.readAllStandardError());
+  return QString();
 }
 
 // A text nested n levels deep: open n times, the core, close n times ("((x))" for 2).

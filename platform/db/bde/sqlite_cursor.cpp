@@ -27,7 +27,7 @@ bool TextToBool(const unsigned char* text) {
   return ok && d != 0;
 }
 
-// A column value of a row as a TDateTime; false for null or a text that is no date.
+// A column value of a row as a TDateTime; false for null or a text (or blob) that is no date.
 bool ColumnDateTime(sqlite3_value* column, int storage, TDateTime& value) {
   switch (storage) {
     case SQLITE_NULL:
@@ -47,6 +47,17 @@ bool ColumnDateTime(sqlite3_value* column, int storage, TDateTime& value) {
       return TryParseIsoDateTime(text ? text : "", sqlite3_value_bytes(column), value);
     }
   }
+}
+
+// "infinity", "+infinity" or "-infinity" in any case, blanks around.
+bool IsInfinityText(sqlite3_value* v) {
+  if (sqlite3_value_type(v) != SQLITE_TEXT) return false;
+  QByteArray text =
+      QByteArray(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v))
+          .trimmed()
+          .toLower();
+  if (text.startsWith('-') || text.startsWith('+')) text.remove(0, 1);
+  return text == "infinity";
 }
 
 // A currency-sized decimal column's value scaled by 10^4: integers and texts exactly, floats to
@@ -492,6 +503,7 @@ bool TSQLiteCursor::DecideUndeclaredTypes() {
   // blobs, whatever the first row holds.
   struct Seen {
     bool Integer = false, Real = false, Text = false, Blob = false;
+    bool WideInteger = false;  // an integer a float cannot hold
     int LongestText = 0;
   };
   std::vector<Seen> seen(open.size());
@@ -520,9 +532,13 @@ bool TSQLiteCursor::DecideUndeclaredTypes() {
     for (size_t k = 0; k < open.size(); ++k) {
       Seen& kinds = seen[k];
       switch (sqlite3_column_type(stmt_, open[k])) {
-        case SQLITE_INTEGER:
+        case SQLITE_INTEGER: {
           kinds.Integer = true;
+          constexpr qint64 kExactInFloat = qint64{1} << 53;
+          const qint64 v = sqlite3_column_int64(stmt_, open[k]);
+          kinds.WideInteger = kinds.WideInteger || v > kExactInFloat || v < -kExactInFloat;
           break;
+        }
         case SQLITE_FLOAT:
           kinds.Real = true;
           break;
@@ -553,6 +569,10 @@ bool TSQLiteCursor::DecideUndeclaredTypes() {
       // value fits one.
       c.Type = kinds.LongestText <= 255 ? ftString : ftMemo;
       if (c.Type == ftString) c.Size = 255;
+    } else if (kinds.Real && kinds.WideInteger) {
+      // Integers beyond a float's 53 bits beside reals: an exact decimal keeps every digit of
+      // the one and the fraction of the other.
+      c.Type = ftFMTBcd;
     } else if (kinds.Real) {
       c.Type = ftFloat;
     } else if (kinds.Integer) {
@@ -598,9 +618,12 @@ void TSQLiteCursor::EncodeValues(const ValueAt& valueAt, std::vector<char>& out,
       TRowEncoder::Bcd(out, ColumnBcd(v, storage, c));
     } else if (t == ftDate || t == ftTime || t == ftDateTime || t == ftTimeStamp) {
       TDateTime dt = 0;
-      if (!ColumnDateTime(v, storage, dt))
+      if (!ColumnDateTime(v, storage, dt)) {
+        // A text that is no date reads as no date; an infinity (as another server writes one)
+        // is a date no date-time can hold, named as the other data sets name it.
+        if (IsInfinityText(v)) RaiseStoredValue(v, c, row, false);
         TRowEncoder::Null(out);
-      else if (t == ftDate)
+      } else if (t == ftDate)
         TRowEncoder::Native32(out, TDateTimeRec::DateToNative(dt));
       else if (t == ftTime)
         TRowEncoder::Native32(out, TDateTimeRec::TimeToNative(dt));

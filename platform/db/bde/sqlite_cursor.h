@@ -56,11 +56,13 @@ class TSQLiteCursor final : public TRowCursor {
   bool HasRows() const { return columnCount_ > 0; }
   // Starts (or restarts) the statement with the bound values, emptying the cache. At the first
   // execution an undeclared column takes the kind that holds every value of the result:
-  // ftLargeint for integers alone, ftFloat for numbers, ftString(255) or ftMemo for texts (and
+  // ftLargeint for integers alone, ftFloat for numbers (ftFMTBcd when an integer is beyond what
+  // a float holds exactly), ftString(255) or ftMemo for texts (and
   // no value at all), ftBlob once a blob is among them; the rows of a statement that changes
   // data are not read twice, its undeclared columns are memos. A value that its column's
   // declared number kind cannot hold (a text, a fraction in an integer column, a number beyond
-  // the kind) is an EDatabaseError naming the column and the row.
+  // the kind), or an infinity in a date column, is an EDatabaseError naming the column and the
+  // row; another text that is no date reads as null.
   void Execute() override;
   // Runs a statement without rows; returns the number of rows changed.
   int ExecuteNoRows();

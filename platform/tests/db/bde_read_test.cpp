@@ -409,7 +409,7 @@ TEST_F(BdeRead, DateTextsReadAsDatesOrNull) {
 }
 
 // Text columns read the same whatever their bytes: valid and invalid UTF-8, a byte-order mark,
-// characters outside the BMP, a zero byte, a value longer than the field. The expected texts
+// characters outside the BMP, a zero byte, a value longer than the field (which reads it whole). The expected texts
 // are what the data sets read before text was kept as UTF-8 in the row cache; they hold
 // moving forward, backward and to a bookmark, and through the cursor's whole-value reads.
 TEST_F(BdeRead, TextBytesReadTheSameEverywhere) {
@@ -417,13 +417,13 @@ TEST_F(BdeRead, TextBytesReadTheSameEverywhere) {
   struct Case {
     const char* name;
     const char* sql;            // the value as an SQL expression
-    std::u16string_view field;  // what the field (6 characters) shows
+    std::u16string_view field;  // what the field (of 6 characters) shows
     std::u16string_view whole;  // the whole value as the cursor reads it
     bool null = false;
   } cases[] = {
       {"ascii", "'abc'", u"abc", u"abc"},
-      {"long ascii is cut", "'abcdefghijkl'", u"abcdef", u"abcdefghijkl"},
-      {"cyrillic is cut", "'Привет мир'", u"Привет", u"Привет мир"},
+      {"long ascii", "'abcdefghijkl'", u"abcdefghijkl", u"abcdefghijkl"},
+      {"long cyrillic", "'Привет мир'", u"Привет мир", u"Привет мир"},
       {"mixed", "'aПbР'", u"aПbР", u"aПbР"},
       {"empty", "''", u"", u""},
       {"null", "NULL", u"", u"", true},
@@ -435,7 +435,7 @@ TEST_F(BdeRead, TextBytesReadTheSameEverywhere) {
       {"unfinished at the end", "CAST(X'61E282' AS TEXT)", u"a", u"a"},
       {"encoded surrogate", "CAST(X'EDA08041' AS TEXT)", u"\uFFFD\uFFFD\uFFFDA",
        u"\uFFFD\uFFFD\uFFFDA"},
-      {"three bytes at the cut", "'№ 12345'", u"№ 1234", u"№ 12345"},
+      {"three bytes past the size", "'№ 12345'", u"№ 12345", u"№ 12345"},
       {"byte-order mark inside", "CAST(X'61EFBBBF62' AS TEXT)", u"a\uFEFFb", u"a\uFEFFb"},
       {"noncharacter", "CAST(X'61EFBFBF' AS TEXT)", u"a\uFFFF", u"a\uFFFF"},
       {"overlong three bytes", "CAST(X'E08080' AS TEXT)", u"\uFFFD\uFFFD\uFFFD",
@@ -444,7 +444,7 @@ TEST_F(BdeRead, TextBytesReadTheSameEverywhere) {
       {"pair inside", "'😀ab'", u"😀ab", u"😀ab"},
       // Six characters, seven UTF-16 units: the size counts characters.
       {"pair after five", "'abcde😀'", u"abcde😀", u"abcde😀"},
-      {"pair at the cut", "'abcdef😀'", u"abcdef", u"abcdef😀"},
+      {"pair past the size", "'abcdef😀'", u"abcdef😀", u"abcdef😀"},
       {"zero byte", "CAST(X'610062' AS TEXT)", u"a", u"a\u0000b"sv},
   };
   const int n = static_cast<int>(std::size(cases));

@@ -155,6 +155,41 @@ TEST_F(BdeWrite, TableEditing) {
   t.Cancel();
 }
 
+// SQLite keeps a text longer than its column's declared size: it reads whole, an edit of
+// another field writes it back whole, and a text typed into the field is held to the size.
+TEST_F(BdeWrite, TextsLongerThanTheirColumnSurviveEditing) {
+  const QString longText = QStringLiteral("Петров-Водкин, Кузьма Сергеевич");
+  ASSERT_EQ(test::RunSqlite3(file_, QStringLiteral("INSERT INTO t (id, s, c, i) VALUES "
+                                                   "(1, '%1', 'abcdef', 1), (2, 'x', 'y', 2);")
+                                        .arg(longText)),
+            QString());
+  TTable t;
+  t.SetDatabaseName(file_);
+  t.SetTableName(QStringLiteral("t"));
+  t.SetFilterText(QStringLiteral("s = '%1'").arg(longText));
+  t.SetFiltered(true);
+  t.Open();
+  ASSERT_EQ(t.RecordCount(), 1);
+  TField* s = t.FieldByName(QStringLiteral("s"));
+  EXPECT_EQ(s->Size(), 20);
+  EXPECT_EQ(s->AsString(), longText);
+  EXPECT_EQ(t.FieldByName(QStringLiteral("c"))->AsString(), QStringLiteral("abcdef"));
+  t.Edit();
+  t.FieldByName(QStringLiteral("i"))->SetAsInteger(42);
+  EXPECT_EQ(s->AsString(), longText);
+  t.Post();
+  EXPECT_EQ(SqliteRows(file_, QStringLiteral("SELECT s, c, i FROM t WHERE id = 1")),
+            QStringList{longText + QStringLiteral("|abcdef|42")});
+  t.SetFiltered(false);
+  t.First();
+  t.Edit();
+  s->SetAsString(longText);
+  EXPECT_EQ(s->AsString(), longText.left(20));
+  t.Post();
+  EXPECT_EQ(SqliteRows(file_, QStringLiteral("SELECT s FROM t WHERE id = 1")),
+            QStringList{longText.left(20)});
+}
+
 TEST_F(BdeWrite, ReadOnlyQueriesAndRequiredFields) {
   TQuery q;
   q.SetDatabaseName(file_);

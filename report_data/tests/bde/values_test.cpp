@@ -31,6 +31,8 @@ const Column kColumns[] = {
     {"VARCHAR(60)", nullptr, Shown::Text},  // 60 characters outside the 16-bit range
     {"TEXT", "'г. Москва'", Shown::Text},
     {"VARCHAR(20)", "'Иванов'", Shown::Text},
+    // SQLite holds no text to its declared size: the field keeps the size, the text is whole.
+    {"VARCHAR(5)", "'abcdefghij'", Shown::Text},
     {"BOOLEAN", "1", Shown::Boolean},
 };
 
@@ -225,6 +227,13 @@ TEST_F(ValuesTest, UndeclaredColumnsHoldEveryRowsValue) {
       {"SELECT u * 2 AS u FROM u WHERE id <> 2 ORDER BY id", "6|7,5|0"},
       {"SELECT u FROM u WHERE id <> 2 ORDER BY id DESC", "0|3,75|3"},
       {"SELECT count(*) AS u FROM u", "4"},
+      // Integers beside reals keep every digit where a float would lose the last ones.
+      {"SELECT CASE id WHEN 1 THEN 9007199254740993 ELSE u END AS u FROM u WHERE id <> 2 "
+       "ORDER BY id",
+       "9007199254740993|3,75|0"},
+      {"SELECT CASE id WHEN 4 THEN -9223372036854775807 ELSE u END AS u FROM u WHERE id <> 2 "
+       "ORDER BY id",
+       "3|3,75|-9223372036854775807"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.sql);
@@ -238,10 +247,10 @@ TEST_F(ValuesTest, UndeclaredColumnsHoldEveryRowsValue) {
 // the value, the column and the row, never reading as another number.
 TEST_F(ValuesTest, StoredValuesOutsideTheDeclaredKindNameTheirColumnAndRow) {
   Sqlite3(
-      QStringLiteral("CREATE TABLE e (id INTEGER, i INT, r REAL, sm INT2);\n"
-                     "INSERT INTO e VALUES (1, 1, 1.5, 70000);\n"
-                     "INSERT INTO e VALUES (2, 'abc', 'xyz', 1);\n"
-                     "INSERT INTO e VALUES (3, 3.75, 2.5, 2);\n"));
+      QStringLiteral("CREATE TABLE e (id INTEGER, i INT, r REAL, sm INT2, dt DATETIME);\n"
+                     "INSERT INTO e VALUES (1, 1, 1.5, 70000, '');\n"
+                     "INSERT INTO e VALUES (2, 'abc', 'xyz', 1, '-infinity');\n"
+                     "INSERT INTO e VALUES (3, 3.75, 2.5, 2, 'infinity');\n"));
   const struct {
     const char* column;
     const char* where;
@@ -251,6 +260,9 @@ TEST_F(ValuesTest, StoredValuesOutsideTheDeclaredKindNameTheirColumnAndRow) {
       {"i", "WHERE id <> 2", "Value 3.75 of 'i' in row 2"},
       {"r", "", "Value 'xyz' of 'r' in row 2"},
       {"sm", "", "Value 70000 of 'sm' in row 1"},
+      // A blank text is no date; an infinity is none a date-time can hold.
+      {"dt", "", "Value '-infinity' of 'dt' in row 2"},
+      {"dt", "WHERE id <> 2", "Value 'infinity' of 'dt' in row 2"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.said);

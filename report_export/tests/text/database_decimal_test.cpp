@@ -13,14 +13,12 @@ class DatabaseDecimalTest : public TextExportTest {};
 
 TEST_F(DatabaseDecimalTest, DecimalsAndTheirTotalGoToCsvWhole) {
   dbFile = ScratchFile(QStringLiteral("decimals.db"));
-  QProcess p;
-  p.start(QStringLiteral("sqlite3"),
-          {dbFile, QStringLiteral("CREATE TABLE d (id INTEGER PRIMARY KEY, a DECIMAL(38,18), "
-                                  "b DECIMAL(30,4));"
-                                  "INSERT INTO d VALUES (1, 10.5, 922337203685478.5);"
-                                  "INSERT INTO d VALUES (2, -0.000001, 0.0001);")});
-  ASSERT_TRUE(p.waitForFinished(30000));
-  ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+  ASSERT_EQ(RunSqlite3(dbFile, QStringLiteral(
+                                   "CREATE TABLE d (id INTEGER PRIMARY KEY, a DECIMAL(38,18), "
+                                   "b DECIMAL(30,4));\n"
+                                   "INSERT INTO d VALUES (1, 10.5, 922337203685478.5);\n"
+                                   "INSERT INTO d VALUES (2, -0.000001, 0.0001);\n")),
+            QString());
   AddQuery(QStringLiteral("Q"), QStringLiteral("DS"),
            QStringLiteral("SELECT a, b FROM d ORDER BY id"));
   TjqPage* page = AddPage();
