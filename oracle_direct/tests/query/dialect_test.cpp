@@ -144,5 +144,31 @@ TEST_F(OracleDialect, ClobTakesBoundText) {
   EXPECT_EQ(RowsOf(read).toStdString(), "8|Счёт № 8");
 }
 
+// A number given to a text variable arrives as its text in the program's notation, an exact
+// decimal as a float does: the text holds the report's comma, which the server does not take
+// for a number under its territory's numeric characters. It refuses the text by name; it never
+// reads it as another number (3,5 is not 35).
+TEST_F(OracleDialect, NumbersInTextVariablesArriveAsTheirTextAndAreNeverMisread) {
+  Run("create table dl_amounts (id number(5), amount number(12,4))");
+  Run("insert into dl_amounts values (1, 3.5)");
+  Run("insert into dl_amounts values (2, 35)");
+  TBcd decimal;
+  ASSERT_EQ(TryTextToBcd(u"3.5", decimal), TBcdParse::Ok);
+  for (const Variant& value : {Variant(3.5), Variant(decimal)}) {
+    SCOPED_TRACE(value.VarType());
+    TOracleQuery q;
+    q.SetSession(session_.get());
+    q.DeclareVariable("v", 5);
+    q.SetVariable("v", value);
+    q.SQL().SetText("select :v from dual");
+    EXPECT_EQ(RowsOf(q).toStdString(), "3,5");
+    q.SQL().SetText("select id from dl_amounts where amount = :v");
+    q.DeclareVariable("v", 5);
+    q.SetVariable("v", value);
+    EXPECT_THROW_MESSAGE(RowsOf(q), "ORA-01722: invalid number: invalid input syntax for type "
+                                    "numeric: \"3,5\"");
+  }
+}
+
 }  // namespace
 }  // namespace quarnel::oradirect::test
