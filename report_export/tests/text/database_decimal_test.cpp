@@ -1,10 +1,6 @@
 // Exact decimals of a database made by the sqlite3 tool, from a report's build into a CSV file:
 // every digit and the comma of the report's notation, their total too.
-#include <QJsonArray>
-#include <QJsonDocument>
-
 #include "report_export/tests/text/text_export_fixture.h"
-#include "report_export/text/csv_export.h"
 
 namespace quarnel::test {
 namespace {
@@ -30,24 +26,9 @@ TEST_F(DatabaseDecimalTest, DecimalsAndTheirTotalGoToCsvWhole) {
   AddMemo(page, QStringLiteral("SumB"), 240, 60, 200, 18, QStringLiteral("[SUM([Q.b], Data1)]"));
   ASSERT_TRUE(report->PrepareReport()) << jqLoadErrorMessage.toStdString();
 
-  TjqCSVExport filter;
-  filter.ShowDialog = false;
-  const QString csv = ScratchFile(QStringLiteral("decimals.csv"));
-  report->ExportTo(&filter, csv);
-  const QString script = QStringLiteral(
-      "import csv, json, sys\n"
-      "with open(sys.argv[1], encoding='cp1251', newline='') as f:\n"
-      "    print(json.dumps([[c.strip() for c in r if c.strip()] for r in "
-      "csv.reader(f, delimiter=';')]))\n");
-  const Checked python =
-      RunChecker(QStringLiteral("python3"), {QStringLiteral("-c"), script, csv}, "python3");
-  ASSERT_EQ(python.exitCode, 0) << python.err.toStdString();
   QStringList rows;
-  for (const auto& row : QJsonDocument::fromJson(python.out).array()) {
-    QStringList fields;
-    for (const auto& f : row.toArray()) fields << f.toString();
-    if (!fields.isEmpty()) rows << fields.join(u'|');
-  }
+  for (const QStringList& fields : ExportedCsvFields(QStringLiteral("decimals.csv")))
+    rows << fields.join(u'|');
   EXPECT_EQ(rows, (QStringList{QStringLiteral("10,5|922337203685478,5"),
                                QStringLiteral("-0,000001|0,0001"),
                                QStringLiteral("10,499999|922337203685478,5001")}));

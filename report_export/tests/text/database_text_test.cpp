@@ -1,11 +1,7 @@
 // Texts of a database made by the sqlite3 tool, as they go from a report's build into a saved
 // prepared report and a CSV file: empty comments stay empty and a text of 100,000 characters
 // stays whole.
-#include <QJsonArray>
-#include <QJsonDocument>
-
 #include "report_export/tests/text/text_export_fixture.h"
-#include "report_export/text/csv_export.h"
 
 namespace quarnel::test {
 namespace {
@@ -20,13 +16,7 @@ class DatabaseTextTest : public TextExportTest {
         "INSERT INTO notes VALUES (1, 'Первая', 'Москва');\n"
         "INSERT INTO notes VALUES (2, NULL, NULL);\n"
         "INSERT INTO notes VALUES (3, replace(printf('%.100000c', 'x'), 'x', 'ж'), 'Тверь');\n");
-    QProcess p;
-    p.start(QStringLiteral("sqlite3"), {dbFile});
-    ASSERT_TRUE(p.waitForStarted(30000));
-    p.write(script.toUtf8());
-    p.closeWriteChannel();
-    ASSERT_TRUE(p.waitForFinished(30000));
-    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    ASSERT_EQ(RunSqlite3(dbFile, script), QString());
     AddQuery(QStringLiteral("Q"), QStringLiteral("DS"),
              QStringLiteral("SELECT id, note, city FROM notes ORDER BY id"));
     TjqPage* page = AddPage();
@@ -73,24 +63,11 @@ TEST_F(DatabaseTextTest, EmptyAndLongTextsSurviveBuildSaveLoadAndCsv) {
   EXPECT_EQ(Texts(), built);
 
   // The CSV file, read by python's csv module, holds the same fields.
-  TjqCSVExport filter;
-  filter.ShowDialog = false;
-  const QString csv = ScratchFile(QStringLiteral("notes.csv"));
-  report->ExportTo(&filter, csv);
-  const QString script = QStringLiteral(
-      "import csv, json, sys\n"
-      "with open(sys.argv[1], encoding='cp1251', newline='') as f:\n"
-      "    print(json.dumps(list(csv.reader(f, delimiter=';'))))\n");
-  const Checked python =
-      RunChecker(QStringLiteral("python3"), {QStringLiteral("-c"), script, csv}, "python3");
-  ASSERT_EQ(python.exitCode, 0) << python.err.toStdString();
-  const QJsonArray rows = QJsonDocument::fromJson(python.out).array();
-  ASSERT_EQ(rows.size(), 3) << python.out.left(300).toStdString();
+  const std::vector<QStringList> rows = ExportedCsvFields(QStringLiteral("notes.csv"));
+  ASSERT_EQ(rows.size(), 3u);
   for (int r = 0; r < 3; ++r) {
     SCOPED_TRACE(r);
-    QStringList fields;
-    for (const auto& f : rows[r].toArray())
-      if (!f.toString().trimmed().isEmpty()) fields << f.toString().trimmed();
+    const QStringList& fields = rows[size_t(r)];
     QStringList want;
     for (int c = 0; c < 3; ++c)
       if (!expected[r * 3 + c].trimmed().isEmpty()) want << expected[r * 3 + c].trimmed();

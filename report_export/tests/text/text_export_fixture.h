@@ -7,6 +7,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QProcess>
 #include <QStandardPaths>
 #include <vector>
@@ -16,6 +18,7 @@
 #include "engine/views/line_view.h"
 #include "platform/rtl/codepages.h"
 #include "platform/rtl/streams.h"
+#include "report_export/text/csv_export.h"
 #include "report_export/text/text_export.h"
 #include "tests/common/test_support.h"
 
@@ -106,6 +109,33 @@ class TextExportTest : public BuildTest {
     const QString path = ScratchFile(fileName);
     report->ExportTo(&filter, path);
     return FileBytes(path);
+  }
+
+  // The report exported by the CSV filter into a scratch file and read back by python's csv
+  // module: per row that has any, its fields that are not blank, trimmed.
+  std::vector<QStringList> ExportedCsvFields(const QString& fileName) {
+    TjqCSVExport filter;
+    filter.ShowDialog = false;
+    const QString csv = ScratchFile(fileName);
+    report->ExportTo(&filter, csv);
+    const QString script = QStringLiteral(
+        "import csv, json, sys\n"
+        "with open(sys.argv[1], encoding='cp1251', newline='') as f:\n"
+        "    print(json.dumps([[c.strip() for c in r if c.strip()] for r in "
+        "csv.reader(f, delimiter=';')]))\n");
+    const Checked python =
+        RunChecker(QStringLiteral("python3"), {QStringLiteral("-c"), script, csv}, "python3");
+    std::vector<QStringList> rows;
+    if (python.exitCode != 0) {
+      ADD_FAILURE() << python.err.toStdString();
+      return rows;
+    }
+    for (const auto& row : QJsonDocument::fromJson(python.out).array()) {
+      QStringList fields;
+      for (const auto& f : row.toArray()) fields << f.toString();
+      if (!fields.isEmpty()) rows.push_back(fields);
+    }
+    return rows;
   }
 
   // A list report over the sample database: a title, then per customer row its id, name and
