@@ -540,6 +540,12 @@ lxw_error InsertLxwPicture(lxw_worksheet* ws, const TWbPicture& picture, QByteAr
       &io);
 }
 
+// The library counts a sheet's merged areas in 16 bits and writes none when the count reads 0:
+// past 65,535 areas the count is held at the largest it can say, so that every area is written.
+void KeepMergeCount(lxw_worksheet* ws, size_t merges) {
+  ws->merged_range_count = static_cast<uint16_t>(std::min<size_t>(merges, 65535));
+}
+
 void ThrowLxwError(const QString& path, lxw_error error) {
   throw ESpreadsheetError(QStringLiteral("Cannot write the workbook \"%1\": %2")
                               .arg(path, QString::fromUtf8(lxw_strerror(error))));
@@ -600,6 +606,7 @@ void TWorkbook::SaveAs(const QString& path) const {
           if (cell && cell->Format) worksheet_write_blank(ws, r - 1, c - 1, formats[cell->Format]);
         }
     }
+    KeepMergeCount(ws, sheet.Merges().size());
     if (!sheet.PageBreaks().empty()) {
       std::vector<lxw_row_t> breaks;
       for (int row : sheet.PageBreaks()) breaks.push_back(row - 1);
@@ -628,6 +635,7 @@ void TWorkbook::SaveAs(const QString& path) const {
 struct TWbStreamWriter::TState {
   lxw_workbook* Book = nullptr;
   lxw_worksheet* Sheet = nullptr;
+  size_t Merges = 0;  // of the sheet
   QByteArray TempDir;
   std::vector<lxw_format*> Formats;  // by the workbook's format index, made at first use
 };
@@ -654,6 +662,7 @@ TWbStreamWriter::~TWbStreamWriter() {
 void TWbStreamWriter::BeginSheet(const TWbSheet& sheet) {
   const QByteArray name = sheet.Name().toUtf8();
   state_->Sheet = workbook_add_worksheet(state_->Book, name.constData());
+  state_->Merges = 0;
   if (!state_->Sheet) ThrowLxwError(path_, LXW_ERROR_SHEETNAME_ALREADY_USED);
   SetLxwPageSetup(state_->Sheet, sheet);
 }
@@ -696,6 +705,7 @@ void TWbStreamWriter::WriteRows(const TWbSheet& sheet) {
       const TWbCell* first = sheet.CellAt(m.Row1, m.Col1);
       worksheet_merge_range(ws, m.Row1 - 1, m.Col1 - 1, m.Row2 - 1, m.Col2 - 1, "",
                             first ? format(first->Format) : nullptr);
+      KeepMergeCount(ws, ++state_->Merges);
     }
     if (from != to) writeCells();
   }
