@@ -1,9 +1,14 @@
 // Peak memory of each export filter over the prepared pages of the 100,000-row list report
-// (about 2,000 pages), per 1,000 pages, beside the floor of the engine's own page loop with a
-// filter that keeps nothing. A filter that streams stays near the floor; one that holds the
-// whole document grows with the pages. Each export runs once.
+// (about 1,850 pages; --copies=125 gives about 4,600, --copies=135 about 5,000), per 1,000
+// pages, beside the floor of the engine's own page loop with a filter that keeps nothing. A
+// filter that streams stays near the floor whatever the pages: its whole peak has a ceiling, and
+// a run above it fails. One that holds the whole document grows with the pages. Each export runs
+// once.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+
+#include <cstdlib>
+#include <vector>
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -43,9 +48,11 @@ double StartPeak() {
   return StatusKb("VmRSS:");
 }
 
+// ceilingMb: the most the filter may add to the process at its peak, whatever the pages (0: it
+// holds the document and has none).
 template <class Filter>
 void BM_Memory(benchmark::State& state, const char* fileName,
-               std::function<void(Filter&)> set = {}) {
+               std::function<void(Filter&)> set = {}, double ceilingMb = 0) {
   const QString target = bench::ScratchFile(QString::fromLatin1(fileName));
   double grown = 0;
   for (auto _ : state) {
@@ -58,28 +65,45 @@ void BM_Memory(benchmark::State& state, const char* fileName,
   }
   const double pages = g_report->PreparedPages->Count();
   state.counters["MB/1000 pages"] = grown / 1024 / pages * 1000;
+  state.counters["peak MB"] = grown / 1024;
   state.counters["pages"] = pages;
+  if (ceilingMb > 0 && grown / 1024 > ceilingMb)
+    state.SkipWithError(QStringLiteral("the peak of %1 MB is above the ceiling of %2 MB")
+                            .arg(grown / 1024, 0, 'f', 1)
+                            .arg(ceilingMb)
+                            .toUtf8()
+                            .constData());
 }
 
 // The floor: the page loop hands every object to a filter that keeps nothing.
 struct TNothingKept : TjqExportFilter {};
 
+// The ceilings of the streaming filters: a few MB of buffers and tables over the floor.
+constexpr double kStreamingCeilingMb = 24;
+
 void BM_Floor(benchmark::State& state) { BM_Memory<TNothingKept>(state, "floor.out"); }
-void BM_Text(benchmark::State& state) { BM_Memory<TjqTextExport>(state, "list.txt"); }
-void BM_CSV(benchmark::State& state) { BM_Memory<TjqCSVExport>(state, "list.csv"); }
-void BM_HTML(benchmark::State& state) { BM_Memory<TjqHTMExport>(state, "list.htm"); }
+void BM_Text(benchmark::State& state) {
+  BM_Memory<TjqTextExport>(state, "list.txt", {}, kStreamingCeilingMb);
+}
+void BM_CSV(benchmark::State& state) {
+  BM_Memory<TjqCSVExport>(state, "list.csv", {}, kStreamingCeilingMb);
+}
+void BM_HTML(benchmark::State& state) {
+  BM_Memory<TjqHTMExport>(state, "list.htm", {}, kStreamingCeilingMb);
+}
 void BM_DotMatrix(benchmark::State& state) {
-  BM_Memory<TjqTextAdvExport>(state, "list.prn");
+  BM_Memory<TjqTextAdvExport>(state, "list.prn", {}, kStreamingCeilingMb);
 }
 void BM_XMLSheet(benchmark::State& state) {
-  BM_Memory<TjqXMLExcelExport>(state, "list.xls",
-                               [](TjqXMLExcelExport& f) { f.OpenExcelAfterExport = false; });
+  BM_Memory<TjqXMLExcelExport>(
+      state, "list.xls", [](TjqXMLExcelExport& f) { f.OpenExcelAfterExport = false; },
+      kStreamingCeilingMb);
 }
 void BM_BlockSheet(benchmark::State& state) {
   BM_Memory<TZkJqExcelExport>(state, "block.xlsx", [](TZkJqExcelExport& f) {
     f.OpenAfterDone = false;
     f.TryToConvert = true;
-  });
+  }, kStreamingCeilingMb);
 }
 void BM_TypeLibrarySheet(benchmark::State& state) {
   BM_Memory<TjqExcelExport>(state, "typelib.xlsx",
@@ -102,4 +126,19 @@ BENCHMARK(BM_LateBoundSheet)->Unit(benchmark::kMillisecond)->Iterations(1)->UseR
 
 }  // namespace
 
-int main(int argc, char** argv) { return bench::RunListReportBenchmarks(argc, argv, g_report); }
+int main(int argc, char** argv) {
+  // --copies=N: the list's 2,000 orders N times over (50 by default).
+  int copies = 50;
+  std::vector<char*> args;
+  for (int i = 0; i < argc; ++i) {
+    if (qstrncmp(argv[i], "--copies=", 9) == 0)
+      copies = std::max(1, atoi(argv[i] + 9));
+    else
+      args.push_back(argv[i]);
+  }
+  int count = int(args.size());
+  return bench::RunBenchmarks(count, args.data(), [copies](TComponent& owner) {
+    g_report = bench::MakeListReport(owner, copies);
+    return g_report->PrepareReport() && g_report->PreparedPages->Count() > 0;
+  });
+}
