@@ -48,11 +48,16 @@ double StartPeak() {
   return StatusKb("VmRSS:");
 }
 
-// ceilingMb: the most the filter may add to the process at its peak, whatever the pages (0: it
-// holds the document and has none).
+// The most a streaming filter may add to the process at its peak: a fixed part for its buffers
+// and tables, and a part per 1,000 pages for what its format lists after the rows.
+struct TCeiling {
+  double FixedMb = 0;  // 0: the filter holds the document and has no ceiling
+  double PerThousandPagesMb = 0;
+};
+
 template <class Filter>
 void BM_Memory(benchmark::State& state, const char* fileName,
-               std::function<void(Filter&)> set = {}, double ceilingMb = 0) {
+               std::function<void(Filter&)> set = {}, TCeiling ceiling = {}) {
   const QString target = bench::ScratchFile(QString::fromLatin1(fileName));
   double grown = 0;
   for (auto _ : state) {
@@ -67,10 +72,11 @@ void BM_Memory(benchmark::State& state, const char* fileName,
   state.counters["MB/1000 pages"] = grown / 1024 / pages * 1000;
   state.counters["peak MB"] = grown / 1024;
   state.counters["pages"] = pages;
-  if (ceilingMb > 0 && grown / 1024 > ceilingMb)
+  const double ceilingMb = ceiling.FixedMb + ceiling.PerThousandPagesMb * pages / 1000;
+  if (ceiling.FixedMb > 0 && grown / 1024 > ceilingMb)
     state.SkipWithError(QStringLiteral("the peak of %1 MB is above the ceiling of %2 MB")
                             .arg(grown / 1024, 0, 'f', 1)
-                            .arg(ceilingMb)
+                            .arg(ceilingMb, 0, 'f', 1)
                             .toUtf8()
                             .constData());
 }
@@ -78,32 +84,35 @@ void BM_Memory(benchmark::State& state, const char* fileName,
 // The floor: the page loop hands every object to a filter that keeps nothing.
 struct TNothingKept : TjqExportFilter {};
 
-// The ceilings of the streaming filters: a few MB of buffers and tables over the floor.
-constexpr double kStreamingCeilingMb = 24;
+// The streaming filters measure up to 6 MB at 1,850 pages and at 5,000 (the XML spreadsheet
+// 5.5 MB at both). The block sheet adds about 2 MB per 1,000 pages of this list: each row's
+// merged name cell, which the .xlsx lists after all rows, 32 bytes each until the sheet ends.
+constexpr TCeiling kStreamingCeiling{12, 0};
+constexpr TCeiling kBlockSheetCeiling{12, 2.5};
 
 void BM_Floor(benchmark::State& state) { BM_Memory<TNothingKept>(state, "floor.out"); }
 void BM_Text(benchmark::State& state) {
-  BM_Memory<TjqTextExport>(state, "list.txt", {}, kStreamingCeilingMb);
+  BM_Memory<TjqTextExport>(state, "list.txt", {}, kStreamingCeiling);
 }
 void BM_CSV(benchmark::State& state) {
-  BM_Memory<TjqCSVExport>(state, "list.csv", {}, kStreamingCeilingMb);
+  BM_Memory<TjqCSVExport>(state, "list.csv", {}, kStreamingCeiling);
 }
 void BM_HTML(benchmark::State& state) {
-  BM_Memory<TjqHTMExport>(state, "list.htm", {}, kStreamingCeilingMb);
+  BM_Memory<TjqHTMExport>(state, "list.htm", {}, kStreamingCeiling);
 }
 void BM_DotMatrix(benchmark::State& state) {
-  BM_Memory<TjqTextAdvExport>(state, "list.prn", {}, kStreamingCeilingMb);
+  BM_Memory<TjqTextAdvExport>(state, "list.prn", {}, kStreamingCeiling);
 }
 void BM_XMLSheet(benchmark::State& state) {
   BM_Memory<TjqXMLExcelExport>(
       state, "list.xls", [](TjqXMLExcelExport& f) { f.OpenExcelAfterExport = false; },
-      kStreamingCeilingMb);
+      kStreamingCeiling);
 }
 void BM_BlockSheet(benchmark::State& state) {
   BM_Memory<TZkJqExcelExport>(state, "block.xlsx", [](TZkJqExcelExport& f) {
     f.OpenAfterDone = false;
     f.TryToConvert = true;
-  }, kStreamingCeilingMb);
+  }, kBlockSheetCeiling);
 }
 void BM_TypeLibrarySheet(benchmark::State& state) {
   BM_Memory<TjqExcelExport>(state, "typelib.xlsx",

@@ -1,5 +1,6 @@
 #include "platform/spreadsheet/workbook.h"
 
+#include <sys/resource.h>
 #include <xlsxwriter.h>
 
 #include <QBuffer>
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 #include "platform/rtl/file_replacement.h"
@@ -636,6 +638,7 @@ struct TWbStreamWriter::TState {
   lxw_workbook* Book = nullptr;
   lxw_worksheet* Sheet = nullptr;
   size_t Merges = 0;  // of the sheet
+  int Sheets = 0;
   QByteArray TempDir;
   std::vector<lxw_format*> Formats;  // by the workbook's format index, made at first use
 };
@@ -660,10 +663,37 @@ TWbStreamWriter::~TWbStreamWriter() {
 }
 
 void TWbStreamWriter::BeginSheet(const TWbSheet& sheet) {
+  // Each sheet's rows wait in a file the library keeps open until the workbook is closed: a
+  // sheet per page of a long report can pass the process's usual limit of open files, which is
+  // then raised as far as the system allows.
+  ++state_->Sheets;
+  rlimit files{};
+  if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY &&
+      rlim_t(state_->Sheets) + 64 > files.rlim_cur) {
+    const rlim_t wanted = rlim_t(state_->Sheets) * 2 + 64;
+    files.rlim_cur = files.rlim_max == RLIM_INFINITY ? wanted : std::min(wanted, files.rlim_max);
+    setrlimit(RLIMIT_NOFILE, &files);
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0 && rlim_t(state_->Sheets) + 64 > files.rlim_cur)
+      throw ESpreadsheetError(
+          QStringLiteral("The workbook \"%1\" would have more sheets (%2) than the system lets a "
+                         "program keep files open for (%3): put more pages on a sheet")
+              .arg(path_)
+              .arg(state_->Sheets)
+              .arg(qulonglong(files.rlim_cur)));
+  }
   const QByteArray name = sheet.Name().toUtf8();
+  errno = 0;
   state_->Sheet = workbook_add_worksheet(state_->Book, name.constData());
   state_->Merges = 0;
-  if (!state_->Sheet) ThrowLxwError(path_, LXW_ERROR_SHEETNAME_ALREADY_USED);
+  if (!state_->Sheet) {
+    // A name in use, or the sheet's file that could not be made.
+    const int code = errno;
+    throw ESpreadsheetError(QStringLiteral("Cannot add the sheet \"%1\" to the workbook \"%2\"%3")
+                                .arg(sheet.Name(), path_,
+                                     code ? QStringLiteral(": ") + QString::fromLocal8Bit(
+                                                                     std::strerror(code))
+                                          : QString()));
+  }
   SetLxwPageSetup(state_->Sheet, sheet);
 }
 
