@@ -495,9 +495,8 @@ lxw_format* AddLxwFormat(lxw_workbook* book, const TWbFormat& f) {
 }
 
 // A cell's value (or its formatted blank); a text over the format's length is refused naming
-// the cell.
-void WriteLxwCell(lxw_workbook* book, lxw_worksheet* ws, int row, int col, const TWbCell& cell,
-                  lxw_format* format) {
+// the cell. The caller closes the library's workbook.
+void WriteLxwCell(lxw_worksheet* ws, int row, int col, const TWbCell& cell, lxw_format* format) {
   const lxw_row_t r = row - 1;
   const lxw_col_t c = static_cast<lxw_col_t>(col - 1);
   if (!cell.HasValue) {
@@ -508,7 +507,6 @@ void WriteLxwCell(lxw_workbook* book, lxw_worksheet* ws, int row, int col, const
     const QByteArray text = cell.Text.toUtf8();
     if (worksheet_write_string(ws, r, c, text.constData(), format) ==
         LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED) {
-      workbook_close(book);
       throw ESpreadsheetError(QStringLiteral("The text of cell %1 is longer than 32767 characters")
                                   .arg(WbCellName(row, col)));
     }
@@ -590,16 +588,27 @@ void TWorkbook::SaveAs(const QString& path) const {
     SetLxwPageSetup(ws, sheet);
     for (const auto& [row, height] : sheet.RowHeights())
       worksheet_set_row(ws, row - 1, height, nullptr);
-    for (const auto& [pos, cell] : sheet.CellMap())
-      WriteLxwCell(book, ws, pos.first, pos.second, cell,
-                   cell.Format ? formats[cell.Format] : nullptr);
+    try {
+      for (const auto& [pos, cell] : sheet.CellMap())
+        WriteLxwCell(ws, pos.first, pos.second, cell, cell.Format ? formats[cell.Format] : nullptr);
+    } catch (...) {
+      workbook_close(book);
+      throw;
+    }
     // A merge keeps the cells already written: libxlsxwriter's merge_range writes the first
     // cell, so only the area is declared here through a blank, then the value is written back.
     for (const TWbSheet::Merge& m : sheet.Merges()) {
       const TWbCell* first = sheet.CellAt(m.Row1, m.Col1);
       lxw_format* format = first && first->Format ? formats[first->Format] : nullptr;
       worksheet_merge_range(ws, m.Row1 - 1, m.Col1 - 1, m.Row2 - 1, m.Col2 - 1, "", format);
-      if (first && first->HasValue) WriteLxwCell(book, ws, m.Row1, m.Col1, *first, format);
+      if (first && first->HasValue) {
+        if (first->IsNumber) {
+          worksheet_write_number(ws, m.Row1 - 1, m.Col1 - 1, first->Number, format);
+        } else {
+          const QByteArray text = first->Text.toUtf8();
+          worksheet_write_string(ws, m.Row1 - 1, m.Col1 - 1, text.constData(), format);
+        }
+      }
       // The other cells of the area keep their own formats (borders of the edges).
       for (int r = m.Row1; r <= m.Row2; ++r)
         for (int c = m.Col1; c <= m.Col2; ++c) {
@@ -726,7 +735,7 @@ void TWbStreamWriter::WriteRows(const TWbSheet& sheet) {
     while (cell != sheet.CellMap().end() && cell->first.first < row) ++cell;
     const auto writeCells = [&] {
       for (auto c = cell; c != sheet.CellMap().end() && c->first.first == row; ++c)
-        WriteLxwCell(state_->Book, ws, row, c->first.second, c->second, format(c->second.Format));
+        WriteLxwCell(ws, row, c->first.second, c->second, format(c->second.Format));
     };
     writeCells();
     const auto [from, to] = mergesByLastRow.equal_range(row);

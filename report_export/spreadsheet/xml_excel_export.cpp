@@ -348,7 +348,8 @@ bool TjqXMLExcelExport::WriteDocument(const std::function<void(const QByteArray&
       const std::vector<int> styleOf = styles.Map(m);
       // A click on Cancel is seen at the next row: events are processed at every page end and,
       // within long pages, every tenth of a second.
-      if (p > 0) breaks.push_back(rowsWritten + 1);
+      if (rowsWritten > 0 && (breaks.empty() || breaks.back() != rowsWritten + 1))
+        breaks.push_back(rowsWritten + 1);
       for (int r = 0; r + 1 < m.RowCount(); ++r) {
         if (sinceEvents.elapsed() >= 100) {
           ProcessMessages();
