@@ -1,9 +1,14 @@
 // Peak memory of each export filter over the prepared pages of the 100,000-row list report
-// (about 2,000 pages), per 1,000 pages, beside the floor of the engine's own page loop with a
-// filter that keeps nothing. A filter that streams stays near the floor; one that holds the
-// whole document grows with the pages. Each export runs once.
+// (about 1,850 pages; --copies=125 gives about 4,600, --copies=135 about 5,000), per 1,000
+// pages, beside the floor of the engine's own page loop with a filter that keeps nothing. A
+// filter that streams stays near the floor whatever the pages: its whole peak has a ceiling, and
+// a run above it fails. One that holds the whole document grows with the pages. Each export runs
+// once.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+
+#include <cstdlib>
+#include <vector>
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -43,9 +48,16 @@ double StartPeak() {
   return StatusKb("VmRSS:");
 }
 
+// The most a streaming filter may add to the process at its peak: a fixed part for its buffers
+// and tables, and a part per 1,000 pages for what its format lists after the rows.
+struct TCeiling {
+  double FixedMb = 0;  // 0: the filter holds the document and has no ceiling
+  double PerThousandPagesMb = 0;
+};
+
 template <class Filter>
 void BM_Memory(benchmark::State& state, const char* fileName,
-               std::function<void(Filter&)> set = {}) {
+               std::function<void(Filter&)> set = {}, TCeiling ceiling = {}) {
   const QString target = bench::ScratchFile(QString::fromLatin1(fileName));
   double grown = 0;
   for (auto _ : state) {
@@ -58,28 +70,49 @@ void BM_Memory(benchmark::State& state, const char* fileName,
   }
   const double pages = g_report->PreparedPages->Count();
   state.counters["MB/1000 pages"] = grown / 1024 / pages * 1000;
+  state.counters["peak MB"] = grown / 1024;
   state.counters["pages"] = pages;
+  const double ceilingMb = ceiling.FixedMb + ceiling.PerThousandPagesMb * pages / 1000;
+  if (ceiling.FixedMb > 0 && grown / 1024 > ceilingMb)
+    state.SkipWithError(QStringLiteral("the peak of %1 MB is above the ceiling of %2 MB")
+                            .arg(grown / 1024, 0, 'f', 1)
+                            .arg(ceilingMb, 0, 'f', 1)
+                            .toUtf8()
+                            .constData());
 }
 
 // The floor: the page loop hands every object to a filter that keeps nothing.
 struct TNothingKept : TjqExportFilter {};
 
+// The streaming filters measure up to 6 MB at 1,850 pages and at 5,000 (the XML spreadsheet
+// 5.5 MB at both). The block sheet adds about 2 MB per 1,000 pages of this list: each row's
+// merged name cell, which the .xlsx lists after all rows, 32 bytes each until the sheet ends.
+constexpr TCeiling kStreamingCeiling{12, 0};
+constexpr TCeiling kBlockSheetCeiling{12, 2.5};
+
 void BM_Floor(benchmark::State& state) { BM_Memory<TNothingKept>(state, "floor.out"); }
-void BM_Text(benchmark::State& state) { BM_Memory<TjqTextExport>(state, "list.txt"); }
-void BM_CSV(benchmark::State& state) { BM_Memory<TjqCSVExport>(state, "list.csv"); }
-void BM_HTML(benchmark::State& state) { BM_Memory<TjqHTMExport>(state, "list.htm"); }
+void BM_Text(benchmark::State& state) {
+  BM_Memory<TjqTextExport>(state, "list.txt", {}, kStreamingCeiling);
+}
+void BM_CSV(benchmark::State& state) {
+  BM_Memory<TjqCSVExport>(state, "list.csv", {}, kStreamingCeiling);
+}
+void BM_HTML(benchmark::State& state) {
+  BM_Memory<TjqHTMExport>(state, "list.htm", {}, kStreamingCeiling);
+}
 void BM_DotMatrix(benchmark::State& state) {
-  BM_Memory<TjqTextAdvExport>(state, "list.prn");
+  BM_Memory<TjqTextAdvExport>(state, "list.prn", {}, kStreamingCeiling);
 }
 void BM_XMLSheet(benchmark::State& state) {
-  BM_Memory<TjqXMLExcelExport>(state, "list.xls",
-                               [](TjqXMLExcelExport& f) { f.OpenExcelAfterExport = false; });
+  BM_Memory<TjqXMLExcelExport>(
+      state, "list.xls", [](TjqXMLExcelExport& f) { f.OpenExcelAfterExport = false; },
+      kStreamingCeiling);
 }
 void BM_BlockSheet(benchmark::State& state) {
   BM_Memory<TZkJqExcelExport>(state, "block.xlsx", [](TZkJqExcelExport& f) {
     f.OpenAfterDone = false;
     f.TryToConvert = true;
-  });
+  }, kBlockSheetCeiling);
 }
 void BM_TypeLibrarySheet(benchmark::State& state) {
   BM_Memory<TjqExcelExport>(state, "typelib.xlsx",
@@ -102,4 +135,19 @@ BENCHMARK(BM_LateBoundSheet)->Unit(benchmark::kMillisecond)->Iterations(1)->UseR
 
 }  // namespace
 
-int main(int argc, char** argv) { return bench::RunListReportBenchmarks(argc, argv, g_report); }
+int main(int argc, char** argv) {
+  // --copies=N: the list's 2,000 orders N times over (50 by default).
+  int copies = 50;
+  std::vector<char*> args;
+  for (int i = 0; i < argc; ++i) {
+    if (qstrncmp(argv[i], "--copies=", 9) == 0)
+      copies = std::max(1, atoi(argv[i] + 9));
+    else
+      args.push_back(argv[i]);
+  }
+  int count = int(args.size());
+  return bench::RunBenchmarks(count, args.data(), [copies](TComponent& owner) {
+    g_report = bench::MakeListReport(owner, copies);
+    return g_report->PrepareReport() && g_report->PreparedPages->Count() > 0;
+  });
+}

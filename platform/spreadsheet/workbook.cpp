@@ -1,11 +1,16 @@
 #include "platform/spreadsheet/workbook.h"
 
+#include <sys/resource.h>
 #include <xlsxwriter.h>
 
 #include <QBuffer>
 #include <QDataStream>
+#include <QFileInfo>
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <utility>
 
 #include "platform/rtl/file_replacement.h"
 
@@ -358,6 +363,13 @@ void TWbSheet::AddPicture(int row, int col, double offsetX, double offsetY, cons
   pictures_.push_back({row, col, offsetX, offsetY, image, width, height});
 }
 
+void TWbSheet::ClearRows() {
+  cells_.clear();
+  merges_.clear();
+  rowHeights_.clear();
+  pictures_.clear();
+}
+
 TWorkbook::TWorkbook(bool withSheet) {
   formats_.emplace_back();
   formatIndex_[formats_.front().Key()] = 0;
@@ -436,6 +448,123 @@ int TWorkbook::FormatIndex(const TWbFormat& format) {
   return index;
 }
 
+namespace {
+
+lxw_format* AddLxwFormat(lxw_workbook* book, const TWbFormat& f) {
+  lxw_format* format = workbook_add_format(book);
+  const QByteArray font = f.FontName.toUtf8();
+  format_set_font_name(format, font.constData());
+  format_set_font_size(format, f.FontSize);
+  if (f.Bold) format_set_bold(format);
+  if (f.Italic) format_set_italic(format);
+  if (f.Underline) format_set_underline(format, LXW_UNDERLINE_SINGLE);
+  format_set_font_color(format, LxwColor(f.FontColor));
+  if (f.Interior != clNone) {
+    format_set_pattern(format, LXW_PATTERN_SOLID);
+    format_set_bg_color(format, LxwColor(f.Interior));
+  }
+  if (const uint8_t h = LxwHAlign(f.HorizontalAlignment)) format_set_align(format, h);
+  format_set_align(format, LxwVAlign(f.VerticalAlignment));
+  if (f.WrapText) format_set_text_wrap(format);
+  if (f.Orientation != 0) format_set_rotation(format, static_cast<int16_t>(f.Orientation));
+  if (!f.NumberFormat.isEmpty()) {
+    const QByteArray nf = f.NumberFormat.toUtf8();
+    format_set_num_format(format, nf.constData());
+  }
+  const TWbBorder& left = f.Borders[xlEdgeLeft - 7];
+  const TWbBorder& top = f.Borders[xlEdgeTop - 7];
+  const TWbBorder& bottom = f.Borders[xlEdgeBottom - 7];
+  const TWbBorder& right = f.Borders[xlEdgeRight - 7];
+  if (const uint8_t s = LxwBorder(left)) {
+    format_set_left(format, s);
+    format_set_left_color(format, LxwColor(left.Color));
+  }
+  if (const uint8_t s = LxwBorder(top)) {
+    format_set_top(format, s);
+    format_set_top_color(format, LxwColor(top.Color));
+  }
+  if (const uint8_t s = LxwBorder(bottom)) {
+    format_set_bottom(format, s);
+    format_set_bottom_color(format, LxwColor(bottom.Color));
+  }
+  if (const uint8_t s = LxwBorder(right)) {
+    format_set_right(format, s);
+    format_set_right_color(format, LxwColor(right.Color));
+  }
+  return format;
+}
+
+// A cell's value (or its formatted blank); a text over the format's length is refused naming
+// the cell. The caller closes the library's workbook.
+void WriteLxwCell(lxw_worksheet* ws, int row, int col, const TWbCell& cell, lxw_format* format) {
+  const lxw_row_t r = row - 1;
+  const lxw_col_t c = static_cast<lxw_col_t>(col - 1);
+  if (!cell.HasValue) {
+    if (format) worksheet_write_blank(ws, r, c, format);
+  } else if (cell.IsNumber) {
+    worksheet_write_number(ws, r, c, cell.Number, format);
+  } else {
+    const QByteArray text = cell.Text.toUtf8();
+    if (worksheet_write_string(ws, r, c, text.constData(), format) ==
+        LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED) {
+      throw ESpreadsheetError(QStringLiteral("The text of cell %1 is longer than 32767 characters")
+                                  .arg(WbCellName(row, col)));
+    }
+  }
+}
+
+void SetLxwPageSetup(lxw_worksheet* ws, const TWbSheet& sheet) {
+  if (sheet.Orientation() == xlLandscape) worksheet_set_landscape(ws);
+  worksheet_set_margins(ws, sheet.MarginLeft, sheet.MarginRight, sheet.MarginTop,
+                        sheet.MarginBottom);
+  for (const auto& [col, width] : sheet.ColumnWidths())
+    worksheet_set_column(ws, col - 1, col - 1, width, nullptr);
+}
+
+// Puts a picture over the sheet as PNG at 96 dpi, so that points map to pixels as on screen.
+lxw_error InsertLxwPicture(lxw_worksheet* ws, const TWbPicture& picture, QByteArray& png) {
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  QImage image = picture.Image;
+  image.setDotsPerMeterX(3780);
+  image.setDotsPerMeterY(3780);
+  image.save(&buffer, "PNG");
+  lxw_image_options io{};
+  io.x_offset = static_cast<int32_t>(picture.OffsetX * 96 / 72);
+  io.y_offset = static_cast<int32_t>(picture.OffsetY * 96 / 72);
+  io.x_scale = picture.Width * 96 / 72 / image.width();
+  io.y_scale = picture.Height * 96 / 72 / image.height();
+  return worksheet_insert_image_buffer_opt(
+      ws, picture.Row - 1, static_cast<lxw_col_t>(picture.Col - 1),
+      reinterpret_cast<const unsigned char*>(png.constData()), static_cast<size_t>(png.size()),
+      &io);
+}
+
+// The library counts a sheet's merged areas in 16 bits and writes none when the count reads 0:
+// past 65,535 areas the count is held at the largest it can say, so that every area is written.
+void KeepMergeCount(lxw_worksheet* ws, size_t merges) {
+  ws->merged_range_count = static_cast<uint16_t>(std::min<size_t>(merges, 65535));
+}
+
+void ThrowLxwError(const QString& path, lxw_error error) {
+  throw ESpreadsheetError(QStringLiteral("Cannot write the workbook \"%1\": %2")
+                              .arg(path, QString::fromUtf8(lxw_strerror(error))));
+}
+
+// Assembles the file; a refusal of the device gives the system's reason alone.
+void CloseLxwBook(lxw_workbook* book, const QString& path) {
+  errno = 0;
+  const lxw_error error = workbook_close(book);
+  if (error == LXW_NO_ERROR) return;
+  // The library says only that a file operation failed; the system's number says why.
+  const int code = errno;
+  if (code == ENOSPC || code == EFBIG || code == EDQUOT || code == EIO || code == EROFS)
+    throw EOSError(code);
+  ThrowLxwError(path, error);
+}
+
+}  // namespace
+
 void TWorkbook::SaveAs(const QString& path) const {
   const QByteArray file = path.toUtf8();
   lxw_workbook_options options{};
@@ -444,49 +573,7 @@ void TWorkbook::SaveAs(const QString& path) const {
   if (!book) throw ESpreadsheetError(QStringLiteral("Cannot create the workbook \"%1\"").arg(path));
 
   std::vector<lxw_format*> formats;
-  for (const TWbFormat& f : formats_) {
-    lxw_format* format = workbook_add_format(book);
-    const QByteArray font = f.FontName.toUtf8();
-    format_set_font_name(format, font.constData());
-    format_set_font_size(format, f.FontSize);
-    if (f.Bold) format_set_bold(format);
-    if (f.Italic) format_set_italic(format);
-    if (f.Underline) format_set_underline(format, LXW_UNDERLINE_SINGLE);
-    format_set_font_color(format, LxwColor(f.FontColor));
-    if (f.Interior != clNone) {
-      format_set_pattern(format, LXW_PATTERN_SOLID);
-      format_set_bg_color(format, LxwColor(f.Interior));
-    }
-    if (const uint8_t h = LxwHAlign(f.HorizontalAlignment)) format_set_align(format, h);
-    format_set_align(format, LxwVAlign(f.VerticalAlignment));
-    if (f.WrapText) format_set_text_wrap(format);
-    if (f.Orientation != 0) format_set_rotation(format, static_cast<int16_t>(f.Orientation));
-    if (!f.NumberFormat.isEmpty()) {
-      const QByteArray nf = f.NumberFormat.toUtf8();
-      format_set_num_format(format, nf.constData());
-    }
-    const TWbBorder& left = f.Borders[xlEdgeLeft - 7];
-    const TWbBorder& top = f.Borders[xlEdgeTop - 7];
-    const TWbBorder& bottom = f.Borders[xlEdgeBottom - 7];
-    const TWbBorder& right = f.Borders[xlEdgeRight - 7];
-    if (const uint8_t s = LxwBorder(left)) {
-      format_set_left(format, s);
-      format_set_left_color(format, LxwColor(left.Color));
-    }
-    if (const uint8_t s = LxwBorder(top)) {
-      format_set_top(format, s);
-      format_set_top_color(format, LxwColor(top.Color));
-    }
-    if (const uint8_t s = LxwBorder(bottom)) {
-      format_set_bottom(format, s);
-      format_set_bottom_color(format, LxwColor(bottom.Color));
-    }
-    if (const uint8_t s = LxwBorder(right)) {
-      format_set_right(format, s);
-      format_set_right_color(format, LxwColor(right.Color));
-    }
-    formats.push_back(format);
-  }
+  for (const TWbFormat& f : formats_) formats.push_back(AddLxwFormat(book, f));
 
   std::vector<QByteArray> keep;  // image bytes stay alive until the workbook is closed
   lxw_error error = LXW_NO_ERROR;
@@ -498,31 +585,15 @@ void TWorkbook::SaveAs(const QString& path) const {
       error = LXW_ERROR_SHEETNAME_ALREADY_USED;
       break;
     }
-    if (sheet.Orientation() == xlLandscape) worksheet_set_landscape(ws);
-    worksheet_set_margins(ws, sheet.MarginLeft, sheet.MarginRight, sheet.MarginTop,
-                          sheet.MarginBottom);
-    for (const auto& [col, width] : sheet.ColumnWidths())
-      worksheet_set_column(ws, col - 1, col - 1, width, nullptr);
+    SetLxwPageSetup(ws, sheet);
     for (const auto& [row, height] : sheet.RowHeights())
       worksheet_set_row(ws, row - 1, height, nullptr);
-    for (const auto& [pos, cell] : sheet.CellMap()) {
-      const lxw_row_t r = pos.first - 1;
-      const lxw_col_t c = static_cast<lxw_col_t>(pos.second - 1);
-      lxw_format* format = cell.Format ? formats[cell.Format] : nullptr;
-      if (!cell.HasValue) {
-        if (format) worksheet_write_blank(ws, r, c, format);
-      } else if (cell.IsNumber) {
-        worksheet_write_number(ws, r, c, cell.Number, format);
-      } else {
-        const QByteArray text = cell.Text.toUtf8();
-        error = worksheet_write_string(ws, r, c, text.constData(), format);
-        if (error == LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED) {
-          workbook_close(book);
-          throw ESpreadsheetError(
-              QStringLiteral("The text of cell %1 is longer than 32767 characters")
-                  .arg(WbCellName(pos.first, pos.second)));
-        }
-      }
+    try {
+      for (const auto& [pos, cell] : sheet.CellMap())
+        WriteLxwCell(ws, pos.first, pos.second, cell, cell.Format ? formats[cell.Format] : nullptr);
+    } catch (...) {
+      workbook_close(book);
+      throw;
     }
     // A merge keeps the cells already written: libxlsxwriter's merge_range writes the first
     // cell, so only the area is declared here through a blank, then the value is written back.
@@ -546,6 +617,7 @@ void TWorkbook::SaveAs(const QString& path) const {
           if (cell && cell->Format) worksheet_write_blank(ws, r - 1, c - 1, formats[cell->Format]);
         }
     }
+    KeepMergeCount(ws, sheet.Merges().size());
     if (!sheet.PageBreaks().empty()) {
       std::vector<lxw_row_t> breaks;
       for (int row : sheet.PageBreaks()) breaks.push_back(row - 1);
@@ -558,42 +630,153 @@ void TWorkbook::SaveAs(const QString& path) const {
       worksheet_set_h_pagebreaks(ws, breaks.data());
     }
     for (const TWbPicture& picture : sheet.Pictures()) {
-      QByteArray png;
-      QBuffer buffer(&png);
-      buffer.open(QIODevice::WriteOnly);
-      QImage image = picture.Image;
-      image.setDotsPerMeterX(3780);  // 96 dpi, so that points map to pixels as on screen
-      image.setDotsPerMeterY(3780);
-      image.save(&buffer, "PNG");
-      keep.push_back(png);
-      lxw_image_options io{};
-      io.x_offset = static_cast<int32_t>(picture.OffsetX * 96 / 72);
-      io.y_offset = static_cast<int32_t>(picture.OffsetY * 96 / 72);
-      io.x_scale = picture.Width * 96 / 72 / image.width();
-      io.y_scale = picture.Height * 96 / 72 / image.height();
-      error = worksheet_insert_image_buffer_opt(
-          ws, picture.Row - 1, static_cast<lxw_col_t>(picture.Col - 1),
-          reinterpret_cast<const unsigned char*>(keep.back().constData()),
-          static_cast<size_t>(keep.back().size()), &io);
+      keep.emplace_back();
+      error = InsertLxwPicture(ws, picture, keep.back());
       if (error != LXW_NO_ERROR) break;
     }
     if (error != LXW_NO_ERROR) break;
   }
   if (error != LXW_NO_ERROR) {
     workbook_close(book);
-    throw ESpreadsheetError(QStringLiteral("Cannot write the workbook \"%1\": %2")
-                                .arg(path, QString::fromUtf8(lxw_strerror(error))));
+    ThrowLxwError(path, error);
   }
+  CloseLxwBook(book, path);
+}
+
+struct TWbStreamWriter::TState {
+  lxw_workbook* Book = nullptr;
+  lxw_worksheet* Sheet = nullptr;
+  size_t Merges = 0;  // of the sheet
+  int Sheets = 0;
+  QByteArray TempDir;
+  std::vector<lxw_format*> Formats;  // by the workbook's format index, made at first use
+};
+
+TWbStreamWriter::TWbStreamWriter(const TWorkbook& book, const QString& path)
+    : book_(book), path_(path), state_(std::make_unique<TState>()) {
+  const QByteArray file = path.toUtf8();
+  // The rows wait in temporary files beside the document: /tmp may be memory.
+  state_->TempDir = QFileInfo(path).absolutePath().toUtf8();
+  lxw_workbook_options options{};
+  options.constant_memory = LXW_TRUE;
+  options.use_zip64 = LXW_TRUE;
+  options.tmpdir = state_->TempDir.data();
+  state_->Book = workbook_new_opt(file.constData(), &options);
+  if (!state_->Book)
+    throw ESpreadsheetError(QStringLiteral("Cannot create the workbook \"%1\"").arg(path));
+}
+
+TWbStreamWriter::~TWbStreamWriter() {
+  // An unfinished file is closed for the library's sake; the caller discards it.
+  if (state_->Book) workbook_close(state_->Book);
+}
+
+void TWbStreamWriter::BeginSheet(const TWbSheet& sheet) {
+  // Each sheet's rows wait in a file the library keeps open until the workbook is closed: a
+  // sheet per page of a long report can pass the process's usual limit of open files, which is
+  // then raised as far as the system allows.
+  ++state_->Sheets;
+  rlimit files{};
+  if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY &&
+      rlim_t(state_->Sheets) + 64 > files.rlim_cur) {
+    const rlim_t wanted = rlim_t(state_->Sheets) * 2 + 64;
+    files.rlim_cur = files.rlim_max == RLIM_INFINITY ? wanted : std::min(wanted, files.rlim_max);
+    setrlimit(RLIMIT_NOFILE, &files);
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0 && rlim_t(state_->Sheets) + 64 > files.rlim_cur)
+      throw ESpreadsheetError(
+          QStringLiteral("The workbook \"%1\" would have more sheets (%2) than the system lets a "
+                         "program keep files open for (%3): put more pages on a sheet")
+              .arg(path_)
+              .arg(state_->Sheets)
+              .arg(qulonglong(files.rlim_cur)));
+  }
+  const QByteArray name = sheet.Name().toUtf8();
   errno = 0;
-  error = workbook_close(book);
-  if (error != LXW_NO_ERROR) {
-    // The library says only that a file operation failed; the system's number says why.
+  state_->Sheet = workbook_add_worksheet(state_->Book, name.constData());
+  state_->Merges = 0;
+  if (!state_->Sheet) {
+    // A name in use, or the sheet's file that could not be made.
     const int code = errno;
-    if (code == ENOSPC || code == EFBIG || code == EDQUOT || code == EIO || code == EROFS)
-      throw EOSError(code);
-    throw ESpreadsheetError(QStringLiteral("Cannot write the workbook \"%1\": %2")
-                                .arg(path, QString::fromUtf8(lxw_strerror(error))));
+    throw ESpreadsheetError(QStringLiteral("Cannot add the sheet \"%1\" to the workbook \"%2\"%3")
+                                .arg(sheet.Name(), path_,
+                                     code ? QStringLiteral(": ") + QString::fromLocal8Bit(
+                                                                     std::strerror(code))
+                                          : QString()));
   }
+  SetLxwPageSetup(state_->Sheet, sheet);
+}
+
+void TWbStreamWriter::WriteRows(const TWbSheet& sheet) {
+  lxw_worksheet* ws = state_->Sheet;
+  if (!ws) throw ESpreadsheetError(QStringLiteral("No sheet was begun"));
+  const auto format = [this](int index) -> lxw_format* {
+    if (index <= 0) return nullptr;
+    if (state_->Formats.size() <= size_t(index)) state_->Formats.resize(size_t(index) + 1);
+    lxw_format*& f = state_->Formats[size_t(index)];
+    if (!f) f = AddLxwFormat(state_->Book, book_.Format(index));
+    return f;
+  };
+  // Each merged area is declared on its last row, after that row's cells: the library writes
+  // blanks over the whole area, which only the present row still takes; the row's cells are
+  // then written again over them.
+  std::multimap<int, const TWbSheet::Merge*> mergesByLastRow;
+  for (const TWbSheet::Merge& m : sheet.Merges()) mergesByLastRow.emplace(m.Row2, &m);
+  std::vector<int> rows;
+  for (const auto& [row, height] : sheet.RowHeights()) rows.push_back(row);
+  for (const auto& [pos, cell] : sheet.CellMap())
+    if (rows.empty() || rows.back() != pos.first) rows.push_back(pos.first);
+  for (const auto& [row, m] : mergesByLastRow) rows.push_back(row);
+  std::sort(rows.begin(), rows.end());
+  rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+  auto cell = sheet.CellMap().begin();
+  for (const int row : rows) {
+    if (const auto height = sheet.RowHeights().find(row); height != sheet.RowHeights().end())
+      worksheet_set_row(ws, row - 1, height->second, nullptr);
+    while (cell != sheet.CellMap().end() && cell->first.first < row) ++cell;
+    const auto writeCells = [&] {
+      for (auto c = cell; c != sheet.CellMap().end() && c->first.first == row; ++c)
+        WriteLxwCell(ws, row, c->first.second, c->second, format(c->second.Format));
+    };
+    writeCells();
+    const auto [from, to] = mergesByLastRow.equal_range(row);
+    for (auto it = from; it != to; ++it) {
+      const TWbSheet::Merge& m = *it->second;
+      const TWbCell* first = sheet.CellAt(m.Row1, m.Col1);
+      worksheet_merge_range(ws, m.Row1 - 1, m.Col1 - 1, m.Row2 - 1, m.Col2 - 1, "",
+                            first ? format(first->Format) : nullptr);
+      KeepMergeCount(ws, ++state_->Merges);
+    }
+    if (from != to) writeCells();
+  }
+  // The library anchors a picture by the heights of the rows it still holds, and in this mode
+  // it holds none: it counts each row at the default height (20 pixels). The height it is given
+  // is the one that, so counted, ends on the row and offset the real rows give.
+  const auto rowPixels = [&sheet](int row) {
+    const auto it = sheet.RowHeights().find(row);
+    return std::floor(4.0 / 3.0 * (it != sheet.RowHeights().end() ? it->second : 15));
+  };
+  constexpr double kDefaultRowPixels = 20;
+  for (TWbPicture picture : sheet.Pictures()) {
+    const double from = std::floor(picture.OffsetY * 96 / 72);
+    double left = from + picture.Height * 96 / 72;
+    int row = picture.Row;
+    double counted = 0;
+    while (left > 0 && left >= rowPixels(row) && rowPixels(row) > 0) {
+      left -= rowPixels(row++);
+      counted += kDefaultRowPixels;
+    }
+    counted += std::min(left, kDefaultRowPixels - 1) - from;
+    if (counted > 0) picture.Height = counted * 72 / 96;
+    // The library keeps its own copy of the bytes.
+    QByteArray png;
+    if (const lxw_error error = InsertLxwPicture(ws, picture, png); error != LXW_NO_ERROR)
+      ThrowLxwError(path_, error);
+  }
+}
+
+void TWbStreamWriter::Close() {
+  lxw_workbook* book = std::exchange(state_->Book, nullptr);
+  CloseLxwBook(book, path_);
 }
 
 }  // namespace quarnel

@@ -169,6 +169,8 @@ class TWbSheet final {
   void AddPageBreak(int row);  // a break above this row
   void AddPicture(int row, int col, double offsetX, double offsetY, const QImage& image,
                   double width, double height);
+  // Forgets the cells, merged areas, row heights and pictures, once they were written out.
+  void ClearRows();
 
   // Reads for the writer and the tests.
   const TWbCell* CellAt(int row, int col) const;
@@ -236,6 +238,34 @@ class TWorkbook final {
   std::vector<TWbFormat> formats_;
   std::map<QByteArray, int> formatIndex_;
   std::map<QString, TWbFormat> styles_;
+};
+
+// Writes a workbook's sheets into an .xlsx file row by row, for documents too large to hold:
+// rows go to the file as they are handed over and are not kept, texts stand in their cells (no
+// table of shared strings), so memory holds only the formats, the merged areas and the
+// pictures' bytes. Sheets are written one after another, each from its top row down.
+class TWbStreamWriter final {
+ public:
+  // The cells' formats are book's, read as they are first used.
+  TWbStreamWriter(const TWorkbook& book, const QString& path);
+  // A writer not closed leaves an incomplete file for the caller to discard.
+  ~TWbStreamWriter();
+  TWbStreamWriter(const TWbStreamWriter&) = delete;
+  TWbStreamWriter& operator=(const TWbStreamWriter&) = delete;
+
+  // Starts the next sheet with sheet's name, page set-up and column widths.
+  void BeginSheet(const TWbSheet& sheet);
+  // Writes sheet's row heights, cells, merged areas and pictures; every row lies below those
+  // written before. The caller then empties the sheet (ClearRows) for the next rows.
+  void WriteRows(const TWbSheet& sheet);
+  // Completes the file; an error names it, except EOSError (the device's refusal).
+  void Close();
+
+ private:
+  struct TState;
+  const TWorkbook& book_;
+  QString path_;
+  std::unique_ptr<TState> state_;
 };
 
 // "A".."XFD" for 1..16384.

@@ -151,8 +151,10 @@ void TjqIEMatrix::AddView(TjqView* view) {
 
   UsedHeight = std::max(UsedHeight, obj->Top + obj->Height);
   UsedWidth = std::max(UsedWidth, obj->Left + obj->Width);
-  AddEdge(xEdges_, obj->Left);
-  AddEdge(xEdges_, obj->Left + obj->Width);
+  if (!fixedColumns_) {
+    AddEdge(xEdges_, obj->Left);
+    AddEdge(xEdges_, obj->Left + obj->Width);
+  }
   AddEdge(yEdges_, obj->Top);
   AddEdge(yEdges_, obj->Top + obj->Height);
   AddPlacement(std::move(obj), 0, 0, 1, 1);
@@ -161,6 +163,22 @@ void TjqIEMatrix::AddView(TjqView* view) {
 int TjqIEMatrix::AddRect(long double left, long double top, long double width, long double height) {
   auto style = std::make_unique<TjqIEMStyle>();
   style->FillColor = clTransparent;
+  AddBox(left, top, width, height, std::move(style));
+  return PlacementCount() - 1;
+}
+
+void TjqIEMatrix::AddObject(long double left, long double top, long double width,
+                            long double height, const TjqIEMStyle& style, QStringList text,
+                            bool isText) {
+  auto copy = std::make_unique<TjqIEMStyle>();
+  copy->Assign(style);
+  TjqIEMObject* obj = AddBox(left, top, width, height, std::move(copy));
+  obj->Text = std::move(text);
+  obj->IsText = isText;
+}
+
+TjqIEMObject* TjqIEMatrix::AddBox(long double left, long double top, long double width,
+                                  long double height, std::unique_ptr<TjqIEMStyle> style) {
   auto obj = std::make_unique<TjqIEMObject>();
   obj->StyleIndex = FindOrAddStyle(std::move(style));
   obj->Style = styles_[obj->StyleIndex].get();
@@ -170,11 +188,20 @@ int TjqIEMatrix::AddRect(long double left, long double top, long double width, l
   obj->Height = height;
   UsedHeight = std::max(UsedHeight, obj->Top + height);
   UsedWidth = std::max(UsedWidth, left + width);
-  AddEdge(xEdges_, left);
-  AddEdge(xEdges_, left + width);
+  if (!fixedColumns_) {
+    AddEdge(xEdges_, left);
+    AddEdge(xEdges_, left + width);
+  }
   AddEdge(yEdges_, obj->Top);
   AddEdge(yEdges_, obj->Top + height);
-  return AddPlacement(std::move(obj), 0, 0, 1, 1);
+  TjqIEMObject* result = obj.get();
+  AddPlacement(std::move(obj), 0, 0, 1, 1);
+  return result;
+}
+
+void TjqIEMatrix::FixColumns(std::vector<TjqIEMPos> edges) {
+  xEdges_ = std::move(edges);
+  fixedColumns_ = true;
 }
 
 void TjqIEMatrix::EndPage() {
@@ -199,13 +226,13 @@ void TjqIEMatrix::BuildGrid() {
     obj->Style = styles_[obj->StyleIndex].get();
     obj->Width = UsedWidth;
     obj->Height = UsedHeight;
-    AddEdge(xEdges_, 0);
+    if (!fixedColumns_) AddEdge(xEdges_, 0);
     AddEdge(yEdges_, 0);
     auto placement = std::make_unique<TjqIEMObjectList>();
     placement->Obj = std::move(obj);
     placements_.insert(placements_.begin(), std::move(placement));
   }
-  NormalizeEdges(xEdges_, EdgeKind::Columns);
+  if (!fixedColumns_) NormalizeEdges(xEdges_, EdgeKind::Columns);
   NormalizeEdges(yEdges_, EdgeKind::Rows);
   PlaceObjects();
   Tick();
@@ -218,18 +245,22 @@ void TjqIEMatrix::BuildGrid() {
   progress_.reset();
 }
 
-void TjqIEMatrix::NormalizeEdges(std::vector<TjqIEMPos>& list, EdgeKind kind) {
-  auto byValue = [](const TjqIEMPos& a, const TjqIEMPos& b) { return a.Value < b.Value; };
-  std::sort(list.begin(), list.end(), byValue);
-  Tick();
+void TjqIEMatrix::MergeEdges(std::vector<TjqIEMPos>& list, long double tolerance) {
   // A run of boundaries each within the tolerance of the next collapses into its largest.
   std::vector<TjqIEMPos> merged;
   merged.reserve(list.size());
   for (size_t i = 0; i < list.size(); ++i) {
-    if (i + 1 < list.size() && list[i + 1].Value - list[i].Value <= EdgeTolerance) continue;
+    if (i + 1 < list.size() && list[i + 1].Value - list[i].Value <= tolerance) continue;
     merged.push_back(list[i]);
   }
   list.swap(merged);
+}
+
+void TjqIEMatrix::NormalizeEdges(std::vector<TjqIEMPos>& list, EdgeKind kind) {
+  auto byValue = [](const TjqIEMPos& a, const TjqIEMPos& b) { return a.Value < b.Value; };
+  std::sort(list.begin(), list.end(), byValue);
+  Tick();
+  MergeEdges(list, EdgeTolerance);
   Tick();
   bool added = false;
   if (kind == EdgeKind::Rows && MaxRowHeight > 0) {
@@ -395,6 +426,7 @@ void TjqIEMatrix::Clear() {
   yEdges_.clear();
   pageEnds_.clear();
   cells_.clear();
+  fixedColumns_ = false;
   PageTop = 0;
 }
 

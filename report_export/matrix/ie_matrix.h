@@ -84,7 +84,19 @@ class TjqIEMatrix final {
   // A bare rectangle as a text object without content, for layouts that need only the grid and
   // the placements; returns its placement index.
   int AddRect(long double left, long double top, long double width, long double height);
+  // An object as another matrix laid it out (a page read back from disk): its box, style and
+  // text; a picture's content is not kept.
+  void AddObject(long double left, long double top, long double width, long double height,
+                 const TjqIEMStyle& style, QStringList text, bool isText);
   void EndPage();
+  // Gives the grid these column boundaries (sorted, merged already) in place of the objects'
+  // own: a writer that lays one page at a time keeps the document's columns on every page.
+  // Called before any object is added.
+  void FixColumns(std::vector<TjqIEMPos> edges);
+  // Collapses every run of sorted boundaries each within tolerance of the next into its largest.
+  static void MergeEdges(std::vector<TjqIEMPos>& sorted, long double tolerance);
+  // A row boundary without an object: where the rows written before this page ended.
+  void AddRowEdge(long double y) { AddEdge(yEdges_, y); }
   // Builds the grid once, after every page was added.
   void BuildGrid();
   void Clear();
@@ -113,6 +125,9 @@ class TjqIEMatrix final {
   enum class EdgeKind { Columns, Rows };
 
   std::unique_ptr<TjqIEMStyle> StyleForView(TjqView* view) const;
+  // A placement for an object of this box and style, its edges added.
+  TjqIEMObject* AddBox(long double left, long double top, long double width, long double height,
+                       std::unique_ptr<TjqIEMStyle> style);
   int FindOrAddStyle(std::unique_ptr<TjqIEMStyle> style);
   static void AddEdge(std::vector<TjqIEMPos>& list, long double value);
   int AddPlacement(std::unique_ptr<TjqIEMObject> obj, int col, int row, int colSpan, int rowSpan);
@@ -130,6 +145,7 @@ class TjqIEMatrix final {
   std::vector<std::unique_ptr<TjqIEMObjectList>> placements_;
   std::vector<std::unique_ptr<TjqIEMStyle>> styles_;
   std::vector<TjqIEMPos> xEdges_, yEdges_, pageEnds_;
+  bool fixedColumns_ = false;
   std::vector<qint32> cells_;
   int colCount_ = 0, rowCount_ = 0;
   std::unique_ptr<TjqProgress> progress_;

@@ -14,6 +14,9 @@ void TOptimizer::SetMaxPieces(int, int maxHeight) { maxHeight_ = maxHeight; }
 void TOptimizer::Reset() {
   rects_.clear();
   matrix_.reset();
+  columns_.clear();
+  top_.reset();
+  fixed_ = false;
 }
 
 void TOptimizer::AddObject(const TOptRect& rect) {
@@ -21,11 +24,49 @@ void TOptimizer::AddObject(const TOptRect& rect) {
   matrix_.reset();
 }
 
+namespace {
+
+long double Tolerance(WuxOptType mode) { return mode == optSmart ? 0.5L : 0; }
+
+}  // namespace
+
+std::vector<long double> jqBlockColumns(std::vector<long double> edges, WuxOptType mode) {
+  std::sort(edges.begin(), edges.end());
+  edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+  std::vector<TjqIEMPos> list;
+  list.reserve(edges.size());
+  for (const long double x : edges) list.push_back({x});
+  TjqIEMatrix::MergeEdges(list, Tolerance(mode));
+  std::vector<long double> columns;
+  columns.reserve(list.size());
+  for (const TjqIEMPos& p : list) columns.push_back(p.Value);
+  return columns;
+}
+
+void TOptimizer::SetColumns(std::vector<long double> columns, std::optional<long double> top) {
+  columns_ = std::move(columns);
+  top_ = top;
+  fixed_ = true;
+  matrix_.reset();
+}
+
+long double TOptimizer::BottomEdge() const {
+  if (matrix_ && matrix_->RowCount() > 0) return matrix_->YEdgeAt(matrix_->RowCount() - 1);
+  return top_.value_or(0);
+}
+
 void TOptimizer::Optimize(WuxOptType mode) {
   matrix_ = std::make_unique<TjqIEMatrix>();
   matrix_->ShowProgressWindow = false;
-  matrix_->EdgeTolerance = mode == optSmart ? 0.5L : 0;
+  matrix_->EdgeTolerance = Tolerance(mode);
   matrix_->MaxRowHeight = maxHeight_;
+  if (fixed_) {
+    std::vector<TjqIEMPos> columns;
+    columns.reserve(columns_.size());
+    for (const long double x : columns_) columns.push_back({x});
+    matrix_->FixColumns(std::move(columns));
+    if (top_) matrix_->AddRowEdge(*top_);
+  }
   for (const TOptRect& r : rects_) {
     matrix_->AddRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
   }

@@ -5,8 +5,12 @@
 // within half a pixel; rows higher than the maximum piece are divided. Where objects overlap, a
 // later one lies over an earlier one: the earlier keeps the pieces of it left uncovered, so no
 // two objects share a cell.
+//
+// jqBlockColumns gives the columns of a block from every object edge of it, so that its pages
+// can be laid one at a time.
 #include <QtGlobal>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace quarnel {
@@ -42,7 +46,13 @@ class TOptimizer final {
   void PageBreak() {}
   int ObjectCount() const { return static_cast<int>(rects_.size()); }
   const TOptRect& Object(int index) const { return rects_[index]; }
+  // Lays the grid on these column boundaries (sorted, merged) instead of the objects' own
+  // edges, its rows starting at top when given: a block is laid one page at a time on its own
+  // columns, each page's rows from where the page before ended.
+  void SetColumns(std::vector<long double> columns, std::optional<long double> top);
   void Optimize(WuxOptType mode);
+  // The lowest row boundary of the grid.
+  long double BottomEdge() const;
   int ColCount() const;
   int RowCount() const;
   double ColWidth(int index) const;
@@ -60,6 +70,13 @@ class TOptimizer final {
   std::vector<TOptRect> rects_;
   std::unique_ptr<TjqIEMatrix> matrix_;
   int maxHeight_ = 0;
+  std::vector<long double> columns_;
+  std::optional<long double> top_;
+  bool fixed_ = false;
 };
+
+// The column boundaries of a block from its objects' left and right edges, as the optimiser
+// merges them in this mode.
+std::vector<long double> jqBlockColumns(std::vector<long double> edges, WuxOptType mode);
 
 }  // namespace quarnel

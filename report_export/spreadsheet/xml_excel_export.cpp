@@ -9,14 +9,17 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <optional>
 
 #include "engine/files/prepared_pages.h"
 #include "engine/files/report.h"
 #include "engine/files/xml_writer.h"
 #include "engine/model/globals.h"
 #include "engine/model/registries.h"
+#include "engine/model/scoped_value.h"
 #include "engine/model/string_table.h"
 #include "platform/rtl/file_replacement.h"
 #include "platform/rtl/formatting.h"
@@ -24,6 +27,7 @@
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/ui_service.h"
 #include "report_export/matrix/ie_matrix.h"
+#include "report_export/matrix/page_spill.h"
 #include "report_export/matrix/progress.h"
 #include "report_export/spreadsheet/export_file.h"
 #include "report_export/spreadsheet/xml_excel_dialog.h"
@@ -171,16 +175,60 @@ int TjqXMLExcelExport::ShowModal() {
   return result;
 }
 
-void TjqXMLExcelExport::OnBeginDoc() { StartMatrix().MaxRowHeight = 511.25L; }
+void TjqXMLExcelExport::OnBeginDoc() {
+  StartMatrix();
+  spill_ = std::make_unique<TjqPageSpill>(QFileInfo(ExportFileName).absolutePath());
+  page_.reset();
+  edges_.clear();
+  usedHeight_ = 0;
+  pages_ = 0;
+}
+
+void TjqXMLExcelExport::OnBeginPage() {
+  TjqMatrixExportFilter::OnBeginPage();
+  page_.reset();
+  if (!PageMatrix() || !spill_) return;
+  // Each page starts below the lowest bottom of the pages before it.
+  page_ = std::make_unique<TjqIEMatrix>();
+  page_->ShowProgressWindow = false;
+  page_->PageTop = page_->UsedHeight = usedHeight_;
+}
 
 void TjqXMLExcelExport::OnData(int, int, TjqView* view) {
-  if (TjqIEMatrix* matrix = PageMatrix(); matrix && view) matrix->AddView(view);
+  if (page_ && view) page_->AddView(view);
+}
+
+void TjqXMLExcelExport::OnEndPage() {
+  TjqMatrixExportFilter::OnEndPage();
+  if (!page_) return;
+  QDataStream& out = spill_->Stream();
+  out << qint32(page_->PlacementCount());
+  for (int i = 0; i < page_->PlacementCount(); ++i) {
+    const TjqIEMObject& o = *page_->ObjectByIndex(i);
+    const TjqIEMStyle& st = *o.Style;
+    out << double(o.Left) << double(o.Top) << double(o.Width) << double(o.Height) << o.IsText
+        << o.Text << st.Font.Name() << qint32(st.Font.Size()) << qint32(st.Font.Style())
+        << qint32(st.Font.Color()) << st.Alignment << st.FrameLines << st.FrameWidth
+        << qint32(st.FrameColor) << st.FrameStyle << qint32(st.FillColor);
+    edges_.push_back(o.Left);
+    edges_.push_back(o.Left + o.Width);
+  }
+  // Each edge once: the sheet's columns, a few hundred values however many pages.
+  std::sort(edges_.begin(), edges_.end());
+  edges_.erase(std::unique(edges_.begin(), edges_.end()), edges_.end());
+  spill_->CheckWritten();
+  usedHeight_ = page_->UsedHeight;
+  ++pages_;
+  page_.reset();
 }
 
 void TjqXMLExcelExport::AfterExport(const QString& fileName) {
-  std::unique_ptr<TjqIEMatrix> matrix = TakeMatrix();
-  if (!matrix) return;
-  matrix->BuildGrid();
+  TjqScopeExit done([this] {
+    spill_.reset();
+    page_.reset();
+    edges_.clear();
+  });
+  if (!TakeMatrix() || !spill_) return;
   try {
     jqWriteExportDocument(fileName, [&](const QString& tempPath) {
       const int fd =
@@ -188,7 +236,7 @@ void TjqXMLExcelExport::AfterExport(const QString& fileName) {
       if (fd < 0) throw EOSError(errno);
       bool complete = false;
       try {
-        complete = WriteDocument(*matrix, [fd](const QByteArray& bytes) {
+        complete = WriteDocument([fd](const QByteArray& bytes) {
           if (!jqWriteAllBytes(fd, bytes)) throw EOSError(errno);
         });
       } catch (...) {
@@ -206,13 +254,149 @@ void TjqXMLExcelExport::AfterExport(const QString& fileName) {
   }
 }
 
-bool TjqXMLExcelExport::WriteDocument(TjqIEMatrix& m,
-                                      const std::function<void(const QByteArray&)>& sink) {
-  TDocumentOut out(sink);
+namespace {
+
+// The style list of the whole document: each page's styles are found in it or added, in the
+// order the pages bring them.
+class TDocumentStyles {
+ public:
+  // The document's index of each style of a laid page.
+  std::vector<int> Map(const TjqIEMatrix& page) {
+    std::vector<int> map;
+    map.reserve(size_t(page.StyleCount()));
+    for (int i = 0; i < page.StyleCount(); ++i) {
+      const TjqIEMStyle& style = *page.StyleAt(i);
+      size_t at = 0;
+      while (at < styles_.size() && !styles_[at]->SameAs(style)) ++at;
+      if (at == styles_.size()) {
+        styles_.push_back(std::make_unique<TjqIEMStyle>());
+        styles_.back()->Assign(style);
+      }
+      map.push_back(int(at));
+    }
+    return map;
+  }
+  const std::vector<std::unique_ptr<TjqIEMStyle>>& List() const { return styles_; }
+
+ private:
+  std::vector<std::unique_ptr<TjqIEMStyle>> styles_;
+};
+
+}  // namespace
+
+bool TjqXMLExcelExport::WriteDocument(const std::function<void(const QByteArray&)>& sink) {
   const auto q = [](const QString& s) { return QLatin1Char('"') + s + QLatin1Char('"'); };
   TjqProgress progress;
-  progress.Execute(m.PageEndCount(), QStringLiteral("Exporting pages"), true, true);
+  progress.Execute(pages_, QStringLiteral("Exporting pages"), true, true);
 
+  // The rows go to a file of their own first: the styles and the row count that stand before
+  // them in the document are known only when the last page is laid.
+  std::vector<TjqIEMPos> columns;
+  for (const long double x : edges_) columns.push_back({x});
+  TjqIEMatrix::MergeEdges(columns, 0.5L);
+  const int colCount = int(columns.size());
+  TjqPageSpill body(QFileInfo(ExportFileName).absolutePath());
+  TDocumentStyles styles;
+  std::vector<int> breaks;
+  int rowsWritten = 0;
+  {
+    const std::function<void(const QByteArray&)> toBody = [&body](const QByteArray& bytes) {
+      body.Stream().writeRawData(bytes.constData(), int(bytes.size()));
+      body.CheckWritten();
+    };
+    TDocumentOut out(toBody);
+    spill_->StartReading();
+    std::optional<long double> top;  // where the rows written so far end
+    QElapsedTimer sinceEvents;
+    sinceEvents.start();
+    for (int p = 0; p < pages_; ++p) {
+      QDataStream& in = spill_->Stream();
+      qint32 count = 0;
+      in >> count;
+      TjqIEMatrix m;
+      m.ShowProgressWindow = false;
+      m.EdgeTolerance = 0.5L;
+      m.MaxRowHeight = 511.25L;
+      m.FixColumns(columns);
+      if (top) m.AddRowEdge(*top);
+      for (qint32 i = 0; i < count; ++i) {
+        double left = 0, y = 0, width = 0, height = 0;
+        bool isText = true;
+        QStringList text;
+        QString fontName;
+        qint32 fontSize = 0, fontStyle = 0, fontColor = 0, frameColor = 0, fillColor = 0;
+        TjqIEMStyle style;
+        in >> left >> y >> width >> height >> isText >> text >> fontName >> fontSize >>
+            fontStyle >> fontColor >> style.Alignment >> style.FrameLines >> style.FrameWidth >>
+            frameColor >> style.FrameStyle >> fillColor;
+        style.Font.SetName(fontName);
+        style.Font.SetSize(fontSize);
+        style.Font.SetStyle(TFontStyles(fontStyle));
+        style.Font.SetColor(fontColor);
+        style.FrameColor = frameColor;
+        style.FillColor = fillColor;
+        // Rows already written stay as they are: nothing of a page reaches above its top.
+        if (top && y < *top) {
+          height = std::max<double>(0, y + height - double(*top));
+          y = double(*top);
+        }
+        m.AddObject(left, y, width, height, style, std::move(text), isText);
+      }
+      if (in.status() != QDataStream::Ok)
+        throw EReadError(QStringLiteral("The export's temporary file could not be read back"));
+      m.BuildGrid();
+      const std::vector<int> styleOf = styles.Map(m);
+      // A click on Cancel is seen at the next row: events are processed at every page end and,
+      // within long pages, every tenth of a second.
+      if (rowsWritten > 0 && (breaks.empty() || breaks.back() != rowsWritten + 1))
+        breaks.push_back(rowsWritten + 1);
+      for (int r = 0; r + 1 < m.RowCount(); ++r) {
+        if (sinceEvents.elapsed() >= 100) {
+          ProcessMessages();
+          sinceEvents.restart();
+        }
+        if (progress.Terminated) return false;
+        out += QLatin1String("<Row ss:Height=") +
+               q(Number((m.YEdgeAt(r + 1) - m.YEdgeAt(r)) * ScaleY / 1.25L)) + QLatin1Char('>');
+        for (int c = 0; c < m.ColCount(); ++c) {
+          const int at = m.CellAt(c, r);
+          if (at < 0) {
+            out += QLatin1String("<Cell ss:Index=") + q(QString::number(c + 1)) +
+                   QLatin1String(" />");
+            continue;
+          }
+          TjqIEMObject* o = m.ObjectByIndex(at);
+          if (o->Mark != 0) continue;  // inside a merged area already written
+          o->Mark = 1;
+          int col, row, colSpan, rowSpan;
+          m.GetPlacement(at, col, row, colSpan, rowSpan);
+          if (!o->IsText) continue;
+          out += QLatin1String("<Cell ss:Index=") + q(QString::number(c + 1)) + QLatin1Char(' ');
+          if (colSpan > 1)
+            out += QLatin1String("ss:MergeAcross=") + q(QString::number(colSpan - 1)) +
+                   QLatin1Char(' ');
+          if (rowSpan > 1)
+            out += QLatin1String("ss:MergeDown=") + q(QString::number(rowSpan - 1)) +
+                   QLatin1Char(' ');
+          if (Styles)
+            out += QLatin1String("ss:StyleID=") +
+                   q(QStringLiteral("s%1").arg(styleOf[size_t(o->StyleIndex)])) +
+                   QLatin1Char(' ');
+          out += QLatin1String("><Data ss:Type=\"String\">") + EscapedCellText(o->Text) +
+                 QLatin1String("</Data></Cell>");
+        }
+        out += QLatin1String("</Row>");
+        ++rowsWritten;
+      }
+      if (m.RowCount() > 0) top = m.YEdgeAt(m.RowCount() - 1);
+      progress.Tick();
+      sinceEvents.restart();
+      if (progress.Terminated) return false;
+    }
+    out.Flush();
+  }
+
+  TDocumentOut out(sink);
   out += QLatin1String("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
   out += QLatin1String("<?mso-application progid=\"Excel.Sheet\"?>");
   out += QLatin1String("<?jq-application created=\"Quorvellan\"?>");
@@ -249,8 +433,8 @@ bool TjqXMLExcelExport::WriteDocument(TjqIEMatrix& m,
 
   if (Styles) {
     out += QLatin1String("<Styles>");
-    for (int i = 0; i < m.StyleCount(); ++i) {
-      const TjqIEMStyle& style = *m.StyleAt(i);
+    for (size_t i = 0; i < styles.List().size(); ++i) {
+      const TjqIEMStyle& style = *styles.List()[i];
       const TFont& f = style.Font;
       out += QLatin1String("<Style ss:ID=") + q(QStringLiteral("s%1").arg(i)) + QLatin1Char('>');
       out += QLatin1String("<Font ss:FontName=") + q(Escaped(f.Name())) +
@@ -288,62 +472,19 @@ bool TjqXMLExcelExport::WriteDocument(TjqIEMatrix& m,
   }
 
   out += QLatin1String("<Worksheet ss:Name=") + q(Escaped(jqSheetName(title))) + QLatin1Char('>');
-  out += QLatin1String("<Table ss:ExpandedColumnCount=") + q(QString::number(m.ColCount())) +
-         QLatin1String(" ss:ExpandedRowCount=") + q(QString::number(m.RowCount())) +
+  out += QLatin1String("<Table ss:ExpandedColumnCount=") + q(QString::number(colCount)) +
+         QLatin1String(" ss:ExpandedRowCount=") + q(QString::number(rowsWritten + 1)) +
          QLatin1String(" x:FullColumns=\"1\" x:FullRows=\"1\">");
-  for (int c = 1; c < m.ColCount(); ++c) {
+  for (int c = 1; c < colCount; ++c) {
     out += QLatin1String("<Column ss:AutoFitWidth=\"0\" ss:Width=") +
-           q(Number((m.XEdgeAt(c) - m.XEdgeAt(c - 1)) * ScaleX / 1.36L)) + QLatin1String("/>");
+           q(Number((columns[size_t(c)].Value - columns[size_t(c) - 1].Value) * ScaleX / 1.36L)) +
+           QLatin1String("/>");
   }
-
-  std::vector<int> breaks;
-  int k = 0;
-  QElapsedTimer sinceEvents;
-  sinceEvents.start();
-  for (int r = 0; r + 1 < m.RowCount(); ++r) {
-    // A click on Cancel is seen at the next row: events are processed at every page end and,
-    // within long pages, every tenth of a second.
-    if (sinceEvents.elapsed() >= 100) {
-      ProcessMessages();
-      sinceEvents.restart();
-    }
-    if (progress.Terminated) return false;
-    out += QLatin1String("<Row ss:Height=") +
-           q(Number((m.YEdgeAt(r + 1) - m.YEdgeAt(r)) * ScaleY / 1.25L)) + QLatin1Char('>');
-    if (k < m.PageEndCount() && m.YEdgeAt(r) >= m.PageEndAt(k)) {
-      ++k;
-      breaks.push_back(r + 1);
-      progress.Tick();
-      sinceEvents.restart();
-      if (progress.Terminated) return false;
-    }
-    for (int c = 0; c < m.ColCount() && !progress.Terminated; ++c) {
-      const int p = m.CellAt(c, r);
-      if (p < 0) {
-        out += QLatin1String("<Cell ss:Index=") + q(QString::number(c + 1)) + QLatin1String(" />");
-        continue;
-      }
-      TjqIEMObject* o = m.ObjectByIndex(p);
-      if (o->Mark != 0) continue;  // inside a merged area already written
-      o->Mark = 1;
-      int col, row, colSpan, rowSpan;
-      m.GetPlacement(p, col, row, colSpan, rowSpan);
-      if (!o->IsText) continue;
-      out += QLatin1String("<Cell ss:Index=") + q(QString::number(c + 1)) + QLatin1Char(' ');
-      if (colSpan > 1)
-        out +=
-            QLatin1String("ss:MergeAcross=") + q(QString::number(colSpan - 1)) + QLatin1Char(' ');
-      if (rowSpan > 1)
-        out += QLatin1String("ss:MergeDown=") + q(QString::number(rowSpan - 1)) + QLatin1Char(' ');
-      if (Styles)
-        out += QLatin1String("ss:StyleID=") + q(QStringLiteral("s%1").arg(o->StyleIndex)) +
-               QLatin1Char(' ');
-      out += QLatin1String("><Data ss:Type=\"String\">") + EscapedCellText(o->Text) +
-             QLatin1String("</Data></Cell>");
-    }
-    if (progress.Terminated) return false;
-    out += QLatin1String("</Row>");
-  }
+  out.Flush();
+  body.StartReading();
+  QByteArray chunk(1 << 16, Qt::Uninitialized);
+  for (int n; (n = body.Stream().readRawData(chunk.data(), int(chunk.size()))) > 0;)
+    sink(QByteArray::fromRawData(chunk.constData(), n));
 
   out += QLatin1String(
       "</Table><WorksheetOptions xmlns=\"urn:schemas-microsoft-com:office:excel\">"

@@ -1,17 +1,21 @@
 #pragma once
 // TjqXMLExcelExport: writes the selected prepared pages as one worksheet of an XML spreadsheet
-// (the 2003 XML format). The objects go into an export matrix during the page loop; after the
-// engine has closed its empty file, the grid is built and the document written to that file
-// name. The filter is offered twice, for ".xls" and for ".xml" files.
+// (the 2003 XML format). During the page loop each selected page's objects are laid out and
+// kept on disk, only the sheet's columns in memory; after the engine has closed its empty file,
+// the pages are laid one at a time on those columns and their rows written, then the document
+// is put together under that file name: memory does not grow with the pages. The filter is
+// offered twice, for ".xls" and for ".xml" files.
 #include <QString>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "report_export/matrix/matrix_export_filter.h"
 
 namespace quarnel {
 
 class TjqIEMatrix;
+class TjqPageSpill;
 class TjqProgress;
 
 class TjqXMLExcelExport final : public TjqMatrixExportFilter {
@@ -35,16 +39,22 @@ class TjqXMLExcelExport final : public TjqMatrixExportFilter {
 
   int ShowModal() override;
   void OnBeginDoc() override;
+  void OnBeginPage() override;
   void OnData(int x, int y, TjqView* view) override;
-
-  // Writes the document of a built matrix in pieces of UTF-8 to sink, as it goes into the
-  // file. False when the user cancelled in the progress window: the document is incomplete.
-  bool WriteDocument(TjqIEMatrix& matrix, const std::function<void(const QByteArray&)>& sink);
+  void OnEndPage() override;
 
  private:
   void AfterExport(const QString& fileName) override;
+  // Writes the document from the kept pages in pieces of UTF-8 to sink, as it goes into the
+  // file. False when the user cancelled in the progress window: the document is incomplete.
+  bool WriteDocument(const std::function<void(const QByteArray&)>& sink);
 
   bool registered_ = false;
+  std::unique_ptr<TjqPageSpill> spill_;
+  std::unique_ptr<TjqIEMatrix> page_;  // the selected page in the loop
+  std::vector<long double> edges_;     // every object's left and right edge, once each
+  long double usedHeight_ = 0;         // the lowest bottom of the pages kept
+  int pages_ = 0;                      // selected pages kept
 };
 
 // A worksheet name the format accepts: ": \ / ? * [ ]" become "_", at most 31 characters,

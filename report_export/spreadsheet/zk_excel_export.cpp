@@ -6,13 +6,16 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QFileInfo>
 #include <QTabWidget>
 #include <cmath>
+#include <optional>
 
 #include "engine/files/prepared_pages.h"
 #include "engine/files/report.h"
 #include "engine/model/globals.h"
 #include "engine/model/registries.h"
+#include "engine/model/scoped_value.h"
 #include "engine/views/memo_view.h"
 #include "engine/views/picture_view.h"
 #include "platform/graphics/bitmap.h"
@@ -24,6 +27,7 @@
 #include "platform/spreadsheet/workbook.h"
 #include "platform/ui/ui_service.h"
 #include "report_addins/rich/rich_view.h"
+#include "report_export/matrix/page_spill.h"
 #include "report_export/matrix/view_picture.h"
 #include "report_export/spreadsheet/export_file.h"
 #include "report_export/spreadsheet/ole_excel_export.h"
@@ -32,8 +36,6 @@
 namespace quarnel {
 
 namespace {
-
-constexpr int kViewsCapacity = 2048;
 
 // Positions of the decoration values (0-based).
 enum : int {
@@ -74,7 +76,6 @@ qint64 RgbValue(TColor color) { return ColorToRGB(color) & 0xFFFFFF; }
 
 TZkJqExcelExport::TZkJqExcelExport(TComponent* owner) : TjqExportFilter(owner) {
   ShowDialog = true;
-  views_.reserve(kViewsCapacity);
   if (ClassName() == QLatin1String("TZkJqExcelExport")) {
     registered_ = jqRegisterExportFilter(this, QStringLiteral("ZK Excel export (*.xlsx)"),
                                          QStringLiteral("*.xlsx"));
@@ -119,43 +120,37 @@ int TZkJqExcelExport::ShowModal() {
 void TZkJqExcelExport::OnBeginDoc() {
   TakeOverAfterExport([this](const QString& fileName) { AfterExport(fileName); }, true);
   DocumentAfterExport = true;
-  optimizer_ = std::make_unique<TOptimizer>();
-  optimizer_->SetMaxPieces(0, 400);
+  spill_ = std::make_unique<TjqPageSpill>(QFileInfo(ExportFileName).absolutePath());
+  blocks_.clear();
+  block_ = TBlock();
+  page_.clear();
   book_ = std::make_unique<TWorkbook>(false);
   fontTable_.clear();
   fontSlots_.clear();
-  fonts_.clear();
   formatTable_.assign(1, QString());
   formatSlots_.clear();
   formatSlots_[QString()] = 0;
+  ResetNumbers();
+  const int pages = jqCurReport ? jqCurReport->PreparedPages->Count() : 0;
+  reservedSheets_ = pagesInBlock_ == 0 ? pages : pages / pagesInBlock_ + 1;
+  pageNo_ = pageTop_ = pageBottom_ = 0;
+  blockNo_ = 0;
+}
+
+void TZkJqExcelExport::ResetNumbers() {
+  fonts_.clear();
   numberFormats_.assign(1, 0);
   decorationTable_.assign(1, std::vector<qint64>(dvCount));
   decorationSlots_.clear();
   decorationSlots_[decorationTable_[0]] = 0;
   decorations_.assign(1, 0);
-  const int pages = jqCurReport ? jqCurReport->PreparedPages->Count() : 0;
-  reservedSheets_ = pagesInBlock_ == 0 ? pages : pages / pagesInBlock_ + 1;
-  pageNo_ = pageTop_ = pageBottom_ = 0;
-  blockNo_ = 0;
-  ResetBlock();
-}
-
-void TZkJqExcelExport::ResetBlock() {
-  views_.clear();
-  views_.reserve(kViewsCapacity);
-  pageTop_ = pageBottom_ = 0;
-  if (optimizer_) optimizer_->Reset();
 }
 
 void TZkJqExcelExport::OnBeginPage() {
   ++pageNo_;
   pageTop_ += pageBottom_;
   pageBottom_ = 0;
-}
-
-TZkJqExcelExport::TZkObject* TZkJqExcelExport::CopyView(TjqView* view) {
-  views_.push_back(std::make_unique<TZkObject>(Record(*view)));
-  return views_.back().get();
+  page_.clear();
 }
 
 TZkJqExcelExport::TZkObject TZkJqExcelExport::Record(TjqView& view) {
@@ -211,51 +206,67 @@ int TZkJqExcelExport::FontSlot(const TFont& font) {
 }
 
 void TZkJqExcelExport::OnData(int, int, TjqView* view) {
-  if (!view || !optimizer_) return;
+  if (!view || !spill_) return;
   pageBottom_ = std::max(pageBottom_, view->Top + view->Height);
-  TOptRect rect{view->Left, view->Top + pageTop_, view->Left + view->Width,
-                view->Top + view->Height + pageTop_, CopyView(view)};
-  optimizer_->AddObject(rect);
+  const TOptRect rect{view->Left, view->Top + pageTop_, view->Left + view->Width,
+                      view->Top + view->Height + pageTop_, nullptr};
+  page_.emplace_back(rect, Record(*view));
+}
+
+void TZkJqExcelExport::SpillPage() {
+  if (page_.empty()) return;
+  QDataStream& out = spill_->Stream();
+  out << qint32(page_.size());
+  std::vector<long double>& edges = block_.Edges;
+  for (const auto& [r, o] : page_) {
+    out << r.Left << r.Top << r.Right << r.Bottom << quint8(o.Kind) << o.Text << o.FormatStr
+        << qint32(o.Font) << o.Alignment << o.FrameTyp << o.FrameStyle << o.FrameWidth
+        << qint32(o.FrameColor) << qint32(o.FillColor) << o.Picture;
+    edges.push_back(r.Left);
+    edges.push_back(r.Right);
+  }
+  // The block keeps each edge once: a few hundred values, however many pages.
+  std::sort(edges.begin(), edges.end());
+  edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+  spill_->CheckWritten();
+  ++block_.Pages;
+  page_.clear();
+}
+
+void TZkJqExcelExport::EndBlock() {
+  block_.LastPage = pageNo_;
+  if (block_.Pages > 0) blocks_.push_back(std::move(block_));
+  block_ = TBlock();
 }
 
 void TZkJqExcelExport::OnEndPage() {
-  if (!optimizer_) return;
-  optimizer_->PageBreak();
-  if (pagesInBlock_ > 0 && pageNo_ % pagesInBlock_ == 0) {
-    WriteBlock();
-    ResetBlock();
-  }
+  if (!spill_) return;
+  SpillPage();
+  if (pagesInBlock_ > 0 && pageNo_ % pagesInBlock_ == 0) EndBlock();
 }
 
 void TZkJqExcelExport::OnEndDoc() {
-  if (!BlockIsEmpty()) WriteBlock();
-  blockNo_ = 0;
-  ResetBlock();
+  if (spill_ && block_.Pages > 0) EndBlock();
 }
 
-void TZkJqExcelExport::WriteBlock() {
-  if (!optimizer_ || optimizer_->ObjectCount() == 0) return;
+void TZkJqExcelExport::WriteBlock(const TBlock& block, TWbStreamWriter& writer) {
   ++blockNo_;
-  if (book_->SheetCount() < blockNo_) {
-    sheet_ = book_->AddSheet();
-    sheet_->SetName(QString::number(blockNo_));
-  } else {
-    sheet_ = book_->Sheet(blockNo_);
-  }
-  optimizer_->Optimize(OptimizationMode);
-  const int cols = optimizer_->ColCount(), rows = optimizer_->RowCount();
-  if (rows > wbMaxRows || cols > wbMaxCols) {
-    throw ESpreadsheetError(QStringLiteral("Block %1 needs %2 rows and %3 columns, more than a "
-                                           "sheet holds (%4 rows, %5 columns): put fewer pages "
-                                           "into a block")
-                                .arg(blockNo_)
-                                .arg(rows)
-                                .arg(cols)
-                                .arg(wbMaxRows)
-                                .arg(wbMaxCols));
-  }
-  if (jqCurReport && pageNo_ >= 1 && pageNo_ <= jqCurReport->PreparedPages->Count()) {
-    const TjqPreparedPageRec& page = jqCurReport->PreparedPages->Pages(pageNo_ - 1);
+  sheet_ = book_->AddSheet();
+  sheet_->SetName(QString::number(blockNo_));
+  const std::vector<long double> columns = jqBlockColumns(block.Edges, OptimizationMode);
+  const int cols = std::max(int(columns.size()) - 1, 0);
+  const auto tooLarge = [this](const QString& what) {
+    return ESpreadsheetError(QStringLiteral("Block %1 needs %2, more than a sheet holds (%3 rows, "
+                                            "%4 columns): put fewer pages into a block")
+                                 .arg(blockNo_)
+                                 .arg(what)
+                                 .arg(wbMaxRows)
+                                 .arg(wbMaxCols));
+  };
+  if (cols > wbMaxCols) throw tooLarge(QStringLiteral("%1 columns").arg(cols));
+  if (jqCurReport && block.LastPage >= 1 &&
+      block.LastPage <= jqCurReport->PreparedPages->Count()) {
+    const TjqPreparedPageRec& page = jqCurReport->PreparedPages->Pages(block.LastPage - 1);
     if (page.Orientation == 1) sheet_->SetOrientation(xlLandscape);
     // Engine pixels in inches.
     const auto inches = [](double px) { return jqPixelsToPoints(px) / 72; };
@@ -264,43 +275,97 @@ void TZkJqExcelExport::WriteBlock() {
   }
   for (int i = 0; i < cols; ++i) {
     // The library's unit is 1/256 of a character.
-    const quint16 width = static_cast<quint16>(static_cast<qint64>(optimizer_->ColWidth(i) * 35));
+    const double px = static_cast<double>(columns[size_t(i) + 1] - columns[size_t(i)]);
+    const quint16 width = static_cast<quint16>(static_cast<qint64>(px * 35));
     sheet_->SetColumnWidth(i + 1, std::min(width / 256.0, 255.0));
   }
+  writer.BeginSheet(*sheet_);
+
+  int rowOffset = 0;
+  std::optional<long double> top;  // where the rows written so far end
+  for (int p = 0; p < block.Pages; ++p) {
+    QDataStream& in = spill_->Stream();
+    qint32 count = 0;
+    in >> count;
+    std::vector<TZkObject> objects(size_t(std::max(count, 0)));
+    TOptimizer page;
+    page.SetMaxPieces(0, 400);
+    page.SetColumns(columns, top);
+    for (TZkObject& o : objects) {
+      TOptRect r;
+      quint8 kind = 0;
+      qint32 font = 0, frameColor = 0, fillColor = 0;
+      in >> r.Left >> r.Top >> r.Right >> r.Bottom >> kind >> o.Text >> o.FormatStr >> font >>
+          o.Alignment >> o.FrameTyp >> o.FrameStyle >> o.FrameWidth >> frameColor >> fillColor >>
+          o.Picture;
+      o.Kind = static_cast<TZkObject::TKind>(kind);
+      o.Font = font;
+      o.FrameColor = frameColor;
+      o.FillColor = fillColor;
+      // Rows already written stay as they are: nothing of a page reaches above its top.
+      if (top) {
+        r.Top = std::max<qint32>(r.Top, qint32(*top));
+        r.Bottom = std::max<qint32>(r.Bottom, qint32(*top));
+      }
+      r.Data = &o;
+      page.AddObject(r);
+    }
+    if (in.status() != QDataStream::Ok)
+      throw EReadError(QStringLiteral("The export's temporary file could not be read back"));
+    page.Optimize(OptimizationMode);
+    if (rowOffset + page.RowCount() > wbMaxRows)
+      throw tooLarge(QStringLiteral("more than %1 rows").arg(rowOffset));
+    WritePage(page, rowOffset);
+    writer.WriteRows(*sheet_);
+    sheet_->ClearRows();
+    ResetNumbers();
+    rowOffset += page.RowCount();
+    top = page.BottomEdge();
+  }
+}
+
+void TZkJqExcelExport::WritePage(const TOptimizer& page, int rowOffset) {
+  const int rows = page.RowCount();
   for (int j = 0; j < rows; ++j) {
-    const int twips = static_cast<int>(optimizer_->RowHeight(j) / 1.275 * 20);
-    sheet_->SetRowHeight(j + 1, std::min(twips / 20.0, 409.0));
+    const int twips = static_cast<int>(page.RowHeight(j) / 1.275 * 20);
+    sheet_->SetRowHeight(rowOffset + j + 1, std::min(twips / 20.0, 409.0));
   }
   // The heights the sheet's rows take in a reader, in whole screen pixels: a picture spans
   // exactly the rows of its object, so it stays on them however many rows lie above it.
   std::vector<double> rowPoints(static_cast<size_t>(rows));
   for (int j = 0; j < rows; ++j) {
-    const double points = sheet_->RowHeights().count(j + 1) ? sheet_->RowHeights().at(j + 1) : 15;
+    const auto it = sheet_->RowHeights().find(rowOffset + j + 1);
+    const double points = it != sheet_->RowHeights().end() ? it->second : 15;
     rowPoints[static_cast<size_t>(j)] = std::floor(points * 96 / 72) * 72 / 96;
   }
-  for (int k = 0; k < optimizer_->ObjectCount(); ++k) {
-    if (auto* picture = static_cast<TZkObject*>(optimizer_->Object(k).Data);
+  const auto shifted = [rowOffset](TOptPlacement p) {
+    p.Row1 += rowOffset;
+    p.Row2 += rowOffset;
+    return p;
+  };
+  for (int k = 0; k < page.ObjectCount(); ++k) {
+    if (auto* picture = static_cast<TZkObject*>(page.Object(k).Data);
         picture->Kind == TZkObject::zkPicture) {
       if (picture->Picture.isNull()) continue;
-      const TOptRect& r = optimizer_->Object(k);
-      const TOptPlacement cells = optimizer_->Placement(k);
+      const TOptRect& r = page.Object(k);
+      const TOptPlacement cells = page.Placement(k);
       double height = 0;
       for (int j = cells.Row1; j < cells.Row2 && j < rows; ++j)
         height += rowPoints[static_cast<size_t>(j)];
       if (height <= 0) height = jqPixelsToPoints(r.Bottom - r.Top);
-      sheet_->AddPicture(cells.Row1 + 1, cells.Col1 + 1, 0, 0, picture->Picture,
+      sheet_->AddPicture(rowOffset + cells.Row1 + 1, cells.Col1 + 1, 0, 0, picture->Picture,
                          jqPixelsToPoints(r.Right - r.Left), height);
       continue;
     }
     // The first piece holds the object; the others show its fill and the frame of its own
     // edges, as the page shows what later objects leave uncovered.
     bool content = true;
-    for (const TOptPlacement& placement : optimizer_->Pieces(k)) {
+    for (const TOptPlacement& placement : page.Pieces(k)) {
       const auto* object = static_cast<const TZkObject*>(placement.Data);
       if (object->Kind == TZkObject::zkMemo)
-        WriteMemoCell(placement, content);
+        WriteMemoCell(shifted(placement), content);
       else if (object->Kind == TZkObject::zkRich)
-        WriteRichCell(placement, content);
+        WriteRichCell(shifted(placement), content);
       content = false;
     }
   }
@@ -548,11 +613,20 @@ int TZkJqExcelExport::DecorationNumber(const std::vector<qint64>& values) {
 }
 
 void TZkJqExcelExport::AfterExport(const QString& fileName) {
-  if (!book_ || (jqCurReport && jqCurReport->StopRequested)) return;
-  std::unique_ptr<TWorkbook> book = std::move(book_);
-  ResetBlock();
-  optimizer_.reset();
-  jqWriteExportDocument(fileName, [&](const QString& tempPath) { book->SaveAs(tempPath); });
+  TjqScopeExit done([this] {
+    spill_.reset();
+    blocks_.clear();
+    sheet_ = nullptr;
+  });
+  if (!spill_ || !book_ || (jqCurReport && jqCurReport->StopRequested)) return;
+  jqWriteExportDocument(fileName, [&](const QString& tempPath) {
+    TWbStreamWriter writer(*book_, tempPath);
+    spill_->StartReading();
+    blockNo_ = 0;
+    for (const TBlock& block : blocks_) WriteBlock(block, writer);
+    writer.Close();
+  });
+  book_.reset();
   if (OpenAfterDone) OpenFile(fileName);
 }
 

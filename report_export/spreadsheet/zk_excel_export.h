@@ -1,9 +1,11 @@
 #pragma once
 // TZkJqExcelExport: gathers the objects of blocks of pages, lays each block into a grid with the
-// layout optimiser and writes it as one sheet of a workbook of our workbook model: page set-up,
-// column widths, row heights, merged ranges, decorated cells and the pictures of the objects that
-// are no text. The workbook is saved as .xlsx when the engine has finished the export. Its
-// options dialog is TZkExportDialog.
+// layout optimiser and writes it as one sheet of an .xlsx workbook: page set-up, column widths,
+// row heights, merged ranges, decorated cells and the pictures of the objects that are no text.
+// During the page loop each page's objects go to a file on disk and only the columns of the
+// block stay in memory; when the engine has finished, the blocks are laid page by page on their
+// columns and their rows streamed into the workbook, so that memory does not grow with the
+// pages. Its options dialog is TZkExportDialog.
 #include <QImage>
 #include <QString>
 #include <map>
@@ -27,6 +29,8 @@ namespace quarnel {
 
 class TWorkbook;
 class TWbSheet;
+class TWbStreamWriter;
+class TjqPageSpill;
 
 class TZkJqExcelExport : public TjqExportFilter {
   QUARNEL_OBJECT(TZkJqExcelExport, TjqExportFilter)
@@ -44,7 +48,6 @@ class TZkJqExcelExport : public TjqExportFilter {
   bool IgnoreFrames = false;
   bool TryToConvert = false;
   WuxOptType OptimizationMode = optNone;
-  bool BlockIsEmpty() const { return !optimizer_ || optimizer_->ObjectCount() == 0; }
 
   int ShowModal() override;
   void OnBeginDoc() override;
@@ -52,11 +55,9 @@ class TZkJqExcelExport : public TjqExportFilter {
   void OnBeginPage() override;
   void OnEndPage() override;
   void OnData(int x, int y, TjqView* view) override;
-  virtual void WriteBlock();
 
-  // The number of sheets the export reserves (none are made ahead) and of blocks written.
+  // The number of sheets the export reserves (none are made ahead).
   int ReservedSheets() const { return reservedSheets_; }
-  TWorkbook* Book() const { return book_.get(); }
 
   // The line-style code of a frame (1 thin .. 13 slanted dash-dot, 0 none, 7 hair).
   static int LineStyle(int frameStyle, double width);
@@ -92,8 +93,20 @@ class TZkJqExcelExport : public TjqExportFilter {
   };
 
  private:
-  void ResetBlock();
-  TZkObject* CopyView(TjqView* view);
+  // A block of pages as the page loop leaves it on disk.
+  struct TBlock {
+    int Pages = 0;     // pages with objects, in the spill
+    int LastPage = 0;  // its page set-up is the sheet's
+    std::vector<long double> Edges;  // every object's left and right edge, once each
+  };
+  void EndBlock();
+  void SpillPage();
+  // Lays the block's pages from the spill on its columns, streaming the rows into writer.
+  void WriteBlock(const TBlock& block, TWbStreamWriter& writer);
+  // One page laid by the optimiser, its rows from rowOffset on.
+  void WritePage(const TOptimizer& page, int rowOffset);
+  // The per-cell numbers of fonts, formats and decorations start again for the next page.
+  void ResetNumbers();
   TZkObject Record(TjqView& view);
   int FontSlot(const TFont& font);
   // The next font number, for a slot of the font table.
@@ -119,8 +132,10 @@ class TZkJqExcelExport : public TjqExportFilter {
   int pageTop_ = 0, pageBottom_ = 0;
   int blockNo_ = 0;
   int reservedSheets_ = 0;
-  std::vector<std::unique_ptr<TZkObject>> views_;
-  std::unique_ptr<TOptimizer> optimizer_;
+  std::vector<std::pair<TOptRect, TZkObject>> page_;  // the page in the loop
+  std::unique_ptr<TjqPageSpill> spill_;
+  std::vector<TBlock> blocks_;
+  TBlock block_;  // the block in the loop
   std::unique_ptr<TWorkbook> book_;
   TWbSheet* sheet_ = nullptr;
   // Fonts, number formats and decorations are numbered as they are added, one number a cell;

@@ -7,6 +7,7 @@
 
 #include "engine/model/registries.h"
 #include "engine/model/string_table.h"
+#include "engine/views/memo_view.h"
 #include "platform/rtl/formatting.h"
 #include "report_export/text/text_export_dialogs.h"
 
@@ -31,6 +32,15 @@ QByteArray CsvField(const QByteArray& text, char delimiter) {
   }
   out += '"';
   return out;
+}
+
+// The position that picks an item's field. A centred text (a cross-tab's column label) goes by
+// its cell's right edge, as the right-aligned figures of that cell do: where its text happens
+// to start can lie a field further left than its figures.
+double FieldEdge(const TjqTextRec& item) {
+  const bool centred = (item.Alignment & (jqtaHorzMask | jqtaVertical)) == jqtaCenter;
+  if (centred && item.DrawRect.Right > item.DrawRect.Left) return item.DrawRect.Right;
+  return item.X;
 }
 
 }  // namespace
@@ -73,7 +83,7 @@ void TjqCSVExport::OnEndPage() {
     std::vector<QByteArray> fields(1);
     int q = 0;
     for (const TjqTextRec* item = TextChains[size_t(line)].get(); item; item = item->Next.get()) {
-      const int c = RoundedIndex(item->X / pixels, kMaxFields, "field");
+      const int c = RoundedIndex(FieldEdge(*item) / pixels, kMaxFields, "field");
       if (c - q > 0) fields.resize(fields.size() + size_t(c - q));
       fields.back() += jqTextExportBytes(item->Text, ConvertToOEM);
       q = c;

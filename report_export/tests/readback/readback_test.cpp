@@ -8,59 +8,11 @@
 #include "platform/rtl/codepages.h"
 #include "report_export/tests/every_filter.h"
 #include "report_export/tests/readback/readback_fixture.h"
+#include "report_export/tests/readback/sheet_rows.h"
 #include "report_export/tests/soffice.h"
 
 namespace quarnel::test {
 namespace {
-
-// Texts compare whatever the reader's separators: blanks (no-break ones too, which printers
-// get as plain ones), digit group and decimal signs go. A digit cut off still shows: the
-// row's text is then no part of the line.
-QString Normal(QString text) {
-  text.removeIf([](QChar ch) { return ch.isSpace() || ch == u',' || ch == u'.'; });
-  return text;
-}
-
-// The rows of the prepared pages: the texts of the memos of one top, left to right.
-std::vector<QStringList> PreparedRows(TjqReport& report) {
-  std::vector<QStringList> rows;
-  TjqEMFPages& pages = *report.PreparedPages;
-  for (int i = 0; i < pages.Count(); ++i) {
-    pages.RebuildPage(i);
-    std::map<int, std::map<int, QString>> byTop;
-    for (const auto& v : pages.Pages(i).Page->ObjectList) {
-      const QString text = v->Memo.Text().trimmed();
-      if (dynamic_cast<TjqMemoView*>(v.get()) && !text.isEmpty()) byTop[v->Top][v->Left] = text;
-    }
-    pages.Pages(i).Page.reset();
-    for (const auto& [top, cells] : byTop) {
-      QStringList row;
-      for (const auto& [left, text] : cells) row << Normal(text);
-      rows.push_back(row);
-    }
-  }
-  return rows;
-}
-
-// The lines of a reader's output that hold the row's texts in order, each whole.
-int LinesHolding(const QStringList& lines, const QStringList& row) {
-  int count = 0;
-  for (const QString& line : lines) {
-    const QString normal = Normal(line);
-    qsizetype at = 0;
-    bool all = true;
-    for (const QString& text : row) {
-      at = normal.indexOf(text, at);
-      if (at < 0) {
-        all = false;
-        break;
-      }
-      at += text.size();
-    }
-    if (all) ++count;
-  }
-  return count;
-}
 
 QStringList PythonRows(const char* kind, const QString& path) {
   QProcess python;
@@ -86,30 +38,16 @@ void ExpectEveryRowReadsWhole(TjqReport& report, const std::vector<QStringList>&
     std::function<std::unique_ptr<TjqExportFilter>()> make;
     const char* reader;  // "text", "csv", "html" or "calc"
   };
-  const Target targets[] = {
+  std::vector<Target> targets = {
       {"text", "list.txt", Quiet<TjqTextExport>(), "text"},
       {"text with frames", "framed.txt",
        Quiet<TjqTextExport>([](TjqTextExport& f) { f.ExportFrames = true; }), "text"},
       {"csv", "list.csv", Quiet<TjqCSVExport>(), "csv"},
       {"html", "list.htm", Quiet<TjqHTMExport>(), "html"},
       {"dot matrix", "list.prn", Quiet<TjqTextAdvExport>(), "text"},
-      {"type-library sheet", "typelib.xlsx", Quiet<TjqExcelExport>([](TjqExcelExport& f) {
-         f.OpenAfterExport = false;
-         f.BreakOnSheets = false;
-       }),
-       "calc"},
-      {"late-bound sheet", "latebound.xlsx",
-       Quiet<TjqOLEExcelExport>([](TjqOLEExcelExport& f) { f.OpenExcelAfterExport = false; }),
-       "calc"},
-      {"xml sheet", "xmlsheet.xls",
-       Quiet<TjqXMLExcelExport>([](TjqXMLExcelExport& f) { f.OpenExcelAfterExport = false; }),
-       "calc"},
-      {"block sheet with numbers", "block.xlsx", Quiet<TZkJqExcelExport>([](TZkJqExcelExport& f) {
-         f.OpenAfterDone = false;
-         f.TryToConvert = true;
-       }),
-       "calc"},
   };
+  for (const SheetTarget& sheet : SheetTargets())
+    targets.push_back({sheet.name, sheet.file, sheet.make, "calc"});
   QStringList workbooks;
   std::vector<std::pair<const Target*, QStringList>> read;
   for (const Target& target : targets) {
@@ -138,19 +76,17 @@ void ExpectEveryRowReadsWhole(TjqReport& report, const std::vector<QStringList>&
 
   for (const auto& [target, lines] : read) {
     SCOPED_TRACE(target->name);
-    int missing = 0;
-    for (const QStringList& row : rows) {
-      if (LinesHolding(lines, row) > 0) continue;
-      if (++missing <= 5)
-        ADD_FAILURE() << "no line holds the row \"" << row.join(u'|').toStdString() << '"';
-    }
+    const std::vector<QStringList> unread = UnreadRows(lines, rows, false);
+    const int missing = int(unread.size());
+    for (size_t i = 0; i < unread.size() && i < 5; ++i)
+      ADD_FAILURE() << "no line holds the row \"" << unread[i].join(u'|').toStdString() << '"';
     EXPECT_EQ(missing, 0) << lines.join(u'\n').toStdString();
   }
 }
 
 TEST_F(ReadBackTest, EveryRowOfAMasterDetailWithACrossTabReadsWhole) {
   BuildMasterDetailWithCross();
-  const std::vector<QStringList> rows = PreparedRows(*report);
+  const std::vector<QStringList> rows = PreparedMemoRows(*report);
   ASSERT_GT(rows.size(), 20u);
   ExpectEveryRowReadsWhole(*report, rows);
 }
@@ -164,7 +100,7 @@ TEST_F(ReadBackTest, EveryRowOfTheSampleOrdersReportReadsWhole) {
   ASSERT_TRUE(
       report->LoadFromFile(QStringLiteral(QUARNEL_SOURCE_DIR "/examples/reports/customer_orders.jqf")));
   ASSERT_TRUE(report->PrepareReport()) << LastMessage().toStdString();
-  const std::vector<QStringList> rows = PreparedRows(*report);
+  const std::vector<QStringList> rows = PreparedMemoRows(*report);
   ASSERT_GT(rows.size(), 20u);
   ExpectEveryRowReadsWhole(*report, rows);
 }

@@ -94,6 +94,39 @@ TEST(WorkbookModelTest, NamesCellsAndRefusesWhatTheFormatCannotHold) {
   EXPECT_EQ(book.ActiveSheet(), second);
 }
 
+// 65,536 merged areas, saved whole and streamed row by row: the library's 16-bit count of
+// them would read 0 and drop every one.
+TEST(WorkbookModelTest, EveryMergedAreaIsWrittenPastTheLibrarysCount) {
+  constexpr int kMerges = 65536;
+  TWorkbook book;
+  TWbSheet& sheet = *book.Sheet(1);
+  for (int r = 1; r <= kMerges; ++r) {
+    sheet.Cells(r, 1).SetValue(QStringLiteral("m"));
+    sheet.Range(r, 1, r, 2).Merge();
+  }
+  const QString whole = QDir(scratchDir()).filePath(QStringLiteral("merges-whole.xlsx"));
+  const QString streamed = QDir(scratchDir()).filePath(QStringLiteral("merges-streamed.xlsx"));
+  book.SaveAs(whole);
+  {
+    TWbStreamWriter writer(book, streamed);
+    writer.BeginSheet(sheet);
+    writer.WriteRows(sheet);
+    writer.Close();
+  }
+  for (const QString& path : {whole, streamed}) {
+    SCOPED_TRACE(path.toStdString());
+    QProcess python;
+    python.start(QStringLiteral("python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import sys, zipfile\n"
+                                 "x = zipfile.ZipFile(sys.argv[1]).read('xl/worksheets/sheet1.xml')\n"
+                                 "print(x.count(b'<mergeCell '))\n"),
+                  path});
+    ASSERT_TRUE(python.waitForFinished(60000)) << "python3 (Debian package python3)";
+    EXPECT_EQ(python.readAllStandardOutput().trimmed().toInt(), kMerges);
+  }
+}
+
 class WorkbookExportTest : public PageExportTest {
  protected:
   WorkbookExportTest() {

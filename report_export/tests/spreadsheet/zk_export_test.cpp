@@ -1,6 +1,7 @@
 // The external-library style export: its conversion, line-style and decoration rules as tables,
 // blocks of pages per sheet, and the dialog.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -129,6 +130,29 @@ TEST_F(ZkExportTest, BlocksOfPagesGoToSheets) {
   const QStringList one = XlsxSummary(Out(QStringLiteral("zk-one.xlsx")));
   EXPECT_TRUE(one.contains(QStringLiteral("cell A3 page 2"))) << one.join('\n').toStdString();
   EXPECT_TRUE(one.contains(QStringLiteral("cell A19 page 10")));
+}
+
+// Every sheet's rows wait in an open file until the workbook is done: a sheet per page of a
+// long report goes past a low limit of open files, which the export raises.
+TEST_F(ZkExportTest, ASheetPerPageGoesPastALowLimitOfOpenFiles) {
+  constexpr int kPages = 150;
+  for (int i = 1; i <= kPages; ++i)
+    AddMemos({{QStringLiteral("page %1").arg(i), TRect(10, 10, 110, 30)}});
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+  rlimit low = saved;
+  low.rlim_cur = 100;
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+  filter.SetCreateSeparated(true);
+  const QString path = Out(QStringLiteral("zk-many.xlsx"));
+  try {
+    report->ExportTo(&filter, path);
+  } catch (const Exception& e) {
+    ADD_FAILURE() << e.Message().toStdString();
+  }
+  setrlimit(RLIMIT_NOFILE, &saved);
+  const QStringList summary = XlsxSummary(path);
+  EXPECT_TRUE(summary.contains(QStringLiteral("sheets %1").arg(kPages)));
 }
 
 TEST_F(ZkExportTest, DialogTakesItsOwnValuesAndEditAcceptsDigitsOnly) {

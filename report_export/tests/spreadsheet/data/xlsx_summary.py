@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Prints what the tests check in an .xlsx, read with zipfile and xml.etree only, one fact a line:
-cell <ref> <text>, merge <range>, col <min>-<max> <width>, row <r> <height>, font <i> bold|plain,
+cell <ref> <text> (a shared, inline or number value), merge <range>, col <min>-<max> <width>,
+row <r> <height>, font <i> bold|plain,
 border <i> <left> <right> <top> <bottom>, xf <ref> font=<i> border=<i>, margins <l> <r> <t> <b>,
 orientation <o>, break <row>, media <name>, rows <count>, sheets <count>; numfmt <ref> <code>
 for a number cell with a number format other than General, anchor <n> <col> <row> <row offset>
@@ -58,7 +59,10 @@ def main(path):
             fmt = int(xf.get("numFmtId", "0"))
             if v is not None and c.get("t") in (None, "n") and fmt != 0:
                 print("numfmt", c.get("r"), codes.get(fmt, builtin.get(fmt, str(fmt))))
-            if v is not None:
+            if c.get("t") == "inlineStr":
+                text = "".join(t.text or "" for t in c.iter("{%s}t" % NS["m"]))
+                print("cell", c.get("r"), text.replace("\n", "\\n"))
+            elif v is not None:
                 text = strings[int(v.text)] if c.get("t") == "s" else v.text
                 print("cell", c.get("r"), text.replace("\n", "\\n"))
     print("rows", rows)
