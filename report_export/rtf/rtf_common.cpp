@@ -1,5 +1,7 @@
 #include "report_export/rtf/rtf_common.h"
 
+#include <QDir>
+#include <QTemporaryFile>
 #include <QtEndian>
 #include <algorithm>
 #include <cmath>
@@ -14,6 +16,7 @@
 #include "platform/graphics/graphic.h"
 #include "platform/richtext/rtf_escape.h"
 #include "platform/rtl/codepages.h"
+#include "platform/rtl/streams.h"
 #include "report_export/matrix/view_picture.h"
 
 namespace quarnel {
@@ -447,6 +450,67 @@ QByteArray jqRtfRichCellBody(const QByteArray& rtf, TjqRtfTables& tables) {
   }
   balanced += QByteArray(depth, '}');
   return balanced;
+}
+
+namespace {
+
+constexpr qsizetype kBodyChunk = 1 << 16;
+
+}  // namespace
+
+struct TjqRtfBody::Spilled {
+  QTemporaryFile file;
+};
+
+TjqRtfBody::TjqRtfBody() = default;
+TjqRtfBody::~TjqRtfBody() = default;
+
+TjqRtfBody& TjqRtfBody::operator+=(const QByteArray& bytes) {
+  pending_ += bytes;
+  if (pending_.size() >= kBodyChunk) Spill();
+  return *this;
+}
+
+void TjqRtfBody::Spill() {
+  if (pending_.isEmpty()) return;
+  if (!spilled_) {
+    auto spilled = std::make_unique<Spilled>();
+    if (!spilled->file.open())
+      throw ERtfExportError(QStringLiteral("Cannot create a temporary file in %1: %2")
+                                .arg(QDir::tempPath(), spilled->file.errorString()));
+    spilled_ = std::move(spilled);
+  }
+  if (spilled_->file.write(pending_) != pending_.size())
+    throw ERtfExportError(QStringLiteral("Cannot write the temporary file %1: %2")
+                              .arg(spilled_->file.fileName(), spilled_->file.errorString()));
+  pending_.clear();
+}
+
+void TjqRtfBody::WriteTo(TStream& out) {
+  if (spilled_) {
+    Spill();
+    QFile& file = spilled_->file;
+    if (!file.seek(0))
+      throw ERtfExportError(QStringLiteral("Cannot read the temporary file %1: %2")
+                                .arg(file.fileName(), file.errorString()));
+    QByteArray chunk(kBodyChunk, Qt::Uninitialized);
+    for (;;) {
+      const qint64 got = file.read(chunk.data(), chunk.size());
+      if (got < 0)
+        throw ERtfExportError(QStringLiteral("Cannot read the temporary file %1: %2")
+                                  .arg(file.fileName(), file.errorString()));
+      if (got == 0) break;
+      out.WriteBuffer(chunk.constData(), got);
+    }
+  }
+  if (!pending_.isEmpty()) out.WriteBuffer(pending_.constData(), pending_.size());
+  Clear();
+}
+
+void TjqRtfBody::Clear() {
+  pending_.clear();
+  pending_.squeeze();
+  spilled_.reset();
 }
 
 }  // namespace quarnel

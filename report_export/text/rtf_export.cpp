@@ -69,7 +69,7 @@ void TjqRTFExport::OnBeginDoc() {
   pageWritten_ = false;
   tables_ = std::make_unique<TjqRtfTables>(Qt::CaseInsensitive);
   pictures_.clear();
-  body_.clear();
+  body_.Clear();
   paper_ = jqRtfReportPaper();
   // Positions keep their scale unless the page's printable width would pass the paper's text
   // width: then all of them shrink alike, so nothing lands beyond the paper.
@@ -215,8 +215,8 @@ void TjqRTFExport::OnEndDoc() {
   body_ += "\\par}";
   WriteRaw(OutputStream, tables_->FontTable());
   WriteRaw(OutputStream, tables_->ColorTable());
-  WriteRaw(OutputStream, body_);
-  body_.clear();
+  if (OutputStream) body_.WriteTo(*OutputStream);
+  body_.Clear();
   tables_.reset();
   pictures_.clear();
 }
