@@ -368,7 +368,7 @@ QByteArray TjqRTF_rsExport::ObjectRtf(const QByteArray& kind, const ObjectStream
 }
 
 void TjqRTF_rsExport::OpenCell(const TjqTextRec& item, QByteArray& prefix, QByteArray& body,
-                               int& height, int& rightEdge) {
+                               int& height, int& rightEdge, int spaceBefore) {
   if (item.X > rightEdge + 5) {
     prefix += "\\clvertalt\\cltxlrtb\\cellx" + jqRtfNumber(ScaledX(item.X));
     body += "\\intbl \\cell \\pard";
@@ -381,7 +381,9 @@ void TjqRTF_rsExport::OpenCell(const TjqTextRec& item, QByteArray& prefix, QByte
   if (item.FrameTyp & 1) prefix += "\\clbrdrr\\brdrs\\brdrw20";
   prefix += "\\clcbpat" + jqRtfNumber(tables_->ColorNumber(item.FillColor)) + "\\cltxlrtb\\cellx" +
             jqRtfNumber(ScaledX(item.DrawRect.Right));
-  body += " \\li0\\ri0" + AlignmentWord(item.Alignment) + "\\intbl{{";
+  body += " \\li0\\ri0" + AlignmentWord(item.Alignment);
+  if (spaceBefore > 0) body += "\\sb" + jqRtfNumber(spaceBefore);
+  body += "\\intbl{{";
   height = std::max(height, item.DrawRect.Height());
 }
 
@@ -397,21 +399,65 @@ QByteArray TjqRTF_rsExport::OpenFrame(const TjqTextRec& item) const {
   return out + AlignmentWord(item.Alignment);
 }
 
+namespace {
+
+// Objects of the page that make one table row, and the height they span.
+struct TableRow {
+  std::vector<TjqTextRec*> Items;  // from left to right
+  int Top = INT_MAX, Bottom = INT_MIN;
+};
+
+bool SideBySide(const std::vector<TjqTextRec*>& a, const std::vector<TjqTextRec*>& b) {
+  for (const TjqTextRec* x : a)
+    for (const TjqTextRec* y : b)
+      if (x->DrawRect.Left < y->DrawRect.Right && y->DrawRect.Left < x->DrawRect.Right)
+        return false;
+  return true;
+}
+
+}  // namespace
+
 void TjqRTF_rsExport::WriteTable() {
   if (pageWritten_) body_ += "{\\page \\par }\r\n";
-  QByteArray drawings;
+  QByteArray drawings, kind;
+  // A text line's objects join the row above when they start within its height and stand
+  // beside its objects: a card's picture and the cells beside it that start a line lower stay
+  // one row, as tall as the page has them, instead of two rows one under the other.
+  std::vector<TableRow> rows;
   for (auto& head : TextChains) {
-    if (!head) continue;
-    QByteArray prefix, cells, kind;
-    int height = 10;
-    int rightEdge = head->X;
+    TableRow line;
     for (TjqTextRec* item = head.get(); item; item = item->Next.get()) {
+      if (const ObjectStream* o = PlaceholderObject(*item, kind);
+          o && (kind == kLine || kind == kShape)) {
+        drawings += " {" + jqRtfDrawingObject(*o) + "}\r\n";
+        continue;
+      }
+      line.Items.push_back(item);
+      line.Top = std::min(line.Top, item->DrawRect.Top);
+      line.Bottom = std::max(line.Bottom, item->DrawRect.Bottom);
+    }
+    if (line.Items.empty()) continue;
+    if (!rows.empty() && line.Top < rows.back().Bottom &&
+        SideBySide(rows.back().Items, line.Items)) {
+      TableRow& row = rows.back();
+      row.Items.insert(row.Items.end(), line.Items.begin(), line.Items.end());
+      std::stable_sort(row.Items.begin(), row.Items.end(),
+                       [](const TjqTextRec* x, const TjqTextRec* y) { return x->X < y->X; });
+      row.Top = std::min(row.Top, line.Top);
+      row.Bottom = std::max(row.Bottom, line.Bottom);
+    } else {
+      rows.push_back(std::move(line));
+    }
+  }
+  for (const TableRow& row : rows) {
+    QByteArray prefix, cells;
+    int height = std::max(10, row.Bottom - row.Top);
+    int rightEdge = row.Items.front()->X;
+    for (TjqTextRec* item : row.Items) {
+      // An object lower in the row keeps its place by the space above its paragraph.
+      const int below = jqRtfRound((item->DrawRect.Top - row.Top) * ScaleY * 15);
       if (const ObjectStream* o = PlaceholderObject(*item, kind)) {
-        if (kind == kLine || kind == kShape) {
-          drawings += " {" + jqRtfDrawingObject(*o) + "}\r\n";
-          continue;
-        }
-        OpenCell(*item, prefix, cells, height, rightEdge);
+        OpenCell(*item, prefix, cells, height, rightEdge, below);
         // In a cell the picture's closing paragraph end would add an empty line under it,
         // making the row taller than the page has it.
         QByteArray object = ObjectRtf(kind, *o);
@@ -419,7 +465,7 @@ void TjqRTF_rsExport::WriteTable() {
         cells += object + "}\\cell}\\pard";
         continue;
       }
-      OpenCell(*item, prefix, cells, height, rightEdge);
+      OpenCell(*item, prefix, cells, height, rightEdge, below);
       cells += TextFormat(*item) + ' ' + jqRtfText(item->Text) + "}\\cell }\\pard";
     }
     if (prefix.isEmpty() || cells.isEmpty()) continue;
@@ -429,7 +475,9 @@ void TjqRTF_rsExport::WriteTable() {
     body_ += "\\trowd \\trgaph15\\trrh" + jqRtfNumber(jqRtfRound(height * ScaleY * 15)) +
              " \\trbrdrt\\brdrs\\brdrw10 \\trbrdrl\\brdrs\\brdrw10 \\trbrdrb\\brdrs\\brdrw10 "
              "\\trbrdrr\\brdrs\\brdrw10 \\trbrdrh\\brdrs\\brdrw10 \\trbrdrv\\brdrs\\brdrw10 "
-             "\\trleft" + jqRtfNumber(ScaledX(head->X)) + ' ' + prefix + " \\pard \\intbl " + cells + "\\pard \\intbl \\row\r\n";
+             "\\trleft" +
+             jqRtfNumber(ScaledX(row.Items.front()->X)) + ' ' + prefix + " \\pard \\intbl " +
+             cells + "\\pard \\intbl \\row\r\n";
   }
   body_ += drawings + "\r\n\\pard\r\n";
 }

@@ -70,7 +70,7 @@ class TjqRTF_rsExport final : public TjqExportFilter {
   void WriteTable();
   void WriteLayers();
   void OpenCell(const TjqTextRec& item, QByteArray& prefix, QByteArray& body, int& height,
-                int& rightEdge);
+                int& rightEdge, int spaceBefore);
   QByteArray OpenFrame(const TjqTextRec& item) const;
   // Whether a layers item can stand at a tab stop of its row in the page's text box: a one-line
   // text without frame lines that does not reach into the item before it.

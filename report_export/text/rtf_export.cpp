@@ -114,9 +114,11 @@ namespace {
 
 bool RightAligned(const TjqTextRec& item) { return (item.Alignment & 3) == 1; }
 
-// Where an item's text starts on the page: a right-aligned item stands at its right edge.
+// Where an item's cell starts on the page: a right-aligned item stands at its right edge, and a
+// centred one takes its object's whole width, so that a label that fills its object is centred
+// there instead of wrapping in the room right of where its text starts.
 int ItemStart(const TjqTextRec& item) {
-  return RightAligned(item) ? std::min(item.DrawRect.Left, item.X) : item.X;
+  return (item.Alignment & 3) != 0 ? std::min(item.DrawRect.Left, item.X) : item.X;
 }
 
 // The narrowest cell that still holds a character between its two gaps.
