@@ -1,6 +1,7 @@
 #include "report_export/rtf/rtf_common.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryFile>
 #include <QtEndian>
 #include <algorithm>
@@ -474,14 +475,17 @@ TjqRtfBody& TjqRtfBody::operator+=(const QByteArray& bytes) {
 void TjqRtfBody::Spill() {
   if (pending_.isEmpty()) return;
   if (!spilled_) {
+    const QString folder = folder_.isEmpty() ? QDir::tempPath() : folder_;
     auto spilled = std::make_unique<Spilled>();
+    spilled->file.setFileTemplate(QDir(folder).filePath(QStringLiteral(".rtf-body-XXXXXX")));
     if (!spilled->file.open())
-      throw ERtfExportError(QStringLiteral("Cannot create a temporary file in %1: %2")
-                                .arg(QDir::tempPath(), spilled->file.errorString()));
+      throw ERtfExportError(QStringLiteral("Cannot create file \"%1\". %2")
+                                .arg(QDir::toNativeSeparators(spilled->file.fileTemplate()),
+                                     spilled->file.errorString()));
     spilled_ = std::move(spilled);
   }
   if (spilled_->file.write(pending_) != pending_.size())
-    throw ERtfExportError(QStringLiteral("Cannot write the temporary file %1: %2")
+    throw ERtfExportError(QStringLiteral("Cannot write file \"%1\". %2")
                               .arg(spilled_->file.fileName(), spilled_->file.errorString()));
   pending_.clear();
 }
@@ -491,20 +495,25 @@ void TjqRtfBody::WriteTo(TStream& out) {
     Spill();
     QFile& file = spilled_->file;
     if (!file.seek(0))
-      throw ERtfExportError(QStringLiteral("Cannot read the temporary file %1: %2")
-                                .arg(file.fileName(), file.errorString()));
+      throw ERtfExportError(
+          QStringLiteral("Cannot read file \"%1\". %2").arg(file.fileName(), file.errorString()));
     QByteArray chunk(kBodyChunk, Qt::Uninitialized);
     for (;;) {
       const qint64 got = file.read(chunk.data(), chunk.size());
       if (got < 0)
-        throw ERtfExportError(QStringLiteral("Cannot read the temporary file %1: %2")
-                                  .arg(file.fileName(), file.errorString()));
+        throw ERtfExportError(
+            QStringLiteral("Cannot read file \"%1\". %2").arg(file.fileName(), file.errorString()));
       if (got == 0) break;
       out.WriteBuffer(chunk.constData(), got);
     }
   }
   if (!pending_.isEmpty()) out.WriteBuffer(pending_.constData(), pending_.size());
   Clear();
+}
+
+void TjqRtfBody::Start(const QString& target) {
+  Clear();
+  folder_ = target.isEmpty() ? QString() : QFileInfo(target).absolutePath();
 }
 
 void TjqRtfBody::Clear() {

@@ -94,13 +94,16 @@ class TjqRtfTables final {
 };
 
 // The body of a document whose font and colour tables, which come before it, are complete only
-// at its end. What is appended waits in memory up to a chunk, then in a temporary file, so a
-// document of any length costs the same memory; WriteTo copies it behind the tables. A temporary
-// file that cannot be written raises ERtfExportError naming the reason.
+// at its end. What is appended waits in memory up to a chunk, then in a hidden temporary file
+// beside the target (the system's temporary folder may live in memory), so a document of any
+// length costs the same memory; WriteTo copies it behind the tables. A temporary file that
+// cannot be made or written raises ERtfExportError naming the file and the reason.
 class TjqRtfBody final {
  public:
   TjqRtfBody();
   ~TjqRtfBody();
+  // Starts empty, spilling beside target (the system's temporary folder for an empty name).
+  void Start(const QString& target);
   TjqRtfBody& operator+=(const QByteArray& bytes);
   // Everything appended so far into out; the body is empty again.
   void WriteTo(TStream& out);
@@ -110,6 +113,7 @@ class TjqRtfBody final {
   void Spill();
 
   QByteArray pending_;
+  QString folder_;
   struct Spilled;
   std::unique_ptr<Spilled> spilled_;
 };

@@ -178,7 +178,7 @@ void TjqRTF_rsExport::OnBeginDoc() {
   placeholders_.clear();
   multiLine_.clear();
   shapeNumber_ = 0;
-  body_.Clear();
+  body_.Start(ExportFileName);
   // The report's paper; positions count from its left edge, so the side margins stay 0.
   TjqRtfPaper paper = jqRtfReportPaper();
   paper.Left = paper.Right = 0;

@@ -69,7 +69,7 @@ void TjqRTFExport::OnBeginDoc() {
   pageWritten_ = false;
   tables_ = std::make_unique<TjqRtfTables>(Qt::CaseInsensitive);
   pictures_.clear();
-  body_.Clear();
+  body_.Start(ExportFileName);
   paper_ = jqRtfReportPaper();
   // Positions keep their scale unless the page's printable width would pass the paper's text
   // width: then all of them shrink alike, so nothing lands beyond the paper.
