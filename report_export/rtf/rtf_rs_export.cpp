@@ -177,6 +177,7 @@ void TjqRTF_rsExport::OnBeginDoc() {
   objects_.clear();
   placeholders_.clear();
   multiLine_.clear();
+  gaps_.clear();
   shapeNumber_ = 0;
   body_.Start(ExportFileName);
   // The report's paper; positions count from its left edge, so the side margins stay 0.
@@ -196,6 +197,7 @@ void TjqRTF_rsExport::OnBeginPage() {
   textView_ = nullptr;
   lastRec_ = nullptr;
   multiLine_.clear();
+  gaps_.clear();
 }
 
 void TjqRTF_rsExport::OnText(const TRect&, int, TjqView* view, int, const QString& text, int) {
@@ -239,6 +241,7 @@ void TjqRTF_rsExport::Collect(TjqView* view, const QString& text, bool placehold
     if (placeholder) placeholders_.insert(rec.get());
   }
   lastRec_ = rec.get();
+  if (view->GapX > 0) gaps_[rec.get()] = view->GapX;
   const double line = std::nearbyint(view->Top / (kTextLinePixels / ScaleY));
   if (!(line <= kMaxTextLines))
     throw ERtfExportError(
@@ -489,20 +492,28 @@ bool TjqRTF_rsExport::FitsTextBox(const TjqTextRec& item, int previousRight) con
 QByteArray TjqRTF_rsExport::RowParagraph(const std::vector<TjqTextRec*>& items, int spaceBefore,
                                          int height) {
   QByteArray stops, text;
+  int lastStop = 0;
   for (TjqTextRec* item : items) {
     const TRect& r = item->DrawRect;
-    // Each text at a stop of its alignment: left edge, centre or right edge of its object.
+    const auto gap = gaps_.find(item);
+    const int inset = gap == gaps_.end() ? 0 : gap->second;
+    // Each text at a stop of its alignment: left edge, centre or right edge of its object,
+    // inside the gap the page leaves there.
     QByteArray kind;
-    int stop = ScaledX(r.Left);
+    int stop = ScaledX(r.Left + inset);
     if (item->Alignment & 2) {
       kind = "\\tqc";
       stop = ScaledX((r.Left + r.Right) / 2.0);
     } else if (item->Alignment & 1) {
       kind = "\\tqr";
-      stop = ScaledX(r.Right);
+      stop = ScaledX(r.Right - inset);
     }
     // A left-aligned text at the box's edge needs no tab: a stop at 0 sends it to the next.
     if (item != items.front() || stop > 0 || !kind.isEmpty()) {
+      // Readers keep one stop per place, so a text starting where the one before ends would
+      // lose its stop and go on to the next one.
+      stop = std::max(stop, lastStop + 1);
+      lastStop = stop;
       stops += kind + "\\tx" + jqRtfNumber(stop);
       text += "\\tab";
     }

@@ -12,6 +12,7 @@
 #include <QByteArray>
 #include <QString>
 #include <memory>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -92,6 +93,7 @@ class TjqRTF_rsExport final : public TjqExportFilter {
   std::unordered_set<const TjqTextRec*> placeholders_;
   // Items whose text the page draws on more than one line.
   std::unordered_set<const TjqTextRec*> multiLine_;
+  std::unordered_map<const TjqTextRec*, int> gaps_;  // the objects' text gaps, page pixels
   const TjqView* textView_ = nullptr;  // the view of the last text line
   const TjqTextRec* lastRec_ = nullptr;
   int shapeNumber_ = 0;  // z-order of the text boxes

@@ -234,22 +234,25 @@ TEST_F(RtfLibreOfficeTest, RichTextKeepsItsColoursAndItsPlace) {
 
 // The layers layout sets a page's one-line texts as the rows of one text box (readers slow down
 // with every positioned object, minutes over a hundred pages of a frame per text), yet every
-// text stands where its object does: left, centred and right texts at their edges and centres,
-// 40 rows down the page without drift. A text of two lines and a framed one keep frames.
+// text stands where its object does: left, centred and right texts inside their objects' gaps,
+// a text that starts where the one before ends (no gaps) at its own place, 40 rows down the
+// page without drift. A text of two lines and a framed one keep frames.
 TEST_F(RtfLibreOfficeTest, LayersSetRowsInOneTextBoxWithEveryTextAtItsPlace) {
   constexpr int kRows = 40;
   std::vector<std::unique_ptr<TjqView>> views;
   for (int i = 0; i < kRows; ++i) {
     const int top = 100 + 18 * i;
-    const auto add = [&](const char* mark, int left, int alignment) {
-      auto memo = Text(QStringLiteral("%1%2").arg(QLatin1String(mark)).arg(i),
-                       QStringLiteral("%1%2").arg(QLatin1String(mark)).arg(i), left, top, 100, 18);
+    const auto add = [&](const char* mark, int left, int width, int alignment, int gap) {
+      const QString text = QStringLiteral("%1%2").arg(QLatin1String(mark)).arg(i);
+      auto memo = Text(text, text, left, top, width, 18);
       memo->Alignment = alignment;
+      memo->GapX = gap;
       views.push_back(std::move(memo));
     };
-    add("L", 20, jqtaLeft);
-    add("C", 130, jqtaCenter);
-    add("R", 240, jqtaRight);
+    add("L", 20, 100, jqtaLeft, 2);
+    add("C", 130, 100, jqtaCenter, 2);
+    add("R", 240, 100, jqtaRight, 0);
+    add("T", 340, 60, jqtaLeft, 0);
   }
   views.push_back(
       Text(QStringLiteral("Wrap"), QStringLiteral("first\r\nsecond"), 400, 100, 100, 40));
@@ -273,13 +276,16 @@ TEST_F(RtfLibreOfficeTest, LayersSetRowsInOneTextBoxWithEveryTextAtItsPlace) {
   // 0.77 points per page pixel.
   for (int i = 0; i < kRows; ++i) {
     SCOPED_TRACE(i);
-    const QRectF l = at[QStringLiteral("L%1").arg(i)], c = at[QStringLiteral("C%1").arg(i)],
-                 r = at[QStringLiteral("R%1").arg(i)];
-    ASSERT_FALSE(l.isEmpty() || c.isEmpty() || r.isEmpty()) << "a text of the row is missing";
-    EXPECT_NEAR(l.left(), 20 * 0.77, 3);
-    EXPECT_NEAR(c.center().x(), 180 * 0.77, 3);
-    EXPECT_NEAR(r.right(), 340 * 0.77, 3);
-    for (const QRectF& box : {l, c, r}) EXPECT_NEAR(box.top(), (100 + 18 * i) * 0.77, 4);
+    const QRectF l = at[QStringLiteral("L%1").arg(i)], c = at[QStringLiteral("C%1").arg(i)];
+    // pdftotext reads the touching texts as one word.
+    const QRectF rt = at[QStringLiteral("R%1T%1").arg(i)];
+    ASSERT_FALSE(l.isEmpty() || c.isEmpty() || rt.isEmpty()) << "a text of the row is missing";
+    EXPECT_NEAR(l.left(), 22 * 0.77, 2);
+    EXPECT_NEAR(c.center().x(), 180 * 0.77, 2);
+    // The right text ends at 340, where the next starts.
+    EXPECT_LT(rt.left(), 340 * 0.77 - 5);
+    EXPECT_GT(rt.right(), 340 * 0.77 + 5);
+    for (const QRectF& box : {l, c, rt}) EXPECT_NEAR(box.top(), (100 + 18 * i) * 0.77, 4);
   }
   for (const char* word : {"first", "second", "framed"})
     EXPECT_TRUE(at.count(QLatin1String(word))) << word << " missing";
