@@ -1,8 +1,9 @@
-// Peak memory of the three RTF exports over the prepared pages of the 100,000-row list report,
-// per 1,000 pages, beside the floor of the prepared pages themselves. The peak is the process's
-// highest resident size while one export runs, counted from its resident size before it (the
-// kernel's high-water mark is reset before each run). The table RTF writes its rows as it makes
-// them: what it keeps is its grid of the pages, not the document.
+// Peak memory of the three RTF exports over the 5,000 prepared pages of the list report (the
+// 2,000 orders 135 times), per 1,000 pages, beside the floor of the prepared pages themselves.
+// The peak is the process's highest resident size while one export runs, counted from its resident
+// size before it (the kernel's high-water mark is reset before each run). The table RTF writes its
+// rows as it makes them: what it keeps is its grid of the pages, not the document. The other two
+// keep the document's body in a temporary file until its font and colour tables are known.
 #include <benchmark/benchmark.h>
 
 #include <QFile>
@@ -74,7 +75,7 @@ BENCHMARK(BM_TableRtf)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTim
 
 int main(int argc, char** argv) {
   return bench::RunBenchmarks(argc, argv, [](TComponent& owner) {
-    g_report = bench::MakeListReport(owner);
+    g_report = bench::MakeListReport(owner, 135);
     const double before = StatusMb("VmRSS");
     const bool built = g_report->PrepareReport() && g_report->PreparedPages->Count() > 0;
     g_floorMb = StatusMb("VmRSS") - before;

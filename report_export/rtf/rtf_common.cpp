@@ -1,5 +1,8 @@
 #include "report_export/rtf/rtf_common.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryFile>
 #include <QtEndian>
 #include <algorithm>
 #include <cmath>
@@ -14,6 +17,7 @@
 #include "platform/graphics/graphic.h"
 #include "platform/richtext/rtf_escape.h"
 #include "platform/rtl/codepages.h"
+#include "platform/rtl/streams.h"
 #include "report_export/matrix/view_picture.h"
 
 namespace quarnel {
@@ -447,6 +451,75 @@ QByteArray jqRtfRichCellBody(const QByteArray& rtf, TjqRtfTables& tables) {
   }
   balanced += QByteArray(depth, '}');
   return balanced;
+}
+
+namespace {
+
+constexpr qsizetype kBodyChunk = 1 << 16;
+
+}  // namespace
+
+struct TjqRtfBody::Spilled {
+  QTemporaryFile file;
+};
+
+TjqRtfBody::TjqRtfBody() = default;
+TjqRtfBody::~TjqRtfBody() = default;
+
+TjqRtfBody& TjqRtfBody::operator+=(const QByteArray& bytes) {
+  pending_ += bytes;
+  if (pending_.size() >= kBodyChunk) Spill();
+  return *this;
+}
+
+void TjqRtfBody::Spill() {
+  if (pending_.isEmpty()) return;
+  if (!spilled_) {
+    const QString folder = folder_.isEmpty() ? QDir::tempPath() : folder_;
+    auto spilled = std::make_unique<Spilled>();
+    spilled->file.setFileTemplate(QDir(folder).filePath(QStringLiteral(".rtf-body-XXXXXX")));
+    if (!spilled->file.open())
+      throw ERtfExportError(QStringLiteral("Cannot create file \"%1\". %2")
+                                .arg(QDir::toNativeSeparators(spilled->file.fileTemplate()),
+                                     spilled->file.errorString()));
+    spilled_ = std::move(spilled);
+  }
+  if (spilled_->file.write(pending_) != pending_.size())
+    throw ERtfExportError(QStringLiteral("Cannot write file \"%1\". %2")
+                              .arg(spilled_->file.fileName(), spilled_->file.errorString()));
+  pending_.clear();
+}
+
+void TjqRtfBody::WriteTo(TStream& out) {
+  if (spilled_) {
+    Spill();
+    QFile& file = spilled_->file;
+    if (!file.seek(0))
+      throw ERtfExportError(
+          QStringLiteral("Cannot read file \"%1\". %2").arg(file.fileName(), file.errorString()));
+    QByteArray chunk(kBodyChunk, Qt::Uninitialized);
+    for (;;) {
+      const qint64 got = file.read(chunk.data(), chunk.size());
+      if (got < 0)
+        throw ERtfExportError(
+            QStringLiteral("Cannot read file \"%1\". %2").arg(file.fileName(), file.errorString()));
+      if (got == 0) break;
+      out.WriteBuffer(chunk.constData(), got);
+    }
+  }
+  if (!pending_.isEmpty()) out.WriteBuffer(pending_.constData(), pending_.size());
+  Clear();
+}
+
+void TjqRtfBody::Start(const QString& target) {
+  Clear();
+  folder_ = target.isEmpty() ? QString() : QFileInfo(target).absolutePath();
+}
+
+void TjqRtfBody::Clear() {
+  pending_.clear();
+  pending_.squeeze();
+  spilled_.reset();
 }
 
 }  // namespace quarnel

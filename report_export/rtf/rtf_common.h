@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "platform/graphics/color.h"
@@ -18,6 +19,7 @@
 namespace quarnel {
 
 class TGraphic;
+class TStream;
 class TjqView;
 struct TjqPreparedPageRec;
 
@@ -89,6 +91,31 @@ class TjqRtfTables final {
   Qt::CaseSensitivity fontCase_;
   QStringList fonts_;
   std::vector<quint32> colors_;
+};
+
+// The body of a document whose font and colour tables, which come before it, are complete only
+// at its end. What is appended waits in memory up to a chunk, then in a hidden temporary file
+// beside the target (the system's temporary folder may live in memory), so a document of any
+// length costs the same memory; WriteTo copies it behind the tables. A temporary file that
+// cannot be made or written raises ERtfExportError naming the file and the reason.
+class TjqRtfBody final {
+ public:
+  TjqRtfBody();
+  ~TjqRtfBody();
+  // Starts empty, spilling beside target (the system's temporary folder for an empty name).
+  void Start(const QString& target);
+  TjqRtfBody& operator+=(const QByteArray& bytes);
+  // Everything appended so far into out; the body is empty again.
+  void WriteTo(TStream& out);
+  void Clear();
+
+ private:
+  void Spill();
+
+  QByteArray pending_;
+  QString folder_;
+  struct Spilled;
+  std::unique_ptr<Spilled> spilled_;
 };
 
 // Appends the entries to start, writing the running text as a line (with CR LF) whenever the

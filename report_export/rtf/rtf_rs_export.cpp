@@ -2,7 +2,9 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <climits>
 #include <cmath>
+#include <map>
 
 #include "engine/model/registries.h"
 #include "engine/model/stream_utils.h"
@@ -174,10 +176,14 @@ void TjqRTF_rsExport::OnBeginDoc() {
   tables_ = std::make_unique<TjqRtfTables>(Qt::CaseInsensitive);
   objects_.clear();
   placeholders_.clear();
-  body_.clear();
+  multiLine_.clear();
+  gaps_.clear();
+  shapeNumber_ = 0;
+  body_.Start(ExportFileName);
   // The report's paper; positions count from its left edge, so the side margins stay 0.
   TjqRtfPaper paper = jqRtfReportPaper();
   paper.Left = paper.Right = 0;
+  paperWidth_ = paper.Known ? paper.Width : 0;
   const QByteArray head = kRtfHead + "\r\n" + paper.Words() + "\r\n";
   if (OutputStream) OutputStream->WriteBuffer(head.constData(), head.size());
 }
@@ -188,9 +194,16 @@ void TjqRTF_rsExport::OnBeginPage() {
   objects_.clear();
   TextChains.resize(kLines);
   lastView_ = nullptr;
+  textView_ = nullptr;
+  lastRec_ = nullptr;
+  multiLine_.clear();
+  gaps_.clear();
 }
 
 void TjqRTF_rsExport::OnText(const TRect&, int, TjqView* view, int, const QString& text, int) {
+  // A second line of one view: the item's text wraps on the page.
+  if (view && view == textView_ && view == lastView_ && lastRec_) multiLine_.insert(lastRec_);
+  textView_ = view;
   Collect(view, text);
 }
 
@@ -227,6 +240,8 @@ void TjqRTF_rsExport::Collect(TjqView* view, const QString& text, bool placehold
     rec->FontColor = 0;
     if (placeholder) placeholders_.insert(rec.get());
   }
+  lastRec_ = rec.get();
+  if (view->GapX > 0) gaps_[rec.get()] = view->GapX;
   const double line = std::nearbyint(view->Top / (kTextLinePixels / ScaleY));
   if (!(line <= kMaxTextLines))
     throw ERtfExportError(
@@ -356,7 +371,7 @@ QByteArray TjqRTF_rsExport::ObjectRtf(const QByteArray& kind, const ObjectStream
 }
 
 void TjqRTF_rsExport::OpenCell(const TjqTextRec& item, QByteArray& prefix, QByteArray& body,
-                               int& height, int& rightEdge) {
+                               int& height, int& rightEdge, int spaceBefore) {
   if (item.X > rightEdge + 5) {
     prefix += "\\clvertalt\\cltxlrtb\\cellx" + jqRtfNumber(ScaledX(item.X));
     body += "\\intbl \\cell \\pard";
@@ -369,7 +384,9 @@ void TjqRTF_rsExport::OpenCell(const TjqTextRec& item, QByteArray& prefix, QByte
   if (item.FrameTyp & 1) prefix += "\\clbrdrr\\brdrs\\brdrw20";
   prefix += "\\clcbpat" + jqRtfNumber(tables_->ColorNumber(item.FillColor)) + "\\cltxlrtb\\cellx" +
             jqRtfNumber(ScaledX(item.DrawRect.Right));
-  body += " \\li0\\ri0" + AlignmentWord(item.Alignment) + "\\intbl{{";
+  body += " \\li0\\ri0" + AlignmentWord(item.Alignment);
+  if (spaceBefore > 0) body += "\\sb" + jqRtfNumber(spaceBefore);
+  body += "\\intbl{{";
   height = std::max(height, item.DrawRect.Height());
 }
 
@@ -385,21 +402,65 @@ QByteArray TjqRTF_rsExport::OpenFrame(const TjqTextRec& item) const {
   return out + AlignmentWord(item.Alignment);
 }
 
+namespace {
+
+// Objects of the page that make one table row, and the height they span.
+struct TableRow {
+  std::vector<TjqTextRec*> Items;  // from left to right
+  int Top = INT_MAX, Bottom = INT_MIN;
+};
+
+bool SideBySide(const std::vector<TjqTextRec*>& a, const std::vector<TjqTextRec*>& b) {
+  for (const TjqTextRec* x : a)
+    for (const TjqTextRec* y : b)
+      if (x->DrawRect.Left < y->DrawRect.Right && y->DrawRect.Left < x->DrawRect.Right)
+        return false;
+  return true;
+}
+
+}  // namespace
+
 void TjqRTF_rsExport::WriteTable() {
   if (pageWritten_) body_ += "{\\page \\par }\r\n";
-  QByteArray drawings;
+  QByteArray drawings, kind;
+  // A text line's objects join the row above when they start within its height and stand
+  // beside its objects: a card's picture and the cells beside it that start a line lower stay
+  // one row, as tall as the page has them, instead of two rows one under the other.
+  std::vector<TableRow> rows;
   for (auto& head : TextChains) {
-    if (!head) continue;
-    QByteArray prefix, cells, kind;
-    int height = 10;
-    int rightEdge = head->X;
+    TableRow line;
     for (TjqTextRec* item = head.get(); item; item = item->Next.get()) {
+      if (const ObjectStream* o = PlaceholderObject(*item, kind);
+          o && (kind == kLine || kind == kShape)) {
+        drawings += " {" + jqRtfDrawingObject(*o) + "}\r\n";
+        continue;
+      }
+      line.Items.push_back(item);
+      line.Top = std::min(line.Top, item->DrawRect.Top);
+      line.Bottom = std::max(line.Bottom, item->DrawRect.Bottom);
+    }
+    if (line.Items.empty()) continue;
+    if (!rows.empty() && line.Top < rows.back().Bottom &&
+        SideBySide(rows.back().Items, line.Items)) {
+      TableRow& row = rows.back();
+      row.Items.insert(row.Items.end(), line.Items.begin(), line.Items.end());
+      std::stable_sort(row.Items.begin(), row.Items.end(),
+                       [](const TjqTextRec* x, const TjqTextRec* y) { return x->X < y->X; });
+      row.Top = std::min(row.Top, line.Top);
+      row.Bottom = std::max(row.Bottom, line.Bottom);
+    } else {
+      rows.push_back(std::move(line));
+    }
+  }
+  for (const TableRow& row : rows) {
+    QByteArray prefix, cells;
+    int height = std::max(10, row.Bottom - row.Top);
+    int rightEdge = row.Items.front()->X;
+    for (TjqTextRec* item : row.Items) {
+      // An object lower in the row keeps its place by the space above its paragraph.
+      const int below = jqRtfRound((item->DrawRect.Top - row.Top) * ScaleY * 15);
       if (const ObjectStream* o = PlaceholderObject(*item, kind)) {
-        if (kind == kLine || kind == kShape) {
-          drawings += " {" + jqRtfDrawingObject(*o) + "}\r\n";
-          continue;
-        }
-        OpenCell(*item, prefix, cells, height, rightEdge);
+        OpenCell(*item, prefix, cells, height, rightEdge, below);
         // In a cell the picture's closing paragraph end would add an empty line under it,
         // making the row taller than the page has it.
         QByteArray object = ObjectRtf(kind, *o);
@@ -407,7 +468,7 @@ void TjqRTF_rsExport::WriteTable() {
         cells += object + "}\\cell}\\pard";
         continue;
       }
-      OpenCell(*item, prefix, cells, height, rightEdge);
+      OpenCell(*item, prefix, cells, height, rightEdge, below);
       cells += TextFormat(*item) + ' ' + jqRtfText(item->Text) + "}\\cell }\\pard";
     }
     if (prefix.isEmpty() || cells.isEmpty()) continue;
@@ -417,14 +478,78 @@ void TjqRTF_rsExport::WriteTable() {
     body_ += "\\trowd \\trgaph15\\trrh" + jqRtfNumber(jqRtfRound(height * ScaleY * 15)) +
              " \\trbrdrt\\brdrs\\brdrw10 \\trbrdrl\\brdrs\\brdrw10 \\trbrdrb\\brdrs\\brdrw10 "
              "\\trbrdrr\\brdrs\\brdrw10 \\trbrdrh\\brdrs\\brdrw10 \\trbrdrv\\brdrs\\brdrw10 "
-             "\\trleft" + jqRtfNumber(ScaledX(head->X)) + ' ' + prefix + " \\pard \\intbl " + cells + "\\pard \\intbl \\row\r\n";
+             "\\trleft" +
+             jqRtfNumber(ScaledX(row.Items.front()->X)) + ' ' + prefix + " \\pard \\intbl " +
+             cells + "\\pard \\intbl \\row\r\n";
   }
   body_ += drawings + "\r\n\\pard\r\n";
+}
+
+bool TjqRTF_rsExport::FitsTextBox(const TjqTextRec& item, int previousRight) const {
+  return item.FrameTyp == 0 && !multiLine_.count(&item) && item.DrawRect.Left >= previousRight;
+}
+
+QByteArray TjqRTF_rsExport::RowParagraph(const std::vector<TjqTextRec*>& items, int spaceBefore,
+                                         int height) {
+  QByteArray stops, text;
+  int lastStop = 0;
+  for (TjqTextRec* item : items) {
+    const TRect& r = item->DrawRect;
+    const auto gap = gaps_.find(item);
+    const int inset = gap == gaps_.end() ? 0 : gap->second;
+    // Each text at a stop of its alignment: left edge, centre or right edge of its object,
+    // inside the gap the page leaves there.
+    QByteArray kind;
+    int stop = ScaledX(r.Left + inset);
+    if (item->Alignment & 2) {
+      kind = "\\tqc";
+      stop = ScaledX((r.Left + r.Right) / 2.0);
+    } else if (item->Alignment & 1) {
+      kind = "\\tqr";
+      stop = ScaledX(r.Right - inset);
+    }
+    // A left-aligned text at the box's edge needs no tab: a stop at 0 sends it to the next.
+    if (item != items.front() || stop > 0 || !kind.isEmpty()) {
+      // Readers keep one stop per place, so a text starting where the one before ends would
+      // lose its stop and go on to the next one.
+      stop = std::max(stop, lastStop + 1);
+      lastStop = stop;
+      stops += kind + "\\tx" + jqRtfNumber(stop);
+      text += "\\tab";
+    }
+    text += '{' + TextFormat(*item) + ' ' + jqRtfText(item->Text) + '}';
+  }
+  return "\\pard\\plain\\fs2\\sb" + jqRtfNumber(spaceBefore) + "\\sa0\\sl-" + jqRtfNumber(height) +
+         "\\slmult0\\ql" + stops + text + "\\par\r\n";
+}
+
+QByteArray TjqRTF_rsExport::TextBox(int top, int bottom, int right, const QByteArray& paragraphs) {
+  // Over the paper's width, so that a right stop at a text's edge lies inside the box.
+  right = std::max(right + 200, paperWidth_);
+  return "{\\shp{\\*\\shpinst\\shpleft0\\shptop" + jqRtfNumber(top) + "\\shpright" +
+         jqRtfNumber(right) + "\\shpbottom" + jqRtfNumber(bottom) +
+         "\\shpfhdr0\\shpbxpage\\shpbxignore\\shpbypage\\shpbyignore\\shpwr3\\shpwrk0"
+         "\\shpfblwtxt0\\shpz" +
+         jqRtfNumber(++shapeNumber_) +
+         "{\\sp{\\sn shapeType}{\\sv 202}}{\\sp{\\sn fLine}{\\sv 0}}{\\sp{\\sn fFilled}{\\sv 0}}"
+         "{\\sp{\\sn dxTextLeft}{\\sv 0}}{\\sp{\\sn dyTextTop}{\\sv 0}}"
+         "{\\sp{\\sn dxTextRight}{\\sv 0}}{\\sp{\\sn dyTextBottom}{\\sv 0}}"
+         "{\\shptxt " +
+         paragraphs + "}}" +
+         // Readers without text boxes take the rows as paragraphs of the page.
+         "{\\shprslt " + paragraphs + "\\pard\\plain\\fs1}}\r\n";
 }
 
 void TjqRTF_rsExport::WriteLayers() {
   if (pageWritten_) body_ += "{\\page \\par }\r\n";
   body_ += "\\fs1\r\n";
+  // The texts of a row that share a top stand at the tab stops of a paragraph, and the rows of
+  // a page are the paragraphs of one text box, each of its exact height and with the gap above
+  // it as space before. Readers slow down with every positioned object of a document (a frame
+  // per text took minutes over a hundred pages). A text that wraps, has frame lines or reaches
+  // into the text before it keeps a frame of its own; a row that would start above the end of
+  // the one before starts another box.
+  std::map<int, std::pair<std::vector<TjqTextRec*>, int>> rows;  // by top: texts, right edge
   QByteArray drawings, kind;
   for (auto& head : TextChains) {
     QByteArray line;
@@ -437,11 +562,43 @@ void TjqRTF_rsExport::WriteLayers() {
         line += OpenFrame(*item) + " {" + ObjectRtf(kind, *o) + "}\\par\\pard\r\n";
         continue;
       }
+      auto& row =
+          rows.try_emplace(item->DrawRect.Top, std::vector<TjqTextRec*>{}, INT_MIN).first->second;
+      if (FitsTextBox(*item, row.second)) {
+        if (!item->Text.trimmed().isEmpty()) {
+          row.first.push_back(item);
+          row.second = item->DrawRect.Right;
+        }
+        continue;
+      }
       line += OpenFrame(*item) + '{' + TextFormat(*item) + '{' + jqRtfText(item->Text) +
               "}}\\par\\pard\r\n";
     }
     body_ += line;
   }
+  QByteArray paragraphs;
+  int boxTop = 0, end = 0, right = 0;
+  for (auto& [top, row] : rows) {
+    if (row.first.empty()) continue;
+    int bottom = top;
+    int fontTwips = 0;
+    for (const TjqTextRec* item : row.first) {
+      bottom = std::max(bottom, item->DrawRect.Bottom);
+      right = std::max(right, ScaledX(item->DrawRect.Right));
+      fontTwips = std::max(fontTwips, 20 * item->FontSize);
+    }
+    const int rowTop = ScaledY(top);
+    // Never lower than its type, which an exact height would cut.
+    const int height = std::max(ScaledY(bottom) - rowTop, fontTwips);
+    if (!paragraphs.isEmpty() && rowTop < end) {
+      body_ += TextBox(boxTop, end, right, paragraphs);
+      paragraphs.clear();
+    }
+    if (paragraphs.isEmpty()) boxTop = end = rowTop;
+    paragraphs += RowParagraph(row.first, rowTop - end, height);
+    end = rowTop + height;
+  }
+  if (!paragraphs.isEmpty()) body_ += TextBox(boxTop, end, right, paragraphs);
   body_ += drawings;
 }
 
@@ -461,9 +618,12 @@ void TjqRTF_rsExport::OnEndPage() {
 void TjqRTF_rsExport::OnEndDoc() {
   if (!tables_) return;
   body_ += "\\par}";
-  const QByteArray out = tables_->FontTable() + tables_->ColorTable() + body_;
-  if (OutputStream) OutputStream->WriteBuffer(out.constData(), out.size());
-  body_.clear();
+  const QByteArray tables = tables_->FontTable() + tables_->ColorTable();
+  if (OutputStream) {
+    OutputStream->WriteBuffer(tables.constData(), tables.size());
+    body_.WriteTo(*OutputStream);
+  }
+  body_.Clear();
   tables_.reset();
   objects_.clear();
 }

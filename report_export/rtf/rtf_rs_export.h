@@ -1,9 +1,10 @@
 #pragma once
 // TjqRTF_rsExport: the enhanced RTF export. Every object of a page becomes one item (a memo's
 // lines joined into one), collected on the 201-line grid of the text exports. Texts become
-// bordered table cells (ExportFileType 0) or absolutely positioned frames (1); pictures,
+// bordered table cells (ExportFileType 0) or absolutely positioned texts (1); pictures,
 // drawings of other objects, rich text and OLE objects are embedded, lines and shapes become
-// drawing objects.
+// drawing objects. In the layers layout, one-line texts are the rows of a text box per page,
+// each at a tab stop; other texts and objects are frames of their own.
 //
 // Non-text objects reach the collector as placeholder items ("##jqImg##" and the index of the
 // object stream that holds their data); only items the object pass made are read as
@@ -11,11 +12,13 @@
 #include <QByteArray>
 #include <QString>
 #include <memory>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
 #include "engine/preview/export_filter.h"
 #include "platform/graphics/color.h"
+#include "report_export/rtf/rtf_common.h"
 
 namespace quarnel {
 
@@ -68,18 +71,33 @@ class TjqRTF_rsExport final : public TjqExportFilter {
   void WriteTable();
   void WriteLayers();
   void OpenCell(const TjqTextRec& item, QByteArray& prefix, QByteArray& body, int& height,
-                int& rightEdge);
+                int& rightEdge, int spaceBefore);
   QByteArray OpenFrame(const TjqTextRec& item) const;
+  // Whether a layers item can stand at a tab stop of its row in the page's text box: a one-line
+  // text without frame lines that does not reach into the item before it.
+  bool FitsTextBox(const TjqTextRec& item, int previousRight) const;
+  // The texts of one row as a paragraph of exact height, with its space above.
+  QByteArray RowParagraph(const std::vector<TjqTextRec*>& items, int spaceBefore, int height);
+  // A text box from top to bottom (twips), at least as wide as the paper and reaching right,
+  // holding paragraphs.
+  QByteArray TextBox(int top, int bottom, int right, const QByteArray& paragraphs);
   QByteArray TextFormat(TjqTextRec& item);
   QByteArray ObjectRtf(const QByteArray& kind, const ObjectStream& object) const;
   int ScaledX(double v) const;
   int ScaledY(double v) const;
 
   bool registered_ = false;
-  QByteArray body_;
+  TjqRtfBody body_;
   std::unique_ptr<TjqRtfTables> tables_;
   std::vector<ObjectStream> objects_;
   std::unordered_set<const TjqTextRec*> placeholders_;
+  // Items whose text the page draws on more than one line.
+  std::unordered_set<const TjqTextRec*> multiLine_;
+  std::unordered_map<const TjqTextRec*, int> gaps_;  // the objects' text gaps, page pixels
+  const TjqView* textView_ = nullptr;  // the view of the last text line
+  const TjqTextRec* lastRec_ = nullptr;
+  int shapeNumber_ = 0;  // z-order of the text boxes
+  int paperWidth_ = 0;   // twips; 0 when not known
   bool pageWritten_ = false;
   // The view of the last item: its further text lines are not new items. Forgotten at each
   // page and each export; views of one page all live until the page is done.

@@ -69,7 +69,7 @@ void TjqRTFExport::OnBeginDoc() {
   pageWritten_ = false;
   tables_ = std::make_unique<TjqRtfTables>(Qt::CaseInsensitive);
   pictures_.clear();
-  body_.clear();
+  body_.Start(ExportFileName);
   paper_ = jqRtfReportPaper();
   // Positions keep their scale unless the page's printable width would pass the paper's text
   // width: then all of them shrink alike, so nothing lands beyond the paper.
@@ -114,9 +114,11 @@ namespace {
 
 bool RightAligned(const TjqTextRec& item) { return (item.Alignment & 3) == 1; }
 
-// Where an item's text starts on the page: a right-aligned item stands at its right edge.
+// Where an item's cell starts on the page: a right-aligned item stands at its right edge, and a
+// centred one takes its object's whole width, so that a label that fills its object is centred
+// there instead of wrapping in the room right of where its text starts.
 int ItemStart(const TjqTextRec& item) {
-  return RightAligned(item) ? std::min(item.DrawRect.Left, item.X) : item.X;
+  return (item.Alignment & 3) != 0 ? std::min(item.DrawRect.Left, item.X) : item.X;
 }
 
 // The narrowest cell that still holds a character between its two gaps.
@@ -215,8 +217,8 @@ void TjqRTFExport::OnEndDoc() {
   body_ += "\\par}";
   WriteRaw(OutputStream, tables_->FontTable());
   WriteRaw(OutputStream, tables_->ColorTable());
-  WriteRaw(OutputStream, body_);
-  body_.clear();
+  if (OutputStream) body_.WriteTo(*OutputStream);
+  body_.Clear();
   tables_.reset();
   pictures_.clear();
 }

@@ -52,7 +52,7 @@ class TjqRTFExport final : public TjqTextExport {
 
   double TwipsF(double v) const;
 
-  QByteArray body_;
+  TjqRtfBody body_;
   TjqRtfPaper paper_;
   double fit_ = 1.0;
   std::unique_ptr<TjqRtfTables> tables_;

@@ -1,10 +1,11 @@
 // LibreOffice reads what the enhanced and table RTF exports write: every text of a page,
 // Cyrillic and "{ } \" included, in reading order, the pictures, and the text of a rich-text
 // object; unrtf agrees on the Latin texts. The enhanced export's groups balance in every option
-// combination, its check marks show in a face the reader has, and a rich text keeps its colours
-// and its place.
+// combination, its check marks show in a face the reader has, a rich text keeps its colours
+// and its place, and the layers layout keeps every text at its place in few positioned objects.
 #include <QImage>
 #include <QRegularExpression>
+#include <map>
 
 #include "report_addins/barcode/barcode_view.h"
 #include "report_export/rtf/rtf_adv_export.h"
@@ -229,6 +230,65 @@ TEST_F(RtfLibreOfficeTest, RichTextKeepsItsColoursAndItsPlace) {
       EXPECT_NEAR(plain.top(), 308, 20);
     }
   }
+}
+
+// The layers layout sets a page's one-line texts as the rows of one text box (readers slow down
+// with every positioned object, minutes over a hundred pages of a frame per text), yet every
+// text stands where its object does: left, centred and right texts inside their objects' gaps,
+// a text that starts where the one before ends (no gaps) at its own place, 40 rows down the
+// page without drift. A text of two lines and a framed one keep frames.
+TEST_F(RtfLibreOfficeTest, LayersSetRowsInOneTextBoxWithEveryTextAtItsPlace) {
+  constexpr int kRows = 40;
+  std::vector<std::unique_ptr<TjqView>> views;
+  for (int i = 0; i < kRows; ++i) {
+    const int top = 100 + 18 * i;
+    const auto add = [&](const char* mark, int left, int width, int alignment, int gap) {
+      const QString text = QStringLiteral("%1%2").arg(QLatin1String(mark)).arg(i);
+      auto memo = Text(text, text, left, top, width, 18);
+      memo->Alignment = alignment;
+      memo->GapX = gap;
+      views.push_back(std::move(memo));
+    };
+    add("L", 20, 100, jqtaLeft, 2);
+    add("C", 130, 100, jqtaCenter, 2);
+    add("R", 240, 100, jqtaRight, 0);
+    add("T", 340, 60, jqtaLeft, 0);
+  }
+  views.push_back(
+      Text(QStringLiteral("Wrap"), QStringLiteral("first\r\nsecond"), 400, 100, 100, 40));
+  auto framed = Text(QStringLiteral("Framed"), QStringLiteral("framed"), 400, 200, 100, 18);
+  framed->FrameTyp = 15;
+  views.push_back(std::move(framed));
+  AddViews(std::move(views));
+
+  TjqRTF_rsExport filter;
+  filter.ExportFileType = 1;
+  const QByteArray doc = Export(filter, QStringLiteral("rows.rtf"));
+  EXPECT_EQ(doc.count("{\\shp{"), 1);
+  EXPECT_EQ(doc.count("\\pvpg"), 2);
+  const QStringList pdfs = ToPdf({Out(QStringLiteral("rows.rtf"))});
+  ASSERT_EQ(pdfs.size(), 1);
+  const auto words =
+      WordsOf(Tool(QStringLiteral("pdftotext"),
+                   {QStringLiteral("-bbox"), pdfs[0], QStringLiteral("-")}, "poppler-utils"));
+  std::map<QString, QRectF> at;
+  for (const auto& [text, box] : words) at[text] = box;
+  // 0.77 points per page pixel.
+  for (int i = 0; i < kRows; ++i) {
+    SCOPED_TRACE(i);
+    const QRectF l = at[QStringLiteral("L%1").arg(i)], c = at[QStringLiteral("C%1").arg(i)];
+    // pdftotext reads the touching texts as one word.
+    const QRectF rt = at[QStringLiteral("R%1T%1").arg(i)];
+    ASSERT_FALSE(l.isEmpty() || c.isEmpty() || rt.isEmpty()) << "a text of the row is missing";
+    EXPECT_NEAR(l.left(), 22 * 0.77, 2);
+    EXPECT_NEAR(c.center().x(), 180 * 0.77, 2);
+    // The right text ends at 340, where the next starts.
+    EXPECT_LT(rt.left(), 340 * 0.77 - 5);
+    EXPECT_GT(rt.right(), 340 * 0.77 + 5);
+    for (const QRectF& box : {l, c, rt}) EXPECT_NEAR(box.top(), (100 + 18 * i) * 0.77, 4);
+  }
+  for (const char* word : {"first", "second", "framed"})
+    EXPECT_TRUE(at.count(QLatin1String(word))) << word << " missing";
 }
 
 }  // namespace

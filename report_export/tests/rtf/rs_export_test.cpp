@@ -8,6 +8,7 @@
 #include "report_export/rtf/rtf_common.h"
 #include "report_export/rtf/rtf_rs_export.h"
 #include "report_export/tests/rtf/rtf_fixture.h"
+#include "report_export/text/rtf_export.h"
 
 namespace quarnel::test {
 namespace {
@@ -201,6 +202,42 @@ TEST_F(RsExportTest, EveryRowOfADataBandIsAnItemInEveryExport) {
     EXPECT_EQ(doc.count("\\cf2 row "), 50) << doc.left(3000).constData();
     EXPECT_TRUE(doc.contains("\\cf2 row 50}"));
   }
+}
+
+// A document longer than what the writers hold in memory comes whole, its pages in order, and
+// the body kept aside until the tables are known leaves no file beside the target.
+TEST_F(RsExportTest, LongDocumentsComeWholeAndLeaveNoFileBeside) {
+  constexpr int kPages = 60;
+  for (int p = 0; p < kPages; ++p) {
+    std::vector<std::unique_ptr<TjqView>> views;
+    for (int row = 0; row < 50; ++row)
+      views.push_back(
+          Text(QString(), QStringLiteral("p%1r%2 Ж").arg(p).arg(row), 20, 40 + 18 * row, 300, 18));
+    AddViews(std::move(views));
+  }
+  QDir().mkpath(Out(QStringLiteral("long")));
+  const auto check = [&](TjqExportFilter& filter, const QString& name) {
+    SCOPED_TRACE(name.toStdString());
+    const QByteArray doc = Export(filter, QStringLiteral("long/") + name);
+    EXPECT_GT(doc.size(), 1 << 17);
+    EXPECT_TRUE(doc.startsWith(kRtfHead));
+    EXPECT_TRUE(doc.endsWith("\\par}"));
+    qsizetype at = 0;
+    for (int p = 0; p < kPages; ++p) {
+      at = doc.indexOf(QByteArray("p") + QByteArray::number(p) + "r49", at);
+      ASSERT_GE(at, 0) << "page " << p << " missing or out of order";
+    }
+    EXPECT_EQ(QDir(Out(QStringLiteral("long"))).entryList(QDir::Files | QDir::Hidden),
+              QStringList{name});
+    QFile::remove(Out(QStringLiteral("long/") + name));
+  };
+  TjqRTFExport simple;
+  check(simple, QStringLiteral("simple.rtf"));
+  TjqRTF_rsExport table;
+  check(table, QStringLiteral("table.rtf"));
+  TjqRTF_rsExport layers;
+  layers.ExportFileType = 1;
+  check(layers, QStringLiteral("layers.rtf"));
 }
 
 }  // namespace

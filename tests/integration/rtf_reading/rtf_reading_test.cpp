@@ -10,23 +10,28 @@ namespace {
 
 struct Way {
   const char* name;
-  bool simple;  // the simple RTF
   std::function<std::unique_ptr<TjqExportFilter>()> make;
 };
 
 const std::vector<Way>& Ways() {
   static const std::vector<Way> ways = {
-      {"tabbed", true,
-       [] { return std::unique_ptr<TjqExportFilter>(std::make_unique<TjqRTFExport>()); }},
-      {"as-table", true,
+      {"tabbed", [] { return std::unique_ptr<TjqExportFilter>(std::make_unique<TjqRTFExport>()); }},
+      {"as-table",
        [] {
          auto f = std::make_unique<TjqRTFExport>();
          f->ConvertToTable = true;
          return std::unique_ptr<TjqExportFilter>(std::move(f));
        }},
-      {"enhanced-table", false,
+      {"enhanced-table",
        [] { return std::unique_ptr<TjqExportFilter>(std::make_unique<TjqRTF_rsExport>()); }},
-      {"grid", false, [] { return std::unique_ptr<TjqExportFilter>(std::make_unique<TjqRtfAdvExport>()); }},
+      {"enhanced-layers",
+       [] {
+         auto f = std::make_unique<TjqRTF_rsExport>();
+         f->ExportFileType = 1;
+         return std::unique_ptr<TjqExportFilter>(std::move(f));
+       }},
+      {"grid",
+       [] { return std::unique_ptr<TjqExportFilter>(std::make_unique<TjqRtfAdvExport>()); }},
   };
   return ways;
 }
@@ -54,14 +59,6 @@ TEST_F(RtfReadingTest, SampleReportsReadAsThePreviewShowsThem) {
     double w = first.PaperWidth * 72.0 / 254, h = first.PaperHeight * 72.0 / 254;
     if ((first.Orientation == 1) != (w > h)) std::swap(w, h);
     for (const Way& way : Ways()) {
-      // The enhanced table puts objects that stand side by side but start on different text
-      // lines (a card's picture and its cells) into rows one under the other, so such a page
-      // needs more height than the sheet has.
-      if (sample == QStringLiteral("product_cards.jqf") && QLatin1String(way.name) == "enhanced-table")
-        continue;
-      // The simple RTF takes its lines from the text exports' line collector, which puts a
-      // cross-tab's row label on a line of its own; the collector is the text exports' part.
-      if (sample == QStringLiteral("master_detail") && way.simple) continue;
       const QString name = sample.section(u'.', 0, 0) + u'-' + QLatin1String(way.name);
       std::unique_ptr<TjqExportFilter> filter = way.make();
       filter->ShowDialog = false;
