@@ -118,6 +118,57 @@ void FillList(TStrings& list, const QStringList& names) {
   list.EndUpdate();
 }
 
+namespace {
+
+struct BatchState {
+  int depth = 0;
+  std::vector<WriteBatch::Held> held;
+};
+
+BatchState& Batch() {
+  static BatchState state;
+  return state;
+}
+
+}  // namespace
+
+WriteBatch::WriteBatch() {
+  std::lock_guard guard(SettingsMutex());
+  ++Batch().depth;
+}
+
+WriteBatch::~WriteBatch() {
+  std::lock_guard guard(SettingsMutex());
+  BatchState& batch = Batch();
+  if (--batch.depth > 0 || done_) return;
+  std::vector<Held> held = std::move(batch.held);
+  batch.held.clear();
+  for (Held& file : held) file.drop();
+}
+
+QStringList WriteBatch::Commit() {
+  std::lock_guard guard(SettingsMutex());
+  BatchState& batch = Batch();
+  done_ = true;
+  if (batch.depth > 1) return {};
+  std::vector<Held> held = std::move(batch.held);
+  batch.held.clear();
+  // The files are written after the batch closed, so their writers see no batch.
+  --batch.depth;
+  QStringList failed;
+  for (Held& file : held)
+    if (!file.write()) failed << file.path;
+  ++batch.depth;
+  return failed;
+}
+
+bool WriteBatch::Active() {
+  std::lock_guard guard(SettingsMutex());
+  return Batch().depth > 0;
+}
+
+void WriteBatch::Hold(Held held) { Batch().held.push_back(std::move(held)); }
+
 struct FileWriteLock::Impl {
   explicit Impl(const QString& path) : lock(path + QStringLiteral(".lock")) {}
   QLockFile lock;
