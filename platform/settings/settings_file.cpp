@@ -1,6 +1,7 @@
 #include "platform/settings/settings_file.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -55,6 +56,8 @@ FileText ReadText(const QString& path) {
       jqCheckDocumentFile(path, kMaxSettingsFileSize, true);
     } catch (const EFOpenError& e) {
       result.problem = e.Message();
+      // Refused once: read again only when it changed.
+      result.stamp = FileStamp::Of(path);
       return result;
     }
   }
@@ -89,7 +92,11 @@ bool ReplaceText(const QString& path, const QString& text, bool setAside) {
   if (setAside && info.isFile()) {
     const QString aside = path + QStringLiteral(".corrupt");
     QFile::remove(aside);
-    if (!QFile::copy(path, aside)) return false;
+    // A second name for the old file, which the replacement then leaves to it: nothing is
+    // copied, however large it is. Copied only where the file system has no such names.
+    if (::link(QFile::encodeName(path).constData(), QFile::encodeName(aside).constData()) != 0 &&
+        !QFile::copy(path, aside))
+      return false;
   }
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly)) return false;

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/strings.h"
@@ -266,6 +268,29 @@ TEST_F(IniFileTest, UnreadableFileIsEmptyWithAWarningAndKeptAside) {
   }
   ini.WriteString(QStringLiteral("S"), QStringLiteral("b"), QStringLiteral("2"));
   EXPECT_EQ(test::FileBytes(Path() + QStringLiteral(".corrupt")), bad);
+  EXPECT_EQ(Text(), QStringLiteral("[S]\nb=2\n"));
+
+  // A file of 3 GB (mostly holes) is no settings file: it reads as empty at once, warned of
+  // once, and is kept aside under a second name rather than copied.
+  {
+    QFile huge(Path());
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    huge.write("[S]\na=1\n");
+    ASSERT_TRUE(huge.resize(3LL << 30));
+  }
+  QElapsedTimer timer;
+  timer.start();
+  {
+    test::WarningCatcher warnings;
+    for (int i = 0; i < 3; ++i)
+      EXPECT_EQ(ini.ReadString(QStringLiteral("S"), QStringLiteral("a"), QStringLiteral("d")),
+                QStringLiteral("d"));
+    EXPECT_EQ(warnings.Warnings().size(), 1);
+    ini.WriteString(QStringLiteral("S"), QStringLiteral("b"), QStringLiteral("2"));
+  }
+  EXPECT_LT(timer.elapsed(), 5000);
+  EXPECT_EQ(QFileInfo(Path() + QStringLiteral(".corrupt")).size(), 3LL << 30);
+  QFile::remove(Path() + QStringLiteral(".corrupt"));
   EXPECT_EQ(Text(), QStringLiteral("[S]\nb=2\n"));
 
   // A byte-order mark and Windows line ends are fine.
