@@ -771,6 +771,15 @@ TEST_F(ConnectionsTest, ListsOfThousandsLoadAndSaveInLinearTime) {
   ASSERT_TRUE(overFile.open(QIODevice::ReadOnly));
   EXPECT_EQ(overFile.readAll(), savedText);
   overFile.close();
+  // The same through the settings' registry, where the list is kept unless a file is chosen.
+  const double registryStart = ThreadSeconds();
+  db_->UseRegistryTarget();
+  db_->SaveList();
+  db_->LoadList();
+  const double registrySeconds = ThreadSeconds() - registryStart;
+  EXPECT_LT(registrySeconds, 4 * seconds[1] + 2.0) << registrySeconds << " s";
+  ASSERT_EQ(db_->Entries().size(), 20000u);
+  EXPECT_EQ(db_->Entries()[19999].User, QStringLiteral("u19999"));
   // A short list saved over the long one: the long one's sections are gone.
   const QString shortList = dir + QStringLiteral("/short.cfg");
   {
@@ -803,12 +812,20 @@ TEST_F(ConnectionsTest, WhatIsNoListFileIsRefusedNamedAndTheListStays) {
   QFile(empty).open(QIODevice::WriteOnly);
   const QString device = dir + QStringLiteral("/zero.cfg");
   ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), device));
+  const QString huge = dir + QStringLiteral("/huge.cfg");  // 3 GB, mostly holes
+  {
+    QFile file(huge);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(ListText(1));
+    ASSERT_TRUE(file.resize(3LL << 30));
+  }
   const struct {
     QString file;
     QString reason;
   } rows[] = {{pipe.Path(), QStringLiteral("это не обычный файл")},
               {empty, QStringLiteral("файл пуст")},
-              {device, QStringLiteral("это не обычный файл")}};
+              {device, QStringLiteral("это не обычный файл")},
+              {huge, QStringLiteral("файл слишком велик")}};
   for (const auto& row : rows) {
     SCOPED_TRACE(row.file.toStdString());
     const int before = Messages().size();
