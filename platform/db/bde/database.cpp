@@ -208,9 +208,9 @@ TDatabase* TSession::OpenDatabase(const QString& name) {
     db = new TDatabase(this);
     created = true;
     db->temporary_ = true;
-    UnindexDatabase(db);
     db->databaseName_ = name;
-    IndexDatabase(db);
+    // Registered with the default session, as every database is.
+    if (db->session_) db->session_->IndexDatabase(db);
     if (isFile) {
       db->driverName_ = kDriver;
       db->params_.Add(QStringLiteral("DATABASE=") + name);
