@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScopedValueRollback>
+#include <QSet>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -173,10 +174,11 @@ TfDB::TfDB(TComponent* owner) : TForm(owner) {
 TfDB::~TfDB() { FreeEntries(); }
 
 void TfDB::FreeEntries() {
-  // The transaction goes after its database, which ends it by its default action.
-  for (TDataBaseDescr& entry : entries_) {
-    delete entry.DBComponent;
-    delete entry.Transaction;
+  // The transaction goes after its database, which ends it by its default action. The last
+  // entry first: its components are the last the form owns, so each leaves its list at once.
+  for (auto entry = entries_.rbegin(); entry != entries_.rend(); ++entry) {
+    delete entry->DBComponent;
+    delete entry->Transaction;
   }
   entries_.clear();
   nameIndex_.clear();
@@ -473,17 +475,26 @@ void TfDB::UseFileTarget(const QString& fileName) {
 }
 
 void TfDB::EraseNumberedSections() {
-  // Every numbered section goes, also those a longer list left behind a gap.
+  // Every numbered section goes with the sections below it ("0.x", "0\\x"), also those a
+  // longer list left behind a gap.
   TStringList sections;
   fsDB->ReadSectionNames(sections);
+  QSet<QString> numbered;
+  for (int i = 0; i < sections.Count(); ++i)
+    if (IsNumber(sections[i])) numbered.insert(sections[i]);
+  QStringList erased;
   for (int i = 0; i < sections.Count(); ++i) {
-    if (!IsNumber(sections[i])) continue;
-    fsDB->SetIniSection(sections[i]);
-    fsDB->EraseSectionTree();
+    const QString& name = sections[i];
+    qsizetype top = 0;
+    while (top < name.size() && name[top] != u'.' && name[top] != u'\\') ++top;
+    if (numbered.contains(name.left(top))) erased << name;
   }
+  fsDB->EraseSections(erased);
 }
 
 void TfDB::SaveList() {
+  // The list goes to its file in one write: thousands of entries are no slower than their text.
+  settings::WriteBatch batch;
   EraseNumberedSections();
   QStringList notKept;
   for (size_t n = 0; n < entries_.size(); ++n) {
@@ -508,6 +519,9 @@ void TfDB::SaveList() {
     }
     if (!taken) KeepOldPasswordForm(entry);
   }
+  const QStringList failed = batch.Commit();
+  if (!failed.isEmpty())
+    throw EIniFileException(QStringLiteral("Unable to write to %1").arg(failed.join(u',')));
   if (!notKept.isEmpty())
     ShowMessage(QStringLiteral("Служба хранения паролей не отвечает: пароли соединений %1 не "
                                "сохранены.")

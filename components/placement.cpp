@@ -221,6 +221,12 @@ void TFormPlacement::EraseSectionTree() {
   }
 }
 
+void TFormPlacement::EraseSections(const QStringList& sections) {
+  StorageScope scope(*this, false);
+  for (auto name = sections.crbegin(); name != sections.crend(); ++name)
+    StoreEraseSection(Storage(), *name);
+}
+
 void TFormPlacement::DeleteSectionValue(const QString& ident) {
   StorageScope scope(*this, false);
   StoreDeleteValue(Storage(), IniSection(), ident);

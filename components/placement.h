@@ -122,6 +122,9 @@ class TFormPlacement : public TComponent {
   // Erases the current section and every section named section + "." or "\" + anything.
   // Does nothing while a store is open.
   void EraseSectionTree();
+  // Erases each of the named sections of the store, the last first (a long list at the end of a
+  // file goes in linear time). Unlike EraseSectionTree, it works while a store is open.
+  void EraseSections(const QStringList& sections);
   // Removes one value of the current section.
   void DeleteSectionValue(const QString& ident);
   // The sections of the store (the key's sub-keys, or the ini file's sections).

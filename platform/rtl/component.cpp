@@ -9,13 +9,23 @@ namespace quarnel {
 
 namespace {
 
+// Searched from the end: owners free their components last first.
 void EraseOne(std::vector<TComponent*>& list, TComponent* component) {
-  auto it = std::find(list.begin(), list.end(), component);
-  if (it != list.end()) list.erase(it);
+  auto it = std::find(list.rbegin(), list.rend(), component);
+  if (it != list.rend()) list.erase(std::next(it).base());
 }
 
 bool Contains(const std::vector<TComponent*>& list, const TComponent* component) {
   return std::find(list.begin(), list.end(), component) != list.end();
+}
+
+// The key under which names that compare equal (ignoring the case of ASCII letters) meet.
+QString NameKey(const QString& name) {
+  QString key = name;
+  for (QChar& c : key) {
+    if (c >= u'a' && c <= u'z') c = QChar(c.unicode() - 32);
+  }
+  return key;
 }
 
 }  // namespace
@@ -42,8 +52,22 @@ void TComponent::SetName(const QString& name) {
   if (!name.isEmpty() && !IsValidIdent(name)) {
     throw EComponentError(QStringLiteral("'%1' is not a valid component name").arg(name));
   }
-  if (owner_ != nullptr) owner_->ValidateRename(this, name_, name);
+  if (owner_ != nullptr) {
+    owner_->ValidateRename(this, name_, name);
+    owner_->UnindexName(this);
+  }
   name_ = name;
+  if (owner_ != nullptr) owner_->IndexName(this);
+}
+
+void TComponent::IndexName(TComponent* child) {
+  if (!child->name_.isEmpty()) names_.insert(NameKey(child->name_), child);
+}
+
+void TComponent::UnindexName(TComponent* child) {
+  if (child->name_.isEmpty()) return;
+  auto it = names_.find(NameKey(child->name_));
+  if (it != names_.end() && it.value() == child) names_.erase(it);
 }
 
 void TComponent::ValidateRename(TComponent* child, const QString& curName,
@@ -91,10 +115,7 @@ void TComponent::SetComponentIndex(int index) {
 
 TComponent* TComponent::FindComponent(const QString& name) const {
   if (name.isEmpty()) return nullptr;
-  for (TComponent* child : components_) {
-    if (SameText(child->name_, name)) return child;
-  }
-  return nullptr;
+  return names_.value(NameKey(name), nullptr);
 }
 
 void TComponent::InsertComponent(TComponent* component) {
@@ -117,9 +138,11 @@ void TComponent::RemoveComponent(TComponent* component) {
 void TComponent::InsertItem(TComponent* component) {
   components_.push_back(component);
   component->owner_ = this;
+  IndexName(component);
 }
 
 void TComponent::RemoveItem(TComponent* component) {
+  UnindexName(component);
   EraseOne(components_, component);
   component->owner_ = nullptr;
 }
@@ -155,7 +178,9 @@ void TComponent::FreeNotification(TComponent* component) {
 }
 
 void TComponent::RemoveFreeNotification(TComponent* component) {
-  if (component == nullptr) return;
+  // Links are mutual: without links of its own this one is in no other's list. Every sibling
+  // hears of every removal, so this stays cheap.
+  if (component == nullptr || freeNotifies_.empty()) return;
   RemoveNotificationLink(component);
 }
 

@@ -3,6 +3,7 @@
 // freed first leaves its owner's list. Components that keep pointers to other components ask
 // for free-notification and clear those pointers in Notification(opRemove).
 #include <QFlags>
+#include <QHash>
 #include <QString>
 #include <QtGlobal>
 #include <vector>
@@ -68,7 +69,8 @@ class TComponent : public TObject {
   // Index in the owner's list, -1 without owner; setting moves the component there.
   int ComponentIndex() const;
   void SetComponentIndex(int index);
-  // The owned component of that name (case-insensitive), or nullptr.
+  // The owned component of that name (case-insensitive), or nullptr. Constant time: owners of
+  // thousands of components name and find them without walking the list.
   TComponent* FindComponent(const QString& name) const;
 
   // Takes ownership of component (from its former owner, if any); the name must be unique.
@@ -101,12 +103,18 @@ class TComponent : public TObject {
   void InsertItem(TComponent* component);
   void RemoveItem(TComponent* component);
   void RemoveNotificationLink(TComponent* component);
+  // Keeps the owner's name index in step with a child joining, leaving or being renamed.
+  void IndexName(TComponent* child);
+  void UnindexName(TComponent* child);
 
   TComponent* owner_ = nullptr;
   QString name_;
   qintptr tag_ = 0;
   TComponentState state_;
-  std::vector<TComponent*> components_;    // owned
+  std::vector<TComponent*> components_;  // owned
+  // The named owned components by their names with ASCII letters in upper case, the rule by
+  // which component names compare; names are unique among siblings, unnamed ones not indexed.
+  QHash<QString, TComponent*> names_;
   std::vector<TComponent*> freeNotifies_;  // not owned; links are mutual
 };
 

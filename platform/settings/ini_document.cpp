@@ -143,8 +143,12 @@ QStringList IniDocument::Idents(const QString& section) const {
 void IniDocument::Write(const QString& section, const QString& ident, const QString& value) {
   const int header = FindSection(section);
   if (header < 0) {
-    Changed();
     if (!lines_.empty() && !lines_.back().trimmed().isEmpty()) lines_.emplace_back();
+    // A new section goes last: the index only gains it, so writing section after section
+    // stays linear.
+    const Line line = Classify(u'[' + section + u']');
+    if (line.kind == Line::kSection && !sectionIndex_->contains(line.name.toCaseFolded()))
+      sectionIndex_->insert(line.name.toCaseFolded(), static_cast<int>(lines_.size()));
     lines_.push_back(u'[' + section + u']');
     lines_.push_back(ident + u'=' + value);
     return;
@@ -155,17 +159,25 @@ void IniDocument::Write(const QString& section, const QString& ident, const QStr
     lines_[at] = Classify(lines_[at]).name + u'=' + value;
     return;
   }
-  int insert = SectionEnd(header);
+  const int end = SectionEnd(header);
+  int insert = end;
   while (insert - 1 > header && lines_[insert - 1].trimmed().isEmpty()) --insert;
-  Changed();
+  // Only sections after this one move.
+  if (end < static_cast<int>(lines_.size())) Changed();
   lines_.insert(lines_.begin() + insert, ident + u'=' + value);
 }
 
 bool IniDocument::EraseSection(const QString& section) {
   bool erased = false;
   for (int header = FindSection(section); header >= 0; header = FindSection(section)) {
-    lines_.erase(lines_.begin() + header, lines_.begin() + SectionEnd(header));
-    Changed();
+    const int end = SectionEnd(header);
+    // The last section goes without moving another: the index only loses it (it was the first
+    // of its name, so no other follows). Erasing sections last first stays linear.
+    if (end == static_cast<int>(lines_.size()))
+      sectionIndex_->remove(section.toCaseFolded());
+    else
+      Changed();
+    lines_.erase(lines_.begin() + header, lines_.begin() + end);
     erased = true;
   }
   return erased;

@@ -179,11 +179,22 @@ void WriteKey(const RegKey& key, const QString& path, QString& out) {
 
 }  // namespace
 
+namespace {
+
+// Where a sub-key of that name stands or would stand: keys are sorted, so a key of thousands of
+// sub-keys (a long connection list) is searched in logarithmic time.
+template <class Keys>
+auto KeyPosition(Keys& keys, const QString& name) {
+  return std::lower_bound(keys.begin(), keys.end(), name, [](const RegKey& key, const QString& n) {
+    return key.name.compare(n, Qt::CaseInsensitive) < 0;
+  });
+}
+
+}  // namespace
+
 const RegKey* RegKey::Child(const QString& name) const {
-  for (const RegKey& key : keys) {
-    if (SameName(key.name, name)) return &key;
-  }
-  return nullptr;
+  const auto at = KeyPosition(keys, name);
+  return at != keys.end() && SameName(at->name, name) ? &*at : nullptr;
 }
 
 RegKey* RegKey::Child(const QString& name) {
@@ -191,18 +202,18 @@ RegKey* RegKey::Child(const QString& name) {
 }
 
 RegKey& RegKey::AddChild(const QString& name) {
-  auto at = std::find_if(keys.begin(), keys.end(), [&](const RegKey& key) {
-    return key.name.compare(name, Qt::CaseInsensitive) > 0;
-  });
+  auto at =
+      std::upper_bound(keys.begin(), keys.end(), name, [](const QString& n, const RegKey& key) {
+        return key.name.compare(n, Qt::CaseInsensitive) > 0;
+      });
   RegKey key;
   key.name = name;
   return *keys.insert(at, std::move(key));
 }
 
 bool RegKey::RemoveChild(const QString& name) {
-  auto at = std::find_if(keys.begin(), keys.end(),
-                         [&](const RegKey& key) { return SameName(key.name, name); });
-  if (at == keys.end()) return false;
+  const auto at = KeyPosition(keys, name);
+  if (at == keys.end() || !SameName(at->name, name)) return false;
   keys.erase(at);
   return true;
 }

@@ -1,6 +1,7 @@
 #include "platform/settings/settings_file.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -55,6 +56,8 @@ FileText ReadText(const QString& path) {
       jqCheckDocumentFile(path, kMaxSettingsFileSize, true);
     } catch (const EFOpenError& e) {
       result.problem = e.Message();
+      // Refused once: read again only when it changed.
+      result.stamp = FileStamp::Of(path);
       return result;
     }
   }
@@ -89,7 +92,11 @@ bool ReplaceText(const QString& path, const QString& text, bool setAside) {
   if (setAside && info.isFile()) {
     const QString aside = path + QStringLiteral(".corrupt");
     QFile::remove(aside);
-    if (!QFile::copy(path, aside)) return false;
+    // A second name for the old file, which the replacement then leaves to it: nothing is
+    // copied, however large it is. Copied only where the file system has no such names.
+    if (::link(QFile::encodeName(path).constData(), QFile::encodeName(aside).constData()) != 0 &&
+        !QFile::copy(path, aside))
+      return false;
   }
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly)) return false;
@@ -117,6 +124,57 @@ void FillList(TStrings& list, const QStringList& names) {
   list.AddStrings(names);
   list.EndUpdate();
 }
+
+namespace {
+
+struct BatchState {
+  int depth = 0;
+  std::vector<WriteBatch::Held> held;
+};
+
+BatchState& Batch() {
+  static BatchState state;
+  return state;
+}
+
+}  // namespace
+
+WriteBatch::WriteBatch() {
+  std::lock_guard guard(SettingsMutex());
+  ++Batch().depth;
+}
+
+WriteBatch::~WriteBatch() {
+  std::lock_guard guard(SettingsMutex());
+  BatchState& batch = Batch();
+  if (--batch.depth > 0 || done_) return;
+  std::vector<Held> held = std::move(batch.held);
+  batch.held.clear();
+  for (Held& file : held) file.drop();
+}
+
+QStringList WriteBatch::Commit() {
+  std::lock_guard guard(SettingsMutex());
+  BatchState& batch = Batch();
+  done_ = true;
+  if (batch.depth > 1) return {};
+  std::vector<Held> held = std::move(batch.held);
+  batch.held.clear();
+  // The files are written after the batch closed, so their writers see no batch.
+  --batch.depth;
+  QStringList failed;
+  for (Held& file : held)
+    if (!file.write()) failed << file.path;
+  ++batch.depth;
+  return failed;
+}
+
+bool WriteBatch::Active() {
+  std::lock_guard guard(SettingsMutex());
+  return Batch().depth > 0;
+}
+
+void WriteBatch::Hold(Held held) { Batch().held.push_back(std::move(held)); }
 
 struct FileWriteLock::Impl {
   explicit Impl(const QString& path) : lock(path + QStringLiteral(".lock")) {}

@@ -4,6 +4,7 @@
 // atomically, so a crash never leaves half a file and two writers never lose each other's values.
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -66,6 +67,35 @@ class FileWriteLock final {
   bool locked_ = false;
 };
 
+// Holds back the settings writes of the process while it stands, so that a long series of values
+// (a connection list of thousands of entries) replaces each file once instead of once per value.
+// Each file changed meanwhile stays locked against other writers until the end. Batches nest;
+// the outermost Commit writes. A batch ended without Commit (by an exception) drops what it held
+// back: the files keep the content they had.
+class WriteBatch final {
+ public:
+  WriteBatch();
+  ~WriteBatch();
+  WriteBatch(const WriteBatch&) = delete;
+  WriteBatch& operator=(const WriteBatch&) = delete;
+
+  // Writes every file changed in the batch; returns the paths of those that could not be written
+  // (their changes are dropped). An inner batch leaves that to the outermost one.
+  QStringList Commit();
+  static bool Active();
+
+  // For the documents: a file's held-back change, written or dropped when the batch ends.
+  struct Held {
+    QString path;
+    std::function<bool()> write;
+    std::function<void()> drop;
+  };
+  static void Hold(Held held);
+
+ private:
+  bool done_ = false;
+};
+
 // The parsed content of settings files of one kind, shared by every object of the process that
 // uses the same file and reloaded only when the file changed on disk.
 // Doc provides: static Doc Parse(const QString& text, QString* problem) and QString Serialize().
@@ -90,6 +120,7 @@ class SharedDocuments final {
   template <class F>
   bool Update(const QString& path, F&& change) {
     std::lock_guard guard(SettingsMutex());
+    if (WriteBatch::Active()) return UpdateHeld(path, change);
     FileWriteLock lock(path);
     if (!lock.Locked()) return false;
     Entry& entry = Current(path);
@@ -111,9 +142,60 @@ class SharedDocuments final {
     FileStamp stamp;
     QString problem;
     Doc doc;
+    // In a write batch: the file's lock, and whether the content is newer than the file's.
+    std::unique_ptr<FileWriteLock> held;
+    bool changed = false;
   };
 
   Entry& Current(const QString& path);
+
+  // A change inside a write batch: made in memory only (on the content itself, since a copy per
+  // value is what the batch saves), the file locked from the first change to the batch's end.
+  template <class F>
+  bool UpdateHeld(const QString& path, F& change) {
+    Entry* entry = &entries_[path];
+    if (!entry->held) {
+      auto lock = std::make_unique<FileWriteLock>(path);
+      if (!lock->Locked()) return false;
+      entry = &Current(path);
+      entry->held = std::move(lock);
+      WriteBatch::Hold(
+          {path, [this, path] { return WriteHeld(path); }, [this, path] { DropHeld(path); }});
+    }
+    try {
+      if (change(entry->doc)) entry->changed = true;
+    } catch (...) {
+      // What the change left half done is not written: the batch reports the file.
+      entry->loaded = false;
+      throw;
+    }
+    return true;
+  }
+
+  bool WriteHeld(const QString& path) {
+    std::lock_guard guard(SettingsMutex());
+    Entry& entry = entries_[path];
+    bool written = entry.loaded;
+    if (written && entry.changed) {
+      written = ReplaceText(path, entry.doc.Serialize(), !entry.problem.isEmpty());
+      if (written) {
+        entry.problem.clear();
+        entry.stamp = FileStamp::Of(path);
+      }
+    }
+    if (!written) entry.loaded = false;
+    entry.held.reset();
+    entry.changed = false;
+    return written;
+  }
+
+  void DropHeld(const QString& path) {
+    std::lock_guard guard(SettingsMutex());
+    Entry& entry = entries_[path];
+    entry.loaded = false;
+    entry.held.reset();
+    entry.changed = false;
+  }
 
   std::map<QString, Entry> entries_;
 };
@@ -126,6 +208,7 @@ void FillList(TStrings& list, const QStringList& names);
 template <class Doc>
 typename SharedDocuments<Doc>::Entry& SharedDocuments<Doc>::Current(const QString& path) {
   Entry& entry = entries_[path];
+  if (entry.held) return entry;
   if (entry.loaded && entry.stamp == FileStamp::Of(path)) return entry;
   FileText file = ReadText(path);
   QString problem = file.problem;

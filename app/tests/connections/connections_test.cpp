@@ -3,6 +3,7 @@
 // behind our call-interface client for the Oracle kind, and the desktop's Secret Service on a
 // private session bus.
 #include <gtest/gtest.h>
+#include <time.h>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -693,38 +694,111 @@ TEST_F(ConnectionsTest, DamagedListFilesLoadWhatTheyCanWithoutCrashing) {
 }
 
 
-// A list of thousands of connections loads whole: each entry is looked up by its name and the
-// list box is filled once, not once per entry.
-TEST_F(ConnectionsTest, AListOfThousandsLoadsWhole) {
-  constexpr int kEntries = 5000;
-  const QString cfg = scratchDir() + QStringLiteral("/long.cfg");
-  {
-    QByteArray text;
-    for (int n = 0; n < kEntries; ++n)
-      text += QStringLiteral("[%1]\nName=Connection%1\nIDType=0\nServer=Q_none\nUser=u%1\n"
-                             "Connected=0\n\n")
-                  .arg(n)
-                  .toUtf8();
-    QFile file(cfg);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(text);
+// The processor time this thread spent: a loaded machine stretches wall-clock time, not this.
+double ThreadSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+QByteArray ListText(int entries) {
+  QByteArray text;
+  for (int n = 0; n < entries; ++n)
+    text += QStringLiteral(
+                "[%1]\nName=Connection%1\nIDType=0\nServer=Q_none\nUser=u%1\n"
+                "Connected=0\n\n")
+                .arg(n)
+                .toUtf8();
+  return text;
+}
+
+// Lists of thousands of connections load and save in time linear in their length: each entry's
+// component is named and found among thousands of siblings in constant time, the list box is
+// filled once, and a save writes the file once rather than once per value.
+TEST_F(ConnectionsTest, ListsOfThousandsLoadAndSaveInLinearTime) {
+  const QString dir = scratchDir();
+  double seconds[2] = {};
+  const int sizes[2] = {2000, 20000};
+  for (int k = 0; k < 2; ++k) {
+    const int entries = sizes[k];
+    SCOPED_TRACE(entries);
+    const QString cfg = dir + QStringLiteral("/long%1.cfg").arg(entries);
+    {
+      QFile file(cfg);
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+      file.write(ListText(entries));
+    }
+    db_->cbFile->setChecked(true);
+    ui_.Queue(TUiAnswer::File(cfg));
+    const double start = ThreadSeconds();
+    db_->LoadClick();
+    seconds[k] = ThreadSeconds() - start;
+    ASSERT_EQ(db_->Entries().size(), size_t(entries));
+    ASSERT_EQ(db_->eDatabases->count(), entries);
+    EXPECT_EQ(db_->IndexOf(QStringLiteral("Connection1234")), 1234);
+    const QString last = QStringLiteral("Connection%1").arg(entries - 1);
+    EXPECT_EQ(db_->Entries().back().User, QStringLiteral("u%1").arg(entries - 1));
+    EXPECT_EQ(db_->eDatabases->item(entries - 1)->text().section(u' ', 0, 0), last);
+    EXPECT_EQ(db_->eName->text(), last);
+    // Reports reach the components by name, the database also by its database name.
+    EXPECT_EQ(db_->FindComponent(QStringLiteral("CONNECTION1999")),
+              db_->Entries()[1999].DBComponent);
+    EXPECT_EQ(Session().FindDatabase(QStringLiteral("connection1999")),
+              db_->Entries()[1999].DBComponent);
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join(u'\n').toStdString();
   }
-  db_->cbFile->setChecked(true);
-  ui_.Queue(TUiAnswer::File(cfg));
-  QElapsedTimer timer;
-  timer.start();
-  db_->LoadClick();
-  // Naming each entry's component among its siblings still takes time in the number of
-  // entries; the bound leaves room for a loaded machine under the sanitizers.
-  EXPECT_LT(timer.elapsed(), 120000);
-  ASSERT_EQ(db_->Entries().size(), size_t(kEntries));
-  ASSERT_EQ(db_->eDatabases->count(), kEntries);
-  EXPECT_EQ(db_->IndexOf(QStringLiteral("Connection1234")), 1234);
-  EXPECT_EQ(db_->Entries()[kEntries - 1].User, QStringLiteral("u4999"));
-  EXPECT_EQ(db_->eDatabases->item(kEntries - 1)->text().section(u' ', 0, 0),
-            QStringLiteral("Connection4999"));
-  EXPECT_EQ(db_->eName->text(), QStringLiteral("Connection4999"));
-  EXPECT_TRUE(Messages().isEmpty()) << Messages().join(u'\n').toStdString();
+  // Ten times the entries in well under a hundred times the time (a list that takes time in
+  // the square of its length shows the hundred).
+  EXPECT_LT(seconds[1], 30 * seconds[0] + 1.0) << seconds[0] << " s, " << seconds[1] << " s";
+
+  // The long list saved over the short one's file and into a new file, in about the time of
+  // its text, reads back whole, and nothing of the longer list's sections stays behind.
+  const QString over = dir + QStringLiteral("/long2000.cfg");
+  const QString fresh = dir + QStringLiteral("/saved.cfg");
+  const double start = ThreadSeconds();
+  db_->UseFileTarget(over);
+  db_->SaveList();
+  db_->UseFileTarget(fresh);
+  db_->SaveList();
+  EXPECT_LT(ThreadSeconds() - start, 4 * seconds[1] + 1.0);
+  QFile saved(fresh);
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  const QByteArray savedText = saved.readAll();
+  EXPECT_TRUE(
+      savedText.contains("[19999]\nName=Connection19999\nIDType=0\nServer=Q_none\n"
+                         "User=u19999\nConnected=0\n"));
+  QFile overFile(over);
+  ASSERT_TRUE(overFile.open(QIODevice::ReadOnly));
+  EXPECT_EQ(overFile.readAll(), savedText);
+  overFile.close();
+  // The same through the settings' registry, where the list is kept unless a file is chosen.
+  const double registryStart = ThreadSeconds();
+  db_->UseRegistryTarget();
+  db_->SaveList();
+  db_->LoadList();
+  const double registrySeconds = ThreadSeconds() - registryStart;
+  EXPECT_LT(registrySeconds, 4 * seconds[1] + 2.0) << registrySeconds << " s";
+  ASSERT_EQ(db_->Entries().size(), 20000u);
+  EXPECT_EQ(db_->Entries()[19999].User, QStringLiteral("u19999"));
+  // A short list saved over the long one: the long one's sections are gone.
+  const QString shortList = dir + QStringLiteral("/short.cfg");
+  {
+    QFile file(shortList);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(ListText(3));
+  }
+  db_->UseFileTarget(shortList);
+  db_->LoadList();
+  db_->UseFileTarget(over);
+  db_->SaveList();
+  ASSERT_TRUE(overFile.open(QIODevice::ReadOnly));
+  const QByteArray shortText = overFile.readAll();
+  EXPECT_TRUE(shortText.contains("[2]\nName=Connection2\n"));
+  EXPECT_FALSE(shortText.contains("[3]"));
+  EXPECT_LT(shortText.size(), 400);
+  db_->LoadList();
+  ASSERT_EQ(db_->Entries().size(), 3u);
+  EXPECT_EQ(db_->Entries().back().Name, QStringLiteral("Connection2"));
 }
 
 // What is no connection list is refused with a message naming it, a pipe without being
@@ -738,12 +812,20 @@ TEST_F(ConnectionsTest, WhatIsNoListFileIsRefusedNamedAndTheListStays) {
   QFile(empty).open(QIODevice::WriteOnly);
   const QString device = dir + QStringLiteral("/zero.cfg");
   ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), device));
+  const QString huge = dir + QStringLiteral("/huge.cfg");  // 3 GB, mostly holes
+  {
+    QFile file(huge);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(ListText(1));
+    ASSERT_TRUE(file.resize(3LL << 30));
+  }
   const struct {
     QString file;
     QString reason;
   } rows[] = {{pipe.Path(), QStringLiteral("это не обычный файл")},
               {empty, QStringLiteral("файл пуст")},
-              {device, QStringLiteral("это не обычный файл")}};
+              {device, QStringLiteral("это не обычный файл")},
+              {huge, QStringLiteral("файл слишком велик")}};
   for (const auto& row : rows) {
     SCOPED_TRACE(row.file.toStdString());
     const int before = Messages().size();

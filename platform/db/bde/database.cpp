@@ -161,9 +161,40 @@ void TSession::GetTableNames(const QString& databaseName, const QString& pattern
   CloseDatabase(db);
 }
 
+namespace {
+
+bool IsAsciiName(const QString& name) {
+  if (name.isEmpty()) return false;
+  for (QChar c : name)
+    if (c.unicode() >= 0x80) return false;
+  return true;
+}
+
+}  // namespace
+
 TDatabase* TSession::FindDatabase(const QString& name) const {
+  auto matches = [&name](const TDatabase* db) {
+    return db->DatabaseName().compare(name, Qt::CaseInsensitive) == 0;
+  };
+  if (IsAsciiName(name)) {
+    TDatabase* found = nullptr;
+    int candidates = 0;
+    const QString key = name.toUpper();
+    for (auto it = byName_.constFind(key); it != byName_.cend() && it.key() == key; ++it) {
+      found = it.value();
+      ++candidates;
+    }
+    for (TDatabase* db : otherNames_) {
+      if (matches(db)) {
+        found = db;
+        ++candidates;
+      }
+    }
+    if (candidates <= 1) return found;
+  }
+  // Empty and non-ASCII names, and a name more than one database holds: the first in order.
   for (TDatabase* db : databases_)
-    if (db->DatabaseName().compare(name, Qt::CaseInsensitive) == 0) return db;
+    if (matches(db)) return db;
   return nullptr;
 }
 
@@ -178,6 +209,8 @@ TDatabase* TSession::OpenDatabase(const QString& name) {
     created = true;
     db->temporary_ = true;
     db->databaseName_ = name;
+    // Registered with the default session, as every database is.
+    if (db->session_) db->session_->IndexDatabase(db);
     if (isFile) {
       db->driverName_ = kDriver;
       db->params_.Add(QStringLiteral("DATABASE=") + name);
@@ -210,10 +243,33 @@ void TSession::DropConnections() {
     if (db->Temporary() && db->refCount_ == 0) delete db;
 }
 
-void TSession::AddDatabase(TDatabase* database) { databases_.push_back(database); }
+void TSession::AddDatabase(TDatabase* database) {
+  databases_.push_back(database);
+  IndexDatabase(database);
+}
 
 void TSession::RemoveDatabase(TDatabase* database) {
-  databases_.erase(std::remove(databases_.begin(), databases_.end(), database), databases_.end());
+  UnindexDatabase(database);
+  // From the end: databases are mostly freed last first.
+  auto it = std::find(databases_.rbegin(), databases_.rend(), database);
+  if (it != databases_.rend()) databases_.erase(std::next(it).base());
+}
+
+void TSession::IndexDatabase(TDatabase* database) {
+  const QString& name = database->databaseName_;
+  if (IsAsciiName(name))
+    byName_.insert(name.toUpper(), database);
+  else if (!name.isEmpty())
+    otherNames_.push_back(database);
+}
+
+void TSession::UnindexDatabase(TDatabase* database) {
+  const QString& name = database->databaseName_;
+  if (IsAsciiName(name))
+    byName_.remove(name.toUpper(), database);
+  else if (!name.isEmpty())
+    otherNames_.erase(std::remove(otherNames_.begin(), otherNames_.end(), database),
+                      otherNames_.end());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -239,7 +295,9 @@ void TDatabase::SetDatabaseName(const QString& value) {
     TDatabase* other = session_->FindDatabase(value);
     if (other && other != this) DatabaseError(Msg(SDuplicateDatabaseName).arg(value), this);
   }
+  if (session_) session_->UnindexDatabase(this);
   databaseName_ = value;
+  if (session_) session_->IndexDatabase(this);
 }
 
 void TDatabase::SetAliasName(const QString& value) {

@@ -5,6 +5,7 @@
 // itself. Data sets find their database through the session by DatabaseName: a TDatabase
 // component registered under that name, else a temporary database the session opens for an
 // alias or a file.
+#include <QMultiHash>
 #include <QString>
 #include <memory>
 #include <vector>
@@ -63,8 +64,16 @@ class TSession final : public TComponent {
   friend class TDatabase;
   void AddDatabase(TDatabase* database);
   void RemoveDatabase(TDatabase* database);
+  // Keep the name index in step with a database's name.
+  void IndexDatabase(TDatabase* database);
+  void UnindexDatabase(TDatabase* database);
 
   std::vector<TDatabase*> databases_;
+  // Named databases by name, so that thousands of them are named and found in constant time:
+  // ASCII names by their upper-case form; the few others, which may match an ASCII name
+  // ignoring case in ways beyond ASCII, are looked through.
+  QMultiHash<QString, TDatabase*> byName_;
+  std::vector<TDatabase*> otherNames_;
   bool keepConnections_ = true;
 };
 

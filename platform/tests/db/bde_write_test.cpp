@@ -1,6 +1,8 @@
 // Parameters, editing through tables, aliases and data links.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "platform/db/bde/query.h"
 #include "platform/db/bde/table.h"
 #include "platform/rtl/datetime.h"
@@ -255,6 +257,40 @@ TEST_F(BdeWrite, AliasesLiveInTheSettingsStore) {
   missing.SetDatabaseName(QStringLiteral("Gone"));
   missing.SetAliasName(QStringLiteral("TypesDB"));
   EXPECT_THROW(missing.Open(), EDatabaseError);
+}
+
+// Databases are found by name through an index that follows renames, frees and temporary
+// databases; names compare ignoring case, also beyond ASCII (the Kelvin sign is a K).
+TEST_F(BdeWrite, DatabasesAreFoundByNameWhateverHappenedToThem) {
+  auto a = std::make_unique<TDatabase>();
+  a->SetDatabaseName(QStringLiteral("First"));
+  TDatabase b;
+  b.SetDatabaseName(QStringLiteral("Second"));
+  EXPECT_EQ(Session().FindDatabase(QStringLiteral("FIRST")), a.get());
+  a->SetDatabaseName(QStringLiteral("Renamed"));
+  EXPECT_EQ(Session().FindDatabase(QStringLiteral("first")), nullptr);
+  EXPECT_EQ(Session().FindDatabase(QStringLiteral("renamed")), a.get());
+  b.SetDatabaseName(QStringLiteral("First"));  // the freed name is free
+  EXPECT_EQ(Session().FindDatabase(QStringLiteral("First")), &b);
+  EXPECT_THROW(b.SetDatabaseName(QStringLiteral("RENAMED")), EDatabaseError);
+  a.reset();
+  EXPECT_EQ(Session().FindDatabase(QStringLiteral("Renamed")), nullptr);
+
+  TDatabase kelvin;
+  kelvin.SetDatabaseName(QStringLiteral("\u212Aelvin"));
+  EXPECT_EQ(Session().FindDatabase(QStringLiteral("kelvin")), &kelvin);
+  EXPECT_EQ(Session().FindDatabase(QStringLiteral("\u212AELVIN")), &kelvin);
+  TDatabase ascii;
+  EXPECT_THROW(ascii.SetDatabaseName(QStringLiteral("KELVIN")), EDatabaseError);
+
+  // A file opened by its path gets a temporary database, found again until it is released.
+  TDatabase* temporary = Session().OpenDatabase(file_);
+  EXPECT_TRUE(temporary->Temporary());
+  EXPECT_EQ(Session().FindDatabase(file_), temporary);
+  Session().SetKeepConnections(false);
+  Session().CloseDatabase(temporary);
+  Session().SetKeepConnections(true);
+  EXPECT_EQ(Session().FindDatabase(file_), nullptr);
 }
 
 // Counts what a data link is told.

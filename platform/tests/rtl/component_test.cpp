@@ -129,6 +129,62 @@ TEST(Component, NamesAreIdentifiersUniqueAmongSiblings) {
   }
 }
 
+// Names are found by an index of the owner: it follows every way a child's name or owner
+// changes, so a name freed by one of them is free again and a taken one stays taken.
+TEST(Component, NameLookupFollowsRenamesMovesAndDeaths) {
+  TComponent form;
+  TComponent other;
+  auto* a = new TComponent(&form);
+  a->SetName(S("Alpha"));
+  auto* b = new TComponent(&form);
+  b->SetName(S("Beta"));
+
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    QStringList found;  // for Alpha, Beta, Gamma in form: the finder's name, or "-"
+  } steps[] = {
+      {"named", [] {}, {S("Alpha"), S("Beta"), S("-")}},
+      {"renamed", [&] { a->SetName(S("Gamma")); }, {S("-"), S("Beta"), S("Gamma")}},
+      {"old name taken by a sibling",
+       [&] { b->SetName(S("ALPHA")); },
+       {S("ALPHA"), S("-"), S("Gamma")}},
+      {"named empty", [&] { a->SetName(QString()); }, {S("ALPHA"), S("-"), S("-")}},
+      {"moved away", [&] { other.InsertComponent(b); }, {S("-"), S("-"), S("-")}},
+      {"moved back", [&] { form.InsertComponent(b); }, {S("ALPHA"), S("-"), S("-")}},
+      {"removed", [&] { form.RemoveComponent(b); }, {S("-"), S("-"), S("-")}},
+      {"joined again, then renamed",
+       [&] {
+         form.InsertComponent(b);
+         b->SetName(S("Gamma"));
+       },
+       {S("-"), S("-"), S("Gamma")}},
+      {"freed", [&] { delete b; }, {S("-"), S("-"), S("-")}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.act();
+    QStringList found;
+    for (const char* name : {"alpha", "BETA", "gamma"}) {
+      const TComponent* c = form.FindComponent(S(name));
+      found << (c ? c->Name() : S("-"));
+    }
+    EXPECT_EQ(found, step.found);
+  }
+  EXPECT_EQ(other.ComponentCount(), 0);
+  // Names that left are free again; a refused rename leaves the name found where it was.
+  a->SetName(S("Beta"));
+  auto* c = new TComponent(&form);
+  c->SetName(S("Alpha"));
+  EXPECT_THROW(c->SetName(S("beta")), EComponentError);
+  EXPECT_EQ(form.FindComponent(S("alpha")), c);
+  EXPECT_EQ(form.FindComponent(S("beta")), a);
+  // Only ASCII letters ignore case, as names compare.
+  EXPECT_EQ(form.FindComponent(S("Аlpha")), nullptr);  // a Cyrillic first letter
+  EXPECT_EQ(form.Components(0), a);  // the order of the list is the order of joining
+  EXPECT_EQ(form.Components(1), c);
+}
+
 TEST(Component, InsertRemoveAndComponentIndex) {
   QStringList log;
   TWatcher form(nullptr, &log);

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/strings.h"
@@ -182,6 +184,71 @@ TEST_F(IniFileTest, TwoObjectsWritingKeepBothValues) {
   EXPECT_EQ(Text(), QStringLiteral("[S]\none=1\ntwo=2\nfour=4\n[Outside]\nthree=3\n"));
 }
 
+// A write batch holds a series of writes back and replaces the file once; what the file ends up
+// holding is what the same writes give one by one, also where sections are appended, grown at the
+// end or in the middle and erased last first (the in-memory section index follows each of them).
+TEST_F(IniFileTest, AWriteBatchWritesTheFileOnceWithWhatSingleWritesGive) {
+  const QString single = QDir(test::scratchDir()).filePath(QStringLiteral("single.ini"));
+  const char* start = "; top\n[Keep]\nk=1\n[dup]\nd=1\n";
+  test::PutFileBytes(single, start);
+  Put(start);
+  auto series = [](TIniFile& ini) {
+    const QString v = QStringLiteral("v");
+    for (const char* section : {"A", "B", "C"}) ini.WriteString(QString::fromLatin1(section), v, v);
+    ini.WriteString(QStringLiteral("c"), QStringLiteral("last"), v);    // grows the last one
+    ini.WriteString(QStringLiteral("a"), QStringLiteral("middle"), v);  // moves those after it
+    ini.EraseSection(QStringLiteral("C"));                              // the last one
+    ini.EraseSection(QStringLiteral("B"));                              // now the last one
+    ini.WriteString(QStringLiteral("B"), QStringLiteral("again"), v);
+    ini.WriteString(QStringLiteral("DUP"), QStringLiteral("second"), v);  // makes a copy last
+    ini.EraseSection(QStringLiteral("Dup"));                              // every copy
+    ini.WriteString(QStringLiteral("Keep"), QStringLiteral("k"), QStringLiteral("2"));
+  };
+  {
+    TIniFile ini(single);
+    series(ini);
+  }
+  const QString expected = QString::fromUtf8(test::FileBytes(single));
+  TIniFile ini(Path());
+  {
+    settings::WriteBatch batch;
+    series(ini);
+    EXPECT_EQ(Text(), QString::fromLatin1(start));  // nothing written yet
+    EXPECT_EQ(ini.ReadString(QStringLiteral("B"), QStringLiteral("again"), QString()),
+              QStringLiteral("v"));  // but read as written
+    EXPECT_TRUE(batch.Commit().isEmpty());
+  }
+  EXPECT_EQ(Text(), expected);
+  EXPECT_FALSE(expected.contains(QStringLiteral("[C]")));
+
+  // Ended by an exception, a batch leaves the file as it was.
+  try {
+    settings::WriteBatch batch;
+    ini.EraseSection(QStringLiteral("Keep"));
+    ini.WriteString(QStringLiteral("S"), QStringLiteral("bad"), QStringLiteral("1\n[T]"));
+    FAIL() << "nothing raised";
+  } catch (const EIniFileException&) {
+  }
+  EXPECT_EQ(Text(), expected);
+  EXPECT_EQ(ini.ReadString(QStringLiteral("Keep"), QStringLiteral("k"), QString()),
+            QStringLiteral("2"));
+
+  // A file that cannot be replaced (a folder stands in its place) is named by the commit, and
+  // its writes are dropped; the other files of the batch are written.
+  const QString folder = QDir(test::scratchDir()).filePath(QStringLiteral("folder.ini"));
+  ASSERT_TRUE(QDir().mkpath(folder));
+  test::WarningCatcher warnings;
+  TIniFile unwritable(folder);
+  settings::WriteBatch batch;
+  ini.WriteString(QStringLiteral("Keep"), QStringLiteral("k"), QStringLiteral("3"));
+  unwritable.WriteString(QStringLiteral("S"), QStringLiteral("a"), QStringLiteral("1"));
+  EXPECT_EQ(batch.Commit(), QStringList({folder}));
+  EXPECT_EQ(unwritable.ReadString(QStringLiteral("S"), QStringLiteral("a"), QStringLiteral("d")),
+            QStringLiteral("d"));
+  EXPECT_EQ(ini.ReadString(QStringLiteral("Keep"), QStringLiteral("k"), QString()),
+            QStringLiteral("3"));
+}
+
 TEST_F(IniFileTest, NameWithoutFolderLivesInTheSettingsFolder) {
   TIniFile ini(QStringLiteral("APP.INI"));
   ini.WriteString(QStringLiteral("S"), QStringLiteral("a"), QStringLiteral("1"));
@@ -201,6 +268,29 @@ TEST_F(IniFileTest, UnreadableFileIsEmptyWithAWarningAndKeptAside) {
   }
   ini.WriteString(QStringLiteral("S"), QStringLiteral("b"), QStringLiteral("2"));
   EXPECT_EQ(test::FileBytes(Path() + QStringLiteral(".corrupt")), bad);
+  EXPECT_EQ(Text(), QStringLiteral("[S]\nb=2\n"));
+
+  // A file of 3 GB (mostly holes) is no settings file: it reads as empty at once, warned of
+  // once, and is kept aside under a second name rather than copied.
+  {
+    QFile huge(Path());
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    huge.write("[S]\na=1\n");
+    ASSERT_TRUE(huge.resize(3LL << 30));
+  }
+  QElapsedTimer timer;
+  timer.start();
+  {
+    test::WarningCatcher warnings;
+    for (int i = 0; i < 3; ++i)
+      EXPECT_EQ(ini.ReadString(QStringLiteral("S"), QStringLiteral("a"), QStringLiteral("d")),
+                QStringLiteral("d"));
+    EXPECT_EQ(warnings.Warnings().size(), 1);
+    ini.WriteString(QStringLiteral("S"), QStringLiteral("b"), QStringLiteral("2"));
+  }
+  EXPECT_LT(timer.elapsed(), 5000);
+  EXPECT_EQ(QFileInfo(Path() + QStringLiteral(".corrupt")).size(), 3LL << 30);
+  QFile::remove(Path() + QStringLiteral(".corrupt"));
   EXPECT_EQ(Text(), QStringLiteral("[S]\nb=2\n"));
 
   // A byte-order mark and Windows line ends are fine.
