@@ -2,6 +2,7 @@
 
 #include <QButtonGroup>
 #include <QFontMetrics>
+#include <iterator>
 #include <limits>
 
 #include "designer/combo_edit.h"
@@ -217,7 +218,7 @@ int TjqVBandEditorForm::ShowEditor(TjqView* view) {
         value = QStringLiteral("0");
       }
       values_.emplace_back(band->Name, value);
-      LB1->addItem(band->Name + QStringLiteral(": ") + jqBandNames[band->GetBandType()]);
+      LB1->addItem(band->Name + QStringLiteral(": ") + jqBandCaption(band->GetBandType()));
     }
   }
   if (values_.empty()) return mrCancel;
@@ -240,6 +241,36 @@ int TjqVBandEditorForm::ShowEditor(TjqView* view) {
 
 // ---- band type chooser
 
+QString jqBandCaption(int bandType) {
+  static const char16_t* const captions[] = {
+      u"Заголовок отчета",
+      u"Подвал отчета",
+      u"Заголовок страницы",
+      u"Подвал страницы",
+      u"Заголовок первого уровня",
+      u"Данные первого уровня",
+      u"Подвал первого уровня",
+      u"Заголовок второго уровня",
+      u"Данные второго уровня",
+      u"Подвал второго уровня",
+      u"Заголовок третьего уровня",
+      u"Данные третьего уровня",
+      u"Подвал третьего уровня",
+      u"Оверлей",
+      u"Заголовок колонки",
+      u"Подвал колонки",
+      u"Заголовок группы",
+      u"Подвал группы",
+      u"Кросс-заголовок",
+      u"Кросс-данные",
+      u"Кросс-подвал",
+      u"Дочерняя секция",
+  };
+  static_assert(std::size(captions) == 22);
+  if (bandType < 0 || bandType >= int(std::size(captions))) return jqBandNames[22];
+  return QString::fromUtf16(captions[bandType]);
+}
+
 TjqBandTypesForm::TjqBandTypesForm(TComponent* owner, QWidget* parent) : TForm(owner, parent) {
   jqSetupDialog(this, "jqBandTypesForm", 0, 200, 100);
   GB1 = new QGroupBox(this);
@@ -258,10 +289,31 @@ void TjqBandTypesForm::Prepare() {
   prepared_ = true;
   SetCaption(jqLoadStr(53510));
   GB1->setTitle(jqLoadStr(53511));
-  const QFontMetrics fm(font());
+  // Each button is as wide as its caption with the style's mark before it; the columns as wide
+  // as their widest button.
+  auto* group = new QButtonGroup(this);
   int w = 0;
-  for (int i = 0; i < 22; ++i) w = std::max(w, fm.horizontalAdvance(jqBandNames[i]));
-  w += 20;
+  for (int i = 0; i < 22; ++i) {
+    auto* button = new QRadioButton(jqBandCaption(i), GB1);
+    button->setProperty("Tag", i);
+    w = std::max(w, button->sizeHint().width());
+    const bool many = (i >= 4 && i <= 12) || i == 16 || i == 17 || i == 21;
+    bool enabled = many || !jqPageHasBandType(i);
+    if (ForSubReportPage && (i <= 3 || (i >= 14 && i <= 17))) enabled = false;
+    button->setEnabled(enabled);
+    group->addButton(button, i);
+    connect(button, &QRadioButton::clicked, this, [this, i] { ChosenType = i; });
+    // Made while the dialog shows (when nobody prepared it before), a button shows only when
+    // told to.
+    button->show();
+    Buttons.push_back(button);
+  }
+  for (int i = 0; i < 22; ++i) {
+    const int x = i <= 10 ? 12 : w + 42;
+    const int y = i <= 10 ? 20 * i + 20 : 20 * i - 200;
+    const QSize hint = Buttons[size_t(i)]->sizeHint();
+    Buttons[size_t(i)]->setGeometry(x, y, hint.width(), std::max(17, hint.height()));
+  }
   const int left = 8;
   GB1->setGeometry(left, 4, 2 * w + 54, 20 * 11 + 30);
   const int clientWidth = GB1->width() + 2 * left;
@@ -269,21 +321,6 @@ void TjqBandTypesForm::Prepare() {
   Button1->move(clientWidth - Button1->width() - Button2->width() - 10,
                 GB1->geometry().bottom() + 10);
   Button2->move(clientWidth - Button1->width() - 5, GB1->geometry().bottom() + 10);
-  auto* group = new QButtonGroup(this);
-  for (int i = 0; i < 22; ++i) {
-    auto* button = new QRadioButton(jqBandNames[i], GB1);
-    button->setProperty("Tag", i);
-    const int x = i <= 10 ? 12 : w + 42;
-    const int y = i <= 10 ? 20 * i + 20 : 20 * i - 200;
-    button->setGeometry(x, y, fm.horizontalAdvance(jqBandNames[i]) + 20, 17);
-    const bool many = (i >= 4 && i <= 12) || i == 16 || i == 17 || i == 21;
-    bool enabled = many || !jqPageHasBandType(i);
-    if (ForSubReportPage && (i <= 3 || (i >= 14 && i <= 17))) enabled = false;
-    button->setEnabled(enabled);
-    group->addButton(button, i);
-    connect(button, &QRadioButton::clicked, this, [this, i] { ChosenType = i; });
-    Buttons.push_back(button);
-  }
   for (QRadioButton* button : Buttons)
     if (button->isEnabled()) {
       button->setChecked(true);

@@ -26,6 +26,9 @@ int jqBandSourceRow(const QStringList& rows, const QString& text, QString& count
 QString jqBandSourceText(const QStringList& rows, int row, const QString& count);
 // Listable for the cross data band: no titles, page header or footer, overlay or cross bands.
 bool jqIsCrossListable(int bandType);
+// The Russian caption of a band type (0..21) in the designer's dialogs; the type names of
+// jqBandNames stay what new bands are named after ("MasterData1").
+QString jqBandCaption(int bandType);
 
 class TjqBandEditorForm : public TjqObjEditorForm {
   Q_OBJECT

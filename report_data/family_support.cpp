@@ -1,8 +1,5 @@
 #include "report_data/family_support.h"
 
-#include <algorithm>
-#include <vector>
-
 #include "engine/model/designer_protocol.h"
 #include "engine/model/engine_types.h"
 #include "engine/model/globals.h"
@@ -122,39 +119,6 @@ void TjqComponentDataset::AfterLoad() {
     }
   }
   TjqDataSetAdapter::AfterLoad();
-}
-
-namespace {
-
-std::vector<const TjqPasswordHandOver*>& OfferedPasswords() {
-  static std::vector<const TjqPasswordHandOver*> offered;
-  return offered;
-}
-
-}  // namespace
-
-void TjqPasswordHandOver::Offer(const QString& key, const QString& password) {
-  Withdraw();
-  if (key.isEmpty() || password.isEmpty()) return;
-  key_ = key;
-  password_ = password;
-  offered_ = true;
-  OfferedPasswords().push_back(this);
-}
-
-void TjqPasswordHandOver::Withdraw() {
-  if (!offered_) return;
-  auto& offered = OfferedPasswords();
-  offered.erase(std::remove(offered.begin(), offered.end(), this), offered.end());
-  key_.clear();
-  password_.clear();
-  offered_ = false;
-}
-
-std::optional<QString> TjqPasswordHandOver::Find(const QString& key) {
-  for (const TjqPasswordHandOver* offer : OfferedPasswords())
-    if (offer->key_ == key) return offer->password_;
-  return std::nullopt;
 }
 
 }  // namespace quarnel

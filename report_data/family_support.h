@@ -3,8 +3,10 @@
 // registration of a family's three classes with their drawn pictures, and the data-set base of
 // the families that name their database by a component path (InterBase-style, ADO-style).
 #include <QString>
+#include <algorithm>
+#include <functional>
 #include <memory>
-#include <optional>
+#include <vector>
 
 #include "engine/model/globals.h"
 #include "engine/model/registries.h"
@@ -36,21 +38,26 @@ void jqCheckDisconnected(const TjqView& object, bool connected, const QString& p
 
 // A database object's name that only one object may hold at a time, with its connected state,
 // while the object is set aside (TjqNonVisualControl::SetAside): setting aside disconnects and
-// gives the name up, giving back takes the name and connects again through connect.
+// gives the name up, giving back takes the name and connects again through connect (nothing
+// when it was not set aside).
 template <class Database>
 struct TjqAsideDatabase {
   QString Name;
   bool Connected = false;
+  bool Aside = false;
 
   template <class Connect>
   void Apply(Database& database, bool aside, Connect connect) {
     if (aside) {
       Name = database.DatabaseName();
       Connected = database.Connected();
+      Aside = true;
       if (Connected) database.SetConnected(false);
       database.SetDatabaseName(QString());
       return;
     }
+    if (!Aside) return;
+    Aside = false;
     database.SetDatabaseName(Name);
     if (Connected) connect();
   }
@@ -107,26 +114,103 @@ class TjqComponentDataset : public TjqDataSetAdapter {
   void LoadDatabase(const QString& path);
 };
 
-// The password a database object logged on with, offered while a load replaces the object, to
-// the object that takes its place with the same key (family, database, server, user): a report
-// reloaded after its build, or loaded again, logs on without asking once more. Kept in memory
-// only, and only while the offering object is set aside.
-class TjqPasswordHandOver final {
+// The connected component of a database object set aside by a load (TjqNonVisualControl::
+// SetAside), handed to the object the load makes in its place with the same logon: the report
+// brought back after its build goes on in the session it built with instead of logging on once
+// more; a report loaded again renews the session with the password it was given, not asking for
+// it again. Each database object holds one over its component; the two objects exchange
+// components, each keeping its own name on the form. A load that fails gives the component back
+// when its object goes.
+template <class Component>
+class TjqConnectionHandOver final {
  public:
-  TjqPasswordHandOver() = default;
-  ~TjqPasswordHandOver() { Withdraw(); }
-  TjqPasswordHandOver(const TjqPasswordHandOver&) = delete;
-  TjqPasswordHandOver& operator=(const TjqPasswordHandOver&) = delete;
+  TjqConnectionHandOver(TjqNonVisualControl& control, Component*& component)
+      : control_(control), component_(component) {}
+  ~TjqConnectionHandOver() { Leave(); }
+  TjqConnectionHandOver(const TjqConnectionHandOver&) = delete;
+  TjqConnectionHandOver& operator=(const TjqConnectionHandOver&) = delete;
 
-  void Offer(const QString& key, const QString& password);
-  void Withdraw();
-  // The password offered under the key, if any.
-  static std::optional<QString> Find(const QString& key);
+  // Set aside: the connected component is offered under key (the logon it stands for). Should
+  // a loaded object need what the component holds without taking it, release makes the object
+  // give that up (see Release).
+  // reload: the load brings the same report back, so the session is taken as it is; otherwise
+  // the taker logs on again (the session may have stood idle for long).
+  void Offer(const QString& key, bool reload, std::function<void()> release) {
+    Withdraw();
+    key_ = key;
+    reload_ = reload;
+    release_ = std::move(release);
+    Offers().push_back(this);
+  }
+  // Back from aside, or taken: no longer offered.
+  void Withdraw() {
+    auto& offers = Offers();
+    offers.erase(std::remove(offers.begin(), offers.end(), this), offers.end());
+    release_ = nullptr;
+  }
+  enum class Taken { None, AsItIs, ToRenew };
+  // Takes the component offered under key in exchange for this object's own.
+  Taken Take(const QString& key) {
+    for (TjqConnectionHandOver* offer : Offers())
+      if (offer->key_ == key) {
+        offer->Withdraw();
+        Exchange(*offer);
+        lender_ = offer;
+        offer->borrower_ = this;
+        return offer->reload_ ? Taken::AsItIs : Taken::ToRenew;
+      }
+    return Taken::None;
+  }
+  // The offering objects whose component which picks give up what it holds (a database name a
+  // loaded object takes) and are no longer offered.
+  static void Release(const std::function<bool(const Component&)>& which) {
+    const std::vector<TjqConnectionHandOver*> offers = Offers();
+    for (TjqConnectionHandOver* offer : offers)
+      if (which(*offer->component_)) {
+        std::function<void()> release = std::move(offer->release_);
+        offer->Withdraw();
+        if (release) release();
+      }
+  }
+  // Called first by the object's destructor: a component taken from an object that still
+  // stands (a load that failed) goes back to it.
+  void Leave() {
+    Withdraw();
+    if (lender_) {
+      Exchange(*lender_);
+      lender_->borrower_ = nullptr;
+      lender_ = nullptr;
+    }
+    if (borrower_) {
+      borrower_->lender_ = nullptr;
+      borrower_ = nullptr;
+    }
+  }
 
  private:
+  static std::vector<TjqConnectionHandOver*>& Offers() {
+    static std::vector<TjqConnectionHandOver*> offers;
+    return offers;
+  }
+  void Exchange(TjqConnectionHandOver& other) {
+    const QString mine = component_->Name();
+    const QString theirs = other.component_->Name();
+    std::swap(component_, other.component_);
+    control_.WrappedComponent = component_;
+    other.control_.WrappedComponent = other.component_;
+    // Names are unique on the form: one steps out while the other takes its name.
+    component_->SetName(QString());
+    other.component_->SetName(theirs);
+    component_->SetName(mine);
+  }
+
+  TjqNonVisualControl& control_;
+  Component*& component_;
   QString key_;
-  QString password_;
-  bool offered_ = false;
+  bool reload_ = false;
+  std::function<void()> release_;
+  TjqConnectionHandOver* lender_ = nullptr;    // whose component this object holds
+  TjqConnectionHandOver* borrower_ = nullptr;  // who holds this object's component
 };
 
 }  // namespace quarnel

@@ -88,7 +88,7 @@ void ReportReplacedTexts(const QStringList& objects, int replacedTexts) {
 // outside the form, so the loaded objects can take those names, and a failed load gives them back.
 class TNamesSetAside final {
  public:
-  explicit TNamesSetAside(TjqPages* pages) {
+  TNamesSetAside(TjqPages* pages, bool reload) : reload_(reload) {
     if (!pages) return;
     for (int p = 0; p < pages->Count(); ++p)
       for (const auto& view : pages->Pages(p)->ObjectList)
@@ -116,22 +116,23 @@ class TNamesSetAside final {
   void SetAside(TjqNonVisualControl* control) {
     Rename(control, QStringLiteral("jqReplaced%1").arg(names_.size()), true);
     try {
-      control->SetAside(true);
+      control->SetAside(true, reload_);
       asideObjects_.push_back(control);
     } catch (const std::exception& e) {
       // The loaded copy then meets the name taken and says so itself.
       qWarning("%s: names not set aside: %s", qUtf8Printable(control->Name), e.what());
     }
   }
-  static void GiveBackNames(TjqNonVisualControl* control) {
+  void GiveBackNames(TjqNonVisualControl* control) const {
     try {
-      control->SetAside(false);
+      control->SetAside(false, reload_);
     } catch (const std::exception& e) {
       qWarning("%s: names not given back: %s", qUtf8Printable(control->Name), e.what());
     }
   }
   std::vector<std::pair<TjqNonVisualControl*, QString>> names_;
   std::vector<TjqNonVisualControl*> asideObjects_;
+  bool reload_;
 };
 
 // The remarks objects made during a load or a save, in one message; nothing when there are none.
@@ -362,7 +363,7 @@ bool TjqReport::LoadFromStream(TStream& stream, TjqLoadOrigin origin) {
   jqLoadNotices.clear();
 
   Content previous = TakeContent();
-  TNamesSetAside setAside(previous.Pages.get());
+  TNamesSetAside setAside(previous.Pages.get(), origin == TjqLoadOrigin::InternalCopy);
   QString missingClasses;
   try {
     try {

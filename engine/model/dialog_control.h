@@ -62,8 +62,13 @@ class TjqNonVisualControl : public TjqControl {
   virtual void WritePropdata(TStream& props);
   // While a load replaces the report, the replaced object gives up the names its component
   // holds outside the form (a database name in its session), so that the loaded copy can take
-  // them; a failed load gives them back. Nothing by default.
-  virtual void SetAside(bool aside) { Q_UNUSED(aside); }
+  // them; a failed load gives them back. reload: the load brings the report's own copy back (after
+  // a build or a page edit), whose objects may take over what these hold as it is, an open
+  // connection included. Nothing by default.
+  virtual void SetAside(bool aside, bool reload) {
+    Q_UNUSED(aside);
+    Q_UNUSED(reload);
+  }
   // A raised edge around DrawArea, the icon 2 pixels inside.
   void PaintDesignControl() override;
 

@@ -381,7 +381,7 @@ QString TjqBDEDatabase::StoredParams() const {
   return lines.Text();
 }
 
-void TjqBDEDatabase::SetAside(bool aside) {
+void TjqBDEDatabase::SetAside(bool aside, bool /*reload*/) {
   aside_.Apply(*database_, aside, [this] { database_->SetConnected(true); });
 }
 

@@ -120,7 +120,7 @@ class TjqBDEDatabase final : public TjqNonVisualControl {
   void DefineProperties() override;
   // Gives up its database name, which one database object holds at a time (disconnecting
   // first), and takes both back.
-  void SetAside(bool aside) override;
+  void SetAside(bool aside, bool reload) override;
   void LoadFromStream(TStream& stream) override;
   void SaveToStream(TStream& stream) override;
   void WriteXMLElement(TStream& stream) override;

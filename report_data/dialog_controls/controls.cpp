@@ -21,6 +21,9 @@
 #include "engine/model/stream_utils.h"
 #include "engine/model/string_table.h"
 #include "engine/script/parser.h"
+#include "platform/rtl/datetime.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/formatting.h"
 #include "platform/rtl/strings.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/form.h"
@@ -861,7 +864,7 @@ void TjqDateEditControl::SetPropValue(const QString& propertyName, const Variant
   TjqStdControl::SetPropValue(propertyName, value);
   const QString name = AnsiUpperCase(propertyName);
   if (name == u"DATE")
-    DateEdit->SetDate(value.AsDateTime());
+    SetDate(value);
   else if (name == u"CLICKKEY")
     DateEdit->SetClickKey(TextToShortCut(value.AsString()));
   else if (name == u"STARTOFWEEK")
@@ -870,6 +873,22 @@ void TjqDateEditControl::SetPropValue(const QString& propertyName, const Variant
     DateEdit->SetYearDigits(static_cast<TYearDigits>(std::clamp(value.AsInteger(), 0, 2)));
   else if (name == u"TEXT")
     DateEdit->setText(value.AsString());
+}
+
+void TjqDateEditControl::SetDate(const Variant& value) {
+  // An empty text (the inspector's row cleared, a script's '') empties the edit.
+  if (value.IsNull() || (value.VarType() == varString && value.AsString().trimmed().isEmpty())) {
+    DateEdit->SetDate(EmptyDate);
+    return;
+  }
+  TDateTime date = EmptyDate;
+  try {
+    date = value.AsDateTime();
+  } catch (const Exception&) {
+    throw EConvertError(QStringLiteral("\"%1\" не является датой; дата вводится как %2.")
+                            .arg(value.AsString(), DateToStr(Date())));
+  }
+  DateEdit->SetDate(date);
 }
 
 Variant TjqDateEditControl::GetPropValue(const QString& propertyName) {
@@ -890,7 +909,8 @@ Variant TjqDateEditControl::GetPropValue(const QString& propertyName) {
 
 void TjqDateEditControl::DefineProperties() {
   TjqStdControl::DefineProperties();
-  AddProperty(QStringLiteral("Date"), 0);
+  // Listed so that the author can give the edit the date it shows first.
+  AddProperty(QStringLiteral("Date"), pkText);
   AddEnumProperty(QStringLiteral("ClickKey"), jqShortCutList(), {Variant::Null()});
   AddEnumProperty(QStringLiteral("StartOfWeek"), QStringLiteral("swMon;swSun"), {1, 0});
   AddEnumProperty(QStringLiteral("YearDigits"), QStringLiteral("dyDefault;dyFour;dyTwo"),
@@ -907,15 +927,20 @@ void TjqDateEditControl::LoadFromStream(TStream& stream) {
     DateEdit->SetClickKey(jqReadWord(stream));
   else if (v > 10)
     DateEdit->SetClickKey(jqReadByte(stream));
+  if (v > 21) DateEdit->SetDate(stream.ReadDouble());
 }
 
 void TjqDateEditControl::SaveToStream(TStream& stream) {
   // Version 21 keeps the modifiers: the key byte first, where older readers look for it.
-  SubVersion = 1;
+  // Version 22 adds the date the author gave the edit, after all that older readers read (they
+  // pass over it by the object's end position); an edit without a date stays at 21.
+  const TDateTime date = DateEdit->GetDate();
+  SubVersion = date == EmptyDate ? 1 : 2;
   TjqStdControl::SaveToStream(stream);
   jqWriteByte(stream, static_cast<quint8>(GetPropValue(QStringLiteral("STARTOFWEEK")).AsInteger()));
   jqWriteByte(stream, static_cast<quint8>(GetPropValue(QStringLiteral("YEARDIGITS")).AsInteger()));
   jqWriteWord(stream, DateEdit->ClickKey());
+  if (date != EmptyDate) stream.WriteDouble(date);
 }
 
 }  // namespace quarnel

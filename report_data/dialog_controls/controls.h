@@ -218,6 +218,11 @@ class TjqDateEditControl final : public TjqStdControl {
   void SaveToStream(TStream& stream) override;
 
   TDateEdit* DateEdit = nullptr;
+
+ private:
+  // An empty value empties the edit; a text that is no date is refused in Russian, with a date
+  // in the form the edit takes.
+  void SetDate(const Variant& value);
 };
 
 // "[Нет]" and the texts of the 82 shortcuts a date edit may open its calendar with, each

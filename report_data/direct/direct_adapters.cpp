@@ -73,10 +73,10 @@ std::function<bool(TOracleSession& session)> jqVEKLogonPrompt = [](TOracleSessio
 
 namespace {
 
-// The key under which a report session hands its password to the object that replaces it.
-QString HandOverKey(const TOracleSession& session) {
-  return QStringLiteral("direct\n%1\n%2")
-      .arg(session.LogonDatabase().toUpper(), session.LogonUsername().toUpper());
+// The logon a report session stands for: another object loaded with the same alias and user
+// takes the session over as it is.
+QString HandOverKey(const QString& database, const QString& user) {
+  return database.toUpper() + u'\n' + user.toUpper();
 }
 
 }  // namespace
@@ -84,19 +84,6 @@ QString HandOverKey(const TOracleSession& session) {
 void jqVEKLogOn(TOracleSession& session) {
   if (session.Connected()) return;
   bool asked = false;
-  if (session.LogonPassword().isEmpty()) {
-    // The logon the replaced session made was answered in this run: it is not asked again.
-    // Refused now (the password changed meanwhile), the usual logon follows.
-    if (std::optional<QString> given = TjqPasswordHandOver::Find(HandOverKey(session))) {
-      session.SetLogonPassword(*given);
-      try {
-        session.SetConnected(true);
-        return;
-      } catch (const oradirect::EOracleError&) {
-        session.SetLogonPassword(QString());
-      }
-    }
-  }
   if (session.LogonPassword().isEmpty()) {
     if (auto kept = SecretStore().Lookup(
             jqVEKSessionSecret(session.LogonDatabase(), session.LogonUsername()))) {
@@ -365,7 +352,8 @@ void TjqVEKQuery::VariablesEditor() {
 
 // ---------------------------------------------------------------------------------------------
 
-TjqVEKDatabase::TjqVEKDatabase() : session_(new TOracleSession(jqAdapterOwner())) {
+TjqVEKDatabase::TjqVEKDatabase()
+    : session_(new TOracleSession(jqAdapterOwner())), handOver_(*this, session_) {
   WrappedComponent = session_;
   Flags |= flNoUndo;
   NameStem = QStringLiteral("Database");
@@ -373,6 +361,7 @@ TjqVEKDatabase::TjqVEKDatabase() : session_(new TOracleSession(jqAdapterOwner())
 }
 
 TjqVEKDatabase::~TjqVEKDatabase() {
+  handOver_.Leave();
   // The dialog form frees whatever it still owns when the engine goes first.
   if (jqDialogForm) delete session_;
 }
@@ -386,10 +375,12 @@ void TjqVEKDatabase::KeepPassword(const QString& password) {
                       password);
 }
 
-void TjqVEKDatabase::SetAside(bool aside) {
+void TjqVEKDatabase::SetAside(bool aside, bool reload) {
+  // A session holds no name outside the form: it only waits, connected, for its successor.
   if (aside && session_->Connected())
-    handOver_.Offer(HandOverKey(*session_), session_->LogonPassword());
-  else if (!aside)
+    handOver_.Offer(HandOverKey(session_->LogonDatabase(), session_->LogonUsername()), reload,
+                    nullptr);
+  else
     handOver_.Withdraw();
 }
 
@@ -467,6 +458,18 @@ void TjqVEKDatabase::LoadFromStream(TStream& stream) {
   const QString user = jqReadString(stream);
   const QString password = jqReadString(stream);
   const bool connected = jqReadByte(stream) != 0;
+  // The session of the object this one replaces goes on, or is renewed with the password this
+  // run was given (refused, the logon below asks as usual).
+  using HandOver = TjqConnectionHandOver<TOracleSession>;
+  if (connected && password.isEmpty() && user.indexOf(QLatin1Char('/')) < 0 &&
+      handOver_.Take(HandOverKey(database, user)) == HandOver::Taken::ToRenew) {
+    try {
+      session_->SetConnected(false);
+      session_->SetConnected(true);
+    } catch (const oradirect::EOracleError&) {
+      session_->SetLogonPassword(QString());
+    }
+  }
   if (!database.isEmpty()) session_->SetLogonDatabase(database);
   SetUsername(user);
   // A password from an older file goes to the secret store; the next save leaves it out.

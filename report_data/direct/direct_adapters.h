@@ -113,8 +113,9 @@ class TjqVEKDatabase final : public TjqNonVisualControl {
   void DefineProperties() override;
   void LoadFromStream(TStream& stream) override;
   void SaveToStream(TStream& stream) override;
-  // Set aside by a load that replaces it, a session offers its password to its successor.
-  void SetAside(bool aside) override;
+  // Set aside by a load, a connected session is offered to the loaded object of the same logon
+  // (TjqConnectionHandOver).
+  void SetAside(bool aside, bool reload) override;
 
   oradirect::TOracleSession* Session() const { return session_; }
 
@@ -130,7 +131,7 @@ class TjqVEKDatabase final : public TjqNonVisualControl {
   void KeepPassword(const QString& password);
 
   oradirect::TOracleSession* session_;
-  TjqPasswordHandOver handOver_;
+  TjqConnectionHandOver<oradirect::TOracleSession> handOver_;
 };
 
 // Asks the user for the logon of a session that has no password; true when it logged on.

@@ -44,11 +44,12 @@ TSecretAttributes DatabaseSecret(const TOCIDatabase& database) {
           {secret_attr::User, database.UserName()}};
 }
 
-// The key under which a report database hands its password to the object that replaces it.
-QString HandOverKey(const TOCIDatabase& database) {
-  return QStringLiteral("oci\n%1\n%2\n%3")
-      .arg(database.DatabaseName().toUpper(), database.ServerName().toUpper(),
-           database.UserName().toUpper());
+// The logon a report database's connection stands for: another object loaded with the same
+// three values takes it over as it is (exact texts: the database refuses any change while
+// connected).
+QString HandOverKey(const QString& databaseName, const QString& serverName,
+                    const QString& userName) {
+  return databaseName + u'\n' + serverName + u'\n' + userName;
 }
 
 }  // namespace
@@ -339,7 +340,8 @@ int TjqOCIQuery::ShowParamsForm() {
 
 // ---------------------------------------------------------------------------------------------
 
-TjqOCIDatabase::TjqOCIDatabase() : database_(new TOCIDatabase(jqAdapterOwner())) {
+TjqOCIDatabase::TjqOCIDatabase()
+    : database_(new TOCIDatabase(jqAdapterOwner())), handOver_(*this, database_) {
   WrappedComponent = database_;
   Flags |= flNoUndo;
   NameStem = QStringLiteral("Database");
@@ -350,29 +352,14 @@ TjqOCIDatabase::TjqOCIDatabase() : database_(new TOCIDatabase(jqAdapterOwner()))
 }
 
 TjqOCIDatabase::~TjqOCIDatabase() {
+  handOver_.Leave();
   if (jqDialogForm) delete database_;
 }
 
 void TjqOCIDatabase::SetConnected(bool value) {
   if (value && !database_->Connected() && database_->Password().isEmpty()) {
-    if (std::optional<QString> given = TjqPasswordHandOver::Find(HandOverKey(*database_))) {
-      // The logon the replaced object made was answered in this run: it is not asked again.
-      // Refused now (the password changed meanwhile), the usual logon follows.
-      database_->SetPassword(*given);
-      const bool prompt = database_->LoginPrompt();
-      database_->SetLoginPrompt(false);
-      try {
-        database_->SetConnected(true);
-        database_->SetLoginPrompt(prompt);
-        return;
-      } catch (const std::exception&) {
-        database_->SetLoginPrompt(prompt);
-        database_->SetPassword(QString());
-        if (!prompt) throw;
-      }
-    } else if (std::optional<QString> found = SecretStore().Lookup(DatabaseSecret(*database_))) {
+    if (std::optional<QString> found = SecretStore().Lookup(DatabaseSecret(*database_)))
       database_->SetPassword(*found);
-    }
   }
   database_->SetConnected(value);
 }
@@ -426,12 +413,20 @@ void TjqOCIDatabase::DefineProperties() {
   AddProperty(QStringLiteral("UserName"), pkText);
 }
 
-void TjqOCIDatabase::SetAside(bool aside) {
-  if (aside && database_->Connected())
-    handOver_.Offer(HandOverKey(*database_), database_->Password());
-  else if (!aside)
+void TjqOCIDatabase::SetAside(bool aside, bool reload) {
+  const auto reconnect = [this] { SetConnected(true); };
+  if (!aside) {
     handOver_.Withdraw();
-  aside_.Apply(*database_, aside, [this] { SetConnected(true); });
+    aside_.Apply(*database_, false, reconnect);
+  } else if (database_->Connected()) {
+    // Kept connected, and its name kept, for the loaded object of the same logon; given up
+    // when a loaded object of that name does not take it.
+    handOver_.Offer(
+        HandOverKey(database_->DatabaseName(), database_->ServerName(), database_->UserName()),
+        reload, [this, reconnect] { aside_.Apply(*database_, true, reconnect); });
+  } else {
+    aside_.Apply(*database_, true, reconnect);
+  }
 }
 
 void TjqOCIDatabase::LoadFromStream(TStream& stream) {
@@ -442,6 +437,30 @@ void TjqOCIDatabase::LoadFromStream(TStream& stream) {
   const QString password = jqReadString(stream);
   const bool loginPrompt = jqReadByte(stream) != 0;
   const bool connected = jqReadByte(stream) != 0;
+  // The connection of the object this one replaces goes on; else that object gives up the
+  // database name this one takes.
+  using HandOver = TjqConnectionHandOver<TOCIDatabase>;
+  const HandOver::Taken taken =
+      connected && password.isEmpty()
+          ? handOver_.Take(HandOverKey(databaseName, serverName, userName))
+          : HandOver::Taken::None;
+  if (taken == HandOver::Taken::None)
+    HandOver::Release([&](const TOCIDatabase& offered) {
+      return SameText(offered.DatabaseName(), databaseName);
+    });
+  if (taken == HandOver::Taken::ToRenew) {
+    // A new session with the password this run was given, without asking; refused (changed
+    // meanwhile), the logon below asks as usual.
+    database_->SetConnected(false);
+    const bool prompt = database_->LoginPrompt();
+    database_->SetLoginPrompt(false);
+    try {
+      database_->SetConnected(true);
+    } catch (const std::exception&) {
+      database_->SetPassword(QString());
+    }
+    database_->SetLoginPrompt(prompt);
+  }
   jqApplySteps({
       [&] { database_->SetDatabaseName(databaseName); },
       [&] {

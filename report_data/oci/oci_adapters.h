@@ -129,8 +129,9 @@ class TjqOCIDatabase final : public TjqNonVisualControl {
   }
   void DefineProperties() override;
   // Gives up its database name, which one database object holds at a time (disconnecting
-  // first), and takes both back.
-  void SetAside(bool aside) override;
+  // first), and takes both back; a connected database is first offered to the loaded object of
+  // the same logon (TjqConnectionHandOver).
+  void SetAside(bool aside, bool reload) override;
   void LoadFromStream(TStream& stream) override;
   void SaveToStream(TStream& stream) override;
 
@@ -141,7 +142,7 @@ class TjqOCIDatabase final : public TjqNonVisualControl {
  private:
   TOCIDatabase* database_;
   TjqAsideDatabase<TOCIDatabase> aside_;
-  TjqPasswordHandOver handOver_;
+  TjqConnectionHandOver<TOCIDatabase> handOver_;
 };
 
 class TjqOCIParamsForm final : public TjqParamsForm {

@@ -1,6 +1,7 @@
-// A report saved while its call-interface database was connected, previewed from the main
-// window over the private PostgreSQL server: the logon dialog shows once per preview, typed into
-// as the user does, and a logon that fails says why as soon as it fails.
+// A report saved while its Oracle database was connected, previewed from the main window over
+// the private PostgreSQL server: the logon dialog shows once per preview, typed into as the user
+// does, the server sees one logon per preview (with either Oracle set), and a logon that fails
+// says why as soon as it fails.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -11,6 +12,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <functional>
 #include <memory>
 
 #include "app/main_form.h"
@@ -23,6 +25,7 @@
 #include "engine/preview/preview_form.h"
 #include "engine/views/band_view.h"
 #include "engine/views/memo_view.h"
+#include "oracle_direct/logon.h"
 #include "oracle_oci/oci_database.h"
 #include "oracle_oci/oci_error_dialog.h"
 #include "oracle_oci/oci_login_dialog.h"
@@ -31,41 +34,34 @@
 #include "platform/settings/secret_store.h"
 #include "platform/ui/application.h"
 #include "platform/ui/scripted_ui_service.h"
+#include "report_data/direct/direct_adapters.h"
 #include "report_data/oci/oci_adapters.h"
+#include "tests/common/pg_cluster.h"
 #include "tests/common/test_support.h"
 
 namespace quarnel::test {
 namespace {
 
-// Writes a report whose dialog page holds the database, connected when it is saved, and a query
-// of the table; its master band prints each id as "G:<id>".
-void WriteReport(const QString& file, const QString& alias) {
+// Writes a report whose dialog page holds a database object and a query object of the set,
+// named Database1 and Query1, set up by fill (the database connected when it is saved); its
+// master band prints each id (read as field) as "G:<id>".
+template <class Database, class Query>
+void WriteGoodsReport(const QString& file, const QString& field,
+                      const std::function<void(Database&, Query&)>& fill) {
   TComponent owner;
   TjqReport report(&owner);
   report.Pages->Add();
   TjqPage& dialog = *report.Pages->Pages(report.Pages->Add());
   dialog.PageKind = ptDialog;
-  auto d = std::make_unique<TjqOCIDatabase>();
-  auto q = std::make_unique<TjqOCIQuery>();
-  TjqOCIDatabase* database = d.get();
-  TjqOCIQuery* query = q.get();
+  auto d = std::make_unique<Database>();
+  auto q = std::make_unique<Query>();
+  Database* database = d.get();
+  Query* query = q.get();
   dialog.Add(std::move(d));
   dialog.Add(std::move(q));
   database->SetPropValue(QStringLiteral("Name"), QStringLiteral("Database1"));
-  database->SetPropValue(QStringLiteral("DatabaseName"), QStringLiteral("RepDb"));
-  database->SetPropValue(QStringLiteral("ServerName"), QStringLiteral("ORCL"));
-  database->SetPropValue(QStringLiteral("UserName"), QStringLiteral("scott"));
-  database->SetPropValue(QStringLiteral("Password"), QStringLiteral("tiger"));
-  database->SetPropValue(QStringLiteral("LoginPrompt"), false);
-  database->SetPropValue(QStringLiteral("Connected"), true);
-  database->SetPropValue(QStringLiteral("LoginPrompt"), true);
-  // The alias the user's report names; connected above through the live one.
-  if (alias != QStringLiteral("ORCL")) {
-    database->SetPropValue(QStringLiteral("Connected"), false);
-    database->SetPropValue(QStringLiteral("ServerName"), alias);
-  }
   query->SetPropValue(QStringLiteral("Name"), QStringLiteral("Query1"));
-  query->SetPropValue(QStringLiteral("Database"), QStringLiteral("RepDb"));
+  fill(*database, *query);
   query->SetPropValue(QStringLiteral("SQL"), QStringLiteral("SELECT id FROM preview_goods ORDER BY id"));
   TjqPage& page = *report.Pages->Pages(0);
   auto band = std::make_unique<TjqBandView>();
@@ -77,9 +73,48 @@ void WriteReport(const QString& file, const QString& alias) {
   auto memo = std::make_unique<TjqMemoView>();
   memo->Name = QStringLiteral("Memo1");
   memo->SetBounds(10, 22, 300, 16);
-  memo->Memo.Add(QStringLiteral("G:[DialogForm.Query1.\"id\"]"));
+  memo->Memo.Add(QStringLiteral("G:[DialogForm.Query1.\"%1\"]").arg(field));
   page.Add(std::move(memo));
   report.SaveToFile(file);
+}
+
+// The report over the call-interface set, its database named by the alias.
+void WriteReport(const QString& file, const QString& alias) {
+  WriteGoodsReport<TjqOCIDatabase, TjqOCIQuery>(
+      file, QStringLiteral("id"), [&](TjqOCIDatabase& database, TjqOCIQuery& query) {
+        database.SetPropValue(QStringLiteral("DatabaseName"), QStringLiteral("RepDb"));
+        database.SetPropValue(QStringLiteral("ServerName"), QStringLiteral("ORCL"));
+        database.SetPropValue(QStringLiteral("UserName"), QStringLiteral("scott"));
+        database.SetPropValue(QStringLiteral("Password"), QStringLiteral("tiger"));
+        database.SetPropValue(QStringLiteral("LoginPrompt"), false);
+        database.SetPropValue(QStringLiteral("Connected"), true);
+        database.SetPropValue(QStringLiteral("LoginPrompt"), true);
+        // The alias the user's report names; connected above through the live one.
+        if (alias != QStringLiteral("ORCL")) {
+          database.SetPropValue(QStringLiteral("Connected"), false);
+          database.SetPropValue(QStringLiteral("ServerName"), alias);
+        }
+        query.SetPropValue(QStringLiteral("Database"), QStringLiteral("RepDb"));
+      });
+}
+
+// The same report over the direct-access set.
+void WriteDirectReport(const QString& file) {
+  WriteGoodsReport<TjqVEKDatabase, TjqVEKQuery>(
+      file, QStringLiteral("ID"), [](TjqVEKDatabase& database, TjqVEKQuery& query) {
+        database.SetPropValue(QStringLiteral("LogonDatabase"), QStringLiteral("ORCL"));
+        database.SetPropValue(QStringLiteral("LogonUsername"), QStringLiteral("scott"));
+        database.SetPropValue(QStringLiteral("LogonPassword"), QStringLiteral("tiger"));
+        database.SetPropValue(QStringLiteral("Connected"), true);
+        query.SetPropValue(QStringLiteral("Session"), QStringLiteral("Database1"));
+      });
+}
+
+// Logons of scott the private server has let in, read from its log.
+int ServerLogons() {
+  QFile log(QString::fromStdString(oci::test::Server()->Folder()) + QStringLiteral("/server.log"));
+  if (!log.open(QIODevice::ReadOnly)) return -1;
+  return int(log.readAll().count("connection authorized: user=scott "));
 }
 
 // Types the password as soon as the logon dialog shows, into whatever has the focus.
@@ -119,6 +154,17 @@ class PreviewLogon : public ::testing::Test {
     app_.reset();
     oci::FreeOCILoginForm();
     oci::UnhookOCIError();
+  }
+
+  // The server logs every logon from now on (taken up by the connections that start after the
+  // server has read its settings again).
+  static void LogConnections() {
+    PgCluster& server = *oci::test::Server();
+    if (server.Value("SHOW log_connections") == "on") return;
+    server.Exec("ALTER SYSTEM SET log_connections = on");
+    server.Exec("SELECT pg_reload_conf()");
+    for (int i = 0; i < 500 && server.Value("SHOW log_connections") != "on"; ++i) QTest::qWait(10);
+    ASSERT_EQ(server.Value("SHOW log_connections"), "on");
   }
 
   // Previews the report from the main window, as a click on "Просмотр..." does; the texts the
@@ -163,6 +209,63 @@ class PreviewLogon : public ::testing::Test {
   std::unique_ptr<TQuarnelApplication> app_;
   QString folder_;
 };
+
+// Each preview from the main window is one logon of the server, whichever Oracle set the report
+// uses: the session its load logged on with serves the build and goes on through the report's
+// reload after the build; the password is asked at the first preview of the run only. A report
+// already loaded, as in the designer, builds with no logon.
+TEST_F(PreviewLogon, EachPreviewIsOneLogonOfTheServerWithEitherSet) {
+  LogConnections();
+  const struct {
+    const char* set;
+    std::function<void(const QString&)> write;
+  } cases[] = {
+      {"oracle_oci", [](const QString& file) { WriteReport(file, QStringLiteral("ORCL")); }},
+      {"oracle_direct", WriteDirectReport},
+  };
+  // Written before any is loaded: the main window's report keeps its objects' names.
+  for (const auto& c : cases) c.write(folder_ + u'/' + QString::fromLatin1(c.set) + ".jqf");
+  const QStringList rows{"G:1", "G:2", "G:3"};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.set);
+    const QString name = QString::fromLatin1(c.set) + QStringLiteral(".jqf");
+    // Both logon dialogs are typed into as soon as they show.
+    int dialogs = 0;
+    QTimer typist;
+    QObject::connect(&typist, &QTimer::timeout, [&] {
+      for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (!w->isVisible()) continue;
+        QWidget* password = nullptr;
+        if (auto* form = dynamic_cast<oci::TQKOciLoginFrm*>(w)) password = form->edtPassword;
+        if (auto* form = dynamic_cast<oradirect::TLogOnForm*>(w)) password = form->PasswordEdit;
+        if (password == nullptr) continue;
+        ++dialogs;
+        EXPECT_EQ(w->focusWidget(), password);
+        QTest::keyClicks(w->focusWidget(), QStringLiteral("tiger"));
+        QTest::keyClick(w->focusWidget(), Qt::Key_Return);
+        return;
+      }
+    });
+    typist.start(20);
+    for (int preview = 1; preview <= 2; ++preview) {
+      SCOPED_TRACE(preview);
+      const int before = ServerLogons();
+      EXPECT_EQ(PreviewFromTheMainWindow(name), rows);
+      EXPECT_EQ(ServerLogons() - before, 1);
+      // Asked at the first; the next renews the session with what this run was told.
+      EXPECT_EQ(dialogs, 1);
+    }
+    const int before = ServerLogons();
+    TjqReport* report = fMain->Reports->jqReport1;
+    for (int build = 0; build < 2; ++build) EXPECT_TRUE(report->PrepareReport());
+    EXPECT_EQ(report->PreparedPages->Count(), 1);
+    EXPECT_EQ(ServerLogons() - before, 0);
+    EXPECT_EQ(dialogs, 1);
+  }
+  QStringList said;
+  for (const TUiCall& call : ui_.Calls()) said << call.Text;
+  EXPECT_TRUE(said.isEmpty()) << said.join(u'\n').toStdString();
+}
 
 TEST_F(PreviewLogon, AReportSavedConnectedAsksForItsLogonOncePerPreview) {
   WriteReport(folder_ + QStringLiteral("/goods.jqf"), QStringLiteral("ORCL"));

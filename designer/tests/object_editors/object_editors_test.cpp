@@ -422,6 +422,8 @@ TEST_F(ObjectEditorsTest, BandToolAsksTheChooser) {
     for (int type : {4, 5, 8, 12, 16, 17, 21}) EXPECT_TRUE(f.Buttons[type]->isEnabled()) << type;
     EXPECT_TRUE(f.Buttons[0]->isChecked());
     EXPECT_EQ(f.ChosenType, 0);
+    // Russian captions; the band is still named after its type's name.
+    EXPECT_EQ(f.Buttons[btMasterData]->text(), QStringLiteral("Данные первого уровня"));
     f.Buttons[btMasterData]->click();
   });
   Arm(form->OB3);
@@ -429,6 +431,7 @@ TEST_F(ObjectEditorsTest, BandToolAsksTheChooser) {
   auto* band = dynamic_cast<TjqBandView*>(Last());
   ASSERT_NE(band, nullptr);
   EXPECT_EQ(band->GetBandType(), btMasterData);
+  EXPECT_EQ(band->Name, QStringLiteral("MasterData1"));
   // Cancel inserts nothing.
   const int count = page->Count();
   WhenShown<TjqBandTypesForm>([](TjqBandTypesForm& f) { f.SetModalResult(mrCancel); });

@@ -6,8 +6,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDirIterator>
-#include <QFile>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -24,6 +22,7 @@
 #include "platform/settings/registry.h"
 #include "platform/settings/settings_file.h"
 #include "platform/ui/scripted_ui_service.h"
+#include "tests/common/logon_typing.h"
 #include "tests/common/private_keyring.h"
 #include "tests/common/settings_folder.h"
 #include "tests/common/test_support.h"
@@ -265,37 +264,13 @@ TEST_F(LogonDialogTest, WrongPasswordIsAskedRetriesPlusOneTimes) {
 // the settings keeps the logon without the password.
 TEST_F(LogonDialogTest, TypingAtOnceFillsThePassword) {
   logon_.Options = ldDatabase | ldLogonHistory;
-  QStringList focus;
-  const auto typeAtOnce = [&focus](const QString& text) {
-    return [&focus, text](TLogOnForm* form) {
-      QWidget* target = form->focusWidget();
-      focus << (target == form->PasswordEdit   ? QStringLiteral("password")
-                : target == form->UsernameEdit ? QStringLiteral("user")
-                                               : QStringLiteral("other"));
-      if (target == nullptr) return form->CancelBtn->click();
-      QTest::keyClicks(target, text);
-      QTest::keyClick(target, Qt::Key_Return);
-    };
-  };
-  const auto cancelByMouse = [](TLogOnForm* form) {
-    QTest::mouseClick(form->CancelBtn, Qt::LeftButton);
-  };
-  struct Case {
-    const char* name;
-    std::vector<DialogUser::Answer> answers;
-    bool connects;
-    QStringList focus;
-  };
-  const Case cases[] = {
-      {"first showing", {typeAtOnce("tiger")}, true, {"password"}},
-      {"after a Cancel", {cancelByMouse}, false, {}},
-      {"the showing after the Cancel", {typeAtOnce("tiger")}, true, {"password"}},
-      {"after a refused password", {typeAtOnce("wrong"), typeAtOnce("tiger")}, true,
-       {"password", "password"}},
-  };
-  for (const Case& c : cases) {
+  quarnel::test::TLogonTyping<TLogOnForm> typing([](TLogOnForm* form) {
+    return quarnel::test::TLogonDialogParts{form->PasswordEdit, form->UsernameEdit,
+                                            form->CancelBtn};
+  });
+  for (const auto& c : typing.Cases()) {
     SCOPED_TRACE(c.name);
-    focus.clear();
+    typing.Focus.clear();
     session_.LogOff();
     session_.SetLogonUsername("scott");
     session_.SetLogonPassword(QString());
@@ -305,17 +280,11 @@ TEST_F(LogonDialogTest, TypingAtOnceFillsThePassword) {
     EXPECT_EQ(logon_.Execute(), c.connects);
     EXPECT_EQ(session_.Connected(), c.connects);
     EXPECT_EQ(user_.Captions.size() - shown, static_cast<qsizetype>(c.answers.size()));
-    EXPECT_EQ(focus, c.focus);
+    EXPECT_EQ(typing.Focus, c.focus);
   }
   EXPECT_EQ(UnscrambleLogonText(StoredValue("Logon0")), "scott/@ORCL");
-  for (const char* secret : {"tiger", "wrong"}) {
-    QDirIterator files(settings::ConfigDir(), QDir::Files, QDirIterator::Subdirectories);
-    while (files.hasNext()) {
-      QFile file(files.next());
-      ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-      EXPECT_FALSE(file.readAll().contains(secret)) << files.filePath().toStdString();
-    }
-  }
+  for (const char* secret : {"tiger", "wrong"})
+    EXPECT_FALSE(quarnel::test::SettingsFolderBytes().contains(secret)) << secret;
 }
 
 TEST_F(LogonDialogTest, HistoryKeepsOneEntryPerLogonAndCtrlEnterSkipsIt) {

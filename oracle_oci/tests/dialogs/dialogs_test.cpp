@@ -23,6 +23,7 @@
 #include "platform/settings/settings_file.h"
 #include "platform/ui/application.h"
 #include "platform/ui/scripted_ui_service.h"
+#include "tests/common/logon_typing.h"
 
 namespace quarnel::oci::test {
 namespace {
@@ -217,21 +218,9 @@ TEST_F(LoginDialogTest, TypingAtOnceFillsThePasswordAndOnlyASuccessFilesAProfile
   db.SetServerName(QStringLiteral("ORCL"));
   db.SetPassword(QString());
   db.SetLoginPrompt(true);
-  QStringList focus;  // where the typing went, per showing
-  const auto typeAtOnce = [&focus](const QString& text) {
-    return [&focus, text](TQKOciLoginFrm* form) {
-      QWidget* target = form->focusWidget();
-      focus << (target == form->edtPassword   ? QStringLiteral("password")
-                : target == form->edtUserName ? QStringLiteral("user")
-                                              : QStringLiteral("other"));
-      if (target == nullptr) return form->btnCancel->click();
-      QTest::keyClicks(target, text);
-      QTest::keyClick(target, Qt::Key_Return);
-    };
-  };
-  const auto cancelByMouse = [](TQKOciLoginFrm* form) {
-    QTest::mouseClick(form->btnCancel, Qt::LeftButton);
-  };
+  quarnel::test::TLogonTyping<TQKOciLoginFrm> typing([](TQKOciLoginFrm* form) {
+    return quarnel::test::TLogonDialogParts{form->edtPassword, form->edtUserName, form->btnCancel};
+  });
   const auto typeIntoUserName = [](TQKOciLoginFrm* form) {
     QTest::mouseClick(form->edtUserName, Qt::LeftButton);
     form->edtUserName->setFocus();
@@ -239,24 +228,13 @@ TEST_F(LoginDialogTest, TypingAtOnceFillsThePasswordAndOnlyASuccessFilesAProfile
     QTest::keyClicks(form->edtUserName, QStringLiteral("tiger"));
     QTest::keyClick(form->edtUserName, Qt::Key_Return);
   };
-  struct Case {
-    const char* name;
-    std::vector<std::function<void(TQKOciLoginFrm*)>> answers;
-    bool connects;
-    QStringList focus;
-  };
-  const Case cases[] = {
-      {"first showing", {typeAtOnce("tiger")}, true, {"password"}},
-      {"after a Cancel", {cancelByMouse}, false, {}},
-      {"the showing after the Cancel", {typeAtOnce("tiger")}, true, {"password"}},
-      {"after a refused password", {typeAtOnce("wrong"), typeAtOnce("tiger")}, true,
-       {"password", "password"}},
-      {"password typed into the user name", {typeIntoUserName, cancelByMouse}, false, {}},
-  };
+  auto cases = typing.Cases();
+  cases.push_back(
+      {"password typed into the user name", {typeIntoUserName, typing.CancelByMouse()}, false, {}});
   ShownErrors shown;
-  for (const Case& c : cases) {
+  for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    focus.clear();
+    typing.Focus.clear();
     db.SetUserName(QStringLiteral("scott"));
     ModalAnswerer user;
     for (const auto& answer : c.answers) user.Login(answer);
@@ -270,7 +248,7 @@ TEST_F(LoginDialogTest, TypingAtOnceFillsThePasswordAndOnlyASuccessFilesAProfile
       EXPECT_FALSE(db.Connected());
     }
     EXPECT_EQ(user.LoginsShown, static_cast<int>(c.answers.size()));
-    EXPECT_EQ(focus, c.focus);
+    EXPECT_EQ(typing.Focus, c.focus);
     EXPECT_EQ(ProfileNames(), QStringList{"ORCL - SCOTT"});
   }
   ExpectNoSettingsFileHolds(QStringLiteral("tiger"));

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 
 #include "components/date_edit.h"
+#include "components/date_util.h"
 #include "engine/files/design_page.h"
 #include "engine/files/report.h"
 #include "engine/model/designer_protocol.h"
@@ -23,6 +24,7 @@
 #include "engine/script/parser.h"
 #include "platform/db/bde/query.h"
 #include "platform/db/dataset.h"
+#include "platform/rtl/datetime.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/streams.h"
 #include "platform/ui/db_lookup_combo_box.h"
@@ -302,8 +304,9 @@ TEST_F(DialogControls, EveryClassReadsBackWhatItWrote) {
         c.SetPropValue(QStringLiteral("STARTOFWEEK"), 0);
         c.SetPropValue(QStringLiteral("YEARDIGITS"), 1);
         c.SetPropValue(QStringLiteral("CLICKKEY"), "Shift+Ctrl+F3");
+        c.SetPropValue(QStringLiteral("DATE"), Variant::FromDate(EncodeDate(1998, 11, 5)));
       },
-      {"STARTOFWEEK", "YEARDIGITS", "CLICKKEY"});
+      {"STARTOFWEEK", "YEARDIGITS", "CLICKKEY", "DATE"});
   RoundTrip<TjqDBLookupControl>(
       [](auto& c) {
         c.SetPropValue(QStringLiteral("KEYFIELD"), "ID");
@@ -339,6 +342,13 @@ int CommonSize() {
 
 // bytes of a control named with one character re-versioned: a major 1 block has no band
 // alignment byte, which sits just before the common control data.
+// A date as the form stores it: eight bytes, little-endian.
+QByteArray Double(double value) {
+  TMemoryStream s;
+  s.WriteDouble(value);
+  return s.Bytes();
+}
+
 QByteArray Reversion(QByteArray bytes, int major, int minor, int classTail, QByteArray newTail) {
   const int alignPos = bytes.size() - classTail - CommonSize() - 1;
   const QByteArray common = bytes.mid(alignPos + 1, CommonSize());
@@ -395,6 +405,8 @@ TEST_F(DialogControls, StoredVersionsDecideTheOptionalFields) {
       {"v10 no key", 1, 0, days, "Alt+Down"},
       {"v20 one byte", 2, 0, days + QByteArray(1, 0x74), "F5"},
       {"v21 keeps Alt+Down", 2, 1, days + QByteArray("\x28\x80", 2), "Alt+Down"},
+      {"v22 adds the date", 2, 2,
+       days + QByteArray("\x28\x80", 2) + Double(EncodeDate(1998, 11, 5)), "Alt+Down"},
   };
   for (const DateRow& row : dateRows) {
     SCOPED_TRACE(row.name);
@@ -405,7 +417,32 @@ TEST_F(DialogControls, StoredVersionsDecideTheOptionalFields) {
     d.LoadFromStream(s);
     EXPECT_EQ(s.Position(), s.Size());
     EXPECT_EQ(d.GetPropValue(QStringLiteral("CLICKKEY")).AsString(), QString::fromLatin1(row.key));
+    EXPECT_EQ(d.DateEdit->GetDate(), row.minor == 2 ? EncodeDate(1998, 11, 5) : EmptyDate);
   }
+}
+
+// The date edit's Date is a row of the inspector: a typed date shows, an emptied row empties the
+// edit, and a text that is no date is refused in Russian, the edit keeping its date.
+TEST_F(DialogControls, DateEditsDateIsEditedInTheInspector) {
+  TjqDateEditControl edit;
+  edit.DefineProperties();
+  const TjqPropRec* rec = edit.FindPropRec(QStringLiteral("Date"));
+  ASSERT_NE(rec, nullptr);
+  EXPECT_NE(rec->KindBits & 0xFF, 0);
+  edit.SetPropValue(QStringLiteral("Date"), QStringLiteral("05.11.1998"));
+  EXPECT_EQ(edit.DateEdit->GetDate(), EncodeDate(1998, 11, 5));
+  EXPECT_EQ(VarToStr(edit.GetPropValue(QStringLiteral("Date"))), QStringLiteral("05.11.1998"));
+  try {
+    edit.SetPropValue(QStringLiteral("Date"), QStringLiteral("завтра"));
+    ADD_FAILURE() << "no error";
+  } catch (const EConvertError& e) {
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("не является датой")))
+        << e.Message().toStdString();
+  }
+  EXPECT_EQ(edit.DateEdit->GetDate(), EncodeDate(1998, 11, 5));
+  edit.SetPropValue(QStringLiteral("Date"), QString());
+  EXPECT_EQ(edit.DateEdit->GetDate(), EmptyDate);
+  EXPECT_EQ(VarToStr(edit.GetPropValue(QStringLiteral("Date"))), QString());
 }
 
 TEST_F(DialogControls, TruncatedBlocksGiveAClearError) {

@@ -16,6 +16,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QStyle>
 #include <QStyleOptionComboBox>
@@ -69,6 +70,7 @@
 #include "report_data/bde/bde_adapters.h"
 #include "report_data/editors/fields_editor_form.h"
 #include "report_data/editors/sql_editor_form.h"
+#include "report_data/tests/bde/bde_fixture.h"
 #include "report_export/dotmatrix/printer_init_dialog.h"
 #include "report_export/dotmatrix/text_adv_export.h"
 #include "report_export/dotmatrix/text_export_dialog.h"
@@ -81,7 +83,6 @@
 #include "report_export/spreadsheet/ole_excel_export.h"
 #include "report_export/spreadsheet/xml_excel_export.h"
 #include "report_export/spreadsheet/zk_excel_export.h"
-#include "report_data/tests/bde/bde_fixture.h"
 #include "report_export/text/csv_export.h"
 #include "report_export/text/htm_export.h"
 #include "report_export/text/rtf_export.h"
@@ -253,6 +254,26 @@ TEST(Labels, EveryDialogShowsItsLabelsWhole) {
     EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
     window->hide();
   }
+}
+
+// The band type dialog names every type in Russian, each caption whole beside its button.
+TEST(Labels, BandTypesAreNamedInRussian) {
+  TjqEngineScope engine;
+  TjqPrinterScope printer;
+  TScriptedUiService ui;
+  TUiServiceScope uiScope{ui};
+  TjqDesignerScope designer;
+  TjqBandTypesForm form;
+  form.show();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(form.Buttons.size(), 22u);
+  QStringList latin;
+  for (QRadioButton* button : form.Buttons)
+    if (button->text().contains(QRegularExpression(QStringLiteral("[A-Za-z]"))))
+      latin << button->text();
+  EXPECT_TRUE(latin.isEmpty()) << latin.join(u',').toStdString();
+  const QStringList faults = Faults(&form);
+  EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
 }
 
 // ---- the preview's dialogs and the dialogs every export filter shows
