@@ -17,9 +17,21 @@ std::mutex& TableLock() {
   return lock;
 }
 
+std::unordered_map<const void*, Handle*>* g_table = nullptr;
+
+// The table goes when the library is unloaded or the program ends, so the client keeps nothing
+// beyond its own life; a handle the program never freed then shows as the program's leak.
+struct TableRelease final {
+  ~TableRelease() {
+    std::lock_guard guard(TableLock());
+    delete g_table;
+    g_table = nullptr;
+  }
+} g_tableRelease;
+
 std::unordered_map<const void*, Handle*>& Table() {
-  static auto* table = new std::unordered_map<const void*, Handle*>;
-  return *table;
+  if (g_table == nullptr) g_table = new std::unordered_map<const void*, Handle*>;
+  return *g_table;
 }
 
 }  // namespace

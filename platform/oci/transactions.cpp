@@ -24,9 +24,21 @@ std::mutex& RegistryLock() {
   return lock;
 }
 
+std::map<std::string, GlobalTxn>* g_registry = nullptr;
+
+// Detached transactions end with the library: their connections close when it is unloaded or
+// the program ends.
+struct RegistryRelease final {
+  ~RegistryRelease() {
+    std::lock_guard guard(RegistryLock());
+    delete g_registry;
+    g_registry = nullptr;
+  }
+} g_registryRelease;
+
 std::map<std::string, GlobalTxn>& Registry() {
-  static auto* registry = new std::map<std::string, GlobalTxn>;
-  return *registry;
+  if (g_registry == nullptr) g_registry = new std::map<std::string, GlobalTxn>;
+  return *g_registry;
 }
 
 // The server-side name of a transaction: hex digits only, so it may stand in SQL text.
