@@ -165,8 +165,9 @@ TEST_F(OracleDialect, NumbersInTextVariablesArriveAsTheirTextAndAreNeverMisread)
     q.SQL().SetText("select id from dl_amounts where amount = :v");
     q.DeclareVariable("v", 5);
     q.SetVariable("v", value);
-    EXPECT_THROW_MESSAGE(RowsOf(q), "ORA-01722: invalid number: invalid input syntax for type "
-                                    "numeric: \"3,5\"");
+    EXPECT_THROW_MESSAGE(RowsOf(q),
+                         "ORA-01722: invalid number: invalid input syntax for type "
+                         "numeric: \"3,5\"");
   }
 }
 
