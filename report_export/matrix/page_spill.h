@@ -3,10 +3,17 @@
 // grid that needs every page's columns before its first row, so that only one page's objects
 // are in memory. The file lies in the export's folder (the disk the document goes to, where
 // /tmp may be memory) without a name, and goes with the spill.
+//
+// A write the system refuses (a full disk, a size limit) is kept and raised as EOSError by
+// ThrowIfFailed, where the export writes its target: the user is told of the target and the
+// system's reason, as for any other write of the export.
+#include <QBuffer>
+#include <QByteArray>
 #include <QDataStream>
 #include <QString>
 #include <memory>
 
+class QFile;
 class QTemporaryFile;
 
 namespace quarnel {
@@ -18,20 +25,24 @@ class TjqPageSpill final {
   TjqPageSpill(const TjqPageSpill&) = delete;
   TjqPageSpill& operator=(const TjqPageSpill&) = delete;
 
-  // Where records are written, then read after StartReading.
-  QDataStream& Stream() { return stream_; }
-  // Raises EWriteError when the disk refused what was written (a full disk).
-  void CheckWritten();
+  // Where a page's records are written; EndPage puts them into the file.
+  QDataStream& Out() { return out_; }
+  void EndPage();
+  // Bytes straight into the file.
+  void Write(const QByteArray& bytes);
+  // Raises EOSError with the system's reason when a write was refused.
+  void ThrowIfFailed() const;
   // Reading from the first record written.
-  void StartReading();
-  bool AtEnd() const;
-  // Empty again, for writing.
-  void Clear();
+  QDataStream& StartReading();
 
  private:
   std::unique_ptr<QTemporaryFile> file_;
-  QDataStream stream_;
-  QString folder_;
+  std::unique_ptr<QFile> reader_;  // on the same file, from its start
+  QByteArray page_;
+  QBuffer pageBuffer_;
+  QDataStream out_;
+  QDataStream in_;
+  int failure_ = 0;  // errno of the first refused write
 };
 
 }  // namespace quarnel

@@ -201,7 +201,7 @@ void TjqXMLExcelExport::OnData(int, int, TjqView* view) {
 void TjqXMLExcelExport::OnEndPage() {
   TjqMatrixExportFilter::OnEndPage();
   if (!page_) return;
-  QDataStream& out = spill_->Stream();
+  QDataStream& out = spill_->Out();
   out << qint32(page_->PlacementCount());
   for (int i = 0; i < page_->PlacementCount(); ++i) {
     const TjqIEMObject& o = *page_->ObjectByIndex(i);
@@ -216,7 +216,7 @@ void TjqXMLExcelExport::OnEndPage() {
   // Each edge once: the sheet's columns, a few hundred values however many pages.
   std::sort(edges_.begin(), edges_.end());
   edges_.erase(std::unique(edges_.begin(), edges_.end()), edges_.end());
-  spill_->CheckWritten();
+  spill_->EndPage();
   usedHeight_ = page_->UsedHeight;
   ++pages_;
   page_.reset();
@@ -301,16 +301,15 @@ bool TjqXMLExcelExport::WriteDocument(const std::function<void(const QByteArray&
   int rowsWritten = 0;
   {
     const std::function<void(const QByteArray&)> toBody = [&body](const QByteArray& bytes) {
-      body.Stream().writeRawData(bytes.constData(), int(bytes.size()));
-      body.CheckWritten();
+      body.Write(bytes);
+      body.ThrowIfFailed();
     };
     TDocumentOut out(toBody);
-    spill_->StartReading();
+    QDataStream& in = spill_->StartReading();
     std::optional<long double> top;  // where the rows written so far end
     QElapsedTimer sinceEvents;
     sinceEvents.start();
     for (int p = 0; p < pages_; ++p) {
-      QDataStream& in = spill_->Stream();
       qint32 count = 0;
       in >> count;
       TjqIEMatrix m;
@@ -481,9 +480,9 @@ bool TjqXMLExcelExport::WriteDocument(const std::function<void(const QByteArray&
            QLatin1String("/>");
   }
   out.Flush();
-  body.StartReading();
+  QDataStream& rows = body.StartReading();
   QByteArray chunk(1 << 16, Qt::Uninitialized);
-  for (int n; (n = body.Stream().readRawData(chunk.data(), int(chunk.size()))) > 0;)
+  for (int n; (n = rows.readRawData(chunk.data(), int(chunk.size()))) > 0;)
     sink(QByteArray::fromRawData(chunk.constData(), n));
 
   out += QLatin1String(

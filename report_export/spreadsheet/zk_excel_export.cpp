@@ -215,7 +215,7 @@ void TZkJqExcelExport::OnData(int, int, TjqView* view) {
 
 void TZkJqExcelExport::SpillPage() {
   if (page_.empty()) return;
-  QDataStream& out = spill_->Stream();
+  QDataStream& out = spill_->Out();
   out << qint32(page_.size());
   std::vector<long double>& edges = block_.Edges;
   for (const auto& [r, o] : page_) {
@@ -228,7 +228,7 @@ void TZkJqExcelExport::SpillPage() {
   // The block keeps each edge once: a few hundred values, however many pages.
   std::sort(edges.begin(), edges.end());
   edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
-  spill_->CheckWritten();
+  spill_->EndPage();
   ++block_.Pages;
   page_.clear();
 }
@@ -249,7 +249,8 @@ void TZkJqExcelExport::OnEndDoc() {
   if (spill_ && block_.Pages > 0) EndBlock();
 }
 
-void TZkJqExcelExport::WriteBlock(const TBlock& block, TWbStreamWriter& writer) {
+void TZkJqExcelExport::WriteBlock(const TBlock& block, QDataStream& in,
+                                  TWbStreamWriter& writer) {
   ++blockNo_;
   sheet_ = book_->AddSheet();
   sheet_->SetName(QString::number(blockNo_));
@@ -284,7 +285,6 @@ void TZkJqExcelExport::WriteBlock(const TBlock& block, TWbStreamWriter& writer) 
   int rowOffset = 0;
   std::optional<long double> top;  // where the rows written so far end
   for (int p = 0; p < block.Pages; ++p) {
-    QDataStream& in = spill_->Stream();
     qint32 count = 0;
     in >> count;
     std::vector<TZkObject> objects(size_t(std::max(count, 0)));
@@ -620,10 +620,10 @@ void TZkJqExcelExport::AfterExport(const QString& fileName) {
   });
   if (!spill_ || !book_ || (jqCurReport && jqCurReport->StopRequested)) return;
   jqWriteExportDocument(fileName, [&](const QString& tempPath) {
+    QDataStream& in = spill_->StartReading();
     TWbStreamWriter writer(*book_, tempPath);
-    spill_->StartReading();
     blockNo_ = 0;
-    for (const TBlock& block : blocks_) WriteBlock(block, writer);
+    for (const TBlock& block : blocks_) WriteBlock(block, in, writer);
     writer.Close();
   });
   book_.reset();

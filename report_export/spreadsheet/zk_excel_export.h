@@ -6,6 +6,7 @@
 // block stay in memory; when the engine has finished, the blocks are laid page by page on their
 // columns and their rows streamed into the workbook, so that memory does not grow with the
 // pages. Its options dialog is TZkExportDialog.
+#include <QDataStream>
 #include <QImage>
 #include <QString>
 #include <map>
@@ -102,7 +103,7 @@ class TZkJqExcelExport : public TjqExportFilter {
   void EndBlock();
   void SpillPage();
   // Lays the block's pages from the spill on its columns, streaming the rows into writer.
-  void WriteBlock(const TBlock& block, TWbStreamWriter& writer);
+  void WriteBlock(const TBlock& block, QDataStream& in, TWbStreamWriter& writer);
   // One page laid by the optimiser, its rows from rowOffset on.
   void WritePage(const TOptimizer& page, int rowOffset);
   // The per-cell numbers of fonts, formats and decorations start again for the next page.
