@@ -482,6 +482,9 @@ void TjqRtfBody::Spill() {
       throw ERtfExportError(QStringLiteral("Cannot create file \"%1\". %2")
                                 .arg(QDir::toNativeSeparators(spilled->file.fileTemplate()),
                                      spilled->file.errorString()));
+    // Unlinked at once: the open file serves until it is closed and nothing is left beside the
+    // target, whatever ends the export.
+    QFile::remove(spilled->file.fileName());
     spilled_ = std::move(spilled);
   }
   if (spilled_->file.write(pending_) != pending_.size())

@@ -94,7 +94,7 @@ class TjqRtfTables final {
 };
 
 // The body of a document whose font and colour tables, which come before it, are complete only
-// at its end. What is appended waits in memory up to a chunk, then in a hidden temporary file
+// at its end. What is appended waits in memory up to a chunk, then in an unlinked temporary file
 // beside the target (the system's temporary folder may live in memory), so a document of any
 // length costs the same memory; WriteTo copies it behind the tables. A temporary file that
 // cannot be made or written raises ERtfExportError naming the file and the reason.
