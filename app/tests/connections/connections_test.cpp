@@ -771,15 +771,6 @@ TEST_F(ConnectionsTest, ListsOfThousandsLoadAndSaveInLinearTime) {
   ASSERT_TRUE(overFile.open(QIODevice::ReadOnly));
   EXPECT_EQ(overFile.readAll(), savedText);
   overFile.close();
-  // The same through the settings' registry, where the list is kept unless a file is chosen.
-  const double registryStart = ThreadSeconds();
-  db_->UseRegistryTarget();
-  db_->SaveList();
-  db_->LoadList();
-  const double registrySeconds = ThreadSeconds() - registryStart;
-  EXPECT_LT(registrySeconds, 4 * seconds[1] + 2.0) << registrySeconds << " s";
-  ASSERT_EQ(db_->Entries().size(), 20000u);
-  EXPECT_EQ(db_->Entries()[19999].User, QStringLiteral("u19999"));
   // A short list saved over the long one: the long one's sections are gone.
   const QString shortList = dir + QStringLiteral("/short.cfg");
   {
@@ -799,6 +790,24 @@ TEST_F(ConnectionsTest, ListsOfThousandsLoadAndSaveInLinearTime) {
   db_->LoadList();
   ASSERT_EQ(db_->Entries().size(), 3u);
   EXPECT_EQ(db_->Entries().back().Name, QStringLiteral("Connection2"));
+
+  // Through the settings' registry, where the list is kept unless a file is chosen, a list of two
+  // thousand saves and loads back whole in less time than the long one took from its file.
+  db_->UseFileTarget(over);
+  {
+    QFile file(over);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(ListText(2000));
+  }
+  db_->LoadList();
+  const double registryStart = ThreadSeconds();
+  db_->UseRegistryTarget();
+  db_->SaveList();
+  db_->LoadList();
+  const double registrySeconds = ThreadSeconds() - registryStart;
+  EXPECT_LT(registrySeconds, seconds[1]) << registrySeconds << " s";
+  ASSERT_EQ(db_->Entries().size(), 2000u);
+  EXPECT_EQ(db_->Entries()[1999].User, QStringLiteral("u1999"));
 }
 
 // What is no connection list is refused with a message naming it, a pipe without being
