@@ -29,6 +29,7 @@
 #include <functional>
 #include <memory>
 
+#include "components/date_edit.h"
 #include "designer/band_editors.h"
 #include "designer/combo_box.h"
 #include "designer/des_options_form.h"
@@ -63,11 +64,14 @@
 #include "platform/db/bde/query.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
+#include "platform/rtl/datetime.h"
 #include "platform/ui/scripted_ui_service.h"
 #include "report_addins/barcode/barcode_form.h"
 #include "report_addins/crosstab/cross_form.h"
 #include "report_addins/ole/ole_view.h"
 #include "report_data/bde/bde_adapters.h"
+#include "report_data/dialog_controls/controls.h"
+#include "report_data/dialog_controls/std_control.h"
 #include "report_data/editors/fields_editor_form.h"
 #include "report_data/editors/sql_editor_form.h"
 #include "report_data/tests/bde/bde_fixture.h"
@@ -653,6 +657,11 @@ TEST_F(DataLabels, PickerButtonsShowTheirPictures) {
 // The designer over a report with data objects: every tool button shows its picture and the
 // inspector shows every property name of the objects whole.
 TEST_F(DataLabels, DesignerShowsPicturesAndWholePropertyNames) {
+  // The dialog controls are on the palette, as in the program.
+  jqRegisterDialogControls();
+  struct Unregister {
+    ~Unregister() { jqUnRegisterDialogControls(); }
+  } unregister;
   TjqReport& report = NewReport();
   TjqPage* page = &Page(0);
   const int dialog = AddDialogPage();
@@ -673,6 +682,8 @@ TEST_F(DataLabels, DesignerShowsPicturesAndWholePropertyNames) {
   database->SetPropValue(QStringLiteral("Connected"), true);
   place(form, std::make_unique<TjqBDEQuery>(), QStringLiteral("Query1"));
   place(form, std::make_unique<TjqBDETable>(), QStringLiteral("Table1"));
+  auto* dateEdit = static_cast<TjqDateEditControl*>(
+      place(form, std::make_unique<TjqDateEditControl>(), QStringLiteral("DateEdit1")));
   place(page, std::make_unique<TjqMemoView>(), QStringLiteral("Memo1"));
   bool ran = false;
   QTimer::singleShot(0, [&] {
@@ -734,6 +745,27 @@ TEST_F(DataLabels, DesignerShowsPicturesAndWholePropertyNames) {
                              "подключена; сначала установите Connected в False."));
     EXPECT_EQ(database->GetPropValue(QStringLiteral("DatabaseName")).AsString(),
               QStringLiteral("SampleDB"));
+    // The date edit's Date is typed in its row as the author does; a text that is no date is
+    // refused in Russian and the date stays.
+    form->SelectObjectByName(QStringLiteral("DateEdit1"));
+    const auto typeDate = [&](const QString& text) {
+      int row = -1;
+      for (int i = 0; i < inspector.RowCount(); ++i)
+        if (inspector.RowName(i) == u"Date") row = i;
+      ASSERT_GE(row, 0);
+      inspector.SelectRow(row);
+      inspector.Edit1->setText(text);
+      inspector.Edit1->setModified(true);
+      QTest::keyClick(inspector.Edit1, Qt::Key_Return);
+    };
+    typeDate(QStringLiteral("05.11.2026"));
+    EXPECT_EQ(dateEdit->DateEdit->GetDate(), EncodeDate(2026, 11, 5));
+    const size_t told = ui_.Calls().size();
+    typeDate(QStringLiteral("завтра"));
+    ASSERT_EQ(ui_.Calls().size(), told + 1);
+    EXPECT_TRUE(ui_.Calls().back().Text.contains(QStringLiteral("не является датой")))
+        << ui_.Calls().back().Text.toStdString();
+    EXPECT_EQ(dateEdit->DateEdit->GetDate(), EncodeDate(2026, 11, 5));
   });
   report.DesignReport();
   EXPECT_TRUE(ran);
