@@ -39,6 +39,15 @@ struct Client {
   bool ok = false;
 };
 
+void ClosePool();
+
+// Idle contexts are logged off when the bridge is unloaded or the program ends, so their
+// sessions and server connections do not outlive the pool. Made once the client library is
+// open, so that this runs before the client library's own end.
+struct PoolRelease final {
+  ~PoolRelease() { ClosePool(); }
+};
+
 // The client library in the bridge's own folder, so both share their handles.
 const Client& Library() {
   static const Client client = [] {
@@ -63,6 +72,7 @@ const Client& Library() {
     c.logoff = reinterpret_cast<OCILogoff_fn*>(dlsym(lib, "OCILogoff"));
     c.rollback = reinterpret_cast<OCITransRollback_fn*>(dlsym(lib, "OCITransRollback"));
     c.ok = c.envCreate && c.handleAlloc && c.handleFree && c.logon && c.logoff && c.rollback;
+    static PoolRelease release;
     return c;
   }();
   return client;
@@ -96,6 +106,13 @@ std::string Str(const OraText* p) {
 void Close(const Client& lib, Pooled& p) {
   if (p.svc != nullptr) lib.logoff(p.svc, p.err);
   if (p.env != nullptr) lib.handleFree(p.env, OCI_HTYPE_ENV);
+}
+
+void ClosePool() {
+  std::lock_guard g(poolLock);
+  for (auto& [key, list] : idle)
+    for (Pooled& p : list) Close(Library(), p);
+  idle.clear();
 }
 
 }  // namespace

@@ -200,6 +200,14 @@ class X11Session {
     ASSERT_EQ(Read(), QStringLiteral("ready"));
   }
 
+  // Ends the child as the suite ends a program: it must exit cleanly, sanitizer checks included.
+  void Finish() {
+    child.write("quit\n");
+    ASSERT_TRUE(child.waitForFinished(60000));
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), 0);
+  }
+
   QString Ask(const char* question) {
     child.write(QByteArray(question) + '\n');
     return Read();
@@ -287,6 +295,7 @@ TEST(X11Test, ToolWindows) {
   EXPECT_EQ(x.Ask("selected"), QStringLiteral("0 0"));
   x.ClickAt(x.Ask("memo"));
   EXPECT_EQ(x.Ask("selected"), QStringLiteral("1 1"));
+  x.Finish();
 }
 
 }  // namespace
