@@ -127,6 +127,12 @@ class RtfReadingTest : public RtfExportTest {
     return report->PrepareReport() && report->PreparedPages->Count() > 0;
   }
 
+  // A sample by its file name, or the master-detail report below by the name "master_detail".
+  bool BuildNamed(const QString& name) {
+    return name == QStringLiteral("master_detail") ? BuildMasterDetailWithCrossTab()
+                                                   : BuildSample(name);
+  }
+
   // Customers with their orders under each (a master band and its detail band over a query
   // that takes the customer from the master), then a cross-tab of the order totals by status
   // and year on a page of its own.

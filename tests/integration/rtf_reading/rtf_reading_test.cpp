@@ -49,11 +49,7 @@ TEST_F(RtfReadingTest, SampleReportsReadAsThePreviewShowsThem) {
                             QStringLiteral("orders_by_status.jqf"), QStringLiteral("master_detail")};
   for (const QString& sample : samples) {
     SCOPED_TRACE(sample.toStdString());
-    if (sample == QStringLiteral("master_detail")) {
-      ASSERT_TRUE(BuildMasterDetailWithCrossTab());
-    } else {
-      ASSERT_TRUE(BuildSample(sample));
-    }
+    ASSERT_TRUE(BuildNamed(sample));
     const std::vector<PageRows> rows = PreparedRows();
     const TjqPreparedPageRec& first = report->PreparedPages->Pages(0);
     double w = first.PaperWidth * 72.0 / 254, h = first.PaperHeight * 72.0 / 254;

@@ -23,11 +23,7 @@ TEST_F(SheetReadingTest, SampleReportsReadRowByRowInEverySpreadsheet) {
                             QStringLiteral("orders_by_status.jqf"), QStringLiteral("master_detail")};
   for (const QString& sample : samples) {
     SCOPED_TRACE(sample.toStdString());
-    if (sample == QStringLiteral("master_detail")) {
-      ASSERT_TRUE(BuildMasterDetailWithCrossTab());
-    } else {
-      ASSERT_TRUE(BuildSample(sample));
-    }
+    ASSERT_TRUE(BuildNamed(sample));
     const std::vector<QStringList> rows = PreparedMemoRows(*report);
     ASSERT_GT(rows.size(), 5u);
     for (const SheetTarget& target : SheetTargets()) {
