@@ -48,9 +48,11 @@ configure: $(BUILD_DIR)/build.ninja
 build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
+# A sanitizer build detects leaks; what the Qt libraries keep is suppressed as in CI.
 test: deps
 	$(MAKE) build
-	cd $(BUILD_DIR) && ctest -j $(JOBS) --output-on-failure
+	cd $(BUILD_DIR) && LSAN_OPTIONS="$${LSAN_OPTIONS:-suppressions=$(CURDIR)/.ci/lsan.supp:print_suppressions=0}" \
+	  ctest -j $(JOBS) --output-on-failure
 
 # `make run` starts the application from its own folder of the build (bin/: the program, the
 # sample reports, the help and the Oracle home), which it lists first, after the sample database
