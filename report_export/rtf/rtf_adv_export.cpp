@@ -127,7 +127,6 @@ void TjqRtfAdvExport::OnEndPage() {
   std::vector<long double> rows;
   for (int i = 0; i < page_->PlacementCount(); ++i) {
     const TjqIEMObject& o = *page_->ObjectByIndex(i);
-    const TjqIEMStyle& st = *o.Style;
     // A picture goes to disk as the RTF that shows it: its bitmap is not kept.
     QStringList text = o.Text;
     if (!o.IsText) {
@@ -138,10 +137,7 @@ void TjqRtfAdvExport::OnEndPage() {
             jqRtfBitmapMetafileHex(bitmap.Bmp, bitmap.Width, bitmap.Height, true));
       }
     }
-    out << double(o.Left) << double(o.Top) << double(o.Width) << double(o.Height) << o.IsText
-        << o.IsRich << text << st.Font.Name() << qint32(st.Font.Size())
-        << qint32(st.Font.Style()) << qint32(st.Font.Color()) << st.Alignment << st.FrameLines
-        << st.FrameWidth << qint32(st.FrameColor) << st.FrameStyle << qint32(st.FillColor);
+    jqSpillObject(out, o, text);
     edges_.push_back(o.Left);
     edges_.push_back(o.Left + o.Width);
     rows.push_back(o.Top);
@@ -303,29 +299,7 @@ bool TjqRtfAdvExport::WriteDocument(TStream& stream) {
       m.AddRowEdge(*top);
       m.BackgroundTop = m.UsedHeight = *top;
     }
-    for (qint32 i = 0; i < count; ++i) {
-      double left = 0, y = 0, width = 0, height = 0;
-      bool isText = true, isRich = false;
-      QStringList text;
-      QString fontName;
-      qint32 fontSize = 0, fontStyle = 0, fontColor = 0, frameColor = 0, fillColor = 0;
-      TjqIEMStyle style;
-      in >> left >> y >> width >> height >> isText >> isRich >> text >> fontName >> fontSize >>
-          fontStyle >> fontColor >> style.Alignment >> style.FrameLines >> style.FrameWidth >>
-          frameColor >> style.FrameStyle >> fillColor;
-      style.Font.SetName(fontName);
-      style.Font.SetSize(fontSize);
-      style.Font.SetStyle(TFontStyles(fontStyle));
-      style.Font.SetColor(fontColor);
-      style.FrameColor = frameColor;
-      style.FillColor = fillColor;
-      // Rows already written stay as they are: nothing of a page reaches above its top.
-      if (top && y < *top) {
-        height = std::max<double>(0, y + height - double(*top));
-        y = double(*top);
-      }
-      m.AddObject(left, y, width, height, style, std::move(text), isText)->IsRich = isRich;
-    }
+    for (qint32 i = 0; i < count; ++i) jqUnspillObject(in, m, top);
     if (in.status() != QDataStream::Ok)
       throw EReadError(QStringLiteral("The export's temporary file could not be read back"));
     m.BuildGrid();
