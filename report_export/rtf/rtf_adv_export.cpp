@@ -169,6 +169,9 @@ void TjqRtfAdvExport::AfterExport(const QString& fileName) {
   try {
     if (!WriteDocument(*out)) return;
     out->Close();
+  } catch (const EOSError& e) {
+    // A refused write of the rows' temporary file is a refused write of the document.
+    replacement.Fail(out->WriteFailure().isEmpty() ? e.Message() : out->WriteFailure());
   } catch (...) {
     if (!out->WriteFailure().isEmpty()) replacement.Fail(out->WriteFailure());
     throw;
