@@ -167,14 +167,15 @@ int TjqIEMatrix::AddRect(long double left, long double top, long double width, l
   return PlacementCount() - 1;
 }
 
-void TjqIEMatrix::AddObject(long double left, long double top, long double width,
-                            long double height, const TjqIEMStyle& style, QStringList text,
-                            bool isText) {
+TjqIEMObject* TjqIEMatrix::AddObject(long double left, long double top, long double width,
+                                     long double height, const TjqIEMStyle& style,
+                                     QStringList text, bool isText) {
   auto copy = std::make_unique<TjqIEMStyle>();
   copy->Assign(style);
   TjqIEMObject* obj = AddBox(left, top, width, height, std::move(copy));
   obj->Text = std::move(text);
   obj->IsText = isText;
+  return obj;
 }
 
 TjqIEMObject* TjqIEMatrix::AddBox(long double left, long double top, long double width,
@@ -224,10 +225,11 @@ void TjqIEMatrix::BuildGrid() {
     auto obj = std::make_unique<TjqIEMObject>();
     obj->StyleIndex = FindOrAddStyle(std::move(style));
     obj->Style = styles_[obj->StyleIndex].get();
+    obj->Top = BackgroundTop;
     obj->Width = UsedWidth;
-    obj->Height = UsedHeight;
+    obj->Height = UsedHeight - BackgroundTop;
     if (!fixedColumns_) AddEdge(xEdges_, 0);
-    AddEdge(yEdges_, 0);
+    AddEdge(yEdges_, BackgroundTop);
     auto placement = std::make_unique<TjqIEMObjectList>();
     placement->Obj = std::move(obj);
     placements_.insert(placements_.begin(), std::move(placement));

@@ -79,6 +79,8 @@ class TjqIEMatrix final {
 
   long double UsedWidth = 0, UsedHeight = 0;
   long double PageTop = 0;
+  // Where the background starts: a page laid on its own below earlier rows starts it there.
+  long double BackgroundTop = 0;
 
   void AddView(TjqView* view);
   // A bare rectangle as a text object without content, for layouts that need only the grid and
@@ -86,8 +88,9 @@ class TjqIEMatrix final {
   int AddRect(long double left, long double top, long double width, long double height);
   // An object as another matrix laid it out (a page read back from disk): its box, style and
   // text; a picture's content is not kept.
-  void AddObject(long double left, long double top, long double width, long double height,
-                 const TjqIEMStyle& style, QStringList text, bool isText);
+  TjqIEMObject* AddObject(long double left, long double top, long double width,
+                          long double height, const TjqIEMStyle& style, QStringList text,
+                          bool isText);
   void EndPage();
   // Gives the grid these column boundaries (sorted, merged already) in place of the objects'
   // own: a writer that lays one page at a time keeps the document's columns on every page.

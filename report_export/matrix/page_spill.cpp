@@ -5,9 +5,11 @@
 #include <QTemporaryFile>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "platform/rtl/file_replacement.h"
+#include "report_export/matrix/ie_matrix.h"
 
 namespace quarnel {
 
@@ -53,6 +55,39 @@ QDataStream& TjqPageSpill::StartReading() {
   in_.setDevice(reader_.get());
   in_.resetStatus();
   return in_;
+}
+
+void jqSpillObject(QDataStream& out, const TjqIEMObject& o, const QStringList& text) {
+  const TjqIEMStyle& st = *o.Style;
+  out << double(o.Left) << double(o.Top) << double(o.Width) << double(o.Height) << o.IsText
+      << o.IsRich << text << st.Font.Name() << qint32(st.Font.Size()) << qint32(st.Font.Style())
+      << qint32(st.Font.Color()) << st.Alignment << st.FrameLines << st.FrameWidth
+      << qint32(st.FrameColor) << st.FrameStyle << qint32(st.FillColor);
+}
+
+TjqIEMObject* jqUnspillObject(QDataStream& in, TjqIEMatrix& page, std::optional<long double> top) {
+  double left = 0, y = 0, width = 0, height = 0;
+  bool isText = true, isRich = false;
+  QStringList text;
+  QString fontName;
+  qint32 fontSize = 0, fontStyle = 0, fontColor = 0, frameColor = 0, fillColor = 0;
+  TjqIEMStyle style;
+  in >> left >> y >> width >> height >> isText >> isRich >> text >> fontName >> fontSize >>
+      fontStyle >> fontColor >> style.Alignment >> style.FrameLines >> style.FrameWidth >>
+      frameColor >> style.FrameStyle >> fillColor;
+  style.Font.SetName(fontName);
+  style.Font.SetSize(fontSize);
+  style.Font.SetStyle(TFontStyles(fontStyle));
+  style.Font.SetColor(fontColor);
+  style.FrameColor = frameColor;
+  style.FillColor = fillColor;
+  if (top && y < *top) {
+    height = std::max<double>(0, y + height - double(*top));
+    y = double(*top);
+  }
+  TjqIEMObject* o = page.AddObject(left, y, width, height, style, std::move(text), isText);
+  o->IsRich = isRich;
+  return o;
 }
 
 }  // namespace quarnel

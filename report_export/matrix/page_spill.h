@@ -12,11 +12,15 @@
 #include <QDataStream>
 #include <QString>
 #include <memory>
+#include <optional>
 
 class QFile;
 class QTemporaryFile;
 
 namespace quarnel {
+
+class TjqIEMatrix;
+struct TjqIEMObject;
 
 class TjqPageSpill final {
  public:
@@ -44,5 +48,12 @@ class TjqPageSpill final {
   QDataStream in_;
   int failure_ = 0;  // errno of the first refused write
 };
+
+// One object's record on a page: its box, kind, the text given (what the writer keeps of it)
+// and its style.
+void jqSpillObject(QDataStream& out, const TjqIEMObject& o, const QStringList& text);
+// Reads a record back into page. Rows written before top stay as they are: the part of the
+// object above it is cut off.
+TjqIEMObject* jqUnspillObject(QDataStream& in, TjqIEMatrix& page, std::optional<long double> top);
 
 }  // namespace quarnel

@@ -3,13 +3,17 @@
 #include <QCheckBox>
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
+#include <algorithm>
 #include <climits>
 #include <map>
+#include <optional>
 
 #include "engine/files/prepared_pages.h"
 #include "engine/files/report.h"
 #include "engine/model/globals.h"
 #include "engine/model/registries.h"
+#include "engine/model/scoped_value.h"
 #include "engine/model/stream_utils.h"
 #include "engine/model/string_table.h"
 #include "engine/views/memo_view.h"
@@ -18,6 +22,7 @@
 #include "platform/rtl/file_replacement.h"
 #include "platform/rtl/streams.h"
 #include "report_export/matrix/ie_matrix.h"
+#include "report_export/matrix/page_spill.h"
 #include "report_export/matrix/progress.h"
 #include "report_export/rtf/rtf_common.h"
 #include "report_export/rtf/rtf_dialogs.h"
@@ -53,9 +58,9 @@ bool HasVisibleText(const QByteArray& body) {
   return false;
 }
 
-// A picture, or a text other than blanks.
+// A picture (its RTF as its text), or a text other than blanks.
 bool HasContent(const TjqIEMObject& o) {
-  if (o.Picture) return true;
+  if (!o.IsText) return !o.Text.isEmpty();
   for (const QString& line : o.Text)
     if (!line.trimmed().isEmpty()) return true;
   return false;
@@ -88,32 +93,85 @@ int TjqRtfAdvExport::ShowModal() {
 
 void TjqRtfAdvExport::OnBeginDoc() {
   // Our step first, then the user's handler, which is the event again after the export.
-  TjqIEMatrix& matrix = StartMatrix();
-  matrix.RichAsText = true;
-  matrix.AddBackground = true;
-  // The gaps of a pixel or two between the rows of a list would each become a table row of
-  // their own, doubling the rows for nothing shown and making readers take minutes over long
-  // documents: edges that close together count as one.
-  matrix.EdgeTolerance = kRowGapTolerance;
+  StartMatrix();
+  spill_ = std::make_unique<TjqPageSpill>(QFileInfo(ExportFileName).absolutePath());
+  page_.reset();
+  // The background's left edge is a column edge of every row.
+  edges_.assign(1, 0.0L);
+  usedHeight_ = 0;
+  pages_ = 0;
+  rowsEstimate_ = 0;
+}
+
+void TjqRtfAdvExport::OnBeginPage() {
+  TjqMatrixExportFilter::OnBeginPage();
+  page_.reset();
+  if (!PageMatrix() || !spill_) return;
+  // Each page starts below the lowest bottom of the pages before it.
+  page_ = std::make_unique<TjqIEMatrix>();
+  page_->ShowProgressWindow = false;
+  page_->RichAsText = true;
+  page_->PageTop = page_->UsedHeight = usedHeight_;
 }
 
 void TjqRtfAdvExport::OnData(int, int, TjqView* view) {
-  TjqIEMatrix* matrix = PageMatrix();
-  if (!matrix || !view) return;
-  if (dynamic_cast<TjqMemoView*>(view) || ExportPictures) matrix->AddView(view);
+  if (!page_ || !view) return;
+  if (dynamic_cast<TjqMemoView*>(view) || ExportPictures) page_->AddView(view);
+}
+
+void TjqRtfAdvExport::OnEndPage() {
+  TjqMatrixExportFilter::OnEndPage();
+  if (!page_) return;
+  QDataStream& out = spill_->Out();
+  out << qint32(page_->PlacementCount());
+  std::vector<long double> rows;
+  for (int i = 0; i < page_->PlacementCount(); ++i) {
+    const TjqIEMObject& o = *page_->ObjectByIndex(i);
+    // A picture goes to disk as the RTF that shows it: its bitmap is not kept.
+    QStringList text = o.Text;
+    if (!o.IsText) {
+      text.clear();
+      if (o.Picture) {
+        const TjqRtfBitmap bitmap = jqRtfBitmapOf(*o.Picture);
+        text << QString::fromLatin1(
+            jqRtfBitmapMetafileHex(bitmap.Bmp, bitmap.Width, bitmap.Height, true));
+      }
+    }
+    jqSpillObject(out, o, text);
+    edges_.push_back(o.Left);
+    edges_.push_back(o.Left + o.Width);
+    rows.push_back(o.Top);
+    rows.push_back(o.Top + o.Height);
+  }
+  // Each edge once: the document's columns, a few hundred values however many pages.
+  std::sort(edges_.begin(), edges_.end());
+  edges_.erase(std::unique(edges_.begin(), edges_.end()), edges_.end());
+  std::sort(rows.begin(), rows.end());
+  rowsEstimate_ += int(std::unique(rows.begin(), rows.end()) - rows.begin());
+  spill_->EndPage();
+  usedHeight_ = page_->UsedHeight;
+  ++pages_;
+  page_.reset();
 }
 
 void TjqRtfAdvExport::AfterExport(const QString& fileName) {
-  std::unique_ptr<TjqIEMatrix> matrix = TakeMatrix();
-  if (!matrix) return;
-  matrix->BuildGrid();
+  TjqScopeExit done([this] {
+    spill_.reset();
+    page_.reset();
+    edges_.clear();
+    tables_.reset();
+  });
+  if (!TakeMatrix() || !spill_) return;
   // The document goes to a file beside the target while the rows are made; the target is
   // replaced only when it is complete, so a failed or cancelled export keeps the old file.
   TFileReplacement replacement(fileName);
   auto out = std::make_unique<TReplacementStream>(replacement);
   try {
-    if (!WriteDocument(*matrix, *out)) return;
+    if (!WriteDocument(*out)) return;
     out->Close();
+  } catch (const EOSError& e) {
+    // A refused write of the rows' temporary file is a refused write of the document.
+    replacement.Fail(out->WriteFailure().isEmpty() ? e.Message() : out->WriteFailure());
   } catch (...) {
     if (!out->WriteFailure().isEmpty()) replacement.Fail(out->WriteFailure());
     throw;
@@ -157,22 +215,10 @@ QByteArray TjqRtfAdvExport::Borders(const TjqIEMObject& o, int lines) {
   return out;
 }
 
-QByteArray TjqRtfAdvExport::Document(TjqIEMatrix& m) {
-  TMemoryStream stream;
-  WriteDocument(m, stream);
-  return stream.Bytes();
-}
-
 namespace {
 
 // Row text handed to the stream in pieces of about this size: the document is never held whole.
 constexpr qsizetype kFlushBytes = 1 << 16;
-
-void Flush(QByteArray& pending, TStream& out, bool always) {
-  if (pending.isEmpty() || (!always && pending.size() < kFlushBytes)) return;
-  out.WriteBuffer(pending.constData(), pending.size());
-  pending.clear();
-}
 
 }  // namespace
 
@@ -190,9 +236,8 @@ QByteArray TjqRtfAdvExport::CellDefinition(const TjqIEMObject& o, const QByteArr
   return def + Borders(o, lines) + "\\cltxlrtb\\cellx" + right;
 }
 
-bool TjqRtfAdvExport::WriteDocument(TjqIEMatrix& m, TStream& stream) {
+bool TjqRtfAdvExport::WriteDocument(TStream& stream) {
   tables_ = std::make_unique<TjqRtfTables>(Qt::CaseSensitive);
-  PassOne(m);
 
   TjqReport* report = jqCurReport;
   int l = kZeroSideMargin, r = kZeroSideMargin, b = kZeroTopMargin;
@@ -211,17 +256,73 @@ bool TjqRtfAdvExport::WriteDocument(TjqIEMatrix& m, TStream& stream) {
   const int paperTwipsW = jqRtfRound(paperW * kPaperTwips);
   const int paperTwipsH = jqRtfRound(paperH * kPaperTwips);
 
+  // Every page is laid on the document's columns, so its rows line up with the others'.
+  std::vector<TjqIEMPos> columns;
+  for (const long double x : edges_) columns.push_back({x});
+  TjqIEMatrix::MergeEdges(columns, kRowGapTolerance);
+
   // Cells stand where the page has their objects, counted from the paper's edge: each row starts
   // in the left margin, where the page's own margin lies. A grid wider than the paper at the
   // chosen scale is shrunk to it, so no cell passes the paper's edge.
-  const long double usedTwips = m.ColCount() > 0 ? m.XEdgeAt(m.ColCount() - 1) * ScaleX * 15.2 : 0;
+  const long double usedTwips = columns.empty() ? 0 : columns.back().Value * ScaleX * 15.2;
   const double fit = paperTwipsW > 0 && usedTwips > paperTwipsW ? paperTwipsW / double(usedTwips) : 1.0;
   const auto cellRight = [&](const TjqIEMObject& o) {
     return jqRtfNumber(jqRtfRound(double((o.Left + o.Width) * ScaleX * 15.2) * fit) - l);
   };
   const QByteArray rowLeft = "\\trleft" + jqRtfNumber(-l);
 
-  QByteArray out = kRtfHead + "\r\n";
+  TjqProgress progress;
+  progress.Execute(std::max(rowsEstimate_, 1), QStringLiteral("Please wait ..."), true, true);
+
+  // The rows go to a file of their own first: the font and colour tables that stand before them
+  // are complete only when the last page is laid.
+  TjqPageSpill rows(QFileInfo(ExportFileName).absolutePath());
+  QByteArray out;
+  const auto flush = [&rows, &out](bool always) {
+    if (out.isEmpty() || (!always && out.size() < kFlushBytes)) return;
+    rows.Write(out);
+    rows.ThrowIfFailed();
+    out.clear();
+  };
+  QDataStream& in = spill_->StartReading();
+  std::optional<long double> top;  // where the rows written so far end
+  for (int p = 0; p < pages_; ++p) {
+    qint32 count = 0;
+    in >> count;
+    TjqIEMatrix m;
+    m.ShowProgressWindow = false;
+    // The gaps of a pixel or two between the rows of a list would each become a table row of
+    // their own, doubling the rows for nothing shown and making readers take minutes over long
+    // documents: edges that close together count as one.
+    m.EdgeTolerance = kRowGapTolerance;
+    m.AddBackground = true;
+    m.FixColumns(columns);
+    m.UsedWidth = columns.empty() ? 0 : columns.back().Value;
+    if (top) {
+      m.AddRowEdge(*top);
+      m.BackgroundTop = m.UsedHeight = *top;
+    }
+    for (qint32 i = 0; i < count; ++i) jqUnspillObject(in, m, top);
+    if (in.status() != QDataStream::Ok)
+      throw EReadError(QStringLiteral("The export's temporary file could not be read back"));
+    m.BuildGrid();
+    PassOne(m);
+    // After a page break a merged object that goes on starts a merge of its own: merges never
+    // reach across the break into the rows of the page before.
+    bool pageStart = PageBreaks && top.has_value();
+    for (int d = 0; d + 1 < m.RowCount(); ++d) {
+      progress.Tick();
+      // Cancel stops the export: nothing of the document is kept.
+      if (progress.Terminated) return false;
+      if (pageStart && d == 0) out += kPageBreak;
+      WriteRow(m, d, pageStart && d == 0, cellRight, rowLeft, out);
+      flush(false);
+    }
+    top = m.UsedHeight;
+  }
+  flush(true);
+
+  out = kRtfHead + "\r\n";
   out += tables_->FontTable();
   out += tables_->ColorTable();
   const QString title = report ? report->InfoName : QString();
@@ -235,91 +336,79 @@ bool TjqRtfAdvExport::WriteDocument(TjqIEMatrix& m, TStream& stream) {
   out += "\\paperw" + jqRtfNumber(paperTwipsW) + "\\paperh" + jqRtfNumber(paperTwipsH) + "\\margl" +
          jqRtfNumber(l) + "\\margr" + jqRtfNumber(r) + "\\margt0\\margb" + jqRtfNumber(b) + "\r\n";
   if (landscape) out += "\\lndscpsxn\r\n";
-
-  TjqProgress progress;
-  progress.Execute(m.RowCount() - 2, QStringLiteral("Please wait ..."), true, true);
-  int k = 0;
-  for (int d = 0; d + 1 < m.RowCount(); ++d) {
-    progress.Tick();
-    // Cancel stops the export: nothing of the document is kept.
-    if (progress.Terminated) {
-      tables_.reset();
-      return false;
-    }
-    // After a page break a merged object that goes on starts a merge of its own: merges never
-    // reach across the break into the rows of the page before.
-    bool pageStart = false;
-    if (PageBreaks && k < m.PageEndCount() && m.YEdgeAt(d) >= m.PageEndAt(k)) {
-      out += kPageBreak;
-      ++k;
-      pageStart = true;
-    }
-    const int hT = jqRtfRound(double((m.YEdgeAt(d + 1) - m.YEdgeAt(d)) * ScaleY * 15));
-    // A size of 0 is no size: readers take their default, far taller than the row.
-    const int fsEmpty = std::clamp(hT / 16, 1, 20);
-    QByteArray def = "\\trowd \\trrh" + jqRtfNumber(hT) + "\\trgaph15" + rowLeft;
-    QByteArray cells;
-    for (int c = 0; c < m.ColCount(); ++c) {
-      const int p = m.CellAt(c, d);
-      if (p < 0) continue;
-      TjqIEMObject* o = m.ObjectByIndex(p);
-      int col, row, colSpan, rowSpan;
-      m.GetPlacement(p, col, row, colSpan, rowSpan);
-      const QByteArray right = cellRight(*o);
-      const TjqIEMStyle& s = *o->Style;
-      // Only an object with something to show is merged over its rows; an empty one (most of
-      // them the background between objects) gets a cell of its own in each row, with its frame
-      // lines where its edges are: long merges make readers slow beyond use.
-      const bool merged = rowSpan > 1 && HasContent(*o);
-      const bool firstRow = row == d, lastRow = row + rowSpan - 1 == d;
-      const int edges = 4 | 1 | (firstRow ? 8 : 0) | (lastRow ? 2 : 0);
-      if (o->Mark == -1) {
-        def += CellDefinition(*o, right, merged, merged ? 15 : edges);
-        if (o->IsText) {
-          const QString joined = o->Text.join(QString());
-          QByteArray fp = "\\f" + jqRtfNumber(tables_->FontNumber(s.Font.Name()));
-          fp += joined.isEmpty() ? "\\fs" + jqRtfNumber(fsEmpty)
-                                 : "\\fs" + jqRtfNumber(2 * s.Font.Size());
-          fp += jqRtfStyleWords(jqFontStyleToInt(s.Font.Style())) + "\\cf" +
-                jqRtfNumber(tables_->ColorNumber(s.Font.Color()));
-          const QByteArray body =
-              o->IsRich ? o->Text.join(QString()).toLatin1() : RtfCellText(o->Text);
-          QByteArray ha;
-          if (s.Alignment & 1) ha += "\\qr";
-          if (s.Alignment & 2) ha += "\\qc";
-          if (ha.isEmpty()) ha = "\\ql";
-          const QByteArray sp =
-              HasVisibleText(body) ? "\\sl" + jqRtfNumber(s.Font.Size() * 20 + 40) : QByteArray();
-          cells += ha + sp + '{' + fp + ' ' + body + "\\cell}";
-        } else if (o->Picture) {
-          const TjqRtfBitmap bitmap = jqRtfBitmapOf(*o->Picture);
-          const double w = std::nearbyint(double(o->Width)), h = std::nearbyint(double(o->Height));
-          cells += "{\\sl000 {\\pict\\wmetafile8\\picw" + jqRtfNumber(jqRtfRound(w * 25.3)) +
-                   "\\pich" + jqRtfNumber(jqRtfRound(h * 25.3)) + " \\picbmp\\picbpp4\r\n" +
-                   jqRtfBitmapMetafileHex(bitmap.Bmp, bitmap.Width, bitmap.Height, true) +
-                   "}\\cell}\r\n";
-        } else {
-          cells += "{\\cell}";
-        }
-        o->Mark = d + 1;
-      } else if (rowSpan > 1 && o->Mark != d + 1) {
-        if (!merged)
-          def += CellDefinition(*o, right, false, edges);
-        else if (pageStart)
-          def += CellDefinition(*o, right, !lastRow, 15);
-        else
-          def += "\\clvmrg" + Borders(*o, 15) + "\\cltxlrtb\\cellx" + right;
-        cells += "{\\fs" + jqRtfNumber(fsEmpty) + " \\cell}";
-        o->Mark = d + 1;
-      }
-    }
-    out += def + "\\pard \\intbl\r\n" + cells + "\\pard {\\row}\r\n";
-    Flush(out, stream, false);
+  stream.WriteBuffer(out.constData(), out.size());
+  QIODevice* written = rows.StartReading().device();
+  while (!written->atEnd()) {
+    const QByteArray piece = written->read(kFlushBytes);
+    if (piece.isEmpty()) throw EReadError(QStringLiteral("The export's temporary file could not be read back"));
+    stream.WriteBuffer(piece.constData(), piece.size());
   }
-  out += "}\r\n";
-  Flush(out, stream, true);
-  tables_.reset();
+  stream.WriteBuffer("}\r\n", 3);
   return true;
+}
+
+void TjqRtfAdvExport::WriteRow(TjqIEMatrix& m, int d, bool pageStart,
+                               const std::function<QByteArray(const TjqIEMObject&)>& cellRight,
+                               const QByteArray& rowLeft, QByteArray& out) {
+  const int hT = jqRtfRound(double((m.YEdgeAt(d + 1) - m.YEdgeAt(d)) * ScaleY * 15));
+  // A size of 0 is no size: readers take their default, far taller than the row.
+  const int fsEmpty = std::clamp(hT / 16, 1, 20);
+  QByteArray def = "\\trowd \\trrh" + jqRtfNumber(hT) + "\\trgaph15" + rowLeft;
+  QByteArray cells;
+  for (int c = 0; c < m.ColCount(); ++c) {
+    const int p = m.CellAt(c, d);
+    if (p < 0) continue;
+    TjqIEMObject* o = m.ObjectByIndex(p);
+    int col, row, colSpan, rowSpan;
+    m.GetPlacement(p, col, row, colSpan, rowSpan);
+    const QByteArray right = cellRight(*o);
+    const TjqIEMStyle& s = *o->Style;
+    // Only an object with something to show is merged over its rows; an empty one (most of
+    // them the background between objects) gets a cell of its own in each row, with its frame
+    // lines where its edges are: long merges make readers slow beyond use.
+    const bool merged = rowSpan > 1 && HasContent(*o);
+    const bool firstRow = row == d, lastRow = row + rowSpan - 1 == d;
+    const int edges = 4 | 1 | (firstRow ? 8 : 0) | (lastRow ? 2 : 0);
+    if (o->Mark == -1) {
+      def += CellDefinition(*o, right, merged, merged ? 15 : edges);
+      if (o->IsText) {
+        const QString joined = o->Text.join(QString());
+        QByteArray fp = "\\f" + jqRtfNumber(tables_->FontNumber(s.Font.Name()));
+        fp += joined.isEmpty() ? "\\fs" + jqRtfNumber(fsEmpty)
+                               : "\\fs" + jqRtfNumber(2 * s.Font.Size());
+        fp += jqRtfStyleWords(jqFontStyleToInt(s.Font.Style())) + "\\cf" +
+              jqRtfNumber(tables_->ColorNumber(s.Font.Color()));
+        const QByteArray body =
+            o->IsRich ? o->Text.join(QString()).toLatin1() : RtfCellText(o->Text);
+        QByteArray ha;
+        if (s.Alignment & 1) ha += "\\qr";
+        if (s.Alignment & 2) ha += "\\qc";
+        if (ha.isEmpty()) ha = "\\ql";
+        const QByteArray sp =
+            HasVisibleText(body) ? "\\sl" + jqRtfNumber(s.Font.Size() * 20 + 40) : QByteArray();
+        cells += ha + sp + '{' + fp + ' ' + body + "\\cell}";
+      } else if (!o->Text.isEmpty()) {
+        // A picture: its RTF was made when its page ended.
+        const double w = std::nearbyint(double(o->Width)), h = std::nearbyint(double(o->Height));
+        cells += "{\\sl000 {\\pict\\wmetafile8\\picw" + jqRtfNumber(jqRtfRound(w * 25.3)) +
+                 "\\pich" + jqRtfNumber(jqRtfRound(h * 25.3)) + " \\picbmp\\picbpp4\r\n" +
+                 o->Text.front().toLatin1() + "}\\cell}\r\n";
+      } else {
+        cells += "{\\cell}";
+      }
+      o->Mark = d + 1;
+    } else if (rowSpan > 1 && o->Mark != d + 1) {
+      if (!merged)
+        def += CellDefinition(*o, right, false, edges);
+      else if (pageStart)
+        def += CellDefinition(*o, right, !lastRow, 15);
+      else
+        def += "\\clvmrg" + Borders(*o, 15) + "\\cltxlrtb\\cellx" + right;
+      cells += "{\\fs" + jqRtfNumber(fsEmpty) + " \\cell}";
+      o->Mark = d + 1;
+    }
+  }
+  out += def + "\\pard \\intbl\r\n" + cells + "\\pard {\\row}\r\n";
 }
 
 }  // namespace quarnel

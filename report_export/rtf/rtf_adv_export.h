@@ -1,13 +1,17 @@
 #pragma once
-// TjqRtfAdvExport: the table RTF export. The selected pages go into an export matrix during the
-// page loop; after the engine has closed its empty file, the grid is built and one RTF table is
-// written to that file name: a row per matrix row, a cell per object spanning its columns,
-// vertically merged cells for objects over several rows, a page break where each page ended.
+// TjqRtfAdvExport: the table RTF export. During the page loop each selected page's objects go to
+// a page spill on disk and only the document's column edges stay in memory; after the engine has
+// closed its empty file, the pages are read back one at a time, laid out on those columns and
+// written as one RTF table to that file name: a row per matrix row, a cell per object spanning
+// its columns, vertically merged cells for objects over several rows, a page break where each
+// page ended. Memory holds one page's grid, not the document's.
 // Rich-text objects keep their own RTF body, renumbered into the document's font and colour
 // tables.
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "report_export/matrix/matrix_export_filter.h"
 
@@ -15,6 +19,7 @@ namespace quarnel {
 
 class TjqIEMatrix;
 class TjqIEMObject;
+class TjqPageSpill;
 class TjqProgress;
 class TjqRtfTables;
 class TStream;
@@ -37,13 +42,13 @@ class TjqRtfAdvExport final : public TjqMatrixExportFilter {
 
   int ShowModal() override;
   void OnBeginDoc() override;
+  void OnBeginPage() override;
   void OnData(int x, int y, TjqView* view) override;
+  void OnEndPage() override;
 
-  // The document of a built matrix, as it goes into the file.
-  QByteArray Document(TjqIEMatrix& matrix);
-  // Writes the document row by row to stream under a progress window; false when Cancel was
-  // pressed there (the stream then holds a part that must not be kept).
-  bool WriteDocument(TjqIEMatrix& matrix, TStream& stream);
+  // Writes the spilled pages' document row by row to stream under a progress window; false
+  // when Cancel was pressed there (the stream then holds a part that must not be kept).
+  bool WriteDocument(TStream& stream);
 
  private:
   void AfterExport(const QString& fileName) override;
@@ -51,11 +56,21 @@ class TjqRtfAdvExport final : public TjqMatrixExportFilter {
   // The cell border words of the object's frame lines that lines (the same bits) lets through.
   QByteArray Borders(const TjqIEMObject& o, int lines = 15);
   // The definition of an object's cell: merge start, fill, vertical alignment, borders, edge.
+  // One row of a laid page into out; pageStart for the first row after a page break.
+  void WriteRow(TjqIEMatrix& m, int d, bool pageStart,
+                const std::function<QByteArray(const TjqIEMObject&)>& cellRight,
+                const QByteArray& rowLeft, QByteArray& out);
   QByteArray CellDefinition(const TjqIEMObject& o, const QByteArray& right, bool mergeFirst,
                             int lines);
 
   bool registered_ = false;
   std::unique_ptr<TjqRtfTables> tables_;
+  std::unique_ptr<TjqPageSpill> spill_;
+  std::unique_ptr<TjqIEMatrix> page_;  // the page of the page loop
+  std::vector<long double> edges_;     // the document's column edges, each once
+  long double usedHeight_ = 0;
+  int pages_ = 0;
+  int rowsEstimate_ = 0;  // the progress window's length
 };
 
 }  // namespace quarnel

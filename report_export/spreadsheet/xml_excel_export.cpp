@@ -205,11 +205,7 @@ void TjqXMLExcelExport::OnEndPage() {
   out << qint32(page_->PlacementCount());
   for (int i = 0; i < page_->PlacementCount(); ++i) {
     const TjqIEMObject& o = *page_->ObjectByIndex(i);
-    const TjqIEMStyle& st = *o.Style;
-    out << double(o.Left) << double(o.Top) << double(o.Width) << double(o.Height) << o.IsText
-        << o.Text << st.Font.Name() << qint32(st.Font.Size()) << qint32(st.Font.Style())
-        << qint32(st.Font.Color()) << st.Alignment << st.FrameLines << st.FrameWidth
-        << qint32(st.FrameColor) << st.FrameStyle << qint32(st.FillColor);
+    jqSpillObject(out, o, o.Text);
     edges_.push_back(o.Left);
     edges_.push_back(o.Left + o.Width);
   }
@@ -318,29 +314,7 @@ bool TjqXMLExcelExport::WriteDocument(const std::function<void(const QByteArray&
       m.MaxRowHeight = 511.25L;
       m.FixColumns(columns);
       if (top) m.AddRowEdge(*top);
-      for (qint32 i = 0; i < count; ++i) {
-        double left = 0, y = 0, width = 0, height = 0;
-        bool isText = true;
-        QStringList text;
-        QString fontName;
-        qint32 fontSize = 0, fontStyle = 0, fontColor = 0, frameColor = 0, fillColor = 0;
-        TjqIEMStyle style;
-        in >> left >> y >> width >> height >> isText >> text >> fontName >> fontSize >>
-            fontStyle >> fontColor >> style.Alignment >> style.FrameLines >> style.FrameWidth >>
-            frameColor >> style.FrameStyle >> fillColor;
-        style.Font.SetName(fontName);
-        style.Font.SetSize(fontSize);
-        style.Font.SetStyle(TFontStyles(fontStyle));
-        style.Font.SetColor(fontColor);
-        style.FrameColor = frameColor;
-        style.FillColor = fillColor;
-        // Rows already written stay as they are: nothing of a page reaches above its top.
-        if (top && y < *top) {
-          height = std::max<double>(0, y + height - double(*top));
-          y = double(*top);
-        }
-        m.AddObject(left, y, width, height, style, std::move(text), isText);
-      }
+      for (qint32 i = 0; i < count; ++i) jqUnspillObject(in, m, top);
       if (in.status() != QDataStream::Ok)
         throw EReadError(QStringLiteral("The export's temporary file could not be read back"));
       m.BuildGrid();
