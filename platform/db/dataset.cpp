@@ -1612,7 +1612,11 @@ void TMasterDataLink::RecordChanged(TField* field) {
 // ---------------------------------------------------------------------------------------------
 // TCustomConnection
 
-TCustomConnection::TCustomConnection(TComponent* owner) : TComponent(owner) {}
+TCustomConnection::TCustomConnection(TComponent* owner) : TComponent(owner) {
+  // A connection refers only to components it links with (transactions, monitors); a window
+  // that lists thousands of connections then adds each in constant time.
+  ListenOnlyToLinks();
+}
 
 TCustomConnection::~TCustomConnection() {
   // Data sets that still use this connection forget it (they are closed by the descendant).

@@ -111,6 +111,7 @@ void TComponent::SetComponentIndex(int index) {
   if (index == current) return;
   siblings.erase(siblings.begin() + current);
   siblings.insert(siblings.begin() + index, this);
+  owner_->RebuildHearers();
 }
 
 TComponent* TComponent::FindComponent(const QString& name) const {
@@ -139,12 +140,31 @@ void TComponent::InsertItem(TComponent* component) {
   components_.push_back(component);
   component->owner_ = this;
   IndexName(component);
+  if (component->HearsOwner()) hearers_.push_back(component);
+  // Its first owned component makes one that listens only to its links hear its owner again.
+  if (linksOnly_ && components_.size() == 1 && owner_ != nullptr) owner_->RebuildHearers();
 }
 
 void TComponent::RemoveItem(TComponent* component) {
   UnindexName(component);
   EraseOne(components_, component);
+  if (component->HearsOwner()) EraseOne(hearers_, component);
   component->owner_ = nullptr;
+  if (linksOnly_ && components_.empty() && owner_ != nullptr) owner_->RebuildHearers();
+}
+
+void TComponent::RebuildHearers() {
+  hearers_.clear();
+  for (TComponent* child : components_) {
+    if (child->HearsOwner()) hearers_.push_back(child);
+  }
+}
+
+void TComponent::ListenOnlyToLinks() {
+  if (linksOnly_) return;
+  linksOnly_ = true;
+  // Just constructed, it is the owner's last hearer: found at once from the end.
+  if (owner_ != nullptr && components_.empty()) EraseOne(owner_->hearers_, this);
 }
 
 void TComponent::DestroyComponents() {
@@ -168,7 +188,7 @@ void TComponent::Destroying() {
 
 void TComponent::FreeNotification(TComponent* component) {
   if (component == nullptr || component == this) return;
-  if (owner_ == nullptr || component->owner_ != owner_) {
+  if (owner_ == nullptr || component->owner_ != owner_ || linksOnly_ || component->linksOnly_) {
     if (!Contains(freeNotifies_, component)) {
       freeNotifies_.push_back(component);
       component->FreeNotification(this);
@@ -178,8 +198,8 @@ void TComponent::FreeNotification(TComponent* component) {
 }
 
 void TComponent::RemoveFreeNotification(TComponent* component) {
-  // Links are mutual: without links of its own this one is in no other's list. Every sibling
-  // hears of every removal, so this stays cheap.
+  // Links are mutual: without links of its own this one is in no other's list. Siblings hear
+  // of every removal, so this stays cheap.
   if (component == nullptr || freeNotifies_.empty()) return;
   RemoveNotificationLink(component);
 }
@@ -192,8 +212,8 @@ void TComponent::RemoveNotificationLink(TComponent* component) {
 void TComponent::Notification(TComponent* component, TOperation operation) {
   if (operation == opRemove && component != nullptr) RemoveFreeNotification(component);
   // Index loop: a handler may free components of this owner while we go.
-  for (size_t i = 0; i < components_.size(); ++i) {
-    components_[i]->Notification(component, operation);
+  for (size_t i = 0; i < hearers_.size(); ++i) {
+    hearers_[i]->Notification(component, operation);
   }
 }
 

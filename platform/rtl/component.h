@@ -83,18 +83,27 @@ class TComponent : public TObject {
   void Destroying();
 
   // Asks that `component` be told (Notification(this, opRemove)) when this one is freed, and
-  // vice versa. Siblings of one owner learn of each other through the owner instead.
+  // vice versa. Siblings of one owner learn of each other through the owner instead, unless one
+  // of them listens only to its links.
   void FreeNotification(TComponent* component);
   void RemoveFreeNotification(TComponent* component);
 
   // Called with opInsert/opRemove when a component joins or leaves this owner, and with
   // opRemove when a component this one registered with is freed. The base removes the free-
-  // notification link and passes the message on to every owned component; overrides call it.
+  // notification link and passes the message on to every owned component (but those that
+  // listen only to their links); overrides call it.
   virtual void Notification(TComponent* component, TOperation operation);
   // Called after the component was read from a stream; clears csLoading.
   virtual void Loaded();
 
  protected:
+  // For a class whose Notification concerns only the components it asked FreeNotification of:
+  // it is linked to them even when they are its siblings, and no longer hears of every sibling
+  // joining or leaving the owner (an owner of thousands of such components, a list of
+  // connections, spent the square of their number on that). One that owns components still
+  // hears, to pass the messages on. Called from the constructor.
+  void ListenOnlyToLinks();
+
   // Checks a rename of child from curName to newName against child's siblings.
   virtual void ValidateRename(TComponent* child, const QString& curName,
                               const QString& newName) const;
@@ -103,6 +112,9 @@ class TComponent : public TObject {
   void InsertItem(TComponent* component);
   void RemoveItem(TComponent* component);
   void RemoveNotificationLink(TComponent* component);
+  bool HearsOwner() const { return !linksOnly_ || !components_.empty(); }
+  // Lists again, in the order of the components, those owned components that hear this one.
+  void RebuildHearers();
   // Keeps the owner's name index in step with a child joining, leaving or being renamed.
   void IndexName(TComponent* child);
   void UnindexName(TComponent* child);
@@ -112,6 +124,8 @@ class TComponent : public TObject {
   qintptr tag_ = 0;
   TComponentState state_;
   std::vector<TComponent*> components_;  // owned
+  std::vector<TComponent*> hearers_;     // the owned ones that HearsOwner(), in the same order
+  bool linksOnly_ = false;
   // The named owned components by their names with ASCII letters in upper case, the rule by
   // which component names compare; names are unique among siblings, unnamed ones not indexed.
   QHash<QString, TComponent*> names_;

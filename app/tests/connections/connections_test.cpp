@@ -701,20 +701,25 @@ double ThreadSeconds() {
   return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
+// Every kind of connection in turn: BDE, Firebird (a database and its transaction), the
+// call-interface Oracle set, ODBC (whose server text is a connection string).
 QByteArray ListText(int entries) {
   QByteArray text;
   for (int n = 0; n < entries; ++n)
     text += QStringLiteral(
-                "[%1]\nName=Connection%1\nIDType=0\nServer=Q_none\nUser=u%1\n"
+                "[%1]\nName=Connection%1\nIDType=%2\nServer=%3Q_none\nUser=u%1\n"
                 "Connected=0\n\n")
                 .arg(n)
+                .arg(n % 4)
+                .arg(n % 4 == dkADO ? QStringLiteral("DSN=") : QString())
                 .toUtf8();
   return text;
 }
 
 // Lists of thousands of connections load and save in time linear in their length: each entry's
-// component is named and found among thousands of siblings in constant time, the list box is
-// filled once, and a save writes the file once rather than once per value.
+// component is named and found among thousands of siblings in constant time and joins them
+// unheard by the other connections, the list box is filled once, and a save writes the file
+// once rather than once per value.
 TEST_F(ConnectionsTest, ListsOfThousandsLoadAndSaveInLinearTime) {
   const QString dir = scratchDir();
   double seconds[2] = {};
@@ -743,13 +748,14 @@ TEST_F(ConnectionsTest, ListsOfThousandsLoadAndSaveInLinearTime) {
     // Reports reach the components by name, the database also by its database name.
     EXPECT_EQ(db_->FindComponent(QStringLiteral("CONNECTION1999")),
               db_->Entries()[1999].DBComponent);
-    EXPECT_EQ(Session().FindDatabase(QStringLiteral("connection1999")),
-              db_->Entries()[1999].DBComponent);
+    EXPECT_EQ(Session().FindDatabase(QStringLiteral("connection1996")),
+              db_->Entries()[1996].DBComponent);
     EXPECT_TRUE(Messages().isEmpty()) << Messages().join(u'\n').toStdString();
   }
-  // Ten times the entries in well under a hundred times the time (a list that takes time in
-  // the square of its length shows the hundred).
-  EXPECT_LT(seconds[1], 30 * seconds[0] + 1.0) << seconds[0] << " s, " << seconds[1] << " s";
+  // Ten times the entries in about ten times the time (a list that takes time in the square of
+  // its length shows a hundred; joining thousands of siblings that each heard of every other
+  // showed more than thirty).
+  EXPECT_LT(seconds[1], 20 * seconds[0] + 0.5) << seconds[0] << " s, " << seconds[1] << " s";
 
   // The long list saved over the short one's file and into a new file, in about the time of
   // its text, reads back whole, and nothing of the longer list's sections stays behind.
@@ -765,7 +771,7 @@ TEST_F(ConnectionsTest, ListsOfThousandsLoadAndSaveInLinearTime) {
   ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
   const QByteArray savedText = saved.readAll();
   EXPECT_TRUE(
-      savedText.contains("[19999]\nName=Connection19999\nIDType=0\nServer=Q_none\n"
+      savedText.contains("[19999]\nName=Connection19999\nIDType=3\nServer=DSN=Q_none\n"
                          "User=u19999\nConnected=0\n"));
   QFile overFile(over);
   ASSERT_TRUE(overFile.open(QIODevice::ReadOnly));

@@ -234,7 +234,10 @@ void TIBDatabase::GetTableNames(TStrings& list, bool systemTables) {
 // ---------------------------------------------------------------------------------------------
 // TIBTransaction
 
-TIBTransaction::TIBTransaction(TComponent* owner) : TComponent(owner) {}
+TIBTransaction::TIBTransaction(TComponent* owner) : TComponent(owner) {
+  // It refers only to its database, which it links with.
+  ListenOnlyToLinks();
+}
 
 TIBTransaction::~TIBTransaction() {
   Destroying();

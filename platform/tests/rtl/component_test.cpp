@@ -261,6 +261,57 @@ TEST(Component, SiblingsLearnOfEachOtherThroughTheOwner) {
   EXPECT_EQ(log, QStringList({S("W:remove T"), S("Form:remove T")}));
 }
 
+// Hears only of the components it links with, as connections do.
+class TLinkWatcher : public TWatcher {
+ public:
+  explicit TLinkWatcher(TComponent* owner, QStringList* log) : TWatcher(owner, log) {
+    ListenOnlyToLinks();
+  }
+};
+
+TEST(Component, ComponentListeningOnlyToLinksHearsItsLinkedSiblings) {
+  QStringList log;
+  TWatcher form(nullptr, &log);
+  form.SetName(S("Form"));
+  auto* quiet = new TLinkWatcher(&form, &log);
+  quiet->SetName(S("Q"));
+  auto* target = new TComponent(&form);
+  target->SetName(S("T"));
+  auto* other = new TComponent(&form);
+  other->SetName(S("O"));
+  quiet->SetLink(target);
+  log.clear();
+
+  // Unrelated siblings come and go unheard; the linked one's death is heard through the link,
+  // also when it leaves the owner without dying first.
+  delete other;
+  auto* late = new TComponent(&form);
+  late->SetName(S("L"));
+  EXPECT_EQ(log, QStringList({S("Form:remove O"), S("Form:insert ")}));
+  log.clear();
+  form.RemoveComponent(target);
+  delete target;
+  EXPECT_EQ(quiet->Link(), nullptr);
+  EXPECT_EQ(log, QStringList({S("Form:remove T"), S("Q:remove T")}));
+
+  // What it owns still hears of its owner's siblings, passed on by it; an ordinary watcher
+  // owned by the form hears everything, in the order of the list, also after a move.
+  auto* inner = new TWatcher(quiet, &log);
+  inner->SetName(S("I"));
+  auto* loud = new TWatcher(&form, &log);
+  loud->SetName(S("W"));
+  loud->SetComponentIndex(0);
+  log.clear();
+  delete late;
+  EXPECT_EQ(log, QStringList({S("W:remove L"), S("I:remove L"), S("Q:remove L"),
+                              S("Form:remove L")}));
+  delete inner;
+  log.clear();
+  auto* last = new TComponent(&form);
+  EXPECT_EQ(log, QStringList({S("W:insert "), S("Form:insert ")}));
+  delete last;
+}
+
 TEST(Component, DestroyingOwnerNotifiesWatchersOfOwnedComponents) {
   QStringList log;
   TWatcher watcher(nullptr, &log);
