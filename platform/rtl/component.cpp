@@ -19,15 +19,6 @@ bool Contains(const std::vector<TComponent*>& list, const TComponent* component)
   return std::find(list.begin(), list.end(), component) != list.end();
 }
 
-// The key under which names that compare equal (ignoring the case of ASCII letters) meet.
-QString NameKey(const QString& name) {
-  QString key = name;
-  for (QChar& c : key) {
-    if (c >= u'a' && c <= u'z') c = QChar(c.unicode() - 32);
-  }
-  return key;
-}
-
 }  // namespace
 
 TComponent::TComponent(TComponent* owner) {
@@ -61,12 +52,12 @@ void TComponent::SetName(const QString& name) {
 }
 
 void TComponent::IndexName(TComponent* child) {
-  if (!child->name_.isEmpty()) names_.insert(NameKey(child->name_), child);
+  if (!child->name_.isEmpty()) names_.insert(UpperCase(child->name_), child);
 }
 
 void TComponent::UnindexName(TComponent* child) {
   if (child->name_.isEmpty()) return;
-  auto it = names_.find(NameKey(child->name_));
+  auto it = names_.find(UpperCase(child->name_));
   if (it != names_.end() && it.value() == child) names_.erase(it);
 }
 
@@ -116,7 +107,7 @@ void TComponent::SetComponentIndex(int index) {
 
 TComponent* TComponent::FindComponent(const QString& name) const {
   if (name.isEmpty()) return nullptr;
-  return names_.value(NameKey(name), nullptr);
+  return names_.value(UpperCase(name), nullptr);
 }
 
 void TComponent::InsertComponent(TComponent* component) {
@@ -198,8 +189,8 @@ void TComponent::FreeNotification(TComponent* component) {
 }
 
 void TComponent::RemoveFreeNotification(TComponent* component) {
-  // Links are mutual: without links of its own this one is in no other's list. Siblings hear
-  // of every removal, so this stays cheap.
+  // Links are mutual: without links of its own this one is in no other's list. The owner passes
+  // every removal to the siblings that hear it, so this stays cheap.
   if (component == nullptr || freeNotifies_.empty()) return;
   RemoveNotificationLink(component);
 }

@@ -126,13 +126,8 @@ class SharedDocuments final {
     Entry& entry = Current(path);
     Doc copy = entry.doc;
     if (!change(copy)) return true;
-    if (!ReplaceText(path, copy.Serialize(), !entry.problem.isEmpty())) {
-      entry.loaded = false;  // whatever is on disk now is read again
-      return false;
-    }
+    if (!Write(path, entry, copy)) return false;
     entry.doc = std::move(copy);
-    entry.problem.clear();
-    entry.stamp = FileStamp::Of(path);
     return true;
   }
 
@@ -175,26 +170,33 @@ class SharedDocuments final {
   bool WriteHeld(const QString& path) {
     std::lock_guard guard(SettingsMutex());
     Entry& entry = entries_[path];
-    bool written = entry.loaded;
-    if (written && entry.changed) {
-      written = ReplaceText(path, entry.doc.Serialize(), !entry.problem.isEmpty());
-      if (written) {
-        entry.problem.clear();
-        entry.stamp = FileStamp::Of(path);
-      }
-    }
-    if (!written) entry.loaded = false;
-    entry.held.reset();
-    entry.changed = false;
+    const bool written = entry.loaded && (!entry.changed || Write(path, entry, entry.doc));
+    EndHeld(entry, written);
     return written;
   }
 
   void DropHeld(const QString& path) {
     std::lock_guard guard(SettingsMutex());
-    Entry& entry = entries_[path];
-    entry.loaded = false;
+    EndHeld(entries_[path], false);
+  }
+
+  // Lets the file go at the end of a batch; content not kept is read again from the file.
+  static void EndHeld(Entry& entry, bool keep) {
+    if (!keep) entry.loaded = false;
     entry.held.reset();
     entry.changed = false;
+  }
+
+  // Replaces the file with doc's text; the entry then stands for the file as written. When the
+  // file could not be written, whatever is on disk now is read again.
+  static bool Write(const QString& path, Entry& entry, const Doc& doc) {
+    if (!ReplaceText(path, doc.Serialize(), !entry.problem.isEmpty())) {
+      entry.loaded = false;
+      return false;
+    }
+    entry.problem.clear();
+    entry.stamp = FileStamp::Of(path);
+    return true;
   }
 
   std::map<QString, Entry> entries_;
