@@ -140,7 +140,7 @@ QStringList IniDocument::Idents(const QString& section) const {
   return names;
 }
 
-void IniDocument::Write(const QString& section, const QString& ident, const QString& value) {
+bool IniDocument::Write(const QString& section, const QString& ident, const QString& value) {
   const int header = FindSection(section);
   if (header < 0) {
     if (!lines_.empty() && !lines_.back().trimmed().isEmpty()) lines_.emplace_back();
@@ -151,13 +151,15 @@ void IniDocument::Write(const QString& section, const QString& ident, const QStr
       sectionIndex_->insert(line.name.toCaseFolded(), static_cast<int>(lines_.size()));
     lines_.push_back(u'[' + section + u']');
     lines_.push_back(ident + u'=' + value);
-    return;
+    return true;
   }
   const int at = FindIdent(header, ident);
   if (at >= 0) {
     // The stored spelling of the ident stays.
-    lines_[at] = Classify(lines_[at]).name + u'=' + value;
-    return;
+    QString line = Classify(lines_[at]).name + u'=' + value;
+    if (line == lines_[at]) return false;
+    lines_[at] = std::move(line);
+    return true;
   }
   const int end = SectionEnd(header);
   int insert = end;
@@ -165,6 +167,7 @@ void IniDocument::Write(const QString& section, const QString& ident, const QStr
   // Only sections after this one move.
   if (end < static_cast<int>(lines_.size())) Changed();
   lines_.insert(lines_.begin() + insert, ident + u'=' + value);
+  return true;
 }
 
 bool IniDocument::EraseSection(const QString& section) {

@@ -21,7 +21,8 @@ class IniDocument {
   QStringList Idents(const QString& section) const;
   bool HasSection(const QString& section) const { return FindSection(section) >= 0; }
 
-  void Write(const QString& section, const QString& ident, const QString& value);
+  // False when the ident already stands with exactly that value: nothing to write.
+  bool Write(const QString& section, const QString& ident, const QString& value);
   // Both return whether anything was removed.
   bool EraseSection(const QString& section);
   bool DeleteIdent(const QString& section, const QString& ident);

@@ -106,9 +106,9 @@ void TIniFile::DeleteKey(const QString& section, const QString& ident) {
 
 void TIniFile::Write(const QString& section, const QString& ident, const QString& value) {
   if (!Storable(section, ident, value)) WriteFailed();
+  // A value written again unchanged leaves the file alone.
   const bool written = Files().Update(path_, [&](IniDocument& doc) {
-    doc.Write(section, ident.trimmed(), value);
-    return true;
+    return doc.Write(section, ident.trimmed(), value);
   });
   if (!written) WriteFailed();
 }

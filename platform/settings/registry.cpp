@@ -307,9 +307,10 @@ void TRegistry::SetValue(const QString& name, TRegDataType type, const QString& 
     value.text = text;
     value.integer = integer;
     value.binary = binary;
-    key->SetValue(std::move(value));
+    // A value written again unchanged leaves the file alone.
+    const bool titled = hive.title == RootName(root_);
     hive.title = RootName(root_);
-    return true;
+    return key->SetValue(std::move(value)) || !titled;
   });
   if (!written || keyGone) Fail(kSetFailed, name);
 }

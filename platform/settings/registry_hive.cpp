@@ -225,15 +225,19 @@ const RegValue* RegKey::Value(const QString& name) const {
   return nullptr;
 }
 
-void RegKey::SetValue(RegValue value) {
+bool RegKey::SetValue(RegValue value) {
   for (RegValue& known : values) {
     if (SameName(known.name, value.name)) {
+      if (known.type == value.type && known.text == value.text &&
+          known.integer == value.integer && known.binary == value.binary)
+        return false;
       value.name = known.name;  // the first spelling stays
       known = std::move(value);
-      return;
+      return true;
     }
   }
   values.push_back(std::move(value));
+  return true;
 }
 
 bool RegKey::RemoveValue(const QString& name) {

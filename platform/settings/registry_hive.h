@@ -41,7 +41,8 @@ struct RegKey {
   RegKey& AddChild(const QString& name);
   bool RemoveChild(const QString& name);
   const RegValue* Value(const QString& name) const;
-  void SetValue(RegValue value);
+  // False when a value of that name already holds exactly this: nothing to write.
+  bool SetValue(RegValue value);
   bool RemoveValue(const QString& name);
 };
 

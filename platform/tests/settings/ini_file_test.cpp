@@ -124,6 +124,26 @@ TEST_F(IniFileTest, WritingKeepsEverythingElse) {
   EXPECT_EQ(Text(), QStringLiteral("; kept comment\n[A]\nz=-3\n\n[C]\nflag=1\n"));
 }
 
+// The program writes its window places and choices at every start: what is written again
+// unchanged leaves the file as it is (a list of thousands of connections in it made each such
+// write cost the whole file).
+TEST_F(IniFileTest, AValueWrittenAgainUnchangedLeavesTheFileAlone) {
+  Put("[A]\nx = 1\ny=2\n");
+  TIniFile ini(Path());
+  const quint64 before = test::FileIdentity(Path());
+  ini.WriteString(QStringLiteral("a"), QStringLiteral("Y"), QStringLiteral("2"));
+  EXPECT_EQ(test::FileIdentity(Path()), before);
+  // Written in another form than it stands, it is written: the file then shows our form.
+  ini.WriteString(QStringLiteral("A"), QStringLiteral("x"), QStringLiteral("1"));
+  EXPECT_NE(test::FileIdentity(Path()), before);
+  EXPECT_EQ(Text(), QStringLiteral("[A]\nx=1\ny=2\n"));
+  const quint64 rewritten = test::FileIdentity(Path());
+  ini.WriteInteger(QStringLiteral("A"), QStringLiteral("x"), 1);
+  EXPECT_EQ(test::FileIdentity(Path()), rewritten);
+  ini.WriteInteger(QStringLiteral("A"), QStringLiteral("x"), 2);
+  EXPECT_EQ(Text(), QStringLiteral("[A]\nx=2\ny=2\n"));
+}
+
 TEST_F(IniFileTest, EraseSectionRemovesEveryCopy) {
   Put("[S]\na=1\n[T]\nb=2\n[s]\na=3\n");
   TIniFile ini(Path());

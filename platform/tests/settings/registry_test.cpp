@@ -133,6 +133,25 @@ TEST(Registry, TypedValuesRoundTrip) {
   EXPECT_EQ(reg.ReadString(QStringLiteral("absent")), QString());
 }
 
+// What is written again unchanged leaves the file as it is; the same text as another type is
+// a change.
+TEST(Registry, AValueWrittenAgainUnchangedLeavesTheFileAlone) {
+  TRegistry reg;
+  ASSERT_TRUE(reg.OpenKey(QStringLiteral("Software\\Again"), true));
+  reg.WriteString(QStringLiteral("Font"), QStringLiteral("Arial"));
+  reg.WriteBinaryData(QStringLiteral("Data"), QByteArray("\x01\x02", 2));
+  const quint64 before = test::FileIdentity(HiveFile());
+  reg.WriteString(QStringLiteral("FONT"), QStringLiteral("Arial"));
+  reg.WriteBinaryData(QStringLiteral("Data"), QByteArray("\x01\x02", 2));
+  EXPECT_EQ(test::FileIdentity(HiveFile()), before);
+  reg.WriteString(QStringLiteral("Data"), QString());
+  EXPECT_NE(test::FileIdentity(HiveFile()), before);
+  EXPECT_EQ(reg.GetDataType(QStringLiteral("Data")), rdString);
+  EXPECT_EQ(ParsedHiveFile().Find({QStringLiteral("Software"), QStringLiteral("Again")})
+                ->Value(QStringLiteral("Font"))->name,
+            QStringLiteral("Font"));
+}
+
 TEST(Registry, ValueNamesThatNeedQuoting) {
   const QStringList names = {QString(),
                              QStringLiteral("a=b"),

@@ -2,6 +2,7 @@
 // Helpers of the settings tests: file access, captured warnings, and Python's configparser as
 // an outside reader of our files.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QByteArray>
 #include <QFile>
@@ -13,6 +14,12 @@
 #include "tests/common/test_support.h"
 
 namespace quarnel::test {
+
+// The file's identity on disk: a settings file that is replaced gets a new one.
+inline quint64 FileIdentity(const QString& path) {
+  struct stat st {};
+  return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? quint64(st.st_ino) : 0;
+}
 
 inline void PutFileBytes(const QString& path, const QByteArray& bytes) {
   QFile file(path);
