@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "platform/rtl/exceptions.h"
 #include "platform/rtl/file_replacement.h"
 #include "report_export/matrix/ie_matrix.h"
 
@@ -55,6 +56,16 @@ QDataStream& TjqPageSpill::StartReading() {
   in_.setDevice(reader_.get());
   in_.resetStatus();
   return in_;
+}
+
+void TjqPageSpill::CopyTo(const std::function<void(const QByteArray&)>& sink) {
+  QIODevice* file = StartReading().device();
+  while (!file->atEnd()) {
+    const QByteArray piece = file->read(1 << 16);
+    if (piece.isEmpty())
+      throw EReadError(QStringLiteral("The export's temporary file could not be read back"));
+    sink(piece);
+  }
 }
 
 void jqSpillObject(QDataStream& out, const TjqIEMObject& o, const QStringList& text) {

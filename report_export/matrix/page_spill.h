@@ -11,6 +11,7 @@
 #include <QByteArray>
 #include <QDataStream>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -38,6 +39,9 @@ class TjqPageSpill final {
   void ThrowIfFailed() const;
   // Reading from the first record written.
   QDataStream& StartReading();
+  // Hands every byte written to sink, in pieces, from the first; a piece the system cannot read
+  // back raises EReadError, so that a document is never finished short of its rows.
+  void CopyTo(const std::function<void(const QByteArray&)>& sink);
 
  private:
   std::unique_ptr<QTemporaryFile> file_;

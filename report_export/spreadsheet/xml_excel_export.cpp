@@ -454,10 +454,7 @@ bool TjqXMLExcelExport::WriteDocument(const std::function<void(const QByteArray&
            QLatin1String("/>");
   }
   out.Flush();
-  QDataStream& rows = body.StartReading();
-  QByteArray chunk(1 << 16, Qt::Uninitialized);
-  for (int n; (n = rows.readRawData(chunk.data(), int(chunk.size()))) > 0;)
-    sink(QByteArray::fromRawData(chunk.constData(), n));
+  body.CopyTo(sink);
 
   out += QLatin1String(
       "</Table><WorksheetOptions xmlns=\"urn:schemas-microsoft-com:office:excel\">"
