@@ -310,8 +310,7 @@ void TZkJqExcelExport::WriteBlock(const TBlock& block, QDataStream& in,
       r.Data = &o;
       page.AddObject(r);
     }
-    if (in.status() != QDataStream::Ok)
-      throw EReadError(QStringLiteral("The export's temporary file could not be read back"));
+    if (in.status() != QDataStream::Ok) TjqPageSpill::ThrowUnreadable();
     page.Optimize(OptimizationMode);
     if (rowOffset + page.RowCount() > wbMaxRows)
       throw tooLarge(QStringLiteral("more than %1 rows").arg(rowOffset));
