@@ -313,7 +313,7 @@ void TZkJqExcelExport::WriteBlock(const TBlock& block, QDataStream& in,
     if (in.status() != QDataStream::Ok) TjqPageSpill::ThrowUnreadable();
     page.Optimize(OptimizationMode);
     if (rowOffset + page.RowCount() > wbMaxRows)
-      throw tooLarge(QStringLiteral("more than %1 rows").arg(rowOffset));
+      throw tooLarge(QStringLiteral("at least %1 rows").arg(rowOffset + page.RowCount()));
     WritePage(page, rowOffset);
     writer.WriteRows(*sheet_);
     sheet_->ClearRows();
