@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "platform/rtl/exceptions.h"
 #include "platform/rtl/file_replacement.h"
 #include "report_export/matrix/ie_matrix.h"
 
@@ -57,6 +58,26 @@ QDataStream& TjqPageSpill::StartReading() {
   return in_;
 }
 
+void TjqPageSpill::ThrowUnreadable() {
+  throw EReadError(QStringLiteral("The export's temporary file could not be read back"));
+}
+
+void TjqPageSpill::CopyTo(const std::function<void(const QByteArray&)>& sink) {
+  QIODevice* file = StartReading().device();
+  while (!file->atEnd()) {
+    const QByteArray piece = file->read(1 << 16);
+    if (piece.isEmpty()) ThrowUnreadable();
+    sink(piece);
+  }
+}
+
+std::unique_ptr<TjqIEMatrix> jqSpillPageMatrix(long double top) {
+  auto page = std::make_unique<TjqIEMatrix>();
+  page->ShowProgressWindow = false;
+  page->PageTop = page->UsedHeight = top;
+  return page;
+}
+
 void jqSpillObject(QDataStream& out, const TjqIEMObject& o, const QStringList& text) {
   const TjqIEMStyle& st = *o.Style;
   out << double(o.Left) << double(o.Top) << double(o.Width) << double(o.Height) << o.IsText
@@ -88,6 +109,14 @@ TjqIEMObject* jqUnspillObject(QDataStream& in, TjqIEMatrix& page, std::optional<
   TjqIEMObject* o = page.AddObject(left, y, width, height, style, std::move(text), isText);
   o->IsRich = isRich;
   return o;
+}
+
+void jqUnspillPage(QDataStream& in, TjqIEMatrix& page, std::optional<long double> top) {
+  qint32 count = 0;
+  in >> count;
+  for (qint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i)
+    jqUnspillObject(in, page, top);
+  if (in.status() != QDataStream::Ok) TjqPageSpill::ThrowUnreadable();
 }
 
 }  // namespace quarnel

@@ -11,6 +11,7 @@
 #include <QByteArray>
 #include <QDataStream>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -38,6 +39,11 @@ class TjqPageSpill final {
   void ThrowIfFailed() const;
   // Reading from the first record written.
   QDataStream& StartReading();
+  // Hands every byte written to sink, in pieces, from the first; a piece the system cannot read
+  // back raises EReadError, so that a document is never finished short of its rows.
+  void CopyTo(const std::function<void(const QByteArray&)>& sink);
+  // What a record that cannot be read back raises: EReadError.
+  [[noreturn]] static void ThrowUnreadable();
 
  private:
   std::unique_ptr<QTemporaryFile> file_;
@@ -49,11 +55,18 @@ class TjqPageSpill final {
   int failure_ = 0;  // errno of the first refused write
 };
 
+// A matrix to gather one page's objects in before they go to the spill, the page starting at
+// top: below the lowest bottom of the pages before it.
+std::unique_ptr<TjqIEMatrix> jqSpillPageMatrix(long double top);
+
 // One object's record on a page: its box, kind, the text given (what the writer keeps of it)
 // and its style.
 void jqSpillObject(QDataStream& out, const TjqIEMObject& o, const QStringList& text);
 // Reads a record back into page. Rows written before top stay as they are: the part of the
 // object above it is cut off.
 TjqIEMObject* jqUnspillObject(QDataStream& in, TjqIEMatrix& page, std::optional<long double> top);
+// Reads a page's records, their count first, into page as jqUnspillObject does; a page that
+// cannot be read back whole raises EReadError.
+void jqUnspillPage(QDataStream& in, TjqIEMatrix& page, std::optional<long double> top);
 
 }  // namespace quarnel

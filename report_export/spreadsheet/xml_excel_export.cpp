@@ -188,10 +188,7 @@ void TjqXMLExcelExport::OnBeginPage() {
   TjqMatrixExportFilter::OnBeginPage();
   page_.reset();
   if (!PageMatrix() || !spill_) return;
-  // Each page starts below the lowest bottom of the pages before it.
-  page_ = std::make_unique<TjqIEMatrix>();
-  page_->ShowProgressWindow = false;
-  page_->PageTop = page_->UsedHeight = usedHeight_;
+  page_ = jqSpillPageMatrix(usedHeight_);
 }
 
 void TjqXMLExcelExport::OnData(int, int, TjqView* view) {
@@ -306,17 +303,13 @@ bool TjqXMLExcelExport::WriteDocument(const std::function<void(const QByteArray&
     QElapsedTimer sinceEvents;
     sinceEvents.start();
     for (int p = 0; p < pages_; ++p) {
-      qint32 count = 0;
-      in >> count;
       TjqIEMatrix m;
       m.ShowProgressWindow = false;
       m.EdgeTolerance = 0.5L;
       m.MaxRowHeight = 511.25L;
       m.FixColumns(columns);
       if (top) m.AddRowEdge(*top);
-      for (qint32 i = 0; i < count; ++i) jqUnspillObject(in, m, top);
-      if (in.status() != QDataStream::Ok)
-        throw EReadError(QStringLiteral("The export's temporary file could not be read back"));
+      jqUnspillPage(in, m, top);
       m.BuildGrid();
       const std::vector<int> styleOf = styles.Map(m);
       // A click on Cancel is seen at the next row: events are processed at every page end and,
@@ -454,10 +447,7 @@ bool TjqXMLExcelExport::WriteDocument(const std::function<void(const QByteArray&
            QLatin1String("/>");
   }
   out.Flush();
-  QDataStream& rows = body.StartReading();
-  QByteArray chunk(1 << 16, Qt::Uninitialized);
-  for (int n; (n = rows.readRawData(chunk.data(), int(chunk.size()))) > 0;)
-    sink(QByteArray::fromRawData(chunk.constData(), n));
+  body.CopyTo(sink);
 
   out += QLatin1String(
       "</Table><WorksheetOptions xmlns=\"urn:schemas-microsoft-com:office:excel\">"

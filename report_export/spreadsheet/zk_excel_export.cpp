@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QTabWidget>
 #include <cmath>
+#include <deque>
 #include <optional>
 
 #include "engine/files/prepared_pages.h"
@@ -287,11 +288,14 @@ void TZkJqExcelExport::WriteBlock(const TBlock& block, QDataStream& in,
   for (int p = 0; p < block.Pages; ++p) {
     qint32 count = 0;
     in >> count;
-    std::vector<TZkObject> objects(size_t(std::max(count, 0)));
+    // The optimiser keeps pointers to the objects: a deque does not move them. A damaged count
+    // stops at the first record that cannot be read.
+    std::deque<TZkObject> objects;
     TOptimizer page;
     page.SetMaxPieces(0, 400);
     page.SetColumns(columns, top);
-    for (TZkObject& o : objects) {
+    for (qint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
+      TZkObject& o = objects.emplace_back();
       TOptRect r;
       quint8 kind = 0;
       qint32 font = 0, frameColor = 0, fillColor = 0;
@@ -310,11 +314,10 @@ void TZkJqExcelExport::WriteBlock(const TBlock& block, QDataStream& in,
       r.Data = &o;
       page.AddObject(r);
     }
-    if (in.status() != QDataStream::Ok)
-      throw EReadError(QStringLiteral("The export's temporary file could not be read back"));
+    if (in.status() != QDataStream::Ok) TjqPageSpill::ThrowUnreadable();
     page.Optimize(OptimizationMode);
     if (rowOffset + page.RowCount() > wbMaxRows)
-      throw tooLarge(QStringLiteral("more than %1 rows").arg(rowOffset));
+      throw tooLarge(QStringLiteral("at least %1 rows").arg(rowOffset + page.RowCount()));
     WritePage(page, rowOffset);
     writer.WriteRows(*sheet_);
     sheet_->ClearRows();

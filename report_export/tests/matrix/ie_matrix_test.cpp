@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDataStream>
 #include <memory>
 #include <vector>
 
@@ -12,6 +13,8 @@
 #include "engine/views/memo_view.h"
 #include "engine/views/standard_views.h"
 #include "platform/graphics/bitmap.h"
+#include "platform/rtl/exceptions.h"
+#include "report_export/matrix/page_spill.h"
 
 namespace quarnel {
 
@@ -218,6 +221,66 @@ TEST_F(IEMatrixTest, PagesStackBelowTheLowestBottom) {
   EXPECT_EQ(m->CellAt(-1, 0), -1);
   EXPECT_EQ(m->CellAt(0, m->RowCount()), -1);
   EXPECT_EQ(m->ObjectAt(99, 0), nullptr);
+}
+
+// A page kept on disk reads back as it was laid, the part above the rows written before cut
+// off; a record cut short or a count beyond its records is refused with the read-back error,
+// never a hang over billions of empty objects.
+TEST(PageSpillTest, APageReadsBackAsLaidAndADamagedOneIsRefused) {
+  TjqIEMStyle style;
+  style.Font.SetName(QStringLiteral("Arial"));
+  style.Alignment = 2;
+  style.FillColor = clYellow;
+  TjqIEMatrix laid;
+  laid.AddObject(10, 100, 50, 20, style, {QStringLiteral("one")}, true);
+  laid.AddObject(60, 90, 40, 30, style, {QStringLiteral("two"), QStringLiteral("lines")}, true);
+  QByteArray bytes;
+  {
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out << qint32(laid.PlacementCount());
+    for (int i = 0; i < laid.PlacementCount(); ++i)
+      jqSpillObject(out, *laid.ObjectByIndex(i), laid.ObjectByIndex(i)->Text);
+  }
+
+  QDataStream in(bytes);
+  TjqIEMatrix page;
+  jqUnspillPage(in, page, 95.0L);
+  ASSERT_EQ(page.PlacementCount(), 2);
+  const TjqIEMObject& one = *page.ObjectByIndex(0);
+  EXPECT_EQ(double(one.Left), 10);
+  EXPECT_EQ(double(one.Top), 100);
+  EXPECT_EQ(double(one.Width), 50);
+  EXPECT_EQ(double(one.Height), 20);
+  EXPECT_EQ(one.Text, QStringList{QStringLiteral("one")});
+  EXPECT_EQ(one.Style->Font.Name(), QStringLiteral("Arial"));
+  EXPECT_EQ(one.Style->Alignment, 2);
+  EXPECT_EQ(one.Style->FillColor, clYellow);
+  const TjqIEMObject& two = *page.ObjectByIndex(1);
+  EXPECT_EQ(double(two.Top), 95);
+  EXPECT_EQ(double(two.Height), 25);
+  EXPECT_EQ(two.Text, (QStringList{QStringLiteral("two"), QStringLiteral("lines")}));
+
+  QByteArray countBeyond = bytes;
+  {
+    QDataStream count(&countBeyond, QIODevice::ReadWrite);
+    count << qint32(0x7FFFFFFF);
+  }
+  const struct {
+    const char* name;
+    QByteArray bytes;
+  } damaged[] = {
+      {"cut short", bytes.left(bytes.size() - 3)},
+      {"a count beyond the records", countBeyond},
+      {"nothing", QByteArray()},
+  };
+  for (const auto& d : damaged) {
+    SCOPED_TRACE(d.name);
+    QDataStream from(d.bytes);
+    TjqIEMatrix none;
+    EXPECT_THROW(jqUnspillPage(from, none, std::nullopt), EReadError);
+    // Reading stops at the first record that fails.
+    EXPECT_LE(none.PlacementCount(), 3);
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTimer>
 #include <memory>
 
@@ -239,6 +240,26 @@ TEST_F(OptionsTest, SheetsLargerThanTheFormatAreRefused) {
   const QString blockMessage = refused(blocks, QStringLiteral("wide-blocks.xlsx"));
   EXPECT_TRUE(blockMessage.contains(QStringLiteral("more than a sheet holds")))
       << blockMessage.toStdString();
+}
+
+// A block taller than a sheet is refused with the rows it needs: a row of the block sheet is at
+// most 400 pixels high, so one memo this tall needs more rows than a sheet has.
+TEST_F(OptionsTest, ABlockTallerThanASheetNamesTheRowsItNeeds) {
+  AddMemos({{QStringLiteral("tall"), TRect(0, 0, 100, 400 * (wbMaxRows + 10))}});
+  TZkJqExcelExport blocks;
+  blocks.ShowDialog = false;
+  blocks.OpenAfterDone = false;
+  QString message;
+  try {
+    report->ExportTo(&blocks, Out(QStringLiteral("tall-blocks.xlsx")));
+  } catch (const Exception& e) {
+    message = e.Message();
+  }
+  const QRegularExpressionMatch needed =
+      QRegularExpression(QStringLiteral("needs at least (\\d+) rows, more than a sheet holds"))
+          .match(message);
+  ASSERT_TRUE(needed.hasMatch()) << message.toStdString();
+  EXPECT_GT(needed.captured(1).toInt(), wbMaxRows) << message.toStdString();
 }
 
 }  // namespace
