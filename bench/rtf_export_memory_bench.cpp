@@ -1,10 +1,10 @@
 // Peak memory of the three RTF exports over the 5,000 prepared pages of the list report (the
 // 2,000 orders 135 times), per 1,000 pages, beside the floor of the prepared pages themselves.
 // The peak is the process's highest resident size while one export runs, counted from its resident
-// size before it (the kernel's high-water mark is reset before each run). The table RTF keeps its
-// pages on disk during the page loop and lays them out one at a time, so its whole peak has a
-// ceiling, and a run above it fails. All three keep the document's body in a temporary file until
-// its font and colour tables are known.
+// size before it (the kernel's high-water mark is reset before each run). All of them keep the
+// document's body in a temporary file until its font and colour tables are known, and the table
+// RTF keeps its pages on disk during the page loop and lays them out one at a time, so no peak
+// grows with the pages: each has the same ceiling, and a run above it fails.
 #include <benchmark/benchmark.h>
 
 #include <QFile>
@@ -41,12 +41,11 @@ void ResetPeak() {
   clear << "5";
 }
 
-// The whole peak, in MB, of a filter whose memory does not grow with the pages; 0: no ceiling.
-constexpr double kOnePageCeilingMb = 12;
+// The whole peak, in MB, of a filter whose memory does not grow with the pages.
+constexpr double kCeilingMb = 12;
 
 template <class Filter>
-void BM_RtfPeak(benchmark::State& state, const std::function<void(Filter&)>& set,
-                double ceilingMb = 0) {
+void BM_RtfPeak(benchmark::State& state, const std::function<void(Filter&)>& set) {
   static QTemporaryDir dir;
   const double pages = g_report->PreparedPages->Count();
   double peak = 0;
@@ -62,10 +61,10 @@ void BM_RtfPeak(benchmark::State& state, const std::function<void(Filter&)>& set
   state.counters["peak MB/1000 pages"] = peak / pages * 1000;
   state.counters["floor MB/1000 pages"] = g_floorMb / pages * 1000;
   state.counters["pages"] = pages;
-  if (ceilingMb > 0 && peak > ceilingMb)
+  if (peak > kCeilingMb)
     state.SkipWithError(QStringLiteral("the peak of %1 MB is above the ceiling of %2 MB")
                             .arg(peak, 0, 'f', 1)
-                            .arg(ceilingMb, 0, 'f', 1)
+                            .arg(kCeilingMb, 0, 'f', 1)
                             .toUtf8()
                             .constData());
 }
@@ -75,9 +74,7 @@ void BM_EnhancedTable(benchmark::State& state) { BM_RtfPeak<TjqRTF_rsExport>(sta
 void BM_EnhancedLayers(benchmark::State& state) {
   BM_RtfPeak<TjqRTF_rsExport>(state, [](TjqRTF_rsExport& f) { f.ExportFileType = 1; });
 }
-void BM_TableRtf(benchmark::State& state) {
-  BM_RtfPeak<TjqRtfAdvExport>(state, {}, kOnePageCeilingMb);
-}
+void BM_TableRtf(benchmark::State& state) { BM_RtfPeak<TjqRtfAdvExport>(state, {}); }
 
 BENCHMARK(BM_SimpleRtf)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_EnhancedTable)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();

@@ -170,7 +170,7 @@ void TjqRtfAdvExport::AfterExport(const QString& fileName) {
     if (!WriteDocument(*out)) return;
     out->Close();
   } catch (const EOSError& e) {
-    // A refused write of the rows' temporary file is a refused write of the document.
+    // A refused write of the pages' temporary file is a refused write of the document.
     replacement.Fail(out->WriteFailure().isEmpty() ? e.Message() : out->WriteFailure());
   } catch (...) {
     if (!out->WriteFailure().isEmpty()) replacement.Fail(out->WriteFailure());
@@ -214,13 +214,6 @@ QByteArray TjqRtfAdvExport::Borders(const TjqIEMObject& o, int lines) {
   if (shown & 1) out += "\\clbrdrr" + b;
   return out;
 }
-
-namespace {
-
-// Row text handed to the stream in pieces of about this size: the document is never held whole.
-constexpr qsizetype kFlushBytes = 1 << 16;
-
-}  // namespace
 
 QByteArray TjqRtfAdvExport::CellDefinition(const TjqIEMObject& o, const QByteArray& right,
                                            bool mergeFirst, int lines) {
@@ -276,14 +269,8 @@ bool TjqRtfAdvExport::WriteDocument(TStream& stream) {
 
   // The rows go to a file of their own first: the font and colour tables that stand before them
   // are complete only when the last page is laid.
-  TjqPageSpill rows(QFileInfo(ExportFileName).absolutePath());
-  QByteArray out;
-  const auto flush = [&rows, &out](bool always) {
-    if (out.isEmpty() || (!always && out.size() < kFlushBytes)) return;
-    rows.Write(out);
-    rows.ThrowIfFailed();
-    out.clear();
-  };
+  TjqRtfBody rows;
+  rows.Start(ExportFileName);
   QDataStream& in = spill_->StartReading();
   std::optional<long double> top;  // where the rows written so far end
   for (int p = 0; p < pages_; ++p) {
@@ -314,15 +301,13 @@ bool TjqRtfAdvExport::WriteDocument(TStream& stream) {
       progress.Tick();
       // Cancel stops the export: nothing of the document is kept.
       if (progress.Terminated) return false;
-      if (pageStart && d == 0) out += kPageBreak;
-      WriteRow(m, d, pageStart && d == 0, cellRight, rowLeft, out);
-      flush(false);
+      if (pageStart && d == 0) rows += kPageBreak;
+      WriteRow(m, d, pageStart && d == 0, cellRight, rowLeft, rows);
     }
     top = m.UsedHeight;
   }
-  flush(true);
 
-  out = kRtfHead + "\r\n";
+  QByteArray out = kRtfHead + "\r\n";
   out += tables_->FontTable();
   out += tables_->ColorTable();
   const QString title = report ? report->InfoName : QString();
@@ -337,19 +322,14 @@ bool TjqRtfAdvExport::WriteDocument(TStream& stream) {
          jqRtfNumber(l) + "\\margr" + jqRtfNumber(r) + "\\margt0\\margb" + jqRtfNumber(b) + "\r\n";
   if (landscape) out += "\\lndscpsxn\r\n";
   stream.WriteBuffer(out.constData(), out.size());
-  QIODevice* written = rows.StartReading().device();
-  while (!written->atEnd()) {
-    const QByteArray piece = written->read(kFlushBytes);
-    if (piece.isEmpty()) throw EReadError(QStringLiteral("The export's temporary file could not be read back"));
-    stream.WriteBuffer(piece.constData(), piece.size());
-  }
+  rows.WriteTo(stream);
   stream.WriteBuffer("}\r\n", 3);
   return true;
 }
 
 void TjqRtfAdvExport::WriteRow(TjqIEMatrix& m, int d, bool pageStart,
                                const std::function<QByteArray(const TjqIEMObject&)>& cellRight,
-                               const QByteArray& rowLeft, QByteArray& out) {
+                               const QByteArray& rowLeft, TjqRtfBody& out) {
   const int hT = jqRtfRound(double((m.YEdgeAt(d + 1) - m.YEdgeAt(d)) * ScaleY * 15));
   // A size of 0 is no size: readers take their default, far taller than the row.
   const int fsEmpty = std::clamp(hT / 16, 1, 20);

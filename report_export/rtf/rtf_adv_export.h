@@ -21,6 +21,7 @@ class TjqIEMatrix;
 class TjqIEMObject;
 class TjqPageSpill;
 class TjqProgress;
+class TjqRtfBody;
 class TjqRtfTables;
 class TStream;
 
@@ -55,11 +56,11 @@ class TjqRtfAdvExport final : public TjqMatrixExportFilter {
   void PassOne(TjqIEMatrix& m);
   // The cell border words of the object's frame lines that lines (the same bits) lets through.
   QByteArray Borders(const TjqIEMObject& o, int lines = 15);
-  // The definition of an object's cell: merge start, fill, vertical alignment, borders, edge.
   // One row of a laid page into out; pageStart for the first row after a page break.
   void WriteRow(TjqIEMatrix& m, int d, bool pageStart,
                 const std::function<QByteArray(const TjqIEMObject&)>& cellRight,
-                const QByteArray& rowLeft, QByteArray& out);
+                const QByteArray& rowLeft, TjqRtfBody& out);
+  // The definition of an object's cell: merge start, fill, vertical alignment, borders, edge.
   QByteArray CellDefinition(const TjqIEMObject& o, const QByteArray& right, bool mergeFirst,
                             int lines);
 

@@ -1,8 +1,6 @@
 #include "report_export/rtf/rtf_common.h"
 
-#include <QDir>
 #include <QFileInfo>
-#include <QTemporaryFile>
 #include <QtEndian>
 #include <algorithm>
 #include <cmath>
@@ -17,7 +15,9 @@
 #include "platform/graphics/graphic.h"
 #include "platform/richtext/rtf_escape.h"
 #include "platform/rtl/codepages.h"
+#include "platform/rtl/file_replacement.h"
 #include "platform/rtl/streams.h"
+#include "report_export/matrix/page_spill.h"
 #include "report_export/matrix/view_picture.h"
 
 namespace quarnel {
@@ -459,10 +459,6 @@ constexpr qsizetype kBodyChunk = 1 << 16;
 
 }  // namespace
 
-struct TjqRtfBody::Spilled {
-  QTemporaryFile file;
-};
-
 TjqRtfBody::TjqRtfBody() = default;
 TjqRtfBody::~TjqRtfBody() = default;
 
@@ -472,40 +468,36 @@ TjqRtfBody& TjqRtfBody::operator+=(const QByteArray& bytes) {
   return *this;
 }
 
+void TjqRtfBody::Fail(const QString& reason) const {
+  // The user knows the document, not the temporary file, which has no name on disk.
+  throw EWriteError(QStringLiteral("Cannot write file \"%1\". %2").arg(target_, reason));
+}
+
 void TjqRtfBody::Spill() {
   if (pending_.isEmpty()) return;
-  if (!spilled_) {
-    const QString folder = folder_.isEmpty() ? QDir::tempPath() : folder_;
-    auto spilled = std::make_unique<Spilled>();
-    spilled->file.setFileTemplate(QDir(folder).filePath(QStringLiteral(".rtf-body-XXXXXX")));
-    if (!spilled->file.open())
-      throw ERtfExportError(QStringLiteral("Cannot create file \"%1\". %2")
-                                .arg(QDir::toNativeSeparators(spilled->file.fileTemplate()),
-                                     spilled->file.errorString()));
-    // Unlinked at once: the open file serves until it is closed and nothing is left beside the
-    // target, whatever ends the export.
-    QFile::remove(spilled->file.fileName());
-    spilled_ = std::move(spilled);
+  try {
+    if (!spill_) spill_ = std::make_unique<TjqPageSpill>(folder_);
+    spill_->Write(pending_);
+    spill_->ThrowIfFailed();
+  } catch (const EOSError& e) {
+    Fail(e.Message());
   }
-  if (spilled_->file.write(pending_) != pending_.size())
-    throw ERtfExportError(QStringLiteral("Cannot write file \"%1\". %2")
-                              .arg(spilled_->file.fileName(), spilled_->file.errorString()));
   pending_.clear();
 }
 
 void TjqRtfBody::WriteTo(TStream& out) {
-  if (spilled_) {
+  if (spill_) {
     Spill();
-    QFile& file = spilled_->file;
-    if (!file.seek(0))
-      throw ERtfExportError(
-          QStringLiteral("Cannot read file \"%1\". %2").arg(file.fileName(), file.errorString()));
+    QIODevice* in = nullptr;
+    try {
+      in = spill_->StartReading().device();
+    } catch (const EOSError& e) {
+      Fail(e.Message());
+    }
     QByteArray chunk(kBodyChunk, Qt::Uninitialized);
     for (;;) {
-      const qint64 got = file.read(chunk.data(), chunk.size());
-      if (got < 0)
-        throw ERtfExportError(
-            QStringLiteral("Cannot read file \"%1\". %2").arg(file.fileName(), file.errorString()));
+      const qint64 got = in->read(chunk.data(), chunk.size());
+      if (got < 0) Fail(in->errorString());
       if (got == 0) break;
       out.WriteBuffer(chunk.constData(), got);
     }
@@ -516,13 +508,14 @@ void TjqRtfBody::WriteTo(TStream& out) {
 
 void TjqRtfBody::Start(const QString& target) {
   Clear();
+  target_ = target;
   folder_ = target.isEmpty() ? QString() : QFileInfo(target).absolutePath();
 }
 
 void TjqRtfBody::Clear() {
   pending_.clear();
   pending_.squeeze();
-  spilled_.reset();
+  spill_.reset();
 }
 
 }  // namespace quarnel

@@ -19,6 +19,7 @@
 namespace quarnel {
 
 class TGraphic;
+class TjqPageSpill;
 class TStream;
 class TjqView;
 struct TjqPreparedPageRec;
@@ -94,10 +95,10 @@ class TjqRtfTables final {
 };
 
 // The body of a document whose font and colour tables, which come before it, are complete only
-// at its end. What is appended waits in memory up to a chunk, then in an unlinked temporary file
-// beside the target (the system's temporary folder may live in memory), so a document of any
-// length costs the same memory; WriteTo copies it behind the tables. A temporary file that
-// cannot be made or written raises ERtfExportError naming the file and the reason.
+// at its end. What is appended waits in memory up to a chunk, then in a page spill beside the
+// target (the system's temporary folder may live in memory), so a document of any length costs
+// the same memory; WriteTo copies it behind the tables. A write of it the system refuses raises
+// EWriteError "Cannot write file "target". reason", as a refused write of the target does.
 class TjqRtfBody final {
  public:
   TjqRtfBody();
@@ -111,11 +112,12 @@ class TjqRtfBody final {
 
  private:
   void Spill();
+  [[noreturn]] void Fail(const QString& reason) const;
 
   QByteArray pending_;
+  QString target_;
   QString folder_;
-  struct Spilled;
-  std::unique_ptr<Spilled> spilled_;
+  std::unique_ptr<TjqPageSpill> spill_;
 };
 
 // Appends the entries to start, writing the running text as a line (with CR LF) whenever the

@@ -452,10 +452,15 @@ void TjqRTF_rsExport::WriteTable() {
       rows.push_back(std::move(line));
     }
   }
+  // Every row starts at the page's leftmost row, one that starts further right with an empty
+  // cell before its first: readers lay out a table by its first rows, and cut a row that starts
+  // right of their cells (a total under its column) into slivers.
+  int tableLeft = INT_MAX;
+  for (const TableRow& row : rows) tableLeft = std::min(tableLeft, row.Items.front()->X);
   for (const TableRow& row : rows) {
     QByteArray prefix, cells;
     int height = std::max(10, row.Bottom - row.Top);
-    int rightEdge = row.Items.front()->X;
+    int rightEdge = tableLeft;
     for (TjqTextRec* item : row.Items) {
       // An object lower in the row keeps its place by the space above its paragraph.
       const int below = jqRtfRound((item->DrawRect.Top - row.Top) * ScaleY * 15);
@@ -479,7 +484,7 @@ void TjqRTF_rsExport::WriteTable() {
              " \\trbrdrt\\brdrs\\brdrw10 \\trbrdrl\\brdrs\\brdrw10 \\trbrdrb\\brdrs\\brdrw10 "
              "\\trbrdrr\\brdrs\\brdrw10 \\trbrdrh\\brdrs\\brdrw10 \\trbrdrv\\brdrs\\brdrw10 "
              "\\trleft" +
-             jqRtfNumber(ScaledX(row.Items.front()->X)) + ' ' + prefix + " \\pard \\intbl " +
+             jqRtfNumber(ScaledX(tableLeft)) + ' ' + prefix + " \\pard \\intbl " +
              cells + "\\pard \\intbl \\row\r\n";
   }
   body_ += drawings + "\r\n\\pard\r\n";

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <climits>
 
 #include "engine/model/stream_utils.h"
 #include "engine/model/string_table.h"
@@ -96,20 +97,6 @@ void TjqRTFExport::OnData(int x, int y, TjqView* view) {
       {x, y, view->Width, view->Height, bitmap.Width, bitmap.Height, std::move(bitmap.Bmp)});
 }
 
-void TjqRTFExport::OnEndPage() {
-  if (!tables_) return;
-  // Between tables the break needs a paragraph of its own: a bare one would fall into the
-  // first cell of the next page's table, where readers drop it.
-  if (pageWritten_ && PageBreaks) body_ += ConvertToTable ? "\\page\\par\r\n" : "\\page\r\n";
-  if (ExportBitmaps)
-    for (const PictureStream& picture : pictures_) WritePicture(picture);
-  const int last = LastUsedLine();
-  for (int line = 0; line <= last; ++line) WriteTextLine(TextChains[size_t(line)].get());
-  if (ConvertToTable) body_ += "\\pard\r\n";
-  pageWritten_ = true;
-  pictures_.clear();
-}
-
 namespace {
 
 bool RightAligned(const TjqTextRec& item) { return (item.Alignment & 3) == 1; }
@@ -126,24 +113,50 @@ constexpr int kMinCellTwips = 2 * 108 + 120;
 
 }  // namespace
 
+void TjqRTFExport::OnEndPage() {
+  if (!tables_) return;
+  // Between tables the break needs a paragraph of its own: a bare one would fall into the
+  // first cell of the next page's table, where readers drop it.
+  if (pageWritten_ && PageBreaks) body_ += ConvertToTable ? "\\page\\par\r\n" : "\\page\r\n";
+  if (ExportBitmaps)
+    for (const PictureStream& picture : pictures_) WritePicture(picture);
+  const int last = LastUsedLine();
+  tableLeft_ = INT_MAX;
+  for (int line = 0; line <= last; ++line)
+    if (const TjqTextRec* first = TextChains[size_t(line)].get())
+      tableLeft_ = std::min(tableLeft_, Position(ItemStart(*first)));
+  for (int line = 0; line <= last; ++line) WriteTextLine(TextChains[size_t(line)].get());
+  if (ConvertToTable) body_ += "\\pard\r\n";
+  pageWritten_ = true;
+  pictures_.clear();
+}
+
 void TjqRTFExport::WriteTextLine(TjqTextRec* first) {
   if (!first) {
     if (!KillEmptyLines) body_ += "{\\pard \\par}\r\n";
     return;
   }
   // Table mode: the row's left edge comes before its cells, where every reader takes it as the
-  // row's start.
-  const int rowLeft = Position(ItemStart(*first));
+  // row's start. A row that starts well right of the page's leftmost row (a total under its
+  // column) starts there too, with an empty cell before its first: readers lay out a table by
+  // its first rows, and cut a row that starts right of their cells into slivers.
+  const int start = Position(ItemStart(*first));
+  const bool indented = ConvertToTable && start >= tableLeft_ + kMinCellTwips;
+  const int rowLeft = indented ? tableLeft_ : start;
   QByteArray prefix = ConvertToTable
                           ? "\\trowd \\trgaph108\\trleft" + QByteArray::number(rowLeft)
                           : QByteArray("\\pard");
   QByteArray line;
+  if (indented) {
+    prefix += "\\cellx" + QByteArray::number(start);
+    line += "{}\\cell ";
+  }
   QString fontName;
   int size = -1, style = -1;
   qint64 color = -1;
   // Table mode: the right edge of the last cell so far; each cell reaches to the start of the
   // next item, a right-aligned one to its own right edge, and is never narrower than its gaps.
-  int edge = rowLeft;
+  int edge = start;
   for (TjqTextRec* item = first; item; item = item->Next.get()) {
     const bool right = RightAligned(*item);
     if (!ConvertToTable) {

@@ -54,6 +54,7 @@ class TjqRTFExport final : public TjqTextExport {
 
   TjqRtfBody body_;
   TjqRtfPaper paper_;
+  int tableLeft_ = 0;  // twips: where the page's leftmost table row starts
   double fit_ = 1.0;
   std::unique_ptr<TjqRtfTables> tables_;
   std::vector<PictureStream> pictures_;

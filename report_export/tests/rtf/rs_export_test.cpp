@@ -2,13 +2,19 @@
 // positioned frames, placeholders of pictures, rich text, OLE objects and drawings, drawing
 // objects of lines and shapes, check box marks, and the rows of a data band.
 #include <QtEndian>
+#include <cerrno>
+#include <cstring>
+#include <functional>
+#include <optional>
 
 #include "platform/ole/ole_container.h"
 #include "report_addins/ole/ole_view.h"
+#include "report_export/rtf/rtf_adv_export.h"
 #include "report_export/rtf/rtf_common.h"
 #include "report_export/rtf/rtf_rs_export.h"
 #include "report_export/tests/rtf/rtf_fixture.h"
 #include "report_export/text/rtf_export.h"
+#include "tests/common/process_scopes.h"
 
 namespace quarnel::test {
 namespace {
@@ -238,6 +244,65 @@ TEST_F(RsExportTest, LongDocumentsComeWholeAndLeaveNoFileBeside) {
   TjqRTF_rsExport layers;
   layers.ExportFileType = 1;
   check(layers, QStringLiteral("layers.rtf"));
+}
+
+// A write refused while a long document's body waits on disk (here a file-size limit) ends the
+// export naming the document the user chose, never the nameless temporary file, and the earlier
+// document stays as it was with nothing beside it.
+TEST_F(RsExportTest, ARefusedWriteOfALongDocumentNamesTheTargetAndKeepsTheOldFile) {
+  for (int p = 0; p < 40; ++p) {
+    std::vector<std::unique_ptr<TjqView>> views;
+    for (int row = 0; row < 50; ++row)
+      views.push_back(
+          Text(QString(), QStringLiteral("p%1r%2 Ж").arg(p).arg(row), 20, 40 + 18 * row, 300, 18));
+    AddViews(std::move(views));
+  }
+  struct Way {
+    const char* name;
+    std::function<std::unique_ptr<TjqExportFilter>()> make;
+  };
+  const Way ways[] = {
+      {"simple", [] { return std::make_unique<TjqRTFExport>(); }},
+      {"table", [] { return std::make_unique<TjqRTF_rsExport>(); }},
+      {"layers",
+       [] {
+         auto f = std::make_unique<TjqRTF_rsExport>();
+         f->ExportFileType = 1;
+         return f;
+       }},
+      {"grid", [] { return std::make_unique<TjqRtfAdvExport>(); }},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    const QString folder = Out(QStringLiteral("refused-") + QLatin1String(way.name));
+    QDir().mkpath(folder);
+    const QString target = folder + QStringLiteral("/doc.rtf");
+    {
+      QFile file(target);
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+      file.write("the earlier document");
+    }
+    std::unique_ptr<TjqExportFilter> filter = way.make();
+    filter->ShowDialog = false;
+    QString message;
+    try {
+      // Well below the body, above the document's head.
+      FileSizeLimit limit(16384);
+      ASSERT_TRUE(limit.Ok());
+      report->ExportTo(filter.get(), target);
+      ADD_FAILURE() << "the export ended well";
+    } catch (const Exception& e) {
+      message = e.Message();
+    }
+    EXPECT_EQ(message.toStdString(),
+              QStringLiteral("Cannot write file \"%1\". %2")
+                  .arg(target, QString::fromLocal8Bit(std::strerror(EFBIG)))
+                  .toStdString());
+    QFile file(target);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("the earlier document"));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"doc.rtf"});
+  }
 }
 
 }  // namespace

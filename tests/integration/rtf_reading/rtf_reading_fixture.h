@@ -127,6 +127,14 @@ class RtfReadingTest : public RtfExportTest {
     return report->PrepareReport() && report->PreparedPages->Count() > 0;
   }
 
+  // The reports a reading test exports: every sample the program ships, then the master-detail
+  // report with a cross-tab, by the names BuildNamed takes.
+  static QStringList ReadingReports() {
+    return {QStringLiteral("customer_orders.jqf"), QStringLiteral("orders_by_customer.jqf"),
+            QStringLiteral("orders_list.jqf"),     QStringLiteral("product_cards.jqf"),
+            QStringLiteral("orders_by_status.jqf"), QStringLiteral("master_detail")};
+  }
+
   // A sample by its file name, or the master-detail report below by the name "master_detail".
   bool BuildNamed(const QString& name) {
     return name == QStringLiteral("master_detail") ? BuildMasterDetailWithCrossTab()

@@ -44,10 +44,7 @@ TEST_F(RtfReadingTest, SampleReportsReadAsThePreviewShowsThem) {
   };
   std::vector<Done> done;
   QStringList files;
-  const QStringList samples{QStringLiteral("customer_orders.jqf"), QStringLiteral("orders_list.jqf"),
-                            QStringLiteral("product_cards.jqf"),
-                            QStringLiteral("orders_by_status.jqf"), QStringLiteral("master_detail")};
-  for (const QString& sample : samples) {
+  for (const QString& sample : ReadingReports()) {
     SCOPED_TRACE(sample.toStdString());
     ASSERT_TRUE(BuildNamed(sample));
     const std::vector<PageRows> rows = PreparedRows();
