@@ -108,10 +108,8 @@ void TjqRtfAdvExport::OnBeginPage() {
   page_.reset();
   if (!PageMatrix() || !spill_) return;
   // Each page starts below the lowest bottom of the pages before it.
-  page_ = std::make_unique<TjqIEMatrix>();
-  page_->ShowProgressWindow = false;
+  page_ = jqSpillPageMatrix(usedHeight_);
   page_->RichAsText = true;
-  page_->PageTop = page_->UsedHeight = usedHeight_;
 }
 
 void TjqRtfAdvExport::OnData(int, int, TjqView* view) {
@@ -274,8 +272,6 @@ bool TjqRtfAdvExport::WriteDocument(TStream& stream) {
   QDataStream& in = spill_->StartReading();
   std::optional<long double> top;  // where the rows written so far end
   for (int p = 0; p < pages_; ++p) {
-    qint32 count = 0;
-    in >> count;
     TjqIEMatrix m;
     m.ShowProgressWindow = false;
     // The gaps of a pixel or two between the rows of a list would each become a table row of
@@ -289,9 +285,7 @@ bool TjqRtfAdvExport::WriteDocument(TStream& stream) {
       m.AddRowEdge(*top);
       m.BackgroundTop = m.UsedHeight = *top;
     }
-    for (qint32 i = 0; i < count; ++i) jqUnspillObject(in, m, top);
-    if (in.status() != QDataStream::Ok)
-      throw EReadError(QStringLiteral("The export's temporary file could not be read back"));
+    jqUnspillPage(in, m, top);
     m.BuildGrid();
     PassOne(m);
     // After a page break a merged object that goes on starts a merge of its own: merges never

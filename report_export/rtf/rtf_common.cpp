@@ -488,18 +488,11 @@ void TjqRtfBody::Spill() {
 void TjqRtfBody::WriteTo(TStream& out) {
   if (spill_) {
     Spill();
-    QIODevice* in = nullptr;
     try {
-      in = spill_->StartReading().device();
+      spill_->CopyTo(
+          [&](const QByteArray& piece) { out.WriteBuffer(piece.constData(), piece.size()); });
     } catch (const EOSError& e) {
       Fail(e.Message());
-    }
-    QByteArray chunk(kBodyChunk, Qt::Uninitialized);
-    for (;;) {
-      const qint64 got = in->read(chunk.data(), chunk.size());
-      if (got < 0) Fail(in->errorString());
-      if (got == 0) break;
-      out.WriteBuffer(chunk.constData(), got);
     }
   }
   if (!pending_.isEmpty()) out.WriteBuffer(pending_.constData(), pending_.size());
