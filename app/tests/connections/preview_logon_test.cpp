@@ -18,12 +18,12 @@
 #include "app/main_form.h"
 #include "app/reports_form.h"
 #include "app/startup.h"
+#include "app/tests/dialog_query_report.h"
 #include "components/directory_edit.h"
 #include "engine/files/design_page.h"
 #include "engine/files/prepared_pages.h"
 #include "engine/files/report.h"
 #include "engine/preview/preview_form.h"
-#include "engine/views/band_view.h"
 #include "engine/views/memo_view.h"
 #include "oracle_direct/logon.h"
 #include "oracle_oci/oci_database.h"
@@ -48,34 +48,20 @@ namespace {
 template <class Database, class Query>
 void WriteGoodsReport(const QString& file, const QString& field,
                       const std::function<void(Database&, Query&)>& fill) {
-  TComponent owner;
-  TjqReport report(&owner);
-  report.Pages->Add();
-  TjqPage& dialog = *report.Pages->Pages(report.Pages->Add());
-  dialog.PageKind = ptDialog;
-  auto d = std::make_unique<Database>();
-  auto q = std::make_unique<Query>();
-  Database* database = d.get();
-  Query* query = q.get();
-  dialog.Add(std::move(d));
-  dialog.Add(std::move(q));
-  database->SetPropValue(QStringLiteral("Name"), QStringLiteral("Database1"));
-  query->SetPropValue(QStringLiteral("Name"), QStringLiteral("Query1"));
-  fill(*database, *query);
-  query->SetPropValue(QStringLiteral("SQL"), QStringLiteral("SELECT id FROM preview_goods ORDER BY id"));
-  TjqPage& page = *report.Pages->Pages(0);
-  auto band = std::make_unique<TjqBandView>();
-  band->Name = QStringLiteral("Band1");
-  band->SetBandType(btMasterData);
-  band->SetBounds(0, 20, 700, 20);
-  band->FormatStr = QStringLiteral("DialogForm._Query1");
-  page.Add(std::move(band));
-  auto memo = std::make_unique<TjqMemoView>();
-  memo->Name = QStringLiteral("Memo1");
-  memo->SetBounds(10, 22, 300, 16);
-  memo->Memo.Add(QStringLiteral("G:[DialogForm.Query1.\"%1\"]").arg(field));
-  page.Add(std::move(memo));
-  report.SaveToFile(file);
+  const auto place = [&](TjqPage& dialog) {
+    auto d = std::make_unique<Database>();
+    auto q = std::make_unique<Query>();
+    Database* database = d.get();
+    Query* query = q.get();
+    dialog.Add(std::move(d));
+    dialog.Add(std::move(q));
+    database->SetPropValue(QStringLiteral("Name"), QStringLiteral("Database1"));
+    query->SetPropValue(QStringLiteral("Name"), QStringLiteral("Query1"));
+    fill(*database, *query);
+    query->SetPropValue(QStringLiteral("SQL"),
+                        QStringLiteral("SELECT id FROM preview_goods ORDER BY id"));
+  };
+  WriteDialogQueryReport(file, place, {QStringLiteral("G:[DialogForm.Query1.\"%1\"]").arg(field)});
 }
 
 // The report over the call-interface set, its database named by the alias.
