@@ -14,9 +14,11 @@
 #include "platform/db/dataset.h"
 #include "platform/db/fields.h"
 #include "platform/db/params.h"
+#include "platform/rtl/exceptions.h"
 #include "platform/rtl/streams.h"
 #include "platform/rtl/strings.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/ui/application.h"
 #include "platform/ui/form.h"
 #include "report_data/editors/db_utils.h"
 #include "report_data/editors/fields_editor_form.h"
@@ -81,6 +83,18 @@ void jqApplySteps(const std::vector<std::function<void()>>& steps) {
     }
   }
   if (first) std::rethrow_exception(first);
+}
+
+bool jqConnectWhileLoading(const std::function<void()>& connect) {
+  try {
+    connect();
+    return true;
+  } catch (const EAbort&) {
+    // The user cancelled the logon: there is nothing to tell.
+  } catch (const std::exception& e) {
+    Application().ShowException(e);
+  }
+  return false;
 }
 
 void jqNoteObject(QStringList& notices, const QString& head, const QString& objectName) {

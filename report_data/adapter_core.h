@@ -46,6 +46,12 @@ QString jqComponentPathOf(const TComponent* component, const TComponent* relativ
 // Runs each step; every step runs even after one failed, and the first failure is raised at
 // the end. Loaders apply what they read through it.
 void jqApplySteps(const std::vector<std::function<void()>>& steps);
+// Logs on through connect a database object saved connected, while its report loads; false when
+// it failed. A logon that fails is told at once and the report loads with the database
+// disconnected (the build logs on again); a cancelled one says nothing. The form reader would
+// otherwise pass over the failure as it does over a damaged record, leaving the user a second
+// logon dialog with no reason.
+bool jqConnectWhileLoading(const std::function<void()>& connect);
 
 // A blank, the name, '=' and the XML-escaped value in double quotes (successor-XML attributes).
 void jqWriteXMLAttribute(TStream& stream, const QString& name, const QString& value);

@@ -459,23 +459,24 @@ void TjqVEKDatabase::LoadFromStream(TStream& stream) {
   const QString password = jqReadString(stream);
   const bool connected = jqReadByte(stream) != 0;
   // The session of the object this one replaces goes on, or is renewed with the password this
-  // run was given (refused, the logon below asks as usual).
+  // run was given. A renewal that fails (the server gone, the password changed meanwhile) says
+  // why, and the build asks for the logon.
   using HandOver = TjqConnectionHandOver<TOracleSession>;
+  bool renewalFailed = false;
   if (connected && password.isEmpty() && user.indexOf(QLatin1Char('/')) < 0 &&
       handOver_.Take(HandOverKey(database, user)) == HandOver::Taken::ToRenew) {
-    try {
+    renewalFailed = !jqConnectWhileLoading([this] {
       session_->SetConnected(false);
       session_->SetConnected(true);
-    } catch (const oradirect::EOracleError&) {
-      session_->SetLogonPassword(QString());
-    }
+    });
+    if (renewalFailed) session_->SetLogonPassword(QString());
   }
   if (!database.isEmpty()) session_->SetLogonDatabase(database);
   SetUsername(user);
   // A password from an older file goes to the secret store; the next save leaves it out.
   if (!password.isEmpty()) KeepPassword(password);
-  // Not guarded: a failing logon ends the report's load with the component set's error.
-  SetConnected(connected);
+  // A failing logon is told at once; the report loads with the session disconnected.
+  if (!renewalFailed) jqConnectWhileLoading([&] { SetConnected(connected); });
 }
 
 void TjqVEKDatabase::SaveToStream(TStream& stream) {

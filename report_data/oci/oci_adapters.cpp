@@ -448,18 +448,16 @@ void TjqOCIDatabase::LoadFromStream(TStream& stream) {
     HandOver::Release([&](const TOCIDatabase& offered) {
       return SameText(offered.DatabaseName(), databaseName);
     });
+  // A new session with the password this run was given, without asking. Failed (the server
+  // gone, the password changed meanwhile), it says why, and the build asks for the logon.
+  bool renewalFailed = false;
   if (taken == HandOver::Taken::ToRenew) {
-    // A new session with the password this run was given, without asking; refused (changed
-    // meanwhile), the logon below asks as usual.
     database_->SetConnected(false);
     const bool prompt = database_->LoginPrompt();
     database_->SetLoginPrompt(false);
-    try {
-      database_->SetConnected(true);
-    } catch (const std::exception&) {
-      database_->SetPassword(QString());
-    }
+    renewalFailed = !jqConnectWhileLoading([this] { database_->SetConnected(true); });
     database_->SetLoginPrompt(prompt);
+    if (renewalFailed) database_->SetPassword(QString());
   }
   jqApplySteps({
       [&] { database_->SetDatabaseName(databaseName); },
@@ -476,8 +474,10 @@ void TjqOCIDatabase::LoadFromStream(TStream& stream) {
                             QStringLiteral("Quarnel: ") + serverName + u' ' + userName, password);
       },
       [&] { database_->SetLoginPrompt(loginPrompt); },
-      // Not guarded: a failing connection ends the load with the database's error.
-      [&] { SetConnected(connected); },
+      // A failing logon is told at once; the report loads with the database disconnected.
+      [&] {
+        if (!renewalFailed) jqConnectWhileLoading([&] { SetConnected(connected); });
+      },
   });
 }
 

@@ -18,12 +18,12 @@
 #include "app/main_form.h"
 #include "app/reports_form.h"
 #include "app/startup.h"
+#include "app/tests/dialog_query_report.h"
 #include "components/directory_edit.h"
 #include "engine/files/design_page.h"
 #include "engine/files/prepared_pages.h"
 #include "engine/files/report.h"
 #include "engine/preview/preview_form.h"
-#include "engine/views/band_view.h"
 #include "engine/views/memo_view.h"
 #include "oracle_direct/logon.h"
 #include "oracle_oci/oci_database.h"
@@ -48,49 +48,37 @@ namespace {
 template <class Database, class Query>
 void WriteGoodsReport(const QString& file, const QString& field,
                       const std::function<void(Database&, Query&)>& fill) {
-  TComponent owner;
-  TjqReport report(&owner);
-  report.Pages->Add();
-  TjqPage& dialog = *report.Pages->Pages(report.Pages->Add());
-  dialog.PageKind = ptDialog;
-  auto d = std::make_unique<Database>();
-  auto q = std::make_unique<Query>();
-  Database* database = d.get();
-  Query* query = q.get();
-  dialog.Add(std::move(d));
-  dialog.Add(std::move(q));
-  database->SetPropValue(QStringLiteral("Name"), QStringLiteral("Database1"));
-  query->SetPropValue(QStringLiteral("Name"), QStringLiteral("Query1"));
-  fill(*database, *query);
-  query->SetPropValue(QStringLiteral("SQL"), QStringLiteral("SELECT id FROM preview_goods ORDER BY id"));
-  TjqPage& page = *report.Pages->Pages(0);
-  auto band = std::make_unique<TjqBandView>();
-  band->Name = QStringLiteral("Band1");
-  band->SetBandType(btMasterData);
-  band->SetBounds(0, 20, 700, 20);
-  band->FormatStr = QStringLiteral("DialogForm._Query1");
-  page.Add(std::move(band));
-  auto memo = std::make_unique<TjqMemoView>();
-  memo->Name = QStringLiteral("Memo1");
-  memo->SetBounds(10, 22, 300, 16);
-  memo->Memo.Add(QStringLiteral("G:[DialogForm.Query1.\"%1\"]").arg(field));
-  page.Add(std::move(memo));
-  report.SaveToFile(file);
+  const auto place = [&](TjqPage& dialog) {
+    auto d = std::make_unique<Database>();
+    auto q = std::make_unique<Query>();
+    Database* database = d.get();
+    Query* query = q.get();
+    dialog.Add(std::move(d));
+    dialog.Add(std::move(q));
+    database->SetPropValue(QStringLiteral("Name"), QStringLiteral("Database1"));
+    query->SetPropValue(QStringLiteral("Name"), QStringLiteral("Query1"));
+    fill(*database, *query);
+    query->SetPropValue(QStringLiteral("SQL"),
+                        QStringLiteral("SELECT id FROM preview_goods ORDER BY id"));
+  };
+  WriteDialogQueryReport(file, place, {QStringLiteral("G:[DialogForm.Query1.\"%1\"]").arg(field)});
 }
 
-// The report over the call-interface set, its database named by the alias.
-void WriteReport(const QString& file, const QString& alias) {
+// The report over the call-interface set, its database named by the alias: saved connected
+// through the alias when it answers, else connected through ORCL and saved disconnected.
+void WriteReport(const QString& file, const QString& alias, bool aliasAnswers = false) {
   WriteGoodsReport<TjqOCIDatabase, TjqOCIQuery>(
       file, QStringLiteral("id"), [&](TjqOCIDatabase& database, TjqOCIQuery& query) {
         database.SetPropValue(QStringLiteral("DatabaseName"), QStringLiteral("RepDb"));
-        database.SetPropValue(QStringLiteral("ServerName"), QStringLiteral("ORCL"));
+        database.SetPropValue(QStringLiteral("ServerName"),
+                              aliasAnswers ? alias : QStringLiteral("ORCL"));
         database.SetPropValue(QStringLiteral("UserName"), QStringLiteral("scott"));
         database.SetPropValue(QStringLiteral("Password"), QStringLiteral("tiger"));
         database.SetPropValue(QStringLiteral("LoginPrompt"), false);
         database.SetPropValue(QStringLiteral("Connected"), true);
         database.SetPropValue(QStringLiteral("LoginPrompt"), true);
         // The alias the user's report names; connected above through the live one.
-        if (alias != QStringLiteral("ORCL")) {
+        if (!aliasAnswers && alias != QStringLiteral("ORCL")) {
           database.SetPropValue(QStringLiteral("Connected"), false);
           database.SetPropValue(QStringLiteral("ServerName"), alias);
         }
@@ -284,19 +272,28 @@ TEST_F(PreviewLogon, AReportSavedConnectedAsksForItsLogonOncePerPreview) {
 }
 
 // No server listens behind the alias: the first OK of the logon says why (ORA-12541), and a
-// Cancel then ends the preview without another error.
+// Cancel then ends the preview without another error. A report saved while connected logs on as
+// it loads: that logon too says why before the build asks again.
 TEST_F(PreviewLogon, ALogonThatFailsSaysWhyAtOnce) {
   QFile names(oci::test::ServerHome() + QStringLiteral("/network/admin/tnsnames.ora"));
   ASSERT_TRUE(names.open(QIODevice::ReadOnly));
   const QByteArray aliases = names.readAll();
   names.close();
-  ASSERT_TRUE(names.open(QIODevice::Append));
-  names.write(QStringLiteral("\nDOWNPV =\n  (DESCRIPTION =\n    (ADDRESS = (PROTOCOL = TCP)(HOST = %1)"
-                             "(PORT = %2))\n    (CONNECT_DATA = (SERVICE_NAME = orcl)))\n")
-                  .arg(QString::fromStdString(oci::test::Server()->SocketDir()))
-                  .arg(oci::test::Server()->Port() + 1)
-                  .toUtf8());
-  names.close();
+  const auto aliasOnPort = [&](int port) {
+    ASSERT_TRUE(names.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    names.write(aliases);
+    names.write(QStringLiteral("\nDOWNPV =\n  (DESCRIPTION =\n    (ADDRESS = (PROTOCOL = TCP)"
+                               "(HOST = %1)(PORT = %2))\n    (CONNECT_DATA = (SERVICE_NAME = "
+                               "orcl)))\n")
+                    .arg(QString::fromStdString(oci::test::Server()->SocketDir()))
+                    .arg(port)
+                    .toUtf8());
+    names.close();
+  };
+  // Saved connected while the server behind the alias answered; then it no longer does.
+  aliasOnPort(oci::test::Server()->Port());
+  WriteReport(folder_ + QStringLiteral("/connected.jqf"), QStringLiteral("DOWNPV"), true);
+  aliasOnPort(oci::test::Server()->Port() + 1);
   WriteReport(folder_ + QStringLiteral("/down.jqf"), QStringLiteral("DOWNPV"));
 
   QStringList said;
@@ -304,29 +301,61 @@ TEST_F(PreviewLogon, ALogonThatFailsSaysWhyAtOnce) {
     const auto* own = dynamic_cast<const Exception*>(&e);
     said << (own != nullptr ? own->Message() : QString::fromUtf8(e.what()));
   };
-  oci::test::ModalAnswerer user;
-  const auto toldSoFar = [&] {
+  // What the user was told since the preview of the case began.
+  size_t callsBefore = 0;
+  const auto toldSince = [&](const oci::test::ModalAnswerer& user) {
     QStringList all = said + user.ErrorsShown;
-    for (const TUiCall& call : ui_.Calls()) all << call.Text;
+    for (size_t i = callsBefore; i < ui_.Calls().size(); ++i) all << ui_.Calls()[i].Text;
     return all.join(u'\n');
   };
-  user.Login(TypePasswordAtOnce);
-  // Whatever shows next, the reason was given before it.
-  QString beforeSecond = QStringLiteral("<no second dialog>");
+  const auto expectToldOnceAndQuietCancel = [&](const oci::test::ModalAnswerer& user) {
+    const QString all = toldSince(user);
+    EXPECT_EQ(all.count(QStringLiteral("ORA-12541")), 1) << all.toStdString();
+    EXPECT_FALSE(all.contains(QStringLiteral("Operation aborted"))) << all.toStdString();
+  };
+  for (const char* report : {"down.jqf", "connected.jqf"}) {
+    SCOPED_TRACE(report);
+    said.clear();
+    callsBefore = ui_.Calls().size();
+    oci::test::ModalAnswerer user;
+    user.Login(TypePasswordAtOnce);
+    // Whatever shows next, the reason was given before it.
+    QString beforeSecond = QStringLiteral("<no second dialog>");
+    user.Login([&](oci::TQKOciLoginFrm* form) {
+      beforeSecond = toldSince(user);
+      form->btnCancel->click();
+    });
+    EXPECT_TRUE(PreviewFromTheMainWindow(QString::fromLatin1(report)).isEmpty());
+    expectToldOnceAndQuietCancel(user);
+    if (user.LoginsShown > 1) EXPECT_TRUE(beforeSecond.contains(QStringLiteral("ORA-12541")));
+  }
+
+  // Previewed while the server answered, the report's next preview renews its session without
+  // asking; the server gone by then, the renewal says why before the build asks.
+  aliasOnPort(oci::test::Server()->Port());
+  {
+    oci::test::ModalAnswerer user;
+    user.Login(TypePasswordAtOnce);
+    EXPECT_EQ(PreviewFromTheMainWindow(QStringLiteral("connected.jqf")),
+              (QStringList{"G:1", "G:2", "G:3"}));
+    EXPECT_EQ(user.LoginsShown, 1);
+  }
+  aliasOnPort(oci::test::Server()->Port() + 1);
+  said.clear();
+  callsBefore = ui_.Calls().size();
+  oci::test::ModalAnswerer user;
+  QString beforeDialog = QStringLiteral("<no dialog>");
   user.Login([&](oci::TQKOciLoginFrm* form) {
-    beforeSecond = toldSoFar();
+    beforeDialog = toldSince(user);
     form->btnCancel->click();
   });
-  EXPECT_TRUE(PreviewFromTheMainWindow(QStringLiteral("down.jqf")).isEmpty());
+  EXPECT_TRUE(PreviewFromTheMainWindow(QStringLiteral("connected.jqf")).isEmpty());
+  expectToldOnceAndQuietCancel(user);
+  if (user.LoginsShown > 0) EXPECT_TRUE(beforeDialog.contains(QStringLiteral("ORA-12541")));
   Application().OnException = nullptr;
   ASSERT_TRUE(names.open(QIODevice::WriteOnly | QIODevice::Truncate));
   names.write(aliases);
   names.close();
-
-  const QString all = toldSoFar();
-  EXPECT_EQ(all.count(QStringLiteral("ORA-12541")), 1) << all.toStdString();
-  if (user.LoginsShown > 1) EXPECT_TRUE(beforeSecond.contains(QStringLiteral("ORA-12541")));
-  EXPECT_FALSE(all.contains(QStringLiteral("Operation aborted"))) << all.toStdString();
 }
 
 }  // namespace

@@ -15,10 +15,8 @@
 
 #include "app/db_form.h"
 #include "app/startup.h"
+#include "app/tests/dialog_query_report.h"
 #include "engine/files/design_page.h"
-#include "engine/files/report.h"
-#include "engine/views/band_view.h"
-#include "engine/views/memo_view.h"
 #include "platform/settings/reg_ini_file.h"
 #include "platform/ui/scripted_ui_service.h"
 #include "report_data/direct/direct_adapters.h"
@@ -115,33 +113,11 @@ class ShippedOracle : public ::testing::Test {
     TScriptedUiService ui;
     TUiServiceScope scope(ui);
     TQuarnelApplication app;
-    TComponent owner;
-    TjqReport report(&owner);
-    report.Pages->Add();
-    const int dialog = report.Pages->Add();
-    TjqPage& dialogPage = *report.Pages->Pages(dialog);
-    dialogPage.PageKind = ptDialog;
-    place(dialogPage);
-    TjqPage& page = *report.Pages->Pages(0);
-    auto band = std::make_unique<TjqBandView>();
-    band->Name = QStringLiteral("Band1");
-    band->SetBandType(btMasterData);
-    band->SetBounds(0, 20, 700, 20);
-    band->FormatStr = QStringLiteral("DialogForm._Query1");
-    page.Add(std::move(band));
     const QString value = QStringLiteral("DialogForm.Query1.\"%1\"").arg(field);
-    auto shown = std::make_unique<TjqMemoView>();
-    shown->Name = QStringLiteral("Memo1");
-    shown->SetBounds(10, 22, 300, 16);
-    shown->Memo.Add(u'[' + value + u']');
-    page.Add(std::move(shown));
-    auto told = std::make_unique<TjqMemoView>();
-    told->Name = QStringLiteral("Memo2");
-    told->SetBounds(320, 22, 100, 16);
-    told->Memo.Add(QStringLiteral("[MESSAGEBOX(%1, '%2', 0)]").arg(value, kRowCaption));
-    page.Add(std::move(told));
     const QString file = home_ + u'/' + name;
-    report.SaveToFile(file);
+    WriteDialogQueryReport(file, place,
+                           {u'[' + value + u']',
+                            QStringLiteral("[MESSAGEBOX(%1, '%2', 0)]").arg(value, kRowCaption)});
     return file;
   }
 

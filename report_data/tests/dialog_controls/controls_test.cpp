@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <limits>
 
 #include "components/date_edit.h"
 #include "components/date_util.h"
@@ -340,8 +341,6 @@ int CommonSize() {
   return 5 + static_cast<int>(s.Size());
 }
 
-// bytes of a control named with one character re-versioned: a major 1 block has no band
-// alignment byte, which sits just before the common control data.
 // A date as the form stores it: eight bytes, little-endian.
 QByteArray Double(double value) {
   TMemoryStream s;
@@ -349,6 +348,8 @@ QByteArray Double(double value) {
   return s.Bytes();
 }
 
+// bytes of a control named with one character re-versioned: a major 1 block has no band
+// alignment byte, which sits just before the common control data.
 QByteArray Reversion(QByteArray bytes, int major, int minor, int classTail, QByteArray newTail) {
   const int alignPos = bytes.size() - classTail - CommonSize() - 1;
   const QByteArray common = bytes.mid(alignPos + 1, CommonSize());
@@ -418,6 +419,40 @@ TEST_F(DialogControls, StoredVersionsDecideTheOptionalFields) {
     EXPECT_EQ(s.Position(), s.Size());
     EXPECT_EQ(d.GetPropValue(QStringLiteral("CLICKKEY")).AsString(), QString::fromLatin1(row.key));
     EXPECT_EQ(d.DateEdit->GetDate(), row.minor == 2 ? EncodeDate(1998, 11, 5) : EmptyDate);
+  }
+}
+
+// A damaged file's date: a value that is no date leaves the edit empty, never a crash; a record
+// cut inside the date gives a clear error.
+TEST_F(DialogControls, DamagedStoredDateLeavesTheEditEmptyOrGivesAClearError) {
+  TjqDateEditControl date;
+  date.Name = QStringLiteral("D");
+  const QByteArray saved = Save(date);
+  const QByteArray head = saved.right(4);  // the days and the key, before the date
+  for (double stored : {std::numeric_limits<double>::quiet_NaN(),
+                        std::numeric_limits<double>::infinity(), -1e300,
+                        std::numeric_limits<double>::max(), 1e7 + 0.5}) {
+    SCOPED_TRACE(stored);
+    TjqDateEditControl d;
+    TMemoryStream s;
+    s.WriteBytes(Reversion(saved, 2, 2, 4, head + Double(stored)));
+    s.SetPosition(0);
+    d.LoadFromStream(s);
+    EXPECT_EQ(s.Position(), s.Size());
+    EXPECT_EQ(d.DateEdit->GetDate(), EmptyDate);
+  }
+  for (int kept : {0, 3, 7}) {
+    SCOPED_TRACE(kept);
+    TjqDateEditControl d;
+    TMemoryStream s;
+    s.WriteBytes(Reversion(saved, 2, 2, 4, head + Double(EncodeDate(1998, 11, 5)).left(kept)));
+    s.SetPosition(0);
+    try {
+      d.LoadFromStream(s);
+      ADD_FAILURE() << "no error";
+    } catch (const Exception& e) {
+      EXPECT_FALSE(e.Message().isEmpty());
+    }
   }
 }
 

@@ -28,6 +28,7 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/streams.h"
 #include "platform/settings/secret_store.h"
+#include "platform/ui/application.h"
 #include "report_data/direct/direct_adapters.h"
 #include "report_data/editors/fields_editor_form.h"
 #include "report_data/tests/adapter_forms_driver.h"
@@ -532,7 +533,7 @@ TEST_F(DirectReport, NoFileHoldsThePasswordAndAnOldOneLosesIt) {
 }
 
 // Logging on without a password: the secret store first, then the logon question; where nobody
-// answers the component set's logon error ends it, through a script as through a load.
+// answers the component set's logon error ends a script's logon, and a load tells it.
 TEST_F(DirectReport, LogonWithoutPasswordAsksTheStoreThenTheUser) {
   NewReport();
   const int dialog = AddDialogPage();
@@ -564,8 +565,8 @@ TEST_F(DirectReport, LogonWithoutPasswordAsksTheStoreThenTheUser) {
   EXPECT_EQ(prompts_, 2);
 
   // A block saved connected: with the password in the store it loads connected; without it
-  // and nobody to ask, its load ends with the component set's logon error (the report's
-  // reader then goes on with the next object, as for any object that fails to load).
+  // and nobody to ask, its load tells the component set's logon error at once and goes on
+  // disconnected (raised, the report's reader would pass over it as over a damaged record).
   TMemoryStream block;
   second->SaveToStream(block);
   block.SetPosition(0);
@@ -576,7 +577,13 @@ TEST_F(DirectReport, LogonWithoutPasswordAsksTheStoreThenTheUser) {
   jqVEKLogonPrompt = [](TOracleSession&) { return false; };
   block.SetPosition(0);
   auto* fourth = Place<TjqVEKDatabase>(dialog, QStringLiteral("Database4"));
-  EXPECT_THROW(fourth->LoadFromStream(block), oradirect::EOracleError);
+  int toldLogonErrors = 0;
+  Application().OnException = [&](const std::exception& e) {
+    if (dynamic_cast<const oradirect::EOracleError*>(&e) != nullptr) ++toldLogonErrors;
+  };
+  EXPECT_NO_THROW(fourth->LoadFromStream(block));
+  Application().OnException = nullptr;
+  EXPECT_EQ(toldLogonErrors, 1);
   EXPECT_FALSE(fourth->Session()->Connected());
 }
 
