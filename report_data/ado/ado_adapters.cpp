@@ -432,12 +432,11 @@ void TjqADODatabase::LoadFromStream(TStream& stream) {
     // Kept as read: connecting reports what is wrong with it.
   }
   if (dropped) jqNoteObject(jqLoadNotices, kPasswordNotLoaded, Name);
-  // The connection is not guarded: its failure ends this object's load, which keeps what it
-  // read and stays disconnected.
+  // A failing logon is told at once; the report loads with the connection closed.
   jqApplySteps({
       [&] { connection_->SetConnectionString(connectionString); },
       [&] { connection_->SetLoginPrompt(loginPrompt); },
-      [&] { connection_->SetConnected(connected); },
+      [&] { jqConnectWhileLoading([&] { connection_->SetConnected(connected); }); },
   });
 }
 

@@ -395,8 +395,7 @@ void TjqBDEDatabase::LoadFromStream(TStream& stream) {
   jqReadMemo(stream, params);
   const bool connected = jqReadByte(stream) == 1;
   if (jqDropPasswordLines(params)) jqNoteObject(jqLoadNotices, kPasswordNotLoaded, Name);
-  // The connection is not guarded: its failure leaves the load of this object, which keeps
-  // everything it read and stays disconnected.
+  // A failing logon is told at once; the report loads with the database disconnected.
   jqApplySteps({
       [&] { database_->SetDatabaseName(databaseName); },
       [&] {
@@ -407,7 +406,7 @@ void TjqBDEDatabase::LoadFromStream(TStream& stream) {
       },
       [&] { database_->SetLoginPrompt(loginPrompt); },
       [&] { database_->Params().Assign(params); },
-      [&] { database_->SetConnected(connected); },
+      [&] { jqConnectWhileLoading([&] { database_->SetConnected(connected); }); },
   });
 }
 

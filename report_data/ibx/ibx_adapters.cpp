@@ -374,8 +374,7 @@ void TjqIBXDatabase::LoadFromStream(TStream& stream) {
   jqReadMemo(stream, params);
   const bool connected = jqReadByte(stream) != 0;
   if (jqDropPasswordLines(params)) jqNoteObject(jqLoadNotices, kPasswordNotLoaded, Name);
-  // The connection is not guarded: its failure ends this object's load, which keeps what it
-  // read and stays disconnected.
+  // A failing logon is told at once; the report loads with the database disconnected.
   jqApplySteps({
       [&] { database_->SetDatabaseName(databaseName); },
       [&] { database_->SetLoginPrompt(loginPrompt); },
@@ -383,7 +382,7 @@ void TjqIBXDatabase::LoadFromStream(TStream& stream) {
         if (hasDialect) database_->SetSQLDialect(dialect);
       },
       [&] { database_->Params().Assign(params); },
-      [&] { database_->SetConnected(connected); },
+      [&] { jqConnectWhileLoading([&] { database_->SetConnected(connected); }); },
   });
 }
 

@@ -443,6 +443,34 @@ TEST_F(ReportTest, NoPasswordIsStoredAndAnOldOneIsDropped) {
   EXPECT_EQ(loaded->GetPropValue(QStringLiteral("Params.Count")).AsInteger(), 2);
 }
 
+// A report saved connected whose database cannot be opened as it loads says why at once (the
+// form reader would pass over the error as over a damaged record, the user left with a report
+// that fails later without a reason) and loads whole, the database disconnected.
+TEST_F(ReportTest, AConnectionThatFailsAtLoadIsToldAndTheReportLoadsDisconnected) {
+  MakeReport();
+  auto* db = dynamic_cast<TjqBDEDatabase*>(report_->FindObject(QStringLiteral("Database1")));
+  ASSERT_NE(db, nullptr);
+  db->SetPropValue(QStringLiteral("Connected"), true);
+  const QByteArray form = SaveForm();
+  db->SetPropValue(QStringLiteral("Connected"), false);
+  const QString aside = dbFile_ + QStringLiteral(".aside");
+  ASSERT_TRUE(QFile::rename(dbFile_, aside));
+  const size_t before = ui_.Calls().size();
+  const bool loaded = LoadForm(form);
+  ASSERT_TRUE(QFile::rename(aside, dbFile_));
+  ASSERT_TRUE(loaded);
+  ASSERT_EQ(ui_.Calls().size(), before + 1);
+  EXPECT_TRUE(ui_.Calls().back().Text.contains(QStringLiteral("sample.db")))
+      << ui_.Calls().back().Text.toStdString();
+  db = dynamic_cast<TjqBDEDatabase*>(report_->FindObject(QStringLiteral("Database1")));
+  ASSERT_NE(db, nullptr);
+  EXPECT_FALSE(db->GetPropValue(QStringLiteral("Connected")).AsBoolean());
+  EXPECT_NE(report_->FindObject(QStringLiteral("Query1")), nullptr);
+  // With its file back it connects as saved.
+  db->SetPropValue(QStringLiteral("Connected"), true);
+  EXPECT_TRUE(db->GetPropValue(QStringLiteral("Connected")).AsBoolean());
+}
+
 // Loading a report into the report that holds it: the loaded objects take the names on the
 // dialog form; a load that fails leaves the report's objects as they were.
 TEST_F(ReportTest, ReloadInPlaceKeepsComponentNames) {
