@@ -49,6 +49,10 @@ bool ColumnDateTime(sqlite3_value* column, int storage, TDateTime& value) {
   }
 }
 
+// Whether a date-time lies within the days it can hold, 01.01.0001 to 31.12.9999 (a number
+// stored in a date column may lie anywhere, an infinity among them).
+bool HoldsDateTime(TDateTime value) { return value >= -693593.0 && value < 2958466.0; }
+
 // "infinity", "+infinity" or "-infinity" in any case, blanks around.
 bool IsInfinityText(sqlite3_value* v) {
   if (sqlite3_value_type(v) != SQLITE_TEXT) return false;
@@ -623,6 +627,9 @@ void TSQLiteCursor::EncodeValues(const ValueAt& valueAt, std::vector<char>& out,
         // is a date no date-time can hold, named as the other data sets name it.
         if (IsInfinityText(v)) RaiseStoredValue(v, c, row, false);
         TRowEncoder::Null(out);
+      } else if (t == ftTime ? !std::isfinite(dt) : !HoldsDateTime(dt)) {
+        // A time takes only the time of day of a finite number.
+        RaiseStoredValue(v, c, row, true);
       } else if (t == ftDate)
         TRowEncoder::Native32(out, TDateTimeRec::DateToNative(dt));
       else if (t == ftTime)
