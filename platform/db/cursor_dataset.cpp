@@ -208,7 +208,7 @@ void TCursorDataSet::KeepPersistentFieldKinds() {
 void TCursorDataSet::InternalClose() {
   cursor_.reset();
   visible_.clear();
-  editBlobs_.clear();
+  ClearEdits();
   filterExpr_.reset();
   if (filterRec_) FreeRecordBuffer(filterRec_);
   BindFields(false);
@@ -542,9 +542,11 @@ void TCursorDataSet::SetFieldData(TField* field, const void* buffer) {
       // Clearing a blob: an empty edit value is null.
       editBlobs_[field->FieldNo()] = QByteArray();
     } else if (buffer) {
+      if (IsEditMode(state)) editedFields_.insert(field->FieldNo());
       recBuf[slot.Offset] = 1;
       std::memcpy(recBuf + slot.Offset + 1, buffer, static_cast<size_t>(slot.Size));
     } else {
+      if (IsEditMode(state)) editedFields_.insert(field->FieldNo());
       recBuf[slot.Offset] = 0;
       std::memset(recBuf + slot.Offset + 1, 0, static_cast<size_t>(slot.Size));
     }
@@ -641,14 +643,19 @@ void TCursorDataSet::SetOnFilterRecord(const TFilterRecordEvent& value) {
 
 bool TCursorDataSet::GetCanModify() const { return CanEdit(); }
 
-void TCursorDataSet::InternalEdit() { editBlobs_.clear(); }
-void TCursorDataSet::InternalInsert() { editBlobs_.clear(); }
-void TCursorDataSet::InternalCancel() { editBlobs_.clear(); }
+void TCursorDataSet::ClearEdits() {
+  editBlobs_.clear();
+  editedFields_.clear();
+}
+
+void TCursorDataSet::InternalEdit() { ClearEdits(); }
+void TCursorDataSet::InternalInsert() { ClearEdits(); }
+void TCursorDataSet::InternalCancel() { ClearEdits(); }
 
 void TCursorDataSet::InternalPost() {
   TDataSet::InternalPost();
   ApplyPost(State() == dsInsert, ActiveBuffer());
-  editBlobs_.clear();
+  ClearEdits();
 }
 
 void TCursorDataSet::InternalDelete() {

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "platform/db/dataset.h"
@@ -99,6 +100,8 @@ class TCursorDataSet : public TDataSet {
   int RowOf(TRecordBuffer buffer) const;
   // The edited blob values of the record being edited (field number -> bytes; empty is null).
   const std::map<int, QByteArray>& EditBlobs() const { return editBlobs_; }
+  // Whether a (non-blob) field was given a value in the record being edited or inserted.
+  bool FieldEdited(int fieldNo) const { return editedFields_.count(fieldNo) > 0; }
   // Puts a freshly written row into the cache: replacing `row`, or (row -1) as a new row shown
   // at the current position. `encoded` is the row in the cursor's encoding.
   void StoreWrittenRow(int row, const std::vector<char>& encoded);
@@ -108,6 +111,7 @@ class TCursorDataSet : public TDataSet {
 
  private:
   void KeepPersistentFieldKinds();
+  void ClearEdits();
   friend class TCursorBlobStream;
   bool PullVisible();
   bool PassesFilter(int row);
@@ -127,6 +131,7 @@ class TCursorDataSet : public TDataSet {
   int bufferSize_ = 0;
   TRecordBuffer filterRec_ = nullptr;
   std::map<int, QByteArray> editBlobs_;
+  std::set<int> editedFields_;  // field numbers
   std::unique_ptr<TFilterExpression> filterExpr_;
   bool uniDirectional_ = false;
 };

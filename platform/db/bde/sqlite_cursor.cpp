@@ -49,6 +49,10 @@ bool ColumnDateTime(sqlite3_value* column, int storage, TDateTime& value) {
   }
 }
 
+// Whether a date-time lies within the days it can hold, 01.01.0001 to 31.12.9999 (a number
+// stored in a date column may lie anywhere, an infinity among them).
+bool HoldsDateTime(TDateTime value) { return value >= -693593.0 && value < 2958466.0; }
+
 // "infinity", "+infinity" or "-infinity" in any case, blanks around.
 bool IsInfinityText(sqlite3_value* v) {
   if (sqlite3_value_type(v) != SQLITE_TEXT) return false;
@@ -60,9 +64,24 @@ bool IsInfinityText(sqlite3_value* v) {
   return text == "infinity";
 }
 
+// The value a row holds in a column of a number kind that cannot hold it (a text, a fraction
+// in an integer column, a number beyond the kind): an error naming the column and the row,
+// never another number. Row 0 is a row that is not counted (one read back after an edit).
+[[noreturn]] void RaiseStoredValue(sqlite3_value* v, const TSQLiteColumn& column, int row,
+                                   bool overflow) {
+  const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(v));
+  QString value = QString::fromUtf8(text ? text : "");
+  if (sqlite3_value_type(v) == SQLITE_TEXT || sqlite3_value_type(v) == SQLITE_BLOB)
+    value = u'\'' + value + u'\'';
+  const QString where = row > 0 ? QStringLiteral(" in row %1").arg(row) : QString();
+  throw EDatabaseError(QStringLiteral("Value %1 of '%2'%3 does not fit a field of type %4%5")
+                           .arg(value, column.Name, where, FieldTypeDisplayName(column.Type),
+                                overflow ? QStringLiteral(" (overflow)") : QString()));
+}
+
 // A currency-sized decimal column's value scaled by 10^4: integers and texts exactly, floats to
-// the nearest; a value that does not fit is an overflow error.
-qint64 ColumnScaled(sqlite3_value* v, int storage, const TSQLiteColumn& column) {
+// the nearest; a value that does not fit is an overflow error naming the row.
+qint64 ColumnScaled(sqlite3_value* v, int storage, const TSQLiteColumn& column, int row) {
   constexpr int kScale = 4;
   qint64 scaled = 0;
   bool ok = false;
@@ -83,15 +102,13 @@ qint64 ColumnScaled(sqlite3_value* v, int storage, const TSQLiteColumn& column) 
   } else {
     ok = ScaleDouble(sqlite3_value_double(v), kScale, scaled);
   }
-  if (!ok)
-    RaiseValueOverflow(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v))),
-                       column.Name, column.Type);
+  if (!ok) RaiseStoredValue(v, column, row, true);
   return scaled;
 }
 
 // An exact-decimal column's value: integers and number texts exactly, every digit kept; a float
 // (SQLite keeps decimals that are not whole numbers as floats) as the decimal it stands for.
-TBcd ColumnBcd(sqlite3_value* v, int storage, const TSQLiteColumn& column) {
+TBcd ColumnBcd(sqlite3_value* v, int storage, const TSQLiteColumn& column, int row) {
   TBcd value;
   if (storage == SQLITE_INTEGER) return BcdFromInt64(sqlite3_value_int64(v));
   if (storage == SQLITE_TEXT) {
@@ -101,30 +118,14 @@ TBcd ColumnBcd(sqlite3_value* v, int storage, const TSQLiteColumn& column) {
       case TBcdParse::Ok:
         return value;
       case TBcdParse::Overflow:
-        RaiseValueOverflow(s, column.Name, column.Type);
+        RaiseStoredValue(v, column, row, true);
       case TBcdParse::Invalid:
         break;
     }
   }
   if (!BcdFromStoredDouble(sqlite3_value_double(v), column.Size, value))
-    RaiseValueOverflow(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v))),
-                       column.Name, column.Type);
+    RaiseStoredValue(v, column, row, true);
   return value;
-}
-
-// The value a row holds in a column of a number kind that cannot hold it (a text, a fraction
-// in an integer column, a number beyond the kind): an error naming the column and the row,
-// never another number. Row 0 is a row that is not counted (one read back after an edit).
-[[noreturn]] void RaiseStoredValue(sqlite3_value* v, const TSQLiteColumn& column, int row,
-                                   bool overflow) {
-  const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(v));
-  QString value = QString::fromUtf8(text ? text : "");
-  if (sqlite3_value_type(v) == SQLITE_TEXT || sqlite3_value_type(v) == SQLITE_BLOB)
-    value = u'\'' + value + u'\'';
-  const QString where = row > 0 ? QStringLiteral(" in row %1").arg(row) : QString();
-  throw EDatabaseError(QStringLiteral("Value %1 of '%2'%3 does not fit a field of type %4%5")
-                           .arg(value, column.Name, where, FieldTypeDisplayName(column.Type),
-                                overflow ? QStringLiteral(" (overflow)") : QString()));
 }
 
 // A whole number as the column's integer kind reads it: an integer as SQLite stored it, a
@@ -613,9 +614,9 @@ void TSQLiteCursor::EncodeValues(const ValueAt& valueAt, std::vector<char>& out,
     } else if (t == ftFloat || t == ftCurrency) {
       TRowEncoder::Float(out, StoredFloat(v, storage, c, row));
     } else if (t == ftBCD) {
-      TRowEncoder::Scaled(out, ColumnScaled(v, storage, c));
+      TRowEncoder::Scaled(out, ColumnScaled(v, storage, c, row));
     } else if (t == ftFMTBcd) {
-      TRowEncoder::Bcd(out, ColumnBcd(v, storage, c));
+      TRowEncoder::Bcd(out, ColumnBcd(v, storage, c, row));
     } else if (t == ftDate || t == ftTime || t == ftDateTime || t == ftTimeStamp) {
       TDateTime dt = 0;
       if (!ColumnDateTime(v, storage, dt)) {
@@ -623,6 +624,9 @@ void TSQLiteCursor::EncodeValues(const ValueAt& valueAt, std::vector<char>& out,
         // is a date no date-time can hold, named as the other data sets name it.
         if (IsInfinityText(v)) RaiseStoredValue(v, c, row, false);
         TRowEncoder::Null(out);
+      } else if (t == ftTime ? !std::isfinite(dt) : !HoldsDateTime(dt)) {
+        // A time takes only the time of day of a finite number.
+        RaiseStoredValue(v, c, row, true);
       } else if (t == ftDate)
         TRowEncoder::Native32(out, TDateTimeRec::DateToNative(dt));
       else if (t == ftTime)

@@ -61,8 +61,8 @@ class TSQLiteCursor final : public TRowCursor {
   // no value at all), ftBlob once a blob is among them; the rows of a statement that changes
   // data are not read twice, its undeclared columns are memos. A value that its column's
   // declared number kind cannot hold (a text, a fraction in an integer column, a number beyond
-  // the kind), or an infinity in a date column, is an EDatabaseError naming the column and the
-  // row; another text that is no date reads as null.
+  // the kind), or an infinity or a day beyond 0001-9999 in a date column, is an EDatabaseError
+  // naming the column and the row; another text that is no date reads as null.
   void Execute() override;
   // Runs a statement without rows; returns the number of rows changed.
   int ExecuteNoRows();

@@ -291,6 +291,9 @@ void TTable::ApplyPost(bool inserting, TRecordBuffer buffer) {
         value = QString::fromLatin1(it->second);
       }
     } else {
+      // An update writes only what was edited: another value may read otherwise than it is
+      // stored (a text that is no date, Unix seconds, 'yes'), and writing it back would change it.
+      if (!inserting && !FieldEdited(field->FieldNo())) continue;
       value = field->IsNull() ? Variant::Null() : field->AsVariant();
     }
     if (inserting && value.IsNull()) continue;  // column defaults apply

@@ -192,6 +192,50 @@ TEST_F(BdeWrite, TextsLongerThanTheirColumnSurviveEditing) {
             QStringList{longText.left(20)});
 }
 
+// A row edited in one field keeps every other value as it was stored, also those its field
+// reads otherwise (a text that is no date, Unix seconds, a zoned time, a 'yes', a real in a
+// decimal column): only the edited value is written.
+TEST_F(BdeWrite, EditingOneFieldKeepsTheOthersAsStored) {
+  ASSERT_EQ(test::RunSqlite3(file_,
+                             QStringLiteral("INSERT INTO t (id, s, b, n, d, tm, dt, i) VALUES "
+                                            "(1, 'abcdefghijklmnopqrstuvwxyz', 'yes', 0.1, "
+                                            "'n/a', 'noon', 1700000000, 1), "
+                                            "(2, 'x', 1, 2, '2020-01-02', '12:00', "
+                                            "'2020-01-02T03:04:05+03:00', 2);")),
+            QString());
+  const QString stored =
+      QStringLiteral("SELECT quote(s), quote(b), quote(n), quote(d), quote(tm), quote(dt) "
+                     "FROM t ORDER BY id");
+  const QString before = SqliteRows(file_, stored).join(u'\n');
+  ASSERT_EQ(before.count(u'\n'), 1);
+  TTable t;
+  t.SetDatabaseName(file_);
+  t.SetTableName(QStringLiteral("t"));
+  t.Open();
+  for (int id = 1; id <= 2; ++id) {
+    SCOPED_TRACE(id);
+    t.Edit();
+    t.FieldByName(QStringLiteral("i"))->SetAsInteger(id * 10);
+    t.Post();
+    t.Next();
+  }
+  EXPECT_EQ(SqliteRows(file_, stored).join(u'\n').toStdString(), before.toStdString());
+  EXPECT_EQ(SqliteRows(file_, QStringLiteral("SELECT i FROM t ORDER BY id")),
+            (QStringList{QStringLiteral("10"), QStringLiteral("20")}));
+  // The edited field itself is written, and an insert writes what it was given.
+  t.First();
+  t.Edit();
+  t.FieldByName(QStringLiteral("d"))->SetAsDateTime(EncodeDate(2024, 2, 29));
+  t.Post();
+  t.Append();
+  t.FieldByName(QStringLiteral("s"))->SetAsString(QStringLiteral("new"));
+  t.Post();
+  EXPECT_EQ(SqliteRows(file_, QStringLiteral("SELECT d, s FROM t WHERE id = 1 OR s = 'new' "
+                                             "ORDER BY id")),
+            (QStringList{QStringLiteral("2024-02-29|abcdefghijklmnopqrstuvwxyz"),
+                         QStringLiteral("|new")}));
+}
+
 TEST_F(BdeWrite, ReadOnlyQueriesAndRequiredFields) {
   TQuery q;
   q.SetDatabaseName(file_);

@@ -247,10 +247,13 @@ TEST_F(ValuesTest, UndeclaredColumnsHoldEveryRowsValue) {
 // the value, the column and the row, never reading as another number.
 TEST_F(ValuesTest, StoredValuesOutsideTheDeclaredKindNameTheirColumnAndRow) {
   Sqlite3(
-      QStringLiteral("CREATE TABLE e (id INTEGER, i INT, r REAL, sm INT2, dt DATETIME);\n"
-                     "INSERT INTO e VALUES (1, 1, 1.5, 70000, '');\n"
-                     "INSERT INTO e VALUES (2, 'abc', 'xyz', 1, '-infinity');\n"
-                     "INSERT INTO e VALUES (3, 3.75, 2.5, 2, 'infinity');\n"));
+      QStringLiteral("CREATE TABLE e (id INTEGER, i INT, r REAL, sm INT2, dt DATETIME, "
+                     "dn DATETIME, dc DECIMAL(18,4), df DECIMAL(38,2));\n"
+                     // Unix seconds: the last second of 9999, an infinity, the next second.
+                     "INSERT INTO e VALUES (1, 1, 1.5, 70000, '', 253402300799, 1, 1);\n"
+                     "INSERT INTO e VALUES (2, 'abc', 'xyz', 1, '-infinity', 9e999, 2, '1e999');\n"
+                     "INSERT INTO e VALUES (3, 3.75, 2.5, 2, 'infinity', 253402300800, "
+                     "922337203685478, 3);\n"));
   const struct {
     const char* column;
     const char* where;
@@ -263,6 +266,12 @@ TEST_F(ValuesTest, StoredValuesOutsideTheDeclaredKindNameTheirColumnAndRow) {
       // A blank text is no date; an infinity is none a date-time can hold.
       {"dt", "", "Value '-infinity' of 'dt' in row 2"},
       {"dt", "WHERE id <> 2", "Value 'infinity' of 'dt' in row 2"},
+      // Nor is a number that stands for a day beyond the last one or an infinity.
+      {"dn", "", "Value Inf of 'dn' in row 2 does not fit a field of type DateTime (overflow)"},
+      {"dn", "WHERE id <> 2", "Value 253402300800 of 'dn' in row 2"},
+      // A decimal beyond its column, as any other value.
+      {"dc", "", "Value 922337203685478 of 'dc' in row 3 does not fit a field of type BCD"},
+      {"df", "", "Value Inf of 'df' in row 2 does not fit a field of type FMTBcd (overflow)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.said);

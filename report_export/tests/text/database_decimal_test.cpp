@@ -28,7 +28,7 @@ TEST_F(DatabaseDecimalTest, DecimalsAndTheirTotalGoToCsvWhole) {
 
   QStringList rows;
   for (const QStringList& fields : ExportedCsvFields(QStringLiteral("decimals.csv")))
-    rows << fields.join(u'|');
+    if (!fields.isEmpty()) rows << fields.join(u'|');
   EXPECT_EQ(rows, (QStringList{QStringLiteral("10,5|922337203685478,5"),
                                QStringLiteral("-0,000001|0,0001"),
                                QStringLiteral("10,499999|922337203685478,5001")}));

@@ -112,7 +112,7 @@ class TextExportTest : public BuildTest {
   }
 
   // The report exported by the CSV filter into a scratch file and read back by python's csv
-  // module: per row that has any, its fields that are not blank, trimmed.
+  // module: per row (a blank one too), its fields that are not blank, trimmed.
   std::vector<QStringList> ExportedCsvFields(const QString& fileName) {
     TjqCSVExport filter;
     filter.ShowDialog = false;
@@ -133,7 +133,7 @@ class TextExportTest : public BuildTest {
     for (const auto& row : QJsonDocument::fromJson(python.out).array()) {
       QStringList fields;
       for (const auto& f : row.toArray()) fields << f.toString();
-      if (!fields.isEmpty()) rows.push_back(fields);
+      rows.push_back(fields);
     }
     return rows;
   }
