@@ -473,6 +473,27 @@ int TjqQueryParams::ParamTypeIndex(TFieldType type) {
   return 11;
 }
 
+namespace {
+// On streams that stay in memory (the build's saved copy) a type outside the list is kept
+// exactly, after the list, so that a parameter reads its text alike on every build.
+constexpr int kExactTypeBase = 64;
+}  // namespace
+
+int TjqQueryParams::StreamedTypeIndex(TFieldType type, bool exactTypes) {
+  const int index = ParamTypeIndex(type);
+  if (index < 11 || type == ftUnknown) return index;
+  if (exactTypes) return kExactTypeBase + type;
+  // A file has no entry for the exact decimal; its nearest listed type binds the same digits.
+  return type == ftFMTBcd ? ParamTypeIndex(ftBCD) : index;
+}
+
+TFieldType TjqQueryParams::StreamedParamType(int index, bool exactTypes) {
+  if (index < 11) return ParamTypes[index];
+  if (exactTypes && index > kExactTypeBase && index <= kExactTypeBase + ftLastFieldType)
+    return static_cast<TFieldType>(index - kExactTypeBase);
+  return ftUnknown;
+}
+
 TjqQueryParams::TjqQueryParams() : ParamExpressions(std::make_unique<TjqVariables>()) {}
 
 TjqQueryParams::~TjqQueryParams() = default;
@@ -523,6 +544,7 @@ std::function<void()> TjqQueryParams::ReadParamsStep(TStream& stream) {
     QString Text;
   };
   const int count = jqReadWord(stream);
+  const bool exactTypes = stream.Utf8Strings();
   std::vector<Entry> entries;
   for (int i = 0; i < count; ++i) {
     Entry e;
@@ -532,13 +554,13 @@ std::function<void()> TjqQueryParams::ReadParamsStep(TStream& stream) {
     entries.push_back(e);
   }
   // Entries beyond the query's parameters (the SQL lost some) are ignored.
-  return [this, entries] {
+  return [this, entries, exactTypes] {
     std::vector<std::function<void()>> steps;
     for (int i = 0; i < static_cast<int>(entries.size()); ++i) {
       const Entry e = entries[static_cast<size_t>(i)];
-      steps.emplace_back([this, i, e] {
+      steps.emplace_back([this, i, e, exactTypes] {
         if (i >= ParamCount()) return;
-        SetParamType(i, e.Type < 11 ? ParamTypes[e.Type] : ftUnknown);
+        SetParamType(i, StreamedParamType(e.Type, exactTypes));
         SetParamKind(i, e.Kind);
         SetParamText(i, e.Text);
       });
@@ -551,7 +573,7 @@ void TjqQueryParams::WriteParams(TStream& stream) {
   const int count = ParamCount();
   jqWriteWord(stream, static_cast<quint16>(count));
   for (int i = 0; i < count; ++i) {
-    jqWriteWord(stream, static_cast<quint16>(ParamTypeIndex(ParamType(i))));
+    jqWriteWord(stream, static_cast<quint16>(StreamedTypeIndex(ParamType(i), stream.Utf8Strings())));
     jqWriteWord(stream, static_cast<quint16>(ParamKind(i)));
     jqWriteString(stream, ParamText(i));
   }

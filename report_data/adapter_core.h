@@ -253,6 +253,9 @@ class TjqQueryParams {
   static constexpr int ParamTypeTextBase = 55270;
   // 11 for a type not in the list.
   static int ParamTypeIndex(TFieldType type);
+  // The type index a parameters block holds, and the type it stands for.
+  static int StreamedTypeIndex(TFieldType type, bool exactTypes);
+  static TFieldType StreamedParamType(int index, bool exactTypes);
 
  protected:
   // Family: its parameter form, shown modally.

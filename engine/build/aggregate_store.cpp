@@ -165,7 +165,7 @@ void Accumulate(TjqBand* d, bool columnStep) {
       value = lastValue;
     }
     TjqBand::Accumulator& acc = d->AggregateValues[fullKey];
-    jqAccumulateAggregate(code, acc.Value, value);
+    jqAccumulateAggregate(code, acc.Value, value, &acc.Compensation);
     ++acc.Count;
   }
 }
@@ -186,6 +186,7 @@ void jqResetAggregates(TjqBand* band) {
     TjqBand::Accumulator& acc = d->AggregateValues[key];
     acc.Value = jqAggregateStartValue(CodeOf(jqAggregateItem(key, column ? 3 : 2)));
     acc.Count = 0;
+    acc.Compensation = 0;
   }
   d->AggregateCount = 0;
 }

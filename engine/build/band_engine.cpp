@@ -544,9 +544,10 @@ void TjqBand::SetAggregateValue(const QString& key, const Variant& value) {
   auto it = AggregateValues.find(key);
   if (it == AggregateValues.end()) {
     AggregateKeys.push_back(key);
-    AggregateValues.insert(key, Accumulator{value, 0});
+    AggregateValues.insert(key, Accumulator{value, 0, 0});
   } else {
     it->Value = value;
+    it->Compensation = 0;
   }
 }
 
@@ -556,11 +557,12 @@ Variant TjqBand::GetAggregateValue(const QString& key) {
   // A key of a cross column starts with the column number: its code is one item later.
   const bool column = !key.isEmpty() && key[0].isDigit();
   const QString code = jqAggregateItem(key, column ? 3 : 2);
+  const Variant total = jqAggregateTotal(it->Value, it->Compensation);
   if (!code.isEmpty() && code[0] == QChar(agAvg)) {
     if (it->Count <= 0) return 0;
-    return it->Value / Variant(it->Count);
+    return total / Variant(it->Count);
   }
-  return it->Value;
+  return total;
 }
 
 void jqRegisterBandEngine() {

@@ -142,6 +142,7 @@ class TjqBand final : public TObject, public TjqAggregateBand {
   struct Accumulator {
     Variant Value;
     int Count = 0;
+    double Compensation = 0;  // the low part a float total lost; it belongs to Value
   };
   std::vector<QString> AggregateKeys;  // in registration order
   QHash<QString, Accumulator> AggregateValues;

@@ -1,5 +1,7 @@
 #include "engine/script/aggregates.h"
 
+#include <cmath>
+
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/sysutils.h"
 
@@ -56,13 +58,31 @@ Variant jqAggregateStartValue(TjqAggregateCode code) {
   return code == agMin || code == agMax ? Variant::Null() : Variant(0);
 }
 
-void jqAccumulateAggregate(TjqAggregateCode code, Variant& accumulator, const Variant& value) {
+void jqAccumulateAggregate(TjqAggregateCode code, Variant& accumulator, const Variant& value,
+                           double* compensation) {
   const Variant v = value.IsNull() || value.IsEmpty() ? Variant(0) : value;
   switch (code) {
     case agSum:
-    case agAvg:
-      accumulator = (accumulator.IsNull() || accumulator.IsEmpty() ? Variant(0) : accumulator) + v;
+    case agAvg: {
+      const Variant before =
+          accumulator.IsNull() || accumulator.IsEmpty() ? Variant(0) : accumulator;
+      accumulator = before + v;
+      if (compensation && accumulator.VarType() == varDouble) {
+        // The exact error of this addition (Neumaier's form of Kahan's summation).
+        const double a = before.AsDouble();
+        const double b = v.AsDouble();
+        const double sum = accumulator.AsDouble();
+        if (std::isfinite(sum) && std::isfinite(a) && std::isfinite(b))
+          *compensation += std::fabs(a) >= std::fabs(b) ? (a - sum) + b : (b - sum) + a;
+      } else if (compensation) {
+        // Exact kinds (integers, decimals) carry no error; a total that leaves the floats
+        // takes its low part along.
+        if (*compensation != 0 && before.VarType() == varDouble)
+          accumulator = jqAggregateTotal(before, *compensation) + v;
+        *compensation = 0;
+      }
       break;
+    }
     case agCount:
       accumulator =
           (accumulator.IsNull() || accumulator.IsEmpty() ? Variant(0) : accumulator) + Variant(1);
@@ -76,6 +96,11 @@ void jqAccumulateAggregate(TjqAggregateCode code, Variant& accumulator, const Va
         accumulator = value;
       break;
   }
+}
+
+Variant jqAggregateTotal(const Variant& accumulator, double compensation) {
+  if (compensation == 0 || accumulator.VarType() != varDouble) return accumulator;
+  return Variant(accumulator.AsDouble() + compensation);
 }
 
 void jqSetAggregateContext(TjqAggregateContext* context) { aggregateContext = context; }

@@ -39,7 +39,12 @@ Variant jqAggregateStartValue(TjqAggregateCode code);
 // Adds one record's value to an accumulator: SUM and AVG add, COUNT counts, MIN and MAX keep the
 // smaller or larger value (the first value when the accumulator has none). A Null or empty
 // value counts as 0.
-void jqAccumulateAggregate(TjqAggregateCode code, Variant& accumulator, const Variant& value);
+// With `compensation`, float totals are summed with the error of each addition kept apart
+// (compensated summation), so that a long column of money in floats totals what its decimals
+// do; the total is then jqAggregateTotal(accumulator, compensation).
+void jqAccumulateAggregate(TjqAggregateCode code, Variant& accumulator, const Variant& value,
+                           double* compensation = nullptr);
+Variant jqAggregateTotal(const Variant& accumulator, double compensation);
 
 // What the aggregate functions need of a band; the band engine's bands implement it.
 class TjqAggregateBand {

@@ -4,6 +4,7 @@
 #include "engine/model/string_table.h"
 #include "engine/script/aggregates.h"
 #include "engine/script/interpreter.h"
+#include "platform/rtl/bcd.h"
 #include "platform/rtl/formatting.h"
 #include "platform/rtl/mask_text.h"
 #include "platform/rtl/strings.h"
@@ -260,9 +261,13 @@ void TjqStdFunctionLibrary::DoFunction(int fno, const Variant& p1, const Variant
     case fnFormatFloat: {
       const QString format = EvalText(p1);
       const Variant number = Eval(p2);
-      // An exact decimal keeps its digits beyond a float's.
-      val = Variant(number.VarType() == varFMTBcd ? FormatBcd(format, number.AsBcd())
-                                                  : FormatFloat(format, number.AsDouble()));
+      // An exact decimal or a 64-bit integer keeps its digits beyond a float's.
+      if (number.VarType() == varFMTBcd)
+        val = Variant(FormatBcd(format, number.AsBcd()));
+      else if (number.VarType() == varInt64)
+        val = Variant(FormatBcd(format, BcdFromInt64(number.AsInt64())));
+      else
+        val = Variant(FormatFloat(format, number.AsDouble()));
       break;
     }
     case fnFormatText: {

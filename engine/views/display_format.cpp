@@ -4,6 +4,7 @@
 #include "engine/model/engine_types.h"
 #include "engine/model/globals.h"
 #include "engine/views/memo_view.h"
+#include "platform/rtl/bcd.h"
 #include "platform/rtl/codepages.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/formatting.h"
@@ -40,6 +41,9 @@ QString FormatDecimal(const TBcd& value, int subtype, int decimals, const QStrin
 
 QString FormatNumber(const Variant& value, int subtype, int decimals, const QString& pattern) {
   if (value.VarType() == varFMTBcd) return FormatDecimal(value.AsBcd(), subtype, decimals, pattern);
+  // A 64-bit integer keeps every digit: a double would round it to 15.
+  if (value.VarType() == varInt64)
+    return FormatDecimal(BcdFromInt64(value.AsInt64()), subtype, decimals, pattern);
   const double v = value.AsDouble();
   const QString hashes(decimals, u'#');
   switch (subtype) {
@@ -123,9 +127,23 @@ void jqParseFormatPart(const QString& formatPart, qint32& code, QString& pattern
     int separator = 0;
     int decimals = 0;
     // The separator is the last ",", "-" or "." from the second character on; it is written as
-    // "." so that the pattern language sees its decimal point.
+    // "." so that the pattern language sees its decimal point. A quoted literal is text: its
+    // characters are never the separator.
+    std::vector<bool> quoted(static_cast<size_t>(f.size()), false);
+    QChar quote;
+    for (qsizetype k = 1; k < f.size(); ++k) {
+      const QChar c = f.at(k);
+      if (!quote.isNull()) {
+        quoted[static_cast<size_t>(k)] = true;
+        if (c == quote) quote = QChar();
+      } else if (c == u'"' || c == u'\'') {
+        quoted[static_cast<size_t>(k)] = true;
+        quote = c;
+      }
+    }
     for (qsizetype k = f.size() - 1; k >= 1; --k) {
       const QChar c = f.at(k);
+      if (quoted[static_cast<size_t>(k)]) continue;
       if (c == u',' || c == u'-' || c == u'.') {
         separator = CharToCodePage(TCodePage::Cp1251, c.unicode());
         f[k] = u'.';

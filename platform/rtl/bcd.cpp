@@ -282,7 +282,14 @@ bool BcdFromDouble(double value, TBcd& result) {
 bool BcdFromStoredDouble(double value, int scale, TBcd& result) {
   TBcd shortest;
   if (!BcdFromDouble(value, shortest)) return false;
-  Dec d = Unpack(shortest);
+  // The decimals SQLite shows for the float (its 15 significant digits), never those that only
+  // its binary form adds beyond them.
+  char shown[40];
+  std::snprintf(shown, sizeof shown, "%.15g", value);
+  TBcd fifteen;
+  Dec d = TryTextToBcd(QString::fromLatin1(shown), fifteen) == TBcdParse::Ok ? Unpack(fifteen)
+                                                                             : Unpack(shortest);
+  TrimTrailingZeros(d);
   const int decimals = std::clamp(std::max(scale, d.Scale), 0, kMaxBcdScale);
   // The float's exact binary value, correctly rounded to those decimals.
   std::string exact(static_cast<size_t>(std::snprintf(nullptr, 0, "%.*f", decimals, value)), '\0');

@@ -39,8 +39,8 @@ TBcd BcdFromScaled(qint64 unscaled, int scale);
 // The shortest decimal that reads back as the same double; false for NaN and infinities.
 bool BcdFromDouble(double value, TBcd& result);
 // The decimal a float kept for a column of `scale` decimals stands for: the float's exact value
-// at the scale (or at the decimals of its shortest text, when more) where that takes at most 17
-// significant digits, else its shortest text. False for NaN and infinities.
+// at the scale (or at the decimals of its text of 15 significant digits, when more) where that
+// takes at most 17 significant digits, else its shortest text. False for NaN and infinities.
 bool BcdFromStoredDouble(double value, int scale, TBcd& result);
 
 // "-12345.67": every decimal kept, trailing zeros dropped, no separator for a whole number.

@@ -437,7 +437,8 @@ QString ApplyPattern(const QString& section, const DecimalDigits& exact, bool ow
     fraction.chop(1);
 
   QString out;
-  if (d.negative && !ownSign && !exact.Zero()) out += QLatin1Char('-');
+  // A value that rounds to zero prints without a sign: no format shows a negative zero.
+  if (d.negative && !ownSign && !d.Zero()) out += QLatin1Char('-');
   const int integerCount = int(integer.size());
   int integerPlace = 0;  // integer places met so far
   int integerNext = 0;   // next integer digit to write
@@ -515,16 +516,29 @@ QString ApplyPattern(const QString& section, const DecimalDigits& exact, bool ow
   return out;
 }
 
+bool RoundsToZero(const QString& section, const DecimalDigits& exact, int stagePrecision) {
+  const PatternShape shape = ScanPattern(section);
+  if (shape.scientific || exact.Zero()) return false;
+  return Rounded(exact, stagePrecision, shape.fractionPlaces).Zero();
+}
+
 QString FormatPattern(const QString& format, const DecimalDigits& exact, int stagePrecision,
                       const TFormatSettings& fs) {
   if (exact.Special()) return SpecialText(exact);
   const int general = stagePrecision > kCurrencyPrecision ? stagePrecision : kDoubleDigits;
   if (format.isEmpty()) return FormatGeneral(exact, general, 0, fs);
   bool ownSign = false;
-  const QString section = PatternSection(format, exact, ownSign);
+  QString section = PatternSection(format, exact, ownSign);
   bool fallBack = false;
   QString out = ApplyPattern(section, exact, ownSign, stagePrecision, fs, fallBack);
   if (fallBack) return FormatGeneral(exact, general, 0, fs);
+  if (ownSign && RoundsToZero(section, exact, stagePrecision)) {
+    // The negative section is for values that print as negative; one rounding to zero takes the
+    // zero section, as zero itself does.
+    const DecimalDigits zero;
+    section = PatternSection(format, zero, ownSign);
+    out = ApplyPattern(section, zero, ownSign, stagePrecision, fs, fallBack);
+  }
   return out;
 }
 

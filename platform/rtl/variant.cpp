@@ -337,22 +337,17 @@ Variant CurrencyArith(ArithOp op, qint64 x, qint64 y) {
   return Variant(Currency::FromScaled(r));
 }
 
-Variant BcdArith(ArithOp op, const TBcd& x, const TBcd& y) {
-  TBcd r;
-  bool ok = false;
+
+bool BcdArithFits(ArithOp op, const TBcd& x, const TBcd& y, TBcd& r) {
   switch (op) {
     case ArithOp::Add:
-      ok = BcdAdd(x, y, r);
-      break;
+      return BcdAdd(x, y, r);
     case ArithOp::Sub:
-      ok = BcdSubtract(x, y, r);
-      break;
+      return BcdSubtract(x, y, r);
     case ArithOp::Mul:
-      ok = BcdMultiply(x, y, r);
-      break;
+      return BcdMultiply(x, y, r);
   }
-  if (!ok) BcdOverflow();
-  return Variant(r);
+  return false;
 }
 
 Variant Arith(ArithOp op, const Variant& a, const Variant& b) {
@@ -380,8 +375,17 @@ Variant Arith(ArithOp op, const Variant& a, const Variant& b) {
       return Int64Arith(op, a.AsInt64(), b.AsInt64());
     case Cls::Cur:
       return CurrencyArith(op, a.AsCurrency().Scaled, b.AsCurrency().Scaled);
-    case Cls::Bcd:
-      return BcdArith(op, a.AsBcd(), b.AsBcd());
+    case Cls::Bcd: {
+      // A decimal meeting a float that no decimal can hold (1e300), or a result beyond the
+      // decimals, gives a float, as two floats would, rather than failing on the way.
+      const bool withFloat = ta == varDouble || tb == varDouble;
+      TBcd x, y, r;
+      const bool held = (ta == varDouble ? BcdFromDouble(da.d, x) : (x = a.AsBcd(), true)) &&
+                        (tb == varDouble ? BcdFromDouble(db.d, y) : (y = b.AsBcd(), true));
+      if (held && BcdArithFits(op, x, y, r)) return Variant(r);
+      if (withFloat) return FloatArith(op, a.AsDouble(), b.AsDouble());
+      BcdOverflow();
+    }
     case Cls::Dat: {
       const double r = FloatArith(op, DomainDouble(a, Cls::Dat), DomainDouble(b, Cls::Dat));
       // The distance between two dates, and any product, is a plain number.
@@ -402,7 +406,10 @@ Variant Divide(const Variant& a, const Variant& b) {
   if (ca == Cls::Err || cb == Cls::Err) InvalidOp();
   if (ca == Cls::Null || cb == Cls::Null) return Variant::Null();
   const Cls domain = Domain(ca, cb);
-  if (domain == Cls::Bcd) {
+  TBcd unused;
+  const bool floatBeyondDecimals = (ta == varDouble && !BcdFromDouble(VariantAccess::Data(a).d, unused)) ||
+                                   (tb == varDouble && !BcdFromDouble(VariantAccess::Data(b).d, unused));
+  if (domain == Cls::Bcd && !floatBeyondDecimals) {
     const TBcd x = a.AsBcd();
     const TBcd y = b.AsBcd();
     if (BcdIsZero(y)) FloatDivByZero(BcdIsZero(x) ? 0 : 1);

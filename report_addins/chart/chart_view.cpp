@@ -72,7 +72,12 @@ double jqChartValue(const QString& item) {
   while (!s.isEmpty() && !s.back().isDigit()) s.chop(1);
   s.remove(DefaultFormatSettings().ThousandSeparator);
   double v = 0;
-  return TryStrToFloat(s, v) ? v : 0;
+  if (TryStrToFloat(s, v)) return v;
+  // A database's text of a number (a total as a driver delivers it) carries a point whatever
+  // the locale says; a number with the other separator is still that number.
+  TFormatSettings other = DefaultFormatSettings();
+  other.DecimalSeparator = other.DecimalSeparator == u'.' ? u',' : u'.';
+  return TryStrToFloat(s, v, other) ? v : 0;
 }
 
 void jqChartTopN(QString& captions, QString& values, int count, const QString& otherCaption) {

@@ -22,8 +22,9 @@ inline QStringList PreparedMemoTexts(TjqReport& report) {
   return texts;
 }
 
-// Builds the report after the first parameter of its query Query1 took value, as the given
-// type, from an expression; what it printed ("failed" when the build failed).
+// Builds the report twice in one run after the first parameter of its query Query1 took
+// value, as the given type, from an expression; what it printed ("failed" when a build failed,
+// both builds' texts when the second printed otherwise).
 inline QStringList PrintedWithParameter(TjqReport& report, TFieldType type,
                                         const Variant& value) {
   auto* query = dynamic_cast<TjqQueryParams*>(report.FindObject(QStringLiteral("Query1")));
@@ -33,7 +34,11 @@ inline QStringList PrintedWithParameter(TjqReport& report, TFieldType type,
   query->SetParamText(0, QStringLiteral("V"));
   jqVariables->SetVariable(QStringLiteral("V"), value);
   if (!report.PrepareReport()) return {QStringLiteral("failed")};
-  return PreparedMemoTexts(report);
+  const QStringList first = PreparedMemoTexts(report);
+  if (!report.PrepareReport())
+    return first + QStringList{QStringLiteral("second build failed: ") + jqLoadErrorMessage};
+  const QStringList second = PreparedMemoTexts(report);
+  return second == first ? first : first + QStringList{QStringLiteral("second build:")} + second;
 }
 
 }  // namespace quarnel::test

@@ -1,6 +1,7 @@
 #include "platform/db/ado/odbc_cursor.h"
 
 #include <QRegularExpression>
+#include <cmath>
 #include <cstring>
 
 #include "platform/db/ado/ado_connection.h"
@@ -112,14 +113,40 @@ bool ParseTimeOfDay(QByteArrayView text, TDateTime& value) {
 // date-time, read by the rule every data set shares, so a day before 30.12.1899 keeps its
 // time of day. A text that is no date a date-time can hold (a server's infinity, a date before
 // Christ) is an error naming the column.
-TDateTime DateTimeOfText(const char* text, const TCursorColumn& column) {
+// A number there is read as SQLite's date functions read one (the BDE-style set does the same):
+// a whole number as Unix seconds, a fraction as a Julian day.
+TDateTime DateTimeOfText(const char* text, const TCursorColumn& column, qint64 row) {
   TDateTime value = 0;
   const auto n = static_cast<int>(qstrlen(text));
-  if (!TryParseIsoDateTime(text, n, value))
-    throw EADOError(QStringLiteral("'%1' is not a date and time this program can hold "
-                                   "(column '%2')")
-                        .arg(QString::fromUtf8(text, n), column.Name));
-  return value;
+  if (TryParseIsoDateTime(text, n, value)) return value;
+  const QByteArray number = QByteArray(text, n).trimmed();
+  bool whole = false, real = false;
+  const qint64 seconds = number.toLongLong(&whole);
+  const double day = number.toDouble(&real);
+  if (whole)
+    value = 25569.0 + static_cast<double>(seconds) / SecsPerDay;
+  else if (real && std::isfinite(day))
+    value = day - 2415018.5;
+  if ((whole || (real && std::isfinite(day))) && value >= -693593.0 && value < 2958466.0)
+    return value;
+  throw EADOError(QStringLiteral("'%1' is not a date and time this program can hold "
+                                 "(column '%2', row %3)")
+                      .arg(QString::fromUtf8(text, n), column.Name)
+                      .arg(row));
+}
+
+// A truth value as the BDE-style set reads one from its text: true, t, yes, y or a number
+// other than 0; false, f, no, n or 0. Any other text names its column and row.
+bool BooleanOfText(const QString& text, const TCursorColumn& column, qint64 row) {
+  const QString t = text.trimmed().toLower();
+  if (t == u"true" || t == u"t" || t == u"yes" || t == u"y") return true;
+  if (t == u"false" || t == u"f" || t == u"no" || t == u"n") return false;
+  bool ok = false;
+  const double d = t.toDouble(&ok);
+  if (ok) return d != 0;
+  throw EADOError(QStringLiteral("'%1' is not a truth value (column '%2', row %3)")
+                      .arg(text, column.Name)
+                      .arg(row));
 }
 
 // Character types whose reported size bounds every value. Other types that a driver hands
@@ -258,11 +285,11 @@ QString ColumnTypeName(SQLHSTMT stmt, SQLUSMALLINT column) {
   return odbc::FromWide(name, std::clamp<qsizetype>(bytes / 2, 0, std::size(name) - 1));
 }
 
-// A declared "decimal(p,s)" or "numeric(p,s)" (either without its figures): its digits and
-// decimals (0 where not given); false for any other type name.
+// A declared "decimal(p,s)", "numeric(p,s)", "number(p,s)" or "money" (each without its
+// figures too): its digits and decimals (0 where not given); false for any other type name.
 bool DecimalTypeName(const QString& name, SQLULEN& precision, SQLSMALLINT& scale) {
   static const QRegularExpression re(QStringLiteral(
-      "^\\s*(?:decimal|numeric)\\s*(?:\\(\\s*(\\d+)\\s*(?:,\\s*(\\d+)\\s*)?\\))?\\s*$"),
+      "^\\s*(?:decimal|numeric|number|money)\\s*(?:\\(\\s*(\\d+)\\s*(?:,\\s*(\\d+)\\s*)?\\))?\\s*$"),
                                      QRegularExpression::CaseInsensitiveOption);
   const QRegularExpressionMatch m = re.match(name);
   if (!m.hasMatch()) return false;
@@ -278,6 +305,7 @@ struct TODBCCursor::Impl {
   std::unique_ptr<odbc::Statement> stmt;
   std::vector<BoundValue> params;
   std::vector<TMoneyFormat> money;  // per column
+  qint64 row = 0;                   // rows fetched since the statement ran, for messages
   std::vector<char16_t> text;       // SQLGetData's text buffer
   QByteArray bytes;
   bool executed = false;
@@ -344,8 +372,11 @@ TODBCCursor::TODBCCursor(TADOConnection* connection, const QString& sql, bool en
     // A driver set to hand truth values over as text ("1", "0") still names their type.
     if (c.Type == ftString && (typeName == u"bool" || typeName == u"boolean")) c.Type = ftBoolean;
     // A driver that hands decimals over as text as wide as their digits (the SQLite driver, so
-    // "-99999" would lose a digit) still names their type: they are exact decimals.
-    if ((c.Type == ftString || c.Type == ftMemo) && DecimalTypeName(typeName, size, digits))
+    // "-99999" would lose a digit), or calls them floats while holding their text (the same
+    // driver with NUMERIC), still names their type: they are exact decimals.
+    if ((c.Type == ftString || c.Type == ftMemo ||
+         (c.Type == ftFloat && type == SQL_DOUBLE && !typeName.startsWith(u"money"))) &&
+        DecimalTypeName(typeName, size, digits))
       c.Type = ftFMTBcd;
     if (c.Type == ftString && !SizeBoundsText(typeName)) c.Type = ftMemo;
     TMoneyFormat money;
@@ -496,6 +527,7 @@ void TODBCCursor::Bind(int index, const Variant& value, TFieldType type) {
 void TODBCCursor::Execute() {
   if (d_->executed) SQLFreeStmt(d_->H(), SQL_CLOSE);
   d_->stmt->Check(SQLExecute(d_->H()), "The statement failed");
+  d_->row = 0;
   d_->executed = true;
   ResetRows(columns_.empty());
 }
@@ -515,6 +547,7 @@ bool TODBCCursor::ReadRow(std::vector<char>& out) {
   SQLRETURN rc = SQLFetch(d_->H());
   if (rc == SQL_NO_DATA) return false;
   d_->stmt->Check(rc, "A row cannot be fetched");
+  ++d_->row;
   out.clear();
   const SQLHSTMT h = d_->H();
   for (size_t i = 0; i < columns_.size(); ++i) {
@@ -527,11 +560,19 @@ bool TODBCCursor::ReadRow(std::vector<char>& out) {
     switch (columns_[i].Type) {
       case ftSmallint:
       case ftInteger:
-      case ftLargeint:
-      case ftBoolean: {
+      case ftLargeint: {
         qint64 v = 0;
         if (get(SQL_C_SBIGINT, &v, sizeof v))
-          TRowEncoder::Int(out, columns_[i].Type == ftBoolean ? (v != 0) : v);
+          TRowEncoder::Int(out, v);
+        else
+          TRowEncoder::Null(out);
+        break;
+      }
+      case ftBoolean: {
+        // As text: a driver that cannot make a number of "yes" would hand it over as NULL.
+        QString text;
+        if (odbc::GetText(h, col, text))
+          TRowEncoder::Int(out, BooleanOfText(text, columns_[i], d_->row) ? 1 : 0);
         else
           TRowEncoder::Null(out);
         break;
@@ -589,7 +630,7 @@ bool TODBCCursor::ReadRow(std::vector<char>& out) {
           TRowEncoder::Null(out);
           break;
         }
-        const TDateTime value = DateTimeOfText(text, columns_[i]);
+        const TDateTime value = DateTimeOfText(text, columns_[i], d_->row);
         if (columns_[i].Type == ftDate)
           TRowEncoder::Native32(out, TDateTimeRec::DateToNative(value));
         else

@@ -288,6 +288,11 @@ void RaiseSQLiteError(sqlite3* db, int rc, const QString& context) {
       db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
   if (!context.isEmpty()) message += QLatin1Char('\n') + context;
   int primary = rc & 0xff;
+  // A failed CHECK is no key violation: the message names the constraint, then SQLite's words.
+  static const QString check = QStringLiteral("CHECK constraint failed: ");
+  if (primary == SQLITE_CONSTRAINT && message.startsWith(check))
+    throw EDBEngineError(QStringLiteral("Значение нарушает ограничение %1.\n%2")
+                             .arg(message.mid(check.size()).section(u'\n', 0, 0), message));
   if (primary == SQLITE_CONSTRAINT)
     throw EDBEngineError(QString::fromLatin1(SKeyViolation).arg(message));
   throw EDBEngineError(QString::fromLatin1(SGeneralSQLError).arg(message));

@@ -109,14 +109,15 @@ TEST_P(Ado, ColumnTypesAndValuesReadBack) {
     int only;  // 1: only with EnableBCD, 2: only without, 0: both
     TFieldType type;
     const char* text;  // first row's AsString; the second row is null everywhere but id
-    // What the SQLite driver describes differently (it calls NUMERIC columns DOUBLE).
+    // What the SQLite driver describes differently: it calls NUMERIC columns DOUBLE while it
+    // holds their text, so they read as exact decimals.
     TFieldType sqliteType = ftUnknown;
   };
   const Row rows[] = {
       {"id", 0, ftInteger, "1"},
       {"v", 0, ftString, "Съешь же ещё этих булок"},
-      {"n", 1, ftBCD, "12345,67", ftFloat},
-      {"n", 2, ftFloat, "12345,67"},
+      {"n", 1, ftBCD, "12345,67", ftFMTBcd},
+      {"n", 2, ftFloat, "12345,67", ftFMTBcd},
       {"f", 0, ftFloat, "2,5"},
       {"dt", 0, ftDate, "29.02.2024"},
       {"ts", 0, ftDateTime, "31.12.1999 23:59:59"},

@@ -112,6 +112,35 @@ TEST_F(BdeWrite, ParameterErrors) {
   EXPECT_EQ(q.FieldByName(QStringLiteral("x"))->DataType(), ftLargeint);
 }
 
+// A failed constraint says which one and why, in Russian and then in SQLite's words; only a
+// key is a key violation.
+TEST_F(BdeWrite, ConstraintFailuresNameTheirConstraint) {
+  CreateDatabaseFromScript(file_, QStringLiteral("CREATE TABLE k (id INTEGER PRIMARY KEY, "
+                                                 "amount INTEGER CONSTRAINT amount_positive "
+                                                 "CHECK (amount > 0));\n"
+                                                 "INSERT INTO k VALUES (1, 5);"));
+  const struct {
+    const char* sql;
+    const char* said;
+  } cases[] = {
+      {"INSERT INTO k VALUES (2, -1)",
+       "Значение нарушает ограничение amount_positive.\nCHECK constraint failed: amount_positive"},
+      {"INSERT INTO k VALUES (1, 1)", "Key violation.\nUNIQUE constraint failed: k.id"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sql);
+    TQuery q;
+    q.SetDatabaseName(file_);
+    q.SetSQL(QString::fromUtf8(c.sql));
+    try {
+      q.ExecSQL();
+      ADD_FAILURE() << "no error";
+    } catch (const EDatabaseError& e) {
+      EXPECT_TRUE(e.Message().startsWith(QString::fromUtf8(c.said))) << e.Message().toStdString();
+    }
+  }
+}
+
 TEST_F(BdeWrite, TableEditing) {
   TTable t;
   t.SetDatabaseName(file_);

@@ -197,6 +197,18 @@ TEST(Bcd, VariantKindComputesAndComparesAsNumbers) {
   EXPECT_THROW(Variant(Dec("1e30")).AsInt64(), EVariantError);
   EXPECT_THROW(Variant(Dec("1")) / Variant(Dec("0")), EZeroDivide);
   EXPECT_THROW(Variant(Dec("9e63")) * Variant(100), EOverflow);
+  // A float beyond the decimals meets one as floats meet: the total of a report goes on.
+  const std::pair<Variant, double> floats[] = {
+      {Variant(1e300) + b, 1e300},
+      {b + Variant(1e300), 1e300},
+      {Variant(-1e300) - b, -1e300},
+      {Variant(Dec("9e63")) * Variant(1e10), 9e73},
+      {Variant(1e300) / Variant(Dec("2")), 5e299},
+  };
+  for (const auto& [result, expected] : floats) {
+    EXPECT_EQ(result.VarType(), varDouble);
+    EXPECT_DOUBLE_EQ(result.AsDouble(), expected);
+  }
   EXPECT_THROW(Variant(QStringLiteral("abc")).AsBcd(), EVariantError);
   // Copies share nothing that changes.
   Variant copy = a;
@@ -218,7 +230,7 @@ TEST(Bcd, PatternsFormatEveryDigit) {
       {"0.000000", "0.0000005", "0,000001"},
       {"0.00;(0.00)", "-12.5", "(12,50)"},
       {"", "123456789012345678901234567890.5", "123456789012345678901234567890,5"},
-      {"0", "-0.4", "-0"},
+      {"0", "-0.4", "0"},  // no format shows a negative zero
   };
   for (const Row& row : rows) {
     EXPECT_EQ(FormatBcd(QString::fromLatin1(row.format), Dec(row.value)),

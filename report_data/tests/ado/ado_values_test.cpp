@@ -111,6 +111,14 @@ class AdoValues : public AdapterReportTest {
     QString err;
     Psql(script, &err);
     if (!err.isEmpty()) error_ = err.toStdString();
+    // A data source that holds the login: a connection string keeps no password through the
+    // build's saved copy, and the parameter tables build twice in one run.
+    s.Config().AddDataSource("quarnel_pg_values", OdbcConfig::kPostgresDriver,
+                             {{"Servername", s.Postgres().SocketDir()},
+                              {"Port", std::to_string(s.Postgres().Port())},
+                              {"Database", "reports"},
+                              {"Username", OdbcSources::kUser},
+                              {"Password", OdbcSources::kPassword}});
   }
   void SetUp() override {
     if (!error_.empty()) GTEST_SKIP() << "PostgreSQL cannot run here: " << error_;
@@ -146,11 +154,7 @@ class AdoValues : public AdapterReportTest {
     NewReport();
     const int dialog = AddDialogPage();
     auto* db = Place<TjqADODatabase>(dialog, QStringLiteral("Database1"));
-    db->SetPropValue(QStringLiteral("DatabaseName"),
-                     QString::fromStdString(OdbcSources::Get().PostgresConnection()) +
-                         QStringLiteral(";UID=%1;PWD=%2")
-                             .arg(QLatin1String(OdbcSources::kUser),
-                                  BracedValue(QString::fromLatin1(OdbcSources::kPassword))));
+    db->SetPropValue(QStringLiteral("DatabaseName"), QStringLiteral("DSN=quarnel_pg_values"));
     db->SetPropValue(QStringLiteral("LoginPrompt"), false);
     auto* query = Place<TjqADOQuery>(dialog, QStringLiteral("Query1"));
     query->SetPropValue(QStringLiteral("Database"), QStringLiteral("Database1"));
@@ -343,6 +347,49 @@ TEST_F(AdoValues, DecimalParametersFindTheirRows) {
               QStringList{QString::fromLatin1(c.found)})
         << Said();
   }
+}
+
+// 100,000 amounts of a numeric(12,2) column, which the set reads as floats (new objects keep
+// decimals of 15 digits as floats), total what psql totals (added one by one as floats they
+// would print 5000050006997,86); every digit of a bigint prints in every number format.
+TEST_F(AdoValues, LongColumnsTotalWhatPsqlTotals) {
+  QString err;
+  Psql(QStringLiteral("CREATE TABLE money_rows (id integer, m numeric(12,2), l bigint);\n"
+                      "INSERT INTO money_rows SELECT i, i * 1000 + 0.07, 9223372036854775807 - i "
+                      "FROM generate_series(1, 100000) i;\n"
+                      "INSERT INTO money_rows VALUES (0, -0.01, 1000000000000000);\n"
+                      "GRANT SELECT ON money_rows TO %1;\n")
+           .arg(QLatin1String(OdbcSources::kUser)),
+       &err);
+  ASSERT_TRUE(err.isEmpty()) << err.toStdString();
+  const QStringList cli = Psql(QStringLiteral("SELECT sum(m), avg(m)::numeric(20,2) FROM "
+                                              "money_rows;\n"))
+                              .trimmed()
+                              .split(u'|');
+  ASSERT_EQ(cli.size(), 2);
+  MakeReport(QStringLiteral("SELECT m, l FROM money_rows ORDER BY id"),
+             QStringLiteral("[DialogForm.Query1.\"m\"]"));
+  report_->FindObject(QStringLiteral("Band20"))->Visible = false;
+  AddBand(btMasterFooter, QString(), 60,
+          QStringLiteral("[SUM([DialogForm.Query1.\"m\"], Band20, 1) #N2,2]|"
+                         "[AVG([DialogForm.Query1.\"m\"], Band20, 1) #N2,2]"));
+  ASSERT_TRUE(report_->PrepareReport()) << Said();
+  // The build read the report back from its saved copy: the query is a new object.
+  auto* query = dynamic_cast<TjqADOQuery*>(report_->FindObject(QStringLiteral("Query1")));
+  ASSERT_NE(query, nullptr);
+  query->Query()->Open();
+  EXPECT_EQ(query->Query()->FieldByName(QStringLiteral("m"))->DataType(), ftFloat);
+  EXPECT_EQ(PreparedTexts(), QStringList{QString(cli[0] + u'|' + cli[1]).replace(u'.', u',')});
+
+  MakeReport(QStringLiteral("SELECT m, l FROM money_rows WHERE id IN (0, 1) ORDER BY id"),
+             QStringLiteral("[DialogForm.Query1.\"m\" #N#,##0.00]|[DialogForm.Query1.\"m\" #N0]|"
+                            "[DialogForm.Query1.\"l\" #N0]|[DialogForm.Query1.\"l\" #N#,##0.00]"));
+  ASSERT_TRUE(report_->PrepareReport()) << Said();
+  EXPECT_EQ(PreparedTexts(),
+            (QStringList{QStringLiteral("-0.01|0|1000000000000000|1\u00A0000\u00A0000\u00A0000"
+                                        "\u00A0000\u00A0000.00"),
+                         QStringLiteral("1\u00A0000.07|1000|9223372036854775806|9\u00A0223"
+                                        "\u00A0372\u00A0036\u00A0854\u00A0775\u00A0806.00")}));
 }
 
 // A numeric beyond the 64 digits an exact decimal holds stops the build with the column and the

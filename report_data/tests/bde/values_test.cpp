@@ -381,6 +381,69 @@ TEST_F(ValuesTest, DecimalsAndTheirTotalsPrintExactly) {
   }
 }
 
+// 100,000 rows made by sqlite3: money in a scaled column and reals of ten decimals in a wide
+// decimal one, each value printed with and without a display format, the totals equal to
+// sqlite3's exact ones. A real shows the digits SQLite gives for it, never those its binary form
+// adds (22 of these rows need 16 or 17 digits to read back as the same float).
+TEST_F(ValuesTest, LongColumnsTotalWhatSqlite3Totals) {
+  Sqlite3(QStringLiteral(
+      "CREATE TABLE big (id INTEGER PRIMARY KEY, m NUMERIC(12,2), n NUMERIC(38,10), "
+      "l BIGINT);\n"
+      "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 100000) "
+      "INSERT INTO big SELECT i, (i * 1000003 + i * 37 % 100) / 100.0, "
+      "round((i % 99991) + i / 99989.0, 10), "
+      "9223372036854775807 - i FROM c;\n"
+      "INSERT INTO big VALUES (0, 0, 85528.72016024811, 1000000000000000);\n"));
+  const QStringList totals =
+      Sqlite3(QStringLiteral("SELECT decimal_sum(m), decimal_sum(n) FROM big;\n"))
+          .trimmed()
+          .split(u'|');
+  ASSERT_EQ(totals.size(), 2);
+  auto reportText = [](QString cli) {
+    if (cli.contains(u'.')) {
+      while (cli.endsWith(u'0')) cli.chop(1);
+      if (cli.endsWith(u'.')) cli.chop(1);
+    }
+    return cli.replace(u'.', u',');
+  };
+  MakeReport(QStringLiteral("SELECT m, n, l FROM big ORDER BY id"),
+             QStringLiteral("[DialogForm.Query1.\"n\"]"));
+  report_->FindObject(QStringLiteral("Band1"))->Visible = false;
+  AddFooter(QStringLiteral("[SUM([DialogForm.Query1.\"m\"], Band1, 1)]|"
+                           "[SUM([DialogForm.Query1.\"n\"], Band1, 1)]|"
+                           "[SUM([DialogForm.Query1.\"m\"], Band1, 1) #N#,##0.00]"));
+  ASSERT_EQ(Build(), QString());
+  const QStringList printed = PreparedTexts();
+  ASSERT_EQ(printed.size(), 1);
+  // "#N#,##0.00" takes the point as its separator.
+  const QStringList parts = totals[0].split(u'.');
+  QString formatted = parts[0];
+  for (qsizetype at = formatted.size() - 3; at > 0; at -= 3) formatted.insert(at, QChar(0xA0));
+  formatted += u'.' + (parts.value(1) + QStringLiteral("00")).left(2);
+  EXPECT_EQ(printed[0].toStdString(),
+            QStringLiteral("%1|%2|%3")
+                .arg(reportText(totals[0]), reportText(totals[1]), formatted)
+                .toStdString());
+
+  // The rows themselves, as sqlite3 prints them.
+  const QStringList cli =
+      Sqlite3(QStringLiteral("SELECT n, l FROM big WHERE id IN (0, 1, 3, 99999) ORDER BY id;\n"))
+          .split(u'\n', Qt::SkipEmptyParts);
+  MakeReport(QStringLiteral("SELECT n, l FROM big WHERE id IN (0, 1, 3, 99999) ORDER BY id"),
+             QStringLiteral("[DialogForm.Query1.\"n\"]|[DialogForm.Query1.\"l\"]|"
+                            "[DialogForm.Query1.\"l\" #N0]|"
+                            "[FORMATFLOAT('#,##0', [DialogForm.Query1.\"l\"])]"));
+  ASSERT_EQ(Build(), QString());
+  QStringList expected;
+  for (const QString& row : cli) {
+    const QStringList v = row.split(u'|');
+    QString grouped = v[1];
+    for (qsizetype at = grouped.size() - 3; at > 0; at -= 3) grouped.insert(at, QChar(0xA0));
+    expected << QStringLiteral("%1|%2|%2|%3").arg(reportText(v[0]), v[1], grouped);
+  }
+  EXPECT_EQ(PreparedTexts().join(u'\n').toStdString(), expected.join(u'\n').toStdString());
+}
+
 // Each value is found by a decimal parameter given as the report's text of it: no digit may
 // go on the way (a Currency would keep four decimals and stop at 9.2e14).
 TEST_F(ValuesTest, DecimalParametersFindTheirRows) {

@@ -9,6 +9,8 @@
 #include "engine/model/registries.h"
 #include "engine/model/string_table.h"
 #include "engine/script/aggregates.h"
+#include "platform/rtl/bcd.h"
+#include "platform/rtl/formatting.h"
 #include "engine/script/db_functions.h"
 #include "engine/script/function_library.h"
 #include "engine/script/parser.h"
@@ -468,6 +470,35 @@ TEST(AggregateKeys, ItemsAndAccumulation) {
     EXPECT_EQ(VarType(acc), VarType(row.expected));
     EXPECT_EQ(acc, row.expected);
   }
+}
+
+// A long column of money read as floats totals what its decimals do: 100,000 amounts with
+// cents, summed one by one, print the exact total (a plain float sum drifts by whole cents).
+TEST(Aggregates, FloatTotalsDoNotDrift) {
+  qint64 cents = 0;
+  Variant acc = jqAggregateStartValue(agSum);
+  double compensation = 0;
+  for (qint64 i = 1; i <= 100000; ++i) {
+    const qint64 amount = i * 1000003 + (i * 37) % 100;  // up to 1e9 roubles, with kopecks
+    cents += amount;
+    jqAccumulateAggregate(agSum, acc, Variant(double(amount) / 100), &compensation);
+  }
+  const Variant total = jqAggregateTotal(acc, compensation);
+  EXPECT_EQ(VarType(total), varDouble);
+  const QString exact = QString::number(cents / 100) + u',' +
+                        QStringLiteral("%1").arg(cents % 100, 2, 10, QLatin1Char('0'));
+  EXPECT_EQ(FloatToStrF(total.AsDouble(), TFloatFormat::ffFixed, 18, 2), exact);
+  // A float total meeting an exact decimal keeps its low part.
+  TBcd three, expected;
+  TryTextToBcd(u"3", three);
+  TryTextToBcd(u"10000000000000005", expected);
+  Variant mixed = jqAggregateStartValue(agSum);
+  double low = 0;
+  for (const Variant& v : {Variant(1e16), Variant(1.0), Variant(1.0), Variant(three)})
+    jqAccumulateAggregate(agSum, mixed, v, &low);
+  const Variant both = jqAggregateTotal(mixed, low);
+  EXPECT_EQ(VarType(both), varFMTBcd);
+  EXPECT_EQ(BcdToText(both.AsBcd()), BcdToText(expected));
 }
 
 TEST(AggregateSplitter, FindsCallsInMemosAndScripts) {

@@ -56,6 +56,31 @@ TEST_F(FormatTest, FormatValueByCategory) {
        "12345678901234567890,13"},
       {"decimal 1 fixed", Decimal("-0.000001"), jqMakeFormat(fcNumber, 1, 6, '.'), "",
        "-0.000001"},
+      // A 64-bit integer keeps every digit in every number format; E-notation only where the
+      // pattern asks for it.
+      {"int64 0", Variant(9223372036854775807LL), jqMakeFormat(fcNumber, 0, 2, ','), "",
+       "9223372036854775807"},
+      {"int64 1 fixed", Variant(9223372036854775807LL), jqMakeFormat(fcNumber, 1, 0, ','), "",
+       "9223372036854775807"},
+      {"int64 1 ten to the 15th", Variant(1000000000000000LL), jqMakeFormat(fcNumber, 1, 0, ','),
+       "", "1000000000000000"},
+      {"int64 3 thousands fixed", Variant(-9223372036854775807LL - 1),
+       jqMakeFormat(fcNumber, 3, 2, '.'), "",
+       "-9\u00A0223\u00A0372\u00A0036\u00A0854\u00A0775\u00A0808.00"},
+      {"int64 4 pattern", Variant(9223372036854775807LL), jqMakeFormat(fcNumber, 4, 0, '.'),
+       "#,##0.00", "9\u00A0223\u00A0372\u00A0036\u00A0854\u00A0775\u00A0807.00"},
+      {"int64 4 scientific", Variant(9223372036854775807LL), jqMakeFormat(fcNumber, 4, 0, ','),
+       "0.00E+00", "9,22E+18"},
+      // No number format prints a negative zero.
+      {"rounds to zero 0", -0.0001, jqMakeFormat(fcNumber, 0, 2, ','), "", "0"},
+      {"rounds to zero 1", -0.0001, jqMakeFormat(fcNumber, 1, 2, ','), "", "0,00"},
+      {"rounds to zero 2", -0.0001, jqMakeFormat(fcNumber, 2, 2, ','), "", "0"},
+      {"rounds to zero 3", -0.0001, jqMakeFormat(fcNumber, 3, 2, ','), "", "0,00"},
+      {"rounds to zero pattern", -0.0001, jqMakeFormat(fcNumber, 4, 0, '.'), "0.00", "0.00"},
+      {"rounds to zero negative section", -0.0001, jqMakeFormat(fcNumber, 4, 0, ','),
+       "#,##0.00;(#,##0.00)", "0,00"},
+      {"decimal rounds to zero", Decimal("-0.000001"), jqMakeFormat(fcNumber, 2, 2, ','), "",
+       "0"},
       {"decimal 3 thousands fixed", Decimal("922337203685478.5"),
        jqMakeFormat(fcNumber, 3, 2, ','), "", "922\u00A0337\u00A0203\u00A0685\u00A0478,50"},
       {"decimal 4 pattern", Decimal("123456789012.123456"), jqMakeFormat(fcNumber, 4, 0, '.'),
@@ -106,6 +131,8 @@ TEST_F(FormatTest, FormatPartOfAGroup) {
       {"thh:nn", jqMakeFormat(fcDate, 4, 0, 0), "hh:nn"},
       {"Bno;yes", jqMakeFormat(fcBoolean, 4, 0, 0), "no;yes"},
       {"#0.0", 77, "#0.0"},  // other first characters: the view's code with this pattern
+      // A quoted literal is text: its point is no separator.
+      {"N#0,00 'р.'", jqMakeFormat(fcNumber, 4, 0, ','), "#0.00 'р.'"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.part);
