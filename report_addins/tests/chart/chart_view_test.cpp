@@ -264,6 +264,20 @@ TEST_F(ChartViewTest, ValuesFollowTheLocaleSeparators) {
   }
   // The default conventions: a non-breaking space between thousands, a decimal comma.
   EXPECT_DOUBLE_EQ(jqChartValue(QStringLiteral("1\u00A0234,5 руб.")), 1234.5);
+  // A database's text of a total carries a point whatever the locale says: the chart draws
+  // its height, not a zero.
+  NewReport();
+  TjqChartView view;
+  view.SetBounds(0, 0, 300, 200);
+  WithMemo(view, {"Jan;Feb;Mar;", "1752033.27;876016.635;-0.5;"});
+  view.PrepareDraw(nullptr);
+  Record(view, 300, 200);
+  ASSERT_EQ(view.ChartControl->Series.size(), 1u);
+  const auto& points = view.ChartControl->Series.front()->Points;
+  ASSERT_EQ(points.size(), 3u);
+  EXPECT_DOUBLE_EQ(points[0].Value, 1752033.27);
+  EXPECT_DOUBLE_EQ(points[1].Value, 876016.635);
+  EXPECT_DOUBLE_EQ(points[2].Value, -0.5);
 }
 
 TEST_F(ChartViewTest, TopRowsAreTheLargestValues) {
