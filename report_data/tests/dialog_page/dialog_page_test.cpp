@@ -185,6 +185,34 @@ TEST_F(DialogPage, TypedValueFeedsTheQuery) {
   EXPECT_EQ(PreparedTexts(), ExpectedOrders(QStringLiteral("4")));
 }
 
+// A decimal typed with the user's comma is the same number on every build of one run, after
+// the report went through its file.
+TEST_F(DialogPage, ADecimalTypedWithACommaFindsItsRowsOnEveryBuild) {
+  MakeReport(QStringLiteral("Edit1"));
+  auto* query = dynamic_cast<TjqBDEQuery*>(report_->FindObject(QStringLiteral("Query1")));
+  ASSERT_NE(query, nullptr);
+  query->SetPropValue(QStringLiteral("SQL"),
+                      QStringLiteral("SELECT order_id FROM orders WHERE total = :total "
+                                     "ORDER BY order_id"));
+  query->SetParamType(0, ftFMTBcd);
+  query->SetParamKind(0, 1);
+  query->SetParamText(0, QStringLiteral("Edit1.Text"));
+  Reload();
+  const QStringList sqlite =
+      Sqlite(QStringLiteral("SELECT order_id FROM orders WHERE total = 1047.84 ORDER BY order_id"));
+  ASSERT_FALSE(sqlite.isEmpty());
+  QStringList expected;
+  for (const QString& o : sqlite) expected << QStringLiteral("O:") + o;
+  for (int build = 1; build <= 2; ++build) {
+    SCOPED_TRACE(build);
+    ASSERT_TRUE(BuildWith([&](TForm&) {
+      QTest::keyClicks(Widget(QStringLiteral("Edit1")), QStringLiteral("1047,84"));
+      QTest::keyClick(Widget(QStringLiteral("Edit1")), Qt::Key_Return);
+    })) << jqLoadErrorMessage.toStdString();
+    EXPECT_EQ(PreparedTexts(), expected);
+  }
+}
+
 TEST_F(DialogPage, CancelEndsTheBuildWithoutPages) {
   MakeReport(QStringLiteral("Edit1"));
   Reload();
