@@ -114,6 +114,11 @@ struct TIBCursor::Impl {
   std::vector<short> outInd;
   std::vector<QByteArray> inData;
   std::vector<short> inInd;
+  // The parameters' types as the server described them, before values were bound over them.
+  struct Described {
+    short Type = 0, Length = 0, Scale = 0, SubType = 0;
+  };
+  std::vector<Described> inDescribed;
   bool open = false;
   bool rowsStatement = false;
 
@@ -209,6 +214,12 @@ TIBCursor::TIBCursor(TIBDatabase* database, TIBTransaction* transaction, const Q
     }
     d_->inData.assign(static_cast<size_t>(p), QByteArray());
     d_->inInd.assign(static_cast<size_t>(p), -1);
+    d_->inDescribed.clear();
+    for (int i = 0; i < p; ++i) {
+      const XSQLVAR& v = d_->in->sqlvar[i];
+      d_->inDescribed.push_back(
+          {static_cast<short>(v.sqltype & ~1), v.sqllen, v.sqlscale, v.sqlsubtype});
+    }
     for (int i = 0; i < p; ++i) {
       XSQLVAR& v = d_->in->sqlvar[i];
       // Unbound parameters are NULL until a value comes.
@@ -358,6 +369,45 @@ void TIBCursor::Close() {
   d_->open = false;
   ISC_STATUS status[ISC_STATUS_LENGTH];
   if (d_->database->Handle()) isc_dsql_free_statement(status, &d_->stmt, DSQL_close);
+}
+
+QString TIBCursor::ParamMisfit(int index, const Variant& value) const {
+  if (index < 1 || index > static_cast<int>(d_->inDescribed.size()) || value.IsNull() ||
+      value.IsEmpty())
+    return QString();
+  const Impl::Described& d = d_->inDescribed[static_cast<size_t>(index - 1)];
+  try {
+    const QString scaled =
+        d.Scale < 0 ? QStringLiteral(" с %1 знаками после запятой").arg(-d.Scale) : QString();
+    auto outside = [&](double limit, const char* name) {
+      const double v = std::fabs(value.AsDouble()) * std::pow(10.0, -d.Scale);
+      return v > limit ? QString::fromLatin1(name) + scaled : QString();
+    };
+    switch (d.Type) {
+      case SQL_SHORT:
+        return outside(32767.0, "SMALLINT");
+      case SQL_LONG:
+        return outside(2147483647.0, "INTEGER");
+      case SQL_INT64:
+        return outside(9223372036854775807.0, "BIGINT");
+      case SQL_FLOAT:
+        return outside(3.402823466e38, "FLOAT");
+      case SQL_TEXT:
+      case SQL_VARYING: {
+        // The length is in bytes of the character set: UTF8 takes four per character.
+        const int charset = d.SubType & 0xFF;
+        const int perChar = charset == 4 ? 4 : charset == 3 ? 3 : 1;
+        const int limit = d.Length / perChar;
+        return value.AsString().toUcs4().size() > limit
+                   ? QStringLiteral("текст длиной до %1 знаков").arg(limit)
+                   : QString();
+      }
+      default:
+        return QString();
+    }
+  } catch (const Exception&) {
+    return QString();
+  }
 }
 
 void TIBCursor::Execute() {

@@ -22,6 +22,9 @@ class TIBCursor final : public TRowCursor {
   int ParamCount() const;
   // 1-based; a Null or empty value binds NULL. type ftUnknown takes the value's own type.
   void Bind(int index, const Variant& value, TFieldType type);
+  // The type parameter index (from 1) was described with, when value lies beyond it; empty
+  // when it fits or the type has no bound to check.
+  QString ParamMisfit(int index, const Variant& value) const;
   // True when the statement returns rows.
   bool HasRows() const { return !columns_.empty(); }
   void Execute() override;

@@ -389,12 +389,31 @@ void TIBQuery::BindParams(TIBCursor& cursor, bool strict) {
     DatabaseError(Msg(SNoParameterValue).arg(QString::number(count + 1)), this);
 }
 
+void TIBQuery::ExecuteNamingParams(TIBCursor& cursor) {
+  try {
+    cursor.Execute();
+  } catch (const EIBInterBaseError& e) {
+    // The server says only that some value did not fit: the message names the parameter.
+    const int count = std::min(params_.Count(), cursor.ParamCount());
+    for (int i = 0; i < count; ++i) {
+      const QString type = cursor.ParamMisfit(i + 1, params_[i]->Value());
+      if (type.isEmpty()) continue;
+      throw EIBInterBaseError(QStringLiteral("Значение %1 параметра %2 не помещается в его тип "
+                                             "(%3).\n%4")
+                                  .arg(params_[i]->Value().AsString(), params_[i]->Name(), type,
+                                       e.Message()),
+                              e.SQLCode(), e.IBErrorCode());
+    }
+    throw;
+  }
+}
+
 std::unique_ptr<TRowCursor> TIBQuery::CreateCursor(bool describeOnly) {
   if (text_.trimmed().isEmpty()) DatabaseError(Msg(SEmptySQLStatement), this);
   auto cursor = NewCursor(text_);
   if (!cursor->HasRows()) DatabaseError(QStringLiteral("Statement returns no rows"), this);
   BindParams(*cursor, !describeOnly);
-  if (!describeOnly) cursor->Execute();
+  if (!describeOnly) ExecuteNamingParams(*cursor);
   return cursor;
 }
 

@@ -121,6 +121,8 @@ class TIBQuery : public TIBCustomDataSet {
  private:
   void QueryChanged();
   void BindParams(TIBCursor& cursor, bool strict);
+  // Runs the statement; a value the server could not take names its parameter first.
+  void ExecuteNamingParams(TIBCursor& cursor);
 
   TStringList sql_;
   QString text_;

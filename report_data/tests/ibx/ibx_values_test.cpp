@@ -222,5 +222,34 @@ TEST_F(IbxValues, DecimalsTheirTotalsAndParametersKeepEveryDigit) {
   }
 }
 
+// A parameter value beyond its column's type says which parameter and why, in Russian, then in
+// the server's words.
+TEST_F(IbxValues, ParametersBeyondTheirColumnAreNamed) {
+  const struct {
+    const char* column;
+    TFieldType type;
+    Variant value;
+    const char* said;
+  } cases[] = {
+      {"I", ftLargeint, Variant(30000000000LL),
+       "Значение 30000000000 параметра V не помещается в его тип (INTEGER).\nDynamic SQL Error"},
+      {"N", ftFMTBcd, Variant(QStringLiteral("1e30")),
+       "параметра V не помещается в его тип (BIGINT с 4 знаками после запятой).\nDynamic SQL "
+       "Error"},
+      {"S", ftString, Variant(QString(40, u'x')),
+       "не помещается в его тип (текст длиной до 20 знаков).\nDynamic SQL Error"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.column);
+    MakeReport(QStringLiteral("SELECT ID FROM P WHERE %1 = :V").arg(QLatin1String(c.column)),
+               QStringLiteral("found [DialogForm.Query1.\"ID\"]"));
+    EXPECT_EQ(PrintedWithParameter(*report_, c.type, c.value), QStringList{u"failed"_qs});
+    EXPECT_NE(Said().find(c.said), std::string::npos) << Said();
+    EXPECT_NE(Said().find("arithmetic exception, numeric overflow, or string truncation"),
+              std::string::npos)
+        << Said();
+  }
+}
+
 }  // namespace
 }  // namespace quarnel::test
