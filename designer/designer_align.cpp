@@ -60,9 +60,9 @@ void TjqDesignerForm::AlignClick(int number) {
   if (!EditedPage) return;
   const std::vector<TjqView*> selected = jqSelectedViews(EditedPage);
   if (selected.empty()) return;
-  TjqView* reference = jqSelectionAnchor && jqSelectionAnchor->Selected
-                           ? jqSelectionAnchor
-                           : EditedPage->Objects(jqLastSelectedIndex());
+  TjqView* anchor = jqCurrentAnchor();
+  TjqView* reference =
+      anchor && anchor->Selected ? anchor : EditedPage->Objects(jqLastSelectedIndex());
   TjqView* band = nullptr;
   if ((number == 1 || number == 5) && jqFindSelectedBand(band)) {
     // Arrange the objects lying in the band side by side; they need not be selected, so all of

@@ -276,7 +276,7 @@ void TjqDesignerForm::ToolbarCommand(TObject* sender) {
   bool sizeValid = false;
   if (tag == 8) {
     fontSize = C3->currentText().trimmed().toInt(&sizeValid);
-    if (!sizeValid || fontSize <= 0) {
+    if (!sizeValid || fontSize <= 0 || fontSize > jqMaxFontSize) {
       TjqView* last = LastSelected(EditedPage);
       if (auto* memo = dynamic_cast<TjqMemoView*>(last)) {
         C3->setEditText(QString::number(memo->Font.Size()));
@@ -291,6 +291,10 @@ void TjqDesignerForm::ToolbarCommand(TObject* sender) {
     } catch (const EConvertError&) {
       return;
     }
+    // A frame wider than the page draws nothing more, only slower.
+    if (!EditedPage || !SizeFits(QStringLiteral("FrameWidth"), C4->currentText(), frameWidth, 0,
+                                 PageExtent(false, false), false))
+      return;
   }
   RecordUndo(ukEdit);
   if (Surface) Surface->DrawMarks(1);

@@ -2,12 +2,14 @@
 // query, the preview and the report options.
 #include <QApplication>
 #include <QFileInfo>
+#include <QPointer>
 #include <algorithm>
 #include <exception>
 
 #include "designer/designer.h"
 #include "designer/designer_form.h"
 #include "designer/designer_page.h"
+#include "designer/designer_state.h"
 #include "designer/insp_form.h"
 #include "designer/object_editors.h"
 #include "designer/speed_button.h"
@@ -38,6 +40,61 @@ QString WithExtension(const QString& fileName, const QString& extension) {
 }
 
 void ShowError(const std::exception& error) { Application().ShowException(error); }
+
+// Holds back the user's input to the windows open when it starts (the designer, its inspector
+// and tool windows) for as long as it lives: while the preview builds the report and shows it,
+// the objects those windows act on are being replaced. New windows (the preview, the build's
+// dialogs and messages) take input as usual.
+class TjqInputHold final : public QObject {
+ public:
+  TjqInputHold() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->isVisible()) held_.emplace_back(w);
+    qApp->installEventFilter(this);
+  }
+  ~TjqInputHold() override { qApp->removeEventFilter(this); }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (!IsInput(event->type())) return false;
+    QObject* o = watched;
+    while (o && !o->isWidgetType()) o = o->parent();
+    if (!o) return false;
+    const QWidget* window = static_cast<QWidget*>(o)->window();
+    return std::any_of(held_.begin(), held_.end(),
+                       [&](const QPointer<QWidget>& w) { return w.data() == window; });
+  }
+
+ private:
+  static bool IsInput(QEvent::Type type) {
+    switch (type) {
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease:
+      case QEvent::ShortcutOverride:
+      case QEvent::Shortcut:
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::MouseMove:
+      case QEvent::Wheel:
+      case QEvent::ContextMenu:
+      case QEvent::DragEnter:
+      case QEvent::DragMove:
+      case QEvent::Drop:
+      case QEvent::InputMethod:
+      case QEvent::TouchBegin:
+      case QEvent::TouchUpdate:
+      case QEvent::TouchEnd:
+      case QEvent::TabletPress:
+      case QEvent::TabletMove:
+      case QEvent::TabletRelease:
+        return true;
+      default:
+        return false;
+    }
+  }
+
+  std::vector<QPointer<QWidget>> held_;
+};
 
 // "Save changes to <name>?" with Yes, No and Cancel.
 int AskToSave(const QString& documentName) {
@@ -261,9 +318,12 @@ void TjqDesignerForm::FileBtn4Click() {
   ProcessMessages();
   report->ModalPreview = true;
   std::exception_ptr failure;
+  TjqInputHold hold;
   try {
     UnselectAll();
     RepaintPage();
+    // The build reads the report back from its copy: every object and page is new after it.
+    jqSelectionAnchor = nullptr;
     EditedPage = nullptr;
     Surface->DrawingSuspended = true;
     if (InspForm) {

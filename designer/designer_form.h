@@ -14,6 +14,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QScrollArea>
+#include <QSet>
 #include <QTabBar>
 #include <array>
 #include <functional>
@@ -150,6 +151,9 @@ class TjqDesignerForm : public TjqReportDesigner {
   void CutToClipboard();
   // False when the page already holds an object of that type and class that allows one per page.
   bool CanPasteObject(int typeCode, const QString& className);
+  // The kinds (type code and class) of the edited page's objects that a page holds only once.
+  QSet<QString> OnePerPageKinds() const;
+  static QString OnePerPageKind(int typeCode, const QString& className);
   // Bits: 1 one band, 2 one memo, 4 one other object, 8 several, 16 clipboard filled.
   int SelectionKind();
   void MoveSelected(int dx, int dy, bool resize);
@@ -178,6 +182,18 @@ class TjqDesignerForm : public TjqReportDesigner {
   // Left, Top, Width and Height from the inspector must keep the object near the page; a value
   // that does not is refused with a message.
   bool ObjectPlaceFits(const QString& name, const Variant& value);
+  // False, with a message, when the report already holds as many pages as a form can.
+  bool PageMayBeAdded();
+  // The edited page's width (horizontal), height (vertical) or larger side, in pixels.
+  int PageExtent(bool horizontal, bool vertical) const;
+  // A size out of low..high (pixels) is refused with a message naming the property and the
+  // bounds, shown in the designer's units when inUnits.
+  bool SizeFits(const QString& name, const QString& typed, double size, double low, double high,
+                bool inUnits);
+  // A child band chosen or a band renamed so that child bands would come round is refused with
+  // a message naming them; True when the change may be made.
+  bool ChildLinksFit(const QString& name, const Variant& value,
+                     const std::vector<TjqView*>& selected);
   void ApplyInspectorValue(int index);
   // False when some object of the report (or, for a dialog control, of the dialog form) already
   // has the name.

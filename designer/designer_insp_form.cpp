@@ -15,6 +15,7 @@
 #include "engine/files/report.h"
 #include "engine/model/fixed_properties.h"
 #include "engine/model/globals.h"
+#include "engine/model/link_cycle.h"
 #include "engine/model/stream_utils.h"
 #include "engine/model/string_table.h"
 #include "engine/model/view.h"
@@ -422,7 +423,7 @@ void TjqDesignerForm::ApplyInspectorValue(int index) {
   }
   Refill refill{this};
   const Variant value = InspForm->GetRowValue(index);
-  if (!ObjectPlaceFits(name, value)) return;
+  if (!ObjectPlaceFits(name, value) || !ChildLinksFit(name, value, selected)) return;
   if (name == QLatin1String("Name")) {
     // Bands that name the renamed one as their child change too: one step holds them all.
     std::vector<TjqView*> recorded = selected;
@@ -461,10 +462,43 @@ void TjqDesignerForm::ApplyInspectorValue(int index) {
   }
 }
 
+int TjqDesignerForm::PageExtent(bool horizontal, bool vertical) const {
+  int width, height;
+  if (EditedPage->PageKind == ptReport) {
+    const TjqPageGeometry& g = EditedPage->PageGeometry;
+    width = g.PageWidth;
+    height = g.PageHeight * (UnlimitedHeight ? 3 : 1);
+  } else {
+    width = EditedPage->FormWidth;
+    height = EditedPage->FormHeight;
+  }
+  const int extent = horizontal ? width : vertical ? height : std::max(width, height);
+  return std::max(extent, 1);
+}
+
+bool TjqDesignerForm::SizeFits(const QString& name, const QString& typed, double size,
+                               double low, double high, bool inUnits) {
+  if (size >= low && size <= high) return true;
+  const auto shown = [&](double pixels) {
+    return inUnits ? FloatToStrF(PixelsToUnits(pixels), TFloatFormat::ffGeneral, 6, 0)
+                   : QString::number(pixels, 'g', 10);
+  };
+  UiService().MessageBox(QStringLiteral("Значение «%1» свойства «%2» должно быть числом от %3 до %4.")
+                             .arg(typed, name, shown(low), shown(high)),
+                         jqLoadStr(55206), MB_OK | MB_ICONERROR);
+  return false;
+}
+
 bool TjqDesignerForm::ObjectPlaceFits(const QString& name, const Variant& value) {
+  if (!EditedPage) return true;
   const bool horizontal = name == QLatin1String("Left") || name == QLatin1String("Width");
   const bool vertical = name == QLatin1String("Top") || name == QLatin1String("Height");
-  if (!EditedPage || (!horizontal && !vertical)) return true;
+  if (!horizontal && !vertical) {
+    // Other sizes (frame widths, gaps, column sizes) are no larger than the page either.
+    TjqView* last = LastSelectedView();
+    const TjqPropRec* rec = last ? last->FindPropRec(name) : nullptr;
+    if (!rec || !(rec->KindBits & jqpkSize)) return true;
+  }
   const bool reportPage = EditedPage->PageKind == ptReport;
   double pixels = 0;
   try {
@@ -475,23 +509,38 @@ bool TjqDesignerForm::ObjectPlaceFits(const QString& name, const Variant& value)
   if (reportPage) pixels = UnitsToPixels(pixels);
   // An object lies within the page, or hangs off it by no more than the page's size: the
   // surface and the build work in pixels, and far-off numbers overflow them.
-  int extent;
-  if (reportPage) {
-    const TjqPageGeometry& g = EditedPage->PageGeometry;
-    extent = horizontal ? g.PageWidth : g.PageHeight * (UnlimitedHeight ? 3 : 1);
-  } else {
-    extent = horizontal ? EditedPage->FormWidth : EditedPage->FormHeight;
+  const double extent = PageExtent(horizontal, vertical);
+  return SizeFits(name, VarToStr(value), pixels, -extent, extent, reportPage);
+}
+
+bool TjqDesignerForm::ChildLinksFit(const QString& name, const Variant& value,
+                                    const std::vector<TjqView*>& selected) {
+  const bool child = name == QLatin1String("ChildBand");
+  const bool rename = name == QLatin1String("Name");
+  if (!EditedPage || selected.empty() || (!child && !rename)) return true;
+  const QString text = VarToStr(value);
+  // Only the first of several renamed objects could take the name.
+  const TjqView* renamed = rename ? selected.front() : nullptr;
+  const auto isSelected = [&](const TjqView* v) {
+    return std::find(selected.begin(), selected.end(), v) != selected.end();
+  };
+  const auto nameOf = [&](const TjqView* v) { return v == renamed ? text : v->Name; };
+  const auto childOf = [&](const TjqView* v) {
+    const QString& own = static_cast<const TjqBandView*>(v)->ChildBand;
+    if (child && isSelected(v)) return text;
+    if (renamed && own == renamed->Name) return text;  // as RenameChildBand follows a rename
+    return own;
+  };
+  const std::vector<TjqView*> objects = EditedPage->ObjectPointers();
+  for (const TjqView* changed : selected) {
+    if (!dynamic_cast<const TjqBandView*>(changed) || (rename && changed != renamed)) continue;
+    const QStringList cycle = jqChildBandCycle(objects, changed, nameOf, childOf);
+    // A cycle further on that this band only leads into is older than this change.
+    if (!cycle.contains(nameOf(changed), Qt::CaseInsensitive)) continue;
+    UiService().MessageBox(jqBandCycleMessage(cycle), jqLoadStr(55206), MB_OK | MB_ICONERROR);
+    return false;
   }
-  extent = std::max(extent, 1);
-  if (std::abs(pixels) <= extent) return true;
-  const QString high = reportPage
-                           ? FloatToStrF(PixelsToUnits(extent), TFloatFormat::ffGeneral, 6, 0)
-                           : QString::number(extent);
-  UiService().MessageBox(
-      QStringLiteral("Значение «%1» свойства «%2» должно быть числом от -%3 до %3.")
-          .arg(VarToStr(value), name, high),
-      jqLoadStr(55206), MB_OK | MB_ICONERROR);
-  return false;
+  return true;
 }
 
 bool TjqDesignerForm::CanEditObject() {

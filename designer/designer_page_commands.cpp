@@ -223,9 +223,16 @@ void TjqDesignerForm::ConnectFileCommands() {
 
 // ---- pages
 
+bool TjqDesignerForm::PageMayBeAdded() {
+  if (!jqCurReport || jqCurReport->Pages->Count() < jqMaxPages) return true;
+  UiService().MessageBox(jqTooManyPagesMessage(), jqLoadStr(55206), MB_OK | MB_ICONERROR);
+  return false;
+}
+
 void TjqDesignerForm::PgB1Click() {
   TjqReport* report = jqCurReport;
   if (!report) return;
+  if (!PageMayBeAdded()) return;
   ResetSelection();
   const int index = report->Pages->Add();
   EditedPage = report->Pages->Pages(index);
@@ -243,6 +250,7 @@ void TjqDesignerForm::PgB1Click() {
 void TjqDesignerForm::PgB4Click() {
   TjqReport* report = jqCurReport;
   if (!report) return;
+  if (!PageMayBeAdded()) return;
   const int index = report->Pages->Add();
   EditedPage = report->Pages->Pages(index);
   EditedPage->CreateUniqueName();

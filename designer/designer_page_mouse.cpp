@@ -201,7 +201,7 @@ void TjqDesignerPage::MouseDown(TMouseButton button, TShiftState shift, int x, i
         jqSelectionAnchor = nullptr;
       } else if (jqSelectedCount == 1) {
         jqSelectionAnchor = hit;
-      } else if (jqSelectionAnchor && !jqSelectionAnchor->Selected) {
+      } else if (TjqView* anchor = jqCurrentAnchor(); anchor && !anchor->Selected) {
         jqSelectionAnchor = nullptr;
       }
     } else {
@@ -700,9 +700,12 @@ void TjqDesignerPage::Insert() {
       created = std::move(view);
     }
   } else if (tag == 3) {
-    created = jqCreateObject(otSubReport, QString());
-    auto* sub = static_cast<TjqSubReportView*>(created.get());
-    if (jqCurReport) sub->PageIndex = jqCurReport->Pages->Count();
+    // A sub-report brings a page of its own.
+    if (form->PageMayBeAdded()) {
+      created = jqCreateObject(otSubReport, QString());
+      auto* sub = static_cast<TjqSubReportView*>(created.get());
+      if (jqCurReport) sub->PageIndex = jqCurReport->Pages->Count();
+    }
   } else if (tag < 10) {
     created = jqCreateObject(tag, QString());
   } else if (tag - 10 < jqAddInsCount) {

@@ -85,6 +85,14 @@ int jqLastSelectedIndex() {
 
 bool jqIsBand(const TjqView* view) { return view->TypeCode == otBand; }
 
+TjqView* jqCurrentAnchor() {
+  if (!jqSelectionAnchor) return nullptr;
+  const std::vector<TjqView*> objects = jqDesignerObjects();
+  if (std::find(objects.begin(), objects.end(), jqSelectionAnchor) == objects.end())
+    jqSelectionAnchor = nullptr;
+  return jqSelectionAnchor;
+}
+
 bool jqPageHasBandType(int bandType) {
   for (TjqView* view : jqDesignerObjects()) {
     if (jqIsBand(view) && BandTypeOf(view) == bandType) return true;

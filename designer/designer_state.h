@@ -18,6 +18,9 @@ class TjqSpeedButton;
 class TjqPage;
 class TjqView;
 
+// The largest font size the size box takes: text beyond it only takes time to lay out.
+inline constexpr int jqMaxFontSize = 1638;
+
 extern int jqSelectedCount;
 extern TjqView* jqSelectionAnchor;
 // jqDragRect holds the bounds of a multiple selection.
@@ -56,6 +59,9 @@ void jqClearDesignerClipboard();
 
 // The edited page's object list (empty without a designer or page).
 std::vector<TjqView*> jqDesignerObjects();
+// The selection's anchor while it is an object of the edited page; forgotten once it is not (the
+// page was read anew by a build or a load).
+TjqView* jqCurrentAnchor();
 // The selected objects of a page in list order (none without a page).
 std::vector<TjqView*> jqSelectedViews(const TjqPage* page);
 // Index of the highest selected object; without a selection the last index (-1 when empty).

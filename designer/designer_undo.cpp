@@ -264,13 +264,19 @@ void TjqDesignerForm::CutBClick() {
 
 bool TjqDesignerForm::CanPasteObject(int typeCode, const QString& className) {
   if (!EditedPage) return false;
-  for (TjqView* view : EditedPage->ObjectPointers()) {
-    if (view->TypeCode == typeCode && view->ClassName() == className &&
-        (view->Flags & flOnePerPage)) {
-      return false;
-    }
-  }
-  return true;
+  return !OnePerPageKinds().contains(OnePerPageKind(typeCode, className));
+}
+
+QString TjqDesignerForm::OnePerPageKind(int typeCode, const QString& className) {
+  return QString::number(typeCode) + u':' + className;
+}
+
+QSet<QString> TjqDesignerForm::OnePerPageKinds() const {
+  QSet<QString> kinds;
+  if (!EditedPage) return kinds;
+  for (TjqView* view : EditedPage->ObjectPointers())
+    if (view->Flags & flOnePerPage) kinds.insert(OnePerPageKind(view->TypeCode, view->ClassName()));
+  return kinds;
 }
 
 void TjqDesignerForm::PstBClick() {
@@ -279,12 +285,15 @@ void TjqDesignerForm::PstBClick() {
   jqFindSelectedBand(band);
   UnselectAll();
   TjqScopedValue<quint8> version(jqStreamVersion, jqCurrentStreamVersion);
+  // Kinds of object the page holds once, gathered once for the whole paste, which may hold
+  // thousands.
+  QSet<QString> onePerPage = OnePerPageKinds();
   // Reads the object of one clipboard stream; nullptr when the page may not take it.
-  const auto load = [this](TMemoryStream& stream) -> std::unique_ptr<TjqView> {
+  const auto load = [&onePerPage](TMemoryStream& stream) -> std::unique_ptr<TjqView> {
     stream.SetPosition(0);
     const int typeCode = jqReadByte(stream);
     const QString className = jqReadString(stream);
-    if (!CanPasteObject(typeCode, className)) return nullptr;
+    if (onePerPage.contains(OnePerPageKind(typeCode, className))) return nullptr;
     std::unique_ptr<TjqView> view = jqCreateObject(typeCode, className);
     jqStreamVersion = jqCurrentStreamVersion;
     view->LoadFromStream(stream);
@@ -303,14 +312,20 @@ void TjqDesignerForm::PstBClick() {
   if (Surface && ScrollBox1->viewport() && ScrollBox1->viewport()->isAncestorOf(Surface)) {
     scrolled = Surface->mapTo(ScrollBox1->viewport(), QPoint(0, 0));
   }
+  // The report's names are looked up once for the whole paste, which may hold thousands.
+  TjqObjectNames names;
   for (const auto& stream : *jqDesignerClipboard) {
     std::unique_ptr<TjqView> view = load(*stream);
     if (!view) continue;
-    if (jqCurReport && jqCurReport->FindObject(view->Name)) view->CreateUniqueName();
-    view->SetPropValue(QStringLiteral("Name"), view->Name);
     if (auto* pasted = dynamic_cast<TjqBandView*>(view.get())) {
       const int type = pasted->GetBandType();
       if (!RepeatableBandType(type) && jqPageHasBandType(type)) continue;
+    }
+    if (names.Taken(view->Name)) {
+      names.Name(*view);
+    } else {
+      names.Add(view->Name);
+      view->SetPropValue(QStringLiteral("Name"), view->Name);
     }
     const int s = scrolled.x(), t = scrolled.y();
     view->Left = s < 0 ? GridStep.x * ((-s) / GridStep.x) + (view->Left - minX) : view->Left - minX;
@@ -318,6 +333,7 @@ void TjqDesignerForm::PstBClick() {
     if (band) view->Top = band->Top;
     view->Selected = 1;
     ++jqSelectedCount;
+    if (view->Flags & flOnePerPage) onePerPage.insert(OnePerPageKind(view->TypeCode, view->ClassName()));
     EditedPage->Add(std::move(view));
   }
   SelectionChanged();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <typeinfo>
+#include <unordered_set>
 
 #include "engine/build/build_state.h"
 #include "engine/build/page_builder.h"
@@ -10,6 +11,7 @@
 #include "engine/files/report.h"
 #include "engine/model/dataset.h"
 #include "engine/model/globals.h"
+#include "engine/model/link_cycle.h"
 #include "engine/model/memo_record_sink.h"
 #include "engine/model/model_links.h"
 #include "engine/model/registries.h"
@@ -120,7 +122,30 @@ void TjqBand::RunScript() {
   if (Script.Count() > 0 && jqInterpreter) jqInterpreter->DoScript(Script);
 }
 
+void TjqBand::SetChildLink(TjqBand* child) {
+  // The links were free of cycles before this one: a walk from the child either ends or comes
+  // back here.
+  QStringList names{Name};
+  std::unordered_set<const TjqBand*> passed{this};
+  for (TjqBand* b = child; b; b = b->ChildLink) {
+    names << b->Name;
+    if (b == this) throw Exception(jqBandCycleMessage(names));
+    if (!passed.insert(b).second) break;
+  }
+  ChildLink = child;
+}
+
+namespace {
+std::vector<TjqBand*> bandsBeingShown;
+}  // namespace
+
+const std::vector<TjqBand*>& jqBandsBeingShown() { return bandsBeingShown; }
+
 bool TjqBand::Show() {
+  bandsBeingShown.push_back(this);
+  struct Shown {
+    ~Shown() { bandsBeingShown.pop_back(); }
+  } shown;
   TjqPageBuilder* p = Page;
   TjqReport* report = jqCurReport;
   bool result = false;
@@ -578,7 +603,7 @@ void jqRegisterBandEngine() {
     return builder && builder->Initialised ? builder->DataBandDataset(bandType) : nullptr;
   };
 
-  jqBandViewLinks.SetChild = [](TjqBand* band, TjqBand* child) { band->ChildLink = child; };
+  jqBandViewLinks.SetChild = [](TjqBand* band, TjqBand* child) { band->SetChildLink(child); };
   jqBandViewLinks.Breaked = [](TjqBand* band) { return band->Breaked; };
   jqBandViewLinks.SetBreaked = [](TjqBand* band, bool breaked) { band->Breaked = breaked; };
   jqBandViewLinks.SetCondition = [](TjqBand* band, const QString& condition) {

@@ -63,6 +63,10 @@ struct TjqBandExtensions {
 
 extern TjqBandExtensions jqBandExtensions;
 
+// The bands whose showing runs now, the outermost first: a band shows its child band and the
+// bands its script names.
+const std::vector<TjqBand*>& jqBandsBeingShown();
+
 class TjqBand final : public TObject, public TjqAggregateBand {
   QUARNEL_OBJECT(TjqBand, TObject)
 
@@ -82,6 +86,9 @@ class TjqBand final : public TObject, public TjqAggregateBand {
   // Shows the band; true means it is not finished on this page (a sub-report replay needs a
   // break or its sub-reports continue).
   bool Show();
+  // Makes child the band shown after this one; a child that leads back here is refused with
+  // the names of the cycle, since showing it would never end.
+  void SetChildLink(TjqBand* child);
   void DoPrint();
   int GetBandHeight();
   int CalcHeight();

@@ -13,10 +13,12 @@
 #include "engine/files/report.h"
 #include "engine/model/dataset.h"
 #include "engine/model/globals.h"
+#include "engine/model/link_cycle.h"
 #include "engine/model/registries.h"
 #include "engine/model/string_table.h"
 #include "engine/script/interpreter.h"
 #include "engine/script/parser.h"
+#include "engine/views/band_view.h"
 #include "engine/views/memo_layout.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/streams.h"
@@ -32,6 +34,28 @@ bool jqAppendToPrevPage = false;
 bool jqDialogCancelled = false;
 
 namespace {
+
+// Links that no build could follow to an end: child bands or sub-reports that come round to
+// where they started. The refusal names them; empty when there are none.
+QString LinkCycleRefusal(const TjqReport& report) {
+  const TjqPages& pages = *report.Pages;
+  std::vector<std::vector<int>> shown(size_t(pages.Count()));
+  for (int i = 0; i < pages.Count(); ++i) {
+    const std::vector<TjqView*> objects = pages.Pages(i)->ObjectPointers();
+    const QStringList children = jqChildBandCycle(objects);
+    if (!children.isEmpty()) return jqBandCycleMessage(children);
+    for (TjqView* v : objects) {
+      const auto* sub = dynamic_cast<const TjqSubReportView*>(v);
+      if (sub && sub->PageIndex >= 0 && sub->PageIndex < pages.Count())
+        shown[size_t(i)].push_back(sub->PageIndex);
+    }
+  }
+  const std::vector<int> cycle = jqFindLinkCycle(shown);
+  if (cycle.empty()) return {};
+  QStringList names;
+  for (int page : cycle) names << pages.Pages(page)->Name;
+  return jqSubReportCycleMessage(names);
+}
 
 // What assignments of a script reach in the report being built.
 class TjqBuildScriptHost final : public TjqScriptHost {
@@ -176,6 +200,11 @@ void jqPassStep(TjqReport& report) {
 }
 
 bool TjqReport::PrepareReport() {
+  if (const QString refusal = LinkCycleRefusal(*this); !refusal.isEmpty()) {
+    Application().MessageBox(refusal, jqLoadStr(55206), MB_OK | MB_ICONERROR);
+    PreparedPages->Clear();
+    return false;
+  }
   SelectPrinter(PrinterName);
   jqDocMode = 1;
   jqBuildDate = Date();

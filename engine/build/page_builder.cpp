@@ -13,6 +13,7 @@
 #include "engine/model/dataset.h"
 #include "engine/model/dialog_control.h"
 #include "engine/model/globals.h"
+#include "engine/model/link_cycle.h"
 #include "engine/model/registries.h"
 #include "engine/model/stream_utils.h"
 #include "engine/script/interpreter.h"
@@ -328,7 +329,12 @@ void TjqPageBuilder::BuildBands() {
     }
   }
 
-  // Child bands.
+  // Child bands. Their links are refused when they come round, before any band is shown.
+  const QStringList cycle = jqChildBandCycle(Page->ObjectPointers());
+  if (!cycle.isEmpty()) {
+    jqCurView = nullptr;
+    throw Exception(jqBandCycleMessage(cycle));
+  }
   for (const auto& b : bands_) {
     if (!b->BandView || b->BandView->ChildBand.isEmpty()) continue;
     TjqBandView* child = nullptr;
@@ -690,6 +696,13 @@ void TjqPageBuilder::ShowNamedBand(const QString& name) {
   for (TjqBand* head : BandChains)
     for (TjqBand* b = head; b; b = b->NextBand)
       if (b->BandView && AnsiSameText(b->BandView->Name, name)) {
+        // A band whose showing leads to itself again would be shown for ever.
+        const std::vector<TjqBand*>& shown = jqBandsBeingShown();
+        if (auto it = std::find(shown.begin(), shown.end(), b); it != shown.end()) {
+          QStringList names;
+          for (; it != shown.end(); ++it) names << (*it)->Name;
+          throw Exception(jqBandCycleMessage(names << b->Name));
+        }
         b->Show();
         return;
       }

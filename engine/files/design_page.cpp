@@ -1,5 +1,6 @@
 #include "engine/files/design_page.h"
 
+#include <QSet>
 #include <algorithm>
 #include <cmath>
 
@@ -184,15 +185,19 @@ bool TjqPage::BoundCustomPaper(qint32& width, qint32& height) {
   return changed;
 }
 
+QString jqTooManyPagesMessage() {
+  return QStringLiteral("Отчет может содержать не более %1 страниц.").arg(jqMaxPages);
+}
+
 void TjqPage::CreateUniqueName() {
-  Name = QStringLiteral("Page");
   TjqPages* pages = jqCurReport ? jqCurReport->Pages.get() : nullptr;
-  for (int n = 1; n <= 10000; ++n) {
+  // The other pages' names are gathered once: "PageN" is then tried in constant time.
+  QSet<QString> used;
+  for (int i = 0; pages && i < pages->Count(); ++i)
+    if (pages->Pages(i) != this) used.insert(pages->Pages(i)->Name.toCaseFolded());
+  for (qint64 n = 1;; ++n) {
     const QString candidate = QStringLiteral("Page") + QString::number(n);
-    bool used = false;
-    for (int i = 0; pages && i < pages->Count() && !used; ++i)
-      used = pages->Pages(i) != this && AnsiSameText(pages->Pages(i)->Name, candidate);
-    if (!used) {
+    if (!used.contains(candidate.toCaseFolded())) {
       Name = candidate;
       return;
     }

@@ -29,6 +29,11 @@ enum TjqPageType : quint8 { ptReport = 0, ptDialog = 1 };
 inline constexpr qint32 jqMinPaperSide = 10;
 inline constexpr qint32 jqMaxPaperSide = 32767;
 
+// A form's object records name their page in one byte: a report holds at most this many pages.
+inline constexpr int jqMaxPages = 256;
+// The refusal of one page more, said where a page is added.
+QString jqTooManyPagesMessage();
+
 struct TjqPageMargins {
   qint32 Left = 0, Top = 0, Right = 0, Bottom = 0;
   friend bool operator==(const TjqPageMargins&, const TjqPageMargins&) = default;

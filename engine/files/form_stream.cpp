@@ -159,6 +159,13 @@ void TjqPages::LoadFromStream(TStream& stream) {
   while (stream.Position() < stream.Size()) {
     const quint8 marker = stream.ReadUInt8();
     if (marker == jqmkPage) {
+      // Pages beyond what object records can address could be neither built nor saved.
+      if (Count() >= jqMaxPages)
+        throw EFormTooLarge(
+            QStringLiteral("в форме больше %1 страниц, а отчет может содержать не более %1 "
+                           "(смещение %2)")
+                .arg(jqMaxPages)
+                .arg(stream.Position() - 1));
       jqReadPageBlock(stream, *Pages(Add()));
       continue;
     }
@@ -240,9 +247,10 @@ void TjqPages::LoadFromStream(TStream& stream) {
 
 void TjqPages::SaveToStream(TStream& stream) {
   TjqReport& report = *OwnerReport;
-  if (Count() > 256)
-    throw EWriteError(
-        QStringLiteral("A report form holds at most 256 pages, this report has %1").arg(Count()));
+  if (Count() > jqMaxPages)
+    throw EWriteError(QStringLiteral("В отчете %1 страниц, а форма хранит не более %2.")
+                          .arg(Count())
+                          .arg(jqMaxPages));
   stream.WriteBool16(report.StayOnDefaultPrinter);
   stream.WriteBool16(report.BuildInTwoPasses);
   const TjqPrinter* printer = jqGlobalPrinter;

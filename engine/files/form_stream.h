@@ -12,6 +12,8 @@ namespace quarnel {
 
 // A form whose damage the reader found and described in the user's words, with the offset.
 QUARNEL_EXCEPTION(EFormDamaged, EReadError);
+// A well-formed form that holds more than this system can build or save.
+QUARNEL_EXCEPTION(EFormTooLarge, EFormDamaged);
 
 class TStream;
 class TjqPage;

@@ -573,8 +573,10 @@ void TjqReport::LoadTemplate(const QString& fileName, TStrings& description, boo
   TjqScopedValue<quint8> keepVersion(jqStreamVersion);
   jqStreamVersion = jqCurrentStreamVersion;
   const auto refuse = [&](const std::exception& e) {
-    return EReadError(jqDocumentFileRefusal(
-        fileName, QStringLiteral("шаблон повреждён: %1").arg(LoadFailure(e, file))));
+    const QString reason = dynamic_cast<const EFormTooLarge*>(&e)
+                               ? ErrorText(e)
+                               : QStringLiteral("шаблон повреждён: %1").arg(LoadFailure(e, file));
+    return EReadError(jqDocumentFileRefusal(fileName, reason));
   };
   TStringList readDescription;
   qint32 pagesAt = 0;
@@ -791,6 +793,12 @@ void jqRegisterReportModel() {
     return !(field && jqIsBlob(field));
   };
   l.FindObject = [](TjqReport* r, const QString& name) { return r->FindObject(name); };
+  l.ReportObjects = [](TjqReport* r) {
+    std::vector<TjqView*> objects;
+    for (int i = 0; i < r->Pages->Count(); ++i)
+      for (const auto& v : r->Pages->Pages(i)->ObjectList) objects.push_back(v.get());
+    return objects;
+  };
   l.DoBeforePrint = [](TjqReport* r, TStrings& lines, TjqView* view) {
     r->DoBeforePrint(lines, view);
   };

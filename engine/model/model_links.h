@@ -25,6 +25,8 @@ struct TjqModelLinks {
   // Report.
   // The first object of that name on any design page (case-insensitive), or nullptr.
   std::function<TjqView*(TjqReport* report, const QString& name)> FindObject;
+  // Every object of every design page, in page and list order.
+  std::function<std::vector<TjqView*>(TjqReport* report)> ReportObjects;
   // The text value of the inner text of one [..] group.
   std::function<QString(TjqReport* report, const QString& inner)> EvaluateBracket;
   // Fills the view from its blob field, then fires the report's OnBeforePrint.

@@ -636,14 +636,35 @@ void TjqView::Assign(TjqView& source) {
 }
 
 void TjqView::CreateUniqueName() {
-  Name.clear();
-  const bool control = InheritsFrom(QStringLiteral("TjqControl"));
-  for (int i = 1; i <= 10000; ++i) {
-    const QString candidate = NameStem + QString::number(i);
-    if (jqModelLinks.FindObject && jqCurReport && jqModelLinks.FindObject(jqCurReport, candidate))
-      continue;
+  TjqObjectNames names(this);
+  names.Name(*this);
+}
+
+TjqObjectNames::TjqObjectNames(const TjqView* skip) {
+  if (!jqCurReport || !jqModelLinks.ReportObjects) return;
+  const std::vector<TjqView*> objects = jqModelLinks.ReportObjects(jqCurReport);
+  used_.reserve(qsizetype(objects.size()));
+  for (const TjqView* v : objects)
+    if (v != skip) used_.insert(v->Name.toCaseFolded());
+}
+
+// Names compare as AnsiSameText does: equal exactly when equal with case folded.
+bool TjqObjectNames::Taken(const QString& name) const { return used_.contains(name.toCaseFolded()); }
+
+void TjqObjectNames::Add(const QString& name) { used_.insert(name.toCaseFolded()); }
+
+void TjqObjectNames::Name(TjqView& view) {
+  view.Name.clear();
+  const bool control = view.InheritsFrom(QStringLiteral("TjqControl"));
+  qint64& n = next_[view.NameStem.toCaseFolded()];
+  if (n < 1) n = 1;
+  for (;; ++n) {
+    const QString candidate = view.NameStem + QString::number(n);
+    if (Taken(candidate)) continue;
     if (control && jqDialogForm && jqDialogForm->FindComponent(candidate)) continue;
-    SetPropValue(QStringLiteral("Name"), candidate);
+    Add(candidate);
+    ++n;
+    view.SetPropValue(QStringLiteral("Name"), candidate);
     return;
   }
 }

@@ -3,6 +3,8 @@
 // line, add-in objects, dialog controls and data components). It holds what they all share,
 // the virtual protocol through which the engine, the designer, prepared pages and exports work
 // with any object, and the common record of report forms and prepared pages.
+#include <QHash>
+#include <QSet>
 #include <QString>
 #include <QtGlobal>
 #include <memory>
@@ -80,8 +82,8 @@ class TjqView : public TjqObject {
   // Copies Name, TypeCode and the selection mark, then everything else through a memory stream
   // at stream version 25; both views end with PreparedMode 0.
   void Assign(TjqView& source);
-  // NameStem followed by the first of 1..10000 that no object of the current report (and, for a
-  // dialog control, no component of the hidden dialog form) uses; empty when all are taken.
+  // NameStem followed by the first number from 1 that no other object of the current report
+  // (and, for a dialog control, no component of the hidden dialog form) uses.
   void CreateUniqueName();
   void SetBounds(int left, int top, int width, int height);
   // First step of every Draw: stores the canvas, makes this view current, applies BandAlign.
@@ -162,6 +164,24 @@ class TjqView : public TjqObject {
   struct ExpansionPieces;
   std::shared_ptr<const ExpansionPieces> Pieces(const QString& text);
   std::vector<std::shared_ptr<const ExpansionPieces>> expansions_;
+};
+
+// The names of the current report's objects, indexed once so that many objects can be named,
+// or their names tested, in time linear in their number and the report's: a name is found in
+// constant time, and the numbers of a stem are tried on from the last one found taken. Names
+// given or added here count as taken; renaming or removing objects meanwhile is not seen.
+class TjqObjectNames final {
+ public:
+  // skip: an object of the report whose present name does not count (it is being renamed).
+  explicit TjqObjectNames(const TjqView* skip = nullptr);
+  bool Taken(const QString& name) const;
+  void Add(const QString& name);
+  // Names view as CreateUniqueName does and records the name.
+  void Name(TjqView& view);
+
+ private:
+  QSet<QString> used_;           // case-folded names
+  QHash<QString, qint64> next_;  // case-folded stem: the first number not known to be taken
 };
 
 }  // namespace quarnel

@@ -1,11 +1,13 @@
 #include "engine/views/band_view.h"
 
+#include <QHash>
 #include <QMenu>
 #include <algorithm>
 
 #include "engine/model/dataset.h"
 #include "engine/model/designer_protocol.h"
 #include "engine/model/globals.h"
+#include "engine/model/link_cycle.h"
 #include "engine/model/model_links.h"
 #include "engine/model/stream_utils.h"
 #include "engine/model/string_table.h"
@@ -98,6 +100,35 @@ void Line(TCanvas& c, TColor color, int x1, int y1, int x2, int y2) {
 
 }  // namespace
 
+QStringList jqChildBandCycle(const std::vector<TjqView*>& objects, const TjqView* from,
+                             const TjqBandNameOf& nameOf, const TjqBandNameOf& childOf) {
+  const auto nameOfView = [&](const TjqView* v) { return nameOf ? nameOf(v) : v->Name; };
+  QHash<QString, int> firstNamed;
+  firstNamed.reserve(int(objects.size()));
+  for (int i = 0; i < int(objects.size()); ++i) {
+    const QString key = AnsiUpperCase(nameOfView(objects[size_t(i)]));
+    if (!firstNamed.contains(key)) firstNamed.insert(key, i);
+  }
+  std::vector<std::vector<int>> links(objects.size());
+  int start = -1;
+  for (int i = 0; i < int(objects.size()); ++i) {
+    const TjqView* v = objects[size_t(i)];
+    if (v == from) start = i;
+    const auto* band = dynamic_cast<const TjqBandView*>(v);
+    if (!band) continue;
+    const QString child = childOf ? childOf(band) : band->ChildBand;
+    if (child.isEmpty()) continue;
+    const auto found = firstNamed.constFind(AnsiUpperCase(child));
+    if (found != firstNamed.constEnd() &&
+        dynamic_cast<const TjqBandView*>(objects[size_t(found.value())]))
+      links[size_t(i)].push_back(found.value());
+  }
+  if (from && start < 0) return {};
+  QStringList names;
+  for (int i : jqFindLinkCycle(links, start)) names << nameOfView(objects[size_t(i)]);
+  return names;
+}
+
 TjqBandView::TjqBandView() {
   TypeCode = otBand;
   NameStem = QStringLiteral("Band");
@@ -124,6 +155,22 @@ QStringList TjqBandView::BandNamesOnPage(std::initializer_list<int> types) const
   return names;
 }
 
+QStringList TjqBandView::ChildBandChoices() const {
+  QStringList names = BandNamesOnPage({btChild});
+  TjqPage* page = jqCurrentDesigner ? jqCurrentDesigner->EditedPage : nullptr;
+  if (names.isEmpty() || !page) return names;
+  // A child that leads back to this band would be shown for ever: it is not offered.
+  const std::vector<TjqView*> objects = jqModelLinks.PageObjects(page);
+  QStringList offered;
+  for (const QString& name : names) {
+    const auto childOf = [&](const TjqView* v) {
+      return v == this ? name : static_cast<const TjqBandView*>(v)->ChildBand;
+    };
+    if (jqChildBandCycle(objects, this, {}, childOf).isEmpty()) offered << name;
+  }
+  return offered;
+}
+
 void TjqBandView::DefineProperties() {
   TjqView::DefineProperties();
   // While a build runs the band answers its geometry from the run-time band: no inherited
@@ -131,8 +178,7 @@ void TjqBandView::DefineProperties() {
   ClearGetters();
   const int t = GetBandType();
   if (t != btPageFooter) {
-    AddEnumProperty(QStringLiteral("ChildBand"), BandNamesOnPage({btChild}).join(u';'),
-                    {Variant::Null()});
+    AddEnumProperty(QStringLiteral("ChildBand"), ChildBandChoices().join(u';'), {Variant::Null()});
     AddProperty(QStringLiteral("PrintChildIfInvisible"), pkBoolean);
   }
   if (OneOf(t, kStretchedTypes)) AddProperty(QStringLiteral("Stretched"), pkBoolean);

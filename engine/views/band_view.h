@@ -43,6 +43,18 @@ struct TjqBandViewLinks {
 
 extern TjqBandViewLinks jqBandViewLinks;
 
+class TjqBandView;
+
+// Gives a band view's name or child name as it is to be tried; unset: as the view holds it.
+using TjqBandNameOf = std::function<QString(const TjqView* view)>;
+
+// A cycle of child bands among the objects of one page, as the build links them (a child name
+// finds the first object of that name): the band names in link order, the first repeated at the
+// end; empty when there is none. With from set only the links from that band are searched.
+// nameOf and childOf let a change be checked before it is made.
+QStringList jqChildBandCycle(const std::vector<TjqView*>& objects, const TjqView* from = nullptr,
+                             const TjqBandNameOf& nameOf = {}, const TjqBandNameOf& childOf = {});
+
 class TjqBandView : public TjqView {
   QUARNEL_OBJECT(TjqBandView, TjqView)
 
@@ -100,6 +112,8 @@ class TjqBandView : public TjqView {
   TRect TitleRect() const;
   bool Building() const;
   QStringList BandNamesOnPage(std::initializer_list<int> types) const;
+  // The page's child bands this band may name without a cycle.
+  QStringList ChildBandChoices() const;
 };
 
 class TjqSubReportView : public TjqView {

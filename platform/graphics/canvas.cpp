@@ -7,6 +7,7 @@
 #include <QPainterPath>
 #include <QStringList>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <span>
 
@@ -400,23 +401,36 @@ void TCanvas::DoLine(TPoint from, TPoint to) {
   } else if (from == to) {
     // The round caps of a line without length: a dot of the pen's width, centred on the
     // pixel for odd widths and on its top-left corner for even ones; one span per row, so
-    // that XOR touches every pixel once.
-    const int w = pen.Width;
+    // that XOR touches every pixel once. Each row's span is solved rather than searched, and
+    // rows off the device are skipped, so a wide pen costs no more than the device's height.
+    const qint64 w = pen.Width;
     const double centre = (w % 2) ? 0.5 : 0.0;
-    const double r2 = (w / 2.0) * (w / 2.0);
+    const double r2 = (double(w) / 2.0) * (double(w) / 2.0);
     const QColor color = RopColor(pen.Mode, pen.Color);
-    for (int dy = -w; dy <= w; ++dy) {
-      const double fy = dy + 0.5 - centre;
-      int first = 1, last = 0;
-      for (int dx = -w; dx <= w; ++dx) {
-        const double fx = dx + 0.5 - centre;
-        if (fx * fx + fy * fy <= r2) {
-          if (first > last) first = dx;
-          last = dx;
-        }
-      }
-      if (first <= last)
-        p->fillRect(QRect(from.x() + first, from.y() + dy, last - first + 1, 1), color);
+    const auto inside = [&](qint64 dx, double fy) {
+      const double fx = double(dx) + 0.5 - centre;
+      return fx * fx + fy * fy <= r2;
+    };
+    const QRect area = p->deviceTransform().inverted().mapRect(
+        QRect(0, 0, p->device() ? p->device()->width() : 0, p->device() ? p->device()->height() : 0));
+    const qint64 firstRow = std::max(-w, qint64(area.top()) - from.y() - 1);
+    const qint64 lastRow = std::min(w, qint64(area.bottom()) - from.y() + 1);
+    for (qint64 dy = firstRow; dy <= lastRow; ++dy) {
+      const double fy = double(dy) + 0.5 - centre;
+      if (fy * fy > r2) continue;
+      const double half = std::sqrt(r2 - fy * fy);
+      // The solved ends, moved to the exact test's answer where rounding put them off by one.
+      qint64 first = qint64(std::ceil(-half - 0.5 + centre));
+      qint64 last = qint64(std::floor(half - 0.5 + centre));
+      while (!inside(first, fy) && first <= last) ++first;
+      while (first - 1 >= -w && inside(first - 1, fy)) --first;
+      while (!inside(last, fy) && last >= first) --last;
+      while (last + 1 <= w && inside(last + 1, fy)) ++last;
+      if (first > last) continue;
+      const qint64 left = std::max(qint64(from.x()) + first, qint64(area.left()) - 1);
+      const qint64 right = std::min(qint64(from.x()) + last, qint64(area.right()) + 1);
+      if (left > right) continue;
+      p->fillRect(QRect(int(left), int(from.y() + dy), int(right - left + 1), 1), color);
     }
   } else {
     p->translate(0.5, 0.5);

@@ -667,6 +667,57 @@ TEST_F(CommandsTest, PreviewThatBuildsAgainLeavesTheDesignerWhole) {
   form->PBox1->repaint();
 }
 
+// Object records name their page in one byte: the designer adds no page beyond that count, by
+// neither page command nor the sub-report tool's new page.
+TEST_F(CommandsTest, NoPageIsAddedBeyondWhatAFormHolds) {
+  AddPages(jqMaxPages);
+  const size_t calls = ui.Calls().size();
+  form->PgB4Click();
+  EXPECT_EQ(report.Pages->Count(), jqMaxPages);
+  ASSERT_EQ(ui.Calls().size(), calls + 1);
+  EXPECT_EQ(ui.Calls().back().Text, jqTooManyPagesMessage());
+  EXPECT_EQ(form->EditedPage, report.Pages->Pages(0));
+}
+
+// Found by the random user: keys and clicks that reach the designer while its preview runs act
+// on pages and objects the build has just replaced. They are held back; afterwards the
+// designer works on the report as it is.
+TEST_F(CommandsTest, KeysAndClicksDuringThePreviewDoNoHarm) {
+  const QPoint memo(page->Objects(0)->Left + 20, page->Objects(0)->Top + 10);
+  Press(memo);
+  Release(memo);
+  ASSERT_EQ(jqSelectedCount, 1);
+  form->RefreshInspector();
+  bool typed = false;
+  WhenModal<TjqPreviewForm>([&](TjqPreviewForm* preview) {
+    const std::vector<QWidget*> targets{form.get(), form->InspForm->Edit1, form->Surface};
+    for (QWidget* target : targets) {
+      for (Qt::Key key : {Qt::Key_Escape, Qt::Key_Delete, Qt::Key_Right, Qt::Key_Return})
+        QTest::keyClick(target, key);
+      QTest::keyClick(target, Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClick(target, Qt::Key_5, Qt::ControlModifier);
+    }
+    Press(memo);
+    DragTo(memo + QPoint(30, 30));
+    Release(memo + QPoint(30, 30));
+    QTest::mouseDClick(form->InspForm->PaintBox1, Qt::LeftButton, {}, QPoint(20, 10));
+    typed = true;
+    preview->SetModalResult(mrCancel);
+  });
+  form->FileBtn4Click();
+  ASSERT_TRUE(typed);
+  page = report.Pages->Pages(0);
+  ASSERT_EQ(Objects(), 1);
+  EXPECT_EQ(page->Objects(0)->Left, 10);
+  EXPECT_EQ(page->Objects(0)->FrameWidth, 1.0f);
+  EXPECT_EQ(form->EditedPage, page);
+  EXPECT_EQ(form->InspForm->ListedObject, page);
+  // The same keys now reach the page shown.
+  form->SelAllBClick();
+  QTest::keyClick(form.get(), Qt::Key_Delete);
+  EXPECT_EQ(Objects(), 0);
+}
+
 // Protection asks the password twice and stores only the engine's verifier; unchecking removes
 // it.
 TEST_F(CommandsTest, ReportOptionsPassword) {

@@ -485,6 +485,58 @@ TEST_F(CommonPropertiesTest, RenamingAChildBandKeepsTheLinkThroughUndo) {
   EXPECT_NE(page->FindObject(QStringLiteral("Child1")), nullptr);
 }
 
+TEST_F(CommonPropertiesTest, ChildBandsThatWouldComeRoundAreRefused) {
+  TjqBandView* master = Band(QStringLiteral("Band1"), 5, 40, 30);
+  TjqBandView* child1 = Band(QStringLiteral("Child1"), 21, 80, 30);
+  TjqBandView* child2 = Band(QStringLiteral("Child2"), 21, 120, 30);
+  Band(QStringLiteral("Child3"), 21, 160, 30);
+  master->ChildBand = QStringLiteral("Child1");
+  child1->ChildBand = QStringLiteral("Child2");
+  const auto choices = [&] {
+    const TProp& prop = *Insp().RowList[size_t(Row(QStringLiteral("ChildBand")))].second;
+    return prop.ChoiceNames ? prop.ChoiceNames->ToStringList() : QStringList();
+  };
+
+  // The list offers only the child bands that lead nowhere back.
+  Select({child2});
+  EXPECT_EQ(choices(), QStringList{"Child3"});
+  Select({master});
+  EXPECT_EQ(choices(), (QStringList{"Child1", "Child2", "Child3"}));
+
+  // A name typed in anyway, or a rename that closes the ring, is refused with the ring named.
+  struct Row {
+    const char* name;
+    TjqBandView* band;
+    const char* property;
+    const char* text;
+    const char* ring;
+  } rows[] = {
+      {"child names its grandparent", child2, "ChildBand", "child1", "Child2 → Child1 → Child2"},
+      {"child names itself", child2, "ChildBand", "Child2", "Child2 → Child2"},
+      {"rename into a dangling child name", master, "Name", "Ghost",
+       "Ghost → Child1 → Child2 → Ghost"},
+  };
+  child2->ChildBand = QStringLiteral("Ghost");
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Select({row.band});
+    const QString before = row.band->GetPropValue(QLatin1String(row.property)).AsString();
+    const size_t calls = ui.Calls().size();
+    Type(QLatin1String(row.property), QString::fromUtf8(row.text));
+    EXPECT_EQ(row.band->GetPropValue(QLatin1String(row.property)).AsString(), before);
+    ASSERT_EQ(ui.Calls().size(), calls + 1);
+    EXPECT_TRUE(ui.Calls().back().Text.contains(QString::fromUtf8(row.ring)))
+        << ui.Calls().back().Text.toStdString();
+    EXPECT_EQ(Text(QLatin1String(row.property)), before);
+  }
+  EXPECT_EQ(child2->ChildBand, QStringLiteral("Ghost"));
+
+  // A child that leads on to an end is taken.
+  Select({child2});
+  Type(QStringLiteral("ChildBand"), QStringLiteral("Child3"));
+  EXPECT_EQ(child2->ChildBand, QStringLiteral("Child3"));
+}
+
 TEST_F(CommonPropertiesTest, PageTypeChangeWarnsAndClearsUndo) {
   Memo(QStringLiteral("Memo1"), 36, 36, 100, 20);
   form->UnselectAll();

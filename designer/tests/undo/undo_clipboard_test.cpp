@@ -1,7 +1,11 @@
 // Undo and Redo of the designer window and the internal clipboard: bounded lists, steps of other
 // pages, restricted deletes, cut, order, paste rules across windows, DisableUndo, and steps that
 // must revert a whole command or survive unrecorded changes.
+#include <QElapsedTimer>
+#include <QSet>
+
 #include "designer/tests/editing_support.h"
+#include "engine/views/line_view.h"
 #include "engine/model/registries.h"
 
 namespace quarnel::test {
@@ -154,6 +158,35 @@ TEST_F(UndoTest, PasteRules) {
   // One Undo removes one paste.
   form->UndoBClick();
   EXPECT_EQ(page->Count(), before + 2);
+}
+
+// Select all, copy and paste doubles the objects each round: ten thousand pasted onto ten
+// thousand take their new names, all different, within seconds, and one Undo takes them away.
+TEST_F(UndoTest, PasteOfTenThousandObjectsIsQuickAndNamesEachOnce) {
+  constexpr int kCount = 10000;
+  for (int i = 1; i <= kCount; ++i) {
+    auto line = std::make_unique<TjqLineView>();
+    line->Name = QStringLiteral("Line%1").arg(i);
+    line->SetBounds(10 + i % 500, 10 + i % 700, 40, 0);
+    page->Add(std::move(line));
+  }
+  form->SelAllBClick();
+  ASSERT_EQ(jqSelectedCount, kCount);
+  QElapsedTimer timer;
+  timer.start();
+  form->CopyBClick();
+  form->PstBClick();
+  // About a second on a quiet machine; room for a loaded one under the sanitizers.
+  EXPECT_LT(timer.elapsed(), 60000);
+  ASSERT_EQ(page->Count(), 2 * kCount);
+  QSet<QString> names;
+  for (TjqView* v : page->ObjectPointers()) names.insert(v->Name.toUpper());
+  EXPECT_EQ(names.size(), 2 * kCount);
+  EXPECT_EQ(page->Objects(kCount)->Name, QStringLiteral("Line%1").arg(kCount + 1));
+  EXPECT_EQ(page->Objects(2 * kCount - 1)->Name, QStringLiteral("Line%1").arg(2 * kCount));
+  EXPECT_EQ(jqSelectedCount, kCount);
+  form->UndoBClick();
+  EXPECT_EQ(page->Count(), kCount);
 }
 
 // A dialog page's surface lies in a window of its own, outside the scroll box of report pages.

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QFontMetrics>
 
 #include "platform/graphics/bitmap.h"
@@ -93,6 +94,39 @@ TEST_F(CanvasTest, ZeroLengthWideLineDrawsADot) {
   canvas_.MoveTo(10, 10);
   canvas_.LineTo(10, 10);
   EXPECT_EQ(At(10, 10), clWhite);
+}
+
+// The dot of a wide pen is the round cap's disc, each pixel touched once (XOR leaves no holes
+// or doubles); its cost follows the pixels it can reach, not the pen's width, so a width typed
+// by the million draws at once.
+TEST_F(CanvasTest, WideDotsCoverTheirDiscOnceWhateverTheWidth) {
+  const auto expected = [](int width, TPoint at, int x, int y) {
+    const double centre = (width % 2) ? 0.5 : 0.0;
+    const double r = width / 2.0;
+    const double fx = x - at.x() + 0.5 - centre, fy = y - at.y() + 0.5 - centre;
+    return fx * fx + fy * fy <= r * r;
+  };
+  struct Row {
+    int width;
+    TPoint at;
+  } rows[] = {{2, {30, 30}}, {3, {30, 30}}, {8, {5, 55}}, {9, {31, 29}}, {24, {0, 0}},
+              {37, {40, 20}}, {80, {30, 30}}, {1100000, {30, 30}}, {2147483647, {-5, 70}}};
+  QElapsedTimer timer;
+  timer.start();
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.width);
+    image_.fill(Qt::white);
+    canvas_.Pen().SetWidth(row.width);
+    canvas_.Pen().SetMode(pmNot);
+    canvas_.MoveTo(row.at.x(), row.at.y());
+    canvas_.LineTo(row.at.x(), row.at.y());
+    int wrong = 0;
+    for (int y = 0; y < image_.height(); ++y)
+      for (int x = 0; x < image_.width(); ++x)
+        wrong += (At(x, y) == clBlack) != expected(row.width, row.at, x, y);
+    EXPECT_EQ(wrong, 0);
+  }
+  EXPECT_LT(timer.elapsed(), 20000);
 }
 
 TEST_F(CanvasTest, DashedLineGapsTakeTheBackgroundWhenOpaque) {

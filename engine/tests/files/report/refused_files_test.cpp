@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "engine/files/data_dictionary.h"
+#include "engine/files/form_stream.h"
 #include "engine/files/prepared_pages.h"
 #include "engine/model/string_table.h"
 #include "engine/tests/files/report/report_test_support.h"
@@ -179,6 +180,104 @@ TEST_F(RefusedFilesTest, LargeDamagedFormIsRefusedQuicklyInLittleMemory) {
     EXPECT_TRUE(LastMessage().contains(file)) << LastMessage().toStdString();
     EXPECT_EQ(Saved(r), before);
   }
+}
+
+}  // namespace
+}  // namespace quarnel::test
+
+namespace quarnel::test {
+namespace {
+
+// A form's object records name their page in one byte: a form of more pages could be neither
+// built nor saved. Up to that count a form loads, builds and saves whole and quickly; beyond it
+// the form or template is refused at once, named, in Russian, and the open report stays.
+TEST_F(RefusedFilesTest, FormsOfManyPagesLoadWholeOrAreRefusedAtOnce) {
+  // Pages alone: object records hold the file positions of their ends, which more pages move.
+  TjqReport source;
+  jqCurReport = &source;
+  source.Pages->Add();
+  source.Dictionary->Variables.SetVariable(QStringLiteral("Total"), QStringLiteral("1 + 1"));
+  const QByteArray form = SaveForm(source);
+  TMemoryStream block;
+  block.WriteUInt8(jqmkPage);
+  jqWritePageBlock(block, *source.Pages->Pages(0));
+  const QByteArray page = block.Bytes();
+  const qsizetype at = form.indexOf(page);
+  ASSERT_GT(at, 0);
+  const auto withPages = [&](const QByteArray& whole, int count) {
+    const qsizetype first = whole.indexOf(page);
+    return whole.left(first) + page.repeated(count) + whole.mid(first + page.size());
+  };
+  const QString dir = scratchDir();
+  struct Row {
+    const char* name;
+    int pages;
+    bool loads;
+  } rows[] = {{"as many pages as a form holds", jqMaxPages, true},
+              {"one page more", jqMaxPages + 1, false},
+              {"five thousand pages", 5000, false}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const QString file = dir + QStringLiteral("/pages%1.jqf").arg(row.pages);
+    WriteBytes(file, withPages(form, row.pages));
+    TjqReport r;
+    Open(r);
+    const QByteArray before = Saved(r);
+    const qint64 peakBefore = PeakMemory();
+    QElapsedTimer timer;
+    timer.start();
+    const bool loaded = r.LoadFromFile(file);
+    // Milliseconds on a quiet machine; room for a loaded one under the sanitizers.
+    EXPECT_LT(timer.elapsed(), 10000);
+    EXPECT_LT(PeakMemory() - peakBefore, 64LL << 20);
+    ASSERT_EQ(loaded, row.loads) << LastMessage().toStdString();
+    if (!row.loads) {
+      EXPECT_TRUE(LastMessage().contains(file)) << LastMessage().toStdString();
+      EXPECT_TRUE(LastMessage().contains(QStringLiteral("больше %1 страниц").arg(jqMaxPages)))
+          << LastMessage().toStdString();
+      EXPECT_FALSE(HasEnglish(LastMessage(), file)) << LastMessage().toStdString();
+      EXPECT_EQ(Saved(r), before);
+      continue;
+    }
+    ASSERT_EQ(r.Pages->Count(), row.pages);
+    timer.restart();
+    EXPECT_TRUE(r.PrepareReport()) << LastMessage().toStdString();
+    EXPECT_EQ(r.PreparedPages->Count(), row.pages);
+    const QString again = dir + QStringLiteral("/again.jqf");
+    r.SaveToFile(again);
+    TjqReport back;
+    ASSERT_TRUE(back.LoadFromFile(again)) << LastMessage().toStdString();
+    EXPECT_EQ(back.Pages->Count(), row.pages);
+    EXPECT_LT(timer.elapsed(), 30000);
+  }
+
+  // A template of five thousand pages: refused as soon as the pages pass the limit.
+  const QString templ = dir + QStringLiteral("/pages.jqt");
+  TStringList description;
+  description.Add(QStringLiteral("Много страниц"));
+  source.SaveTemplate(templ, description, nullptr);
+  QFile read(templ);
+  ASSERT_TRUE(read.open(QIODevice::ReadOnly));
+  QByteArray bytes = read.readAll();
+  read.close();
+  // The template's pages start where its header says: the header is left as it is.
+  WriteBytes(templ, withPages(bytes, 5000));
+  TjqReport r;
+  Open(r);
+  const QByteArray before = Saved(r);
+  QElapsedTimer timer;
+  timer.start();
+  try {
+    r.LoadTemplate(templ, description, true, nullptr);
+    ADD_FAILURE() << "the template loaded";
+  } catch (const EReadError& e) {
+    EXPECT_TRUE(e.Message().contains(templ)) << e.Message().toStdString();
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("больше %1 страниц").arg(jqMaxPages)))
+        << e.Message().toStdString();
+    EXPECT_FALSE(e.Message().contains(QStringLiteral("повреж"))) << e.Message().toStdString();
+  }
+  EXPECT_LT(timer.elapsed(), 10000);
+  EXPECT_EQ(Saved(r), before);
 }
 
 }  // namespace

@@ -405,26 +405,31 @@ TEST_F(ViewTest, AssignCopiesEverythingAndKeepsTheStreamVersion) {
 }
 
 TEST_F(ViewTest, UniqueNamesSkipNamesInUse) {
-  TestView used1, used2;
+  TestView used1, used2, v;
   used1.Name = QStringLiteral("Test1");
   used2.Name = QStringLiteral("test2");
+  v.Name = QStringLiteral("Test3");
   jqCurReport = reinterpret_cast<TjqReport*>(&used1);
-  jqModelLinks.FindObject = [&](TjqReport*, const QString& name) -> TjqView* {
-    for (TjqView* v : {static_cast<TjqView*>(&used1), static_cast<TjqView*>(&used2)})
-      if (v->Name.compare(name, Qt::CaseInsensitive) == 0) return v;
-    return nullptr;
+  jqModelLinks.ReportObjects = [&](TjqReport*) {
+    return std::vector<TjqView*>{&used1, &used2, &v};
   };
-  TestView v;
-  v.Name = QStringLiteral("old");
+  // Its own present name does not count against it.
   v.CreateUniqueName();
   EXPECT_EQ(v.Name, u"Test3");
 
-  jqModelLinks.FindObject = [](TjqReport*, const QString&) -> TjqView* {
-    static TestView any;
-    return &any;
-  };
-  v.CreateUniqueName();
-  EXPECT_TRUE(v.Name.isEmpty());
+  // Many objects named from one index: numbers go on past every name in use.
+  TjqObjectNames names;
+  EXPECT_TRUE(names.Taken(QStringLiteral("TEST2")));
+  std::vector<TestView> more(12000);
+  for (TestView& m : more) names.Name(m);
+  EXPECT_EQ(more.front().Name, u"Test4");
+  EXPECT_EQ(more.back().Name, u"Test12003");
+  names.Add(QStringLiteral("Test12005"));
+  TestView next;
+  names.Name(next);
+  EXPECT_EQ(next.Name, u"Test12004");
+  names.Name(next);
+  EXPECT_EQ(next.Name, u"Test12006");
 }
 
 TEST_F(ViewTest, BeginDrawScalesAndEndDrawRestores) {
