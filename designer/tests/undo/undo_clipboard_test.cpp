@@ -1,6 +1,8 @@
 // Undo and Redo of the designer window and the internal clipboard: bounded lists, steps of other
 // pages, restricted deletes, cut, order, paste rules across windows, DisableUndo, and steps that
 // must revert a whole command or survive unrecorded changes.
+#include <sys/resource.h>
+
 #include <QElapsedTimer>
 #include <QSet>
 
@@ -10,6 +12,13 @@
 
 namespace quarnel::test {
 namespace {
+
+// The most memory the process has held so far.
+qint64 PeakMemory() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return qint64(usage.ru_maxrss) * 1024;
+}
 
 class UndoTest : public EditingTestBase {
  protected:
@@ -172,12 +181,15 @@ TEST_F(UndoTest, PasteOfTenThousandObjectsIsQuickAndNamesEachOnce) {
   }
   form->SelAllBClick();
   ASSERT_EQ(jqSelectedCount, kCount);
+  const qint64 peakBefore = PeakMemory();
   QElapsedTimer timer;
   timer.start();
   form->CopyBClick();
   form->PstBClick();
   // About a second on a quiet machine; room for a loaded one under the sanitizers.
   EXPECT_LT(timer.elapsed(), 60000);
+  // Some kilobytes an object, in the clipboard, the page and the undo step.
+  EXPECT_LT(PeakMemory() - peakBefore, 512LL << 20);
   ASSERT_EQ(page->Count(), 2 * kCount);
   QSet<QString> names;
   for (TjqView* v : page->ObjectPointers()) names.insert(v->Name.toUpper());
