@@ -1,13 +1,16 @@
 // Peak memory of each export filter over the prepared pages of the 100,000-row list report
-// (about 1,850 pages; --copies=125 gives about 4,600, --copies=135 about 5,000), per 1,000
-// pages, beside the floor of the engine's own page loop with a filter that keeps nothing. A
-// filter that streams stays near the floor whatever the pages: its whole peak has a ceiling, and
-// a run above it fails. One that holds the whole document grows with the pages. Each export runs
-// once.
+// (about 1,850 pages; --copies=27 gives about 1,000, --copies=135 about 5,000, --copies=1081
+// about 40,000), per 1,000 pages, beside the floor of the engine's own page loop with a filter
+// that keeps nothing. A filter that streams stays near the floor whatever the pages: its whole
+// peak has a ceiling, and a run above it fails. One that holds the whole document grows with the
+// pages. Whatever a filter takes is given back when its export ends: a run that keeps more than
+// a few megabytes afterwards fails too. Each export runs once. The page-image filters write a
+// file per page and run only up to 5,000 pages.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
 #include <cstdlib>
+#include <type_traits>
 #include <vector>
 
 #include <QFile>
@@ -16,12 +19,16 @@
 #include "bench/list_report.h"
 #include "engine/files/prepared_pages.h"
 #include "report_export/dotmatrix/text_adv_export.h"
+#include "report_export/images/image_export.h"
+#include "report_export/rtf/rtf_adv_export.h"
+#include "report_export/rtf/rtf_rs_export.h"
 #include "report_export/spreadsheet/excel_export.h"
 #include "report_export/spreadsheet/ole_excel_export.h"
 #include "report_export/spreadsheet/xml_excel_export.h"
 #include "report_export/spreadsheet/zk_excel_export.h"
 #include "report_export/text/csv_export.h"
 #include "report_export/text/htm_export.h"
+#include "report_export/text/rtf_export.h"
 #include "report_export/text/text_export.h"
 
 namespace {
@@ -55,28 +62,51 @@ struct TCeiling {
   double PerThousandPagesMb = 0;
 };
 
+// What an export may keep once it has ended: the allocator's own scraps.
+constexpr double kKeptMb = 4;
+// The page-image filters write a file per page: beyond this the disk, not memory, is measured.
+constexpr int kMostImagePages = 5500;
+
 template <class Filter>
 void BM_Memory(benchmark::State& state, const char* fileName,
                std::function<void(Filter&)> set = {}, TCeiling ceiling = {}) {
   const QString target = bench::ScratchFile(QString::fromLatin1(fileName));
-  double grown = 0;
-  for (auto _ : state) {
-    Filter filter;
-    filter.ShowDialog = false;
-    if (set) set(filter);
-    const double before = StartPeak();
-    g_report->ExportTo(&filter, target);
-    grown = StatusKb("VmHWM:") - before;
-  }
   const double pages = g_report->PreparedPages->Count();
+  if (std::is_base_of_v<TjqImgFltExport, Filter> && pages > kMostImagePages) {
+    state.SkipWithError("a file per page: run with fewer pages");
+    for (auto _ : state) {
+    }
+    return;
+  }
+  double grown = 0, kept = 0;
+  for (auto _ : state) {
+    double before = 0;
+    {
+      Filter filter;
+      filter.ShowDialog = false;
+      if (set) set(filter);
+      before = StartPeak();
+      g_report->ExportTo(&filter, target);
+      grown = StatusKb("VmHWM:") - before;
+      // Measured while the filter still lives: it gives back what it took when the run ends.
+      malloc_trim(0);
+      kept = StatusKb("VmRSS:") - before;
+    }
+  }
   state.counters["MB/1000 pages"] = grown / 1024 / pages * 1000;
   state.counters["peak MB"] = grown / 1024;
+  state.counters["kept MB"] = kept / 1024;
   state.counters["pages"] = pages;
   const double ceilingMb = ceiling.FixedMb + ceiling.PerThousandPagesMb * pages / 1000;
   if (ceiling.FixedMb > 0 && grown / 1024 > ceilingMb)
     state.SkipWithError(QStringLiteral("the peak of %1 MB is above the ceiling of %2 MB")
                             .arg(grown / 1024, 0, 'f', 1)
                             .arg(ceilingMb, 0, 'f', 1)
+                            .toUtf8()
+                            .constData());
+  else if (ceiling.FixedMb > 0 && kept / 1024 > kKeptMb)
+    state.SkipWithError(QStringLiteral("%1 MB stay taken after the export")
+                            .arg(kept / 1024, 0, 'f', 1)
                             .toUtf8()
                             .constData());
 }
@@ -114,9 +144,35 @@ void BM_BlockSheet(benchmark::State& state) {
     f.TryToConvert = true;
   }, kBlockSheetCeiling);
 }
+void BM_TextRTF(benchmark::State& state) {
+  BM_Memory<TjqRTFExport>(state, "list.rtf", {}, kStreamingCeiling);
+}
+void BM_TableRTF(benchmark::State& state) {
+  BM_Memory<TjqRtfAdvExport>(state, "table.rtf", {}, kStreamingCeiling);
+}
+void BM_EnhancedRTF(benchmark::State& state) {
+  BM_Memory<TjqRTF_rsExport>(state, "enhanced.rtf", {}, kStreamingCeiling);
+}
+void BM_BMP(benchmark::State& state) {
+  BM_Memory<TjqBMPExport>(state, "list.bmp", {}, kStreamingCeiling);
+}
+void BM_TIFF(benchmark::State& state) {
+  BM_Memory<TjqTIFFExport>(state, "list.tif", {}, kStreamingCeiling);
+}
+void BM_JPEG(benchmark::State& state) {
+  BM_Memory<TjqJPEGExport>(state, "list.jpg", {}, kStreamingCeiling);
+}
+// A sheet per page, the default, and all pages on one sheet.
 void BM_TypeLibrarySheet(benchmark::State& state) {
-  BM_Memory<TjqExcelExport>(state, "typelib.xlsx",
-                            [](TjqExcelExport& f) { f.OpenAfterExport = false; });
+  BM_Memory<TjqExcelExport>(
+      state, "typelib.xlsx", [](TjqExcelExport& f) { f.OpenAfterExport = false; },
+      kStreamingCeiling);
+}
+void BM_TypeLibraryOneSheet(benchmark::State& state) {
+  BM_Memory<TjqExcelExport>(state, "typelib-one.xlsx", [](TjqExcelExport& f) {
+    f.OpenAfterExport = false;
+    f.BreakOnSheets = false;
+  }, kStreamingCeiling);
 }
 void BM_LateBoundSheet(benchmark::State& state) {
   BM_Memory<TjqOLEExcelExport>(state, "latebound.xlsx",
@@ -130,7 +186,14 @@ BENCHMARK(BM_HTML)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_DotMatrix)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_XMLSheet)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_BlockSheet)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_TextRTF)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_TableRTF)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_EnhancedRTF)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_BMP)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_TIFF)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_JPEG)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_TypeLibrarySheet)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_TypeLibraryOneSheet)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_LateBoundSheet)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 }  // namespace

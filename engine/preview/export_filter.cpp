@@ -13,6 +13,7 @@
 #include "engine/model/scoped_value.h"
 #include "engine/model/string_table.h"
 #include "engine/model/view.h"
+#include "platform/rtl/exceptions.h"
 #include "platform/rtl/file_replacement.h"
 #include "platform/rtl/streams.h"
 #include "platform/ui/application.h"
@@ -45,6 +46,8 @@ void TjqExportFilter::OnBeginPage() {}
 void TjqExportFilter::OnEndPage() {}
 void TjqExportFilter::OnData(int, int, TjqView*) {}
 void TjqExportFilter::OnText(const TRect&, int, TjqView*, int, const QString&, int) {}
+
+void TjqExportFilter::ReleaseDocument() { ClearLines(); }
 
 void TjqExportFilter::TakeOverAfterExport(TAfterExportEvent ownStep, bool userFirst) {
   if (!afterTakenOver_) userAfterExport_ = OnAfterExport;
@@ -95,7 +98,10 @@ void TjqReport::ExportTo(TjqExportFilter* filter, const QString& fileName) {
   // The filter's options dialog works on the current report (its live preview exports it).
   jqCurReport = jqMasterReport = this;
   filter->ExportFileName = fileName;
-  TjqScopeExit giveBack([filter] { filter->GiveBackAfterExport(); });
+  TjqScopeExit giveBack([filter] {
+    filter->GiveBackAfterExport();
+    filter->ReleaseDocument();
+  });
 
   const TjqPanelPagesLent lent(*this);
 
@@ -146,6 +152,8 @@ void TjqReport::ExportTo(TjqExportFilter* filter, const QString& fileName) {
     if (cancelled) return;
     filter->OutputStream = nullptr;
     file->Close();
+  } catch (const EAbort&) {
+    return;  // Cancel in one of the filter's own windows
   } catch (...) {
     // A write the system refused is told with the target's name and the system's reason, not
     // as the stream error a filter's step raised over it.
@@ -156,7 +164,11 @@ void TjqReport::ExportTo(TjqExportFilter* filter, const QString& fileName) {
   if (!filter->DocumentAfterExport) replacement.Commit();
   // A copy: the handler may replace the event while it runs.
   const TAfterExportEvent after = filter->OnAfterExport;
-  if (after) after(filter->ExportFileName);
+  try {
+    if (after) after(filter->ExportFileName);
+  } catch (const EAbort&) {
+    // Cancelled while the document was written: the writer left the target as it was.
+  }
 }
 
 void TjqReport::ExportData(TjqView* view) {

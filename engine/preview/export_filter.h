@@ -6,7 +6,9 @@
 // prepared pages:
 //   OnBeforeExport, ShowModal, (the file is created) OnBeginDoc,
 //   per page: OnBeginPage, OnData per object (OnText per memo line), OnEndPage,
-//   OnEndDoc, (the file is closed) OnAfterExport.
+//   OnEndDoc, (the file is closed) OnAfterExport, ReleaseDocument.
+// A filter's own progress window stops the run by raising EAbort: the run then ends quietly
+// and leaves the target (and every file written beside it) as it was.
 // Text-based filters collect what they receive as chains of TjqTextRec in TextChains and lay
 // them out at the end of each page or of the document.
 #include <QString>
@@ -99,6 +101,10 @@ class TjqExportFilter : public TComponent {
   void TakeOverAfterExport(TAfterExportEvent ownStep, bool userFirst = false);
   // Ends a take-over (ExportTo calls it when the run ends).
   void GiveBackAfterExport();
+  // Frees what the filter kept for its document (pages laid aside, workbooks, files written
+  // beside the target). ExportTo calls it when every run ends, finished, cancelled or failed, so
+  // that no memory stays taken until the filter goes and no half-made file is left behind.
+  virtual void ReleaseDocument();
 
  private:
   TAfterExportEvent userAfterExport_;

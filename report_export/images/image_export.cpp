@@ -81,13 +81,24 @@ int TjqImgFltExport::ShowModal() {
 void TjqImgFltExport::OnBeginDoc() {
   pages_ = jqExportPageList(PageRange, jqTotalPages);
   TakeOverAfterExport([this](const QString& fileName) { FinalStep(fileName); });
+  // Nothing goes under the export's own name: a file of that name stays as it is.
+  DocumentAfterExport = true;
+  aside_ = std::make_unique<TjqAsideFiles>(QFileInfo(ExportFileName).absolutePath());
   pageNo_ = 0;
 }
 
-void TjqImgFltExport::FinalStep(const QString& fileName) {
+void TjqImgFltExport::FinalStep(const QString&) {
   if (jqProgressForm) jqProgressForm->Hide();
-  QFile::remove(fileName);
+  if (!aside_) return;
+  aside_->Commit();
+  aside_.reset();
   RemoveStalePageFiles();
+}
+
+void TjqImgFltExport::ReleaseDocument() {
+  TjqExportFilter::ReleaseDocument();
+  aside_.reset();
+  page_ = QImage();
 }
 
 void TjqImgFltExport::RemoveStalePageFiles() const {
@@ -173,7 +184,7 @@ void TjqImgFltExport::OnEndPage() {
       image = page_.copy(left, top, maxRight_ - left, maxBottom_ - top);
     }
     if (Monochrome) image = BlackAndWhite(image);
-    SavePageImage(image, PageFileName(pageNo_));
+    if (aside_) aside_->Write(QFileInfo(PageFileName(pageNo_)).fileName(), PageImageBytes(image));
   }
   page_ = QImage();
 }
@@ -191,11 +202,11 @@ TjqBMPExport::TjqBMPExport(TComponent* owner) : TjqImgFltExport(owner) {
 
 TjqBMPExport::~TjqBMPExport() { jqUnRegisterExportFilter(this); }
 
-void TjqBMPExport::SavePageImage(const QImage& page, const QString& fileName) {
+QByteArray TjqBMPExport::PageImageBytes(const QImage& page) const {
   TBitmap bitmap;
   bitmap.SetImage(page);
   bitmap.SetPixelFormat(Monochrome ? pf1bit : pf24bit);
-  jqWriteExportDocument(fileName, bitmap.SaveToBytes());
+  return bitmap.SaveToBytes();
 }
 
 TjqTIFFExport::TjqTIFFExport(TComponent* owner) : TjqImgFltExport(owner) {
@@ -204,8 +215,8 @@ TjqTIFFExport::TjqTIFFExport(TComponent* owner) : TjqImgFltExport(owner) {
 
 TjqTIFFExport::~TjqTIFFExport() { jqUnRegisterExportFilter(this); }
 
-void TjqTIFFExport::SavePageImage(const QImage& page, const QString& fileName) {
-  jqWriteExportDocument(fileName, EncodeTiff(page, Monochrome));
+QByteArray TjqTIFFExport::PageImageBytes(const QImage& page) const {
+  return EncodeTiff(page, Monochrome);
 }
 
 TjqJPEGExport::TjqJPEGExport(TComponent* owner) : TjqImgFltExport(owner) {
@@ -214,13 +225,13 @@ TjqJPEGExport::TjqJPEGExport(TComponent* owner) : TjqImgFltExport(owner) {
 
 TjqJPEGExport::~TjqJPEGExport() { jqUnRegisterExportFilter(this); }
 
-void TjqJPEGExport::SavePageImage(const QImage& page, const QString& fileName) {
+QByteArray TjqJPEGExport::PageImageBytes(const QImage& page) const {
   TBitmap bitmap;
   bitmap.SetImage(page);
   TJPEGImage jpeg;
   jpeg.SetCompressionQuality(qBound(1, Quality, 100));
   jpeg.Assign(bitmap);
-  jqWriteExportDocument(fileName, jpeg.SaveToBytes());
+  return jpeg.SaveToBytes();
 }
 
 }  // namespace quarnel

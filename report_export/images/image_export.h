@@ -2,14 +2,19 @@
 // The page-image exports: every selected prepared page becomes a picture file of its own,
 // drawn by its objects themselves. TjqImgFltExport draws and crops the page; TjqBMPExport,
 // TjqTIFFExport and TjqJPEGExport write it. An export to report.tif writes report_1.tif,
-// report_2.tif, ...; the export file itself stays empty and is deleted when the run ends.
+// report_2.tif, ...; the export file itself is never made. The pages are written aside and take
+// their names only when the export ends, so a cancelled one leaves an earlier export's pages
+// whole.
 #include <QImage>
 #include <QString>
+#include <memory>
 
 #include "engine/preview/export_filter.h"
 #include "engine/print/print_report.h"
 
 namespace quarnel {
+
+class TjqAsideFiles;
 
 class TjqImgFltExport : public TjqExportFilter {
   QUARNEL_OBJECT(TjqImgFltExport, TjqExportFilter)
@@ -29,13 +34,14 @@ class TjqImgFltExport : public TjqExportFilter {
   void OnBeginPage() override;
   void OnEndPage() override;
   void OnData(int x, int y, TjqView* view) override;
+  void ReleaseDocument() override;
 
   // The file of page pageNo (1-based): the export name with "_<pageNo>" and this extension.
   QString PageFileName(int pageNo) const;
 
  protected:
-  // Writes the page image (RGB32; black and white only with Monochrome) to fileName.
-  virtual void SavePageImage(const QImage& page, const QString& fileName) = 0;
+  // The file's bytes of the page image (RGB32; black and white only with Monochrome).
+  virtual QByteArray PageImageBytes(const QImage& page) const = 0;
   // ".bmp", ".tif" or ".jpg".
   virtual QString Extension() const = 0;
 
@@ -49,6 +55,7 @@ class TjqImgFltExport : public TjqExportFilter {
   TjqPageList pages_;
   int pageNo_ = 0;
   QImage page_;
+  std::unique_ptr<TjqAsideFiles> aside_;  // the pages written so far
   int pageWidth_ = 0, pageHeight_ = 0;  // the prepared page in report pixels
   // The objects' extents: smallest left and top, right and bottom limit (one beyond).
   int minLeft_ = 0, minTop_ = 0, maxRight_ = 0, maxBottom_ = 0;
@@ -62,7 +69,7 @@ class TjqBMPExport final : public TjqImgFltExport {
   ~TjqBMPExport() override;
 
  protected:
-  void SavePageImage(const QImage& page, const QString& fileName) override;
+  QByteArray PageImageBytes(const QImage& page) const override;
   QString Extension() const override { return QStringLiteral(".bmp"); }
 };
 
@@ -74,7 +81,7 @@ class TjqTIFFExport final : public TjqImgFltExport {
   ~TjqTIFFExport() override;
 
  protected:
-  void SavePageImage(const QImage& page, const QString& fileName) override;
+  QByteArray PageImageBytes(const QImage& page) const override;
   QString Extension() const override { return QStringLiteral(".tif"); }
 };
 
@@ -86,7 +93,7 @@ class TjqJPEGExport final : public TjqImgFltExport {
   ~TjqJPEGExport() override;
 
  protected:
-  void SavePageImage(const QImage& page, const QString& fileName) override;
+  QByteArray PageImageBytes(const QImage& page) const override;
   QString Extension() const override { return QStringLiteral(".jpg"); }
 };
 

@@ -39,6 +39,11 @@ void TjqMatrixExportFilter::OnEndPage() {
   if (TjqIEMatrix* matrix = PageMatrix()) matrix->EndPage();
 }
 
+void TjqMatrixExportFilter::ReleaseDocument() {
+  TjqExportFilter::ReleaseDocument();
+  matrix_.reset();
+}
+
 std::unique_ptr<TjqIEMatrix> TjqMatrixExportFilter::TakeMatrix() {
   std::unique_ptr<TjqIEMatrix> matrix = std::move(matrix_);
   if (jqCurReport && jqCurReport->StopRequested) return nullptr;

@@ -24,6 +24,7 @@ class TjqMatrixExportFilter : public TjqExportFilter {
 
   void OnBeginPage() override;
   void OnEndPage() override;
+  void ReleaseDocument() override;
 
  protected:
   // The end of ShowModal: without the dialog every page is exported; a malformed range is

@@ -77,6 +77,9 @@ void TjqProgress::Execute(int max, const QString& message, bool showCancel, bool
   Reset();
   SetMax(max);
   SetMessage(message);
+  // The job runs under whatever window started it, often a modal one (the preview): shown as
+  // a plain window this one would be blocked by it, and its Cancel would take no click.
+  if (!isVisible()) setWindowModality(Qt::ApplicationModal);
   Show();
   ProcessMessages();
 }

@@ -152,6 +152,13 @@ void TjqRtfAdvExport::OnEndPage() {
   page_.reset();
 }
 
+void TjqRtfAdvExport::ReleaseDocument() {
+  TjqMatrixExportFilter::ReleaseDocument();
+  spill_.reset();
+  page_.reset();
+  edges_.clear();
+}
+
 void TjqRtfAdvExport::AfterExport(const QString& fileName) {
   TjqScopeExit done([this] {
     spill_.reset();

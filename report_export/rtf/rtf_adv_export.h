@@ -45,6 +45,7 @@ class TjqRtfAdvExport final : public TjqMatrixExportFilter {
   void OnBeginDoc() override;
   void OnBeginPage() override;
   void OnData(int x, int y, TjqView* view) override;
+  void ReleaseDocument() override;
   void OnEndPage() override;
 
   // Writes the spilled pages' document row by row to stream under a progress window; false

@@ -24,26 +24,27 @@ W* Named(W* widget, const char* name) {
 
 TjqRTF_rsExportForm::TjqRTF_rsExportForm() {
   SetName(QStringLiteral("jqRTF_rsExportForm"));
+  SetCaption(jqLoadStr(54820));
   SetBorderStyle(bsDialog);
   SetPosition(poScreenCenter);
   SetClientSize(265, 252);
 
   GroupBox1 = Named(new QGroupBox(this), "GroupBox1");
   GroupBox1->setGeometry(8, 4, 249, 204);
-  RG1 = Named(new QGroupBox(QStringLiteral(" Create RTF file as : "), GroupBox1), "RG1");
+  RG1 = Named(new QGroupBox(QStringLiteral(" Создать файл RTF как: "), GroupBox1), "RG1");
   RG1->setGeometry(8, 14, 233, 62);
-  RG1Table = new QRadioButton(QStringLiteral("Table"), RG1);
+  RG1Table = new QRadioButton(QStringLiteral("Таблицу"), RG1);
   RG1Table->setGeometry(10, 18, 200, 17);
-  RG1Layers = new QRadioButton(QStringLiteral("Layers"), RG1);
+  RG1Layers = new QRadioButton(QStringLiteral("Слои"), RG1);
   RG1Layers->setGeometry(10, 38, 200, 17);
   RG1Table->setChecked(true);
-  CB1 = Named(new QCheckBox(QStringLiteral("Export non-text objects (OLE,bitmaps ...)"), GroupBox1),
+  CB1 = Named(new QCheckBox(QStringLiteral("Экспорт нетекстовых объектов (OLE, картинки ...)"), GroupBox1),
               "CB1");
   CB1->setGeometry(4, 84, 243, 17);
   CB1->setChecked(true);
-  CB2 = Named(new QCheckBox(QStringLiteral("Export OLE objects as bitmaps"), GroupBox1), "CB2");
+  CB2 = Named(new QCheckBox(QStringLiteral("OLE-объекты как картинки"), GroupBox1), "CB2");
   CB2->setGeometry(10, 104, 233, 17);
-  Label1 = Named(new QLabel(QStringLiteral("Scaling factor:"), GroupBox1), "Label1");
+  Label1 = Named(new QLabel(jqLoadStr(54806), GroupBox1), "Label1");
   Label1->move(10, 134);
   Label2 = Named(new QLabel(QStringLiteral("X"), GroupBox1), "Label2");
   Label2->move(10, 161);

@@ -8,9 +8,12 @@
 #include "engine/files/report.h"
 #include "engine/model/globals.h"
 #include "engine/model/registries.h"
+#include "engine/model/string_table.h"
 #include "engine/views/memo_view.h"
 #include "platform/graphics/bitmap.h"
+#include "platform/rtl/file_replacement.h"
 #include "platform/spreadsheet/workbook.h"
+#include "platform/spreadsheet/xlsx_stream.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/ui_service.h"
@@ -119,10 +122,35 @@ void TjqExcelExport::OnBeginDoc() {
   // The user's handler runs before the workbook is written.
   TakeOverAfterExport([this](const QString& fileName) { AfterExport(fileName); }, true);
   DocumentAfterExport = true;
-  excel_.reset();
+  ReleaseDocument();
   excel_ = std::make_unique<TjqExcel>();
   excel_->Start();
+  excel_->WorkSheet = nullptr;
+  replacement_ = std::make_unique<TFileReplacement>(ExportFileName);
+  Write([this] {
+    writer_ = std::make_unique<TXlsxStreamWriter>(*excel_->WorkBook, replacement_->TempPath());
+  });
   pageNumber_ = rowOffset_ = pictureCount_ = maxRow_ = 0;
+}
+
+void TjqExcelExport::Write(const std::function<void()>& step) {
+  try {
+    step();
+  } catch (const EOSError& e) {
+    // The device refused the workbook's bytes: the user hears of the file they chose.
+    replacement_->Fail(e.Message());
+  }
+}
+
+void TjqExcelExport::ReleaseDocument() {
+  TjqExportFilter::ReleaseDocument();
+  writer_.reset();
+  replacement_.reset();
+  sheet_.reset();
+  excel_.reset();
+  objects_.clear();
+  xEdges_.clear();
+  yEdges_.clear();
 }
 
 void TjqExcelExport::OnBeginPage() {
@@ -179,11 +207,17 @@ void TjqExcelExport::OnText(const TRect& drawRect, int, TjqView* view, int, cons
 
 void TjqExcelExport::OnEndPage() {
   TjqExcel& excel = *excel_;
-  if (BreakOnSheets) {
-    if (excel.WorkBook->SheetCount() < pageNumber_) excel.WorkBook->AddSheet(excel.WorkSheet);
-    excel.WorkSheet = excel.WorkBook->Sheet(pageNumber_);
-    excel.WorkBook->Activate(pageNumber_);
+  // Page n goes to sheet n, or every page to sheet 1.
+  if (!sheet_) {
+    sheet_ = std::make_unique<TWbSheet>(excel.WorkBook.get(),
+                                        QStringLiteral("Sheet%1").arg(BreakOnSheets ? pageNumber_ : 1));
+    Write([this] { writer_->BeginSheet(sheet_->Name()); });
   }
+  excel.WorkSheet = sheet_.get();
+  // Each page after the first starts on a new printed page; the last one is followed by none.
+  if (!BreakOnSheets && rowOffset_ > 0 && rowOffset_ + 1 <= wbMaxRows &&
+      sheet_->PageBreaks().size() < 1023)
+    sheet_->AddPageBreak(rowOffset_ + 1);
   const int cols = static_cast<int>(xEdges_.size()) - 1;
   const int rows = static_cast<int>(yEdges_.size()) - 1;
   if (rowOffset_ + rows > wbMaxRows || cols > wbMaxCols) {
@@ -237,9 +271,17 @@ void TjqExcelExport::OnEndPage() {
   objects_.clear();
   xEdges_.clear();
   yEdges_.clear();
-  if (!BreakOnSheets) {
-    rowOffset_ = maxRow_;
-    if (rowOffset_ + 1 <= wbMaxRows) excel.WorkSheet->AddPageBreak(rowOffset_ + 1);
+  // The page's rows go to the file and are forgotten.
+  Write([this] { writer_->WriteRows(*sheet_); });
+  sheet_->ClearRows();
+  if (BreakOnSheets) {
+    Write([this] { writer_->EndSheet(*sheet_); });
+    sheet_.reset();
+    excel.WorkSheet = nullptr;
+  } else {
+    // Rows given a height but left without a memo belong to this page too.
+    rowOffset_ = std::max(maxRow_, rowOffset_ + rows);
+    maxRow_ = rowOffset_;
   }
 }
 
@@ -287,36 +329,39 @@ void TjqExcelExport::WritePicture(const TjqExcelObject& picture) {
 }
 
 void TjqExcelExport::OnEndDoc() {
-  TWorkbook& book = *excel_->WorkBook;
-  while (book.SheetCount() > std::max(pageNumber_, 1)) book.DeleteSheet(pageNumber_ + 1);
-  book.Activate(1);
-  excel_->WorkSheet = book.Sheet(1);
+  // The one sheet of all pages ends with the document; a workbook without pages gets an empty
+  // first sheet when it is closed.
+  if (sheet_ && writer_) Write([this] { writer_->EndSheet(*sheet_); });
+  sheet_.reset();
+  if (excel_) excel_->WorkSheet = nullptr;
 }
 
 void TjqExcelExport::AfterExport(const QString& fileName) {
-  if (!excel_ || (jqCurReport && jqCurReport->StopRequested)) return;
-  excel_->SaveAs(fileName);
+  if (!writer_ || !replacement_ || (jqCurReport && jqCurReport->StopRequested)) return;
+  Write([this] { writer_->Close(); });
+  writer_.reset();
+  replacement_->Commit();
+  replacement_.reset();
   if (OpenAfterExport) {
     excel_->SetVisible(true);
     jqOpenExportedFile(fileName);
   }
-  excel_.reset();
 }
 
 TjqXLSExportForm::TjqXLSExportForm(TjqExcelExport* filter) : TForm(filter), filter_(filter) {
   SetName(QStringLiteral("jqXLSExportForm"));
-  SetCaption(QStringLiteral("XLS export"));
+  SetCaption(QStringLiteral("Экспорт в Excel"));
   SetBorderStyle(bsDialog);
   SetPosition(poScreenCenter);
   SetClientSize(300, 110);
-  cbOnSheets = new QCheckBox(QStringLiteral("Create separate sheet for each report page"), this);
+  cbOnSheets = new QCheckBox(QStringLiteral("Каждую страницу отчета на отдельный лист"), this);
   cbOnSheets->setGeometry(12, 12, 280, 17);
-  cbOpen = new QCheckBox(QStringLiteral("Open Excel after export is done"), this);
+  cbOpen = new QCheckBox(QStringLiteral("Открыть книгу после экспорта"), this);
   cbOpen->setGeometry(12, 36, 280, 17);
-  Button1 = new QPushButton(QStringLiteral("OK"), this);
+  Button1 = new QPushButton(jqLoadStr(55000), this);
   Button1->setGeometry(136, 76, 75, 25);
   Button1->setDefault(true);
-  Button2 = new QPushButton(QStringLiteral("Cancel"), this);
+  Button2 = new QPushButton(jqLoadStr(55001), this);
   Button2->setGeometry(217, 76, 75, 25);
   BindModalResult(Button1, mrOk);
   BindModalResult(Button2, mrCancel);

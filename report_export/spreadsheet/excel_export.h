@@ -1,12 +1,14 @@
 #pragma once
-// TjqExcelExport: each prepared page laid on a grid made of its memos' edges, written into a
-// workbook of our workbook model (one sheet per page, or all pages on one sheet with page
-// breaks) and saved as .xlsx after the export. A memo partly covered by a later one keeps the
+// TjqExcelExport: each prepared page laid on a grid made of its memos' edges, written into an
+// .xlsx workbook (one sheet per page, or all pages on one sheet with page breaks). Each page's
+// cells go into the file beside the target as the page ends and are then forgotten, so memory
+// does not grow with the pages; the file takes the target's name after the export. A memo partly covered by a later one keeps the
 // parts left uncovered; other objects lie over the grid as pictures. TjqExcel is the link to the workbook,
 // TjqExcelWriteBuffer gathers the values of consecutive rows and writes them as one array.
 #include <QImage>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -18,8 +20,10 @@ class QPushButton;
 
 namespace quarnel {
 
+class TFileReplacement;
 class TWorkbook;
 class TWbSheet;
+class TXlsxStreamWriter;
 class TjqExcel;
 struct TOptPlacement;
 
@@ -103,6 +107,7 @@ class TjqExcelExport : public TjqExportFilter {
   void OnData(int x, int y, TjqView* view) override;
   void OnText(const TRect& drawRect, int pos1, TjqView* view, int lineFrameTyp, const QString& text,
               int pos2) override;
+  void ReleaseDocument() override;
 
   TjqExcel* Excel() const { return excel_.get(); }
   const std::vector<int>& XEdges() const { return xEdges_; }
@@ -110,13 +115,18 @@ class TjqExcelExport : public TjqExportFilter {
 
  private:
   void AfterExport(const QString& fileName);
+  // Runs a step of the workbook's writer; a refusal of the device names the target.
+  void Write(const std::function<void()>& step);
   // One part of a memo: the first carries its text.
   void WriteMemo(const TjqExcelObject& memo, const TOptPlacement& piece, bool content);
   void WritePicture(const TjqExcelObject& picture);
   static void InsertEdge(std::vector<int>& edges, int value);
 
   bool registered_ = false;
-  std::unique_ptr<TjqExcel> excel_;
+  std::unique_ptr<TjqExcel> excel_;  // the workbook's formats; its sheet is sheet_
+  std::unique_ptr<TFileReplacement> replacement_;
+  std::unique_ptr<TXlsxStreamWriter> writer_;
+  std::unique_ptr<TWbSheet> sheet_;  // the page's sheet, or the one sheet of all pages
   std::vector<TjqExcelObject> objects_;
   const TjqView* lastMemo_ = nullptr;  // the view whose lines arrive now
   std::vector<int> xEdges_, yEdges_;

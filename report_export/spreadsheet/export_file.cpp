@@ -1,5 +1,18 @@
 #include "report_export/spreadsheet/export_file.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/rtl/exceptions.h"
 #include "platform/rtl/file_replacement.h"
 #include "platform/ui/ui_service.h"
 
@@ -12,6 +25,56 @@ void jqWriteExportDocument(const QString& fileName,
 
 void jqWriteExportDocument(const QString& fileName, const QByteArray& document) {
   jqReplaceFile(fileName, document);
+}
+
+TjqAsideFiles::TjqAsideFiles(const QString& folder)
+    : folder_(QFileInfo(folder.isEmpty() ? QStringLiteral(".") : folder).absoluteFilePath()) {
+  QByteArray pattern = QFile::encodeName(QDir(folder_).filePath(QStringLiteral(".export.XXXXXX")));
+  if (!::mkdtemp(pattern.data())) {
+    const int code = errno;
+    throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2")
+                            .arg(QDir(folder_).filePath(QStringLiteral(".export")),
+                                 QString::fromLocal8Bit(std::strerror(code))));
+  }
+  aside_ = QFile::decodeName(pattern);
+}
+
+TjqAsideFiles::~TjqAsideFiles() {
+  if (!aside_.isEmpty()) QDir(aside_).removeRecursively();
+}
+
+void TjqAsideFiles::Write(const QString& name, const QByteArray& bytes) {
+  Q_ASSERT(!aside_.isEmpty());
+  const QByteArray path = QFile::encodeName(QDir(aside_).filePath(name));
+  const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  bool written = fd >= 0 && jqWriteAllBytes(fd, bytes);
+  int code = errno;
+  if (fd >= 0 && ::close(fd) != 0 && written) {
+    written = false;
+    code = errno;
+  }
+  if (!written) {
+    // Named as the file the user will look for, with the system's reason.
+    throw EWriteError(QStringLiteral("Cannot write file \"%1\". %2")
+                          .arg(QDir(folder_).filePath(name),
+                               QString::fromLocal8Bit(std::strerror(code))));
+  }
+}
+
+void TjqAsideFiles::Commit() {
+  Q_ASSERT(!aside_.isEmpty());
+  QDirIterator files(aside_, QDir::Files | QDir::Hidden | QDir::System);
+  while (files.hasNext()) {
+    const QString ready = files.next();
+    jqReplaceFile(QDir(folder_).filePath(files.fileName()), [&ready](const QString& tempPath) {
+      // The same device: the written file only changes its name.
+      if (std::rename(QFile::encodeName(ready).constData(),
+                      QFile::encodeName(tempPath).constData()) != 0)
+        throw EOSError(errno);
+    });
+  }
+  QDir(aside_).removeRecursively();
+  aside_.clear();
 }
 
 void jqOpenExportedFile(const QString& fileName) {

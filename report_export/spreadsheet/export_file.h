@@ -19,6 +19,30 @@ void jqWriteExportDocument(const QString& fileName,
 // The same for a document held in bytes.
 void jqWriteExportDocument(const QString& fileName, const QByteArray& document);
 
+// Files an export makes besides its document (page images, pictures of an HTML page) that take
+// their names only when the export ends well: each is written into a hidden folder beside them,
+// and Commit puts every one in its place (keeping the mode and owner of a file it replaces). Freed
+// without Commit, it removes the folder and all in it: a cancelled or failed export leaves the
+// files of an earlier one as they were. Holds no list of the files, whatever their number.
+class TjqAsideFiles final {
+ public:
+  // The folder the files are meant for; the hidden folder is made in it at once, so a folder
+  // that takes no new file is refused before anything is written (EFCreateError).
+  explicit TjqAsideFiles(const QString& folder);
+  ~TjqAsideFiles();
+  TjqAsideFiles(const TjqAsideFiles&) = delete;
+  TjqAsideFiles& operator=(const TjqAsideFiles&) = delete;
+
+  // Writes the file of this name (no folder part) aside; a second write of a name replaces it.
+  void Write(const QString& name, const QByteArray& bytes);
+  // Names every file written; the hidden folder is gone afterwards.
+  void Commit();
+
+ private:
+  QString folder_;
+  QString aside_;
+};
+
 // Opens a saved document with the desktop's program for it; when none can be started, says so
 // in a message (the document stays saved).
 void jqOpenExportedFile(const QString& fileName);

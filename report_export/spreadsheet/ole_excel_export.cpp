@@ -172,6 +172,12 @@ void TjqOLEExcelExport::OnData(int, int, TjqView* view) {
   if (matrix_ && view && PageSelected()) matrix_->AddView(view);
 }
 
+void TjqOLEExcelExport::ReleaseDocument() {
+  TjqExportFilter::ReleaseDocument();
+  matrix_.reset();
+  excel_ = std::make_unique<TJqExcel>();
+}
+
 void TjqOLEExcelExport::AfterExport(const QString& fileName) {
   std::unique_ptr<TjqIEMatrix> matrix = std::move(matrix_);
   if (!matrix || (jqCurReport && jqCurReport->StopRequested)) return;
@@ -208,22 +214,30 @@ void TjqOLEExcelExport::WriteSheet(TjqIEMatrix& m) {
   }
   if (jqCurReport) jqCurReport->StopRequested = false;
   TjqProgress progress;
+  // Cancel in any phase abandons the workbook: a part of it never takes the file's name.
+  const auto stopWhenCancelled = [&progress] {
+    if (progress.Terminated || (jqCurReport && jqCurReport->StopRequested))
+      throw EAbort(QStringLiteral("Operation aborted"));
+  };
   progress.Execute(rows - 1, QStringLiteral("Please wait"), true, true);
-  for (int s = 1; s < rows && !(jqCurReport && jqCurReport->StopRequested); ++s) {
+  for (int s = 1; s < rows; ++s) {
     progress.Tick();
+    stopWhenCancelled();
     excel.SetRowHeight(s, static_cast<double>((m.YEdgeAt(s) - m.YEdgeAt(s - 1)) * ScaleY / 1.31L));
   }
-  if (!progress.Terminated) {
+  {
     progress.Execute(cols - 1, QStringLiteral("Progress columns"), true, true);
-    for (int u = 1; u < cols && !progress.Terminated; ++u) {
+    for (int u = 1; u < cols; ++u) {
       progress.Tick();
+      stopWhenCancelled();
       excel.SetColumnWidth(u, static_cast<double>((m.XEdgeAt(u) - m.XEdgeAt(u - 1)) * ScaleX / 8));
     }
   }
-  if (!progress.Terminated) {
+  {
     progress.Execute(m.StyleCount() - 1, QStringLiteral("Progress styles"), true, true);
-    for (int i = 0; i < m.StyleCount() && !progress.Terminated; ++i) {
+    for (int i = 0; i < m.StyleCount(); ++i) {
       progress.Tick();
+      stopWhenCancelled();
       const TjqIEMStyle& s = *m.StyleAt(i);
       TWbFormat& st = excel.WorkBook->AddStyle(QStringLiteral("S%1").arg(i));
       st.Bold = s.Font.Style() & fsBold;
@@ -240,10 +254,11 @@ void TjqOLEExcelExport::WriteSheet(TjqIEMatrix& m) {
   }
   std::vector<std::vector<QString>> values(std::max(rows - 1, 0),
                                            std::vector<QString>(std::max(cols - 1, 0)));
-  if (!progress.Terminated) {
+  {
     progress.Execute(rows, QStringLiteral("Progress objects"), true, true);
-    for (int s = 1; s <= rows && !progress.Terminated; ++s) {
+    for (int s = 1; s <= rows; ++s) {
       progress.Tick();
+      stopWhenCancelled();
       for (int b = 1; b <= cols; ++b) {
         const int p = m.CellAt(b - 1, s - 1);
         if (p < 0) continue;

@@ -78,6 +78,7 @@ class TjqOLEExcelExport final : public TjqExportFilter {
   void OnBeginPage() override;
   void OnEndPage() override;
   void OnData(int x, int y, TjqView* view) override;
+  void ReleaseDocument() override;
 
   TJqExcel& Excel() { return *excel_; }
   // Fills the workbook from a built matrix (the after-export step without saving).

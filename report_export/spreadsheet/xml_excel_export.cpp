@@ -215,6 +215,13 @@ void TjqXMLExcelExport::OnEndPage() {
   page_.reset();
 }
 
+void TjqXMLExcelExport::ReleaseDocument() {
+  TjqMatrixExportFilter::ReleaseDocument();
+  spill_.reset();
+  page_.reset();
+  edges_.clear();
+}
+
 void TjqXMLExcelExport::AfterExport(const QString& fileName) {
   TjqScopeExit done([this] {
     spill_.reset();

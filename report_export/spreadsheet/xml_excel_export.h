@@ -41,6 +41,7 @@ class TjqXMLExcelExport final : public TjqMatrixExportFilter {
   void OnBeginDoc() override;
   void OnBeginPage() override;
   void OnData(int x, int y, TjqView* view) override;
+  void ReleaseDocument() override;
   void OnEndPage() override;
 
  private:

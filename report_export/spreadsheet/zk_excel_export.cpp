@@ -16,6 +16,7 @@
 #include "engine/files/report.h"
 #include "engine/model/globals.h"
 #include "engine/model/registries.h"
+#include "engine/model/string_table.h"
 #include "engine/model/scoped_value.h"
 #include "engine/views/memo_view.h"
 #include "engine/views/picture_view.h"
@@ -30,6 +31,7 @@
 #include "report_addins/rich/rich_view.h"
 #include "report_export/matrix/page_spill.h"
 #include "report_export/matrix/view_picture.h"
+#include "report_export/matrix/progress.h"
 #include "report_export/spreadsheet/export_file.h"
 #include "report_export/spreadsheet/ole_excel_export.h"
 #include "report_export/spreadsheet/typed_cell.h"
@@ -286,6 +288,11 @@ void TZkJqExcelExport::WriteBlock(const TBlock& block, QDataStream& in,
   int rowOffset = 0;
   std::optional<long double> top;  // where the rows written so far end
   for (int p = 0; p < block.Pages; ++p) {
+    if (progress_) {
+      progress_->Tick();
+      // Cancel abandons the workbook; the target stays as it was.
+      if (progress_->Terminated) throw EAbort(QStringLiteral("Operation aborted"));
+    }
     qint32 count = 0;
     in >> count;
     // The optimiser keeps pointers to the objects: a deque does not move them. A damaged count
@@ -622,6 +629,14 @@ void TZkJqExcelExport::AfterExport(const QString& fileName) {
     sheet_ = nullptr;
   });
   if (!spill_ || !book_ || (jqCurReport && jqCurReport->StopRequested)) return;
+  // Laying and writing the blocks takes a while for long reports: the window shows how far it
+  // got and takes Cancel.
+  int pages = 0;
+  for (const TBlock& block : blocks_) pages += block.Pages;
+  TjqProgress progress;
+  progress.Execute(std::max(pages, 1), QStringLiteral("Please wait ..."), true, true);
+  progress_ = &progress;
+  TjqScopeExit forget([this] { progress_ = nullptr; });
   jqWriteExportDocument(fileName, [&](const QString& tempPath) {
     QDataStream& in = spill_->StartReading();
     TWbStreamWriter writer(*book_, tempPath);
@@ -633,11 +648,21 @@ void TZkJqExcelExport::AfterExport(const QString& fileName) {
   if (OpenAfterDone) OpenFile(fileName);
 }
 
+void TZkJqExcelExport::ReleaseDocument() {
+  TjqExportFilter::ReleaseDocument();
+  spill_.reset();
+  blocks_.clear();
+  block_ = TBlock();
+  page_.clear();
+  sheet_ = nullptr;
+  book_.reset();
+}
+
 void TZkJqExcelExport::OpenFile(const QString& fileName) { jqOpenExportedFile(fileName); }
 
 TZkExportDialog::TZkExportDialog(TComponent* owner, QWidget* parent) : TForm(owner, parent) {
   SetName(QStringLiteral("ZkExportDialog"));
-  SetCaption(QStringLiteral("ZK Excel export"));
+  SetCaption(QStringLiteral("Экспорт в Excel"));
   SetBorderStyle(bsDialog);
   SetPosition(poScreenCenter);
   SetClientSize(375, 231);
@@ -648,13 +673,13 @@ TZkExportDialog::TZkExportDialog(TComponent* owner, QWidget* parent) : TForm(own
   QPalette palette = header->palette();
   palette.setColor(QPalette::Window, Qt::white);
   header->setPalette(palette);
-  Label1 = new QLabel(QStringLiteral("Export to a spreadsheet"), header);
+  Label1 = new QLabel(QStringLiteral("Экспорт в электронную таблицу"), header);
   Label1->setGeometry(40, 0, 330, 18);
   QFont bold = Label1->font();
   bold.setBold(true);
   bold.setPixelSize(16);
   Label1->setFont(bold);
-  Label3 = new QLabel(QStringLiteral("Workbook file (.xlsx)"), header);
+  Label3 = new QLabel(QStringLiteral("Файл книги (.xlsx)"), header);
   Label3->setGeometry(40, 18, 330, 14);
   QFont bold2 = Label3->font();
   bold2.setBold(true);
@@ -666,8 +691,8 @@ TZkExportDialog::TZkExportDialog(TComponent* owner, QWidget* parent) : TForm(own
   ControlPage->setTabPosition(QTabWidget::South);
   ExpTab = new QWidget;
   AdvTab = new QWidget;
-  ControlPage->addTab(ExpTab, QStringLiteral("Export"));
-  ControlPage->addTab(AdvTab, QStringLiteral("Advanced"));
+  ControlPage->addTab(ExpTab, QStringLiteral("Экспорт"));
+  ControlPage->addTab(AdvTab, QStringLiteral("Дополнительно"));
 
   const auto box = [](QWidget* page, const QString& text, int line) {
     auto* b = new QCheckBox(text, page);
@@ -675,31 +700,31 @@ TZkExportDialog::TZkExportDialog(TComponent* owner, QWidget* parent) : TForm(own
     b->setGeometry(8, 8 + 24 * line, 340, 17);
     return b;
   };
-  CreateSeparatedBox = box(ExpTab, QStringLiteral("Create separate sheet for each report page"), 0);
-  OpenOnDoneBox = box(ExpTab, QStringLiteral("Open file after the export is done"), 1);
+  CreateSeparatedBox = box(ExpTab, QStringLiteral("Каждую страницу отчета на отдельный лист"), 0);
+  OpenOnDoneBox = box(ExpTab, QStringLiteral("Открыть книгу после экспорта"), 1);
   OpenOnDoneBox->setChecked(true);
-  Label2 = new QLabel(QStringLiteral("Pages in block (0-all pages)"), ExpTab);
+  Label2 = new QLabel(QStringLiteral("Страниц на листе (0 - все страницы)"), ExpTab);
   Label2->setGeometry(8, 58, 280, 17);
   Edit1 = new QLineEdit(QStringLiteral("0"), ExpTab);
   Edit1->setGeometry(299, 56, 49, 21);
   Edit1->installEventFilter(this);
   Label2->setBuddy(Edit1);
-  NoneRadio = new QRadioButton(QStringLiteral("Turn Off Optimization"), ExpTab);
+  NoneRadio = new QRadioButton(QStringLiteral("Без оптимизации"), ExpTab);
   NoneRadio->setLayoutDirection(Qt::RightToLeft);
   NoneRadio->setGeometry(8, 80, 340, 17);
-  SmartRadio = new QRadioButton(QStringLiteral("Smart Optimization"), ExpTab);
+  SmartRadio = new QRadioButton(QStringLiteral("Умная оптимизация"), ExpTab);
   SmartRadio->setLayoutDirection(Qt::RightToLeft);
   SmartRadio->setGeometry(8, 104, 340, 17);
   SmartRadio->setChecked(true);
-  ConvertBox = box(AdvTab, QStringLiteral("Try to convert string to value"), 0);
+  ConvertBox = box(AdvTab, QStringLiteral("Преобразовывать текст в числа и даты"), 0);
   ConvertBox->setChecked(true);
-  IgnoreFontBox = box(AdvTab, QStringLiteral("Ignore font properties"), 1);
-  IgnoreFrameBox = box(AdvTab, QStringLiteral("Ignore frame decoration"), 2);
+  IgnoreFontBox = box(AdvTab, QStringLiteral("Не переносить свойства шрифта"), 1);
+  IgnoreFrameBox = box(AdvTab, QStringLiteral("Не переносить рамки"), 2);
   connect(CreateSeparatedBox, &QCheckBox::clicked, this, [this] { CreateSeparatedBoxClick(); });
 
-  BitBtn1 = new QPushButton(QStringLiteral("Cancel"), this);
+  BitBtn1 = new QPushButton(jqLoadStr(55001), this);
   BitBtn1->setGeometry(214, 202, 75, 25);
-  BitBtn2 = new QPushButton(QStringLiteral("OK"), this);
+  BitBtn2 = new QPushButton(jqLoadStr(55000), this);
   BitBtn2->setGeometry(295, 202, 75, 25);
   BitBtn2->setDefault(true);
   BindModalResult(BitBtn1, mrCancel);

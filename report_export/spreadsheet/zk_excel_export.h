@@ -32,6 +32,7 @@ class TWorkbook;
 class TWbSheet;
 class TWbStreamWriter;
 class TjqPageSpill;
+class TjqProgress;
 
 class TZkJqExcelExport : public TjqExportFilter {
   QUARNEL_OBJECT(TZkJqExcelExport, TjqExportFilter)
@@ -56,6 +57,7 @@ class TZkJqExcelExport : public TjqExportFilter {
   void OnBeginPage() override;
   void OnEndPage() override;
   void OnData(int x, int y, TjqView* view) override;
+  void ReleaseDocument() override;
 
   // The number of sheets the export reserves (none are made ahead).
   int ReservedSheets() const { return reservedSheets_; }
@@ -139,6 +141,7 @@ class TZkJqExcelExport : public TjqExportFilter {
   TBlock block_;  // the block in the loop
   std::unique_ptr<TWorkbook> book_;
   TWbSheet* sheet_ = nullptr;
+  TjqProgress* progress_ = nullptr;  // the window of the final write, while it runs
   // Fonts, number formats and decorations are numbered as they are added, one number a cell;
   // each number names an entry of a table of distinct values.
   std::vector<std::unique_ptr<TFont>> fontTable_;

@@ -113,6 +113,20 @@ void TjqHTMExport::OnBeginDoc() {
   WriteLine("<Body bgColor=\"#FFFFFF\">");
   WriteLine("<Table>");
   PictureCount = 0;
+  aside_.reset();
+  if (ExportPictures) {
+    aside_ = std::make_unique<TjqAsideFiles>(ExtractFilePath(ExportFileName));
+    TakeOverAfterExport([this](const QString&) {
+      if (aside_) aside_->Commit();
+      aside_.reset();
+    });
+  }
+}
+
+void TjqHTMExport::ReleaseDocument() {
+  TjqTextExport::ReleaseDocument();
+  PictureStreams.clear();
+  aside_.reset();
 }
 
 void TjqHTMExport::OnEndDoc() {
@@ -145,14 +159,13 @@ void TjqHTMExport::OnData(int x, int y, TjqView* view) {
 
 void TjqHTMExport::WritePictures() {
   // Names start with the document's own, so that documents in one folder keep their pictures.
-  const QString folder = ExtractFilePath(ExportFileName);
   const QString stem = ChangeFileExt(ExtractFileName(ExportFileName), QString());
   for (const PictureStream& picture : PictureStreams) {
     const QString name = QStringLiteral("%1_htm%2%3")
                              .arg(stem)
                              .arg(PictureCount)
                              .arg(picture.Jpeg ? QStringLiteral(".jpg") : QStringLiteral(".bmp"));
-    jqWriteExportDocument(folder + name, picture.Data);
+    if (aside_) aside_->Write(name, picture.Data);
     auto rec = std::make_unique<TjqTextRec>();
     rec->FontColor = 0;
     rec->FillColor = 0;

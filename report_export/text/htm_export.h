@@ -7,6 +7,7 @@
 // The document is written in code page 1251 and says so in its head; text is escaped, and
 // characters the page lacks are written as numeric references.
 #include <QByteArray>
+#include <memory>
 #include <vector>
 
 #include "report_export/text/text_export.h"
@@ -17,6 +18,8 @@ namespace quarnel {
 int jqHtmlSizeCode(int fontSize);
 // Text for an HTML cell or attribute in code page 1251.
 QByteArray jqHtmlEscape(const QString& text);
+
+class TjqAsideFiles;
 
 class TjqHTMExport final : public TjqTextExport {
   QUARNEL_OBJECT(TjqHTMExport, TjqTextExport)
@@ -33,6 +36,7 @@ class TjqHTMExport final : public TjqTextExport {
   void OnEndDoc() override;
   void OnEndPage() override;
   void OnData(int x, int y, TjqView* view) override;
+  void ReleaseDocument() override;
 
  private:
   // A picture of the current page waiting for OnEndPage.
@@ -50,6 +54,8 @@ class TjqHTMExport final : public TjqTextExport {
 
   std::vector<PictureStream> PictureStreams;
   int PictureCount = 0;  // image files written so far in this document
+  // The picture files, named only when the page itself is in place.
+  std::unique_ptr<TjqAsideFiles> aside_;
 };
 
 }  // namespace quarnel

@@ -303,8 +303,8 @@ TEST_F(ExportFidelity, WrittenFilesTakeTheModeOfANewOrExistingFile) {
 }
 
 // An export that fails on its way keeps the file it would have replaced as it was (bytes and
-// mode) and leaves no temporary file beside it. The picture filters' pages are documents of
-// their own, each replaced whole when it is done: the first page's is new, never partial.
+// mode) and leaves no temporary file beside it. The picture filters' pages take their names only
+// when the export ends: the first page's file of an earlier export stays as it was too.
 TEST_F(ExportFidelity, AFailedExportKeepsTheExistingFiles) {
   AddMemos({{QStringLiteral("first"), TRect(10, 10, 110, 30)}});
   AddMemos({{QStringLiteral("second"), TRect(10, 10, 110, 30)}});
@@ -336,13 +336,7 @@ TEST_F(ExportFidelity, AFailedExportKeepsTheExistingFiles) {
       EXPECT_EQ(FileBytes(folder + u'/' + name), earlier) << name.toStdString();
       EXPECT_EQ(ModeOf(folder + u'/' + name), mode_t(0640)) << name.toStdString();
     }
-    if (row.perPage) {
-      const QByteArray page = FileBytes(folder + u'/' + firstPage);
-      EXPECT_TRUE(page.startsWith("BM") || page.startsWith("II*") || page.startsWith("\xFF\xD8"));
-      EXPECT_GT(page.size(), 500);
-    } else {
-      EXPECT_EQ(FileBytes(folder + u'/' + firstPage), earlier);
-    }
+    EXPECT_EQ(FileBytes(folder + u'/' + firstPage), earlier);
     const QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
     EXPECT_EQ(left, QStringList({kept.front(), firstPage})) << left.join(u' ').toStdString();
   }

@@ -41,7 +41,7 @@ TEST_F(RtfDialogsTest, EnhancedDialogStartsFromItsDefaultsAndIsReadBackWhateverT
   TjqRTF_rsExport filter;
   filter.ExportFileType = 1;
   WhenModal<TjqRTF_rsExportForm>([](TjqRTF_rsExportForm* form) {
-    EXPECT_EQ(form->RG1->title(), QStringLiteral(" Create RTF file as : "));
+    EXPECT_EQ(form->RG1->title(), QStringLiteral(" Создать файл RTF как: "));
     EXPECT_EQ(form->ItemIndex(), 0);
     EXPECT_TRUE(form->CB1->isChecked());
     EXPECT_EQ(form->Button1->text(), QStringLiteral("ОК"));

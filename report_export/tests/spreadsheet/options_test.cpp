@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTimer>
@@ -167,21 +168,20 @@ TEST_F(OptionsTest, LateBoundWriterPutsRichTextAndChartsInAsPictures) {
   EXPECT_TRUE(Fact(s, QStringLiteral("cell ")).endsWith(QStringLiteral(" memo")));
 }
 
-TEST_F(OptionsTest, CancelBetweenTheLateBoundPhases) {
+TEST_F(OptionsTest, CancelInAnyLateBoundPhaseWritesNothing) {
   AddMemos({{QStringLiteral("a"), TRect(10, 10, 60, 30)},
             {QStringLiteral("b"), TRect(60, 10, 110, 30)},
             {QStringLiteral("c"), TRect(10, 30, 60, 50)},
             {QStringLiteral("d"), TRect(60, 30, 110, 50)}});
   struct Row {
     const char* phase;
-    int position;       // Cancel is clicked once the phase's bar shows this
-    QStringList cells;  // the texts that reach the sheet
+    int position;  // Cancel is clicked once the phase's bar shows this
   } const rows[] = {
-      {"Progress columns", 0, {}},
-      {"Progress styles", 0, {}},
-      {"Progress objects", 0, {}},
-      // After the first row of objects: that row's texts are written.
-      {"Progress objects", 1, {"cell A1 a", "cell B1 b"}},
+      {"Please wait", 0},
+      {"Progress columns", 0},
+      {"Progress styles", 0},
+      {"Progress objects", 0},
+      {"Progress objects", 1},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.phase);
@@ -205,14 +205,8 @@ TEST_F(OptionsTest, CancelBetweenTheLateBoundPhases) {
     report->ExportTo(&filter, path);
     watch.stop();
     EXPECT_TRUE(clicked);
-    // The workbook is saved with what was gathered; the row heights always are.
-    const QStringList s = XlsxSummary(path);
-    SCOPED_TRACE(s.join(u'\n').toStdString());
-    QStringList cells;
-    for (const QString& fact : s)
-      if (fact.startsWith(u"cell ") && fact.section(u' ', 2).size() > 0) cells << fact;
-    EXPECT_EQ(cells, row.cells);
-    EXPECT_FALSE(Fact(s, QStringLiteral("row 1 ")).isEmpty());
+    // No part of a workbook takes the file's name.
+    EXPECT_FALSE(QFileInfo::exists(path));
   }
 }
 

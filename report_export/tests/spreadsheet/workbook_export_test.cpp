@@ -254,8 +254,11 @@ TEST_F(WorkbookExportTest, GridFromMemoEdgesOnSheetsOrWithPageBreaks) {
   const QStringList one = XlsxSummary(Out(QStringLiteral("one-sheet.xlsx")));
   EXPECT_TRUE(one.contains(QStringLiteral("sheets 1")));
   EXPECT_TRUE(one.contains(QStringLiteral("cell A3 page two")));
-  EXPECT_TRUE(one.contains(QStringLiteral("break 2")));
-  EXPECT_TRUE(one.contains(QStringLiteral("break 3")));
+  // A break before the second page, none after the last.
+  QStringList breaks;
+  for (const QString& line : one)
+    if (line.startsWith(QStringLiteral("break "))) breaks << line;
+  EXPECT_EQ(breaks, QStringList{QStringLiteral("break 2")});
 }
 
 TEST_F(WorkbookExportTest, LibreOfficeReadsEveryWorkbook) {

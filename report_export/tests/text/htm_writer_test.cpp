@@ -114,6 +114,11 @@ TEST_F(HtmWriterTest, PicturesBecomeFilesNamedAfterTheDocumentAndCellsOfTheirLin
   filter.OnData(20, 14, bmp2.get());
   filter.OnEndPage();
   filter.OnEndDoc();
+  // The pictures take their names only when the export ends, with the page itself.
+  EXPECT_FALSE(QFileInfo::exists(ScratchFile(QStringLiteral("report_htm0.jpg"))));
+  filter.OnAfterExport(filter.ExportFileName);
+  filter.GiveBackAfterExport();
+  filter.ReleaseDocument();
 
   EXPECT_EQ(out.Bytes(),
             kHtmHead +
