@@ -25,6 +25,8 @@ TjqBand* jqPrePassBand = nullptr;
 
 namespace {
 
+bool prePassNamedOnly = false;
+
 class BandAggregateContext final : public TjqAggregateContext {
  public:
   bool PrePass() const override { return jqAggregatePrePass; }
@@ -33,6 +35,7 @@ class BandAggregateContext final : public TjqAggregateContext {
   int CrossColumnNo() const override {
     return jqCurBand && jqCurBand->Page ? jqCurBand->Page->CrossColumnNo : 1;
   }
+  bool PrePassNamedOnly() const override { return prePassNamedOnly; }
 };
 
 bool StartsWithColumn(const QString& key) { return !key.isEmpty() && key[0].isDigit(); }
@@ -96,15 +99,31 @@ void jqRegisterPageAggregates(TjqPageBuilder* page) {
   if (!page || jqFinalOfTwoPasses()) return;
   const TjqScopedValue<bool> prePass(jqAggregatePrePass, true);
   const TjqScopedValue<TjqBand*> keepPrePass(jqPrePassBand);
-  try {
+  const TjqScopedValue<bool> keepNamedOnly(prePassNamedOnly, false);
+  // The data bands of one page counted by the bands of page.
+  const auto registerDataOf = [page](TjqPageBuilder* dataPage) {
     for (const int dataType : {btMasterData, btDetailData, btSubDetailData}) {
-      for (TjqBand* d = page->Chain(dataType); d && d->BandView && d->BandDataSet;
+      for (TjqBand* d = dataPage->Chain(dataType); d && d->BandView && d->BandDataSet;
            d = d->NextBand) {
         jqPrePassBand = d;
         for (const int type : ShownByTypes(dataType))
           for (TjqBand* b = page->Chain(type); b; b = b->NextBand) RegisterWithChildren(b);
       }
     }
+  };
+  try {
+    registerDataOf(page);
+    // A footer may name a data band of a sub-report (whose page holds its records): it counts
+    // every record the sub-report shows in the whole build.
+    prePassNamedOnly = true;
+    if (jqCurReport && jqCurReport->Pages)
+      for (int i = 0; i < jqCurReport->Pages->Count(); ++i) {
+        TjqPage* other = jqCurReport->Pages->Pages(i);
+        if (other == page->Page || other->PageKind != ptReport) continue;
+        TjqPageBuilder* builder = jqFindPageBuilder(other);
+        if (builder && builder->Initialised) registerDataOf(builder);
+      }
+    prePassNamedOnly = false;
     jqPrePassBand = page->Chain(btCrossData);
     if (jqPrePassBand && jqPrePassBand->BandView)
       for (TjqBand* b = page->Chain(btCrossFooter); b; b = b->NextBand) RegisterWithChildren(b);
@@ -177,18 +196,21 @@ void jqAccumulate(TjqBand* d) { Accumulate(d, false); }
 void jqAccumulateColumn(TjqBand* d) { Accumulate(d, true); }
 
 void jqResetAggregates(TjqBand* band) {
-  auto* d = dynamic_cast<TjqBand*>(band ? band->AggregateBand() : nullptr);
-  if (!d) return;
-  for (const QString& key : d->AggregateKeys) {
-    const bool column = StartsWithColumn(key);
-    const QString shownBy = jqAggregateItem(key, column ? 2 : 1);
-    if (!AnsiSameText(shownBy, band->Name)) continue;
-    TjqBand::Accumulator& acc = d->AggregateValues[key];
-    acc.Value = jqAggregateStartValue(CodeOf(jqAggregateItem(key, column ? 3 : 2)));
-    acc.Count = 0;
-    acc.Compensation = 0;
+  if (!band) return;
+  for (TjqAggregateBand* counted : band->AggregateBands()) {
+    auto* d = dynamic_cast<TjqBand*>(counted);
+    if (!d) continue;
+    for (const QString& key : d->AggregateKeys) {
+      const bool column = StartsWithColumn(key);
+      const QString shownBy = jqAggregateItem(key, column ? 2 : 1);
+      if (!AnsiSameText(shownBy, band->Name)) continue;
+      TjqBand::Accumulator& acc = d->AggregateValues[key];
+      acc.Value = jqAggregateStartValue(CodeOf(jqAggregateItem(key, column ? 3 : 2)));
+      acc.Count = 0;
+      acc.Compensation = 0;
+    }
+    d->AggregateCount = 0;
   }
-  d->AggregateCount = 0;
 }
 
 }  // namespace quarnel

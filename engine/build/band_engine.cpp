@@ -114,6 +114,11 @@ void TjqBand::FreeDataSets() {
   release(CrossDataSet, OwnsCrossDataSet);
 }
 
+bool TjqBand::FramesPage() const {
+  return BandType == btPageHeader || BandType == btPageFooter || BandType == btOverlay ||
+         BandType == btColumnHeader || BandType == btColumnFooter;
+}
+
 bool TjqBand::Exists() const {
   return BandView != nullptr || (BandType == btNone && !BandObjects.empty());
 }
@@ -171,7 +176,9 @@ bool TjqBand::Show() {
   SkipScriptOnce = false;
 
   const int scriptY = p->CurY;
-  if (jqCurReport && jqCurReport->StopRequested) return false;
+  // A cancelled build shows no more records, but the frame of a page it started (its header,
+  // footer and overlay) is still drawn: no prepared page is left half-written.
+  if (jqCurReport && jqCurReport->StopRequested && !FramesPage()) return false;
   for (int i = 0; i < NewPageRequests; ++i) {
     p->ColumnIndex = p->Page->ColumnCount - 1;
     p->NewColumn(this);
@@ -353,8 +360,9 @@ bool TjqBand::PrintObjects() {
       jqBandExtensions.PrintSubReports(this, int(i));
       return true;
     }
+    // A band is written whole even when the build is being cancelled: a cut build ends at a
+    // band, never inside one.
     PrintObject(v);
-    if (jqStopRequested()) break;
   }
   return false;
 }
@@ -535,7 +543,7 @@ void TjqBand::SplitOverPages() {
       if (pending) BreakIfFull(Top, 10000, false);
       Top = p->CurY;
       freshPage = true;
-    } while (pending && !jqStopRequested());
+    } while (pending);
     SplitHeight = bottom;
   }
   for (size_t i = 0; i < BandObjects.size(); ++i) {
@@ -574,6 +582,11 @@ void TjqBand::SetAggregateValue(const QString& key, const Variant& value) {
     it->Value = value;
     it->Compensation = 0;
   }
+}
+
+void TjqBand::SetAggregateBand(TjqAggregateBand* band) {
+  std::erase(aggregateBands_, band);
+  if (band) aggregateBands_.push_back(band);
 }
 
 Variant TjqBand::GetAggregateValue(const QString& key) {

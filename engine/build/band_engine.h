@@ -115,12 +115,18 @@ class TjqBand final : public TObject, public TjqAggregateBand {
   }
   // The band exists on its page (a band view, or the none band holding objects).
   bool Exists() const;
+  // Page and column headers and footers and the overlay: what every prepared page carries.
+  bool FramesPage() const;
 
   // TjqAggregateBand.
   QString AggregateBandName() const override { return Name; }
   int AggregateBandType() const override { return BandType; }
-  TjqAggregateBand* AggregateBand() const override { return aggregateBand_; }
-  void SetAggregateBand(TjqAggregateBand* band) override { aggregateBand_ = band; }
+  TjqAggregateBand* AggregateBand() const override {
+    return aggregateBands_.empty() ? nullptr : aggregateBands_.back();
+  }
+  // Adds the band, or moves it to the end when it is there already.
+  void SetAggregateBand(TjqAggregateBand* band) override;
+  std::vector<TjqAggregateBand*> AggregateBands() const override { return aggregateBands_; }
   void SetAggregateValue(const QString& key, const Variant& value) override;
   Variant GetAggregateValue(const QString& key) override;
 
@@ -191,7 +197,7 @@ class TjqBand final : public TObject, public TjqAggregateBand {
   void RunScript();
   void PrintRecordGroup();
 
-  TjqAggregateBand* aggregateBand_ = nullptr;
+  std::vector<TjqAggregateBand*> aggregateBands_;
   bool splitOnFreshPage_ = false;  // this showing splits a band too tall for a fresh page
   std::vector<int> savedHeights_;  // object heights before CalcHeight, for RestoreHeights
 };

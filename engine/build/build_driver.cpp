@@ -1,5 +1,6 @@
 #include "engine/build/build_driver.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
 
 #include "engine/build/band_engine.h"
@@ -57,6 +58,11 @@ QString LinkCycleRefusal(const TjqReport& report) {
   return jqSubReportCycleMessage(names);
 }
 
+// Milliseconds between two repaints of the build's progress window.
+constexpr qint64 kProgressInterval = 40;
+QElapsedTimer progressClock;
+qint64 progressShownAt = -1;  // -1: the next count is shown at once
+
 // What assignments of a script reach in the report being built.
 class TjqBuildScriptHost final : public TjqScriptHost {
  public:
@@ -79,7 +85,7 @@ class TjqBuildScriptHost final : public TjqScriptHost {
   }
   void SetProgressText(const QString& text) override {
     if (TjqProgressForm* form = jqProgress()) {
-      form->Label2->setText(text);
+      form->ShowText(form->Label2, text);
       ProcessMessages();  // repaints the label
     }
   }
@@ -134,6 +140,7 @@ void DonePages(TjqReport& report) {
 
 bool jqRunPasses(TjqReport& report) {
   const TjqMeasureCacheScope measured;
+  progressShownAt = -1;
   report.StopRequested = false;
   jqAppendToPrevPage = false;
   jqFirstPass = 0;
@@ -153,7 +160,7 @@ bool jqRunPasses(TjqReport& report) {
     }
     form->SetCaption(ProgressCaption(report));
     form->BaseText = jqLoadStr(55204);
-    form->Label1->setText(form->BaseText + QStringLiteral("  1"));
+    form->ShowText(form->Label1, form->BaseText + QStringLiteral("  1"));
     form->OnStep = step;
     return form->Execute(&report) != mrCancel;
   }
@@ -166,7 +173,7 @@ bool jqRunPasses(TjqReport& report) {
   }
   form->SetCaption(ProgressCaption(report));
   form->BaseText = jqLoadStr(55205);
-  form->Label1->setText(form->BaseText + QStringLiteral("  1"));
+  form->ShowText(form->Label1, form->BaseText + QStringLiteral("  1"));
   if (report.SavedBuildInTwoPasses) {
     // The second pass runs inside the window the first pass opened (its step is running now).
     report.BuildInTwoPasses = true;
@@ -359,8 +366,13 @@ void TjqReport::ShowBuildProgress(int n) {
   QString text = form->BaseText + QStringLiteral("  ") + QString::number(n);
   if ((BuildInTwoPasses && FinalPass) || ActiveExportFilter)
     text += QLatin1Char(' ') + jqLoadStr(55199) + QLatin1Char(' ') + QString::number(jqTotalPages);
-  form->Label1->setText(text);
-  // The Cancel button takes effect here.
+  form->ShowText(form->Label1, text);
+  // Pages come far faster than a window repaints: the window is painted, and the Cancel button
+  // taken, at a steady rate whatever the number of pages.
+  if (!progressClock.isValid()) progressClock.start();
+  const qint64 now = progressClock.elapsed();
+  if (progressShownAt >= 0 && now - progressShownAt < kProgressInterval) return;
+  progressShownAt = now;
   ProcessMessages();
 }
 

@@ -469,6 +469,39 @@ void TjqPageBuilder::PrepareBindings() {
   if (jqBandExtensions.RegisterAggregates) jqBandExtensions.RegisterAggregates(this);
 }
 
+namespace {
+
+struct PaperSettings {
+  qint32 Size, Width, Height, Bin;
+  quint8 Orientation;
+  friend bool operator==(const PaperSettings&, const PaperSettings&) = default;
+};
+
+PaperSettings PaperOf(const TjqPage& page) {
+  return {page.PaperSize, page.PaperWidth, page.PaperHeight, page.PaperBin,
+          page.PaperOrientation};
+}
+
+// A page script may set the paper ("Orientation", "Size", "Width", "Height"), which the
+// properties only store: the page is laid out on that paper, so it is applied before the page
+// starts and the page's geometry follows it.
+void ApplyScriptPaper(TjqPage& page, const PaperSettings& before) {
+  PaperSettings now = PaperOf(page);
+  if (now == before) return;
+  const bool sidesSet = now.Width != before.Width || now.Height != before.Height;
+  if (sidesSet && now.Size == before.Size) {
+    // Sides of their own make a custom paper; a standard one would take its sides back.
+    now.Size = jqCustomPaper;
+  } else if (!sidesSet && now.Size == jqCustomPaper && now.Orientation != before.Orientation &&
+             (now.Width > now.Height) != (now.Orientation == 1)) {
+    // A custom paper has no sides of its own to turn: its sides change places.
+    std::swap(now.Width, now.Height);
+  }
+  page.ChangePaper(now.Size, now.Width, now.Height, now.Bin, now.Orientation);
+}
+
+}  // namespace
+
 void TjqPageBuilder::BuildPage() {
   TjqReport* report = jqCurReport;
   TjqPageContinuation& cont = jqPageContinuation;
@@ -490,7 +523,9 @@ void TjqPageBuilder::BuildPage() {
   NoRepeatHeaders = false;
   const bool manual = static_cast<bool>(report->OnManualBuild);
   if (BuildMode == bmNormal) {
+    const PaperSettings before = PaperOf(*Page);
     Page->ExecScript(Page->Script);
+    ApplyScriptPaper(*Page, before);
     if (jqAppendToPrevPage && cont.SavedY == cont.SavedBottom) {
       jqAppendToPrevPage = false;
       cont.LastFooter = false;
@@ -709,7 +744,7 @@ void TjqPageBuilder::ShowNamedBand(const QString& name) {
 }
 
 void TjqPageBuilder::NewPage() {
-  if (jqCurReport) jqCurReport->ShowBuildProgress(jqPageNo + 1);
+  const int finished = jqPageNo + 1;
   if (!NoRepeatHeaders) ShowBand(BandChains[btColumnFooter]);
   ShowPageFooters();
   BottomY = BottomMargin();
@@ -719,6 +754,9 @@ void TjqPageBuilder::NewPage() {
   CurY = TopMargin();
   ShowBand(BandChains[btPageHeader]);
   ShowBand(BandChains[btColumnHeader]);
+  // The Cancel button is taken only once both pages are whole: the band that broke the page
+  // still ends on the new one.
+  if (jqCurReport) jqCurReport->ShowBuildProgress(finished);
 }
 
 void TjqPageBuilder::ShowPageFooters() {

@@ -1,6 +1,9 @@
 #include "engine/build/progress_form.h"
 
+#include <algorithm>
+
 #include <QElapsedTimer>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMetaObject>
 #include <QPushButton>
@@ -72,6 +75,31 @@ void TjqProgressForm::StartJob() {
   }
 }
 
+void TjqProgressForm::ShowText(QLabel* label, const QString& text) {
+  if (!label) return;
+  label->setText(text);
+  // A count is shown for every page: the text is measured again only when its length changed
+  // (digits are equally wide).
+  int& measured = label == Label2 ? measuredLength_[1] : measuredLength_[0];
+  if (int(text.size()) == measured) return;
+  measured = int(text.size());
+  const QFontMetrics metrics(label->font());
+  // A few pixels beyond the text's advance keep the last glyph's overhang inside.
+  const int needed = std::max(metrics.horizontalAdvance(Label1->text()),
+                              metrics.horizontalAdvance(Label2->text())) +
+                     8;
+  if (needed <= Label1->width()) return;
+  const int grow = needed - Label1->width();
+  const int client = ClientWidth() + grow;
+  Label1->setFixedWidth(needed);
+  Label2->setFixedWidth(needed);
+  Button1->move((client - Button1->width()) / 2, Button1->y());
+  // Grows to both sides, so that a centred window stays centred.
+  const QRect frame = frameGeometry();
+  SetClientSize(client, height());
+  if (isVisible()) move(frame.x() - grow / 2, frame.y());
+}
+
 void TjqProgressForm::Button1Click() {
   if (JobReport && jqModelLinks.RequestStop) jqModelLinks.RequestStop(JobReport);
   SetModalResult(mrCancel);
@@ -91,7 +119,7 @@ bool jqRunWithProgress(TjqReport* report, const QString& caption, const QString&
   report->StopRequested = false;
   form->SetCaption(caption);
   form->BaseText = baseText;
-  form->Label1->setText(baseText);
+  form->ShowText(form->Label1, baseText);
   QElapsedTimer sinceShown;
   sinceShown.start();
   qint64 shownAt = -1;
@@ -101,7 +129,7 @@ bool jqRunWithProgress(TjqReport* report, const QString& caption, const QString&
     const qint64 now = sinceShown.elapsed();
     if (shownAt < 0 || now - shownAt >= 40) {
       shownAt = now;
-      form->Label1->setText(baseText + QStringLiteral("  ") + QString::number(n));
+      form->ShowText(form->Label1, baseText + QStringLiteral("  ") + QString::number(n));
       ProcessMessages();
     }
     return !report->StopRequested && form->ModalResult() != mrCancel;

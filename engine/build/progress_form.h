@@ -33,6 +33,9 @@ class TjqProgressForm final : public TForm {
   int Execute(TjqReport* report);
   // The Cancel button: asks the report to stop and ends the window with mrCancel.
   void Button1Click();
+  // Puts text into Label1 or Label2 and widens the window when the text needs more room, so
+  // that a count of any length is read whole.
+  void ShowText(QLabel* label, const QString& text);
 
   TjqReport* JobReport = nullptr;  // not owned
   TjqProgressStep OnStep;
@@ -46,6 +49,7 @@ class TjqProgressForm final : public TForm {
   void StartJob();
 
   std::exception_ptr jobError_;
+  int measuredLength_[2] = {-1, -1};  // of the texts of Label1 and Label2 last measured
 };
 
 // Called by a job with its count as it goes: shows the count, keeps the windows painted, takes

@@ -1,5 +1,7 @@
 #include "engine/build/value_provider.h"
 
+#include <optional>
+
 #include "engine/build/band_engine.h"
 #include "engine/build/build_driver.h"
 #include "engine/build/page_builder.h"
@@ -184,6 +186,9 @@ void jqGetPageValue(const QString& name, Variant& value) {
 }
 
 void TjqReport::ResolveVariable(const QString& name, Variant& value) {
+  // A name can lead back to itself without the parser (CALCWIDTH measures the memo that asks).
+  std::optional<TjqParser::Nesting> nesting;
+  if (jqParser) nesting.emplace(*jqParser);
   value.Clear();
   if (OnGetValue) OnGetValue(name, value);
   if (!value.IsEmpty()) return;

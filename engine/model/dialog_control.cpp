@@ -5,6 +5,7 @@
 
 #include "engine/model/designer_protocol.h"
 #include "engine/model/globals.h"
+#include "engine/model/scoped_value.h"
 #include "engine/model/stream_utils.h"
 #include "engine/script/parser.h"
 #include "platform/graphics/bitmap.h"
@@ -114,8 +115,11 @@ void TjqNonVisualControl::Draw(TCanvas* canvas) {
   Height = IconSize;
   PrepareDraw(canvas);
   BeginDraw();
-  FillColor = clBtnFace;
-  DrawBackground();
+  {
+    // Drawn on the button face; the design keeps its own fill.
+    const TjqScopedValue<TColor> face(FillColor, clBtnFace);
+    DrawBackground();
+  }
   PaintDesignControl();
   EndDraw();
 }

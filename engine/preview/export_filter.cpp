@@ -138,7 +138,7 @@ void TjqReport::ExportTo(TjqExportFilter* filter, const QString& fileName) {
       if (!Title.isEmpty()) caption += QStringLiteral(" - ") + Title;
       form->SetCaption(caption);
       form->BaseText = jqLoadStr(55205);
-      form->Label1->setText(form->BaseText + QStringLiteral("  1"));
+      form->ShowText(form->Label1, form->BaseText + QStringLiteral("  1"));
       form->OnStep = [this, filter](TjqProgressForm* f) {
         ExportPages(*this, *filter);
         if (f->ModalResult() != mrCancel) f->SetModalResult(mrOk);

@@ -77,7 +77,7 @@ void TjqReport::RunPrint(const QString& pageRange, int copies, bool collate,
   if (!Title.isEmpty()) caption += QStringLiteral(" - ") + Title;
   form->SetCaption(caption);
   form->BaseText = jqLoadStr(kPrintingPage);
-  form->Label1->setText(form->BaseText);
+  form->ShowText(form->Label1, form->BaseText);
   form->OnStep = [this, step](TjqProgressForm* f) {
     step();
     // A cancelled run keeps the window's Cancel result.

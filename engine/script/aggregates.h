@@ -11,6 +11,7 @@
 // shown-by is the band that shows the value, code one character (11 SUM .. 15 COUNT), expression
 // the first argument's text as written, flag "1" to count records of an invisible data band.
 #include <QString>
+#include <vector>
 
 #include "platform/rtl/variant.h"
 
@@ -53,9 +54,16 @@ class TjqAggregateBand {
   virtual int AggregateBandType() const = 0;
   // True when the band's object list holds objects of another band (cells of cross bands).
   virtual bool HoldsCrossObjects() const = 0;
-  // The data band whose accumulators this band shows; nullptr when it shows none.
+  // The data band whose accumulators this band shows; nullptr when it shows none. A band may
+  // show totals of several data bands (a summary counting masters and details): then it is the
+  // one registered last.
   virtual TjqAggregateBand* AggregateBand() const = 0;
   virtual void SetAggregateBand(TjqAggregateBand* band) = 0;
+  // Every data band whose accumulators this band shows, in registration order.
+  virtual std::vector<TjqAggregateBand*> AggregateBands() const {
+    if (TjqAggregateBand* band = AggregateBand()) return {band};
+    return {};
+  }
   // Sets or adds the accumulator with that key.
   virtual void SetAggregateValue(const QString& key, const Variant& value) = 0;
   // The accumulated value; AVG divided by the number of records (0 without records).
@@ -77,6 +85,9 @@ class TjqAggregateContext {
   virtual TjqAggregateBand* CurrentBand() const = 0;
   // The cross column being printed on the current page, counting from 1.
   virtual int CrossColumnNo() const = 0;
+  // True while the data band being registered lies on another page (a sub-report's): only a
+  // call that names it counts it.
+  virtual bool PrePassNamedOnly() const { return false; }
 };
 
 // Without a context the aggregate functions give the text "0".

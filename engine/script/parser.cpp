@@ -841,9 +841,14 @@ Variant TjqParser::EvalPostfix(const QString& postfix) {
   return Run(*program);
 }
 
+TjqParser::Nesting::Nesting(TjqParser& parser) : parser_(parser) {
+  if (parser_.depth_ >= kMaxEvalNesting)
+    throw EParserError(QStringLiteral("Expression nested too deeply"));
+  ++parser_.depth_;
+}
+
 Variant TjqParser::Run(const Program& program) {
-  if (depth_ >= kMaxEvalNesting) throw EParserError(QStringLiteral("Expression nested too deeply"));
-  const TjqScopedValue<int> depth(depth_, depth_ + 1);
+  const Nesting nesting(*this);
 
   constexpr int kInlineSlots = 16;
   Variant inlineStack[kInlineSlots];

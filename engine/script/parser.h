@@ -146,6 +146,20 @@ class TjqParser final : public TObject {
 
   struct Program;  // the compiled form of a postfix text
 
+  // One level of evaluation that reaches the callbacks without running a program (a bracket
+  // resolved by name, a memo measured for its own text): it counts against the same limit, so
+  // that a chain leading back to itself ends in "Expression nested too deeply".
+  class Nesting final {
+   public:
+    explicit Nesting(TjqParser& parser);
+    ~Nesting() { --parser_.depth_; }
+    Nesting(const Nesting&) = delete;
+    Nesting& operator=(const Nesting&) = delete;
+
+   private:
+    TjqParser& parser_;
+  };
+
  private:
   std::shared_ptr<const Program> Compiled(const QString& postfix);
   Variant Run(const Program& program);

@@ -174,6 +174,20 @@ int DefaultDataBandType(int bandType) {
 constexpr int kCrossDataBand = 19;
 constexpr int kCrossFooterBand = 20;
 
+// The data band whose accumulators a call of band (which shows them) reads: the one it names,
+// else the last registered of the level the band counts by default, else the last registered.
+TjqAggregateBand* CountedBand(const TjqAggregateBand& band, const QString& name) {
+  const std::vector<TjqAggregateBand*> bands = band.AggregateBands();
+  const QString wanted = Trim(name);
+  const int defaultType = DefaultDataBandType(band.AggregateBandType());
+  for (auto it = bands.rbegin(); it != bands.rend(); ++it) {
+    if (wanted.isEmpty() ? (*it)->AggregateBandType() == defaultType
+                         : AnsiSameText(wanted, (*it)->AggregateBandName()))
+      return *it;
+  }
+  return band.AggregateBand();
+}
+
 void Aggregate(TjqAggregateCode code, const Variant& p1, const Variant& p2, const Variant& p3,
                Variant& val) {
   TjqAggregateContext* context = jqAggregateContext();
@@ -188,6 +202,7 @@ void Aggregate(TjqAggregateCode code, const Variant& p1, const Variant& p2, cons
     TjqAggregateBand* data = context->PrePassBand();
     if (!data || !current) return;
     if (Trim(bandName).isEmpty()) {
+      if (context->PrePassNamedOnly()) return;
       if (DefaultDataBandType(current->AggregateBandType()) != data->AggregateBandType()) return;
       bandName = data->AggregateBandName();
     }
@@ -211,7 +226,11 @@ void Aggregate(TjqAggregateCode code, const Variant& p1, const Variant& p2, cons
              band->AggregateBandName();
     if (!band->AggregateBand()) return;
   }
-  val = band->AggregateBand()->GetAggregateValue(jqAggregateKey(prefix, code, expression, flag));
+  TjqAggregateBand* data = CountedBand(*band, bandName);
+  const QString key = jqAggregateKey(prefix, code, expression, flag);
+  val = data->GetAggregateValue(key);
+  // Registered but not yet counted (no record so far): the accumulator's start.
+  if (val.IsEmpty()) val = jqAggregateStartValue(code);
 }
 
 }  // namespace

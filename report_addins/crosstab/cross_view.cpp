@@ -132,11 +132,14 @@ TjqCrossView::TjqCrossView() {
 }
 
 TjqCrossView::~TjqCrossView() {
-  // The view has left its page by now (or the report's pages are going): the templates are
-  // found by their own names. A report tearing down its pages has already let go of them.
-  if (Report && Report->Pages && !Name.isEmpty()) {
+  // A view deleted on its own has left its page by now: its templates are found by their own
+  // names. A view going with its page (a page freed, or the previous content of a report that
+  // has just loaded another) leaves them to that page: the report's pages may then hold
+  // another cross-tab of the same name, whose templates these names find.
+  if (!OwnerPage && Report && Report->Pages && !Name.isEmpty()) {
     for (int p = 0; p < Report->Pages->Count(); ++p) {
       TjqPage* page = Report->Pages->Pages(p);
+      if (page->FindObject(Name)) continue;
       for (const CellTemplate& cell : kTemplates) {
         const QString name = QLatin1String(cell.Prefix) + Name;
         for (int i = 0; i < page->Count(); ++i) {

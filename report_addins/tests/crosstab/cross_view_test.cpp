@@ -7,7 +7,9 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 #include <map>
 
@@ -328,6 +330,56 @@ TEST_F(CrossViewTest, ReportBuildsIntoPreparedPages) {
   EXPECT_EQ(checked, (5 * 3 + 5 + 1) * 5 * 4);
   // The generated objects are gone once the report form is restored.
   EXPECT_EQ(report.FindObject(QStringLiteral("CrossData1Cross1")), nullptr);
+}
+
+// A cell template with a display format of its own: two builds print the same formatted cells,
+// the report form saved after them has the bytes it had before, and the same form loaded again
+// into the report (as the main window does for every preview) prints them formatted too.
+TEST_F(CrossViewTest, BuildsAndReloadsKeepTheCellFormat) {
+  TjqReport& report = NewReport();
+  UseSampleProducts(QStringLiteral("SELECT o.status AS s, l.quantity AS q, l.price * 40 AS p "
+                                   "FROM orders o JOIN order_lines l USING (order_id) "
+                                   "WHERE l.quantity <= 3"));
+  auto* view = Place(std::make_unique<TjqCrossView>(), QStringLiteral("Cross1"), 0, 0, 348, 94);
+  view->Memo.SetText(QStringLiteral("ProductsDS\r\nS;\r\nQ;\r\nP+;"));
+  view->DataWidth = 110;
+  Draw(*view, 400, 150);
+  auto* cell = dynamic_cast<TjqMemoView*>(report.FindObject(QStringLiteral("CellMemoCross1")));
+  ASSERT_NE(cell, nullptr);
+  cell->Format = 16974380;  // "1 234,50"
+  const QByteArray designed = SaveForm();
+
+  // The data cells of the build, row by row.
+  const auto cells = [this] {
+    QStringList texts;
+    for (int page = 0; page < report_->PreparedPages->Count(); ++page)
+      for (TjqView* v : PreparedObjects(page))
+        if (v->Name.startsWith(u"CrossMemo@")) texts << v->Memo.Text().trimmed();
+    return texts;
+  };
+  ASSERT_TRUE(report.PrepareReport());
+  const QStringList first = cells();
+  ASSERT_FALSE(first.isEmpty());
+  // The cells of the table (its totals take their own templates' formats).
+  const QRegularExpression grouped(QStringLiteral("^\\d{1,3}([ \\x{a0}]\\d{3})+,\\d\\d$"));
+  EXPECT_GT(std::count_if(first.begin(), first.end(),
+                          [&](const QString& t) { return grouped.match(t).hasMatch(); }),
+            4)
+      << first.join(u'/').toStdString();
+  ASSERT_TRUE(report.PrepareReport());
+  EXPECT_EQ(cells(), first);
+  EXPECT_EQ(FirstDifference(SaveForm(), designed), -1);
+
+  for (int load = 0; load < 2; ++load) {
+    SCOPED_TRACE(load);
+    TMemoryStream in;
+    in.WriteBytes(designed + QByteArray(8, '\0'));
+    in.SetPosition(0);
+    ASSERT_TRUE(report.LoadFromStream(in));
+    ASSERT_TRUE(report.PrepareReport());
+    EXPECT_EQ(cells(), first);
+    EXPECT_EQ(FirstDifference(SaveForm(), designed), -1);
+  }
 }
 
 TEST_F(CrossViewTest, OptionsShapeThePrintedTable) {
