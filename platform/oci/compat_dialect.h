@@ -19,6 +19,13 @@ const char* ValueRulesScript();
 const char* DictionaryScript();
 // Added to a schema installed before ALTER TABLE … ADD kept the ROWID column last.
 const char* AlterTableScript();
+// Case of every alphabet, CHAR blanks, dates as text by the session's format, NLS arguments,
+// hexadecimal and ISO currency formats and Oracle's conversions between text and numbers; added
+// to a schema installed without them.
+const char* NlsScript();
+// STDDEV and VARIANCE of one row, MEDIAN, values that ignore NULLs, BITAND, DBMS_LOB and EXTRACT
+// of timestamp differences; added to a schema installed without them.
+const char* AggregatesScript();
 // Every session's search path: the compatibility schema before pg_catalog.
 const char* SearchPath();
 

@@ -21,14 +21,10 @@ CREATE OR REPLACE FUNCTION qoci.to_char(value numeric) RETURNS text LANGUAGE sql
   AS $$ SELECT qoci.number_text(value) $$;
 CREATE OR REPLACE FUNCTION qoci.to_char(value double precision) RETURNS text LANGUAGE sql IMMUTABLE
   AS $$ SELECT qoci.number_text(value::numeric) $$;
--- Any value as || and LIKE take it: numbers as TO_CHAR writes them.
-CREATE OR REPLACE FUNCTION qoci.ora_text(v anynonarray) RETURNS text LANGUAGE sql IMMUTABLE
-  AS $$ SELECT CASE WHEN pg_catalog.pg_typeof(v) IN ('numeric'::regtype, 'integer'::regtype,
-                    'bigint'::regtype, 'smallint'::regtype)
-               THEN qoci.number_text(v::text::numeric)
-               WHEN pg_catalog.pg_typeof(v) IN ('double precision'::regtype, 'real'::regtype)
-               THEN qoci.number_text(v::text::double precision::numeric)
-               ELSE v::text END $$;
+-- Any value as || and LIKE take it: the rules (numbers as TO_CHAR writes them, dates by the
+-- session's format) come with the NLS script, installed after this one.
+CREATE OR REPLACE FUNCTION qoci.ora_text(v anynonarray) RETURNS text LANGUAGE sql STABLE
+  AS $$ SELECT v::text $$;
 CREATE OR REPLACE FUNCTION qoci.concat_ora(a anynonarray, b text) RETURNS text LANGUAGE sql IMMUTABLE
   AS $$ SELECT qoci.concat_ora(qoci.ora_text(a), b) $$;
 CREATE OR REPLACE FUNCTION qoci.concat_ora(a text, b anynonarray) RETURNS text LANGUAGE sql IMMUTABLE
@@ -41,28 +37,13 @@ CREATE FUNCTION qoci.number_not_like(value numeric, pattern text) RETURNS boolea
   IMMUTABLE AS $$ SELECT qoci.number_text(value) OPERATOR(pg_catalog.!~~) pattern $$;
 CREATE OPERATOR qoci.~~ (LEFTARG = numeric, RIGHTARG = text, FUNCTION = qoci.number_like);
 CREATE OPERATOR qoci.!~~ (LEFTARG = numeric, RIGHTARG = text, FUNCTION = qoci.number_not_like);
--- TO_DATE with RR and RRRR: a two-digit year lands in the century Oracle's rule gives.
+-- RR and RRRR: a two-digit year lands in the century Oracle's rule gives (TO_DATE reads them).
 CREATE OR REPLACE FUNCTION qoci.rr_year(y integer) RETURNS integer LANGUAGE sql STABLE AS $$
   SELECT CASE WHEN y >= 100 THEN y
               ELSE (pg_catalog.div(c, 100)::integer
                     + CASE WHEN c % 100 < 50 AND y >= 50 THEN -1
                            WHEN c % 100 >= 50 AND y < 50 THEN 1 ELSE 0 END) * 100 + y END
     FROM (SELECT EXTRACT(year FROM pg_catalog.statement_timestamp())::integer AS c) s $$;
-CREATE OR REPLACE FUNCTION qoci.to_date(value text, mask text) RETURNS timestamp(0) LANGUAGE plpgsql
-  STABLE AS $$
-DECLARE
-  m text := pg_catalog.regexp_replace(mask, 'R{2}(R{2})?', 'YYYY', 'gi');
-  d timestamp;
-  y integer;
-BEGIN
-  d := pg_catalog.to_timestamp(value, m)::timestamp(0);
-  IF m IS NOT DISTINCT FROM mask OR d IS NULL THEN
-    RETURN d;
-  END IF;
-  y := EXTRACT(year FROM d)::integer;
-  RETURN d OPERATOR(pg_catalog.+) pg_catalog.make_interval(years => qoci.rr_year(y) - y);
-END $$;
-
 -- Oracle's match parameter as the server's flags: by default '.' stops at a newline and ^ $
 -- match only at the ends; n lets '.' match a newline, m makes ^ $ match at every line.
 CREATE OR REPLACE FUNCTION qoci.regexp_flags(match text) RETURNS text LANGUAGE plpgsql IMMUTABLE AS $$
@@ -269,39 +250,8 @@ CREATE OR REPLACE FUNCTION qoci.interval_add_date(i interval, d date) RETURNS ti
 CREATE OPERATOR qoci.+ (LEFTARG = date, RIGHTARG = interval, FUNCTION = qoci.date_add_interval);
 CREATE OPERATOR qoci.- (LEFTARG = date, RIGHTARG = interval, FUNCTION = qoci.date_sub_interval);
 CREATE OPERATOR qoci.+ (LEFTARG = interval, RIGHTARG = date, FUNCTION = qoci.interval_add_date);
--- Number formats where Oracle's differ: $ and L stand just before the digits, the local
--- currency is the territory's, EEEE writes an upper-case E, and a number too wide for the
--- format is all '#'.
-CREATE OR REPLACE FUNCTION qoci.to_char(value numeric, fmt text) RETURNS text LANGUAGE plpgsql
-  STABLE AS $$
-DECLARE
-  symbol text;
-  plain text;
-  out text;
-  lead integer;
-BEGIN
-  IF value IS NULL OR fmt IS NULL THEN
-    RETURN NULL;
-  END IF;
-  IF pg_catalog.strpos(fmt, '$') > 0 THEN
-    symbol := '$';
-  ELSIF pg_catalog.strpos(pg_catalog.upper(fmt), 'L') > 0 THEN
-    symbol := coalesce(NULLIF(pg_catalog.current_setting('qoci.currency', true), ''), '$');
-  END IF;
-  plain := pg_catalog.regexp_replace(fmt, '[$Ll]', '', 'g');
-  out := pg_catalog.to_char(value, plain);
-  IF pg_catalog.strpos(out, '#') > 0 THEN
-    RETURN pg_catalog.repeat('#', pg_catalog.length(fmt) + 1);
-  END IF;
-  IF pg_catalog.strpos(pg_catalog.upper(plain), 'EEEE') > 0 THEN
-    out := pg_catalog.replace(out, 'e', 'E');
-  END IF;
-  IF symbol IS NOT NULL THEN
-    lead := pg_catalog.length(out) - pg_catalog.length(pg_catalog.ltrim(out, ' -<'));
-    out := pg_catalog.substr(out, 1, lead) || symbol || pg_catalog.substr(out, lead + 1);
-  END IF;
-  RETURN out;
-END $$;
+-- Number formats where Oracle's differ: TO_CHAR of the other number types as of a NUMBER, whose
+-- rules are those of qoci.number_format.
 CREATE OR REPLACE FUNCTION qoci.to_char(value double precision, fmt text) RETURNS text
   LANGUAGE sql STABLE AS $$ SELECT qoci.to_char(value::numeric, fmt) $$;
 CREATE OR REPLACE FUNCTION qoci.to_char(value integer, fmt text) RETURNS text

@@ -12,6 +12,7 @@
 
 #include "platform/oci/nls_lang.h"
 #include "platform/oci/oci_internal.h"
+#include "platform/oci/sql_rewrite.h"
 #include "platform/oci/sql_text.h"
 #include "platform/rtl/codepage_tables.h"
 
@@ -145,8 +146,33 @@ struct Mapped {
   std::string text;
 };
 
+// Whether the text has GROUP BY at all: the server says alike what Oracle tells apart as a
+// select list without GROUP BY (ORA-00937) and an expression missing from it (ORA-00979).
+bool HasGroupBy(const std::string* sql) {
+  if (sql == nullptr) return true;
+  std::vector<SqlToken> tokens;
+  size_t bad = 0;
+  if (!TokenizeSql(*sql, tokens, bad)) return true;
+  bool group = false;
+  for (const SqlToken& t : tokens) {
+    if (t.kind == SqlToken::Space || t.kind == SqlToken::Comment) continue;
+    const std::string w = t.kind == SqlToken::Word ? UpperAscii(sql->substr(t.begin, t.end - t.begin)) : "";
+    if (group && w == "BY") return true;
+    group = w == "GROUP";
+  }
+  return false;
+}
+
+// A syntax error where an expression was due: at the end of the text or before FROM, a comma or
+// a closing parenthesis.
+bool MissingExpression(const std::string& message) {
+  return message == "syntax error at end of input" || message == "syntax error at or near \"FROM\"" ||
+         message == "syntax error at or near \"from\"" || message == "syntax error at or near \",\"" ||
+         message == "syntax error at or near \")\"";
+}
+
 Mapped MapState(const PGresult* res, const std::string& state, const std::string& message,
-                bool isDelete) {
+                bool isDelete, const std::string* sql) {
   if (state == "23505")
     return {kOraUniqueViolated, "unique constraint " + ObjectName(res, false) + " violated"};
   if (state == "23502")
@@ -176,7 +202,37 @@ Mapped MapState(const PGresult* res, const std::string& state, const std::string
                         "value larger than specified precision allowed for this column"}
                : Mapped{kOraNumericOverflow, "numeric overflow"};
   if (state == "22008") return {kOraDayNotInMonth, "date not valid for month specified"};
+  if (state == "42803" && message.find("GROUP BY") != std::string::npos)
+    return HasGroupBy(sql) ? Mapped{kOraNotGroupByExpression, "not a GROUP BY expression"}
+                           : Mapped{kOraNotSingleGroup, "not a single-group group function"};
+  if (state == "42702") return {kOraAmbiguousColumn, "column ambiguously defined"};
+  if (state == "42601" && message.find("must have the same number of columns") != std::string::npos)
+    return {kOraResultColumnCount, "query block has incorrect number of result columns"};
+  if (state == "42804" && (message.find("UNION types") != std::string::npos ||
+                           message.find("INTERSECT types") != std::string::npos ||
+                           message.find("EXCEPT types") != std::string::npos))
+    return {kOraResultColumnType, "expression must have same datatype as corresponding expression"};
+  if (state == "42601" && MissingExpression(message))
+    return {kOraMissingExpression, "missing expression"};
   if (state == "42601") return {kOraInvalidSql, "invalid SQL statement: " + message};
+  if (state == "22001") {
+    // "value too long for type character varying(10)": the size is the column's maximum
+    const size_t open = message.rfind('(');
+    const std::string maximum =
+        open == std::string::npos ? "" : message.substr(open + 1, message.find(')', open) - open - 1);
+    return {kOraValueTooLarge, "value too large for column" +
+                                   (maximum.empty() ? "" : " (maximum: " + maximum + ")")};
+  }
+  if (state == "P0002") return {kOraNoDataFound, "no data found"};
+  if (state == "P0003")
+    return {kOraTooManyRows, "exact fetch returns more than requested number of rows"};
+  if (state == "22007" && (message.find("for \"MON") != std::string::npos ||
+                           message.find("for \"Mon") != std::string::npos ||
+                           message.find("for \"mon") != std::string::npos ||
+                           message.find("for \"MM\"") != std::string::npos))
+    return {kOraNotValidMonth, "not a valid month"};
+  if (state == "22007" && message.find("invalid value") != std::string::npos)
+    return {kOraLiteralMismatch, "literal does not match format string"};
   // A text that does not read as a number is Oracle's invalid number; the same state for other
   // types (a bad date or boolean text) keeps the general number.
   if (state == "22P02" && IsNumberConversion(message))
@@ -282,7 +338,7 @@ std::string Utf8ToCp1251(std::string_view utf8, bool* lost) {
   return out;
 }
 
-sword FailResult(ErrorHandle* err, const PGresult* res, bool isDelete) {
+sword FailResult(ErrorHandle* err, const PGresult* res, bool isDelete, const std::string* sql) {
   if (err == nullptr) return OCI_ERROR;
   err->records.Clear();
   std::string state = Field(res, PG_DIAG_SQLSTATE);
@@ -291,7 +347,7 @@ sword FailResult(ErrorHandle* err, const PGresult* res, bool isDelete) {
   if (state.empty()) state = "08006";
   // Texts that routines raise are the caller's own words and stay as written.
   if (state != "P0001" && state.compare(0, 2, "OR") != 0) message = OracleNames(message);
-  const Mapped m = MapState(res, state, message, isDelete);
+  const Mapped m = MapState(res, state, message, isDelete, sql);
   err->records.Add(m.code, ToClient(OraMessage(m.code, m.text)));
   // One ORA-06512 record per routine frame, innermost first, as the server lists them.
   std::istringstream context(Field(res, PG_DIAG_CONTEXT));

@@ -132,6 +132,12 @@ sword EnsureSchema(ErrorHandle* err, PGconn* conn) {
   if (rc == OCI_SUCCESS &&
       Scalar(conn, "SELECT to_regprocedure('qoci.ora_text(anynonarray)')::text", &ok).empty())
     rc = ExecSimple(err, conn, ValueRulesScript());
+  if (rc == OCI_SUCCESS &&
+      Scalar(conn, "SELECT to_regprocedure('qoci.char_text(character)')::text", &ok).empty())
+    rc = ExecSimple(err, conn, NlsScript());
+  if (rc == OCI_SUCCESS &&
+      Scalar(conn, "SELECT to_regprocedure('qoci.ora_extract(text,numeric)')::text", &ok).empty())
+    rc = ExecSimple(err, conn, AggregatesScript());
   ExecSimple(nullptr, conn, rc == OCI_SUCCESS ? "COMMIT" : "ROLLBACK");
   return rc;
 }
@@ -183,6 +189,8 @@ sword Connect(ErrorHandle* err, const Server* srv, const std::string& user1251,
       has("Peer authentication failed") || has("no password supplied") ||
       has("authentication failed"))
     return Fail(err, kOraLogonDenied, "invalid username/password; logon denied");
+  // A role that may not log in is the account Oracle locks.
+  if (has("is not permitted to log in")) return Fail(err, kOraAccountLocked, "the account is locked");
   if (has("database") && has("does not exist"))
     return Fail(err, kOraUnknownService,
                 "TNS:listener does not currently know of service requested in connect descriptor");

@@ -37,6 +37,17 @@ enum OraError : sb4 {
   kOraNoWait = 54,
   kOraDeadlock = 60,
   kOraInvalidSql = 900,
+  kOraAmbiguousColumn = 918,
+  kOraMissingExpression = 936,
+  kOraNotSingleGroup = 937,
+  kOraNotGroupByExpression = 979,
+  kOraNoDataFound = 1403,
+  kOraTooManyRows = 1422,
+  kOraResultColumnCount = 1789,
+  kOraResultColumnType = 1790,
+  kOraNotValidMonth = 1843,
+  kOraLiteralMismatch = 1861,
+  kOraValueTooLarge = 12899,
   kOraInvalidIdentifier = 904,
   kOraTableMissing = 942,
   kOraCancelled = 1013,
@@ -71,6 +82,7 @@ enum OraError : sb4 {
   kOraTransactionMissing = 24756,
   kOraDuplicateXid = 24757,
   kOraCannotStartTransaction = 24776,
+  kOraAccountLocked = 28000,
   kOraPasswordExpired = 28001,
   kOraPasswordWillExpire = 28002,
 };
@@ -266,7 +278,9 @@ sword Fail(ErrorHandle* err, sb4 code, const std::string& textUtf8);
 sword Warn(ErrorHandle* err, sb4 code, const std::string& textUtf8);
 sword Unimplemented(const void* errhp);
 // Turns a failed libpq result into records; returns OCI_ERROR.
-sword FailResult(ErrorHandle* err, const PGresult* res, bool isDelete);
+// sql: the text the server ran, when known (it tells errors apart that the server words alike).
+sword FailResult(ErrorHandle* err, const PGresult* res, bool isDelete,
+                 const std::string* sql = nullptr);
 std::string OraMessage(sb4 code, const std::string& textUtf8);
 
 // Text crossing the interface is in the client character set, chosen from NLS_LANG's part after

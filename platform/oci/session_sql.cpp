@@ -19,6 +19,21 @@ CREATE FUNCTION qoci.chr(n numeric) RETURNS text LANGUAGE sql IMMUTABLE
 )sql";
 }
 
+namespace {
+
+// A quoted token's text: without its quotes, a doubled quote once.
+std::string QuotedTokenText(const std::string& token) {
+  const char q = token.front();
+  std::string out;
+  for (size_t i = 1; i + 1 < token.size(); ++i) {
+    out += token[i];
+    if (token[i] == q && i + 2 < token.size() && token[i + 1] == q) ++i;
+  }
+  return out;
+}
+
+}  // namespace
+
 bool RewriteSessionSql(const std::string& text, const std::vector<SqlToken>& tokens,
                        RewrittenSql& out) {
   std::vector<const SqlToken*> t;
@@ -37,6 +52,15 @@ bool RewriteSessionSql(const std::string& text, const std::vector<SqlToken>& tok
     if (option == "SQL_TRACE" || option == "OPTIMIZER_GOAL") {
       out.block = RewrittenSql::NoOp;
       out.sql = "SELECT 1";
+      return true;
+    }
+    // The date format and language of the session: dates written as text without a format,
+    // and the names of months and days, follow them.
+    if ((option == "NLS_DATE_FORMAT" || option == "NLS_DATE_LANGUAGE") && t.size() == 6 &&
+        (t[5]->kind == SqlToken::String || t[5]->kind == SqlToken::Word)) {
+      const std::string value = t[5]->kind == SqlToken::String ? QuotedTokenText(raw(5)) : raw(5);
+      out.sql = "SELECT pg_catalog.set_config(" + SqlLiteral(LowerAscii("qoci." + option)) +
+                ", " + SqlLiteral(value) + ", false)";
       return true;
     }
     if (option == "ISOLATION_LEVEL") {
@@ -61,13 +85,7 @@ bool RewriteSessionSql(const std::string& text, const std::vector<SqlToken>& tok
       return false;
     std::string password = raw(5);
     if (t[5]->kind == SqlToken::QuotedName) {
-      password = password.substr(1, password.size() - 2);
-      std::string unquoted;
-      for (size_t i = 0; i < password.size(); ++i) {
-        unquoted += password[i];
-        if (password[i] == '"' && i + 1 < password.size() && password[i + 1] == '"') ++i;
-      }
-      password = unquoted;
+      password = QuotedTokenText(password);
     } else if (t[5]->kind != SqlToken::Word && t[5]->kind != SqlToken::Number) {
       return false;
     }

@@ -60,12 +60,13 @@ bool ClauseWord(const std::string& w) {
 class Rewriter {
  public:
   Rewriter(const std::string& text, const std::vector<SqlToken>& tokens, RewrittenSql& out,
-           const ClobColumns* clobs)
+           const ClobColumns* clobs, const TableColumns* natural)
       : text_(text),
         t_(tokens),
         out_(out),
         clobs_(clobs),
-        closing_(tokens.size(), tokens.size()) {
+        closing_(tokens.size(), tokens.size()),
+        natural_(natural) {
     // Every bracket's partner found once, so that looking it up costs nothing however long the
     // text is.
     std::vector<size_t> open;
@@ -92,6 +93,11 @@ class Rewriter {
       while (Is(Next(k + 1, t_.size()), SqlToken::Symbol, ".")) k = Next(Next(k + 1, t_.size()) + 1, t_.size());
       const size_t alias = Next(k + 1, t_.size());
       mergeAlias_ = alias < t_.size() && WordAt(alias) != "USING" ? WordAt(alias) : WordAt(k);
+    }
+    if (head == "INSERT") {
+      const std::string mode = WordAt(Next(first + 1, t_.size()));
+      if ((mode == "ALL" || mode == "FIRST") && MultiTableInsert(first))
+        return failed_.text.empty() || Failed(error);
     }
     if (head == "INSERT" || head == "UPDATE") DmlTarget(first, head == "INSERT");
     if (head == "BEGIN" || head == "DECLARE") {
@@ -215,7 +221,7 @@ class Rewriter {
 
   std::string Text(size_t i) const { return text_.substr(t_[i].begin, t_[i].end - t_[i].begin); }
   std::string WordAt(size_t i) const {
-    return t_[i].kind == SqlToken::Word ? UpperAscii(Text(i)) : "";
+    return i < t_.size() && t_[i].kind == SqlToken::Word ? UpperAscii(Text(i)) : "";
   }
   bool Is(size_t i, SqlToken::Kind k, const char* s = nullptr) const {
     return i < t_.size() && t_[i].kind == k && (s == nullptr || UpperAscii(Text(i)) == s);
@@ -325,6 +331,12 @@ class Rewriter {
               i = close;
               break;
             }
+            if (w == "FROM" || w == "JOIN" || (before != std::string::npos && Is(before, SqlToken::Symbol, ","))) {
+              if (size_t j = Pivot(i, end, depth); j != 0) {
+                i = j;
+                break;
+              }
+            }
             Emit("(", tk.begin);
             openers_.push_back(w);
             Range(i + 1, close, depth + 1);
@@ -347,13 +359,23 @@ class Rewriter {
                   Emit(" qoci_q" + std::to_string(++aliases_), t_[close].begin);
             }
             i = close;
+          } else if (s == "*" && Star(i, begin, end) != 0) {
+            // the columns are written
           } else {
             Emit(s, tk.begin, true);
           }
           break;
+        case SqlToken::Number:
+          // GROUP BY 1 groups by the constant to Oracle, where the server reads a position.
+          Emit(GroupByItem(i) ? s + "::numeric" : s, tk.begin, true);
+          break;
         default:
           Emit(s, tk.begin, true);
           break;
+      }
+      if (auto a = after_.find(i); a != after_.end()) {
+        Emit(a->second, tk.end);
+        after_.erase(a);
       }
       if (i == bareCall_) {
         Emit("()", tk.end);
@@ -578,8 +600,57 @@ class Rewriter {
       return i;
     }
     if (w == "NVL" && call) {
-      Emit("COALESCE", tk.begin);
+      // A number for a NULL text is the text of the number, as Oracle converts it.
+      // A variable's type comes from the other argument, as COALESCE gives it.
+      const auto args = Arguments(after, Close(after, end));
+      const size_t first = Next(args[0].first, args[0].second);
+      const bool variable = first < args[0].second && t_[first].kind == SqlToken::Placeholder;
+      Emit(args.size() == 2 && !variable && NumberLiteral(args[1].first, args[1].second)
+               ? "qoci.nvl"
+               : "COALESCE",
+           tk.begin);
       return i;
+    }
+    if (w == "DBMS_LOB" && beforeDot && !afterDot) {
+      const size_t member = Next(after + 1, end);
+      const std::string m = WordAt(member);
+      if (m == "SUBSTR" || m == "GETLENGTH" || m == "INSTR") {
+        Emit("qoci.dbms_lob_" + LowerAscii(m), tk.begin);
+        return member;
+      }
+    }
+    if (call && (w == "FIRST_VALUE" || w == "LAST_VALUE" || w == "LAG" || w == "LEAD" ||
+                 w == "NTH_VALUE")) {
+      if (size_t j = IgnoreNulls(i, after, end, depth); j != 0) return j;
+    }
+    if (call && w == "EXTRACT") {
+      if (size_t j = Extract(i, after, end, depth); j != 0) return j;
+    }
+    if (call && w == "CAST" && !ddl_) {
+      if (size_t j = CastToText(i, after, end, depth); j != 0) return j;
+    }
+    if (call && (w == "ANY" || w == "SOME" || w == "ALL")) {
+      if (size_t j = ListComparison(i, after, end, depth); j != 0) return j;
+    }
+    if ((w == "CROSS" || w == "OUTER") && WordAt(after) == "APPLY") return Apply(i, after, end);
+    if (w == "WITH" && !plsql_ && RecursiveWith(i, end)) return i;
+    if (w == "FETCH" && !plsql_) {
+      if (size_t j = FetchPercent(i, end, depth); j != 0) return j;
+    }
+    if (w == "OVER" && Is(after, SqlToken::Symbol, "(")) {
+      if (size_t j = RangeOfNumbers(i, after, end, depth); j != 0) return j;
+    }
+    if (w == "NATURAL") {
+      if (size_t j = NaturalJoin(i, end); j != 0) return j;
+    }
+    if (w == "PIVOT" || w == "UNPIVOT") {
+      const size_t open = WordAt(after) == "INCLUDE" || WordAt(after) == "EXCLUDE"
+                              ? Next(Next(after + 1, end) + 1, end)
+                              : after;
+      if (Is(open, SqlToken::Symbol, "(") && before != std::string::npos) {
+        failed_ = {kOraUnimplementedCode, "unimplemented feature: " + w, tk.begin};
+        return end - 1;
+      }
     }
     if (merge_ && depth == 0 && MergeClause(i, end)) return MergeWhen(i, end);
     if (call && Aggregate(w)) {
@@ -838,6 +909,770 @@ class Rewriter {
     Emit(")", t_[std::min(arg.second, t_.size() - 1)].begin);
   }
 
+  // A number that stands alone as an item of GROUP BY.
+  bool GroupByItem(size_t i) const {
+    const size_t next = Next(i + 1, t_.size());
+    if (next < t_.size() && !Is(next, SqlToken::Symbol, ",") && !Is(next, SqlToken::Symbol, ")") &&
+        !(t_[next].kind == SqlToken::Word && (ClauseWord(WordAt(next)) || WordAt(next) == "HAVING")))
+      return false;
+    size_t p = Prev(i);
+    if (p == std::string::npos || (WordAt(p) != "BY" && !Is(p, SqlToken::Symbol, ",")))
+      return false;
+    int level = 0;
+    for (; p != std::string::npos; p = Prev(p)) {
+      if (Is(p, SqlToken::Symbol, ")")) ++level;
+      if (Is(p, SqlToken::Symbol, "(") && level-- == 0) return false;
+      if (level != 0 || t_[p].kind != SqlToken::Word) continue;
+      const std::string w = WordAt(p);
+      if (w == "BY") {
+        const size_t g = Prev(p);
+        return g != std::string::npos && WordAt(g) == "GROUP";
+      }
+      if (ClauseWord(w) || w == "SELECT" || w == "FROM") return false;
+    }
+    return false;
+  }
+
+  // EXTRACT(field FROM e): a function of the compatibility schema, which also takes the number
+  // of days a difference of timestamps gives here. The last token used, or 0.
+  size_t Extract(size_t name, size_t open, size_t end, int depth) {
+    const size_t close = Close(open, end);
+    const size_t field = Next(open + 1, close);
+    const size_t from = Next(field + 1, close);
+    if (close >= end || field >= close || t_[field].kind != SqlToken::Word ||
+        WordAt(from) != "FROM")
+      return 0;
+    Emit("qoci.ora_extract('" + LowerAscii(Text(field)) + "', ", t_[name].begin);
+    openers_.push_back("EXTRACT");
+    Range(from + 1, close, depth + 1);
+    openers_.pop_back();
+    Emit(")", t_[close].begin);
+    return close;
+  }
+
+  // CAST(e AS VARCHAR2(n)) and the other text types: e written as Oracle writes it as text
+  // (numbers without trailing zeros, dates by the session's format). The last token used, or 0.
+  size_t CastToText(size_t name, size_t open, size_t end, int depth) {
+    const size_t close = Close(open, end);
+    const size_t as = OwnLevelWord(open + 1, close, "AS");
+    if (close >= end || as >= close) return 0;
+    const std::string type = WordAt(Next(as + 1, close));
+    if (type != "VARCHAR2" && type != "VARCHAR" && type != "CHAR" && type != "NVARCHAR2" &&
+        type != "NCHAR")
+      return 0;
+    Emit("CAST(qoci.ora_text(", t_[name].begin);
+    openers_.push_back("CAST");
+    Range(open + 1, as, depth + 1);
+    Emit(") ", t_[as].begin);
+    Range(as, close, depth + 1);
+    openers_.pop_back();
+    Emit(")", t_[close].begin);
+    return close;
+  }
+
+  // Whether the range is one number literal, signed or not.
+  bool NumberLiteral(size_t from, size_t to) const {
+    size_t j = Next(from, to);
+    if (j < to && (Is(j, SqlToken::Symbol, "-") || Is(j, SqlToken::Symbol, "+"))) j = Next(j + 1, to);
+    return j < to && t_[j].kind == SqlToken::Number && Next(j + 1, to) == to;
+  }
+
+  // FIRST_VALUE, LAST_VALUE, LAG and LEAD with IGNORE NULLS (inside the parentheses or after
+  // them): aggregates of the compatibility schema that keep the first or last value present,
+  // over the window's frame, or over the rows before (after) the row for LAG (LEAD). RESPECT
+  // NULLS is the default. The last token used, or 0.
+  size_t IgnoreNulls(size_t name, size_t open, size_t end, int depth) {
+    const std::string w = WordAt(name);
+    const size_t close = Close(open, end);
+    if (close >= end) return 0;
+    size_t inside = std::string::npos;
+    for (size_t j = open + 1, level = 0; j < close; ++j) {
+      if (Is(j, SqlToken::Symbol, "(")) ++level;
+      if (Is(j, SqlToken::Symbol, ")")) --level;
+      if (level == 0 && (WordAt(j) == "IGNORE" || WordAt(j) == "RESPECT") &&
+          WordAt(Next(j + 1, close)) == "NULLS")
+        inside = j;
+    }
+    const size_t outside = Next(close + 1, end);
+    const bool after = (WordAt(outside) == "IGNORE" || WordAt(outside) == "RESPECT") &&
+                       WordAt(Next(outside + 1, end)) == "NULLS";
+    if (inside == std::string::npos && !after) return 0;
+    const size_t word = after ? outside : inside;
+    const size_t last = after ? Next(outside + 1, end) : close;
+    auto args = Arguments(open, close);
+    if (!after) args.back().second = inside;
+    auto arguments = [&](size_t from) {
+      for (size_t k = from; k < args.size(); ++k) {
+        if (k > from) Emit(", ", t_[args[k].first].begin);
+        Range(args[k].first, args[k].second, depth + 1);
+      }
+    };
+    if (WordAt(word) == "RESPECT") {
+      Emit(Text(name) + "(", t_[name].begin);
+      arguments(0);
+      Emit(")", t_[close].begin);
+      return last;
+    }
+    if (w == "FIRST_VALUE" || w == "LAST_VALUE") {
+      Emit(w == "FIRST_VALUE" ? "qoci.first_value_present(" : "qoci.last_value_present(",
+           t_[name].begin);
+      Range(args[0].first, args[0].second, depth + 1);
+      Emit(")", t_[close].begin);
+      return last;
+    }
+    const size_t over = Next(last + 1, end);
+    const size_t overOpen = Next(over + 1, end);
+    if (w == "NTH_VALUE" || WordAt(over) != "OVER" || !Is(overOpen, SqlToken::Symbol, "(") ||
+        args.size() > 3 || (args.size() >= 2 && !NumberLiteral(args[1].first, args[1].second)) ||
+        (args.size() >= 2 && std::atof(Text(Next(args[1].first, args[1].second)).c_str()) != 1)) {
+      failed_ = {kOraUnimplementedCode,
+                 "unimplemented feature: " + w + " … IGNORE NULLS with other than one row back or "
+                 "ahead",
+                 t_[name].begin};
+      return close;
+    }
+    const size_t overClose = Close(overOpen, end);
+    if (overClose >= end) return close;
+    if (args.size() == 3) Emit("coalesce(", t_[name].begin);
+    Emit(w == "LAG" ? "qoci.last_value_present(" : "qoci.first_value_present(", t_[name].begin);
+    Range(args[0].first, args[0].second, depth + 1);
+    Emit(") OVER (", t_[close].begin);
+    Range(overOpen + 1, overClose, depth + 1);
+    Emit(w == "LAG" ? " ROWS BETWEEN UNBOUNDED PRECEDING AND 1 PRECEDING)"
+                    : " ROWS BETWEEN 1 FOLLOWING AND UNBOUNDED FOLLOWING)",
+         t_[overClose].begin);
+    if (args.size() == 3) {
+      Emit(", ", t_[args[2].first].begin);
+      Range(args[2].first, args[2].second, depth + 1);
+      Emit(")", t_[overClose].begin);
+    }
+    return overClose;
+  }
+
+  // CROSS APPLY and OUTER APPLY: lateral joins, the outer one kept for rows without a match.
+  // The last token used.
+  size_t Apply(size_t i, size_t apply, size_t end) {
+    const bool outer = WordAt(i) == "OUTER";
+    Emit(outer ? "LEFT JOIN LATERAL" : "CROSS JOIN LATERAL", t_[i].begin);
+    size_t item = Next(apply + 1, end);
+    size_t last = item;
+    bool named = false;
+    if (Is(item, SqlToken::Symbol, "(")) {
+      last = Close(item, end);
+    } else {
+      while (Is(Next(last + 1, end), SqlToken::Symbol, ".")) last = Next(Next(last + 1, end) + 1, end);
+      if (Is(Next(last + 1, end), SqlToken::Symbol, "(")) last = Close(Next(last + 1, end), end);
+      named = true;
+    }
+    const size_t alias = Next(last + 1, end);
+    if (alias < end && (t_[alias].kind == SqlToken::QuotedName ||
+                        (t_[alias].kind == SqlToken::Word && !ClauseWord(WordAt(alias)) &&
+                         WordAt(alias) != "OUTER" && WordAt(alias) != "ON"))) {
+      last = alias;
+      named = true;
+    }
+    if (last >= end) return apply;
+    std::string tail = named ? "" : " qoci_a" + std::to_string(++aliases_);
+    if (outer) tail += " ON TRUE";
+    if (!tail.empty()) after_[last] += tail;
+    return apply;
+  }
+
+  // op ANY (a, b, …) and ALL (…) over a list: the server takes a list as an array.
+  size_t ListComparison(size_t i, size_t open, size_t end, int depth) {
+    const size_t close = Close(open, end);
+    const size_t first = Next(open + 1, close);
+    const size_t before = Prev(i);
+    if (close >= end || first >= close || WordAt(first) == "SELECT" || WordAt(first) == "WITH" ||
+        before == std::string::npos || t_[before].kind != SqlToken::Symbol)
+      return 0;
+    if (Is(first, SqlToken::Symbol, "(") && Close(first, close) + 1 >= close) {
+      const size_t inner = Next(first + 1, close);
+      if (WordAt(inner) == "SELECT" || WordAt(inner) == "WITH") return 0;
+    }
+    Emit(Text(i) + " (ARRAY[", t_[i].begin);
+    Range(open + 1, close, depth + 1);
+    Emit("])", t_[close].begin);
+    return close;
+  }
+
+  // WITH whose queries name themselves: Oracle's recursive subquery factoring, which the server
+  // wants marked RECURSIVE; a CYCLE clause gets the path column the server asks for. True when
+  // the WITH was written.
+  bool RecursiveWith(size_t i, size_t end) {
+    bool recursive = false;
+    size_t j = Next(i + 1, end);
+    if (WordAt(j) == "RECURSIVE") return false;
+    std::vector<size_t> cycles;
+    while (j < end && (t_[j].kind == SqlToken::Word || t_[j].kind == SqlToken::QuotedName)) {
+      const std::string name = t_[j].kind == SqlToken::Word ? WordAt(j) : Text(j);
+      size_t k = Next(j + 1, end);
+      if (Is(k, SqlToken::Symbol, "(")) k = Next(Close(k, end) + 1, end);
+      if (WordAt(k) != "AS") return false;
+      const size_t open = Next(k + 1, end);
+      if (!Is(open, SqlToken::Symbol, "(")) return false;
+      const size_t close = Close(open, end);
+      for (size_t m = open + 1; m < close; ++m)
+        if ((t_[m].kind == SqlToken::Word && WordAt(m) == name) ||
+            (t_[m].kind == SqlToken::QuotedName && Text(m) == name))
+          recursive = true;
+      k = Next(close + 1, end);
+      // SEARCH … SET c and CYCLE … SET c TO v DEFAULT d [USING p] follow the query.
+      while (WordAt(k) == "SEARCH" || WordAt(k) == "CYCLE") {
+        const bool cycle = WordAt(k) == "CYCLE";
+        size_t m = k;
+        while (m < end && WordAt(m) != "SET") m = Next(m + 1, end);
+        m = Next(m + 1, end);  // the column set
+        if (cycle) {
+          size_t d = m;
+          while (d < end && WordAt(d) != "DEFAULT") d = Next(d + 1, end);
+          m = Next(d + 1, end);  // the default value
+          if (WordAt(Next(m + 1, end)) != "USING") cycles.push_back(m);
+        }
+        k = Next(m + 1, end);
+      }
+      if (!Is(k, SqlToken::Symbol, ",")) break;
+      j = Next(k + 1, end);
+    }
+    if (!recursive) return false;
+    Emit("WITH RECURSIVE", t_[i].begin);
+    for (size_t c : cycles) after_[c] += " USING qoci_cycle_path" + std::to_string(++aliases_);
+    return true;
+  }
+
+  // FETCH FIRST n PERCENT ROWS: the share of the query's rows, counted by the query itself.
+  // The last token used, or 0.
+  size_t FetchPercent(size_t fetch, size_t end, int depth) {
+    const size_t first = Next(fetch + 1, end);
+    if (WordAt(first) != "FIRST" && WordAt(first) != "NEXT") return 0;
+    size_t percent = Next(first + 1, end);
+    const size_t from = percent;
+    while (percent < end && WordAt(percent) != "PERCENT" && WordAt(percent) != "ROWS" &&
+           WordAt(percent) != "ROW") {
+      if (Is(percent, SqlToken::Symbol, "(")) percent = Close(percent, end);
+      percent = Next(percent + 1, end);
+    }
+    if (WordAt(percent) != "PERCENT") return 0;
+    // The query this FETCH ends: from the '(' around it, or the statement's start.
+    size_t start = 0;
+    int level = 0;
+    for (size_t p = Prev(fetch); p != std::string::npos; p = Prev(p)) {
+      if (Is(p, SqlToken::Symbol, ")")) ++level;
+      if (Is(p, SqlToken::Symbol, "(") && level-- == 0) {
+        start = p + 1;
+        break;
+      }
+    }
+    Emit("FETCH FIRST (SELECT pg_catalog.ceil(count(*) * (", t_[fetch].begin);
+    Range(from, percent, depth + 1);
+    Emit(") / 100.0)::bigint FROM (", t_[percent].begin);
+    Range(start, fetch, depth + 1);
+    Emit(") qoci_p" + std::to_string(++aliases_) + ")", t_[percent].begin);
+    return percent;
+  }
+
+  // NATURAL [type] JOIN table: a join USING the columns the tables share, once their columns
+  // are known, as this library's ROWID column must not take part. The last token used, or 0.
+  size_t NaturalJoin(size_t natural, size_t end) {
+    size_t join = Next(natural + 1, end);
+    std::string kind;
+    while (join < end && WordAt(join) != "JOIN") {
+      const std::string w = WordAt(join);
+      if (w != "LEFT" && w != "RIGHT" && w != "FULL" && w != "INNER" && w != "OUTER") return 0;
+      kind += w + " ";
+      join = Next(join + 1, end);
+    }
+    const size_t table = Next(join + 1, end);
+    if (table >= end || (t_[table].kind != SqlToken::Word && t_[table].kind != SqlToken::QuotedName))
+      return 0;
+    size_t last = table;
+    std::string right = PgWord(table);
+    while (Is(Next(last + 1, end), SqlToken::Symbol, ".")) {
+      last = Next(Next(last + 1, end) + 1, end);
+      right += "." + PgWord(last);
+    }
+    // The tables before it in this FROM: plain tables only, else the join stays as it is.
+    std::vector<std::string> left;
+    int level = 0;
+    for (size_t p = Prev(natural); p != std::string::npos; p = Prev(p)) {
+      if (Is(p, SqlToken::Symbol, ")")) {
+        if (level == 0) return 0;  // a subquery or a parenthesised join
+        --level;
+      }
+      if (Is(p, SqlToken::Symbol, "(")) {
+        if (level == 0) break;
+        ++level;
+      }
+      const size_t q = Prev(p);
+      const bool starts = q != std::string::npos &&
+                          (WordAt(q) == "FROM" || WordAt(q) == "JOIN" || Is(q, SqlToken::Symbol, ","));
+      if (starts && (t_[p].kind == SqlToken::Word || t_[p].kind == SqlToken::QuotedName)) {
+        std::string name = PgWord(p);
+        for (size_t n = p; Is(Next(n + 1, end), SqlToken::Symbol, ".");) {
+          n = Next(Next(n + 1, end) + 1, end);
+          name += "." + PgWord(n);
+        }
+        left.push_back(name);
+      }
+      if (WordAt(p) == "FROM") break;
+    }
+    if (left.empty()) return 0;
+    if (natural_ == nullptr) {
+      out_.columnTables.insert(out_.columnTables.end(), left.begin(), left.end());
+      out_.columnTables.push_back(right);
+      return 0;
+    }
+    std::vector<std::string> shared;
+    const auto columnsOf = [&](const std::string& t) -> const std::vector<std::string>* {
+      const auto f = natural_->find(t);
+      return f == natural_->end() ? nullptr : &f->second;
+    };
+    const std::vector<std::string>* rightColumns = columnsOf(right);
+    if (rightColumns == nullptr) return 0;
+    for (const std::string& t : left) {
+      const std::vector<std::string>* columns = columnsOf(t);
+      if (columns == nullptr) return 0;
+      for (const std::string& c : *columns)
+        if (std::find(rightColumns->begin(), rightColumns->end(), c) != rightColumns->end() &&
+            std::find(shared.begin(), shared.end(), c) == shared.end())
+          shared.push_back(c);
+    }
+    Emit(kind + "JOIN", t_[natural].begin);
+    size_t alias = Next(last + 1, end);
+    if (alias < end && (t_[alias].kind == SqlToken::QuotedName ||
+                        (t_[alias].kind == SqlToken::Word && !ClauseWord(WordAt(alias)) &&
+                         WordAt(alias) != "AS" && WordAt(alias) != "OUTER")))
+      last = alias;
+    std::string list;
+    for (const std::string& c : shared) list += (list.empty() ? "" : ", ") + Quote(c, '"');
+    after_[last] += shared.empty() ? " ON TRUE" : " USING (" + list + ")";
+    return join;
+  }
+
+  // INSERT ALL | FIRST [WHEN c THEN] INTO t [(columns)] [VALUES (…)] … [ELSE INTO …] query: the
+  // query once, and an INSERT … SELECT over its rows per INTO, each under its condition (under
+  // FIRST also under no earlier condition holding; ELSE under none holding). True when written.
+  bool MultiTableInsert(size_t first) {
+    const size_t end = t_.size();
+    const size_t mode = Next(first + 1, end);
+    const bool firstOnly = WordAt(mode) == "FIRST";
+    struct Into {
+      size_t table = 0, tableEnd = 0, columns = 0, columnsEnd = 0, values = 0, valuesEnd = 0;
+      long condition = -1;  // an index of conditions; -1 none, -2 ELSE
+    };
+    std::vector<Into> intos;
+    std::vector<std::pair<size_t, size_t>> conditions;
+    long current = -1;
+    size_t query = end;
+    for (size_t j = Next(mode + 1, end); j < end && query == end;) {
+      const std::string w = WordAt(j);
+      if (w == "WHEN") {
+        const size_t then = OwnLevelWord(j + 1, end, "THEN");
+        if (then >= end) return false;
+        conditions.emplace_back(Next(j + 1, end), then);
+        current = static_cast<long>(conditions.size()) - 1;
+        j = Next(then + 1, end);
+      } else if (w == "ELSE") {
+        current = -2;
+        j = Next(j + 1, end);
+      } else if (w == "INTO") {
+        Into in;
+        in.condition = current;
+        in.table = Next(j + 1, end);
+        size_t last = in.table;
+        while (Is(Next(last + 1, end), SqlToken::Symbol, ".")) last = Next(Next(last + 1, end) + 1, end);
+        if (last >= end) return false;
+        in.tableEnd = last + 1;
+        size_t k = Next(last + 1, end);
+        const std::string a = WordAt(k);
+        if (k < end && t_[k].kind == SqlToken::Word && a != "VALUES" && a != "INTO" &&
+            a != "WHEN" && a != "ELSE" && a != "SELECT" && a != "WITH")
+          k = Next(k + 1, end);  // the table's alias
+        if (Is(k, SqlToken::Symbol, "(") && WordAt(Next(k + 1, end)) != "SELECT" &&
+            WordAt(Next(k + 1, end)) != "WITH") {
+          in.columns = k;
+          in.columnsEnd = Close(k, end) + 1;
+          k = Next(in.columnsEnd, end);
+        }
+        if (WordAt(k) == "VALUES") {
+          const size_t open = Next(k + 1, end);
+          if (!Is(open, SqlToken::Symbol, "(") || Close(open, end) >= end) return false;
+          in.values = open + 1;
+          in.valuesEnd = Close(open, end);
+          k = Next(in.valuesEnd + 1, end);
+        }
+        intos.push_back(in);
+        j = k;
+      } else {
+        query = j;
+      }
+    }
+    if (intos.empty() || query >= end) return false;
+    Emit("WITH qoci_rows AS (", t_[first].begin);
+    Range(query, end, 1);
+    Emit(")", t_[end - 1].end);
+    const auto condition = [&](size_t c) {
+      Emit("coalesce((", t_[conditions[c].first].begin);
+      Range(conditions[c].first, conditions[c].second, 1);
+      Emit("), false)", t_[conditions[c].second].begin);
+    };
+    for (size_t k = 0; k < intos.size(); ++k) {
+      const Into& in = intos[k];
+      const bool last = k + 1 == intos.size();
+      Emit(last ? " INSERT INTO " : ", qoci_insert" + std::to_string(k) + " AS (INSERT INTO ",
+           t_[in.table].begin);
+      Range(in.table, in.tableEnd, 1);
+      if (in.columns != 0) Range(in.columns, in.columnsEnd, 1);
+      Emit(" SELECT ", t_[in.table].begin);
+      if (in.values != 0)
+        Range(in.values, in.valuesEnd, 1);
+      else
+        Emit("*", t_[in.table].begin);
+      Emit(" FROM qoci_rows", t_[in.table].begin);
+      // The conditions that must not hold: earlier ones under FIRST, all of them under ELSE.
+      const size_t earlier = in.condition == -2 ? conditions.size()
+                             : firstOnly && in.condition >= 0 ? static_cast<size_t>(in.condition)
+                                                              : 0;
+      bool any = false;
+      if (in.condition >= 0) {
+        Emit(" WHERE ", t_[in.table].begin);
+        condition(static_cast<size_t>(in.condition));
+        any = true;
+      }
+      for (size_t c = 0; c < earlier; ++c) {
+        Emit(any ? " AND NOT " : " WHERE NOT ", t_[in.table].begin);
+        condition(c);
+        any = true;
+      }
+      if (!last) Emit(" RETURNING 1)", t_[in.table].begin);
+    }
+    return true;
+  }
+
+  // OVER (… ORDER BY e RANGE n PRECEDING …): Oracle counts a number from a date in days, where
+  // the server wants an interval. The one sort key goes through qoci.range_key, which is the
+  // number itself or the date's days. The last token used, or 0.
+  size_t RangeOfNumbers(size_t over, size_t open, size_t end, int depth) {
+    const size_t close = Close(open, end);
+    if (close >= end) return 0;
+    const size_t range = OwnLevelWord(open + 1, close, "RANGE");
+    const size_t order = OwnLevelWord(open + 1, close, "ORDER");
+    if (range >= close || order >= range) return 0;
+    // A bound "x PRECEDING|FOLLOWING" whose x is a number, not UNBOUNDED nor an INTERVAL.
+    bool numeric = false;
+    for (size_t j = Next(range + 1, close); j < close; j = Next(j + 1, close)) {
+      const std::string w = WordAt(j);
+      if (w == "BETWEEN" || w == "AND") continue;
+      if (w == "UNBOUNDED" || w == "CURRENT" || w == "ROW" || w == "PRECEDING" || w == "FOLLOWING")
+        continue;
+      if (w == "INTERVAL") return 0;
+      numeric = true;
+    }
+    const size_t by = Next(order + 1, close);
+    const size_t key = Next(by + 1, close);
+    if (!numeric || WordAt(by) != "BY" || key >= range) return 0;
+    size_t keyEnd = range;
+    for (size_t j = key, level = 0; j < range; ++j) {
+      if (Is(j, SqlToken::Symbol, "(")) ++level;
+      if (Is(j, SqlToken::Symbol, ")")) --level;
+      if (level == 0 && Is(j, SqlToken::Symbol, ",")) return 0;  // one key only, as Oracle wants
+      const std::string w = WordAt(j);
+      if (level == 0 && (w == "ASC" || w == "DESC" || w == "NULLS") && keyEnd == range) keyEnd = j;
+    }
+    Emit(Text(over) + " (", t_[over].begin);
+    Range(open + 1, key, depth + 1);
+    Emit("qoci.range_key(", t_[key].begin);
+    Range(key, keyEnd, depth + 1);
+    Emit(") ", t_[keyEnd].begin);
+    Range(keyEnd, close, depth + 1);
+    Emit(")", t_[close].begin);
+    return close;
+  }
+
+  // (query) [alias] UNPIVOT [INCLUDE|EXCLUDE NULLS] (value FOR name IN (c [AS 'n'], …)) [alias]:
+  // a row per listed column of each of the query's rows, with the query's other columns, the
+  // column's name (or the text given for it) and its value; NULL values are left out unless
+  // INCLUDE NULLS. The last token used.
+  size_t Unpivot(size_t open, size_t close, size_t unpivot, size_t end, int depth,
+                 const std::vector<std::string>& columns) {
+    size_t clause = Next(unpivot + 1, end);
+    bool includeNulls = false;
+    if (WordAt(clause) == "INCLUDE" || WordAt(clause) == "EXCLUDE") {
+      includeNulls = WordAt(clause) == "INCLUDE";
+      clause = Next(Next(clause + 1, end) + 1, end);
+    }
+    const size_t clauseClose = Close(clause, end);
+    const auto refuse = [&](const std::string& why) {
+      failed_ = {kOraUnimplementedCode, "unimplemented feature: UNPIVOT " + why, t_[unpivot].begin};
+      return end - 1;
+    };
+    const size_t value = Next(clause + 1, clauseClose);
+    const size_t forWord = Next(value + 1, clauseClose);
+    const size_t name = Next(forWord + 1, clauseClose);
+    const size_t in = Next(name + 1, clauseClose);
+    const size_t listOpen = Next(in + 1, clauseClose);
+    if (!Is(clause, SqlToken::Symbol, "(") || clauseClose >= end || WordAt(forWord) != "FOR" ||
+        WordAt(in) != "IN" || !Is(listOpen, SqlToken::Symbol, "(") ||
+        (t_[value].kind != SqlToken::Word && t_[value].kind != SqlToken::QuotedName) ||
+        (t_[name].kind != SqlToken::Word && t_[name].kind != SqlToken::QuotedName))
+      return refuse("of other than one value and one name column");
+    const auto pgName = [](const std::string& oracle) {
+      return Quote(AllUpper(oracle) ? LowerAscii(oracle) : oracle, '"');
+    };
+    std::set<std::string> listed;
+    std::string rows;
+    for (const auto& item : Arguments(listOpen, Close(listOpen, clauseClose))) {
+      const size_t column = Next(item.first, item.second);
+      if (column >= item.second ||
+          (t_[column].kind != SqlToken::Word && t_[column].kind != SqlToken::QuotedName))
+        return refuse("of other than columns");
+      size_t label = Next(column + 1, item.second);
+      if (WordAt(label) == "AS") label = Next(label + 1, item.second);
+      const std::string c = OracleWord(column);
+      listed.insert(c);
+      const std::string text = label < item.second && t_[label].kind == SqlToken::String
+                                   ? Text(label)
+                                   : Quote(c, '\'');
+      rows += (rows.empty() ? "(" : ", (") + text + ", qoci_unpivoted." + pgName(c) + ")";
+    }
+    std::string others;
+    for (const std::string& c : columns)
+      if (listed.count(c) == 0) others += "qoci_unpivoted." + pgName(c) + ", ";
+    const std::string v = pgName(OracleWord(value)), n = pgName(OracleWord(name));
+    Emit("(SELECT " + others + "qoci_values." + n + ", qoci_values." + v + " FROM (",
+         t_[open].begin);
+    Range(open + 1, close, depth + 1);
+    Emit(") qoci_unpivoted CROSS JOIN LATERAL (VALUES " + rows + ") qoci_values(" + n + ", " +
+             v + ")" + (includeNulls ? "" : " WHERE qoci_values." + v + " IS NOT NULL") + ")",
+         t_[close].begin);
+    const size_t alias = Next(clauseClose + 1, end);
+    if (alias >= end || (t_[alias].kind != SqlToken::Word && t_[alias].kind != SqlToken::QuotedName) ||
+        ClauseWord(WordAt(alias)))
+      Emit(" qoci_u" + std::to_string(++aliases_), t_[clauseClose].begin);
+    return clauseClose;
+  }
+
+  // (query) [alias] PIVOT (agg(e) [[AS] a], … FOR column IN (value [[AS] name], …)) [alias]: the
+  // query grouped by its other columns, one aggregate over CASE per value and aggregate. The
+  // query's select list names its columns; a list the rewrite cannot name (*, an expression
+  // without an alias) is refused. The last token used, or 0 when no PIVOT follows.
+  size_t Pivot(size_t open, size_t end, int depth) {
+    const size_t close = Close(open, end);
+    if (close >= end) return 0;
+    size_t pivot = Next(close + 1, end);
+    if (pivot < end && t_[pivot].kind == SqlToken::Word && WordAt(pivot) != "PIVOT" &&
+        WordAt(pivot) != "UNPIVOT" && !ClauseWord(WordAt(pivot)))
+      pivot = Next(pivot + 1, end);  // the query's own alias
+    const size_t clause = Next(pivot + 1, end);
+    const bool unpivot = WordAt(pivot) == "UNPIVOT";
+    if (!unpivot && (WordAt(pivot) != "PIVOT" || !Is(clause, SqlToken::Symbol, "("))) return 0;
+    const size_t clauseClose = Close(clause, end);
+    const auto refuse = [&](const std::string& why) {
+      failed_ = {kOraUnimplementedCode, "unimplemented feature: " + WordAt(pivot) + " " + why,
+                 t_[pivot].begin};
+      return end - 1;
+    };
+    // The names of the query's columns, as Oracle names them.
+    const size_t select = Next(open + 1, close);
+    const size_t from = OwnLevelWord(select + 1, close, "FROM");
+    if (WordAt(select) != "SELECT" || from >= close) return refuse("over other than one query");
+    std::vector<std::string> columns;
+    for (const auto& item : Arguments(select, from)) {
+      const size_t last = Prev(item.second);
+      if (last == std::string::npos || last < item.first ||
+          (t_[last].kind != SqlToken::Word && t_[last].kind != SqlToken::QuotedName))
+        return refuse("over a column without a name");
+      columns.push_back(OracleWord(last));
+    }
+    if (unpivot) return Unpivot(open, close, pivot, end, depth, columns);
+    if (clauseClose >= end) return refuse("without its closing parenthesis");
+    const size_t forWord = OwnLevelWord(clause + 1, clauseClose, "FOR");
+    const size_t column = Next(forWord + 1, clauseClose);
+    const size_t in = Next(column + 1, clauseClose);
+    const size_t valuesOpen = Next(in + 1, clauseClose);
+    if (forWord >= clauseClose || WordAt(in) != "IN" || !Is(valuesOpen, SqlToken::Symbol, "(") ||
+        (t_[column].kind != SqlToken::Word && t_[column].kind != SqlToken::QuotedName))
+      return refuse("of other than one column");
+    const std::string pivotColumn = OracleWord(column);
+    // Each aggregate: its call and its alias; the columns it reads are no grouping columns.
+    struct Named {
+      size_t first, last;  // the expression
+      std::string name;    // the alias as Oracle names it, or ""
+    };
+    const auto named = [&](std::pair<size_t, size_t> r) {
+      Named n{Next(r.first, r.second), r.second, ""};
+      const size_t last = Prev(r.second);
+      const size_t before = last == std::string::npos ? std::string::npos : Prev(last);
+      if (last != std::string::npos && last > n.first &&
+          (t_[last].kind == SqlToken::Word || t_[last].kind == SqlToken::QuotedName) &&
+          (Is(before, SqlToken::Symbol, ")") || WordAt(before) == "AS" ||
+           t_[before].kind == SqlToken::String || t_[before].kind == SqlToken::Number)) {
+        n.name = OracleWord(last);
+        n.last = WordAt(before) == "AS" ? before : last;
+      }
+      return n;
+    };
+    std::vector<Named> aggregates, values;
+    std::set<std::string> used = {pivotColumn};
+    for (const auto& a : Arguments(clause, forWord)) {
+      Named n = named(a);
+      const size_t name = n.first;
+      const size_t callOpen = Next(name + 1, n.last);
+      if (t_[name].kind != SqlToken::Word || !Is(callOpen, SqlToken::Symbol, "(") ||
+          Next(Close(callOpen, n.last) + 1, n.last) != n.last)
+        return refuse("of other than aggregate calls");
+      for (size_t j = callOpen; j < n.last; ++j)
+        if (t_[j].kind == SqlToken::Word || t_[j].kind == SqlToken::QuotedName) used.insert(OracleWord(j));
+      aggregates.push_back(n);
+    }
+    for (const auto& v : Arguments(valuesOpen, Close(valuesOpen, clauseClose))) {
+      Named n = named(v);
+      if (n.name.empty()) {
+        if (Next(n.first + 1, n.last) != n.last ||
+            (t_[n.first].kind != SqlToken::String && t_[n.first].kind != SqlToken::Number))
+          return refuse("of a value without a name");
+        n.name = Text(n.first);
+        if (t_[n.first].kind == SqlToken::String) n.name = n.name.substr(1, n.name.size() - 2);
+      }
+      values.push_back(n);
+    }
+    const auto pgName = [](const std::string& oracle) {
+      return Quote(AllUpper(oracle) ? LowerAscii(oracle) : oracle, '"');
+    };
+    std::string groups;
+    for (const std::string& c : columns)
+      if (used.count(c) == 0) groups += (groups.empty() ? "" : ", ") + pgName(c);
+    Emit("(SELECT " + groups, t_[open].begin);
+    for (const Named& v : values)
+      for (const Named& a : aggregates) {
+        const size_t callOpen = Next(a.first + 1, a.last);
+        const size_t callClose = Close(callOpen, a.last);
+        const size_t arg = Next(callOpen + 1, callClose);
+        Emit((groups.empty() && &v == &values.front() && &a == &aggregates.front() ? "" : ", ") +
+                 Text(a.first) + "(CASE WHEN " + pgName(pivotColumn) + " = (",
+             t_[a.first].begin);
+        Range(v.first, v.last, depth + 1);
+        Emit(") THEN ", t_[arg].begin);
+        if (Is(arg, SqlToken::Symbol, "*") && Next(arg + 1, callClose) == callClose)
+          Emit("1", t_[arg].begin);
+        else
+          Range(arg, callClose, depth + 1);
+        Emit(" END) AS " + pgName(a.name.empty() ? v.name : v.name + "_" + a.name),
+             t_[callClose].begin);
+      }
+    Emit(" FROM (", t_[open].begin);
+    Range(open + 1, close, depth + 1);
+    Emit(") qoci_pivoted", t_[close].begin);
+    if (!groups.empty()) Emit(" GROUP BY " + groups, t_[close].begin);
+    Emit(")", t_[clauseClose].begin);
+    const size_t alias = Next(clauseClose + 1, end);
+    if (alias >= end || (t_[alias].kind != SqlToken::Word && t_[alias].kind != SqlToken::QuotedName) ||
+        ClauseWord(WordAt(alias)))
+      Emit(" qoci_p" + std::to_string(++aliases_), t_[clauseClose].begin);
+    return clauseClose;
+  }
+
+  // The tables of the FROM clause of the select list at i, in order, each with the name that
+  // qualifies its columns; empty when the FROM holds anything but tables and joins ON conditions
+  // (a subquery, NATURAL JOIN or USING, whose * the server forms otherwise).
+  std::vector<std::pair<std::string, std::string>> FromTables(size_t i, size_t end) const {
+    static const std::set<std::string> kEnds = {"WHERE", "GROUP", "ORDER", "HAVING", "UNION",
+                                                "MINUS", "INTERSECT", "EXCEPT", "CONNECT",
+                                                "START", "FOR", "FETCH", "OFFSET"};
+    static const std::set<std::string> kJoin = {"JOIN", "INNER", "LEFT", "RIGHT",
+                                                "FULL", "CROSS", "OUTER"};
+    std::vector<std::pair<std::string, std::string>> tables;
+    const size_t from = OwnLevelWord(i, end, "FROM");
+    size_t j = Next(from + 1, end);
+    while (j < end) {
+      if (t_[j].kind != SqlToken::Word && t_[j].kind != SqlToken::QuotedName) return {};
+      std::string table = PgWord(j);
+      size_t last = j;
+      while (Is(Next(last + 1, end), SqlToken::Symbol, ".")) {
+        last = Next(Next(last + 1, end) + 1, end);
+        if (last >= end) return {};
+        table += "." + PgWord(last);
+      }
+      std::string qualifier = table;
+      size_t k = Next(last + 1, end);
+      const std::string a = WordAt(k);
+      if (k < end && (t_[k].kind == SqlToken::QuotedName ||
+                      (t_[k].kind == SqlToken::Word && a != "ON" && a != "NATURAL" &&
+                       a != "USING" && !ClauseWord(a) && kEnds.count(a) == 0 && kJoin.count(a) == 0))) {
+        qualifier = PgWord(k);
+        k = Next(k + 1, end);
+      }
+      tables.emplace_back(table, qualifier);
+      // On to the next table: after a comma or a JOIN, past an ON condition.
+      int level = 0;
+      for (; k < end; k = Next(k + 1, end)) {
+        if (Is(k, SqlToken::Symbol, "(")) ++level;
+        if (Is(k, SqlToken::Symbol, ")") && level-- == 0) return tables;
+        const std::string w = WordAt(k);
+        if (level != 0) continue;
+        if (w == "USING" || w == "NATURAL" || w == "PIVOT" || w == "UNPIVOT") return {};
+        if (kEnds.count(w) != 0) return tables;
+        if (Is(k, SqlToken::Symbol, ",") || kJoin.count(w) != 0) break;
+      }
+      if (k >= end) return tables;
+      while (k < end && kJoin.count(WordAt(k)) != 0 && WordAt(k) != "JOIN") k = Next(k + 1, end);
+      j = Next(k + 1, end);
+    }
+    return tables;
+  }
+
+  // SELECT [DISTINCT] * or alias.* of tables, where the ROWID column this library adds would
+  // count: in DISTINCT, in UNION, MINUS and INTERSECT, and in what INSERT or CREATE TABLE take
+  // from a query. The columns of the tables are written out once they are known. The last token
+  // used, or 0.
+  size_t Star(size_t i, size_t begin, size_t end) {
+    size_t before = Prev(i);
+    std::string alias;
+    if (Is(before, SqlToken::Symbol, ".")) {
+      const size_t name = Prev(before);
+      if (name == std::string::npos || (t_[name].kind != SqlToken::Word && t_[name].kind != SqlToken::QuotedName))
+        return 0;
+      alias = PgWord(name);
+      before = Prev(name);
+    }
+    if (before == std::string::npos) return 0;
+    const std::string b = WordAt(before);
+    const bool distinct = b == "DISTINCT" || b == "UNIQUE";
+    if (!distinct && b != "SELECT" && b != "ALL" && !Is(before, SqlToken::Symbol, ",")) return 0;
+    const bool setOperation = OwnLevelWord(begin, end, "UNION") < end ||
+                              OwnLevelWord(begin, end, "MINUS") < end ||
+                              OwnLevelWord(begin, end, "INTERSECT") < end ||
+                              OwnLevelWord(begin, end, "EXCEPT") < end;
+    const std::string head = WordAt(Next(0, t_.size()));
+    if (!distinct && !setOperation && head != "INSERT" && head != "CREATE") return 0;
+    const auto tables = FromTables(i, end);
+    if (tables.empty()) return 0;
+    if (natural_ == nullptr) {
+      for (const auto& t : tables) out_.columnTables.push_back(t.first);
+      return 0;
+    }
+    std::string list;
+    for (const auto& [table, qualifier] : tables) {
+      if (!alias.empty() && qualifier != alias) continue;
+      const auto found = natural_->find(table);
+      if (found == natural_->end()) return 0;
+      for (const std::string& c : found->second)
+        list += (list.empty() ? "" : ", ") + qualifier + "." + Quote(c, '"');
+    }
+    if (list.empty()) return 0;
+    // The "alias." before the star is written already: the list goes on from it.
+    if (!alias.empty()) {
+      const std::string prefix = alias + ".";
+      if (out_.sql.size() >= prefix.size() &&
+          out_.sql.compare(out_.sql.size() - prefix.size(), prefix.size(), prefix) == 0)
+        out_.sql.resize(out_.sql.size() - prefix.size());
+      else
+        return 0;
+    }
+    Emit(list, t_[i].begin);
+    return i;
+  }
+
   // Functions whose Oracle rules the compatibility schema keeps under a name of its own, as
   // PostgreSQL's of the same name cannot be hidden (GREATEST and LEAST are syntax) or take other
   // arguments: NULL and the empty text, numbers as text, regular expressions' arguments.
@@ -950,11 +1785,7 @@ class Rewriter {
     size_t where = OwnLevelWord(action, stop, "WHERE");
     if (WordAt(action) == "UPDATE") {
       const size_t drop = OwnLevelWord(action, stop, "DELETE");
-      if (drop < stop) {
-        failed_ = {kOraUnimplementedCode, "unimplemented feature: MERGE … DELETE WHERE",
-                   t_[drop].begin};
-        return stop - 1;
-      }
+      if (drop < stop) return MergeUpdateDelete(when, then, action, drop, stop);
     }
     Range(when + 1, then, 0);
     if (where < stop) {
@@ -964,6 +1795,64 @@ class Rewriter {
     }
     Range(then, where, 0);
     if (where < stop) Emit(" ", t_[where].begin);
+    return stop - 1;
+  }
+
+  // WHEN MATCHED THEN UPDATE SET c = e, … [WHERE c1] DELETE WHERE c2: Oracle deletes the rows
+  // the update changed for which c2 holds of their new values. The server's MERGE deletes first
+  // (c1 and c2 with each column set replaced by its new value), then updates. The last token
+  // used.
+  size_t MergeUpdateDelete(size_t when, size_t then, size_t action, size_t drop, size_t stop) {
+    const size_t set = Next(action + 1, drop);
+    const size_t where = OwnLevelWord(action, drop, "WHERE");
+    const size_t deleteWhere = Next(drop + 1, stop);
+    if (WordAt(set) != "SET" || WordAt(deleteWhere) != "WHERE") {
+      failed_ = {kOraUnimplementedCode, "unimplemented feature: MERGE … DELETE without WHERE",
+                 t_[drop].begin};
+      return stop - 1;
+    }
+    // The new value of each column the update sets.
+    std::map<std::string, std::pair<size_t, size_t>> values;
+    for (const auto& a : Arguments(set, where)) {
+      size_t column = Next(a.first, a.second);
+      if (Is(Next(column + 1, a.second), SqlToken::Symbol, ".")) column = Next(Next(column + 1, a.second) + 1, a.second);
+      const size_t eq = Next(column + 1, a.second);
+      if (column < a.second && Is(eq, SqlToken::Symbol, "="))
+        values[OracleWord(column)] = {Next(eq + 1, a.second), a.second};
+    }
+    const auto condition = [&](size_t from, size_t to, bool newValues) {
+      Emit(" AND (", t_[from].begin);
+      size_t done = from;
+      for (size_t j = from; j < to && newValues; ++j) {
+        if (t_[j].kind != SqlToken::Word && t_[j].kind != SqlToken::QuotedName) continue;
+        size_t first = j, column = j;
+        if (WordAt(j) == mergeAlias_ && Is(Next(j + 1, to), SqlToken::Symbol, ".")) {
+          column = Next(Next(j + 1, to) + 1, to);
+        } else if (Is(Prev(j), SqlToken::Symbol, ".")) {
+          continue;  // a column of another table
+        }
+        const auto v = column < to ? values.find(OracleWord(column)) : values.end();
+        if (v == values.end() || Is(Next(column + 1, to), SqlToken::Symbol, "(")) continue;
+        Range(done, first, 1);
+        Emit("(", t_[first].begin);
+        Range(v->second.first, v->second.second, 1);
+        Emit(")", t_[column].begin);
+        done = j = column;
+        ++done;
+      }
+      Range(done, to, 1);
+      Emit(")", t_[std::min(to, t_.size() - 1)].begin);
+    };
+    // WHEN is written already.
+    Range(when + 1, then, 0);
+    if (where < drop) condition(Next(where + 1, drop), drop, false);
+    condition(Next(deleteWhere + 1, stop), stop, true);
+    Emit(" THEN DELETE ", t_[then].begin);
+    Emit(Text(when), t_[when].begin);
+    Range(when + 1, then, 0);
+    if (where < drop) condition(Next(where + 1, drop), drop, false);
+    Emit(" ", t_[then].begin);
+    Range(then, where < drop ? where : drop, 0);
     return stop - 1;
   }
 
@@ -1337,6 +2226,9 @@ class Rewriter {
     const size_t before = Prev(i);
     const std::string prev = before == std::string::npos ? "" : WordAt(before);
     const size_t after = Next(i + 1, end);
+    if (w == "INTO" && before != std::string::npos && Prev(before) != std::string::npos &&
+        WordAt(Prev(before)) == "FETCH")
+      return Emit("INTO", t_[i].begin), i;  // FETCH sets FOUND, NOTFOUND is no error
     if (w == "INTO" && prev != "INSERT" && prev != "MERGE") {
       // Oracle's SELECT INTO raises NO_DATA_FOUND and TOO_MANY_ROWS; PL/pgSQL's only when strict.
       for (size_t j = after; j < end;) {
@@ -1379,6 +2271,7 @@ class Rewriter {
       if (Is(open, SqlToken::Symbol, "(") && (q == "SELECT" || q == "WITH"))
         loopRecords_.push_back(Text(after));
     }
+    if (size_t j = ExplicitCursor(i, end); j != std::string::npos) return j;
     if (w == "PLS_INTEGER" || w == "BINARY_INTEGER") return Emit("integer", t_[i].begin), i;
     if (w == "IMMEDIATE" && prev == "EXECUTE") return i;
     if (trigger_ && (w == "INSERTING" || w == "UPDATING" || w == "DELETING")) {
@@ -1426,6 +2319,65 @@ class Rewriter {
     calls_.push_back(out_.sql.size());
     Emit("CALL ", t_[i].begin);
     if (!args) bareCall_ = last;
+    return std::string::npos;
+  }
+
+  // The ';' that ends the statement at i, or end.
+  size_t StatementEnd(size_t i, size_t end) const {
+    int level = 0;
+    for (size_t j = i; j < end; ++j) {
+      if (Is(j, SqlToken::Symbol, "(")) ++level;
+      if (Is(j, SqlToken::Symbol, ")")) --level;
+      if (level == 0 && Is(j, SqlToken::Symbol, ";")) return j;
+    }
+    return end;
+  }
+
+  // Explicit cursors: CURSOR c [(params)] IS query as PL/pgSQL's "c CURSOR [(params)] FOR",
+  // c%NOTFOUND and c%FOUND as FOUND after its FETCH, c%ROWTYPE as a record, and c%ROWCOUNT as a
+  // count of our own that OPEN resets and each FETCH that finds a row raises. The last token
+  // used, or npos.
+  size_t ExplicitCursor(size_t i, size_t end) {
+    const std::string w = WordAt(i);
+    const size_t after = Next(i + 1, end);
+    if (w == "CURSOR" && after < end && t_[after].kind == SqlToken::Word) {
+      size_t is = Next(after + 1, end);
+      const size_t params = Is(is, SqlToken::Symbol, "(") ? is : end;
+      if (params < end) is = Next(Close(params, end) + 1, end);
+      if (WordAt(is) != "IS" && WordAt(is) != "FOR") return std::string::npos;
+      const std::string name = WordAt(after);
+      cursors_.insert(name);
+      Emit(Text(after) + " CURSOR", t_[i].begin);
+      if (params < end) {
+        Emit(" ", t_[params].begin);
+        Range(params, Close(params, end) + 1, 1);
+      }
+      Emit(" FOR", t_[is].begin);
+      const size_t stop = StatementEnd(is, end);
+      if (stop < end) after_[stop] += " qoci_count_" + LowerAscii(name) + " integer := 0;";
+      return is;
+    }
+    const size_t percent = after;
+    const size_t attribute = Next(percent + 1, end);
+    if (cursors_.count(w) != 0 && Is(percent, SqlToken::Symbol, "%") && attribute < end) {
+      const std::string a = WordAt(attribute);
+      const std::string count = "qoci_count_" + LowerAscii(w);
+      if (a == "NOTFOUND") return Emit("(NOT FOUND)", t_[i].begin), attribute;
+      if (a == "FOUND") return Emit("FOUND", t_[i].begin), attribute;
+      if (a == "ROWTYPE") return Emit("record", t_[i].begin), attribute;
+      if (a == "ROWCOUNT") return Emit(count, t_[i].begin), attribute;
+    }
+    const size_t prev = Prev(i);
+    const bool start = prev == std::string::npos || Is(prev, SqlToken::Symbol, ";") ||
+                       WordAt(prev) == "BEGIN" || WordAt(prev) == "THEN" ||
+                       WordAt(prev) == "ELSE" || WordAt(prev) == "LOOP";
+    if (start && (w == "OPEN" || w == "FETCH") && cursors_.count(WordAt(after)) != 0) {
+      const size_t stop = StatementEnd(after, end);
+      const std::string count = "qoci_count_" + LowerAscii(WordAt(after));
+      if (stop < end)
+        after_[stop] += w == "OPEN" ? " " + count + " := 0;"
+                                    : " IF FOUND THEN " + count + " := " + count + " + 1; END IF;";
+    }
     return std::string::npos;
   }
 
@@ -2010,6 +2962,11 @@ class Rewriter {
   std::string mergeAlias_;
   // Records of cursor FOR loops over a query, declared for the block.
   std::vector<std::string> loopRecords_;
+  const TableColumns* natural_ = nullptr;
+  // Explicit cursors the block declares (upper-case).
+  std::set<std::string> cursors_;
+  // Text to write after the token of the key (the ON of OUTER APPLY, USING of NATURAL JOIN).
+  std::map<size_t, std::string> after_;
 };
 
 // The length of a "$tag$" opening at i, or 0.
@@ -2135,7 +3092,7 @@ bool TokenizeSql(const std::string& s, std::vector<SqlToken>& out, size_t& bad) 
 }
 
 bool RewriteSql(const std::string& text, RewrittenSql& out, SqlRewriteError& error,
-                const ClobColumns* clobs) {
+                const ClobColumns* clobs, const TableColumns* natural) {
   out = RewrittenSql{};
   std::vector<SqlToken> tokens;
   size_t bad = 0;
@@ -2175,7 +3132,7 @@ bool RewriteSql(const std::string& text, RewrittenSql& out, SqlRewriteError& err
     }
     DropTrailingSemicolons(shaped, tokens);
   }
-  Rewriter rw(shaped, tokens, out, clobs);
+  Rewriter rw(shaped, tokens, out, clobs, natural);
   if (!rw.Run(error)) return false;
   // The new text's offsets mean nothing in the caller's: errors point at its start.
   if (changed) out.origin.assign(1, {0, 0});

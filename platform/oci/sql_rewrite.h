@@ -3,6 +3,7 @@
 // literals, quoted names, comments and placeholders, so that no text inside a literal or a
 // comment is ever touched. A text the tokenizer cannot follow is refused whole.
 #include <cstddef>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -75,6 +76,10 @@ struct RewrittenSql {
   // columns were looked up (then values given to them are converted as Oracle converts text).
   std::string dmlTable;
   bool clobsChecked = false;
+  // Tables whose columns the rewrite needs, as PostgreSQL names them: those of a NATURAL JOIN,
+  // whose ROWID columns must not be matched, and those of a * where the ROWID would count.
+  std::vector<std::string> columnTables;
+  bool columnsChecked = false;
 
   bool IsNullTest(size_t k) const;
   // The placeholder names, each once, in order of first use.
@@ -97,10 +102,16 @@ struct ClobColumns {
   std::vector<int> places;
 };
 
+// The columns of tables (without the ROWID column), by the table's name as
+// RewrittenSql::columnTables gives it.
+using TableColumns = std::map<std::string, std::vector<std::string>>;
+
 // Rewrites one statement; false with the error to report. With clobs, a value an INSERT or
-// UPDATE gives to one of them becomes a CLOB when it is text.
+// UPDATE gives to one of them becomes a CLOB when it is text; with natural, a NATURAL JOIN of
+// tables becomes a join USING the columns they share, and a * of them that DISTINCT or a set
+// operation reads becomes their columns.
 bool RewriteSql(const std::string& oracleUtf8, RewrittenSql& out, SqlRewriteError& error,
-                const ClobColumns* clobs = nullptr);
+                const ClobColumns* clobs = nullptr, const TableColumns* natural = nullptr);
 
 // Oracle shows PostgreSQL's all-lower-case names upper-case.
 std::string OracleName(const std::string& pgName);

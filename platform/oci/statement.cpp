@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/oci/clob_columns.h"
+#include "platform/oci/table_columns.h"
 #include "platform/oci/datetime.h"
 #include "platform/oci/lob.h"
 #include "platform/oci/objects.h"
@@ -43,7 +44,7 @@ std::string FirstWords(const std::string& sql, int count) {
 // prefix: characters the library put before the rewritten text (a cursor declaration).
 sword FailStatement(ErrorHandle* err, StmtState& s, const PGresult* res, bool isDelete,
                     int prefix = 0) {
-  FailResult(err, res, isDelete);
+  FailResult(err, res, isDelete, &s.rw.sql);
   const char* pos = res == nullptr ? nullptr : PQresultErrorField(res, PG_DIAG_STATEMENT_POSITION);
   const int at = pos == nullptr ? 0 : std::atoi(pos) - prefix;
   s.parseErrorOffset = at <= 0 ? 0 : static_cast<ub4>(s.rw.OriginalOffset(s.callerText, at));
@@ -1231,6 +1232,8 @@ sword ExecuteStatement(SvcCtx* svc, Stmt* st, ErrorHandle* err, ub4 iters, ub4 r
     const sword rc = CollectInPieces(err, st, iters, rowoff, mode);
     if (rc != OCI_SUCCESS) return rc;
   }
+  // The ROWID column of this library's tables takes no part in NATURAL JOIN, DISTINCT * or UNION.
+  if (ConvertWithTableColumns(conn->pg(), s.callerText, s.rw)) st->sql = s.rw.sql;
   if (s.rw.block != RewrittenSql::NoBlock && !(mode & OCI_DESCRIBE_ONLY))
     return ExecuteBlock(svc, st, err, conn->pg(), iters, rowoff, mode);
   if (st->stmtType == kSelect) {

@@ -7,6 +7,7 @@
 #include "oracle_direct/query.h"
 #include "oracle_direct/tests/session/direct_fixture.h"
 #include "platform/tests/oci_sql/dialect_cases.h"
+#include "platform/tests/oci_sql/semantics_cases.h"
 #include "platform/tests/oci_sql/value_rule_cases.h"
 
 namespace quarnel::oradirect::test {
@@ -19,6 +20,8 @@ class OracleDialect : public LoggedOnTest {
     if (IsSkipped()) return;
     ASSERT_EQ(qoci_dialect::MakeDialectTables(*Server(), "orcl"), "");
     ASSERT_EQ(qoci_dialect::MakeDialectTables(*Server(), "orcl", qoci_dialect::kValueRuleTablesSql),
+              "");
+    ASSERT_EQ(qoci_dialect::MakeDialectTables(*Server(), "orcl", qoci_dialect::kSemanticsTablesSql),
               "");
   }
   void RunCases(std::span<const qoci_dialect::DialectCase> cases);
@@ -64,9 +67,16 @@ TEST_F(OracleDialect, QueriesGiveOraclesRows) { RunCases(qoci_dialect::kDialectC
 
 TEST_F(OracleDialect, ValuesFollowOraclesRules) { RunCases(qoci_dialect::kValueRuleCases); }
 
-// Handlers see Oracle's exceptions and codes; a cursor FOR loop declares its own record.
+// Joins, case, CHAR, dates as text, NLS arguments, conversions and error numbers as Oracle's.
+TEST_F(OracleDialect, MeaningIsOracles) { RunCases(qoci_dialect::kSemanticsCases); }
+
+// Handlers see Oracle's exceptions and codes; a cursor FOR loop declares its own record;
+// explicit cursors open, fetch until %NOTFOUND and close.
 TEST_F(OracleDialect, BlocksSeeOraclesErrors) {
-  for (const qoci_dialect::BlockCase& c : qoci_dialect::kBlockCases) {
+  for (const std::span<const qoci_dialect::BlockCase> cases :
+       std::initializer_list<std::span<const qoci_dialect::BlockCase>>{
+           qoci_dialect::kBlockCases, qoci_dialect::kCursorBlockCases})
+  for (const qoci_dialect::BlockCase& c : cases) {
     SCOPED_TRACE(c.name);
     TOracleQuery q;
     q.SetSession(session_.get());

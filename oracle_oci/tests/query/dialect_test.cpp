@@ -6,6 +6,7 @@
 
 #include "oracle_oci/tests/query/query_support.h"
 #include "platform/tests/oci_sql/dialect_cases.h"
+#include "platform/tests/oci_sql/semantics_cases.h"
 #include "platform/tests/oci_sql/value_rule_cases.h"
 
 namespace quarnel::oci::test {
@@ -19,6 +20,8 @@ class OracleDialect : public QueryTest {
     const std::string problem = qoci_dialect::MakeDialectTables(*Server(), "orcl");
     ASSERT_EQ(problem, "");
     ASSERT_EQ(qoci_dialect::MakeDialectTables(*Server(), "orcl", qoci_dialect::kValueRuleTablesSql),
+              "");
+    ASSERT_EQ(qoci_dialect::MakeDialectTables(*Server(), "orcl", qoci_dialect::kSemanticsTablesSql),
               "");
   }
   void RunCases(std::span<const qoci_dialect::DialectCase> cases);
@@ -47,7 +50,14 @@ void OracleDialect::RunCases(std::span<const qoci_dialect::DialectCase> cases) {
       EXPECT_EQ(error, QString());
       EXPECT_EQ(rows, QString::fromUtf8(c.rows));
     } else {
-      const QString error = ErrorOf([&] { q->Open(); });
+      // A query is opened; a statement that gives no rows is run.
+      const QString first = QString::fromUtf8(c.sql).section(u' ', 0, 0).toUpper();
+      const QString error = ErrorOf([&] {
+        if (first == u"SELECT" || first == u"WITH")
+          q->Open();
+        else
+          q->ExecSQL();
+      });
       EXPECT_TRUE(error.contains(QString::fromUtf8(c.error), Qt::CaseInsensitive)) << error.toStdString();
     }
   }
@@ -57,11 +67,21 @@ TEST_F(OracleDialect, QueriesGiveOraclesRows) { RunCases(qoci_dialect::kDialectC
 
 TEST_F(OracleDialect, ValuesFollowOraclesRules) { RunCases(qoci_dialect::kValueRuleCases); }
 
-// Handlers see Oracle's exceptions and codes; a cursor FOR loop declares its own record.
+// Joins, case, CHAR, dates as text, NLS arguments, conversions and error numbers as Oracle's.
+TEST_F(OracleDialect, MeaningIsOracles) { RunCases(qoci_dialect::kSemanticsCases); }
+
+// Handlers see Oracle's exceptions and codes; a cursor FOR loop declares its own record;
+// explicit cursors open, fetch until %NOTFOUND and close.
 TEST_F(OracleDialect, BlocksSeeOraclesErrors) {
-  for (const qoci_dialect::BlockCase& c : qoci_dialect::kBlockCases) {
+  for (const std::span<const qoci_dialect::BlockCase> cases :
+       std::initializer_list<std::span<const qoci_dialect::BlockCase>>{
+           qoci_dialect::kBlockCases, qoci_dialect::kCursorBlockCases})
+  for (const qoci_dialect::BlockCase& c : cases) {
     SCOPED_TRACE(c.name);
-    auto q = MakeQuery(QString::fromUtf8(c.sql));
+    // '%' of c%NOTFOUND is PL/SQL's here, not the start of one of the set's macros.
+    auto q = MakeQuery(QString());
+    q->DataFormat().SetSQLMacroChar(u'~');
+    q->SQL().SetText(QString::fromUtf8(c.sql));
     TOciParam* r = q->ParamByName(QStringLiteral("R"));
     r->SetDataType(ftString);
     r->SetOParamType(odOut);

@@ -28,6 +28,7 @@ TEST_F(OciLogon, LogonOutcomes) {
       {"unknown user", "nobody_here", "x", "ORCL", OCI_DEFAULT, OCI_ERROR, 1017},
       {"expired", "old_user", "old_pw", "ORCL", OCI_DEFAULT, OCI_ERROR, 28001},
       {"grace", "grace_user", "grace_pw", "ORCL", OCI_DEFAULT, OCI_SUCCESS_WITH_INFO, 28002},
+      {"locked", "locked_user", "locked_pw", "ORCL", OCI_DEFAULT, OCI_ERROR, 28000},
       {"unknown alias", "scott", "tiger", "NOSUCH", OCI_DEFAULT, OCI_ERROR, 12154},
       {"unknown database", "scott", "tiger", "NODB", OCI_DEFAULT, OCI_ERROR, 12514},
       {"sysdba without superuser", "scott", "tiger", "ORCL", OCI_SYSDBA, OCI_ERROR, 1031},

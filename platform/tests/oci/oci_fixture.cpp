@@ -29,6 +29,7 @@ void StartServer() {
     server->CreateRole("scott", "tiger");
     server->CreateRole("old_user", "old_pw");
     server->CreateRole("grace_user", "grace_pw");
+    server->CreateRole("locked_user", "locked_pw", "NOLOGIN");
     server->CreateDatabase("orcl", "scott");
     const std::string home =
         server->WriteOracleHome({{"ORCL", "orcl"}, {"ORCL.WORLD", "orcl"}, {"NODB", "no_such_db"}});

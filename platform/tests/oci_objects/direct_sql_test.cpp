@@ -63,7 +63,8 @@ TEST_F(DirectSql, ProbeQueries) {
   }
   const Rows dates = Query(months);
   ASSERT_EQ(dates.size(), 12u) << Text();
-  EXPECT_EQ(dates[0], "10.01.1999 10:10:10");
+  // A date without a format is written by NLS_DATE_FORMAT, DD-MON-RR unless the session sets it.
+  EXPECT_EQ(dates[0], "10-JAN-99");
   EXPECT_EQ(Query("select length(chr(2000000000)) l4, length(chr(2000000)) l3,  "
                   "length(chr(20000)) l2 from dual"),
             Rows{"1|1|1"})

@@ -564,7 +564,7 @@ TEST_F(OciStatements, ParseErrorsKeepTheirOffsetInTheCallersText) {
     std::map<std::string, std::string> binds;
   };
   const Row rows[] = {
-      {"syntax", "select empno, from " + t, 900, 14, {}},
+      {"syntax", "select empno, from " + t, 936, 14, {}},
       {"column", "select /*+ hint */ empno, :A, salary from " + t, 904, 30, {{":A", "1"}}},
       {"table",
        "select ename from\n  " + t + "_missing where empno = :\"Quoted\"",

@@ -183,10 +183,13 @@ inline const DialectCase kValueRuleCases[] = {
      nullptr, nullptr},
     {"MergedWithConditions", "select empno, to_char(bonus) from dv_bonus order by empno",
      "7698|38.5\n7782|24.5\n7839|150\n7900|9.5", nullptr},
+    // DELETE WHERE reads the values the update gave.
     {"MergeDeleteWhere",
-     "merge into dv_bonus d using (select empno from dl_emp) s on (d.empno = s.empno) "
-     "when matched then update set d.bonus = 0 delete where (d.bonus = 0)",
-     nullptr, "ORA-03001"},
+     "merge into dv_bonus d using (select empno, sal from dl_emp) s on (d.empno = s.empno) "
+     "when matched then update set d.bonus = s.sal * 0.01 delete where (d.bonus between 25 and 30)",
+     nullptr, nullptr},
+    {"MergedAndDeleted", "select empno, to_char(bonus) from dv_bonus order by empno",
+     "7782|24.5\n7839|50\n7900|9.5", nullptr},
     {"AlternativeQuoting", "select q'[it's]', q'{a}b}', Q'!x!' from dual", "it's|a}b|x",
      nullptr},
     {"PriorInSelectList",

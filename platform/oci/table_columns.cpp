@@ -1,0 +1,39 @@
+#include "platform/oci/table_columns.h"
+
+#include <algorithm>
+
+namespace qoci {
+
+bool ConvertWithTableColumns(PGconn* pg, const std::string& callerText, RewrittenSql& rw) {
+  if (rw.columnsChecked || rw.columnTables.empty()) return false;
+  rw.columnsChecked = true;
+  // The table's columns in their order, as the server resolves its name for this session.
+  const char* const kColumns = R"sql(
+SELECT a.attname FROM pg_catalog.pg_attribute a
+ WHERE a.attrelid = pg_catalog.to_regclass($1) AND a.attnum > 0 AND NOT a.attisdropped
+   AND a.attname <> 'rowid'
+ ORDER BY a.attnum)sql";
+  TableColumns columns;
+  for (const std::string& table : rw.columnTables) {
+    // schema.table at most: a longer name would be an error inside the caller's transaction
+    if (columns.count(table) != 0 || std::count(table.begin(), table.end(), '.') > 1) continue;
+    const char* values[] = {table.c_str()};
+    PGresult* r = PQexecParams(pg, kColumns, 1, nullptr, values, nullptr, nullptr, 0);
+    // A name the server does not know stays out: its join is left as written, and the
+    // statement reports the missing table itself.
+    if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) > 0) {
+      std::vector<std::string>& names = columns[table];
+      for (int row = 0; row < PQntuples(r); ++row) names.emplace_back(PQgetvalue(r, row, 0));
+    }
+    PQclear(r);
+  }
+  if (columns.empty()) return false;
+  RewrittenSql converted;
+  SqlRewriteError error{0, "", 0};
+  if (!RewriteSql(callerText, converted, error, nullptr, &columns)) return false;
+  converted.columnsChecked = true;
+  rw = std::move(converted);
+  return true;
+}
+
+}  // namespace qoci

@@ -1,0 +1,17 @@
+#pragma once
+// The ROWID column this library adds to its tables must not count where Oracle's is hidden: a
+// NATURAL JOIN goes USING the columns the tables share besides it, and a * that DISTINCT, a set
+// operation, INSERT or CREATE TABLE read lists the tables' columns without it.
+#include <libpq-fe.h>
+
+#include <string>
+
+#include "platform/oci/sql_rewrite.h"
+
+namespace qoci {
+
+// Looks up the columns of the tables rw.columnTables names, once per prepared text; rw becomes
+// the rewrite that uses them. True when rw changed.
+bool ConvertWithTableColumns(PGconn* pg, const std::string& callerText, RewrittenSql& rw);
+
+}  // namespace qoci
