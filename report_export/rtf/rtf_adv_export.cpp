@@ -251,8 +251,7 @@ bool TjqRtfAdvExport::WriteDocument(TStream& stream) {
     l = margin(first.Margins.Left, kZeroSideMargin);
     r = margin(first.Margins.Right, kZeroSideMargin);
     b = margin(first.Margins.Bottom, kZeroTopMargin);
-    paperW = first.PaperWidth;
-    paperH = first.PaperHeight;
+    jqRtfSheetSize(first, paperW, paperH);
     landscape = first.Orientation == 1;
   }
   const int paperTwipsW = jqRtfRound(paperW * kPaperTwips);

@@ -12,6 +12,7 @@
 #include "engine/files/prepared_pages.h"
 #include "engine/files/report.h"
 #include "engine/model/globals.h"
+#include "engine/model/printer.h"
 #include "engine/model/scoped_value.h"
 #include "engine/model/view.h"
 #include "engine/views/picture_view.h"
@@ -149,15 +150,30 @@ QByteArray TjqRtfPaper::Words() const {
   return out;
 }
 
+void jqRtfSheetSize(const TjqPreparedPageRec& page, qint32& width, qint32& height) {
+  width = page.PaperWidth;
+  height = page.PaperHeight;
+  if (width > 0 && height > 0) return;
+  for (const TPaperInfo& info : jqPaperInfo) {
+    if (info.Code == page.PaperSize && info.Width > 0 && info.Height > 0) {
+      width = info.Width;
+      height = info.Height;
+      return;
+    }
+  }
+}
+
 TjqRtfPaper jqRtfPaperOf(const TjqPreparedPageRec& page) {
   TjqRtfPaper paper;
   const TjqPageGeometry& g = page.Geometry;
   const auto twips = [](double pixels) { return jqRtfRound(pixels * kRtfPixelTwips); };
+  qint32 sheetWidth = 0, sheetHeight = 0;
+  jqRtfSheetSize(page, sheetWidth, sheetHeight);
   qint32 w = g.PageWidth, h = g.PageHeight;
   if (w <= 0 || h <= 0) {
     // Paper sizes in 0.1 mm, given upright; 3.6 page pixels to the millimetre.
-    w = qint32(std::lround(page.PaperWidth * 0.36));
-    h = qint32(std::lround(page.PaperHeight * 0.36));
+    w = qint32(std::lround(sheetWidth * 0.36));
+    h = qint32(std::lround(sheetHeight * 0.36));
   }
   // The page's orientation decides, whichever way its sizes were taken.
   if (w != h && (page.Orientation == 1) != (w > h)) std::swap(w, h);
@@ -165,7 +181,7 @@ TjqRtfPaper jqRtfPaperOf(const TjqPreparedPageRec& page) {
   paper.Known = true;
   paper.Landscape = w > h;
   // The sheet's own size where it is known (0.1 mm), turned as the page is.
-  int pw = jqRtfRound(page.PaperWidth * 1440.0 / 254), ph = jqRtfRound(page.PaperHeight * 1440.0 / 254);
+  int pw = jqRtfRound(sheetWidth * 1440.0 / 254), ph = jqRtfRound(sheetHeight * 1440.0 / 254);
   if (pw <= 0 || ph <= 0) {
     pw = twips(w);
     ph = twips(h);

@@ -67,6 +67,9 @@ struct TjqRtfPaper {
 // Twips per page pixel (18 pixels to 5 mm).
 inline constexpr double kRtfPixelTwips = 1440.0 / 25.4 * 5.0 / 18.0;
 TjqRtfPaper jqRtfPaperOf(const TjqPreparedPageRec& page);
+// The page's sheet in 0.1 mm, upright: its own size, or that of its standard paper where the
+// page names one without a size.
+void jqRtfSheetSize(const TjqPreparedPageRec& page, qint32& width, qint32& height);
 // The paper of the current report's first prepared page.
 TjqRtfPaper jqRtfReportPaper();
 

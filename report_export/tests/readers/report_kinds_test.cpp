@@ -313,6 +313,27 @@ TEST_F(ReportKindsTest, ChartPictureOfTheLayoutSheetSpansItsRow) {
   EXPECT_NEAR(cy, 290 / 3.6 * 36000, 36000 * 2) << ext.toStdString();
 }
 
+// A page that names a standard paper without giving its size (A4 turned) is written on that
+// paper by every RTF filter, not on the reader's default.
+TEST_F(ReportKindsTest, RtfDocumentsTakeAStandardPaperTheReportOnlyNames) {
+  Page(Text(QString(), QStringLiteral("Альбомный лист"), 20, 20, 300, 18));
+  TjqPreparedPageRec& page = report->PreparedPages->Pages(0);
+  page.PaperSize = 9;
+  page.PaperWidth = page.PaperHeight = 0;
+  page.Orientation = 1;
+  page.Geometry = TjqPageGeometry();
+  for (const QString& name : {QStringLiteral("named-simple.rtf"), QStringLiteral("named-rs.rtf")}) {
+    SCOPED_TRACE(name.toStdString());
+    const QByteArray doc = FileBytes(name.contains(u"simple") ? ExportAs<TjqRTFExport>(name)
+                                                               : ExportAs<TjqRTF_rsExport>(name));
+    EXPECT_TRUE(doc.contains("\\paperw16838\\paperh11906")) << doc.left(300).constData();
+    EXPECT_TRUE(doc.contains("\\landscape")) << doc.left(300).constData();
+  }
+  const QByteArray table = FileBytes(ExportAs<TjqRtfAdvExport>(QStringLiteral("named-table.rtf")));
+  EXPECT_TRUE(table.contains("\\paperw11907\\paperh16840")) << table.left(400).constData();
+  EXPECT_TRUE(table.contains("\\lndscpsxn")) << table.left(400).constData();
+}
+
 // One LibreOffice run reads every RTF document: a landscape price list through the simple RTF
 // in both layouts and through the layers layout, the picture rows through the table RTF and
 // the enhanced RTF's table.
