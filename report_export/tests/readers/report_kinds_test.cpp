@@ -116,6 +116,17 @@ class ReportKindsTest : public RtfExportTest {
     }
   }
 
+  // The prepared pages name their standard paper (A4) and give no size, as pages laid out
+  // without a printer's sizes do.
+  void NameOnlyThePaper() {
+    for (int i = 0; i < report->PreparedPages->Count(); ++i) {
+      TjqPreparedPageRec& page = report->PreparedPages->Pages(i);
+      page.PaperSize = 9;
+      page.PaperWidth = page.PaperHeight = 0;
+      page.Geometry = TjqPageGeometry();
+    }
+  }
+
   template <class Filter>
   QString ExportAs(const QString& name, std::function<void(Filter&)> set = {}) {
     std::unique_ptr<TjqExportFilter> filter = Quiet<Filter>(set)();
@@ -317,11 +328,8 @@ TEST_F(ReportKindsTest, ChartPictureOfTheLayoutSheetSpansItsRow) {
 // paper by every RTF filter, not on the reader's default.
 TEST_F(ReportKindsTest, RtfDocumentsTakeAStandardPaperTheReportOnlyNames) {
   Page(Text(QString(), QStringLiteral("Альбомный лист"), 20, 20, 300, 18));
-  TjqPreparedPageRec& page = report->PreparedPages->Pages(0);
-  page.PaperSize = 9;
-  page.PaperWidth = page.PaperHeight = 0;
-  page.Orientation = 1;
-  page.Geometry = TjqPageGeometry();
+  NameOnlyThePaper();
+  report->PreparedPages->Pages(0).Orientation = 1;
   for (const QString& name : {QStringLiteral("named-simple.rtf"), QStringLiteral("named-rs.rtf")}) {
     SCOPED_TRACE(name.toStdString());
     const QByteArray doc = FileBytes(name.contains(u"simple") ? ExportAs<TjqRTFExport>(name)
@@ -340,6 +348,7 @@ TEST_F(ReportKindsTest, RtfDocumentsTakeAStandardPaperTheReportOnlyNames) {
 TEST_F(ReportKindsTest, RtfDocumentsOpenWholeOnTheReportsPaper) {
   constexpr int kListPages = 40;
   const std::vector<QStringList> rows = AddPriceList(kListPages);
+  NameOnlyThePaper();
   struct Document {
     const char* name;
     QString path;
@@ -365,6 +374,7 @@ TEST_F(ReportKindsTest, RtfDocumentsOpenWholeOnTheReportsPaper) {
   report->Pages->Pages(0)->ChangePaper(9, 2100, 2970, 0xFFFF, 0);
   constexpr int kPicturePages = 3;
   AddPictureRows(kPicturePages, 6);
+  NameOnlyThePaper();
   documents.push_back({"table rtf with pictures",
                        ExportAs<TjqRtfAdvExport>(QStringLiteral("rows-table.rtf")),
                        kPicturePages, false});
