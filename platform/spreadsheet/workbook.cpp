@@ -540,6 +540,15 @@ lxw_error InsertLxwPicture(lxw_worksheet* ws, const TWbPicture& picture, QByteAr
       &io);
 }
 
+// Puts a row's height into the library's table of rows while it streams rows, where nothing
+// else reads it but the placing of pictures.
+void KeepRowHeight(lxw_worksheet* ws, lxw_row_t row, double points) {
+  const uint8_t optimize = ws->optimize;
+  ws->optimize = 0;
+  worksheet_set_row(ws, row, points, nullptr);
+  ws->optimize = optimize;
+}
+
 // The library counts a sheet's merged areas in 16 bits and writes none when the count reads 0:
 // past 65,535 areas the count is held at the largest it can say, so that every area is written.
 void KeepMergeCount(lxw_worksheet* ws, size_t merges) {
@@ -748,25 +757,23 @@ void TWbStreamWriter::WriteRows(const TWbSheet& sheet) {
     }
     if (from != to) writeCells();
   }
-  // The library anchors a picture by the heights of the rows it still holds, and in this mode
-  // it holds none: it counts each row at the default height (20 pixels). The height it is given
-  // is the one that, so counted, ends on the row and offset the real rows give.
-  const auto rowPixels = [&sheet](int row) {
+  // The library places a picture by the heights of the rows it holds, and in this mode it holds
+  // none once they are written: the rows a picture spans go into its table of rows, which this
+  // mode leaves unused otherwise, so the picture's anchor and size come out as the real rows
+  // give them. Only those rows are kept, so the memory stays that of the pictures.
+  const auto heightOf = [&sheet](int row) {
     const auto it = sheet.RowHeights().find(row);
-    return std::floor(4.0 / 3.0 * (it != sheet.RowHeights().end() ? it->second : 15));
+    return it != sheet.RowHeights().end() ? it->second : 15.0;
   };
-  constexpr double kDefaultRowPixels = 20;
-  for (TWbPicture picture : sheet.Pictures()) {
-    const double from = std::floor(picture.OffsetY * 96 / 72);
-    double left = from + picture.Height * 96 / 72;
-    int row = picture.Row;
-    double counted = 0;
-    while (left > 0 && left >= rowPixels(row) && rowPixels(row) > 0) {
-      left -= rowPixels(row++);
-      counted += kDefaultRowPixels;
+  for (const TWbPicture& picture : sheet.Pictures()) {
+    double left = picture.OffsetY + picture.Height;
+    for (int row = picture.Row; row <= wbMaxRows; ++row) {
+      KeepRowHeight(ws, lxw_row_t(row - 1), heightOf(row));
+      left -= heightOf(row);
+      if (left < 0 || heightOf(row) <= 0) break;
     }
-    counted += std::min(left, kDefaultRowPixels - 1) - from;
-    if (counted > 0) picture.Height = counted * 72 / 96;
+  }
+  for (const TWbPicture& picture : sheet.Pictures()) {
     // The library keeps its own copy of the bytes.
     QByteArray png;
     if (const lxw_error error = InsertLxwPicture(ws, picture, png); error != LXW_NO_ERROR)

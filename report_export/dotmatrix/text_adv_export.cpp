@@ -209,6 +209,7 @@ void TjqTextAdvExport::OnBeginPage() {
   maxRight_ = maxBottom_ = 0;
   MaxLineWidth = LineCount = 0;
   objects_.clear();
+  textView_ = nullptr;
 }
 
 bool TjqTextAdvExport::PageSelected() const { return pages_.Contains(pageNo_); }
@@ -241,11 +242,21 @@ void TjqTextAdvExport::OnData(int x, int y, TjqView* view) {
     maxRight_ = qMax(maxRight_, x + object.W);
     maxBottom_ = qMax(maxBottom_, y + object.H);
     objects_.push_back(std::move(object));
+    textView_ = memo;
+    textLines_.clear();
   } else {
     // Pictures, lines and the like are not written but widen the page.
     maxRight_ = qMax(maxRight_, x);
     maxBottom_ = qMax(maxBottom_, y);
   }
+}
+
+void TjqTextAdvExport::OnText(const TRect&, int, TjqView* view, int, const QString& text, int) {
+  if (!view || view != textView_ || objects_.empty()) return;
+  textLines_ << text;
+  QString joined = textLines_.join(QStringLiteral("\r\n"));
+  joined.remove(QChar(1));
+  objects_.back().Text = joined;
 }
 
 void TjqTextAdvExport::LayoutPage() {
@@ -256,21 +267,44 @@ void TjqTextAdvExport::LayoutPage() {
                      return a.Text.size() > b.Text.size();
                    });
   const double kx = ScaleWidth / 7.0, ky = ScaleHeight / 10.0;
-  TjqTextGrid grid(Cells(maxRight_ * kx) + 10, Cells(maxBottom_ * ky) + 2);
+  // Of two objects at one place only the one with the longer text is written.
+  std::vector<const TjqGridObject*> shown;
+  for (size_t i = 0; i < objects_.size(); ++i) {
+    const TjqGridObject& o = objects_[i];
+    if (i > 0 && objects_[i - 1].X == o.X && objects_[i - 1].Y == o.Y) continue;
+    shown.push_back(&o);
+  }
+  // The columns and lines of the grid give every text the room it has on the page: a line of
+  // text sits between its object's left and right edge, its lines between the top and bottom
+  // one, and where the scale leaves too few cells for it the grid widens there.
+  std::vector<TjqGridSpan> across, down;
+  for (const TjqGridObject* o : shown) {
+    int widest = 0, lines = 0;
+    if (!o->Text.isEmpty()) {
+      for (const QString& line : o->Text.split(QStringLiteral("\r\n"))) {
+        widest = std::max(widest, int(line.size()));
+        ++lines;
+      }
+    }
+    across.push_back({o->X, o->X + o->W, widest > 0 ? widest + 1 : 0});
+    down.push_back({o->Y, o->Y + o->H, lines > 0 ? lines + 1 : 0});
+  }
+  const std::map<int, int> columns = jqGridEdges(std::move(across), kx);
+  const std::map<int, int> rows = jqGridEdges(std::move(down), ky);
+  const int right = std::max(Cells(maxRight_ * kx), columns.empty() ? 0 : columns.rbegin()->second);
+  const int bottom = std::max(Cells(maxBottom_ * ky), rows.empty() ? 0 : rows.rbegin()->second);
+  TjqTextGrid grid(right + 10, bottom + 2);
   const TjqGridOptions options = GridOptions();
   // Every frame first, then every text: where rows of the page come closer than the grid's
   // lines, a frame line falls onto a neighbour's text line, and the text must stay whole.
   std::vector<TjqGridObject> placed;
-  placed.reserve(objects_.size());
-  for (size_t i = 0; i < objects_.size(); ++i) {
-    const TjqGridObject& o = objects_[i];
-    // Of two objects at one place only the one with the longer text is written.
-    if (i > 0 && objects_[i - 1].X == o.X && objects_[i - 1].Y == o.Y) continue;
-    TjqGridObject cells = o;
-    cells.X = Cells(o.X * kx);
-    cells.Y = Cells(o.Y * ky);
-    cells.W = Cells(o.W * kx);
-    cells.H = Cells(o.H * ky);
+  placed.reserve(shown.size());
+  for (const TjqGridObject* o : shown) {
+    TjqGridObject cells = *o;
+    cells.X = columns.at(o->X);
+    cells.Y = rows.at(o->Y);
+    cells.W = columns.at(o->X + o->W) - cells.X;
+    cells.H = rows.at(o->Y + o->H) - cells.Y;
     placed.push_back(jqDrawObjectFrame(grid, cells, options));
   }
   for (const TjqGridObject& cells : placed) jqDrawObjectText(grid, cells, options, true);

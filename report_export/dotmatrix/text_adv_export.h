@@ -6,6 +6,7 @@
 // (TjqPrnInit) that also chooses the commands.
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 #include "engine/preview/export_filter.h"
@@ -61,6 +62,9 @@ class TjqTextAdvExport : public TjqExportFilter {
   void OnBeginPage() override;
   void OnEndPage() override;
   void OnData(int x, int y, TjqView* view) override;
+  // The lines of a memo as the page wraps them, which the grid then keeps.
+  void OnText(const TRect& drawRect, int x, TjqView* view, int lineFrameTyp, const QString& text,
+              int y) override;
 
   // InitString from the selected type's commands (nothing while the table is empty).
   void BuildInitString();
@@ -88,6 +92,8 @@ class TjqTextAdvExport : public TjqExportFilter {
   int pageNo_ = 0;
   int maxRight_ = 0, maxBottom_ = 0;
   std::vector<TjqGridObject> objects_;  // in report pixels until the page is laid out
+  const TjqView* textView_ = nullptr;   // the memo of the last object, while its lines come
+  QStringList textLines_;               // its lines as the page shows them
   QByteArray writtenInit_;              // what this run put in front of the text
 };
 

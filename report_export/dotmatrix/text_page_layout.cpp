@@ -2,6 +2,7 @@
 
 #include <QStringList>
 #include <algorithm>
+#include <cmath>
 
 namespace quarnel {
 
@@ -170,6 +171,34 @@ void jqDrawObjectText(TjqTextGrid& grid, const TjqGridObject& o, const TjqGridOp
       grid.Put(int(o.X + 1 + i), y, c);
     }
   }
+}
+
+std::map<int, int> jqGridEdges(std::vector<TjqGridSpan> spans, double scale) {
+  const auto cell = [scale](int v) {
+    return int(std::nearbyint(std::clamp(v * scale, -1.0e8, 1.0e8)));
+  };
+  std::map<int, int> edges;
+  for (const TjqGridSpan& s : spans) {
+    edges.emplace(s.Start, 0);
+    edges.emplace(s.End, 0);
+  }
+  // The spans by their end edge, so that each edge looks back at the starts of its spans.
+  std::sort(spans.begin(), spans.end(),
+            [](const TjqGridSpan& a, const TjqGridSpan& b) { return a.End < b.End; });
+  auto span = spans.begin();
+  int shift = 0;
+  for (auto& [edge, at] : edges) {
+    at = cell(edge) + shift;
+    for (; span != spans.end() && span->End == edge; ++span) {
+      if (span->Start >= span->End || span->Need <= 0) continue;
+      const int needed = edges[span->Start] + span->Need;
+      if (needed > at) {
+        shift += needed - at;
+        at = needed;
+      }
+    }
+  }
+  return edges;
 }
 
 void jqFixJunctions(TjqTextGrid& grid, const TjqFrameSet& f) {

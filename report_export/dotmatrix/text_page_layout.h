@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QString>
 #include <array>
+#include <map>
+#include <vector>
 
 #include "platform/rtl/codepages.h"
 
@@ -68,6 +70,19 @@ TjqGridObject jqDrawObjectFrame(TjqTextGrid& grid, TjqGridObject object,
                                 const TjqGridOptions& options);
 void jqDrawObjectText(TjqTextGrid& grid, const TjqGridObject& object,
                       const TjqGridOptions& options, bool textOnly);
+
+// One object's extent along an axis in page pixels, and the cells its text needs between its
+// two edges (0 for none).
+struct TjqGridSpan {
+  int Start = 0;
+  int End = 0;
+  int Need = 0;
+};
+
+// The cell of every edge of the spans along one axis: each edge at round(edge x scale), pushed
+// on as far as a span ending at it needs room beyond its start, and every later edge by as much,
+// so that no gap of the page shrinks and every text keeps the room it needs.
+std::map<int, int> jqGridEdges(std::vector<TjqGridSpan> spans, double scale);
 
 // Joins frame lines where they meet: corners, tees and crossings (only with Borders).
 void jqFixJunctions(TjqTextGrid& grid, const TjqFrameSet& frames);

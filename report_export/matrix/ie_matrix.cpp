@@ -1,5 +1,7 @@
 #include "report_export/matrix/ie_matrix.h"
 
+#include <QImage>
+#include <QPainter>
 #include <algorithm>
 #include <cmath>
 
@@ -114,6 +116,22 @@ int TjqIEMatrix::AddPlacement(std::unique_ptr<TjqIEMObject> obj, int col, int ro
   return static_cast<int>(placements_.size()) - 1;
 }
 
+namespace {
+
+// Whether the picture lets through what lies under it within width x height from its corner.
+bool SeeThroughInside(const TBitmap& picture, int width, int height) {
+  const QImage& image = picture.Image();
+  if (!image.hasAlphaChannel()) return false;
+  for (int y = 0; y < std::min(height, image.height()); ++y) {
+    const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    for (int x = 0; x < std::min(width, image.width()); ++x)
+      if (qAlpha(line[x]) < 255) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 void TjqIEMatrix::AddView(TjqView* view) {
   if (!view) return;
   auto obj = std::make_unique<TjqIEMObject>();
@@ -147,6 +165,16 @@ void TjqIEMatrix::AddView(TjqView* view) {
     obj->Width = w;
     obj->Height = h;
     obj->Picture = jqDrawViewPicture(*view, RoundPx(w) + 1, RoundPx(h) + 1);
+    // An object that paints nothing (an empty picture) takes no cells over others.
+    if (!obj->Picture) return;
+    obj->SeeThrough = SeeThroughInside(*obj->Picture, RoundPx(w), RoundPx(h));
+    // The extra row and column past the object show the paper, as they did.
+    if (!obj->SeeThrough && obj->Picture->Image().hasAlphaChannel()) {
+      QImage opaque(obj->Picture->Image().size(), QImage::Format_RGB32);
+      opaque.fill(Qt::white);
+      QPainter(&opaque).drawImage(0, 0, obj->Picture->Image());
+      obj->Picture->SetImage(opaque);
+    }
   }
 
   UsedHeight = std::max(UsedHeight, obj->Top + obj->Height);
@@ -328,6 +356,17 @@ void TjqIEMatrix::FillCells() {
       o.StyleIndex = FindOrAddStyle(std::move(style));
       o.Style = styles_[o.StyleIndex].get();
     }
+    if (o.SeeThrough) {
+      // A picture with see-through parts (an unfilled shape, a frame) shows what lies under it
+      // on the page: it takes only the cells that nothing but the background holds.
+      for (int r = placement.Row; r < placement.Row + placement.RowSpan && r < rowCount_; ++r) {
+        for (int c = placement.Col; c < placement.Col + placement.ColSpan && c < colCount_; ++c) {
+          qint32& cell = cells_[static_cast<size_t>(r) * colCount_ + c];
+          if (cell < 0 || (AddBackground && cell == 0)) cell = i;
+        }
+      }
+      continue;
+    }
     FillRect(placement.Col, placement.Row, placement.ColSpan, placement.RowSpan, i);
   }
 }
@@ -384,7 +423,11 @@ void TjqIEMatrix::CutPiece(int p, int col, int row, int w, int h) {
     piece->IsText = false;
   } else {
     piece->IsText = o->IsText;
+    // A picture kept as its document text cannot be cut: a see-through one leaves its pieces
+    // empty rather than repeat itself whole in each.
+    if (o->SeeThrough && !o->IsText) piece->Text.clear();
   }
+  piece->SeeThrough = o->SeeThrough;
   piece->IsRich = o->IsRich;
   piece->CutFrom = o;
   o->Text.clear();

@@ -54,6 +54,8 @@ struct TjqIEMObject {
   bool IsRich = false;
   long double Left = 0, Top = 0, Width = 0, Height = 0;
   std::unique_ptr<TBitmap> Picture;
+  // A picture with see-through parts (an unfilled shape): it takes only cells nothing else holds.
+  bool SeeThrough = false;
   TjqIEMObject* CutFrom = nullptr;
   qint32 Mark = 0;  // the writers' own mark of objects already written
 };

@@ -1,28 +1,74 @@
 #include "report_export/matrix/view_picture.h"
 
+#include <QImage>
+#include <algorithm>
+
+#include "engine/model/scoped_value.h"
 #include "engine/model/view.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
 
 namespace quarnel {
 
+namespace {
+
+QImage DrawOn(TjqView& view, int width, int height, TColor background) {
+  TBitmap bitmap(width, height);
+  TCanvas& canvas = bitmap.Canvas();
+  canvas.Brush().SetColor(background);
+  canvas.FillRect(TRect(0, 0, width, height));
+  const TjqScopedValue<int> left(view.Left, 0);
+  const TjqScopedValue<int> top(view.Top, 0);
+  view.Draw(&canvas);
+  return bitmap.Image().convertToFormat(QImage::Format_RGB32);
+}
+
+}  // namespace
+
 std::unique_ptr<TBitmap> jqDrawViewPicture(TjqView& view, int width, int height) {
   auto bitmap = std::make_unique<TBitmap>(width, height);
-  TCanvas& canvas = bitmap->Canvas();
-  canvas.Brush().SetColor(view.FillColor == clTransparent ? clWhite : view.FillColor);
-  canvas.FillRect(TRect(0, 0, width, height));
-  const int left = view.Left, top = view.Top;
-  view.Left = 0;
-  view.Top = 0;
-  try {
+  if (view.FillColor != clTransparent && view.FillColor != clNone) {
+    // A filled view paints every pixel of its box.
+    TCanvas& canvas = bitmap->Canvas();
+    canvas.Brush().SetColor(view.FillColor);
+    canvas.FillRect(TRect(0, 0, width, height));
+    const TjqScopedValue<int> left(view.Left, 0);
+    const TjqScopedValue<int> top(view.Top, 0);
     view.Draw(&canvas);
-  } catch (...) {
-    view.Left = left;
-    view.Top = top;
-    throw;
+    return bitmap;
   }
-  view.Left = left;
-  view.Top = top;
+  // Drawn once on white and once on black: a pixel the view paints reads the same on both, one
+  // it leaves reads as the background, and an edge drawn with partial cover lies in between.
+  const QImage onWhite = DrawOn(view, width, height, clWhite);
+  const QImage onBlack = DrawOn(view, width, height, clBlack);
+  QImage merged(width, height, QImage::Format_ARGB32);
+  bool painted = false, seeThrough = false;
+  for (int y = 0; y < height; ++y) {
+    const QRgb* w = reinterpret_cast<const QRgb*>(onWhite.constScanLine(y));
+    const QRgb* b = reinterpret_cast<const QRgb*>(onBlack.constScanLine(y));
+    QRgb* out = reinterpret_cast<QRgb*>(merged.scanLine(y));
+    for (int x = 0; x < width; ++x) {
+      const int spread = std::max({qRed(w[x]) - qRed(b[x]), qGreen(w[x]) - qGreen(b[x]),
+                                   qBlue(w[x]) - qBlue(b[x]), 0});
+      const int alpha = 255 - std::min(spread, 255);
+      if (alpha == 0) {
+        out[x] = qRgba(255, 255, 255, 0);
+        seeThrough = true;
+        continue;
+      }
+      painted = true;
+      if (alpha < 255) seeThrough = true;
+      // The colour of a partly covering pixel is what it adds over black, undone by its cover.
+      const auto unmix = [alpha](int c) { return std::min(255, c * 255 / alpha); };
+      out[x] = qRgba(unmix(qRed(b[x])), unmix(qGreen(b[x])), unmix(qBlue(b[x])), alpha);
+    }
+  }
+  if (!painted) return nullptr;
+  if (seeThrough) {
+    bitmap->SetImage(merged);
+  } else {
+    bitmap->SetImage(onWhite);
+  }
   return bitmap;
 }
 

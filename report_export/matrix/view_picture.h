@@ -7,9 +7,11 @@ namespace quarnel {
 class TBitmap;
 class TjqView;
 
-// A bitmap of width x height whose background is the view's fill, white where the view is
-// transparent (a fresh bitmap is black, which the page never is), with the view drawn at its
-// top-left corner. The view's position is put back, also when drawing fails.
+// A bitmap of width x height with the view drawn at its top-left corner. Where the view leaves
+// its background unpainted (no fill), the pixels are transparent, so that an unfilled shape or
+// a frame does not hide the cells or pictures under it; such a bitmap has an alpha channel.
+// Answers nullptr when the view paints nothing at all (an empty picture object). The view's
+// position is put back, also when drawing fails.
 std::unique_ptr<TBitmap> jqDrawViewPicture(TjqView& view, int width, int height);
 
 }  // namespace quarnel

@@ -66,6 +66,21 @@ bool HasContent(const TjqIEMObject& o) {
   return false;
 }
 
+// The picture group of a drawn object at its size on the page: an opaque one as the metafile
+// of its bitmap, one with see-through parts (an unfilled shape) as PNG, which keeps them so.
+QByteArray PictureGroup(const TjqIEMObject& o) {
+  const double w = std::nearbyint(double(o.Width)), h = std::nearbyint(double(o.Height));
+  // The metafile's 25.3 hundredths of a millimetre per pixel, in twips.
+  constexpr double kTwipsPerPixel = 25.3 * 1440 / 2540;
+  if (o.Picture->Image().hasAlphaChannel())
+    return jqRtfPngPicture(o.Picture->Image(), jqRtfRound(w * kTwipsPerPixel),
+                           jqRtfRound(h * kTwipsPerPixel));
+  const TjqRtfBitmap bitmap = jqRtfBitmapOf(*o.Picture);
+  return "{\\pict\\wmetafile8\\picw" + jqRtfNumber(jqRtfRound(w * 25.3)) + "\\pich" +
+         jqRtfNumber(jqRtfRound(h * 25.3)) + " \\picbmp\\picbpp4\r\n" +
+         jqRtfBitmapMetafileHex(bitmap.Bmp, bitmap.Width, bitmap.Height, true) + '}';
+}
+
 }  // namespace
 
 TjqRtfAdvExport::TjqRtfAdvExport(TComponent* owner) : TjqMatrixExportFilter(owner) {
@@ -129,11 +144,7 @@ void TjqRtfAdvExport::OnEndPage() {
     QStringList text = o.Text;
     if (!o.IsText) {
       text.clear();
-      if (o.Picture) {
-        const TjqRtfBitmap bitmap = jqRtfBitmapOf(*o.Picture);
-        text << QString::fromLatin1(
-            jqRtfBitmapMetafileHex(bitmap.Bmp, bitmap.Width, bitmap.Height, true));
-      }
+      if (o.Picture) text << QString::fromLatin1(PictureGroup(o));
     }
     jqSpillObject(out, o, text);
     edges_.push_back(o.Left);
@@ -247,8 +258,7 @@ bool TjqRtfAdvExport::WriteDocument(TStream& stream) {
     l = margin(first.Margins.Left, kZeroSideMargin);
     r = margin(first.Margins.Right, kZeroSideMargin);
     b = margin(first.Margins.Bottom, kZeroTopMargin);
-    paperW = first.PaperWidth;
-    paperH = first.PaperHeight;
+    jqRtfSheetSize(first, paperW, paperH);
     landscape = first.Orientation == 1;
   }
   const int paperTwipsW = jqRtfRound(paperW * kPaperTwips);
@@ -370,10 +380,7 @@ void TjqRtfAdvExport::WriteRow(TjqIEMatrix& m, int d, bool pageStart,
         cells += ha + sp + '{' + fp + ' ' + body + "\\cell}";
       } else if (!o->Text.isEmpty()) {
         // A picture: its RTF was made when its page ended.
-        const double w = std::nearbyint(double(o->Width)), h = std::nearbyint(double(o->Height));
-        cells += "{\\sl000 {\\pict\\wmetafile8\\picw" + jqRtfNumber(jqRtfRound(w * 25.3)) +
-                 "\\pich" + jqRtfNumber(jqRtfRound(h * 25.3)) + " \\picbmp\\picbpp4\r\n" +
-                 o->Text.front().toLatin1() + "}\\cell}\r\n";
+        cells += "{\\sl000 " + o->Text.front().toLatin1() + "\\cell}\r\n";
       } else {
         cells += "{\\cell}";
       }

@@ -1,6 +1,9 @@
 #include "report_export/rtf/rtf_common.h"
 
+#include <QBuffer>
 #include <QFileInfo>
+#include <QImage>
+#include <QPainter>
 #include <QtEndian>
 #include <algorithm>
 #include <cmath>
@@ -9,7 +12,10 @@
 #include "engine/files/prepared_pages.h"
 #include "engine/files/report.h"
 #include "engine/model/globals.h"
+#include "engine/model/printer.h"
+#include "engine/model/scoped_value.h"
 #include "engine/model/view.h"
+#include "engine/views/picture_view.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/graphic.h"
@@ -144,22 +150,38 @@ QByteArray TjqRtfPaper::Words() const {
   return out;
 }
 
+void jqRtfSheetSize(const TjqPreparedPageRec& page, qint32& width, qint32& height) {
+  width = page.PaperWidth;
+  height = page.PaperHeight;
+  if (width > 0 && height > 0) return;
+  for (const TPaperInfo& info : jqPaperInfo) {
+    if (info.Code == page.PaperSize && info.Width > 0 && info.Height > 0) {
+      width = info.Width;
+      height = info.Height;
+      return;
+    }
+  }
+}
+
 TjqRtfPaper jqRtfPaperOf(const TjqPreparedPageRec& page) {
   TjqRtfPaper paper;
   const TjqPageGeometry& g = page.Geometry;
   const auto twips = [](double pixels) { return jqRtfRound(pixels * kRtfPixelTwips); };
+  qint32 sheetWidth = 0, sheetHeight = 0;
+  jqRtfSheetSize(page, sheetWidth, sheetHeight);
   qint32 w = g.PageWidth, h = g.PageHeight;
   if (w <= 0 || h <= 0) {
     // Paper sizes in 0.1 mm, given upright; 3.6 page pixels to the millimetre.
-    w = qint32(std::lround(page.PaperWidth * 0.36));
-    h = qint32(std::lround(page.PaperHeight * 0.36));
-    if ((page.Orientation == 1) != (w > h)) std::swap(w, h);
+    w = qint32(std::lround(sheetWidth * 0.36));
+    h = qint32(std::lround(sheetHeight * 0.36));
   }
+  // The page's orientation decides, whichever way its sizes were taken.
+  if (w != h && (page.Orientation == 1) != (w > h)) std::swap(w, h);
   if (w <= 0 || h <= 0) return paper;
   paper.Known = true;
   paper.Landscape = w > h;
   // The sheet's own size where it is known (0.1 mm), turned as the page is.
-  int pw = jqRtfRound(page.PaperWidth * 1440.0 / 254), ph = jqRtfRound(page.PaperHeight * 1440.0 / 254);
+  int pw = jqRtfRound(sheetWidth * 1440.0 / 254), ph = jqRtfRound(sheetHeight * 1440.0 / 254);
   if (pw <= 0 || ph <= 0) {
     pw = twips(w);
     ph = twips(h);
@@ -278,11 +300,30 @@ TjqRtfBitmap jqRtfBitmapOf(const TGraphic& graphic) {
   return {converted.SaveToBytes(), converted.Width(), converted.Height()};
 }
 
+TRect jqRtfPictureTarget(TjqPictureView& view) {
+  TRect target;
+  {
+    const TjqScopedValue<TRect> area(view.DrawArea, TRect(0, 0, view.Width, view.Height));
+    const TjqScopedValue<double> sx(view.ScaleX, 1.0), sy(view.ScaleY, 1.0);
+    target = view.TargetRect();
+  }
+  return TRect(std::max(target.Left, 0), std::max(target.Top, 0),
+               std::min(target.Right, view.Width), std::min(target.Bottom, view.Height));
+}
+
 TjqRtfBitmap jqRtfDrawnView(TjqView& view) {
   const int w = std::clamp(view.Width, 1, kMaxMetafileSide);
   const int h = std::clamp(view.Height, 1, kMaxMetafileSide);
-  const std::unique_ptr<TBitmap> bitmap = jqDrawViewPicture(view, w, h);
-  return {bitmap->SaveToBytes(), w, h};
+  // On white, as the page shows the object over an empty place of the paper.
+  QImage image(w, h, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  if (const std::unique_ptr<TBitmap> drawn = jqDrawViewPicture(view, w, h)) {
+    QPainter painter(&image);
+    painter.drawImage(0, 0, drawn->Image());
+  }
+  TBitmap bitmap;
+  bitmap.SetImage(image);
+  return {bitmap.SaveToBytes(), w, h};
 }
 
 QByteArray jqRtfBitmapMetafileHex(const QByteArray& bmp, int width, int height,
@@ -301,6 +342,18 @@ QByteArray jqRtfBitmapMetafileHex(const QByteArray& bmp, int width, int height,
   jqRtfAppendHexLines(out, dib.constData(), dib.size(), crlfAfterLast);
   out += "030000000000";
   return out;
+}
+
+QByteArray jqRtfPngPicture(const QImage& image, int widthTwips, int heightTwips) {
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  QByteArray out = "{\\pict\\pngblip\\picw" + jqRtfNumber(image.width()) + "\\pich" +
+                   jqRtfNumber(image.height()) + "\\picwgoal" + jqRtfNumber(widthTwips) +
+                   "\\pichgoal" + jqRtfNumber(heightTwips) + "\r\n";
+  jqRtfAppendHexLines(out, png.constData(), png.size(), true);
+  return out + '}';
 }
 
 QByteArray jqRtfPlaceableMetafile(const QByteArray& bmp, int width, int height) {

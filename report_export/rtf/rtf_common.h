@@ -7,6 +7,7 @@
 // Every text, font name and title goes through RtfEscapeText, so the documents start with
 // "{\rtf1\ansi\ansicpg1251" and rely on the reader's default \uc1.
 #include <QByteArray>
+#include <QImage>
 #include <QString>
 #include <QStringList>
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "platform/graphics/color.h"
+#include "platform/graphics/rect.h"
 #include "platform/rtl/exceptions.h"
 
 namespace quarnel {
@@ -21,6 +23,7 @@ namespace quarnel {
 class TGraphic;
 class TjqPageSpill;
 class TStream;
+class TjqPictureView;
 class TjqView;
 struct TjqPreparedPageRec;
 
@@ -64,6 +67,9 @@ struct TjqRtfPaper {
 // Twips per page pixel (18 pixels to 5 mm).
 inline constexpr double kRtfPixelTwips = 1440.0 / 25.4 * 5.0 / 18.0;
 TjqRtfPaper jqRtfPaperOf(const TjqPreparedPageRec& page);
+// The page's sheet in 0.1 mm, upright: its own size, or that of its standard paper where the
+// page names one without a size.
+void jqRtfSheetSize(const TjqPreparedPageRec& page, qint32& width, qint32& height);
 // The paper of the current report's first prepared page.
 TjqRtfPaper jqRtfReportPaper();
 
@@ -135,6 +141,9 @@ struct TjqRtfBitmap {
   int Height = 0;
 };
 TjqRtfBitmap jqRtfBitmapOf(const TGraphic& graphic);
+// Where a picture object paints its graphic inside its own box (0, 0, width, height): stretched,
+// kept in its aspect, centred or at its own size, as the page draws it, and never past the box.
+TRect jqRtfPictureTarget(TjqPictureView& view);
 // The view drawn at the origin onto a white 24-bit bitmap of its size (at least 1 x 1).
 TjqRtfBitmap jqRtfDrawnView(TjqView& view);
 
@@ -144,6 +153,9 @@ TjqRtfBitmap jqRtfDrawnView(TjqView& view);
 QByteArray jqRtfBitmapMetafileHex(const QByteArray& bmp, int width, int height, bool crlfAfterLast);
 // The same metafile as bytes behind a 22-byte placeable head.
 QByteArray jqRtfPlaceableMetafile(const QByteArray& bmp, int width, int height);
+// A picture with see-through parts as an RTF picture group of PNG data shown at the size
+// given in twips: a metafile's bitmap has no transparency, and would hide what lies under it.
+QByteArray jqRtfPngPicture(const QImage& image, int widthTwips, int heightTwips);
 
 // "\i", "\b", "\ul" for the stored style bits (1 italic, 2 bold, 4 underline), in that order;
 // nothing switches a style off.

@@ -2,9 +2,11 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <map>
+#include <tuple>
 
 #include "engine/model/registries.h"
 #include "engine/model/stream_utils.h"
@@ -91,7 +93,8 @@ QByteArray jqRtfDrawingObject(const TjqRTF_rsExport::ObjectStream& o) {
     return "\\dpptx" + jqRtfNumber(U(px)) + "\\dppty" + jqRtfNumber(U(py));
   };
   if (o.Type == TjqRTF_rsExport::ObjectStream::Line) {
-    out += "\\dpline " + point(x, y) + point(x + w, y);
+    // A line from its left end to its right end at the top; one without width goes down.
+    out += "\\dpline " + point(x, y) + (w == 0 && h > 0 ? point(x, y + h) : point(x + w, y));
   } else {
     switch (o.ShapeKind) {
       case skRectangle:
@@ -197,14 +200,17 @@ void TjqRTF_rsExport::OnBeginPage() {
   textView_ = nullptr;
   lastRec_ = nullptr;
   multiLine_.clear();
+  lines_.clear();
   gaps_.clear();
 }
 
-void TjqRTF_rsExport::OnText(const TRect&, int, TjqView* view, int, const QString& text, int) {
+void TjqRTF_rsExport::OnText(const TRect&, int, TjqView* view, int, const QString& text, int y) {
   // A second line of one view: the item's text wraps on the page.
   if (view && view == textView_ && view == lastView_ && lastRec_) multiLine_.insert(lastRec_);
   textView_ = view;
   Collect(view, text);
+  if (view && view == lastView_ && lastRec_ && dynamic_cast<TjqMemoView*>(view))
+    lines_[lastRec_].emplace_back(text, y);
 }
 
 void TjqRTF_rsExport::Collect(TjqView* view, const QString& text, bool placeholder) {
@@ -239,6 +245,10 @@ void TjqRTF_rsExport::Collect(TjqView* view, const QString& text, bool placehold
     rec->FontSize = 10;
     rec->FontColor = 0;
     if (placeholder) placeholders_.insert(rec.get());
+    // A centred picture stands in the middle of its cell or frame.
+    if (auto* picture = dynamic_cast<TjqPictureView*>(view);
+        picture && (picture->Flags & TjqPictureView::flCenter))
+      rec->Alignment = 2;
   }
   lastRec_ = rec.get();
   if (view->GapX > 0) gaps_[rec.get()] = view->GapX;
@@ -270,6 +280,13 @@ void TjqRTF_rsExport::OnData(int x, int y, TjqView* view) {
   if (auto* picture = dynamic_cast<TjqPictureView*>(view)) {
     const TGraphic* graphic = picture->Picture().Graphic();
     if (!graphic || graphic->Empty()) return;
+    // The graphic at the size and place the object paints it, inside the object's cell.
+    const TRect target = jqRtfPictureTarget(*picture);
+    if (target.Width() <= 0 || target.Height() <= 0) return;
+    o.X += target.Left;
+    o.Y += target.Top;
+    o.Width = target.Width();
+    o.Height = target.Height();
     TjqRtfBitmap bitmap = jqRtfBitmapOf(*graphic);
     o.GraphicWidth = bitmap.Width;
     o.GraphicHeight = bitmap.Height;
@@ -491,7 +508,51 @@ void TjqRTF_rsExport::WriteTable() {
 }
 
 bool TjqRTF_rsExport::FitsTextBox(const TjqTextRec& item, int previousRight) const {
-  return item.FrameTyp == 0 && !multiLine_.count(&item) && item.DrawRect.Left >= previousRight;
+  return item.DrawRect.Left >= previousRight;
+}
+
+QByteArray TjqRTF_rsExport::FrameLines(const std::vector<const TjqTextRec*>& items) const {
+  // Runs by direction, place, colour and width: (from, to) along the run, page pixels.
+  using Key = std::tuple<bool, int, qint64, int>;
+  std::map<Key, std::vector<std::pair<int, int>>> runs;
+  for (const TjqTextRec* item : items) {
+    const TRect& r = item->DrawRect;
+    const auto add = [&](bool down, int at, int from, int to) {
+      runs[Key(down, at, qint64(item->FrameColor), item->FrameWidth)].emplace_back(from, to);
+    };
+    if (item->FrameTyp & 8) add(false, r.Top, r.Left, r.Right);
+    if (item->FrameTyp & 2) add(false, r.Bottom, r.Left, r.Right);
+    if (item->FrameTyp & 4) add(true, r.Left, r.Top, r.Bottom);
+    if (item->FrameTyp & 1) add(true, r.Right, r.Top, r.Bottom);
+  }
+  QByteArray out;
+  for (auto& [key, pieces] : runs) {
+    const auto& [down, at, color, width] = key;
+    std::sort(pieces.begin(), pieces.end());
+    for (size_t i = 0; i < pieces.size();) {
+      int from = pieces[i].first, to = pieces[i].second;
+      // Lines that meet or overlap (a pixel apart at most) continue one another.
+      for (++i; i < pieces.size() && pieces[i].first <= to + 1; ++i)
+        to = std::max(to, pieces[i].second);
+      ObjectStream line;
+      line.Type = ObjectStream::Line;
+      line.FrameColor = TColor(color);
+      line.FrameWidth = float(std::max(width, 1));
+      const auto sx = [this](int v) { return int(std::lround(v * ScaleX)); };
+      const auto sy = [this](int v) { return int(std::lround(v * ScaleY)); };
+      if (down) {
+        line.X = sx(at);
+        line.Y = sy(from);
+        line.Height = sy(to) - sy(from);
+      } else {
+        line.X = sx(from);
+        line.Y = sy(at);
+        line.Width = sx(to) - sx(from);
+      }
+      out += '{' + jqRtfDrawingObject(line) + '}';
+    }
+  }
+  return out;
 }
 
 QByteArray TjqRTF_rsExport::RowParagraph(const std::vector<TjqTextRec*>& items, int spaceBefore,
@@ -556,6 +617,23 @@ void TjqRTF_rsExport::WriteLayers() {
   // the one before starts another box.
   std::map<int, std::pair<std::vector<TjqTextRec*>, int>> rows;  // by top: texts, right edge
   QByteArray drawings, kind;
+  std::vector<const TjqTextRec*> framed;
+  // The further lines of texts that wrap, each a text of its own at the place the page draws
+  // it; they live until the page is written.
+  std::vector<std::unique_ptr<TjqTextRec>> wrapped;
+  const auto place = [&](TjqTextRec* item, QByteArray& line) {
+    auto& row =
+        rows.try_emplace(item->DrawRect.Top, std::vector<TjqTextRec*>{}, INT_MIN).first->second;
+    if (FitsTextBox(*item, row.second)) {
+      if (!item->Text.trimmed().isEmpty()) {
+        row.first.push_back(item);
+        row.second = item->DrawRect.Right;
+      }
+      return;
+    }
+    line += OpenFrame(*item) + '{' + TextFormat(*item) + '{' + jqRtfText(item->Text) +
+            "}}\\par\\pard\r\n";
+  };
   for (auto& head : TextChains) {
     QByteArray line;
     for (TjqTextRec* item = head.get(); item; item = item->Next.get()) {
@@ -567,31 +645,55 @@ void TjqRTF_rsExport::WriteLayers() {
         line += OpenFrame(*item) + " {" + ObjectRtf(kind, *o) + "}\\par\\pard\r\n";
         continue;
       }
-      auto& row =
-          rows.try_emplace(item->DrawRect.Top, std::vector<TjqTextRec*>{}, INT_MIN).first->second;
-      if (FitsTextBox(*item, row.second)) {
-        if (!item->Text.trimmed().isEmpty()) {
-          row.first.push_back(item);
-          row.second = item->DrawRect.Right;
-        }
+      if (item->FrameTyp & 15) framed.push_back(item);
+      const auto lines = lines_.find(item);
+      if (!multiLine_.count(item) || lines == lines_.end() || lines->second.size() < 2) {
+        place(item, line);
         continue;
       }
-      line += OpenFrame(*item) + '{' + TextFormat(*item) + '{' + jqRtfText(item->Text) +
-              "}}\\par\\pard\r\n";
+      // Each line of a wrapped text between the top of its own line and the next one's.
+      const std::vector<std::pair<QString, int>>& drawn = lines->second;
+      const int step = drawn[1].second - drawn[0].second;
+      for (size_t k = 0; k < drawn.size(); ++k) {
+        auto part = std::make_unique<TjqTextRec>();
+        part->X = item->X;
+        part->Text = drawn[k].first;
+        part->FontName = item->FontName;
+        part->FontSize = item->FontSize;
+        part->FontStyle = item->FontStyle;
+        part->FontColor = item->FontColor;
+        part->FontCharset = item->FontCharset;
+        part->Alignment = item->Alignment;
+        const int top = item->DrawRect.Top + (drawn[k].second - drawn[0].second);
+        const int bottom = k + 1 < drawn.size() ? top + (drawn[k + 1].second - drawn[k].second)
+                                                 : top + std::max(step, 1);
+        part->DrawRect = TRect(item->DrawRect.Left, top, item->DrawRect.Right, bottom);
+        if (const auto gap = gaps_.find(item); gap != gaps_.end()) gaps_[part.get()] = gap->second;
+        place(part.get(), line);
+        wrapped.push_back(std::move(part));
+      }
     }
     body_ += line;
   }
+  drawings += FrameLines(framed);
   QByteArray paragraphs;
   int boxTop = 0, end = 0, right = 0;
-  for (auto& [top, row] : rows) {
-    if (row.first.empty()) continue;
+  for (auto it = rows.begin(); it != rows.end(); ++it) {
+    const int top = it->first;
+    std::vector<TjqTextRec*>& texts = it->second.first;
+    if (texts.empty()) continue;
     int bottom = top;
     int fontTwips = 0;
-    for (const TjqTextRec* item : row.first) {
+    for (const TjqTextRec* item : texts) {
       bottom = std::max(bottom, item->DrawRect.Bottom);
       right = std::max(right, ScaledX(item->DrawRect.Right));
       fontTwips = std::max(fontTwips, 20 * item->FontSize);
     }
+    // A row ends where the next one starts (the next line of a wrapping text beside it), so
+    // that both stay paragraphs of one box.
+    auto next = std::next(it);
+    while (next != rows.end() && next->second.first.empty()) ++next;
+    if (next != rows.end()) bottom = std::min(bottom, next->first);
     const int rowTop = ScaledY(top);
     // Never lower than its type, which an exact height would cut.
     const int height = std::max(ScaledY(bottom) - rowTop, fontTwips);
@@ -600,7 +702,7 @@ void TjqRTF_rsExport::WriteLayers() {
       paragraphs.clear();
     }
     if (paragraphs.isEmpty()) boxTop = end = rowTop;
-    paragraphs += RowParagraph(row.first, rowTop - end, height);
+    paragraphs += RowParagraph(texts, rowTop - end, height);
     end = rowTop + height;
   }
   if (!paragraphs.isEmpty()) body_ += TextBox(boxTop, end, right, paragraphs);

@@ -76,6 +76,9 @@ class TjqRTF_rsExport final : public TjqExportFilter {
   // Whether a layers item can stand at a tab stop of its row in the page's text box: a one-line
   // text without frame lines that does not reach into the item before it.
   bool FitsTextBox(const TjqTextRec& item, int previousRight) const;
+  // The frame lines of the page's texts as line drawings, each run of lines that continue one
+  // another as one.
+  QByteArray FrameLines(const std::vector<const TjqTextRec*>& items) const;
   // The texts of one row as a paragraph of exact height, with its space above.
   QByteArray RowParagraph(const std::vector<TjqTextRec*>& items, int spaceBefore, int height);
   // A text box from top to bottom (twips), at least as wide as the paper and reaching right,
@@ -93,6 +96,8 @@ class TjqRTF_rsExport final : public TjqExportFilter {
   std::unordered_set<const TjqTextRec*> placeholders_;
   // Items whose text the page draws on more than one line.
   std::unordered_set<const TjqTextRec*> multiLine_;
+  // The lines the page draws of each text item: their text and top (page pixels).
+  std::unordered_map<const TjqTextRec*, std::vector<std::pair<QString, int>>> lines_;
   std::unordered_map<const TjqTextRec*, int> gaps_;  // the objects' text gaps, page pixels
   const TjqView* textView_ = nullptr;  // the view of the last text line
   const TjqTextRec* lastRec_ = nullptr;

@@ -170,6 +170,10 @@ void TjqExcelExport::OnData(int, int, TjqView* view) {
   // Memos come as text; every other object (pictures, shapes, barcodes, check boxes, rich text,
   // OLE objects, charts) goes onto the sheet as the picture the page shows of it.
   if (!view || dynamic_cast<TjqMemoView*>(view)) return;
+  std::unique_ptr<TBitmap> picture =
+      jqDrawViewPicture(*view, qMax(view->Width, 1), qMax(view->Height, 1));
+  // An object that paints nothing (an empty picture) adds nothing over the cells.
+  if (!picture) return;
   TjqExcelObject copy;
   copy.IsPicture = true;
   copy.Left = view->Left;
@@ -177,7 +181,7 @@ void TjqExcelExport::OnData(int, int, TjqView* view) {
   copy.Width = view->Width;
   copy.Height = view->Height;
   copy.Tag = view->Tag;
-  copy.Picture = jqDrawViewPicture(*view, qMax(view->Width, 1), qMax(view->Height, 1))->Image();
+  copy.Picture = picture->Image();
   objects_.push_back(std::move(copy));
 }
 

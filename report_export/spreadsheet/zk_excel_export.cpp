@@ -211,9 +211,12 @@ int TZkJqExcelExport::FontSlot(const TFont& font) {
 void TZkJqExcelExport::OnData(int, int, TjqView* view) {
   if (!view || !spill_) return;
   pageBottom_ = std::max(pageBottom_, view->Top + view->Height);
+  TZkObject object = Record(*view);
+  // An object that paints nothing (an empty picture) adds nothing to the sheet.
+  if (object.Kind == TZkObject::zkPicture && object.Picture.isNull()) return;
   const TOptRect rect{view->Left, view->Top + pageTop_, view->Left + view->Width,
                       view->Top + view->Height + pageTop_, nullptr};
-  page_.emplace_back(rect, Record(*view));
+  page_.emplace_back(rect, std::move(object));
 }
 
 void TZkJqExcelExport::SpillPage() {

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -82,8 +83,12 @@ void TjqCSVExport::OnEndPage() {
   for (int line = 0; line <= last; ++line) {
     std::vector<QByteArray> fields(1);
     int q = 0;
-    for (const TjqTextRec* item = TextChains[size_t(line)].get(); item; item = item->Next.get()) {
-      const int c = RoundedIndex(FieldEdge(*item) / pixels, kMaxFields, "field");
+    const TjqTextRec* previous = nullptr;
+    for (const TjqTextRec* item = TextChains[size_t(line)].get(); item;
+         previous = item, item = item->Next.get()) {
+      int c = RoundedIndex(FieldEdge(*item) / pixels, kMaxFields, "field");
+      // Objects that stand apart on the page never share a field.
+      if (jqItemsApart(previous, *item) && !item->Text.isEmpty()) c = std::max(c, q + 1);
       if (c - q > 0) fields.resize(fields.size() + size_t(c - q));
       fields.back() += jqTextExportBytes(item->Text, ConvertToOEM);
       q = c;

@@ -1,8 +1,11 @@
 #include "report_export/text/rtf_export.h"
 
 #include <QCheckBox>
+#include <QFont>
+#include <QFontMetricsF>
 #include <QLineEdit>
 #include <climits>
+#include <cmath>
 
 #include "engine/model/stream_utils.h"
 #include "engine/model/string_table.h"
@@ -93,8 +96,13 @@ void TjqRTFExport::OnData(int x, int y, TjqView* view) {
   const TGraphic* graphic = pictureView->Picture().Graphic();
   if (!graphic || graphic->Empty()) return;
   TjqRtfBitmap bitmap = jqRtfBitmapOf(*graphic);
-  pictures_.push_back(
-      {x, y, view->Width, view->Height, bitmap.Width, bitmap.Height, std::move(bitmap.Bmp)});
+  // Where the object paints its graphic: stretched, kept in aspect, centred or at its own size,
+  // inside the object's box.
+  const TRect target = jqRtfPictureTarget(*pictureView);
+  if (target.Width() <= 0 || target.Height() <= 0) return;
+  pictures_.push_back({x + target.Left, y + target.Top, target.Width(), target.Height(),
+                       bitmap.Width, bitmap.Height, std::move(bitmap.Bmp),
+                       std::max(0, int(std::floor((y + target.Top) / (kTextLinePixels / ScaleY))))});
 }
 
 namespace {
@@ -111,6 +119,20 @@ int ItemStart(const TjqTextRec& item) {
 // The narrowest cell that still holds a character between its two gaps.
 constexpr int kMinCellTwips = 2 * 108 + 120;
 
+// The width in twips that readers give an item's text in its font, with a little to spare for
+// the differences between their text layout and ours.
+int TextTwips(const TjqTextRec& item, const QString& text) {
+  if (text.isEmpty()) return 0;
+  QFont font(item.FontName.isEmpty() ? QStringLiteral("Arial") : item.FontName);
+  // Measured at a large size and scaled, so that no screen resolution or hinting enters.
+  constexpr int kMeasurePixels = 1000;
+  font.setPixelSize(kMeasurePixels);
+  font.setBold(item.FontStyle & 2);
+  font.setItalic(item.FontStyle & 1);
+  const double em = QFontMetricsF(font).horizontalAdvance(text) / kMeasurePixels;
+  return int(std::ceil(em * std::max(item.FontSize, 1) * 20 * 1.05)) + 20;
+}
+
 }  // namespace
 
 void TjqRTFExport::OnEndPage() {
@@ -118,14 +140,27 @@ void TjqRTFExport::OnEndPage() {
   // Between tables the break needs a paragraph of its own: a bare one would fall into the
   // first cell of the next page's table, where readers drop it.
   if (pageWritten_ && PageBreaks) body_ += ConvertToTable ? "\\page\\par\r\n" : "\\page\r\n";
-  if (ExportBitmaps)
-    for (const PictureStream& picture : pictures_) WritePicture(picture);
   const int last = LastUsedLine();
   tableLeft_ = INT_MAX;
   for (int line = 0; line <= last; ++line)
     if (const TjqTextRec* first = TextChains[size_t(line)].get())
       tableLeft_ = std::min(tableLeft_, Position(ItemStart(*first)));
-  for (int line = 0; line <= last; ++line) WriteTextLine(TextChains[size_t(line)].get());
+  // Each picture stands beside the text line of its top: it is placed from the paragraph of the
+  // last line written at or above it (the first one for a picture above every line), so it
+  // keeps its row however the lines above come out in the reader.
+  std::stable_sort(pictures_.begin(), pictures_.end(),
+                   [](const PictureStream& a, const PictureStream& b) { return a.Line < b.Line; });
+  std::vector<int> written;
+  for (int line = 0; line <= last; ++line)
+    if (TextChains[size_t(line)] || !KillEmptyLines) written.push_back(line);
+  auto picture = pictures_.begin();
+  for (size_t i = 0; i < written.size(); ++i) {
+    const int until = i + 1 < written.size() ? written[i + 1] : INT_MAX;
+    for (; picture != pictures_.end() && picture->Line < until; ++picture)
+      WritePicture(*picture, written[i]);
+    WriteTextLine(TextChains[size_t(written[i])].get());
+  }
+  for (; picture != pictures_.end(); ++picture) WritePicture(*picture, picture->Line);
   if (ConvertToTable) body_ += "\\pard\r\n";
   pageWritten_ = true;
   pictures_.clear();
@@ -157,10 +192,22 @@ void TjqRTFExport::WriteTextLine(TjqTextRec* first) {
   // Table mode: the right edge of the last cell so far; each cell reaches to the start of the
   // next item, a right-aligned one to its own right edge, and is never narrower than its gaps.
   int edge = start;
+  // Tab mode: where the text before ends, and how far the stops are moved on so far.
+  int textEnd = INT_MIN, moved = 0;
   for (TjqTextRec* item = first; item; item = item->Next.get()) {
     const bool right = RightAligned(*item);
+    const int width = TextTwips(*item, item->Text);
     if (!ConvertToTable) {
-      const int stop = Position(item->X);
+      int stop = Position(item->X) + moved;
+      // A text that would run into the one before (a figure wider in the reader than its room)
+      // moves on, with a space between them, and the texts after it with it.
+      const int space = TextTwips(*item, QStringLiteral(" ")) - 20;
+      const int begins = right ? stop - width : stop;
+      if (textEnd != INT_MIN && begins < textEnd + space) {
+        moved += textEnd + space - begins;
+        stop += textEnd + space - begins;
+      }
+      textEnd = right ? stop : stop + width;
       // A text at the margin needs no tab: a stop at 0 would send it on to the next stop.
       if (item != first || right || stop > 0) {
         if (right) prefix += "\\tqr";
@@ -182,7 +229,8 @@ void TjqRTFExport::WriteTextLine(TjqTextRec* first) {
       const TjqTextRec* next = item->Next.get();
       int cellRight = next ? Position(ItemStart(*next)) : Position(item->DrawRect.Right);
       if (right) cellRight = std::min(cellRight, std::max(Position(item->X), edge));
-      cellRight = std::max(cellRight, edge + kMinCellTwips);
+      // Never narrower than the text on one line: a figure must not wrap in its cell.
+      cellRight = std::max(cellRight, edge + std::max(kMinCellTwips, width + 2 * 108));
       prefix += "\\cellx" + QByteArray::number(cellRight);
       const QByteArray align = right ? "\\qr" : (item->Alignment & 3) == 2 ? "\\qc" : "";
       line += '{' + align + format + ' ' + text + "}\\cell ";
@@ -208,16 +256,20 @@ void TjqRTFExport::WriteTextLine(TjqTextRec* first) {
   }
 }
 
-void TjqRTFExport::WritePicture(const PictureStream& picture) {
+void TjqRTFExport::WritePicture(const PictureStream& picture, int line) {
   int width = jqRtfRound(20 * picture.Width * fit_);
   int x = Position(picture.X);
   if (paper_.Known) {
     width = std::min(width, paper_.TextWidth());
     x = std::min(x, paper_.TextWidth() - width);
   }
-  body_ += "\\pard\\phmrg\\posx" + QByteArray::number(x) + "\\posy" +
-           QByteArray::number(jqRtfRound(20 * picture.Y / 1.3)) + "\\absh" +
-           QByteArray::number(20 * picture.Height) + "\\absw" + QByteArray::number(width) + "{\\pict\\wmetafile8\\picw" +
+  // Below the top of the text line it is placed from, as far as the page has it there.
+  const double lineTop = line * kTextLinePixels / ScaleY;
+  const int below = std::max(0, jqRtfRound(20 * (picture.Y - lineTop) / 1.3));
+  body_ += "\\pard\\phmrg\\posx" + QByteArray::number(x) + "\\pvpara\\posy" +
+           QByteArray::number(below) + "\\absh" +
+           QByteArray::number(jqRtfRound(20 * picture.Height * fit_)) +
+           "\\absw" + QByteArray::number(width) + "{\\pict\\wmetafile8\\picw" +
            QByteArray::number(jqRtfRound(picture.Width * kPictureUnits)) + "\\pich" +
            QByteArray::number(jqRtfRound(picture.Height * kPictureUnits)) +
            " \\picbmp\\picbpp4\r\n";

@@ -45,9 +45,11 @@ class TjqRTFExport final : public TjqTextExport {
     int X = 0, Y = 0, Width = 0, Height = 0;
     int GraphicWidth = 0, GraphicHeight = 0;
     QByteArray Bmp;
+    int Line = 0;  // the text line of its top
   };
 
-  void WritePicture(const PictureStream& picture);
+  // The picture placed from the paragraph of the text line given.
+  void WritePicture(const PictureStream& picture, int line);
   void WriteTextLine(TjqTextRec* first);
 
   double TwipsF(double v) const;

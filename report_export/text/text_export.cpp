@@ -54,6 +54,12 @@ bool IsRightAligned(const TjqTextRec& rec) {
 
 }  // namespace
 
+bool jqItemsApart(const TjqTextRec* previous, const TjqTextRec& item) {
+  if (!previous || previous->Text.trimmed().isEmpty()) return false;
+  // A drawing rectangle reaches one pixel past its object: objects that touch share it.
+  return previous->DrawRect.Right <= item.DrawRect.Left + 1;
+}
+
 char jqFrameChar(quint8 code, bool pseudographic) {
   if (code >= kPseudographic.size() || kPseudographic[code] == ' ') return ' ';
   if (pseudographic) return char(kPseudographic[code]);
@@ -243,11 +249,14 @@ void TjqTextExport::OnEndPage() {
     int r = int(pageLines_.size());
     QByteArray buffer;
     int c = 0;  // the running column: where the last text ended, not the buffer's length
-    for (; item; item = item->Next.get()) {
+    const TjqTextRec* previous = nullptr;
+    for (; item; previous = item, item = item->Next.get()) {
       const QByteArray text = jqTextExportBytes(item->Text, false);
       int p = ColumnOf(item->X);
       if (IsRightAligned(*item)) p -= int(text.size());
       if (ExportFrames) p = InsideOwnFrame(*item, p, int(text.size()));
+      // Texts of objects that stand apart on the page stay apart here too.
+      if (jqItemsApart(previous, *item) && !text.isEmpty()) p = std::max(p, c + 1);
       if (p - c > 0) buffer.append(p - c, ' ');
       buffer += text;
       c = p + int(text.size());

@@ -51,6 +51,10 @@ struct TjqTextPageLine {
 void jqInsertTextRec(std::vector<std::unique_ptr<TjqTextRec>>& chains,
                      std::unique_ptr<TjqTextRec> rec, int lineIndex);
 
+// Whether item follows a previous item of its text line whose object it does not overlap, so
+// that the page shows the two texts apart (a text without characters stands nowhere).
+bool jqItemsApart(const TjqTextRec* previous, const TjqTextRec& item);
+
 class TjqTextExport : public TjqExportFilter {
   QUARNEL_OBJECT(TjqTextExport, TjqExportFilter)
 

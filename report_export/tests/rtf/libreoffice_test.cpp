@@ -236,7 +236,8 @@ TEST_F(RtfLibreOfficeTest, RichTextKeepsItsColoursAndItsPlace) {
 // with every positioned object, minutes over a hundred pages of a frame per text), yet every
 // text stands where its object does: left, centred and right texts inside their objects' gaps,
 // a text that starts where the one before ends (no gaps) at its own place, 40 rows down the
-// page without drift. A text of two lines and a framed one keep frames.
+// page without drift. A text of two lines sets each line where the page draws it, and a framed
+// one its text in the box and its frame as lines: no text needs a frame of its own.
 TEST_F(RtfLibreOfficeTest, LayersSetRowsInOneTextBoxWithEveryTextAtItsPlace) {
   constexpr int kRows = 40;
   std::vector<std::unique_ptr<TjqView>> views;
@@ -264,8 +265,10 @@ TEST_F(RtfLibreOfficeTest, LayersSetRowsInOneTextBoxWithEveryTextAtItsPlace) {
   TjqRTF_rsExport filter;
   filter.ExportFileType = 1;
   const QByteArray doc = Export(filter, QStringLiteral("rows.rtf"));
-  EXPECT_EQ(doc.count("{\\shp{"), 1);
-  EXPECT_EQ(doc.count("\\pvpg"), 2);
+  // A row that starts within the one above it (the second line of the wrapping text, the
+  // framed text) starts another box.
+  EXPECT_LE(doc.count("{\\shp{"), 4);
+  EXPECT_EQ(doc.count("\\pvpg"), 0);
   const QStringList pdfs = ToPdf({Out(QStringLiteral("rows.rtf"))});
   ASSERT_EQ(pdfs.size(), 1);
   const auto words =

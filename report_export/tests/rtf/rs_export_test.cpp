@@ -74,9 +74,15 @@ TEST_F(RsExportTest, LayersPlaceFramesAtTheirPositions) {
   Page(std::move(memo));
   TjqRTF_rsExport filter;
   filter.ExportFileType = 1;
-  EXPECT_EQ(Body(Export(filter, QStringLiteral("layers.rtf"))),
-            "\\fs1\r\n\\par\\pard\\pvpg\\phpg\\posx1516\\posy431\\absw3032\\absh-308"
-            "\\brdrl\\brdrw20 \\qr{\\f0\\fs20\\b\\ul\\cf1{\\u1046\\'c6}}\\par\\pard\r\n\\par}");
+  // The framed text is a row of the page's text box, at the right stop of its object's right
+  // edge; its frame line is a line drawing down its left edge (15.4 twips a pixel).
+  const QByteArray body = QByteArray::fromStdString(Body(Export(filter, QStringLiteral("layers.rtf"))));
+  EXPECT_FALSE(body.contains("\\pvpg")) << body.constData();
+  EXPECT_TRUE(body.contains("\\shptop431\\shpright11906\\shpbottom739")) << body.constData();
+  EXPECT_TRUE(body.contains("\\tqr\\tx4589\\tab{\\f0\\fs20\\b\\ul\\cf1 \\u1046\\'c6}"))
+      << body.constData();
+  EXPECT_TRUE(body.contains("\\dpline \\dpptx1540\\dppty431\\dpptx1540\\dppty739\\dpx1540"))
+      << body.constData();
   filter.ExportFileType = 2;
   EXPECT_EQ(Body(Export(filter, QStringLiteral("none.rtf"))), "\\par}");
 }

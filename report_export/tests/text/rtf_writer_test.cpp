@@ -190,9 +190,11 @@ TEST_F(RtfPictureTest, PicturesArePositionedBeforeTheTextOfTheirPage) {
   TjqRTFExport filter;
   filter.ExportBitmaps = true;
   const QByteArray body = Body(PictureDocument(filter, picture, {"t", 0, 0}));
+  // Placed from the text line's paragraph, 26 pixels below its top; the 4 x 2 bitmap keeps its
+  // aspect in the 40 x 30 box (40 x 20), as the page draws it.
   EXPECT_TRUE(
-      body.startsWith("\\pard\\phmrg\\posx2600\\posy400\\absh600\\absw800"
-                      "{\\pict\\wmetafile8\\picw1059\\pich794 \\picbmp\\picbpp4\r\n"
+      body.startsWith("\\pard\\phmrg\\posx2600\\pvpara\\posy400\\absh400\\absw800"
+                      "{\\pict\\wmetafile8\\picw1059\\pich529 \\picbmp\\picbpp4\r\n"
                       "010009000003"))
       << body.left(200).constData();
   // 4 x 2 pixels of 24 bits: rows of 12 bytes, a DIB of 40 + 24 bytes filling one line.

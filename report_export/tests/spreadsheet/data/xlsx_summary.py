@@ -6,7 +6,7 @@ border <i> <left> <right> <top> <bottom>, xf <ref> font=<i> border=<i>, margins 
 orientation <o>, break <row>, media <name>, rows <count>, sheets <count>; numfmt <ref> <code>
 for a number cell with a number format other than General, anchor <n> <col> <row> <row offset>
 <to col> <to row> <to row offset> for picture n of the first sheet (0-based cells, offsets in
-EMU)."""
+EMU), ext <n> <cx> <cy> for its size (EMU)."""
 import sys
 import zipfile
 import xml.etree.ElementTree as ET
@@ -86,6 +86,9 @@ def main(path):
             print("anchor", n, f.find(XDR + "col").text, f.find(XDR + "row").text,
                   f.find(XDR + "rowOff").text, t.find(XDR + "col").text, t.find(XDR + "row").text,
                   t.find(XDR + "rowOff").text)
+            ext = anchor.find(".//{http://schemas.openxmlformats.org/drawingml/2006/main}ext")
+            if ext is not None:
+                print("ext", n, ext.get("cx"), ext.get("cy"))
     for name in z.namelist():
         if name.startswith("xl/media/"):
             print("media", name[len("xl/media/"):])

@@ -1,0 +1,454 @@
+// Reports of the kinds users export (address labels in three columns, a landscape price list
+// with wrapping names, coloured rows and negative amounts, a list with a picture per row under
+// an empty picture object and an unfilled frame, a chart, a statement with dates in framed
+// cells and page N of M) through the filters, read back by the programs users open them with:
+// every text whole and apart from its neighbours, every picture in the file beside its row and
+// nothing that draws nothing covering the rest, one document page per report page on the
+// report's own paper.
+#include <QBuffer>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QRegularExpression>
+
+#include "platform/graphics/jpeg_image.h"
+#include "report_addins/chart/chart_view.h"
+#include "report_export/tests/every_filter.h"
+#include "report_export/tests/rtf/rtf_fixture.h"
+#include "report_export/tests/spreadsheet/xlsx_summary.h"
+
+namespace quarnel::test {
+namespace {
+
+class ReportKindsTest : public RtfExportTest {
+ protected:
+  ~ReportKindsTest() override { jqUnRegisterAddIns(); }
+
+  static std::unique_ptr<TjqMemoView> Cell(const QString& text, int left, int top, int width,
+                                           int height, qint32 alignment = jqtaLeft) {
+    auto memo = Text(QString(), text, left, top, width, height);
+    memo->FrameTyp = frAll;
+    memo->Alignment = alignment;
+    memo->Flags |= TjqMemoView::flWordWrap;
+    return memo;
+  }
+
+  // A landscape A4 price list: a title with page N of M, then rows of a code, a name (every
+  // fourth wraps onto a second line), a price and a sum, right-aligned, whose negative sums are
+  // red; every other row is coloured. Answers each row's texts as a reader shows them.
+  std::vector<QStringList> AddPriceList(int pages, int rowsPerPage = 24) {
+    report->Pages->Pages(0)->ChangePaper(9, 2100, 2970, 0xFFFF, 1);
+    std::vector<QStringList> rows;
+    for (int p = 0; p < pages; ++p) {
+      std::vector<std::unique_ptr<TjqView>> views;
+      views.push_back(Text(QString(),
+                           QStringLiteral("Прайс-лист, страница %1 из %2").arg(p + 1).arg(pages),
+                           20, 10, 500, 20));
+      int y = 40;
+      for (int r = 0; r < rowsPerPage; ++r) {
+        const int n = p * rowsPerPage + r + 1;
+        const bool wraps = r % 4 == 1;
+        const int h = wraps ? 34 : 18;
+        const QString name = wraps ? QStringLiteral("Кабель медный %1 в двойной изоляции").arg(n)
+                                   : QStringLiteral("Болт М%1").arg(n);
+        const QString price = QStringLiteral("-1480.%1").arg(10 + n % 90);
+        const QString sum = QStringLiteral("-1137018%1.84").arg(10 + n % 90);
+        std::vector<std::unique_ptr<TjqMemoView>> row;
+        row.push_back(Cell(QStringLiteral("A%1").arg(1000 + n), 20, y, 70, h));
+        row.push_back(Cell(name, 90, y, 200, h));
+        row.push_back(Cell(price, 290, y, 90, h, jqtaRight));
+        row.push_back(Cell(sum, 380, y, 110, h, jqtaRight));
+        row.back()->Font.SetColor(clRed);
+        for (auto& memo : row) {
+          if (r % 2 == 1) memo->FillColor = TColor(0xCCFFFF);
+          views.push_back(std::move(memo));
+        }
+        rows.push_back({QStringLiteral("A%1").arg(1000 + n), name, price, sum});
+        y += h;
+      }
+      AddViews(std::move(views));
+    }
+    return rows;
+  }
+
+  // A JPEG of w x h pixels: a red left half and a blue right half.
+  static QByteArray Jpeg(int w, int h) {
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w / 2; ++x) image.setPixel(x, y, qRgb(255, 0, 0));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPG", 95);
+    return bytes;
+  }
+
+  // Pages of rows, each a text, a 312 x 56 JPEG kept in aspect and centred in a 120 x 86 box,
+  // an empty picture object over the text and an unfilled frame around the whole row; a page
+  // footer at the foot of each page.
+  void AddPictureRows(int pages, int rowsPerPage) {
+    const QByteArray jpeg = Jpeg(312, 56);
+    for (int p = 0; p < pages; ++p) {
+      std::vector<std::unique_ptr<TjqView>> views;
+      for (int r = 0; r < rowsPerPage; ++r) {
+        const int y = 20 + r * 90;
+        views.push_back(Text(QString(), QStringLiteral("Товар %1").arg(p * rowsPerPage + r + 1),
+                             20, y + 30, 200, 20));
+        auto picture = std::make_unique<TjqPictureView>();
+        picture->SetBounds(240, y, 120, 86);
+        picture->Flags |= TjqPictureView::flStretched | TjqPictureView::flKeepAspect |
+                          TjqPictureView::flCenter;
+        auto graphic = std::make_unique<TJPEGImage>();
+        graphic->LoadFromBytes(jpeg);
+        picture->Picture().SetGraphic(std::move(graphic));
+        views.push_back(std::move(picture));
+        auto empty = std::make_unique<TjqPictureView>();
+        empty->SetBounds(20, y + 25, 200, 30);
+        views.push_back(std::move(empty));
+        auto frame = std::make_unique<TjqShapeView>();
+        frame->SetBounds(10, y, 360, 88);
+        views.push_back(std::move(frame));
+      }
+      views.push_back(Text(QString(), QStringLiteral("Страница %1 из %2").arg(p + 1).arg(pages),
+                           20, 1000, 200, 18));
+      AddViews(std::move(views));
+    }
+  }
+
+  // The prepared pages name their standard paper (A4) and give no size, as pages laid out
+  // without a printer's sizes do.
+  void NameOnlyThePaper() {
+    for (int i = 0; i < report->PreparedPages->Count(); ++i) {
+      TjqPreparedPageRec& page = report->PreparedPages->Pages(i);
+      page.PaperSize = 9;
+      page.PaperWidth = page.PaperHeight = 0;
+      page.Geometry = TjqPageGeometry();
+    }
+  }
+
+  template <class Filter>
+  QString ExportAs(const QString& name, std::function<void(Filter&)> set = {}) {
+    std::unique_ptr<TjqExportFilter> filter = Quiet<Filter>(set)();
+    report->ExportTo(filter.get(), Out(name));
+    return Out(name);
+  }
+
+  // The pictures an .xlsx holds, read with Qt's image readers.
+  static std::vector<QImage> XlsxMedia(const QString& path) {
+    const QString folder = Out(QFileInfo(path).completeBaseName() + QStringLiteral("-media"));
+    QDir(folder).removeRecursively();
+    RunProgram(QStringLiteral("unzip"), {QStringLiteral("-o"), path, QStringLiteral("xl/media/*"),
+                                         QStringLiteral("-d"), folder});
+    std::vector<QImage> images;
+    QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) images.push_back(QImage(it.next()));
+    return images;
+  }
+
+  static int PdfPages(const QString& pdf) {
+    const QString info = Tool(QStringLiteral("pdfinfo"), {pdf}, "poppler-utils");
+    const auto match = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info);
+    return match.hasMatch() ? match.captured(1).toInt() : -1;
+  }
+
+  static QString PdfLayoutText(const QString& pdf) {
+    return Tool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")},
+                "poppler-utils");
+  }
+};
+
+// Whether the picture paints its whole box white: a picture that hides what lies under it and
+// shows nothing of its own.
+bool OpaqueWhite(const QImage& image) {
+  const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+  for (int y = 0; y < argb.height(); ++y)
+    for (int x = 0; x < argb.width(); ++x)
+      if (argb.pixel(x, y) != 0xFFFFFFFFu) return false;
+  return true;
+}
+
+bool SeeThrough(const QImage& image) {
+  if (!image.hasAlphaChannel()) return false;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (qAlpha(image.pixel(x, y)) == 0) return true;
+  return false;
+}
+
+// Pictures that are mostly red and blue: the rows' JPEGs.
+bool RowPicture(const QImage& image) {
+  int red = 0, blue = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      const QRgb c = image.pixel(x, y);
+      if (qRed(c) > 200 && qGreen(c) < 60 && qBlue(c) < 60) ++red;
+      if (qBlue(c) > 200 && qGreen(c) < 60 && qRed(c) < 60) ++blue;
+    }
+  }
+  return red > 10 && blue > 10;
+}
+
+TEST_F(ReportKindsTest, ObjectsThatDrawNothingCoverNothingAndEveryPictureIsWritten) {
+  constexpr int kPages = 2, kRows = 4;
+  AddPictureRows(kPages, kRows);
+  struct Sheet {
+    const char* name;
+    QString path;
+  };
+  const std::vector<Sheet> sheets{
+      {"type-library sheet",
+       ExportAs<TjqExcelExport>(QStringLiteral("rows-typelib.xlsx"),
+                                [](TjqExcelExport& f) { f.OpenAfterExport = false; })},
+      {"late-bound sheet",
+       ExportAs<TjqOLEExcelExport>(QStringLiteral("rows-latebound.xlsx"),
+                                   [](TjqOLEExcelExport& f) { f.OpenExcelAfterExport = false; })},
+      {"external-layout sheet",
+       ExportAs<TZkJqExcelExport>(QStringLiteral("rows-layout.xlsx"),
+                                  [](TZkJqExcelExport& f) { f.OpenAfterDone = false; })},
+  };
+  for (const Sheet& sheet : sheets) {
+    SCOPED_TRACE(sheet.name);
+    // The same picture is stored once however often the sheet shows it.
+    int rowPictures = 0, frames = 0;
+    for (const QImage& image : XlsxMedia(sheet.path)) {
+      ASSERT_FALSE(image.isNull());
+      EXPECT_FALSE(OpaqueWhite(image)) << image.width() << " x " << image.height();
+      if (RowPicture(image)) {
+        ++rowPictures;
+      } else {
+        // The unfilled frame shows its lines and lets the row be seen through it.
+        EXPECT_TRUE(SeeThrough(image)) << image.width() << " x " << image.height();
+        ++frames;
+      }
+    }
+    EXPECT_GE(rowPictures, 1);
+    EXPECT_GE(frames, 1);
+    // The first sheet shows at least a row picture and a frame for each row of the first page.
+    EXPECT_GE(XlsxSummary(sheet.path).filter(QRegularExpression(QStringLiteral("^anchor "))).size(),
+              2 * kRows);
+  }
+
+  // The table RTF: each row's picture as its object draws it (121 x 87 pixels, see-through
+  // above and below the graphic, which keeps its aspect); the frames, which a table cannot lay
+  // over the rows' cells, leave them be.
+  const QByteArray rtf = FileBytes(ExportAs<TjqRtfAdvExport>(QStringLiteral("rows-table.rtf")));
+  EXPECT_EQ(rtf.count("\\pngblip\\picw121\\pich87"), kPages * kRows);
+  EXPECT_EQ(rtf.count("{\\pict"), kPages * kRows);
+}
+
+TEST_F(ReportKindsTest, DotMatrixTextKeepsEveryDateAndWrappedLineOffTheFrames) {
+  std::vector<std::unique_ptr<TjqView>> views;
+  QStringList dates, lines;
+  for (int r = 0; r < 6; ++r) {
+    const int y = 20 + r * 36;
+    const QString date = QStringLiteral("%1.01.2024").arg(r + 2, 2, 10, QLatin1Char('0'));
+    dates << date;
+    views.push_back(Cell(date, 20, y, 70, 36));
+    views.push_back(Cell(QStringLiteral("Оплата по счёту %1 поставщику").arg(r + 101), 90, y, 130,
+                         36));
+    lines << QStringLiteral("Оплата по счёту %1").arg(r + 101) << QStringLiteral("поставщику");
+    views.push_back(Cell(QStringLiteral("-1420284.20"), 220, y, 80, 36, jqtaRight));
+  }
+  // A cross-tab's centred caption that fills its cell.
+  views.push_back(Cell(QStringLiteral("Итого за квартал"), 20, 250, 130, 18, jqtaCenter));
+  AddViews(std::move(views));
+  const QString path = ExportAs<TjqTextAdvExport>(QStringLiteral("statement.prn"));
+  const QStringList text = DecodeCodePage(TCodePage::Cp1251, FileBytes(path)).split(u'\n');
+  const auto lineHolding = [&](const QString& piece) {
+    for (const QString& line : text)
+      if (line.contains(piece)) return line;
+    return QString();
+  };
+  for (const QString& piece : dates + lines +
+                                  QStringList{QStringLiteral("-1420284.20"),
+                                              QStringLiteral("Итого за квартал")}) {
+    const QString line = lineHolding(piece);
+    EXPECT_FALSE(line.isEmpty()) << piece.toStdString() << " missing in:\n"
+                                 << text.join(u'\n').toStdString();
+    // A text's line is no frame line: it holds no run of horizontal frame characters.
+    EXPECT_FALSE(line.contains(QStringLiteral("--"))) << line.toStdString();
+  }
+}
+
+TEST_F(ReportKindsTest, TextAndCsvKeepApartWhatThePageShowsApart) {
+  // Labels in three columns: a number beside a postal code, an address whose house stands
+  // right beside its street. The page shows each text whole and apart; on the text's grid of
+  // 6.5 pixels a column the street's column comes where the house's text ends, and in the CSV
+  // the number and the code fall into one field of 64 pixels.
+  std::vector<std::unique_ptr<TjqView>> views;
+  const auto small = [](std::unique_ptr<TjqMemoView> memo) {
+    memo->Font.SetSize(8);
+    return memo;
+  };
+  for (int c = 0; c < 3; ++c) {
+    const int x = c * 240;
+    views.push_back(small(Text(QString(), QStringLiteral("№%1").arg(7 + c), x, 20, 26, 18)));
+    views.push_back(small(Text(QString(), QStringLiteral("583%1").arg(c), x + 26, 20, 60, 18)));
+    views.push_back(small(Text(QString(), QStringLiteral("офис 3"), x, 40, 42, 18)));
+    views.push_back(small(Text(QString(), QStringLiteral("ул. Мира"), x + 42, 40, 100, 18)));
+  }
+  AddViews(std::move(views));
+  const QString text = DecodeCodePage(
+      TCodePage::Cp1251, FileBytes(ExportAs<TjqTextExport>(QStringLiteral("labels.txt"))));
+  EXPECT_EQ(text.count(QRegularExpression(QStringLiteral("офис 3 +ул\\. Мира"))), 3) << text.toStdString();
+  EXPECT_EQ(text.count(QRegularExpression(QStringLiteral("№\\d +583\\d"))), 3) << text.toStdString();
+
+  const QString csv = ExportAs<TjqCSVExport>(QStringLiteral("labels.csv"));
+  QProcess python;
+  python.start(QStringLiteral("python3"),
+               {QStringLiteral("-c"),
+                QStringLiteral("import csv,sys\n"
+                               "for row in csv.reader(open(sys.argv[1], encoding='cp1251'), "
+                               "delimiter=';'):\n"
+                               "    print('|'.join(f for f in row if f))"),
+                csv});
+  ASSERT_TRUE(python.waitForFinished(60000));
+  const QStringList rows = QString::fromUtf8(python.readAllStandardOutput()).split(u'\n');
+  ASSERT_GE(rows.size(), 2) << csv.toStdString();
+  EXPECT_EQ(rows[0], QStringLiteral("№7|5830|№8|5831|№9|5832"));
+  EXPECT_EQ(rows[1], QStringLiteral("офис 3|ул. Мира|офис 3|ул. Мира|офис 3|ул. Мира"));
+}
+
+TEST_F(ReportKindsTest, ChartPictureOfTheLayoutSheetSpansItsRow) {
+  auto chart = std::make_unique<TjqChartView>();
+  chart->SetBounds(20, 20, 400, 290);
+  chart->Memo.SetText(QStringLiteral("Север;Юг;Запад;\r\n3;5;2;"));
+  Page(Text(QString(), QStringLiteral("Продажи по регионам"), 20, 0, 300, 18), std::move(chart));
+  const QStringList summary = XlsxSummary(ExportAs<TZkJqExcelExport>(
+      QStringLiteral("chart.xlsx"), [](TZkJqExcelExport& f) { f.OpenAfterDone = false; }));
+  const QString ext = Fact(summary, QStringLiteral("ext 0 "));
+  ASSERT_FALSE(ext.isEmpty()) << summary.join(u'\n').toStdString();
+  // 290 page pixels are 290 / 3.6 mm, 2,047,222 EMU; a reader takes the picture at this size.
+  const double cy = ext.split(u' ').at(3).toDouble();
+  EXPECT_NEAR(cy, 290 / 3.6 * 36000, 36000 * 2) << ext.toStdString();
+}
+
+// A page that names a standard paper without giving its size (A4 turned) is written on that
+// paper by every RTF filter, not on the reader's default.
+TEST_F(ReportKindsTest, RtfDocumentsTakeAStandardPaperTheReportOnlyNames) {
+  Page(Text(QString(), QStringLiteral("Альбомный лист"), 20, 20, 300, 18));
+  NameOnlyThePaper();
+  report->PreparedPages->Pages(0).Orientation = 1;
+  for (const QString& name : {QStringLiteral("named-simple.rtf"), QStringLiteral("named-rs.rtf")}) {
+    SCOPED_TRACE(name.toStdString());
+    const QByteArray doc = FileBytes(name.contains(u"simple") ? ExportAs<TjqRTFExport>(name)
+                                                               : ExportAs<TjqRTF_rsExport>(name));
+    EXPECT_TRUE(doc.contains("\\paperw16838\\paperh11906")) << doc.left(300).constData();
+    EXPECT_TRUE(doc.contains("\\landscape")) << doc.left(300).constData();
+  }
+  const QByteArray table = FileBytes(ExportAs<TjqRtfAdvExport>(QStringLiteral("named-table.rtf")));
+  EXPECT_TRUE(table.contains("\\paperw11907\\paperh16840")) << table.left(400).constData();
+  EXPECT_TRUE(table.contains("\\lndscpsxn")) << table.left(400).constData();
+}
+
+// One LibreOffice run reads every RTF document: a landscape price list through the simple RTF
+// in both layouts and through the layers layout, the picture rows through the table RTF and
+// the enhanced RTF's table.
+TEST_F(ReportKindsTest, RtfDocumentsOpenWholeOnTheReportsPaper) {
+  constexpr int kListPages = 40;
+  const std::vector<QStringList> rows = AddPriceList(kListPages);
+  NameOnlyThePaper();
+  struct Document {
+    const char* name;
+    QString path;
+    int pages;
+    bool landscape;
+  };
+  std::vector<Document> documents;
+  documents.push_back({"simple rtf", ExportAs<TjqRTFExport>(QStringLiteral("list-tabs.rtf")),
+                       kListPages, true});
+  documents.push_back({"simple rtf as table",
+                       ExportAs<TjqRTFExport>(QStringLiteral("list-table.rtf"),
+                                              [](TjqRTFExport& f) { f.ConvertToTable = true; }),
+                       kListPages, true});
+  documents.push_back({"enhanced rtf layers",
+                       ExportAs<TjqRTF_rsExport>(QStringLiteral("list-layers.rtf"),
+                                                 [](TjqRTF_rsExport& f) { f.ExportFileType = 1; }),
+                       kListPages, true});
+  // Few positioned objects: readers slow down with every one of them.
+  const QByteArray layers = FileBytes(documents.back().path);
+  EXPECT_LT(layers.count("\\pvpg") + layers.count("{\\shp"), 4 * kListPages);
+
+  report->PreparedPages->Clear();
+  report->Pages->Pages(0)->ChangePaper(9, 2100, 2970, 0xFFFF, 0);
+  constexpr int kPicturePages = 3;
+  AddPictureRows(kPicturePages, 6);
+  NameOnlyThePaper();
+  documents.push_back({"table rtf with pictures",
+                       ExportAs<TjqRtfAdvExport>(QStringLiteral("rows-table.rtf")),
+                       kPicturePages, false});
+  documents.push_back({"enhanced rtf table with pictures",
+                       ExportAs<TjqRTF_rsExport>(QStringLiteral("rows-enhanced.rtf")),
+                       kPicturePages, false});
+  documents.push_back({"simple rtf with pictures",
+                       ExportAs<TjqRTFExport>(QStringLiteral("rows-simple.rtf"),
+                                              [](TjqRTFExport& f) { f.ExportBitmaps = true; }),
+                       kPicturePages, false});
+
+  QStringList paths;
+  for (const Document& d : documents) paths << d.path;
+  QElapsedTimer timer;
+  timer.start();
+  const QStringList pdfs = ToPdf(paths);
+  ASSERT_EQ(pdfs.size(), paths.size());
+  // Generous for a loaded machine; a document the reader cannot lay out took minutes.
+  EXPECT_LT(timer.elapsed(), 240000);
+
+  for (size_t i = 0; i < documents.size(); ++i) {
+    const Document& d = documents[i];
+    SCOPED_TRACE(d.name);
+    EXPECT_EQ(PdfPages(pdfs[i]), d.pages);
+    const QString info = Tool(QStringLiteral("pdfinfo"), {pdfs[i]}, "poppler-utils");
+    // A4 in points, turned as the report's pages are.
+    EXPECT_TRUE(info.contains(d.landscape ? QStringLiteral("841.") : QStringLiteral("595.")))
+        << info.toStdString();
+    const auto size = QRegularExpression(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+)"))
+                          .match(info);
+    ASSERT_TRUE(size.hasMatch()) << info.toStdString();
+    EXPECT_EQ(size.captured(1).toDouble() > size.captured(2).toDouble(), d.landscape)
+        << info.toStdString();
+  }
+
+  // The list: every row's texts on one line, in order, each amount whole and apart.
+  for (size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(documents[i].name);
+    const QStringList lines = PdfLayoutText(pdfs[i]).split(u'\n');
+    int unread = 0;
+    for (const QStringList& row : rows) {
+      const QString sums = QStringLiteral("(^|\\s)%1\\s+%2($|\\s)")
+                               .arg(QRegularExpression::escape(row[2]),
+                                    QRegularExpression::escape(row[3]));
+      bool found = false;
+      for (const QString& line : lines)
+        if (line.contains(row[0]) && line.contains(QRegularExpression(sums))) found = true;
+      if (!found && ++unread <= 3)
+        ADD_FAILURE() << "no line holds " << row.join(u'|').toStdString();
+    }
+    EXPECT_EQ(unread, 0);
+  }
+
+  // The picture rows: one picture per row on its row's page, in the aspect of its graphic.
+  for (size_t i = 3; i < documents.size(); ++i) {
+    SCOPED_TRACE(documents[i].name);
+    const QStringList list =
+        Tool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdfs[i]}, "poppler-utils")
+            .split(u'\n', Qt::SkipEmptyParts)
+            .mid(2);
+    std::vector<int> perPage(kPicturePages + 1, 0);
+    for (const QString& entry : list) {
+      const QStringList f = entry.simplified().split(u' ');
+      ASSERT_GE(f.size(), 14) << entry.toStdString();
+      if (f[2] != u"image") continue;
+      const int page = f[0].toInt();
+      if (page >= 1 && page <= kPicturePages) ++perPage[size_t(page)];
+      // Shown in the aspect the page gives it: the same resolution both ways.
+      EXPECT_NEAR(f[12].toDouble() / f[13].toDouble(), 1.0, 0.05) << entry.toStdString();
+    }
+    for (int page = 1; page <= kPicturePages; ++page)
+      EXPECT_EQ(perPage[size_t(page)], 6) << "page " << page;
+  }
+}
+
+}  // namespace
+}  // namespace quarnel::test
