@@ -8,6 +8,7 @@
 #include "engine/model/globals.h"
 #include "engine/model/model_links.h"
 #include "engine/model/stream_utils.h"
+#include "engine/model/stored_bounds.h"
 #include "engine/model/string_table.h"
 #include "engine/model/view_support.h"
 #include "platform/graphics/bitmap.h"
@@ -390,6 +391,11 @@ void TjqBandView::LoadFromStream(TStream& stream) {
     NewColumnAfter = jqReadInteger(stream);
     if (StreamVersion * 10 + SubVersion > 20) Master = jqReadStringByVersion(stream);
   }
+  QStringList bounded;
+  jqBoundStored(Columns, 0, jqMaxStoredColumns, "Columns", bounded);
+  jqBoundCoordinate(ColumnWidth, "ColumnWidth", bounded);
+  jqBoundCoordinate(ColumnGap, "ColumnGap", bounded);
+  if (PreparedMode == 0) jqNoteBounded(Name, bounded);
 }
 
 void TjqBandView::SaveToStream(TStream& stream) {
