@@ -11,6 +11,7 @@
 #include <limits>
 
 #include "engine/tests/build/build/build_test_support.h"
+#include "engine/model/dialog_control.h"
 #include "engine/model/stored_bounds.h"
 #include "engine/views/line_view.h"
 #include "platform/graphics/bitmap.h"
@@ -222,6 +223,26 @@ TEST_F(HostileFormsTest, BoundedValuesAreNamedWhenTheFormOpens) {
   ASSERT_EQ(MessageBoxes(), before + 1);
   EXPECT_EQ(ui.Calls().back().Text,
             QStringLiteral("DataMemo: значения Width за пределами допустимого ограничены"));
+}
+
+// A data object lying on a report page, inside a band (placed there, or a damaged page index):
+// it is never printed, and the pages build and draw.
+class TTestDataObject : public TjqNonVisualControl {
+  QUARNEL_OBJECT(TTestDataObject, TjqNonVisualControl)
+};
+
+TEST_F(HostileFormsTest, DataObjectsOnAReportPageAreNeverPrinted) {
+  Fill();
+  auto object = std::make_unique<TTestDataObject>();
+  object->Name = QStringLiteral("Database1");
+  object->SetBounds(40, 114, 28, 28);
+  Page()->Add(std::move(object));
+  ASSERT_TRUE(report->PrepareReport());
+  const std::vector<Printed> printed = Decode();
+  EXPECT_FALSE(printed.empty());
+  EXPECT_TRUE(Named(printed, QStringLiteral("Database1")).empty());
+  EXPECT_EQ(Named(printed, QStringLiteral("DataMemo")).size(), 5u);
+  DrawAll();
 }
 
 }  // namespace
