@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -24,6 +25,8 @@
 #include "platform/rtl/document_file.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/settings/ini_file.h"
+#include "platform/settings/registry.h"
 #include "platform/settings/settings_file.h"
 #include "platform/ui/application.h"
 #include "platform/ui/screen.h"
@@ -521,7 +524,9 @@ void TfDB::SaveList() {
   }
   const QStringList failed = batch.Commit();
   if (!failed.isEmpty())
-    throw EIniFileException(QStringLiteral("Unable to write to %1").arg(failed.join(u',')));
+    throw EIniFileException(QStringLiteral("Список соединений не сохранён: не удалось записать "
+                                           "файл %1.")
+                                .arg(failed.join(QStringLiteral(", "))));
   if (!notKept.isEmpty())
     ShowMessage(QStringLiteral("Служба хранения паролей не отвечает: пароли соединений %1 не "
                                "сохранены.")
@@ -653,6 +658,58 @@ void TfDB::LoadList() {
   }
 }
 
+namespace {
+
+// "соединение «Name» (раздел N)" for a section of a connection list, else "раздел «S»".
+QString DamagedSectionText(const QString& path, const QString& section) {
+  const QString prefix = TfDB::RegistryKey + u'\\';
+  const bool inRegistry = section.startsWith(prefix, Qt::CaseInsensitive);
+  const QString number = inRegistry ? section.mid(prefix.size()) : section;
+  if (!IsNumber(number)) return QStringLiteral("раздел «%1»").arg(section);
+  QString name;
+  if (inRegistry) {
+    TRegistry registry;
+    if (registry.OpenKeyReadOnly(section)) name = registry.ReadString(QStringLiteral("Name"));
+  } else {
+    name = TIniFile(path).ReadString(number, QStringLiteral("Name"), QString());
+  }
+  return name.isEmpty() ? QStringLiteral("соединение в разделе %1").arg(number)
+                        : QStringLiteral("соединение «%1» (раздел %2)").arg(name, number);
+}
+
+QString DamageMessage(const settings::SettingsDamage& damage) {
+  const QString file = QDir::toNativeSeparators(damage.path);
+  const QString kept = damage.keptAs.isEmpty()
+                           ? QString()
+                           : QStringLiteral(" Прежний файл сохранён как «%1».")
+                                 .arg(QDir::toNativeSeparators(damage.keptAs));
+  if (!damage.problem.isEmpty())
+    return QStringLiteral("Файл настроек «%1» не прочитан (%2), настройки взяты по умолчанию.%3")
+        .arg(file, damage.problem, kept);
+  QStringList numbers;
+  for (int line : damage.damage.lines) numbers << QString::number(line);
+  QStringList places;
+  for (const QString& section : damage.damage.sections)
+    places << DamagedSectionText(damage.path, section);
+  const QString lines = (numbers.size() == 1 ? QStringLiteral("строку ")
+                                             : QStringLiteral("строки ")) +
+                        numbers.join(QStringLiteral(", "));
+  return QStringLiteral("Файл настроек «%1» повреждён: не удалось прочитать %2%3. Всё остальное "
+                        "прочитано и сохранится.%4")
+      .arg(file, lines,
+           places.isEmpty() ? QString()
+                            : QStringLiteral(" (%1)").arg(places.join(QStringLiteral("; "))),
+           damage.keptAs.isEmpty() ? QStringLiteral(" Непрочитанные строки остаются в файле.")
+                                   : kept);
+}
+
+}  // namespace
+
+void TfDB::ShowSettingsDamage() {
+  for (const settings::SettingsDamage& damage : settings::TakeSettingsDamage())
+    ShowMessage(DamageMessage(damage));
+}
+
 void TfDB::SaveClick() { RunOnChosenTarget(true); }
 
 void TfDB::LoadClick() { RunOnChosenTarget(false); }
@@ -676,10 +733,12 @@ void TfDB::RunOnChosenTarget(bool save) {
   } else {
     UseRegistryTarget();
   }
-  if (save)
+  if (save) {
     SaveList();
-  else
+  } else {
     LoadList();
+    ShowSettingsDamage();
+  }
   if (file) cbFile->setChecked(false);
 }
 

@@ -103,6 +103,9 @@ class TfDB final : public TForm {
   // Into and out of the storage target last chosen (the registry at first).
   void SaveList();
   void LoadList();
+  // Tells the user of every settings file read with damage since the last call: what could not
+  // be read (naming the connections concerned) and where the file as it was is kept.
+  static void ShowSettingsDamage();
   // The buttons: to or from a chosen file when cbFile is checked, else the registry.
   void SaveClick();
   void LoadClick();

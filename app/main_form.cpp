@@ -565,6 +565,8 @@ void TfMain::FirstShow() {
       DB->LoadList();
     }
   }
+  // Whatever settings file was found damaged so far is told once the window stands.
+  QTimer::singleShot(0, this, [] { RunShowingErrors([] { TfDB::ShowSettingsDamage(); }); });
   if (commandLine_.isEmpty() || namedFolder) return;
   // The preview runs once the window stands on the screen.
   QTimer::singleShot(0, this, [this] {

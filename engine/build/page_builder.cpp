@@ -198,7 +198,9 @@ void TjqPageBuilder::BuildBands() {
     if (auto* memo = dynamic_cast<TjqMemoView*>(v); memo && !memo->HighlightCondition.isEmpty())
       memo->HighlightCondition = jqParser->ToPostfix(memo->HighlightCondition);
     if ((v->Flags & flWatch) && jqWatchList) jqWatchList->push_back(v);
-    assigned[i] = v->TypeCode == otBand ? 1 : 0;
+    // Dialog controls and data objects lying on a report page (placed there, or a damaged page
+    // index) belong to no band: they are never printed.
+    assigned[i] = v->TypeCode == otBand || dynamic_cast<TjqControl*>(v) ? 1 : 0;
     v->OwnerBand = nullptr;
     if (auto* sub = dynamic_cast<TjqSubReportView*>(v)) {
       TjqPages* pages = jqCurReport ? jqCurReport->Pages.get() : nullptr;

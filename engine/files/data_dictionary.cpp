@@ -191,8 +191,8 @@ void TjqDataDictionary::ReadOldBlock(TStream& stream) {
 }
 
 void TjqDataDictionary::CleanUp() {
-  for (int i = FieldAliasList.Count() - 1; i >= 0; --i) {
-    if (!FieldAliasList.GetValue(i).AsString().isEmpty()) continue;
+  FieldAliasList.DeleteWhere([this](int i) {
+    if (!FieldAliasList.GetValue(i).AsString().isEmpty()) return false;
     TDataSet* dataSet = nullptr;
     QString field;
     try {
@@ -200,10 +200,10 @@ void TjqDataDictionary::CleanUp() {
     } catch (const Exception&) {
       field.clear();
     }
-    if (field.isEmpty()) FieldAliasList.Delete(i);
-  }
-  for (int i = SourceAliasList.Count() - 1; i >= 0; --i)
-    if (SourceAliasList.GetValue(i).AsString().isEmpty()) SourceAliasList.Delete(i);
+    return field.isEmpty();
+  });
+  SourceAliasList.DeleteWhere(
+      [this](int i) { return SourceAliasList.GetValue(i).AsString().isEmpty(); });
 }
 
 void TjqDataDictionary::SaveToStream(TStream& stream) {
@@ -215,8 +215,8 @@ void TjqDataDictionary::SaveToStream(TStream& stream) {
 
 void TjqDataDictionary::LoadFromFile(const QString& fileName) {
   // The whole file is read before the dictionary changes; a refusal names the file.
-  const std::unique_ptr<TMemoryStream> read = jqReadDocumentFile(fileName, jqMaxFormFileSize);
-  TMemoryStream& file = *read;
+  const std::unique_ptr<TStream> read = jqReadDocumentFile(fileName, jqMaxFormFileSize);
+  TStream& file = *read;
   TjqDataDictionary loaded;
   const quint8 savedVersion = jqStreamVersion;
   try {

@@ -106,6 +106,14 @@ void jqReadPageBlock(TStream& stream, TjqPage& page) {
   // A stored form may hold numbers no page holds (a damaged or hand-made file): they load
   // bounded, and the user is told which.
   QStringList bounded;
+  // A kind this program does not know would build nothing; it is read as a report page.
+  if (page.PageKind > ptDialog) {
+    jqLoadNotices.append(
+        QStringLiteral("%1: неизвестный вид страницы %2, страница прочитана как страница отчета")
+            .arg(page.Name)
+            .arg(page.PageKind));
+    page.PageKind = ptReport;
+  }
   if (page.PaperSize == jqCustomPaper &&
       TjqPage::BoundCustomPaper(page.PaperWidth, page.PaperHeight))
     bounded << QStringLiteral("Width") << QStringLiteral("Height");

@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "engine/files/report.h"
+#include "engine/model/dialog_control.h"
 #include "engine/model/globals.h"
 #include "engine/model/memo_record_sink.h"
 #include "engine/model/registries.h"
@@ -40,7 +41,7 @@ namespace {
 
 [[noreturn]] void DamagedAt(qint64 offset, const QString& what) {
   throw EReadError(
-      QStringLiteral("Prepared report damaged at offset %1: %2").arg(offset).arg(what));
+      QStringLiteral("Подготовленный отчет поврежден (смещение %1): %2").arg(offset).arg(what));
 }
 
 [[noreturn]] void Damaged(TStream& stream, const QString& what) {
@@ -48,7 +49,7 @@ namespace {
 }
 
 bool IsDamageReport(const Exception& e) {
-  return e.Message().startsWith(QStringLiteral("Prepared report damaged at offset "));
+  return e.Message().startsWith(QStringLiteral("Подготовленный отчет поврежден (смещение "));
 }
 
 // Bytes of a damaged file taken for text: control characters show as \xNN.
@@ -71,7 +72,7 @@ QString Reason(const std::exception& e, const QString& shortRead) {
   // The platform streams' text for a read past the end.
   if (dynamic_cast<const EReadError*>(&e) && message == u"Stream read error") return shortRead;
   const QString shown = Printable(message).trimmed();
-  return shown.isEmpty() ? QStringLiteral("unreadable data") : shown;
+  return shown.isEmpty() ? QStringLiteral("нечитаемые данные") : shown;
 }
 
 // Where a page's object stream lies in a prepared-report file: messages name file offsets.
@@ -397,7 +398,7 @@ class TCompactMemos {
     e.textSize = textSize;
     if (!c.Skip(textSize)) throw EReadError(QStringLiteral("Stream read error"));
     if (e.record >= records_.size())
-      throw EReadError(QStringLiteral("unknown shared record %1").arg(e.record));
+      throw EReadError(QStringLiteral("неизвестная общая запись %1").arg(e.record));
     source.SetPosition(c.p - begin);
     return e;
   }
@@ -610,22 +611,29 @@ std::vector<std::unique_ptr<TjqView>> ReadPageObjects(TMemoryStream& source,
   const qint64 base = origin ? origin->offset : 0;
   // Made only for a message: pages are read again each time they are drawn.
   const auto where = [&] {
-    return origin ? QStringLiteral("page %1, ").arg(origin->page)
-                  : QStringLiteral("page objects, ");
+    return origin ? QStringLiteral("страница %1, ").arg(origin->page)
+                  : QStringLiteral("объекты страницы, ");
   };
-  const auto object = [&] { return where() + QStringLiteral("object %1").arg(views.size() + 1); };
+  const auto object = [&] { return where() + QStringLiteral("объект %1").arg(views.size() + 1); };
   jqStreamVersion = source.ReadUInt8();
   if (jqStreamVersion > jqCurrentStreamVersion)
-    DamagedAt(base, where() + QStringLiteral("objects of version %1").arg(jqStreamVersion));
+    DamagedAt(base, where() + QStringLiteral("объекты версии %1").arg(jqStreamVersion));
   while (source.Position() < source.Size()) {
     const qint64 start = source.Position();
+    std::unique_ptr<TjqView> view;
+    // The object by number, and by name once its record gave one.
+    const auto named = [&] {
+      return view && !view->Name.isEmpty()
+                 ? object() + QStringLiteral(" \"%1\"").arg(Printable(view->Name))
+                 : object();
+    };
     try {
       const quint8 type = source.ReadUInt8();
       if (type == kCompactMemo && compact) {
         thread_local TMemoryStream record;
         record.SetUtf8Strings(source.Utf8Strings());
         compact->Expand(source, record);
-        auto view = jqCreateObject(otMemo, QString());
+        view = jqCreateObject(otMemo, QString());
         view->PreparedMode = 1;
         view->LoadFromStream(record);
         view->PreparedMode = 0;
@@ -634,18 +642,32 @@ std::vector<std::unique_ptr<TjqView>> ReadPageObjects(TMemoryStream& source,
       }
       QString className;
       if (type == otAddIn) className = jqReadStringByVersion(source);
-      std::unique_ptr<TjqView> view;
       try {
         view = jqCreateObject(type, className);
       } catch (const EClassNotFound&) {
         source.SetPosition(start);
         DamagedAt(
             base + start,
-            object() + QStringLiteral(": unknown object class \"%1\"").arg(Printable(className)));
+            object() + QStringLiteral(": неизвестный класс объекта \"%1\"").arg(Printable(className)));
       }
       if (!view) {
         source.SetPosition(start);
-        DamagedAt(base + start, object() + QStringLiteral(": unknown object type %1").arg(type));
+        DamagedAt(base + start, object() + QStringLiteral(": неизвестный тип объекта %1").arg(type));
+      }
+      // Data objects and dialog controls are never printed: one on a page is damage, and
+      // reading it would open its component (a database takes its name in the session).
+      if (dynamic_cast<TjqControl*>(view.get())) {
+        QString name;
+        try {
+          name = jqReadStringByVersion(source);
+        } catch (const Exception&) {
+          name.clear();
+        }
+        source.SetPosition(start);
+        DamagedAt(base + start,
+                  object() + QStringLiteral(" \"%1\" (%2): объект данных или элемент диалога "
+                                            "не печатается, на странице его быть не может")
+                                 .arg(Printable(name), view->ClassName()));
       }
       view->PreparedMode = 1;
       view->LoadFromStream(source);
@@ -654,10 +676,10 @@ std::vector<std::unique_ptr<TjqView>> ReadPageObjects(TMemoryStream& source,
     } catch (const Exception& e) {
       if (IsDamageReport(e)) throw;
       DamagedAt(base + source.Position(),
-                object() + QStringLiteral(": ") +
-                    Reason(e, QStringLiteral("the object runs past the end of the page")));
+                named() + QStringLiteral(": ") +
+                    Reason(e, QStringLiteral("объект выходит за конец страницы")));
     } catch (const std::exception& e) {
-      DamagedAt(base + source.Position(), object() + QStringLiteral(": ") + Reason(e, QString()));
+      DamagedAt(base + source.Position(), named() + QStringLiteral(": ") + Reason(e, QString()));
     }
   }
   return views;
@@ -718,7 +740,7 @@ qint32 ReadPageCount(TStream& stream, int version) {
   const qint32 count = stream.ReadInt32();
   const qint64 minRecord = version >= 24 ? 36 : 16;
   if (count < 0 || qint64(count) * minRecord > stream.Size() - stream.Position())
-    Damaged(stream, QStringLiteral("page count %1 exceeds the file").arg(count));
+    Damaged(stream, QStringLiteral("число страниц %1 больше, чем вмещает файл").arg(count));
   return count;
 }
 
@@ -738,7 +760,7 @@ qint32 ReadPageHead(TStream& stream, int version, int index, TjqPreparedPageRec&
     rec.Margins.Bottom = stream.ReadInt32();
   }
   if (next < stream.Position() || next > stream.Size())
-    Damaged(stream, QStringLiteral("next-page position %1 of page %2 outside the file")
+    Damaged(stream, QStringLiteral("начало следующей страницы %1 после страницы %2 за пределами файла")
                         .arg(next)
                         .arg(index + 1));
   return next;
@@ -1078,17 +1100,17 @@ void TjqEMFPages::LoadFromStream(TStream* stream, const TjqPagesProgress& progre
       // other first bytes are no prepared report at all.
       if (versioned && (flag == 1 || flag == 255))
         throw EReadError(QStringLiteral(
-            "The prepared report is compressed; compressed prepared reports cannot be read"));
+            "Подготовленный отчет сжат, а сжатые подготовленные отчеты не читаются"));
       if (flag == 0) {
         LoadCurrentFormat(*stream, version, *loaded, pages, progress);
         generator = stream->ReadUInt8();
         // Bytes after the last page mean a page count that lost pages: refused, not dropped.
         if (stream->Position() < stream->Size())
-          Damaged(*stream, QStringLiteral("%1 bytes follow the last of %2 pages")
+          Damaged(*stream, QStringLiteral("после последней из %2 страниц лишние байты: %1")
                                .arg(stream->Size() - stream->Position())
                                .arg(pages.size()));
       } else if (versioned) {
-        Damaged(*stream, QStringLiteral("unknown format flag %1").arg(flag));
+        Damaged(*stream, QStringLiteral("неизвестный признак формата %1").arg(flag));
       } else {
         stream->SetPosition(start);
         LoadOldFormat(*stream, pages, progress);
@@ -1097,9 +1119,9 @@ void TjqEMFPages::LoadFromStream(TStream* stream, const TjqPagesProgress& progre
       throw;
     } catch (const Exception& e) {
       if (IsDamageReport(e) ||
-          e.Message().startsWith(QStringLiteral("The prepared report is compressed")))
+          e.Message().startsWith(QStringLiteral("Подготовленный отчет сжат")))
         throw;
-      Damaged(*stream, Reason(e, QStringLiteral("the file ends early")));
+      Damaged(*stream, Reason(e, QStringLiteral("файл обрывается")));
     }
   } catch (...) {
     if (jqGlobalPrinter) jqGlobalPrinter->SelectPrinter(printerIndex);
@@ -1147,7 +1169,7 @@ void TjqEMFPages::LoadCurrentFormat(TStream& stream, int version, TSharedRecords
       views = ReadPageObjects(stored, &origin);
     } catch (const Exception& e) {
       if (IsDamageReport(e)) throw;
-      DamagedAt(origin.offset, QStringLiteral("page %1: %2").arg(i + 1).arg(Reason(e, {})));
+      DamagedAt(origin.offset, QStringLiteral("страница %1: %2").arg(i + 1).arg(Reason(e, {})));
     }
     // Each object is kept as a build keeps it, and the kept page is read once more, so that a
     // page that loads also draws.
@@ -1168,9 +1190,10 @@ void TjqEMFPages::LoadCurrentFormat(TStream& stream, int version, TSharedRecords
       ReadPageObjects(compact, nullptr, &into.memos);
     } catch (const Exception& e) {
       QString reason = Reason(e, {});
-      const qsizetype inner = reason.indexOf(QStringLiteral("page objects, "));
-      if (inner >= 0) reason = reason.mid(inner + 14);
-      DamagedAt(origin.offset, QStringLiteral("page %1: %2").arg(i + 1).arg(reason));
+      const QString inPage = QStringLiteral("объекты страницы, ");
+      const qsizetype inner = reason.indexOf(inPage);
+      if (inner >= 0) reason = reason.mid(inner + inPage.size());
+      DamagedAt(origin.offset, QStringLiteral("страница %1: %2").arg(i + 1).arg(reason));
     }
     rec->Stream = std::make_unique<TMemoryStream>();
     rec->Stream->SetUtf8Strings(true);
@@ -1201,9 +1224,9 @@ void TjqEMFPages::LoadOldFormat(TStream& stream,
     try {
       metafile->LoadFromBytes(metafileBytes);
     } catch (const std::exception& e) {
-      DamagedAt(metafileAt, QStringLiteral("page %1, picture of the page: %2")
+      DamagedAt(metafileAt, QStringLiteral("страница %1, рисунок страницы: %2")
                                 .arg(i + 1)
-                                .arg(Reason(e, QStringLiteral("the picture ends early"))));
+                                .arg(Reason(e, QStringLiteral("рисунок обрывается"))));
     }
     // The old page becomes a page holding one full-page picture.
     TjqPictureView view;

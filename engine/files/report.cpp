@@ -420,7 +420,7 @@ void TjqReport::SaveToStream(TStream& stream) {
 
 bool TjqReport::LoadFromFile(const QString& fileName) {
   if (!QFileInfo::exists(fileName)) return false;
-  std::unique_ptr<TMemoryStream> file;
+  std::unique_ptr<TStream> file;
   try {
     file = jqReadDocumentFile(fileName, jqMaxFormFileSize);
   } catch (const EStreamError& e) {
@@ -463,32 +463,17 @@ namespace {
 // does not start as a prepared report of this format is called what it is; the details (the
 // offset first) follow for a damaged one.
 [[noreturn]] void RefusePrepared(const QString& fileName, TStream& file, const Exception& e) {
-  const QString damaged = QStringLiteral("Prepared report damaged at offset ");
+  const QString damaged = QStringLiteral("Подготовленный отчет поврежден (смещение ");
   QString text = e.Message();
   quint8 first = 0;
   file.SetPosition(0);
   const bool versioned = file.Read(&first, 1) == 1 && first >= 24 && first <= 31;
   QString reason;
-  if (text.startsWith(damaged)) {
-    text = text.mid(damaged.size());
-    const qsizetype colon = text.indexOf(QStringLiteral(": "));
-    const QString offset = text.left(colon);
-    // The place within the file said in Russian; the reason an object gave follows as it is.
-    QString detail = colon >= 0 ? text.mid(colon + 2) : QString();
-    detail.replace(QRegularExpression(QStringLiteral("^page (\\d+)[:,] ")),
-                   QStringLiteral("страница \\1, "));
-    detail.replace(QRegularExpression(QStringLiteral("^(страница \\d+, )?object (\\d+): ")),
-                   QStringLiteral("\\1объект \\2: "));
-    reason =
-        versioned
-            ? QStringLiteral("подготовленный отчет поврежден (смещение %1): %2").arg(offset, detail)
-            : QStringLiteral(
-                  "файл не является подготовленным отчетом или "
-                  "поврежден (смещение %1): %2")
-                  .arg(offset, detail);
-  } else if (text.startsWith(QStringLiteral("The prepared report is compressed"))) {
-    reason =
-        QStringLiteral("подготовленный отчет сжат, а сжатые подготовленные отчеты не читаются");
+  if (text.startsWith(damaged) && !versioned) {
+    reason = QStringLiteral("файл не является подготовленным отчетом или поврежден (смещение ") +
+             text.mid(damaged.size());
+  } else if (text.startsWith(damaged) || text.startsWith(QStringLiteral("Подготовленный отчет сжат"))) {
+    reason = text.left(1).toLower() + text.mid(1);
   } else {
     reason = text;
   }
@@ -568,8 +553,8 @@ void TjqReport::SaveTemplate(const QString& fileName, const TStrings& descriptio
 
 void TjqReport::LoadTemplate(const QString& fileName, TStrings& description, bool loadPages,
                              TPicture* picture) {
-  const std::unique_ptr<TMemoryStream> read = jqReadDocumentFile(fileName, jqMaxFormFileSize);
-  TMemoryStream& file = *read;
+  const std::unique_ptr<TStream> read = jqReadDocumentFile(fileName, jqMaxFormFileSize);
+  TStream& file = *read;
   TjqScopedValue<quint8> keepVersion(jqStreamVersion);
   jqStreamVersion = jqCurrentStreamVersion;
   const auto refuse = [&](const std::exception& e) {

@@ -1,5 +1,6 @@
 #include "engine/model/registries.h"
 
+#include <algorithm>
 #include <typeinfo>
 
 #include "engine/model/dataset.h"
@@ -234,12 +235,26 @@ void jqGetDataSet(const QString& name, TjqDataset*& dataSet, bool& isVirtual) {
   if (dataSet) dataSet->Init();
 }
 
+namespace {
+
+// A text of any length fit for a message box: a line of the object's text or a parser message
+// quoting a long expression shows its start only.
+QString Shortened(const QString& text, qsizetype limit) {
+  return text.size() <= limit ? text : text.left(limit) + QStringLiteral("…");
+}
+
+}  // namespace
+
 void jqExprError(const std::exception& e) {
+  constexpr qsizetype kLineLimit = 200;
+  constexpr int kLinesShown = 10;
   QString message = jqLoadStr(55200);
   if (jqCurView) {
     message += QLatin1Char('\r');
-    for (int i = 0; i < jqCurView->Memo.Count(); ++i)
-      message += QLatin1Char('\r') + jqCurView->Memo.Get(i);
+    const int lines = jqCurView->Memo.Count();
+    for (int i = 0; i < std::min(lines, kLinesShown); ++i)
+      message += QLatin1Char('\r') + Shortened(jqCurView->Memo.Get(i), kLineLimit);
+    if (lines > kLinesShown) message += QStringLiteral("\r…");
   }
   const QString reportName =
       jqModelLinks.ReportName && jqCurReport ? jqModelLinks.ReportName(jqCurReport) : QString();
@@ -247,7 +262,8 @@ void jqExprError(const std::exception& e) {
       QStringLiteral("\r\r") + jqLoadStr(55201) + QLatin1Char(' ') + reportName + QLatin1Char('\r');
   if (jqCurView) message += jqLoadStr(55202) + QLatin1Char(' ') + jqCurView->Name + u'\r';
   const auto* ours = dynamic_cast<const Exception*>(&e);
-  message += QLatin1Char('\r') + (ours ? ours->Message() : QString::fromUtf8(e.what()));
+  message += QLatin1Char('\r') +
+             Shortened(ours ? ours->Message() : QString::fromUtf8(e.what()), 2 * kLineLimit);
   jqLoadError = 1;
   jqLoadErrorMessage = message;
   if (jqModelLinks.RequestStop && jqMasterReport) jqModelLinks.RequestStop(jqMasterReport);

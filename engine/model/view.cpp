@@ -10,7 +10,9 @@
 #include "engine/model/globals.h"
 #include "engine/model/model_links.h"
 #include "engine/model/record_buffer.h"
+#include "engine/model/registries.h"
 #include "engine/model/scoped_value.h"
+#include "engine/model/stored_bounds.h"
 #include "engine/model/stream_utils.h"
 #include "engine/model/string_table.h"
 #include "engine/model/view_record.h"
@@ -522,6 +524,29 @@ void TjqView::LoadFromStream(TStream& stream) {
   }
   FrameWidth = StoredToFrameWidth(storedWidth);
   if (StreamVersion > 1) BandAlign = jqReadByte(stream);
+  QStringList bounded;
+  jqBoundCoordinate(Left, "Left", bounded);
+  jqBoundCoordinate(Top, "Top", bounded);
+  jqBoundCoordinate(Width, "Width", bounded);
+  jqBoundCoordinate(Height, "Height", bounded);
+  jqBoundCoordinate(GapX, "GapX", bounded);
+  jqBoundCoordinate(GapY, "GapY", bounded);
+  // NaN is no width either.
+  if (!(FrameWidth >= 0)) FrameWidth = jqMaxStoredFrameWidth + 1;
+  jqBoundStored(FrameWidth, 0.0f, jqMaxStoredFrameWidth, "FrameWidth", bounded);
+  if (!prepared) jqNoteBounded(Name, bounded);
+}
+
+void jqNoteBounded(const QString& owner, const QStringList& bounded) {
+  constexpr int kNamed = 20;
+  if (bounded.isEmpty()) return;
+  if (jqLoadNotices.size() > kNamed) return;
+  if (jqLoadNotices.size() == kNamed) {
+    jqLoadNotices.append(QStringLiteral("…"));
+    return;
+  }
+  jqLoadNotices.append(QStringLiteral("%1: значения %2 за пределами допустимого ограничены")
+                           .arg(owner, bounded.join(QStringLiteral(", "))));
 }
 
 void TjqView::SaveToStream(TStream& stream) {

@@ -307,6 +307,19 @@ void TjqVariables::Delete(int index) {
   Reindex();
 }
 
+void TjqVariables::DeleteWhere(const std::function<bool(int index)>& drop) {
+  std::vector<std::unique_ptr<Entry>> kept;
+  kept.reserve(entries_.size());
+  for (size_t i = 0; i < entries_.size(); ++i)
+    if (!drop(static_cast<int>(i))) kept.push_back(std::move(entries_[i]));
+  if (kept.size() == entries_.size()) {
+    entries_ = std::move(kept);
+    return;
+  }
+  entries_ = std::move(kept);
+  Reindex();
+}
+
 void TjqVariables::SetSorted(bool flag) {
   if (flag == sorted_) return;
   sorted_ = flag;

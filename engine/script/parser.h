@@ -61,6 +61,9 @@ class TjqVariables final : public TObject {
   void SetNames(const QStringList& names);
   // Ignored outside the range.
   void Delete(int index);
+  // Removes every entry for which drop(index) is true, in one pass: a clean-up of thousands of
+  // entries stays linear.
+  void DeleteWhere(const std::function<bool(int index)>& drop);
   // Sorting keeps the list ordered by the user's collation, letter case ignored.
   void SetSorted(bool flag);
   bool Sorted() const { return sorted_; }

@@ -10,6 +10,7 @@
 #include "engine/model/link_cycle.h"
 #include "engine/model/model_links.h"
 #include "engine/model/stream_utils.h"
+#include "engine/model/stored_bounds.h"
 #include "engine/model/string_table.h"
 #include "engine/model/view_support.h"
 #include "platform/graphics/bitmap.h"
@@ -436,6 +437,11 @@ void TjqBandView::LoadFromStream(TStream& stream) {
     NewColumnAfter = jqReadInteger(stream);
     if (StreamVersion * 10 + SubVersion > 20) Master = jqReadStringByVersion(stream);
   }
+  QStringList bounded;
+  jqBoundStored(Columns, 0, jqMaxStoredColumns, "Columns", bounded);
+  jqBoundCoordinate(ColumnWidth, "ColumnWidth", bounded);
+  jqBoundCoordinate(ColumnGap, "ColumnGap", bounded);
+  if (PreparedMode == 0) jqNoteBounded(Name, bounded);
 }
 
 void TjqBandView::SaveToStream(TStream& stream) {

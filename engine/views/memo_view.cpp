@@ -14,6 +14,7 @@
 #include "engine/model/model_links.h"
 #include "engine/model/record_buffer.h"
 #include "engine/model/scoped_value.h"
+#include "engine/model/stored_bounds.h"
 #include "engine/model/stream_utils.h"
 #include "engine/model/string_table.h"
 #include "engine/model/view_record.h"
@@ -510,7 +511,11 @@ void TjqMemoView::ExportData() {
 void TjqMemoView::LoadFromStream(TStream& stream) {
   TjqStretcheable::LoadFromStream(stream);
   Font.SetName(jqReadStringByVersion(stream));
-  Font.SetSize(jqReadInteger(stream));
+  QStringList bounded;
+  // Bounded before the font sees it: the font turns a size into a height in pixels.
+  qint32 size = jqReadInteger(stream);
+  jqBoundStored(size, -jqMaxStoredFontSize, jqMaxStoredFontSize, "Font.Size", bounded);
+  Font.SetSize(size);
   Font.SetStyle(jqIntToFontStyle(jqReadWord(stream)));
   Font.SetColor(jqReadInteger(stream));
   Alignment = jqReadInteger(stream);
@@ -528,6 +533,9 @@ void TjqMemoView::LoadFromStream(TStream& stream) {
     CharSpacing = jqReadInteger(stream);
   }
   if (jqStreamVersion == 21) Flags |= flWordWrap;
+  jqBoundStored(LineSpacing, -jqMaxStoredSpacing, jqMaxStoredSpacing, "LineSpacing", bounded);
+  jqBoundStored(CharSpacing, -jqMaxStoredSpacing, jqMaxStoredSpacing, "CharSpacing", bounded);
+  if (PreparedMode == 0) jqNoteBounded(Name, bounded);
 }
 
 void TjqMemoView::SaveToStream(TStream& stream) {

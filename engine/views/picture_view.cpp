@@ -8,6 +8,7 @@
 #include "engine/model/dataset.h"
 #include "engine/model/designer_protocol.h"
 #include "engine/model/globals.h"
+#include "engine/model/registries.h"
 #include "engine/model/stream_utils.h"
 #include "engine/model/string_table.h"
 #include "engine/model/view_support.h"
@@ -240,10 +241,22 @@ void TjqPictureView::LoadFromStream(TStream& stream) {
                          .arg(end)
                          .arg(start + (graphic ? 1 : 0))
                          .arg(stream.Size()));
+  undecoded_.clear();
+  undecodedGraphic_ = nullptr;
   if (graphic) {
     const QByteArray bytes = stream.ReadBytes(end - start);
     stream.SetPosition(end);  // the next object starts there whatever the data holds
     graphic->LoadFromBytes(bytes);
+    if (graphic->Empty()) {
+      undecoded_ = bytes;
+      undecodedKind_ = kind;
+      undecodedGraphic_ = graphic.get();
+      if (PreparedMode == 0)
+        jqLoadNotices.append(QStringLiteral("%1: данные рисунка (%2 байт) не удалось прочитать, "
+                                            "они сохраняются без изменений")
+                                 .arg(Name)
+                                 .arg(bytes.size()));
+    }
   }
   picture_->SetGraphic(std::move(graphic));
   stream.SetPosition(end);
@@ -265,11 +278,17 @@ void TjqPictureView::SaveToStream(TStream& stream) {
     graphic = converted.get();
     kind = gkBitmap;
   }
+  const bool keepUndecoded =
+      kind == gkNone && !undecoded_.isEmpty() && graphic && graphic == undecodedGraphic_;
+  if (keepUndecoded) kind = undecodedKind_;
   jqWriteByte(stream, kind);
   jqWriteByte(stream, BlobType);
   const qint64 endField = stream.Position();
   jqWriteInteger(stream, 0);
-  if (kind != gkNone) graphic->SaveToStream(stream);
+  if (keepUndecoded)
+    stream.WriteBytes(undecoded_);
+  else if (kind != gkNone)
+    graphic->SaveToStream(stream);
   const qint64 end = stream.Position();
   if (end > 0x7FFFFFFF)
     throw EWriteError(QStringLiteral("Picture %1 does not fit the stream format").arg(Name));

@@ -67,6 +67,11 @@ class TjqPictureView : public TjqView {
 
   std::unique_ptr<TPicture> picture_;
   int pictureHandle_ = 0;
+  // Stored picture data that could not be decoded, with its kind: written back unchanged as long
+  // as the picture still holds the empty graphic it was read into, so that a save loses nothing.
+  QByteArray undecoded_;
+  quint8 undecodedKind_ = 0;
+  const TGraphic* undecodedGraphic_ = nullptr;
 };
 
 }  // namespace quarnel

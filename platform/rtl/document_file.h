@@ -19,10 +19,12 @@ inline constexpr qint64 kAnyDocumentSize = -1;
 void jqCheckDocumentFile(const QString& fileName, qint64 maxSize = kAnyDocumentSize,
                          bool allowEmpty = false);
 
-// The checked file read whole into memory, positioned at its start, so that reading it costs no
-// system call per value. Raises EFOpenError naming the file when it cannot be read.
-std::unique_ptr<TMemoryStream> jqReadDocumentFile(const QString& fileName,
-                                                  qint64 maxSize = kAnyDocumentSize);
+// The checked file opened for reading, positioned at its start. It is read ahead in blocks as
+// the reader goes, so that a value costs no system call and a file found damaged near its
+// start is refused without its bulk ever being read. Raises EFOpenError naming the file when
+// it cannot be opened; a read failure later raises EReadError.
+std::unique_ptr<TStream> jqReadDocumentFile(const QString& fileName,
+                                            qint64 maxSize = kAnyDocumentSize);
 
 // A refusal of fileName: "Файл "name": reason." (reason given without a final full stop).
 QString jqDocumentFileRefusal(const QString& fileName, const QString& reason);

@@ -357,32 +357,104 @@ void jqCheckDocumentFile(const QString& fileName, qint64 maxSize, bool allowEmpt
     RefuseTooLarge(fileName, info.st_size, maxSize);
 }
 
-std::unique_ptr<TMemoryStream> jqReadDocumentFile(const QString& fileName, qint64 maxSize) {
+namespace {
+
+// A read-only stream over an open file descriptor with one block of read-ahead. The size is the
+// file's size when it was opened; a file cut short meanwhile reads short, which the readers
+// report as damage.
+class TDocumentStream final : public TStream {
+ public:
+  TDocumentStream(int fd, qint64 size) : fd_(fd), size_(size) {}
+  ~TDocumentStream() override { ::close(fd_); }
+  TDocumentStream(const TDocumentStream&) = delete;
+  TDocumentStream& operator=(const TDocumentStream&) = delete;
+
+  qint64 Read(void* buffer, qint64 count) override {
+    count = std::min(count, size_ - position_);
+    if (count <= 0) return 0;
+    char* out = static_cast<char*>(buffer);
+    qint64 done = 0;
+    while (done < count) {
+      if (position_ < blockAt_ || position_ >= blockAt_ + blockSize_) {
+        // A long read bypasses the block: a picture of megabytes is not copied twice.
+        if (count - done >= kBlock) {
+          const qint64 n = ReadAt(out + done, count - done, position_);
+          if (n <= 0) break;
+          done += n;
+          position_ += n;
+          continue;
+        }
+        if (!Fill()) break;
+      }
+      const qint64 from = position_ - blockAt_;
+      const qint64 n = std::min(count - done, blockSize_ - from);
+      std::memcpy(out + done, block_.constData() + from, static_cast<size_t>(n));
+      done += n;
+      position_ += n;
+    }
+    return done;
+  }
+  qint64 Write(const void*, qint64) override { return 0; }
+  qint64 Seek(qint64 offset, TSeekOrigin origin) override {
+    qint64 target = offset;
+    if (origin == soFromCurrent) target += position_;
+    if (origin == soFromEnd) target += size_;
+    if (target < 0) return -1;
+    position_ = target;
+    return position_;
+  }
+  qint64 Size() override { return size_; }
+  void SetSize(qint64) override { WriteError(); }
+
+ private:
+  static constexpr qint64 kBlock = 64 * 1024;
+
+  qint64 ReadAt(char* out, qint64 count, qint64 at) {
+    for (;;) {
+      const ssize_t n = ::pread(fd_, out, static_cast<size_t>(count), static_cast<off_t>(at));
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) ReadError();
+      return n;
+    }
+  }
+  bool Fill() {
+    block_.resize(kBlock);
+    blockAt_ = position_;
+    blockSize_ = ReadAt(block_.data(), kBlock, position_);
+    return blockSize_ > 0;
+  }
+
+  int fd_;
+  qint64 size_;
+  qint64 position_ = 0;
+  QByteArray block_;
+  qint64 blockAt_ = 0;
+  qint64 blockSize_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<TStream> jqReadDocumentFile(const QString& fileName, qint64 maxSize) {
   jqCheckDocumentFile(fileName, maxSize);
   // Without blocking: should a pipe have taken the file's place since the check, the open
-  // does not wait for a writer, and reading it finds nothing.
+  // does not wait for a writer; it is then refused as no regular file.
   const int fd = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) RefuseDocument(fileName, SystemReason(errno));
-  QFile file;
-  if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     ::close(fd);
-    RefuseDocument(fileName, QStringLiteral("не удалось открыть файл"));
+    RefuseDocument(fileName, QStringLiteral("это не обычный файл (канал, устройство или сокет), "
+                                            "он не открывается"));
   }
-  auto stream = std::make_unique<TMemoryStream>();
-  stream->SetCapacity(std::max<qint64>(file.size(), 0));
-  constexpr qint64 kChunk = 1 << 20;
-  for (;;) {
-    const QByteArray chunk = file.read(kChunk);
-    if (file.error() != QFileDevice::NoError)
-      RefuseDocument(fileName, QStringLiteral("ошибка чтения файла"));
-    if (chunk.isEmpty()) break;
-    if (maxSize != kAnyDocumentSize && stream->Size() + chunk.size() > maxSize)
-      RefuseTooLarge(fileName, stream->Size() + chunk.size(), maxSize);
-    stream->WriteBytes(chunk);
+  if (info.st_size == 0) {
+    ::close(fd);
+    RefuseDocument(fileName, QStringLiteral("файл пуст"));
   }
-  if (stream->Size() == 0) RefuseDocument(fileName, QStringLiteral("файл пуст"));
-  stream->SetPosition(0);
-  return stream;
+  if (maxSize != kAnyDocumentSize && info.st_size > maxSize) {
+    ::close(fd);
+    RefuseTooLarge(fileName, info.st_size, maxSize);
+  }
+  return std::make_unique<TDocumentStream>(fd, static_cast<qint64>(info.st_size));
 }
 
 }  // namespace quarnel

@@ -61,12 +61,26 @@ void AddUnique(QStringList& list, const QString& name) {
 
 }  // namespace
 
-IniDocument IniDocument::Parse(const QString& text, QString* /*problem*/) {
+IniDocument IniDocument::Parse(const QString& text, ReadDamage* damage) {
   IniDocument doc;
   const QStringList lines = text.split(u'\n');
+  QString section;
   for (QString line : lines) {
     if (line.endsWith(u'\r')) line.chop(1);
     doc.lines_.push_back(line);
+    const int number = static_cast<int>(doc.lines_.size());
+    if (damage->Holds(number)) damage->NoteSection(section);
+    const Line read = Classify(line);
+    if (read.kind == Line::kSection) {
+      section = read.name;
+      continue;
+    }
+    // Comments and blank lines are no damage; other text the reader cannot place is, such as
+    // a line cut short by an interrupted write.
+    const QString trimmed = line.trimmed();
+    if (read.kind == Line::kOther && !trimmed.isEmpty() && !trimmed.startsWith(u';') &&
+        !trimmed.startsWith(u'#'))
+      damage->Add(number, trimmed.startsWith(u'[') ? trimmed : section);
   }
   // A final line break leaves one empty piece behind.
   if (!doc.lines_.empty() && doc.lines_.back().isEmpty()) doc.lines_.pop_back();

@@ -2,18 +2,21 @@
 // The text of an ini file with the classic profile-file rules: sections and idents compare
 // without letter case, the first match wins, values are trimmed and lose one pair of enclosing
 // quotes on reading. Lines that are neither a section header nor "ident=value" (comments,
-// stray text) are ignored on reading and kept on writing.
+// stray text) are ignored on reading and kept on writing; stray text is noted as damage.
 #include <QHash>
 #include <QString>
 #include <QStringList>
 #include <optional>
 #include <vector>
 
+#include "platform/settings/read_damage.h"
+
 namespace quarnel::settings {
 
 class IniDocument {
  public:
-  static IniDocument Parse(const QString& text, QString* problem);
+  static IniDocument Parse(const QString& text, ReadDamage* damage);
+  static constexpr bool kKeepsUnreadLines = true;
   QString Serialize() const;
 
   std::optional<QString> Value(const QString& section, const QString& ident) const;

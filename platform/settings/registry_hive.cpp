@@ -248,26 +248,36 @@ bool RegKey::RemoveValue(const QString& name) {
   return true;
 }
 
-RegistryHive RegistryHive::Parse(const QString& text, QString* problem) {
+RegistryHive RegistryHive::Parse(const QString& text, ReadDamage* damage) {
   RegistryHive hive;
   RegKey* current = nullptr;
+  // The key of the values that follow, as written; empty before the first key or after a key
+  // line that could not be read, whose values belong to no key known.
+  QString currentName;
   const QStringList lines = text.split(u'\n');
   for (qsizetype i = 0; i < lines.size(); ++i) {
+    const int number = static_cast<int>(i + 1);
     const QString line = lines[i].trimmed();
+    if (damage->Holds(number)) damage->NoteSection(currentName);
     if (line.isEmpty() || line.startsWith(u';') || line.startsWith(u'#')) continue;
-    if (line.startsWith(u'[') && line.endsWith(u']')) {
-      const QStringList path = line.mid(1, line.size() - 2).split(u'\\', Qt::SkipEmptyParts);
-      if (path.size() > kMaxKeyDepth) {
-        *problem = QStringLiteral("line %1 names a key nested too deeply").arg(i + 1);
-        return {};
+    if (line.startsWith(u'[')) {
+      const QStringList path = line.endsWith(u']')
+                                   ? line.mid(1, line.size() - 2).split(u'\\', Qt::SkipEmptyParts)
+                                   : QStringList();
+      if (!line.endsWith(u']') || path.size() > kMaxKeyDepth) {
+        damage->Add(number, line.left(kMaxKeyName));
+        current = nullptr;
+        currentName.clear();
+        continue;
       }
       current = &hive.Create(path, nullptr);
+      currentName = path.join(u'\\');
       continue;
     }
     RegValue value;
     if (current == nullptr || !ParseValueLine(line, value)) {
-      *problem = QStringLiteral("line %1 cannot be read").arg(i + 1);
-      return {};
+      damage->Add(number, currentName);
+      continue;
     }
     if (current->Value(value.name) == nullptr) current->values.push_back(std::move(value));
   }

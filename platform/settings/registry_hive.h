@@ -19,6 +19,7 @@
 #include <QStringList>
 #include <vector>
 
+#include "platform/settings/read_damage.h"
 #include "platform/settings/registry_types.h"
 
 namespace quarnel::settings {
@@ -48,7 +49,9 @@ struct RegKey {
 
 class RegistryHive {
  public:
-  static RegistryHive Parse(const QString& text, QString* problem);
+  // Reads every line it can; the others are noted in damage and left out (a save drops them).
+  static RegistryHive Parse(const QString& text, ReadDamage* damage);
+  static constexpr bool kKeepsUnreadLines = false;
   QString Serialize() const;
 
   // The key at path (components below the root), or null.

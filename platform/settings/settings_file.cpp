@@ -70,34 +70,33 @@ FileText ReadText(const QString& path) {
     result.problem = file.errorString();
     return result;
   }
-  if (bytes.contains('\0')) {
-    result.problem = QStringLiteral("the file holds NUL bytes");
-    return result;
-  }
-  QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-  QString text = decoder.decode(bytes);
-  if (decoder.hasError()) {
-    result.problem = QStringLiteral("the file is not UTF-8 text");
-    return result;
+  // Line by line, so that one damaged line (an interrupted write, a stray byte) costs only
+  // itself; it stands as an empty line so that the line numbers stay.
+  QString text;
+  text.reserve(bytes.size());
+  int number = 0;
+  for (qsizetype at = 0; at <= bytes.size();) {
+    qsizetype end = bytes.indexOf('\n', at);
+    if (end < 0) end = bytes.size();
+    ++number;
+    const QByteArrayView line(bytes.constData() + at, end - at);
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString decoded = decoder.decode(line);
+    if (decoder.hasError() || line.contains('\0'))
+      result.damage.Add(number, QString());
+    else
+      text += decoded;
+    if (end < bytes.size()) text += u'\n';
+    at = end + 1;
   }
   if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
   result.text = std::move(text);
   return result;
 }
 
-bool ReplaceText(const QString& path, const QString& text, bool setAside) {
+bool ReplaceText(const QString& path, const QString& text) {
   const QFileInfo info(path);
   if (!QDir().mkpath(info.absolutePath())) return false;
-  // Only a regular file is copied aside: copying a pipe would block.
-  if (setAside && info.isFile()) {
-    const QString aside = path + QStringLiteral(".corrupt");
-    QFile::remove(aside);
-    // A second name for the old file, which the replacement then leaves to it: nothing is
-    // copied, however large it is. Copied only where the file system has no such names.
-    if (::link(QFile::encodeName(path).constData(), QFile::encodeName(aside).constData()) != 0 &&
-        !QFile::copy(path, aside))
-      return false;
-  }
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly)) return false;
   const QByteArray bytes = text.toUtf8();
@@ -113,9 +112,50 @@ std::recursive_mutex& SettingsMutex() {
   return mutex;
 }
 
-void WarnUnreadable(const QString& path, const QString& problem) {
-  qWarning().noquote() << QStringLiteral("Settings file %1 is unreadable (%2); it is read as empty")
-                              .arg(QDir::toNativeSeparators(path), problem);
+QString KeepAside(const QString& path) {
+  // Only a regular file is kept: copying a pipe would block.
+  if (!QFileInfo(path).isFile()) return QString();
+  const QByteArray from = QFile::encodeName(path);
+  for (int n = 1; n < 10000; ++n) {
+    const QString aside = path + QStringLiteral(".corrupt") +
+                          (n == 1 ? QString() : QStringLiteral("-%1").arg(n));
+    if (QFileInfo::exists(aside)) continue;
+    // A second name for the file, which a later replacement leaves to it: nothing is copied,
+    // however large it is. Copied only where the file system has no such names.
+    if (::link(from.constData(), QFile::encodeName(aside).constData()) == 0) return aside;
+    if (errno == EEXIST) continue;
+    return QFile::copy(path, aside) ? aside : QString();
+  }
+  return QString();
+}
+
+namespace {
+
+std::vector<SettingsDamage>& DamageMet() {
+  static std::vector<SettingsDamage> met;
+  return met;
+}
+
+}  // namespace
+
+void NoteSettingsDamage(SettingsDamage damage) {
+  std::lock_guard guard(SettingsMutex());
+  const QString what = damage.problem.isEmpty() ? damage.damage.Describe()
+                                                : damage.problem + QStringLiteral("; read as empty");
+  qWarning().noquote() << QStringLiteral("Settings file %1 is damaged (%2)%3")
+                              .arg(QDir::toNativeSeparators(damage.path), what,
+                                   damage.keptAs.isEmpty()
+                                       ? QString()
+                                       : QStringLiteral("; kept as ") +
+                                             QDir::toNativeSeparators(damage.keptAs));
+  DamageMet().push_back(std::move(damage));
+}
+
+std::vector<SettingsDamage> TakeSettingsDamage() {
+  std::lock_guard guard(SettingsMutex());
+  std::vector<SettingsDamage> met = std::move(DamageMet());
+  DamageMet().clear();
+  return met;
 }
 
 void FillList(TStrings& list, const QStringList& names) {

@@ -8,6 +8,9 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <vector>
+
+#include "platform/settings/read_damage.h"
 
 namespace quarnel {
 class TStrings;
@@ -34,8 +37,11 @@ struct FileStamp {
 
 struct FileText {
   FileStamp stamp;
+  // Lines that are not UTF-8 text (invalid sequences, NUL bytes) stand as empty lines, noted in
+  // damage; the rest is read.
   QString text;
-  // Content that is not UTF-8 text (invalid sequences, NUL bytes): read as empty. Warned once.
+  ReadDamage damage;
+  // A file that cannot be read at all (too large, no regular file, a read error): read as empty.
   QString problem;
 };
 
@@ -45,9 +51,26 @@ struct FileText {
 inline constexpr qint64 kMaxSettingsFileSize = 256LL << 20;
 FileText ReadText(const QString& path);
 
-// Replaces the file with text (UTF-8) atomically. With setAside, the old file is kept beside it
-// as "<path>.corrupt" first, so that an unreadable file is never silently lost.
-bool ReplaceText(const QString& path, const QString& text, bool setAside);
+// Replaces the file with text (UTF-8) atomically.
+bool ReplaceText(const QString& path, const QString& text);
+
+// Keeps the file as it is now under a name of its own beside it ("<path>.corrupt", else
+// "<path>.corrupt-2", ...), never over an earlier copy: each stays until the user removes it.
+// Returns that name, or empty text when nothing could be kept.
+QString KeepAside(const QString& path);
+
+// A settings file read with damage: what was left out, and where the file as it was is kept
+// (empty when the lines left out stay in the file, or nothing could be kept).
+struct SettingsDamage {
+  QString path;
+  QString keptAs;
+  ReadDamage damage;
+  QString problem;  // a file not read at all
+};
+// The damage met since the last call, for the program to tell the user; each file's damage is
+// noted once per content.
+std::vector<SettingsDamage> TakeSettingsDamage();
+void NoteSettingsDamage(SettingsDamage damage);
 
 // Held by every settings read and write of the process.
 std::recursive_mutex& SettingsMutex();
@@ -135,7 +158,6 @@ class SharedDocuments final {
   struct Entry {
     bool loaded = false;
     FileStamp stamp;
-    QString problem;
     Doc doc;
     // In a write batch: the file's lock, and whether the content is newer than the file's.
     std::unique_ptr<FileWriteLock> held;
@@ -190,11 +212,10 @@ class SharedDocuments final {
   // Replaces the file with doc's text; the entry then stands for the file as written. When the
   // file could not be written, whatever is on disk now is read again.
   static bool Write(const QString& path, Entry& entry, const Doc& doc) {
-    if (!ReplaceText(path, doc.Serialize(), !entry.problem.isEmpty())) {
+    if (!ReplaceText(path, doc.Serialize())) {
       entry.loaded = false;
       return false;
     }
-    entry.problem.clear();
     entry.stamp = FileStamp::Of(path);
     return true;
   }
@@ -202,7 +223,6 @@ class SharedDocuments final {
   std::map<QString, Entry> entries_;
 };
 
-void WarnUnreadable(const QString& path, const QString& problem);
 
 // Replaces the lines of list by names, as one update.
 void FillList(TStrings& list, const QStringList& names);
@@ -213,15 +233,15 @@ typename SharedDocuments<Doc>::Entry& SharedDocuments<Doc>::Current(const QStrin
   if (entry.held) return entry;
   if (entry.loaded && entry.stamp == FileStamp::Of(path)) return entry;
   FileText file = ReadText(path);
-  QString problem = file.problem;
-  Doc doc = problem.isEmpty() ? Doc::Parse(file.text, &problem) : Doc();
-  if (!problem.isEmpty()) {
-    WarnUnreadable(path, problem);
-    doc = Doc();
+  ReadDamage damage = file.damage;
+  Doc doc = file.problem.isEmpty() ? Doc::Parse(file.text, &damage) : Doc();
+  if (!file.problem.isEmpty() || !damage.Empty()) {
+    // The file as it was is kept before anything can be written over what was left out.
+    const bool keep = !file.problem.isEmpty() || !file.damage.Empty() || !Doc::kKeepsUnreadLines;
+    NoteSettingsDamage({path, keep ? KeepAside(path) : QString(), damage, file.problem});
   }
   entry.loaded = true;
   entry.stamp = file.stamp;
-  entry.problem = problem;
   entry.doc = std::move(doc);
   return entry;
 }

@@ -6,7 +6,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
-#include <xcb/xcb.h>
 
 #include <QDir>
 #include <QDirIterator>
@@ -23,6 +22,7 @@
 #include "app/main_form.h"
 #include "app/reports_form.h"
 #include "app/startup.h"
+#include "app/tests/shell/x_server.h"
 #include "designer/designer_form.h"
 #include "engine/files/design_page.h"
 #include "engine/files/report.h"
@@ -32,95 +32,9 @@
 #include "platform/ui/application.h"
 #include "platform/ui/scripted_ui_service.h"
 #include "tests/common/test_support.h"
-#include "tests/common/xvfb.h"
 
 namespace quarnel::test {
 namespace {
-
-// Xvfb on a display number it picks itself.
-class TXServer {
- public:
-  TXServer() {
-    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) return;
-    display_ = quarnel::test::StartXvfb(server_, QStringLiteral("1280x1024x24"));
-  }
-  ~TXServer() {
-    server_.terminate();
-    if (!server_.waitForFinished(5000)) server_.kill();
-  }
-
-  const QString& Display() const { return display_; }
-
-  // Runs xdotool against this server; its standard output.
-  QString Tool(const QStringList& args) const {
-    QProcess tool;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), display_);
-    tool.setProcessEnvironment(env);
-    tool.start(QStringLiteral("xdotool"), args);
-    tool.waitForFinished(20000);
-    return QString::fromLocal8Bit(tool.readAllStandardOutput()).trimmed();
-  }
-
-  // The window with exactly this title, once it is shown; 0 when none comes.
-  quint32 Window(const QString& title) const {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < 20000) {
-      const QString found = Tool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                  QStringLiteral("--name"), u'^' + title + u'$'});
-      if (!found.isEmpty()) return found.split(u'\n').first().toUInt();
-      QThread::msleep(100);
-    }
-    return 0;
-  }
-
-  // What a window manager sends when the user clicks a window's close box.
-  void AskToClose(quint32 window) const {
-    xcb_connection_t* connection = xcb_connect(display_.toLocal8Bit().constData(), nullptr);
-    ASSERT_EQ(xcb_connection_has_error(connection), 0);
-    const auto atom = [connection](const char* name) {
-      xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-          connection, xcb_intern_atom(connection, 0, quint16(strlen(name)), name), nullptr);
-      const xcb_atom_t result = reply ? reply->atom : XCB_ATOM_NONE;
-      free(reply);
-      return result;
-    };
-    xcb_client_message_event_t message{};
-    message.response_type = XCB_CLIENT_MESSAGE;
-    message.format = 32;
-    message.window = window;
-    message.type = atom("WM_PROTOCOLS");
-    message.data.data32[0] = atom("WM_DELETE_WINDOW");
-    message.data.data32[1] = XCB_CURRENT_TIME;
-    xcb_send_event(connection, 0, window, XCB_EVENT_MASK_NO_EVENT,
-                   reinterpret_cast<const char*>(&message));
-    xcb_flush(connection);
-    xcb_disconnect(connection);
-  }
-
-  // A left click at a point of the window, counted from its bottom right corner.
-  void ClickFromCorner(quint32 window, int right, int bottom) const {
-    const QString shell = Tool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"),
-                                QString::number(window)});
-    int x = 0, y = 0, width = 0, height = 0;
-    for (const QString& line : shell.split(u'\n')) {
-      const QString value = line.section(u'=', 1);
-      if (line.startsWith(QStringLiteral("X="))) x = value.toInt();
-      if (line.startsWith(QStringLiteral("Y="))) y = value.toInt();
-      if (line.startsWith(QStringLiteral("WIDTH="))) width = value.toInt();
-      if (line.startsWith(QStringLiteral("HEIGHT="))) height = value.toInt();
-    }
-    ASSERT_GT(width, 0) << shell.toStdString();
-    Tool({QStringLiteral("windowraise"), QString::number(window)});
-    Tool({QStringLiteral("mousemove"), QString::number(x + width - right),
-          QString::number(y + height - bottom), QStringLiteral("click"), QStringLiteral("1")});
-  }
-
- private:
-  QProcess server_;
-  QString display_;
-};
 
 // A report of one text, which builds without any database.
 QString PlainReport(const QString& folder) {
@@ -166,14 +80,7 @@ TEST(ProgramEnd, LeavingTheMainWindowEndsTheProgram) {
     SCOPED_TRACE(row.name);
     const QString config = folder + QStringLiteral("/config%1").arg(++run);
     QProcess program;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), x.Display());
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.insert(QStringLiteral("QUARNEL_CONFIG_DIR"), config);
-    program.setProcessEnvironment(env);
-    program.setProcessChannelMode(QProcess::ForwardedChannels);
-    program.start(QStringLiteral(QUARNEL_EXE),
-                  row.preview ? QStringList{report} : QStringList{});
+    x.StartProgram(program, config, row.preview ? QStringList{report} : QStringList{});
     ASSERT_TRUE(program.waitForStarted(30000));
     const quint32 main = x.Window(QStringLiteral("Quarnel"));
     ASSERT_NE(main, 0u);

@@ -276,19 +276,44 @@ TEST_F(IniFileTest, NameWithoutFolderLivesInTheSettingsFolder) {
   EXPECT_EQ(ini.FileName(), QStringLiteral("APP.INI"));
 }
 
-TEST_F(IniFileTest, UnreadableFileIsEmptyWithAWarningAndKeptAside) {
-  const QByteArray bad("[S]\na=\xc3\x28\n");
+TEST_F(IniFileTest, DamagedLinesCostOnlyThemselves) {
+  settings::TakeSettingsDamage();
+  // A line that is no UTF-8 text stands as an empty line; the file as it was is kept aside,
+  // since a write would not give the line back.
+  const QByteArray bad("[S]\na=\xc3\x28\nb=1\n");
   test::PutFileBytes(Path(), bad);
   TIniFile ini(Path());
   {
     test::WarningCatcher warnings;
     EXPECT_EQ(ini.ReadString(QStringLiteral("S"), QStringLiteral("a"), QStringLiteral("d")),
               QStringLiteral("d"));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("S"), QStringLiteral("b"), QStringLiteral("d")),
+              QStringLiteral("1"));
     EXPECT_EQ(warnings.Warnings().size(), 1);
   }
-  ini.WriteString(QStringLiteral("S"), QStringLiteral("b"), QStringLiteral("2"));
+  std::vector<settings::SettingsDamage> met = settings::TakeSettingsDamage();
+  ASSERT_EQ(met.size(), 1u);
+  EXPECT_EQ(met[0].damage.lines, QList<int>{2});
+  EXPECT_EQ(met[0].damage.sections, QStringList{QStringLiteral("S")});
+  EXPECT_EQ(met[0].keptAs, Path() + QStringLiteral(".corrupt"));
+  ini.WriteString(QStringLiteral("S"), QStringLiteral("c"), QStringLiteral("2"));
   EXPECT_EQ(test::FileBytes(Path() + QStringLiteral(".corrupt")), bad);
-  EXPECT_EQ(Text(), QStringLiteral("[S]\nb=2\n"));
+  EXPECT_EQ(Text(), QStringLiteral("[S]\n\nb=1\nc=2\n"));
+
+  // Stray text (a line cut short, a line without "=") is noted with its section, and kept in
+  // the file as it stands: nothing needs a copy.
+  test::PutFileBytes(Path(), QByteArray("[0]\nName=A\nSer\n[1]\nName=B\n[2\nName=C\n"));
+  EXPECT_EQ(ini.ReadString(QStringLiteral("1"), QStringLiteral("Name"), QString()),
+            QStringLiteral("B"));
+  met = settings::TakeSettingsDamage();
+  ASSERT_EQ(met.size(), 1u);
+  EXPECT_EQ(met[0].damage.lines, (QList<int>{3, 6}));
+  EXPECT_EQ(met[0].damage.sections, (QStringList{QStringLiteral("0"), QStringLiteral("[2")}));
+  EXPECT_TRUE(met[0].keptAs.isEmpty());
+  ini.WriteString(QStringLiteral("1"), QStringLiteral("User"), QStringLiteral("u"));
+  EXPECT_EQ(Text(), QStringLiteral("[0]\nName=A\nSer\n[1]\nName=B\n[2\nName=C\nUser=u\n"));
+  // The first copy stays; a second damage gets a name of its own.
+  EXPECT_EQ(test::FileBytes(Path() + QStringLiteral(".corrupt")), bad);
 
   // A file of 3 GB (mostly holes) is no settings file: it reads as empty at once, warned of
   // once, and is kept aside under a second name rather than copied.
@@ -309,8 +334,13 @@ TEST_F(IniFileTest, UnreadableFileIsEmptyWithAWarningAndKeptAside) {
     ini.WriteString(QStringLiteral("S"), QStringLiteral("b"), QStringLiteral("2"));
   }
   EXPECT_LT(timer.elapsed(), 5000);
-  EXPECT_EQ(QFileInfo(Path() + QStringLiteral(".corrupt")).size(), 3LL << 30);
+  met = settings::TakeSettingsDamage();
+  ASSERT_EQ(met.size(), 1u);
+  EXPECT_FALSE(met[0].problem.isEmpty());
+  EXPECT_EQ(met[0].keptAs, Path() + QStringLiteral(".corrupt-2"));
+  EXPECT_EQ(QFileInfo(Path() + QStringLiteral(".corrupt-2")).size(), 3LL << 30);
   QFile::remove(Path() + QStringLiteral(".corrupt"));
+  QFile::remove(Path() + QStringLiteral(".corrupt-2"));
   EXPECT_EQ(Text(), QStringLiteral("[S]\nb=2\n"));
 
   // A byte-order mark and Windows line ends are fine.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QFileInfo>
 #include <thread>
 #include <vector>
@@ -22,10 +23,10 @@ QString HiveFile(const QString& root = QStringLiteral("HKEY_CURRENT_USER")) {
 
 // The current user's file parsed afresh, as another process would read it.
 settings::RegistryHive ParsedHiveFile() {
-  QString problem;
+  settings::ReadDamage damage;
   settings::RegistryHive hive =
-      settings::RegistryHive::Parse(QString::fromUtf8(test::FileBytes(HiveFile())), &problem);
-  EXPECT_TRUE(problem.isEmpty()) << problem.toStdString();
+      settings::RegistryHive::Parse(QString::fromUtf8(test::FileBytes(HiveFile())), &damage);
+  EXPECT_TRUE(damage.Empty()) << damage.Describe().toStdString();
   return hive;
 }
 
@@ -321,42 +322,99 @@ TEST(Registry, WritersOnManyThreadsLoseNothing) {
   EXPECT_EQ(names.Count(), kThreads * kValues);
 }
 
-TEST(Registry, UnreadableFileIsEmptyWithAWarningAndKeptAside) {
+// One damaged line, as an interrupted write or a stray byte leaves it, costs only itself: every
+// other value is read, the user's program is told (once) which lines and keys, and the file as
+// it was is kept under a name of its own before a write drops the damaged line. Each copy stays.
+TEST(Registry, DamagedLinesCostOnlyThemselvesAndTheFileIsKeptAside) {
   struct Row {
     const char* name;
-    QByteArray bytes;
+    QByteArray damaged;  // the line between two good values
+    const char* key;     // where the damage is said to stand
   };
   const std::vector<Row> rows = {
-      {"not utf-8", QByteArray("[Software]\nA=\xff\xfe\n")},
-      {"nul byte", QByteArray("[Software]\nA=1\0\n", 16)},
-      {"value before any key", QByteArray("A=1\n[Software]\n")},
-      {"line without =", QByteArray("[Software]\njunk\n")},
-      {"bad dword", QByteArray("[Software]\nA=dword:xyz\n")},
-      {"long dword", QByteArray("[Software]\nA=dword:123456789\n")},
-      {"bad hex", QByteArray("[Software]\nA=hex:1,zz\n")},
-      {"open quote", QByteArray("[Software]\nA=\"abc\n")},
-      {"bad escape", QByteArray("[Software]\nA=\"a\\q\"\n")},
-      {"text after quote", QByteArray("[Software]\nA=\"a\" b\n")},
-      {"keys nested too deeply", "[" + QByteArray("k\\").repeated(10000) + "]\nA=1\n"},
+      {"not utf-8", QByteArray("A=\xff\xfe"), "Software\\Q"},
+      {"nul byte", QByteArray("A=1\0", 4), "Software\\Q"},
+      {"line without =", QByteArray("junk"), "Software\\Q"},
+      {"bad dword", QByteArray("A=dword:xyz"), "Software\\Q"},
+      {"long dword", QByteArray("A=dword:123456789"), "Software\\Q"},
+      {"bad hex", QByteArray("A=hex:1,zz"), "Software\\Q"},
+      {"open quote", QByteArray("A=\"abc"), "Software\\Q"},
+      {"bad escape", QByteArray("A=\"a\\q\""), "Software\\Q"},
+      {"text after quote", QByteArray("A=\"a\" b"), "Software\\Q"},
   };
+  const QByteArray head("; Quarnel settings\n[Software\\Q]\nFirst=1\n");
+  const QByteArray tail("\nLast=dword:00000002\n[Software\\R]\nOther=3\n");
+  settings::TakeSettingsDamage();
+  QStringList kept;
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    test::PutFileBytes(HiveFile(), row.bytes);
+    const QByteArray bytes = head + row.damaged + tail;
+    test::PutFileBytes(HiveFile(), bytes);
     {
       test::WarningCatcher warnings;
       TRegistry reg;
-      EXPECT_FALSE(reg.OpenKey(QStringLiteral("Software"), false));
+      ASSERT_TRUE(reg.OpenKey(QStringLiteral("Software\\Q"), false));
+      EXPECT_EQ(reg.ReadString(QStringLiteral("First")), QStringLiteral("1"));
+      EXPECT_EQ(reg.ReadInteger(QStringLiteral("Last")), 2);
+      EXPECT_FALSE(reg.ValueExists(QStringLiteral("A")));
+      ASSERT_TRUE(reg.OpenKey(QStringLiteral("\\Software\\R"), false));
+      EXPECT_EQ(reg.ReadString(QStringLiteral("Other")), QStringLiteral("3"));
       ASSERT_EQ(warnings.Warnings().size(), 1);
       EXPECT_TRUE(warnings.Warnings()[0].contains(QStringLiteral("HKEY_CURRENT_USER.ini")));
-      EXPECT_FALSE(reg.KeyExists(QStringLiteral("Software")));  // warned once only
-      EXPECT_EQ(warnings.Warnings().size(), 1);
+      EXPECT_TRUE(warnings.Warnings()[0].contains(QStringLiteral("line 4")))
+          << warnings.Warnings()[0].toStdString();
     }
+    const std::vector<settings::SettingsDamage> met = settings::TakeSettingsDamage();
+    ASSERT_EQ(met.size(), 1u);
+    EXPECT_EQ(met[0].damage.lines, QList<int>{4});
+    EXPECT_EQ(met[0].damage.sections, QStringList{QString::fromLatin1(row.key)});
+    ASSERT_FALSE(met[0].keptAs.isEmpty());
+    EXPECT_FALSE(kept.contains(met[0].keptAs));
+    kept << met[0].keptAs;
+    EXPECT_EQ(test::FileBytes(met[0].keptAs), bytes);
+
+    // A write keeps every value read; only the damaged line is gone, and the copy stays.
     TRegistry reg;
     ASSERT_TRUE(reg.OpenKey(QStringLiteral("New"), true));
     reg.WriteString(QStringLiteral("B"), QStringLiteral("2"));
-    EXPECT_EQ(test::FileBytes(HiveFile() + QStringLiteral(".corrupt")), row.bytes);
-    EXPECT_EQ(reg.ReadString(QStringLiteral("B")), QStringLiteral("2"));
-    QFile::remove(HiveFile() + QStringLiteral(".corrupt"));
+    const settings::RegistryHive written = ParsedHiveFile();
+    const settings::RegKey* q = written.Find({QStringLiteral("Software"), QStringLiteral("Q")});
+    ASSERT_NE(q, nullptr);
+    EXPECT_NE(q->Value(QStringLiteral("First")), nullptr);
+    EXPECT_NE(q->Value(QStringLiteral("Last")), nullptr);
+    EXPECT_EQ(q->Value(QStringLiteral("A")), nullptr);
+    EXPECT_EQ(test::FileBytes(met[0].keptAs), bytes);
+    EXPECT_TRUE(settings::TakeSettingsDamage().empty());
+  }
+  for (const QString& copy : kept) QFile::remove(copy);
+}
+
+// A key line cut short (a write interrupted inside a section name) or nested beyond the limit:
+// the values under it belong to no key known and are left out with it; the rest is read.
+TEST(Registry, ValuesUnderAnUnreadableKeyAreLeftOut) {
+  const struct {
+    const char* name;
+    QByteArray bytes;
+    QList<int> lines;
+  } rows[] = {
+      {"cut inside a key name", QByteArray("[Software\\Q]\nFirst=1\n[Software\\Hal"), {3}},
+      {"cut key, values after it", QByteArray("[Software\\Q]\nFirst=1\n[Soft\nX=1\nY=2\n"),
+       {3, 4, 5}},
+      {"keys nested too deeply",
+       "[Software\\Q]\nFirst=1\n[" + QByteArray("k\\").repeated(10000) + "]\nA=1\n", {3, 4}},
+  };
+  settings::TakeSettingsDamage();
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    test::PutFileBytes(HiveFile(), row.bytes);
+    test::WarningCatcher warnings;
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey(QStringLiteral("Software\\Q"), false));
+    EXPECT_EQ(reg.ReadString(QStringLiteral("First")), QStringLiteral("1"));
+    const std::vector<settings::SettingsDamage> met = settings::TakeSettingsDamage();
+    ASSERT_EQ(met.size(), 1u);
+    EXPECT_EQ(met[0].damage.lines, row.lines);
+    QFile::remove(met[0].keptAs);
   }
 }
 
@@ -371,9 +429,9 @@ TEST(Registry, EveryTruncationOfAFileIsReadOrRefusedCleanly) {
   }
   const QString text = QString::fromUtf8(test::FileBytes(HiveFile()));
   for (qsizetype n = 0; n <= text.size(); ++n) {
-    QString problem;
-    const settings::RegistryHive hive = settings::RegistryHive::Parse(text.left(n), &problem);
-    if (problem.isEmpty()) hive.Serialize();
+    settings::ReadDamage damage;
+    const settings::RegistryHive hive = settings::RegistryHive::Parse(text.left(n), &damage);
+    hive.Serialize();
   }
 }
 

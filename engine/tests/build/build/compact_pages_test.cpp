@@ -99,7 +99,7 @@ TEST_F(CompactPages, DamagedStreamRaisesAClearError) {
     try {
       pages.RebuildPage(0);
     } catch (const EReadError& e) {
-      EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Prepared report damaged at offset ")))
+      EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Подготовленный отчет поврежден (смещение ")))
           << e.Message().toStdString();
     }
     pages.Pages(0).Page.reset();

@@ -106,7 +106,7 @@ QString Refusal(TjqReport& target, const QByteArray& bytes) {
 }
 
 const QRegularExpression kNamedDamage(
-    QStringLiteral("^Prepared report damaged at offset (\\d+): ([^\\x00-\\x1f]+)$"));
+    QStringLiteral("^Подготовленный отчет поврежден \\(смещение (\\d+)\\): ([^\\x00-\\x1f]+)$"));
 
 TEST_F(PreparedFileTest, DamagedFilesAreRefusedNamingTheProblemAndOffset) {
   const Sample sample = MakeSample();
@@ -131,21 +131,21 @@ TEST_F(PreparedFileTest, DamagedFilesAreRefusedNamingTheProblemAndOffset) {
   QByteArray noPages = sample.bytes;
   PutInt32(noPages, sample.countAt, 0);
   rows.push_back({"page count zeroed", noPages,
-                  QStringLiteral("Prepared report damaged at offset %1: %2 bytes follow the last "
-                                 "of 0 pages")
+                  QStringLiteral("Подготовленный отчет поврежден (смещение %1): после последней из 0 "
+                                 "страниц лишние байты: %2")
                       .arg(sample.countAt + 5)
                       .arg(size - sample.countAt - 5)});
   QByteArray noNext = sample.bytes;
   PutInt32(noNext, sample.countAt + 4, 0);
   rows.push_back({"next-page position zeroed", noNext,
-                  QStringLiteral("Prepared report damaged at offset %1: next-page position 0 of "
-                                 "page 1 outside the file")
+                  QStringLiteral("Подготовленный отчет поврежден (смещение %1): начало следующей "
+                                 "страницы 0 после страницы 1 за пределами файла")
                       .arg(sample.objectsAt)});
   QByteArray badType = sample.bytes;
   badType[sample.objectsAt + 1] = char(99);
   rows.push_back({"unknown object type", badType,
-                  QStringLiteral("Prepared report damaged at offset %1: page 1, object 1: unknown "
-                                 "object type 99")
+                  QStringLiteral("Подготовленный отчет поврежден (смещение %1): страница 1, объект 1: "
+                                 "неизвестный тип объекта 99")
                       .arg(sample.objectsAt + 1)});
   // An add-in object whose class name holds control characters, inserted before page 1's first
   // object.
@@ -157,8 +157,8 @@ TEST_F(PreparedFileTest, DamagedFilesAreRefusedNamingTheProblemAndOffset) {
   rows.push_back(
       {"unknown add-in class",
        sample.bytes.left(sample.objectsAt + 1) + addIn + sample.bytes.mid(sample.objectsAt + 1),
-       QStringLiteral("Prepared report damaged at offset %1: page 1, object 1: unknown "
-                      "object class \"A\\x01B\"")
+       QStringLiteral("Подготовленный отчет поврежден (смещение %1): страница 1, объект 1: "
+                      "неизвестный класс объекта \"A\\x01B\"")
            .arg(sample.objectsAt + 1)});
   QByteArray noName = sample.bytes;
   noName[sample.objectsAt + 2] = 0;  // the name's length: the record shifts by five bytes

@@ -1,8 +1,6 @@
 // Files that are no report file at all: pipes, devices, folders, empty files and large damaged
 // ones. Each is refused quickly, with a message in Russian that names it, a pipe without being
 // opened, and whatever was open stays as it was.
-#include <sys/resource.h>
-
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -138,13 +136,6 @@ TEST_F(RefusedFilesTest, WhatIsNoDocumentIsRefusedUnopenedNamedAndInRussian) {
   }
 }
 
-// The peak resident memory of the process so far, in bytes.
-qint64 PeakMemory() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return qint64(usage.ru_maxrss) * 1024;
-}
-
 TEST_F(RefusedFilesTest, LargeDamagedFormIsRefusedQuicklyInLittleMemory) {
   // The start of a real form, up to inside its object records, then zeros.
   TjqReport source;
@@ -179,6 +170,63 @@ TEST_F(RefusedFilesTest, LargeDamagedFormIsRefusedQuicklyInLittleMemory) {
     EXPECT_LT(PeakMemory() - peakBefore, 4 * kSize);
     EXPECT_TRUE(LastMessage().contains(file)) << LastMessage().toStdString();
     EXPECT_EQ(Saved(r), before);
+  }
+}
+
+// A file of nearly 2 GB whose damage starts a few hundred bytes in: it is checked as it is read,
+// so it is refused at the damage, without its bulk ever being read or held.
+TEST_F(RefusedFilesTest, HugeFileDamagedNearItsStartIsRefusedWithoutReadingIt) {
+  TjqReport source;
+  FillFullReport(source);
+  const QByteArray form = SaveForm(source);
+  TMemoryStream dictionary;
+  source.Dictionary->SaveToStream(dictionary);
+  constexpr qint64 kSize = 1900LL << 20;
+  const QByteArray damage(64, char(0xFF));
+  struct Row {
+    const char* suffix;
+    QByteArray head;
+  };
+  const Row rows[] = {
+      {".jqf", form.left(209) + damage},
+      {".jqd", QByteArray(1, char(25)) + dictionary.Bytes().left(40) + damage},
+      {".jqt", QByteArray(4, '\0') + damage},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.suffix);
+    const QString file = scratchDir() + QStringLiteral("/huge") + QLatin1String(row.suffix);
+    {
+      QFile f(file);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      f.write(row.head);
+      ASSERT_TRUE(f.resize(kSize));  // the rest is a hole: no disk space, zeros when read
+    }
+    TjqReport r;
+    Open(r);
+    const QByteArray before = Saved(r);
+    const qint64 peakBefore = PeakMemory();
+    const double cpuBefore = ThreadSeconds();
+    QString said;
+    if (QLatin1String(row.suffix) == QLatin1String(".jqf")) {
+      EXPECT_FALSE(r.LoadFromFile(file));
+      said = LastMessage();
+    } else {
+      try {
+        TStringList description;
+        if (QLatin1String(row.suffix) == QLatin1String(".jqd"))
+          r.Dictionary->LoadFromFile(file);
+        else
+          r.LoadTemplate(file, description, true, nullptr);
+      } catch (const Exception& e) {
+        said = e.Message();
+      }
+    }
+    EXPECT_LT(ThreadSeconds() - cpuBefore, 5.0);
+    EXPECT_LT(PeakMemory() - peakBefore, 64LL << 20);
+    EXPECT_TRUE(said.contains(file)) << said.toStdString();
+    EXPECT_FALSE(HasEnglish(said, file)) << said.toStdString();
+    EXPECT_EQ(Saved(r), before);
+    QFile::remove(file);
   }
 }
 

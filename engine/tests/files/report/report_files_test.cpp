@@ -158,6 +158,62 @@ TEST_F(ReportFilesTest, LargeDictionaryOfTheOlderConventionLoads) {
   EXPECT_EQ(loaded.Variables.FindVariable(QStringLiteral("v7"))->AsString(), QStringLiteral("V8"));
 }
 
+// A block with the clean-up marker of an older version, holding a hundred thousand empty
+// aliases that resolve to nothing: the clean-up drops them all in time linear in their number,
+// read alone (.jqd) or inside a form.
+TEST_F(ReportFilesTest, CleanUpOfAHundredThousandEmptyAliasesIsLinear) {
+  constexpr int kAliases = 100000;
+  TjqReport source;
+  jqCurReport = &source;
+  source.Pages->Add();
+  TjqDataDictionary& d = *source.Dictionary;
+  for (int i = 0; i < kAliases; ++i) {
+    d.FieldAliasList.SetVariable("Gone" + QString::number(i) + ".F", QString());
+    d.SourceAliasList.SetVariable("Gone" + QString::number(i), QString());
+  }
+  d.FieldAliasList.SetVariable(QStringLiteral("Kept.F"), QStringLiteral("Named"));
+  d.SourceAliasList.SetVariable(QStringLiteral("Kept"), QStringLiteral("Shown"));
+  TMemoryStream block;
+  d.SaveToStream(block);
+  const QByteArray current = block.Bytes();
+  QByteArray cleanUp = current;
+  cleanUp[0] = char(0xFF);  // marker -1
+  const QByteArray form = SaveForm(source);
+  const qsizetype at = form.indexOf(current.left(64));
+  ASSERT_GE(at, 0);
+  QByteArray formCleanUp = form;
+  formCleanUp[at] = char(0xFF);
+  jqCurReport = nullptr;
+
+  const QString dictionary = scratchDir() + QStringLiteral("/aliases.jqd");
+  WriteAll(dictionary, QByteArray(1, char(25)) + cleanUp);
+  const QString report = scratchDir() + QStringLiteral("/aliases.jqf");
+  WriteAll(report, formCleanUp);
+  const auto check = [](const TjqDataDictionary& loaded) {
+    ASSERT_EQ(loaded.FieldAliasList.Count(), 1);
+    EXPECT_EQ(loaded.FieldAliasList.GetName(0), QStringLiteral("Kept.F"));
+    ASSERT_EQ(loaded.SourceAliasList.Count(), 1);
+    EXPECT_EQ(loaded.SourceAliasList.GetValue(0).AsString(), QStringLiteral("Shown"));
+  };
+  const qint64 peakBefore = PeakMemory();
+  const double cpuBefore = ThreadSeconds();
+  {
+    SCOPED_TRACE("dictionary file");
+    TjqDataDictionary loaded;
+    loaded.LoadFromFile(dictionary);
+    check(loaded);
+  }
+  {
+    SCOPED_TRACE("inside a form");
+    TjqReport r;
+    ASSERT_TRUE(r.LoadFromFile(report)) << LastMessage().toStdString();
+    check(*r.Dictionary);
+  }
+  // About a second each in a release build; a quadratic clean-up takes hours.
+  EXPECT_LT(ThreadSeconds() - cpuBefore, 30.0);
+  EXPECT_LT(PeakMemory() - peakBefore, 512LL << 20);
+}
+
 TEST_F(ReportFilesTest, DictionaryValues) {
   TjqReport r;
   jqCurReport = &r;
@@ -315,7 +371,7 @@ TEST_F(ReportFilesTest, PreparedReportDamageAndCompression) {
       target.PreparedPages->LoadFromStream(&in);
       ADD_FAILURE() << "a compressed file was read";
     } catch (const EReadError& e) {
-      EXPECT_TRUE(e.Message().contains(QStringLiteral("compressed")));
+      EXPECT_TRUE(e.Message().contains(QStringLiteral("сжат")));
     }
   }
 }
