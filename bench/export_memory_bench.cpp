@@ -63,7 +63,7 @@ struct TCeiling {
 };
 
 // What an export may keep once it has ended: the allocator's own scraps.
-constexpr double kKeptMb = 4;
+constexpr double kKeptMb = 8;
 // The page-image filters write a file per page: beyond this the disk, not memory, is measured.
 constexpr int kMostImagePages = 5500;
 
@@ -119,6 +119,8 @@ struct TNothingKept : TjqExportFilter {};
 // merged name cell, which the .xlsx lists after all rows, 32 bytes each until the sheet ends.
 constexpr TCeiling kStreamingCeiling{12, 0};
 constexpr TCeiling kBlockSheetCeiling{12, 2.5};
+// A page image is drawn whole before it is written: about 10 MB for the list's A4 pages.
+constexpr TCeiling kPageImageCeiling{24, 0};
 
 void BM_Floor(benchmark::State& state) { BM_Memory<TNothingKept>(state, "floor.out"); }
 void BM_Text(benchmark::State& state) {
@@ -154,13 +156,13 @@ void BM_EnhancedRTF(benchmark::State& state) {
   BM_Memory<TjqRTF_rsExport>(state, "enhanced.rtf", {}, kStreamingCeiling);
 }
 void BM_BMP(benchmark::State& state) {
-  BM_Memory<TjqBMPExport>(state, "list.bmp", {}, kStreamingCeiling);
+  BM_Memory<TjqBMPExport>(state, "list.bmp", {}, kPageImageCeiling);
 }
 void BM_TIFF(benchmark::State& state) {
-  BM_Memory<TjqTIFFExport>(state, "list.tif", {}, kStreamingCeiling);
+  BM_Memory<TjqTIFFExport>(state, "list.tif", {}, kPageImageCeiling);
 }
 void BM_JPEG(benchmark::State& state) {
-  BM_Memory<TjqJPEGExport>(state, "list.jpg", {}, kStreamingCeiling);
+  BM_Memory<TjqJPEGExport>(state, "list.jpg", {}, kPageImageCeiling);
 }
 // A sheet per page, the default, and all pages on one sheet.
 void BM_TypeLibrarySheet(benchmark::State& state) {

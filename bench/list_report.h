@@ -76,9 +76,9 @@ inline TjqReport* MakeListReport(TComponent& owner, int copies = 50) {
   auto* query = new TQuery(&owner);
   query->SetName(QStringLiteral("Q"));
   query->SetDatabaseName(SampleDb());
-  // One copy per customer row: up to 500 copies.
+  // One copy per pair of customer rows: up to 250,000 copies.
   query->SetSQL(QStringLiteral("SELECT o.order_id, c.name, c.city, o.status FROM "
-                               "(SELECT 1 FROM customers LIMIT %1) k, "
+                               "(SELECT 1 FROM customers a, customers b LIMIT %1) k, "
                                "orders o JOIN customers c ON c.customer_id = o.customer_id")
                     .arg(copies));
   auto* dataSet = new TjqDBDataSet(&owner);

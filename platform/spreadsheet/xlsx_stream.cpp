@@ -27,7 +27,7 @@ namespace {
 
 constexpr qint64 kBuffered = 256 * 1024;
 constexpr quint32 kZip32Limit = 0xFFFFFFFFu;
-// One picture per page at most 1023 breaks: the format holds no more.
+// The format holds at most 1023 manual breaks; later pages break by size.
 constexpr size_t kMaxBreaks = 1023;
 constexpr double kEmuPerPixel = 9525;
 
@@ -473,6 +473,8 @@ void TXlsxStreamWriter::BeginSheet(const QString& name) {
   s.pictures = 0;
 }
 
+// The sheet's pictures are the workbook's last media files: its drawing's rels name them by
+// number from media - pictures + 1 on.
 void TXlsxStreamWriter::WriteRows(const TWbSheet& sheet) {
   TState& s = *state_;
   if (!s.open) throw ESpreadsheetError(QStringLiteral("No sheet was begun"));
@@ -563,8 +565,6 @@ void TXlsxStreamWriter::WriteRows(const TWbSheet& sheet) {
                  Int(qint64(h * kEmuPerPixel)) +
                  "\"/></a:xfrm><a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom></xdr:spPr>"
                  "</xdr:pic><xdr:clientData/></xdr:twoCellAnchor>";
-    // The rels of the drawing name the media by number: the first picture of this sheet is
-    // the workbook's media number media - pictures + 1.
   }
 }
 

@@ -269,16 +269,19 @@ TEST_F(WorkbookExportTest, LibreOfficeReadsEveryWorkbook) {
   grid.OpenAfterExport = false;
   grid.BreakOnSheets = false;
   report->ExportTo(&grid, Out(QStringLiteral("lo-grid.xlsx")));
+  grid.BreakOnSheets = true;
+  report->ExportTo(&grid, Out(QStringLiteral("lo-sheets.xlsx")));
   TZkJqExcelExport zk;
   zk.ShowDialog = false;
   zk.OpenAfterDone = false;
   report->ExportTo(&zk, Out(QStringLiteral("lo-zk.xlsx")));
   const QStringList csv =
-      ConvertToCsv({book, Out(QStringLiteral("lo-grid.xlsx")), Out(QStringLiteral("lo-zk.xlsx"))});
-  ASSERT_EQ(csv.size(), 3);
+      ConvertToCsv({book, Out(QStringLiteral("lo-grid.xlsx")), Out(QStringLiteral("lo-zk.xlsx")),
+                    Out(QStringLiteral("lo-sheets.xlsx"))});
+  ASSERT_EQ(csv.size(), 4);
   const std::vector<QStringList> page = {
       {"Head", "", "", "d"}, {"", "", "", "e"}, {"a", "b & <c>", "Итого\n12,5"}};
-  for (int i = 0; i < 3; ++i) {
+  for (int i = 0; i < 4; ++i) {
     auto rows = ParseCsv(csv[i]);
     while (!rows.empty() && rows.back().isEmpty()) rows.pop_back();
     EXPECT_EQ(rows, page) << csv[i].toStdString();
