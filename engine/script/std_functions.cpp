@@ -229,7 +229,8 @@ void Aggregate(TjqAggregateCode code, const Variant& p1, const Variant& p2, cons
   TjqAggregateBand* data = CountedBand(*band, bandName);
   const QString key = jqAggregateKey(prefix, code, expression, flag);
   val = data->GetAggregateValue(key);
-  // Registered but not yet counted (no record so far): the accumulator's start.
+  // A total the data band holds no accumulator for prints the start value, not nothing: COUNT
+  // of no records is 0.
   if (val.IsEmpty()) val = jqAggregateStartValue(code);
 }
 

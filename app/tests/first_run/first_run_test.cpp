@@ -31,6 +31,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/tests/dialog_page_answer.h"
 #include "app/db_form.h"
 #include "app/help.h"
 #include "app/main_form.h"
@@ -512,12 +513,7 @@ TEST_F(FirstRunTest, EveryReportInTheProgramFolderPreviewsItsData) {
           return;
         }
       // A dialog page asks first: its "ОК".
-      if (QWidget* dialog = QApplication::activeModalWidget())
-        for (QPushButton* button : dialog->findChildren<QPushButton*>())
-          if (button->text() == QStringLiteral("ОК") && button->isVisible()) {
-            QTest::mouseClick(button, Qt::LeftButton);
-            return;
-          }
+      AnswerDialogPageOk();
     });
     watch.start();
     fMain->bPreview->click();
