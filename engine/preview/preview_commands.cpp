@@ -102,11 +102,14 @@ QString ReportFolder(const TjqReport& report) {
   return QFileInfo(report.ReportFileName).absolutePath();
 }
 
-// The name as typed when it has an extension of its own ("sales.html" stays); else with the
-// format's one.
+// The name with the format's extension, unless the user typed a spelling of that extension
+// (".html" for ".htm", ".jpeg" for ".jpg"): then as typed.
 QString WithExtension(const QString& fileName, const QString& extension) {
-  return ExtractFileExt(QFileInfo(fileName).fileName()).isEmpty() ? fileName + extension
-                                                                  : fileName;
+  const QString typed = ExtractFileExt(QFileInfo(fileName).fileName()).toLower();
+  const QString wanted = extension.toLower();
+  const bool spelling =
+      !typed.isEmpty() && (typed.startsWith(wanted) || (typed == u".jpeg" && wanted == u".jpg"));
+  return spelling ? fileName : ChangeFileExt(fileName, extension);
 }
 
 }  // namespace
