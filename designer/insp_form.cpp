@@ -739,7 +739,7 @@ void TjqInspForm::ComboBtnClick() {
   const int itemHeight = std::max(list->sizeHintForRow(0), 11);
   list->setVerticalScrollBarPolicy(count >= 9 ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
   list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  const int height = shown * itemHeight + 2 * list->frameWidth();
+  const int height = shown * (itemHeight + 1) + 2;
   PopupList->move(std::max(0, screen.x()), std::max(0, top));
   PopupList->SetClientSize(width, height);
   list->setGeometry(0, 0, width, height);
