@@ -677,9 +677,9 @@ TEST_F(ConnectionsTest, TheDataLinkPromptMovesThePasswordOutOfTheServerText) {
               ";PWD={a}};b}\n")
                  .toUtf8());
   link.close();
-  db_->eType->setCurrentIndex(dkBDE);
+  db_->eType->setCurrentIndex(dkOracleOCI);
   db_->PromptDataLink();
-  EXPECT_TRUE(ui_.Calls().empty());  // only while the kind is ADO
+  EXPECT_TRUE(ui_.Calls().empty());  // no data link for a server name
   db_->eType->setCurrentIndex(dkADO);
   ui_.Queue(TUiAnswer::Cancel());
   db_->eServer->setText(QStringLiteral("unchanged"));
