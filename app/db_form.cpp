@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -63,6 +64,52 @@ void MovePasswordOutOfServer(TDataBaseDescr& entry) {
   if (!dropped) return;
   entry.Server = server;
   entry.Pass = password;
+}
+
+// The first bytes of every SQLite database file.
+constexpr char kSqliteHeader[] = "SQLite format 3";
+
+// The SQLite file a BDE entry names by its path; empty when it names an alias. Anything else is
+// refused, in words that say what to write or pick.
+QString BdeDatabaseFile(const TDataBaseDescr& entry) {
+  const QString server = entry.Server.trimmed();
+  if (server.isEmpty())
+    throw Exception(QStringLiteral(
+                        "Для соединения %1 не указана база данных. Впишите в поле «Сервер, база» "
+                        "имя псевдонима BDE или выберите кнопкой «...» файл базы данных SQLite.")
+                        .arg(entry.Name));
+  if (Session().IsAlias(server)) {
+    TStringList params;
+    Session().GetAliasParams(server, params);
+    const QString aliasFile = params.Values(QStringLiteral("DATABASE"));
+    if (!aliasFile.isEmpty() && !QFileInfo(aliasFile).isFile())
+      throw Exception(QStringLiteral("Псевдоним BDE «%1» указывает на файл «%2», которого нет. "
+                                     "Выберите файл базы данных SQLite кнопкой «...».")
+                          .arg(server, aliasFile));
+    return {};
+  }
+  const QFileInfo info(server);
+  if (!info.exists())
+    throw Exception(QStringLiteral("«%1» не является ни псевдонимом BDE, ни существующим файлом "
+                                   "базы данных. Выберите файл базы данных SQLite кнопкой «...» "
+                                   "или впишите имя псевдонима BDE.")
+                        .arg(server));
+  if (!info.isFile())
+    throw Exception(QStringLiteral("«%1» — это папка, а не файл базы данных. Выберите файл базы "
+                                   "данных SQLite кнопкой «...».")
+                        .arg(server));
+  QFile file(info.absoluteFilePath());
+  if (!file.open(QIODevice::ReadOnly))
+    throw Exception(QStringLiteral("Файл «%1» не открывается для чтения: %2. Проверьте права "
+                                   "доступа к файлу.")
+                        .arg(server, file.errorString()));
+  const QByteArray head = file.read(int(sizeof kSqliteHeader));
+  // An empty file is a database SQLite has not written to yet.
+  if (!head.isEmpty() && !head.startsWith(kSqliteHeader))
+    throw Exception(QStringLiteral("Файл «%1» не является базой данных SQLite. Выберите файл базы "
+                                   "данных SQLite кнопкой «...».")
+                        .arg(server));
+  return info.absoluteFilePath();
 }
 
 void SetLoginParams(TStringList& params, const TDataBaseDescr& entry) {
@@ -373,8 +420,16 @@ void TfDB::SetConnectParams(TDataBaseDescr& entry) {
   switch (entry.IDType) {
     case dkBDE: {
       auto* database = static_cast<TDatabase*>(entry.DBComponent);
-      database->SetAliasName(entry.Server);
+      const QString file = BdeDatabaseFile(entry);
       SetLoginParams(database->Params(), entry);
+      if (file.isEmpty()) {
+        database->SetAliasName(entry.Server.trimmed());
+      } else {
+        // A database file of the user's own, named by its path: no alias needed.
+        database->SetAliasName(QString());
+        database->SetDriverName(QStringLiteral("SQLITE"));
+        database->Params().Add(QStringLiteral("DATABASE=") + file);
+      }
       break;
     }
     case dkInterbase: {
@@ -454,6 +509,10 @@ void TfDB::ToggleEntry(int index) {
 }
 
 void TfDB::PromptDataLink() {
+  if (eType->currentIndex() == dkBDE) {
+    PromptDatabaseFile();
+    return;
+  }
   if (eType->currentIndex() != dkADO) return;
   const QString file = PromptDataSourceFile();
   if (file.isEmpty()) return;
@@ -462,6 +521,19 @@ void TfDB::PromptDataLink() {
   const QString text = ConnectionStringWithoutPassword(ReadDataLinkFile(file), &dropped, &password);
   eServer->setText(text);
   if (dropped) ePass->setText(password);
+}
+
+void TfDB::PromptDatabaseFile() {
+  TFileDialogRequest request;
+  request.Title = QStringLiteral("Файл базы данных SQLite");
+  request.Filter = QStringLiteral("Базы данных SQLite (*.db;*.sqlite;*.sqlite3;*.db3)|"
+                                  "*.db;*.sqlite;*.sqlite3;*.db3|Все файлы (*)|*");
+  request.Options = ofHideReadOnly | ofFileMustExist;
+  const QFileInfo current(eServer->text().trimmed());
+  if (!eServer->text().trimmed().isEmpty() && current.exists())
+    request.InitialDir = current.isDir() ? current.absoluteFilePath() : current.absolutePath();
+  if (!UiService().OpenFileDialog(request)) return;
+  eServer->setText(request.FileName);
 }
 
 void TfDB::UseRegistryTarget() {

@@ -98,8 +98,10 @@ class TfDB final : public TForm {
   // The check mark of a line was toggled by the user.
   void ToggleEntry(int index);
   // The data-link prompt of the ADO kind: a chosen data-link file's string becomes the server
-  // text, its password goes to the password field.
+  // text, its password goes to the password field. For the BDE kind, PromptDatabaseFile.
   void PromptDataLink();
+  // The «...» button of the BDE kind: an SQLite database file picked by its path.
+  void PromptDatabaseFile();
   // Into and out of the storage target last chosen (the registry at first).
   void SaveList();
   void LoadList();

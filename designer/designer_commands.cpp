@@ -274,6 +274,19 @@ void TjqDesignerForm::ToolbarCommand(TObject* sender) {
   // Values read from the controls once; a bad entry changes nothing.
   int fontSize = 0;
   bool sizeValid = false;
+  // A typed font name counts when it names an installed font (in its listed spelling); any
+  // other text goes back to the selection's font.
+  QString fontName;
+  if (tag == 7) {
+    const int listed = C2->findText(C2->currentText().trimmed(), Qt::MatchFixedString);
+    if (listed < 0) {
+      if (auto* memo = dynamic_cast<TjqMemoView*>(LastSelectedView()))
+        C2->setEditText(memo->Font.Name());
+      return;
+    }
+    fontName = C2->itemText(listed);
+    C2->setEditText(fontName);
+  }
   if (tag == 8) {
     fontSize = C3->currentText().trimmed().toInt(&sizeValid);
     if (!sizeValid || fontSize <= 0 || fontSize > jqMaxFontSize) {
@@ -296,6 +309,17 @@ void TjqDesignerForm::ToolbarCommand(TObject* sender) {
                                  PageExtent(false, false), false))
       return;
   }
+  // A name or size every selected memo already has is no change: no undo step, nothing lost
+  // of the redo list (Enter and the list's own choice may both bring the same value).
+  if (tag == 7 || tag == 8) {
+    bool changes = false;
+    for (TjqView* view : jqSelectedViews(EditedPage)) {
+      auto* memo = dynamic_cast<TjqMemoView*>(view);
+      if (!memo || (view->Restrictions & jqrDontModify)) continue;
+      changes |= tag == 7 ? memo->Font.Name() != fontName : memo->Font.Size() != fontSize;
+    }
+    if (!changes) return;
+  }
   RecordUndo(ukEdit);
   if (Surface) Surface->DrawMarks(1);
   jqBuildSelectionRegion();
@@ -305,7 +329,7 @@ void TjqDesignerForm::ToolbarCommand(TObject* sender) {
       TFont& font = memo->Font;
       switch (tag) {
         case 7:
-          font.SetName(C2->currentText());
+          font.SetName(fontName);
           jqNewFontName = font.Name();
           break;
         case 8:
@@ -586,7 +610,21 @@ bool TextBox(QWidget* widget) {
 }  // namespace
 
 void TjqDesignerForm::FormKeyDown(TObject*, quint16& key, TShiftState shift) {
-  if (TextBox(focusWidget()) && TextEditingKey(key, shift)) return;
+  if (QWidget* box = focusWidget(); TextBox(box)) {
+    if (TextEditingKey(key, shift)) return;
+    // Enter in a toolbar box applies what was typed there; it never edits the selection.
+    for (TjqCustomComboBox* combo : std::initializer_list<TjqCustomComboBox*>{C2, C3, C4}) {
+      if (key == VK_RETURN && (box == combo || combo->isAncestorOf(box))) {
+        key = 0;
+        ToolbarCommand(combo);
+        return;
+      }
+    }
+    // Plain typing (letters, digits, Space, Backspace, Return) is the box's text.
+    const bool command = shift & (ssCtrl | ssAlt);
+    const bool functionKey = (key >= VK_F1 && key <= VK_F12) || key == VK_ESCAPE;
+    if (!command && !functionKey) return;
+  }
   const bool ctrl = shift.testFlag(ssCtrl);
   const bool plain = !(shift & (ssShift | ssCtrl | ssAlt | ssLeft | ssRight | ssMiddle));
   const int kind = SelectionKind();
@@ -602,14 +640,6 @@ void TjqDesignerForm::FormKeyDown(TObject*, quint16& key, TShiftState shift) {
     UnselectAll();
     RepaintPage();
     SelectionChanged();
-  }
-  if (key == VK_RETURN && C3->hasFocus()) {
-    key = 0;
-    ToolbarCommand(C3);
-  }
-  if (key == VK_RETURN && C4->hasFocus()) {
-    key = 0;
-    ToolbarCommand(C4);
   }
   if (key == VK_INSERT && plain && EditedPageType == ptReport) {
     key = 0;

@@ -310,6 +310,8 @@ void TjqDesignerForm::CreateControls() {
   C2->SetName(QStringLiteral("C2"));
   C2->SetTag(7);
   C2->resize(150, 21);
+  // A font name can be typed as well as picked; Enter applies it.
+  C2->SetReadOnly(false);
   C3 = new TjqComboBox(this, Panel3);
   C3->SetName(QStringLiteral("C3"));
   C3->SetTag(8);

@@ -30,6 +30,7 @@
 namespace quarnel {
 
 class TColorSelector;
+class TjqBandView;
 class TjqComboBox;
 class TjqDesignerPage;
 class TjqDock;
@@ -131,6 +132,17 @@ class TjqDesignerForm : public TjqReportDesigner {
   bool RecordUndoObjects(TjqUndoKind kind, const std::vector<TjqView*>& objects, bool join);
   void PushUndoRecord(TjqUndoList& list, TjqUndoKind kind, const TjqUndoPairs& pairs,
                       bool join = false);
+  // Pushes bands down, with what they hold, where a band above reaches into the room of their
+  // title tab. The pushed objects join the newest undo step when join is set (the change that
+  // pushed them took one), else make a step of their own. True when something moved.
+  bool KeepBandTitlesClear(bool join);
+  // The band whose title tab covers the point of the edited report page, or nullptr.
+  TjqBandView* BandTitleAt(int x, int y) const;
+  // The band drawn at the point (its title tab included), or nullptr.
+  TjqBandView* BandAt(int x, int y) const;
+  // An object put down with the pointer at (x, y) belongs to the band drawn there: its top goes
+  // down to that band's top when it lies above it (on the band's title, say).
+  void PlaceOnBand(TjqView* view, int x, int y);
   // Applies the newest step of list and records its opposite on other.
   void ApplyUndoRecord(TjqUndoList& list, TjqUndoList& other);
   void UndoBClick();

@@ -460,6 +460,11 @@ void TjqDesignerForm::ApplyInspectorValue(int index) {
         view->SetPropValue(name, value);
     }
   }
+  if (name == QLatin1String("Top") || name == QLatin1String("Height")) {
+    const bool stepTaken = std::any_of(selected.begin(), selected.end(),
+                                       [](const TjqView* v) { return !(v->Flags & flNoUndo); });
+    KeepBandTitlesClear(stepTaken);
+  }
 }
 
 int TjqDesignerForm::PageExtent(bool horizontal, bool vertical) const {

@@ -136,7 +136,8 @@ class TjqDesignerPage : public TjqCustomControl {
   void MoveSelection(int dx, int dy, TShiftState shift);
   void ScaleGroup(int dx, int dy);
   void ResizeOne(int dx, int dy);
-  void Insert();
+  // Inserts the armed tool's object; at is where the button was released (a field dropped).
+  void Insert(TPoint at);
   void InsertLine();
   void EndRubberBand();
   // Redraw mode: the selection's grown area before a change; XOR mode: the frames are erased.

@@ -574,7 +574,7 @@ void TjqDesignerPage::MouseUp(TMouseButton button, TShiftState shift, int x, int
   Pressed = false;
   if (Designer->Selection == 0 && wasPressed) DrawMarks(2);
   if (cursor_ == crCross) {
-    Insert();
+    Insert(TPoint(x, y));
     return;
   }
   if (cursor_ == kPencilCursor) {
@@ -621,6 +621,13 @@ void TjqDesignerPage::MouseUp(TMouseButton button, TShiftState shift, int x, int
       }
     }
   }
+  // A band moved or sized into the room of the next band's title pushes that band down; the
+  // first real move took the undo step the pushed objects join.
+  if (Moved && !selected.empty() && Designer->KeepBandTitlesClear(!jqFirstMovePending)) {
+    ComputeSelectionBounds();
+    DrawPage(10000, nullptr);
+    Designer->RefreshInspector();
+  }
   if (!Moved) Designer->SelectionChanged();
   Moved = false;
   ResizeCorner = 0;
@@ -656,7 +663,7 @@ void TjqDesignerPage::EndRubberBand() {
   DrawMarks(1);
 }
 
-void TjqDesignerPage::Insert() {
+void TjqDesignerPage::Insert(TPoint at) {
   TjqDesignerForm* form = Designer;
   TjqPage* page = form->EditedPage;
   const bool reportPage = page->PageKind == ptReport;
@@ -752,6 +759,13 @@ void TjqDesignerPage::Insert() {
       view->Width = jqDragRect.Width();
       view->Height = jqDragRect.Height();
     }
+    // It belongs to the band drawn under the pointer (where a field was dropped, else the
+    // frame's corner), also when the frame reaches up onto that band's title.
+    if (reportPage) {
+      const bool dropped = FieldDrag;
+      form->PlaceOnBand(view, dropped ? at.x() : jqDragRect.Left,
+                        dropped ? at.y() : jqDragRect.Top);
+    }
     auto* band = dynamic_cast<TjqBandView*>(view);
     if (band && band->IsCrossBand() && view->Width > width() - 10) view->Width = 40;
     // A band spans the page before its first drawing: the page is drawn, and its marks set,
@@ -782,6 +796,10 @@ void TjqDesignerPage::Insert() {
     }
     form->SelectionChanged();
     form->RecordUndo(ukInsert);
+    if (band && form->KeepBandTitlesClear(true)) {
+      ComputeSelectionBounds();
+      DrawPage(10000, nullptr);
+    }
     if (form->EditAfterInsert && !FieldDrag && !view->InheritsFrom(QStringLiteral("TjqControl"))) {
       form->EditSelected();
     }

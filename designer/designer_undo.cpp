@@ -1,5 +1,7 @@
 // Undo and Redo of the designer window, and the internal clipboard of copied objects.
+#include <QCursor>
 #include <QScrollArea>
+#include <optional>
 #include <algorithm>
 
 #include "designer/designer_form.h"
@@ -309,17 +311,54 @@ void TjqDesignerForm::PstBClick() {
   // A surface scrolled out to the left or top pastes at the first visible grid line. A dialog
   // page's surface lies in its own window, outside the scroll box.
   QPoint scrolled;
+  QRect visible;
   if (Surface && ScrollBox1->viewport() && ScrollBox1->viewport()->isAncestorOf(Surface)) {
     scrolled = Surface->mapTo(ScrollBox1->viewport(), QPoint(0, 0));
+    visible = QRect(-scrolled, ScrollBox1->viewport()->size()) & Surface->rect();
   }
   // The report's names are looked up once for the whole paste, which may hold thousands.
   TjqObjectNames names;
+  // On a report page the objects go where the user works: to the pointer when it is over the
+  // page (within the selected band, when one is); else to the selected band's top; else beside
+  // the copied objects when they are in sight. Only then the first visible grid line.
+  const bool reportPage = EditedPage->PageKind == ptReport && visible.isValid();
+  std::optional<QPoint> origin;
+  if (reportPage) {
+    QPoint pointer = Surface->mapFromGlobal(QCursor::pos());
+    const bool inBand = !band || (pointer.y() >= band->Top && pointer.y() <= band->Top + band->Height);
+    if (visible.contains(pointer) && inBand && Surface->underMouse()) {
+      int x = pointer.x(), y = pointer.y();
+      Surface->SnapToGrid(x, y);
+      origin = QPoint(x, y);
+    } else if (!band && visible.contains(QPoint(minX + GridStep.x, minY + GridStep.y))) {
+      origin = QPoint(minX + GridStep.x, minY + GridStep.y);
+    }
+  }
+  bool pastedBand = false;
   for (const auto& stream : *jqDesignerClipboard) {
     std::unique_ptr<TjqView> view = load(*stream);
     if (!view) continue;
     if (auto* pasted = dynamic_cast<TjqBandView*>(view.get())) {
       const int type = pasted->GetBandType();
       if (!RepeatableBandType(type) && jqPageHasBandType(type)) continue;
+      pastedBand = true;
+    }
+    if (origin) {
+      view->Left = origin->x() + (view->Left - minX);
+      view->Top = origin->y() + (view->Top - minY);
+    } else {
+      const int s = scrolled.x(), t = scrolled.y();
+      view->Left =
+          s < 0 ? GridStep.x * ((-s) / GridStep.x) + (view->Left - minX) : view->Left - minX;
+      view->Top = t < 0 ? GridStep.y * ((-t) / GridStep.y) + (view->Top - minY) : view->Top - minY;
+      if (band) view->Top = band->Top;
+    }
+    // Nothing lands on a band's title: it belongs to the band drawn where it is put.
+    if (reportPage) {
+      if (origin)
+        PlaceOnBand(view.get(), origin->x(), origin->y());
+      else
+        PlaceOnBand(view.get(), view->Left, view->Top);
     }
     if (names.Taken(view->Name)) {
       names.Name(*view);
@@ -327,10 +366,6 @@ void TjqDesignerForm::PstBClick() {
       names.Add(view->Name);
       view->SetPropValue(QStringLiteral("Name"), view->Name);
     }
-    const int s = scrolled.x(), t = scrolled.y();
-    view->Left = s < 0 ? GridStep.x * ((-s) / GridStep.x) + (view->Left - minX) : view->Left - minX;
-    view->Top = t < 0 ? GridStep.y * ((-t) / GridStep.y) + (view->Top - minY) : view->Top - minY;
-    if (band) view->Top = band->Top;
     view->Selected = 1;
     ++jqSelectedCount;
     if (view->Flags & flOnePerPage) onePerPage.insert(OnePerPageKind(view->TypeCode, view->ClassName()));
@@ -338,9 +373,10 @@ void TjqDesignerForm::PstBClick() {
   }
   SelectionChanged();
   jqArrangeBands();
+  RecordUndo(ukInsert);
+  if (pastedBand) KeepBandTitlesClear(true);
   if (Surface) Surface->ComputeSelectionBounds();
   RepaintPage();
-  RecordUndo(ukInsert);
 }
 
 }  // namespace quarnel

@@ -252,6 +252,8 @@ TjqInspForm::TjqInspForm(TComponent* owner, QWidget* parent) : TForm(owner, pare
   RowPanel = new TInspPanel(nullptr);
   Box->setWidget(RowPanel);
   Box->setWidgetResizable(false);
+  // The rows follow the viewport's width: a scroll bar that comes or goes moves the buttons.
+  Box->viewport()->installEventFilter(this);
   auto* paintBox = new TInspPaintBox(RowPanel, BackBuffer);
   paintBox->OnPaint = [this] { PaintGrid(); };
   PaintBox1 = paintBox;
@@ -285,7 +287,15 @@ TjqInspForm::TjqInspForm(TComponent* owner, QWidget* parent) : TForm(owner, pare
   Box->verticalScrollBar()->setTracking(true);
   PopupList = new TjqPopupListBox(this, this);
   PopupList->setWindowFlags(Qt::Popup | Qt::FramelessWindowHint);
-  connect(PopupList->List, &QListWidget::itemClicked, this, [this] { PopupItemClick(); });
+  // A click, a double click or Enter on any entry takes it, the entry already current included.
+  connect(PopupList->List, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+    PopupList->List->setCurrentItem(item);
+    PopupItemClick();
+  });
+  connect(PopupList->List, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
+    PopupList->List->setCurrentItem(item);
+    PopupItemClick();
+  });
   UnfoldedHeight = height();
   OnDeactivate = [this](TObject*) { Deactivated(); };
   OnActivate = [this](TObject*) {
@@ -297,6 +307,7 @@ TjqInspForm::TjqInspForm(TComponent* owner, QWidget* parent) : TForm(owner, pare
 TjqInspForm::~TjqInspForm() {
   // The event filter must not see rows that are gone.
   PaintBox1->removeEventFilter(this);
+  Box->viewport()->removeEventFilter(this);
   Edit1->removeEventFilter(this);
   CB1->removeEventFilter(this);
   CaptionStrip->removeEventFilter(this);
@@ -701,7 +712,8 @@ void TjqInspForm::ComboBtnClick() {
   const int count = list->count();
   if (count == 0) return;
   const QList<QListWidgetItem*> found = list->findItems(Edit1->text(), Qt::MatchExactly);
-  if (!found.isEmpty()) list->setCurrentItem(found.first());
+  // The value's entry, else the first, is current: Enter takes it.
+  list->setCurrentItem(found.isEmpty() ? list->item(0) : found.first());
   const QFontMetrics fm(list->font());
   int width = 0;
   for (int i = 0; i < count; ++i)
@@ -721,17 +733,25 @@ void TjqInspForm::ComboBtnClick() {
   }
   QPoint screen = mapToGlobal(QPoint(x, 0));
   const int top = Edit1->mapToGlobal(QPoint(0, Edit1->height())).y();
-  const int itemHeight = list->sizeHintForRow(0) > 0 ? list->sizeHintForRow(0) : 11;
+  // Every entry of a short list is shown whole, one entry included: no scroll bar, each row as
+  // tall as the list draws it.
+  list->ensurePolished();
+  const int itemHeight = std::max(list->sizeHintForRow(0), 11);
+  list->setVerticalScrollBarPolicy(count >= 9 ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+  list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   const int height = shown * (itemHeight + 1) + 2;
   PopupList->move(std::max(0, screen.x()), std::max(0, top));
   PopupList->SetClientSize(width, height);
   list->setGeometry(0, 0, width, height);
   PopupList->show();
+  // Keys go to the list, not to the window around it (where Enter would only close it).
+  list->setFocus();
 }
 
 void TjqInspForm::PopupItemClick() {
   QListWidgetItem* item = PopupList->List->currentItem();
-  if (!item) return;
+  // A double click also activates: the entry is taken once.
+  if (!item || !PopupList->isVisible()) return;
   Edit1->setText(item->text());
   PopupList->hide();
   Edit1->setFocus();
@@ -791,6 +811,13 @@ void TjqInspForm::ShowUnfolded() {
 
 bool TjqInspForm::eventFilter(QObject* watched, QEvent* event) {
   try {
+    if (watched == Box->viewport() && event->type() == QEvent::Resize && !LayoutBusy &&
+        PaintWidth != Box->viewport()->width()) {
+      SizeRowPanel();
+      PlaceSelected();
+      PaintBox1->update();
+      return false;
+    }
     if (watched == Edit1) {
       if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);

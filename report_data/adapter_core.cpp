@@ -399,7 +399,8 @@ void TjqTableLink::MasterFieldsEditor() {
   ShowLinkForm(master);
   // A restricted object ends as if the form was cancelled.
   if (!LinkAdapter().MayModify()) SetMasterFields(initial);
-  LinkAdapter().NotifyDesigner();
+  // A cancelled or unchanged link is no change of the report.
+  if (MasterFields() != initial) LinkAdapter().NotifyDesigner();
 }
 
 void TjqTableLink::DefineLinkProperties() {

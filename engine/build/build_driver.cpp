@@ -148,7 +148,10 @@ bool jqRunPasses(TjqReport& report) {
   jqPageNo = 0;
   report.PreparedPages->Clear();
   TjqProgressForm* form = jqProgress();
-  const bool noWindow = NoProgressWindow(report);
+  // A build started while another job holds the window (its second pass excepted, which runs
+  // inside the window of its first) builds without one.
+  const bool secondPass = !report.BuildInTwoPasses && report.SavedBuildInTwoPasses;
+  const bool noWindow = NoProgressWindow(report) || (!secondPass && form->Busy());
   const auto step = [&report](TjqProgressForm*) { jqPassStep(report); };
 
   if (report.BuildInTwoPasses) {

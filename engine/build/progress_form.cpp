@@ -47,8 +47,10 @@ int TjqProgressForm::Execute(TjqReport* report) {
   JobReport = report;
   Label2->clear();
   jobError_ = nullptr;
+  // A start left over from a run whose window never came up must not run this run's job.
+  const quint64 run = ++run_;
   QMetaObject::invokeMethod(
-      this, [this] { StartJob(); }, Qt::QueuedConnection);
+      this, [this, run] { StartJob(run); }, Qt::QueuedConnection);
   const int result = ShowModal();
   if (jobError_) {
     std::exception_ptr error = jobError_;
@@ -58,13 +60,15 @@ int TjqProgressForm::Execute(TjqReport* report) {
   return result;
 }
 
-void TjqProgressForm::StartJob() {
+void TjqProgressForm::StartJob(quint64 run) {
+  if (run != run_ || started_ == run) return;
   // Someone pumped events before the window came up: wait for the modal loop.
   if (!IsModal()) {
     QMetaObject::invokeMethod(
-        this, [this] { StartJob(); }, Qt::QueuedConnection);
+        this, [this, run] { StartJob(run); }, Qt::QueuedConnection);
     return;
   }
+  started_ = run;
   if (!OnStep) return;
   try {
     OnStep(this);
@@ -105,12 +109,16 @@ void TjqProgressForm::Button1Click() {
   SetModalResult(mrCancel);
 }
 
+bool TjqProgressForm::Busy() const { return isVisible() || IsModal(); }
+
 bool jqRunWithProgress(TjqReport* report, const QString& caption, const QString& baseText,
                        const std::function<void(const TjqProgressTick& tick)>& job) {
   TjqProgressForm* form = report && report->ShowProgress ? jqProgress() : nullptr;
+  // The one window is taken by a job that is still running: this one runs without it.
+  if (form && form->Busy()) form = nullptr;
   if (!form) {
     try {
-      job([](int) { return true; });
+      job([](int, int) { return true; });
     } catch (const EAbort&) {
       return false;
     }
@@ -123,13 +131,16 @@ bool jqRunWithProgress(TjqReport* report, const QString& caption, const QString&
   QElapsedTimer sinceShown;
   sinceShown.start();
   qint64 shownAt = -1;
-  const TjqProgressTick tick = [&](int n) {
+  const TjqProgressTick tick = [&](int n, int total) {
     // The count and the events go a few dozen times a second, not once per step: a step of
     // a big report's job is far shorter than a repaint.
     const qint64 now = sinceShown.elapsed();
     if (shownAt < 0 || now - shownAt >= 40) {
       shownAt = now;
-      form->ShowText(form->Label1, baseText + QStringLiteral("  ") + QString::number(n));
+      QString text = baseText + QStringLiteral("  ") + QString::number(n);
+      if (total > 0)
+        text += QLatin1Char(' ') + jqLoadStr(55199) + QLatin1Char(' ') + QString::number(total);
+      form->ShowText(form->Label1, text);
       ProcessMessages();
     }
     return !report->StopRequested && form->ModalResult() != mrCancel;

@@ -36,6 +36,8 @@ class TjqProgressForm final : public TForm {
   // Puts text into Label1 or Label2 and widens the window when the text needs more room, so
   // that a count of any length is read whole.
   void ShowText(QLabel* label, const QString& text);
+  // Shown, or running a job: another job cannot take the window now.
+  bool Busy() const;
 
   TjqReport* JobReport = nullptr;  // not owned
   TjqProgressStep OnStep;
@@ -46,15 +48,18 @@ class TjqProgressForm final : public TForm {
   QPushButton* Button1 = nullptr;
 
  private:
-  void StartJob();
+  void StartJob(quint64 run);
 
   std::exception_ptr jobError_;
   int measuredLength_[2] = {-1, -1};  // of the texts of Label1 and Label2 last measured
+  quint64 run_ = 0;
+  quint64 started_ = 0;
 };
 
-// Called by a job with its count as it goes: shows the count, keeps the windows painted, takes
-// the Cancel button, and answers false once the user cancelled.
-using TjqProgressTick = std::function<bool(int n)>;
+// Called by a job with its count as it goes, and the count it ends at when known (0 when not):
+// shows "n из total", keeps the windows painted, takes the Cancel button, and answers false
+// once the user cancelled.
+using TjqProgressTick = std::function<bool(int n, int total)>;
 
 // Runs a long job of report (an open, a save, a search) in the progress window when the report
 // shows one, with caption and baseText before the count; otherwise straight, its tick always

@@ -461,9 +461,14 @@ void jqGetDataSetAndField(const QString& ref, TDataSet*& dataSet, QString& field
   switch (parts.size()) {
     case 1:
       break;
-    case 2:
-      dataSet = asDataSet(jqFindReportComponent(parts[0]));
+    case 2: {
+      TComponent* found = jqFindReportComponent(parts[0]);
+      // The data objects of the report's dialog pages are named without their form as well,
+      // as long as the report's owner has nothing of that name.
+      if (!found && jqDialogForm) found = jqDialogForm->FindComponent(parts[0]);
+      dataSet = asDataSet(found);
       break;
+    }
     case 3: {
       TComponent* form = FindFormOrModule(parts[0]);
       if (!form) return;

@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -92,11 +93,33 @@ void TjqPreviewForm::ZoomItemClick(QAction* item) {
   PageBox->Invalidate();
 }
 
+namespace {
+
+// The folder the report was opened from: saves and loads start there, not wherever the
+// program was started. Empty for a report that has no file.
+QString ReportFolder(const TjqReport& report) {
+  if (report.ReportFileName.isEmpty()) return {};
+  return QFileInfo(report.ReportFileName).absolutePath();
+}
+
+// The name with the format's extension, unless the user typed a spelling of that extension
+// (".html" for ".htm", ".jpeg" for ".jpg"): then as typed.
+QString WithExtension(const QString& fileName, const QString& extension) {
+  const QString typed = ExtractFileExt(QFileInfo(fileName).fileName()).toLower();
+  const QString wanted = extension.toLower();
+  const bool spelling =
+      !typed.isEmpty() && (typed.startsWith(wanted) || (typed == u".jpeg" && wanted == u".jpg"));
+  return spelling ? fileName : ChangeFileExt(fileName, extension);
+}
+
+}  // namespace
+
 void TjqPreviewForm::LoadBtnClick() {
   if (!HeldPages || !ShownReport) return;
   TFileDialogRequest request;
   request.Filter = jqLoadStr(55211) + QStringLiteral(" (*.jqp)|*.jqp");
   request.Options = ofHideReadOnly | ofFileMustExist;
+  request.InitialDir = ReportFolder(*ShownReport);
   if (!UiService().OpenFileDialog(request)) return;
   // The report reads into its own (empty) list: a file that fails to load, or a load the user
   // cancels, leaves the pages shown as they were.
@@ -105,7 +128,7 @@ void TjqPreviewForm::LoadBtnClick() {
   const bool loaded = jqRunWithProgress(
       &report, QStringLiteral("Открытие отчета"), QStringLiteral("Читается страница:"),
       [&](const TjqProgressTick& tick) {
-        report.LoadPreparedReport(fileName, [&tick](int done, int) { return tick(done); });
+        report.LoadPreparedReport(fileName, [&tick](int done, int total) { return tick(done, total); });
       });
   if (!loaded) return;
   PaintEnabled = false;
@@ -139,16 +162,17 @@ void TjqPreviewForm::SaveBtnClick() {
     }
   }
   request.Options = ofHideReadOnly | ofOverwritePrompt;
+  request.InitialDir = ReportFolder(*ShownReport);
   if (!UiService().SaveFileDialog(request)) return;
   const int index = request.FilterIndex;
   if (index <= 1) {
-    const QString fileName = ChangeFileExt(request.FileName, QStringLiteral(".jqp"));
+    const QString fileName = WithExtension(request.FileName, QStringLiteral(".jqp"));
     // The pages stay with the window, which goes on painting them while they are written.
     TjqEMFPages& pages = *HeldPages;
     jqRunWithProgress(ShownReport, QStringLiteral("Сохранение отчета"),
                       QStringLiteral("Сохраняется страница:"), [&](const TjqProgressTick& tick) {
                         jqSavePreparedPages(pages, fileName,
-                                            [&tick](int done, int) { return tick(done); });
+                                            [&tick](int done, int total) { return tick(done, total); });
                       });
     return;
   }
@@ -156,7 +180,7 @@ void TjqPreviewForm::SaveBtnClick() {
   const TjqExportFilterInfo& info = jqFilters[size_t(index - 2)];
   // A mask "*.txt" gives ".txt"; of several masks the first one counts.
   const QString mask = info.FileMask.section(u';', 0, 0).trimmed();
-  const QString fileName = ChangeFileExt(request.FileName, mask.mid(1));
+  const QString fileName = WithExtension(request.FileName, mask.mid(1));
   {
     TPagesLent lent(*this);
     ShownReport->ExportTo(info.FilterObject, fileName);
@@ -296,7 +320,8 @@ void TjqPreviewForm::FindNext() {
   const bool finished = jqRunWithProgress(
       ShownReport, jqLoadStr(53000), QStringLiteral("Просматривается страница:"),
       [&](const TjqProgressTick& tick) {
-        found = Search.FindNext(*HeldPages, [&tick](int page) { return tick(page); });
+        const int total = HeldPages->Count();
+        found = Search.FindNext(*HeldPages, [&tick, total](int page) { return tick(page, total); });
       });
   if (!finished) {
     Search = before;

@@ -25,8 +25,6 @@ TjqBandViewLinks jqBandViewLinks;
 
 namespace {
 
-constexpr int kTitleDepth = 18;
-
 bool OneOf(int type, std::initializer_list<int> types) {
   return std::find(types.begin(), types.end(), type) != types.end();
 }

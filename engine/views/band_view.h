@@ -97,6 +97,9 @@ class TjqBandView : public TjqView {
   bool IsCrossBand() const;
   // The title tab's length: the type name's width in Arial 8 plus 8, at least 100.
   int TitleWidth() const;
+  // The tab stands this far above a band (left of a cross band), outside its rectangle.
+  static constexpr int kTitleDepth = 18;
+  TRect TitleRect() const;
 
   QString ChildBand;  // name of the child band view (type 21) printed after this band
   QString Master;     // group header: name of the data band the group belongs to
@@ -109,7 +112,6 @@ class TjqBandView : public TjqView {
   TjqBand* Band = nullptr;
 
  private:
-  TRect TitleRect() const;
   bool Building() const;
   QStringList BandNamesOnPage(std::initializer_list<int> types) const;
   // The page's child bands this band may name without a cycle.

@@ -659,10 +659,11 @@ void TjqMemoView::ShowEditor() {
 
 void TjqMemoView::EditFormat() {
   TjqReportDesigner* designer = jqCurrentDesigner;
-  if (designer) designer->BeforeObjectsChange();
   qint32 format = Format;
   QString formatStr = FormatStr;
+  // A cancelled dialog changes nothing: no undo step, the redo list and the saved state kept.
   if (!jqFormatEditorDialog || !jqFormatEditorDialog(format, formatStr)) return;
+  if (designer) designer->BeforeObjectsChange();
   auto apply = [&](TjqView* v) {
     // Only memos take a display format: a band keeps its data source in FormatStr.
     if (!dynamic_cast<TjqMemoView*>(v)) return;

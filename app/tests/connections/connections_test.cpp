@@ -14,6 +14,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
+#include <QPushButton>
+#include <QToolButton>
 #include <memory>
 
 #include "app/db_form.h"
@@ -220,6 +222,56 @@ TEST_F(ConnectionsTest, EachKindConnectsAndDisconnectsThroughItsCheckMark) {
   }
   EXPECT_EQ(static_cast<TADOConnection*>(Connection(QStringLiteral("Ado")))->Mode(), cmRead);
   EXPECT_TRUE(Messages().isEmpty()) << Messages().join(u'\n').toStdString();
+}
+
+TEST_F(ConnectionsTest, AnOwnSQLiteFileConnectsByItsPathAndRefusalsSayWhatToDo) {
+  // Picked with the «...» button of the BDE kind, the file connects without any alias.
+  const QString sales = SQLiteFile(QStringLiteral("sales"));
+  db_->eName->setText(QStringLiteral("Sales"));
+  db_->eType->setCurrentIndex(dkBDE);
+  ui_.Queue(TUiAnswer::File(sales));
+  db_->sbConn->click();
+  EXPECT_EQ(db_->eServer->text(), sales);
+  ASSERT_TRUE(db_->Add());
+  Click(QStringLiteral("Sales"), Qt::Checked);
+  auto* database = static_cast<TDatabase*>(Connection(QStringLiteral("Sales")));
+  ASSERT_TRUE(database->Connected()) << Messages().join(u'\n').toStdString();
+  TStringList tables;
+  database->GetTableNames(tables);
+  EXPECT_EQ(tables.IndexOf(QStringLiteral("goods")), 0);
+  Click(QStringLiteral("Sales"), Qt::Unchecked);
+
+  QFile notDatabase(scratchDir() + QStringLiteral("/notes.db"));
+  ASSERT_TRUE(notDatabase.open(QIODevice::WriteOnly));
+  notDatabase.write("just some notes, no database\n");
+  notDatabase.close();
+  struct Case {
+    const char* name;
+    QString server;
+    QString said;  // the start of what the user is told
+  } cases[] = {
+      {"empty", QString(), QStringLiteral("Для соединения Bad не указана база данных. Впишите")},
+      {"missing", scratchDir() + QStringLiteral("/nowhere/sales.db"),
+       QStringLiteral("«%1/nowhere/sales.db» не является ни псевдонимом BDE, ни существующим "
+                      "файлом базы данных. Выберите файл базы данных SQLite кнопкой «...»")
+           .arg(scratchDir())},
+      {"folder", scratchDir(), QStringLiteral("«%1» — это папка").arg(scratchDir())},
+      {"not sqlite", notDatabase.fileName(),
+       QStringLiteral("Файл «%1» не является базой данных SQLite.").arg(notDatabase.fileName())},
+  };
+  ASSERT_TRUE(AddEntry(QStringLiteral("Bad"), dkBDE, sales));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int before = int(Messages().size());
+    db_->eDatabases->setCurrentRow(db_->IndexOf(QStringLiteral("Bad")));
+    db_->eDatabases->currentItem()->setSelected(true);
+    db_->eServer->setText(c.server);
+    db_->bConnect->click();
+    EXPECT_FALSE(Connection(QStringLiteral("Bad"))->Connected());
+    ASSERT_EQ(int(Messages().size()), before + 1);
+    EXPECT_TRUE(Messages().last().startsWith(c.said)) << Messages().last().toStdString();
+    EXPECT_FALSE(Messages().last().contains(QStringLiteral("Unknown")));
+  }
 }
 
 TEST_F(ConnectionsTest, AReportReachesAConnectionByItsPath) {
@@ -625,9 +677,9 @@ TEST_F(ConnectionsTest, TheDataLinkPromptMovesThePasswordOutOfTheServerText) {
               ";PWD={a}};b}\n")
                  .toUtf8());
   link.close();
-  db_->eType->setCurrentIndex(dkBDE);
+  db_->eType->setCurrentIndex(dkOracleOCI);
   db_->PromptDataLink();
-  EXPECT_TRUE(ui_.Calls().empty());  // only while the kind is ADO
+  EXPECT_TRUE(ui_.Calls().empty());  // no data link for a server name
   db_->eType->setCurrentIndex(dkADO);
   ui_.Queue(TUiAnswer::Cancel());
   db_->eServer->setText(QStringLiteral("unchanged"));

@@ -1,19 +1,7 @@
 // The designer's tool windows on a real X server: a private Xvfb, this executable run again as
 // a child on the xcb platform, and xdotool as the user. The child shows the designer and answers
 // the parent's questions on its standard output; the parent moves the mouse and types.
-#include <fcntl.h>
-#include <poll.h>
-#include <unistd.h>
-
-#include <QDir>
-#include <QProcess>
-#include <QSocketNotifier>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QThread>
-#include <cstdio>
-#include <iostream>
-#include <string>
 
 #include "designer/color_selector.h"
 #include "designer/combo_box.h"
@@ -21,17 +9,12 @@
 #include "designer/memo_form.h"
 #include "designer/speed_button.h"
 #include "designer/tests/designer_test_support.h"
-#include "tests/common/xvfb.h"
+#include "designer/tests/x11/x11_session.h"
 
 namespace quarnel::test {
 namespace {
 
 const char* const kChildVariable = "QUARNEL_X11_CHILD";
-
-QString Center(QWidget* w) {
-  const QPoint at = w->mapToGlobal(w->rect().center());
-  return QStringLiteral("%1 %2").arg(at.x()).arg(at.y());
-}
 
 int RowOf(TjqInspForm* insp, const QString& name) {
   for (int i = 0; i < insp->RowCount(); ++i) {
@@ -60,27 +43,7 @@ class X11Child : public DesignerTestBase {
     QTest::qWaitForWindowExposed(insp);
     QTest::qWait(300);
 
-    QEventLoop loop;
-    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
-    QObject::connect(&input, &QSocketNotifier::activated, &loop, [&] {
-      char line[256];
-      const ssize_t n = ::read(STDIN_FILENO, line, sizeof line - 1);
-      if (n <= 0) {
-        loop.quit();
-        return;
-      }
-      line[n] = 0;
-      for (const QString& question :
-           QString::fromLatin1(line).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-        if (question == QLatin1String("quit")) {
-          loop.quit();
-          return;
-        }
-        Answer(question.trimmed());
-      }
-    });
-    Say(QStringLiteral("ready"));
-    loop.exec();
+    AnswerQuestions([this](const QString& question) { Answer(question); });
     form.reset();
     jqCurrentDesigner = nullptr;
   }
@@ -93,9 +56,6 @@ class X11Child : public DesignerTestBase {
     const QPoint at = form->Surface->mapToGlobal(onSurface);
     return QStringLiteral("%1 %2").arg(at.x()).arg(at.y());
   }
-
-  // Answers start with "@": the test framework writes to the same output.
-  static void Say(const QString& text) { std::cout << '@' << text.toStdString() << std::endl; }
 
   void Answer(const QString& question) {
     if (question == QLatin1String("edit")) {
@@ -161,93 +121,6 @@ class X11Child : public DesignerTestBase {
   TjqMemoView* memo = nullptr;
 };
 
-// ---- the parent
-
-class X11Session {
- public:
-  ~X11Session() {
-    if (child.state() != QProcess::NotRunning) {
-      child.write("quit\n");
-      if (!child.waitForFinished(5000)) child.kill();
-    }
-    if (server.state() != QProcess::NotRunning) {
-      server.terminate();
-      if (!server.waitForFinished(5000)) server.kill();
-    }
-  }
-
-  // Xvfb on a display number it picks itself, in its own scratch folder.
-  void StartServer() {
-    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-    ASSERT_FALSE(xvfb.isEmpty()) << "Xvfb is missing: install the package xvfb";
-    ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
-        << "xdotool is missing: install the package xdotool";
-    server.setWorkingDirectory(scratch.path());
-    display = quarnel::test::StartXvfb(server, QStringLiteral("1600x1000x24"));
-    ASSERT_FALSE(display.isEmpty()) << "Xvfb did not start";
-  }
-
-  void StartChild() {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), display);
-    env.insert(QStringLiteral("QUARNEL_TEST_PLATFORM"), QStringLiteral("xcb"));
-    env.insert(QString::fromLatin1(kChildVariable), QStringLiteral("1"));
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=X11Test.ToolWindows")});
-    ASSERT_TRUE(child.waitForStarted(10000));
-    ASSERT_EQ(Read(), QStringLiteral("ready"));
-  }
-
-  // Ends the child as the suite ends a program: it must exit cleanly, sanitizer checks included.
-  void Finish() {
-    child.write("quit\n");
-    ASSERT_TRUE(child.waitForFinished(60000));
-    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(child.exitCode(), 0);
-  }
-
-  QString Ask(const char* question) {
-    child.write(QByteArray(question) + '\n');
-    return Read();
-  }
-
-  // The xdotool command, then a moment for the window system to deliver it.
-  void Do(const QStringList& args) {
-    QProcess tool;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), display);
-    tool.setProcessEnvironment(env);
-    tool.start(QStringLiteral("xdotool"), args);
-    ASSERT_TRUE(tool.waitForFinished(10000));
-    ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
-    QThread::msleep(300);
-  }
-  void ClickAt(const QString& at) {
-    const QStringList xy = at.split(QLatin1Char(' '));
-    ASSERT_EQ(xy.size(), 2) << at.toStdString();
-    Do({QStringLiteral("mousemove"), xy[0], xy[1]});
-    Do({QStringLiteral("click"), QStringLiteral("1")});
-  }
-
-  QTemporaryDir scratch;
-  QProcess server;
-  QProcess child;
-  QString display;
-
- private:
-  QString Read() {
-    for (;;) {
-      while (!child.canReadLine()) {
-        if (!child.waitForReadyRead(20000)) return QStringLiteral("(no answer)");
-      }
-      const QString line = QString::fromLatin1(child.readLine()).trimmed();
-      if (line.startsWith(QLatin1Char('@'))) return line.mid(1);
-    }
-  }
-};
-
 TEST(X11Test, ToolWindows) {
   if (qEnvironmentVariableIsSet(kChildVariable)) {
     X11Child child;
@@ -256,7 +129,7 @@ TEST(X11Test, ToolWindows) {
   }
   X11Session x;
   ASSERT_NO_FATAL_FAILURE(x.StartServer());
-  ASSERT_NO_FATAL_FAILURE(x.StartChild());
+  ASSERT_NO_FATAL_FAILURE(x.StartChild(kChildVariable, QStringLiteral("X11Test.ToolWindows")));
 
   // A value typed into the property window is committed when the designer is clicked.
   const QString edit = x.Ask("edit");

@@ -194,6 +194,8 @@ TEST_F(LongActionsTest, SearchSaveAndOpenCountInTheProgressWindowRepaintAndCance
       action.run();
       watch->Stopped = true;
       EXPECT_TRUE(watch->Label.startsWith(action.label)) << watch->Label.toStdString();
+      // The count it goes to is known, and shown.
+      EXPECT_TRUE(watch->Label.endsWith(QStringLiteral(" из 400"))) << watch->Label.toStdString();
       EXPECT_GT(watch->Paints, 0);
       EXPECT_FALSE(progress.isVisible());
       (cancel ? action.checkCancelled : action.checkDone)();

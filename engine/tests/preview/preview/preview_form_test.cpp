@@ -306,6 +306,35 @@ TEST_F(PreviewFormTest, SaveThroughARegisteredFilter) {
   jqUnRegisterExportFilter(&first);
 }
 
+TEST_F(PreviewFormTest, SaveStartsInTheReportsFolderAndKeepsATypedSpellingOfTheExtension) {
+  Pages(2);
+  TRecordingFilter html;
+  html.Default = true;
+  ASSERT_TRUE(jqRegisterExportFilter(&html, QStringLiteral("HTML"), QStringLiteral("*.htm")));
+  const QString folder = QDir(scratchDir()).filePath(QStringLiteral("reports"));
+  ASSERT_TRUE(QDir().mkpath(folder));
+  report->ReportFileName = folder + QStringLiteral("/sales.jqf");
+  TjqPreviewForm* form = ShowPreview();
+  ASSERT_NE(form, nullptr);
+  struct Case {
+    const char* typed;
+    const char* saved;
+  } cases[] = {{"sales.html", "sales.html"}, {"plain", "plain.htm"}, {"other.txt", "other.htm"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    ui.Queue(TUiAnswer::File(QDir(folder).filePath(QString::fromLatin1(c.typed)), 2));
+    form->SaveBtnClick();
+    EXPECT_EQ(ui.Calls().back().File.InitialDir, folder);
+    EXPECT_TRUE(QFileInfo::exists(QDir(folder).filePath(QString::fromLatin1(c.saved))));
+  }
+  EXPECT_FALSE(QFileInfo::exists(QDir(folder).filePath(QStringLiteral("sales.htm"))));
+  // Opening a saved report starts there too.
+  ui.Queue(TUiAnswer::Cancel());
+  form->LoadBtnClick();
+  EXPECT_EQ(ui.Calls().back().File.InitialDir, folder);
+  jqUnRegisterExportFilter(&html);
+}
+
 TEST_F(PreviewFormTest, PrintHandsThePagesToTheReport) {
   AddPrinter(QStringLiteral("Office"));
   auto* r = new TPrintRecordingReport(owner.get());
