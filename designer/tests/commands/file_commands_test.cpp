@@ -683,11 +683,19 @@ TEST_F(CommandsTest, NoPageIsAddedBeyondWhatAFormHolds) {
 // on pages and objects the build has just replaced. They are held back; afterwards the
 // designer works on the report as it is.
 TEST_F(CommandsTest, KeysAndClicksDuringThePreviewDoNoHarm) {
+  AddPages(2);
   const QPoint memo(page->Objects(0)->Left + 20, page->Objects(0)->Top + 10);
   Press(memo);
   Release(memo);
   ASSERT_EQ(jqSelectedCount, 1);
   form->RefreshInspector();
+  // While the build runs (it lets window messages through), a click on the other page's tab:
+  // that page goes when the build reads the report back.
+  bool clicked = false;
+  report.OnBeginDoc = [&] {
+    QTest::mouseClick(form->Tab1, Qt::LeftButton, {}, form->Tab1->tabRect(1).center());
+    clicked = true;
+  };
   bool typed = false;
   WhenModal<TjqPreviewForm>([&](TjqPreviewForm* preview) {
     const std::vector<QWidget*> targets{form.get(), form->InspForm->Edit1, form->Surface};
@@ -705,6 +713,8 @@ TEST_F(CommandsTest, KeysAndClicksDuringThePreviewDoNoHarm) {
     preview->SetModalResult(mrCancel);
   });
   form->FileBtn4Click();
+  report.OnBeginDoc = nullptr;
+  ASSERT_TRUE(clicked);
   ASSERT_TRUE(typed);
   page = report.Pages->Pages(0);
   ASSERT_EQ(Objects(), 1);

@@ -188,8 +188,9 @@ TEST_F(UndoTest, PasteOfTenThousandObjectsIsQuickAndNamesEachOnce) {
   form->PstBClick();
   // About a second on a quiet machine; room for a loaded one under the sanitizers.
   EXPECT_LT(timer.elapsed(), 60000);
-  // Some kilobytes an object, in the clipboard, the page and the undo step.
-  EXPECT_LT(PeakMemory() - peakBefore, 512LL << 20);
+  // Some kilobytes an object, in the clipboard, the page and the undo step: about 0.7 GB under
+  // the sanitizers, which keep freed memory and pad every block.
+  EXPECT_LT(PeakMemory() - peakBefore, 1536LL << 20);
   ASSERT_EQ(page->Count(), 2 * kCount);
   QSet<QString> names;
   for (TjqView* v : page->ObjectPointers()) names.insert(v->Name.toUpper());
