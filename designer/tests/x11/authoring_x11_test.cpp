@@ -130,15 +130,7 @@ class AuthorChild : public DesignerTestBase {
       Say(QStringLiteral("%1|%2").arg(memo->Font.Name()).arg(memo->Font.Size()));
     } else if (what == u"editor") {
       // A memo editor open, closed as Cancel would.
-      bool open = false;
-      for (QWidget* w : QApplication::topLevelWidgets()) {
-        auto* editor = qobject_cast<TjqTextEditorBase*>(w);
-        if (editor && editor->isVisible()) {
-          open = true;
-          editor->SetModalResult(mrCancel);
-        }
-      }
-      Say(QString::number(open));
+      Say(QString::number(CancelOpenTextEditors()));
     } else if (what == u"steps") {
       Say(QStringLiteral("%1 %2 %3")
               .arg(form->UndoList.size())

@@ -102,15 +102,7 @@ class X11Child : public DesignerTestBase {
       Say(QStringLiteral("%1 %2").arg(jqSelectedCount).arg(marked));
     } else if (question == QLatin1String("editor")) {
       // The memo editor that a double click opened, closed as Cancel would.
-      bool open = false;
-      for (QWidget* w : QApplication::topLevelWidgets()) {
-        auto* editor = qobject_cast<TjqTextEditorBase*>(w);
-        if (editor && editor->isVisible()) {
-          open = true;
-          editor->SetModalResult(mrCancel);
-        }
-      }
-      Say(QString::number(open));
+      Say(QString::number(CancelOpenTextEditors()));
     } else {
       Say(QStringLiteral("unknown"));
     }

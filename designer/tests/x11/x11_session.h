@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QProcess>
@@ -17,6 +18,7 @@
 #include <functional>
 #include <iostream>
 
+#include "designer/memo_form.h"
 #include "tests/common/xvfb.h"
 
 namespace quarnel::test {
@@ -27,6 +29,19 @@ inline QString Center(QWidget* w) { return ScreenPoint(w->mapToGlobal(w->rect().
 
 // Answers start with "@": the test framework writes to the same output.
 inline void Say(const QString& text) { std::cout << '@' << text.toStdString() << std::endl; }
+
+// Closes every memo editor that is open, as Cancel would; whether one was.
+inline bool CancelOpenTextEditors() {
+  bool open = false;
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    auto* editor = qobject_cast<TjqTextEditorBase*>(w);
+    if (editor && editor->isVisible()) {
+      open = true;
+      editor->SetModalResult(mrCancel);
+    }
+  }
+  return open;
+}
 
 // The child's side: says "ready", then answers every question line until "quit" or the end of
 // its input.
