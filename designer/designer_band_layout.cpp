@@ -13,16 +13,41 @@ namespace quarnel {
 
 namespace {
 
-// Horizontal bands of the page, top first (list order among equal tops).
-std::vector<TjqBandView*> RowBands(TjqPage& page) {
+// Horizontal bands of the page in list order.
+std::vector<TjqBandView*> ListedBands(TjqPage& page) {
   std::vector<TjqBandView*> bands;
   for (TjqView* v : page.ObjectPointers()) {
     auto* band = dynamic_cast<TjqBandView*>(v);
     if (band && !band->IsCrossBand()) bands.push_back(band);
   }
+  return bands;
+}
+
+// The same, top first (list order among equal tops).
+std::vector<TjqBandView*> TopFirst(std::vector<TjqBandView*> bands) {
   std::stable_sort(bands.begin(), bands.end(),
                    [](const TjqBandView* a, const TjqBandView* b) { return a->Top < b->Top; });
   return bands;
+}
+
+std::vector<TjqBandView*> RowBands(TjqPage& page) { return TopFirst(ListedBands(page)); }
+
+// Of topFirst, the band whose title tab covers the point.
+TjqBandView* TitleAmong(const std::vector<TjqBandView*>& topFirst, int x, int y) {
+  if (!jqShowBandTitles) return nullptr;
+  for (TjqBandView* band : topFirst) {
+    if (band->TitleRect().Contains(x, y)) return band;
+  }
+  return nullptr;
+}
+
+// Of bands in list order that overlap at y, the one drawn last is the one seen.
+TjqBandView* SeenAmong(const std::vector<TjqBandView*>& listed, int y) {
+  TjqBandView* seen = nullptr;
+  for (TjqBandView* band : listed) {
+    if (y >= band->Top && y <= band->Top + band->Height) seen = band;
+  }
+  return seen;
 }
 
 bool TopInside(const TjqView* v, const TjqView* band) {
@@ -35,30 +60,32 @@ int BandSpacing() { return jqShowBandTitles ? TjqBandView::kTitleDepth + 1 : 1; 
 }  // namespace
 
 TjqBandView* TjqDesignerForm::BandTitleAt(int x, int y) const {
-  if (!EditedPage || EditedPage->PageKind != ptReport || !jqShowBandTitles) return nullptr;
-  for (TjqBandView* band : RowBands(*EditedPage)) {
-    if (band->TitleRect().Contains(x, y)) return band;
-  }
-  return nullptr;
+  if (!EditedPage || EditedPage->PageKind != ptReport) return nullptr;
+  return TitleAmong(RowBands(*EditedPage), x, y);
 }
 
 TjqBandView* TjqDesignerForm::BandAt(int x, int y) const {
   if (!EditedPage || EditedPage->PageKind != ptReport) return nullptr;
   if (TjqBandView* titled = BandTitleAt(x, y)) return titled;
-  // Of bands that overlap, the one drawn last is the one seen.
-  TjqBandView* seen = nullptr;
-  for (TjqView* v : EditedPage->ObjectPointers()) {
-    auto* band = dynamic_cast<TjqBandView*>(v);
-    if (band && !band->IsCrossBand() && y >= band->Top && y <= band->Top + band->Height)
-      seen = band;
-  }
-  return seen;
+  return SeenAmong(ListedBands(*EditedPage), y);
+}
+
+std::vector<TjqBandView*> TjqDesignerForm::PageRowBands() const {
+  if (!EditedPage || EditedPage->PageKind != ptReport) return {};
+  return ListedBands(*EditedPage);
 }
 
 void TjqDesignerForm::PlaceOnBand(TjqView* view, int x, int y) {
-  if (!view || jqIsBand(view)) return;
-  TjqBandView* band = BandAt(x, y);
-  if (!band) band = BandTitleAt(view->Left, view->Top);
+  PlaceOnBand(view, x, y, PageRowBands());
+}
+
+void TjqDesignerForm::PlaceOnBand(TjqView* view, int x, int y,
+                                  const std::vector<TjqBandView*>& bands) const {
+  if (!view || jqIsBand(view) || bands.empty()) return;
+  const std::vector<TjqBandView*> topFirst = TopFirst(bands);
+  TjqBandView* band = TitleAmong(topFirst, x, y);
+  if (!band) band = SeenAmong(bands, y);
+  if (!band) band = TitleAmong(topFirst, view->Left, view->Top);
   if (band && view->Top < band->Top) view->Top = band->Top;
 }
 

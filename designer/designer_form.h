@@ -143,6 +143,10 @@ class TjqDesignerForm : public TjqReportDesigner {
   // An object put down with the pointer at (x, y) belongs to the band drawn there: its top goes
   // down to that band's top when it lies above it (on the band's title, say).
   void PlaceOnBand(TjqView* view, int x, int y);
+  // The same among bands gathered once by PageRowBands (a paste of thousands of objects).
+  void PlaceOnBand(TjqView* view, int x, int y, const std::vector<TjqBandView*>& bands) const;
+  // The horizontal bands of the edited report page in list order; empty on other pages.
+  std::vector<TjqBandView*> PageRowBands() const;
   // Applies the newest step of list and records its opposite on other.
   void ApplyUndoRecord(TjqUndoList& list, TjqUndoList& other);
   void UndoBClick();

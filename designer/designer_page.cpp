@@ -390,16 +390,18 @@ void TjqDesignerPage::DrawMarginsAndColumns(TCanvas& canvas) {
 
 void TjqDesignerPage::DrawMarks(int kind) {
   if (jqDocMode != 0 || !Designer->EditedPage) return;
-  for (TjqView* view : Designer->EditedPage->ObjectPointers()) {
+  const std::vector<TjqView*> objects = Designer->EditedPage->ObjectPointers();
+  for (size_t i = 0; i < objects.size(); ++i) {
+    TjqView* view = objects[i];
     if (kind == 1) {
-      DrawObjectMarks(view);
+      DrawObjectMarks(view, int(i));
     } else if (kind == 2) {
       DrawXorFrame(view);
     }
   }
 }
 
-void TjqDesignerPage::DrawObjectMarks(TjqView* view) {
+void TjqDesignerPage::DrawObjectMarks(TjqView* view, int index) {
   if (!view->Selected) return;
   TCanvas& canvas = Canvas();
   canvas.Pen().SetWidth(5);
@@ -412,11 +414,13 @@ void TjqDesignerPage::DrawObjectMarks(TjqView* view) {
     Mark(canvas, x + w, y);
     Mark(canvas, x, y + h);
   }
-  const std::vector<TjqView*> objects = Designer->EditedPage->ObjectPointers();
-  const auto it = std::find(objects.begin(), objects.end(), view);
-  if (it != objects.end() && int(it - objects.begin()) == GroupHandleIndex) {
-    canvas.Pen().SetColor(clTeal);
+  // Marking every object of a large selection must not search the page once per object.
+  if (index < 0 && GroupHandleIndex >= 0) {
+    const std::vector<TjqView*> objects = Designer->EditedPage->ObjectPointers();
+    const auto it = std::find(objects.begin(), objects.end(), view);
+    if (it != objects.end()) index = int(it - objects.begin());
   }
+  if (index >= 0 && index == GroupHandleIndex) canvas.Pen().SetColor(clTeal);
   Mark(canvas, x + w, y + h);
   canvas.Pen().SetColor(clWhite);
   if (jqSelectedCount == 1 && w != 0 && h != 0) {

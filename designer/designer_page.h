@@ -42,7 +42,8 @@ class TjqDesignerPage : public TjqCustomControl {
   void DrawPage(int limit, const TRegion* region);
   // Kind 1: the selection marks; kind 2: the XOR frames of the selected objects.
   void DrawMarks(int kind);
-  void DrawObjectMarks(TjqView* view);
+  // index: the view's place in the page's list when the caller knows it, else -1.
+  void DrawObjectMarks(TjqView* view, int index = -1);
   // Draws one object; one that fails shows its frame with the error mark, and its message is
   // shown once for that object (again only when the message changes).
   void DrawObject(TjqView* view, TCanvas& canvas);

@@ -335,6 +335,8 @@ void TjqDesignerForm::PstBClick() {
     }
   }
   bool pastedBand = false;
+  // The page's bands, gathered once: a paste may hold thousands of objects.
+  const std::vector<TjqBandView*> pageBands = reportPage ? PageRowBands() : std::vector<TjqBandView*>();
   for (const auto& stream : *jqDesignerClipboard) {
     std::unique_ptr<TjqView> view = load(*stream);
     if (!view) continue;
@@ -356,9 +358,9 @@ void TjqDesignerForm::PstBClick() {
     // Nothing lands on a band's title: it belongs to the band drawn where it is put.
     if (reportPage) {
       if (origin)
-        PlaceOnBand(view.get(), origin->x(), origin->y());
+        PlaceOnBand(view.get(), origin->x(), origin->y(), pageBands);
       else
-        PlaceOnBand(view.get(), view->Left, view->Top);
+        PlaceOnBand(view.get(), view->Left, view->Top, pageBands);
     }
     if (names.Taken(view->Name)) {
       names.Name(*view);

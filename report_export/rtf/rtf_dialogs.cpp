@@ -38,7 +38,7 @@ TjqRTF_rsExportForm::TjqRTF_rsExportForm() {
   RG1Layers = new QRadioButton(QStringLiteral("Слои"), RG1);
   RG1Layers->setGeometry(10, 38, 200, 17);
   RG1Table->setChecked(true);
-  CB1 = Named(new QCheckBox(QStringLiteral("Экспорт нетекстовых объектов (OLE, картинки ...)"), GroupBox1),
+  CB1 = Named(new QCheckBox(QStringLiteral("Экспорт картинок и OLE-объектов"), GroupBox1),
               "CB1");
   CB1->setGeometry(4, 84, 243, 17);
   CB1->setChecked(true);

@@ -112,7 +112,7 @@ TEST_F(EditorsTest, LinkFormPairsIndexFieldsWithMasterFields) {
   }});
   detail->MasterFieldsEditor();
   EXPECT_EQ(detail->MasterFields(), QStringLiteral("customer_id"));
-  EXPECT_EQ(designer_.Changes, 1);  // Cancel still marks the report modified
+  EXPECT_EQ(designer_.Changes, 0);  // Cancel changes nothing of the report
 
   Drive({[&](TForm& f) {
     auto& form = dynamic_cast<TjqBDEFieldsLinkForm&>(f);
@@ -123,7 +123,7 @@ TEST_F(EditorsTest, LinkFormPairsIndexFieldsWithMasterFields) {
   }});
   detail->MasterFieldsEditor();
   EXPECT_EQ(detail->MasterFields(), QStringLiteral("customer_id"));
-  EXPECT_EQ(designer_.Changes, 2);
+  EXPECT_EQ(designer_.Changes, 0);  // the same link made again is no change either
 
   // More names than index fields: the extra ones get no line and no error.
   detail->SetMasterFields(QStringLiteral("customer_id;registered;city"));

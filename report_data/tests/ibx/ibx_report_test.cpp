@@ -346,16 +346,18 @@ TEST_F(IbxReport, FieldsAndLinkEditorsMarkTheReportModified) {
       f.SetModalResult(result);
     };
   };
+  // Only a link that changed marks the report: a cancelled or restricted edit leaves it as it was.
   struct Case {
     const char* name;
     quint16 restrictions;
     int result;
     QString masterFields;
+    bool marks;
   };
   const Case cases[] = {
-      {"cancelled", 0, mrCancel, QStringLiteral("CUST_ID")},
-      {"restricted", jqrDontModify, mrOk, QStringLiteral("CUST_ID")},
-      {"accepted", 0, mrOk, QString()},
+      {"cancelled", 0, mrCancel, QStringLiteral("CUST_ID"), false},
+      {"restricted", jqrDontModify, mrOk, QStringLiteral("CUST_ID"), false},
+      {"accepted", 0, mrOk, QString(), true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -364,7 +366,8 @@ TEST_F(IbxReport, FieldsAndLinkEditorsMarkTheReportModified) {
     orders->MasterFieldsEditor();
     EXPECT_EQ(forms.Shown(), 1);
     EXPECT_EQ(orders->MasterFields(), c.masterFields);
-    EXPECT_EQ(designer.Modified, ++marks);
+    if (c.marks) ++marks;
+    EXPECT_EQ(designer.Modified, marks);
   }
   EXPECT_EQ(designer.Changes, 0);
 }

@@ -236,24 +236,23 @@ TEST_F(OptionsTest, SheetsLargerThanTheFormatAreRefused) {
       << blockMessage.toStdString();
 }
 
-// A block taller than a sheet is refused with the rows it needs: a row of the block sheet is at
-// most 400 pixels high, so one memo this tall needs more rows than a sheet has.
-TEST_F(OptionsTest, ABlockTallerThanASheetNamesTheRowsItNeeds) {
+// A memo taller than a sheet's rows could hold (a row of the block sheet is at most 400 pixels
+// high) is brought into the bounds of stored sizes as its page is kept, so its block fits a sheet
+// and is written instead of refused or left half made.
+TEST_F(OptionsTest, AMemoTallerThanASheetIsBoundedAndItsBlockWritten) {
   AddMemos({{QStringLiteral("tall"), TRect(0, 0, 100, 400 * (wbMaxRows + 10))}});
   TZkJqExcelExport blocks;
   blocks.ShowDialog = false;
   blocks.OpenAfterDone = false;
+  const QString target = Out(QStringLiteral("tall-blocks.xlsx"));
   QString message;
   try {
-    report->ExportTo(&blocks, Out(QStringLiteral("tall-blocks.xlsx")));
+    report->ExportTo(&blocks, target);
   } catch (const Exception& e) {
     message = e.Message();
   }
-  const QRegularExpressionMatch needed =
-      QRegularExpression(QStringLiteral("needs at least (\\d+) rows, more than a sheet holds"))
-          .match(message);
-  ASSERT_TRUE(needed.hasMatch()) << message.toStdString();
-  EXPECT_GT(needed.captured(1).toInt(), wbMaxRows) << message.toStdString();
+  EXPECT_TRUE(message.isEmpty()) << message.toStdString();
+  EXPECT_GT(QFileInfo(target).size(), 0);
 }
 
 }  // namespace
