@@ -19,6 +19,20 @@ class AdoSQLiteValues : public AdapterReportTest {
     report_.reset();
     jqUnRegisterADOAdapters();
   }
+
+  // A new report whose dialog page reads sql through the SQLite driver's data source.
+  TjqADOQuery* NewQueryReport(const QString& sql) {
+    NewReport();
+    const int dialog = AddDialogPage();
+    auto* db = Place<TjqADODatabase>(dialog, QStringLiteral("Database1"));
+    db->SetPropValue(QStringLiteral("DatabaseName"),
+                     QString::fromStdString(OdbcSources::Get().SQLiteConnection()));
+    db->SetPropValue(QStringLiteral("LoginPrompt"), false);
+    auto* query = Place<TjqADOQuery>(dialog, QStringLiteral("Query1"));
+    query->SetPropValue(QStringLiteral("Database"), QStringLiteral("Database1"));
+    query->SetPropValue(QStringLiteral("SQL"), sql);
+    return query;
+  }
 };
 
 // The SQLite driver hands decimals over as text as wide as their declared digits: they still
@@ -34,16 +48,8 @@ TEST_F(AdoSQLiteValues, DecimalsAndTextsReadWhole) {
                                  "(2, 99999, -0.01, NULL, 'Иванов-Петров'), "
                                  "(3, NULL, 0.5, -1, NULL);\n")),
             QString());
-  NewReport();
-  const int dialog = AddDialogPage();
-  auto* db = Place<TjqADODatabase>(dialog, QStringLiteral("Database1"));
-  db->SetPropValue(QStringLiteral("DatabaseName"),
-                   QString::fromStdString(OdbcSources::Get().SQLiteConnection()));
-  db->SetPropValue(QStringLiteral("LoginPrompt"), false);
-  auto* query = Place<TjqADOQuery>(dialog, QStringLiteral("Query1"));
-  query->SetPropValue(QStringLiteral("Database"), QStringLiteral("Database1"));
-  query->SetPropValue(QStringLiteral("SQL"),
-                      QStringLiteral("SELECT a, b, c, v FROM text_and_decimals ORDER BY id"));
+  auto* query =
+      NewQueryReport(QStringLiteral("SELECT a, b, c, v FROM text_and_decimals ORDER BY id"));
   AddBand(btMasterData, QStringLiteral("DialogForm._Query1"), 20,
           QStringLiteral("[DialogForm.Query1.\"a\"]|[DialogForm.Query1.\"b\"]|"
                          "[DialogForm.Query1.\"c\"]|[DialogForm.Query1.\"v\"]"));
@@ -89,15 +95,7 @@ TEST_F(AdoSQLiteValues, NumbersDatesAndTruthValuesInSQLitesForms) {
                                  "(2, '29.02.2024', 'maybe');\n")),
             QString());
   auto makeReport = [&](const QString& sql, const QString& memo, const QString& footer) {
-    NewReport();
-    const int dialog = AddDialogPage();
-    auto* db = Place<TjqADODatabase>(dialog, QStringLiteral("Database1"));
-    db->SetPropValue(QStringLiteral("DatabaseName"),
-                     QString::fromStdString(OdbcSources::Get().SQLiteConnection()));
-    db->SetPropValue(QStringLiteral("LoginPrompt"), false);
-    auto* query = Place<TjqADOQuery>(dialog, QStringLiteral("Query1"));
-    query->SetPropValue(QStringLiteral("Database"), QStringLiteral("Database1"));
-    query->SetPropValue(QStringLiteral("SQL"), sql);
+    NewQueryReport(sql);
     AddBand(btMasterData, QStringLiteral("DialogForm._Query1"), 20, memo);
     if (!footer.isEmpty()) AddBand(btMasterFooter, QString(), 60, footer);
   };
