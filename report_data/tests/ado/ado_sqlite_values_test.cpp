@@ -117,14 +117,14 @@ TEST_F(AdoSQLiteValues, NumbersDatesAndTruthValuesInSQLitesForms) {
   makeReport(QStringLiteral("SELECT d FROM bad_forms ORDER BY id"),
              QStringLiteral("[DialogForm.Query1.\"d\"]"), QString());
   EXPECT_FALSE(report_->PrepareReport());
-  EXPECT_NE(Said().find("'29.02.2024' is not a date and time this program can hold (column 'd', "
-                        "row 2)"),
+  EXPECT_NE(Said().find("Значение столбца «d» в строке 2 — не дата и не время: '29.02.2024'"),
             std::string::npos)
       << Said();
   makeReport(QStringLiteral("SELECT b FROM bad_forms ORDER BY id"),
              QStringLiteral("[DialogForm.Query1.\"b\"]"), QString());
   EXPECT_FALSE(report_->PrepareReport());
-  EXPECT_NE(Said().find("'maybe' is not a truth value (column 'b', row 2)"), std::string::npos)
+  EXPECT_NE(Said().find("Значение столбца «b» в строке 2 — не логическое значение: 'maybe'"),
+            std::string::npos)
       << Said();
 }
 
