@@ -25,6 +25,7 @@
 #include "report_addins/rich/rich_view.h"
 #include "report_addins/shapes/check_box_view.h"
 #include "report_addins/shapes/shape_view.h"
+#include "report_export/matrix/hint_room.h"
 #include "report_export/rtf/rtf_common.h"
 #include "report_export/rtf/rtf_dialogs.h"
 #include "report_export/text/text_export.h"
@@ -153,6 +154,7 @@ TjqRTF_rsExport::~TjqRTF_rsExport() {
 int TjqRTF_rsExport::ShowModal() {
   if (!ShowDialog) return mrOk;
   TjqRTF_rsExportForm form;
+  jqGiveTextRoom(&form);
   const int result = form.ShowModal();
   const auto scale = [](const QString& text) {
     try {

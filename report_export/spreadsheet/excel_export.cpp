@@ -17,6 +17,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/ui_service.h"
+#include "report_export/matrix/hint_room.h"
 #include "report_export/matrix/view_picture.h"
 #include "report_export/spreadsheet/export_file.h"
 #include "report_export/spreadsheet/layout_optimizer.h"
@@ -115,6 +116,7 @@ TjqExcelExport::~TjqExcelExport() {
 int TjqExcelExport::ShowModal() {
   if (!ShowDialog) return mrOk;
   TjqXLSExportForm form(this);
+  jqGiveTextRoom(&form);
   return form.ShowModal();
 }
 
