@@ -2,7 +2,11 @@
 // by what its users open it with (LibreOffice for documents and workbooks, pdftotext and
 // pdfimages for what LibreOffice prints, python's csv and html readers, the text in code page
 // 1251) and compared line by line with the texts of the prepared pages.
+#include <QImageReader>
+#include <QRegularExpression>
+
 #include "report_export/tests/readback/sheet_rows.h"
+#include "report_export/tests/spreadsheet/xlsx_summary.h"
 #include "tests/integration/export_reading/report_forms.h"
 
 namespace quarnel::test {
@@ -70,6 +74,45 @@ QString PicturesOffTheirRows(const std::vector<PageRows>& pages, const QString& 
     if (faults.size() > 4) break;
   }
   return faults.join(QStringLiteral("\n"));
+}
+
+// A picture file's size as a reader decodes it: Qt's readers, or ImageMagick's for TIFF, which
+// Qt reads only with a plug-in; empty when it cannot be read.
+QSize PictureSize(const QString& path) {
+  if (!QFileInfo::exists(path)) return {};
+  QImageReader reader(path);
+  if (reader.canRead()) return reader.read().size();
+  QProcess identify;
+  identify.start(QStringLiteral("identify"), {QStringLiteral("-format"), QStringLiteral("%w %h"), path});
+  if (!identify.waitForFinished(60000) || identify.exitCode() != 0) return {};
+  const QStringList wh = QString::fromUtf8(identify.readAllStandardOutput()).split(u' ');
+  return wh.size() == 2 ? QSize(wh[0].toInt(), wh[1].toInt()) : QSize();
+}
+
+// Where a workbook's pictures stand off the rows of the picture form: every row's name cell has
+// its photo and its mark anchored on rows that take in the name's row.
+QString SheetPicturesOffTheirRows(const QString& path) {
+  std::vector<std::pair<int, int>> anchors;  // first and last row of each picture
+  std::vector<std::pair<int, QString>> names;
+  for (const QString& fact : XlsxSummary(path)) {
+    const QStringList f = fact.split(u' ');
+    if (f[0] == u"anchor" && f.size() >= 8) anchors.push_back({f[3].toInt(), f[6].toInt()});
+    if (f[0] == u"cell" && f.size() >= 4 && f[2] == u"Товар") {
+      const QString ref = f[1];
+      names.push_back({ref.mid(int(ref.indexOf(QRegularExpression(QStringLiteral("\\d"))))).toInt() - 1,
+                       f[3]});
+    }
+  }
+  QStringList faults;
+  if (names.empty()) faults << QStringLiteral("no names on the first sheet");
+  for (const auto& [row, number] : names) {
+    const auto beside = std::count_if(anchors.begin(), anchors.end(), [row](const auto& a) {
+      return a.first <= row && row <= a.second;
+    });
+    if (beside < 2 && faults.size() < 4)
+      faults << QStringLiteral("Товар %1 (row %2): %3 pictures beside it").arg(number).arg(row + 1).arg(beside);
+  }
+  return faults.join(u'\n');
 }
 
 using ExportReadingTest = ReportFormsTest;
@@ -170,6 +213,38 @@ TEST_F(ExportReadingTest, EveryFormReadsRowByRowInEveryTextAndSheet) {
     SCOPED_TRACE(d.name.toStdString());
     const QString fault = Unread(d.lines, d.rows, false);
     EXPECT_TRUE(fault.isEmpty()) << fault.toStdString();
+    if (d.name.contains(u"pictures-") && d.name.endsWith(u".xlsx")) {
+      const QString misplaced = SheetPicturesOffTheirRows(d.name);
+      EXPECT_TRUE(misplaced.isEmpty()) << misplaced.toStdString();
+    }
+  }
+}
+
+// The page-image filters write one picture per prepared page, turned as the page is (the
+// price list is landscape), each read by Qt's image readers.
+TEST_F(ExportReadingTest, EveryPageOfAFormIsAPicture) {
+  const std::vector<FilterRow> filters = EveryFilter();
+  for (const QString& form : {QStringLiteral("price_list"), QStringLiteral("pictures")}) {
+    SCOPED_TRACE(form.toStdString());
+    ASSERT_TRUE(BuildForm(form));
+    const int pages = report->PreparedPages->Count();
+    for (const FilterRow& row : filters) {
+      if (!row.perPage) continue;
+      SCOPED_TRACE(row.name);
+      const QString stem = form + u'-' + QLatin1String(row.extension);
+      std::unique_ptr<TjqExportFilter> filter = row.make();
+      report->ExportTo(filter.get(), Out(stem + u'.' + QLatin1String(row.extension)));
+      for (int p = 1; p <= pages + 1; ++p) {
+        const QSize size = PictureSize(
+            Out(QStringLiteral("%1_%2.%3").arg(stem).arg(p).arg(QLatin1String(row.extension))));
+        if (p > pages) {
+          EXPECT_TRUE(size.isEmpty()) << "a picture beyond the last page";
+          continue;
+        }
+        ASSERT_FALSE(size.isEmpty()) << "page " << p;
+        EXPECT_EQ(size.width() > size.height(), form == u"price_list") << "page " << p;
+      }
+    }
   }
 }
 
