@@ -12,6 +12,7 @@
 #include "platform/spreadsheet/workbook.h"
 #include "platform/ui/application.h"
 #include "platform/ui/ui_service.h"
+#include "report_export/matrix/hint_room.h"
 #include "report_export/matrix/ie_matrix.h"
 #include "report_export/matrix/progress.h"
 #include "report_export/spreadsheet/export_file.h"
@@ -129,6 +130,7 @@ int TjqOLEExcelExport::ShowModal() {
     dialog.CB_OpenExcel->setChecked(OpenExcelAfterExport);
     dialog.CB_HQ->setChecked(HighQuality);
     dialog.SetPageValues(ScaleX, ScaleY, TopMargin, LeftMargin, PageRange);
+    jqGiveTextRoom(&dialog);
     result = dialog.ShowModal();
     CellsMerged = dialog.CB_Merged->isChecked();
     CellsWrapWords = dialog.CB_WrapWords->isChecked();

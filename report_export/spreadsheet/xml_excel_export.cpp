@@ -26,6 +26,7 @@
 #include "platform/ui/application.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/ui_service.h"
+#include "report_export/matrix/hint_room.h"
 #include "report_export/matrix/ie_matrix.h"
 #include "report_export/matrix/page_spill.h"
 #include "report_export/matrix/progress.h"
@@ -162,6 +163,7 @@ int TjqXMLExcelExport::ShowModal() {
     dialog.SetPageValues(ScaleX, ScaleY, TopMargin, LeftMargin, PageRange);
     dialog.SetCaption(jqLoadStr(isXml ? 55712 : 55713));
     dialog.CB_OpenExcel->setVisible(!isXml);
+    jqGiveTextRoom(&dialog);
     result = dialog.ShowModal();
     WrapWords = dialog.CB_WrapWords->isChecked();
     Borders = dialog.CB_Borders->isChecked();

@@ -304,6 +304,9 @@ void TZkJqExcelExport::WriteBlock(const TBlock& block, QDataStream& in,
     TOptimizer page;
     page.SetMaxPieces(0, 400);
     page.SetColumns(columns, top);
+    // Pictures lie over the sheet and write no cell: they join the grid before every text, so
+    // that none of them, a see-through frame around a row least of all, takes a text's cells.
+    std::vector<TOptRect> texts;
     for (qint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
       TZkObject& o = objects.emplace_back();
       TOptRect r;
@@ -322,9 +325,13 @@ void TZkJqExcelExport::WriteBlock(const TBlock& block, QDataStream& in,
         r.Bottom = std::max<qint32>(r.Bottom, qint32(*top));
       }
       r.Data = &o;
-      page.AddObject(r);
+      if (o.Kind == TZkObject::zkPicture)
+        page.AddObject(r);
+      else
+        texts.push_back(r);
     }
     if (in.status() != QDataStream::Ok) TjqPageSpill::ThrowUnreadable();
+    for (const TOptRect& r : texts) page.AddObject(r);
     page.Optimize(OptimizationMode);
     if (rowOffset + page.RowCount() > wbMaxRows)
       throw tooLarge(QStringLiteral("at least %1 rows").arg(rowOffset + page.RowCount()));
