@@ -27,6 +27,7 @@
 #include "platform/rtl/formatting.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/spreadsheet/workbook.h"
+#include "platform/spreadsheet/xlsx_stream.h"
 #include "platform/ui/ui_service.h"
 #include "report_addins/rich/rich_view.h"
 #include "report_export/matrix/page_spill.h"
@@ -256,10 +257,10 @@ void TZkJqExcelExport::OnEndDoc() {
 }
 
 void TZkJqExcelExport::WriteBlock(const TBlock& block, QDataStream& in,
-                                  TWbStreamWriter& writer) {
+                                  TXlsxStreamWriter& writer) {
   ++blockNo_;
-  sheet_ = book_->AddSheet();
-  sheet_->SetName(QString::number(blockNo_));
+  blockSheet_ = std::make_unique<TWbSheet>(book_.get(), QString::number(blockNo_));
+  sheet_ = blockSheet_.get();
   const std::vector<long double> columns = jqBlockColumns(block.Edges, OptimizationMode);
   const int cols = std::max(int(columns.size()) - 1, 0);
   const auto tooLarge = [this](const QString& what) {
@@ -286,7 +287,7 @@ void TZkJqExcelExport::WriteBlock(const TBlock& block, QDataStream& in,
     const quint16 width = static_cast<quint16>(static_cast<qint64>(px * 35));
     sheet_->SetColumnWidth(i + 1, std::min(width / 256.0, 255.0));
   }
-  writer.BeginSheet(*sheet_);
+  writer.BeginSheet(sheet_->Name());
 
   int rowOffset = 0;
   std::optional<long double> top;  // where the rows written so far end
@@ -335,6 +336,9 @@ void TZkJqExcelExport::WriteBlock(const TBlock& block, QDataStream& in,
     rowOffset += page.RowCount();
     top = page.BottomEdge();
   }
+  writer.EndSheet(*sheet_);
+  sheet_ = nullptr;
+  blockSheet_.reset();
 }
 
 void TZkJqExcelExport::WritePage(const TOptimizer& page, int rowOffset) {
@@ -630,6 +634,7 @@ void TZkJqExcelExport::AfterExport(const QString& fileName) {
     spill_.reset();
     blocks_.clear();
     sheet_ = nullptr;
+    blockSheet_.reset();
   });
   if (!spill_ || !book_ || (jqCurReport && jqCurReport->StopRequested)) return;
   // Laying and writing the blocks takes a while for long reports: the window shows how far it
@@ -642,7 +647,7 @@ void TZkJqExcelExport::AfterExport(const QString& fileName) {
   TjqScopeExit forget([this] { progress_ = nullptr; });
   jqWriteExportDocument(fileName, [&](const QString& tempPath) {
     QDataStream& in = spill_->StartReading();
-    TWbStreamWriter writer(*book_, tempPath);
+    TXlsxStreamWriter writer(*book_, tempPath);
     blockNo_ = 0;
     for (const TBlock& block : blocks_) WriteBlock(block, in, writer);
     writer.Close();
@@ -658,6 +663,7 @@ void TZkJqExcelExport::ReleaseDocument() {
   block_ = TBlock();
   page_.clear();
   sheet_ = nullptr;
+  blockSheet_.reset();
   book_.reset();
 }
 

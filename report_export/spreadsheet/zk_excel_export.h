@@ -30,7 +30,7 @@ namespace quarnel {
 
 class TWorkbook;
 class TWbSheet;
-class TWbStreamWriter;
+class TXlsxStreamWriter;
 class TjqPageSpill;
 class TjqProgress;
 
@@ -105,7 +105,7 @@ class TZkJqExcelExport : public TjqExportFilter {
   void EndBlock();
   void SpillPage();
   // Lays the block's pages from the spill on its columns, streaming the rows into writer.
-  void WriteBlock(const TBlock& block, QDataStream& in, TWbStreamWriter& writer);
+  void WriteBlock(const TBlock& block, QDataStream& in, TXlsxStreamWriter& writer);
   // One page laid by the optimiser, its rows from rowOffset on.
   void WritePage(const TOptimizer& page, int rowOffset);
   // The per-cell numbers of fonts, formats and decorations start again for the next page.
@@ -139,7 +139,10 @@ class TZkJqExcelExport : public TjqExportFilter {
   std::unique_ptr<TjqPageSpill> spill_;
   std::vector<TBlock> blocks_;
   TBlock block_;  // the block in the loop
-  std::unique_ptr<TWorkbook> book_;
+  std::unique_ptr<TWorkbook> book_;  // the cells' formats
+  // The block's sheet while it is written; the workbook keeps no sheet, so that a sheet per
+  // page costs nothing once written.
+  std::unique_ptr<TWbSheet> blockSheet_;
   TWbSheet* sheet_ = nullptr;
   TjqProgress* progress_ = nullptr;  // the window of the final write, while it runs
   // Fonts, number formats and decorations are numbered as they are added, one number a cell;
