@@ -116,7 +116,8 @@ struct TNothingKept : TjqExportFilter {};
 
 // The streaming filters measure up to 6 MB at 1,850 pages and at 5,000 (the XML spreadsheet
 // 5.5 MB at both; the late-bound sheet 2 MB at 1,000 pages and 1.3 MB at 5,000; the block sheet
-// with a sheet per page 6.9 MB at 1,000 and 7.1 MB at 5,000). The block sheet adds about 2 MB per 1,000 pages of this list: each row's
+// with a sheet per page 6.9 MB at 1,000 and 7.1 MB at 5,000). At 40,000 pages a sheet per page
+// takes 2.6 MB through the type-library sheet and 7.6 MB through the block sheet. The block sheet adds about 2 MB per 1,000 pages of this list: each row's
 // merged name cell, which the .xlsx lists after all rows, 32 bytes each until the sheet ends.
 constexpr TCeiling kStreamingCeiling{12, 0};
 constexpr TCeiling kBlockSheetCeiling{12, 2.5};
