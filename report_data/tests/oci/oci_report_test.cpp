@@ -29,6 +29,7 @@
 #include "platform/graphics/bitmap.h"
 #include "platform/rtl/streams.h"
 #include "platform/settings/secret_store.h"
+#include "report_data/editors/fields_editor_form.h"
 #include "report_data/oci/oci_adapters.h"
 #include "report_data/tests/adapter_forms_driver.h"
 #include "report_data/tests/report_fixture.h"
@@ -204,6 +205,76 @@ TEST_F(OciReport, MasterAndDetailOverPostgresGiveTheRowsPsqlPrints) {
   EXPECT_EQ(expected.size(), 5003);
   EXPECT_TRUE(expected.contains(QStringLiteral("3|Сидорова")));
   EXPECT_GT(report_->PreparedPages->Count(), 2);
+  EXPECT_EQ(PreparedTexts(), expected);
+}
+
+// A detail query whose parameter is left to take the master's value, with no type chosen, is
+// described while both queries are closed: the fields editor and the field lists offer its
+// fields, the parameter stays untyped in the report, and the build fills it from the master.
+TEST_F(OciReport, AnUntypedMasterLinkedParameterTakesTheMasterFieldsType) {
+  NewReport();
+  const int dialog = AddDialogPage();
+  PlaceQuery(dialog, QStringLiteral("Query1"),
+             QStringLiteral("SELECT cust_id, name FROM customers WHERE cust_id <= 2 "
+                            "ORDER BY cust_id"));
+  auto* detail = PlaceQuery(dialog, QStringLiteral("Query2"),
+                            QStringLiteral("SELECT order_id, note FROM orders "
+                                           "WHERE cust_id = :cust_id AND order_id < 20 "
+                                           "ORDER BY order_id"));
+  PlaceDatabase(dialog);
+  detail->SetPropValue(QStringLiteral("DataSource"), QStringLiteral("Query1"));
+  ASSERT_EQ(detail->ParamCount(), 1);
+  ASSERT_EQ(detail->ParamType(0), ftUnknown);
+  ASSERT_EQ(detail->ParamKind(0), 0);
+  AddBand(btMasterData, QStringLiteral("DialogForm._Query1"), 20,
+          QStringLiteral("[DialogForm.Query1.\"cust_id\"]|[DialogForm.Query1.\"name\"]"));
+  AddBand(btDetailData, QStringLiteral("DialogForm._Query2"), 60,
+          QStringLiteral("[DialogForm.Query2.\"order_id\"]|[DialogForm.Query2.\"note\"]"));
+
+  TStringList listed;
+  report_->Dictionary->GetFieldList(QStringLiteral("DialogForm.Query2"), listed);
+  ASSERT_EQ(listed.ToStringList().join(u','), QStringLiteral("ORDER_ID,NOTE"));
+
+  // The fields editor, as a double click opens it: «Добавить» lists the fields to add.
+  RecordingDesigner designer;
+  jqCurrentDesigner = &designer;
+  QStringList offered;
+  forms_.Drive({[](TForm& form) {
+                  auto& editor = dynamic_cast<TjqDBFieldsEditorForm&>(form);
+                  editor.AddB->click();
+                  form.SetModalResult(mrOk);
+                },
+                [&](TForm& form) {
+                  auto& list = dynamic_cast<TjqDBFieldsListForm&>(form);
+                  for (int i = 0; i < list.FieldsLB->count(); ++i)
+                    offered << list.FieldsLB->item(i)->text();
+                  form.SetModalResult(mrCancel);
+                }});
+  detail->ShowEditor();
+  EXPECT_EQ(offered, (QStringList{QStringLiteral("ORDER_ID"), QStringLiteral("NOTE")}));
+  EXPECT_EQ(shown_.Messages, QStringList());
+  EXPECT_EQ(ui_.Calls().size(), 0u);
+  EXPECT_FALSE(detail->Query()->Active());
+  EXPECT_EQ(detail->ParamType(0), ftUnknown);
+
+  // Describing connected the database; the report is saved disconnected, as the build logs on.
+  Find<TjqOCIDatabase>("Database1")->SetPropValue(QStringLiteral("Connected"), false);
+  const QByteArray form = SaveForm();
+  ASSERT_TRUE(LoadForm(form));
+  EXPECT_EQ(Find<TjqOCIQuery>("Query2")->ParamType(0), ftUnknown);
+  Find<TjqOCIDatabase>("Database1")
+      ->SetPropValue(QStringLiteral("Password"), QString::fromLatin1(kPassword));
+  Find<TjqOCIDatabase>("Database1")->Database()->SilentMode = true;
+  ASSERT_TRUE(report_->PrepareReport()) << jqLoadErrorMessage.toStdString();
+  QStringList expected;
+  for (const QString& c :
+       Psql(QStringLiteral("SELECT cust_id, name FROM customers WHERE cust_id <= 2 ORDER BY 1"))) {
+    expected << c;
+    expected << Psql(QStringLiteral("SELECT order_id, note FROM orders WHERE cust_id = %1 "
+                                    "AND order_id < 20 ORDER BY order_id")
+                         .arg(c.section(u'|', 0, 0)));
+  }
+  EXPECT_GT(expected.size(), 4);
   EXPECT_EQ(PreparedTexts(), expected);
 }
 
