@@ -128,6 +128,27 @@ class OciReport : public AdapterReportTest {
     lookupField->SetLookupResultField(QStringLiteral("name"));
     lookupField->SetDataSet(q->Query());
   }
+  // Loads the saved report and builds it; the password is not in the file, the test gives it.
+  void LoadAndBuild(const QByteArray& form) {
+    ASSERT_TRUE(LoadForm(form));
+    Find<TjqOCIDatabase>("Database1")
+        ->SetPropValue(QStringLiteral("Password"), QString::fromLatin1(kPassword));
+    Find<TjqOCIDatabase>("Database1")->Database()->SilentMode = true;
+    ASSERT_TRUE(report_->PrepareReport()) << jqLoadErrorMessage.toStdString();
+  }
+  // Each customer up to maxId as psql prints it, followed by its orders (narrowed by where).
+  static QStringList CustomersAndOrders(int maxId, const QString& where) {
+    QStringList rows;
+    for (const QString& c : Psql(QStringLiteral("SELECT cust_id, name FROM customers "
+                                                "WHERE cust_id <= %1 ORDER BY 1")
+                                     .arg(maxId))) {
+      rows << c;
+      rows << Psql(QStringLiteral("SELECT order_id, note FROM orders WHERE cust_id = %1 %2 "
+                                  "ORDER BY order_id")
+                       .arg(c.section(u'|', 0, 0), where));
+    }
+    return rows;
+  }
   // What the components would show the user is collected instead.
   oci::test::ShownErrors shown_;
   TSecretStoreScope secrets_{std::make_unique<TMemorySecretStore>()};
@@ -188,20 +209,8 @@ TEST_F(OciReport, MasterAndDetailOverPostgresGiveTheRowsPsqlPrints) {
           QStringLiteral("[DialogForm.Query2.\"order_id\"]|[DialogForm.Query2.\"note\"]"));
   const QByteArray form = SaveForm();
   EXPECT_FALSE(form.contains(kPassword));
-  ASSERT_TRUE(LoadForm(form));
-  // The password is not in the file: the test gives it again.
-  Find<TjqOCIDatabase>("Database1")
-      ->SetPropValue(QStringLiteral("Password"), QString::fromLatin1(kPassword));
-  Find<TjqOCIDatabase>("Database1")->Database()->SilentMode = true;
-  ASSERT_TRUE(report_->PrepareReport()) << jqLoadErrorMessage.toStdString();
-  QStringList expected;
-  for (const QString& c :
-       Psql(QStringLiteral("SELECT cust_id, name FROM customers WHERE cust_id <= 3 ORDER BY 1"))) {
-    expected << c;
-    expected << Psql(QStringLiteral("SELECT order_id, note FROM orders WHERE cust_id = %1 "
-                                    "ORDER BY order_id")
-                         .arg(c.section(u'|', 0, 0)));
-  }
+  ASSERT_NO_FATAL_FAILURE(LoadAndBuild(form));
+  const QStringList expected = CustomersAndOrders(3, QString());
   EXPECT_EQ(expected.size(), 5003);
   EXPECT_TRUE(expected.contains(QStringLiteral("3|Сидорова")));
   EXPECT_GT(report_->PreparedPages->Count(), 2);
@@ -260,20 +269,9 @@ TEST_F(OciReport, AnUntypedMasterLinkedParameterTakesTheMasterFieldsType) {
   // Describing connected the database; the report is saved disconnected, as the build logs on.
   Find<TjqOCIDatabase>("Database1")->SetPropValue(QStringLiteral("Connected"), false);
   const QByteArray form = SaveForm();
-  ASSERT_TRUE(LoadForm(form));
+  ASSERT_NO_FATAL_FAILURE(LoadAndBuild(form));
   EXPECT_EQ(Find<TjqOCIQuery>("Query2")->ParamType(0), ftUnknown);
-  Find<TjqOCIDatabase>("Database1")
-      ->SetPropValue(QStringLiteral("Password"), QString::fromLatin1(kPassword));
-  Find<TjqOCIDatabase>("Database1")->Database()->SilentMode = true;
-  ASSERT_TRUE(report_->PrepareReport()) << jqLoadErrorMessage.toStdString();
-  QStringList expected;
-  for (const QString& c :
-       Psql(QStringLiteral("SELECT cust_id, name FROM customers WHERE cust_id <= 2 ORDER BY 1"))) {
-    expected << c;
-    expected << Psql(QStringLiteral("SELECT order_id, note FROM orders WHERE cust_id = %1 "
-                                    "AND order_id < 20 ORDER BY order_id")
-                         .arg(c.section(u'|', 0, 0)));
-  }
+  const QStringList expected = CustomersAndOrders(2, QStringLiteral("AND order_id < 20"));
   EXPECT_GT(expected.size(), 4);
   EXPECT_EQ(PreparedTexts(), expected);
 }
