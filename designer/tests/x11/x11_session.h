@@ -27,6 +27,14 @@ namespace quarnel::test {
 inline QString ScreenPoint(QPoint at) { return QStringLiteral("%1 %2").arg(at.x()).arg(at.y()); }
 inline QString Center(QWidget* w) { return ScreenPoint(w->mapToGlobal(w->rect().center())); }
 
+// The shown top-level window of the class, if any.
+template <class T>
+T* ShownWindow() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* found = dynamic_cast<T*>(w); found && found->isVisible()) return found;
+  return nullptr;
+}
+
 // Answers start with "@": the test framework writes to the same output.
 inline void Say(const QString& text) { std::cout << '@' << text.toStdString() << std::endl; }
 

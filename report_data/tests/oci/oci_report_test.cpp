@@ -32,6 +32,7 @@
 #include "report_data/editors/fields_editor_form.h"
 #include "report_data/oci/oci_adapters.h"
 #include "report_data/tests/adapter_forms_driver.h"
+#include "report_data/tests/oci/oci_report_base.h"
 #include "report_data/tests/report_fixture.h"
 
 namespace quarnel::test {
@@ -42,7 +43,6 @@ using oci::test::Server;
 using oci::test::ServerHome;
 using oci::test::ServerProblem;
 
-const char* const kPassword = "tiger";  // the test role's, as the server fixture creates it
 
 // Rows as psql prints them, one line per row with fields joined by '|'.
 QStringList Psql(const QString& sql) {
@@ -58,15 +58,11 @@ QStringList Psql(const QString& sql) {
   return QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
 }
 
-class OciReport : public AdapterReportTest {
+class OciReport : public OciReportBase {
  protected:
   void SetUp() override {
     if (Server() == nullptr) GTEST_SKIP() << "the private server cannot start: " << ServerProblem();
-    oci::test::WriteKey(QStringLiteral("\\Software\\Oracle"),
-                        {{QStringLiteral("ORACLE_HOME"), ServerHome()}});
-    path_ = std::make_unique<ScopedEnv>(
-        "PATH", (ServerHome() + QStringLiteral("/bin:") + QString::fromLocal8Bit(qgetenv("PATH")))
-                    .toLocal8Bit());
+    UseServerHome();
     static bool filled = false;
     if (!filled) {
       filled = true;
@@ -93,23 +89,6 @@ class OciReport : public AdapterReportTest {
     path_.reset();
   }
 
-  TjqOCIDatabase* PlaceDatabase(int page, bool connect = false) {
-    auto* db = Place<TjqOCIDatabase>(page, QStringLiteral("Database1"));
-    db->SetPropValue(QStringLiteral("DatabaseName"), QStringLiteral("RepDb"));
-    db->SetPropValue(QStringLiteral("ServerName"), QStringLiteral("ORCL"));
-    db->SetPropValue(QStringLiteral("UserName"), QStringLiteral("scott"));
-    db->SetPropValue(QStringLiteral("LoginPrompt"), false);
-    db->SetPropValue(QStringLiteral("Password"), QString::fromLatin1(kPassword));
-    db->Database()->SilentMode = true;
-    if (connect) db->SetPropValue(QStringLiteral("Connected"), true);
-    return db;
-  }
-  TjqOCIQuery* PlaceQuery(int page, const QString& name, const QString& sql) {
-    auto* q = Place<TjqOCIQuery>(page, name);
-    q->SetPropValue(QStringLiteral("Database"), QStringLiteral("RepDb"));
-    q->SetPropValue(QStringLiteral("SQL"), sql);
-    return q;
-  }
   // Persistent fields order_id and cust_id, and the lookup field cname reading the name of the
   // customer from lookup (of the given size, when one is given).
   static void AddOrderFields(TjqOCIQuery* q, TjqOCIQuery* lookup, int size = 0) {
@@ -152,7 +131,6 @@ class OciReport : public AdapterReportTest {
   // What the components would show the user is collected instead.
   oci::test::ShownErrors shown_;
   TSecretStoreScope secrets_{std::make_unique<TMemorySecretStore>()};
-  std::unique_ptr<ScopedEnv> path_;
   AdapterFormDriver forms_;
 };
 
