@@ -31,13 +31,6 @@ namespace {
 
 const char* const kAuthorChildVariable = "QUARNEL_X11_AUTHOR_CHILD";
 
-template <class T>
-T* ShownWindow() {
-  for (QWidget* w : QApplication::topLevelWidgets())
-    if (auto* found = dynamic_cast<T*>(w); found && found->isVisible()) return found;
-  return nullptr;
-}
-
 // ---- the child: a report page with a data band, a group footer under it and a child band
 
 class AuthorChild : public DesignerTestBase {
