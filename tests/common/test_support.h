@@ -4,7 +4,9 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 namespace quarnel::test {
@@ -62,6 +64,14 @@ inline QString ChainText(const QString& term, const QString& separator, int n) {
     text += term;
   }
   return text;
+}
+
+// Whether a message holds English: two Latin words of three letters or more in a row, once the
+// names it quotes (files, objects) are taken out.
+inline bool HasEnglish(QString text, const QStringList& names = {}) {
+  for (const QString& name : names) text.remove(name);
+  static const QRegularExpression words(QStringLiteral("[A-Za-z]{3,} [A-Za-z]{3,}"));
+  return text.contains(words);
 }
 
 // Sets an environment variable for the life of the object, then puts back what was there.

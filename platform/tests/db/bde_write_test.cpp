@@ -94,7 +94,8 @@ TEST_F(BdeWrite, ParameterErrors) {
     q.Open();
     FAIL();
   } catch (const EDatabaseError& e) {
-    EXPECT_EQ(e.Message(), QStringLiteral("No value for parameter 'id'"));
+    EXPECT_EQ(e.Message(), QStringLiteral("Нет значения параметра 'id': задайте значение "
+                                          "параметра, прежде чем открывать запрос."));
   }
   EXPECT_FALSE(q.Active());
   EXPECT_THROW(q.ParamByName(QStringLiteral("nope")), EDatabaseError);

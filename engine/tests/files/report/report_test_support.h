@@ -170,6 +170,18 @@ inline void FillFullReport(TjqReport& r) {
   r.SetOpenPassword(QStringLiteral("s3cret"));
 }
 
+// The open report that a refused file must leave alone: a page with an object, a variable.
+inline void FillOpenReport(TjqReport& r) {
+  jqCurReport = &r;
+  r.Pages->Add();
+  auto memo = std::make_unique<TjqMemoView>();
+  memo->Name = QStringLiteral("Kept");
+  memo->Memo.Add(QStringLiteral("[Total]"));
+  r.Pages->Pages(0)->Add(std::move(memo));
+  r.Dictionary->Variables.SetVariable(QStringLiteral("Total"), QStringLiteral("1 + 1"));
+  r.ReportFileName = QStringLiteral("open.jqf");
+}
+
 // The whole file, or nothing when it cannot be read.
 inline QByteArray ReadAll(const QString& fileName) {
   QFile f(fileName);
@@ -199,5 +211,8 @@ inline double ThreadSeconds() {
 
 // The form without its last 8 bytes: the time of the last change, set at every save.
 inline QByteArray WithoutChangeTime(const QByteArray& form) { return form.left(form.size() - 8); }
+
+// What a report holds, as its form without the time of the save.
+inline QByteArray SavedWithoutTime(TjqReport& r) { return WithoutChangeTime(SaveForm(r)); }
 
 }  // namespace quarnel::test
