@@ -614,9 +614,19 @@ class Rewriter {
     if (w == "DBMS_LOB" && beforeDot && !afterDot) {
       const size_t member = Next(after + 1, end);
       const std::string m = WordAt(member);
-      if (m == "SUBSTR" || m == "GETLENGTH" || m == "INSTR") {
-        Emit("qoci.dbms_lob_" + LowerAscii(m), tk.begin);
-        return member;
+      const size_t open = Next(member + 1, end);
+      const size_t close = Is(open, SqlToken::Symbol, "(") ? Close(open, end) : end;
+      if ((m == "SUBSTR" || m == "GETLENGTH" || m == "INSTR") && close < end) {
+        // The LOB goes by its contents, text or bytes: CLOB and BLOB are both large objects
+        // to the server, which could not choose between their functions.
+        const auto args = Arguments(open, close);
+        if (args.empty()) return member;
+        Emit("qoci.dbms_lob_" + LowerAscii(m) + "(qoci.lob_value(", tk.begin);
+        Range(open + 1, args[0].second, depth + 1);
+        Emit(")", t_[args[0].second].begin);
+        Range(args[0].second, close, depth + 1);
+        Emit(")", t_[close].begin);
+        return close;
       }
     }
     if (call && (w == "FIRST_VALUE" || w == "LAST_VALUE" || w == "LAG" || w == "LEAD" ||
@@ -689,6 +699,13 @@ class Rewriter {
       if (w == "NUMBER") return Emit("numeric", tk.begin), i;
       if (w == "VARCHAR2") return Emit("varchar", tk.begin), i;
       if (w == "DATE") return Emit("timestamp(0)", tk.begin), i;
+      if (size_t j = Timestamp(i, after, end); j != 0) return j;
+    }
+    if (!ddl_ && w == "TIMESTAMP" && after < end && t_[after].kind == SqlToken::String)
+      return Emit("qoci.timestamp", tk.begin), i;  // a TIMESTAMP literal
+    if (w == "LOCALTIMESTAMP" && !beforeDot && !call) {
+      Emit("(LOCALTIMESTAMP::qoci.timestamp)", tk.begin);
+      return i;
     }
     if (w == "DECODE" && call) return Decode(after, end, depth);
     if (w == "NVL2" && call) return Nvl2(after, end, depth);
@@ -760,6 +777,7 @@ class Rewriter {
       if (w == "VARCHAR2") return Emit("varchar", tk.begin), i;
       if (w == "NUMBER") return Emit("numeric", tk.begin), i;
       if (w == "DATE") return Emit("timestamp(0)", tk.begin), i;
+      if (size_t j = Timestamp(i, after, end); j != 0) return j;
       if (w == "CLOB" || w == "BLOB") {
         NoteLobTable();
         return Emit(w == "CLOB" ? "qoci.clob" : "qoci.blob", tk.begin), i;
@@ -1676,6 +1694,16 @@ class Rewriter {
   // Functions whose Oracle rules the compatibility schema keeps under a name of its own, as
   // PostgreSQL's of the same name cannot be hidden (GREATEST and LEAST are syntax) or take other
   // arguments: NULL and the empty text, numbers as text, regular expressions' arguments.
+  // The type name TIMESTAMP [(n)] without a time zone: the domain whose differences are
+  // intervals (it keeps no precision). The last token used, or 0.
+  size_t Timestamp(size_t i, size_t after, size_t end) {
+    if (WordAt(i) != "TIMESTAMP") return 0;
+    const size_t last = Is(after, SqlToken::Symbol, "(") ? Close(after, end) : i;
+    if (last >= end || WordAt(Next(last + 1, end)) == "WITH") return 0;
+    Emit("qoci.timestamp", t_[i].begin);
+    return last;
+  }
+
   static const char* OwnFunction(const std::string& w) {
     static const std::pair<const char*, const char*> kOwn[] = {
         {"REGEXP_REPLACE", "qoci.ora_regexp_replace"},
@@ -1691,6 +1719,7 @@ class Rewriter {
         {"LTRIM", "qoci.ora_ltrim"},
         {"RTRIM", "qoci.ora_rtrim"},
         {"GROUPING_ID", "GROUPING"},
+        {"TO_TIMESTAMP", "qoci.ora_to_timestamp"},
     };
     for (const auto& [oracle, own] : kOwn)
       if (w == oracle) return own;

@@ -108,6 +108,47 @@ inline const DialectCase kSemanticsCases[] = {
      "timestamp '2024-03-02 12:30:00' - timestamp '2024-03-01 00:00:00' > interval '1' day and "
      "timestamp '2024-03-02 12:30:00' - timestamp '2024-03-01 00:00:00' < interval '2' day",
      "1|12|30|1981", nullptr},
+    // TIMESTAMP columns made through the set: a difference in which a TIMESTAMP takes part is
+    // an INTERVAL DAY TO SECOND, DATE - DATE stays days; an interval added keeps a TIMESTAMP.
+    {"CreateOrders",
+     "create table ds_ord (id number(4), placed date, shipped timestamp, paid timestamp(3), "
+     "pic blob)",
+     nullptr, nullptr},
+    {"FillOrders",
+     "insert into ds_ord (id, placed, shipped, paid, pic) values (1, date '2024-03-01', "
+     "timestamp '2024-03-02 12:30:00', to_timestamp('2024-03-01 08:00:00.5', "
+     "'YYYY-MM-DD HH24:MI:SS.FF'), hextoraw('0102030405'))",
+     nullptr, nullptr},
+    {"TimestampDifferenceIsInterval",
+     "select timestamp '2024-03-02 12:30:00' - timestamp '2024-03-01 00:00:00', shipped - paid, "
+     "shipped - placed, placed - date '2024-02-01', placed - placed from ds_ord",
+     "+000000001 12:30:00.000000|+000000001 04:29:59.500000|+000000001 12:30:00.000000|29|0",
+     nullptr},
+    {"TimestampIntervalArithmetic",
+     "select extract(day from shipped - paid), extract(hour from (shipped - paid)), "
+     "to_char(paid + (shipped - paid), 'YYYY-MM-DD HH24:MI'), "
+     "to_char(shipped + interval '90' minute, 'HH24:MI'), to_char(shipped + 1, 'DD HH24:MI') "
+     "from ds_ord where shipped - paid > interval '1' day and shipped - paid < interval '36' hour "
+     "and systimestamp - shipped > interval '1' day",
+     "1|4|2024-03-02 12:30|14:00|03 12:30", nullptr},
+    {"TimestampAggregatesKeepTheirType",
+     "select max(shipped) - min(paid), max(placed) - min(placed) from ds_ord",
+     "+000000001 04:29:59.500000|0", nullptr},
+    {"IntervalsAsOracleWritesThem",
+     "select interval '36' hour, interval '1-2' year to month, numtodsinterval(-1.5, 'DAY'), "
+     "extract(day from interval '36' hour) from dual",
+     "+000000001 12:00:00.000000|+01-02|-000000001 12:00:00.000000|1", nullptr},
+    // A date joined with a number: both as text, the date by NLS_DATE_FORMAT.
+    {"DateJoinedWithNumber",
+     "select hiredate || 1, 1 || hiredate, hiredate || ' ' || sal, hiredate || ename from dl_emp "
+     "where empno = 7839",
+     "17-NOV-811|117-NOV-81|17-NOV-81 5000|17-NOV-81KING", nullptr},
+    // DBMS_LOB over a BLOB counts bytes, gives RAW and finds RAW.
+    {"DbmsLobOfBlob",
+     "select dbms_lob.getlength(pic), rawtohex(dbms_lob.substr(pic, 2, 2)), "
+     "dbms_lob.instr(pic, hextoraw('0304')), dbms_lob.instr(pic, hextoraw('09')), "
+     "rawtohex(dbms_lob.substr(pic)) from ds_ord",
+     "5|0203|3|0|0102030405", nullptr},
     // Recursive subquery factoring, with a SEARCH clause.
     {"RecursiveWith",
      "with n (x) as (select 1 from dual union all select x + 1 from n where x < 3) "
@@ -277,7 +318,7 @@ inline const BlockCase kCursorBlockCases[] = {
 // The tables the cases above create through the set, dropped before they run.
 inline const char* const kSemanticsTablesSql = R"sql(
 SET ROLE scott;
-DROP TABLE IF EXISTS ds_dept, ds_emp, ds_log, ds_names CASCADE;
+DROP TABLE IF EXISTS ds_dept, ds_emp, ds_log, ds_names, ds_ord CASCADE;
 CREATE TABLE ds_names (id integer, name varchar(20), upper_name varchar(20),
   lower_name varchar(20), initcap_name varchar(20));
 INSERT INTO ds_names VALUES (1, 'josé', 'JOSÉ', 'josé', 'José'),
