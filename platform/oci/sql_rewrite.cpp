@@ -1334,11 +1334,12 @@ class Rewriter {
       Range(conditions[c].first, conditions[c].second, 1);
       Emit("), false)", t_[conditions[c].second].begin);
     };
+    std::string total;
     for (size_t k = 0; k < intos.size(); ++k) {
       const Into& in = intos[k];
-      const bool last = k + 1 == intos.size();
-      Emit(last ? " INSERT INTO " : ", qoci_insert" + std::to_string(k) + " AS (INSERT INTO ",
-           t_[in.table].begin);
+      const std::string name = "qoci_insert" + std::to_string(k);
+      total += (k == 0 ? "SELECT 1 FROM " : " UNION ALL SELECT 1 FROM ") + name;
+      Emit(", " + name + " AS (INSERT INTO ", t_[in.table].begin);
       Range(in.table, in.tableEnd, 1);
       if (in.columns != 0) Range(in.columns, in.columnsEnd, 1);
       Emit(" SELECT ", t_[in.table].begin);
@@ -1362,8 +1363,11 @@ class Rewriter {
         condition(c);
         any = true;
       }
-      if (!last) Emit(" RETURNING 1)", t_[in.table].begin);
+      Emit(" RETURNING 1)", t_[in.table].begin);
     }
+    // The rows of every INTO together are the statement's count.
+    Emit(" SELECT count(*) FROM (" + total + ") qoci_inserted", t_[end - 1].end);
+    out_.countInResult = true;
     return true;
   }
 
@@ -2376,14 +2380,22 @@ class Rewriter {
       if (WordAt(is) != "IS" && WordAt(is) != "FOR") return std::string::npos;
       const std::string name = WordAt(after);
       cursors_.insert(name);
-      Emit(Text(after) + " CURSOR", t_[i].begin);
+      // A cursor that can step back re-reads the row it moved to, so that a FETCH past the end
+      // leaves its targets alone; the server has none that locks rows.
+      bool locks = false;
+      for (size_t j = is, e = StatementEnd(is, end); j < e && j < end; ++j)
+        locks = locks || (WordAt(j) == "FOR" && WordAt(Next(j + 1, end)) == "UPDATE");
+      if (!locks) scrollCursors_.insert(name);
+      Emit(Text(after) + (locks ? " CURSOR" : " SCROLL CURSOR"), t_[i].begin);
       if (params < end) {
         Emit(" ", t_[params].begin);
         Range(params, Close(params, end) + 1, 1);
       }
       Emit(" FOR", t_[is].begin);
       const size_t stop = StatementEnd(is, end);
-      if (stop < end) after_[stop] += " qoci_count_" + LowerAscii(name) + " integer := 0;";
+      const std::string n = LowerAscii(name);
+      if (stop < end)
+        after_[stop] += " qoci_count_" + n + " integer := 0; qoci_found_" + n + " boolean;";
       return is;
     }
     const size_t percent = after;
@@ -2391,8 +2403,9 @@ class Rewriter {
     if (cursors_.count(w) != 0 && Is(percent, SqlToken::Symbol, "%") && attribute < end) {
       const std::string a = WordAt(attribute);
       const std::string count = "qoci_count_" + LowerAscii(w);
-      if (a == "NOTFOUND") return Emit("(NOT FOUND)", t_[i].begin), attribute;
-      if (a == "FOUND") return Emit("FOUND", t_[i].begin), attribute;
+      const std::string found = "qoci_found_" + LowerAscii(w);
+      if (a == "NOTFOUND") return Emit("(NOT " + found + ")", t_[i].begin), attribute;
+      if (a == "FOUND") return Emit(found, t_[i].begin), attribute;
       if (a == "ROWTYPE") return Emit("record", t_[i].begin), attribute;
       if (a == "ROWCOUNT") return Emit(count, t_[i].begin), attribute;
     }
@@ -2402,10 +2415,24 @@ class Rewriter {
                        WordAt(prev) == "ELSE" || WordAt(prev) == "LOOP";
     if (start && (w == "OPEN" || w == "FETCH") && cursors_.count(WordAt(after)) != 0) {
       const size_t stop = StatementEnd(after, end);
-      const std::string count = "qoci_count_" + LowerAscii(WordAt(after));
-      if (stop < end)
-        after_[stop] += w == "OPEN" ? " " + count + " := 0;"
-                                    : " IF FOUND THEN " + count + " := " + count + " + 1; END IF;";
+      const std::string n = LowerAscii(WordAt(after));
+      const std::string count = "qoci_count_" + n, found = "qoci_found_" + n;
+      const size_t into = Next(after + 1, end);
+      if (stop >= end) return std::string::npos;
+      if (w == "OPEN") {
+        after_[stop] += " " + count + " := 0; " + found + " := NULL;";
+      } else if (WordAt(into) == "INTO" && scrollCursors_.count(WordAt(after)) != 0) {
+        // The targets keep their values when no row comes, as Oracle's do; the cursor's own
+        // FOUND stays for its attributes whatever runs in between.
+        Emit("MOVE NEXT FROM " + Text(after) + "; " + found + " := FOUND; IF " + found +
+                 " THEN FETCH RELATIVE 0 FROM " + Text(after) + " INTO",
+             t_[i].begin);
+        after_[stop] += " " + count + " := " + count + " + 1; END IF;";
+        return into;
+      } else {
+        after_[stop] += " " + found + " := FOUND; IF " + found + " THEN " + count + " := " +
+                        count + " + 1; END IF;";
+      }
     }
     return std::string::npos;
   }
@@ -2994,6 +3021,7 @@ class Rewriter {
   const TableColumns* natural_ = nullptr;
   // Explicit cursors the block declares (upper-case).
   std::set<std::string> cursors_;
+  std::set<std::string> scrollCursors_;  // those of cursors_ declared SCROLL
   // Text to write after the token of the key (the ON of OUTER APPLY, USING of NATURAL JOIN).
   std::map<size_t, std::string> after_;
 };

@@ -313,6 +313,20 @@ inline const BlockCase kCursorBlockCases[] = {
      "exit when c%notfound; n := c%rowcount; v := e.ename; end loop; close c; "
      ":r := n || ' ' || v; end;",
      "3 BLAKE"},
+    // The last FETCH, which finds no row, leaves the target as it was; the attributes are the
+    // cursor's own, whatever statement ran after its FETCH.
+    {"ExplicitCursorKeepsLastValue",
+     "declare cursor c is select ename from dl_emp where deptno = 10 order by ename; "
+     "v varchar2(20) := 'none'; begin open c; loop fetch c into v; exit when c%notfound; "
+     "end loop; :r := v || ' ' || c%rowcount; if c%notfound and not c%found then "
+     ":r := :r || ' done'; end if; close c; end;",
+     "KING 2 done"},
+    {"ExplicitCursorAttributesAreItsOwn",
+     "declare cursor c is select sal, ename from dl_emp where empno = 7839; s number; "
+     "e varchar2(10); n number := 0; begin open c; fetch c into s, e; fetch c into s, e; "
+     "update dl_emp set sal = sal where empno = 7839; if c%notfound then n := 1; end if; "
+     "close c; :r := e || ' ' || s || ' ' || n; end;",
+     "KING 5000 1"},
 };
 
 // The tables the cases above create through the set, dropped before they run.
