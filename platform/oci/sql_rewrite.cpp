@@ -653,11 +653,13 @@ class Rewriter {
     if (w == "NATURAL") {
       if (size_t j = NaturalJoin(i, end); j != 0) return j;
     }
+    if (size_t j = PivotOfTable(i, end, depth); j != 0) return j;
     if (w == "PIVOT" || w == "UNPIVOT") {
       const size_t open = WordAt(after) == "INCLUDE" || WordAt(after) == "EXCLUDE"
                               ? Next(Next(after + 1, end) + 1, end)
                               : after;
-      if (Is(open, SqlToken::Symbol, "(") && before != std::string::npos) {
+      // A table's PIVOT waits for the table's columns (the rewrite runs again with them).
+      if (Is(open, SqlToken::Symbol, "(") && before != std::string::npos && !pivotTableAsked_) {
         failed_ = {kOraUnimplementedCode, "unimplemented feature: " + w, tk.begin};
         return end - 1;
       }
@@ -1411,11 +1413,41 @@ class Rewriter {
     return close;
   }
 
+  // table [alias] PIVOT|UNPIVOT (…): as over a query of the table's columns, which the ROWID
+  // column stays out of. The last token used, or 0.
+  size_t PivotOfTable(size_t i, size_t end, int depth) {
+    const size_t before = Prev(i);
+    if (before == std::string::npos || !(WordAt(before) == "FROM" || WordAt(before) == "JOIN" ||
+                                         Is(before, SqlToken::Symbol, ",")))
+      return 0;
+    size_t last = i;
+    std::string name = PgWord(i);
+    while (Is(Next(last + 1, end), SqlToken::Symbol, ".")) {
+      last = Next(Next(last + 1, end) + 1, end);
+      if (last >= end) return 0;
+      name += "." + PgWord(last);
+    }
+    size_t pivot = Next(last + 1, end);
+    if (pivot < end && t_[pivot].kind == SqlToken::Word && WordAt(pivot) != "PIVOT" &&
+        WordAt(pivot) != "UNPIVOT" && !ClauseWord(WordAt(pivot)))
+      pivot = Next(pivot + 1, end);
+    if (WordAt(pivot) != "PIVOT" && WordAt(pivot) != "UNPIVOT") return 0;
+    if (natural_ == nullptr) {
+      out_.columnTables.push_back(name);
+      pivotTableAsked_ = true;
+      return 0;
+    }
+    const auto columns = natural_->find(name);
+    if (columns == natural_->end()) return 0;
+    return Pivot(i, end, depth, &columns->second, last);
+  }
+
   // (query) [alias] UNPIVOT [INCLUDE|EXCLUDE NULLS] (value FOR name IN (c [AS 'n'], …)) [alias]:
   // a row per listed column of each of the query's rows, with the query's other columns, the
   // column's name (or the text given for it) and its value; NULL values are left out unless
   // INCLUDE NULLS. The last token used.
-  size_t Unpivot(size_t open, size_t close, size_t unpivot, size_t end, int depth,
+  template <class Source>
+  size_t Unpivot(size_t open, size_t close, size_t unpivot, size_t end, const Source& source,
                  const std::vector<std::string>& columns) {
     size_t clause = Next(unpivot + 1, end);
     bool includeNulls = false;
@@ -1463,7 +1495,7 @@ class Rewriter {
     const std::string v = pgName(OracleWord(value)), n = pgName(OracleWord(name));
     Emit("(SELECT " + others + "qoci_values." + n + ", qoci_values." + v + " FROM (",
          t_[open].begin);
-    Range(open + 1, close, depth + 1);
+    source();
     Emit(") qoci_unpivoted CROSS JOIN LATERAL (VALUES " + rows + ") qoci_values(" + n + ", " +
              v + ")" + (includeNulls ? "" : " WHERE qoci_values." + v + " IS NOT NULL") + ")",
          t_[close].begin);
@@ -1478,8 +1510,10 @@ class Rewriter {
   // query grouped by its other columns, one aggregate over CASE per value and aggregate. The
   // query's select list names its columns; a list the rewrite cannot name (*, an expression
   // without an alias) is refused. The last token used, or 0 when no PIVOT follows.
-  size_t Pivot(size_t open, size_t end, int depth) {
-    const size_t close = Close(open, end);
+  size_t Pivot(size_t open, size_t end, int depth, const std::vector<std::string>* table = nullptr,
+               size_t tableLast = 0) {
+    // Over a table, open..tableLast is its name and table its columns.
+    const size_t close = table != nullptr ? tableLast : Close(open, end);
     if (close >= end) return 0;
     size_t pivot = Next(close + 1, end);
     if (pivot < end && t_[pivot].kind == SqlToken::Word && WordAt(pivot) != "PIVOT" &&
@@ -1494,19 +1528,35 @@ class Rewriter {
                  t_[pivot].begin};
       return end - 1;
     };
+    const auto pgName = [](const std::string& oracle) {
+      return Quote(AllUpper(oracle) ? LowerAscii(oracle) : oracle, '"');
+    };
+    std::vector<std::string> columns;
+    const auto source = [&] {
+      if (table == nullptr) return Range(open + 1, close, depth + 1);
+      std::string list;
+      for (const std::string& c : columns) list += (list.empty() ? "" : ", ") + pgName(c);
+      Emit("SELECT " + list + " FROM ", t_[open].begin);
+      Range(open, close + 1, depth + 1);
+    };
+    if (table != nullptr) {
+      for (const std::string& c : *table) columns.push_back(OracleName(c));
+      if (unpivot) return Unpivot(open, close, pivot, end, source, columns);
+    }
     // The names of the query's columns, as Oracle names them.
     const size_t select = Next(open + 1, close);
     const size_t from = OwnLevelWord(select + 1, close, "FROM");
-    if (WordAt(select) != "SELECT" || from >= close) return refuse("over other than one query");
-    std::vector<std::string> columns;
-    for (const auto& item : Arguments(select, from)) {
+    if (table == nullptr && (WordAt(select) != "SELECT" || from >= close))
+      return refuse("over other than one query");
+    for (const auto& item : table != nullptr ? std::vector<std::pair<size_t, size_t>>{}
+                                             : Arguments(select, from)) {
       const size_t last = Prev(item.second);
       if (last == std::string::npos || last < item.first ||
           (t_[last].kind != SqlToken::Word && t_[last].kind != SqlToken::QuotedName))
         return refuse("over a column without a name");
       columns.push_back(OracleWord(last));
     }
-    if (unpivot) return Unpivot(open, close, pivot, end, depth, columns);
+    if (unpivot) return Unpivot(open, close, pivot, end, source, columns);
     if (clauseClose >= end) return refuse("without its closing parenthesis");
     const size_t forWord = OwnLevelWord(clause + 1, clauseClose, "FOR");
     const size_t column = Next(forWord + 1, clauseClose);
@@ -1558,9 +1608,6 @@ class Rewriter {
       }
       values.push_back(n);
     }
-    const auto pgName = [](const std::string& oracle) {
-      return Quote(AllUpper(oracle) ? LowerAscii(oracle) : oracle, '"');
-    };
     std::string groups;
     for (const std::string& c : columns)
       if (used.count(c) == 0) groups += (groups.empty() ? "" : ", ") + pgName(c);
@@ -1583,7 +1630,7 @@ class Rewriter {
              t_[callClose].begin);
       }
     Emit(" FROM (", t_[open].begin);
-    Range(open + 1, close, depth + 1);
+    source();
     Emit(") qoci_pivoted", t_[close].begin);
     if (!groups.empty()) Emit(" GROUP BY " + groups, t_[close].begin);
     Emit(")", t_[clauseClose].begin);
@@ -3022,6 +3069,7 @@ class Rewriter {
   // Explicit cursors the block declares (upper-case).
   std::set<std::string> cursors_;
   std::set<std::string> scrollCursors_;  // those of cursors_ declared SCROLL
+  bool pivotTableAsked_ = false;  // a table's PIVOT: its columns are asked for
   // Text to write after the token of the key (the ON of OUTER APPLY, USING of NATURAL JOIN).
   std::map<size_t, std::string> after_;
 };

@@ -282,9 +282,18 @@ inline const DialectCase kSemanticsCases[] = {
      "where deptno = 30) unpivot (amount for kind in (sal as 'SAL', comm_pct as 'COMM')) "
      "order by ename, kind",
      "ALLEN|COMM|.3\nALLEN|SAL|1600\nBLAKE|SAL|2850\nJAMES|SAL|950", nullptr},
+    // PIVOT and UNPIVOT of a table: its columns, never the ROWID of one made through the set.
+    {"PivotOfTable",
+     "select * from dl_bonus pivot (sum(amount) for kind in ('Q' as q, 'Y' as y)) order by empno",
+     "7566|100|500\n7788|50|", nullptr},
+    {"PivotOfTableMadeThroughTheSet",
+     "select * from ds_dept d pivot (count(*) for region in ('WEST' as w, 'EAST' as e)) "
+     "order by dname",
+     "10|ACCOUNTING|1|0\n20|RESEARCH|0|1\n30|SALES|0|0", nullptr},
+    {"UnpivotOfTable",
+     "select * from dl_dept unpivot (val for col in (dname, loc)) where deptno = 10 order by col",
+     "10|DNAME|ACCOUNTING\n10|LOC|NEW YORK", nullptr},
     // What the stand-in cannot run is refused by name.
-    {"PivotOfTableRefused", "select * from dl_emp pivot (sum(sal) for deptno in (10, 20))",
-     nullptr, "ORA-03001: unimplemented feature: PIVOT"},
     {"LagOfTwoIgnoringNullsRefused",
      "select lag(comm_pct, 2) ignore nulls over (order by empno) from dl_emp", nullptr,
      "ORA-03001: unimplemented feature: LAG"},
