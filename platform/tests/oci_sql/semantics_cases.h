@@ -234,6 +234,22 @@ inline const DialectCase kSemanticsCases[] = {
      "to_char(to_date('5 март 2024', 'DD Month YYYY', 'NLS_DATE_LANGUAGE = RUSSIAN'), "
      "'YYYY-MM-DD') from dual",
      "05 Март     2024|5 Март 2024|ВТ МАР|2024-03-05", nullptr},
+    {"OtherDateLanguages",
+     "select to_char(date '2024-10-01', 'Day DD. Month YYYY', 'NLS_DATE_LANGUAGE = GERMAN'), "
+     "to_char(date '2024-03-05', 'fmDay DD Month, DY MON', 'NLS_DATE_LANGUAGE = FRENCH'), "
+     "to_char(date '2024-03-05', 'fmDay DD \"de\" Month', 'NLS_DATE_LANGUAGE = SPANISH'), "
+     "to_char(date '2024-03-07', 'fmDY DD MON', 'NLS_DATE_LANGUAGE = ITALIAN'), "
+     "to_char(to_date('5 Oktober 2024', 'DD Month YYYY', 'NLS_DATE_LANGUAGE = GERMAN'), "
+     "'YYYY-MM-DD'), to_char(to_date('05-JUIL.-2024', 'DD-MON-YYYY', 'NLS_DATE_LANGUAGE = FRENCH'), "
+     "'YYYY-MM-DD') from dual",
+     "Dienstag   01. Oktober   2024|Mardi 5 Mars, MAR. MARS|Martes 5 de Marzo|GIO 7 MAR"
+     "|2024-10-05|2024-07-05",
+     nullptr},
+    {"UnknownDateLanguage",
+     "select to_char(date '2024-03-05', 'Month', 'NLS_DATE_LANGUAGE = KLINGON') from dual", nullptr,
+     "ORA-12705: invalid or unknown NLS parameter value specified"},
+    {"UnknownSessionLanguage", "alter session set nls_date_language = klingon", nullptr,
+     "ORA-12705"},
     {"NumericCharacters",
      "select to_char(to_number('1.234,5', '9G999D9', 'NLS_NUMERIC_CHARACTERS = '',.''')), "
      "to_char(1234.5, 'FM9G999D00', 'NLS_NUMERIC_CHARACTERS = '', '''), "
