@@ -132,6 +132,12 @@ BEGIN
       pair[1], pair[2]);
   END LOOP;
 END $qoci_concat$;
+-- LAG and LEAD n … IGNORE NULLS: the n-th of the values present before the row (n negative,
+-- counted back from the last) or after it.
+CREATE FUNCTION qoci.nth_present(n numeric, present anycompatiblearray) RETURNS anycompatible
+  LANGUAGE sql IMMUTABLE AS $$
+  SELECT CASE WHEN n < 0 THEN present[pg_catalog.cardinality(present) + 1 + n::integer]
+              WHEN n > 0 THEN present[n::integer] END $$;
 -- EXTRACT of an interval reads it as Oracle keeps it: hours beyond a day count as days.
 CREATE OR REPLACE FUNCTION qoci.ora_extract(field text, v interval) RETURNS numeric
   LANGUAGE sql IMMUTABLE AS $$ SELECT pg_catalog.extract(field, pg_catalog.justify_hours(v)) $$;

@@ -1043,24 +1043,36 @@ class Rewriter {
     const size_t over = Next(last + 1, end);
     const size_t overOpen = Next(over + 1, end);
     if (w == "NTH_VALUE" || WordAt(over) != "OVER" || !Is(overOpen, SqlToken::Symbol, "(") ||
-        args.size() > 3 || (args.size() >= 2 && !NumberLiteral(args[1].first, args[1].second)) ||
-        (args.size() >= 2 && std::atof(Text(Next(args[1].first, args[1].second)).c_str()) != 1)) {
-      failed_ = {kOraUnimplementedCode,
-                 "unimplemented feature: " + w + " … IGNORE NULLS with other than one row back or "
-                 "ahead",
+        args.size() > 3) {
+      failed_ = {kOraUnimplementedCode, "unimplemented feature: " + w + " … IGNORE NULLS",
                  t_[name].begin};
       return close;
     }
     const size_t overClose = Close(overOpen, end);
     if (overClose >= end) return close;
+    // One row back or ahead: the last (first) value present; n rows: the n-th of the values
+    // present, counted from the row.
+    const bool one = args.size() < 2 || (NumberLiteral(args[1].first, args[1].second) &&
+                                         std::atof(Text(Next(args[1].first, args[1].second)).c_str()) == 1);
     if (args.size() == 3) Emit("coalesce(", t_[name].begin);
-    Emit(w == "LAG" ? "qoci.last_value_present(" : "qoci.first_value_present(", t_[name].begin);
-    Range(args[0].first, args[0].second, depth + 1);
-    Emit(") OVER (", t_[close].begin);
+    if (one) {
+      Emit(w == "LAG" ? "qoci.last_value_present(" : "qoci.first_value_present(", t_[name].begin);
+      Range(args[0].first, args[0].second, depth + 1);
+      Emit(") OVER (", t_[close].begin);
+    } else {
+      Emit(w == "LAG" ? "qoci.nth_present(-(" : "qoci.nth_present((", t_[name].begin);
+      Range(args[1].first, args[1].second, depth + 1);
+      Emit("), pg_catalog.array_agg(", t_[name].begin);
+      Range(args[0].first, args[0].second, depth + 1);
+      Emit(") FILTER (WHERE (", t_[name].begin);
+      Range(args[0].first, args[0].second, depth + 1);
+      Emit(") IS NOT NULL) OVER (", t_[close].begin);
+    }
     Range(overOpen + 1, overClose, depth + 1);
     Emit(w == "LAG" ? " ROWS BETWEEN UNBOUNDED PRECEDING AND 1 PRECEDING)"
                     : " ROWS BETWEEN 1 FOLLOWING AND UNBOUNDED FOLLOWING)",
          t_[overClose].begin);
+    if (!one) Emit(")", t_[overClose].begin);
     if (args.size() == 3) {
       Emit(", ", t_[args[2].first].begin);
       Range(args[2].first, args[2].second, depth + 1);

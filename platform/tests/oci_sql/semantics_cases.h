@@ -159,6 +159,21 @@ inline const DialectCase kSemanticsCases[] = {
      "union all select e.empno, e.ename, t.lvl + 1 from dl_emp e join t on e.mgr = t.empno) "
      "search depth first by ename set ord select ename, lvl from t order by ord",
      "JONES|1\nFORD|2\nSMITH|3\nSCOTT|2", nullptr},
+    // CONNECT BY over a join: the tables joined first, the tree over the joined rows.
+    {"ConnectByOverJoin",
+     "select level, e.ename, d.dname, prior d.loc, sys_connect_by_path(e.ename, '/') "
+     "from dl_emp e join dl_dept d on d.deptno = e.deptno start with e.mgr is null "
+     "connect by prior e.empno = e.mgr order siblings by e.ename",
+     "1|KING|ACCOUNTING||/KING\n2|BLAKE|SALES|NEW YORK|/KING/BLAKE\n"
+     "3|ALLEN|SALES|CHICAGO|/KING/BLAKE/ALLEN\n3|JAMES|SALES|CHICAGO|/KING/BLAKE/JAMES\n"
+     "2|CLARK|ACCOUNTING|NEW YORK|/KING/CLARK\n2|JONES|RESEARCH|NEW YORK|/KING/JONES\n"
+     "3|FORD|RESEARCH|DALLAS|/KING/JONES/FORD\n4|SMITH|RESEARCH|DALLAS|/KING/JONES/FORD/SMITH\n"
+     "3|SCOTT|RESEARCH|DALLAS|/KING/JONES/SCOTT",
+     nullptr},
+    {"ConnectByOverJoinWhere",
+     "select e.ename from dl_emp e join dl_dept d using (deptno) where d.loc = 'DALLAS' "
+     "start with e.ename = 'JONES' connect by prior e.empno = e.mgr order by e.ename",
+     "FORD\nJONES\nSCOTT\nSMITH", nullptr},
     // CROSS APPLY and OUTER APPLY.
     {"CrossApply",
      "select d.dname, e.ename from dl_dept d cross apply (select ename from dl_emp e "
@@ -181,6 +196,13 @@ inline const DialectCase kSemanticsCases[] = {
      "to_char(first_value(comm_pct) ignore nulls over (order by empno desc)) "
      "from dl_emp where deptno = 30 order by empno",
      "ALLEN|.3||.3\nBLAKE|.3|.3|\nJAMES|.3|.3|", nullptr},
+    {"IgnoreNullsOfMoreRows",
+     "select ename, lag(v, 2) ignore nulls over (order by empno), "
+     "lead(v, 2, 0) ignore nulls over (order by empno) from (select empno, ename, "
+     "case when sal > 1000 then sal end v from dl_emp where deptno in (20, 30)) order by empno",
+     "SMITH||2975\nALLEN||2850\nJONES||3000\nBLAKE|1600|3000\nSCOTT|2975|0\nJAMES|2850|0\n"
+     "FORD|2850|0",
+     nullptr},
     // FETCH FIRST n PERCENT: of the query's rows, rounded up.
     {"FetchPercent",
      "select ename from dl_emp where deptno is not null order by sal desc, ename "
@@ -310,9 +332,6 @@ inline const DialectCase kSemanticsCases[] = {
      "select * from dl_dept unpivot (val for col in (dname, loc)) where deptno = 10 order by col",
      "10|DNAME|ACCOUNTING\n10|LOC|NEW YORK", nullptr},
     // What the stand-in cannot run is refused by name.
-    {"LagOfTwoIgnoringNullsRefused",
-     "select lag(comm_pct, 2) ignore nulls over (order by empno) from dl_emp", nullptr,
-     "ORA-03001: unimplemented feature: LAG"},
     // The session's date format and language, set last: the cases above read the defaults.
     {"SetDateFormat", "alter session set nls_date_format = 'YYYY-MM-DD HH24:MI'", nullptr, nullptr},
     {"SetDateLanguage", "alter session set nls_date_language = russian", nullptr, nullptr},
