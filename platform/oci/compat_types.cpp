@@ -138,6 +138,30 @@ CREATE FUNCTION qoci.nth_present(n numeric, present anycompatiblearray) RETURNS 
   LANGUAGE sql IMMUTABLE AS $$
   SELECT CASE WHEN n < 0 THEN present[pg_catalog.cardinality(present) + 1 + n::integer]
               WHEN n > 0 THEN present[n::integer] END $$;
+-- INSTR of numbers: their texts, as Oracle converts them.
+CREATE FUNCTION qoci.instr(s numeric, sub numeric, pos numeric DEFAULT 1,
+  occurrence numeric DEFAULT 1) RETURNS numeric LANGUAGE sql STABLE AS $$
+  SELECT qoci.instr(qoci.ora_text(s), qoci.ora_text(sub), pos, occurrence) $$;
+CREATE FUNCTION qoci.instr(s text, sub numeric, pos numeric DEFAULT 1,
+  occurrence numeric DEFAULT 1) RETURNS numeric LANGUAGE sql STABLE AS $$
+  SELECT qoci.instr(s, qoci.ora_text(sub), pos, occurrence) $$;
+-- SUBSTR of a number takes its text; without these an integer would be read as a LOB's number.
+DO $qoci_substr$
+DECLARE
+  v text;
+  p text;
+BEGIN
+  FOREACH v IN ARRAY ARRAY['integer', 'bigint', 'numeric'] LOOP
+    FOREACH p IN ARRAY ARRAY['integer', 'numeric'] LOOP
+      EXECUTE pg_catalog.format(
+        'CREATE FUNCTION qoci.substr(s %s, pos %s) RETURNS text LANGUAGE sql STABLE '
+        'AS $f$ SELECT qoci.substr(qoci.ora_text(s), pos) $f$', v, p);
+      EXECUTE pg_catalog.format(
+        'CREATE FUNCTION qoci.substr(s %s, pos %s, len %s) RETURNS text LANGUAGE sql STABLE '
+        'AS $f$ SELECT qoci.substr(qoci.ora_text(s), pos, len) $f$', v, p, p);
+    END LOOP;
+  END LOOP;
+END $qoci_substr$;
 -- EXTRACT of an interval reads it as Oracle keeps it: hours beyond a day count as days.
 CREATE OR REPLACE FUNCTION qoci.ora_extract(field text, v interval) RETURNS numeric
   LANGUAGE sql IMMUTABLE AS $$ SELECT pg_catalog.extract(field, pg_catalog.justify_hours(v)) $$;

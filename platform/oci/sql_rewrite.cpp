@@ -984,7 +984,12 @@ class Rewriter {
     openers_.push_back("CAST");
     Range(open + 1, as, depth + 1);
     Emit(") ", t_[as].begin);
-    Range(as, close, depth + 1);
+    // In a recursive WITH the server wants the recursive rows' text (of any length) to have the
+    // anchor's very type, which Oracle takes from this CAST.
+    if (recursiveWith_)
+      Emit("AS text", t_[as].begin);
+    else
+      Range(as, close, depth + 1);
     openers_.pop_back();
     Emit(")", t_[close].begin);
     return close;
@@ -1167,6 +1172,7 @@ class Rewriter {
       j = Next(k + 1, end);
     }
     if (!recursive) return false;
+    recursiveWith_ = true;
     Emit("WITH RECURSIVE", t_[i].begin);
     for (size_t c : cycles) after_[c] += " USING qoci_cycle_path" + std::to_string(++aliases_);
     return true;
@@ -3082,6 +3088,7 @@ class Rewriter {
   std::set<std::string> cursors_;
   std::set<std::string> scrollCursors_;  // those of cursors_ declared SCROLL
   bool pivotTableAsked_ = false;  // a table's PIVOT: its columns are asked for
+  bool recursiveWith_ = false;    // the statement has a recursive WITH
   // Text to write after the token of the key (the ON of OUTER APPLY, USING of NATURAL JOIN).
   std::map<size_t, std::string> after_;
 };

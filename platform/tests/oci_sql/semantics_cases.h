@@ -98,6 +98,10 @@ inline const DialectCase kSemanticsCases[] = {
      "select nvl(note, 0), nvl(note, -1.5), '5' * '4', 10 || 20 + 1, '7' + 1 from ds_emp "
      "where empno = 1",
      "0|-1.5|20|1021|8", nullptr},
+    {"TextFunctionsOfNumbers",
+     "select length(12345), substr(123456, 2, 3), substr(sal, 1, 2), instr(1010, 1, 2), "
+     "instr(ename, 1) from dl_emp where empno = 7839",
+     "5|234|50|3|0", nullptr},
     {"ImplicitConversionFails", "select '5x' * '4' from dual", nullptr, "ORA-01722"},
     // A difference of TIMESTAMPs is an interval: its fields, and comparisons with intervals.
     {"TimestampDifference",
@@ -159,6 +163,11 @@ inline const DialectCase kSemanticsCases[] = {
      "union all select e.empno, e.ename, t.lvl + 1 from dl_emp e join t on e.mgr = t.empno) "
      "search depth first by ename set ord select ename, lvl from t order by ord",
      "JONES|1\nFORD|2\nSMITH|3\nSCOTT|2", nullptr},
+    {"RecursiveWithPathOfText",
+     "with t (empno, ename, path) as (select empno, ename, cast(ename as varchar2(100)) "
+     "from dl_emp where empno = 7839 union all select e.empno, e.ename, t.path || '/' || e.ename "
+     "from dl_emp e, t where e.mgr = t.empno) select path from t where ename = 'SMITH'",
+     "KING/JONES/FORD/SMITH", nullptr},
     // CONNECT BY over a join: the tables joined first, the tree over the joined rows.
     {"ConnectByOverJoin",
      "select level, e.ename, d.dname, prior d.loc, sys_connect_by_path(e.ename, '/') "
@@ -294,6 +303,8 @@ inline const DialectCase kSemanticsCases[] = {
      "ORA-00936: missing expression"},
     {"AmbiguousColumn", "select deptno from dl_emp e, dl_dept d where e.deptno = d.deptno",
      nullptr, "ORA-00918: column ambiguously defined"},
+    {"OrderByPositionBeyondList", "select ename from dl_emp order by 5", nullptr,
+     "ORA-01785: ORDER BY item must be the number of a SELECT-list expression"},
     {"UnionColumnCount", "select empno, ename from dl_emp union select deptno from dl_dept",
      nullptr, "ORA-01789: query block has incorrect number of result columns"},
     {"UnionColumnType", "select ename from dl_emp union select deptno from dl_dept", nullptr,
