@@ -162,6 +162,31 @@ BEGIN
     END LOOP;
   END LOOP;
 END $qoci_substr$;
+-- An interval as text the way Oracle writes one (as the client library writes a fetched one):
+-- day to second "+000000001 12:30:00.000000", year to month "+01-02".
+CREATE FUNCTION qoci.ora_text(v interval) RETURNS text LANGUAGE plpgsql IMMUTABLE STRICT AS $$
+DECLARE
+  months integer := (EXTRACT(year FROM v) * 12 + EXTRACT(month FROM v))::integer;
+  micros numeric := EXTRACT(epoch FROM v OPERATOR(pg_catalog.-)
+                                        pg_catalog.make_interval(months => months)) * 1000000;
+  a numeric := abs(micros);
+  secs numeric := pg_catalog.div(a, 1000000);  -- this schema's / would not truncate
+BEGIN
+  IF months <> 0 AND micros <> 0 THEN
+    RETURN v::text;
+  ELSIF months <> 0 THEN
+    RETURN pg_catalog.format('%s%s-%s', CASE WHEN months < 0 THEN '-' ELSE '+' END,
+      pg_catalog.lpad(pg_catalog.div(abs(months), 12)::text, 2, '0'),
+      pg_catalog.lpad((abs(months) % 12)::text, 2, '0'));
+  END IF;
+  RETURN pg_catalog.format('%s%s %s:%s:%s.%s', CASE WHEN micros < 0 THEN '-' ELSE '+' END,
+    pg_catalog.lpad(pg_catalog.div(secs, 86400)::text, 9, '0'),
+    pg_catalog.lpad(pg_catalog.div(secs % 86400, 3600)::text, 2, '0'),
+    pg_catalog.lpad(pg_catalog.div(secs % 3600, 60)::text, 2, '0'), pg_catalog.lpad((secs % 60)::text, 2, '0'),
+    pg_catalog.lpad(pg_catalog.trunc(a % 1000000)::text, 6, '0'));
+END $$;
+CREATE FUNCTION qoci.to_char(v interval) RETURNS text LANGUAGE sql IMMUTABLE
+  AS $$ SELECT qoci.ora_text(v) $$;
 -- EXTRACT of an interval reads it as Oracle keeps it: hours beyond a day count as days.
 CREATE OR REPLACE FUNCTION qoci.ora_extract(field text, v interval) RETURNS numeric
   LANGUAGE sql IMMUTABLE AS $$ SELECT pg_catalog.extract(field, pg_catalog.justify_hours(v)) $$;

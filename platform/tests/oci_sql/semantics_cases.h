@@ -142,6 +142,20 @@ inline const DialectCase kSemanticsCases[] = {
      "select interval '36' hour, interval '1-2' year to month, numtodsinterval(-1.5, 'DAY'), "
      "extract(day from interval '36' hour) from dual",
      "+000000001 12:00:00.000000|+01-02|-000000001 12:00:00.000000|1", nullptr},
+    {"IntervalsAsText",
+     "select to_char(timestamp '2024-03-02 12:30:00' - date '2024-03-02'), "
+     "'d=' || (timestamp '2024-03-01 00:00:00' - timestamp '2024-03-02 12:30:00.25'), "
+     "to_char(interval '1-2' year to month) from dual",
+     "+000000000 12:30:00.000000|d=-000000001 12:30:00.250000|+01-02", nullptr},
+    // A TIMESTAMP where a date goes: compared with dates, truncated, cast, set from an interval.
+    {"UpdateTimestamp", "update ds_ord set paid = shipped + interval '1' hour where id = 1", nullptr,
+     nullptr},
+    {"TimestampInDateRoles",
+     "select to_char(trunc(shipped), 'YYYY-MM-DD HH24:MI'), to_char(cast(shipped as date), 'HH24:MI'), "
+     "to_char(paid, 'HH24:MI'), to_char(add_months(shipped, 1) - 1, 'MM-DD'), "
+     "coalesce(paid, shipped) - shipped from ds_ord "
+     "where shipped between date '2024-03-02' and date '2024-03-03' and shipped > placed",
+     "2024-03-02 00:00|12:30|13:30|04-01|+000000000 01:00:00.000000", nullptr},
     // A date joined with a number: both as text, the date by NLS_DATE_FORMAT.
     {"DateJoinedWithNumber",
      "select hiredate || 1, 1 || hiredate, hiredate || ' ' || sal, hiredate || ename from dl_emp "
