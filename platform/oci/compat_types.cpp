@@ -49,6 +49,15 @@ CREATE FUNCTION qoci.ts_sub(a qoci.timestamp, b interval) RETURNS qoci.timestamp
 CREATE OPERATOR qoci.+ (LEFTARG = qoci.timestamp, RIGHTARG = interval, FUNCTION = qoci.ts_add);
 CREATE OPERATOR qoci.+ (LEFTARG = interval, RIGHTARG = qoci.timestamp, FUNCTION = qoci.ts_add);
 CREATE OPERATOR qoci.- (LEFTARG = qoci.timestamp, RIGHTARG = interval, FUNCTION = qoci.ts_sub);
+-- A date and a text: the text is a number of days, as Oracle converts it.
+CREATE FUNCTION qoci.date_add_days(d pg_catalog.timestamp, days text) RETURNS timestamp(0)
+  LANGUAGE sql IMMUTABLE AS $$ SELECT qoci.date_add_days(d, qoci.text_number(days)) $$;
+CREATE FUNCTION qoci.date_sub_days(d pg_catalog.timestamp, days text) RETURNS timestamp(0)
+  LANGUAGE sql IMMUTABLE AS $$ SELECT qoci.date_sub_days(d, qoci.text_number(days)) $$;
+CREATE OPERATOR qoci.+ (LEFTARG = pg_catalog.timestamp, RIGHTARG = text,
+                        FUNCTION = qoci.date_add_days);
+CREATE OPERATOR qoci.- (LEFTARG = pg_catalog.timestamp, RIGHTARG = text,
+                        FUNCTION = qoci.date_sub_days);
 -- The latest and earliest TIMESTAMP stay TIMESTAMPs, so that their difference is an interval.
 CREATE FUNCTION qoci.ts_larger(a qoci.timestamp, b qoci.timestamp) RETURNS qoci.timestamp
   LANGUAGE sql IMMUTABLE STRICT AS $$ SELECT CASE WHEN a >= b THEN a ELSE b END $$;
@@ -187,6 +196,20 @@ BEGIN
 END $$;
 CREATE FUNCTION qoci.to_char(v interval) RETURNS text LANGUAGE sql IMMUTABLE
   AS $$ SELECT qoci.ora_text(v) $$;
+-- CONCAT of any two values: their texts as || joins them (a date by the session's format).
+CREATE FUNCTION qoci.ora_concat(a anynonarray, b anycompatiblenonarray) RETURNS text
+  LANGUAGE sql STABLE AS $$ SELECT qoci.concat_ora(qoci.ora_text(a), qoci.ora_text(b)) $$;
+-- SUM and AVG of text: each value as the number it spells, ORA-01722 where it spells none.
+CREATE FUNCTION qoci.sum_text(s numeric, v text) RETURNS numeric LANGUAGE sql IMMUTABLE
+  AS $$ SELECT CASE WHEN v IS NULL THEN s ELSE coalesce(s, 0) + qoci.text_number(v) END $$;
+CREATE AGGREGATE qoci.sum(text) (SFUNC = qoci.sum_text, STYPE = numeric);
+CREATE FUNCTION qoci.avg_text(s numeric[], v text) RETURNS numeric[] LANGUAGE sql IMMUTABLE
+  AS $$ SELECT CASE WHEN v IS NULL THEN s
+                    ELSE ARRAY[coalesce(s[1], 0) + qoci.text_number(v), coalesce(s[2], 0) + 1] END $$;
+CREATE FUNCTION qoci.avg_final(s numeric[]) RETURNS numeric LANGUAGE sql IMMUTABLE
+  AS $$ SELECT s[1] OPERATOR(pg_catalog./) s[2] $$;
+CREATE AGGREGATE qoci.avg(text) (SFUNC = qoci.avg_text, STYPE = numeric[],
+  FINALFUNC = qoci.avg_final);
 -- EXTRACT of an interval reads it as Oracle keeps it: hours beyond a day count as days.
 CREATE OR REPLACE FUNCTION qoci.ora_extract(field text, v interval) RETURNS numeric
   LANGUAGE sql IMMUTABLE AS $$ SELECT pg_catalog.extract(field, pg_catalog.justify_hours(v)) $$;

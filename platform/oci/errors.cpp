@@ -206,6 +206,10 @@ Mapped MapState(const PGresult* res, const std::string& state, const std::string
     return HasGroupBy(sql) ? Mapped{kOraNotGroupByExpression, "not a GROUP BY expression"}
                            : Mapped{kOraNotSingleGroup, "not a single-group group function"};
   if (state == "42702") return {kOraAmbiguousColumn, "column ambiguously defined"};
+  if (state == "42883" &&
+      message.find("timestamp without time zone + timestamp without time zone") !=
+          std::string::npos)
+    return {kOraDatePlusDate, "date + date not allowed"};
   if (state == "42P10" && message.find("ORDER BY position") != std::string::npos)
     return {kOraOrderByPosition,
             "ORDER BY item must be the number of a SELECT-list expression"};

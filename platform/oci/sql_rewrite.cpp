@@ -1789,6 +1789,7 @@ class Rewriter {
         {"RTRIM", "qoci.ora_rtrim"},
         {"GROUPING_ID", "GROUPING"},
         {"TO_TIMESTAMP", "qoci.ora_to_timestamp"},
+        {"CONCAT", "qoci.ora_concat"},
     };
     for (const auto& [oracle, own] : kOwn)
       if (w == oracle) return own;

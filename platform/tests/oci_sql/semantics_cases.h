@@ -102,6 +102,14 @@ inline const DialectCase kSemanticsCases[] = {
      "select length(12345), substr(123456, 2, 3), substr(sal, 1, 2), instr(1010, 1, 2), "
      "instr(ename, 1) from dl_emp where empno = 7839",
      "5|234|50|3|0", nullptr},
+    {"ConversionsOfDatesAndTexts",
+     "select to_char(hiredate + '1', 'DD'), concat(1, 2), concat(hiredate, '!'), "
+     "sum(to_char(sal)), avg(to_char(empno)) from dl_emp where empno in (7839, 7369) "
+     "group by hiredate order by hiredate desc",
+     "18|12|17-NOV-81!|5000|7839\n18|12|17-DEC-80!|800|7369", nullptr},
+    {"SumOfWords", "select sum(job) from dl_emp", nullptr, "ORA-01722"},
+    {"DatePlusDate", "select sysdate + sysdate from dual", nullptr,
+     "ORA-00975: date + date not allowed"},
     {"ImplicitConversionFails", "select '5x' * '4' from dual", nullptr, "ORA-01722"},
     // A difference of TIMESTAMPs is an interval: its fields, and comparisons with intervals.
     {"TimestampDifference",
