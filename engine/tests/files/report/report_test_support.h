@@ -2,8 +2,6 @@
 // Shared pieces of the report tests: the engine set up with the standard views and a test
 // add-in class, a scripted UI service, and a report holding every engine object kind.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <time.h>
 
 #include <QByteArray>
 #include <QFile>
@@ -24,6 +22,7 @@
 #include "platform/graphics/picture.h"
 #include "platform/rtl/streams.h"
 #include "platform/ui/scripted_ui_service.h"
+#include "tests/common/test_support.h"
 
 namespace quarnel::test {
 
@@ -192,21 +191,6 @@ inline QByteArray SaveForm(TjqReport& r) {
   TMemoryStream s;
   r.SaveToStream(s);
   return s.Bytes();
-}
-
-// The peak resident memory of the process so far, in bytes.
-inline qint64 PeakMemory() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return qint64(usage.ru_maxrss) * 1024;
-}
-
-// The processor time this thread spent, in seconds: a loaded machine stretches wall-clock time,
-// not this.
-inline double ThreadSeconds() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
 // The form without its last 8 bytes: the time of the last change, set at every save.
