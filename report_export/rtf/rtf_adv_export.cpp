@@ -4,7 +4,6 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <algorithm>
 #include <climits>
 #include <map>
@@ -119,7 +118,6 @@ void TjqRtfAdvExport::OnBeginDoc() {
   usedHeight_ = 0;
   pages_ = 0;
   rowsEstimate_ = 0;
-  drawings_ = 0;
 }
 
 void TjqRtfAdvExport::OnBeginPage() {
@@ -307,37 +305,6 @@ bool TjqRtfAdvExport::WriteDocument(TStream& stream) {
       m.BackgroundTop = m.UsedHeight = *top;
     }
     jqUnspillPage(in, m, top);
-    // An unfilled shape shows what lies under it, which a table cell cannot: it stands behind
-    // the page's rows as a see-through drawing at its place on the paper, its cells left empty.
-    QByteArray drawings;
-    const long double pageTop = top.value_or(0.0L);
-    for (int i = 0; i < m.PlacementCount(); ++i) {
-      TjqIEMObject& o = *m.ObjectByIndex(i);
-      if (!o.SeeThrough || o.IsText || o.Text.isEmpty()) continue;
-      const auto x = [&](long double px) {
-        return jqRtfNumber(jqRtfRound(double(px * ScaleX * 15.2) * fit));
-      };
-      const auto y = [&](long double px) {
-        return jqRtfNumber(jqRtfRound(double((px - pageTop) * ScaleY * 15)));
-      };
-      // The picture fills the drawing: readers size it by its own goal, which must be the box.
-      QString picture = o.Text.front();
-      static const QRegularExpression goalWidth(QStringLiteral("\\\\picwgoal\\d+")),
-          goalHeight(QStringLiteral("\\\\pichgoal\\d+"));
-      const QByteArray left = x(o.Left), right = x(o.Left + o.Width), upper = y(o.Top),
-                       lower = y(o.Top + o.Height);
-      picture.replace(goalWidth, QStringLiteral("\\picwgoal%1").arg(right.toInt() - left.toInt()));
-      picture.replace(goalHeight, QStringLiteral("\\pichgoal%1").arg(lower.toInt() - upper.toInt()));
-      drawings += "{\\shp{\\*\\shpinst\\shpleft" + left + "\\shptop" + upper + "\\shpright" +
-                  right + "\\shpbottom" + lower +
-                  "\\shpfhdr0\\shpbxpage\\shpbxignore\\shpbypage\\shpbyignore\\shpwr3\\shpwrk0"
-                  "\\shpfblwtxt1\\shpz" +
-                  jqRtfNumber(drawings_++) +
-                  "{\\sp{\\sn shapeType}{\\sv 75}}{\\sp{\\sn fBehindDocument}{\\sv 1}}"
-                  "{\\sp{\\sn fLayoutInCell}{\\sv 0}}{\\sp{\\sn pib}{\\sv " +
-                  picture.toLatin1() + "}}}}\r\n";
-      o.Text.clear();
-    }
     m.BuildGrid();
     PassOne(m);
     // After a page break a merged object that goes on starts a merge of its own: merges never
@@ -348,7 +315,7 @@ bool TjqRtfAdvExport::WriteDocument(TStream& stream) {
       // Cancel stops the export: nothing of the document is kept.
       if (progress.Terminated) return false;
       if (pageStart && d == 0) rows += kPageBreak;
-      WriteRow(m, d, pageStart && d == 0, cellRight, rowLeft, rows, d == 0 ? drawings : QByteArray());
+      WriteRow(m, d, pageStart && d == 0, cellRight, rowLeft, rows);
     }
     top = m.UsedHeight;
   }
@@ -375,8 +342,7 @@ bool TjqRtfAdvExport::WriteDocument(TStream& stream) {
 
 void TjqRtfAdvExport::WriteRow(TjqIEMatrix& m, int d, bool pageStart,
                                const std::function<QByteArray(const TjqIEMObject&)>& cellRight,
-                               const QByteArray& rowLeft, TjqRtfBody& out,
-                               const QByteArray& drawings) {
+                               const QByteArray& rowLeft, TjqRtfBody& out) {
   const int hT = jqRtfRound(double((m.YEdgeAt(d + 1) - m.YEdgeAt(d)) * ScaleY * 15));
   // A size of 0 is no size: readers take their default, far taller than the row.
   const int fsEmpty = std::clamp(hT / 16, 1, 20);
@@ -432,7 +398,7 @@ void TjqRtfAdvExport::WriteRow(TjqIEMatrix& m, int d, bool pageStart,
       o->Mark = d + 1;
     }
   }
-  out += def + "\\pard \\intbl\r\n" + drawings + cells + "\\pard {\\row}\r\n";
+  out += def + "\\pard \\intbl\r\n" + cells + "\\pard {\\row}\r\n";
 }
 
 }  // namespace quarnel

@@ -57,11 +57,10 @@ class TjqRtfAdvExport final : public TjqMatrixExportFilter {
   void PassOne(TjqIEMatrix& m);
   // The cell border words of the object's frame lines that lines (the same bits) lets through.
   QByteArray Borders(const TjqIEMObject& o, int lines = 15);
-  // One row of a laid page into out; pageStart for the first row after a page break. drawings
-  // stand in its first cell.
+  // One row of a laid page into out; pageStart for the first row after a page break.
   void WriteRow(TjqIEMatrix& m, int d, bool pageStart,
                 const std::function<QByteArray(const TjqIEMObject&)>& cellRight,
-                const QByteArray& rowLeft, TjqRtfBody& out, const QByteArray& drawings = {});
+                const QByteArray& rowLeft, TjqRtfBody& out);
   // The definition of an object's cell: merge start, fill, vertical alignment, borders, edge.
   QByteArray CellDefinition(const TjqIEMObject& o, const QByteArray& right, bool mergeFirst,
                             int lines);
@@ -74,7 +73,6 @@ class TjqRtfAdvExport final : public TjqMatrixExportFilter {
   long double usedHeight_ = 0;
   int pages_ = 0;
   int rowsEstimate_ = 0;  // the progress window's length
-  int drawings_ = 0;      // drawing objects written, which number them
 };
 
 }  // namespace quarnel

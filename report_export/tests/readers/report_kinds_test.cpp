@@ -230,13 +230,11 @@ TEST_F(ReportKindsTest, ObjectsThatDrawNothingCoverNothingAndEveryPictureIsWritt
   }
 
   // The table RTF: each row's picture as its object draws it (121 x 87 pixels, see-through
-  // above and below the graphic, which keeps its aspect) and each frame (361 x 89), both
-  // see-through drawings behind the rows' texts, since a table cannot lay them over the cells.
+  // above and below the graphic, which keeps its aspect); the frames, which a table cannot lay
+  // over the rows' cells, leave them be.
   const QByteArray rtf = FileBytes(ExportAs<TjqRtfAdvExport>(QStringLiteral("rows-table.rtf")));
   EXPECT_EQ(rtf.count("\\pngblip\\picw121\\pich87"), kPages * kRows);
-  EXPECT_EQ(rtf.count("\\pngblip\\picw361\\pich89"), kPages * kRows);
-  EXPECT_EQ(rtf.count("{\\pict"), 2 * kPages * kRows);
-  EXPECT_EQ(rtf.count("\\shpfblwtxt1"), 2 * kPages * kRows);
+  EXPECT_EQ(rtf.count("{\\pict"), kPages * kRows);
 }
 
 TEST_F(ReportKindsTest, DotMatrixTextKeepsEveryDateAndWrappedLineOffTheFrames) {
@@ -356,7 +354,6 @@ TEST_F(ReportKindsTest, RtfDocumentsOpenWholeOnTheReportsPaper) {
     QString path;
     int pages;
     bool landscape;
-    int framePictures = 0;  // per page: the unfilled frames drawn as pictures
   };
   std::vector<Document> documents;
   documents.push_back({"simple rtf", ExportAs<TjqRTFExport>(QStringLiteral("list-tabs.rtf")),
@@ -380,7 +377,7 @@ TEST_F(ReportKindsTest, RtfDocumentsOpenWholeOnTheReportsPaper) {
   NameOnlyThePaper();
   documents.push_back({"table rtf with pictures",
                        ExportAs<TjqRtfAdvExport>(QStringLiteral("rows-table.rtf")),
-                       kPicturePages, false, 6});
+                       kPicturePages, false});
   documents.push_back({"enhanced rtf table with pictures",
                        ExportAs<TjqRTF_rsExport>(QStringLiteral("rows-enhanced.rtf")),
                        kPicturePages, false});
@@ -449,31 +446,8 @@ TEST_F(ReportKindsTest, RtfDocumentsOpenWholeOnTheReportsPaper) {
       EXPECT_NEAR(f[12].toDouble() / f[13].toDouble(), 1.0, 0.05) << entry.toStdString();
     }
     for (int page = 1; page <= kPicturePages; ++page)
-      EXPECT_EQ(perPage[size_t(page)], 6 + documents[i].framePictures) << "page " << page;
+      EXPECT_EQ(perPage[size_t(page)], 6) << "page " << page;
   }
-
-  // The table RTF as the reader shows it: each row's frame drawn around the row (its left line
-  // 10 pixels from the paper's edge, from 20 to 108 pixels down for the first row), and the
-  // row's text not covered by it.
-  const QString png = Out(QStringLiteral("rows-table-page1"));
-  Tool(QStringLiteral("pdftoppm"),
-       {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-f"), QStringLiteral("1"),
-        QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-gray"), QStringLiteral("-png"),
-        QStringLiteral("-singlefile"), pdfs[3], png},
-       "poppler-utils");
-  const QImage page(png + QStringLiteral(".png"));
-  ASSERT_FALSE(page.isNull());
-  // Dark points of the page within a box given in engine pixels, which a point drawn at 72 dots
-  // per inch shows at three quarters of their number.
-  const auto dark = [&page](int left, int top, int right, int bottom) {
-    int count = 0;
-    for (int y = top * 3 / 4; y <= bottom * 3 / 4 && y < page.height(); ++y)
-      for (int x = left * 3 / 4; x <= right * 3 / 4 && x < page.width(); ++x)
-        if (qGray(page.pixel(x, y)) < 230) ++count;
-    return count;
-  };
-  EXPECT_GE(dark(7, 30, 13, 100), 40) << "the first row's frame has no left line";
-  EXPECT_GE(dark(20, 50, 80, 70), 20) << "the first row's text is not seen";
 }
 
 }  // namespace
