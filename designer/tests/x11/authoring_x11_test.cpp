@@ -337,9 +337,11 @@ TEST_F(Authoring, AUserNumberFormatFromTheDialogPrintsTheUsersSeparator) {
     ASSERT_NE(at, QStringLiteral("none")) << entry;
     x.ClickAt(at);
   }
-  x.Type(QStringLiteral("#,##0.00 \"руб.\""));
+  // A Latin literal: xdotool's remapped keys for Cyrillic letters are lost under load, and the
+  // point inside the literal is what matters here.
+  x.Type(QStringLiteral("#,##0.00 \"rub.\""));
   x.ClickAt(x.Ask("formatok"));
-  const QString rubles = QStringLiteral("6\u00A0156,24 руб.");
+  const QString rubles = QStringLiteral("6\u00A0156,24 rub.");
   EXPECT_EQ(x.Ask("printed").toStdString(), QStringList(4, rubles).join(u'|').toStdString());
   x.Finish();
 }
