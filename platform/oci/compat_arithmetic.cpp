@@ -9,6 +9,28 @@ namespace qoci {
 
 const char* ArithmeticScript() {
   return R"sql(
+-- A quotient of NUMBERs to Oracle's twenty digits of base 100 (1/3 is .333…, forty 3s; 10/3
+-- has thirty-eight after the point), where the server stops at twenty decimal digits.
+CREATE FUNCTION qoci.number_precision(q numeric) RETURNS numeric LANGUAGE sql IMMUTABLE STRICT
+  AS $$
+  SELECT pg_catalog.trim_scale(CASE WHEN q = 0 THEN q ELSE pg_catalog.round(q,
+           CASE WHEN (e + 1) % 2 = 0 THEN 39 ELSE 38 END - e) END)
+    FROM (SELECT CASE WHEN q = 0 THEN 0
+                      ELSE pg_catalog.floor(pg_catalog.log(pg_catalog.abs(q)))::integer END AS e) s $$;
+CREATE FUNCTION qoci.number_quotient(a numeric, b numeric) RETURNS numeric LANGUAGE sql
+  IMMUTABLE STRICT AS $$
+  SELECT qoci.number_precision((a OPERATOR(pg_catalog.+)
+           0.000000000000000000000000000000000000000000000::numeric) OPERATOR(pg_catalog./) b) $$;
+-- AVG of NUMBERs to the same digits.
+CREATE FUNCTION qoci.number_avg_step(s numeric[], v numeric) RETURNS numeric[] LANGUAGE sql
+  IMMUTABLE AS $$ SELECT CASE WHEN v IS NULL THEN s
+                    ELSE ARRAY[coalesce(s[1], 0) OPERATOR(pg_catalog.+) v,
+                               coalesce(s[2], 0) OPERATOR(pg_catalog.+) 1] END $$;
+CREATE FUNCTION qoci.number_avg_final(s numeric[]) RETURNS numeric LANGUAGE sql IMMUTABLE
+  AS $$ SELECT CASE WHEN s[2] > 0 THEN qoci.number_quotient(s[1], s[2]) END $$;
+CREATE AGGREGATE qoci.avg(numeric) (SFUNC = qoci.number_avg_step, STYPE = numeric[],
+                                    FINALFUNC = qoci.number_avg_final);
+CREATE OPERATOR qoci./ (LEFTARG = numeric, RIGHTARG = numeric, FUNCTION = qoci.number_quotient);
 -- Integers divide as NUMBERs do: 7/2 is 3.5. Every pair of integer types has an operator of its
 -- own in pg_catalog, so every pair gets one here.
 DO $qoci_div$
@@ -20,8 +42,7 @@ BEGIN
     FOREACH b IN ARRAY ARRAY['smallint', 'integer', 'bigint'] LOOP
       EXECUTE pg_catalog.format(
         'CREATE FUNCTION qoci.number_div(a %s, b %s) RETURNS numeric LANGUAGE sql IMMUTABLE '
-        'STRICT AS $f$ SELECT pg_catalog.trim_scale(a::numeric OPERATOR(pg_catalog./) '
-        'b::numeric) $f$', a, b);
+        'STRICT AS $f$ SELECT qoci.number_quotient(a, b) $f$', a, b);
       EXECUTE pg_catalog.format(
         'CREATE OPERATOR qoci./ (LEFTARG = %s, RIGHTARG = %s, FUNCTION = qoci.number_div)', a, b);
     END LOOP;

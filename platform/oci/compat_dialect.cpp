@@ -242,7 +242,8 @@ CREATE VIEW qoci.all_tab_columns AS
                ELSE 22 END)::numeric AS data_length,
          (CASE WHEN a.atttypid = 1700 AND a.atttypmod >= 4 THEN ((a.atttypmod - 4) >> 16) & 65535
           END)::numeric AS data_precision,
-         (CASE WHEN a.atttypid = 1700 AND a.atttypmod >= 4 THEN (a.atttypmod - 4) & 65535
+         (CASE WHEN a.atttypid = 1700 AND a.atttypmod >= 4
+               THEN (((a.atttypmod - 4) & 2047) # 1024) - 1024
           END)::numeric AS data_scale,
          (CASE WHEN a.attnotnull THEN 'N' ELSE 'Y' END)::varchar(1) AS nullable,
          a.attnum::numeric AS column_id,

@@ -39,7 +39,8 @@ CREATE VIEW qoci.tab_columns AS
          (CASE WHEN a.atttypid = 1700 AND a.atttypmod >= 4 THEN ((a.atttypmod - 4) >> 16) & 65535
                WHEN a.atttypid = 16 THEN 1 WHEN a.atttypid = 21 THEN 5 WHEN a.atttypid = 23 THEN 10
                WHEN a.atttypid = 20 THEN 19 END)::numeric AS data_precision,
-         (CASE WHEN a.atttypid = 1700 AND a.atttypmod >= 4 THEN (a.atttypmod - 4) & 65535
+         (CASE WHEN a.atttypid = 1700 AND a.atttypmod >= 4
+               THEN (((a.atttypmod - 4) & 2047) # 1024) - 1024
                WHEN a.atttypid IN (16, 20, 21, 23) THEN 0 END)::numeric AS data_scale,
          (CASE WHEN a.attnotnull THEN 'N' ELSE 'Y' END)::varchar(1) AS nullable,
          (SELECT count(*) FROM pg_catalog.pg_attribute b

@@ -354,11 +354,30 @@ BEGIN
   m := pg_catalog.regexp_replace(m, 'DAY|DY', '', 'gi');
   RETURN qoci.to_date(v, m);
 END $$;
--- Number formats where Oracle's differ: $, L and C stand just before the digits (L the
--- territory's currency, C its ISO code), the local currency is the territory's, EEEE writes an
--- upper-case E, X writes hexadecimal, and a number too wide for the format is all '#'.
+-- A number in scientific notation with as many digits as it needs (TO_CHAR's TME): 1.2345E+03.
+CREATE OR REPLACE FUNCTION qoci.number_sci(value numeric) RETURNS text LANGUAGE plpgsql IMMUTABLE
+  STRICT AS $$
+DECLARE
+  e integer := 0;
+  m numeric := pg_catalog.abs(value);
+BEGIN
+  IF m <> 0 THEN
+    e := pg_catalog.floor(pg_catalog.log(m))::integer;
+    m := m / 10::numeric ^ e;
+    -- the logarithm may land a digit off at exact powers of ten
+    IF m >= 10 THEN m := m / 10; e := e + 1; ELSIF m < 1 THEN m := m * 10; e := e - 1; END IF;
+  END IF;
+  RETURN CASE WHEN value < 0 THEN '-' ELSE '' END || pg_catalog.trim_scale(pg_catalog.round(m, 38))::text
+         || 'E' || CASE WHEN e < 0 THEN '-' ELSE '+' END
+         || pg_catalog.lpad(pg_catalog.abs(e)::text, 2, '0');
+END $$;
+-- Number formats where Oracle's differ: $, L, C and U stand just before the digits (L the
+-- territory's currency, C its ISO code, U its dual currency), EEEE writes an upper-case E, X
+-- writes hexadecimal, B leaves a zero blank, a decimal point the format ends with stays, TM
+-- is the shortest text of the number, and a number too wide for the format is all '#'.
 CREATE OR REPLACE FUNCTION qoci.number_format(value numeric, fmt text, local_symbol text,
-  iso_symbol text, separators text DEFAULT NULL) RETURNS text LANGUAGE plpgsql IMMUTABLE AS $$
+  iso_symbol text, separators text DEFAULT NULL, dual_symbol text DEFAULT NULL) RETURNS text
+  LANGUAGE plpgsql IMMUTABLE AS $$
 DECLARE
   symbol text;
   plain text;
@@ -368,6 +387,11 @@ DECLARE
 BEGIN
   IF value IS NULL OR fmt IS NULL THEN
     RETURN NULL;
+  END IF;
+  IF fmt ~* '^(FM)?TM9?$' THEN
+    RETURN qoci.number_text(value);
+  ELSIF fmt ~* '^(FM)?TME$' THEN
+    RETURN qoci.number_sci(value);
   END IF;
   IF fmt ~* '^(FM)?0*X+$' THEN
     digits := pg_catalog.regexp_replace(fmt, '^FM', '', 'i');
@@ -393,17 +417,33 @@ BEGIN
     symbol := local_symbol;
   ELSIF pg_catalog.strpos(pg_catalog.upper(fmt), 'C') > 0 THEN
     symbol := iso_symbol;
+  ELSIF pg_catalog.strpos(pg_catalog.upper(fmt), 'U') > 0 THEN
+    symbol := coalesce(dual_symbol, local_symbol);
   END IF;
-  plain := pg_catalog.regexp_replace(fmt, '[$LlCc]', '', 'g');
+  plain := pg_catalog.regexp_replace(fmt, '[$LlCcUu]', '', 'g');
   IF pg_catalog.strpos(pg_catalog.upper(plain), 'EEEE') > 0 AND plain ~* 'FM' THEN
     -- the server takes EEEE with digits only: fill mode is its blanks left out
     out := pg_catalog.btrim(qoci.number_format(value, pg_catalog.regexp_replace(fmt, 'FM', '', 'gi'),
-                                               local_symbol, iso_symbol, separators));
+                                               local_symbol, iso_symbol, separators, dual_symbol));
     RETURN out;
+  END IF;
+  IF plain ~* 'B' THEN
+    plain := pg_catalog.regexp_replace(plain, 'B', '', 'gi');
+    IF pg_catalog.round(value, coalesce(pg_catalog.length(pg_catalog.substring(plain,
+         '[.D]([09]+)')), 0)) = 0 AND plain !~* 'EEEE' THEN
+      -- a zero is left blank, as wide as it would be written
+      RETURN pg_catalog.repeat(' ', pg_catalog.length(pg_catalog.to_char(value, plain)));
+    END IF;
   END IF;
   out := pg_catalog.to_char(value, plain);
   IF pg_catalog.strpos(out, '#') > 0 THEN
-    RETURN pg_catalog.repeat('#', pg_catalog.length(fmt) + 1);
+    -- a Roman numeral takes fifteen places
+    RETURN pg_catalog.repeat('#', CASE WHEN plain ~* 'RN' THEN 15 ELSE
+      pg_catalog.length(pg_catalog.regexp_replace(fmt, 'FM', '', 'gi')) + 1 END);
+  END IF;
+  -- the server drops a decimal point that no digit follows; Oracle keeps it
+  IF plain ~* '[.D]$' AND out !~ '[.,]$' THEN
+    out := out || '.';
   END IF;
   IF pg_catalog.strpos(pg_catalog.upper(plain), 'EEEE') > 0 THEN
     out := pg_catalog.replace(out, 'e', 'E');
@@ -423,24 +463,36 @@ CREATE OR REPLACE FUNCTION qoci.local_currency() RETURNS text LANGUAGE sql STABL
 CREATE OR REPLACE FUNCTION qoci.iso_currency(local text) RETURNS text LANGUAGE sql IMMUTABLE
   AS $$ SELECT CASE local WHEN 'р.' THEN 'RUB' WHEN 'грн.' THEN 'UAH' WHEN '£' THEN 'GBP'
                           WHEN '€' THEN 'EUR' ELSE 'USD' END $$;
-CREATE OR REPLACE FUNCTION qoci.to_char(value numeric, fmt text) RETURNS text LANGUAGE sql STABLE
-  AS $$ SELECT qoci.number_format(value, fmt, qoci.local_currency(),
-                                  qoci.iso_currency(qoci.local_currency())) $$;
--- TO_CHAR of a number with an NLS argument: its decimal and group characters for D and G, its
--- currencies for L and C.
+-- A setting ALTER SESSION gave (NLS_CURRENCY, NLS_ISO_CURRENCY, NLS_DUAL_CURRENCY,
+-- NLS_NUMERIC_CHARACTERS), NULL when it gave none.
+CREATE OR REPLACE FUNCTION qoci.session_nls(name text) RETURNS text LANGUAGE sql STABLE
+  AS $$ SELECT NULLIF(pg_catalog.current_setting('qoci.' || name, true), '') $$;
+-- The ISO code of a territory's currency.
+CREATE OR REPLACE FUNCTION qoci.territory_currency(territory text) RETURNS text LANGUAGE sql
+  IMMUTABLE AS $$
+  SELECT CASE pg_catalog.upper(territory) WHEN 'AMERICA' THEN 'USD' WHEN 'RUSSIA' THEN 'RUB'
+              WHEN 'CIS' THEN 'RUB' WHEN 'UKRAINE' THEN 'UAH' WHEN 'UNITED KINGDOM' THEN 'GBP'
+              WHEN 'JAPAN' THEN 'JPY' WHEN 'SWITZERLAND' THEN 'CHF' WHEN 'CANADA' THEN 'CAD'
+              ELSE 'EUR' END $$;
+-- TO_CHAR of a number: the currencies and the decimal and group characters of an NLS argument,
+-- else of the session.
 CREATE OR REPLACE FUNCTION qoci.to_char(value numeric, fmt text, nls text) RETURNS text
   LANGUAGE plpgsql STABLE AS $$
 DECLARE
-  chars text := qoci.nls_parameter(nls, 'NLS_NUMERIC_CHARACTERS');
+  chars text := coalesce(qoci.nls_parameter(nls, 'NLS_NUMERIC_CHARACTERS'),
+                         qoci.session_nls('nls_numeric_characters'));
   local text := coalesce(qoci.nls_parameter(nls, 'NLS_CURRENCY'), qoci.local_currency());
-  iso text := coalesce(qoci.nls_parameter(nls, 'NLS_ISO_CURRENCY'), '');
+  territory text := coalesce(qoci.nls_parameter(nls, 'NLS_ISO_CURRENCY'),
+                             qoci.session_nls('nls_iso_currency'));
+  dual text := coalesce(qoci.nls_parameter(nls, 'NLS_DUAL_CURRENCY'),
+                        qoci.session_nls('nls_dual_currency'));
 BEGIN
-  iso := CASE pg_catalog.upper(iso) WHEN '' THEN qoci.iso_currency(qoci.local_currency())
-                                    WHEN 'AMERICA' THEN 'USD' WHEN 'RUSSIA' THEN 'RUB'
-                                    WHEN 'CIS' THEN 'RUB' WHEN 'UKRAINE' THEN 'UAH'
-                                    WHEN 'UNITED KINGDOM' THEN 'GBP' ELSE 'EUR' END;
-  RETURN qoci.number_format(value, fmt, local, iso, chars);
+  RETURN qoci.number_format(value, fmt, local,
+    CASE WHEN territory IS NULL THEN qoci.iso_currency(qoci.local_currency())
+         ELSE qoci.territory_currency(territory) END, chars, dual);
 END $$;
+CREATE OR REPLACE FUNCTION qoci.to_char(value numeric, fmt text) RETURNS text LANGUAGE sql STABLE
+  AS $$ SELECT qoci.to_char(value, fmt, NULL) $$;
 CREATE OR REPLACE FUNCTION qoci.to_char(value integer, fmt text, nls text) RETURNS text
   LANGUAGE sql STABLE AS $$ SELECT qoci.to_char(value::numeric, fmt, nls) $$;
 CREATE OR REPLACE FUNCTION qoci.to_char(value bigint, fmt text, nls text) RETURNS text
@@ -452,7 +504,8 @@ CREATE OR REPLACE FUNCTION qoci.to_char(value double precision, fmt text, nls te
 CREATE OR REPLACE FUNCTION qoci.to_number(value text, fmt text, nls text DEFAULT NULL)
   RETURNS numeric LANGUAGE plpgsql STABLE AS $$
 DECLARE
-  chars text := qoci.nls_parameter(nls, 'NLS_NUMERIC_CHARACTERS');
+  chars text := coalesce(qoci.nls_parameter(nls, 'NLS_NUMERIC_CHARACTERS'),
+                         CASE WHEN fmt ~* '[DG]' THEN qoci.session_nls('nls_numeric_characters') END);
   v text := value;
   m text := fmt;
   local text := coalesce(qoci.nls_parameter(nls, 'NLS_CURRENCY'), qoci.local_currency());
@@ -460,10 +513,10 @@ BEGIN
   IF value IS NULL OR fmt IS NULL THEN
     RETURN NULL;
   END IF;
-  IF m ~* '[LC$]' THEN
+  IF m ~* '[LCU$]' THEN
     v := pg_catalog.replace(pg_catalog.replace(v, local, ''), '$', '');
     v := pg_catalog.regexp_replace(v, '[A-Z]{3}', '');
-    m := pg_catalog.regexp_replace(m, '[LlCc$]', '', 'g');
+    m := pg_catalog.regexp_replace(m, '[LlCcUu$]', '', 'g');
   END IF;
   IF chars IS NOT NULL AND pg_catalog.length(chars) = 2 THEN
     v := pg_catalog.translate(v, chars, '.,');
@@ -476,14 +529,21 @@ BEGIN
   END IF;
   RETURN pg_catalog.to_number(v, m);
 END $$;
--- Oracle converts text to a number for arithmetic: '5' * '4' is 20.
+-- Oracle converts text to a number for arithmetic: '5' * '4' is 20. It reads the forms of a
+-- numeric literal, blanks around them allowed ('1e3', ' 12 ', '+5', '.5', '5.'), and nothing
+-- else: no NaN or Infinity, which the server's reading would take.
 CREATE OR REPLACE FUNCTION qoci.text_number(value text) RETURNS numeric LANGUAGE plpgsql IMMUTABLE
   STRICT AS $$
 BEGIN
-  RETURN pg_catalog.btrim(value)::numeric;
-EXCEPTION WHEN invalid_text_representation THEN
+  IF value !~ '^\s*[+-]?([0-9]+\.?[0-9]*|\.[0-9]+)([eE][+-]?[0-9]+)?\s*$' THEN
+    RAISE EXCEPTION USING ERRCODE = 'O1722', MESSAGE = 'invalid number';
+  END IF;
+  RETURN pg_catalog.btrim(value, E' \t\r\n')::numeric;
+EXCEPTION WHEN invalid_text_representation OR numeric_value_out_of_range THEN
   RAISE EXCEPTION USING ERRCODE = 'O1722', MESSAGE = 'invalid number';
 END $$;
+CREATE OR REPLACE FUNCTION qoci.to_number(value text) RETURNS numeric LANGUAGE sql IMMUTABLE
+  AS $$ SELECT qoci.text_number(value) $$;
 CREATE OR REPLACE FUNCTION qoci.text_plus(a text, b text) RETURNS numeric LANGUAGE sql IMMUTABLE
   AS $$ SELECT qoci.text_number(a) + qoci.text_number(b) $$;
 CREATE OR REPLACE FUNCTION qoci.text_minus(a text, b text) RETURNS numeric LANGUAGE sql IMMUTABLE
@@ -496,6 +556,122 @@ CREATE OPERATOR qoci.+ (LEFTARG = text, RIGHTARG = text, FUNCTION = qoci.text_pl
 CREATE OPERATOR qoci.- (LEFTARG = text, RIGHTARG = text, FUNCTION = qoci.text_minus);
 CREATE OPERATOR qoci.* (LEFTARG = text, RIGHTARG = text, FUNCTION = qoci.text_times);
 CREATE OPERATOR qoci./ (LEFTARG = text, RIGHTARG = text, FUNCTION = qoci.text_divide);
+-- A text column with a number or a date, in arithmetic or compared: the text is read as a
+-- number, ORA-01722 where it spells none (a date and a text are with the TIMESTAMP type); a
+-- number minus a date is Oracle's inconsistent datatypes.
+DO $do$
+DECLARE
+  op text[];
+BEGIN
+  FOREACH op SLICE 1 IN ARRAY ARRAY[['+', 'plus', 'numeric'], ['-', 'minus', 'numeric'],
+      ['*', 'times', 'numeric'], ['/', 'divide', 'numeric'], ['=', 'eq', 'boolean'],
+      ['<>', 'ne', 'boolean'], ['<', 'lt', 'boolean'], ['>', 'gt', 'boolean'],
+      ['<=', 'le', 'boolean'], ['>=', 'ge', 'boolean']] LOOP
+    EXECUTE pg_catalog.format('CREATE FUNCTION qoci.text_%2$s(a text, b numeric) RETURNS %3$s '
+      'LANGUAGE sql IMMUTABLE AS $f$ SELECT qoci.text_number(a) %1$s b $f$', op[1], op[2], op[3]);
+    EXECUTE pg_catalog.format('CREATE FUNCTION qoci.text_%2$s(a numeric, b text) RETURNS %3$s '
+      'LANGUAGE sql IMMUTABLE AS $f$ SELECT a %1$s qoci.text_number(b) $f$', op[1], op[2], op[3]);
+    EXECUTE pg_catalog.format('CREATE OPERATOR qoci.%1$s (LEFTARG = text, RIGHTARG = numeric, '
+      'FUNCTION = qoci.text_%2$s)', op[1], op[2]);
+    EXECUTE pg_catalog.format('CREATE OPERATOR qoci.%1$s (LEFTARG = numeric, RIGHTARG = text, '
+      'FUNCTION = qoci.text_%2$s)', op[1], op[2]);
+  END LOOP;
+END $do$;
+CREATE FUNCTION qoci.text_add_date(days text, d timestamp) RETURNS timestamp(0) LANGUAGE sql
+  IMMUTABLE AS $$ SELECT qoci.date_add_days(d, qoci.text_number(days)) $$;
+CREATE OPERATOR qoci.+ (LEFTARG = text, RIGHTARG = timestamp, FUNCTION = qoci.text_add_date);
+CREATE FUNCTION qoci.number_minus_date(a numeric, d timestamp) RETURNS timestamp LANGUAGE plpgsql
+  IMMUTABLE AS $$
+BEGIN
+  RAISE EXCEPTION USING ERRCODE = 'O0932', MESSAGE = 'inconsistent datatypes: expected NUMBER got DATE';
+END $$;
+CREATE FUNCTION qoci.number_minus_date(a text, d timestamp) RETURNS timestamp LANGUAGE sql
+  IMMUTABLE AS $$ SELECT qoci.number_minus_date(0::numeric, d) $$;
+CREATE OPERATOR qoci.- (LEFTARG = numeric, RIGHTARG = timestamp, FUNCTION = qoci.number_minus_date);
+CREATE OPERATOR qoci.- (LEFTARG = text, RIGHTARG = timestamp, FUNCTION = qoci.number_minus_date);
+-- GREATEST and LEAST convert every argument to the type of the first (GREATEST('2', 10) compares
+-- texts, GREATEST(10, '2') numbers) and are NULL when any argument is.
+CREATE OR REPLACE FUNCTION qoci.value_date(v text) RETURNS timestamp LANGUAGE sql STABLE
+  AS $$ SELECT qoci.to_date(v) $$;
+CREATE OR REPLACE FUNCTION qoci.value_date(v timestamp) RETURNS timestamp LANGUAGE sql IMMUTABLE
+  AS $$ SELECT v $$;
+CREATE OR REPLACE FUNCTION qoci.value_date(v timestamptz) RETURNS timestamp LANGUAGE sql STABLE
+  AS $$ SELECT v::timestamp $$;
+DO $do$
+DECLARE
+  f text[];
+  t text[];
+BEGIN
+  FOREACH f SLICE 1 IN ARRAY ARRAY[['greatest', 'max'], ['least', 'min']] LOOP
+    FOREACH t SLICE 1 IN ARRAY ARRAY[
+        ['text', 'text', 'a', 'qoci.ora_text(e)', 'IMMUTABLE'],
+        ['character', 'text', 'qoci.char_text(a)', 'qoci.ora_text(e)', 'IMMUTABLE'],
+        ['numeric', 'numeric', 'a', 'qoci.text_number(e::text)', 'IMMUTABLE'],
+        ['timestamp', 'timestamp', 'a', 'qoci.value_date(e)', 'STABLE'],
+        ['timestamptz', 'timestamptz', 'a', 'qoci.value_date(e)', 'STABLE'],
+        ['interval', 'interval', 'a', 'e::interval', 'IMMUTABLE']] LOOP
+      EXECUTE pg_catalog.format('CREATE FUNCTION qoci.ora_%1$s(a %3$s, VARIADIC v '
+        'anycompatiblearray) RETURNS %4$s LANGUAGE sql %7$s AS $f$ SELECT CASE WHEN a IS NOT NULL '
+        'AND pg_catalog.array_position(v, NULL) IS NULL THEN (SELECT pg_catalog.%2$s(x) FROM '
+        '(SELECT %5$s UNION ALL SELECT %6$s FROM pg_catalog.unnest(v) e) s(x)) END $f$',
+        f[1], f[2], t[1], t[2], t[3], t[4], t[5]);
+    END LOOP;
+  END LOOP;
+END $do$;
+-- Text functions of a number or a date take its text, as Oracle converts it; so do LIKE of a
+-- date, and CONCAT and REPLACE of a text and a number.
+CREATE FUNCTION qoci.date_like(value timestamp, pattern text) RETURNS boolean LANGUAGE sql STABLE
+  AS $$ SELECT qoci.ora_text(value) OPERATOR(pg_catalog.~~) pattern $$;
+CREATE FUNCTION qoci.date_not_like(value timestamp, pattern text) RETURNS boolean LANGUAGE sql
+  STABLE AS $$ SELECT qoci.ora_text(value) OPERATOR(pg_catalog.!~~) pattern $$;
+CREATE OPERATOR qoci.~~ (LEFTARG = timestamp, RIGHTARG = text, FUNCTION = qoci.date_like);
+CREATE OPERATOR qoci.!~~ (LEFTARG = timestamp, RIGHTARG = text, FUNCTION = qoci.date_not_like);
+DO $do$
+DECLARE
+  f text;
+  t text;
+BEGIN
+  FOREACH f IN ARRAY ARRAY['upper', 'lower', 'initcap'] LOOP
+    FOREACH t IN ARRAY ARRAY['numeric', 'integer', 'bigint', 'timestamp'] LOOP
+      EXECUTE pg_catalog.format('CREATE FUNCTION qoci.%1$s(value %2$s) RETURNS text LANGUAGE sql '
+        'STABLE AS $f$ SELECT qoci.%1$s(qoci.ora_text(value)) $f$', f, t);
+    END LOOP;
+  END LOOP;
+END $do$;
+CREATE FUNCTION qoci.length(value timestamp) RETURNS numeric LANGUAGE sql STABLE
+  AS $$ SELECT pg_catalog.length(qoci.ora_text(value))::numeric $$;
+CREATE FUNCTION qoci.substr(s timestamp, pos numeric) RETURNS text LANGUAGE sql STABLE
+  AS $$ SELECT qoci.ora_substr(qoci.ora_text(s), pos, NULL, true) $$;
+CREATE FUNCTION qoci.substr(s timestamp, pos numeric, len numeric) RETURNS text LANGUAGE sql
+  STABLE AS $$ SELECT qoci.ora_substr(qoci.ora_text(s), pos, len, false) $$;
+CREATE FUNCTION qoci.instr(s timestamp, sub text, pos numeric DEFAULT 1,
+  occurrence numeric DEFAULT 1) RETURNS numeric LANGUAGE sql STABLE
+  AS $$ SELECT qoci.instr(qoci.ora_text(s), sub, pos, occurrence) $$;
+CREATE FUNCTION qoci.ora_replace(s anycompatiblenonarray, search numeric,
+  replacement text DEFAULT NULL) RETURNS text LANGUAGE sql STABLE
+  AS $$ SELECT qoci.ora_replace(s, qoci.number_text(search), replacement) $$;
+CREATE FUNCTION qoci.ora_concat(a text, b anycompatiblenonarray) RETURNS text LANGUAGE sql
+  STABLE AS $$ SELECT qoci.concat_ora(a, qoci.ora_text(b)) $$;
+CREATE FUNCTION qoci.to_number(value numeric) RETURNS numeric LANGUAGE sql IMMUTABLE
+  AS $$ SELECT value $$;
+-- Numeric functions of texts read them as numbers: MOD('7', '2') is 1; INSTR of a number finds
+-- a text in its text.
+DO $do$
+DECLARE
+  f text;
+BEGIN
+  FOREACH f IN ARRAY ARRAY['abs', 'sign', 'ceil', 'floor', 'sqrt', 'exp', 'ln'] LOOP
+    EXECUTE pg_catalog.format('CREATE FUNCTION qoci.%1$s(value text) RETURNS numeric LANGUAGE sql '
+      'IMMUTABLE AS $f$ SELECT pg_catalog.%1$s(qoci.text_number(value)) $f$', f);
+  END LOOP;
+END $do$;
+CREATE FUNCTION qoci.mod(a text, b text) RETURNS numeric LANGUAGE sql IMMUTABLE
+  AS $$ SELECT qoci.mod(qoci.text_number(a), qoci.text_number(b)) $$;
+CREATE FUNCTION qoci.power(a text, b text) RETURNS numeric LANGUAGE sql IMMUTABLE
+  AS $$ SELECT pg_catalog.power(qoci.text_number(a), qoci.text_number(b)) $$;
+CREATE FUNCTION qoci.instr(s numeric, sub text, pos numeric DEFAULT 1,
+  occurrence numeric DEFAULT 1) RETURNS numeric LANGUAGE sql IMMUTABLE
+  AS $$ SELECT qoci.instr(qoci.number_text(s), sub, pos, occurrence) $$;
 -- Two values of which neither is text (numbers, say) are joined as their texts. Polymorphic, so
 -- that a literal joined with a number still takes the text forms above.
 CREATE OR REPLACE FUNCTION qoci.concat_values(a anycompatiblenonarray, b anycompatiblenonarray)

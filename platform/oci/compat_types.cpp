@@ -206,10 +206,8 @@ CREATE AGGREGATE qoci.sum(text) (SFUNC = qoci.sum_text, STYPE = numeric);
 CREATE FUNCTION qoci.avg_text(s numeric[], v text) RETURNS numeric[] LANGUAGE sql IMMUTABLE
   AS $$ SELECT CASE WHEN v IS NULL THEN s
                     ELSE ARRAY[coalesce(s[1], 0) + qoci.text_number(v), coalesce(s[2], 0) + 1] END $$;
-CREATE FUNCTION qoci.avg_final(s numeric[]) RETURNS numeric LANGUAGE sql IMMUTABLE
-  AS $$ SELECT s[1] OPERATOR(pg_catalog./) s[2] $$;
 CREATE AGGREGATE qoci.avg(text) (SFUNC = qoci.avg_text, STYPE = numeric[],
-  FINALFUNC = qoci.avg_final);
+  FINALFUNC = qoci.number_avg_final);
 -- EXTRACT of an interval reads it as Oracle keeps it: hours beyond a day count as days.
 CREATE OR REPLACE FUNCTION qoci.ora_extract(field text, v interval) RETURNS numeric
   LANGUAGE sql IMMUTABLE AS $$ SELECT pg_catalog.extract(field, pg_catalog.justify_hours(v)) $$;

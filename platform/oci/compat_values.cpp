@@ -91,15 +91,6 @@ CREATE OR REPLACE FUNCTION qoci.ora_regexp_count(s text, pattern text, pos numer
 CREATE OR REPLACE FUNCTION qoci.ora_regexp_like(s text, pattern text, match text DEFAULT NULL)
   RETURNS boolean LANGUAGE sql IMMUTABLE AS $$
   SELECT pg_catalog.regexp_like(s, pattern, qoci.regexp_flags(match)) $$;
--- GREATEST and LEAST are NULL when any argument is.
-CREATE OR REPLACE FUNCTION qoci.ora_greatest(VARIADIC v anycompatiblearray) RETURNS anycompatible
-  LANGUAGE sql IMMUTABLE AS $$
-  SELECT CASE WHEN pg_catalog.array_position(v, NULL) IS NULL
-              THEN (SELECT pg_catalog.max(x) FROM pg_catalog.unnest(v) x) END $$;
-CREATE OR REPLACE FUNCTION qoci.ora_least(VARIADIC v anycompatiblearray) RETURNS anycompatible
-  LANGUAGE sql IMMUTABLE AS $$
-  SELECT CASE WHEN pg_catalog.array_position(v, NULL) IS NULL
-              THEN (SELECT pg_catalog.min(x) FROM pg_catalog.unnest(v) x) END $$;
 -- REPLACE: a NULL or missing replacement removes the text searched for; a NULL search changes
 -- nothing.
 CREATE OR REPLACE FUNCTION qoci.ora_replace(s anycompatiblenonarray, search text DEFAULT NULL,
@@ -120,11 +111,18 @@ CREATE OR REPLACE FUNCTION qoci.ora_rtrim(s anycompatiblenonarray, chars text DE
   RETURNS text LANGUAGE sql IMMUTABLE AS $$
   SELECT NULLIF(pg_catalog.rtrim(qoci.ora_text(s), chars), '') $$;
 
--- ROUND and TRUNC to places take a floating result (SQRT, EXP, CUME_DIST…) as a NUMBER.
+-- ROUND and TRUNC to places take a floating result (SQRT, EXP, CUME_DIST…) as a NUMBER, and
+-- places with a fraction as the integer it cuts to: ROUND(x, 1.9) is ROUND(x, 1).
 CREATE OR REPLACE FUNCTION qoci.round(x double precision, places numeric) RETURNS numeric
-  LANGUAGE sql IMMUTABLE AS $$ SELECT pg_catalog.round(x::numeric, places::integer) $$;
+  LANGUAGE sql IMMUTABLE
+  AS $$ SELECT pg_catalog.round(x::numeric, pg_catalog.trunc(places)::integer) $$;
 CREATE OR REPLACE FUNCTION qoci.trunc(x double precision, places numeric) RETURNS numeric
-  LANGUAGE sql IMMUTABLE AS $$ SELECT pg_catalog.trunc(x::numeric, places::integer) $$;
+  LANGUAGE sql IMMUTABLE
+  AS $$ SELECT pg_catalog.trunc(x::numeric, pg_catalog.trunc(places)::integer) $$;
+CREATE OR REPLACE FUNCTION qoci.round(x numeric, places numeric) RETURNS numeric
+  LANGUAGE sql IMMUTABLE AS $$ SELECT pg_catalog.round(x, pg_catalog.trunc(places)::integer) $$;
+CREATE OR REPLACE FUNCTION qoci.trunc(x numeric, places numeric) RETURNS numeric
+  LANGUAGE sql IMMUTABLE AS $$ SELECT pg_catalog.trunc(x, pg_catalog.trunc(places)::integer) $$;
 -- MOD by 0 is the dividend.
 CREATE OR REPLACE FUNCTION qoci.mod(a numeric, b numeric) RETURNS numeric LANGUAGE sql IMMUTABLE
   AS $$ SELECT CASE WHEN b = 0 THEN a ELSE pg_catalog.mod(a, b) END $$;

@@ -21,6 +21,7 @@ namespace qoci {
 namespace {
 
 constexpr sb4 kOraInconsistentTypes = 932;
+constexpr sb4 kOraValueError = 6502;
 
 void AppendUtf8(std::string& out, char32_t ch) {
   if (ch < 0x80) {
@@ -171,8 +172,31 @@ bool MissingExpression(const std::string& message) {
          message == "syntax error at or near \")\"";
 }
 
+// The innermost frame of the caller's own PL/SQL that the error came from is an assignment to
+// a variable: Oracle reports a value that does not fit a variable as a PL/SQL value error.
+bool InPlsqlAssignment(const PGresult* res) {
+  std::istringstream context(Field(res, PG_DIAG_CONTEXT));
+  std::string line;
+  while (std::getline(context, line)) {
+    if (line.find("function qoci.") != std::string::npos || line.rfind("SQL function", 0) == 0)
+      continue;
+    return line.rfind("PL/pgSQL assignment", 0) == 0 ||
+           (line.rfind("PL/pgSQL function", 0) == 0 &&
+            line.find(" at assignment") != std::string::npos);
+  }
+  return false;
+}
+
 Mapped MapState(const PGresult* res, const std::string& state, const std::string& message,
                 bool isDelete, const std::string* sql) {
+  if (InPlsqlAssignment(res)) {
+    const std::string prefix = "PL/SQL: numeric or value error: ";
+    if (state == "22001") return {kOraValueError, prefix + "character string buffer too small"};
+    if (state == "22003" && message.find("numeric field overflow") != std::string::npos)
+      return {kOraValueError, prefix + "number precision too large"};
+    if ((state == "22P02" && IsNumberConversion(message)) || state == "O1722")
+      return {kOraValueError, prefix + "character to number conversion error"};
+  }
   if (state == "23505")
     return {kOraUniqueViolated, "unique constraint " + ObjectName(res, false) + " violated"};
   if (state == "23502")
@@ -210,6 +234,11 @@ Mapped MapState(const PGresult* res, const std::string& state, const std::string
       message.find("timestamp without time zone + timestamp without time zone") !=
           std::string::npos)
     return {kOraDatePlusDate, "date + date not allowed"};
+  // A date multiplied or divided: Oracle's type mismatch.
+  if (state == "42883" && message.find("timestamp") != std::string::npos &&
+      (message.find(" * ") != std::string::npos || message.find(" / ") != std::string::npos) &&
+      message.rfind("operator does not exist: ", 0) == 0)
+    return {kOraInconsistentTypes, "inconsistent datatypes: expected NUMBER got DATE"};
   if (state == "42P10" && message.find("ORDER BY position") != std::string::npos)
     return {kOraOrderByPosition,
             "ORDER BY item must be the number of a SELECT-list expression"};

@@ -68,6 +68,17 @@ bool RewriteSessionSql(const std::string& text, const std::vector<SqlToken>& tok
                 ", " + checked + ", false)";
       return true;
     }
+    // The currencies and the decimal and group characters of number formats.
+    if ((option == "NLS_CURRENCY" || option == "NLS_ISO_CURRENCY" ||
+         option == "NLS_DUAL_CURRENCY" || option == "NLS_NUMERIC_CHARACTERS") &&
+        t.size() == 6 && (t[5]->kind == SqlToken::String || t[5]->kind == SqlToken::Word)) {
+      const std::string value = t[5]->kind == SqlToken::String ? QuotedTokenText(raw(5)) : raw(5);
+      if (option == "NLS_NUMERIC_CHARACTERS" && value.size() != 2) return false;
+      const std::string setting = option == "NLS_CURRENCY" ? "qoci.currency" : "qoci." + option;
+      out.sql = "SELECT pg_catalog.set_config(" + SqlLiteral(LowerAscii(setting)) + ", " +
+                SqlLiteral(value) + ", false)";
+      return true;
+    }
     if (option == "ISOLATION_LEVEL") {
       std::string level;
       for (size_t i = 5; i < t.size(); ++i) level += (level.empty() ? "" : " ") + word(i);

@@ -286,6 +286,12 @@ class Rewriter {
             Emit("(" + literal + ")::bpchar", tk.begin);
             break;
           }
+          // Arithmetic reads a text as a number, whatever the other operand: date - '2' is two
+          // days earlier, '1e3' + 0 is 1000.
+          if (literal != "''" && LiteralInArithmetic(i)) {
+            Emit("qoci.text_number(" + literal + ")", tk.begin);
+            break;
+          }
           Emit(literal == "''" ? "NULL" : literal, tk.begin, literal != "''");
           break;
         }
@@ -400,6 +406,20 @@ class Rewriter {
     return false;
   }
   // A literal on one side of a comparison whose other side is a literal alone.
+  // A text literal that is an operand of + - * or /; never the text of a typed literal
+  // (DATE '…', INTERVAL '…' DAY).
+  bool LiteralInArithmetic(size_t i) const {
+    auto arithmetic = [&](size_t k) {
+      if (k >= t_.size() || t_[k].kind != SqlToken::Symbol) return false;
+      const std::string op = Text(k);
+      return op == "+" || op == "-" || op == "*" || op == "/";
+    };
+    const size_t before = Prev(i);
+    const std::string w = before == std::string::npos ? "" : WordAt(before);
+    if (w == "DATE" || w == "TIMESTAMP" || w == "INTERVAL" || w == "TIME") return false;
+    const size_t after = Next(i + 1, t_.size());
+    return arithmetic(after) || (before != std::string::npos && arithmetic(before));
+  }
   bool LiteralComparedWithLiteral(size_t i, size_t end) const {
     auto alone = [&](size_t j) {
       if (j >= t_.size() || t_[j].kind != SqlToken::String || Text(j) == "''") return false;
@@ -777,7 +797,13 @@ class Rewriter {
     if (ddl_ && before != std::string::npos &&
         (t_[before].kind == SqlToken::Word || t_[before].kind == SqlToken::QuotedName)) {
       if (w == "VARCHAR2") return Emit("varchar", tk.begin), i;
-      if (w == "NUMBER") return Emit("numeric", tk.begin), i;
+      if (w == "NUMBER") {
+        // NUMBER(*, s): the largest precision with that scale
+        const size_t star = after < end && Is(after, SqlToken::Symbol, "(") ? Next(after + 1, end) : end;
+        const size_t comma = star < end && Is(star, SqlToken::Symbol, "*") ? Next(star + 1, end) : end;
+        if (comma < end && Is(comma, SqlToken::Symbol, ",")) return Emit("numeric(38", tk.begin), star;
+        return Emit("numeric", tk.begin), i;
+      }
       if (w == "DATE") return Emit("timestamp(0)", tk.begin), i;
       if (size_t j = Timestamp(i, after, end); j != 0) return j;
       if (w == "CLOB" || w == "BLOB") {
@@ -2179,6 +2205,16 @@ class Rewriter {
       return close;
     }
     auto arg = [&](size_t k) { Argument(args[k], close, depth); };
+    // The result is of the first result's type: after a text, numbers and dates come as their
+    // texts (DECODE(x, 1, 'a', 2) gives '2').
+    const size_t first = Next(args[2].first, args[2].second);
+    const bool textResult = first < args[2].second && t_[first].kind == SqlToken::String &&
+                            Next(first + 1, args[2].second) >= args[2].second;
+    auto result = [&](size_t k) {
+      if (!textResult || k == 2) return arg(k);
+      Emit("qoci.ora_text", t_[args[k].first].begin);
+      arg(k);
+    };
     Emit("CASE", t_[open].begin);
     size_t k = 1;
     for (; k + 1 < args.size(); k += 2) {
@@ -2187,11 +2223,11 @@ class Rewriter {
       Emit(" IS NOT DISTINCT FROM ", t_[args[k].first].begin);
       arg(k);
       Emit(" THEN ", t_[args[k + 1].first].begin);
-      arg(k + 1);
+      result(k + 1);
     }
     if (k < args.size()) {
       Emit(" ELSE ", t_[args[k].first].begin);
-      arg(k);
+      result(k);
     }
     Emit(" END", t_[close < end ? close : open].begin);
     return close;
@@ -2601,7 +2637,8 @@ class Rewriter {
     std::vector<std::string> numbers;
     if (sig.size() >= 3 && Is(sig[1], SqlToken::Symbol, "("))
       for (size_t k = 2; k < sig.size(); ++k)
-        if (t_[sig[k]].kind == SqlToken::Number) numbers.push_back(Text(sig[k]));
+        if (t_[sig[k]].kind == SqlToken::Number || (k == 2 && Is(sig[k], SqlToken::Symbol, "*")))
+          numbers.push_back(t_[sig[k]].kind == SqlToken::Number ? Text(sig[k]) : "38");
     auto n = [&](size_t k) { return k < numbers.size() ? numbers[k] : std::string("NULL"); };
     auto rec = [&](const std::string& type, const std::string& len, const std::string& p,
                    const std::string& s, const std::string& owner, const std::string& name) {

@@ -305,7 +305,8 @@ void MapColumn(Column& c, const std::string& domain) {
       set(SQLT_NUM, 22, "NUMBER");
       if (mod >= 4) {
         c.precision = static_cast<sb2>(((mod - 4) >> 16) & 0xFFFF);
-        c.scale = static_cast<sb1>((mod - 4) & 0xFFFF);
+        // the scale is an 11-bit signed field: NUMBER(5,-2) keeps -2
+        c.scale = static_cast<sb1>((((mod - 4) & 0x7FF) ^ 0x400) - 0x400);
       }
       return;
     case kPgInt2:

@@ -364,6 +364,105 @@ inline const DialectCase kSemanticsCases[] = {
     {"UnpivotOfTable",
      "select * from dl_dept unpivot (val for col in (dname, loc)) where deptno = 10 order by col",
      "10|DNAME|ACCOUNTING\n10|LOC|NEW YORK", nullptr},
+    // Oracle's implicit conversions of numbers and texts, and its number formats.
+    // Arithmetic reads a text as a number, also beside a date; a number minus a date, or a date
+    // multiplied, is a type mismatch.
+    {"DateAndTextArithmetic",
+     "select to_char(hiredate - '2', 'YYYY-MM-DD'), to_char(hiredate + '1.5', 'YYYY-MM-DD HH24:MI'), "
+     "to_char('2' + hiredate, 'DD') from dl_emp where empno = 7839",
+     "1981-11-15|1981-11-18 12:00|19", nullptr},
+    {"TextMinusDate", "select '2' - hiredate from dl_emp where empno = 7839", nullptr,
+     "ORA-00932: inconsistent datatypes: expected NUMBER got DATE"},
+    {"DateTimesNumber", "select hiredate * 2 from dl_emp where empno = 7839", nullptr,
+     "ORA-00932"},
+    // GREATEST and LEAST compare in the type of their first argument.
+    {"GreatestTakesTheFirstType",
+     "select greatest('2', 10), greatest(10, '2'), least('2', 10), least(10, '2'), "
+     "to_char(greatest(1, 2.5)), greatest(ename, 'L'), "
+     "to_char(greatest(hiredate, '01-JAN-85'), 'YYYY') from dl_emp where empno = 7839",
+     "2|10|10|2|2.5|L|1985", nullptr},
+    {"GreatestOfNull",
+     "select nvl(to_char(greatest(1, null, 3)), 'null'), nvl(least('a', null), 'null') from dual",
+     "null|null", nullptr},
+    {"GreatestOfNoNumber", "select greatest(10, 'x') from dual", nullptr,
+     "ORA-01722: invalid number"},
+    // Currencies of the NLS argument and of the session; a decimal point the format ends with.
+    {"CurrencyFormats",
+     "select to_char(1234.5, 'FML9,999.99', 'NLS_CURRENCY = ''EUR '''), "
+     "to_char(1234.5, 'FMU9,999.99', 'NLS_DUAL_CURRENCY = ''DM'''), "
+     "to_char(1234.5, 'FMC9,999.99', 'NLS_ISO_CURRENCY = RUSSIA'), to_char(-10000, 'L99G999D99MI'), "
+     "to_char(123, 'FM9999.'), to_char(123, '9999.') from dual",
+     "EUR 1,234.5|DM1,234.5|RUB1,234.5|$10,000.00-|123.|  123.", nullptr},
+    {"SetCurrency", "alter session set nls_currency = 'руб.'", nullptr, nullptr},
+    {"SetNumericCharacters", "alter session set nls_numeric_characters = ', '", nullptr, nullptr},
+    {"SessionCurrencyAndSeparators",
+     "select to_char(1234.5, 'FML9G999D00'), to_number('1 234,5', '9G999D9') * 2 from dual",
+     "руб.1 234,50|2469", nullptr},
+    {"ResetCurrency", "alter session set nls_currency = '$'", nullptr, nullptr},
+    {"ResetNumericCharacters", "alter session set nls_numeric_characters = '.,'", nullptr,
+     nullptr},
+    // The other elements: B, PR, S at either end, V, RN, TM, and '#' where the number is too wide.
+    {"NumberFormatElements",
+     "select to_char(0, 'B9999') || '|', to_char(-12, '99PR'), to_char(12, '99PR'), "
+     "to_char(12, 'S99') || to_char(-12, '99S'), to_char(12.34, '99V99'), to_char(1994, 'RN'), "
+     "to_char(14, 'FMrn'), to_char(0.5, '0.99') || to_char(0.5, '9.99') from dual",
+     "     ||<12>| 12 |+1212-| 1234|        MCMXCIV|xiv| 0.50  .50", nullptr},
+    {"TextMinimumFormats",
+     "select to_char(1234.5, 'TM'), to_char(-0.5, 'TM9'), to_char(1234.5, 'TME'), "
+     "to_char(12345, '999'), to_char(4000, 'RN') from dual",
+     "1234.5|-.5|1.2345E+03|####|###############", nullptr},
+    // A text reads as a number in any of a numeric literal's forms, and in no other.
+    {"TextAsNumber",
+     "select '1e3' + 0, ' 12 ' + 0, '+5' + 0, to_char('.5' + 0), '5.' * 2, to_char('1E-2' + 0), "
+     "to_number('1e3'), to_number(' 7 '), to_number(123) from dual",
+     "1000|12|5|.5|10|.01|1000|7|123", nullptr},
+    {"TextWithBlankInside", "select '1 2' + 0 from dual", nullptr, "ORA-01722: invalid number"},
+    {"TextNotANumber", "select to_number('NaN') from dual", nullptr, "ORA-01722: invalid number"},
+    // Text functions take the text of a number or a date; a text compared with a number, and
+    // a date with LIKE, convert as Oracle does.
+    {"TextFunctionsOfNumbersAndDates",
+     "select upper(123), lower(sal), length(hiredate), substr(hiredate, 4, 3), "
+     "instr(hiredate, 'NOV'), replace(12345, 3, 'x'), concat('a', 5) from dl_emp "
+     "where empno = 7839",
+     "123|5000|9|NOV|4|12x45|a5", nullptr},
+    {"TextComparedWithNumber",
+     "select count(*) from dl_emp where to_char(empno) = 7839 and to_char(sal) > 4000", "1",
+     nullptr},
+    {"WordComparedWithNumber", "select ename from dl_emp where ename > 5", nullptr, "ORA-01722"},
+    {"DateLike", "select count(*) from dl_emp where hiredate like '%-81'", "7", nullptr},
+    // DECODE gives the type of its first result.
+    {"DecodeResultType",
+     "select decode(1, 1, 'a', 2), decode(2, 1, 'a', 2), decode(3, 1, 'a', 2, 'b', 3) from dual",
+     "a|2|3", nullptr},
+    // A quotient and an average keep NUMBER's digits.
+    {"QuotientDigits",
+     "select to_char(1/3), to_char(sal / 3), to_char(avg(sal)) from dl_emp where empno = 7839 "
+     "group by sal",
+     ".3333333333333333333333333333333333333333|1666.666666666666666666666666666666666667|5000",
+     nullptr},
+    // Columns of NUMBER(p, s) round to their scale, a negative one too, and refuse what is
+    // then too wide.
+    {"CreateNumbers", "create table ds_num (a number(5,-2), b number(*,2), e number(3,1))",
+     nullptr, nullptr},
+    {"FillNumbers", "insert into ds_num values (12345, 1.005, '99.94')", nullptr, nullptr},
+    {"NumbersRoundToTheirScale",
+     "select a, to_char(b), to_char(e), (select data_scale from user_tab_columns "
+     "where table_name = 'DS_NUM' and column_name = 'A') from ds_num",
+     "12300|1.01|99.9|-2", nullptr},
+    {"NumberTooWideOnceRounded", "insert into ds_num (e) values (99.95)", nullptr,
+     "ORA-01438: value larger than specified precision allowed for this column"},
+    // ROUND and TRUNC cut places with a fraction to an integer and round halves away from 0.
+    {"RoundToPlaces",
+     "select to_char(round(123.456, 1.9)), to_char(trunc(123.456, -1.5)), to_char(round(-2.5)), "
+     "to_char(round(1.255, 2)), to_char(trunc(-1.9)), to_char(round(1234.5678, -2)) from dual",
+     "123.5|120|-3|1.26|-1|1200", nullptr},
+    // A value that does not fit a PL/SQL variable.
+    {"TextTooLongForVariable", "declare v varchar2(3); begin v := 'abcd'; end;", nullptr,
+     "ORA-06502: PL/SQL: numeric or value error: character string buffer too small"},
+    {"NumberTooLargeForVariable", "declare n number(2); begin n := 123; end;", nullptr,
+     "ORA-06502: PL/SQL: numeric or value error: number precision too large"},
+    {"TextIntoNumberVariable", "declare n number; begin n := 'abc'; end;", nullptr,
+     "ORA-06502: PL/SQL: numeric or value error: character to number conversion error"},
     // What the stand-in cannot run is refused by name.
     // The session's date format and language, set last: the cases above read the defaults.
     {"SetDateFormat", "alter session set nls_date_format = 'YYYY-MM-DD HH24:MI'", nullptr, nullptr},
@@ -410,6 +509,7 @@ inline const BlockCase kCursorBlockCases[] = {
 inline const char* const kSemanticsTablesSql = R"sql(
 SET ROLE scott;
 DROP TABLE IF EXISTS ds_dept, ds_emp, ds_log, ds_names, ds_ord CASCADE;
+DROP TABLE IF EXISTS ds_num;
 CREATE TABLE ds_names (id integer, name varchar(20), upper_name varchar(20),
   lower_name varchar(20), initcap_name varchar(20));
 INSERT INTO ds_names VALUES (1, 'josé', 'JOSÉ', 'josé', 'José'),
