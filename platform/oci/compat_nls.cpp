@@ -654,6 +654,12 @@ CREATE FUNCTION qoci.ora_concat(a text, b anycompatiblenonarray) RETURNS text LA
   STABLE AS $$ SELECT qoci.concat_ora(a, qoci.ora_text(b)) $$;
 CREATE FUNCTION qoci.to_number(value numeric) RETURNS numeric LANGUAGE sql IMMUTABLE
   AS $$ SELECT value $$;
+-- A result of DECODE after a number: read when it is returned, never while the query is
+-- planned (hence STABLE, and not inlined), so that a text that is not returned raises nothing.
+CREATE FUNCTION qoci.result_number(value text) RETURNS numeric LANGUAGE plpgsql STABLE
+  AS $$ BEGIN RETURN qoci.text_number(value); END $$;
+CREATE FUNCTION qoci.result_number(value numeric) RETURNS numeric LANGUAGE sql STABLE
+  AS $$ SELECT value $$;
 -- Numeric functions of texts read them as numbers: MOD('7', '2') is 1; INSTR of a number finds
 -- a text in its text.
 DO $do$

@@ -610,6 +610,7 @@ class Rewriter {
     const size_t after = Next(i + 1, end);
     const bool call = after < end && Is(after, SqlToken::Symbol, "(");
     if (alterTable_ && depth == 0 && w == "ADD") out_.addedTo = TableName();
+    if (w == "CASE" && !plsql_ && !afterDot) CaseResultTypes(i, end);
     const bool beforeDot = after < end && Is(after, SqlToken::Symbol, ".");
     if (size_t j = Sequence(i, end); j != 0) return j;
     if (plsql_ && !afterDot) {
@@ -2196,6 +2197,36 @@ class Rewriter {
     return orderClose;
   }
 
+  // A CASE whose results include a text and a number written as literals is Oracle's
+  // inconsistent datatypes, where the server would read the text as the number.
+  void CaseResultTypes(size_t i, size_t end) {
+    int parentheses = 0, nested = 0;
+    std::string first;
+    for (size_t j = Next(i + 1, end); j < end; j = Next(j + 1, end)) {
+      if (Is(j, SqlToken::Symbol, "(")) ++parentheses;
+      if (Is(j, SqlToken::Symbol, ")") && --parentheses < 0) return;
+      if (parentheses > 0) continue;
+      const std::string w = WordAt(j);
+      if (w == "CASE") ++nested;
+      if (w == "END" && --nested < 0) return;
+      if (nested > 0 || (w != "THEN" && w != "ELSE")) continue;
+      const size_t result = Next(j + 1, end);
+      const std::string next = result < end ? WordAt(Next(result + 1, end)) : "";
+      if (next != "WHEN" && next != "ELSE" && next != "END") continue;
+      const std::string type = t_[result].kind == SqlToken::Number ? "NUMBER"
+                               : t_[result].kind == SqlToken::String && Text(result) != "''"
+                                   ? "CHAR"
+                                   : "";
+      if (type.empty()) continue;
+      if (first.empty()) first = type;
+      if (type != first && failed_.text.empty()) {
+        failed_ = {932, "inconsistent datatypes: expected " + first + " got " + type,
+                   t_[result].begin};
+        return;
+      }
+    }
+  }
+
   // DECODE(e, s1, r1, …[, d]) as a CASE that matches NULL with NULL, as DECODE does.
   size_t Decode(size_t open, size_t end, int depth) {
     const size_t close = Close(open, end);
@@ -2206,13 +2237,16 @@ class Rewriter {
     }
     auto arg = [&](size_t k) { Argument(args[k], close, depth); };
     // The result is of the first result's type: after a text, numbers and dates come as their
-    // texts (DECODE(x, 1, 'a', 2) gives '2').
+    // texts (DECODE(x, 1, 'a', 2) gives '2'); after a number, texts as numbers.
     const size_t first = Next(args[2].first, args[2].second);
     const bool textResult = first < args[2].second && t_[first].kind == SqlToken::String &&
                             Next(first + 1, args[2].second) >= args[2].second;
+    const bool numberResult = first < args[2].second && t_[first].kind == SqlToken::Number &&
+                              Next(first + 1, args[2].second) >= args[2].second;
     auto result = [&](size_t k) {
-      if (!textResult || k == 2) return arg(k);
-      Emit("qoci.ora_text", t_[args[k].first].begin);
+      if ((!textResult && !numberResult) || k == 2) return arg(k);
+      // a number from a text only where it is the result: DECODE(x, 1, 1, 'a') is 1 for x = 1
+      Emit(textResult ? "qoci.ora_text" : "qoci.result_number", t_[args[k].first].begin);
       arg(k);
     };
     Emit("CASE", t_[open].begin);

@@ -430,10 +430,17 @@ inline const DialectCase kSemanticsCases[] = {
      nullptr},
     {"WordComparedWithNumber", "select ename from dl_emp where ename > 5", nullptr, "ORA-01722"},
     {"DateLike", "select count(*) from dl_emp where hiredate like '%-81'", "7", nullptr},
-    // DECODE gives the type of its first result.
+    // DECODE gives the type of its first result, converting only the result it returns; CASE
+    // takes no text beside a number.
     {"DecodeResultType",
-     "select decode(1, 1, 'a', 2), decode(2, 1, 'a', 2), decode(3, 1, 'a', 2, 'b', 3) from dual",
-     "a|2|3", nullptr},
+     "select decode(1, 1, 'a', 2), decode(2, 1, 'a', 2), decode(3, 1, 'a', 2, 'b', 3), "
+     "decode(sal, 5000, 1, 'x'), to_char(decode(sal, 1, 1, '2.5')) from dl_emp where empno = 7839",
+     "a|2|3|1|2.5", nullptr},
+    {"DecodeOfNoNumber", "select decode(sal, 1, 1, 'x') from dl_emp where empno = 7839", nullptr,
+     "ORA-01722"},
+    {"CaseOfTextAndNumber",
+     "select case when sal > 1000 then 'high' else 0 end from dl_emp where empno = 7839", nullptr,
+     "ORA-00932: inconsistent datatypes: expected CHAR got NUMBER"},
     // A quotient and an average keep NUMBER's digits.
     {"QuotientDigits",
      "select to_char(1/3), to_char(sal / 3), to_char(avg(sal)) from dl_emp where empno = 7839 "
