@@ -524,7 +524,11 @@ BEGIN
   IF m ~* '^(FM)?0*X+$' THEN
     RETURN ('x' || pg_catalog.lpad(pg_catalog.btrim(v), 16, '0'))::bit(64)::bigint::numeric;
   END IF;
-  IF v !~ '[0-9]' THEN
+  -- a text with more digits before the point than the format has places is no number of it
+  IF v !~ '[0-9]' OR (m !~* 'E' AND pg_catalog.length(pg_catalog.regexp_replace(
+       pg_catalog.split_part(v, '.', 1), '[^0-9]', '', 'g')) > pg_catalog.length(
+       pg_catalog.regexp_replace(pg_catalog.regexp_replace(m, '[.DdVv].*$', ''), '[^09]', '', 'g')))
+  THEN
     RAISE EXCEPTION USING ERRCODE = 'O1722', MESSAGE = 'invalid number';
   END IF;
   RETURN pg_catalog.to_number(v, m);
@@ -671,6 +675,18 @@ BEGIN
       'IMMUTABLE AS $f$ SELECT pg_catalog.%1$s(qoci.text_number(value)) $f$', f);
   END LOOP;
 END $do$;
+CREATE FUNCTION qoci.substr(s text, pos text) RETURNS text LANGUAGE sql IMMUTABLE
+  AS $$ SELECT qoci.ora_substr(s, qoci.text_number(pos), NULL, true) $$;
+CREATE FUNCTION qoci.substr(s text, pos text, len text) RETURNS text LANGUAGE sql IMMUTABLE
+  AS $$ SELECT qoci.ora_substr(s, qoci.text_number(pos), qoci.text_number(len), false) $$;
+CREATE FUNCTION qoci.chr(n text) RETURNS text LANGUAGE sql IMMUTABLE
+  AS $$ SELECT qoci.chr(qoci.text_number(n)) $$;
+CREATE FUNCTION qoci.round(value text, places text) RETURNS numeric LANGUAGE sql IMMUTABLE
+  AS $$ SELECT qoci.round(qoci.text_number(value), qoci.text_number(places)) $$;
+CREATE FUNCTION qoci.trunc(value text, places text) RETURNS numeric LANGUAGE sql IMMUTABLE
+  AS $$ SELECT qoci.trunc(qoci.text_number(value), qoci.text_number(places)) $$;
+CREATE FUNCTION qoci.ascii(value numeric) RETURNS numeric LANGUAGE sql IMMUTABLE
+  AS $$ SELECT pg_catalog.ascii(qoci.number_text(value))::numeric $$;
 CREATE FUNCTION qoci.mod(a text, b text) RETURNS numeric LANGUAGE sql IMMUTABLE
   AS $$ SELECT qoci.mod(qoci.text_number(a), qoci.text_number(b)) $$;
 CREATE FUNCTION qoci.power(a text, b text) RETURNS numeric LANGUAGE sql IMMUTABLE

@@ -172,17 +172,20 @@ bool MissingExpression(const std::string& message) {
          message == "syntax error at or near \")\"";
 }
 
-// The innermost frame of the caller's own PL/SQL that the error came from is an assignment to
-// a variable: Oracle reports a value that does not fit a variable as a PL/SQL value error.
+// The error came from an assignment to a variable (or its initial value) of the caller's
+// PL/SQL block, not from a SQL statement inside it: Oracle reports a value that does not fit a
+// variable, or a text that is no number, as a PL/SQL value error.
 bool InPlsqlAssignment(const PGresult* res) {
   std::istringstream context(Field(res, PG_DIAG_CONTEXT));
   std::string line;
   while (std::getline(context, line)) {
-    if (line.find("function qoci.") != std::string::npos || line.rfind("SQL function", 0) == 0)
-      continue;
-    return line.rfind("PL/pgSQL assignment", 0) == 0 ||
-           (line.rfind("PL/pgSQL function", 0) == 0 &&
-            line.find(" at assignment") != std::string::npos);
+    if (line.rfind("PL/pgSQL assignment", 0) == 0 ||
+        line.find(" at assignment") != std::string::npos ||
+        line.find("local variable initialization") != std::string::npos)
+      return true;
+    if (line.find(" at SQL statement") != std::string::npos ||
+        line.find(" at FETCH") != std::string::npos || line.find(" at EXECUTE") != std::string::npos)
+      return false;
   }
   return false;
 }

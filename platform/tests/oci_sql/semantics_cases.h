@@ -418,6 +418,14 @@ inline const DialectCase kSemanticsCases[] = {
      "1000|12|5|.5|10|.01|1000|7|123", nullptr},
     {"TextWithBlankInside", "select '1 2' + 0 from dual", nullptr, "ORA-01722: invalid number"},
     {"TextNotANumber", "select to_number('NaN') from dual", nullptr, "ORA-01722: invalid number"},
+    // Texts where a function takes numbers, and numbers where it takes texts.
+    {"ArgumentsConverted",
+     "select substr('abcdef', '2', '3'), lpad('x', '5', '*'), to_char(round('123.456', '1')), "
+     "power(2, '3'), instr('abcabc', 'c', '1', '2'), chr('65'), ascii(5), mod('7', '2'), "
+     "to_char(abs('-1.5')), instr(1.5, '.') from dual",
+     "bcd|****x|123.5|8|6|A|53|1|1.5|2", nullptr},
+    {"TextWiderThanNumberFormat", "select to_number('12', '9') from dual", nullptr,
+     "ORA-01722: invalid number"},
     // Text functions take the text of a number or a date; a text compared with a number, and
     // a date with LIKE, convert as Oracle does.
     {"TextFunctionsOfNumbersAndDates",
@@ -469,6 +477,10 @@ inline const DialectCase kSemanticsCases[] = {
     {"NumberTooLargeForVariable", "declare n number(2); begin n := 123; end;", nullptr,
      "ORA-06502: PL/SQL: numeric or value error: number precision too large"},
     {"TextIntoNumberVariable", "declare n number; begin n := 'abc'; end;", nullptr,
+     "ORA-06502: PL/SQL: numeric or value error: character to number conversion error"},
+    {"VariableInitialValueTooLong", "declare v varchar2(2) := 'abc'; begin null; end;", nullptr,
+     "ORA-06502: PL/SQL: numeric or value error: character string buffer too small"},
+    {"ToNumberInPlsql", "declare n number; begin n := to_number('x'); end;", nullptr,
      "ORA-06502: PL/SQL: numeric or value error: character to number conversion error"},
     // What the stand-in cannot run is refused by name.
     // The session's date format and language, set last: the cases above read the defaults.
