@@ -16,7 +16,8 @@ CREATE FUNCTION qoci.number_precision(q numeric) RETURNS numeric LANGUAGE sql IM
   SELECT pg_catalog.trim_scale(CASE WHEN q = 0 THEN q ELSE pg_catalog.round(q,
            CASE WHEN (e + 1) % 2 = 0 THEN 39 ELSE 38 END - e) END)
     FROM (SELECT CASE WHEN q = 0 THEN 0
-                      ELSE pg_catalog.floor(pg_catalog.log(pg_catalog.abs(q)))::integer END AS e) s $$;
+                      ELSE pg_catalog.floor(pg_catalog.log(pg_catalog.abs(q)))::integer
+                 END AS e) s $$;
 CREATE FUNCTION qoci.number_quotient(a numeric, b numeric) RETURNS numeric LANGUAGE sql
   IMMUTABLE STRICT AS $$
   SELECT qoci.number_precision((a OPERATOR(pg_catalog.+)

@@ -367,7 +367,8 @@ BEGIN
     -- the logarithm may land a digit off at exact powers of ten
     IF m >= 10 THEN m := m / 10; e := e + 1; ELSIF m < 1 THEN m := m * 10; e := e - 1; END IF;
   END IF;
-  RETURN CASE WHEN value < 0 THEN '-' ELSE '' END || pg_catalog.trim_scale(pg_catalog.round(m, 38))::text
+  RETURN CASE WHEN value < 0 THEN '-' ELSE '' END
+         || pg_catalog.trim_scale(pg_catalog.round(m, 38))::text
          || 'E' || CASE WHEN e < 0 THEN '-' ELSE '+' END
          || pg_catalog.lpad(pg_catalog.abs(e)::text, 2, '0');
 END $$;
@@ -505,7 +506,7 @@ CREATE OR REPLACE FUNCTION qoci.to_number(value text, fmt text, nls text DEFAULT
   RETURNS numeric LANGUAGE plpgsql STABLE AS $$
 DECLARE
   chars text := coalesce(qoci.nls_parameter(nls, 'NLS_NUMERIC_CHARACTERS'),
-                         CASE WHEN fmt ~* '[DG]' THEN qoci.session_nls('nls_numeric_characters') END);
+    CASE WHEN fmt ~* '[DG]' THEN qoci.session_nls('nls_numeric_characters') END);
   v text := value;
   m text := fmt;
   local text := coalesce(qoci.nls_parameter(nls, 'NLS_CURRENCY'), qoci.local_currency());
@@ -587,7 +588,8 @@ CREATE OPERATOR qoci.+ (LEFTARG = text, RIGHTARG = timestamp, FUNCTION = qoci.te
 CREATE FUNCTION qoci.number_minus_date(a numeric, d timestamp) RETURNS timestamp LANGUAGE plpgsql
   IMMUTABLE AS $$
 BEGIN
-  RAISE EXCEPTION USING ERRCODE = 'O0932', MESSAGE = 'inconsistent datatypes: expected NUMBER got DATE';
+  RAISE EXCEPTION USING ERRCODE = 'O0932',
+    MESSAGE = 'inconsistent datatypes: expected NUMBER got DATE';
 END $$;
 CREATE FUNCTION qoci.number_minus_date(a text, d timestamp) RETURNS timestamp LANGUAGE sql
   IMMUTABLE AS $$ SELECT qoci.number_minus_date(0::numeric, d) $$;

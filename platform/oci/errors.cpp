@@ -184,7 +184,8 @@ bool InPlsqlAssignment(const PGresult* res) {
         line.find("local variable initialization") != std::string::npos)
       return true;
     if (line.find(" at SQL statement") != std::string::npos ||
-        line.find(" at FETCH") != std::string::npos || line.find(" at EXECUTE") != std::string::npos)
+        line.find(" at FETCH") != std::string::npos ||
+        line.find(" at EXECUTE") != std::string::npos)
       return false;
   }
   return false;

@@ -800,9 +800,12 @@ class Rewriter {
       if (w == "VARCHAR2") return Emit("varchar", tk.begin), i;
       if (w == "NUMBER") {
         // NUMBER(*, s): the largest precision with that scale
-        const size_t star = after < end && Is(after, SqlToken::Symbol, "(") ? Next(after + 1, end) : end;
-        const size_t comma = star < end && Is(star, SqlToken::Symbol, "*") ? Next(star + 1, end) : end;
-        if (comma < end && Is(comma, SqlToken::Symbol, ",")) return Emit("numeric(38", tk.begin), star;
+        const size_t star =
+            after < end && Is(after, SqlToken::Symbol, "(") ? Next(after + 1, end) : end;
+        const size_t comma =
+            star < end && Is(star, SqlToken::Symbol, "*") ? Next(star + 1, end) : end;
+        if (comma < end && Is(comma, SqlToken::Symbol, ","))
+          return Emit("numeric(38", tk.begin), star;
         return Emit("numeric", tk.begin), i;
       }
       if (w == "DATE") return Emit("timestamp(0)", tk.begin), i;

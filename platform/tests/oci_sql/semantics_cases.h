@@ -368,8 +368,9 @@ inline const DialectCase kSemanticsCases[] = {
     // Arithmetic reads a text as a number, also beside a date; a number minus a date, or a date
     // multiplied, is a type mismatch.
     {"DateAndTextArithmetic",
-     "select to_char(hiredate - '2', 'YYYY-MM-DD'), to_char(hiredate + '1.5', 'YYYY-MM-DD HH24:MI'), "
-     "to_char('2' + hiredate, 'DD') from dl_emp where empno = 7839",
+     "select to_char(hiredate - '2', 'YYYY-MM-DD'), "
+     "to_char(hiredate + '1.5', 'YYYY-MM-DD HH24:MI'), to_char('2' + hiredate, 'DD') "
+     "from dl_emp where empno = 7839",
      "1981-11-15|1981-11-18 12:00|19", nullptr},
     {"TextMinusDate", "select '2' - hiredate from dl_emp where empno = 7839", nullptr,
      "ORA-00932: inconsistent datatypes: expected NUMBER got DATE"},
@@ -390,8 +391,8 @@ inline const DialectCase kSemanticsCases[] = {
     {"CurrencyFormats",
      "select to_char(1234.5, 'FML9,999.99', 'NLS_CURRENCY = ''EUR '''), "
      "to_char(1234.5, 'FMU9,999.99', 'NLS_DUAL_CURRENCY = ''DM'''), "
-     "to_char(1234.5, 'FMC9,999.99', 'NLS_ISO_CURRENCY = RUSSIA'), to_char(-10000, 'L99G999D99MI'), "
-     "to_char(123, 'FM9999.'), to_char(123, '9999.') from dual",
+     "to_char(1234.5, 'FMC9,999.99', 'NLS_ISO_CURRENCY = RUSSIA'), "
+     "to_char(-10000, 'L99G999D99MI'), to_char(123, 'FM9999.'), to_char(123, '9999.') from dual",
      "EUR 1,234.5|DM1,234.5|RUB1,234.5|$10,000.00-|123.|  123.", nullptr},
     {"SetCurrency", "alter session set nls_currency = 'руб.'", nullptr, nullptr},
     {"SetNumericCharacters", "alter session set nls_numeric_characters = ', '", nullptr, nullptr},
