@@ -264,6 +264,10 @@ Mapped MapState(const PGresult* res, const std::string& state, const std::string
   if (state.size() == 5 && state[0] == 'Q' &&
       state.find_first_not_of("0123456789", 1) == std::string::npos)
     return {10000 + std::atoi(state.c_str() + 1), message};
+  // … and those from 30000 as "T" and the last four.
+  if (state.size() == 5 && state[0] == 'T' &&
+      state.find_first_not_of("0123456789", 1) == std::string::npos)
+    return {30000 + std::atoi(state.c_str() + 1), message};
   if (state == "40001") return {kOraSerializeFailed, "can't serialize access for this transaction"};
   if (state == "40P01") return {kOraDeadlock, "deadlock detected while waiting for resource"};
   if (state == "25006")
