@@ -634,6 +634,92 @@ BEGIN
       'FUNCTION = qoci.interval_%2$s)', op[1], op[2]);
   END LOOP;
 END $do$;
+-- A format the session sets: refused as TO_CHAR would refuse it.
+CREATE OR REPLACE FUNCTION qoci.checked_date_format(fmt text) RETURNS text LANGUAGE sql IMMUTABLE
+  AS $$ SELECT CASE WHEN qoci.date_elements(fmt) IS NOT NULL THEN fmt END $$;
+-- The session's NLS_TIMESTAMP_FORMAT: how a TIMESTAMP is written and read without a format.
+CREATE OR REPLACE FUNCTION qoci.nls_timestamp_format() RETURNS text LANGUAGE sql STABLE
+  AS $$ SELECT coalesce(NULLIF(pg_catalog.current_setting('qoci.nls_timestamp_format', true), ''),
+                        'DD-MON-RR HH.MI.SSXFF AM') $$;
+CREATE OR REPLACE FUNCTION qoci.to_timestamp(value text) RETURNS timestamp LANGUAGE sql STABLE
+  AS $$ SELECT qoci.to_timestamp(value, qoci.nls_timestamp_format()) $$;
+-- A date and a text joined: the date as the session writes it.
+CREATE OR REPLACE FUNCTION qoci.concat_date(a text, b date) RETURNS text LANGUAGE sql STABLE
+  AS $$ SELECT qoci.concat_ora(a, qoci.to_char(b::pg_catalog.timestamp)) $$;
+CREATE OR REPLACE FUNCTION qoci.concat_date(a date, b text) RETURNS text LANGUAGE sql STABLE
+  AS $$ SELECT qoci.concat_ora(qoci.to_char(a::pg_catalog.timestamp), b) $$;
+CREATE OPERATOR qoci.|| (LEFTARG = text, RIGHTARG = date, FUNCTION = qoci.concat_date);
+CREATE OPERATOR qoci.|| (LEFTARG = date, RIGHTARG = text, FUNCTION = qoci.concat_date);
+-- The UTC time of a TIMESTAMP WITH TIME ZONE, as a TIMESTAMP.
+CREATE OR REPLACE FUNCTION qoci.sys_extract_utc(value timestamptz) RETURNS qoci.timestamp
+  LANGUAGE sql IMMUTABLE AS $$ SELECT (value AT TIME ZONE 'UTC')::qoci.timestamp $$;
+-- TIMESTAMP(n): a domain of its own for each precision, over the server's timestamp rounded to
+-- it (to microseconds beyond six), so that a value put into a column or cast keeps n digits and
+-- TO_CHAR's FF writes n of them. Each has the TIMESTAMP's own arithmetic: the server matches an
+-- operator on a domain only where it names that very domain.
+DO $do$
+DECLARE
+  d text;
+  other text;
+  others text[] := ARRAY['qoci.timestamp', 'pg_catalog.timestamp', 'timestamptz', 'date'];
+BEGIN
+  FOR n IN 0 .. 9 LOOP
+    EXECUTE pg_catalog.format('CREATE DOMAIN qoci.timestamp_%s AS pg_catalog.timestamp(%s)', n,
+                              LEAST(n, 6));
+    others := others || ('qoci.timestamp_' || n);
+  END LOOP;
+  FOR n IN 0 .. 9 LOOP
+    d := 'qoci.timestamp_' || n;
+    FOREACH other IN ARRAY others LOOP
+      IF other <> 'qoci.timestamp' AND other LIKE 'qoci.timestamp_%' AND other < d THEN
+        CONTINUE;  -- the pair was made with the other one's turn
+      END IF;
+      EXECUTE pg_catalog.format(
+        'CREATE FUNCTION qoci.ts_diff(a %1$s, b %2$s) RETURNS interval LANGUAGE sql STABLE STRICT '
+        'AS $f$ SELECT a::pg_catalog.timestamp OPERATOR(pg_catalog.-) b::pg_catalog.timestamp $f$;'
+        'CREATE OPERATOR qoci.- (LEFTARG = %1$s, RIGHTARG = %2$s, FUNCTION = qoci.ts_diff)',
+        d, other);
+      IF other <> d THEN
+        EXECUTE pg_catalog.format(
+          'CREATE FUNCTION qoci.ts_diff(a %1$s, b %2$s) RETURNS interval LANGUAGE sql STABLE '
+          'STRICT AS $f$ SELECT a::pg_catalog.timestamp OPERATOR(pg_catalog.-) '
+          'b::pg_catalog.timestamp $f$;'
+          'CREATE OPERATOR qoci.- (LEFTARG = %1$s, RIGHTARG = %2$s, FUNCTION = qoci.ts_diff)',
+          other, d);
+      END IF;
+    END LOOP;
+    EXECUTE pg_catalog.format(
+      'CREATE FUNCTION qoci.ts_add(a %1$s, b interval) RETURNS qoci.timestamp LANGUAGE sql '
+      'IMMUTABLE STRICT AS $f$ SELECT (a::pg_catalog.timestamp OPERATOR(pg_catalog.+) b)'
+      '::qoci.timestamp $f$;'
+      'CREATE FUNCTION qoci.ts_add(a interval, b %1$s) RETURNS qoci.timestamp LANGUAGE sql '
+      'IMMUTABLE STRICT AS $f$ SELECT (b::pg_catalog.timestamp OPERATOR(pg_catalog.+) a)'
+      '::qoci.timestamp $f$;'
+      'CREATE FUNCTION qoci.ts_sub(a %1$s, b interval) RETURNS qoci.timestamp LANGUAGE sql '
+      'IMMUTABLE STRICT AS $f$ SELECT (a::pg_catalog.timestamp OPERATOR(pg_catalog.-) b)'
+      '::qoci.timestamp $f$;'
+      'CREATE OPERATOR qoci.+ (LEFTARG = %1$s, RIGHTARG = interval, FUNCTION = qoci.ts_add);'
+      'CREATE OPERATOR qoci.+ (LEFTARG = interval, RIGHTARG = %1$s, FUNCTION = qoci.ts_add);'
+      'CREATE OPERATOR qoci.- (LEFTARG = %1$s, RIGHTARG = interval, FUNCTION = qoci.ts_sub);'
+      'CREATE FUNCTION qoci.ts_larger(a %1$s, b %1$s) RETURNS %1$s LANGUAGE sql IMMUTABLE '
+      'STRICT AS $f$ SELECT CASE WHEN a >= b THEN a ELSE b END $f$;'
+      'CREATE FUNCTION qoci.ts_smaller(a %1$s, b %1$s) RETURNS %1$s LANGUAGE sql IMMUTABLE '
+      'STRICT AS $f$ SELECT CASE WHEN a <= b THEN a ELSE b END $f$;'
+      'CREATE AGGREGATE qoci.max(%1$s) (SFUNC = qoci.ts_larger, STYPE = %1$s);'
+      'CREATE AGGREGATE qoci.min(%1$s) (SFUNC = qoci.ts_smaller, STYPE = %1$s);'
+      'CREATE FUNCTION qoci.to_char(value %1$s, fmt text) RETURNS text LANGUAGE sql STABLE '
+      'AS $f$ SELECT qoci.format_date(value, fmt, qoci.session_date_language(), %2$s) $f$;'
+      'CREATE FUNCTION qoci.to_char(value %1$s, fmt text, nls text) RETURNS text LANGUAGE sql '
+      'STABLE AS $f$ SELECT qoci.format_date(value, fmt, qoci.nls_language(nls), %2$s) $f$;'
+      'CREATE FUNCTION qoci.to_char(value %1$s) RETURNS text LANGUAGE sql STABLE '
+      'AS $f$ SELECT qoci.format_date(value, qoci.nls_timestamp_format(), '
+      'qoci.session_date_language(), %2$s) $f$',
+      d, n);
+  END LOOP;
+  CREATE FUNCTION qoci.to_char(value qoci.timestamp) RETURNS text LANGUAGE sql STABLE
+    AS $f$ SELECT qoci.format_date(value, qoci.nls_timestamp_format(), qoci.session_date_language(),
+                                   6) $f$;
+END $do$;
 -- A number given to TO_DATE is read as its text (TO_DATE(2451545, 'J')).
 CREATE OR REPLACE FUNCTION qoci.to_date(value numeric, mask text) RETURNS timestamp(0)
   LANGUAGE sql STABLE AS $$ SELECT qoci.parse_datetime(qoci.number_text(value), mask)::timestamp(0) $$;

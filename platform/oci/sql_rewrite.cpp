@@ -286,6 +286,13 @@ class Rewriter {
             Emit("(" + literal + ")::bpchar", tk.begin);
             break;
           }
+          // A format given to TO_CHAR is text, so that a TIMESTAMP(n)'s own TO_CHAR, which
+          // writes n digits of a fraction, is an exact match for the call.
+          if (literal != "''" && !openers_.empty() && openers_.back() == "TO_CHAR" &&
+              Prev(i) != std::string::npos && Is(Prev(i), SqlToken::Symbol, ",")) {
+            Emit(literal + "::text", tk.begin, true);
+            break;
+          }
           Emit(literal == "''" ? "NULL" : literal, tk.begin, literal != "''");
           break;
         }
@@ -1764,12 +1771,17 @@ class Rewriter {
   // PostgreSQL's of the same name cannot be hidden (GREATEST and LEAST are syntax) or take other
   // arguments: NULL and the empty text, numbers as text, regular expressions' arguments.
   // The type name TIMESTAMP [(n)] without a time zone: the domain whose differences are
-  // intervals (it keeps no precision). The last token used, or 0.
+  // intervals, of the precision n when it has one. The last token used, or 0.
   size_t Timestamp(size_t i, size_t after, size_t end) {
     if (WordAt(i) != "TIMESTAMP") return 0;
     const size_t last = Is(after, SqlToken::Symbol, "(") ? Close(after, end) : i;
     if (last >= end || WordAt(Next(last + 1, end)) == "WITH") return 0;
-    Emit("qoci.timestamp", t_[i].begin);
+    const size_t digits = last == i ? end : Next(after + 1, last);
+    if (digits < last && t_[digits].kind == SqlToken::Number && Text(digits).size() == 1 &&
+        Next(digits + 1, last) >= last)
+      Emit("qoci.timestamp_" + Text(digits), t_[i].begin);
+    else
+      Emit("qoci.timestamp", t_[i].begin);
     return last;
   }
 

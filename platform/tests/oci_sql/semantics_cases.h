@@ -451,6 +451,20 @@ inline const DialectCase kSemanticsCases[] = {
      "MONTH"},
     {"InvalidIntervalText", "select to_yminterval('1 day') from dual", nullptr,
      "ORA-01867: the interval is invalid"},
+    // TIMESTAMP(n) rounds the fraction to n digits, in a column and in a CAST, and FF writes
+    // the type's digits.
+    {"CreateStamps", "create table ds_stamps (id number, t2 timestamp(2), t0 timestamp(0))",
+     nullptr, nullptr},
+    {"FillStamps",
+     "insert into ds_stamps values (1, timestamp '2024-01-01 10:00:00.556', "
+     "to_timestamp('2024-01-01 10:00:00.5', 'YYYY-MM-DD HH24:MI:SS.FF'))",
+     nullptr, nullptr},
+    {"TimestampPrecision",
+     "select to_char(t2, 'HH24:MI:SS.FF'), to_char(t0, 'HH24:MI:SS'), to_char(t2, 'FF4'), "
+     "t2 - timestamp '2024-01-01 10:00:00', "
+     "to_char(cast(timestamp '2024-01-01 10:00:00.556' as timestamp(1)), 'SS.FF'), "
+     "to_char(timestamp '2024-01-01 10:00:00.5', 'SS.FF') from ds_stamps",
+     "10:00:00.56|10:00:01|5600|+000000000 00:00:00.560000|00.6|00.500000", nullptr},
     // What the stand-in cannot run is refused by name.
     // The session's date format and language, set last: the cases above read the defaults.
     {"SetDateFormat", "alter session set nls_date_format = 'YYYY-MM-DD HH24:MI'", nullptr, nullptr},
@@ -459,8 +473,21 @@ inline const DialectCase kSemanticsCases[] = {
      "select to_char(hiredate), 'x' || hiredate, to_char(hiredate, 'fmMonth') from dl_emp "
      "where empno = 7839",
      "1981-11-17 00:00|x1981-11-17 00:00|Ноябрь", nullptr},
+    {"SetTimestampFormat",
+     "alter session set nls_timestamp_format = 'YYYY-MM-DD HH24:MI:SS.FF3'", nullptr, nullptr},
+    {"DateAndTimestampBySessionFormats",
+     "select to_char(timestamp '2024-03-05 10:11:12.123456'), "
+     "to_char(to_timestamp('2024-03-05 10:11:12.5')), 'x' || date '2024-03-05', "
+     "to_char(to_date('2024-03-07 08:09')) from dual",
+     "2024-03-05 10:11:12.123|2024-03-05 10:11:12.500|x2024-03-05 00:00|2024-03-07 08:09", nullptr},
+    {"SetUnknownDateFormat", "alter session set nls_date_format = 'YYYY-MM-DD BB'", nullptr,
+     "ORA-01821: date format not recognized"},
+    {"ResetTimestampFormat",
+     "alter session set nls_timestamp_format = 'DD-MON-RR HH.MI.SSXFF AM'", nullptr, nullptr},
     {"ResetDateFormat", "alter session set nls_date_format = 'DD-MON-RR'", nullptr, nullptr},
     {"ResetDateLanguage", "alter session set nls_date_language = american", nullptr, nullptr},
+    {"TimestampByDefaultFormat", "select to_char(timestamp '2024-03-05 14:11:12.5') from dual",
+     "05-MAR-24 02.11.12.500000 PM", nullptr},
 };
 
 // Explicit cursors of a PL/SQL block: declared, opened, fetched until %NOTFOUND and closed; the
@@ -496,7 +523,7 @@ inline const BlockCase kCursorBlockCases[] = {
 // The tables the cases above create through the set, dropped before they run.
 inline const char* const kSemanticsTablesSql = R"sql(
 SET ROLE scott;
-DROP TABLE IF EXISTS ds_dept, ds_emp, ds_log, ds_names, ds_ord CASCADE;
+DROP TABLE IF EXISTS ds_dept, ds_emp, ds_log, ds_names, ds_ord, ds_stamps CASCADE;
 CREATE TABLE ds_names (id integer, name varchar(20), upper_name varchar(20),
   lower_name varchar(20), initcap_name varchar(20));
 INSERT INTO ds_names VALUES (1, 'josé', 'JOSÉ', 'josé', 'José'),
