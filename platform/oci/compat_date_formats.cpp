@@ -4,7 +4,9 @@
 // number. Here a format is split into Oracle's elements once (an unknown one is ORA-01821), TO_CHAR
 // writes each element (spelt years and numbers, ordinals, fill mode, fractions to the
 // TIMESTAMP's digits) and TO_DATE and TO_TIMESTAMP read the text element by element with
-// Oracle's errors for each field out of range. Intervals of the two kinds do not mix.
+// Oracle's errors for each field out of range. TIMESTAMP(n) is a domain per precision, the
+// session's timestamp format is kept beside its date format, and intervals of the two kinds do
+// not mix.
 #include "platform/oci/compat_dialect.h"
 
 namespace qoci {

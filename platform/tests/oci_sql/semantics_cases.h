@@ -449,6 +449,8 @@ inline const DialectCase kSemanticsCases[] = {
      "select 1 from dual where interval '1' day < interval '1' month", nullptr,
      "ORA-00932: inconsistent datatypes: expected INTERVAL DAY TO SECOND got INTERVAL YEAR TO "
      "MONTH"},
+    {"TimeFieldOfDate", "select extract(hour from date '2024-03-05') from dual", nullptr,
+     "ORA-30076: invalid extract field for extract source"},
     {"InvalidIntervalText", "select to_yminterval('1 day') from dual", nullptr,
      "ORA-01867: the interval is invalid"},
     // TIMESTAMP(n) rounds the fraction to n digits, in a column and in a CAST, and FF writes
