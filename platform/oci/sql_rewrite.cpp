@@ -606,6 +606,19 @@ class Rewriter {
       Emit(Text(i), tk.begin, true);
       return i;
     }
+    // The leading field's precision of an interval (INTERVAL '100' DAY(3), INTERVAL DAY(3) TO
+    // SECOND): the server's intervals have none; the value keeps every digit.
+    if (call && (w == "YEAR" || w == "DAY" || w == "HOUR" || w == "MINUTE") &&
+        before != std::string::npos &&
+        (t_[before].kind == SqlToken::String || WordAt(before) == "INTERVAL")) {
+      const size_t close = Close(after, end);
+      const size_t digits = Next(after + 1, close);
+      if (close < end && digits < close && t_[digits].kind == SqlToken::Number &&
+          Next(digits + 1, close) >= close) {
+        Emit(Text(i), tk.begin);
+        return close;
+      }
+    }
     if (w == "NVL" && call) {
       // A number for a NULL text is the text of the number, as Oracle converts it.
       // A variable's type comes from the other argument, as COALESCE gives it.

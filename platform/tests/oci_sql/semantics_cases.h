@@ -440,6 +440,11 @@ inline const DialectCase kSemanticsCases[] = {
      "to_char(date '2024-01-15' + to_yminterval('01-02'), 'YYYY-MM-DD') from dual "
      "where interval '36' hour > interval '1' day",
      "+000000001 02:00:00.000000|+00-11|+01-02|+000000001 02:03:04.000000|2025-03-15", nullptr},
+    {"IntervalLeadingPrecision",
+     "select interval '100' day(3), interval '123-2' year(3) to month, "
+     "to_char(extract(second from interval '4 5:12:10.222' day(1) to second(3))), "
+     "interval '2:30' hour to minute from dual",
+     "+000000100 00:00:00.000000|+123-02|10.222|+000000000 02:30:00.000000", nullptr},
     {"DayPlusMonthInterval", "select interval '1' day + interval '1' month from dual", nullptr,
      "ORA-30081: invalid data type for datetime/interval arithmetic"},
     {"MonthMinusDayInterval",
