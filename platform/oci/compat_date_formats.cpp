@@ -655,6 +655,74 @@ CREATE OPERATOR qoci.|| (LEFTARG = date, RIGHTARG = text, FUNCTION = qoci.concat
 -- The UTC time of a TIMESTAMP WITH TIME ZONE, as a TIMESTAMP.
 CREATE OR REPLACE FUNCTION qoci.sys_extract_utc(value timestamptz) RETURNS qoci.timestamp
   LANGUAGE sql IMMUTABLE AS $$ SELECT (value AT TIME ZONE 'UTC')::qoci.timestamp $$;
+-- A time zone as Oracle names it, an offset ('-8:00', '+03:00') or a region ('US/Pacific'), as
+-- the interval it lies east of UTC at the given time.
+CREATE OR REPLACE FUNCTION qoci.zone_offset(tz text, moment timestamptz DEFAULT NULL)
+  RETURNS interval LANGUAGE plpgsql STABLE AS $$
+DECLARE
+  m text[] := pg_catalog.regexp_match(pg_catalog.btrim(tz), '^([+-]?)(\d{1,2}):(\d{2})$');
+  t timestamptz := coalesce(moment, pg_catalog.statement_timestamp());
+BEGIN
+  IF tz IS NULL THEN
+    RETURN NULL;
+  ELSIF m IS NOT NULL THEN
+    RETURN CASE WHEN m[1] = '-' THEN -1 ELSE 1 END
+           * pg_catalog.make_interval(hours => m[2]::integer, mins => m[3]::integer);
+  END IF;
+  RETURN (t AT TIME ZONE pg_catalog.btrim(tz)) OPERATOR(pg_catalog.-) (t AT TIME ZONE 'UTC');
+EXCEPTION WHEN invalid_parameter_value THEN
+  RAISE EXCEPTION USING ERRCODE = 'O1882', MESSAGE = 'timezone region not found';
+END $$;
+-- TZ_OFFSET, SESSIONTIMEZONE: the offset as text, '+03:00'.
+CREATE OR REPLACE FUNCTION qoci.tz_offset(tz text) RETURNS text LANGUAGE sql STABLE
+  AS $$ SELECT CASE WHEN o OPERATOR(pg_catalog.<) '0'::interval THEN '-' ELSE '+' END
+               || pg_catalog.to_char(pg_catalog.abs(EXTRACT(epoch FROM o)::integer) OPERATOR(pg_catalog./) 3600, 'FM00')
+               || ':' || pg_catalog.to_char((pg_catalog.abs(EXTRACT(epoch FROM o)::integer) OPERATOR(pg_catalog./) 60) % 60, 'FM00')
+          FROM (SELECT qoci.zone_offset(CASE WHEN pg_catalog.upper(tz) IN ('UTC', 'ETC/UTC', 'GMT')
+                                             THEN '+00:00' ELSE tz END) AS o) z $$;
+-- FROM_TZ: a TIMESTAMP read as the time of day in the zone.
+CREATE OR REPLACE FUNCTION qoci.from_tz(value timestamp, tz text) RETURNS timestamptz
+  LANGUAGE sql STABLE AS $$
+  SELECT (value OPERATOR(pg_catalog.-) qoci.zone_offset(tz, value AT TIME ZONE 'UTC'))
+         AT TIME ZONE 'UTC' $$;
+-- TO_TIMESTAMP_TZ: the text's zone (TZH:TZM, TZH or TZR, last in the format) read apart from
+-- the rest.
+CREATE OR REPLACE FUNCTION qoci.to_timestamp_tz(value text, fmt text) RETURNS timestamptz
+  LANGUAGE plpgsql STABLE AS $$
+DECLARE
+  tz text;
+  rest text := value;
+  f text := pg_catalog.regexp_replace(fmt, '\s*(TZH(\s*:\s*TZM)?|TZR)\s*$', '', 'i');
+BEGIN
+  IF f IS DISTINCT FROM fmt THEN
+    tz := (pg_catalog.regexp_match(value, '\s*([+-]?\d{1,2}:\d{2}|[+-]\d{1,2}|[A-Za-z][A-Za-z_/]+)\s*$'))[1];
+    rest := pg_catalog.left(value, pg_catalog.length(value)
+                                   - pg_catalog.length(pg_catalog.substring(value, '\s*\S+\s*$')));
+    IF tz ~ '^[+-]\d{1,2}$' THEN tz := tz || ':00'; END IF;
+  END IF;
+  RETURN qoci.from_tz(qoci.parse_datetime(rest, f),
+                      coalesce(tz, qoci.tz_offset(pg_catalog.current_setting('TimeZone'))));
+END $$;
+CREATE OR REPLACE FUNCTION qoci.to_timestamp_tz(value text) RETURNS timestamptz
+  LANGUAGE sql STABLE AS $$ SELECT (value::timestamptz) $$;
+-- NEW_TIME: a DATE from one of the zones Oracle names by letters into another.
+CREATE OR REPLACE FUNCTION qoci.new_time(value timestamp, z1 text, z2 text) RETURNS timestamp(0)
+  LANGUAGE plpgsql IMMUTABLE AS $$
+DECLARE
+  zones text[] := ARRAY['AST', 'ADT', 'BST', 'BDT', 'CST', 'CDT', 'EST', 'EDT', 'GMT', 'HST',
+    'HDT', 'MST', 'MDT', 'NST', 'PST', 'PDT', 'YST', 'YDT'];
+  hours numeric[] := ARRAY[-4, -3, -11, -10, -6, -5, -5, -4, 0, -10, -9, -7, -6, -3.5, -8, -7,
+    -9, -8];
+  a integer := pg_catalog.array_position(zones, pg_catalog.upper(pg_catalog.btrim(z1)));
+  b integer := pg_catalog.array_position(zones, pg_catalog.upper(pg_catalog.btrim(z2)));
+BEGIN
+  IF value IS NULL OR z1 IS NULL OR z2 IS NULL THEN
+    RETURN NULL;
+  ELSIF a IS NULL OR b IS NULL THEN
+    RAISE EXCEPTION USING ERRCODE = 'O1857', MESSAGE = 'not a valid time zone';
+  END IF;
+  RETURN value OPERATOR(pg_catalog.+) (hours[b] - hours[a]) * interval '1 hour';
+END $$;
 -- TIMESTAMP(n): a domain of its own for each precision, over the server's timestamp rounded to
 -- it (to microseconds beyond six), so that a value put into a column or cast keeps n digits and
 -- TO_CHAR's FF writes n of them. Each has the TIMESTAMP's own arithmetic: the server matches an

@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <map>
+#include <regex>
 #include <set>
 
 #include "platform/oci/plsql.h"
@@ -723,8 +724,18 @@ class Rewriter {
       if (w == "DATE") return Emit("timestamp(0)", tk.begin), i;
       if (size_t j = Timestamp(i, after, end); j != 0) return j;
     }
-    if (!ddl_ && w == "TIMESTAMP" && after < end && t_[after].kind == SqlToken::String)
-      return Emit("qoci.timestamp", tk.begin), i;  // a TIMESTAMP literal
+    if (!ddl_ && w == "TIMESTAMP" && after < end && t_[after].kind == SqlToken::String) {
+      // A TIMESTAMP literal; one that ends in an offset or a region is WITH TIME ZONE.
+      static const std::regex zoned(R"(\d\s*([+-]\d{1,2}:\d{2}|[A-Za-z][A-Za-z_/]+)\s*'$)");
+      const bool withZone = std::regex_search(Text(after), zoned);
+      return Emit(withZone ? "timestamptz" : "qoci.timestamp", tk.begin), i;
+    }
+    if ((w == "SESSIONTIMEZONE" || w == "DBTIMEZONE") && !beforeDot && !call) {
+      Emit(w == "DBTIMEZONE" ? "'+00:00'::text"
+                             : "qoci.tz_offset(pg_catalog.current_setting('TimeZone'))",
+           tk.begin);
+      return i;
+    }
     if (w == "LOCALTIMESTAMP" && !beforeDot && !call) {
       Emit("(LOCALTIMESTAMP::qoci.timestamp)", tk.begin);
       return i;

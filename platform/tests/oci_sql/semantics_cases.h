@@ -456,6 +456,17 @@ inline const DialectCase kSemanticsCases[] = {
      "MONTH"},
     {"TimeFieldOfDate", "select extract(hour from date '2024-03-05') from dual", nullptr,
      "ORA-30076: invalid extract field for extract source"},
+    // Time zones: offsets and regions, TIMESTAMP WITH TIME ZONE literals and conversions.
+    {"TimeZones",
+     "select to_char(sys_extract_utc(to_timestamp_tz('1999-12-01 11:00:00 -8:00', "
+     "'YYYY-MM-DD HH:MI:SS TZH:TZM')), 'YYYY-MM-DD HH24:MI'), "
+     "to_char(sys_extract_utc(from_tz(timestamp '2000-03-28 08:00:00', '3:00')), 'HH24:MI'), "
+     "tz_offset('-08:00'), to_char(sys_extract_utc(timestamp '2000-03-28 11:30:00.00 -08:00'), "
+     "'HH24:MI'), to_char(new_time(to_date('11-10-1999 01:23:45', 'MM-DD-YYYY HH24:MI:SS'), "
+     "'AST', 'PST'), 'YYYY-MM-DD HH24:MI:SS'), dbtimezone from dual",
+     "1999-12-01 19:00|05:00|-08:00|19:30|1999-11-09 21:23:45|+00:00", nullptr},
+    {"UnknownTimeZoneRegion", "select tz_offset('Mars/Base') from dual", nullptr,
+     "ORA-01882: timezone region not found"},
     {"InvalidIntervalText", "select to_yminterval('1 day') from dual", nullptr,
      "ORA-01867: the interval is invalid"},
     // TIMESTAMP(n) rounds the fraction to n digits, in a column and in a CAST, and FF writes
