@@ -790,6 +790,11 @@ BEGIN
     AS $f$ SELECT qoci.format_date(value, qoci.nls_timestamp_format(), qoci.session_date_language(),
                                    6) $f$;
 END $do$;
+-- A date given to TO_DATE is read as its text by the session's format, as Oracle converts it.
+CREATE OR REPLACE FUNCTION qoci.to_date(value timestamp, mask text) RETURNS timestamp(0)
+  LANGUAGE sql STABLE AS $$ SELECT qoci.parse_datetime(qoci.to_char(value), mask)::timestamp(0) $$;
+CREATE OR REPLACE FUNCTION qoci.to_date(value timestamp) RETURNS timestamp(0) LANGUAGE sql STABLE
+  AS $$ SELECT qoci.to_date(qoci.to_char(value)) $$;
 -- A number given to TO_DATE is read as its text (TO_DATE(2451545, 'J')).
 CREATE OR REPLACE FUNCTION qoci.to_date(value numeric, mask text) RETURNS timestamp(0)
   LANGUAGE sql STABLE AS $$ SELECT qoci.parse_datetime(qoci.number_text(value), mask)::timestamp(0) $$;

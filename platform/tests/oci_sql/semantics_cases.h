@@ -415,6 +415,10 @@ inline const DialectCase kSemanticsCases[] = {
      "from dual",
      "2024-03-05|2024-03-05|1989-01-15 23:00|10:11:12|2024-03-01|23:59:59|01 10:30|2000-01-01",
      nullptr},
+    {"DateGivenToToDate",
+     "select to_char(to_date(hiredate, 'DD-MON-RR'), 'YYYY-MM-DD'), "
+     "to_char(to_date(hiredate + 0.5), 'HH24:MI') from dl_emp where empno = 7839",
+     "1981-11-17|00:00", nullptr},
     {"HourOfDay", "select to_date('2024-01-01 25:00', 'YYYY-MM-DD HH24:MI') from dual", nullptr,
      "ORA-01850: hour must be between 0 and 23"},
     {"HourOfHalfDay", "select to_date('2024-01-01 13:00', 'YYYY-MM-DD HH:MI') from dual", nullptr,
