@@ -29,6 +29,9 @@ const char* AggregatesScript();
 // Oracle's TIMESTAMP as a domain whose differences are intervals, RAW and BLOB functions; added
 // to a schema installed without them.
 const char* TypesScript();
+// Datetime formats read and written by Oracle's elements and errors, and intervals of the two
+// kinds kept apart; added to a schema installed without them.
+const char* DateFormatsScript();
 // Every session's search path: the compatibility schema before pg_catalog.
 const char* SearchPath();
 

@@ -297,6 +297,13 @@ Mapped MapState(const PGresult* res, const std::string& state, const std::string
   if (state.size() == 5 && state[0] == 'Q' &&
       state.find_first_not_of("0123456789", 1) == std::string::npos)
     return {10000 + std::atoi(state.c_str() + 1), message};
+  // … and those from 30000 as "T" and the last four.
+  if (state.size() == 5 && state[0] == 'T' &&
+      state.find_first_not_of("0123456789", 1) == std::string::npos)
+    return {30000 + std::atoi(state.c_str() + 1), message};
+  // EXTRACT of a time field from a DATE literal (the server's date has no time of day).
+  if (state == "0A000" && message.find("not supported for type date") != std::string::npos)
+    return {30076, "invalid extract field for extract source"};
   if (state == "40001") return {kOraSerializeFailed, "can't serialize access for this transaction"};
   if (state == "40P01") return {kOraDeadlock, "deadlock detected while waiting for resource"};
   if (state == "25006")

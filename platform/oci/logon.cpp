@@ -141,6 +141,9 @@ sword EnsureSchema(ErrorHandle* err, PGconn* conn) {
   if (rc == OCI_SUCCESS &&
       Scalar(conn, "SELECT to_regtype('qoci.timestamp')::text", &ok).empty())
     rc = ExecSimple(err, conn, TypesScript());
+  if (rc == OCI_SUCCESS &&
+      Scalar(conn, "SELECT to_regprocedure('qoci.date_elements(text)')::text", &ok).empty())
+    rc = ExecSimple(err, conn, DateFormatsScript());
   ExecSimple(nullptr, conn, rc == OCI_SUCCESS ? "COMMIT" : "ROLLBACK");
   return rc;
 }

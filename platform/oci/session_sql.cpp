@@ -54,16 +54,18 @@ bool RewriteSessionSql(const std::string& text, const std::vector<SqlToken>& tok
       out.sql = "SELECT 1";
       return true;
     }
-    // The date format and language of the session: dates written as text without a format,
-    // and the names of months and days, follow them.
-    if ((option == "NLS_DATE_FORMAT" || option == "NLS_DATE_LANGUAGE") && t.size() == 6 &&
+    // The date and timestamp formats and the date language of the session: dates written as
+    // text without a format, and the names of months and days, follow them.
+    const bool format = option == "NLS_DATE_FORMAT" || option == "NLS_TIMESTAMP_FORMAT" ||
+                        option == "NLS_TIMESTAMP_TZ_FORMAT";
+    if ((format || option == "NLS_DATE_LANGUAGE") && t.size() == 6 &&
         (t[5]->kind == SqlToken::String || t[5]->kind == SqlToken::Word)) {
       const std::string value = t[5]->kind == SqlToken::String ? QuotedTokenText(raw(5)) : raw(5);
-      // A language is checked as it is set: one Oracle does not know is refused here.
+      // A language or format is checked as it is set: one Oracle does not know is refused here.
       const std::string checked =
           option == "NLS_DATE_LANGUAGE"
               ? "qoci.nls_language(" + SqlLiteral("NLS_DATE_LANGUAGE = '" + value + "'") + ")"
-              : SqlLiteral(value);
+              : "qoci.checked_date_format(" + SqlLiteral(value) + ")";
       out.sql = "SELECT pg_catalog.set_config(" + SqlLiteral(LowerAscii("qoci." + option)) +
                 ", " + checked + ", false)";
       return true;

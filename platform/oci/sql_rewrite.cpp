@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <map>
+#include <regex>
 #include <set>
 
 #include "platform/oci/plsql.h"
@@ -290,6 +291,13 @@ class Rewriter {
           // days earlier, '1e3' + 0 is 1000.
           if (literal != "''" && LiteralInArithmetic(i)) {
             Emit("qoci.text_number(" + literal + ")", tk.begin);
+            break;
+          }
+          // A format given to TO_CHAR is text, so that a TIMESTAMP(n)'s own TO_CHAR, which
+          // writes n digits of a fraction, is an exact match for the call.
+          if (literal != "''" && !openers_.empty() && openers_.back() == "TO_CHAR" &&
+              Prev(i) != std::string::npos && Is(Prev(i), SqlToken::Symbol, ",")) {
+            Emit(literal + "::text", tk.begin, true);
             break;
           }
           Emit(literal == "''" ? "NULL" : literal, tk.begin, literal != "''");
@@ -620,6 +628,19 @@ class Rewriter {
       Emit(Text(i), tk.begin, true);
       return i;
     }
+    // The leading field's precision of an interval (INTERVAL '100' DAY(3), INTERVAL DAY(3) TO
+    // SECOND): the server's intervals have none; the value keeps every digit.
+    if (call && (w == "YEAR" || w == "DAY" || w == "HOUR" || w == "MINUTE") &&
+        before != std::string::npos &&
+        (t_[before].kind == SqlToken::String || WordAt(before) == "INTERVAL")) {
+      const size_t close = Close(after, end);
+      const size_t digits = Next(after + 1, close);
+      if (close < end && digits < close && t_[digits].kind == SqlToken::Number &&
+          Next(digits + 1, close) >= close) {
+        Emit(Text(i), tk.begin);
+        return close;
+      }
+    }
     if (w == "NVL" && call) {
       // A number for a NULL text is the text of the number, as Oracle converts it.
       // A variable's type comes from the other argument, as COALESCE gives it.
@@ -724,8 +745,18 @@ class Rewriter {
       if (w == "DATE") return Emit("timestamp(0)", tk.begin), i;
       if (size_t j = Timestamp(i, after, end); j != 0) return j;
     }
-    if (!ddl_ && w == "TIMESTAMP" && after < end && t_[after].kind == SqlToken::String)
-      return Emit("qoci.timestamp", tk.begin), i;  // a TIMESTAMP literal
+    if (!ddl_ && w == "TIMESTAMP" && after < end && t_[after].kind == SqlToken::String) {
+      // A TIMESTAMP literal; one that ends in an offset or a region is WITH TIME ZONE.
+      static const std::regex zoned(R"(\d\s*([+-]\d{1,2}:\d{2}|[A-Za-z][A-Za-z_/]+)\s*'$)");
+      const bool withZone = std::regex_search(Text(after), zoned);
+      return Emit(withZone ? "timestamptz" : "qoci.timestamp", tk.begin), i;
+    }
+    if ((w == "SESSIONTIMEZONE" || w == "DBTIMEZONE") && !beforeDot && !call) {
+      Emit(w == "DBTIMEZONE" ? "'+00:00'::text"
+                             : "qoci.tz_offset(pg_catalog.current_setting('TimeZone'))",
+           tk.begin);
+      return i;
+    }
     if (w == "LOCALTIMESTAMP" && !beforeDot && !call) {
       Emit("(LOCALTIMESTAMP::qoci.timestamp)", tk.begin);
       return i;
@@ -1794,12 +1825,17 @@ class Rewriter {
   // PostgreSQL's of the same name cannot be hidden (GREATEST and LEAST are syntax) or take other
   // arguments: NULL and the empty text, numbers as text, regular expressions' arguments.
   // The type name TIMESTAMP [(n)] without a time zone: the domain whose differences are
-  // intervals (it keeps no precision). The last token used, or 0.
+  // intervals, of the precision n when it has one. The last token used, or 0.
   size_t Timestamp(size_t i, size_t after, size_t end) {
     if (WordAt(i) != "TIMESTAMP") return 0;
     const size_t last = Is(after, SqlToken::Symbol, "(") ? Close(after, end) : i;
     if (last >= end || WordAt(Next(last + 1, end)) == "WITH") return 0;
-    Emit("qoci.timestamp", t_[i].begin);
+    const size_t digits = last == i ? end : Next(after + 1, last);
+    if (digits < last && t_[digits].kind == SqlToken::Number && Text(digits).size() == 1 &&
+        Next(digits + 1, last) >= last)
+      Emit("qoci.timestamp_" + Text(digits), t_[i].begin);
+    else
+      Emit("qoci.timestamp", t_[i].begin);
     return last;
   }
 

@@ -483,6 +483,129 @@ inline const DialectCase kSemanticsCases[] = {
      "ORA-06502: PL/SQL: numeric or value error: character string buffer too small"},
     {"ToNumberInPlsql", "declare n number; begin n := to_number('x'); end;", nullptr,
      "ORA-06502: PL/SQL: numeric or value error: character to number conversion error"},
+    // Datetime formats: spelt years and numbers, ordinals, names in the element's case, fill
+    // mode; an element Oracle does not know is refused.
+    {"SpeltYears",
+     "select to_char(date '2026-03-05', 'YEAR'), to_char(hiredate, 'Year'), "
+     "to_char(date '2000-06-01', 'year'), to_char(date '2005-06-01', 'YEAR'), "
+     "to_char(date '1900-06-01', 'SYEAR'), to_char(date '2010-06-01', 'fmSYEAR') "
+     "from dl_emp where empno = 7839",
+     "TWENTY TWENTY-SIX|Nineteen Eighty-One|two thousand|TWO THOUSAND FIVE| NINETEEN HUNDRED"
+     "|TWENTY TEN",
+     nullptr},
+    {"SpeltNumbersAndOrdinals",
+     "select to_char(date '2026-03-05', 'DDSPTH'), to_char(date '2026-03-21', 'Ddspth'), "
+     "to_char(date '2026-03-22', 'ddsp'), to_char(date '2026-03-22', 'DDTH'), "
+     "to_char(date '2026-03-12', 'fmDdth Month'), to_char(to_date(1234, 'J'), 'JSP'), "
+     "to_char(date '2026-12-01', 'MMSPTH') from dual",
+     "FIFTH|Twenty-First|twenty-two|22ND|12th March|ONE THOUSAND TWO HUNDRED THIRTY-FOUR|TWELFTH",
+     nullptr},
+    {"DateFormatElements",
+     "select to_char(date '1998-05-20', 'Day, Month DD, YYYY'), "
+     "to_char(date '1998-05-20', 'fmDay, Month DD, YYYY'), to_char(date '1998-05-20', 'Dy dy DY'), "
+     "to_char(date '1998-05-20', 'Q WW IW W D DDD J'), to_char(date '1998-05-20', 'DS \"at\" CC'), "
+     "to_char(timestamp '1998-05-20 14:07:09.1234', 'HH:MI:SS A.M. SSSSS FF2') from dual",
+     "Wednesday, May       20, 1998|Wednesday, May 20, 1998|Wed wed WED|2 20 21 3 4 140 2450954"
+     "|05/20/1998 at 20|02:07:09 P.M. 50829 12",
+     nullptr},
+    {"UnknownDateFormatElement", "select to_char(sysdate, 'YYYY-MM-DD XYZ') from dual", nullptr,
+     "ORA-01821: date format not recognized"},
+    {"UnknownDateInputElement", "select to_date('2024-01-01', 'YYYY-MM-BB') from dual", nullptr,
+     "ORA-01821: date format not recognized"},
+    {"DateFormatCodeTwice", "select to_date('2024-01-01 2024', 'YYYY-MM-DD YYYY') from dual",
+     nullptr, "ORA-01810: format code appears twice"},
+    {"DateFormatYearTwice", "select to_date('2024-01-01 24', 'YYYY-MM-DD YY') from dual", nullptr,
+     "ORA-01812: year may only be specified once"},
+    {"DateFormatHourAndMeridian",
+     "select to_date('2024-01-01 10 AM', 'YYYY-MM-DD HH24 AM') from dual", nullptr,
+     "ORA-01818: 'HH24' precludes use of meridian indicator"},
+    {"DateFormatNotForInput", "select to_date('2024 1', 'YYYY Q') from dual", nullptr,
+     "ORA-01820: format code cannot appear in date input format"},
+    // TO_DATE reads as Oracle does: any punctuation, short numbers, names in any case, the
+    // defaults of a text that ends early; each field out of range has its own error.
+    {"DatesRead",
+     "select to_char(to_date('5/3/24', 'DD-MM-RR'), 'YYYY-MM-DD'), "
+     "to_char(to_date('20240305', 'YYYYMMDD'), 'YYYY-MM-DD'), "
+     "to_char(to_date('January 15, 1989, 11:00 p.m.', 'Month dd, YYYY, HH:MI A.M.'), "
+     "'YYYY-MM-DD HH24:MI'), to_char(to_date('2024-03-05T10:11:12', 'YYYY-MM-DD\"T\"HH24:MI:SS'), "
+     "'HH24:MI:SS'), to_char(to_date('2024-03', 'YYYY-MM-DD'), 'YYYY-MM-DD'), "
+     "to_char(to_date('86399', 'SSSSS'), 'HH24:MI:SS'), "
+     "to_char(to_date('10:30', 'HH24:MI'), 'DD HH24:MI'), to_char(to_date(2451545, 'J'), 'YYYY-MM-DD') "
+     "from dual",
+     "2024-03-05|2024-03-05|1989-01-15 23:00|10:11:12|2024-03-01|23:59:59|01 10:30|2000-01-01",
+     nullptr},
+    {"DateGivenToToDate",
+     "select to_char(to_date(hiredate, 'DD-MON-RR'), 'YYYY-MM-DD'), "
+     "to_char(to_date(hiredate + 0.5), 'HH24:MI') from dl_emp where empno = 7839",
+     "1981-11-17|00:00", nullptr},
+    {"HourOfDay", "select to_date('2024-01-01 25:00', 'YYYY-MM-DD HH24:MI') from dual", nullptr,
+     "ORA-01850: hour must be between 0 and 23"},
+    {"HourOfHalfDay", "select to_date('2024-01-01 13:00', 'YYYY-MM-DD HH:MI') from dual", nullptr,
+     "ORA-01849: hour must be between 1 and 12"},
+    {"MinutesOfHour", "select to_date('2024-01-01 10:60', 'YYYY-MM-DD HH24:MI') from dual", nullptr,
+     "ORA-01851: minutes must be between 0 and 59"},
+    {"SecondsOfMinute", "select to_date('2024-01-01 10:10:60', 'YYYY-MM-DD HH24:MI:SS') from dual",
+     nullptr, "ORA-01852: seconds must be between 0 and 59"},
+    {"DayOfMonthSpecified", "select to_date('2023-02-29', 'YYYY-MM-DD') from dual", nullptr,
+     "ORA-01839: date not valid for month specified"},
+    {"YearZero", "select to_date('0000-02-10', 'YYYY-MM-DD') from dual", nullptr,
+     "ORA-01841: (full) year must be between -4713 and +9999, and not be 0"},
+    {"NumberWhereDigitsGo", "select to_date('2024-03-x5', 'YYYY-MM-DD') from dual", nullptr,
+     "ORA-01858: a non-numeric character was found where a numeric was expected"},
+    {"TextLeftOver", "select to_date('2024-03-05 10', 'YYYY-MM-DD') from dual", nullptr,
+     "ORA-01830: date format picture ends before converting entire input string"},
+    {"LiteralOfFormat", "select to_date('2024x03', 'YYYY\"-\"MM') from dual", nullptr,
+     "ORA-01861: literal does not match format string"},
+    // Intervals of the two kinds are neither added nor compared.
+    {"IntervalsOfOneKind",
+     "select interval '1' day + interval '2' hour, interval '1' year - interval '1' month, "
+     "to_yminterval('01-02'), to_dsinterval('1 02:03:04'), "
+     "to_char(date '2024-01-15' + to_yminterval('01-02'), 'YYYY-MM-DD') from dual "
+     "where interval '36' hour > interval '1' day",
+     "+000000001 02:00:00.000000|+00-11|+01-02|+000000001 02:03:04.000000|2025-03-15", nullptr},
+    {"IntervalLeadingPrecision",
+     "select interval '100' day(3), interval '123-2' year(3) to month, "
+     "to_char(extract(second from interval '4 5:12:10.222' day(1) to second(3))), "
+     "interval '2:30' hour to minute from dual",
+     "+000000100 00:00:00.000000|+123-02|10.222|+000000000 02:30:00.000000", nullptr},
+    {"DayPlusMonthInterval", "select interval '1' day + interval '1' month from dual", nullptr,
+     "ORA-30081: invalid data type for datetime/interval arithmetic"},
+    {"MonthMinusDayInterval",
+     "select numtoyminterval(1, 'MONTH') - numtodsinterval(2, 'DAY') from dual", nullptr,
+     "ORA-30081: invalid data type for datetime/interval arithmetic"},
+    {"DayComparedWithMonthInterval",
+     "select 1 from dual where interval '1' day < interval '1' month", nullptr,
+     "ORA-00932: inconsistent datatypes: expected INTERVAL DAY TO SECOND got INTERVAL YEAR TO "
+     "MONTH"},
+    {"TimeFieldOfDate", "select extract(hour from date '2024-03-05') from dual", nullptr,
+     "ORA-30076: invalid extract field for extract source"},
+    // Time zones: offsets and regions, TIMESTAMP WITH TIME ZONE literals and conversions.
+    {"TimeZones",
+     "select to_char(sys_extract_utc(to_timestamp_tz('1999-12-01 11:00:00 -8:00', "
+     "'YYYY-MM-DD HH:MI:SS TZH:TZM')), 'YYYY-MM-DD HH24:MI'), "
+     "to_char(sys_extract_utc(from_tz(timestamp '2000-03-28 08:00:00', '3:00')), 'HH24:MI'), "
+     "tz_offset('-08:00'), to_char(sys_extract_utc(timestamp '2000-03-28 11:30:00.00 -08:00'), "
+     "'HH24:MI'), to_char(new_time(to_date('11-10-1999 01:23:45', 'MM-DD-YYYY HH24:MI:SS'), "
+     "'AST', 'PST'), 'YYYY-MM-DD HH24:MI:SS'), dbtimezone from dual",
+     "1999-12-01 19:00|05:00|-08:00|19:30|1999-11-09 21:23:45|+00:00", nullptr},
+    {"UnknownTimeZoneRegion", "select tz_offset('Mars/Base') from dual", nullptr,
+     "ORA-01882: timezone region not found"},
+    {"InvalidIntervalText", "select to_yminterval('1 day') from dual", nullptr,
+     "ORA-01867: the interval is invalid"},
+    // TIMESTAMP(n) rounds the fraction to n digits, in a column and in a CAST, and FF writes
+    // the type's digits.
+    {"CreateStamps", "create table ds_stamps (id number, t2 timestamp(2), t0 timestamp(0))",
+     nullptr, nullptr},
+    {"FillStamps",
+     "insert into ds_stamps values (1, timestamp '2024-01-01 10:00:00.556', "
+     "to_timestamp('2024-01-01 10:00:00.5', 'YYYY-MM-DD HH24:MI:SS.FF'))",
+     nullptr, nullptr},
+    {"TimestampPrecision",
+     "select to_char(t2, 'HH24:MI:SS.FF'), to_char(t0, 'HH24:MI:SS'), to_char(t2, 'FF4'), "
+     "t2 - timestamp '2024-01-01 10:00:00', "
+     "to_char(cast(timestamp '2024-01-01 10:00:00.556' as timestamp(1)), 'SS.FF'), "
+     "to_char(timestamp '2024-01-01 10:00:00.5', 'SS.FF') from ds_stamps",
+     "10:00:00.56|10:00:01|5600|+000000000 00:00:00.560000|00.6|00.500000", nullptr},
     // What the stand-in cannot run is refused by name.
     // The session's date format and language, set last: the cases above read the defaults.
     {"SetDateFormat", "alter session set nls_date_format = 'YYYY-MM-DD HH24:MI'", nullptr, nullptr},
@@ -491,8 +614,21 @@ inline const DialectCase kSemanticsCases[] = {
      "select to_char(hiredate), 'x' || hiredate, to_char(hiredate, 'fmMonth') from dl_emp "
      "where empno = 7839",
      "1981-11-17 00:00|x1981-11-17 00:00|Ноябрь", nullptr},
+    {"SetTimestampFormat",
+     "alter session set nls_timestamp_format = 'YYYY-MM-DD HH24:MI:SS.FF3'", nullptr, nullptr},
+    {"DateAndTimestampBySessionFormats",
+     "select to_char(timestamp '2024-03-05 10:11:12.123456'), "
+     "to_char(to_timestamp('2024-03-05 10:11:12.5')), 'x' || date '2024-03-05', "
+     "to_char(to_date('2024-03-07 08:09')) from dual",
+     "2024-03-05 10:11:12.123|2024-03-05 10:11:12.500|x2024-03-05 00:00|2024-03-07 08:09", nullptr},
+    {"SetUnknownDateFormat", "alter session set nls_date_format = 'YYYY-MM-DD BB'", nullptr,
+     "ORA-01821: date format not recognized"},
+    {"ResetTimestampFormat",
+     "alter session set nls_timestamp_format = 'DD-MON-RR HH.MI.SSXFF AM'", nullptr, nullptr},
     {"ResetDateFormat", "alter session set nls_date_format = 'DD-MON-RR'", nullptr, nullptr},
     {"ResetDateLanguage", "alter session set nls_date_language = american", nullptr, nullptr},
+    {"TimestampByDefaultFormat", "select to_char(timestamp '2024-03-05 14:11:12.5') from dual",
+     "05-MAR-24 02.11.12.500000 PM", nullptr},
 };
 
 // Explicit cursors of a PL/SQL block: declared, opened, fetched until %NOTFOUND and closed; the
@@ -528,7 +664,7 @@ inline const BlockCase kCursorBlockCases[] = {
 // The tables the cases above create through the set, dropped before they run.
 inline const char* const kSemanticsTablesSql = R"sql(
 SET ROLE scott;
-DROP TABLE IF EXISTS ds_dept, ds_emp, ds_log, ds_names, ds_ord CASCADE;
+DROP TABLE IF EXISTS ds_dept, ds_emp, ds_log, ds_names, ds_ord, ds_stamps CASCADE;
 DROP TABLE IF EXISTS ds_num;
 CREATE TABLE ds_names (id integer, name varchar(20), upper_name varchar(20),
   lower_name varchar(20), initcap_name varchar(20));
