@@ -83,19 +83,20 @@ void jqSpillObject(QDataStream& out, const TjqIEMObject& o, const QStringList& t
   out << double(o.Left) << double(o.Top) << double(o.Width) << double(o.Height) << o.IsText
       << o.IsRich << text << st.Font.Name() << qint32(st.Font.Size()) << qint32(st.Font.Style())
       << qint32(st.Font.Color()) << st.Alignment << st.FrameLines << st.FrameWidth
-      << qint32(st.FrameColor) << st.FrameStyle << qint32(st.FillColor) << o.SeeThrough;
+      << qint32(st.FrameColor) << st.FrameStyle << qint32(st.FillColor) << o.SeeThrough
+      << o.Unfilled;
 }
 
 TjqIEMObject* jqUnspillObject(QDataStream& in, TjqIEMatrix& page, std::optional<long double> top) {
   double left = 0, y = 0, width = 0, height = 0;
-  bool isText = true, isRich = false, seeThrough = false;
+  bool isText = true, isRich = false, seeThrough = false, unfilled = false;
   QStringList text;
   QString fontName;
   qint32 fontSize = 0, fontStyle = 0, fontColor = 0, frameColor = 0, fillColor = 0;
   TjqIEMStyle style;
   in >> left >> y >> width >> height >> isText >> isRich >> text >> fontName >> fontSize >>
       fontStyle >> fontColor >> style.Alignment >> style.FrameLines >> style.FrameWidth >>
-      frameColor >> style.FrameStyle >> fillColor >> seeThrough;
+      frameColor >> style.FrameStyle >> fillColor >> seeThrough >> unfilled;
   style.Font.SetName(fontName);
   style.Font.SetSize(fontSize);
   style.Font.SetStyle(TFontStyles(fontStyle));
@@ -109,6 +110,7 @@ TjqIEMObject* jqUnspillObject(QDataStream& in, TjqIEMatrix& page, std::optional<
   TjqIEMObject* o = page.AddObject(left, y, width, height, style, std::move(text), isText);
   o->IsRich = isRich;
   o->SeeThrough = seeThrough;
+  o->Unfilled = unfilled;
   return o;
 }
 

@@ -1,9 +1,11 @@
 #include "report_export/rtf/rtf_adv_export.h"
 
+#include <QBuffer>
 #include <QCheckBox>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <algorithm>
 #include <climits>
 #include <map>
@@ -40,8 +42,12 @@ constexpr int kZeroTopMargin = 57;    // twips for a top or bottom margin of 0
 constexpr long double kRowGapTolerance = 2.5L;  // page pixels
 // A page break between the tables of two pages: the first table ends in a paragraph of its own,
 // and the next page starts with a tiny paragraph that breaks before itself. (A break character
-// right before a table lets readers move it behind the table's first rows.)
-const QByteArray kPageBreak = "\\pard\\plain\\fs1\\par\\pard\\pagebb\\fs1\\par\r\n";
+// right before a table lets readers move it behind the table's first rows.) The next page's
+// drawings stand in that tiny paragraph, on its sheet but outside the table: in a cell they
+// would stretch its row.
+QByteArray PageBreak(const QByteArray& drawings) {
+  return "\\pard\\plain\\fs1\\par\\pard\\pagebb\\fs1" + drawings + "\\par\r\n";
+}
 
 // The cell text of a plain text object: lines each ended by a line break, marks of code 1
 // removed, the last break cut, line breaks as \line.
@@ -82,6 +88,14 @@ QByteArray PictureGroup(const TjqIEMObject& o) {
          jqRtfBitmapMetafileHex(bitmap.Bmp, bitmap.Width, bitmap.Height, true) + '}';
 }
 
+QByteArray PngBase64(const QImage& image) {
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  return png.toBase64();
+}
+
 }  // namespace
 
 TjqRtfAdvExport::TjqRtfAdvExport(TComponent* owner) : TjqMatrixExportFilter(owner) {
@@ -118,6 +132,7 @@ void TjqRtfAdvExport::OnBeginDoc() {
   usedHeight_ = 0;
   pages_ = 0;
   rowsEstimate_ = 0;
+  drawings_ = 0;
 }
 
 void TjqRtfAdvExport::OnBeginPage() {
@@ -146,7 +161,9 @@ void TjqRtfAdvExport::OnEndPage() {
     QStringList text = o.Text;
     if (!o.IsText) {
       text.clear();
-      if (o.Picture) text << QString::fromLatin1(PictureGroup(o));
+      // An unfilled shape keeps its picture itself: it is drawn at the size the rows give it.
+      if (o.Picture)
+        text << QString::fromLatin1(o.Unfilled ? PngBase64(o.Picture->Image()) : PictureGroup(o));
     }
     jqSpillObject(out, o, text);
     edges_.push_back(o.Left);
@@ -305,6 +322,10 @@ bool TjqRtfAdvExport::WriteDocument(TStream& stream) {
       m.BackgroundTop = m.UsedHeight = *top;
     }
     jqUnspillPage(in, m, top);
+    // Drawings are laid on the sheet of paper the page starts: without page breaks the pages
+    // run on and no sheet is the page's own.
+    QByteArray drawings = Drawings(m, top.value_or(0.0L), fit);
+    if (top && !PageBreaks) drawings.clear();
     m.BuildGrid();
     PassOne(m);
     // After a page break a merged object that goes on starts a merge of its own: merges never
@@ -314,7 +335,10 @@ bool TjqRtfAdvExport::WriteDocument(TStream& stream) {
       progress.Tick();
       // Cancel stops the export: nothing of the document is kept.
       if (progress.Terminated) return false;
-      if (pageStart && d == 0) rows += kPageBreak;
+      if (pageStart && d == 0)
+        rows += PageBreak(drawings);
+      else if (d == 0 && !drawings.isEmpty())
+        rows += "\\pard\\plain\\fs1" + drawings + "\\par\r\n";
       WriteRow(m, d, pageStart && d == 0, cellRight, rowLeft, rows);
     }
     top = m.UsedHeight;
@@ -338,6 +362,36 @@ bool TjqRtfAdvExport::WriteDocument(TStream& stream) {
   rows.WriteTo(stream);
   stream.WriteBuffer("}\r\n", 3);
   return true;
+}
+
+QByteArray TjqRtfAdvExport::Drawings(TjqIEMatrix& m, long double pageTop, double fit) {
+  QByteArray out;
+  for (int i = 0; i < m.PlacementCount(); ++i) {
+    TjqIEMObject& o = *m.ObjectByIndex(i);
+    if (!o.Unfilled || o.IsText || o.Text.isEmpty()) continue;
+    const QImage picture =
+        QImage::fromData(QByteArray::fromBase64(o.Text.front().toLatin1()), "PNG");
+    // Its cells stay as they are: empty where nothing else lies, the others' where they do.
+    o.Text.clear();
+    if (picture.isNull()) continue;
+    // On the paper as the rows are: from its left edge and from the page's first row, the
+    // picture's extra pixel past the object included.
+    const int left = jqRtfRound(double(o.Left * ScaleX * 15.2) * fit);
+    const int right = jqRtfRound(double((o.Left + picture.width()) * ScaleX * 15.2) * fit);
+    const int upper = jqRtfRound(double((o.Top - pageTop) * ScaleY * 15));
+    const int lower = jqRtfRound(double((o.Top + picture.height() - pageTop) * ScaleY * 15));
+    // Laid on the page, wrapping nothing, behind the texts.
+    out += "{\\shp{\\*\\shpinst\\shpleft" + jqRtfNumber(left) + "\\shptop" + jqRtfNumber(upper) +
+           "\\shpright" + jqRtfNumber(right) + "\\shpbottom" + jqRtfNumber(lower) +
+           "\\shpfhdr0\\shpbxpage\\shpbxignore\\shpbypage\\shpbyignore\\shpwr3\\shpwrk0"
+           "\\shpfblwtxt1\\shpz" +
+           jqRtfNumber(drawings_++) +
+           "{\\sp{\\sn shapeType}{\\sv 75}}{\\sp{\\sn fBehindDocument}{\\sv 1}}"
+           "{\\sp{\\sn fLayoutInCell}{\\sv 0}}{\\sp{\\sn fAllowOverlap}{\\sv 1}}"
+           "{\\sp{\\sn pib}{\\sv " +
+           jqRtfPngPicture(picture, right - left, lower - upper) + "}}}}\r\n";
+  }
+  return out;
 }
 
 void TjqRtfAdvExport::WriteRow(TjqIEMatrix& m, int d, bool pageStart,

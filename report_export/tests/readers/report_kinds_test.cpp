@@ -229,12 +229,16 @@ TEST_F(ReportKindsTest, ObjectsThatDrawNothingCoverNothingAndEveryPictureIsWritt
               2 * kRows);
   }
 
-  // The table RTF: each row's picture as its object draws it (121 x 87 pixels, see-through
-  // above and below the graphic, which keeps its aspect); the frames, which a table cannot lay
-  // over the rows' cells, leave them be.
+  // The table RTF: each row's picture in its cells as its object draws it (121 x 87 pixels,
+  // see-through above and below the graphic, which keeps its aspect); each row's frame (361 x
+  // 89) a see-through drawing laid on the paper behind the rows, since a table cannot lay it
+  // over the cells. The empty picture object draws nothing.
   const QByteArray rtf = FileBytes(ExportAs<TjqRtfAdvExport>(QStringLiteral("rows-table.rtf")));
   EXPECT_EQ(rtf.count("\\pngblip\\picw121\\pich87"), kPages * kRows);
-  EXPECT_EQ(rtf.count("{\\pict"), kPages * kRows);
+  EXPECT_EQ(rtf.count("\\pngblip\\picw361\\pich89"), kPages * kRows);
+  EXPECT_EQ(rtf.count("{\\pict"), 2 * kPages * kRows);
+  EXPECT_EQ(rtf.count("{\\shp{"), kPages * kRows);
+  EXPECT_EQ(rtf.count("{\\sn fBehindDocument}{\\sv 1}"), kPages * kRows);
 }
 
 TEST_F(ReportKindsTest, DotMatrixTextKeepsEveryDateAndWrappedLineOffTheFrames) {
@@ -354,6 +358,7 @@ TEST_F(ReportKindsTest, RtfDocumentsOpenWholeOnTheReportsPaper) {
     QString path;
     int pages;
     bool landscape;
+    int frames = 0;  // per page: the unfilled frames drawn as pictures
   };
   std::vector<Document> documents;
   documents.push_back({"simple rtf", ExportAs<TjqRTFExport>(QStringLiteral("list-tabs.rtf")),
@@ -377,7 +382,7 @@ TEST_F(ReportKindsTest, RtfDocumentsOpenWholeOnTheReportsPaper) {
   NameOnlyThePaper();
   documents.push_back({"table rtf with pictures",
                        ExportAs<TjqRtfAdvExport>(QStringLiteral("rows-table.rtf")),
-                       kPicturePages, false});
+                       kPicturePages, false, 6});
   documents.push_back({"enhanced rtf table with pictures",
                        ExportAs<TjqRTF_rsExport>(QStringLiteral("rows-enhanced.rtf")),
                        kPicturePages, false});
@@ -446,7 +451,38 @@ TEST_F(ReportKindsTest, RtfDocumentsOpenWholeOnTheReportsPaper) {
       EXPECT_NEAR(f[12].toDouble() / f[13].toDouble(), 1.0, 0.05) << entry.toStdString();
     }
     for (int page = 1; page <= kPicturePages; ++page)
-      EXPECT_EQ(perPage[size_t(page)], 6) << "page " << page;
+      EXPECT_EQ(perPage[size_t(page)], 6 + documents[i].frames) << "page " << page;
+  }
+
+  // The table RTF as the reader prints it: each row's frame drawn around the row and the row's
+  // text not hidden by it. A page's rows are 90 pixels apart from 20 down; the frame's left line
+  // stands 10 pixels from the paper's edge, its top line 20 down, the text from 50 to 70 down.
+  const QString png = Out(QStringLiteral("rows-table-page"));
+  for (int page = 1; page <= kPicturePages; ++page) {
+    SCOPED_TRACE(page);
+    Tool(QStringLiteral("pdftoppm"),
+         {QStringLiteral("-r"), QStringLiteral("144"), QStringLiteral("-f"), QString::number(page),
+          QStringLiteral("-l"), QString::number(page), QStringLiteral("-gray"),
+          QStringLiteral("-png"), QStringLiteral("-singlefile"), pdfs[3], png},
+         "poppler-utils");
+    const QImage image(png + QStringLiteral(".png"));
+    ASSERT_FALSE(image.isNull());
+    // Dark points within a box given in engine pixels, which the page shows at 144 dots per
+    // inch at about one and a half times their number.
+    const auto dark = [&image](int left, int top, int right, int bottom) {
+      int count = 0;
+      for (int y = top * 3 / 2; y <= bottom * 3 / 2 && y < image.height(); ++y)
+        for (int x = left * 3 / 2; x <= right * 3 / 2 && x < image.width(); ++x)
+          if (qGray(image.pixel(x, y)) < 230) ++count;
+      return count;
+    };
+    for (int r = 0; r < 6; ++r) {
+      const int y = 20 + r * 90;
+      SCOPED_TRACE(r);
+      EXPECT_GE(dark(6, y + 10, 14, y + 78), 80) << "the row's frame has no left line";
+      EXPECT_GE(dark(150, y - 4, 200, y + 4), 60) << "the row's frame has no top line";
+      EXPECT_GE(dark(20, y + 30, 90, y + 50), 80) << "the row's text is not seen";
+    }
   }
 }
 
