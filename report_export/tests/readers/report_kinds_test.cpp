@@ -486,5 +486,71 @@ TEST_F(ReportKindsTest, RtfDocumentsOpenWholeOnTheReportsPaper) {
   }
 }
 
+// The type-library workbook as LibreOffice prints it: each report page, a table filling the
+// print area of an A4 page with margins of 10 mm upright or turned, prints on one page of the
+// report's paper, with a sheet per page and with the pages one below the other on one sheet.
+TEST_F(ReportKindsTest, TypeLibrarySheetPrintsEachPageOnOnePageOfTheReportsPaper) {
+  struct Case {
+    const char* name;
+    bool landscape;
+    bool sheetPerPage;
+  };
+  const Case cases[] = {{"upright, a sheet per page", false, true},
+                        {"turned, a sheet per page", true, true},
+                        {"upright, one sheet", false, false},
+                        {"turned, one sheet", true, false}};
+  constexpr int kPages = 2;
+  QStringList paths;
+  for (const Case& c : cases) {
+    report->PreparedPages->Clear();
+    TjqPage& design = *report->Pages->Pages(0);
+    design.ChangePaper(9, 2100, 2970, 0xFFFF, c.landscape ? 1 : 0);
+    design.PageMargins = {36, 36, 36, 36};
+    // 3.6 pixels to the millimetre: A4 is 756 x 1069; the cells reach to about the margins.
+    const int cols = c.landscape ? 9 : 6, width = c.landscape ? 110 : 114;
+    const int rows = c.landscape ? 25 : 38, height = c.landscape ? 27 : 26;
+    for (int p = 0; p < kPages; ++p) {
+      std::vector<std::unique_ptr<TjqView>> views;
+      for (int r = 0; r < rows; ++r)
+        for (int col = 0; col < cols; ++col)
+          views.push_back(Cell(QStringLiteral("С%1 %2.%3").arg(p + 1).arg(r + 1).arg(col + 1),
+                               36 + col * width, 36 + r * height, width, height));
+      AddViews(std::move(views));
+    }
+    paths << ExportAs<TjqExcelExport>(QString::fromLatin1(c.name).replace(u' ', u'-').remove(u',') +
+                                          QStringLiteral(".xlsx"),
+                                      [&c](TjqExcelExport& f) {
+                                        f.OpenAfterExport = false;
+                                        f.BreakOnSheets = c.sheetPerPage;
+                                      });
+  }
+  const QStringList pdfs = ToPdf(paths);
+  ASSERT_EQ(pdfs.size(), paths.size());
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(PdfPages(pdfs[int(i)]), kPages);
+    const QString info = Tool(QStringLiteral("pdfinfo"), {pdfs[int(i)]}, "poppler-utils");
+    // A4 in points (595 x 842), turned as the report's pages are.
+    const auto size = QRegularExpression(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+)"))
+                          .match(info);
+    ASSERT_TRUE(size.hasMatch()) << info.toStdString();
+    const double w = size.captured(1).toDouble(), h = size.captured(2).toDouble();
+    EXPECT_NEAR(c.landscape ? h : w, 595, 2) << info.toStdString();
+    EXPECT_NEAR(c.landscape ? w : h, 842, 2) << info.toStdString();
+    // Each page holds its report page's first and last cell.
+    for (int p = 1; p <= kPages; ++p) {
+      const QString text = Tool(QStringLiteral("pdftotext"),
+                                {QStringLiteral("-f"), QString::number(p), QStringLiteral("-l"),
+                                 QString::number(p), pdfs[int(i)], QStringLiteral("-")},
+                                "poppler-utils");
+      const int rows = c.landscape ? 25 : 38, cols = c.landscape ? 9 : 6;
+      EXPECT_TRUE(text.contains(QStringLiteral("С%1 1.1").arg(p))) << "page " << p;
+      EXPECT_TRUE(text.contains(QStringLiteral("С%1 %2.%3").arg(p).arg(rows).arg(cols)))
+          << "page " << p;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace quarnel::test
