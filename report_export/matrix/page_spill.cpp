@@ -150,6 +150,11 @@ void TjqSpilledPages::EndPage(const TjqSpillExtra& extra) {
   page_.reset();
 }
 
+void TjqSpilledPages::AddColumnEdge(long double x) {
+  const auto at = std::lower_bound(edges_.begin(), edges_.end(), x);
+  if (at == edges_.end() || *at != x) edges_.insert(at, x);
+}
+
 std::vector<TjqIEMPos> TjqSpilledPages::Columns(long double tolerance) const {
   std::vector<TjqIEMPos> columns;
   columns.reserve(edges_.size());
@@ -169,8 +174,14 @@ void TjqSpilledPages::Lay(const std::vector<TjqIEMPos>& columns, long double max
     m.EdgeTolerance = tolerance;
     m.MaxRowHeight = maxRowHeight;
     m.FixColumns(columns);
-    if (top) m.AddRowEdge(*top);
+    m.AddBackground = Background;
+    if (Background) m.UsedWidth = columns.empty() ? 0 : columns.back().Value;
+    if (top) {
+      m.AddRowEdge(*top);
+      if (Background) m.BackgroundTop = m.UsedHeight = *top;
+    }
     jqUnspillPage(in, m, top, extra);
+    if (BeforeGrid) BeforeGrid(m, top.value_or(0.0L));
     m.BuildGrid();
     if (!page(m)) return;
     if (m.RowCount() > 0) top = m.YEdgeAt(m.RowCount() - 1);

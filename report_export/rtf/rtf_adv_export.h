@@ -19,7 +19,7 @@ namespace quarnel {
 
 class TjqIEMatrix;
 class TjqIEMObject;
-class TjqPageSpill;
+class TjqSpilledPages;
 class TjqProgress;
 class TjqRtfBody;
 class TjqRtfTables;
@@ -71,11 +71,7 @@ class TjqRtfAdvExport final : public TjqMatrixExportFilter {
 
   bool registered_ = false;
   std::unique_ptr<TjqRtfTables> tables_;
-  std::unique_ptr<TjqPageSpill> spill_;
-  std::unique_ptr<TjqIEMatrix> page_;  // the page of the page loop
-  std::vector<long double> edges_;     // the document's column edges, each once
-  long double usedHeight_ = 0;
-  int pages_ = 0;
+  std::unique_ptr<TjqSpilledPages> pages_;  // the selected pages, kept on disk
   int rowsEstimate_ = 0;  // the progress window's length
   int drawings_ = 0;      // drawings written, which number them
 };
