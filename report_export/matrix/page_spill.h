@@ -79,8 +79,8 @@ void jqUnspillPage(QDataStream& in, TjqIEMatrix& page, std::optional<long double
 
 // The selected pages of an export laid as one grid (a one-sheet workbook, the table RTF) kept on
 // disk as the page loop lays them, with the edges of every object once: the grid's columns, a
-// few hundred values however many pages. After the loop the pages are laid again one at a time on those columns (Lay), each page's
-// rows starting where the previous page's ended.
+// few hundred values however many pages. After the loop the pages are laid again one at a time
+// on those columns (Lay), each page's rows starting where the previous page's ended.
 class TjqSpilledPages final {
  public:
   explicit TjqSpilledPages(const QString& folder);
