@@ -332,6 +332,11 @@ void TWbSheet::SetRowHeight(int row, double points) {
   rowHeights_[row] = points;
 }
 
+double WbColumnPixels(double characters) {
+  if (characters <= 0) return 0;
+  return characters < 1 ? std::floor(characters * 12 + 0.5) : std::floor(characters * 7 + 0.5) + 5;
+}
+
 void TWbSheet::SetOrientation(int orientation) {
   if (orientation != xlPortrait && orientation != xlLandscape) {
     throw ESpreadsheetError(QStringLiteral("Unknown page orientation %1").arg(orientation));
@@ -517,6 +522,11 @@ void SetLxwPageSetup(lxw_worksheet* ws, const TWbSheet& sheet) {
   if (sheet.Orientation() == xlLandscape) worksheet_set_landscape(ws);
   worksheet_set_margins(ws, sheet.MarginLeft, sheet.MarginRight, sheet.MarginTop,
                         sheet.MarginBottom);
+  if (sheet.PaperSize > 0) worksheet_set_paper(ws, uint8_t(sheet.PaperSize));
+  if (sheet.FitWide > 0 || sheet.FitTall > 0)
+    worksheet_fit_to_pages(ws, uint16_t(sheet.FitWide), uint16_t(sheet.FitTall));
+  else if (sheet.Scale > 0)
+    worksheet_set_print_scale(ws, uint16_t(sheet.Scale));
   for (const auto& [col, width] : sheet.ColumnWidths())
     worksheet_set_column(ws, col - 1, col - 1, width, nullptr);
 }

@@ -183,6 +183,13 @@ class TWbSheet final {
   const std::map<int, double>& RowHeights() const { return rowHeights_; }
   int Orientation() const { return orientation_; }
   double MarginLeft = 0.7, MarginRight = 0.7, MarginTop = 0.75, MarginBottom = 0.75;
+  // The paper by the file's number for it (9 is A4, 1 Letter, as the printer codes go); 0
+  // leaves it to the reader.
+  int PaperSize = 0;
+  // The print shrunk to this many pages across and down, 0 for as many as it takes; both 0:
+  // not fitted, printed at Scale per cent (0 for full size).
+  int FitWide = 0, FitTall = 0;
+  int Scale = 0;
   const std::vector<int>& PageBreaks() const { return breaks_; }
   const std::vector<TWbPicture>& Pictures() const { return pictures_; }
 
@@ -272,6 +279,9 @@ class TWbStreamWriter final {
 QString WbColumnName(int col);
 // "C7" for (7, 3).
 QString WbCellName(int row, int col);
+// A column's width in characters as readers show it: pixels at 96 dpi, the cell's padding
+// included.
+double WbColumnPixels(double characters);
 // Parses "C7" into row 7, column 3; raises ESpreadsheetError for anything else.
 void WbParseCellName(const QString& name, int& row, int& col);
 

@@ -124,9 +124,7 @@ double StoredWidth(double characters) {
 // Pixels at 96 dpi as readers show them.
 double ColumnPixels(const TWbSheet& sheet, int col) {
   const auto it = sheet.ColumnWidths().find(col);
-  const double w = it != sheet.ColumnWidths().end() ? it->second : 8.43;
-  if (w <= 0) return 0;
-  return w < 1 ? std::floor(w * 12 + 0.5) : std::floor(w * 7 + 0.5) + 5;
+  return WbColumnPixels(it != sheet.ColumnWidths().end() ? it->second : 8.43);
 }
 
 double RowPixels(const TWbSheet& sheet, int row) {
@@ -576,7 +574,11 @@ void TXlsxStreamWriter::EndSheet(const TWbSheet& sheet) {
   s.zip.Begin(name);
   QByteArray head = QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n") +
                     "<worksheet xmlns=\"" + kMainNs + "\" xmlns:r=\"" + kRelNs +
-                    "\"><sheetViews><sheetView " + (n == 1 ? "tabSelected=\"1\" " : "") +
+                    "\">" +
+                    (sheet.FitWide > 0 || sheet.FitTall > 0
+                         ? "<sheetPr><pageSetUpPr fitToPage=\"1\"/></sheetPr>"
+                         : "") +
+                    "<sheetViews><sheetView " + (n == 1 ? "tabSelected=\"1\" " : "") +
                     "workbookViewId=\"0\"/></sheetViews><sheetFormatPr defaultRowHeight=\"15\"/>";
   if (!sheet.ColumnWidths().empty()) {
     head += "<cols>";
@@ -597,7 +599,13 @@ void TXlsxStreamWriter::EndSheet(const TWbSheet& sheet) {
   QByteArray tail = "<pageMargins left=\"" + Num(sheet.MarginLeft) + "\" right=\"" +
                     Num(sheet.MarginRight) + "\" top=\"" + Num(sheet.MarginTop) + "\" bottom=\"" +
                     Num(sheet.MarginBottom) + "\" header=\"0.3\" footer=\"0.3\"/>";
-  tail += QByteArray("<pageSetup orientation=\"") +
+  tail += "<pageSetup";
+  if (sheet.PaperSize > 0) tail += " paperSize=\"" + Int(sheet.PaperSize) + '"';
+  if (sheet.FitWide > 0 || sheet.FitTall > 0)
+    tail += " fitToWidth=\"" + Int(sheet.FitWide) + "\" fitToHeight=\"" + Int(sheet.FitTall) + '"';
+  else if (sheet.Scale > 0)
+    tail += " scale=\"" + Int(sheet.Scale) + '"';
+  tail += QByteArray(" orientation=\"") +
           (sheet.Orientation() == xlLandscape ? "landscape" : "portrait") + "\"/>";
   std::vector<int> breaks = sheet.PageBreaks();
   std::sort(breaks.begin(), breaks.end());

@@ -14,6 +14,7 @@
 #include "platform/rtl/streams.h"
 #include "platform/rtl/strings.h"
 #include "report_addins/rich/rich_view.h"
+#include "report_addins/shapes/shape_view.h"
 #include "report_export/matrix/progress.h"
 #include "report_export/matrix/view_picture.h"
 
@@ -168,6 +169,8 @@ void TjqIEMatrix::AddView(TjqView* view) {
     // An object that paints nothing (an empty picture) takes no cells over others.
     if (!obj->Picture) return;
     obj->SeeThrough = SeeThroughInside(*obj->Picture, RoundPx(w), RoundPx(h));
+    obj->Unfilled = obj->SeeThrough && dynamic_cast<TjqShapeView*>(view) &&
+                    view->FillColor == clTransparent;
     // The extra row and column past the object show the paper, as they did.
     if (!obj->SeeThrough && obj->Picture->Image().hasAlphaChannel()) {
       QImage opaque(obj->Picture->Image().size(), QImage::Format_RGB32);
@@ -428,6 +431,7 @@ void TjqIEMatrix::CutPiece(int p, int col, int row, int w, int h) {
     if (o->SeeThrough && !o->IsText) piece->Text.clear();
   }
   piece->SeeThrough = o->SeeThrough;
+  piece->Unfilled = o->Unfilled;
   piece->IsRich = o->IsRich;
   piece->CutFrom = o;
   o->Text.clear();

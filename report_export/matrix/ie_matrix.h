@@ -56,6 +56,9 @@ struct TjqIEMObject {
   std::unique_ptr<TBitmap> Picture;
   // A picture with see-through parts (an unfilled shape): it takes only cells nothing else holds.
   bool SeeThrough = false;
+  // An unfilled shape: only its lines, around what lies under it. Writers that can lay a
+  // drawing over their cells draw it so; the cells under it keep their own contents.
+  bool Unfilled = false;
   TjqIEMObject* CutFrom = nullptr;
   qint32 Mark = 0;  // the writers' own mark of objects already written
 };

@@ -83,19 +83,20 @@ void jqSpillObject(QDataStream& out, const TjqIEMObject& o, const QStringList& t
   out << double(o.Left) << double(o.Top) << double(o.Width) << double(o.Height) << o.IsText
       << o.IsRich << text << st.Font.Name() << qint32(st.Font.Size()) << qint32(st.Font.Style())
       << qint32(st.Font.Color()) << st.Alignment << st.FrameLines << st.FrameWidth
-      << qint32(st.FrameColor) << st.FrameStyle << qint32(st.FillColor) << o.SeeThrough;
+      << qint32(st.FrameColor) << st.FrameStyle << qint32(st.FillColor) << o.SeeThrough
+      << o.Unfilled;
 }
 
 TjqIEMObject* jqUnspillObject(QDataStream& in, TjqIEMatrix& page, std::optional<long double> top) {
   double left = 0, y = 0, width = 0, height = 0;
-  bool isText = true, isRich = false, seeThrough = false;
+  bool isText = true, isRich = false, seeThrough = false, unfilled = false;
   QStringList text;
   QString fontName;
   qint32 fontSize = 0, fontStyle = 0, fontColor = 0, frameColor = 0, fillColor = 0;
   TjqIEMStyle style;
   in >> left >> y >> width >> height >> isText >> isRich >> text >> fontName >> fontSize >>
       fontStyle >> fontColor >> style.Alignment >> style.FrameLines >> style.FrameWidth >>
-      frameColor >> style.FrameStyle >> fillColor >> seeThrough;
+      frameColor >> style.FrameStyle >> fillColor >> seeThrough >> unfilled;
   style.Font.SetName(fontName);
   style.Font.SetSize(fontSize);
   style.Font.SetStyle(TFontStyles(fontStyle));
@@ -109,6 +110,7 @@ TjqIEMObject* jqUnspillObject(QDataStream& in, TjqIEMatrix& page, std::optional<
   TjqIEMObject* o = page.AddObject(left, y, width, height, style, std::move(text), isText);
   o->IsRich = isRich;
   o->SeeThrough = seeThrough;
+  o->Unfilled = unfilled;
   return o;
 }
 
@@ -148,6 +150,11 @@ void TjqSpilledPages::EndPage(const TjqSpillExtra& extra) {
   page_.reset();
 }
 
+void TjqSpilledPages::AddColumnEdge(long double x) {
+  const auto at = std::lower_bound(edges_.begin(), edges_.end(), x);
+  if (at == edges_.end() || *at != x) edges_.insert(at, x);
+}
+
 std::vector<TjqIEMPos> TjqSpilledPages::Columns(long double tolerance) const {
   std::vector<TjqIEMPos> columns;
   columns.reserve(edges_.size());
@@ -167,8 +174,14 @@ void TjqSpilledPages::Lay(const std::vector<TjqIEMPos>& columns, long double max
     m.EdgeTolerance = tolerance;
     m.MaxRowHeight = maxRowHeight;
     m.FixColumns(columns);
-    if (top) m.AddRowEdge(*top);
+    m.AddBackground = Background;
+    if (Background) m.UsedWidth = columns.empty() ? 0 : columns.back().Value;
+    if (top) {
+      m.AddRowEdge(*top);
+      if (Background) m.BackgroundTop = m.UsedHeight = *top;
+    }
     jqUnspillPage(in, m, top, extra);
+    if (BeforeGrid) BeforeGrid(m, top.value_or(0.0L));
     m.BuildGrid();
     if (!page(m)) return;
     if (m.RowCount() > 0) top = m.YEdgeAt(m.RowCount() - 1);

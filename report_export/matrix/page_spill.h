@@ -77,10 +77,10 @@ using TjqUnspillExtra = std::function<void(QDataStream&, TjqIEMObject&)>;
 void jqUnspillPage(QDataStream& in, TjqIEMatrix& page, std::optional<long double> top,
                    const TjqUnspillExtra& extra = {});
 
-// The selected pages of a one-sheet export kept on disk as the page loop lays them, with the
-// edges of every object once: the sheet's columns, a few hundred values however many pages.
-// After the loop the pages are laid again one at a time on those columns (Lay), each page's
-// rows starting where the previous page's ended.
+// The selected pages of an export laid as one grid (a one-sheet workbook, the table RTF) kept on
+// disk as the page loop lays them, with the edges of every object once: the grid's columns, a
+// few hundred values however many pages. After the loop the pages are laid again one at a time
+// on those columns (Lay), each page's rows starting where the previous page's ended.
 class TjqSpilledPages final {
  public:
   explicit TjqSpilledPages(const QString& folder);
@@ -94,6 +94,8 @@ class TjqSpilledPages final {
   TjqIEMatrix* Page() const { return page_.get(); }
   // Keeps the page's objects (extra adds to each record) and forgets the page.
   void EndPage(const TjqSpillExtra& extra = {});
+  // A column boundary of every page besides its objects' edges.
+  void AddColumnEdge(long double x);
   int Count() const { return pages_; }
   // The sheet's column boundaries, merged within tolerance.
   std::vector<TjqIEMPos> Columns(long double tolerance) const;
@@ -104,6 +106,13 @@ class TjqSpilledPages final {
            const TjqUnspillExtra& extra = {});
   // Where a refused write of the spill is told: EOSError.
   void ThrowIfFailed() const;
+
+  // Lay gives each page the matrix's background, from where the rows before it ended, so that
+  // every row spans every column.
+  bool Background = false;
+  // A step of Lay on each page's objects read back, before its grid is built, given where the
+  // page's rows start.
+  std::function<void(TjqIEMatrix&, long double top)> BeforeGrid;
 
  private:
   TjqPageSpill spill_;

@@ -1,13 +1,14 @@
 #include "report_export/rtf/rtf_adv_export.h"
 
+#include <QBuffer>
 #include <QCheckBox>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <algorithm>
 #include <climits>
 #include <map>
-#include <optional>
 
 #include "engine/files/prepared_pages.h"
 #include "engine/files/report.h"
@@ -40,8 +41,12 @@ constexpr int kZeroTopMargin = 57;    // twips for a top or bottom margin of 0
 constexpr long double kRowGapTolerance = 2.5L;  // page pixels
 // A page break between the tables of two pages: the first table ends in a paragraph of its own,
 // and the next page starts with a tiny paragraph that breaks before itself. (A break character
-// right before a table lets readers move it behind the table's first rows.)
-const QByteArray kPageBreak = "\\pard\\plain\\fs1\\par\\pard\\pagebb\\fs1\\par\r\n";
+// right before a table lets readers move it behind the table's first rows.) The next page's
+// drawings stand in that tiny paragraph, on its sheet but outside the table: in a cell they
+// would stretch its row.
+QByteArray PageBreak(const QByteArray& drawings) {
+  return "\\pard\\plain\\fs1\\par\\pard\\pagebb\\fs1" + drawings + "\\par\r\n";
+}
 
 // The cell text of a plain text object: lines each ended by a line break, marks of code 1
 // removed, the last break cut, line breaks as \line.
@@ -82,6 +87,14 @@ QByteArray PictureGroup(const TjqIEMObject& o) {
          jqRtfBitmapMetafileHex(bitmap.Bmp, bitmap.Width, bitmap.Height, true) + '}';
 }
 
+QByteArray PngBase64(const QImage& image) {
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  return png.toBase64();
+}
+
 }  // namespace
 
 TjqRtfAdvExport::TjqRtfAdvExport(TComponent* owner) : TjqMatrixExportFilter(owner) {
@@ -111,75 +124,62 @@ int TjqRtfAdvExport::ShowModal() {
 void TjqRtfAdvExport::OnBeginDoc() {
   // Our step first, then the user's handler, which is the event again after the export.
   StartMatrix();
-  spill_ = std::make_unique<TjqPageSpill>(QFileInfo(ExportFileName).absolutePath());
-  page_.reset();
+  pages_ = std::make_unique<TjqSpilledPages>(QFileInfo(ExportFileName).absolutePath());
   // The background's left edge is a column edge of every row.
-  edges_.assign(1, 0.0L);
-  usedHeight_ = 0;
-  pages_ = 0;
+  pages_->AddColumnEdge(0);
+  pages_->Background = true;
   rowsEstimate_ = 0;
+  drawings_ = 0;
 }
 
 void TjqRtfAdvExport::OnBeginPage() {
   TjqMatrixExportFilter::OnBeginPage();
-  page_.reset();
-  if (!PageMatrix() || !spill_) return;
+  if (!PageMatrix() || !pages_) return;
   // Each page starts below the lowest bottom of the pages before it.
-  page_ = jqSpillPageMatrix(usedHeight_);
-  page_->RichAsText = true;
+  pages_->BeginPage();
+  pages_->Page()->RichAsText = true;
 }
 
 void TjqRtfAdvExport::OnData(int, int, TjqView* view) {
-  if (!page_ || !view) return;
-  if (dynamic_cast<TjqMemoView*>(view) || ExportPictures) page_->AddView(view);
+  TjqIEMatrix* page = pages_ ? pages_->Page() : nullptr;
+  if (!page || !view) return;
+  if (dynamic_cast<TjqMemoView*>(view) || ExportPictures) page->AddView(view);
 }
 
 void TjqRtfAdvExport::OnEndPage() {
   TjqMatrixExportFilter::OnEndPage();
-  if (!page_) return;
-  QDataStream& out = spill_->Out();
-  out << qint32(page_->PlacementCount());
+  TjqIEMatrix* page = pages_ ? pages_->Page() : nullptr;
+  if (!page) return;
   std::vector<long double> rows;
-  for (int i = 0; i < page_->PlacementCount(); ++i) {
-    const TjqIEMObject& o = *page_->ObjectByIndex(i);
-    // A picture goes to disk as the RTF that shows it: its bitmap is not kept.
-    QStringList text = o.Text;
+  for (int i = 0; i < page->PlacementCount(); ++i) {
+    TjqIEMObject& o = *page->ObjectByIndex(i);
+    // A picture goes to disk as the RTF that shows it: its bitmap is not kept. An unfilled
+    // shape keeps its picture itself: it is drawn at the size the rows give it.
     if (!o.IsText) {
-      text.clear();
-      if (o.Picture) text << QString::fromLatin1(PictureGroup(o));
+      o.Text.clear();
+      if (o.Picture)
+        o.Text << QString::fromLatin1(o.Unfilled ? PngBase64(o.Picture->Image()) : PictureGroup(o));
+      o.Picture.reset();
     }
-    jqSpillObject(out, o, text);
-    edges_.push_back(o.Left);
-    edges_.push_back(o.Left + o.Width);
     rows.push_back(o.Top);
     rows.push_back(o.Top + o.Height);
   }
-  // Each edge once: the document's columns, a few hundred values however many pages.
-  std::sort(edges_.begin(), edges_.end());
-  edges_.erase(std::unique(edges_.begin(), edges_.end()), edges_.end());
   std::sort(rows.begin(), rows.end());
   rowsEstimate_ += int(std::unique(rows.begin(), rows.end()) - rows.begin());
-  spill_->EndPage();
-  usedHeight_ = page_->UsedHeight;
-  ++pages_;
-  page_.reset();
+  pages_->EndPage();
 }
 
 void TjqRtfAdvExport::ReleaseDocument() {
   TjqMatrixExportFilter::ReleaseDocument();
-  spill_.reset();
-  page_.reset();
-  edges_.clear();
+  pages_.reset();
 }
 
 void TjqRtfAdvExport::AfterExport(const QString& fileName) {
   TjqScopeExit done([this] {
-    spill_.reset();
-    page_.reset();
-    edges_.clear();
+    pages_.reset();
     tables_.reset();
   });
-  if (!TakeMatrix() || !spill_) return;
+  if (!TakeMatrix() || !pages_) return;
   // The document goes to a file beside the target while the rows are made; the target is
   // replaced only when it is complete, so a failed or cancelled export keeps the old file.
   TFileReplacement replacement(fileName);
@@ -267,9 +267,10 @@ bool TjqRtfAdvExport::WriteDocument(TStream& stream) {
   const int paperTwipsH = jqRtfRound(paperH * kPaperTwips);
 
   // Every page is laid on the document's columns, so its rows line up with the others'.
-  std::vector<TjqIEMPos> columns;
-  for (const long double x : edges_) columns.push_back({x});
-  TjqIEMatrix::MergeEdges(columns, kRowGapTolerance);
+  // The gaps of a pixel or two between the rows of a list would each become a table row of their
+  // own, doubling the rows for nothing shown and making readers take minutes over long
+  // documents: edges that close together count as one.
+  const std::vector<TjqIEMPos> columns = pages_->Columns(kRowGapTolerance);
 
   // Cells stand where the page has their objects, counted from the paper's edge: each row starts
   // in the left margin, where the page's own margin lies. A grid wider than the paper at the
@@ -288,37 +289,37 @@ bool TjqRtfAdvExport::WriteDocument(TStream& stream) {
   // are complete only when the last page is laid.
   TjqRtfBody rows;
   rows.Start(ExportFileName);
-  QDataStream& in = spill_->StartReading();
-  std::optional<long double> top;  // where the rows written so far end
-  for (int p = 0; p < pages_; ++p) {
-    TjqIEMatrix m;
-    m.ShowProgressWindow = false;
-    // The gaps of a pixel or two between the rows of a list would each become a table row of
-    // their own, doubling the rows for nothing shown and making readers take minutes over long
-    // documents: edges that close together count as one.
-    m.EdgeTolerance = kRowGapTolerance;
-    m.AddBackground = true;
-    m.FixColumns(columns);
-    m.UsedWidth = columns.empty() ? 0 : columns.back().Value;
-    if (top) {
-      m.AddRowEdge(*top);
-      m.BackgroundTop = m.UsedHeight = *top;
-    }
-    jqUnspillPage(in, m, top);
-    m.BuildGrid();
+  bool firstPage = true, cancelled = false;
+  QByteArray drawings;
+  TjqScopeExit forget([this] { pages_->BeforeGrid = nullptr; });
+  pages_->BeforeGrid = [&](TjqIEMatrix& m, long double pageTop) {
+    // Drawings are laid on the sheet of paper the page starts: without page breaks the pages
+    // run on and no sheet is the page's own.
+    drawings = Drawings(m, pageTop, fit);
+    if (!firstPage && !PageBreaks) drawings.clear();
+  };
+  pages_->Lay(columns, 0, kRowGapTolerance, [&](TjqIEMatrix& m) {
     PassOne(m);
     // After a page break a merged object that goes on starts a merge of its own: merges never
     // reach across the break into the rows of the page before.
-    bool pageStart = PageBreaks && top.has_value();
+    const bool pageStart = PageBreaks && !firstPage;
+    firstPage = false;
     for (int d = 0; d + 1 < m.RowCount(); ++d) {
       progress.Tick();
       // Cancel stops the export: nothing of the document is kept.
-      if (progress.Terminated) return false;
-      if (pageStart && d == 0) rows += kPageBreak;
+      if (progress.Terminated) {
+        cancelled = true;
+        return false;
+      }
+      if (pageStart && d == 0)
+        rows += PageBreak(drawings);
+      else if (d == 0 && !drawings.isEmpty())
+        rows += "\\pard\\plain\\fs1" + drawings + "\\par\r\n";
       WriteRow(m, d, pageStart && d == 0, cellRight, rowLeft, rows);
     }
-    top = m.UsedHeight;
-  }
+    return true;
+  });
+  if (cancelled) return false;
 
   QByteArray out = kRtfHead + "\r\n";
   out += tables_->FontTable();
@@ -338,6 +339,36 @@ bool TjqRtfAdvExport::WriteDocument(TStream& stream) {
   rows.WriteTo(stream);
   stream.WriteBuffer("}\r\n", 3);
   return true;
+}
+
+QByteArray TjqRtfAdvExport::Drawings(TjqIEMatrix& m, long double pageTop, double fit) {
+  QByteArray out;
+  for (int i = 0; i < m.PlacementCount(); ++i) {
+    TjqIEMObject& o = *m.ObjectByIndex(i);
+    if (!o.Unfilled || o.IsText || o.Text.isEmpty()) continue;
+    const QImage picture =
+        QImage::fromData(QByteArray::fromBase64(o.Text.front().toLatin1()), "PNG");
+    // Its cells stay as they are: empty where nothing else lies, the others' where they do.
+    o.Text.clear();
+    if (picture.isNull()) continue;
+    // On the paper as the rows are: from its left edge and from the page's first row, the
+    // picture's extra pixel past the object included.
+    const int left = jqRtfRound(double(o.Left * ScaleX * 15.2) * fit);
+    const int right = jqRtfRound(double((o.Left + picture.width()) * ScaleX * 15.2) * fit);
+    const int upper = jqRtfRound(double((o.Top - pageTop) * ScaleY * 15));
+    const int lower = jqRtfRound(double((o.Top + picture.height() - pageTop) * ScaleY * 15));
+    // Laid on the page, wrapping nothing, behind the texts.
+    out += "{\\shp{\\*\\shpinst\\shpleft" + jqRtfNumber(left) + "\\shptop" + jqRtfNumber(upper) +
+           "\\shpright" + jqRtfNumber(right) + "\\shpbottom" + jqRtfNumber(lower) +
+           "\\shpfhdr0\\shpbxpage\\shpbxignore\\shpbypage\\shpbyignore\\shpwr3\\shpwrk0"
+           "\\shpfblwtxt1\\shpz" +
+           jqRtfNumber(drawings_++) +
+           "{\\sp{\\sn shapeType}{\\sv 75}}{\\sp{\\sn fBehindDocument}{\\sv 1}}"
+           "{\\sp{\\sn fLayoutInCell}{\\sv 0}}{\\sp{\\sn fAllowOverlap}{\\sv 1}}"
+           "{\\sp{\\sn pib}{\\sv " +
+           jqRtfPngPicture(picture, right - left, lower - upper) + "}}}}\r\n";
+  }
+  return out;
 }
 
 void TjqRtfAdvExport::WriteRow(TjqIEMatrix& m, int d, bool pageStart,

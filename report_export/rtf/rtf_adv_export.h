@@ -19,7 +19,7 @@ namespace quarnel {
 
 class TjqIEMatrix;
 class TjqIEMObject;
-class TjqPageSpill;
+class TjqSpilledPages;
 class TjqProgress;
 class TjqRtfBody;
 class TjqRtfTables;
@@ -57,6 +57,10 @@ class TjqRtfAdvExport final : public TjqMatrixExportFilter {
   void PassOne(TjqIEMatrix& m);
   // The cell border words of the object's frame lines that lines (the same bits) lets through.
   QByteArray Borders(const TjqIEMObject& o, int lines = 15);
+  // The unfilled shapes of a page read back, before its grid is built, as drawings laid on the
+  // paper behind its rows: a table cell cannot show what lies under a shape. pageTop is where
+  // the page's rows start, fit the shrink of a grid wider than the paper. Their cells stay empty.
+  QByteArray Drawings(TjqIEMatrix& m, long double pageTop, double fit);
   // One row of a laid page into out; pageStart for the first row after a page break.
   void WriteRow(TjqIEMatrix& m, int d, bool pageStart,
                 const std::function<QByteArray(const TjqIEMObject&)>& cellRight,
@@ -67,12 +71,9 @@ class TjqRtfAdvExport final : public TjqMatrixExportFilter {
 
   bool registered_ = false;
   std::unique_ptr<TjqRtfTables> tables_;
-  std::unique_ptr<TjqPageSpill> spill_;
-  std::unique_ptr<TjqIEMatrix> page_;  // the page of the page loop
-  std::vector<long double> edges_;     // the document's column edges, each once
-  long double usedHeight_ = 0;
-  int pages_ = 0;
+  std::unique_ptr<TjqSpilledPages> pages_;  // the selected pages, kept on disk
   int rowsEstimate_ = 0;  // the progress window's length
+  int drawings_ = 0;      // drawings written, which number them
 };
 
 }  // namespace quarnel

@@ -7,6 +7,7 @@
 #include "engine/files/prepared_pages.h"
 #include "engine/files/report.h"
 #include "engine/model/globals.h"
+#include "engine/model/printer.h"
 #include "engine/model/registries.h"
 #include "engine/model/string_table.h"
 #include "engine/views/memo_view.h"
@@ -246,6 +247,7 @@ void TjqExcelExport::OnEndPage() {
     const auto inches = [](double px) { return jqPixelsToPoints(px) / 72; };
     excel.WorkSheet->SetMargins(inches(xEdges_[0] + page.Margins.Left), inches(page.Margins.Right),
                                 inches(yEdges_[0] + page.Margins.Top), inches(page.Margins.Bottom));
+    PrintAsThePage(page, cols, rows);
   }
   excel.Buffer.SetRightColumn(static_cast<int>(xEdges_.size()));
   excel.Buffer.SetCapacity(static_cast<int>(yEdges_.size()));
@@ -289,6 +291,49 @@ void TjqExcelExport::OnEndPage() {
     rowOffset_ = std::max(maxRow_, rowOffset_ + rows);
     maxRow_ = rowOffset_;
   }
+}
+
+void TjqExcelExport::PrintAsThePage(const TjqPreparedPageRec& page, int cols, int rows) {
+  TWbSheet& sheet = *excel_->WorkSheet;
+  qint32 width = page.PaperWidth, height = page.PaperHeight;  // 0.1 mm, given upright
+  for (const TPaperInfo& info : jqPaperInfo) {
+    if (info.Code <= 0 || info.Width <= 0) continue;
+    // The paper the page names, else a standard one of its size.
+    if (info.Code == page.PaperSize && (width <= 0 || height <= 0)) {
+      width = info.Width;
+      height = info.Height;
+    }
+    if (info.Code == page.PaperSize || (info.Width == width && info.Height == height)) {
+      sheet.PaperSize = info.Code;
+      if (info.Code == page.PaperSize) break;
+    }
+  }
+  // A sheet per page prints on one sheet page; pages one below the other are each shrunk as
+  // much as the largest of them needs to fit its paper, their breaks kept.
+  if (BreakOnSheets) {
+    sheet.FitWide = sheet.FitTall = 1;
+    return;
+  }
+  if (width <= 0 || height <= 0) return;
+  double paperW = width * 72 / 254.0, paperH = height * 72 / 254.0;  // points
+  if ((page.Orientation == 1) != (paperW > paperH)) std::swap(paperW, paperH);
+  // The margins are not shrunk: the cells share what they leave.
+  const double roomW = paperW - (sheet.MarginLeft + sheet.MarginRight) * 72;
+  const double roomH = paperH - (sheet.MarginTop + sheet.MarginBottom) * 72;
+  double needW = 0, needH = 0;
+  for (int i = 1; i <= cols; ++i) {
+    const auto it = sheet.ColumnWidths().find(i);
+    if (it != sheet.ColumnWidths().end()) needW += WbColumnPixels(it->second) * 0.75;
+  }
+  for (int i = 1; i <= rows; ++i) {
+    const auto it = sheet.RowHeights().find(rowOffset_ + i);
+    if (it != sheet.RowHeights().end()) needH += it->second;
+  }
+  if (roomW <= 0 || roomH <= 0 || needW <= 0 || needH <= 0) return;
+  const double fit = std::min({1.0, roomW / needW, roomH / needH});
+  // Readers print at whole per cents from 10 to 400.
+  const int scale = std::max(10, int(std::floor(fit * 100)));
+  sheet.Scale = sheet.Scale > 0 ? std::min(sheet.Scale, scale) : scale;
 }
 
 void TjqExcelExport::WriteMemo(const TjqExcelObject& memo, const TOptPlacement& piece,

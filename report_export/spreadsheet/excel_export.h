@@ -25,6 +25,7 @@ class TWorkbook;
 class TWbSheet;
 class TXlsxStreamWriter;
 class TjqExcel;
+struct TjqPreparedPageRec;
 struct TOptPlacement;
 
 class TjqExcelWriteBuffer final {
@@ -120,6 +121,9 @@ class TjqExcelExport : public TjqExportFilter {
   // One part of a memo: the first carries its text.
   void WriteMemo(const TjqExcelObject& memo, const TOptPlacement& piece, bool content);
   void WritePicture(const TjqExcelObject& picture);
+  // Gives the page's sheet the report page's paper and shrinks its print so that the page,
+  // its cols columns and rows rows, prints on one sheet page.
+  void PrintAsThePage(const TjqPreparedPageRec& page, int cols, int rows);
   static void InsertEdge(std::vector<int>& edges, int value);
 
   bool registered_ = false;

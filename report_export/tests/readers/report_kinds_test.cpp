@@ -229,12 +229,16 @@ TEST_F(ReportKindsTest, ObjectsThatDrawNothingCoverNothingAndEveryPictureIsWritt
               2 * kRows);
   }
 
-  // The table RTF: each row's picture as its object draws it (121 x 87 pixels, see-through
-  // above and below the graphic, which keeps its aspect); the frames, which a table cannot lay
-  // over the rows' cells, leave them be.
+  // The table RTF: each row's picture in its cells as its object draws it (121 x 87 pixels,
+  // see-through above and below the graphic, which keeps its aspect); each row's frame (361 x
+  // 89) a see-through drawing laid on the paper behind the rows, since a table cannot lay it
+  // over the cells. The empty picture object draws nothing.
   const QByteArray rtf = FileBytes(ExportAs<TjqRtfAdvExport>(QStringLiteral("rows-table.rtf")));
   EXPECT_EQ(rtf.count("\\pngblip\\picw121\\pich87"), kPages * kRows);
-  EXPECT_EQ(rtf.count("{\\pict"), kPages * kRows);
+  EXPECT_EQ(rtf.count("\\pngblip\\picw361\\pich89"), kPages * kRows);
+  EXPECT_EQ(rtf.count("{\\pict"), 2 * kPages * kRows);
+  EXPECT_EQ(rtf.count("{\\shp{"), kPages * kRows);
+  EXPECT_EQ(rtf.count("{\\sn fBehindDocument}{\\sv 1}"), kPages * kRows);
 }
 
 TEST_F(ReportKindsTest, DotMatrixTextKeepsEveryDateAndWrappedLineOffTheFrames) {
@@ -354,6 +358,7 @@ TEST_F(ReportKindsTest, RtfDocumentsOpenWholeOnTheReportsPaper) {
     QString path;
     int pages;
     bool landscape;
+    int frames = 0;  // per page: the unfilled frames drawn as pictures
   };
   std::vector<Document> documents;
   documents.push_back({"simple rtf", ExportAs<TjqRTFExport>(QStringLiteral("list-tabs.rtf")),
@@ -377,7 +382,7 @@ TEST_F(ReportKindsTest, RtfDocumentsOpenWholeOnTheReportsPaper) {
   NameOnlyThePaper();
   documents.push_back({"table rtf with pictures",
                        ExportAs<TjqRtfAdvExport>(QStringLiteral("rows-table.rtf")),
-                       kPicturePages, false});
+                       kPicturePages, false, 6});
   documents.push_back({"enhanced rtf table with pictures",
                        ExportAs<TjqRTF_rsExport>(QStringLiteral("rows-enhanced.rtf")),
                        kPicturePages, false});
@@ -446,7 +451,104 @@ TEST_F(ReportKindsTest, RtfDocumentsOpenWholeOnTheReportsPaper) {
       EXPECT_NEAR(f[12].toDouble() / f[13].toDouble(), 1.0, 0.05) << entry.toStdString();
     }
     for (int page = 1; page <= kPicturePages; ++page)
-      EXPECT_EQ(perPage[size_t(page)], 6) << "page " << page;
+      EXPECT_EQ(perPage[size_t(page)], 6 + documents[i].frames) << "page " << page;
+  }
+
+  // The table RTF as the reader prints it: each row's frame drawn around the row and the row's
+  // text not hidden by it. A page's rows are 90 pixels apart from 20 down; the frame's left line
+  // stands 10 pixels from the paper's edge, its top line 20 down, the text from 50 to 70 down.
+  const QString png = Out(QStringLiteral("rows-table-page"));
+  for (int page = 1; page <= kPicturePages; ++page) {
+    SCOPED_TRACE(page);
+    Tool(QStringLiteral("pdftoppm"),
+         {QStringLiteral("-r"), QStringLiteral("144"), QStringLiteral("-f"), QString::number(page),
+          QStringLiteral("-l"), QString::number(page), QStringLiteral("-gray"),
+          QStringLiteral("-png"), QStringLiteral("-singlefile"), pdfs[3], png},
+         "poppler-utils");
+    const QImage image(png + QStringLiteral(".png"));
+    ASSERT_FALSE(image.isNull());
+    // Dark points within a box given in engine pixels, which the page shows at 144 dots per
+    // inch at about one and a half times their number.
+    const auto dark = [&image](int left, int top, int right, int bottom) {
+      int count = 0;
+      for (int y = top * 3 / 2; y <= bottom * 3 / 2 && y < image.height(); ++y)
+        for (int x = left * 3 / 2; x <= right * 3 / 2 && x < image.width(); ++x)
+          if (qGray(image.pixel(x, y)) < 230) ++count;
+      return count;
+    };
+    for (int r = 0; r < 6; ++r) {
+      const int y = 20 + r * 90;
+      SCOPED_TRACE(r);
+      EXPECT_GE(dark(6, y + 10, 14, y + 78), 80) << "the row's frame has no left line";
+      EXPECT_GE(dark(150, y - 4, 200, y + 4), 60) << "the row's frame has no top line";
+      EXPECT_GE(dark(20, y + 30, 90, y + 50), 80) << "the row's text is not seen";
+    }
+  }
+}
+
+// The type-library workbook as LibreOffice prints it: each report page, a table filling the
+// print area of an A4 page with margins of 10 mm upright or turned, prints on one page of the
+// report's paper, with a sheet per page and with the pages one below the other on one sheet.
+TEST_F(ReportKindsTest, TypeLibrarySheetPrintsEachPageOnOnePageOfTheReportsPaper) {
+  struct Case {
+    const char* name;
+    bool landscape;
+    bool sheetPerPage;
+  };
+  const Case cases[] = {{"upright, a sheet per page", false, true},
+                        {"turned, a sheet per page", true, true},
+                        {"upright, one sheet", false, false},
+                        {"turned, one sheet", true, false}};
+  constexpr int kPages = 2;
+  QStringList paths;
+  for (const Case& c : cases) {
+    report->PreparedPages->Clear();
+    TjqPage& design = *report->Pages->Pages(0);
+    design.ChangePaper(9, 2100, 2970, 0xFFFF, c.landscape ? 1 : 0);
+    design.PageMargins = {36, 36, 36, 36};
+    // 3.6 pixels to the millimetre: A4 is 756 x 1069; the cells reach to about the margins.
+    const int cols = c.landscape ? 9 : 6, width = c.landscape ? 110 : 114;
+    const int rows = c.landscape ? 25 : 38, height = c.landscape ? 27 : 26;
+    for (int p = 0; p < kPages; ++p) {
+      std::vector<std::unique_ptr<TjqView>> views;
+      for (int r = 0; r < rows; ++r)
+        for (int col = 0; col < cols; ++col)
+          views.push_back(Cell(QStringLiteral("С%1 %2.%3").arg(p + 1).arg(r + 1).arg(col + 1),
+                               36 + col * width, 36 + r * height, width, height));
+      AddViews(std::move(views));
+    }
+    paths << ExportAs<TjqExcelExport>(QString::fromLatin1(c.name).replace(u' ', u'-').remove(u',') +
+                                          QStringLiteral(".xlsx"),
+                                      [&c](TjqExcelExport& f) {
+                                        f.OpenAfterExport = false;
+                                        f.BreakOnSheets = c.sheetPerPage;
+                                      });
+  }
+  const QStringList pdfs = ToPdf(paths);
+  ASSERT_EQ(pdfs.size(), paths.size());
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(PdfPages(pdfs[int(i)]), kPages);
+    const QString info = Tool(QStringLiteral("pdfinfo"), {pdfs[int(i)]}, "poppler-utils");
+    // A4 in points (595 x 842), turned as the report's pages are.
+    const auto size = QRegularExpression(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+)"))
+                          .match(info);
+    ASSERT_TRUE(size.hasMatch()) << info.toStdString();
+    const double w = size.captured(1).toDouble(), h = size.captured(2).toDouble();
+    EXPECT_NEAR(c.landscape ? h : w, 595, 2) << info.toStdString();
+    EXPECT_NEAR(c.landscape ? w : h, 842, 2) << info.toStdString();
+    // Each page holds its report page's first and last cell.
+    for (int p = 1; p <= kPages; ++p) {
+      const QString text = Tool(QStringLiteral("pdftotext"),
+                                {QStringLiteral("-f"), QString::number(p), QStringLiteral("-l"),
+                                 QString::number(p), pdfs[int(i)], QStringLiteral("-")},
+                                "poppler-utils");
+      const int rows = c.landscape ? 25 : 38, cols = c.landscape ? 9 : 6;
+      EXPECT_TRUE(text.contains(QStringLiteral("С%1 1.1").arg(p))) << "page " << p;
+      EXPECT_TRUE(text.contains(QStringLiteral("С%1 %2.%3").arg(p).arg(rows).arg(cols)))
+          << "page " << p;
+    }
   }
 }
 

@@ -36,9 +36,13 @@ QString Unread(const QStringList& lines, const std::vector<QStringList>& rows, b
 }
 
 // Where the pictures of the PDF's pages differ from the rows of the picture form's pages: each
-// row has its photo (wide, shown in its aspect) and its mark (square) on its own page.
-QString PicturesOffTheirRows(const std::vector<PageRows>& pages, const QString& pdf) {
-  std::vector<int> photos(pages.size() + 1, 0), marks(pages.size() + 1, 0);
+// row has its photo (wide, shown in its aspect) and its mark (square) on its own page, and,
+// where the document draws the rows' unfilled frames as pictures (framed), its frame (the
+// row's width) as well.
+QString PicturesOffTheirRows(const std::vector<PageRows>& pages, const QString& pdf,
+                             bool framed = false) {
+  std::vector<int> photos(pages.size() + 1, 0), marks(pages.size() + 1, 0),
+      frames(pages.size() + 1, 0);
   QProcess list;
   list.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
   if (!list.waitForFinished(60000)) return QStringLiteral("pdfimages did not finish");
@@ -50,8 +54,10 @@ QString PicturesOffTheirRows(const std::vector<PageRows>& pages, const QString& 
     const size_t page = f[0].toUInt();
     if (page < 1 || page > pages.size()) continue;
     const int w = f[3].toInt(), h = f[4].toInt();
-    // The table RTF shows the photo as its box draws it, see-through around the photo.
-    if (w != h) {
+    if (w >= 600) {
+      ++frames[page];
+    } else if (w != h) {
+      // The table RTF shows the photo as its box draws it, see-through around the photo.
       ++photos[page];
       if (std::abs(f[12].toDouble() / f[13].toDouble() - 1.0) > 0.05)
         faults << QStringLiteral("a photo out of its aspect: ") + entry.simplified();
@@ -65,12 +71,13 @@ QString PicturesOffTheirRows(const std::vector<PageRows>& pages, const QString& 
       rows += int(std::count_if(row.begin(), row.end(), [](const QString& text) {
         return text.startsWith(QStringLiteral("Товар "));
       }));
-    if (photos[p + 1] != rows || marks[p + 1] != rows)
-      faults << QStringLiteral("page %1: %2 rows, %3 photos, %4 marks")
+    if (photos[p + 1] != rows || marks[p + 1] != rows || (framed && frames[p + 1] != rows))
+      faults << QStringLiteral("page %1: %2 rows, %3 photos, %4 marks, %5 frames")
                     .arg(p + 1)
                     .arg(rows)
                     .arg(photos[p + 1])
-                    .arg(marks[p + 1]);
+                    .arg(marks[p + 1])
+                    .arg(frames[p + 1]);
     if (faults.size() > 4) break;
   }
   return faults.join(QStringLiteral("\n"));
@@ -150,7 +157,9 @@ TEST_F(ExportReadingTest, EveryFormReadsAsThePreviewShowsItInEveryRtf) {
     if (!name.startsWith(u"pictures-") || name.endsWith(u"-tabbed") || name.endsWith(u"-as-table"))
       continue;
     SCOPED_TRACE(name.toStdString());
-    const QString misplaced = PicturesOffTheirRows(documents[i].rows, pdfs[int(i)]);
+    // The table RTF draws each row's frame behind the row's cells.
+    const QString misplaced =
+        PicturesOffTheirRows(documents[i].rows, pdfs[int(i)], name.endsWith(u"-grid"));
     EXPECT_TRUE(misplaced.isEmpty()) << misplaced.toStdString();
   }
 }
