@@ -46,11 +46,19 @@ QString jqComponentPathOf(const TComponent* component, const TComponent* relativ
 // Runs each step; every step runs even after one failed, and the first failure is raised at
 // the end. Loaders apply what they read through it.
 void jqApplySteps(const std::vector<std::function<void()>>& steps);
+// The one notice of a logon that ended: the server's reason where it failed (failure), else
+// that it was cancelled.
+QString jqLogonNotice(const std::exception* failure);
+// Runs a logon that a report's data needs. Within a build, a logon that fails or is cancelled
+// ends the build, which tells its notice once, and raises EAbort for the callers to pass over;
+// once ended, the next logon of the build raises it at once, asking nobody. Outside a build a
+// failure passes on as it came.
+void jqRunLogon(const std::function<void()>& logon);
 // Logs on through connect a database object saved connected, while its report loads; false when
-// it failed. A logon that fails is told at once and the report loads with the database
-// disconnected (the build logs on again); a cancelled one says nothing. The form reader would
-// otherwise pass over the failure as it does over a damaged record, leaving the user a second
-// logon dialog with no reason.
+// it failed or was cancelled. The notice is told at once and the report loads with the database
+// disconnected; jqLoadLogonEnded is set, so that a preview of the report ends there. The form
+// reader would otherwise pass over the failure as it does over a damaged record, leaving the
+// user a second logon dialog with no reason.
 bool jqConnectWhileLoading(const std::function<void()>& connect);
 
 // A blank, the name, '=' and the XML-escaped value in double quotes (successor-XML attributes).

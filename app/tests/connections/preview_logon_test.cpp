@@ -49,17 +49,8 @@ template <class Database, class Query>
 void WriteGoodsReport(const QString& file, const QString& field,
                       const std::function<void(Database&, Query&)>& fill) {
   const auto place = [&](TjqPage& dialog) {
-    auto d = std::make_unique<Database>();
-    auto q = std::make_unique<Query>();
-    Database* database = d.get();
-    Query* query = q.get();
-    dialog.Add(std::move(d));
-    dialog.Add(std::move(q));
-    database->SetPropValue(QStringLiteral("Name"), QStringLiteral("Database1"));
-    query->SetPropValue(QStringLiteral("Name"), QStringLiteral("Query1"));
-    fill(*database, *query);
-    query->SetPropValue(QStringLiteral("SQL"),
-                        QStringLiteral("SELECT id FROM preview_goods ORDER BY id"));
+    PlaceDatabaseAndQuery<Database, Query>(
+        dialog, QStringLiteral("SELECT id FROM preview_goods ORDER BY id"), fill);
   };
   WriteDialogQueryReport(file, place, {QStringLiteral("G:[DialogForm.Query1.\"%1\"]").arg(field)});
 }
