@@ -108,6 +108,14 @@ void jqRunLogon(const std::function<void()>& logon) {
   }
 }
 
+void jqConnectForData(TCustomConnection* connection) {
+  if (connection == nullptr || connection->Connected()) return;
+  jqRunLogon([connection] {
+    connection->SetConnected(true);
+    if (!connection->Connected()) throw EAbort(jqLogonNotice(nullptr));
+  });
+}
+
 bool jqConnectWhileLoading(const std::function<void()>& connect) {
   QString notice;
   try {

@@ -17,6 +17,7 @@
 
 namespace quarnel {
 
+class TCustomConnection;
 class TDataSet;
 class TDataSource;
 class TField;
@@ -54,6 +55,10 @@ QString jqLogonNotice(const std::exception* failure);
 // once ended, the next logon of the build raises it at once, asking nobody. Outside a build a
 // failure passes on as it came.
 void jqRunLogon(const std::function<void()>& logon);
+// Connects a data set's connection before the data set opens (which would connect it
+// unguarded), its logon run as jqRunLogon says. A logon dialog cancelled while the connection
+// loads leaves it closed without a word: that is told as the cancel it was.
+void jqConnectForData(TCustomConnection* connection);
 // Logs on through connect a database object saved connected, while its report loads; false when
 // it failed or was cancelled. The notice is told at once and the report loads with the database
 // disconnected; jqLoadLogonEnded is set, so that a preview of the report ends there. The form
