@@ -206,14 +206,32 @@ class LogonPreviewX11 : public ::testing::Test {
     QThread::msleep(200);
   }
 
+  // Gives the window the keyboard; false when it is no longer there.
+  bool Focus(const QString& window) {
+    QProcess tool;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), x_.display);
+    tool.setProcessEnvironment(env);
+    tool.start(QStringLiteral("xdotool"),
+               {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+    if (!tool.waitForFinished(10000) || tool.exitCode() != 0) return false;
+    QThread::msleep(300);
+    return true;
+  }
+
   // The child's next line telling a window; empty when none came within ms.
   QStringList NextShown(int ms) {
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < ms) {
       while (x_.child.canReadLine()) {
-        const QString line = QString::fromUtf8(x_.child.readLine()).trimmed();
-        if (line.startsWith(QStringLiteral("@shown\t"))) return line.mid(1).split(u'\t');
+        // Only the line's end goes: empty fields at its end still count.
+        QString line = QString::fromUtf8(x_.child.readLine());
+        while (line.endsWith(u'\n') || line.endsWith(u'\r')) line.chop(1);
+        if (!line.startsWith(QStringLiteral("@shown\t"))) continue;
+        QStringList fields = line.mid(1).split(u'\t');
+        while (fields.size() < 7) fields << QString();
+        return fields;
       }
       x_.child.waitForReadyRead(100);
     }
@@ -249,8 +267,9 @@ class LogonPreviewX11 : public ::testing::Test {
       if (kind == u"box") seen.boxes << shown[4];
       if (kind == u"page") ++seen.pages;
       if (kind == u"preview") ++seen.previews;
-      x_.Do({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
-      x_.Key(kind == u"box" ? QStringLiteral("Return") : QStringLiteral("Escape"));
+      // A window told as shown may have closed by now (a message the program took back):
+      // then there is nothing to answer.
+      if (Focus(window)) x_.Key(kind == u"box" ? QStringLiteral("Return") : QStringLiteral("Escape"));
     }
     return seen;
   }
