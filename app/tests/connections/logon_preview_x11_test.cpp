@@ -252,7 +252,10 @@ class LogonPreviewX11 : public ::testing::Test {
         continue;
       }
       if (kind == u"logon") {
-        const QString answer = answers[std::min<qsizetype>(seen.logons, answers.size() - 1)];
+        // With no answers given, a logon dialog is cancelled.
+        const QString answer = answers.isEmpty()
+                                   ? QString()
+                                   : answers[std::min<qsizetype>(seen.logons, answers.size() - 1)];
         ++seen.logons;
         if (answer.isEmpty()) {
           x_.ClickAt(shown[6]);
