@@ -115,7 +115,9 @@ void BM_Memory(benchmark::State& state, const char* fileName,
 struct TNothingKept : TjqExportFilter {};
 
 // The streaming filters measure up to 6 MB at 1,850 pages and at 5,000 (the XML spreadsheet
-// 5.5 MB at both). The block sheet adds about 2 MB per 1,000 pages of this list: each row's
+// 5.5 MB at both; the late-bound sheet 2 MB at 1,000 pages and 1.3 MB at 5,000; the block sheet
+// with a sheet per page 6.9 MB at 1,000 and 7.1 MB at 5,000). At 40,000 pages a sheet per page
+// takes 2.6 MB through the type-library sheet and 7.6 MB through the block sheet. The block sheet adds about 2 MB per 1,000 pages of this list: each row's
 // merged name cell, which the .xlsx lists after all rows, 32 bytes each until the sheet ends.
 constexpr TCeiling kStreamingCeiling{12, 0};
 constexpr TCeiling kBlockSheetCeiling{12, 2.5};
@@ -177,8 +179,15 @@ void BM_TypeLibraryOneSheet(benchmark::State& state) {
   }, kStreamingCeiling);
 }
 void BM_LateBoundSheet(benchmark::State& state) {
-  BM_Memory<TjqOLEExcelExport>(state, "latebound.xlsx",
-                               [](TjqOLEExcelExport& f) { f.OpenExcelAfterExport = false; });
+  BM_Memory<TjqOLEExcelExport>(
+      state, "latebound.xlsx", [](TjqOLEExcelExport& f) { f.OpenExcelAfterExport = false; },
+      kStreamingCeiling);
+}
+void BM_BlockSheetPerPage(benchmark::State& state) {
+  BM_Memory<TZkJqExcelExport>(state, "block-sheets.xlsx", [](TZkJqExcelExport& f) {
+    f.OpenAfterDone = false;
+    f.SetCreateSeparated(true);
+  }, kStreamingCeiling);
 }
 
 BENCHMARK(BM_Floor)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
@@ -197,6 +206,7 @@ BENCHMARK(BM_JPEG)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_TypeLibrarySheet)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_TypeLibraryOneSheet)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_LateBoundSheet)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_BlockSheetPerPage)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 }  // namespace
 

@@ -3,6 +3,9 @@
 #include <QScrollArea>
 #include <optional>
 #include <algorithm>
+#include <limits>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "designer/designer_form.h"
 #include "designer/designer_page.h"
@@ -25,13 +28,119 @@ namespace {
 // Band types that may occur more than once on a page.
 bool RepeatableBandType(int type) { return (type >= 4 && type <= 12) || type == 16 || type == 17; }
 
+// The page's objects by ID, for the steps that name thousands of them. Like a search of the page
+// from its start, it gives the first object of an ID, and after Take the next one, as a search
+// does once the object found is taken out. Positions are those of the page when it was made.
+class TjqIDLookup {
+ public:
+  explicit TjqIDLookup(const std::vector<TjqView*>& views) : next_(views.size(), -1) {
+    first_.reserve(views.size());
+    for (int i = int(views.size()) - 1; i >= 0; --i) {
+      auto [it, added] = first_.try_emplace(views[std::size_t(i)]->ID, i);
+      if (!added) {
+        next_[std::size_t(i)] = it->second;
+        it->second = i;
+      }
+    }
+  }
+  // The first position holding that ID and not taken; -1 when none.
+  int Find(qint32 id) const {
+    const auto it = first_.find(id);
+    return it == first_.end() ? -1 : it->second;
+  }
+  // Find, and marks the position taken.
+  int Take(qint32 id) {
+    const auto it = first_.find(id);
+    if (it == first_.end() || it->second < 0) return -1;
+    const int at = it->second;
+    it->second = next_[std::size_t(at)];
+    return at;
+  }
+  bool Holds(qint32 id) const { return Find(id) >= 0; }
+  // An object put on the page after the lookup was made, so that Holds sees it.
+  void Added(qint32 id) { first_.try_emplace(id, std::numeric_limits<int>::max()); }
+
+ private:
+  std::unordered_map<qint32, int> first_;
+  std::vector<int> next_;
+};
+
 // The page's object with that ID, preferring the one at position.
-int FindNodeObject(const TjqPage& page, const TjqUndoNode& node) {
+int FindNodeObject(const TjqPage& page, const TjqUndoNode& node, const TjqIDLookup& lookup) {
   if (node.Position >= 0 && node.Position < page.Count() &&
       page.Objects(node.Position)->ID == node.ID) {
     return node.Position;
   }
-  return page.FindObjectByID(node.ID);
+  return lookup.Find(node.ID);
+}
+
+// Frees the objects an insertion made: for each node the first object of its ID not yet taken,
+// the others keeping their order.
+void RemoveNodeObjects(TjqPage& page, const TjqUndoRecord& record, TjqIDLookup& lookup) {
+  std::vector<bool> taken(std::size_t(page.Count()), false);
+  bool any = false;
+  for (TjqUndoNode* node = record.Nodes.get(); node; node = node->Next.get()) {
+    const int at = lookup.Take(node->ID);
+    if (at >= 0) taken[std::size_t(at)] = any = true;
+  }
+  if (!any) return;
+  std::vector<std::unique_ptr<TjqView>> views = page.ExtractAll();
+  std::vector<std::unique_ptr<TjqView>> removed;
+  for (std::size_t i = 0; i < views.size(); ++i) {
+    if (taken[i])
+      removed.push_back(std::move(views[i]));
+    else
+      page.Add(std::move(views[i]));
+  }
+  // Freed once the page is whole again, as a delete one by one would free them.
+  for (auto& view : removed) view.reset();
+}
+// Puts back the copies a delete kept, each at its old position, leaving out an object the page
+// holds again. Positions that rise from node to node, as a step records them, merge with the
+// page in one pass.
+void InsertNodeCopies(TjqPage& page, TjqUndoRecord& record, TjqIDLookup& lookup) {
+  std::vector<std::pair<int, std::unique_ptr<TjqView>>> copies;
+  int count = page.Count();
+  bool rising = true;
+  for (TjqUndoNode* node = record.Nodes.get(); node; node = node->Next.get()) {
+    if (!node->Copy || lookup.Holds(node->ID)) continue;
+    const int at = std::clamp(node->Position, 0, count++);
+    rising = rising && (copies.empty() || at > copies.back().first);
+    lookup.Added(node->ID);
+    copies.emplace_back(at, std::move(node->Copy));
+  }
+  if (!rising) {
+    for (auto& [at, copy] : copies) page.Insert(at, std::move(copy));
+    return;
+  }
+  std::vector<std::unique_ptr<TjqView>> views = page.ExtractAll();
+  auto copy = copies.begin();
+  auto kept = views.begin();
+  while (copy != copies.end() || kept != views.end()) {
+    if (copy != copies.end() && (copy->first <= page.Count() || kept == views.end()))
+      page.Add(std::move((copy++)->second));
+    else
+      page.Add(std::move(*kept++));
+  }
+}
+
+// Brings the objects a step recorded back to their order, each the first of its ID not yet
+// taken; objects the step does not know keep theirs after them, so no entry is lost or doubled.
+void RestoreNodeOrder(TjqPage& page, const TjqUndoRecord& record, TjqIDLookup& lookup) {
+  std::vector<std::pair<int, int>> placed;  // recorded position, position now
+  std::vector<bool> taken(std::size_t(page.Count()), false);
+  for (TjqUndoNode* node = record.Nodes.get(); node; node = node->Next.get()) {
+    const int at = lookup.Take(node->ID);
+    if (at < 0) continue;
+    placed.emplace_back(node->Position, at);
+    taken[std::size_t(at)] = true;
+  }
+  std::stable_sort(placed.begin(), placed.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<std::unique_ptr<TjqView>> views = page.ExtractAll();
+  for (const auto& [position, at] : placed) page.Add(std::move(views[std::size_t(at)]));
+  for (std::size_t i = 0; i < views.size(); ++i)
+    if (!taken[i]) page.Add(std::move(views[i]));
 }
 
 std::unique_ptr<TjqView> CopyOf(TjqView& view) {
@@ -86,8 +195,10 @@ bool TjqDesignerForm::RecordUndoObjects(TjqUndoKind kind, const std::vector<TjqV
   }
   TjqUndoPairs pairs;
   const std::vector<TjqView*> all = EditedPage->ObjectPointers();
+  // A delete may name thousands of objects: each is looked up in a set, not in the list.
+  const std::unordered_set<TjqView*> named(objects.begin(), objects.end());
   for (int i = 0; i < int(all.size()); ++i) {
-    if (std::find(objects.begin(), objects.end(), all[i]) == objects.end()) continue;
+    if (!named.contains(all[i])) continue;
     if (all[i]->Flags & flNoUndo) continue;
     pairs.emplace_back(all[i], i);
   }
@@ -134,12 +245,15 @@ void TjqDesignerForm::ApplyUndoRecord(TjqUndoList& list, TjqUndoList& other) {
   // The newest record first; each record's opposite is taken just before it is applied, so the
   // opposite step replays in the reverse order.
   for (auto record = step.rbegin(); record != step.rend(); ++record) {
+    // A step may name thousands of objects: they are found through one index of the page, not
+    // a search of the page each.
+    TjqIDLookup lookup(page.ObjectPointers());
     TjqUndoPairs pairs;
     TjqUndoKind opposite = record->Kind;
     for (TjqUndoNode* node = record->Nodes.get(); node; node = node->Next.get()) {
       switch (record->Kind) {
         case ukInsert: {
-          const int at = page.FindObjectByID(node->ID);
+          const int at = lookup.Find(node->ID);
           if (at >= 0) pairs.emplace_back(page.Objects(at), at);
           opposite = ukDelete;
           break;
@@ -152,7 +266,7 @@ void TjqDesignerForm::ApplyUndoRecord(TjqUndoList& list, TjqUndoList& other) {
           break;
         case ukEdit:
         case ukZOrder: {
-          const int at = FindNodeObject(page, *node);
+          const int at = FindNodeObject(page, *node, lookup);
           if (at >= 0) pairs.emplace_back(page.Objects(at), at);
           break;
         }
@@ -163,43 +277,23 @@ void TjqDesignerForm::ApplyUndoRecord(TjqUndoList& list, TjqUndoList& other) {
       opened = true;
     }
 
-    if (record->Kind == ukZOrder) {
-      // Recorded objects go back to their order; objects the step does not know keep theirs
-      // after them, so no entry is lost or doubled.
-      std::vector<std::pair<int, std::unique_ptr<TjqView>>> placed;
-      for (TjqUndoNode* node = record->Nodes.get(); node; node = node->Next.get()) {
-        const int at = page.FindObjectByID(node->ID);
-        if (at >= 0) placed.emplace_back(node->Position, page.Extract(at));
-      }
-      std::stable_sort(placed.begin(), placed.end(),
-                       [](const auto& a, const auto& b) { return a.first < b.first; });
-      std::vector<std::unique_ptr<TjqView>> rest;
-      while (page.Count() > 0) rest.push_back(page.Extract(0));
-      for (auto& [position, view] : placed) page.Add(std::move(view));
-      for (auto& view : rest) page.Add(std::move(view));
-      continue;
-    }
-    for (TjqUndoNode* node = record->Nodes.get(); node; node = node->Next.get()) {
-      switch (record->Kind) {
-        case ukInsert: {
-          const int at = page.FindObjectByID(node->ID);
-          if (at >= 0) page.Delete(at);
-          break;
-        }
-        case ukDelete:
-          if (node->Copy && page.FindObjectByID(node->ID) < 0) {
-            page.Insert(std::clamp(node->Position, 0, page.Count()), std::move(node->Copy));
-          }
-          break;
-        case ukEdit: {
-          const int at = FindNodeObject(page, *node);
+    switch (record->Kind) {
+      case ukInsert:
+        RemoveNodeObjects(page, *record, lookup);
+        break;
+      case ukDelete:
+        InsertNodeCopies(page, *record, lookup);
+        break;
+      case ukEdit:
+        for (TjqUndoNode* node = record->Nodes.get(); node; node = node->Next.get()) {
+          const int at = FindNodeObject(page, *node, lookup);
           if (at >= 0 && node->Copy) page.Objects(at)->Assign(*node->Copy);
           node->Copy.reset();
-          break;
         }
-        case ukZOrder:
-          break;
-      }
+        break;
+      case ukZOrder:
+        RestoreNodeOrder(page, *record, lookup);
+        break;
     }
   }
   list.pop_back();

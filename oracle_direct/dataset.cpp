@@ -570,6 +570,7 @@ void TOracleDataSet::InternalInitFieldDefs() {
   TOracleQuery* main = MainQuery_;
   const bool describeOnly = !Opening_;
   if (Opening_ && BeforeQuery) BeforeQuery(this);
+  if (describeOnly && BeforeDescribe) BeforeDescribe(this);
   ResultQuery_ = main;
   for (int i = 0; i < main->VariableCount(); ++i) {
     if (main->VariableType(i) != 116) continue;

@@ -215,6 +215,9 @@ class TOracleDataSet : public TDataSet, public TOracleDataSetClient {
 
   TTranslateMessageEvent OnTranslateMessage;
   TOracleDataSetEvent BeforeQuery, AfterQuery, BeforeQBE, AfterQBE, AfterRefreshRecord;
+  // Called before the query of a closed data set is described without running it (its field
+  // definitions asked for), where BeforeOpen would be called for an opening.
+  TOracleDataSetEvent BeforeDescribe;
   TCancelQBEEvent OnCancelQBE;
   TApplyRecordEvent OnApplyRecord;
   TAfterFetchRecordEvent AfterFetchRecord;

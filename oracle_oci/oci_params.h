@@ -42,6 +42,10 @@ class TOciParam final : public TCollectionItem {
 
   // Set once a value was given explicitly; the master-detail binding skips bound parameters.
   bool Bound = false;
+  // Set while the type was only taken from a closed master's field description, so that the
+  // query could be described; the master's open field defines the parameter again. Any other
+  // change of the type clears it.
+  bool TypeFromMasterDescription = false;
 
   TOCIVariable* Variable() const { return variable_.get(); }
   TOciParams* Params() const;
@@ -54,7 +58,10 @@ class TOciParam final : public TCollectionItem {
   const QString& OName() const { return variable_->Name; }
   void SetOName(const QString& value) { variable_->Name = value; }
   TOCIVarDataType ODataType() const { return variable_->DataType(); }
-  void SetODataType(TOCIVarDataType value) { variable_->SetDataType(value); }
+  void SetODataType(TOCIVarDataType value) {
+    TypeFromMasterDescription = false;
+    variable_->SetDataType(value);
+  }
   TOCIVarType OParamType() const { return variable_->VarType(); }
   void SetOParamType(TOCIVarType value) { variable_->SetVarType(value); }
   qint32 ODataSize() const { return variable_->DataSize(); }

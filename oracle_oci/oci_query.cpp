@@ -477,12 +477,34 @@ void TOCICustomQuery::CopyMasterValues() {
     TOciParam* p = params_->GetItem(i);
     if (p->Bound) continue;
     TField* field = master->FindField(p->Name());
-    if (field == nullptr) continue;
-    if (p->ODataType() == otUnknown) p->DefineFromField(field);
+    if (field == nullptr) {
+      // A closed master (the query described at design time) has no fields yet: its
+      // description gives the type, so that the statement can be prepared without a value.
+      if (!master->Active() && p->ODataType() == otUnknown) TypeFromMasterDescription(*p, *master);
+      continue;
+    }
+    if (p->ODataType() == otUnknown || p->TypeFromMasterDescription) p->DefineFromField(field);
     p->SetOParamType(odIn);
     p->SetValue(field->Value());
     p->Bound = false;
   }
+}
+
+void TOCICustomQuery::TypeFromMasterDescription(TOciParam& param, TDataSet& master) {
+  TFieldDefs& defs = master.FieldDefs();
+  if (!defs.Updated()) defs.Update();
+  const int index = defs.IndexOf(param.Name());
+  if (index < 0) return;
+  const TFieldDef* def = defs.Items(index);
+  param.SetArrayLen(1);
+  param.SetDataType(def->DataType());
+  const TOCIVarDataType type = param.ODataType();
+  if (type == otUnknown) return;
+  if (def->Size() > 0 &&
+      (type == otString || type == otChar || type == otRaw || type == otLong || type == otLongRaw))
+    param.SetODataSize(def->Size());
+  param.Clear();
+  param.TypeFromMasterDescription = true;
 }
 
 void TOCICustomQuery::BindParams(bool execPLSQL) {

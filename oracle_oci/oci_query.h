@@ -114,6 +114,7 @@ class TOCICustomQuery : public TOCIStatementDataSet {
  private:
   void SQLChanged();
   void CopyMasterValues();
+  static void TypeFromMasterDescription(TOciParam& param, TDataSet& master);
   TOciParam* RowsetCursorParam() const;
 
   std::unique_ptr<TStringList> sql_;

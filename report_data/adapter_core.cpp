@@ -399,13 +399,25 @@ TDataSource* jqMasterSourceFor(TjqDataSetAdapter& adapter, const QString& path) 
 
 namespace {
 
-// The stored master path (fix-up entry key) applied again; a failure leaves no link.
+// The stored master path (fix-up entry key) applied again; a failure leaves no link. A link
+// that the form holds but that comes round to this data set is left out, and the user is told
+// so as the form opens: saved again, the form no longer holds it.
 void ApplyStored(TjqDataSetAdapter& adapter, const QString& key,
                  const std::function<void(TDataSource*)>& set) {
   if (adapter.FixupList->IndexOf(key) < 0) return;
+  const QString path = adapter.FixupList->GetVariable(key).AsString();
+  const auto ring = [&] {
+    jqLoadNotices.append(QStringLiteral("%1: связь с главным набором данных %2 не установлена: "
+                                        "наборы данных ссылаются друг на друга по кругу; "
+                                        "выберите другой главный набор данных")
+                             .arg(adapter.Name, path));
+  };
   try {
-    set(jqMasterSourceFor(adapter, adapter.FixupList->GetVariable(key).AsString()));
+    const TDataSet* master = jqResolveDataSet(path);
+    if (master && master == adapter.DataSet()) ring();
+    set(jqMasterSourceFor(adapter, path));
   } catch (const std::exception&) {
+    ring();
     try {
       set(nullptr);
     } catch (const std::exception&) {
@@ -610,7 +622,8 @@ void TjqQueryParams::WriteParams(TStream& stream) {
   const int count = ParamCount();
   jqWriteWord(stream, static_cast<quint16>(count));
   for (int i = 0; i < count; ++i) {
-    jqWriteWord(stream, static_cast<quint16>(StreamedTypeIndex(ParamType(i), stream.Utf8Strings())));
+    jqWriteWord(stream,
+                static_cast<quint16>(StreamedTypeIndex(ParamType(i), stream.Utf8Strings())));
     jqWriteWord(stream, static_cast<quint16>(ParamKind(i)));
     jqWriteString(stream, ParamText(i));
   }

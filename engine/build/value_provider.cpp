@@ -1,5 +1,6 @@
 #include "engine/build/value_provider.h"
 
+#include <QRegularExpression>
 #include <optional>
 
 #include "engine/build/band_engine.h"
@@ -12,6 +13,7 @@
 #include "engine/model/model_links.h"
 #include "engine/model/registries.h"
 #include "engine/model/scoped_value.h"
+#include "engine/model/stream_utils.h"
 #include "engine/model/string_table.h"
 #include "engine/script/aggregates.h"
 #include "engine/script/function_library.h"
@@ -138,6 +140,45 @@ QString ArrayVariable(const QString& arrayName, const Variant& index) {
 
 Variant EvaluateArgument(const Variant& text) { return jqParser->Evaluate(text.AsString()); }
 
+// A field reference written as the help shows it (Набор."поле") whose data set the report does
+// not have: the message names that data set and says how a field is written, with the report's
+// own data sets to choose from. Empty for anything else.
+QString UnknownDataSetMessage(const TjqReport& report, const QString& name) {
+  QString dataSetPart, fieldPart;
+  TjqDataDictionary::SplitFieldRef(name, dataSetPart, fieldPart);
+  // Only a name that is a reference as a whole: a data-set path, a point and one quoted field
+  // name; an expression that holds references is not one.
+  static const QRegularExpression path(QStringLiteral("^\\w+(\\.\\w+)*$"),
+                                       QRegularExpression::UseUnicodePropertiesOption);
+  const QString quoted = name.mid(dataSetPart.size() + 1);
+  if (!path.match(dataSetPart).hasMatch() || quoted.size() < 2 || !quoted.startsWith(u'"') ||
+      !quoted.endsWith(u'"') || quoted.count(u'"') != 2)
+    return {};
+  TDataSet* dataSet = nullptr;
+  QString field;
+  try {
+    jqGetDataSetAndField(name, dataSet, field);
+  } catch (const std::exception&) {
+    dataSet = nullptr;
+  }
+  if (dataSet) return {};
+  TStringList known;
+  if (report.Dictionary) report.Dictionary->GetDatasetList(known);
+  const QString message =
+      QStringLiteral("Набор данных \"%1\" не найден (поле \"%2\"). Поле пишется как "
+                     "[Набор.\"поле\"], где Набор — имя набора данных отчета")
+          .arg(dataSetPart, fieldPart);
+  if (known.Count() == 0) return message + QStringLiteral("; в отчете нет ни одного набора данных.");
+  QStringList names = known.ToStringList();
+  constexpr int kNamesShown = 10;
+  if (names.size() > kNamesShown) {
+    names = names.mid(0, kNamesShown);
+    names << QStringLiteral("…");
+  }
+  return message + QStringLiteral(": ") + names.join(QStringLiteral(", ")) +
+         QStringLiteral(", например [%1.\"%2\"].").arg(known.Get(0), fieldPart);
+}
+
 }  // namespace
 
 QStringList jqSystemVariableNames() {
@@ -210,6 +251,10 @@ void TjqReport::ResolveVariable(const QString& name, Variant& value) {
   if (!value.IsEmpty()) return;
 
   if (name != jqEvaluatingName) {
+    if (!PrePass()) {
+      const QString unknownDataSet = UnknownDataSetMessage(*this, name);
+      if (!unknownDataSet.isEmpty()) throw EParserError(unknownDataSet);
+    }
     // A name defined nowhere else may be an expression (a dictionary value, a formula); the
     // guard makes a name that leads back to itself end in the error below.
     const TjqScopeExit forget([] { jqEvaluatingName.clear(); });

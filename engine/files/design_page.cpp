@@ -92,6 +92,13 @@ std::unique_ptr<TjqView> TjqPage::Extract(int index) {
   return view;
 }
 
+std::vector<std::unique_ptr<TjqView>> TjqPage::ExtractAll() {
+  std::vector<std::unique_ptr<TjqView>> views = std::move(ObjectList);
+  ObjectList.clear();
+  for (const auto& view : views) view->OwnerPage = nullptr;
+  return views;
+}
+
 void TjqPage::Clear() {
   // Last first, so that an object's destructor never sees a half-emptied list behind it.
   while (!ObjectList.empty()) ObjectList.pop_back();

@@ -63,6 +63,9 @@ class TjqPage : public TjqObject {
   void Insert(int index, std::unique_ptr<TjqView> view);
   // Gives one object up without freeing it.
   std::unique_ptr<TjqView> Extract(int index);
+  // Gives every object up at once, in z-order, leaving the page empty: a rearrangement of
+  // thousands of objects then takes one pass instead of a shift of the list for each.
+  std::vector<std::unique_ptr<TjqView>> ExtractAll();
   void Clear();
   void Delete(int index);
   int FindObjectByID(qint32 id) const;

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <optional>
 #include <typeinfo>
+#include <unordered_map>
 #include <utility>
 
 #include "engine/files/report.h"
@@ -458,9 +459,11 @@ class TCompactMemos {
   int nextRecent_ = 0;
 };
 
-// Printing draws a built page's memos straight from their compact records, without a view
-// per memo: one memo per shared record stands for every memo of that look and takes each one's
-// place and text in turn. Drawing changes a memo's geometry only between BeginDraw and EndDraw,
+// A page not rebuilt draws its memos straight from their compact records, without a view per
+// memo: one memo per shared record stands for every memo of that look and takes each one's
+// place and text in turn. Memos of a band share few looks; a page of thousands of memos of
+// their own names has as many looks, so only the looks met last are kept, and one that went is
+// read again when met. Drawing changes a memo's geometry only between BeginDraw and EndDraw,
 // so a look drawn once is as it was read. Lines, pictures and memos kept whole are read into
 // views of their own. Objects that move themselves while drawn (aligned to their band's
 // neighbours, or sized to their text) and other kinds of objects need the rebuilt page.
@@ -473,9 +476,10 @@ class TCompactDrawer {
 
   void Clear() {
     Release();
-    for (const TLook& look : looks_)
-      if (look.view && jqCurView == look.view.get()) jqCurView = nullptr;
+    for (const auto& [record, look] : looks_)
+      if (jqCurView == look.view.get()) jqCurView = nullptr;
     looks_.clear();
+    drawable_.clear();
   }
 
   // Reads the page for Draw; false (and nothing kept) when it needs the rebuilt page.
@@ -494,18 +498,22 @@ class TCompactDrawer {
         if (type == kCompactMemo) {
           const qint64 at = page.Position();
           const TCompactMemos::Entry e = memos.Read(page);
-          TjqView* look = jqStreamVersion == jqCurrentStreamVersion && page.Utf8Strings()
-                              ? Look(e.record, page, at, memos)
-                              : nullptr;
-          all = look != nullptr;
-          items_.push_back({look, e, true});
-        } else if (type == otMemo || type == otLine || type == otPicture) {
+          all = jqStreamVersion == jqCurrentStreamVersion && page.Utf8Strings() &&
+                Drawable(e.record, page, at, memos);
+          items_.push_back({nullptr, e, true, at});
+        } else if (type == otMemo) {
+          // Memos of looks beyond the shared ones are read again when drawn: a page of
+          // thousands of them keeps no view for each.
+          const qint64 at = page.Position();
+          all = DrawnAlone(*ReadPlain(page, at));
+          items_.push_back({nullptr, {}, false, at});
+        } else if (type == otLine || type == otPicture) {
           std::unique_ptr<TjqView> view = jqCreateObject(type, QString());
           view->PreparedMode = 1;
           view->LoadFromStream(page);
           view->PreparedMode = 0;
           all = DrawnAlone(*view);
-          items_.push_back({view.get(), {}, false});
+          items_.push_back({view.get(), {}, false, 0});
           own_.push_back(std::move(view));
         } else {
           all = false;
@@ -515,84 +523,175 @@ class TCompactDrawer {
       all = false;  // the rebuilt page reports the damage
     }
     page.SetPosition(keep);
-    if (!all) Release();
-    return all;
+    if (!all) {
+      Release();
+      return false;
+    }
+    page_ = &page;
+    memos_ = &memos;
+    version_ = jqStreamVersion;
+    return true;
   }
 
   // Hands each object of the page Take read to draw, in the page's order; a look first gets
   // the place and text of its memo.
   template <class DrawView>
   void Draw(const DrawView& draw) {
-    for (const TItem& item : items_) {
-      TjqView& view = *item.view;
-      const TCompactMemos::Entry& e = item.memo;
-      if (item.compact) {
-        view.Left = e.left;
-        view.Top = e.top;
-        if (e.single) {
-          view.Memo.Clear();
-          view.Memo.Add(QString::fromUtf8(e.text, e.textSize));
-        } else {
-          lines_.SetSize(0);
-          lines_.SetPosition(0);
-          lines_.WriteBuffer(e.text, e.textSize);
-          lines_.SetPosition(0);
-          jqReadMemo(lines_, view.Memo);
-        }
-      }
-      draw(view);
-    }
+    for (const TItem& item : items_) draw(Ready(item));
+  }
+
+  // The last object of the page Take read that hit answers true for, each made ready as Draw
+  // makes it: its number among the page's objects, -1 when none.
+  template <class Hit>
+  int FindLast(const Hit& hit) {
+    for (int i = int(items_.size()) - 1; i >= 0; --i)
+      if (hit(Ready(items_[std::size_t(i)]))) return i;
+    return -1;
+  }
+
+  // Object number item of the page Take read, with its place and text, as a view of its own
+  // that outlives Release.
+  std::unique_ptr<TjqView> Alone(int item) {
+    const TItem& it = items_.at(std::size_t(item));
+    if (it.compact) return ReadCompact(*page_, it.at, *memos_);
+    if (!it.view) return ReadPlainAgain(it.at);
+    for (auto& view : own_)
+      if (view.get() == it.view) return std::move(view);
+    return nullptr;
   }
 
   // Lets go of the page Take read; the view drawn last stops being the current view.
   void Release() {
     for (const TItem& item : items_)
-      if (jqCurView == item.view) jqCurView = nullptr;
-    items_.clear();
-    own_.clear();
+      if (item.view && jqCurView == item.view) jqCurView = nullptr;
+    // Their room too: a page of a hundred thousand memos would keep megabytes.
+    std::vector<TItem>().swap(items_);
+    std::vector<std::unique_ptr<TjqView>>().swap(own_);
+    if (plain_ && jqCurView == plain_.get()) jqCurView = nullptr;
+    plain_.reset();
+    page_ = nullptr;
+    memos_ = nullptr;
   }
 
  private:
   struct TLook {
-    std::unique_ptr<TjqView> view;  // nullptr: not read yet, or not drawn this way
-    bool known = false;
+    std::unique_ptr<TjqView> view;
+    quint64 used = 0;  // when last met
   };
   struct TItem {
-    TjqView* view;
+    TjqView* view;  // an object kept read whole; nullptr for a memo read when met
     TCompactMemos::Entry memo;  // a compact memo's place and text
     bool compact;
+    qint64 at;  // where a memo's record starts in the page
   };
+  // Looks kept between drawings: enough for the memos of any band, a few hundred kilobytes.
+  static constexpr std::size_t kKeptLooks = 256;
 
-  static bool DrawnAlone(const TjqView& view) {
-    return view.BandAlign == baNone &&
-           !(view.TypeCode == otMemo && (view.Flags & TjqMemoView::flAutoWidth));
+  // The item's view; a look is given the place and text of its memo.
+  TjqView& Ready(const TItem& item) {
+    if (!item.compact && item.view) return *item.view;
+    if (!item.compact) {
+      if (plain_ && jqCurView == plain_.get()) jqCurView = nullptr;
+      plain_ = ReadPlainAgain(item.at);
+      return *plain_;
+    }
+    const TCompactMemos::Entry& e = item.memo;
+    TjqView& view = *Look(e.record, *page_, item.at, *memos_);
+    view.Left = e.left;
+    view.Top = e.top;
+    if (e.single) {
+      view.Memo.Clear();
+      view.Memo.Add(QString::fromUtf8(e.text, e.textSize));
+    } else {
+      lines_.SetSize(0);
+      lines_.SetPosition(0);
+      lines_.WriteBuffer(e.text, e.textSize);
+      lines_.SetPosition(0);
+      jqReadMemo(lines_, view.Memo);
+    }
+    return view;
   }
 
-  // The memo standing for record, read from the compact memo at `at` when first met.
-  TjqView* Look(quint32 record, TMemoryStream& page, qint64 at, const TCompactMemos& memos) {
-    if (looks_.size() < memos.RecordCount()) looks_.resize(memos.RecordCount());
-    TLook& look = looks_[record];
-    if (look.known) return look.view.get();
-    look.known = true;
+  // The memo of the compact record at `at` of page (just past its type byte), read whole.
+  static std::unique_ptr<TjqView> ReadCompact(TMemoryStream& page, qint64 at,
+                                              const TCompactMemos& memos) {
     const qint64 keep = page.Position();
     page.SetPosition(at);
     TMemoryStream plain;
     plain.SetUtf8Strings(true);
     memos.Expand(page, plain);
     page.SetPosition(keep);
-    std::unique_ptr<TjqView> view = jqCreateObject(otMemo, QString());
-    view->PreparedMode = 1;
-    view->LoadFromStream(plain);
-    view->PreparedMode = 0;
-    // A class put in the memo's place may keep state of its own from drawing to drawing.
-    if (&view->ClassInfo() == &TjqMemoView::StaticClassInfo() && DrawnAlone(*view))
-      look.view = std::move(view);
-    return look.view.get();
+    return ReadPlain(plain, 0);
   }
 
-  std::vector<TLook> looks_;  // by shared record
+  // The plain memo record at `at` of stream (just past its type byte); stream is left past it.
+  static std::unique_ptr<TjqView> ReadPlain(TMemoryStream& stream, qint64 at) {
+    stream.SetPosition(at);
+    std::unique_ptr<TjqView> view = jqCreateObject(otMemo, QString());
+    view->PreparedMode = 1;
+    view->LoadFromStream(stream);
+    view->PreparedMode = 0;
+    return view;
+  }
+
+  // A plain memo of the page Take read, read again; the page keeps its position.
+  std::unique_ptr<TjqView> ReadPlainAgain(qint64 at) {
+    TjqScopedValue<quint8> keepVersion(jqStreamVersion, version_);
+    const qint64 keep = page_->Position();
+    std::unique_ptr<TjqView> view = ReadPlain(*page_, at);
+    page_->SetPosition(keep);
+    return view;
+  }
+
+  static bool DrawnAlone(const TjqView& view) {
+    return view.BandAlign == baNone &&
+           !(view.TypeCode == otMemo && (view.Flags & TjqMemoView::flAutoWidth));
+  }
+
+  // Whether the memos of record can be drawn through a look, read from the compact memo at
+  // `at` when first met.
+  bool Drawable(quint32 record, TMemoryStream& page, qint64 at, const TCompactMemos& memos) {
+    if (drawable_.size() < memos.RecordCount()) drawable_.resize(memos.RecordCount(), 0);
+    if (drawable_[record] == 0) Look(record, page, at, memos);
+    return drawable_[record] > 0;
+  }
+
+  // The memo standing for record, read from the compact memo at `at` when not kept; nullptr
+  // when its memos are not drawn this way.
+  TjqView* Look(quint32 record, TMemoryStream& page, qint64 at, const TCompactMemos& memos) {
+    if (drawable_.size() < memos.RecordCount()) drawable_.resize(memos.RecordCount(), 0);
+    if (drawable_[record] < 0) return nullptr;
+    if (const auto kept = looks_.find(record); kept != looks_.end()) {
+      kept->second.used = ++clock_;
+      return kept->second.view.get();
+    }
+    std::unique_ptr<TjqView> view = ReadCompact(page, at, memos);
+    // A class put in the memo's place may keep state of its own from drawing to drawing.
+    const bool drawable =
+        &view->ClassInfo() == &TjqMemoView::StaticClassInfo() && DrawnAlone(*view);
+    drawable_[record] = drawable ? 1 : -1;
+    if (!drawable) return nullptr;
+    if (looks_.size() >= kKeptLooks) {
+      auto oldest = looks_.begin();
+      for (auto it = looks_.begin(); it != looks_.end(); ++it)
+        if (it->second.used < oldest->second.used) oldest = it;
+      if (jqCurView == oldest->second.view.get()) jqCurView = nullptr;
+      looks_.erase(oldest);
+    }
+    TjqView* look = view.get();
+    looks_.emplace(record, TLook{std::move(view), ++clock_});
+    return look;
+  }
+
+  std::unordered_map<quint32, TLook> looks_;  // by shared record, the ones met last
+  std::vector<qint8> drawable_;  // by shared record: 1 through a look, -1 not, 0 not known yet
+  quint64 clock_ = 0;
   std::vector<TItem> items_;  // the page Take read
   std::vector<std::unique_ptr<TjqView>> own_;
+  TMemoryStream* page_ = nullptr;  // the page Take read, its records and its version
+  const TCompactMemos* memos_ = nullptr;
+  quint8 version_ = 0;
+  std::unique_ptr<TjqView> plain_;  // the plain memo met last
   TMemoryStream lines_;  // a memo's lines, for reading them
 };
 
@@ -998,8 +1097,10 @@ void TjqEMFPages::Draw(int index, TCanvas& canvas, const TRect& rect, QStringLis
     view.PrinterOutput = printing ? 1 : 0;
     if (std::optional<QString> error = view.DrawOrMark(&canvas)) errors.append(*error);
   };
-  // A printed page is let go as soon as it is drawn: its memos need no views of their own.
-  if (printing && !rec.Page && shared_->drawer.Take(*rec.Stream, shared_->memos)) {
+  // A page not rebuilt is drawn from its compact records, printed or shown: its memos need no
+  // views of their own, and a page of a hundred thousand memos takes some megabytes, not a
+  // gigabyte of views.
+  if (!rec.Page && shared_->drawer.Take(*rec.Stream, shared_->memos)) {
     jqCurPage = nullptr;
     shared_->drawer.Draw(draw);
     shared_->drawer.Release();
@@ -1022,7 +1123,6 @@ bool TjqEMFPages::ObjectAtPoint(int index, const TPoint& point, QString& text, i
                                 bool click) {
   text.clear();
   TjqPreparedPageRec& rec = Pages(index);
-  if (!rec.Page) RebuildPage(index);
   double kx = 1, ky = 1;
   int ox = 0, oy = 0;
   if (rec.WithinMargins == 0 && rec.Geometry.PageWidth > 0 && rec.Geometry.PageHeight > 0) {
@@ -1032,47 +1132,61 @@ bool TjqEMFPages::ObjectAtPoint(int index, const TPoint& point, QString& text, i
     ox = rec.Margins.Left + g.OffsetX;
     oy = rec.Margins.Top + g.OffsetY;
   }
-  const auto& objects = rec.Page->ObjectList;
-  for (auto it = objects.rbegin(); it != objects.rend(); ++it) {
-    TjqView* view = it->get();
-    const TRect r(RoundPx(view->Left * kx + ox), RoundPx(view->Top * ky + oy),
-                  RoundPx((view->Left + view->Width) * kx + ox),
-                  RoundPx((view->Top + view->Height) * ky + oy));
-    if (!r.Contains(point)) continue;
-    const bool link = view->Name.startsWith(QStringLiteral("URL"));
-    // A hit answers true when a handler took it or the object is a link.
-    bool result = link;
-    if (click) {
-      if (Report && Report->OnObjectClick) {
-        result = true;
-        try {
-          Report->OnObjectClick(view);
-        } catch (...) {
-        }
+  const auto under = [&](const TjqView& view) {
+    const TRect r(RoundPx(view.Left * kx + ox), RoundPx(view.Top * ky + oy),
+                  RoundPx((view.Left + view.Width) * kx + ox),
+                  RoundPx((view.Top + view.Height) * ky + oy));
+    return r.Contains(point);
+  };
+  // A page not rebuilt is searched in its compact records, as it is drawn; only the object hit
+  // is read whole, for the handlers, which may draw pages again while they run.
+  std::unique_ptr<TjqView> alone;
+  TjqView* view = nullptr;
+  if (!rec.Page && shared_->drawer.Take(*rec.Stream, shared_->memos)) {
+    const int hit = shared_->drawer.FindLast(under);
+    if (hit >= 0) alone = shared_->drawer.Alone(hit);
+    shared_->drawer.Release();
+    view = alone.get();
+  } else {
+    if (!rec.Page) RebuildPage(index);
+    const auto& objects = rec.Page->ObjectList;
+    const auto it = std::find_if(objects.rbegin(), objects.rend(),
+                                 [&](const auto& v) { return under(*v); });
+    if (it != objects.rend()) view = it->get();
+  }
+  if (!view) return false;
+  const bool link = view->Name.startsWith(QStringLiteral("URL"));
+  // A hit answers true when a handler took it or the object is a link.
+  bool result = link;
+  if (click) {
+    if (Report && Report->OnObjectClick) {
+      result = true;
+      try {
+        Report->OnObjectClick(view);
+      } catch (...) {
       }
-      if (link) {
-        if (!view->Tag.contains(u'@')) {
-          if (OpenLink) OpenLink(view->Tag);
-        } else {
-          text = view->Tag;
-        }
-      }
-    } else {
-      if (Report && Report->OnMouseOverObject) {
-        result = true;
-        try {
-          Report->OnMouseOverObject(view, cursor);
-        } catch (...) {
-        }
-      }
-      if (link) {
-        cursor = crHandPoint;
+    }
+    if (link) {
+      if (!view->Tag.contains(u'@')) {
+        if (OpenLink) OpenLink(view->Tag);
+      } else {
         text = view->Tag;
       }
     }
-    return result;
+  } else {
+    if (Report && Report->OnMouseOverObject) {
+      result = true;
+      try {
+        Report->OnMouseOverObject(view, cursor);
+      } catch (...) {
+      }
+    }
+    if (link) {
+      cursor = crHandPoint;
+      text = view->Tag;
+    }
   }
-  return false;
+  return result;
 }
 
 void TjqEMFPages::LoadFromStream(TStream* stream, const TjqPagesProgress& progress) {

@@ -23,6 +23,9 @@ constexpr int kMaxSplitDepth = 200;
 // are converted and evaluated level by level, so a deep text would cost its length per level.
 // A script expression passes its compiler's own limit far below this.
 constexpr int kMaxBracketNesting = 256;
+// The refusal of a text past those limits; most often variables or objects that name each other.
+const QString kExpressionTooDeep = QStringLiteral(
+    "Выражение вложено слишком глубоко: упростите его или проверьте, не ссылаются ли переменные и объекты друг на друга.");
 
 inline QChar At(const QString& s, int pos) {
   return pos >= 1 && pos <= s.size() ? s.at(pos - 1) : QChar(0);
@@ -495,7 +498,7 @@ QString TjqParser::ToPostfix(const QString& expression) const {
         inQuote = !inQuote;
       } else if (!inQuote && c == QLatin1Char('(')) {
         if (++open > kMaxBracketNesting)
-          throw EParserError(QStringLiteral("Expression nested too deeply"));
+          throw EParserError(kExpressionTooDeep);
       } else if (!inQuote && c == QLatin1Char(')') && open > 0) {
         --open;
       }
@@ -856,7 +859,7 @@ Variant TjqParser::EvalPostfix(const QString& postfix) {
 
 TjqParser::Nesting::Nesting(TjqParser& parser) : parser_(parser) {
   if (parser_.depth_ >= kMaxEvalNesting)
-    throw EParserError(QStringLiteral("Expression nested too deeply"));
+    throw EParserError(kExpressionTooDeep);
   ++parser_.depth_;
 }
 

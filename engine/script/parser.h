@@ -151,7 +151,7 @@ class TjqParser final : public TObject {
 
   // One level of evaluation that reaches the callbacks without running a program (a bracket
   // resolved by name, a memo measured for its own text): it counts against the same limit, so
-  // that a chain leading back to itself ends in "Expression nested too deeply".
+  // that a chain leading back to itself ends in the parser's too-deep error.
   class Nesting final {
    public:
     explicit Nesting(TjqParser& parser);

@@ -41,6 +41,14 @@ QString FormatDecimal(const TBcd& value, int subtype, int decimals, const QStrin
 
 QString FormatNumber(const Variant& value, int subtype, int decimals, const QString& pattern) {
   if (value.VarType() == varFMTBcd) return FormatDecimal(value.AsBcd(), subtype, decimals, pattern);
+  // A number as text (a total as a database driver delivers it, a text column) carries a point
+  // whatever the format's separator is: it is read with either, every digit kept, and printed
+  // with the format's own, rather than left as it came.
+  if (VarIsStr(value)) {
+    TBcd number;
+    if (TryTextToBcd(value.AsString(), number, u',') == TBcdParse::Ok)
+      return FormatDecimal(number, subtype, decimals, pattern);
+  }
   // A 64-bit integer keeps every digit: a double would round it to 15.
   if (value.VarType() == varInt64)
     return FormatDecimal(BcdFromInt64(value.AsInt64()), subtype, decimals, pattern);

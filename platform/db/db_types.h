@@ -200,8 +200,8 @@ inline constexpr int kMaxStringSize = 8192;
 
 // The classic message texts (argument markers as for QString::arg).
 namespace DBMessages {
-// The texts are ASCII; a QString for DatabaseError and arg().
-inline QString Msg(const char* text) { return QString::fromLatin1(text); }
+// The texts are UTF-8; a QString for DatabaseError and arg().
+inline QString Msg(const char* text) { return QString::fromUtf8(text); }
 
 inline const char* const SFieldNotFound = "Field '%1' not found";
 inline const char* const SNotEditing = "Dataset not in edit or insert mode";
@@ -234,13 +234,16 @@ inline const char* const SInvalidFloatValue =
     "'%1' is not a valid floating point value for field '%2'";
 inline const char* const SInvalidBoolValue = "'%1' is not a valid boolean value for field '%2'";
 inline const char* const SParameterNotFound = "Parameter '%1' not found";
-inline const char* const SNoParameterValue = "No value for parameter '%1'";
+// The two the user meets most in a report's data say in Russian what to do.
+inline const char* const SNoParameterValue =
+    "Нет значения параметра '%1': задайте значение параметра, прежде чем открывать запрос.";
 inline const char* const SFieldNameMissing = "Field name missing";
 inline const char* const SIndexNotFound = "Index '%1' not found";
 inline const char* const SNoFieldIndexes = "No index currently active";
 inline const char* const SDataSetUnidirectional =
     "Operation not allowed on a unidirectional dataset";
-inline const char* const SDatabaseNameMissing = "Database name missing";
+inline const char* const SDatabaseNameMissing =
+    "Не указано имя базы данных: укажите псевдоним или файл базы данных.";
 inline const char* const SDuplicateDatabaseName = "Duplicate database name '%1'";
 inline const char* const SDatabaseClosed = "Cannot perform this operation on a closed database";
 inline const char* const SDatabaseOpen = "Cannot perform this operation on an open database";

@@ -7,7 +7,7 @@ namespace qoci {
 bool ConvertTextForClobs(PGconn* pg, const std::string& callerText, RewrittenSql& rw) {
   if (rw.clobsChecked || rw.dmlTable.empty()) return false;
   rw.clobsChecked = true;
-  // The CLOB columns and their places among the columns an INSERT without a list fills.
+  // The CLOB and BLOB columns (a RAW given to one becomes a BLOB) and their places among the columns an INSERT without a list fills.
   const char* const kColumns = R"sql(
 SELECT a.attname,
        (SELECT count(*) FROM pg_catalog.pg_attribute b
@@ -15,7 +15,7 @@ SELECT a.attname,
            AND NOT b.attisdropped AND b.attname <> 'rowid')
   FROM pg_catalog.pg_attribute a
  WHERE a.attrelid = pg_catalog.to_regclass($1) AND a.attnum > 0 AND NOT a.attisdropped
-   AND a.atttypid = pg_catalog.to_regtype('qoci.clob'))sql";
+   AND a.atttypid IN (pg_catalog.to_regtype('qoci.clob'), pg_catalog.to_regtype('qoci.blob')))sql";
   const char* values[] = {rw.dmlTable.c_str()};
   PGresult* r = PQexecParams(pg, kColumns, 1, nullptr, values, nullptr, nullptr, 0);
   ClobColumns clobs;

@@ -26,6 +26,9 @@ const char* NlsScript();
 // STDDEV and VARIANCE of one row, MEDIAN, values that ignore NULLs, BITAND, DBMS_LOB and EXTRACT
 // of timestamp differences; added to a schema installed without them.
 const char* AggregatesScript();
+// Oracle's TIMESTAMP as a domain whose differences are intervals, RAW and BLOB functions; added
+// to a schema installed without them.
+const char* TypesScript();
 // Every session's search path: the compatibility schema before pg_catalog.
 const char* SearchPath();
 

@@ -157,7 +157,8 @@ CREATE OR REPLACE FUNCTION qoci.nls_parameter(nls text, name text) RETURNS text 
   IMMUTABLE AS $$
   SELECT pg_catalog.btrim((pg_catalog.regexp_match(nls,
            name || $r$\s*=\s*('(?:[^']|'')*'|"[^"]*"|[^\s]+)$r$, 'i'))[1], $q$'"$q$) $$;
--- The languages whose month and day names the NLS argument may name.
+-- The languages whose month and day names the NLS argument may name. Another language Oracle
+-- has is refused by name; a name Oracle does not know is its ORA-12705.
 CREATE OR REPLACE FUNCTION qoci.nls_language(nls text) RETURNS text LANGUAGE plpgsql STABLE
   AS $$
 DECLARE
@@ -171,27 +172,65 @@ BEGIN
   l := coalesce(l, 'AMERICAN');
   IF l IN ('AMERICAN', 'ENGLISH') THEN
     RETURN 'AMERICAN';
-  ELSIF l = 'RUSSIAN' THEN
+  ELSIF l IN ('RUSSIAN', 'GERMAN', 'FRENCH', 'SPANISH', 'ITALIAN') THEN
     RETURN l;
+  ELSIF l IN ('ARABIC', 'BRAZILIAN PORTUGUESE', 'BULGARIAN', 'CANADIAN FRENCH', 'CATALAN',
+              'CROATIAN', 'CZECH', 'DANISH', 'DUTCH', 'EGYPTIAN', 'ESTONIAN', 'FINNISH',
+              'GERMAN DIN', 'GREEK', 'HEBREW', 'HUNGARIAN', 'ICELANDIC', 'INDONESIAN', 'JAPANESE',
+              'KOREAN', 'LATIN AMERICAN SPANISH', 'LATVIAN', 'LITHUANIAN', 'MEXICAN SPANISH',
+              'NORWEGIAN', 'POLISH', 'PORTUGUESE', 'ROMANIAN', 'SIMPLIFIED CHINESE', 'SLOVAK',
+              'SLOVENIAN', 'SWEDISH', 'THAI', 'TRADITIONAL CHINESE', 'TURKISH', 'UKRAINIAN',
+              'VIETNAMESE') THEN
+    RAISE EXCEPTION USING ERRCODE = 'O3001',
+      MESSAGE = pg_catalog.format('unimplemented feature: NLS_DATE_LANGUAGE %s', l);
   END IF;
-  RAISE EXCEPTION USING ERRCODE = 'O3001',
-    MESSAGE = pg_catalog.format('unimplemented feature: NLS_DATE_LANGUAGE %s', l);
+  RAISE EXCEPTION USING ERRCODE = 'Q2705',
+    MESSAGE = 'invalid or unknown NLS parameter value specified';
 END $$;
-CREATE OR REPLACE FUNCTION qoci.russian_month(n integer, genitive boolean DEFAULT false)
-  RETURNS text LANGUAGE sql IMMUTABLE AS $$
-  SELECT (CASE WHEN genitive THEN
-    ARRAY['января', 'февраля', 'марта', 'апреля', 'мая', 'июня', 'июля', 'августа', 'сентября',
-          'октября', 'ноября', 'декабря']
-  ELSE ARRAY['январь', 'февраль', 'март', 'апрель', 'май', 'июнь', 'июль', 'август', 'сентябрь',
-             'октябрь', 'ноябрь', 'декабрь'] END)[n] $$;
-CREATE OR REPLACE FUNCTION qoci.russian_month_short(n integer) RETURNS text LANGUAGE sql IMMUTABLE
-  AS $$ SELECT (ARRAY['янв', 'фев', 'мар', 'апр', 'май', 'июн', 'июл', 'авг', 'сен', 'окт', 'ноя',
-                      'дек'])[n] $$;
-CREATE OR REPLACE FUNCTION qoci.russian_day(n integer) RETURNS text LANGUAGE sql IMMUTABLE
-  AS $$ SELECT (ARRAY['воскресенье', 'понедельник', 'вторник', 'среда', 'четверг', 'пятница',
-                      'суббота'])[n + 1] $$;
-CREATE OR REPLACE FUNCTION qoci.russian_day_short(n integer) RETURNS text LANGUAGE sql IMMUTABLE
-  AS $$ SELECT (ARRAY['вс', 'пн', 'вт', 'ср', 'чт', 'пт', 'сб'])[n + 1] $$;
+-- The names of months (MONTH, MON, and the genitive GEN that Russian dates are written with)
+-- and of days from Sunday (DAY, DY) in a language nls_language gives.
+CREATE OR REPLACE FUNCTION qoci.date_names(language text, kind text) RETURNS text[]
+  LANGUAGE sql IMMUTABLE AS $$
+  SELECT CASE language || ' ' || kind
+    WHEN 'RUSSIAN MONTH' THEN ARRAY['январь', 'февраль', 'март', 'апрель', 'май', 'июнь', 'июль',
+      'август', 'сентябрь', 'октябрь', 'ноябрь', 'декабрь']
+    WHEN 'RUSSIAN GEN' THEN ARRAY['января', 'февраля', 'марта', 'апреля', 'мая', 'июня', 'июля',
+      'августа', 'сентября', 'октября', 'ноября', 'декабря']
+    WHEN 'RUSSIAN MON' THEN ARRAY['янв', 'фев', 'мар', 'апр', 'май', 'июн', 'июл', 'авг', 'сен',
+      'окт', 'ноя', 'дек']
+    WHEN 'RUSSIAN DAY' THEN ARRAY['воскресенье', 'понедельник', 'вторник', 'среда', 'четверг',
+      'пятница', 'суббота']
+    WHEN 'RUSSIAN DY' THEN ARRAY['вс', 'пн', 'вт', 'ср', 'чт', 'пт', 'сб']
+    WHEN 'GERMAN MONTH' THEN ARRAY['januar', 'februar', 'märz', 'april', 'mai', 'juni', 'juli',
+      'august', 'september', 'oktober', 'november', 'dezember']
+    WHEN 'GERMAN MON' THEN ARRAY['jan', 'feb', 'mär', 'apr', 'mai', 'jun', 'jul', 'aug', 'sep',
+      'okt', 'nov', 'dez']
+    WHEN 'GERMAN DAY' THEN ARRAY['sonntag', 'montag', 'dienstag', 'mittwoch', 'donnerstag',
+      'freitag', 'samstag']
+    WHEN 'GERMAN DY' THEN ARRAY['so', 'mo', 'di', 'mi', 'do', 'fr', 'sa']
+    WHEN 'FRENCH MONTH' THEN ARRAY['janvier', 'février', 'mars', 'avril', 'mai', 'juin',
+      'juillet', 'août', 'septembre', 'octobre', 'novembre', 'décembre']
+    WHEN 'FRENCH MON' THEN ARRAY['janv.', 'févr.', 'mars', 'avr.', 'mai', 'juin', 'juil.',
+      'août', 'sept.', 'oct.', 'nov.', 'déc.']
+    WHEN 'FRENCH DAY' THEN ARRAY['dimanche', 'lundi', 'mardi', 'mercredi', 'jeudi', 'vendredi',
+      'samedi']
+    WHEN 'FRENCH DY' THEN ARRAY['dim.', 'lun.', 'mar.', 'mer.', 'jeu.', 'ven.', 'sam.']
+    WHEN 'SPANISH MONTH' THEN ARRAY['enero', 'febrero', 'marzo', 'abril', 'mayo', 'junio',
+      'julio', 'agosto', 'septiembre', 'octubre', 'noviembre', 'diciembre']
+    WHEN 'SPANISH MON' THEN ARRAY['ene', 'feb', 'mar', 'abr', 'may', 'jun', 'jul', 'ago', 'sep',
+      'oct', 'nov', 'dic']
+    WHEN 'SPANISH DAY' THEN ARRAY['domingo', 'lunes', 'martes', 'miércoles', 'jueves', 'viernes',
+      'sábado']
+    WHEN 'SPANISH DY' THEN ARRAY['dom', 'lun', 'mar', 'mié', 'jue', 'vie', 'sáb']
+    WHEN 'ITALIAN MONTH' THEN ARRAY['gennaio', 'febbraio', 'marzo', 'aprile', 'maggio', 'giugno',
+      'luglio', 'agosto', 'settembre', 'ottobre', 'novembre', 'dicembre']
+    WHEN 'ITALIAN MON' THEN ARRAY['gen', 'feb', 'mar', 'apr', 'mag', 'giu', 'lug', 'ago', 'set',
+      'ott', 'nov', 'dic']
+    WHEN 'ITALIAN DAY' THEN ARRAY['domenica', 'lunedì', 'martedì', 'mercoledì', 'giovedì',
+      'venerdì', 'sabato']
+    WHEN 'ITALIAN DY' THEN ARRAY['dom', 'lun', 'mar', 'mer', 'gio', 'ven', 'sab']
+    WHEN language || ' GEN' THEN qoci.date_names(language, 'MONTH')
+    END $$;
 -- A name in the case its format element is written in: MONTH, Month or month.
 CREATE OR REPLACE FUNCTION qoci.name_case(name text, element text) RETURNS text LANGUAGE sql
   IMMUTABLE AS $$
@@ -211,6 +250,7 @@ DECLARE
   close integer;
   e text;
   word text;
+  names text[];
   width integer;
   month integer := EXTRACT(month FROM value)::integer;
   weekday integer := EXTRACT(dow FROM value)::integer;
@@ -244,12 +284,11 @@ BEGIN
       i := i + 1;
       CONTINUE;
     END IF;
-    CASE pg_catalog.upper(e)
-      WHEN 'MONTH' THEN word := qoci.russian_month(month); width := 8;
-      WHEN 'MON' THEN word := qoci.russian_month_short(month); width := 0;
-      WHEN 'DAY' THEN word := qoci.russian_day(weekday); width := 11;
-      ELSE word := qoci.russian_day_short(weekday); width := 0;
-    END CASE;
+    -- outside fill mode a full name is as wide as the language's longest
+    names := qoci.date_names(language, pg_catalog.upper(e));
+    word := names[CASE WHEN pg_catalog.upper(e) IN ('MONTH', 'MON') THEN month ELSE weekday + 1 END];
+    width := CASE WHEN pg_catalog.upper(e) IN ('MONTH', 'DAY') THEN
+               (SELECT max(pg_catalog.length(x)) FROM pg_catalog.unnest(names) x) ELSE 0 END;
     word := qoci.name_case(word, e);
     IF NOT fill AND width > 0 THEN
       word := pg_catalog.rpad(word, width);
@@ -294,12 +333,14 @@ DECLARE
   m text := fmt;
   k integer;
   names text[];
+  l text := qoci.nls_language(nls);
 BEGIN
-  IF qoci.nls_language(nls) = 'AMERICAN' OR value IS NULL THEN
+  IF l = 'AMERICAN' OR value IS NULL THEN
     RETURN qoci.to_date(value, fmt);
   END IF;
   FOR k IN 1 .. 12 LOOP
-    names := ARRAY[qoci.russian_month(k, true), qoci.russian_month(k), qoci.russian_month_short(k)];
+    names := ARRAY[(qoci.date_names(l, 'GEN'))[k], (qoci.date_names(l, 'MONTH'))[k],
+                   (qoci.date_names(l, 'MON'))[k]];
     FOR i IN 1 .. 3 LOOP
       IF pg_catalog.strpos(v, qoci.upper(names[i])) > 0 THEN
         v := pg_catalog.replace(v, qoci.upper(names[i]), pg_catalog.lpad(k::text, 2, '0'));
@@ -307,8 +348,8 @@ BEGIN
       END IF;
     END LOOP;
   END LOOP;
-  FOR k IN 0 .. 6 LOOP
-    v := pg_catalog.replace(v, qoci.upper(qoci.russian_day(k)), '');
+  FOR k IN 1 .. 7 LOOP
+    v := pg_catalog.replace(v, qoci.upper((qoci.date_names(l, 'DAY'))[k]), '');
   END LOOP;
   m := pg_catalog.regexp_replace(m, 'DAY|DY', '', 'gi');
   RETURN qoci.to_date(v, m);

@@ -206,6 +206,13 @@ Mapped MapState(const PGresult* res, const std::string& state, const std::string
     return HasGroupBy(sql) ? Mapped{kOraNotGroupByExpression, "not a GROUP BY expression"}
                            : Mapped{kOraNotSingleGroup, "not a single-group group function"};
   if (state == "42702") return {kOraAmbiguousColumn, "column ambiguously defined"};
+  if (state == "42883" &&
+      message.find("timestamp without time zone + timestamp without time zone") !=
+          std::string::npos)
+    return {kOraDatePlusDate, "date + date not allowed"};
+  if (state == "42P10" && message.find("ORDER BY position") != std::string::npos)
+    return {kOraOrderByPosition,
+            "ORDER BY item must be the number of a SELECT-list expression"};
   if (state == "42601" && message.find("must have the same number of columns") != std::string::npos)
     return {kOraResultColumnCount, "query block has incorrect number of result columns"};
   if (state == "42804" && (message.find("UNION types") != std::string::npos ||
@@ -253,6 +260,10 @@ Mapped MapState(const PGresult* res, const std::string& state, const std::string
   if (state.size() == 5 && state[0] == 'O' &&
       state.find_first_not_of("0123456789", 1) == std::string::npos)
     return {std::atoi(state.c_str() + 1), message};
+  // … and those of five digits from 10000 as "Q" and the last four.
+  if (state.size() == 5 && state[0] == 'Q' &&
+      state.find_first_not_of("0123456789", 1) == std::string::npos)
+    return {10000 + std::atoi(state.c_str() + 1), message};
   if (state == "40001") return {kOraSerializeFailed, "can't serialize access for this transaction"};
   if (state == "40P01") return {kOraDeadlock, "deadlock detected while waiting for resource"};
   if (state == "25006")

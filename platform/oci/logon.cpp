@@ -138,6 +138,9 @@ sword EnsureSchema(ErrorHandle* err, PGconn* conn) {
   if (rc == OCI_SUCCESS &&
       Scalar(conn, "SELECT to_regprocedure('qoci.ora_extract(text,numeric)')::text", &ok).empty())
     rc = ExecSimple(err, conn, AggregatesScript());
+  if (rc == OCI_SUCCESS &&
+      Scalar(conn, "SELECT to_regtype('qoci.timestamp')::text", &ok).empty())
+    rc = ExecSimple(err, conn, TypesScript());
   ExecSimple(nullptr, conn, rc == OCI_SUCCESS ? "COMMIT" : "ROLLBACK");
   return rc;
 }

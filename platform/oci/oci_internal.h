@@ -64,6 +64,8 @@ enum OraError : sb4 {
   kOraDivisorZero = 1476,
   kOraInvalidNumber = 1722,
   kOraDayNotInMonth = 1839,
+  kOraOrderByPosition = 1785,
+  kOraDatePlusDate = 975,
   kOraCheckViolated = 2290,
   kOraParentKeyMissing = 2291,
   kOraChildRecordFound = 2292,

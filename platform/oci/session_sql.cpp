@@ -59,8 +59,13 @@ bool RewriteSessionSql(const std::string& text, const std::vector<SqlToken>& tok
     if ((option == "NLS_DATE_FORMAT" || option == "NLS_DATE_LANGUAGE") && t.size() == 6 &&
         (t[5]->kind == SqlToken::String || t[5]->kind == SqlToken::Word)) {
       const std::string value = t[5]->kind == SqlToken::String ? QuotedTokenText(raw(5)) : raw(5);
+      // A language is checked as it is set: one Oracle does not know is refused here.
+      const std::string checked =
+          option == "NLS_DATE_LANGUAGE"
+              ? "qoci.nls_language(" + SqlLiteral("NLS_DATE_LANGUAGE = '" + value + "'") + ")"
+              : SqlLiteral(value);
       out.sql = "SELECT pg_catalog.set_config(" + SqlLiteral(LowerAscii("qoci." + option)) +
-                ", " + SqlLiteral(value) + ", false)";
+                ", " + checked + ", false)";
       return true;
     }
     if (option == "ISOLATION_LEVEL") {

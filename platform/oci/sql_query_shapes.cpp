@@ -444,18 +444,56 @@ std::string Shaper::Hierarchy(size_t b, size_t e) {
     if (Up(j) == "PRIOR" && j >= start && j < startEnd)
       return Fail(kUnimplemented, kRefused + "with PRIOR in START WITH", j), "";
   }
-  // One table or view: [owner.]name [alias].
-  size_t name = from + 1, last = name;
-  if (!Name(name)) return Fail(kUnimplemented, kRefused + "over anything but one table", name), "";
-  if (Sym(name + 1, ".") && Name(name + 2)) last = name + 2;
-  std::string alias = Key(last);
-  if (last + 1 < fromEnd) {
-    if (last + 2 != fromEnd || !Name(last + 1))
-      return Fail(kUnimplemented, kRefused + "over anything but one table", last + 1), "";
-    alias = Key(last + 1);
+  // One table or view, [owner.]name [alias], or tables joined with JOIN … ON or USING, which
+  // Oracle joins before it builds the tree. Each table's row travels in a column of the tree.
+  std::vector<std::string> aliases;  // as the query names them
+  size_t last = from + 1;
+  bool joined = false;
+  for (size_t name = from + 1; name < fromEnd;) {
+    if (!Name(name)) return Fail(kUnimplemented, kRefused + "over anything but tables", name), "";
+    last = name;
+    if (Sym(name + 1, ".") && Name(name + 2)) last = name + 2;
+    std::string alias = Key(last);
+    size_t next = last + 1;
+    static const std::set<std::string> kJoinWords = {"ON", "USING", "JOIN", "INNER", "LEFT",
+                                                     "RIGHT", "FULL", "CROSS", "OUTER"};
+    if (next < fromEnd && Name(next) && kJoinWords.count(Up(next)) == 0) alias = Key(next++);
+    aliases.push_back(alias);
+    int level = 0;
+    for (; next < fromEnd; ++next) {
+      if (Sym(next, "(")) ++level;
+      if (Sym(next, ")")) --level;
+      if (level == 0 && Sym(next, ","))
+        return Fail(kUnimplemented, kRefused + "over tables joined in WHERE", next), "";
+      if (level == 0 && Up(next) == "JOIN") break;
+    }
+    if (next >= fromEnd) break;
+    joined = true;
+    name = next + 1;
   }
-  const std::string table = Span(name, last + 1);
-  const std::string a = SqlIdentifier(alias);
+  if (aliases.empty()) return Fail(kUnimplemented, kRefused + "over anything but tables", from), "";
+  const std::string a = SqlIdentifier(aliases.front());
+  // The tree's column of a table's row; -1 for a name no table of the FROM has.
+  const auto rowOf = [&](const std::string& alias) {
+    for (size_t k = 0; k < aliases.size(); ++k)
+      if (aliases[k] == alias) return "qoci_row" + (joined ? std::to_string(k + 1) : std::string());
+    return std::string();
+  };
+  const std::string table = joined ? std::string() : Span(from + 1, last + 1);
+  const std::string source = joined ? Span(from + 1, fromEnd) : table + " " + a;
+  std::string rows, rowColumns, expand;
+  for (size_t k = 0; k < aliases.size(); ++k) {
+    const std::string id = SqlIdentifier(aliases[k]), column = rowOf(aliases[k]);
+    rows += (k ? ", " : "") + id;
+    rowColumns += (k ? ", " : "") + column;
+    expand += " CROSS JOIN LATERAL (SELECT (qoci_t." + column + ").*) " + id;
+  }
+  // The tree's column of PRIOR's row for the column at j ([alias.]name); empty when the name
+  // does not tell which table's it is.
+  const auto priorRow = [&](size_t j) {
+    if (Name(j) && Sym(j + 1, ".") && Name(j + 2)) return rowOf(Key(j));
+    return joined ? std::string() : rowOf(aliases.front());
+  };
 
   // SYS_CONNECT_BY_PATH(e, separator) and CONNECT_BY_ROOT column: values the tree carries
   // from the root down, one column of it each.
@@ -486,8 +524,13 @@ std::string Shaper::Hierarchy(size_t b, size_t e) {
       if (Name(last) && Sym(last + 1, ".") && Name(last + 2)) last += 2;
       if (!Name(last) || Sym(last + 1, "("))
         return Fail(kUnimplemented, kRefused + "with PRIOR before anything but a column", j), "";
-      carried[j] = {last + 1, column, "(CASE WHEN FALSE THEN " + a + "." + Raw(last) + " END)",
-                    "(qoci_h.qoci_row)." + Raw(last)};
+      if (priorRow(j + 1).empty())
+        return Fail(kUnimplemented, kRefused + "over a join with PRIOR of a column without its "
+                                               "table", j), "";
+      carried[j] = {last + 1, column,
+                    "(CASE WHEN FALSE THEN " + (joined ? Span(j + 1, last + 1) : a + "." + Raw(last)) +
+                        " END)",
+                    "(qoci_h." + priorRow(j + 1) + ")." + Raw(last)};
       j = last;
     } else if (Up(j) == "CONNECT_BY_ROOT") {
       size_t last = j + 1;
@@ -504,7 +547,7 @@ std::string Shaper::Hierarchy(size_t b, size_t e) {
   // parent's.
   std::string leaf;   // CONNECT_BY_ISLEAF of a row of the tree
   std::string cycle;  // CONNECT_BY_ISCYCLE of a row of the tree
-  const bool overDual = Up(last) == "DUAL";
+  const bool overDual = !joined && Up(last) == "DUAL";
   auto restate = [&](size_t rb, size_t re, const std::string& level, bool prior,
                      const std::string& parent = "qoci_h") {
     std::string out;
@@ -530,7 +573,11 @@ std::string Shaper::Hierarchy(size_t b, size_t e) {
         if (!Name(column) || Sym(column + 1, "(") || Sym(column + 1, "."))
           return Fail(kUnimplemented, kRefused + "with PRIOR before anything but a column", j),
                  std::string("\x01");
-        with = "(" + parent + ".qoci_row)." + Raw(column);
+        if (priorRow(j + 1).empty())
+          return Fail(kUnimplemented, kRefused + "over a join with PRIOR of a column without its "
+                                                 "table", j),
+                 std::string("\x01");
+        with = "(" + parent + "." + priorRow(j + 1) + ")." + Raw(column);
         next = column + 1;
       } else {
         continue;
@@ -551,7 +598,7 @@ std::string Shaper::Hierarchy(size_t b, size_t e) {
     if (Up(j) != "PRIOR") continue;
     size_t column = j + 1;
     if (Name(column) && Sym(column + 1, ".") && Name(column + 2)) column += 2;
-    if (Name(column)) keys.push_back(a + "." + Raw(column));
+    if (Name(column)) keys.push_back(joined ? Span(j + 1, column + 1) : a + "." + Raw(column));
   }
   // Without PRIOR every row is a child of every row: LEVEL alone ends the tree (the row
   // generator "CONNECT BY LEVEL <= n"), and no row's key can tell a loop.
@@ -572,7 +619,7 @@ std::string Shaper::Hierarchy(size_t b, size_t e) {
       restate(connectBegin, connectEnd, "(qoci_h.qoci_level + 1)", true);
   if (Failed()) return "";
   // A leaf: no row of the table is its child.
-  leaf = "(CASE WHEN EXISTS (SELECT 1 FROM " + table + " " + a + " WHERE " +
+  leaf = "(CASE WHEN EXISTS (SELECT 1 FROM " + source + " WHERE " +
          restate(connectBegin, connectEnd, "(qoci_t.qoci_level + 1)", true, "qoci_t") +
          ") THEN 0 ELSE 1 END)";
   if (Failed()) return "";
@@ -581,7 +628,7 @@ std::string Shaper::Hierarchy(size_t b, size_t e) {
   for (size_t j = b; j < e; ++j) asksCycle = asksCycle || Up(j) == "CONNECT_BY_ISCYCLE";
   if (asksCycle && !noCycle)
     return Fail(30930, "NOCYCLE keyword is required with CONNECT_BY_ISCYCLE pseudocolumn", b), "";
-  cycle = "(CASE WHEN EXISTS (SELECT 1 FROM " + table + " " + a + " WHERE " +
+  cycle = "(CASE WHEN EXISTS (SELECT 1 FROM " + source + " WHERE " +
           restate(connectBegin, connectEnd, "(qoci_t.qoci_level + 1)", true, "qoci_t") + " AND " +
           key + " = ANY (qoci_t.qoci_keys)) THEN 1 ELSE 0 END)";
   if (Failed()) return "";
@@ -608,13 +655,17 @@ std::string Shaper::Hierarchy(size_t b, size_t e) {
     below += ", " + c.below;
   }
   std::string out =
-      "WITH RECURSIVE qoci_tree (qoci_row, qoci_level, qoci_order, qoci_keys" + columns +
-      ") AS (SELECT " + a + ", 1, ARRAY[row_number() OVER (ORDER BY " + siblings + ")], ARRAY[" +
-      key + "]" + atRoot + " FROM " + table + " " + a + " WHERE " + startWith +
-      " UNION ALL SELECT " + a +
+      "WITH RECURSIVE qoci_tree (" + rowColumns + ", qoci_level, qoci_order, qoci_keys" +
+      columns + ") AS (SELECT " + rows + ", 1, ARRAY[row_number() OVER (ORDER BY " + siblings +
+      ")], ARRAY[" + key + "]" + atRoot + " FROM " + source + " WHERE " + startWith +
+      " UNION ALL SELECT " + rows +
       ", qoci_h.qoci_level + 1, qoci_h.qoci_order || row_number() OVER (PARTITION BY "
       "qoci_h.qoci_order ORDER BY " + siblings + "), qoci_h.qoci_keys || " + key + below +
-      " FROM qoci_tree qoci_h JOIN " + table + " " + a + " ON " + condition + " WHERE " +
+      // a join stays unparenthesised: the rewrite would name a parenthesised one, hiding its
+      // tables' names
+      " FROM qoci_tree qoci_h " +
+      (joined ? "CROSS JOIN " + source + " WHERE (" + condition + ") AND "
+              : "JOIN " + source + " ON " + condition + " WHERE ") +
       (keys.empty() ? std::string("TRUE")
        : noCycle    ? "NOT (" + key + " = ANY (qoci_h.qoci_keys))"
                : "CASE WHEN " + key +
@@ -623,8 +674,12 @@ std::string Shaper::Hierarchy(size_t b, size_t e) {
   // The query itself over the rows of the tree, the table's columns under the table's name.
   std::string list = restate(b, from, "qoci_t.qoci_level", false);
   if (Failed()) return "";
-  if (from == b + 2 && Sym(b + 1, "*")) list = "SELECT " + a + ".*";
-  out += list + " FROM qoci_tree qoci_t CROSS JOIN LATERAL (SELECT (qoci_t.qoci_row).*) " + a;
+  if (from == b + 2 && Sym(b + 1, "*")) {
+    list = "SELECT ";
+    for (size_t k = 0; k < aliases.size(); ++k)
+      list += (k ? ", " : "") + SqlIdentifier(aliases[k]) + ".*";
+  }
+  out += list + " FROM qoci_tree qoci_t" + expand;
   // WHERE, GROUP BY and HAVING filter the hierarchy once it is built, as Oracle applies them.
   for (const char* clause : {"WHERE", "GROUP", "HAVING"}) {
     if (at.count(clause) == 0) continue;

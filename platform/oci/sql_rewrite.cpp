@@ -614,9 +614,19 @@ class Rewriter {
     if (w == "DBMS_LOB" && beforeDot && !afterDot) {
       const size_t member = Next(after + 1, end);
       const std::string m = WordAt(member);
-      if (m == "SUBSTR" || m == "GETLENGTH" || m == "INSTR") {
-        Emit("qoci.dbms_lob_" + LowerAscii(m), tk.begin);
-        return member;
+      const size_t open = Next(member + 1, end);
+      const size_t close = Is(open, SqlToken::Symbol, "(") ? Close(open, end) : end;
+      if ((m == "SUBSTR" || m == "GETLENGTH" || m == "INSTR") && close < end) {
+        // The LOB goes by its contents, text or bytes: CLOB and BLOB are both large objects
+        // to the server, which could not choose between their functions.
+        const auto args = Arguments(open, close);
+        if (args.empty()) return member;
+        Emit("qoci.dbms_lob_" + LowerAscii(m) + "(qoci.lob_value(", tk.begin);
+        Range(open + 1, args[0].second, depth + 1);
+        Emit(")", t_[args[0].second].begin);
+        Range(args[0].second, close, depth + 1);
+        Emit(")", t_[close].begin);
+        return close;
       }
     }
     if (call && (w == "FIRST_VALUE" || w == "LAST_VALUE" || w == "LAG" || w == "LEAD" ||
@@ -643,11 +653,13 @@ class Rewriter {
     if (w == "NATURAL") {
       if (size_t j = NaturalJoin(i, end); j != 0) return j;
     }
+    if (size_t j = PivotOfTable(i, end, depth); j != 0) return j;
     if (w == "PIVOT" || w == "UNPIVOT") {
       const size_t open = WordAt(after) == "INCLUDE" || WordAt(after) == "EXCLUDE"
                               ? Next(Next(after + 1, end) + 1, end)
                               : after;
-      if (Is(open, SqlToken::Symbol, "(") && before != std::string::npos) {
+      // A table's PIVOT waits for the table's columns (the rewrite runs again with them).
+      if (Is(open, SqlToken::Symbol, "(") && before != std::string::npos && !pivotTableAsked_) {
         failed_ = {kOraUnimplementedCode, "unimplemented feature: " + w, tk.begin};
         return end - 1;
       }
@@ -689,6 +701,13 @@ class Rewriter {
       if (w == "NUMBER") return Emit("numeric", tk.begin), i;
       if (w == "VARCHAR2") return Emit("varchar", tk.begin), i;
       if (w == "DATE") return Emit("timestamp(0)", tk.begin), i;
+      if (size_t j = Timestamp(i, after, end); j != 0) return j;
+    }
+    if (!ddl_ && w == "TIMESTAMP" && after < end && t_[after].kind == SqlToken::String)
+      return Emit("qoci.timestamp", tk.begin), i;  // a TIMESTAMP literal
+    if (w == "LOCALTIMESTAMP" && !beforeDot && !call) {
+      Emit("(LOCALTIMESTAMP::qoci.timestamp)", tk.begin);
+      return i;
     }
     if (w == "DECODE" && call) return Decode(after, end, depth);
     if (w == "NVL2" && call) return Nvl2(after, end, depth);
@@ -760,6 +779,7 @@ class Rewriter {
       if (w == "VARCHAR2") return Emit("varchar", tk.begin), i;
       if (w == "NUMBER") return Emit("numeric", tk.begin), i;
       if (w == "DATE") return Emit("timestamp(0)", tk.begin), i;
+      if (size_t j = Timestamp(i, after, end); j != 0) return j;
       if (w == "CLOB" || w == "BLOB") {
         NoteLobTable();
         return Emit(w == "CLOB" ? "qoci.clob" : "qoci.blob", tk.begin), i;
@@ -964,7 +984,12 @@ class Rewriter {
     openers_.push_back("CAST");
     Range(open + 1, as, depth + 1);
     Emit(") ", t_[as].begin);
-    Range(as, close, depth + 1);
+    // In a recursive WITH the server wants the recursive rows' text (of any length) to have the
+    // anchor's very type, which Oracle takes from this CAST.
+    if (recursiveWith_)
+      Emit("AS text", t_[as].begin);
+    else
+      Range(as, close, depth + 1);
     openers_.pop_back();
     Emit(")", t_[close].begin);
     return close;
@@ -1023,24 +1048,36 @@ class Rewriter {
     const size_t over = Next(last + 1, end);
     const size_t overOpen = Next(over + 1, end);
     if (w == "NTH_VALUE" || WordAt(over) != "OVER" || !Is(overOpen, SqlToken::Symbol, "(") ||
-        args.size() > 3 || (args.size() >= 2 && !NumberLiteral(args[1].first, args[1].second)) ||
-        (args.size() >= 2 && std::atof(Text(Next(args[1].first, args[1].second)).c_str()) != 1)) {
-      failed_ = {kOraUnimplementedCode,
-                 "unimplemented feature: " + w + " … IGNORE NULLS with other than one row back or "
-                 "ahead",
+        args.size() > 3) {
+      failed_ = {kOraUnimplementedCode, "unimplemented feature: " + w + " … IGNORE NULLS",
                  t_[name].begin};
       return close;
     }
     const size_t overClose = Close(overOpen, end);
     if (overClose >= end) return close;
+    // One row back or ahead: the last (first) value present; n rows: the n-th of the values
+    // present, counted from the row.
+    const bool one = args.size() < 2 || (NumberLiteral(args[1].first, args[1].second) &&
+                                         std::atof(Text(Next(args[1].first, args[1].second)).c_str()) == 1);
     if (args.size() == 3) Emit("coalesce(", t_[name].begin);
-    Emit(w == "LAG" ? "qoci.last_value_present(" : "qoci.first_value_present(", t_[name].begin);
-    Range(args[0].first, args[0].second, depth + 1);
-    Emit(") OVER (", t_[close].begin);
+    if (one) {
+      Emit(w == "LAG" ? "qoci.last_value_present(" : "qoci.first_value_present(", t_[name].begin);
+      Range(args[0].first, args[0].second, depth + 1);
+      Emit(") OVER (", t_[close].begin);
+    } else {
+      Emit(w == "LAG" ? "qoci.nth_present(-(" : "qoci.nth_present((", t_[name].begin);
+      Range(args[1].first, args[1].second, depth + 1);
+      Emit("), pg_catalog.array_agg(", t_[name].begin);
+      Range(args[0].first, args[0].second, depth + 1);
+      Emit(") FILTER (WHERE (", t_[name].begin);
+      Range(args[0].first, args[0].second, depth + 1);
+      Emit(") IS NOT NULL) OVER (", t_[close].begin);
+    }
     Range(overOpen + 1, overClose, depth + 1);
     Emit(w == "LAG" ? " ROWS BETWEEN UNBOUNDED PRECEDING AND 1 PRECEDING)"
                     : " ROWS BETWEEN 1 FOLLOWING AND UNBOUNDED FOLLOWING)",
          t_[overClose].begin);
+    if (!one) Emit(")", t_[overClose].begin);
     if (args.size() == 3) {
       Emit(", ", t_[args[2].first].begin);
       Range(args[2].first, args[2].second, depth + 1);
@@ -1135,6 +1172,7 @@ class Rewriter {
       j = Next(k + 1, end);
     }
     if (!recursive) return false;
+    recursiveWith_ = true;
     Emit("WITH RECURSIVE", t_[i].begin);
     for (size_t c : cycles) after_[c] += " USING qoci_cycle_path" + std::to_string(++aliases_);
     return true;
@@ -1316,11 +1354,12 @@ class Rewriter {
       Range(conditions[c].first, conditions[c].second, 1);
       Emit("), false)", t_[conditions[c].second].begin);
     };
+    std::string total;
     for (size_t k = 0; k < intos.size(); ++k) {
       const Into& in = intos[k];
-      const bool last = k + 1 == intos.size();
-      Emit(last ? " INSERT INTO " : ", qoci_insert" + std::to_string(k) + " AS (INSERT INTO ",
-           t_[in.table].begin);
+      const std::string name = "qoci_insert" + std::to_string(k);
+      total += (k == 0 ? "SELECT 1 FROM " : " UNION ALL SELECT 1 FROM ") + name;
+      Emit(", " + name + " AS (INSERT INTO ", t_[in.table].begin);
       Range(in.table, in.tableEnd, 1);
       if (in.columns != 0) Range(in.columns, in.columnsEnd, 1);
       Emit(" SELECT ", t_[in.table].begin);
@@ -1344,8 +1383,11 @@ class Rewriter {
         condition(c);
         any = true;
       }
-      if (!last) Emit(" RETURNING 1)", t_[in.table].begin);
+      Emit(" RETURNING 1)", t_[in.table].begin);
     }
+    // The rows of every INTO together are the statement's count.
+    Emit(" SELECT count(*) FROM (" + total + ") qoci_inserted", t_[end - 1].end);
+    out_.countInResult = true;
     return true;
   }
 
@@ -1389,11 +1431,41 @@ class Rewriter {
     return close;
   }
 
+  // table [alias] PIVOT|UNPIVOT (…): as over a query of the table's columns, which the ROWID
+  // column stays out of. The last token used, or 0.
+  size_t PivotOfTable(size_t i, size_t end, int depth) {
+    const size_t before = Prev(i);
+    if (before == std::string::npos || !(WordAt(before) == "FROM" || WordAt(before) == "JOIN" ||
+                                         Is(before, SqlToken::Symbol, ",")))
+      return 0;
+    size_t last = i;
+    std::string name = PgWord(i);
+    while (Is(Next(last + 1, end), SqlToken::Symbol, ".")) {
+      last = Next(Next(last + 1, end) + 1, end);
+      if (last >= end) return 0;
+      name += "." + PgWord(last);
+    }
+    size_t pivot = Next(last + 1, end);
+    if (pivot < end && t_[pivot].kind == SqlToken::Word && WordAt(pivot) != "PIVOT" &&
+        WordAt(pivot) != "UNPIVOT" && !ClauseWord(WordAt(pivot)))
+      pivot = Next(pivot + 1, end);
+    if (WordAt(pivot) != "PIVOT" && WordAt(pivot) != "UNPIVOT") return 0;
+    if (natural_ == nullptr) {
+      out_.columnTables.push_back(name);
+      pivotTableAsked_ = true;
+      return 0;
+    }
+    const auto columns = natural_->find(name);
+    if (columns == natural_->end()) return 0;
+    return Pivot(i, end, depth, &columns->second, last);
+  }
+
   // (query) [alias] UNPIVOT [INCLUDE|EXCLUDE NULLS] (value FOR name IN (c [AS 'n'], …)) [alias]:
   // a row per listed column of each of the query's rows, with the query's other columns, the
   // column's name (or the text given for it) and its value; NULL values are left out unless
   // INCLUDE NULLS. The last token used.
-  size_t Unpivot(size_t open, size_t close, size_t unpivot, size_t end, int depth,
+  template <class Source>
+  size_t Unpivot(size_t open, size_t close, size_t unpivot, size_t end, const Source& source,
                  const std::vector<std::string>& columns) {
     size_t clause = Next(unpivot + 1, end);
     bool includeNulls = false;
@@ -1441,7 +1513,7 @@ class Rewriter {
     const std::string v = pgName(OracleWord(value)), n = pgName(OracleWord(name));
     Emit("(SELECT " + others + "qoci_values." + n + ", qoci_values." + v + " FROM (",
          t_[open].begin);
-    Range(open + 1, close, depth + 1);
+    source();
     Emit(") qoci_unpivoted CROSS JOIN LATERAL (VALUES " + rows + ") qoci_values(" + n + ", " +
              v + ")" + (includeNulls ? "" : " WHERE qoci_values." + v + " IS NOT NULL") + ")",
          t_[close].begin);
@@ -1456,8 +1528,10 @@ class Rewriter {
   // query grouped by its other columns, one aggregate over CASE per value and aggregate. The
   // query's select list names its columns; a list the rewrite cannot name (*, an expression
   // without an alias) is refused. The last token used, or 0 when no PIVOT follows.
-  size_t Pivot(size_t open, size_t end, int depth) {
-    const size_t close = Close(open, end);
+  size_t Pivot(size_t open, size_t end, int depth, const std::vector<std::string>* table = nullptr,
+               size_t tableLast = 0) {
+    // Over a table, open..tableLast is its name and table its columns.
+    const size_t close = table != nullptr ? tableLast : Close(open, end);
     if (close >= end) return 0;
     size_t pivot = Next(close + 1, end);
     if (pivot < end && t_[pivot].kind == SqlToken::Word && WordAt(pivot) != "PIVOT" &&
@@ -1472,19 +1546,35 @@ class Rewriter {
                  t_[pivot].begin};
       return end - 1;
     };
+    const auto pgName = [](const std::string& oracle) {
+      return Quote(AllUpper(oracle) ? LowerAscii(oracle) : oracle, '"');
+    };
+    std::vector<std::string> columns;
+    const auto source = [&] {
+      if (table == nullptr) return Range(open + 1, close, depth + 1);
+      std::string list;
+      for (const std::string& c : columns) list += (list.empty() ? "" : ", ") + pgName(c);
+      Emit("SELECT " + list + " FROM ", t_[open].begin);
+      Range(open, close + 1, depth + 1);
+    };
+    if (table != nullptr) {
+      for (const std::string& c : *table) columns.push_back(OracleName(c));
+      if (unpivot) return Unpivot(open, close, pivot, end, source, columns);
+    }
     // The names of the query's columns, as Oracle names them.
     const size_t select = Next(open + 1, close);
     const size_t from = OwnLevelWord(select + 1, close, "FROM");
-    if (WordAt(select) != "SELECT" || from >= close) return refuse("over other than one query");
-    std::vector<std::string> columns;
-    for (const auto& item : Arguments(select, from)) {
+    if (table == nullptr && (WordAt(select) != "SELECT" || from >= close))
+      return refuse("over other than one query");
+    for (const auto& item : table != nullptr ? std::vector<std::pair<size_t, size_t>>{}
+                                             : Arguments(select, from)) {
       const size_t last = Prev(item.second);
       if (last == std::string::npos || last < item.first ||
           (t_[last].kind != SqlToken::Word && t_[last].kind != SqlToken::QuotedName))
         return refuse("over a column without a name");
       columns.push_back(OracleWord(last));
     }
-    if (unpivot) return Unpivot(open, close, pivot, end, depth, columns);
+    if (unpivot) return Unpivot(open, close, pivot, end, source, columns);
     if (clauseClose >= end) return refuse("without its closing parenthesis");
     const size_t forWord = OwnLevelWord(clause + 1, clauseClose, "FOR");
     const size_t column = Next(forWord + 1, clauseClose);
@@ -1536,9 +1626,6 @@ class Rewriter {
       }
       values.push_back(n);
     }
-    const auto pgName = [](const std::string& oracle) {
-      return Quote(AllUpper(oracle) ? LowerAscii(oracle) : oracle, '"');
-    };
     std::string groups;
     for (const std::string& c : columns)
       if (used.count(c) == 0) groups += (groups.empty() ? "" : ", ") + pgName(c);
@@ -1561,7 +1648,7 @@ class Rewriter {
              t_[callClose].begin);
       }
     Emit(" FROM (", t_[open].begin);
-    Range(open + 1, close, depth + 1);
+    source();
     Emit(") qoci_pivoted", t_[close].begin);
     if (!groups.empty()) Emit(" GROUP BY " + groups, t_[close].begin);
     Emit(")", t_[clauseClose].begin);
@@ -1676,6 +1763,16 @@ class Rewriter {
   // Functions whose Oracle rules the compatibility schema keeps under a name of its own, as
   // PostgreSQL's of the same name cannot be hidden (GREATEST and LEAST are syntax) or take other
   // arguments: NULL and the empty text, numbers as text, regular expressions' arguments.
+  // The type name TIMESTAMP [(n)] without a time zone: the domain whose differences are
+  // intervals (it keeps no precision). The last token used, or 0.
+  size_t Timestamp(size_t i, size_t after, size_t end) {
+    if (WordAt(i) != "TIMESTAMP") return 0;
+    const size_t last = Is(after, SqlToken::Symbol, "(") ? Close(after, end) : i;
+    if (last >= end || WordAt(Next(last + 1, end)) == "WITH") return 0;
+    Emit("qoci.timestamp", t_[i].begin);
+    return last;
+  }
+
   static const char* OwnFunction(const std::string& w) {
     static const std::pair<const char*, const char*> kOwn[] = {
         {"REGEXP_REPLACE", "qoci.ora_regexp_replace"},
@@ -1691,6 +1788,8 @@ class Rewriter {
         {"LTRIM", "qoci.ora_ltrim"},
         {"RTRIM", "qoci.ora_rtrim"},
         {"GROUPING_ID", "GROUPING"},
+        {"TO_TIMESTAMP", "qoci.ora_to_timestamp"},
+        {"CONCAT", "qoci.ora_concat"},
     };
     for (const auto& [oracle, own] : kOwn)
       if (w == oracle) return own;
@@ -2347,14 +2446,22 @@ class Rewriter {
       if (WordAt(is) != "IS" && WordAt(is) != "FOR") return std::string::npos;
       const std::string name = WordAt(after);
       cursors_.insert(name);
-      Emit(Text(after) + " CURSOR", t_[i].begin);
+      // A cursor that can step back re-reads the row it moved to, so that a FETCH past the end
+      // leaves its targets alone; the server has none that locks rows.
+      bool locks = false;
+      for (size_t j = is, e = StatementEnd(is, end); j < e && j < end; ++j)
+        locks = locks || (WordAt(j) == "FOR" && WordAt(Next(j + 1, end)) == "UPDATE");
+      if (!locks) scrollCursors_.insert(name);
+      Emit(Text(after) + (locks ? " CURSOR" : " SCROLL CURSOR"), t_[i].begin);
       if (params < end) {
         Emit(" ", t_[params].begin);
         Range(params, Close(params, end) + 1, 1);
       }
       Emit(" FOR", t_[is].begin);
       const size_t stop = StatementEnd(is, end);
-      if (stop < end) after_[stop] += " qoci_count_" + LowerAscii(name) + " integer := 0;";
+      const std::string n = LowerAscii(name);
+      if (stop < end)
+        after_[stop] += " qoci_count_" + n + " integer := 0; qoci_found_" + n + " boolean;";
       return is;
     }
     const size_t percent = after;
@@ -2362,8 +2469,9 @@ class Rewriter {
     if (cursors_.count(w) != 0 && Is(percent, SqlToken::Symbol, "%") && attribute < end) {
       const std::string a = WordAt(attribute);
       const std::string count = "qoci_count_" + LowerAscii(w);
-      if (a == "NOTFOUND") return Emit("(NOT FOUND)", t_[i].begin), attribute;
-      if (a == "FOUND") return Emit("FOUND", t_[i].begin), attribute;
+      const std::string found = "qoci_found_" + LowerAscii(w);
+      if (a == "NOTFOUND") return Emit("(NOT " + found + ")", t_[i].begin), attribute;
+      if (a == "FOUND") return Emit(found, t_[i].begin), attribute;
       if (a == "ROWTYPE") return Emit("record", t_[i].begin), attribute;
       if (a == "ROWCOUNT") return Emit(count, t_[i].begin), attribute;
     }
@@ -2373,10 +2481,24 @@ class Rewriter {
                        WordAt(prev) == "ELSE" || WordAt(prev) == "LOOP";
     if (start && (w == "OPEN" || w == "FETCH") && cursors_.count(WordAt(after)) != 0) {
       const size_t stop = StatementEnd(after, end);
-      const std::string count = "qoci_count_" + LowerAscii(WordAt(after));
-      if (stop < end)
-        after_[stop] += w == "OPEN" ? " " + count + " := 0;"
-                                    : " IF FOUND THEN " + count + " := " + count + " + 1; END IF;";
+      const std::string n = LowerAscii(WordAt(after));
+      const std::string count = "qoci_count_" + n, found = "qoci_found_" + n;
+      const size_t into = Next(after + 1, end);
+      if (stop >= end) return std::string::npos;
+      if (w == "OPEN") {
+        after_[stop] += " " + count + " := 0; " + found + " := NULL;";
+      } else if (WordAt(into) == "INTO" && scrollCursors_.count(WordAt(after)) != 0) {
+        // The targets keep their values when no row comes, as Oracle's do; the cursor's own
+        // FOUND stays for its attributes whatever runs in between.
+        Emit("MOVE NEXT FROM " + Text(after) + "; " + found + " := FOUND; IF " + found +
+                 " THEN FETCH RELATIVE 0 FROM " + Text(after) + " INTO",
+             t_[i].begin);
+        after_[stop] += " " + count + " := " + count + " + 1; END IF;";
+        return into;
+      } else {
+        after_[stop] += " " + found + " := FOUND; IF " + found + " THEN " + count + " := " +
+                        count + " + 1; END IF;";
+      }
     }
     return std::string::npos;
   }
@@ -2965,6 +3087,9 @@ class Rewriter {
   const TableColumns* natural_ = nullptr;
   // Explicit cursors the block declares (upper-case).
   std::set<std::string> cursors_;
+  std::set<std::string> scrollCursors_;  // those of cursors_ declared SCROLL
+  bool pivotTableAsked_ = false;  // a table's PIVOT: its columns are asked for
+  bool recursiveWith_ = false;    // the statement has a recursive WITH
   // Text to write after the token of the key (the ON of OUTER APPLY, USING of NATURAL JOIN).
   std::map<size_t, std::string> after_;
 };

@@ -71,6 +71,8 @@ struct RewrittenSql {
   // Run once the statement has succeeded: keeps the Oracle texts of a new table's defaults and
   // checks for the dictionary.
   std::string afterwards;
+  // INSERT ALL and FIRST: the statement's one row holds the number of rows it inserted.
+  bool countInResult = false;
   bool forUpdate = false;  // locks rows: its cursor cannot outlive the transaction
   // INSERT INTO / UPDATE: the target table as PostgreSQL names it, and whether its CLOB
   // columns were looked up (then values given to them are converted as Oracle converts text).

@@ -882,7 +882,9 @@ sword ExecuteDml(SvcCtx* svc, Stmt* st, ErrorHandle* err, PGconn* pg, ub4 iters,
       EndStatement(svc, err, pg, bracketed, false, false);
       return OCI_ERROR;
     }
-    done += static_cast<ub4>(std::strtoul(PQcmdTuples(r), nullptr, 10));
+    done += static_cast<ub4>(std::strtoul(
+        s.rw.countInResult && PQntuples(r) == 1 ? PQgetvalue(r, 0, 0) : PQcmdTuples(r), nullptr,
+        10));
     sword rc = s.rw.returningInto.empty() ? OCI_SUCCESS : PlaceReturning(err, s, r, row);
     PQclear(r);
     if (rc != OCI_SUCCESS) {

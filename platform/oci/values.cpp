@@ -2,6 +2,8 @@
 #include "platform/oci/values.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstdlib>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -396,6 +398,60 @@ ub2 PutInteger(void* buf, sb4 bufSize, long long i, ub4& written, ub4& fullLengt
   return 0;
 }
 
+// An interval in the server's text ("1 day 12:30:00", "-1 days +02:03:00", "1 year 2 mons")
+// as Oracle writes it: a day-to-second one as "+000000001 12:30:00.000000", the form of a
+// difference of timestamps, a year-to-month one as "+01-02". Empty for a mix of both.
+std::string OracleIntervalText(const std::string& pg) {
+  long long months = 0, micros = 0;
+  size_t i = 0;
+  while (i < pg.size()) {
+    while (i < pg.size() && pg[i] == ' ') ++i;
+    if (i >= pg.size()) break;
+    const size_t start = i;
+    if (pg[i] == '-' || pg[i] == '+') ++i;
+    while (i < pg.size() && std::isdigit(static_cast<unsigned char>(pg[i]))) ++i;
+    if (i < pg.size() && pg[i] == ':') {
+      // [-]HH:MM:SS[.ffffff]
+      const bool negative = pg[start] == '-';
+      int h = 0, m = 0;
+      double sec = 0;
+      if (std::sscanf(pg.c_str() + start + (negative || pg[start] == '+'), "%d:%d:%lf", &h, &m,
+                      &sec) != 3)
+        return {};
+      const long long t = (static_cast<long long>(h) * 3600 + m * 60) * 1000000 +
+                          std::llround(sec * 1000000);
+      micros += negative ? -t : t;
+      while (i < pg.size() && pg[i] != ' ') ++i;
+      continue;
+    }
+    const long long n = std::atoll(pg.substr(start, i - start).c_str());
+    while (i < pg.size() && pg[i] == ' ') ++i;
+    const size_t unit = i;
+    while (i < pg.size() && pg[i] != ' ') ++i;
+    const std::string u = pg.substr(unit, i - unit);
+    if (u.rfind("year", 0) == 0)
+      months += n * 12;
+    else if (u.rfind("mon", 0) == 0)
+      months += n;
+    else if (u.rfind("day", 0) == 0)
+      micros += n * 86400LL * 1000000;
+    else
+      return {};
+  }
+  char out[64];
+  if (months != 0 && micros != 0) return {};
+  if (months != 0) {
+    const long long a = months < 0 ? -months : months;
+    std::snprintf(out, sizeof out, "%c%02lld-%02lld", months < 0 ? '-' : '+', a / 12, a % 12);
+    return out;
+  }
+  const long long a = micros < 0 ? -micros : micros;
+  const long long secs = a / 1000000;
+  std::snprintf(out, sizeof out, "%c%09lld %02lld:%02lld:%02lld.%06lld", micros < 0 ? '-' : '+',
+                secs / 86400, secs % 86400 / 3600, secs % 3600 / 60, secs % 60, a % 1000000);
+  return out;
+}
+
 }  // namespace
 
 ub2 FromServer(ub2 dty, unsigned pgType, const char* text, int textLen, void* buf, sb4 bufSize,
@@ -407,6 +463,15 @@ ub2 FromServer(ub2 dty, unsigned pgType, const char* text, int textLen, void* bu
     text = textLen > 0 && text[0] == 't' ? "1" : "0";
     textLen = 1;
     pgType = kPgInt4;
+  }
+  std::string interval;
+  if (pgType == kPgInterval) {
+    interval = OracleIntervalText(std::string(text, static_cast<size_t>(textLen)));
+    if (!interval.empty()) {
+      text = interval.c_str();
+      textLen = static_cast<int>(interval.size());
+    }
+    pgType = kPgText;
   }
   const bool plainText = pgType != kPgNumeric && pgType != kPgFloat4 && pgType != kPgFloat8 &&
                          pgType != kPgTimestamp && pgType != kPgDate && pgType != kPgBytea;

@@ -23,6 +23,7 @@ enum PgType : unsigned {
   kPgDate = 1082,
   kPgTimestamp = 1114,
   kPgTimestampTz = 1184,
+  kPgInterval = 1186,
   kPgNumeric = 1700,
   kPgRefcursor = 1790,
 };

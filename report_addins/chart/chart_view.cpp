@@ -14,6 +14,7 @@
 #include "engine/model/globals.h"
 #include "engine/model/stream_utils.h"
 #include "engine/model/string_table.h"
+#include "engine/model/view_support.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/metafile.h"
@@ -66,19 +67,28 @@ QString FixedValue(double v) {
 
 }  // namespace
 
-double jqChartValue(const QString& item) {
+std::optional<double> jqChartNumber(const QString& item) {
   QString s = item.trimmed();
+  // A blank item (a value object that printed nothing) is no value: 0.
+  if (s.isEmpty()) return 0.0;
   while (!s.isEmpty() && !(s[0] == u'-' || s[0].isDigit())) s.remove(0, 1);
   while (!s.isEmpty() && !s.back().isDigit()) s.chop(1);
   s.remove(DefaultFormatSettings().ThousandSeparator);
   double v = 0;
   if (TryStrToFloat(s, v)) return v;
   // A database's text of a number (a total as a driver delivers it) carries a point whatever
-  // the locale says; a number with the other separator is still that number.
+  // the locale says; a number with the other separators is still that number.
   TFormatSettings other = DefaultFormatSettings();
   other.DecimalSeparator = other.DecimalSeparator == u'.' ? u',' : u'.';
-  return TryStrToFloat(s, v, other) ? v : 0;
+  // Its thousands separators stand before its decimal one ("1,234.50").
+  const QChar otherThousands = other.DecimalSeparator == u'.' ? u',' : u'.';
+  if (s.lastIndexOf(otherThousands) < s.lastIndexOf(other.DecimalSeparator))
+    s.remove(otherThousands);
+  if (TryStrToFloat(s, v, other)) return v;
+  return std::nullopt;
 }
+
+double jqChartValue(const QString& item) { return jqChartNumber(item).value_or(0.0); }
 
 void jqChartTopN(QString& captions, QString& values, int count, const QString& otherCaption) {
   struct Pair {
@@ -182,6 +192,17 @@ bool TjqChartView::ShowChart() {
       s.MarksFont.Charset = quint8(jqCharset);
     };
     const int n = int(c.count(u';'));
+    // A value that is no number would draw as a zero: the chart says which text it is instead.
+    for (int k = 1; k < (SingleSeries ? 2 : Memo.Count()); ++k) {
+      for (const QString& item : Items(k == 1 ? v : WithFinalSemicolon(Memo.Get(k)))) {
+        if (jqChartNumber(item)) continue;
+        DrawMessage(ValueObject.isEmpty()
+                        ? QStringLiteral("Текст «%1» не является числом").arg(item.trimmed())
+                        : QStringLiteral("Текст «%1» объекта %2 не является числом")
+                              .arg(item.trimmed(), ValueObject));
+        return true;
+      }
+    }
     if (SingleSeries) {
       TChartSeries& s = chart.AddSeries(TChartSeriesKind(ChartKind));
       s.ColorEachPoint = Colored != 0;
@@ -207,6 +228,21 @@ bool TjqChartView::ShowChart() {
   chart.RenderToMetafile(picture, std::max(1, unscaledWidth_), std::max(1, unscaledHeight_));
   Canvas->StretchDraw(DrawArea, picture);
   return true;
+}
+
+void TjqChartView::DrawMessage(const QString& text) {
+  DrawBackground();
+  TCanvas& c = *Canvas;
+  c.Font().SetName(QStringLiteral("Arial"));
+  c.Font().SetHeight(-std::max(1, jqRoundPx(12 * ScaleY)));
+  c.Font().SetStyle({});
+  c.Font().SetColor(clRed);
+  c.Brush().SetStyle(bsClear);
+  TRect r = DrawArea;
+  r.Left += 2;
+  r.Top += 2;
+  r.Right -= 2;
+  c.DrawText(text, r, DT_WORDBREAK | DT_NOPREFIX | DT_CENTER);
 }
 
 void TjqChartView::Draw(TCanvas* canvas) {

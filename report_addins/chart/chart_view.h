@@ -5,6 +5,7 @@
 // page (the watch mechanism); printing the chart stores the collected lines and starts anew.
 #include <QString>
 #include <memory>
+#include <optional>
 
 #include "engine/model/view.h"
 #include "platform/rtl/component.h"
@@ -65,10 +66,16 @@ class TjqChartView : public TjqView {
   QString OtherCaption;
 
  private:
+  // Background, then text in red over the draw area in place of the chart.
+  void DrawMessage(const QString& text);
+
   int unscaledWidth_ = 0, unscaledHeight_ = 0;
 };
 
-// The value of one item: the number inside it with the locale's separators, 0 when none.
+// The value of one item: the number inside it with the locale's separators (or the other
+// decimal separator); 0 for a blank item, nothing for a text that holds no number.
+std::optional<double> jqChartNumber(const QString& item);
+// The same, 0 for a text that holds no number.
 double jqChartValue(const QString& item);
 // Keeps the top values of captions and values (each item followed by ";"), largest first,
 // summing the rest under otherCaption when it is not empty.

@@ -87,20 +87,26 @@ QString HandOverKey(const QString& database, const QString& user) {
   return database.toUpper() + u'\n' + user.toUpper();
 }
 
+// Whether the session has a password to log on with: its own, or the one kept for its logon,
+// which it then takes.
+bool TakeKeptPassword(TOracleSession& session) {
+  if (!session.LogonPassword().isEmpty()) return true;
+  auto kept =
+      SecretStore().Lookup(jqVEKSessionSecret(session.LogonDatabase(), session.LogonUsername()));
+  if (!kept) return false;
+  session.SetLogonPassword(*kept);
+  return true;
+}
+
 }  // namespace
 
 void jqVEKLogOn(TOracleSession& session) {
   if (session.Connected()) return;
   jqRunLogon([&session] {
     bool asked = false;
-    if (session.LogonPassword().isEmpty()) {
-      if (auto kept = SecretStore().Lookup(
-              jqVEKSessionSecret(session.LogonDatabase(), session.LogonUsername()))) {
-        session.SetLogonPassword(*kept);
-      } else if (jqVEKLogonPrompt) {
-        if (jqVEKLogonPrompt(session)) return;
-        asked = true;
-      }
+    if (!TakeKeptPassword(session) && jqVEKLogonPrompt) {
+      if (jqVEKLogonPrompt(session)) return;
+      asked = true;
     }
     // Once more with what the session holds, so that the failure carries the server's reason
     // (an unknown alias, a stopped server, a refused password) rather than a bare "not logged
@@ -184,6 +190,15 @@ TjqVEKQuery::TjqVEKQuery() : query_(new TOracleDataSet(jqAdapterOwner())) {
     TOracleSession* session = static_cast<TOracleDataSet*>(dataSet)->Session();
     if (session && !session->Connected() && session->Owner() == dataSet->Owner())
       jqVEKLogOn(*session);
+  };
+  // Describing the closed query (the designer's field lists) logs its report session on as
+  // opening would, but asks nobody: a logon that needs the user leaves the fields unknown.
+  query_->BeforeDescribe = [this](oradirect::TOracleDataSet* dataSet) {
+    if (restoring_) return;
+    TOracleSession* session = dataSet->Session();
+    if (session && !session->Connected() && session->Owner() == dataSet->Owner() &&
+        TakeKeptPassword(*session))
+      session->SetConnected(true);
   };
   AdoptDataSet(query_);
   NameStem = QStringLiteral("Query");

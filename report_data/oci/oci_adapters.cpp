@@ -306,7 +306,12 @@ int TjqOCIQuery::ParamCount() const { return query_->Params().Count(); }
 
 QString TjqOCIQuery::ParamName(int index) const { return query_->Params()[index]->Name(); }
 
-TFieldType TjqOCIQuery::ParamType(int index) const { return query_->Params()[index]->DataType(); }
+TFieldType TjqOCIQuery::ParamType(int index) const {
+  const TOciParam* param = query_->Params()[index];
+  // A type lent by the closed master's description for describing is not the parameter's own:
+  // the report keeps the parameter untyped, and the open master types it.
+  return param->TypeFromMasterDescription ? ftUnknown : param->DataType();
+}
 
 void TjqOCIQuery::SetParamType(int index, TFieldType type) {
   // A stored type index outside the table keeps the type the SQL scan gave.

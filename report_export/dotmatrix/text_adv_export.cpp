@@ -28,6 +28,7 @@
 #include "report_addins/shapes/check_box_view.h"
 #include "report_export/dotmatrix/printer_init_dialog.h"
 #include "report_export/dotmatrix/text_export_dialog.h"
+#include "report_export/matrix/hint_room.h"
 #include "report_export/spreadsheet/export_file.h"
 
 namespace quarnel {
@@ -164,6 +165,7 @@ int TjqTextAdvExport::ShowModal() {
   dialog.E_ScaleX->setText(IntToStr(Cells(ScaleWidth * 100)));
   dialog.E_ScaleY->setText(IntToStr(Cells(ScaleHeight * 100)));
   dialog.E_Range->setText(PageRange);
+  jqGiveTextRoom(&dialog);
   const int result = dialog.ShowModal();
   if (result == mrOk) {
     PageRange = dialog.E_Range->text();

@@ -112,12 +112,89 @@ TjqIEMObject* jqUnspillObject(QDataStream& in, TjqIEMatrix& page, std::optional<
   return o;
 }
 
-void jqUnspillPage(QDataStream& in, TjqIEMatrix& page, std::optional<long double> top) {
+void jqUnspillPage(QDataStream& in, TjqIEMatrix& page, std::optional<long double> top,
+                   const TjqUnspillExtra& extra) {
   qint32 count = 0;
   in >> count;
-  for (qint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i)
-    jqUnspillObject(in, page, top);
+  for (qint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
+    TjqIEMObject* o = jqUnspillObject(in, page, top);
+    if (extra) extra(in, *o);
+  }
   if (in.status() != QDataStream::Ok) TjqPageSpill::ThrowUnreadable();
+}
+
+TjqSpilledPages::TjqSpilledPages(const QString& folder) : spill_(folder) {}
+
+TjqSpilledPages::~TjqSpilledPages() = default;
+
+void TjqSpilledPages::BeginPage() { page_ = jqSpillPageMatrix(usedHeight_); }
+
+void TjqSpilledPages::EndPage(const TjqSpillExtra& extra) {
+  if (!page_) return;
+  QDataStream& out = spill_.Out();
+  out << qint32(page_->PlacementCount());
+  for (int i = 0; i < page_->PlacementCount(); ++i) {
+    const TjqIEMObject& o = *page_->ObjectByIndex(i);
+    jqSpillObject(out, o, o.Text);
+    if (extra) extra(out, o);
+    edges_.push_back(o.Left);
+    edges_.push_back(o.Left + o.Width);
+  }
+  std::sort(edges_.begin(), edges_.end());
+  edges_.erase(std::unique(edges_.begin(), edges_.end()), edges_.end());
+  spill_.EndPage();
+  usedHeight_ = page_->UsedHeight;
+  ++pages_;
+  page_.reset();
+}
+
+std::vector<TjqIEMPos> TjqSpilledPages::Columns(long double tolerance) const {
+  std::vector<TjqIEMPos> columns;
+  columns.reserve(edges_.size());
+  for (const long double x : edges_) columns.push_back({x});
+  TjqIEMatrix::MergeEdges(columns, tolerance);
+  return columns;
+}
+
+void TjqSpilledPages::Lay(const std::vector<TjqIEMPos>& columns, long double maxRowHeight,
+                          long double tolerance, const std::function<bool(TjqIEMatrix&)>& page,
+                          const TjqUnspillExtra& extra) {
+  QDataStream& in = spill_.StartReading();
+  std::optional<long double> top;  // where the rows laid so far end
+  for (int p = 0; p < pages_; ++p) {
+    TjqIEMatrix m;
+    m.ShowProgressWindow = false;
+    m.EdgeTolerance = tolerance;
+    m.MaxRowHeight = maxRowHeight;
+    m.FixColumns(columns);
+    if (top) m.AddRowEdge(*top);
+    jqUnspillPage(in, m, top, extra);
+    m.BuildGrid();
+    if (!page(m)) return;
+    if (m.RowCount() > 0) top = m.YEdgeAt(m.RowCount() - 1);
+  }
+}
+
+void TjqSpilledPages::ThrowIfFailed() const { spill_.ThrowIfFailed(); }
+
+TjqDocumentStyles::TjqDocumentStyles() = default;
+
+TjqDocumentStyles::~TjqDocumentStyles() = default;
+
+std::vector<int> TjqDocumentStyles::Map(const TjqIEMatrix& page) {
+  std::vector<int> map;
+  map.reserve(size_t(page.StyleCount()));
+  for (int i = 0; i < page.StyleCount(); ++i) {
+    const TjqIEMStyle& style = *page.StyleAt(i);
+    size_t at = 0;
+    while (at < styles_.size() && !styles_[at]->SameAs(style)) ++at;
+    if (at == styles_.size()) {
+      styles_.push_back(std::make_unique<TjqIEMStyle>());
+      styles_.back()->Assign(style);
+    }
+    map.push_back(int(at));
+  }
+  return map;
 }
 
 }  // namespace quarnel

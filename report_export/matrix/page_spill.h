@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QFile;
 class QTemporaryFile;
@@ -22,6 +23,8 @@ namespace quarnel {
 
 class TjqIEMatrix;
 struct TjqIEMObject;
+struct TjqIEMPos;
+struct TjqIEMStyle;
 
 class TjqPageSpill final {
  public:
@@ -65,8 +68,63 @@ void jqSpillObject(QDataStream& out, const TjqIEMObject& o, const QStringList& t
 // Reads a record back into page. Rows written before top stay as they are: the part of the
 // object above it is cut off.
 TjqIEMObject* jqUnspillObject(QDataStream& in, TjqIEMatrix& page, std::optional<long double> top);
+// What a writer keeps of an object beyond its record (a picture's bytes), and reads back.
+using TjqSpillExtra = std::function<void(QDataStream&, const TjqIEMObject&)>;
+using TjqUnspillExtra = std::function<void(QDataStream&, TjqIEMObject&)>;
+
 // Reads a page's records, their count first, into page as jqUnspillObject does; a page that
 // cannot be read back whole raises EReadError.
-void jqUnspillPage(QDataStream& in, TjqIEMatrix& page, std::optional<long double> top);
+void jqUnspillPage(QDataStream& in, TjqIEMatrix& page, std::optional<long double> top,
+                   const TjqUnspillExtra& extra = {});
+
+// The selected pages of a one-sheet export kept on disk as the page loop lays them, with the
+// edges of every object once: the sheet's columns, a few hundred values however many pages.
+// After the loop the pages are laid again one at a time on those columns (Lay), each page's
+// rows starting where the previous page's ended.
+class TjqSpilledPages final {
+ public:
+  explicit TjqSpilledPages(const QString& folder);
+  ~TjqSpilledPages();
+  TjqSpilledPages(const TjqSpilledPages&) = delete;
+  TjqSpilledPages& operator=(const TjqSpilledPages&) = delete;
+
+  // A matrix for the next page, below the pages kept.
+  void BeginPage();
+  // The page in the loop, or nullptr between pages.
+  TjqIEMatrix* Page() const { return page_.get(); }
+  // Keeps the page's objects (extra adds to each record) and forgets the page.
+  void EndPage(const TjqSpillExtra& extra = {});
+  int Count() const { return pages_; }
+  // The sheet's column boundaries, merged within tolerance.
+  std::vector<TjqIEMPos> Columns(long double tolerance) const;
+  // Lays every page kept on columns in a matrix of this row limit and tolerance and hands it to
+  // page; false from page stops. A page that cannot be read back raises EReadError.
+  void Lay(const std::vector<TjqIEMPos>& columns, long double maxRowHeight,
+           long double tolerance, const std::function<bool(TjqIEMatrix&)>& page,
+           const TjqUnspillExtra& extra = {});
+  // Where a refused write of the spill is told: EOSError.
+  void ThrowIfFailed() const;
+
+ private:
+  TjqPageSpill spill_;
+  std::unique_ptr<TjqIEMatrix> page_;
+  std::vector<long double> edges_;
+  long double usedHeight_ = 0;
+  int pages_ = 0;
+};
+
+// The style list of a whole document laid a page at a time: each page's styles are found in it
+// or added, in the order the pages bring them.
+class TjqDocumentStyles final {
+ public:
+  TjqDocumentStyles();
+  ~TjqDocumentStyles();
+  // The document's index of each style of a laid page.
+  std::vector<int> Map(const TjqIEMatrix& page);
+  const std::vector<std::unique_ptr<TjqIEMStyle>>& List() const { return styles_; }
+
+ private:
+  std::vector<std::unique_ptr<TjqIEMStyle>> styles_;
+};
 
 }  // namespace quarnel

@@ -21,6 +21,7 @@
 #include "platform/rtl/codepages.h"
 #include "platform/rtl/file_replacement.h"
 #include "platform/rtl/streams.h"
+#include "report_export/matrix/hint_room.h"
 #include "report_export/matrix/ie_matrix.h"
 #include "report_export/matrix/page_spill.h"
 #include "report_export/matrix/progress.h"
@@ -98,6 +99,7 @@ int TjqRtfAdvExport::ShowModal() {
     TjqRtfExpSet dialog;
     dialog.SetPageValues(ScaleX, ScaleY, TopMargin, LeftMargin, PageRange);
     dialog.CB_Pictures->setChecked(ExportPictures);
+    jqGiveTextRoom(&dialog);
     result = dialog.ShowModal();
     dialog.GetPageValues(ScaleX, ScaleY, TopMargin, LeftMargin, PageRange);
     ExportPictures = dialog.CB_Pictures->isChecked();

@@ -25,6 +25,7 @@
 #include "report_addins/rich/rich_view.h"
 #include "report_addins/shapes/check_box_view.h"
 #include "report_addins/shapes/shape_view.h"
+#include "report_export/matrix/hint_room.h"
 #include "report_export/rtf/rtf_common.h"
 #include "report_export/rtf/rtf_dialogs.h"
 #include "report_export/text/text_export.h"
@@ -153,6 +154,7 @@ TjqRTF_rsExport::~TjqRTF_rsExport() {
 int TjqRTF_rsExport::ShowModal() {
   if (!ShowDialog) return mrOk;
   TjqRTF_rsExportForm form;
+  jqGiveTextRoom(&form);
   const int result = form.ShowModal();
   const auto scale = [](const QString& text) {
     try {
@@ -391,7 +393,9 @@ void TjqRTF_rsExport::OpenCell(const TjqTextRec& item, QByteArray& prefix, QByte
                                int& height, int& rightEdge, int spaceBefore) {
   if (item.X > rightEdge + 5) {
     prefix += "\\clvertalt\\cltxlrtb\\cellx" + jqRtfNumber(ScaledX(item.X));
-    body += "\\intbl \\cell \\pard";
+    // The empty cell's paragraph in the smallest size: in the document's default size it would
+    // be taller than a row of small text, and every such row would push the page's foot over.
+    body += "\\intbl{\\fs2 \\cell}\\pard";
   }
   rightEdge = item.DrawRect.Right;
   prefix += "\\clvertalt";
@@ -478,16 +482,31 @@ void TjqRTF_rsExport::WriteTable() {
     QByteArray prefix, cells;
     int height = std::max(10, row.Bottom - row.Top);
     int rightEdge = tableLeft;
+    // A row of single lines of text that fit it is given its height exactly: readers take a
+    // line somewhat taller than the page does, and rows of small text laid at least as tall as
+    // the page has them add up to a page's foot pushed onto a page of its own.
+    bool exact = true;
+    const int rowTwips = jqRtfRound(std::max(10, row.Bottom - row.Top) * ScaleY * 15);
     for (TjqTextRec* item : row.Items) {
       // An object lower in the row keeps its place by the space above its paragraph.
       const int below = jqRtfRound((item->DrawRect.Top - row.Top) * ScaleY * 15);
+      if (exact) {
+        const bool ownLine = std::none_of(row.Items.begin(), row.Items.end(), [&](const TjqTextRec* other) {
+          return other != item && other->DrawRect == item->DrawRect;
+        });
+        exact = ownLine && below + item->FontSize * 24 + 40 <= rowTwips;
+      }
       if (const ObjectStream* o = PlaceholderObject(*item, kind)) {
+        exact = false;
         OpenCell(*item, prefix, cells, height, rightEdge, below);
         // In a cell the picture's closing paragraph end would add an empty line under it,
         // making the row taller than the page has it.
         QByteArray object = ObjectRtf(kind, *o);
         if (object.endsWith("}\\par\r\n")) object.chop(6);
-        cells += object + "}\\cell}\\pard";
+        // A picture stands on a line of the smallest text, whose depth below the base line
+        // would otherwise make the row taller than the picture and push it onto a page of its
+        // own at a page's foot. A rich text sets its own sizes.
+        cells += (kind == kRich ? QByteArray() : QByteArray("\\fs2 ")) + object + "}\\cell}\\pard";
         continue;
       }
       OpenCell(*item, prefix, cells, height, rightEdge, below);
@@ -497,7 +516,8 @@ void TjqRTF_rsExport::WriteTable() {
     // The row's left edge before its cells: readers that size each cell from the edge before
     // it take a later one as a shift of the whole row. A small gap keeps a narrow cell (a check
     // box beside another) room for its text.
-    body_ += "\\trowd \\trgaph15\\trrh" + jqRtfNumber(jqRtfRound(height * ScaleY * 15)) +
+    body_ += "\\trowd \\trgaph15\\trrh" + QByteArray(exact ? "-" : "") +
+             jqRtfNumber(jqRtfRound(height * ScaleY * 15)) +
              " \\trbrdrt\\brdrs\\brdrw10 \\trbrdrl\\brdrs\\brdrw10 \\trbrdrb\\brdrs\\brdrw10 "
              "\\trbrdrr\\brdrs\\brdrw10 \\trbrdrh\\brdrs\\brdrw10 \\trbrdrv\\brdrs\\brdrw10 "
              "\\trleft" +

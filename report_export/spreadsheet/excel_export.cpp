@@ -17,6 +17,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/ui_service.h"
+#include "report_export/matrix/hint_room.h"
 #include "report_export/matrix/view_picture.h"
 #include "report_export/spreadsheet/export_file.h"
 #include "report_export/spreadsheet/layout_optimizer.h"
@@ -115,6 +116,7 @@ TjqExcelExport::~TjqExcelExport() {
 int TjqExcelExport::ShowModal() {
   if (!ShowDialog) return mrOk;
   TjqXLSExportForm form(this);
+  jqGiveTextRoom(&form);
   return form.ShowModal();
 }
 
@@ -324,12 +326,28 @@ void TjqExcelExport::WriteMemo(const TjqExcelObject& memo, const TOptPlacement& 
 void TjqExcelExport::WritePicture(const TjqExcelObject& picture) {
   if (picture.Tag == QLatin1String("H") || picture.Picture.isNull()) return;
   ++pictureCount_;
-  const int x0 = xEdges_.empty() ? 0 : xEdges_[0];
-  const int y0 = yEdges_.empty() ? 0 : yEdges_[0];
-  // Placed from the page's first row on the sheet, so that pages below the first keep theirs.
-  excel_->WorkSheet->AddPicture(rowOffset_ + 1, 1, qMax(picture.Left - x0, 0),
-                                qMax(picture.Top - y0, 0), picture.Picture, picture.Width / 1.4,
-                                picture.Height / 1.4);
+  // Placed from the row and column its corner falls in, at its distance into them in the
+  // units the grid gives them (rows of pixels / 1.25 points, columns of pixels / 8
+  // characters): counted in pixels as points from the page's first row, a picture drifted
+  // further below its row with every row above it.
+  const auto cell = [](const std::vector<int>& edges, int at) {
+    int i = 0;
+    while (i + 2 < int(edges.size()) && edges[size_t(i) + 1] <= at) ++i;
+    return i;
+  };
+  int row = 0, col = 0;
+  double dx = 0, dy = 0;
+  if (!yEdges_.empty()) {
+    row = cell(yEdges_, picture.Top);
+    dy = qMax(picture.Top - yEdges_[size_t(row)], 0) / 1.25;
+  }
+  if (!xEdges_.empty()) {
+    col = cell(xEdges_, picture.Left);
+    // A column of w pixels is w / 8 characters, which readers show 7 / 8 as wide.
+    dx = jqPixelsToPoints(qMax(picture.Left - xEdges_[size_t(col)], 0) * 7 / 8.0);
+  }
+  excel_->WorkSheet->AddPicture(rowOffset_ + row + 1, col + 1, dx, dy, picture.Picture,
+                                picture.Width / 1.4, picture.Height / 1.4);
 }
 
 void TjqExcelExport::OnEndDoc() {

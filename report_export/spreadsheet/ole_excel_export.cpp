@@ -1,6 +1,8 @@
 #include "report_export/spreadsheet/ole_excel_export.h"
 
+#include <QBuffer>
 #include <QCheckBox>
+#include <QFileInfo>
 #include <climits>
 
 #include "engine/files/prepared_pages.h"
@@ -10,9 +12,12 @@
 #include "engine/model/string_table.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/spreadsheet/workbook.h"
+#include "platform/spreadsheet/xlsx_stream.h"
 #include "platform/ui/application.h"
 #include "platform/ui/ui_service.h"
+#include "report_export/matrix/hint_room.h"
 #include "report_export/matrix/ie_matrix.h"
+#include "report_export/matrix/page_spill.h"
 #include "report_export/matrix/progress.h"
 #include "report_export/spreadsheet/export_file.h"
 #include "report_export/spreadsheet/xml_excel_dialog.h"
@@ -129,6 +134,7 @@ int TjqOLEExcelExport::ShowModal() {
     dialog.CB_OpenExcel->setChecked(OpenExcelAfterExport);
     dialog.CB_HQ->setChecked(HighQuality);
     dialog.SetPageValues(ScaleX, ScaleY, TopMargin, LeftMargin, PageRange);
+    jqGiveTextRoom(&dialog);
     result = dialog.ShowModal();
     CellsMerged = dialog.CB_Merged->isChecked();
     CellsWrapWords = dialog.CB_WrapWords->isChecked();
@@ -147,61 +153,95 @@ int TjqOLEExcelExport::ShowModal() {
 
 void TjqOLEExcelExport::OnBeginDoc() {
   pages_ = jqExportPageList(PageRange, jqTotalPages);
-  matrix_ = std::make_unique<TjqIEMatrix>();
-  matrix_->ShowProgressWindow = true;
-  matrix_->MaxRowHeight = 535.79L;
-  matrix_->EdgeTolerance = 0.5L;
   TakeOverAfterExport([this](const QString& fileName) { AfterExport(fileName); });
   DocumentAfterExport = true;
   excel_ = std::make_unique<TJqExcel>();
   excel_->Open();
   if (!excel_->Opened) throw Exception(QStringLiteral("Failed to run Excel"));
+  spilled_ = std::make_unique<TjqSpilledPages>(QFileInfo(ExportFileName).absolutePath());
   pageNo_ = 0;
   pictureCount_ = 0;
 }
 
 bool TjqOLEExcelExport::PageSelected() const { return pages_.Contains(pageNo_); }
 
-void TjqOLEExcelExport::OnBeginPage() { ++pageNo_; }
+void TjqOLEExcelExport::OnBeginPage() {
+  ++pageNo_;
+  if (spilled_ && PageSelected()) spilled_->BeginPage();
+}
 
 void TjqOLEExcelExport::OnEndPage() {
-  if (matrix_ && PageSelected()) matrix_->EndPage();
+  // A picture's content goes with its record, as PNG: what the page showed, see-through parts
+  // included.
+  if (spilled_)
+    spilled_->EndPage([](QDataStream& out, const TjqIEMObject& o) {
+      QByteArray png;
+      if (o.Picture && !o.Picture->Image().isNull()) {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        o.Picture->Image().save(&buffer, "PNG");
+      }
+      out << png;
+    });
 }
 
 void TjqOLEExcelExport::OnData(int, int, TjqView* view) {
-  if (matrix_ && view && PageSelected()) matrix_->AddView(view);
+  if (spilled_ && spilled_->Page() && view) spilled_->Page()->AddView(view);
 }
 
 void TjqOLEExcelExport::ReleaseDocument() {
   TjqExportFilter::ReleaseDocument();
-  matrix_.reset();
+  spilled_.reset();
   excel_ = std::make_unique<TJqExcel>();
 }
 
 void TjqOLEExcelExport::AfterExport(const QString& fileName) {
-  std::unique_ptr<TjqIEMatrix> matrix = std::move(matrix_);
-  if (!matrix || (jqCurReport && jqCurReport->StopRequested)) return;
-  matrix->BuildGrid();
-  WriteSheet(*matrix);
-  excel_->SetRange(1, 1, 1, 1);
+  std::unique_ptr<TjqSpilledPages> pages = std::move(spilled_);
+  if (!pages || (jqCurReport && jqCurReport->StopRequested)) return;
   if (OpenExcelAfterExport) excel_->Show(true);
-  jqWriteExportDocument(fileName,
-                        [&](const QString& tempPath) { excel_->WorkBook->SaveAs(tempPath); });
-  if (OpenExcelAfterExport && excel_->Visible) {
-    jqOpenExportedFile(fileName);
-  }
+  // A refused write of the kept pages is a refused write of the workbook: both name the target.
+  jqWriteExportDocument(fileName, [&](const QString& tempPath) { WriteBook(*pages, tempPath); });
+  // The kept pages go before the workbook is shown.
+  pages.reset();
+  excel_->WorkBook.reset();
+  excel_->WorkSheet = nullptr;
+  if (OpenExcelAfterExport && excel_->Visible) jqOpenExportedFile(fileName);
 }
 
-void TjqOLEExcelExport::WriteSheet(TjqIEMatrix& m) {
+void TjqOLEExcelExport::WriteBook(TjqSpilledPages& pages, const QString& path) {
   TJqExcel& excel = *excel_;
   if (!excel.Opened) excel.Open();
-  const int rows = m.RowCount(), cols = m.ColCount();
-  // The last row and column never hold an object.
-  if (rows - 1 > wbMaxRows || cols - 1 > wbMaxCols) {
+  const std::vector<TjqIEMPos> columns = pages.Columns(0.5L);
+  const int cols = int(columns.size());
+  constexpr long double kMaxRowHeight = 535.79L, kTolerance = 0.5L;
+  if (jqCurReport) jqCurReport->StopRequested = false;
+  TjqProgress progress;
+  // Cancel in any phase abandons the workbook: a part of it never takes the file's name.
+  const auto stopWhenCancelled = [&progress] {
+    if (progress.Terminated || (jqCurReport && jqCurReport->StopRequested))
+      throw EAbort(QStringLiteral("Operation aborted"));
+  };
+  // The pages laid once for the rows they need and the styles they bring, so that a report a
+  // sheet cannot hold is refused before a row is written.
+  TjqDocumentStyles styles;
+  int rows = 0;
+  progress.Execute(pages.Count(), QStringLiteral("Please wait"), true, true);
+  pages.Lay(columns, kMaxRowHeight, kTolerance, [&](TjqIEMatrix& m) {
+    progress.Tick();
+    stopWhenCancelled();
+    styles.Map(m);
+    rows += std::max(m.RowCount() - 1, 0);
+    return true;
+  }, [](QDataStream& in, TjqIEMObject&) {
+    QByteArray skipped;
+    in >> skipped;
+  });
+  // The last column boundary never starts a cell.
+  if (rows > wbMaxRows || cols - 1 > wbMaxCols) {
     throw ESpreadsheetError(
         QStringLiteral("The report needs %1 rows and %2 columns, more than a sheet holds "
                        "(%3 rows, %4 columns): export fewer pages at a time")
-            .arg(rows - 1)
+            .arg(rows)
             .arg(cols - 1)
             .arg(wbMaxRows)
             .arg(wbMaxCols));
@@ -212,81 +252,84 @@ void TjqOLEExcelExport::WriteSheet(TjqIEMatrix& m) {
                   jqPixelsToPoints(first.Margins.Left), jqPixelsToPoints(first.Margins.Right),
                   jqPixelsToPoints(first.Margins.Top), jqPixelsToPoints(first.Margins.Bottom));
   }
-  if (jqCurReport) jqCurReport->StopRequested = false;
-  TjqProgress progress;
-  // Cancel in any phase abandons the workbook: a part of it never takes the file's name.
-  const auto stopWhenCancelled = [&progress] {
-    if (progress.Terminated || (jqCurReport && jqCurReport->StopRequested))
-      throw EAbort(QStringLiteral("Operation aborted"));
-  };
-  progress.Execute(rows - 1, QStringLiteral("Please wait"), true, true);
-  for (int s = 1; s < rows; ++s) {
+  progress.Execute(cols - 1, QStringLiteral("Progress columns"), true, true);
+  for (int u = 1; u < cols; ++u) {
     progress.Tick();
     stopWhenCancelled();
-    excel.SetRowHeight(s, static_cast<double>((m.YEdgeAt(s) - m.YEdgeAt(s - 1)) * ScaleY / 1.31L));
+    excel.SetColumnWidth(
+        u, static_cast<double>((columns[size_t(u)].Value - columns[size_t(u) - 1].Value) * ScaleX / 8));
   }
-  {
-    progress.Execute(cols - 1, QStringLiteral("Progress columns"), true, true);
-    for (int u = 1; u < cols; ++u) {
-      progress.Tick();
-      stopWhenCancelled();
-      excel.SetColumnWidth(u, static_cast<double>((m.XEdgeAt(u) - m.XEdgeAt(u - 1)) * ScaleX / 8));
-    }
+  progress.Execute(int(styles.List().size()) - 1, QStringLiteral("Progress styles"), true, true);
+  for (size_t i = 0; i < styles.List().size(); ++i) {
+    progress.Tick();
+    stopWhenCancelled();
+    const TjqIEMStyle& s = *styles.List()[i];
+    TWbFormat& st = excel.WorkBook->AddStyle(QStringLiteral("S%1").arg(i));
+    st.Bold = s.Font.Style() & fsBold;
+    st.Italic = s.Font.Style() & fsItalic;
+    st.Underline = s.Font.Style() & fsUnderline;
+    st.FontName = s.Font.Name();
+    st.FontSize = s.Font.Size();
+    st.FontColor = s.Font.Color();
+    st.Interior = s.FillColor;
+    st.VerticalAlignment = VerticalAlignment(s.Alignment);
+    st.HorizontalAlignment = HorizontalAlignment(s.Alignment);
+    ProcessMessages();
   }
-  {
-    progress.Execute(m.StyleCount() - 1, QStringLiteral("Progress styles"), true, true);
-    for (int i = 0; i < m.StyleCount(); ++i) {
-      progress.Tick();
-      stopWhenCancelled();
-      const TjqIEMStyle& s = *m.StyleAt(i);
-      TWbFormat& st = excel.WorkBook->AddStyle(QStringLiteral("S%1").arg(i));
-      st.Bold = s.Font.Style() & fsBold;
-      st.Italic = s.Font.Style() & fsItalic;
-      st.Underline = s.Font.Style() & fsUnderline;
-      st.FontName = s.Font.Name();
-      st.FontSize = s.Font.Size();
-      st.FontColor = s.Font.Color();
-      st.Interior = s.FillColor;
-      st.VerticalAlignment = VerticalAlignment(s.Alignment);
-      st.HorizontalAlignment = HorizontalAlignment(s.Alignment);
-      ProcessMessages();
-    }
-  }
-  std::vector<std::vector<QString>> values(std::max(rows - 1, 0),
-                                           std::vector<QString>(std::max(cols - 1, 0)));
-  {
-    progress.Execute(rows, QStringLiteral("Progress objects"), true, true);
-    for (int s = 1; s <= rows; ++s) {
-      progress.Tick();
-      stopWhenCancelled();
-      for (int b = 1; b <= cols; ++b) {
-        const int p = m.CellAt(b - 1, s - 1);
-        if (p < 0) continue;
-        TjqIEMObject* o = m.ObjectByIndex(p);
-        if (o->Mark != 0) continue;
-        o->Mark = 1;
-        int col, row, colSpan, rowSpan;
-        m.GetPlacement(p, col, row, colSpan, rowSpan);
-        excel.SetRange(b, s, colSpan, rowSpan);
-        if (o->IsText) {
-          if (HighQuality) excel.SetStyle(QStringLiteral("S%1").arg(o->StyleIndex));
-          if (CellsMerged && (colSpan > 1 || rowSpan > 1)) {
-            excel.SetRange(b, s, colSpan, rowSpan);
-            excel.Merge();
-          }
-          if (CellsBorders) excel.SetBorders(o->Style->FrameLines);
-          values[s - 1][b - 1] = LineFeedCellText(o->Text);
-        } else if (o->Picture) {
-          ++pictureCount_;
-          excel.WorkSheet->AddPicture(s, b, 0, 0, o->Picture->Image(), o->Picture->Width() / 1.33,
-                                      o->Picture->Height() / 1.33);
-        }
+  progress.Execute(rows, QStringLiteral("Progress objects"), true, true);
+  TXlsxStreamWriter writer(*excel.WorkBook, path);
+  writer.BeginSheet(excel.WorkSheet->Name());
+  int rowOffset = 0;
+  pages.Lay(columns, kMaxRowHeight, kTolerance, [&](TjqIEMatrix& m) {
+    WritePage(m, styles.Map(m), rowOffset, progress);
+    writer.WriteRows(*excel.WorkSheet);
+    excel.WorkSheet->ClearRows();
+    rowOffset += std::max(m.RowCount() - 1, 0);
+    return true;
+  }, [](QDataStream& in, TjqIEMObject& o) {
+    QByteArray png;
+    in >> png;
+    if (png.isEmpty()) return;
+    o.Picture = std::make_unique<TBitmap>();
+    o.Picture->SetImage(QImage::fromData(png, "PNG"));
+  });
+  writer.EndSheet(*excel.WorkSheet);
+  writer.Close();
+}
+
+void TjqOLEExcelExport::WritePage(TjqIEMatrix& m, const std::vector<int>& styleOf, int rowOffset,
+                                  TjqProgress& progress) {
+  TJqExcel& excel = *excel_;
+  const int rows = m.RowCount(), cols = m.ColCount();
+  for (int s = 1; s < rows; ++s) {
+    progress.Tick();
+    if (progress.Terminated || (jqCurReport && jqCurReport->StopRequested))
+      throw EAbort(QStringLiteral("Operation aborted"));
+    excel.SetRowHeight(rowOffset + s,
+                       static_cast<double>((m.YEdgeAt(s) - m.YEdgeAt(s - 1)) * ScaleY / 1.31L));
+    for (int b = 1; b < cols; ++b) {
+      const int p = m.CellAt(b - 1, s - 1);
+      if (p < 0) continue;
+      TjqIEMObject* o = m.ObjectByIndex(p);
+      if (o->Mark != 0) continue;
+      o->Mark = 1;
+      int col, row, colSpan, rowSpan;
+      m.GetPlacement(p, col, row, colSpan, rowSpan);
+      const int top = rowOffset + s;
+      excel.SetRange(b, top, colSpan, rowSpan);
+      if (o->IsText) {
+        if (HighQuality)
+          excel.SetStyle(QStringLiteral("S%1").arg(styleOf[size_t(o->StyleIndex)]));
+        if (CellsMerged && (colSpan > 1 || rowSpan > 1)) excel.Merge();
+        if (CellsBorders) excel.SetBorders(o->Style->FrameLines);
+        const QString text = LineFeedCellText(o->Text);
+        if (!text.isEmpty()) excel.WorkSheet->Cells(top, b).SetValue(text);
+      } else if (o->Picture) {
+        ++pictureCount_;
+        excel.WorkSheet->AddPicture(top, b, 0, 0, o->Picture->Image(), o->Picture->Width() / 1.33,
+                                    o->Picture->Height() / 1.33);
       }
     }
-  }
-  if (rows > 1 && cols > 1) {
-    excel.SetRange(1, 1, cols - 1, rows - 1);
-    excel.SetValues(values);
   }
   if (CellsWrapWords) {
     // Wrapping for every cell of the sheet: the cells that hold anything carry it.

@@ -1,10 +1,14 @@
 #pragma once
 // TjqOLEExcelExport: fills a workbook of our workbook model with the selected prepared pages
 // (row heights, column widths, one named style per matrix style, merges, borders, pictures and
-// all texts as one array) and saves it as .xlsx. TJqExcel answers the calls the writer makes on
-// the workbook, in their order.
+// the texts) and saves it as .xlsx, all pages on one sheet. During the page loop each selected
+// page is laid out and kept on disk, only the sheet's columns in memory; afterwards the pages
+// are laid again one at a time on those columns and their rows streamed into the file, so that
+// memory does not grow with the pages. TJqExcel answers the calls the writer makes on the
+// workbook, in their order.
 #include <QString>
 #include <memory>
+#include <vector>
 
 #include "engine/preview/export_filter.h"
 #include "engine/print/print_report.h"
@@ -13,6 +17,7 @@ namespace quarnel {
 
 class TjqIEMatrix;
 class TjqProgress;
+class TjqSpilledPages;
 class TWorkbook;
 class TWbSheet;
 
@@ -81,19 +86,22 @@ class TjqOLEExcelExport final : public TjqExportFilter {
   void ReleaseDocument() override;
 
   TJqExcel& Excel() { return *excel_; }
-  // Fills the workbook from a built matrix (the after-export step without saving).
-  void WriteSheet(TjqIEMatrix& matrix);
 
  private:
   bool PageSelected() const;
   void AfterExport(const QString& fileName);
+  // Writes the kept pages into a new workbook file at path; Cancel raises EAbort.
+  void WriteBook(TjqSpilledPages& pages, const QString& path);
+  // One laid page's cells, merges, borders and pictures, its first row at rowOffset + 1.
+  void WritePage(TjqIEMatrix& m, const std::vector<int>& styleOf, int rowOffset,
+                 TjqProgress& progress);
 
   bool registered_ = false;
   std::unique_ptr<TJqExcel> excel_;
   TjqPageList pages_;
   int pageNo_ = 0;
   int pictureCount_ = 0;
-  std::unique_ptr<TjqIEMatrix> matrix_;
+  std::unique_ptr<TjqSpilledPages> spilled_;
 };
 
 // Engine pixels (18600/203 per inch) in points.

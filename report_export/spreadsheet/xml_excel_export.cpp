@@ -26,6 +26,7 @@
 #include "platform/ui/application.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/ui_service.h"
+#include "report_export/matrix/hint_room.h"
 #include "report_export/matrix/ie_matrix.h"
 #include "report_export/matrix/page_spill.h"
 #include "report_export/matrix/progress.h"
@@ -162,6 +163,7 @@ int TjqXMLExcelExport::ShowModal() {
     dialog.SetPageValues(ScaleX, ScaleY, TopMargin, LeftMargin, PageRange);
     dialog.SetCaption(jqLoadStr(isXml ? 55712 : 55713));
     dialog.CB_OpenExcel->setVisible(!isXml);
+    jqGiveTextRoom(&dialog);
     result = dialog.ShowModal();
     WrapWords = dialog.CB_WrapWords->isChecked();
     Borders = dialog.CB_Borders->isChecked();
@@ -177,58 +179,31 @@ int TjqXMLExcelExport::ShowModal() {
 
 void TjqXMLExcelExport::OnBeginDoc() {
   StartMatrix();
-  spill_ = std::make_unique<TjqPageSpill>(QFileInfo(ExportFileName).absolutePath());
-  page_.reset();
-  edges_.clear();
-  usedHeight_ = 0;
-  pages_ = 0;
+  pages_ = std::make_unique<TjqSpilledPages>(QFileInfo(ExportFileName).absolutePath());
 }
 
 void TjqXMLExcelExport::OnBeginPage() {
   TjqMatrixExportFilter::OnBeginPage();
-  page_.reset();
-  if (!PageMatrix() || !spill_) return;
-  page_ = jqSpillPageMatrix(usedHeight_);
+  if (PageMatrix() && pages_) pages_->BeginPage();
 }
 
 void TjqXMLExcelExport::OnData(int, int, TjqView* view) {
-  if (page_ && view) page_->AddView(view);
+  if (pages_ && pages_->Page() && view) pages_->Page()->AddView(view);
 }
 
 void TjqXMLExcelExport::OnEndPage() {
   TjqMatrixExportFilter::OnEndPage();
-  if (!page_) return;
-  QDataStream& out = spill_->Out();
-  out << qint32(page_->PlacementCount());
-  for (int i = 0; i < page_->PlacementCount(); ++i) {
-    const TjqIEMObject& o = *page_->ObjectByIndex(i);
-    jqSpillObject(out, o, o.Text);
-    edges_.push_back(o.Left);
-    edges_.push_back(o.Left + o.Width);
-  }
-  // Each edge once: the sheet's columns, a few hundred values however many pages.
-  std::sort(edges_.begin(), edges_.end());
-  edges_.erase(std::unique(edges_.begin(), edges_.end()), edges_.end());
-  spill_->EndPage();
-  usedHeight_ = page_->UsedHeight;
-  ++pages_;
-  page_.reset();
+  if (pages_) pages_->EndPage();
 }
 
 void TjqXMLExcelExport::ReleaseDocument() {
   TjqMatrixExportFilter::ReleaseDocument();
-  spill_.reset();
-  page_.reset();
-  edges_.clear();
+  pages_.reset();
 }
 
 void TjqXMLExcelExport::AfterExport(const QString& fileName) {
-  TjqScopeExit done([this] {
-    spill_.reset();
-    page_.reset();
-    edges_.clear();
-  });
-  if (!TakeMatrix() || !spill_) return;
+  TjqScopeExit done([this] { pages_.reset(); });
+  if (!TakeMatrix() || !pages_) return;
   try {
     jqWriteExportDocument(fileName, [&](const QString& tempPath) {
       const int fd =
@@ -254,70 +229,29 @@ void TjqXMLExcelExport::AfterExport(const QString& fileName) {
   }
 }
 
-namespace {
-
-// The style list of the whole document: each page's styles are found in it or added, in the
-// order the pages bring them.
-class TDocumentStyles {
- public:
-  // The document's index of each style of a laid page.
-  std::vector<int> Map(const TjqIEMatrix& page) {
-    std::vector<int> map;
-    map.reserve(size_t(page.StyleCount()));
-    for (int i = 0; i < page.StyleCount(); ++i) {
-      const TjqIEMStyle& style = *page.StyleAt(i);
-      size_t at = 0;
-      while (at < styles_.size() && !styles_[at]->SameAs(style)) ++at;
-      if (at == styles_.size()) {
-        styles_.push_back(std::make_unique<TjqIEMStyle>());
-        styles_.back()->Assign(style);
-      }
-      map.push_back(int(at));
-    }
-    return map;
-  }
-  const std::vector<std::unique_ptr<TjqIEMStyle>>& List() const { return styles_; }
-
- private:
-  std::vector<std::unique_ptr<TjqIEMStyle>> styles_;
-};
-
-}  // namespace
-
 bool TjqXMLExcelExport::WriteDocument(const std::function<void(const QByteArray&)>& sink) {
   const auto q = [](const QString& s) { return QLatin1Char('"') + s + QLatin1Char('"'); };
   TjqProgress progress;
-  progress.Execute(pages_, QStringLiteral("Exporting pages"), true, true);
+  progress.Execute(pages_->Count(), QStringLiteral("Exporting pages"), true, true);
 
   // The rows go to a file of their own first: the styles and the row count that stand before
   // them in the document are known only when the last page is laid.
-  std::vector<TjqIEMPos> columns;
-  for (const long double x : edges_) columns.push_back({x});
-  TjqIEMatrix::MergeEdges(columns, 0.5L);
+  const std::vector<TjqIEMPos> columns = pages_->Columns(0.5L);
   const int colCount = int(columns.size());
   TjqPageSpill body(QFileInfo(ExportFileName).absolutePath());
-  TDocumentStyles styles;
+  TjqDocumentStyles styles;
   std::vector<int> breaks;
   int rowsWritten = 0;
+  bool cancelled = false;
   {
     const std::function<void(const QByteArray&)> toBody = [&body](const QByteArray& bytes) {
       body.Write(bytes);
       body.ThrowIfFailed();
     };
     TDocumentOut out(toBody);
-    QDataStream& in = spill_->StartReading();
-    std::optional<long double> top;  // where the rows written so far end
     QElapsedTimer sinceEvents;
     sinceEvents.start();
-    for (int p = 0; p < pages_; ++p) {
-      TjqIEMatrix m;
-      m.ShowProgressWindow = false;
-      m.EdgeTolerance = 0.5L;
-      m.MaxRowHeight = 511.25L;
-      m.FixColumns(columns);
-      if (top) m.AddRowEdge(*top);
-      jqUnspillPage(in, m, top);
-      m.BuildGrid();
+    pages_->Lay(columns, 511.25L, 0.5L, [&](TjqIEMatrix& m) {
       const std::vector<int> styleOf = styles.Map(m);
       // A click on Cancel is seen at the next row: events are processed at every page end and,
       // within long pages, every tenth of a second.
@@ -328,7 +262,7 @@ bool TjqXMLExcelExport::WriteDocument(const std::function<void(const QByteArray&
           ProcessMessages();
           sinceEvents.restart();
         }
-        if (progress.Terminated) return false;
+        if (progress.Terminated) return !(cancelled = true);
         out += QLatin1String("<Row ss:Height=") +
                q(Number((m.YEdgeAt(r + 1) - m.YEdgeAt(r)) * ScaleY / 1.25L)) + QLatin1Char('>');
         for (int c = 0; c < m.ColCount(); ++c) {
@@ -361,11 +295,11 @@ bool TjqXMLExcelExport::WriteDocument(const std::function<void(const QByteArray&
         out += QLatin1String("</Row>");
         ++rowsWritten;
       }
-      if (m.RowCount() > 0) top = m.YEdgeAt(m.RowCount() - 1);
       progress.Tick();
       sinceEvents.restart();
-      if (progress.Terminated) return false;
-    }
+      return !(cancelled = progress.Terminated);
+    });
+    if (cancelled) return false;
     out.Flush();
   }
 

@@ -14,9 +14,7 @@
 
 namespace quarnel {
 
-class TjqIEMatrix;
-class TjqPageSpill;
-class TjqProgress;
+class TjqSpilledPages;
 
 class TjqXMLExcelExport final : public TjqMatrixExportFilter {
   QUARNEL_OBJECT(TjqXMLExcelExport, TjqMatrixExportFilter)
@@ -51,11 +49,7 @@ class TjqXMLExcelExport final : public TjqMatrixExportFilter {
   bool WriteDocument(const std::function<void(const QByteArray&)>& sink);
 
   bool registered_ = false;
-  std::unique_ptr<TjqPageSpill> spill_;
-  std::unique_ptr<TjqIEMatrix> page_;  // the selected page in the loop
-  std::vector<long double> edges_;     // every object's left and right edge, once each
-  long double usedHeight_ = 0;         // the lowest bottom of the pages kept
-  int pages_ = 0;                      // selected pages kept
+  std::unique_ptr<TjqSpilledPages> pages_;
 };
 
 // A worksheet name the format accepts: ": \ / ? * [ ]" become "_", at most 31 characters,

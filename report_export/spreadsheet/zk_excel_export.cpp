@@ -27,6 +27,7 @@
 #include "platform/rtl/formatting.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/spreadsheet/workbook.h"
+#include "platform/spreadsheet/xlsx_stream.h"
 #include "platform/ui/ui_service.h"
 #include "report_addins/rich/rich_view.h"
 #include "report_export/matrix/page_spill.h"
@@ -124,8 +125,10 @@ void TZkJqExcelExport::OnBeginDoc() {
   TakeOverAfterExport([this](const QString& fileName) { AfterExport(fileName); }, true);
   DocumentAfterExport = true;
   spill_ = std::make_unique<TjqPageSpill>(QFileInfo(ExportFileName).absolutePath());
+  columnSpill_ = std::make_unique<TjqPageSpill>(QFileInfo(ExportFileName).absolutePath());
   blocks_.clear();
   block_ = TBlock();
+  edges_.clear();
   page_.clear();
   book_ = std::make_unique<TWorkbook>(false);
   fontTable_.clear();
@@ -223,7 +226,7 @@ void TZkJqExcelExport::SpillPage() {
   if (page_.empty()) return;
   QDataStream& out = spill_->Out();
   out << qint32(page_.size());
-  std::vector<long double>& edges = block_.Edges;
+  std::vector<long double>& edges = edges_;
   for (const auto& [r, o] : page_) {
     out << r.Left << r.Top << r.Right << r.Bottom << quint8(o.Kind) << o.Text << o.FormatStr
         << qint32(o.Font) << o.Alignment << o.FrameTyp << o.FrameStyle << o.FrameWidth
@@ -241,8 +244,15 @@ void TZkJqExcelExport::SpillPage() {
 
 void TZkJqExcelExport::EndBlock() {
   block_.LastPage = pageNo_;
-  if (block_.Pages > 0) blocks_.push_back(std::move(block_));
+  if (block_.Pages > 0) {
+    blocks_.push_back(block_);
+    QDataStream& out = columnSpill_->Out();
+    out << qint32(edges_.size());
+    for (const long double x : edges_) out << double(x);
+    columnSpill_->EndPage();
+  }
   block_ = TBlock();
+  edges_.clear();
 }
 
 void TZkJqExcelExport::OnEndPage() {
@@ -255,12 +265,12 @@ void TZkJqExcelExport::OnEndDoc() {
   if (spill_ && block_.Pages > 0) EndBlock();
 }
 
-void TZkJqExcelExport::WriteBlock(const TBlock& block, QDataStream& in,
-                                  TWbStreamWriter& writer) {
+void TZkJqExcelExport::WriteBlock(const TBlock& block, const std::vector<long double>& edges,
+                                  QDataStream& in, TXlsxStreamWriter& writer) {
   ++blockNo_;
-  sheet_ = book_->AddSheet();
-  sheet_->SetName(QString::number(blockNo_));
-  const std::vector<long double> columns = jqBlockColumns(block.Edges, OptimizationMode);
+  blockSheet_ = std::make_unique<TWbSheet>(book_.get(), QString::number(blockNo_));
+  sheet_ = blockSheet_.get();
+  const std::vector<long double> columns = jqBlockColumns(edges, OptimizationMode);
   const int cols = std::max(int(columns.size()) - 1, 0);
   const auto tooLarge = [this](const QString& what) {
     return ESpreadsheetError(QStringLiteral("Block %1 needs %2, more than a sheet holds (%3 rows, "
@@ -286,7 +296,7 @@ void TZkJqExcelExport::WriteBlock(const TBlock& block, QDataStream& in,
     const quint16 width = static_cast<quint16>(static_cast<qint64>(px * 35));
     sheet_->SetColumnWidth(i + 1, std::min(width / 256.0, 255.0));
   }
-  writer.BeginSheet(*sheet_);
+  writer.BeginSheet(sheet_->Name());
 
   int rowOffset = 0;
   std::optional<long double> top;  // where the rows written so far end
@@ -304,6 +314,9 @@ void TZkJqExcelExport::WriteBlock(const TBlock& block, QDataStream& in,
     TOptimizer page;
     page.SetMaxPieces(0, 400);
     page.SetColumns(columns, top);
+    // Pictures lie over the sheet and write no cell: they join the grid before every text, so
+    // that none of them, a see-through frame around a row least of all, takes a text's cells.
+    std::vector<TOptRect> texts;
     for (qint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
       TZkObject& o = objects.emplace_back();
       TOptRect r;
@@ -322,9 +335,13 @@ void TZkJqExcelExport::WriteBlock(const TBlock& block, QDataStream& in,
         r.Bottom = std::max<qint32>(r.Bottom, qint32(*top));
       }
       r.Data = &o;
-      page.AddObject(r);
+      if (o.Kind == TZkObject::zkPicture)
+        page.AddObject(r);
+      else
+        texts.push_back(r);
     }
     if (in.status() != QDataStream::Ok) TjqPageSpill::ThrowUnreadable();
+    for (const TOptRect& r : texts) page.AddObject(r);
     page.Optimize(OptimizationMode);
     if (rowOffset + page.RowCount() > wbMaxRows)
       throw tooLarge(QStringLiteral("at least %1 rows").arg(rowOffset + page.RowCount()));
@@ -335,6 +352,9 @@ void TZkJqExcelExport::WriteBlock(const TBlock& block, QDataStream& in,
     rowOffset += page.RowCount();
     top = page.BottomEdge();
   }
+  writer.EndSheet(*sheet_);
+  sheet_ = nullptr;
+  blockSheet_.reset();
 }
 
 void TZkJqExcelExport::WritePage(const TOptimizer& page, int rowOffset) {
@@ -628,8 +648,10 @@ int TZkJqExcelExport::DecorationNumber(const std::vector<qint64>& values) {
 void TZkJqExcelExport::AfterExport(const QString& fileName) {
   TjqScopeExit done([this] {
     spill_.reset();
+    columnSpill_.reset();
     blocks_.clear();
     sheet_ = nullptr;
+    blockSheet_.reset();
   });
   if (!spill_ || !book_ || (jqCurReport && jqCurReport->StopRequested)) return;
   // Laying and writing the blocks takes a while for long reports: the window shows how far it
@@ -642,9 +664,22 @@ void TZkJqExcelExport::AfterExport(const QString& fileName) {
   TjqScopeExit forget([this] { progress_ = nullptr; });
   jqWriteExportDocument(fileName, [&](const QString& tempPath) {
     QDataStream& in = spill_->StartReading();
-    TWbStreamWriter writer(*book_, tempPath);
+    TXlsxStreamWriter writer(*book_, tempPath);
     blockNo_ = 0;
-    for (const TBlock& block : blocks_) WriteBlock(block, in, writer);
+    QDataStream& columns = columnSpill_->StartReading();
+    std::vector<long double> edges;
+    for (const TBlock& block : blocks_) {
+      qint32 count = 0;
+      columns >> count;
+      edges.clear();
+      for (qint32 i = 0; i < count && columns.status() == QDataStream::Ok; ++i) {
+        double x = 0;
+        columns >> x;
+        edges.push_back(x);
+      }
+      if (columns.status() != QDataStream::Ok) TjqPageSpill::ThrowUnreadable();
+      WriteBlock(block, edges, in, writer);
+    }
     writer.Close();
   });
   book_.reset();
@@ -654,10 +689,13 @@ void TZkJqExcelExport::AfterExport(const QString& fileName) {
 void TZkJqExcelExport::ReleaseDocument() {
   TjqExportFilter::ReleaseDocument();
   spill_.reset();
+  columnSpill_.reset();
   blocks_.clear();
   block_ = TBlock();
+  edges_.clear();
   page_.clear();
   sheet_ = nullptr;
+  blockSheet_.reset();
   book_.reset();
 }
 

@@ -30,7 +30,7 @@ namespace quarnel {
 
 class TWorkbook;
 class TWbSheet;
-class TWbStreamWriter;
+class TXlsxStreamWriter;
 class TjqPageSpill;
 class TjqProgress;
 
@@ -96,16 +96,17 @@ class TZkJqExcelExport : public TjqExportFilter {
   };
 
  private:
-  // A block of pages as the page loop leaves it on disk.
+  // A block of pages as the page loop leaves it on disk: its pages in the spill, its columns in
+  // the column spill, so that a sheet per page of a long report keeps 8 bytes a page.
   struct TBlock {
     int Pages = 0;     // pages with objects, in the spill
     int LastPage = 0;  // its page set-up is the sheet's
-    std::vector<long double> Edges;  // every object's left and right edge, once each
   };
   void EndBlock();
   void SpillPage();
   // Lays the block's pages from the spill on its columns, streaming the rows into writer.
-  void WriteBlock(const TBlock& block, QDataStream& in, TWbStreamWriter& writer);
+  void WriteBlock(const TBlock& block, const std::vector<long double>& edges, QDataStream& in,
+                  TXlsxStreamWriter& writer);
   // One page laid by the optimiser, its rows from rowOffset on.
   void WritePage(const TOptimizer& page, int rowOffset);
   // The per-cell numbers of fonts, formats and decorations start again for the next page.
@@ -137,9 +138,14 @@ class TZkJqExcelExport : public TjqExportFilter {
   int reservedSheets_ = 0;
   std::vector<std::pair<TOptRect, TZkObject>> page_;  // the page in the loop
   std::unique_ptr<TjqPageSpill> spill_;
+  std::unique_ptr<TjqPageSpill> columnSpill_;  // each block's edges, in the blocks' order
   std::vector<TBlock> blocks_;
   TBlock block_;  // the block in the loop
-  std::unique_ptr<TWorkbook> book_;
+  std::vector<long double> edges_;  // the block's every object's left and right edge, once each
+  std::unique_ptr<TWorkbook> book_;  // the cells' formats
+  // The block's sheet while it is written; the workbook keeps no sheet, so that a sheet per
+  // page costs nothing once written.
+  std::unique_ptr<TWbSheet> blockSheet_;
   TWbSheet* sheet_ = nullptr;
   TjqProgress* progress_ = nullptr;  // the window of the final write, while it runs
   // Fonts, number formats and decorations are numbered as they are added, one number a cell;

@@ -1,11 +1,22 @@
 #pragma once
 // Helpers shared by every test executable.
+#include <malloc.h>
+#include <sys/resource.h>
+#include <time.h>
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
+
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer runtime's count of live heap bytes; g++ ships no header declaring it.
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 namespace quarnel::test {
 
@@ -20,6 +31,30 @@ inline QString dataPath(const QString& name) {
 #else
   return name;
 #endif
+}
+
+// The peak resident memory of the process so far, in bytes.
+inline qint64 PeakMemory() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return qint64(usage.ru_maxrss) * 1024;
+}
+
+// Bytes the program holds from the heap now.
+inline qint64 HeapInUse() {
+#if defined(__SANITIZE_ADDRESS__)
+  return qint64(__sanitizer_get_current_allocated_bytes());
+#else
+  return qint64(mallinfo2().uordblks);
+#endif
+}
+
+// The processor time this thread spent, in seconds: a loaded machine stretches wall-clock time,
+// not this.
+inline double ThreadSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
 // The whole content of a file; empty when it cannot be read.
@@ -62,6 +97,14 @@ inline QString ChainText(const QString& term, const QString& separator, int n) {
     text += term;
   }
   return text;
+}
+
+// Whether a message holds English: two Latin words of three letters or more in a row, once the
+// names it quotes (files, objects) are taken out.
+inline bool HasEnglish(QString text, const QStringList& names = {}) {
+  for (const QString& name : names) text.remove(name);
+  static const QRegularExpression words(QStringLiteral("[A-Za-z]{3,} [A-Za-z]{3,}"));
+  return text.contains(words);
 }
 
 // Sets an environment variable for the life of the object, then puts back what was there.

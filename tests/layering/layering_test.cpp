@@ -34,7 +34,7 @@ const std::vector<Layer>& Layers() {
       // Tests that bring subsystems together may use any of them.
       {"tests/integration/",
        {"platform/", "engine/", "components/", "oracle_oci/", "oracle_direct/", "designer/",
-        "report_data/", "report_addins/", "report_export/", "tests/common/",
+        "report_data/", "report_addins/", "report_export/", "examples/", "tests/common/",
         "tests/integration/"}},
       {"engine/model/", {"platform/", "engine/model/", "engine/script/"}},
       {"engine/script/", {"platform/", "engine/model/", "engine/script/"}},

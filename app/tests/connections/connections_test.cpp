@@ -3,7 +3,6 @@
 // behind our call-interface client for the Oracle kind, and the desktop's Secret Service on a
 // private session bus.
 #include <gtest/gtest.h>
-#include <time.h>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -745,13 +744,6 @@ TEST_F(ConnectionsTest, DamagedListFilesLoadWhatTheyCanWithoutCrashing) {
   }
 }
 
-
-// The processor time this thread spent: a loaded machine stretches wall-clock time, not this.
-double ThreadSeconds() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
-}
 
 // Every kind of connection in turn: BDE, Firebird (a database and its transaction), the
 // call-interface Oracle set, ODBC (whose server text is a connection string).

@@ -130,7 +130,8 @@ TEST(DamagedSettings, TheRealProgramShowsTheMessageAndKeepsTheConnections) {
   const QList<quint32> left = x.AwaitWindows(QStringLiteral("Quarnel"), 1);
   ASSERT_EQ(left.size(), 1);
   x.AskToClose(left.first());
-  const bool ended = program.waitForFinished(20000);
+  // Leaving writes the settings and, under the sanitizers, checks for leaks: slow on a busy machine.
+  const bool ended = program.waitForFinished(60000);
   if (!ended) program.kill();
   ASSERT_TRUE(ended) << "the program still runs";
   EXPECT_EQ(program.exitCode(), 0);

@@ -1,8 +1,8 @@
 // A random user at the designer and the preview: clicks, drags, double clicks, keys, wheel turns
 // and text on whatever window is in front, dialogs opened by that input and closed again. The
 // run must end without a crash, a hang or a sanitizer report. QUARNEL_RANDOM_ACTIONS sets the
-// number of actions per test, QUARNEL_RANDOM_SEED the seed; a stalled run is aborted with the
-// last action named.
+// number of actions per test, QUARNEL_RANDOM_SEED the seed (without it a few known seeds run
+// too); a stalled run is aborted with the last action named.
 #include <QAbstractButton>
 #include <QElapsedTimer>
 #include <QMenu>
@@ -376,9 +376,19 @@ class RandomInputTest : public DesignerTestBase {
   }
 
   // Opens the window with open until the random user has done its actions in it and in what
-  // it opened, then reports the figures of the run.
+  // it opened, then reports the figures of the run. Without a seed asked for, the usual seed
+  // runs in full, then the seeds that once found faults in the designer, each a sixth as long:
+  // other first steps for half the time again.
   void Run(const char* what, unsigned runSeed, const std::function<void()>& open) {
-    TRandomUser user(runSeed, actions);
+    if (seedAsked) return RunSeed(what, runSeed, actions, open);
+    RunSeed(what, runSeed, actions, open);
+    for (const unsigned more : {5047u, 5137u, 5151u})
+      RunSeed(what, runSeed - seed + more, std::max(1, actions / 6), open);
+  }
+
+  void RunSeed(const char* what, unsigned runSeed, int runActions,
+               const std::function<void()>& open) {
+    TRandomUser user(runSeed, runActions);
     QElapsedTimer clock;
     clock.start();
     while (!user.Finished()) {
@@ -394,6 +404,7 @@ class RandomInputTest : public DesignerTestBase {
 
   TComponent owner;
   TjqReport* designed = new TjqReport(&owner);
+  const bool seedAsked = EnvNumber("QUARNEL_RANDOM_SEED", 0) > 0;
   const unsigned seed = unsigned(EnvNumber("QUARNEL_RANDOM_SEED", 72));
   const int actions = EnvNumber("QUARNEL_RANDOM_ACTIONS", 600);
 };

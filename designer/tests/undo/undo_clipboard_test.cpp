@@ -1,24 +1,16 @@
 // Undo and Redo of the designer window and the internal clipboard: bounded lists, steps of other
 // pages, restricted deletes, cut, order, paste rules across windows, DisableUndo, and steps that
 // must revert a whole command or survive unrecorded changes.
-#include <sys/resource.h>
-
 #include <QElapsedTimer>
 #include <QSet>
 
 #include "designer/tests/editing_support.h"
 #include "engine/views/line_view.h"
 #include "engine/model/registries.h"
+#include "tests/common/test_support.h"
 
 namespace quarnel::test {
 namespace {
-
-// The most memory the process has held so far.
-qint64 PeakMemory() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return qint64(usage.ru_maxrss) * 1024;
-}
 
 class UndoTest : public EditingTestBase {
  protected:
@@ -170,13 +162,15 @@ TEST_F(UndoTest, PasteRules) {
 }
 
 // Select all, copy and paste doubles the objects each round: ten thousand pasted onto ten
-// thousand take their new names, all different, within seconds, and one Undo takes them away.
-TEST_F(UndoTest, PasteOfTenThousandObjectsIsQuickAndNamesEachOnce) {
+// thousand take their new names, all different, within seconds, and Undo and Redo of the paste
+// take half the paste's time. The lines lie side by side over the page, so that drawing it
+// costs the same for each line however many there are.
+TEST_F(UndoTest, PasteOfTenThousandObjectsAndItsUndoAreQuickAndNameEachOnce) {
   constexpr int kCount = 10000;
   for (int i = 1; i <= kCount; ++i) {
     auto line = std::make_unique<TjqLineView>();
     line->Name = QStringLiteral("Line%1").arg(i);
-    line->SetBounds(10 + i % 500, 10 + i % 700, 40, 0);
+    line->SetBounds(10 + i % 100 * 7, 10 + i / 100 * 7, 5, 0);
     page->Add(std::move(line));
   }
   form->SelAllBClick();
@@ -184,8 +178,10 @@ TEST_F(UndoTest, PasteOfTenThousandObjectsIsQuickAndNamesEachOnce) {
   const qint64 peakBefore = PeakMemory();
   QElapsedTimer timer;
   timer.start();
+  double started = ThreadSeconds();
   form->CopyBClick();
   form->PstBClick();
+  const double paste = ThreadSeconds() - started;
   // About a second on a quiet machine; room for a loaded one under the sanitizers.
   EXPECT_LT(timer.elapsed(), 60000);
   // Some kilobytes an object, in the clipboard, the page and the undo step: about 0.7 GB under
@@ -198,8 +194,22 @@ TEST_F(UndoTest, PasteOfTenThousandObjectsIsQuickAndNamesEachOnce) {
   EXPECT_EQ(page->Objects(kCount)->Name, QStringLiteral("Line%1").arg(kCount + 1));
   EXPECT_EQ(page->Objects(2 * kCount - 1)->Name, QStringLiteral("Line%1").arg(2 * kCount));
   EXPECT_EQ(jqSelectedCount, kCount);
+  const std::vector<QString> pasted = Names();
+
+  // Undo and Redo find the ten thousand objects on a page of twenty thousand: together they take
+  // about a third of the paste's time, and a search of the page for each object makes that more
+  // than two thirds.
+  started = ThreadSeconds();
   form->UndoBClick();
-  EXPECT_EQ(page->Count(), kCount);
+  const double undo = ThreadSeconds() - started;
+  ASSERT_EQ(page->Count(), kCount);
+  EXPECT_EQ(page->Objects(kCount - 1)->Name, QStringLiteral("Line%1").arg(kCount));
+  started = ThreadSeconds();
+  form->RedoBClick();
+  const double redo = ThreadSeconds() - started;
+  EXPECT_EQ(Names(), pasted);
+  EXPECT_LT(undo + redo, 0.55 * paste) << "undo " << undo << " s, redo " << redo << " s, paste "
+                                      << paste << " s";
 }
 
 // A dialog page's surface lies in a window of its own, outside the scroll box of report pages.

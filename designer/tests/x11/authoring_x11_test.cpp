@@ -17,25 +17,26 @@
 #include "designer/speed_button.h"
 #include "designer/tests/designer_test_support.h"
 #include "designer/tests/x11/x11_session.h"
+#include "engine/build/build_driver.h"
+#include "engine/files/prepared_pages.h"
+#include "engine/files/report.h"
+#include "engine/model/globals.h"
+#include "engine/model/model_links.h"
+#include "engine/model/registries.h"
 #include "engine/model/string_table.h"
+#include "platform/rtl/streams.h"
 
 namespace quarnel::test {
 namespace {
 
 const char* const kAuthorChildVariable = "QUARNEL_X11_AUTHOR_CHILD";
 
-template <class T>
-T* ShownWindow() {
-  for (QWidget* w : QApplication::topLevelWidgets())
-    if (auto* found = dynamic_cast<T*>(w); found && found->isVisible()) return found;
-  return nullptr;
-}
-
 // ---- the child: a report page with a data band, a group footer under it and a child band
 
 class AuthorChild : public DesignerTestBase {
  public:
   void Run() {
+    jqRegisterBuildDriver();
     TjqPage* page = report.Pages->Pages(report.Pages->Add());
     master = AddBand(page, QStringLiteral("MasterData1"), btMasterData, 100, 40);
     footer = AddBand(page, QStringLiteral("GroupFooter1"), btGroupFooter, 160, 30);
@@ -86,6 +87,59 @@ class AuthorChild : public DesignerTestBase {
     for (TjqView* b : form->EditedPage->ObjectPointers())
       if (jqIsBand(b) && v->Top >= b->Top && v->Top <= b->Top + b->Height) names << b->Name;
     return names.isEmpty() ? QStringLiteral("-") : names.join(u',');
+  }
+
+  // What the memo prints for a number and for a driver's text of one, as the designer's report
+  // builds and as its stored form, read back, builds. A build keeps the design by reading it
+  // back: the objects are found again after each.
+  QString Printed() {
+    const auto find = [this](const char* name) {
+      return report.FindObject(QString::fromLatin1(name));
+    };
+    const QString band = master->FormatStr;
+    QStringList printed;
+    for (const char* text : {"[6156.24]", "['6156.24']"}) {
+      find("MasterData1")->FormatStr = QStringLiteral("1");
+      find("Memo1")->Memo.SetText(QString::fromLatin1(text));
+      printed << Built(report);
+      TMemoryStream stream;
+      report.SaveToStream(stream);
+      stream.SetPosition(0);
+      TjqReport stored;
+      jqCurReport = &stored;
+      printed << (stored.LoadFromStream(stream) ? Built(stored) : QStringLiteral("not loaded"));
+      jqCurReport = &report;
+    }
+    memo = dynamic_cast<TjqMemoView*>(find("Memo1"));
+    master = dynamic_cast<TjqBandView*>(find("MasterData1"));
+    footer = dynamic_cast<TjqBandView*>(find("GroupFooter1"));
+    total = dynamic_cast<TjqMemoView*>(find("Total"));
+    memo->Memo.Clear();
+    master->FormatStr = band;
+    return printed.join(u'|');
+  }
+
+  // The texts of Memo1 on the pages a build of r prepared.
+  QString Built(TjqReport& r) {
+    TjqReport* current = jqCurReport;
+    jqCurReport = &r;
+    // The reports here have no form to own them; the build looks its data sets up in one.
+    TComponent owner;
+    const auto savedOwner = jqModelLinks.ReportOwner;
+    jqModelLinks.ReportOwner = [&owner](TjqReport*) { return &owner; };
+    QStringList texts;
+    if (!r.PrepareReport()) {
+      texts << QStringLiteral("failed: ") + jqLoadErrorMessage;
+      for (const auto& call : ui.Calls()) texts << call.Text;
+    }
+    for (int p = 0; p < r.PreparedPages->Count(); ++p) {
+      r.PreparedPages->RebuildPage(p);
+      for (const auto& v : r.PreparedPages->Pages(p).Page->ObjectList)
+        if (v->Name == u"Memo1") texts << v->Memo.Text().trimmed();
+    }
+    jqModelLinks.ReportOwner = savedOwner;
+    jqCurReport = current;
+    return texts.join(u'/');
   }
 
   int Row(const QString& name) const {
@@ -144,9 +198,23 @@ class AuthorChild : public DesignerTestBase {
           if (a->text() == jqLoadStr(55191)) format = a;
       Say(format ? ScreenPoint(menu->mapToGlobal(menu->actionGeometry(format).center()))
                  : QStringLiteral("none"));
-    } else if (what == u"formatcancel") {
+    } else if (what == u"formatcancel" || what == u"formatok" || what == u"formatedit") {
       auto* dialog = ShownWindow<TjqFmtForm>();
-      Say(dialog ? Center(dialog->Button2) : QStringLiteral("none"));
+      QWidget* target = !dialog                   ? nullptr
+                        : what == u"formatcancel" ? static_cast<QWidget*>(dialog->Button2)
+                        : what == u"formatok"     ? static_cast<QWidget*>(dialog->Button1)
+                                                  : dialog->FormatEdit;
+      Say(target ? Center(target) : QStringLiteral("none"));
+    } else if (what == u"formatlist") {
+      // "formatlist category N" or "formatlist subtype N": that entry of the dialog's list.
+      auto* dialog = ShownWindow<TjqFmtForm>();
+      QListWidget* list = !dialog ? nullptr : words.value(1) == u"category" ? dialog->CatLB
+                                                                            : dialog->TypeLB;
+      QListWidgetItem* item = list ? list->item(words.value(2).toInt()) : nullptr;
+      Say(item ? ScreenPoint(list->viewport()->mapToGlobal(list->visualItemRect(item).center()))
+               : QStringLiteral("none"));
+    } else if (what == u"printed") {
+      Say(Printed());
     } else if (what == u"childrow") {
       insp->SelectRow(Row(QStringLiteral("ChildBand")));
       Say(Center(insp->Edit1));
@@ -253,6 +321,28 @@ TEST_F(Authoring, CancelInTheFormatDialogChangesNothing) {
   EXPECT_EQ(x.Ask("steps"), QStringLiteral("0 1 1"));
   x.Key(QStringLiteral("ctrl+y"));
   EXPECT_EQ(x.Ask("font").section(u'|', 1), QStringLiteral("16"));
+  x.Finish();
+}
+
+// A number format of the user's own, typed into the display-format dialog, prints the user's
+// decimal separator and its quoted literal as text, whether the value is a number or a driver's
+// text of one, in the designer's report and in its stored form read back.
+TEST_F(Authoring, AUserNumberFormatFromTheDialogPrintsTheUsersSeparator) {
+  x.ClickAt(x.Ask("memo"), 3);
+  const QString item = x.Ask("formatitem");
+  ASSERT_NE(item, QStringLiteral("none"));
+  x.ClickAt(item);
+  for (const char* entry : {"formatlist category 1", "formatlist subtype 4", "formatedit"}) {
+    const QString at = x.Ask(entry);
+    ASSERT_NE(at, QStringLiteral("none")) << entry;
+    x.ClickAt(at);
+  }
+  // A Latin literal: xdotool's remapped keys for Cyrillic letters are lost under load, and the
+  // point inside the literal is what matters here.
+  x.Type(QStringLiteral("#,##0.00 \"rub.\""));
+  x.ClickAt(x.Ask("formatok"));
+  const QString rubles = QStringLiteral("6\u00A0156,24 rub.");
+  EXPECT_EQ(x.Ask("printed").toStdString(), QStringList(4, rubles).join(u'|').toStdString());
   x.Finish();
 }
 

@@ -27,6 +27,14 @@ namespace quarnel::test {
 inline QString ScreenPoint(QPoint at) { return QStringLiteral("%1 %2").arg(at.x()).arg(at.y()); }
 inline QString Center(QWidget* w) { return ScreenPoint(w->mapToGlobal(w->rect().center())); }
 
+// The shown top-level window of the class, if any.
+template <class T>
+T* ShownWindow() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* found = dynamic_cast<T*>(w); found && found->isVisible()) return found;
+  return nullptr;
+}
+
 // Answers start with "@": the test framework writes to the same output.
 inline void Say(const QString& text) { std::cout << '@' << text.toStdString() << std::endl; }
 
@@ -95,7 +103,8 @@ class X11Session {
   }
 
   // This executable again, running only test (the child's part, chosen by childVariable).
-  void StartChild(const char* childVariable, const QString& test) {
+  // A child that starts a server of its own before it is ready takes longer: readyWait (ms).
+  void StartChild(const char* childVariable, const QString& test, int readyWait = 20000) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("DISPLAY"), display);
     env.insert(QStringLiteral("QUARNEL_TEST_PLATFORM"), QStringLiteral("xcb"));
@@ -105,7 +114,7 @@ class X11Session {
     child.start(QCoreApplication::applicationFilePath(),
                 {QStringLiteral("--gtest_filter=") + test});
     ASSERT_TRUE(child.waitForStarted(10000));
-    ASSERT_EQ(Read(), QStringLiteral("ready"));
+    ASSERT_EQ(Read(readyWait), QStringLiteral("ready"));
   }
 
   // Ends the child as the suite ends a program: it must exit cleanly, sanitizer checks included.
@@ -165,10 +174,10 @@ class X11Session {
   QString display;
 
  private:
-  QString Read() {
+  QString Read(int wait = 20000) {
     for (;;) {
       while (!child.canReadLine()) {
-        if (!child.waitForReadyRead(20000)) return QStringLiteral("(no answer)");
+        if (!child.waitForReadyRead(wait)) return QStringLiteral("(no answer)");
       }
       const QString line = QString::fromUtf8(child.readLine()).trimmed();
       if (line.startsWith(QLatin1Char('@'))) return line.mid(1);

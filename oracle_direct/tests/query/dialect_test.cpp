@@ -154,6 +154,28 @@ TEST_F(OracleDialect, ClobTakesBoundText) {
   EXPECT_EQ(RowsOf(read).toStdString(), "8|Счёт № 8");
 }
 
+// INSERT ALL and INSERT FIRST count the rows of every INTO together, as the author's script
+// reports them.
+TEST_F(OracleDialect, MultiTableInsertCountsEveryRow) {
+  TOracleQuery q;
+  q.SetSession(session_.get());
+  q.SQL().SetText("create table ds_log (id number, txt varchar2(20))");
+  q.Execute();
+  q.SQL().SetText(
+      "insert all into ds_log (id, txt) values (empno, ename) into ds_log values (empno, 'x') "
+      "into ds_log (id) values (deptno) select empno, ename, deptno from dl_emp where deptno = 10");
+  q.Execute();
+  EXPECT_EQ(q.RowsProcessed(), 6);
+  q.SQL().SetText(
+      "insert first when sal > 2500 then into ds_log (id) values (empno) "
+      "else into ds_log (id, txt) values (empno, 'low') select empno, sal from dl_emp "
+      "where deptno = 30");
+  q.Execute();
+  EXPECT_EQ(q.RowsProcessed(), 3);
+  q.SQL().SetText("select count(*) from ds_log");
+  EXPECT_EQ(RowsOf(q).toStdString(), "9");
+}
+
 // A number given to a text variable arrives as its text in the program's notation, an exact
 // decimal as a float does: the text holds the report's comma, which the server does not take
 // for a number under its territory's numeric characters. It refuses the text by name; it never

@@ -7,6 +7,7 @@
 #include "platform/db/ado/ado_connection.h"
 #include "platform/db/ado/odbc_util.h"
 #include "platform/db/scaled_decimal.h"
+#include "platform/db/stored_values.h"
 #include "platform/rtl/datetime.h"
 
 namespace quarnel {
@@ -111,42 +112,19 @@ bool ParseTimeOfDay(QByteArrayView text, TDateTime& value) {
 
 // A date or date-time column's text (the driver's standard "yyyy-mm-dd hh:mm:ss.fff") as a
 // date-time, read by the rule every data set shares, so a day before 30.12.1899 keeps its
-// time of day. A text that is no date a date-time can hold (a server's infinity, a date before
-// Christ) is an error naming the column.
-// A number there is read as SQLite's date functions read one (the BDE-style set does the same):
-// a whole number as Unix seconds, a fraction as a Julian day.
+// time of day. A number there is read as the BDE-style set reads one. A text that is no date a
+// date-time can hold (a server's infinity, a date before Christ, "29.02.2024") is an error
+// naming the column and the row.
 TDateTime DateTimeOfText(const char* text, const TCursorColumn& column, qint64 row) {
-  TDateTime value = 0;
-  const auto n = static_cast<int>(qstrlen(text));
-  if (TryParseIsoDateTime(text, n, value)) return value;
-  const QByteArray number = QByteArray(text, n).trimmed();
-  bool whole = false, real = false;
-  const qint64 seconds = number.toLongLong(&whole);
-  const double day = number.toDouble(&real);
-  if (whole)
-    value = 25569.0 + static_cast<double>(seconds) / SecsPerDay;
-  else if (real && std::isfinite(day))
-    value = day - 2415018.5;
-  if ((whole || (real && std::isfinite(day))) && value >= -693593.0 && value < 2958466.0)
-    return value;
-  throw EADOError(QStringLiteral("'%1' is not a date and time this program can hold "
-                                 "(column '%2', row %3)")
-                      .arg(QString::fromUtf8(text, n), column.Name)
-                      .arg(row));
+  const QByteArrayView bytes(text, static_cast<qsizetype>(qstrlen(text)));
+  if (const std::optional<TDateTime> value = DateTimeOfStoredText(bytes)) return *value;
+  RaiseNotADate(QString::fromUtf8(bytes), column.Name, row);
 }
 
-// A truth value as the BDE-style set reads one from its text: true, t, yes, y or a number
-// other than 0; false, f, no, n or 0. Any other text names its column and row.
+// A truth value's text as the BDE-style set reads it; any other text names its column and row.
 bool BooleanOfText(const QString& text, const TCursorColumn& column, qint64 row) {
-  const QString t = text.trimmed().toLower();
-  if (t == u"true" || t == u"t" || t == u"yes" || t == u"y") return true;
-  if (t == u"false" || t == u"f" || t == u"no" || t == u"n") return false;
-  bool ok = false;
-  const double d = t.toDouble(&ok);
-  if (ok) return d != 0;
-  throw EADOError(QStringLiteral("'%1' is not a truth value (column '%2', row %3)")
-                      .arg(text, column.Name)
-                      .arg(row));
+  if (const std::optional<bool> value = TruthOfStoredText(text)) return *value;
+  RaiseNotATruthValue(text, column.Name, row);
 }
 
 // Character types whose reported size bounds every value. Other types that a driver hands
@@ -626,7 +604,8 @@ bool TODBCCursor::ReadRow(std::vector<char>& out) {
       case ftDate:
       case ftDateTime: {
         char text[80];
-        if (!get(SQL_C_CHAR, text, sizeof text)) {
+        // A blank text is no date, as the BDE-style set reads it.
+        if (!get(SQL_C_CHAR, text, sizeof text) || QByteArrayView(text).trimmed().isEmpty()) {
           TRowEncoder::Null(out);
           break;
         }

@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "platform/db/scaled_decimal.h"
+#include "platform/db/stored_values.h"
 #include "platform/rtl/datetime.h"
 
 namespace quarnel {
@@ -18,40 +19,34 @@ using namespace DBMessages;
 
 namespace {
 
-bool TextToBool(const unsigned char* text) {
-  if (!text) return false;
-  QByteArray t = QByteArray(reinterpret_cast<const char*>(text)).trimmed().toLower();
-  if (t == "true" || t == "t" || t == "yes" || t == "y") return true;
-  bool ok = false;
-  double d = t.toDouble(&ok);
-  return ok && d != 0;
-}
-
-// A column value of a row as a TDateTime; false for null or a text (or blob) that is no date.
+// A column value of a row as a TDateTime; false for null or a text that is no date.
 bool ColumnDateTime(sqlite3_value* column, int storage, TDateTime& value) {
   switch (storage) {
     case SQLITE_NULL:
       return false;
     case SQLITE_INTEGER:
-      // Whole numbers are Unix seconds, as SQLite's date functions read them.
-      value = 25569.0 + static_cast<double>(sqlite3_value_int64(column)) / SecsPerDay;
+      value = DateTimeOfUnixSeconds(sqlite3_value_int64(column));
       return true;
     case SQLITE_FLOAT:
-      // Fractions are Julian day numbers.
-      value = sqlite3_value_double(column) - 2415018.5;
+      value = DateTimeOfJulianDay(sqlite3_value_double(column));
       return true;
     default: {
       // The parser reads bytes: the column's own UTF-8 goes to it without a detour through
       // QString and back.
       const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(column));
-      return TryParseIsoDateTime(text ? text : "", sqlite3_value_bytes(column), value);
+      const std::optional<TDateTime> read =
+          DateTimeOfStoredText(QByteArrayView(text ? text : "", sqlite3_value_bytes(column)));
+      if (read) value = *read;
+      return read.has_value();
     }
   }
 }
 
-// Whether a date-time lies within the days it can hold, 01.01.0001 to 31.12.9999 (a number
-// stored in a date column may lie anywhere, an infinity among them).
-bool HoldsDateTime(TDateTime value) { return value >= -693593.0 && value < 2958466.0; }
+// A text (or blob) value as text.
+QString ColumnText(sqlite3_value* v) {
+  const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(v));
+  return QString::fromUtf8(text, sqlite3_value_bytes(v));
+}
 
 // "infinity", "+infinity" or "-infinity" in any case, blanks around.
 bool IsInfinityText(sqlite3_value* v) {
@@ -612,8 +607,14 @@ void TSQLiteCursor::EncodeValues(const ValueAt& valueAt, std::vector<char>& out,
     }
     TFieldType t = c.Type;
     if (t == ftBoolean) {
-      TRowEncoder::Int(out, storage == SQLITE_TEXT ? (TextToBool(sqlite3_value_text(v)) ? 1 : 0)
-                                                   : sqlite3_value_int64(v));
+      bool truth = sqlite3_value_int64(v) != 0;
+      if (storage == SQLITE_TEXT) {
+        const QString text = ColumnText(v);
+        const std::optional<bool> read = TruthOfStoredText(text);
+        if (!read) RaiseNotATruthValue(text, c.Name, row);
+        truth = *read;
+      }
+      TRowEncoder::Int(out, truth ? 1 : 0);
     } else if (IsIntKind(t)) {
       TRowEncoder::Int(out, StoredInteger(v, storage, c, row));
     } else if (t == ftFloat || t == ftCurrency) {
@@ -625,9 +626,12 @@ void TSQLiteCursor::EncodeValues(const ValueAt& valueAt, std::vector<char>& out,
     } else if (t == ftDate || t == ftTime || t == ftDateTime || t == ftTimeStamp) {
       TDateTime dt = 0;
       if (!ColumnDateTime(v, storage, dt)) {
-        // A text that is no date reads as no date; an infinity (as another server writes one)
-        // is a date no date-time can hold, named as the other data sets name it.
+        // A blank text reads as no date; an infinity (as another server writes one) is a date
+        // no date-time can hold, named as the other data sets name it; any other text that is
+        // no date names its column and row.
         if (IsInfinityText(v)) RaiseStoredValue(v, c, row, false);
+        const QString text = ColumnText(v);
+        if (!text.trimmed().isEmpty()) RaiseNotADate(text, c.Name, row);
         TRowEncoder::Null(out);
       } else if (t == ftTime ? !std::isfinite(dt) : !HoldsDateTime(dt)) {
         // A time takes only the time of day of a finite number.

@@ -389,9 +389,9 @@ void TIBQuery::BindParams(TIBCursor& cursor, bool strict) {
     DatabaseError(Msg(SNoParameterValue).arg(QString::number(count + 1)), this);
 }
 
-void TIBQuery::ExecuteNamingParams(TIBCursor& cursor) {
+void TIBQuery::ExecuteNamingParams(TIBCursor& cursor, const std::function<void()>& run) {
   try {
-    cursor.Execute();
+    run();
   } catch (const EIBInterBaseError& e) {
     // The server says only that some value did not fit: the message names the parameter.
     const int count = std::min(params_.Count(), cursor.ParamCount());
@@ -413,7 +413,7 @@ std::unique_ptr<TRowCursor> TIBQuery::CreateCursor(bool describeOnly) {
   auto cursor = NewCursor(text_);
   if (!cursor->HasRows()) DatabaseError(QStringLiteral("Statement returns no rows"), this);
   BindParams(*cursor, !describeOnly);
-  if (!describeOnly) ExecuteNamingParams(*cursor);
+  if (!describeOnly) ExecuteNamingParams(*cursor, [&] { cursor->Execute(); });
   return cursor;
 }
 
@@ -422,7 +422,7 @@ void TIBQuery::ExecSQL() {
   if (text_.trimmed().isEmpty()) DatabaseError(Msg(SEmptySQLStatement), this);
   auto cursor = NewCursor(text_);
   BindParams(*cursor, true);
-  rowsAffected_ = cursor->ExecuteNoRows();
+  ExecuteNamingParams(*cursor, [&] { rowsAffected_ = cursor->ExecuteNoRows(); });
 }
 
 }  // namespace quarnel

@@ -4,6 +4,7 @@
 // opening connects the database and starts the transaction when needed. TIBTable reads a table
 // ordered by an index, optionally restricted to a master's current record; TIBQuery runs SQL
 // with ":name" parameters. Both are read-only: reports only read.
+#include <functional>
 #include <memory>
 
 #include "platform/db/cursor_dataset.h"
@@ -121,8 +122,9 @@ class TIBQuery : public TIBCustomDataSet {
  private:
   void QueryChanged();
   void BindParams(TIBCursor& cursor, bool strict);
-  // Runs the statement; a value the server could not take names its parameter first.
-  void ExecuteNamingParams(TIBCursor& cursor);
+  // Runs the statement through run; a value the server could not take names its parameter
+  // first.
+  void ExecuteNamingParams(TIBCursor& cursor, const std::function<void()>& run);
 
   TStringList sql_;
   QString text_;

@@ -372,26 +372,19 @@ TEST_F(BdeRead, IndexDefinitionsAndOrder) {
   EXPECT_THROW(t.SetIndexName(QStringLiteral("nope")), EDatabaseError);
 }
 
-// Date columns hold text as SQLite's date functions write it; what is no date reads as null.
-TEST_F(BdeRead, DateTextsReadAsDatesOrNull) {
+// Dates in the forms SQLite keeps them read as dates: ISO texts (blanks around, a "T"), Unix
+// seconds, Julian days; NULL and a blank text are no date. Any other text stops the read naming
+// the column and the row, where it read as no date before.
+TEST_F(BdeRead, DateTextsReadAsDatesOrAreRefused) {
   const QString file = QDir(test::scratchDir()).filePath(QStringLiteral("dates.db"));
   QFile::remove(file);
   CreateDatabaseFromScript(
       file, QStringLiteral("CREATE TABLE t (k INTEGER PRIMARY KEY, d DATETIME);"
                            "INSERT INTO t VALUES (1, '2010-01-31'), (2, '  2024-02-29 13:05:09  '),"
-                           " (3, '1999-12-31T23:59:58'), (4, '2023-02-29'), (5, 'завтра'),"
-                           " (6, CAST(X'FF32' AS TEXT)), (7, '2010-01-31 кц'), (8, 86400),"
-                           " (9, 2451545.5), (10, NULL);"));
-  const char* expected[] = {"2010-01-31 00:00:00",
-                            "2024-02-29 13:05:09",
-                            "1999-12-31 23:59:58",
-                            "",
-                            "",
-                            "",
-                            "",
-                            "1970-01-02 00:00:00",
-                            "2000-01-02 00:00:00",
-                            ""};
+                           " (3, '1999-12-31T23:59:58'), (4, 86400), (5, 2451545.5), (6, NULL),"
+                           " (7, '  ');"));
+  const char* expected[] = {"2010-01-31 00:00:00", "2024-02-29 13:05:09", "1999-12-31 23:59:58",
+                            "1970-01-02 00:00:00", "2000-01-02 00:00:00", "",         ""};
   TQuery q;
   q.SetDatabaseName(file);
   q.SetSQL(QStringLiteral("SELECT d FROM t ORDER BY k"));
@@ -406,6 +399,28 @@ TEST_F(BdeRead, DateTextsReadAsDatesOrNull) {
     q.Next();
   }
   EXPECT_TRUE(q.Eof());
+  q.Close();
+  int n = 0;
+  for (const char* stored : {"'2023-02-29'", "'завтра'", "CAST(X'FF32' AS TEXT)",
+                             "'2010-01-31 кц'", "'29.02.2024'"}) {
+    SCOPED_TRACE(stored);
+    const QString bad = QDir(test::scratchDir()).filePath(QStringLiteral("bad%1.db").arg(++n));
+    CreateDatabaseFromScript(bad, QStringLiteral("CREATE TABLE bad (k INTEGER PRIMARY KEY, "
+                                                 "d DATETIME); INSERT INTO bad VALUES "
+                                                 "(1, '2010-01-31'), (2, %1);")
+                                      .arg(QString::fromUtf8(stored)));
+    TQuery b;
+    b.SetDatabaseName(bad);
+    b.SetSQL(QStringLiteral("SELECT d FROM bad ORDER BY k"));
+    try {
+      b.Open();
+      b.Last();
+      ADD_FAILURE() << "read";
+    } catch (const EDatabaseError& e) {
+      EXPECT_TRUE(e.Message().startsWith(u"Значение столбца «d» в строке 2 — не дата и не время: '"))
+          << e.Message().toStdString();
+    }
+  }
 }
 
 // Text columns read the same whatever their bytes: valid and invalid UTF-8, a byte-order mark,

@@ -94,7 +94,8 @@ TEST_F(BdeWrite, ParameterErrors) {
     q.Open();
     FAIL();
   } catch (const EDatabaseError& e) {
-    EXPECT_EQ(e.Message(), QStringLiteral("No value for parameter 'id'"));
+    EXPECT_EQ(e.Message(), QStringLiteral("Нет значения параметра 'id': задайте значение "
+                                          "параметра, прежде чем открывать запрос."));
   }
   EXPECT_FALSE(q.Active());
   EXPECT_THROW(q.ParamByName(QStringLiteral("nope")), EDatabaseError);
@@ -222,13 +223,13 @@ TEST_F(BdeWrite, TextsLongerThanTheirColumnSurviveEditing) {
 }
 
 // A row edited in one field keeps every other value as it was stored, also those its field
-// reads otherwise (a text that is no date, Unix seconds, a zoned time, a 'yes', a real in a
-// decimal column): only the edited value is written.
+// reads otherwise (a Julian day, a time with blanks, Unix seconds, a zoned time, a 'yes', a real
+// in a decimal column): only the edited value is written.
 TEST_F(BdeWrite, EditingOneFieldKeepsTheOthersAsStored) {
   ASSERT_EQ(test::RunSqlite3(file_,
                              QStringLiteral("INSERT INTO t (id, s, b, n, d, tm, dt, i) VALUES "
                                             "(1, 'abcdefghijklmnopqrstuvwxyz', 'yes', 0.1, "
-                                            "'n/a', 'noon', 1700000000, 1), "
+                                            "2460369.5, ' 13:45 ', 1700000000, 1), "
                                             "(2, 'x', 1, 2, '2020-01-02', '12:00', "
                                             "'2020-01-02T03:04:05+03:00', 2);")),
             QString());

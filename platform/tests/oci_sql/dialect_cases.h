@@ -179,7 +179,7 @@ inline const DialectCase kDialectCases[] = {
     {"ConnectByJoin",
      "select e.ename from dl_emp e, dl_dept d where e.deptno = d.deptno "
      "start with e.mgr is null connect by prior e.empno = e.mgr",
-     nullptr, "ORA-03001: unimplemented feature: CONNECT BY over anything but one table"},
+     nullptr, "ORA-03001: unimplemented feature: CONNECT BY over tables joined in WHERE"},
     // The data dictionary: the user's own tables, columns, views, sequences and objects.
     {"UserTables",
      "select table_name from user_tables where table_name like 'DL\\_%' escape '\\' order by 1",

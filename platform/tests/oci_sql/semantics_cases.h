@@ -98,6 +98,18 @@ inline const DialectCase kSemanticsCases[] = {
      "select nvl(note, 0), nvl(note, -1.5), '5' * '4', 10 || 20 + 1, '7' + 1 from ds_emp "
      "where empno = 1",
      "0|-1.5|20|1021|8", nullptr},
+    {"TextFunctionsOfNumbers",
+     "select length(12345), substr(123456, 2, 3), substr(sal, 1, 2), instr(1010, 1, 2), "
+     "instr(ename, 1) from dl_emp where empno = 7839",
+     "5|234|50|3|0", nullptr},
+    {"ConversionsOfDatesAndTexts",
+     "select to_char(hiredate + '1', 'DD'), concat(1, 2), concat(hiredate, '!'), "
+     "sum(to_char(sal)), avg(to_char(empno)) from dl_emp where empno in (7839, 7369) "
+     "group by hiredate order by hiredate desc",
+     "18|12|17-NOV-81!|5000|7839\n18|12|17-DEC-80!|800|7369", nullptr},
+    {"SumOfWords", "select sum(job) from dl_emp", nullptr, "ORA-01722"},
+    {"DatePlusDate", "select sysdate + sysdate from dual", nullptr,
+     "ORA-00975: date + date not allowed"},
     {"ImplicitConversionFails", "select '5x' * '4' from dual", nullptr, "ORA-01722"},
     // A difference of TIMESTAMPs is an interval: its fields, and comparisons with intervals.
     {"TimestampDifference",
@@ -108,6 +120,61 @@ inline const DialectCase kSemanticsCases[] = {
      "timestamp '2024-03-02 12:30:00' - timestamp '2024-03-01 00:00:00' > interval '1' day and "
      "timestamp '2024-03-02 12:30:00' - timestamp '2024-03-01 00:00:00' < interval '2' day",
      "1|12|30|1981", nullptr},
+    // TIMESTAMP columns made through the set: a difference in which a TIMESTAMP takes part is
+    // an INTERVAL DAY TO SECOND, DATE - DATE stays days; an interval added keeps a TIMESTAMP.
+    {"CreateOrders",
+     "create table ds_ord (id number(4), placed date, shipped timestamp, paid timestamp(3), "
+     "pic blob)",
+     nullptr, nullptr},
+    {"FillOrders",
+     "insert into ds_ord (id, placed, shipped, paid, pic) values (1, date '2024-03-01', "
+     "timestamp '2024-03-02 12:30:00', to_timestamp('2024-03-01 08:00:00.5', "
+     "'YYYY-MM-DD HH24:MI:SS.FF'), hextoraw('0102030405'))",
+     nullptr, nullptr},
+    {"TimestampDifferenceIsInterval",
+     "select timestamp '2024-03-02 12:30:00' - timestamp '2024-03-01 00:00:00', shipped - paid, "
+     "shipped - placed, placed - date '2024-02-01', placed - placed from ds_ord",
+     "+000000001 12:30:00.000000|+000000001 04:29:59.500000|+000000001 12:30:00.000000|29|0",
+     nullptr},
+    {"TimestampIntervalArithmetic",
+     "select extract(day from shipped - paid), extract(hour from (shipped - paid)), "
+     "to_char(paid + (shipped - paid), 'YYYY-MM-DD HH24:MI'), "
+     "to_char(shipped + interval '90' minute, 'HH24:MI'), to_char(shipped + 1, 'DD HH24:MI') "
+     "from ds_ord where shipped - paid > interval '1' day and shipped - paid < interval '36' hour "
+     "and systimestamp - shipped > interval '1' day",
+     "1|4|2024-03-02 12:30|14:00|03 12:30", nullptr},
+    {"TimestampAggregatesKeepTheirType",
+     "select max(shipped) - min(paid), max(placed) - min(placed) from ds_ord",
+     "+000000001 04:29:59.500000|0", nullptr},
+    {"IntervalsAsOracleWritesThem",
+     "select interval '36' hour, interval '1-2' year to month, numtodsinterval(-1.5, 'DAY'), "
+     "extract(day from interval '36' hour) from dual",
+     "+000000001 12:00:00.000000|+01-02|-000000001 12:00:00.000000|1", nullptr},
+    {"IntervalsAsText",
+     "select to_char(timestamp '2024-03-02 12:30:00' - date '2024-03-02'), "
+     "'d=' || (timestamp '2024-03-01 00:00:00' - timestamp '2024-03-02 12:30:00.25'), "
+     "to_char(interval '1-2' year to month) from dual",
+     "+000000000 12:30:00.000000|d=-000000001 12:30:00.250000|+01-02", nullptr},
+    // A TIMESTAMP where a date goes: compared with dates, truncated, cast, set from an interval.
+    {"UpdateTimestamp", "update ds_ord set paid = shipped + interval '1' hour where id = 1", nullptr,
+     nullptr},
+    {"TimestampInDateRoles",
+     "select to_char(trunc(shipped), 'YYYY-MM-DD HH24:MI'), to_char(cast(shipped as date), 'HH24:MI'), "
+     "to_char(paid, 'HH24:MI'), to_char(add_months(shipped, 1) - 1, 'MM-DD'), "
+     "coalesce(paid, shipped) - shipped from ds_ord "
+     "where shipped between date '2024-03-02' and date '2024-03-03' and shipped > placed",
+     "2024-03-02 00:00|12:30|13:30|04-01|+000000000 01:00:00.000000", nullptr},
+    // A date joined with a number: both as text, the date by NLS_DATE_FORMAT.
+    {"DateJoinedWithNumber",
+     "select hiredate || 1, 1 || hiredate, hiredate || ' ' || sal, hiredate || ename from dl_emp "
+     "where empno = 7839",
+     "17-NOV-811|117-NOV-81|17-NOV-81 5000|17-NOV-81KING", nullptr},
+    // DBMS_LOB over a BLOB counts bytes, gives RAW and finds RAW.
+    {"DbmsLobOfBlob",
+     "select dbms_lob.getlength(pic), rawtohex(dbms_lob.substr(pic, 2, 2)), "
+     "dbms_lob.instr(pic, hextoraw('0304')), dbms_lob.instr(pic, hextoraw('09')), "
+     "rawtohex(dbms_lob.substr(pic)) from ds_ord",
+     "5|0203|3|0|0102030405", nullptr},
     // Recursive subquery factoring, with a SEARCH clause.
     {"RecursiveWith",
      "with n (x) as (select 1 from dual union all select x + 1 from n where x < 3) "
@@ -118,6 +185,26 @@ inline const DialectCase kSemanticsCases[] = {
      "union all select e.empno, e.ename, t.lvl + 1 from dl_emp e join t on e.mgr = t.empno) "
      "search depth first by ename set ord select ename, lvl from t order by ord",
      "JONES|1\nFORD|2\nSMITH|3\nSCOTT|2", nullptr},
+    {"RecursiveWithPathOfText",
+     "with t (empno, ename, path) as (select empno, ename, cast(ename as varchar2(100)) "
+     "from dl_emp where empno = 7839 union all select e.empno, e.ename, t.path || '/' || e.ename "
+     "from dl_emp e, t where e.mgr = t.empno) select path from t where ename = 'SMITH'",
+     "KING/JONES/FORD/SMITH", nullptr},
+    // CONNECT BY over a join: the tables joined first, the tree over the joined rows.
+    {"ConnectByOverJoin",
+     "select level, e.ename, d.dname, prior d.loc, sys_connect_by_path(e.ename, '/') "
+     "from dl_emp e join dl_dept d on d.deptno = e.deptno start with e.mgr is null "
+     "connect by prior e.empno = e.mgr order siblings by e.ename",
+     "1|KING|ACCOUNTING||/KING\n2|BLAKE|SALES|NEW YORK|/KING/BLAKE\n"
+     "3|ALLEN|SALES|CHICAGO|/KING/BLAKE/ALLEN\n3|JAMES|SALES|CHICAGO|/KING/BLAKE/JAMES\n"
+     "2|CLARK|ACCOUNTING|NEW YORK|/KING/CLARK\n2|JONES|RESEARCH|NEW YORK|/KING/JONES\n"
+     "3|FORD|RESEARCH|DALLAS|/KING/JONES/FORD\n4|SMITH|RESEARCH|DALLAS|/KING/JONES/FORD/SMITH\n"
+     "3|SCOTT|RESEARCH|DALLAS|/KING/JONES/SCOTT",
+     nullptr},
+    {"ConnectByOverJoinWhere",
+     "select e.ename from dl_emp e join dl_dept d using (deptno) where d.loc = 'DALLAS' "
+     "start with e.ename = 'JONES' connect by prior e.empno = e.mgr order by e.ename",
+     "FORD\nJONES\nSCOTT\nSMITH", nullptr},
     // CROSS APPLY and OUTER APPLY.
     {"CrossApply",
      "select d.dname, e.ename from dl_dept d cross apply (select ename from dl_emp e "
@@ -140,6 +227,13 @@ inline const DialectCase kSemanticsCases[] = {
      "to_char(first_value(comm_pct) ignore nulls over (order by empno desc)) "
      "from dl_emp where deptno = 30 order by empno",
      "ALLEN|.3||.3\nBLAKE|.3|.3|\nJAMES|.3|.3|", nullptr},
+    {"IgnoreNullsOfMoreRows",
+     "select ename, lag(v, 2) ignore nulls over (order by empno), "
+     "lead(v, 2, 0) ignore nulls over (order by empno) from (select empno, ename, "
+     "case when sal > 1000 then sal end v from dl_emp where deptno in (20, 30)) order by empno",
+     "SMITH||2975\nALLEN||2850\nJONES||3000\nBLAKE|1600|3000\nSCOTT|2975|0\nJAMES|2850|0\n"
+     "FORD|2850|0",
+     nullptr},
     // FETCH FIRST n PERCENT: of the query's rows, rounded up.
     {"FetchPercent",
      "select ename from dl_emp where deptno is not null order by sal desc, ename "
@@ -193,6 +287,22 @@ inline const DialectCase kSemanticsCases[] = {
      "to_char(to_date('5 март 2024', 'DD Month YYYY', 'NLS_DATE_LANGUAGE = RUSSIAN'), "
      "'YYYY-MM-DD') from dual",
      "05 Март     2024|5 Март 2024|ВТ МАР|2024-03-05", nullptr},
+    {"OtherDateLanguages",
+     "select to_char(date '2024-10-01', 'Day DD. Month YYYY', 'NLS_DATE_LANGUAGE = GERMAN'), "
+     "to_char(date '2024-03-05', 'fmDay DD Month, DY MON', 'NLS_DATE_LANGUAGE = FRENCH'), "
+     "to_char(date '2024-03-05', 'fmDay DD \"de\" Month', 'NLS_DATE_LANGUAGE = SPANISH'), "
+     "to_char(date '2024-03-07', 'fmDY DD MON', 'NLS_DATE_LANGUAGE = ITALIAN'), "
+     "to_char(to_date('5 Oktober 2024', 'DD Month YYYY', 'NLS_DATE_LANGUAGE = GERMAN'), "
+     "'YYYY-MM-DD'), to_char(to_date('05-JUIL.-2024', 'DD-MON-YYYY', 'NLS_DATE_LANGUAGE = FRENCH'), "
+     "'YYYY-MM-DD') from dual",
+     "Dienstag   01. Oktober   2024|Mardi 5 Mars, MAR. MARS|Martes 5 de Marzo|GIO 7 MAR"
+     "|2024-10-05|2024-07-05",
+     nullptr},
+    {"UnknownDateLanguage",
+     "select to_char(date '2024-03-05', 'Month', 'NLS_DATE_LANGUAGE = KLINGON') from dual", nullptr,
+     "ORA-12705: invalid or unknown NLS parameter value specified"},
+    {"UnknownSessionLanguage", "alter session set nls_date_language = klingon", nullptr,
+     "ORA-12705"},
     {"NumericCharacters",
      "select to_char(to_number('1.234,5', '9G999D9', 'NLS_NUMERIC_CHARACTERS = '',.''')), "
      "to_char(1234.5, 'FM9G999D00', 'NLS_NUMERIC_CHARACTERS = '', '''), "
@@ -215,6 +325,8 @@ inline const DialectCase kSemanticsCases[] = {
      "ORA-00936: missing expression"},
     {"AmbiguousColumn", "select deptno from dl_emp e, dl_dept d where e.deptno = d.deptno",
      nullptr, "ORA-00918: column ambiguously defined"},
+    {"OrderByPositionBeyondList", "select ename from dl_emp order by 5", nullptr,
+     "ORA-01785: ORDER BY item must be the number of a SELECT-list expression"},
     {"UnionColumnCount", "select empno, ename from dl_emp union select deptno from dl_dept",
      nullptr, "ORA-01789: query block has incorrect number of result columns"},
     {"UnionColumnType", "select ename from dl_emp union select deptno from dl_dept", nullptr,
@@ -241,12 +353,18 @@ inline const DialectCase kSemanticsCases[] = {
      "where deptno = 30) unpivot (amount for kind in (sal as 'SAL', comm_pct as 'COMM')) "
      "order by ename, kind",
      "ALLEN|COMM|.3\nALLEN|SAL|1600\nBLAKE|SAL|2850\nJAMES|SAL|950", nullptr},
+    // PIVOT and UNPIVOT of a table: its columns, never the ROWID of one made through the set.
+    {"PivotOfTable",
+     "select * from dl_bonus pivot (sum(amount) for kind in ('Q' as q, 'Y' as y)) order by empno",
+     "7566|100|500\n7788|50|", nullptr},
+    {"PivotOfTableMadeThroughTheSet",
+     "select * from ds_dept d pivot (count(*) for region in ('WEST' as w, 'EAST' as e)) "
+     "order by dname",
+     "10|ACCOUNTING|1|0\n20|RESEARCH|0|1\n30|SALES|0|0", nullptr},
+    {"UnpivotOfTable",
+     "select * from dl_dept unpivot (val for col in (dname, loc)) where deptno = 10 order by col",
+     "10|DNAME|ACCOUNTING\n10|LOC|NEW YORK", nullptr},
     // What the stand-in cannot run is refused by name.
-    {"PivotOfTableRefused", "select * from dl_emp pivot (sum(sal) for deptno in (10, 20))",
-     nullptr, "ORA-03001: unimplemented feature: PIVOT"},
-    {"LagOfTwoIgnoringNullsRefused",
-     "select lag(comm_pct, 2) ignore nulls over (order by empno) from dl_emp", nullptr,
-     "ORA-03001: unimplemented feature: LAG"},
     // The session's date format and language, set last: the cases above read the defaults.
     {"SetDateFormat", "alter session set nls_date_format = 'YYYY-MM-DD HH24:MI'", nullptr, nullptr},
     {"SetDateLanguage", "alter session set nls_date_language = russian", nullptr, nullptr},
@@ -272,12 +390,26 @@ inline const BlockCase kCursorBlockCases[] = {
      "exit when c%notfound; n := c%rowcount; v := e.ename; end loop; close c; "
      ":r := n || ' ' || v; end;",
      "3 BLAKE"},
+    // The last FETCH, which finds no row, leaves the target as it was; the attributes are the
+    // cursor's own, whatever statement ran after its FETCH.
+    {"ExplicitCursorKeepsLastValue",
+     "declare cursor c is select ename from dl_emp where deptno = 10 order by ename; "
+     "v varchar2(20) := 'none'; begin open c; loop fetch c into v; exit when c%notfound; "
+     "end loop; :r := v || ' ' || c%rowcount; if c%notfound and not c%found then "
+     ":r := :r || ' done'; end if; close c; end;",
+     "KING 2 done"},
+    {"ExplicitCursorAttributesAreItsOwn",
+     "declare cursor c is select sal, ename from dl_emp where empno = 7839; s number; "
+     "e varchar2(10); n number := 0; begin open c; fetch c into s, e; fetch c into s, e; "
+     "update dl_emp set sal = sal where empno = 7839; if c%notfound then n := 1; end if; "
+     "close c; :r := e || ' ' || s || ' ' || n; end;",
+     "KING 5000 1"},
 };
 
 // The tables the cases above create through the set, dropped before they run.
 inline const char* const kSemanticsTablesSql = R"sql(
 SET ROLE scott;
-DROP TABLE IF EXISTS ds_dept, ds_emp, ds_log, ds_names CASCADE;
+DROP TABLE IF EXISTS ds_dept, ds_emp, ds_log, ds_names, ds_ord CASCADE;
 CREATE TABLE ds_names (id integer, name varchar(20), upper_name varchar(20),
   lower_name varchar(20), initcap_name varchar(20));
 INSERT INTO ds_names VALUES (1, 'josé', 'JOSÉ', 'josé', 'José'),

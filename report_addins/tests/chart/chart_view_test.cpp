@@ -32,7 +32,41 @@
 namespace quarnel::test {
 namespace {
 
-using ChartViewTest = AddInsTest;
+class ChartViewTest : public AddInsTest {
+ protected:
+  // A report over three products whose data band prints a caption and a value object, and whose
+  // summary prints a chart over them; the chart as it was printed.
+  TjqChartView* BuildChartOver(const QString& valueText) {
+    UseSampleProducts(QStringLiteral(
+        "SELECT product_id, name FROM products WHERE product_id <= 3 ORDER BY product_id"));
+    NewReport();
+    AddDataBand(20, 20);
+    auto* caption =
+        Place(std::make_unique<TjqMemoView>(), QStringLiteral("Caption"), 10, 22, 100, 16);
+    caption->Memo.Add(QStringLiteral("P[Products.product_id]"));
+    auto* value =
+        Place(std::make_unique<TjqMemoView>(), QStringLiteral("Value"), 120, 22, 100, 16);
+    value->Memo.Add(valueText);
+    auto summary = std::make_unique<TjqBandView>();
+    summary->Name = QStringLiteral("Summary1");
+    summary->SetBandType(btReportSummary);
+    summary->SetBounds(0, 100, 700, 210);
+    summary->Flags = 0;
+    Page().Add(std::move(summary));
+    auto* chart =
+        Place(std::make_unique<TjqChartView>(), QStringLiteral("Chart1"), 10, 102, 300, 200);
+    chart->LegendObject = QStringLiteral("caption");
+    chart->ValueObject = QStringLiteral("VALUE");
+    if (!report_->PrepareReport()) {
+      ADD_FAILURE() << jqLoadErrorMessage.toStdString();
+      return nullptr;
+    }
+    TjqChartView* printed = nullptr;
+    for (TjqView* v : PreparedObjects(0))
+      if (auto* c = dynamic_cast<TjqChartView*>(v)) printed = c;
+    return printed;
+  }
+};
 
 QStringList TextItems(const TMetafile& mf) {
   QStringList out;
@@ -381,29 +415,7 @@ TEST_F(ChartViewTest, StreamBlockInBothVariants) {
 }
 
 TEST_F(ChartViewTest, BuildCollectsFromCaptionAndValueObjects) {
-  UseSampleProducts(QStringLiteral(
-      "SELECT product_id, name FROM products WHERE product_id <= 3 ORDER BY product_id"));
-  NewReport();
-  AddDataBand(20, 20);
-  auto* caption =
-      Place(std::make_unique<TjqMemoView>(), QStringLiteral("Caption"), 10, 22, 100, 16);
-  caption->Memo.Add(QStringLiteral("P[Products.product_id]"));
-  auto* value = Place(std::make_unique<TjqMemoView>(), QStringLiteral("Value"), 120, 22, 100, 16);
-  value->Memo.Add(QStringLiteral("[Products.product_id * 10]"));
-  auto summary = std::make_unique<TjqBandView>();
-  summary->Name = QStringLiteral("Summary1");
-  summary->SetBandType(btReportSummary);
-  summary->SetBounds(0, 100, 700, 210);
-  summary->Flags = 0;
-  Page().Add(std::move(summary));
-  auto* chart =
-      Place(std::make_unique<TjqChartView>(), QStringLiteral("Chart1"), 10, 102, 300, 200);
-  chart->LegendObject = QStringLiteral("caption");
-  chart->ValueObject = QStringLiteral("VALUE");
-  ASSERT_TRUE(report_->PrepareReport()) << jqLoadErrorMessage.toStdString();
-  TjqChartView* printed = nullptr;
-  for (TjqView* v : PreparedObjects(0))
-    if (auto* c = dynamic_cast<TjqChartView*>(v)) printed = c;
+  TjqChartView* printed = BuildChartOver(QStringLiteral("[Products.product_id * 10]"));
   ASSERT_NE(printed, nullptr);
   ASSERT_EQ(printed->Memo.Count(), 2);
   EXPECT_EQ(printed->Memo.Get(0), QStringLiteral("P1;P2;P3;"));
@@ -417,6 +429,24 @@ TEST_F(ChartViewTest, BuildCollectsFromCaptionAndValueObjects) {
   const QStringList texts = TextItems(*Record(*printed, 300, 200));
   for (const char* label : {"P1", "P2", "P3"})
     EXPECT_TRUE(texts.contains(QString::fromUtf8(label))) << texts.join(u'|').toStdString();
+}
+
+// A value object whose text holds no number (a date here) would draw as a zero: the printed
+// chart says which text of which object it is, in place of a chart of zeros.
+TEST_F(ChartViewTest, AValueTextThatIsNoNumberIsNamedInTheChart) {
+  TjqChartView* printed =
+      BuildChartOver(QStringLiteral("0[Products.product_id].05.2024"));
+  ASSERT_NE(printed, nullptr);
+  const QStringList texts = TextItems(*Record(*printed, 300, 200));
+  EXPECT_TRUE(texts.join(u' ').contains(
+      QStringLiteral("Текст «01.05.2024» объекта VALUE не является числом")))
+      << texts.join(u'|').toStdString();
+  EXPECT_FALSE(texts.contains(QStringLiteral("P1"))) << texts.join(u'|').toStdString();
+  // Texts of numbers in either separator, blanks and units around them, are numbers.
+  for (const char* number : {"1752033.27", "1\u00A0234,5 руб.", "$ 1,234.50", " -7 ", ""})
+    EXPECT_TRUE(jqChartNumber(QString::fromUtf8(number)).has_value()) << number;
+  for (const char* text : {"n/a", "1.234,5.6", "12 и 13", "-"})
+    EXPECT_FALSE(jqChartNumber(QString::fromUtf8(text)).has_value()) << text;
 }
 
 TEST_F(ChartViewTest, PreviewPdfAndBitmapDrawTheSameChart) {

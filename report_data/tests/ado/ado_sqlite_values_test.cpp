@@ -77,7 +77,7 @@ TEST_F(AdoSQLiteValues, DecimalsAndTextsReadWhole) {
 // Columns the SQLite driver hands over as text under a number's declared type (MONEY,
 // NUMBER(12,2)), or calls floats while holding their text (NUMERIC), read as exact numbers that
 // add up; dates and truth values in the forms SQLite keeps them read as the BDE-style set reads
-// them, and a text that is neither names its column and row.
+// them (a blank date text as no date), and a text that is neither names its column and row.
 TEST_F(AdoSQLiteValues, NumbersDatesAndTruthValuesInSQLitesForms) {
   const QString file = QString::fromStdString(OdbcSources::Get().SQLitePath());
   ASSERT_EQ(RunSqlite3(file, QStringLiteral(
@@ -88,7 +88,7 @@ TEST_F(AdoSQLiteValues, NumbersDatesAndTruthValuesInSQLitesForms) {
                                  "(1, 12.5, 1234.56, 123456789012345678, 85528.72016024811, "
                                  "'2024-02-29', 2460369.5, 'yes'), "
                                  "(2, -0.01, 0.1, -5, 0.1, '2024-03-01', 1700000000, 'false'), "
-                                 "(3, NULL, NULL, NULL, NULL, NULL, '2024-03-01 10:30:00', "
+                                 "(3, NULL, NULL, NULL, NULL, '  ', '2024-03-01 10:30:00', "
                                  "'true');\n"
                                  "CREATE TABLE bad_forms (id INTEGER, d DATE, b BOOLEAN);\n"
                                  "INSERT INTO bad_forms VALUES (1, '2024-02-29', 1), "
@@ -117,14 +117,14 @@ TEST_F(AdoSQLiteValues, NumbersDatesAndTruthValuesInSQLitesForms) {
   makeReport(QStringLiteral("SELECT d FROM bad_forms ORDER BY id"),
              QStringLiteral("[DialogForm.Query1.\"d\"]"), QString());
   EXPECT_FALSE(report_->PrepareReport());
-  EXPECT_NE(Said().find("'29.02.2024' is not a date and time this program can hold (column 'd', "
-                        "row 2)"),
+  EXPECT_NE(Said().find("Значение столбца «d» в строке 2 — не дата и не время: '29.02.2024'"),
             std::string::npos)
       << Said();
   makeReport(QStringLiteral("SELECT b FROM bad_forms ORDER BY id"),
              QStringLiteral("[DialogForm.Query1.\"b\"]"), QString());
   EXPECT_FALSE(report_->PrepareReport());
-  EXPECT_NE(Said().find("'maybe' is not a truth value (column 'b', row 2)"), std::string::npos)
+  EXPECT_NE(Said().find("Значение столбца «b» в строке 2 — не логическое значение: 'maybe'"),
+            std::string::npos)
       << Said();
 }
 

@@ -256,7 +256,7 @@ TEST_F(AdoValues, InfiniteDateTimesNameTheirColumn) {
       continue;
     }
     EXPECT_FALSE(built) << PreparedTexts().join(u'|').toStdString();
-    EXPECT_NE(Said().find("'far_away'"), std::string::npos) << Said();
+    EXPECT_NE(Said().find("«far_away»"), std::string::npos) << Said();
   }
 }
 

@@ -166,6 +166,34 @@ TEST_F(ReportTest, StoredActiveStateIsRestoredOrSwallowed) {
   EXPECT_EQ(ui_.Calls().size(), 0u);
 }
 
+// What a user most often forgets in a report's query, its database and a parameter's value, is
+// told in Russian with what to do, after the query's name.
+TEST_F(ReportTest, AMissingDatabaseOrParameterValueIsToldInRussian) {
+  struct Row {
+    const char* name;
+    QString database, sql, told;
+  } rows[] = {
+      {"no database", QString(), QStringLiteral("SELECT order_id FROM orders"),
+       QStringLiteral("QA: Не указано имя базы данных: укажите псевдоним или файл базы данных.")},
+      {"a parameter without a value", dbFile_,
+       QStringLiteral("SELECT order_id FROM orders WHERE order_id = :id"),
+       QStringLiteral("QA: Нет значения параметра 'id': задайте значение параметра, прежде чем "
+                      "открывать запрос.")},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    NewReport();
+    const int dialog = AddDialogPage();
+    auto* query = Place<TjqBDEQuery>(dialog, QStringLiteral("QA"));
+    query->SetPropValue(QStringLiteral("DatabaseName"), row.database);
+    query->SetPropValue(QStringLiteral("SQL"), row.sql);
+    AddBand(btMasterData, QStringLiteral("DialogForm._QA"), 20,
+            QStringLiteral("[DialogForm.QA.\"order_id\"]"));
+    const QString said = BuildFailure();
+    EXPECT_TRUE(said.contains(row.told)) << said.toStdString();
+  }
+}
+
 // Saving never closes or reopens a data set: an open query is not run again.
 TEST_F(ReportTest, SavingLeavesOpenDataSetsAlone) {
   MakeReport();

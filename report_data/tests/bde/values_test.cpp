@@ -283,6 +283,44 @@ TEST_F(ValuesTest, StoredValuesOutsideTheDeclaredKindNameTheirColumnAndRow) {
   }
 }
 
+// Dates and truth values in the forms SQLite keeps them read as the ODBC set reads them: ISO
+// texts, Unix seconds, Julian days, words. A text that is none stops the report naming the
+// column and the row, in Russian, then the value, where it read as no date or as False.
+TEST_F(ValuesTest, DatesAndTruthValuesInSQLitesFormsOrANamedRefusal) {
+  Sqlite3(QStringLiteral(
+      "CREATE TABLE f (id INTEGER, d DATE, t DATETIME, b BOOLEAN);\n"
+      "INSERT INTO f VALUES (1, '2024-02-29', 2460369.5, 'yes'), "
+      "(2, 1700000000, '2024-03-01 10:30:00', 'false'), (3, '  ', NULL, ' T '), "
+      "(4, '2024-03-01T10:30:00Z', 2460369.75, 0);\n"
+      "CREATE TABLE bad (id INTEGER, d DATE, t DATETIME, b BOOLEAN);\n"
+      "INSERT INTO bad VALUES (1, '2024-02-29', 0, 1), "
+      "(2, '29.02.2024', '2024-02-30 10:00', 'maybe');\n"));
+  MakeReport(QStringLiteral("SELECT * FROM f ORDER BY id"),
+             QStringLiteral("[DialogForm.Query1.\"d\"]|[DialogForm.Query1.\"t\"]|"
+                            "[DialogForm.Query1.\"b\"]"));
+  ASSERT_TRUE(report_->PrepareReport()) << jqLoadErrorMessage.toStdString();
+  EXPECT_EQ(PreparedTexts().join(u'\n').toStdString(),
+            "29.02.2024|29.02.2024|True\n"
+            "14.11.2023|01.03.2024 10:30:00|False\n"
+            "0|0|True\n"
+            "01.03.2024|29.02.2024 6:00:00|False");
+  const struct {
+    const char* column;
+    const char* said;
+  } cases[] = {
+      {"d", "Значение столбца «d» в строке 2 — не дата и не время: '29.02.2024'"},
+      {"t", "Значение столбца «t» в строке 2 — не дата и не время: '2024-02-30 10:00'"},
+      {"b", "Значение столбца «b» в строке 2 — не логическое значение: 'maybe'"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.column);
+    MakeReport(QStringLiteral("SELECT %1 FROM bad ORDER BY id").arg(QLatin1String(c.column)),
+               QStringLiteral("[DialogForm.Query1.\"%1\"]").arg(QLatin1String(c.column)));
+    const QString said = BuildFailure();
+    EXPECT_TRUE(said.contains(QString::fromUtf8(c.said))) << said.toStdString();
+  }
+}
+
 // A value beyond its column's kind is a clear error, never another number.
 TEST_F(ValuesTest, ValuesTheirKindCannotHoldStopTheReportWithAnOverflow) {
   Sqlite3(

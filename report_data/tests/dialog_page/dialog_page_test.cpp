@@ -238,6 +238,50 @@ TEST_F(DialogPage, AFailingScriptIsShownAndTheWindowStays) {
   EXPECT_EQ(messages, 1);
 }
 
+// A field of the dialog page's query is written as the help shows it, with or without the
+// form's name; a data set the report lacks is named in the refusal together with how a field is
+// written and which data sets there are.
+TEST_F(DialogPage, FieldReferencesNameTheQueryWithOrWithoutItsForm) {
+  const struct {
+    const char* text;
+    const char* unknown;  // the data set the refusal names; none when the report builds
+  } cases[] = {
+      {"O:[Query1.\"order_id\"]", nullptr},
+      {"O:[DialogForm.Query1.\"order_id\"]", nullptr},
+      {"O:[Query9.\"order_id\"]", "Query9"},
+      {"O:[DialogForm.Query9.\"order_id\"]", "DialogForm.Query9"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    MakeReport(QStringLiteral("Edit1"));
+    auto* memo = dynamic_cast<TjqMemoView*>(report_->FindObject(QStringLiteral("Memo1")));
+    ASSERT_NE(memo, nullptr);
+    memo->Memo.SetText(QString::fromUtf8(c.text));
+    Reload();
+    const size_t before = ui_.Calls().size();
+    const bool built = BuildWith([&](TForm&) {
+      QTest::keyClicks(Widget(QStringLiteral("Edit1")), QStringLiteral("4"));
+      QTest::keyClick(Widget(QStringLiteral("Edit1")), Qt::Key_Return);
+    });
+    if (!c.unknown) {
+      EXPECT_TRUE(built) << jqLoadErrorMessage.toStdString();
+      EXPECT_EQ(PreparedTexts(), ExpectedOrders(QStringLiteral("4")));
+      continue;
+    }
+    EXPECT_FALSE(built);
+    QString message;
+    for (size_t i = before; i < ui_.Calls().size(); ++i) message += ui_.Calls()[i].Text + u'|';
+    EXPECT_TRUE(message.contains(
+        QStringLiteral("Набор данных \"%1\" не найден").arg(QString::fromUtf8(c.unknown))))
+        << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("[Набор.\"поле\"]"))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("DialogForm.Query1, DialogForm.Query2")))
+        << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("[DialogForm.Query1.\"order_id\"]")))
+        << message.toStdString();
+  }
+}
+
 
 enum class Family { Bde, Odbc };
 

@@ -81,6 +81,13 @@ class IbxValues : public AdapterReportTest {
 
   // A report with a data band over a query of the database, printing memo.
   TjqIBXQuery* MakeReport(const QString& sql, const QString& memo) {
+    TjqIBXQuery* query = MakeQuery(sql);
+    AddBand(btMasterData, QStringLiteral("DialogForm._Query1"), 20, memo);
+    return query;
+  }
+
+  // A new report whose dialog page holds Query1 over the database, running sql.
+  TjqIBXQuery* MakeQuery(const QString& sql) {
     NewReport();
     const int dialog = AddDialogPage();
     auto* db = Place<TjqIBXDatabase>(dialog, QStringLiteral("Database1"));
@@ -90,7 +97,6 @@ class IbxValues : public AdapterReportTest {
     auto* query = Place<TjqIBXQuery>(dialog, QStringLiteral("Query1"));
     query->SetPropValue(QStringLiteral("Database"), QStringLiteral("Database1"));
     query->SetPropValue(QStringLiteral("SQL"), sql);
-    AddBand(btMasterData, QStringLiteral("DialogForm._Query1"), 20, memo);
     return query;
   }
 
@@ -223,7 +229,7 @@ TEST_F(IbxValues, DecimalsTheirTotalsAndParametersKeepEveryDigit) {
 }
 
 // A parameter value beyond its column's type says which parameter and why, in Russian, then in
-// the server's words.
+// the server's words, whether the statement returns rows or changes them.
 TEST_F(IbxValues, ParametersBeyondTheirColumnAreNamed) {
   const struct {
     const char* column;
@@ -248,6 +254,17 @@ TEST_F(IbxValues, ParametersBeyondTheirColumnAreNamed) {
     EXPECT_NE(Said().find("arithmetic exception, numeric overflow, or string truncation"),
               std::string::npos)
         << Said();
+    // A statement without rows, run by a script, names the parameter as well.
+    MakeQuery(QStringLiteral("UPDATE P SET %1 = :V WHERE ID = 0").arg(QLatin1String(c.column)));
+    AddBand(btReportTitle, QString(), 20, QStringLiteral("changed"));
+    Find<TjqMemoView>("Memo20")->Script.SetText(QStringLiteral("Query1.ExecSQL"));
+    const size_t shown = ui_.Calls().size();
+    EXPECT_EQ(PrintedWithParameter(*report_, c.type, c.value), QStringList{u"failed"_qs});
+    // What this build showed.
+    QString error = jqLoadErrorMessage;
+    for (size_t i = shown; i < ui_.Calls().size(); ++i) error += ui_.Calls()[i].Text;
+    EXPECT_TRUE(error.contains(QString::fromUtf8(c.said))) << error.toStdString();
+    EXPECT_TRUE(error.contains(u"arithmetic exception")) << error.toStdString();
   }
 }
 

@@ -29,8 +29,10 @@
 #include "platform/graphics/bitmap.h"
 #include "platform/rtl/streams.h"
 #include "platform/settings/secret_store.h"
+#include "report_data/editors/fields_editor_form.h"
 #include "report_data/oci/oci_adapters.h"
 #include "report_data/tests/adapter_forms_driver.h"
+#include "report_data/tests/oci/oci_report_base.h"
 #include "report_data/tests/report_fixture.h"
 
 namespace quarnel::test {
@@ -41,7 +43,6 @@ using oci::test::Server;
 using oci::test::ServerHome;
 using oci::test::ServerProblem;
 
-const char* const kPassword = "tiger";  // the test role's, as the server fixture creates it
 
 // Rows as psql prints them, one line per row with fields joined by '|'.
 QStringList Psql(const QString& sql) {
@@ -57,15 +58,11 @@ QStringList Psql(const QString& sql) {
   return QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
 }
 
-class OciReport : public AdapterReportTest {
+class OciReport : public OciReportBase {
  protected:
   void SetUp() override {
     if (Server() == nullptr) GTEST_SKIP() << "the private server cannot start: " << ServerProblem();
-    oci::test::WriteKey(QStringLiteral("\\Software\\Oracle"),
-                        {{QStringLiteral("ORACLE_HOME"), ServerHome()}});
-    path_ = std::make_unique<ScopedEnv>(
-        "PATH", (ServerHome() + QStringLiteral("/bin:") + QString::fromLocal8Bit(qgetenv("PATH")))
-                    .toLocal8Bit());
+    UseServerHome();
     static bool filled = false;
     if (!filled) {
       filled = true;
@@ -92,23 +89,6 @@ class OciReport : public AdapterReportTest {
     path_.reset();
   }
 
-  TjqOCIDatabase* PlaceDatabase(int page, bool connect = false) {
-    auto* db = Place<TjqOCIDatabase>(page, QStringLiteral("Database1"));
-    db->SetPropValue(QStringLiteral("DatabaseName"), QStringLiteral("RepDb"));
-    db->SetPropValue(QStringLiteral("ServerName"), QStringLiteral("ORCL"));
-    db->SetPropValue(QStringLiteral("UserName"), QStringLiteral("scott"));
-    db->SetPropValue(QStringLiteral("LoginPrompt"), false);
-    db->SetPropValue(QStringLiteral("Password"), QString::fromLatin1(kPassword));
-    db->Database()->SilentMode = true;
-    if (connect) db->SetPropValue(QStringLiteral("Connected"), true);
-    return db;
-  }
-  TjqOCIQuery* PlaceQuery(int page, const QString& name, const QString& sql) {
-    auto* q = Place<TjqOCIQuery>(page, name);
-    q->SetPropValue(QStringLiteral("Database"), QStringLiteral("RepDb"));
-    q->SetPropValue(QStringLiteral("SQL"), sql);
-    return q;
-  }
   // Persistent fields order_id and cust_id, and the lookup field cname reading the name of the
   // customer from lookup (of the given size, when one is given).
   static void AddOrderFields(TjqOCIQuery* q, TjqOCIQuery* lookup, int size = 0) {
@@ -127,10 +107,30 @@ class OciReport : public AdapterReportTest {
     lookupField->SetLookupResultField(QStringLiteral("name"));
     lookupField->SetDataSet(q->Query());
   }
+  // Loads the saved report and builds it; the password is not in the file, the test gives it.
+  void LoadAndBuild(const QByteArray& form) {
+    ASSERT_TRUE(LoadForm(form));
+    Find<TjqOCIDatabase>("Database1")
+        ->SetPropValue(QStringLiteral("Password"), QString::fromLatin1(kPassword));
+    Find<TjqOCIDatabase>("Database1")->Database()->SilentMode = true;
+    ASSERT_TRUE(report_->PrepareReport()) << jqLoadErrorMessage.toStdString();
+  }
+  // Each customer up to maxId as psql prints it, followed by its orders (narrowed by where).
+  static QStringList CustomersAndOrders(int maxId, const QString& where) {
+    QStringList rows;
+    for (const QString& c : Psql(QStringLiteral("SELECT cust_id, name FROM customers "
+                                                "WHERE cust_id <= %1 ORDER BY 1")
+                                     .arg(maxId))) {
+      rows << c;
+      rows << Psql(QStringLiteral("SELECT order_id, note FROM orders WHERE cust_id = %1 %2 "
+                                  "ORDER BY order_id")
+                       .arg(c.section(u'|', 0, 0), where));
+    }
+    return rows;
+  }
   // What the components would show the user is collected instead.
   oci::test::ShownErrors shown_;
   TSecretStoreScope secrets_{std::make_unique<TMemorySecretStore>()};
-  std::unique_ptr<ScopedEnv> path_;
   AdapterFormDriver forms_;
 };
 
@@ -187,23 +187,70 @@ TEST_F(OciReport, MasterAndDetailOverPostgresGiveTheRowsPsqlPrints) {
           QStringLiteral("[DialogForm.Query2.\"order_id\"]|[DialogForm.Query2.\"note\"]"));
   const QByteArray form = SaveForm();
   EXPECT_FALSE(form.contains(kPassword));
-  ASSERT_TRUE(LoadForm(form));
-  // The password is not in the file: the test gives it again.
-  Find<TjqOCIDatabase>("Database1")
-      ->SetPropValue(QStringLiteral("Password"), QString::fromLatin1(kPassword));
-  Find<TjqOCIDatabase>("Database1")->Database()->SilentMode = true;
-  ASSERT_TRUE(report_->PrepareReport()) << jqLoadErrorMessage.toStdString();
-  QStringList expected;
-  for (const QString& c :
-       Psql(QStringLiteral("SELECT cust_id, name FROM customers WHERE cust_id <= 3 ORDER BY 1"))) {
-    expected << c;
-    expected << Psql(QStringLiteral("SELECT order_id, note FROM orders WHERE cust_id = %1 "
-                                    "ORDER BY order_id")
-                         .arg(c.section(u'|', 0, 0)));
-  }
+  ASSERT_NO_FATAL_FAILURE(LoadAndBuild(form));
+  const QStringList expected = CustomersAndOrders(3, QString());
   EXPECT_EQ(expected.size(), 5003);
   EXPECT_TRUE(expected.contains(QStringLiteral("3|Сидорова")));
   EXPECT_GT(report_->PreparedPages->Count(), 2);
+  EXPECT_EQ(PreparedTexts(), expected);
+}
+
+// A detail query whose parameter is left to take the master's value, with no type chosen, is
+// described while both queries are closed: the fields editor and the field lists offer its
+// fields, the parameter stays untyped in the report, and the build fills it from the master.
+TEST_F(OciReport, AnUntypedMasterLinkedParameterTakesTheMasterFieldsType) {
+  NewReport();
+  const int dialog = AddDialogPage();
+  PlaceQuery(dialog, QStringLiteral("Query1"),
+             QStringLiteral("SELECT cust_id, name FROM customers WHERE cust_id <= 2 "
+                            "ORDER BY cust_id"));
+  auto* detail = PlaceQuery(dialog, QStringLiteral("Query2"),
+                            QStringLiteral("SELECT order_id, note FROM orders "
+                                           "WHERE cust_id = :cust_id AND order_id < 20 "
+                                           "ORDER BY order_id"));
+  PlaceDatabase(dialog);
+  detail->SetPropValue(QStringLiteral("DataSource"), QStringLiteral("Query1"));
+  ASSERT_EQ(detail->ParamCount(), 1);
+  ASSERT_EQ(detail->ParamType(0), ftUnknown);
+  ASSERT_EQ(detail->ParamKind(0), 0);
+  AddBand(btMasterData, QStringLiteral("DialogForm._Query1"), 20,
+          QStringLiteral("[DialogForm.Query1.\"cust_id\"]|[DialogForm.Query1.\"name\"]"));
+  AddBand(btDetailData, QStringLiteral("DialogForm._Query2"), 60,
+          QStringLiteral("[DialogForm.Query2.\"order_id\"]|[DialogForm.Query2.\"note\"]"));
+
+  TStringList listed;
+  report_->Dictionary->GetFieldList(QStringLiteral("DialogForm.Query2"), listed);
+  ASSERT_EQ(listed.ToStringList().join(u','), QStringLiteral("ORDER_ID,NOTE"));
+
+  // The fields editor, as a double click opens it: «Добавить» lists the fields to add.
+  RecordingDesigner designer;
+  jqCurrentDesigner = &designer;
+  QStringList offered;
+  forms_.Drive({[](TForm& form) {
+                  auto& editor = dynamic_cast<TjqDBFieldsEditorForm&>(form);
+                  editor.AddB->click();
+                  form.SetModalResult(mrOk);
+                },
+                [&](TForm& form) {
+                  auto& list = dynamic_cast<TjqDBFieldsListForm&>(form);
+                  for (int i = 0; i < list.FieldsLB->count(); ++i)
+                    offered << list.FieldsLB->item(i)->text();
+                  form.SetModalResult(mrCancel);
+                }});
+  detail->ShowEditor();
+  EXPECT_EQ(offered, (QStringList{QStringLiteral("ORDER_ID"), QStringLiteral("NOTE")}));
+  EXPECT_EQ(shown_.Messages, QStringList());
+  EXPECT_EQ(ui_.Calls().size(), 0u);
+  EXPECT_FALSE(detail->Query()->Active());
+  EXPECT_EQ(detail->ParamType(0), ftUnknown);
+
+  // Describing connected the database; the report is saved disconnected, as the build logs on.
+  Find<TjqOCIDatabase>("Database1")->SetPropValue(QStringLiteral("Connected"), false);
+  const QByteArray form = SaveForm();
+  ASSERT_NO_FATAL_FAILURE(LoadAndBuild(form));
+  EXPECT_EQ(Find<TjqOCIQuery>("Query2")->ParamType(0), ftUnknown);
+  const QStringList expected = CustomersAndOrders(2, QStringLiteral("AND order_id < 20"));
+  EXPECT_GT(expected.size(), 4);
   EXPECT_EQ(PreparedTexts(), expected);
 }
 

@@ -14,21 +14,6 @@
 namespace quarnel::test {
 namespace {
 
-QStringList PythonRows(const char* kind, const QString& path) {
-  QProcess python;
-  python.start(QStringLiteral("python3"),
-               {QStringLiteral(QUARNEL_TEST_DATA_DIR "/rows.py"), QLatin1String(kind), path});
-  EXPECT_TRUE(python.waitForFinished(60000));
-  EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
-  return QString::fromUtf8(python.readAllStandardOutput()).split(u'\n');
-}
-
-QStringList CodePageLines(const QString& path) {
-  QFile file(path);
-  EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
-  return DecodeCodePage(TCodePage::Cp1251, file.readAll()).split(QStringLiteral("\r\n"));
-}
-
 // Exports the report through every text and spreadsheet filter and reads each file back: every
 // row of the prepared pages must stand whole, its texts in order, on one line or sheet row.
 void ExpectEveryRowReadsWhole(TjqReport& report, const std::vector<QStringList>& rows) {

@@ -2,6 +2,10 @@
 // Rows of the prepared pages against the rows a reader shows of an export: the memo texts of
 // one top on a page, left to right, must stand whole and in that order on one line (a sheet row
 // as LibreOffice writes it to CSV, a line of text), and the rows in the order of the pages.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QProcess>
 #include <QStringList>
 #include <map>
 #include <vector>
@@ -9,6 +13,7 @@
 #include "engine/files/prepared_pages.h"
 #include "engine/files/report.h"
 #include "engine/views/memo_view.h"
+#include "platform/rtl/codepages.h"
 #include "report_export/tests/every_filter.h"
 
 namespace quarnel::test {
@@ -70,6 +75,25 @@ inline std::vector<QStringList> UnreadRows(const QStringList& lines,
       from = found;
   }
   return unread;
+}
+
+// The rows of an exported CSV (kind "csv") or HTML file ("html") as python's readers see them,
+// one row a line, cells joined by tabs.
+inline QStringList PythonRows(const char* kind, const QString& path) {
+  QProcess python;
+  python.start(QStringLiteral("python3"),
+               {QStringLiteral(QUARNEL_SOURCE_DIR "/report_export/tests/readback/data/rows.py"),
+                QLatin1String(kind), path});
+  EXPECT_TRUE(python.waitForFinished(60000));
+  EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+  return QString::fromUtf8(python.readAllStandardOutput()).split(u'\n');
+}
+
+// The lines of an exported text in code page 1251.
+inline QStringList CodePageLines(const QString& path) {
+  QFile file(path);
+  EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+  return DecodeCodePage(TCodePage::Cp1251, file.readAll()).split(QStringLiteral("\r\n"));
 }
 
 // The spreadsheet filters, quiet, each on one sheet: what LibreOffice reads back as one table.

@@ -44,18 +44,20 @@ TEST_F(RsExportTest, TableRowsJoinMemoLinesAndOpenSpacerCells) {
       << doc.left(80).constData();
   EXPECT_EQ(Body(doc),
             QByteArray(
-                // Row height: the framed memo's 20 pixels at 15 twips; B lies 10 pixels right of
-                // A's edge and gets a spacer cell; justified text is centred.
-                "\\trowd \\trgaph15\\trrh300" + kRowHead +
+                // Row height: the framed memo's 20 pixels at 15 twips, exactly, as its lines of
+                // text fit it; B lies 10 pixels right of A's edge and gets a spacer cell in the
+                // smallest size; justified text is centred.
+                "\\trowd \\trgaph15\\trrh-300" + kRowHead +
                 "\\trleft308 \\clvertalt\\clcbpat1\\cltxlrtb\\cellx1540"
                 "\\clvertalt\\cltxlrtb\\cellx1694"
                 "\\clvertalt\\clbrdrt\\brdrs\\brdrw20\\clbrdrr\\brdrs\\brdrw20\\clcbpat1\\cltxlrtb"
                 "\\cellx2464 \\pard \\intbl "
                 " \\li0\\ri0\\ql\\intbl{{\\f0\\fs20\\cf2 one two   three}\\cell }\\pard"
-                "\\intbl \\cell \\pard"
+                "\\intbl{\\fs2 \\cell}\\pard"
                 " \\li0\\ri0\\qc\\intbl{{\\f0\\fs20\\cf2 b}\\cell }\\pard"
                 "\\pard \\intbl \\row\r\n\r\n\\pard\r\n"
                 "{\\page \\par }\r\n"
+                // 12 pixels hold no line of 10 points: at least as tall.
                 "\\trowd \\trgaph15\\trrh180" +
                 kRowHead +
                 "\\trleft308 \\clvertalt\\clcbpat1\\cltxlrtb\\cellx1540 \\pard \\intbl "
@@ -154,7 +156,7 @@ TEST_F(RsExportTest, ObjectsBecomePlaceholdersThatTheWritersEmbed) {
   TjqRTF_rsExport filter;
   const QByteArray doc = Export(filter, QStringLiteral("objects.rtf"));
   EXPECT_TRUE(
-      doc.contains("{{{\\pict\\picscalex100\\picscaley100\\piccropl0\\piccropr0"
+      doc.contains("{{\\fs2 {\\pict\\picscalex100\\picscaley100\\piccropl0\\piccropr0"
                    "\\piccropt0\\piccropb0\\picw616\\pich308\\wmetafile8\r\n010009000003"))
       << doc.constData();
   // In its cell the picture ends without a paragraph end of its own, so the row keeps its
@@ -186,7 +188,7 @@ TEST_F(RsExportTest, OleObjectsEmbedTheirDataOrOnlyTheirPicture) {
   TjqRTF_rsExport filter;
   const QByteArray doc = Export(filter, QStringLiteral("ole.rtf"));
   EXPECT_TRUE(
-      doc.contains("{{{\\object\\objemb\\objw462\\objh308\\objscalex100\\objscaley100"
+      doc.contains("{{\\fs2 {\\object\\objemb\\objw462\\objh308\\objscalex100\\objscaley100"
                    "{\\*\\objclass }{\\*\\objdata\r\n01050000\r\n02000000\r\n01000000\r\n"
                    "0000000000\r\n00000000\r\n08000000\r\n636F6D706F756E64\r\n01050000\r\n"
                    "00000000\r\n}\r\n{\\result{{\\pict"))
@@ -196,7 +198,7 @@ TEST_F(RsExportTest, OleObjectsEmbedTheirDataOrOnlyTheirPicture) {
   filter.ExportOLEAsBmp = true;
   const QByteArray picture = Export(filter, QStringLiteral("ole_bmp.rtf"));
   EXPECT_FALSE(picture.contains("\\object"));
-  EXPECT_TRUE(picture.contains("{{{\\pict\\picscalex100"));
+  EXPECT_TRUE(picture.contains("{{\\fs2 {\\pict\\picscalex100"));
 }
 
 TEST_F(RsExportTest, EveryRowOfADataBandIsAnItemInEveryExport) {

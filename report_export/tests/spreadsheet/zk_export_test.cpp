@@ -132,9 +132,9 @@ TEST_F(ZkExportTest, BlocksOfPagesGoToSheets) {
   EXPECT_TRUE(one.contains(QStringLiteral("cell A19 page 10")));
 }
 
-// Every sheet's rows wait in an open file until the workbook is done: a sheet per page of a
-// long report goes past a low limit of open files, which the export raises.
-TEST_F(ZkExportTest, ASheetPerPageGoesPastALowLimitOfOpenFiles) {
+// A finished sheet keeps no file open: a sheet per page of a long report stays within a low
+// limit of open files, which the export leaves as it was.
+TEST_F(ZkExportTest, ASheetPerPageStaysWithinALowLimitOfOpenFiles) {
   constexpr int kPages = 150;
   for (int i = 1; i <= kPages; ++i)
     AddMemos({{QStringLiteral("page %1").arg(i), TRect(10, 10, 110, 30)}});
@@ -150,7 +150,10 @@ TEST_F(ZkExportTest, ASheetPerPageGoesPastALowLimitOfOpenFiles) {
   } catch (const Exception& e) {
     ADD_FAILURE() << e.Message().toStdString();
   }
+  rlimit after{};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &after), 0);
   setrlimit(RLIMIT_NOFILE, &saved);
+  EXPECT_EQ(after.rlim_cur, low.rlim_cur);
   const QStringList summary = XlsxSummary(path);
   EXPECT_TRUE(summary.contains(QStringLiteral("sheets %1").arg(kPages)));
 }

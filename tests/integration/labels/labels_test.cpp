@@ -421,11 +421,18 @@ TEST(Labels, PreviewAndExportDialogsShowTheirLabelsWhole) {
       OfFilter<TjqRTF_rsExport>("RTF"),
       OfFilter<TjqTextAdvExport>("dot-matrix text"),
   };
-  for (const CheckedDialog& dialog : dialogs) {
-    SCOPED_TRACE(dialog.name);
-    const QStringList faults = dialog.faults();
-    EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+  // At the tests' pinned font and at the one a desktop gives them (DejaVu Sans, wider), where
+  // a user saving from the preview found a label running under its box.
+  const QFont pinned = QApplication::font();
+  for (const QFont& font : {pinned, QFont(QStringLiteral("DejaVu Sans"), 9)}) {
+    QApplication::setFont(font);
+    for (const CheckedDialog& dialog : dialogs) {
+      SCOPED_TRACE(std::string(dialog.name) + " at " + font.family().toStdString());
+      const QStringList faults = dialog.faults();
+      EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+    }
   }
+  QApplication::setFont(pinned);
 }
 
 // Every check above again at 125% scaling, in a second run of this program.

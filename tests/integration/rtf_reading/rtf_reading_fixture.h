@@ -4,6 +4,7 @@
 // prepared pages as the engine hands them to every export, and the PDF's page count and size
 // with the report's.
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -21,6 +22,7 @@
 #include "platform/db/bde/database.h"
 #include "platform/db/bde/query.h"
 #include "report_addins/crosstab/cross_view.h"
+#include "report_addins/shapes/check_box_view.h"
 #include "report_data/bde/bde_adapters.h"
 #include "report_data/dialog_controls/std_control.h"
 #include "report_export/rtf/rtf_adv_export.h"
@@ -65,7 +67,10 @@ class TRowsCollector final : public TjqExportFilter {
     close();
     Pages.push_back(rows);
   }
-  void OnText(const TRect& drawRect, int x, TjqView*, int, const QString& text, int y) override {
+  void OnText(const TRect& drawRect, int x, TjqView* view, int, const QString& text,
+              int y) override {
+    // A check box's mark is a symbol font's glyph, which no reader shows as the letter.
+    if (dynamic_cast<TjqCheckBoxView*>(view)) return;
     const QString t = Normal(text);
     if (!t.isEmpty()) items_.push_back({y, std::min(x, int(drawRect.Left)), t});
     (void)drawRect;
@@ -85,6 +90,35 @@ class TRowsCollector final : public TjqExportFilter {
   };
   std::vector<Item> items_;
 };
+
+// The RTF filters and their layouts a reading test exports through.
+struct RtfWay {
+  const char* name;
+  std::function<std::unique_ptr<TjqExportFilter>()> make;
+};
+
+inline const std::vector<RtfWay>& RtfWays() {
+  static const std::vector<RtfWay> ways = {
+      {"tabbed", [] { return std::unique_ptr<TjqExportFilter>(std::make_unique<TjqRTFExport>()); }},
+      {"as-table",
+       [] {
+         auto f = std::make_unique<TjqRTFExport>();
+         f->ConvertToTable = true;
+         return std::unique_ptr<TjqExportFilter>(std::move(f));
+       }},
+      {"enhanced-table",
+       [] { return std::unique_ptr<TjqExportFilter>(std::make_unique<TjqRTF_rsExport>()); }},
+      {"enhanced-layers",
+       [] {
+         auto f = std::make_unique<TjqRTF_rsExport>();
+         f->ExportFileType = 1;
+         return std::unique_ptr<TjqExportFilter>(std::move(f));
+       }},
+      {"grid",
+       [] { return std::unique_ptr<TjqExportFilter>(std::make_unique<TjqRtfAdvExport>()); }},
+  };
+  return ways;
+}
 
 class RtfReadingTest : public RtfExportTest {
  protected:
@@ -212,6 +246,55 @@ class RtfReadingTest : public RtfExportTest {
     collector.ShowDialog = false;
     report->ExportTo(&collector, Out(QStringLiteral("rows.none")));
     return collector.Pages;
+  }
+
+  // The first prepared page's paper in points, turned as the page is.
+  void PaperOf(double& width, double& height) {
+    const TjqPreparedPageRec& first = report->PreparedPages->Pages(0);
+    width = first.PaperWidth * 72.0 / 254;
+    height = first.PaperHeight * 72.0 / 254;
+    if ((first.Orientation == 1) != (width > height)) std::swap(width, height);
+  }
+
+  // A document of a reading test: the prepared rows and the paper in points it must show.
+  struct RtfDocument {
+    QString name, file;
+    std::vector<PageRows> rows;
+    double width, height;
+  };
+
+  // Exports the built report through each way into the document stem-way.rtf.
+  void ExportEveryWay(const QString& stem, const std::vector<RtfWay>& ways,
+                      std::vector<RtfDocument>& documents) {
+    const std::vector<PageRows> rows = PreparedRows();
+    double w = 0, h = 0;
+    PaperOf(w, h);
+    for (const RtfWay& way : ways) {
+      const QString name = stem + u'-' + QLatin1String(way.name);
+      std::unique_ptr<TjqExportFilter> filter = way.make();
+      filter->ShowDialog = false;
+      report->ExportTo(filter.get(), Out(name + QStringLiteral(".rtf")));
+      documents.push_back({name, Out(name + QStringLiteral(".rtf")), rows, w, h});
+    }
+  }
+
+  // Reads every document in one LibreOffice run: each must show its prepared rows on its
+  // paper, page for page. Answers the PDFs in the order of the documents.
+  static QStringList ExpectReadAsPrepared(const std::vector<RtfDocument>& documents) {
+    QStringList files;
+    for (const RtfDocument& d : documents) files << d.file;
+    QElapsedTimer clock;
+    clock.start();
+    const QStringList pdfs = ConvertToPdf(files);
+    std::printf("LibreOffice read %d documents in %lld ms\n", int(files.size()), clock.elapsed());
+    EXPECT_EQ(pdfs.size(), files.size());
+    for (size_t i = 0; i < documents.size() && int(i) < pdfs.size(); ++i) {
+      SCOPED_TRACE(documents[i].name.toStdString());
+      const QString fault = Mismatch(documents[i].rows, ReadPdf(pdfs[int(i)]),
+                                     documents[i].width, documents[i].height);
+      EXPECT_TRUE(fault.isEmpty()) << fault.toStdString();
+    }
+    return pdfs;
   }
 
   struct PdfFacts {

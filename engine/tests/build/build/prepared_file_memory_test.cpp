@@ -1,7 +1,5 @@
 // A built report saved as a prepared-report file and loaded again: the save holds one page at a
 // time, not the file, and the loaded pages take the compact form the built ones take.
-#include <malloc.h>
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -10,26 +8,12 @@
 #include "platform/rtl/streams.h"
 #include "tests/common/test_support.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-// The sanitizer runtime's count of live heap bytes; g++ ships no header declaring it.
-extern "C" size_t __sanitizer_get_current_allocated_bytes();
-#endif
-
 namespace quarnel::test {
 namespace {
 
 QByteArray FileBytes(const QString& fileName) {
   QFile file(fileName);
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// Bytes the program holds from the heap now.
-qint64 HeapInUse() {
-#if defined(__SANITIZE_ADDRESS__)
-  return qint64(__sanitizer_get_current_allocated_bytes());
-#else
-  return qint64(mallinfo2().uordblks);
-#endif
 }
 
 class PreparedFileMemory : public BuildTest {

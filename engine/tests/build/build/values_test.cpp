@@ -236,7 +236,9 @@ TEST_F(ValuesBuild, ChainedBandWithoutDataSetPrintsWithEveryRecord) {
 // with the build's message, or builds, never with a stack overflow or a hang.
 TEST_F(ValuesBuild, DeepTextsOfAReportFailTheBuildWithAMessage) {
   using Self = std::remove_reference_t<decltype(*this)>;
-  const QString tooDeep = QStringLiteral("Expression nested too deeply");
+  const QString tooDeep = QStringLiteral(
+      "Выражение вложено слишком глубоко: упростите его или проверьте, не ссылаются ли "
+      "переменные и объекты друг на друга.");
   struct Case {
     const char* name;
     void (*make)(Self& t, int levels);

@@ -176,7 +176,7 @@ TEST_F(PrintedTotals, MemoMeasuringItsOwnTextStopsAtTheNestingGuard) {
   AddBand(page, btMasterData, QStringLiteral("MasterData1"), 20, 16, QStringLiteral("OrdersDS"));
   AddMemo(page, QStringLiteral("Self"), 20, 20, 300, 16, QStringLiteral("w=[CALCWIDTH]"));
   EXPECT_FALSE(report->PrepareReport());
-  EXPECT_TRUE(LastMessage().contains(QStringLiteral("Expression nested too deeply")))
+  EXPECT_TRUE(LastMessage().contains(QStringLiteral("Выражение вложено слишком глубоко")))
       << LastMessage().toStdString();
 }
 

@@ -22,31 +22,14 @@ namespace {
 
 class RefusedFilesTest : public ReportTestBase {
  protected:
-  // The open report every refusal must leave alone: a page with an object, a variable.
-  void Open(TjqReport& r) {
-    jqCurReport = &r;
-    r.Pages->Add();
-    auto memo = std::make_unique<TjqMemoView>();
-    memo->Name = QStringLiteral("Kept");
-    memo->Memo.Add(QStringLiteral("[Total]"));
-    r.Pages->Pages(0)->Add(std::move(memo));
-    r.Dictionary->Variables.SetVariable(QStringLiteral("Total"), QStringLiteral("1 + 1"));
-    r.ReportFileName = QStringLiteral("open.jqf");
-  }
-  static QByteArray Saved(TjqReport& r) { return WithoutChangeTime(SaveForm(r)); }
+  static void Open(TjqReport& r) { FillOpenReport(r); }
+  static QByteArray Saved(TjqReport& r) { return SavedWithoutTime(r); }
 };
 
 void WriteBytes(const QString& fileName, const QByteArray& bytes) {
   QFile f(fileName);
   ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
   ASSERT_EQ(f.write(bytes), bytes.size());
-}
-
-// Some text in Latin letters, two words or more: an English message.
-bool HasEnglish(QString text, const QString& fileName) {
-  text.remove(fileName);
-  static const QRegularExpression words(QStringLiteral("[A-Za-z]{3,} [A-Za-z]{3,}"));
-  return text.contains(words);
 }
 
 // A file in place of a document that is not one, and what its refusal says.
@@ -129,7 +112,7 @@ TEST_F(RefusedFilesTest, WhatIsNoDocumentIsRefusedUnopenedNamedAndInRussian) {
       const QString said = loader.load(r, path);
       EXPECT_TRUE(said.contains(path)) << said.toStdString();
       EXPECT_TRUE(said.contains(kind.reason)) << said.toStdString();
-      EXPECT_FALSE(HasEnglish(said, path)) << said.toStdString();
+      EXPECT_FALSE(HasEnglish(said, {path})) << said.toStdString();
       EXPECT_EQ(Saved(r), before);
       if (pipe) EXPECT_FALSE(pipe->Opened());
     }
@@ -224,7 +207,7 @@ TEST_F(RefusedFilesTest, HugeFileDamagedNearItsStartIsRefusedWithoutReadingIt) {
     EXPECT_LT(ThreadSeconds() - cpuBefore, 5.0);
     EXPECT_LT(PeakMemory() - peakBefore, 64LL << 20);
     EXPECT_TRUE(said.contains(file)) << said.toStdString();
-    EXPECT_FALSE(HasEnglish(said, file)) << said.toStdString();
+    EXPECT_FALSE(HasEnglish(said, {file})) << said.toStdString();
     EXPECT_EQ(Saved(r), before);
     QFile::remove(file);
   }
@@ -283,7 +266,7 @@ TEST_F(RefusedFilesTest, FormsOfManyPagesLoadWholeOrAreRefusedAtOnce) {
       EXPECT_TRUE(LastMessage().contains(file)) << LastMessage().toStdString();
       EXPECT_TRUE(LastMessage().contains(QStringLiteral("больше %1 страниц").arg(jqMaxPages)))
           << LastMessage().toStdString();
-      EXPECT_FALSE(HasEnglish(LastMessage(), file)) << LastMessage().toStdString();
+      EXPECT_FALSE(HasEnglish(LastMessage(), {file})) << LastMessage().toStdString();
       EXPECT_EQ(Saved(r), before);
       continue;
     }

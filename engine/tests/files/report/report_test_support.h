@@ -2,8 +2,6 @@
 // Shared pieces of the report tests: the engine set up with the standard views and a test
 // add-in class, a scripted UI service, and a report holding every engine object kind.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <time.h>
 
 #include <QByteArray>
 #include <QFile>
@@ -24,6 +22,7 @@
 #include "platform/graphics/picture.h"
 #include "platform/rtl/streams.h"
 #include "platform/ui/scripted_ui_service.h"
+#include "tests/common/test_support.h"
 
 namespace quarnel::test {
 
@@ -170,6 +169,18 @@ inline void FillFullReport(TjqReport& r) {
   r.SetOpenPassword(QStringLiteral("s3cret"));
 }
 
+// The open report that a refused file must leave alone: a page with an object, a variable.
+inline void FillOpenReport(TjqReport& r) {
+  jqCurReport = &r;
+  r.Pages->Add();
+  auto memo = std::make_unique<TjqMemoView>();
+  memo->Name = QStringLiteral("Kept");
+  memo->Memo.Add(QStringLiteral("[Total]"));
+  r.Pages->Pages(0)->Add(std::move(memo));
+  r.Dictionary->Variables.SetVariable(QStringLiteral("Total"), QStringLiteral("1 + 1"));
+  r.ReportFileName = QStringLiteral("open.jqf");
+}
+
 // The whole file, or nothing when it cannot be read.
 inline QByteArray ReadAll(const QString& fileName) {
   QFile f(fileName);
@@ -182,22 +193,10 @@ inline QByteArray SaveForm(TjqReport& r) {
   return s.Bytes();
 }
 
-// The peak resident memory of the process so far, in bytes.
-inline qint64 PeakMemory() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return qint64(usage.ru_maxrss) * 1024;
-}
-
-// The processor time this thread spent, in seconds: a loaded machine stretches wall-clock time,
-// not this.
-inline double ThreadSeconds() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
-}
-
 // The form without its last 8 bytes: the time of the last change, set at every save.
 inline QByteArray WithoutChangeTime(const QByteArray& form) { return form.left(form.size() - 8); }
+
+// What a report holds, as its form without the time of the save.
+inline QByteArray SavedWithoutTime(TjqReport& r) { return WithoutChangeTime(SaveForm(r)); }
 
 }  // namespace quarnel::test

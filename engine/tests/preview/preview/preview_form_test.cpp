@@ -500,13 +500,22 @@ TEST_F(PreviewFormTest, PaintedDeskBorderShadowAndContent) {
   const QPoint inMemo = OnPage(*form, 0, 200, 150);
   EXPECT_EQ(rgb(inMemo.x(), inMemo.y()), 0xFF0000u);  // the memo's fill
 
-  // Scrolled away, the first page gives up its rebuilt objects; the second is drawn.
+  // Scrolled to the second page, which is drawn straight from its records: neither page holds
+  // objects read back for drawing, and the second page's text shows.
   form->ZoomItemClick(form->PercentItems[0]);
   form->VScrollBar->setValue(form->HeldPages->Pages(1).PageRect.Top - 10);
-  form->PageBox->Buffer();
+  const QImage& scrolled = form->PageBox->Buffer();
   EXPECT_EQ(form->HeldPages->Pages(0).Page, nullptr);
-  EXPECT_NE(form->HeldPages->Pages(1).Page, nullptr);
+  EXPECT_EQ(form->HeldPages->Pages(1).Page, nullptr);
   EXPECT_EQ(form->CurPageNo, 2);
+  int inked = 0;
+  for (int x = 40; x < 300; ++x) {
+    for (int y = 40; y < 60; ++y) {
+      const QPoint at = OnPage(*form, 1, x, y);
+      if (qGray(scrolled.pixel(at)) < 128) ++inked;
+    }
+  }
+  EXPECT_GT(inked, 20);
 }
 
 TEST_F(PreviewFormTest, BoldRowsStayHeavierAtEightyPercent) {

@@ -261,22 +261,26 @@ TEST_F(ParserFixture, DeepNestingFailsCleanly) {
 TEST_F(ParserFixture, DeepTextsAreRefusedOrEvaluated) {
   using ::quarnel::test::ChainText;
   using ::quarnel::test::NestedText;
+  // Variables or objects that name each other end the same way, so the message says so.
+  const char* const kTooDeep =
+      "Выражение вложено слишком глубоко: упростите его или проверьте, не ссылаются ли "
+      "переменные и объекты друг на друга.";
   struct Case {
     const char* name;
     QString (*text)(int levels);
     const char* outcome;  // the value, or the message of the error
   } cases[] = {
       {"brackets", [](int n) { return NestedText("(", "1", ")", n); },
-       "Expression nested too deeply"},
+       kTooDeep},
       {"brackets left open", [](int n) { return NestedText("(", "1", "", n); },
-       "Expression nested too deeply"},
+       kTooDeep},
       {"brackets in quotes", [](int n) { return "'" + NestedText("(", "1", "", n) + "'"; },
        nullptr},
       {"signs", [](int n) { return ChainText("-", " ", n) + "1"; }, "-1"},
       {"if arguments", [](int n) { return NestedText("if(1, ", "1", ", 0)", n); },
-       "Expression nested too deeply"},
+       kTooDeep},
       {"function arguments", [](int n) { return NestedText("TWICE(", "1", ")", n); },
-       "Expression nested too deeply"},
+       kTooDeep},
   };
   for (const Case& c : cases) {
     for (const int levels : {10000, 1000000}) {

@@ -51,6 +51,14 @@ TEST_F(FormatTest, FormatValueByCategory) {
       {"number from text", QStringLiteral("2.5"), jqMakeFormat(fcNumber, 1, 1, '.'), "", "2.5"},
       {"number that is no number", QStringLiteral("abc"), jqMakeFormat(fcNumber, 1, 2, ','), "",
        "abc"},
+      // A driver's text of a number carries a point: it is read and printed with the format's
+      // separator, every digit kept, the quoted literal as text.
+      {"text with a point, user format", QStringLiteral("6156.24"),
+       jqMakeFormat(fcNumber, 4, 2, ','), "#,##0.00 \"руб.\"", "6\u00A0156,24 руб."},
+      {"text with a comma, point format", QStringLiteral("6156,24"),
+       jqMakeFormat(fcNumber, 3, 2, '.'), "", "6\u00A0156.24"},
+      {"text of many digits", QStringLiteral("3568726789.9365859016"),
+       jqMakeFormat(fcNumber, 0, 10, ','), "", "3568726789,9365859016"},
       // Exact decimals keep the digits a float would lose.
       {"decimal 0", Decimal("12345678901234567890.125"), jqMakeFormat(fcNumber, 0, 2, ','), "",
        "12345678901234567890,13"},
