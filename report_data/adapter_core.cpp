@@ -14,6 +14,7 @@
 #include "engine/script/parser.h"
 #include "platform/db/dataset.h"
 #include "platform/db/fields.h"
+#include "platform/db/login_cancel.h"
 #include "platform/db/params.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/streams.h"
@@ -88,7 +89,9 @@ void jqApplySteps(const std::vector<std::function<void()>>& steps) {
 }
 
 QString jqLogonNotice(const std::exception* failure) {
-  if (failure == nullptr) return QStringLiteral("Соединение с сервером отменено.");
+  // A login prompt cancelled is told in the same words with every set, not the library's own.
+  if (failure == nullptr || IsLoginCancel(*failure))
+    return QStringLiteral("Соединение с сервером отменено.");
   const auto* own = dynamic_cast<const Exception*>(failure);
   return QStringLiteral("Нет соединения с сервером.\r") +
          (own != nullptr ? own->Message() : QString::fromLocal8Bit(failure->what()));

@@ -25,6 +25,7 @@ TCustomADODataSet* TjqADODataset::ADODataSet() const {
 
 void TjqADODataset::AdoptADODataSet(TCustomADODataSet* dataSet) {
   dataSet->SetEnableBCD(false);
+  dataSet->BeforeDescribe = [dataSet](TDataSet*) { jqDescribeUnasked(dataSet->Connection()); };
   AdoptDataSet(dataSet);
 }
 

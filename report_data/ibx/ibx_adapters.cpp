@@ -47,6 +47,7 @@ void TjqIBXDataset::DoMethod(const QString& callName, const Variant& arg1, const
 TjqIBXTable::TjqIBXTable() : table_(new TIBTable(jqAdapterOwner())) {
   AdoptDataSet(table_);
   table_->BeforeOpen = [this](TDataSet*) { jqConnectForData(table_->Database()); };
+  table_->BeforeDescribe = [this](TDataSet*) { jqDescribeUnasked(table_->Database()); };
   NameStem = QStringLiteral("Table");
   jqLoadAdapterIcon(*this, "JQ_IBXTABLE");
 }
@@ -184,6 +185,7 @@ TjqIBXQuery::TjqIBXQuery() : query_(new TIBQuery(jqAdapterOwner())) {
     jqConnectForData(query_->Database());
     BeforeOpenQuery();
   };
+  query_->BeforeDescribe = [this](TDataSet*) { jqDescribeUnasked(query_->Database()); };
   NameStem = QStringLiteral("Query");
   jqLoadAdapterIcon(*this, "JQ_IBXQUERY");
 }

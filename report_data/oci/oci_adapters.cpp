@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "designer/lines_editor_form.h"
+#include "engine/model/dataset.h"
 #include "engine/model/engine_types.h"
 #include "engine/model/globals.h"
 #include "engine/model/registries.h"
@@ -125,6 +126,25 @@ TjqOCIQuery::TjqOCIQuery() : query_(new TOCIQuery(jqAdapterOwner())) {
         database != nullptr && !database->Connected())
       jqRunLogon([database] { ConnectAsked(*database); });
     BeforeOpenQuery();
+  };
+  // The designer's field lists describe the closed query with its database logged on as
+  // opening would, but ask nobody: only with the password it holds or keeps.
+  query_->BeforeDescribe = [this](TDataSet*) {
+    if (!jqListingFields) return;
+    TOCICustomDatabase* database = TOCICustomDatabase::FindDatabase(query_->DatabaseName(), query_);
+    if (database == nullptr || database->Connected() || !database->LoginPrompt()) return;
+    if (auto* own = dynamic_cast<TOCIDatabase*>(database); own && own->Password().isEmpty())
+      if (std::optional<QString> found = SecretStore().Lookup(DatabaseSecret(*own)))
+        own->SetPassword(*found);
+    if (database->Password().isEmpty()) throw EAbort(QString());
+    database->SetLoginPrompt(false);
+    try {
+      database->SetConnected(true);
+    } catch (...) {
+      database->SetLoginPrompt(true);
+      throw;
+    }
+    database->SetLoginPrompt(true);
   };
   NameStem = QStringLiteral("Query");
   jqLoadAdapterIcon(*this, "JQ_OCIQUERY");

@@ -1,12 +1,13 @@
 // A logon that fails or is cancelled in a preview, as the user meets it: the main window's own
 // code on a private X server (this executable run again as a child on the xcb platform), over
-// the private PostgreSQL server behind both Oracle sets, and xdotool as the user, who clicks
-// into the logon dialog, types the password (given to xdotool on its standard input, never on
-// its command line) and presses keys. The child tells every window it shows, with the text of
-// each message; the report's dialog page lists the rows of its query in a drop-down box, so
-// that its logon comes before the page. Whatever the logon's end, the preview ends with one
-// notice and nothing after it: no dialog page, no further logon dialog; every attempt's error
-// shows once, and the program goes on answering.
+// the private PostgreSQL server behind both Oracle sets (and a Firebird database that asks for
+// its login), and xdotool as the user, who clicks into the logon dialog, types the password
+// (given to xdotool on its standard input, never on its command line) and presses keys. The
+// child tells every window it shows, with the text of each message; the report's dialog page
+// lists the rows of its query in a drop-down box, so that its logon comes before the page.
+// Whatever the logon's end, the preview ends with one notice and nothing after it: no dialog
+// page, no further logon dialog; every attempt's error shows once, the designer then opens the
+// report without a word, and the program goes on answering.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -39,6 +41,7 @@
 #include "oracle_oci/tests/handles/oci_test_support.h"
 #include "report_data/dialog_controls/db_lookup_control.h"
 #include "report_data/direct/direct_adapters.h"
+#include "report_data/ibx/ibx_adapters.h"
 #include "report_data/oci/oci_adapters.h"
 #include "tests/common/pg_cluster.h"
 #include "tests/common/test_support.h"
@@ -66,6 +69,12 @@ void Tell(QWidget* w) {
     kind = QStringLiteral("logon");
     first = Center(form->PasswordEdit);
     second = Center(form->CancelBtn);
+  } else if (auto* query = qobject_cast<QInputDialog*>(w)) {
+    // The Firebird set's login prompt: the user name, then the password.
+    kind = QStringLiteral("logon");
+    if (auto* edit = query->findChild<QLineEdit*>()) first = Center(edit);
+    for (auto* button : query->findChildren<QPushButton*>())
+      if (button->text() == QStringLiteral("Отмена")) second = Center(button);
   } else if (auto* box = qobject_cast<QMessageBox*>(w)) {
     kind = QStringLiteral("box");
     text = box->text();
@@ -307,6 +316,19 @@ TEST_F(LogonPreviewX11, AFailedOrCancelledLogonEndsThePreviewWithOneNotice) {
         });
     return file;
   };
+  // A Firebird database that asks for the login (the cancel comes before any attachment).
+  const auto firebird = [&](const QString&, const QString&) {
+    const QString file = folder_ + QStringLiteral("/firebird.jqf");
+    WriteReport<TjqIBXDatabase, TjqIBXQuery>(
+        file, QStringLiteral("ID"), [&](TjqIBXDatabase& database, TjqIBXQuery& query) {
+          database.SetPropValue(QStringLiteral("DatabaseName"),
+                                folder_ + QStringLiteral("/goods.fdb"));
+          database.SetPropValue(QStringLiteral("Params"), QStringLiteral("user_name=SYSDBA"));
+          database.SetPropValue(QStringLiteral("LoginPrompt"), true);
+          query.SetPropValue(QStringLiteral("Database"), QStringLiteral("Database1"));
+        });
+    return file;
+  };
   const QString cancelled = QStringLiteral("Соединение с сервером отменено.");
   const QString noLogon = QStringLiteral("Нет соединения с сервером.");
   const QString refused = QStringLiteral("ORA-01017"), locked = QStringLiteral("ORA-28000"),
@@ -333,6 +355,8 @@ TEST_F(LogonPreviewX11, AFailedOrCancelledLogonEndsThePreviewWithOneNotice) {
        {refused, cancelled}},
       {"direct, no listener", direct, "STOPPED", "scott", {"tiger"}, 3,
        {stopped, stopped, stopped}},
+      // The Firebird set's prompt, cancelled, says so in the same words.
+      {"Firebird, Cancel", firebird, "", "", {""}, 1, {cancelled}},
   };
   oci::test::WriteKey(QStringLiteral("\\Software\\Oracle"),
                       {{QStringLiteral("ORACLE_HOME"), oci::test::ServerHome()}});
@@ -362,15 +386,24 @@ TEST_F(LogonPreviewX11, AFailedOrCancelledLogonEndsThePreviewWithOneNotice) {
       ASSERT_EQ(seen.boxes.size(), c.boxes.size()) << told;
       for (qsizetype i = 0; i < c.boxes.size(); ++i)
         EXPECT_TRUE(seen.boxes[i].contains(c.boxes[i])) << i << ": " << told;
-      if (c.boxes.last() != cancelled) EXPECT_TRUE(seen.boxes.last().startsWith(noLogon)) << told;
+      if (c.boxes.last() != cancelled) {
+        EXPECT_TRUE(seen.boxes.last().startsWith(noLogon)) << told;
+      }
     };
     {
       SCOPED_TRACE("main window");
       expectEnded(Answer(c.answers));
     }
+    // The designer opens the report without asking for the logon the user just cancelled or
+    // that failed, and says nothing: its data is asked for when a preview needs it.
     ASSERT_FALSE(design_.isEmpty());
     x_.ClickAt(design_);
-    Answer({});
+    {
+      SCOPED_TRACE("opening the designer");
+      const Seen opened = Answer({});
+      EXPECT_EQ(opened.logons, 0);
+      EXPECT_EQ(opened.boxes, QStringList()) << opened.boxes.join(u'\n').toStdString();
+    }
     ASSERT_FALSE(designerPreview_.isEmpty());
     {
       SCOPED_TRACE("designer");

@@ -550,12 +550,15 @@ TEST_F(LookupPage, ALogonThatEndsBeforeThePageEndsTheBuildWithOneNotice) {
     const char* name;
     std::vector<TUiAnswer> answers;  // to the user name and the password prompts
     bool fileReachable;
-    QString reason;
+    QString notice;  // the notice's first line
+    QString reason;  // what follows it: the driver's reason
   } cases[] = {
-      {"cancelled", {TUiAnswer::Cancel()}, true, QStringLiteral("Login was cancelled")},
+      // A cancel is told in the words every set uses, not the driver layer's English.
+      {"cancelled", {TUiAnswer::Cancel()}, true, QStringLiteral("Соединение с сервером отменено."),
+       {}},
       {"failed",
        {TUiAnswer::Input(QStringLiteral("clerk")), TUiAnswer::Input(QStringLiteral("secret"))},
-       false, QStringLiteral("connect failed")},
+       false, QStringLiteral("Нет соединения с сервером."), QStringLiteral("connect failed")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -585,12 +588,18 @@ TEST_F(LookupPage, ALogonThatEndsBeforeThePageEndsTheBuildWithOneNotice) {
     EXPECT_FALSE(pageShown);
     QStringList prompts, messages;
     for (size_t i = before; i < ui_.Calls().size(); ++i)
-      (ui_.Calls()[i].Kind == ucInputQuery ? prompts : messages) << ui_.Calls()[i].Text;
+      (ui_.Calls()[i].Kind == ucInputQuery || ui_.Calls()[i].Kind == ucPasswordQuery ? prompts
+                                                                                     : messages)
+          << ui_.Calls()[i].Text;
     EXPECT_EQ(prompts.size(), qsizetype(c.answers.size()));
     ASSERT_EQ(messages.size(), 1) << messages.join(u'\n').toStdString();
-    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Нет соединения с сервером.")))
-        << messages[0].toStdString();
-    EXPECT_TRUE(messages[0].contains(c.reason)) << messages[0].toStdString();
+    const QStringList lines = messages[0].split(u'\r');
+    EXPECT_EQ(lines[0], c.notice) << messages[0].toStdString();
+    if (c.reason.isEmpty()) {
+      EXPECT_EQ(lines.size(), 1) << messages[0].toStdString();
+    } else {
+      EXPECT_TRUE(messages[0].contains(c.reason)) << messages[0].toStdString();
+    }
   }
 }
 
