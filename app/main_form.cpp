@@ -31,6 +31,7 @@
 #include "components/placement.h"
 #include "designer/designer.h"
 #include "engine/files/report.h"
+#include "engine/model/registries.h"
 #include "platform/rtl/codepages.h"
 #include "platform/ui/application.h"
 #include "platform/ui/screen.h"
@@ -351,7 +352,9 @@ TjqReport* TfMain::LoadSelected() {
 void TfMain::PreviewClick() {
   TRefreshAfter refresh{this};
   if (TjqReport* report = LoadSelected()) {
-    report->ShowReport();
+    // A logon that failed or was cancelled as the report loaded has been told; the preview
+    // ends there rather than asking again.
+    if (!jqLoadLogonEnded) report->ShowReport();
     CurFile = QFileInfo(report->ReportFileName).fileName();
   }
 }
@@ -577,7 +580,7 @@ void TfMain::FirstShow() {
         return;
       }
       TjqReport* report = Reports->jqReport1;
-      if (report->LoadFromFile(fileName)) report->ShowReport();
+      if (report->LoadFromFile(fileName) && !jqLoadLogonEnded) report->ShowReport();
     });
   });
 }

@@ -329,7 +329,7 @@ void TLogOnForm::HistoryClick(int index) {
 QString LogonCancelledText() { return QStringLiteral("Соединение с сервером отменено."); }
 
 bool ExecuteLogonDialog(TOracleSession* session, int retries, int aliasDropDownCount,
-                        TLogonOptions& options, bool* cancelled) {
+                        TLogonOptions& options, bool* cancelled, std::exception_ptr* lastFailure) {
   if (session == nullptr) throw Exception(QStringLiteral("Session undefined"));
   const TLogonTexts& texts = LogonTexts();
   TLogOnForm form;
@@ -424,6 +424,8 @@ bool ExecuteLogonDialog(TOracleSession* session, int retries, int aliasDropDownC
     } catch (const EOracleError& e) {
       if (e.ErrorCode == 28001 && OCI8Available)
         ChangePasswordDialog(session, texts[ltPasswordExpired]);
+      else if (lastFailure != nullptr && attempt > retries)
+        *lastFailure = std::current_exception();
       else
         ShowMessage(e.Message());
     }

@@ -4,6 +4,7 @@
 // and the change of an expired password. The history is kept in the registry or an ini file, one
 // scrambled text per entry that never holds a password: passwords of the history go to the
 // secret store (platform/settings), and nowhere when none answers.
+#include <exception>
 #include <QString>
 #include <array>
 
@@ -158,9 +159,12 @@ class TLogOnForm final : public TForm {
   Qt::KeyboardModifiers OkModifiers_;
 };
 
-// cancelled, when given, says whether the dialog was last left with Cancel.
+// cancelled, when given, says whether the dialog was last left with Cancel. lastFailure, when
+// given, takes the error of a last allowed attempt that failed instead of its message box: the
+// caller, whose work ends there, tells it once.
 bool ExecuteLogonDialog(TOracleSession* session, int retries, int aliasDropDownCount,
-                        TLogonOptions& options, bool* cancelled = nullptr);
+                        TLogonOptions& options, bool* cancelled = nullptr,
+                        std::exception_ptr* lastFailure = nullptr);
 // What a logon cancelled in the dialog says where it stops the work that needed the session.
 QString LogonCancelledText();
 // Asks a new password twice and changes it; false when the user cancels.

@@ -516,6 +516,7 @@ void TOCIDataSet::SetBookmarkData(TRecordBuffer buffer, const void* data) {
 
 // A failure here is followed by CloseCursor, which lets go of the database.
 void TOCIDataSet::OpenCursor(bool infoQuery) {
+  if (infoQuery && BeforeDescribe) BeforeDescribe(this);
   OpenDatabase();
   if (infoQuery)
     InternalDescribe();

@@ -118,6 +118,9 @@ class TOCIDataSet : public TOCICustomWrappedDataSet {
   TOCICachedUpdatesArea CachedUpdatesArea() const { return cachedUpdatesArea_; }
   TOCISQLKinds AllowedOperations = AllSQLKinds;
   TDataSetNotifyEvent BeforeRecordCount, AfterRecordCount;
+  // Called before the query of a closed data set is described without running it (its field
+  // definitions asked for), where BeforeOpen would be called for an opening.
+  TDataSetNotifyEvent BeforeDescribe;
   TOCIErrorEvent OnError, OnWarning;
   TOCIUpdateRecordEvent OnUpdateRecord;
   TOCIUpdateErrorEvent OnUpdateError;

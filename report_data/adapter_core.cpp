@@ -10,9 +10,11 @@
 #include "engine/model/registries.h"
 #include "engine/model/scoped_value.h"
 #include "engine/model/stream_utils.h"
+#include "engine/model/string_table.h"
 #include "engine/script/parser.h"
 #include "platform/db/dataset.h"
 #include "platform/db/fields.h"
+#include "platform/db/login_cancel.h"
 #include "platform/db/params.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/streams.h"
@@ -20,6 +22,7 @@
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/application.h"
 #include "platform/ui/form.h"
+#include "platform/ui/ui_service.h"
 #include "report_data/editors/db_utils.h"
 #include "report_data/editors/fields_editor_form.h"
 
@@ -85,15 +88,51 @@ void jqApplySteps(const std::vector<std::function<void()>>& steps) {
   if (first) std::rethrow_exception(first);
 }
 
+QString jqLogonNotice(const std::exception* failure) {
+  // A login prompt cancelled is told in the same words with every set, not the library's own.
+  if (failure == nullptr || IsLoginCancel(*failure))
+    return QStringLiteral("Соединение с сервером отменено.");
+  const auto* own = dynamic_cast<const Exception*>(failure);
+  return QStringLiteral("Нет соединения с сервером.\r") +
+         (own != nullptr ? own->Message() : QString::fromLocal8Bit(failure->what()));
+}
+
+void jqRunLogon(const std::function<void()>& logon) {
+  // The build this logon serves has ended for another: nobody is asked again.
+  if (jqBuildLogonEnded) throw EAbort(jqLogonNotice(nullptr));
+  try {
+    logon();
+  } catch (const EAbort& e) {
+    if (!jqEndBuildForLogon(jqLogonNotice(nullptr))) throw;
+    throw EAbort(e.Message());
+  } catch (const std::exception& e) {
+    if (!jqEndBuildForLogon(jqLogonNotice(&e))) throw;
+    throw EAbort(e.what());
+  }
+}
+
+void jqConnectForData(TCustomConnection* connection) {
+  if (connection == nullptr || connection->Connected()) return;
+  jqRunLogon([connection] {
+    connection->SetConnected(true);
+    if (!connection->Connected()) throw EAbort(jqLogonNotice(nullptr));
+  });
+}
+
 bool jqConnectWhileLoading(const std::function<void()>& connect) {
+  QString notice;
   try {
     connect();
     return true;
   } catch (const EAbort&) {
-    // The user cancelled the logon: there is nothing to tell.
+    // A build whose logon ended tells its own notice; else the user cancelled.
+    if (jqBuildRunning || jqBuildLogonEnded) return false;
+    notice = jqLogonNotice(nullptr);
   } catch (const std::exception& e) {
-    Application().ShowException(e);
+    notice = jqLogonNotice(&e);
   }
+  jqLoadLogonEnded = true;
+  Application().MessageBox(notice, jqLoadStr(55206), MB_OK | MB_ICONERROR);
   return false;
 }
 

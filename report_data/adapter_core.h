@@ -12,11 +12,14 @@
 #include <functional>
 #include <memory>
 
+#include "engine/model/dataset.h"
 #include "engine/model/dialog_control.h"
 #include "platform/db/db_types.h"
+#include "platform/rtl/exceptions.h"
 
 namespace quarnel {
 
+class TCustomConnection;
 class TDataSet;
 class TDataSource;
 class TField;
@@ -46,11 +49,32 @@ QString jqComponentPathOf(const TComponent* component, const TComponent* relativ
 // Runs each step; every step runs even after one failed, and the first failure is raised at
 // the end. Loaders apply what they read through it.
 void jqApplySteps(const std::vector<std::function<void()>>& steps);
+// The one notice of a logon that ended: the server's reason where it failed (failure), else
+// (no failure, or a login prompt cancelled) that it was cancelled.
+QString jqLogonNotice(const std::exception* failure);
+// Runs a logon that a report's data needs. Within a build, a logon that fails or is cancelled
+// ends the build, which tells its notice once, and raises EAbort for the callers to pass over;
+// once ended, the next logon of the build raises it at once, asking nobody. Outside a build a
+// failure passes on as it came.
+void jqRunLogon(const std::function<void()>& logon);
+// Connects a data set's connection before the data set opens (which would connect it
+// unguarded), its logon run as jqRunLogon says. A logon dialog cancelled while the connection
+// loads leaves it closed without a word: that is told as the cancel it was.
+void jqConnectForData(TCustomConnection* connection);
+// Before the designer's field lists (jqListingFields) describe a closed data set: where the
+// logon of its connection would ask the user, nobody is asked and the fields stay unknown
+// (EAbort, which the lists pass over).
+template <class Connection>
+void jqDescribeUnasked(const Connection* connection) {
+  if (jqListingFields && connection != nullptr && !connection->Connected() &&
+      connection->AsksLogin())
+    throw EAbort(QString());
+}
 // Logs on through connect a database object saved connected, while its report loads; false when
-// it failed. A logon that fails is told at once and the report loads with the database
-// disconnected (the build logs on again); a cancelled one says nothing. The form reader would
-// otherwise pass over the failure as it does over a damaged record, leaving the user a second
-// logon dialog with no reason.
+// it failed or was cancelled. The notice is told at once and the report loads with the database
+// disconnected; jqLoadLogonEnded is set, so that a preview of the report ends there. The form
+// reader would otherwise pass over the failure as it does over a damaged record, leaving the
+// user a second logon dialog with no reason.
 bool jqConnectWhileLoading(const std::function<void()>& connect);
 
 // A blank, the name, '=' and the XML-escaped value in double quotes (successor-XML attributes).

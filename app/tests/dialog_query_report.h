@@ -42,4 +42,21 @@ inline void WriteDialogQueryReport(const QString& file, const std::function<void
   report.SaveToFile(file);
 }
 
+// Places on a dialog page a database object and a query object of one set, named Database1 and
+// Query1, set up by fill; the query reads sql.
+template <class Database, class Query>
+void PlaceDatabaseAndQuery(TjqPage& dialog, const QString& sql,
+                           const std::function<void(Database&, Query&)>& fill) {
+  auto d = std::make_unique<Database>();
+  auto q = std::make_unique<Query>();
+  Database* database = d.get();
+  Query* query = q.get();
+  dialog.Add(std::move(d));
+  dialog.Add(std::move(q));
+  database->SetPropValue(QStringLiteral("Name"), QStringLiteral("Database1"));
+  query->SetPropValue(QStringLiteral("Name"), QStringLiteral("Query1"));
+  fill(*database, *query);
+  query->SetPropValue(QStringLiteral("SQL"), sql);
+}
+
 }  // namespace quarnel::test

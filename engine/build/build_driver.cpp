@@ -244,6 +244,9 @@ bool TjqReport::PrepareReport() {
   if (interpreter) interpreter->Host = &BuildScriptHost();
 
   bool result = false;
+  const bool outerBuild = jqBuildRunning;
+  jqBuildRunning = true;
+  if (!outerBuild) jqBuildLogonEnded = false;
   try {
     if (OnBeginDoc) OnBeginDoc();
     result = jqRunPasses(*this);
@@ -265,6 +268,7 @@ bool TjqReport::PrepareReport() {
       }
     }
   }
+  jqBuildRunning = outerBuild;
   if (interpreter) interpreter->Host = previousHost;
   jqFreePageBuilders();
   jqCurPage = nullptr;
@@ -279,6 +283,8 @@ bool TjqReport::PrepareReport() {
 
   FinalPass = false;
   if (jqDialogCancelled) result = false;
+  // Reloaded with it still set, the report's databases log on no more in this build.
+  if (!outerBuild) jqBuildLogonEnded = false;
   if (error) {
     result = false;
     Application().MessageBox(errorMessage, jqLoadStr(55206), MB_OK | MB_ICONERROR);
@@ -314,12 +320,12 @@ void TjqReport::DoBuildReport() {
     jqDialogCancelled = false;
   }
 
-  for (int i = 0; i < Pages->Count() && !jqDialogCancelled; ++i) {
+  for (int i = 0; i < Pages->Count() && !jqDialogCancelled && !jqBuildLogonEnded; ++i) {
     TjqPage* page = Pages->Pages(i);
     if (page->PageKind == ptDialog) jqPageBuilder(page)->PrepareForBuild();
   }
 
-  if (!jqDialogCancelled) {
+  if (!jqDialogCancelled && !jqBuildLogonEnded) {
     if (!finalOfTwo && OnBeforeBuildPages) OnBeforeBuildPages();
     for (int i = 0; i < Pages->Count(); ++i)
       if (Pages->Pages(i)->PageKind == ptReport) jqPageBuilder(Pages->Pages(i))->PrepareForBuild();

@@ -183,10 +183,16 @@ void TjqPageBuilder::PrepareDialog() {
   form.SetPosition(static_cast<TPosition>(Page->FormPosition));
   // The page script is the window's activation step; it may decide the result itself.
   Page->ExecScriptReporting();
-  if (form.ModalResult() != mrNone)
+  if (form.ModalResult() != mrNone) {
     jqDialogCancelled = form.ModalResult() == mrCancel;
-  else if (!jqStopRequested())
-    jqDialogCancelled = form.ShowModal() == mrCancel;
+    return;
+  }
+  // What the controls read is read before the page shows: a logon it needs that fails or is
+  // cancelled ends the build with the page never shown.
+  for (const auto& object : Page->ObjectList)
+    if (auto* control = dynamic_cast<TjqControl*>(object.get()); control && !jqStopRequested())
+      control->BeforePageShown();
+  if (!jqStopRequested()) jqDialogCancelled = form.ShowModal() == mrCancel;
 }
 
 void TjqPageBuilder::BuildBands() {

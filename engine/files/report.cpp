@@ -429,6 +429,7 @@ bool TjqReport::LoadFromFile(const QString& fileName) {
   }
   TjqScopedValue<QString> keepName(loadingFile_);
   loadingFile_ = fileName;
+  jqLoadLogonEnded = false;
   if (!LoadFromStream(*file)) return false;
   ReportFileName = fileName;
   return true;

@@ -1,5 +1,6 @@
 #include "engine/model/dataset.h"
 
+#include "engine/model/scoped_value.h"
 #include "platform/rtl/streams.h"
 #include "platform/rtl/strings.h"
 
@@ -165,9 +166,12 @@ void jqAssignBlobTo(TField* blobField, TStrings& target) {
   target.SetText(blobField->AsString());
 }
 
+bool jqListingFields = false;
+
 void jqGetFieldNames(TComponent* dataSet, TStrings& list) {
   auto* ds = dynamic_cast<TDataSet*>(dataSet);
   if (!ds) return;
+  TjqScopedValue<bool> listing(jqListingFields, true);
   try {
     ds->GetFieldNames(list);
   } catch (const std::exception&) {

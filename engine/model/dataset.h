@@ -103,7 +103,12 @@ void jqAssignBlobTo(TField* blobField, TStream& target);
 // The field's content as the lines of a text.
 void jqAssignBlobTo(TField* blobField, TStrings& target);
 // The data set's field names into list; failures are swallowed (list keeps what was added).
+// jqListingFields is set meanwhile.
 void jqGetFieldNames(TComponent* dataSet, TStrings& list);
+// Set while the designer's field lists are filled: a closed data set described then connects
+// as opening would, but asks nobody; where its logon needs the user, its fields stay unknown
+// until the data is needed.
+extern bool jqListingFields;
 TBookmark jqGetBookmark(TDataSet* dataSet);
 void jqGotoBookmark(TDataSet* dataSet, const TBookmark& bookmark);
 void jqFreeBookmark(TDataSet* dataSet, TBookmark& bookmark);

@@ -37,6 +37,8 @@ class TjqControl : public TjqView {
   // Makes form the control's parent and gives it the view's bounds (dialog page shown in a
   // build).
   void PlaceControl(QWidget* form);
+  // The dialog page of a build is about to show the control. Nothing by default.
+  virtual void BeforePageShown() {}
 
   // The wrapped control. The subclass creates it (no owner, parent jqDialogForm) and frees it.
   QWidget* PlatformControl = nullptr;

@@ -26,6 +26,9 @@ std::array<TjqToolsInfo, jqRegistryCapacity> jqTools;
 int jqToolsCount = 0;
 
 quint8 jqLoadError = 0;
+bool jqBuildRunning = false;
+bool jqBuildLogonEnded = false;
+bool jqLoadLogonEnded = false;
 QString jqLoadErrorMessage;
 QStringList jqLoadNotices;
 QStringList jqSaveNotices;
@@ -246,6 +249,8 @@ QString Shortened(const QString& text, qsizetype limit) {
 }  // namespace
 
 void jqExprError(const std::exception& e) {
+  // What failed after a logon ended the build only failed for want of that logon.
+  if (jqBuildLogonEnded) return;
   constexpr qsizetype kLineLimit = 200;
   constexpr int kLinesShown = 10;
   QString message = jqLoadStr(55200);
@@ -267,6 +272,17 @@ void jqExprError(const std::exception& e) {
   jqLoadError = 1;
   jqLoadErrorMessage = message;
   if (jqModelLinks.RequestStop && jqMasterReport) jqModelLinks.RequestStop(jqMasterReport);
+}
+
+bool jqEndBuildForLogon(const QString& notice) {
+  if (!jqBuildRunning) return false;
+  if (!jqBuildLogonEnded) {
+    jqBuildLogonEnded = true;
+    jqLoadError = 1;
+    jqLoadErrorMessage = notice;
+  }
+  if (jqModelLinks.RequestStop && jqMasterReport) jqModelLinks.RequestStop(jqMasterReport);
+  return true;
 }
 
 void jqEnsureProps(TjqObject* obj) {

@@ -165,8 +165,19 @@ TDataSet* jqCurrentDataSet();
 // owner. The data set found is initialised.
 void jqGetDataSet(const QString& name, TjqDataset*& dataSet, bool& isVirtual);
 // Records an expression or script failure of the build in jqLoadErrorMessage and asks the
-// master report to stop.
+// master report to stop. Nothing once a logon has ended the build: its notice is what is told.
 void jqExprError(const std::exception& e);
+// A report is being built (set by the build for its whole run).
+extern bool jqBuildRunning;
+// A logon the running build needed failed or was cancelled: the build ends at once, with no
+// dialog page and no further logon, and tells notice as its one message.
+extern bool jqBuildLogonEnded;
+// Ends the running build for a logon that failed or was cancelled, notice (the first one only)
+// being what the build tells; false when no build runs, the caller telling it then.
+bool jqEndBuildForLogon(const QString& notice);
+// A logon of the report file being loaded failed or was cancelled, and was told: a preview of
+// it ends there. Cleared as a file starts loading.
+extern bool jqLoadLogonEnded;
 // DefineProperties on obj when its property list is empty.
 void jqEnsureProps(TjqObject* obj);
 // "Object.Property" of a script: the object (page N for "PageN", else a report object, else the

@@ -48,6 +48,10 @@ class TCursorDataSet : public TDataSet {
   void SetFilterOptions(TFilterOptions value) override;
   void SetOnFilterRecord(const TFilterRecordEvent& value) override;
 
+  // Called before a closed data set is described without being opened (its field definitions
+  // asked for), where BeforeOpen would be called for an opening.
+  TDataSetNotifyEvent BeforeDescribe;
+
   // Reads every row at once while opening (otherwise rows come as the data set moves).
   bool UniDirectional() const { return uniDirectional_; }
   void SetUniDirectional(bool value);

@@ -25,6 +25,7 @@ TCustomADODataSet* TjqADODataset::ADODataSet() const {
 
 void TjqADODataset::AdoptADODataSet(TCustomADODataSet* dataSet) {
   dataSet->SetEnableBCD(false);
+  dataSet->BeforeDescribe = [dataSet](TDataSet*) { jqDescribeUnasked(dataSet->Connection()); };
   AdoptDataSet(dataSet);
 }
 
@@ -64,6 +65,7 @@ void TjqADODataset::DefineProperties() {
 
 TjqADOTable::TjqADOTable() : table_(new TADOTable(jqAdapterOwner())) {
   AdoptADODataSet(table_);
+  table_->BeforeOpen = [this](TDataSet*) { jqConnectForData(table_->Connection()); };
   NameStem = QStringLiteral("Table");
   jqLoadAdapterIcon(*this, "JQ_ADOTABLE");
 }
@@ -191,7 +193,11 @@ int TjqADOTable::ShowLinkForm(TDataSet* master) {
 
 TjqADOQuery::TjqADOQuery() : query_(new TADOQuery(jqAdapterOwner())) {
   AdoptADODataSet(query_);
-  query_->BeforeOpen = [this](TDataSet*) { BeforeOpenQuery(); };
+  query_->BeforeOpen = [this](TDataSet*) {
+    // A logon that fails or is cancelled in a build ends it (the query would connect unguarded).
+    jqConnectForData(query_->Connection());
+    BeforeOpenQuery();
+  };
   NameStem = QStringLiteral("Query");
   jqLoadAdapterIcon(*this, "JQ_ADOQUERY");
 }

@@ -50,24 +50,39 @@ TjqDBLookupControl::TjqDBLookupControl() : showFilter_(std::make_unique<ShowFilt
 
 TjqDBLookupControl::~TjqDBLookupControl() { delete LookupBox; }
 
-void TjqDBLookupControl::PageShown() {
-  // Only a build shows the page's own window; the designer draws the box on the hidden dialog
-  // form, which it shows off screen.
-  if (jqDocMode == 0 || LookupBox->window() == jqDialogForm) return;
+void TjqDBLookupControl::BeforePageShown() {
+  // The list is read before the page shows, so that a logon it needs comes first; an error is
+  // shown once the page is up.
+  pendingError_ = ReadList();
+  listRead_ = true;
+}
+
+QString TjqDBLookupControl::ReadList() {
   TDataSource* source = LookupBox->ListSource();
   TDataSet* dataSet = source ? source->DataSet() : nullptr;
-  if (!dataSet) return;
-  QString error;
+  if (!dataSet) return {};
   try {
     if (!dataSet->Active())
       dataSet->Open();  // the data link reads the list
     else if (LookupBox->ListFailed())
       LookupBox->ReloadList();
   } catch (const Exception& e) {
-    error = e.Message();
+    return e.Message();
   } catch (const std::exception& e) {
-    error = QString::fromLocal8Bit(e.what());
+    return QString::fromLocal8Bit(e.what());
   }
+  return {};
+}
+
+void TjqDBLookupControl::PageShown() {
+  // Only a build shows the page's own window; the designer draws the box on the hidden dialog
+  // form, which it shows off screen.
+  if (jqDocMode == 0 || LookupBox->window() == jqDialogForm) return;
+  const QString error = listRead_ ? pendingError_ : ReadList();
+  listRead_ = false;
+  pendingError_.clear();
+  // A logon that ended the build has said so itself.
+  if (jqBuildLogonEnded) return;
   // Shown once the page is up, so that the message stands over the page it concerns.
   if (!error.isEmpty()) QTimer::singleShot(0, LookupBox, [error] { ShowMessage(error); });
 }

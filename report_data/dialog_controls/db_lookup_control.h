@@ -38,6 +38,8 @@ class TjqDBLookupControl final : public TjqStdControl {
   // opened, so that the list holds its rows. An error (the data set cannot open, a key or list
   // field it lacks) is shown and the page stays.
   void PageShown();
+  // The list is read before the page of a build shows.
+  void BeforePageShown() override;
 
   TDBLookupComboBox* LookupBox = nullptr;
   QString ListSourcePath;  // as last read from a stream
@@ -49,7 +51,13 @@ class TjqDBLookupControl final : public TjqStdControl {
   // error, when the page shows.
   static void ConnectWhileLoading(const std::function<void()>& connect);
 
+  // Opens the list source's data set, or reads its list again; the error, if any.
+  QString ReadList();
+
   std::unique_ptr<QObject> showFilter_;
+  // Read before the page showed, with this error (shown when the page is up).
+  bool listRead_ = false;
+  QString pendingError_;
 };
 
 void jqRegisterDBLookupControl();

@@ -61,12 +61,20 @@ std::function<bool(TOracleSession& session)> jqVEKLogonPrompt = [](TOracleSessio
   if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return false;
   oradirect::TLogonOptions options = oradirect::ldAuto | oradirect::ldDatabase;
   bool cancelled = false;
-  const bool confirmed = oradirect::ExecuteLogonDialog(&session, 2, 8, options, &cancelled);
+  std::exception_ptr lastFailure;
+  const bool confirmed =
+      oradirect::ExecuteLogonDialog(&session, 2, 8, options, &cancelled, &lastFailure);
   // The user said no: the work that needed the session stops without a server error of a logon
   // nobody asked for.
   if (cancelled && !session.Connected()) {
     session.SetLogonPassword(QString());
     throw EAbort(oradirect::LogonCancelledText());
+  }
+  // The last allowed attempt failed: its error, not yet shown, is the one the user reads; a
+  // logon once more would only show it twice.
+  if (lastFailure && !session.Connected()) {
+    session.SetLogonPassword(QString());
+    std::rethrow_exception(lastFailure);
   }
   return confirmed && session.Connected();
 };
@@ -94,20 +102,23 @@ bool TakeKeptPassword(TOracleSession& session) {
 
 void jqVEKLogOn(TOracleSession& session) {
   if (session.Connected()) return;
-  bool asked = false;
-  if (!TakeKeptPassword(session) && jqVEKLogonPrompt) {
-    if (jqVEKLogonPrompt(session)) return;
-    asked = true;
-  }
-  // Once more with what the session holds, so that the failure carries the server's reason
-  // (an unknown alias, a stopped server, a refused password) rather than a bare "not logged on".
-  try {
-    session.SetConnected(true);
-  } catch (const oradirect::EOracleError&) {
-    // A password typed into a logon that failed is not kept: the next logon asks again.
-    if (asked) session.SetLogonPassword(QString());
-    throw;
-  }
+  jqRunLogon([&session] {
+    bool asked = false;
+    if (!TakeKeptPassword(session) && jqVEKLogonPrompt) {
+      if (jqVEKLogonPrompt(session)) return;
+      asked = true;
+    }
+    // Once more with what the session holds, so that the failure carries the server's reason
+    // (an unknown alias, a stopped server, a refused password) rather than a bare "not logged
+    // on".
+    try {
+      session.SetConnected(true);
+    } catch (const oradirect::EOracleError&) {
+      // A password typed into a logon that failed is not kept: the next logon asks again.
+      if (asked) session.SetLogonPassword(QString());
+      throw;
+    }
+  });
 }
 
 TSecretAttributes jqVEKSessionSecret(const QString& database, const QString& user) {

@@ -46,6 +46,8 @@ void TjqIBXDataset::DoMethod(const QString& callName, const Variant& arg1, const
 
 TjqIBXTable::TjqIBXTable() : table_(new TIBTable(jqAdapterOwner())) {
   AdoptDataSet(table_);
+  table_->BeforeOpen = [this](TDataSet*) { jqConnectForData(table_->Database()); };
+  table_->BeforeDescribe = [this](TDataSet*) { jqDescribeUnasked(table_->Database()); };
   NameStem = QStringLiteral("Table");
   jqLoadAdapterIcon(*this, "JQ_IBXTABLE");
 }
@@ -178,7 +180,12 @@ int TjqIBXTable::ShowLinkForm(TDataSet* master) {
 
 TjqIBXQuery::TjqIBXQuery() : query_(new TIBQuery(jqAdapterOwner())) {
   AdoptDataSet(query_);
-  query_->BeforeOpen = [this](TDataSet*) { BeforeOpenQuery(); };
+  query_->BeforeOpen = [this](TDataSet*) {
+    // A logon that fails or is cancelled in a build ends it (the query would connect unguarded).
+    jqConnectForData(query_->Database());
+    BeforeOpenQuery();
+  };
+  query_->BeforeDescribe = [this](TDataSet*) { jqDescribeUnasked(query_->Database()); };
   NameStem = QStringLiteral("Query");
   jqLoadAdapterIcon(*this, "JQ_IBXQUERY");
 }

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "designer/lines_editor_form.h"
+#include "engine/model/dataset.h"
 #include "engine/model/engine_types.h"
 #include "engine/model/globals.h"
 #include "engine/model/registries.h"
@@ -15,12 +16,14 @@
 #include "engine/script/parser.h"
 #include "oracle_oci/oci_database.h"
 #include "oracle_oci/oci_fetch_params.h"
+#include "oracle_oci/oci_login_dialog.h"
 #include "oracle_oci/oci_params.h"
 #include "oracle_oci/oci_query.h"
 #include "platform/db/fields.h"
 #include "platform/db/params.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
+#include "platform/rtl/exceptions.h"
 #include "platform/rtl/streams.h"
 #include "platform/rtl/strings.h"
 #include "platform/rtl/sysutils.h"
@@ -36,6 +39,13 @@ using oci::TOciParam;
 using oci::TOciParams;
 
 namespace {
+
+// Connects database; a logon dialog cancelled while the database was loading leaves it
+// disconnected without a word, which is told here as the cancel it was.
+void ConnectAsked(TOCICustomDatabase& database) {
+  database.SetConnected(true);
+  if (!database.Connected()) throw EAbort(oci::LogonCancelledText());
+}
 
 // Where a report database's password is filed: its server alias and user name.
 TSecretAttributes DatabaseSecret(const TOCIDatabase& database) {
@@ -108,7 +118,34 @@ void TjqOCIDataset::WriteXMLElement(TStream& stream) {
 
 TjqOCIQuery::TjqOCIQuery() : query_(new TOCIQuery(jqAdapterOwner())) {
   AdoptDataSet(query_);
-  query_->BeforeOpen = [this](TDataSet*) { BeforeOpenQuery(); };
+  query_->BeforeOpen = [this](TDataSet*) {
+    // The database logs on before the query opens, so that a logon that fails or is
+    // cancelled in a build ends it (the query would connect it unguarded).
+    if (TOCICustomDatabase* database =
+            TOCICustomDatabase::FindDatabase(query_->DatabaseName(), query_);
+        database != nullptr && !database->Connected())
+      jqRunLogon([database] { ConnectAsked(*database); });
+    BeforeOpenQuery();
+  };
+  // The designer's field lists describe the closed query with its database logged on as
+  // opening would, but ask nobody: only with the password it holds or keeps.
+  query_->BeforeDescribe = [this](TDataSet*) {
+    if (!jqListingFields) return;
+    TOCICustomDatabase* database = TOCICustomDatabase::FindDatabase(query_->DatabaseName(), query_);
+    if (database == nullptr || database->Connected() || !database->LoginPrompt()) return;
+    if (auto* own = dynamic_cast<TOCIDatabase*>(database); own && own->Password().isEmpty())
+      if (std::optional<QString> found = SecretStore().Lookup(DatabaseSecret(*own)))
+        own->SetPassword(*found);
+    if (database->Password().isEmpty()) throw EAbort(QString());
+    database->SetLoginPrompt(false);
+    try {
+      database->SetConnected(true);
+    } catch (...) {
+      database->SetLoginPrompt(true);
+      throw;
+    }
+    database->SetLoginPrompt(true);
+  };
   NameStem = QStringLiteral("Query");
   jqLoadAdapterIcon(*this, "JQ_OCIQUERY");
 }
@@ -362,11 +399,14 @@ TjqOCIDatabase::~TjqOCIDatabase() {
 }
 
 void TjqOCIDatabase::SetConnected(bool value) {
-  if (value && !database_->Connected() && database_->Password().isEmpty()) {
-    if (std::optional<QString> found = SecretStore().Lookup(DatabaseSecret(*database_)))
-      database_->SetPassword(*found);
-  }
-  database_->SetConnected(value);
+  if (!value || database_->Connected()) return database_->SetConnected(value);
+  jqRunLogon([this] {
+    if (database_->Password().isEmpty()) {
+      if (std::optional<QString> found = SecretStore().Lookup(DatabaseSecret(*database_)))
+        database_->SetPassword(*found);
+    }
+    ConnectAsked(*database_);
+  });
 }
 
 void TjqOCIDatabase::SetPropValue(const QString& propertyName, const Variant& value) {

@@ -49,17 +49,8 @@ template <class Database, class Query>
 void WriteGoodsReport(const QString& file, const QString& field,
                       const std::function<void(Database&, Query&)>& fill) {
   const auto place = [&](TjqPage& dialog) {
-    auto d = std::make_unique<Database>();
-    auto q = std::make_unique<Query>();
-    Database* database = d.get();
-    Query* query = q.get();
-    dialog.Add(std::move(d));
-    dialog.Add(std::move(q));
-    database->SetPropValue(QStringLiteral("Name"), QStringLiteral("Database1"));
-    query->SetPropValue(QStringLiteral("Name"), QStringLiteral("Query1"));
-    fill(*database, *query);
-    query->SetPropValue(QStringLiteral("SQL"),
-                        QStringLiteral("SELECT id FROM preview_goods ORDER BY id"));
+    PlaceDatabaseAndQuery<Database, Query>(
+        dialog, QStringLiteral("SELECT id FROM preview_goods ORDER BY id"), fill);
   };
   WriteDialogQueryReport(file, place, {QStringLiteral("G:[DialogForm.Query1.\"%1\"]").arg(field)});
 }
@@ -271,9 +262,9 @@ TEST_F(PreviewLogon, AReportSavedConnectedAsksForItsLogonOncePerPreview) {
   EXPECT_TRUE(said.isEmpty()) << said.join(u'\n').toStdString();
 }
 
-// No server listens behind the alias: the first OK of the logon says why (ORA-12541), and a
-// Cancel then ends the preview without another error. A report saved while connected logs on as
-// it loads: that logon too says why before the build asks again.
+// No server listens behind the alias: the first OK of the logon says why (ORA-12541) and ends
+// the preview, with no second logon dialog. A report saved while connected logs on as it loads:
+// that logon too says why, and the preview ends there.
 TEST_F(PreviewLogon, ALogonThatFailsSaysWhyAtOnce) {
   QFile names(oci::test::ServerHome() + QStringLiteral("/network/admin/tnsnames.ora"));
   ASSERT_TRUE(names.open(QIODevice::ReadOnly));
@@ -328,6 +319,8 @@ TEST_F(PreviewLogon, ALogonThatFailsSaysWhyAtOnce) {
     EXPECT_TRUE(PreviewFromTheMainWindow(QString::fromLatin1(report)).isEmpty());
     expectToldOnceAndQuietCancel(user);
     if (user.LoginsShown > 1) EXPECT_TRUE(beforeSecond.contains(QStringLiteral("ORA-12541")));
+    // The failed logon ended the preview: the build asked no more.
+    EXPECT_EQ(user.LoginsShown, 1);
   }
 
   // Previewed while the server answered, the report's next preview renews its session without
@@ -352,6 +345,7 @@ TEST_F(PreviewLogon, ALogonThatFailsSaysWhyAtOnce) {
   EXPECT_TRUE(PreviewFromTheMainWindow(QStringLiteral("connected.jqf")).isEmpty());
   expectToldOnceAndQuietCancel(user);
   if (user.LoginsShown > 0) EXPECT_TRUE(beforeDialog.contains(QStringLiteral("ORA-12541")));
+  EXPECT_EQ(user.LoginsShown, 0);
   Application().OnException = nullptr;
   ASSERT_TRUE(names.open(QIODevice::WriteOnly | QIODevice::Truncate));
   names.write(aliases);

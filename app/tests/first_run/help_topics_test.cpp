@@ -1,14 +1,17 @@
 // The help beside the built program answers what a report author asks, in the words the program
 // shows: page N of M and the two passes, the manual's steps as the program does them, the date
-// edit's Date, the exports' dialogs, the display format syntax and the picture formats.
+// edit's Date, what a logon that ends a preview tells, the exports' dialogs, the display format
+// syntax and the picture formats.
 #include <gtest/gtest.h>
 
 #include <QFile>
 #include <QRegularExpression>
+#include <stdexcept>
 
 #include "designer/picture_editor.h"
 #include "engine/model/globals.h"
 #include "engine/model/string_table.h"
+#include "report_data/adapter_core.h"
 #include "tests/common/test_support.h"
 
 namespace quarnel::test {
@@ -35,6 +38,10 @@ TEST(HelpTopics, TheHelpSaysWhatTheProgramDoes) {
   const QString reportOptions = Caption(53370);  // its window
   const QString rtfDialog = jqLoadStr(54871);    // the enhanced RTF's options window
   const QString formatWindow = jqLoadStr(53420);
+  // The two notices a logon that ends a preview gives, as the program words them.
+  const QString cancelledLogon = jqLogonNotice(nullptr);
+  const std::runtime_error refusal("");
+  const QString failedLogon = jqLogonNotice(&refusal).section(u'\r', 0, 0);
   const struct {
     const char* page;
     QStringList said;
@@ -53,7 +60,9 @@ TEST(HelpTopics, TheHelpSaysWhatTheProgramDoes) {
        {}},
       {"data.html",
        {QStringLiteral("[DateEdit1.Date]"), QStringLiteral("В инспекторе объектов строка Date"),
-        QStringLiteral("NULL"), QStringLiteral("Вставка поля БД")},
+        QStringLiteral("NULL"), QStringLiteral("Вставка поля БД"), cancelledLogon, failedLogon,
+        QStringLiteral("Диалоговые формы отчета при этом не показываются"),
+        QStringLiteral("Дизайнер открывает отчет, не спрашивая вход")},
        {QStringLiteral("Свойства Date нет в инспекторе")}},
       {"export.html", {rtfDialog}, {QStringLiteral("без окна настроек")}},
   };

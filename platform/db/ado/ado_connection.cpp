@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "platform/db/ado/odbc_util.h"
+#include "platform/db/login_cancel.h"
 #include "platform/ui/ui_service.h"
 
 namespace quarnel {
@@ -205,6 +206,16 @@ bool IsDriverPath(const QString& driver) {
          library.match(driver.trimmed()).hasMatch();
 }
 
+// Whether the pairs lack the user name or the password, which a login prompt would ask for.
+bool LacksLogin(const std::vector<TConnectionPair>& pairs) {
+  const auto has = [&](const char* key) {
+    return std::any_of(pairs.begin(), pairs.end(), [key](const TConnectionPair& p) {
+      return p.Key.compare(QLatin1String(key), Qt::CaseInsensitive) == 0;
+    });
+  };
+  return !has("UID") || !has("PWD");
+}
+
 }  // namespace
 
 std::vector<TConnectionPair> ParseConnectionString(const QString& text) {
@@ -337,6 +348,15 @@ void TADOConnection::SetConnectionString(const QString& value) {
   connectionString_ = value;
 }
 
+bool TADOConnection::AsksLogin() const {
+  if (!LoginPrompt()) return false;
+  try {
+    return LacksLogin(ParseConnectionString(connectionString_));
+  } catch (const EADOError&) {
+    return false;  // connecting says what is wrong with the string
+  }
+}
+
 void TADOConnection::DoConnect() {
   std::vector<TConnectionPair> pairs = ParseConnectionString(connectionString_);
   CheckConnectionPairs(pairs);
@@ -346,7 +366,7 @@ void TADOConnection::DoConnect() {
     return nullptr;
   };
   QString text = BuildConnectionString(pairs);
-  if (LoginPrompt() && (!find("UID") || !find("PWD"))) {
+  if (LoginPrompt() && LacksLogin(pairs)) {
     // What the user types cannot add a keyword: a ';' in it stays inside braces.
     TStringList login;
     login.Add(QStringLiteral("USER NAME=") + (find("UID") ? find("UID")->Value : QString()));
@@ -357,8 +377,8 @@ void TADOConnection::DoConnect() {
       QString user = login.Values(QStringLiteral("USER NAME"));
       QString password;
       if (!InputQuery(QStringLiteral("Database Login"), QStringLiteral("User Name"), user) ||
-          !InputQuery(QStringLiteral("Database Login"), QStringLiteral("Password"), password))
-        throw EADOError(QStringLiteral("Login was cancelled"));
+          !PasswordQuery(QStringLiteral("Database Login"), QStringLiteral("Password"), password))
+        throw ELoginCancelled<EADOError>(QStringLiteral("Login was cancelled"));
       login.SetValues(QStringLiteral("USER NAME"), user);
       login.SetValues(QStringLiteral("PASSWORD"), password);
     }

@@ -101,6 +101,10 @@ class TADOConnection final : public TCustomConnection {
   // A name written with the driver's identifier quote.
   QString QuoteName(const QString& name);
 
+  // Whether connecting would ask for the login: LoginPrompt is set and the string lacks the
+  // user name or the password.
+  bool AsksLogin() const;
+
   // The ODBC connection handle (SQLHDBC) while connected.
   void* Handle() const { return dbc_; }
 

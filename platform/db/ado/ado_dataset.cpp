@@ -156,6 +156,7 @@ TADOConnection* TCustomADODataSet::CheckConnection() {
 }
 
 void TCustomADODataSet::OpenCursor(bool infoQuery) {
+  if (infoQuery && BeforeDescribe) BeforeDescribe(this);
   CheckConnection();
   TCursorDataSet::OpenCursor(infoQuery);
 }

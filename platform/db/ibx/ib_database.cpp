@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "platform/db/ibx/ib_cursor.h"
+#include "platform/db/login_cancel.h"
 #include "platform/ui/ui_service.h"
 
 namespace quarnel {
@@ -27,6 +28,12 @@ QString FindParam(const TStrings& list, const QString& name) {
   for (int i = 0; i < list.Count(); ++i)
     if (ParamName(list[i]) == name) return ParamValue(list[i]);
   return QString();
+}
+
+// Whether the lines lack the user name or the password, which a login prompt would ask for.
+bool LacksLogin(const TStrings& list) {
+  return FindParam(list, QStringLiteral("user_name")).isNull() ||
+         FindParam(list, QStringLiteral("password")).isNull();
 }
 
 void SetParam(TStrings& list, const QString& name, const QString& value) {
@@ -142,23 +149,24 @@ QByteArray TIBDatabase::BuildParameterBlock(TStrings& login) const {
   return block;
 }
 
+bool TIBDatabase::AsksLogin() const { return LoginPrompt() && LacksLogin(params_); }
+
 void TIBDatabase::DoConnect() {
   if (databaseName_.trimmed().isEmpty())
     throw EDatabaseError(QStringLiteral("Database name is missing"));
   // The login parameters are a copy: a password typed at the prompt is never kept in Params.
   TStringList login;
   login.Assign(params_);
-  bool hasUser = !FindParam(login, QStringLiteral("user_name")).isNull();
-  bool hasPassword = !FindParam(login, QStringLiteral("password")).isNull();
-  if (LoginPrompt() && (!hasUser || !hasPassword)) {
+  if (LoginPrompt() && LacksLogin(login)) {
     if (OnLogin) {
       OnLogin(this, login);
     } else {
       QString user = FindParam(login, QStringLiteral("user_name"));
       QString password;
       if (!InputQuery(QStringLiteral("Database Login"), QStringLiteral("User Name"), user) ||
-          !InputQuery(QStringLiteral("Database Login"), QStringLiteral("Password"), password))
-        throw EDatabaseError(QStringLiteral("Login to %1 was cancelled").arg(databaseName_));
+          !PasswordQuery(QStringLiteral("Database Login"), QStringLiteral("Password"), password))
+        throw ELoginCancelled<EDatabaseError>(
+            QStringLiteral("Login to %1 was cancelled").arg(databaseName_));
       SetParam(login, QStringLiteral("user_name"), user);
       SetParam(login, QStringLiteral("password"), password);
     }

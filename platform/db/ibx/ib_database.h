@@ -51,6 +51,9 @@ class TIBDatabase final : public TCustomConnection {
 
   // User tables and views (system tables on request), names trimmed and sorted; connects.
   void GetTableNames(TStrings& list, bool systemTables = false);
+  // Whether connecting would ask for the login: LoginPrompt is set and Params lack the user
+  // name or the password.
+  bool AsksLogin() const;
   // The attachment handle (isc_db_handle) while connected, else 0.
   unsigned int Handle() const { return handle_; }
   // Transactions working with this database (their DefaultDatabase).

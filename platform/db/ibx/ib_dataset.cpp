@@ -136,6 +136,7 @@ std::unique_ptr<TIBCursor> TIBCustomDataSet::NewCursor(const QString& sql) {
 }
 
 void TIBCustomDataSet::OpenCursor(bool infoQuery) {
+  if (infoQuery && BeforeDescribe) BeforeDescribe(this);
   CheckDatabaseAndTransaction();
   TCursorDataSet::OpenCursor(infoQuery);
 }

@@ -406,6 +406,8 @@ TEST_F(AdoLogin, PasswordWithSeparatorsConnectsAndUserCannotAddKeywords) {
     EXPECT_TRUE(c.Connected());
     ASSERT_EQ(ui.Calls().size(), 2u);
     EXPECT_EQ(ui.Calls()[0].Kind, ucInputQuery);
+    // The password is typed unseen.
+    EXPECT_EQ(ui.Calls()[1].Kind, ucPasswordQuery);
   }
   {
     // The user name stays one value: no PWD keyword comes out of it.

@@ -274,6 +274,8 @@ TEST_F(Ibx, LoginPromptAsksThroughTheUiService) {
   EXPECT_TRUE(db_->Connected());
   ASSERT_EQ(ui.Calls().size(), 2u);
   EXPECT_EQ(ui.Calls()[0].Kind, ucInputQuery);
+  // The password is typed unseen.
+  EXPECT_EQ(ui.Calls()[1].Kind, ucPasswordQuery);
   // The typed password is not kept.
   EXPECT_EQ(db_->Params().Count(), 0);
   db_->Close();

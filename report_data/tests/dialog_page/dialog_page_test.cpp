@@ -543,6 +543,66 @@ TEST_F(LookupPage, AFieldTheQueryLacksIsShownOnceAndThePageStays) {
   }
 }
 
+// The list's connection asks for the logon as the page is about to show: a logon cancelled or
+// failed there ends the build with one notice, before the page shows and with no second prompt.
+TEST_F(LookupPage, ALogonThatEndsBeforeThePageEndsTheBuildWithOneNotice) {
+  const struct Case {
+    const char* name;
+    std::vector<TUiAnswer> answers;  // to the user name and the password prompts
+    bool fileReachable;
+    QString notice;  // the notice's first line
+    QString reason;  // what follows it: the driver's reason
+  } cases[] = {
+      // A cancel is told in the words every set uses, not the driver layer's English.
+      {"cancelled", {TUiAnswer::Cancel()}, true, QStringLiteral("Соединение с сервером отменено."),
+       {}},
+      {"failed",
+       {TUiAnswer::Input(QStringLiteral("clerk")), TUiAnswer::Input(QStringLiteral("secret"))},
+       false, QStringLiteral("Нет соединения с сервером."), QStringLiteral("connect failed")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MakeReport(Family::Odbc, QStringLiteral("person_id"), QStringLiteral("name"), false, {}, {});
+    auto* db = dynamic_cast<TjqADODatabase*>(report_->FindObject(QStringLiteral("PeopleDB")));
+    ASSERT_NE(db, nullptr);
+    db->SetPropValue(QStringLiteral("LoginPrompt"), true);
+    if (!c.fileReachable)
+      db->SetPropValue(QStringLiteral("DatabaseName"),
+                       QStringLiteral("DRIVER={%1};Database=/nonexistent/people.db;NoCreat=1")
+                           .arg(QLatin1String(OdbcConfig::kSQLiteDriver)));
+    Reload();
+    const size_t before = ui_.Calls().size();
+    for (const TUiAnswer& answer : c.answers) ui_.Queue(answer);
+    // A page that shows anyway is left with Cancel.
+    bool pageShown = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+      if (auto* form = dynamic_cast<TForm*>(QApplication::activeModalWidget())) {
+        pageShown = true;
+        form->SetModalResult(mrCancel);
+      }
+    });
+    watch.start(20);
+    EXPECT_FALSE(report_->PrepareReport());
+    watch.stop();
+    EXPECT_FALSE(pageShown);
+    QStringList prompts, messages;
+    for (size_t i = before; i < ui_.Calls().size(); ++i)
+      (ui_.Calls()[i].Kind == ucInputQuery || ui_.Calls()[i].Kind == ucPasswordQuery ? prompts
+                                                                                     : messages)
+          << ui_.Calls()[i].Text;
+    EXPECT_EQ(prompts.size(), qsizetype(c.answers.size()));
+    ASSERT_EQ(messages.size(), 1) << messages.join(u'\n').toStdString();
+    const QStringList lines = messages[0].split(u'\r');
+    EXPECT_EQ(lines[0], c.notice) << messages[0].toStdString();
+    if (c.reason.isEmpty()) {
+      EXPECT_EQ(lines.size(), 1) << messages[0].toStdString();
+    } else {
+      EXPECT_TRUE(messages[0].contains(c.reason)) << messages[0].toStdString();
+    }
+  }
+}
+
 // A date edit left empty prints nothing through [DateEdit1.Date], and a filled one its date.
 TEST_F(DialogPage, AnEmptyDateEditPrintsNothing) {
   const struct {

@@ -28,7 +28,6 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/streams.h"
 #include "platform/settings/secret_store.h"
-#include "platform/ui/application.h"
 #include "report_data/direct/direct_adapters.h"
 #include "report_data/editors/fields_editor_form.h"
 #include "report_data/tests/adapter_forms_driver.h"
@@ -565,8 +564,9 @@ TEST_F(DirectReport, LogonWithoutPasswordAsksTheStoreThenTheUser) {
   EXPECT_EQ(prompts_, 2);
 
   // A block saved connected: with the password in the store it loads connected; without it
-  // and nobody to ask, its load tells the component set's logon error at once and goes on
-  // disconnected (raised, the report's reader would pass over it as over a damaged record).
+  // and nobody to ask, its load tells the component set's logon error at once, in one notice,
+  // and goes on disconnected (raised, the report's reader would pass over it as over a damaged
+  // record).
   TMemoryStream block;
   second->SaveToStream(block);
   block.SetPosition(0);
@@ -577,13 +577,11 @@ TEST_F(DirectReport, LogonWithoutPasswordAsksTheStoreThenTheUser) {
   jqVEKLogonPrompt = [](TOracleSession&) { return false; };
   block.SetPosition(0);
   auto* fourth = Place<TjqVEKDatabase>(dialog, QStringLiteral("Database4"));
-  int toldLogonErrors = 0;
-  Application().OnException = [&](const std::exception& e) {
-    if (dynamic_cast<const oradirect::EOracleError*>(&e) != nullptr) ++toldLogonErrors;
-  };
+  const size_t told = ui_.Calls().size();
   EXPECT_NO_THROW(fourth->LoadFromStream(block));
-  Application().OnException = nullptr;
-  EXPECT_EQ(toldLogonErrors, 1);
+  ASSERT_EQ(ui_.Calls().size(), told + 1);
+  EXPECT_TRUE(ui_.Calls()[told].Text.startsWith(QStringLiteral("Нет соединения с сервером.")))
+      << ui_.Calls()[told].Text.toStdString();
   EXPECT_FALSE(fourth->Session()->Connected());
 }
 

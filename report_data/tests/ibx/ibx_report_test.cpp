@@ -13,6 +13,7 @@
 #include "engine/files/design_page.h"
 #include "engine/files/prepared_pages.h"
 #include "engine/files/report.h"
+#include "engine/model/dataset.h"
 #include "engine/model/globals.h"
 #include "engine/model/printer.h"
 #include "engine/model/registries.h"
@@ -122,6 +123,50 @@ TEST_F(IbxReport, LoadsWithEveryLinkAndBuildsTheSelectedRows) {
   jqVariables->SetVariable(QStringLiteral("MinAmt"), 4);
   ASSERT_TRUE(report_->PrepareReport()) << jqLoadErrorMessage.toStdString();
   EXPECT_EQ(PreparedTexts(), (QStringList{"C:1", "O:10", "O:14", "C:2", "O:11"}));
+}
+
+// A logon prompt cancelled in a build ends it with the one notice every set gives, in Russian,
+// and asks nothing more.
+TEST_F(IbxReport, ACancelledLogonEndsTheBuildWithTheRussianNotice) {
+  MakeReport();
+  auto* db = Find<TjqIBXDatabase>("Database1");
+  ASSERT_NE(db, nullptr);
+  db->SetPropValue(QStringLiteral("LoginPrompt"), true);
+  ASSERT_TRUE(LoadForm(SaveForm()));
+  ui_.Queue(TUiAnswer::Cancel());
+  EXPECT_FALSE(report_->PrepareReport());
+  QStringList prompts, messages;
+  for (const auto& call : ui_.Calls())
+    (call.Kind == ucInputQuery ? prompts : messages) << call.Text;
+  EXPECT_EQ(prompts.size(), 1);
+  EXPECT_EQ(messages, QStringList{QStringLiteral("Соединение с сервером отменено.")});
+}
+
+// The designer's field lists describe a closed query without asking for the logon: where the
+// database would ask, its fields stay unknown; where it has what it needs, they are listed.
+TEST_F(IbxReport, TheFieldListsAskNobodyForTheLogon) {
+  const struct {
+    const char* name;
+    QString params;
+    QStringList fields;
+  } cases[] = {
+      {"no password", QStringLiteral("user_name=SYSDBA"), {}},
+      {"user and password given", QStringLiteral("user_name=SYSDBA\npassword=masterkey"),
+       {QStringLiteral("ORDER_ID")}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    MakeReport();
+    auto* db = Find<TjqIBXDatabase>("Database1");
+    ASSERT_NE(db, nullptr);
+    db->SetPropValue(QStringLiteral("Params"), c.params);
+    db->SetPropValue(QStringLiteral("LoginPrompt"), true);
+    const size_t before = ui_.Calls().size();
+    TStringList names;
+    jqGetFieldNames(Find<TjqIBXQuery>("Query1")->Query(), names);
+    EXPECT_EQ(names.ToStringList(), c.fields);
+    EXPECT_EQ(ui_.Calls().size(), before) << Said();
+  }
 }
 
 TEST_F(IbxReport, IndexNameAndIndexFieldNamesRoundTrip) {

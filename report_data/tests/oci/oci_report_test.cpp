@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "designer/combo_edit.h"
+#include "engine/model/dataset.h"
 #include "engine/model/designer_protocol.h"
 #include "engine/model/globals.h"
 #include "engine/model/registries.h"
@@ -127,6 +128,15 @@ class OciReport : public OciReportBase {
                        .arg(c.section(u'|', 0, 0), where));
     }
     return rows;
+  }
+  // Database1 of the RepDb logon, which asks for its password in the logon dialog.
+  TjqOCIDatabase* PlaceAskingDatabase(int page) {
+    auto* db = Place<TjqOCIDatabase>(page, QStringLiteral("Database1"));
+    db->SetPropValue(QStringLiteral("DatabaseName"), QStringLiteral("RepDb"));
+    db->SetPropValue(QStringLiteral("ServerName"), QStringLiteral("ORCL"));
+    db->SetPropValue(QStringLiteral("UserName"), QStringLiteral("scott"));
+    db->SetPropValue(QStringLiteral("LoginPrompt"), true);
+    return db;
   }
   // What the components would show the user is collected instead.
   oci::test::ShownErrors shown_;
@@ -634,6 +644,45 @@ TEST_F(OciReport, ParamsEditorCancelRestoresAndOkMarksTheReport) {
   }
 }
 
+// The designer's field lists describe a closed query over a database that asks for its logon
+// without asking anybody: with no password at hand the fields stay unknown, with the one kept
+// for the logon the database connects and the fields are listed.
+TEST_F(OciReport, DescribingAClosedQueryAsksNobodyForTheLogon) {
+  NewReport();
+  const int dialog = AddDialogPage();
+  auto* db = PlaceAskingDatabase(dialog);
+  auto* q = PlaceQuery(dialog, QStringLiteral("Query1"),
+                       QStringLiteral("SELECT cust_id, name FROM customers"));
+  oci::test::ModalAnswerer user;
+  user.Cancel();  // a logon dialog that shows all the same is cancelled
+  const struct {
+    const char* name;
+    bool kept;
+    QStringList fields;
+  } cases[] = {
+      {"no password", false, {}},
+      {"a kept password", true, {QStringLiteral("CUST_ID"), QStringLiteral("NAME")}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.kept)
+      SecretStore().Store({{secret_attr::Purpose, QStringLiteral("quarnel-report-oci-database")},
+                           {secret_attr::Alias, QStringLiteral("ORCL")},
+                           {secret_attr::User, QStringLiteral("scott")}},
+                          QStringLiteral("t"), QString::fromLatin1(kPassword));
+    TStringList names;
+    jqGetFieldNames(q->Query(), names);
+    QStringList fields = names.ToStringList();
+    for (QString& f : fields) f = f.toUpper();
+    EXPECT_EQ(fields, c.fields);
+    EXPECT_EQ(user.LoginsShown, 0);
+    EXPECT_EQ(db->GetPropValue(QStringLiteral("Connected")).AsBoolean(), c.kept);
+    // The database still asks when the data is needed.
+    EXPECT_TRUE(db->GetPropValue(QStringLiteral("LoginPrompt")).AsBoolean());
+  }
+  EXPECT_EQ(shown_.Messages, QStringList());
+}
+
 // A report database that asks for its logon in the dialog during a build: nothing is said
 // about storing passwords (nobody asked to store one), a refused password says why at once, and
 // a Cancel stops the build saying in Russian that the logon was cancelled.
@@ -641,11 +690,7 @@ TEST_F(OciReport, LogonDialogOfABuildSaysWhyAndCancelStopsTheBuild) {
   TSecretStoreScope noStore{std::make_unique<TNoSecretStore>()};
   NewReport();
   const int dialog = AddDialogPage();
-  auto* db = Place<TjqOCIDatabase>(dialog, QStringLiteral("Database1"));
-  db->SetPropValue(QStringLiteral("DatabaseName"), QStringLiteral("RepDb"));
-  db->SetPropValue(QStringLiteral("ServerName"), QStringLiteral("ORCL"));
-  db->SetPropValue(QStringLiteral("UserName"), QStringLiteral("scott"));
-  db->SetPropValue(QStringLiteral("LoginPrompt"), true);
+  auto* db = PlaceAskingDatabase(dialog);
   PlaceQuery(dialog, QStringLiteral("Query1"),
              QStringLiteral("SELECT cust_id FROM customers ORDER BY cust_id"));
   AddBand(btMasterData, QStringLiteral("DialogForm._Query1"), 20,
