@@ -293,6 +293,20 @@ class Rewriter {
             Emit("qoci.text_number(" + literal + ")", tk.begin);
             break;
           }
+          // A text literal as a result of CASE, COALESCE or NVL2 stays text, so that a number
+          // or a date among the other results is Oracle's inconsistent datatypes, where the
+          // server would read the text as the other's type.
+          if (literal != "''" && WholeResult(i)) {
+            Emit(literal + "::text", tk.begin, true);
+            break;
+          }
+          // A literal joined by || is text, so that the operator of the other operand's very
+          // type is an exact match (a TIMESTAMP(n) is written by NLS_TIMESTAMP_FORMAT, not as
+          // the DATE the server would reduce it to).
+          if (literal != "''" && LiteralBesideConcat(i)) {
+            Emit(literal + "::text", tk.begin, true);
+            break;
+          }
           // A format given to TO_CHAR is text, so that a TIMESTAMP(n)'s own TO_CHAR, which
           // writes n digits of a fraction, is an exact match for the call.
           if (literal != "''" && !openers_.empty() && openers_.back() == "TO_CHAR" &&
@@ -427,6 +441,24 @@ class Rewriter {
     if (w == "DATE" || w == "TIMESTAMP" || w == "INTERVAL" || w == "TIME") return false;
     const size_t after = Next(i + 1, t_.size());
     return arithmetic(after) || (before != std::string::npos && arithmetic(before));
+  }
+  bool WholeResult(size_t i) const {
+    const size_t before = Prev(i);
+    const size_t after = Next(i + 1, t_.size());
+    if (before == std::string::npos || after >= t_.size()) return false;
+    const std::string b = WordAt(before), a = WordAt(after);
+    if ((b == "THEN" || b == "ELSE") && (a == "WHEN" || a == "ELSE" || a == "END")) return true;
+    return !openers_.empty() && (openers_.back() == "COALESCE" || openers_.back() == "NVL2") &&
+           (Is(before, SqlToken::Symbol, "(") || Is(before, SqlToken::Symbol, ",")) &&
+           (Is(after, SqlToken::Symbol, ")") || Is(after, SqlToken::Symbol, ","));
+  }
+  bool LiteralBesideConcat(size_t i) const {
+    const size_t before = Prev(i);
+    const std::string w = before == std::string::npos ? "" : WordAt(before);
+    if (w == "DATE" || w == "TIMESTAMP" || w == "INTERVAL" || w == "TIME") return false;
+    const size_t after = Next(i + 1, t_.size());
+    return (after < t_.size() && Is(after, SqlToken::Symbol, "||")) ||
+           (before != std::string::npos && Is(before, SqlToken::Symbol, "||"));
   }
   bool LiteralComparedWithLiteral(size_t i, size_t end) const {
     auto alone = [&](size_t j) {
@@ -2190,9 +2222,11 @@ class Rewriter {
     Emit("CASE WHEN ", t_[open].begin);
     Argument(args[0], close, depth);
     Emit(" IS NOT NULL THEN ", t_[open].begin);
+    openers_.push_back("NVL2");
     Argument(args[1], close, depth);
     Emit(" ELSE ", t_[open].begin);
     Argument(args[2], close, depth);
+    openers_.pop_back();
     Emit(" END", t_[open].begin);
     return close;
   }
