@@ -394,6 +394,13 @@ class Rewriter {
           }
           break;
         case SqlToken::Number:
+          // A number after the first argument of GREATEST or LEAST goes as its text, so that
+          // it and text literals make one list; each is read back in the first one's type.
+          if (!openers_.empty() && (openers_.back() == "GREATEST" || openers_.back() == "LEAST") &&
+              WholeArgumentAfterFirst(i)) {
+            Emit("qoci.ora_text(" + s + ")", tk.begin, true);
+            break;
+          }
           // GROUP BY 1 groups by the constant to Oracle, where the server reads a position.
           Emit(GroupByItem(i) ? s + "::numeric" : s, tk.begin, true);
           break;
@@ -441,6 +448,13 @@ class Rewriter {
     if (w == "DATE" || w == "TIMESTAMP" || w == "INTERVAL" || w == "TIME") return false;
     const size_t after = Next(i + 1, t_.size());
     return arithmetic(after) || (before != std::string::npos && arithmetic(before));
+  }
+  bool WholeArgumentAfterFirst(size_t i) const {
+    const size_t before = Prev(i);
+    const size_t after = Next(i + 1, t_.size());
+    return before != std::string::npos && after < t_.size() &&
+           Is(before, SqlToken::Symbol, ",") &&
+           (Is(after, SqlToken::Symbol, ")") || Is(after, SqlToken::Symbol, ","));
   }
   bool WholeResult(size_t i) const {
     const size_t before = Prev(i);

@@ -639,6 +639,15 @@ inline const DialectCase kSemanticsCases[] = {
     {"InsertTooLongInBlock",
      "begin insert into ds_dept (deptno, dname) values (50, 'AVERYLONGDEPARTMENTNAME'); end;",
      nullptr, "ORA-12899: value too large for column"},
+    // GREATEST and LEAST read every later argument, text or number, in the first one's type;
+    // a product of quotients keeps NUMBER's forty digits.
+    {"GreatestOfMixedLiterals",
+     "select greatest('a', 1, 'b'), least('b', 2, 'c'), greatest(1, '2', 3), least(sal, '900', 5000), "
+     "greatest(2, '3', 1, '20') from dl_emp where empno = 7839",
+     "b|2|3|900|20", nullptr},
+    {"ProductOfQuotients", "select to_char((1/3) * (1/3)), to_char(1/3 * 3) from dual",
+     ".1111111111111111111111111111111111111111|.9999999999999999999999999999999999999999",
+     nullptr},
     // What the stand-in cannot run is refused by name.
     // The session's date format and language, set last: the cases above read the defaults.
     // TO_DATE without an NLS argument reads the names of the session's language.
