@@ -311,6 +311,9 @@ class Rewriter {
           // writes n digits of a fraction, is an exact match for the call.
           if (literal != "''" && !openers_.empty() && openers_.back() == "TO_CHAR" &&
               Prev(i) != std::string::npos && Is(Prev(i), SqlToken::Symbol, ",")) {
+            // a DATE has no fraction of a second to write
+            if (DateWithFraction(i) && failed_.text.empty())
+              failed_ = {1821, "date format not recognized", tk.begin};
             Emit(literal + "::text", tk.begin, true);
             break;
           }
@@ -448,6 +451,38 @@ class Rewriter {
     if (w == "DATE" || w == "TIMESTAMP" || w == "INTERVAL" || w == "TIME") return false;
     const size_t after = Next(i + 1, t_.size());
     return arithmetic(after) || (before != std::string::npos && arithmetic(before));
+  }
+  // Whether the TO_CHAR format at i asks for FF of what is plainly a DATE: SYSDATE, a DATE
+  // literal or a TO_DATE call.
+  bool DateWithFraction(size_t i) const {
+    std::string format = UpperAscii(Text(i));
+    for (size_t q = format.find('"'); q != std::string::npos; q = format.find('"')) {
+      const size_t closing = format.find('"', q + 1);
+      format.erase(q, closing == std::string::npos ? std::string::npos : closing - q + 1);
+    }
+    if (format.find("FF") == std::string::npos) return false;
+    const size_t comma = Prev(i);
+    size_t open = std::string::npos;
+    for (size_t k = comma, level = 0; k-- > 0;) {
+      if (Is(k, SqlToken::Symbol, ")")) ++level;
+      if (Is(k, SqlToken::Symbol, "(")) {
+        if (level == 0) {
+          open = k;
+          break;
+        }
+        --level;
+      }
+    }
+    if (open == std::string::npos) return false;
+    const size_t first = Next(open + 1, comma);
+    if (first >= comma) return false;
+    const std::string w = WordAt(first);
+    const size_t second = Next(first + 1, comma);
+    if (w == "SYSDATE") return second >= comma;
+    if (w == "DATE")
+      return second < comma && t_[second].kind == SqlToken::String && Next(second + 1, comma) >= comma;
+    return w == "TO_DATE" && second < comma && Is(second, SqlToken::Symbol, "(") &&
+           Next(Close(second, comma) + 1, comma) >= comma;
   }
   bool WholeArgumentAfterFirst(size_t i) const {
     const size_t before = Prev(i);

@@ -648,6 +648,15 @@ inline const DialectCase kSemanticsCases[] = {
     {"ProductOfQuotients", "select to_char((1/3) * (1/3)), to_char(1/3 * 3) from dual",
      ".1111111111111111111111111111111111111111|.9999999999999999999999999999999999999999",
      nullptr},
+    // A DATE has no fraction of a second: FF is not one of its format's elements.
+    {"FractionOfDate", "select to_char(sysdate, 'HH24:MI:SS.FF') from dual", nullptr,
+     "ORA-01821: date format not recognized"},
+    {"FractionOfDateLiteral", "select to_char(date '2024-01-01', 'FF3') from dual", nullptr,
+     "ORA-01821: date format not recognized"},
+    {"FractionOfTimestampNotDate",
+     "select to_char(to_timestamp('2024-01-01 10:00:00.25', 'YYYY-MM-DD HH24:MI:SS.FF'), "
+     "'FF2 \"FF\"'), to_char(date '2024-01-01', 'YYYY \"FF\"') from dual",
+     "25 FF|2024 FF", nullptr},
     // What the stand-in cannot run is refused by name.
     // The session's date format and language, set last: the cases above read the defaults.
     // TO_DATE without an NLS argument reads the names of the session's language.
