@@ -32,6 +32,10 @@ CREATE FUNCTION qoci.number_avg_final(s numeric[]) RETURNS numeric LANGUAGE sql 
 CREATE AGGREGATE qoci.avg(numeric) (SFUNC = qoci.number_avg_step, STYPE = numeric[],
                                     FINALFUNC = qoci.number_avg_final);
 CREATE OPERATOR qoci./ (LEFTARG = numeric, RIGHTARG = numeric, FUNCTION = qoci.number_quotient);
+-- A product of NUMBERs keeps the same digits: a product of quotients is rounded back to them.
+CREATE FUNCTION qoci.number_product(a numeric, b numeric) RETURNS numeric LANGUAGE sql
+  IMMUTABLE STRICT AS $$ SELECT qoci.number_precision(a OPERATOR(pg_catalog.*) b) $$;
+CREATE OPERATOR qoci.* (LEFTARG = numeric, RIGHTARG = numeric, FUNCTION = qoci.number_product);
 -- Integers divide as NUMBERs do: 7/2 is 3.5. Every pair of integer types has an operator of its
 -- own in pg_catalog, so every pair gets one here.
 DO $qoci_div$

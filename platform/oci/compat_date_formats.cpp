@@ -589,8 +589,12 @@ BEGIN
   END IF;
   RETURN result + pg_catalog.make_interval(hours => hh, mins => mi, secs => ss + frac);
 END $$;
+-- Without an NLS argument the names are those of the session's NLS_DATE_LANGUAGE.
 CREATE OR REPLACE FUNCTION qoci.to_date(value text, mask text) RETURNS timestamp(0)
-  LANGUAGE sql STABLE AS $$ SELECT qoci.parse_datetime(value, mask)::timestamp(0) $$;
+  LANGUAGE sql STABLE AS $$
+  SELECT CASE WHEN coalesce(qoci.session_date_language(), 'AMERICAN') = 'AMERICAN'
+              THEN qoci.parse_datetime(value, mask)::timestamp(0)
+              ELSE qoci.to_date(value, mask, NULL) END $$;
 CREATE OR REPLACE FUNCTION qoci.to_timestamp(value text, fmt text) RETURNS timestamp
   LANGUAGE sql STABLE AS $$ SELECT qoci.parse_datetime(value, fmt) $$;
 -- An interval is YEAR TO MONTH or DAY TO SECOND, never both: the server's one interval type
@@ -789,6 +793,31 @@ BEGIN
   CREATE FUNCTION qoci.to_char(value qoci.timestamp) RETURNS text LANGUAGE sql STABLE
     AS $f$ SELECT qoci.format_date(value, qoci.nls_timestamp_format(), qoci.session_date_language(),
                                    6) $f$;
+END $do$;
+-- A TIMESTAMP as text (CAST, ||) by NLS_TIMESTAMP_FORMAT: its domain is named, since the
+-- server reduces it to the DATE's type wherever a function takes any type; a DATE's own
+-- function keeps the call of a DATE from choosing among the domains.
+CREATE FUNCTION qoci.ora_text(v pg_catalog.timestamp) RETURNS text LANGUAGE sql STABLE
+  AS $$ SELECT qoci.to_char(v) $$;
+CREATE FUNCTION qoci.ora_text(v date) RETURNS text LANGUAGE sql STABLE
+  AS $$ SELECT qoci.to_char(v::pg_catalog.timestamp) $$;
+DO $do$
+DECLARE
+  d text;
+BEGIN
+  FOR n IN -1 .. 9 LOOP
+    d := CASE WHEN n < 0 THEN 'qoci.timestamp' ELSE 'qoci.timestamp_' || n END;
+    EXECUTE pg_catalog.format(
+      'CREATE FUNCTION qoci.ora_text(v %1$s) RETURNS text LANGUAGE sql STABLE '
+      'AS $f$ SELECT qoci.to_char(v) $f$;'
+      'CREATE FUNCTION qoci.concat_timestamp(a text, b %1$s) RETURNS text LANGUAGE sql STABLE '
+      'AS $f$ SELECT qoci.concat_ora(a, qoci.to_char(b)) $f$;'
+      'CREATE FUNCTION qoci.concat_timestamp(a %1$s, b text) RETURNS text LANGUAGE sql STABLE '
+      'AS $f$ SELECT qoci.concat_ora(qoci.to_char(a), b) $f$;'
+      'CREATE OPERATOR qoci.|| (LEFTARG = text, RIGHTARG = %1$s, FUNCTION = qoci.concat_timestamp);'
+      'CREATE OPERATOR qoci.|| (LEFTARG = %1$s, RIGHTARG = text, FUNCTION = qoci.concat_timestamp)',
+      d);
+  END LOOP;
 END $do$;
 -- A date given to TO_DATE is read as its text by the session's format, as Oracle converts it.
 CREATE OR REPLACE FUNCTION qoci.to_date(value timestamp, mask text) RETURNS timestamp(0)

@@ -335,8 +335,9 @@ DECLARE
   names text[];
   l text := qoci.nls_language(nls);
 BEGIN
+  -- read by the parser itself: the two-argument TO_DATE comes back here in another language
   IF l = 'AMERICAN' OR value IS NULL THEN
-    RETURN qoci.to_date(value, fmt);
+    RETURN qoci.parse_datetime(value, fmt)::timestamp(0);
   END IF;
   FOR k IN 1 .. 12 LOOP
     names := ARRAY[(qoci.date_names(l, 'GEN'))[k], (qoci.date_names(l, 'MONTH'))[k],
@@ -352,7 +353,7 @@ BEGIN
     v := pg_catalog.replace(v, qoci.upper((qoci.date_names(l, 'DAY'))[k]), '');
   END LOOP;
   m := pg_catalog.regexp_replace(m, 'DAY|DY', '', 'gi');
-  RETURN qoci.to_date(v, m);
+  RETURN qoci.parse_datetime(v, m)::timestamp(0);
 END $$;
 -- A number in scientific notation with as many digits as it needs (TO_CHAR's TME): 1.2345E+03.
 CREATE OR REPLACE FUNCTION qoci.number_sci(value numeric) RETURNS text LANGUAGE plpgsql IMMUTABLE

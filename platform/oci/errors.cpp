@@ -8,6 +8,7 @@
 #include <set>
 #include <sstream>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/oci/nls_lang.h"
@@ -149,20 +150,23 @@ struct Mapped {
 
 // Whether the text has GROUP BY at all: the server says alike what Oracle tells apart as a
 // select list without GROUP BY (ORA-00937) and an expression missing from it (ORA-00979).
-bool HasGroupBy(const std::string* sql) {
+// Whether the text has the word (or, with second, the two words in a row).
+bool HasWords(const std::string* sql, const std::string& first, const std::string& second = "") {
   if (sql == nullptr) return true;
   std::vector<SqlToken> tokens;
   size_t bad = 0;
   if (!TokenizeSql(*sql, tokens, bad)) return true;
-  bool group = false;
+  bool seen = false;
   for (const SqlToken& t : tokens) {
     if (t.kind == SqlToken::Space || t.kind == SqlToken::Comment) continue;
     const std::string w = t.kind == SqlToken::Word ? UpperAscii(sql->substr(t.begin, t.end - t.begin)) : "";
-    if (group && w == "BY") return true;
-    group = w == "GROUP";
+    if (second.empty() && w == first) return true;
+    if (!second.empty() && seen && w == second) return true;
+    seen = w == first;
   }
   return false;
 }
+bool HasGroupBy(const std::string* sql) { return HasWords(sql, "GROUP", "BY"); }
 
 // A syntax error where an expression was due: at the end of the text or before FROM, a comma or
 // a closing parenthesis.
@@ -191,8 +195,53 @@ bool InPlsqlAssignment(const PGresult* res) {
   return false;
 }
 
+// A SELECT INTO or FETCH of the block that put a value into too short a variable: the
+// statement itself had run (its own text is not in the context), only the copy failed.
+bool InPlsqlInto(const PGresult* res) {
+  std::istringstream context(Field(res, PG_DIAG_CONTEXT));
+  std::string line;
+  bool into = false;
+  while (std::getline(context, line)) {
+    if (line.rfind("SQL statement \"", 0) == 0) return false;
+    if (line.find(" at SQL statement") != std::string::npos ||
+        line.find(" at FETCH") != std::string::npos) {
+      into = true;
+      break;
+    }
+  }
+  return into;
+}
+
+// Oracle's name of a server type in an inconsistent-datatypes message.
+std::string OracleTypeName(const std::string& type) {
+  if (type == "numeric" || type == "integer" || type == "bigint" || type == "smallint" ||
+      type == "double precision" || type == "real")
+    return "NUMBER";
+  if (type == "text" || type == "character varying" || type == "character") return "CHAR";
+  if (type == "timestamp without time zone" || type == "date") return "DATE";
+  if (type.find("timestamp") != std::string::npos) return "TIMESTAMP";
+  if (type == "interval") return "INTERVAL";
+  return UpperAscii(type);
+}
+
 Mapped MapState(const PGresult* res, const std::string& state, const std::string& message,
                 bool isDelete, const std::string* sql) {
+  if (state == "22001" && InPlsqlInto(res))
+    return {kOraValueError, "PL/SQL: numeric or value error: character string buffer too small"};
+  // "CASE types numeric and text cannot be matched": results of two types, as Oracle refuses
+  if (state == "42804" && (message.rfind("CASE types ", 0) == 0 ||
+                           message.rfind("COALESCE types ", 0) == 0)) {
+    const size_t from = message.find(" types ") + 7, andAt = message.find(" and ", from);
+    const size_t cannot = message.find(" cannot be matched", andAt);
+    if (andAt != std::string::npos && cannot != std::string::npos) {
+      std::string first = OracleTypeName(message.substr(from, andAt - from));
+      std::string then = OracleTypeName(message.substr(andAt + 5, cannot - andAt - 5));
+      // the server weighs a CASE's ELSE (NVL2's second result) first, Oracle its first THEN
+      if (message[1] == 'A' && (HasWords(sql, "ELSE") || HasWords(sql, "NVL2")))
+        std::swap(first, then);
+      return {kOraInconsistentTypes, "inconsistent datatypes: expected " + first + " got " + then};
+    }
+  }
   if (InPlsqlAssignment(res)) {
     const std::string prefix = "PL/SQL: numeric or value error: ";
     if (state == "22001") return {kOraValueError, prefix + "character string buffer too small"};

@@ -293,10 +293,27 @@ class Rewriter {
             Emit("qoci.text_number(" + literal + ")", tk.begin);
             break;
           }
+          // A text literal as a result of CASE, COALESCE or NVL2 stays text, so that a number
+          // or a date among the other results is Oracle's inconsistent datatypes, where the
+          // server would read the text as the other's type.
+          if (literal != "''" && WholeResult(i)) {
+            Emit(literal + "::text", tk.begin, true);
+            break;
+          }
+          // A literal joined by || is text, so that the operator of the other operand's very
+          // type is an exact match (a TIMESTAMP(n) is written by NLS_TIMESTAMP_FORMAT, not as
+          // the DATE the server would reduce it to).
+          if (literal != "''" && LiteralBesideConcat(i)) {
+            Emit(literal + "::text", tk.begin, true);
+            break;
+          }
           // A format given to TO_CHAR is text, so that a TIMESTAMP(n)'s own TO_CHAR, which
           // writes n digits of a fraction, is an exact match for the call.
           if (literal != "''" && !openers_.empty() && openers_.back() == "TO_CHAR" &&
               Prev(i) != std::string::npos && Is(Prev(i), SqlToken::Symbol, ",")) {
+            // a DATE has no fraction of a second to write
+            if (DateWithFraction(i) && failed_.text.empty())
+              failed_ = {1821, "date format not recognized", tk.begin};
             Emit(literal + "::text", tk.begin, true);
             break;
           }
@@ -380,6 +397,13 @@ class Rewriter {
           }
           break;
         case SqlToken::Number:
+          // A number after the first argument of GREATEST or LEAST goes as its text, so that
+          // it and text literals make one list; each is read back in the first one's type.
+          if (!openers_.empty() && (openers_.back() == "GREATEST" || openers_.back() == "LEAST") &&
+              WholeArgumentAfterFirst(i)) {
+            Emit("qoci.ora_text(" + s + ")", tk.begin, true);
+            break;
+          }
           // GROUP BY 1 groups by the constant to Oracle, where the server reads a position.
           Emit(GroupByItem(i) ? s + "::numeric" : s, tk.begin, true);
           break;
@@ -427,6 +451,63 @@ class Rewriter {
     if (w == "DATE" || w == "TIMESTAMP" || w == "INTERVAL" || w == "TIME") return false;
     const size_t after = Next(i + 1, t_.size());
     return arithmetic(after) || (before != std::string::npos && arithmetic(before));
+  }
+  // Whether the TO_CHAR format at i asks for FF of what is plainly a DATE: SYSDATE, a DATE
+  // literal or a TO_DATE call.
+  bool DateWithFraction(size_t i) const {
+    std::string format = UpperAscii(Text(i));
+    for (size_t q = format.find('"'); q != std::string::npos; q = format.find('"')) {
+      const size_t closing = format.find('"', q + 1);
+      format.erase(q, closing == std::string::npos ? std::string::npos : closing - q + 1);
+    }
+    if (format.find("FF") == std::string::npos) return false;
+    const size_t comma = Prev(i);
+    size_t open = std::string::npos;
+    for (size_t k = comma, level = 0; k-- > 0;) {
+      if (Is(k, SqlToken::Symbol, ")")) ++level;
+      if (Is(k, SqlToken::Symbol, "(")) {
+        if (level == 0) {
+          open = k;
+          break;
+        }
+        --level;
+      }
+    }
+    if (open == std::string::npos) return false;
+    const size_t first = Next(open + 1, comma);
+    if (first >= comma) return false;
+    const std::string w = WordAt(first);
+    const size_t second = Next(first + 1, comma);
+    if (w == "SYSDATE") return second >= comma;
+    if (w == "DATE")
+      return second < comma && t_[second].kind == SqlToken::String && Next(second + 1, comma) >= comma;
+    return w == "TO_DATE" && second < comma && Is(second, SqlToken::Symbol, "(") &&
+           Next(Close(second, comma) + 1, comma) >= comma;
+  }
+  bool WholeArgumentAfterFirst(size_t i) const {
+    const size_t before = Prev(i);
+    const size_t after = Next(i + 1, t_.size());
+    return before != std::string::npos && after < t_.size() &&
+           Is(before, SqlToken::Symbol, ",") &&
+           (Is(after, SqlToken::Symbol, ")") || Is(after, SqlToken::Symbol, ","));
+  }
+  bool WholeResult(size_t i) const {
+    const size_t before = Prev(i);
+    const size_t after = Next(i + 1, t_.size());
+    if (before == std::string::npos || after >= t_.size()) return false;
+    const std::string b = WordAt(before), a = WordAt(after);
+    if ((b == "THEN" || b == "ELSE") && (a == "WHEN" || a == "ELSE" || a == "END")) return true;
+    return !openers_.empty() && (openers_.back() == "COALESCE" || openers_.back() == "NVL2") &&
+           (Is(before, SqlToken::Symbol, "(") || Is(before, SqlToken::Symbol, ",")) &&
+           (Is(after, SqlToken::Symbol, ")") || Is(after, SqlToken::Symbol, ","));
+  }
+  bool LiteralBesideConcat(size_t i) const {
+    const size_t before = Prev(i);
+    const std::string w = before == std::string::npos ? "" : WordAt(before);
+    if (w == "DATE" || w == "TIMESTAMP" || w == "INTERVAL" || w == "TIME") return false;
+    const size_t after = Next(i + 1, t_.size());
+    return (after < t_.size() && Is(after, SqlToken::Symbol, "||")) ||
+           (before != std::string::npos && Is(before, SqlToken::Symbol, "||"));
   }
   bool LiteralComparedWithLiteral(size_t i, size_t end) const {
     auto alone = [&](size_t j) {
@@ -2190,9 +2271,11 @@ class Rewriter {
     Emit("CASE WHEN ", t_[open].begin);
     Argument(args[0], close, depth);
     Emit(" IS NOT NULL THEN ", t_[open].begin);
+    openers_.push_back("NVL2");
     Argument(args[1], close, depth);
     Emit(" ELSE ", t_[open].begin);
     Argument(args[2], close, depth);
+    openers_.pop_back();
     Emit(" END", t_[open].begin);
     return close;
   }

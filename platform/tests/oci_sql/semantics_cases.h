@@ -606,8 +606,70 @@ inline const DialectCase kSemanticsCases[] = {
      "to_char(cast(timestamp '2024-01-01 10:00:00.556' as timestamp(1)), 'SS.FF'), "
      "to_char(timestamp '2024-01-01 10:00:00.5', 'SS.FF') from ds_stamps",
      "10:00:00.56|10:00:01|5600|+000000000 00:00:00.560000|00.6|00.500000", nullptr},
+    // A TIMESTAMP as text, cast or joined, is written by NLS_TIMESTAMP_FORMAT with its own
+    // digits of a fraction, not as a DATE.
+    {"TimestampAsText",
+     "select cast(shipped as varchar2(40)), 'x' || shipped, paid || '!' from ds_ord",
+     "02-MAR-24 12.30.00.000000 PM|x02-MAR-24 12.30.00.000000 PM|02-MAR-24 01.30.00.000 PM!",
+     nullptr},
+    // Results of CASE, COALESCE and NVL2 are of one type: a text beside a number or a date
+    // column is inconsistent, never read as a number; texts alone, or with NULLs, are fine.
+    {"CoalesceOfNumberAndText", "select coalesce(sal, 'none') from dl_emp", nullptr,
+     "ORA-00932: inconsistent datatypes: expected NUMBER got CHAR"},
+    {"Nvl2OfNumberAndText", "select nvl2(comm_pct, sal, 'none') from dl_emp", nullptr,
+     "ORA-00932: inconsistent datatypes: expected NUMBER got CHAR"},
+    {"CaseOfNumberColumnAndText",
+     "select case when sal > 2000 then sal else 'low' end from dl_emp", nullptr,
+     "ORA-00932: inconsistent datatypes: expected NUMBER got CHAR"},
+    {"CaseOfTextAndDateColumn",
+     "select case when sal > 2000 then 'high' else hiredate end from dl_emp", nullptr,
+     "ORA-00932: inconsistent datatypes: expected CHAR got DATE"},
+    {"ResultsOfTexts",
+     "select coalesce(note, 'none'), case when sal > 1500 then 'high' else note end, "
+     "nvl2(note, 'set', 'unset') from ds_emp where empno = 1",
+     "none||unset", nullptr},
+    // A value too long for a PL/SQL variable is a value error; for a column, ORA-12899.
+    {"SelectIntoShortVariable",
+     "declare v varchar2(3); begin select dname into v from ds_dept where deptno = 10; end;",
+     nullptr, "ORA-06502: PL/SQL: numeric or value error: character string buffer too small"},
+    {"FetchIntoShortVariable",
+     "declare cursor c is select dname from ds_dept; v varchar2(3); begin open c; "
+     "fetch c into v; close c; end;",
+     nullptr, "ORA-06502: PL/SQL: numeric or value error: character string buffer too small"},
+    {"InsertTooLongInBlock",
+     "begin insert into ds_dept (deptno, dname) values (50, 'AVERYLONGDEPARTMENTNAME'); end;",
+     nullptr, "ORA-12899: value too large for column"},
+    // GREATEST and LEAST read every later argument, text or number, in the first one's type;
+    // a product of quotients keeps NUMBER's forty digits.
+    {"GreatestOfMixedLiterals",
+     "select greatest('a', 1, 'b'), least('b', 2, 'c'), greatest(1, '2', 3), least(sal, '900', 5000), "
+     "greatest(2, '3', 1, '20') from dl_emp where empno = 7839",
+     "b|2|3|900|20", nullptr},
+    {"ProductOfQuotients", "select to_char((1/3) * (1/3)), to_char(1/3 * 3) from dual",
+     ".1111111111111111111111111111111111111111|.9999999999999999999999999999999999999999",
+     nullptr},
+    // A DATE has no fraction of a second: FF is not one of its format's elements.
+    {"FractionOfDate", "select to_char(sysdate, 'HH24:MI:SS.FF') from dual", nullptr,
+     "ORA-01821: date format not recognized"},
+    {"FractionOfDateLiteral", "select to_char(date '2024-01-01', 'FF3') from dual", nullptr,
+     "ORA-01821: date format not recognized"},
+    {"FractionOfTimestampNotDate",
+     "select to_char(to_timestamp('2024-01-01 10:00:00.25', 'YYYY-MM-DD HH24:MI:SS.FF'), "
+     "'FF2 \"FF\"'), to_char(date '2024-01-01', 'YYYY \"FF\"') from dual",
+     "25 FF|2024 FF", nullptr},
     // What the stand-in cannot run is refused by name.
     // The session's date format and language, set last: the cases above read the defaults.
+    // TO_DATE without an NLS argument reads the names of the session's language.
+    {"SetRussianDateLanguage", "alter session set nls_date_language = russian", nullptr, nullptr},
+    {"DatesInSessionLanguage",
+     "select to_char(to_date('17-НОЯ-81'), 'YYYY-MM-DD'), "
+     "to_char(to_date('17-ноя-1981', 'DD-MON-YYYY'), 'YYYY-MM-DD'), "
+     "to_char(to_date('17-NOV-1981', 'DD-MON-YYYY', 'NLS_DATE_LANGUAGE = AMERICAN'), "
+     "'YYYY-MM-DD'), to_char(hiredate), to_char(hiredate, 'fmMonth') from dl_emp "
+     "where empno = 7839",
+     "1981-11-17|1981-11-17|1981-11-17|17-НОЯ-81|Ноябрь", nullptr},
+    {"SetAmericanDateLanguage", "alter session set nls_date_language = american", nullptr,
+     nullptr},
     {"SetDateFormat", "alter session set nls_date_format = 'YYYY-MM-DD HH24:MI'", nullptr, nullptr},
     {"SetDateLanguage", "alter session set nls_date_language = russian", nullptr, nullptr},
     {"DateBySessionFormat",
