@@ -123,11 +123,16 @@ TEST(DamagedSettings, TheRealProgramShowsTheMessageAndKeepsTheConnections) {
   x.StartProgram(program, config, {});
   ASSERT_TRUE(program.waitForStarted(30000));
   // The main window and the message over it: both carry the program's title. Return closes
-  // the message; the main window is then closed as a window manager closes it.
+  // the message; the main window is then closed as a window manager closes it. Return goes to
+  // the newer window first and to the other only while two are up: a Return that reached the
+  // main window once the message had gone would act on the main window.
   const QList<quint32> shown = x.AwaitWindows(QStringLiteral("Quarnel"), 2);
   EXPECT_EQ(shown.size(), 2);
-  for (quint32 window : shown) x.Key(window, QStringLiteral("Return"));
-  const QList<quint32> left = x.AwaitWindows(QStringLiteral("Quarnel"), 1);
+  QList<quint32> left = shown;
+  for (auto window = shown.rbegin(); window != shown.rend() && left.size() > 1; ++window) {
+    x.Key(*window, QStringLiteral("Return"));
+    left = x.AwaitWindows(QStringLiteral("Quarnel"), 1);
+  }
   ASSERT_EQ(left.size(), 1);
   x.AskToClose(left.first());
   // Leaving writes the settings and, under the sanitizers, checks for leaks: slow on a busy machine.

@@ -11,9 +11,9 @@
 
 namespace quarnel::test {
 
-// Runs action on the first modal window of type W that shows, polling every 10 ms. After five
-// seconds without one the test fails and whatever modal dialog is up is closed, so that a test
-// never hangs.
+// Runs action on the first modal window of type W that shows, polling every 10 ms. After a
+// minute without one (a loaded machine under the sanitizers is slow) the test fails and whatever
+// modal dialog is up is closed, so that a test never hangs.
 template <class W>
 void WhenModal(std::function<void(W*)> action) {
   auto* timer = new QTimer(qApp);
@@ -29,7 +29,7 @@ void WhenModal(std::function<void(W*)> action) {
       action(window);
       return;
     }
-    if (clock->elapsed() > 5000) {
+    if (clock->elapsed() > 60000) {
       timer->stop();
       timer->deleteLater();
       delete clock;
