@@ -203,29 +203,13 @@ class LogonPreviewX11 : public ::testing::Test {
 
   // Types text into the focused box through xdotool's standard input.
   void TypeSecret(const QString& text) {
-    QProcess tool;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), x_.display);
-    tool.setProcessEnvironment(env);
-    tool.start(QStringLiteral("xdotool"),
-               {QStringLiteral("type"), QStringLiteral("--file"), QStringLiteral("-")});
-    tool.write(text.toUtf8());
-    tool.closeWriteChannel();
-    ASSERT_TRUE(tool.waitForFinished(10000));
-    QThread::msleep(200);
+    ASSERT_TRUE(x_.Run({QStringLiteral("type"), QStringLiteral("--file"), QStringLiteral("-")},
+                       text.toUtf8()));
   }
 
   // Gives the window the keyboard; false when it is no longer there.
   bool Focus(const QString& window) {
-    QProcess tool;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), x_.display);
-    tool.setProcessEnvironment(env);
-    tool.start(QStringLiteral("xdotool"),
-               {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
-    if (!tool.waitForFinished(10000) || tool.exitCode() != 0) return false;
-    QThread::msleep(300);
-    return true;
+    return x_.Run({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
   }
 
   // The child's next line telling a window; empty when none came within ms.

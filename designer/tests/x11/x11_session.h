@@ -131,17 +131,24 @@ class X11Session {
   }
   QString Ask(const char* question) { return Ask(QString::fromLatin1(question)); }
 
-  // The xdotool command, then a moment for the window system to deliver it.
-  void Do(const QStringList& args) {
+  // The xdotool command with input on its standard input (a secret never goes on a command
+  // line), then a moment for the window system to deliver it; false when it failed.
+  bool Run(const QStringList& args, const QByteArray& input = {}) {
     QProcess tool;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("DISPLAY"), display);
     tool.setProcessEnvironment(env);
     tool.start(QStringLiteral("xdotool"), args);
-    ASSERT_TRUE(tool.waitForFinished(10000));
-    ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+    if (!input.isEmpty()) tool.write(input);
+    tool.closeWriteChannel();
+    if (!tool.waitForFinished(10000) || tool.exitCode() != 0) {
+      std::cout << tool.readAllStandardError().toStdString();
+      return false;
+    }
     QThread::msleep(300);
+    return true;
   }
+  void Do(const QStringList& args) { ASSERT_TRUE(Run(args)) << args.join(u' ').toStdString(); }
   void MoveTo(const QString& at) {
     const QStringList xy = at.split(QLatin1Char(' '));
     ASSERT_EQ(xy.size(), 2) << at.toStdString();
