@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <atomic>
 #include <stdexcept>
 #include <thread>
 
@@ -285,11 +286,17 @@ TEST_F(OciHandles, BreakCancelsARunningCall) {
   Connect();
   QElapsedTimer timer;
   timer.start();
+  // A break that comes before the call reaches the server finds nothing to stop (a loaded
+  // machine can be that slow), so it is sent again until the call has returned.
+  std::atomic<bool> returned = false;
   std::thread breaker([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    service->Break(false);
+    while (!returned) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      if (!returned) service->Break(false);
+    }
   });
   const sword status = Exec(QStringLiteral("select pg_sleep(30)"));
+  returned = true;
   breaker.join();
   EXPECT_LT(timer.elapsed(), 10000);
   EXPECT_EQ(status, OCI_ERROR);
