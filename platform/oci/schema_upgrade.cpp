@@ -28,11 +28,11 @@ struct Kept {
 };
 
 // The users' objects (outside qoci and sys, which the scripts make themselves) that depend on
-// the object, directly or through others, each with the statements that make it again; an
+// the objects (of one catalog), directly or through others, each with the statements that make it again; an
 // object no statement can make again comes back with an empty text and its description.
 constexpr const char* kDependantsSql = R"sql(
 WITH RECURSIVE dep(classid, objid, depth) AS (
-  SELECT $1::regclass::oid, $2::oid, 0
+  SELECT $1::regclass::oid, o, 0 FROM unnest($2::oid[]) o
   UNION
   SELECT CASE WHEN d.classid = 'pg_rewrite'::regclass THEN 'pg_class'::regclass::oid
               ELSE d.classid END,
@@ -106,6 +106,32 @@ class Rerun {
     return OCI_SUCCESS;
   }
 
+  // Routines of the schema that the scripts no longer make (each script makes its routines anew
+  // in this transaction; an older row is stale): an old overload would make calls ambiguous or
+  // choose it. They go with what depends on them, the users' dependants kept. OCI_NO_DATA when
+  // there are none.
+  sword DropStale() {
+    PGresult* res = PQexec(conn_,
+                           "SELECT '{' || string_agg(oid::text, ',') || '}' FROM pg_proc "
+                           "WHERE pronamespace = 'qoci'::regnamespace AND age(xmin) > 0");
+    const std::string oids = Ok(res) && !PQgetisnull(res, 0, 0) ? PQgetvalue(res, 0, 0) : "";
+    PQclear(res);
+    if (oids.empty()) return OCI_NO_DATA;
+    if (Keep("pg_proc", oids) != OCI_SUCCESS) return OCI_ERROR;
+    return ExecSimple(err_, conn_, R"sql(
+DO $$
+DECLARE
+  r oid;
+BEGIN
+  FOR r IN SELECT oid FROM pg_proc
+            WHERE pronamespace = 'qoci'::regnamespace AND age(xmin) > 0 LOOP
+    IF EXISTS (SELECT 1 FROM pg_proc WHERE oid = r) THEN
+      EXECUTE format('DROP ROUTINE %s CASCADE', r::regprocedure);
+    END IF;
+  END LOOP;
+END $$)sql");
+  }
+
   // The kept objects made again, each after those it stands on.
   sword Restore() {
     std::stable_sort(kept_.begin(), kept_.end(),
@@ -167,20 +193,9 @@ class Rerun {
     return OCI_ERROR;
   }
 
-  // Drops the object (kind "FUNCTION", "AGGREGATE", "PROCEDURE" or "VIEW") with what depends on
-  // it, after keeping the users' dependants. OCI_NO_DATA when the object cannot be found.
-  sword Replace(const char* catalog, const char* findSql, const std::string& kind,
-                const std::string& name) {
-    if (kind != "FUNCTION" && kind != "AGGREGATE" && kind != "PROCEDURE" && kind != "VIEW")
-      return OCI_NO_DATA;
-    const char* nameValue[] = {name.c_str()};
-    PGresult* found = PQexecParams(conn_, findSql, 1, nullptr, nameValue, nullptr, nullptr, 0);
-    const std::string oid = Ok(found) && PQntuples(found) == 1 && !PQgetisnull(found, 0, 0)
-                                ? PQgetvalue(found, 0, 0)
-                                : "";
-    PQclear(found);
-    if (oid.empty()) return OCI_NO_DATA;
-    const char* values[] = {catalog, oid.c_str()};
+  // Keeps the statements that make the users' dependants of the objects again.
+  sword Keep(const char* catalog, const std::string& oids) {
+    const char* values[] = {catalog, oids.c_str()};
     PGresult* deps = PQexecParams(conn_, kDependantsSql, 2, nullptr, values, nullptr, nullptr, 0);
     if (!Ok(deps)) {
       FailResult(err_, deps, false);
@@ -198,6 +213,23 @@ class Rerun {
       kept_.push_back({std::atoi(PQgetvalue(deps, i, 0)), PQgetvalue(deps, i, 2)});
     }
     PQclear(deps);
+    return OCI_SUCCESS;
+  }
+
+  // Drops the object (kind "FUNCTION", "AGGREGATE", "PROCEDURE" or "VIEW") with what depends on
+  // it, after keeping the users' dependants. OCI_NO_DATA when the object cannot be found.
+  sword Replace(const char* catalog, const char* findSql, const std::string& kind,
+                const std::string& name) {
+    if (kind != "FUNCTION" && kind != "AGGREGATE" && kind != "PROCEDURE" && kind != "VIEW")
+      return OCI_NO_DATA;
+    const char* nameValue[] = {name.c_str()};
+    PGresult* found = PQexecParams(conn_, findSql, 1, nullptr, nameValue, nullptr, nullptr, 0);
+    const std::string oid = Ok(found) && PQntuples(found) == 1 && !PQgetisnull(found, 0, 0)
+                                ? PQgetvalue(found, 0, 0)
+                                : "";
+    PQclear(found);
+    if (oid.empty()) return OCI_NO_DATA;
+    if (Keep(catalog, "{" + oid + "}") != OCI_SUCCESS) return OCI_ERROR;
     // DROP takes a name, not an expression: the name as the server writes it.
     const char* oidValue[] = {oid.c_str()};
     PGresult* named = PQexecParams(
@@ -291,6 +323,12 @@ sword RerunScripts(ErrorHandle* err, PGconn* conn, const std::vector<const char*
   Rerun rerun(err, conn);
   for (const char* script : scripts)
     if (rerun.Script(script) != OCI_SUCCESS) return OCI_ERROR;
+  const sword stale = rerun.DropStale();
+  if (stale == OCI_ERROR) return OCI_ERROR;
+  // What went with the stale routines (an operator made once, a view) is made again.
+  if (stale == OCI_SUCCESS)
+    for (const char* script : scripts)
+      if (rerun.Script(script) != OCI_SUCCESS) return OCI_ERROR;
   return rerun.Restore();
 }
 

@@ -24,7 +24,9 @@ std::vector<std::string> SplitStatements(std::string_view script);
 // Runs the scripts again inside the caller's transaction. A function whose result, parameter
 // names or defaults changed, or a view whose columns changed, is dropped and made anew; the
 // users' views, defaults, indexes, constraints, triggers and functions that depended on it are
-// made again afterwards. Objects without OR REPLACE that exist already stay. Fails (the caller
+// made again afterwards. Routines the scripts no longer make are dropped the same way, and the
+// scripts run once more for what went with them. Objects without OR REPLACE that exist already
+// stay. Fails (the caller
 // rolls back) with the first statement that cannot run or a dependant that cannot be kept.
 sword RerunScripts(ErrorHandle* err, PGconn* conn, const std::vector<const char*>& scripts);
 

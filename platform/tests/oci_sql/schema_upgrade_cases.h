@@ -1,8 +1,9 @@
 #pragma once
 // A user's database whose compatibility schema an earlier build of the client installed: its
-// stamp from before stamps had fingerprints, a function missing, one with a wrong body and one
-// with another result type, and the user's own table, rows, synonym and a view over one of the
-// schema's functions. Both Oracle sets log on to it and must find Oracle's rows again.
+// stamp from before stamps had fingerprints, a function missing (an overload the scripts no
+// longer make in its place), one with a wrong body and one with another result type, and the
+// user's own table, rows, synonym and a view over one of the schema's functions. Both Oracle
+// sets log on to it and must find Oracle's rows again.
 #include <libpq-fe.h>
 
 #include <string>
@@ -37,6 +38,8 @@ ALTER TABLE qoci.schema_version DROP COLUMN IF EXISTS fingerprint,
 INSERT INTO qoci.schema_version VALUES (1);
 INSERT INTO qoci.banner VALUES ('kept banner');
 DROP FUNCTION qoci.bitand(numeric, numeric);
+CREATE FUNCTION qoci.bitand(a integer, b integer) RETURNS integer LANGUAGE sql IMMUTABLE
+  AS $$ SELECT -1 $$;
 CREATE OR REPLACE FUNCTION qoci.moments_variance(s numeric[]) RETURNS numeric LANGUAGE sql
   IMMUTABLE AS $$ SELECT CASE WHEN s[1] < 2 THEN NULL
                               ELSE (s[3] - s[2] * s[2] / s[1]) / (s[1] - 1) END $$;
