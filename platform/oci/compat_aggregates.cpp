@@ -54,8 +54,8 @@ BEGIN
       'STYPE = numeric[], FINALFUNC = qoci.median_of)', t);
   END LOOP;
 END $do$;
-CREATE OR REPLACE AGGREGATE qoci.median(timestamp) (SFUNC = pg_catalog.array_append, STYPE =
-  timestamp[],
+CREATE OR REPLACE AGGREGATE qoci.median(timestamp) (SFUNC = pg_catalog.array_append,
+  STYPE = timestamp[],
   FINALFUNC = qoci.median_of);
 -- FIRST_VALUE and LAST_VALUE … IGNORE NULLS over a window: the first or last value of the
 -- frame that is not NULL.
@@ -137,8 +137,8 @@ BEGIN
     EXECUTE pg_catalog.format('CREATE OR REPLACE FUNCTION qoci.days_cmp_%s(a numeric, b interval) '
       'RETURNS boolean LANGUAGE sql IMMUTABLE AS $f$ SELECT a OPERATOR(pg_catalog.%s) '
       'qoci.interval_days(b) $f$', pg_catalog.md5(op), op);
-    EXECUTE pg_catalog.format('CREATE OR REPLACE FUNCTION qoci.interval_cmp_%s(a interval, b '
-      'numeric) '
+    EXECUTE pg_catalog.format('CREATE OR REPLACE FUNCTION qoci.interval_cmp_%s(a '
+      'interval, b numeric) '
       'RETURNS boolean LANGUAGE sql IMMUTABLE AS $f$ SELECT qoci.interval_days(a) '
       'OPERATOR(pg_catalog.%s) b $f$', pg_catalog.md5(op), op);
     PERFORM qoci.create_once(pg_catalog.format('CREATE OPERATOR qoci.%s (LEFTARG = numeric, '

@@ -24,8 +24,8 @@ CREATE OR REPLACE FUNCTION qoci.number_quotient(a numeric, b numeric) RETURNS nu
   SELECT qoci.number_precision((a OPERATOR(pg_catalog.+)
            0.000000000000000000000000000000000000000000000::numeric) OPERATOR(pg_catalog./) b) $$;
 -- AVG of NUMBERs to the same digits.
-CREATE OR REPLACE FUNCTION qoci.number_avg_step(s numeric[], v numeric) RETURNS numeric[] LANGUAGE
-  sql
+CREATE OR REPLACE FUNCTION qoci.number_avg_step(s numeric[], v numeric) RETURNS numeric[]
+  LANGUAGE sql
   IMMUTABLE AS $$ SELECT CASE WHEN v IS NULL THEN s
                     ELSE ARRAY[coalesce(s[1], 0) OPERATOR(pg_catalog.+) v,
                                coalesce(s[2], 0) OPERATOR(pg_catalog.+) 1] END $$;
@@ -48,8 +48,8 @@ BEGIN
   FOREACH a IN ARRAY ARRAY['smallint', 'integer', 'bigint'] LOOP
     FOREACH b IN ARRAY ARRAY['smallint', 'integer', 'bigint'] LOOP
       EXECUTE pg_catalog.format(
-        'CREATE OR REPLACE FUNCTION qoci.number_div(a %s, b %s) RETURNS numeric LANGUAGE sql '
-          'IMMUTABLE '
+        'CREATE OR REPLACE FUNCTION qoci.number_div(a %s, b %s) RETURNS numeric '
+          'LANGUAGE sql IMMUTABLE '
         'STRICT AS $f$ SELECT qoci.number_quotient(a, b) $f$', a, b);
       PERFORM qoci.create_once(pg_catalog.format(
         'CREATE OPERATOR qoci./ (LEFTARG = %s, RIGHTARG = %s, FUNCTION = qoci.number_div)', a, b));
@@ -57,8 +57,8 @@ BEGIN
   END LOOP;
 END $qoci_div$;
 -- DATE - DATE: days, the time of day as their fraction.
-CREATE OR REPLACE FUNCTION qoci.date_diff_days(a timestamp, b timestamp) RETURNS numeric LANGUAGE
-  sql
+CREATE OR REPLACE FUNCTION qoci.date_diff_days(a timestamp, b timestamp) RETURNS numeric
+  LANGUAGE sql
   IMMUTABLE STRICT AS $$
   SELECT pg_catalog.trim_scale(EXTRACT(epoch FROM a OPERATOR(pg_catalog.-) b)
                                OPERATOR(pg_catalog./) 86400) $$;
@@ -201,8 +201,8 @@ CREATE OR REPLACE FUNCTION qoci.to_char(value timestamptz, fmt text) RETURNS tex
   AS $$ SELECT pg_catalog.to_char(value, qoci.date_format(fmt)) $$;
 -- SUBSTR: a position of 0 is 1, a negative one counts from the end; fractions are cut off; a
 -- start outside the text, a length below 1 or an empty result is NULL.
-CREATE OR REPLACE FUNCTION qoci.ora_substr(s text, pos numeric, len numeric, rest boolean) RETURNS
-  text
+CREATE OR REPLACE FUNCTION qoci.ora_substr(s text, pos numeric, len numeric, rest boolean)
+  RETURNS text
   LANGUAGE sql IMMUTABLE AS $$
   SELECT CASE WHEN p.start < 1 OR p.start > pg_catalog.length(s) THEN NULL
               WHEN rest THEN pg_catalog.substr(s, p.start::integer)

@@ -749,8 +749,8 @@ BEGIN
         CONTINUE;  -- the pair was made with the other one's turn
       END IF;
       EXECUTE pg_catalog.format(
-        'CREATE OR REPLACE FUNCTION qoci.ts_diff(a %1$s, b %2$s) RETURNS interval LANGUAGE sql '
-          'STABLE STRICT '
+        'CREATE OR REPLACE FUNCTION qoci.ts_diff(a %1$s, b %2$s) RETURNS interval LANGUAGE '
+          'sql STABLE STRICT '
         'AS $f$ SELECT a::pg_catalog.timestamp OPERATOR(pg_catalog.-) b::pg_catalog.timestamp $f$',
         d, other);
       PERFORM qoci.create_once(pg_catalog.format(
@@ -758,8 +758,8 @@ BEGIN
         d, other));
       IF other <> d THEN
         EXECUTE pg_catalog.format(
-          'CREATE OR REPLACE FUNCTION qoci.ts_diff(a %1$s, b %2$s) RETURNS interval LANGUAGE sql '
-            'STABLE '
+          'CREATE OR REPLACE FUNCTION qoci.ts_diff(a %1$s, b %2$s) RETURNS interval '
+            'LANGUAGE sql STABLE '
           'STRICT AS $f$ SELECT a::pg_catalog.timestamp OPERATOR(pg_catalog.-) '
           'b::pg_catalog.timestamp $f$',
           other, d);
@@ -769,31 +769,31 @@ BEGIN
       END IF;
     END LOOP;
     EXECUTE pg_catalog.format(
-      'CREATE OR REPLACE FUNCTION qoci.ts_add(a %1$s, b interval) RETURNS qoci.timestamp LANGUAGE '
-        'sql '
+      'CREATE OR REPLACE FUNCTION qoci.ts_add(a %1$s, b interval) RETURNS '
+        'qoci.timestamp LANGUAGE sql '
       'IMMUTABLE STRICT AS $f$ SELECT (a::pg_catalog.timestamp OPERATOR(pg_catalog.+) b)'
       '::qoci.timestamp $f$;'
-      'CREATE OR REPLACE FUNCTION qoci.ts_add(a interval, b %1$s) RETURNS qoci.timestamp LANGUAGE '
-        'sql '
+      'CREATE OR REPLACE FUNCTION qoci.ts_add(a interval, b %1$s) RETURNS '
+        'qoci.timestamp LANGUAGE sql '
       'IMMUTABLE STRICT AS $f$ SELECT (b::pg_catalog.timestamp OPERATOR(pg_catalog.+) a)'
       '::qoci.timestamp $f$;'
-      'CREATE OR REPLACE FUNCTION qoci.ts_sub(a %1$s, b interval) RETURNS qoci.timestamp LANGUAGE '
-        'sql '
+      'CREATE OR REPLACE FUNCTION qoci.ts_sub(a %1$s, b interval) RETURNS '
+        'qoci.timestamp LANGUAGE sql '
       'IMMUTABLE STRICT AS $f$ SELECT (a::pg_catalog.timestamp OPERATOR(pg_catalog.-) b)'
       '::qoci.timestamp $f$;'
-      'CREATE OR REPLACE FUNCTION qoci.ts_larger(a %1$s, b %1$s) RETURNS %1$s LANGUAGE sql '
-        'IMMUTABLE '
+      'CREATE OR REPLACE FUNCTION qoci.ts_larger(a %1$s, b %1$s) RETURNS %1$s '
+        'LANGUAGE sql IMMUTABLE '
       'STRICT AS $f$ SELECT CASE WHEN a >= b THEN a ELSE b END $f$;'
-      'CREATE OR REPLACE FUNCTION qoci.ts_smaller(a %1$s, b %1$s) RETURNS %1$s LANGUAGE sql '
-        'IMMUTABLE '
+      'CREATE OR REPLACE FUNCTION qoci.ts_smaller(a %1$s, b %1$s) RETURNS %1$s '
+        'LANGUAGE sql IMMUTABLE '
       'STRICT AS $f$ SELECT CASE WHEN a <= b THEN a ELSE b END $f$;'
       'CREATE OR REPLACE AGGREGATE qoci.max(%1$s) (SFUNC = qoci.ts_larger, STYPE = %1$s);'
       'CREATE OR REPLACE AGGREGATE qoci.min(%1$s) (SFUNC = qoci.ts_smaller, STYPE = %1$s);'
-      'CREATE OR REPLACE FUNCTION qoci.to_char(value %1$s, fmt text) RETURNS text LANGUAGE sql '
-        'STABLE '
+      'CREATE OR REPLACE FUNCTION qoci.to_char(value %1$s, fmt text) RETURNS text '
+        'LANGUAGE sql STABLE '
       'AS $f$ SELECT qoci.format_date(value, fmt, qoci.session_date_language(), %2$s) $f$;'
-      'CREATE OR REPLACE FUNCTION qoci.to_char(value %1$s, fmt text, nls text) RETURNS text '
-        'LANGUAGE sql '
+      'CREATE OR REPLACE FUNCTION qoci.to_char(value %1$s, fmt text, nls text) RETURNS '
+        'text LANGUAGE sql '
       'STABLE AS $f$ SELECT qoci.format_date(value, fmt, qoci.nls_language(nls), %2$s) $f$;'
       'CREATE OR REPLACE FUNCTION qoci.to_char(value %1$s) RETURNS text LANGUAGE sql STABLE '
       'AS $f$ SELECT qoci.format_date(value, qoci.nls_timestamp_format(), '
@@ -826,11 +826,11 @@ BEGIN
     EXECUTE pg_catalog.format(
       'CREATE OR REPLACE FUNCTION qoci.ora_text(v %1$s) RETURNS text LANGUAGE sql STABLE '
       'AS $f$ SELECT qoci.to_char(v) $f$;'
-      'CREATE OR REPLACE FUNCTION qoci.concat_timestamp(a text, b %1$s) RETURNS text LANGUAGE sql '
-        'STABLE '
+      'CREATE OR REPLACE FUNCTION qoci.concat_timestamp(a text, b %1$s) RETURNS text '
+        'LANGUAGE sql STABLE '
       'AS $f$ SELECT qoci.concat_ora(a, qoci.to_char(b)) $f$;'
-      'CREATE OR REPLACE FUNCTION qoci.concat_timestamp(a %1$s, b text) RETURNS text LANGUAGE sql '
-        'STABLE '
+      'CREATE OR REPLACE FUNCTION qoci.concat_timestamp(a %1$s, b text) RETURNS text '
+        'LANGUAGE sql STABLE '
       'AS $f$ SELECT qoci.concat_ora(qoci.to_char(a), b) $f$',
       d);
     PERFORM qoci.create_once(pg_catalog.format('CREATE OPERATOR qoci.|| (LEFTARG = text, '

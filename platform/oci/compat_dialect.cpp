@@ -230,8 +230,8 @@ CREATE TABLE IF NOT EXISTS qoci.written_texts(
   relid oid NOT NULL, kind "char" NOT NULL, name name NOT NULL, text text NOT NULL,
   PRIMARY KEY (relid, kind, name));
 GRANT SELECT ON qoci.written_texts TO PUBLIC;
-CREATE OR REPLACE FUNCTION qoci.keep_written(p_rel regclass, p_kind "char", p_item name, p_text
-  text)
+CREATE OR REPLACE FUNCTION qoci.keep_written(p_rel regclass, p_kind "char",
+  p_item name, p_text text)
   RETURNS void LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
 BEGIN
   IF NOT pg_catalog.pg_has_role(session_user,

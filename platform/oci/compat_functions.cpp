@@ -67,8 +67,8 @@ CREATE OR REPLACE FUNCTION qoci.last_day(d timestamp) RETURNS timestamp(0) LANGU
   AS $$ SELECT (pg_catalog.date_trunc('month', d) + interval '1 month - 1 day' + d::time)::timestamp(0) $$;
 -- Whole months when the days of the month match or both are their month's last; otherwise the
 -- difference of days and times counts in 31sts of a month.
-CREATE OR REPLACE FUNCTION qoci.months_between(d1 timestamp, d2 timestamp) RETURNS numeric LANGUAGE
-  sql
+CREATE OR REPLACE FUNCTION qoci.months_between(d1 timestamp, d2 timestamp) RETURNS numeric
+  LANGUAGE sql
   IMMUTABLE AS $$
   SELECT (EXTRACT(year FROM d1) * 12 + EXTRACT(month FROM d1)
           - EXTRACT(year FROM d2) * 12 - EXTRACT(month FROM d2))::numeric +
@@ -78,8 +78,8 @@ CREATE OR REPLACE FUNCTION qoci.months_between(d1 timestamp, d2 timestamp) RETUR
               ELSE ((EXTRACT(day FROM d1) - EXTRACT(day FROM d2))::numeric +
                     (EXTRACT(epoch FROM d1::time) -
                      EXTRACT(epoch FROM d2::time))::numeric / 86400) / 31 END $$;
-CREATE OR REPLACE FUNCTION qoci.next_day(d timestamp, weekday text) RETURNS timestamp(0) LANGUAGE
-  plpgsql
+CREATE OR REPLACE FUNCTION qoci.next_day(d timestamp, weekday text) RETURNS timestamp(0)
+  LANGUAGE plpgsql
   IMMUTABLE AS $$
 DECLARE
   w text := pg_catalog.upper(pg_catalog.btrim(weekday));
@@ -104,8 +104,8 @@ BEGIN
 END $$;
 -- INSTR: the position of the occurrence-th match at or after position; a negative position
 -- counts from the end and searches backwards. Characters, counted from 1; 0 when none.
-CREATE OR REPLACE FUNCTION qoci.instr(s text, sub text, pos numeric DEFAULT 1, occurrence numeric
-  DEFAULT 1)
+CREATE OR REPLACE FUNCTION qoci.instr(s text, sub text, pos numeric DEFAULT 1,
+  occurrence numeric DEFAULT 1)
   RETURNS numeric LANGUAGE plpgsql IMMUTABLE AS $$
 DECLARE
   p integer := pg_catalog.trunc(pos)::integer;
@@ -147,16 +147,16 @@ BEGIN
 END $$;
 -- CLOBs are large objects holding text in one encoding; text given to a CLOB column becomes one,
 -- and text functions and LIKE read a CLOB's text, as Oracle converts between the two.
-CREATE OR REPLACE FUNCTION qoci.clob_encoding() RETURNS name LANGUAGE sql IMMUTABLE AS $$ SELECT
-  'WIN1251'::name $$;
+CREATE OR REPLACE FUNCTION qoci.clob_encoding() RETURNS name LANGUAGE sql IMMUTABLE
+  AS $$ SELECT 'WIN1251'::name $$;
 CREATE OR REPLACE FUNCTION qoci.clob_of(value text) RETURNS qoci.clob LANGUAGE sql VOLATILE
   AS $$ SELECT pg_catalog.lo_from_bytea(0, pg_catalog.convert_to(value, qoci.clob_encoding()))::qoci.clob $$;
 CREATE OR REPLACE FUNCTION qoci.clob_of(value oid) RETURNS qoci.clob LANGUAGE sql IMMUTABLE
   AS $$ SELECT value::qoci.clob $$;
 CREATE OR REPLACE FUNCTION qoci.clob_text(value qoci.clob) RETURNS text LANGUAGE sql STABLE
   AS $$ SELECT pg_catalog.convert_from(pg_catalog.lo_get(value), qoci.clob_encoding()) $$;
-CREATE OR REPLACE FUNCTION qoci.clob_like(value qoci.clob, pattern text) RETURNS boolean LANGUAGE
-  sql STABLE
+CREATE OR REPLACE FUNCTION qoci.clob_like(value qoci.clob, pattern text) RETURNS boolean
+  LANGUAGE sql STABLE
   AS $$ SELECT qoci.clob_text(value) LIKE pattern $$;
 CREATE OR REPLACE FUNCTION qoci.clob_not_like(value qoci.clob, pattern text) RETURNS boolean
   LANGUAGE sql
@@ -189,8 +189,8 @@ CREATE OR REPLACE FUNCTION qoci.to_char(value qoci.clob) RETURNS text LANGUAGE s
   AS $$ SELECT qoci.clob_text(value) $$;
 CREATE OR REPLACE FUNCTION qoci.to_clob(value qoci.clob) RETURNS text LANGUAGE sql STABLE
   AS $$ SELECT qoci.clob_text(value) $$;
-CREATE OR REPLACE FUNCTION qoci.to_clob(s text) RETURNS text LANGUAGE sql IMMUTABLE AS $$ SELECT s
-  $$;
+CREATE OR REPLACE FUNCTION qoci.to_clob(s text) RETURNS text LANGUAGE sql IMMUTABLE
+  AS $$ SELECT s $$;
 )sql";
 }
 

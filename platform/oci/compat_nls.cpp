@@ -573,11 +573,11 @@ BEGIN
       ['*', 'times', 'numeric'], ['/', 'divide', 'numeric'], ['=', 'eq', 'boolean'],
       ['<>', 'ne', 'boolean'], ['<', 'lt', 'boolean'], ['>', 'gt', 'boolean'],
       ['<=', 'le', 'boolean'], ['>=', 'ge', 'boolean']] LOOP
-    EXECUTE pg_catalog.format('CREATE OR REPLACE FUNCTION qoci.text_%2$s(a text, b numeric) '
-      'RETURNS %3$s '
+    EXECUTE pg_catalog.format('CREATE OR REPLACE FUNCTION qoci.text_%2$s(a text, b '
+      'numeric) RETURNS %3$s '
       'LANGUAGE sql IMMUTABLE AS $f$ SELECT qoci.text_number(a) %1$s b $f$', op[1], op[2], op[3]);
-    EXECUTE pg_catalog.format('CREATE OR REPLACE FUNCTION qoci.text_%2$s(a numeric, b text) '
-      'RETURNS %3$s '
+    EXECUTE pg_catalog.format('CREATE OR REPLACE FUNCTION qoci.text_%2$s(a numeric, b '
+      'text) RETURNS %3$s '
       'LANGUAGE sql IMMUTABLE AS $f$ SELECT a %1$s qoci.text_number(b) $f$', op[1], op[2], op[3]);
     PERFORM qoci.create_once(pg_catalog.format('CREATE OPERATOR qoci.%1$s (LEFTARG = text, '
       'RIGHTARG = numeric, FUNCTION = qoci.text_%2$s)', op[1], op[2]));
@@ -585,8 +585,8 @@ BEGIN
       'RIGHTARG = text, FUNCTION = qoci.text_%2$s)', op[1], op[2]));
   END LOOP;
 END $do$;
-CREATE OR REPLACE FUNCTION qoci.text_add_date(days text, d timestamp) RETURNS timestamp(0) LANGUAGE
-  sql
+CREATE OR REPLACE FUNCTION qoci.text_add_date(days text, d timestamp) RETURNS timestamp(0)
+  LANGUAGE sql
   IMMUTABLE AS $$ SELECT qoci.date_add_days(d, qoci.text_number(days)) $$;
 CREATE OPERATOR qoci.+ (LEFTARG = text, RIGHTARG = timestamp, FUNCTION = qoci.text_add_date);
 CREATE OR REPLACE FUNCTION qoci.number_minus_date(a numeric, d timestamp) RETURNS timestamp
@@ -596,8 +596,8 @@ BEGIN
   RAISE EXCEPTION USING ERRCODE = 'O0932',
     MESSAGE = 'inconsistent datatypes: expected NUMBER got DATE';
 END $$;
-CREATE OR REPLACE FUNCTION qoci.number_minus_date(a text, d timestamp) RETURNS timestamp LANGUAGE
-  sql
+CREATE OR REPLACE FUNCTION qoci.number_minus_date(a text, d timestamp) RETURNS timestamp
+  LANGUAGE sql
   IMMUTABLE AS $$ SELECT qoci.number_minus_date(0::numeric, d) $$;
 CREATE OPERATOR qoci.- (LEFTARG = numeric, RIGHTARG = timestamp, FUNCTION = qoci.number_minus_date);
 CREATE OPERATOR qoci.- (LEFTARG = text, RIGHTARG = timestamp, FUNCTION = qoci.number_minus_date);
@@ -632,8 +632,8 @@ BEGIN
 END $do$;
 -- Text functions of a number or a date take its text, as Oracle converts it; so do LIKE of a
 -- date, and CONCAT and REPLACE of a text and a number.
-CREATE OR REPLACE FUNCTION qoci.date_like(value timestamp, pattern text) RETURNS boolean LANGUAGE
-  sql STABLE
+CREATE OR REPLACE FUNCTION qoci.date_like(value timestamp, pattern text) RETURNS boolean
+  LANGUAGE sql STABLE
   AS $$ SELECT qoci.ora_text(value) OPERATOR(pg_catalog.~~) pattern $$;
 CREATE OR REPLACE FUNCTION qoci.date_not_like(value timestamp, pattern text) RETURNS boolean
   LANGUAGE sql
@@ -647,8 +647,8 @@ DECLARE
 BEGIN
   FOREACH f IN ARRAY ARRAY['upper', 'lower', 'initcap'] LOOP
     FOREACH t IN ARRAY ARRAY['numeric', 'integer', 'bigint', 'timestamp'] LOOP
-      EXECUTE pg_catalog.format('CREATE OR REPLACE FUNCTION qoci.%1$s(value %2$s) RETURNS text '
-        'LANGUAGE sql '
+      EXECUTE pg_catalog.format('CREATE OR REPLACE FUNCTION qoci.%1$s(value %2$s) RETURNS '
+        'text LANGUAGE sql '
         'STABLE AS $f$ SELECT qoci.%1$s(qoci.ora_text(value)) $f$', f, t);
     END LOOP;
   END LOOP;
@@ -657,8 +657,8 @@ CREATE OR REPLACE FUNCTION qoci.length(value timestamp) RETURNS numeric LANGUAGE
   AS $$ SELECT pg_catalog.length(qoci.ora_text(value))::numeric $$;
 CREATE OR REPLACE FUNCTION qoci.substr(s timestamp, pos numeric) RETURNS text LANGUAGE sql STABLE
   AS $$ SELECT qoci.ora_substr(qoci.ora_text(s), pos, NULL, true) $$;
-CREATE OR REPLACE FUNCTION qoci.substr(s timestamp, pos numeric, len numeric) RETURNS text LANGUAGE
-  sql
+CREATE OR REPLACE FUNCTION qoci.substr(s timestamp, pos numeric, len numeric) RETURNS text
+  LANGUAGE sql
   STABLE AS $$ SELECT qoci.ora_substr(qoci.ora_text(s), pos, len, false) $$;
 CREATE OR REPLACE FUNCTION qoci.instr(s timestamp, sub text, pos numeric DEFAULT 1,
   occurrence numeric DEFAULT 1) RETURNS numeric LANGUAGE sql STABLE
@@ -666,8 +666,8 @@ CREATE OR REPLACE FUNCTION qoci.instr(s timestamp, sub text, pos numeric DEFAULT
 CREATE OR REPLACE FUNCTION qoci.ora_replace(s anycompatiblenonarray, search numeric,
   replacement text DEFAULT NULL) RETURNS text LANGUAGE sql STABLE
   AS $$ SELECT qoci.ora_replace(s, qoci.number_text(search), replacement) $$;
-CREATE OR REPLACE FUNCTION qoci.ora_concat(a text, b anycompatiblenonarray) RETURNS text LANGUAGE
-  sql
+CREATE OR REPLACE FUNCTION qoci.ora_concat(a text, b anycompatiblenonarray) RETURNS text
+  LANGUAGE sql
   STABLE AS $$ SELECT qoci.concat_ora(a, qoci.ora_text(b)) $$;
 CREATE OR REPLACE FUNCTION qoci.to_number(value numeric) RETURNS numeric LANGUAGE sql IMMUTABLE
   AS $$ SELECT value $$;
@@ -684,8 +684,8 @@ DECLARE
   f text;
 BEGIN
   FOREACH f IN ARRAY ARRAY['abs', 'sign', 'ceil', 'floor', 'sqrt', 'exp', 'ln'] LOOP
-    EXECUTE pg_catalog.format('CREATE OR REPLACE FUNCTION qoci.%1$s(value text) RETURNS numeric '
-      'LANGUAGE sql '
+    EXECUTE pg_catalog.format('CREATE OR REPLACE FUNCTION qoci.%1$s(value text) RETURNS '
+      'numeric LANGUAGE sql '
       'IMMUTABLE AS $f$ SELECT pg_catalog.%1$s(qoci.text_number(value)) $f$', f);
   END LOOP;
 END $do$;

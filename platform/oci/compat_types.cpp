@@ -21,8 +21,8 @@ BEGIN
       ['qoci.timestamp', 'timestamptz'], ['timestamptz', 'qoci.timestamp'],
       ['qoci.timestamp', 'date'], ['date', 'qoci.timestamp']] LOOP
     EXECUTE pg_catalog.format(
-      'CREATE OR REPLACE FUNCTION qoci.ts_diff(a %s, b %s) RETURNS interval LANGUAGE sql STABLE '
-        'STRICT '
+      'CREATE OR REPLACE FUNCTION qoci.ts_diff(a %s, b %s) RETURNS interval LANGUAGE '
+        'sql STABLE STRICT '
       'AS $f$ SELECT a::pg_catalog.timestamp OPERATOR(pg_catalog.-) b::pg_catalog.timestamp $f$',
       pair[1], pair[2]);
     PERFORM qoci.create_once(pg_catalog.format(
@@ -51,11 +51,11 @@ CREATE OPERATOR qoci.+ (LEFTARG = qoci.timestamp, RIGHTARG = interval, FUNCTION 
 CREATE OPERATOR qoci.+ (LEFTARG = interval, RIGHTARG = qoci.timestamp, FUNCTION = qoci.ts_add);
 CREATE OPERATOR qoci.- (LEFTARG = qoci.timestamp, RIGHTARG = interval, FUNCTION = qoci.ts_sub);
 -- A date and a text: the text is a number of days, as Oracle converts it.
-CREATE OR REPLACE FUNCTION qoci.date_add_days(d pg_catalog.timestamp, days text) RETURNS
-  timestamp(0)
+CREATE OR REPLACE FUNCTION qoci.date_add_days(d pg_catalog.timestamp, days text)
+  RETURNS timestamp(0)
   LANGUAGE sql IMMUTABLE AS $$ SELECT qoci.date_add_days(d, qoci.text_number(days)) $$;
-CREATE OR REPLACE FUNCTION qoci.date_sub_days(d pg_catalog.timestamp, days text) RETURNS
-  timestamp(0)
+CREATE OR REPLACE FUNCTION qoci.date_sub_days(d pg_catalog.timestamp, days text)
+  RETURNS timestamp(0)
   LANGUAGE sql IMMUTABLE AS $$ SELECT qoci.date_sub_days(d, qoci.text_number(days)) $$;
 CREATE OPERATOR qoci.+ (LEFTARG = pg_catalog.timestamp, RIGHTARG = text,
                         FUNCTION = qoci.date_add_days);
@@ -64,24 +64,24 @@ CREATE OPERATOR qoci.- (LEFTARG = pg_catalog.timestamp, RIGHTARG = text,
 -- The latest and earliest TIMESTAMP stay TIMESTAMPs, so that their difference is an interval.
 CREATE OR REPLACE FUNCTION qoci.ts_larger(a qoci.timestamp, b qoci.timestamp) RETURNS qoci.timestamp
   LANGUAGE sql IMMUTABLE STRICT AS $$ SELECT CASE WHEN a >= b THEN a ELSE b END $$;
-CREATE OR REPLACE FUNCTION qoci.ts_smaller(a qoci.timestamp, b qoci.timestamp) RETURNS
-  qoci.timestamp
+CREATE OR REPLACE FUNCTION qoci.ts_smaller(a qoci.timestamp, b qoci.timestamp)
+  RETURNS qoci.timestamp
   LANGUAGE sql IMMUTABLE STRICT AS $$ SELECT CASE WHEN a <= b THEN a ELSE b END $$;
-CREATE OR REPLACE AGGREGATE qoci.max(qoci.timestamp) (SFUNC = qoci.ts_larger, STYPE =
-  qoci.timestamp);
-CREATE OR REPLACE AGGREGATE qoci.min(qoci.timestamp) (SFUNC = qoci.ts_smaller, STYPE =
-  qoci.timestamp);
+CREATE OR REPLACE AGGREGATE qoci.max(qoci.timestamp) (SFUNC = qoci.ts_larger,
+  STYPE = qoci.timestamp);
+CREATE OR REPLACE AGGREGATE qoci.min(qoci.timestamp) (SFUNC = qoci.ts_smaller,
+  STYPE = qoci.timestamp);
 -- TO_TIMESTAMP gives a TIMESTAMP.
 CREATE OR REPLACE FUNCTION qoci.ora_to_timestamp(value text) RETURNS qoci.timestamp LANGUAGE sql
   STABLE
   AS $$ SELECT qoci.to_timestamp(value)::qoci.timestamp $$;
 CREATE OR REPLACE FUNCTION qoci.ora_to_timestamp(value text, fmt text) RETURNS qoci.timestamp
   LANGUAGE sql STABLE AS $$ SELECT qoci.to_timestamp(value, fmt)::qoci.timestamp $$;
-CREATE OR REPLACE FUNCTION qoci.ora_to_timestamp(value text, fmt text, nls text) RETURNS
-  qoci.timestamp
+CREATE OR REPLACE FUNCTION qoci.ora_to_timestamp(value text, fmt text, nls text)
+  RETURNS qoci.timestamp
   LANGUAGE sql STABLE AS $$ SELECT qoci.to_timestamp(value, fmt)::qoci.timestamp $$;
-CREATE OR REPLACE FUNCTION qoci.ora_to_timestamp(value timestamp) RETURNS qoci.timestamp LANGUAGE
-  sql
+CREATE OR REPLACE FUNCTION qoci.ora_to_timestamp(value timestamp) RETURNS qoci.timestamp
+  LANGUAGE sql
   IMMUTABLE AS $$ SELECT value::qoci.timestamp $$;
 -- RAW as hexadecimal text and back; a RAW into a BLOB.
 CREATE OR REPLACE FUNCTION qoci.hextoraw(value text) RETURNS bytea LANGUAGE sql IMMUTABLE STRICT
@@ -98,10 +98,10 @@ CREATE OR REPLACE FUNCTION qoci.lob_value(lob qoci.clob) RETURNS text LANGUAGE s
   AS $$ SELECT qoci.clob_text(lob) $$;
 CREATE OR REPLACE FUNCTION qoci.lob_value(lob qoci.blob) RETURNS bytea LANGUAGE sql STABLE
   AS $$ SELECT pg_catalog.lo_get(lob) $$;
-CREATE OR REPLACE FUNCTION qoci.lob_value(lob text) RETURNS text LANGUAGE sql IMMUTABLE AS $$
-  SELECT lob $$;
-CREATE OR REPLACE FUNCTION qoci.lob_value(lob bytea) RETURNS bytea LANGUAGE sql IMMUTABLE AS $$
-  SELECT lob $$;
+CREATE OR REPLACE FUNCTION qoci.lob_value(lob text) RETURNS text LANGUAGE sql IMMUTABLE
+  AS $$ SELECT lob $$;
+CREATE OR REPLACE FUNCTION qoci.lob_value(lob bytea) RETURNS bytea LANGUAGE sql IMMUTABLE
+  AS $$ SELECT lob $$;
 -- DBMS_LOB over a BLOB counts bytes and gives RAW.
 CREATE OR REPLACE FUNCTION qoci.dbms_lob_getlength(lob bytea) RETURNS numeric LANGUAGE sql IMMUTABLE
   AS $$ SELECT pg_catalog.length(lob)::numeric $$;
@@ -154,8 +154,8 @@ BEGIN
 END $qoci_concat$;
 -- LAG and LEAD n … IGNORE NULLS: the n-th of the values present before the row (n negative,
 -- counted back from the last) or after it.
-CREATE OR REPLACE FUNCTION qoci.nth_present(n numeric, present anycompatiblearray) RETURNS
-  anycompatible
+CREATE OR REPLACE FUNCTION qoci.nth_present(n numeric, present anycompatiblearray)
+  RETURNS anycompatible
   LANGUAGE sql IMMUTABLE AS $$
   SELECT CASE WHEN n < 0 THEN present[pg_catalog.cardinality(present) + 1 + n::integer]
               WHEN n > 0 THEN present[n::integer] END $$;
@@ -178,8 +178,8 @@ BEGIN
         'CREATE OR REPLACE FUNCTION qoci.substr(s %s, pos %s) RETURNS text LANGUAGE sql STABLE '
         'AS $f$ SELECT qoci.substr(qoci.ora_text(s), pos) $f$', v, p);
       EXECUTE pg_catalog.format(
-        'CREATE OR REPLACE FUNCTION qoci.substr(s %s, pos %s, len %s) RETURNS text LANGUAGE sql '
-          'STABLE '
+        'CREATE OR REPLACE FUNCTION qoci.substr(s %s, pos %s, len %s) RETURNS text '
+          'LANGUAGE sql STABLE '
         'AS $f$ SELECT qoci.substr(qoci.ora_text(s), pos, len) $f$', v, p, p);
     END LOOP;
   END LOOP;

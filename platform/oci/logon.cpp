@@ -147,9 +147,10 @@ Stamp ReadStamp(ErrorHandle* err, PGconn* conn, std::string* version) {
   if (PQresultStatus(res) == PGRES_TUPLES_OK && PQntuples(res) == 1) {
     *version = PQgetvalue(res, 0, 0);
     const int v = std::atoi(version->c_str());
-    stamp = v > kSchemaVersion                                       ? Stamp::kNewer
-            : v == kSchemaVersion && PQgetvalue(res, 0, 1) == OwnFingerprint() ? Stamp::kCurrent
-                                                                     : Stamp::kOlder;
+    if (v > kSchemaVersion)
+      stamp = Stamp::kNewer;
+    else if (v == kSchemaVersion && PQgetvalue(res, 0, 1) == OwnFingerprint())
+      stamp = Stamp::kCurrent;
   } else if (PQresultStatus(res) != PGRES_TUPLES_OK) {
     const char* state = PQresultErrorField(res, PG_DIAG_SQLSTATE);
     const std::string code = state != nullptr ? state : "";
@@ -170,8 +171,8 @@ sword WriteStamp(ErrorHandle* err, PGconn* conn) {
                                "INSERT INTO qoci.schema_version (version, fingerprint, installed) "
                                "VALUES ($1::integer, $2, clock_timestamp())",
                                2, nullptr, values, nullptr, nullptr, 0);
-  const sword rc = PQresultStatus(res) == PGRES_COMMAND_OK ? OCI_SUCCESS : FailResult(err, res,
-    false);
+  const sword rc =
+      PQresultStatus(res) == PGRES_COMMAND_OK ? OCI_SUCCESS : FailResult(err, res, false);
   PQclear(res);
   return rc;
 }

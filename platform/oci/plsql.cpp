@@ -11,8 +11,8 @@ namespace qoci {
 const char* PlsqlScript() {
   return R"sql(
 -- raise_application_error(-20nnn, text): SQLSTATE "ORnnn" carries the number to the client.
-CREATE OR REPLACE FUNCTION qoci.raise_application_error(num integer, msg text, keep boolean DEFAULT
-  false)
+CREATE OR REPLACE FUNCTION qoci.raise_application_error(num integer, msg text, keep
+  boolean DEFAULT false)
   RETURNS void LANGUAGE plpgsql AS $$
 BEGIN
   IF num NOT BETWEEN -20999 AND -20000 THEN

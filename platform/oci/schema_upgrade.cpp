@@ -28,8 +28,9 @@ struct Kept {
 };
 
 // The users' objects (outside qoci and sys, which the scripts make themselves) that depend on
-// the objects (of one catalog), directly or through others, each with the statements that make it again; an
-// object no statement can make again comes back with an empty text and its description.
+// the objects (of one catalog), directly or through others, each with the statements that make
+// it again; an object no statement can make again comes back with an empty text and its
+// description.
 constexpr const char* kDependantsSql = R"sql(
 WITH RECURSIVE dep(classid, objid, depth) AS (
   SELECT $1::regclass::oid, o, 0 FROM unnest($2::oid[]) o
@@ -170,8 +171,8 @@ END $$)sql");
         const std::string what = hint.substr(use.size(), hint.size() - use.size() - first.size());
         const size_t space = what.find(' ');
         if (space != std::string::npos)
-          rc = Replace("pg_proc", "SELECT to_regprocedure($1)::oid::text",
-                       what.substr(0, space), what.substr(space + 1));
+          rc = Replace("pg_proc", "SELECT to_regprocedure($1)::oid::text", what.substr(0, space),
+                       what.substr(space + 1));
       }
       const std::string view = "CREATE OR REPLACE VIEW ";
       if (state == "42P16" && statement.rfind(view, 0) == 0) {
@@ -234,8 +235,8 @@ END $$)sql");
     const char* oidValue[] = {oid.c_str()};
     PGresult* named = PQexecParams(
         conn_,
-        kind == "VIEW" ? "SELECT $1::oid::regclass::text" : "SELECT $1::oid::regprocedure::text",
-        1, nullptr, oidValue, nullptr, nullptr, 0);
+        kind == "VIEW" ? "SELECT $1::oid::regclass::text" : "SELECT $1::oid::regprocedure::text", 1,
+        nullptr, oidValue, nullptr, nullptr, 0);
     const std::string serverName = Ok(named) ? PQgetvalue(named, 0, 0) : "";
     PQclear(named);
     if (serverName.empty()) return OCI_NO_DATA;

@@ -89,7 +89,8 @@ std::string DescribeValueTooLarge(PGconn* pg, const std::string& sql,
   Target target;
   if (!FindTarget(sql, target)) return {};
   const auto table = Rows(pg,
-                          "SELECT c.oid::regclass::text, qoci.ora_name(pg_get_userbyid(c.relowner)), "
+                          "SELECT c.oid::regclass::text, "
+                          "qoci.ora_name(pg_get_userbyid(c.relowner)), "
                           "qoci.ora_name(c.relname::text) FROM pg_class c "
                           "WHERE c.oid = to_regclass($1) AND c.relkind IN ('r', 'p')",
                           target.name);
@@ -107,8 +108,7 @@ std::string DescribeValueTooLarge(PGconn* pg, const std::string& sql,
   if (!Exec(pg, idle ? "BEGIN" : "SAVEPOINT qoci_too_large")) return {};
   const std::string copy = "pg_temp." + SqlIdentifier(target.bare);
   std::string make = "CREATE TEMP TABLE " + SqlIdentifier(target.bare) + " AS SELECT * FROM " +
-                     table[0][0] + (target.update ? "" : " WITH NO DATA") + "; ALTER TABLE " +
-                     copy;
+                     table[0][0] + (target.update ? "" : " WITH NO DATA") + "; ALTER TABLE " + copy;
   // The first value too long: trailing blanks past the length are cut, not refused.
   std::string find;
   for (size_t i = 0; i < columns.size(); ++i) {
@@ -116,8 +116,8 @@ std::string DescribeValueTooLarge(PGconn* pg, const std::string& sql,
     make += (i == 0 ? " " : ", ") + std::string("ALTER COLUMN ") + col + " TYPE text";
     find += (i == 0 ? "" : " UNION ALL ") + std::string("(SELECT ") + std::to_string(i) +
             ", pg_catalog.char_length(" + col + ") FROM " + copy +
-            " WHERE pg_catalog.char_length(pg_catalog.rtrim(" + col + ", ' ')) > " +
-            columns[i][2] + " LIMIT 1)";
+            " WHERE pg_catalog.char_length(pg_catalog.rtrim(" + col + ", ' ')) > " + columns[i][2] +
+            " LIMIT 1)";
   }
   std::string message;
   if (Exec(pg, make)) {
@@ -128,14 +128,14 @@ std::string DescribeValueTooLarge(PGconn* pg, const std::string& sql,
       const auto found = Rows(pg, find + " ORDER BY 1 LIMIT 1", "");
       if (found.size() == 1) {
         const auto& column = columns[std::stoul(found[0][0])];
-        message = "value too large for column \"" + table[0][1] + "\".\"" + table[0][2] +
-                  "\".\"" + column[1] + "\" (actual: " + found[0][1] +
-                  ", maximum: " + column[2] + ")";
+        message = "value too large for column \"" + table[0][1] + "\".\"" + table[0][2] + "\".\"" +
+                  column[1] + "\" (actual: " + found[0][1] + ", maximum: " + column[2] + ")";
       }
     }
   }
-  Exec(pg, idle ? "ROLLBACK" : "ROLLBACK TO SAVEPOINT qoci_too_large; "
-                               "RELEASE SAVEPOINT qoci_too_large");
+  Exec(pg, idle ? "ROLLBACK"
+                : "ROLLBACK TO SAVEPOINT qoci_too_large; "
+                  "RELEASE SAVEPOINT qoci_too_large");
   return message;
 }
 

@@ -74,7 +74,8 @@ inline const char* const kStampCountSql =
 
 // Checks on the server after the upgrade: the user's objects and qoci's own rows are there.
 inline const char* const kKeptSql =
-    "SET ROLE scott; SELECT (SELECT count(*) FROM pg_views WHERE viewname = 'up_padded')::text || '|' || "
+    "SET ROLE scott; "
+    "SELECT (SELECT count(*) FROM pg_views WHERE viewname = 'up_padded')::text || '|' || "
     "(SELECT count(*) FROM qoci.banner WHERE banner = 'kept banner')::text || '|' || "
     "(SELECT count(*) FROM qoci.synonyms WHERE synonym_name = 'UP_SYN')::text || '|' || "
     "(SELECT count(*) FROM pg_trigger WHERE tgname = 'qoci_rowid' "
