@@ -186,22 +186,9 @@ sword FinishTransaction(ErrorHandle* err, PGconn* conn, sword rc) {
 }
 
 // A schema installed by an earlier build: brought up to date by its owner, in one transaction,
-// keeping the tables, rows and objects the users made.
+// keeping the tables, rows and objects the users made. Every logon that finds it old waits for an
+// upgrade in progress before it decides.
 sword UpgradeSchema(ErrorHandle* err, PGconn* conn) {
-  PGresult* res = PQexec(conn,
-                         "SELECT (pg_has_role(n.nspowner, 'USAGE') AND "
-                         "has_database_privilege(current_database(), 'CREATE'))::text, "
-                         "pg_get_userbyid(n.nspowner) FROM pg_namespace n WHERE nspname = 'qoci'");
-  const bool may = PQresultStatus(res) == PGRES_TUPLES_OK && PQntuples(res) == 1 &&
-                   std::string(PQgetvalue(res, 0, 0)) == "true";
-  const std::string owner =
-      PQresultStatus(res) == PGRES_TUPLES_OK && PQntuples(res) == 1 ? PQgetvalue(res, 0, 1) : "";
-  PQclear(res);
-  if (!may)
-    return Fail(err, kOraTableMissing,
-                "the compatibility schema qoci of this database was installed by an earlier "
-                "version of this client and must be upgraded; log on once as its owner " +
-                    UpperAscii(owner) + " to upgrade it");
   if (ExecSimple(err, conn, "BEGIN") != OCI_SUCCESS) return OCI_ERROR;
   // Logons at once: the first upgrades, the others wait here and then find it done.
   ExecSimple(nullptr, conn, "SELECT pg_advisory_xact_lock(7305524)");
@@ -210,6 +197,27 @@ sword UpgradeSchema(ErrorHandle* err, PGconn* conn) {
   const Stamp stamp = ReadStamp(nullptr, conn, &version);
   ExecSimple(nullptr, conn, "ROLLBACK TO SAVEPOINT qoci_stamp");
   if (stamp == Stamp::kCurrent) return FinishTransaction(err, conn, OCI_SUCCESS);
+  if (stamp == Stamp::kNewer)
+    return FinishTransaction(
+        err, conn,
+        Fail(err, kOraTableMissing,
+             "the compatibility schema qoci of this database is version " + version +
+                 "; this client needs version " + std::to_string(kSchemaVersion)));
+  PGresult* res = PQexec(conn,
+                         "SELECT (pg_has_role(n.nspowner, 'USAGE') AND "
+                         "has_database_privilege(current_database(), 'CREATE'))::text, "
+                         "pg_get_userbyid(n.nspowner) FROM pg_namespace n WHERE nspname = 'qoci'");
+  const bool found = PQresultStatus(res) == PGRES_TUPLES_OK && PQntuples(res) == 1;
+  const bool may = found && std::string(PQgetvalue(res, 0, 0)) == "true";
+  const std::string owner = found ? PQgetvalue(res, 0, 1) : "";
+  PQclear(res);
+  if (!may)
+    return FinishTransaction(
+        err, conn,
+        Fail(err, kOraTableMissing,
+             "the compatibility schema qoci of this database was installed by an earlier "
+             "version of this client and must be upgraded; log on once as its owner " +
+                 UpperAscii(owner) + " to upgrade it"));
   sword rc = RerunScripts(err, conn, ScriptTexts());
   if (rc == OCI_SUCCESS) rc = WriteStamp(err, conn);
   return FinishTransaction(err, conn, rc);
