@@ -43,15 +43,19 @@ DECLARE
 BEGIN
   FOREACH t IN ARRAY ARRAY['numeric', 'integer', 'bigint', 'smallint', 'double precision', 'real']
   LOOP
-    EXECUTE pg_catalog.format('CREATE AGGREGATE qoci.variance(%s) (SFUNC = qoci.moments_add, '
+    EXECUTE pg_catalog.format('CREATE OR REPLACE AGGREGATE qoci.variance(%s) (SFUNC = '
+      'qoci.moments_add, '
       'STYPE = numeric[], INITCOND = ''{0,0,0}'', FINALFUNC = qoci.moments_variance)', t);
-    EXECUTE pg_catalog.format('CREATE AGGREGATE qoci.stddev(%s) (SFUNC = qoci.moments_add, '
+    EXECUTE pg_catalog.format('CREATE OR REPLACE AGGREGATE qoci.stddev(%s) (SFUNC = '
+      'qoci.moments_add, '
       'STYPE = numeric[], INITCOND = ''{0,0,0}'', FINALFUNC = qoci.moments_stddev)', t);
-    EXECUTE pg_catalog.format('CREATE AGGREGATE qoci.median(%s) (SFUNC = qoci.append_number, '
+    EXECUTE pg_catalog.format('CREATE OR REPLACE AGGREGATE qoci.median(%s) (SFUNC = '
+      'qoci.append_number, '
       'STYPE = numeric[], FINALFUNC = qoci.median_of)', t);
   END LOOP;
 END $do$;
-CREATE AGGREGATE qoci.median(timestamp) (SFUNC = pg_catalog.array_append, STYPE = timestamp[],
+CREATE OR REPLACE AGGREGATE qoci.median(timestamp) (SFUNC = pg_catalog.array_append,
+  STYPE = timestamp[],
   FINALFUNC = qoci.median_of);
 -- FIRST_VALUE and LAST_VALUE … IGNORE NULLS over a window: the first or last value of the
 -- frame that is not NULL.
@@ -59,9 +63,9 @@ CREATE OR REPLACE FUNCTION qoci.keep_first(s anycompatible, v anycompatible) RET
   LANGUAGE sql IMMUTABLE AS $$ SELECT coalesce(s, v) $$;
 CREATE OR REPLACE FUNCTION qoci.keep_last(s anycompatible, v anycompatible) RETURNS anycompatible
   LANGUAGE sql IMMUTABLE AS $$ SELECT coalesce(v, s) $$;
-CREATE AGGREGATE qoci.first_value_present(anycompatible) (SFUNC = qoci.keep_first,
+CREATE OR REPLACE AGGREGATE qoci.first_value_present(anycompatible) (SFUNC = qoci.keep_first,
   STYPE = anycompatible);
-CREATE AGGREGATE qoci.last_value_present(anycompatible) (SFUNC = qoci.keep_last,
+CREATE OR REPLACE AGGREGATE qoci.last_value_present(anycompatible) (SFUNC = qoci.keep_last,
   STYPE = anycompatible);
 -- BITAND of two integers.
 CREATE OR REPLACE FUNCTION qoci.bitand(a numeric, b numeric) RETURNS numeric LANGUAGE sql
@@ -130,16 +134,17 @@ DECLARE
   op text;
 BEGIN
   FOREACH op IN ARRAY ARRAY['<', '>', '<=', '>=', '=', '<>'] LOOP
-    EXECUTE pg_catalog.format('CREATE FUNCTION qoci.days_cmp_%s(a numeric, b interval) '
+    EXECUTE pg_catalog.format('CREATE OR REPLACE FUNCTION qoci.days_cmp_%s(a numeric, b interval) '
       'RETURNS boolean LANGUAGE sql IMMUTABLE AS $f$ SELECT a OPERATOR(pg_catalog.%s) '
       'qoci.interval_days(b) $f$', pg_catalog.md5(op), op);
-    EXECUTE pg_catalog.format('CREATE FUNCTION qoci.interval_cmp_%s(a interval, b numeric) '
+    EXECUTE pg_catalog.format('CREATE OR REPLACE FUNCTION qoci.interval_cmp_%s(a '
+      'interval, b numeric) '
       'RETURNS boolean LANGUAGE sql IMMUTABLE AS $f$ SELECT qoci.interval_days(a) '
       'OPERATOR(pg_catalog.%s) b $f$', pg_catalog.md5(op), op);
-    EXECUTE pg_catalog.format('CREATE OPERATOR qoci.%s (LEFTARG = numeric, RIGHTARG = interval, '
-      'FUNCTION = qoci.days_cmp_%s)', op, pg_catalog.md5(op));
-    EXECUTE pg_catalog.format('CREATE OPERATOR qoci.%s (LEFTARG = interval, RIGHTARG = numeric, '
-      'FUNCTION = qoci.interval_cmp_%s)', op, pg_catalog.md5(op));
+    PERFORM qoci.create_once(pg_catalog.format('CREATE OPERATOR qoci.%s (LEFTARG = numeric, '
+      'RIGHTARG = interval, FUNCTION = qoci.days_cmp_%s)', op, pg_catalog.md5(op)));
+    PERFORM qoci.create_once(pg_catalog.format('CREATE OPERATOR qoci.%s (LEFTARG = interval, '
+      'RIGHTARG = numeric, FUNCTION = qoci.interval_cmp_%s)', op, pg_catalog.md5(op)));
   END LOOP;
 END $do$;
 )sql";

@@ -11,29 +11,31 @@ const char* ArithmeticScript() {
   return R"sql(
 -- A quotient of NUMBERs to Oracle's twenty digits of base 100 (1/3 is .333…, forty 3s; 10/3
 -- has thirty-eight after the point), where the server stops at twenty decimal digits.
-CREATE FUNCTION qoci.number_precision(q numeric) RETURNS numeric LANGUAGE sql IMMUTABLE STRICT
+CREATE OR REPLACE FUNCTION qoci.number_precision(q numeric) RETURNS numeric LANGUAGE sql IMMUTABLE
+  STRICT
   AS $$
   SELECT pg_catalog.trim_scale(CASE WHEN q = 0 THEN q ELSE pg_catalog.round(q,
            CASE WHEN (e + 1) % 2 = 0 THEN 39 ELSE 38 END - e) END)
     FROM (SELECT CASE WHEN q = 0 THEN 0
                       ELSE pg_catalog.floor(pg_catalog.log(pg_catalog.abs(q)))::integer
                  END AS e) s $$;
-CREATE FUNCTION qoci.number_quotient(a numeric, b numeric) RETURNS numeric LANGUAGE sql
+CREATE OR REPLACE FUNCTION qoci.number_quotient(a numeric, b numeric) RETURNS numeric LANGUAGE sql
   IMMUTABLE STRICT AS $$
   SELECT qoci.number_precision((a OPERATOR(pg_catalog.+)
            0.000000000000000000000000000000000000000000000::numeric) OPERATOR(pg_catalog./) b) $$;
 -- AVG of NUMBERs to the same digits.
-CREATE FUNCTION qoci.number_avg_step(s numeric[], v numeric) RETURNS numeric[] LANGUAGE sql
+CREATE OR REPLACE FUNCTION qoci.number_avg_step(s numeric[], v numeric) RETURNS numeric[]
+  LANGUAGE sql
   IMMUTABLE AS $$ SELECT CASE WHEN v IS NULL THEN s
                     ELSE ARRAY[coalesce(s[1], 0) OPERATOR(pg_catalog.+) v,
                                coalesce(s[2], 0) OPERATOR(pg_catalog.+) 1] END $$;
-CREATE FUNCTION qoci.number_avg_final(s numeric[]) RETURNS numeric LANGUAGE sql IMMUTABLE
+CREATE OR REPLACE FUNCTION qoci.number_avg_final(s numeric[]) RETURNS numeric LANGUAGE sql IMMUTABLE
   AS $$ SELECT CASE WHEN s[2] > 0 THEN qoci.number_quotient(s[1], s[2]) END $$;
-CREATE AGGREGATE qoci.avg(numeric) (SFUNC = qoci.number_avg_step, STYPE = numeric[],
+CREATE OR REPLACE AGGREGATE qoci.avg(numeric) (SFUNC = qoci.number_avg_step, STYPE = numeric[],
                                     FINALFUNC = qoci.number_avg_final);
 CREATE OPERATOR qoci./ (LEFTARG = numeric, RIGHTARG = numeric, FUNCTION = qoci.number_quotient);
 -- A product of NUMBERs keeps the same digits: a product of quotients is rounded back to them.
-CREATE FUNCTION qoci.number_product(a numeric, b numeric) RETURNS numeric LANGUAGE sql
+CREATE OR REPLACE FUNCTION qoci.number_product(a numeric, b numeric) RETURNS numeric LANGUAGE sql
   IMMUTABLE STRICT AS $$ SELECT qoci.number_precision(a OPERATOR(pg_catalog.*) b) $$;
 CREATE OPERATOR qoci.* (LEFTARG = numeric, RIGHTARG = numeric, FUNCTION = qoci.number_product);
 -- Integers divide as NUMBERs do: 7/2 is 3.5. Every pair of integer types has an operator of its
@@ -46,19 +48,22 @@ BEGIN
   FOREACH a IN ARRAY ARRAY['smallint', 'integer', 'bigint'] LOOP
     FOREACH b IN ARRAY ARRAY['smallint', 'integer', 'bigint'] LOOP
       EXECUTE pg_catalog.format(
-        'CREATE FUNCTION qoci.number_div(a %s, b %s) RETURNS numeric LANGUAGE sql IMMUTABLE '
+        'CREATE OR REPLACE FUNCTION qoci.number_div(a %s, b %s) RETURNS numeric '
+          'LANGUAGE sql IMMUTABLE '
         'STRICT AS $f$ SELECT qoci.number_quotient(a, b) $f$', a, b);
-      EXECUTE pg_catalog.format(
-        'CREATE OPERATOR qoci./ (LEFTARG = %s, RIGHTARG = %s, FUNCTION = qoci.number_div)', a, b);
+      PERFORM qoci.create_once(pg_catalog.format(
+        'CREATE OPERATOR qoci./ (LEFTARG = %s, RIGHTARG = %s, FUNCTION = qoci.number_div)', a, b));
     END LOOP;
   END LOOP;
 END $qoci_div$;
 -- DATE - DATE: days, the time of day as their fraction.
-CREATE FUNCTION qoci.date_diff_days(a timestamp, b timestamp) RETURNS numeric LANGUAGE sql
+CREATE OR REPLACE FUNCTION qoci.date_diff_days(a timestamp, b timestamp) RETURNS numeric
+  LANGUAGE sql
   IMMUTABLE STRICT AS $$
   SELECT pg_catalog.trim_scale(EXTRACT(epoch FROM a OPERATOR(pg_catalog.-) b)
                                OPERATOR(pg_catalog./) 86400) $$;
-CREATE FUNCTION qoci.date_diff_days(a timestamptz, b timestamptz) RETURNS numeric LANGUAGE sql
+CREATE OR REPLACE FUNCTION qoci.date_diff_days(a timestamptz, b timestamptz) RETURNS numeric
+  LANGUAGE sql
   IMMUTABLE STRICT AS $$
   SELECT pg_catalog.trim_scale(EXTRACT(epoch FROM a OPERATOR(pg_catalog.-) b)
                                OPERATOR(pg_catalog./) 86400) $$;
@@ -66,22 +71,23 @@ CREATE OPERATOR qoci.- (LEFTARG = timestamp, RIGHTARG = timestamp, FUNCTION = qo
 CREATE OPERATOR qoci.- (LEFTARG = timestamptz, RIGHTARG = timestamptz,
                         FUNCTION = qoci.date_diff_days);
 -- SYSTIMESTAMP and a number of days: a DATE, as Oracle gives.
-CREATE FUNCTION qoci.date_add_days(d timestamptz, days numeric) RETURNS timestamp(0)
+CREATE OR REPLACE FUNCTION qoci.date_add_days(d timestamptz, days numeric) RETURNS timestamp(0)
   LANGUAGE sql STABLE AS $$ SELECT qoci.date_add_days(d::timestamp, days) $$;
-CREATE FUNCTION qoci.date_sub_days(d timestamptz, days numeric) RETURNS timestamp(0)
+CREATE OR REPLACE FUNCTION qoci.date_sub_days(d timestamptz, days numeric) RETURNS timestamp(0)
   LANGUAGE sql STABLE AS $$ SELECT qoci.date_sub_days(d::timestamp, days) $$;
-CREATE FUNCTION qoci.days_add_date(days numeric, d timestamptz) RETURNS timestamp(0)
+CREATE OR REPLACE FUNCTION qoci.days_add_date(days numeric, d timestamptz) RETURNS timestamp(0)
   LANGUAGE sql STABLE AS $$ SELECT qoci.date_add_days(d::timestamp, days) $$;
 CREATE OPERATOR qoci.+ (LEFTARG = timestamptz, RIGHTARG = numeric, FUNCTION = qoci.date_add_days);
 CREATE OPERATOR qoci.- (LEFTARG = timestamptz, RIGHTARG = numeric, FUNCTION = qoci.date_sub_days);
 CREATE OPERATOR qoci.+ (LEFTARG = numeric, RIGHTARG = timestamptz, FUNCTION = qoci.days_add_date);
-CREATE FUNCTION qoci.trunc(d timestamptz) RETURNS timestamp(0) LANGUAGE sql STABLE
+CREATE OR REPLACE FUNCTION qoci.trunc(d timestamptz) RETURNS timestamp(0) LANGUAGE sql STABLE
   AS $$ SELECT qoci.trunc(d::timestamp) $$;
-CREATE FUNCTION qoci.trunc(d timestamptz, fmt text) RETURNS timestamp(0) LANGUAGE sql STABLE
+CREATE OR REPLACE FUNCTION qoci.trunc(d timestamptz, fmt text) RETURNS timestamp(0) LANGUAGE sql
+  STABLE
   AS $$ SELECT qoci.trunc(d::timestamp, fmt) $$;
 -- ROUND of a date: to the nearer start of the unit TRUNC gives, the half-way points as Oracle
 -- places them (a year on July 1, a month and a quarter's second month on the 16th, a day at noon).
-CREATE FUNCTION qoci.round(d timestamp, fmt text) RETURNS timestamp(0) LANGUAGE plpgsql
+CREATE OR REPLACE FUNCTION qoci.round(d timestamp, fmt text) RETURNS timestamp(0) LANGUAGE plpgsql
   IMMUTABLE AS $$
 DECLARE
   f text := pg_catalog.upper(pg_catalog.btrim(fmt));
@@ -125,20 +131,22 @@ BEGIN
   END CASE;
   RETURN nearer;
 END $$;
-CREATE FUNCTION qoci.round(d timestamp) RETURNS timestamp(0) LANGUAGE sql IMMUTABLE
+CREATE OR REPLACE FUNCTION qoci.round(d timestamp) RETURNS timestamp(0) LANGUAGE sql IMMUTABLE
   AS $$ SELECT qoci.round(d, 'DD') $$;
-CREATE FUNCTION qoci.round(d timestamptz, fmt text) RETURNS timestamp(0) LANGUAGE sql STABLE
+CREATE OR REPLACE FUNCTION qoci.round(d timestamptz, fmt text) RETURNS timestamp(0) LANGUAGE sql
+  STABLE
   AS $$ SELECT qoci.round(d::timestamp, fmt) $$;
-CREATE FUNCTION qoci.round(d timestamptz) RETURNS timestamp(0) LANGUAGE sql STABLE
+CREATE OR REPLACE FUNCTION qoci.round(d timestamptz) RETURNS timestamp(0) LANGUAGE sql STABLE
   AS $$ SELECT qoci.round(d::timestamp, 'DD') $$;
 -- ROUND of a text (a literal, a variable given as text) is the NUMBER's, as Oracle converts it;
 -- without this the number and date forms above would leave such a call ambiguous.
-CREATE FUNCTION qoci.round(value text) RETURNS numeric LANGUAGE sql IMMUTABLE
+CREATE OR REPLACE FUNCTION qoci.round(value text) RETURNS numeric LANGUAGE sql IMMUTABLE
   AS $$ SELECT pg_catalog.round(value::numeric) $$;
 -- A date format's FM switches fill mode on for every element after it (another FM switches it
 -- off again), where the server's applies to the next element only: each element in fill mode
 -- gets an FM of its own.
-CREATE FUNCTION qoci.date_format(fmt text) RETURNS text LANGUAGE plpgsql IMMUTABLE STRICT AS $$
+CREATE OR REPLACE FUNCTION qoci.date_format(fmt text) RETURNS text LANGUAGE plpgsql IMMUTABLE
+  STRICT AS $$
 DECLARE
   elements text[] := ARRAY['SYYYY', 'YYYY', 'IYYY', 'RRRR', 'SYEAR', 'YEAR', 'MONTH', 'HH24',
     'HH12', 'SSSSS', 'SSSS', 'A.M.', 'P.M.', 'YYY', 'IYY', 'DDD', 'DAY', 'MON', 'SCC', 'YY', 'IY',
@@ -185,13 +193,16 @@ BEGIN
   END LOOP;
   RETURN out;
 END $$;
-CREATE FUNCTION qoci.to_char(value timestamp, fmt text) RETURNS text LANGUAGE sql IMMUTABLE
+CREATE OR REPLACE FUNCTION qoci.to_char(value timestamp, fmt text) RETURNS text LANGUAGE sql
+  IMMUTABLE
   AS $$ SELECT pg_catalog.to_char(value, qoci.date_format(fmt)) $$;
-CREATE FUNCTION qoci.to_char(value timestamptz, fmt text) RETURNS text LANGUAGE sql STABLE
+CREATE OR REPLACE FUNCTION qoci.to_char(value timestamptz, fmt text) RETURNS text LANGUAGE sql
+  STABLE
   AS $$ SELECT pg_catalog.to_char(value, qoci.date_format(fmt)) $$;
 -- SUBSTR: a position of 0 is 1, a negative one counts from the end; fractions are cut off; a
 -- start outside the text, a length below 1 or an empty result is NULL.
-CREATE FUNCTION qoci.ora_substr(s text, pos numeric, len numeric, rest boolean) RETURNS text
+CREATE OR REPLACE FUNCTION qoci.ora_substr(s text, pos numeric, len numeric, rest boolean)
+  RETURNS text
   LANGUAGE sql IMMUTABLE AS $$
   SELECT CASE WHEN p.start < 1 OR p.start > pg_catalog.length(s) THEN NULL
               WHEN rest THEN pg_catalog.substr(s, p.start::integer)
@@ -202,13 +213,15 @@ CREATE FUNCTION qoci.ora_substr(s text, pos numeric, len numeric, rest boolean) 
     FROM (SELECT CASE WHEN pg_catalog.trunc(pos) = 0 THEN 1
                       WHEN pos < 0 THEN pg_catalog.length(s) + pg_catalog.trunc(pos) + 1
                       ELSE pg_catalog.trunc(pos) END AS start) p $$;
-CREATE FUNCTION qoci.substr(s text, pos integer) RETURNS text LANGUAGE sql IMMUTABLE
+CREATE OR REPLACE FUNCTION qoci.substr(s text, pos integer) RETURNS text LANGUAGE sql IMMUTABLE
   AS $$ SELECT qoci.ora_substr(s, pos, NULL, true) $$;
-CREATE FUNCTION qoci.substr(s text, pos integer, len integer) RETURNS text LANGUAGE sql IMMUTABLE
+CREATE OR REPLACE FUNCTION qoci.substr(s text, pos integer, len integer) RETURNS text LANGUAGE sql
+  IMMUTABLE
   AS $$ SELECT qoci.ora_substr(s, pos, len, false) $$;
-CREATE FUNCTION qoci.substr(s text, pos numeric) RETURNS text LANGUAGE sql IMMUTABLE
+CREATE OR REPLACE FUNCTION qoci.substr(s text, pos numeric) RETURNS text LANGUAGE sql IMMUTABLE
   AS $$ SELECT qoci.ora_substr(s, pos, NULL, true) $$;
-CREATE FUNCTION qoci.substr(s text, pos numeric, len numeric) RETURNS text LANGUAGE sql IMMUTABLE
+CREATE OR REPLACE FUNCTION qoci.substr(s text, pos numeric, len numeric) RETURNS text LANGUAGE sql
+  IMMUTABLE
   AS $$ SELECT qoci.ora_substr(s, pos, len, false) $$;
 CREATE OR REPLACE FUNCTION qoci.substr(value qoci.clob, pos numeric) RETURNS text LANGUAGE sql
   STABLE AS $$ SELECT qoci.ora_substr(qoci.clob_text(value), pos, NULL, true) $$;

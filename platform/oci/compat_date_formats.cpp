@@ -636,8 +636,8 @@ BEGIN
       'LANGUAGE sql IMMUTABLE STRICT AS $f$ SELECT CASE WHEN qoci.same_interval_kind(a, b, %3$s) '
       'THEN a OPERATOR(pg_catalog.%4$s) b END $f$',
       op[2], CASE WHEN op[3] = 'true' THEN 'interval' ELSE 'boolean' END, op[3], op[1]);
-    EXECUTE pg_catalog.format('CREATE OPERATOR qoci.%1$s (LEFTARG = interval, RIGHTARG = interval, '
-      'FUNCTION = qoci.interval_%2$s)', op[1], op[2]);
+    PERFORM qoci.create_once(pg_catalog.format('CREATE OPERATOR qoci.%1$s (LEFTARG = interval, '
+      'RIGHTARG = interval, FUNCTION = qoci.interval_%2$s)', op[1], op[2]));
   END LOOP;
 END $do$;
 -- A format the session sets: refused as TO_CHAR would refuse it.
@@ -738,8 +738,8 @@ DECLARE
   others text[] := ARRAY['qoci.timestamp', 'pg_catalog.timestamp', 'timestamptz', 'date'];
 BEGIN
   FOR n IN 0 .. 9 LOOP
-    EXECUTE pg_catalog.format('CREATE DOMAIN qoci.timestamp_%s AS pg_catalog.timestamp(%s)', n,
-                              LEAST(n, 6));
+    PERFORM qoci.create_once(pg_catalog.format(
+      'CREATE DOMAIN qoci.timestamp_%s AS pg_catalog.timestamp(%s)', n, LEAST(n, 6)));
     others := others || ('qoci.timestamp_' || n);
   END LOOP;
   FOR n IN 0 .. 9 LOOP
@@ -749,57 +749,73 @@ BEGIN
         CONTINUE;  -- the pair was made with the other one's turn
       END IF;
       EXECUTE pg_catalog.format(
-        'CREATE FUNCTION qoci.ts_diff(a %1$s, b %2$s) RETURNS interval LANGUAGE sql STABLE STRICT '
-        'AS $f$ SELECT a::pg_catalog.timestamp OPERATOR(pg_catalog.-) b::pg_catalog.timestamp $f$;'
-        'CREATE OPERATOR qoci.- (LEFTARG = %1$s, RIGHTARG = %2$s, FUNCTION = qoci.ts_diff)',
+        'CREATE OR REPLACE FUNCTION qoci.ts_diff(a %1$s, b %2$s) RETURNS interval LANGUAGE '
+          'sql STABLE STRICT '
+        'AS $f$ SELECT a::pg_catalog.timestamp OPERATOR(pg_catalog.-) b::pg_catalog.timestamp $f$',
         d, other);
+      PERFORM qoci.create_once(pg_catalog.format(
+        'CREATE OPERATOR qoci.- (LEFTARG = %1$s, RIGHTARG = %2$s, FUNCTION = qoci.ts_diff)',
+        d, other));
       IF other <> d THEN
         EXECUTE pg_catalog.format(
-          'CREATE FUNCTION qoci.ts_diff(a %1$s, b %2$s) RETURNS interval LANGUAGE sql STABLE '
+          'CREATE OR REPLACE FUNCTION qoci.ts_diff(a %1$s, b %2$s) RETURNS interval '
+            'LANGUAGE sql STABLE '
           'STRICT AS $f$ SELECT a::pg_catalog.timestamp OPERATOR(pg_catalog.-) '
-          'b::pg_catalog.timestamp $f$;'
-          'CREATE OPERATOR qoci.- (LEFTARG = %1$s, RIGHTARG = %2$s, FUNCTION = qoci.ts_diff)',
+          'b::pg_catalog.timestamp $f$',
           other, d);
+        PERFORM qoci.create_once(pg_catalog.format(
+          'CREATE OPERATOR qoci.- (LEFTARG = %1$s, RIGHTARG = %2$s, FUNCTION = qoci.ts_diff)',
+          other, d));
       END IF;
     END LOOP;
     EXECUTE pg_catalog.format(
-      'CREATE FUNCTION qoci.ts_add(a %1$s, b interval) RETURNS qoci.timestamp LANGUAGE sql '
+      'CREATE OR REPLACE FUNCTION qoci.ts_add(a %1$s, b interval) RETURNS '
+        'qoci.timestamp LANGUAGE sql '
       'IMMUTABLE STRICT AS $f$ SELECT (a::pg_catalog.timestamp OPERATOR(pg_catalog.+) b)'
       '::qoci.timestamp $f$;'
-      'CREATE FUNCTION qoci.ts_add(a interval, b %1$s) RETURNS qoci.timestamp LANGUAGE sql '
+      'CREATE OR REPLACE FUNCTION qoci.ts_add(a interval, b %1$s) RETURNS '
+        'qoci.timestamp LANGUAGE sql '
       'IMMUTABLE STRICT AS $f$ SELECT (b::pg_catalog.timestamp OPERATOR(pg_catalog.+) a)'
       '::qoci.timestamp $f$;'
-      'CREATE FUNCTION qoci.ts_sub(a %1$s, b interval) RETURNS qoci.timestamp LANGUAGE sql '
+      'CREATE OR REPLACE FUNCTION qoci.ts_sub(a %1$s, b interval) RETURNS '
+        'qoci.timestamp LANGUAGE sql '
       'IMMUTABLE STRICT AS $f$ SELECT (a::pg_catalog.timestamp OPERATOR(pg_catalog.-) b)'
       '::qoci.timestamp $f$;'
-      'CREATE OPERATOR qoci.+ (LEFTARG = %1$s, RIGHTARG = interval, FUNCTION = qoci.ts_add);'
-      'CREATE OPERATOR qoci.+ (LEFTARG = interval, RIGHTARG = %1$s, FUNCTION = qoci.ts_add);'
-      'CREATE OPERATOR qoci.- (LEFTARG = %1$s, RIGHTARG = interval, FUNCTION = qoci.ts_sub);'
-      'CREATE FUNCTION qoci.ts_larger(a %1$s, b %1$s) RETURNS %1$s LANGUAGE sql IMMUTABLE '
+      'CREATE OR REPLACE FUNCTION qoci.ts_larger(a %1$s, b %1$s) RETURNS %1$s '
+        'LANGUAGE sql IMMUTABLE '
       'STRICT AS $f$ SELECT CASE WHEN a >= b THEN a ELSE b END $f$;'
-      'CREATE FUNCTION qoci.ts_smaller(a %1$s, b %1$s) RETURNS %1$s LANGUAGE sql IMMUTABLE '
+      'CREATE OR REPLACE FUNCTION qoci.ts_smaller(a %1$s, b %1$s) RETURNS %1$s '
+        'LANGUAGE sql IMMUTABLE '
       'STRICT AS $f$ SELECT CASE WHEN a <= b THEN a ELSE b END $f$;'
-      'CREATE AGGREGATE qoci.max(%1$s) (SFUNC = qoci.ts_larger, STYPE = %1$s);'
-      'CREATE AGGREGATE qoci.min(%1$s) (SFUNC = qoci.ts_smaller, STYPE = %1$s);'
-      'CREATE FUNCTION qoci.to_char(value %1$s, fmt text) RETURNS text LANGUAGE sql STABLE '
+      'CREATE OR REPLACE AGGREGATE qoci.max(%1$s) (SFUNC = qoci.ts_larger, STYPE = %1$s);'
+      'CREATE OR REPLACE AGGREGATE qoci.min(%1$s) (SFUNC = qoci.ts_smaller, STYPE = %1$s);'
+      'CREATE OR REPLACE FUNCTION qoci.to_char(value %1$s, fmt text) RETURNS text '
+        'LANGUAGE sql STABLE '
       'AS $f$ SELECT qoci.format_date(value, fmt, qoci.session_date_language(), %2$s) $f$;'
-      'CREATE FUNCTION qoci.to_char(value %1$s, fmt text, nls text) RETURNS text LANGUAGE sql '
+      'CREATE OR REPLACE FUNCTION qoci.to_char(value %1$s, fmt text, nls text) RETURNS '
+        'text LANGUAGE sql '
       'STABLE AS $f$ SELECT qoci.format_date(value, fmt, qoci.nls_language(nls), %2$s) $f$;'
-      'CREATE FUNCTION qoci.to_char(value %1$s) RETURNS text LANGUAGE sql STABLE '
+      'CREATE OR REPLACE FUNCTION qoci.to_char(value %1$s) RETURNS text LANGUAGE sql STABLE '
       'AS $f$ SELECT qoci.format_date(value, qoci.nls_timestamp_format(), '
       'qoci.session_date_language(), %2$s) $f$',
       d, n);
+    PERFORM qoci.create_once(pg_catalog.format(
+      'CREATE OPERATOR qoci.+ (LEFTARG = %1$s, RIGHTARG = interval, FUNCTION = qoci.ts_add)', d));
+    PERFORM qoci.create_once(pg_catalog.format(
+      'CREATE OPERATOR qoci.+ (LEFTARG = interval, RIGHTARG = %1$s, FUNCTION = qoci.ts_add)', d));
+    PERFORM qoci.create_once(pg_catalog.format(
+      'CREATE OPERATOR qoci.- (LEFTARG = %1$s, RIGHTARG = interval, FUNCTION = qoci.ts_sub)', d));
   END LOOP;
-  CREATE FUNCTION qoci.to_char(value qoci.timestamp) RETURNS text LANGUAGE sql STABLE
+  CREATE OR REPLACE FUNCTION qoci.to_char(value qoci.timestamp) RETURNS text LANGUAGE sql STABLE
     AS $f$ SELECT qoci.format_date(value, qoci.nls_timestamp_format(), qoci.session_date_language(),
                                    6) $f$;
 END $do$;
 -- A TIMESTAMP as text (CAST, ||) by NLS_TIMESTAMP_FORMAT: its domain is named, since the
 -- server reduces it to the DATE's type wherever a function takes any type; a DATE's own
 -- function keeps the call of a DATE from choosing among the domains.
-CREATE FUNCTION qoci.ora_text(v pg_catalog.timestamp) RETURNS text LANGUAGE sql STABLE
+CREATE OR REPLACE FUNCTION qoci.ora_text(v pg_catalog.timestamp) RETURNS text LANGUAGE sql STABLE
   AS $$ SELECT qoci.to_char(v) $$;
-CREATE FUNCTION qoci.ora_text(v date) RETURNS text LANGUAGE sql STABLE
+CREATE OR REPLACE FUNCTION qoci.ora_text(v date) RETURNS text LANGUAGE sql STABLE
   AS $$ SELECT qoci.to_char(v::pg_catalog.timestamp) $$;
 DO $do$
 DECLARE
@@ -808,15 +824,19 @@ BEGIN
   FOR n IN -1 .. 9 LOOP
     d := CASE WHEN n < 0 THEN 'qoci.timestamp' ELSE 'qoci.timestamp_' || n END;
     EXECUTE pg_catalog.format(
-      'CREATE FUNCTION qoci.ora_text(v %1$s) RETURNS text LANGUAGE sql STABLE '
+      'CREATE OR REPLACE FUNCTION qoci.ora_text(v %1$s) RETURNS text LANGUAGE sql STABLE '
       'AS $f$ SELECT qoci.to_char(v) $f$;'
-      'CREATE FUNCTION qoci.concat_timestamp(a text, b %1$s) RETURNS text LANGUAGE sql STABLE '
+      'CREATE OR REPLACE FUNCTION qoci.concat_timestamp(a text, b %1$s) RETURNS text '
+        'LANGUAGE sql STABLE '
       'AS $f$ SELECT qoci.concat_ora(a, qoci.to_char(b)) $f$;'
-      'CREATE FUNCTION qoci.concat_timestamp(a %1$s, b text) RETURNS text LANGUAGE sql STABLE '
-      'AS $f$ SELECT qoci.concat_ora(qoci.to_char(a), b) $f$;'
-      'CREATE OPERATOR qoci.|| (LEFTARG = text, RIGHTARG = %1$s, FUNCTION = qoci.concat_timestamp);'
-      'CREATE OPERATOR qoci.|| (LEFTARG = %1$s, RIGHTARG = text, FUNCTION = qoci.concat_timestamp)',
+      'CREATE OR REPLACE FUNCTION qoci.concat_timestamp(a %1$s, b text) RETURNS text '
+        'LANGUAGE sql STABLE '
+      'AS $f$ SELECT qoci.concat_ora(qoci.to_char(a), b) $f$',
       d);
+    PERFORM qoci.create_once(pg_catalog.format('CREATE OPERATOR qoci.|| (LEFTARG = text, '
+      'RIGHTARG = %1$s, FUNCTION = qoci.concat_timestamp)', d));
+    PERFORM qoci.create_once(pg_catalog.format('CREATE OPERATOR qoci.|| (LEFTARG = %1$s, '
+      'RIGHTARG = text, FUNCTION = qoci.concat_timestamp)', d));
   END LOOP;
 END $do$;
 -- A date given to TO_DATE is read as its text by the session's format, as Oracle converts it.

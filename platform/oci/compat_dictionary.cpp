@@ -22,7 +22,7 @@ CREATE OR REPLACE FUNCTION qoci.ora_type(t oid, typmod integer) RETURNS text LAN
 -- Every column of a table or view once, with what the views below show of it. COLUMN_ID counts
 -- the visible columns 1, 2, … as Oracle numbers them: dropped columns and the ROWID column
 -- leave no gaps.
-CREATE VIEW qoci.tab_columns AS
+CREATE OR REPLACE VIEW qoci.tab_columns AS
   SELECT c.oid AS table_oid, c.relowner AS table_owner,
          qoci.ora_name(n.nspname)::varchar(128) AS owner,
          qoci.ora_name(c.relname)::varchar(128) AS table_name,
@@ -65,7 +65,7 @@ CREATE OR REPLACE VIEW qoci.all_tab_columns AS
   SELECT owner, table_name, column_name, data_type, data_length, data_precision, data_scale,
          nullable, column_id, data_default, char_length
     FROM qoci.tab_columns;
-CREATE VIEW qoci.user_tab_columns AS
+CREATE OR REPLACE VIEW qoci.user_tab_columns AS
   SELECT table_name, column_name, data_type, data_length, data_precision, data_scale,
          nullable, column_id, data_default, char_length
     FROM qoci.tab_columns
@@ -80,7 +80,7 @@ CREATE OR REPLACE VIEW qoci.user_tables AS
    WHERE c.relkind IN ('r', 'p') AND qoci.user_schema(n.nspname)
      AND pg_catalog.pg_get_userbyid(c.relowner) = current_user;
 -- LAST_NUMBER is the next value the sequence gives.
-CREATE VIEW qoci.user_sequences AS
+CREATE OR REPLACE VIEW qoci.user_sequences AS
   SELECT qoci.ora_name(s.sequencename)::varchar(128) AS sequence_name,
          s.min_value::numeric AS min_value, s.max_value::numeric AS max_value,
          s.increment_by::numeric AS increment_by,
@@ -89,7 +89,7 @@ CREATE VIEW qoci.user_sequences AS
          coalesce(s.last_value + s.increment_by, s.start_value)::numeric AS last_number
     FROM pg_catalog.pg_sequences s
    WHERE qoci.user_schema(s.schemaname) AND s.sequenceowner = current_user;
-CREATE VIEW qoci.user_objects AS
+CREATE OR REPLACE VIEW qoci.user_objects AS
   SELECT qoci.ora_name(c.relname)::varchar(128) AS object_name,
          NULL::varchar(128) AS subobject_name, c.oid::bigint::numeric AS object_id,
          (CASE WHEN c.relkind IN ('r', 'p', 'i') THEN c.oid::bigint END)::numeric AS data_object_id,
@@ -116,9 +116,9 @@ CREATE VIEW qoci.user_objects AS
    WHERE owner = qoci.ora_user();
 GRANT SELECT ON qoci.tab_columns, qoci.user_tab_columns, qoci.user_sequences, qoci.user_objects
   TO PUBLIC;
-CREATE VIEW sys.user_tab_columns AS SELECT * FROM qoci.user_tab_columns;
-CREATE VIEW sys.user_sequences AS SELECT * FROM qoci.user_sequences;
-CREATE VIEW sys.user_objects AS SELECT * FROM qoci.user_objects;
+CREATE OR REPLACE VIEW sys.user_tab_columns AS SELECT * FROM qoci.user_tab_columns;
+CREATE OR REPLACE VIEW sys.user_sequences AS SELECT * FROM qoci.user_sequences;
+CREATE OR REPLACE VIEW sys.user_objects AS SELECT * FROM qoci.user_objects;
 CREATE OR REPLACE VIEW sys.all_tab_columns AS SELECT * FROM qoci.all_tab_columns;
 CREATE OR REPLACE VIEW sys.user_tables AS SELECT * FROM qoci.user_tables;
 GRANT SELECT ON sys.user_tab_columns, sys.user_sequences, sys.user_objects TO PUBLIC;

@@ -9,9 +9,9 @@ const char* FunctionScript() {
   return R"sql(
 -- Oracle's date functions over the stand-in's DATE (timestamp(0)); the time of day stays
 -- where Oracle keeps it.
-CREATE FUNCTION qoci.trunc(d timestamp) RETURNS timestamp(0) LANGUAGE sql IMMUTABLE
+CREATE OR REPLACE FUNCTION qoci.trunc(d timestamp) RETURNS timestamp(0) LANGUAGE sql IMMUTABLE
   AS $$ SELECT pg_catalog.date_trunc('day', d)::timestamp(0) $$;
-CREATE FUNCTION qoci.trunc(d timestamp, fmt text) RETURNS timestamp(0) LANGUAGE plpgsql
+CREATE OR REPLACE FUNCTION qoci.trunc(d timestamp, fmt text) RETURNS timestamp(0) LANGUAGE plpgsql
   IMMUTABLE AS $$
 DECLARE
   f text := pg_catalog.upper(pg_catalog.btrim(fmt));
@@ -55,7 +55,7 @@ BEGIN
       RAISE EXCEPTION USING ERRCODE = 'O1821', MESSAGE = 'date format not recognized';
   END CASE;
 END $$;
-CREATE FUNCTION qoci.add_months(d timestamp, n numeric) RETURNS timestamp(0) LANGUAGE sql
+CREATE OR REPLACE FUNCTION qoci.add_months(d timestamp, n numeric) RETURNS timestamp(0) LANGUAGE sql
   IMMUTABLE AS $$
   SELECT CASE WHEN d::date = (pg_catalog.date_trunc('month', d) + interval '1 month - 1 day')::date
               -- the last day of a month goes to the last day of the other month
@@ -63,11 +63,12 @@ CREATE FUNCTION qoci.add_months(d timestamp, n numeric) RETURNS timestamp(0) LAN
                     (pg_catalog.trunc(n)::integer + 1) * interval '1 month' - interval '1 day' +
                     d::time)::timestamp(0)
               ELSE (d + pg_catalog.trunc(n)::integer * interval '1 month')::timestamp(0) END $$;
-CREATE FUNCTION qoci.last_day(d timestamp) RETURNS timestamp(0) LANGUAGE sql IMMUTABLE
+CREATE OR REPLACE FUNCTION qoci.last_day(d timestamp) RETURNS timestamp(0) LANGUAGE sql IMMUTABLE
   AS $$ SELECT (pg_catalog.date_trunc('month', d) + interval '1 month - 1 day' + d::time)::timestamp(0) $$;
 -- Whole months when the days of the month match or both are their month's last; otherwise the
 -- difference of days and times counts in 31sts of a month.
-CREATE FUNCTION qoci.months_between(d1 timestamp, d2 timestamp) RETURNS numeric LANGUAGE sql
+CREATE OR REPLACE FUNCTION qoci.months_between(d1 timestamp, d2 timestamp) RETURNS numeric
+  LANGUAGE sql
   IMMUTABLE AS $$
   SELECT (EXTRACT(year FROM d1) * 12 + EXTRACT(month FROM d1)
           - EXTRACT(year FROM d2) * 12 - EXTRACT(month FROM d2))::numeric +
@@ -77,7 +78,8 @@ CREATE FUNCTION qoci.months_between(d1 timestamp, d2 timestamp) RETURNS numeric 
               ELSE ((EXTRACT(day FROM d1) - EXTRACT(day FROM d2))::numeric +
                     (EXTRACT(epoch FROM d1::time) -
                      EXTRACT(epoch FROM d2::time))::numeric / 86400) / 31 END $$;
-CREATE FUNCTION qoci.next_day(d timestamp, weekday text) RETURNS timestamp(0) LANGUAGE plpgsql
+CREATE OR REPLACE FUNCTION qoci.next_day(d timestamp, weekday text) RETURNS timestamp(0)
+  LANGUAGE plpgsql
   IMMUTABLE AS $$
 DECLARE
   w text := pg_catalog.upper(pg_catalog.btrim(weekday));
@@ -102,7 +104,8 @@ BEGIN
 END $$;
 -- INSTR: the position of the occurrence-th match at or after position; a negative position
 -- counts from the end and searches backwards. Characters, counted from 1; 0 when none.
-CREATE FUNCTION qoci.instr(s text, sub text, pos numeric DEFAULT 1, occurrence numeric DEFAULT 1)
+CREATE OR REPLACE FUNCTION qoci.instr(s text, sub text, pos numeric DEFAULT 1,
+  occurrence numeric DEFAULT 1)
   RETURNS numeric LANGUAGE plpgsql IMMUTABLE AS $$
 DECLARE
   p integer := pg_catalog.trunc(pos)::integer;
@@ -138,51 +141,56 @@ BEGIN
   RETURN 0;
 END $$;
 -- A CONNECT BY hierarchy met a row that is its own ancestor.
-CREATE FUNCTION qoci.connect_by_loop() RETURNS boolean LANGUAGE plpgsql VOLATILE AS $$
+CREATE OR REPLACE FUNCTION qoci.connect_by_loop() RETURNS boolean LANGUAGE plpgsql VOLATILE AS $$
 BEGIN
   RAISE EXCEPTION USING ERRCODE = 'O1436', MESSAGE = 'CONNECT BY loop in user data';
 END $$;
 -- CLOBs are large objects holding text in one encoding; text given to a CLOB column becomes one,
 -- and text functions and LIKE read a CLOB's text, as Oracle converts between the two.
-CREATE FUNCTION qoci.clob_encoding() RETURNS name LANGUAGE sql IMMUTABLE AS $$ SELECT 'WIN1251'::name $$;
-CREATE FUNCTION qoci.clob_of(value text) RETURNS qoci.clob LANGUAGE sql VOLATILE
+CREATE OR REPLACE FUNCTION qoci.clob_encoding() RETURNS name LANGUAGE sql IMMUTABLE
+  AS $$ SELECT 'WIN1251'::name $$;
+CREATE OR REPLACE FUNCTION qoci.clob_of(value text) RETURNS qoci.clob LANGUAGE sql VOLATILE
   AS $$ SELECT pg_catalog.lo_from_bytea(0, pg_catalog.convert_to(value, qoci.clob_encoding()))::qoci.clob $$;
-CREATE FUNCTION qoci.clob_of(value oid) RETURNS qoci.clob LANGUAGE sql IMMUTABLE
+CREATE OR REPLACE FUNCTION qoci.clob_of(value oid) RETURNS qoci.clob LANGUAGE sql IMMUTABLE
   AS $$ SELECT value::qoci.clob $$;
-CREATE FUNCTION qoci.clob_text(value qoci.clob) RETURNS text LANGUAGE sql STABLE
+CREATE OR REPLACE FUNCTION qoci.clob_text(value qoci.clob) RETURNS text LANGUAGE sql STABLE
   AS $$ SELECT pg_catalog.convert_from(pg_catalog.lo_get(value), qoci.clob_encoding()) $$;
-CREATE FUNCTION qoci.clob_like(value qoci.clob, pattern text) RETURNS boolean LANGUAGE sql STABLE
+CREATE OR REPLACE FUNCTION qoci.clob_like(value qoci.clob, pattern text) RETURNS boolean
+  LANGUAGE sql STABLE
   AS $$ SELECT qoci.clob_text(value) LIKE pattern $$;
-CREATE FUNCTION qoci.clob_not_like(value qoci.clob, pattern text) RETURNS boolean LANGUAGE sql
+CREATE OR REPLACE FUNCTION qoci.clob_not_like(value qoci.clob, pattern text) RETURNS boolean
+  LANGUAGE sql
   STABLE AS $$ SELECT qoci.clob_text(value) NOT LIKE pattern $$;
 CREATE OPERATOR qoci.~~ (LEFTARG = qoci.clob, RIGHTARG = text, FUNCTION = qoci.clob_like);
 CREATE OPERATOR qoci.!~~ (LEFTARG = qoci.clob, RIGHTARG = text, FUNCTION = qoci.clob_not_like);
-CREATE FUNCTION qoci.length(value qoci.clob) RETURNS numeric LANGUAGE sql STABLE
+CREATE OR REPLACE FUNCTION qoci.length(value qoci.clob) RETURNS numeric LANGUAGE sql STABLE
   AS $$ SELECT pg_catalog.length(qoci.clob_text(value))::numeric $$;
-CREATE FUNCTION qoci.substr(value qoci.clob, pos numeric) RETURNS text LANGUAGE sql STABLE
+CREATE OR REPLACE FUNCTION qoci.substr(value qoci.clob, pos numeric) RETURNS text LANGUAGE sql
+  STABLE
   AS $$ SELECT pg_catalog.substr(qoci.clob_text(value), pos::integer) $$;
-CREATE FUNCTION qoci.substr(value qoci.clob, pos numeric, len numeric) RETURNS text
+CREATE OR REPLACE FUNCTION qoci.substr(value qoci.clob, pos numeric, len numeric) RETURNS text
   LANGUAGE sql STABLE
   AS $$ SELECT pg_catalog.substr(qoci.clob_text(value), pos::integer, len::integer) $$;
-CREATE FUNCTION qoci.instr(value qoci.clob, sub text, pos numeric DEFAULT 1,
+CREATE OR REPLACE FUNCTION qoci.instr(value qoci.clob, sub text, pos numeric DEFAULT 1,
   occurrence numeric DEFAULT 1) RETURNS numeric LANGUAGE sql STABLE
   AS $$ SELECT qoci.instr(qoci.clob_text(value), sub, pos, occurrence) $$;
-CREATE FUNCTION qoci.upper(value qoci.clob) RETURNS text LANGUAGE sql STABLE
+CREATE OR REPLACE FUNCTION qoci.upper(value qoci.clob) RETURNS text LANGUAGE sql STABLE
   AS $$ SELECT pg_catalog.upper(qoci.clob_text(value)) $$;
-CREATE FUNCTION qoci.lower(value qoci.clob) RETURNS text LANGUAGE sql STABLE
+CREATE OR REPLACE FUNCTION qoci.lower(value qoci.clob) RETURNS text LANGUAGE sql STABLE
   AS $$ SELECT pg_catalog.lower(qoci.clob_text(value)) $$;
 -- Integers convert to oid as well: these keep TO_CHAR of an integer from meeting the CLOB one.
-CREATE FUNCTION qoci.to_char(value smallint) RETURNS text LANGUAGE sql IMMUTABLE
+CREATE OR REPLACE FUNCTION qoci.to_char(value smallint) RETURNS text LANGUAGE sql IMMUTABLE
   AS $$ SELECT qoci.to_char(value::numeric) $$;
-CREATE FUNCTION qoci.to_char(value integer) RETURNS text LANGUAGE sql IMMUTABLE
+CREATE OR REPLACE FUNCTION qoci.to_char(value integer) RETURNS text LANGUAGE sql IMMUTABLE
   AS $$ SELECT qoci.to_char(value::numeric) $$;
-CREATE FUNCTION qoci.to_char(value bigint) RETURNS text LANGUAGE sql IMMUTABLE
+CREATE OR REPLACE FUNCTION qoci.to_char(value bigint) RETURNS text LANGUAGE sql IMMUTABLE
   AS $$ SELECT qoci.to_char(value::numeric) $$;
-CREATE FUNCTION qoci.to_char(value qoci.clob) RETURNS text LANGUAGE sql STABLE
+CREATE OR REPLACE FUNCTION qoci.to_char(value qoci.clob) RETURNS text LANGUAGE sql STABLE
   AS $$ SELECT qoci.clob_text(value) $$;
-CREATE FUNCTION qoci.to_clob(value qoci.clob) RETURNS text LANGUAGE sql STABLE
+CREATE OR REPLACE FUNCTION qoci.to_clob(value qoci.clob) RETURNS text LANGUAGE sql STABLE
   AS $$ SELECT qoci.clob_text(value) $$;
-CREATE FUNCTION qoci.to_clob(s text) RETURNS text LANGUAGE sql IMMUTABLE AS $$ SELECT s $$;
+CREATE OR REPLACE FUNCTION qoci.to_clob(s text) RETURNS text LANGUAGE sql IMMUTABLE
+  AS $$ SELECT s $$;
 )sql";
 }
 

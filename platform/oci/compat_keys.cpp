@@ -6,17 +6,18 @@ namespace qoci {
 
 const char* KeysDictionaryScript() {
   return R"sql(
-CREATE FUNCTION qoci.own_table(owner text, table_name text) RETURNS boolean LANGUAGE sql STABLE
+CREATE OR REPLACE FUNCTION qoci.own_table(owner text, table_name text) RETURNS boolean LANGUAGE sql
+  STABLE
   AS $$ SELECT EXISTS (SELECT 1 FROM pg_catalog.pg_class c
                          JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace
                         WHERE qoci.ora_name(c.relname) = table_name
                           AND qoci.ora_name(n.nspname) = owner
                           AND pg_catalog.pg_get_userbyid(c.relowner) = current_user) $$;
-CREATE VIEW qoci.user_constraints AS
+CREATE OR REPLACE VIEW qoci.user_constraints AS
   SELECT * FROM qoci.all_constraints k WHERE qoci.own_table(k.owner, k.table_name);
-CREATE VIEW qoci.user_cons_columns AS
+CREATE OR REPLACE VIEW qoci.user_cons_columns AS
   SELECT * FROM qoci.all_cons_columns k WHERE qoci.own_table(k.owner, k.table_name);
-CREATE VIEW qoci.index_columns AS
+CREATE OR REPLACE VIEW qoci.index_columns AS
   SELECT i.indexrelid AS index_oid, c.relowner AS table_owner_oid,
          qoci.ora_name(n.nspname)::varchar(128) AS owner,
          qoci.ora_name(ic.relname)::varchar(128) AS index_name,
@@ -38,32 +39,32 @@ CREATE VIEW qoci.index_columns AS
      AND NOT EXISTS (SELECT 1 FROM pg_catalog.pg_attribute r
                       WHERE r.attrelid = i.indrelid AND r.attname = 'rowid'
                         AND r.attnum = ANY (i.indkey::int2[]));
-CREATE VIEW qoci.all_ind_columns AS
+CREATE OR REPLACE VIEW qoci.all_ind_columns AS
   SELECT owner AS index_owner, index_name, owner AS table_owner, table_name, column_name,
          column_position, column_length, descend
     FROM qoci.index_columns;
-CREATE VIEW qoci.user_ind_columns AS
+CREATE OR REPLACE VIEW qoci.user_ind_columns AS
   SELECT index_name, table_name, column_name, column_position, column_length, descend
     FROM qoci.index_columns
    WHERE pg_catalog.pg_get_userbyid(table_owner_oid) = current_user;
-CREATE VIEW qoci.all_indexes AS
+CREATE OR REPLACE VIEW qoci.all_indexes AS
   SELECT DISTINCT owner, index_name, 'NORMAL'::varchar(27) AS index_type,
          owner AS table_owner, table_name, 'TABLE'::varchar(11) AS table_type, uniqueness,
          'VALID'::varchar(8) AS status
     FROM qoci.index_columns;
-CREATE VIEW qoci.user_indexes AS
+CREATE OR REPLACE VIEW qoci.user_indexes AS
   SELECT DISTINCT index_name, 'NORMAL'::varchar(27) AS index_type, owner AS table_owner,
          table_name, 'TABLE'::varchar(11) AS table_type, uniqueness, 'VALID'::varchar(8) AS status
     FROM qoci.index_columns
    WHERE pg_catalog.pg_get_userbyid(table_owner_oid) = current_user;
 GRANT SELECT ON qoci.user_constraints, qoci.user_cons_columns, qoci.index_columns,
   qoci.all_ind_columns, qoci.user_ind_columns, qoci.all_indexes, qoci.user_indexes TO PUBLIC;
-CREATE VIEW sys.user_constraints AS SELECT * FROM qoci.user_constraints;
-CREATE VIEW sys.user_cons_columns AS SELECT * FROM qoci.user_cons_columns;
-CREATE VIEW sys.all_ind_columns AS SELECT * FROM qoci.all_ind_columns;
-CREATE VIEW sys.user_ind_columns AS SELECT * FROM qoci.user_ind_columns;
-CREATE VIEW sys.all_indexes AS SELECT * FROM qoci.all_indexes;
-CREATE VIEW sys.user_indexes AS SELECT * FROM qoci.user_indexes;
+CREATE OR REPLACE VIEW sys.user_constraints AS SELECT * FROM qoci.user_constraints;
+CREATE OR REPLACE VIEW sys.user_cons_columns AS SELECT * FROM qoci.user_cons_columns;
+CREATE OR REPLACE VIEW sys.all_ind_columns AS SELECT * FROM qoci.all_ind_columns;
+CREATE OR REPLACE VIEW sys.user_ind_columns AS SELECT * FROM qoci.user_ind_columns;
+CREATE OR REPLACE VIEW sys.all_indexes AS SELECT * FROM qoci.all_indexes;
+CREATE OR REPLACE VIEW sys.user_indexes AS SELECT * FROM qoci.user_indexes;
 GRANT SELECT ON sys.user_constraints, sys.user_cons_columns, sys.all_ind_columns,
   sys.user_ind_columns, sys.all_indexes, sys.user_indexes TO PUBLIC;
 )sql";

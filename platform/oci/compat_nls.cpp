@@ -573,26 +573,31 @@ BEGIN
       ['*', 'times', 'numeric'], ['/', 'divide', 'numeric'], ['=', 'eq', 'boolean'],
       ['<>', 'ne', 'boolean'], ['<', 'lt', 'boolean'], ['>', 'gt', 'boolean'],
       ['<=', 'le', 'boolean'], ['>=', 'ge', 'boolean']] LOOP
-    EXECUTE pg_catalog.format('CREATE FUNCTION qoci.text_%2$s(a text, b numeric) RETURNS %3$s '
+    EXECUTE pg_catalog.format('CREATE OR REPLACE FUNCTION qoci.text_%2$s(a text, b '
+      'numeric) RETURNS %3$s '
       'LANGUAGE sql IMMUTABLE AS $f$ SELECT qoci.text_number(a) %1$s b $f$', op[1], op[2], op[3]);
-    EXECUTE pg_catalog.format('CREATE FUNCTION qoci.text_%2$s(a numeric, b text) RETURNS %3$s '
+    EXECUTE pg_catalog.format('CREATE OR REPLACE FUNCTION qoci.text_%2$s(a numeric, b '
+      'text) RETURNS %3$s '
       'LANGUAGE sql IMMUTABLE AS $f$ SELECT a %1$s qoci.text_number(b) $f$', op[1], op[2], op[3]);
-    EXECUTE pg_catalog.format('CREATE OPERATOR qoci.%1$s (LEFTARG = text, RIGHTARG = numeric, '
-      'FUNCTION = qoci.text_%2$s)', op[1], op[2]);
-    EXECUTE pg_catalog.format('CREATE OPERATOR qoci.%1$s (LEFTARG = numeric, RIGHTARG = text, '
-      'FUNCTION = qoci.text_%2$s)', op[1], op[2]);
+    PERFORM qoci.create_once(pg_catalog.format('CREATE OPERATOR qoci.%1$s (LEFTARG = text, '
+      'RIGHTARG = numeric, FUNCTION = qoci.text_%2$s)', op[1], op[2]));
+    PERFORM qoci.create_once(pg_catalog.format('CREATE OPERATOR qoci.%1$s (LEFTARG = numeric, '
+      'RIGHTARG = text, FUNCTION = qoci.text_%2$s)', op[1], op[2]));
   END LOOP;
 END $do$;
-CREATE FUNCTION qoci.text_add_date(days text, d timestamp) RETURNS timestamp(0) LANGUAGE sql
+CREATE OR REPLACE FUNCTION qoci.text_add_date(days text, d timestamp) RETURNS timestamp(0)
+  LANGUAGE sql
   IMMUTABLE AS $$ SELECT qoci.date_add_days(d, qoci.text_number(days)) $$;
 CREATE OPERATOR qoci.+ (LEFTARG = text, RIGHTARG = timestamp, FUNCTION = qoci.text_add_date);
-CREATE FUNCTION qoci.number_minus_date(a numeric, d timestamp) RETURNS timestamp LANGUAGE plpgsql
+CREATE OR REPLACE FUNCTION qoci.number_minus_date(a numeric, d timestamp) RETURNS timestamp
+  LANGUAGE plpgsql
   IMMUTABLE AS $$
 BEGIN
   RAISE EXCEPTION USING ERRCODE = 'O0932',
     MESSAGE = 'inconsistent datatypes: expected NUMBER got DATE';
 END $$;
-CREATE FUNCTION qoci.number_minus_date(a text, d timestamp) RETURNS timestamp LANGUAGE sql
+CREATE OR REPLACE FUNCTION qoci.number_minus_date(a text, d timestamp) RETURNS timestamp
+  LANGUAGE sql
   IMMUTABLE AS $$ SELECT qoci.number_minus_date(0::numeric, d) $$;
 CREATE OPERATOR qoci.- (LEFTARG = numeric, RIGHTARG = timestamp, FUNCTION = qoci.number_minus_date);
 CREATE OPERATOR qoci.- (LEFTARG = text, RIGHTARG = timestamp, FUNCTION = qoci.number_minus_date);
@@ -617,7 +622,7 @@ BEGIN
         ['timestamp', 'timestamp', 'a', 'qoci.value_date(e)', 'STABLE'],
         ['timestamptz', 'timestamptz', 'a', 'qoci.value_date(e)', 'STABLE'],
         ['interval', 'interval', 'a', 'e::interval', 'IMMUTABLE']] LOOP
-      EXECUTE pg_catalog.format('CREATE FUNCTION qoci.ora_%1$s(a %3$s, VARIADIC v '
+      EXECUTE pg_catalog.format('CREATE OR REPLACE FUNCTION qoci.ora_%1$s(a %3$s, VARIADIC v '
         'anycompatiblearray) RETURNS %4$s LANGUAGE sql %7$s AS $f$ SELECT CASE WHEN a IS NOT NULL '
         'AND pg_catalog.array_position(v, NULL) IS NULL THEN (SELECT pg_catalog.%2$s(x) FROM '
         '(SELECT %5$s UNION ALL SELECT %6$s FROM pg_catalog.unnest(v) e) s(x)) END $f$',
@@ -627,9 +632,11 @@ BEGIN
 END $do$;
 -- Text functions of a number or a date take its text, as Oracle converts it; so do LIKE of a
 -- date, and CONCAT and REPLACE of a text and a number.
-CREATE FUNCTION qoci.date_like(value timestamp, pattern text) RETURNS boolean LANGUAGE sql STABLE
+CREATE OR REPLACE FUNCTION qoci.date_like(value timestamp, pattern text) RETURNS boolean
+  LANGUAGE sql STABLE
   AS $$ SELECT qoci.ora_text(value) OPERATOR(pg_catalog.~~) pattern $$;
-CREATE FUNCTION qoci.date_not_like(value timestamp, pattern text) RETURNS boolean LANGUAGE sql
+CREATE OR REPLACE FUNCTION qoci.date_not_like(value timestamp, pattern text) RETURNS boolean
+  LANGUAGE sql
   STABLE AS $$ SELECT qoci.ora_text(value) OPERATOR(pg_catalog.!~~) pattern $$;
 CREATE OPERATOR qoci.~~ (LEFTARG = timestamp, RIGHTARG = text, FUNCTION = qoci.date_like);
 CREATE OPERATOR qoci.!~~ (LEFTARG = timestamp, RIGHTARG = text, FUNCTION = qoci.date_not_like);
@@ -640,32 +647,35 @@ DECLARE
 BEGIN
   FOREACH f IN ARRAY ARRAY['upper', 'lower', 'initcap'] LOOP
     FOREACH t IN ARRAY ARRAY['numeric', 'integer', 'bigint', 'timestamp'] LOOP
-      EXECUTE pg_catalog.format('CREATE FUNCTION qoci.%1$s(value %2$s) RETURNS text LANGUAGE sql '
+      EXECUTE pg_catalog.format('CREATE OR REPLACE FUNCTION qoci.%1$s(value %2$s) RETURNS '
+        'text LANGUAGE sql '
         'STABLE AS $f$ SELECT qoci.%1$s(qoci.ora_text(value)) $f$', f, t);
     END LOOP;
   END LOOP;
 END $do$;
-CREATE FUNCTION qoci.length(value timestamp) RETURNS numeric LANGUAGE sql STABLE
+CREATE OR REPLACE FUNCTION qoci.length(value timestamp) RETURNS numeric LANGUAGE sql STABLE
   AS $$ SELECT pg_catalog.length(qoci.ora_text(value))::numeric $$;
-CREATE FUNCTION qoci.substr(s timestamp, pos numeric) RETURNS text LANGUAGE sql STABLE
+CREATE OR REPLACE FUNCTION qoci.substr(s timestamp, pos numeric) RETURNS text LANGUAGE sql STABLE
   AS $$ SELECT qoci.ora_substr(qoci.ora_text(s), pos, NULL, true) $$;
-CREATE FUNCTION qoci.substr(s timestamp, pos numeric, len numeric) RETURNS text LANGUAGE sql
+CREATE OR REPLACE FUNCTION qoci.substr(s timestamp, pos numeric, len numeric) RETURNS text
+  LANGUAGE sql
   STABLE AS $$ SELECT qoci.ora_substr(qoci.ora_text(s), pos, len, false) $$;
-CREATE FUNCTION qoci.instr(s timestamp, sub text, pos numeric DEFAULT 1,
+CREATE OR REPLACE FUNCTION qoci.instr(s timestamp, sub text, pos numeric DEFAULT 1,
   occurrence numeric DEFAULT 1) RETURNS numeric LANGUAGE sql STABLE
   AS $$ SELECT qoci.instr(qoci.ora_text(s), sub, pos, occurrence) $$;
-CREATE FUNCTION qoci.ora_replace(s anycompatiblenonarray, search numeric,
+CREATE OR REPLACE FUNCTION qoci.ora_replace(s anycompatiblenonarray, search numeric,
   replacement text DEFAULT NULL) RETURNS text LANGUAGE sql STABLE
   AS $$ SELECT qoci.ora_replace(s, qoci.number_text(search), replacement) $$;
-CREATE FUNCTION qoci.ora_concat(a text, b anycompatiblenonarray) RETURNS text LANGUAGE sql
+CREATE OR REPLACE FUNCTION qoci.ora_concat(a text, b anycompatiblenonarray) RETURNS text
+  LANGUAGE sql
   STABLE AS $$ SELECT qoci.concat_ora(a, qoci.ora_text(b)) $$;
-CREATE FUNCTION qoci.to_number(value numeric) RETURNS numeric LANGUAGE sql IMMUTABLE
+CREATE OR REPLACE FUNCTION qoci.to_number(value numeric) RETURNS numeric LANGUAGE sql IMMUTABLE
   AS $$ SELECT value $$;
 -- A result of DECODE after a number: read when it is returned, never while the query is
 -- planned (hence STABLE, and not inlined), so that a text that is not returned raises nothing.
-CREATE FUNCTION qoci.result_number(value text) RETURNS numeric LANGUAGE plpgsql STABLE
+CREATE OR REPLACE FUNCTION qoci.result_number(value text) RETURNS numeric LANGUAGE plpgsql STABLE
   AS $$ BEGIN RETURN qoci.text_number(value); END $$;
-CREATE FUNCTION qoci.result_number(value numeric) RETURNS numeric LANGUAGE sql STABLE
+CREATE OR REPLACE FUNCTION qoci.result_number(value numeric) RETURNS numeric LANGUAGE sql STABLE
   AS $$ SELECT value $$;
 -- Numeric functions of texts read them as numbers: MOD('7', '2') is 1; INSTR of a number finds
 -- a text in its text.
@@ -674,27 +684,31 @@ DECLARE
   f text;
 BEGIN
   FOREACH f IN ARRAY ARRAY['abs', 'sign', 'ceil', 'floor', 'sqrt', 'exp', 'ln'] LOOP
-    EXECUTE pg_catalog.format('CREATE FUNCTION qoci.%1$s(value text) RETURNS numeric LANGUAGE sql '
+    EXECUTE pg_catalog.format('CREATE OR REPLACE FUNCTION qoci.%1$s(value text) RETURNS '
+      'numeric LANGUAGE sql '
       'IMMUTABLE AS $f$ SELECT pg_catalog.%1$s(qoci.text_number(value)) $f$', f);
   END LOOP;
 END $do$;
-CREATE FUNCTION qoci.substr(s text, pos text) RETURNS text LANGUAGE sql IMMUTABLE
+CREATE OR REPLACE FUNCTION qoci.substr(s text, pos text) RETURNS text LANGUAGE sql IMMUTABLE
   AS $$ SELECT qoci.ora_substr(s, qoci.text_number(pos), NULL, true) $$;
-CREATE FUNCTION qoci.substr(s text, pos text, len text) RETURNS text LANGUAGE sql IMMUTABLE
+CREATE OR REPLACE FUNCTION qoci.substr(s text, pos text, len text) RETURNS text LANGUAGE sql
+  IMMUTABLE
   AS $$ SELECT qoci.ora_substr(s, qoci.text_number(pos), qoci.text_number(len), false) $$;
-CREATE FUNCTION qoci.chr(n text) RETURNS text LANGUAGE sql IMMUTABLE
+CREATE OR REPLACE FUNCTION qoci.chr(n text) RETURNS text LANGUAGE sql IMMUTABLE
   AS $$ SELECT qoci.chr(qoci.text_number(n)) $$;
-CREATE FUNCTION qoci.round(value text, places text) RETURNS numeric LANGUAGE sql IMMUTABLE
+CREATE OR REPLACE FUNCTION qoci.round(value text, places text) RETURNS numeric LANGUAGE sql
+  IMMUTABLE
   AS $$ SELECT qoci.round(qoci.text_number(value), qoci.text_number(places)) $$;
-CREATE FUNCTION qoci.trunc(value text, places text) RETURNS numeric LANGUAGE sql IMMUTABLE
+CREATE OR REPLACE FUNCTION qoci.trunc(value text, places text) RETURNS numeric LANGUAGE sql
+  IMMUTABLE
   AS $$ SELECT qoci.trunc(qoci.text_number(value), qoci.text_number(places)) $$;
-CREATE FUNCTION qoci.ascii(value numeric) RETURNS numeric LANGUAGE sql IMMUTABLE
+CREATE OR REPLACE FUNCTION qoci.ascii(value numeric) RETURNS numeric LANGUAGE sql IMMUTABLE
   AS $$ SELECT pg_catalog.ascii(qoci.number_text(value))::numeric $$;
-CREATE FUNCTION qoci.mod(a text, b text) RETURNS numeric LANGUAGE sql IMMUTABLE
+CREATE OR REPLACE FUNCTION qoci.mod(a text, b text) RETURNS numeric LANGUAGE sql IMMUTABLE
   AS $$ SELECT qoci.mod(qoci.text_number(a), qoci.text_number(b)) $$;
-CREATE FUNCTION qoci.power(a text, b text) RETURNS numeric LANGUAGE sql IMMUTABLE
+CREATE OR REPLACE FUNCTION qoci.power(a text, b text) RETURNS numeric LANGUAGE sql IMMUTABLE
   AS $$ SELECT pg_catalog.power(qoci.text_number(a), qoci.text_number(b)) $$;
-CREATE FUNCTION qoci.instr(s numeric, sub text, pos numeric DEFAULT 1,
+CREATE OR REPLACE FUNCTION qoci.instr(s numeric, sub text, pos numeric DEFAULT 1,
   occurrence numeric DEFAULT 1) RETURNS numeric LANGUAGE sql IMMUTABLE
   AS $$ SELECT qoci.instr(qoci.number_text(s), sub, pos, occurrence) $$;
 -- Two values of which neither is text (numbers, say) are joined as their texts. Polymorphic, so

@@ -31,9 +31,11 @@ CREATE OR REPLACE FUNCTION qoci.concat_ora(a text, b anynonarray) RETURNS text L
   AS $$ SELECT qoci.concat_ora(a, qoci.ora_text(b)) $$;
 CREATE OPERATOR qoci.|| (LEFTARG = anynonarray, RIGHTARG = text, FUNCTION = qoci.concat_ora);
 CREATE OPERATOR qoci.|| (LEFTARG = text, RIGHTARG = anynonarray, FUNCTION = qoci.concat_ora);
-CREATE FUNCTION qoci.number_like(value numeric, pattern text) RETURNS boolean LANGUAGE sql IMMUTABLE
+CREATE OR REPLACE FUNCTION qoci.number_like(value numeric, pattern text) RETURNS boolean
+  LANGUAGE sql IMMUTABLE
   AS $$ SELECT qoci.number_text(value) OPERATOR(pg_catalog.~~) pattern $$;
-CREATE FUNCTION qoci.number_not_like(value numeric, pattern text) RETURNS boolean LANGUAGE sql
+CREATE OR REPLACE FUNCTION qoci.number_not_like(value numeric, pattern text) RETURNS boolean
+  LANGUAGE sql
   IMMUTABLE AS $$ SELECT qoci.number_text(value) OPERATOR(pg_catalog.!~~) pattern $$;
 CREATE OPERATOR qoci.~~ (LEFTARG = numeric, RIGHTARG = text, FUNCTION = qoci.number_like);
 CREATE OPERATOR qoci.!~~ (LEFTARG = numeric, RIGHTARG = text, FUNCTION = qoci.number_not_like);

@@ -11,7 +11,8 @@ namespace qoci {
 const char* PlsqlScript() {
   return R"sql(
 -- raise_application_error(-20nnn, text): SQLSTATE "ORnnn" carries the number to the client.
-CREATE FUNCTION qoci.raise_application_error(num integer, msg text, keep boolean DEFAULT false)
+CREATE OR REPLACE FUNCTION qoci.raise_application_error(num integer, msg text, keep
+  boolean DEFAULT false)
   RETURNS void LANGUAGE plpgsql AS $$
 BEGIN
   IF num NOT BETWEEN -20999 AND -20000 THEN
@@ -21,7 +22,7 @@ BEGIN
                         MESSAGE = coalesce(msg, '');
 END $$;
 -- A package is a schema its owner marks as one.
-CREATE FUNCTION qoci.mark_package(pkg name) RETURNS void LANGUAGE sql SECURITY DEFINER
+CREATE OR REPLACE FUNCTION qoci.mark_package(pkg name) RETURNS void LANGUAGE sql SECURITY DEFINER
   SET search_path = pg_catalog, pg_temp AS $$
   INSERT INTO qoci.packages
   SELECT n.nspname FROM pg_catalog.pg_namespace n

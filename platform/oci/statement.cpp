@@ -13,6 +13,7 @@
 #include "platform/oci/objects.h"
 #include "platform/oci/plsql.h"
 #include "platform/oci/sql_text.h"
+#include "platform/oci/value_too_large.h"
 #include "platform/oci/values.h"
 
 namespace qoci {
@@ -877,10 +878,20 @@ sword ExecuteDml(SvcCtx* svc, Stmt* st, ErrorHandle* err, PGconn* pg, ub4 iters,
     const ExecStatusType status = PQresultStatus(r);
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
       FailStatement(err, s, r, st->stmtType == kDelete);
+      const char* state = PQresultErrorField(r, PG_DIAG_SQLSTATE);
+      const bool tooLarge = state != nullptr && std::strcmp(state, "22001") == 0;
       PQclear(r);
       st->rowCount = done;
       // Only this row is undone; the rows before it stay done.
       EndStatement(svc, err, pg, bracketed, false, false);
+      if (tooLarge && err != nullptr) {
+        const std::string text = DescribeValueTooLarge(
+            pg, st->sql, [&](const std::string& sql) { return Run(pg, sql, p); });
+        if (!text.empty()) {
+          err->records.Clear();
+          err->records.Add(kOraValueTooLarge, ToClient(OraMessage(kOraValueTooLarge, text)));
+        }
+      }
       return OCI_ERROR;
     }
     done += static_cast<ub4>(std::strtoul(

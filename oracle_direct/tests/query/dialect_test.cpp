@@ -27,17 +27,6 @@ class OracleDialect : public LoggedOnTest {
   void RunCases(std::span<const qoci_dialect::DialectCase> cases);
 };
 
-// The rows of the query as the cases write them.
-QString RowsOf(TOracleQuery& q) {
-  QStringList rows;
-  for (q.Execute(); !q.Eof(); q.Next()) {
-    QStringList columns;
-    for (int c = 0; c < q.FieldCount(); ++c) columns << q.FieldText(c);
-    rows << columns.join(u'|');
-  }
-  return rows.join(u'\n');
-}
-
 void OracleDialect::RunCases(std::span<const qoci_dialect::DialectCase> cases) {
   for (const qoci_dialect::DialectCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -161,6 +161,16 @@ void RunSQL(TOracleSession& session, const QString& sql) {
   q.Execute();
 }
 
+QString RowsOf(TOracleQuery& q) {
+  QStringList rows;
+  for (q.Execute(); !q.Eof(); q.Next()) {
+    QStringList columns;
+    for (int c = 0; c < q.FieldCount(); ++c) columns << q.FieldText(c);
+    rows << columns.join(u'|');
+  }
+  return rows.join(u'\n');
+}
+
 void DirectTest::SetUp() {
   (void)kEnvironment;
   if (Server() == nullptr)

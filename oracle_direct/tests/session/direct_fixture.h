@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "oracle_direct/query.h"
 #include "oracle_direct/session.h"
 #include "tests/common/pg_cluster.h"
 
@@ -37,6 +38,9 @@ void InstallStatements(bool real);
 // Runs one statement through the statement component; a table it creates is dropped first, so
 // that a test can run again.
 void RunSQL(TOracleSession& session, const QString& sql);
+
+// Runs the query and reads every row: one line per row, the columns joined by "|".
+QString RowsOf(TOracleQuery& q);
 
 class DirectTest : public testing::Test {
  protected:

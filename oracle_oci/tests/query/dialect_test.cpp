@@ -27,17 +27,6 @@ class OracleDialect : public QueryTest {
   void RunCases(std::span<const qoci_dialect::DialectCase> cases);
 };
 
-// The rows of the query as the cases write them.
-QString RowsOf(TOCIQuery& q) {
-  QStringList rows;
-  for (q.Open(); !q.Eof(); q.Next()) {
-    QStringList columns;
-    for (int c = 0; c < q.FieldCount(); ++c) columns << q.Fields()[c]->AsString();
-    rows << columns.join(u'|');
-  }
-  return rows.join(u'\n');
-}
-
 void OracleDialect::RunCases(std::span<const qoci_dialect::DialectCase> cases) {
   for (const qoci_dialect::DialectCase& c : cases) {
     SCOPED_TRACE(c.name);

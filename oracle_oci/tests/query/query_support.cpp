@@ -21,6 +21,16 @@ std::unique_ptr<TOCIDatabase> QueryTest::ConnectDatabase(const QString& name) {
   return database;
 }
 
+QString RowsOf(TOCIQuery& q) {
+  QStringList rows;
+  for (q.Open(); !q.Eof(); q.Next()) {
+    QStringList columns;
+    for (int c = 0; c < q.FieldCount(); ++c) columns << q.Fields()[c]->AsString();
+    rows << columns.join(u'|');
+  }
+  return rows.join(u'\n');
+}
+
 QByteArray ReadUpTo(TStream& stream, qint64 count) {
   QByteArray bytes(count, '\0');
   bytes.resize(stream.Read(bytes.data(), count));

@@ -20,6 +20,9 @@ QString ErrorOf(F&& call) {
   return QString();
 }
 
+// Opens the query and reads every row: one line per row, the columns joined by "|".
+QString RowsOf(TOCIQuery& q);
+
 // Up to count bytes read from the stream.
 QByteArray ReadUpTo(TStream& stream, qint64 count);
 

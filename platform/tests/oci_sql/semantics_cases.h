@@ -658,6 +658,36 @@ inline const DialectCase kSemanticsCases[] = {
      "'FF2 \"FF\"'), to_char(date '2024-01-01', 'YYYY \"FF\"') from dual",
      "25 FF|2024 FF", nullptr},
     // What the stand-in cannot run is refused by name.
+    // A value too long names its column as Oracle shows it, with the value's length and the
+    // column's maximum in characters, whichever statement wrote it.
+    {"TooLargeInsertNamesColumn",
+     "insert into ds_emp (empno, note) values (9, 'much too long text')", nullptr,
+     "ORA-12899: value too large for column \"SCOTT\".\"DS_EMP\".\"NOTE\" "
+     "(actual: 18, maximum: 10)"},
+    {"TooLargeUpdateCountsCharacters",
+     "update ds_emp set note = 'длинная заметка' where empno = 1", nullptr,
+     "ORA-12899: value too large for column \"SCOTT\".\"DS_EMP\".\"NOTE\" "
+     "(actual: 15, maximum: 10)"},
+    {"TooLargeChar", "update ds_dept set region = 'SOUTHWEST' where deptno = 10", nullptr,
+     "ORA-12899: value too large for column \"SCOTT\".\"DS_DEPT\".\"REGION\" "
+     "(actual: 9, maximum: 5)"},
+    {"TooLargeMerge",
+     "merge into ds_dept d using (select 10 deptno, 'DEPARTMENT OF LONG NAMES' dname from dual) s "
+     "on (d.deptno = s.deptno) when matched then update set d.dname = s.dname",
+     nullptr,
+     "ORA-12899: value too large for column \"SCOTT\".\"DS_DEPT\".\"DNAME\" "
+     "(actual: 24, maximum: 14)"},
+    {"TooLargeInsertSelect",
+     "insert into ds_dept (deptno, dname) select 60, dname || ' AND MORE' from ds_dept "
+     "where deptno = 10",
+     nullptr,
+     "ORA-12899: value too large for column \"SCOTT\".\"DS_DEPT\".\"DNAME\" "
+     "(actual: 19, maximum: 14)"},
+    // The statements changed nothing, and the tables read are the user's own.
+    {"TooLargeLeavesRows",
+     "select (select count(*) from ds_emp), (select count(*) from ds_dept), d.dname, e.note "
+     "from ds_dept d, ds_emp e where d.deptno = 10 and e.empno = 1",
+     "4|3|ACCOUNTING|", nullptr},
     // The session's date format and language, set last: the cases above read the defaults.
     // TO_DATE without an NLS argument reads the names of the session's language.
     {"SetRussianDateLanguage", "alter session set nls_date_language = russian", nullptr, nullptr},

@@ -1,0 +1,142 @@
+// Naming the column of ORA-12899: the statement runs again over a private copy of its table.
+#include "platform/oci/value_too_large.h"
+
+#include <vector>
+
+#include "platform/oci/sql_rewrite.h"
+#include "platform/oci/sql_text.h"
+
+namespace qoci {
+
+namespace {
+
+struct Target {
+  std::string name;  // as the statement writes it
+  std::string bare;  // the table's own name, lower case unless quoted
+  bool update = false;
+};
+
+// The table an INSERT, UPDATE or MERGE writes to, when the statement names it without schema.
+bool FindTarget(const std::string& sql, Target& out) {
+  std::vector<SqlToken> tokens;
+  size_t bad = 0;
+  if (!TokenizeSql(sql, tokens, bad)) return false;
+  std::vector<const SqlToken*> t;
+  for (const SqlToken& k : tokens)
+    if (k.kind != SqlToken::Space && k.kind != SqlToken::Comment) t.push_back(&k);
+  auto word = [&](size_t i) {
+    return i < t.size() && t[i]->kind == SqlToken::Word
+               ? UpperAscii(sql.substr(t[i]->begin, t[i]->end - t[i]->begin))
+               : std::string();
+  };
+  size_t at = 0;
+  if (word(0) == "INSERT" && word(1) == "INTO") {
+    at = 2;
+  } else if (word(0) == "UPDATE") {
+    at = 1;
+    out.update = true;
+  } else if (word(0) == "MERGE" && word(1) == "INTO") {
+    at = 2;
+    out.update = true;
+  } else {
+    return false;
+  }
+  if (at >= t.size() || (t[at]->kind != SqlToken::Word && t[at]->kind != SqlToken::QuotedName))
+    return false;
+  // A name with its schema reaches the table itself, past the copy.
+  if (at + 1 < t.size() && t[at + 1]->kind == SqlToken::Symbol &&
+      sql.compare(t[at + 1]->begin, 1, ".") == 0)
+    return false;
+  out.name = sql.substr(t[at]->begin, t[at]->end - t[at]->begin);
+  out.bare = t[at]->kind == SqlToken::QuotedName ? out.name.substr(1, out.name.size() - 2)
+                                                 : LowerAscii(out.name);
+  // An INSERT that reads its own table needs the copy to hold the rows too.
+  if (!out.update)
+    for (size_t i = at + 1; i < t.size(); ++i)
+      if (t[i]->kind == SqlToken::Word &&
+          LowerAscii(sql.substr(t[i]->begin, t[i]->end - t[i]->begin)) == out.bare)
+        out.update = true;
+  return true;
+}
+
+bool Exec(PGconn* pg, const std::string& sql) {
+  PGresult* r = PQexec(pg, sql.c_str());
+  const ExecStatusType st = PQresultStatus(r);
+  PQclear(r);
+  return st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK;
+}
+
+// Rows of a query with one text parameter (none when empty); empty on failure.
+std::vector<std::vector<std::string>> Rows(PGconn* pg, const std::string& sql,
+                                           const std::string& value) {
+  const char* values[] = {value.c_str()};
+  PGresult* r =
+      PQexecParams(pg, sql.c_str(), value.empty() ? 0 : 1, nullptr, values, nullptr, nullptr, 0);
+  std::vector<std::vector<std::string>> rows;
+  if (PQresultStatus(r) == PGRES_TUPLES_OK)
+    for (int i = 0; i < PQntuples(r); ++i) {
+      rows.emplace_back();
+      for (int c = 0; c < PQnfields(r); ++c) rows.back().push_back(PQgetvalue(r, i, c));
+    }
+  PQclear(r);
+  return rows;
+}
+
+}  // namespace
+
+std::string DescribeValueTooLarge(PGconn* pg, const std::string& sql,
+                                  const std::function<PGresult*(const std::string&)>& run) {
+  Target target;
+  if (!FindTarget(sql, target)) return {};
+  const auto table = Rows(pg,
+                          "SELECT c.oid::regclass::text, "
+                          "qoci.ora_name(pg_get_userbyid(c.relowner)), "
+                          "qoci.ora_name(c.relname::text) FROM pg_class c "
+                          "WHERE c.oid = to_regclass($1) AND c.relkind IN ('r', 'p')",
+                          target.name);
+  if (table.size() != 1) return {};
+  // Columns of a declared length, in the table's order: varchar and char keep n + 4 as typmod.
+  const auto columns = Rows(pg,
+                            "SELECT a.attname, qoci.ora_name(a.attname::text), a.atttypmod - 4 "
+                            "FROM pg_attribute a WHERE a.attrelid = to_regclass($1) "
+                            "AND a.attnum > 0 AND NOT a.attisdropped AND a.atttypmod > 4 "
+                            "AND a.atttypid IN ('varchar'::regtype, 'bpchar'::regtype) "
+                            "ORDER BY a.attnum",
+                            target.name);
+  if (columns.empty()) return {};
+  const bool idle = PQtransactionStatus(pg) == PQTRANS_IDLE;
+  if (!Exec(pg, idle ? "BEGIN" : "SAVEPOINT qoci_too_large")) return {};
+  const std::string copy = "pg_temp." + SqlIdentifier(target.bare);
+  std::string make = "CREATE TEMP TABLE " + SqlIdentifier(target.bare) + " AS SELECT * FROM " +
+                     table[0][0] + (target.update ? "" : " WITH NO DATA") + "; ALTER TABLE " + copy;
+  // The first value too long: trailing blanks past the length are cut, not refused.
+  std::string find;
+  for (size_t i = 0; i < columns.size(); ++i) {
+    const std::string col = SqlIdentifier(columns[i][0]);
+    make += (i == 0 ? " " : ", ") + std::string("ALTER COLUMN ") + col + " TYPE text";
+    find += (i == 0 ? "" : " UNION ALL ") + std::string("(SELECT ") + std::to_string(i) +
+            ", pg_catalog.char_length(" + col + ") FROM " + copy +
+            " WHERE pg_catalog.char_length(pg_catalog.rtrim(" + col + ", ' ')) > " + columns[i][2] +
+            " LIMIT 1)";
+  }
+  std::string message;
+  if (Exec(pg, make)) {
+    PGresult* r = run(sql);
+    const ExecStatusType st = PQresultStatus(r);
+    PQclear(r);
+    if (st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK) {
+      const auto found = Rows(pg, find + " ORDER BY 1 LIMIT 1", "");
+      if (found.size() == 1) {
+        const auto& column = columns[std::stoul(found[0][0])];
+        message = "value too large for column \"" + table[0][1] + "\".\"" + table[0][2] + "\".\"" +
+                  column[1] + "\" (actual: " + found[0][1] + ", maximum: " + column[2] + ")";
+      }
+    }
+  }
+  Exec(pg, idle ? "ROLLBACK"
+                : "ROLLBACK TO SAVEPOINT qoci_too_large; "
+                  "RELEASE SAVEPOINT qoci_too_large");
+  return message;
+}
+
+}  // namespace qoci

@@ -1,0 +1,20 @@
+#pragma once
+// ORA-12899 names the column, its value's length and its maximum; the server's error gives only
+// the maximum.
+#include <libpq-fe.h>
+
+#include <functional>
+#include <string>
+
+namespace qoci {
+
+// After INSERT, UPDATE or MERGE failed for a value too long: runs the statement once more
+// (through run, with its values) over a private copy of its table whose columns take any length,
+// and gives Oracle's text for the first value too long: value too large for column
+// "OWNER"."TABLE"."COLUMN" (actual: n, maximum: m), lengths in characters. Empty when it cannot
+// tell (a table named with its schema, a value made too long by a trigger, ...). Nothing of the
+// copy or of the run stays.
+std::string DescribeValueTooLarge(PGconn* pg, const std::string& sql,
+                                  const std::function<PGresult*(const std::string&)>& run);
+
+}  // namespace qoci
