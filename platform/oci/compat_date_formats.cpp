@@ -283,6 +283,12 @@ CREATE OR REPLACE FUNCTION qoci.to_char(value timestamptz, fmt text) RETURNS tex
   SELECT pg_catalog.to_char(value, qoci.output_date_format(value::timestamp, fmt, 6)) $$;
 CREATE OR REPLACE FUNCTION qoci.to_char(value timestamp, fmt text, nls text) RETURNS text
   LANGUAGE sql STABLE AS $$ SELECT qoci.format_date(value, fmt, qoci.nls_language(nls), 6) $$;
+-- The format of a DATE variable that asks for a fraction of a second: refused as the call runs.
+CREATE OR REPLACE FUNCTION qoci.fraction_of_date(fmt text) RETURNS text LANGUAGE plpgsql VOLATILE
+  AS $$
+BEGIN
+  RAISE EXCEPTION USING ERRCODE = 'O1821', MESSAGE = 'date format not recognized';
+END $$;
 -- One number of a date's text: up to width digits after any blanks; NULL where none.
 CREATE OR REPLACE FUNCTION qoci.read_date_number(value text, INOUT pos integer, width integer,
   OUT digits text) LANGUAGE plpgsql IMMUTABLE AS $$

@@ -777,6 +777,16 @@ inline const DialectCase kSemanticsCases[] = {
      "'[' || to_char(1, 'U9', 'NLS_DUAL_CURRENCY = ''DM''') || ']', "
      "'[' || to_char(12, 'FML999') || ']' from dual",
      "[           $12]|[         -$1,234.50]|[         DM1]|[$12]", nullptr},
+    // A DATE variable of a block has no fraction of a second to write.
+    {"FractionOfDateVariable",
+     "declare d date := date '2024-01-01'; v varchar2(30); begin v := to_char(d, 'SS.FF3'); end;",
+     nullptr, "ORA-01821: date format not recognized"},
+    {"CreateFractionOfDateParameter",
+     "create or replace function ds_fraction(p in date) return varchar2 is begin "
+     "return to_char(p, 'FF'); end;",
+     nullptr, nullptr},
+    {"FractionOfDateParameter", "select ds_fraction(sysdate) from dual", nullptr,
+     "ORA-01821: date format not recognized"},
     // A TIMESTAMP keeps its fraction through a CAST, NVL and COALESCE of two precisions.
     {"FractionOfTimestampsKept",
      "select to_char(cast(hiredate as timestamp), 'SS.FF3'), to_char(nvl(shipped, shipped), 'FF2'), "
