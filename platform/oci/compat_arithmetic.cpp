@@ -88,7 +88,7 @@ CREATE OR REPLACE FUNCTION qoci.trunc(d timestamptz, fmt text) RETURNS timestamp
 -- ROUND of a date: to the nearer start of the unit TRUNC gives, the half-way points as Oracle
 -- places them (a year on July 1, a month and a quarter's second month on the 16th, a day at noon).
 CREATE OR REPLACE FUNCTION qoci.round(d timestamp, fmt text) RETURNS timestamp(0) LANGUAGE plpgsql
-  IMMUTABLE AS $$
+  STABLE AS $$
 DECLARE
   f text := pg_catalog.upper(pg_catalog.btrim(fmt));
   s timestamp := qoci.trunc(d, fmt);

@@ -161,7 +161,7 @@ CREATE OR REPLACE FUNCTION qoci.format_literal(value text) RETURNS text LANGUAGE
 -- An Oracle datetime format as the server's to_char takes it for this value: spelt elements and
 -- years written in, fill mode on each element it covers, a bare FF as the fraction's digits.
 CREATE OR REPLACE FUNCTION qoci.output_date_format(value timestamp, fmt text, digits integer)
-  RETURNS text LANGUAGE plpgsql IMMUTABLE AS $$
+  RETURNS text LANGUAGE plpgsql STABLE AS $$
 DECLARE
   items text[] := qoci.date_elements(fmt);
   out text := '';
@@ -173,6 +173,8 @@ DECLARE
   p text;
   suffix text;
   words text;
+  -- the day of the week counted from the first day of the session's territory's week
+  weekday integer := (EXTRACT(dow FROM value)::integer - qoci.first_weekday() + 7) % 7 + 1;
 BEGIN
   IF items IS NULL THEN
     RETURN NULL;
@@ -225,7 +227,8 @@ BEGIN
     END IF;
     IF suffix IS NOT NULL AND pg_catalog.upper(suffix) <> 'TH' THEN
       -- a spelt number, an ordinal with TH
-      words := qoci.spell_number(pg_catalog.to_char(value, 'FM' || p)::bigint);
+      words := qoci.spell_number(CASE WHEN u = 'D' THEN weekday
+                                      ELSE pg_catalog.to_char(value, 'FM' || p)::bigint END);
       IF pg_catalog.upper(suffix) <> 'SP' THEN
         words := qoci.spell_ordinal(words);
       END IF;
@@ -233,7 +236,14 @@ BEGIN
       CONTINUE;
     END IF;
     IF u = 'X' THEN
-      out := out || '.';
+      -- the radix character is the session's decimal character
+      out := out || qoci.format_literal(qoci.decimal_character());
+      CONTINUE;
+    END IF;
+    IF u = 'D' AND value IS NOT NULL THEN
+      out := out || qoci.format_literal(weekday || CASE WHEN suffix IS NULL THEN ''
+        ELSE qoci.element_case(CASE weekday WHEN 1 THEN 'ST' WHEN 2 THEN 'ND' WHEN 3 THEN 'RD'
+                                            ELSE 'TH' END, suffix) END);
       CONTINUE;
     END IF;
     IF u = 'DS' THEN
@@ -273,6 +283,12 @@ CREATE OR REPLACE FUNCTION qoci.to_char(value timestamptz, fmt text) RETURNS tex
   SELECT pg_catalog.to_char(value, qoci.output_date_format(value::timestamp, fmt, 6)) $$;
 CREATE OR REPLACE FUNCTION qoci.to_char(value timestamp, fmt text, nls text) RETURNS text
   LANGUAGE sql STABLE AS $$ SELECT qoci.format_date(value, fmt, qoci.nls_language(nls), 6) $$;
+-- The format of a DATE variable that asks for a fraction of a second: refused as the call runs.
+CREATE OR REPLACE FUNCTION qoci.fraction_of_date(fmt text) RETURNS text LANGUAGE plpgsql VOLATILE
+  AS $$
+BEGIN
+  RAISE EXCEPTION USING ERRCODE = 'O1821', MESSAGE = 'date format not recognized';
+END $$;
 -- One number of a date's text: up to width digits after any blanks; NULL where none.
 CREATE OR REPLACE FUNCTION qoci.read_date_number(value text, INOUT pos integer, width integer,
   OUT digits text) LANGUAGE plpgsql IMMUTABLE AS $$
@@ -482,7 +498,10 @@ BEGIN
       CONTINUE;
     END IF;
     IF u = 'X' THEN
-      IF pg_catalog.substr(value, pos, 1) = '.' THEN pos := pos + 1; END IF;
+      -- the radix character as the session writes it, or a point
+      IF pg_catalog.substr(value, pos, 1) IN ('.', qoci.decimal_character()) THEN
+        pos := pos + 1;
+      END IF;
       CONTINUE;
     END IF;
     -- numbers

@@ -12,7 +12,7 @@ const char* FunctionScript() {
 CREATE OR REPLACE FUNCTION qoci.trunc(d timestamp) RETURNS timestamp(0) LANGUAGE sql IMMUTABLE
   AS $$ SELECT pg_catalog.date_trunc('day', d)::timestamp(0) $$;
 CREATE OR REPLACE FUNCTION qoci.trunc(d timestamp, fmt text) RETURNS timestamp(0) LANGUAGE plpgsql
-  IMMUTABLE AS $$
+  STABLE AS $$
 DECLARE
   f text := pg_catalog.upper(pg_catalog.btrim(fmt));
   day date := d::date;
@@ -45,8 +45,8 @@ BEGIN
     WHEN f IN ('DDD', 'DD', 'J') THEN
       RETURN day;
     WHEN f IN ('DAY', 'DY', 'D') THEN
-      -- the week of the stand-in's territory begins on Monday
-      RETURN day - (EXTRACT(isodow FROM d)::integer - 1);
+      -- the first day of the session's territory's week: Sunday in AMERICA, Monday in Europe
+      RETURN day - ((EXTRACT(dow FROM d)::integer - qoci.first_weekday() + 7) % 7);
     WHEN f IN ('HH', 'HH12', 'HH24') THEN
       RETURN pg_catalog.date_trunc('hour', d);
     WHEN f = 'MI' THEN

@@ -130,7 +130,11 @@ CREATE OR REPLACE FUNCTION qoci.to_date(value text) RETURNS timestamp(0) LANGUAG
 BEGIN
   RETURN qoci.to_date(value, qoci.nls_date_format());
 EXCEPTION WHEN others THEN
-  -- the form this library wrote before the session had a date format
+  -- the form this library wrote before the session had a date format; any other text keeps
+  -- the error the session's format gave it
+  IF value !~ '^\s*[0-9]{1,2}\.[0-9]{1,2}\.[0-9]{4}( [0-9]{1,2}:[0-9]{2}(:[0-9]{2})?)?\s*$' THEN
+    RAISE;
+  END IF;
   RETURN pg_catalog.to_timestamp(value, 'DD.MM.YYYY HH24:MI:SS')::timestamp(0);
 END $$;
 CREATE OR REPLACE FUNCTION qoci.to_timestamp(value text, fmt text) RETURNS timestamp
@@ -324,6 +328,9 @@ CREATE OR REPLACE FUNCTION qoci.to_char(value timestamp, fmt text, nls text) RET
            qoci.output_date_format(qoci.localized_format(value, fmt, qoci.nls_language(nls)))) $$;
 CREATE OR REPLACE FUNCTION qoci.to_char(value timestamptz, fmt text, nls text) RETURNS text
   LANGUAGE sql STABLE AS $$ SELECT qoci.to_char(value::timestamp, fmt, nls) $$;
+-- The name elements of a date format, upper case, its quoted text left out.
+CREATE OR REPLACE FUNCTION qoci.format_names(fmt text) RETURNS text LANGUAGE sql IMMUTABLE
+  AS $$ SELECT pg_catalog.upper(pg_catalog.regexp_replace(fmt, '"[^"]*"', '', 'g')) $$;
 -- TO_DATE with the names of the language: each name, full, genitive or short, becomes its
 -- month's number.
 CREATE OR REPLACE FUNCTION qoci.to_date(value text, fmt text, nls text) RETURNS timestamp(0)
@@ -333,6 +340,7 @@ DECLARE
   m text := fmt;
   k integer;
   names text[];
+  before text;
   l text := qoci.nls_language(nls);
 BEGIN
   -- read by the parser itself: the two-argument TO_DATE comes back here in another language
@@ -349,10 +357,24 @@ BEGIN
       END IF;
     END LOOP;
   END LOOP;
-  FOR k IN 1 .. 7 LOOP
-    v := pg_catalog.replace(v, qoci.upper((qoci.date_names(l, 'DAY'))[k]), '');
-  END LOOP;
-  m := pg_catalog.regexp_replace(m, 'DAY|DY', '', 'gi');
+  -- a name the format asks for must be one of the language's: an English one is no month or
+  -- day to a Russian session
+  IF qoci.format_names(m) ~ 'MON' AND value ~ '[[:alpha:]]' THEN
+    RAISE EXCEPTION USING ERRCODE = 'O1843', MESSAGE = 'not a valid month';
+  END IF;
+  IF qoci.format_names(m) ~ 'DAY|DY' THEN
+    before := v;
+    FOR k IN 1 .. 7 LOOP
+      v := pg_catalog.replace(v, qoci.upper((qoci.date_names(l, 'DAY'))[k]), '');
+    END LOOP;
+    FOR k IN 1 .. 7 LOOP
+      v := pg_catalog.replace(v, qoci.upper((qoci.date_names(l, 'DY'))[k]), '');
+    END LOOP;
+    IF v = before THEN
+      RAISE EXCEPTION USING ERRCODE = 'O1846', MESSAGE = 'not a valid day of the week';
+    END IF;
+    m := pg_catalog.regexp_replace(m, 'DAY|DY', '', 'gi');
+  END IF;
   RETURN qoci.parse_datetime(v, m)::timestamp(0);
 END $$;
 -- A number in scientific notation with as many digits as it needs (TO_CHAR's TME): 1.2345E+03.
@@ -391,7 +413,7 @@ BEGIN
     RETURN NULL;
   END IF;
   IF fmt ~* '^(FM)?TM9?$' THEN
-    RETURN qoci.number_text(value);
+    RETURN qoci.number_text(value, pg_catalog.left(coalesce(separators, '.'), 1));
   ELSIF fmt ~* '^(FM)?TME$' THEN
     RETURN qoci.number_sci(value);
   END IF;
@@ -457,6 +479,10 @@ BEGIN
   IF symbol IS NOT NULL THEN
     lead := pg_catalog.length(out) - pg_catalog.length(pg_catalog.ltrim(out, ' -<'));
     out := pg_catalog.substr(out, 1, lead) || symbol || pg_catalog.substr(out, lead + 1);
+    -- outside fill mode the local and dual currencies take ten places, the symbol at their right
+    IF plain !~* 'FM' AND pg_catalog.strpos(fmt, '$') = 0 AND fmt ~* '[LU]' THEN
+      out := pg_catalog.repeat(' ', GREATEST(10 - pg_catalog.length(symbol), 0)) || out;
+    END IF;
   END IF;
   RETURN out;
 END $$;
@@ -469,6 +495,20 @@ CREATE OR REPLACE FUNCTION qoci.iso_currency(local text) RETURNS text LANGUAGE s
 -- NLS_NUMERIC_CHARACTERS), NULL when it gave none.
 CREATE OR REPLACE FUNCTION qoci.session_nls(name text) RETURNS text LANGUAGE sql STABLE
   AS $$ SELECT NULLIF(pg_catalog.current_setting('qoci.' || name, true), '') $$;
+-- The session's decimal character, and numbers written with it where no format is given
+-- (TO_CHAR(n), CAST, ||, the text functions).
+CREATE OR REPLACE FUNCTION qoci.decimal_character() RETURNS text LANGUAGE sql STABLE
+  AS $$ SELECT pg_catalog.left(coalesce(qoci.session_nls('nls_numeric_characters'), '.'), 1) $$;
+CREATE OR REPLACE FUNCTION qoci.number_text(n numeric, radix text) RETURNS text LANGUAGE sql
+  IMMUTABLE STRICT AS $$
+  SELECT pg_catalog.replace(CASE WHEN pg_catalog.starts_with(t, '0.') THEN pg_catalog.substr(t, 2)
+              WHEN pg_catalog.starts_with(t, '-0.') THEN pg_catalog.textcat('-', pg_catalog.substr(t, 3))
+              ELSE t END, '.', radix)
+    FROM (SELECT pg_catalog.trim_scale(n)::text AS t) s $$;
+CREATE OR REPLACE FUNCTION qoci.number_text(n numeric) RETURNS text LANGUAGE sql STABLE STRICT
+  AS $$ SELECT qoci.number_text(n, qoci.decimal_character()) $$;
+ALTER FUNCTION qoci.to_char(numeric) STABLE;
+ALTER FUNCTION qoci.to_char(double precision) STABLE;
 -- The ISO code of a territory's currency.
 CREATE OR REPLACE FUNCTION qoci.territory_currency(territory text) RETURNS text LANGUAGE sql
   IMMUTABLE AS $$
@@ -538,18 +578,36 @@ END $$;
 -- Oracle converts text to a number for arithmetic: '5' * '4' is 20. It reads the forms of a
 -- numeric literal, blanks around them allowed ('1e3', ' 12 ', '+5', '.5', '5.'), and nothing
 -- else: no NaN or Infinity, which the server's reading would take.
-CREATE OR REPLACE FUNCTION qoci.text_number(value text) RETURNS numeric LANGUAGE plpgsql IMMUTABLE
+-- The point is the session's decimal character: '1,5' under NLS_NUMERIC_CHARACTERS ',.',
+-- where '1.5' is then no number.
+CREATE OR REPLACE FUNCTION qoci.text_number(value text) RETURNS numeric LANGUAGE plpgsql STABLE
   STRICT AS $$
+DECLARE
+  radix text := qoci.decimal_character();
+  v text := value;
 BEGIN
-  IF value !~ '^\s*[+-]?([0-9]+\.?[0-9]*|\.[0-9]+)([eE][+-]?[0-9]+)?\s*$' THEN
+  IF radix <> '.' THEN
+    IF pg_catalog.strpos(v, '.') > 0 THEN
+      RAISE EXCEPTION USING ERRCODE = 'O1722', MESSAGE = 'invalid number';
+    END IF;
+    v := pg_catalog.replace(v, radix, '.');
+  END IF;
+  IF v !~ '^\s*[+-]?([0-9]+\.?[0-9]*|\.[0-9]+)([eE][+-]?[0-9]+)?\s*$' THEN
     RAISE EXCEPTION USING ERRCODE = 'O1722', MESSAGE = 'invalid number';
   END IF;
-  RETURN pg_catalog.btrim(value, E' \t\r\n')::numeric;
+  RETURN pg_catalog.btrim(v, E' \t\r\n')::numeric;
 EXCEPTION WHEN invalid_text_representation OR numeric_value_out_of_range THEN
   RAISE EXCEPTION USING ERRCODE = 'O1722', MESSAGE = 'invalid number';
 END $$;
-CREATE OR REPLACE FUNCTION qoci.to_number(value text) RETURNS numeric LANGUAGE sql IMMUTABLE
+CREATE OR REPLACE FUNCTION qoci.to_number(value text) RETURNS numeric LANGUAGE sql STABLE
   AS $$ SELECT qoci.text_number(value) $$;
+-- A value GREATEST or LEAST reads as a number: a text as Oracle converts it, a number as it is.
+CREATE OR REPLACE FUNCTION qoci.value_number(v text) RETURNS numeric LANGUAGE sql STABLE
+  AS $$ SELECT qoci.text_number(v) $$;
+CREATE OR REPLACE FUNCTION qoci.value_number(v numeric) RETURNS numeric LANGUAGE sql IMMUTABLE
+  AS $$ SELECT v $$;
+CREATE OR REPLACE FUNCTION qoci.value_number(v double precision) RETURNS numeric LANGUAGE sql
+  IMMUTABLE AS $$ SELECT v::numeric $$;
 CREATE OR REPLACE FUNCTION qoci.text_plus(a text, b text) RETURNS numeric LANGUAGE sql IMMUTABLE
   AS $$ SELECT qoci.text_number(a) + qoci.text_number(b) $$;
 CREATE OR REPLACE FUNCTION qoci.text_minus(a text, b text) RETURNS numeric LANGUAGE sql IMMUTABLE
@@ -618,7 +676,7 @@ BEGIN
     FOREACH t SLICE 1 IN ARRAY ARRAY[
         ['text', 'text', 'a', 'qoci.ora_text(e)', 'IMMUTABLE'],
         ['character', 'text', 'qoci.char_text(a)', 'qoci.ora_text(e)', 'IMMUTABLE'],
-        ['numeric', 'numeric', 'a', 'qoci.text_number(e::text)', 'IMMUTABLE'],
+        ['numeric', 'numeric', 'a', 'qoci.value_number(e)', 'STABLE'],
         ['timestamp', 'timestamp', 'a', 'qoci.value_date(e)', 'STABLE'],
         ['timestamptz', 'timestamptz', 'a', 'qoci.value_date(e)', 'STABLE'],
         ['interval', 'interval', 'a', 'e::interval', 'IMMUTABLE']] LOOP
@@ -727,6 +785,55 @@ CREATE OR REPLACE FUNCTION qoci.nvl(a double precision, b numeric) RETURNS doubl
   LANGUAGE sql IMMUTABLE AS $$ SELECT coalesce(a, b::double precision) $$;
 CREATE OR REPLACE FUNCTION qoci.nvl(a character, b numeric) RETURNS text LANGUAGE sql IMMUTABLE
   AS $$ SELECT coalesce(qoci.char_text(a), qoci.number_text(b)) $$;
+-- What a territory sets for the session: the first day of its week, its date and timestamp
+-- formats, its decimal and group characters and its currency. NULL for a territory not known.
+CREATE OR REPLACE FUNCTION qoci.territory_rules(territory text, OUT first_weekday integer,
+  OUT date_format text, OUT timestamp_format text, OUT numeric_characters text,
+  OUT currency text) LANGUAGE sql IMMUTABLE AS $$
+  SELECT r.first_weekday, r.date_format, r.timestamp_format, r.numeric_characters, r.currency
+    FROM (VALUES ('AMERICA', 0, 'DD-MON-RR', 'DD-MON-RR HH.MI.SSXFF AM', '.,', '$'),
+                 ('UNITED KINGDOM', 1, 'DD-MON-RR', 'DD-MON-RR HH24.MI.SSXFF', '.,', '£'),
+                 ('CANADA', 0, 'RR-MM-DD', 'RR-MM-DD HH24:MI:SSXFF', '.,', '$'),
+                 ('JAPAN', 0, 'RR-MM-DD', 'RR-MM-DD HH24:MI:SSXFF', '.,', '￥'),
+                 ('GERMANY', 1, 'DD.MM.RR', 'DD.MM.RR HH24:MI:SSXFF', ',.', '€'),
+                 ('AUSTRIA', 1, 'DD.MM.RR', 'DD.MM.RR HH24:MI:SSXFF', ',.', '€'),
+                 ('SWITZERLAND', 1, 'DD.MM.RR', 'DD.MM.RR HH24:MI:SSXFF', '.''', 'SFr.'),
+                 ('FRANCE', 1, 'DD/MM/RR', 'DD/MM/RR HH24:MI:SSXFF', ', ', '€'),
+                 ('ITALY', 1, 'DD-MON-RR', 'DD-MON-RR HH24:MI:SSXFF', ',.', '€'),
+                 ('SPAIN', 1, 'DD/MM/RR', 'DD/MM/RR HH24:MI:SSXFF', ',.', '€'),
+                 ('FINLAND', 1, 'DD.MM.RRRR', 'DD.MM.RRRR HH24:MI:SSXFF', ', ', '€'),
+                 ('RUSSIA', 1, 'DD.MM.RR', 'DD.MM.RR HH24:MI:SSXFF', ', ', 'р.'),
+                 ('CIS', 1, 'DD.MM.RR', 'DD.MM.RR HH24:MI:SSXFF', ', ', 'р.'),
+                 ('UKRAINE', 1, 'DD.MM.RRRR', 'DD.MM.RRRR HH24:MI:SSXFF', ', ', 'грн.'))
+         r(territory, first_weekday, date_format, timestamp_format, numeric_characters, currency)
+   WHERE r.territory = pg_catalog.upper(pg_catalog.btrim(territory_rules.territory)) $$;
+-- The first day of the session's week, 0 for Sunday or 1 for Monday: the territory's that
+-- ALTER SESSION or the client's NLS_LANG gave, AMERICA's (Sunday) by default.
+CREATE OR REPLACE FUNCTION qoci.first_weekday() RETURNS integer LANGUAGE sql STABLE
+  AS $$ SELECT coalesce((qoci.territory_rules(pg_catalog.current_setting('qoci.nls_territory',
+                           true))).first_weekday, 0) $$;
+-- ALTER SESSION SET NLS_TERRITORY: the territory and everything it sets; one not known here is
+-- ORA-12705.
+CREATE OR REPLACE FUNCTION qoci.set_territory(territory text) RETURNS text LANGUAGE plpgsql
+  VOLATILE AS $$
+DECLARE
+  r record;
+  name text := pg_catalog.upper(pg_catalog.btrim(territory));
+BEGIN
+  SELECT * INTO r FROM qoci.territory_rules(name) t;
+  IF r.first_weekday IS NULL THEN
+    RAISE EXCEPTION USING ERRCODE = 'Q2705',
+      MESSAGE = 'Cannot access NLS data files or invalid environment specified';
+  END IF;
+  PERFORM pg_catalog.set_config('qoci.nls_territory', name, false),
+          pg_catalog.set_config('qoci.nls_date_format', r.date_format, false),
+          pg_catalog.set_config('qoci.nls_timestamp_format', r.timestamp_format, false),
+          pg_catalog.set_config('qoci.nls_numeric_characters', r.numeric_characters, false),
+          pg_catalog.set_config('qoci.currency', r.currency, false),
+          pg_catalog.set_config('qoci.nls_dual_currency', r.currency, false),
+          pg_catalog.set_config('qoci.nls_iso_currency', name, false);
+  RETURN name;
+END $$;
 )sql";
 }
 

@@ -299,6 +299,11 @@ sword Connect(ErrorHandle* err, const Server* srv, const std::string& user1251,
     PQclear(PQexec(conn, (std::string("SET qoci.currency TO '") +
                           quarnel::OracleCurrencyFromNlsLang(std::getenv("NLS_LANG")) + "'")
                              .c_str()));
+    // The first day of the week (TO_CHAR's D, TRUNC to the week) is the territory's; only
+    // letters and blanks reach the text.
+    const std::string territory = quarnel::OracleTerritoryFromNlsLang(std::getenv("NLS_LANG"));
+    if (!territory.empty())
+      PQclear(PQexec(conn, ("SET qoci.nls_territory TO '" + territory + "'").c_str()));
     *out = conn;
     return OCI_SUCCESS;
   }

@@ -31,16 +31,26 @@ inline ub2 OracleCharsetFromNlsLang(const char* nlsLang) {
   return kOracleCharsetCp1251;
 }
 
+// The territory NLS_LANG names (LANGUAGE_TERRITORY.CHARSET), upper case; empty when it names
+// none or one that is not made of letters and blanks, as no territory is.
+inline std::string OracleTerritoryFromNlsLang(const char* nlsLang) {
+  const std::string_view v(nlsLang == nullptr ? "" : nlsLang);
+  const size_t underscore = v.find('_');
+  if (underscore == std::string_view::npos) return {};
+  const size_t dot = v.find('.', underscore);
+  std::string territory(
+      v.substr(underscore + 1, dot == std::string_view::npos ? dot : dot - underscore - 1));
+  for (char& c : territory) {
+    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if ((c < 'A' || c > 'Z') && c != ' ') return {};
+  }
+  return territory;
+}
+
 // The local currency symbol (the L of a number format) of the territory NLS_LANG names, UTF-8;
 // a territory not listed, or none, is AMERICA's.
 inline const char* OracleCurrencyFromNlsLang(const char* nlsLang) {
-  const std::string_view v(nlsLang == nullptr ? "" : nlsLang);
-  const size_t underscore = v.find('_');
-  if (underscore == std::string_view::npos) return "$";
-  std::string territory(v.substr(underscore + 1, v.find('.') == std::string_view::npos
-                                                      ? std::string_view::npos
-                                                      : v.find('.') - underscore - 1));
-  for (char& c : territory) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  const std::string territory = OracleTerritoryFromNlsLang(nlsLang);
   if (territory == "RUSSIA" || territory == "CIS") return "\u0440.";
   if (territory == "UKRAINE") return "\u0433\u0440\u043d.";
   if (territory == "UNITED KINGDOM") return "\u00a3";

@@ -54,20 +54,31 @@ bool RewriteSessionSql(const std::string& text, const std::vector<SqlToken>& tok
       out.sql = "SELECT 1";
       return true;
     }
-    // The date and timestamp formats and the date language of the session: dates written as
-    // text without a format, and the names of months and days, follow them.
+    // The date and timestamp formats and the date language of the session (which the
+    // session's language sets as well): dates written as text without a format, and the names
+    // of months and days, follow them.
     const bool format = option == "NLS_DATE_FORMAT" || option == "NLS_TIMESTAMP_FORMAT" ||
                         option == "NLS_TIMESTAMP_TZ_FORMAT";
-    if ((format || option == "NLS_DATE_LANGUAGE") && t.size() == 6 &&
+    const bool language = option == "NLS_DATE_LANGUAGE" || option == "NLS_LANGUAGE";
+    if ((format || language) && t.size() == 6 &&
         (t[5]->kind == SqlToken::String || t[5]->kind == SqlToken::Word)) {
       const std::string value = t[5]->kind == SqlToken::String ? QuotedTokenText(raw(5)) : raw(5);
       // A language or format is checked as it is set: one Oracle does not know is refused here.
       const std::string checked =
-          option == "NLS_DATE_LANGUAGE"
+          language
               ? "qoci.nls_language(" + SqlLiteral("NLS_DATE_LANGUAGE = '" + value + "'") + ")"
               : "qoci.checked_date_format(" + SqlLiteral(value) + ")";
-      out.sql = "SELECT pg_catalog.set_config(" + SqlLiteral(LowerAscii("qoci." + option)) +
-                ", " + checked + ", false)";
+      const std::string setting = language ? "qoci.nls_date_language" : LowerAscii("qoci." + option);
+      out.sql = "SELECT pg_catalog.set_config(" + SqlLiteral(setting) + ", " + checked + ", false)";
+      return true;
+    }
+    // The territory: the first day of the week, and the date formats, decimal and group
+    // characters and currencies it brings, as Oracle resets them.
+    if (option == "NLS_TERRITORY" && t.size() == 6 &&
+        (t[5]->kind == SqlToken::String || t[5]->kind == SqlToken::Word ||
+         t[5]->kind == SqlToken::QuotedName)) {
+      const std::string value = t[5]->kind == SqlToken::Word ? raw(5) : QuotedTokenText(raw(5));
+      out.sql = "SELECT qoci.set_territory(" + SqlLiteral(value) + ")";
       return true;
     }
     // The currencies and the decimal and group characters of number formats.

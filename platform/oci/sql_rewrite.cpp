@@ -311,7 +311,12 @@ class Rewriter {
           // writes n digits of a fraction, is an exact match for the call.
           if (literal != "''" && !openers_.empty() && openers_.back() == "TO_CHAR" &&
               Prev(i) != std::string::npos && Is(Prev(i), SqlToken::Symbol, ",")) {
-            // a DATE has no fraction of a second to write
+            // a DATE has no fraction of a second to write; a block's DATE variable fails
+            // where the call runs, so that the block's handlers see it
+            if (DateVariableWithFraction(i)) {
+              Emit("qoci.fraction_of_date(" + literal + "::text)", tk.begin, true);
+              break;
+            }
             if (DateWithFraction(i) && failed_.text.empty())
               failed_ = {1821, "date format not recognized", tk.begin};
             Emit(literal + "::text", tk.begin, true);
@@ -452,15 +457,28 @@ class Rewriter {
     const size_t after = Next(i + 1, t_.size());
     return arithmetic(after) || (before != std::string::npos && arithmetic(before));
   }
-  // Whether the TO_CHAR format at i asks for FF of what is plainly a DATE: SYSDATE, a DATE
-  // literal or a TO_DATE call.
-  bool DateWithFraction(size_t i) const {
+  // Whether the TO_CHAR format at i asks for FF of a DATE variable the block declared.
+  bool DateVariableWithFraction(size_t i) const {
+    if (!plsql_ || dateVariables_.empty() || !FormatHasFraction(i)) return false;
+    const size_t comma = Prev(i);
+    const size_t first = Prev(comma);
+    const size_t open = first == std::string::npos ? first : Prev(first);
+    return open != std::string::npos && Is(open, SqlToken::Symbol, "(") &&
+           dateVariables_.count(WordAt(first)) != 0;
+  }
+  // Whether the format literal at i has an FF element outside its quoted text.
+  bool FormatHasFraction(size_t i) const {
     std::string format = UpperAscii(Text(i));
     for (size_t q = format.find('"'); q != std::string::npos; q = format.find('"')) {
       const size_t closing = format.find('"', q + 1);
       format.erase(q, closing == std::string::npos ? std::string::npos : closing - q + 1);
     }
-    if (format.find("FF") == std::string::npos) return false;
+    return format.find("FF") != std::string::npos;
+  }
+  // Whether the TO_CHAR format at i asks for FF of what is plainly a DATE: SYSDATE, a DATE
+  // literal or a TO_DATE call.
+  bool DateWithFraction(size_t i) const {
+    if (!FormatHasFraction(i)) return false;
     const size_t comma = Prev(i);
     size_t open = std::string::npos;
     for (size_t k = comma, level = 0; k-- > 0;) {
@@ -920,7 +938,15 @@ class Rewriter {
           return Emit("numeric(38", tk.begin), star;
         return Emit("numeric", tk.begin), i;
       }
-      if (w == "DATE") return Emit("timestamp(0)", tk.begin), i;
+      if (w == "DATE") {
+        // a block's DATE variable or parameter, whose format may not ask for a fraction
+        size_t named = before;
+        while (WordAt(named) == "IN" || WordAt(named) == "OUT" || WordAt(named) == "NOCOPY")
+          named = Prev(named);
+        const std::string name = WordAt(named);
+        if (plsql_ && !name.empty() && name != "RETURN") dateVariables_.insert(name);
+        return Emit("timestamp(0)", tk.begin), i;
+      }
       if (size_t j = Timestamp(i, after, end); j != 0) return j;
       if (w == "CLOB" || w == "BLOB") {
         NoteLobTable();
@@ -3256,6 +3282,7 @@ class Rewriter {
   size_t insertColumns_ = std::string::npos;  // the '(' of an INSERT's column list
   SqlRewriteError failed_{0, "", 0};
   bool ddl_ = false, dml_ = false, createTable_ = false, alterTable_ = false;
+  std::set<std::string> dateVariables_;  // a PL/SQL block's DATE variables, upper case
   struct Limit {
     size_t first, last;  // the bound's tokens
     std::string op;

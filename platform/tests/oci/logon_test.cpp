@@ -145,9 +145,9 @@ TEST_F(OciLogon, OciLogonAndLogoff) {
   EXPECT_EQ(Code(), 1017);
 }
 
-// The L of a number format is the currency of the territory NLS_LANG names, AMERICA's when it
-// names none.
-TEST_F(OciLogon, LocalCurrencyFollowsTheTerritory) {
+// The L of a number format is the currency of the territory NLS_LANG names, and the week starts
+// on its first day (Sunday is 1 in AMERICA, 7 in GERMANY); AMERICA's when it names none.
+TEST_F(OciLogon, CurrencyAndWeekFollowTheTerritory) {
   const char* const before = std::getenv("NLS_LANG");
   const std::string kept = before == nullptr ? "" : before;
   const struct {
@@ -159,6 +159,13 @@ TEST_F(OciLogon, LocalCurrencyFollowsTheTerritory) {
        "substr(to_char(1234.5, 'FML9,999.99'), 2) = '.1,234.5'"},
       {"AMERICAN_AMERICA.AL32UTF8", "to_char(1234.5, 'FML9,999.99') = '$1,234.5'"},
       {nullptr, "to_char(-7, 'FML99') = '-$7'"},
+      {"GERMAN_GERMANY.AL32UTF8",
+       "to_char(date '2024-03-03', 'D') = '7' and "
+       "to_char(trunc(date '2024-03-06', 'DAY'), 'YYYY-MM-DD') = '2024-03-04'"},
+      {"AMERICAN_AMERICA.AL32UTF8",
+       "to_char(date '2024-03-03', 'D') = '1' and "
+       "to_char(trunc(date '2024-03-06', 'DAY'), 'YYYY-MM-DD') = '2024-03-03'"},
+      {"RUSSIAN_RUSSIA'; DROP TABLE x; --.AL32UTF8", "to_char(date '2024-03-03', 'D') = '1'"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.nlsLang == nullptr ? "unset" : row.nlsLang);

@@ -387,13 +387,14 @@ inline const DialectCase kSemanticsCases[] = {
      "null|null", nullptr},
     {"GreatestOfNoNumber", "select greatest(10, 'x') from dual", nullptr,
      "ORA-01722: invalid number"},
-    // Currencies of the NLS argument and of the session; a decimal point the format ends with.
+    // Currencies of the NLS argument and of the session (outside fill mode L is ten places
+    // wide); a decimal point the format ends with.
     {"CurrencyFormats",
      "select to_char(1234.5, 'FML9,999.99', 'NLS_CURRENCY = ''EUR '''), "
      "to_char(1234.5, 'FMU9,999.99', 'NLS_DUAL_CURRENCY = ''DM'''), "
      "to_char(1234.5, 'FMC9,999.99', 'NLS_ISO_CURRENCY = RUSSIA'), "
      "to_char(-10000, 'L99G999D99MI'), to_char(123, 'FM9999.'), to_char(123, '9999.') from dual",
-     "EUR 1,234.5|DM1,234.5|RUB1,234.5|$10,000.00-|123.|  123.", nullptr},
+     "EUR 1,234.5|DM1,234.5|RUB1,234.5|         $10,000.00-|123.|  123.", nullptr},
     {"SetCurrency", "alter session set nls_currency = 'руб.'", nullptr, nullptr},
     {"SetNumericCharacters", "alter session set nls_numeric_characters = ', '", nullptr, nullptr},
     {"SessionCurrencyAndSeparators",
@@ -721,6 +722,106 @@ inline const DialectCase kSemanticsCases[] = {
     {"ResetDateLanguage", "alter session set nls_date_language = american", nullptr, nullptr},
     {"TimestampByDefaultFormat", "select to_char(timestamp '2024-03-05 14:11:12.5') from dual",
      "05-MAR-24 02.11.12.500000 PM", nullptr},
+    // The territory decides the first day of the week: Sunday in AMERICA, Monday in RUSSIA or
+    // GERMANY (D, TRUNC and ROUND to the week); IW stays ISO's. It also brings its date format,
+    // decimal and group characters and currency; one not known is refused.
+    {"SetAmericanTerritory", "alter session set nls_territory = america", nullptr, nullptr},
+    {"WeekOfAmerica",
+     "select to_char(hiredate, 'D'), to_char(trunc(hiredate, 'DAY'), 'YYYY-MM-DD'), "
+     "to_char(round(date '2024-03-07', 'DAY'), 'YYYY-MM-DD'), to_char(date '2024-03-03', 'D'), "
+     "to_char(trunc(hiredate, 'IW'), 'YYYY-MM-DD'), to_char(date '2024-03-03', 'IW') "
+     "from dl_emp where empno = 7839",
+     "3|1981-11-15|2024-03-10|1|1981-11-16|09", nullptr},
+    {"SetRussianTerritory", "alter session set nls_territory = russia", nullptr, nullptr},
+    {"WeekOfRussia",
+     "select to_char(hiredate, 'D'), to_char(trunc(hiredate, 'DAY'), 'YYYY-MM-DD'), "
+     "to_char(round(date '2024-03-07', 'DAY'), 'YYYY-MM-DD'), to_char(date '2024-03-03', 'D'), "
+     "to_char(trunc(hiredate, 'IW'), 'YYYY-MM-DD'), to_char(date '2024-03-03', 'IW') "
+     "from dl_emp where empno = 7839",
+     "2|1981-11-16|2024-03-04|7|1981-11-16|09", nullptr},
+    {"WhatRussiaBrings",
+     "select to_char(hiredate), to_char(1234.5), to_char(1234.5, 'FM9G999D00') from dl_emp "
+     "where empno = 7839",
+     "17.11.81|1234,5|1 234,50", nullptr},
+    {"SetGermanTerritory", "alter session set nls_territory = 'GERMANY'", nullptr, nullptr},
+    {"WeekOfGermany",
+     "select to_char(date '2024-03-03', 'D'), to_char(trunc(date '2024-03-03', 'D'), 'DD.MM.') "
+     "from dual",
+     "7|26.02.", nullptr},
+    {"WhatGermanyBrings",
+     "select to_char(timestamp '2024-03-05 10:11:12.5'), "
+     "to_char(to_timestamp('05.03.24 10:11:12,25'), 'HH24:MI:SS FF2'), "
+     "to_char(1234.5, 'FML9G999D00') from dual",
+     "05.03.24 10:11:12,500000|10:11:12 25|€1.234,50", nullptr},
+    {"SetUnknownTerritory", "alter session set nls_territory = atlantis", nullptr,
+     "ORA-12705"},
+    {"ResetAmericanTerritory", "alter session set nls_territory = america", nullptr, nullptr},
+    {"AmericaAgain", "select to_char(date '2024-03-03', 'D'), to_char(1.5) from dual", "1|1.5",
+     nullptr},
+    // Names of months and days are the language's (the session's language sets its date
+    // language): an English one is no month or day to a Russian session, a Russian one none to
+    // an American; the NLS argument overrides the session either way.
+    {"SetRussianLanguage", "alter session set nls_language = russian", nullptr, nullptr},
+    {"EnglishMonthInRussian", "select to_date('17-NOV-1981', 'DD-MON-YYYY') from dual", nullptr,
+     "ORA-01843: not a valid month"},
+    {"EnglishMonthByDefaultFormatInRussian", "select to_date('17-NOV-81') from dual", nullptr,
+     "ORA-01843: not a valid month"},
+    {"EnglishDayInRussian",
+     "select to_date('Tuesday 17.11.1981', 'Day DD.MM.YYYY') from dual", nullptr,
+     "ORA-01846: not a valid day of the week"},
+    {"NamesInRussian",
+     "select to_char(to_date('вторник 17.11.1981', 'Day DD.MM.YYYY'), 'YYYY-MM-DD'), "
+     "to_char(to_date('вт 17 ноября 1981', 'DY DD Month YYYY'), 'YYYY-MM-DD'), "
+     "to_char(to_date('Tue 17-Nov-1981', 'Dy DD-Mon-YYYY', 'NLS_DATE_LANGUAGE = AMERICAN'), "
+     "'YYYY-MM-DD') from dual",
+     "1981-11-17|1981-11-17|1981-11-17", nullptr},
+    {"SetAmericanNames", "alter session set nls_date_language = american", nullptr, nullptr},
+    {"RussianMonthInAmerican", "select to_date('17-НОЯ-1981', 'DD-MON-YYYY') from dual", nullptr,
+     "ORA-01843: not a valid month"},
+    {"RussianMonthByArgument",
+     "select to_char(to_date('17-НОЯ-1981', 'DD-MON-YYYY', 'NLS_DATE_LANGUAGE = RUSSIAN'), "
+     "'YYYY-MM-DD') from dual",
+     "1981-11-17", nullptr},
+    // The session's decimal character reads and writes numbers where no format is given: TO_NUMBER,
+    // arithmetic on text, TO_CHAR, CAST and ||; the NLS argument overrides it.
+    {"SetCommaDecimal", "alter session set nls_numeric_characters = ',.'", nullptr, nullptr},
+    {"NumbersWithCommaDecimal",
+     "select to_char(to_number('1,5') * 2), to_char(2.25), cast(2.25 as varchar2(10)), "
+     "3.5 || '', to_char('2,5' * 2), to_char(1234.5, 'FM9G999D00'), "
+     "to_char(1234.5, 'FM9G999D00', 'NLS_NUMERIC_CHARACTERS = ''.,'''), "
+     "to_char(1234.5, 'TM', 'NLS_NUMERIC_CHARACTERS = ''.,''') from dual",
+     "3|2,25|2,25|3,5|5|1.234,50|1,234.50|1234.5", nullptr},
+    {"PointIsNoDecimalUnderComma", "select to_number('1.5') from dual", nullptr,
+     "ORA-01722: invalid number"},
+    {"SetPointDecimal", "alter session set nls_numeric_characters = '.,'", nullptr, nullptr},
+    {"NumbersWithPointDecimal",
+     "select to_char(to_number('1.5') * 2), to_char(2.25), "
+     "to_char(1234.5, 'TM', 'NLS_NUMERIC_CHARACTERS = '',.'''), "
+     "to_char(to_number('1,5', '9D9', 'NLS_NUMERIC_CHARACTERS = '',.''') * 2) from dual",
+     "3|2.25|1234,5|3", nullptr},
+    {"CommaIsNoDecimalUnderPoint", "select to_number('1,5') from dual", nullptr,
+     "ORA-01722: invalid number"},
+    // Outside fill mode the local and the dual currency take ten places, the symbol at their right.
+    {"CurrencyTakesTenPlaces",
+     "select '[' || to_char(12, 'L999') || ']', '[' || to_char(-1234.5, 'L9,999.99') || ']', "
+     "'[' || to_char(1, 'U9', 'NLS_DUAL_CURRENCY = ''DM''') || ']', "
+     "'[' || to_char(12, 'FML999') || ']' from dual",
+     "[           $12]|[         -$1,234.50]|[         DM1]|[$12]", nullptr},
+    // A DATE variable of a block has no fraction of a second to write.
+    {"FractionOfDateVariable",
+     "declare d date := date '2024-01-01'; v varchar2(30); begin v := to_char(d, 'SS.FF3'); end;",
+     nullptr, "ORA-01821: date format not recognized"},
+    {"CreateFractionOfDateParameter",
+     "create or replace function ds_fraction(p in date) return varchar2 is begin "
+     "return to_char(p, 'FF'); end;",
+     nullptr, nullptr},
+    {"FractionOfDateParameter", "select ds_fraction(sysdate) from dual", nullptr,
+     "ORA-01821: date format not recognized"},
+    // A TIMESTAMP keeps its fraction through a CAST, NVL and COALESCE of two precisions.
+    {"FractionOfTimestampsKept",
+     "select to_char(cast(hiredate as timestamp), 'SS.FF3'), to_char(nvl(shipped, shipped), 'FF2'), "
+     "to_char(coalesce(paid, shipped), 'HH24:MI:SS.FF3') from dl_emp, ds_ord where empno = 7839",
+     "00.000|00|13:30:00.000", nullptr},
 };
 
 // Explicit cursors of a PL/SQL block: declared, opened, fetched until %NOTFOUND and closed; the

@@ -207,6 +207,14 @@ struct BlockCase {
 };
 
 inline const BlockCase kBlockCases[] = {
+    // A DATE variable has no fraction of a second: FF in its format fails where the call runs,
+    // and the block's handler sees it; a TIMESTAMP variable writes its fraction.
+    {"FractionOfDateVariableHandled",
+     "declare d date := date '2024-01-01'; t timestamp := timestamp '2024-01-01 10:00:00.25'; "
+     "begin :r := to_char(d, 'YYYY') || ' ' || to_char(t, 'FF2'); "
+     "begin :r := to_char(d, 'SS.FF3'); exception when others then :r := :r || ' ' || sqlcode; "
+     "end; end;",
+     "2024 25 -1821"},
     {"ZeroDivideHandler",
      "declare n number; begin n := 1 / 0; :r := 'none'; exception when zero_divide then "
      ":r := sqlerrm; end;",
