@@ -1,0 +1,173 @@
+// The Oracle SQL of report queries through the direct set's data set, opened as a report opens
+// it: the SQL set, the fields described, then opened read-only and read to the end, each field
+// as the report takes it. Every query gives the rows the query path gives; statements that
+// change tables run through a query, in the cases' order. The data set cuts trailing blanks
+// from texts while the session's TrimStringFields is on (its default, which reports keep): a
+// report then shows a CHAR's value without its padding, and with the preference off it shows
+// the padding as the query does.
+#include <gtest/gtest.h>
+
+#include <span>
+
+#include "oracle_direct/dataset.h"
+#include "oracle_direct/tests/session/direct_fixture.h"
+#include "platform/tests/oci_sql/dialect_cases.h"
+#include "platform/tests/oci_sql/semantics_cases.h"
+#include "platform/tests/oci_sql/value_rule_cases.h"
+
+namespace quarnel::oradirect::test {
+namespace {
+
+using Rows = std::vector<QStringList>;
+
+// The rows as the cases write them: one line per row, the columns joined by "|".
+QString Joined(const Rows& rows) {
+  QStringList lines;
+  for (const QStringList& columns : rows) lines << columns.join(u'|');
+  return lines.join(u'\n');
+}
+
+// The case's rows as the data set shows them with trimming: each column of the written rows,
+// found by the texts the data set gave (a text may hold a "|"), loses its trailing blanks.
+// Where the written rows do not hold the given texts they are returned as written, so that the
+// comparison shows the difference.
+QString Trimmed(const QString& expected, const Rows& rows) {
+  QString result;
+  qsizetype at = 0;
+  for (size_t r = 0; r < rows.size(); ++r) {
+    if (r > 0) {
+      if (at >= expected.size() || expected[at] != u'\n') return expected;
+      result += u'\n';
+      ++at;
+    }
+    for (qsizetype c = 0; c < rows[r].size(); ++c) {
+      if (c > 0) {
+        if (at >= expected.size() || expected[at] != u'|') return expected;
+        result += u'|';
+        ++at;
+      }
+      const QString& text = rows[r][c];
+      if (expected.mid(at, text.size()) != text) return expected;
+      result += text;
+      at += text.size();
+      while (at < expected.size() && expected[at] == u' ') ++at;
+    }
+  }
+  return at == expected.size() ? result : expected;
+}
+
+// A field's text as a report prints it: its Variant value as text, binary data as nothing. A
+// NULL is nothing here, as the cases write it (a report's memo has its own rule for a NULL
+// number).
+QString ReportText(TField& field) {
+  if (field.IsNull()) return QString();
+  switch (field.DataType()) {
+    case ftBlob:
+    case ftOraBlob:
+      return QString();
+    default:
+      return field.Value().AsString();
+  }
+}
+
+class OracleDataSetDialect : public LoggedOnTest {
+ protected:
+  void SetUp() override {
+    LoggedOnTest::SetUp();
+    if (IsSkipped()) return;
+    MakeTables();
+  }
+  static void MakeTables() {
+    ASSERT_EQ(qoci_dialect::MakeDialectTables(*Server(), "orcl"), "");
+    ASSERT_EQ(qoci_dialect::MakeDialectTables(*Server(), "orcl", qoci_dialect::kValueRuleTablesSql),
+              "");
+    ASSERT_EQ(qoci_dialect::MakeDialectTables(*Server(), "orcl", qoci_dialect::kSemanticsTablesSql),
+              "");
+  }
+
+  // The rows of the data set over sql, as the cases write them; a variable, when given, is
+  // declared with its type and value before opening.
+  Rows RowsOf(const QString& sql, const std::function<void(TOracleDataSet&)>& variables = {}) {
+    TOracleDataSet ds;
+    ds.SetSession(session_.get());
+    ds.SetReadOnly(true);
+    ds.SQL().SetText(sql);
+    if (variables) variables(ds);
+    // The designer lists the fields of the closed query before a report opens it.
+    ds.FieldDefs().Update();
+    ds.Open();
+    Rows rows;
+    for (ds.First(); !ds.Eof(); ds.Next()) {
+      QStringList& columns = rows.emplace_back();
+      for (int c = 0; c < ds.FieldCount(); ++c) columns << ReportText(*ds.Fields()[c]);
+    }
+    return rows;
+  }
+
+  void RunCases(std::span<const qoci_dialect::DialectCase> cases) {
+    const bool trimmed = session_->Preferences().TrimStringFields();
+    for (const qoci_dialect::DialectCase& c : cases) {
+      SCOPED_TRACE(c.name);
+      const QString sql = QString::fromUtf8(c.sql);
+      Rows rows;
+      QString error;
+      try {
+        if (c.rows == nullptr && c.error == nullptr) {
+          TOracleQuery q;
+          q.SetSession(session_.get());
+          q.SQL().SetText(sql);
+          q.Execute();
+        } else {
+          rows = RowsOf(sql);
+        }
+      } catch (const Exception& e) {
+        error = e.Message();
+      }
+      if (c.error == nullptr) {
+        EXPECT_EQ(error.toStdString(), "");
+        const QString expected = QString::fromUtf8(c.rows == nullptr ? "" : c.rows);
+        EXPECT_EQ(Joined(rows).toStdString(),
+                  (trimmed ? Trimmed(expected, rows) : expected).toStdString());
+      } else {
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.error), Qt::CaseInsensitive))
+            << error.toStdString();
+      }
+    }
+  }
+};
+
+TEST_F(OracleDataSetDialect, QueriesGiveTheQueryPathsRows) { RunCases(qoci_dialect::kDialectCases); }
+
+TEST_F(OracleDataSetDialect, ValuesFollowOraclesRules) { RunCases(qoci_dialect::kValueRuleCases); }
+
+TEST_F(OracleDataSetDialect, MeaningIsOracles) { RunCases(qoci_dialect::kSemanticsCases); }
+
+TEST_F(OracleDataSetDialect, WithoutTrimmingTextsKeepTheirBlanks) {
+  session_->Preferences().SetTrimStringFields(false);
+  RunCases(qoci_dialect::kValueRuleCases);
+  session_->Rollback();
+  MakeTables();
+  RunCases(qoci_dialect::kSemanticsCases);
+}
+
+TEST_F(OracleDataSetDialect, OptionalFiltersTakeValuesAndNull) {
+  for (const qoci_dialect::BindCase& c : qoci_dialect::kBindCases) {
+    SCOPED_TRACE(c.name);
+    Rows rows;
+    QString error;
+    try {
+      rows = RowsOf(QString::fromUtf8(c.sql), [&c](TOracleDataSet& ds) {
+        const QString name = QString::fromLatin1(c.variable);
+        ds.DeclareVariable(name, c.type == 'n' ? 3 : c.type == 'd' ? 12 : 5);
+        ds.SetVariable(name, qoci_dialect::BindValue(c));
+      });
+    } catch (const Exception& e) {
+      error = e.Message();
+    }
+    EXPECT_EQ(error.toStdString(), "");
+    EXPECT_EQ(Joined(rows).toStdString(), c.rows);
+  }
+}
+
+}  // namespace
+}  // namespace quarnel::oradirect::test
