@@ -136,7 +136,9 @@ class OracleDataSetDialect : public LoggedOnTest {
   }
 };
 
-TEST_F(OracleDataSetDialect, QueriesGiveTheQueryPathsRows) { RunCases(qoci_dialect::kDialectCases); }
+TEST_F(OracleDataSetDialect, QueriesGiveTheQueryPathsRows) {
+  RunCases(qoci_dialect::kDialectCases);
+}
 
 TEST_F(OracleDataSetDialect, ValuesFollowOraclesRules) { RunCases(qoci_dialect::kValueRuleCases); }
 
@@ -167,6 +169,26 @@ TEST_F(OracleDataSetDialect, OptionalFiltersTakeValuesAndNull) {
     EXPECT_EQ(error.toStdString(), "");
     EXPECT_EQ(Joined(rows).toStdString(), c.rows);
   }
+}
+
+// A literal in the alternative quoting, holding a quote, a colon, a dash pair and a parenthesis,
+// is one text for the data set as for the server: the rows come, and counting the query's hits
+// (which splits and rebuilds its text) binds only the variable outside it.
+TEST_F(OracleDataSetDialect, AlternativeQuotesStayOneLiteral) {
+  const QString sql = QStringLiteral(
+      "select q'[it's 10:30 -- (]' a, ename from dl_emp where deptno = :d order by ename");
+  const auto variables = [](TOracleDataSet& ds) {
+    ds.DeclareVariable(QStringLiteral("d"), 3);
+    ds.SetVariable(QStringLiteral("d"), 10);
+  };
+  EXPECT_EQ(Joined(RowsOf(sql, variables)).toStdString(),
+            "it's 10:30 -- (|CLARK\nit's 10:30 -- (|KING");
+  TOracleDataSet ds;
+  ds.SetSession(session_.get());
+  ds.SQL().SetText(sql);
+  variables(ds);
+  ds.Open();
+  EXPECT_EQ(ds.CountQueryHits(), 2);
 }
 
 }  // namespace
