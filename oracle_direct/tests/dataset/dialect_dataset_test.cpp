@@ -191,5 +191,43 @@ TEST_F(OracleDataSetDialect, AlternativeQuotesStayOneLiteral) {
   EXPECT_EQ(ds.CountQueryHits(), 2);
 }
 
+// A query without a ROWID is edited through its table's primary key only where each of its rows
+// is one row of that table: a join or an analytic column keeps that; rows made by DISTINCT,
+// grouping, a set operator, PIVOT or a WITH clause are no table's rows and stay read-only, as
+// is a query that selects from such a sub-query. Every one of them still gives its rows.
+TEST_F(OracleDataSetDialect, OnlyRowsOfATableAreEditedByItsKey) {
+  const struct {
+    const char* sql;
+    bool editable;
+  } cases[] = {
+      {"select empno, ename from dl_emp where deptno = 10", true},
+      {"select e.empno, ename, dname from dl_emp e natural join dl_dept where deptno = 10", true},
+      {"select empno, rank() over (order by sal desc) r from dl_emp where deptno = 10", true},
+      {"select empno, ename from dl_emp where deptno in (select distinct deptno from dl_dept)",
+       true},
+      {"select distinct deptno, dname from dl_dept", false},
+      {"select deptno, count(*) from dl_dept group by deptno", false},
+      {"select deptno from dl_dept union select deptno from dl_emp", false},
+      {"select deptno from dl_dept minus select 10 from dual", false},
+      {"select * from (select deptno, job, sal from dl_emp) pivot (sum(sal) for job in "
+       "('CLERK' as clerk)) where deptno = 10",
+       false},
+      {"with d as (select deptno, count(*) n from dl_emp group by deptno) "
+       "select deptno, n from d",
+       false},
+      {"select deptno, dname from (select distinct deptno, dname from dl_dept) v", false},
+      {"select empno from (select empno, ename from dl_emp where deptno = 10) v", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sql);
+    TOracleDataSet ds;
+    ds.SetSession(session_.get());
+    ds.SQL().SetText(QString::fromUtf8(c.sql));
+    ds.Open();
+    EXPECT_FALSE(ds.IsEmpty());
+    EXPECT_EQ(ds.CanModify(), c.editable);
+  }
+}
+
 }  // namespace
 }  // namespace quarnel::oradirect::test
