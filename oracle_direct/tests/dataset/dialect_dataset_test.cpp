@@ -229,5 +229,37 @@ TEST_F(OracleDataSetDialect, OnlyRowsOfATableAreEditedByItsKey) {
   }
 }
 
+// The ROWID of a joined table named through its alias is the query's column ROWID, as the bare
+// one is: the data set takes it as the rows' identity and an edit changes that row alone.
+TEST_F(OracleDataSetDialect, RowIdThroughAnAliasNamesTheJoinedRow) {
+  Run("create table ds_staff (id number(5), deptno number(3), name varchar2(10))");
+  Run("create table ds_depts (deptno number(3), dname varchar2(10))");
+  Run("insert into ds_staff values (1, 10, 'one')");
+  Run("insert into ds_staff values (2, 10, 'two')");
+  Run("insert into ds_depts values (10, 'ten')");
+  TOracleQuery q;
+  q.SetSession(session_.get());
+  q.SQL().SetText("select s.rowid, s.id, d.dname from ds_staff s natural join ds_depts d");
+  q.Execute();
+  ASSERT_EQ(q.FieldCount(), 3);
+  EXPECT_EQ(q.FieldName(0).toStdString(), "ROWID");
+
+  TOracleDataSet ds;
+  ds.SetSession(session_.get());
+  ds.SQL().SetText(
+      "select s.rowid, s.id, s.name, dname from ds_staff s natural join ds_depts order by s.id");
+  ds.Open();
+  EXPECT_TRUE(ds.HasRowId());
+  EXPECT_EQ(ds.FieldCount(), 3);
+  ds.Last();
+  ds.Edit();
+  ds.FieldByName("NAME")->SetAsString("два");
+  ds.Post();
+  q.SQL().SetText("select id, name from ds_staff order by id");
+  QStringList rows;
+  for (q.Execute(); !q.Eof(); q.Next()) rows << q.FieldText(0) + u'|' + q.FieldText(1);
+  EXPECT_EQ(rows.join(u'\n').toStdString(), "1|one\n2|два");
+}
+
 }  // namespace
 }  // namespace quarnel::oradirect::test
