@@ -49,15 +49,15 @@ struct TFlagGuard {
 };
 
 // Whether each row of the select names one row of the table it reads: no DISTINCT, grouping,
-// set operator, PIVOT or MODEL at its level, nor at the level of a sub-query it selects from,
-// and no WITH, whose named sub-queries the updating table cannot be told from.
+// set operator or PIVOT at its level, nor at the level of a sub-query it selects from, and no
+// WITH, whose named sub-queries the updating table cannot be told from.
 bool RowsAreTableRows(const QString& sql) {
   QString text = RemoveSQLComments(sql);
   for (;;) {
     const QString masked = MaskQuoted(text);
     if (WordPos("WITH", masked) == 1) return false;
     for (const char* word : {"DISTINCT", "UNIQUE", "GROUP", "UNION", "INTERSECT", "MINUS", "EXCEPT",
-                             "PIVOT", "UNPIVOT", "MODEL"})
+                             "PIVOT", "UNPIVOT"})
       if (WordPos(QString::fromLatin1(word), masked) > 0) return false;
     const int from = WordPos("FROM", masked);
     if (from == 0) return true;

@@ -201,6 +201,7 @@ TEST_F(OracleDataSetDialect, OnlyRowsOfATableAreEditedByItsKey) {
     bool editable;
   } cases[] = {
       {"select empno, ename from dl_emp where deptno = 10", true},
+      {"select empno, ename model from dl_emp where deptno = 10", true},
       {"select e.empno, ename, dname from dl_emp e natural join dl_dept where deptno = 10", true},
       {"select empno, rank() over (order by sal desc) r from dl_emp where deptno = 10", true},
       {"select empno, ename from dl_emp where deptno in (select distinct deptno from dl_dept)",
