@@ -76,17 +76,19 @@ class TFetchCursor {
 
 QString MaskQuoted(const QString& text) {
   QString result = text;
-  bool quoted = false;
   int depth = 0;
-  for (QChar& c : result) {
+  for (qsizetype i = 0; i < result.size(); ++i) {
+    const QChar c = result[i];
     if (c == '\'') {
-      quoted = !quoted;
-    } else if (!quoted && c == '(') {
+      const qsizetype end = SQLLiteralEnd(text, i);
+      for (qsizetype j = i + 1; j < end; ++j) result[j] = '_';
+      i = end;
+    } else if (c == '(') {
       ++depth;
-    } else if (!quoted && c == ')') {
+    } else if (c == ')') {
       if (depth > 0) --depth;
-    } else if (quoted || depth > 0) {
-      c = '_';
+    } else if (depth > 0) {
+      result[i] = '_';
     }
   }
   return result;

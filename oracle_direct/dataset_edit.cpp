@@ -48,6 +48,32 @@ struct TFlagGuard {
   ~TFlagGuard() { Flag = Saved; }
 };
 
+// Whether each row of the select names one row of the table it reads: no DISTINCT, grouping,
+// set operator or PIVOT at its level, nor at the level of a sub-query it selects from, and no
+// WITH, whose named sub-queries the updating table cannot be told from.
+bool RowsAreTableRows(const QString& sql) {
+  QString text = RemoveSQLComments(sql);
+  for (;;) {
+    const QString masked = MaskQuoted(text);
+    if (WordPos("WITH", masked) == 1) return false;
+    for (const char* word : {"DISTINCT", "UNIQUE", "GROUP", "UNION", "INTERSECT", "MINUS", "EXCEPT",
+                             "PIVOT", "UNPIVOT"})
+      if (WordPos(QString::fromLatin1(word), masked) > 0) return false;
+    const int from = WordPos("FROM", masked);
+    if (from == 0) return true;
+    qsizetype open = from - 1 + 4;
+    while (open < masked.size() && masked[open].isSpace()) ++open;
+    if (open >= masked.size() || masked[open] != u'(') return true;
+    int depth = 0;
+    qsizetype close = open;
+    for (; close < masked.size(); ++close) {
+      if (masked[close] == u'(') ++depth;
+      if (masked[close] == u')' && --depth == 0) break;
+    }
+    text = text.mid(open + 1, close - open - 1);
+  }
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -568,6 +594,7 @@ bool TOracleDataSet::KeyedByCatalog() const {
   CatalogKeyState_ = -1;
   if (!Active() || HasRowId_ || ReadOnly_ || Session() == nullptr) return false;
   auto* self = const_cast<TOracleDataSet*>(this);
+  if (!IsCursorDataSet() && !RowsAreTableRows(MainQuery_->SQLText())) return false;
   QStringList key;
   try {
     // "owner.table" or "table"; a bare name is the user's own table, else the one every user

@@ -274,10 +274,31 @@ QString CountText(int count, const QString& noun) {
   return QString::number(count) + u' ' + noun + (count == 1 ? QString() : QStringLiteral("s"));
 }
 
+qsizetype SQLLiteralEnd(const QString& text, qsizetype quote) {
+  auto nameCharAt = [&text](qsizetype i) { return i >= 0 && IsNameChar(text[i]); };
+  const bool q = quote >= 1 && (text[quote - 1] == u'q' || text[quote - 1] == u'Q');
+  const bool national = q && quote >= 2 && (text[quote - 2] == u'n' || text[quote - 2] == u'N');
+  const bool alternative =
+      q && quote + 1 < text.size() && (national ? !nameCharAt(quote - 3) : !nameCharAt(quote - 2));
+  if (!alternative) {
+    const qsizetype end = text.indexOf(u'\'', quote + 1);
+    return end < 0 ? text.size() : end;
+  }
+  const QChar open = text[quote + 1];
+  const QChar close = open == u'['   ? u']'
+                      : open == u'{' ? u'}'
+                      : open == u'(' ? u')'
+                      : open == u'<' ? u'>'
+                                     : open;
+  for (qsizetype i = quote + 2; i + 1 < text.size(); ++i)
+    if (text[i] == close && text[i + 1] == u'\'') return i + 1;
+  return text.size();
+}
+
 std::unique_ptr<TStringList> ScanSQLVariables(const QString& sql, bool allowDuplicates) {
   auto list = std::make_unique<TStringList>();
   const QString text = sql + QStringLiteral("\r\n");
-  enum { Normal, Variable, Quote, BlockComment, LineComment } state = Normal;
+  enum { Normal, Variable, BlockComment, LineComment } state = Normal;
   QString name;
   int start = 0;
   for (qsizetype i = 0; i < text.size(); ++i) {
@@ -290,7 +311,7 @@ std::unique_ptr<TStringList> ScanSQLVariables(const QString& sql, bool allowDupl
           name.clear();
           start = static_cast<int>(i) + 1;
         } else if (c == u'\'') {
-          state = Quote;
+          i = SQLLiteralEnd(text, i);
         } else if (c == u'/' && next == u'*') {
           state = BlockComment;
           ++i;
@@ -310,9 +331,6 @@ std::unique_ptr<TStringList> ScanSQLVariables(const QString& sql, bool allowDupl
           --i;  // the ending character is judged again in the normal state
         }
         break;
-      case Quote:
-        if (c == u'\'') state = Normal;
-        break;
       case BlockComment:
         if (c == u'*' && next == u'/') state = Normal;
         break;
@@ -330,17 +348,21 @@ int ScannedPosition(const TStringList& list, int index) {
 
 QString RemoveSQLComments(const QString& text) {
   QString result;
-  bool quoted = false;
   for (qsizetype i = 0; i < text.size(); ++i) {
     const QChar c = text[i];
     const QChar next = i + 1 < text.size() ? text[i + 1] : QChar();
-    if (c == u'\'') quoted = !quoted;
-    if (!quoted && c == u'/' && next == u'*') {
+    if (c == u'\'') {
+      const qsizetype end = SQLLiteralEnd(text, i);
+      result += text.mid(i, end - i + 1);
+      i = end;
+      continue;
+    }
+    if (c == u'/' && next == u'*') {
       const qsizetype end = text.indexOf(QStringLiteral("*/"), i + 2);
       i = end < 0 ? text.size() : end + 1;
       continue;
     }
-    if (!quoted && c == u'-' && next == u'-') {
+    if (c == u'-' && next == u'-') {
       const qsizetype end = text.indexOf(QStringLiteral("\r\n"), i + 2);
       i = end < 0 ? text.size() : end + 1;
       continue;

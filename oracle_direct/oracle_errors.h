@@ -68,6 +68,11 @@ QString CountText(int count, const QString& noun);
 // its object. The caller owns the list.
 std::unique_ptr<TStringList> ScanSQLVariables(const QString& sql, bool allowDuplicates);
 int ScannedPosition(const TStringList& list, int index);
+// The index of the quote that closes the text literal opened by the quote at index quote (the
+// text's size when it is not closed). A literal in the alternative quoting, q'[...]' (also
+// nq'...', with any delimiter), ends only at its delimiter followed by a quote, so quotes,
+// colons and dashes inside it are its own text.
+qsizetype SQLLiteralEnd(const QString& text, qsizetype quote);
 QString RemoveSQLComments(const QString& text);
 QString RemoveQuotes(const QString& text);
 

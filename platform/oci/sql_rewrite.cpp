@@ -724,6 +724,8 @@ class Rewriter {
       if (size_t j = PlsqlWord(i, end); j != std::string::npos) return j;
     }
     if (afterDot) {
+      // A table's ROWID named through its alias is shown as the unqualified one is.
+      if (w == "ROWID") out_.mentionsRowid = true;
       Emit(Text(i), tk.begin, true);
       return i;
     }

@@ -301,7 +301,9 @@ void MapColumn(Column& c, const std::string& domain) {
     case kPgVarchar:
       return set(SQLT_CHR, mod >= 4 ? static_cast<ub2>(mod - 4) : 4000, "VARCHAR2");
     case kPgBpchar:
-      return set(SQLT_AFC, mod >= 4 ? static_cast<ub2>(mod - 4) : 1, "CHAR");
+      // Without a length (a national text literal) the value's own length holds, up to a
+      // CHAR's largest.
+      return set(SQLT_AFC, mod >= 4 ? static_cast<ub2>(mod - 4) : 2000, "CHAR");
     case kPgNumeric:
       set(SQLT_NUM, 22, "NUMBER");
       if (mod >= 4) {

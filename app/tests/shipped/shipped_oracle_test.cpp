@@ -49,6 +49,18 @@ class ShippedOracle : public ::testing::Test {
           "(4, 'Zürich 東京 Αθήνα 🙂');"
           "ALTER TABLE goods OWNER TO \"" + server->OsUser() + "\";",
           "orcl");
+      // Departments and their staff, for the Oracle SQL of a report author.
+      const std::string owner = " OWNER TO \"" + server->OsUser() + "\";";
+      server->Exec(std::string("CREATE TABLE depts (deptno INTEGER PRIMARY KEY, dname VARCHAR(10));"
+                               "INSERT INTO depts VALUES (10, 'ACC'), (20, 'RES');"
+                               "CREATE TABLE staff (empno INTEGER PRIMARY KEY, deptno INTEGER, "
+                               "job VARCHAR(9), sal INTEGER);"
+                               "INSERT INTO staff VALUES (1, 10, 'CLERK', 1300), "
+                               "(2, 10, 'MANAGER', 2450), (3, 20, 'CLERK', 800), "
+                               "(4, 20, 'CLERK', 1100), (5, 20, 'MANAGER', 2975);"
+                               "ALTER TABLE depts") +
+                       owner + "ALTER TABLE staff" + owner,
+                   "orcl");
     } catch (const std::exception& e) {
       problem_ = e.what();
       return;
@@ -123,7 +135,8 @@ class ShippedOracle : public ::testing::Test {
 
   // A direct-access session Database1 of the alias, disconnected and without user, and its
   // query Query1 of the table.
-  static TjqVEKDatabase* PlaceDirectObjects(TjqPage& page, const QString& alias) {
+  static TjqVEKDatabase* PlaceDirectObjects(TjqPage& page, const QString& alias,
+                                            const QString& sql = kTableSql) {
     auto q = std::make_unique<TjqVEKQuery>();
     auto d = std::make_unique<TjqVEKDatabase>();
     TjqVEKQuery* query = q.get();
@@ -134,8 +147,20 @@ class ShippedOracle : public ::testing::Test {
     database->SetPropValue(QStringLiteral("LogonDatabase"), alias);
     query->SetPropValue(QStringLiteral("Name"), QStringLiteral("Query1"));
     query->SetPropValue(QStringLiteral("Session"), QStringLiteral("Database1"));
-    query->SetPropValue(QStringLiteral("SQL"), kTableSql);
+    query->SetPropValue(QStringLiteral("SQL"), sql);
     return database;
+  }
+
+  // The session saved connected, so that loading the report logs on. Here the operating-system
+  // user logs on without a password and without the logon dialog.
+  static void SaveConnected(TjqVEKDatabase* database) {
+    const QByteArray savedHome = qgetenv("ORACLE_HOME");
+    qputenv("ORACLE_HOME", kShippedHome.toLocal8Bit());
+    const auto savedPrompt = jqVEKLogonPrompt;
+    jqVEKLogonPrompt = nullptr;
+    database->SetPropValue(QStringLiteral("Connected"), true);
+    jqVEKLogonPrompt = savedPrompt;
+    qputenv("ORACLE_HOME", savedHome);
   }
 
   // A call-interface database of the alias, without logon dialog, and its query Query1.
@@ -255,16 +280,7 @@ TEST_F(ShippedOracle, ReportWithDirectAccessObjectsReadsTheTable) {
   const QString alias = alias_;
   const QString report = WriteReport(
       QStringLiteral("direct.jqf"), QStringLiteral("LINE"), [alias](TjqPage& page) {
-        TjqVEKDatabase* database = PlaceDirectObjects(page, alias);
-        // Saved connected, so that loading the report logs on. Here the operating-system user
-        // logs on without a password and without the logon dialog.
-        const QByteArray savedHome = qgetenv("ORACLE_HOME");
-        qputenv("ORACLE_HOME", kShippedHome.toLocal8Bit());
-        const auto savedPrompt = jqVEKLogonPrompt;
-        jqVEKLogonPrompt = nullptr;
-        database->SetPropValue(QStringLiteral("Connected"), true);
-        jqVEKLogonPrompt = savedPrompt;
-        qputenv("ORACLE_HOME", savedHome);
+        SaveConnected(PlaceDirectObjects(page, alias));
       });
   const QStringList expected = Psql(kTableSql);
   // The user logs on as the operating-system user (no password) through the logon dialog's
@@ -273,6 +289,27 @@ TEST_F(ShippedOracle, ReportWithDirectAccessObjectsReadsTheTable) {
       QStringLiteral("UserId=%1@%2").arg(QString::fromStdString(server_->OsUser()), alias);
   const QString out = RunProgram({report, user}, int(expected.size()));
   EXPECT_FALSE(out.contains(QStringLiteral("Initialization error"))) << out.toStdString();
+  EXPECT_EQ(ToldRows(out), expected) << out.toStdString();
+}
+
+// The Oracle SQL a report author writes, a PIVOT of a NATURAL JOIN beside a time mask with ":"
+// and a comment naming a variable, printed by the program over the direct set: Oracle's rows.
+TEST_F(ShippedOracle, ReportWithDirectAccessObjectsPrintsOraclesRowsOfItsSql) {
+  const QString alias = alias_;
+  const QString sql = QStringLiteral(
+      "select dname || ':' || clerk || '/' || manager || ' ' || "
+      "to_char(timestamp '2024-02-29 13:30:00', 'HH24:MI') as line -- per :dept\n"
+      "from (select dname, job, sal from staff natural join depts)\n"
+      "pivot (sum(sal) for job in ('CLERK' as clerk, 'MANAGER' as manager))\norder by dname");
+  const QString report = WriteReport(
+      QStringLiteral("pivot.jqf"), QStringLiteral("LINE"), [alias, sql](TjqPage& page) {
+        SaveConnected(PlaceDirectObjects(page, alias, sql));
+      });
+  const QStringList expected{QStringLiteral("ACC:1300/2450 13:30"),
+                             QStringLiteral("RES:1900/2975 13:30")};
+  const QString user =
+      QStringLiteral("UserId=%1@%2").arg(QString::fromStdString(server_->OsUser()), alias);
+  const QString out = RunProgram({report, user}, int(expected.size()));
   EXPECT_EQ(ToldRows(out), expected) << out.toStdString();
 }
 

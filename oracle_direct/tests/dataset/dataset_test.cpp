@@ -555,6 +555,7 @@ TEST(DataSetText, UpdatingTableAliasAndSplit) {
   EXPECT_EQ(d.GetUpdatingTable(), "dept");
 
   EXPECT_EQ(MaskQuoted("a 'b(c)' (d 'e') f"), "a '____' (__'_') f");
+  EXPECT_EQ(MaskQuoted("a q'[b')]' (c) d"), "a q'_____' (_) d");
   EXPECT_EQ(WordPos("from", "select x from t"), 10);
   EXPECT_EQ(WordPos("from", "select fromx from t"), 14);
   EXPECT_EQ(WordPos("where", "select 1"), 0);
@@ -574,6 +575,11 @@ TEST(DataSetText, UpdatingTableAliasAndSplit) {
       {"select a from t where b = 'order' for update", "select a from t", "b = 'order'", "where",
        "for update"},
       {"select a from t order by a", "select a from t", "", "where", "order by a"},
+      // A literal in the alternative quoting hides its quotes, parentheses and words.
+      {"select q'[it's (order]' a from t where b = 1 order by a",
+       "select q'[it's (order]' a from t", "b = 1", "where", "order by a"},
+      {"select q'{-- where}' a from t order by a", "select q'{-- where}' a from t", "", "where",
+       "order by a"},
   };
   for (const Split& s : splits) {
     SCOPED_TRACE(s.sql);

@@ -26,6 +26,31 @@ TEST(TextUtilities, ScanSQLVariables) {
   EXPECT_EQ(ScanSQLVariables("a := 1; :=", false)->Count(), 0);
 }
 
+// A literal in the alternative quoting holds quotes, colons and dashes of its own: nothing in
+// it is a variable or a comment, whatever its delimiter; a q ending a longer name is no prefix.
+TEST(TextUtilities, AlternativeQuotingIsOneLiteral) {
+  const struct {
+    const char* sql;
+    const char* variables;
+    const char* withoutComments;
+  } cases[] = {
+      {"select q'[it's :a]', :b from t -- :c", "B", "select q'[it's :a]', :b from t"},
+      {"select Nq'{a'':x -- y}' || Q'<'>', :c from dual", "C",
+       "select Nq'{a'':x -- y}' || Q'<'>', :c from dual"},
+      {"select q'!don't /* :d */!' x, :e /* :f */ from dual", "E",
+       "select q'!don't /* :d */!' x, :e  from dual"},
+      {"select q'(a)b)' from t where x = :g", "G", "select q'(a)b)' from t where x = :g"},
+      {"select seq':h' from t where y = :i", "I", "select seq':h' from t where y = :i"},
+      {"select q'[not closed :j", "", "select q'[not closed :j"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sql);
+    const QString sql = QString::fromLatin1(c.sql);
+    EXPECT_EQ(ScanSQLVariables(sql, true)->ToStringList().join(u','), c.variables);
+    EXPECT_EQ(RemoveSQLComments(sql), c.withoutComments);
+  }
+}
+
 TEST(TextUtilities, CleanersAndFeedback) {
   EXPECT_EQ(RemoveSQLComments(" select 1 /* x */ from -- y\r\ndual 'a--b' "),
             "select 1  from dual 'a--b'");

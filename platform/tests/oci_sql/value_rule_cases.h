@@ -90,6 +90,10 @@ inline const DialectCase kValueRuleCases[] = {
     {"LiteralsCompareBlankPadded",
      "select count(*) from dual where 'a ' = 'a' and not ('b' <> 'b  ')", "1", nullptr},
     {"LiteralsEqualBlankPadded", "select count(*) from dual where 'a ' = 'a'", "1", nullptr},
+    // A national text literal keeps its whole text.
+    {"NationalLiteral",
+     "select n'Привет', length(n'abc'), cast('ab' as nchar(4)) || '|' from dual",
+     "Привет|3|ab  |", nullptr},
     // Month arithmetic keeps the day: a day the month lacks is an error.
     {"IntervalMonthToMissingDay", "select date '2020-01-31' + interval '1' month from dual",
      nullptr, "ORA-01839: date not valid for month specified"},

@@ -28,6 +28,7 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/streams.h"
 #include "platform/settings/secret_store.h"
+#include "platform/tests/oci_sql/dialect_cases.h"
 #include "report_data/direct/direct_adapters.h"
 #include "report_data/editors/fields_editor_form.h"
 #include "report_data/tests/adapter_forms_driver.h"
@@ -679,6 +680,50 @@ TEST_F(DirectReport, EndToEndMasterDetailReportEqualsWhatPsqlPrints) {
   ASSERT_TRUE(report_->LoadFromFile(file)) << jqLoadErrorMessage.toStdString();
   ASSERT_TRUE(report_->PrepareReport()) << jqLoadErrorMessage.toStdString();
   EXPECT_EQ(PreparedTexts(), expected);
+}
+
+// Oracle SQL that report authors write (a NATURAL JOIN, a PIVOT, a time mask with ":" beside a
+// variable) printed by a report built over the direct set: the lines Oracle's rows give.
+TEST_F(DirectReport, OracleQueriesPrintOraclesRows) {
+  ASSERT_EQ(qoci_dialect::MakeDialectTables(*oradirect::test::Server(), "orcl"), "");
+  const struct {
+    const char* name;
+    const char* sql;
+    const char* line;
+    QStringList expected;
+  } cases[] = {
+      {"NaturalJoin",
+       "select ename, dname from dl_emp natural join dl_dept where deptno = 10 order by ename",
+       "[DialogForm.Query1.\"ENAME\"] [DialogForm.Query1.\"DNAME\"]",
+       {"CLARK ACCOUNTING", "KING ACCOUNTING"}},
+      {"Pivot",
+       "select * from (select deptno, job, sal from dl_emp where deptno is not null) "
+       "pivot (sum(sal) for job in ('CLERK' as clerk, 'MANAGER' as manager)) order by deptno",
+       "[DialogForm.Query1.\"DEPTNO\"]: [DialogForm.Query1.\"CLERK\"]/"
+       "[DialogForm.Query1.\"MANAGER\"]",
+       {"10: 0/2450", "20: 800/2975", "30: 950/2850"}},
+      {"TimeMaskBesideVariable",
+       "select ename, to_char(hiredate, 'YYYY-MM-DD HH24:MI') hired /* at :hh:mi */ from dl_emp "
+       "where empno = :no -- by :number",
+       "[DialogForm.Query1.\"ENAME\"] [DialogForm.Query1.\"HIRED\"]",
+       {"KING 1981-11-17 00:00"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    NewReport();
+    const int dialog = AddDialogPage();
+    auto* query = Place<TjqVEKQuery>(dialog, QStringLiteral("Query1"));
+    PlaceDatabase(dialog)->SetPropValue(QStringLiteral("Connected"), true);
+    query->SetPropValue(QStringLiteral("Session"), QStringLiteral("Database1"));
+    query->SetPropValue(QStringLiteral("SQL"), QString::fromUtf8(c.sql));
+    if (QByteArray(c.sql).contains(":no")) {
+      query->Query()->DeclareVariable(QStringLiteral("no"), 3);
+      query->Query()->SetVariableByIndex(0, 7839);
+    }
+    AddBand(btMasterData, QStringLiteral("DialogForm._Query1"), 40, QString::fromUtf8(c.line));
+    ASSERT_TRUE(report_->PrepareReport()) << Said();
+    EXPECT_EQ(PreparedTexts(), c.expected);
+  }
 }
 
 // Every query of the report, master and detail, lists its fields where the designer offers

@@ -1,0 +1,266 @@
+// The Oracle SQL of report queries through the direct set's data set, opened as a report opens
+// it: the SQL set, the fields described, then opened read-only and read to the end, each field
+// as the report takes it. Every query gives the rows the query path gives; statements that
+// change tables run through a query, in the cases' order. The data set cuts trailing blanks
+// from texts while the session's TrimStringFields is on (its default, which reports keep): a
+// report then shows a CHAR's value without its padding, and with the preference off it shows
+// the padding as the query does.
+#include <gtest/gtest.h>
+
+#include <span>
+
+#include "oracle_direct/dataset.h"
+#include "oracle_direct/tests/session/direct_fixture.h"
+#include "platform/tests/oci_sql/dialect_cases.h"
+#include "platform/tests/oci_sql/semantics_cases.h"
+#include "platform/tests/oci_sql/value_rule_cases.h"
+
+namespace quarnel::oradirect::test {
+namespace {
+
+using Rows = std::vector<QStringList>;
+
+// The rows as the cases write them: one line per row, the columns joined by "|".
+QString Joined(const Rows& rows) {
+  QStringList lines;
+  for (const QStringList& columns : rows) lines << columns.join(u'|');
+  return lines.join(u'\n');
+}
+
+// The case's rows as the data set shows them with trimming: each column of the written rows,
+// found by the texts the data set gave (a text may hold a "|"), loses its trailing blanks.
+// Where the written rows do not hold the given texts they are returned as written, so that the
+// comparison shows the difference.
+QString Trimmed(const QString& expected, const Rows& rows) {
+  QString result;
+  qsizetype at = 0;
+  for (size_t r = 0; r < rows.size(); ++r) {
+    if (r > 0) {
+      if (at >= expected.size() || expected[at] != u'\n') return expected;
+      result += u'\n';
+      ++at;
+    }
+    for (qsizetype c = 0; c < rows[r].size(); ++c) {
+      if (c > 0) {
+        if (at >= expected.size() || expected[at] != u'|') return expected;
+        result += u'|';
+        ++at;
+      }
+      const QString& text = rows[r][c];
+      if (expected.mid(at, text.size()) != text) return expected;
+      result += text;
+      at += text.size();
+      while (at < expected.size() && expected[at] == u' ') ++at;
+    }
+  }
+  return at == expected.size() ? result : expected;
+}
+
+// A field's text as a report prints it: its Variant value as text, binary data as nothing. A
+// NULL is nothing here, as the cases write it (a report's memo has its own rule for a NULL
+// number).
+QString ReportText(TField& field) {
+  if (field.IsNull()) return QString();
+  switch (field.DataType()) {
+    case ftBlob:
+    case ftOraBlob:
+      return QString();
+    default:
+      return field.Value().AsString();
+  }
+}
+
+class OracleDataSetDialect : public LoggedOnTest {
+ protected:
+  void SetUp() override {
+    LoggedOnTest::SetUp();
+    if (IsSkipped()) return;
+    MakeTables();
+  }
+  static void MakeTables() {
+    ASSERT_EQ(qoci_dialect::MakeDialectTables(*Server(), "orcl"), "");
+    ASSERT_EQ(qoci_dialect::MakeDialectTables(*Server(), "orcl", qoci_dialect::kValueRuleTablesSql),
+              "");
+    ASSERT_EQ(qoci_dialect::MakeDialectTables(*Server(), "orcl", qoci_dialect::kSemanticsTablesSql),
+              "");
+  }
+
+  // The rows of the data set over sql, as the cases write them; a variable, when given, is
+  // declared with its type and value before opening.
+  Rows RowsOf(const QString& sql, const std::function<void(TOracleDataSet&)>& variables = {}) {
+    TOracleDataSet ds;
+    ds.SetSession(session_.get());
+    ds.SetReadOnly(true);
+    ds.SQL().SetText(sql);
+    if (variables) variables(ds);
+    // The designer lists the fields of the closed query before a report opens it.
+    ds.FieldDefs().Update();
+    ds.Open();
+    Rows rows;
+    for (ds.First(); !ds.Eof(); ds.Next()) {
+      QStringList& columns = rows.emplace_back();
+      for (int c = 0; c < ds.FieldCount(); ++c) columns << ReportText(*ds.Fields()[c]);
+    }
+    return rows;
+  }
+
+  void RunCases(std::span<const qoci_dialect::DialectCase> cases) {
+    const bool trimmed = session_->Preferences().TrimStringFields();
+    for (const qoci_dialect::DialectCase& c : cases) {
+      SCOPED_TRACE(c.name);
+      const QString sql = QString::fromUtf8(c.sql);
+      Rows rows;
+      QString error;
+      try {
+        if (c.rows == nullptr && c.error == nullptr) {
+          TOracleQuery q;
+          q.SetSession(session_.get());
+          q.SQL().SetText(sql);
+          q.Execute();
+        } else {
+          rows = RowsOf(sql);
+        }
+      } catch (const Exception& e) {
+        error = e.Message();
+      }
+      if (c.error == nullptr) {
+        EXPECT_EQ(error.toStdString(), "");
+        const QString expected = QString::fromUtf8(c.rows == nullptr ? "" : c.rows);
+        EXPECT_EQ(Joined(rows).toStdString(),
+                  (trimmed ? Trimmed(expected, rows) : expected).toStdString());
+      } else {
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.error), Qt::CaseInsensitive))
+            << error.toStdString();
+      }
+    }
+  }
+};
+
+TEST_F(OracleDataSetDialect, QueriesGiveTheQueryPathsRows) {
+  RunCases(qoci_dialect::kDialectCases);
+}
+
+TEST_F(OracleDataSetDialect, ValuesFollowOraclesRules) { RunCases(qoci_dialect::kValueRuleCases); }
+
+TEST_F(OracleDataSetDialect, MeaningIsOracles) { RunCases(qoci_dialect::kSemanticsCases); }
+
+TEST_F(OracleDataSetDialect, WithoutTrimmingTextsKeepTheirBlanks) {
+  session_->Preferences().SetTrimStringFields(false);
+  RunCases(qoci_dialect::kValueRuleCases);
+  session_->Rollback();
+  MakeTables();
+  RunCases(qoci_dialect::kSemanticsCases);
+}
+
+TEST_F(OracleDataSetDialect, OptionalFiltersTakeValuesAndNull) {
+  for (const qoci_dialect::BindCase& c : qoci_dialect::kBindCases) {
+    SCOPED_TRACE(c.name);
+    Rows rows;
+    QString error;
+    try {
+      rows = RowsOf(QString::fromUtf8(c.sql), [&c](TOracleDataSet& ds) {
+        const QString name = QString::fromLatin1(c.variable);
+        ds.DeclareVariable(name, c.type == 'n' ? 3 : c.type == 'd' ? 12 : 5);
+        ds.SetVariable(name, qoci_dialect::BindValue(c));
+      });
+    } catch (const Exception& e) {
+      error = e.Message();
+    }
+    EXPECT_EQ(error.toStdString(), "");
+    EXPECT_EQ(Joined(rows).toStdString(), c.rows);
+  }
+}
+
+// A literal in the alternative quoting, holding a quote, a colon, a dash pair and a parenthesis,
+// is one text for the data set as for the server: the rows come, and counting the query's hits
+// (which splits and rebuilds its text) binds only the variable outside it.
+TEST_F(OracleDataSetDialect, AlternativeQuotesStayOneLiteral) {
+  const QString sql = QStringLiteral(
+      "select q'[it's 10:30 -- (]' a, ename from dl_emp where deptno = :d order by ename");
+  const auto variables = [](TOracleDataSet& ds) {
+    ds.DeclareVariable(QStringLiteral("d"), 3);
+    ds.SetVariable(QStringLiteral("d"), 10);
+  };
+  EXPECT_EQ(Joined(RowsOf(sql, variables)).toStdString(),
+            "it's 10:30 -- (|CLARK\nit's 10:30 -- (|KING");
+  TOracleDataSet ds;
+  ds.SetSession(session_.get());
+  ds.SQL().SetText(sql);
+  variables(ds);
+  ds.Open();
+  EXPECT_EQ(ds.CountQueryHits(), 2);
+}
+
+// A query without a ROWID is edited through its table's primary key only where each of its rows
+// is one row of that table: a join or an analytic column keeps that; rows made by DISTINCT,
+// grouping, a set operator, PIVOT or a WITH clause are no table's rows and stay read-only, as
+// is a query that selects from such a sub-query. Every one of them still gives its rows.
+TEST_F(OracleDataSetDialect, OnlyRowsOfATableAreEditedByItsKey) {
+  const struct {
+    const char* sql;
+    bool editable;
+  } cases[] = {
+      {"select empno, ename from dl_emp where deptno = 10", true},
+      {"select empno, ename model from dl_emp where deptno = 10", true},
+      {"select e.empno, ename, dname from dl_emp e natural join dl_dept where deptno = 10", true},
+      {"select empno, rank() over (order by sal desc) r from dl_emp where deptno = 10", true},
+      {"select empno, ename from dl_emp where deptno in (select distinct deptno from dl_dept)",
+       true},
+      {"select distinct deptno, dname from dl_dept", false},
+      {"select deptno, count(*) from dl_dept group by deptno", false},
+      {"select deptno from dl_dept union select deptno from dl_emp", false},
+      {"select deptno from dl_dept minus select 10 from dual", false},
+      {"select * from (select deptno, job, sal from dl_emp) pivot (sum(sal) for job in "
+       "('CLERK' as clerk)) where deptno = 10",
+       false},
+      {"with d as (select deptno, count(*) n from dl_emp group by deptno) "
+       "select deptno, n from d",
+       false},
+      {"select deptno, dname from (select distinct deptno, dname from dl_dept) v", false},
+      {"select empno from (select empno, ename from dl_emp where deptno = 10) v", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sql);
+    TOracleDataSet ds;
+    ds.SetSession(session_.get());
+    ds.SQL().SetText(QString::fromUtf8(c.sql));
+    ds.Open();
+    EXPECT_FALSE(ds.IsEmpty());
+    EXPECT_EQ(ds.CanModify(), c.editable);
+  }
+}
+
+// The ROWID of a joined table named through its alias is the query's column ROWID, as the bare
+// one is: the data set takes it as the rows' identity and an edit changes that row alone.
+TEST_F(OracleDataSetDialect, RowIdThroughAnAliasNamesTheJoinedRow) {
+  Run("create table ds_staff (id number(5), deptno number(3), name varchar2(10))");
+  Run("create table ds_depts (deptno number(3), dname varchar2(10))");
+  Run("insert into ds_staff values (1, 10, 'one')");
+  Run("insert into ds_staff values (2, 10, 'two')");
+  Run("insert into ds_depts values (10, 'ten')");
+  TOracleQuery q;
+  q.SetSession(session_.get());
+  q.SQL().SetText("select s.rowid, s.id, d.dname from ds_staff s natural join ds_depts d");
+  q.Execute();
+  ASSERT_EQ(q.FieldCount(), 3);
+  EXPECT_EQ(q.FieldName(0).toStdString(), "ROWID");
+
+  TOracleDataSet ds;
+  ds.SetSession(session_.get());
+  ds.SQL().SetText(
+      "select s.rowid, s.id, s.name, dname from ds_staff s natural join ds_depts order by s.id");
+  ds.Open();
+  EXPECT_TRUE(ds.HasRowId());
+  EXPECT_EQ(ds.FieldCount(), 3);
+  ds.Last();
+  ds.Edit();
+  ds.FieldByName("NAME")->SetAsString("два");
+  ds.Post();
+  q.SQL().SetText("select id, name from ds_staff order by id");
+  QStringList rows;
+  for (q.Execute(); !q.Eof(); q.Next()) rows << q.FieldText(0) + u'|' + q.FieldText(1);
+  EXPECT_EQ(rows.join(u'\n').toStdString(), "1|one\n2|два");
+}
+
+}  // namespace
+}  // namespace quarnel::oradirect::test
