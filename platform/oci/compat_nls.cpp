@@ -526,8 +526,13 @@ BEGIN
   IF m ~* '^(FM)?0*X+$' THEN
     RETURN ('x' || pg_catalog.lpad(pg_catalog.btrim(v), 16, '0'))::bit(64)::bigint::numeric;
   END IF;
-  -- a text with more digits before the point than the format has places is no number of it
-  IF v !~ '[0-9]' OR (m !~* 'E' AND pg_catalog.length(pg_catalog.regexp_replace(
+  -- a text with more digits before the point than the format has places is no number of it,
+  -- nor one with a character the format has no element for (a group separator, say)
+  IF v !~ '[0-9]' OR v ~ ('[^0-9 +' || CASE WHEN m ~* '[.D]' THEN '.' ELSE '' END ||
+                        CASE WHEN m ~* '[,G]' THEN ',' ELSE '' END ||
+                        CASE WHEN m ~* 'PR' THEN '<>' ELSE '' END ||
+                        CASE WHEN m ~* 'E' THEN 'Ee' ELSE '' END || '-]')
+     OR (m !~* 'E' AND pg_catalog.length(pg_catalog.regexp_replace(
        pg_catalog.split_part(v, '.', 1), '[^0-9]', '', 'g')) > pg_catalog.length(
        pg_catalog.regexp_replace(pg_catalog.regexp_replace(m, '[.DdVv].*$', ''), '[^09]', '', 'g')))
   THEN

@@ -144,6 +144,9 @@ sword EnsureSchema(ErrorHandle* err, PGconn* conn) {
   if (rc == OCI_SUCCESS &&
       Scalar(conn, "SELECT to_regprocedure('qoci.date_elements(text)')::text", &ok).empty())
     rc = ExecSimple(err, conn, DateFormatsScript());
+  if (rc == OCI_SUCCESS &&
+      Scalar(conn, "SELECT to_regprocedure('qoci.nanvl(numeric,numeric)')::text", &ok).empty())
+    rc = ExecSimple(err, conn, ByteFunctionsScript());
   ExecSimple(nullptr, conn, rc == OCI_SUCCESS ? "COMMIT" : "ROLLBACK");
   return rc;
 }

@@ -739,15 +739,22 @@ class Rewriter {
       const std::string m = WordAt(member);
       const size_t open = Next(member + 1, end);
       const size_t close = Is(open, SqlToken::Symbol, "(") ? Close(open, end) : end;
-      if ((m == "SUBSTR" || m == "GETLENGTH" || m == "INSTR") && close < end) {
+      if ((m == "SUBSTR" || m == "GETLENGTH" || m == "INSTR" || m == "COMPARE") && close < end) {
         // The LOB goes by its contents, text or bytes: CLOB and BLOB are both large objects
-        // to the server, which could not choose between their functions.
+        // to the server, which could not choose between their functions. COMPARE takes two.
         const auto args = Arguments(open, close);
         if (args.empty()) return member;
         Emit("qoci.dbms_lob_" + LowerAscii(m) + "(qoci.lob_value(", tk.begin);
         Range(open + 1, args[0].second, depth + 1);
         Emit(")", t_[args[0].second].begin);
-        Range(args[0].second, close, depth + 1);
+        size_t rest = args[0].second;
+        if (m == "COMPARE" && args.size() > 1) {
+          Emit(", qoci.lob_value(", t_[args[0].second].begin);
+          Range(args[1].first, args[1].second, depth + 1);
+          Emit(")", t_[args[1].second].begin);
+          rest = args[1].second;
+        }
+        Range(rest, close, depth + 1);
         Emit(")", t_[close].begin);
         return close;
       }
@@ -2553,6 +2560,14 @@ class Rewriter {
     if (prev == "WHEN" || prev == "OR" || prev == "RAISE") {
       if (w == "DUP_VAL_ON_INDEX") return Emit("unique_violation", t_[i].begin), i;
       if (w == "ZERO_DIVIDE") return Emit("division_by_zero", t_[i].begin), i;
+      // A value that does not fit a variable, or a text that is no number outside a query.
+      if (w == "VALUE_ERROR")
+        return Emit("string_data_right_truncation OR numeric_value_out_of_range OR "
+                    "invalid_text_representation OR SQLSTATE 'O6502'",
+                    t_[i].begin),
+               i;
+      if (w == "INVALID_NUMBER")
+        return Emit("invalid_text_representation OR SQLSTATE 'O1722'", t_[i].begin), i;
     }
     if (w == "FOR" && after < end && t_[after].kind == SqlToken::Word &&
         WordAt(Next(after + 1, end)) == "IN") {
@@ -3432,13 +3447,17 @@ bool RewriteSql(const std::string& text, RewrittenSql& out, SqlRewriteError& err
   if (RewriteSessionSql(text, tokens, out)) return true;
   // Outer joins, hierarchies and ROWNUM of grouped queries are restated first; the rewrite then
   // reads the new text.
+  // A SELECT with an empty list (SELECT FROM …) is checked there too.
   bool reshape = false;
+  std::string last;
   for (size_t i = 0; i < tokens.size() && !reshape; ++i) {
+    if (tokens[i].kind == SqlToken::Space || tokens[i].kind == SqlToken::Comment) continue;
     const std::string w = tokens[i].kind == SqlToken::Word
                               ? UpperAscii(text.substr(tokens[i].begin, tokens[i].end - tokens[i].begin))
                               : std::string();
-    reshape = w == "CONNECT" || w == "ROWNUM" ||
+    reshape = w == "CONNECT" || w == "ROWNUM" || (last == "SELECT" && w == "FROM") ||
               (tokens[i].kind == SqlToken::Symbol && text[tokens[i].begin] == '+');
+    last = w;
   }
   std::string shaped = text;
   bool changed = false;
