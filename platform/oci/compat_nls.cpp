@@ -437,7 +437,19 @@ BEGIN
       RETURN pg_catalog.repeat(' ', pg_catalog.length(pg_catalog.to_char(value, plain)));
     END IF;
   END IF;
-  out := pg_catalog.to_char(value, plain);
+  IF plain ~* '^(FM)?[.D]' AND plain !~* 'EEEE' THEN
+    -- no digit before the point: the server wants one, Oracle writes a fraction only
+    IF pg_catalog.abs(pg_catalog.round(value, pg_catalog.length(pg_catalog.substring(plain,
+         '[.Dd]([09]*)')))) >= 1 THEN
+      RETURN pg_catalog.repeat('#', pg_catalog.length(pg_catalog.regexp_replace(fmt, 'FM', '', 'gi')) + 1);
+    END IF;
+    out := pg_catalog.to_char(value, pg_catalog.regexp_replace(plain, '^(FM)?', '\19', 'i'));
+    IF plain !~* 'FM' THEN
+      out := pg_catalog.substr(out, 2);
+    END IF;
+  ELSE
+    out := pg_catalog.to_char(value, plain);
+  END IF;
   IF pg_catalog.strpos(out, '#') > 0 THEN
     -- a Roman numeral takes fifteen places
     RETURN pg_catalog.repeat('#', CASE WHEN plain ~* 'RN' THEN 15 ELSE

@@ -275,7 +275,12 @@ inline const DialectCase kFunctionCases[] = {
      "decode(null, null, 'null', 'not'), coalesce(comm_pct, 5), "
      "nvl(decode(deptno, 20, 'B', 30, 'C'), 'none') from dl_emp where empno = 7839",
      "a|1|ten|null|5|none", nullptr},
-    {"ConcatenationPrecedence", "select 1 + 2 || 3, 1 || 2 * 3 from dual", "33|16", nullptr},
+    {"ConcatenationPrecedence",
+     "select 1 + 2 || 3, 1 || 2 * 3, '1' || 2 - 3, to_char(5 || 0 * 2 - 1 + 1), "
+     "to_char(deptno || 5 - 1) from dl_emp where empno = 7839",
+     "33|16|9|50|104", nullptr},
+    {"ConcatenationThenArithmetic", "select ename || empno - 7000 from dl_emp", nullptr,
+     "ORA-01722: invalid number"},
     {"TextLiteralsCompared",
      "select (select count(*) from dl_emp where sal > '2999'), "
      "(select ename from dl_emp where hiredate = '17-NOV-81'), "
@@ -287,6 +292,85 @@ inline const DialectCase kFunctionCases[] = {
      "ORA-01722: invalid number"},
     {"WordInListOfNumbers", "select count(*) from dl_emp where empno in (7839, 'x')", nullptr,
      "ORA-01722: invalid number"},
+    // The manual's examples of the text functions.
+    {"TextFunctionsOfTheManual",
+     "select instr('CORPORATE FLOOR', 'OR', -3, 2), instr('CORPORATE FLOOR', 'OR', 3, 2), "
+     "substr('ABCDEFG', -5, 4), substrb('ABCDEFG', 5, 4.2), "
+     "translate('SQL*Plus User''s Guide', ' */''', '___'), replace('JACK and JUE', 'J', 'BL'), "
+     "lpad('Page 1', 15, '*.'), rpad('MORRISON', 12, 'ab'), ltrim('<=====>BROWNING<=====>', '<>='), "
+     "rtrim('<=====>BROWNING<=====>', '<>='), trim(leading '0' from '0009872348900'), "
+     "trim(trailing '0' from '0009872348900'), trim(both '0' from '0009872348900'), "
+     "chr(67) || chr(65) || chr(84), ascii('Q') from dual",
+     "2|14|CDEF|EFG|SQL_Plus_Users_Guide|BLACK and BLUE|*.*.*.*.*Page 1|MORRISONabab"
+     "|BROWNING<=====>|<=====>BROWNING|9872348900|00098723489|98723489|CAT|81",
+     nullptr},
+    {"SpreadOverOneRowWindows",
+     "select ename, stddev(sal) over (partition by empno), variance(sal) over (partition by empno) "
+     "from dl_emp where deptno = 10 order by ename",
+     "CLARK|0|0\nKING|0|0", nullptr},
+    {"NumberFormatsMore",
+     "select to_char(1234567.891, 'FM9G999G999D99', 'NLS_NUMERIC_CHARACTERS = '',.'''), "
+     "to_char(-0.5, 'FM990.00'), to_char(5, '000'), to_char(-1234.5, 'FM9,999.00PR'), "
+     "to_char(123, 'FM$999'), to_char(-123, 'FM$999'), to_char(0.05, 'FM0.0'), "
+     "to_char(0.04, 'FM0.0'), to_char(12345.678, 'FM99,999.9'), to_char(0.123, '.999'), "
+     "to_char(12, 'FM00X') from dual",
+     "1.234.567,89|-0.50| 005|<1,234.50>|$123|-$123|0.1|0.0|12,345.7| .123|00C", nullptr},
+    {"DateElementsMore",
+     "select to_char(date '2024-03-05', 'DDD'), to_char(date '2024-03-05', 'WW IW Q J'), "
+     "to_char(date '2024-03-05', 'fmDdspth Month'), to_char(date '2024-03-05', 'DDTH'), "
+     "to_char(date '2024-03-05', 'fmDDth'), extract(year from interval '3-5' year to month), "
+     "months_between(date '2024-03-15', date '2024-01-15') from dual",
+     "065|10 10 1 2460375|Fifth March|05TH|5th|3|2", nullptr},
+    {"IntervalsAndTimestampsMore",
+     "select interval '10' minute + interval '50' second, "
+     "to_char(timestamp '2024-03-01 00:00:00' - interval '1' second, 'YYYY-MM-DD HH24:MI:SS'), "
+     "to_char(date '2024-03-15' - interval '1' month, 'YYYY-MM-DD') from dual",
+     "+000000000 00:10:50.000000|2024-02-29 23:59:59|2024-02-15", nullptr},
+    {"MonthIntervalBeforeMonthEnd", "select date '2024-03-31' - interval '1' month from dual",
+     nullptr, "ORA-01839: date not valid for month specified"},
+    {"NumbersMore",
+     "select to_char(trunc(15.79, 1)), to_char(round(15.193, 1)), to_char(round(-15.193, 1)), "
+     "ceil(-0.5), mod(-3, 0), "
+     "to_char(round(power(2, 0.5), 4)), to_char(round(exp(1), 9)), abs(-0), bitand(-1, 255), "
+     "nvl(to_char(to_number('')), 'null') from dual",
+     "15.7|15.2|-15.2|0|-3|1.4142|2.718281828|0|255|null", nullptr},
+    {"ConversionsMore",
+     "select decode(sal, '5000', 'top', 'other'), decode(sal, '5000.00', 'y', 'n'), "
+     "(select ename from dl_emp where hiredate = '17-nov-1981'), "
+     "(select max(id) from df_t where id = '1.0'), to_char('10' + '5.5'), 5 || null || 5 "
+     "from dl_emp where empno = 7839",
+     "top|n|KING|1|15.5|55", nullptr},
+    {"WordPlusNumber", "select 'abc' + 1 from dual", nullptr, "ORA-01722: invalid number"},
+    {"NvlOfNumberAndWord", "select nvl(comm_pct, 'x') from dl_emp", nullptr,
+     "ORA-01722: invalid number"},
+    {"RoundedPastPrecision", "insert into df_t (id, n) values (8, 9999.5)", nullptr,
+     "ORA-01438: value larger than specified precision allowed for this column"},
+    {"RoundedToScale", "insert into df_t (id, n) values (9, 123.6)", nullptr, nullptr},
+    {"RoundedToScaleRow", "select n from df_t where id = 9", "124", nullptr},
+    {"UnknownColumnInOrderBy", "select ename from dl_emp order by nosuch", nullptr,
+     "ORA-00904: \"NOSUCH\": invalid identifier"},
+    {"UnknownTableOfSchema", "select * from scott.no_such_table", nullptr,
+     "ORA-00942: table or view does not exist"},
+    {"SubqueryOfManyRowsInWhere",
+     "select ename from dl_emp where sal = (select sal from dl_emp where deptno = 20)", nullptr,
+     "ORA-01427: single-row subquery returns more than one row"},
+    {"IntersectColumnCount", "select 1, 2 from dual intersect select 1 from dual", nullptr,
+     "ORA-01789: query block has incorrect number of result columns"},
+    {"MaxBesideColumn", "select max(sal), ename from dl_emp", nullptr,
+     "ORA-00937: not a single-group group function"},
+    {"OrderByOutsideGroup", "select deptno from dl_emp group by deptno order by sal", nullptr,
+     "ORA-00979: not a GROUP BY expression"},
+    {"GroupByGroupFunction", "select count(*) from dl_emp group by count(*)", nullptr,
+     "ORA-00934: group function is not allowed here"},
+    {"MonthOfThirteen", "select to_date('13/01/2024', 'MM/DD/YYYY') from dual", nullptr,
+     "ORA-01843: not a valid month"},
+    {"DecimalTooLargeForVariable", "declare n number(3, 1); begin n := 123.45; end;", nullptr,
+     "ORA-06502: PL/SQL: numeric or value error: number precision too large"},
+    {"NotProperlyEndedAfterWhere", "select ename from dl_emp where empno = 1 xyz", nullptr,
+     "ORA-00933: SQL command not properly ended"},
+    {"MissingRightParenthesisInWhere",
+     "select ename from dl_emp where empno in (7839, 7566", nullptr,
+     "ORA-00907: missing right parenthesis"},
     // Oracle's error numbers, and the names its messages give.
     {"UnknownColumn", "select nosuch from dl_emp", nullptr,
      "ORA-00904: \"NOSUCH\": invalid identifier"},
@@ -382,6 +466,10 @@ inline const BlockCase kFunctionBlockCases[] = {
      "begin raise_application_error(-20042, 'Нет денег'); exception when others then "
      ":r := sqlcode || ' ' || sqlerrm; end;",
      "-20042 ORA-20042: Нет денег"},
+    {"OthersOfConversionInQuery",
+     "declare n number; begin select 'x' + 1 into n from dual; exception when others then "
+     ":r := sqlcode; end;",
+     "-1722"},
     {"SqlerrmOfCode",
      "begin :r := sqlerrm(-1476) || ';' || sqlerrm(0) || ';' || sqlerrm(100) || ';' || "
      "sqlerrm(-1); end;",
