@@ -425,6 +425,16 @@ CREATE FUNCTION qoci.ora_concat(a character, b text) RETURNS text LANGUAGE sql I
   AS $$ SELECT qoci.concat_ora(qoci.char_text(a), b) $$;
 CREATE FUNCTION qoci.ora_concat(a text, b character) RETURNS text LANGUAGE sql IMMUTABLE
   AS $$ SELECT qoci.concat_ora(a, qoci.char_text(b)) $$;
+-- Two texts (two NULLs among them) have one CONCAT to choose.
+CREATE FUNCTION qoci.ora_concat(a text, b text) RETURNS text LANGUAGE sql IMMUTABLE
+  AS $$ SELECT qoci.concat_ora(a, b) $$;
+-- ASCII: the code of the first character in the database character set, UTF-8 bytes read as
+-- one number (Ж is 53398).
+CREATE FUNCTION qoci.ascii(value text) RETURNS numeric LANGUAGE sql IMMUTABLE
+  AS $$ SELECT CASE WHEN value IS NULL OR value = '' THEN NULL
+                    ELSE ('x' || pg_catalog.lpad(pg_catalog.encode(pg_catalog.convert_to(
+                            pg_catalog.left(value, 1), 'UTF8'), 'hex'), 16, '0'))::bit(64)::bigint
+               END::numeric $$;
 -- SQLERRM of a number: Oracle's text of that error.
 CREATE FUNCTION qoci.sqlerrm(code numeric) RETURNS text LANGUAGE sql IMMUTABLE AS $$
   SELECT CASE WHEN code = 0 THEN 'ORA-0000: normal, successful completion'

@@ -49,8 +49,8 @@ inline const DialectCase kFunctionCases[] = {
     {"CharPaddingInFunctions",
      "select rpad(c, 7, '*'), lpad(c, 7, '*'), trim(c) || '#', rtrim(c) || '#', ltrim(c) || '#', "
      "translate(c, ' ', '_'), replace(c, ' ', '.'), instr(c, ' '), substr(c, 2) || '#', "
-     "length(c), concat(c, '#'), upper(c) || '#' from df_t where id = 1",
-     "ab   **|**ab   |ab#|ab#|ab   #|ab___|ab...|3|b   #|5|ab   #|AB   #", nullptr},
+     "length(c), concat(c, '#'), upper(c) || '#', concat('#', c) from df_t where id = 1",
+     "ab   **|**ab   |ab#|ab#|ab   #|ab___|ab...|3|b   #|5|ab   #|AB   #|#ab   ", nullptr},
     {"CharComparisons",
      "select (select count(*) from df_t where c = 'ab'), (select count(*) from df_t where c = 'ab   '), "
      "(select max(id) from df_t where c = v), "
@@ -371,6 +371,47 @@ inline const DialectCase kFunctionCases[] = {
     {"MissingRightParenthesisInWhere",
      "select ename from dl_emp where empno in (7839, 7566", nullptr,
      "ORA-00907: missing right parenthesis"},
+    {"TextFunctionsOfEdges",
+     "select instr('Mississippi', 'ss', 1, 2), instr('Mississippi', 'ss', -1), "
+     "instr('Mississippi', 'ss', -1, 2), substr('Hello', 0, 2), nvl(substr('Hello', 10), 'null'), "
+     "substr('Hello', -3), nvl(substr('Hello', 2, -1), 'null'), lpad('abc', 2), "
+     "rpad('abc', 5) || '#', nvl(lpad('x', 0), 'null'), replace('abc', 'b'), "
+     "replace('abc', null), translate('abc', 'ab', 'A'), nvl(concat(null, null), 'null'), "
+     "'a' || null, ascii('Ж') from dual",
+     "6|6|3|He|null|llo|null|ab|abc  #|null|ac|abc|Ac|null|a|53398", nullptr},
+    {"NumbersOfEdges",
+     "select to_char(-0.5), to_char(0.5), to_char(1/3), to_number('1.5e3'), "
+     "to_char(cast('12.5' as number)), to_char(cast(12.56 as number(3,1))), "
+     "to_char(round(12.345, 2)), mod(10, 3), to_char(mod(10.5, 3)), mod(-10, 3), floor(-0.5), "
+     "ceil(0.1), to_char(power(10, -2)), to_char(round(sqrt(2), 10)), "
+     "nvl(to_char(sign(null)), 'null'), to_char(abs(-5.5)), exp(0), ln(1) from dual",
+     "-.5|.5|.3333333333333333333333333333333333333333|1500|12.5|12.6|12.35|1|1.5|-1|-1|1|.01"
+     "|1.4142135624|null|5.5|1|0",
+     nullptr},
+    {"CastPastPrecision", "select cast(123.4 as number(2)) from dual", nullptr,
+     "ORA-01438: value larger than specified precision allowed for this column"},
+    {"DatesOfEdges",
+     "select to_char(date '2024-01-01', 'DAY') || '#', to_char(date '2024-01-01', 'Dy'), "
+     "to_char(date '2024-01-01', 'MONTH') || '#', to_char(date '2024-01-01', 'fmMONTH'), "
+     "to_char(add_months(date '2024-01-15', -1), 'YYYY-MM-DD'), "
+     "months_between(date '2024-02-29', date '2024-01-31'), "
+     "to_char(last_day(date '2000-02-01'), 'DD'), to_char(last_day(date '1900-02-01'), 'DD'), "
+     "to_char(next_day(date '2024-03-05', 'Friday'), 'DD'), extract(month from date '2024-03-05'), "
+     "extract(hour from timestamp '2024-03-05 10:11:12'), "
+     "(select count(*) from dual where sysdate > date '2020-01-01') from dual",
+     "MONDAY   #|Mon|JANUARY  #|JANUARY|2023-12-15|1|29|28|08|3|10|1", nullptr},
+    {"IntervalsOfEdges",
+     "select numtodsinterval(3600, 'SECOND'), to_dsinterval('10 10:00:00'), "
+     "interval '1' year + interval '13' month, "
+     "to_char(timestamp '2024-03-05 10:00:00' + interval '1-1' year to month, 'YYYY-MM-DD') "
+     "from dual",
+     "+000000000 01:00:00.000000|+000000010 10:00:00.000000|+02-01|2025-04-05", nullptr},
+    {"DayThirtyOfFebruary", "select to_date('2024-02-30', 'YYYY-MM-DD') from dual", nullptr,
+     "ORA-01839: date not valid for month specified"},
+    {"NumberWithBlankInside", "select to_number('1 000') from dual", nullptr,
+     "ORA-01722: invalid number"},
+    {"NumberComparedWithWord", "select 1 from dual where 1 = 'a'", nullptr,
+     "ORA-01722: invalid number"},
     // Oracle's error numbers, and the names its messages give.
     {"UnknownColumn", "select nosuch from dl_emp", nullptr,
      "ORA-00904: \"NOSUCH\": invalid identifier"},
