@@ -32,6 +32,11 @@ const char* TypesScript();
 // Datetime formats read and written by Oracle's elements and errors, and intervals of the two
 // kinds kept apart; added to a schema installed without them.
 const char* DateFormatsScript();
+// SUBSTRB, INSTRB, VSIZE, DUMP, NANVL, DBMS_LOB.COMPARE, SQLERRM of a number, LN and LOG naming
+// their argument out of range, Oracle's UPPER and INITCAP, NLS_SORT in NLS_UPPER, NLS_LOWER and
+// NLS_INITCAP, CHAR blanks in more text functions and ASCII of UTF-8; added to a schema
+// installed without them.
+const char* ByteFunctionsScript();
 // Every session's search path: the compatibility schema before pg_catalog.
 const char* SearchPath();
 

@@ -459,7 +459,19 @@ BEGIN
       RETURN pg_catalog.repeat(' ', pg_catalog.length(pg_catalog.to_char(value, plain)));
     END IF;
   END IF;
-  out := pg_catalog.to_char(value, plain);
+  IF plain ~* '^(FM)?[.D]' AND plain !~* 'EEEE' THEN
+    -- no digit before the point: the server wants one, Oracle writes a fraction only
+    IF pg_catalog.abs(pg_catalog.round(value, pg_catalog.length(pg_catalog.substring(plain,
+         '[.Dd]([09]*)')))) >= 1 THEN
+      RETURN pg_catalog.repeat('#', pg_catalog.length(pg_catalog.regexp_replace(fmt, 'FM', '', 'gi')) + 1);
+    END IF;
+    out := pg_catalog.to_char(value, pg_catalog.regexp_replace(plain, '^(FM)?', '\19', 'i'));
+    IF plain !~* 'FM' THEN
+      out := pg_catalog.substr(out, 2);
+    END IF;
+  ELSE
+    out := pg_catalog.to_char(value, plain);
+  END IF;
   IF pg_catalog.strpos(out, '#') > 0 THEN
     -- a Roman numeral takes fifteen places
     RETURN pg_catalog.repeat('#', CASE WHEN plain ~* 'RN' THEN 15 ELSE
@@ -566,8 +578,13 @@ BEGIN
   IF m ~* '^(FM)?0*X+$' THEN
     RETURN ('x' || pg_catalog.lpad(pg_catalog.btrim(v), 16, '0'))::bit(64)::bigint::numeric;
   END IF;
-  -- a text with more digits before the point than the format has places is no number of it
-  IF v !~ '[0-9]' OR (m !~* 'E' AND pg_catalog.length(pg_catalog.regexp_replace(
+  -- a text with more digits before the point than the format has places is no number of it,
+  -- nor one with a character the format has no element for (a group separator, say)
+  IF v !~ '[0-9]' OR v ~ ('[^0-9 +' || CASE WHEN m ~* '[.D]' THEN '.' ELSE '' END ||
+                        CASE WHEN m ~* '[,G]' THEN ',' ELSE '' END ||
+                        CASE WHEN m ~* 'PR' THEN '<>' ELSE '' END ||
+                        CASE WHEN m ~* 'E' THEN 'Ee' ELSE '' END || '-]')
+     OR (m !~* 'E' AND pg_catalog.length(pg_catalog.regexp_replace(
        pg_catalog.split_part(v, '.', 1), '[^0-9]', '', 'g')) > pg_catalog.length(
        pg_catalog.regexp_replace(pg_catalog.regexp_replace(m, '[.DdVv].*$', ''), '[^09]', '', 'g')))
   THEN

@@ -279,13 +279,23 @@ CREATE OR REPLACE FUNCTION qoci.sqlcode(state text) RETURNS integer LANGUAGE sql
     WHEN state = '42703' THEN -904
     WHEN state = '42P01' THEN -942
     ELSE -20000 END $$;
+-- The constraint a server message names, as Oracle's (OWNER.NAME): the shared schema's tables
+-- are the session user's.
+CREATE OR REPLACE FUNCTION qoci.constraint_named(message text) RETURNS text LANGUAGE sql STABLE
+  AS $$ SELECT pg_catalog.upper(coalesce(
+                 (SELECT CASE WHEN n.nspname = 'public' THEN session_user::text ELSE n.nspname END
+                    FROM pg_catalog.pg_constraint k
+                    JOIN pg_catalog.pg_namespace n ON n.oid = k.connamespace
+                   WHERE k.conname = m[1] LIMIT 1), '') || '.' || m[1])
+          FROM (SELECT pg_catalog.regexp_match(message, 'constraint "([^"]+)"') AS m) x $$;
 CREATE OR REPLACE FUNCTION qoci.sqlerrm(state text, message text) RETURNS text LANGUAGE sql
-  IMMUTABLE AS $$
+  STABLE AS $$
   SELECT CASE c
     WHEN 1 THEN 'User-Defined Exception'
     WHEN 100 THEN 'ORA-01403: no data found'
     ELSE pg_catalog.format('ORA-%s: %s', pg_catalog.lpad((-c)::text, 5, '0'),
-      CASE c WHEN -1476 THEN 'divisor is equal to zero'
+      CASE c WHEN -1 THEN 'unique constraint (' || qoci.constraint_named(message) || ') violated'
+             WHEN -1476 THEN 'divisor is equal to zero'
              WHEN -1427 THEN 'single-row subquery returns more than one row'
              WHEN -1438 THEN 'value larger than specified precision allowed for this column'
              WHEN -1722 THEN 'invalid number'

@@ -64,16 +64,17 @@ std::string Field(const PGresult* res, int code) {
   return v == nullptr ? std::string() : std::string(v);
 }
 
-// "(OWNER.NAME)": how a constraint error names the object it stopped at.
-std::string ObjectName(const PGresult* res, bool withColumn) {
-  std::string name = UpperAscii(Field(res, PG_DIAG_SCHEMA_NAME));
-  if (withColumn) {
-    name += "." + UpperAscii(Field(res, PG_DIAG_TABLE_NAME));
-    name += "." + UpperAscii(Field(res, PG_DIAG_COLUMN_NAME));
-  } else {
-    name += "." + UpperAscii(Field(res, PG_DIAG_CONSTRAINT_NAME));
-  }
-  return "(" + name + ")";
+// "(OWNER.NAME)": how a constraint error names the object it stopped at; a column as Oracle
+// quotes it, ("OWNER"."TABLE"."COLUMN"). The tables of the shared schema are the session
+// user's, as a user's tables are his schema to Oracle.
+std::string ObjectName(const PGresult* res, bool withColumn, PGconn* conn) {
+  std::string owner = Field(res, PG_DIAG_SCHEMA_NAME);
+  if (owner == "public" && conn != nullptr && PQuser(conn) != nullptr) owner = PQuser(conn);
+  owner = UpperAscii(owner);
+  if (withColumn)
+    return "(\"" + owner + "\".\"" + UpperAscii(Field(res, PG_DIAG_TABLE_NAME)) + "\".\"" +
+           UpperAscii(Field(res, PG_DIAG_COLUMN_NAME)) + "\")";
+  return "(" + owner + "." + UpperAscii(Field(res, PG_DIAG_CONSTRAINT_NAME)) + ")";
 }
 
 // The word before position at, lower-cased ("column" in: column "x").
@@ -168,6 +169,44 @@ bool HasWords(const std::string* sql, const std::string& first, const std::strin
 }
 bool HasGroupBy(const std::string* sql) { return HasWords(sql, "GROUP", "BY"); }
 
+// Where a syntax error "at or near" a word of the statement lies, as Oracle names it: a
+// parenthesis left open is the missing right one; a word after the select list's last item
+// and before FROM is FROM not found; a word after a complete FROM clause leaves the statement
+// not properly ended. Empty when the text tells neither.
+std::string SyntaxErrorCause(const std::string* sql, const std::string& message) {
+  if (sql == nullptr) return "";
+  std::vector<SqlToken> tokens;
+  size_t bad = 0;
+  if (!TokenizeSql(*sql, tokens, bad)) return "";
+  int open = 0;
+  for (const SqlToken& t : tokens)
+    if (t.kind == SqlToken::Symbol) open += (*sql)[t.begin] == '(' ? 1 : (*sql)[t.begin] == ')' ? -1 : 0;
+  if (open > 0) return "907";
+  const std::string kNear = "syntax error at or near \"";
+  if (message.rfind(kNear, 0) != 0 || message.back() != '"') return "";
+  const std::string near = UpperAscii(message.substr(kNear.size(), message.size() - kNear.size() - 1));
+  // A clause's own keyword where an expression was due is a missing expression.
+  static const std::set<std::string> kClauses = {"FROM", "WHERE", "GROUP", "ORDER", "HAVING",
+                                                 "UNION", "INTERSECT", "MINUS", "EXCEPT", "INTO"};
+  if (kClauses.count(near) != 0) return "";
+  // The statement's words at the top level: the near word is placed by the clauses before it.
+  int level = 0;
+  bool select = false, from = false;
+  for (const SqlToken& t : tokens) {
+    if (t.kind == SqlToken::Symbol) level += (*sql)[t.begin] == '(' ? 1 : (*sql)[t.begin] == ')' ? -1 : 0;
+    if (t.kind != SqlToken::Word || level != 0) continue;
+    const std::string w = UpperAscii(sql->substr(t.begin, t.end - t.begin));
+    if (w == near) {
+      if (select && !from) return "923";
+      if (from) return "933";
+      return "";
+    }
+    if (w == "SELECT") select = true;
+    if (w == "FROM" && select) from = true;
+  }
+  return "";
+}
+
 // A syntax error where an expression was due: at the end of the text or before FROM, a comma or
 // a closing parenthesis.
 bool MissingExpression(const std::string& message) {
@@ -225,7 +264,7 @@ std::string OracleTypeName(const std::string& type) {
 }
 
 Mapped MapState(const PGresult* res, const std::string& state, const std::string& message,
-                bool isDelete, const std::string* sql) {
+                bool isDelete, const std::string* sql, PGconn* conn) {
   if (state == "22001" && InPlsqlInto(res))
     return {kOraValueError, "PL/SQL: numeric or value error: character string buffer too small"};
   // "CASE types numeric and text cannot be matched": results of two types, as Oracle refuses
@@ -251,11 +290,11 @@ Mapped MapState(const PGresult* res, const std::string& state, const std::string
       return {kOraValueError, prefix + "character to number conversion error"};
   }
   if (state == "23505")
-    return {kOraUniqueViolated, "unique constraint " + ObjectName(res, false) + " violated"};
+    return {kOraUniqueViolated, "unique constraint " + ObjectName(res, false, conn) + " violated"};
   if (state == "23502")
-    return {kOraCannotInsertNull, "cannot insert NULL into " + ObjectName(res, true)};
+    return {kOraCannotInsertNull, "cannot insert NULL into " + ObjectName(res, true, conn)};
   if (state == "23514")
-    return {kOraCheckViolated, "check constraint " + ObjectName(res, false) + " violated"};
+    return {kOraCheckViolated, "check constraint " + ObjectName(res, false, conn) + " violated"};
   if (state == "23503") {
     // The detail tells which side the statement touched: a deleted or updated parent key
     // that rows still reference, or a child row whose parent is missing.
@@ -263,9 +302,9 @@ Mapped MapState(const PGresult* res, const std::string& state, const std::string
                                        std::string::npos;
     if (child)
       return {kOraChildRecordFound,
-              "integrity constraint " + ObjectName(res, false) + " violated - child record found"};
+              "integrity constraint " + ObjectName(res, false, conn) + " violated - child record found"};
     return {kOraParentKeyMissing,
-            "integrity constraint " + ObjectName(res, false) + " violated - parent key not found"};
+            "integrity constraint " + ObjectName(res, false, conn) + " violated - parent key not found"};
   }
   if (state == "42P01") return {kOraTableMissing, "table or view does not exist: " + message};
   if (state == "42703") return {kOraInvalidIdentifier, IdentifierNamed(message) + ": invalid identifier"};
@@ -279,6 +318,8 @@ Mapped MapState(const PGresult* res, const std::string& state, const std::string
                         "value larger than specified precision allowed for this column"}
                : Mapped{kOraNumericOverflow, "numeric overflow"};
   if (state == "22008") return {kOraDayNotInMonth, "date not valid for month specified"};
+  if (state == "42803" && message.rfind("aggregate functions are not allowed in ", 0) == 0)
+    return {934, "group function is not allowed here"};
   if (state == "42803" && message.find("GROUP BY") != std::string::npos)
     return HasGroupBy(sql) ? Mapped{kOraNotGroupByExpression, "not a GROUP BY expression"}
                            : Mapped{kOraNotSingleGroup, "not a single-group group function"};
@@ -301,6 +342,12 @@ Mapped MapState(const PGresult* res, const std::string& state, const std::string
                            message.find("INTERSECT types") != std::string::npos ||
                            message.find("EXCEPT types") != std::string::npos))
     return {kOraResultColumnType, "expression must have same datatype as corresponding expression"};
+  if (state == "42601") {
+    const std::string cause = SyntaxErrorCause(sql, message);
+    if (cause == "907") return {907, "missing right parenthesis"};
+    if (cause == "923") return {923, "FROM keyword not found where expected"};
+    if (cause == "933") return {933, "SQL command not properly ended"};
+  }
   if (state == "42601" && MissingExpression(message))
     return {kOraMissingExpression, "missing expression"};
   if (state == "42601") return {kOraInvalidSql, "invalid SQL statement: " + message};
@@ -334,6 +381,9 @@ Mapped MapState(const PGresult* res, const std::string& state, const std::string
   if (state == "55000" && message.find("currval") != std::string::npos)
     return {kOraSequenceNotYetDefined,
             "sequence CURRVAL is not yet defined in this session: " + message};
+  if (state == "P0001" &&
+      message.rfind("error number argument to raise_application_error of ", 0) == 0)
+    return {21000, message};
   // raise_application_error: "ORnnn" is ORA-20nnn with the caller's own text.
   if (state.size() == 5 && state.compare(0, 2, "OR") == 0 &&
       state.find_first_not_of("0123456789", 2) == std::string::npos)
@@ -438,7 +488,8 @@ std::string Utf8ToCp1251(std::string_view utf8, bool* lost) {
   return out;
 }
 
-sword FailResult(ErrorHandle* err, const PGresult* res, bool isDelete, const std::string* sql) {
+sword FailResult(ErrorHandle* err, const PGresult* res, bool isDelete, const std::string* sql,
+                 PGconn* conn) {
   if (err == nullptr) return OCI_ERROR;
   err->records.Clear();
   std::string state = Field(res, PG_DIAG_SQLSTATE);
@@ -447,7 +498,7 @@ sword FailResult(ErrorHandle* err, const PGresult* res, bool isDelete, const std
   if (state.empty()) state = "08006";
   // Texts that routines raise are the caller's own words and stay as written.
   if (state != "P0001" && state.compare(0, 2, "OR") != 0) message = OracleNames(message);
-  const Mapped m = MapState(res, state, message, isDelete, sql);
+  const Mapped m = MapState(res, state, message, isDelete, sql, conn);
   err->records.Add(m.code, ToClient(OraMessage(m.code, m.text)));
   // One ORA-06512 record per routine frame, innermost first, as the server lists them.
   std::istringstream context(Field(res, PG_DIAG_CONTEXT));

@@ -179,7 +179,7 @@ sword Finish(SvcCtx* svc, ErrorHandle* err, PGconn* pg, Stmt* st, PGresult* res,
         PQtransactionStatus(pg) == PQTRANS_INTRANS)
       rc = ExecSimple(err, pg, "COMMIT");
   } else {
-    rc = FailResult(err, res, st->stmtType == kDelete, &st->sql);
+    rc = FailResult(err, res, st->stmtType == kDelete, &st->sql, pg);
     if (bracketed && PQtransactionStatus(pg) == PQTRANS_INERROR) {
       ExecSimple(nullptr, pg, kRollbackTo);
       ExecSimple(nullptr, pg, kRelease);

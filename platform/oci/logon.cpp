@@ -117,6 +117,7 @@ constexpr SchemaScript kScripts[] = {
     {"SELECT to_regprocedure('qoci.ora_extract(text,numeric)')::text", AggregatesScript},
     {"SELECT to_regtype('qoci.timestamp')::text", TypesScript},
     {"SELECT to_regprocedure('qoci.date_elements(text)')::text", DateFormatsScript},
+    {"SELECT to_regprocedure('qoci.nanvl(numeric,numeric)')::text", ByteFunctionsScript},
 };
 
 std::vector<const char*> ScriptTexts() {

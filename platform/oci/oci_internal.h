@@ -280,9 +280,10 @@ sword Fail(ErrorHandle* err, sb4 code, const std::string& textUtf8);
 sword Warn(ErrorHandle* err, sb4 code, const std::string& textUtf8);
 sword Unimplemented(const void* errhp);
 // Turns a failed libpq result into records; returns OCI_ERROR.
-// sql: the text the server ran, when known (it tells errors apart that the server words alike).
+// sql: the text the server ran, when known (it tells errors apart that the server words alike);
+// conn: the session it ran in, whose user owns the tables of the shared schema.
 sword FailResult(ErrorHandle* err, const PGresult* res, bool isDelete,
-                 const std::string* sql = nullptr);
+                 const std::string* sql = nullptr, PGconn* conn = nullptr);
 std::string OraMessage(sb4 code, const std::string& textUtf8);
 
 // Text crossing the interface is in the client character set, chosen from NLS_LANG's part after

@@ -15,6 +15,7 @@ namespace qoci {
 namespace {
 
 constexpr int kInvalidSql = 900;
+constexpr int kMissingExpressionCode = 936;
 constexpr int kUnimplemented = 3001;
 
 class Shaper {
@@ -29,6 +30,16 @@ class Shaper {
     for (const SqlToken& tk : all)
       if (tk.kind != SqlToken::Space && tk.kind != SqlToken::Comment) t_.push_back(tk);
     return true;
+  }
+
+  // A SELECT whose list is empty (SELECT FROM …), which the server would run with no columns.
+  bool EmptySelectList() {
+    for (size_t i = 0; i + 1 < t_.size(); ++i) {
+      const std::string next = Up(i + 1);
+      if (Up(i) == "SELECT" && next == "FROM")
+        return Fail(kMissingExpressionCode, "missing expression", i + 1), true;
+    }
+    return false;
   }
 
   // The first block that needs restating, or false when none does.
@@ -708,6 +719,10 @@ std::string Shaper::Hierarchy(size_t b, size_t e) {
 bool ReshapeQueries(std::string& text, bool& changed, SqlRewriteError& error) {
   changed = false;
   // Each pass restates one block; nested blocks come up in the passes after.
+  if (Shaper check(text); check.Load() && check.EmptySelectList()) {
+    error = check.Error();
+    return false;
+  }
   for (int pass = 0; pass < 64; ++pass) {
     Shaper shaper(text);
     if (!shaper.Load()) return true;

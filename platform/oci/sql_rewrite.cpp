@@ -78,6 +78,106 @@ class Rewriter {
         open.pop_back();
       }
     }
+    ConcatChains();
+  }
+
+  // Oracle gives ||, + and - one precedence, the server gives + and - a higher one than ||:
+  // a || b - c is (a || b) - c to Oracle. Each || followed in its chain by + or - gets the
+  // chain before that operator in parentheses of its own.
+  bool Operand(size_t i) const {
+    if (i >= t_.size()) return false;
+    const SqlToken::Kind k = t_[i].kind;
+    if (k == SqlToken::Word)
+      return !PlsqlKeyword(WordAt(i)) && !SqlKeyword(WordAt(i));
+    return k == SqlToken::Number || k == SqlToken::String || k == SqlToken::Placeholder ||
+           k == SqlToken::QuotedName;
+  }
+  static bool SqlKeyword(const std::string& w) {
+    static const std::set<std::string> kWords = {
+        "SELECT", "FROM", "WHERE", "AND", "OR", "NOT", "THEN", "WHEN", "ELSE", "CASE", "END",
+        "RETURN", "BY", "ON", "HAVING", "SET", "VALUES", "IN", "IS", "LIKE", "BETWEEN",
+        "DISTINCT", "ALL", "AS", "INTO", "USING", "UNION", "INTERSECT", "MINUS", "ORDER",
+        "GROUP", "NULL", "PRIOR", "ANY", "SOME", "EXISTS", "ESCAPE"};
+    return kWords.count(w) != 0;
+  }
+  // The first token of the operand chain that ends at token last, walking back over operands
+  // and the operators between them.
+  size_t ChainStart(size_t last) const {
+    size_t j = last;
+    for (;;) {
+      size_t first = j;
+      if (Is(j, SqlToken::Symbol, ")")) {
+        size_t depth = 0, k = j;
+        for (;; --k) {
+          if (Is(k, SqlToken::Symbol, ")")) ++depth;
+          if (Is(k, SqlToken::Symbol, "(") && --depth == 0) break;
+          if (k == 0) return std::string::npos;
+        }
+        first = k;
+        const size_t name = Prev(k);
+        if (name != std::string::npos && t_[name].kind == SqlToken::Word && Operand(name))
+          first = name;
+      } else if (!Operand(j)) {
+        return std::string::npos;
+      } else if (t_[j].kind == SqlToken::String) {
+        const size_t w = Prev(j);
+        if (w != std::string::npos && (WordAt(w) == "DATE" || WordAt(w) == "TIMESTAMP"))
+          first = w;
+      }
+      size_t before = Prev(first);
+      while (before != std::string::npos && Is(before, SqlToken::Symbol, ".")) {
+        const size_t owner = Prev(before);
+        if (owner == std::string::npos || !Operand(owner)) break;
+        first = owner;
+        before = Prev(first);
+      }
+      if (before == std::string::npos) return first;
+      const std::string op = t_[before].kind == SqlToken::Symbol ? Text(before) : "";
+      if (op != "+" && op != "-" && op != "*" && op != "/" && op != "||") return first;
+      const size_t prior = Prev(before);
+      if (prior == std::string::npos || !(Operand(prior) || Is(prior, SqlToken::Symbol, ")")))
+        return first;  // a sign, not an operator
+      j = prior;
+    }
+  }
+  void ConcatChains() {
+    for (size_t c = 0; c < t_.size(); ++c) {
+      if (!Is(c, SqlToken::Symbol, "||")) continue;
+      // forward: operands joined by * and / up to the next operator
+      size_t j = Next(c + 1, t_.size());
+      size_t plus = std::string::npos;
+      while (j < t_.size()) {
+        if (Is(j, SqlToken::Symbol, "(")) {
+          j = closing_[j];
+        } else if (Operand(j)) {
+          if (WordAt(j) == "DATE" || WordAt(j) == "TIMESTAMP") {
+            const size_t lit = Next(j + 1, t_.size());
+            if (lit < t_.size() && t_[lit].kind == SqlToken::String) j = lit;
+          }
+          size_t after = Next(j + 1, t_.size());
+          while (Is(after, SqlToken::Symbol, ".") && Operand(Next(after + 1, t_.size()))) {
+            j = Next(after + 1, t_.size());
+            after = Next(j + 1, t_.size());
+          }
+          if (Is(after, SqlToken::Symbol, "(")) j = closing_[after];
+        } else {
+          break;
+        }
+        if (j >= t_.size()) break;
+        const size_t op = Next(j + 1, t_.size());
+        if (Is(op, SqlToken::Symbol, "+") || Is(op, SqlToken::Symbol, "-")) {
+          plus = op;
+          break;
+        }
+        if (!Is(op, SqlToken::Symbol, "*") && !Is(op, SqlToken::Symbol, "/")) break;
+        j = Next(op + 1, t_.size());
+      }
+      if (plus == std::string::npos) continue;
+      const size_t start = ChainStart(Prev(c));
+      if (start == std::string::npos) continue;
+      before_[start] += "(";
+      before_[plus] = ")" + before_[plus];
+    }
   }
 
   bool Run(SqlRewriteError& error) {
@@ -278,6 +378,7 @@ class Rewriter {
     for (size_t i = begin; i < end; ++i) {
       const SqlToken& tk = t_[i];
       const std::string s = Text(i);
+      if (const auto put = before_.find(i); put != before_.end()) Emit(put->second, tk.begin);
       switch (tk.kind) {
         case SqlToken::String: {
           // The empty string is NULL, as on Oracle.
@@ -759,15 +860,22 @@ class Rewriter {
       const std::string m = WordAt(member);
       const size_t open = Next(member + 1, end);
       const size_t close = Is(open, SqlToken::Symbol, "(") ? Close(open, end) : end;
-      if ((m == "SUBSTR" || m == "GETLENGTH" || m == "INSTR") && close < end) {
+      if ((m == "SUBSTR" || m == "GETLENGTH" || m == "INSTR" || m == "COMPARE") && close < end) {
         // The LOB goes by its contents, text or bytes: CLOB and BLOB are both large objects
-        // to the server, which could not choose between their functions.
+        // to the server, which could not choose between their functions. COMPARE takes two.
         const auto args = Arguments(open, close);
         if (args.empty()) return member;
         Emit("qoci.dbms_lob_" + LowerAscii(m) + "(qoci.lob_value(", tk.begin);
         Range(open + 1, args[0].second, depth + 1);
         Emit(")", t_[args[0].second].begin);
-        Range(args[0].second, close, depth + 1);
+        size_t rest = args[0].second;
+        if (m == "COMPARE" && args.size() > 1) {
+          Emit(", qoci.lob_value(", t_[args[0].second].begin);
+          Range(args[1].first, args[1].second, depth + 1);
+          Emit(")", t_[args[1].second].begin);
+          rest = args[1].second;
+        }
+        Range(rest, close, depth + 1);
         Emit(")", t_[close].begin);
         return close;
       }
@@ -2399,13 +2507,22 @@ class Rewriter {
       Emit(textResult ? "qoci.ora_text" : "qoci.result_number", t_[args[k].first].begin);
       arg(k);
     };
+    // The expression and the searches are compared in the first search's type: after a text,
+    // as texts (a NUMBER 5000 is '5000', never '5000.00').
+    const size_t search = Next(args[1].first, args[1].second);
+    const bool textSearch = search < args[1].second && t_[search].kind == SqlToken::String &&
+                            Next(search + 1, args[1].second) >= args[1].second;
+    auto compared = [&](size_t k) {
+      if (textSearch) Emit("qoci.ora_text", t_[args[k].first].begin);
+      arg(k);
+    };
     Emit("CASE", t_[open].begin);
     size_t k = 1;
     for (; k + 1 < args.size(); k += 2) {
       Emit(" WHEN ", t_[args[k].first].begin);
-      arg(0);
+      compared(0);
       Emit(" IS NOT DISTINCT FROM ", t_[args[k].first].begin);
-      arg(k);
+      compared(k);
       Emit(" THEN ", t_[args[k + 1].first].begin);
       result(k + 1);
     }
@@ -2581,6 +2698,14 @@ class Rewriter {
     if (prev == "WHEN" || prev == "OR" || prev == "RAISE") {
       if (w == "DUP_VAL_ON_INDEX") return Emit("unique_violation", t_[i].begin), i;
       if (w == "ZERO_DIVIDE") return Emit("division_by_zero", t_[i].begin), i;
+      // A value that does not fit a variable, or a text that is no number outside a query.
+      if (w == "VALUE_ERROR")
+        return Emit("string_data_right_truncation OR numeric_value_out_of_range OR "
+                    "invalid_text_representation OR SQLSTATE 'O6502'",
+                    t_[i].begin),
+               i;
+      if (w == "INVALID_NUMBER")
+        return Emit("invalid_text_representation OR SQLSTATE 'O1722'", t_[i].begin), i;
     }
     if (w == "FOR" && after < end && t_[after].kind == SqlToken::Word &&
         WordAt(Next(after + 1, end)) == "IN") {
@@ -3281,6 +3406,7 @@ class Rewriter {
   RewrittenSql& out_;
   const ClobColumns* clobs_;
   std::vector<size_t> closing_;  // for each '(' the index of its ')', else the token count
+  std::map<size_t, std::string> before_;  // text put before a token (parentheses of || chains)
   size_t insertColumns_ = std::string::npos;  // the '(' of an INSERT's column list
   SqlRewriteError failed_{0, "", 0};
   bool ddl_ = false, dml_ = false, createTable_ = false, alterTable_ = false;
@@ -3461,13 +3587,17 @@ bool RewriteSql(const std::string& text, RewrittenSql& out, SqlRewriteError& err
   if (RewriteSessionSql(text, tokens, out)) return true;
   // Outer joins, hierarchies and ROWNUM of grouped queries are restated first; the rewrite then
   // reads the new text.
+  // A SELECT with an empty list (SELECT FROM …) is checked there too.
   bool reshape = false;
+  std::string last;
   for (size_t i = 0; i < tokens.size() && !reshape; ++i) {
+    if (tokens[i].kind == SqlToken::Space || tokens[i].kind == SqlToken::Comment) continue;
     const std::string w = tokens[i].kind == SqlToken::Word
                               ? UpperAscii(text.substr(tokens[i].begin, tokens[i].end - tokens[i].begin))
                               : std::string();
-    reshape = w == "CONNECT" || w == "ROWNUM" ||
+    reshape = w == "CONNECT" || w == "ROWNUM" || (last == "SELECT" && w == "FROM") ||
               (tokens[i].kind == SqlToken::Symbol && text[tokens[i].begin] == '+');
+    last = w;
   }
   std::string shaped = text;
   bool changed = false;

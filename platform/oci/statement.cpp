@@ -44,8 +44,8 @@ std::string FirstWords(const std::string& sql, int count) {
 
 // prefix: characters the library put before the rewritten text (a cursor declaration).
 sword FailStatement(ErrorHandle* err, StmtState& s, const PGresult* res, bool isDelete,
-                    int prefix = 0) {
-  FailResult(err, res, isDelete, &s.rw.sql);
+                    int prefix = 0, PGconn* pg = nullptr) {
+  FailResult(err, res, isDelete, &s.rw.sql, pg);
   const char* pos = res == nullptr ? nullptr : PQresultErrorField(res, PG_DIAG_STATEMENT_POSITION);
   const int at = pos == nullptr ? 0 : std::atoi(pos) - prefix;
   s.parseErrorOffset = at <= 0 ? 0 : static_cast<ub4>(s.rw.OriginalOffset(s.callerText, at));
@@ -611,7 +611,7 @@ sword Fetch(SvcCtx* svc, Stmt* st, ErrorHandle* err, PGconn* pg, ub4 nrows) {
   s.ahead.from = 0;
   if (!early && !FetchNow(pg, s, nrows, rows, failed)) return FailResult(err, nullptr, false);
   if (failed != nullptr || rows == nullptr) {
-    FailStatement(err, s, failed, false);
+    FailStatement(err, s, failed, false, 0, pg);
     PQclear(failed);
     PQclear(rows);
     return OCI_ERROR;
@@ -628,7 +628,7 @@ sword Fetch(SvcCtx* svc, Stmt* st, ErrorHandle* err, PGconn* pg, ub4 nrows) {
       if (moreFailed == nullptr && more == nullptr)
         FailResult(err, nullptr, false);
       else
-        FailStatement(err, s, moreFailed, false);
+        FailStatement(err, s, moreFailed, false, 0, pg);
       PQclear(moreFailed);
       PQclear(more);
       PQclear(rows);
@@ -706,7 +706,7 @@ bool DeclareCursor(ErrorHandle* err, PGconn* pg, StmtState& from, const Params& 
       "DECLARE " + name + " NO SCROLL CURSOR " + (from.rw.forUpdate ? "" : "WITH HOLD ") + "FOR ";
   PGresult* r = Run(pg, head + sql, p);
   const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
-  if (!ok) FailStatement(err, from, r, false, static_cast<int>(head.size()));
+  if (!ok) FailStatement(err, from, r, false, static_cast<int>(head.size()), pg);
   PQclear(r);
   if (!ok) return false;
   r = PQdescribePortal(pg, name.c_str());
@@ -748,7 +748,7 @@ sword ExecuteQuery(SvcCtx* svc, Stmt* st, ErrorHandle* err, PGconn* pg, ub4 iter
     PGresult* r = PQprepare(pg, "", st->sql.c_str(), static_cast<int>(p.types.size()),
                             p.types.empty() ? nullptr : p.types.data());
     bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
-    if (!ok) FailStatement(err, s, r, false);
+    if (!ok) FailStatement(err, s, r, false, 0, pg);
     PQclear(r);
     if (ok) {
       r = PQdescribePrepared(pg, "");
@@ -756,7 +756,7 @@ sword ExecuteQuery(SvcCtx* svc, Stmt* st, ErrorHandle* err, PGconn* pg, ub4 iter
       if (ok)
         Describe(s, r);
       else
-        FailStatement(err, s, r, false);
+        FailStatement(err, s, r, false, 0, pg);
       PQclear(r);
     }
     return EndStatement(svc, err, pg, bracketed, ok, false);
@@ -879,7 +879,7 @@ sword ExecuteDml(SvcCtx* svc, Stmt* st, ErrorHandle* err, PGconn* pg, ub4 iters,
     PGresult* r = Run(pg, st->sql, p);
     const ExecStatusType status = PQresultStatus(r);
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
-      FailStatement(err, s, r, st->stmtType == kDelete);
+      FailStatement(err, s, r, st->stmtType == kDelete, 0, pg);
       const char* state = PQresultErrorField(r, PG_DIAG_SQLSTATE);
       const bool tooLarge = state != nullptr && std::strcmp(state, "22001") == 0;
       PQclear(r);
@@ -1123,7 +1123,7 @@ sword ExecuteBlock(SvcCtx* svc, Stmt* st, ErrorHandle* err, PGconn* pg, ub4 iter
     }
     const ExecStatusType status = PQresultStatus(r);
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
-      FailStatement(err, s, r, false);
+      FailStatement(err, s, r, false, 0, pg);
       PQclear(r);
       EndStatement(svc, err, pg, bracketed, false, false);
       return OCI_ERROR;

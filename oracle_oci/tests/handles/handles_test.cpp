@@ -131,7 +131,7 @@ TEST_F(OciHandles, ServerErrorKeepsEveryRecord) {
       Raised<EOCINativeError>([&] { ExecChecked(QStringLiteral("insert into uniq values (1)")); });
   ASSERT_EQ(dup.ErrorCount(), 1);
   EXPECT_EQ(dup.Errors(0).ErrorCode, 1);
-  EXPECT_EQ(dup.Errors(0).ObjName, QStringLiteral("PUBLIC.UNIQ_PK"));
+  EXPECT_EQ(dup.Errors(0).ObjName, QStringLiteral("SCOTT.UNIQ_PK"));
 }
 
 // A warning that counts its own destruction.

@@ -6,6 +6,7 @@
 
 #include "oracle_oci/tests/query/query_support.h"
 #include "platform/tests/oci_sql/dialect_cases.h"
+#include "platform/tests/oci_sql/function_cases.h"
 #include "platform/tests/oci_sql/semantics_cases.h"
 #include "platform/tests/oci_sql/value_rule_cases.h"
 
@@ -23,8 +24,12 @@ class OracleDialect : public QueryTest {
               "");
     ASSERT_EQ(qoci_dialect::MakeDialectTables(*Server(), "orcl", qoci_dialect::kSemanticsTablesSql),
               "");
+    ASSERT_EQ(qoci_dialect::MakeDialectTables(*Server(), "orcl", qoci_dialect::kFunctionTablesSql),
+              "");
   }
   void RunCases(std::span<const qoci_dialect::DialectCase> cases);
+  void RunBlockCases(std::span<const qoci_dialect::BlockCase> cases);
+  void RunBindCases(std::span<const qoci_dialect::BindCase> cases);
 };
 
 void OracleDialect::RunCases(std::span<const qoci_dialect::DialectCase> cases) {
@@ -52,19 +57,7 @@ void OracleDialect::RunCases(std::span<const qoci_dialect::DialectCase> cases) {
   }
 }
 
-TEST_F(OracleDialect, QueriesGiveOraclesRows) { RunCases(qoci_dialect::kDialectCases); }
-
-TEST_F(OracleDialect, ValuesFollowOraclesRules) { RunCases(qoci_dialect::kValueRuleCases); }
-
-// Joins, case, CHAR, dates as text, NLS arguments, conversions and error numbers as Oracle's.
-TEST_F(OracleDialect, MeaningIsOracles) { RunCases(qoci_dialect::kSemanticsCases); }
-
-// Handlers see Oracle's exceptions and codes; a cursor FOR loop declares its own record;
-// explicit cursors open, fetch until %NOTFOUND and close.
-TEST_F(OracleDialect, BlocksSeeOraclesErrors) {
-  for (const std::span<const qoci_dialect::BlockCase> cases :
-       std::initializer_list<std::span<const qoci_dialect::BlockCase>>{
-           qoci_dialect::kBlockCases, qoci_dialect::kCursorBlockCases})
+void OracleDialect::RunBlockCases(std::span<const qoci_dialect::BlockCase> cases) {
   for (const qoci_dialect::BlockCase& c : cases) {
     SCOPED_TRACE(c.name);
     // '%' of c%NOTFOUND is PL/SQL's here, not the start of one of the set's macros.
@@ -79,8 +72,8 @@ TEST_F(OracleDialect, BlocksSeeOraclesErrors) {
   }
 }
 
-TEST_F(OracleDialect, OptionalFiltersTakeValuesAndNull) {
-  for (const qoci_dialect::BindCase& c : qoci_dialect::kBindCases) {
+void OracleDialect::RunBindCases(std::span<const qoci_dialect::BindCase> cases) {
+  for (const qoci_dialect::BindCase& c : cases) {
     SCOPED_TRACE(c.name);
     auto q = MakeQuery(QString::fromUtf8(c.sql));
     TOciParam* p = q->ParamByName(QString::fromLatin1(c.variable));
@@ -90,6 +83,32 @@ TEST_F(OracleDialect, OptionalFiltersTakeValuesAndNull) {
     EXPECT_EQ(ErrorOf([&] { rows = RowsOf(*q); }), QString());
     EXPECT_EQ(rows, QString::fromUtf8(c.rows));
   }
+}
+
+TEST_F(OracleDialect, QueriesGiveOraclesRows) { RunCases(qoci_dialect::kDialectCases); }
+
+TEST_F(OracleDialect, ValuesFollowOraclesRules) { RunCases(qoci_dialect::kValueRuleCases); }
+
+// Joins, case, CHAR, dates as text, NLS arguments, conversions and error numbers as Oracle's.
+TEST_F(OracleDialect, MeaningIsOracles) { RunCases(qoci_dialect::kSemanticsCases); }
+
+// Handlers see Oracle's exceptions and codes; a cursor FOR loop declares its own record;
+// explicit cursors open, fetch until %NOTFOUND and close.
+TEST_F(OracleDialect, BlocksSeeOraclesErrors) {
+  RunBlockCases(qoci_dialect::kBlockCases);
+  RunBlockCases(qoci_dialect::kCursorBlockCases);
+}
+
+// Functions, conversions and error numbers as Oracle's; then the handlers and bound texts
+// over the tables those cases made.
+TEST_F(OracleDialect, FunctionsAndErrorsAreOracles) {
+  RunCases(qoci_dialect::kFunctionCases);
+  RunBlockCases(qoci_dialect::kFunctionBlockCases);
+  RunBindCases(qoci_dialect::kFunctionBindCases);
+}
+
+TEST_F(OracleDialect, OptionalFiltersTakeValuesAndNull) {
+  RunBindCases(qoci_dialect::kBindCases);
 }
 
 // Nesting of any depth is refused at once with the reason, never a crash; a depth people write

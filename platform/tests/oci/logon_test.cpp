@@ -155,7 +155,7 @@ TEST_F(OciLogon, CurrencyAndWeekFollowTheTerritory) {
     const char* condition;
   } rows[] = {
       {"RUSSIAN_RUSSIA.CL8MSWIN1251",
-       "ascii(to_char(1234.5, 'FML9,999.99')) = 1088 and "
+       "ascii(to_char(1234.5, 'FML9,999.99')) = 53632 and "
        "substr(to_char(1234.5, 'FML9,999.99'), 2) = '.1,234.5'"},
       {"AMERICAN_AMERICA.AL32UTF8", "to_char(1234.5, 'FML9,999.99') = '$1,234.5'"},
       {nullptr, "to_char(-7, 'FML99') = '-$7'"},

@@ -273,7 +273,7 @@ TEST_F(OciStatements, ArrayInsertUndoesOnlyTheFailingRow) {
             OCI_SUCCESS);
   EXPECT_EQ(api.OCIStmtExecute(c.svc, st, err, 3, 0, nullptr, nullptr, OCI_DEFAULT), OCI_ERROR);
   EXPECT_EQ(Code(), 1);
-  std::string key = "(PUBLIC." + t + "_PKEY)";
+  std::string key = "(SCOTT." + t + "_PKEY)";
   for (char& ch : key) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
   EXPECT_NE(Text().find(key), std::string::npos) << Text();
   ub4 count = 0;
