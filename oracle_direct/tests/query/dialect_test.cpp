@@ -6,6 +6,7 @@
 
 #include "oracle_direct/query.h"
 #include "oracle_direct/tests/session/direct_fixture.h"
+#include "platform/tests/oci_sql/construct_cases.h"
 #include "platform/tests/oci_sql/dialect_cases.h"
 #include "platform/tests/oci_sql/semantics_cases.h"
 #include "platform/tests/oci_sql/value_rule_cases.h"
@@ -22,6 +23,8 @@ class OracleDialect : public LoggedOnTest {
     ASSERT_EQ(qoci_dialect::MakeDialectTables(*Server(), "orcl", qoci_dialect::kValueRuleTablesSql),
               "");
     ASSERT_EQ(qoci_dialect::MakeDialectTables(*Server(), "orcl", qoci_dialect::kSemanticsTablesSql),
+              "");
+    ASSERT_EQ(qoci_dialect::MakeDialectTables(*Server(), "orcl", qoci_dialect::kConstructTablesSql),
               "");
   }
   void RunCases(std::span<const qoci_dialect::DialectCase> cases);
@@ -70,12 +73,17 @@ TEST_F(OracleDialect, ValuesFollowOraclesRules) { RunCases(qoci_dialect::kValueR
 // Joins, case, CHAR, dates as text, NLS arguments, conversions and error numbers as Oracle's.
 TEST_F(OracleDialect, MeaningIsOracles) { RunCases(qoci_dialect::kSemanticsCases); }
 
+// Joins, PIVOT, recursive WITH, multi-table INSERT, MERGE, APPLY, windows, row limits,
+// hierarchies, grouping sets and set operators give Oracle's rows.
+TEST_F(OracleDialect, QueryConstructsAreOracles) { RunCases(qoci_dialect::kConstructCases); }
+
 // Handlers see Oracle's exceptions and codes; a cursor FOR loop declares its own record;
 // explicit cursors open, fetch until %NOTFOUND and close.
 TEST_F(OracleDialect, BlocksSeeOraclesErrors) {
   for (const std::span<const qoci_dialect::BlockCase> cases :
        std::initializer_list<std::span<const qoci_dialect::BlockCase>>{
-           qoci_dialect::kBlockCases, qoci_dialect::kCursorBlockCases})
+           qoci_dialect::kBlockCases, qoci_dialect::kCursorBlockCases,
+           qoci_dialect::kConstructBlockCases})
   for (const qoci_dialect::BlockCase& c : cases) {
     SCOPED_TRACE(c.name);
     TOracleQuery q;
