@@ -780,6 +780,9 @@ class Rewriter {
     if (w == "FETCH" && !plsql_) {
       if (size_t j = FetchPercent(i, end, depth); j != 0) return j;
     }
+    if ((w == "FETCH" || w == "OFFSET") && !plsql_) {
+      if (size_t j = RowCountExpression(i, end, depth); j != 0) return j;
+    }
     if (w == "OVER" && Is(after, SqlToken::Symbol, "(")) {
       if (size_t j = RangeOfNumbers(i, after, end, depth); j != 0) return j;
     }
@@ -1464,6 +1467,30 @@ class Rewriter {
     Emit("WITH RECURSIVE", t_[i].begin);
     for (size_t c : cycles) after_[c] += " USING qoci_cycle_path" + std::to_string(++aliases_);
     return true;
+  }
+
+  // OFFSET n ROWS and FETCH FIRST n ROWS with an expression for n, which the server wants in
+  // parentheses. The last token used, or 0.
+  size_t RowCountExpression(size_t i, size_t end, int depth) {
+    size_t first = Next(i + 1, end);
+    if (WordAt(i) == "FETCH") {
+      if (WordAt(first) != "FIRST" && WordAt(first) != "NEXT") return 0;
+      first = Next(first + 1, end);
+    }
+    size_t rows = first;
+    while (rows < end && WordAt(rows) != "ROWS" && WordAt(rows) != "ROW") {
+      if (Is(rows, SqlToken::Symbol, "(")) rows = Close(rows, end);
+      if (rows >= end || ClauseWord(WordAt(rows)) || WordAt(rows) == "PERCENT" ||
+          WordAt(rows) == "FETCH")
+        return 0;
+      rows = Next(rows + 1, end);
+    }
+    if (rows >= end || rows == first || Next(first + 1, end) == rows) return 0;  // one token
+    Emit(Text(i) + (WordAt(i) == "FETCH" ? " " + Text(Next(i + 1, end)) : "") + " (",
+         t_[i].begin);
+    Range(first, rows, depth + 1);
+    Emit(") ", t_[rows].begin);
+    return Prev(rows);
   }
 
   // FETCH FIRST n PERCENT ROWS: the share of the query's rows, counted by the query itself.
@@ -2956,6 +2983,8 @@ class Rewriter {
       }
       if (of >= stop) return std::string::npos;
       collectionTypes_[WordAt(after)] = ElementType(Next(of + 1, end), last);
+      for (size_t j = of; j < last; ++j)
+        if (WordAt(j) == "ROWTYPE") recordTypes_.insert(WordAt(after));
       return stop;
     }
     const bool declared = before != std::string::npos && t_[before].kind == SqlToken::Word &&
@@ -2979,6 +3008,7 @@ class Rewriter {
         // A variable: an array, empty unless given a value, and an element to fetch into.
         const std::string name = WordAt(before);
         collections_[name] = element;
+        if (recordTypes_.count(w) != 0) records_.insert(name);
         Emit(element + "[]", t_[i].begin);
         const size_t stop = StatementEnd(i, end);
         if (stop < end) after_[stop] += " qoci_e_" + LowerAscii(name) + " " + element + ";";
@@ -3112,6 +3142,21 @@ class Rewriter {
     const std::vector<std::string> targets = Targets(Next(into + 1, end), end, last);
     const size_t from = Next(last + 1, end);
     const auto items = Arguments(select, bulk);
+    if (WordAt(into) == "INTO" && targets.size() == 1 && records_.count(targets[0]) != 0 &&
+        WordAt(from) == "FROM") {
+      // Whole rows into a collection of a table's rows.
+      const std::string x = LowerAscii(targets[0]);
+      Emit("SELECT coalesce(pg_catalog.array_agg(qoci_q::" + collections_[targets[0]] +
+               "), '{}') INTO " + x + " FROM (SELECT ",
+           t_[select].begin);
+      Range(select + 1, bulk, 0);
+      Emit(" ", t_[from].begin);
+      Range(from, stop, 0);
+      Emit(") qoci_q", t_[stop].begin);
+      if (sqlAttributes_)
+        after_[stop] += " qoci_sql_rows := coalesce(pg_catalog.cardinality(" + x + "), 0);";
+      return stop - 1;
+    }
     if (WordAt(into) != "INTO" || targets.empty() || WordAt(from) != "FROM" ||
         items.size() != targets.size() ||
         (items.size() == 1 && Is(Next(items[0].first, items[0].second), SqlToken::Symbol, "*"))) {
@@ -3906,6 +3951,7 @@ class Rewriter {
   // as the server names them; variables of them; REF CURSOR types.
   std::map<std::string, std::string> collectionTypes_, collections_;
   std::set<std::string> refCursorTypes_, refCursors_;
+  std::set<std::string> recordTypes_, records_;  // collections of a table's rows
   bool sqlAttributes_ = false;  // the block reads SQL%ROWCOUNT, %FOUND or %NOTFOUND
   std::string blockDeclarations_;  // declared at the block's start besides loop records
   bool pivotTableAsked_ = false;  // a table's PIVOT: its columns are asked for

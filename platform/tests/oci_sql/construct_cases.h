@@ -379,6 +379,66 @@ inline const DialectCase kConstructCases[] = {
      "where e.sal between g.losal(+) and g.hisal(+) and e.empno in (7499, 7900, 7999) "
      "order by e.ename",
      "ALLEN|3\nJAMES|1\nNOBODY|", nullptr},
+    // MERGE from DUAL: the row updated when it is there, inserted when not.
+    {"MergeFromDualInserts",
+     "merge into dq_pair p using dual on (p.a = 4) when matched then update set p.b = 'again' "
+     "when not matched then insert (a, b) values (4, 'four')",
+     nullptr, nullptr},
+    {"MergeFromDualUpdates",
+     "merge into dq_pair p using (select 4 a, 'again' b from dual) s on (p.a = s.a) "
+     "when matched then update set p.b = s.b when not matched then insert (a, b) "
+     "values (s.a, s.b)",
+     nullptr, nullptr},
+    {"MergedFromDual", "select a, b from dq_pair where a >= 3 order by a", "3|\n4|again",
+     nullptr},
+    // Windows of running totals, frames around the row, LAG and LEAD with defaults.
+    {"RunningTotalAndFrames",
+     "select ename, sum(sal) over (order by empno rows unbounded preceding), "
+     "sum(sal) over (order by hiredate range between unbounded preceding and current row), "
+     "lag(ename, 1, '-') over (order by empno), lead(sal, 2, 0) over (order by empno), "
+     "first_value(ename) over (order by sal desc, empno rows between 1 preceding and "
+     "1 following) from dl_emp where deptno = 20 order by empno",
+     "SMITH|800|800|-|3000|JONES\nJONES|3775|3775|SMITH|3000|FORD\n"
+     "SCOTT|6775|9775|JONES|0|SCOTT\nFORD|9775|6775|SCOTT|0|SCOTT",
+     nullptr},
+    {"RangeOfDaysAroundTheRow",
+     "select ename, count(*) over (order by hiredate range between interval '20' day preceding "
+     "and interval '20' day following) from dl_emp where hiredate between date '1981-11-01' "
+     "and date '1981-12-31' order by hiredate, ename",
+     "KING|3\nFORD|3\nJAMES|3", nullptr},
+    // Row limits with a variable-free expression, and OFFSET past the rows.
+    {"FetchFirstExpression",
+     "select ename from dl_emp order by empno fetch first 1 + 1 rows only", "SMITH\nALLEN",
+     nullptr},
+    {"OffsetOfExpression",
+     "select ename from dl_emp order by empno offset 2 * 4 rows fetch next 1 row only", "FORD",
+     nullptr},
+    {"OffsetPastTheRows", "select ename from dl_emp order by empno offset 20 rows", "", nullptr},
+    // Hierarchies: LEVEL and a path in ORDER BY, the tree of a department.
+    {"HierarchyWithinDepartment",
+     "select lpad(' ', 2 * (level - 1)) || ename from dl_emp where deptno = 20 "
+     "start with ename = 'JONES' connect by prior empno = mgr order siblings by ename",
+     "JONES\n  FORD\n    SMITH\n  SCOTT", nullptr},
+    {"PathOfNumbers",
+     "select sys_connect_by_path(empno, '>') from dl_emp where connect_by_isleaf = 1 "
+     "start with empno = 7698 connect by prior empno = mgr order by 1",
+     ">7698>7499\n>7698>7900", nullptr},
+    // A set operator's ORDER BY names the first query's columns.
+    {"UnionOrderByName",
+     "select ename name, sal from dl_emp where deptno = 10 union all "
+     "select dname, null from dl_dept where deptno = 10 order by name",
+     "ACCOUNTING|\nCLARK|2450\nKING|5000", nullptr},
+    {"UnionOrderByOtherName",
+     "select ename from dl_emp union select dname from dl_dept order by dname", nullptr,
+     "ORA-00904"},
+    // Correlated EXISTS and NOT IN with NULLs.
+    {"NotInWithNull",
+     "select count(*) from dl_dept where deptno not in (select deptno from dl_emp)", "0",
+     nullptr},
+    {"CorrelatedExists",
+     "select dname from dl_dept d where exists (select 1 from dl_emp e "
+     "where e.deptno = d.deptno and e.job = 'CLERK') order by dname",
+     "RESEARCH\nSALES", nullptr},
     // DUAL.
     {"Dual", "select dummy, count(*) from dual group by dummy", "X|1", nullptr},
     {"DualInJoin", "select e.ename from dl_emp e, dual where e.empno = 7839", "KING", nullptr},
@@ -451,6 +511,27 @@ inline const BlockCase kConstructBlockCases[] = {
      "if sql%found then :r := :r || 'F'; end if; delete from dl_emp where empno = 1; "
      "if sql%notfound then :r := :r || 'N'; end if; end;",
      "2FN"},
+    {"BulkCollectRecords",
+     "declare type t is table of dl_emp%rowtype; emps t; begin "
+     "select * bulk collect into emps from dl_emp where deptno = 10 order by ename; "
+     ":r := emps.count || ' ' || emps(1).ename || ' ' || emps(2).sal; end;",
+     "2 CLARK 5000"},
+    {"BulkCollectSeveralColumns",
+     "declare type n is table of dl_emp.empno%type; type s is table of dl_emp.ename%type; "
+     "ids n; names s; begin select empno, ename bulk collect into ids, names from dl_emp "
+     "where deptno = 30 order by empno; :r := ids(1) + 1 || ' ' || names(ids.count); end;",
+     "7500 JAMES"},
+    {"CursorForUpdateWhereCurrentOf",
+     "declare cursor c is select empno, sal from dl_emp where deptno = 10 for update; "
+     "n number := 0; begin for e in c loop update dl_emp set sal = e.sal where current of c; "
+     "n := n + 1; end loop; :r := n; end;",
+     "2"},
+    {"NestedCursorLoops",
+     "begin :r := ''; for d in (select deptno, dname from dl_dept where deptno <= 20 "
+     "order by deptno) loop :r := :r || d.dname || ':'; for e in (select ename from dl_emp "
+     "where deptno = d.deptno order by ename) loop :r := :r || e.ename || ','; "
+     "exit when e.ename = 'FORD'; end loop; :r := :r || ';'; end loop; end;",
+     "ACCOUNTING:CLARK,KING,;RESEARCH:FORD,;"},
     {"VarrayMethods",
      "declare type v is varray(5) of varchar2(10); a v := v('x'); begin a.extend; a(2) := 'y'; "
      "a.extend(2); :r := a.count || a(a.first) || a(a.next(1)) || a.last; "
