@@ -290,6 +290,13 @@ inline const DialectCase kConstructCases[] = {
      "select ename from dl_emp start with empno = 7566 "
      "connect by mgr = prior empno and prior hiredate < hiredate order siblings by ename",
      "JONES\nFORD\nSCOTT", nullptr},
+    {"ConnectByOverTablesJoinedInWhere",
+     "select level, e.ename, d.dname from dl_emp e, dl_dept d, dv_salgrade g "
+     "where e.deptno = d.deptno and e.sal between g.losal and g.hisal and g.grade >= 4 "
+     "start with e.empno = 7839 connect by prior e.empno = e.mgr order siblings by e.ename",
+     "1|KING|ACCOUNTING\n2|BLAKE|SALES\n2|CLARK|ACCOUNTING\n2|JONES|RESEARCH\n"
+     "3|FORD|RESEARCH\n3|SCOTT|RESEARCH",
+     nullptr},
     {"NocyclePath",
      "select sys_connect_by_path(name, '/'), connect_by_iscycle from dl_loop start with id = 2 "
      "connect by nocycle prior id = parent",

@@ -178,8 +178,8 @@ inline const DialectCase kDialectCases[] = {
      "ORA-03001: unimplemented feature: CONNECT BY without PRIOR or LEVEL"},
     {"ConnectByJoin",
      "select e.ename from dl_emp e, dl_dept d where e.deptno = d.deptno "
-     "start with e.mgr is null connect by prior e.empno = e.mgr",
-     nullptr, "ORA-03001: unimplemented feature: CONNECT BY over tables joined in WHERE"},
+     "start with e.mgr is null connect by prior e.empno = e.mgr order by e.ename",
+     "ALLEN\nBLAKE\nCLARK\nFORD\nJAMES\nJONES\nKING\nSCOTT\nSMITH", nullptr},
     // The data dictionary: the user's own tables, columns, views, sequences and objects.
     {"UserTables",
      "select table_name from user_tables where table_name like 'DL\\_%' escape '\\' order by 1",
