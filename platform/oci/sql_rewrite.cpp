@@ -2555,11 +2555,6 @@ class Rewriter {
       return close;
     }
     const size_t orderClose = Close(paren, end);
-    if (WordAt(Next(orderClose + 1, end)) == "OVER") {
-      failed_ = {kOraUnimplementedCode, "unimplemented feature: LISTAGG … OVER (…)",
-                 t_[name].begin};
-      return close;
-    }
     if (args.size() > 2) {
       failed_ = {939, "too many arguments for function", t_[open].begin};
       return close;
@@ -2579,6 +2574,30 @@ class Rewriter {
     const size_t distinct = Next(args2[0].first, args2[0].second);
     const bool unique = WordAt(distinct) == "DISTINCT";
     if (unique) args2[0].first = distinct + 1;
+    const size_t over = Next(orderClose + 1, end), overOpen = Next(over + 1, end);
+    if (WordAt(over) == "OVER") {
+      const size_t overClose = Is(overOpen, SqlToken::Symbol, "(") ? Close(overOpen, end) : end;
+      if (overClose >= end || unique) {
+        failed_ = {kOraUnimplementedCode, "unimplemented feature: LISTAGG … OVER (…)",
+                   t_[name].begin};
+        return close;
+      }
+      // Each row gets its partition's values in the group's order.
+      Emit("pg_catalog.array_to_string(pg_catalog.array_agg(qoci.to_char", t_[name].begin);
+      Argument(args2[0], close, depth);
+      Emit(") OVER (", t_[over].begin);
+      Range(overOpen + 1, overClose, depth + 1);
+      Emit(" ", t_[order].begin);
+      Range(order, orderClose, depth + 1);
+      Emit(" ROWS BETWEEN UNBOUNDED PRECEDING AND UNBOUNDED FOLLOWING), coalesce(",
+           t_[overClose].begin);
+      if (args2.size() == 2)
+        Argument(args2[1], close, depth);
+      else
+        Emit("NULL::text", t_[open].begin);
+      Emit(", ''))", t_[overClose].begin);
+      return overClose;
+    }
     Emit(unique ? "qoci.distinct_join(pg_catalog.array_agg(qoci.to_char" : "string_agg(qoci.to_char",
          t_[name].begin);
     Argument(args2[0], close, depth);
@@ -2845,6 +2864,21 @@ class Rewriter {
       const std::string q = WordAt(Next(open + 1, end));
       if (Is(open, SqlToken::Symbol, "(") && (q == "SELECT" || q == "WITH"))
         loopRecords_.push_back(Text(after));
+      // FOR r IN c: the cursor's %ROWCOUNT counts the loop's rows.
+      if (cursors_.count(WordAt(open)) != 0 && refCursors_.count(WordAt(open)) == 0) {
+        size_t loop = open;
+        for (int level = 0; loop < end; loop = Next(loop + 1, end)) {
+          if (Is(loop, SqlToken::Symbol, "(")) ++level;
+          if (Is(loop, SqlToken::Symbol, ")")) --level;
+          if (level == 0 && WordAt(loop) == "LOOP") break;
+        }
+        const std::string n = LowerAscii(WordAt(open));
+        if (loop < end) {
+          Emit("qoci_count_" + n + " := 0; ", t_[i].begin);
+          after_[loop] += " qoci_count_" + n + " := qoci_count_" + n + " + 1; qoci_found_" + n +
+                          " := true;";
+        }
+      }
     }
     if (size_t j = Collection(i, end); j != std::string::npos) return j;
     if (size_t j = ExplicitCursor(i, end); j != std::string::npos) return j;

@@ -151,6 +151,12 @@ inline const DialectCase kConstructCases[] = {
      nullptr, nullptr},
     {"MergedOneBranch", "select empno, to_char(bonus) from dq_bonus order by empno",
      "7369|80\n7782|2\n7839|200", nullptr},
+    {"MergeDeleteWhereSource",
+     "merge into dq_bonus b using (select empno, sal from dl_emp) e on (b.empno = e.empno) "
+     "when matched then update set b.bonus = b.bonus + 1 delete where e.sal < 1000",
+     nullptr, nullptr},
+    {"MergedDeleteWhereSource", "select empno, to_char(bonus) from dq_bonus order by empno",
+     "7782|3\n7839|201", nullptr},
     // CROSS and OUTER APPLY of correlated subqueries and of a collection.
     {"CrossApplyFilters",
      "select d.dname, e.ename from dl_dept d cross apply (select ename from dl_emp e "
@@ -236,6 +242,16 @@ inline const DialectCase kConstructCases[] = {
      "listagg(ename, ';' on overflow error) within group (order by ename desc) "
      "from dl_emp where deptno = 20",
      "FORD, JONES, SCOTT, SMITH|ANALYST,CLERK,MANAGER|SMITH;SCOTT;JONES;FORD", nullptr},
+    {"ListAggOverPartition",
+     "select ename, listagg(ename, ',') within group (order by sal desc) over "
+     "(partition by deptno) from dl_emp where deptno in (10, 30) order by ename",
+     "ALLEN|BLAKE,ALLEN,JAMES\nBLAKE|BLAKE,ALLEN,JAMES\nCLARK|KING,CLARK\n"
+     "JAMES|BLAKE,ALLEN,JAMES\nKING|KING,CLARK",
+     nullptr},
+    {"MedianOverPartition",
+     "select ename, to_char(median(sal) over (partition by deptno)) from dl_emp "
+     "where deptno = 20 and empno <> 7788 order by ename",
+     "FORD|2975\nJONES|2975\nSMITH|2975", nullptr},
     {"Percentiles",
      "select deptno, to_char(percentile_cont(0.5) within group (order by sal)), "
      "to_char(percentile_disc(0.5) within group (order by sal)), "
@@ -374,6 +390,10 @@ inline const DialectCase kConstructCases[] = {
     {"RownumInSelect",
      "select rownum, ename from (select ename from dl_emp where deptno = 30 order by ename)",
      "1|ALLEN\n2|BLAKE\n3|JAMES", nullptr},
+    {"RownumFirstOfOrderedView",
+     "select ename from (select ename from dl_emp order by sal desc nulls last) "
+     "where rownum = 1",
+     "KING", nullptr},
     {"RownumBelowOne", "select ename from dl_emp where rownum < 1", "", nullptr},
     {"RownumOne", "select count(*) from dl_emp where rownum = 1", "1", nullptr},
     // (+) outer joins.
@@ -539,6 +559,12 @@ inline const BlockCase kConstructBlockCases[] = {
      "where deptno = d.deptno order by ename) loop :r := :r || e.ename || ','; "
      "exit when e.ename = 'FORD'; end loop; :r := :r || ';'; end loop; end;",
      "ACCOUNTING:CLARK,KING,;RESEARCH:FORD,;"},
+    {"RowcountInCursorForLoop",
+     "declare cursor c (d number) is select ename from dl_emp where deptno = d "
+     "order by ename; n number := 0; v varchar2(10); begin for e in c(30) loop "
+     "n := c%rowcount; end loop; open c(30); fetch c into v; :r := n || v || c%rowcount; "
+     "close c; end;",
+     "3ALLEN1"},
     {"VarrayMethods",
      "declare type v is varray(5) of varchar2(10); a v := v('x'); begin a.extend; a(2) := 'y'; "
      "a.extend(2); :r := a.count || a(a.first) || a(a.next(1)) || a.last; "

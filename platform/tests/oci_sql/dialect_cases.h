@@ -79,8 +79,8 @@ inline const DialectCase kDialectCases[] = {
      "78397782", nullptr},
     {"ListAggOver",
      "select listagg(ename, ',') within group (order by ename) over (partition by deptno) "
-     "from dl_emp",
-     nullptr, "LISTAGG"},
+     "from dl_emp where deptno = 10 order by ename",
+     "CLARK,KING\nCLARK,KING", nullptr},
     {"ToClob", "select to_clob(ename) from dl_emp where to_clob(ename) like 'KI%'", "KING",
      nullptr},
     // (+): the optional table's rows or NULLs, as ANSI LEFT JOINs.
