@@ -2790,7 +2790,15 @@ class Rewriter {
     auto it = std::find(out_.names.begin(), out_.names.end(), name);
     if (it == out_.names.end()) it = out_.names.insert(out_.names.end(), name);
     const std::string param = "qoci_b" + std::to_string(it - out_.names.begin() + 1);
-    if (Is(after, SqlToken::Symbol, ":=")) outNames_.insert(name);
+    if (Is(after, SqlToken::Symbol, ":=")) {
+      outNames_.insert(name);
+      const size_t value = Next(after + 1, end);
+      if (refCursors_.count(WordAt(value)) != 0 && failed_.text.empty())
+        failed_ = {kOraUnimplementedCode,
+                   "unimplemented feature: a cursor variable given to a bind (OPEN the bind "
+                   "FOR the query)",
+                   t_[i].begin};
+    }
     if (Is(after, SqlToken::Symbol, "(")) {
       // An element of a PL/SQL table: PostgreSQL indexes arrays with brackets.
       const size_t close = Close(after, end);

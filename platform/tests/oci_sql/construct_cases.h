@@ -466,6 +466,10 @@ inline const DialectCase kConstructCases[] = {
      "select dname from dl_dept d where exists (select 1 from dl_emp e "
      "where e.deptno = d.deptno and e.job = 'CLERK') order by dname",
      "RESEARCH\nSALES", nullptr},
+    // A cursor variable of a block goes to a bind only by opening the bind itself.
+    {"CursorVariableToBind",
+     "declare c sys_refcursor; begin open c for select 1 from dual; :c := c; end;", nullptr,
+     "ORA-03001: unimplemented feature: a cursor variable given to a bind"},
     // DUAL.
     {"Dual", "select dummy, count(*) from dual group by dummy", "X|1", nullptr},
     {"DualInJoin", "select e.ename from dl_emp e, dual where e.empno = 7839", "KING", nullptr},
