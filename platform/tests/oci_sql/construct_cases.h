@@ -466,6 +466,43 @@ inline const DialectCase kConstructCases[] = {
      "select dname from dl_dept d where exists (select 1 from dl_emp e "
      "where e.deptno = d.deptno and e.job = 'CLERK') order by dname",
      "RESEARCH\nSALES", nullptr},
+    // More of each kind as the reference writes them.
+    {"GrandTotalOfGroupingSets",
+     "select deptno, job, sum(sal) from dl_emp group by grouping sets ((deptno, job), ()) "
+     "having grouping_id(deptno, job) = 3",
+     "||22625", nullptr},
+    {"RollupWithRussianTotal",
+     "select decode(grouping(job), 1, 'Всего', job), count(*) from dl_emp where deptno = 10 "
+     "group by rollup(job) order by grouping(job), job",
+     "MANAGER|1\nPRESIDENT|1\nВсего|2", nullptr},
+    {"GreaterThanAnyOfList",
+     "select ename from dl_emp where sal > any (2000, 3000) and deptno = 10 order by ename",
+     "CLARK\nKING", nullptr},
+    {"NaturalJoinOfSubquery",
+     "select ename, dname from dl_emp natural join (select deptno, dname from dl_dept) "
+     "where ename = 'KING'",
+     "KING|ACCOUNTING", nullptr},
+    {"WithColumnList", "with t (a, b) as (select 1, 2 from dual) select a + b from t", "3",
+     nullptr},
+    {"TwoRecursiveQueries",
+     "with a (n) as (select 1 from dual union all select n + 1 from a where n < 2), "
+     "b (m) as (select 10 from dual union all select m + 10 from b where m < 20) "
+     "select n, m from a, b order by n, m",
+     "1|10\n1|20\n2|10\n2|20", nullptr},
+    {"StartWithInSubquery",
+     "select root, count(*) from (select connect_by_root ename root from dl_emp "
+     "start with empno in (select empno from dl_emp where job = 'MANAGER') "
+     "connect by prior empno = mgr) group by root order by 1",
+     "BLAKE|3\nCLARK|1\nJONES|4", nullptr},
+    {"RootInWhere",
+     "select ename from dl_emp where connect_by_root ename = 'BLAKE' and level > 1 "
+     "start with mgr = 7839 connect by prior empno = mgr order by ename",
+     "ALLEN\nJAMES", nullptr},
+    {"RankPerDepartment",
+     "select deptno, ename from (select deptno, ename, rank() over (partition by deptno "
+     "order by sal desc) rk from dl_emp where deptno is not null) where rk = 1 "
+     "order by deptno, ename",
+     "10|KING\n20|FORD\n20|SCOTT\n30|BLAKE", nullptr},
     // A cursor variable of a block goes to a bind only by opening the bind itself.
     {"CursorVariableToBind",
      "declare c sys_refcursor; begin open c for select 1 from dual; :c := c; end;", nullptr,
