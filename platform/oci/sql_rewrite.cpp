@@ -3117,6 +3117,9 @@ class Rewriter {
     const size_t member = Next(after + 1, end);
     const std::string m = WordAt(member);
     const std::string count = "coalesce(pg_catalog.cardinality(" + x + "), 0)";
+    // An array assigned at an index first starts there, as a PL/SQL table indexed from it.
+    const std::string lower = "pg_catalog.array_lower(" + x + ", 1)";
+    const std::string upper = "pg_catalog.array_upper(" + x + ", 1)";
     const size_t open = Next(member + 1, end);
     const size_t close = Is(open, SqlToken::Symbol, "(") ? Close(open, end) : end;
     auto argument = [&] {
@@ -3125,21 +3128,21 @@ class Rewriter {
       Emit(")", t_[close].begin);
     };
     if (m == "COUNT") return Emit(count, t_[i].begin), member;
-    if (m == "FIRST") return Emit("(CASE WHEN " + count + " > 0 THEN 1 END)", t_[i].begin), member;
-    if (m == "LAST") return Emit("NULLIF(" + count + ", 0)", t_[i].begin), member;
+    if (m == "FIRST") return Emit(lower, t_[i].begin), member;
+    if (m == "LAST") return Emit(upper, t_[i].begin), member;
     if (m == "DELETE" && close == end) return Emit(x + " := '{}'", t_[i].begin), member;
     if (close >= end) {
       if (m == "EXTEND") return Emit(x + " := " + x + " || NULL::" + element, t_[i].begin), member;
       return std::string::npos;
     }
     if (m == "EXISTS") {
-      Emit("(", t_[i].begin);
+      Emit("coalesce(", t_[i].begin);
       argument();
-      Emit(" BETWEEN 1 AND " + count + ")", t_[close].begin);
+      Emit(" BETWEEN " + lower + " AND " + upper + ", false)", t_[close].begin);
     } else if (m == "NEXT" || m == "PRIOR") {
       Emit("(CASE WHEN ", t_[i].begin);
       argument();
-      Emit(m == "NEXT" ? " < " + count + " THEN " : " > 1 THEN ", t_[close].begin);
+      Emit(m == "NEXT" ? " < " + upper + " THEN " : " > " + lower + " THEN ", t_[close].begin);
       argument();
       Emit(m == "NEXT" ? " + 1 END)" : " - 1 END)", t_[close].begin);
     } else if (m == "EXTEND") {

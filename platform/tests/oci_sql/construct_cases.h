@@ -606,6 +606,17 @@ inline const BlockCase kConstructBlockCases[] = {
      "n := c%rowcount; end loop; open c(30); fetch c into v; :r := n || v || c%rowcount; "
      "close c; end;",
      "3ALLEN1"},
+    {"ForallInsertOfCollectedRows",
+     "declare type t is table of dl_emp.empno%type; ids t; begin "
+     "select empno bulk collect into ids from dl_emp where deptno = 10; "
+     "forall i in ids.first .. ids.last insert into dv_bonus (empno, bonus) values (ids(i), 1); "
+     ":r := sql%rowcount; end;",
+     "2"},
+    {"TableIndexedByInteger",
+     "declare type t is table of varchar2(10) index by pls_integer; a t; begin "
+     "a(5) := 'x'; a(6) := 'y'; :r := a.first || a.last || a.count || a(a.next(5)); "
+     "if not a.exists(4) then :r := :r || 'N'; end if; end;",
+     "562yN"},
     {"VarrayMethods",
      "declare type v is varray(5) of varchar2(10); a v := v('x'); begin a.extend; a(2) := 'y'; "
      "a.extend(2); :r := a.count || a(a.first) || a(a.next(1)) || a.last; "
