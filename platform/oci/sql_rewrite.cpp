@@ -2881,6 +2881,8 @@ class Rewriter {
           if (level == 0 && WordAt(loop) == "LOOP") break;
         }
         const std::string n = LowerAscii(WordAt(open));
+        if (cursorDefaults_.count(WordAt(open)) != 0 && Next(open + 1, end) == loop)
+          after_[open] += cursorDefaults_[WordAt(open)];
         if (loop < end) {
           Emit("qoci_count_" + n + " := 0; ", t_[i].begin);
           after_[loop] += " qoci_count_" + n + " := qoci_count_" + n + " + 1; qoci_found_" + n +
@@ -2960,6 +2962,16 @@ class Rewriter {
            p == "LOOP" || p == "DECLARE" || p == "IS" || p == "AS";
   }
 
+  // The rewrite of tokens [from, to), as text to place elsewhere.
+  std::string Captured(size_t from, size_t to) {
+    const size_t mark = out_.sql.size(), origins = out_.origin.size();
+    Range(from, to, 1);
+    std::string text = out_.sql.substr(mark);
+    out_.sql.resize(mark);
+    out_.origin.resize(origins);
+    return text;
+  }
+
   // The server's name of a collection's element type, from tokens [from, to).
   std::string ElementType(size_t from, size_t to) {
     const size_t dot = Next(from + 1, to), column = Next(dot + 1, to);
@@ -2979,11 +2991,7 @@ class Rewriter {
       if (at == names->second.end()) return "text";
       return types->second[at - names->second.begin()];
     }
-    const size_t mark = out_.sql.size(), origins = out_.origin.size();
-    Range(from, to, 1);
-    std::string text = out_.sql.substr(mark);
-    out_.sql.resize(mark);
-    out_.origin.resize(origins);
+    std::string text = Captured(from, to);
     const size_t rowtype = text.find("%");
     if (rowtype != std::string::npos && UpperAscii(text.substr(rowtype)) == "%ROWTYPE")
       text.resize(rowtype);
@@ -3333,8 +3341,21 @@ class Rewriter {
       if (!locks) scrollCursors_.insert(name);
       Emit(Text(after) + (locks ? " CURSOR" : " SCROLL CURSOR"), t_[i].begin);
       if (params < end) {
-        Emit(" ", t_[params].begin);
-        Range(params, Close(params, end) + 1, 1);
+        // The server's cursors take no default values: an OPEN without arguments gives them.
+        const size_t paramsClose = Close(params, end);
+        std::string defaults;
+        Emit(" (", t_[params].begin);
+        for (const auto& p : Arguments(params, paramsClose)) {
+          size_t cut = p.first;
+          while (cut < p.second && !Is(cut, SqlToken::Symbol, ":=") && WordAt(cut) != "DEFAULT")
+            ++cut;
+          if (p.first != params + 1) Emit(",", t_[p.first].begin);
+          Range(p.first, cut, 1);
+          defaults += (defaults.empty() ? "" : ", ") +
+                      (cut < p.second ? Captured(cut + 1, p.second) : std::string("NULL"));
+        }
+        Emit(")", t_[paramsClose].begin);
+        cursorDefaults_[name] = "(" + defaults + ")";
       }
       Emit(" FOR", t_[is].begin);
       const size_t stop = StatementEnd(is, end);
@@ -3373,6 +3394,8 @@ class Rewriter {
       if (stop >= end) return std::string::npos;
       if (w == "OPEN") {
         after_[stop] += " " + count + " := 0; " + found + " := NULL; qoci_open_" + n + " := true;";
+        if (cursorDefaults_.count(WordAt(after)) != 0 && !Is(into, SqlToken::Symbol, "("))
+          after_[after] += cursorDefaults_[WordAt(after)];
         // A cursor variable opened for a query reads back as the declared cursors do; one
         // opened for a text runs the text.
         if (WordAt(into) == "FOR" && refCursors_.count(WordAt(after)) != 0) {
@@ -3997,6 +4020,7 @@ class Rewriter {
   std::map<std::string, std::string> collectionTypes_, collections_;
   std::set<std::string> refCursorTypes_, refCursors_;
   std::set<std::string> recordTypes_, records_;  // collections of a table's rows
+  std::map<std::string, std::string> cursorDefaults_;  // a cursor's arguments when given none
   bool sqlAttributes_ = false;  // the block reads SQL%ROWCOUNT, %FOUND or %NOTFOUND
   std::string blockDeclarations_;  // declared at the block's start besides loop records
   bool pivotTableAsked_ = false;  // a table's PIVOT: its columns are asked for

@@ -606,6 +606,12 @@ inline const BlockCase kConstructBlockCases[] = {
      "n := c%rowcount; end loop; open c(30); fetch c into v; :r := n || v || c%rowcount; "
      "close c; end;",
      "3ALLEN1"},
+    {"CursorParameterDefaults",
+     "declare cursor c (d number := 30, j varchar2 default 'CLERK') is select count(*) cnt "
+     "from dl_emp where deptno = d and job = j; n number; m number; begin open c; "
+     "fetch c into n; close c; for r in c loop m := r.cnt; end loop; "
+     "open c(20, 'ANALYST'); fetch c into m; close c; :r := n || m; end;",
+     "12"},
     {"ForallInsertOfCollectedRows",
      "declare type t is table of dl_emp.empno%type; ids t; begin "
      "select empno bulk collect into ids from dl_emp where deptno = 10; "
