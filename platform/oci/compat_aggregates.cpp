@@ -67,6 +67,31 @@ CREATE OR REPLACE AGGREGATE qoci.first_value_present(anycompatible) (SFUNC = qoc
   STYPE = anycompatible);
 CREATE OR REPLACE AGGREGATE qoci.last_value_present(anycompatible) (SFUNC = qoci.keep_last,
   STYPE = anycompatible);
+-- LISTAGG (DISTINCT …): each value once, where it first comes, joined by the delimiter.
+CREATE OR REPLACE FUNCTION qoci.distinct_join(v text[], delimiter text) RETURNS text
+  LANGUAGE sql IMMUTABLE AS $$
+  SELECT pg_catalog.string_agg(u.e, delimiter ORDER BY u.n)
+    FROM (SELECT e, pg_catalog.min(n) AS n FROM pg_catalog.unnest(v) WITH ORDINALITY AS a(e, n)
+           WHERE e IS NOT NULL GROUP BY e) u $$;
+-- PERCENTILE_CONT and PERCENTILE_DISC over a window: of the partition's values, in ascending
+-- or descending order.
+CREATE OR REPLACE FUNCTION qoci.percentile_cont_of(p numeric, v numeric[], descending boolean)
+  RETURNS numeric LANGUAGE sql IMMUTABLE AS $$
+  WITH s AS (SELECT e, pg_catalog.row_number() OVER (ORDER BY CASE WHEN descending THEN -e ELSE e END) AS k
+               FROM pg_catalog.unnest(v) AS a(e) WHERE e IS NOT NULL),
+       r AS (SELECT 1 + p * (pg_catalog.count(*) - 1) AS rn FROM s)
+  SELECT CASE WHEN pg_catalog.floor(r.rn) = pg_catalog.ceil(r.rn)
+              THEN (SELECT e FROM s WHERE k = r.rn)
+              ELSE (pg_catalog.ceil(r.rn) - r.rn) * (SELECT e FROM s WHERE k = pg_catalog.floor(r.rn))
+                 + (r.rn - pg_catalog.floor(r.rn)) * (SELECT e FROM s WHERE k = pg_catalog.ceil(r.rn))
+         END FROM r $$;
+CREATE OR REPLACE FUNCTION qoci.percentile_disc_of(p numeric, v anycompatiblearray,
+  descending boolean) RETURNS anycompatible LANGUAGE sql IMMUTABLE AS $$
+  SELECT e FROM (SELECT e, pg_catalog.cume_dist() OVER (ORDER BY e) AS up,
+                        pg_catalog.cume_dist() OVER (ORDER BY e DESC) AS down
+                   FROM pg_catalog.unnest(v) AS a(e) WHERE e IS NOT NULL) s
+   WHERE CASE WHEN descending THEN down ELSE up END >= p
+   ORDER BY CASE WHEN descending THEN down ELSE up END LIMIT 1 $$;
 -- BITAND of two integers.
 CREATE OR REPLACE FUNCTION qoci.bitand(a numeric, b numeric) RETURNS numeric LANGUAGE sql
   IMMUTABLE AS $$ SELECT (pg_catalog.trunc(a)::bigint & pg_catalog.trunc(b)::bigint)::numeric $$;

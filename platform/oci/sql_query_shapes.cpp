@@ -460,6 +460,7 @@ std::string Shaper::Hierarchy(size_t b, size_t e) {
   std::vector<std::string> aliases;  // as the query names them
   size_t last = from + 1;
   bool joined = false;
+  std::vector<size_t> commas;  // tables joined in WHERE: the commas between them
   for (size_t name = from + 1; name < fromEnd;) {
     if (!Name(name)) return Fail(kUnimplemented, kRefused + "over anything but tables", name), "";
     last = name;
@@ -474,8 +475,10 @@ std::string Shaper::Hierarchy(size_t b, size_t e) {
     for (; next < fromEnd; ++next) {
       if (Sym(next, "(")) ++level;
       if (Sym(next, ")")) --level;
-      if (level == 0 && Sym(next, ","))
-        return Fail(kUnimplemented, kRefused + "over tables joined in WHERE", next), "";
+      if (level == 0 && Sym(next, ",")) {
+        commas.push_back(next);
+        break;
+      }
       if (level == 0 && Up(next) == "JOIN") break;
     }
     if (next >= fromEnd) break;
@@ -483,6 +486,35 @@ std::string Shaper::Hierarchy(size_t b, size_t e) {
     name = next + 1;
   }
   if (aliases.empty()) return Fail(kUnimplemented, kRefused + "over anything but tables", from), "";
+  if (!commas.empty() && std::any_of(aliases.begin(), aliases.end(), [&](const std::string& x) {
+        return std::count(aliases.begin(), aliases.end(), x) > 1;
+      }))
+    return Fail(kUnimplemented, kRefused + "over tables of one name joined in WHERE", from), "";
+  // Tables joined in WHERE are joined first, as Oracle does: by the conditions of WHERE that
+  // name columns of two of them (the rest filter the tree, where these hold anyway).
+  std::string joinConditions;
+  if (!commas.empty() && at.count("WHERE") != 0) {
+    const size_t where = at.at("WHERE");
+    for (const auto& c : Split(where + 1, ClauseEnd(at, where), "AND")) {
+      std::set<std::string> named;
+      for (size_t j = c.first; j + 2 < c.second; ++j)
+        if (Name(j) && Sym(j + 1, ".") && Name(j + 2) &&
+            std::find(aliases.begin(), aliases.end(), Key(j)) != aliases.end())
+          named.insert(Key(j));
+      if (named.size() > 1)
+        joinConditions += (joinConditions.empty() ? "" : " AND ") + Span(c.first, c.second);
+    }
+  }
+  std::string joinedSource;
+  for (size_t k = 0, piece = from + 1; k <= commas.size(); ++k) {
+    const size_t stop = k < commas.size() ? commas[k] : fromEnd;
+    joinedSource += Span(piece, stop);
+    if (k + 1 < commas.size()) joinedSource += " CROSS JOIN ";
+    if (k + 1 == commas.size()) joinedSource += " JOIN ";
+    piece = stop + 1;
+  }
+  if (!commas.empty())
+    joinedSource += " ON " + (joinConditions.empty() ? std::string("TRUE") : "(" + joinConditions + ")");
   const std::string a = SqlIdentifier(aliases.front());
   // The tree's column of a table's row; -1 for a name no table of the FROM has.
   const auto rowOf = [&](const std::string& alias) {
@@ -491,7 +523,8 @@ std::string Shaper::Hierarchy(size_t b, size_t e) {
     return std::string();
   };
   const std::string table = joined ? std::string() : Span(from + 1, last + 1);
-  const std::string source = joined ? Span(from + 1, fromEnd) : table + " " + a;
+  const std::string source =
+      !commas.empty() ? joinedSource : joined ? Span(from + 1, fromEnd) : table + " " + a;
   std::string rows, rowColumns, expand;
   for (size_t k = 0; k < aliases.size(); ++k) {
     const std::string id = SqlIdentifier(aliases[k]), column = rowOf(aliases[k]);

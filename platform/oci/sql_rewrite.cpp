@@ -531,6 +531,16 @@ class Rewriter {
 
   // q'[…]' (any delimiter, brackets closing as pairs) as a literal of the usual form; other
   // literals as they are.
+  // The text a literal stands for.
+  static std::string Unquoted(const std::string& literal) {
+    const std::string s = StandardLiteral(literal);
+    std::string text;
+    for (size_t k = 1; k + 1 < s.size(); ++k) {
+      text += s[k];
+      if (s[k] == '\'' && s[k + 1] == '\'') ++k;
+    }
+    return text;
+  }
   static std::string StandardLiteral(const std::string& s) {
     if (s.size() < 5 || (s[0] != 'q' && s[0] != 'Q')) return s;
     return SqlLiteral(s.substr(3, s.size() - 5));
@@ -898,11 +908,42 @@ class Rewriter {
     if (w == "FETCH" && !plsql_) {
       if (size_t j = FetchPercent(i, end, depth); j != 0) return j;
     }
+    if ((w == "FETCH" || w == "OFFSET") && !plsql_) {
+      if (size_t j = RowCountExpression(i, end, depth); j != 0) return j;
+    }
     if (w == "OVER" && Is(after, SqlToken::Symbol, "(")) {
       if (size_t j = RangeOfNumbers(i, after, end, depth); j != 0) return j;
     }
+    if (w == "USING" && call && !plsql_ && !merge_) {
+      // JOIN table [alias] USING (columns)
+      bool join = false;
+      for (size_t p = before, k = 0; p != std::string::npos && k < 4 && !join; p = Prev(p), ++k)
+        join = WordAt(p) == "JOIN";
+      std::vector<std::string> columns;
+      for (const auto& a : Arguments(after, Close(after, end))) {
+        const size_t c = Next(a.first, a.second);
+        if (c < a.second && t_[c].kind == SqlToken::Word) columns.push_back(LowerAscii(Text(c)));
+      }
+      if (join && before != std::string::npos)
+        QualifiedJoinColumn(before, columns, 25154,
+                            "column part of USING clause cannot have qualifier");
+    }
     if (w == "NATURAL") {
       if (size_t j = NaturalJoin(i, end); j != 0) return j;
+    }
+    if (w == "PIVOT" && WordAt(after) == "XML") {
+      failed_ = {kOraUnimplementedCode, "unimplemented feature: PIVOT XML", tk.begin};
+      return end - 1;
+    }
+    if (call && (w == "PERCENTILE_CONT" || w == "PERCENTILE_DISC")) {
+      if (size_t j = PercentileOver(i, after, end, depth); j != 0) return j;
+    }
+    if (call && w == "TABLE" && before != std::string::npos &&
+        (WordAt(before) == "FROM" || WordAt(before) == "JOIN" || WordAt(before) == "APPLY" ||
+         Is(before, SqlToken::Symbol, ",")))
+      return CollectionTable(after, end, depth);
+    if (w == "SYS" && beforeDot && !afterDot) {
+      if (size_t j = OdciList(i, end, depth); j != 0) return j;
     }
     if (size_t j = PivotOfTable(i, end, depth); j != 0) return j;
     if (w == "PIVOT" || w == "UNPIVOT") {
@@ -1296,9 +1337,25 @@ class Rewriter {
           WordAt(Next(j + 1, close)) == "NULLS")
         inside = j;
     }
-    const size_t outside = Next(close + 1, end);
+    size_t outside = Next(close + 1, end);
+    // NTH_VALUE … FROM FIRST counts from the frame's start, as the server does.
+    const size_t from = WordAt(outside) == "FROM" ? outside : end;
+    if (from < end) {
+      if (WordAt(Next(from + 1, end)) == "LAST") {
+        failed_ = {kOraUnimplementedCode, "unimplemented feature: NTH_VALUE … FROM LAST",
+                   t_[from].begin};
+        return close;
+      }
+      outside = Next(Next(from + 1, end) + 1, end);
+    }
     const bool after = (WordAt(outside) == "IGNORE" || WordAt(outside) == "RESPECT") &&
                        WordAt(Next(outside + 1, end)) == "NULLS";
+    if (inside == std::string::npos && !after && from < end) {
+      Emit(Text(name) + "(", t_[name].begin);
+      Range(open + 1, close, depth + 1);
+      Emit(")", t_[close].begin);
+      return Next(from + 1, end);
+    }
     if (inside == std::string::npos && !after) return 0;
     const size_t word = after ? outside : inside;
     const size_t last = after ? Next(outside + 1, end) : close;
@@ -1325,6 +1382,25 @@ class Rewriter {
     }
     const size_t over = Next(last + 1, end);
     const size_t overOpen = Next(over + 1, end);
+    // The n-th of the values present in a window, up to the window's own clauses.
+    const auto nthPresent = [&](const char* call) {
+      Emit(call, t_[name].begin);
+      Range(args[1].first, args[1].second, depth + 1);
+      Emit("), pg_catalog.array_agg(", t_[name].begin);
+      Range(args[0].first, args[0].second, depth + 1);
+      Emit(") FILTER (WHERE (", t_[name].begin);
+      Range(args[0].first, args[0].second, depth + 1);
+      Emit(") IS NOT NULL) OVER (", t_[close].begin);
+    };
+    if (w == "NTH_VALUE" && args.size() == 2 && WordAt(over) == "OVER" &&
+        Is(overOpen, SqlToken::Symbol, "(") && Close(overOpen, end) < end) {
+      // Within the row's frame.
+      const size_t overClose = Close(overOpen, end);
+      nthPresent("qoci.nth_present((");
+      Range(overOpen + 1, overClose, depth + 1);
+      Emit("))", t_[overClose].begin);
+      return overClose;
+    }
     if (w == "NTH_VALUE" || WordAt(over) != "OVER" || !Is(overOpen, SqlToken::Symbol, "(") ||
         args.size() > 3) {
       failed_ = {kOraUnimplementedCode, "unimplemented feature: " + w + " … IGNORE NULLS",
@@ -1343,13 +1419,7 @@ class Rewriter {
       Range(args[0].first, args[0].second, depth + 1);
       Emit(") OVER (", t_[close].begin);
     } else {
-      Emit(w == "LAG" ? "qoci.nth_present(-(" : "qoci.nth_present((", t_[name].begin);
-      Range(args[1].first, args[1].second, depth + 1);
-      Emit("), pg_catalog.array_agg(", t_[name].begin);
-      Range(args[0].first, args[0].second, depth + 1);
-      Emit(") FILTER (WHERE (", t_[name].begin);
-      Range(args[0].first, args[0].second, depth + 1);
-      Emit(") IS NOT NULL) OVER (", t_[close].begin);
+      nthPresent(w == "LAG" ? "qoci.nth_present(-(" : "qoci.nth_present((");
     }
     Range(overOpen + 1, overClose, depth + 1);
     Emit(w == "LAG" ? " ROWS BETWEEN UNBOUNDED PRECEDING AND 1 PRECEDING)"
@@ -1361,6 +1431,79 @@ class Rewriter {
       Range(args[2].first, args[2].second, depth + 1);
       Emit(")", t_[overClose].begin);
     }
+    return overClose;
+  }
+
+  // SYS.ODCINUMBERLIST(…), SYS.ODCIVARCHAR2LIST(…) and SYS.ODCIDATELIST(…): arrays of their
+  // values. The last token used, or 0.
+  size_t OdciList(size_t sys, size_t end, int depth) {
+    const size_t name = Next(Next(sys + 1, end) + 1, end);
+    const size_t open = Next(name + 1, end);
+    const std::string w = WordAt(name);
+    const char* type = w == "ODCINUMBERLIST"     ? "numeric"
+                       : w == "ODCIVARCHAR2LIST" ? "text"
+                       : w == "ODCIDATELIST"     ? "timestamp(0)"
+                                                 : nullptr;
+    if (type == nullptr || !Is(open, SqlToken::Symbol, "(")) return 0;
+    const size_t close = Close(open, end);
+    if (close >= end) return 0;
+    if (Next(open + 1, close) >= close) {
+      Emit(std::string("'{}'::") + type + "[]", t_[sys].begin);
+    } else {
+      Emit("ARRAY[", t_[sys].begin);
+      Range(open + 1, close, depth + 1);
+      Emit(std::string("]::") + type + "[]", t_[close].begin);
+    }
+    return close;
+  }
+
+  // TABLE(collection) in FROM: a row per element, its value as COLUMN_VALUE.
+  size_t CollectionTable(size_t open, size_t end, int depth) {
+    const size_t close = Close(open, end);
+    if (close >= end) return open;
+    Emit("(SELECT pg_catalog.unnest(", t_[open].begin);
+    Range(open + 1, close, depth + 1);
+    Emit(") AS column_value)", t_[close].begin);
+    const size_t alias = Next(close + 1, end);
+    const bool named = alias < end && (t_[alias].kind == SqlToken::QuotedName ||
+                                       (t_[alias].kind == SqlToken::Word &&
+                                        !ClauseWord(WordAt(alias)) && WordAt(alias) != "ON" &&
+                                        WordAt(alias) != "CROSS" && WordAt(alias) != "OUTER"));
+    if (!named) Emit(" qoci_t" + std::to_string(++aliases_), t_[close].end);
+    return close;
+  }
+
+  // PERCENTILE_CONT and PERCENTILE_DISC (p) WITHIN GROUP (ORDER BY e [ASC|DESC]) OVER
+  // (PARTITION BY …): the server has no such window; the partition's values go to a function
+  // that finds the percentile. The last token used, or 0 for the aggregate.
+  size_t PercentileOver(size_t name, size_t open, size_t end, int depth) {
+    const size_t close = Close(open, end);
+    const size_t within = Next(close + 1, end), group = Next(within + 1, end);
+    const size_t paren = Next(group + 1, end), order = Next(paren + 1, end);
+    if (close >= end || WordAt(within) != "WITHIN" || !Is(paren, SqlToken::Symbol, "(") ||
+        WordAt(order) != "ORDER")
+      return 0;
+    const size_t orderClose = Close(paren, end);
+    const size_t over = Next(orderClose + 1, end), overOpen = Next(over + 1, end);
+    if (orderClose >= end || WordAt(over) != "OVER") return 0;
+    const size_t overClose = Close(overOpen, end);
+    size_t last = Prev(orderClose);
+    const bool descending = WordAt(last) == "DESC";
+    if (WordAt(last) == "DESC" || WordAt(last) == "ASC") last = Prev(last);
+    const size_t first = Next(Next(order + 1, end) + 1, end);  // after ORDER BY
+    if (!Is(overOpen, SqlToken::Symbol, "(") || overClose >= end || first > last) {
+      failed_ = {kOraUnimplementedCode, "unimplemented feature: " + WordAt(name) + " … OVER",
+                 t_[name].begin};
+      return close;
+    }
+    Emit(WordAt(name) == "PERCENTILE_CONT" ? "qoci.percentile_cont_of(" : "qoci.percentile_disc_of(",
+         t_[name].begin);
+    Range(open + 1, close, depth + 1);
+    Emit(", pg_catalog.array_agg(", t_[close].begin);
+    Range(first, last + 1, depth + 1);
+    Emit(") OVER (", t_[over].begin);
+    Range(overOpen + 1, overClose, depth + 1);
+    Emit(std::string("), ") + (descending ? "true" : "false") + ")", t_[overClose].begin);
     return overClose;
   }
 
@@ -1436,7 +1579,13 @@ class Rewriter {
       while (WordAt(k) == "SEARCH" || WordAt(k) == "CYCLE") {
         const bool cycle = WordAt(k) == "CYCLE";
         size_t m = k;
-        while (m < end && WordAt(m) != "SET") m = Next(m + 1, end);
+        while (m < end && WordAt(m) != "SET") {
+          // The server orders the search by its columns ascending only.
+          if (!cycle && (WordAt(m) == "DESC" || WordAt(m) == "NULLS") && failed_.text.empty())
+            failed_ = {kOraUnimplementedCode, "unimplemented feature: SEARCH … " + WordAt(m),
+                       t_[m].begin};
+          m = Next(m + 1, end);
+        }
         m = Next(m + 1, end);  // the column set
         if (cycle) {
           size_t d = m;
@@ -1454,6 +1603,30 @@ class Rewriter {
     Emit("WITH RECURSIVE", t_[i].begin);
     for (size_t c : cycles) after_[c] += " USING qoci_cycle_path" + std::to_string(++aliases_);
     return true;
+  }
+
+  // OFFSET n ROWS and FETCH FIRST n ROWS with an expression for n, which the server wants in
+  // parentheses. The last token used, or 0.
+  size_t RowCountExpression(size_t i, size_t end, int depth) {
+    size_t first = Next(i + 1, end);
+    if (WordAt(i) == "FETCH") {
+      if (WordAt(first) != "FIRST" && WordAt(first) != "NEXT") return 0;
+      first = Next(first + 1, end);
+    }
+    size_t rows = first;
+    while (rows < end && WordAt(rows) != "ROWS" && WordAt(rows) != "ROW") {
+      if (Is(rows, SqlToken::Symbol, "(")) rows = Close(rows, end);
+      if (rows >= end || ClauseWord(WordAt(rows)) || WordAt(rows) == "PERCENT" ||
+          WordAt(rows) == "FETCH")
+        return 0;
+      rows = Next(rows + 1, end);
+    }
+    if (rows >= end || rows == first || Next(first + 1, end) == rows) return 0;  // one token
+    Emit(Text(i) + (WordAt(i) == "FETCH" ? " " + Text(Next(i + 1, end)) : "") + " (",
+         t_[i].begin);
+    Range(first, rows, depth + 1);
+    Emit(") ", t_[rows].begin);
+    return Prev(rows);
   }
 
   // FETCH FIRST n PERCENT ROWS: the share of the query's rows, counted by the query itself.
@@ -1562,7 +1735,44 @@ class Rewriter {
     std::string list;
     for (const std::string& c : shared) list += (list.empty() ? "" : ", ") + Quote(c, '"');
     after_[last] += shared.empty() ? " ON TRUE" : " USING (" + list + ")";
+    QualifiedJoinColumn(last, shared, 25155,
+                        "column used in NATURAL join cannot have qualifier");
     return join;
+  }
+
+  // A column of a NATURAL join or of USING is the join's own: Oracle refuses it qualified by one
+  // of the joined tables, where the server would read that table's column. The tables (and
+  // their aliases) are the names of this FROM up to the one that ends at last.
+  void QualifiedJoinColumn(size_t last, const std::vector<std::string>& columns, int code,
+                           const char* text) {
+    const auto pg = [&](size_t k) {
+      return t_[k].kind == SqlToken::Word ? LowerAscii(Text(k)) : PgWord(k);
+    };
+    std::set<std::string> tables;
+    int level = 0;
+    for (size_t p = last; p != std::string::npos; p = Prev(p)) {
+      if (Is(p, SqlToken::Symbol, ")")) ++level;
+      if (Is(p, SqlToken::Symbol, "(") && level-- == 0) break;
+      if (level != 0 || WordAt(p) == "FROM") {
+        if (level == 0) break;
+        continue;
+      }
+      if ((t_[p].kind == SqlToken::Word && !ClauseWord(WordAt(p))) ||
+          t_[p].kind == SqlToken::QuotedName)
+        tables.insert(pg(p));
+    }
+    for (size_t j = 0; j + 2 < t_.size(); ++j) {
+      const size_t dot = Next(j + 1, t_.size()), column = Next(dot + 1, t_.size());
+      if ((t_[j].kind == SqlToken::Word || t_[j].kind == SqlToken::QuotedName) &&
+          Is(dot, SqlToken::Symbol, ".") && column < t_.size() &&
+          (t_[column].kind == SqlToken::Word || t_[column].kind == SqlToken::QuotedName) &&
+          tables.count(pg(j)) != 0 &&
+          std::find(columns.begin(), columns.end(), pg(column)) != columns.end() &&
+          !Is(Next(column + 1, t_.size()), SqlToken::Symbol, "(") && failed_.text.empty()) {
+        failed_ = {code, text, t_[j].begin};
+        return;
+      }
+    }
   }
 
   // INSERT ALL | FIRST [WHEN c THEN] INTO t [(columns)] [VALUES (…)] … [ELSE INTO …] query: the
@@ -1756,16 +1966,32 @@ class Rewriter {
       failed_ = {kOraUnimplementedCode, "unimplemented feature: UNPIVOT " + why, t_[unpivot].begin};
       return end - 1;
     };
+    // One value column, or several in parentheses, each listed column (or group of as many
+    // columns) giving one row.
     const size_t value = Next(clause + 1, clauseClose);
-    const size_t forWord = Next(value + 1, clauseClose);
+    const size_t valueLast = Is(value, SqlToken::Symbol, "(") ? Close(value, clauseClose) : value;
+    const size_t forWord = Next(valueLast + 1, clauseClose);
     const size_t name = Next(forWord + 1, clauseClose);
     const size_t in = Next(name + 1, clauseClose);
     const size_t listOpen = Next(in + 1, clauseClose);
+    const auto names = [&](size_t first, size_t last, std::vector<std::string>& out) {
+      const auto parts = first == last ? std::vector<std::pair<size_t, size_t>>{{first, first + 1}}
+                                       : Arguments(first, last);
+      for (const auto& part : parts) {
+        const size_t w = Next(part.first, part.second);
+        if (w >= part.second || Next(w + 1, part.second) != part.second ||
+            (t_[w].kind != SqlToken::Word && t_[w].kind != SqlToken::QuotedName))
+          return false;
+        out.push_back(OracleWord(w));
+      }
+      return true;
+    };
+    std::vector<std::string> valueNames;
     if (!Is(clause, SqlToken::Symbol, "(") || clauseClose >= end || WordAt(forWord) != "FOR" ||
         WordAt(in) != "IN" || !Is(listOpen, SqlToken::Symbol, "(") ||
-        (t_[value].kind != SqlToken::Word && t_[value].kind != SqlToken::QuotedName) ||
+        !names(value, valueLast, valueNames) ||
         (t_[name].kind != SqlToken::Word && t_[name].kind != SqlToken::QuotedName))
-      return refuse("of other than one value and one name column");
+      return refuse("of other than one name column");
     const auto pgName = [](const std::string& oracle) {
       return Quote(AllUpper(oracle) ? LowerAscii(oracle) : oracle, '"');
     };
@@ -1773,27 +1999,42 @@ class Rewriter {
     std::string rows;
     for (const auto& item : Arguments(listOpen, Close(listOpen, clauseClose))) {
       const size_t column = Next(item.first, item.second);
-      if (column >= item.second ||
-          (t_[column].kind != SqlToken::Word && t_[column].kind != SqlToken::QuotedName))
-        return refuse("of other than columns");
-      size_t label = Next(column + 1, item.second);
+      const size_t columnLast = Is(column, SqlToken::Symbol, "(") ? Close(column, item.second) : column;
+      std::vector<std::string> group;
+      if (column >= item.second || !names(column, columnLast, group) ||
+          group.size() != valueNames.size())
+        return refuse("of other than columns, as many as the values");
+      size_t label = Next(columnLast + 1, item.second);
       if (WordAt(label) == "AS") label = Next(label + 1, item.second);
-      const std::string c = OracleWord(column);
-      listed.insert(c);
-      const std::string text = label < item.second && t_[label].kind == SqlToken::String
-                                   ? Text(label)
-                                   : Quote(c, '\'');
-      rows += (rows.empty() ? "(" : ", (") + text + ", qoci_unpivoted." + pgName(c) + ")";
+      std::string joined;
+      for (const std::string& c : group) {
+        listed.insert(c);
+        joined += (joined.empty() ? "" : "_") + c;
+      }
+      const std::string text =
+          label < item.second &&
+                  (t_[label].kind == SqlToken::String || t_[label].kind == SqlToken::Number)
+              ? Text(label)
+              : Quote(joined, '\'');
+      rows += (rows.empty() ? "(" : ", (") + text;
+      for (const std::string& c : group) rows += ", qoci_unpivoted." + pgName(c);
+      rows += ")";
     }
     std::string others;
     for (const std::string& c : columns)
       if (listed.count(c) == 0) others += "qoci_unpivoted." + pgName(c) + ", ";
-    const std::string v = pgName(OracleWord(value)), n = pgName(OracleWord(name));
-    Emit("(SELECT " + others + "qoci_values." + n + ", qoci_values." + v + " FROM (",
-         t_[open].begin);
+    const std::string n = pgName(OracleWord(name));
+    std::string v, vs, present;
+    for (const std::string& c : valueNames) {
+      v += ", qoci_values." + pgName(c);
+      vs += ", " + pgName(c);
+      present += (present.empty() ? "" : " OR ") + std::string("qoci_values.") + pgName(c) +
+                 " IS NOT NULL";
+    }
+    Emit("(SELECT " + others + "qoci_values." + n + v + " FROM (", t_[open].begin);
     source();
-    Emit(") qoci_unpivoted CROSS JOIN LATERAL (VALUES " + rows + ") qoci_values(" + n + ", " +
-             v + ")" + (includeNulls ? "" : " WHERE qoci_values." + v + " IS NOT NULL") + ")",
+    Emit(") qoci_unpivoted CROSS JOIN LATERAL (VALUES " + rows + ") qoci_values(" + n + vs + ")" +
+             (includeNulls ? "" : " WHERE " + present) + ")",
          t_[close].begin);
     const size_t alias = Next(clauseClose + 1, end);
     if (alias >= end || (t_[alias].kind != SqlToken::Word && t_[alias].kind != SqlToken::QuotedName) ||
@@ -1856,12 +2097,29 @@ class Rewriter {
     if (clauseClose >= end) return refuse("without its closing parenthesis");
     const size_t forWord = OwnLevelWord(clause + 1, clauseClose, "FOR");
     const size_t column = Next(forWord + 1, clauseClose);
-    const size_t in = Next(column + 1, clauseClose);
+    // One column, or several in parentheses whose values are given as rows.
+    const size_t columnLast = Is(column, SqlToken::Symbol, "(") ? Close(column, clauseClose) : column;
+    const size_t in = Next(columnLast + 1, clauseClose);
     const size_t valuesOpen = Next(in + 1, clauseClose);
+    std::vector<std::string> pivotColumns;
+    for (const auto& part : column == columnLast
+                                ? std::vector<std::pair<size_t, size_t>>{{column, column + 1}}
+                                : Arguments(column, columnLast)) {
+      const size_t w = Next(part.first, part.second);
+      if (w < part.second && Next(w + 1, part.second) == part.second &&
+          (t_[w].kind == SqlToken::Word || t_[w].kind == SqlToken::QuotedName))
+        pivotColumns.push_back(OracleWord(w));
+      else
+        pivotColumns.clear();
+      if (pivotColumns.empty()) break;
+    }
     if (forWord >= clauseClose || WordAt(in) != "IN" || !Is(valuesOpen, SqlToken::Symbol, "(") ||
-        (t_[column].kind != SqlToken::Word && t_[column].kind != SqlToken::QuotedName))
-      return refuse("of other than one column");
-    const std::string pivotColumn = OracleWord(column);
+        pivotColumns.empty())
+      return refuse("of other than columns");
+    std::string pivotColumn;
+    for (const std::string& c : pivotColumns)
+      pivotColumn += (pivotColumn.empty() ? "" : ", ") + pgName(c);
+    if (pivotColumns.size() > 1) pivotColumn = "(" + pivotColumn + ")";
     // Each aggregate: its call and its alias; the columns it reads are no grouping columns.
     struct Named {
       size_t first, last;  // the expression
@@ -1881,7 +2139,7 @@ class Rewriter {
       return n;
     };
     std::vector<Named> aggregates, values;
-    std::set<std::string> used = {pivotColumn};
+    std::set<std::string> used(pivotColumns.begin(), pivotColumns.end());
     for (const auto& a : Arguments(clause, forWord)) {
       Named n = named(a);
       const size_t name = n.first;
@@ -1914,7 +2172,7 @@ class Rewriter {
         const size_t callClose = Close(callOpen, a.last);
         const size_t arg = Next(callOpen + 1, callClose);
         Emit((groups.empty() && &v == &values.front() && &a == &aggregates.front() ? "" : ", ") +
-                 Text(a.first) + "(CASE WHEN " + pgName(pivotColumn) + " = (",
+                 Text(a.first) + "(CASE WHEN " + pivotColumn + " = (",
              t_[a.first].begin);
         Range(v.first, v.last, depth + 1);
         Emit(") THEN ", t_[arg].begin);
@@ -2433,24 +2691,66 @@ class Rewriter {
       return close;
     }
     const size_t orderClose = Close(paren, end);
-    if (WordAt(Next(orderClose + 1, end)) == "OVER") {
-      failed_ = {kOraUnimplementedCode, "unimplemented feature: LISTAGG … OVER (…)",
-                 t_[name].begin};
-      return close;
-    }
     if (args.size() > 2) {
       failed_ = {939, "too many arguments for function", t_[open].begin};
       return close;
     }
-    Emit("string_agg(qoci.to_char", t_[name].begin);
-    Argument(args[0], close, depth);
+    // ON OVERFLOW: Oracle cuts a text past its 4000 bytes; the server's texts have no such
+    // limit, so there is nothing to cut or refuse.
+    auto args2 = args;
+    for (size_t j = args2.back().first, level = 0; j < args2.back().second; ++j) {
+      if (Is(j, SqlToken::Symbol, "(")) ++level;
+      if (Is(j, SqlToken::Symbol, ")")) --level;
+      if (level == 0 && WordAt(j) == "ON" && WordAt(Next(j + 1, close)) == "OVERFLOW") {
+        args2.back().second = j;
+        break;
+      }
+    }
+    // DISTINCT: each value once, where it first comes in the order.
+    const size_t distinct = Next(args2[0].first, args2[0].second);
+    const bool unique = WordAt(distinct) == "DISTINCT";
+    if (unique) args2[0].first = distinct + 1;
+    const size_t over = Next(orderClose + 1, end), overOpen = Next(over + 1, end);
+    if (WordAt(over) == "OVER") {
+      const size_t overClose = Is(overOpen, SqlToken::Symbol, "(") ? Close(overOpen, end) : end;
+      if (overClose >= end || unique) {
+        failed_ = {kOraUnimplementedCode, "unimplemented feature: LISTAGG … OVER (…)",
+                   t_[name].begin};
+        return close;
+      }
+      // Each row gets its partition's values in the group's order.
+      Emit("pg_catalog.array_to_string(pg_catalog.array_agg(qoci.to_char", t_[name].begin);
+      Argument(args2[0], close, depth);
+      Emit(") OVER (", t_[over].begin);
+      Range(overOpen + 1, overClose, depth + 1);
+      Emit(" ", t_[order].begin);
+      Range(order, orderClose, depth + 1);
+      Emit(" ROWS BETWEEN UNBOUNDED PRECEDING AND UNBOUNDED FOLLOWING), coalesce(",
+           t_[overClose].begin);
+      if (args2.size() == 2)
+        Argument(args2[1], close, depth);
+      else
+        Emit("NULL::text", t_[open].begin);
+      Emit(", ''))", t_[overClose].begin);
+      return overClose;
+    }
+    Emit(unique ? "qoci.distinct_join(pg_catalog.array_agg(qoci.to_char" : "string_agg(qoci.to_char",
+         t_[name].begin);
+    Argument(args2[0], close, depth);
+    if (unique) {
+      Emit(" ", t_[order].begin);
+      Range(order, orderClose, depth + 1);
+      Emit(")", t_[orderClose < end ? orderClose : order].begin);
+    }
     Emit(", ", t_[open].begin);
-    if (args.size() == 2)
-      Argument(args[1], close, depth);
+    if (args2.size() == 2)
+      Argument(args2[1], close, depth);
     else
       Emit("NULL::text", t_[open].begin);
-    Emit(" ", t_[order].begin);
-    Range(order, orderClose, depth + 1);
+    if (!unique) {
+      Emit(" ", t_[order].begin);
+      Range(order, orderClose, depth + 1);
+    }
     Emit(")", t_[orderClose < end ? orderClose : order].begin);
     return orderClose;
   }
@@ -2588,6 +2888,9 @@ class Rewriter {
   void PlsqlBlock() {
     plsql_ = ddl_ = true;
     out_.block = RewrittenSql::Plsql;
+    for (size_t j = 0; j + 2 < t_.size(); ++j)
+      if (WordAt(j) == "SQL" && Is(Next(j + 1, t_.size()), SqlToken::Symbol, "%")) sqlAttributes_ = true;
+    if (sqlAttributes_) blockDeclarations_ += " qoci_sql_rows bigint := 0; qoci_sql_sum bigint;";
     Emit(kConflictRule, 0);
     const size_t bodyStart = out_.sql.size();
     Range(0, t_.size(), 0);
@@ -2605,8 +2908,8 @@ class Rewriter {
 
   // The records of cursor FOR loops, declared at the block's start on its first line.
   void DeclareLoopRecords(size_t bodyStart) {
-    if (loopRecords_.empty()) return;
-    std::string declarations;
+    if (loopRecords_.empty() && blockDeclarations_.empty()) return;
+    std::string declarations = blockDeclarations_;
     for (const std::string& r : loopRecords_) declarations += " " + r + " RECORD;";
     const size_t first = Next(0, t_.size());
     size_t at = bodyStart;
@@ -2632,7 +2935,15 @@ class Rewriter {
     auto it = std::find(out_.names.begin(), out_.names.end(), name);
     if (it == out_.names.end()) it = out_.names.insert(out_.names.end(), name);
     const std::string param = "qoci_b" + std::to_string(it - out_.names.begin() + 1);
-    if (Is(after, SqlToken::Symbol, ":=")) outNames_.insert(name);
+    if (Is(after, SqlToken::Symbol, ":=")) {
+      outNames_.insert(name);
+      const size_t value = Next(after + 1, end);
+      if (refCursors_.count(WordAt(value)) != 0 && failed_.text.empty())
+        failed_ = {kOraUnimplementedCode,
+                   "unimplemented feature: a cursor variable given to a bind (OPEN the bind "
+                   "FOR the query)",
+                   t_[i].begin};
+    }
     if (Is(after, SqlToken::Symbol, "(")) {
       // An element of a PL/SQL table: PostgreSQL indexes arrays with brackets.
       const size_t close = Close(after, end);
@@ -2714,7 +3025,25 @@ class Rewriter {
       const std::string q = WordAt(Next(open + 1, end));
       if (Is(open, SqlToken::Symbol, "(") && (q == "SELECT" || q == "WITH"))
         loopRecords_.push_back(Text(after));
+      // FOR r IN c: the cursor's %ROWCOUNT counts the loop's rows.
+      if (cursors_.count(WordAt(open)) != 0 && refCursors_.count(WordAt(open)) == 0) {
+        size_t loop = open;
+        for (int level = 0; loop < end; loop = Next(loop + 1, end)) {
+          if (Is(loop, SqlToken::Symbol, "(")) ++level;
+          if (Is(loop, SqlToken::Symbol, ")")) --level;
+          if (level == 0 && WordAt(loop) == "LOOP") break;
+        }
+        const std::string n = LowerAscii(WordAt(open));
+        if (cursorDefaults_.count(WordAt(open)) != 0 && Next(open + 1, end) == loop)
+          after_[open] += cursorDefaults_[WordAt(open)];
+        if (loop < end) {
+          Emit("qoci_count_" + n + " := 0; ", t_[i].begin);
+          after_[loop] += " qoci_count_" + n + " := qoci_count_" + n + " + 1; qoci_found_" + n +
+                          " := true;";
+        }
+      }
     }
+    if (size_t j = Collection(i, end); j != std::string::npos) return j;
     if (size_t j = ExplicitCursor(i, end); j != std::string::npos) return j;
     if (w == "PLS_INTEGER" || w == "BINARY_INTEGER") return Emit("integer", t_[i].begin), i;
     if (w == "IMMEDIATE" && prev == "EXECUTE") return i;
@@ -2777,6 +3106,372 @@ class Rewriter {
     return end;
   }
 
+  // Whether the token at i starts a PL/SQL statement or declaration.
+  bool StatementStart(size_t i) const {
+    const size_t prev = Prev(i);
+    if (prev == std::string::npos) return true;
+    const std::string p = WordAt(prev);
+    return Is(prev, SqlToken::Symbol, ";") || p == "BEGIN" || p == "THEN" || p == "ELSE" ||
+           p == "LOOP" || p == "DECLARE" || p == "IS" || p == "AS";
+  }
+
+  // The rewrite of tokens [from, to), as text to place elsewhere.
+  std::string Captured(size_t from, size_t to) {
+    const size_t mark = out_.sql.size(), origins = out_.origin.size();
+    Range(from, to, 1);
+    std::string text = out_.sql.substr(mark);
+    out_.sql.resize(mark);
+    out_.origin.resize(origins);
+    return text;
+  }
+
+  // The server's name of a collection's element type, from tokens [from, to).
+  std::string ElementType(size_t from, size_t to) {
+    const size_t dot = Next(from + 1, to), column = Next(dot + 1, to);
+    const size_t percent = Next(column + 1, to), type = Next(percent + 1, to);
+    if (Is(dot, SqlToken::Symbol, ".") && Is(percent, SqlToken::Symbol, "%") &&
+        WordAt(type) == "TYPE") {
+      // table.column%TYPE: the server has no arrays of it; the column's own type, which
+      // the rewrite asks for.
+      const std::string table = PgWord(from);
+      if (natural_ == nullptr) {
+        out_.columnTables.push_back(table);
+        return "text";
+      }
+      const auto names = natural_->find(table), types = natural_->find("%" + table);
+      if (names == natural_->end() || types == natural_->end()) return "text";
+      const auto at = std::find(names->second.begin(), names->second.end(), PgWord(column));
+      if (at == names->second.end()) return "text";
+      return types->second[at - names->second.begin()];
+    }
+    std::string text = Captured(from, to);
+    const size_t rowtype = text.find("%");
+    if (rowtype != std::string::npos && UpperAscii(text.substr(rowtype)) == "%ROWTYPE")
+      text.resize(rowtype);
+    return text;
+  }
+
+  // Collections and cursor variables of a block: TYPE … IS TABLE OF, VARRAY and REF CURSOR
+  // declarations, variables of those types and SYS_REFCURSOR, constructors, elements and
+  // methods, BULK COLLECT, FORALL and SQL%ROWCOUNT, %FOUND and %NOTFOUND. Collections are the
+  // server's arrays, cursor variables its refcursors. The last token used, or npos.
+  size_t Collection(size_t i, size_t end) {
+    const std::string w = WordAt(i);
+    const size_t before = Prev(i);
+    const size_t after = Next(i + 1, end);
+    if (w == "TYPE" && StatementStart(i) && after < end && t_[after].kind == SqlToken::Word &&
+        (WordAt(Next(after + 1, end)) == "IS" || WordAt(Next(after + 1, end)) == "AS")) {
+      const size_t kind = Next(Next(after + 1, end) + 1, end);
+      const size_t stop = StatementEnd(kind, end);
+      if (stop >= end) return std::string::npos;
+      if (WordAt(kind) == "REF" && WordAt(Next(kind + 1, end)) == "CURSOR") {
+        refCursorTypes_.insert(WordAt(after));
+        return stop;
+      }
+      if (WordAt(kind) != "TABLE" && WordAt(kind) != "VARRAY" && WordAt(kind) != "VARYING")
+        return std::string::npos;
+      size_t of = kind;
+      while (of < stop && WordAt(of) != "OF") of = Next(of + 1, end);
+      size_t last = Next(of + 1, end);
+      while (last < stop && WordAt(last) != "INDEX" && WordAt(last) != "NOT") last = Next(last + 1, end);
+      if (WordAt(last) == "INDEX") {
+        const size_t by = Next(Next(last + 1, end) + 1, end);
+        if (WordAt(by) != "PLS_INTEGER" && WordAt(by) != "BINARY_INTEGER" &&
+            WordAt(by) != "SIMPLE_INTEGER") {
+          failed_ = {kOraUnimplementedCode,
+                     "unimplemented feature: associative arrays indexed by other than integers",
+                     t_[i].begin};
+          return end - 1;
+        }
+      }
+      if (of >= stop) return std::string::npos;
+      collectionTypes_[WordAt(after)] = ElementType(Next(of + 1, end), last);
+      for (size_t j = of; j < last; ++j)
+        if (WordAt(j) == "ROWTYPE") recordTypes_.insert(WordAt(after));
+      return stop;
+    }
+    const bool declared = before != std::string::npos && t_[before].kind == SqlToken::Word &&
+                          StatementStart(before);
+    if (declared && (refCursorTypes_.count(w) != 0 || w == "SYS_REFCURSOR")) {
+      // A cursor variable: the attributes of a declared cursor, and it reads back as one.
+      const std::string name = WordAt(before), n = LowerAscii(name);
+      cursors_.insert(name);
+      scrollCursors_.insert(name);
+      refCursors_.insert(name);
+      Emit("refcursor", t_[i].begin);
+      const size_t stop = StatementEnd(i, end);
+      if (stop < end)
+        after_[stop] += " qoci_count_" + n + " integer := 0; qoci_found_" + n +
+                        " boolean; qoci_open_" + n + " boolean := false;";
+      return i;
+    }
+    if (collectionTypes_.count(w) != 0) {
+      const std::string element = collectionTypes_[w];
+      if (declared) {
+        // A variable: an array, empty unless given a value, and an element to fetch into.
+        const std::string name = WordAt(before);
+        collections_[name] = element;
+        if (recordTypes_.count(w) != 0) records_.insert(name);
+        Emit(element + "[]", t_[i].begin);
+        const size_t stop = StatementEnd(i, end);
+        if (stop < end) after_[stop] += " qoci_e_" + LowerAscii(name) + " " + element + ";";
+        if (!Is(after, SqlToken::Symbol, ":=") && WordAt(after) != "DEFAULT") {
+          Emit(" := '{}'", t_[i].end);
+        }
+        return i;
+      }
+      if (Is(after, SqlToken::Symbol, "(")) {
+        // A constructor.
+        const size_t close = Close(after, end);
+        if (close >= end) return std::string::npos;
+        if (Next(after + 1, close) >= close) {
+          Emit("'{}'::" + element + "[]", t_[i].begin);
+        } else {
+          Emit("ARRAY[", t_[i].begin);
+          Range(after + 1, close, 1);
+          Emit("]::" + element + "[]", t_[close].begin);
+        }
+        return close;
+      }
+    }
+    if (collections_.count(w) != 0) return CollectionUse(i, end);
+    if (w == "BULK" && WordAt(after) == "COLLECT") {
+      failed_ = {kOraUnimplementedCode, "unimplemented feature: BULK COLLECT here", t_[i].begin};
+      return end - 1;
+    }
+    if (StatementStart(i) && w == "SELECT") {
+      if (size_t j = BulkSelect(i, end); j != std::string::npos) return j;
+    }
+    if (StatementStart(i) && w == "FETCH" && WordAt(Next(after + 1, end)) == "BULK")
+      return BulkFetch(i, end);
+    if (StatementStart(i) && w == "FORALL") return Forall(i, end);
+    if (w == "SQL" && Is(after, SqlToken::Symbol, "%")) {
+      const size_t attribute = Next(after + 1, end);
+      const std::string a = WordAt(attribute);
+      if (a == "ROWCOUNT") return Emit("qoci_sql_rows", t_[i].begin), attribute;
+      if (a == "FOUND") return Emit("(qoci_sql_rows > 0)", t_[i].begin), attribute;
+      if (a == "NOTFOUND") return Emit("(qoci_sql_rows = 0)", t_[i].begin), attribute;
+      if (a == "ISOPEN") return Emit("false", t_[i].begin), attribute;
+    }
+    if (sqlAttributes_ && StatementStart(i) && WordAt(before) != "IS" && WordAt(before) != "AS" &&
+        (w == "INSERT" || w == "UPDATE" || w == "DELETE" || w == "MERGE" || w == "SELECT")) {
+      const size_t stop = StatementEnd(i, end);
+      if (stop < end) after_[stop] += " GET DIAGNOSTICS qoci_sql_rows = ROW_COUNT;";
+    }
+    return std::string::npos;
+  }
+
+  // An element of a collection, x(i), or one of its methods, x.COUNT, x.FIRST, x.LAST,
+  // x.EXISTS(i), x.NEXT(i), x.PRIOR(i), x.EXTEND[(n)] and x.DELETE.
+  size_t CollectionUse(size_t i, size_t end) {
+    const std::string x = Text(i), element = collections_[WordAt(i)];
+    const size_t after = Next(i + 1, end);
+    if (Is(after, SqlToken::Symbol, "(")) {
+      const size_t close = Close(after, end);
+      if (close >= end) return std::string::npos;
+      Emit(x + "[", t_[i].begin);
+      Range(after + 1, close, 1);
+      Emit("]", t_[close].begin);
+      return close;
+    }
+    if (!Is(after, SqlToken::Symbol, ".")) return std::string::npos;
+    const size_t member = Next(after + 1, end);
+    const std::string m = WordAt(member);
+    const std::string count = "coalesce(pg_catalog.cardinality(" + x + "), 0)";
+    // An array assigned at an index first starts there, as a PL/SQL table indexed from it.
+    const std::string lower = "pg_catalog.array_lower(" + x + ", 1)";
+    const std::string upper = "pg_catalog.array_upper(" + x + ", 1)";
+    const size_t open = Next(member + 1, end);
+    const size_t close = Is(open, SqlToken::Symbol, "(") ? Close(open, end) : end;
+    auto argument = [&] {
+      Emit("(", t_[open].begin);
+      Range(open + 1, close, 1);
+      Emit(")", t_[close].begin);
+    };
+    if (m == "COUNT") return Emit(count, t_[i].begin), member;
+    if (m == "FIRST") return Emit(lower, t_[i].begin), member;
+    if (m == "LAST") return Emit(upper, t_[i].begin), member;
+    if (m == "DELETE" && close == end) return Emit(x + " := '{}'", t_[i].begin), member;
+    if (close >= end) {
+      if (m == "EXTEND") return Emit(x + " := " + x + " || NULL::" + element, t_[i].begin), member;
+      return std::string::npos;
+    }
+    if (m == "EXISTS") {
+      Emit("coalesce(", t_[i].begin);
+      argument();
+      Emit(" BETWEEN " + lower + " AND " + upper + ", false)", t_[close].begin);
+    } else if (m == "NEXT" || m == "PRIOR") {
+      Emit("(CASE WHEN ", t_[i].begin);
+      argument();
+      Emit(m == "NEXT" ? " < " + upper + " THEN " : " > " + lower + " THEN ", t_[close].begin);
+      argument();
+      Emit(m == "NEXT" ? " + 1 END)" : " - 1 END)", t_[close].begin);
+    } else if (m == "EXTEND") {
+      Emit(x + " := pg_catalog.array_cat(" + x + ", pg_catalog.array_fill(NULL::" + element +
+               ", ARRAY[",
+           t_[i].begin);
+      argument();
+      Emit("::integer]))", t_[close].begin);
+    } else {
+      return std::string::npos;
+    }
+    return close;
+  }
+
+  // The collections named from first to the statement's end or a word in stops.
+  std::vector<std::string> Targets(size_t first, size_t end, size_t& last) {
+    std::vector<std::string> targets;
+    last = first;
+    for (size_t j = first; j < end && collections_.count(WordAt(j)) != 0;) {
+      targets.push_back(WordAt(j));
+      last = j;
+      const size_t comma = Next(j + 1, end);
+      if (!Is(comma, SqlToken::Symbol, ",")) break;
+      j = Next(comma + 1, end);
+    }
+    return targets;
+  }
+
+  // SELECT list BULK COLLECT INTO x, … FROM …: each column gathered into its array in the
+  // query's order. The last token used, or npos.
+  size_t BulkSelect(size_t select, size_t end) {
+    const size_t stop = StatementEnd(select, end);
+    size_t bulk = select;
+    for (int level = 0; bulk < stop; ++bulk) {
+      if (Is(bulk, SqlToken::Symbol, "(")) ++level;
+      if (Is(bulk, SqlToken::Symbol, ")")) --level;
+      if (level == 0 && (WordAt(bulk) == "BULK" || WordAt(bulk) == "FROM")) break;
+    }
+    if (WordAt(bulk) != "BULK") return std::string::npos;
+    const size_t into = Next(Next(bulk + 1, end) + 1, end);
+    size_t last = into;
+    const std::vector<std::string> targets = Targets(Next(into + 1, end), end, last);
+    const size_t from = Next(last + 1, end);
+    const auto items = Arguments(select, bulk);
+    if (WordAt(into) == "INTO" && targets.size() == 1 && records_.count(targets[0]) != 0 &&
+        WordAt(from) == "FROM") {
+      // Whole rows into a collection of a table's rows.
+      const std::string x = LowerAscii(targets[0]);
+      Emit("SELECT coalesce(pg_catalog.array_agg(qoci_q::" + collections_[targets[0]] +
+               "), '{}') INTO " + x + " FROM (SELECT ",
+           t_[select].begin);
+      Range(select + 1, bulk, 0);
+      Emit(" ", t_[from].begin);
+      Range(from, stop, 0);
+      Emit(") qoci_q", t_[stop].begin);
+      if (sqlAttributes_)
+        after_[stop] += " qoci_sql_rows := coalesce(pg_catalog.cardinality(" + x + "), 0);";
+      return stop - 1;
+    }
+    if (WordAt(into) != "INTO" || targets.empty() || WordAt(from) != "FROM" ||
+        items.size() != targets.size() ||
+        (items.size() == 1 && Is(Next(items[0].first, items[0].second), SqlToken::Symbol, "*"))) {
+      failed_ = {kOraUnimplementedCode,
+                 "unimplemented feature: BULK COLLECT other than of columns into as many "
+                 "collections",
+                 t_[bulk].begin};
+      return end - 1;
+    }
+    std::string gather = "SELECT ";
+    for (size_t k = 0; k < targets.size(); ++k)
+      gather += (k ? ", " : "") + std::string("coalesce(pg_catalog.array_agg(qoci_q.qoci_c") +
+                std::to_string(k + 1) + "), '{}')";
+    Emit(gather + " INTO ", t_[select].begin);
+    for (size_t k = 0; k < targets.size(); ++k) Emit((k ? ", " : "") + LowerAscii(targets[k]), t_[into].begin);
+    Emit(" FROM (SELECT ", t_[select].begin);
+    for (size_t k = 0; k < items.size(); ++k) {
+      if (k) Emit(", ", t_[items[k].first].begin);
+      Range(items[k].first, items[k].second, 1);
+      Emit(" AS qoci_c" + std::to_string(k + 1), t_[items[k].second - 1].end);
+    }
+    Emit(" ", t_[from].begin);
+    Range(from, stop, 0);
+    Emit(") qoci_q", t_[stop].begin);
+    if (sqlAttributes_)
+      after_[stop] += " qoci_sql_rows := coalesce(pg_catalog.cardinality(" +
+                      LowerAscii(targets[0]) + "), 0);";
+    return stop - 1;
+  }
+
+  // FETCH c BULK COLLECT INTO x, … [LIMIT n]: rows fetched one by one into the arrays, up to
+  // the limit; the cursor is found while a fetch fills its limit.
+  size_t BulkFetch(size_t fetch, size_t end) {
+    const size_t cursor = Next(fetch + 1, end);
+    const size_t into = Next(Next(Next(cursor + 1, end) + 1, end) + 1, end);
+    const size_t stop = StatementEnd(fetch, end);
+    size_t last = into;
+    const std::vector<std::string> targets = Targets(Next(into + 1, end), end, last);
+    const size_t limit = Next(last + 1, end);
+    if (WordAt(into) != "INTO" || targets.empty() || cursors_.count(WordAt(cursor)) == 0 ||
+        (limit < stop && WordAt(limit) != "LIMIT")) {
+      failed_ = {kOraUnimplementedCode,
+                 "unimplemented feature: FETCH BULK COLLECT other than of a cursor into "
+                 "collections",
+                 t_[fetch].begin};
+      return end - 1;
+    }
+    const std::string n = LowerAscii(WordAt(cursor));
+    const std::string first = LowerAscii(targets[0]);
+    std::string text, elements, appends;
+    for (size_t k = 0; k < targets.size(); ++k) {
+      const std::string x = LowerAscii(targets[k]);
+      text += x + " := '{}'; ";
+      elements += (k ? ", qoci_e_" : "qoci_e_") + x;
+      appends += x + " := " + x + " || qoci_e_" + x + "; ";
+    }
+    const std::string size = "coalesce(pg_catalog.cardinality(" + first + "), 0)";
+    Emit(text + "LOOP ", t_[fetch].begin);
+    if (limit < stop) {
+      Emit("EXIT WHEN " + size + " >= (", t_[limit].begin);
+      Range(Next(limit + 1, end), stop, 1);
+      Emit("); ", t_[stop].begin);
+    }
+    Emit("FETCH " + Text(cursor) + " INTO " + elements + "; qoci_found_" + n +
+             " := FOUND; EXIT WHEN NOT qoci_found_" + n + "; " + appends + "qoci_count_" + n +
+             " := qoci_count_" + n + " + 1; END LOOP; qoci_found_" + n + " := ",
+         t_[fetch].begin);
+    if (limit < stop) {
+      Emit(size + " >= (", t_[limit].begin);
+      Range(Next(limit + 1, end), stop, 1);
+      Emit(")", t_[stop].begin);
+    } else {
+      Emit("false", t_[stop].begin);
+    }
+    return stop - 1;
+  }
+
+  // FORALL i IN a .. b statement: a loop; SQL%ROWCOUNT counts the rows of every turn.
+  size_t Forall(size_t forall, size_t end) {
+    const size_t index = Next(forall + 1, end);
+    size_t in = Next(index + 1, end);
+    const size_t stop = StatementEnd(forall, end);
+    size_t statement = Next(in + 1, end);
+    while (statement < stop && WordAt(statement) != "INSERT" && WordAt(statement) != "UPDATE" &&
+           WordAt(statement) != "DELETE" && WordAt(statement) != "MERGE" &&
+           WordAt(statement) != "SAVE" && WordAt(statement) != "EXECUTE")
+      statement = Next(statement + 1, end);
+    if (WordAt(in) != "IN" || statement >= stop || WordAt(statement) == "SAVE" ||
+        WordAt(statement) == "EXECUTE") {
+      failed_ = {kOraUnimplementedCode,
+                 "unimplemented feature: FORALL other than over a range of indexes",
+                 t_[forall].begin};
+      return end - 1;
+    }
+    const std::string sum = sqlAttributes_ ? "qoci_sql_sum" : "";
+    Emit((sum.empty() ? "" : sum + " := 0; ") + "FOR " + Text(index) + " IN ", t_[forall].begin);
+    Range(Next(in + 1, end), statement, 1);
+    Emit(" LOOP ", t_[statement].begin);
+    Range(statement, stop, 0);
+    if (!sum.empty()) {
+      Emit("; GET DIAGNOSTICS qoci_sql_rows = ROW_COUNT; " + sum + " := " + sum +
+               " + qoci_sql_rows",
+           t_[stop].begin);
+    }
+    Emit("; END LOOP", t_[stop].begin);
+    if (!sum.empty()) after_[stop] += " qoci_sql_rows := " + sum + ";";
+    return stop - 1;
+  }
+
   // Explicit cursors: CURSOR c [(params)] IS query as PL/pgSQL's "c CURSOR [(params)] FOR",
   // c%NOTFOUND and c%FOUND as FOUND after its FETCH, c%ROWTYPE as a record, and c%ROWCOUNT as a
   // count of our own that OPEN resets and each FETCH that finds a row raises. The last token
@@ -2799,14 +3494,28 @@ class Rewriter {
       if (!locks) scrollCursors_.insert(name);
       Emit(Text(after) + (locks ? " CURSOR" : " SCROLL CURSOR"), t_[i].begin);
       if (params < end) {
-        Emit(" ", t_[params].begin);
-        Range(params, Close(params, end) + 1, 1);
+        // The server's cursors take no default values: an OPEN without arguments gives them.
+        const size_t paramsClose = Close(params, end);
+        std::string defaults;
+        Emit(" (", t_[params].begin);
+        for (const auto& p : Arguments(params, paramsClose)) {
+          size_t cut = p.first;
+          while (cut < p.second && !Is(cut, SqlToken::Symbol, ":=") && WordAt(cut) != "DEFAULT")
+            ++cut;
+          if (p.first != params + 1) Emit(",", t_[p.first].begin);
+          Range(p.first, cut, 1);
+          defaults += (defaults.empty() ? "" : ", ") +
+                      (cut < p.second ? Captured(cut + 1, p.second) : std::string("NULL"));
+        }
+        Emit(")", t_[paramsClose].begin);
+        cursorDefaults_[name] = "(" + defaults + ")";
       }
       Emit(" FOR", t_[is].begin);
       const size_t stop = StatementEnd(is, end);
       const std::string n = LowerAscii(name);
       if (stop < end)
-        after_[stop] += " qoci_count_" + n + " integer := 0; qoci_found_" + n + " boolean;";
+        after_[stop] += " qoci_count_" + n + " integer := 0; qoci_found_" + n +
+                        " boolean; qoci_open_" + n + " boolean := false;";
       return is;
     }
     const size_t percent = after;
@@ -2819,11 +3528,17 @@ class Rewriter {
       if (a == "FOUND") return Emit(found, t_[i].begin), attribute;
       if (a == "ROWTYPE") return Emit("record", t_[i].begin), attribute;
       if (a == "ROWCOUNT") return Emit(count, t_[i].begin), attribute;
+      if (a == "ISOPEN") return Emit("qoci_open_" + LowerAscii(w), t_[i].begin), attribute;
     }
     const size_t prev = Prev(i);
     const bool start = prev == std::string::npos || Is(prev, SqlToken::Symbol, ";") ||
                        WordAt(prev) == "BEGIN" || WordAt(prev) == "THEN" ||
                        WordAt(prev) == "ELSE" || WordAt(prev) == "LOOP";
+    if (start && w == "CLOSE" && cursors_.count(WordAt(after)) != 0) {
+      const size_t stop = StatementEnd(after, end);
+      if (stop < end) after_[stop] += " qoci_open_" + LowerAscii(WordAt(after)) + " := false;";
+      return std::string::npos;
+    }
     if (start && (w == "OPEN" || w == "FETCH") && cursors_.count(WordAt(after)) != 0) {
       const size_t stop = StatementEnd(after, end);
       const std::string n = LowerAscii(WordAt(after));
@@ -2831,7 +3546,26 @@ class Rewriter {
       const size_t into = Next(after + 1, end);
       if (stop >= end) return std::string::npos;
       if (w == "OPEN") {
-        after_[stop] += " " + count + " := 0; " + found + " := NULL;";
+        after_[stop] += " " + count + " := 0; " + found + " := NULL; qoci_open_" + n + " := true;";
+        if (cursorDefaults_.count(WordAt(after)) != 0 && !Is(into, SqlToken::Symbol, "("))
+          after_[after] += cursorDefaults_[WordAt(after)];
+        // A cursor variable opened for a query reads back as the declared cursors do; one
+        // opened for a text runs the text.
+        if (WordAt(into) == "FOR" && refCursors_.count(WordAt(after)) != 0) {
+          const size_t query = Next(into + 1, end);
+          Emit("OPEN " + Text(after) + " SCROLL FOR", t_[i].begin);
+          if (t_[query].kind == SqlToken::Word || Is(query, SqlToken::Symbol, "(")) return into;
+          Emit(" EXECUTE ", t_[query].begin);
+          // A text literal is Oracle SQL like any other; its :names are taken by place.
+          RewrittenSql text;
+          SqlRewriteError error{0, "", 0};
+          if (t_[query].kind == SqlToken::String &&
+              RewriteSql(Unquoted(Text(query)), text, error)) {
+            Emit(Quote(text.sql, '\''), t_[query].begin);
+            return query;
+          }
+          return into;
+        }
       } else if (WordAt(into) == "INTO" && scrollCursors_.count(WordAt(after)) != 0) {
         // The targets keep their values when no row comes, as Oracle's do; the cursor's own
         // FOUND stays for its attributes whatever runs in between.
@@ -3436,6 +4170,14 @@ class Rewriter {
   // Explicit cursors the block declares (upper-case).
   std::set<std::string> cursors_;
   std::set<std::string> scrollCursors_;  // those of cursors_ declared SCROLL
+  // Collection types the block declares (TABLE OF, VARRAY) by name, with their element types
+  // as the server names them; variables of them; REF CURSOR types.
+  std::map<std::string, std::string> collectionTypes_, collections_;
+  std::set<std::string> refCursorTypes_, refCursors_;
+  std::set<std::string> recordTypes_, records_;  // collections of a table's rows
+  std::map<std::string, std::string> cursorDefaults_;  // a cursor's arguments when given none
+  bool sqlAttributes_ = false;  // the block reads SQL%ROWCOUNT, %FOUND or %NOTFOUND
+  std::string blockDeclarations_;  // declared at the block's start besides loop records
   bool pivotTableAsked_ = false;  // a table's PIVOT: its columns are asked for
   bool recursiveWith_ = false;    // the statement has a recursive WITH
   // Text to write after the token of the key (the ON of OUTER APPLY, USING of NATURAL JOIN).
@@ -3532,7 +4274,10 @@ bool TokenizeSql(const std::string& s, std::vector<SqlToken>& out, size_t& bad) 
       }
       push(SqlToken::Placeholder, b);
     } else if (std::isdigit(c) || (c == '.' && i + 1 < n && std::isdigit(s[i + 1]))) {
-      while (i < n && (std::isdigit(static_cast<unsigned char>(s[i])) || s[i] == '.')) ++i;
+      // "1..n" is a range of PL/SQL: the number ends before its "..".
+      while (i < n && (std::isdigit(static_cast<unsigned char>(s[i])) ||
+                       (s[i] == '.' && (i + 1 >= n || s[i + 1] != '.'))))
+        ++i;
       if (i < n && (s[i] == 'e' || s[i] == 'E') && i + 1 < n &&
           (std::isdigit(s[i + 1]) ||
            ((s[i + 1] == '+' || s[i + 1] == '-') && i + 2 < n && std::isdigit(s[i + 2])))) {
@@ -3554,7 +4299,7 @@ bool TokenizeSql(const std::string& s, std::vector<SqlToken>& out, size_t& bad) 
       while (i < n && NameChar(static_cast<unsigned char>(s[i]))) ++i;
       push(SqlToken::Word, b);
     } else {
-      static const char* const kTwo[] = {"||", ":=", "<=", ">=", "<>", "!=", "=>", "^="};
+      static const char* const kTwo[] = {"||", ":=", "<=", ">=", "<>", "!=", "=>", "^=", ".."};
       ++i;
       for (const char* two : kTwo)
         if (s.compare(b, 2, two) == 0) i = b + 2;

@@ -1249,7 +1249,12 @@ sword ExecuteStatement(SvcCtx* svc, Stmt* st, ErrorHandle* err, ub4 iters, ub4 r
     if (rc != OCI_SUCCESS) return rc;
   }
   // The ROWID column of this library's tables takes no part in NATURAL JOIN, DISTINCT * or UNION.
-  if (ConvertWithTableColumns(conn->pg(), s.callerText, s.rw)) st->sql = s.rw.sql;
+  SqlRewriteError refused{0, "", 0};
+  if (ConvertWithTableColumns(conn->pg(), s.callerText, s.rw, refused)) st->sql = s.rw.sql;
+  if (refused.code != 0) {
+    s.parseErrorOffset = static_cast<ub4>(refused.offset);
+    return Fail(err, refused.code, refused.text);
+  }
   if (s.rw.block != RewrittenSql::NoBlock && !(mode & OCI_DESCRIBE_ONLY))
     return ExecuteBlock(svc, st, err, conn->pg(), iters, rowoff, mode);
   if (st->stmtType == kSelect) {

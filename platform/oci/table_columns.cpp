@@ -4,12 +4,13 @@
 
 namespace qoci {
 
-bool ConvertWithTableColumns(PGconn* pg, const std::string& callerText, RewrittenSql& rw) {
+bool ConvertWithTableColumns(PGconn* pg, const std::string& callerText, RewrittenSql& rw,
+                             SqlRewriteError& error) {
   if (rw.columnsChecked || rw.columnTables.empty()) return false;
   rw.columnsChecked = true;
   // The table's columns in their order, as the server resolves its name for this session.
   const char* const kColumns = R"sql(
-SELECT a.attname FROM pg_catalog.pg_attribute a
+SELECT a.attname, pg_catalog.format_type(a.atttypid, a.atttypmod) FROM pg_catalog.pg_attribute a
  WHERE a.attrelid = pg_catalog.to_regclass($1) AND a.attnum > 0 AND NOT a.attisdropped
    AND a.attname <> 'rowid'
  ORDER BY a.attnum)sql";
@@ -23,14 +24,21 @@ SELECT a.attname FROM pg_catalog.pg_attribute a
     // statement reports the missing table itself.
     if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) > 0) {
       std::vector<std::string>& names = columns[table];
-      for (int row = 0; row < PQntuples(r); ++row) names.emplace_back(PQgetvalue(r, row, 0));
+      // The columns' types go under "%" and the name, for variables declared of their types.
+      std::vector<std::string>& types = columns["%" + table];
+      for (int row = 0; row < PQntuples(r); ++row) {
+        names.emplace_back(PQgetvalue(r, row, 0));
+        types.emplace_back(PQgetvalue(r, row, 1));
+      }
     }
     PQclear(r);
   }
   if (columns.empty()) return false;
   RewrittenSql converted;
-  SqlRewriteError error{0, "", 0};
-  if (!RewriteSql(callerText, converted, error, nullptr, &columns)) return false;
+  if (!RewriteSql(callerText, converted, error, nullptr, &columns)) {
+    rw.columnsChecked = false;  // refused at every execution
+    return false;
+  }
   converted.columnsChecked = true;
   rw = std::move(converted);
   return true;

@@ -11,7 +11,9 @@
 namespace qoci {
 
 // Looks up the columns of the tables rw.columnTables names, once per prepared text; rw becomes
-// the rewrite that uses them. True when rw changed.
-bool ConvertWithTableColumns(PGconn* pg, const std::string& callerText, RewrittenSql& rw);
+// the rewrite that uses them. True when rw changed; false with error set when the statement is
+// refused once its tables' columns are known (a column of a NATURAL join qualified).
+bool ConvertWithTableColumns(PGconn* pg, const std::string& callerText, RewrittenSql& rw,
+                             SqlRewriteError& error);
 
 }  // namespace qoci

@@ -6,6 +6,7 @@
 
 #include "oracle_direct/query.h"
 #include "oracle_direct/tests/session/direct_fixture.h"
+#include "platform/tests/oci_sql/construct_cases.h"
 #include "platform/tests/oci_sql/dialect_cases.h"
 #include "platform/tests/oci_sql/function_cases.h"
 #include "platform/tests/oci_sql/semantics_cases.h"
@@ -25,6 +26,8 @@ class OracleDialect : public LoggedOnTest {
     ASSERT_EQ(qoci_dialect::MakeDialectTables(*Server(), "orcl", qoci_dialect::kSemanticsTablesSql),
               "");
     ASSERT_EQ(qoci_dialect::MakeDialectTables(*Server(), "orcl", qoci_dialect::kFunctionTablesSql),
+                "");
+    ASSERT_EQ(qoci_dialect::MakeDialectTables(*Server(), "orcl", qoci_dialect::kConstructTablesSql),
               "");
   }
   void RunCases(std::span<const qoci_dialect::DialectCase> cases);
@@ -107,7 +110,12 @@ TEST_F(OracleDialect, MeaningIsOracles) { RunCases(qoci_dialect::kSemanticsCases
 TEST_F(OracleDialect, BlocksSeeOraclesErrors) {
   RunBlockCases(qoci_dialect::kBlockCases);
   RunBlockCases(qoci_dialect::kCursorBlockCases);
+  RunBlockCases(qoci_dialect::kConstructBlockCases);
 }
+
+// Joins, PIVOT, recursive WITH, multi-table INSERT, MERGE, APPLY, windows, row limits,
+// hierarchies, grouping sets and set operators give Oracle's rows.
+TEST_F(OracleDialect, QueryConstructsAreOracles) { RunCases(qoci_dialect::kConstructCases); }
 
 // Functions, conversions and error numbers as Oracle's; then the handlers and bound texts
 // over the tables those cases made.

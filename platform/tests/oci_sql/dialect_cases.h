@@ -79,8 +79,8 @@ inline const DialectCase kDialectCases[] = {
      "78397782", nullptr},
     {"ListAggOver",
      "select listagg(ename, ',') within group (order by ename) over (partition by deptno) "
-     "from dl_emp",
-     nullptr, "LISTAGG"},
+     "from dl_emp where deptno = 10 order by ename",
+     "CLARK,KING\nCLARK,KING", nullptr},
     {"ToClob", "select to_clob(ename) from dl_emp where to_clob(ename) like 'KI%'", "KING",
      nullptr},
     // (+): the optional table's rows or NULLs, as ANSI LEFT JOINs.
@@ -178,8 +178,8 @@ inline const DialectCase kDialectCases[] = {
      "ORA-03001: unimplemented feature: CONNECT BY without PRIOR or LEVEL"},
     {"ConnectByJoin",
      "select e.ename from dl_emp e, dl_dept d where e.deptno = d.deptno "
-     "start with e.mgr is null connect by prior e.empno = e.mgr",
-     nullptr, "ORA-03001: unimplemented feature: CONNECT BY over tables joined in WHERE"},
+     "start with e.mgr is null connect by prior e.empno = e.mgr order by e.ename",
+     "ALLEN\nBLAKE\nCLARK\nFORD\nJAMES\nJONES\nKING\nSCOTT\nSMITH", nullptr},
     // The data dictionary: the user's own tables, columns, views, sequences and objects.
     {"UserTables",
      "select table_name from user_tables where table_name like 'DL\\_%' escape '\\' order by 1",
