@@ -134,9 +134,14 @@ TEST(DamagedSettings, TheRealProgramShowsTheMessageAndKeepsTheConnections) {
     left = x.AwaitWindows(QStringLiteral("Quarnel"), 1);
   }
   ASSERT_EQ(left.size(), 1);
-  x.AskToClose(left.first());
-  // Leaving writes the settings and, under the sanitizers, checks for leaks: slow on a busy machine.
-  const bool ended = program.waitForFinished(60000);
+  // Leaving writes the settings and, under the sanitizers, checks for leaks: slow on a busy
+  // machine. A close that came while the message was still being taken down is not seen, so it
+  // is asked again.
+  bool ended = false;
+  for (int i = 0; i < 6 && !ended; ++i) {
+    x.AskToClose(left.first());
+    ended = program.waitForFinished(15000);
+  }
   if (!ended) program.kill();
   ASSERT_TRUE(ended) << "the program still runs";
   EXPECT_EQ(program.exitCode(), 0);

@@ -298,10 +298,10 @@ TEST_F(Authoring, FontBoxesTakeTypingAndEnterAppliesIt) {
 TEST_F(Authoring, CancelInTheFormatDialogChangesNothing) {
   const auto cancelFormat = [&] {
     x.ClickAt(x.Ask("memo"), 3);
-    const QString item = x.Ask("formatitem");
+    const QString item = x.AskShown("formatitem");
     ASSERT_NE(item, QStringLiteral("none"));
     x.ClickAt(item);
-    const QString cancel = x.Ask("formatcancel");
+    const QString cancel = x.AskShown("formatcancel");
     ASSERT_NE(cancel, QStringLiteral("none"));
     x.ClickAt(cancel);
   };
@@ -329,11 +329,11 @@ TEST_F(Authoring, CancelInTheFormatDialogChangesNothing) {
 // text of one, in the designer's report and in its stored form read back.
 TEST_F(Authoring, AUserNumberFormatFromTheDialogPrintsTheUsersSeparator) {
   x.ClickAt(x.Ask("memo"), 3);
-  const QString item = x.Ask("formatitem");
+  const QString item = x.AskShown("formatitem");
   ASSERT_NE(item, QStringLiteral("none"));
   x.ClickAt(item);
   for (const char* entry : {"formatlist category 1", "formatlist subtype 4", "formatedit"}) {
-    const QString at = x.Ask(entry);
+    const QString at = x.AskShown(entry);
     ASSERT_NE(at, QStringLiteral("none")) << entry;
     x.ClickAt(at);
   }

@@ -130,6 +130,16 @@ class X11Session {
     return Read();
   }
   QString Ask(const char* question) { return Ask(QString::fromLatin1(question)); }
+  // Asks again while the child answers "none": a window a click opens can take seconds to show
+  // on a loaded machine.
+  QString AskShown(const char* question) {
+    QString answer = Ask(question);
+    for (int i = 0; i < 120 && answer == u"none"; ++i) {
+      QThread::msleep(250);
+      answer = Ask(question);
+    }
+    return answer;
+  }
 
   // The xdotool command with input on its standard input (a secret never goes on a command
   // line), then a moment for the window system to deliver it; false when it failed.
