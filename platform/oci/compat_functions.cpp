@@ -452,6 +452,10 @@ CREATE OR REPLACE FUNCTION qoci.sqlerrm(code numeric) RETURNS text LANGUAGE sql 
               ELSE pg_catalog.format('ORA-%s: %s', pg_catalog.lpad((-code)::text, 5, '0'),
                 CASE code WHEN -1 THEN 'unique constraint (.) violated'
                   WHEN -1403 THEN 'no data found'
+                  WHEN -1400 THEN 'cannot insert NULL into ()'
+                  WHEN -2290 THEN 'check constraint (.) violated'
+                  WHEN -2291 THEN 'integrity constraint (.) violated - parent key not found'
+                  WHEN -2292 THEN 'integrity constraint (.) violated - child record found'
                   WHEN -1422 THEN 'exact fetch returns more than requested number of rows'
                   WHEN -1427 THEN 'single-row subquery returns more than one row'
                   WHEN -1476 THEN 'divisor is equal to zero'

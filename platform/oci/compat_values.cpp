@@ -267,10 +267,12 @@ CREATE OR REPLACE FUNCTION qoci.sqlcode(state text) RETURNS integer LANGUAGE sql
   SELECT CASE
     WHEN state ~ '^O[0-9]{4}$' THEN -pg_catalog.substr(state, 2)::integer
     WHEN state ~ '^OR[0-9]{3}$' THEN -(20000 + pg_catalog.substr(state, 3)::integer)
-    WHEN state = 'P0001' THEN 1
+    WHEN state = 'P0001' OR state ~ '^U[0-9]{4}$' THEN 1
     WHEN state = 'P0002' THEN 100
     WHEN state = 'P0003' THEN -1422
     WHEN state = '23505' THEN -1
+    WHEN state = '23502' THEN -1400
+    WHEN state = '23514' THEN -2290
     WHEN state = '22012' THEN -1476
     WHEN state IN ('2201E', '2201F') THEN -1428
     WHEN state = '21000' THEN -1427

@@ -392,6 +392,10 @@ Mapped MapState(const PGresult* res, const std::string& state, const std::string
   if (state.size() == 5 && state[0] == 'O' &&
       state.find_first_not_of("0123456789", 1) == std::string::npos)
     return {std::atoi(state.c_str() + 1), message};
+  // A block's own exception that no handler caught.
+  if (state.size() == 5 && state[0] == 'U' &&
+      state.find_first_not_of("0123456789", 1) == std::string::npos)
+    return {kOraUnhandledUserException, "PL/SQL: unhandled user-defined exception"};
   // … and those of five digits from 10000 as "Q" and the last four.
   if (state.size() == 5 && state[0] == 'Q' &&
       state.find_first_not_of("0123456789", 1) == std::string::npos)

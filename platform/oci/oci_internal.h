@@ -73,6 +73,7 @@ enum OraError : sb4 {
   kOraNotConnected = 3114,
   kOraOperationActive = 3127,
   kOraPlsqlContext = 6512,
+  kOraUnhandledUserException = 6510,
   kOraSequenceNotYetDefined = 8002,
   kOraSerializeFailed = 8177,
   kOraUnknownAlias = 12154,

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <regex>
@@ -2995,6 +2996,7 @@ class Rewriter {
       Emit("INTO STRICT", t_[i].begin);
       return i;
     }
+    if (size_t j = UserException(i, end); j != std::string::npos) return j;
     if (w == "END" && after < end &&
         (t_[after].kind == SqlToken::Word || t_[after].kind == SqlToken::QuotedName)) {
       const std::string a = WordAt(after);
@@ -3092,6 +3094,119 @@ class Rewriter {
     calls_.push_back(out_.sql.size());
     Emit("CALL ", t_[i].begin);
     if (!args) bareCall_ = last;
+    return std::string::npos;
+  }
+
+  // A block's own exceptions. PL/pgSQL has no exception variables: each declared one gets a
+  // condition of its own ("U" and four digits), which SQLCODE reads as 1 and the client as
+  // ORA-06510 when nothing handles it; one bound to an Oracle error by EXCEPTION_INIT raises that
+  // error's condition and catches the server's conditions that carry the same error.
+  struct UserExceptionInfo {
+    std::string state;  // the condition RAISE gives
+    int code = 0;       // the Oracle error EXCEPTION_INIT bound, 0 for a user-defined one
+  };
+
+  // The server's own conditions that the client reports as ORA-code.
+  static std::string ServerConditions(int code) {
+    switch (code) {
+      case 1: return " OR unique_violation";
+      case 100:
+      case 1403: return " OR no_data_found";
+      case 1400:
+      case 1407: return " OR not_null_violation";
+      case 1422: return " OR too_many_rows";
+      case 1427: return " OR cardinality_violation";
+      case 1428: return " OR SQLSTATE '2201E' OR SQLSTATE '2201F'";
+      case 1438: return " OR numeric_value_out_of_range";
+      case 1476: return " OR division_by_zero";
+      case 1722: return " OR invalid_text_representation";
+      case 2290: return " OR check_violation";
+      case 2291:
+      case 2292: return " OR foreign_key_violation";
+      case 904: return " OR undefined_column";
+      case 942: return " OR undefined_table";
+      case 54: return " OR lock_not_available";
+      case 1013: return " OR query_canceled";
+      case 6502:
+        return " OR string_data_right_truncation OR numeric_value_out_of_range OR "
+               "invalid_text_representation";
+      case 12899: return " OR string_data_right_truncation";
+      default: return "";
+    }
+  }
+
+  // The condition that carries ORA-code to the client and to SQLCODE, or "" for none.
+  static std::string OracleCondition(int code) {
+    char state[8] = "";
+    if (code == 100) return "P0002";
+    if (code > 0 && code < 10000) std::snprintf(state, sizeof state, "O%04d", code);
+    if (code >= 10000 && code < 20000) std::snprintf(state, sizeof state, "Q%04d", code - 10000);
+    if (code >= 20000 && code < 21000) std::snprintf(state, sizeof state, "OR%03d", code - 20000);
+    if (code >= 30000 && code < 40000) std::snprintf(state, sizeof state, "T%04d", code - 30000);
+    return state;
+  }
+
+  size_t UserException(size_t i, size_t end) {
+    const std::string w = WordAt(i);
+    const size_t before = Prev(i);
+    const std::string prev = before == std::string::npos ? "" : WordAt(before);
+    const size_t after = Next(i + 1, end);
+    const size_t next = Next(after + 1, end);
+    if (StatementStart(i) && WordAt(after) == "EXCEPTION" && Is(next, SqlToken::Symbol, ";") &&
+        t_[i].kind == SqlToken::Word) {
+      char state[8];
+      std::snprintf(state, sizeof state, "U%04zu", ++userExceptionCount_);
+      userExceptions_[w] = {state, 0};
+      return next;
+    }
+    if (w == "PRAGMA" && WordAt(after) == "EXCEPTION_INIT" && Is(next, SqlToken::Symbol, "(")) {
+      const size_t close = Close(next, end);
+      const size_t name = Next(next + 1, close);
+      const size_t comma = Next(name + 1, close);
+      size_t number = Next(comma + 1, close);
+      const bool minus = Is(number, SqlToken::Symbol, "-");
+      if (minus) number = Next(number + 1, close);
+      const size_t stop = Next(close + 1, end);
+      auto it = userExceptions_.find(WordAt(name));
+      const int code = number < close && t_[number].kind == SqlToken::Number
+                           ? std::atoi(Text(number).c_str())
+                           : 0;
+      if (it == userExceptions_.end() || !Is(comma, SqlToken::Symbol, ",") ||
+          Next(number + 1, close) != close || code == 0 || minus == (code == 100)) {
+        if (failed_.text.empty())
+          failed_ = {6550,
+                     "PLS-00701: illegal ORACLE error number " + std::string(minus ? "-" : "") +
+                         (number < close ? Text(number) : "") + " for PRAGMA EXCEPTION_INIT",
+                     t_[i].begin};
+      } else if (OracleCondition(code).empty()) {
+        if (failed_.text.empty())
+          failed_ = {kOraUnimplementedCode,
+                     "unimplemented feature: PRAGMA EXCEPTION_INIT of error -" +
+                         std::to_string(code),
+                     t_[i].begin};
+      } else {
+        it->second = {OracleCondition(code), code};
+      }
+      return stop < end && Is(stop, SqlToken::Symbol, ";") ? stop : close;
+    }
+    auto it = userExceptions_.find(w);
+    if (it == userExceptions_.end()) return std::string::npos;
+    const UserExceptionInfo& e = it->second;
+    if (prev == "RAISE") {
+      // Oracle's text of the bound error with its names left empty; an application error's is
+      // empty.
+      const std::string message =
+          e.code == 0 ? "'User-Defined Exception'"
+          : e.code >= 20000 && e.code < 21000
+              ? "''"
+              : "pg_catalog.substr(qoci.sqlerrm(" + std::to_string(-e.code) + "), 12)";
+      Emit("EXCEPTION USING ERRCODE = '" + e.state + "', MESSAGE = " + message, t_[i].begin);
+      return i;
+    }
+    if (prev == "WHEN" || prev == "OR") {
+      Emit("SQLSTATE '" + e.state + "'" + ServerConditions(e.code), t_[i].begin);
+      return i;
+    }
     return std::string::npos;
   }
 
@@ -4174,6 +4289,8 @@ class Rewriter {
   // as the server names them; variables of them; REF CURSOR types.
   std::map<std::string, std::string> collectionTypes_, collections_;
   std::set<std::string> refCursorTypes_, refCursors_;
+  std::map<std::string, UserExceptionInfo> userExceptions_;
+  size_t userExceptionCount_ = 0;
   std::set<std::string> recordTypes_, records_;  // collections of a table's rows
   std::map<std::string, std::string> cursorDefaults_;  // a cursor's arguments when given none
   bool sqlAttributes_ = false;  // the block reads SQL%ROWCOUNT, %FOUND or %NOTFOUND

@@ -112,6 +112,8 @@ TEST_F(OracleDialect, QueryConstructsAreOracles) { RunCases(qoci_dialect::kConst
 TEST_F(OracleDialect, FunctionsAndErrorsAreOracles) {
   RunCases(qoci_dialect::kFunctionCases);
   RunBlockCases(qoci_dialect::kFunctionBlockCases);
+  RunBlockCases(qoci_dialect::kExceptionBlockCases);
+  RunCases(qoci_dialect::kExceptionErrorCases);
   RunBindCases(qoci_dialect::kFunctionBindCases);
 }
 

@@ -518,6 +518,86 @@ inline const BlockCase kFunctionBlockCases[] = {
      "ORA-01403: no data found;ORA-00001: unique constraint (.) violated"},
 };
 
+// A block's own exceptions: raised, caught by name, by a list and by OTHERS, bound to Oracle
+// errors, raised again from a handler and passed out of an inner block; run after the cases
+// above, over their tables (DF_T's row 1 has a child).
+inline const BlockCase kExceptionBlockCases[] = {
+    {"UserDefinedCaughtByName",
+     "declare e_x exception; begin raise e_x; :r := 'not here'; exception when e_x then "
+     ":r := sqlcode || ' ' || sqlerrm; end;",
+     "1 User-Defined Exception"},
+    {"OtherNameDoesNotCatch",
+     "declare e_x exception; e_y exception; begin :r := ''; begin raise e_y; exception "
+     "when e_x then :r := 'x'; end; exception when e_y then :r := :r || 'y'; end;",
+     "y"},
+    {"EitherOfTwoNames",
+     "declare e_x exception; e_y exception; begin raise e_y; exception when e_x or e_y then "
+     ":r := 'either'; end;",
+     "either"},
+    {"OthersCatchesUserDefined",
+     "declare e_x exception; begin raise e_x; exception when no_data_found then :r := 'ndf'; "
+     "when others then :r := sqlcode || ' ' || sqlerrm; end;",
+     "1 User-Defined Exception"},
+    {"BoundToChildFound",
+     "declare child_found exception; pragma exception_init(child_found, -2292); "
+     "begin delete from df_t where id = 1; :r := 'deleted'; exception when child_found then "
+     ":r := 'kept'; end;",
+     "kept"},
+    {"BoundToNullInsert",
+     "declare no_null exception; pragma exception_init(no_null, -1400); "
+     "begin insert into df_child (id, t_id) values (2, 1); exception when no_null then "
+     ":r := sqlcode; end;",
+     "-1400"},
+    {"BoundToApplicationError",
+     "declare too_low exception; pragma exception_init(too_low, -20001); "
+     "begin raise_application_error(-20001, 'Too low'); exception when too_low then "
+     ":r := sqlcode || ' ' || sqlerrm; end;",
+     "-20001 ORA-20001: Too low"},
+    {"BoundRaisedGivesItsCode",
+     "declare e exception; pragma exception_init(e, -1400); begin raise e; exception "
+     "when others then :r := sqlcode || ' ' || sqlerrm; end;",
+     "-1400 ORA-01400: cannot insert NULL into ()"},
+    {"BoundDoesNotCatchOtherErrors",
+     "declare e exception; pragma exception_init(e, -2292); begin "
+     "begin insert into df_t (id) values (1); exception when e then :r := 'e'; end; "
+     "exception when dup_val_on_index then :r := 'dup'; end;",
+     "dup"},
+    {"ReraiseKeepsUserDefined",
+     "declare e_x exception; begin begin raise e_x; exception when e_x then :r := 'inner '; "
+     "raise; end; exception when e_x then :r := :r || 'outer ' || sqlcode; end;",
+     "inner outer 1"},
+    {"ReraiseKeepsServerCode",
+     "begin begin insert into df_t (id) values (1); exception when dup_val_on_index then raise; "
+     "end; exception when others then :r := sqlcode; end;",
+     "-1"},
+    {"InnerRaiseOuterHandler",
+     "declare e_x exception; begin begin raise e_x; end; :r := 'not here'; exception "
+     "when e_x then :r := 'outer'; end;",
+     "outer"},
+    {"InnerDeclaredOuterOthers",
+     "begin declare e_in exception; begin raise e_in; end; exception when others then "
+     ":r := sqlcode; end;",
+     "1"},
+};
+
+// A block's own exception that nothing handles, and bindings the client cannot make.
+inline const DialectCase kExceptionErrorCases[] = {
+    {"UnhandledUserDefined", "declare e_x exception; begin raise e_x; end;", nullptr,
+     "ORA-06510: PL/SQL: unhandled user-defined exception"},
+    {"UnhandledBoundToApplicationError",
+     "declare e exception; pragma exception_init(e, -20001); begin raise e; end;", nullptr,
+     "ORA-20001"},
+    {"UnhandledBoundToNullInsert",
+     "declare e exception; pragma exception_init(e, -1400); begin raise e; end;", nullptr,
+     "ORA-01400: cannot insert NULL into ()"},
+    {"BoundToPositiveNumber",
+     "declare e exception; pragma exception_init(e, 5); begin null; end;", nullptr,
+     "PLS-00701: illegal ORACLE error number 5 for PRAGMA EXCEPTION_INIT"},
+    {"BoundToErrorWithoutCondition",
+     "declare e exception; pragma exception_init(e, -24381); begin null; end;", nullptr,
+     "ORA-03001: unimplemented feature: PRAGMA EXCEPTION_INIT of error -24381"},
+};
+
 // Texts bound where numbers go are read as numbers; a bound text with a CHAR column's blanks
 // finds its row.
 inline const BindCase kFunctionBindCases[] = {
