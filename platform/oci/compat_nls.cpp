@@ -64,8 +64,12 @@ CREATE OR REPLACE FUNCTION qoci.lengthb(value numeric) RETURNS numeric LANGUAGE 
 CREATE OR REPLACE FUNCTION qoci.nls_date_format() RETURNS text LANGUAGE sql STABLE
   AS $$ SELECT coalesce(NULLIF(pg_catalog.current_setting('qoci.nls_date_format', true), ''),
                         'DD-MON-RR') $$;
+-- A CLOB's text, its value given as any type: a routine the planner keeps whole, so that the
+-- cast of other values that never come here is not tried on them ahead of time.
+CREATE OR REPLACE FUNCTION qoci.clob_value_text(v anynonarray) RETURNS text LANGUAGE plpgsql STABLE
+  AS $$ BEGIN RETURN qoci.clob_text(v::text::oid::qoci.clob); END $$;
 -- Any value as || and LIKE take it: numbers as TO_CHAR writes them, dates by the session's
--- format, CHAR with its blanks.
+-- format, CHAR with its blanks, a CLOB's text rather than the number of its large object.
 CREATE OR REPLACE FUNCTION qoci.ora_text(v anynonarray) RETURNS text LANGUAGE sql STABLE
   AS $$ SELECT CASE WHEN pg_catalog.pg_typeof(v) IN ('numeric'::regtype, 'integer'::regtype,
                     'bigint'::regtype, 'smallint'::regtype)
@@ -77,6 +81,7 @@ CREATE OR REPLACE FUNCTION qoci.ora_text(v anynonarray) RETURNS text LANGUAGE sq
                THEN qoci.to_char(v::text::timestamp)
                WHEN pg_catalog.pg_typeof(v) = 'character'::regtype
                THEN NULLIF(pg_catalog.concat(v), '')
+               WHEN pg_catalog.pg_typeof(v) = 'qoci.clob'::regtype THEN qoci.clob_value_text(v)
                ELSE v::text END $$;
 -- A literal or other text, and CHAR with its blanks, as they are.
 CREATE OR REPLACE FUNCTION qoci.ora_text(v text) RETURNS text LANGUAGE sql IMMUTABLE

@@ -169,6 +169,68 @@ bool HasWords(const std::string* sql, const std::string& first, const std::strin
 }
 bool HasGroupBy(const std::string* sql) { return HasWords(sql, "GROUP", "BY"); }
 
+// Whether the text the server could not read as a number (message: … for type integer: "a")
+// is a literal standing as a whole item of a select list of a query with a set operator: the
+// server converts it to the other branch's number, where Oracle converts nothing across set
+// operators.
+bool SetOperatorLiteral(const std::string* sql, const std::string& message) {
+  const size_t open = message.find(": \"");
+  if (sql == nullptr || open == std::string::npos || message.back() != '"') return false;
+  const std::string value = message.substr(open + 3, message.size() - open - 4);
+  std::vector<SqlToken> all;
+  size_t bad = 0;
+  if (!TokenizeSql(*sql, all, bad)) return false;
+  std::vector<SqlToken> t;
+  for (const SqlToken& k : all)
+    if (k.kind != SqlToken::Space && k.kind != SqlToken::Comment) t.push_back(k);
+  auto text = [&](size_t i) { return sql->substr(t[i].begin, t[i].end - t[i].begin); };
+  auto word = [&](size_t i) { return t[i].kind == SqlToken::Word ? UpperAscii(text(i)) : ""; };
+  auto symbol = [&](size_t i, const char* c) {
+    return t[i].kind == SqlToken::Symbol && text(i) == c;
+  };
+  bool setOperator = false;
+  for (size_t i = 0; i < t.size(); ++i) {
+    const std::string w = word(i);
+    setOperator = setOperator || w == "UNION" || w == "INTERSECT" || w == "MINUS" || w == "EXCEPT";
+  }
+  if (!setOperator) return false;
+  for (size_t i = 1; i < t.size(); ++i) {
+    const std::string literal = text(i);
+    if (t[i].kind != SqlToken::String || literal.size() < 2 || literal[0] != '\'') continue;
+    std::string unquoted;
+    for (size_t c = 1; c + 1 < literal.size(); ++c) {
+      unquoted += literal[c];
+      if (literal[c] == '\'') ++c;
+    }
+    if (unquoted != value) continue;
+    // the whole item: nothing joins it to what follows
+    if (i + 1 < t.size() && t[i + 1].kind == SqlToken::Symbol && !symbol(i + 1, ",") &&
+        !symbol(i + 1, ")"))
+      continue;
+    // and it starts an item of a SELECT's list, not a call's argument or another clause's
+    const std::string before = word(i - 1);
+    if (!symbol(i - 1, ",") && before != "SELECT" && before != "DISTINCT" && before != "ALL" &&
+        before != "UNIQUE")
+      continue;
+    int depth = 0;
+    for (size_t j = i; j-- > 0;) {
+      if (symbol(j, ")")) {
+        ++depth;
+      } else if (symbol(j, "(")) {
+        if (depth-- == 0) break;
+      } else if (depth == 0 && t[j].kind == SqlToken::Word) {
+        const std::string w = word(j);
+        if (w == "SELECT") return true;
+        if (w == "FROM" || w == "WHERE" || w == "BY" || w == "ON" || w == "HAVING" ||
+            w == "VALUES" || w == "SET" || w == "INTO" || w == "THEN" || w == "ELSE" ||
+            w == "WHEN" || w == "IN")
+          break;
+      }
+    }
+  }
+  return false;
+}
+
 // Where a syntax error "at or near" a word of the statement lies, as Oracle names it: a
 // parenthesis left open is the missing right one; a word after the select list's last item
 // and before FROM is FROM not found; a word after a complete FROM clause leaves the statement
@@ -281,6 +343,8 @@ Mapped MapState(const PGresult* res, const std::string& state, const std::string
       return {kOraInconsistentTypes, "inconsistent datatypes: expected " + first + " got " + then};
     }
   }
+  if (state == "22P02" && IsNumberConversion(message) && SetOperatorLiteral(sql, message))
+    return {kOraResultColumnType, "expression must have same datatype as corresponding expression"};
   if (InPlsqlAssignment(res)) {
     const std::string prefix = "PL/SQL: numeric or value error: ";
     if (state == "22001") return {kOraValueError, prefix + "character string buffer too small"};

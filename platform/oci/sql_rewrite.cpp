@@ -1068,6 +1068,8 @@ class Rewriter {
       return std::min(last, end - 1);
     }
     if (w == "ROWID") out_.mentionsRowid = true;
+    if (w == "BLOB" || w == "EMPTY_BLOB" || w == "TO_BLOB") out_.mentionsBlob = true;
+    if (w == "CLOB" || w == "EMPTY_CLOB") out_.mentionsClob = true;
     if (clobs_ != nullptr && depth == 0 && dml_ && w == "VALUES" && Is(after, SqlToken::Symbol, "("))
       return ClobValues(i, after, end);
     if (clobs_ != nullptr && depth == 0 && dml_ && w == "SET" && !out_.dmlTable.empty())

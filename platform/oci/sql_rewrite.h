@@ -62,6 +62,10 @@ struct RewrittenSql {
   // that INSERT without a column list still fills the columns in the order they were written.
   std::string addedTo;
   bool mentionsRowid = false;  // ROWID written in the text: the column is not hidden
+  // CLOB or BLOB (as a type or EMPTY_CLOB, EMPTY_BLOB, TO_BLOB) written in the text: an oid the
+  // query computes is such a LOB (the server reports both as the oid they are kept as).
+  bool mentionsClob = false;
+  bool mentionsBlob = false;
   // CREATE [PUBLIC] SYNONYM: a view stands for it, and this row goes to the synonym table
   // (owner "PUBLIC" or empty for the current user; table owner empty for the current schema).
   struct Synonym {

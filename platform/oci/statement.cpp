@@ -362,6 +362,9 @@ void Describe(StmtState& s, const PGresult* r) {
     c.table = PQftable(r, i);
     c.tableColumn = PQftablecol(r, i);
     MapColumn(c, "");
+    // A LOB the query computes (EMPTY_CLOB(), CAST(NULL AS CLOB)) comes as a bare oid.
+    if (c.pgType == kPgOid && c.table == 0 && (s.rw.mentionsClob || s.rw.mentionsBlob))
+      MapColumn(c, s.rw.mentionsBlob ? "blob" : "clob");
     if (rowid) {
       c.type = SQLT_RID;
       c.size = 18;

@@ -822,6 +822,34 @@ inline const DialectCase kSemanticsCases[] = {
      "select to_char(cast(hiredate as timestamp), 'SS.FF3'), to_char(nvl(shipped, shipped), 'FF2'), "
      "to_char(coalesce(paid, shipped), 'HH24:MI:SS.FF3') from dl_emp, ds_ord where empno = 7839",
      "00.000|00|13:30:00.000", nullptr},
+    // A CLOB joins as its text, whichever side of || or CONCAT it stands on, a NULL one as
+    // nothing.
+    {"CreateLobs", "create table ds_lob (id number(2) primary key, body clob)", nullptr, nullptr},
+    {"FillLob", "insert into ds_lob (id, body) values (1, 'Жук и ёж')", nullptr, nullptr},
+    {"FillEmptyLob", "insert into ds_lob values (2, empty_clob())", nullptr, nullptr},
+    {"FillNullLob", "insert into ds_lob values (3, null)", nullptr, nullptr},
+    {"ClobJoinsAsText",
+     "select body || '!', '<' || body, concat(body, '#'), concat('#', body), body || body "
+     "from ds_lob where id = 1",
+     "Жук и ёж!|<Жук и ёж|Жук и ёж#|#Жук и ёж|Жук и ёжЖук и ёж", nullptr},
+    {"EmptyAndNullClobJoin",
+     "select id, body || 'x', 'x' || body, concat(body, 'y') from ds_lob where id > 1 "
+     "order by id",
+     "2|x|x|y\n3|x|x|y", nullptr},
+    {"ClobsTheQueryMakes",
+     "select nvl(length(cast(null as clob)), -1), '<' || cast(null as clob) || '>', "
+     "concat(cast(null as clob), 'z') from dual",
+     "-1|<>|z", nullptr},
+    // Set operators convert nothing: a text against a number is refused as Oracle refuses it.
+    {"UnionOfTextAndNumber", "select 'a' from dual union select 1 from dual", nullptr,
+     "ORA-01790: expression must have same datatype as corresponding expression"},
+    {"IntersectOfNumberAndText",
+     "select 1, dname from ds_dept intersect select 'x', dname from ds_dept", nullptr,
+     "ORA-01790"},
+    {"MinusOfTextAndNumber", "select 'b' x from dual minus select 2.5 from dual", nullptr,
+     "ORA-01790"},
+    {"NumberSpelledInLiteralStillRefused", "select to_number('a') from dual union select 1 from dual",
+     nullptr, "ORA-01722"},
 };
 
 // Explicit cursors of a PL/SQL block: declared, opened, fetched until %NOTFOUND and closed; the
@@ -857,7 +885,7 @@ inline const BlockCase kCursorBlockCases[] = {
 // The tables the cases above create through the set, dropped before they run.
 inline const char* const kSemanticsTablesSql = R"sql(
 SET ROLE scott;
-DROP TABLE IF EXISTS ds_dept, ds_emp, ds_log, ds_names, ds_ord, ds_stamps CASCADE;
+DROP TABLE IF EXISTS ds_dept, ds_emp, ds_lob, ds_log, ds_names, ds_ord, ds_stamps CASCADE;
 DROP TABLE IF EXISTS ds_num;
 CREATE TABLE ds_names (id integer, name varchar(20), upper_name varchar(20),
   lower_name varchar(20), initcap_name varchar(20));

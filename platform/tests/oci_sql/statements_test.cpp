@@ -555,6 +555,34 @@ TEST_F(OciStatements, DescribeOnlyReportsDeclaredOracleTypes) {
   EXPECT_EQ(stmtType, 1);
 }
 
+// LOBs a query makes rather than reads from a table describe as their LOB types, not numbers.
+TEST_F(OciStatements, ComputedLobsDescribeAsLobs) {
+  struct Row {
+    const char* sql;
+    ub2 types[2];
+  };
+  const Row rows[] = {
+      {"select empty_clob(), cast(null as clob) from dual", {SQLT_CLOB, SQLT_CLOB}},
+      {"select empty_blob(), cast(null as blob) from dual", {SQLT_BLOB, SQLT_BLOB}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.sql);
+    OCIStmt* st = Prepare(row.sql);
+    ASSERT_EQ(api.OCIStmtExecute(c.svc, st, err, 0, 0, nullptr, nullptr, OCI_DESCRIBE_ONLY),
+              OCI_SUCCESS)
+        << Text();
+    for (ub4 i = 0; i < 2; ++i) {
+      OCIParam* p = nullptr;
+      ASSERT_EQ(sql.OCIParamGet(st, OCI_HTYPE_STMT, err, reinterpret_cast<dvoid**>(&p), i + 1),
+                OCI_SUCCESS);
+      ub2 type = 0;
+      api.OCIAttrGet(p, OCI_DTYPE_PARAM, &type, nullptr, OCI_ATTR_DATA_TYPE, err);
+      EXPECT_EQ(type, row.types[i]) << i;
+      api.OCIDescriptorFree(p, OCI_DTYPE_PARAM);
+    }
+  }
+}
+
 TEST_F(OciStatements, ParseErrorsKeepTheirOffsetInTheCallersText) {
   struct Row {
     const char* name;
