@@ -703,31 +703,6 @@ CREATE OR REPLACE FUNCTION qoci.tz_offset(tz text) RETURNS text LANGUAGE sql STA
                || ':' || pg_catalog.to_char((pg_catalog.abs(EXTRACT(epoch FROM o)::integer) OPERATOR(pg_catalog./) 60) % 60, 'FM00')
           FROM (SELECT qoci.zone_offset(CASE WHEN pg_catalog.upper(tz) IN ('UTC', 'ETC/UTC', 'GMT')
                                              THEN '+00:00' ELSE tz END) AS o) z $$;
--- FROM_TZ: a TIMESTAMP read as the time of day in the zone.
-CREATE OR REPLACE FUNCTION qoci.from_tz(value timestamp, tz text) RETURNS timestamptz
-  LANGUAGE sql STABLE AS $$
-  SELECT (value OPERATOR(pg_catalog.-) qoci.zone_offset(tz, value AT TIME ZONE 'UTC'))
-         AT TIME ZONE 'UTC' $$;
--- TO_TIMESTAMP_TZ: the text's zone (TZH:TZM, TZH or TZR, last in the format) read apart from
--- the rest.
-CREATE OR REPLACE FUNCTION qoci.to_timestamp_tz(value text, fmt text) RETURNS timestamptz
-  LANGUAGE plpgsql STABLE AS $$
-DECLARE
-  tz text;
-  rest text := value;
-  f text := pg_catalog.regexp_replace(fmt, '\s*(TZH(\s*:\s*TZM)?|TZR)\s*$', '', 'i');
-BEGIN
-  IF f IS DISTINCT FROM fmt THEN
-    tz := (pg_catalog.regexp_match(value, '\s*([+-]?\d{1,2}:\d{2}|[+-]\d{1,2}|[A-Za-z][A-Za-z_/]+)\s*$'))[1];
-    rest := pg_catalog.left(value, pg_catalog.length(value)
-                                   - pg_catalog.length(pg_catalog.substring(value, '\s*\S+\s*$')));
-    IF tz ~ '^[+-]\d{1,2}$' THEN tz := tz || ':00'; END IF;
-  END IF;
-  RETURN qoci.from_tz(qoci.parse_datetime(rest, f),
-                      coalesce(tz, qoci.tz_offset(pg_catalog.current_setting('TimeZone'))));
-END $$;
-CREATE OR REPLACE FUNCTION qoci.to_timestamp_tz(value text) RETURNS timestamptz
-  LANGUAGE sql STABLE AS $$ SELECT (value::timestamptz) $$;
 -- NEW_TIME: a DATE from one of the zones Oracle names by letters into another.
 CREATE OR REPLACE FUNCTION qoci.new_time(value timestamp, z1 text, z2 text) RETURNS timestamp(0)
   LANGUAGE plpgsql IMMUTABLE AS $$

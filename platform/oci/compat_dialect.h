@@ -37,6 +37,7 @@ const char* DateFormatsScript();
 // NLS_INITCAP, CHAR blanks in more text functions and ASCII of UTF-8; added to a schema
 // installed without them.
 const char* ByteFunctionsScript();
+const char* ZonesScript();
 // Every session's search path: the compatibility schema before pg_catalog.
 const char* SearchPath();
 

@@ -9,7 +9,9 @@ namespace qoci {
 const char* DictionaryScript() {
   return R"sql(
 CREATE OR REPLACE FUNCTION qoci.ora_type(t oid, typmod integer) RETURNS text LANGUAGE sql STABLE
-  AS $$ SELECT CASE WHEN tn.nspname = 'qoci' THEN upper(replace(ty.typname, '_', ' '))
+  AS $$ SELECT CASE WHEN tn.nspname = 'qoci' AND ty.typname = 'timestamp_tz'
+                      THEN 'TIMESTAMP WITH TIME ZONE'
+                    WHEN tn.nspname = 'qoci' THEN upper(replace(ty.typname, '_', ' '))
                     ELSE CASE ty.typname WHEN 'varchar' THEN 'VARCHAR2' WHEN 'text' THEN 'VARCHAR2'
                       WHEN 'bpchar' THEN 'CHAR' WHEN 'timestamp' THEN 'DATE' WHEN 'date' THEN 'DATE'
                       WHEN 'bytea' THEN 'RAW' WHEN 'float4' THEN 'FLOAT' WHEN 'float8' THEN 'FLOAT'

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
+#include <regex>
 
 #include "platform/oci/sql_text.h"
 
@@ -206,6 +208,37 @@ sb4 FormatDateTime(const DateTimeDesc& d, const std::string& mask, int fractionD
   }
   out = text;
   return 0;
+}
+
+bool ZonedTimestampText(const char* server, bool asText, std::string& out) {
+  // the zone is a span of no length whose days count it: the region's number times 2000, plus
+  // the offset in minutes plus 1000
+  static const std::regex shape(
+      R"re(^\("(\d{4})-(\d\d)-(\d\d) (\d\d):(\d\d):(\d\d)(\.\d{1,6})?","(\d{1,8}) days -\d+:00:00"\)$)re");
+  std::cmatch m;
+  if (server == nullptr || !std::regex_match(server, m, shape)) return false;
+  std::tm t{};
+  t.tm_year = std::stoi(m[1]) - 1900;
+  t.tm_mon = std::stoi(m[2]) - 1;
+  t.tm_mday = std::stoi(m[3]);
+  t.tm_hour = std::stoi(m[4]);
+  t.tm_min = std::stoi(m[5]);
+  t.tm_sec = std::stoi(m[6]);
+  const int minutes = std::stoi(m[8]) % 2000 - 1000;
+  // the UTC time moved by the zone's offset: the time of day in the zone
+  const std::time_t local = timegm(&t) + static_cast<std::time_t>(minutes) * 60;
+  std::tm l{};
+  if (gmtime_r(&local, &l) == nullptr) return false;
+  const int offset = minutes < 0 ? -minutes : minutes;
+  char text[64];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d%s%c%02d:%02d", l.tm_year + 1900,
+                l.tm_mon + 1, l.tm_mday, l.tm_hour, l.tm_min, l.tm_sec, m[7].str().c_str(),
+                minutes < 0 ? '-' : '+', offset / 60, offset % 60);
+  out = text;
+  if (!asText) return true;
+  // Oracle's default form; a region's name stays with the server, its offset stands for it
+  DateTimeDesc d(OCI_DTYPE_TIMESTAMP_TZ, nullptr);
+  return d.Set(out) && FormatDateTime(d, "DD-MON-RR HH.MI.SS.FF AM TZH:TZM", 6, out) == 0;
 }
 
 }  // namespace qoci

@@ -28,4 +28,10 @@ DateTimeDesc* DateTimeSlot(const void* slot, ub2 dty);
 sb4 FormatDateTime(const DateTimeDesc& d, const std::string& mask, int fractionDigits,
                    std::string& out);
 
+// A TIMESTAMP WITH TIME ZONE as the compatibility schema sends it, ("utc","zone"): for a
+// datetime descriptor or a DATE the time of day in its zone with the offset,
+// "YYYY-MM-DD HH:MI:SS[.f]+HH:MM"; as text (asText) Oracle's default form ending in the offset.
+// False when the text is not that.
+bool ZonedTimestampText(const char* server, bool asText, std::string& out);
+
 }  // namespace qoci

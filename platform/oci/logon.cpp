@@ -118,6 +118,7 @@ constexpr SchemaScript kScripts[] = {
     {"SELECT to_regtype('qoci.timestamp')::text", TypesScript},
     {"SELECT to_regprocedure('qoci.date_elements(text)')::text", DateFormatsScript},
     {"SELECT to_regprocedure('qoci.nanvl(numeric,numeric)')::text", ByteFunctionsScript},
+    {"SELECT to_regprocedure('qoci.set_time_zone(text)')::text", ZonesScript},
 };
 
 std::vector<const char*> ScriptTexts() {
@@ -359,6 +360,9 @@ sword CheckPrivilege(ErrorHandle* err, PGconn* conn, ub4 mode) {
 
 void Install(Server* srv, PGconn* conn) {
   auto c = std::make_shared<Connection>(conn);
+  bool ok = false;
+  c->zonedTimestampType = static_cast<unsigned>(std::strtoul(
+      Scalar(conn, "SELECT to_regtype('qoci.timestamp_tz')::oid::text", &ok).c_str(), nullptr, 10));
   std::lock_guard guard(srv->connLock);
   srv->conn = std::move(c);
 }

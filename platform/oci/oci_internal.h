@@ -161,6 +161,8 @@ class Connection {
   }
   // The owner goes away: the block is read and dropped when the backend is next used.
   void ForgetAhead(StmtState* owner) { aheadOwner_.compare_exchange_strong(owner, nullptr); }
+  // The server's number of the compatibility schema's TIMESTAMP WITH TIME ZONE, 0 if none.
+  unsigned zonedTimestampType = 0;
 
  private:
   void SettleAhead() const;

@@ -3,6 +3,10 @@
 // transactions that follow; a new password goes through ALTER ROLE with its literal quoted.
 #include "platform/oci/session_sql.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
 #include "platform/oci/sql_text.h"
 
 namespace qoci {
@@ -20,6 +24,18 @@ CREATE OR REPLACE FUNCTION qoci.chr(n numeric) RETURNS text LANGUAGE sql IMMUTAB
 }
 
 namespace {
+
+// The client machine's offset from UTC now, as Oracle writes one: '+03:00'.
+std::string ClientZoneOffset() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local {};
+  localtime_r(&now, &local);
+  const long minutes = local.tm_gmtoff / 60;
+  char text[16];
+  std::snprintf(text, sizeof text, "%c%02ld:%02ld", minutes < 0 ? '-' : '+',
+                std::labs(minutes) / 60, std::labs(minutes) % 60);
+  return text;
+}
 
 // A quoted token's text: without its quotes, a doubled quote once.
 std::string QuotedTokenText(const std::string& token) {
@@ -70,6 +86,15 @@ bool RewriteSessionSql(const std::string& text, const std::vector<SqlToken>& tok
               : "qoci.checked_date_format(" + SqlLiteral(value) + ")";
       const std::string setting = language ? "qoci.nls_date_language" : LowerAscii("qoci." + option);
       out.sql = "SELECT pg_catalog.set_config(" + SqlLiteral(setting) + ", " + checked + ", false)";
+      return true;
+    }
+    // The session's time zone: an offset, a region, LOCAL (the client's) or DBTIMEZONE.
+    if (option == "TIME_ZONE" && t.size() == 6 &&
+        (t[5]->kind == SqlToken::String || word(5) == "LOCAL" || word(5) == "DBTIMEZONE")) {
+      const std::string value = t[5]->kind == SqlToken::String ? QuotedTokenText(raw(5))
+                                : word(5) == "LOCAL"            ? ClientZoneOffset()
+                                                                : std::string("+00:00");
+      out.sql = "SELECT qoci.set_time_zone(" + SqlLiteral(value) + ")";
       return true;
     }
     // The territory: the first day of the week, and the date formats, decimal and group

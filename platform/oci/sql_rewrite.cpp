@@ -999,13 +999,12 @@ class Rewriter {
     if (!ddl_ && w == "TIMESTAMP" && after < end && t_[after].kind == SqlToken::String) {
       // A TIMESTAMP literal; one that ends in an offset or a region is WITH TIME ZONE.
       static const std::regex zoned(R"(\d\s*([+-]\d{1,2}:\d{2}|[A-Za-z][A-Za-z_/]+)\s*'$)");
-      const bool withZone = std::regex_search(Text(after), zoned);
-      return Emit(withZone ? "timestamptz" : "qoci.timestamp", tk.begin), i;
+      if (!std::regex_search(Text(after), zoned)) return Emit("qoci.timestamp", tk.begin), i;
+      Emit("qoci.tstz_literal(" + Text(after) + "::text)", tk.begin);
+      return after;
     }
     if ((w == "SESSIONTIMEZONE" || w == "DBTIMEZONE") && !beforeDot && !call) {
-      Emit(w == "DBTIMEZONE" ? "'+00:00'::text"
-                             : "qoci.tz_offset(pg_catalog.current_setting('TimeZone'))",
-           tk.begin);
+      Emit(w == "DBTIMEZONE" ? "'+00:00'::text" : "qoci.session_zone()", tk.begin);
       return i;
     }
     if (w == "LOCALTIMESTAMP" && !beforeDot && !call) {
@@ -1022,8 +1021,24 @@ class Rewriter {
       return i;
     }
     if (w == "SYSTIMESTAMP" && !beforeDot && !call) {
-      Emit("pg_catalog.statement_timestamp()", tk.begin);
+      // the server's clock in the server's zone
+      Emit("qoci.at_zone(pg_catalog.statement_timestamp(), "
+           "qoci.tz_offset(pg_catalog.current_setting('log_timezone')))",
+           tk.begin);
       return i;
+    }
+    if (w == "CURRENT_TIMESTAMP" && !beforeDot && !call) {
+      Emit("qoci.tstz_of(CURRENT_TIMESTAMP)", tk.begin);
+      return i;
+    }
+    if (w == "AT" && !beforeDot && !call && before != std::string::npos) {
+      // AT TIME ZONE z and AT LOCAL: the same instant in another zone
+      const size_t second = after;
+      const size_t third = Next(second + 1, end);
+      if (WordAt(second) == "TIME" && WordAt(third) == "ZONE")
+        return Emit(" OPERATOR(qoci.#@) ", tk.begin), third;
+      if (WordAt(second) == "LOCAL")
+        return Emit(" OPERATOR(qoci.#@) qoci.session_zone()", tk.begin), second;
     }
     if (w == "USER" && !beforeDot && !call) {
       Emit("qoci.ora_user()", tk.begin);
@@ -1284,7 +1299,11 @@ class Rewriter {
     if (close >= end || field >= close || t_[field].kind != SqlToken::Word ||
         WordAt(from) != "FROM")
       return 0;
-    Emit("qoci.ora_extract('" + LowerAscii(Text(field)) + "', ", t_[name].begin);
+    // the zone's region and abbreviation are text
+    const std::string part = LowerAscii(Text(field));
+    const bool zoneText = part == "timezone_region" || part == "timezone_abbr";
+    Emit(std::string(zoneText ? "qoci.zone_extract('" : "qoci.ora_extract('") + part + "', ",
+         t_[name].begin);
     openers_.push_back("EXTRACT");
     Range(from + 1, close, depth + 1);
     openers_.pop_back();
@@ -2307,7 +2326,18 @@ class Rewriter {
   size_t Timestamp(size_t i, size_t after, size_t end) {
     if (WordAt(i) != "TIMESTAMP") return 0;
     const size_t last = Is(after, SqlToken::Symbol, "(") ? Close(after, end) : i;
-    if (last >= end || WordAt(Next(last + 1, end)) == "WITH") return 0;
+    if (last >= end) return 0;
+    if (const size_t with = Next(last + 1, end); WordAt(with) == "WITH") {
+      // WITH TIME ZONE keeps the zone in a type of its own; WITH LOCAL TIME ZONE is the
+      // server's instant, shown in the session's zone.
+      const size_t local = Next(with + 1, end);
+      const bool isLocal = WordAt(local) == "LOCAL";
+      const size_t time = isLocal ? Next(local + 1, end) : local;
+      const size_t zone = Next(time + 1, end);
+      if (WordAt(time) != "TIME" || WordAt(zone) != "ZONE") return 0;
+      Emit(isLocal ? "timestamptz" : "qoci.timestamp_tz", t_[i].begin);
+      return zone;
+    }
     const size_t digits = last == i ? end : Next(after + 1, last);
     if (digits < last && t_[digits].kind == SqlToken::Number && Text(digits).size() == 1 &&
         Next(digits + 1, last) >= last)

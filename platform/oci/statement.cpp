@@ -292,6 +292,7 @@ void MapColumn(Column& c, const std::string& domain) {
   if (domain == "clob") return set(SQLT_CLOB, 4000, "CLOB");
   if (domain == "blob") return set(SQLT_BLOB, 4000, "BLOB");
   if (domain == "bfile") return set(SQLT_BFILEE, 530, "BFILE");
+  if (domain == "timestamp_tz") return set(SQLT_DAT, 7, "DATE");
   const int mod = c.pgMod;
   // A table's text without a length limit holds more than a VARCHAR2 can: it reads whole as
   // LONG. Expressions keep VARCHAR2(4000).
@@ -342,7 +343,15 @@ void MapColumn(Column& c, const std::string& domain) {
   }
 }
 
+// The compatibility schema's TIMESTAMP WITH TIME ZONE on the statement's backend, 0 if unknown.
+unsigned ZonedType(const StmtState& s) {
+  if (s.svc == nullptr || s.svc->server == nullptr) return 0;
+  std::lock_guard guard(s.svc->server->connLock);
+  return s.svc->server->conn ? s.svc->server->conn->zonedTimestampType : 0;
+}
+
 void Describe(StmtState& s, const PGresult* r) {
+  const unsigned zoned = ZonedType(s);
   s.columns.clear();
   s.visible.clear();
   s.rowidColumn = -1;
@@ -362,6 +371,8 @@ void Describe(StmtState& s, const PGresult* r) {
     c.table = PQftable(r, i);
     c.tableColumn = PQftablecol(r, i);
     MapColumn(c, "");
+    // A TIMESTAMP WITH TIME ZONE reads as the time of day in its own zone.
+    if (zoned != 0 && c.pgType == zoned) MapColumn(c, "timestamp_tz");
     // A LOB the query computes (EMPTY_CLOB(), CAST(NULL AS CLOB)) comes as a bare oid.
     if (c.pgType == kPgOid && c.table == 0 && (s.rw.mentionsClob || s.rw.mentionsBlob))
       MapColumn(c, s.rw.mentionsBlob ? "blob" : "clob");
@@ -469,11 +480,13 @@ void AdoptCursor(PGconn* pg, Stmt* target, const std::string& portal, SvcCtx* sv
 // Puts count rows of a result, from its row first, into the defines' arrays from element at.
 sword PlaceRows(ErrorHandle* err, PGconn* pg, StmtState& s, const PGresult* r, int first, int count,
                 int at, bool& truncated, bool& lost) {
+  const unsigned zonedType = ZonedType(s);
   for (auto& d : s.defines) {
     const int col = s.ResultColumn(d->position);
     if (col < 0 || col >= PQnfields(r) || d->PieceWise()) continue;
     const ArrayRefs& a = d->refs;
-    const unsigned type = PQftype(r, col);
+    const bool zoned = zonedType != 0 && PQftype(r, col) == zonedType;
+    const unsigned type = zoned ? kPgTimestampTz : PQftype(r, col);
     for (int k = 0; k < count; ++k) {
       const int row = first + k;
       const ub4 slot = static_cast<ub4>(at + k);
@@ -515,18 +528,28 @@ sword PlaceRows(ErrorHandle* err, PGconn* pg, StmtState& s, const PGresult* r, i
         if (ind != nullptr) *ind = 0;
         continue;
       }
+      const char* value = PQgetvalue(r, row, col);
+      int valueLength = PQgetlength(r, row, col);
+      std::string zonedText;
+      if (zoned) {
+        // the time of day in the value's zone; as text, with the zone's name
+        if (!ZonedTimestampText(value, IsTextType(a.dty), zonedText))
+          return Fail(err, kOraBadConversion, "unimplemented or unreasonable conversion requested");
+        value = zonedText.c_str();
+        valueLength = static_cast<int>(zonedText.size());
+      }
       if (IsDateTimeType(a.dty)) {
         DateTimeDesc* dt = DateTimeSlot(a.Value(slot), a.dty);
         if (dt == nullptr) return OCI_INVALID_HANDLE;
-        if (!dt->Set(PQgetvalue(r, row, col)))
+        if (!dt->Set(value))
           return Fail(err, kOraBadConversion, "unimplemented or unreasonable conversion requested");
         if (ind != nullptr) *ind = 0;
         continue;
       }
       ub4 written = 0, full = 0;
       bool rowLost = false;
-      const ub2 code = FromServer(a.dty, type, PQgetvalue(r, row, col), PQgetlength(r, row, col),
-                                  a.Value(slot), a.size, written, full, rowLost);
+      const ub2 code = FromServer(a.dty, zoned && IsTextType(a.dty) ? kPgText : type, value,
+                                  valueLength, a.Value(slot), a.size, written, full, rowLost);
       if (code == kOraBadConversion)
         return Fail(err, kOraBadConversion, "unimplemented or unreasonable conversion requested");
       lost = lost || rowLost;

@@ -149,6 +149,8 @@ void Put(void* buf, T v) {
 
 }  // namespace
 
+bool IsTextType(ub2 dty) { return IsText(dty); }
+
 std::string DecodeBytea(const char* text, int len) {
   std::string out;
   if (len < 2 || text[0] != '\\' || text[1] != 'x') return std::string(text, len);

@@ -38,6 +38,8 @@ struct ServerValue {
 // The element of a bind in external type dty; false for a type this library cannot send.
 bool ToServer(ub2 dty, const void* buf, ub4 len, ServerValue& out);
 
+// Whether a define of dty receives the value as text.
+bool IsTextType(ub2 dty);
 // The value of one column (PostgreSQL's text output) into a define's buffer. Returns the column
 // return code: 0, 1406 (cut to the buffer; fullLength says how long it was) or 1460 (no such
 // conversion). lost: a character the code page lacks became "?".

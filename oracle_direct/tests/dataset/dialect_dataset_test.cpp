@@ -14,6 +14,7 @@
 #include "platform/tests/oci_sql/dialect_cases.h"
 #include "platform/tests/oci_sql/semantics_cases.h"
 #include "platform/tests/oci_sql/value_rule_cases.h"
+#include "platform/tests/oci_sql/zone_cases.h"
 
 namespace quarnel::oradirect::test {
 namespace {
@@ -143,6 +144,9 @@ TEST_F(OracleDataSetDialect, QueriesGiveTheQueryPathsRows) {
 TEST_F(OracleDataSetDialect, ValuesFollowOraclesRules) { RunCases(qoci_dialect::kValueRuleCases); }
 
 TEST_F(OracleDataSetDialect, MeaningIsOracles) { RunCases(qoci_dialect::kSemanticsCases); }
+
+// TIMESTAMP WITH TIME ZONE keeps its own zone; the session's zone is Oracle's.
+TEST_F(OracleDataSetDialect, ZonesAreOracles) { RunCases(qoci_dialect::kZoneCases); }
 
 TEST_F(OracleDataSetDialect, WithoutTrimmingTextsKeepTheirBlanks) {
   session_->Preferences().SetTrimStringFields(false);

@@ -10,6 +10,7 @@
 #include "platform/tests/oci_sql/function_cases.h"
 #include "platform/tests/oci_sql/semantics_cases.h"
 #include "platform/tests/oci_sql/value_rule_cases.h"
+#include "platform/tests/oci_sql/zone_cases.h"
 
 namespace quarnel::oci::test {
 namespace {
@@ -94,6 +95,9 @@ TEST_F(OracleDialect, ValuesFollowOraclesRules) { RunCases(qoci_dialect::kValueR
 
 // Joins, case, CHAR, dates as text, NLS arguments, conversions and error numbers as Oracle's.
 TEST_F(OracleDialect, MeaningIsOracles) { RunCases(qoci_dialect::kSemanticsCases); }
+
+// TIMESTAMP WITH TIME ZONE keeps its own zone; the session's zone is Oracle's.
+TEST_F(OracleDialect, ZonesAreOracles) { RunCases(qoci_dialect::kZoneCases); }
 
 // Handlers see Oracle's exceptions and codes; a cursor FOR loop declares its own record;
 // explicit cursors open, fetch until %NOTFOUND and close.

@@ -434,6 +434,58 @@ TEST_F(OciStatements, TimestampsFetchIntoDescriptorsAndFormatByMask) {
   }
 }
 
+// A TIMESTAMP WITH TIME ZONE reaches the client as the time of day in its own zone: a datetime
+// descriptor with its offset, a DATE with that time, text in Oracle's form ending in the offset.
+TEST_F(OciStatements, ZonedTimestampsFetchInTheirOwnZone) {
+  OCIStmt* st = Prepare(
+      "select v, v, v from (select timestamp '2026-03-01 10:00:00.25 +05:00' v from dual "
+      "union all select timestamp '2026-07-01 23:30:00 Europe/Moscow' from dual "
+      "union all select timestamp '2026-03-01 10:00:00 -09:30' from dual) order by v");
+  OCIDateTime* zoned[3] = {};
+  for (auto& z : zoned)
+    ASSERT_EQ(api.OCIDescriptorAlloc(env, reinterpret_cast<dvoid**>(&z), OCI_DTYPE_TIMESTAMP_TZ,
+                                     0, nullptr),
+              OCI_SUCCESS);
+  ub1 dates[3][7] = {};
+  char texts[3][64] = {};
+  OCIDefine* d = nullptr;
+  sql.OCIDefineByPos(st, &d, err, 1, zoned, sizeof(OCIDateTime*), SQLT_TIMESTAMP_TZ, nullptr,
+                     nullptr, nullptr, 0);
+  sql.OCIDefineByPos(st, &d, err, 2, dates, 7, SQLT_DAT, nullptr, nullptr, nullptr, 0);
+  sql.OCIDefineByPos(st, &d, err, 3, texts, sizeof texts[0], SQLT_STR, nullptr, nullptr, nullptr,
+                     0);
+  ASSERT_EQ(api.OCIStmtExecute(c.svc, st, err, 3, 0, nullptr, nullptr, OCI_DEFAULT), OCI_SUCCESS)
+      << Text();
+  struct Want {
+    const char* descriptor;
+    ub1 date[7];
+    const char* text;
+  };
+  const Want want[] = {
+      {"2026-03-01 10:00:00.25 +05:00", {120, 126, 3, 1, 11, 1, 1},
+       "01-MAR-26 10.00.00.250000 AM +05:00"},
+      {"2026-03-01 10:00:00.00 -09:30", {120, 126, 3, 1, 11, 1, 1},
+       "01-MAR-26 10.00.00.000000 AM -09:30"},
+      {"2026-07-01 23:30:00.00 +03:00", {120, 126, 7, 1, 24, 31, 1},
+       "01-JUL-26 11.30.00.000000 PM +03:00"},
+  };
+  for (int k = 0; k < 3; ++k) {
+    SCOPED_TRACE(k);
+    OraText buf[100] = {};
+    ub4 size = sizeof buf;
+    const char* mask = "YYYY-MM-DD HH24:MI:SS.FF2 TZH:TZM";
+    ASSERT_EQ(sql.OCIDateTimeToText(env, err, zoned[k], reinterpret_cast<const OraText*>(mask),
+                                    static_cast<ub1>(std::strlen(mask)), 0, nullptr, 0, &size,
+                                    buf),
+              OCI_SUCCESS)
+        << Text();
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(buf), size), want[k].descriptor);
+    EXPECT_EQ(std::memcmp(dates[k], want[k].date, 7), 0);
+    EXPECT_STREQ(texts[k], want[k].text);
+  }
+  for (auto& z : zoned) api.OCIDescriptorFree(z, OCI_DTYPE_TIMESTAMP_TZ);
+}
+
 TEST_F(OciStatements, LargeQueryKeepsItsRowsOnTheServer) {
   ASSERT_EQ(Run("create view table_of_numbers as select generate_series(1, 1000000) as n"),
             OCI_SUCCESS)

@@ -1,0 +1,133 @@
+#pragma once
+// TIMESTAMP WITH TIME ZONE keeps its own zone, run through both Oracle component sets: literals,
+// a table's column, formats, arithmetic, AT TIME ZONE and the session's zone. The session's zone
+// is set back to UTC by the last cases. Each result is the one Oracle documents.
+#include "platform/tests/oci_sql/dialect_cases.h"
+
+namespace qoci_dialect {
+
+inline const DialectCase kZoneCases[] = {
+    {"SessionZoneUtc", "alter session set time_zone = '+00:00'", nullptr, nullptr},
+    // A value shows its own zone, an offset or a region, by a format and without one.
+    {"ZoneOfALiteral",
+     "select to_char(timestamp '2026-03-01 10:00:00 +05:00', 'YYYY-MM-DD HH24:MI TZH:TZM'), "
+     "to_char(timestamp '2026-03-01 10:00:00 Europe/Moscow', 'HH24:MI TZR TZD \"TZR\"'), "
+     "to_char(timestamp '2026-07-01 10:00:00 America/New_York', 'HH24:MI TZH:TZM TZD'), "
+     "to_char(timestamp '2026-03-01 10:00:00 -05:30', 'TZH TZM') from dual",
+     "2026-03-01 10:00 +05:00|10:00 Europe/Moscow MSK TZR|10:00 -04:00 EDT|-05 30", nullptr},
+    {"ZoneInDefaultText",
+     "select to_char(timestamp '2026-03-01 10:00:00 +05:00'), "
+     "'at ' || timestamp '2026-03-01 22:30:00.25 -03:30', "
+     "cast(timestamp '2026-03-01 10:00:00 Europe/Moscow' as varchar2(60)) from dual",
+     "01-MAR-26 10.00.00.000000 AM +05:00|at 01-MAR-26 10.30.00.250000 PM -03:30|"
+     "01-MAR-26 10.00.00.000000 AM Europe/Moscow",
+     nullptr},
+    {"SetTimestampTzFormat",
+     "alter session set nls_timestamp_tz_format = 'YYYY-MM-DD HH24:MI:SS.FF3 TZH:TZM'", nullptr,
+     nullptr},
+    {"TimestampTzFormatOfSession",
+     "select to_char(timestamp '2026-03-01 10:00:00.5 +05:00') || '|' || "
+     "timestamp '2026-03-01 10:00:00 Europe/Moscow' from dual",
+     "2026-03-01 10:00:00.500 +05:00|2026-03-01 10:00:00.000 +03:00", nullptr},
+    {"ResetTimestampTzFormat",
+     "alter session set nls_timestamp_tz_format = 'DD-MON-RR HH.MI.SSXFF AM TZR'", nullptr,
+     nullptr},
+    // A table's column keeps each row's zone; comparisons, order, DISTINCT and GROUP BY go by
+    // the instant.
+    {"CreateMeetings",
+     "create table dz_meet (id number, at timestamp with time zone, seen timestamp with local "
+     "time zone)",
+     nullptr, nullptr},
+    {"FillMeetings",
+     "insert into dz_meet (id, at) "
+     "select 1, timestamp '2026-03-01 10:00:00 +05:00' from dual union all "
+     "select 2, timestamp '2026-03-01 08:00:00 Europe/Moscow' from dual union all "
+     "select 3, timestamp '2026-03-01 06:00:00 +00:00' from dual union all "
+     "select 4, timestamp '2026-02-28 23:00:00 -08:00' from dual",
+     nullptr, nullptr},
+    {"ColumnKeepsEachZone",
+     "select id, to_char(at, 'DD HH24:MI TZR') from dz_meet order by at, id",
+     "1|01 10:00 +05:00\n2|01 08:00 Europe/Moscow\n3|01 06:00 +00:00\n4|28 23:00 -08:00",
+     nullptr},
+    {"SameInstantIsEqual",
+     "select count(distinct at), count(*), "
+     "sum(case when at = timestamp '2026-03-01 05:00:00 +00:00' then 1 else 0 end), "
+     "sum(case when at > timestamp '2026-03-01 06:00:00 +01:00' then 1 else 0 end) from dz_meet",
+     "3|4|2|2", nullptr},
+    {"GroupedByInstant",
+     "select to_char(sys_extract_utc(at), 'HH24:MI'), count(*) from dz_meet group by at "
+     "order by 1",
+     "05:00|2\n06:00|1\n07:00|1", nullptr},
+    {"LatestKeepsItsZone",
+     "select to_char(max(at), 'HH24:MI TZR'), to_char(min(at), 'HH24:MI TZR') from dz_meet "
+     "where id in (1, 3)",
+     "06:00 +00:00|10:00 +05:00", nullptr},
+    // Differences are intervals; an interval added keeps the zone; days added give a DATE.
+    {"ZonedArithmetic",
+     "select timestamp '2026-03-01 10:00:00 +05:00' - timestamp '2026-03-01 10:00:00 +03:00', "
+     "to_char(timestamp '2026-03-01 10:00:00 +05:00' + interval '1 12' day to hour, "
+     "'YYYY-MM-DD HH24:MI TZH:TZM'), "
+     "to_char(timestamp '2026-03-08 01:30:00 America/New_York' + interval '1' hour, "
+     "'HH24:MI TZD'), "
+     "to_char(timestamp '2026-03-01 10:00:00 +05:00' + 1, 'YYYY-MM-DD HH24:MI') from dual",
+     "-000000000 02:00:00.000000|2026-03-02 22:00 +05:00|03:30 EDT|2026-03-02 10:00", nullptr},
+    {"DifferenceOfColumns",
+     "select extract(hour from a.at - b.at), extract(day from b.at - a.at) from dz_meet a, "
+     "dz_meet b where a.id = 3 and b.id = 1",
+     "1|0", nullptr},
+    // AT TIME ZONE and FROM_TZ give the same instant in another zone, or read the time there.
+    {"AtTimeZone",
+     "select to_char(timestamp '2026-03-01 10:00:00 +05:00' at time zone '-08:00', "
+     "'YYYY-MM-DD HH24:MI TZH:TZM'), "
+     "to_char(timestamp '2026-03-01 10:00:00 +05:00' at time zone 'Europe/Moscow', "
+     "'HH24:MI TZR'), "
+     "to_char(from_tz(timestamp '2026-03-01 10:00:00', 'Europe/Moscow'), 'HH24:MI TZH:TZM TZR'), "
+     "to_char(from_tz(timestamp '2026-03-01 10:00:00', '-3:00'), 'HH24:MI TZH:TZM') from dual",
+     "2026-02-28 21:00 -08:00|08:00 Europe/Moscow|10:00 +03:00 Europe/Moscow|10:00 -03:00",
+     nullptr},
+    // EXTRACT reads the UTC time, the offset and the region; casts keep the time of day.
+    {"ExtractOfZone",
+     "select extract(hour from timestamp '2026-03-01 10:00:00 +05:00'), "
+     "extract(timezone_hour from timestamp '2026-03-01 10:00:00 -05:30'), "
+     "extract(timezone_minute from timestamp '2026-03-01 10:00:00 -05:30'), "
+     "extract(timezone_region from timestamp '2026-03-01 10:00:00 Europe/Moscow'), "
+     "extract(timezone_abbr from timestamp '2026-03-01 10:00:00 Europe/Moscow') from dual",
+     "5|-5|-30|Europe/Moscow|MSK", nullptr},
+    {"CastKeepsTimeOfDay",
+     "select to_char(cast(at as timestamp), 'DD HH24:MI:SS.FF2'), "
+     "to_char(cast(at as date), 'DD HH24:MI'), to_char(sys_extract_utc(at), 'DD HH24:MI') "
+     "from dz_meet where id = 4",
+     "28 23:00:00.00|28 23:00|01 07:00", nullptr},
+    {"ToTimestampTz",
+     "select to_char(to_timestamp_tz('2026-03-01 10:00 +05:00', 'YYYY-MM-DD HH24:MI TZH:TZM'), "
+     "'HH24:MI TZH:TZM'), "
+     "to_char(to_timestamp_tz('01.03.2026 10:00 Europe/Moscow', 'DD.MM.YYYY HH24:MI TZR'), "
+     "'HH24:MI TZR') from dual",
+     "10:00 +05:00|10:00 Europe/Moscow", nullptr},
+    // The session's zone: what a TIMESTAMP takes when cast, what CURRENT_TIMESTAMP carries and
+    // where a TIMESTAMP WITH LOCAL TIME ZONE is shown.
+    {"SessionZoneOffset", "alter session set time_zone = '+03:00'", nullptr, nullptr},
+    {"CastTakesSessionZone",
+     "select sessiontimezone, to_char(cast(timestamp '2026-03-01 10:00:00' as timestamp with "
+     "time zone), 'HH24:MI TZH:TZM'), to_char(current_timestamp, 'TZH:TZM'), "
+     "to_char(timestamp '2026-03-01 10:00:00 +05:00' at local, 'HH24:MI TZR') from dual",
+     "+03:00|10:00 +03:00|+03:00|08:00 +03:00", nullptr},
+    {"FillLocalTime", "update dz_meet set seen = at where id = 1", nullptr, nullptr},
+    {"LocalTimeInSessionZone",
+     "select to_char(seen, 'HH24:MI') from dz_meet where id = 1", "08:00", nullptr},
+    {"SessionZoneRegion", "alter session set time_zone = 'Europe/Moscow'", nullptr, nullptr},
+    {"RegionOfSession",
+     "select sessiontimezone, to_char(cast(timestamp '2026-07-01 10:00:00' as timestamp with "
+     "time zone), 'HH24:MI TZR') from dual",
+     "Europe/Moscow|10:00 Europe/Moscow", nullptr},
+    {"UnknownSessionRegion", "alter session set time_zone = 'Mars/Base'", nullptr,
+     "ORA-01882: timezone region not found"},
+    {"SessionOffsetOutOfRange", "alter session set time_zone = '+16:00'", nullptr,
+     "ORA-01874"},
+    {"BadZoneOfLiteral", "select timestamp '2026-03-01 10:00:00 Mars/Base' from dual", nullptr,
+     "ORA-01882: timezone region not found"},
+    {"SessionZoneBack", "alter session set time_zone = dbtimezone", nullptr, nullptr},
+    {"DropMeetings", "drop table dz_meet", nullptr, nullptr},
+};
+
+}  // namespace qoci_dialect
