@@ -104,6 +104,10 @@ DECLARE
 BEGIN
   IF value IS NULL OR z IS NULL THEN
     RETURN NULL;
+  ELSIF value OPERATOR(pg_catalog.<) '0001-01-01'::pg_catalog.timestamp
+        OR value OPERATOR(pg_catalog.>=) '10000-01-01'::pg_catalog.timestamp THEN
+    RAISE EXCEPTION USING ERRCODE = 'O1841',
+      MESSAGE = '(full) year must be between -4713 and +9999, and not be 0';
   ELSIF z ~ '^[+-]\d\d:\d\d$' THEN
     RETURN qoci.tstz_at(value OPERATOR(pg_catalog.-) qoci.zone_offset(z), z);
   END IF;
@@ -338,6 +342,29 @@ BEGIN
 END $$;
 CREATE OR REPLACE FUNCTION qoci.to_timestamp_tz(value text) RETURNS qoci.timestamp_tz
   LANGUAGE sql STABLE AS $$ SELECT qoci.to_timestamp_tz(value, qoci.nls_timestamp_tz_format()) $$;
+-- Text stands for a value as NLS_TIMESTAMP_TZ_FORMAT writes one: cast, and compared.
+DO $qoci_tstz_text$
+DECLARE
+  op text[];
+BEGIN
+  PERFORM qoci.create_once('CREATE CAST (text AS qoci.timestamp_tz) '
+    'WITH FUNCTION qoci.to_timestamp_tz(text) AS ASSIGNMENT');
+  FOREACH op SLICE 1 IN ARRAY ARRAY[['=', 'eq'], ['<>', 'ne'], ['<', 'lt'], ['<=', 'le'],
+      ['>', 'gt'], ['>=', 'ge']] LOOP
+    EXECUTE pg_catalog.format(
+      'CREATE OR REPLACE FUNCTION qoci.tstz_%1$s(a qoci.timestamp_tz, b text) RETURNS boolean '
+      'LANGUAGE sql STABLE STRICT AS $f$ SELECT qoci.tstz_%1$s(a, qoci.to_timestamp_tz(b)) $f$; '
+      'CREATE OR REPLACE FUNCTION qoci.tstz_%1$s(a text, b qoci.timestamp_tz) RETURNS boolean '
+      'LANGUAGE sql STABLE STRICT AS $f$ SELECT qoci.tstz_%1$s(qoci.to_timestamp_tz(a), b) $f$',
+      op[2]);
+    PERFORM qoci.create_once(pg_catalog.format(
+      'CREATE OPERATOR qoci.%s (LEFTARG = qoci.timestamp_tz, RIGHTARG = text, '
+      'FUNCTION = qoci.tstz_%s)', op[1], op[2]));
+    PERFORM qoci.create_once(pg_catalog.format(
+      'CREATE OPERATOR qoci.%s (LEFTARG = text, RIGHTARG = qoci.timestamp_tz, '
+      'FUNCTION = qoci.tstz_%s)', op[1], op[2]));
+  END LOOP;
+END $qoci_tstz_text$;
 -- TRUNC and ROUND give the DATE of the time of day in the value's zone.
 CREATE OR REPLACE FUNCTION qoci.trunc(d qoci.timestamp_tz) RETURNS timestamp(0) LANGUAGE sql
   IMMUTABLE AS $$ SELECT qoci.trunc(qoci.tstz_local(d)) $$;

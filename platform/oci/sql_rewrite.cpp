@@ -405,7 +405,7 @@ class Rewriter {
           // A literal joined by || is text, so that the operator of the other operand's very
           // type is an exact match (a TIMESTAMP(n) is written by NLS_TIMESTAMP_FORMAT, not as
           // the DATE the server would reduce it to).
-          if (literal != "''" && LiteralBesideConcat(i)) {
+          if (literal != "''" && (LiteralBesideConcat(i) || LiteralCastWithZone(i))) {
             Emit(literal + "::text", tk.begin, true);
             break;
           }
@@ -638,6 +638,22 @@ class Rewriter {
     const size_t after = Next(i + 1, t_.size());
     return (after < t_.size() && Is(after, SqlToken::Symbol, "||")) ||
            (before != std::string::npos && Is(before, SqlToken::Symbol, "||"));
+  }
+  // CAST('…' AS TIMESTAMP WITH TIME ZONE): the text is read by NLS_TIMESTAMP_TZ_FORMAT, which
+  // the server does for text, not for a bare literal.
+  bool LiteralCastWithZone(size_t i) const {
+    const size_t n = t_.size();
+    const size_t open = Prev(i);
+    if (open == std::string::npos || !Is(open, SqlToken::Symbol, "(") ||
+        WordAt(Prev(open)) != "CAST")
+      return false;
+    const size_t as = Next(i + 1, n);
+    size_t with = Next(as + 1, n);
+    if (WordAt(as) != "AS" || WordAt(with) != "TIMESTAMP") return false;
+    with = Next(with + 1, n);
+    if (Is(with, SqlToken::Symbol, "(")) with = Next(Close(with, n) + 1, n);
+    const size_t time = Next(with + 1, n);
+    return WordAt(with) == "WITH" && WordAt(time) == "TIME" && WordAt(Next(time + 1, n)) == "ZONE";
   }
   bool LiteralComparedWithLiteral(size_t i, size_t end) const {
     auto alone = [&](size_t j) {

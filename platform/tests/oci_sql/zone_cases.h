@@ -75,6 +75,15 @@ inline const DialectCase kZoneCases[] = {
      "select extract(hour from a.at - b.at), extract(day from b.at - a.at) from dz_meet a, "
      "dz_meet b where a.id = 3 and b.id = 1",
      "1|0", nullptr},
+    // Text stands for a value as NLS_TIMESTAMP_TZ_FORMAT writes one; a TIMESTAMP or a DATE
+    // compared is read in the session's zone.
+    {"TextAndOtherTypes",
+     "select count(*), "
+     "to_char(cast('01-MAR-26 10.00.00.000000 PM -02:00' as timestamp with time zone), "
+     "'YYYY-MM-DD HH24:MI TZH:TZM') from dz_meet "
+     "where at = to_char(timestamp '2026-03-01 10:00:00 +05:00') "
+     "or at > timestamp '2026-03-01 06:30:00' and at < date '2026-03-02'",
+     "3|2026-03-01 22:00 -02:00", nullptr},
     // AT TIME ZONE and FROM_TZ give the same instant in another zone, or read the time there.
     {"AtTimeZone",
      "select to_char(timestamp '2026-03-01 10:00:00 +05:00' at time zone '-08:00', "
@@ -126,6 +135,8 @@ inline const DialectCase kZoneCases[] = {
      "ORA-01874"},
     {"BadZoneOfLiteral", "select timestamp '2026-03-01 10:00:00 Mars/Base' from dual", nullptr,
      "ORA-01882: timezone region not found"},
+    {"YearBeyondRange", "select timestamp '12026-03-01 10:00:00 +05:00' from dual", nullptr,
+     "ORA-01841"},
     {"SessionZoneBack", "alter session set time_zone = dbtimezone", nullptr, nullptr},
     {"DropMeetings", "drop table dz_meet", nullptr, nullptr},
 };
