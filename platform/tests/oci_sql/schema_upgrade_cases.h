@@ -1,8 +1,8 @@
 #pragma once
 // A user's database whose compatibility schema an earlier build of the client installed: its
 // stamp from before stamps had fingerprints, a function missing (an overload the scripts no
-// longer make in its place), one with a wrong body and one with another result type, and the
-// user's own table, rows, synonym and a view over one of the schema's functions. Both Oracle
+// longer make in its place), one with a wrong body and two with another result type, and the
+// user's own tables, rows, synonym and views over the schema's functions. Both Oracle
 // sets log on to it and must find Oracle's rows again.
 #include <libpq-fe.h>
 
@@ -16,6 +16,8 @@ namespace qoci_upgrade {
 inline const char* const kCleanSql = R"sql(
 SET ROLE scott;
 DROP TABLE IF EXISTS up_orders CASCADE;
+DROP TABLE IF EXISTS up_meet CASCADE;
+DROP VIEW IF EXISTS up_meet_view;
 DELETE FROM qoci.synonyms WHERE synonym_name = 'UP_SYN';
 DELETE FROM qoci.banner;
 )sql";
@@ -48,6 +50,14 @@ CREATE FUNCTION qoci.ora_lpad(s anycompatiblenonarray, n numeric, pad text DEFAU
   RETURNS varchar LANGUAGE sql IMMUTABLE AS $$ SELECT 'old'::varchar $$;
 CREATE VIEW up_padded AS SELECT id, qoci.ora_lpad(name, 6, '*') AS padded FROM up_orders;
 GRANT SELECT ON up_padded TO PUBLIC;
+CREATE TABLE up_meet (id numeric(4), at timestamptz);
+INSERT INTO up_meet VALUES (1, '2026-03-01 10:00:00+05'), (2, NULL);
+DROP FUNCTION qoci.from_tz(timestamp, text);
+CREATE FUNCTION qoci.from_tz(value timestamp, tz text) RETURNS timestamptz LANGUAGE sql STABLE
+  AS $$ SELECT (value OPERATOR(pg_catalog.-) qoci.zone_offset(tz)) AT TIME ZONE 'UTC' $$;
+CREATE VIEW up_meet_view AS
+  SELECT qoci.from_tz('2026-03-01 10:00:00'::timestamp, '+05:00') AS at;
+GRANT SELECT ON up_meet_view TO PUBLIC;
 )sql";
 
 struct UpgradeCase {
@@ -63,6 +73,13 @@ inline const UpgradeCase kAfterUpgrade[] = {
     {"StddevOfOneRow", "select stddev(qty), variance(qty) from up_orders where id = 1", "0|0"},
     {"MissingFunctionBack", "select bitand(6, 3) from dual", "2"},
     {"RowsThroughSynonym", "select id, name, qty from up_syn order by id", "1|abc|7\n2|defg|9"},
+    // a TIMESTAMP WITH TIME ZONE of an earlier build: a column that kept only the instant still
+    // reads; a view over a function that now keeps the zone shows it
+    {"OldZonedColumnReads",
+     "select id, to_char(sys_extract_utc(at), 'YYYY-MM-DD HH24:MI') from up_meet order by id",
+     "1|2026-03-01 05:00\n2|"},
+    {"ViewOverZonedFunction", "select to_char(at, 'HH24:MI TZH:TZM') from up_meet_view",
+     "10:00 +05:00"},
 };
 
 // The ROWIDs of the user's rows, in id order.
