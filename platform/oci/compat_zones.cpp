@@ -381,6 +381,20 @@ CREATE OR REPLACE AGGREGATE qoci.max(qoci.timestamp_tz) (SFUNC = qoci.tstz_large
   STYPE = qoci.timestamp_tz);
 CREATE OR REPLACE AGGREGATE qoci.min(qoci.timestamp_tz) (SFUNC = qoci.tstz_smaller,
   STYPE = qoci.timestamp_tz);
+-- GREATEST and LEAST keep the zone of the one they give (the others as any array, so that a
+-- call of bare NULLs still finds the text one alone).
+DO $qoci_tstz_greatest$
+DECLARE
+  f text[];
+BEGIN
+  FOREACH f SLICE 1 IN ARRAY ARRAY[['greatest', 'max'], ['least', 'min']] LOOP
+    EXECUTE pg_catalog.format('CREATE OR REPLACE FUNCTION qoci.ora_%1$s(a qoci.timestamp_tz, '
+      'VARIADIC v anycompatiblearray) RETURNS qoci.timestamp_tz LANGUAGE sql STABLE AS $f$ '
+      'SELECT CASE WHEN a IS NOT NULL AND pg_catalog.array_position(v, NULL) IS NULL THEN '
+      '(SELECT qoci.%2$s(x) FROM (SELECT a UNION ALL SELECT e FROM pg_catalog.unnest(v) e) s(x)) '
+      'END $f$', f[1], f[2]);
+  END LOOP;
+END $qoci_tstz_greatest$;
 -- ALTER SESSION SET TIME_ZONE: an offset or a region, checked, for SESSIONTIMEZONE and the
 -- values that take the session's zone; the server's own zone follows.
 CREATE OR REPLACE FUNCTION qoci.set_time_zone(tz text) RETURNS text LANGUAGE plpgsql VOLATILE

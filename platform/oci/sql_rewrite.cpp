@@ -1012,12 +1012,15 @@ class Rewriter {
       if (w == "DATE") return Emit("timestamp(0)", tk.begin), i;
       if (size_t j = Timestamp(i, after, end); j != 0) return j;
     }
-    if (!ddl_ && w == "TIMESTAMP" && after < end && t_[after].kind == SqlToken::String) {
-      // A TIMESTAMP literal; one that ends in an offset or a region is WITH TIME ZONE.
+    if (w == "TIMESTAMP" && after < end && t_[after].kind == SqlToken::String) {
+      // A TIMESTAMP literal; one that ends in an offset or a region is WITH TIME ZONE, also
+      // in a block's declarations and a column's default.
       static const std::regex zoned(R"(\d\s*([+-]\d{1,2}:\d{2}|[A-Za-z][A-Za-z_/]+)\s*'$)");
-      if (!std::regex_search(Text(after), zoned)) return Emit("qoci.timestamp", tk.begin), i;
-      Emit("qoci.tstz_literal(" + Text(after) + "::text)", tk.begin);
-      return after;
+      if (std::regex_search(Text(after), zoned)) {
+        Emit("qoci.tstz_literal(" + Text(after) + "::text)", tk.begin);
+        return after;
+      }
+      if (!ddl_) return Emit("qoci.timestamp", tk.begin), i;
     }
     if ((w == "SESSIONTIMEZONE" || w == "DBTIMEZONE") && !beforeDot && !call) {
       Emit(w == "DBTIMEZONE" ? "'+00:00'::text" : "qoci.session_zone()", tk.begin);

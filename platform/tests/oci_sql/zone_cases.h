@@ -84,6 +84,17 @@ inline const DialectCase kZoneCases[] = {
      "where at = to_char(timestamp '2026-03-01 10:00:00 +05:00') "
      "or at > timestamp '2026-03-01 06:30:00' and at < date '2026-03-02'",
      "3|2026-03-01 22:00 -02:00", nullptr},
+    // GREATEST and LEAST keep the zone; a block's variable keeps it too.
+    {"GreatestKeepsZone",
+     "select to_char(greatest(at, timestamp '2026-03-01 05:30:00 +01:00'), 'HH24:MI TZR'), "
+     "to_char(least(at, timestamp '2026-03-01 05:30:00 +01:00'), 'HH24:MI TZR') from dz_meet "
+     "where id = 1",
+     "10:00 +05:00|05:30 +01:00", nullptr},
+    {"VariableKeepsZone",
+     "declare t timestamp with time zone := timestamp '2026-03-01 10:00:00 +05:00'; "
+     "s varchar2(60); begin t := t + interval '1' hour; s := to_char(t, 'HH24:MI TZR'); "
+     "if s <> '11:00 +05:00' then raise_application_error(-20001, s); end if; end;",
+     nullptr, nullptr},
     // AT TIME ZONE and FROM_TZ give the same instant in another zone, or read the time there.
     {"AtTimeZone",
      "select to_char(timestamp '2026-03-01 10:00:00 +05:00' at time zone '-08:00', "
