@@ -26,8 +26,8 @@ BEGIN
   PERFORM qoci.create_once('CREATE TYPE qoci.timestamp_tz AS '
                            '(utc pg_catalog.timestamp, tz interval)');
 END $qoci_tstz$;
--- A zone as Oracle writes it: an offset as '+05:00', a region as given; an offset out of range
--- is ORA-01874, an unknown region ORA-01882.
+-- A zone as Oracle writes it: an offset as '+05:00', a region as the list of regions writes it;
+-- an offset out of range is ORA-01874, an unknown region ORA-01882.
 CREATE OR REPLACE FUNCTION qoci.zone_name(tz text) RETURNS text LANGUAGE plpgsql STABLE AS $$
 DECLARE
   m text[] := pg_catalog.regexp_match(pg_catalog.btrim(tz), '^([+-]?)(\d{1,2})(?::(\d{1,2}))?$');
