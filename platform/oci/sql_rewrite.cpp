@@ -903,6 +903,10 @@ class Rewriter {
       // A number for a NULL text is the text of the number, as Oracle converts it.
       // A variable's type comes from the other argument, as COALESCE gives it.
       const auto args = Arguments(after, Close(after, end));
+      if (args.size() != 2) {
+        failed_ = {909, "invalid number of arguments", tk.begin};
+        return end - 1;
+      }
       const size_t first = Next(args[0].first, args[0].second);
       const bool variable = first < args[0].second && t_[first].kind == SqlToken::Placeholder;
       Emit(args.size() == 2 && !variable && NumberLiteral(args[1].first, args[1].second)

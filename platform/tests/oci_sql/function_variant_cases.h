@@ -327,6 +327,19 @@ inline const DialectCase kFunctionVariantCases[] = {
     {"PrecisionOfColumnExceeded", "update dv_t set n = 1000 where id = 1", nullptr,
      "ORA-01438: value larger than specified precision allowed for this column"},
     {"RowsKeptAfterErrors", "select id, v, n from dv_t", "1|a|5", nullptr},
+    // Numbers as text beside texts, and the arguments a function takes.
+    {"NumbersJoinedAsText",
+     "select 'abc' || 1.50, 'x' || -0.25, to_char(10 / 4), nvl(nullif('a', 'a'), 'null'), "
+     "nullif(1, 2), 'n=' || 1e3, to_char(to_number('12,345.67', '99G999D99')) from dual",
+     "abc1.5|x-.25|2.5|null|1|n=1000|12345.67", nullptr},
+    {"NvlOfOneArgument", "select nvl(1) from dual", nullptr,
+     "ORA-00909: invalid number of arguments"},
+    {"NvlOfThreeArguments", "select nvl(ename, 'x', 'y') from dl_emp", nullptr,
+     "ORA-00909: invalid number of arguments"},
+    {"WordPlusNumber", "select 'abc' + 1 from dual", nullptr, "ORA-01722: invalid number"},
+    {"UnknownTableInJoin",
+     "select e.ename from dl_emp e join no_such_dept d on e.deptno = d.deptno", nullptr,
+     "ORA-00942: table or view does not exist"},
 };
 
 // Tables psql makes for the cases above: texts the client's code page lacks, and words whose
