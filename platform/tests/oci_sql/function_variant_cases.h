@@ -250,6 +250,11 @@ inline const DialectCase kFunctionVariantCases[] = {
      "to_char(date '2024-03-01' + interval '90' minute, 'HH24:MI'), "
      "to_char(date '2024-01-31' + interval '30' day, 'YYYY-MM-DD') from dual",
      "2024-01-02 12:00|2|6|6|30.5|01:30|2024-03-01", nullptr},
+    {"DateAgainstTimestamp",
+     "select extract(hour from (date '2024-03-02' - timestamp '2024-03-01 12:00:00')), "
+     "extract(day from (timestamp '2024-03-05 00:00:00' - date '2024-03-01')), "
+     "to_char(date '2024-03-01' - interval '1' month, 'YYYY-MM-DD') from dual",
+     "12|4|2024-02-01", nullptr},
     {"YearIntervalFromLeapDay", "select date '2024-02-29' + interval '1' year from dual", nullptr,
      "ORA-01839: date not valid for month specified"},
     {"YearMonthIntervalToThe31st",
