@@ -336,6 +336,8 @@ DECLARE
   now timestamp := pg_catalog.statement_timestamp()::timestamp;
   n integer := pg_catalog.length(value);
   pos integer := 1;
+  exact boolean := false;
+  width integer;
   item text;
   e text;
   u text;
@@ -412,7 +414,12 @@ BEGIN
   FOREACH item IN ARRAY items LOOP
     e := pg_catalog.substr(item, 3);
     u := pg_catalog.upper(e);
-    IF pg_catalog.left(item, 2) IN ('F:', 'X:') THEN
+    -- FX: the text must match the format exactly, until another FX
+    IF pg_catalog.left(item, 2) = 'F:' AND u = 'FX' THEN
+      exact := NOT exact;
+      CONTINUE;
+    END IF;
+    IF pg_catalog.left(item, 2) = 'F:' THEN
       CONTINUE;
     END IF;
     IF pg_catalog.left(item, 2) = 'S:' THEN
@@ -427,6 +434,13 @@ BEGIN
     END IF;
     IF pos > n THEN
       EXIT;  -- the text ended: the rest of the format keeps its defaults
+    END IF;
+    IF pg_catalog.left(item, 2) = 'L:' AND exact THEN
+      IF pg_catalog.substr(value, pos, pg_catalog.length(e)) <> e THEN
+        RAISE EXCEPTION USING ERRCODE = 'O1861', MESSAGE = 'literal does not match format string';
+      END IF;
+      pos := pos + pg_catalog.length(e);
+      CONTINUE;
     END IF;
     IF pg_catalog.left(item, 2) = 'L:' THEN
       -- punctuation or blanks of the format match any run of them in the text
@@ -509,10 +523,17 @@ BEGIN
       bc := pg_catalog.substr(value, pos, 1) = '-';
       pos := pos + 1;
     END IF;
-    SELECT r.pos, r.digits INTO pos, digits FROM qoci.read_date_number(value, pos,
-      CASE WHEN u IN ('SYYYY', 'YYYY', 'RRRR', 'YY', 'RR') THEN 4 WHEN u IN ('YYY', 'DDD') THEN 3
-           WHEN u = 'Y,YYY' THEN 1 WHEN u IN ('Y', 'D') THEN 1 WHEN u = 'SSSSS' THEN 5
-           WHEN u = 'J' THEN 7 WHEN u LIKE 'FF%' THEN 9 ELSE 2 END) r;
+    width := CASE WHEN u IN ('SYYYY', 'YYYY', 'RRRR') THEN 4 WHEN u IN ('YY', 'RR') THEN
+                    CASE WHEN exact THEN 2 ELSE 4 END
+                  WHEN u IN ('YYY', 'DDD') THEN 3
+                  WHEN u = 'Y,YYY' THEN 1 WHEN u IN ('Y', 'D') THEN 1 WHEN u = 'SSSSS' THEN 5
+                  WHEN u = 'J' THEN 7 WHEN u LIKE 'FF%' THEN 9 ELSE 2 END;
+    SELECT r.pos, r.digits INTO pos, digits FROM qoci.read_date_number(value, pos, width) r;
+    IF exact AND digits IS NOT NULL AND pg_catalog.length(digits) <> width
+       AND u NOT IN ('J', 'Y,YYY') AND u NOT LIKE 'FF%' THEN
+      RAISE EXCEPTION USING ERRCODE = 'O1862',
+        MESSAGE = 'the numeric value does not match the length of the format item';
+    END IF;
     IF digits IS NULL THEN
       IF pos > n THEN
         EXIT;

@@ -191,6 +191,67 @@ CREATE OR REPLACE FUNCTION qoci.to_clob(value qoci.clob) RETURNS text LANGUAGE s
   AS $$ SELECT qoci.clob_text(value) $$;
 CREATE OR REPLACE FUNCTION qoci.to_clob(s text) RETURNS text LANGUAGE sql IMMUTABLE
   AS $$ SELECT s $$;
+CREATE OR REPLACE FUNCTION qoci.to_clob(value numeric) RETURNS text LANGUAGE sql IMMUTABLE
+  AS $$ SELECT qoci.to_char(value) $$;
+-- ASCIISTR: ASCII stays; a backslash and every other character become \ and the four hex
+-- digits of their UTF-16 units.
+CREATE OR REPLACE FUNCTION qoci.asciistr(s text) RETURNS text LANGUAGE plpgsql IMMUTABLE AS $$
+DECLARE
+  out text := '';
+  c integer;
+BEGIN
+  IF s IS NULL OR s = '' THEN RETURN NULL; END IF;
+  FOR i IN 1 .. pg_catalog.length(s) LOOP
+    c := pg_catalog.ascii(pg_catalog.substr(s, i, 1));
+    IF c < 128 AND c <> 92 THEN
+      out := out || pg_catalog.substr(s, i, 1);
+    ELSIF c < 65536 THEN
+      out := out || '\' || pg_catalog.upper(pg_catalog.lpad(pg_catalog.to_hex(c), 4, '0'));
+    ELSE
+      c := c - 65536;
+      out := out || '\' || pg_catalog.upper(pg_catalog.to_hex(55296 + (c >> 10)))
+                 || '\' || pg_catalog.upper(pg_catalog.to_hex(56320 + (c & 1023)));
+    END IF;
+  END LOOP;
+  RETURN out;
+END $$;
+-- UNISTR: \xxxx is the UTF-16 unit of those hex digits (a surrogate pair makes one
+-- character), \\ a backslash.
+CREATE OR REPLACE FUNCTION qoci.unistr(s text) RETURNS text LANGUAGE plpgsql IMMUTABLE AS $$
+DECLARE
+  out text := '';
+  i integer := 1;
+  n integer;
+  c integer;
+  low integer;
+BEGIN
+  IF s IS NULL OR s = '' THEN RETURN NULL; END IF;
+  n := pg_catalog.length(s);
+  WHILE i <= n LOOP
+    IF pg_catalog.substr(s, i, 1) <> '\' THEN
+      out := out || pg_catalog.substr(s, i, 1);
+      i := i + 1;
+    ELSIF pg_catalog.substr(s, i + 1, 1) = '\' THEN
+      out := out || '\';
+      i := i + 2;
+    ELSIF pg_catalog.substr(s, i + 1, 4) ~ '^[0-9A-Fa-f]{4}$' THEN
+      c := ('x' || pg_catalog.substr(s, i + 1, 4))::bit(16)::integer;
+      i := i + 5;
+      IF c BETWEEN 55296 AND 56319 AND pg_catalog.substr(s, i, 1) = '\'
+         AND pg_catalog.substr(s, i + 1, 4) ~ '^[Dd][C-Fc-f][0-9A-Fa-f]{2}$' THEN
+        low := ('x' || pg_catalog.substr(s, i + 1, 4))::bit(16)::integer;
+        c := 65536 + ((c - 55296) << 10) + (low - 56320);
+        i := i + 5;
+      END IF;
+      IF c BETWEEN 55296 AND 57343 THEN c := 65533; END IF;
+      IF c <> 0 THEN out := out || pg_catalog.chr(c); END IF;
+    ELSE
+      RAISE EXCEPTION USING ERRCODE = 'T0186',
+        MESSAGE = '''\'' must be followed by four hexadecimal characters or another ''\''';
+    END IF;
+  END LOOP;
+  RETURN out;
+END $$;
 )sql";
 }
 

@@ -417,6 +417,11 @@ BEGIN
   IF value IS NULL OR fmt IS NULL THEN
     RETURN NULL;
   END IF;
+  -- anything but Oracle's elements is no number format
+  IF pg_catalog.regexp_replace(fmt, 'FM|MI|PR|RN|EEEE|TME|TM9|TM', '', 'gi')
+       !~ '^[90,.$BbCcDdGgLlSsUuVvXx]*$' THEN
+    RAISE EXCEPTION USING ERRCODE = 'O1481', MESSAGE = 'invalid number format model';
+  END IF;
   IF fmt ~* '^(FM)?TM9?$' THEN
     RETURN qoci.number_text(value, pg_catalog.left(coalesce(separators, '.'), 1));
   ELSIF fmt ~* '^(FM)?TME$' THEN

@@ -39,6 +39,26 @@ CREATE OR REPLACE FUNCTION qoci.number_not_like(value numeric, pattern text) RET
   IMMUTABLE AS $$ SELECT qoci.number_text(value) OPERATOR(pg_catalog.!~~) pattern $$;
 CREATE OPERATOR qoci.~~ (LEFTARG = numeric, RIGHTARG = text, FUNCTION = qoci.number_like);
 CREATE OPERATOR qoci.!~~ (LEFTARG = numeric, RIGHTARG = text, FUNCTION = qoci.number_not_like);
+-- Integer columns too, which would otherwise find both the number and the date operator.
+DO $do$
+DECLARE
+  t text;
+BEGIN
+  FOREACH t IN ARRAY ARRAY['integer', 'bigint', 'smallint'] LOOP
+    EXECUTE pg_catalog.format('CREATE OR REPLACE FUNCTION qoci.number_like(value %1$s, '
+      'pattern text) RETURNS boolean LANGUAGE sql IMMUTABLE '
+      'AS $f$ SELECT qoci.number_like(value::numeric, pattern) $f$', t);
+    EXECUTE pg_catalog.format('CREATE OR REPLACE FUNCTION qoci.number_not_like(value %1$s, '
+      'pattern text) RETURNS boolean LANGUAGE sql IMMUTABLE '
+      'AS $f$ SELECT qoci.number_not_like(value::numeric, pattern) $f$', t);
+    IF pg_catalog.to_regoperator(pg_catalog.format('qoci.~~(%s,text)', t)) IS NULL THEN
+      EXECUTE pg_catalog.format('CREATE OPERATOR qoci.~~ (LEFTARG = %s, RIGHTARG = text, '
+        'FUNCTION = qoci.number_like)', t);
+      EXECUTE pg_catalog.format('CREATE OPERATOR qoci.!~~ (LEFTARG = %s, RIGHTARG = text, '
+        'FUNCTION = qoci.number_not_like)', t);
+    END IF;
+  END LOOP;
+END $do$;
 -- RR and RRRR: a two-digit year lands in the century Oracle's rule gives (TO_DATE reads them).
 CREATE OR REPLACE FUNCTION qoci.rr_year(y integer) RETURNS integer LANGUAGE sql STABLE AS $$
   SELECT CASE WHEN y >= 100 THEN y
@@ -70,29 +90,44 @@ BEGIN
   RETURN cased || CASE WHEN dot AND lines THEN 'w' WHEN dot THEN 's' WHEN lines THEN 'n' ELSE 'p' END
          || expanded;
 END $$;
+-- The regular expression functions read letters of any alphabet by ICU's root rules (case
+-- folding for 'i', [[:alpha:]] and \w): the server's own locale may be C, which knows ASCII
+-- only. A server built without ICU keeps its own rules.
+DO $do$
+DECLARE
+  c text := CASE WHEN EXISTS (SELECT 1 FROM pg_catalog.pg_collation WHERE collname = 'und-x-icu')
+                 THEN ' COLLATE "und-x-icu"' ELSE '' END;
+BEGIN
+  EXECUTE pg_catalog.format($f$
 CREATE OR REPLACE FUNCTION qoci.ora_regexp_replace(s text, pattern text, replacement text DEFAULT NULL,
   pos numeric DEFAULT 1, occurrence numeric DEFAULT 0, match text DEFAULT NULL) RETURNS text
   LANGUAGE sql IMMUTABLE AS $$
   SELECT CASE WHEN pattern IS NULL THEN s
-              ELSE NULLIF(pg_catalog.regexp_replace(s, pattern, coalesce(replacement, ''),
-                          pos::integer, occurrence::integer, qoci.regexp_flags(match)), '') END $$;
+              ELSE NULLIF(pg_catalog.regexp_replace(s%1$s, pattern, coalesce(replacement, ''),
+                          pos::integer, occurrence::integer, qoci.regexp_flags(match)), '') END $$$f$, c);
+  EXECUTE pg_catalog.format($f$
 CREATE OR REPLACE FUNCTION qoci.ora_regexp_substr(s text, pattern text, pos numeric DEFAULT 1,
   occurrence numeric DEFAULT 1, match text DEFAULT NULL, subexpression numeric DEFAULT 0)
   RETURNS text LANGUAGE sql IMMUTABLE AS $$
-  SELECT NULLIF(pg_catalog.regexp_substr(s, pattern, pos::integer, occurrence::integer,
-                qoci.regexp_flags(match), subexpression::integer), '') $$;
+  SELECT NULLIF(pg_catalog.regexp_substr(s%1$s, pattern, pos::integer, occurrence::integer,
+                qoci.regexp_flags(match), subexpression::integer), '') $$$f$, c);
+  EXECUTE pg_catalog.format($f$
 CREATE OR REPLACE FUNCTION qoci.ora_regexp_instr(s text, pattern text, pos numeric DEFAULT 1,
   occurrence numeric DEFAULT 1, return_end numeric DEFAULT 0, match text DEFAULT NULL,
   subexpression numeric DEFAULT 0) RETURNS numeric LANGUAGE sql IMMUTABLE AS $$
-  SELECT pg_catalog.regexp_instr(s, pattern, pos::integer, occurrence::integer,
+  SELECT pg_catalog.regexp_instr(s%1$s, pattern, pos::integer, occurrence::integer,
                                  return_end::integer, qoci.regexp_flags(match),
-                                 subexpression::integer)::numeric $$;
+                                 subexpression::integer)::numeric $$$f$, c);
+  EXECUTE pg_catalog.format($f$
 CREATE OR REPLACE FUNCTION qoci.ora_regexp_count(s text, pattern text, pos numeric DEFAULT 1,
   match text DEFAULT NULL) RETURNS numeric LANGUAGE sql IMMUTABLE AS $$
-  SELECT pg_catalog.regexp_count(s, pattern, pos::integer, qoci.regexp_flags(match))::numeric $$;
+  SELECT pg_catalog.regexp_count(s%1$s, pattern, pos::integer, qoci.regexp_flags(match))::numeric $$$f$,
+    c);
+  EXECUTE pg_catalog.format($f$
 CREATE OR REPLACE FUNCTION qoci.ora_regexp_like(s text, pattern text, match text DEFAULT NULL)
   RETURNS boolean LANGUAGE sql IMMUTABLE AS $$
-  SELECT pg_catalog.regexp_like(s, pattern, qoci.regexp_flags(match)) $$;
+  SELECT pg_catalog.regexp_like(s%1$s, pattern, qoci.regexp_flags(match)) $$$f$, c);
+END $do$;
 -- REPLACE: a NULL or missing replacement removes the text searched for; a NULL search changes
 -- nothing.
 CREATE OR REPLACE FUNCTION qoci.ora_replace(s anycompatiblenonarray, search text DEFAULT NULL,

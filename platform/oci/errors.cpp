@@ -169,6 +169,23 @@ bool HasWords(const std::string* sql, const std::string& first, const std::strin
 }
 bool HasGroupBy(const std::string* sql) { return HasWords(sql, "GROUP", "BY"); }
 
+// Whether the failed statement is an UPDATE: the block's own statement named in the context,
+// else the first word of the text run.
+bool UpdatesRows(const PGresult* res, const std::string* sql) {
+  const std::string context = UpperAscii(Field(res, PG_DIAG_CONTEXT));
+  const size_t at = context.find("SQL STATEMENT \"");
+  if (at != std::string::npos) return context.compare(at + 15, 7, "UPDATE ") == 0;
+  if (sql == nullptr) return false;
+  std::vector<SqlToken> tokens;
+  size_t bad = 0;
+  if (!TokenizeSql(*sql, tokens, bad)) return false;
+  for (const SqlToken& t : tokens) {
+    if (t.kind == SqlToken::Space || t.kind == SqlToken::Comment) continue;
+    return t.kind == SqlToken::Word && UpperAscii(sql->substr(t.begin, t.end - t.begin)) == "UPDATE";
+  }
+  return false;
+}
+
 // Whether the text the server could not read as a number (message: … for type integer: "a")
 // is a literal standing as a whole item of a select list of a query with a set operator: the
 // server converts it to the other branch's number, where Oracle converts nothing across set
@@ -313,6 +330,25 @@ bool InPlsqlInto(const PGresult* res) {
   return into;
 }
 
+// "function abs(timestamp without time zone) does not exist": a function that takes only
+// numbers, given a date.
+bool NumberFunctionOfDate(const std::string& message) {
+  static const char* const kNumberFunctions[] = {"abs",   "sign", "ceil", "floor", "sqrt",
+                                                 "power", "mod",  "exp",  "ln",    "log",
+                                                 "bitand", "remainder", "sin", "cos", "tan"};
+  const std::string prefix = "function ";
+  if (message.rfind(prefix, 0) != 0 || message.find(") does not exist") == std::string::npos)
+    return false;
+  const size_t open = message.find('(');
+  if (open == std::string::npos) return false;
+  std::string name = message.substr(prefix.size(), open - prefix.size());
+  if (name.rfind("qoci.", 0) == 0) name.erase(0, 5);
+  if (message.find("timestamp", open) == std::string::npos) return false;
+  for (const char* f : kNumberFunctions)
+    if (name == f) return true;
+  return false;
+}
+
 // Oracle's name of a server type in an inconsistent-datatypes message.
 std::string OracleTypeName(const std::string& type) {
   if (type == "numeric" || type == "integer" || type == "bigint" || type == "smallint" ||
@@ -356,7 +392,10 @@ Mapped MapState(const PGresult* res, const std::string& state, const std::string
   if (state == "23505")
     return {kOraUniqueViolated, "unique constraint " + ObjectName(res, false, conn) + " violated"};
   if (state == "23502")
-    return {kOraCannotInsertNull, "cannot insert NULL into " + ObjectName(res, true, conn)};
+    return UpdatesRows(res, sql)
+               ? Mapped{kOraCannotUpdateToNull,
+                        "cannot update " + ObjectName(res, true, conn) + " to NULL"}
+               : Mapped{kOraCannotInsertNull, "cannot insert NULL into " + ObjectName(res, true, conn)};
   if (state == "23514")
     return {kOraCheckViolated, "check constraint " + ObjectName(res, false, conn) + " violated"};
   if (state == "23503") {
@@ -396,6 +435,9 @@ Mapped MapState(const PGresult* res, const std::string& state, const std::string
   if (state == "42883" && message.find("timestamp") != std::string::npos &&
       (message.find(" * ") != std::string::npos || message.find(" / ") != std::string::npos) &&
       message.rfind("operator does not exist: ", 0) == 0)
+    return {kOraInconsistentTypes, "inconsistent datatypes: expected NUMBER got DATE"};
+  // A date given to a function of numbers.
+  if (state == "42883" && NumberFunctionOfDate(message))
     return {kOraInconsistentTypes, "inconsistent datatypes: expected NUMBER got DATE"};
   if (state == "42P10" && message.find("ORDER BY position") != std::string::npos)
     return {kOraOrderByPosition,

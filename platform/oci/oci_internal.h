@@ -55,6 +55,7 @@ enum OraError : sb4 {
   kOraLogonDenied = 1017,
   kOraInsufficientPrivileges = 1031,
   kOraCannotInsertNull = 1400,
+  kOraCannotUpdateToNull = 1407,
   kOraTransactionNotFirst = 1453,
   kOraReadOnlyTransaction = 1456,
   kOraSubqueryRows = 1427,

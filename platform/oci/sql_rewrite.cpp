@@ -322,6 +322,41 @@ class Rewriter {
   }
 
   std::string Text(size_t i) const { return text_.substr(t_[i].begin, t_[i].end - t_[i].begin); }
+  // Whether the token at i stands in the list of a FROM clause at its own level.
+  bool InFromList(size_t i) const {
+    int level = 0;
+    for (size_t p = i; p-- > 0;) {
+      if (!Sig(p)) continue;
+      if (Is(p, SqlToken::Symbol, ")")) {
+        ++level;
+      } else if (Is(p, SqlToken::Symbol, "(")) {
+        if (level-- == 0) return false;
+      } else if (level == 0 && t_[p].kind == SqlToken::Word) {
+        const std::string w = WordAt(p);
+        if (w == "FROM") return true;
+        if (w == "SELECT" || w == "ON" || w == "USING" || ClauseWord(w)) return false;
+      }
+    }
+    return false;
+  }
+
+  // TRIM([LEADING|TRAILING|BOTH] 'set' FROM …) whose set literal holds more than one character.
+  bool TrimSetOfMore(size_t open, size_t end) const {
+    const size_t close = Close(open, end);
+    size_t k = Next(open + 1, close);
+    const std::string how = WordAt(k);
+    if (how == "LEADING" || how == "TRAILING" || how == "BOTH") k = Next(k + 1, close);
+    if (k >= close || t_[k].kind != SqlToken::String || WordAt(Next(k + 1, close)) != "FROM")
+      return false;
+    const std::string literal = Text(k);
+    if (literal.size() < 2 || literal.front() != '\'') return false;
+    size_t characters = 0;
+    for (size_t j = 1; j + 1 < literal.size(); ++j) {
+      if (literal[j] == '\'' && j + 2 < literal.size()) ++j;  // '' is one quote
+      if ((static_cast<unsigned char>(literal[j]) & 0xC0) != 0x80) ++characters;
+    }
+    return characters > 1;
+  }
   std::string WordAt(size_t i) const {
     return i < t_.size() && t_[i].kind == SqlToken::Word ? UpperAscii(Text(i)) : "";
   }
@@ -490,7 +525,9 @@ class Rewriter {
             // (e)) and TRIM(… FROM (e)) is followed by an expression.
             const bool ofFunction =
                 !openers_.empty() && (openers_.back() == "EXTRACT" || openers_.back() == "TRIM");
-            if ((w == "FROM" && !ofFunction) || w == "JOIN") {
+            const bool afterComma = before != std::string::npos &&
+                                    Is(before, SqlToken::Symbol, ",") && InFromList(i);
+            if ((w == "FROM" && !ofFunction) || w == "JOIN" || afterComma) {
               const size_t after = Next(close + 1, end);
               if (after >= end || t_[after].kind != SqlToken::Word || ClauseWord(WordAt(after)))
                 if (after >= end || t_[after].kind != SqlToken::QuotedName)
@@ -504,6 +541,14 @@ class Rewriter {
           }
           break;
         case SqlToken::Number:
+          // 1.5d and 1.5f: literals of BINARY_DOUBLE and BINARY_FLOAT.
+          if (i + 1 < end && t_[i + 1].kind == SqlToken::Word && t_[i + 1].begin == tk.end &&
+              (WordAt(i + 1) == "D" || WordAt(i + 1) == "F")) {
+            Emit("(" + s + (WordAt(i + 1) == "D" ? "::double precision)" : "::real)"), tk.begin,
+                 true);
+            ++i;
+            break;
+          }
           // A number after the first argument of GREATEST or LEAST goes as its text, so that
           // it and text literals make one list; each is read back in the first one's type.
           if (!openers_.empty() && (openers_.back() == "GREATEST" || openers_.back() == "LEAST") &&
@@ -874,6 +919,10 @@ class Rewriter {
       // A number for a NULL text is the text of the number, as Oracle converts it.
       // A variable's type comes from the other argument, as COALESCE gives it.
       const auto args = Arguments(after, Close(after, end));
+      if (args.size() != 2) {
+        failed_ = {909, "invalid number of arguments", tk.begin};
+        return end - 1;
+      }
       const size_t first = Next(args[0].first, args[0].second);
       const bool variable = first < args[0].second && t_[first].kind == SqlToken::Placeholder;
       Emit(args.size() == 2 && !variable && NumberLiteral(args[1].first, args[1].second)
@@ -963,6 +1012,16 @@ class Rewriter {
       if (size_t j = OdciList(i, end, depth); j != 0) return j;
     }
     if (size_t j = PivotOfTable(i, end, depth); j != 0) return j;
+    // TRIM takes one character to cut; a longer literal is refused as Oracle refuses it.
+    if (call && w == "TRIM" && !beforeDot && TrimSetOfMore(after, end)) {
+      failed_ = {30001, "trim set should have only one character", tk.begin};
+      return end - 1;
+    }
+    // COLLECT makes a collection of a type of the database's, which the server has not.
+    if (call && w == "COLLECT" && !beforeDot) {
+      failed_ = {kOraUnimplementedCode, "unimplemented feature: COLLECT", tk.begin};
+      return end - 1;
+    }
     if (w == "PIVOT" || w == "UNPIVOT") {
       const size_t open = WordAt(after) == "INCLUDE" || WordAt(after) == "EXCLUDE"
                               ? Next(Next(after + 1, end) + 1, end)
@@ -2631,6 +2690,36 @@ class Rewriter {
     return keepClose;
   }
 
+  // The first item of the select list after select that holds a name but no aggregate call,
+  // or npos.
+  size_t PlainSelectItem(size_t select) const {
+    int level = 0;
+    size_t named = std::string::npos;
+    bool aggregate = false;
+    for (size_t k = Next(select + 1, t_.size()); k < t_.size(); k = Next(k + 1, t_.size())) {
+      const bool open = Is(k, SqlToken::Symbol, "("), close = Is(k, SqlToken::Symbol, ")");
+      if (open) ++level;
+      if (close && --level < 0) break;
+      const bool last = level == 0 && (Is(k, SqlToken::Symbol, ",") || WordAt(k) == "FROM");
+      if (last) {
+        if (named != std::string::npos && !aggregate) return named;
+        if (WordAt(k) == "FROM") break;
+        named = std::string::npos;
+        aggregate = false;
+        continue;
+      }
+      if (t_[k].kind != SqlToken::Word && t_[k].kind != SqlToken::QuotedName) continue;
+      const size_t next = Next(k + 1, t_.size());
+      if (Is(next, SqlToken::Symbol, "(")) {
+        aggregate = aggregate || Aggregate(WordAt(k));
+      } else if (named == std::string::npos && level == 0 && WordAt(k) != "DISTINCT" &&
+                 WordAt(k) != "ALL" && WordAt(k) != "NULL" && WordAt(k) != "AS") {
+        named = k;
+      }
+    }
+    return std::string::npos;
+  }
+
   // agg(agg2(e)) of a grouped query: the outer aggregate over the groups' values, one row.
   // The outer one becomes a window over all groups, and the query gives its first row.
   size_t NestedAggregate(size_t name, size_t open, size_t end, int depth) {
@@ -2653,6 +2742,11 @@ class Rewriter {
       }
     }
     if (select == std::string::npos) return 0;
+    // Beside an aggregate of aggregates every item is one: a plain column is refused.
+    if (size_t item = PlainSelectItem(select); item != std::string::npos) {
+      failed_ = {937, "not a single-group group function", t_[item].begin};
+      return end - 1;
+    }
     size_t blockEnd = select;
     for (level = 0; blockEnd < t_.size(); ++blockEnd) {
       if (Is(blockEnd, SqlToken::Symbol, "(")) ++level;

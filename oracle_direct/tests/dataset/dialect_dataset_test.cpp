@@ -12,6 +12,7 @@
 #include "oracle_direct/dataset.h"
 #include "oracle_direct/tests/session/direct_fixture.h"
 #include "platform/tests/oci_sql/dialect_cases.h"
+#include "platform/tests/oci_sql/function_variant_cases.h"
 #include "platform/tests/oci_sql/semantics_cases.h"
 #include "platform/tests/oci_sql/value_rule_cases.h"
 #include "platform/tests/oci_sql/zone_cases.h"
@@ -84,6 +85,9 @@ class OracleDataSetDialect : public LoggedOnTest {
               "");
     ASSERT_EQ(qoci_dialect::MakeDialectTables(*Server(), "orcl", qoci_dialect::kSemanticsTablesSql),
               "");
+    ASSERT_EQ(qoci_dialect::MakeDialectTables(*Server(), "orcl",
+                                              qoci_dialect::kFunctionVariantTablesSql),
+              "");
   }
 
   // The rows of the data set over sql, as the cases write them; a variable, when given, is
@@ -139,6 +143,11 @@ class OracleDataSetDialect : public LoggedOnTest {
 
 TEST_F(OracleDataSetDialect, QueriesGiveTheQueryPathsRows) {
   RunCases(qoci_dialect::kDialectCases);
+}
+
+// Functions, conversions and error numbers through the data set as well.
+TEST_F(OracleDataSetDialect, FunctionVariantsAreOracles) {
+  RunCases(qoci_dialect::kFunctionVariantCases);
 }
 
 TEST_F(OracleDataSetDialect, ValuesFollowOraclesRules) { RunCases(qoci_dialect::kValueRuleCases); }

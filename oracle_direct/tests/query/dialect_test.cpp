@@ -9,6 +9,7 @@
 #include "platform/tests/oci_sql/construct_cases.h"
 #include "platform/tests/oci_sql/dialect_cases.h"
 #include "platform/tests/oci_sql/function_cases.h"
+#include "platform/tests/oci_sql/function_variant_cases.h"
 #include "platform/tests/oci_sql/semantics_cases.h"
 #include "platform/tests/oci_sql/value_rule_cases.h"
 #include "platform/tests/oci_sql/zone_cases.h"
@@ -28,6 +29,9 @@ class OracleDialect : public LoggedOnTest {
               "");
     ASSERT_EQ(qoci_dialect::MakeDialectTables(*Server(), "orcl", qoci_dialect::kFunctionTablesSql),
                 "");
+    ASSERT_EQ(qoci_dialect::MakeDialectTables(*Server(), "orcl",
+                                              qoci_dialect::kFunctionVariantTablesSql),
+              "");
     ASSERT_EQ(qoci_dialect::MakeDialectTables(*Server(), "orcl", qoci_dialect::kConstructTablesSql),
               "");
   }
@@ -129,6 +133,11 @@ TEST_F(OracleDialect, FunctionsAndErrorsAreOracles) {
   RunBlockCases(qoci_dialect::kExceptionBlockCases);
   RunCases(qoci_dialect::kExceptionErrorCases);
   RunBindCases(qoci_dialect::kFunctionBindCases);
+}
+
+// More variants of the functions, conversions and error numbers.
+TEST_F(OracleDialect, FunctionVariantsAreOracles) {
+  RunCases(qoci_dialect::kFunctionVariantCases);
 }
 
 TEST_F(OracleDialect, OptionalFiltersTakeValuesAndNull) {
