@@ -140,7 +140,10 @@ TEST_F(OracleDataSetDialect, QueriesGiveTheQueryPathsRows) {
   RunCases(qoci_dialect::kDialectCases);
 }
 
-TEST_F(OracleDataSetDialect, ValuesFollowOraclesRules) { RunCases(qoci_dialect::kValueRuleCases); }
+TEST_F(OracleDataSetDialect, ValuesFollowOraclesRules) {
+  RunCases(qoci_dialect::kValueRuleCases);
+  RunCases(qoci_dialect::kValueTypeCases);
+}
 
 TEST_F(OracleDataSetDialect, MeaningIsOracles) { RunCases(qoci_dialect::kSemanticsCases); }
 
