@@ -2423,6 +2423,7 @@ class Rewriter {
     size_t value = first;
     if (Is(first, SqlToken::Symbol, "-") || Is(first, SqlToken::Symbol, "+"))
       value = Next(first + 1, last + 1);
+    if (value > last) return '?';
     size_t end = value;
     const size_t name = ColumnNameEnd(value, last + 1);
     if (t_[value].kind == SqlToken::Word && name != std::string::npos) end = name;

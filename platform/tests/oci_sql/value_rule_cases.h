@@ -313,6 +313,12 @@ inline const DialectCase kValueTypeCases[] = {
      "insert into dv_child values (2, 99); exception when e then null; end;",
      nullptr,
      "ORA-02291: integrity constraint (SCOTT.DV_CHILD_FK) violated - parent key not found"},
+    // cut short where the types are looked at: refused with the reason, the session goes on
+    {"SetOperatorCutShort", "select '1' from dual union select -", nullptr, "ORA-00936"},
+    {"ConcatCutShort", "select body || from dv_types", nullptr, "ORA-00936"},
+    {"HandlerCutShort",
+     "declare e exception; pragma exception_init(e, -2292); begin null; exception when e", nullptr,
+     "ORA-06550"},
     // for the bound numbers below
     {"DecimalComma", "alter session set nls_numeric_characters = ',.'", nullptr, nullptr},
 };
