@@ -153,8 +153,10 @@ CREATE OR REPLACE FUNCTION qoci.clob_of(value text) RETURNS qoci.clob LANGUAGE s
   AS $$ SELECT pg_catalog.lo_from_bytea(0, pg_catalog.convert_to(value, qoci.clob_encoding()))::qoci.clob $$;
 CREATE OR REPLACE FUNCTION qoci.clob_of(value oid) RETURNS qoci.clob LANGUAGE sql IMMUTABLE
   AS $$ SELECT value::qoci.clob $$;
-CREATE OR REPLACE FUNCTION qoci.clob_text(value qoci.clob) RETURNS text LANGUAGE sql STABLE
-  AS $$ SELECT pg_catalog.convert_from(pg_catalog.lo_get(value), qoci.clob_encoding()) $$;
+-- Read with a snapshot of its own, so that a CLOB the same query made (LENGTH(EMPTY_CLOB())) is
+-- found.
+CREATE OR REPLACE FUNCTION qoci.clob_text(value qoci.clob) RETURNS text LANGUAGE plpgsql VOLATILE
+  AS $$ BEGIN RETURN pg_catalog.convert_from(pg_catalog.lo_get(value), qoci.clob_encoding()); END $$;
 CREATE OR REPLACE FUNCTION qoci.clob_like(value qoci.clob, pattern text) RETURNS boolean
   LANGUAGE sql STABLE
   AS $$ SELECT qoci.clob_text(value) LIKE pattern $$;

@@ -325,6 +325,23 @@ CREATE OR REPLACE FUNCTION qoci.constraint_named(message text) RETURNS text LANG
                     JOIN pg_catalog.pg_namespace n ON n.oid = k.connamespace
                    WHERE k.conname = m[1] LIMIT 1), '') || '.' || m[1])
           FROM (SELECT pg_catalog.regexp_match(message, 'constraint "([^"]+)"') AS m) x $$;
+-- The server has one condition for a missing parent key and a child row found; its message
+-- tells which: a row inserted or updated on the child table, or one deleted or updated on the
+-- parent.
+CREATE OR REPLACE FUNCTION qoci.sqlcode(state text, message text) RETURNS integer
+  LANGUAGE sql IMMUTABLE AS $$
+  SELECT CASE WHEN state <> '23503' THEN qoci.sqlcode(state)
+              WHEN message LIKE 'insert or update on table %' THEN -2291 ELSE -2292 END $$;
+CREATE OR REPLACE FUNCTION qoci.raise_foreign_key(message text) RETURNS void LANGUAGE plpgsql
+  AS $$
+BEGIN
+  IF qoci.sqlcode('23503', message) = -2291 THEN
+    RAISE EXCEPTION USING ERRCODE = 'O2291', MESSAGE = 'integrity constraint (' ||
+      qoci.constraint_named(message) || ') violated - parent key not found';
+  END IF;
+  RAISE EXCEPTION USING ERRCODE = 'O2292', MESSAGE = 'integrity constraint (' ||
+    qoci.constraint_named(message) || ') violated - child record found';
+END $$;
 CREATE OR REPLACE FUNCTION qoci.sqlerrm(state text, message text) RETURNS text LANGUAGE sql
   STABLE AS $$
   SELECT CASE c
@@ -337,8 +354,14 @@ CREATE OR REPLACE FUNCTION qoci.sqlerrm(state text, message text) RETURNS text L
              WHEN -1438 THEN 'value larger than specified precision allowed for this column'
              WHEN -1722 THEN 'invalid number'
              WHEN -1422 THEN 'exact fetch returns more than requested number of rows'
+             WHEN -2291 THEN CASE WHEN state = '23503' THEN 'integrity constraint (' ||
+               qoci.constraint_named(message) || ') violated - parent key not found'
+               ELSE message END
+             WHEN -2292 THEN CASE WHEN state = '23503' THEN 'integrity constraint (' ||
+               qoci.constraint_named(message) || ') violated - child record found'
+               ELSE message END
              ELSE message END) END
-    FROM (SELECT qoci.sqlcode(state) AS c) s $$;
+    FROM (SELECT qoci.sqlcode(state, message) AS c) s $$;
 -- ADD_MONTHS moves to the end of a shorter month itself: it adds months with the server's own
 -- operator, never the checked one above.
 CREATE OR REPLACE FUNCTION qoci.add_months(d timestamp, n numeric) RETURNS timestamp(0)

@@ -270,6 +270,25 @@ struct LogonResult {
 };
 
 // Opens a backend for the user; credentials 2 logs on as the operating-system user (peer).
+// The territory NLS_LANG names sets the session's defaults as ALTER SESSION SET NLS_TERRITORY
+// does: the first day of the week (TO_CHAR's D, TRUNC to the week), the date formats, the
+// decimal and group characters and the currency. Before the schema is installed, the week's
+// first day alone; a territory the schema does not know keeps the defaults.
+void ApplyTerritory(PGconn* conn) {
+  const std::string territory = quarnel::OracleTerritoryFromNlsLang(std::getenv("NLS_LANG"));
+  if (territory.empty()) return;
+  const char* values[] = {territory.c_str()};
+  PQclear(PQexecParams(conn, "SELECT pg_catalog.set_config('qoci.nls_territory', $1, false)", 1,
+                       nullptr, values, nullptr, nullptr, 0));
+  PGresult* r = PQexec(conn, "SELECT to_regprocedure('qoci.set_territory(text)') IS NOT NULL");
+  const bool installed = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1 &&
+                         std::string(PQgetvalue(r, 0, 0)) == "t";
+  PQclear(r);
+  if (installed)
+    PQclear(PQexecParams(conn, "SELECT qoci.set_territory($1)", 1, nullptr, values, nullptr,
+                         nullptr, 0));
+}
+
 sword Connect(ErrorHandle* err, const Server* srv, const std::string& user1251,
               const std::string& password1251, bool external, PGconn** out) {
   std::vector<const char*> keys, values;
@@ -301,11 +320,7 @@ sword Connect(ErrorHandle* err, const Server* srv, const std::string& user1251,
     PQclear(PQexec(conn, (std::string("SET qoci.currency TO '") +
                           quarnel::OracleCurrencyFromNlsLang(std::getenv("NLS_LANG")) + "'")
                              .c_str()));
-    // The first day of the week (TO_CHAR's D, TRUNC to the week) is the territory's; only
-    // letters and blanks reach the text.
-    const std::string territory = quarnel::OracleTerritoryFromNlsLang(std::getenv("NLS_LANG"));
-    if (!territory.empty())
-      PQclear(PQexec(conn, ("SET qoci.nls_territory TO '" + territory + "'").c_str()));
+    ApplyTerritory(conn);
     *out = conn;
     return OCI_SUCCESS;
   }
@@ -396,6 +411,7 @@ sword BeginSession(SvcCtx* svc, ErrorHandle* err, Session* ses, ub4 credt, ub4 m
     return OCI_ERROR;
   bool expired = false;
   sword rc = EnsureSchema(err, conn);
+  if (rc == OCI_SUCCESS) ApplyTerritory(conn);  // the schema may have been installed just now
   if (rc == OCI_SUCCESS) rc = CheckPrivilege(err, conn, mode);
   if (rc == OCI_SUCCESS) rc = CheckAccount(err, conn, &expired);
   if (rc == OCI_ERROR) {

@@ -488,6 +488,11 @@ class Rewriter {
           size_t k = 0;
           while (k < out_.names.size() && (out_.names[k] != name || out_.IsNullTest(k))) ++k;
           if (k == out_.names.size()) out_.names.push_back(name);
+          // beside || or in TO_CHAR: a number given for it is written as the session writes
+          // numbers, which only a typed value lets the server do
+          if (LiteralBesideConcat(i) || (!openers_.empty() && openers_.back() == "TO_CHAR" &&
+                                         Is(Prev(i), SqlToken::Symbol, "(")))
+            out_.textBinds.insert(k);
           Emit("$" + std::to_string(k + 1), tk.begin);
           break;
         }
@@ -634,7 +639,7 @@ class Rewriter {
   }
   // Whether the TO_CHAR format at i asks for FF of what is plainly a DATE: SYSDATE, a DATE
   // literal or a TO_DATE call.
-  bool DateWithFraction(size_t i) const {
+  bool DateWithFraction(size_t i) {
     if (!FormatHasFraction(i)) return false;
     const size_t comma = Prev(i);
     size_t open = std::string::npos;
@@ -654,6 +659,14 @@ class Rewriter {
     const std::string w = WordAt(first);
     const size_t second = Next(first + 1, comma);
     if (w == "SYSDATE") return second >= comma;
+    // a function whose result is a DATE whatever it is given
+    if ((w == "ADD_MONTHS" || w == "LAST_DAY" || w == "NEXT_DAY") &&
+        Is(second, SqlToken::Symbol, "(") && Next(Close(second, comma) + 1, comma) >= comma)
+      return true;
+    // a DATE column (a TIMESTAMP's has a type of its own)
+    if (const size_t last = ColumnNameEnd(first, comma);
+        last != std::string::npos && last < comma && Next(last + 1, comma) >= comma)
+      return ColumnTypeAt(first, last) == "timestamp(0) without time zone";
     if (w == "DATE")
       return second < comma && t_[second].kind == SqlToken::String && Next(second + 1, comma) >= comma;
     return w == "TO_DATE" && second < comma && Is(second, SqlToken::Symbol, "(") &&
@@ -1056,7 +1069,7 @@ class Rewriter {
       if (w == "RATIO_TO_REPORT") return RatioToReport(i, after, end, depth);
     }
     if (plsql_ && !call && w == "SQLCODE") {
-      Emit("qoci.sqlcode(SQLSTATE)", tk.begin);
+      Emit("qoci.sqlcode(SQLSTATE, SQLERRM)", tk.begin);
       return i;
     }
     if (plsql_ && !call && w == "SQLERRM") {
@@ -1161,12 +1174,47 @@ class Rewriter {
       return std::min(last, end - 1);
     }
     if (w == "ROWID") out_.mentionsRowid = true;
+    // A block with a handler of an exception bound to ORA-02291 or ORA-02292: the server has
+    // one condition for both, so its body runs in a block of its own that raises the one
+    // Oracle gives, from the server's message, for the handlers to tell apart.
+    if (plsql_ && w == "BEGIN" && ForeignKeyHandlers(i, end)) {
+      Emit("BEGIN BEGIN", tk.begin);
+      return i;
+    }
+    if (plsql_ && w == "EXCEPTION" && foreignKeySections_.erase(i) != 0) {
+      Emit(
+          "EXCEPTION WHEN foreign_key_violation THEN PERFORM qoci.raise_foreign_key(SQLERRM); "
+          "END; EXCEPTION",
+          tk.begin);
+      return i;
+    }
+    // A CLOB column joined by || to what is no text literal goes as its text: the server would
+    // take the large object's number for a number beside it.
+    if (const size_t last = ColumnNameEnd(i, end); last != std::string::npos && last < end) {
+      const size_t before = Prev(i), after = Next(last + 1, end);
+      const size_t other = Is(after, SqlToken::Symbol, "||")    ? Next(after + 1, end)
+                           : Is(before, SqlToken::Symbol, "||") ? Prev(before)
+                                                                : std::string::npos;
+      if (other != std::string::npos && other < end &&
+          (t_[other].kind != SqlToken::String || Text(other) == "''")) {
+        const std::string type = ColumnTypeAt(i, last);
+        if (type == "clob" || type == "qoci.clob") {
+          Emit("qoci.clob_text(" + text_.substr(tk.begin, t_[last].end - tk.begin) + ")", tk.begin);
+          return last;
+        }
+      }
+    }
+    if (const size_t last = CharAgainstVarchar(i, end); last != std::string::npos) {
+      Emit("qoci.char_text(" + text_.substr(tk.begin, t_[last].end - tk.begin) + ")", tk.begin);
+      return last;
+    }
     if (w == "BLOB" || w == "EMPTY_BLOB" || w == "TO_BLOB") out_.mentionsBlob = true;
     if (w == "CLOB" || w == "EMPTY_CLOB") out_.mentionsClob = true;
     if (clobs_ != nullptr && depth == 0 && dml_ && w == "VALUES" && Is(after, SqlToken::Symbol, "("))
       return ClobValues(i, after, end);
     if (clobs_ != nullptr && depth == 0 && dml_ && w == "SET" && !out_.dmlTable.empty())
       return ClobSet(i, end);
+    if (w == "UNION" || w == "INTERSECT" || w == "MINUS" || w == "EXCEPT") SetOperandTypes(i, end);
     if (w == "MINUS") {
       Emit("EXCEPT", tk.begin);
       return i;
@@ -2344,6 +2392,195 @@ class Rewriter {
     return tables;
   }
 
+  // The last token of the column name that starts at i (name, or qualifiers and the name joined
+  // by dots), or npos where i starts no such name.
+  size_t ColumnNameEnd(size_t i, size_t end) const {
+    if (t_[i].kind != SqlToken::Word || Is(Prev(i), SqlToken::Symbol, "."))
+      return std::string::npos;
+    size_t last = i;
+    while (Is(Next(last + 1, end), SqlToken::Symbol, ".")) {
+      const size_t part = Next(Next(last + 1, end) + 1, end);
+      if (part >= end || t_[part].kind != SqlToken::Word) return std::string::npos;
+      last = part;
+    }
+    return Is(Next(last + 1, end), SqlToken::Symbol, "(") ? std::string::npos : last;
+  }
+  // The server's type of the column named by tokens first..last, one of the tables its query
+  // reads; "" where that is not known yet (the tables are then asked for) or not one column.
+  std::string ColumnTypeAt(size_t first, size_t last) {
+    size_t select = std::string::npos;
+    int level = 0;
+    for (size_t k = first; k-- > 0;) {
+      if (Is(k, SqlToken::Symbol, ")")) {
+        ++level;
+      } else if (Is(k, SqlToken::Symbol, "(")) {
+        if (level > 0) --level;  // else the parentheses of a call around the column
+      } else if (level == 0 && WordAt(k) == "SELECT") {
+        select = k;
+        break;
+      }
+    }
+    if (select == std::string::npos) return "";
+    const auto tables = FromTables(select, t_.size());
+    if (tables.empty()) return "";
+    if (natural_ == nullptr) {
+      for (const auto& t : tables) out_.columnTables.push_back(t.first);
+      return "";
+    }
+    const std::string name = PgWord(last);
+    const std::string qualifier = first == last ? "" : PgWord(Prev(Prev(last)));
+    std::string type;
+    int found = 0;
+    for (const auto& [table, named] : tables) {
+      if (!qualifier.empty() && named != qualifier && table != qualifier) continue;
+      const auto names = natural_->find(table), types = natural_->find("%" + table);
+      if (names == natural_->end() || types == natural_->end()) continue;
+      const auto at = std::find(names->second.begin(), names->second.end(), name);
+      if (at == names->second.end()) continue;
+      type = types->second[at - names->second.begin()];
+      ++found;
+    }
+    return found == 1 ? type : "";
+  }
+
+  // Whether the operand that starts or ends at i is that one token or name alone: nothing joins
+  // it to what comes before or after it.
+  bool OperandAlone(size_t first, size_t last, size_t end) const {
+    const size_t before = Prev(first), after = Next(last + 1, end);
+    auto free = [&](size_t k, bool left) {
+      if (k == std::string::npos || k >= end || t_[k].kind != SqlToken::Symbol) return true;
+      return IsComparison(k) || Is(k, SqlToken::Symbol, ",") ||
+             Is(k, SqlToken::Symbol, left ? "(" : ")") || Is(k, SqlToken::Symbol, ";");
+    };
+    if (before != std::string::npos && t_[before].kind == SqlToken::Word) {
+      const std::string w = WordAt(before);
+      if (w == "PRIOR" || w == "DISTINCT" || w == "ALL" || w == "ANY") return false;
+    }
+    return free(before, true) && free(after, false);
+  }
+  // A CHAR column compared with a VARCHAR2 column: Oracle compares them without padding, where
+  // the server would pad the other side to the CHAR; the CHAR then goes as its text with its
+  // blanks. (A bound text keeps the padded comparison: the sets bind it without its trailing
+  // blanks, which only padding matches.) The last token of the column name at i, or npos.
+  size_t CharAgainstVarchar(size_t i, size_t end) {
+    const size_t last = ColumnNameEnd(i, end);
+    if (last == std::string::npos || last >= end || !OperandAlone(i, last, end))
+      return std::string::npos;
+    const size_t before = Prev(i), after = Next(last + 1, end);
+    size_t first = std::string::npos, other = std::string::npos;
+    if (IsComparison(after)) {
+      first = Next(after + 1, end);
+      if (first < end) other = ColumnNameEnd(first, end);
+    } else if (before != std::string::npos && IsComparison(before)) {
+      other = Prev(before);
+      if (other != std::string::npos && t_[other].kind == SqlToken::Word) {
+        first = other;
+        while (Is(Prev(first), SqlToken::Symbol, ".") && Prev(Prev(first)) != std::string::npos &&
+               t_[Prev(Prev(first))].kind == SqlToken::Word)
+          first = Prev(Prev(first));
+        if (ColumnNameEnd(first, end) != other) other = std::string::npos;
+      } else {
+        other = std::string::npos;
+      }
+    }
+    if (other == std::string::npos || other >= end || !OperandAlone(first, other, end))
+      return std::string::npos;
+    const std::string type = ColumnTypeAt(i, last);
+    if (type.rfind("character(", 0) != 0) return std::string::npos;
+    const std::string otherType = ColumnTypeAt(first, other);
+    return otherType.rfind("character varying", 0) == 0 || otherType == "text" ? last
+                                                                               : std::string::npos;
+  }
+
+  // The items of the select list of the SELECT at i: each item's first and last token.
+  std::vector<std::pair<size_t, size_t>> SelectItems(size_t select, size_t end) const {
+    std::vector<std::pair<size_t, size_t>> items;
+    size_t k = Next(select + 1, end);
+    const std::string w = WordAt(k);
+    if (w == "DISTINCT" || w == "UNIQUE" || w == "ALL") k = Next(k + 1, end);
+    size_t first = k;
+    for (int level = 0; k < end; k = Next(k + 1, end)) {
+      if (Is(k, SqlToken::Symbol, "(")) ++level;
+      if (Is(k, SqlToken::Symbol, ")") && level-- == 0) break;
+      if (level != 0) continue;
+      const std::string word = WordAt(k);
+      const bool last = word == "FROM" || word == "INTO" || ClauseWord(word);
+      if (last || Is(k, SqlToken::Symbol, ",")) {
+        if (first < k) items.emplace_back(first, Prev(k));
+        if (last) return items;
+        first = Next(k + 1, end);
+      }
+    }
+    if (first < k && first < end) items.emplace_back(first, Prev(k));
+    return items;
+  }
+  // Whether a select item is text ('T') or a number ('N') for a set operator, as far as a
+  // literal or a column of the query's tables tells; '?' otherwise. An alias may follow.
+  char SetItemKind(size_t first, size_t last, bool columns) {
+    size_t value = first;
+    if (Is(first, SqlToken::Symbol, "-") || Is(first, SqlToken::Symbol, "+"))
+      value = Next(first + 1, last + 1);
+    if (value > last) return '?';
+    size_t end = value;
+    const size_t name = ColumnNameEnd(value, last + 1);
+    if (t_[value].kind == SqlToken::Word && name != std::string::npos) end = name;
+    const size_t alias = Next(end + 1, last + 1);
+    if (alias <= last) {
+      if (WordAt(alias) == "AS") {
+        if (Next(alias + 1, last + 1) != last) return '?';
+      } else if (alias != last ||
+                 (t_[alias].kind != SqlToken::Word && t_[alias].kind != SqlToken::QuotedName)) {
+        return '?';
+      }
+    }
+    if (t_[value].kind == SqlToken::Number) return 'N';
+    if (value != first) return '?';
+    if (t_[value].kind == SqlToken::String && Text(value) != "''" && Text(value)[0] == '\'')
+      return 'T';
+    if (!columns || name == std::string::npos) return '?';
+    const std::string type = ColumnTypeAt(value, name);
+    if (type == "numeric" || type == "integer" || type == "bigint" || type == "smallint" ||
+        type == "double precision" || type == "real" || type.rfind("numeric(", 0) == 0)
+      return 'N';
+    if (type == "text" || type.rfind("character", 0) == 0) return 'T';
+    return '?';
+  }
+  // A text literal against a number across UNION, INTERSECT or MINUS (at i): Oracle converts
+  // neither, where the server would read the text as a number.
+  void SetOperandTypes(size_t i, size_t end) {
+    if (!failed_.text.empty()) return;
+    size_t right = Next(i + 1, end);
+    if (WordAt(right) == "ALL" || WordAt(right) == "DISTINCT") right = Next(right + 1, end);
+    if (WordAt(right) != "SELECT") return;
+    size_t left = std::string::npos;
+    for (size_t k = i, level = 0; k-- > 0;) {
+      if (Is(k, SqlToken::Symbol, ")")) ++level;
+      if (Is(k, SqlToken::Symbol, "(")) {
+        if (level == 0) return;
+        --level;
+      }
+      if (level == 0 && WordAt(k) == "SELECT") {
+        left = k;
+        break;
+      }
+    }
+    if (left == std::string::npos) return;
+    const auto a = SelectItems(left, end), b = SelectItems(right, end);
+    if (a.size() != b.size()) return;  // the server names the count that differs
+    for (size_t n = 0; n < a.size() && n < b.size(); ++n) {
+      const char x = SetItemKind(a[n].first, a[n].second, false);
+      const char y = SetItemKind(b[n].first, b[n].second, false);
+      if (x == '?' && y == '?') continue;
+      const char xs = x == '?' ? SetItemKind(a[n].first, a[n].second, true) : x;
+      const char ys = y == '?' ? SetItemKind(b[n].first, b[n].second, true) : y;
+      if (xs != '?' && ys != '?' && xs != ys) {
+        failed_ = {1790, "expression must have same datatype as corresponding expression",
+                   t_[x == '?' ? a[n].first : b[n].first].begin};
+        return;
+      }
+    }
+  }
+
   // SELECT [DISTINCT] * or alias.* of tables, where the ROWID column this library adds would
   // count: in DISTINCT, in UNION, MINUS and INTERSECT, and in what INSERT or CREATE TABLE take
   // from a query. The columns of the tables are written out once they are known. The last token
@@ -3251,6 +3488,34 @@ class Rewriter {
     int code = 0;       // the Oracle error EXCEPTION_INIT bound, 0 for a user-defined one
   };
 
+  // Whether the block that BEGIN at i opens has a handler of an exception bound to ORA-02291 or
+  // ORA-02292; its EXCEPTION is then noted.
+  bool ForeignKeyHandlers(size_t i, size_t end) {
+    int depth = 0;
+    size_t section = std::string::npos;
+    for (size_t k = Next(i + 1, end); k < end; k = Next(k + 1, end)) {
+      const std::string w = WordAt(k);
+      if (w == "END") {
+        const std::string closes = WordAt(Next(k + 1, end));
+        if (closes == "IF" || closes == "LOOP" || closes == "CASE") k = Next(k + 1, end);
+        if (depth-- == 0) break;
+      } else if (w == "BEGIN" || w == "CASE" || w == "IF" || w == "LOOP") {
+        ++depth;
+      } else if (depth == 0 && w == "EXCEPTION" && section == std::string::npos &&
+                 !Is(Next(k + 1, end), SqlToken::Symbol, ";")) {
+        section = k;
+      } else if (section != std::string::npos && depth == 0 &&
+                 (WordAt(Prev(k)) == "WHEN" || WordAt(Prev(k)) == "OR")) {
+        const auto e = userExceptions_.find(w);
+        if (e != userExceptions_.end() && (e->second.code == 2291 || e->second.code == 2292)) {
+          foreignKeySections_.insert(section);
+          return true;
+        }
+      }
+    }
+    return false;
+  }
+
   // The server's own conditions that the client reports as ORA-code.
   static std::string ServerConditions(int code) {
     switch (code) {
@@ -3265,9 +3530,8 @@ class Rewriter {
       case 1438: return " OR numeric_value_out_of_range";
       case 1476: return " OR division_by_zero";
       case 1722: return " OR invalid_text_representation";
-      case 2290: return " OR check_violation";
-      case 2291:
-      case 2292: return " OR foreign_key_violation";
+      case 2290:
+        return " OR check_violation";
       case 904: return " OR undefined_column";
       case 942: return " OR undefined_table";
       case 54: return " OR lock_not_available";
@@ -4405,6 +4669,7 @@ class Rewriter {
   SqlRewriteError failed_{0, "", 0};
   bool ddl_ = false, dml_ = false, createTable_ = false, alterTable_ = false;
   std::set<std::string> dateVariables_;  // a PL/SQL block's DATE variables, upper case
+  std::set<size_t> foreignKeySections_;  // EXCEPTION of blocks whose body tells the two apart
   struct Limit {
     size_t first, last;  // the bound's tokens
     std::string op;

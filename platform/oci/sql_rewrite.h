@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,9 @@ struct RewrittenSql {
   std::vector<std::string> names;
   // Places in names that repeat a name for an IS [NOT] NULL test of it (given as text).
   std::vector<size_t> nullTests;
+  // Places in names of placeholders joined by || or given to TO_CHAR: a number bound to one
+  // goes typed, to be written by the session's decimal character.
+  std::set<size_t> textBinds;
   // Placeholders after RETURNING … INTO: out-binds filled from the row the statement returns.
   std::vector<std::string> returningInto;
   // (byte offset in sql, byte offset in the caller's text), ascending: maps a server's error

@@ -258,6 +258,12 @@ sword BuildParams(ErrorHandle* err, StmtState& s, ub4 row, Params& p) {
     // A date goes typed, so that ":d + 1" adds days as Oracle does rather than reading the
     // date's text as a number.
     if (r.dty == SQLT_DAT) p.types[k] = kPgTimestamp;
+    // A number joined by || or given to TO_CHAR goes typed: the server writes it with the
+    // session's decimal character, as Oracle converts it.
+    if ((r.dty == SQLT_NUM || r.dty == SQLT_VNU || r.dty == SQLT_INT || r.dty == SQLT_UIN ||
+         r.dty == SQLT_FLT) &&
+        s.rw.textBinds.count(k) != 0)
+      p.types[k] = kPgNumeric;
     const ServerValue& v = p.values[k];
     if (v.null) continue;
     p.data[k] = v.data.c_str();

@@ -150,7 +150,10 @@ TEST_F(OracleDataSetDialect, FunctionVariantsAreOracles) {
   RunCases(qoci_dialect::kFunctionVariantCases);
 }
 
-TEST_F(OracleDataSetDialect, ValuesFollowOraclesRules) { RunCases(qoci_dialect::kValueRuleCases); }
+TEST_F(OracleDataSetDialect, ValuesFollowOraclesRules) {
+  RunCases(qoci_dialect::kValueRuleCases);
+  RunCases(qoci_dialect::kValueTypeCases);
+}
 
 TEST_F(OracleDataSetDialect, MeaningIsOracles) { RunCases(qoci_dialect::kSemanticsCases); }
 

@@ -90,7 +90,7 @@ void OracleDialect::RunBindCases(std::span<const qoci_dialect::BindCase> cases) 
     q.SetSession(session_.get());
     q.SQL().SetText(QString::fromUtf8(c.sql));
     const QString name = QString::fromLatin1(c.variable);
-    q.DeclareVariable(name, c.type == 'n' ? 3 : c.type == 'd' ? 12 : 5);
+    q.DeclareVariable(name, c.type == 'n' ? 3 : c.type == 'f' ? 4 : c.type == 'd' ? 12 : 5);
     q.SetVariable(name, qoci_dialect::BindValue(c));
     QString rows, error;
     try {
@@ -105,7 +105,12 @@ void OracleDialect::RunBindCases(std::span<const qoci_dialect::BindCase> cases) 
 
 TEST_F(OracleDialect, QueriesGiveOraclesRows) { RunCases(qoci_dialect::kDialectCases); }
 
-TEST_F(OracleDialect, ValuesFollowOraclesRules) { RunCases(qoci_dialect::kValueRuleCases); }
+TEST_F(OracleDialect, ValuesFollowOraclesRules) {
+  RunCases(qoci_dialect::kValueRuleCases);
+  RunCases(qoci_dialect::kValueTypeCases);
+  RunBlockCases(qoci_dialect::kValueTypeBlockCases);
+  RunBindCases(qoci_dialect::kValueTypeBindCases);
+}
 
 // Joins, case, CHAR, dates as text, NLS arguments, conversions and error numbers as Oracle's.
 TEST_F(OracleDialect, MeaningIsOracles) { RunCases(qoci_dialect::kSemanticsCases); }

@@ -85,7 +85,10 @@ void OracleDialect::RunBindCases(std::span<const qoci_dialect::BindCase> cases) 
     SCOPED_TRACE(c.name);
     auto q = MakeQuery(QString::fromUtf8(c.sql));
     TOciParam* p = q->ParamByName(QString::fromLatin1(c.variable));
-    p->SetDataType(c.type == 'n' ? ftInteger : c.type == 'd' ? ftDateTime : ftString);
+    p->SetDataType(c.type == 'n'   ? ftInteger
+                   : c.type == 'f' ? ftFloat
+                   : c.type == 'd' ? ftDateTime
+                                   : ftString);
     p->SetValue(qoci_dialect::BindValue(c));
     QString rows;
     EXPECT_EQ(ErrorOf([&] { rows = RowsOf(*q); }), QString());
@@ -95,7 +98,12 @@ void OracleDialect::RunBindCases(std::span<const qoci_dialect::BindCase> cases) 
 
 TEST_F(OracleDialect, QueriesGiveOraclesRows) { RunCases(qoci_dialect::kDialectCases); }
 
-TEST_F(OracleDialect, ValuesFollowOraclesRules) { RunCases(qoci_dialect::kValueRuleCases); }
+TEST_F(OracleDialect, ValuesFollowOraclesRules) {
+  RunCases(qoci_dialect::kValueRuleCases);
+  RunCases(qoci_dialect::kValueTypeCases);
+  RunBlockCases(qoci_dialect::kValueTypeBlockCases);
+  RunBindCases(qoci_dialect::kValueTypeBindCases);
+}
 
 // Joins, case, CHAR, dates as text, NLS arguments, conversions and error numbers as Oracle's.
 TEST_F(OracleDialect, MeaningIsOracles) { RunCases(qoci_dialect::kSemanticsCases); }

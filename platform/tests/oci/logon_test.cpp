@@ -145,8 +145,9 @@ TEST_F(OciLogon, OciLogonAndLogoff) {
   EXPECT_EQ(Code(), 1017);
 }
 
-// The L of a number format is the currency of the territory NLS_LANG names, and the week starts
-// on its first day (Sunday is 1 in AMERICA, 7 in GERMANY); AMERICA's when it names none.
+// The L of a number format is the currency of the territory NLS_LANG names, the week starts
+// on its first day (Sunday is 1 in AMERICA, 7 in GERMANY), and numbers and dates are written by
+// its decimal character and date format; AMERICA's when it names none.
 TEST_F(OciLogon, CurrencyAndWeekFollowTheTerritory) {
   const char* const before = std::getenv("NLS_LANG");
   const std::string kept = before == nullptr ? "" : before;
@@ -166,6 +167,12 @@ TEST_F(OciLogon, CurrencyAndWeekFollowTheTerritory) {
        "to_char(date '2024-03-03', 'D') = '1' and "
        "to_char(trunc(date '2024-03-06', 'DAY'), 'YYYY-MM-DD') = '2024-03-03'"},
       {"RUSSIAN_RUSSIA'; DROP TABLE x; --.AL32UTF8", "to_char(date '2024-03-03', 'D') = '1'"},
+      {"RUSSIAN_RUSSIA.AL32UTF8",
+       "to_char(1.5) = '1,5' and to_char(date '2024-03-05') = '05.03.24' and "
+       "to_number('2,25') = 2.25"},
+      {"GERMAN_GERMANY.AL32UTF8", "to_char(-0.5) = '-,5' and 'x' || 2.5 = 'x2,5'"},
+      {"AMERICAN_AMERICA.AL32UTF8",
+       "to_char(1.5) = '1.5' and to_char(date '2024-03-05') = '05-MAR-24'"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.nlsLang == nullptr ? "unset" : row.nlsLang);

@@ -325,7 +325,7 @@ struct BindCase {
   const char* name;
   const char* sql;
   const char* variable;
-  char type;
+  char type;  // 'n' a whole number, 'f' a fraction, 'd' a date, else text
   const char* value;
   const char* rows;
 };
@@ -383,6 +383,7 @@ inline quarnel::Variant BindValue(const BindCase& c) {
   if (c.value == nullptr) return Variant::Null();
   const QString text = QString::fromUtf8(c.value);
   if (c.type == 'n') return Variant(text.toInt());
+  if (c.type == 'f') return Variant(text.toDouble());
   if (c.type == 'd')
     return Variant::FromDate(quarnel::EncodeDate(text.left(4).toInt(), text.mid(5, 2).toInt(),
                                                  text.mid(8, 2).toInt()));

@@ -242,11 +242,124 @@ inline const BlockCase kBlockCases[] = {
 inline const char* const kValueRuleTablesSql = R"sql(
 SET ROLE scott;
 DROP TABLE IF EXISTS dv_salgrade, dv_bonus;
+DROP TABLE IF EXISTS dv_types, dv_child, dv_parent CASCADE;
 CREATE TABLE dv_salgrade (grade integer, losal numeric(7,2), hisal numeric(7,2));
 INSERT INTO dv_salgrade VALUES (1, 700, 1200), (2, 1201, 1400), (3, 1401, 2000),
   (4, 2001, 3000), (5, 3001, 9999);
 CREATE TABLE dv_bonus (empno integer, bonus numeric(7,2));
 INSERT INTO dv_bonus VALUES (7839, 100), (7698, 10);
 )sql";
+
+// Values kept to their own types where the server would take another: a DATE has no fraction
+// of a second for FF, a CLOB joins a number as its text, set operators convert nothing, a CHAR
+// against a VARCHAR2 is not padded, and a missing parent key is told from a child row found.
+inline const DialectCase kValueTypeCases[] = {
+    {"CreateTypes",
+     "create table dv_types (id number(2), body clob, d date, t6 timestamp, name varchar2(10), "
+     "region char(5), area varchar2(5))",
+     nullptr, nullptr},
+    {"FillTypes",
+     "insert into dv_types values (1, 'Жук', to_date('2024-03-05 10:11:12', "
+     "'YYYY-MM-DD HH24:MI:SS'), timestamp '2024-03-05 10:11:12.25', 'Ёж', 'WEST', 'WEST')",
+     nullptr, nullptr},
+    {"FractionOfDateColumn", "select to_char(d, 'HH24:MI:SS.FF') from dv_types", nullptr,
+     "ORA-01821: date format not recognized"},
+    {"FractionOfQualifiedDateColumn", "select id, to_char(t.d, 'FF3') from dv_types t", nullptr,
+     "ORA-01821"},
+    {"FractionOfDateTableMadeElsewhere",
+     "select to_char(hiredate, 'SS.FF') from dl_emp where empno = 7839", nullptr, "ORA-01821"},
+    {"FractionOfDateInWhere", "select id from dv_types where to_char(d, 'FF') = '0'", nullptr,
+     "ORA-01821"},
+    {"FractionOfDateFunction", "select to_char(add_months(t6, 1), 'SS.FF') from dv_types", nullptr,
+     "ORA-01821"},
+    {"FractionOfTimestampColumn",
+     "select to_char(t6, 'SS.FF2'), to_char(d, 'SS'), to_char(d, 'HH24:MI:SS \"FF\"') "
+     "from dv_types",
+     "12.25|12|10:11:12 FF", nullptr},
+    {"ClobJoinsNumberAsText",
+     "select body || 7, 7 || body, body || 2.5, t.body || id, id || t.body, body || '', "
+     "concat(body, 7) from dv_types t",
+     "Жук7|7Жук|Жук2.5|Жук1|1Жук|Жук|Жук7", nullptr},
+    {"EmptyClobReadInItsQuery",
+     "select length(empty_clob()), dbms_lob.getlength(empty_clob()) from dual", "0|0", nullptr},
+    {"UnionOfTextAndNumberLiterals", "select '1' from dual union select 1 from dual", nullptr,
+     "ORA-01790: expression must have same datatype as corresponding expression"},
+    {"IntersectOfNumberAndTextLiterals",
+     "select 1 x, 'a' from dual intersect select '1', 'a' from dual", nullptr, "ORA-01790"},
+    {"MinusOfNumberColumnAndText", "select id from dv_types minus select '1' from dual", nullptr,
+     "ORA-01790"},
+    {"UnionOfTextColumnAndNumber", "select t.name from dv_types t union all select -2 from dual",
+     nullptr, "ORA-01790"},
+    {"UnionOfLikeTypes",
+     "select id, name from dv_types union select 2, '3' from dual union select 3 n, null "
+     "from dual order by 1",
+     "1|Ёж\n2|3\n3|", nullptr},
+    // CHAR against VARCHAR2 compares without padding; against a literal, padded.
+    {"CharAgainstVarchar", "select count(*) from dv_types t where area = t.region", "0", nullptr},
+    {"CharAgainstVarcharUnfiltered",
+     "select count(case when t.region <> area then 1 end), "
+     "count(case when region = 'WEST' then 1 end), count(case when area = 'WEST ' then 1 end) "
+     "from dv_types t",
+     "1|1|0", nullptr},
+    {"CreateParent", "create table dv_parent (id number primary key)", nullptr, nullptr},
+    {"CreateChild",
+     "create table dv_child (id number, parent_id number constraint dv_child_fk "
+     "references dv_parent (id))",
+     nullptr, nullptr},
+    {"FillParent", "insert into dv_parent values (1)", nullptr, nullptr},
+    {"FillChild", "insert into dv_child values (1, 1)", nullptr, nullptr},
+    {"ParentMissingPassesChildHandler",
+     "declare e exception; pragma exception_init(e, -2292); begin "
+     "insert into dv_child values (2, 99); exception when e then null; end;",
+     nullptr,
+     "ORA-02291: integrity constraint (SCOTT.DV_CHILD_FK) violated - parent key not found"},
+    // cut short where the types are looked at: refused with the reason, the session goes on
+    {"SetOperatorCutShort", "select '1' from dual union select -", nullptr, "ORA-00936"},
+    {"ConcatCutShort", "select body || from dv_types", nullptr, "ORA-00936"},
+    {"HandlerCutShort",
+     "declare e exception; pragma exception_init(e, -2292); begin null; exception when e", nullptr,
+     "ORA-06550"},
+    // for the bound numbers below
+    {"DecimalComma", "alter session set nls_numeric_characters = ',.'", nullptr, nullptr},
+};
+
+// Each of the two foreign key errors goes to the handler bound to it, and SQLCODE and SQLERRM
+// name it (over the tables the cases above made).
+inline const BlockCase kValueTypeBlockCases[] = {
+    {"ChildHandlerLeavesParentMissing",
+     "declare child_found exception; pragma exception_init(child_found, -2292); begin "
+     "begin insert into dv_child values (2, 99); exception when child_found then "
+     ":r := 'child'; end; exception when others then :r := sqlcode || ' ' || sqlerrm; end;",
+     "-2291 ORA-02291: integrity constraint (SCOTT.DV_CHILD_FK) violated - parent key not found"},
+    {"ParentHandlerLeavesChildFound",
+     "declare no_parent exception; pragma exception_init(no_parent, -2291); begin "
+     "delete from dv_parent where id = 1; :r := 'deleted'; exception when no_parent then "
+     ":r := 'parent'; when others then :r := sqlcode; end;",
+     "-2292"},
+    {"EachBoundCatchesItsOwn",
+     "declare no_parent exception; child_found exception; "
+     "pragma exception_init(no_parent, -2291); pragma exception_init(child_found, -2292); "
+     "begin begin update dv_child set parent_id = 7; exception when child_found then "
+     ":r := 'child'; when no_parent then :r := 'parent'; end; "
+     "begin update dv_parent set id = 5; exception when no_parent then :r := :r || ' parent'; "
+     "when child_found then :r := :r || ' child ' || sqlcode; end; end;",
+     "parent child -2292"},
+    {"BoundInAListOfHandlers",
+     "declare no_parent exception; pragma exception_init(no_parent, -2291); begin "
+     "insert into dv_child values (5, 55); exception when dup_val_on_index or no_parent then "
+     ":r := sqlcode; end;",
+     "-2291"},
+    {"SqlcodeOfUnboundForeignKeyErrors",
+     "begin begin insert into dv_child values (3, 42); exception when others then "
+     ":r := sqlcode; end; begin delete from dv_parent; exception when others then "
+     ":r := :r || ' ' || sqlcode; end; end;",
+     "-2291 -2292"},
+};
+
+// A number bound where text is wanted is written with the session's decimal character.
+inline const BindCase kValueTypeBindCases[] = {
+    {"BoundFractionAsText", "select :n || '#', to_char(:n) from dual", "N", 'f', "1.5", "1,5#|1,5"},
+    {"BoundWholeNumberAsText", "select 'x' || :n || 'y' from dual", "N", 'n', "42", "x42y"},
+};
 
 }  // namespace qoci_dialect
