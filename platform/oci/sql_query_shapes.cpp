@@ -348,7 +348,7 @@ std::string Shaper::OuterJoins(size_t b, size_t e) {
         (andAt < ce && !side(andAt + 1, ce, right)))
       return "";
     if (left.plus && right.plus)
-      return Fail(kInvalidSql, kRefused + "may mark only one side of a condition", op), "";
+      return Fail(1468, "a predicate may reference only one outer-joined table", op), "";
     const JoinSide& opt = left.plus ? left : right;
     const JoinSide& other = left.plus ? right : left;
     if (opt.tables.size() != 1 || !opt.allPlus)
@@ -372,6 +372,9 @@ std::string Shaper::OuterJoins(size_t b, size_t e) {
   std::map<int, int> parent;
   for (const Cond& c : conds) {
     if (c.other < 0) continue;
+    // a(+) = b beside b(+) = a
+    if (auto back = parent.find(c.other); back != parent.end() && back->second == c.optional)
+      return Fail(1416, "two tables cannot be outer-joined to each other", c.b), "";
     auto [it, added] = parent.emplace(c.optional, c.other);
     if (!added && it->second != c.other)
       return Fail(kInvalidSql, kRefused + "joins a table to more than one other table", c.b), "";
@@ -546,8 +549,20 @@ std::string Shaper::Hierarchy(size_t b, size_t e) {
     std::string column;    // the tree's column
     std::string atRoot;    // its value at a root
     std::string below;     // its value below, from the parent's (qoci_h)
+    bool again = false;    // the same construct as an earlier one, whose column it shares
   };
   std::map<size_t, Carried> carried;
+  // The same construct written twice (in the select list and GROUP BY) is one column, so that
+  // the server sees the grouped expression.
+  std::map<std::string, std::string> carriedText;
+  const auto share = [&](size_t j) {
+    Carried& c = carried[j];
+    auto [it, added] = carriedText.emplace(UpperAscii(Span(j, c.end)), c.column);
+    if (!added) {
+      c.column = it->second;
+      c.again = true;
+    }
+  };
   for (size_t j = b; j < e; ++j) {
     if (j >= connect && j < connectEnd) continue;
     const std::string column = "qoci_x" + std::to_string(carried.size() + 1);
@@ -561,6 +576,7 @@ std::string Shaper::Hierarchy(size_t b, size_t e) {
       const std::string separator = Span(args[1].first, args[1].second);
       carried[j] = {close + 1, column, separator + " || " + value,
                     "qoci_h." + column + " || " + separator + " || " + value};
+      share(j);
       j = close;
     } else if (Up(j) == "PRIOR" && !(j >= start && j < startEnd)) {
       // PRIOR outside the condition: the parent's column, NULL at a root.
@@ -583,6 +599,7 @@ std::string Shaper::Hierarchy(size_t b, size_t e) {
         return Fail(kUnimplemented, kRefused + "with CONNECT_BY_ROOT of anything but a column",
                     j), "";
       carried[j] = {last + 1, column, Span(j + 1, last + 1), "qoci_h." + column};
+      share(j);
       j = last;
     }
   }
@@ -694,6 +711,7 @@ std::string Shaper::Hierarchy(size_t b, size_t e) {
   std::string columns, atRoot, below;
   for (const auto& entry : carried) {
     const Carried& c = entry.second;
+    if (c.again) continue;
     columns += ", " + c.column;
     atRoot += ", " + c.atRoot;
     below += ", " + c.below;
