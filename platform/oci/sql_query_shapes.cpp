@@ -283,8 +283,14 @@ std::string Shaper::OuterJoins(size_t b, size_t e) {
 
   // The conditions: a conjunction whose (+) conditions compare columns of one optional table
   // with columns of one other table or with constants.
-  for (size_t j = where + 1; j < whereEnd; ++j)
-    if (Up(j) == "OR") return Fail(kInvalidSql, kRefused + "cannot be used with OR", j), "";
+  // An OR in parentheses filters the joined rows unless it holds a (+) itself.
+  int orDepth = 0;
+  for (size_t j = where + 1; j < whereEnd; ++j) {
+    if (Sym(j, "(") && !PlusAt(j)) ++orDepth;
+    if (Sym(j, ")") && !(j >= 2 && PlusAt(j - 2))) --orDepth;
+    if (Up(j) == "OR" && orDepth == 0)
+      return Fail(kInvalidSql, kRefused + "cannot be used with OR", j), "";
+  }
   struct Cond {
     size_t b, e;
     int optional = -1, other = -1;  // item indexes; other -1: a constant
@@ -320,6 +326,9 @@ std::string Shaper::OuterJoins(size_t b, size_t e) {
       kept.emplace_back(cb, ce);
       continue;
     }
+    for (size_t j = cb; j < ce; ++j)
+      if (Up(j) == "OR")
+        return Fail(1719, "outer join operator (+) not allowed in operand of OR or IN", j), "";
     size_t op = ce;
     int depth = 0;
     for (size_t j = cb; j < ce; ++j) {

@@ -758,7 +758,51 @@ class Rewriter {
     if (limits_.count(end) != 0) return refuse();
     Emit("TRUE ", at);
     limits_[end] = {first, last, o};
+    LimitBeforeOrder(begin, end);
     return last - 1;
+  }
+
+  // ROWNUM numbers the rows before the query's own ORDER BY sorts them: the limited query is
+  // sorted outside, when its ORDER BY names the select list's columns (by name or position).
+  void LimitBeforeOrder(size_t begin, size_t end) {
+    size_t select = Next(begin, end), from = end, order = end;
+    int level = 0;
+    for (size_t j = select; j < end; ++j) {
+      if (Is(j, SqlToken::Symbol, "(")) ++level;
+      if (Is(j, SqlToken::Symbol, ")")) --level;
+      if (level == 0 && WordAt(j) == "FROM" && from == end) from = j;
+      if (level == 0 && WordAt(j) == "ORDER" && WordAt(Next(j + 1, end)) == "BY") order = j;
+    }
+    if (WordAt(select) != "SELECT" || from >= end || order >= end) return;
+    std::set<std::string> names;
+    bool star = false;
+    for (const auto& item : Arguments(select, from)) {
+      const size_t w = Prev(item.second);
+      if (w == std::string::npos || w < item.first) return;
+      star = star || Is(w, SqlToken::Symbol, "*");
+      if (t_[w].kind == SqlToken::Word || t_[w].kind == SqlToken::QuotedName)
+        names.insert(t_[w].kind == SqlToken::Word ? WordAt(w) : Text(w));
+    }
+    for (const auto& item : Arguments(Next(order + 1, end), end)) {
+      const size_t k = Next(item.first, item.second);
+      const size_t after = Next(k + 1, item.second);
+      const std::string next = after < item.second ? WordAt(after) : "";
+      if (after < item.second && next != "ASC" && next != "DESC" && next != "NULLS") return;
+      if (t_[k].kind == SqlToken::Number) continue;
+      if (t_[k].kind != SqlToken::Word && t_[k].kind != SqlToken::QuotedName) return;
+      if (!star && names.count(t_[k].kind == SqlToken::Word ? WordAt(k) : Text(k)) == 0) return;
+    }
+    // "SELECT * FROM (" before the query, already written
+    const size_t origin = t_[select].begin;
+    auto at = std::find_if(out_.origin.begin(), out_.origin.end(),
+                           [&](const auto& o) { return o.second == origin; });
+    if (at == out_.origin.end()) return;
+    const std::string open = "SELECT * FROM (";
+    const size_t offset = at->first;
+    out_.sql.insert(offset, open);
+    for (auto& o : out_.origin)
+      if (o.first >= offset && &o != &*at) o.first += open.size();
+    limitBeforeOrder_[order] = end;
   }
 
   // The LIMIT a ROWNUM condition of the query ending at end asked for, written once.
@@ -1048,6 +1092,11 @@ class Rewriter {
       return i;
     }
     if (w == "ORDER" && after < end && WordAt(after) == "BY") {
+      if (auto limited = limitBeforeOrder_.find(i); limited != limitBeforeOrder_.end()) {
+        EmitLimit(limited->second, tk.begin);
+        Emit(") qoci_rownum ", tk.begin);
+        limitBeforeOrder_.erase(limited);
+      }
       if (size_t j = GroupingOrder(i, after, end, depth); j != 0) return j;
     }
     if (w == "FOR" && after < end && WordAt(after) == "UPDATE") EmitLimit(end, tk.begin);
@@ -4613,6 +4662,7 @@ class Rewriter {
     std::string op;
   };
   std::map<size_t, Limit> limits_;  // by the end of the query they limit
+  std::map<size_t, size_t> limitBeforeOrder_;  // an ORDER BY to sort outside the limit: its end
   bool plsql_ = false, trigger_ = false;
   std::set<std::string> outNames_;       // placeholders a block assigns
   size_t bareCall_ = std::string::npos;  // a call without arguments ends here

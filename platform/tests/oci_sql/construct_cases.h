@@ -559,6 +559,11 @@ inline const DialectCase kMoreConstructCases[] = {
      "pivot (sum(sal) for job in ('CLERK' clerk, 'ANALYST' analyst)) where deptno is not null "
      "order by deptno",
      "10|0\n20|6800\n30|950", nullptr},
+    {"PivotOrderedByPivotedColumn",
+     "select job, d20, d30 from (select job, deptno, sal from dl_emp) pivot (sum(sal) for "
+     "deptno in (20 as d20, 30 as d30)) where job <> 'PRESIDENT' order by d20 desc nulls last, "
+     "job",
+     "ANALYST|6000|\nMANAGER|2975|2850\nCLERK|800|950\nSALESMAN||1600", nullptr},
     {"PivotCountPerDepartment",
      "select * from (select job, deptno from dl_emp) pivot (count(*) for deptno in "
      "(10 as d10, 20 as d20, 30 as d30)) order by job",
@@ -596,6 +601,12 @@ inline const DialectCase kMoreConstructCases[] = {
      "search depth first by ename desc, empno set seq select seq, ename from t "
      "where seq < 4 order by seq",
      "1|KING\n2|JONES\n3|SCOTT", nullptr},
+    {"RecursiveWithSearchAndCycle",
+     "with t (id, parent, name) as (select id, parent, name from dl_loop where id = 1 "
+     "union all select l.id, l.parent, l.name from dl_loop l join t on l.parent = t.id) "
+     "search depth first by name desc set o cycle id set c to 'Y' default 'N' "
+     "select name, c, o from t order by o",
+     "A|N|1\nB|N|2\nC|N|3\nA|Y|4", nullptr},
     {"RecursiveWithCycleOfTwoColumns",
      "with t (id, parent, name) as (select id, parent, name from dl_loop where id = 1 "
      "union all select l.id, l.parent, l.name from dl_loop l join t on l.parent = t.id) "
@@ -644,6 +655,11 @@ inline const DialectCase kMoreConstructCases[] = {
      "preceding and current row) from dl_emp where deptno is not null "
      "order by hiredate, ename",
      "SMITH|1\nALLEN|2\nJONES|2\nBLAKE|3\nCLARK|3\nKING|1\nFORD|3\nJAMES|3\nSCOTT|1", nullptr},
+    {"RunningTotalPerPartition",
+     "select ename, sum(sal) over (partition by deptno order by hiredate rows between "
+     "unbounded preceding and current row), dense_rank() over (order by sal desc) "
+     "from dl_emp where deptno = 20 order by hiredate",
+     "SMITH|800|3\nJONES|3775|2\nFORD|6775|1\nSCOTT|9775|1", nullptr},
     {"RowsTwoBeforeOneAfter",
      "select ename, avg(sal) over (order by empno rows between 2 preceding and 1 following) "
      "from dl_emp where deptno = 30 order by empno",
@@ -832,6 +848,9 @@ inline const DialectCase kMoreConstructCases[] = {
     // ROWNUM numbers the rows before ORDER BY of the same query sorts them.
     {"RownumBeforeOrderBy", "select rownum, ename from dl_emp where deptno = 10 order by ename",
      "2|CLARK\n1|KING", nullptr},
+    {"RownumLimitsBeforeOrderBy",
+     "select ename, sal from dl_emp where rownum <= 3 order by sal desc",
+     "KING|5000\nJONES|2975\nBLAKE|2850", nullptr},
     {"RownumPageBetween",
      "select ename, rn from (select x.*, rownum rn from (select ename from dl_emp "
      "where deptno is not null order by sal desc, ename) x) where rn between 4 and 5",
@@ -850,6 +869,14 @@ inline const DialectCase kMoreConstructCases[] = {
      "select count(*) from dl_emp e, dl_dept d where e.deptno(+) = d.deptno "
      "and d.deptno(+) = e.deptno",
      nullptr, "ORA-01416: two tables cannot be outer-joined to each other"},
+    {"OuterJoinWithOrFilter",
+     "select e.ename, d.dname from dl_emp e, dl_dept d where e.deptno = d.deptno(+) "
+     "and (e.sal > 2900 or e.sal is null) order by e.ename",
+     "FORD|RESEARCH\nJONES|RESEARCH\nKING|ACCOUNTING\nNOBODY|\nSCOTT|RESEARCH", nullptr},
+    {"OuterJoinInsideOr",
+     "select count(*) from dl_emp e, dl_dept d where e.deptno = d.deptno(+) "
+     "and (d.loc(+) = 'DALLAS' or e.sal > 1000)",
+     nullptr, "ORA-01719: outer join operator (+) not allowed in operand of OR or IN"},
     // DUAL as a row generator.
     {"RownumGenerator", "select rownum from dual connect by rownum <= 3", "1\n2\n3", nullptr},
     {"GeneratorJoined",
