@@ -12,6 +12,7 @@
 #include "oracle_direct/dataset.h"
 #include "oracle_direct/tests/session/direct_fixture.h"
 #include "platform/tests/oci_sql/dialect_cases.h"
+#include "platform/tests/oci_sql/construct_cases.h"
 #include "platform/tests/oci_sql/semantics_cases.h"
 #include "platform/tests/oci_sql/value_rule_cases.h"
 
@@ -83,6 +84,8 @@ class OracleDataSetDialect : public LoggedOnTest {
               "");
     ASSERT_EQ(qoci_dialect::MakeDialectTables(*Server(), "orcl", qoci_dialect::kSemanticsTablesSql),
               "");
+    ASSERT_EQ(qoci_dialect::MakeDialectTables(*Server(), "orcl", qoci_dialect::kConstructTablesSql),
+              "");
   }
 
   // The rows of the data set over sql, as the cases write them; a variable, when given, is
@@ -143,6 +146,12 @@ TEST_F(OracleDataSetDialect, QueriesGiveTheQueryPathsRows) {
 TEST_F(OracleDataSetDialect, ValuesFollowOraclesRules) { RunCases(qoci_dialect::kValueRuleCases); }
 
 TEST_F(OracleDataSetDialect, MeaningIsOracles) { RunCases(qoci_dialect::kSemanticsCases); }
+
+// Joins, pivots, recursive queries, KEEP, windows, multi-table DML, limits and hierarchies as a
+// report's data set opens them.
+TEST_F(OracleDataSetDialect, QueryConstructsAreOracles) {
+  RunCases(qoci_dialect::kMoreConstructCases);
+}
 
 TEST_F(OracleDataSetDialect, WithoutTrimmingTextsKeepTheirBlanks) {
   session_->Preferences().SetTrimStringFields(false);
