@@ -809,6 +809,20 @@ inline const DialectCase kMoreConstructCases[] = {
      "select connect_by_root ename, sum(sal) from dl_emp start with mgr = 7839 "
      "connect by prior empno = mgr group by connect_by_root ename order by 1",
      "BLAKE|5400\nCLARK|2450\nJONES|9775", nullptr},
+    {"LeavesAndPathsSiblingsDescending",
+     "select ename, connect_by_isleaf, sys_connect_by_path(ename, '/') from dl_emp "
+     "start with ename = 'BLAKE' connect by prior empno = mgr order siblings by ename desc",
+     "BLAKE|0|/BLAKE\nJAMES|1|/BLAKE/JAMES\nALLEN|1|/BLAKE/ALLEN", nullptr},
+    {"LevelBars", "select level, lpad('*', level, '*') from dual connect by level <= 3",
+     "1|*\n2|**\n3|***", nullptr},
+    {"JoinUsingWithQuery",
+     "with t as (select deptno, sum(sal) s from dl_emp group by deptno) "
+     "select d.dname, t.s from dl_dept d join t using (deptno) order by 1",
+     "ACCOUNTING|7450\nRESEARCH|9775\nSALES|5400", nullptr},
+    {"HavingNestedAggregate",
+     "select job, count(*) from dl_emp group by job having count(*) = "
+     "(select max(count(*)) from dl_emp group by job) order by job",
+     "CLERK|3\nMANAGER|3", nullptr},
     // GROUPING SETS, ROLLUP and CUBE: composite columns, GROUP_ID, HAVING on GROUPING.
     {"RollupOfCompositeColumn",
      "select deptno, job, count(*) from dl_emp where deptno in (10, 20) "
