@@ -57,6 +57,29 @@ END $do$;
 CREATE OR REPLACE AGGREGATE qoci.median(timestamp) (SFUNC = pg_catalog.array_append,
   STYPE = timestamp[],
   FINALFUNC = qoci.median_of);
+-- agg(v) KEEP (DENSE_RANK FIRST|LAST ORDER BY k) OVER (…): the window gives the partition's
+-- values and keys in the key order; these aggregate the values whose key is the first (last).
+DO $do$
+DECLARE
+  a text;
+BEGIN
+  FOREACH a IN ARRAY ARRAY['min', 'max'] LOOP
+    EXECUTE pg_catalog.format('CREATE OR REPLACE FUNCTION qoci.keep_%s(v anyarray, '
+      'k anycompatiblearray, last boolean) RETURNS anyelement LANGUAGE sql IMMUTABLE AS $f$ '
+      'SELECT %s(x.v) FROM ROWS FROM (pg_catalog.unnest(v), pg_catalog.unnest(k)) AS x(v, r) '
+      'WHERE x.r IS NOT DISTINCT FROM '
+      'CASE WHEN last THEN k[pg_catalog.cardinality(k)] ELSE k[1] END $f$', a, a);
+  END LOOP;
+  FOREACH a IN ARRAY ARRAY['sum', 'avg', 'count', 'stddev', 'variance'] LOOP
+    EXECUTE pg_catalog.format('CREATE OR REPLACE FUNCTION qoci.keep_%s(v anyarray, '
+      'k anycompatiblearray, last boolean) RETURNS numeric LANGUAGE sql IMMUTABLE AS $f$ '
+      'SELECT %s(x.v::numeric) '
+      'FROM ROWS FROM (pg_catalog.unnest(v), pg_catalog.unnest(k)) AS x(v, r) '
+      'WHERE x.r IS NOT DISTINCT FROM '
+      'CASE WHEN last THEN k[pg_catalog.cardinality(k)] ELSE k[1] END $f$', a,
+      CASE WHEN a IN ('stddev', 'variance') THEN 'qoci.' || a ELSE a END);
+  END LOOP;
+END $do$;
 -- FIRST_VALUE and LAST_VALUE … IGNORE NULLS over a window: the first or last value of the
 -- frame that is not NULL.
 CREATE OR REPLACE FUNCTION qoci.keep_first(s anycompatible, v anycompatible) RETURNS anycompatible

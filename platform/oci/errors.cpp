@@ -415,6 +415,14 @@ Mapped MapState(const PGresult* res, const std::string& state, const std::string
   if (state == "2201E" || state == "2201F") return {kOraArgumentOutOfRange, "argument is out of range"};
   if (state == "21000" && message.find("more than one row") != std::string::npos)
     return {kOraSubqueryRows, "single-row subquery returns more than one row"};
+  if (state == "21000" &&
+      message.find("MERGE command cannot affect row a second time") != std::string::npos)
+    return {30926, "unable to get a stable set of rows in the source tables"};
+  if (state == "42P19")
+    return {32486, "unsupported operation in recursive branch of recursive WITH clause"};
+  // An expression in the ORDER BY of UNION, INTERSECT or MINUS.
+  if (state == "0A000" && message.find("UNION/INTERSECT/EXCEPT ORDER BY") != std::string::npos)
+    return {kOraOrderByPosition, "ORDER BY item must be the number of a SELECT-list expression"};
   if (state == "22003")
     return message.find("numeric field overflow") != std::string::npos
                ? Mapped{kOraPrecisionExceeded,

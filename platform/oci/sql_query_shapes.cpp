@@ -283,8 +283,14 @@ std::string Shaper::OuterJoins(size_t b, size_t e) {
 
   // The conditions: a conjunction whose (+) conditions compare columns of one optional table
   // with columns of one other table or with constants.
-  for (size_t j = where + 1; j < whereEnd; ++j)
-    if (Up(j) == "OR") return Fail(kInvalidSql, kRefused + "cannot be used with OR", j), "";
+  // An OR in parentheses filters the joined rows unless it holds a (+) itself.
+  int orDepth = 0;
+  for (size_t j = where + 1; j < whereEnd; ++j) {
+    if (Sym(j, "(") && !PlusAt(j)) ++orDepth;
+    if (Sym(j, ")") && !(j >= 2 && PlusAt(j - 2))) --orDepth;
+    if (Up(j) == "OR" && orDepth == 0)
+      return Fail(kInvalidSql, kRefused + "cannot be used with OR", j), "";
+  }
   struct Cond {
     size_t b, e;
     int optional = -1, other = -1;  // item indexes; other -1: a constant
@@ -320,6 +326,9 @@ std::string Shaper::OuterJoins(size_t b, size_t e) {
       kept.emplace_back(cb, ce);
       continue;
     }
+    for (size_t j = cb; j < ce; ++j)
+      if (Up(j) == "OR")
+        return Fail(1719, "outer join operator (+) not allowed in operand of OR or IN", j), "";
     size_t op = ce;
     int depth = 0;
     for (size_t j = cb; j < ce; ++j) {
@@ -348,7 +357,7 @@ std::string Shaper::OuterJoins(size_t b, size_t e) {
         (andAt < ce && !side(andAt + 1, ce, right)))
       return "";
     if (left.plus && right.plus)
-      return Fail(kInvalidSql, kRefused + "may mark only one side of a condition", op), "";
+      return Fail(1468, "a predicate may reference only one outer-joined table", op), "";
     const JoinSide& opt = left.plus ? left : right;
     const JoinSide& other = left.plus ? right : left;
     if (opt.tables.size() != 1 || !opt.allPlus)
@@ -372,6 +381,9 @@ std::string Shaper::OuterJoins(size_t b, size_t e) {
   std::map<int, int> parent;
   for (const Cond& c : conds) {
     if (c.other < 0) continue;
+    // a(+) = b beside b(+) = a
+    if (auto back = parent.find(c.other); back != parent.end() && back->second == c.optional)
+      return Fail(1416, "two tables cannot be outer-joined to each other", c.b), "";
     auto [it, added] = parent.emplace(c.optional, c.other);
     if (!added && it->second != c.other)
       return Fail(kInvalidSql, kRefused + "joins a table to more than one other table", c.b), "";
@@ -546,8 +558,20 @@ std::string Shaper::Hierarchy(size_t b, size_t e) {
     std::string column;    // the tree's column
     std::string atRoot;    // its value at a root
     std::string below;     // its value below, from the parent's (qoci_h)
+    bool again = false;    // the same construct as an earlier one, whose column it shares
   };
   std::map<size_t, Carried> carried;
+  // The same construct written twice (in the select list and GROUP BY) is one column, so that
+  // the server sees the grouped expression.
+  std::map<std::string, std::string> carriedText;
+  const auto share = [&](size_t j) {
+    Carried& c = carried[j];
+    auto [it, added] = carriedText.emplace(UpperAscii(Span(j, c.end)), c.column);
+    if (!added) {
+      c.column = it->second;
+      c.again = true;
+    }
+  };
   for (size_t j = b; j < e; ++j) {
     if (j >= connect && j < connectEnd) continue;
     const std::string column = "qoci_x" + std::to_string(carried.size() + 1);
@@ -561,6 +585,7 @@ std::string Shaper::Hierarchy(size_t b, size_t e) {
       const std::string separator = Span(args[1].first, args[1].second);
       carried[j] = {close + 1, column, separator + " || " + value,
                     "qoci_h." + column + " || " + separator + " || " + value};
+      share(j);
       j = close;
     } else if (Up(j) == "PRIOR" && !(j >= start && j < startEnd)) {
       // PRIOR outside the condition: the parent's column, NULL at a root.
@@ -583,6 +608,7 @@ std::string Shaper::Hierarchy(size_t b, size_t e) {
         return Fail(kUnimplemented, kRefused + "with CONNECT_BY_ROOT of anything but a column",
                     j), "";
       carried[j] = {last + 1, column, Span(j + 1, last + 1), "qoci_h." + column};
+      share(j);
       j = last;
     }
   }
@@ -694,6 +720,7 @@ std::string Shaper::Hierarchy(size_t b, size_t e) {
   std::string columns, atRoot, below;
   for (const auto& entry : carried) {
     const Carried& c = entry.second;
+    if (c.again) continue;
     columns += ", " + c.column;
     atRoot += ", " + c.atRoot;
     below += ", " + c.below;

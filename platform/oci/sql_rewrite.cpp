@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <regex>
 #include <set>
@@ -831,7 +832,51 @@ class Rewriter {
     if (limits_.count(end) != 0) return refuse();
     Emit("TRUE ", at);
     limits_[end] = {first, last, o};
+    LimitBeforeOrder(begin, end);
     return last - 1;
+  }
+
+  // ROWNUM numbers the rows before the query's own ORDER BY sorts them: the limited query is
+  // sorted outside, when its ORDER BY names the select list's columns (by name or position).
+  void LimitBeforeOrder(size_t begin, size_t end) {
+    size_t select = Next(begin, end), from = end, order = end;
+    int level = 0;
+    for (size_t j = select; j < end; ++j) {
+      if (Is(j, SqlToken::Symbol, "(")) ++level;
+      if (Is(j, SqlToken::Symbol, ")")) --level;
+      if (level == 0 && WordAt(j) == "FROM" && from == end) from = j;
+      if (level == 0 && WordAt(j) == "ORDER" && WordAt(Next(j + 1, end)) == "BY") order = j;
+    }
+    if (WordAt(select) != "SELECT" || from >= end || order >= end) return;
+    std::set<std::string> names;
+    bool star = false;
+    for (const auto& item : Arguments(select, from)) {
+      const size_t w = Prev(item.second);
+      if (w == std::string::npos || w < item.first) return;
+      star = star || Is(w, SqlToken::Symbol, "*");
+      if (t_[w].kind == SqlToken::Word || t_[w].kind == SqlToken::QuotedName)
+        names.insert(t_[w].kind == SqlToken::Word ? WordAt(w) : Text(w));
+    }
+    for (const auto& item : Arguments(Next(order + 1, end), end)) {
+      const size_t k = Next(item.first, item.second);
+      const size_t after = Next(k + 1, item.second);
+      const std::string next = after < item.second ? WordAt(after) : "";
+      if (after < item.second && next != "ASC" && next != "DESC" && next != "NULLS") return;
+      if (t_[k].kind == SqlToken::Number) continue;
+      if (t_[k].kind != SqlToken::Word && t_[k].kind != SqlToken::QuotedName) return;
+      if (!star && names.count(t_[k].kind == SqlToken::Word ? WordAt(k) : Text(k)) == 0) return;
+    }
+    // "SELECT * FROM (" before the query, already written
+    const size_t origin = t_[select].begin;
+    auto at = std::find_if(out_.origin.begin(), out_.origin.end(),
+                           [&](const auto& o) { return o.second == origin; });
+    if (at == out_.origin.end()) return;
+    const std::string open = "SELECT * FROM (";
+    const size_t offset = at->first;
+    out_.sql.insert(offset, open);
+    for (auto& o : out_.origin)
+      if (o.first >= offset && &o != &*at) o.first += open.size();
+    limitBeforeOrder_[order] = end;
   }
 
   // The LIMIT a ROWNUM condition of the query ending at end asked for, written once.
@@ -868,8 +913,9 @@ class Rewriter {
     }
   }
 
-  // name[.name].NEXTVAL / CURRVAL starting at i: the last token used, or 0.
-  size_t Sequence(size_t i, size_t end) {
+  // name[.name].NEXTVAL / CURRVAL starting at i: the last token, or 0; name as the server
+  // names the sequence, and NEXTVAL or CURRVAL.
+  size_t SequenceAt(size_t i, size_t end, std::string* name, std::string* which) const {
     std::vector<size_t> parts{i};
     size_t j = i + 1;
     while (j + 1 < end && Is(j, SqlToken::Symbol, ".") &&
@@ -878,21 +924,28 @@ class Rewriter {
       j += 2;
     }
     if (parts.size() < 2) return 0;
-    const std::string last = WordAt(parts.back());
-    if (last != "NEXTVAL" && last != "CURRVAL") return 0;
+    *which = WordAt(parts.back());
+    if (*which != "NEXTVAL" && *which != "CURRVAL") return 0;
     const size_t before = Prev(i);
     if (before != std::string::npos && Is(before, SqlToken::Symbol, ".")) return 0;
-    std::string name;
+    name->clear();
     for (size_t k = 0; k + 1 < parts.size(); ++k) {
       std::string p = Text(parts[k]);
       if (t_[parts[k]].kind == SqlToken::QuotedName) {
         const std::string inner = p.substr(1, p.size() - 2);
         p = AllUpper(inner) ? Quote(LowerAscii(inner), '"') : p;
       }
-      name += (k ? "." : "") + p;
+      *name += (k ? "." : "") + p;
     }
-    Emit(LowerAscii(last) + "(" + Quote(name, '\'') + ")", t_[i].begin);
     return parts.back();
+  }
+
+  size_t Sequence(size_t i, size_t end) {
+    std::string name, which;
+    const size_t last = SequenceAt(i, end, &name, &which);
+    if (last == 0) return 0;
+    Emit(LowerAscii(which) + "(" + Quote(name, '\'') + ")", t_[i].begin);
+    return last;
   }
 
   size_t Word(size_t i, size_t end, int depth) {
@@ -983,7 +1036,10 @@ class Rewriter {
       if (size_t j = ListComparison(i, after, end, depth); j != 0) return j;
     }
     if ((w == "CROSS" || w == "OUTER") && WordAt(after) == "APPLY") return Apply(i, after, end);
-    if (w == "WITH" && !plsql_ && RecursiveWith(i, end)) return i;
+    if (w == "WITH" && !plsql_ && RecursiveWith(i, end)) {
+      if (size_t j = SearchedWith(i, end, depth); j != 0) return j;
+      return i;
+    }
     if (w == "FETCH" && !plsql_) {
       if (size_t j = FetchPercent(i, end, depth); j != 0) return j;
     }
@@ -1046,6 +1102,7 @@ class Rewriter {
       }
     }
     if (merge_ && depth == 0 && MergeClause(i, end)) return MergeWhen(i, end);
+    if (call && w == "GROUP_ID") return GroupId(i, after, end, depth);
     if (call && Aggregate(w)) {
       if (size_t j = Keep(i, after, end, depth); j != 0) return j;
       if (size_t j = NestedAggregate(i, after, end, depth); j != 0) return j;
@@ -1141,6 +1198,11 @@ class Rewriter {
       return i;
     }
     if (w == "ORDER" && after < end && WordAt(after) == "BY") {
+      if (auto limited = limitBeforeOrder_.find(i); limited != limitBeforeOrder_.end()) {
+        EmitLimit(limited->second, tk.begin);
+        Emit(") qoci_rownum ", tk.begin);
+        limitBeforeOrder_.erase(limited);
+      }
       if (size_t j = GroupingOrder(i, after, end, depth); j != 0) return j;
     }
     if (w == "FOR" && after < end && WordAt(after) == "UPDATE") EmitLimit(end, tk.begin);
@@ -1320,6 +1382,11 @@ class Rewriter {
     const std::string s = Text(i);
     return t_[i].kind == SqlToken::QuotedName ? s.substr(1, s.size() - 2) : UpperAscii(s);
   }
+  // A column named in a WITH query as the server's catalog would name it.
+  std::string WithColumn(size_t i) const {
+    return t_[i].kind == SqlToken::Word ? LowerAscii(Text(i)) : PgWord(i);
+  }
+
   std::string PgWord(size_t i) const {
     return t_[i].kind == SqlToken::QuotedName ? QuotedAsPg(i) : Text(i);
   }
@@ -1727,13 +1794,7 @@ class Rewriter {
       while (WordAt(k) == "SEARCH" || WordAt(k) == "CYCLE") {
         const bool cycle = WordAt(k) == "CYCLE";
         size_t m = k;
-        while (m < end && WordAt(m) != "SET") {
-          // The server orders the search by its columns ascending only.
-          if (!cycle && (WordAt(m) == "DESC" || WordAt(m) == "NULLS") && failed_.text.empty())
-            failed_ = {kOraUnimplementedCode, "unimplemented feature: SEARCH … " + WordAt(m),
-                       t_[m].begin};
-          m = Next(m + 1, end);
-        }
+        while (m < end && WordAt(m) != "SET") m = Next(m + 1, end);
         m = Next(m + 1, end);  // the column set
         if (cycle) {
           size_t d = m;
@@ -1751,6 +1812,160 @@ class Rewriter {
     Emit("WITH RECURSIVE", t_[i].begin);
     for (size_t c : cycles) after_[c] += " USING qoci_cycle_path" + std::to_string(++aliases_);
     return true;
+  }
+
+  // The WITH entries of a recursive WITH when one has a SEARCH clause, written after "WITH
+  // RECURSIVE": the searched query gets a column that ranks each level's rows in the SEARCH
+  // order (the server's own SEARCH sorts ascending only), the server searches by that rank, and
+  // an entry of the query's name numbers the rows 1, 2, … in the search order as the SET column.
+  // The last token written, or 0 when no entry has SEARCH.
+  size_t SearchedWith(size_t i, size_t end, int depth) {
+    struct Entry {
+      size_t name, columns, open, close, search = 0, searchEnd = 0, last;
+    };
+    std::vector<Entry> entries;
+    size_t j = Next(i + 1, end);
+    bool searched = false;
+    while (j < end) {
+      Entry e{j, end, 0, 0, 0, 0, 0};
+      size_t k = Next(j + 1, end);
+      if (Is(k, SqlToken::Symbol, "(")) {
+        e.columns = k;
+        k = Next(Close(k, end) + 1, end);
+      }
+      if (WordAt(k) != "AS") return 0;
+      e.open = Next(k + 1, end);
+      e.close = Close(e.open, end);
+      e.last = e.close;
+      k = Next(e.close + 1, end);
+      while (WordAt(k) == "SEARCH" || WordAt(k) == "CYCLE") {
+        const bool cycle = WordAt(k) == "CYCLE";
+        size_t m = k;
+        while (m < end && WordAt(m) != "SET") m = Next(m + 1, end);
+        m = Next(m + 1, end);
+        if (cycle) {
+          while (m < end && WordAt(m) != "DEFAULT") m = Next(m + 1, end);
+          m = Next(m + 1, end);
+        } else {
+          e.search = k;
+          e.searchEnd = m;
+          searched = true;
+        }
+        e.last = m;
+        k = Next(m + 1, end);
+      }
+      entries.push_back(e);
+      if (!Is(k, SqlToken::Symbol, ",")) break;
+      j = Next(k + 1, end);
+    }
+    if (!searched) return 0;
+    auto refuse = [&](size_t at) {
+      failed_ = {kOraUnimplementedCode, "unimplemented feature: this SEARCH clause", t_[at].begin};
+      return entries.back().last;
+    };
+    for (size_t n = 0; n < entries.size(); ++n) {
+      const Entry& e = entries[n];
+      if (n) Emit(",", t_[e.name].begin);
+      Emit(" ", t_[e.name].begin);
+      if (e.search == 0) {
+        Range(e.name, e.last + 1, depth);
+        continue;
+      }
+      if (e.columns >= end) return refuse(e.search);
+      const std::string name = Text(e.name), inner = "qoci_search" + std::to_string(++aliases_);
+      std::vector<std::string> columns;
+      for (const auto& c : Arguments(e.columns, Close(e.columns, end)))
+        columns.push_back(UpperAscii(Text(Next(c.first, c.second))));
+      // SEARCH DEPTH|BREADTH FIRST BY c [ASC|DESC] [NULLS FIRST|LAST], … SET s
+      const size_t kind = Next(e.search + 1, end), by = Next(Next(kind + 1, end) + 1, end);
+      size_t set = by;
+      while (set < e.searchEnd && WordAt(set) != "SET") set = Next(set + 1, end);
+      std::vector<std::pair<size_t, std::pair<size_t, size_t>>> keys;  // column, direction
+      for (const auto& item : Arguments(by, set)) {
+        const size_t c = Next(item.first, item.second);
+        const auto at = std::find(columns.begin(), columns.end(), UpperAscii(Text(c)));
+        if (at == columns.end()) return refuse(c);
+        keys.push_back(
+            {static_cast<size_t>(at - columns.begin()), {Next(c + 1, end), item.second}});
+      }
+      Emit(inner + " ", t_[e.name].begin);
+      Range(e.columns, Close(e.columns, end), depth);
+      Emit(", qoci_rank) AS (", t_[e.open].begin);
+      // each query of the UNION ALL: its select list, the rank, the rest
+      size_t b = e.open + 1;
+      while (b < e.close) {
+        size_t stop = b, from = e.close;
+        int level = 0;
+        for (; stop < e.close; ++stop) {
+          if (Is(stop, SqlToken::Symbol, "(")) ++level;
+          if (Is(stop, SqlToken::Symbol, ")")) --level;
+          if (level == 0 && WordAt(stop) == "FROM" && from == e.close) from = stop;
+          if (level == 0 && WordAt(stop) == "UNION") break;
+        }
+        const size_t select = Next(b, e.close);
+        if (WordAt(select) != "SELECT" || from >= stop) return refuse(select);
+        const auto items = Arguments(select, from);
+        if (items.size() != columns.size()) return refuse(select);
+        Range(b, from, depth + 1);
+        Emit(", row_number() OVER (ORDER BY ", t_[from].begin);
+        for (size_t q = 0; q < keys.size(); ++q) {
+          if (q) Emit(", ", t_[from].begin);
+          // the item without its alias
+          auto [first, last] = items[keys[q].first];
+          const size_t tail = Prev(last), before = tail == std::string::npos ? tail : Prev(tail);
+          if (tail != std::string::npos && before != std::string::npos && before >= first &&
+              t_[tail].kind == SqlToken::Word &&
+              (WordAt(before) == "AS" || t_[before].kind != SqlToken::Symbol))
+            last = WordAt(before) == "AS" ? before : tail;
+          Emit("(", t_[from].begin);
+          Range(first, last, depth + 1);
+          Emit(") ", t_[from].begin);
+          Range(keys[q].second.first, keys[q].second.second, depth + 1);
+        }
+        Emit(") ", t_[from].begin);
+        // the query's own name in its recursive member is the inner query's, under that name
+        size_t done = from;
+        for (size_t m = from; m < stop; ++m) {
+          if (t_[m].kind != SqlToken::Word || UpperAscii(Text(m)) != UpperAscii(name) ||
+              Is(Next(m + 1, end), SqlToken::Symbol, "."))
+            continue;
+          Range(done, m, depth + 1);
+          const size_t alias = Next(m + 1, end);
+          const bool aliased = t_[alias].kind == SqlToken::Word && !ClauseWord(WordAt(alias)) &&
+                               WordAt(alias) != "ON" && WordAt(alias) != "JOIN" &&
+                               WordAt(alias) != "INNER" && WordAt(alias) != "LEFT" &&
+                               WordAt(alias) != "CROSS" && WordAt(alias) != "USING";
+          Emit(" " + inner + (aliased ? " " : " " + name + " "), t_[m].begin);
+          done = m + 1;
+        }
+        Range(done, stop, depth + 1);
+        if (stop >= e.close) break;
+        Range(stop, Next(Next(stop + 1, end) + 1, end), depth + 1);  // UNION ALL
+        b = Next(Next(stop + 1, end) + 1, end);
+      }
+      Emit(") SEARCH " + WordAt(kind) + " FIRST BY qoci_rank SET qoci_order", t_[e.search].begin);
+      // a CYCLE clause of the query, and the name of its mark column
+      std::string mark;
+      for (size_t m = Next(e.searchEnd + 1, end); m <= e.last && m < end; m = Next(m + 1, end))
+        if (WordAt(m) == "CYCLE") {
+          size_t c = m;
+          while (c < e.last && WordAt(c) != "SET") c = Next(c + 1, end);
+          mark = Text(Next(c + 1, end));
+          Emit(" ", t_[m].begin);
+          Range(m, e.last + 1, depth);
+          break;
+        }
+      std::string list;
+      for (size_t c = 0; c < columns.size(); ++c)
+        list +=
+            (c ? ", " : "") + Text(Next(Arguments(e.columns, Close(e.columns, end))[c].first, end));
+      if (!mark.empty()) list += ", " + mark;
+      Emit(", " + name + " (" + list + ", " + Text(set + 1 < end ? Next(set + 1, end) : set) +
+               ") AS (SELECT " + list + ", row_number() OVER (ORDER BY qoci_order) FROM " + inner +
+               ")",
+           t_[e.search].begin);
+    }
+    return entries.back().last;
   }
 
   // OFFSET n ROWS and FETCH FIRST n ROWS with an expression for n, which the server wants in
@@ -1982,9 +2197,46 @@ class Rewriter {
       }
     }
     if (intos.empty() || query >= end) return false;
+    // A sequence's NEXTVAL in the VALUES goes up once per row of the query, whichever INTOs
+    // take the row, and its CURRVAL there is that value: the query's rows carry it.
+    std::map<std::string, std::string> sequences;                 // name, its column in qoci_rows
+    std::map<size_t, std::pair<size_t, std::string>> sequenceAt;  // token, its last and column
+    bool bare = false;
+    for (const Into& in : intos) {
+      bare = bare || in.values == 0;
+      for (size_t k = in.values; k < in.valuesEnd; ++k) {
+        std::string name, which;
+        if (t_[k].kind != SqlToken::Word && t_[k].kind != SqlToken::QuotedName) continue;
+        const size_t last = SequenceAt(k, in.valuesEnd, &name, &which);
+        if (last == 0) continue;
+        auto [it, added] = sequences.emplace(name, "qoci_seq" + std::to_string(sequences.size()));
+        if (which == "NEXTVAL" || !added) sequenceAt[k] = {last, it->second};
+        if (which == "CURRVAL" && added) sequences.erase(it);
+        k = last;
+      }
+    }
+    if (bare) {  // an INTO of the query's every column
+      sequenceAt.clear();
+      sequences.clear();
+    }
     Emit("WITH qoci_rows AS (", t_[first].begin);
+    if (!sequences.empty()) Emit("SELECT qoci_q.*", t_[first].begin);
+    for (const auto& [name, column] : sequences)
+      Emit(", nextval(" + Quote(name, '\'') + ") AS " + column, t_[first].begin);
+    if (!sequences.empty()) Emit(" FROM (", t_[first].begin);
     Range(query, end, 1);
+    if (!sequences.empty()) Emit(") qoci_q", t_[end - 1].end);
     Emit(")", t_[end - 1].end);
+    const auto values = [&](const Into& in) {
+      size_t done = in.values;
+      for (const auto& [k, use] : sequenceAt) {
+        if (k < in.values || k >= in.valuesEnd) continue;
+        Range(done, k, 1);
+        Emit(use.second, t_[k].begin);
+        done = use.first + 1;
+      }
+      Range(done, in.valuesEnd, 1);
+    };
     const auto condition = [&](size_t c) {
       Emit("coalesce((", t_[conditions[c].first].begin);
       Range(conditions[c].first, conditions[c].second, 1);
@@ -2000,7 +2252,7 @@ class Rewriter {
       if (in.columns != 0) Range(in.columns, in.columnsEnd, 1);
       Emit(" SELECT ", t_[in.table].begin);
       if (in.values != 0)
-        Range(in.values, in.valuesEnd, 1);
+        values(in);
       else
         Emit("*", t_[in.table].begin);
       Emit(" FROM qoci_rows", t_[in.table].begin);
@@ -2086,6 +2338,43 @@ class Rewriter {
         WordAt(pivot) != "UNPIVOT" && !ClauseWord(WordAt(pivot)))
       pivot = Next(pivot + 1, end);
     if (WordAt(pivot) != "PIVOT" && WordAt(pivot) != "UNPIVOT") return 0;
+    // A query of the statement's WITH: its column list, or the names of its select list.
+    if (last == i && t_[i].kind == SqlToken::Word) {
+      for (size_t k = 0; k < i; ++k) {
+        if (t_[k].kind != SqlToken::Word || WordAt(k) != WordAt(i)) continue;
+        size_t as = Next(k + 1, end);
+        const size_t list = Is(as, SqlToken::Symbol, "(") ? as : end;
+        if (list < end) as = Next(Close(list, end) + 1, end);
+        const size_t open = Next(as + 1, end);
+        if (WordAt(as) != "AS" || !Is(open, SqlToken::Symbol, "(")) continue;
+        std::vector<std::string> columns;
+        if (list < end) {
+          for (const auto& c : Arguments(list, Close(list, end)))
+            columns.push_back(WithColumn(Next(c.first, c.second)));
+        } else {
+          const size_t close = Close(open, end);
+          const size_t select = Next(open + 1, close);
+          const size_t from = OwnLevelWord(select + 1, close, "FROM");
+          if (WordAt(select) == "SELECT" && from < close)
+            for (const auto& item : Arguments(select, from)) {
+              const size_t w = Prev(item.second);
+              if (w == std::string::npos || w < item.first ||
+                  (t_[w].kind != SqlToken::Word && t_[w].kind != SqlToken::QuotedName)) {
+                columns.clear();
+                break;
+              }
+              columns.push_back(WithColumn(w));
+            }
+        }
+        if (columns.empty() || std::find(columns.begin(), columns.end(), "*") != columns.end()) {
+          failed_ = {kOraUnimplementedCode,
+                     "unimplemented feature: " + WordAt(pivot) + " over a column without a name",
+                     t_[pivot].begin};
+          return end - 1;
+        }
+        return Pivot(i, end, depth, &columns, last);
+      }
+    }
     if (natural_ == nullptr) {
       out_.columnTables.push_back(name);
       pivotTableAsked_ = true;
@@ -2850,6 +3139,87 @@ class Rewriter {
     return kAggregates.count(w) != 0;
   }
 
+  // GROUP_ID(): the server keeps the rows of a grouping set that repeats; the repeats of a group
+  // are numbered from 0 among the rows of equal grouping columns and GROUPING bits. A window,
+  // so not in HAVING or WHERE. The last token used.
+  size_t GroupId(size_t name, size_t open, size_t end, int depth) {
+    const size_t close = Close(open, end);
+    const auto refuse = [&](const std::string& why) {
+      if (failed_.text.empty())
+        failed_ = {kOraUnimplementedCode, "unimplemented feature: GROUP_ID" + why, t_[name].begin};
+      return close;
+    };
+    // The query block around the call.
+    size_t first = 0, last = end;
+    int level = 0;
+    for (size_t k = name; k-- > 0;) {
+      if (Is(k, SqlToken::Symbol, ")")) ++level;
+      if (Is(k, SqlToken::Symbol, "(") && level-- == 0) {
+        first = k + 1;
+        break;
+      }
+      if (level == 0 && (WordAt(k) == "HAVING" || WordAt(k) == "WHERE"))
+        return refuse(" in " + WordAt(k));
+    }
+    level = 0;
+    for (size_t k = close + 1; k < end; ++k) {
+      if (Is(k, SqlToken::Symbol, "(")) ++level;
+      if (Is(k, SqlToken::Symbol, ")") && level-- == 0) {
+        last = k;
+        break;
+      }
+    }
+    size_t group = last;
+    for (size_t k = first; k < last; k = Next(k + 1, last)) {
+      if (Is(k, SqlToken::Symbol, "(")) k = Close(k, last);
+      if (WordAt(k) == "GROUP" && WordAt(Next(k + 1, last)) == "BY") {
+        group = Next(k + 1, last);
+        break;
+      }
+    }
+    if (group >= last) return refuse(" without GROUP BY");
+    size_t groupEnd = Next(group + 1, last);
+    for (; groupEnd < last; groupEnd = Next(groupEnd + 1, last)) {
+      if (Is(groupEnd, SqlToken::Symbol, "(")) groupEnd = Close(groupEnd, last);
+      const std::string x = WordAt(groupEnd);
+      if (x == "HAVING" || x == "ORDER" || x == "UNION" || x == "INTERSECT" || x == "MINUS" ||
+          x == "EXCEPT" || x == "FETCH" || x == "OFFSET" || x == "FOR")
+        break;
+    }
+    // The grouping expressions out of ROLLUP, CUBE, GROUPING SETS and composite columns.
+    std::vector<std::pair<size_t, size_t>> columns;
+    std::function<void(size_t, size_t)> flatten = [&](size_t b, size_t e) {
+      for (const auto& item : Arguments(b, e)) {
+        size_t k = Next(item.first, item.second);
+        if (k >= item.second) continue;  // ()
+        if (WordAt(k) == "GROUPING" && WordAt(Next(k + 1, item.second)) == "SETS")
+          k = Next(Next(k + 1, item.second) + 1, item.second);
+        else if (WordAt(k) == "ROLLUP" || WordAt(k) == "CUBE")
+          k = Next(k + 1, item.second);
+        if (Is(k, SqlToken::Symbol, "(") &&
+            Next(Close(k, item.second) + 1, item.second) >= item.second) {
+          flatten(k, Close(k, item.second));
+          continue;
+        }
+        columns.push_back(item);
+      }
+    };
+    flatten(group, groupEnd);
+    if (columns.empty()) return refuse(" of the grand total alone");
+    Emit("(row_number() OVER (PARTITION BY ", t_[name].begin);
+    for (const auto& c : columns) {
+      Range(c.first, c.second, depth + 1);
+      Emit(", ", t_[name].begin);
+    }
+    Emit("GROUPING(", t_[name].begin);
+    for (size_t k = 0; k < columns.size(); ++k) {
+      if (k) Emit(", ", t_[name].begin);
+      Range(columns[k].first, columns[k].second, depth + 1);
+    }
+    Emit(")) - 1)", t_[close].begin);
+    return close;
+  }
+
   // agg(e) KEEP (DENSE_RANK FIRST|LAST ORDER BY …): the aggregate over the rows that rank first
   // (or last) in the order. The group's values and keys are gathered in that order, and the
   // values whose key equals the first (last) one are aggregated. The last token used, or 0.
@@ -2871,10 +3241,15 @@ class Rewriter {
       return close;
     }
     const size_t keepClose = Close(paren, end);
-    if (WordAt(Next(keepClose + 1, end)) == "OVER") {
-      failed_ = {kOraUnimplementedCode, "unimplemented feature: KEEP … OVER (…)", t_[keep].begin};
+    // KEEP … OVER (PARTITION BY …): each row the aggregate of its partition's kept rows.
+    const size_t over = Next(keepClose + 1, end);
+    const size_t overOpen = WordAt(over) == "OVER" ? Next(over + 1, end) : end;
+    if (overOpen < end && !Is(overOpen, SqlToken::Symbol, "(")) {
+      failed_ = {kOraUnimplementedCode, "unimplemented feature: KEEP … OVER without (…)",
+                 t_[over].begin};
       return close;
     }
+    const size_t overClose = overOpen < end ? Close(overOpen, end) : end;
     // The keys: each ORDER BY item without its direction.
     std::vector<std::pair<size_t, size_t>> keys;
     for (const auto& item : Arguments(by, keepClose)) {
@@ -2907,10 +3282,30 @@ class Rewriter {
         }
         Emit(")::text", t_[open].begin);
       }
+      if (overOpen < end) {
+        // the partition's values in the KEEP order, the whole partition for every row
+        Emit(") OVER (", t_[order].begin);
+        Range(overOpen + 1, overClose, depth + 1);
+        Emit(" ", t_[order].begin);
+        Range(order, keepClose, depth + 1);
+        Emit(" ROWS BETWEEN UNBOUNDED PRECEDING AND UNBOUNDED FOLLOWING)", t_[order].begin);
+        return;
+      }
       Emit(" ", t_[order].begin);
       Range(order, keepClose, depth + 1);
       Emit(")", t_[order].begin);
     };
+    if (overOpen < end) {
+      std::string agg = WordAt(name);
+      std::transform(agg.begin(), agg.end(), agg.begin(),
+                     [](unsigned char c) { return std::tolower(c); });
+      Emit("qoci.keep_" + agg + "(", t_[name].begin);
+      gathered(true);
+      Emit(", ", t_[name].begin);
+      gathered(false);
+      Emit(WordAt(edge) == "LAST" ? ", true)" : ", false)", t_[name].begin);
+      return overClose;
+    }
     Emit("(SELECT " + Text(name) + (star ? "(*)" : "(qoci_k.v)") + " FROM unnest(", t_[name].begin);
     gathered(true);
     Emit(", ", t_[name].begin);
@@ -4675,6 +5070,7 @@ class Rewriter {
     std::string op;
   };
   std::map<size_t, Limit> limits_;  // by the end of the query they limit
+  std::map<size_t, size_t> limitBeforeOrder_;  // an ORDER BY to sort outside the limit: its end
   bool plsql_ = false, trigger_ = false;
   std::set<std::string> outNames_;       // placeholders a block assigns
   size_t bareCall_ = std::string::npos;  // a call without arguments ends here

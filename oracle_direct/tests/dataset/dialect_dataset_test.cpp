@@ -13,6 +13,7 @@
 #include "oracle_direct/tests/session/direct_fixture.h"
 #include "platform/tests/oci_sql/dialect_cases.h"
 #include "platform/tests/oci_sql/function_variant_cases.h"
+#include "platform/tests/oci_sql/construct_cases.h"
 #include "platform/tests/oci_sql/semantics_cases.h"
 #include "platform/tests/oci_sql/value_rule_cases.h"
 #include "platform/tests/oci_sql/zone_cases.h"
@@ -88,6 +89,8 @@ class OracleDataSetDialect : public LoggedOnTest {
     ASSERT_EQ(qoci_dialect::MakeDialectTables(*Server(), "orcl",
                                               qoci_dialect::kFunctionVariantTablesSql),
               "");
+    ASSERT_EQ(qoci_dialect::MakeDialectTables(*Server(), "orcl", qoci_dialect::kConstructTablesSql),
+              "");
   }
 
   // The rows of the data set over sql, as the cases write them; a variable, when given, is
@@ -159,6 +162,12 @@ TEST_F(OracleDataSetDialect, MeaningIsOracles) { RunCases(qoci_dialect::kSemanti
 
 // TIMESTAMP WITH TIME ZONE keeps its own zone; the session's zone is Oracle's.
 TEST_F(OracleDataSetDialect, ZonesAreOracles) { RunCases(qoci_dialect::kZoneCases); }
+
+// Joins, pivots, recursive queries, KEEP, windows, multi-table DML, limits and hierarchies as a
+// report's data set opens them.
+TEST_F(OracleDataSetDialect, QueryConstructsAreOracles) {
+  RunCases(qoci_dialect::kMoreConstructCases);
+}
 
 TEST_F(OracleDataSetDialect, WithoutTrimmingTextsKeepTheirBlanks) {
   session_->Preferences().SetTrimStringFields(false);

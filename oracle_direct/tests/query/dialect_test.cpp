@@ -130,6 +130,11 @@ TEST_F(OracleDialect, BlocksSeeOraclesErrors) {
 // hierarchies, grouping sets and set operators give Oracle's rows.
 TEST_F(OracleDialect, QueryConstructsAreOracles) { RunCases(qoci_dialect::kConstructCases); }
 
+// More of the same kinds: joins, pivots, recursive queries, KEEP, windows, DML and limits.
+TEST_F(OracleDialect, MoreQueryConstructsAreOracles) {
+  RunCases(qoci_dialect::kMoreConstructCases);
+}
+
 // Functions, conversions and error numbers as Oracle's; then the handlers and bound texts
 // over the tables those cases made.
 TEST_F(OracleDialect, FunctionsAndErrorsAreOracles) {

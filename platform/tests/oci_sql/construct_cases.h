@@ -77,7 +77,7 @@ inline const DialectCase kConstructCases[] = {
      "with t (empno, ename) as (select empno, ename from dl_emp where empno = 7566 "
      "union all select e.empno, e.ename from dl_emp e, t where e.mgr = t.empno) "
      "search depth first by ename desc set ord select ename from t order by ord",
-     nullptr, "ORA-03001: unimplemented feature: SEARCH … DESC"},
+     "JONES\nSCOTT\nFORD\nSMITH", nullptr},
     {"RecursiveWithCycle",
      "with t (id, parent, name) as (select id, parent, name from dl_loop where id = 1 "
      "union all select l.id, l.parent, l.name from dl_loop l join t on l.parent = t.id) "
@@ -235,7 +235,7 @@ inline const DialectCase kConstructCases[] = {
     {"KeepOverPartition",
      "select ename, max(sal) keep (dense_rank first order by hiredate) over (partition by "
      "deptno) from dl_emp where deptno = 30 order by ename",
-     nullptr, "ORA-03001: unimplemented feature: KEEP"},
+     "ALLEN|1600\nBLAKE|1600\nJAMES|1600", nullptr},
     {"ListAggOnOverflowAndDistinct",
      "select listagg(ename, ', ' on overflow truncate '...' with count) within group "
      "(order by ename), listagg(distinct job, ',') within group (order by job), "
@@ -515,6 +515,446 @@ inline const DialectCase kConstructCases[] = {
      nullptr},
 };
 
+// More query constructs of the same kinds, each written as the reference writes it, over the
+// tables above and tables these cases make through the set.
+inline const DialectCase kMoreConstructCases[] = {
+    // NATURAL JOIN and USING over three tables, with aggregates, in subqueries and views.
+    {"UsingThreeTablesGrouped",
+     "select dname, count(*), sum(bonus) from dl_emp join dl_dept using (deptno) "
+     "join dv_bonus using (empno) group by dname order by dname",
+     "ACCOUNTING|1|100\nSALES|1|10", nullptr},
+    {"NaturalJoinInSubquery",
+     "select dname from dl_dept where deptno in (select deptno from dl_emp natural join "
+     "dv_bonus) order by dname",
+     "ACCOUNTING\nSALES", nullptr},
+    {"NaturalLeftJoinCounted",
+     "select dname, count(empno) from dl_dept natural left join dl_emp group by dname "
+     "order by dname",
+     "ACCOUNTING|2\nOPERATIONS|0\nRESEARCH|4\nSALES|3", nullptr},
+    {"NaturalFullJoinCounted",
+     "select count(*), count(deptno), count(ename) from dl_emp natural full join dl_dept",
+     "11|10|10", nullptr},
+    {"UsingTwoColumns",
+     "select ename, grade from dl_emp join dl_grade using (deptno, job) order by ename",
+     "FORD|A\nJAMES|C2\nSCOTT|A\nSMITH|C", nullptr},
+    {"UsingColumnInWhereAndGroup",
+     "select deptno, max(sal) from dl_emp e join dl_dept d using (deptno) where deptno > 10 "
+     "group by deptno order by deptno",
+     "20|3000\n30|2850", nullptr},
+    {"NaturalJoinNullColumnsDoNotMatch",
+     "select count(*) from dl_emp_view natural join dl_emp natural join dl_dept", "8", nullptr},
+    {"CreateNaturalView",
+     "create or replace view dq_emp_loc as select ename, dname, loc from dl_emp "
+     "natural join dl_dept",
+     nullptr, nullptr},
+    {"NaturalView", "select count(*) from dq_emp_loc where loc = 'CHICAGO'", "3", nullptr},
+    // PIVOT over WITH and inline views, filtered and ordered after, its columns in expressions.
+    {"PivotOfWithFilteredAndOrdered",
+     "with s as (select deptno, job, sal from dl_emp where deptno is not null) "
+     "select * from s pivot (sum(sal) for job in ('CLERK' as clerk, 'MANAGER' as mgr)) "
+     "where mgr is not null order by deptno desc",
+     "30|950|2850\n20|800|2975\n10||2450", nullptr},
+    {"PivotColumnsInExpression",
+     "select deptno, nvl(clerk, 0) + nvl(analyst, 0) from (select deptno, job, sal from dl_emp) "
+     "pivot (sum(sal) for job in ('CLERK' clerk, 'ANALYST' analyst)) where deptno is not null "
+     "order by deptno",
+     "10|0\n20|6800\n30|950", nullptr},
+    {"PivotOrderedByPivotedColumn",
+     "select job, d20, d30 from (select job, deptno, sal from dl_emp) pivot (sum(sal) for "
+     "deptno in (20 as d20, 30 as d30)) where job <> 'PRESIDENT' order by d20 desc nulls last, "
+     "job",
+     "ANALYST|6000|\nMANAGER|2975|2850\nCLERK|800|950\nSALESMAN||1600", nullptr},
+    {"PivotCountPerDepartment",
+     "select * from (select job, deptno from dl_emp) pivot (count(*) for deptno in "
+     "(10 as d10, 20 as d20, 30 as d30)) order by job",
+     "ANALYST|0|2|0\nCLERK|0|1|1\nMANAGER|1|1|1\nPRESIDENT|1|0|0\nSALESMAN|0|0|1", nullptr},
+    {"PivotOfJoinWithSum",
+     "select * from (select d.dname, e.job from dl_emp e join dl_dept d on e.deptno = d.deptno) "
+     "pivot (count(*) for dname in ('ACCOUNTING' as acc, 'SALES' as sales)) "
+     "where acc + sales > 0 order by job",
+     "CLERK|0|1\nMANAGER|1|1\nPRESIDENT|1|0\nSALESMAN|0|1", nullptr},
+    {"UnpivotExcludeNullsWithLabels",
+     "select ename, what, val from (select ename, sal, comm_pct * 1000 as comm from dl_emp "
+     "where deptno = 30) unpivot (val for what in (sal as 'Salary', comm as 'Comm')) "
+     "order by ename, what",
+     "ALLEN|Comm|300\nALLEN|Salary|1600\nBLAKE|Salary|2850\nJAMES|Salary|950", nullptr},
+    {"UnpivotDefaultLabels",
+     "select c, count(*) from (select empno, mgr, deptno from dl_emp) unpivot exclude nulls "
+     "(v for c in (mgr, deptno)) group by c order by c",
+     "DEPTNO|9\nMGR|8", nullptr},
+    // Recursive WITH: descending searches, the search column, CYCLE of several columns,
+    // beside a plain WITH entry; aggregates in the recursive member are refused.
+    {"RecursiveWithBreadthFirstDescending",
+     "with t (empno, ename, lvl) as (select empno, ename, 1 from dl_emp where empno = 7839 "
+     "union all select e.empno, e.ename, t.lvl + 1 from dl_emp e join t on e.mgr = t.empno) "
+     "search breadth first by ename desc set o select ename, lvl from t where lvl <= 2 "
+     "order by o",
+     "KING|1\nJONES|2\nCLARK|2\nBLAKE|2", nullptr},
+    {"RecursiveWithDepthFirstOrder",
+     "with t (empno, ename) as (select empno, ename from dl_emp where empno = 7839 "
+     "union all select e.empno, e.ename from dl_emp e, t where e.mgr = t.empno) "
+     "search depth first by ename set seq select ename from t order by seq",
+     "KING\nBLAKE\nALLEN\nJAMES\nCLARK\nJONES\nFORD\nSMITH\nSCOTT", nullptr},
+    {"RecursiveWithSearchColumnNumbers",
+     "with t (empno, ename) as (select empno, ename from dl_emp where empno = 7839 "
+     "union all select e.empno, e.ename from dl_emp e, t where e.mgr = t.empno) "
+     "search depth first by ename desc, empno set seq select seq, ename from t "
+     "where seq < 4 order by seq",
+     "1|KING\n2|JONES\n3|SCOTT", nullptr},
+    {"RecursiveWithSearchAndCycle",
+     "with t (id, parent, name) as (select id, parent, name from dl_loop where id = 1 "
+     "union all select l.id, l.parent, l.name from dl_loop l join t on l.parent = t.id) "
+     "search depth first by name desc set o cycle id set c to 'Y' default 'N' "
+     "select name, c, o from t order by o",
+     "A|N|1\nB|N|2\nC|N|3\nA|Y|4", nullptr},
+    {"RecursiveWithCycleOfTwoColumns",
+     "with t (id, parent, name) as (select id, parent, name from dl_loop where id = 1 "
+     "union all select l.id, l.parent, l.name from dl_loop l join t on l.parent = t.id) "
+     "cycle id, name set c to 'Y' default 'N' select name, c from t order by c, name",
+     "A|N\nB|N\nC|N\nA|Y", nullptr},
+    {"RecursiveWithLevelsCounted",
+     "with t (empno, lvl) as (select empno, 1 from dl_emp where empno = 7839 union all "
+     "select e.empno, t.lvl + 1 from dl_emp e join t on e.mgr = t.empno) "
+     "select lvl, count(*) from t group by lvl order by lvl",
+     "1|1\n2|3\n3|4\n4|1", nullptr},
+    {"RecursiveWithBesidePlainEntry",
+     "with d as (select deptno from dl_dept where dname = 'RESEARCH'), "
+     "t (empno, ename) as (select empno, ename from dl_emp where empno = 7839 union all "
+     "select e.empno, e.ename from dl_emp e join t on e.mgr = t.empno) "
+     "select ename from t where empno in (select empno from dl_emp natural join d) "
+     "order by ename",
+     "FORD\nJONES\nSCOTT\nSMITH", nullptr},
+    {"RecursiveMemberAggregate",
+     "with t (n) as (select 1 from dual union all select max(n) + 1 from t where n < 3) "
+     "select n from t",
+     nullptr, "ORA-32486: unsupported operation in recursive branch of recursive WITH clause"},
+    // KEEP over partitions and as an aggregate of groups.
+    {"KeepFirstAndLastOverPartition",
+     "select ename, min(sal) keep (dense_rank first order by comm_pct) over (partition by "
+     "deptno), max(sal) keep (dense_rank last order by comm_pct) over (partition by deptno) "
+     "from dl_emp where deptno in (20, 30) order by deptno, ename",
+     "FORD|800|3000\nJONES|800|3000\nSCOTT|800|3000\nSMITH|800|3000\n"
+     "ALLEN|1600|2850\nBLAKE|1600|2850\nJAMES|1600|2850",
+     nullptr},
+    {"KeepCountOverPartition",
+     "select ename, count(*) keep (dense_rank first order by sal desc) over (partition by "
+     "deptno), max(ename) keep (dense_rank first order by hiredate desc) over () "
+     "from dl_emp where deptno = 20 order by ename",
+     "FORD|2|SCOTT\nJONES|2|SCOTT\nSCOTT|2|SCOTT\nSMITH|2|SCOTT", nullptr},
+    {"KeepLastOfSeveralKeys",
+     "select job, sum(sal) keep (dense_rank last order by hiredate, empno) from dl_emp "
+     "where deptno is not null group by job order by job",
+     "ANALYST|3000\nCLERK|950\nMANAGER|2450\nPRESIDENT|5000\nSALESMAN|1600", nullptr},
+    // Windows: frames, ties of the default frame, IGNORE NULLS, offsets, NTILE, ranks.
+    {"RangeUnboundedAndDefaultFrameTies",
+     "select ename, sum(sal) over (order by sal range unbounded preceding), "
+     "count(*) over (order by sal) from dl_emp where deptno = 20 order by sal, ename",
+     "SMITH|800|1\nJONES|3775|2\nFORD|9775|4\nSCOTT|9775|4", nullptr},
+    {"RangeOfThreeMonths",
+     "select ename, count(*) over (order by hiredate range between interval '3' month "
+     "preceding and current row) from dl_emp where deptno is not null "
+     "order by hiredate, ename",
+     "SMITH|1\nALLEN|2\nJONES|2\nBLAKE|3\nCLARK|3\nKING|1\nFORD|3\nJAMES|3\nSCOTT|1", nullptr},
+    {"RunningTotalPerPartition",
+     "select ename, sum(sal) over (partition by deptno order by hiredate rows between "
+     "unbounded preceding and current row), dense_rank() over (order by sal desc) "
+     "from dl_emp where deptno = 20 order by hiredate",
+     "SMITH|800|3\nJONES|3775|2\nFORD|6775|1\nSCOTT|9775|1", nullptr},
+    {"RowsTwoBeforeOneAfter",
+     "select ename, avg(sal) over (order by empno rows between 2 preceding and 1 following) "
+     "from dl_emp where deptno = 30 order by empno",
+     "ALLEN|2225\nBLAKE|1800\nJAMES|1800", nullptr},
+    {"FirstAndLastValueIgnoreNullsDefaultFrame",
+     "select id, first_value(v) ignore nulls over (order by id), "
+     "last_value(v) ignore nulls over (order by id) from (select 1 id, null v from dual "
+     "union all select 2, 10 from dual union all select 3, null from dual "
+     "union all select 4, 20 from dual) order by id",
+     "1||\n2|10|10\n3|10|10\n4|10|20", nullptr},
+    {"LagLeadOffsetsAndDefaults",
+     "select ename, lag(sal, 2, 0) over (order by empno), lead(ename, 1, 'none') over "
+     "(partition by deptno order by sal, empno) from dl_emp where deptno = 20 order by empno",
+     "SMITH|0|JONES\nJONES|0|SCOTT\nSCOTT|800|FORD\nFORD|2975|none", nullptr},
+    {"NtileOfUnevenRows",
+     "select n, count(*) from (select ntile(4) over (order by empno) n from dl_emp "
+     "where deptno is not null) group by n order by n",
+     "1|3\n2|2\n3|2\n4|2", nullptr},
+    {"RowNumberFilteredOutside",
+     "select ename from (select ename, row_number() over (partition by deptno order by sal desc, "
+     "ename) rn from dl_emp where deptno is not null) where rn = 2 order by ename",
+     "ALLEN\nCLARK\nSCOTT", nullptr},
+    {"AnalyticOverGroups",
+     "select deptno, sum(sal), rank() over (order by sum(sal) desc), sum(sum(sal)) over () "
+     "from dl_emp where deptno is not null group by deptno order by deptno",
+     "10|7450|2|22625\n20|9775|1|22625\n30|5400|3|22625", nullptr},
+    // INSERT ALL and FIRST into one table twice; a sequence's NEXTVAL once per source row.
+    {"CreateLog", "create table dq_log (n number, what varchar2(10))", nullptr, nullptr},
+    {"CreateLogSequence", "create sequence dq_log_seq start with 100", nullptr, nullptr},
+    {"InsertAllSameTableTwice",
+     "insert all into dq_log values (empno, 'A') into dq_log values (empno + 1, 'B') "
+     "select empno from dl_emp where deptno = 10",
+     nullptr, nullptr},
+    {"InsertedSameTableTwice", "select n, what from dq_log order by n",
+     "7782|A\n7783|B\n7839|A\n7840|B", nullptr},
+    {"InsertAllNextvalOncePerRow",
+     "insert all into dq_log values (dq_log_seq.nextval, 'X') "
+     "into dq_log values (dq_log_seq.nextval, 'Y') select deptno from dl_dept where deptno <= 20",
+     nullptr, nullptr},
+    {"InsertedNextvalOncePerRow",
+     "select n, what from dq_log where what in ('X', 'Y') order by n, what",
+     "100|X\n100|Y\n101|X\n101|Y", nullptr},
+    {"InsertFirstSameTable",
+     "insert first when sal >= 3000 then into dq_log values (empno, 'TOP') "
+     "when sal >= 2000 then into dq_log values (empno, 'MID') "
+     "when 1 = 1 then into dq_log values (empno, 'LOW') "
+     "select empno, sal from dl_emp where deptno = 20",
+     nullptr, nullptr},
+    {"InsertedFirstSameTable",
+     "select what, count(*) from dq_log where what in ('TOP', 'MID', 'LOW') group by what "
+     "order by what",
+     "LOW|1\nMID|1\nTOP|2", nullptr},
+    // MERGE on two columns, its DELETE on the updated values, and unstable source rows.
+    {"CreateStock", "create table dq_stock (item number, wh number, qty number)", nullptr, nullptr},
+    {"FillStock",
+     "insert into dq_stock select 1, 1, 10 from dual union all select 1, 2, 20 from dual "
+     "union all select 2, 1, 5 from dual",
+     nullptr, nullptr},
+    {"MergeOnTwoColumns",
+     "merge into dq_stock s using (select 1 item, 2 wh, 7 qty from dual union all "
+     "select 2, 2, 3 from dual) n on (s.item = n.item and s.wh = n.wh) "
+     "when matched then update set s.qty = s.qty + n.qty "
+     "when not matched then insert (item, wh, qty) values (n.item, n.wh, n.qty)",
+     nullptr, nullptr},
+    {"MergedOnTwoColumns", "select item, wh, qty from dq_stock order by item, wh",
+     "1|1|10\n1|2|27\n2|1|5\n2|2|3", nullptr},
+    {"MergeDeleteUpdatedToZero",
+     "merge into dq_stock s using (select 1 item, 2 wh, 27 qty from dual) n "
+     "on (s.item = n.item and s.wh = n.wh) when matched then update set s.qty = s.qty - n.qty "
+     "delete where s.qty = 0",
+     nullptr, nullptr},
+    {"MergedDeleteUpdatedToZero", "select item, wh, qty from dq_stock order by item, wh",
+     "1|1|10\n2|1|5\n2|2|3", nullptr},
+    {"MergeUnstableSource",
+     "merge into dq_stock s using (select 2 item, 1 wh, 1 qty from dual union all "
+     "select 2, 1, 2 from dual) n on (s.item = n.item and s.wh = n.wh) "
+     "when matched then update set s.qty = n.qty",
+     nullptr, "ORA-30926: unable to get a stable set of rows in the source tables"},
+    // LATERAL and APPLY with aggregates and row limits.
+    {"LateralAggregates",
+     "select d.dname, x.n, x.top from dl_dept d, lateral (select count(*) n, max(sal) top "
+     "from dl_emp e where e.deptno = d.deptno) x order by d.deptno",
+     "ACCOUNTING|2|5000\nRESEARCH|4|3000\nSALES|3|2850\nOPERATIONS|0|", nullptr},
+    {"CrossApplyTopOne",
+     "select d.dname, t.ename from dl_dept d cross apply (select ename from dl_emp e "
+     "where e.deptno = d.deptno order by sal desc, ename fetch first 1 row only) t "
+     "order by d.dname",
+     "ACCOUNTING|KING\nRESEARCH|FORD\nSALES|BLAKE", nullptr},
+    {"OuterApplyNoRows",
+     "select d.dname, c.ename from dl_dept d outer apply (select ename from dl_emp e "
+     "where e.deptno = d.deptno and e.job = 'CLERK') c order by d.deptno",
+     "ACCOUNTING|\nRESEARCH|SMITH\nSALES|JAMES\nOPERATIONS|", nullptr},
+    // Quantified comparisons with NULL in the list: three-valued logic.
+    {"NotInListWithNull", "select count(*) from dl_emp where deptno not in (10, null)", "0",
+     nullptr},
+    {"NotEqualAllWithNull", "select count(*) from dl_emp where deptno != all (10, null)", "0",
+     nullptr},
+    {"EqualsAnyWithNull", "select count(*) from dl_emp where deptno = any (10, null)", "2",
+     nullptr},
+    {"GreaterThanSomeWithNull",
+     "select count(*) from dl_emp where sal > some (select sal from dl_emp "
+     "where deptno is null or deptno = 30)",
+     "7", nullptr},
+    {"GreaterThanAllWithNull",
+     "select count(*) from dl_emp where sal > all (select sal from dl_emp "
+     "where deptno is null or deptno = 30)",
+     "0", nullptr},
+    {"NotEqualAllSubquery",
+     "select dname from dl_dept where deptno <> all (select deptno from dl_emp "
+     "where deptno is not null)",
+     "OPERATIONS", nullptr},
+    // Row limits ordered by expressions; OFFSET alone.
+    {"FetchWithTiesOfExpression",
+     "select ename from (select ename from dl_emp where deptno = 20 order by trunc(sal / 1000) "
+     "desc fetch first 1 row with ties) order by ename",
+     "FORD\nSCOTT", nullptr},
+    {"FetchPercentOfExpression",
+     "select ename from dl_emp where deptno is not null order by length(ename), ename "
+     "fetch first 25 percent rows only",
+     "FORD\nKING\nALLEN", nullptr},
+    {"OffsetWithoutFetch", "select ename from dl_emp where deptno = 10 order by sal offset 1 row",
+     "KING", nullptr},
+    // CONNECT BY: indented trees ordered descending, PRIOR selected, two conditions, a view.
+    {"IndentedTreeSiblingsDescending",
+     "select lpad(' ', 2 * level - 2) || ename from dl_emp start with empno = 7839 "
+     "connect by prior empno = mgr order siblings by ename desc",
+     "KING\n  JONES\n    SCOTT\n    FORD\n      SMITH\n  CLARK\n  BLAKE\n    JAMES\n    ALLEN",
+     nullptr},
+    {"PriorInSelect",
+     "select ename, prior ename from dl_emp start with empno = 7698 "
+     "connect by prior empno = mgr order siblings by ename",
+     "BLAKE|\nALLEN|BLAKE\nJAMES|BLAKE", nullptr},
+    {"ConnectByTwoPriorConditions",
+     "select ename from dl_emp start with empno = 7839 "
+     "connect by prior empno = mgr and prior deptno = deptno order siblings by ename",
+     "KING\nCLARK", nullptr},
+    {"HierarchyOverView",
+     "select ename, level from dl_emp_view start with mgr is null "
+     "connect by prior empno = mgr and level <= 2 order siblings by ename",
+     "KING|1\nBLAKE|2\nCLARK|2\nJONES|2\nNOBODY|1", nullptr},
+    // The tree carries each row whole, which the server cannot do for a subquery's rows.
+    {"HierarchyOverInlineView",
+     "select level, ename from (select empno, ename, mgr from dl_emp where deptno = 30) "
+     "start with mgr = 7839 connect by prior empno = mgr order by level, ename",
+     nullptr, "ORA-03001: unimplemented feature: CONNECT BY over anything but tables"},
+    {"SumPerRoot",
+     "select connect_by_root ename, sum(sal) from dl_emp start with mgr = 7839 "
+     "connect by prior empno = mgr group by connect_by_root ename order by 1",
+     "BLAKE|5400\nCLARK|2450\nJONES|9775", nullptr},
+    {"LeavesAndPathsSiblingsDescending",
+     "select ename, connect_by_isleaf, sys_connect_by_path(ename, '/') from dl_emp "
+     "start with ename = 'BLAKE' connect by prior empno = mgr order siblings by ename desc",
+     "BLAKE|0|/BLAKE\nJAMES|1|/BLAKE/JAMES\nALLEN|1|/BLAKE/ALLEN", nullptr},
+    {"LevelBars", "select level, lpad('*', level, '*') from dual connect by level <= 3",
+     "1|*\n2|**\n3|***", nullptr},
+    {"JoinUsingWithQuery",
+     "with t as (select deptno, sum(sal) s from dl_emp group by deptno) "
+     "select d.dname, t.s from dl_dept d join t using (deptno) order by 1",
+     "ACCOUNTING|7450\nRESEARCH|9775\nSALES|5400", nullptr},
+    {"HavingNestedAggregate",
+     "select job, count(*) from dl_emp group by job having count(*) = "
+     "(select max(count(*)) from dl_emp group by job) order by job",
+     "CLERK|3\nMANAGER|3", nullptr},
+    // GROUPING SETS, ROLLUP and CUBE: composite columns, GROUP_ID, HAVING on GROUPING.
+    {"RollupOfCompositeColumn",
+     "select deptno, job, count(*) from dl_emp where deptno in (10, 20) "
+     "group by rollup((deptno, job)) order by deptno, job",
+     "10|MANAGER|1\n10|PRESIDENT|1\n20|ANALYST|2\n20|CLERK|1\n20|MANAGER|1\n||6", nullptr},
+    {"GroupIdOfDuplicates",
+     "select deptno, group_id(), count(*) from dl_emp where deptno = 10 "
+     "group by deptno, rollup(deptno) order by 2",
+     "10|0|2\n10|1|2", nullptr},
+    {"HavingGroupIdZero",
+     "select deptno, count(*) from dl_emp where deptno is not null "
+     "group by deptno, rollup(deptno) having group_id() = 0 order by deptno",
+     nullptr, "ORA-03001: unimplemented feature: GROUP_ID in HAVING"},
+    {"GroupIdFilteredOutside",
+     "select deptno, n from (select deptno, group_id() g, count(*) n from dl_emp "
+     "where deptno is not null group by deptno, rollup(deptno)) where g = 0 order by deptno",
+     "10|2\n20|4\n30|3", nullptr},
+    {"GroupIdOfGroupingSets",
+     "select deptno, job, group_id() from dl_emp where deptno = 10 "
+     "group by grouping sets ((deptno, job), (deptno, job), deptno) order by 3, 2",
+     "10|MANAGER|0\n10|PRESIDENT|0\n10||0\n10|MANAGER|1\n10|PRESIDENT|1", nullptr},
+    {"CubeHavingGrouping",
+     "select job, count(*) from dl_emp group by cube(job) "
+     "having grouping(job) = 1 or count(*) > 2 order by job",
+     "CLERK|3\nMANAGER|3\n|10", nullptr},
+    // Set operators: NULLs are equal to each other; an expression in a compound ORDER BY.
+    {"IntersectOfNulls",
+     "select count(*) from (select comm_pct from dl_emp intersect "
+     "select to_number(null) from dual)",
+     "1", nullptr},
+    {"MinusKeepsNull",
+     "select count(*) from (select deptno from dl_emp minus select deptno from dl_dept)", "1",
+     nullptr},
+    {"UnionOrderByExpression",
+     "select ename from dl_emp union select dname from dl_dept order by lower(ename)", nullptr,
+     "ORA-01785: ORDER BY item must be the number of a SELECT-list expression"},
+    // ROWNUM numbers the rows before ORDER BY of the same query sorts them.
+    {"RownumBeforeOrderBy", "select rownum, ename from dl_emp where deptno = 10 order by ename",
+     "2|CLARK\n1|KING", nullptr},
+    {"RownumLimitsBeforeOrderBy",
+     "select ename, sal from dl_emp where rownum <= 3 order by sal desc",
+     "KING|5000\nJONES|2975\nBLAKE|2850", nullptr},
+    {"RownumPageBetween",
+     "select ename, rn from (select x.*, rownum rn from (select ename from dl_emp "
+     "where deptno is not null order by sal desc, ename) x) where rn between 4 and 5",
+     "JONES|4\nBLAKE|5", nullptr},
+    {"RownumAboveOne", "select count(*) from dl_emp where rownum > 1", "0", nullptr},
+    // (+) joins on several columns and with constants; Oracle's refusals.
+    {"OuterJoinSeveralColumns",
+     "select e.ename, g.grade from dl_emp e, dl_grade g where e.deptno = g.deptno(+) "
+     "and e.job = g.job(+) and e.deptno = 20 order by e.ename",
+     "FORD|A\nJONES|\nSCOTT|A\nSMITH|C", nullptr},
+    {"OuterJoinWithConstant",
+     "select e.ename, d.loc from dl_emp e, dl_dept d where e.deptno = d.deptno(+) "
+     "and d.loc(+) = 'DALLAS' and e.deptno in (10, 20) order by e.ename",
+     "CLARK|\nFORD|DALLAS\nJONES|DALLAS\nKING|\nSCOTT|DALLAS\nSMITH|DALLAS", nullptr},
+    {"OuterJoinBothWays",
+     "select count(*) from dl_emp e, dl_dept d where e.deptno(+) = d.deptno "
+     "and d.deptno(+) = e.deptno",
+     nullptr, "ORA-01416: two tables cannot be outer-joined to each other"},
+    {"OuterJoinWithOrFilter",
+     "select e.ename, d.dname from dl_emp e, dl_dept d where e.deptno = d.deptno(+) "
+     "and (e.sal > 2900 or e.sal is null) order by e.ename",
+     "FORD|RESEARCH\nJONES|RESEARCH\nKING|ACCOUNTING\nNOBODY|\nSCOTT|RESEARCH", nullptr},
+    {"OuterJoinInsideOr",
+     "select count(*) from dl_emp e, dl_dept d where e.deptno = d.deptno(+) "
+     "and (d.loc(+) = 'DALLAS' or e.sal > 1000)",
+     nullptr, "ORA-01719: outer join operator (+) not allowed in operand of OR or IN"},
+    // DUAL as a row generator.
+    {"RownumGenerator", "select rownum from dual connect by rownum <= 3", "1\n2\n3", nullptr},
+    {"GeneratorJoined",
+     "select d.dname, n.l from dl_dept d, (select level l from dual connect by level <= 2) n "
+     "where d.deptno = 10 order by n.l",
+     "ACCOUNTING|1\nACCOUNTING|2", nullptr},
+    // Scalar subqueries in SELECT and ORDER BY; one that finds no row is NULL.
+    {"ScalarSubqueriesAndOrder",
+     "select d.dname, (select count(*) from dl_emp e where e.deptno = d.deptno) n, "
+     "(select max(sal) from dl_emp e where e.deptno = d.deptno) top from dl_dept d "
+     "order by (select sum(sal) from dl_emp e where e.deptno = d.deptno) nulls first",
+     "OPERATIONS|0|\nSALES|3|2850\nACCOUNTING|2|5000\nRESEARCH|4|3000", nullptr},
+    {"ScalarSubqueryOfNoRow",
+     "select nvl((select ename from dl_emp where empno = 1), 'none') from dual", "none", nullptr},
+    // Correlated UPDATE and DELETE.
+    {"CreateEmpCopy", "create table dq_emp as select empno, ename, sal, deptno from dl_emp",
+     nullptr, nullptr},
+    {"UpdateCorrelated",
+     "update dq_emp e set sal = (select max(sal) from dl_emp x where x.deptno = e.deptno) "
+     "where deptno = 30",
+     nullptr, nullptr},
+    {"UpdateSeveralColumnsCorrelated",
+     "update dq_emp e set (sal, ename) = (select sal + 1, lower(ename) from dl_emp x "
+     "where x.empno = e.empno) where empno = 7839",
+     nullptr, nullptr},
+    {"UpdatedCorrelated",
+     "select ename, sal from dq_emp where deptno = 30 or empno = 7839 order by empno",
+     "ALLEN|2850\nBLAKE|2850\nking|5001\nJAMES|2850", nullptr},
+    {"DeleteCorrelated",
+     "delete from dq_emp e where sal < (select avg(sal) from dl_emp x "
+     "where x.deptno = e.deptno)",
+     nullptr, nullptr},
+    {"DeletedCorrelated", "select count(*) from dq_emp", "8", nullptr},
+    // WITH inside subqueries.
+    {"WithInInSubquery",
+     "select dname from dl_dept where deptno in (with t as (select deptno from dl_emp "
+     "where job = 'ANALYST') select deptno from t)",
+     "RESEARCH", nullptr},
+    {"WithInScalarSubquery",
+     "select (with t as (select sal from dl_emp where deptno = 10) select sum(sal) from t) "
+     "from dual",
+     "7450", nullptr},
+    {"WithInInlineView", "select b from (with t as (select 1 a from dual) select a + 1 b from t)",
+     "2", nullptr},
+    // CASE with NULL: a simple CASE never matches NULL; a searched one can test it.
+    {"CaseWithNull",
+     "select ename, case comm_pct when null then 'null' else 'other' end, "
+     "case when comm_pct is null then 'none' end, case null when null then 'y' else 'n' end "
+     "from dl_emp where deptno = 30 order by ename",
+     "ALLEN|other||n\nBLAKE|other|none|n\nJAMES|other|none|n", nullptr},
+    // Views over several tables.
+    {"CreateJoinedView",
+     "create or replace view dq_dept_pay as select d.dname, count(e.empno) n, "
+     "sum(e.sal) total from dl_dept d left join dl_emp e on e.deptno = d.deptno "
+     "group by d.dname",
+     nullptr, nullptr},
+    {"JoinedView", "select dname, n, total from dq_dept_pay where n < 3 order by dname",
+     "ACCOUNTING|2|7450\nOPERATIONS|0|", nullptr},
+    {"ViewJoinedToTables",
+     "select v.ename, d.dname from dl_emp_view v join dl_emp e on e.empno = v.empno "
+     "join dl_dept d on d.deptno = e.deptno where v.mgr = 7566 order by 1",
+     "FORD|RESEARCH\nSCOTT|RESEARCH", nullptr},
+};
+
 // PL/SQL blocks with explicit cursors, cursor FOR loops, BULK COLLECT and FORALL; the block
 // gives its text through :r.
 inline const BlockCase kConstructBlockCases[] = {
@@ -634,7 +1074,8 @@ inline const BlockCase kConstructBlockCases[] = {
 // The tables the cases above create through the set, dropped before they run.
 inline const char* const kConstructTablesSql = R"sql(
 SET ROLE scott;
-DROP TABLE IF EXISTS dq_low, dq_high, dq_pair, dq_bonus CASCADE;
+DROP TABLE IF EXISTS dq_low, dq_high, dq_pair, dq_bonus, dq_log, dq_stock, dq_emp CASCADE;
+DROP SEQUENCE IF EXISTS dq_log_seq;
 )sql";
 
 }  // namespace qoci_dialect

@@ -120,7 +120,7 @@ inline const DialectCase kDialectCases[] = {
      "ORA-00900: invalid SQL statement: the (+) outer join needs table.column names"},
     {"OuterJoinBothSides",
      "select e.ename from dl_emp e, dl_dept d where e.deptno(+) = d.deptno(+)", nullptr,
-     "ORA-00900: invalid SQL statement: the (+) outer join may mark only one side"},
+     "ORA-01468: a predicate may reference only one outer-joined table"},
     // CONNECT BY: depth first, siblings in the given order, LEVEL from 1.
     {"ConnectBy",
      "select level, ename from dl_emp start with mgr is null and empno = 7839 "
