@@ -2893,7 +2893,10 @@ class Rewriter {
     out_.block = RewrittenSql::Plsql;
     for (size_t j = 0; j + 2 < t_.size(); ++j)
       if (WordAt(j) == "SQL" && Is(Next(j + 1, t_.size()), SqlToken::Symbol, "%")) sqlAttributes_ = true;
-    if (sqlAttributes_) blockDeclarations_ += " qoci_sql_rows bigint := 0; qoci_sql_sum bigint;";
+    if (sqlAttributes_)
+      blockDeclarations_ += " qoci_sql_rows bigint := 0; qoci_sql_sum bigint; qoci_bulk_rows "
+                            "bigint[] := '{}'; qoci_bulk_index integer[] := '{}'; qoci_bulk_code "
+                            "integer[] := '{}';";
     Emit(kConflictRule, 0);
     const size_t bodyStart = out_.sql.size();
     Range(0, t_.size(), 0);
@@ -3144,6 +3147,7 @@ class Rewriter {
     if (code > 0 && code < 10000) std::snprintf(state, sizeof state, "O%04d", code);
     if (code >= 10000 && code < 20000) std::snprintf(state, sizeof state, "Q%04d", code - 10000);
     if (code >= 20000 && code < 21000) std::snprintf(state, sizeof state, "OR%03d", code - 20000);
+    if (code >= 21000 && code < 30000) std::snprintf(state, sizeof state, "W%04d", code - 20000);
     if (code >= 30000 && code < 40000) std::snprintf(state, sizeof state, "T%04d", code - 30000);
     return state;
   }
@@ -3369,6 +3373,29 @@ class Rewriter {
       if (a == "FOUND") return Emit("(qoci_sql_rows > 0)", t_[i].begin), attribute;
       if (a == "NOTFOUND") return Emit("(qoci_sql_rows = 0)", t_[i].begin), attribute;
       if (a == "ISOPEN") return Emit("false", t_[i].begin), attribute;
+      // SQL%BULK_ROWCOUNT(i), SQL%BULK_EXCEPTIONS.COUNT and SQL%BULK_EXCEPTIONS(j).ERROR_INDEX
+      // or .ERROR_CODE, of the last FORALL.
+      const size_t open = Next(attribute + 1, end);
+      const size_t close = Is(open, SqlToken::Symbol, "(") ? Close(open, end) : end;
+      if (a == "BULK_ROWCOUNT" && close < end) {
+        Emit("coalesce(qoci_bulk_rows[", t_[i].begin);
+        Range(open + 1, close, 1);
+        Emit("], 0)", t_[close].begin);
+        return close;
+      }
+      if (a == "BULK_EXCEPTIONS") {
+        const size_t dot = Next((close < end ? close : attribute) + 1, end);
+        const size_t field = Next(dot + 1, end);
+        const std::string f = Is(dot, SqlToken::Symbol, ".") ? WordAt(field) : "";
+        if (close == end && f == "COUNT")
+          return Emit("coalesce(pg_catalog.cardinality(qoci_bulk_index), 0)", t_[i].begin), field;
+        if (close < end && (f == "ERROR_INDEX" || f == "ERROR_CODE")) {
+          Emit(f == "ERROR_INDEX" ? "qoci_bulk_index[" : "qoci_bulk_code[", t_[i].begin);
+          Range(open + 1, close, 1);
+          Emit("]", t_[close].begin);
+          return field;
+        }
+      }
     }
     if (sqlAttributes_ && StatementStart(i) && WordAt(before) != "IS" && WordAt(before) != "AS" &&
         (w == "INSERT" || w == "UPDATE" || w == "DELETE" || w == "MERGE" || w == "SELECT")) {
@@ -3557,7 +3584,11 @@ class Rewriter {
     return stop - 1;
   }
 
-  // FORALL i IN a .. b statement: a loop; SQL%ROWCOUNT counts the rows of every turn.
+  // FORALL i IN a .. b | INDICES OF x [BETWEEN a AND b] | VALUES OF x [SAVE EXCEPTIONS]
+  // statement: a loop in a block of its own; SQL%ROWCOUNT counts the rows of every turn and
+  // SQL%BULK_ROWCOUNT(i) those of turn i. With SAVE EXCEPTIONS each turn is undone alone when it
+  // fails, its turn number and error kept for SQL%BULK_EXCEPTIONS, and ORA-24381 follows the
+  // loop when any failed.
   size_t Forall(size_t forall, size_t end) {
     const size_t index = Next(forall + 1, end);
     size_t in = Next(index + 1, end);
@@ -3567,25 +3598,73 @@ class Rewriter {
            WordAt(statement) != "DELETE" && WordAt(statement) != "MERGE" &&
            WordAt(statement) != "SAVE" && WordAt(statement) != "EXECUTE")
       statement = Next(statement + 1, end);
-    if (WordAt(in) != "IN" || statement >= stop || WordAt(statement) == "SAVE" ||
-        WordAt(statement) == "EXECUTE") {
+    size_t bounds = statement;
+    const bool save = WordAt(statement) == "SAVE" &&
+                      WordAt(Next(statement + 1, end)) == "EXCEPTIONS";
+    if (save) statement = Next(Next(statement + 1, end) + 1, end);
+    const size_t first = Next(in + 1, end);
+    const std::string kind = WordAt(first);
+    const bool indices = kind == "INDICES", values = kind == "VALUES";
+    const size_t of = Next(first + 1, end), source = Next(of + 1, end);
+    if (WordAt(in) != "IN" || t_[index].kind != SqlToken::Word || statement >= stop ||
+        WordAt(statement) == "EXECUTE" ||
+        ((indices || values) &&
+         (WordAt(of) != "OF" || collections_.count(WordAt(source)) == 0 ||
+          (Next(source + 1, end) != bounds &&
+           !(indices && WordAt(Next(source + 1, end)) == "BETWEEN"))))) {
       failed_ = {kOraUnimplementedCode,
-                 "unimplemented feature: FORALL other than over a range of indexes",
+                 "unimplemented feature: FORALL other than over a range of indexes, INDICES OF "
+                 "or VALUES OF a collection",
                  t_[forall].begin};
       return end - 1;
     }
-    const std::string sum = sqlAttributes_ ? "qoci_sql_sum" : "";
-    Emit((sum.empty() ? "" : sum + " := 0; ") + "FOR " + Text(index) + " IN ", t_[forall].begin);
-    Range(Next(in + 1, end), statement, 1);
-    Emit(" LOOP ", t_[statement].begin);
-    Range(statement, stop, 0);
-    if (!sum.empty()) {
-      Emit("; GET DIAGNOSTICS qoci_sql_rows = ROW_COUNT; " + sum + " := " + sum +
-               " + qoci_sql_rows",
-           t_[stop].begin);
+    const std::string i = Text(index);
+    std::string head = "DECLARE qoci_turn integer := 0;";
+    if (save) head += " qoci_failed boolean := false;";
+    if (values) head += " " + i + " integer;";
+    head += " BEGIN ";
+    if (sqlAttributes_)
+      head += "qoci_sql_sum := 0; qoci_bulk_rows := '{}'; qoci_bulk_index := '{}'; "
+              "qoci_bulk_code := '{}'; ";
+    if (indices || values) {
+      const std::string x = Text(source);
+      head += std::string("FOR ") + (values ? "qoci_at" : i) + " IN coalesce(pg_catalog.array_lower(" +
+              x + ", 1), 1) .. coalesce(pg_catalog.array_upper(" + x + ", 1), 0) LOOP ";
+      if (values) head += i + " := " + x + "[qoci_at]; ";
+      Emit(head, t_[forall].begin);
+      const size_t between = Next(source + 1, end);
+      if (indices && WordAt(between) == "BETWEEN") {
+        Emit("CONTINUE WHEN " + i + " NOT BETWEEN ", t_[between].begin);
+        Range(Next(between + 1, end), bounds, 1);
+        Emit("; ", t_[bounds].begin);
+      }
+    } else {
+      Emit(head + "FOR " + i + " IN ", t_[forall].begin);
+      Range(first, bounds, 1);
+      Emit(" LOOP ", t_[statement].begin);
     }
-    Emit("; END LOOP", t_[stop].begin);
-    if (!sum.empty()) after_[stop] += " qoci_sql_rows := " + sum + ";";
+    Emit("qoci_turn := qoci_turn + 1; ", t_[statement].begin);
+    if (save) Emit("BEGIN ", t_[statement].begin);
+    Range(statement, stop, 0);
+    if (sqlAttributes_)
+      Emit("; GET DIAGNOSTICS qoci_sql_rows = ROW_COUNT; qoci_sql_sum := qoci_sql_sum + "
+           "qoci_sql_rows; qoci_bulk_rows[" + i + "] := qoci_sql_rows",
+           t_[stop].begin);
+    if (save) {
+      Emit("; EXCEPTION WHEN OTHERS THEN ", t_[stop].begin);
+      if (sqlAttributes_)
+        Emit("qoci_bulk_rows[" + i + "] := 0; qoci_bulk_index := qoci_bulk_index || qoci_turn; "
+             "qoci_bulk_code := qoci_bulk_code || -qoci.sqlcode(SQLSTATE); ",
+             t_[stop].begin);
+      Emit("qoci_failed := true; END", t_[stop].begin);
+    }
+    Emit("; END LOOP; ", t_[stop].begin);
+    if (save)
+      Emit("IF qoci_failed THEN RAISE EXCEPTION USING ERRCODE = '" + OracleCondition(24381) +
+               "', MESSAGE = 'error(s) in array DML'; END IF; ",
+           t_[stop].begin);
+    Emit("END", t_[stop].begin);
+    if (sqlAttributes_) after_[stop] += " qoci_sql_rows := qoci_sql_sum;";
     return stop - 1;
   }
 

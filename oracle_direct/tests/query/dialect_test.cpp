@@ -9,6 +9,7 @@
 #include "platform/tests/oci_sql/construct_cases.h"
 #include "platform/tests/oci_sql/dialect_cases.h"
 #include "platform/tests/oci_sql/function_cases.h"
+#include "platform/tests/oci_sql/plsql_cases.h"
 #include "platform/tests/oci_sql/semantics_cases.h"
 #include "platform/tests/oci_sql/value_rule_cases.h"
 
@@ -29,6 +30,7 @@ class OracleDialect : public LoggedOnTest {
                 "");
     ASSERT_EQ(qoci_dialect::MakeDialectTables(*Server(), "orcl", qoci_dialect::kConstructTablesSql),
               "");
+    ASSERT_EQ(qoci_dialect::MakeDialectTables(*Server(), "orcl", qoci_dialect::kPlsqlTablesSql), "");
   }
   void RunCases(std::span<const qoci_dialect::DialectCase> cases);
   void RunBlockCases(std::span<const qoci_dialect::BlockCase> cases);
@@ -125,6 +127,12 @@ TEST_F(OracleDialect, FunctionsAndErrorsAreOracles) {
   RunBlockCases(qoci_dialect::kExceptionBlockCases);
   RunCases(qoci_dialect::kExceptionErrorCases);
   RunBindCases(qoci_dialect::kFunctionBindCases);
+}
+
+// FORALL over indexes and values with SAVE EXCEPTIONS, tables indexed by text, packages with
+// the session's state, and the statements of everyday blocks.
+TEST_F(OracleDialect, PlsqlBlocksRunAsOracles) {
+  RunBlockCases(qoci_dialect::kPlsqlBlockCases);
 }
 
 TEST_F(OracleDialect, OptionalFiltersTakeValuesAndNull) {
