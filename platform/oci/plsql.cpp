@@ -21,6 +21,33 @@ BEGIN
   RAISE EXCEPTION USING ERRCODE = 'OR' || lpad((-num - 20000)::text, 3, '0'),
                         MESSAGE = coalesce(msg, '');
 END $$;
+-- Tables indexed by text are objects of keys and values; the keys go in binary order.
+CREATE OR REPLACE FUNCTION qoci.keyed_element(t jsonb, k text) RETURNS text LANGUAGE plpgsql
+  IMMUTABLE AS $$
+BEGIN
+  IF k IS NULL OR NOT t ? k THEN
+    RAISE EXCEPTION USING ERRCODE = 'P0002', MESSAGE = 'no data found';
+  END IF;
+  RETURN t ->> k;
+END $$;
+CREATE OR REPLACE FUNCTION qoci.keyed_count(t jsonb) RETURNS integer LANGUAGE sql IMMUTABLE AS $$
+  SELECT count(*)::integer FROM pg_catalog.jsonb_object_keys(t) $$;
+CREATE OR REPLACE FUNCTION qoci.keyed_first(t jsonb) RETURNS text LANGUAGE sql IMMUTABLE AS $$
+  SELECT min(k COLLATE "C") FROM pg_catalog.jsonb_object_keys(t) k $$;
+CREATE OR REPLACE FUNCTION qoci.keyed_last(t jsonb) RETURNS text LANGUAGE sql IMMUTABLE AS $$
+  SELECT max(k COLLATE "C") FROM pg_catalog.jsonb_object_keys(t) k $$;
+CREATE OR REPLACE FUNCTION qoci.keyed_next(t jsonb, after text) RETURNS text LANGUAGE sql
+  IMMUTABLE AS $$
+  SELECT min(k COLLATE "C") FROM pg_catalog.jsonb_object_keys(t) k
+   WHERE k COLLATE "C" > after COLLATE "C" $$;
+CREATE OR REPLACE FUNCTION qoci.keyed_prior(t jsonb, before text) RETURNS text LANGUAGE sql
+  IMMUTABLE AS $$
+  SELECT max(k COLLATE "C") FROM pg_catalog.jsonb_object_keys(t) k
+   WHERE k COLLATE "C" < before COLLATE "C" $$;
+CREATE OR REPLACE FUNCTION qoci.keyed_delete(t jsonb, low text, high text) RETURNS jsonb
+  LANGUAGE sql IMMUTABLE AS $$
+  SELECT coalesce(pg_catalog.jsonb_object_agg(k, v), '{}') FROM pg_catalog.jsonb_each(t) e(k, v)
+   WHERE NOT (k COLLATE "C" BETWEEN (low COLLATE "C") AND (high COLLATE "C")) $$;
 -- A package is a schema its owner marks as one.
 CREATE OR REPLACE FUNCTION qoci.mark_package(pkg name) RETURNS void LANGUAGE sql SECURITY DEFINER
   SET search_path = pg_catalog, pg_temp AS $$

@@ -3297,10 +3297,13 @@ class Rewriter {
       while (last < stop && WordAt(last) != "INDEX" && WordAt(last) != "NOT") last = Next(last + 1, end);
       if (WordAt(last) == "INDEX") {
         const size_t by = Next(Next(last + 1, end) + 1, end);
-        if (WordAt(by) != "PLS_INTEGER" && WordAt(by) != "BINARY_INTEGER" &&
-            WordAt(by) != "SIMPLE_INTEGER") {
+        const std::string key = WordAt(by);
+        if (key == "VARCHAR2" || key == "VARCHAR" || key == "STRING" || key == "LONG") {
+          keyedTypes_.insert(WordAt(after));
+        } else if (key != "PLS_INTEGER" && key != "BINARY_INTEGER" && key != "SIMPLE_INTEGER") {
           failed_ = {kOraUnimplementedCode,
-                     "unimplemented feature: associative arrays indexed by other than integers",
+                     "unimplemented feature: associative arrays indexed by other than integers "
+                     "or text",
                      t_[i].begin};
           return end - 1;
         }
@@ -3309,6 +3312,12 @@ class Rewriter {
       collectionTypes_[WordAt(after)] = ElementType(Next(of + 1, end), last);
       for (size_t j = of; j < last; ++j)
         if (WordAt(j) == "ROWTYPE") recordTypes_.insert(WordAt(after));
+      if (keyedTypes_.count(WordAt(after)) != 0 && recordTypes_.count(WordAt(after)) != 0) {
+        failed_ = {kOraUnimplementedCode,
+                   "unimplemented feature: associative arrays of records indexed by text",
+                   t_[i].begin};
+        return end - 1;
+      }
       return stop;
     }
     const bool declared = before != std::string::npos && t_[before].kind == SqlToken::Word &&
@@ -3326,6 +3335,15 @@ class Rewriter {
                         " boolean; qoci_open_" + n + " boolean := false;";
       return i;
     }
+    if (declared && keyedTypes_.count(w) != 0) {
+      // A table indexed by text: an object of the keys and their values, empty at first.
+      keyed_[WordAt(before)] = collectionTypes_[w];
+      Emit("jsonb", t_[i].begin);
+      if (!Is(after, SqlToken::Symbol, ":=") && WordAt(after) != "DEFAULT")
+        Emit(" := '{}'", t_[i].end);
+      return i;
+    }
+    if (keyed_.count(w) != 0) return KeyedUse(i, end);
     if (collectionTypes_.count(w) != 0) {
       const std::string element = collectionTypes_[w];
       if (declared) {
@@ -3460,6 +3478,65 @@ class Rewriter {
       return std::string::npos;
     }
     return close;
+  }
+
+  // An element of a table indexed by text, x(k), assigned or read (NO_DATA_FOUND when missing),
+  // or one of its methods: COUNT, FIRST, LAST, NEXT(k), PRIOR(k) in the keys' binary order,
+  // EXISTS(k) and DELETE [(k [, k2])].
+  size_t KeyedUse(size_t i, size_t end) {
+    const std::string x = Text(i), element = keyed_[WordAt(i)];
+    const size_t after = Next(i + 1, end);
+    if (Is(after, SqlToken::Symbol, "(")) {
+      const size_t close = Close(after, end);
+      if (close >= end) return std::string::npos;
+      const size_t assign = Next(close + 1, end);
+      if (StatementStart(i) && Is(assign, SqlToken::Symbol, ":=")) {
+        const size_t stop = StatementEnd(assign, end);
+        Emit(x + " := " + x + " || pg_catalog.jsonb_build_object((", t_[i].begin);
+        Range(after + 1, close, 1);
+        Emit(")::text, (", t_[close].begin);
+        Range(Next(assign + 1, end), stop, 1);
+        Emit(")::" + element + ")", t_[stop < end ? stop : close].begin);
+        return stop - 1;
+      }
+      Emit("(qoci.keyed_element(" + x + ", (", t_[i].begin);
+      Range(after + 1, close, 1);
+      Emit(")::text)::" + element + ")", t_[close].begin);
+      return close;
+    }
+    if (!Is(after, SqlToken::Symbol, ".")) return std::string::npos;
+    const size_t member = Next(after + 1, end);
+    const std::string m = WordAt(member);
+    const size_t open = Next(member + 1, end);
+    const size_t close = Is(open, SqlToken::Symbol, "(") ? Close(open, end) : end;
+    if (m == "COUNT") return Emit("qoci.keyed_count(" + x + ")", t_[i].begin), member;
+    if (m == "FIRST" || m == "LAST")
+      return Emit("qoci.keyed_" + LowerAscii(m) + "(" + x + ")", t_[i].begin), member;
+    if (m == "DELETE" && close == end) return Emit(x + " := '{}'", t_[i].begin), member;
+    if (close >= end) return std::string::npos;
+    const auto args = Arguments(open, close);
+    auto argument = [&](size_t k) {
+      Emit("(", t_[args[k].first].begin);
+      Range(args[k].first, args[k].second, 1);
+      Emit(")::text", t_[args[k].second - 1].end);
+    };
+    if ((m == "EXISTS" || m == "NEXT" || m == "PRIOR") && args.size() == 1) {
+      Emit(m == "EXISTS" ? "pg_catalog.jsonb_exists(" + x + ", "
+                         : "qoci.keyed_" + LowerAscii(m) + "(" + x + ", ",
+           t_[i].begin);
+      argument(0);
+      Emit(")", t_[close].begin);
+      return close;
+    }
+    if (m == "DELETE" && (args.size() == 1 || args.size() == 2)) {
+      Emit(x + " := qoci.keyed_delete(" + x + ", ", t_[i].begin);
+      argument(0);
+      Emit(", ", t_[close].begin);
+      argument(args.size() - 1);
+      Emit(")", t_[close].begin);
+      return close;
+    }
+    return std::string::npos;
   }
 
   // The collections named from first to the statement's end or a word in stops.
@@ -4369,6 +4446,10 @@ class Rewriter {
   // Collection types the block declares (TABLE OF, VARRAY) by name, with their element types
   // as the server names them; variables of them; REF CURSOR types.
   std::map<std::string, std::string> collectionTypes_, collections_;
+  // Tables indexed by text: their types, and the variables of those types with their element
+  // types.
+  std::set<std::string> keyedTypes_;
+  std::map<std::string, std::string> keyed_;
   std::set<std::string> refCursorTypes_, refCursors_;
   std::map<std::string, UserExceptionInfo> userExceptions_;
   size_t userExceptionCount_ = 0;

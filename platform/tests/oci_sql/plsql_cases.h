@@ -47,6 +47,24 @@ inline const BlockCase kPlsqlBlockCases[] = {
      "forall i in 1 .. 2 save exceptions insert into dp_t (id, name) values (i, names(i)); "
      "exception when others then :r := sqlcode || ' ' || sqlerrm; delete from dp_t; end;",
      "-24381 ORA-24381: error(s) in array DML"},
+    // Tables indexed by text: assigned by key, walked in the keys' binary order, their methods,
+    // and NO_DATA_FOUND for a key never assigned.
+    {"TableIndexedByTextWalked",
+     "declare type population is table of number index by varchar2(64); city population; "
+     "k varchar2(64); begin city('Smallville') := 2000; city('Midland') := 750000; "
+     "city('Megalopolis') := 1000000; city('Smallville') := 2001; :r := ''; k := city.first; "
+     "while k is not null loop :r := :r || k || '=' || city(k) || ';'; k := city.next(k); "
+     "end loop; :r := :r || city.count; end;",
+     "Megalopolis=1000000;Midland=750000;Smallville=2001;3"},
+    {"TableIndexedByTextMethods",
+     "declare type t is table of varchar2(10) index by varchar2(10); a t; begin "
+     "a('b') := 'x'; a('B') := 'y'; a('a') := 'z'; a('c') := 'w'; "
+     ":r := a.first || a.last || a.next('B') || a.prior('a') || a.count || a(a.last); "
+     "a.delete('a'); if not a.exists('a') and a.exists('b') then :r := :r || 'E'; end if; "
+     "a.delete('a', 'b'); :r := :r || a.count || a.first; "
+     "begin :r := :r || a('zz'); exception when no_data_found then :r := :r || 'N'; end; "
+     "a.delete; :r := :r || a.count || nvl(a.first, '-'); end;",
+     "BcaB4wE2BN0-"},
 };
 
 // The tables the cases above create through the set, dropped before they run.
