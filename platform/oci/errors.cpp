@@ -424,6 +424,7 @@ Mapped MapState(const PGresult* res, const std::string& state, const std::string
                                    (maximum.empty() ? "" : " (maximum: " + maximum + ")")};
   }
   if (state == "P0002") return {kOraNoDataFound, "no data found"};
+  if (state == "20000") return {6592, "CASE not found while executing CASE statement"};
   if (state == "P0003")
     return {kOraTooManyRows, "exact fetch returns more than requested number of rows"};
   if (state == "22007" && (message.find("for \"MON") != std::string::npos ||

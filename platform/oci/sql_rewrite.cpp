@@ -285,6 +285,14 @@ class Rewriter {
     if (t_[body].kind == SqlToken::Placeholder) {
       const size_t assign = Next(body + 1, stop);
       if (!Is(assign, SqlToken::Symbol, ":=")) return false;
+      // A name.name that is no call may be a package's variable: the general block reads it.
+      for (size_t j = assign; j < stop; ++j) {
+        const size_t dot = Next(j + 1, stop), item = Next(dot + 1, stop);
+        if (t_[j].kind == SqlToken::Word && Is(dot, SqlToken::Symbol, ".") &&
+            Is(item, SqlToken::Word) && WordAt(item) != "NEXTVAL" && WordAt(item) != "CURRVAL" &&
+            !Is(Next(item + 1, stop), SqlToken::Symbol, "("))
+          return false;
+      }
       out_.block = RewrittenSql::Assign;
       out_.returningInto.push_back(PlaceholderName(body));
       Emit("SELECT ", t_[assign].begin);
@@ -499,6 +507,8 @@ class Rewriter {
             i = close;
           } else if (s == "*" && Star(i, begin, end) != 0) {
             // the columns are written
+          } else if (s == "=>" && cursorArrows_.count(i) != 0) {
+            Emit(":=", tk.begin);  // the server names a cursor's arguments so
           } else {
             Emit(s, tk.begin, true);
           }
@@ -3001,6 +3011,7 @@ class Rewriter {
       Emit("INTO STRICT", t_[i].begin);
       return i;
     }
+    if (size_t j = PackageItem(i, end); j != std::string::npos) return j;
     if (size_t j = UserException(i, end); j != std::string::npos) return j;
     if (w == "END" && after < end &&
         (t_[after].kind == SqlToken::Word || t_[after].kind == SqlToken::QuotedName)) {
@@ -3034,6 +3045,7 @@ class Rewriter {
         loopRecords_.push_back(Text(after));
       // FOR r IN c: the cursor's %ROWCOUNT counts the loop's rows.
       if (cursors_.count(WordAt(open)) != 0 && refCursors_.count(WordAt(open)) == 0) {
+        MarkCursorArrows(Next(open + 1, end), end);
         size_t loop = open;
         for (int level = 0; loop < end; loop = Next(loop + 1, end)) {
           if (Is(loop, SqlToken::Symbol, "(")) ++level;
@@ -3053,15 +3065,82 @@ class Rewriter {
     if (size_t j = Collection(i, end); j != std::string::npos) return j;
     if (size_t j = ExplicitCursor(i, end); j != std::string::npos) return j;
     if (w == "PLS_INTEGER" || w == "BINARY_INTEGER") return Emit("integer", t_[i].begin), i;
-    if (w == "IMMEDIATE" && prev == "EXECUTE") return i;
+    if (w == "IMMEDIATE" && prev == "EXECUTE") {
+      // A text literal is Oracle SQL like any other; its :names are taken by place.
+      RewrittenSql text;
+      SqlRewriteError error{0, "", 0};
+      if (after < end && t_[after].kind == SqlToken::String &&
+          RewriteSql(Unquoted(Text(after)), text, error) && text.block == RewrittenSql::NoBlock &&
+          text.afterwards.empty()) {
+        Emit(Quote(text.sql, '\''), t_[after].begin);
+        return after;
+      }
+      return i;
+    }
+    if (w == "REVERSE" && prev == "IN") {
+      // FOR i IN REVERSE a .. b counts down from b: the server wants the bounds the other way.
+      size_t dots = after, loop = after;
+      for (int level = 0; loop < end; loop = Next(loop + 1, end)) {
+        if (Is(loop, SqlToken::Symbol, "(")) ++level;
+        if (Is(loop, SqlToken::Symbol, ")")) --level;
+        if (level == 0 && Is(loop, SqlToken::Symbol, "..")) dots = loop;
+        if (level == 0 && WordAt(loop) == "LOOP") break;
+      }
+      if (dots == after || loop >= end) return std::string::npos;
+      Emit("REVERSE " + Captured(Next(dots + 1, end), loop) + " .. " + Captured(after, dots) + " ",
+           t_[i].begin);
+      return Prev(loop);
+    }
+    if (w == "VALUES" && prev != "" && t_[after].kind == SqlToken::Word &&
+        !Is(Next(after + 1, end), SqlToken::Symbol, "(") &&
+        !Is(Next(after + 1, end), SqlToken::Symbol, ".")) {
+      // INSERT … VALUES record: the record's fields in their order.
+      Emit("VALUES (" + Text(after) + ".*)", t_[i].begin);
+      return after;
+    }
+    if ((w == "PROCEDURE" || w == "FUNCTION") && StatementStart(i) && after < end &&
+        (t_[after].kind == SqlToken::Word || t_[after].kind == SqlToken::QuotedName)) {
+      if (failed_.text.empty())
+        failed_ = {kOraUnimplementedCode,
+                   "unimplemented feature: procedures and functions declared in a block",
+                   t_[i].begin};
+      return end - 1;
+    }
+    if (w == "PRAGMA" && WordAt(after) == "AUTONOMOUS_TRANSACTION") {
+      if (failed_.text.empty())
+        failed_ = {kOraUnimplementedCode, "unimplemented feature: autonomous transactions",
+                   t_[i].begin};
+      return end - 1;
+    }
     if (trigger_ && (w == "INSERTING" || w == "UPDATING" || w == "DELETING")) {
       Emit("(TG_OP = '" + w.substr(0, 6) + "')", t_[i].begin);
       return i;
     }
+    // (END LOOP label names the loop, not a routine)
     const bool start =
-        before != std::string::npos && (Is(before, SqlToken::Symbol, ";") || prev == "BEGIN" ||
-                                        prev == "THEN" || prev == "ELSE" || prev == "LOOP");
+        before != std::string::npos &&
+        (Is(before, SqlToken::Symbol, ";") || prev == "BEGIN" || prev == "THEN" ||
+         prev == "ELSE" || (prev == "LOOP" && WordAt(Prev(before)) != "END"));
     if (!start || PlsqlKeyword(w)) return std::string::npos;
+    if (w == "DBMS_OUTPUT" && Is(after, SqlToken::Symbol, ".")) {
+      // No client here enables the session's output, so its lines go nowhere, as on Oracle
+      // when output is not enabled; what is written is still evaluated.
+      const size_t member = Next(after + 1, end);
+      const std::string m = WordAt(member);
+      const size_t open = Next(member + 1, end);
+      const size_t stop = StatementEnd(i, end);
+      if ((m == "PUT_LINE" || m == "PUT") && Is(open, SqlToken::Symbol, "(") &&
+          Next(Close(open, end) + 1, end) == stop) {
+        Emit("PERFORM (", t_[i].begin);
+        Range(Next(open + 1, end), Close(open, end), 1);
+        Emit(")::text", t_[Close(open, end)].begin);
+        return Close(open, end);
+      }
+      if (m == "NEW_LINE" || m == "ENABLE" || m == "DISABLE") {
+        Emit("NULL", t_[i].begin);
+        return stop - 1;
+      }
+    }
     // A statement that is a routine's name: a procedure call.
     size_t last = i;
     for (;;) {
@@ -3745,6 +3824,18 @@ class Rewriter {
     return stop - 1;
   }
 
+  // The => between the parentheses at open (a cursor's arguments), at their own level.
+  void MarkCursorArrows(size_t open, size_t end) {
+    if (!Is(open, SqlToken::Symbol, "(")) return;
+    const size_t close = Close(open, end);
+    int level = 0;
+    for (size_t j = open + 1; j < close; ++j) {
+      if (Is(j, SqlToken::Symbol, "(")) ++level;
+      if (Is(j, SqlToken::Symbol, ")")) --level;
+      if (level == 0 && Is(j, SqlToken::Symbol, "=>")) cursorArrows_.insert(j);
+    }
+  }
+
   // Explicit cursors: CURSOR c [(params)] IS query as PL/pgSQL's "c CURSOR [(params)] FOR",
   // c%NOTFOUND and c%FOUND as FOUND after its FETCH, c%ROWTYPE as a record, and c%ROWCOUNT as a
   // count of our own that OPEN resets and each FETCH that finds a row raises. The last token
@@ -3819,6 +3910,7 @@ class Rewriter {
       const size_t into = Next(after + 1, end);
       if (stop >= end) return std::string::npos;
       if (w == "OPEN") {
+        MarkCursorArrows(into, end);
         after_[stop] += " " + count + " := 0; " + found + " := NULL; qoci_open_" + n + " := true;";
         if (cursorDefaults_.count(WordAt(after)) != 0 && !Is(into, SqlToken::Symbol, "("))
           after_[after] += cursorDefaults_[WordAt(after)];
@@ -3909,9 +4001,33 @@ class Rewriter {
       return true;
     }
     if (kind == "PACKAGE") {
-      // A package is a schema marked as one; its declarations live in the body's routines.
-      Emit("CREATE SCHEMA IF NOT EXISTS " + Quote(out_.unitPgName, '"') +
-               "; SELECT qoci.mark_package(" + Quote(out_.unitPgName, '\'') + ")",
+      // A package is a schema marked as one; its routines come with the body. Its variables
+      // and exceptions are the attributes of two types there, for the units and blocks that name
+      // them; the variables' values live in the session.
+      const std::string schema = Quote(out_.unitPgName, '"');
+      ownPackage_ = out_.unitPgName;
+      size_t j = name + 1;
+      while (j < sig.size() && WordAt(sig[j]) != "IS" && WordAt(sig[j]) != "AS") ++j;
+      std::string init, variables;
+      for (size_t at = j + 1; at < sig.size();) {
+        if (WordAt(sig[at]) == "END") break;
+        const size_t stop = PackageDeclaration(sig[at], t_.size(), init);
+        if (!failed_.text.empty()) return true;
+        while (at < sig.size() && sig[at] <= stop) ++at;
+      }
+      for (const auto& [item, type] : ownVariables_)
+        variables += (variables.empty() ? "" : ", ") + Quote(item, '"') + " " + type;
+      // A column of its own, so that the package is known where it names no exception.
+      std::string exceptions = "qoci_package text";
+      for (const std::string& item : ownExceptions_) exceptions += ", " + Quote(item, '"') + " text";
+      Emit("CREATE SCHEMA IF NOT EXISTS " + schema + "; SELECT qoci.mark_package(" +
+               Quote(out_.unitPgName, '\'') + "); DROP TYPE IF EXISTS " + schema +
+               ".qoci_variables; CREATE TYPE " + schema + ".qoci_variables AS (" + variables +
+               "); DROP TYPE IF EXISTS " + schema + ".qoci_exceptions; CREATE TYPE " + schema +
+               ".qoci_exceptions AS (" + exceptions + "); COMMENT ON TYPE " + schema +
+               ".qoci_variables IS " + PackageInit(init) +
+               "; SELECT pg_catalog.set_config(qoci.package_key(" +
+               Quote(out_.unitPgName, '\'') + ", ''), '', false)",
            t_[sig[0]].begin);
       out_.unitReplace = false;
       return true;
@@ -3920,9 +4036,14 @@ class Rewriter {
       out_.unitSchema = out_.unitPgName;
       out_.unitPgName.clear();
       const std::string schema = Quote(out_.unitSchema, '"') + ".";
+      ownPackage_ = out_.unitSchema;
+      AskPackage(ownPackage_);
       size_t j = name + 1;
       while (j < sig.size() && WordAt(sig[j]) != "IS" && WordAt(sig[j]) != "AS") ++j;
       Emit("SELECT 1", t_[sig[0]].begin);
+      // The private variables' first values and the initialisation section run once in the
+      // session, before its first use of the package's variables.
+      std::string init;
       for (size_t at = j + 1; at < sig.size();) {
         const std::string w = WordAt(sig[at]);
         if (w == "PROCEDURE" || w == "FUNCTION") {
@@ -3931,14 +4052,159 @@ class Rewriter {
           while (at < sig.size() && sig[at] <= used) ++at;
           continue;
         }
-        if (w == "BEGIN" || w == "END") break;
-        while (at < sig.size() && !Is(sig[at], SqlToken::Symbol, ";")) ++at;  // not kept
-        ++at;
+        if (w == "END") break;
+        if (w == "BEGIN") {
+          const size_t close = BodyEnd(sig[at], t_.size());
+          init += Captured(Next(sig[at] + 1, t_.size()), std::min(close, t_.size()));
+          break;
+        }
+        const size_t stop = PackageDeclaration(sig[at], t_.size(), init);
+        if (!failed_.text.empty()) return true;
+        while (at < sig.size() && sig[at] <= stop) ++at;
       }
+      Emit("; COMMENT ON TYPE " + schema + "qoci_exceptions IS " +
+               (init.empty() ? std::string("NULL") : PackageInit(init)),
+           t_[sig[0]].begin);
       return true;
     }
     Trigger(sig, name, qualified);
     return true;
+  }
+
+  // The types of a package's variables and exceptions, looked up before the text is rewritten
+  // again (see table_columns.h).
+  static std::string PackageView(const std::string& package, const char* view) {
+    return Quote(package, '"') + "." + view;
+  }
+  // The block that sets a package's first values (and runs its body's initialisation), as the
+  // text of a comment on one of those types that the package's first use runs.
+  std::string PackageInit(const std::string& statements) const {
+    std::string tag = "$qoci_init$";
+    while (statements.find(tag) != std::string::npos) tag.insert(tag.size() - 1, "_");
+    return tag + "DO " + kBodyTag + kConflictRule + "BEGIN " + statements + " END " + kBodyTag +
+           tag;
+  }
+  void AskPackage(const std::string& package) {
+    if (natural_ != nullptr || !packagesAsked_.insert(package).second) return;
+    out_.columnTables.push_back(PackageView(package, "qoci_variables"));
+    out_.columnTables.push_back(PackageView(package, "qoci_exceptions"));
+  }
+  // The server's type of a package's variable, or "" when the package has no such variable.
+  std::string PackageVariableType(const std::string& package, const std::string& item) const {
+    if (package == ownPackage_) {
+      const auto own = ownVariables_.find(item);
+      if (own != ownVariables_.end()) return own->second;
+    }
+    if (natural_ == nullptr) return "";
+    const auto names = natural_->find(PackageView(package, "qoci_variables"));
+    const auto types = natural_->find("%" + PackageView(package, "qoci_variables"));
+    if (names == natural_->end() || types == natural_->end()) return "";
+    const auto at = std::find(names->second.begin(), names->second.end(), item);
+    return at == names->second.end() ? "" : types->second[at - names->second.begin()];
+  }
+  bool PackageException(const std::string& package, const std::string& item) const {
+    if (package == ownPackage_ && ownExceptions_.count(item) != 0) return true;
+    if (natural_ == nullptr) return false;
+    const auto names = natural_->find(PackageView(package, "qoci_exceptions"));
+    return names != natural_->end() &&
+           std::find(names->second.begin(), names->second.end(), item) != names->second.end();
+  }
+
+  // One declaration of a package spec or body: a variable or constant, whose first value goes
+  // to init, or an exception; routines, types, cursors and pragmas are left to the body's
+  // routines. The token that ends it.
+  size_t PackageDeclaration(size_t at, size_t end, std::string& init) {
+    const size_t stop = StatementEnd(at, end);
+    const std::string w = WordAt(at);
+    if (w == "PROCEDURE" || w == "FUNCTION" || w == "TYPE" || w == "SUBTYPE" || w == "CURSOR" ||
+        w == "PRAGMA" || (t_[at].kind != SqlToken::Word && t_[at].kind != SqlToken::QuotedName))
+      return stop;
+    const std::string item = PgStored(at);
+    size_t type = Next(at + 1, stop);
+    if (WordAt(type) == "EXCEPTION" && Next(type + 1, stop) == stop) {
+      ownExceptions_.insert(item);
+      return stop;
+    }
+    if (WordAt(type) == "CONSTANT") type = Next(type + 1, stop);
+    size_t typeEnd = type, value = stop;
+    for (int level = 0; typeEnd < stop; ++typeEnd) {
+      if (Is(typeEnd, SqlToken::Symbol, "(")) ++level;
+      if (Is(typeEnd, SqlToken::Symbol, ")")) --level;
+      if (level == 0 && (Is(typeEnd, SqlToken::Symbol, ":=") || WordAt(typeEnd) == "DEFAULT")) {
+        value = Next(typeEnd + 1, stop);
+        break;
+      }
+      if (level == 0 && WordAt(typeEnd) == "NOT" && WordAt(Next(typeEnd + 1, stop)) == "NULL")
+        break;
+    }
+    if (value == stop)
+      for (size_t k = typeEnd; k < stop; ++k)
+        if (Is(k, SqlToken::Symbol, ":=") || WordAt(k) == "DEFAULT") value = Next(k + 1, stop);
+    if (type >= typeEnd) {
+      failed_ = {6550, "PLS-00103: a type expected", t_[at].begin};
+      return stop;
+    }
+    const std::string pg = ElementType(type, typeEnd);
+    ownVariables_[item] = pg;
+    if (value < stop)
+      init += "PERFORM qoci.package_set(" + Quote(ownPackage_, '\'') + ", " + Quote(item, '\'') +
+              ", ((" + Captured(value, stop) + ")::" + pg + ")::text); ";
+    return stop;
+  }
+
+  // A package's variable or exception named pkg.item, or by its bare name in its own package's
+  // body: read or assigned through the session's state, raised or caught as a condition of its
+  // own. The last token used, or npos.
+  size_t PackageItem(size_t i, size_t end) {
+    if (t_[i].kind != SqlToken::Word && t_[i].kind != SqlToken::QuotedName) return std::string::npos;
+    const size_t dot = Next(i + 1, end), named = Next(dot + 1, end);
+    std::string package, item;
+    size_t last = i;
+    if (Is(dot, SqlToken::Symbol, ".") && named < end &&
+        (t_[named].kind == SqlToken::Word || t_[named].kind == SqlToken::QuotedName)) {
+      package = PgStored(i);
+      item = PgStored(named);
+      last = named;
+      if (Is(Next(named + 1, end), SqlToken::Symbol, ".")) return std::string::npos;
+      AskPackage(package);
+    } else if (!ownPackage_.empty() && !Is(dot, SqlToken::Symbol, ".")) {
+      package = ownPackage_;
+      item = PgStored(i);
+    } else {
+      return std::string::npos;
+    }
+    const size_t after = Next(last + 1, end);
+    const size_t before = Prev(i);
+    const std::string prev = before == std::string::npos ? "" : WordAt(before);
+    if ((prev == "RAISE" || prev == "WHEN" || prev == "OR") && PackageException(package, item)) {
+      // A condition of its own, the same wherever the package's exception is named.
+      const std::string state =
+          "U" + std::to_string(5000 + std::hash<std::string>{}(package + "." + item) % 5000);
+      if (prev == "RAISE")
+        Emit("EXCEPTION USING ERRCODE = '" + state + "', MESSAGE = 'User-Defined Exception'",
+             t_[i].begin);
+      else
+        Emit("SQLSTATE '" + state + "'", t_[i].begin);
+      return last;
+    }
+    const std::string type = PackageVariableType(package, item);
+    if (type.empty() && last != i && !StatementStart(i) && !Is(after, SqlToken::Symbol, "(") &&
+        PackageException(package, "qoci_package")) {
+      // A function of the package called without arguments.
+      Emit(Text(i) + "." + Text(last) + "()", t_[i].begin);
+      return last;
+    }
+    if (type.empty() || Is(after, SqlToken::Symbol, "(")) return std::string::npos;
+    const std::string key = Quote(package, '\'') + ", " + Quote(item, '\'');
+    if (StatementStart(i) && Is(after, SqlToken::Symbol, ":=")) {
+      const size_t stop = StatementEnd(after, end);
+      Emit("PERFORM qoci.package_set(" + key + ", ((", t_[i].begin);
+      Range(Next(after + 1, end), stop, 1);
+      Emit(")::" + type + ")::text)", t_[stop < end ? stop : after].begin);
+      return stop - 1;
+    }
+    Emit("(qoci.package_get(" + key + ")::" + type + ")", t_[i].begin);
+    return last;
   }
 
   // One declared type: NUMBER(p,s), VARCHAR2(n), DATE, REF t, a type of ours… The PostgreSQL
@@ -4252,6 +4518,7 @@ class Rewriter {
         return Emit("text", t_[begin].begin);
       if (std::find(std::begin(kNumber), std::end(kNumber), w) != std::end(kNumber))
         return Emit("numeric", t_[begin].begin);
+      if (w == "SYS_REFCURSOR") return Emit("refcursor", t_[begin].begin);
     }
     Range(begin, end, 1);
   }
@@ -4424,6 +4691,12 @@ class Rewriter {
   };
   std::map<size_t, Limit> limits_;  // by the end of the query they limit
   bool plsql_ = false, trigger_ = false;
+  // A package body's own package (as the server stores its name), its private variables with
+  // their types and its private exceptions; the packages whose items a unit or block names.
+  std::string ownPackage_;
+  std::set<size_t> cursorArrows_;  // the => of named arguments of cursors
+  std::map<std::string, std::string> ownVariables_;
+  std::set<std::string> ownExceptions_, packagesAsked_;
   std::set<std::string> outNames_;       // placeholders a block assigns
   size_t bareCall_ = std::string::npos;  // a call without arguments ends here
   std::vector<size_t> calls_;            // where the block's "CALL "s stand in sql

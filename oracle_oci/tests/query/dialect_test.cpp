@@ -122,7 +122,12 @@ TEST_F(OracleDialect, FunctionsAndErrorsAreOracles) {
 // FORALL over indexes and values with SAVE EXCEPTIONS, tables indexed by text, packages with
 // the session's state, and the statements of everyday blocks.
 TEST_F(OracleDialect, PlsqlBlocksRunAsOracles) {
+  RunCases(qoci_dialect::kPlsqlUnitCases);
   RunBlockCases(qoci_dialect::kPlsqlBlockCases);
+  RunCases(qoci_dialect::kPlsqlErrorCases);
+  RunCases(qoci_dialect::kPackageCases);
+  RunBlockCases(qoci_dialect::kPackageBlockCases);
+  RunCases(qoci_dialect::kPackageErrorCases);
 }
 
 TEST_F(OracleDialect, OptionalFiltersTakeValuesAndNull) {

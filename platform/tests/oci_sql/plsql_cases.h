@@ -65,6 +65,159 @@ inline const BlockCase kPlsqlBlockCases[] = {
      "begin :r := :r || a('zz'); exception when no_data_found then :r := :r || 'N'; end; "
      "a.delete; :r := :r || a.count || nvl(a.first, '-'); end;",
      "BcaB4wE2BN0-"},
+    // Everyday blocks: records of a table's row (SELECT INTO one, its fields assigned, the whole
+    // record inserted), %TYPE, loops, CASE, dynamic SQL, RETURNING INTO, cursor arguments by
+    // name, routines' default and named arguments, a cursor variable a function returns.
+    {"RowtypeRecordInserted",
+     "declare d dl_dept%rowtype; begin select * into d from dl_dept where deptno = 40; "
+     "d.deptno := 50; d.dname := 'MARKETING'; insert into dl_dept values d; "
+     "select dname || ' ' || loc into :r from dl_dept where deptno = 50; "
+     "delete from dl_dept where deptno = 50; end;",
+     "MARKETING BOSTON"},
+    {"TypeOfColumnAndVariable",
+     "declare n dl_emp.ename%type; m n%type; begin select ename into n from dl_emp "
+     "where empno = 7839; m := lower(n); :r := n || m; end;",
+     "KINGking"},
+    {"WhileAndReverseLoops",
+     "declare i number := 1; s varchar2(50) := ''; begin while i <= 3 loop s := s || i; "
+     "i := i + 1; end loop; for j in reverse 1 .. 3 loop s := s || j; end loop; "
+     "for j in reverse 3 .. 1 loop s := s || 'x'; end loop; :r := s; end;",
+     "123321"},
+    {"LabelledLoopsExitAndContinue",
+     "declare s varchar2(50) := ''; begin <<outer_loop>> for i in 1 .. 3 loop "
+     "for j in 1 .. 3 loop continue when j = 2; exit outer_loop when i = 3; "
+     "s := s || i || j || ','; end loop; end loop outer_loop; :r := s; end;",
+     "11,13,21,23,"},
+    {"SimpleCaseStatement",
+     "declare g char(1) := 'B'; begin case g when 'A' then :r := 'Excellent'; "
+     "when 'B' then :r := 'Very Good'; else :r := 'No such grade'; end case; end;",
+     "Very Good"},
+    {"CaseNotFoundHandled",
+     "declare n number := 5; begin case when n < 0 then :r := 'negative'; end case; "
+     "exception when case_not_found then :r := 'none ' || sqlcode; end;",
+     "none -6592"},
+    {"ExecuteImmediateIntoUsing",
+     "declare n number; d number := 20; begin execute immediate "
+     "'select count(*) from dl_emp where deptno = :d' into n using d; :r := n; end;",
+     "4"},
+    {"ExecuteImmediateDdlAndDml",
+     "declare n number; begin execute immediate 'create table dp_dyn (id number, name varchar2(10))'; "
+     "execute immediate 'insert into dp_dyn values (:1, :2)' using 5, 'five'; "
+     "execute immediate 'select name from dp_dyn where id = :1' into :r using 5; "
+     "execute immediate 'drop table dp_dyn'; end;",
+     "five"},
+    {"DmlReturningInto",
+     "declare s number; n varchar2(10); begin update dl_emp set sal = sal where empno = 7788 "
+     "returning sal, ename into s, n; :r := n || ' ' || s; end;",
+     "SCOTT 3000"},
+    {"CursorForLoopOverParameterisedCursor",
+     "declare cursor c (j varchar2, d number) is select ename from dl_emp where job = j "
+     "and deptno = d order by ename; s varchar2(50) := ''; begin "
+     "for e in c('ANALYST', 20) loop s := s || e.ename || ' '; end loop; "
+     "for e in c(j => 'CLERK', d => 30) loop s := s || e.ename; end loop; :r := s; end;",
+     "FORD SCOTT JAMES"},
+    {"NamedAndDefaultArguments",
+     "begin :r := dp_fmt(10) || ',' || dp_fmt(10, p_suffix => '!') || ',' || "
+     "dp_fmt(p_suffix => '?', p_n => 3, p_prefix => '#'); end;",
+     "n10.,n10!,#3?"},
+    // Output nobody enabled goes nowhere, its text still evaluated.
+    {"OutputNotEnabled",
+     "begin dbms_output.enable; dbms_output.put_line('Hello ' || 'world'); dbms_output.put('x'); "
+     "dbms_output.new_line; :r := 'ran'; begin dbms_output.put_line(1 / 0); exception "
+     "when zero_divide then :r := :r || ' evaluated'; end; end;",
+     "ran evaluated"},
+    {"RefCursorReturnedByFunction",
+     "declare c sys_refcursor; v varchar2(10); begin c := dp_emps(10); fetch c into v; "
+     ":r := v; fetch c into v; :r := :r || ' ' || v; close c; end;",
+     "CLARK KING"},
+};
+
+// Routines the blocks above use, made before they run.
+inline const DialectCase kPlsqlUnitCases[] = {
+    {"FunctionWithDefaults",
+     "create or replace function dp_fmt(p_n number, p_prefix varchar2 default 'n', "
+     "p_suffix varchar2 := '.') return varchar2 is begin return p_prefix || p_n || p_suffix; "
+     "end dp_fmt;",
+     nullptr, nullptr},
+    {"FunctionReturningCursor",
+     "create or replace function dp_emps(d number) return sys_refcursor is c sys_refcursor; "
+     "begin open c for select ename from dl_emp where deptno = d order by ename; return c; end;",
+     nullptr, nullptr},
+};
+
+// Errors of blocks that nothing handles, and forms refused by name.
+inline const DialectCase kPlsqlErrorCases[] = {
+    {"CaseNotFoundUnhandled", "declare n number := 5; begin case n when 1 then null; end case; end;",
+     nullptr, "ORA-06592: CASE not found while executing CASE statement"},
+    {"NoDataFoundUnhandled",
+     "declare n number; begin\nselect empno into n from dl_emp where empno = 1; end;", nullptr,
+     "ORA-01403: no data found"},
+    {"TooManyRowsUnhandled",
+     "declare n number; begin select empno into n from dl_emp; end;", nullptr,
+     "ORA-01422: exact fetch returns more than requested number of rows"},
+    {"AutonomousTransaction",
+     "declare pragma autonomous_transaction; begin null; end;", nullptr,
+     "ORA-03001: unimplemented feature: autonomous transactions"},
+    {"SubprogramDeclaredInBlock",
+     "declare total number := 0; procedure add(n number) is begin total := total + n; end; "
+     "begin add(2); end;",
+     nullptr, "ORA-03001: unimplemented feature: procedures and functions declared in a block"},
+};
+
+// A package whose spec holds a constant, variables, an exception and routines, and whose body
+// holds a private variable and an initialisation section; made before kPackageBlockCases run.
+inline const DialectCase kPackageCases[] = {
+    {"PackageSpec",
+     "create or replace package dp_counter is\n"
+     "  step constant number := 10;\n"
+     "  total number := 100;\n"
+     "  label varchar2(20) := 'start';\n"
+     "  e_limit exception;\n"
+     "  procedure add(n number);\n"
+     "  function calls_made return number;\n"
+     "end dp_counter;",
+     nullptr, nullptr},
+    {"PackageBody",
+     "create or replace package body dp_counter is\n"
+     "  calls number := 0;\n"
+     "  procedure add(n number) is\n"
+     "  begin\n"
+     "    if total + n * step > 1000 then raise e_limit; end if;\n"
+     "    total := total + n * step;\n"
+     "    calls := calls + 1;\n"
+     "    label := 'added ' || calls;\n"
+     "  end;\n"
+     "  function calls_made return number is begin return calls; end;\n"
+     "begin\n"
+     "  total := total + 1;\n"
+     "end dp_counter;",
+     nullptr, nullptr},
+};
+
+// Run in one session after kPackageCases, in this order: the package's state goes from one
+// statement to the next.
+inline const BlockCase kPackageBlockCases[] = {
+    {"PackageFirstValuesAndInitialisation",
+     "begin :r := dp_counter.total || ' ' || dp_counter.step || ' ' || dp_counter.label; end;",
+     "101 10 start"},
+    {"PackageProcedureChangesState",
+     "begin dp_counter.add(5); :r := dp_counter.total || ' ' || dp_counter.label || ' ' || "
+     "dp_counter.calls_made; end;",
+     "151 added 1 1"},
+    {"PackageVariableAssignedInBlock",
+     "begin dp_counter.total := 7; dp_counter.add(1); :r := 'set'; end;", "set"},
+    {"PackageStateReadLater", "begin :r := dp_counter.total || ' ' || dp_counter.calls_made; end;",
+     "17 2"},
+    {"PackageExceptionCaughtByName",
+     "begin dp_counter.add(2000); :r := 'no'; exception when dp_counter.e_limit then "
+     ":r := 'limit ' || sqlcode || ' ' || dp_counter.total; end;",
+     "limit 1 17"},
+};
+
+// A package's exception that nothing handles.
+inline const DialectCase kPackageErrorCases[] = {
+    {"PackageExceptionUnhandled", "begin dp_counter.add(2000); end;", nullptr,
+     "ORA-06510: PL/SQL: unhandled user-defined exception"},
 };
 
 // The tables the cases above create through the set, dropped before they run.
