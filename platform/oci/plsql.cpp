@@ -116,7 +116,7 @@ std::string PlsqlParamType(ub2 dty, bool table) {
       type = "bytea";
       break;
     default:
-      type = "text";
+      type = "varchar";
   }
   return table ? type + "[]" : type;
 }

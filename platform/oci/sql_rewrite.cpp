@@ -4504,8 +4504,9 @@ class Rewriter {
     }
   }
 
-  // Oracle's parameter types carry no size; text and numeric are also what a block passes, so
-  // an OUT argument stays a variable the routine can write.
+  // Oracle's parameter types carry no size; varchar and numeric are also what a block passes and
+  // what its VARCHAR2 and NUMBER variables hold, so that an OUT argument stays a variable the
+  // routine can write (the server writes back only to a variable of the parameter's own type).
   void ParameterType(size_t begin, size_t end) {
     const std::string w = WordAt(begin);
     if (Next(begin + 1, end) >= end) {
@@ -4515,7 +4516,7 @@ class Rewriter {
                                             "BINARY_INTEGER", "FLOAT",   "DECIMAL", "SMALLINT",
                                             "NATURAL",        "POSITIVE"};
       if (std::find(std::begin(kText), std::end(kText), w) != std::end(kText))
-        return Emit("text", t_[begin].begin);
+        return Emit("varchar", t_[begin].begin);
       if (std::find(std::begin(kNumber), std::end(kNumber), w) != std::end(kNumber))
         return Emit("numeric", t_[begin].begin);
       if (w == "SYS_REFCURSOR") return Emit("refcursor", t_[begin].begin);

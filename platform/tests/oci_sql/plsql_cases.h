@@ -120,6 +120,11 @@ inline const BlockCase kPlsqlBlockCases[] = {
      "begin :r := dp_fmt(10) || ',' || dp_fmt(10, p_suffix => '!') || ',' || "
      "dp_fmt(p_suffix => '?', p_n => 3, p_prefix => '#'); end;",
      "n10.,n10!,#3?"},
+    {"OutAndInOutParameters",
+     "declare f varchar2(20); full_name varchar2(20) := 'Jane Roe'; begin "
+     "dp_split(full_name, f); :r := 'Mary Major'; dp_split(:r, full_name); "
+     ":r := f || '|' || full_name || '|' || :r; end;",
+     "Jane|Mary|Major"},
     // Output nobody enabled goes nowhere, its text still evaluated.
     {"OutputNotEnabled",
      "begin dbms_output.enable; dbms_output.put_line('Hello ' || 'world'); dbms_output.put('x'); "
@@ -138,6 +143,11 @@ inline const DialectCase kPlsqlUnitCases[] = {
      "create or replace function dp_fmt(p_n number, p_prefix varchar2 default 'n', "
      "p_suffix varchar2 := '.') return varchar2 is begin return p_prefix || p_n || p_suffix; "
      "end dp_fmt;",
+     nullptr, nullptr},
+    {"ProcedureWithOutParameters",
+     "create or replace procedure dp_split(p_full in out nocopy varchar2, p_first out varchar2) "
+     "is begin p_first := substr(p_full, 1, instr(p_full, ' ') - 1); "
+     "p_full := substr(p_full, instr(p_full, ' ') + 1); end;",
      nullptr, nullptr},
     {"FunctionReturningCursor",
      "create or replace function dp_emps(d number) return sys_refcursor is c sys_refcursor; "
