@@ -3460,6 +3460,9 @@ class Rewriter {
     if (StatementStart(i) && w == "SELECT") {
       if (size_t j = BulkSelect(i, end); j != std::string::npos) return j;
     }
+    if (StatementStart(i) && (w == "INSERT" || w == "UPDATE" || w == "DELETE")) {
+      if (size_t j = BulkReturning(i, end); j != std::string::npos) return j;
+    }
     if (StatementStart(i) && w == "FETCH" && WordAt(Next(after + 1, end)) == "BULK")
       return BulkFetch(i, end);
     if (StatementStart(i) && w == "FORALL") return Forall(i, end);
@@ -3687,6 +3690,47 @@ class Rewriter {
     Emit(" ", t_[from].begin);
     Range(from, stop, 0);
     Emit(") qoci_q", t_[stop].begin);
+    if (sqlAttributes_)
+      after_[stop] += " qoci_sql_rows := coalesce(pg_catalog.cardinality(" +
+                      LowerAscii(targets[0]) + "), 0);";
+    return stop - 1;
+  }
+
+  // INSERT, UPDATE or DELETE … RETURNING list BULK COLLECT INTO x, …: the statement as a query
+  // of its own whose returned columns are gathered into the arrays. The last token used, or npos.
+  size_t BulkReturning(size_t dml, size_t end) {
+    const size_t stop = StatementEnd(dml, end);
+    const size_t returning = OwnLevelWord(dml, stop, "RETURNING");
+    const size_t bulk = OwnLevelWord(returning, stop, "BULK");
+    if (returning >= stop || bulk >= stop || WordAt(Next(bulk + 1, stop)) != "COLLECT")
+      return std::string::npos;
+    const size_t into = Next(Next(bulk + 1, stop) + 1, stop);
+    size_t last = into;
+    const std::vector<std::string> targets = Targets(Next(into + 1, stop), stop, last);
+    const auto items = Arguments(returning, bulk);
+    if (WordAt(into) != "INTO" || targets.empty() || Next(last + 1, stop) != stop ||
+        items.size() != targets.size()) {
+      failed_ = {kOraUnimplementedCode,
+                 "unimplemented feature: RETURNING BULK COLLECT other than of columns into as "
+                 "many collections",
+                 t_[bulk].begin};
+      return end - 1;
+    }
+    Emit("WITH qoci_r AS (", t_[dml].begin);
+    Range(dml, returning, 0);
+    Emit(" RETURNING ", t_[returning].begin);
+    for (size_t k = 0; k < items.size(); ++k) {
+      if (k) Emit(", ", t_[items[k].first].begin);
+      Range(items[k].first, items[k].second, 1);
+      Emit(" AS qoci_c" + std::to_string(k + 1), t_[items[k].second - 1].end);
+    }
+    std::string gather = ") SELECT ";
+    for (size_t k = 0; k < targets.size(); ++k)
+      gather += (k ? ", " : "") + std::string("coalesce(pg_catalog.array_agg(qoci_c") +
+                std::to_string(k + 1) + "), '{}')";
+    gather += " INTO ";
+    for (size_t k = 0; k < targets.size(); ++k) gather += (k ? ", " : "") + LowerAscii(targets[k]);
+    Emit(gather + " FROM qoci_r", t_[bulk].begin);
     if (sqlAttributes_)
       after_[stop] += " qoci_sql_rows := coalesce(pg_catalog.cardinality(" +
                       LowerAscii(targets[0]) + "), 0);";

@@ -110,6 +110,14 @@ inline const BlockCase kPlsqlBlockCases[] = {
      "declare s number; n varchar2(10); begin update dl_emp set sal = sal where empno = 7788 "
      "returning sal, ename into s, n; :r := n || ' ' || s; end;",
      "SCOTT 3000"},
+    {"DmlReturningBulkCollect",
+     "declare type t is table of number; type n is table of varchar2(10); ids t; names n; "
+     "begin update dl_emp set sal = sal where deptno = 10 returning empno, ename "
+     "bulk collect into ids, names; :r := ids.count || ' ' || sql%rowcount; "
+     "delete from dl_emp where empno = 0 returning empno bulk collect into ids; "
+     ":r := :r || ' ' || ids.count || ' ' || least(names(1), names(2)) || "
+     "greatest(names(1), names(2)); end;",
+     "2 2 0 CLARKKING"},
     {"CursorForLoopOverParameterisedCursor",
      "declare cursor c (j varchar2, d number) is select ename from dl_emp where job = j "
      "and deptno = d order by ename; s varchar2(50) := ''; begin "
