@@ -3091,12 +3091,41 @@ class Rewriter {
            t_[i].begin);
       return Prev(loop);
     }
-    if (w == "VALUES" && prev != "" && t_[after].kind == SqlToken::Word &&
+    if (w == "VALUES" && prev != "" && after < end && t_[after].kind == SqlToken::Word &&
         !Is(Next(after + 1, end), SqlToken::Symbol, "(") &&
         !Is(Next(after + 1, end), SqlToken::Symbol, ".")) {
       // INSERT … VALUES record: the record's fields in their order.
       Emit("VALUES (" + Text(after) + ".*)", t_[i].begin);
       return after;
+    }
+    if (w == "SUBTYPE" && StatementStart(i) && after < end && t_[after].kind == SqlToken::Word &&
+        WordAt(Next(after + 1, end)) == "IS") {
+      // SUBTYPE name IS type [NOT NULL | RANGE a .. b]: variables of it are of the type.
+      const size_t type = Next(Next(after + 1, end) + 1, end);
+      const size_t stop = StatementEnd(type, end);
+      size_t typeEnd = type;
+      for (int level = 0; typeEnd < stop; ++typeEnd) {
+        if (Is(typeEnd, SqlToken::Symbol, "(")) ++level;
+        if (Is(typeEnd, SqlToken::Symbol, ")")) --level;
+        if (level == 0 && (WordAt(typeEnd) == "NOT" || WordAt(typeEnd) == "RANGE")) break;
+      }
+      subtypes_[WordAt(after)] = ElementType(type, typeEnd);
+      return stop;
+    }
+    if (subtypes_.count(w) != 0 && before != std::string::npos &&
+        t_[before].kind == SqlToken::Word &&
+        (StatementStart(before) ||
+         (prev == "CONSTANT" && Prev(before) != std::string::npos && StatementStart(Prev(before)))))
+      return Emit(subtypes_[w], t_[i].begin), i;
+    if (StatementStart(i) && ((w == "TYPE" && WordAt(Next(after + 1, end)) == "IS" &&
+                               WordAt(Next(Next(after + 1, end) + 1, end)) == "RECORD") ||
+                              w == "GOTO")) {
+      if (failed_.text.empty())
+        failed_ = {kOraUnimplementedCode,
+                   w == "GOTO" ? "unimplemented feature: GOTO"
+                               : "unimplemented feature: RECORD types declared in a block",
+                   t_[i].begin};
+      return end - 1;
     }
     if ((w == "PROCEDURE" || w == "FUNCTION") && StatementStart(i) && after < end &&
         (t_[after].kind == SqlToken::Word || t_[after].kind == SqlToken::QuotedName)) {
@@ -3536,6 +3565,14 @@ class Rewriter {
     if (m == "FIRST") return Emit(lower, t_[i].begin), member;
     if (m == "LAST") return Emit(upper, t_[i].begin), member;
     if (m == "DELETE" && close == end) return Emit(x + " := '{}'", t_[i].begin), member;
+    if (m == "TRIM" && close == end)  // the last element goes
+      return Emit(x + " := " + x + "[" + lower + ":" + upper + " - 1]", t_[i].begin), member;
+    if (m == "TRIM") {
+      Emit(x + " := " + x + "[" + lower + ":" + upper + " - (", t_[i].begin);
+      Range(open + 1, close, 1);
+      Emit(")]", t_[close].begin);
+      return close;
+    }
     if (close >= end) {
       if (m == "EXTEND") return Emit(x + " := " + x + " || NULL::" + element, t_[i].begin), member;
       return std::string::npos;
@@ -3806,7 +3843,8 @@ class Rewriter {
     const std::string kind = WordAt(first);
     const bool indices = kind == "INDICES", values = kind == "VALUES";
     const size_t of = Next(first + 1, end), source = Next(of + 1, end);
-    if (WordAt(in) != "IN" || t_[index].kind != SqlToken::Word || statement >= stop ||
+    if (index >= stop || WordAt(in) != "IN" || t_[index].kind != SqlToken::Word ||
+        statement >= stop ||
         WordAt(statement) == "EXECUTE" ||
         ((indices || values) &&
          (WordAt(of) != "OF" || collections_.count(WordAt(source)) == 0 ||
@@ -4740,6 +4778,7 @@ class Rewriter {
   // their types and its private exceptions; the packages whose items a unit or block names.
   std::string ownPackage_;
   std::set<size_t> cursorArrows_;  // the => of named arguments of cursors
+  std::map<std::string, std::string> subtypes_;  // a block's SUBTYPEs and their server types
   std::map<std::string, std::string> ownVariables_;
   std::set<std::string> ownExceptions_, packagesAsked_;
   std::set<std::string> outNames_;       // placeholders a block assigns

@@ -138,6 +138,7 @@ TEST_F(OracleDialect, PlsqlBlocksRunAsOracles) {
   RunCases(qoci_dialect::kPackageCases);
   RunBlockCases(qoci_dialect::kPackageBlockCases);
   RunCases(qoci_dialect::kPackageErrorCases);
+  RunCases(qoci_dialect::kPlsqlTruncatedCases);
 }
 
 TEST_F(OracleDialect, OptionalFiltersTakeValuesAndNull) {

@@ -133,6 +133,14 @@ inline const BlockCase kPlsqlBlockCases[] = {
      "dp_split(full_name, f); :r := 'Mary Major'; dp_split(:r, full_name); "
      ":r := f || '|' || full_name || '|' || :r; end;",
      "Jane|Mary|Major"},
+    {"SubtypeAndConstant",
+     "declare subtype money is number(8,2); subtype counter is pls_integer not null; "
+     "m money := 3.456; c constant counter := 2; begin :r := m * c; end;",
+     "6.92"},
+    {"TrimOfVarray",
+     "declare type v is varray(5) of number; a v := v(1, 2, 3, 4); begin a.trim; "
+     ":r := a.count || a(a.last); a.trim(2); :r := :r || a.count || a(a.last); end;",
+     "3311"},
     // Output nobody enabled goes nowhere, its text still evaluated.
     {"OutputNotEnabled",
      "begin dbms_output.enable; dbms_output.put_line('Hello ' || 'world'); dbms_output.put('x'); "
@@ -176,10 +184,35 @@ inline const DialectCase kPlsqlErrorCases[] = {
     {"AutonomousTransaction",
      "declare pragma autonomous_transaction; begin null; end;", nullptr,
      "ORA-03001: unimplemented feature: autonomous transactions"},
+    {"RecordTypeDeclaredInBlock",
+     "declare type emp_rec is record (name varchar2(10), sal number); r emp_rec; "
+     "begin r.name := 'x'; end;",
+     nullptr, "ORA-03001: unimplemented feature: RECORD types declared in a block"},
+    {"Goto", "begin goto done; <<done>> null; end;", nullptr,
+     "ORA-03001: unimplemented feature: GOTO"},
     {"SubprogramDeclaredInBlock",
      "declare total number := 0; procedure add(n number) is begin total := total + n; end; "
      "begin add(2); end;",
      nullptr, "ORA-03001: unimplemented feature: procedures and functions declared in a block"},
+};
+
+// Texts cut short in the new forms: an error, never a crash or a hang.
+inline const DialectCase kPlsqlTruncatedCases[] = {
+    {"ForallCut", "begin forall i in indices of", nullptr, "ORA-"},
+    {"ForallSaveCut", "declare type t is table of number; a t; begin forall i in 1 .. 2 save",
+     nullptr, "ORA-"},
+    {"KeyedAssignmentCut",
+     "declare type t is table of number index by varchar2(10); a t; begin a('x') :=", nullptr,
+     "ORA-"},
+    {"KeyedMethodCut",
+     "declare type t is table of number index by varchar2(10); a t; x number; begin x := a.next(", nullptr,
+     "ORA-"},
+    {"PackageSpecCut", "create or replace package dp_cut is v", nullptr, "ORA-"},
+    {"PackageItemCut", "declare x number; begin x := dp_counter.", nullptr, "ORA-"},
+    {"SubtypeCut", "declare subtype s is", nullptr, "ORA-"},
+    {"ReverseCut", "begin for i in reverse 1 ..", nullptr, "ORA-"},
+    {"ReturningBulkCut", "begin delete from dl_emp returning empno bulk collect into", nullptr,
+     "ORA-"},
 };
 
 // A package whose spec holds a constant, variables, an exception and routines, and whose body
