@@ -302,9 +302,11 @@ CREATE OR REPLACE FUNCTION qoci.sqlcode(state text) RETURNS integer LANGUAGE sql
   SELECT CASE
     WHEN state ~ '^O[0-9]{4}$' THEN -pg_catalog.substr(state, 2)::integer
     WHEN state ~ '^OR[0-9]{3}$' THEN -(20000 + pg_catalog.substr(state, 3)::integer)
+    WHEN state ~ '^W[0-9]{4}$' THEN -(20000 + pg_catalog.substr(state, 2)::integer)
     WHEN state = 'P0001' OR state ~ '^U[0-9]{4}$' THEN 1
     WHEN state = 'P0002' THEN 100
     WHEN state = 'P0003' THEN -1422
+    WHEN state = '20000' THEN -6592
     WHEN state = '23505' THEN -1
     WHEN state = '23502' THEN -1400
     WHEN state = '23514' THEN -2290

@@ -474,6 +474,7 @@ Mapped MapState(const PGresult* res, const std::string& state, const std::string
                                    (maximum.empty() ? "" : " (maximum: " + maximum + ")")};
   }
   if (state == "P0002") return {kOraNoDataFound, "no data found"};
+  if (state == "20000") return {6592, "CASE not found while executing CASE statement"};
   if (state == "P0003")
     return {kOraTooManyRows, "exact fetch returns more than requested number of rows"};
   if (state == "22007" && (message.find("for \"MON") != std::string::npos ||
@@ -514,6 +515,10 @@ Mapped MapState(const PGresult* res, const std::string& state, const std::string
   if (state.size() == 5 && state[0] == 'Q' &&
       state.find_first_not_of("0123456789", 1) == std::string::npos)
     return {10000 + std::atoi(state.c_str() + 1), message};
+  // … and those from 21000 to 29999 as "W" and the number less 20000.
+  if (state.size() == 5 && state[0] == 'W' &&
+      state.find_first_not_of("0123456789", 1) == std::string::npos)
+    return {20000 + std::atoi(state.c_str() + 1), message};
   // … and those from 30000 as "T" and the last four.
   if (state.size() == 5 && state[0] == 'T' &&
       state.find_first_not_of("0123456789", 1) == std::string::npos)

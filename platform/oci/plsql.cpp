@@ -21,6 +21,69 @@ BEGIN
   RAISE EXCEPTION USING ERRCODE = 'OR' || lpad((-num - 20000)::text, 3, '0'),
                         MESSAGE = coalesce(msg, '');
 END $$;
+-- Tables indexed by text are objects of keys and values; the keys go in binary order.
+CREATE OR REPLACE FUNCTION qoci.keyed_element(t jsonb, k text) RETURNS text LANGUAGE plpgsql
+  IMMUTABLE AS $$
+BEGIN
+  IF k IS NULL OR NOT t ? k THEN
+    RAISE EXCEPTION USING ERRCODE = 'P0002', MESSAGE = 'no data found';
+  END IF;
+  RETURN t ->> k;
+END $$;
+CREATE OR REPLACE FUNCTION qoci.keyed_count(t jsonb) RETURNS integer LANGUAGE sql IMMUTABLE AS $$
+  SELECT count(*)::integer FROM pg_catalog.jsonb_object_keys(t) $$;
+CREATE OR REPLACE FUNCTION qoci.keyed_first(t jsonb) RETURNS text LANGUAGE sql IMMUTABLE AS $$
+  SELECT min(k COLLATE "C") FROM pg_catalog.jsonb_object_keys(t) k $$;
+CREATE OR REPLACE FUNCTION qoci.keyed_last(t jsonb) RETURNS text LANGUAGE sql IMMUTABLE AS $$
+  SELECT max(k COLLATE "C") FROM pg_catalog.jsonb_object_keys(t) k $$;
+CREATE OR REPLACE FUNCTION qoci.keyed_next(t jsonb, after text) RETURNS text LANGUAGE sql
+  IMMUTABLE AS $$
+  SELECT min(k COLLATE "C") FROM pg_catalog.jsonb_object_keys(t) k
+   WHERE k COLLATE "C" > after COLLATE "C" $$;
+CREATE OR REPLACE FUNCTION qoci.keyed_prior(t jsonb, before text) RETURNS text LANGUAGE sql
+  IMMUTABLE AS $$
+  SELECT max(k COLLATE "C") FROM pg_catalog.jsonb_object_keys(t) k
+   WHERE k COLLATE "C" < before COLLATE "C" $$;
+CREATE OR REPLACE FUNCTION qoci.keyed_delete(t jsonb, low text, high text) RETURNS jsonb
+  LANGUAGE sql IMMUTABLE AS $$
+  SELECT coalesce(pg_catalog.jsonb_object_agg(k, v), '{}') FROM pg_catalog.jsonb_each(t) e(k, v)
+   WHERE NOT (k COLLATE "C" BETWEEN (low COLLATE "C") AND (high COLLATE "C")) $$;
+-- A package's variables live in the session's settings, kept as 'v' and the value's text or
+-- 'n' for NULL; the package's first use in the session sets their first values and runs the
+-- body's initialisation.
+CREATE OR REPLACE FUNCTION qoci.package_key(pkg text, item text) RETURNS text LANGUAGE sql
+  IMMUTABLE AS $$ SELECT 'qoci_pkg.v' || pg_catalog.md5(pkg || '.' || item) $$;
+CREATE OR REPLACE FUNCTION qoci.package_start(pkg text) RETURNS void LANGUAGE plpgsql AS $$
+DECLARE
+  init text;
+BEGIN
+  IF coalesce(pg_catalog.current_setting(qoci.package_key(pkg, ''), true), '') = '' THEN
+    PERFORM pg_catalog.set_config(qoci.package_key(pkg, ''), 'y', false);
+    -- the spec's first values, then the body's
+    init := pg_catalog.obj_description(
+      pg_catalog.to_regtype(pg_catalog.format('%I.qoci_variables', pkg)), 'pg_type');
+    IF init IS NOT NULL THEN EXECUTE init; END IF;
+    init := pg_catalog.obj_description(
+      pg_catalog.to_regtype(pg_catalog.format('%I.qoci_exceptions', pkg)), 'pg_type');
+    IF init IS NOT NULL THEN EXECUTE init; END IF;
+  END IF;
+END $$;
+CREATE OR REPLACE FUNCTION qoci.package_get(pkg text, item text) RETURNS text LANGUAGE plpgsql
+  AS $$
+DECLARE
+  v text;
+BEGIN
+  PERFORM qoci.package_start(pkg);
+  v := pg_catalog.current_setting(qoci.package_key(pkg, item), true);
+  RETURN CASE WHEN v LIKE 'v%' THEN pg_catalog.substr(v, 2) END;
+END $$;
+CREATE OR REPLACE FUNCTION qoci.package_set(pkg text, item text, value text) RETURNS void
+  LANGUAGE plpgsql AS $$
+BEGIN
+  PERFORM qoci.package_start(pkg);
+  PERFORM pg_catalog.set_config(qoci.package_key(pkg, item),
+                                CASE WHEN value IS NULL THEN 'n' ELSE 'v' || value END, false);
+END $$;
 -- A package is a schema its owner marks as one.
 CREATE OR REPLACE FUNCTION qoci.mark_package(pkg name) RETURNS void LANGUAGE sql SECURITY DEFINER
   SET search_path = pg_catalog, pg_temp AS $$
@@ -53,7 +116,7 @@ std::string PlsqlParamType(ub2 dty, bool table) {
       type = "bytea";
       break;
     default:
-      type = "text";
+      type = "varchar";
   }
   return table ? type + "[]" : type;
 }

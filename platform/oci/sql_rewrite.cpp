@@ -286,6 +286,14 @@ class Rewriter {
     if (t_[body].kind == SqlToken::Placeholder) {
       const size_t assign = Next(body + 1, stop);
       if (!Is(assign, SqlToken::Symbol, ":=")) return false;
+      // A name.name that is no call may be a package's variable: the general block reads it.
+      for (size_t j = assign; j < stop; ++j) {
+        const size_t dot = Next(j + 1, stop), item = Next(dot + 1, stop);
+        if (t_[j].kind == SqlToken::Word && Is(dot, SqlToken::Symbol, ".") &&
+            Is(item, SqlToken::Word) && WordAt(item) != "NEXTVAL" && WordAt(item) != "CURRVAL" &&
+            !Is(Next(item + 1, stop), SqlToken::Symbol, "("))
+          return false;
+      }
       out_.block = RewrittenSql::Assign;
       out_.returningInto.push_back(PlaceholderName(body));
       Emit("SELECT ", t_[assign].begin);
@@ -542,6 +550,8 @@ class Rewriter {
             i = close;
           } else if (s == "*" && Star(i, begin, end) != 0) {
             // the columns are written
+          } else if (s == "=>" && cursorArrows_.count(i) != 0) {
+            Emit(":=", tk.begin);  // the server names a cursor's arguments so
           } else {
             Emit(s, tk.begin, true);
           }
@@ -3668,7 +3678,10 @@ class Rewriter {
     out_.block = RewrittenSql::Plsql;
     for (size_t j = 0; j + 2 < t_.size(); ++j)
       if (WordAt(j) == "SQL" && Is(Next(j + 1, t_.size()), SqlToken::Symbol, "%")) sqlAttributes_ = true;
-    if (sqlAttributes_) blockDeclarations_ += " qoci_sql_rows bigint := 0; qoci_sql_sum bigint;";
+    if (sqlAttributes_)
+      blockDeclarations_ += " qoci_sql_rows bigint := 0; qoci_sql_sum bigint; qoci_bulk_rows "
+                            "bigint[] := '{}'; qoci_bulk_index integer[] := '{}'; qoci_bulk_code "
+                            "integer[] := '{}';";
     Emit(kConflictRule, 0);
     const size_t bodyStart = out_.sql.size();
     Range(0, t_.size(), 0);
@@ -3773,6 +3786,7 @@ class Rewriter {
       Emit("INTO STRICT", t_[i].begin);
       return i;
     }
+    if (size_t j = PackageItem(i, end); j != std::string::npos) return j;
     if (size_t j = UserException(i, end); j != std::string::npos) return j;
     if (w == "END" && after < end &&
         (t_[after].kind == SqlToken::Word || t_[after].kind == SqlToken::QuotedName)) {
@@ -3806,6 +3820,7 @@ class Rewriter {
         loopRecords_.push_back(Text(after));
       // FOR r IN c: the cursor's %ROWCOUNT counts the loop's rows.
       if (cursors_.count(WordAt(open)) != 0 && refCursors_.count(WordAt(open)) == 0) {
+        MarkCursorArrows(Next(open + 1, end), end);
         size_t loop = open;
         for (int level = 0; loop < end; loop = Next(loop + 1, end)) {
           if (Is(loop, SqlToken::Symbol, "(")) ++level;
@@ -3825,15 +3840,111 @@ class Rewriter {
     if (size_t j = Collection(i, end); j != std::string::npos) return j;
     if (size_t j = ExplicitCursor(i, end); j != std::string::npos) return j;
     if (w == "PLS_INTEGER" || w == "BINARY_INTEGER") return Emit("integer", t_[i].begin), i;
-    if (w == "IMMEDIATE" && prev == "EXECUTE") return i;
+    if (w == "IMMEDIATE" && prev == "EXECUTE") {
+      // A text literal is Oracle SQL like any other; its :names are taken by place.
+      RewrittenSql text;
+      SqlRewriteError error{0, "", 0};
+      if (after < end && t_[after].kind == SqlToken::String &&
+          RewriteSql(Unquoted(Text(after)), text, error) && text.block == RewrittenSql::NoBlock &&
+          text.afterwards.empty()) {
+        Emit(Quote(text.sql, '\''), t_[after].begin);
+        return after;
+      }
+      return i;
+    }
+    if (w == "REVERSE" && prev == "IN") {
+      // FOR i IN REVERSE a .. b counts down from b: the server wants the bounds the other way.
+      size_t dots = after, loop = after;
+      for (int level = 0; loop < end; loop = Next(loop + 1, end)) {
+        if (Is(loop, SqlToken::Symbol, "(")) ++level;
+        if (Is(loop, SqlToken::Symbol, ")")) --level;
+        if (level == 0 && Is(loop, SqlToken::Symbol, "..")) dots = loop;
+        if (level == 0 && WordAt(loop) == "LOOP") break;
+      }
+      if (dots == after || loop >= end) return std::string::npos;
+      Emit("REVERSE " + Captured(Next(dots + 1, end), loop) + " .. " + Captured(after, dots) + " ",
+           t_[i].begin);
+      return Prev(loop);
+    }
+    if (w == "VALUES" && prev != "" && after < end && t_[after].kind == SqlToken::Word &&
+        !Is(Next(after + 1, end), SqlToken::Symbol, "(") &&
+        !Is(Next(after + 1, end), SqlToken::Symbol, ".")) {
+      // INSERT … VALUES record: the record's fields in their order.
+      Emit("VALUES (" + Text(after) + ".*)", t_[i].begin);
+      return after;
+    }
+    if (w == "SUBTYPE" && StatementStart(i) && after < end && t_[after].kind == SqlToken::Word &&
+        WordAt(Next(after + 1, end)) == "IS") {
+      // SUBTYPE name IS type [NOT NULL | RANGE a .. b]: variables of it are of the type.
+      const size_t type = Next(Next(after + 1, end) + 1, end);
+      const size_t stop = StatementEnd(type, end);
+      size_t typeEnd = type;
+      for (int level = 0; typeEnd < stop; ++typeEnd) {
+        if (Is(typeEnd, SqlToken::Symbol, "(")) ++level;
+        if (Is(typeEnd, SqlToken::Symbol, ")")) --level;
+        if (level == 0 && (WordAt(typeEnd) == "NOT" || WordAt(typeEnd) == "RANGE")) break;
+      }
+      subtypes_[WordAt(after)] = ElementType(type, typeEnd);
+      return stop;
+    }
+    if (subtypes_.count(w) != 0 && before != std::string::npos &&
+        t_[before].kind == SqlToken::Word &&
+        (StatementStart(before) ||
+         (prev == "CONSTANT" && Prev(before) != std::string::npos && StatementStart(Prev(before)))))
+      return Emit(subtypes_[w], t_[i].begin), i;
+    if (StatementStart(i) && ((w == "TYPE" && WordAt(Next(after + 1, end)) == "IS" &&
+                               WordAt(Next(Next(after + 1, end) + 1, end)) == "RECORD") ||
+                              w == "GOTO")) {
+      if (failed_.text.empty())
+        failed_ = {kOraUnimplementedCode,
+                   w == "GOTO" ? "unimplemented feature: GOTO"
+                               : "unimplemented feature: RECORD types declared in a block",
+                   t_[i].begin};
+      return end - 1;
+    }
+    if ((w == "PROCEDURE" || w == "FUNCTION") && StatementStart(i) && after < end &&
+        (t_[after].kind == SqlToken::Word || t_[after].kind == SqlToken::QuotedName)) {
+      if (failed_.text.empty())
+        failed_ = {kOraUnimplementedCode,
+                   "unimplemented feature: procedures and functions declared in a block",
+                   t_[i].begin};
+      return end - 1;
+    }
+    if (w == "PRAGMA" && WordAt(after) == "AUTONOMOUS_TRANSACTION") {
+      if (failed_.text.empty())
+        failed_ = {kOraUnimplementedCode, "unimplemented feature: autonomous transactions",
+                   t_[i].begin};
+      return end - 1;
+    }
     if (trigger_ && (w == "INSERTING" || w == "UPDATING" || w == "DELETING")) {
       Emit("(TG_OP = '" + w.substr(0, 6) + "')", t_[i].begin);
       return i;
     }
+    // (END LOOP label names the loop, not a routine)
     const bool start =
-        before != std::string::npos && (Is(before, SqlToken::Symbol, ";") || prev == "BEGIN" ||
-                                        prev == "THEN" || prev == "ELSE" || prev == "LOOP");
+        before != std::string::npos &&
+        (Is(before, SqlToken::Symbol, ";") || prev == "BEGIN" || prev == "THEN" ||
+         prev == "ELSE" || (prev == "LOOP" && WordAt(Prev(before)) != "END"));
     if (!start || PlsqlKeyword(w)) return std::string::npos;
+    if (w == "DBMS_OUTPUT" && Is(after, SqlToken::Symbol, ".")) {
+      // No client here enables the session's output, so its lines go nowhere, as on Oracle
+      // when output is not enabled; what is written is still evaluated.
+      const size_t member = Next(after + 1, end);
+      const std::string m = WordAt(member);
+      const size_t open = Next(member + 1, end);
+      const size_t stop = StatementEnd(i, end);
+      if ((m == "PUT_LINE" || m == "PUT") && Is(open, SqlToken::Symbol, "(") &&
+          Next(Close(open, end) + 1, end) == stop) {
+        Emit("PERFORM (", t_[i].begin);
+        Range(Next(open + 1, end), Close(open, end), 1);
+        Emit(")::text", t_[Close(open, end)].begin);
+        return Close(open, end);
+      }
+      if (m == "NEW_LINE" || m == "ENABLE" || m == "DISABLE") {
+        Emit("NULL", t_[i].begin);
+        return stop - 1;
+      }
+    }
     // A statement that is a routine's name: a procedure call.
     size_t last = i;
     for (;;) {
@@ -3946,6 +4057,7 @@ class Rewriter {
     if (code > 0 && code < 10000) std::snprintf(state, sizeof state, "O%04d", code);
     if (code >= 10000 && code < 20000) std::snprintf(state, sizeof state, "Q%04d", code - 10000);
     if (code >= 20000 && code < 21000) std::snprintf(state, sizeof state, "OR%03d", code - 20000);
+    if (code >= 21000 && code < 30000) std::snprintf(state, sizeof state, "W%04d", code - 20000);
     if (code >= 30000 && code < 40000) std::snprintf(state, sizeof state, "T%04d", code - 30000);
     return state;
   }
@@ -4095,10 +4207,13 @@ class Rewriter {
       while (last < stop && WordAt(last) != "INDEX" && WordAt(last) != "NOT") last = Next(last + 1, end);
       if (WordAt(last) == "INDEX") {
         const size_t by = Next(Next(last + 1, end) + 1, end);
-        if (WordAt(by) != "PLS_INTEGER" && WordAt(by) != "BINARY_INTEGER" &&
-            WordAt(by) != "SIMPLE_INTEGER") {
+        const std::string key = WordAt(by);
+        if (key == "VARCHAR2" || key == "VARCHAR" || key == "STRING" || key == "LONG") {
+          keyedTypes_.insert(WordAt(after));
+        } else if (key != "PLS_INTEGER" && key != "BINARY_INTEGER" && key != "SIMPLE_INTEGER") {
           failed_ = {kOraUnimplementedCode,
-                     "unimplemented feature: associative arrays indexed by other than integers",
+                     "unimplemented feature: associative arrays indexed by other than integers "
+                     "or text",
                      t_[i].begin};
           return end - 1;
         }
@@ -4107,6 +4222,12 @@ class Rewriter {
       collectionTypes_[WordAt(after)] = ElementType(Next(of + 1, end), last);
       for (size_t j = of; j < last; ++j)
         if (WordAt(j) == "ROWTYPE") recordTypes_.insert(WordAt(after));
+      if (keyedTypes_.count(WordAt(after)) != 0 && recordTypes_.count(WordAt(after)) != 0) {
+        failed_ = {kOraUnimplementedCode,
+                   "unimplemented feature: associative arrays of records indexed by text",
+                   t_[i].begin};
+        return end - 1;
+      }
       return stop;
     }
     const bool declared = before != std::string::npos && t_[before].kind == SqlToken::Word &&
@@ -4124,6 +4245,15 @@ class Rewriter {
                         " boolean; qoci_open_" + n + " boolean := false;";
       return i;
     }
+    if (declared && keyedTypes_.count(w) != 0) {
+      // A table indexed by text: an object of the keys and their values, empty at first.
+      keyed_[WordAt(before)] = collectionTypes_[w];
+      Emit("jsonb", t_[i].begin);
+      if (!Is(after, SqlToken::Symbol, ":=") && WordAt(after) != "DEFAULT")
+        Emit(" := '{}'", t_[i].end);
+      return i;
+    }
+    if (keyed_.count(w) != 0) return KeyedUse(i, end);
     if (collectionTypes_.count(w) != 0) {
       const std::string element = collectionTypes_[w];
       if (declared) {
@@ -4161,6 +4291,9 @@ class Rewriter {
     if (StatementStart(i) && w == "SELECT") {
       if (size_t j = BulkSelect(i, end); j != std::string::npos) return j;
     }
+    if (StatementStart(i) && (w == "INSERT" || w == "UPDATE" || w == "DELETE")) {
+      if (size_t j = BulkReturning(i, end); j != std::string::npos) return j;
+    }
     if (StatementStart(i) && w == "FETCH" && WordAt(Next(after + 1, end)) == "BULK")
       return BulkFetch(i, end);
     if (StatementStart(i) && w == "FORALL") return Forall(i, end);
@@ -4171,6 +4304,29 @@ class Rewriter {
       if (a == "FOUND") return Emit("(qoci_sql_rows > 0)", t_[i].begin), attribute;
       if (a == "NOTFOUND") return Emit("(qoci_sql_rows = 0)", t_[i].begin), attribute;
       if (a == "ISOPEN") return Emit("false", t_[i].begin), attribute;
+      // SQL%BULK_ROWCOUNT(i), SQL%BULK_EXCEPTIONS.COUNT and SQL%BULK_EXCEPTIONS(j).ERROR_INDEX
+      // or .ERROR_CODE, of the last FORALL.
+      const size_t open = Next(attribute + 1, end);
+      const size_t close = Is(open, SqlToken::Symbol, "(") ? Close(open, end) : end;
+      if (a == "BULK_ROWCOUNT" && close < end) {
+        Emit("coalesce(qoci_bulk_rows[", t_[i].begin);
+        Range(open + 1, close, 1);
+        Emit("], 0)", t_[close].begin);
+        return close;
+      }
+      if (a == "BULK_EXCEPTIONS") {
+        const size_t dot = Next((close < end ? close : attribute) + 1, end);
+        const size_t field = Next(dot + 1, end);
+        const std::string f = Is(dot, SqlToken::Symbol, ".") ? WordAt(field) : "";
+        if (close == end && f == "COUNT")
+          return Emit("coalesce(pg_catalog.cardinality(qoci_bulk_index), 0)", t_[i].begin), field;
+        if (close < end && (f == "ERROR_INDEX" || f == "ERROR_CODE")) {
+          Emit(f == "ERROR_INDEX" ? "qoci_bulk_index[" : "qoci_bulk_code[", t_[i].begin);
+          Range(open + 1, close, 1);
+          Emit("]", t_[close].begin);
+          return field;
+        }
+      }
     }
     if (sqlAttributes_ && StatementStart(i) && WordAt(before) != "IS" && WordAt(before) != "AS" &&
         (w == "INSERT" || w == "UPDATE" || w == "DELETE" || w == "MERGE" || w == "SELECT")) {
@@ -4211,6 +4367,14 @@ class Rewriter {
     if (m == "FIRST") return Emit(lower, t_[i].begin), member;
     if (m == "LAST") return Emit(upper, t_[i].begin), member;
     if (m == "DELETE" && close == end) return Emit(x + " := '{}'", t_[i].begin), member;
+    if (m == "TRIM" && close == end)  // the last element goes
+      return Emit(x + " := " + x + "[" + lower + ":" + upper + " - 1]", t_[i].begin), member;
+    if (m == "TRIM") {
+      Emit(x + " := " + x + "[" + lower + ":" + upper + " - (", t_[i].begin);
+      Range(open + 1, close, 1);
+      Emit(")]", t_[close].begin);
+      return close;
+    }
     if (close >= end) {
       if (m == "EXTEND") return Emit(x + " := " + x + " || NULL::" + element, t_[i].begin), member;
       return std::string::npos;
@@ -4235,6 +4399,65 @@ class Rewriter {
       return std::string::npos;
     }
     return close;
+  }
+
+  // An element of a table indexed by text, x(k), assigned or read (NO_DATA_FOUND when missing),
+  // or one of its methods: COUNT, FIRST, LAST, NEXT(k), PRIOR(k) in the keys' binary order,
+  // EXISTS(k) and DELETE [(k [, k2])].
+  size_t KeyedUse(size_t i, size_t end) {
+    const std::string x = Text(i), element = keyed_[WordAt(i)];
+    const size_t after = Next(i + 1, end);
+    if (Is(after, SqlToken::Symbol, "(")) {
+      const size_t close = Close(after, end);
+      if (close >= end) return std::string::npos;
+      const size_t assign = Next(close + 1, end);
+      if (StatementStart(i) && Is(assign, SqlToken::Symbol, ":=")) {
+        const size_t stop = StatementEnd(assign, end);
+        Emit(x + " := " + x + " || pg_catalog.jsonb_build_object((", t_[i].begin);
+        Range(after + 1, close, 1);
+        Emit(")::text, (", t_[close].begin);
+        Range(Next(assign + 1, end), stop, 1);
+        Emit(")::" + element + ")", t_[stop < end ? stop : close].begin);
+        return stop - 1;
+      }
+      Emit("(qoci.keyed_element(" + x + ", (", t_[i].begin);
+      Range(after + 1, close, 1);
+      Emit(")::text)::" + element + ")", t_[close].begin);
+      return close;
+    }
+    if (!Is(after, SqlToken::Symbol, ".")) return std::string::npos;
+    const size_t member = Next(after + 1, end);
+    const std::string m = WordAt(member);
+    const size_t open = Next(member + 1, end);
+    const size_t close = Is(open, SqlToken::Symbol, "(") ? Close(open, end) : end;
+    if (m == "COUNT") return Emit("qoci.keyed_count(" + x + ")", t_[i].begin), member;
+    if (m == "FIRST" || m == "LAST")
+      return Emit("qoci.keyed_" + LowerAscii(m) + "(" + x + ")", t_[i].begin), member;
+    if (m == "DELETE" && close == end) return Emit(x + " := '{}'", t_[i].begin), member;
+    if (close >= end) return std::string::npos;
+    const auto args = Arguments(open, close);
+    auto argument = [&](size_t k) {
+      Emit("(", t_[args[k].first].begin);
+      Range(args[k].first, args[k].second, 1);
+      Emit(")::text", t_[args[k].second - 1].end);
+    };
+    if ((m == "EXISTS" || m == "NEXT" || m == "PRIOR") && args.size() == 1) {
+      Emit(m == "EXISTS" ? "pg_catalog.jsonb_exists(" + x + ", "
+                         : "qoci.keyed_" + LowerAscii(m) + "(" + x + ", ",
+           t_[i].begin);
+      argument(0);
+      Emit(")", t_[close].begin);
+      return close;
+    }
+    if (m == "DELETE" && (args.size() == 1 || args.size() == 2)) {
+      Emit(x + " := qoci.keyed_delete(" + x + ", ", t_[i].begin);
+      argument(0);
+      Emit(", ", t_[close].begin);
+      argument(args.size() - 1);
+      Emit(")", t_[close].begin);
+      return close;
+    }
+    return std::string::npos;
   }
 
   // The collections named from first to the statement's end or a word in stops.
@@ -4312,6 +4535,47 @@ class Rewriter {
     return stop - 1;
   }
 
+  // INSERT, UPDATE or DELETE … RETURNING list BULK COLLECT INTO x, …: the statement as a query
+  // of its own whose returned columns are gathered into the arrays. The last token used, or npos.
+  size_t BulkReturning(size_t dml, size_t end) {
+    const size_t stop = StatementEnd(dml, end);
+    const size_t returning = OwnLevelWord(dml, stop, "RETURNING");
+    const size_t bulk = OwnLevelWord(returning, stop, "BULK");
+    if (returning >= stop || bulk >= stop || WordAt(Next(bulk + 1, stop)) != "COLLECT")
+      return std::string::npos;
+    const size_t into = Next(Next(bulk + 1, stop) + 1, stop);
+    size_t last = into;
+    const std::vector<std::string> targets = Targets(Next(into + 1, stop), stop, last);
+    const auto items = Arguments(returning, bulk);
+    if (WordAt(into) != "INTO" || targets.empty() || Next(last + 1, stop) != stop ||
+        items.size() != targets.size()) {
+      failed_ = {kOraUnimplementedCode,
+                 "unimplemented feature: RETURNING BULK COLLECT other than of columns into as "
+                 "many collections",
+                 t_[bulk].begin};
+      return end - 1;
+    }
+    Emit("WITH qoci_r AS (", t_[dml].begin);
+    Range(dml, returning, 0);
+    Emit(" RETURNING ", t_[returning].begin);
+    for (size_t k = 0; k < items.size(); ++k) {
+      if (k) Emit(", ", t_[items[k].first].begin);
+      Range(items[k].first, items[k].second, 1);
+      Emit(" AS qoci_c" + std::to_string(k + 1), t_[items[k].second - 1].end);
+    }
+    std::string gather = ") SELECT ";
+    for (size_t k = 0; k < targets.size(); ++k)
+      gather += (k ? ", " : "") + std::string("coalesce(pg_catalog.array_agg(qoci_c") +
+                std::to_string(k + 1) + "), '{}')";
+    gather += " INTO ";
+    for (size_t k = 0; k < targets.size(); ++k) gather += (k ? ", " : "") + LowerAscii(targets[k]);
+    Emit(gather + " FROM qoci_r", t_[bulk].begin);
+    if (sqlAttributes_)
+      after_[stop] += " qoci_sql_rows := coalesce(pg_catalog.cardinality(" +
+                      LowerAscii(targets[0]) + "), 0);";
+    return stop - 1;
+  }
+
   // FETCH c BULK COLLECT INTO x, … [LIMIT n]: rows fetched one by one into the arrays, up to
   // the limit; the cursor is found while a fetch fills its limit.
   size_t BulkFetch(size_t fetch, size_t end) {
@@ -4359,7 +4623,11 @@ class Rewriter {
     return stop - 1;
   }
 
-  // FORALL i IN a .. b statement: a loop; SQL%ROWCOUNT counts the rows of every turn.
+  // FORALL i IN a .. b | INDICES OF x [BETWEEN a AND b] | VALUES OF x [SAVE EXCEPTIONS]
+  // statement: a loop in a block of its own; SQL%ROWCOUNT counts the rows of every turn and
+  // SQL%BULK_ROWCOUNT(i) those of turn i. With SAVE EXCEPTIONS each turn is undone alone when it
+  // fails, its turn number and error kept for SQL%BULK_EXCEPTIONS, and ORA-24381 follows the
+  // loop when any failed.
   size_t Forall(size_t forall, size_t end) {
     const size_t index = Next(forall + 1, end);
     size_t in = Next(index + 1, end);
@@ -4369,26 +4637,87 @@ class Rewriter {
            WordAt(statement) != "DELETE" && WordAt(statement) != "MERGE" &&
            WordAt(statement) != "SAVE" && WordAt(statement) != "EXECUTE")
       statement = Next(statement + 1, end);
-    if (WordAt(in) != "IN" || statement >= stop || WordAt(statement) == "SAVE" ||
-        WordAt(statement) == "EXECUTE") {
+    size_t bounds = statement;
+    const bool save = WordAt(statement) == "SAVE" &&
+                      WordAt(Next(statement + 1, end)) == "EXCEPTIONS";
+    if (save) statement = Next(Next(statement + 1, end) + 1, end);
+    const size_t first = Next(in + 1, end);
+    const std::string kind = WordAt(first);
+    const bool indices = kind == "INDICES", values = kind == "VALUES";
+    const size_t of = Next(first + 1, end), source = Next(of + 1, end);
+    if (index >= stop || WordAt(in) != "IN" || t_[index].kind != SqlToken::Word ||
+        statement >= stop ||
+        WordAt(statement) == "EXECUTE" ||
+        ((indices || values) &&
+         (WordAt(of) != "OF" || collections_.count(WordAt(source)) == 0 ||
+          (Next(source + 1, end) != bounds &&
+           !(indices && WordAt(Next(source + 1, end)) == "BETWEEN"))))) {
       failed_ = {kOraUnimplementedCode,
-                 "unimplemented feature: FORALL other than over a range of indexes",
+                 "unimplemented feature: FORALL other than over a range of indexes, INDICES OF "
+                 "or VALUES OF a collection",
                  t_[forall].begin};
       return end - 1;
     }
-    const std::string sum = sqlAttributes_ ? "qoci_sql_sum" : "";
-    Emit((sum.empty() ? "" : sum + " := 0; ") + "FOR " + Text(index) + " IN ", t_[forall].begin);
-    Range(Next(in + 1, end), statement, 1);
-    Emit(" LOOP ", t_[statement].begin);
-    Range(statement, stop, 0);
-    if (!sum.empty()) {
-      Emit("; GET DIAGNOSTICS qoci_sql_rows = ROW_COUNT; " + sum + " := " + sum +
-               " + qoci_sql_rows",
-           t_[stop].begin);
+    const std::string i = Text(index);
+    std::string head = "DECLARE qoci_turn integer := 0;";
+    if (save) head += " qoci_failed boolean := false;";
+    if (values) head += " " + i + " integer;";
+    head += " BEGIN ";
+    if (sqlAttributes_)
+      head += "qoci_sql_sum := 0; qoci_bulk_rows := '{}'; qoci_bulk_index := '{}'; "
+              "qoci_bulk_code := '{}'; ";
+    if (indices || values) {
+      const std::string x = Text(source);
+      head += std::string("FOR ") + (values ? "qoci_at" : i) + " IN coalesce(pg_catalog.array_lower(" +
+              x + ", 1), 1) .. coalesce(pg_catalog.array_upper(" + x + ", 1), 0) LOOP ";
+      if (values) head += i + " := " + x + "[qoci_at]; ";
+      Emit(head, t_[forall].begin);
+      const size_t between = Next(source + 1, end);
+      if (indices && WordAt(between) == "BETWEEN") {
+        Emit("CONTINUE WHEN " + i + " NOT BETWEEN ", t_[between].begin);
+        Range(Next(between + 1, end), bounds, 1);
+        Emit("; ", t_[bounds].begin);
+      }
+    } else {
+      Emit(head + "FOR " + i + " IN ", t_[forall].begin);
+      Range(first, bounds, 1);
+      Emit(" LOOP ", t_[statement].begin);
     }
-    Emit("; END LOOP", t_[stop].begin);
-    if (!sum.empty()) after_[stop] += " qoci_sql_rows := " + sum + ";";
+    Emit("qoci_turn := qoci_turn + 1; ", t_[statement].begin);
+    if (save) Emit("BEGIN ", t_[statement].begin);
+    Range(statement, stop, 0);
+    if (sqlAttributes_)
+      Emit("; GET DIAGNOSTICS qoci_sql_rows = ROW_COUNT; qoci_sql_sum := qoci_sql_sum + "
+           "qoci_sql_rows; qoci_bulk_rows[" + i + "] := qoci_sql_rows",
+           t_[stop].begin);
+    if (save) {
+      Emit("; EXCEPTION WHEN OTHERS THEN ", t_[stop].begin);
+      if (sqlAttributes_)
+        Emit("qoci_bulk_rows[" + i + "] := 0; qoci_bulk_index := qoci_bulk_index || qoci_turn; "
+             "qoci_bulk_code := qoci_bulk_code || -qoci.sqlcode(SQLSTATE); ",
+             t_[stop].begin);
+      Emit("qoci_failed := true; END", t_[stop].begin);
+    }
+    Emit("; END LOOP; ", t_[stop].begin);
+    if (save)
+      Emit("IF qoci_failed THEN RAISE EXCEPTION USING ERRCODE = '" + OracleCondition(24381) +
+               "', MESSAGE = 'error(s) in array DML'; END IF; ",
+           t_[stop].begin);
+    Emit("END", t_[stop].begin);
+    if (sqlAttributes_) after_[stop] += " qoci_sql_rows := qoci_sql_sum;";
     return stop - 1;
+  }
+
+  // The => between the parentheses at open (a cursor's arguments), at their own level.
+  void MarkCursorArrows(size_t open, size_t end) {
+    if (!Is(open, SqlToken::Symbol, "(")) return;
+    const size_t close = Close(open, end);
+    int level = 0;
+    for (size_t j = open + 1; j < close; ++j) {
+      if (Is(j, SqlToken::Symbol, "(")) ++level;
+      if (Is(j, SqlToken::Symbol, ")")) --level;
+      if (level == 0 && Is(j, SqlToken::Symbol, "=>")) cursorArrows_.insert(j);
+    }
   }
 
   // Explicit cursors: CURSOR c [(params)] IS query as PL/pgSQL's "c CURSOR [(params)] FOR",
@@ -4465,6 +4794,7 @@ class Rewriter {
       const size_t into = Next(after + 1, end);
       if (stop >= end) return std::string::npos;
       if (w == "OPEN") {
+        MarkCursorArrows(into, end);
         after_[stop] += " " + count + " := 0; " + found + " := NULL; qoci_open_" + n + " := true;";
         if (cursorDefaults_.count(WordAt(after)) != 0 && !Is(into, SqlToken::Symbol, "("))
           after_[after] += cursorDefaults_[WordAt(after)];
@@ -4555,9 +4885,33 @@ class Rewriter {
       return true;
     }
     if (kind == "PACKAGE") {
-      // A package is a schema marked as one; its declarations live in the body's routines.
-      Emit("CREATE SCHEMA IF NOT EXISTS " + Quote(out_.unitPgName, '"') +
-               "; SELECT qoci.mark_package(" + Quote(out_.unitPgName, '\'') + ")",
+      // A package is a schema marked as one; its routines come with the body. Its variables
+      // and exceptions are the attributes of two types there, for the units and blocks that name
+      // them; the variables' values live in the session.
+      const std::string schema = Quote(out_.unitPgName, '"');
+      ownPackage_ = out_.unitPgName;
+      size_t j = name + 1;
+      while (j < sig.size() && WordAt(sig[j]) != "IS" && WordAt(sig[j]) != "AS") ++j;
+      std::string init, variables;
+      for (size_t at = j + 1; at < sig.size();) {
+        if (WordAt(sig[at]) == "END") break;
+        const size_t stop = PackageDeclaration(sig[at], t_.size(), init);
+        if (!failed_.text.empty()) return true;
+        while (at < sig.size() && sig[at] <= stop) ++at;
+      }
+      for (const auto& [item, type] : ownVariables_)
+        variables += (variables.empty() ? "" : ", ") + Quote(item, '"') + " " + type;
+      // A column of its own, so that the package is known where it names no exception.
+      std::string exceptions = "qoci_package text";
+      for (const std::string& item : ownExceptions_) exceptions += ", " + Quote(item, '"') + " text";
+      Emit("CREATE SCHEMA IF NOT EXISTS " + schema + "; SELECT qoci.mark_package(" +
+               Quote(out_.unitPgName, '\'') + "); DROP TYPE IF EXISTS " + schema +
+               ".qoci_variables; CREATE TYPE " + schema + ".qoci_variables AS (" + variables +
+               "); DROP TYPE IF EXISTS " + schema + ".qoci_exceptions; CREATE TYPE " + schema +
+               ".qoci_exceptions AS (" + exceptions + "); COMMENT ON TYPE " + schema +
+               ".qoci_variables IS " + PackageInit(init) +
+               "; SELECT pg_catalog.set_config(qoci.package_key(" +
+               Quote(out_.unitPgName, '\'') + ", ''), '', false)",
            t_[sig[0]].begin);
       out_.unitReplace = false;
       return true;
@@ -4566,9 +4920,14 @@ class Rewriter {
       out_.unitSchema = out_.unitPgName;
       out_.unitPgName.clear();
       const std::string schema = Quote(out_.unitSchema, '"') + ".";
+      ownPackage_ = out_.unitSchema;
+      AskPackage(ownPackage_);
       size_t j = name + 1;
       while (j < sig.size() && WordAt(sig[j]) != "IS" && WordAt(sig[j]) != "AS") ++j;
       Emit("SELECT 1", t_[sig[0]].begin);
+      // The private variables' first values and the initialisation section run once in the
+      // session, before its first use of the package's variables.
+      std::string init;
       for (size_t at = j + 1; at < sig.size();) {
         const std::string w = WordAt(sig[at]);
         if (w == "PROCEDURE" || w == "FUNCTION") {
@@ -4577,14 +4936,159 @@ class Rewriter {
           while (at < sig.size() && sig[at] <= used) ++at;
           continue;
         }
-        if (w == "BEGIN" || w == "END") break;
-        while (at < sig.size() && !Is(sig[at], SqlToken::Symbol, ";")) ++at;  // not kept
-        ++at;
+        if (w == "END") break;
+        if (w == "BEGIN") {
+          const size_t close = BodyEnd(sig[at], t_.size());
+          init += Captured(Next(sig[at] + 1, t_.size()), std::min(close, t_.size()));
+          break;
+        }
+        const size_t stop = PackageDeclaration(sig[at], t_.size(), init);
+        if (!failed_.text.empty()) return true;
+        while (at < sig.size() && sig[at] <= stop) ++at;
       }
+      Emit("; COMMENT ON TYPE " + schema + "qoci_exceptions IS " +
+               (init.empty() ? std::string("NULL") : PackageInit(init)),
+           t_[sig[0]].begin);
       return true;
     }
     Trigger(sig, name, qualified);
     return true;
+  }
+
+  // The types of a package's variables and exceptions, looked up before the text is rewritten
+  // again (see table_columns.h).
+  static std::string PackageView(const std::string& package, const char* view) {
+    return Quote(package, '"') + "." + view;
+  }
+  // The block that sets a package's first values (and runs its body's initialisation), as the
+  // text of a comment on one of those types that the package's first use runs.
+  std::string PackageInit(const std::string& statements) const {
+    std::string tag = "$qoci_init$";
+    while (statements.find(tag) != std::string::npos) tag.insert(tag.size() - 1, "_");
+    return tag + "DO " + kBodyTag + kConflictRule + "BEGIN " + statements + " END " + kBodyTag +
+           tag;
+  }
+  void AskPackage(const std::string& package) {
+    if (natural_ != nullptr || !packagesAsked_.insert(package).second) return;
+    out_.columnTables.push_back(PackageView(package, "qoci_variables"));
+    out_.columnTables.push_back(PackageView(package, "qoci_exceptions"));
+  }
+  // The server's type of a package's variable, or "" when the package has no such variable.
+  std::string PackageVariableType(const std::string& package, const std::string& item) const {
+    if (package == ownPackage_) {
+      const auto own = ownVariables_.find(item);
+      if (own != ownVariables_.end()) return own->second;
+    }
+    if (natural_ == nullptr) return "";
+    const auto names = natural_->find(PackageView(package, "qoci_variables"));
+    const auto types = natural_->find("%" + PackageView(package, "qoci_variables"));
+    if (names == natural_->end() || types == natural_->end()) return "";
+    const auto at = std::find(names->second.begin(), names->second.end(), item);
+    return at == names->second.end() ? "" : types->second[at - names->second.begin()];
+  }
+  bool PackageException(const std::string& package, const std::string& item) const {
+    if (package == ownPackage_ && ownExceptions_.count(item) != 0) return true;
+    if (natural_ == nullptr) return false;
+    const auto names = natural_->find(PackageView(package, "qoci_exceptions"));
+    return names != natural_->end() &&
+           std::find(names->second.begin(), names->second.end(), item) != names->second.end();
+  }
+
+  // One declaration of a package spec or body: a variable or constant, whose first value goes
+  // to init, or an exception; routines, types, cursors and pragmas are left to the body's
+  // routines. The token that ends it.
+  size_t PackageDeclaration(size_t at, size_t end, std::string& init) {
+    const size_t stop = StatementEnd(at, end);
+    const std::string w = WordAt(at);
+    if (w == "PROCEDURE" || w == "FUNCTION" || w == "TYPE" || w == "SUBTYPE" || w == "CURSOR" ||
+        w == "PRAGMA" || (t_[at].kind != SqlToken::Word && t_[at].kind != SqlToken::QuotedName))
+      return stop;
+    const std::string item = PgStored(at);
+    size_t type = Next(at + 1, stop);
+    if (WordAt(type) == "EXCEPTION" && Next(type + 1, stop) == stop) {
+      ownExceptions_.insert(item);
+      return stop;
+    }
+    if (WordAt(type) == "CONSTANT") type = Next(type + 1, stop);
+    size_t typeEnd = type, value = stop;
+    for (int level = 0; typeEnd < stop; ++typeEnd) {
+      if (Is(typeEnd, SqlToken::Symbol, "(")) ++level;
+      if (Is(typeEnd, SqlToken::Symbol, ")")) --level;
+      if (level == 0 && (Is(typeEnd, SqlToken::Symbol, ":=") || WordAt(typeEnd) == "DEFAULT")) {
+        value = Next(typeEnd + 1, stop);
+        break;
+      }
+      if (level == 0 && WordAt(typeEnd) == "NOT" && WordAt(Next(typeEnd + 1, stop)) == "NULL")
+        break;
+    }
+    if (value == stop)
+      for (size_t k = typeEnd; k < stop; ++k)
+        if (Is(k, SqlToken::Symbol, ":=") || WordAt(k) == "DEFAULT") value = Next(k + 1, stop);
+    if (type >= typeEnd) {
+      failed_ = {6550, "PLS-00103: a type expected", t_[at].begin};
+      return stop;
+    }
+    const std::string pg = ElementType(type, typeEnd);
+    ownVariables_[item] = pg;
+    if (value < stop)
+      init += "PERFORM qoci.package_set(" + Quote(ownPackage_, '\'') + ", " + Quote(item, '\'') +
+              ", ((" + Captured(value, stop) + ")::" + pg + ")::text); ";
+    return stop;
+  }
+
+  // A package's variable or exception named pkg.item, or by its bare name in its own package's
+  // body: read or assigned through the session's state, raised or caught as a condition of its
+  // own. The last token used, or npos.
+  size_t PackageItem(size_t i, size_t end) {
+    if (t_[i].kind != SqlToken::Word && t_[i].kind != SqlToken::QuotedName) return std::string::npos;
+    const size_t dot = Next(i + 1, end), named = Next(dot + 1, end);
+    std::string package, item;
+    size_t last = i;
+    if (Is(dot, SqlToken::Symbol, ".") && named < end &&
+        (t_[named].kind == SqlToken::Word || t_[named].kind == SqlToken::QuotedName)) {
+      package = PgStored(i);
+      item = PgStored(named);
+      last = named;
+      if (Is(Next(named + 1, end), SqlToken::Symbol, ".")) return std::string::npos;
+      AskPackage(package);
+    } else if (!ownPackage_.empty() && !Is(dot, SqlToken::Symbol, ".")) {
+      package = ownPackage_;
+      item = PgStored(i);
+    } else {
+      return std::string::npos;
+    }
+    const size_t after = Next(last + 1, end);
+    const size_t before = Prev(i);
+    const std::string prev = before == std::string::npos ? "" : WordAt(before);
+    if ((prev == "RAISE" || prev == "WHEN" || prev == "OR") && PackageException(package, item)) {
+      // A condition of its own, the same wherever the package's exception is named.
+      const std::string state =
+          "U" + std::to_string(5000 + std::hash<std::string>{}(package + "." + item) % 5000);
+      if (prev == "RAISE")
+        Emit("EXCEPTION USING ERRCODE = '" + state + "', MESSAGE = 'User-Defined Exception'",
+             t_[i].begin);
+      else
+        Emit("SQLSTATE '" + state + "'", t_[i].begin);
+      return last;
+    }
+    const std::string type = PackageVariableType(package, item);
+    if (type.empty() && last != i && !StatementStart(i) && !Is(after, SqlToken::Symbol, "(") &&
+        PackageException(package, "qoci_package")) {
+      // A function of the package called without arguments.
+      Emit(Text(i) + "." + Text(last) + "()", t_[i].begin);
+      return last;
+    }
+    if (type.empty() || Is(after, SqlToken::Symbol, "(")) return std::string::npos;
+    const std::string key = Quote(package, '\'') + ", " + Quote(item, '\'');
+    if (StatementStart(i) && Is(after, SqlToken::Symbol, ":=")) {
+      const size_t stop = StatementEnd(after, end);
+      Emit("PERFORM qoci.package_set(" + key + ", ((", t_[i].begin);
+      Range(Next(after + 1, end), stop, 1);
+      Emit(")::" + type + ")::text)", t_[stop < end ? stop : after].begin);
+      return stop - 1;
+    }
+    Emit("(qoci.package_get(" + key + ")::" + type + ")", t_[i].begin);
+    return last;
   }
 
   // One declared type: NUMBER(p,s), VARCHAR2(n), DATE, REF t, a type of ours… The PostgreSQL
@@ -4884,8 +5388,9 @@ class Rewriter {
     }
   }
 
-  // Oracle's parameter types carry no size; text and numeric are also what a block passes, so
-  // an OUT argument stays a variable the routine can write.
+  // Oracle's parameter types carry no size; varchar and numeric are also what a block passes and
+  // what its VARCHAR2 and NUMBER variables hold, so that an OUT argument stays a variable the
+  // routine can write (the server writes back only to a variable of the parameter's own type).
   void ParameterType(size_t begin, size_t end) {
     const std::string w = WordAt(begin);
     if (Next(begin + 1, end) >= end) {
@@ -4895,9 +5400,10 @@ class Rewriter {
                                             "BINARY_INTEGER", "FLOAT",   "DECIMAL", "SMALLINT",
                                             "NATURAL",        "POSITIVE"};
       if (std::find(std::begin(kText), std::end(kText), w) != std::end(kText))
-        return Emit("text", t_[begin].begin);
+        return Emit("varchar", t_[begin].begin);
       if (std::find(std::begin(kNumber), std::end(kNumber), w) != std::end(kNumber))
         return Emit("numeric", t_[begin].begin);
+      if (w == "SYS_REFCURSOR") return Emit("refcursor", t_[begin].begin);
     }
     Range(begin, end, 1);
   }
@@ -5072,6 +5578,13 @@ class Rewriter {
   std::map<size_t, Limit> limits_;  // by the end of the query they limit
   std::map<size_t, size_t> limitBeforeOrder_;  // an ORDER BY to sort outside the limit: its end
   bool plsql_ = false, trigger_ = false;
+  // A package body's own package (as the server stores its name), its private variables with
+  // their types and its private exceptions; the packages whose items a unit or block names.
+  std::string ownPackage_;
+  std::set<size_t> cursorArrows_;  // the => of named arguments of cursors
+  std::map<std::string, std::string> subtypes_;  // a block's SUBTYPEs and their server types
+  std::map<std::string, std::string> ownVariables_;
+  std::set<std::string> ownExceptions_, packagesAsked_;
   std::set<std::string> outNames_;       // placeholders a block assigns
   size_t bareCall_ = std::string::npos;  // a call without arguments ends here
   std::vector<size_t> calls_;            // where the block's "CALL "s stand in sql
@@ -5094,6 +5607,10 @@ class Rewriter {
   // Collection types the block declares (TABLE OF, VARRAY) by name, with their element types
   // as the server names them; variables of them; REF CURSOR types.
   std::map<std::string, std::string> collectionTypes_, collections_;
+  // Tables indexed by text: their types, and the variables of those types with their element
+  // types.
+  std::set<std::string> keyedTypes_;
+  std::map<std::string, std::string> keyed_;
   std::set<std::string> refCursorTypes_, refCursors_;
   std::map<std::string, UserExceptionInfo> userExceptions_;
   size_t userExceptionCount_ = 0;

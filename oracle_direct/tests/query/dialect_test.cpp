@@ -10,6 +10,7 @@
 #include "platform/tests/oci_sql/dialect_cases.h"
 #include "platform/tests/oci_sql/function_cases.h"
 #include "platform/tests/oci_sql/function_variant_cases.h"
+#include "platform/tests/oci_sql/plsql_cases.h"
 #include "platform/tests/oci_sql/semantics_cases.h"
 #include "platform/tests/oci_sql/value_rule_cases.h"
 #include "platform/tests/oci_sql/zone_cases.h"
@@ -34,6 +35,7 @@ class OracleDialect : public LoggedOnTest {
               "");
     ASSERT_EQ(qoci_dialect::MakeDialectTables(*Server(), "orcl", qoci_dialect::kConstructTablesSql),
               "");
+    ASSERT_EQ(qoci_dialect::MakeDialectTables(*Server(), "orcl", qoci_dialect::kPlsqlTablesSql), "");
   }
   void RunCases(std::span<const qoci_dialect::DialectCase> cases);
   void RunBlockCases(std::span<const qoci_dialect::BlockCase> cases);
@@ -148,6 +150,18 @@ TEST_F(OracleDialect, FunctionsAndErrorsAreOracles) {
 // More variants of the functions, conversions and error numbers.
 TEST_F(OracleDialect, FunctionVariantsAreOracles) {
   RunCases(qoci_dialect::kFunctionVariantCases);
+}
+
+// FORALL over indexes and values with SAVE EXCEPTIONS, tables indexed by text, packages with
+// the session's state, and the statements of everyday blocks.
+TEST_F(OracleDialect, PlsqlBlocksRunAsOracles) {
+  RunCases(qoci_dialect::kPlsqlUnitCases);
+  RunBlockCases(qoci_dialect::kPlsqlBlockCases);
+  RunCases(qoci_dialect::kPlsqlErrorCases);
+  RunCases(qoci_dialect::kPackageCases);
+  RunBlockCases(qoci_dialect::kPackageBlockCases);
+  RunCases(qoci_dialect::kPackageErrorCases);
+  RunCases(qoci_dialect::kPlsqlTruncatedCases);
 }
 
 TEST_F(OracleDialect, OptionalFiltersTakeValuesAndNull) {

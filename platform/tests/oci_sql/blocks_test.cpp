@@ -172,6 +172,34 @@ TEST_F(OciBlocks, RoutineCallsFunctionsAndPackages) {
             Rows{"SCOTT|" + T + "_PKG"});
 }
 
+// A package's variables belong to the session: another session starts from the first values,
+// and so does the same user's next logon.
+TEST_F(OciBlocks, PackageStateBelongsToItsSession) {
+  const std::string pkg = t + "_state";
+  ASSERT_EQ(Run("create or replace package " + pkg + " is n number := 1; end " + pkg + ";"),
+            OCI_SUCCESS)
+      << Text();
+  auto is = [&](Conn& conn, int value) {
+    return Exec(conn, "begin if " + pkg + ".n is null or " + pkg + ".n <> " +
+                          std::to_string(value) +
+                          " then raise_application_error(-20001, 'other'); end if; end;") ==
+           OCI_SUCCESS;
+  };
+  ASSERT_EQ(Run("begin " + pkg + ".n := 5; end;"), OCI_SUCCESS) << Text();
+  ASSERT_EQ(api.OCITransCommit(c.svc, err, OCI_DEFAULT), OCI_SUCCESS);
+  EXPECT_TRUE(is(c, 5)) << Text();
+  Conn other;
+  ASSERT_EQ(Logon(other, "scott", "tiger"), OCI_SUCCESS) << Text();
+  EXPECT_TRUE(is(other, 1)) << Text();
+  ASSERT_EQ(Exec(other, "begin " + pkg + ".n := " + pkg + ".n + 8; end;"), OCI_SUCCESS) << Text();
+  EXPECT_TRUE(is(other, 9)) << Text();
+  EXPECT_TRUE(is(c, 5)) << Text();
+  Logoff(other);
+  Logoff(c);
+  ASSERT_EQ(Logon(c, "scott", "tiger"), OCI_SUCCESS) << Text();
+  EXPECT_TRUE(is(c, 1)) << Text();
+}
+
 TEST_F(OciBlocks, TableBindsTravelAsArrays) {
   ASSERT_EQ(Run("create function " + t +
                 "_sum(v numeric[]) returns numeric language plpgsql as "

@@ -594,8 +594,8 @@ inline const DialectCase kExceptionErrorCases[] = {
      "declare e exception; pragma exception_init(e, 5); begin null; end;", nullptr,
      "PLS-00701: illegal ORACLE error number 5 for PRAGMA EXCEPTION_INIT"},
     {"BoundToErrorWithoutCondition",
-     "declare e exception; pragma exception_init(e, -24381); begin null; end;", nullptr,
-     "ORA-03001: unimplemented feature: PRAGMA EXCEPTION_INIT of error -24381"},
+     "declare e exception; pragma exception_init(e, -64000); begin null; end;", nullptr,
+     "ORA-03001: unimplemented feature: PRAGMA EXCEPTION_INIT of error -64000"},
 };
 
 // Texts bound where numbers go are read as numbers; a bound text with a CHAR column's blanks

@@ -1,0 +1,281 @@
+#pragma once
+// PL/SQL blocks as Oracle's PL/SQL guide shows them: FORALL over the indexes or values of a
+// collection and with SAVE EXCEPTIONS, tables indexed by text, packages whose variables live for
+// the session, and the statements of everyday blocks. Run through both Oracle component sets
+// over the tables of dialect_cases.h and those below; each result is the one Oracle gives.
+#include "platform/tests/oci_sql/value_rule_cases.h"
+
+namespace qoci_dialect {
+
+// The block gives its text through :r.
+inline const BlockCase kPlsqlBlockCases[] = {
+    // FORALL over the indexes of a collection, between two of them, and over the values of an
+    // index collection; SQL%BULK_ROWCOUNT of each turn.
+    {"ForallIndicesOf",
+     "declare type t is table of number; ids t := t(10, 20, 30); n number; begin "
+     "forall i in indices of ids insert into dp_t (id, name) values (ids(i), 'i' || i); "
+     "n := sql%rowcount; forall i in indices of ids between 2 and 3 "
+     "update dp_t set name = name || 'b' where id = ids(i); "
+     "select n || ':' || listagg(name, ',') within group (order by id) into :r from dp_t; "
+     "delete from dp_t; end;",
+     "3:i1,i2b,i3b"},
+    {"ForallValuesOf",
+     "declare type t is table of number; type ix is table of pls_integer; "
+     "ids t := t(10, 20, 30, 40); pick ix := ix(4, 1); begin "
+     "forall i in values of pick insert into dp_t (id, name) values (ids(i), 'v'); "
+     "select listagg(id, ',') within group (order by id) into :r from dp_t; delete from dp_t; end;",
+     "10,40"},
+    {"BulkRowcount",
+     "declare type t is table of number; deps t := t(10, 20, 40); begin "
+     "forall i in 1 .. deps.count update dl_emp set sal = sal where deptno = deps(i); "
+     ":r := sql%bulk_rowcount(1) || sql%bulk_rowcount(2) || sql%bulk_rowcount(3) || ' ' || "
+     "sql%rowcount; end;",
+     "240 6"},
+    // SAVE EXCEPTIONS: the rows that fail stay out, the others go in, and ORA-24381 follows with
+    // the turn and the error of each failure.
+    {"ForallSaveExceptions",
+     "declare type t is table of number; ids t := t(1, 2, 1, 3, 2); dml_errors exception; "
+     "pragma exception_init(dml_errors, -24381); begin :r := ''; "
+     "forall i in ids.first .. ids.last save exceptions "
+     "insert into dp_t (id, name) values (ids(i), 'x'); :r := 'none'; "
+     "exception when dml_errors then :r := sql%bulk_exceptions.count || ':'; "
+     "for j in 1 .. sql%bulk_exceptions.count loop :r := :r || sql%bulk_exceptions(j).error_index "
+     "|| '/' || sql%bulk_exceptions(j).error_code || ' '; end loop; delete from dp_t; end;",
+     "2:3/1 5/1 "},
+    {"ForallSaveExceptionsSqlcode",
+     "declare type t is table of varchar2(20); names t := t('a', 'much too long a name'); begin "
+     "forall i in 1 .. 2 save exceptions insert into dp_t (id, name) values (i, names(i)); "
+     "exception when others then :r := sqlcode || ' ' || sqlerrm; delete from dp_t; end;",
+     "-24381 ORA-24381: error(s) in array DML"},
+    // Tables indexed by text: assigned by key, walked in the keys' binary order, their methods,
+    // and NO_DATA_FOUND for a key never assigned.
+    {"TableIndexedByTextWalked",
+     "declare type population is table of number index by varchar2(64); city population; "
+     "k varchar2(64); begin city('Smallville') := 2000; city('Midland') := 750000; "
+     "city('Megalopolis') := 1000000; city('Smallville') := 2001; :r := ''; k := city.first; "
+     "while k is not null loop :r := :r || k || '=' || city(k) || ';'; k := city.next(k); "
+     "end loop; :r := :r || city.count; end;",
+     "Megalopolis=1000000;Midland=750000;Smallville=2001;3"},
+    {"TableIndexedByTextMethods",
+     "declare type t is table of varchar2(10) index by varchar2(10); a t; begin "
+     "a('b') := 'x'; a('B') := 'y'; a('a') := 'z'; a('c') := 'w'; "
+     ":r := a.first || a.last || a.next('B') || a.prior('a') || a.count || a(a.last); "
+     "a.delete('a'); if not a.exists('a') and a.exists('b') then :r := :r || 'E'; end if; "
+     "a.delete('a', 'b'); :r := :r || a.count || a.first; "
+     "begin :r := :r || a('zz'); exception when no_data_found then :r := :r || 'N'; end; "
+     "a.delete; :r := :r || a.count || nvl(a.first, '-'); end;",
+     "BcaB4wE2BN0-"},
+    // Everyday blocks: records of a table's row (SELECT INTO one, its fields assigned, the whole
+    // record inserted), %TYPE, loops, CASE, dynamic SQL, RETURNING INTO, cursor arguments by
+    // name, routines' default and named arguments, a cursor variable a function returns.
+    {"RowtypeRecordInserted",
+     "declare d dl_dept%rowtype; begin select * into d from dl_dept where deptno = 40; "
+     "d.deptno := 50; d.dname := 'MARKETING'; insert into dl_dept values d; "
+     "select dname || ' ' || loc into :r from dl_dept where deptno = 50; "
+     "delete from dl_dept where deptno = 50; end;",
+     "MARKETING BOSTON"},
+    {"TypeOfColumnAndVariable",
+     "declare n dl_emp.ename%type; m n%type; begin select ename into n from dl_emp "
+     "where empno = 7839; m := lower(n); :r := n || m; end;",
+     "KINGking"},
+    {"WhileAndReverseLoops",
+     "declare i number := 1; s varchar2(50) := ''; begin while i <= 3 loop s := s || i; "
+     "i := i + 1; end loop; for j in reverse 1 .. 3 loop s := s || j; end loop; "
+     "for j in reverse 3 .. 1 loop s := s || 'x'; end loop; :r := s; end;",
+     "123321"},
+    {"LabelledLoopsExitAndContinue",
+     "declare s varchar2(50) := ''; begin <<outer_loop>> for i in 1 .. 3 loop "
+     "for j in 1 .. 3 loop continue when j = 2; exit outer_loop when i = 3; "
+     "s := s || i || j || ','; end loop; end loop outer_loop; :r := s; end;",
+     "11,13,21,23,"},
+    {"SimpleCaseStatement",
+     "declare g char(1) := 'B'; begin case g when 'A' then :r := 'Excellent'; "
+     "when 'B' then :r := 'Very Good'; else :r := 'No such grade'; end case; end;",
+     "Very Good"},
+    {"CaseNotFoundHandled",
+     "declare n number := 5; begin case when n < 0 then :r := 'negative'; end case; "
+     "exception when case_not_found then :r := 'none ' || sqlcode; end;",
+     "none -6592"},
+    {"ExecuteImmediateIntoUsing",
+     "declare n number; d number := 20; begin execute immediate "
+     "'select count(*) from dl_emp where deptno = :d' into n using d; :r := n; end;",
+     "4"},
+    {"ExecuteImmediateDdlAndDml",
+     "declare n number; begin execute immediate 'create table dp_dyn (id number, name varchar2(10))'; "
+     "execute immediate 'insert into dp_dyn values (:1, :2)' using 5, 'five'; "
+     "execute immediate 'select name from dp_dyn where id = :1' into :r using 5; "
+     "execute immediate 'drop table dp_dyn'; end;",
+     "five"},
+    {"DmlReturningInto",
+     "declare s number; n varchar2(10); begin update dl_emp set sal = sal where empno = 7788 "
+     "returning sal, ename into s, n; :r := n || ' ' || s; end;",
+     "SCOTT 3000"},
+    {"DmlReturningBulkCollect",
+     "declare type t is table of number; type n is table of varchar2(10); ids t; names n; "
+     "begin update dl_emp set sal = sal where deptno = 10 returning empno, ename "
+     "bulk collect into ids, names; :r := ids.count || ' ' || sql%rowcount; "
+     "delete from dl_emp where empno = 0 returning empno bulk collect into ids; "
+     ":r := :r || ' ' || ids.count || ' ' || least(names(1), names(2)) || "
+     "greatest(names(1), names(2)); end;",
+     "2 2 0 CLARKKING"},
+    {"CursorForLoopOverParameterisedCursor",
+     "declare cursor c (j varchar2, d number) is select ename from dl_emp where job = j "
+     "and deptno = d order by ename; s varchar2(50) := ''; begin "
+     "for e in c('ANALYST', 20) loop s := s || e.ename || ' '; end loop; "
+     "for e in c(j => 'CLERK', d => 30) loop s := s || e.ename; end loop; :r := s; end;",
+     "FORD SCOTT JAMES"},
+    {"NamedAndDefaultArguments",
+     "begin :r := dp_fmt(10) || ',' || dp_fmt(10, p_suffix => '!') || ',' || "
+     "dp_fmt(p_suffix => '?', p_n => 3, p_prefix => '#'); end;",
+     "n10.,n10!,#3?"},
+    {"OutAndInOutParameters",
+     "declare f varchar2(20); full_name varchar2(20) := 'Jane Roe'; begin "
+     "dp_split(full_name, f); :r := 'Mary Major'; dp_split(:r, full_name); "
+     ":r := f || '|' || full_name || '|' || :r; end;",
+     "Jane|Mary|Major"},
+    {"SubtypeAndConstant",
+     "declare subtype money is number(8,2); subtype counter is pls_integer not null; "
+     "m money := 3.456; c constant counter := 2; begin :r := m * c; end;",
+     "6.92"},
+    {"TrimOfVarray",
+     "declare type v is varray(5) of number; a v := v(1, 2, 3, 4); begin a.trim; "
+     ":r := a.count || a(a.last); a.trim(2); :r := :r || a.count || a(a.last); end;",
+     "3311"},
+    // Output nobody enabled goes nowhere, its text still evaluated.
+    {"OutputNotEnabled",
+     "begin dbms_output.enable; dbms_output.put_line('Hello ' || 'world'); dbms_output.put('x'); "
+     "dbms_output.new_line; :r := 'ran'; begin dbms_output.put_line(1 / 0); exception "
+     "when zero_divide then :r := :r || ' evaluated'; end; end;",
+     "ran evaluated"},
+    {"RefCursorReturnedByFunction",
+     "declare c sys_refcursor; v varchar2(10); begin c := dp_emps(10); fetch c into v; "
+     ":r := v; fetch c into v; :r := :r || ' ' || v; close c; end;",
+     "CLARK KING"},
+};
+
+// Routines the blocks above use, made before they run.
+inline const DialectCase kPlsqlUnitCases[] = {
+    {"FunctionWithDefaults",
+     "create or replace function dp_fmt(p_n number, p_prefix varchar2 default 'n', "
+     "p_suffix varchar2 := '.') return varchar2 is begin return p_prefix || p_n || p_suffix; "
+     "end dp_fmt;",
+     nullptr, nullptr},
+    {"ProcedureWithOutParameters",
+     "create or replace procedure dp_split(p_full in out nocopy varchar2, p_first out varchar2) "
+     "is begin p_first := substr(p_full, 1, instr(p_full, ' ') - 1); "
+     "p_full := substr(p_full, instr(p_full, ' ') + 1); end;",
+     nullptr, nullptr},
+    {"FunctionReturningCursor",
+     "create or replace function dp_emps(d number) return sys_refcursor is c sys_refcursor; "
+     "begin open c for select ename from dl_emp where deptno = d order by ename; return c; end;",
+     nullptr, nullptr},
+};
+
+// Errors of blocks that nothing handles, and forms refused by name.
+inline const DialectCase kPlsqlErrorCases[] = {
+    {"CaseNotFoundUnhandled", "declare n number := 5; begin case n when 1 then null; end case; end;",
+     nullptr, "ORA-06592: CASE not found while executing CASE statement"},
+    {"NoDataFoundUnhandled",
+     "declare n number; begin\nselect empno into n from dl_emp where empno = 1; end;", nullptr,
+     "ORA-01403: no data found"},
+    {"TooManyRowsUnhandled",
+     "declare n number; begin select empno into n from dl_emp; end;", nullptr,
+     "ORA-01422: exact fetch returns more than requested number of rows"},
+    {"AutonomousTransaction",
+     "declare pragma autonomous_transaction; begin null; end;", nullptr,
+     "ORA-03001: unimplemented feature: autonomous transactions"},
+    {"RecordTypeDeclaredInBlock",
+     "declare type emp_rec is record (name varchar2(10), sal number); r emp_rec; "
+     "begin r.name := 'x'; end;",
+     nullptr, "ORA-03001: unimplemented feature: RECORD types declared in a block"},
+    {"Goto", "begin goto done; <<done>> null; end;", nullptr,
+     "ORA-03001: unimplemented feature: GOTO"},
+    {"SubprogramDeclaredInBlock",
+     "declare total number := 0; procedure add(n number) is begin total := total + n; end; "
+     "begin add(2); end;",
+     nullptr, "ORA-03001: unimplemented feature: procedures and functions declared in a block"},
+};
+
+// Texts cut short in the new forms: an error, never a crash or a hang.
+inline const DialectCase kPlsqlTruncatedCases[] = {
+    {"ForallCut", "begin forall i in indices of", nullptr, "ORA-"},
+    {"ForallSaveCut", "declare type t is table of number; a t; begin forall i in 1 .. 2 save",
+     nullptr, "ORA-"},
+    {"KeyedAssignmentCut",
+     "declare type t is table of number index by varchar2(10); a t; begin a('x') :=", nullptr,
+     "ORA-"},
+    {"KeyedMethodCut",
+     "declare type t is table of number index by varchar2(10); a t; x number; begin x := a.next(", nullptr,
+     "ORA-"},
+    {"PackageSpecCut", "create or replace package dp_cut is v", nullptr, "ORA-"},
+    {"PackageItemCut", "declare x number; begin x := dp_counter.", nullptr, "ORA-"},
+    {"SubtypeCut", "declare subtype s is", nullptr, "ORA-"},
+    {"ReverseCut", "begin for i in reverse 1 ..", nullptr, "ORA-"},
+    {"ReturningBulkCut", "begin delete from dl_emp returning empno bulk collect into", nullptr,
+     "ORA-"},
+};
+
+// A package whose spec holds a constant, variables, an exception and routines, and whose body
+// holds a private variable and an initialisation section; made before kPackageBlockCases run.
+inline const DialectCase kPackageCases[] = {
+    {"PackageSpec",
+     "create or replace package dp_counter is\n"
+     "  step constant number := 10;\n"
+     "  total number := 100;\n"
+     "  label varchar2(20) := 'start';\n"
+     "  e_limit exception;\n"
+     "  procedure add(n number);\n"
+     "  function calls_made return number;\n"
+     "end dp_counter;",
+     nullptr, nullptr},
+    {"PackageBody",
+     "create or replace package body dp_counter is\n"
+     "  calls number := 0;\n"
+     "  procedure add(n number) is\n"
+     "  begin\n"
+     "    if total + n * step > 1000 then raise e_limit; end if;\n"
+     "    total := total + n * step;\n"
+     "    calls := calls + 1;\n"
+     "    label := 'added ' || calls;\n"
+     "  end;\n"
+     "  function calls_made return number is begin return calls; end;\n"
+     "begin\n"
+     "  total := total + 1;\n"
+     "end dp_counter;",
+     nullptr, nullptr},
+};
+
+// Run in one session after kPackageCases, in this order: the package's state goes from one
+// statement to the next.
+inline const BlockCase kPackageBlockCases[] = {
+    {"PackageFirstValuesAndInitialisation",
+     "begin :r := dp_counter.total || ' ' || dp_counter.step || ' ' || dp_counter.label; end;",
+     "101 10 start"},
+    {"PackageProcedureChangesState",
+     "begin dp_counter.add(5); :r := dp_counter.total || ' ' || dp_counter.label || ' ' || "
+     "dp_counter.calls_made; end;",
+     "151 added 1 1"},
+    {"PackageVariableAssignedInBlock",
+     "begin dp_counter.total := 7; dp_counter.add(1); :r := 'set'; end;", "set"},
+    {"PackageStateReadLater", "begin :r := dp_counter.total || ' ' || dp_counter.calls_made; end;",
+     "17 2"},
+    {"PackageExceptionCaughtByName",
+     "begin dp_counter.add(2000); :r := 'no'; exception when dp_counter.e_limit then "
+     ":r := 'limit ' || sqlcode || ' ' || dp_counter.total; end;",
+     "limit 1 17"},
+};
+
+// A package's exception that nothing handles.
+inline const DialectCase kPackageErrorCases[] = {
+    {"PackageExceptionUnhandled", "begin dp_counter.add(2000); end;", nullptr,
+     "ORA-06510: PL/SQL: unhandled user-defined exception"},
+};
+
+// The tables the cases above create through the set, dropped before they run.
+inline const char* const kPlsqlTablesSql = R"sql(
+SET ROLE scott;
+DROP TABLE IF EXISTS dp_t CASCADE;
+CREATE TABLE dp_t (id integer PRIMARY KEY, name varchar(10));
+)sql";
+
+}  // namespace qoci_dialect
