@@ -435,6 +435,10 @@ class Rewriter {
           }
           // Arithmetic reads a text as a number, whatever the other operand: date - '2' is two
           // days earlier, '1e3' + 0 is 1000.
+          if (literal != "''" && LiteralAgainstZonedColumn(i, end)) {
+            Emit("qoci.to_timestamp_tz(" + literal + ")", tk.begin);
+            break;
+          }
           if (literal != "''" && LiteralInArithmetic(i)) {
             Emit("qoci.text_number(" + literal + ")", tk.begin);
             break;
@@ -2765,30 +2769,46 @@ class Rewriter {
     const size_t last = ColumnNameEnd(i, end);
     if (last == std::string::npos || last >= end || !OperandAlone(i, last, end))
       return std::string::npos;
-    const size_t before = Prev(i), after = Next(last + 1, end);
-    size_t first = std::string::npos, other = std::string::npos;
-    if (IsComparison(after)) {
-      first = Next(after + 1, end);
-      if (first < end) other = ColumnNameEnd(first, end);
-    } else if (before != std::string::npos && IsComparison(before)) {
-      other = Prev(before);
-      if (other != std::string::npos && t_[other].kind == SqlToken::Word) {
-        first = other;
-        while (Is(Prev(first), SqlToken::Symbol, ".") && Prev(Prev(first)) != std::string::npos &&
-               t_[Prev(Prev(first))].kind == SqlToken::Word)
-          first = Prev(Prev(first));
-        if (ColumnNameEnd(first, end) != other) other = std::string::npos;
-      } else {
-        other = std::string::npos;
-      }
-    }
-    if (other == std::string::npos || other >= end || !OperandAlone(first, other, end))
-      return std::string::npos;
+    const auto [first, other] = ComparedColumn(i, last, end);
+    if (other == std::string::npos) return std::string::npos;
     const std::string type = ColumnTypeAt(i, last);
     if (type.rfind("character(", 0) != 0) return std::string::npos;
     const std::string otherType = ColumnTypeAt(first, other);
     return otherType.rfind("character varying", 0) == 0 || otherType == "text" ? last
                                                                                : std::string::npos;
+  }
+  // The column name alone on the other side of a comparison from the operand first..last: its
+  // first and last token, or npos twice.
+  std::pair<size_t, size_t> ComparedColumn(size_t from, size_t to, size_t end) const {
+    constexpr size_t npos = std::string::npos;
+    const size_t before = Prev(from), after = Next(to + 1, end);
+    size_t first = npos, other = npos;
+    if (IsComparison(after)) {
+      first = Next(after + 1, end);
+      if (first < end) other = ColumnNameEnd(first, end);
+    } else if (before != npos && IsComparison(before)) {
+      other = Prev(before);
+      if (other != npos && t_[other].kind == SqlToken::Word) {
+        first = other;
+        while (Is(Prev(first), SqlToken::Symbol, ".") && Prev(Prev(first)) != npos &&
+               t_[Prev(Prev(first))].kind == SqlToken::Word)
+          first = Prev(Prev(first));
+        if (ColumnNameEnd(first, end) != other) other = npos;
+      } else {
+        other = npos;
+      }
+    }
+    if (other == npos || other >= end || !OperandAlone(first, other, end)) return {npos, npos};
+    return {first, other};
+  }
+  // A text compared with a TIMESTAMP WITH TIME ZONE column: Oracle reads it by
+  // NLS_TIMESTAMP_TZ_FORMAT, where the server would read the type's own record text.
+  bool LiteralAgainstZonedColumn(size_t i, size_t end) {
+    if (!OperandAlone(i, i, end)) return false;
+    const auto [first, last] = ComparedColumn(i, i, end);
+    if (last == std::string::npos) return false;
+    const std::string type = ColumnTypeAt(first, last);
+    return type == "qoci.timestamp_tz" || type == "timestamp_tz";
   }
 
   // The items of the select list of the SELECT at i: each item's first and last token.

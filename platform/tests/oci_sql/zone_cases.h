@@ -54,6 +54,11 @@ inline const DialectCase kZoneCases[] = {
      "sum(case when at = timestamp '2026-03-01 05:00:00 +00:00' then 1 else 0 end), "
      "sum(case when at > timestamp '2026-03-01 06:00:00 +01:00' then 1 else 0 end) from dz_meet",
      "3|4|2|2", nullptr},
+    // A text compared with the column is read by NLS_TIMESTAMP_TZ_FORMAT.
+    {"TextAgainstZonedColumn",
+     "select count(*) from dz_meet where at = '01-MAR-26 10.00.00.000000 AM +05:00' union all "
+     "select count(*) from dz_meet where '01-MAR-26 06.30.00.000000 AM +00:00' <= dz_meet.at",
+     "2\n1", nullptr},
     {"GroupedByInstant",
      "select to_char(sys_extract_utc(at), 'HH24:MI'), count(*) from dz_meet group by at "
      "order by 1",
