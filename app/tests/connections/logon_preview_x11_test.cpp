@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
@@ -142,22 +143,27 @@ void RunChild() {
   qApp->installEventFilter(&watch);
   TQuarnelApplication app;
   // "quit" on the input closes the main window, as the user leaves the program; "typed" asks
-  // what the edit box of the page on screen holds, as the user reads it before OK.
+  // what the edit box of the page on screen holds, as the user reads it before OK; "copy"
+  // puts the rest of its line on the clipboard.
   QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
   QObject::connect(&input, &QSocketNotifier::activated, [&] {
-    char line[64];
-    const ssize_t n = ::read(STDIN_FILENO, line, sizeof line);
+    char buffer[256];
+    const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
     if (n <= 0) return;
-    if (QByteArray(line, int(n)).startsWith("typed")) {
-      QString text;
-      if (QWidget* page = QApplication::activeModalWidget())
-        for (auto* edit : page->findChildren<QLineEdit*>())
-          if (qobject_cast<QComboBox*>(edit->parentWidget()) == nullptr) text = edit->text();
-      Say(QStringLiteral("typed\t") + text);
-      return;
+    for (const QByteArray& said : QByteArray(buffer, int(n)).split('\n')) {
+      if (said.startsWith("copy ")) {
+        QApplication::clipboard()->setText(QString::fromUtf8(said.mid(5)));
+        Say(QStringLiteral("copied"));
+      } else if (said.startsWith("typed")) {
+        QString text;
+        if (QWidget* page = QApplication::activeModalWidget())
+          for (auto* edit : page->findChildren<QLineEdit*>())
+            if (qobject_cast<QComboBox*>(edit->parentWidget()) == nullptr) text = edit->text();
+        Say(QStringLiteral("typed\t") + text);
+      } else if (said.startsWith("quit") && fMain != nullptr) {
+        QTimer::singleShot(0, fMain, [] { fMain->Close(); });
+      }
     }
-    if (fMain == nullptr) return;
-    QTimer::singleShot(0, fMain, [] { fMain->Close(); });
   });
   Say(QStringLiteral("ready"));
   EXPECT_EQ(app.Run(qEnvironmentVariable(kReportVariable)), 0);
@@ -372,12 +378,13 @@ class LogonPreviewX11 : public ::testing::Test {
       } else if (kind == u"page") {
         ++seen.pages;
         seen.offered = shown[4].split(u'|', Qt::SkipEmptyParts);
-        // Typing letters outside the keyboard's layout can lose one on a loaded machine: the
-        // user looks and types again.
+        // xdotool loses letters outside the keyboard's layout on a loaded machine: the user
+        // pastes the text, looks, and pastes again.
+        x_.child.write("copy " + typed.toUtf8() + "\n");
         for (int attempt = 0; attempt < 5 && Typed() != typed; ++attempt) {
           x_.ClickAt(shown[5]);
           x_.Key(QStringLiteral("ctrl+a"));
-          TypeSecret(typed);
+          x_.Key(QStringLiteral("ctrl+v"));
         }
         EXPECT_EQ(Typed(), typed);
         x_.ClickAt(shown[6]);
