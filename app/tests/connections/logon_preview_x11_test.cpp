@@ -12,9 +12,12 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -37,8 +40,12 @@
 #include "engine/preview/preview_form.h"
 #include "oracle_direct/logon.h"
 #include "oracle_oci/oci_error_dialog.h"
+#include "oracle_oci/oci_loader.h"
 #include "oracle_oci/oci_login_dialog.h"
+#include "oracle_oci/oci_wrapper.h"
 #include "oracle_oci/tests/handles/oci_test_support.h"
+#include "platform/rtl/strings.h"
+#include "report_data/dialog_controls/controls.h"
 #include "report_data/dialog_controls/db_lookup_control.h"
 #include "report_data/direct/direct_adapters.h"
 #include "report_data/ibx/ibx_adapters.h"
@@ -52,6 +59,7 @@ namespace {
 const char* const kChildVariable = "QUARNEL_LOGON_X11_CHILD";
 const char* const kReportVariable = "QUARNEL_LOGON_X11_REPORT";
 const QString kPageCaption = QStringLiteral("Выбор товара");
+const QString kInvoicePageCaption = QStringLiteral("Выбор заказчика");
 
 // ---- the child: the program's main window on the report, telling what it shows
 
@@ -81,16 +89,33 @@ void Tell(QWidget* w) {
   } else if (auto* form = dynamic_cast<oci::TQKOciErrorFrm*>(w)) {
     kind = QStringLiteral("box");
     text = form->ErrorText->text();
-  } else if (dynamic_cast<TjqPreviewForm*>(w) != nullptr) {
+  } else if (auto* files = qobject_cast<QFileDialog*>(w)) {
+    // The file type the user picks for the export: CSV.
+    kind = QStringLiteral("save");
+    for (const QString& filter : files->nameFilters())
+      if (filter.contains(QStringLiteral("*.csv"))) files->selectNameFilter(filter);
+    if (auto* edit = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+      first = Center(edit);
+  } else if (auto* preview = dynamic_cast<TjqPreviewForm*>(w)) {
     kind = QStringLiteral("preview");
+    first = Center(preview->SaveBtn->Widget());
   } else if (w == fMain) {
     kind = QStringLiteral("main");
     first = Center(fMain->bDesign);
   } else if (auto* designer = dynamic_cast<TjqDesignerForm*>(w)) {
     kind = QStringLiteral("designer");
     first = Center(designer->FileBtn4);
-  } else if (w->windowTitle() == kPageCaption) {
+  } else if (w->windowTitle() == kPageCaption || w->windowTitle() == kInvoicePageCaption) {
+    // The edit box and OK of the page; the text lists what its drop-down boxes offer.
     kind = QStringLiteral("page");
+    for (auto* edit : w->findChildren<QLineEdit*>())
+      if (qobject_cast<QComboBox*>(edit->parentWidget()) == nullptr) first = Center(edit);
+    for (auto* button : w->findChildren<QPushButton*>())
+      if (button->text() == QStringLiteral("ОК")) second = Center(button);
+    QStringList offered;
+    for (auto* box : w->findChildren<QComboBox*>())
+      for (int i = 0; i < box->count(); ++i) offered << box->itemText(i);
+    text = offered.join(u'|');
   }
   text.replace(u'\n', u' ').replace(u'\r', u' ').replace(u'\t', u' ');
   Say(QStringList{QStringLiteral("shown"), kind, QString::number(w->winId()), w->windowTitle(),
@@ -117,12 +142,28 @@ void RunChild() {
   ShowWatch watch;
   qApp->installEventFilter(&watch);
   TQuarnelApplication app;
-  // "quit" on the input closes the main window, as the user leaves the program.
+  // "quit" on the input closes the main window, as the user leaves the program; "typed" asks
+  // what the edit box of the page on screen holds, as the user reads it before OK; "copy"
+  // puts the rest of its line on the clipboard.
   QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
   QObject::connect(&input, &QSocketNotifier::activated, [&] {
-    char line[64];
-    if (::read(STDIN_FILENO, line, sizeof line) <= 0 || fMain == nullptr) return;
-    QTimer::singleShot(0, fMain, [] { fMain->Close(); });
+    char buffer[256];
+    const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+    if (n <= 0) return;
+    for (const QByteArray& said : QByteArray(buffer, int(n)).split('\n')) {
+      if (said.startsWith("copy ")) {
+        QApplication::clipboard()->setText(QString::fromUtf8(said.mid(5)));
+        Say(QStringLiteral("copied"));
+      } else if (said.startsWith("typed")) {
+        QString text;
+        if (QWidget* page = QApplication::activeModalWidget())
+          for (auto* edit : page->findChildren<QLineEdit*>())
+            if (qobject_cast<QComboBox*>(edit->parentWidget()) == nullptr) text = edit->text();
+        Say(QStringLiteral("typed\t") + text);
+      } else if (said.startsWith("quit") && fMain != nullptr) {
+        QTimer::singleShot(0, fMain, [] { fMain->Close(); });
+      }
+    }
   });
   Say(QStringLiteral("ready"));
   EXPECT_EQ(app.Run(qEnvironmentVariable(kReportVariable)), 0);
@@ -160,7 +201,20 @@ struct Seen {
   QStringList boxes;  // the texts of the messages, in order
   int pages = 0;
   int previews = 0;
+  QStringList offered;  // what the drop-down boxes of the page list
 };
+
+// The non-empty cells of a CSV export, read back as the export writes it (the ANSI code page).
+QStringList CsvCells(const QString& file) {
+  EXPECT_TRUE(QFile::exists(file)) << file.toStdString();
+  TStringList lines;
+  lines.LoadFromFile(file);
+  QStringList cells;
+  for (const QString& line : lines.ToStringList())
+    for (const QString& cell : line.split(u';', Qt::SkipEmptyParts))
+      if (!cell.trimmed().isEmpty()) cells << cell.trimmed();
+  return cells;
+}
 
 class LogonPreviewX11 : public ::testing::Test {
  protected:
@@ -201,6 +255,23 @@ class LogonPreviewX11 : public ::testing::Test {
     if (names.open(QIODevice::WriteOnly | QIODevice::Truncate)) names.write(aliases_);
   }
 
+  // PATH with the private server's client home first, as the program finds its client.
+  static QByteArray ServerPath() {
+    return (oci::test::ServerHome() + QStringLiteral("/bin:") + qEnvironmentVariable("PATH"))
+        .toLocal8Bit();
+  }
+
+  // The program's main window on the report, in a child on the private X server.
+  void StartProgram(const QString& report) {
+    ScopedEnv file(kReportVariable, report.toLocal8Bit());
+    ScopedEnv noBus("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus");
+    ScopedEnv path("PATH", ServerPath());
+    x_.StartChild(
+        kChildVariable,
+        QStringLiteral("LogonPreviewX11.") +
+            QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+  }
+
   // Types text into the focused box through xdotool's standard input.
   void TypeSecret(const QString& text) {
     ASSERT_TRUE(x_.Run({QStringLiteral("type"), QStringLiteral("--file"), QStringLiteral("-")},
@@ -210,6 +281,22 @@ class LogonPreviewX11 : public ::testing::Test {
   // Gives the window the keyboard; false when it is no longer there.
   bool Focus(const QString& window) {
     return x_.Run({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+  }
+
+  // What the edit box of the child's page holds.
+  QString Typed() {
+    x_.child.write("typed\n");
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 30000) {
+      while (x_.child.canReadLine()) {
+        QString line = QString::fromUtf8(x_.child.readLine());
+        while (line.endsWith(u'\n') || line.endsWith(u'\r')) line.chop(1);
+        if (line.startsWith(QStringLiteral("@typed\t"))) return line.mid(7);
+      }
+      x_.child.waitForReadyRead(100);
+    }
+    return QStringLiteral("(no answer)");
   }
 
   // The child's next line telling a window; empty when none came within ms.
@@ -266,6 +353,63 @@ class LogonPreviewX11 : public ::testing::Test {
       // A window told as shown may have closed by now (a message the program took back):
       // then there is nothing to answer.
       if (Focus(window)) x_.Key(kind == u"box" ? QStringLiteral("Return") : QStringLiteral("Escape"));
+    }
+    return seen;
+  }
+
+  // Previews the report as the user does: logs on with scott's password, types typed into the
+  // page's edit box and presses its OK, and saves the preview as CSV into exported.
+  Seen PreviewAndExport(const QString& typed, const QString& exported) {
+    Seen seen;
+    QString previewWindow;
+    // A loaded machine can take long between windows: a short quiet ends only a closed preview.
+    bool closed = false;
+    for (QStringList shown = NextShown(60000); !shown.isEmpty();
+         shown = NextShown(closed ? 3000 : 60000)) {
+      const QString& kind = shown[1];
+      if (kind == u"main" || kind == u"designer") {
+        (kind == u"main" ? design_ : designerPreview_) = shown[5];
+      } else if (kind == u"logon") {
+        ++seen.logons;
+        x_.ClickAt(shown[5]);
+        x_.Key(QStringLiteral("ctrl+a"));
+        TypeSecret(QStringLiteral("tiger"));
+        x_.Key(QStringLiteral("Return"));
+      } else if (kind == u"page") {
+        ++seen.pages;
+        seen.offered = shown[4].split(u'|', Qt::SkipEmptyParts);
+        // xdotool loses letters outside the keyboard's layout on a loaded machine: the user
+        // pastes the text, looks, and pastes again.
+        x_.child.write("copy " + typed.toUtf8() + "\n");
+        for (int attempt = 0; attempt < 5 && Typed() != typed; ++attempt) {
+          x_.ClickAt(shown[5]);
+          x_.Key(QStringLiteral("ctrl+a"));
+          x_.Key(QStringLiteral("ctrl+v"));
+        }
+        EXPECT_EQ(Typed(), typed);
+        x_.ClickAt(shown[6]);
+      } else if (kind == u"preview") {
+        ++seen.previews;
+        previewWindow = shown[2];
+        x_.ClickAt(shown[5]);
+      } else if (kind == u"save") {
+        x_.ClickAt(shown[5]);
+        x_.Key(QStringLiteral("ctrl+a"));
+        TypeSecret(exported);
+        x_.Key(QStringLiteral("Return"));
+      } else if (kind == u"other" && shown[3] == QStringLiteral("Экспорт в CSV")) {
+        // The export's options, taken as they are; the preview closes once the file is there.
+        if (Focus(shown[2])) x_.Key(QStringLiteral("Return"));
+        QElapsedTimer clock;
+        clock.start();
+        while (!QFile::exists(exported) && clock.elapsed() < 60000) QThread::msleep(200);
+        QThread::msleep(500);
+        if (Focus(previewWindow)) x_.Key(QStringLiteral("Escape"));
+        closed = true;
+      } else if (kind == u"box") {
+        seen.boxes << shown[4];
+        if (Focus(shown[2])) x_.Key(QStringLiteral("Return"));
+      }
     }
     return seen;
   }
@@ -348,17 +492,7 @@ TEST_F(LogonPreviewX11, AFailedOrCancelledLogonEndsThePreviewWithOneNotice) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const QString report = c.write(c.alias, c.user);
-    {
-      ScopedEnv file(kReportVariable, report.toLocal8Bit());
-      ScopedEnv noBus("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus");
-      ScopedEnv path("PATH", (oci::test::ServerHome() + QStringLiteral("/bin:") +
-                              qEnvironmentVariable("PATH"))
-                                 .toLocal8Bit());
-      x_.StartChild(kChildVariable, QStringLiteral("LogonPreviewX11.") +
-                                        QString::fromLatin1(::testing::UnitTest::GetInstance()
-                                                                ->current_test_info()
-                                                                ->name()));
-    }
+    ASSERT_NO_FATAL_FAILURE(StartProgram(report));
     // The preview the program starts with, from the main window, then the designer's preview
     // of the same report: no page, no preview, each message as expected and the notice last,
     // with the server's reason where the logon failed.
@@ -401,6 +535,241 @@ TEST_F(LogonPreviewX11, AFailedOrCancelledLogonEndsThePreviewWithOneNotice) {
     EXPECT_EQ(again.logons, 1);
     EXPECT_EQ(again.boxes, QStringList{cancelled});
     EXPECT_EQ(again.pages + again.previews, 0);
+    x_.Finish();
+  }
+}
+
+// ---- an invoice report per customer, as an Oracle report author builds one
+
+// Runs Oracle SQL as scott through the client both sets load.
+void ExecOracle(const QStringList& statements) {
+  oci::TOCIEnvironment env(0, oci::TOCIErrorHook{}, oci::TOCIErrorHook{}, nullptr);
+  oci::TOCIService service(&env);
+  service.SetNonBlocking(false);
+  oci::TOCIServer server(&service);
+  oci::TOCISession session(&service);
+  server.Attach(QStringLiteral("ORCL"));
+  session.BeginSession(QStringLiteral("scott"), QStringLiteral("tiger"), oci::amDefault);
+  auto* err = static_cast<OCIError*>(env.Error()->Handle);
+  for (const QString& sql : statements) {
+    OCIStmt* stmt = nullptr;
+    oci::OCIHandleAlloc(env.Handle, reinterpret_cast<void**>(&stmt), OCI_HTYPE_STMT, 0, nullptr);
+    const QByteArray text = oci::ToClientText(sql);
+    sword status =
+        oci::OCIStmtPrepare(stmt, err, reinterpret_cast<const OraText*>(text.constData()),
+                            static_cast<ub4>(text.size()), OCI_NTV_SYNTAX, OCI_DEFAULT);
+    if (status == OCI_SUCCESS)
+      status = oci::OCIStmtExecute(static_cast<OCISvcCtx*>(service.Handle), stmt, err, 1, 0,
+                                   nullptr, nullptr, OCI_COMMIT_ON_SUCCESS);
+    oci::OCIHandleFree(stmt, OCI_HTYPE_STMT);
+    env.Error()->Check(nullptr, QStringLiteral("OCIStmtExecute"), status);
+  }
+}
+
+// A band of a report's first page with its one memo.
+struct BandText {
+  TjqBandType type;
+  const char* data;  // the data set of a data band
+  const char* memo;
+};
+
+// A report of two pages: a dialog page (its caption kInvoicePageCaption) holding what place puts
+// there, and the first page with the bands, named Band1, Band2... in order.
+void WriteBandsReport(const QString& file, const std::function<void(TjqPage&)>& place,
+                      const std::vector<BandText>& bands) {
+  TQuarnelApplication app;
+  TComponent owner;
+  TjqReport report(&owner);
+  report.Pages->Add();
+  TjqPage& dialog = *report.Pages->Pages(report.Pages->Add());
+  dialog.PageKind = ptDialog;
+  dialog.FormCaption = kInvoicePageCaption;
+  place(dialog);
+  TjqPage& page = *report.Pages->Pages(0);
+  int top = 20;
+  for (size_t i = 0; i < bands.size(); ++i) {
+    auto band = std::make_unique<TjqBandView>();
+    band->Name = QStringLiteral("Band%1").arg(i + 1);
+    band->SetBandType(bands[i].type);
+    band->SetBounds(0, top, 700, 20);
+    band->FormatStr = QString::fromUtf8(bands[i].data);
+    page.Add(std::move(band));
+    auto memo = std::make_unique<TjqMemoView>();
+    memo->Name = QStringLiteral("Memo%1").arg(i + 1);
+    memo->SetBounds(10, top + 2, 680, 16);
+    memo->Memo.Add(QString::fromUtf8(bands[i].memo));
+    page.Add(std::move(memo));
+    top += 40;
+  }
+  report.SaveToFile(file);
+}
+
+// A dialog-page object of class T named name.
+template <class T>
+T* Placed(TjqPage& dialog, const char* name) {
+  auto made = std::make_unique<T>();
+  T* object = made.get();
+  dialog.Add(std::move(made));
+  object->SetPropValue(QStringLiteral("Name"), QString::fromLatin1(name));
+  return object;
+}
+
+// An invoice report per customer over each Oracle set, as its author checks it: the dialog page
+// lists the customers from an Oracle query and takes the start of a name, found in any case
+// (UPPER of Cyrillic in LIKE); each customer prints its order lines, its money total and the
+// grand total, exported as CSV from the preview and read back.
+TEST_F(LogonPreviewX11, AnInvoiceReportAsksForTheCustomerAndExportsItsTotals) {
+  if (!qEnvironmentVariableIsEmpty(kChildVariable)) return RunChild();
+  // The orders set, made through the client: money of NUMBER(12,2), a line without a price,
+  // dates, a CLOB, Cyrillic names in every case; "иван" starts three of the four names.
+  oci::test::WriteKey(QStringLiteral("\\Software\\Oracle"),
+                      {{QStringLiteral("ORACLE_HOME"), oci::test::ServerHome()}});
+  {
+    ScopedEnv path("PATH", ServerPath());
+    oci::test::Server()->Exec("DROP TABLE IF EXISTS inv_lines, inv_customers;", "orcl");
+    ASSERT_NO_THROW(ExecOracle({
+        QStringLiteral("CREATE TABLE inv_customers (cust_id NUMBER(6) PRIMARY KEY, "
+                       "name VARCHAR2(40), region CHAR(6))"),
+        QStringLiteral("CREATE TABLE inv_lines (line_id NUMBER(6) PRIMARY KEY, "
+                       "cust_id NUMBER(6), item VARCHAR2(30), qty NUMBER(6), "
+                       "price NUMBER(12,2), ordered DATE, shipped TIMESTAMP, note CLOB)"),
+        QStringLiteral("INSERT INTO inv_customers VALUES (1, 'Иванов Пётр', 'ЮГ')"),
+        QStringLiteral("INSERT INTO inv_customers VALUES (2, 'ИВАНОВА Анна', 'СЕВЕР')"),
+        QStringLiteral("INSERT INTO inv_customers VALUES (3, 'Петров Иван', NULL)"),
+        QStringLiteral("INSERT INTO inv_customers VALUES (4, 'иванцов', 'ЮГ')"),
+        QStringLiteral("INSERT INTO inv_lines VALUES (1, 1, 'Стол', 2, 1250.50, "
+                       "DATE '2026-01-05', TIMESTAMP '2026-01-06 10:00:00.25', 'срочно')"),
+        QStringLiteral("INSERT INTO inv_lines VALUES (2, 1, 'Стул', 4, 333.33, "
+                       "DATE '2026-01-05', NULL, NULL)"),
+        QStringLiteral("INSERT INTO inv_lines VALUES (3, 2, 'Лампа', 1, 99.99, "
+                       "DATE '2026-02-01', NULL, 'хрупкое')"),
+        QStringLiteral("INSERT INTO inv_lines VALUES (4, 2, 'Шкаф', 3, NULL, "
+                       "DATE '2026-02-01', NULL, NULL)"),
+        QStringLiteral("INSERT INTO inv_lines VALUES (5, 3, 'Полка', 7, 10.10, "
+                       "DATE '2026-03-01', NULL, NULL)"),
+        QStringLiteral("INSERT INTO inv_lines VALUES (6, 4, 'Ковёр', 1, 12345678.91, "
+                       "DATE '2026-03-02', NULL, NULL)"),
+    }));
+  }
+  const QString names[3] = {QStringLiteral("Names"), QStringLiteral("Master"),
+                            QStringLiteral("Lines")};
+  const QString masterSql = QStringLiteral(
+      "SELECT cust_id, name FROM inv_customers WHERE UPPER(name) LIKE UPPER(:p) || '%' "
+      "ORDER BY cust_id");
+  const QString sqls[3] = {
+      QStringLiteral("SELECT name FROM inv_customers ORDER BY cust_id"), masterSql,
+      QStringLiteral("SELECT item, qty * price amount, ordered, shipped, note FROM inv_lines "
+                     "WHERE cust_id = :cust_id ORDER BY line_id")};
+  const auto oci = [&](TjqPage& dialog) {
+    auto* database = Placed<TjqOCIDatabase>(dialog, "Database1");
+    database->SetPropValue(QStringLiteral("DatabaseName"), QStringLiteral("RepDb"));
+    database->SetPropValue(QStringLiteral("ServerName"), QStringLiteral("ORCL"));
+    database->SetPropValue(QStringLiteral("UserName"), QStringLiteral("scott"));
+    database->SetPropValue(QStringLiteral("LoginPrompt"), true);
+    TjqOCIQuery* queries[3];
+    for (int i = 0; i < 3; ++i) {
+      queries[i] = Placed<TjqOCIQuery>(dialog, names[i].toLatin1().constData());
+      queries[i]->SetPropValue(QStringLiteral("Database"), QStringLiteral("RepDb"));
+      queries[i]->SetPropValue(QStringLiteral("SQL"), sqls[i]);
+    }
+    // The start of the name is the edit box's text; the lines follow the master.
+    queries[1]->SetParamType(0, ftString);
+    queries[1]->SetParamKind(0, 1);
+    queries[1]->SetParamText(0, QStringLiteral("Edit1.Text"));
+    queries[2]->SetPropValue(QStringLiteral("DataSource"), QStringLiteral("Master"));
+    return QString();
+  };
+  const auto direct = [&](TjqPage& dialog) {
+    auto* database = Placed<TjqVEKDatabase>(dialog, "Database1");
+    database->SetPropValue(QStringLiteral("LogonDatabase"), QStringLiteral("ORCL"));
+    database->SetPropValue(QStringLiteral("LogonUsername"), QStringLiteral("scott"));
+    TjqVEKQuery* queries[3];
+    for (int i = 0; i < 3; ++i) {
+      queries[i] = Placed<TjqVEKQuery>(dialog, names[i].toLatin1().constData());
+      queries[i]->SetPropValue(QStringLiteral("Session"), QStringLiteral("Database1"));
+      queries[i]->SetPropValue(QStringLiteral("SQL"), i == 1 ? QString() : sqls[i]);
+    }
+    queries[2]->Query()->DeclareVariable(QStringLiteral("cust_id"), 3);
+    queries[2]->SetPropValue(QStringLiteral("Master"), QStringLiteral("Master"));
+    queries[2]->SetPropValue(QStringLiteral("MasterField"), QStringLiteral("CUST_ID"));
+    // The set's queries take no values from the page: the author's script on OK puts the typed
+    // text into the master's SQL as a literal.
+    return QStringLiteral(
+        "Master.SQL := 'SELECT cust_id, name FROM inv_customers WHERE UPPER(name) LIKE "
+        "UPPER(''' + Edit1.Text + ''') || ''%'' ORDER BY cust_id'");
+  };
+  const struct {
+    const char* name;
+    std::function<QString(TjqPage&)> place;
+  } sets[] = {{"call-interface", oci}, {"direct", direct}};
+  // Each customer, its lines (a line without a price prints 0), its total; the grand total.
+  const QStringList invoices =
+      QStringList{QStringLiteral("C:Иванов Пётр"),  QStringLiteral("L:Стол=2501"),
+                  QStringLiteral("L:Стул=1333,32"), QStringLiteral("S:3834,32"),
+                  QStringLiteral("C:ИВАНОВА Анна"), QStringLiteral("L:Лампа=99,99"),
+                  QStringLiteral("L:Шкаф=0"),       QStringLiteral("S:99,99"),
+                  QStringLiteral("C:иванцов"),      QStringLiteral("L:Ковёр=12345678,91"),
+                  QStringLiteral("S:12345678,91"),  QStringLiteral("T:12349613,22")};
+  x_.StartServer();
+  for (const auto& set : sets) {
+    SCOPED_TRACE(set.name);
+    const QString report = folder_ + QStringLiteral("/invoice_%1.jqf").arg(set.name);
+    const QString exported = folder_ + QStringLiteral("/invoice_%1.csv").arg(set.name);
+    WriteBandsReport(report,
+                     [&](TjqPage& dialog) {
+                       const QString okScript = set.place(dialog);
+                       auto* box = Placed<TjqDBLookupControl>(dialog, "NamesBox");
+                       box->SetBounds(20, 20, 200, 21);
+                       box->SetPropValue(QStringLiteral("LISTSOURCE"), QStringLiteral("Names"));
+                       box->SetPropValue(QStringLiteral("KEYFIELD"), QStringLiteral("NAME"));
+                       box->SetPropValue(QStringLiteral("LISTFIELD"), QStringLiteral("NAME"));
+                       auto* edit = Placed<TjqEditControl>(dialog, "Edit1");
+                       edit->SetBounds(20, 60, 200, 21);
+                       edit->SetPropValue(QStringLiteral("TEXT"), QString());
+                       auto* button = Placed<TjqButtonControl>(dialog, "Button1");
+                       button->SetBounds(20, 100, 80, 25);
+                       button->SetPropValue(QStringLiteral("CAPTION"), QStringLiteral("ОК"));
+                       button->SetPropValue(QStringLiteral("MODALRESULT"), 1);
+                       button->Script.SetText(okScript);
+                     },
+                     {{btMasterData, "DialogForm._Master", "C:[DialogForm.Master.\"NAME\"]"},
+                      {btDetailData, "DialogForm._Lines",
+                       "L:[DialogForm.Lines.\"ITEM\"]=[DialogForm.Lines.\"AMOUNT\"]"},
+                      {btDetailFooter, "", "S:[SUM([DialogForm.Lines.\"AMOUNT\"], Band2)]"},
+                      {btReportSummary, "", "T:[SUM([DialogForm.Lines.\"AMOUNT\"], Band2)]"}});
+    ASSERT_NO_FATAL_FAILURE(StartProgram(report));
+    const auto expectInvoices = [&](const Seen& seen) {
+      EXPECT_EQ(seen.pages, 1);
+      EXPECT_EQ(seen.previews, 1);
+      EXPECT_EQ(seen.boxes, QStringList()) << seen.boxes.join(u'\n').toStdString();
+      EXPECT_EQ(seen.offered,
+                (QStringList{QStringLiteral("Иванов Пётр"), QStringLiteral("ИВАНОВА Анна"),
+                             QStringLiteral("Петров Иван"), QStringLiteral("иванцов")}));
+      EXPECT_EQ(CsvCells(exported), invoices);
+    };
+    {
+      SCOPED_TRACE("main window");
+      const Seen seen = PreviewAndExport(QStringLiteral("иван"), exported);
+      EXPECT_EQ(seen.logons, 1);
+      expectInvoices(seen);
+    }
+    // The designer's preview of the same report, as its author checks it while building.
+    ASSERT_FALSE(design_.isEmpty());
+    x_.ClickAt(design_);
+    for (QStringList shown = NextShown(60000); !shown.isEmpty(); shown = NextShown(60000)) {
+      ASSERT_NE(shown[1], u"box") << shown[4].toStdString();
+      if (shown[1] == u"designer") {
+        designerPreview_ = shown[5];
+        break;
+      }
+    }
+    ASSERT_FALSE(designerPreview_.isEmpty());
+    QFile::remove(exported);
+    x_.ClickAt(designerPreview_);
+    {
+      SCOPED_TRACE("designer");
+      expectInvoices(PreviewAndExport(QStringLiteral("иван"), exported));
+    }
     x_.Finish();
   }
 }
