@@ -668,24 +668,28 @@ class Rewriter {
         --level;
       }
     }
-    if (open == std::string::npos) return false;
-    const size_t first = Next(open + 1, comma);
-    if (first >= comma) return false;
+    return open != std::string::npos && PlainDate(open + 1, comma);
+  }
+  // Whether the tokens from..end are plainly a DATE, which has no fraction of a second nor a
+  // zone: SYSDATE, a DATE literal, a DATE column or a call whose result is a DATE.
+  bool PlainDate(size_t from, size_t end) {
+    const size_t first = Next(from, end);
+    if (first >= end) return false;
     const std::string w = WordAt(first);
-    const size_t second = Next(first + 1, comma);
-    if (w == "SYSDATE") return second >= comma;
+    const size_t second = Next(first + 1, end);
+    if (w == "SYSDATE") return second >= end;
     // a function whose result is a DATE whatever it is given
     if ((w == "ADD_MONTHS" || w == "LAST_DAY" || w == "NEXT_DAY") &&
-        Is(second, SqlToken::Symbol, "(") && Next(Close(second, comma) + 1, comma) >= comma)
+        Is(second, SqlToken::Symbol, "(") && Next(Close(second, end) + 1, end) >= end)
       return true;
     // a DATE column (a TIMESTAMP's has a type of its own)
-    if (const size_t last = ColumnNameEnd(first, comma);
-        last != std::string::npos && last < comma && Next(last + 1, comma) >= comma)
+    if (const size_t last = ColumnNameEnd(first, end);
+        last != std::string::npos && last < end && Next(last + 1, end) >= end)
       return ColumnTypeAt(first, last) == "timestamp(0) without time zone";
     if (w == "DATE")
-      return second < comma && t_[second].kind == SqlToken::String && Next(second + 1, comma) >= comma;
-    return w == "TO_DATE" && second < comma && Is(second, SqlToken::Symbol, "(") &&
-           Next(Close(second, comma) + 1, comma) >= comma;
+      return second < end && t_[second].kind == SqlToken::String && Next(second + 1, end) >= end;
+    return w == "TO_DATE" && second < end && Is(second, SqlToken::Symbol, "(") &&
+           Next(Close(second, end) + 1, end) >= end;
   }
   bool WholeArgumentAfterFirst(size_t i) const {
     const size_t before = Prev(i);
@@ -1508,6 +1512,11 @@ class Rewriter {
       return 0;
     // the zone's region and abbreviation are text
     const std::string part = LowerAscii(Text(field));
+    // A DATE keeps no time of day to Oracle's EXTRACT, nor a zone.
+    if ((part == "hour" || part == "minute" || part == "second" ||
+         part.rfind("timezone_", 0) == 0) &&
+        failed_.text.empty() && PlainDate(from + 1, close))
+      failed_ = {30076, "invalid extract field for extract source", t_[field].begin};
     const bool zoneText = part == "timezone_region" || part == "timezone_abbr";
     Emit(std::string(zoneText ? "qoci.zone_extract('" : "qoci.ora_extract('") + part + "', ",
          t_[name].begin);

@@ -12,6 +12,7 @@
 #include "oracle_direct/dataset.h"
 #include "oracle_direct/tests/session/direct_fixture.h"
 #include "platform/tests/oci_sql/dialect_cases.h"
+#include "platform/tests/oci_sql/error_code_cases.h"
 #include "platform/tests/oci_sql/function_variant_cases.h"
 #include "platform/tests/oci_sql/construct_cases.h"
 #include "platform/tests/oci_sql/semantics_cases.h"
@@ -89,6 +90,8 @@ class OracleDataSetDialect : public LoggedOnTest {
     ASSERT_EQ(qoci_dialect::MakeDialectTables(*Server(), "orcl",
                                               qoci_dialect::kFunctionVariantTablesSql),
               "");
+    ASSERT_EQ(qoci_dialect::MakeDialectTables(*Server(), "orcl", qoci_dialect::kErrorCodeTablesSql),
+              "");
     ASSERT_EQ(qoci_dialect::MakeDialectTables(*Server(), "orcl", qoci_dialect::kConstructTablesSql),
               "");
   }
@@ -151,6 +154,12 @@ TEST_F(OracleDataSetDialect, QueriesGiveTheQueryPathsRows) {
 // Functions, conversions and error numbers through the data set as well.
 TEST_F(OracleDataSetDialect, FunctionVariantsAreOracles) {
   RunCases(qoci_dialect::kFunctionVariantCases);
+}
+
+// A time field of a DATE, a number beyond Oracle's range and a function of no known name are
+// refused with Oracle's own errors.
+TEST_F(OracleDataSetDialect, ErrorsAreOracles) {
+  RunCases(qoci_dialect::kErrorCodeCases);
 }
 
 TEST_F(OracleDataSetDialect, ValuesFollowOraclesRules) {

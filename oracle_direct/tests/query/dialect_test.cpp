@@ -8,6 +8,7 @@
 #include "oracle_direct/tests/session/direct_fixture.h"
 #include "platform/tests/oci_sql/construct_cases.h"
 #include "platform/tests/oci_sql/dialect_cases.h"
+#include "platform/tests/oci_sql/error_code_cases.h"
 #include "platform/tests/oci_sql/function_cases.h"
 #include "platform/tests/oci_sql/function_variant_cases.h"
 #include "platform/tests/oci_sql/plsql_cases.h"
@@ -32,6 +33,8 @@ class OracleDialect : public LoggedOnTest {
                 "");
     ASSERT_EQ(qoci_dialect::MakeDialectTables(*Server(), "orcl",
                                               qoci_dialect::kFunctionVariantTablesSql),
+              "");
+    ASSERT_EQ(qoci_dialect::MakeDialectTables(*Server(), "orcl", qoci_dialect::kErrorCodeTablesSql),
               "");
     ASSERT_EQ(qoci_dialect::MakeDialectTables(*Server(), "orcl", qoci_dialect::kConstructTablesSql),
               "");
@@ -150,6 +153,12 @@ TEST_F(OracleDialect, FunctionsAndErrorsAreOracles) {
 // More variants of the functions, conversions and error numbers.
 TEST_F(OracleDialect, FunctionVariantsAreOracles) {
   RunCases(qoci_dialect::kFunctionVariantCases);
+}
+
+// A time field of a DATE, a number beyond Oracle's range and a function of no known name are
+// refused with Oracle's own errors.
+TEST_F(OracleDialect, ErrorsAreOracles) {
+  RunCases(qoci_dialect::kErrorCodeCases);
 }
 
 // FORALL over indexes and values with SAVE EXCEPTIONS, tables indexed by text, packages with

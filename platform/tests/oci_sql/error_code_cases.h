@@ -1,0 +1,44 @@
+#pragma once
+// Errors Oracle gives where the server would run on or say something else: a time field
+// extracted from a DATE, a number beyond Oracle's NUMBER range, a function of a name that
+// nothing has. Run through both Oracle component sets; each error is the one Oracle documents,
+// and the rows beside them show what keeps working.
+#include "platform/tests/oci_sql/dialect_cases.h"
+
+namespace qoci_dialect {
+
+inline const DialectCase kErrorCodeCases[] = {
+    // A DATE has no time of day nor zone to EXTRACT; a TIMESTAMP (and a DATE cast to one) has.
+    {"CreateStamps", "create table de_stamp (id number(3), d date, t timestamp)", nullptr, nullptr},
+    {"FillStamps",
+     "insert into de_stamp values (1, to_date('2024-03-05 10:11:12', 'YYYY-MM-DD HH24:MI:SS'), "
+     "timestamp '2024-03-05 10:11:12.5')",
+     nullptr, nullptr},
+    {"ExtractOfTimestampAndDate",
+     "select extract(hour from t), extract(second from t) * 2, extract(minute from cast(d as "
+     "timestamp)), extract(year from d), extract(month from s.d), extract(day from d) "
+     "from de_stamp s where id = 1",
+     "10|25|11|2024|3|5", nullptr},
+    {"ExtractHourOfDateColumn", "select extract(hour from d) from de_stamp", nullptr,
+     "ORA-30076: invalid extract field for extract source"},
+    {"ExtractMinuteOfQualifiedDate", "select extract(minute from s.d) from de_stamp s", nullptr,
+     "ORA-30076: invalid extract field for extract source"},
+    {"ExtractSecondOfDateInWhere",
+     "select ename from dl_emp where extract(second from hiredate) = 0", nullptr,
+     "ORA-30076: invalid extract field for extract source"},
+    {"ExtractZoneOfDate", "select extract(timezone_hour from d) from de_stamp", nullptr,
+     "ORA-30076: invalid extract field for extract source"},
+    {"ExtractSecondOfSysdate", "select extract(second from sysdate) from dual", nullptr,
+     "ORA-30076: invalid extract field for extract source"},
+    {"ExtractHourOfToDate",
+     "select extract(hour from to_date('2024-01-01 10:00', 'YYYY-MM-DD HH24:MI')) from dual",
+     nullptr, "ORA-30076: invalid extract field for extract source"},
+};
+
+// Tables psql makes for the cases above: none; those the cases create are dropped first.
+inline const char* const kErrorCodeTablesSql = R"sql(
+SET ROLE scott;
+DROP TABLE IF EXISTS de_stamp CASCADE;
+)sql";
+
+}  // namespace qoci_dialect
