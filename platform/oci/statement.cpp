@@ -42,6 +42,15 @@ std::string FirstWords(const std::string& sql, int count) {
   return words;
 }
 
+// A value FromServer could not place fails the fetch: no such conversion, or a number beyond
+// Oracle's range. OCI_SUCCESS for every other cell code.
+sword CellFailure(ErrorHandle* err, ub2 code) {
+  if (code == kOraBadConversion)
+    return Fail(err, kOraBadConversion, "unimplemented or unreasonable conversion requested");
+  if (code == kOraNumericOverflow) return Fail(err, kOraNumericOverflow, "numeric overflow");
+  return OCI_SUCCESS;
+}
+
 // prefix: characters the library put before the rewritten text (a cursor declaration).
 sword FailStatement(ErrorHandle* err, StmtState& s, const PGresult* res, bool isDelete,
                     int prefix = 0, PGconn* pg = nullptr) {
@@ -194,8 +203,7 @@ sword PlaceTable(ErrorHandle* err, Bind* b, const char* text, unsigned elementTy
     const ub2 code =
         FromServer(a.dty, elementType, elements[i]->data(), static_cast<int>(elements[i]->size()),
                    a.Value(i), a.size, written, full, lost);
-    if (code == kOraBadConversion)
-      return Fail(err, kOraBadConversion, "unimplemented or unreasonable conversion requested");
+    if (const sword failed = CellFailure(err, code); failed != OCI_SUCCESS) return failed;
     if (ind != nullptr) *ind = code ? static_cast<sb2>(full) : 0;
     if (len != nullptr) *len = static_cast<ub2>(written);
     if (ub2* rc = a.Rcode(i)) *rc = CellCode(code, lost);
@@ -556,8 +564,7 @@ sword PlaceRows(ErrorHandle* err, PGconn* pg, StmtState& s, const PGresult* r, i
       bool rowLost = false;
       const ub2 code = FromServer(a.dty, zoned && IsTextType(a.dty) ? kPgText : type, value,
                                   valueLength, a.Value(slot), a.size, written, full, rowLost);
-      if (code == kOraBadConversion)
-        return Fail(err, kOraBadConversion, "unimplemented or unreasonable conversion requested");
+      if (const sword failed = CellFailure(err, code); failed != OCI_SUCCESS) return failed;
       lost = lost || rowLost;
       if (code == kOraTruncated) truncated = true;
       if (ind != nullptr)
@@ -853,8 +860,7 @@ sword PlaceReturning(ErrorHandle* err, StmtState& s, const PGresult* r, ub4 row)
     const ub2 code = FromServer(
         a.dty, PQftype(r, static_cast<int>(k)), PQgetvalue(r, 0, static_cast<int>(k)),
         PQgetlength(r, 0, static_cast<int>(k)), a.Value(row), a.size, written, full, lost);
-    if (code == kOraBadConversion)
-      return Fail(err, kOraBadConversion, "unimplemented or unreasonable conversion requested");
+    if (const sword failed = CellFailure(err, code); failed != OCI_SUCCESS) return failed;
     if (ind != nullptr) *ind = code ? static_cast<sb2>(full) : 0;
     if (len != nullptr) *len = static_cast<ub2>(written);
     if (ub2* rc = a.Rcode(row)) *rc = CellCode(code, lost);

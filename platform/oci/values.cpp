@@ -17,6 +17,7 @@ namespace {
 
 constexpr ub2 kTruncated = 1406;
 constexpr ub2 kNoConversion = 1460;
+constexpr ub2 kOverflow = 1426;
 
 bool IsText(ub2 dty) {
   return dty == SQLT_CHR || dty == SQLT_STR || dty == SQLT_LNG || dty == 10 || dty == SQLT_AFC ||
@@ -460,6 +461,16 @@ ub2 FromServer(ub2 dty, unsigned pgType, const char* text, int textLen, void* bu
                ub4& written, ub4& fullLength, bool& lost) {
   written = fullLength = 0;
   lost = false;
+  // The server's numbers go far beyond Oracle's, whose NUMBER stays below 1E126: a larger
+  // value is Oracle's overflow, whatever type the caller reads it as.
+  // (Only a long text or one with an exponent can be that large.)
+  if ((pgType == kPgNumeric || pgType == kPgFloat8 || pgType == kPgFloat4) &&
+      (textLen > 126 || std::memchr(text, 'e', static_cast<size_t>(textLen)) != nullptr)) {
+    Decimal d;
+    if (ParseDecimal(std::string(text, static_cast<size_t>(textLen)), d) && !d.digits.empty() &&
+        d.point > 126)
+      return kOverflow;
+  }
   // A boolean reads as the NUMBER(1) it describes as, whatever the caller's type.
   if (pgType == kPgBool) {
     text = textLen > 0 && text[0] == 't' ? "1" : "0";

@@ -41,8 +41,9 @@ bool ToServer(ub2 dty, const void* buf, ub4 len, ServerValue& out);
 // Whether a define of dty receives the value as text.
 bool IsTextType(ub2 dty);
 // The value of one column (PostgreSQL's text output) into a define's buffer. Returns the column
-// return code: 0, 1406 (cut to the buffer; fullLength says how long it was) or 1460 (no such
-// conversion). lost: a character the code page lacks became "?".
+// return code: 0, 1406 (cut to the buffer; fullLength says how long it was), 1460 (no such
+// conversion) or 1426 (a number beyond Oracle's range). lost: a character the code page lacks
+// became "?".
 ub2 FromServer(ub2 dty, unsigned pgType, const char* text, int textLen, void* buf, sb4 bufSize,
                ub4& written, ub4& fullLength, bool& lost);
 

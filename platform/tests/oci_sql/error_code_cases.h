@@ -33,6 +33,16 @@ inline const DialectCase kErrorCodeCases[] = {
     {"ExtractHourOfToDate",
      "select extract(hour from to_date('2024-01-01 10:00', 'YYYY-MM-DD HH24:MI')) from dual",
      nullptr, "ORA-30076: invalid extract field for extract source"},
+    // NUMBER holds magnitudes below 1E126; a larger result is an overflow, not a number.
+    {"LargestPowerFits",
+     "select case when power(10, 125) < 1e126 then 'fits' end, 1e125 / 1e124 from dual",
+     "fits|10", nullptr},
+    {"PowerBeyondNumber", "select power(10, 126) from dual", nullptr,
+     "ORA-01426: numeric overflow"},
+    {"ProductBeyondNumber", "select 1e125 * 1e10 from dual", nullptr,
+     "ORA-01426: numeric overflow"},
+    {"NegativeColumnProductBeyondNumber", "select ename, -sal * 1e125 from dl_emp", nullptr,
+     "ORA-01426: numeric overflow"},
 };
 
 // Tables psql makes for the cases above: none; those the cases create are dropped first.
