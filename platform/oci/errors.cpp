@@ -1,4 +1,5 @@
 // Server errors as Oracle error records, and the client character set of the interface.
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdlib>
@@ -23,6 +24,7 @@ namespace {
 
 constexpr sb4 kOraInconsistentTypes = 932;
 constexpr sb4 kOraValueError = 6502;
+constexpr sb4 kOraPlsqlCallArguments = 6553;
 
 void AppendUtf8(std::string& out, char32_t ch) {
   if (ch < 0x80) {
@@ -330,23 +332,68 @@ bool InPlsqlInto(const PGresult* res) {
   return into;
 }
 
+// "function qoci.abs(integer) does not exist": the name called (its schema left out, quotes
+// kept), or "" for another message.
+std::string CalledFunction(const std::string& message) {
+  const std::string prefix = "function ";
+  if (message.rfind(prefix, 0) != 0 || message.find(") does not exist") == std::string::npos)
+    return "";
+  size_t open = prefix.size(), start = open;
+  for (bool quoted = false; open < message.size() && (quoted || message[open] != '('); ++open) {
+    if (message[open] == '"') quoted = !quoted;
+    if (message[open] == '.' && !quoted) start = open + 1;
+  }
+  return open < message.size() ? message.substr(start, open - start) : "";
+}
+
 // "function abs(timestamp without time zone) does not exist": a function that takes only
 // numbers, given a date.
 bool NumberFunctionOfDate(const std::string& message) {
   static const char* const kNumberFunctions[] = {"abs",   "sign", "ceil", "floor", "sqrt",
                                                  "power", "mod",  "exp",  "ln",    "log",
                                                  "bitand", "remainder", "sin", "cos", "tan"};
-  const std::string prefix = "function ";
-  if (message.rfind(prefix, 0) != 0 || message.find(") does not exist") == std::string::npos)
+  const std::string name = CalledFunction(message);
+  if (name.empty() || message.find("timestamp", message.find('(')) == std::string::npos)
     return false;
-  const size_t open = message.find('(');
-  if (open == std::string::npos) return false;
-  std::string name = message.substr(prefix.size(), open - prefix.size());
-  if (name.rfind("qoci.", 0) == 0) name.erase(0, 5);
-  if (message.find("timestamp", open) == std::string::npos) return false;
   for (const char* f : kNumberFunctions)
     if (name == f) return true;
   return false;
+}
+
+// Who has routines of the name: nobody, the caller's schemas or only the server and this
+// library; unknown where the catalog cannot be asked. (The server says alike that none takes the
+// arguments given, where Oracle tells an unknown name from a known one given other arguments.)
+// A failure that left the transaction unusable is first undone to the statement's savepoint,
+// as the statement's caller would, so that the catalog can be asked.
+enum class RoutineOwner { kUnknown, kNobody, kCaller, kBuiltIn };
+RoutineOwner RoutineOwnerOf(PGconn* conn, const std::string& name) {
+  if (conn == nullptr || name.empty() || PQisBusy(conn)) return RoutineOwner::kUnknown;
+  const PGTransactionStatusType status = PQtransactionStatus(conn);
+  if (status == PQTRANS_INERROR) {
+    PGresult* undo = PQexec(conn, kStatementRollbackTo);
+    const bool undone = PQresultStatus(undo) == PGRES_COMMAND_OK;
+    PQclear(undo);
+    if (!undone) return RoutineOwner::kUnknown;
+    PQclear(PQexec(conn, kStatementRelease));
+  } else if (status != PQTRANS_IDLE && status != PQTRANS_INTRANS) {
+    return RoutineOwner::kUnknown;
+  }
+  const std::string plain =
+      name.size() >= 2 && name.front() == '"' ? name.substr(1, name.size() - 2) : name;
+  const char* values[] = {plain.c_str()};
+  PGresult* r = PQexecParams(
+      conn,
+      "SELECT bool_or(n.nspname NOT IN ('pg_catalog', 'information_schema', 'qoci')) "
+      "FROM pg_catalog.pg_proc p JOIN pg_catalog.pg_namespace n ON n.oid = p.pronamespace "
+      "WHERE p.proname = $1",
+      1, nullptr, values, nullptr, nullptr, 0);
+  RoutineOwner owner = RoutineOwner::kUnknown;
+  if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1)
+    owner = PQgetisnull(r, 0, 0) ? RoutineOwner::kNobody
+            : std::strcmp(PQgetvalue(r, 0, 0), "t") == 0 ? RoutineOwner::kCaller
+                                                         : RoutineOwner::kBuiltIn;
+  PQclear(r);
+  return owner;
 }
 
 // Oracle's name of a server type in an inconsistent-datatypes message.
@@ -447,6 +494,23 @@ Mapped MapState(const PGresult* res, const std::string& state, const std::string
   // A date given to a function of numbers.
   if (state == "42883" && NumberFunctionOfDate(message))
     return {kOraInconsistentTypes, "inconsistent datatypes: expected NUMBER got DATE"};
+  // A function of a name nothing has is Oracle's unknown identifier; a routine of the caller's
+  // own given other arguments is refused by name as PL/SQL refuses the call; the server's and
+  // this library's keep the server's words. Only in the caller's own statement: Oracle checks
+  // a routine's body apart. (The server folds unquoted names to lower case: a name with a
+  // capital letter was quoted and keeps its case.)
+  if (state == "42883" && Field(res, PG_DIAG_CONTEXT).empty()) {
+    std::string name = CalledFunction(message);
+    const RoutineOwner owner = RoutineOwnerOf(conn, name);
+    if (name.size() >= 2 && name.front() == '"') name = name.substr(1, name.size() - 2);
+    if (std::none_of(name.begin(), name.end(), [](char c) { return c >= 'A' && c <= 'Z'; }))
+      name = UpperAscii(name);
+    if (owner == RoutineOwner::kNobody)
+      return {kOraInvalidIdentifier, "\"" + name + "\": invalid identifier"};
+    if (owner == RoutineOwner::kCaller)
+      return {kOraPlsqlCallArguments,
+              "PLS-306: wrong number or types of arguments in call to '" + name + "'"};
+  }
   if (state == "42P10" && message.find("ORDER BY position") != std::string::npos)
     return {kOraOrderByPosition,
             "ORDER BY item must be the number of a SELECT-list expression"};

@@ -43,6 +43,26 @@ inline const DialectCase kErrorCodeCases[] = {
      "ORA-01426: numeric overflow"},
     {"NegativeColumnProductBeyondNumber", "select ename, -sal * 1e125 from dl_emp", nullptr,
      "ORA-01426: numeric overflow"},
+    // A function of a name nothing has is an unknown identifier; the session goes on.
+    {"UnknownFunction", "select nosuchfn(1) from dual", nullptr,
+     "ORA-00904: \"NOSUCHFN\": invalid identifier"},
+    {"UnknownFunctionOfColumns", "select ename, no_such_fn(sal, 'x') from dl_emp", nullptr,
+     "ORA-00904: \"NO_SUCH_FN\": invalid identifier"},
+    {"UnknownFunctionInWhere", "select count(*) from dl_emp where nosuchfn(sal) > 0", nullptr,
+     "ORA-00904: \"NOSUCHFN\": invalid identifier"},
+    {"UnknownQuotedFunction", "select \"NoSuchFn\"(1) from dual", nullptr,
+     "ORA-00904: \"NoSuchFn\": invalid identifier"},
+    {"UnknownFunctionInUpdate", "update de_stamp set id = nosuchfn(id)", nullptr,
+     "ORA-00904: \"NOSUCHFN\": invalid identifier"},
+    // A function that is there, given arguments it does not take, keeps its own refusal.
+    {"CreateTwice",
+     "create or replace function de_twice(n number) return number is begin return n * 2; end;",
+     nullptr, nullptr},
+    {"OwnFunctionRuns", "select de_twice(21) from dual", "42", nullptr},
+    {"OwnFunctionOfWrongArguments", "select de_twice(1, 2) from dual", nullptr,
+     "ORA-06553: PLS-306: wrong number or types of arguments in call to 'DE_TWICE'"},
+    {"RowsKeptAfterUnknownFunctions", "select id, extract(day from d) from de_stamp", "1|5",
+     nullptr},
 };
 
 // Tables psql makes for the cases above: none; those the cases create are dropped first.
