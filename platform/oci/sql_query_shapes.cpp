@@ -509,6 +509,7 @@ std::string Shaper::Hierarchy(size_t b, size_t e) {
   std::vector<size_t> viewColumns;
   if (Sym(from + 1, "(") && Up(from + 2) == "SELECT") {
     last = Close(from + 1);
+    if (last >= fromEnd) return Fail(907, "missing right parenthesis", from + 1), "";
     if (last + 1 < fromEnd && !(Name(last + 1) && last + 2 == fromEnd))
       return Fail(kUnimplemented, kRefused + "over an inline view joined to other tables",
                   last + 1), "";

@@ -999,6 +999,17 @@ inline const DialectCase kMoreConstructCases[] = {
      nullptr,
      "ORA-03001: unimplemented feature: CONNECT BY over an inline view with * or an unnamed "
      "column"},
+    // Cut short or unbalanced: an error, never a crash.
+    {"HierarchyOverInlineViewCutShort",
+     "select level from (select empno, mgr from dl_emp) start with mgr is null "
+     "connect by prior",
+     nullptr, "ORA-"},
+    {"HierarchyOverUnclosedInlineView",
+     "select level from (select empno, (mgr from dl_emp connect by prior empno = mgr", nullptr,
+     "ORA-"},
+    {"HavingGroupIdCutShort",
+     "select deptno from dl_emp group by rollup(deptno) having group_id() =", nullptr,
+     "ORA-"},
     // ROWNUM numbers the rows before ORDER BY sorts them by qualified columns and expressions.
     {"RownumBeforeOrderByQualified",
      "select e.ename, e.sal from dl_emp e where rownum <= 3 order by e.sal",
