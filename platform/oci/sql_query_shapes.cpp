@@ -99,6 +99,9 @@ class Shaper {
     if (at.count("GROUP") != 0 || at.count("HAVING") != 0 || Up(b + 1) == "DISTINCT" ||
         Up(b + 1) == "UNIQUE")
       return true;
+    // ORDER BY sorts the numbered rows: the one table's rows are limited in a query of their
+    // own, under the table's alias, so that ORDER BY may name them as the query does.
+    if (at.count("ORDER") != 0 && at.count("FOR") == 0 && OneTable(at)) return true;
     static const std::set<std::string> kAggregates = {"COUNT", "SUM", "AVG", "MIN", "MAX",
                                                       "LISTAGG"};
     depth = 0;
@@ -111,6 +114,17 @@ class Shaper {
   // The block [b, e) with the rows of its one table numbered and limited first, in a query of
   // their own; empty on failure.
   std::string RownumFirst(size_t b, size_t e);
+  // The FROM clause of a block's clauses names one table, [owner.]name [alias]: the alias's
+  // position, or 0.
+  size_t OneTable(const std::map<std::string, size_t>& at) const {
+    const size_t from = at.at("FROM"), fromEnd = ClauseEnd(at, from);
+    const size_t name = from + 1;
+    size_t last = name;
+    if (Name(name) && Sym(name + 1, ".") && Name(name + 2)) last = name + 2;
+    size_t alias = last;
+    if (last + 2 == fromEnd && Name(last + 1)) alias = last + 1;
+    return Name(name) && alias + 1 == fromEnd && !Sym(last + 1, "(") ? alias : 0;
+  }
   // The block [b, e) as an outer-join-free text; empty on failure.
   std::string OuterJoins(size_t b, size_t e);
   // The block [b, e) as a recursive query; empty on failure.
@@ -231,6 +245,25 @@ class Shaper {
     return parts;
   }
 
+  // The names of the columns of the query from SELECT at b to e, as its select list gives them
+  // (an alias, or a column's own name); false for * or an expression without an alias.
+  bool ViewColumns(size_t b, size_t e, std::vector<size_t>& names) const {
+    size_t list = b + 1;
+    if (Up(list) == "DISTINCT" || Up(list) == "UNIQUE" || Up(list) == "ALL") ++list;
+    const size_t from = Clauses(b, e).count("FROM") != 0 ? Clauses(b, e).at("FROM") : e;
+    if (from >= e) return false;
+    for (const auto& [ib, ie] : Split(list, from, ",")) {
+      if (ib >= ie || !Name(ie - 1) || Up(ie - 1) == "END") return names.clear(), false;
+      const bool alone = ie - ib == 1 || (ie - ib == 3 && Name(ib) && Sym(ib + 1, "."));
+      const bool alias = ie - ib > 1 && !Sym(ie - 2, ".") &&
+                         (Name(ie - 2) || Sym(ie - 2, ")") || t_[ie - 2].kind == SqlToken::String ||
+                          t_[ie - 2].kind == SqlToken::Number);
+      if (!alone && !alias) return names.clear(), false;
+      names.push_back(ie - 1);
+    }
+    return !names.empty();
+  }
+
   bool Fail(int code, const std::string& text, size_t at) {
     error_ = {code, text, TextBegin(at)};
     return false;
@@ -283,13 +316,14 @@ std::string Shaper::OuterJoins(size_t b, size_t e) {
 
   // The conditions: a conjunction whose (+) conditions compare columns of one optional table
   // with columns of one other table or with constants.
-  // An OR in parentheses filters the joined rows unless it holds a (+) itself.
+  // An OR in parentheses filters the joined rows unless it holds a (+) itself; an OR of the
+  // WHERE itself has the (+) conditions in its operands.
+  static const std::string kInOr = "outer join operator (+) not allowed in operand of OR or IN";
   int orDepth = 0;
   for (size_t j = where + 1; j < whereEnd; ++j) {
     if (Sym(j, "(") && !PlusAt(j)) ++orDepth;
     if (Sym(j, ")") && !(j >= 2 && PlusAt(j - 2))) --orDepth;
-    if (Up(j) == "OR" && orDepth == 0)
-      return Fail(kInvalidSql, kRefused + "cannot be used with OR", j), "";
+    if (Up(j) == "OR" && orDepth == 0) return Fail(1719, kInOr, j), "";
   }
   struct Cond {
     size_t b, e;
@@ -327,13 +361,13 @@ std::string Shaper::OuterJoins(size_t b, size_t e) {
       continue;
     }
     for (size_t j = cb; j < ce; ++j)
-      if (Up(j) == "OR")
-        return Fail(1719, "outer join operator (+) not allowed in operand of OR or IN", j), "";
+      if (Up(j) == "OR") return Fail(1719, kInOr, j), "";
     size_t op = ce;
     int depth = 0;
     for (size_t j = cb; j < ce; ++j) {
       if (Sym(j, "(")) ++depth;
       if (Sym(j, ")")) --depth;
+      if (depth == 0 && Up(j) == "IN") return Fail(1719, kInOr, j), "";
       if (depth == 0 && t_[j].kind == SqlToken::Symbol && kOps.count(Raw(j)) != 0) {
         if (op != ce) return Fail(kInvalidSql, kRefused + "needs one comparison per condition", j), "";
         op = j;
@@ -439,12 +473,9 @@ std::string Shaper::OuterJoins(size_t b, size_t e) {
 std::string Shaper::RownumFirst(size_t b, size_t e) {
   const auto at = Clauses(b, e);
   const size_t from = at.at("FROM"), where = at.at("WHERE");
-  const size_t fromEnd = ClauseEnd(at, from), whereEnd = ClauseEnd(at, where);
-  size_t name = from + 1, last = name;
-  if (Name(name) && Sym(name + 1, ".") && Name(name + 2)) last = name + 2;
-  size_t alias = last;
-  if (last + 2 == fromEnd && Name(last + 1)) alias = last + 1;
-  if (!Name(name) || alias + 1 != fromEnd || Sym(last + 1, "("))
+  const size_t whereEnd = ClauseEnd(at, where);
+  const size_t alias = OneTable(at);
+  if (alias == 0)
     return Fail(kUnimplemented,
                 "unimplemented feature: ROWNUM in a grouped query over anything but one table",
                 where),
@@ -473,7 +504,22 @@ std::string Shaper::Hierarchy(size_t b, size_t e) {
   size_t last = from + 1;
   bool joined = false;
   std::vector<size_t> commas;  // tables joined in WHERE: the commas between them
-  for (size_t name = from + 1; name < fromEnd;) {
+  // An inline view, (query) [alias]: its row has no type the tree could keep, so the tree
+  // carries its columns one by one, as its select list names them.
+  std::vector<size_t> viewColumns;
+  if (Sym(from + 1, "(") && Up(from + 2) == "SELECT") {
+    last = Close(from + 1);
+    if (last >= fromEnd) return Fail(907, "missing right parenthesis", from + 1), "";
+    if (last + 1 < fromEnd && !(Name(last + 1) && last + 2 == fromEnd))
+      return Fail(kUnimplemented, kRefused + "over an inline view joined to other tables",
+                  last + 1), "";
+    if (!ViewColumns(from + 2, last, viewColumns))
+      return Fail(kUnimplemented, kRefused + "over an inline view with * or an unnamed column",
+                  from + 1), "";
+    aliases.push_back(last + 1 < fromEnd ? Key(last + 1) : std::string("QOCI_V"));
+  }
+  const bool view = !viewColumns.empty();
+  for (size_t name = from + 1; name < fromEnd && !view;) {
     if (!Name(name)) return Fail(kUnimplemented, kRefused + "over anything but tables", name), "";
     last = name;
     if (Sym(name + 1, ".") && Name(name + 2)) last = name + 2;
@@ -538,17 +584,47 @@ std::string Shaper::Hierarchy(size_t b, size_t e) {
   const std::string source =
       !commas.empty() ? joinedSource : joined ? Span(from + 1, fromEnd) : table + " " + a;
   std::string rows, rowColumns, expand;
-  for (size_t k = 0; k < aliases.size(); ++k) {
+  for (size_t k = 0; k < aliases.size() && !view; ++k) {
     const std::string id = SqlIdentifier(aliases[k]), column = rowOf(aliases[k]);
     rows += (k ? ", " : "") + id;
     rowColumns += (k ? ", " : "") + column;
     expand += " CROSS JOIN LATERAL (SELECT (qoci_t." + column + ").*) " + id;
   }
+  for (size_t k = 0; k < viewColumns.size(); ++k) {
+    const std::string column = "qoci_c" + std::to_string(k + 1);
+    rows += (k ? ", " : "") + a + "." + Raw(viewColumns[k]);
+    rowColumns += (k ? ", " : "") + column;
+    expand += (k ? ", " : " CROSS JOIN LATERAL (SELECT ") + std::string("qoci_t.") + column +
+              " AS " + Raw(viewColumns[k]);
+  }
+  if (view) expand += ") " + a;
   // The tree's column of PRIOR's row for the column at j ([alias.]name); empty when the name
   // does not tell which table's it is.
   const auto priorRow = [&](size_t j) {
     if (Name(j) && Sym(j + 1, ".") && Name(j + 2)) return rowOf(Key(j));
     return joined ? std::string() : rowOf(aliases.front());
+  };
+  // The value of the column at j ([alias.]name) in the tree's row parent; empty when no table
+  // of the FROM tells it.
+  const auto priorValue = [&](const std::string& parent, size_t j) {
+    const bool qualified = Name(j) && Sym(j + 1, ".") && Name(j + 2);
+    const size_t column = qualified ? j + 2 : j;
+    if (!view)
+      return priorRow(j).empty() ? std::string()
+                                 : "(" + parent + "." + priorRow(j) + ")." + Raw(column);
+    if (qualified && Key(j) != aliases.front()) return std::string();
+    for (size_t k = 0; k < viewColumns.size(); ++k)
+      if (Key(viewColumns[k]) == Key(column)) return parent + ".qoci_c" + std::to_string(k + 1);
+    return std::string();
+  };
+  // PRIOR of the column at j that priorValue cannot tell.
+  const auto priorFailure = [&](size_t j) {
+    if (!view)
+      return Fail(kUnimplemented,
+                  kRefused + "over a join with PRIOR of a column without its table", j - 1);
+    const bool qualified = Name(j) && Sym(j + 1, ".") && Name(j + 2);
+    return Fail(904, "\"" + (qualified ? Key(j) + "\".\"" + Key(j + 2) : Key(j)) +
+                         "\": invalid identifier", j);
   };
 
   // SYS_CONNECT_BY_PATH(e, separator) and CONNECT_BY_ROOT column: values the tree carries
@@ -593,13 +669,11 @@ std::string Shaper::Hierarchy(size_t b, size_t e) {
       if (Name(last) && Sym(last + 1, ".") && Name(last + 2)) last += 2;
       if (!Name(last) || Sym(last + 1, "("))
         return Fail(kUnimplemented, kRefused + "with PRIOR before anything but a column", j), "";
-      if (priorRow(j + 1).empty())
-        return Fail(kUnimplemented, kRefused + "over a join with PRIOR of a column without its "
-                                               "table", j), "";
+      if (priorValue("qoci_h", j + 1).empty()) return priorFailure(j + 1), "";
       carried[j] = {last + 1, column,
                     "(CASE WHEN FALSE THEN " + (joined ? Span(j + 1, last + 1) : a + "." + Raw(last)) +
                         " END)",
-                    "(qoci_h." + priorRow(j + 1) + ")." + Raw(last)};
+                    priorValue("qoci_h", j + 1)};
       j = last;
     } else if (Up(j) == "CONNECT_BY_ROOT") {
       size_t last = j + 1;
@@ -643,11 +717,8 @@ std::string Shaper::Hierarchy(size_t b, size_t e) {
         if (!Name(column) || Sym(column + 1, "(") || Sym(column + 1, "."))
           return Fail(kUnimplemented, kRefused + "with PRIOR before anything but a column", j),
                  std::string("\x01");
-        if (priorRow(j + 1).empty())
-          return Fail(kUnimplemented, kRefused + "over a join with PRIOR of a column without its "
-                                                 "table", j),
-                 std::string("\x01");
-        with = "(" + parent + "." + priorRow(j + 1) + ")." + Raw(column);
+        with = priorValue(parent, j + 1);
+        if (with.empty()) return priorFailure(j + 1), std::string("\x01");
         next = column + 1;
       } else {
         continue;

@@ -11,6 +11,7 @@
 #include <map>
 #include <regex>
 #include <set>
+#include <utility>
 
 #include "platform/oci/plsql.h"
 #include "platform/oci/session_sql.h"
@@ -875,11 +876,19 @@ class Rewriter {
       if (t_[w].kind == SqlToken::Word || t_[w].kind == SqlToken::QuotedName)
         names.insert(t_[w].kind == SqlToken::Word ? WordAt(w) : Text(w));
     }
+    // A column named through its table is the select list's column of its name outside.
+    std::vector<size_t> qualifiers;
     for (const auto& item : Arguments(Next(order + 1, end), end)) {
-      const size_t k = Next(item.first, item.second);
+      size_t k = Next(item.first, item.second);
+      if (t_[k].kind == SqlToken::Word && !star &&
+          Is(Next(k + 1, item.second), SqlToken::Symbol, ".")) {
+        qualifiers.push_back(k);
+        k = Next(Next(k + 1, item.second) + 1, item.second);
+      }
       const size_t after = Next(k + 1, item.second);
       const std::string next = after < item.second ? WordAt(after) : "";
       if (after < item.second && next != "ASC" && next != "DESC" && next != "NULLS") return;
+      if (k >= item.second) return;
       if (t_[k].kind == SqlToken::Number) continue;
       if (t_[k].kind != SqlToken::Word && t_[k].kind != SqlToken::QuotedName) return;
       if (!star && names.count(t_[k].kind == SqlToken::Word ? WordAt(k) : Text(k)) == 0) return;
@@ -895,6 +904,7 @@ class Rewriter {
     for (auto& o : out_.origin)
       if (o.first >= offset && &o != &*at) o.first += open.size();
     limitBeforeOrder_[order] = end;
+    dropQualifier_.insert(qualifiers.begin(), qualifiers.end());
   }
 
   // The LIMIT a ROWNUM condition of the query ending at end asked for, written once.
@@ -980,6 +990,7 @@ class Rewriter {
     if (plsql_ && !afterDot) {
       if (size_t j = PlsqlWord(i, end); j != std::string::npos) return j;
     }
+    if (dropQualifier_.erase(i) != 0) return Next(i + 1, end);  // and its dot
     if (afterDot) {
       // A table's ROWID named through its alias is shown as the unqualified one is.
       if (w == "ROWID") out_.mentionsRowid = true;
@@ -1120,7 +1131,13 @@ class Rewriter {
       }
     }
     if (merge_ && depth == 0 && MergeClause(i, end)) return MergeWhen(i, end);
-    if (call && w == "GROUP_ID") return GroupId(i, after, end, depth);
+    if (call && w == "GROUP_ID") {
+      if (auto kept = firstOfEachGroup_.find(i); kept != firstOfEachGroup_.end()) {
+        Emit("TRUE", tk.begin);
+        return kept->second;
+      }
+      return GroupId(i, after, end, depth);
+    }
     if (call && Aggregate(w)) {
       if (size_t j = Keep(i, after, end, depth); j != 0) return j;
       if (size_t j = NestedAggregate(i, after, end, depth); j != 0) return j;
@@ -1215,6 +1232,7 @@ class Rewriter {
       Emit("row_number() OVER ()", tk.begin);
       return i;
     }
+    if (w == "GROUP" && after < end && WordAt(after) == "BY") FirstOfEachGroup(after, end);
     if (w == "ORDER" && after < end && WordAt(after) == "BY") {
       if (auto limited = limitBeforeOrder_.find(i); limited != limitBeforeOrder_.end()) {
         EmitLimit(limited->second, tk.begin);
@@ -3176,6 +3194,54 @@ class Rewriter {
     static const std::set<std::string> kAggregates = {"AVG", "SUM", "MIN", "MAX", "COUNT",
                                                       "STDDEV", "VARIANCE"};
     return kAggregates.count(w) != 0;
+  }
+
+  // HAVING GROUP_ID() = 0 among the conditions of HAVING keeps one group of each grouping set
+  // that repeats: the server's GROUP BY DISTINCT, the condition itself TRUE. by is the BY of
+  // GROUP BY.
+  void FirstOfEachGroup(size_t by, size_t end) {
+    static const std::set<std::string> kAfterHaving = {
+        "ORDER", "UNION", "INTERSECT", "MINUS", "EXCEPT", "FETCH", "OFFSET", "FOR", "GROUP",
+        "WINDOW", "MODEL"};
+    size_t having = end;
+    int level = 0;
+    for (size_t k = by + 1; k < end && having == end; ++k) {
+      if (Is(k, SqlToken::Symbol, "(")) ++level;
+      if (Is(k, SqlToken::Symbol, ")") && level-- == 0) return;
+      if (level == 0 && (WordAt(k) == "UNION" || WordAt(k) == "INTERSECT" ||
+                         WordAt(k) == "MINUS" || WordAt(k) == "EXCEPT" ||
+                         Is(k, SqlToken::Symbol, ";")))
+        return;
+      if (level == 0 && WordAt(k) == "HAVING") having = k;
+    }
+    if (having >= end) return;
+    // The conditions of HAVING joined by AND (BETWEEN's AND inside one of them).
+    std::vector<size_t> condition;  // its significant tokens
+    bool kept = false, between = false;
+    const auto take = [&] {
+      static const char* const kForm[] = {"GROUP_ID", "(", ")", "=", "0"};
+      bool match = condition.size() == 5;
+      for (size_t n = 0; match && n < 5; ++n)
+        match = UpperAscii(Text(condition[n])) == kForm[n];
+      if (match) firstOfEachGroup_[condition.front()] = condition.back();
+      kept = kept || match;
+      condition.clear();
+    };
+    level = 0;
+    for (size_t k = Next(having + 1, end); k < end; k = Next(k + 1, end)) {
+      if (Is(k, SqlToken::Symbol, "(")) ++level;
+      if (Is(k, SqlToken::Symbol, ")") && level-- == 0) break;
+      if (level == 0 && (kAfterHaving.count(WordAt(k)) != 0 || Is(k, SqlToken::Symbol, ";")))
+        break;
+      if (level == 0 && WordAt(k) == "BETWEEN") between = true;
+      if (level == 0 && WordAt(k) == "AND" && !std::exchange(between, false)) {
+        take();
+        continue;
+      }
+      condition.push_back(k);
+    }
+    take();
+    if (kept) before_[Next(by + 1, end)].insert(0, "DISTINCT ");
   }
 
   // GROUP_ID(): the server keeps the rows of a grouping set that repeats; the repeats of a group
@@ -5605,7 +5671,9 @@ class Rewriter {
     std::string op;
   };
   std::map<size_t, Limit> limits_;  // by the end of the query they limit
-  std::map<size_t, size_t> limitBeforeOrder_;  // an ORDER BY to sort outside the limit: its end
+  std::map<size_t, size_t> firstOfEachGroup_;  // GROUP_ID() = 0 of HAVING: its last token
+  std::map<size_t, size_t> limitBeforeOrder_;
+  std::set<size_t> dropQualifier_;  // a table's name before a column sorted outside the limit  // an ORDER BY to sort outside the limit: its end
   bool plsql_ = false, trigger_ = false;
   // A package body's own package (as the server stores its name), its private variables with
   // their types and its private exceptions; the packages whose items a unit or block names.

@@ -800,11 +800,11 @@ inline const DialectCase kMoreConstructCases[] = {
      "select ename, level from dl_emp_view start with mgr is null "
      "connect by prior empno = mgr and level <= 2 order siblings by ename",
      "KING|1\nBLAKE|2\nCLARK|2\nJONES|2\nNOBODY|1", nullptr},
-    // The tree carries each row whole, which the server cannot do for a subquery's rows.
+    // The tree carries an inline view's rows column by column.
     {"HierarchyOverInlineView",
      "select level, ename from (select empno, ename, mgr from dl_emp where deptno = 30) "
      "start with mgr = 7839 connect by prior empno = mgr order by level, ename",
-     nullptr, "ORA-03001: unimplemented feature: CONNECT BY over anything but tables"},
+     "1|BLAKE\n2|ALLEN\n2|JAMES", nullptr},
     {"SumPerRoot",
      "select connect_by_root ename, sum(sal) from dl_emp start with mgr = 7839 "
      "connect by prior empno = mgr group by connect_by_root ename order by 1",
@@ -835,7 +835,7 @@ inline const DialectCase kMoreConstructCases[] = {
     {"HavingGroupIdZero",
      "select deptno, count(*) from dl_emp where deptno is not null "
      "group by deptno, rollup(deptno) having group_id() = 0 order by deptno",
-     nullptr, "ORA-03001: unimplemented feature: GROUP_ID in HAVING"},
+     "10|2\n20|4\n30|3", nullptr},
     {"GroupIdFilteredOutside",
      "select deptno, n from (select deptno, group_id() g, count(*) n from dl_emp "
      "where deptno is not null group by deptno, rollup(deptno)) where g = 0 order by deptno",
@@ -953,6 +953,86 @@ inline const DialectCase kMoreConstructCases[] = {
      "select v.ename, d.dname from dl_emp_view v join dl_emp e on e.empno = v.empno "
      "join dl_dept d on d.deptno = e.deptno where v.mgr = 7566 order by 1",
      "FORD|RESEARCH\nSCOTT|RESEARCH", nullptr},
+    // HAVING GROUP_ID() = 0 keeps one group of each repeated grouping set, beside other
+    // conditions and in a subquery; other tests of GROUP_ID in HAVING stay refused.
+    {"HavingGroupIdZeroWithGroupingSets",
+     "select deptno, job, count(*) from dl_emp where deptno = 10 group by grouping sets "
+     "((deptno, job), (deptno, job), deptno) having group_id() = 0 and count(*) >= 1 "
+     "order by job",
+     "10|MANAGER|1\n10|PRESIDENT|1\n10||2", nullptr},
+    {"HavingGroupIdZeroGroupIdSelected",
+     "select deptno, group_id(), count(*) from dl_emp where deptno = 10 "
+     "group by deptno, rollup(deptno) having group_id() = 0",
+     "10|0|2", nullptr},
+    {"HavingGroupIdZeroInSubquery",
+     "select count(*) from (select deptno from dl_emp group by deptno, rollup(deptno) "
+     "having group_id() = 0)",
+     "4", nullptr},
+    {"HavingGroupIdOne",
+     "select deptno from dl_emp group by deptno, rollup(deptno) having group_id() = 1", nullptr,
+     "ORA-03001: unimplemented feature: GROUP_ID in HAVING"},
+    // CONNECT BY over an inline view: its columns by alias, qualified or not, PRIOR in the
+    // list, paths, roots, leaves and *; a PRIOR column the view lacks.
+    {"HierarchyOverAliasedInlineView",
+     "select v.ename, prior v.ename, sys_connect_by_path(v.ename, '/') from (select empno, "
+     "ename, mgr boss from dl_emp where deptno = 20 or mgr is null) v start with v.boss is null "
+     "connect by prior v.empno = v.boss order siblings by v.ename",
+     "KING||/KING\nJONES|KING|/KING/JONES\nFORD|JONES|/KING/JONES/FORD\n"
+     "SMITH|FORD|/KING/JONES/FORD/SMITH\nSCOTT|JONES|/KING/JONES/SCOTT\nNOBODY||/NOBODY",
+     nullptr},
+    {"HierarchyOverInlineViewRootsAndLeaves",
+     "select ename, connect_by_root ename, connect_by_isleaf from (select empno, ename, "
+     "nvl(mgr, 0) boss from dl_emp where deptno = 30 or empno = 7839) start with boss = 0 "
+     "connect by prior empno = boss order siblings by ename",
+     "KING|KING|0\nBLAKE|KING|0\nALLEN|KING|1\nJAMES|KING|1", nullptr},
+    {"HierarchyOverInlineViewStar",
+     "select * from (select empno, ename, mgr from dl_emp) where level = 2 "
+     "start with mgr is null connect by prior empno = mgr order by ename",
+     "7698|BLAKE|7839\n7782|CLARK|7839\n7566|JONES|7839", nullptr},
+    {"HierarchyOverInlineViewUnknownPrior",
+     "select level from (select empno, ename, mgr from dl_emp) start with mgr is null "
+     "connect by prior salary = mgr",
+     nullptr, "ORA-00904: \"SALARY\": invalid identifier"},
+    {"HierarchyOverInlineViewOfStar",
+     "select level from (select * from dl_emp) start with mgr is null "
+     "connect by prior empno = mgr",
+     nullptr,
+     "ORA-03001: unimplemented feature: CONNECT BY over an inline view with * or an unnamed "
+     "column"},
+    // Cut short or unbalanced: an error, never a crash.
+    {"HierarchyOverInlineViewCutShort",
+     "select level from (select empno, mgr from dl_emp) start with mgr is null "
+     "connect by prior",
+     nullptr, "ORA-"},
+    {"HierarchyOverUnclosedInlineView",
+     "select level from (select empno, (mgr from dl_emp connect by prior empno = mgr", nullptr,
+     "ORA-"},
+    {"HavingGroupIdCutShort",
+     "select deptno from dl_emp group by rollup(deptno) having group_id() =", nullptr,
+     "ORA-"},
+    // ROWNUM numbers the rows before ORDER BY sorts them by qualified columns and expressions.
+    {"RownumBeforeOrderByQualified",
+     "select e.ename, e.sal from dl_emp e where rownum <= 3 order by e.sal",
+     "BLAKE|2850\nJONES|2975\nKING|5000", nullptr},
+    {"RownumBeforeOrderByExpression",
+     "select ename from dl_emp where deptno = 20 and rownum <= 2 order by lower(ename) desc",
+     "SCOTT\nJONES", nullptr},
+    {"RownumSelectedBeforeOrderByQualified",
+     "select rownum, e.ename from dl_emp e where rownum <= 3 order by e.ename",
+     "3|BLAKE\n2|JONES\n1|KING", nullptr},
+    {"RownumOfJoinBeforeOrderByQualified",
+     "select e.ename, d.dname from dl_emp e, dl_dept d where d.deptno = e.deptno "
+     "and e.deptno = 10 and rownum <= 1 order by e.ename",
+     "KING|ACCOUNTING", nullptr},
+    // (+) conditions in an operand of an OR of the WHERE or compared by IN.
+    {"OuterJoinBesideTopLevelOr",
+     "select count(*) from dl_emp e, dl_dept d where e.deptno = d.deptno(+) and e.sal > 1000 "
+     "or e.comm_pct is null",
+     nullptr, "ORA-01719: outer join operator (+) not allowed in operand of OR or IN"},
+    {"OuterJoinWithIn",
+     "select count(*) from dl_emp e, dl_dept d where e.deptno = d.deptno(+) "
+     "and d.loc(+) in ('DALLAS', 'BOSTON')",
+     nullptr, "ORA-01719: outer join operator (+) not allowed in operand of OR or IN"},
 };
 
 // PL/SQL blocks with explicit cursors, cursor FOR loops, BULK COLLECT and FORALL; the block

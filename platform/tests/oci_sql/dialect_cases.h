@@ -110,7 +110,7 @@ inline const DialectCase kDialectCases[] = {
      "10", nullptr},
     {"OuterJoinWithOr",
      "select e.ename from dl_emp e, dl_dept d where e.deptno = d.deptno(+) or d.loc = 'DALLAS'",
-     nullptr, "ORA-00900: invalid SQL statement: the (+) outer join cannot be used with OR"},
+     nullptr, "ORA-01719: outer join operator (+) not allowed in operand of OR or IN"},
     {"OuterJoinToTwoTables",
      "select e.ename from dl_emp e, dl_dept d, dl_bonus b "
      "where b.empno(+) = e.empno and b.amount(+) = d.deptno",
