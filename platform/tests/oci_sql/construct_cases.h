@@ -1022,8 +1022,8 @@ inline const DialectCase kMoreConstructCases[] = {
      "3|BLAKE\n2|JONES\n1|KING", nullptr},
     {"RownumOfJoinBeforeOrderByQualified",
      "select e.ename, d.dname from dl_emp e, dl_dept d where d.deptno = e.deptno "
-     "and e.deptno = 10 and rownum <= 1 order by e.ename",
-     "KING|ACCOUNTING", nullptr},
+     "and e.deptno = 10 and rownum <= 5 order by e.ename desc",
+     "KING|ACCOUNTING\nCLARK|ACCOUNTING", nullptr},
     // (+) conditions in an operand of an OR of the WHERE or compared by IN.
     {"OuterJoinBesideTopLevelOr",
      "select count(*) from dl_emp e, dl_dept d where e.deptno = d.deptno(+) and e.sal > 1000 "
