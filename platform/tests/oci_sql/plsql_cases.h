@@ -246,6 +246,17 @@ inline const DialectCase kPlsqlTruncatedCases[] = {
     {"ReverseCut", "begin for i in reverse 1 ..", nullptr, "ORA-"},
     {"ReturningBulkCut", "begin delete from dl_emp returning empno bulk collect into", nullptr,
      "ORA-"},
+    {"IntegerKeyedPriorCut",
+     "declare type t is table of number index by pls_integer; a t; x number; begin a(-5) := 1; "
+     "x := a.prior(",
+     nullptr, "ORA-"},
+    {"IntegerKeyedDeleteCut",
+     "declare type t is table of number index by pls_integer; a t; begin a.delete(1,", nullptr,
+     "ORA-"},
+    {"HandledForallCut",
+     "declare type t is table of number; a t := t(1); begin begin forall i in 1 .. 1 save "
+     "exceptions insert into dp_t (id, name) values (a(i), 'x'); exception when others then",
+     nullptr, "ORA-"},
 };
 
 // A package whose spec holds a constant, variables, an exception and routines, and whose body
