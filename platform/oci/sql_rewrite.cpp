@@ -990,8 +990,11 @@ class Rewriter {
       const KeepBlock b = keep_.back();
       keep_.pop_back();
       const std::string n = std::to_string(b.n);
+      // Handlers that do not take it hand it on to the block around, which keeps the rows too.
+      const std::string onward = Keeping() ? "WHEN OTHERS THEN " + KeepingExit() + "; " : "";
       Emit("END; IF qoci_kept_" + n + " THEN qoci_kept_" + n + " := false; BEGIN " +
-               ArrayDmlError() + "; EXCEPTION" + out_.sql.substr(b.handlers) + "END; END IF; END",
+               ArrayDmlError() + "; EXCEPTION" + out_.sql.substr(b.handlers) + onward +
+               "END; END IF; END",
            tk.begin);
       return i;
     }

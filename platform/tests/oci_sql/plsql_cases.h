@@ -67,6 +67,14 @@ inline const BlockCase kPlsqlBlockCases[] = {
      "select c || ':' || listagg(id, ',') within group (order by id) into :r from dp_t; "
      "delete from dp_t; end;",
      "-24381:4,5,9"},
+    {"ForallSaveExceptionsPassedOnKeepsRows",
+     "declare type t is table of number; ids t := t(6, 6, 7); begin :r := 'none'; "
+     "begin forall i in 1 .. ids.count save exceptions "
+     "insert into dp_t (id, name) values (ids(i), 'p'); exception when no_data_found then "
+     ":r := 'not this one'; end; exception when others then "
+     "select listagg(id, ',') within group (order by id) into :r from dp_t; "
+     "delete from dp_t; end;",
+     "6,7"},
     // Tables indexed by integers take keys far apart and below zero: their methods go by the
     // keys assigned, in their numbers' order; a NULL assigned is an element.
     {"TableIndexedByIntegerSparse",
