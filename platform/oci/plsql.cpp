@@ -48,41 +48,87 @@ CREATE OR REPLACE FUNCTION qoci.keyed_delete(t jsonb, low text, high text) RETUR
   LANGUAGE sql IMMUTABLE AS $$
   SELECT coalesce(pg_catalog.jsonb_object_agg(k, v), '{}') FROM pg_catalog.jsonb_each(t) e(k, v)
    WHERE NOT (k COLLATE "C" BETWEEN (low COLLATE "C") AND (high COLLATE "C")) $$;
--- A package's variables live in the session's settings, kept as 'v' and the value's text or
--- 'n' for NULL; the package's first use in the session sets their first values and runs the
--- body's initialisation.
+-- Tables indexed by integers: the same objects, their keys in their numbers' order.
+CREATE OR REPLACE FUNCTION qoci.keyed_first_int(t jsonb) RETURNS integer LANGUAGE sql IMMUTABLE
+  AS $$ SELECT min(k::integer) FROM pg_catalog.jsonb_object_keys(t) k $$;
+CREATE OR REPLACE FUNCTION qoci.keyed_last_int(t jsonb) RETURNS integer LANGUAGE sql IMMUTABLE
+  AS $$ SELECT max(k::integer) FROM pg_catalog.jsonb_object_keys(t) k $$;
+CREATE OR REPLACE FUNCTION qoci.keyed_next_int(t jsonb, after integer) RETURNS integer
+  LANGUAGE sql IMMUTABLE AS $$
+  SELECT min(k::integer) FROM pg_catalog.jsonb_object_keys(t) k WHERE k::integer > after $$;
+CREATE OR REPLACE FUNCTION qoci.keyed_prior_int(t jsonb, before integer) RETURNS integer
+  LANGUAGE sql IMMUTABLE AS $$
+  SELECT max(k::integer) FROM pg_catalog.jsonb_object_keys(t) k WHERE k::integer < before $$;
+-- A NULL bound deletes nothing.
+CREATE OR REPLACE FUNCTION qoci.keyed_delete_int(t jsonb, low integer, high integer)
+  RETURNS jsonb LANGUAGE sql IMMUTABLE AS $$
+  SELECT coalesce(pg_catalog.jsonb_object_agg(k, v), '{}') FROM pg_catalog.jsonb_each(t) e(k, v)
+   WHERE low IS NULL OR high IS NULL OR NOT (k::integer BETWEEN low AND high) $$;
+-- A package's variables live as long as the session, through rollbacks and handled errors as
+-- well: each value is the text of a prepared statement of the session, which neither undoes
+-- (the server's settings would go back with the transaction or the failed block). The package's
+-- first use in the session sets their first values and runs the body's initialisation.
 CREATE OR REPLACE FUNCTION qoci.package_key(pkg text, item text) RETURNS text LANGUAGE sql
-  IMMUTABLE AS $$ SELECT 'qoci_pkg.v' || pg_catalog.md5(pkg || '.' || item) $$;
+  IMMUTABLE AS $$ SELECT 'qoci_pkg_' || pg_catalog.md5(pkg || '.' || item) $$;
+CREATE OR REPLACE FUNCTION qoci.package_read(key text, OUT present boolean, OUT value text)
+  LANGUAGE plpgsql AS $$
+DECLARE
+  kept text;
+BEGIN
+  SELECT p.statement INTO kept FROM pg_catalog.pg_prepared_statements p WHERE p.name = key;
+  present := kept IS NOT NULL;
+  -- "PREPARE key AS SELECT 'value'::text"
+  IF present THEN
+    EXECUTE pg_catalog.substr(kept, pg_catalog.strpos(kept, ' AS ') + 4) INTO value;
+  END IF;
+END $$;
+CREATE OR REPLACE FUNCTION qoci.package_write(key text, value text) RETURNS void
+  LANGUAGE plpgsql AS $$
+BEGIN
+  IF EXISTS (SELECT FROM pg_catalog.pg_prepared_statements p WHERE p.name = key) THEN
+    EXECUTE 'DEALLOCATE ' || key;
+  END IF;
+  EXECUTE 'PREPARE ' || key || ' AS SELECT ' || pg_catalog.quote_nullable(value) || '::text';
+END $$;
 CREATE OR REPLACE FUNCTION qoci.package_start(pkg text) RETURNS void LANGUAGE plpgsql AS $$
 DECLARE
   init text;
 BEGIN
-  IF coalesce(pg_catalog.current_setting(qoci.package_key(pkg, ''), true), '') = '' THEN
-    PERFORM pg_catalog.set_config(qoci.package_key(pkg, ''), 'y', false);
-    -- the spec's first values, then the body's
-    init := pg_catalog.obj_description(
-      pg_catalog.to_regtype(pg_catalog.format('%I.qoci_variables', pkg)), 'pg_type');
-    IF init IS NOT NULL THEN EXECUTE init; END IF;
-    init := pg_catalog.obj_description(
-      pg_catalog.to_regtype(pg_catalog.format('%I.qoci_exceptions', pkg)), 'pg_type');
-    IF init IS NOT NULL THEN EXECUTE init; END IF;
+  IF NOT (qoci.package_read(qoci.package_key(pkg, ''))).present THEN
+    PERFORM qoci.package_write(qoci.package_key(pkg, ''), 'y');
+    BEGIN
+      -- the spec's first values, then the body's
+      init := pg_catalog.obj_description(
+        pg_catalog.to_regtype(pg_catalog.format('%I.qoci_variables', pkg)), 'pg_type');
+      IF init IS NOT NULL THEN EXECUTE init; END IF;
+      init := pg_catalog.obj_description(
+        pg_catalog.to_regtype(pg_catalog.format('%I.qoci_exceptions', pkg)), 'pg_type');
+      IF init IS NOT NULL THEN EXECUTE init; END IF;
+    EXCEPTION WHEN OTHERS THEN
+      -- an initialisation that failed runs again at the next use
+      EXECUTE 'DEALLOCATE ' || qoci.package_key(pkg, '');
+      RAISE;
+    END;
+  END IF;
+END $$;
+-- A spec made anew starts again at its next use.
+CREATE OR REPLACE FUNCTION qoci.package_reset(pkg text) RETURNS void LANGUAGE plpgsql AS $$
+BEGIN
+  IF (qoci.package_read(qoci.package_key(pkg, ''))).present THEN
+    EXECUTE 'DEALLOCATE ' || qoci.package_key(pkg, '');
   END IF;
 END $$;
 CREATE OR REPLACE FUNCTION qoci.package_get(pkg text, item text) RETURNS text LANGUAGE plpgsql
   AS $$
-DECLARE
-  v text;
 BEGIN
   PERFORM qoci.package_start(pkg);
-  v := pg_catalog.current_setting(qoci.package_key(pkg, item), true);
-  RETURN CASE WHEN v LIKE 'v%' THEN pg_catalog.substr(v, 2) END;
+  RETURN (qoci.package_read(qoci.package_key(pkg, item))).value;
 END $$;
 CREATE OR REPLACE FUNCTION qoci.package_set(pkg text, item text, value text) RETURNS void
   LANGUAGE plpgsql AS $$
 BEGIN
   PERFORM qoci.package_start(pkg);
-  PERFORM pg_catalog.set_config(qoci.package_key(pkg, item),
-                                CASE WHEN value IS NULL THEN 'n' ELSE 'v' || value END, false);
+  PERFORM qoci.package_write(qoci.package_key(pkg, item), value);
 END $$;
 -- A package is a schema its owner marks as one.
 CREATE OR REPLACE FUNCTION qoci.mark_package(pkg name) RETURNS void LANGUAGE sql SECURITY DEFINER

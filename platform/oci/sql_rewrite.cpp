@@ -987,6 +987,31 @@ class Rewriter {
     if (w == "CASE" && !plsql_ && !afterDot) CaseResultTypes(i, end);
     const bool beforeDot = after < end && Is(after, SqlToken::Symbol, ".");
     if (size_t j = Sequence(i, end); j != 0) return j;
+    // A block whose handlers may take a FORALL's SAVE EXCEPTIONS error: Oracle keeps the rows
+    // that went in, where the server's handled block undoes its work. The FORALL leaves the
+    // block, which keeps the work, and the error is raised again in a copy of its handlers.
+    if (plsql_ && anonymous_ && w == "BEGIN" && KeepsRows(i, end)) {
+      Emit("BEGIN <<qoci_keep_" + std::to_string(keep_.back().n) + ">> BEGIN", tk.begin);
+      return i;
+    }
+    if (plsql_ && !keep_.empty() && keep_.back().section == i) {
+      keep_.back().active = false;
+      Emit("EXCEPTION", tk.begin);
+      keep_.back().handlers = out_.sql.size();
+      return i;
+    }
+    if (plsql_ && !keep_.empty() && keep_.back().end == i) {
+      const KeepBlock b = keep_.back();
+      keep_.pop_back();
+      const std::string n = std::to_string(b.n);
+      // Handlers that do not take it hand it on to the block around, which keeps the rows too.
+      const std::string onward = Keeping() ? "WHEN OTHERS THEN " + KeepingExit() + "; " : "";
+      Emit("END; IF qoci_kept_" + n + " THEN qoci_kept_" + n + " := false; BEGIN " +
+               ArrayDmlError() + "; EXCEPTION" + out_.sql.substr(b.handlers) + onward +
+               "END; END IF; END",
+           tk.begin);
+      return i;
+    }
     if (plsql_ && !afterDot) {
       if (size_t j = PlsqlWord(i, end); j != std::string::npos) return j;
     }
@@ -3770,6 +3795,7 @@ class Rewriter {
 
   void PlsqlBlock() {
     plsql_ = ddl_ = true;
+    anonymous_ = true;
     out_.block = RewrittenSql::Plsql;
     for (size_t j = 0; j + 2 < t_.size(); ++j)
       if (WordAt(j) == "SQL" && Is(Next(j + 1, t_.size()), SqlToken::Symbol, "%")) sqlAttributes_ = true;
@@ -4089,6 +4115,41 @@ class Rewriter {
     int code = 0;       // the Oracle error EXCEPTION_INIT bound, 0 for a user-defined one
   };
 
+  // Whether the block that BEGIN at i opens has handlers and a FORALL … SAVE EXCEPTIONS before
+  // them; the block is then noted.
+  bool KeepsRows(size_t i, size_t end) {
+    int depth = 0;
+    size_t section = std::string::npos;
+    bool saves = false;
+    for (size_t k = Next(i + 1, end); k < end; k = Next(k + 1, end)) {
+      const std::string w = WordAt(k);
+      if (w == "END") {
+        const std::string closes = WordAt(Next(k + 1, end));
+        if (closes == "IF" || closes == "LOOP" || closes == "CASE") k = Next(k + 1, end);
+        if (depth-- == 0) {
+          if (section == std::string::npos || !saves) return false;
+          keep_.push_back({section, k, ++keepCount_, true, 0});
+          blockDeclarations_ += " qoci_kept_" + std::to_string(keepCount_) + " boolean := false;";
+          return true;
+        }
+      } else if (w == "BEGIN" || w == "CASE" || w == "IF" || w == "LOOP") {
+        ++depth;
+      } else if (depth == 0 && w == "EXCEPTION" && section == std::string::npos &&
+                 !Is(Next(k + 1, end), SqlToken::Symbol, ";")) {
+        section = k;
+      } else if (section == std::string::npos && w == "SAVE" &&
+                 WordAt(Next(k + 1, end)) == "EXCEPTIONS") {
+        saves = true;
+      }
+    }
+    return false;
+  }
+
+  std::string ArrayDmlError() const {
+    return "RAISE EXCEPTION USING ERRCODE = '" + OracleCondition(24381) +
+           "', MESSAGE = 'error(s) in array DML'";
+  }
+
   // Whether the block that BEGIN at i opens has a handler of an exception bound to ORA-02291 or
   // ORA-02292; its EXCEPTION is then noted.
   bool ForeignKeyHandlers(size_t i, size_t end) {
@@ -4305,7 +4366,9 @@ class Rewriter {
         const std::string key = WordAt(by);
         if (key == "VARCHAR2" || key == "VARCHAR" || key == "STRING" || key == "LONG") {
           keyedTypes_.insert(WordAt(after));
-        } else if (key != "PLS_INTEGER" && key != "BINARY_INTEGER" && key != "SIMPLE_INTEGER") {
+        } else if (key == "PLS_INTEGER" || key == "BINARY_INTEGER" || key == "SIMPLE_INTEGER") {
+          intKeyedTypes_.insert(WordAt(after));
+        } else {
           failed_ = {kOraUnimplementedCode,
                      "unimplemented feature: associative arrays indexed by other than integers "
                      "or text",
@@ -4343,6 +4406,17 @@ class Rewriter {
     if (declared && keyedTypes_.count(w) != 0) {
       // A table indexed by text: an object of the keys and their values, empty at first.
       keyed_[WordAt(before)] = collectionTypes_[w];
+      Emit("jsonb", t_[i].begin);
+      if (!Is(after, SqlToken::Symbol, ":=") && WordAt(after) != "DEFAULT")
+        Emit(" := '{}'", t_[i].end);
+      return i;
+    }
+    if (declared && intKeyedTypes_.count(w) != 0 && recordTypes_.count(w) == 0 &&
+        !UsedAsArray(WordAt(before), i, end)) {
+      // A table indexed by integers whose keys may lie apart: keyed as those by text, its keys
+      // in their numbers' order.
+      keyed_[WordAt(before)] = collectionTypes_[w];
+      intKeyed_.insert(WordAt(before));
       Emit("jsonb", t_[i].begin);
       if (!Is(after, SqlToken::Symbol, ":=") && WordAt(after) != "DEFAULT")
         Emit(" := '{}'", t_[i].end);
@@ -4496,11 +4570,29 @@ class Rewriter {
     return close;
   }
 
+  // Whether the variable name, declared at from, is gathered into by BULK COLLECT, walked by
+  // INDICES OF or VALUES OF, or used whole: those need it as an array.
+  bool UsedAsArray(const std::string& name, size_t from, size_t end) const {
+    for (size_t j = Next(from + 1, end); j < end; j = Next(j + 1, end)) {
+      if (WordAt(j) != name) continue;
+      const size_t after = Next(j + 1, end);
+      if (!Is(after, SqlToken::Symbol, "(") && !Is(after, SqlToken::Symbol, ".")) return true;
+      size_t p = Prev(j);
+      while (Is(p, SqlToken::Symbol, ",") && Prev(p) != std::string::npos) p = Prev(Prev(p));
+      if (WordAt(p) == "OF" || (WordAt(p) == "INTO" && WordAt(Prev(p)) == "COLLECT")) return true;
+    }
+    return false;
+  }
+
   // An element of a table indexed by text, x(k), assigned or read (NO_DATA_FOUND when missing),
   // or one of its methods: COUNT, FIRST, LAST, NEXT(k), PRIOR(k) in the keys' binary order,
   // EXISTS(k) and DELETE [(k [, k2])].
   size_t KeyedUse(size_t i, size_t end) {
     const std::string x = Text(i), element = keyed_[WordAt(i)];
+    // Integer keys are rounded as PL/SQL converts a number to PLS_INTEGER.
+    const bool ints = intKeyed_.count(WordAt(i)) != 0;
+    const std::string key = ints ? ")::integer)::text" : "))::text";
+    const std::string suffix = ints ? "_int" : "";
     const size_t after = Next(i + 1, end);
     if (Is(after, SqlToken::Symbol, "(")) {
       const size_t close = Close(after, end);
@@ -4508,16 +4600,16 @@ class Rewriter {
       const size_t assign = Next(close + 1, end);
       if (StatementStart(i) && Is(assign, SqlToken::Symbol, ":=")) {
         const size_t stop = StatementEnd(assign, end);
-        Emit(x + " := " + x + " || pg_catalog.jsonb_build_object((", t_[i].begin);
+        Emit(x + " := " + x + " || pg_catalog.jsonb_build_object(((", t_[i].begin);
         Range(after + 1, close, 1);
-        Emit(")::text, (", t_[close].begin);
+        Emit(key + ", (", t_[close].begin);
         Range(Next(assign + 1, end), stop, 1);
         Emit(")::" + element + ")", t_[stop < end ? stop : close].begin);
         return stop - 1;
       }
-      Emit("(qoci.keyed_element(" + x + ", (", t_[i].begin);
+      Emit("(qoci.keyed_element(" + x + ", ((", t_[i].begin);
       Range(after + 1, close, 1);
-      Emit(")::text)::" + element + ")", t_[close].begin);
+      Emit(key + ")::" + element + ")", t_[close].begin);
       return close;
     }
     if (!Is(after, SqlToken::Symbol, ".")) return std::string::npos;
@@ -4527,28 +4619,28 @@ class Rewriter {
     const size_t close = Is(open, SqlToken::Symbol, "(") ? Close(open, end) : end;
     if (m == "COUNT") return Emit("qoci.keyed_count(" + x + ")", t_[i].begin), member;
     if (m == "FIRST" || m == "LAST")
-      return Emit("qoci.keyed_" + LowerAscii(m) + "(" + x + ")", t_[i].begin), member;
+      return Emit("qoci.keyed_" + LowerAscii(m) + suffix + "(" + x + ")", t_[i].begin), member;
     if (m == "DELETE" && close == end) return Emit(x + " := '{}'", t_[i].begin), member;
     if (close >= end) return std::string::npos;
     const auto args = Arguments(open, close);
-    auto argument = [&](size_t k) {
-      Emit("(", t_[args[k].first].begin);
+    auto argument = [&](size_t k, bool asKey) {
+      Emit("((", t_[args[k].first].begin);
       Range(args[k].first, args[k].second, 1);
-      Emit(")::text", t_[args[k].second - 1].end);
+      Emit(ints && !asKey ? "))::integer" : key, t_[args[k].second - 1].end);
     };
     if ((m == "EXISTS" || m == "NEXT" || m == "PRIOR") && args.size() == 1) {
       Emit(m == "EXISTS" ? "pg_catalog.jsonb_exists(" + x + ", "
-                         : "qoci.keyed_" + LowerAscii(m) + "(" + x + ", ",
+                         : "qoci.keyed_" + LowerAscii(m) + suffix + "(" + x + ", ",
            t_[i].begin);
-      argument(0);
+      argument(0, m == "EXISTS");
       Emit(")", t_[close].begin);
       return close;
     }
     if (m == "DELETE" && (args.size() == 1 || args.size() == 2)) {
-      Emit(x + " := qoci.keyed_delete(" + x + ", ", t_[i].begin);
-      argument(0);
+      Emit(x + " := qoci.keyed_delete" + suffix + "(" + x + ", ", t_[i].begin);
+      argument(0, false);
       Emit(", ", t_[close].begin);
-      argument(args.size() - 1);
+      argument(args.size() - 1, false);
       Emit(")", t_[close].begin);
       return close;
     }
@@ -4795,8 +4887,8 @@ class Rewriter {
     }
     Emit("; END LOOP; ", t_[stop].begin);
     if (save)
-      Emit("IF qoci_failed THEN RAISE EXCEPTION USING ERRCODE = '" + OracleCondition(24381) +
-               "', MESSAGE = 'error(s) in array DML'; END IF; ",
+      Emit(std::string("IF qoci_failed THEN ") + (Keeping() ? KeepingExit() : ArrayDmlError()) +
+               "; END IF; ",
            t_[stop].begin);
     Emit("END", t_[stop].begin);
     if (sqlAttributes_) after_[stop] += " qoci_sql_rows := qoci_sql_sum;";
@@ -5005,8 +5097,7 @@ class Rewriter {
                "); DROP TYPE IF EXISTS " + schema + ".qoci_exceptions; CREATE TYPE " + schema +
                ".qoci_exceptions AS (" + exceptions + "); COMMENT ON TYPE " + schema +
                ".qoci_variables IS " + PackageInit(init) +
-               "; SELECT pg_catalog.set_config(qoci.package_key(" +
-               Quote(out_.unitPgName, '\'') + ", ''), '', false)",
+               "; SELECT qoci.package_reset(" + Quote(out_.unitPgName, '\'') + ")",
            t_[sig[0]].begin);
       out_.unitReplace = false;
       return true;
@@ -5708,6 +5799,8 @@ class Rewriter {
   // types.
   std::set<std::string> keyedTypes_;
   std::map<std::string, std::string> keyed_;
+  // Tables indexed by integers: their types; the variables of keyed_ whose keys are integers.
+  std::set<std::string> intKeyedTypes_, intKeyed_;
   std::set<std::string> refCursorTypes_, refCursors_;
   std::map<std::string, UserExceptionInfo> userExceptions_;
   size_t userExceptionCount_ = 0;
@@ -5715,6 +5808,31 @@ class Rewriter {
   std::map<std::string, std::string> cursorDefaults_;  // a cursor's arguments when given none
   bool sqlAttributes_ = false;  // the block reads SQL%ROWCOUNT, %FOUND or %NOTFOUND
   std::string blockDeclarations_;  // declared at the block's start besides loop records
+  // Blocks whose handlers follow a FORALL … SAVE EXCEPTIONS, innermost last: their EXCEPTION
+  // and END, their number, whether their statements are being read, and where the handlers
+  // start in the output.
+  struct KeepBlock {
+    size_t section, end;
+    int n;
+    bool active;
+    size_t handlers;
+  };
+  std::vector<KeepBlock> keep_;
+  int keepCount_ = 0;
+  bool anonymous_ = false;  // a block run as it is, not a stored unit
+  bool Keeping() const {
+    for (auto b = keep_.rbegin(); b != keep_.rend(); ++b)
+      if (b->active) return true;
+    return false;
+  }
+  // Marks the error and leaves the innermost block that reads its statements.
+  std::string KeepingExit() const {
+    for (auto b = keep_.rbegin(); b != keep_.rend(); ++b)
+      if (b->active)
+        return "qoci_kept_" + std::to_string(b->n) + " := true; EXIT qoci_keep_" +
+               std::to_string(b->n);
+    return "";
+  }
   bool pivotTableAsked_ = false;  // a table's PIVOT: its columns are asked for
   bool recursiveWith_ = false;    // the statement has a recursive WITH
   // Text to write after the token of the key (the ON of OUTER APPLY, USING of NATURAL JOIN).

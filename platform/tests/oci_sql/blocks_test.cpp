@@ -200,6 +200,34 @@ TEST_F(OciBlocks, PackageStateBelongsToItsSession) {
   EXPECT_TRUE(is(c, 1)) << Text();
 }
 
+// Nor are they the transaction's: a rollback, or an error that undoes its statement, leaves
+// them as the blocks set them, and the package is not started again.
+TEST_F(OciBlocks, PackageStateOutlivesRollback) {
+  const std::string pkg = t + "_kept";
+  ASSERT_EQ(Run("create or replace package " + pkg + " is n number := 1; s varchar2(10); end " +
+                pkg + ";"),
+            OCI_SUCCESS)
+      << Text();
+  auto is = [&](int value, const char* text) {
+    return Run("begin if " + pkg + ".n is null or " + pkg + ".n <> " + std::to_string(value) +
+               " or nvl(" + pkg + ".s, '-') <> '" + text +
+               "' then raise_application_error(-20001, 'other'); end if; end;") == OCI_SUCCESS;
+  };
+  ASSERT_EQ(Run("begin " + pkg + ".n := 5; end;"), OCI_SUCCESS) << Text();
+  ASSERT_EQ(api.OCITransRollback(c.svc, err, OCI_DEFAULT), OCI_SUCCESS);
+  EXPECT_TRUE(is(5, "-")) << Text();
+  ASSERT_EQ(Run("begin " + pkg + ".n := 6; " + pkg + ".s := 'it''s'; end;"), OCI_SUCCESS)
+      << Text();
+  ASSERT_EQ(Run("rollback"), OCI_SUCCESS) << Text();
+  EXPECT_TRUE(is(6, "it''s")) << Text();
+  // The key is taken: the block fails and its row goes, its variables stay.
+  EXPECT_EQ(Run("begin " + pkg + ".n := 7; " + pkg + ".s := null; insert into " + t +
+                " (deptno) values (30); insert into " + t + " (deptno) values (10); end;"),
+            OCI_ERROR);
+  EXPECT_TRUE(is(7, "-")) << Text();
+  EXPECT_EQ(Query("select count(*) from " + t), Rows{"2"});
+}
+
 TEST_F(OciBlocks, TableBindsTravelAsArrays) {
   ASSERT_EQ(Run("create function " + t +
                 "_sum(v numeric[]) returns numeric language plpgsql as "

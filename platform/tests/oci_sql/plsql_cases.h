@@ -47,6 +47,47 @@ inline const BlockCase kPlsqlBlockCases[] = {
      "forall i in 1 .. 2 save exceptions insert into dp_t (id, name) values (i, names(i)); "
      "exception when others then :r := sqlcode || ' ' || sqlerrm; delete from dp_t; end;",
      "-24381 ORA-24381: error(s) in array DML"},
+    // The rows that went in stay when a handler takes the error, in the FORALL's own block or
+    // in one around it, with what the block did before; only the failing turns are undone.
+    {"ForallSaveExceptionsHandledKeepsRows",
+     "declare type t is table of number; ids t := t(1, 2, 1, 3); dml_errors exception; "
+     "pragma exception_init(dml_errors, -24381); n number := 0; begin "
+     "begin forall i in 1 .. ids.count save exceptions "
+     "insert into dp_t (id, name) values (ids(i), 'k'); n := -1; "
+     "exception when no_data_found then n := -2; when dml_errors then "
+     "n := sql%bulk_exceptions.count; end; "
+     "select n || ':' || listagg(id, ',') within group (order by id) into :r from dp_t; "
+     "delete from dp_t; end;",
+     "1:1,2,3"},
+    {"ForallSaveExceptionsHandledAroundKeepsRows",
+     "declare type t is table of number; ids t := t(4, 4, 5); c number; begin :r := 'none'; "
+     "begin insert into dp_t (id, name) values (9, 'before'); for k in 1 .. 1 loop "
+     "forall i in 1 .. ids.count save exceptions insert into dp_t (id, name) values (ids(i), 'e'); "
+     "end loop; :r := 'not here'; end; exception when others then c := sqlcode; "
+     "select c || ':' || listagg(id, ',') within group (order by id) into :r from dp_t; "
+     "delete from dp_t; end;",
+     "-24381:4,5,9"},
+    {"ForallSaveExceptionsPassedOnKeepsRows",
+     "declare type t is table of number; ids t := t(6, 6, 7); begin :r := 'none'; "
+     "begin forall i in 1 .. ids.count save exceptions "
+     "insert into dp_t (id, name) values (ids(i), 'p'); exception when no_data_found then "
+     ":r := 'not this one'; end; exception when others then "
+     "select listagg(id, ',') within group (order by id) into :r from dp_t; "
+     "delete from dp_t; end;",
+     "6,7"},
+    // Tables indexed by integers take keys far apart and below zero: their methods go by the
+    // keys assigned, in their numbers' order; a NULL assigned is an element.
+    {"TableIndexedByIntegerSparse",
+     "declare type t is table of varchar2(10) index by pls_integer; a t; k pls_integer; begin "
+     "a(1) := 'one'; a(10) := 'ten'; a(-5) := 'minus'; a(3) := null; "
+     ":r := a.count || ' ' || a.first || ' ' || a.last || ':'; k := a.first; "
+     "while k is not null loop :r := :r || k || '=' || nvl(a(k), '~') || ','; k := a.next(k); "
+     "end loop; :r := :r || a.prior(1) || '/' || nvl(to_char(a.prior(-5)), '-') || '/' || "
+     "a.next(3); if a.exists(3) and not a.exists(2) then :r := :r || ' E'; end if; "
+     "a.delete(1); a.delete(4, 10); :r := :r || ' ' || a.count || a.first || a.last; "
+     "begin :r := :r || a(10); exception when no_data_found then :r := :r || ' N'; end; "
+     "a.delete; :r := :r || a.count; end;",
+     "4 -5 10:-5=minus,1=one,3=~,10=ten,-5/-/10 E 2-53 N0"},
     // Tables indexed by text: assigned by key, walked in the keys' binary order, their methods,
     // and NO_DATA_FOUND for a key never assigned.
     {"TableIndexedByTextWalked",
@@ -213,6 +254,17 @@ inline const DialectCase kPlsqlTruncatedCases[] = {
     {"ReverseCut", "begin for i in reverse 1 ..", nullptr, "ORA-"},
     {"ReturningBulkCut", "begin delete from dl_emp returning empno bulk collect into", nullptr,
      "ORA-"},
+    {"IntegerKeyedPriorCut",
+     "declare type t is table of number index by pls_integer; a t; x number; begin a(-5) := 1; "
+     "x := a.prior(",
+     nullptr, "ORA-"},
+    {"IntegerKeyedDeleteCut",
+     "declare type t is table of number index by pls_integer; a t; begin a.delete(1,", nullptr,
+     "ORA-"},
+    {"HandledForallCut",
+     "declare type t is table of number; a t := t(1); begin begin forall i in 1 .. 1 save "
+     "exceptions insert into dp_t (id, name) values (a(i), 'x'); exception when others then",
+     nullptr, "ORA-"},
 };
 
 // A package whose spec holds a constant, variables, an exception and routines, and whose body
@@ -263,6 +315,12 @@ inline const BlockCase kPackageBlockCases[] = {
      "begin dp_counter.add(2000); :r := 'no'; exception when dp_counter.e_limit then "
      ":r := 'limit ' || sqlcode || ' ' || dp_counter.total; end;",
      "limit 1 17"},
+    // A handled error undoes none of the package's state: the handler and what follows see it.
+    {"PackageStateKeptThroughHandledError",
+     "begin begin dp_counter.add(1); dp_counter.label := 'kept'; raise no_data_found; "
+     "exception when no_data_found then :r := dp_counter.total || ' ' || dp_counter.label; end; "
+     ":r := :r || ' ' || dp_counter.calls_made; end;",
+     "27 kept 3"},
 };
 
 // A package's exception that nothing handles.
