@@ -336,8 +336,10 @@ BEGIN
     tz := (pg_catalog.regexp_match(value,
              '\s*([+-]?\d{1,2}:\d{2}|[+-]\d{1,2}|[A-Za-z][A-Za-z_/]+)\s*$'))[1];
     -- A text without its zone ends in what the format puts before it (AM, a time): the
-    -- session's zone then.
-    IF pg_catalog.upper(tz) IN ('AM', 'PM', 'AD', 'BC') THEN
+    -- session's zone then. A lone word is no region either: the date is read first, as Oracle
+    -- reads it, and refused for what it lacks.
+    IF pg_catalog.upper(tz) IN ('AM', 'PM', 'AD', 'BC')
+       OR (tz ~ '^[A-Za-z]' AND pg_catalog.btrim(value) !~ '\s') THEN
       tz := NULL;
     END IF;
     IF tz IS NOT NULL THEN

@@ -81,6 +81,11 @@ inline const DialectCase kZoneCases[] = {
      "on (d.id = s.id) when matched then update set at = '01-MAR-26 11.00.00.000000 AM +06:00' "
      "when not matched then insert (id, at) values (s.id, '28-FEB-26 11.00.00.000000 PM -08:00')",
      nullptr, nullptr},
+    // A text that is no such value is refused with Oracle's reason, and nothing is written.
+    {"DayBeyondMonthInText",
+     "insert into dz_text (id, at) values (8, '31-FEB-26 10.00.00.000000 AM +05:00')", nullptr,
+     "ORA-01839"},
+    {"NoTimeInText", "update dz_text set at = 'soon' where id = 1", nullptr, "ORA-01858"},
     {"TextsKeptWithTheirZones",
      "select id, to_char(at, 'YYYY-MM-DD HH24:MI:SS.FF3 TZR') from dz_text order by id",
      "1|2026-03-01 11:00:00.000 +06:00\n2|2026-03-01 08:00:00.000 Europe/Moscow\n"
