@@ -201,8 +201,8 @@ inline const DialectCase kZoneCases[] = {
 
 // A text bound for such a column, as a report's parameter or a data set's edit binds it: given
 // to it by INSERT and UPDATE, compared with it, in an IN list and as a bound of BETWEEN, also in
-// an UPDATE's WHERE. Run after kZoneCases, over the rows they leave; a case without rows is a
-// statement.
+// the WHERE of an UPDATE and a DELETE. Run after kZoneCases, over the rows they leave; a case
+// without rows is a statement.
 inline const BindCase kZoneBindCases[] = {
     {"BoundTextInserted", "insert into dz_text (id, at) values (6, :t)", "T", 's',
      "03-MAR-26 08.00.00.000000 AM +02:00", nullptr},
@@ -222,6 +222,9 @@ inline const BindCase kZoneBindCases[] = {
     {"BoundTextsKept",
      "select id, to_char(at, 'YYYY-MM-DD HH24:MI TZR') from dz_text where id >= :n order by id",
      "N", 'n', "5", "5|2026-03-02 10:15 -02:30\n7|2026-03-03 08:00 +02:00"},
+    {"BoundTextInDeleteWhere", "delete from dz_text where at = :t", "T", 's',
+     "03-MAR-26 06.00.00.000000 AM +00:00", nullptr},
+    {"BoundTextDeleted", "select id from dz_text where id >= :n", "N", 'n', "5", "5"},
 };
 
 inline const DialectCase kZoneCleanupCases[] = {
