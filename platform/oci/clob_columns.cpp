@@ -2,34 +2,46 @@
 
 #include <cstdlib>
 
+#include "platform/oci/table_columns.h"
+
 namespace qoci {
 
 bool ConvertTextForClobs(PGconn* pg, const std::string& callerText, RewrittenSql& rw) {
   if (rw.clobsChecked || rw.dmlTable.empty()) return false;
   rw.clobsChecked = true;
-  // The CLOB and BLOB columns (a RAW given to one becomes a BLOB) and their places among the columns an INSERT without a list fills.
+  // The CLOB and BLOB columns (a RAW given to one becomes a BLOB) and the TIMESTAMP WITH TIME
+  // ZONE ones, with their places among the columns an INSERT without a list fills.
   const char* const kColumns = R"sql(
 SELECT a.attname,
        (SELECT count(*) FROM pg_catalog.pg_attribute b
          WHERE b.attrelid = a.attrelid AND b.attnum > 0 AND b.attnum < a.attnum
-           AND NOT b.attisdropped AND b.attname <> 'rowid')
+           AND NOT b.attisdropped AND b.attname <> 'rowid'),
+       a.atttypid = pg_catalog.to_regtype('qoci.timestamp_tz')
   FROM pg_catalog.pg_attribute a
  WHERE a.attrelid = pg_catalog.to_regclass($1) AND a.attnum > 0 AND NOT a.attisdropped
-   AND a.atttypid IN (pg_catalog.to_regtype('qoci.clob'), pg_catalog.to_regtype('qoci.blob')))sql";
+   AND a.atttypid IN (pg_catalog.to_regtype('qoci.clob'), pg_catalog.to_regtype('qoci.blob'),
+                      pg_catalog.to_regtype('qoci.timestamp_tz')))sql";
   const char* values[] = {rw.dmlTable.c_str()};
   PGresult* r = PQexecParams(pg, kColumns, 1, nullptr, values, nullptr, nullptr, 0);
   ClobColumns clobs;
   if (PQresultStatus(r) == PGRES_TUPLES_OK)
     for (int row = 0; row < PQntuples(r); ++row) {
-      clobs.names.emplace_back(PQgetvalue(r, row, 0));
-      clobs.places.push_back(std::atoi(PQgetvalue(r, row, 1)));
+      const bool zoned = PQgetvalue(r, row, 2)[0] == 't';
+      (zoned ? clobs.zonedNames : clobs.names).emplace_back(PQgetvalue(r, row, 0));
+      (zoned ? clobs.zonedPlaces : clobs.places).push_back(std::atoi(PQgetvalue(r, row, 1)));
     }
   PQclear(r);
-  if (clobs.names.empty()) return false;
+  if (clobs.names.empty() && clobs.zonedNames.empty()) return false;
+  // The columns of the tables the statement reads keep serving the new rewrite.
+  const TableColumns natural =
+      rw.columnsChecked ? LookUpTableColumns(pg, rw.columnTables) : TableColumns();
   RewrittenSql converted;
   SqlRewriteError error{0, "", 0};
-  if (!RewriteSql(callerText, converted, error, &clobs)) return false;
+  if (!RewriteSql(callerText, converted, error, &clobs, natural.empty() ? nullptr : &natural))
+    return false;
   converted.clobsChecked = true;
+  converted.columnsChecked = rw.columnsChecked;
+  converted.columnTables = rw.columnTables;
   rw = std::move(converted);
   return true;
 }

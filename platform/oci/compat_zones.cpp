@@ -335,8 +335,17 @@ BEGIN
   IF f IS DISTINCT FROM fmt THEN
     tz := (pg_catalog.regexp_match(value,
              '\s*([+-]?\d{1,2}:\d{2}|[+-]\d{1,2}|[A-Za-z][A-Za-z_/]+)\s*$'))[1];
-    rest := pg_catalog.left(value, pg_catalog.length(value)
-                                   - pg_catalog.length(pg_catalog.substring(value, '\s*\S+\s*$')));
+    -- A text without its zone ends in what the format puts before it (AM, a time): the
+    -- session's zone then. A lone word is no region either: the date is read first, as Oracle
+    -- reads it, and refused for what it lacks.
+    IF pg_catalog.upper(tz) IN ('AM', 'PM', 'AD', 'BC')
+       OR (tz ~ '^[A-Za-z]' AND pg_catalog.btrim(value) !~ '\s') THEN
+      tz := NULL;
+    END IF;
+    IF tz IS NOT NULL THEN
+      rest := pg_catalog.left(value, pg_catalog.length(value)
+                                     - pg_catalog.length(pg_catalog.substring(value, '\s*\S+\s*$')));
+    END IF;
   END IF;
   RETURN qoci.from_tz(qoci.parse_datetime(rest, f), coalesce(tz, qoci.session_zone()));
 END $$;

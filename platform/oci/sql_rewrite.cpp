@@ -11,6 +11,7 @@
 #include <map>
 #include <regex>
 #include <set>
+#include <tuple>
 #include <utility>
 
 #include "platform/oci/plsql.h"
@@ -203,7 +204,9 @@ class Rewriter {
       if ((mode == "ALL" || mode == "FIRST") && MultiTableInsert(first))
         return failed_.text.empty() || Failed(error);
     }
-    if (head == "INSERT" || head == "UPDATE") DmlTarget(first, head == "INSERT");
+    if (head == "INSERT" || head == "UPDATE" || head == "DELETE" || head == "MERGE")
+      DmlTarget(first, head == "INSERT");
+    ZonedValues();
     if (head == "BEGIN" || head == "DECLARE") {
       if (head == "BEGIN" && Block(first, error)) return failed_.text.empty() || Failed(error);
       PlsqlBlock();
@@ -436,7 +439,7 @@ class Rewriter {
           }
           // Arithmetic reads a text as a number, whatever the other operand: date - '2' is two
           // days earlier, '1e3' + 0 is 1000.
-          if (literal != "''" && LiteralAgainstZonedColumn(i, end)) {
+          if (literal != "''" && (zonedOperands_.count(i) != 0 || AgainstZonedColumn(i, end))) {
             Emit("qoci.to_timestamp_tz(" + literal + ")", tk.begin);
             break;
           }
@@ -502,6 +505,7 @@ class Rewriter {
           size_t k = 0;
           while (k < out_.names.size() && (out_.names[k] != name || out_.IsNullTest(k))) ++k;
           if (k == out_.names.size()) out_.names.push_back(name);
+          if (zonedOperands_.count(i) != 0 || AgainstZonedColumn(i, end)) out_.zonedBinds.insert(k);
           // beside || or in TO_CHAR: a number given for it is written as the session writes
           // numbers, which only a typed value lets the server do
           if (LiteralBesideConcat(i) || (!openers_.empty() && openers_.back() == "TO_CHAR" &&
@@ -2760,10 +2764,8 @@ class Rewriter {
     }
     return Is(Next(last + 1, end), SqlToken::Symbol, "(") ? std::string::npos : last;
   }
-  // The server's type of the column named by tokens first..last, one of the tables its query
-  // reads; "" where that is not known yet (the tables are then asked for) or not one column.
-  std::string ColumnTypeAt(size_t first, size_t last) {
-    size_t select = std::string::npos;
+  // The SELECT of the query the token at first is part of, or npos.
+  size_t EnclosingSelect(size_t first) const {
     int level = 0;
     for (size_t k = first; k-- > 0;) {
       if (Is(k, SqlToken::Symbol, ")")) {
@@ -2771,10 +2773,15 @@ class Rewriter {
       } else if (Is(k, SqlToken::Symbol, "(")) {
         if (level > 0) --level;  // else the parentheses of a call around the column
       } else if (level == 0 && WordAt(k) == "SELECT") {
-        select = k;
-        break;
+        return k;
       }
     }
+    return std::string::npos;
+  }
+  // The server's type of the column named by tokens first..last, one of the tables its query
+  // reads; "" where that is not known yet (the tables are then asked for) or not one column.
+  std::string ColumnTypeAt(size_t first, size_t last) {
+    const size_t select = EnclosingSelect(first);
     if (select == std::string::npos) return "";
     const auto tables = FromTables(select, t_.size());
     if (tables.empty()) return "";
@@ -2853,14 +2860,54 @@ class Rewriter {
     if (other == npos || other >= end || !OperandAlone(first, other, end)) return {npos, npos};
     return {first, other};
   }
-  // A text compared with a TIMESTAMP WITH TIME ZONE column: Oracle reads it by
+  // A text (a literal or a placeholder, at i) compared with a TIMESTAMP WITH TIME ZONE column,
+  // an item of an IN list or a bound of BETWEEN after one: Oracle reads it by
   // NLS_TIMESTAMP_TZ_FORMAT, where the server would read the type's own record text.
-  bool LiteralAgainstZonedColumn(size_t i, size_t end) {
+  bool AgainstZonedColumn(size_t i, size_t end) {
     if (!OperandAlone(i, i, end)) return false;
-    const auto [first, last] = ComparedColumn(i, i, end);
+    auto [first, last] = ComparedColumn(i, i, end);
+    if (last == std::string::npos) std::tie(first, last) = ListedAfterColumn(i, end);
     if (last == std::string::npos) return false;
+    if (ZonedTargetColumn(first, last)) return true;
     const std::string type = ColumnTypeAt(first, last);
     return type == "qoci.timestamp_tz" || type == "timestamp_tz";
+  }
+  // The column name alone before [NOT] IN (…) of which the token at i is an item, or before
+  // [NOT] BETWEEN … AND … of which it is a bound: its first and last token, or npos twice.
+  std::pair<size_t, size_t> ListedAfterColumn(size_t i, size_t end) const {
+    constexpr size_t npos = std::string::npos;
+    const size_t before = Prev(i);
+    size_t word = npos;
+    if (WordAt(before) == "BETWEEN") {
+      word = before;
+    } else if (WordAt(before) == "AND") {
+      const size_t low = Prev(before);
+      if (low != npos && WordAt(Prev(low)) == "BETWEEN") word = Prev(low);
+    } else if (Is(before, SqlToken::Symbol, "(") || Is(before, SqlToken::Symbol, ",")) {
+      int level = 0;
+      for (size_t k = i; k-- > 0;) {
+        if (Is(k, SqlToken::Symbol, ")")) ++level;
+        if (Is(k, SqlToken::Symbol, "(") && level-- == 0) {
+          if (WordAt(Prev(k)) == "IN") word = Prev(k);
+          break;
+        }
+      }
+    }
+    if (word == npos) return {npos, npos};
+    size_t last = Prev(word);
+    if (WordAt(last) == "NOT") last = Prev(last);
+    if (last == npos || t_[last].kind != SqlToken::Word) return {npos, npos};
+    size_t first = last;
+    while (Is(Prev(first), SqlToken::Symbol, ".") && Prev(Prev(first)) != npos &&
+           t_[Prev(Prev(first))].kind == SqlToken::Word)
+      first = Prev(Prev(first));
+    if (ColumnNameEnd(first, end) != last) return {npos, npos};
+    // nothing joins the column to what comes before it (a + b IN …)
+    const size_t lead = Prev(first);
+    if (lead != npos && t_[lead].kind == SqlToken::Symbol && !Is(lead, SqlToken::Symbol, "(") &&
+        !Is(lead, SqlToken::Symbol, ","))
+      return {npos, npos};
+    return {first, last};
   }
 
   // The items of the select list of the SELECT at i: each item's first and last token.
@@ -5656,12 +5703,15 @@ class Rewriter {
     (void)qualified;
   }
 
-  // INSERT INTO name [(columns)] / UPDATE name: the table for out_.dmlTable, and where the
-  // INSERT's column list stands.
+  // INSERT INTO name [(columns)] / UPDATE name / DELETE [FROM] name / MERGE INTO name: the
+  // table for out_.dmlTable, its alias, and where the INSERT's column list stands.
   void DmlTarget(size_t head, bool insert) {
     size_t j = Next(head + 1, t_.size());
-    if (insert) {
+    const std::string w = WordAt(head);
+    if (insert || w == "MERGE") {
       if (WordAt(j) != "INTO") return;
+      j = Next(j + 1, t_.size());
+    } else if (w == "DELETE" && WordAt(j) == "FROM") {
       j = Next(j + 1, t_.size());
     }
     std::string name;
@@ -5675,6 +5725,110 @@ class Rewriter {
     out_.dmlTable = name;
     const size_t list = Next(j + 1, t_.size());
     if (insert && Is(list, SqlToken::Symbol, "(")) insertColumns_ = list;
+    static const std::set<std::string> kNoAlias = {"SET", "VALUES", "USING", "RETURNING",
+                                                   "SELECT", "WITH", "LOG"};
+    if (list < t_.size() &&
+        (t_[list].kind == SqlToken::QuotedName ||
+         (t_[list].kind == SqlToken::Word && !ClauseWord(WordAt(list)) &&
+          kNoAlias.count(WordAt(list)) == 0)))
+      dmlAlias_ = PgStored(list);
+  }
+
+  // Whether the column (PostgreSQL's stored name) or the place is a TIMESTAMP WITH TIME ZONE
+  // column of the target.
+  bool ZonedTarget(const std::string& column, int place) const {
+    if (clobs_ == nullptr) return false;
+    const auto& names = clobs_->zonedNames;
+    const auto& places = clobs_->zonedPlaces;
+    if (!column.empty()) return std::find(names.begin(), names.end(), column) != names.end();
+    return std::find(places.begin(), places.end(), place) != places.end();
+  }
+  // The column named by tokens first..last, of the target of an UPDATE or DELETE outside any
+  // query of it, is a TIMESTAMP WITH TIME ZONE column.
+  bool ZonedTargetColumn(size_t first, size_t last) const {
+    if (clobs_ == nullptr || out_.dmlTable.empty() || EnclosingSelect(first) != std::string::npos)
+      return false;
+    if (first != last) {
+      const std::string qualifier = PgStored(Prev(Prev(last)));
+      const size_t dot = out_.dmlTable.rfind('.');
+      const std::string table =
+          LowerAscii(dot == std::string::npos ? out_.dmlTable : out_.dmlTable.substr(dot + 1));
+      if (qualifier != dmlAlias_ && qualifier != table) return false;
+    }
+    return ZonedTarget(PgStored(last), -1);
+  }
+  // The literals and placeholders an INSERT's VALUES or an UPDATE's SET (a MERGE's too) give
+  // alone to a TIMESTAMP WITH TIME ZONE column of the target: Oracle reads such a text by
+  // NLS_TIMESTAMP_TZ_FORMAT, where the server would read the type's record text.
+  void ZonedValues() {
+    if (clobs_ == nullptr || clobs_->zonedNames.empty()) return;
+    const size_t end = t_.size();
+    const auto single = [&](size_t from, size_t to) {
+      const size_t v = Next(from, to);
+      if (v >= to || Next(v + 1, to) < to) return std::string::npos;
+      if (t_[v].kind == SqlToken::Placeholder ||
+          (t_[v].kind == SqlToken::String && Text(v)[0] == '\''))
+        return v;
+      return std::string::npos;
+    };
+    for (size_t k = 0; k < end; ++k) {
+      const std::string w = WordAt(k);
+      if (w == "VALUES" && Is(Next(k + 1, end), SqlToken::Symbol, "(")) {
+        const size_t open = Next(k + 1, end);
+        // The column list before VALUES, or none: the values go by place.
+        std::vector<std::string> columns;
+        const size_t listClose = Prev(k);
+        const bool listed = Is(listClose, SqlToken::Symbol, ")");
+        if (listed) {
+          size_t listOpen = std::string::npos;
+          for (size_t j = listClose; j-- > 0;)
+            if (Is(j, SqlToken::Symbol, "(") && closing_[j] == listClose) {
+              listOpen = j;
+              break;
+            }
+          if (listOpen == std::string::npos) continue;
+          for (const auto& [cb, ce] : Arguments(listOpen, listClose)) {
+            size_t name = Next(cb, ce);
+            while (Is(Next(name + 1, ce), SqlToken::Symbol, ".")) name = Next(Next(name + 1, ce) + 1, ce);
+            columns.push_back(name < ce ? PgStored(name) : std::string());
+          }
+        }
+        const auto args = Arguments(open, Close(open, end));
+        for (size_t n = 0; n < args.size(); ++n) {
+          const size_t v = single(args[n].first, args[n].second);
+          if (v == std::string::npos) continue;
+          if (listed ? n < columns.size() && ZonedTarget(columns[n], -1)
+                     : ZonedTarget("", static_cast<int>(n)))
+            zonedOperands_.insert(v);
+        }
+      } else if (w == "SET" && k > 0) {
+        // SET c = v, … up to the clause that follows at the same level.
+        int level = 0;
+        size_t from = k + 1;
+        for (size_t j = k + 1; j <= end; ++j) {
+          const bool last = j == end || (level == 0 && (Is(j, SqlToken::Symbol, ")") ||
+                                                        Is(j, SqlToken::Symbol, ";") ||
+                                                        WordAt(j) == "WHERE" || WordAt(j) == "WHEN" ||
+                                                        WordAt(j) == "DELETE" ||
+                                                        WordAt(j) == "RETURNING"));
+          if (last || (level == 0 && Is(j, SqlToken::Symbol, ","))) {
+            size_t column = Next(from, j);
+            while (column < j && Is(Next(column + 1, j), SqlToken::Symbol, "."))
+              column = Next(Next(column + 1, j) + 1, j);
+            const size_t assign = column < j ? Next(column + 1, j) : j;
+            if (column < j && t_[column].kind != SqlToken::Symbol &&
+                Is(assign, SqlToken::Symbol, "=") && ZonedTarget(PgStored(column), -1)) {
+              const size_t v = single(assign + 1, j);
+              if (v != std::string::npos) zonedOperands_.insert(v);
+            }
+            from = j + 1;
+          }
+          if (last) break;
+          if (Is(j, SqlToken::Symbol, "(")) ++level;
+          if (Is(j, SqlToken::Symbol, ")")) --level;
+        }
+      }
+    }
   }
 
   // Whether the column (PostgreSQL's stored name) or the place is a CLOB of the target.
@@ -5753,6 +5907,9 @@ class Rewriter {
   std::vector<size_t> closing_;  // for each '(' the index of its ')', else the token count
   std::map<size_t, std::string> before_;  // text put before a token (parentheses of || chains)
   size_t insertColumns_ = std::string::npos;  // the '(' of an INSERT's column list
+  std::string dmlAlias_;  // the alias of the target of an INSERT, UPDATE, DELETE or MERGE
+  // Literals and placeholders given alone to a TIMESTAMP WITH TIME ZONE column of the target.
+  std::set<size_t> zonedOperands_;
   SqlRewriteError failed_{0, "", 0};
   bool ddl_ = false, dml_ = false, createTable_ = false, alterTable_ = false;
   std::set<std::string> dateVariables_;  // a PL/SQL block's DATE variables, upper case

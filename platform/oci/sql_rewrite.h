@@ -31,6 +31,10 @@ struct RewrittenSql {
   // Places in names of placeholders joined by || or given to TO_CHAR: a number bound to one
   // goes typed, to be written by the session's decimal character.
   std::set<size_t> textBinds;
+  // Places in names of placeholders that stand alone for a TIMESTAMP WITH TIME ZONE column's
+  // value (given to it or compared with it): a text bound to one goes typed as text, which the
+  // server reads by NLS_TIMESTAMP_TZ_FORMAT as Oracle does, not as the type's record text.
+  std::set<size_t> zonedBinds;
   // Placeholders after RETURNING … INTO: out-binds filled from the row the statement returns.
   std::vector<std::string> returningInto;
   // (byte offset in sql, byte offset in the caller's text), ascending: maps a server's error
@@ -106,10 +110,13 @@ struct SqlRewriteError {
 };
 
 // The CLOB columns of an INSERT's or UPDATE's table: by name as PostgreSQL stores it, and by
-// place among the columns an INSERT without a column list fills (from 0).
+// place among the columns an INSERT without a column list fills (from 0). Its TIMESTAMP WITH
+// TIME ZONE columns alike, whose texts are read by NLS_TIMESTAMP_TZ_FORMAT.
 struct ClobColumns {
   std::vector<std::string> names;
   std::vector<int> places;
+  std::vector<std::string> zonedNames;
+  std::vector<int> zonedPlaces;
 };
 
 // The columns of tables (without the ROWID column), by the table's name as

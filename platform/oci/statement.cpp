@@ -266,6 +266,12 @@ sword BuildParams(ErrorHandle* err, StmtState& s, ub4 row, Params& p) {
     // A date goes typed, so that ":d + 1" adds days as Oracle does rather than reading the
     // date's text as a number.
     if (r.dty == SQLT_DAT) p.types[k] = kPgTimestamp;
+    // A text for a TIMESTAMP WITH TIME ZONE column goes typed, so that the server reads it by
+    // NLS_TIMESTAMP_TZ_FORMAT as Oracle converts it, not as the type's record text.
+    if ((r.dty == SQLT_CHR || r.dty == SQLT_STR || r.dty == SQLT_VCS || r.dty == SQLT_LVC ||
+         r.dty == SQLT_AFC || r.dty == SQLT_AVC) &&
+        s.rw.zonedBinds.count(k) != 0)
+      p.types[k] = kPgText;
     // A number joined by || or given to TO_CHAR goes typed: the server writes it with the
     // session's decimal character, as Oracle converts it.
     if ((r.dty == SQLT_NUM || r.dty == SQLT_VNU || r.dty == SQLT_INT || r.dty == SQLT_UIN ||

@@ -4,10 +4,7 @@
 
 namespace qoci {
 
-bool ConvertWithTableColumns(PGconn* pg, const std::string& callerText, RewrittenSql& rw,
-                             SqlRewriteError& error) {
-  if (rw.columnsChecked || rw.columnTables.empty()) return false;
-  rw.columnsChecked = true;
+TableColumns LookUpTableColumns(PGconn* pg, const std::vector<std::string>& tables) {
   // The table's columns in their order, as the server resolves its name for this session.
   const char* const kColumns = R"sql(
 SELECT a.attname, pg_catalog.format_type(a.atttypid, a.atttypmod) FROM pg_catalog.pg_attribute a
@@ -15,7 +12,7 @@ SELECT a.attname, pg_catalog.format_type(a.atttypid, a.atttypmod) FROM pg_catalo
    AND a.attname <> 'rowid'
  ORDER BY a.attnum)sql";
   TableColumns columns;
-  for (const std::string& table : rw.columnTables) {
+  for (const std::string& table : tables) {
     // schema.table at most: a longer name would be an error inside the caller's transaction
     if (columns.count(table) != 0 || std::count(table.begin(), table.end(), '.') > 1) continue;
     const char* values[] = {table.c_str()};
@@ -33,6 +30,14 @@ SELECT a.attname, pg_catalog.format_type(a.atttypid, a.atttypmod) FROM pg_catalo
     }
     PQclear(r);
   }
+  return columns;
+}
+
+bool ConvertWithTableColumns(PGconn* pg, const std::string& callerText, RewrittenSql& rw,
+                             SqlRewriteError& error) {
+  if (rw.columnsChecked || rw.columnTables.empty()) return false;
+  rw.columnsChecked = true;
+  const TableColumns columns = LookUpTableColumns(pg, rw.columnTables);
   if (columns.empty()) return false;
   RewrittenSql converted;
   if (!RewriteSql(callerText, converted, error, nullptr, &columns)) {
@@ -40,6 +45,8 @@ SELECT a.attname, pg_catalog.format_type(a.atttypid, a.atttypmod) FROM pg_catalo
     return false;
   }
   converted.columnsChecked = true;
+  // Kept for a later rewrite that needs the same columns (text given to a table's columns).
+  converted.columnTables = rw.columnTables;
   rw = std::move(converted);
   return true;
 }

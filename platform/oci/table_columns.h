@@ -5,10 +5,14 @@
 #include <libpq-fe.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/oci/sql_rewrite.h"
 
 namespace qoci {
+
+// The columns and their types of the tables named, those the server knows.
+TableColumns LookUpTableColumns(PGconn* pg, const std::vector<std::string>& tables);
 
 // Looks up the columns of the tables rw.columnTables names, once per prepared text; rw becomes
 // the rewrite that uses them. True when rw changed; false with error set when the statement is

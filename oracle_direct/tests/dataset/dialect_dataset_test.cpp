@@ -170,7 +170,37 @@ TEST_F(OracleDataSetDialect, ValuesFollowOraclesRules) {
 TEST_F(OracleDataSetDialect, MeaningIsOracles) { RunCases(qoci_dialect::kSemanticsCases); }
 
 // TIMESTAMP WITH TIME ZONE keeps its own zone; the session's zone is Oracle's.
-TEST_F(OracleDataSetDialect, ZonesAreOracles) { RunCases(qoci_dialect::kZoneCases); }
+// Bound texts: the queries through the data set, the statements as its edits run them.
+TEST_F(OracleDataSetDialect, ZonesAreOracles) {
+  RunCases(qoci_dialect::kZoneCases);
+  for (const qoci_dialect::BindCase& c : qoci_dialect::kZoneBindCases) {
+    SCOPED_TRACE(c.name);
+    const QString name = QString::fromLatin1(c.variable);
+    const int type = c.type == 'n' ? 3 : c.type == 'd' ? 12 : 5;
+    Rows rows;
+    QString error;
+    try {
+      if (c.rows == nullptr) {
+        TOracleQuery q;
+        q.SetSession(session_.get());
+        q.SQL().SetText(QString::fromUtf8(c.sql));
+        q.DeclareVariable(name, type);
+        q.SetVariable(name, qoci_dialect::BindValue(c));
+        q.Execute();
+      } else {
+        rows = RowsOf(QString::fromUtf8(c.sql), [&](TOracleDataSet& ds) {
+          ds.DeclareVariable(name, type);
+          ds.SetVariable(name, qoci_dialect::BindValue(c));
+        });
+      }
+    } catch (const Exception& e) {
+      error = e.Message();
+    }
+    EXPECT_EQ(error.toStdString(), "");
+    EXPECT_EQ(Joined(rows).toStdString(), c.rows == nullptr ? "" : c.rows);
+  }
+  RunCases(qoci_dialect::kZoneCleanupCases);
+}
 
 // Joins, pivots, recursive queries, KEEP, windows, multi-table DML, limits and hierarchies as a
 // report's data set opens them.

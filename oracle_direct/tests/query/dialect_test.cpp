@@ -99,12 +99,16 @@ void OracleDialect::RunBindCases(std::span<const qoci_dialect::BindCase> cases) 
     q.SetVariable(name, qoci_dialect::BindValue(c));
     QString rows, error;
     try {
-      rows = RowsOf(q);
+      // A case without rows is a statement.
+      if (c.rows == nullptr)
+        q.Execute();
+      else
+        rows = RowsOf(q);
     } catch (const Exception& e) {
       error = e.Message();
     }
     EXPECT_EQ(error.toStdString(), "");
-    EXPECT_EQ(rows.toStdString(), c.rows);
+    EXPECT_EQ(rows.toStdString(), c.rows == nullptr ? "" : c.rows);
   }
 }
 
@@ -121,7 +125,11 @@ TEST_F(OracleDialect, ValuesFollowOraclesRules) {
 TEST_F(OracleDialect, MeaningIsOracles) { RunCases(qoci_dialect::kSemanticsCases); }
 
 // TIMESTAMP WITH TIME ZONE keeps its own zone; the session's zone is Oracle's.
-TEST_F(OracleDialect, ZonesAreOracles) { RunCases(qoci_dialect::kZoneCases); }
+TEST_F(OracleDialect, ZonesAreOracles) {
+  RunCases(qoci_dialect::kZoneCases);
+  RunBindCases(qoci_dialect::kZoneBindCases);
+  RunCases(qoci_dialect::kZoneCleanupCases);
+}
 
 // Handlers see Oracle's exceptions and codes; a cursor FOR loop declares its own record;
 // explicit cursors open, fetch until %NOTFOUND and close.

@@ -96,8 +96,15 @@ void OracleDialect::RunBindCases(std::span<const qoci_dialect::BindCase> cases) 
                                    : ftString);
     p->SetValue(qoci_dialect::BindValue(c));
     QString rows;
-    EXPECT_EQ(ErrorOf([&] { rows = RowsOf(*q); }), QString());
-    EXPECT_EQ(rows, QString::fromUtf8(c.rows));
+    // A case without rows is a statement.
+    EXPECT_EQ(ErrorOf([&] {
+                if (c.rows == nullptr)
+                  q->ExecSQL();
+                else
+                  rows = RowsOf(*q);
+              }),
+              QString());
+    EXPECT_EQ(rows, QString::fromUtf8(c.rows == nullptr ? "" : c.rows));
   }
 }
 
@@ -114,7 +121,11 @@ TEST_F(OracleDialect, ValuesFollowOraclesRules) {
 TEST_F(OracleDialect, MeaningIsOracles) { RunCases(qoci_dialect::kSemanticsCases); }
 
 // TIMESTAMP WITH TIME ZONE keeps its own zone; the session's zone is Oracle's.
-TEST_F(OracleDialect, ZonesAreOracles) { RunCases(qoci_dialect::kZoneCases); }
+TEST_F(OracleDialect, ZonesAreOracles) {
+  RunCases(qoci_dialect::kZoneCases);
+  RunBindCases(qoci_dialect::kZoneBindCases);
+  RunCases(qoci_dialect::kZoneCleanupCases);
+}
 
 // Handlers see Oracle's exceptions and codes; a cursor FOR loop declares its own record;
 // explicit cursors open, fetch until %NOTFOUND and close.

@@ -59,6 +59,48 @@ inline const DialectCase kZoneCases[] = {
      "select count(*) from dz_meet where at = '01-MAR-26 10.00.00.000000 AM +05:00' union all "
      "select count(*) from dz_meet where '01-MAR-26 06.30.00.000000 AM +00:00' <= dz_meet.at",
      "2\n1", nullptr},
+    // Texts given to such a column by INSERT (with and without a column list), UPDATE and
+    // MERGE, and compared with it in IN lists and BETWEEN, are read by NLS_TIMESTAMP_TZ_FORMAT;
+    // a text without a zone takes the session's.
+    {"CreateZonedTexts", "create table dz_text (id number, at timestamp with time zone)", nullptr,
+     nullptr},
+    {"InsertTextByColumns",
+     "insert into dz_text (id, at) values (1, '01-MAR-26 10.00.00.000000 AM +05:00')", nullptr,
+     nullptr},
+    {"InsertTextByPlace",
+     "insert into dz_text values (2, '01-MAR-26 08.00.00.000000 AM Europe/Moscow')", nullptr,
+     nullptr},
+    {"InsertTextWithoutZone",
+     "insert into dz_text (at, id) values ('01-MAR-26 06.00.00.500000 PM', 3)", nullptr, nullptr},
+    {"InsertNoTime", "insert into dz_text (id) values (5)", nullptr, nullptr},
+    {"UpdateWithText",
+     "update dz_text set id = 5, at = '02-MAR-26 09.15.00.000000 AM -03:30' where id = 5",
+     nullptr, nullptr},
+    {"MergeWithText",
+     "merge into dz_text d using (select 4 id from dual union all select 1 from dual) s "
+     "on (d.id = s.id) when matched then update set at = '01-MAR-26 11.00.00.000000 AM +06:00' "
+     "when not matched then insert (id, at) values (s.id, '28-FEB-26 11.00.00.000000 PM -08:00')",
+     nullptr, nullptr},
+    // A text that is no such value is refused with Oracle's reason, and nothing is written.
+    {"DayBeyondMonthInText",
+     "insert into dz_text (id, at) values (8, '31-FEB-26 10.00.00.000000 AM +05:00')", nullptr,
+     "ORA-01839"},
+    {"NoTimeInText", "update dz_text set at = 'soon' where id = 1", nullptr, "ORA-01858"},
+    {"TextsKeptWithTheirZones",
+     "select id, to_char(at, 'YYYY-MM-DD HH24:MI:SS.FF3 TZR') from dz_text order by id",
+     "1|2026-03-01 11:00:00.000 +06:00\n2|2026-03-01 08:00:00.000 Europe/Moscow\n"
+     "3|2026-03-01 18:00:00.500 +00:00\n4|2026-02-28 23:00:00.000 -08:00\n"
+     "5|2026-03-02 09:15:00.000 -03:30",
+     nullptr},
+    {"TextInListsAndBetween",
+     "select count(*) from dz_text where at in ('01-MAR-26 05.00.00.000000 AM +00:00', "
+     "'01-MAR-26 07.00.00.000000 AM +00:00') union all "
+     "select count(*) from dz_text where at not in ('01-MAR-26 10.00.00.000000 AM +05:00') "
+     "union all select count(*) from dz_text where at between "
+     "'01-MAR-26 06.00.00.000000 AM +00:00' and '01-MAR-26 06.00.00.500000 PM +00:00' "
+     "union all select count(*) from dz_text t where t.at not between "
+     "'01-MAR-26 12.00.00.000000 AM +00:00' and '01-MAR-26 11.59.59.000000 PM +00:00'",
+     "3\n3\n2\n1", nullptr},
     {"GroupedByInstant",
      "select to_char(sys_extract_utc(at), 'HH24:MI'), count(*) from dz_meet group by at "
      "order by 1",
@@ -155,6 +197,38 @@ inline const DialectCase kZoneCases[] = {
      "ORA-01841"},
     {"SessionZoneBack", "alter session set time_zone = dbtimezone", nullptr, nullptr},
     {"DropMeetings", "drop table dz_meet", nullptr, nullptr},
+};
+
+// A text bound for such a column, as a report's parameter or a data set's edit binds it: given
+// to it by INSERT and UPDATE, compared with it, in an IN list and as a bound of BETWEEN, also in
+// the WHERE of an UPDATE and a DELETE. Run after kZoneCases, over the rows they leave; a case
+// without rows is a statement.
+inline const BindCase kZoneBindCases[] = {
+    {"BoundTextInserted", "insert into dz_text (id, at) values (6, :t)", "T", 's',
+     "03-MAR-26 08.00.00.000000 AM +02:00", nullptr},
+    {"BoundTextSet", "update dz_text set at = :t where id = 5", "T", 's',
+     "02-MAR-26 10.15.00.000000 AM -02:30", nullptr},
+    {"BoundTextCompared", "select id from dz_text where at = :t order by id", "T", 's',
+     "01-MAR-26 05.00.00.000000 AM +00:00", "1\n2"},
+    {"BoundTextInList",
+     "select id from dz_text where at in ('01-MAR-26 07.00.00.000000 AM +00:00', :t) order by id",
+     "T", 's', "01-MAR-26 06.00.00.500000 PM +00:00", "3\n4"},
+    {"BoundTextBetween",
+     "select id from dz_text where at between :t and '03-MAR-26 06.00.00.000000 AM +00:00' "
+     "order by id",
+     "T", 's', "02-MAR-26 12.45.00.000000 PM +00:00", "5\n6"},
+    {"BoundTextInUpdateWhere", "update dz_text set id = 7 where at = :t", "T", 's',
+     "03-MAR-26 06.00.00.000000 AM +00:00", nullptr},
+    {"BoundTextsKept",
+     "select id, to_char(at, 'YYYY-MM-DD HH24:MI TZR') from dz_text where id >= :n order by id",
+     "N", 'n', "5", "5|2026-03-02 10:15 -02:30\n7|2026-03-03 08:00 +02:00"},
+    {"BoundTextInDeleteWhere", "delete from dz_text where at = :t", "T", 's',
+     "03-MAR-26 06.00.00.000000 AM +00:00", nullptr},
+    {"BoundTextDeleted", "select id from dz_text where id >= :n", "N", 'n', "5", "5"},
+};
+
+inline const DialectCase kZoneCleanupCases[] = {
+    {"DropZonedTexts", "drop table dz_text", nullptr, nullptr},
 };
 
 }  // namespace qoci_dialect
