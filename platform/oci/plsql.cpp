@@ -97,7 +97,7 @@ BEGIN
   IF NOT (qoci.package_read(qoci.package_key(pkg, ''))).present THEN
     PERFORM qoci.package_write(qoci.package_key(pkg, ''), 'y');
     BEGIN
-      -- the spec's first values, then the body's
+      -- the package's own first values, then the body's
       init := pg_catalog.obj_description(
         pg_catalog.to_regtype(pg_catalog.format('%I.qoci_variables', pkg)), 'pg_type');
       IF init IS NOT NULL THEN EXECUTE init; END IF;
@@ -111,7 +111,7 @@ BEGIN
     END;
   END IF;
 END $$;
--- A spec made anew starts again at its next use.
+-- A package declared anew starts again at its next use.
 CREATE OR REPLACE FUNCTION qoci.package_reset(pkg text) RETURNS void LANGUAGE plpgsql AS $$
 BEGIN
   IF (qoci.package_read(qoci.package_key(pkg, ''))).present THEN

@@ -5227,7 +5227,7 @@ class Rewriter {
            std::find(names->second.begin(), names->second.end(), item) != names->second.end();
   }
 
-  // One declaration of a package spec or body: a variable or constant, whose first value goes
+  // One declaration of a package or its body: a variable or constant, whose first value goes
   // to init, or an exception; routines, types, cursors and pragmas are left to the body's
   // routines. The token that ends it.
   size_t PackageDeclaration(size_t at, size_t end, std::string& init) {

@@ -267,7 +267,7 @@ inline const DialectCase kPlsqlTruncatedCases[] = {
      nullptr, "ORA-"},
 };
 
-// A package whose spec holds a constant, variables, an exception and routines, and whose body
+// A package whose declaration holds a constant, variables, an exception and routines, and whose body
 // holds a private variable and an initialisation section; made before kPackageBlockCases run.
 inline const DialectCase kPackageCases[] = {
     {"PackageSpec",
