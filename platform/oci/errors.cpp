@@ -514,6 +514,8 @@ Mapped MapState(const PGresult* res, const std::string& state, const std::string
   if (state == "42P10" && message.find("ORDER BY position") != std::string::npos)
     return {kOraOrderByPosition,
             "ORDER BY item must be the number of a SELECT-list expression"};
+  if (state == "42P10" && message.find("SELECT DISTINCT") != std::string::npos)
+    return {1791, "not a SELECTed expression"};
   if (state == "42601" && message.find("must have the same number of columns") != std::string::npos)
     return {kOraResultColumnCount, "query block has incorrect number of result columns"};
   if (state == "42804" && (message.find("UNION types") != std::string::npos ||

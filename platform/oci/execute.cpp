@@ -23,6 +23,8 @@ std::string FirstWord(const std::string& sql) {
       i = sql.find("*/", i);
       if (i == std::string::npos) return {};
       i += 2;
+    } else if (i < sql.size() && sql[i] == '(') {
+      ++i;  // a parenthesised query: its first word tells
     } else {
       break;
     }

@@ -17,6 +17,8 @@ namespace {
 constexpr int kInvalidSql = 900;
 constexpr int kMissingExpressionCode = 936;
 constexpr int kUnimplemented = 3001;
+// Columns the query computes for itself: the statement does not show them.
+const std::string kHidden = kHiddenColumnPrefix;
 
 class Shaper {
  public:
@@ -43,21 +45,30 @@ class Shaper {
   }
 
   // The first block that needs restating, or false when none does.
-  bool FindBlock(size_t& begin, size_t& end, bool& hierarchy, bool& rownum) const {
+  bool FindBlock(size_t& begin, size_t& end, bool& hierarchy, bool& rownum) {
     rownum = false;
+    groupIdHaving_ = false;
+    // The innermost block around i, when the test says it needs restating.
+    const auto block = [&](size_t i, bool (Shaper::*needs)(size_t, size_t, size_t) const) {
+      for (size_t b = i + 1; b-- > 0;) {
+        if (Up(b) != "SELECT") continue;
+        const size_t e = BlockEnd(b);
+        if (e <= i) continue;
+        if (!(this->*needs)(b, e, i)) return false;
+        begin = b;
+        end = e;
+        hierarchy = false;
+        return true;
+      }
+      return false;
+    };
     for (size_t i = 0; i < t_.size(); ++i) {
+      if (Up(i) == "GROUP_ID" && Sym(i + 1, "(")) {
+        if (block(i, &Shaper::GroupIdInHaving)) return groupIdHaving_ = true;
+        continue;
+      }
       if (Up(i) == "ROWNUM" && !Sym(i + 1, ".") && !(i > 0 && Sym(i - 1, "."))) {
-        for (size_t b = i + 1; b-- > 0;) {
-          if (Up(b) != "SELECT") continue;
-          const size_t e = BlockEnd(b);
-          if (e <= i) continue;
-          if (!NumbersBeforeGrouping(b, e, i)) break;
-          begin = b;
-          end = e;
-          hierarchy = false;
-          rownum = true;
-          return true;
-        }
+        if (block(i, &Shaper::NumbersBeforeGrouping)) return rownum = true;
         continue;
       }
       const bool plus = PlusAt(i);
@@ -83,6 +94,179 @@ class Shaper {
     return false;
   }
 
+  // GROUP_ID() at i in the HAVING of the block [b, e), in any test but the conditions
+  // "GROUP_ID() = 0" joined by AND to the others, which the rewrite keeps as GROUP BY DISTINCT.
+  bool GroupIdInHaving(size_t b, size_t e, size_t i) const {
+    const auto at = Clauses(b, e);
+    if (at.count("HAVING") == 0 || at.count("FROM") == 0 || at.count("GROUP") == 0) return false;
+    const size_t having = at.at("HAVING"), havingEnd = ClauseEnd(at, having);
+    if (i < having || i >= havingEnd) return false;
+    for (const auto& [cb, ce] : Split(having + 1, havingEnd, "AND")) {
+      bool named = false;
+      for (size_t j = cb; j < ce; ++j) named = named || Up(j) == "GROUP_ID";
+      const bool zero = ce == cb + 5 && Up(cb) == "GROUP_ID" && Sym(cb + 1, "(") &&
+                        Sym(cb + 2, ")") && Sym(cb + 3, "=") && Raw(cb + 4) == "0";
+      if (named && !zero) return true;
+    }
+    return false;
+  }
+  bool GroupIdHaving() const { return groupIdHaving_; }
+  // The grouped block [b, e) whose HAVING tests GROUP_ID(): the groups with the test's outcome
+  // in a column of their own, filtered outside, where GROUP_ID() may be computed.
+  std::string HavingGroupId(size_t b, size_t e) const {
+    const auto at = Clauses(b, e);
+    const size_t from = at.at("FROM"), having = at.at("HAVING");
+    const size_t havingEnd = ClauseEnd(at, having);
+    return "SELECT * FROM (" + Span(b, from) + ", CASE WHEN " + Span(having + 1, havingEnd) +
+           " THEN 1 END " + kHidden + "kept " + Span(from, having) + " " + Span(havingEnd, e) +
+           ") qoci_g WHERE " + kHidden + "kept = 1";
+  }
+  // The block [b, e) whose ROWNUM numbers the rows of a join or an inline view before its
+  // ORDER BY sorts them: the limited rows in a query of their own, carrying what ORDER BY sorts
+  // by in hidden columns, sorted outside. Empty when the block is not of that shape.
+  std::string RownumBeforeSort(size_t b, size_t e) const {
+    const auto at = Clauses(b, e);
+    if (at.count("ORDER") == 0 || at.count("FOR") != 0 || at.count("FROM") == 0) return {};
+    const size_t from = at.at("FROM"), order = at.at("ORDER");
+    if (Up(order + 1) != "BY") return {};
+    size_t list = b + 1;
+    if (Up(list) == "ALL") ++list;
+    std::set<std::string> names;
+    for (const auto& [ib, ie] : Split(list, from, ",")) {
+      if (ib >= ie || (ie - ib == 1 && Sym(ib, "*"))) return {};
+      if (Name(ie - 1) && !(ie - ib > 1 && Sym(ie - 2, "."))) names.insert(Key(ie - 1));
+      else if (Name(ie - 1) && ie - ib == 3) names.insert(Key(ie - 1));
+    }
+    std::string hidden, sorted;
+    int k = 0;
+    for (const auto& [ib, ie] : Split(order + 2, e, ",")) {
+      size_t xe = ie;
+      if (xe > ib + 2 && Up(xe - 2) == "NULLS" && (Up(xe - 1) == "FIRST" || Up(xe - 1) == "LAST"))
+        xe -= 2;
+      if (xe > ib + 1 && (Up(xe - 1) == "ASC" || Up(xe - 1) == "DESC")) --xe;
+      if (xe <= ib) return {};
+      const std::string how = xe < ie ? " " + Span(xe, ie) : std::string();
+      sorted += sorted.empty() ? "" : ", ";
+      if (xe == ib + 1 && (t_[ib].kind == SqlToken::Number ||
+                           (Name(ib) && names.count(Key(ib)) != 0))) {
+        sorted += Raw(ib) + how;
+        continue;
+      }
+      const std::string column = kHidden + "sort" + std::to_string(++k);
+      hidden += ", " + Span(ib, xe) + " " + column;
+      sorted += column + how;
+    }
+    return "SELECT * FROM (" + Span(b, from) + hidden + " " + Span(from, order) +
+           ") qoci_l ORDER BY " + sorted;
+  }
+
+  // DELETE without FROM gets its FROM. DELETE [FROM] and UPDATE of an inline view of one
+  // table's rows, (SELECT * or columns FROM table [alias] [WHERE c]) [alias], are of the table
+  // itself, the view's condition joined to the statement's; another view is refused. The new
+  // text, or empty when the statement is none of these.
+  std::string DmlOfView() {
+    if (t_.size() > 3 && Up(0) == "INSERT" && Up(1) == "INTO" && Sym(2, "(") && Up(3) == "SELECT")
+      return InsertIntoView();
+    if (t_.size() < 2 || (Up(0) != "DELETE" && Up(0) != "UPDATE")) return {};
+    const bool erase = Up(0) == "DELETE";
+    const size_t j = erase && Up(1) == "FROM" ? 2 : 1;
+    if (!(Sym(j, "(") && Up(j + 1) == "SELECT")) {
+      if (erase && j == 1 && Name(1)) return "DELETE FROM " + s_.substr(t_[1].begin);
+      return {};
+    }
+    const size_t close = Close(j);
+    if (close >= t_.size()) return {};  // the rewrite tells what is missing
+    const std::string refused =
+        std::string("unimplemented feature: ") + (erase ? "DELETE" : "UPDATE") +
+        " of an inline view of anything but one table's rows";
+    const auto at = Clauses(j + 1, close);
+    for (const auto& entry : at)
+      if (entry.first != "FROM" && entry.first != "WHERE" && entry.first != "END")
+        return Fail(kUnimplemented, refused, j), "";
+    if (at.count("FROM") == 0 || Up(j + 2) == "DISTINCT" || Up(j + 2) == "UNIQUE")
+      return Fail(kUnimplemented, refused, j), "";
+    const size_t from = at.at("FROM"), alias = OneTable(at);
+    if (alias == 0) return Fail(kUnimplemented, refused, j), "";
+    const bool star = from == j + 3 && Sym(j + 2, "*");
+    for (const auto& [ib, ie] : Split(j + 2, from, ","))
+      if (!star && !(ie == ib + 1 && Name(ib)) && !(ie == ib + 3 && Name(ib) && Sym(ib + 1, ".") &&
+                                                  Name(ib + 2)))
+        return Fail(kUnimplemented, refused, j), "";
+    const size_t tableLast = Name(from + 1) && Sym(from + 2, ".") ? from + 3 : from + 1;
+    const std::string inner = alias != tableLast ? Key(alias) : std::string();
+    size_t rest = close + 1;
+    static const std::set<std::string> kAfter = {"WHERE", "SET", "RETURNING", "RETURN", "LOG"};
+    std::string outer;
+    if (Name(rest) && kAfter.count(Up(rest)) == 0) outer = Raw(rest++);
+    // the view's condition, its alias's columns under the statement's alias
+    std::string condition;
+    if (at.count("WHERE") != 0) {
+      const size_t w = at.at("WHERE");
+      size_t piece = w + 1;
+      for (size_t k = w + 1; k < close; ++k) {
+        if (inner.empty() || outer.empty() || !Name(k) || Key(k) != inner || !Sym(k + 1, "."))
+          continue;
+        condition += Span(piece, k) + " " + outer;
+        piece = k + 1;
+      }
+      condition += Span(piece, close);
+    }
+    std::string out = std::string(erase ? "DELETE FROM " : "UPDATE ") + Span(from + 1, tableLast + 1) +
+                      " " + (!outer.empty() ? outer : inner) + " ";
+    if (condition.empty()) return out + s_.substr(TextBegin(rest));
+    // WHERE of the statement, at its own level: the view's condition goes before it
+    size_t where = t_.size(), returning = t_.size();
+    int depth = 0;
+    for (size_t k = rest; k < t_.size(); ++k) {
+      depth += Sym(k, "(") ? 1 : Sym(k, ")") ? -1 : 0;
+      if (depth != 0) continue;
+      if (Up(k) == "WHERE" && where == t_.size()) where = k;
+      if ((Up(k) == "RETURNING" || Up(k) == "RETURN" || Up(k) == "LOG") && returning == t_.size())
+        returning = k;
+    }
+    if (where < returning)
+      return out + Span(rest, where) + " WHERE (" + condition + ") AND (" +
+             Span(where + 1, returning) + ") " + s_.substr(TextBegin(returning));
+    return out + Span(rest, returning) + " WHERE " + condition + " " +
+           s_.substr(TextBegin(returning));
+  }
+
+  // INSERT INTO (SELECT * or columns FROM table [alias] [WHERE c]) [alias] …: into the table,
+  // the columns the view names; the view's condition does not bound the rows it takes.
+  std::string InsertIntoView() {
+    const size_t close = Close(2);
+    if (close >= t_.size()) return {};
+    const std::string refused =
+        "unimplemented feature: INSERT into an inline view of anything but one table's columns";
+    const auto at = Clauses(3, close);
+    for (const auto& entry : at)
+      if (entry.first != "FROM" && entry.first != "WHERE" && entry.first != "END")
+        return Fail(kUnimplemented, refused, 2), "";
+    for (size_t k = 3; k < close; ++k)
+      if (Up(k) == "WITH" && (Up(k + 1) == "CHECK" || Up(k + 1) == "READ"))
+        return Fail(kUnimplemented, "unimplemented feature: INSERT into an inline view WITH " +
+                                        Up(k + 1) + " OPTION", k), "";
+    if (at.count("FROM") == 0 || OneTable(at) == 0) return Fail(kUnimplemented, refused, 2), "";
+    const size_t from = at.at("FROM");
+    const size_t tableLast = Name(from + 1) && Sym(from + 2, ".") ? from + 3 : from + 1;
+    std::string columns;
+    if (!(from == 5 && Sym(4, "*"))) {
+      for (const auto& [ib, ie] : Split(4, from, ",")) {
+        if (ie == ib + 1 && Name(ib))
+          columns += (columns.empty() ? "" : ", ") + Raw(ib);
+        else if (ie == ib + 3 && Name(ib) && Sym(ib + 1, ".") && Name(ib + 2))
+          columns += (columns.empty() ? "" : ", ") + Raw(ib + 2);
+        else
+          return Fail(kUnimplemented, refused, 2), "";
+      }
+    }
+    size_t rest = close + 1;
+    if (Name(rest) && Up(rest) != "VALUES" && Up(rest) != "SELECT" && Up(rest) != "WITH") ++rest;
+    return "INSERT INTO " + Span(from + 1, tableLast + 1) +
+           (columns.empty() ? std::string(" ") : " (" + columns + ") ") +
+           s_.substr(TextBegin(rest));
+  }
+
   const SqlRewriteError& Error() const { return error_; }
   bool Failed() const { return !error_.text.empty(); }
 
@@ -100,8 +284,10 @@ class Shaper {
         Up(b + 1) == "UNIQUE")
       return true;
     // ORDER BY sorts the numbered rows: the one table's rows are limited in a query of their
-    // own, under the table's alias, so that ORDER BY may name them as the query does.
+    // own, under the table's alias, so that ORDER BY may name them as the query does; other
+    // rows are limited before they are sorted by hidden columns.
     if (at.count("ORDER") != 0 && at.count("FOR") == 0 && OneTable(at)) return true;
+    if (!RownumBeforeSort(b, e).empty() && !Grouped(b, at)) return true;
     static const std::set<std::string> kAggregates = {"COUNT", "SUM", "AVG", "MIN", "MAX",
                                                       "LISTAGG"};
     depth = 0;
@@ -114,6 +300,20 @@ class Shaper {
   // The block [b, e) with the rows of its one table numbered and limited first, in a query of
   // their own; empty on failure.
   std::string RownumFirst(size_t b, size_t e);
+  // The block from b groups, aggregates in its select list or removes duplicates.
+  bool Grouped(size_t b, const std::map<std::string, size_t>& at) const {
+    if (at.count("GROUP") != 0 || at.count("HAVING") != 0 || Up(b + 1) == "DISTINCT" ||
+        Up(b + 1) == "UNIQUE")
+      return true;
+    static const std::set<std::string> kAggregates = {"COUNT", "SUM", "AVG", "MIN", "MAX",
+                                                      "LISTAGG"};
+    int depth = 0;
+    for (size_t j = b + 1; j < at.at("FROM"); ++j) {
+      depth += Sym(j, "(") ? 1 : Sym(j, ")") ? -1 : 0;
+      if (depth == 0 && kAggregates.count(Up(j)) != 0 && Sym(j + 1, "(")) return true;
+    }
+    return false;
+  }
   // The FROM clause of a block's clauses names one table, [owner.]name [alias]: the alias's
   // position, or 0.
   size_t OneTable(const std::map<std::string, size_t>& at) const {
@@ -264,6 +464,86 @@ class Shaper {
     return !names.empty();
   }
 
+  // The hierarchical block [b, e) over the inline view from+1 … last, which ViewColumns cannot
+  // name, restated so that it can: its unnamed expressions under the names Oracle gives them,
+  // or, for SELECT * of one table's rows, the table itself with the view's condition on the
+  // roots and the children (which are then the view's rows). Empty when neither fits.
+  std::string ViewRestated(size_t b, size_t e, size_t from, size_t last, size_t fromEnd) const {
+    const size_t vb = from + 2, ve = last;
+    const auto vat = Clauses(vb, ve);
+    if (vat.count("FROM") == 0) return {};
+    const size_t vfrom = vat.at("FROM");
+    size_t list = vb + 1;
+    if (Up(list) == "DISTINCT" || Up(list) == "UNIQUE" || Up(list) == "ALL") ++list;
+    const auto items = Split(list, vfrom, ",");
+    bool star = false;
+    for (const auto& [ib, ie] : items)
+      star = star || (ie == ib + 1 && Sym(ib, "*")) ||
+             (ie == ib + 3 && Name(ib) && Sym(ib + 1, ".") && Sym(ib + 2, "*"));
+    if (!star) {
+      std::string out;
+      size_t pos = TextBegin(b);
+      for (const auto& [ib, ie] : items) {
+        if (ib >= ie) return {};
+        const bool alone = ie - ib == 1 || (ie - ib == 3 && Name(ib) && Sym(ib + 1, "."));
+        const bool alias = ie - ib > 1 && Name(ie - 1) && Up(ie - 1) != "END" &&
+                           !Sym(ie - 2, ".") &&
+                           (Name(ie - 2) || Sym(ie - 2, ")") ||
+                            t_[ie - 2].kind == SqlToken::String ||
+                            t_[ie - 2].kind == SqlToken::Number);
+        if ((alone && Name(ie - 1)) || alias) continue;
+        // Oracle names an expression by its text, upper-cased, without blanks
+        std::string name;
+        for (char c : Span(ib, ie))
+          if (c != ' ' && c != '\t' && c != '\r' && c != '\n' && c != '"') name += c;
+        out += s_.substr(pos, TextEnd(ie - 1) - pos) + " \"" + UpperAscii(name) + "\"";
+        pos = TextEnd(ie - 1);
+      }
+      return out + s_.substr(pos, TextEnd(e - 1) - pos);
+    }
+    // SELECT * FROM table [alias] [WHERE c]
+    for (const auto& entry : vat)
+      if (entry.first != "FROM" && entry.first != "WHERE" && entry.first != "END") return {};
+    const size_t talias = OneTable(vat);
+    if (items.size() != 1 || talias == 0) return {};
+    const size_t tableLast = Name(vfrom + 1) && Sym(vfrom + 2, ".") ? vfrom + 3 : vfrom + 1;
+    const std::string inner = talias != tableLast ? Key(talias) : std::string();
+    const std::string outer = last + 1 < fromEnd ? Raw(last + 1) : std::string();
+    std::string condition;
+    if (vat.count("WHERE") != 0) {
+      size_t piece = vat.at("WHERE") + 1;
+      for (size_t k = piece; k < ve; ++k) {
+        if (inner.empty() || outer.empty() || !Name(k) || Key(k) != inner || !Sym(k + 1, "."))
+          continue;
+        condition += Span(piece, k) + " " + outer;
+        piece = k + 1;
+      }
+      condition += Span(piece, ve);
+    }
+    std::string out = Span(b, from + 1) + " " + Span(vfrom + 1, tableLast + 1) + " " +
+                      (outer.empty() && !inner.empty() ? Raw(talias) : outer);
+    const auto at = Clauses(b, e);
+    std::vector<std::pair<size_t, std::string>> clauses;
+    for (const auto& entry : at)
+      if (entry.first != "FROM" && entry.first != "END") clauses.emplace_back(entry.second, entry.first);
+    std::sort(clauses.begin(), clauses.end());
+    for (const auto& [p, clause] : clauses) {
+      const size_t pe = ClauseEnd(at, p);
+      if (condition.empty()) {
+        out += " " + Span(p, pe);
+      } else if (clause == "START") {
+        out += " START WITH (" + Span(p + 2, pe) + ") AND (" + condition + ")";
+      } else if (clause == "CONNECT") {
+        const size_t c = Up(p + 2) == "NOCYCLE" ? p + 3 : p + 2;
+        if (at.count("START") == 0) out += " START WITH " + condition;
+        out += " " + Span(p, c) + " (" + Span(c, pe) + ") AND (" + condition + ")";
+      } else {
+        out += " " + Span(p, pe);
+      }
+    }
+    return out;
+  }
+
   bool Fail(int code, const std::string& text, size_t at) {
     error_ = {code, text, TextBegin(at)};
     return false;
@@ -271,6 +551,7 @@ class Shaper {
 
   const std::string& s_;
   std::vector<SqlToken> t_;
+  bool groupIdHaving_ = false;  // FindBlock's block tests GROUP_ID() in HAVING
   mutable SqlRewriteError error_{0, "", 0};
 };
 
@@ -475,6 +756,10 @@ std::string Shaper::RownumFirst(size_t b, size_t e) {
   const size_t from = at.at("FROM"), where = at.at("WHERE");
   const size_t whereEnd = ClauseEnd(at, where);
   const size_t alias = OneTable(at);
+  if (alias == 0 && !Grouped(b, at)) {
+    std::string sorted = RownumBeforeSort(b, e);
+    if (!sorted.empty()) return sorted;
+  }
   if (alias == 0)
     return Fail(kUnimplemented,
                 "unimplemented feature: ROWNUM in a grouped query over anything but one table",
@@ -513,9 +798,12 @@ std::string Shaper::Hierarchy(size_t b, size_t e) {
     if (last + 1 < fromEnd && !(Name(last + 1) && last + 2 == fromEnd))
       return Fail(kUnimplemented, kRefused + "over an inline view joined to other tables",
                   last + 1), "";
-    if (!ViewColumns(from + 2, last, viewColumns))
+    if (!ViewColumns(from + 2, last, viewColumns)) {
+      const std::string restated = ViewRestated(b, e, from, last, fromEnd);
+      if (!restated.empty()) return restated;
       return Fail(kUnimplemented, kRefused + "over an inline view with * or an unnamed column",
                   from + 1), "";
+    }
     aliases.push_back(last + 1 < fromEnd ? Key(last + 1) : std::string("QOCI_V"));
   }
   const bool view = !viewColumns.empty();
@@ -854,6 +1142,17 @@ bool ReshapeQueries(std::string& text, bool& changed, SqlRewriteError& error) {
     error = check.Error();
     return false;
   }
+  if (Shaper dml(text); dml.Load()) {
+    std::string restated = dml.DmlOfView();
+    if (dml.Failed()) {
+      error = dml.Error();
+      return false;
+    }
+    if (!restated.empty()) {
+      text = restated;
+      changed = true;
+    }
+  }
   for (int pass = 0; pass < 64; ++pass) {
     Shaper shaper(text);
     if (!shaper.Load()) return true;
@@ -867,7 +1166,8 @@ bool ReshapeQueries(std::string& text, bool& changed, SqlRewriteError& error) {
       }
       return true;
     }
-    std::string block = rownum      ? shaper.RownumFirst(b, e)
+    std::string block = shaper.GroupIdHaving() ? shaper.HavingGroupId(b, e)
+                        : rownum                  ? shaper.RownumFirst(b, e)
                         : hierarchy ? shaper.Hierarchy(b, e)
                                     : shaper.OuterJoins(b, e);
     if (shaper.Failed()) {

@@ -206,6 +206,7 @@ class Rewriter {
     }
     if (head == "INSERT" || head == "UPDATE" || head == "DELETE" || head == "MERGE")
       DmlTarget(first, head == "INSERT");
+    if (head == "UPDATE") SetTargets(first);
     ZonedValues();
     if (head == "BEGIN" || head == "DECLARE") {
       if (head == "BEGIN" && Block(first, error)) return failed_.text.empty() || Failed(error);
@@ -221,7 +222,25 @@ class Rewriter {
       error = failed_;
       return false;
     }
+    if (createTable_ && out_.rowidTable.empty()) TableAsQuery(first);
     return true;
+  }
+
+  // CREATE TABLE name AS query: its rows get a ROWID too, once the server has made them.
+  void TableAsQuery(size_t create) {
+    std::string name;
+    size_t j = Next(Next(create + 1, t_.size()) + 1, t_.size());
+    while (j < t_.size() && (t_[j].kind == SqlToken::Word || t_[j].kind == SqlToken::QuotedName) &&
+           WordAt(j) != "AS") {
+      name += t_[j].kind == SqlToken::QuotedName ? QuotedAsPg(j) : Text(j);
+      j = Next(j + 1, t_.size());
+      if (!Is(j, SqlToken::Symbol, ".")) break;
+      name += ".";
+      j = Next(j + 1, t_.size());
+    }
+    if (name.empty() || WordAt(j) != "AS") return;
+    out_.rowidTable = name;
+    out_.rowidFill = true;
   }
 
  private:
@@ -1627,9 +1646,38 @@ class Rewriter {
     const size_t from = WordAt(outside) == "FROM" ? outside : end;
     if (from < end) {
       if (WordAt(Next(from + 1, end)) == "LAST") {
-        failed_ = {kOraUnimplementedCode, "unimplemented feature: NTH_VALUE … FROM LAST",
-                   t_[from].begin};
-        return close;
+        // The n-th from the frame's end: of the frame's values gathered in its order.
+        size_t over = Next(Next(from + 1, end) + 1, end);
+        bool ignore = inside != std::string::npos && WordAt(inside) == "IGNORE";
+        if ((WordAt(over) == "IGNORE" || WordAt(over) == "RESPECT") &&
+            WordAt(Next(over + 1, end)) == "NULLS") {
+          ignore = WordAt(over) == "IGNORE";
+          over = Next(Next(over + 1, end) + 1, end);
+        }
+        auto args = Arguments(open, close);
+        if (inside != std::string::npos) args.back().second = inside;
+        const size_t overOpen = Next(over + 1, end);
+        if (WordAt(over) != "OVER" || !Is(overOpen, SqlToken::Symbol, "(") ||
+            Close(overOpen, end) >= end || args.size() != 2) {
+          failed_ = {kOraUnimplementedCode, "unimplemented feature: NTH_VALUE … FROM LAST",
+                     t_[from].begin};
+          return close;
+        }
+        const size_t overClose = Close(overOpen, end);
+        Emit("qoci.nth_present(-(", t_[name].begin);
+        Range(args[1].first, args[1].second, depth + 1);
+        Emit("), pg_catalog.array_agg(", t_[name].begin);
+        Range(args[0].first, args[0].second, depth + 1);
+        Emit(")", t_[close].begin);
+        if (ignore) {
+          Emit(" FILTER (WHERE (", t_[close].begin);
+          Range(args[0].first, args[0].second, depth + 1);
+          Emit(") IS NOT NULL)", t_[close].begin);
+        }
+        Emit(" OVER (", t_[overOpen].begin);
+        Range(overOpen + 1, overClose, depth + 1);
+        Emit("))", t_[overClose].begin);
+        return overClose;
       }
       outside = Next(Next(from + 1, end) + 1, end);
     }
@@ -5734,6 +5782,52 @@ class Rewriter {
       dmlAlias_ = PgStored(list);
   }
 
+  // UPDATE t alias SET alias.column = …, (alias.a, alias.b) = (…): Oracle lets SET name the
+  // target's columns through its alias or name, PostgreSQL only bare.
+  void SetTargets(size_t head) {
+    const size_t end = t_.size();
+    size_t set = end;
+    for (size_t k = Next(head + 1, end); k < end; k = Next(k + 1, end)) {
+      if (Is(k, SqlToken::Symbol, "(")) k = Close(k, end);
+      if (k >= end || WordAt(k) == "WHERE" || WordAt(k) == "RETURNING") break;
+      if (WordAt(k) == "SET") {
+        set = k;
+        break;
+      }
+    }
+    if (set >= end) return;
+    const size_t dot = out_.dmlTable.rfind('.');
+    const std::string table =
+        LowerAscii(dot == std::string::npos ? out_.dmlTable : out_.dmlTable.substr(dot + 1));
+    const auto target = [&](size_t q) {
+      if (q >= end || (t_[q].kind != SqlToken::Word && t_[q].kind != SqlToken::QuotedName)) return;
+      const size_t d = Next(q + 1, end);
+      if (!Is(d, SqlToken::Symbol, ".") || Is(Next(Next(d + 1, end) + 1, end), SqlToken::Symbol, "."))
+        return;
+      const std::string name = PgStored(q);
+      if (name == dmlAlias_ || name == table) dropQualifier_.insert(q);
+    };
+    bool item = true;
+    for (size_t k = Next(set + 1, end); k < end; k = Next(k + 1, end)) {
+      const std::string w = WordAt(k);
+      if (w == "WHERE" || w == "RETURNING" || w == "RETURN" || w == "LOG") break;
+      if (item && Is(k, SqlToken::Symbol, "(")) {
+        const size_t close = Close(k, end);
+        bool inner = true;
+        for (size_t j = Next(k + 1, close); j < close; j = Next(j + 1, close)) {
+          if (inner) target(j);
+          inner = Is(j, SqlToken::Symbol, ",");
+        }
+        k = close;
+        item = false;
+        continue;
+      }
+      if (item) target(k);
+      if (Is(k, SqlToken::Symbol, "(")) k = Close(k, end);
+      item = Is(k, SqlToken::Symbol, ",");
+    }
+  }
+
   // Whether the column (PostgreSQL's stored name) or the place is a TIMESTAMP WITH TIME ZONE
   // column of the target.
   bool ZonedTarget(const std::string& column, int place) const {
@@ -6147,12 +6241,15 @@ bool RewriteSql(const std::string& text, RewrittenSql& out, SqlRewriteError& err
   // A SELECT with an empty list (SELECT FROM …) is checked there too.
   bool reshape = false;
   std::string last;
+  size_t significant = 0;
   for (size_t i = 0; i < tokens.size() && !reshape; ++i) {
     if (tokens[i].kind == SqlToken::Space || tokens[i].kind == SqlToken::Comment) continue;
+    ++significant;
     const std::string w = tokens[i].kind == SqlToken::Word
                               ? UpperAscii(text.substr(tokens[i].begin, tokens[i].end - tokens[i].begin))
                               : std::string();
     reshape = w == "CONNECT" || w == "ROWNUM" || (last == "SELECT" && w == "FROM") ||
+              w == "GROUP_ID" || ((w == "DELETE" || w == "UPDATE" || w == "INSERT") && significant == 1) ||
               (tokens[i].kind == SqlToken::Symbol && text[tokens[i].begin] == '+');
     last = w;
   }

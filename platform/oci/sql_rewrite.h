@@ -11,6 +11,9 @@
 
 namespace qoci {
 
+// Columns a restated query computes for its own use start so: the statement does not show them.
+inline constexpr const char* kHiddenColumnPrefix = "qoci_hide_";
+
 struct SqlToken {
   enum Kind { Space, Comment, String, QuotedName, Placeholder, Number, Word, Symbol };
   Kind kind;
@@ -66,6 +69,7 @@ struct RewrittenSql {
   std::vector<std::pair<std::string, std::string>> refTypes;
   // A table created here: its rows get a ROWID that stays while they live.
   std::string rowidTable;
+  bool rowidFill = false;  // the table was made with its rows: they get their ROWID column now
   // ALTER TABLE … ADD: columns added go after the ROWID column, which moves back to the end so
   // that INSERT without a column list still fills the columns in the order they were written.
   std::string addedTo;

@@ -383,6 +383,8 @@ void Describe(StmtState& s, const PGresult* r) {
       if (!s.rw.mentionsRowid || rowidShown) continue;
       rowidShown = true;
     }
+    if (std::strncmp(PQfname(r, i), kHiddenColumnPrefix, std::strlen(kHiddenColumnPrefix)) == 0)
+      continue;
     s.visible.push_back(i);
     Column c;
     c.name = ToClient(OracleName(PQfname(r, i)));
@@ -974,6 +976,17 @@ sword ExecuteDml(SvcCtx* svc, Stmt* st, ErrorHandle* err, PGconn* pg, ub4 iters,
     if (!ok) FailResult(err, r, false);
     PQclear(r);
     if (!ok) return OCI_ERROR;
+  }
+  if (s.rw.rowidFill) {
+    std::string literal;
+    for (char c : s.rw.rowidTable) literal += c == '\'' ? std::string("''") : std::string(1, c);
+    const std::string fill =
+        "ALTER TABLE " + s.rw.rowidTable + " ADD COLUMN rowid varchar(18); UPDATE " +
+        s.rw.rowidTable + " SET rowid = qoci.base64('" + literal +
+        "'::regclass::oid::bigint, 6) || qoci.base64(1, 3) || "
+        "qoci.base64(pg_catalog.nextval('qoci.rowids') >> 16, 6) || "
+        "qoci.base64(pg_catalog.currval('qoci.rowids') & 65535, 3)";
+    if (ExecSimple(err, pg, fill.c_str()) != OCI_SUCCESS) return OCI_ERROR;
   }
   if (!s.rw.rowidTable.empty() &&
       ExecSimple(err, pg,

@@ -15,6 +15,7 @@
 #include "platform/tests/oci_sql/error_code_cases.h"
 #include "platform/tests/oci_sql/function_variant_cases.h"
 #include "platform/tests/oci_sql/construct_cases.h"
+#include "platform/tests/oci_sql/query_form_cases.h"
 #include "platform/tests/oci_sql/semantics_cases.h"
 #include "platform/tests/oci_sql/value_rule_cases.h"
 #include "platform/tests/oci_sql/zone_cases.h"
@@ -207,6 +208,10 @@ TEST_F(OracleDataSetDialect, ZonesAreOracles) {
 TEST_F(OracleDataSetDialect, QueryConstructsAreOracles) {
   RunCases(qoci_dialect::kMoreConstructCases);
 }
+
+// Hierarchies over inline views, ROWNUM before a sort, GROUP_ID in HAVING, DML of inline views
+// and the other query forms as a report's data set opens them.
+TEST_F(OracleDataSetDialect, QueryFormsAreOracles) { RunCases(qoci_dialect::kQueryFormCases); }
 
 TEST_F(OracleDataSetDialect, WithoutTrimmingTextsKeepTheirBlanks) {
   session_->Preferences().SetTrimStringFields(false);

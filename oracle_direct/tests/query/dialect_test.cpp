@@ -12,6 +12,7 @@
 #include "platform/tests/oci_sql/function_cases.h"
 #include "platform/tests/oci_sql/function_variant_cases.h"
 #include "platform/tests/oci_sql/plsql_cases.h"
+#include "platform/tests/oci_sql/query_form_cases.h"
 #include "platform/tests/oci_sql/semantics_cases.h"
 #include "platform/tests/oci_sql/value_rule_cases.h"
 #include "platform/tests/oci_sql/zone_cases.h"
@@ -146,6 +147,13 @@ TEST_F(OracleDialect, QueryConstructsAreOracles) { RunCases(qoci_dialect::kConst
 // More of the same kinds: joins, pivots, recursive queries, KEEP, windows, DML and limits.
 TEST_F(OracleDialect, MoreQueryConstructsAreOracles) {
   RunCases(qoci_dialect::kMoreConstructCases);
+}
+
+// Hierarchies over inline views, ROWNUM before a sort, GROUP_ID in HAVING, DML of inline views,
+// joins, subqueries, WITH, windows, grouping, set operators and sorting as Oracle's.
+TEST_F(OracleDialect, QueryFormsAreOracles) {
+  RunCases(qoci_dialect::kQueryFormCases);
+  RunBlockCases(qoci_dialect::kQueryFormBlockCases);
 }
 
 // Functions, conversions and error numbers as Oracle's; then the handlers and bound texts

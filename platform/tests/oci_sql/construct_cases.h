@@ -954,7 +954,7 @@ inline const DialectCase kMoreConstructCases[] = {
      "join dl_dept d on d.deptno = e.deptno where v.mgr = 7566 order by 1",
      "FORD|RESEARCH\nSCOTT|RESEARCH", nullptr},
     // HAVING GROUP_ID() = 0 keeps one group of each repeated grouping set, beside other
-    // conditions and in a subquery; other tests of GROUP_ID in HAVING stay refused.
+    // conditions and in a subquery; another test of it filters the groups outside.
     {"HavingGroupIdZeroWithGroupingSets",
      "select deptno, job, count(*) from dl_emp where deptno = 10 group by grouping sets "
      "((deptno, job), (deptno, job), deptno) having group_id() = 0 and count(*) >= 1 "
@@ -969,8 +969,9 @@ inline const DialectCase kMoreConstructCases[] = {
      "having group_id() = 0)",
      "4", nullptr},
     {"HavingGroupIdOne",
-     "select deptno from dl_emp group by deptno, rollup(deptno) having group_id() = 1", nullptr,
-     "ORA-03001: unimplemented feature: GROUP_ID in HAVING"},
+     "select deptno from dl_emp group by deptno, rollup(deptno) having group_id() = 1 "
+     "order by deptno",
+     "10\n20\n30\n", nullptr},
     // CONNECT BY over an inline view: its columns by alias, qualified or not, PRIOR in the
     // list, paths, roots, leaves and *; a PRIOR column the view lacks.
     {"HierarchyOverAliasedInlineView",
@@ -994,11 +995,9 @@ inline const DialectCase kMoreConstructCases[] = {
      "connect by prior salary = mgr",
      nullptr, "ORA-00904: \"SALARY\": invalid identifier"},
     {"HierarchyOverInlineViewOfStar",
-     "select level from (select * from dl_emp) start with mgr is null "
-     "connect by prior empno = mgr",
-     nullptr,
-     "ORA-03001: unimplemented feature: CONNECT BY over an inline view with * or an unnamed "
-     "column"},
+     "select level, count(*) from (select * from dl_emp) start with mgr is null "
+     "connect by prior empno = mgr group by level order by level",
+     "1|2\n2|3\n3|4\n4|1", nullptr},
     // Cut short or unbalanced: an error, never a crash.
     {"HierarchyOverInlineViewCutShort",
      "select level from (select empno, mgr from dl_emp) start with mgr is null "
