@@ -1042,7 +1042,16 @@ class Rewriter {
     if (afterDot) {
       // A table's ROWID named through its alias is shown as the unqualified one is.
       if (w == "ROWID") out_.mentionsRowid = true;
+      // The number of the change that wrote the row: the server's transaction of it.
+      if (w == "ORA_ROWSCN" && !plsql_) {
+        Emit("xmin::text::numeric", tk.begin);
+        return i;
+      }
       Emit(Text(i), tk.begin, true);
+      return i;
+    }
+    if (w == "ORA_ROWSCN" && !plsql_ && !call) {
+      Emit("xmin::text::numeric", tk.begin);
       return i;
     }
     // The leading field's precision of an interval (INTERVAL '100' DAY(3), INTERVAL DAY(3) TO

@@ -371,6 +371,126 @@ inline const DialectCase kQueryFormCases[] = {
     {"IntersectSorted",
      "select deptno from dl_emp intersect select deptno from dl_dept order by 1",
      "10\n20\n30", nullptr},
+    {"HavingAboveOverallAverage",
+     "select deptno, avg(sal) from dl_emp group by deptno "
+     "having avg(sal) > (select avg(sal) from dl_emp)",
+     "10|3725", nullptr},
+    {"PairEqualsSubquery",
+     "select ename from dl_emp where (sal, deptno) = (select max(sal), 10 from dl_emp "
+     "where deptno = 10)",
+     "KING", nullptr},
+    {"GreaterThanAnyOfDepartment",
+     "select ename from dl_emp where sal > any (select sal from dl_emp where deptno = 30) "
+     "and deptno = 10 order by 1",
+     "CLARK\nKING", nullptr},
+    {"AtLeastAllOfDepartment",
+     "select ename from dl_emp where sal >= all (select sal from dl_emp where deptno = 20 "
+     "and sal is not null) order by 1",
+     "FORD\nKING\nSCOTT", nullptr},
+    {"ViewsJoinedUsingLikeNames",
+     "select deptno, a.n, b.n from (select deptno, count(*) n from dl_emp group by deptno) a "
+     "join (select deptno, max(sal) n from dl_emp group by deptno) b using (deptno) "
+     "order by deptno",
+     "10|2|5000\n20|4|3000\n30|3|2850", nullptr},
+    {"OuterJoinOfClerksPerDepartment",
+     "select d.dname, e.ename from dl_dept d left join dl_emp e on e.deptno = d.deptno "
+     "and e.job = 'CLERK' order by d.dname, e.ename",
+     "ACCOUNTING|\nOPERATIONS|\nRESEARCH|SMITH\nSALES|JAMES", nullptr},
+    {"SelfJoinCountsReports",
+     "select m.ename, count(w.empno) from dl_emp m left join dl_emp w on w.mgr = m.empno "
+     "where m.job in ('MANAGER', 'PRESIDENT') group by m.ename order by 1",
+     "BLAKE|2\nCLARK|0\nJONES|2\nKING|3", nullptr},
+    {"GroupsSortedByCountFirstRow",
+     "select deptno, count(*) from dl_emp group by deptno order by count(*) desc "
+     "fetch first 1 row only",
+     "20|4", nullptr},
+    {"DistinctDescendingNullsLast",
+     "select distinct deptno from dl_emp order by deptno desc nulls last", "30\n20\n10\n",
+     nullptr},
+    {"HiredInFirstHalf",
+     "select ename from dl_emp where hiredate between date '1981-01-01' and date '1981-06-30' "
+     "order by hiredate",
+     "ALLEN\nJONES\nBLAKE\nCLARK", nullptr},
+    // More of the kinds above, as reports write them.
+    {"SumOfNeighbourRows",
+     "select ename, sal, sum(sal) over (order by sal rows between 1 preceding and 1 following) "
+     "from dl_emp where deptno = 30 order by sal",
+     "JAMES|950|2550\nALLEN|1600|5400\nBLAKE|2850|4450", nullptr},
+    {"ListAggPerDepartment",
+     "select deptno, listagg(ename, ',') within group (order by ename) from dl_emp "
+     "group by deptno order by deptno",
+     "10|CLARK,KING\n20|FORD,JONES,SCOTT,SMITH\n30|ALLEN,BLAKE,JAMES\n|NOBODY", nullptr},
+    {"StarsByLevel", "select level, lpad('*', level, '*') from dual connect by level <= 3",
+     "1|*\n2|**\n3|***", nullptr},
+    {"WhoManagesNobody",
+     "select ename from dl_emp e where not exists (select null from dl_emp s "
+     "where s.mgr = e.empno) order by 1",
+     "ALLEN\nCLARK\nJAMES\nNOBODY\nSCOTT\nSMITH", nullptr},
+    {"PivotOfTwoJobs",
+     "select * from (select deptno, job, sal from dl_emp where deptno is not null) "
+     "pivot (sum(sal) for job in ('CLERK' as clerk, 'MANAGER' as mgr)) order by deptno",
+     "10||2450\n20|800|2975\n30|950|2850", nullptr},
+    {"KeepLowestPaid",
+     "select deptno, min(ename) keep (dense_rank first order by sal) from dl_emp "
+     "where deptno is not null group by deptno order by 1",
+     "10|CLARK\n20|SMITH\n30|JAMES", nullptr},
+    {"OffsetRowsOnly", "select ename from dl_emp order by 1 offset 8 rows", "SCOTT\nSMITH",
+     nullptr},
+    {"SumOfDecode", "select sum(decode(job, 'CLERK', 1, 0)) from dl_emp", "3", nullptr},
+    {"PathsOfTwoLevelsNocycle",
+     "select ename, connect_by_isleaf, sys_connect_by_path(ename, '/') from dl_emp "
+     "where level <= 2 start with mgr is null connect by nocycle prior empno = mgr "
+     "order siblings by ename",
+     "KING|0|/KING\nBLAKE|0|/KING/BLAKE\nCLARK|1|/KING/CLARK\nJONES|0|/KING/JONES\n"
+     "NOBODY|1|/NOBODY",
+     nullptr},
+    {"ReportsCountedPerManager",
+     "select e.ename, (select count(*) from dl_emp x where x.mgr = e.empno) n from dl_emp e "
+     "where e.job = 'MANAGER' order by n desc, 1",
+     "BLAKE|2\nJONES|2\nCLARK|0", nullptr},
+    {"PriorOnTheRight",
+     "select ename from dl_emp start with empno = 7566 connect by mgr = prior empno "
+     "order siblings by ename",
+     "JONES\nFORD\nSMITH\nSCOTT", nullptr},
+    {"WalkUpTheTree",
+     "select ename from dl_emp start with ename = 'SMITH' connect by prior mgr = empno",
+     "SMITH\nFORD\nJONES\nKING", nullptr},
+    {"RownumOfSemiJoinCounted",
+     "select count(*) from dl_emp where deptno in (select deptno from dl_dept "
+     "where loc = 'DALLAS') and rownum <= 2",
+     "2", nullptr},
+    {"RownumOverSortedView",
+     "select rownum, ename from (select ename from dl_emp order by ename) where rownum <= 3",
+     "1|ALLEN\n2|BLAKE\n3|CLARK", nullptr},
+    {"RownumOverSortedJoinView",
+     "select * from (select e.ename, d.dname from dl_emp e join dl_dept d "
+     "on e.deptno = d.deptno order by e.sal desc) where rownum <= 1",
+     "KING|ACCOUNTING", nullptr},
+    {"TopWithTiesCounted",
+     "select count(*) from (select ename from dl_emp where sal > (select avg(sal) from dl_emp) "
+     "order by sal desc fetch first 2 rows with ties)",
+     "3", nullptr},
+    {"RollupTotalOnly",
+     "select deptno, sum(sal) from dl_emp where deptno is not null group by rollup(deptno) "
+     "having grouping(deptno) = 1",
+     "|22625", nullptr},
+    {"JobsOfSeveral",
+     "select job, count(*) from dl_emp group by job having count(*) > 1 order by 2 desc, 1",
+     "CLERK|3\nMANAGER|3\nANALYST|2", nullptr},
+    {"UnionOfNamesSorted",
+     "select ename from dl_emp where job = 'CLERK' union select dname from dl_dept "
+     "where deptno = 10 order by 1",
+     "ACCOUNTING\nJAMES\nNOBODY\nSMITH", nullptr},
+    {"JoinFilteredByList",
+     "select count(*) from dl_emp e, dl_dept d where e.deptno = d.deptno "
+     "and d.loc in ('DALLAS', 'CHICAGO')",
+     "7", nullptr},
+    {"DepartmentOfKing",
+     "select dname from dl_dept d where d.deptno = (select deptno from dl_emp "
+     "where ename = 'KING')",
+     "ACCOUNTING", nullptr},
+    {"BestPaid", "select e.ename from dl_emp e where e.sal = (select max(sal) from dl_emp)",
+     "KING", nullptr},
     // Sorting: CASE in ORDER BY, NULLs last ascending and first descending, DISTINCT sorted by
     // what it does not select.
     {"CaseInOrderBy",
@@ -447,6 +567,18 @@ inline const DialectCase kQueryFormCases[] = {
      "KING", nullptr},
     {"RowidsAreDistinctAndStable",
      "select count(distinct rowid), count(*) from dw_pay", "10|10", nullptr},
+    {"UpdateThroughAlias", "update dw_pay p set p.sal = p.sal + 1 where p.empno = 7902", nullptr,
+     nullptr},
+    {"UpdatedThroughAlias", "select sal from dw_pay where empno = 7902", "3001", nullptr},
+    {"RowScnOfRows", "select count(*) from dw_pay where ora_rowscn > 0", "10", nullptr},
+    {"CreateDuplicates",
+     "create table dw_dup as select deptno from dl_emp where deptno is not null", nullptr,
+     nullptr},
+    {"DeleteDuplicatesByRowid",
+     "delete from dw_dup where rowid not in (select min(rowid) from dw_dup group by deptno)",
+     nullptr, nullptr},
+    {"DuplicatesDeleted", "select deptno from dw_dup order by 1", "10\n20\n30", nullptr},
+    {"DropDuplicates", "drop table dw_dup", nullptr, nullptr},
     {"DropPay", "drop table dw_pay", nullptr, nullptr},
     {"DropSum", "drop table dw_sum", nullptr, nullptr},
     {"DropTop", "drop view dw_top", nullptr, nullptr},
