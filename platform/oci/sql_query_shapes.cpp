@@ -94,9 +94,17 @@ class Shaper {
     return false;
   }
 
+  // The block [b, e) is an operand of UNION, INTERSECT or MINUS, whose columns a hidden one
+  // would change.
+  bool SetOperand(size_t b, size_t e) const {
+    static const std::set<std::string> kSetWords = {"UNION", "ALL", "INTERSECT", "MINUS",
+                                                    "EXCEPT"};
+    return (b > 0 && kSetWords.count(Up(b - 1)) != 0) || kSetWords.count(Up(e)) != 0;
+  }
   // GROUP_ID() at i in the HAVING of the block [b, e), in any test but the conditions
   // "GROUP_ID() = 0" joined by AND to the others, which the rewrite keeps as GROUP BY DISTINCT.
   bool GroupIdInHaving(size_t b, size_t e, size_t i) const {
+    if (SetOperand(b, e)) return false;
     const auto at = Clauses(b, e);
     if (at.count("HAVING") == 0 || at.count("FROM") == 0 || at.count("GROUP") == 0) return false;
     const size_t having = at.at("HAVING"), havingEnd = ClauseEnd(at, having);
@@ -125,6 +133,7 @@ class Shaper {
   // ORDER BY sorts them: the limited rows in a query of their own, carrying what ORDER BY sorts
   // by in hidden columns, sorted outside. Empty when the block is not of that shape.
   std::string RownumBeforeSort(size_t b, size_t e) const {
+    if (SetOperand(b, e)) return {};
     const auto at = Clauses(b, e);
     if (at.count("ORDER") == 0 || at.count("FOR") != 0 || at.count("FROM") == 0) return {};
     const size_t from = at.at("FROM"), order = at.at("ORDER");

@@ -41,6 +41,18 @@ inline const DialectCase kQueryFormCases[] = {
      "from dl_emp e, dl_dept d where d.deptno = e.deptno and d.deptno = 20) "
      "start with mgr = 7839 connect by prior empno = mgr",
      "4|3", nullptr},
+    {"HierarchyOverViewOfStarCutShort",
+     "select level from (select * from dl_emp where deptno = 20) start with mgr is null "
+     "connect by prior",
+     nullptr, "ORA-"},
+    {"HierarchyOverViewOfUnnamedCutShort",
+     "select level from (select empno, mgr, sal * 2 from dl_emp) connect by", nullptr, "ORA-"},
+    {"HavingGroupIdCutShortInOr",
+     "select deptno from dl_emp group by rollup(deptno) having group_id() = 1 or", nullptr,
+     "ORA-"},
+    {"RownumOfJoinSortCutShort",
+     "select e.ename from dl_emp e, dl_dept d where rownum <= 2 order by length(", nullptr,
+     "ORA-"},
     {"HierarchyOverViewOfStarOverJoin",
      "select level from (select * from dl_emp e join dl_dept d on d.deptno = e.deptno) "
      "start with mgr is null connect by prior empno = mgr",
@@ -58,6 +70,11 @@ inline const DialectCase kQueryFormCases[] = {
      "select e.ename n, d.loc from dl_emp e join dl_dept d on d.deptno = e.deptno "
      "where d.deptno = 20 and rownum <= 3 order by 2, n desc",
      "SCOTT|DALLAS\nJONES|DALLAS\nFORD|DALLAS", nullptr},
+    // in a branch of a set operator ORDER BY sorts the whole: refused as before
+    {"RownumOfJoinInUnionSortedByExpression",
+     "select 'X' from dual union all select e.ename from dl_emp e, dl_dept d "
+     "where d.deptno = e.deptno and d.deptno = 10 and rownum <= 5 order by 1",
+     nullptr, "ORA-03001: unimplemented feature: ROWNUM"},
     // GROUP_ID() in HAVING in other tests than "= 0".
     {"HavingGroupIdAboveZero",
      "select deptno, group_id(), count(*) from dl_emp where deptno is not null "
@@ -105,6 +122,9 @@ inline const DialectCase kQueryFormCases[] = {
      "values (8001, 20)",
      nullptr, "ORA-03001"},
     {"DmlOfViewCutShort", "delete (select * from dw_emp where", nullptr, "ORA-"},
+    {"InsertIntoViewCutShort", "insert into (select empno from", nullptr, "ORA-"},
+    {"UpdateOfViewCutShort", "update (select * from dw_emp) v set", nullptr, "ORA-"},
+    {"DeleteWithoutFromCutShort", "delete dw_emp where", nullptr, "ORA-"},
     {"DropDmlCopy", "drop table dw_emp", nullptr, nullptr},
     // Joins: NATURAL over two shared columns, FULL OUTER with USING and COALESCE of the key,
     // self-joins, anti- and semi-joins over NULLs, non-equi joins, filters in ON, views of like
