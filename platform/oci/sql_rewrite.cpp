@@ -44,6 +44,19 @@ bool AllUpper(const std::string& s) {
   return letter;
 }
 
+// The server's name of an Oracle name: one Oracle folds (no lower-case letter) in lower case,
+// as the server folds; one of lower-case letters only in upper case, so that a quoted "ename"
+// stays apart from ENAME; any other as it is. OracleName reads them back.
+std::string PgName(const std::string& oracle) {
+  if (AllUpper(oracle)) return LowerAscii(oracle);
+  bool lower = false;
+  for (unsigned char c : oracle) {
+    if (std::isupper(c)) return oracle;
+    if (std::islower(c)) lower = true;
+  }
+  return lower ? UpperAscii(oracle) : oracle;
+}
+
 std::string Quote(const std::string& name, char q) {
   std::string out(1, q);
   for (char c : name) {
@@ -493,7 +506,7 @@ class Rewriter {
             break;
           }
           const std::string inner = s.substr(1, s.size() - 2);
-          Emit(AllUpper(inner) ? Quote(LowerAscii(inner), '"') : s, tk.begin, true);
+          Emit(PgName(inner) != inner ? Quote(PgName(inner), '"') : s, tk.begin, true);
           break;
         }
         case SqlToken::Placeholder: {
@@ -955,7 +968,7 @@ class Rewriter {
       std::string p = Text(parts[k]);
       if (t_[parts[k]].kind == SqlToken::QuotedName) {
         const std::string inner = p.substr(1, p.size() - 2);
-        p = AllUpper(inner) ? Quote(LowerAscii(inner), '"') : p;
+        p = PgName(inner) != inner ? Quote(PgName(inner), '"') : p;
       }
       *name += (k ? "." : "") + p;
     }
@@ -1418,7 +1431,7 @@ class Rewriter {
   std::string QuotedAsPg(size_t i) const {
     const std::string s = Text(i);
     const std::string inner = s.substr(1, s.size() - 2);
-    return AllUpper(inner) ? Quote(LowerAscii(inner), '"') : s;
+    return PgName(inner) != inner ? Quote(PgName(inner), '"') : s;
   }
 
   // CREATE [OR REPLACE] DIRECTORY name AS 'path': a row of the directory objects.
@@ -1492,7 +1505,7 @@ class Rewriter {
     if (!name(k, syn.tableOwner, syn.tableName, targetPg) || k != sig.size()) return false;
     if (isPublic) {
       syn.owner = "PUBLIC";
-      synPg = "public." + Quote(AllUpper(syn.name) ? LowerAscii(syn.name) : syn.name, '"');
+      synPg = "public." + Quote(PgName(syn.name), '"');
     }
     Emit("CREATE OR REPLACE VIEW " + synPg + " AS SELECT * FROM " + targetPg, t_[0].begin);
     out_.synonym = syn;
@@ -2498,7 +2511,7 @@ class Rewriter {
         (t_[name].kind != SqlToken::Word && t_[name].kind != SqlToken::QuotedName))
       return refuse("of other than one name column");
     const auto pgName = [](const std::string& oracle) {
-      return Quote(AllUpper(oracle) ? LowerAscii(oracle) : oracle, '"');
+      return Quote(PgName(oracle), '"');
     };
     std::set<std::string> listed;
     std::string rows;
@@ -2571,7 +2584,7 @@ class Rewriter {
       return end - 1;
     };
     const auto pgName = [](const std::string& oracle) {
-      return Quote(AllUpper(oracle) ? LowerAscii(oracle) : oracle, '"');
+      return Quote(PgName(oracle), '"');
     };
     std::vector<std::string> columns;
     const auto source = [&] {
@@ -5971,7 +5984,7 @@ class Rewriter {
     const std::string s = Text(i);
     if (t_[i].kind != SqlToken::QuotedName) return LowerAscii(s);
     const std::string inner = s.substr(1, s.size() - 2);
-    return AllUpper(inner) ? LowerAscii(inner) : inner;
+    return PgName(inner);
   }
 
   // The END that closes the body opened after position from: BEGIN and CASE open, END closes
@@ -6666,9 +6679,14 @@ size_t RewrittenSql::OriginalOffset(const std::string& caller, int serverPositio
 }
 
 std::string OracleName(const std::string& pgName) {
-  for (unsigned char c : pgName)
-    if (std::isupper(c)) return pgName;
-  return UpperAscii(pgName);
+  bool lower = false, upper = false;
+  for (unsigned char c : pgName) {
+    lower = lower || std::islower(c);
+    upper = upper || std::isupper(c);
+  }
+  if (!upper) return UpperAscii(pgName);
+  // a quoted name of lower-case letters, which the server keeps in upper case
+  return lower ? pgName : LowerAscii(pgName);
 }
 
 }  // namespace qoci

@@ -372,8 +372,8 @@ DROP TABLE IF EXISTS dx_vals, "DX_LOWER", dx_lower CASCADE;
 // Expressions keep Oracle's types as plain columns do: a DATE worked out has no fraction of a
 // second nor (to EXTRACT) a time of day, a CLOB worked out joins a number as its text, set
 // operators take no mix of types across any of their queries, CHAR against VARCHAR2 is not
-// padded in UPDATE and DELETE either and text worked out is read by NLS_TIMESTAMP_TZ_FORMAT
-// against a TIMESTAMP WITH TIME ZONE.
+// padded in UPDATE and DELETE either, text worked out is read by NLS_TIMESTAMP_TZ_FORMAT against
+// a TIMESTAMP WITH TIME ZONE, and a quoted name in lower case is a name of its own.
 inline const DialectCase kValueExpressionCases[] = {
     {"CreateValues",
      "create table dx_vals (id number(2), d date, d2 date, t6 timestamp, body clob, "
@@ -468,6 +468,20 @@ inline const DialectCase kValueExpressionCases[] = {
     {"DeleteWhereCharAgainstVarchar", "delete from dx_vals t where area = t.region", nullptr,
      nullptr},
     {"DeletedOnlyEqualTexts", "select id from dx_vals order by id", "1", nullptr},
+    // a quoted name in lower case
+    {"QuotedLowerCaseColumn", "select \"ename\" from dl_emp", nullptr,
+     "ORA-00904: \"ename\": invalid identifier"},
+    {"CreateLowerCaseTable", "create table \"dx_lower\" (x number)", nullptr, nullptr},
+    {"FillLowerCaseTable", "insert into \"dx_lower\" values (1)", nullptr, nullptr},
+    {"LowerCaseTableUnquoted", "select * from dx_lower", nullptr,
+     "ORA-00942: table or view does not exist"},
+    {"LowerCaseTableQuoted", "select x, \"X\" from \"dx_lower\"", "1|1", nullptr},
+    {"LowerCaseNamesInDictionary",
+     "select table_name, column_name from user_tab_columns "
+     "where lower(table_name) in ('dx_lower', 'dx_vals') and column_name in ('X', 'ID') "
+     "order by table_name",
+     "DX_VALS|ID\ndx_lower|X", nullptr},
+    {"DropLowerCaseTable", "drop table \"dx_lower\"", nullptr, nullptr},
 };
 
 }  // namespace qoci_dialect
