@@ -2789,6 +2789,12 @@ class Rewriter {
     }
     return std::string::npos;
   }
+  // The WHERE of the statement's own level (found once), or the end.
+  size_t DmlWhere() {
+    if (dmlWhere_ == std::string::npos)
+      dmlWhere_ = OwnLevelWord(Next(0, t_.size()), t_.size(), "WHERE");
+    return dmlWhere_;
+  }
   // The server's type of the column named by tokens first..last, one of the tables its query
   // reads; "" where that is not known yet (the tables are then asked for) or not one column.
   std::string ColumnTypeAt(size_t first, size_t last) {
@@ -2796,8 +2802,7 @@ class Rewriter {
     std::vector<std::pair<std::string, std::string>> tables;
     if (select != std::string::npos) {
       tables = FromTables(select, t_.size());
-    } else if (dml_ && !out_.dmlTable.empty() &&
-               first > OwnLevelWord(Next(0, t_.size()), t_.size(), "WHERE")) {
+    } else if (dml_ && !out_.dmlTable.empty() && first > DmlWhere()) {
       // the WHERE of an UPDATE or DELETE reads its target
       const size_t dot = out_.dmlTable.rfind('.');
       tables.emplace_back(out_.dmlTable,
@@ -3353,18 +3358,20 @@ class Rewriter {
       }
       expectSource = false;
       ++sources;
-      if (!Is(j, SqlToken::Symbol, "(")) continue;
-      const size_t close = Close(j, end);
-      const size_t inner = Next(j + 1, close);
+      // a query in parentheses, or one of the statement's WITH named as a table
+      const size_t open = Is(j, SqlToken::Symbol, "(") ? j : WithQuery(j);
+      if (open == std::string::npos) continue;
+      const size_t close = Close(open, end);
+      const size_t inner = Next(open + 1, close);
       if (close >= end) break;
-      size_t alias = Next(close + 1, end);
+      size_t alias = Next((open == j ? close : j) + 1, end);
       if (WordAt(alias) == "AS") alias = Next(alias + 1, end);
       const std::string named =
           alias < end && t_[alias].kind == SqlToken::Word && kEnds.count(WordAt(alias)) == 0 &&
                   !ClauseWord(WordAt(alias))
               ? PgStored(alias)
-              : "";
-      j = close;
+              : open == j ? "" : PgStored(j);
+      if (open == j) j = close;
       if (WordAt(inner) != "SELECT" || (!qualifier.empty() && qualifier != named)) continue;
       for (const auto& [a, b] : SelectItems(inner, close)) {
         if (t_[b].kind != SqlToken::Word || PgStored(b) != name) continue;
@@ -3375,6 +3382,25 @@ class Rewriter {
     return found == 1 && (sources == 1 || !qualifier.empty()) ? kind : Kind::Unknown;
   }
 
+  // The '(' of the query of the statement's WITH that the table name at i names (without a
+  // list of its columns), or npos.
+  size_t WithQuery(size_t i) const {
+    const size_t end = t_.size();
+    if (t_[i].kind != SqlToken::Word || Is(Next(i + 1, end), SqlToken::Symbol, ".")) return std::string::npos;
+    const std::string name = PgStored(i);
+    size_t k = Next(0, end);
+    if (WordAt(k) != "WITH") return std::string::npos;
+    for (k = Next(k + 1, end); k < end && t_[k].kind == SqlToken::Word;) {
+      const std::string named = PgStored(k);
+      const size_t as = Next(k + 1, end), open = Next(as + 1, end);
+      if (WordAt(as) != "AS" || !Is(open, SqlToken::Symbol, "(")) return std::string::npos;
+      if (named == name) return open;
+      const size_t comma = Next(Close(open, end) + 1, end);
+      if (!Is(comma, SqlToken::Symbol, ",")) break;
+      k = Next(comma + 1, end);
+    }
+    return std::string::npos;
+  }
   // The first token of the one operand that ends at last: a name, a literal, a call, a CASE or
   // what parentheses hold; npos where that is not plain.
   size_t OperandStart(size_t last) const {
@@ -3431,10 +3457,12 @@ class Rewriter {
       if (!Is(c, SqlToken::Symbol, "||")) continue;
       const size_t before = Prev(c), after = Next(c + 1, end);
       if (before == std::string::npos || after >= end) continue;
+      auto literal = [&](size_t k) { return t_[k].kind == SqlToken::String && Text(k) != "''"; };
       const size_t leftFirst = OperandStart(before);
       size_t rightEnd = after;
-      const Kind right = OperandKind(rightEnd, end);
-      auto literal = [&](size_t k) { return t_[k].kind == SqlToken::String && Text(k) != "''"; };
+      // a CLOB beside a text literal joins it as the server's own operator does
+      const Kind right = literal(before) && leftFirst == before ? Kind::Unknown
+                                                                : OperandKind(rightEnd, end);
       auto wrap = [&](size_t first, size_t last, bool otherLiteral) {
         if (otherLiteral || wrapped.count(first) != 0) return;
         // a CLOB column alone is the column's own rule
@@ -3443,8 +3471,10 @@ class Rewriter {
         before_[first] += "qoci.clob_text(";
         after_[last] = ")" + after_[last];
       };
-      if (leftFirst != std::string::npos && KindOf(leftFirst, before + 1) == Kind::Clob)
-        wrap(leftFirst, before, literal(after) && rightEnd == after + 1);
+      const bool rightLiteral = literal(after) && rightEnd == after + 1;
+      if (leftFirst != std::string::npos && !rightLiteral &&
+          KindOf(leftFirst, before + 1) == Kind::Clob)
+        wrap(leftFirst, before, false);
       if (right == Kind::Clob && rightEnd <= end)
         wrap(after, Prev(rightEnd), literal(before) && leftFirst == before);
     }
@@ -6389,6 +6419,7 @@ class Rewriter {
   std::set<size_t> foreignKeySections_;  // EXCEPTION of blocks whose body tells the two apart
   std::set<size_t> setQueriesWeighed_;   // SELECTs of set operator chains whose types were weighed
   bool noCatalog_ = false;               // kinds of columns are not asked for
+  size_t dmlWhere_ = std::string::npos;   // DmlWhere() once found
   int kindDepth_ = 0;                    // expressions looked into, one inside the other
   struct Limit {
     size_t first, last;  // the bound's tokens

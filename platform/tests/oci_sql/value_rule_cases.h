@@ -406,6 +406,9 @@ inline const DialectCase kValueExpressionCases[] = {
      nullptr, "ORA-01821"},
     {"FractionOfInlineViewDate", "select to_char(v.d, 'FF') from (select id, d from dx_vals) v",
      nullptr, "ORA-01821"},
+    {"FractionOfWithQueryDate",
+     "with q as (select id, trunc(d) dd from dx_vals) select to_char(dd, 'FF') from q",
+     nullptr, "ORA-01821"},
     {"FractionOfViewDate", "select to_char(d1, 'FF') from dx_view", nullptr, "ORA-01821"},
     {"FractionOfDateCast", "select to_char(cast(t6 as date), 'FF') from dx_vals", nullptr,
      "ORA-01821"},
@@ -429,6 +432,9 @@ inline const DialectCase kValueExpressionCases[] = {
      "select (select body from dx_vals where id = 1) || 7, v.body || 8 "
      "from (select body from dx_vals where id = 1) v",
      "Жук7|Жук8", nullptr},
+    {"ClobOfWithQueryJoinsNumber",
+     "with q as (select id, body from dx_vals) select b.body || 7 from q b where id = 1", "Жук7",
+     nullptr},
     {"ClobOfViewJoinsNumber", "select body || 7 from dx_view where id = 1", "Жук7", nullptr},
     // every query of a set operator against every other, NULL going with any type
     {"UnionOfThreeQueries",
