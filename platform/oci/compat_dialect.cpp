@@ -116,7 +116,13 @@ BEGIN
 END $$;
 -- Names as Oracle shows them: PostgreSQL's all-lower-case names upper-case.
 CREATE OR REPLACE FUNCTION qoci.ora_name(n text) RETURNS text LANGUAGE sql IMMUTABLE
-  AS $$ SELECT CASE WHEN n = lower(n) THEN upper(n) ELSE n END $$;
+  AS $$ SELECT CASE WHEN n = lower(n) THEN upper(n)
+                    -- a quoted name of lower-case letters, kept in upper case
+                    WHEN n = pg_catalog.translate(n, 'abcdefghijklmnopqrstuvwxyz',
+                                                  'ABCDEFGHIJKLMNOPQRSTUVWXYZ')
+                    THEN pg_catalog.translate(n, 'ABCDEFGHIJKLMNOPQRSTUVWXYZ',
+                                              'abcdefghijklmnopqrstuvwxyz')
+                    ELSE n END $$;
 CREATE OR REPLACE FUNCTION qoci.user_schema(n name) RETURNS boolean LANGUAGE sql IMMUTABLE
   AS $$ SELECT n NOT IN ('pg_catalog', 'information_schema', 'qoci', 'sys')
                AND n NOT LIKE 'pg_toast%' AND n NOT LIKE 'pg_temp%' $$;

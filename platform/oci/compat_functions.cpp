@@ -157,6 +157,9 @@ CREATE OR REPLACE FUNCTION qoci.clob_of(value oid) RETURNS qoci.clob LANGUAGE sq
 -- found.
 CREATE OR REPLACE FUNCTION qoci.clob_text(value qoci.clob) RETURNS text LANGUAGE plpgsql VOLATILE
   AS $$ BEGIN RETURN pg_catalog.convert_from(pg_catalog.lo_get(value), qoci.clob_encoding()); END $$;
+-- A CLOB that a call gives as its text already (NVL of a CLOB and a text, say).
+CREATE OR REPLACE FUNCTION qoci.clob_text(value text) RETURNS text LANGUAGE sql IMMUTABLE
+  AS $$ SELECT value $$;
 CREATE OR REPLACE FUNCTION qoci.clob_like(value qoci.clob, pattern text) RETURNS boolean
   LANGUAGE sql STABLE
   AS $$ SELECT qoci.clob_text(value) LIKE pattern $$;

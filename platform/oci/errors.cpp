@@ -102,12 +102,8 @@ std::string OracleNames(const std::string& message) {
   while (open != std::string::npos) {
     const size_t close = out.find('"', open + 1);
     if (close == std::string::npos) break;
-    bool lower = close > open + 1 && kNameWords.count(WordBefore(out, open)) != 0;
-    for (size_t i = open + 1; i < close; ++i)
-      if (std::isupper(static_cast<unsigned char>(out[i]))) lower = false;
-    if (lower)
-      for (size_t i = open + 1; i < close; ++i)
-        out[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(out[i])));
+    if (close > open + 1 && kNameWords.count(WordBefore(out, open)) != 0)
+      out.replace(open + 1, close - open - 1, OracleName(out.substr(open + 1, close - open - 1)));
     open = out.find('"', close + 1);
   }
   return out;

@@ -44,6 +44,19 @@ bool AllUpper(const std::string& s) {
   return letter;
 }
 
+// The server's name of an Oracle name: one Oracle folds (no lower-case letter) in lower case,
+// as the server folds; one of lower-case letters only in upper case, so that a quoted "ename"
+// stays apart from ENAME; any other as it is. OracleName reads them back.
+std::string PgName(const std::string& oracle) {
+  if (AllUpper(oracle)) return LowerAscii(oracle);
+  bool lower = false;
+  for (unsigned char c : oracle) {
+    if (std::isupper(c)) return oracle;
+    if (std::islower(c)) lower = true;
+  }
+  return lower ? UpperAscii(oracle) : oracle;
+}
+
 std::string Quote(const std::string& name, char q) {
   std::string out(1, q);
   for (char c : name) {
@@ -63,6 +76,11 @@ bool ClauseWord(const std::string& w) {
 }
 
 class Rewriter {
+  // What Oracle takes a value for, as far as the tokens of its expression tell: a DATE worked
+  // out keeps no fraction of a second, a CLOB worked out is still a CLOB, and the types of a
+  // set operator's columns must agree across all its queries.
+  enum class Kind { Unknown, Null, Number, Text, Clob, Date, Timestamp, Interval };
+
  public:
   Rewriter(const std::string& text, const std::vector<SqlToken>& tokens, RewrittenSql& out,
            const ClobColumns* clobs, const TableColumns* natural)
@@ -208,6 +226,8 @@ class Rewriter {
       DmlTarget(first, head == "INSERT");
     if (head == "UPDATE") SetTargets(first);
     ZonedValues();
+    if (head != "BEGIN" && head != "DECLARE") ClobOperands();
+    if (head == "CREATE") ViewDates();
     if (head == "BEGIN" || head == "DECLARE") {
       if (head == "BEGIN" && Block(first, error)) return failed_.text.empty() || Failed(error);
       PlsqlBlock();
@@ -444,6 +464,7 @@ class Rewriter {
 
   void Range(size_t begin, size_t end, int depth) {
     for (size_t i = begin; i < end; ++i) {
+      const size_t start = i;
       const SqlToken& tk = t_[i];
       const std::string s = Text(i);
       if (const auto put = before_.find(i); put != before_.end()) Emit(put->second, tk.begin);
@@ -504,7 +525,7 @@ class Rewriter {
             break;
           }
           const std::string inner = s.substr(1, s.size() - 2);
-          Emit(AllUpper(inner) ? Quote(LowerAscii(inner), '"') : s, tk.begin, true);
+          Emit(PgName(inner) != inner ? Quote(PgName(inner), '"') : s, tk.begin, true);
           break;
         }
         case SqlToken::Placeholder: {
@@ -607,10 +628,10 @@ class Rewriter {
           Emit(s, tk.begin, true);
           break;
       }
-      if (auto a = after_.find(i); a != after_.end()) {
-        Emit(a->second, tk.end);
-        after_.erase(a);
-      }
+      // what follows the tokens this turn took, a handler's too
+      for (auto a = after_.lower_bound(start); a != after_.end() && a->first <= i;
+           a = after_.erase(a))
+        Emit(a->second, t_[std::min(i, t_.size() - 1)].end);
       if (i == bareCall_) {
         Emit("()", tk.end);
         bareCall_ = std::string::npos;
@@ -694,27 +715,9 @@ class Rewriter {
     }
     return open != std::string::npos && PlainDate(open + 1, comma);
   }
-  // Whether the tokens from..end are plainly a DATE, which has no fraction of a second nor a
-  // zone: SYSDATE, a DATE literal, a DATE column or a call whose result is a DATE.
-  bool PlainDate(size_t from, size_t end) {
-    const size_t first = Next(from, end);
-    if (first >= end) return false;
-    const std::string w = WordAt(first);
-    const size_t second = Next(first + 1, end);
-    if (w == "SYSDATE") return second >= end;
-    // a function whose result is a DATE whatever it is given
-    if ((w == "ADD_MONTHS" || w == "LAST_DAY" || w == "NEXT_DAY") &&
-        Is(second, SqlToken::Symbol, "(") && Next(Close(second, end) + 1, end) >= end)
-      return true;
-    // a DATE column (a TIMESTAMP's has a type of its own)
-    if (const size_t last = ColumnNameEnd(first, end);
-        last != std::string::npos && last < end && Next(last + 1, end) >= end)
-      return ColumnTypeAt(first, last) == "timestamp(0) without time zone";
-    if (w == "DATE")
-      return second < end && t_[second].kind == SqlToken::String && Next(second + 1, end) >= end;
-    return w == "TO_DATE" && second < end && Is(second, SqlToken::Symbol, "(") &&
-           Next(Close(second, end) + 1, end) >= end;
-  }
+  // Whether the tokens from..end are a DATE, which has no fraction of a second nor a zone: a
+  // DATE column, SYSDATE, a DATE literal, a call or an expression whose result is a DATE.
+  bool PlainDate(size_t from, size_t end) { return KindOf(from, end) == Kind::Date; }
   bool WholeArgumentAfterFirst(size_t i) const {
     const size_t before = Prev(i);
     const size_t after = Next(i + 1, t_.size());
@@ -984,7 +987,7 @@ class Rewriter {
       std::string p = Text(parts[k]);
       if (t_[parts[k]].kind == SqlToken::QuotedName) {
         const std::string inner = p.substr(1, p.size() - 2);
-        p = AllUpper(inner) ? Quote(LowerAscii(inner), '"') : p;
+        p = PgName(inner) != inner ? Quote(PgName(inner), '"') : p;
       }
       *name += (k ? "." : "") + p;
     }
@@ -1074,6 +1077,14 @@ class Rewriter {
       if (args.size() != 2) {
         failed_ = {909, "invalid number of arguments", tk.begin};
         return end - 1;
+      }
+      // A CLOB for a NULL and a text: the text becomes a CLOB, as Oracle converts it, where the
+      // server would read it as a large object's number.
+      if (KindOf(args[0].first, args[0].second) == Kind::Clob &&
+          KindOf(args[1].first, args[1].second) == Kind::Text) {
+        const size_t from = Next(args[1].first, args[1].second), to = Prev(args[1].second);
+        before_[from] += "qoci.clob_of((";
+        after_[to] = ")::text)" + after_[to];
       }
       const size_t first = Next(args[0].first, args[0].second);
       const bool variable = first < args[0].second && t_[first].kind == SqlToken::Placeholder;
@@ -1448,7 +1459,7 @@ class Rewriter {
   std::string QuotedAsPg(size_t i) const {
     const std::string s = Text(i);
     const std::string inner = s.substr(1, s.size() - 2);
-    return AllUpper(inner) ? Quote(LowerAscii(inner), '"') : s;
+    return PgName(inner) != inner ? Quote(PgName(inner), '"') : s;
   }
 
   // CREATE [OR REPLACE] DIRECTORY name AS 'path': a row of the directory objects.
@@ -1522,7 +1533,7 @@ class Rewriter {
     if (!name(k, syn.tableOwner, syn.tableName, targetPg) || k != sig.size()) return false;
     if (isPublic) {
       syn.owner = "PUBLIC";
-      synPg = "public." + Quote(AllUpper(syn.name) ? LowerAscii(syn.name) : syn.name, '"');
+      synPg = "public." + Quote(PgName(syn.name), '"');
     }
     Emit("CREATE OR REPLACE VIEW " + synPg + " AS SELECT * FROM " + targetPg, t_[0].begin);
     out_.synonym = syn;
@@ -2557,7 +2568,7 @@ class Rewriter {
         (t_[name].kind != SqlToken::Word && t_[name].kind != SqlToken::QuotedName))
       return refuse("of other than one name column");
     const auto pgName = [](const std::string& oracle) {
-      return Quote(AllUpper(oracle) ? LowerAscii(oracle) : oracle, '"');
+      return Quote(PgName(oracle), '"');
     };
     std::set<std::string> listed;
     std::string rows;
@@ -2630,7 +2641,7 @@ class Rewriter {
       return end - 1;
     };
     const auto pgName = [](const std::string& oracle) {
-      return Quote(AllUpper(oracle) ? LowerAscii(oracle) : oracle, '"');
+      return Quote(PgName(oracle), '"');
     };
     std::vector<std::string> columns;
     const auto source = [&] {
@@ -2835,23 +2846,39 @@ class Rewriter {
     }
     return std::string::npos;
   }
+  // The WHERE of the statement's own level (found once), or the end.
+  size_t DmlWhere() {
+    if (dmlWhere_ == std::string::npos)
+      dmlWhere_ = OwnLevelWord(Next(0, t_.size()), t_.size(), "WHERE");
+    return dmlWhere_;
+  }
   // The server's type of the column named by tokens first..last, one of the tables its query
   // reads; "" where that is not known yet (the tables are then asked for) or not one column.
   std::string ColumnTypeAt(size_t first, size_t last) {
     const size_t select = EnclosingSelect(first);
-    if (select == std::string::npos) return "";
-    const auto tables = FromTables(select, t_.size());
+    std::vector<std::pair<std::string, std::string>> tables;
+    if (select != std::string::npos) {
+      tables = FromTables(select, t_.size());
+    } else if (dml_ && !out_.dmlTable.empty() && first > DmlWhere()) {
+      // the WHERE of an UPDATE or DELETE reads its target
+      const size_t dot = out_.dmlTable.rfind('.');
+      tables.emplace_back(out_.dmlTable,
+                          dmlAlias_.empty() ? out_.dmlTable.substr(dot == std::string::npos ? 0 : dot + 1)
+                                            : dmlAlias_);
+    }
     if (tables.empty()) return "";
     if (natural_ == nullptr) {
       for (const auto& t : tables) out_.columnTables.push_back(t.first);
       return "";
     }
-    const std::string name = PgWord(last);
-    const std::string qualifier = first == last ? "" : PgWord(Prev(Prev(last)));
+    // the server's names of unquoted words are in lower case
+    const std::string name = PgStored(last);
+    const std::string qualifier = first == last ? "" : PgStored(Prev(Prev(last)));
     std::string type;
     int found = 0;
     for (const auto& [table, named] : tables) {
-      if (!qualifier.empty() && named != qualifier && table != qualifier) continue;
+      if (!qualifier.empty() && LowerAscii(named) != qualifier && LowerAscii(table) != qualifier)
+        continue;
       const auto names = natural_->find(table), types = natural_->find("%" + table);
       if (names == natural_->end() || types == natural_->end()) continue;
       const auto at = std::find(names->second.begin(), names->second.end(), name);
@@ -2989,44 +3016,24 @@ class Rewriter {
     if (first < k && first < end) items.emplace_back(first, Prev(k));
     return items;
   }
-  // Whether a select item is text ('T') or a number ('N') for a set operator, as far as a
-  // literal or a column of the query's tables tells; '?' otherwise. An alias may follow.
-  char SetItemKind(size_t first, size_t last, bool columns) {
-    size_t value = first;
-    if (Is(first, SqlToken::Symbol, "-") || Is(first, SqlToken::Symbol, "+"))
-      value = Next(first + 1, last + 1);
-    if (value > last) return '?';
-    size_t end = value;
-    const size_t name = ColumnNameEnd(value, last + 1);
-    if (t_[value].kind == SqlToken::Word && name != std::string::npos) end = name;
-    const size_t alias = Next(end + 1, last + 1);
-    if (alias <= last) {
-      if (WordAt(alias) == "AS") {
-        if (Next(alias + 1, last + 1) != last) return '?';
-      } else if (alias != last ||
-                 (t_[alias].kind != SqlToken::Word && t_[alias].kind != SqlToken::QuotedName)) {
-        return '?';
-      }
+  // The class of a kind that set operators keep apart: '?' for NULL or what is not known.
+  static char KindClass(Kind k) {
+    switch (k) {
+      case Kind::Number: return 'N';
+      case Kind::Text:
+      case Kind::Clob: return 'T';
+      case Kind::Date:
+      case Kind::Timestamp: return 'D';
+      case Kind::Interval: return 'I';
+      default: return '?';
     }
-    if (t_[value].kind == SqlToken::Number) return 'N';
-    if (value != first) return '?';
-    if (t_[value].kind == SqlToken::String && Text(value) != "''" && Text(value)[0] == '\'')
-      return 'T';
-    if (!columns || name == std::string::npos) return '?';
-    const std::string type = ColumnTypeAt(value, name);
-    if (type == "numeric" || type == "integer" || type == "bigint" || type == "smallint" ||
-        type == "double precision" || type == "real" || type.rfind("numeric(", 0) == 0)
-      return 'N';
-    if (type == "text" || type.rfind("character", 0) == 0) return 'T';
-    return '?';
   }
-  // A text literal against a number across UNION, INTERSECT or MINUS (at i): Oracle converts
-  // neither, where the server would read the text as a number.
+  // Values of different classes in one column of the queries of UNION, INTERSECT or MINUS
+  // (at i): Oracle converts none, where the server would read a text literal as the other's
+  // type. Every query of the chain is weighed against the others (NULL goes with any type), at
+  // its first operator.
   void SetOperandTypes(size_t i, size_t end) {
     if (!failed_.text.empty()) return;
-    size_t right = Next(i + 1, end);
-    if (WordAt(right) == "ALL" || WordAt(right) == "DISTINCT") right = Next(right + 1, end);
-    if (WordAt(right) != "SELECT") return;
     size_t left = std::string::npos;
     for (size_t k = i, level = 0; k-- > 0;) {
       if (Is(k, SqlToken::Symbol, ")")) ++level;
@@ -3039,20 +3046,516 @@ class Rewriter {
         break;
       }
     }
-    if (left == std::string::npos) return;
-    const auto a = SelectItems(left, end), b = SelectItems(right, end);
-    if (a.size() != b.size()) return;  // the server names the count that differs
-    for (size_t n = 0; n < a.size() && n < b.size(); ++n) {
-      const char x = SetItemKind(a[n].first, a[n].second, false);
-      const char y = SetItemKind(b[n].first, b[n].second, false);
-      if (x == '?' && y == '?') continue;
-      const char xs = x == '?' ? SetItemKind(a[n].first, a[n].second, true) : x;
-      const char ys = y == '?' ? SetItemKind(b[n].first, b[n].second, true) : y;
-      if (xs != '?' && ys != '?' && xs != ys) {
-        failed_ = {1790, "expression must have same datatype as corresponding expression",
-                   t_[x == '?' ? a[n].first : b[n].first].begin};
-        return;
+    if (left == std::string::npos || !setQueriesWeighed_.insert(left).second) return;
+    // the SELECT of each query of the chain
+    std::vector<size_t> queries{left};
+    for (size_t k = Next(left + 1, end), level = 0; k < end; k = Next(k + 1, end)) {
+      if (Is(k, SqlToken::Symbol, "(")) ++level;
+      if (Is(k, SqlToken::Symbol, ")") && level-- == 0) break;
+      const std::string w = WordAt(k);
+      if (level != 0 || (w != "UNION" && w != "INTERSECT" && w != "MINUS" && w != "EXCEPT"))
+        continue;
+      size_t right = Next(k + 1, end);
+      if (WordAt(right) == "ALL" || WordAt(right) == "DISTINCT") right = Next(right + 1, end);
+      if (WordAt(right) != "SELECT") return;  // a query in parentheses: the server weighs it
+      setQueriesWeighed_.insert(right);
+      queries.push_back(right);
+    }
+    std::vector<std::vector<std::pair<size_t, size_t>>> items;
+    for (size_t q : queries) {
+      items.push_back(SelectItems(q, end));
+      if (items.back().size() != items.front().size()) return;  // the server names the count
+    }
+    for (size_t n = 0; n < items.front().size(); ++n) {
+      // Typed values the server matches itself: the catalog is asked only where a query's
+      // value is plain without it (a literal, a text joined).
+      auto classes = [&] {
+        std::vector<char> c;
+        for (const auto& list : items)
+          c.push_back(KindClass(KindOf(list[n].first, list[n].second + 1, true)));
+        return c;
+      };
+      noCatalog_ = true;
+      std::vector<char> c = classes();
+      noCatalog_ = false;
+      if (std::all_of(c.begin(), c.end(), [](char x) { return x == '?'; })) continue;
+      c = classes();
+      char seen = '?';
+      for (size_t q = 0; q < c.size(); ++q) {
+        if (c[q] == '?') continue;
+        if (seen == '?') seen = c[q];
+        if (c[q] != seen) {
+          failed_ = {1790, "expression must have same datatype as corresponding expression",
+                     t_[items[q][n].first].begin};
+          return;
+        }
       }
+    }
+  }
+
+
+  static Kind KindOfServerType(const std::string& type) {
+    if (type == "timestamp(0) without time zone") return Kind::Date;
+    if (type.rfind("timestamp", 0) == 0 && type.find("without time zone") != std::string::npos)
+      return Kind::Timestamp;
+    if (type == "numeric" || type.rfind("numeric(", 0) == 0 || type == "integer" ||
+        type == "bigint" || type == "smallint" || type == "double precision" || type == "real")
+      return Kind::Number;
+    if (type == "text" || type.rfind("character", 0) == 0) return Kind::Text;
+    if (type == "clob" || type == "qoci.clob") return Kind::Clob;
+    if (type.rfind("interval", 0) == 0) return Kind::Interval;
+    return Kind::Unknown;
+  }
+  // The kind of the whole expression from..end; with alias, an alias may follow it. exprEnd,
+  // when given, receives the index just past the expression.
+  Kind KindOf(size_t from, size_t end, bool alias = false, size_t* exprEnd = nullptr) {
+    if (++kindDepth_ > 200) {  // an expression nested this deep is not looked into
+      --kindDepth_;
+      return Kind::Unknown;
+    }
+    size_t k = Next(from, end);
+    Kind kind = k < end ? SumKind(k, end) : Kind::Unknown;
+    --kindDepth_;
+    if (exprEnd != nullptr) *exprEnd = k;
+    k = Next(k, end);
+    if (k >= end) return kind;
+    if (alias) {
+      if (WordAt(k) == "AS") k = Next(k + 1, end);
+      if (k < end && (t_[k].kind == SqlToken::Word || t_[k].kind == SqlToken::QuotedName) &&
+          Next(k + 1, end) >= end)
+        return kind;
+    }
+    return Kind::Unknown;
+  }
+  // Operands joined by + - and || (one precedence to Oracle); k moves past them.
+  Kind SumKind(size_t& k, size_t end) {
+    Kind left = TermKind(k, end);
+    for (;;) {
+      const size_t op = Next(k, end);
+      if (op >= end || t_[op].kind != SqlToken::Symbol) return left;
+      const std::string o = Text(op);
+      if (o != "+" && o != "-" && o != "||") return left;
+      k = Next(op + 1, end);
+      if (k >= end) return Kind::Unknown;
+      const Kind right = TermKind(k, end);
+      left = Combined(left, o, right);
+    }
+  }
+  Kind TermKind(size_t& k, size_t end) {
+    Kind left = OperandKind(k, end);
+    for (;;) {
+      const size_t op = Next(k, end);
+      if (!Is(op, SqlToken::Symbol, "*") && !Is(op, SqlToken::Symbol, "/")) return left;
+      k = Next(op + 1, end);
+      if (k >= end) return Kind::Unknown;
+      const Kind right = OperandKind(k, end);
+      left = Combined(left, Text(op), right);
+    }
+  }
+  // Oracle's kind of a op b.
+  static Kind Combined(Kind a, const std::string& op, Kind b) {
+    if (op == "||") return a == Kind::Clob || b == Kind::Clob ? Kind::Clob : Kind::Text;
+    auto pair = [&](Kind x, Kind y) { return a == x && b == y; };
+    if (pair(Kind::Number, Kind::Number)) return Kind::Number;
+    if (op == "*" || op == "/") {
+      if (pair(Kind::Interval, Kind::Number) || (op == "*" && pair(Kind::Number, Kind::Interval)))
+        return Kind::Interval;
+      return Kind::Unknown;
+    }
+    // a number of days added to a DATE or a TIMESTAMP gives a DATE
+    if (pair(Kind::Date, Kind::Number) || pair(Kind::Timestamp, Kind::Number) ||
+        (op == "+" && (pair(Kind::Number, Kind::Date) || pair(Kind::Number, Kind::Timestamp))))
+      return Kind::Date;
+    if (pair(Kind::Interval, Kind::Interval)) return Kind::Interval;
+    if (pair(Kind::Timestamp, Kind::Interval) || (op == "+" && pair(Kind::Interval, Kind::Timestamp)))
+      return Kind::Timestamp;
+    if (op == "-" && pair(Kind::Date, Kind::Date)) return Kind::Number;
+    if (op == "-" && (pair(Kind::Timestamp, Kind::Timestamp) || pair(Kind::Date, Kind::Timestamp) ||
+                      pair(Kind::Timestamp, Kind::Date)))
+      return Kind::Interval;
+    return Kind::Unknown;
+  }
+  // One operand at k: a literal, a name, a call, a CASE, an expression or a query in
+  // parentheses; k moves past it.
+  Kind OperandKind(size_t& k, size_t end) {
+    const size_t at = k;
+    k = at + 1;
+    switch (t_[at].kind) {
+      case SqlToken::Number:
+        if (at + 1 < end && t_[at + 1].kind == SqlToken::Word && t_[at + 1].begin == t_[at].end &&
+            (WordAt(at + 1) == "D" || WordAt(at + 1) == "F"))
+          k = at + 2;
+        return Kind::Number;
+      case SqlToken::String:
+        return Text(at) == "''" ? Kind::Null : Kind::Text;
+      case SqlToken::Symbol: {
+        if (Is(at, SqlToken::Symbol, "-") || Is(at, SqlToken::Symbol, "+")) {
+          k = Next(at + 1, end);
+          if (k >= end) return Kind::Unknown;
+          const Kind signed_ = OperandKind(k, end);
+          return signed_ == Kind::Number || signed_ == Kind::Interval ? signed_ : Kind::Unknown;
+        }
+        if (!Is(at, SqlToken::Symbol, "(")) return Kind::Unknown;
+        const size_t close = Close(at, end);
+        k = std::min(close + 1, end);
+        if (close >= end) return Kind::Unknown;
+        const size_t inner = Next(at + 1, close);
+        if (WordAt(inner) == "SELECT") return QueryKind(inner, close);
+        return KindOf(at + 1, close);
+      }
+      case SqlToken::Word:
+        break;
+      default:
+        return Kind::Unknown;
+    }
+    const std::string w = WordAt(at);
+    const size_t after = Next(at + 1, end);
+    if (w == "NULL") return Kind::Null;
+    if ((w == "DATE" || w == "TIMESTAMP") && after < end && t_[after].kind == SqlToken::String) {
+      k = after + 1;
+      return w == "DATE" ? Kind::Date : Kind::Timestamp;
+    }
+    if (w == "INTERVAL" && after < end && t_[after].kind == SqlToken::String) {
+      static const std::set<std::string> kUnits = {"YEAR", "MONTH", "DAY", "HOUR",
+                                                   "MINUTE", "SECOND", "TO"};
+      k = after + 1;
+      for (size_t u = Next(k, end); u < end; u = Next(k, end)) {
+        if (kUnits.count(WordAt(u)) != 0)
+          k = u + 1;
+        else if (Is(u, SqlToken::Symbol, "("))
+          k = std::min(Close(u, end) + 1, end);
+        else
+          break;
+      }
+      return Kind::Interval;
+    }
+    if (w == "SYSDATE" || w == "CURRENT_DATE") return Kind::Date;
+    if (w == "SYSTIMESTAMP" || w == "CURRENT_TIMESTAMP" || w == "LOCALTIMESTAMP") {
+      if (Is(after, SqlToken::Symbol, "(")) k = std::min(Close(after, end) + 1, end);
+      return Kind::Timestamp;
+    }
+    if (w == "ROWNUM" || w == "LEVEL") return Kind::Number;
+    if (w == "CASE") return CaseKind(at, k, end);
+    if (Is(after, SqlToken::Symbol, "(")) {
+      const size_t close = Close(after, end);
+      if (close >= end) {
+        k = end;
+        return Kind::Unknown;
+      }
+      k = close + 1;
+      // KEEP (…), OVER (…) and WITHIN GROUP (…) after an aggregate
+      for (;;) {
+        size_t more = Next(k, end);
+        if (WordAt(more) == "WITHIN" && WordAt(Next(more + 1, end)) == "GROUP")
+          more = Next(more + 1, end);
+        const std::string m = WordAt(more);
+        const size_t open = Next(more + 1, end);
+        if ((m != "KEEP" && m != "OVER" && m != "GROUP") || !Is(open, SqlToken::Symbol, "(")) break;
+        k = std::min(Close(open, end) + 1, end);
+      }
+      return FunctionKind(at, after, close);
+    }
+    const size_t last = ColumnNameEnd(at, end);
+    if (last == std::string::npos || last >= end) {
+      // a routine of a package, or a word that is no value
+      size_t j = at;
+      while (Is(Next(j + 1, end), SqlToken::Symbol, ".") && Next(Next(j + 1, end) + 1, end) < end)
+        j = Next(Next(j + 1, end) + 1, end);
+      const size_t open = Next(j + 1, end);
+      k = Is(open, SqlToken::Symbol, "(") ? std::min(Close(open, end) + 1, end) : j + 1;
+      return Kind::Unknown;
+    }
+    k = last + 1;
+    return ColumnKind(at, last);
+  }
+  // CASE … END at case_: the kind of its first result that is no NULL.
+  Kind CaseKind(size_t case_, size_t& k, size_t end) {
+    std::vector<std::pair<size_t, size_t>> results;
+    size_t from = std::string::npos;
+    int nested = 0, level = 0;
+    size_t j = Next(case_ + 1, end);
+    for (; j < end; j = Next(j + 1, end)) {
+      if (Is(j, SqlToken::Symbol, "(")) ++level;
+      if (Is(j, SqlToken::Symbol, ")") && --level < 0) break;
+      if (level != 0) continue;
+      const std::string w = WordAt(j);
+      if (w == "CASE") ++nested;
+      if (w == "END" && nested > 0) {
+        --nested;
+        continue;
+      }
+      if (nested != 0) continue;
+      if (w == "WHEN" || w == "ELSE" || w == "END") {
+        if (from != std::string::npos) results.emplace_back(from, j);
+        from = w == "ELSE" ? j + 1 : std::string::npos;
+        if (w == "END") break;
+      } else if (w == "THEN") {
+        from = j + 1;
+      }
+    }
+    k = std::min(j + 1, end);
+    if (WordAt(j) != "END") return Kind::Unknown;
+    for (const auto& [first, last] : results) {
+      const Kind r = KindOf(first, last);
+      if (r != Kind::Null) return r;
+    }
+    return Kind::Unknown;
+  }
+  // The kind of what the call name(…) gives, its parentheses at open and close.
+  Kind FunctionKind(size_t name, size_t open, size_t close) {
+    const std::string w = WordAt(name);
+    const auto args = Arguments(open, close);
+    auto arg = [&](size_t n) {
+      if (n >= args.size()) return Kind::Unknown;
+      size_t first = Next(args[n].first, args[n].second);
+      if (WordAt(first) == "DISTINCT" || WordAt(first) == "ALL") ++first;
+      return KindOf(first, args[n].second);
+    };
+    auto firstNotNull = [&](size_t from, size_t step) {
+      for (size_t n = from; n < args.size(); n += step) {
+        const Kind a = arg(n);
+        if (a != Kind::Null) return a;
+      }
+      return Kind::Unknown;
+    };
+    static const std::set<std::string> kDates = {"TO_DATE", "ADD_MONTHS", "LAST_DAY", "NEXT_DAY",
+                                                 "NEW_TIME"};
+    static const std::set<std::string> kTimestamps = {"TO_TIMESTAMP", "TO_TIMESTAMP_TZ",
+                                                      "FROM_TZ", "SYS_EXTRACT_UTC"};
+    static const std::set<std::string> kNumbers = {
+        "TO_NUMBER", "LENGTH", "LENGTHB", "INSTR", "ABS", "MOD", "REMAINDER", "FLOOR", "CEIL",
+        "SIGN", "SQRT", "POWER", "EXP", "LN", "LOG", "COUNT", "SUM", "AVG", "STDDEV", "VARIANCE",
+        "MEDIAN", "MONTHS_BETWEEN", "ASCII", "ROW_NUMBER", "RANK", "DENSE_RANK", "NTILE",
+        "BITAND", "TO_BINARY_DOUBLE", "TO_BINARY_FLOAT", "REGEXP_INSTR", "REGEXP_COUNT"};
+    static const std::set<std::string> kTexts = {"TO_CHAR", "CHR", "SOUNDEX", "DUMP",
+                                                 "RAWTOHEX", "ASCIISTR", "TO_NCHAR"};
+    static const std::set<std::string> kTextsOfFirst = {
+        "UPPER", "LOWER", "INITCAP", "SUBSTR", "LTRIM", "RTRIM", "LPAD", "RPAD", "REPLACE",
+        "TRANSLATE", "REGEXP_REPLACE", "REGEXP_SUBSTR", "NLS_UPPER", "NLS_LOWER"};
+    static const std::set<std::string> kIntervals = {"NUMTODSINTERVAL", "NUMTOYMINTERVAL",
+                                                     "TO_DSINTERVAL", "TO_YMINTERVAL"};
+    if (kDates.count(w) != 0) return Kind::Date;
+    if (kTimestamps.count(w) != 0) return Kind::Timestamp;
+    if (kNumbers.count(w) != 0) return Kind::Number;
+    if (kTexts.count(w) != 0) return Kind::Text;
+    if (kIntervals.count(w) != 0) return Kind::Interval;
+    if (w == "TO_CLOB" || w == "EMPTY_CLOB") return Kind::Clob;
+    if (kTextsOfFirst.count(w) != 0) return arg(0) == Kind::Clob ? Kind::Clob : Kind::Text;
+    if (w == "CONCAT") return arg(0) == Kind::Clob || arg(1) == Kind::Clob ? Kind::Clob : Kind::Text;
+    if (w == "TRUNC" || w == "ROUND") {
+      const Kind a = arg(0);
+      if (a == Kind::Date || a == Kind::Timestamp) return Kind::Date;
+      return a == Kind::Number ? Kind::Number : Kind::Unknown;
+    }
+    if (w == "NVL" || w == "COALESCE" || w == "GREATEST" || w == "LEAST") return firstNotNull(0, 1);
+    if (w == "NULLIF" || w == "MAX" || w == "MIN" || w == "FIRST_VALUE" || w == "LAST_VALUE" ||
+        w == "LAG" || w == "LEAD" || w == "ANY_VALUE")
+      return arg(0);
+    if (w == "NVL2") return firstNotNull(1, 1);
+    if (w == "DECODE") {
+      const Kind a = arg(2);
+      return a == Kind::Null ? Kind::Unknown : a;
+    }
+    if (w == "EXTRACT") {
+      const std::string field = WordAt(Next(open + 1, close));
+      return field == "TIMEZONE_REGION" || field == "TIMEZONE_ABBR" ? Kind::Text : Kind::Number;
+    }
+    if (w == "CAST") {
+      const size_t as = OwnLevelWord(open + 1, close, "AS");
+      const std::string type = WordAt(Next(as + 1, close));
+      if (type == "DATE") return Kind::Date;
+      if (type == "TIMESTAMP") return Kind::Timestamp;
+      if (type == "INTERVAL") return Kind::Interval;
+      if (type == "CLOB" || type == "NCLOB") return Kind::Clob;
+      if (type == "VARCHAR2" || type == "VARCHAR" || type == "CHAR" || type == "NCHAR" ||
+          type == "NVARCHAR2")
+        return Kind::Text;
+      if (type == "NUMBER" || type == "INTEGER" || type == "INT" || type == "SMALLINT" ||
+          type == "DECIMAL" || type == "NUMERIC" || type == "FLOAT" || type == "REAL" ||
+          type == "BINARY_DOUBLE" || type == "BINARY_FLOAT")
+        return Kind::Number;
+    }
+    return Kind::Unknown;
+  }
+  // The kind of a column of a table or of a query in FROM.
+  Kind ColumnKind(size_t first, size_t last) {
+    if (noCatalog_) return Kind::Unknown;
+    const std::string type = ColumnTypeAt(first, last);
+    return type.empty() ? QueryColumnKind(first, last) : KindOfServerType(type);
+  }
+  // The kind of the one select item of the query at select (its ')' at close).
+  Kind QueryKind(size_t select, size_t close) {
+    const auto items = SelectItems(select, close);
+    return items.size() == 1 ? KindOf(items[0].first, items[0].second + 1, true) : Kind::Unknown;
+  }
+  // A column of a query in parentheses in the FROM of the query it is named in: the kind of
+  // that query's item of its name, where that query is the one source the name can be of.
+  Kind QueryColumnKind(size_t first, size_t last) {
+    const size_t select = EnclosingSelect(first);
+    if (select == std::string::npos) return Kind::Unknown;
+    const size_t end = t_.size();
+    const size_t from = OwnLevelWord(select, end, "FROM");
+    const std::string name = PgStored(last);
+    const std::string qualifier = first == last ? "" : PgStored(Prev(Prev(last)));
+    static const std::set<std::string> kEnds = {"WHERE", "GROUP", "ORDER", "HAVING", "UNION",
+                                                "MINUS", "INTERSECT", "EXCEPT", "CONNECT",
+                                                "START", "FETCH", "OFFSET"};
+    int sources = 0, found = 0;
+    Kind kind = Kind::Unknown;
+    bool expectSource = true;
+    for (size_t j = Next(from + 1, end); j < end; j = Next(j + 1, end)) {
+      if (Is(j, SqlToken::Symbol, ")") || kEnds.count(WordAt(j)) != 0) break;
+      if (Is(j, SqlToken::Symbol, ",") || WordAt(j) == "JOIN") {
+        expectSource = true;
+        continue;
+      }
+      if (!expectSource) {
+        if (Is(j, SqlToken::Symbol, "(")) j = Close(j, end);
+        continue;
+      }
+      expectSource = false;
+      ++sources;
+      // a query in parentheses, or one of the statement's WITH named as a table
+      const size_t open = Is(j, SqlToken::Symbol, "(") ? j : WithQuery(j);
+      if (open == std::string::npos) continue;
+      const size_t close = Close(open, end);
+      const size_t inner = Next(open + 1, close);
+      if (close >= end) break;
+      size_t alias = Next((open == j ? close : j) + 1, end);
+      if (WordAt(alias) == "AS") alias = Next(alias + 1, end);
+      const std::string named =
+          alias < end && t_[alias].kind == SqlToken::Word && kEnds.count(WordAt(alias)) == 0 &&
+                  !ClauseWord(WordAt(alias))
+              ? PgStored(alias)
+              : open == j ? "" : PgStored(j);
+      if (open == j) j = close;
+      if (WordAt(inner) != "SELECT" || (!qualifier.empty() && qualifier != named)) continue;
+      for (const auto& [a, b] : SelectItems(inner, close)) {
+        if (t_[b].kind != SqlToken::Word || PgStored(b) != name) continue;
+        kind = KindOf(a, b + 1, true);
+        ++found;
+      }
+    }
+    return found == 1 && (sources == 1 || !qualifier.empty()) ? kind : Kind::Unknown;
+  }
+
+  // The '(' of the query of the statement's WITH that the table name at i names (without a
+  // list of its columns), or npos.
+  size_t WithQuery(size_t i) const {
+    const size_t end = t_.size();
+    if (t_[i].kind != SqlToken::Word || Is(Next(i + 1, end), SqlToken::Symbol, ".")) return std::string::npos;
+    const std::string name = PgStored(i);
+    size_t k = Next(0, end);
+    if (WordAt(k) != "WITH") return std::string::npos;
+    for (k = Next(k + 1, end); k < end && t_[k].kind == SqlToken::Word;) {
+      const std::string named = PgStored(k);
+      const size_t as = Next(k + 1, end), open = Next(as + 1, end);
+      if (WordAt(as) != "AS" || !Is(open, SqlToken::Symbol, "(")) return std::string::npos;
+      if (named == name) return open;
+      const size_t comma = Next(Close(open, end) + 1, end);
+      if (!Is(comma, SqlToken::Symbol, ",")) break;
+      k = Next(comma + 1, end);
+    }
+    return std::string::npos;
+  }
+  // The first token of the one operand that ends at last: a name, a literal, a call, a CASE or
+  // what parentheses hold; npos where that is not plain.
+  size_t OperandStart(size_t last) const {
+    constexpr size_t npos = std::string::npos;
+    if (last == npos) return npos;
+    size_t first = last;
+    if (Is(last, SqlToken::Symbol, ")")) {
+      int level = 0;
+      for (size_t k = last + 1; k-- > 0;) {
+        if (Is(k, SqlToken::Symbol, ")")) ++level;
+        if (Is(k, SqlToken::Symbol, "(") && --level == 0) {
+          first = k;
+          break;
+        }
+        if (k == 0) return npos;
+      }
+      const size_t name = Prev(first);
+      if (name == npos || t_[name].kind != SqlToken::Word) return first;
+      const std::string w = WordAt(name);
+      if (w == "OVER" || w == "KEEP") return OperandStart(Prev(name));
+      if (w == "GROUP" && WordAt(Prev(name)) == "WITHIN") return OperandStart(Prev(Prev(name)));
+      if (SqlKeyword(w) || PlsqlKeyword(w) || ClauseWord(w)) return first;
+      first = name;
+    } else if (WordAt(last) == "END") {
+      int nested = 0;
+      for (size_t k = last; k-- > 0;) {
+        if (WordAt(k) == "END") ++nested;
+        if (WordAt(k) == "CASE" && nested-- == 0) {
+          first = k;
+          break;
+        }
+        if (k == 0) return npos;
+      }
+    } else if (t_[last].kind == SqlToken::String) {
+      const std::string w = WordAt(Prev(last));
+      if (w == "DATE" || w == "TIMESTAMP") first = Prev(last);
+      return first;
+    } else if (t_[last].kind != SqlToken::Word) {
+      return t_[last].kind == SqlToken::Number || t_[last].kind == SqlToken::Placeholder ? last
+                                                                                        : npos;
+    }
+    while (Is(Prev(first), SqlToken::Symbol, ".") && Prev(Prev(first)) != npos &&
+           t_[Prev(Prev(first))].kind == SqlToken::Word)
+      first = Prev(Prev(first));
+    return first;
+  }
+  // A CLOB worked out (a call, a query's column, what parentheses hold) joined by || to what
+  // is no text literal goes as its text, as a CLOB column does: the server would join the
+  // large object's number.
+  void ClobOperands() {
+    const size_t end = t_.size();
+    std::set<size_t> wrapped;
+    for (size_t c = 0; c < end; ++c) {
+      if (!Is(c, SqlToken::Symbol, "||")) continue;
+      const size_t before = Prev(c), after = Next(c + 1, end);
+      if (before == std::string::npos || after >= end) continue;
+      auto literal = [&](size_t k) { return t_[k].kind == SqlToken::String && Text(k) != "''"; };
+      const size_t leftFirst = OperandStart(before);
+      size_t rightEnd = after;
+      // a CLOB beside a text literal joins it as the server's own operator does
+      const Kind right = literal(before) && leftFirst == before ? Kind::Unknown
+                                                                : OperandKind(rightEnd, end);
+      auto wrap = [&](size_t first, size_t last, bool otherLiteral) {
+        if (otherLiteral || wrapped.count(first) != 0) return;
+        // a CLOB column alone is the column's own rule
+        if (ColumnNameEnd(first, end) == last && !ColumnTypeAt(first, last).empty()) return;
+        wrapped.insert(first);
+        before_[first] += "qoci.clob_text(";
+        after_[last] = ")" + after_[last];
+      };
+      const bool rightLiteral = literal(after) && rightEnd == after + 1;
+      if (leftFirst != std::string::npos && !rightLiteral &&
+          KindOf(leftFirst, before + 1) == Kind::Clob)
+        wrap(leftFirst, before, false);
+      if (right == Kind::Clob && rightEnd <= end)
+        wrap(after, Prev(rightEnd), literal(before) && leftFirst == before);
+    }
+  }
+  // CREATE VIEW … AS SELECT: an item that works out a DATE is cast to the DATE's own type, so
+  // that the view's column is a DATE as the catalog tells (the server's result of a DATE
+  // worked out has the type of a TIMESTAMP).
+  void ViewDates() {
+    const size_t end = t_.size();
+    size_t view = Next(0, end);
+    for (int n = 0; n < 6 && view < end && WordAt(view) != "VIEW"; ++n) view = Next(view + 1, end);
+    if (WordAt(view) != "VIEW") return;
+    const size_t as = OwnLevelWord(view, end, "AS");
+    const size_t select = Next(as + 1, end);
+    if (WordAt(select) != "SELECT") return;
+    for (const std::string w : {"UNION", "INTERSECT", "MINUS", "EXCEPT"})
+      if (OwnLevelWord(select, end, w.c_str()) < end) return;
+    for (const auto& [first, last] : SelectItems(select, end)) {
+      size_t exprEnd = first;
+      if (KindOf(first, last + 1, true, &exprEnd) != Kind::Date) continue;
+      const size_t exprLast = Prev(exprEnd);
+      if (exprLast == std::string::npos || ColumnNameEnd(first, end) == exprLast) continue;
+      before_[first] += "CAST((";
+      after_[exprLast] = ") AS timestamp(0))" + after_[exprLast];
     }
   }
 
@@ -5568,7 +6071,7 @@ class Rewriter {
     const std::string s = Text(i);
     if (t_[i].kind != SqlToken::QuotedName) return LowerAscii(s);
     const std::string inner = s.substr(1, s.size() - 2);
-    return AllUpper(inner) ? LowerAscii(inner) : inner;
+    return PgName(inner);
   }
 
   // The END that closes the body opened after position from: BEGIN and CASE open, END closes
@@ -6017,6 +6520,10 @@ class Rewriter {
   bool ddl_ = false, dml_ = false, createTable_ = false, alterTable_ = false;
   std::set<std::string> dateVariables_;  // a PL/SQL block's DATE variables, upper case
   std::set<size_t> foreignKeySections_;  // EXCEPTION of blocks whose body tells the two apart
+  std::set<size_t> setQueriesWeighed_;   // SELECTs of set operator chains whose types were weighed
+  bool noCatalog_ = false;               // kinds of columns are not asked for
+  size_t dmlWhere_ = std::string::npos;   // DmlWhere() once found
+  int kindDepth_ = 0;                    // expressions looked into, one inside the other
   struct Limit {
     size_t first, last;  // the bound's tokens
     std::string op;
@@ -6309,9 +6816,14 @@ size_t RewrittenSql::OriginalOffset(const std::string& caller, int serverPositio
 }
 
 std::string OracleName(const std::string& pgName) {
-  for (unsigned char c : pgName)
-    if (std::isupper(c)) return pgName;
-  return UpperAscii(pgName);
+  bool lower = false, upper = false;
+  for (unsigned char c : pgName) {
+    lower = lower || std::islower(c);
+    upper = upper || std::isupper(c);
+  }
+  if (!upper) return UpperAscii(pgName);
+  // a quoted name of lower-case letters, which the server keeps in upper case
+  return lower ? pgName : LowerAscii(pgName);
 }
 
 }  // namespace qoci

@@ -168,6 +168,14 @@ TEST_F(OracleDataSetDialect, ValuesFollowOraclesRules) {
   RunCases(qoci_dialect::kValueTypeCases);
 }
 
+// Expressions keep Oracle's types as the columns they are worked out of.
+TEST_F(OracleDataSetDialect, ExpressionsKeepOraclesTypes) {
+  ASSERT_EQ(qoci_dialect::MakeDialectTables(*Server(), "orcl",
+                                            qoci_dialect::kValueExpressionTablesSql),
+            "");
+  RunCases(qoci_dialect::kValueExpressionCases);
+}
+
 TEST_F(OracleDataSetDialect, MeaningIsOracles) { RunCases(qoci_dialect::kSemanticsCases); }
 
 // TIMESTAMP WITH TIME ZONE keeps its own zone; the session's zone is Oracle's.

@@ -122,6 +122,14 @@ TEST_F(OracleDialect, ValuesFollowOraclesRules) {
   RunBindCases(qoci_dialect::kValueTypeBindCases);
 }
 
+// Expressions keep Oracle's types as the columns they are worked out of.
+TEST_F(OracleDialect, ExpressionsKeepOraclesTypes) {
+  ASSERT_EQ(qoci_dialect::MakeDialectTables(*Server(), "orcl",
+                                            qoci_dialect::kValueExpressionTablesSql),
+            "");
+  RunCases(qoci_dialect::kValueExpressionCases);
+}
+
 // Joins, case, CHAR, dates as text, NLS arguments, conversions and error numbers as Oracle's.
 TEST_F(OracleDialect, MeaningIsOracles) { RunCases(qoci_dialect::kSemanticsCases); }
 

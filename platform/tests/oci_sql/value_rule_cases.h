@@ -362,4 +362,132 @@ inline const BindCase kValueTypeBindCases[] = {
     {"BoundWholeNumberAsText", "select 'x' || :n || 'y' from dual", "N", 'n', "42", "x42y"},
 };
 
+// The tables of the cases below, made again by them through the sets.
+inline const char* const kValueExpressionTablesSql = R"sql(
+SET ROLE scott;
+DROP VIEW IF EXISTS dx_view;
+DROP TABLE IF EXISTS dx_vals, "DX_LOWER", dx_lower CASCADE;
+)sql";
+
+// Expressions keep Oracle's types as plain columns do: a DATE worked out has no fraction of a
+// second nor (to EXTRACT) a time of day, a CLOB worked out joins a number as its text, set
+// operators take no mix of types across any of their queries, CHAR against VARCHAR2 is not
+// padded in UPDATE and DELETE either, text worked out is read by NLS_TIMESTAMP_TZ_FORMAT against
+// a TIMESTAMP WITH TIME ZONE, and a quoted name in lower case is a name of its own.
+inline const DialectCase kValueExpressionCases[] = {
+    {"CreateValues",
+     "create table dx_vals (id number(2), d date, d2 date, t6 timestamp, body clob, "
+     "name varchar2(10), region char(5), area varchar2(5), at timestamp with time zone)",
+     nullptr, nullptr},
+    {"FillValues",
+     "insert into dx_vals values (1, to_date('2024-03-05 10:11:12', 'YYYY-MM-DD HH24:MI:SS'), "
+     "date '2024-03-07', timestamp '2024-03-05 10:11:12.25', 'Жук', 'Ёж', 'WEST', 'WEST', "
+     "timestamp '2026-03-01 10:00:00 +05:00')",
+     nullptr, nullptr},
+    {"FillMoreValues",
+     "insert into dx_vals values (2, date '2024-01-01', null, null, 'Ёж', 'Ёж', 'NORTH', "
+     "'NORTH', timestamp '2026-03-01 08:00:00 +05:00')",
+     nullptr, nullptr},
+    {"CreateView", "create view dx_view as select id, d, body, d + 1 d1 from dx_vals", nullptr,
+     nullptr},
+    // FF and the time fields of EXTRACT of a DATE worked out
+    {"FractionOfDatePlusDays", "select to_char(d + 1, 'FF') from dx_vals", nullptr,
+     "ORA-01821: date format not recognized"},
+    {"FractionOfTruncatedDate", "select to_char(trunc(d), 'HH24:MI:SS.FF3') from dx_vals", nullptr,
+     "ORA-01821"},
+    {"FractionOfNvlDate", "select to_char(nvl(d, sysdate), 'FF') from dx_vals", nullptr,
+     "ORA-01821"},
+    {"FractionOfGreatestDate",
+     "select id from dx_vals where to_char(greatest(d, d2), 'FF') is not null", nullptr,
+     "ORA-01821"},
+    {"FractionOfCaseDate", "select to_char(case when id = 1 then d end, 'FF') from dx_vals",
+     nullptr, "ORA-01821"},
+    {"FractionOfScalarQueryDate", "select to_char((select max(d) from dx_vals), 'FF') from dual",
+     nullptr, "ORA-01821"},
+    {"FractionOfInlineViewDate", "select to_char(v.d, 'FF') from (select id, d from dx_vals) v",
+     nullptr, "ORA-01821"},
+    {"FractionOfWithQueryDate",
+     "with q as (select id, trunc(d) dd from dx_vals) select to_char(dd, 'FF') from q",
+     nullptr, "ORA-01821"},
+    {"FractionOfViewDate", "select to_char(d1, 'FF') from dx_view", nullptr, "ORA-01821"},
+    {"FractionOfDateCast", "select to_char(cast(t6 as date), 'FF') from dx_vals", nullptr,
+     "ORA-01821"},
+    {"ExtractHourOfDatePlusDays", "select extract(hour from d + 1) from dx_vals", nullptr,
+     "ORA-30076: invalid extract field for extract source"},
+    {"ExtractMinuteOfTruncatedDate", "select extract(minute from trunc(d)) from dx_vals", nullptr,
+     "ORA-30076"},
+    {"ExtractSecondOfDateCast", "select extract(second from cast(t6 as date)) from dx_vals",
+     nullptr, "ORA-30076"},
+    {"TimestampsWorkedOutKeepTheirTime",
+     "select to_char(cast(d as timestamp), 'FF3'), extract(second from cast(d as timestamp)), "
+     "to_char(t6, 'FF2'), extract(hour from t6), to_char(d + 1, 'DD HH24:MI:SS'), "
+     "to_char(greatest(d, d2), 'DD') from dx_vals where id = 1",
+     "000|12|25|10|06 10:11:12|07", nullptr},
+    // a CLOB worked out joined by || to a number
+    {"ClobOfFunctionJoinsNumber",
+     "select to_clob('a') || 7, nvl(body, 'x') || 7, 7 || nvl(body, 'x') from dx_vals "
+     "where id = 1",
+     "a7|Жук7|7Жук", nullptr},
+    {"ClobOfQueryJoinsNumber",
+     "select (select body from dx_vals where id = 1) || 7, v.body || 8 "
+     "from (select body from dx_vals where id = 1) v",
+     "Жук7|Жук8", nullptr},
+    {"ClobOfWithQueryJoinsNumber",
+     "with q as (select id, body from dx_vals) select b.body || 7 from q b where id = 1", "Жук7",
+     nullptr},
+    {"ClobOfViewJoinsNumber", "select body || 7 from dx_view where id = 1", "Жук7", nullptr},
+    // every query of a set operator against every other, NULL going with any type
+    {"UnionOfThreeQueries",
+     "select 1 from dual union select null from dual union select '2' from dual", nullptr,
+     "ORA-01790: expression must have same datatype as corresponding expression"},
+    {"UnionOfNumberExpressionAndText",
+     "select sal + 1 from dl_emp union select '5' from dual", nullptr, "ORA-01790"},
+    {"UnionOfNumberAndTextExpressions",
+     "select sal + 1 from dl_emp union select ename || '' from dl_emp", nullptr, "ORA-01790"},
+    {"UnionOfDateAndNumber", "select d + 1 from dx_vals union all select 1 from dual", nullptr,
+     "ORA-01790"},
+    {"UnionOfDateAndText", "select d from dx_vals union select '2024-01-01' from dual", nullptr,
+     "ORA-01790"},
+    {"IntersectOfDateAndText", "select sysdate from dual intersect select 'x' from dual", nullptr,
+     "ORA-01790"},
+    {"UnionInSecondColumn", "select 1, sal * 2 from dl_emp union select 2, '3' from dual",
+     nullptr, "ORA-01790"},
+    {"UnionOfFarQueries",
+     "select 1, sal from dl_emp union all select 2, null from dual union all "
+     "select 3, '4' from dual",
+     nullptr, "ORA-01790"},
+    {"UnionWithNullsOfAnyType",
+     "select 1 n, null t from dual union all select null, 'a' from dual union all "
+     "select id + 2, name from dx_vals where id = 1 order by 1",
+     "1|\n3|Ёж\n|a", nullptr},
+    // CHAR against VARCHAR2 in UPDATE and DELETE: 'WEST ' is not 'WEST'
+    {"UpdateWhereCharAgainstVarchar", "update dx_vals set name = 'same' where region = area",
+     nullptr, nullptr},
+    {"UpdatedOnlyEqualTexts", "select id, name from dx_vals order by id", "1|Ёж\n2|same", nullptr},
+    // text worked out against a TIMESTAMP WITH TIME ZONE column
+    {"ZonedAgainstJoinedText",
+     "select id from dx_vals where at = '01-MAR-26 10.00.00.000000 AM ' || '+05:00'", "1",
+     nullptr},
+    {"ZonedAgainstTrimmedText",
+     "select count(*) from dx_vals where at > trim('  01-MAR-26 09.00.00.000000 AM +05:00 ')",
+     "1", nullptr},
+    {"DeleteWhereCharAgainstVarchar", "delete from dx_vals t where area = t.region", nullptr,
+     nullptr},
+    {"DeletedOnlyEqualTexts", "select id from dx_vals order by id", "1", nullptr},
+    // a quoted name in lower case
+    {"QuotedLowerCaseColumn", "select \"ename\" from dl_emp", nullptr,
+     "ORA-00904: \"ename\": invalid identifier"},
+    {"CreateLowerCaseTable", "create table \"dx_lower\" (x number)", nullptr, nullptr},
+    {"FillLowerCaseTable", "insert into \"dx_lower\" values (1)", nullptr, nullptr},
+    {"LowerCaseTableUnquoted", "select * from dx_lower", nullptr,
+     "ORA-00942: table or view does not exist"},
+    {"LowerCaseTableQuoted", "select x, \"X\" from \"dx_lower\"", "1|1", nullptr},
+    {"LowerCaseNamesInDictionary",
+     "select table_name, column_name from user_tab_columns "
+     "where lower(table_name) in ('dx_lower', 'dx_vals') and column_name in ('X', 'ID') "
+     "order by table_name",
+     "DX_VALS|ID\ndx_lower|X", nullptr},
+    {"DropLowerCaseTable", "drop table \"dx_lower\"", nullptr, nullptr},
+};
+
 }  // namespace qoci_dialect
