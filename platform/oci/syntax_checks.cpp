@@ -199,7 +199,7 @@ class Checker {
           (next.kind == SqlToken::Number || next.kind == SqlToken::Placeholder))
         found_.Take(next.begin, 933, "SQL command not properly ended");
       if ((t.upper == "VARCHAR2" || t.upper == "NVARCHAR2" || t.upper == "VARCHAR" ||
-           t.upper == "RAW") &&
+           (t.upper == "RAW" && At(i - 1).upper != "LONG")) &&
           !IsSymbol(next, "(") && (DefinesColumns() || At(i - 1).upper == "AS"))
         found_.Take(nextAt, 906, "missing left parenthesis");
       if (t.upper == "SET" && first_ == "UPDATE") Assignments(i + 1);
@@ -304,8 +304,9 @@ class Checker {
         if (t.upper == "END") open.pop_back();
       } else if (t.upper == "THEN") {
         open.back().awaitingThen = false;
-      } else if (open.back().awaitingThen && t.kind == SqlToken::String &&
-                 EndsValue(*(&t - 1))) {
+      } else if (open.back().awaitingThen && t.kind == SqlToken::String && &t != &t_[0] &&
+                 ((&t - 1)->kind == SqlToken::Number || (&t - 1)->kind == SqlToken::String ||
+                  (&t - 1)->kind == SqlToken::QuotedName || IsSymbol(*(&t - 1), ")"))) {
         // WHEN condition 'value': the value came where THEN was due
         found_.Take(t.begin, 905, "missing keyword");
         open.back().awaitingThen = false;
@@ -346,8 +347,7 @@ class Checker {
       size_t k = i + 1;
       for (; k < t_.size() && t_[k].depth >= t_[i].depth; ++k) {
         if (t_[k].depth != t_[i].depth) continue;
-        if (t_[k].upper == "AND" || kStops.count(t_[k].upper) != 0 || IsSymbol(t_[k], ",") ||
-            IsSymbol(t_[k], ")"))
+        if (t_[k].upper == "AND" || kStops.count(t_[k].upper) != 0 || IsSymbol(t_[k], ","))
           break;
       }
       if (k >= t_.size() || t_[k].upper != "AND")
