@@ -74,7 +74,7 @@ bool CreatesKnownObject(const std::string& w) {
       "NO",        "EXTENSION", "COLLATION", "CONVERSION", "EVENT",      "POLICY",    "RULE",
       "STATISTICS", "SERVER",   "FOREIGN",   "TEXT",       "TRANSFORM",  "ACCESS",    "CAST",
       "SUBSCRIPTION", "PUBLICATION", "UNLOGGED", "CONSTRAINT", "DEFAULT", "RECURSIVE", "TEMP",
-      "LANGUAGE",  "TABLESPACE", "GROUP",    "PROPERTY"};
+      "LANGUAGE",  "GROUP",     "EDITIONING", "BIGFILE",   "SMALLFILE",  "UNDO"};
   return kObjects.count(w) != 0;
 }
 
@@ -136,7 +136,6 @@ class Checker {
     }
     return true;
   }
-  bool Ddl() const { return first_ == "CREATE" || first_ == "ALTER"; }
   bool DefinesColumns() const {
     if (first_ == "ALTER") return true;
     if (first_ != "CREATE") return false;
@@ -192,7 +191,7 @@ class Checker {
         if (kAfterIs.count(At(k).upper) == 0)
           found_.Take(k < t_.size() ? t_[k].begin : EndOffset(), 908, "missing NULL keyword");
       }
-      if ((t.upper == "ILIKE" || t.upper == "SIMILAR") && i > 0 && EndsValue(t_[i - 1]) &&
+      if (t.upper == "ILIKE" && i > 0 && EndsValue(t_[i - 1]) &&
           t_[i - 1].upper != "SELECT" && t_[i - 1].upper != "WHERE")
         found_.Take(t.begin, 920, "invalid relational operator");
       if (t.upper == "LIMIT" && i > 0 && EndsValue(t_[i - 1]) && t_[i - 1].upper != "SELECT" &&
@@ -345,8 +344,15 @@ class Checker {
     for (size_t i = 0; i < t_.size(); ++i) {
       if (t_[i].upper != "BETWEEN") continue;
       size_t k = i + 1;
+      int cases = 0;  // a CASE of a bound has words of its own
       for (; k < t_.size() && t_[k].depth >= t_[i].depth; ++k) {
         if (t_[k].depth != t_[i].depth) continue;
+        if (t_[k].upper == "CASE") ++cases;
+        if (t_[k].upper == "END" && cases > 0) {
+          --cases;
+          continue;
+        }
+        if (cases > 0) continue;
         if (t_[k].upper == "AND" || kStops.count(t_[k].upper) != 0 || IsSymbol(t_[k], ","))
           break;
       }
@@ -389,17 +395,27 @@ class Checker {
 
   // A group function inside a group function inside another.
   void NestedAggregates() {
-    std::vector<int> open;  // depths of the aggregates' opening parentheses
+    // The aggregates open around a token, by the depth of their parentheses; a subquery's
+    // SELECT starts a count of its own.
+    struct Open {
+      int depth;
+      bool select;
+    };
+    std::vector<Open> open;
     for (size_t i = 0; i < t_.size(); ++i) {
       const Tok& t = t_[i];
       if (IsSymbol(t, ")")) {
-        while (!open.empty() && open.back() == t.depth) open.pop_back();
+        while (!open.empty() && open.back().depth > t.depth) open.pop_back();
+        if (!open.empty() && open.back().depth == t.depth && !open.back().select) open.pop_back();
         continue;
       }
+      if (t.upper == "SELECT") open.push_back({t.depth, true});
       if (t.kind == SqlToken::Word && Aggregates().count(t.upper) != 0 && IsSymbol(At(i + 1), "(") &&
           (i == 0 || !IsSymbol(t_[i - 1], "."))) {
-        open.push_back(t.depth);
-        if (open.size() >= 3) found_.Take(t.begin, 935, "group function is nested too deeply");
+        open.push_back({t.depth, false});
+        size_t nested = 0;
+        for (size_t k = open.size(); k-- > 0 && !open[k].select;) ++nested;
+        if (nested >= 3) found_.Take(t.begin, 935, "group function is nested too deeply");
       }
     }
   }

@@ -88,6 +88,15 @@ inline const DialectCase kStatementErrorCases[] = {
     {"CreateExpressionView", "create view dk_vx as select empno, sal * 2 doubled from dl_emp",
      nullptr, nullptr},
     {"CreateSequence", "create sequence dk_seq", nullptr, nullptr},
+    // Shapes that only look like the mistakes below: a CASE as a bound of BETWEEN, a CASE
+    // comparing texts, an aggregate of aggregates in a subquery, LONG RAW.
+    {"ShapesOracleTakes",
+     "select count(*) from dl_emp e where e.sal between case when e.deptno = 10 then 1000 "
+     "else 0 end and 5000 and case e.job when 'CLERK' then 'c' else 'x' end is not null "
+     "and (select max(count(*)) from dl_emp group by deptno) = 4",
+     "9", nullptr},
+    {"LongRawColumn", "create table dk_x (id number(4), r long raw)", nullptr, nullptr},
+    {"DropLongRaw", "drop table dk_x", nullptr, nullptr},
     // Misspelt or unfinished statements.
     {"UnknownVerb", "selct ename from dl_emp", nullptr, "ORA-00900: invalid SQL statement"},
     {"UnknownCreate", "create tabel dk_x (a number)", nullptr,
