@@ -25,6 +25,7 @@ namespace {
 constexpr sb4 kOraInconsistentTypes = 932;
 constexpr sb4 kOraValueError = 6502;
 constexpr sb4 kOraPlsqlCallArguments = 6553;
+constexpr sb4 kOraPlsqlCompile = 6550;
 
 void AppendUtf8(std::string& out, char32_t ch) {
   if (ch < 0x80) {
@@ -116,7 +117,9 @@ std::string IdentifierNamed(const std::string& message) {
   const size_t to = message.rfind(" does not exist");
   if (from == std::string::npos || to == std::string::npos || to <= from + kColumn.size())
     return "\"\"";
-  const std::string name = message.substr(from + kColumn.size(), to - from - kColumn.size());
+  std::string name = message.substr(from + kColumn.size(), to - from - kColumn.size());
+  // column "x" of relation "t": the column alone, as Oracle names it
+  if (const size_t of = name.find(" of relation "); of != std::string::npos) name.resize(of);
   std::string out;
   size_t part = 0;
   while (part <= name.size()) {
@@ -404,10 +407,155 @@ std::string OracleTypeName(const std::string& type) {
   return UpperAscii(type);
 }
 
+// "line L, column C:\n": where the caller's text first names the identifier, as Oracle's
+// compiler points at it; empty where the text is not known.
+std::string WhereInBlock(const std::string* text, const std::string& name) {
+  if (text == nullptr) return "";
+  std::vector<SqlToken> tokens;
+  size_t bad = 0;
+  if (!TokenizeSql(*text, tokens, bad)) return "";
+  for (const SqlToken& t : tokens) {
+    if (t.kind != SqlToken::Word || UpperAscii(text->substr(t.begin, t.end - t.begin)) != name)
+      continue;
+    size_t line = 1, column = 1;
+    for (size_t i = 0; i < t.begin; ++i) {
+      if ((*text)[i] == '\n') {
+        ++line;
+        column = 1;
+      } else if ((static_cast<unsigned char>((*text)[i]) & 0xC0) != 0x80) {
+        ++column;
+      }
+    }
+    return "line " + std::to_string(line) + ", column " + std::to_string(column) + ":\n";
+  }
+  return "";
+}
+
+// The name a message quotes first: relation "DK_T" gives DK_T.
+std::string FirstQuoted(const std::string& message) {
+  const size_t open = message.find('"');
+  const size_t close = open == std::string::npos ? open : message.find('"', open + 1);
+  return close == std::string::npos ? std::string() : message.substr(open + 1, close - open - 1);
+}
+
+// Whether the statement reads NAME.NEXTVAL or NAME.CURRVAL of the missing relation: the sequence
+// is missing, not a table.
+bool ReadsSequence(const std::string* sql, const std::string& name) {
+  if (sql == nullptr || name.empty()) return false;
+  const std::string lower = LowerAscii(*sql), quoted = "'" + LowerAscii(name) + "'";
+  return lower.find("nextval(" + quoted) != std::string::npos ||
+         lower.find("currval(" + quoted) != std::string::npos;
+}
+
+// Errors of the statements that make, change and drop tables, views, indexes and sequences, and
+// of the parser's checks of a statement's shape, as Oracle numbers them; code 0 for another.
+Mapped SchemaError(const PGresult* res, const std::string& state, const std::string& message,
+                   const std::string* sql, PGconn* conn) {
+  auto has = [&](const char* words) { return message.find(words) != std::string::npos; };
+  const std::string detail = Field(res, PG_DIAG_MESSAGE_DETAIL);
+  if (state == "42704" && message.rfind("type \"", 0) == 0) return {902, "invalid datatype"};
+  if (state == "42704" && message.rfind("index \"", 0) == 0)
+    return {1418, "specified index does not exist"};
+  if (state == "42704" && message.rfind("constraint \"", 0) == 0)
+    return {2443, "Cannot drop constraint  - nonexistent constraint"};
+  if (state == "42601" && has("INSERT has more expressions than target columns"))
+    return {913, "too many values"};
+  if (state == "42601" && has("INSERT has more target columns than expressions"))
+    return {947, "not enough values"};
+  if (state == "42601" && (has("subquery must return only one column") ||
+                           has("subquery has too many columns")))
+    return {913, "too many values"};
+  if (state == "42601" && has("subquery has too few columns")) return {947, "not enough values"};
+  if (state == "42601" && has("specifies more column names than columns"))
+    return {1730, "invalid number of column names specified"};
+  if (state == "42601" && has("zero-length delimited identifier"))
+    return {1741, "illegal zero-length identifier"};
+  if (state == "42701" && has(" specified more than once")) return {957, "duplicate column name"};
+  if (state == "42701" && has(" already exists"))
+    return {1430, "column being added already exists in table"};
+  if (state == "42702" && message.rfind("ORDER BY \"", 0) == 0)
+    return {960, "ambiguous column naming in select list"};
+  if (state == "42P07") return {955, "name is already used by an existing object"};
+  if (state == "42710" && message.rfind("constraint \"", 0) == 0)
+    return {2264, "name already used by an existing constraint"};
+  if (state == "42P16" && has("multiple primary keys"))
+    return {2260, "table can have only one primary key"};
+  if (state == "42830") return {2270, "no matching unique or primary key for this column-list"};
+  if (state == "42P10" && has("for SELECT DISTINCT, ORDER BY expressions"))
+    return {1791, "not a SELECTed expression"};
+  if (state == "2BP01" && message.rfind("cannot drop table ", 0) == 0 &&
+      detail.find("constraint ") != std::string::npos)
+    return {2449, "unique/primary keys in table referenced by foreign keys"};
+  if (state == "42883" && (message.rfind("could not find a procedure named ", 0) == 0 ||
+                           message.rfind("could not find a function named ", 0) == 0))
+    return {4043, "object " + UpperAscii(FirstQuoted(message)) + " does not exist"};
+  if (state == "42809" && message.rfind("cannot create index on relation", 0) == 0)
+    return {1702, "a view is not appropriate here"};
+  if (state == "23514" && has("is violated by some row"))
+    return {2293, "cannot validate " + ObjectName(res, false, conn) + " - check constraint violated"};
+  if (state == "23502" && has("contains null values"))
+    return {2296, "cannot enable " + ObjectName(res, false, conn) + " - null values found"};
+  if (state == "55000" && has("currval of sequence"))
+    return {kOraSequenceNotYetDefined,
+            "sequence " + FirstQuoted(message) + ".CURRVAL is not yet defined in this session"};
+  if (state == "42P01" && message.rfind("sequence \"", 0) == 0)
+    return {2289, "sequence does not exist"};
+  if (state == "42P01" && ReadsSequence(sql, FirstQuoted(message)))
+    return {2289, "sequence does not exist"};
+  // Changes a view cannot pass to its table.
+  if ((state == "0A000" || state == "55000") &&
+      detail.find("View columns that are not columns of their base relation") != std::string::npos)
+    return {1733, "virtual column not allowed here"};
+  if (state == "55000" && (message.rfind("cannot insert into view", 0) == 0 ||
+                           message.rfind("cannot update view", 0) == 0 ||
+                           message.rfind("cannot delete from view", 0) == 0) &&
+      (detail.find("DISTINCT") != std::string::npos || detail.find("GROUP BY") != std::string::npos ||
+       detail.find("aggregate") != std::string::npos || detail.find("window") != std::string::npos ||
+       detail.find("UNION") != std::string::npos || detail.find("LIMIT") != std::string::npos))
+    return {1732, "data manipulation operation not legal on this view"};
+  if (state == "42804" && message.rfind("argument of WHERE must be type boolean", 0) == 0)
+    return {920, "invalid relational operator"};
+  if (state == "42804" && message.rfind("argument of HAVING must be type boolean", 0) == 0)
+    return {920, "invalid relational operator"};
+  if (state == "42804" && message.rfind("argument of JOIN/ON must be type boolean", 0) == 0)
+    return {920, "invalid relational operator"};
+  // A name a block calls or reads that nothing declares: the compiler's refusal of the block.
+  // (A block that only calls a procedure runs as the CALL itself.)
+  const std::string context = Field(res, PG_DIAG_CONTEXT);
+  if (context.find("qoci_block_") != std::string::npos ||
+      (context.empty() && sql != nullptr && sql->rfind("CALL ", 0) == 0)) {
+    std::string name;
+    if (state == "42883" && message.rfind("procedure ", 0) == 0 &&
+        message.find(") does not exist") != std::string::npos) {
+      name = message.substr(10, message.find('(') - 10);
+      if (name.find('.') != std::string::npos || RoutineOwnerOf(conn, name) != RoutineOwner::kNobody)
+        name.clear();
+    } else if (state == "42703" && InPlsqlAssignment(res)) {
+      name = FirstQuoted(message);
+      if (name.find('.') != std::string::npos) name.clear();
+    }
+    if (!name.empty())
+      return {kOraPlsqlCompile, "PLS-00201: identifier '" + UpperAscii(name) + "' must be declared"};
+  }
+  // The server knows no MODIFY of a column: refused as not made here, not as a bad statement.
+  if (state == "42601" && UpperAscii(message) == "SYNTAX ERROR AT OR NEAR \"MODIFY\"" &&
+      HasWords(sql, "ALTER", "TABLE"))
+    return {kOraUnimplemented, "unimplemented feature: ALTER TABLE … MODIFY"};
+  // A block's explicit cursors.
+  if (state == "42P03" && message.rfind("cursor \"", 0) == 0)
+    return {6511, "PL/SQL: cursor already open"};
+  if (state == "34000") return {1001, "invalid cursor"};
+  return {0, ""};
+}
+
 Mapped MapState(const PGresult* res, const std::string& state, const std::string& message,
                 bool isDelete, const std::string* sql, PGconn* conn) {
+  if (const Mapped schema = SchemaError(res, state, message, sql, conn); schema.code != 0)
+    return schema;
   if (state == "22001" && InPlsqlInto(res))
     return {kOraValueError, "PL/SQL: numeric or value error: character string buffer too small"};
+  if (state == "22P02" && IsNumberConversion(message) && InPlsqlInto(res))
+    return {kOraValueError, "PL/SQL: numeric or value error: character to number conversion error"};
   // "CASE types numeric and text cannot be matched": results of two types, as Oracle refuses
   if (state == "42804" && (message.rfind("CASE types ", 0) == 0 ||
                            message.rfind("COALESCE types ", 0) == 0)) {
@@ -674,7 +822,7 @@ std::string Utf8ToCp1251(std::string_view utf8, bool* lost) {
 }
 
 sword FailResult(ErrorHandle* err, const PGresult* res, bool isDelete, const std::string* sql,
-                 PGconn* conn) {
+                 PGconn* conn, const std::string* callerText) {
   if (err == nullptr) return OCI_ERROR;
   err->records.Clear();
   std::string state = Field(res, PG_DIAG_SQLSTATE);
@@ -683,7 +831,9 @@ sword FailResult(ErrorHandle* err, const PGresult* res, bool isDelete, const std
   if (state.empty()) state = "08006";
   // Texts that routines raise are the caller's own words and stay as written.
   if (state != "P0001" && state.compare(0, 2, "OR") != 0) message = OracleNames(message);
-  const Mapped m = MapState(res, state, message, isDelete, sql, conn);
+  Mapped m = MapState(res, state, message, isDelete, sql, conn);
+  if (m.code == kOraPlsqlCompile && m.text.rfind("PLS-00201: identifier '", 0) == 0)
+    m.text = WhereInBlock(callerText, m.text.substr(23, m.text.find('\'', 23) - 23)) + m.text;
   err->records.Add(m.code, ToClient(OraMessage(m.code, m.text)));
   // One ORA-06512 record per routine frame, innermost first, as the server lists them.
   std::istringstream context(Field(res, PG_DIAG_CONTEXT));

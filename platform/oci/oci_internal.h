@@ -286,8 +286,10 @@ sword Unimplemented(const void* errhp);
 // Turns a failed libpq result into records; returns OCI_ERROR.
 // sql: the text the server ran, when known (it tells errors apart that the server words alike);
 // conn: the session it ran in, whose user owns the tables of the shared schema.
+// callerText: the caller's own text, where a block's compile error finds its line and column.
 sword FailResult(ErrorHandle* err, const PGresult* res, bool isDelete,
-                 const std::string* sql = nullptr, PGconn* conn = nullptr);
+                 const std::string* sql = nullptr, PGconn* conn = nullptr,
+                 const std::string* callerText = nullptr);
 std::string OraMessage(sb4 code, const std::string& textUtf8);
 
 // Text crossing the interface is in the client character set, chosen from NLS_LANG's part after

@@ -1,6 +1,7 @@
 // Blocks run as temporary PL/pgSQL routines of the session: parameters for the placeholders,
 // INOUT for those the block assigns, so one round trip gives back every out-bind.
 #include "platform/oci/plsql.h"
+#include "platform/oci/sql_text.h"
 
 #include <cstring>
 #include <functional>
@@ -214,8 +215,15 @@ std::string CompileErrorText(const PGresult* res, const std::string& sql, const 
       column = byte - lineStart + 1;
     }
   }
+  // "syntax error at or near "end"": the symbol as Oracle's compiler names it
+  std::string said = message != nullptr ? message : "the block does not compile";
+  const std::string kNear = "syntax error at or near \"";
+  if (said.rfind(kNear, 0) == 0 && said.size() > kNear.size() && said.back() == '"')
+    said = "Encountered the symbol \"" +
+           UpperAscii(said.substr(kNear.size(), said.size() - kNear.size() - 1)) +
+           "\" when expecting one of the following:";
   return "line " + std::to_string(line) + ", column " + std::to_string(column) +
-         ":\nPLS-00103: " + (message != nullptr ? message : "the block does not compile");
+         ":\nPLS-00103: " + said;
 }
 
 }  // namespace qoci

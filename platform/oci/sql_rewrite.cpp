@@ -6746,6 +6746,7 @@ bool RewriteSql(const std::string& text, RewrittenSql& out, SqlRewriteError& err
              bad};
     return false;
   }
+  if (OracleSyntaxError(text, tokens, error)) return false;
   DropTrailingSemicolons(text, tokens);
   if (const size_t at = TooDeep(text, tokens); at != std::string::npos) {
     error = {kOraInvalidSqlCode, "invalid SQL statement: the statement is nested too deeply", at};

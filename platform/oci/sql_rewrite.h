@@ -134,6 +134,11 @@ using TableColumns = std::map<std::string, std::vector<std::string>>;
 bool RewriteSql(const std::string& oracleUtf8, RewrittenSql& out, SqlRewriteError& error,
                 const ClobColumns* clobs = nullptr, const TableColumns* natural = nullptr);
 
+// A mistake of a statement's text that Oracle's parser names by its own number (a trailing ';',
+// a keyword missing, a name too long…); false when the text shows none.
+bool OracleSyntaxError(const std::string& text, const std::vector<SqlToken>& tokens,
+                       SqlRewriteError& error);
+
 // Oracle shows PostgreSQL's all-lower-case names upper-case.
 std::string OracleName(const std::string& pgName);
 

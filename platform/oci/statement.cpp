@@ -54,7 +54,7 @@ sword CellFailure(ErrorHandle* err, ub2 code) {
 // prefix: characters the library put before the rewritten text (a cursor declaration).
 sword FailStatement(ErrorHandle* err, StmtState& s, const PGresult* res, bool isDelete,
                     int prefix = 0, PGconn* pg = nullptr) {
-  FailResult(err, res, isDelete, &s.rw.sql, pg);
+  FailResult(err, res, isDelete, &s.rw.sql, pg, &s.callerText);
   const char* pos = res == nullptr ? nullptr : PQresultErrorField(res, PG_DIAG_STATEMENT_POSITION);
   const int at = pos == nullptr ? 0 : std::atoi(pos) - prefix;
   s.parseErrorOffset = at <= 0 ? 0 : static_cast<ub4>(s.rw.OriginalOffset(s.callerText, at));
@@ -909,6 +909,9 @@ sword ExecuteDml(SvcCtx* svc, Stmt* st, ErrorHandle* err, PGconn* pg, ub4 iters,
   if (!rollbackTo &&
       (words == "COMMIT" || words.rfind("ROLLBACK", 0) == 0 || words.rfind("COMMIT ", 0) == 0))
     return ExecSimple(err, pg, st->sql.c_str());
+  if (InsertValuesTooFew(pg, s.callerText, s.rw)) return Fail(err, 947, "not enough values");
+  if (IndexColumnsTaken(pg, s.callerText))
+    return Fail(err, 1408, "such column list already indexed");
   // Text given to a CLOB column becomes a CLOB, as Oracle converts it.
   if (ConvertTextForClobs(pg, s.callerText, s.rw)) st->sql = s.rw.sql;
   bool bracketed = false;

@@ -163,6 +163,12 @@ TEST_F(OracleDataSetDialect, ErrorsAreOracles) {
   RunCases(qoci_dialect::kErrorCodeCases);
 }
 
+// Misspelt statements, broken constraints, missing or doubled schema objects and views that
+// cannot take a change are refused with Oracle's numbers and words.
+TEST_F(OracleDataSetDialect, StatementErrorsAreOracles) {
+  RunCases(qoci_dialect::kStatementErrorCases);
+}
+
 TEST_F(OracleDataSetDialect, ValuesFollowOraclesRules) {
   RunCases(qoci_dialect::kValueRuleCases);
   RunCases(qoci_dialect::kValueTypeCases);

@@ -185,6 +185,13 @@ TEST_F(OracleDialect, ErrorsAreOracles) {
   RunCases(qoci_dialect::kErrorCodeCases);
 }
 
+// Misspelt statements, broken constraints, missing or doubled schema objects and views that
+// cannot take a change are refused with Oracle's numbers and words, as are the errors of blocks.
+TEST_F(OracleDialect, StatementErrorsAreOracles) {
+  RunCases(qoci_dialect::kStatementErrorCases);
+  RunCases(qoci_dialect::kBlockErrorCases);
+}
+
 // FORALL over indexes and values with SAVE EXCEPTIONS, tables indexed by text, packages with
 // the session's state, and the statements of everyday blocks.
 TEST_F(OracleDialect, PlsqlBlocksRunAsOracles) {

@@ -104,8 +104,8 @@ TEST_F(SequenceTest, NamesRefused) {
 TEST_F(SequenceTest, MissingSequenceRaisesFromNextValue) {
   auto seq = Make(QStringLiteral("no_such_seq"));
   // The server's error, not a fallback value: CURRVAL falls back to NEXTVAL, which fails too.
-  EXPECT_TRUE(ErrorOf([&] { seq->NextValue(); }).contains(QStringLiteral("ORA-00942")));
-  EXPECT_TRUE(ErrorOf([&] { seq->CurrentValue(); }).contains(QStringLiteral("ORA-00942")));
+  EXPECT_TRUE(ErrorOf([&] { seq->NextValue(); }).contains(QStringLiteral("ORA-02289")));
+  EXPECT_TRUE(ErrorOf([&] { seq->CurrentValue(); }).contains(QStringLiteral("ORA-02289")));
 }
 
 }  // namespace

@@ -58,7 +58,7 @@ TEST_F(OciErrors, ServerErrorsMapToOracleNumbers) {
       {"a bad text of another type", "select 'maybe'::boolean", 20000,
        "ORA-20000: invalid input syntax for type boolean: \"maybe\" (SQLSTATE 22P02)"},
       {"bad syntax", "selec 1", 900, "ORA-00900: invalid SQL statement..."},
-      {"currval first", "select currval('seq1')", 8002, "ORA-08002: sequence CURRVAL..."},
+      {"currval first", "select currval('seq1')", 8002, "ORA-08002: sequence SEQ1.CURRVAL is not yet defined in this session"},
       {"missing privilege", "select * from admin_only", 1031,
        "ORA-01031: insufficient privileges..."},
       {"division by zero", "select 1/0", 1476, "ORA-01476: divisor is equal to zero"},

@@ -1,0 +1,486 @@
+// Mistakes in a statement's text that Oracle's parser reports by their own numbers, found in the
+// caller's text before it is rewritten: the server would take some of them (a trailing ';', AS
+// before a table's alias, LIMIT, ILIKE) and calls the rest plain syntax errors.
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/oci/sql_rewrite.h"
+#include "platform/oci/sql_text.h"
+
+namespace qoci {
+
+namespace {
+
+constexpr size_t kMaxIdentifierBytes = 128;
+
+struct Tok {
+  SqlToken::Kind kind;
+  std::string text;   // as written
+  std::string upper;  // a word upper-cased, else empty
+  size_t begin;
+  int depth;  // parentheses open before it; a pair of parentheses shares the outer depth
+};
+
+struct Found {
+  size_t at = std::string::npos;
+  int code = 0;
+  std::string text;
+  void Take(size_t offset, int c, const char* t) {
+    if (offset < at) *this = Found{offset, c, t};
+  }
+};
+
+bool IsSymbol(const Tok& t, const char* s) { return t.kind == SqlToken::Symbol && t.text == s; }
+
+// A token that ends a value: a name, a literal, a placeholder or a closing parenthesis.
+bool EndsValue(const Tok& t) {
+  return t.kind == SqlToken::Word || t.kind == SqlToken::QuotedName ||
+         t.kind == SqlToken::Number || t.kind == SqlToken::String ||
+         t.kind == SqlToken::Placeholder || IsSymbol(t, ")");
+}
+
+// Words that end a query's FROM clause (and what a join of it still lacks).
+bool EndsFromClause(const std::string& w) {
+  static const std::set<std::string> kEnds = {
+      "WHERE", "GROUP",  "ORDER", "HAVING", "CONNECT", "START",  "UNION",     "INTERSECT",
+      "MINUS", "EXCEPT", "FETCH", "OFFSET", "FOR",     "WINDOW", "MODEL",     "RETURNING",
+      "SET",   "LOG",    "WHEN",  "THEN",   "ELSE",    "END",    "RETURNING", "INTO"};
+  return kEnds.count(w) != 0;
+}
+
+const std::set<std::string>& Aggregates() {
+  static const std::set<std::string> kNames = {"COUNT",    "SUM",      "AVG",    "MIN",
+                                               "MAX",      "STDDEV",   "VARIANCE", "MEDIAN",
+                                               "LISTAGG",  "STDDEV_POP", "STDDEV_SAMP",
+                                               "VAR_POP",  "VAR_SAMP"};
+  return kNames;
+}
+
+// What CREATE may make; another word after it is an invalid CREATE command.
+bool CreatesKnownObject(const std::string& w) {
+  static const std::set<std::string> kObjects = {
+      "TABLE",     "VIEW",      "INDEX",     "UNIQUE",     "BITMAP",     "SEQUENCE",  "OR",
+      "FORCE",     "NOFORCE",   "EDITIONABLE", "NONEDITIONABLE", "GLOBAL", "PRIVATE",
+      "TEMPORARY", "FUNCTION",  "PROCEDURE", "PACKAGE",    "TRIGGER",    "TYPE",      "SYNONYM",
+      "PUBLIC",    "USER",      "ROLE",      "MATERIALIZED", "DATABASE", "DIRECTORY", "CONTEXT",
+      "CLUSTER",   "LIBRARY",   "JAVA",      "PROFILE",    "TABLESPACE", "SHARDED",   "DUPLICATED",
+      "BLOCKCHAIN", "IMMUTABLE", "AGGREGATE", "OPERATOR",  "DIMENSION",  "EDITION",   "SCHEMA",
+      "OUTLINE",   "AUDIT",     "ANALYTIC",  "ATTRIBUTE",  "HIERARCHY",  "FLASHBACK", "RESTORE",
+      "LOCKDOWN",  "PLUGGABLE", "DOMAIN",    "PROPERTY",   "LOGICAL",    "JSON",      "INMEMORY",
+      "DISKGROUP", "ROLLBACK",  "MULTIVALUE", "VECTOR",    "SEARCH",     "SHARED",    "ZONEMAP",
+      "INDEXTYPE", "ASSEMBLY",  "CREDENTIAL", "SPFILE",    "PFILE",      "CONTROLFILE", "MLE",
+      "NO",        "EXTENSION", "COLLATION", "CONVERSION", "EVENT",      "POLICY",    "RULE",
+      "STATISTICS", "SERVER",   "FOREIGN",   "TEXT",       "TRANSFORM",  "ACCESS",    "CAST",
+      "SUBSCRIPTION", "PUBLICATION", "UNLOGGED", "CONSTRAINT", "DEFAULT", "RECURSIVE", "TEMP",
+      "LANGUAGE",  "GROUP",     "EDITIONING", "BIGFILE",   "SMALLFILE",  "UNDO"};
+  return kObjects.count(w) != 0;
+}
+
+class Checker {
+ public:
+  Checker(const std::string& text, const std::vector<SqlToken>& tokens) : text_(text) {
+    int depth = 0;
+    for (const SqlToken& t : tokens) {
+      if (t.kind == SqlToken::Space || t.kind == SqlToken::Comment) continue;
+      Tok k{t.kind, text.substr(t.begin, t.end - t.begin), "", t.begin, depth};
+      if (t.kind == SqlToken::Word) k.upper = UpperAscii(k.text);
+      if (IsSymbol(k, "(")) ++depth;
+      if (IsSymbol(k, ")") && depth > 0) k.depth = --depth;
+      t_.push_back(std::move(k));
+    }
+  }
+
+  bool Run(SqlRewriteError& error) {
+    if (t_.empty() || !Checked()) return false;
+    TrailingSemicolon();
+    Characters();
+    Names();
+    Keywords();
+    Clauses();
+    Cases();
+    Casts();
+    Betweens();
+    Values();
+    Creates();
+    NestedAggregates();
+    UnnamedViewColumns();
+    if (found_.code == 0) return false;
+    error = {found_.code, found_.text, found_.at};
+    return true;
+  }
+
+ private:
+  const Tok& At(size_t i) const {
+    static const Tok kNone{SqlToken::Space, "", "", 0, -1};
+    return i < t_.size() ? t_[i] : kNone;
+  }
+  size_t EndOffset() const { return text_.size(); }
+
+  // Statements of SQL: queries, DML and the DDL of tables, views, indexes and sequences. Blocks
+  // and stored units have their own grammar, and statements of the session keep theirs.
+  bool Checked() {
+    first_ = t_[0].upper;
+    if (IsSymbol(t_[0], "(")) first_ = "SELECT";
+    if (first_ == "SELECT" || first_ == "WITH" || first_ == "INSERT" || first_ == "UPDATE" ||
+        first_ == "DELETE" || first_ == "MERGE" || first_ == "DROP")
+      return true;
+    if (first_ == "ALTER") return At(1).upper == "TABLE";
+    if (first_ != "CREATE") return false;
+    for (size_t i = 1; i < t_.size() && i < 6; ++i) {
+      const std::string& w = t_[i].upper;
+      if (w == "FUNCTION" || w == "PROCEDURE" || w == "PACKAGE" || w == "TRIGGER" ||
+          w == "TYPE" || w == "LIBRARY" || w == "JAVA" || w == "AGGREGATE" || w == "OPERATOR")
+        return false;
+    }
+    return true;
+  }
+  bool DefinesColumns() const {
+    if (first_ == "ALTER") return true;
+    if (first_ != "CREATE") return false;
+    for (size_t i = 1; i < t_.size() && i < 5; ++i)
+      if (t_[i].upper == "TABLE") return true;
+    return false;
+  }
+
+  // A ';' ends a statement of SQL*Plus, not one sent to the server.
+  void TrailingSemicolon() {
+    if (IsSymbol(t_.back(), ";")) found_.Take(t_.back().begin, 911, "invalid character");
+  }
+
+  // Characters no SQL token starts with.
+  void Characters() {
+    for (const Tok& t : t_)
+      if (IsSymbol(t, "#") || IsSymbol(t, "$") || IsSymbol(t, "`") || IsSymbol(t, "\\"))
+        found_.Take(t.begin, 911, "invalid character");
+  }
+
+  void Names() {
+    for (const Tok& t : t_) {
+      if (t.kind == SqlToken::Word && t.text.size() > kMaxIdentifierBytes)
+        found_.Take(t.begin, 972, "identifier is too long");
+      if (t.kind == SqlToken::QuotedName && t.text.size() == 2)
+        found_.Take(t.begin, 1741, "illegal zero-length identifier");
+      if (t.kind == SqlToken::QuotedName && t.text.size() > kMaxIdentifierBytes + 2)
+        found_.Take(t.begin, 972, "identifier is too long");
+    }
+  }
+
+  // Keywords that another must follow.
+  void Keywords() {
+    for (size_t i = 0; i < t_.size(); ++i) {
+      const Tok& t = t_[i];
+      const Tok& next = At(i + 1);
+      const size_t nextAt = i + 1 < t_.size() ? next.begin : EndOffset();
+      if (t.upper == "INSERT" && i == 0 && next.upper != "INTO" && next.upper != "ALL" &&
+          next.upper != "FIRST")
+        found_.Take(nextAt, 925, "missing INTO keyword");
+      if (t.upper == "ORDER" && next.upper != "BY" && next.upper != "SIBLINGS" &&
+          first_ != "CREATE" && first_ != "ALTER")
+        found_.Take(nextAt, 924, "missing BY keyword");
+      if (t.upper == "GROUP" && next.upper != "BY" && At(i - 1).upper != "WITHIN" &&
+          first_ != "CREATE" && first_ != "ALTER")
+        found_.Take(nextAt, 924, "missing BY keyword");
+      if (t.upper == "IS" && first_ != "CREATE") {
+        size_t k = i + 1;
+        if (At(k).upper == "NOT") ++k;
+        static const std::set<std::string> kAfterIs = {"NULL",     "NAN",  "INFINITE", "EMPTY",
+                                                      "A",        "OF",   "JSON",     "DANGLING",
+                                                      "PRESENT",  "TRUE", "FALSE"};
+        if (kAfterIs.count(At(k).upper) == 0)
+          found_.Take(k < t_.size() ? t_[k].begin : EndOffset(), 908, "missing NULL keyword");
+      }
+      if (t.upper == "ILIKE" && i > 0 && EndsValue(t_[i - 1]) &&
+          t_[i - 1].upper != "SELECT" && t_[i - 1].upper != "WHERE")
+        found_.Take(t.begin, 920, "invalid relational operator");
+      if (t.upper == "LIMIT" && i > 0 && EndsValue(t_[i - 1]) && t_[i - 1].upper != "SELECT" &&
+          (next.kind == SqlToken::Number || next.kind == SqlToken::Placeholder))
+        found_.Take(next.begin, 933, "SQL command not properly ended");
+      if ((t.upper == "VARCHAR2" || t.upper == "NVARCHAR2" || t.upper == "VARCHAR" ||
+           (t.upper == "RAW" && At(i - 1).upper != "LONG")) &&
+          !IsSymbol(next, "(") && (DefinesColumns() || At(i - 1).upper == "AS"))
+        found_.Take(nextAt, 906, "missing left parenthesis");
+      if (t.upper == "SET" && first_ == "UPDATE") Assignments(i + 1);
+    }
+  }
+
+  // UPDATE … SET name = value, …: each name is followed by its equal sign.
+  void Assignments(size_t i) {
+    const int depth = At(i).depth;
+    while (i < t_.size()) {
+      if (IsSymbol(t_[i], "(")) return;  // (a, b) = (subquery)
+      if (t_[i].kind != SqlToken::Word && t_[i].kind != SqlToken::QuotedName) return;
+      ++i;
+      while (IsSymbol(At(i), ".") &&
+             (At(i + 1).kind == SqlToken::Word || At(i + 1).kind == SqlToken::QuotedName))
+        i += 2;
+      if (!IsSymbol(At(i), "=")) {
+        found_.Take(i < t_.size() ? t_[i].begin : EndOffset(), 927, "missing equal sign");
+        return;
+      }
+      while (i < t_.size() && !(t_[i].depth == depth && IsSymbol(t_[i], ",")) &&
+             !(t_[i].depth == depth && (t_[i].upper == "WHERE" || t_[i].upper == "RETURNING")))
+        ++i;
+      if (i >= t_.size() || !IsSymbol(t_[i], ",")) return;
+      ++i;
+    }
+  }
+
+  // FROM clauses: a table's alias follows it without AS (AS OF is a flashback query), and every
+  // JOIN but a CROSS or NATURAL one has its ON or USING.
+  void Clauses() {
+    struct Level {
+      bool inFrom = false;
+      int joins = 0;
+    };
+    std::vector<Level> levels(1);
+    auto endFrom = [&](Level& l, size_t offset) {
+      if (l.joins > 0) found_.Take(offset, 905, "missing keyword");
+      l = Level{};
+    };
+    for (size_t i = 0; i < t_.size(); ++i) {
+      const Tok& t = t_[i];
+      if (IsSymbol(t, ")")) {
+        if (static_cast<size_t>(t.depth + 1) < levels.size()) {
+          endFrom(levels[t.depth + 1], t.begin);
+          levels.resize(t.depth + 1);
+        }
+        continue;
+      }
+      if (static_cast<size_t>(t.depth) >= levels.size()) levels.resize(t.depth + 1);
+      Level& l = levels[t.depth];
+      if (IsSymbol(t, "(")) {
+        levels.resize(t.depth + 2);
+        levels[t.depth + 1] = Level{};
+        continue;
+      }
+      if (t.upper == "FROM") {
+        l.inFrom = true;
+        continue;
+      }
+      if (!l.inFrom) continue;
+      if (EndsFromClause(t.upper)) {
+        endFrom(l, t.begin);
+        continue;
+      }
+      if (t.upper == "AS" && At(i + 1).upper != "OF" && i > 0 && EndsValue(t_[i - 1]))
+        found_.Take(t.begin, 933, "SQL command not properly ended");
+      if (t.upper == "JOIN") {
+        bool conditioned = true;
+        for (size_t k = i; k-- > 0;) {
+          const std::string& w = t_[k].upper;
+          if (w == "CROSS" || w == "NATURAL") conditioned = false;
+          if (w != "LEFT" && w != "RIGHT" && w != "FULL" && w != "OUTER" && w != "INNER") break;
+        }
+        if (conditioned) ++l.joins;
+      }
+      if ((t.upper == "ON" || t.upper == "USING") && l.joins > 0) --l.joins;
+    }
+    for (Level& l : levels) endFrom(l, EndOffset());
+  }
+
+  // CASE WHEN condition THEN value: a WHEN without its THEN is a missing keyword.
+  void Cases() {
+    struct Open {
+      int depth;
+      bool awaitingThen;
+    };
+    std::vector<Open> open;
+    for (const Tok& t : t_) {
+      while (!open.empty() && t.depth < open.back().depth) {
+        if (open.back().awaitingThen) found_.Take(t.begin, 905, "missing keyword");
+        open.pop_back();
+      }
+      if (t.upper == "CASE") {
+        open.push_back({t.depth, false});
+        continue;
+      }
+      if (open.empty() || open.back().depth != t.depth) continue;
+      if (t.upper == "WHEN" || t.upper == "ELSE" || t.upper == "END") {
+        if (open.back().awaitingThen) found_.Take(t.begin, 905, "missing keyword");
+        open.back().awaitingThen = t.upper == "WHEN";
+        if (t.upper == "END") open.pop_back();
+      } else if (t.upper == "THEN") {
+        open.back().awaitingThen = false;
+      } else if (open.back().awaitingThen && t.kind == SqlToken::String && &t != &t_[0] &&
+                 ((&t - 1)->kind == SqlToken::Number || (&t - 1)->kind == SqlToken::String ||
+                  (&t - 1)->kind == SqlToken::QuotedName || IsSymbol(*(&t - 1), ")"))) {
+        // WHEN condition 'value': the value came where THEN was due
+        found_.Take(t.begin, 905, "missing keyword");
+        open.back().awaitingThen = false;
+      }
+    }
+    for (const Open& o : open)
+      if (o.awaitingThen) found_.Take(EndOffset(), 905, "missing keyword");
+  }
+
+  // CAST(value AS type).
+  void Casts() {
+    for (size_t i = 0; i + 1 < t_.size(); ++i) {
+      if (t_[i].upper != "CAST" || !IsSymbol(t_[i + 1], "(")) continue;
+      const int inner = t_[i].depth + 1;
+      bool as = false;
+      size_t k = i + 2;
+      for (; k < t_.size() && !(IsSymbol(t_[k], ")") && t_[k].depth == t_[i].depth); ++k)
+        if (t_[k].depth == inner && t_[k].upper == "AS") as = true;
+      if (!as) {
+        // the word after the value, where AS was due
+        size_t at = i + 2;
+        while (at < k && !(at > i + 2 && t_[at].depth == inner && t_[at].kind == SqlToken::Word &&
+                           EndsValue(t_[at - 1])))
+          ++at;
+        found_.Take(at < t_.size() ? t_[at].begin : EndOffset(), 905, "missing keyword");
+      }
+    }
+  }
+
+  // BETWEEN low AND high.
+  void Betweens() {
+    static const std::set<std::string> kStops = {"WHERE", "GROUP", "ORDER",  "HAVING", "UNION",
+                                                 "INTERSECT", "MINUS", "CONNECT", "START",
+                                                 "THEN",  "WHEN",  "ELSE",   "END",    "OR",
+                                                 "FROM",  "FETCH", "OFFSET"};
+    for (size_t i = 0; i < t_.size(); ++i) {
+      if (t_[i].upper != "BETWEEN") continue;
+      size_t k = i + 1;
+      int cases = 0;  // a CASE of a bound has words of its own
+      for (; k < t_.size() && t_[k].depth >= t_[i].depth; ++k) {
+        if (t_[k].depth != t_[i].depth) continue;
+        if (t_[k].upper == "CASE") ++cases;
+        if (t_[k].upper == "END" && cases > 0) {
+          --cases;
+          continue;
+        }
+        if (cases > 0) continue;
+        if (t_[k].upper == "AND" || kStops.count(t_[k].upper) != 0 || IsSymbol(t_[k], ","))
+          break;
+      }
+      if (k >= t_.size() || t_[k].upper != "AND")
+        found_.Take(k < t_.size() ? t_[k].begin : EndOffset(), 905, "missing keyword");
+    }
+  }
+
+  // VALUES (a, b): two literals in a row lack the comma between them.
+  void Values() {
+    for (size_t i = 0; i + 1 < t_.size(); ++i) {
+      if (t_[i].upper != "VALUES" || !IsSymbol(t_[i + 1], "(")) continue;
+      const int inner = t_[i].depth + 1;
+      for (size_t k = i + 3; k < t_.size() && t_[k].depth >= inner; ++k) {
+        const Tok& a = t_[k - 1];
+        const Tok& b = t_[k];
+        const bool literalA = a.kind == SqlToken::Number || a.kind == SqlToken::String;
+        const bool literalB = b.kind == SqlToken::Number || b.kind == SqlToken::String;
+        if (a.depth == inner && b.depth == inner && literalA && literalB) {
+          found_.Take(b.begin, 917, "missing comma");
+          break;
+        }
+      }
+    }
+  }
+
+  void Creates() {
+    if (first_ != "CREATE" && first_ != "DROP") return;
+    const Tok& second = At(1);
+    if (first_ == "CREATE" && t_.size() > 1 && !CreatesKnownObject(second.upper))
+      found_.Take(second.begin, 901, "invalid CREATE command");
+    for (size_t i = 1; i < t_.size() && i < 5; ++i) {
+      if (t_[i].upper != "TABLE") continue;
+      const Tok& name = At(i + 1);
+      if (name.kind != SqlToken::Word && name.kind != SqlToken::QuotedName)
+        found_.Take(i + 1 < t_.size() ? name.begin : EndOffset(), 903, "invalid table name");
+      break;
+    }
+  }
+
+  // A group function inside a group function inside another.
+  void NestedAggregates() {
+    // The aggregates open around a token, by the depth of their parentheses; a subquery's
+    // SELECT starts a count of its own.
+    struct Open {
+      int depth;
+      bool select;
+    };
+    std::vector<Open> open;
+    for (size_t i = 0; i < t_.size(); ++i) {
+      const Tok& t = t_[i];
+      if (IsSymbol(t, ")")) {
+        while (!open.empty() && open.back().depth > t.depth) open.pop_back();
+        if (!open.empty() && open.back().depth == t.depth && !open.back().select) open.pop_back();
+        continue;
+      }
+      if (t.upper == "SELECT") open.push_back({t.depth, true});
+      if (t.kind == SqlToken::Word && Aggregates().count(t.upper) != 0 && IsSymbol(At(i + 1), "(") &&
+          (i == 0 || !IsSymbol(t_[i - 1], "."))) {
+        open.push_back({t.depth, false});
+        size_t nested = 0;
+        for (size_t k = open.size(); k-- > 0 && !open[k].select;) ++nested;
+        if (nested >= 3) found_.Take(t.begin, 935, "group function is nested too deeply");
+      }
+    }
+  }
+
+  // CREATE VIEW v AS SELECT … and CREATE TABLE t AS SELECT …: without a list of the columns'
+  // names every expression of the select list needs its alias.
+  void UnnamedViewColumns() {
+    if (first_ != "CREATE") return;
+    size_t i = 1;
+    while (i < t_.size() && t_[i].upper != "VIEW" && t_[i].upper != "TABLE") {
+      if (t_[i].depth != 0 || i > 6) return;
+      ++i;
+    }
+    if (i >= t_.size()) return;
+    i += 2;  // the name
+    while (IsSymbol(At(i), ".")) i += 2;
+    if (At(i).upper != "AS" || At(i + 1).upper != "SELECT") return;
+    i += 2;
+    if (At(i).upper == "DISTINCT" || At(i).upper == "UNIQUE" || At(i).upper == "ALL") ++i;
+    std::vector<size_t> item;
+    for (; i < t_.size(); ++i) {
+      const bool end = t_[i].depth == 0 && (t_[i].upper == "FROM" || IsSymbol(t_[i], ","));
+      if (!end) {
+        item.push_back(i);
+        continue;
+      }
+      if (!Named(item)) {
+        found_.Take(t_[item.empty() ? i : item.front()].begin, 998,
+                    "must name this expression with a column alias");
+        return;
+      }
+      item.clear();
+      if (t_[i].upper == "FROM") return;
+    }
+  }
+
+  bool Named(const std::vector<size_t>& item) const {
+    if (item.empty()) return true;
+    auto name = [&](size_t k) {
+      return t_[k].kind == SqlToken::Word || t_[k].kind == SqlToken::QuotedName;
+    };
+    // a column, a qualified column or a *
+    bool plain = true;
+    for (size_t n = 0; n < item.size(); ++n) {
+      const Tok& t = t_[item[n]];
+      const bool ok = n % 2 == 0 ? (name(item[n]) || IsSymbol(t, "*")) : IsSymbol(t, ".");
+      if (!ok) plain = false;
+    }
+    if (plain && item.size() % 2 == 1) return true;
+    if (item.size() < 2 || !name(item.back()) || t_[item.back()].upper == "END") return false;
+    const Tok& before = t_[item[item.size() - 2]];
+    return before.upper == "AS" || EndsValue(before);
+  }
+
+  const std::string& text_;
+  std::vector<Tok> t_;
+  std::string first_;
+  Found found_;
+};
+
+}  // namespace
+
+bool OracleSyntaxError(const std::string& text, const std::vector<SqlToken>& tokens,
+                       SqlRewriteError& error) {
+  return Checker(text, tokens).Run(error);
+}
+
+}  // namespace qoci
