@@ -9,13 +9,21 @@ namespace qoci {
 
 const char* ArithmeticScript() {
   return R"sql(
+-- A number Oracle's NUMBER cannot hold (1E126 or more) made inside a statement: its overflow.
+-- STABLE, so that the planner never raises it while folding a branch that may not run.
+CREATE OR REPLACE FUNCTION qoci.number_overflow() RETURNS numeric LANGUAGE plpgsql STABLE AS $$
+BEGIN
+  RAISE EXCEPTION USING ERRCODE = 'O1426', MESSAGE = 'numeric overflow';
+END $$;
 -- A quotient of NUMBERs to Oracle's twenty digits of base 100 (1/3 is .333…, forty 3s; 10/3
--- has thirty-eight after the point), where the server stops at twenty decimal digits.
+-- has thirty-eight after the point), where the server stops at twenty decimal digits; one
+-- beyond NUMBER's range is its overflow.
 CREATE OR REPLACE FUNCTION qoci.number_precision(q numeric) RETURNS numeric LANGUAGE sql IMMUTABLE
   STRICT
   AS $$
-  SELECT pg_catalog.trim_scale(CASE WHEN q = 0 THEN q ELSE pg_catalog.round(q,
-           CASE WHEN (e + 1) % 2 = 0 THEN 39 ELSE 38 END - e) END)
+  SELECT CASE WHEN e >= 126 THEN qoci.number_overflow()
+              ELSE pg_catalog.trim_scale(CASE WHEN q = 0 THEN q ELSE pg_catalog.round(q,
+                     CASE WHEN (e + 1) % 2 = 0 THEN 39 ELSE 38 END - e) END) END
     FROM (SELECT CASE WHEN q = 0 THEN 0
                       ELSE pg_catalog.floor(pg_catalog.log(pg_catalog.abs(q)))::integer
                  END AS e) s $$;
