@@ -182,6 +182,14 @@ inline const DialectCase kFunctionFurtherCases[] = {
      "length(rawtohex(sys_guid())), case when sys_guid() <> sys_guid() then 'differ' end "
      "from dual",
      "ok|0|same|16|32|differ", nullptr},
+    {"UnknownUserenvParameter", "select sys_context('USERENV', 'NO_SUCH_THING') from dual",
+     nullptr, "ORA-02003: invalid USERENV parameter"},
+    // A DATE computed in the statement is of Oracle's type 13, a column's of type 12.
+    {"DumpOfComputedDates",
+     "select dump(date '2024-03-05'), "
+     "dump(to_date('2024-03-05 10:11:12', 'YYYY-MM-DD HH24:MI:SS')), "
+     "substr(dump(sysdate), 1, 12) from dual",
+     "Typ=13 Len=8: 232,7,3,5,0,0,0,0|Typ=13 Len=8: 232,7,3,5,10,11,12,0|Typ=13 Len=8", nullptr},
     {"StoredSizesAndDumps",
      "select vsize(123), vsize(1000), vsize(0), vsize(hiredate), dump(123), dump(hiredate) "
      "from dl_emp where empno = 7839",
@@ -217,6 +225,10 @@ inline const DialectCase kFunctionFurtherCases[] = {
      "ORA-01426: numeric overflow"},
     {"ExpBeyondInWhere", "select count(*) from dual where exp(300) > 1", nullptr,
      "ORA-01426: numeric overflow"},
+    {"IntegersMultipliedPastTheServersIntegers",
+     "select to_char(100000 * 100000), to_char(86400 * 365 * 100), "
+     "to_char(3037000500 * 3037000500) from dual",
+     "10000000000|3153600000|9223372037000250000", nullptr},
     {"PowersWithinRange",
      "select count(*), to_char(power(10, 125) / power(10, 124)), "
      "to_char(max(sal * 1e121) / 1e121) from dl_emp where power(10, 125) > 0",
