@@ -43,30 +43,65 @@ CREATE OR REPLACE AGGREGATE qoci.stats_mode(anycompatible) (SFUNC = pg_catalog.a
 -- UID: a number of the session's user of its own.
 CREATE OR REPLACE FUNCTION qoci.ora_uid() RETURNS numeric LANGUAGE sql STABLE
   AS $$ SELECT oid::integer::numeric FROM pg_catalog.pg_roles WHERE rolname = session_user $$;
--- SYS_CONTEXT of USERENV: the session's user and schema, the database and the session; another
+-- SYS_CONTEXT of USERENV: the session's user and schema, the database, the session and its NLS
+-- settings; a parameter no client has set is NULL; another of Oracle's parameters, whose value
+-- the server does not know, is refused by name; an unknown one is Oracle's error. Another
 -- namespace holds no value here.
 CREATE OR REPLACE FUNCTION qoci.sys_context(namespace text, parameter text,
   length numeric DEFAULT 256) RETURNS text LANGUAGE plpgsql STABLE AS $$
 DECLARE
+  p text := pg_catalog.upper(parameter);
   value text;
 BEGIN
   IF pg_catalog.upper(namespace) <> 'USERENV' THEN RETURN NULL; END IF;
-  value := CASE pg_catalog.upper(parameter)
+  IF p IN ('ACTION', 'CLIENT_IDENTIFIER', 'CLIENT_INFO', 'MODULE', 'PROXY_USER', 'PROXY_USERID',
+           'BG_JOB_ID', 'FG_JOB_ID', 'DB_DOMAIN', 'CURRENT_BIND', 'CURRENT_SQL') THEN
+    RETURN NULL;
+  END IF;
+  value := CASE p
     WHEN 'CURRENT_SCHEMA' THEN
       CASE WHEN pg_catalog.current_schema() IN ('public', 'qoci') THEN
              pg_catalog.upper(session_user::text)
            ELSE qoci.ora_name(pg_catalog.current_schema()::text) END
     WHEN 'CURRENT_USER' THEN pg_catalog.upper(session_user::text)
     WHEN 'SESSION_USER' THEN pg_catalog.upper(session_user::text)
+    WHEN 'CURRENT_USERID' THEN qoci.ora_uid()::text
+    WHEN 'SESSION_USERID' THEN qoci.ora_uid()::text
+    WHEN 'CURRENT_SCHEMAID' THEN qoci.ora_uid()::text
     WHEN 'AUTHENTICATED_IDENTITY' THEN pg_catalog.lower(session_user::text)
     WHEN 'DB_NAME' THEN pg_catalog.upper(pg_catalog.current_database()::text)
     WHEN 'SID' THEN pg_catalog.pg_backend_pid()::text
     WHEN 'SESSIONID' THEN pg_catalog.pg_backend_pid()::text
+    WHEN 'INSTANCE' THEN '1'
+    WHEN 'ISDBA' THEN 'FALSE'
+    WHEN 'NLS_CALENDAR' THEN 'GREGORIAN'
+    WHEN 'NLS_SORT' THEN 'BINARY'
+    WHEN 'NLS_DATE_FORMAT' THEN
+      coalesce(NULLIF(pg_catalog.current_setting('qoci.nls_date_format', true), ''),
+               'DD-MON-RR')
+    WHEN 'NLS_DATE_LANGUAGE' THEN
+      coalesce(NULLIF(pg_catalog.current_setting('qoci.nls_date_language', true), ''),
+               'AMERICAN')
+    WHEN 'NLS_TERRITORY' THEN
+      coalesce(NULLIF(pg_catalog.current_setting('qoci.nls_territory', true), ''),
+               'AMERICA')
     END;
-  IF value IS NULL THEN
-    RAISE EXCEPTION USING ERRCODE = 'O2003', MESSAGE = 'invalid USERENV parameter';
+  IF value IS NOT NULL THEN
+    RETURN pg_catalog.left(value, GREATEST(length, 1)::integer);
   END IF;
-  RETURN pg_catalog.left(value, GREATEST(length, 1)::integer);
+  IF p IN ('AUDITED_CURSORID', 'AUTHENTICATION_DATA', 'AUTHENTICATION_METHOD', 'CDB_NAME',
+           'CLIENT_PROGRAM_NAME', 'CON_ID', 'CON_NAME', 'CURRENT_EDITION_ID',
+           'CURRENT_EDITION_NAME', 'DATABASE_ROLE', 'DB_UNIQUE_NAME', 'DBLINK_INFO', 'ENTRYID',
+           'ENTERPRISE_IDENTITY', 'GLOBAL_CONTEXT_MEMORY', 'GLOBAL_UID', 'HOST',
+           'IDENTIFICATION_TYPE', 'INSTANCE_NAME', 'IP_ADDRESS', 'IS_APPLY_SERVER', 'LANG',
+           'LANGUAGE', 'NETWORK_PROTOCOL', 'NLS_CURRENCY', 'ORACLE_HOME', 'OS_USER',
+           'POLICY_INVOKER', 'PROXY_ENTERPRISE_IDENTITY', 'SERVER_HOST', 'SERVICE_NAME',
+           'SESSION_DEFAULT_COLLATION', 'SESSION_EDITION_ID', 'SESSION_EDITION_NAME',
+           'STATEMENTID', 'TERMINAL') THEN
+    RAISE EXCEPTION USING ERRCODE = 'O3001',
+      MESSAGE = pg_catalog.format('unimplemented feature: SYS_CONTEXT(''USERENV'', ''%s'')', p);
+  END IF;
+  RAISE EXCEPTION USING ERRCODE = 'O2003', MESSAGE = 'invalid USERENV parameter';
 END $$;
 -- SYS_GUID: sixteen bytes of their own each call.
 CREATE OR REPLACE FUNCTION qoci.sys_guid() RETURNS qoci.raw LANGUAGE sql VOLATILE

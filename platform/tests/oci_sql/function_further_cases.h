@@ -174,8 +174,10 @@ inline const DialectCase kFunctionFurtherCases[] = {
     // The session and values' insides.
     {"SessionIdentity",
      "select user, case when uid > 0 then 'ok' end, sys_context('USERENV', 'CURRENT_SCHEMA'), "
-     "sys_context('userenv', 'session_user') from dual",
-     "SCOTT|ok|SCOTT|SCOTT", nullptr},
+     "sys_context('userenv', 'session_user'), sys_context('USERENV', 'NLS_DATE_FORMAT'), "
+     "nvl(sys_context('USERENV', 'CLIENT_INFO'), 'null'), sys_context('USERENV', 'ISDBA') "
+     "from dual",
+     "SCOTT|ok|SCOTT|SCOTT|DD-MON-RR|null|FALSE", nullptr},
     {"HashesAndGuids",
      "select case when ora_hash('KING', 7) between 0 and 7 then 'ok' end, ora_hash('abc', 0), "
      "case when ora_hash('abc') = ora_hash('abc') then 'same' end, vsize(sys_guid()), "
