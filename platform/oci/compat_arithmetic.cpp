@@ -9,16 +9,25 @@ namespace qoci {
 
 const char* ArithmeticScript() {
   return R"sql(
+-- A number Oracle's NUMBER cannot hold (1E126 or more) made inside a statement: its overflow.
+-- STABLE, so that the planner never raises it while folding a branch that may not run.
+CREATE OR REPLACE FUNCTION qoci.number_overflow() RETURNS numeric LANGUAGE plpgsql STABLE AS $$
+BEGIN
+  RAISE EXCEPTION USING ERRCODE = 'O1426', MESSAGE = 'numeric overflow';
+END $$;
 -- A quotient of NUMBERs to Oracle's twenty digits of base 100 (1/3 is .333…, forty 3s; 10/3
--- has thirty-eight after the point), where the server stops at twenty decimal digits.
+-- has thirty-eight after the point), where the server stops at twenty decimal digits; one
+-- beyond NUMBER's range is its overflow. (OFFSET 0 keeps the exponent a value of its own,
+-- where the planner would copy its logarithm into each use.)
 CREATE OR REPLACE FUNCTION qoci.number_precision(q numeric) RETURNS numeric LANGUAGE sql IMMUTABLE
   STRICT
   AS $$
-  SELECT pg_catalog.trim_scale(CASE WHEN q = 0 THEN q ELSE pg_catalog.round(q,
-           CASE WHEN (e + 1) % 2 = 0 THEN 39 ELSE 38 END - e) END)
+  SELECT CASE WHEN pg_catalog.abs(q) >= 1e126 THEN qoci.number_overflow()
+              ELSE pg_catalog.trim_scale(CASE WHEN q = 0 THEN q ELSE pg_catalog.round(q,
+                     CASE WHEN (e + 1) % 2 = 0 THEN 39 ELSE 38 END - e) END) END
     FROM (SELECT CASE WHEN q = 0 THEN 0
                       ELSE pg_catalog.floor(pg_catalog.log(pg_catalog.abs(q)))::integer
-                 END AS e) s $$;
+                 END AS e OFFSET 0) s $$;
 CREATE OR REPLACE FUNCTION qoci.number_quotient(a numeric, b numeric) RETURNS numeric LANGUAGE sql
   IMMUTABLE STRICT AS $$
   SELECT qoci.number_precision((a OPERATOR(pg_catalog.+)

@@ -38,6 +38,9 @@ const char* DateFormatsScript();
 // installed without them.
 const char* ByteFunctionsScript();
 const char* ZonesScript();
+// POWER and EXP within NUMBER's range, LENGTHC, LNNVL, STATS_MODE, UID, SYS_CONTEXT, SYS_GUID,
+// ORA_HASH and DUMP of dates; added to a schema installed without them.
+const char* BuiltinsScript();
 // Every session's search path: the compatibility schema before pg_catalog.
 const char* SearchPath();
 

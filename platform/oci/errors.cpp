@@ -359,6 +359,26 @@ bool NumberFunctionOfDate(const std::string& message) {
   return false;
 }
 
+// "function add_months(integer, integer) does not exist": a function of dates given a number
+// where it takes its date (MONTHS_BETWEEN takes two).
+bool DateFunctionOfNumber(const std::string& message) {
+  const std::string name = CalledFunction(message);
+  const bool both = name == "months_between";
+  if (!both && name != "add_months" && name != "last_day" && name != "next_day") return false;
+  const size_t open = message.find('(');
+  const size_t close = message.find(") does not exist");
+  if (open == std::string::npos || close == std::string::npos || close < open) return false;
+  const std::string list = message.substr(open + 1, close - open - 1);
+  auto number = [](const std::string& type) {
+    return type == "integer" || type == "numeric" || type == "bigint" || type == "smallint" ||
+           type == "double precision" || type == "real";
+  };
+  const size_t comma = list.find(", ");
+  const std::string first = list.substr(0, comma);
+  const std::string second = comma == std::string::npos ? "" : list.substr(comma + 2);
+  return number(first) || (both && number(second));
+}
+
 // Who has routines of the name: nobody, the caller's schemas or only the server and this
 // library; unknown where the catalog cannot be asked. (The server says alike that none takes the
 // arguments given, where Oracle tells an unknown name from a known one given other arguments.)
@@ -638,6 +658,8 @@ Mapped MapState(const PGresult* res, const std::string& state, const std::string
   // A date given to a function of numbers.
   if (state == "42883" && NumberFunctionOfDate(message))
     return {kOraInconsistentTypes, "inconsistent datatypes: expected NUMBER got DATE"};
+  if (state == "42883" && DateFunctionOfNumber(message))
+    return {kOraInconsistentTypes, "inconsistent datatypes: expected DATE got NUMBER"};
   // A function of a name nothing has is Oracle's unknown identifier; a routine of the caller's
   // own given other arguments is refused by name as PL/SQL refuses the call; the server's and
   // this library's keep the server's words. Only in the caller's own statement: Oracle checks

@@ -621,6 +621,21 @@ class Rewriter {
             Emit("qoci.ora_text(" + s + ")", tk.begin, true);
             break;
           }
+          // A divisor written as 0 fails where the division runs: the server would fail while
+          // planning, though COALESCE or CASE may never take the branch.
+          if (Prev(i) != std::string::npos && Is(Prev(i), SqlToken::Symbol, "/") &&
+              s.find_first_not_of("0.") == std::string::npos) {
+            Emit("qoci.zero_divisor()", tk.begin);
+            break;
+          }
+          // An integer multiplied is a NUMBER, so that 86400 * 100000 is no overflow of the
+          // server's integers.
+          if (s.find_first_not_of("0123456789") == std::string::npos &&
+              ((Prev(i) != std::string::npos && Is(Prev(i), SqlToken::Symbol, "*")) ||
+               Is(Next(i + 1, end), SqlToken::Symbol, "*"))) {
+            Emit(s + "::numeric", tk.begin, true);
+            break;
+          }
           // GROUP BY 1 groups by the constant to Oracle, where the server reads a position.
           Emit(GroupByItem(i) ? s + "::numeric" : s, tk.begin, true);
           break;
@@ -1057,6 +1072,19 @@ class Rewriter {
       Emit("xmin::text::numeric", tk.begin);
       return i;
     }
+    // A built-in called with a number of arguments it never takes is refused by the count, as
+    // Oracle refuses it, where the server would name a function it lacks. Not after a word that
+    // names a table (a table called LOG) nor in a block, where PL/SQL has its own error.
+    if (call && !plsql_ && !ddl_ && !NamesObject(before)) {
+      if (const int refused = ArgumentCountRefused(w, after, end); refused != 0) {
+        failed_ = {refused,
+                   refused == 938   ? "not enough arguments for function"
+                   : refused == 939 ? "too many arguments for function"
+                                    : "invalid number of arguments",
+                   tk.begin};
+        return end - 1;
+      }
+    }
     // The leading field's precision of an interval (INTERVAL '100' DAY(3), INTERVAL DAY(3) TO
     // SECOND): the server's intervals have none; the value keeps every digit.
     if (call && (w == "YEAR" || w == "DAY" || w == "HOUR" || w == "MINUTE") &&
@@ -1290,6 +1318,21 @@ class Rewriter {
         return Emit(" OPERATOR(qoci.#@) ", tk.begin), third;
       if (WordAt(second) == "LOCAL")
         return Emit(" OPERATOR(qoci.#@) qoci.session_zone()", tk.begin), second;
+    }
+    if (w == "UID" && !beforeDot && !call) {
+      Emit("qoci.ora_uid()", tk.begin);
+      return i;
+    }
+    // APPROX_COUNT_DISTINCT is exact here, as it is on few rows.
+    if (w == "APPROX_COUNT_DISTINCT" && call) {
+      Emit("COUNT(DISTINCT ", tk.begin);
+      return after;
+    }
+    // DUMP of a column shows the value as stored, of anything else as computed: a DATE's
+    // bytes differ.
+    if (w == "DUMP" && call && !ColumnArgument(after, end)) {
+      Emit("qoci.dump_value", tk.begin);
+      return i;
     }
     if (w == "USER" && !beforeDot && !call) {
       Emit("qoci.ora_user()", tk.begin);
@@ -1556,6 +1599,78 @@ class Rewriter {
     args.emplace_back(start, close);
     return args;
   }
+  // Whether the first argument of the call opened at open is a column, qualified or not.
+  bool ColumnArgument(size_t open, size_t end) const {
+    const size_t close = Close(open, end);
+    if (close >= end) return false;
+    const auto args = Arguments(open, close);
+    size_t j = Next(args[0].first, args[0].second);
+    for (bool name = true; j < args[0].second; j = Next(j + 1, args[0].second), name = !name) {
+      if (name && t_[j].kind != SqlToken::Word && t_[j].kind != SqlToken::QuotedName) return false;
+      if (name && t_[j].kind == SqlToken::Word &&
+          (WordAt(j) == "SYSDATE" || WordAt(j) == "DATE" || WordAt(j) == "TIMESTAMP"))
+        return false;
+      if (!name && !Is(j, SqlToken::Symbol, ".")) return false;
+    }
+    return true;
+  }
+
+  // Whether the word before a name followed by "(" makes it a table's or another object's name.
+  bool NamesObject(size_t before) const {
+    static const char* const kWords[] = {"INTO", "TABLE", "FROM", "JOIN", "UPDATE", "REFERENCES",
+                                         "ON", "USING", "VIEW", "INDEX", "EXISTS"};
+    if (before == std::string::npos) return false;
+    const std::string w = WordAt(before);
+    for (const char* k : kWords)
+      if (w == k) return true;
+    return false;
+  }
+
+  // Oracle's error for a built-in called with the arguments from open on, or 0 where it takes
+  // that many (or is none of these). A function of one fixed number of arguments gives
+  // ORA-00909; one that takes a range, ORA-00938 below it and ORA-00939 above.
+  int ArgumentCountRefused(const std::string& w, size_t open, size_t end) const {
+    struct Arity {
+      const char* name;
+      int least, most;  // most < 0: no limit
+    };
+    static const Arity kArities[] = {
+        {"NVL2", 3, 3},          {"CONCAT", 2, 2},         {"NULLIF", 2, 2},
+        {"MONTHS_BETWEEN", 2, 2}, {"ADD_MONTHS", 2, 2},    {"LAST_DAY", 1, 1},
+        {"NEXT_DAY", 2, 2},      {"UPPER", 1, 1},          {"LOWER", 1, 1},
+        {"INITCAP", 1, 1},       {"LENGTH", 1, 1},         {"LENGTHB", 1, 1},
+        {"LENGTHC", 1, 1},       {"ASCII", 1, 1},          {"ABS", 1, 1},
+        {"SIGN", 1, 1},          {"SQRT", 1, 1},           {"EXP", 1, 1},
+        {"LN", 1, 1},            {"LOG", 2, 2},            {"POWER", 2, 2},
+        {"MOD", 2, 2},           {"REMAINDER", 2, 2},      {"CEIL", 1, 1},
+        {"FLOOR", 1, 1},         {"NANVL", 2, 2},          {"BITAND", 2, 2},
+        {"SOUNDEX", 1, 1},       {"ATAN2", 2, 2},          {"LNNVL", 1, 1},
+        {"VSIZE", 1, 1},         {"WIDTH_BUCKET", 4, 4},   {"SUBSTR", 2, 3},
+        {"SUBSTRB", 2, 3},       {"INSTR", 2, 4},          {"INSTRB", 2, 4},
+        {"LPAD", 2, 3},          {"RPAD", 2, 3},           {"LTRIM", 1, 2},
+        {"RTRIM", 1, 2},         {"ROUND", 1, 2},          {"TRUNC", 1, 2},
+        {"TO_CHAR", 1, 3},       {"TO_DATE", 1, 3},        {"TO_NUMBER", 1, 3},
+        {"DECODE", 3, 255},      {"COALESCE", 2, -1},      {"REPLACE", 2, 3},
+        {"TRANSLATE", 3, 3},     {"REGEXP_SUBSTR", 2, 6},  {"REGEXP_INSTR", 2, 7},
+        {"REGEXP_REPLACE", 2, 6}, {"REGEXP_COUNT", 2, 4},  {"REGEXP_LIKE", 2, 3},
+        {"GREATEST", 1, -1},     {"LEAST", 1, -1},         {"ORA_HASH", 1, 3},
+    };
+    const Arity* arity = nullptr;
+    for (const Arity& a : kArities)
+      if (w == a.name) arity = &a;
+    if (arity == nullptr) return 0;
+    const size_t close = Close(open, end);
+    if (close >= end) return 0;
+    // TRANSLATE … USING is a conversion of one argument.
+    if (w == "TRANSLATE" && OwnLevelWord(open + 1, close, "USING") < close) return 0;
+    const int count = Next(open + 1, close) >= close
+                          ? 0
+                          : static_cast<int>(Arguments(open, close).size());
+    if (count >= arity->least && (arity->most < 0 || count <= arity->most)) return 0;
+    if (arity->least == arity->most) return 909;
+    return count < arity->least ? 938 : 939;
+  }
+
   // One argument in parentheses of its own.
   void Argument(const std::pair<size_t, size_t>& arg, size_t close, int depth) {
     Emit("(", t_[arg.first < close ? arg.first : close].begin);
@@ -1623,6 +1738,22 @@ class Rewriter {
     if (type != "VARCHAR2" && type != "VARCHAR" && type != "CHAR" && type != "NVARCHAR2" &&
         type != "NCHAR")
       return 0;
+    // A text literal longer than the type is refused as Oracle refuses it; a column's value
+    // is cut. The length counts bytes, or characters where the type says CHAR or is national.
+    const size_t literal = Next(open + 1, as);
+    const size_t paren = Next(Next(as + 1, close) + 1, close);
+    const size_t size = Next(paren + 1, close);
+    if (literal < as && t_[literal].kind == SqlToken::String && Next(literal + 1, as) == as &&
+        Is(paren, SqlToken::Symbol, "(") && size < close && t_[size].kind == SqlToken::Number) {
+      const std::string value = Unquoted(Text(literal));
+      const bool chars = type[0] == 'N' || WordAt(Next(size + 1, close)) == "CHAR";
+      size_t length = 0;
+      for (unsigned char c : value) length += chars && (c & 0xC0) == 0x80 ? 0 : 1;
+      if (length > static_cast<size_t>(std::atol(Text(size).c_str()))) {
+        failed_ = {25137, "Data value out of range", t_[literal].begin};
+        return end - 1;
+      }
+    }
     Emit("CAST(qoci.ora_text(", t_[name].begin);
     openers_.push_back("CAST");
     Range(open + 1, as, depth + 1);
@@ -4171,10 +4302,7 @@ class Rewriter {
     const size_t close = Close(open, end);
     const auto args = Arguments(open, close);
     if (args.size() != 3) {
-      failed_ = {args.size() < 3 ? 938 : 939,
-                 args.size() < 3 ? "not enough arguments for function"
-                                 : "too many arguments for function",
-                 t_[open].begin};
+      failed_ = {909, "invalid number of arguments", t_[open].begin};
       return close;
     }
     Emit("CASE WHEN ", t_[open].begin);

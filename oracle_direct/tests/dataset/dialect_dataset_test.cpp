@@ -13,6 +13,7 @@
 #include "oracle_direct/tests/session/direct_fixture.h"
 #include "platform/tests/oci_sql/dialect_cases.h"
 #include "platform/tests/oci_sql/error_code_cases.h"
+#include "platform/tests/oci_sql/function_further_cases.h"
 #include "platform/tests/oci_sql/function_variant_cases.h"
 #include "platform/tests/oci_sql/construct_cases.h"
 #include "platform/tests/oci_sql/query_form_cases.h"
@@ -155,6 +156,12 @@ TEST_F(OracleDataSetDialect, QueriesGiveTheQueryPathsRows) {
 // Functions, conversions and error numbers through the data set as well.
 TEST_F(OracleDataSetDialect, FunctionVariantsAreOracles) {
   RunCases(qoci_dialect::kFunctionVariantCases);
+}
+
+// Yet more variants: arguments a built-in does not take and numbers beyond Oracle's range
+// made inside a statement are refused with Oracle's errors.
+TEST_F(OracleDataSetDialect, FurtherFunctionsAreOracles) {
+  RunCases(qoci_dialect::kFunctionFurtherCases);
 }
 
 // A time field of a DATE, a number beyond Oracle's range and a function of no known name are

@@ -9,6 +9,7 @@
 #include "platform/tests/oci_sql/dialect_cases.h"
 #include "platform/tests/oci_sql/error_code_cases.h"
 #include "platform/tests/oci_sql/function_cases.h"
+#include "platform/tests/oci_sql/function_further_cases.h"
 #include "platform/tests/oci_sql/function_variant_cases.h"
 #include "platform/tests/oci_sql/plsql_cases.h"
 #include "platform/tests/oci_sql/query_form_cases.h"
@@ -173,6 +174,12 @@ TEST_F(OracleDialect, FunctionsAndErrorsAreOracles) {
 // More variants of the functions, conversions and error numbers.
 TEST_F(OracleDialect, FunctionVariantsAreOracles) {
   RunCases(qoci_dialect::kFunctionVariantCases);
+}
+
+// Yet more variants: arguments a built-in does not take and numbers beyond Oracle's range
+// made inside a statement are refused with Oracle's errors.
+TEST_F(OracleDialect, FurtherFunctionsAreOracles) {
+  RunCases(qoci_dialect::kFunctionFurtherCases);
 }
 
 // A time field of a DATE, a number beyond Oracle's range and a function of no known name are
