@@ -4013,11 +4013,15 @@ class Rewriter {
       RewrittenSql text;
       SqlRewriteError error{0, "", 0};
       if (after < end && t_[after].kind == SqlToken::String &&
+          !Is(Next(after + 1, end), SqlToken::Symbol, "||") &&
           RewriteSql(Unquoted(Text(after)), text, error) && text.block == RewrittenSql::NoBlock &&
           text.afterwards.empty()) {
         Emit(Quote(text.sql, '\''), t_[after].begin);
         return after;
       }
+      if (after < end && t_[after].kind != SqlToken::String) return DynamicStatement(i, end);
+      if (after < end && Is(Next(after + 1, end), SqlToken::Symbol, "||"))
+        return DynamicStatement(i, end);
       return i;
     }
     if (w == "REVERSE" && prev == "IN") {
@@ -4151,6 +4155,41 @@ class Rewriter {
     Emit("CALL ", t_[i].begin);
     if (!args) bareCall_ = last;
     return std::string::npos;
+  }
+
+  // EXECUTE IMMEDIATE of a text made as the block runs: the statement taken as written, its
+  // :names bound by place to USING's values; RETURNING INTO's targets take the returned row.
+  size_t DynamicStatement(size_t immediate, size_t end) {
+    const size_t stop = StatementEnd(immediate, end);
+    const size_t text = Next(immediate + 1, end);
+    size_t into = stop, usingAt = stop, returning = stop;
+    int level = 0;
+    for (size_t j = text; j < stop; j = Next(j + 1, end)) {
+      if (Is(j, SqlToken::Symbol, "(")) ++level;
+      if (Is(j, SqlToken::Symbol, ")")) --level;
+      if (level != 0) continue;
+      const std::string w = WordAt(j);
+      if (w == "INTO" && into == stop && returning == stop) into = j;
+      if (w == "USING" && usingAt == stop) usingAt = j;
+      if ((w == "RETURNING" || w == "RETURN") && WordAt(Next(j + 1, end)) == "INTO") returning = j;
+    }
+    const size_t textEnd = std::min({into, usingAt, returning});
+    if (text >= textEnd) return std::string::npos;
+    Emit("qoci.dynamic_sql(", t_[text].begin);
+    Range(text, textEnd, 1);
+    Emit(")", t_[Prev(textEnd)].end);
+    if (returning == stop) return Prev(textEnd);
+    // The server's EXECUTE takes the returned row with INTO, before USING.
+    const size_t targets = Next(Next(returning + 1, end) + 1, end);
+    for (size_t j = targets; j < stop; j = Next(j + 1, end))
+      if (t_[j].kind == SqlToken::Placeholder) outNames_.insert(PlaceholderName(j));
+    Emit(" INTO ", t_[returning].begin);
+    Range(targets, stop, 1);
+    if (usingAt < stop) {
+      Emit(" USING ", t_[usingAt].begin);
+      Range(Next(usingAt + 1, end), returning < usingAt ? stop : returning, 1);
+    }
+    return stop - 1;
   }
 
   // A block's own exceptions. PL/pgSQL has no exception variables: each declared one gets a
@@ -4480,6 +4519,10 @@ class Rewriter {
         Emit(element + "[]", t_[i].begin);
         const size_t stop = StatementEnd(i, end);
         if (stop < end) after_[stop] += " qoci_e_" + LowerAscii(name) + " " + element + ";";
+        if (stop < end && (intKeyedTypes_.count(w) != 0 || DeletesElements(name, stop, end))) {
+          gapped_.insert(name);
+          after_[stop] += " " + Gone(name) + " integer[] := '{}';";
+        }
         if (!Is(after, SqlToken::Symbol, ":=") && WordAt(after) != "DEFAULT") {
           Emit(" := '{}'", t_[i].end);
         }
@@ -4555,6 +4598,9 @@ class Rewriter {
   // An element of a collection, x(i), or one of its methods, x.COUNT, x.FIRST, x.LAST,
   // x.EXISTS(i), x.NEXT(i), x.PRIOR(i), x.EXTEND[(n)] and x.DELETE.
   size_t CollectionUse(size_t i, size_t end) {
+    if (gapped_.count(WordAt(i)) != 0) {
+      if (size_t j = GappedUse(i, end); j != std::string::npos) return j;
+    }
     const std::string x = Text(i), element = collections_[WordAt(i)];
     const size_t after = Next(i + 1, end);
     if (Is(after, SqlToken::Symbol, "(")) {
@@ -4617,6 +4663,85 @@ class Rewriter {
     return close;
   }
 
+  // The method named after the '.' at dot: its token, the '(' after it and the ')' that closes
+  // it (end without them), and its name.
+  struct MethodAt {
+    size_t member, open, close;
+    std::string m;
+  };
+  MethodAt Method(size_t dot, size_t end) const {
+    const size_t member = Next(dot + 1, end);
+    const size_t open = Next(member + 1, end);
+    return {member, open, Is(open, SqlToken::Symbol, "(") ? Close(open, end) : end, WordAt(member)};
+  }
+
+  // Whether the block deletes single elements or ranges of the collection name after from.
+  bool DeletesElements(const std::string& name, size_t from, size_t end) const {
+    for (size_t j = Next(from + 1, end); j < end; j = Next(j + 1, end)) {
+      const size_t dot = Next(j + 1, end), member = Next(dot + 1, end);
+      if (WordAt(j) == name && Is(dot, SqlToken::Symbol, ".") && WordAt(member) == "DELETE" &&
+          Is(Next(member + 1, end), SqlToken::Symbol, "("))
+        return true;
+    }
+    return false;
+  }
+
+  // The list of a collection's deleted indexes.
+  static std::string Gone(const std::string& name) { return "qoci_gone_" + LowerAscii(name); }
+
+  // A collection that may have gaps: an element read (NO_DATA_FOUND at a gap) or assigned
+  // (filling its gap), the whole assigned, or a method that passes over the gaps. Its other
+  // uses are those of any collection: npos.
+  size_t GappedUse(size_t i, size_t end) {
+    const std::string x = Text(i), gone = Gone(WordAt(i));
+    const size_t after = Next(i + 1, end);
+    if (StatementStart(i) && Is(after, SqlToken::Symbol, ":=")) {
+      Emit(gone + " := '{}'; " + x, t_[i].begin);
+      return i;
+    }
+    if (Is(after, SqlToken::Symbol, "(")) {
+      const size_t close = Close(after, end);
+      if (close >= end) return std::string::npos;
+      const std::string k = "(" + Captured(Next(after + 1, end), close) + ")::integer";
+      if (StatementStart(i))
+        Emit(gone + " := qoci.gap_assign(" + x + ", " + gone + ", " + k + "); " + x + "[" + k +
+                 "]",
+             t_[i].begin);
+      else
+        Emit(x + "[qoci.gap_index(" + k + ", " + gone + ")]", t_[i].begin);
+      return close;
+    }
+    if (!Is(after, SqlToken::Symbol, ".")) return std::string::npos;
+    const auto [member, open, close, m] = Method(after, end);
+    const std::string both = x + ", " + gone;
+    if (m == "COUNT" || m == "FIRST" || m == "LAST")
+      return Emit("qoci.gap_" + LowerAscii(m) + "(" + both + ")", t_[i].begin), member;
+    if (m == "DELETE" && close == end)
+      return Emit(x + " := '{}'; " + gone + " := '{}'", t_[i].begin), member;
+    if (close >= end) return std::string::npos;
+    const auto args = Arguments(open, close);
+    auto argument = [&](size_t k) {
+      return "(" + Captured(args[k].first, args[k].second) + ")::integer";
+    };
+    if ((m == "EXISTS" || m == "NEXT" || m == "PRIOR") && args.size() == 1) {
+      Emit("qoci.gap_" + LowerAscii(m) + "(" + both + ", " + argument(0) + ")", t_[i].begin);
+      return close;
+    }
+    if (m == "DELETE" && (args.size() == 1 || args.size() == 2)) {
+      Emit(gone + " := qoci.gap_delete(" + both + ", " + argument(0) + ", " +
+               argument(args.size() - 1) + ")",
+           t_[i].begin);
+      return close;
+    }
+    return std::string::npos;
+  }
+
+  // Collections filled anew by the statement that ends at stop have no gaps.
+  void FilledAnew(const std::vector<std::string>& targets, size_t stop) {
+    for (const std::string& x : targets)
+      if (gapped_.count(x) != 0) after_[stop] += " " + Gone(x) + " := '{}';";
+  }
+
   // Whether the variable name, declared at from, is gathered into by BULK COLLECT, walked by
   // INDICES OF or VALUES OF, or used whole: those need it as an array.
   bool UsedAsArray(const std::string& name, size_t from, size_t end) const {
@@ -4660,10 +4785,7 @@ class Rewriter {
       return close;
     }
     if (!Is(after, SqlToken::Symbol, ".")) return std::string::npos;
-    const size_t member = Next(after + 1, end);
-    const std::string m = WordAt(member);
-    const size_t open = Next(member + 1, end);
-    const size_t close = Is(open, SqlToken::Symbol, "(") ? Close(open, end) : end;
+    const auto [member, open, close, m] = Method(after, end);
     if (m == "COUNT") return Emit("qoci.keyed_count(" + x + ")", t_[i].begin), member;
     if (m == "FIRST" || m == "LAST")
       return Emit("qoci.keyed_" + LowerAscii(m) + suffix + "(" + x + ")", t_[i].begin), member;
@@ -4737,6 +4859,7 @@ class Rewriter {
       Emit(") qoci_q", t_[stop].begin);
       if (sqlAttributes_)
         after_[stop] += " qoci_sql_rows := coalesce(pg_catalog.cardinality(" + x + "), 0);";
+      FilledAnew(targets, stop);
       return stop - 1;
     }
     if (WordAt(into) != "INTO" || targets.empty() || WordAt(from) != "FROM" ||
@@ -4766,6 +4889,7 @@ class Rewriter {
     if (sqlAttributes_)
       after_[stop] += " qoci_sql_rows := coalesce(pg_catalog.cardinality(" +
                       LowerAscii(targets[0]) + "), 0);";
+    FilledAnew(targets, stop);
     return stop - 1;
   }
 
@@ -4807,6 +4931,7 @@ class Rewriter {
     if (sqlAttributes_)
       after_[stop] += " qoci_sql_rows := coalesce(pg_catalog.cardinality(" +
                       LowerAscii(targets[0]) + "), 0);";
+    FilledAnew(targets, stop);
     return stop - 1;
   }
 
@@ -4833,6 +4958,7 @@ class Rewriter {
     for (size_t k = 0; k < targets.size(); ++k) {
       const std::string x = LowerAscii(targets[k]);
       text += x + " := '{}'; ";
+      if (gapped_.count(targets[k]) != 0) text += Gone(targets[k]) + " := '{}'; ";
       elements += (k ? ", qoci_e_" : "qoci_e_") + x;
       appends += x + " := " + x + " || qoci_e_" + x + "; ";
     }
@@ -4904,6 +5030,9 @@ class Rewriter {
       const std::string x = Text(source);
       head += std::string("FOR ") + (values ? "qoci_at" : i) + " IN coalesce(pg_catalog.array_lower(" +
               x + ", 1), 1) .. coalesce(pg_catalog.array_upper(" + x + ", 1), 0) LOOP ";
+      if (gapped_.count(WordAt(source)) != 0)
+        head += std::string("CONTINUE WHEN ") + (values ? "qoci_at" : i) + " = ANY (" +
+                Gone(WordAt(source)) + "); ";
       if (values) head += i + " := " + x + "[qoci_at]; ";
       Emit(head, t_[forall].begin);
       const size_t between = Next(source + 1, end);
@@ -5037,8 +5166,19 @@ class Rewriter {
         if (WordAt(into) == "FOR" && refCursors_.count(WordAt(after)) != 0) {
           const size_t query = Next(into + 1, end);
           Emit("OPEN " + Text(after) + " SCROLL FOR", t_[i].begin);
-          if (t_[query].kind == SqlToken::Word || Is(query, SqlToken::Symbol, "(")) return into;
+          if (WordAt(query) == "SELECT" || WordAt(query) == "WITH" ||
+              Is(query, SqlToken::Symbol, "("))
+            return into;
           Emit(" EXECUTE ", t_[query].begin);
+          if (t_[query].kind != SqlToken::String ||
+              Is(Next(query + 1, end), SqlToken::Symbol, "||")) {
+            // A text made as the block runs, taken as written.
+            const size_t usingAt = OwnLevelWord(query, stop, "USING");
+            Emit("qoci.dynamic_sql(", t_[query].begin);
+            Range(query, usingAt, 1);
+            Emit(")", t_[Prev(usingAt)].end);
+            return Prev(usingAt);
+          }
           // A text literal is Oracle SQL like any other; its :names are taken by place.
           RewrittenSql text;
           SqlRewriteError error{0, "", 0};
@@ -5958,6 +6098,7 @@ class Rewriter {
   std::map<std::string, std::string> keyed_;
   // Tables indexed by integers: their types; the variables of keyed_ whose keys are integers.
   std::set<std::string> intKeyedTypes_, intKeyed_;
+  std::set<std::string> gapped_;  // collections_ whose indexes may lie apart
   std::set<std::string> refCursorTypes_, refCursors_;
   std::map<std::string, UserExceptionInfo> userExceptions_;
   size_t userExceptionCount_ = 0;

@@ -177,6 +177,12 @@ TEST_F(OracleDialect, PlsqlBlocksRunAsOracles) {
   RunCases(qoci_dialect::kPlsqlTruncatedCases);
 }
 
+// A handled error undoes only its statement; nested tables keep their gaps; dynamic statements
+// held in variables; a package's cursor and types.
+TEST_F(OracleDialect, PlsqlStatementsAndCollectionsAreOracles) {
+  RunBlockCases(qoci_dialect::kCollectionGapCases);
+}
+
 TEST_F(OracleDialect, OptionalFiltersTakeValuesAndNull) {
   RunBindCases(qoci_dialect::kBindCases);
 }
