@@ -428,6 +428,7 @@ class Rewriter {
       const SqlToken& tk = t_[i];
       const std::string s = Text(i);
       if (const auto put = before_.find(i); put != before_.end()) Emit(put->second, tk.begin);
+      OwnStatement(i, end);
       switch (tk.kind) {
         case SqlToken::String: {
           // The empty string is NULL, as on Oracle.
@@ -591,6 +592,10 @@ class Rewriter {
       if (auto a = after_.find(i); a != after_.end()) {
         Emit(a->second, tk.end);
         after_.erase(a);
+      }
+      if (auto a = closeAfter_.find(i); a != closeAfter_.end()) {
+        Emit(a->second, tk.end);
+        closeAfter_.erase(a);
       }
       if (i == bareCall_) {
         Emit("()", tk.end);
@@ -991,12 +996,30 @@ class Rewriter {
     if (w == "CASE" && !plsql_ && !afterDot) CaseResultTypes(i, end);
     const bool beforeDot = after < end && Is(after, SqlToken::Symbol, ".");
     if (size_t j = Sequence(i, end); j != 0) return j;
-    // A block whose handlers may take a FORALL's SAVE EXCEPTIONS error: Oracle keeps the rows
-    // that went in, where the server's handled block undoes its work. The FORALL leaves the
-    // block, which keeps the work, and the error is raised again in a copy of its handlers.
-    if (plsql_ && anonymous_ && w == "BEGIN" && KeepsRows(i, end)) {
-      Emit("BEGIN <<qoci_keep_" + std::to_string(keep_.back().n) + ">> BEGIN", tk.begin);
-      return i;
+    // A block with handlers: Oracle keeps what its statements did before one failed (and the
+    // rows a FORALL's SAVE EXCEPTIONS let in), where the server's handled block undoes its
+    // work. The failed statement leaves the block, which keeps the work, and the error is
+    // raised again in a copy of its handlers.
+    if (plsql_ && w == "BEGIN" && (anonymous_ || i == unitBegin_ || unitEnd_ != 0)) {
+      std::string text;
+      if (i == unitBegin_) {
+        // A procedure left by an error keeps what it did: the error goes back to a caller
+        // that handles it as a value, where raising it would undo the procedure's work too.
+        keep_.push_back({std::string::npos, unitEnd_, ++keepCount_, true, 0, "OTHERS"});
+        DeclareKeptErrors();
+        blockDeclarations_ += " qoci_kept_" + std::to_string(keepCount_) +
+                              " boolean := false; qoci_defer boolean := coalesce("
+                              "pg_catalog.current_setting('qoci.defer', true), '') = 'on';";
+        text = "BEGIN PERFORM pg_catalog.set_config('qoci.defer', 'off', true); <<qoci_keep_" +
+               std::to_string(keepCount_) + ">> BEGIN";
+      }
+      if (KeepsRows(i, end))
+        text += (text.empty() ? "BEGIN" : "") + std::string(" <<qoci_keep_") +
+                std::to_string(keep_.back().n) + ">> BEGIN";
+      if (!text.empty()) {
+        Emit(text, tk.begin);
+        return i;
+      }
     }
     if (plsql_ && !keep_.empty() && keep_.back().section == i) {
       keep_.back().active = false;
@@ -1008,12 +1031,28 @@ class Rewriter {
       const KeepBlock b = keep_.back();
       keep_.pop_back();
       const std::string n = std::to_string(b.n);
-      // Handlers that do not take it hand it on to the block around, which keeps the rows too.
-      const std::string onward = Keeping() ? "WHEN OTHERS THEN " + KeepingExit() + "; " : "";
-      Emit("END; IF qoci_kept_" + n + " THEN qoci_kept_" + n + " := false; BEGIN " +
-               ArrayDmlError() + "; EXCEPTION" + out_.sql.substr(b.handlers) + onward +
-               "END; END IF; END",
-           tk.begin);
+      // Handlers that do not take it hand it on to the block around that does.
+      const std::string onward =
+          Keeping() ? "WHEN " + KeptConditions() + " THEN " + KeepingExit() + "; " : "";
+      if (b.section != std::string::npos)
+        Emit("END; IF qoci_kept_" + n + " THEN qoci_kept_" + n + " := false; BEGIN " +
+                 KeptErrorRaised() + "; EXCEPTION" + out_.sql.substr(b.handlers) + onward +
+                 "END; END IF; END",
+             tk.begin);
+      // The procedure's own error: given back to a caller that handles it, else raised.
+      const std::string back =
+          "IF qoci_kept_" + n + " THEN IF qoci_defer THEN PERFORM pg_catalog.set_config("
+          "'qoci.deferred', pg_catalog.json_build_array(qoci_err_state, qoci_err_text, "
+          "qoci_err_detail, qoci_err_hint, qoci_err_column, qoci_err_constraint, qoci_err_type, "
+          "qoci_err_table, qoci_err_schema)::text, true); RETURN; END IF; " +
+          KeptErrorRaised() + "; END IF; END";
+      if (b.section == std::string::npos) Emit("END; " + back, tk.begin);
+      if (b.section != std::string::npos && !keep_.empty() && keep_.back().end == i &&
+          keep_.back().section == std::string::npos) {
+        const std::string u = std::to_string(keep_.back().n);
+        keep_.pop_back();
+        Emit("; IF qoci_kept_" + u + back.substr(back.find(" THEN IF qoci_defer")), tk.begin);
+      }
       return i;
     }
     if (plsql_ && !afterDot) {
@@ -4201,20 +4240,29 @@ class Rewriter {
     int code = 0;       // the Oracle error EXCEPTION_INIT bound, 0 for a user-defined one
   };
 
-  // Whether the block that BEGIN at i opens has handlers and a FORALL … SAVE EXCEPTIONS before
-  // them; the block is then noted.
+  // Whether the block that BEGIN at i opens has handlers; the block is then noted with the
+  // conditions they take.
   bool KeepsRows(size_t i, size_t end) {
     int depth = 0;
     size_t section = std::string::npos;
-    bool saves = false;
+    std::vector<std::pair<size_t, size_t>> taken;
     for (size_t k = Next(i + 1, end); k < end; k = Next(k + 1, end)) {
       const std::string w = WordAt(k);
       if (w == "END") {
         const std::string closes = WordAt(Next(k + 1, end));
         if (closes == "IF" || closes == "LOOP" || closes == "CASE") k = Next(k + 1, end);
         if (depth-- == 0) {
-          if (section == std::string::npos || !saves) return false;
-          keep_.push_back({section, k, ++keepCount_, true, 0});
+          if (section == std::string::npos || taken.empty()) return false;
+          std::string conditions;
+          for (const auto& [from, to] : taken) {
+            if (WordAt(from) == "OTHERS") {
+              conditions = "OTHERS";
+              break;
+            }
+            conditions += (conditions.empty() ? "" : " OR ") + Captured(from, to);
+          }
+          keep_.push_back({section, k, ++keepCount_, true, 0, conditions});
+          DeclareKeptErrors();
           blockDeclarations_ += " qoci_kept_" + std::to_string(keepCount_) + " boolean := false;";
           return true;
         }
@@ -4223,12 +4271,30 @@ class Rewriter {
       } else if (depth == 0 && w == "EXCEPTION" && section == std::string::npos &&
                  !Is(Next(k + 1, end), SqlToken::Symbol, ";")) {
         section = k;
-      } else if (section == std::string::npos && w == "SAVE" &&
-                 WordAt(Next(k + 1, end)) == "EXCEPTIONS") {
-        saves = true;
+      } else if (depth == 0 && section != std::string::npos && w == "WHEN") {
+        const size_t then = OwnLevelWord(k, end, "THEN");
+        if (then >= end) return false;
+        taken.push_back({Next(k + 1, end), then});
+        k = then;
       }
     }
     return false;
+  }
+
+  void DeclareKeptErrors() {
+    if (errorsDeclared_) return;
+    errorsDeclared_ = true;
+    blockDeclarations_ += " qoci_err_state text; qoci_err_text text; qoci_err_detail text; "
+                          "qoci_err_hint text; qoci_err_column text; qoci_err_constraint text; "
+                          "qoci_err_type text; qoci_err_table text; qoci_err_schema text;";
+  }
+
+  // The FORALL's ORA-24381, kept as a statement's error is.
+  std::string KeepArrayDmlError() const {
+    return "qoci_err_state := '" + OracleCondition(24381) +
+           "'; qoci_err_text := 'error(s) in array DML'; qoci_err_detail := ''; qoci_err_hint "
+           ":= ''; qoci_err_column := ''; qoci_err_constraint := ''; qoci_err_type := ''; "
+           "qoci_err_table := ''; qoci_err_schema := ''; ";
   }
 
   std::string ArrayDmlError() const {
@@ -5063,7 +5129,8 @@ class Rewriter {
     }
     Emit("; END LOOP; ", t_[stop].begin);
     if (save)
-      Emit(std::string("IF qoci_failed THEN ") + (Keeping() ? KeepingExit() : ArrayDmlError()) +
+      Emit(std::string("IF qoci_failed THEN ") +
+               (Keeping() ? KeepArrayDmlError() + KeepingExit() : ArrayDmlError()) +
                "; END IF; ",
            t_[stop].begin);
     Emit("END", t_[stop].begin);
@@ -5373,8 +5440,17 @@ class Rewriter {
   size_t PackageDeclaration(size_t at, size_t end, std::string& init) {
     const size_t stop = StatementEnd(at, end);
     const std::string w = WordAt(at);
-    if (w == "PROCEDURE" || w == "FUNCTION" || w == "TYPE" || w == "SUBTYPE" || w == "CURSOR" ||
-        w == "PRAGMA" || (t_[at].kind != SqlToken::Word && t_[at].kind != SqlToken::QuotedName))
+    if (w == "TYPE" || w == "CURSOR") {
+      // A package's cursor stays open from one call to the next, and its types are named by
+      // the blocks and routines that use them: neither has a form on the server here.
+      failed_ = {kOraUnimplementedCode,
+                 w == "TYPE" ? "unimplemented feature: types declared in a package"
+                             : "unimplemented feature: cursors declared in a package",
+                 t_[at].begin};
+      return stop;
+    }
+    if (w == "PROCEDURE" || w == "FUNCTION" || w == "SUBTYPE" || w == "PRAGMA" ||
+        (t_[at].kind != SqlToken::Word && t_[at].kind != SqlToken::QuotedName))
       return stop;
     const std::string item = PgStored(at);
     size_t type = Next(at + 1, stop);
@@ -5734,7 +5810,27 @@ class Rewriter {
     Emit(std::string(" LANGUAGE plpgsql AS ") + kBodyTag + kConflictRule +
              std::string(lines, '\n') + "DECLARE",
          t_[j].begin);
+    const std::string outer = std::exchange(blockDeclarations_, "");
+    const bool declared = std::exchange(errorsDeclared_, false);
+    const size_t declareAt = out_.sql.size();
+    unitEnd_ = close < end ? close : 0;
+    unitBegin_ = std::string::npos;
+    if (!function && close < end)
+      for (size_t b = j + 1; b < close; b = Next(b + 1, end))
+        if (WordAt(b) == "BEGIN") {
+          unitBegin_ = b;
+          break;
+        }
     Range(j + 1, std::min(close + 1, end), 0);
+    unitBegin_ = std::string::npos;
+    unitEnd_ = 0;
+    if (!blockDeclarations_.empty()) {
+      out_.sql.insert(declareAt, blockDeclarations_);
+      for (auto& o : out_.origin)
+        if (o.first >= declareAt) o.first += blockDeclarations_.size();
+    }
+    blockDeclarations_ = outer;
+    errorsDeclared_ = declared;
     Emit(kBodyTag, t_[std::min(last, end - 1)].end);
     return last;
   }
@@ -6106,14 +6202,15 @@ class Rewriter {
   std::map<std::string, std::string> cursorDefaults_;  // a cursor's arguments when given none
   bool sqlAttributes_ = false;  // the block reads SQL%ROWCOUNT, %FOUND or %NOTFOUND
   std::string blockDeclarations_;  // declared at the block's start besides loop records
-  // Blocks whose handlers follow a FORALL … SAVE EXCEPTIONS, innermost last: their EXCEPTION
-  // and END, their number, whether their statements are being read, and where the handlers
-  // start in the output.
+  // Blocks with handlers, innermost last: their EXCEPTION and END, their number, whether their
+  // statements are being read, where the handlers start in the output, and the conditions
+  // their handlers take.
   struct KeepBlock {
     size_t section, end;
     int n;
     bool active;
     size_t handlers;
+    std::string conditions;
   };
   std::vector<KeepBlock> keep_;
   int keepCount_ = 0;
@@ -6122,6 +6219,94 @@ class Rewriter {
     for (auto b = keep_.rbegin(); b != keep_.rend(); ++b)
       if (b->active) return true;
     return false;
+  }
+  // The conditions that some block being read handles.
+  std::string KeptConditions() const {
+    std::string conditions;
+    for (const KeepBlock& b : keep_) {
+      if (!b.active) continue;
+      if (b.conditions == "OTHERS") return "OTHERS";
+      conditions += (conditions.empty() ? "" : " OR ") + b.conditions;
+    }
+    return conditions;
+  }
+  // Statements of blocks being read run each in a block of its own: one that fails is undone
+  // alone, its error kept, and the block with handlers is left for them (Oracle undoes the
+  // failed statement only, where the server's handled block undoes all its work). The next
+  // statement of those blocks is read after stop; nested declarations are not statements.
+  size_t ownStatementEnd_ = 0;
+  bool declaring_ = false;
+  bool errorsDeclared_ = false;
+  // The BEGIN and END of the procedure being written, whose errors go back to a caller that
+  // handles them; unitEnd_ is 0 outside stored routines.
+  size_t unitBegin_ = std::string::npos, unitEnd_ = 0;
+  std::map<size_t, std::string> closeAfter_;
+  void OwnStatement(size_t i, size_t end) {
+    if (!plsql_ || keep_.empty() || !Keeping() || i < ownStatementEnd_) return;
+    if (t_[i].kind != SqlToken::Word && t_[i].kind != SqlToken::QuotedName &&
+        t_[i].kind != SqlToken::Placeholder)
+      return;
+    const std::string w = WordAt(i);
+    if (w == "DECLARE") declaring_ = true;
+    if (w == "BEGIN") declaring_ = false;
+    if (declaring_ || !StatementStart(i)) return;
+    static const char* const kCompound[] = {
+        "IF",    "ELSIF",    "ELSE",   "END",    "LOOP",   "WHILE",    "FOR",       "FORALL",
+        "BEGIN", "DECLARE",  "CASE",   "WHEN",   "EXCEPTION", "RETURN", "EXIT",     "CONTINUE",
+        "GOTO",  "COMMIT",   "ROLLBACK", "SAVEPOINT", "NULL", "PRAGMA", "SET"};
+    const size_t stop = StatementEnd(i, end);
+    if (stop >= end) return;
+    if (std::find(std::begin(kCompound), std::end(kCompound), w) != std::end(kCompound)) {
+      // Their expressions hold no statements (a CASE's THEN is no statement's start).
+      if (w == "RETURN" || w == "EXIT" || w == "CONTINUE" || w == "NULL") ownStatementEnd_ = stop;
+      return;
+    }
+    ownStatementEnd_ = stop;
+    // A call: the procedure gives its error back rather than raise it, keeping its work.
+    size_t last = i;
+    while (Is(Next(last + 1, stop), SqlToken::Symbol, ".") && Next(Next(last + 1, stop) + 1, stop) < stop)
+      last = Next(Next(last + 1, stop) + 1, stop);
+    const size_t open = Next(last + 1, end);
+    const bool call = t_[i].kind != SqlToken::Placeholder &&
+                      (open == stop || (Is(open, SqlToken::Symbol, "(") &&
+                                        Next(Close(open, end) + 1, end) == stop));
+    const std::string off = "PERFORM pg_catalog.set_config('qoci.defer', 'off', true); ";
+    Emit(call ? "BEGIN PERFORM pg_catalog.set_config('qoci.defer', 'on', true); " : "BEGIN ",
+         t_[i].begin);
+    std::string tail;
+    if (call)
+      tail = " " + off + "IF pg_catalog.current_setting('qoci.deferred', true) <> '' THEN SELECT "
+             "d->>0, d->>1, d->>2, d->>3, d->>4, d->>5, d->>6, d->>7, d->>8 INTO qoci_err_state, "
+             "qoci_err_text, qoci_err_detail, qoci_err_hint, qoci_err_column, "
+             "qoci_err_constraint, qoci_err_type, qoci_err_table, qoci_err_schema FROM (SELECT "
+             "pg_catalog.current_setting('qoci.deferred')::json AS d) qoci_d; PERFORM "
+             "pg_catalog.set_config('qoci.deferred', '', true); " + KeepingExit() + "; END IF;";
+    // The server has one condition for ORA-02291 and ORA-02292: the one Oracle gives, from the
+    // server's message, is kept for handlers that tell them apart.
+    const std::string conditions = KeptConditions();
+    if (conditions.find("'" + OracleCondition(2291) + "'") != std::string::npos ||
+        conditions.find("'" + OracleCondition(2292) + "'") != std::string::npos)
+      tail += " EXCEPTION WHEN foreign_key_violation THEN BEGIN PERFORM "
+              "qoci.raise_foreign_key(SQLERRM); EXCEPTION WHEN OTHERS THEN " + KeepError() +
+              " END; " + KeepingExit() + "; WHEN ";
+    else
+      tail += " EXCEPTION WHEN ";
+    closeAfter_[stop] += tail + conditions + " THEN " + KeepError() + " " + KeepingExit() +
+                         "; END;";
+  }
+  // The error being handled, kept to be raised again where the handlers run.
+  static std::string KeepError() {
+    return "GET STACKED DIAGNOSTICS qoci_err_state = RETURNED_SQLSTATE, qoci_err_text = "
+           "MESSAGE_TEXT, qoci_err_detail = PG_EXCEPTION_DETAIL, qoci_err_hint = "
+           "PG_EXCEPTION_HINT, qoci_err_column = COLUMN_NAME, qoci_err_constraint = "
+           "CONSTRAINT_NAME, qoci_err_type = PG_DATATYPE_NAME, qoci_err_table = TABLE_NAME, "
+           "qoci_err_schema = SCHEMA_NAME;";
+  }
+  static std::string KeptErrorRaised() {
+    return "RAISE EXCEPTION USING ERRCODE = qoci_err_state, MESSAGE = qoci_err_text, DETAIL = "
+           "qoci_err_detail, HINT = qoci_err_hint, COLUMN = qoci_err_column, CONSTRAINT = "
+           "qoci_err_constraint, DATATYPE = qoci_err_type, TABLE = qoci_err_table, SCHEMA = "
+           "qoci_err_schema";
   }
   // Marks the error and leaves the innermost block that reads its statements.
   std::string KeepingExit() const {

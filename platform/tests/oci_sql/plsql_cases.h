@@ -435,38 +435,27 @@ inline const BlockCase kCollectionGapCases[] = {
      "CLARK KING"},
 };
 
-// A package's cursor and types, declared in its spec.
+// A package's cursor, open from one call to the next, and its types: refused by name.
 inline const DialectCase kPackageCursorCases[] = {
-    {"PackageSpecWithCursorAndTypes",
+    {"PackageSpecWithCursor",
      "create or replace package dp_cur is\n"
      "  cursor c_emp is select ename from dl_emp where deptno = 10 order by ename;\n"
+     "  function first_name return varchar2;\n"
+     "end dp_cur;",
+     nullptr, "ORA-03001: unimplemented feature: cursors declared in a package"},
+    {"PackageSpecWithType",
+     "create or replace package dp_cur is\n"
      "  type name_list is table of varchar2(10);\n"
      "  function names return name_list;\n"
      "end dp_cur;",
-     nullptr, nullptr},
-    {"PackageBodyUsingThem",
-     "create or replace package body dp_cur is\n"
-     "  function names return name_list is l name_list := name_list();\n"
-     "  begin for e in c_emp loop l.extend; l(l.count) := e.ename; end loop; return l; end;\n"
-     "end dp_cur;",
-     nullptr, nullptr},
-};
-
-// Run in one session after kPackageCursorCases: the cursor opened by one call is fetched by the
-// next.
-inline const BlockCase kPackageCursorBlockCases[] = {
-    {"PackageTypeInBlock",
-     "declare l dp_cur.name_list; begin l := dp_cur.names; :r := l.count || l(2); end;", "2KING"},
-    {"PackageCursorOpened",
-     "begin open dp_cur.c_emp; if dp_cur.c_emp%isopen then :r := 'open'; end if; end;", "open"},
-    {"PackageCursorFetchedLater",
-     "declare n varchar2(10); begin fetch dp_cur.c_emp into n; :r := n || dp_cur.c_emp%rowcount; "
-     "end;",
-     "CLARK1"},
-    {"PackageCursorFetchedAndClosed",
-     "declare n varchar2(10); begin fetch dp_cur.c_emp into n; :r := n || dp_cur.c_emp%rowcount; "
-     "close dp_cur.c_emp; if not dp_cur.c_emp%isopen then :r := :r || ' closed'; end if; end;",
-     "KING2 closed"},
+     nullptr, "ORA-03001: unimplemented feature: types declared in a package"},
+    {"PackageBodyWithCursor",
+     "create or replace package body dp_counter is\n"
+     "  cursor c is select ename from dl_emp;\n"
+     "  procedure add(n number) is begin null; end;\n"
+     "  function calls_made return number is begin return 0; end;\n"
+     "end dp_counter;",
+     nullptr, "ORA-03001: unimplemented feature: cursors declared in a package"},
 };
 
 // The tables the cases above create through the set, dropped before they run.
