@@ -197,7 +197,11 @@ DECLARE
   quote text := '';
   j integer;
 BEGIN
-  IF q IS NULL OR q !~ '\S' THEN
+  IF q IS NULL OR q = '' THEN
+    RAISE EXCEPTION USING ERRCODE = 'O6535',
+      MESSAGE = 'statement string in EXECUTE IMMEDIATE is NULL or 0 length';
+  END IF;
+  IF q !~ '\S' THEN
     RAISE EXCEPTION USING ERRCODE = 'O0900', MESSAGE = 'invalid SQL statement';
   END IF;
   IF q ~* '^\s*(begin|declare)\M' THEN

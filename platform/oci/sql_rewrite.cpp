@@ -1032,8 +1032,10 @@ class Rewriter {
       keep_.pop_back();
       const std::string n = std::to_string(b.n);
       // Handlers that do not take it hand it on to the block around that does.
-      const std::string onward =
-          Keeping() ? "WHEN " + KeptConditions() + " THEN " + KeepingExit() + "; " : "";
+      const std::string around = KeptConditions();
+      std::string onward = !Keeping()       ? ""
+                           : around.empty() ? "WHEN OTHERS THEN " + KeepingExit() + "; "
+                                            : "WHEN " + around + " THEN " + KeepingExit() + "; ";
       if (b.section != std::string::npos)
         Emit("END; IF qoci_kept_" + n + " THEN qoci_kept_" + n + " := false; BEGIN " +
                  KeptErrorRaised() + "; EXCEPTION" + out_.sql.substr(b.handlers) + onward +
@@ -3920,6 +3922,8 @@ class Rewriter {
     out_.sql.insert(at, declarations);
     for (auto& o : out_.origin)
       if (o.first >= at && o.first != bodyStart) o.first += declarations.size();
+    for (size_t& c : calls_)
+      if (c >= at) c += declarations.size();
   }
 
   // Placeholders are parameters of the routine that runs the block; assigned ones are INOUT.
@@ -6224,7 +6228,7 @@ class Rewriter {
   std::string KeptConditions() const {
     std::string conditions;
     for (const KeepBlock& b : keep_) {
-      if (!b.active) continue;
+      if (!b.active || b.section == std::string::npos) continue;
       if (b.conditions == "OTHERS") return "OTHERS";
       conditions += (conditions.empty() ? "" : " OR ") + b.conditions;
     }
@@ -6284,15 +6288,21 @@ class Rewriter {
     // The server has one condition for ORA-02291 and ORA-02292: the one Oracle gives, from the
     // server's message, is kept for handlers that tell them apart.
     const std::string conditions = KeptConditions();
+    tail += " EXCEPTION";
     if (conditions.find("'" + OracleCondition(2291) + "'") != std::string::npos ||
         conditions.find("'" + OracleCondition(2292) + "'") != std::string::npos)
-      tail += " EXCEPTION WHEN foreign_key_violation THEN BEGIN PERFORM "
-              "qoci.raise_foreign_key(SQLERRM); EXCEPTION WHEN OTHERS THEN " + KeepError() +
-              " END; " + KeepingExit() + "; WHEN ";
-    else
-      tail += " EXCEPTION WHEN ";
-    closeAfter_[stop] += tail + conditions + " THEN " + KeepError() + " " + KeepingExit() +
-                         "; END;";
+      tail += " WHEN foreign_key_violation THEN BEGIN PERFORM qoci.raise_foreign_key(SQLERRM); "
+              "EXCEPTION WHEN OTHERS THEN " + KeepError() + " END; " + KeepingExit() + ";";
+    if (!conditions.empty())
+      tail += " WHEN " + conditions + " THEN " + KeepError() + " " + KeepingExit() + ";";
+    // A procedure's error that nothing in it handles goes on as it is unless its caller takes
+    // it back.
+    bool unit = false;
+    for (const KeepBlock& b : keep_) unit = unit || (b.active && b.section == std::string::npos);
+    if (unit && conditions != "OTHERS")
+      tail += " WHEN OTHERS THEN IF NOT qoci_defer THEN RAISE; END IF; " + KeepError() + " " +
+              KeepingExit() + ";";
+    closeAfter_[stop] += tail + " END;";
   }
   // The error being handled, kept to be raised again where the handlers run.
   static std::string KeepError() {

@@ -377,6 +377,12 @@ inline const BlockCase kStatementAtomicityCases[] = {
      "exception when no_data_found then :r := 'not this'; end; exception when zero_divide then "
      "select count(*) || ' ' || sqlerrm into :r from dp_t; delete from dp_t; end;",
      "1 ORA-01476: divisor is equal to zero"},
+    {"CaseInConditionOfHandledBlock",
+     "declare n number := 0; begin insert into dp_t (id, name) values (1, 'a'); "
+     "if (case when n = 0 then n end) = 0 then insert into dp_t (id, name) values (2, 'b'); "
+     "end if; insert into dp_t (id, name) values (2, 'c'); exception when dup_val_on_index then "
+     "select count(*) into :r from dp_t; delete from dp_t; end;",
+     "2"},
     {"ProcedureLeftByErrorKeepsItsRows",
      "begin dp_two_rows(6); :r := 'no'; exception when dup_val_on_index then "
      "select count(*) || ':' || listagg(name, ',') within group (order by id) into :r from dp_t; "
@@ -391,6 +397,23 @@ inline const DialectCase kStatementAtomicityErrorCases[] = {
      "end;",
      nullptr, "ORA-00001"},
     {"UnhandledLeftNothing", "select count(*) from dp_t", "0", nullptr},
+    {"DynamicBlockInVariable",
+     "declare q varchar2(50) := 'begin null; end;'; begin execute immediate q; end;", nullptr,
+     "ORA-03001: unimplemented feature: EXECUTE IMMEDIATE of a PL/SQL block held in a variable"},
+    {"DynamicNullStatement", "declare q varchar2(50); begin execute immediate q; end;", nullptr,
+     "ORA-06535: statement string in EXECUTE IMMEDIATE is NULL or 0 length"},
+    // Texts cut short in these forms.
+    {"DynamicUsingCut", "declare q varchar2(50); begin execute immediate q using", nullptr,
+     "ORA-"},
+    {"DynamicReturningCut", "declare q varchar2(50); n number; begin execute immediate q returning into",
+     nullptr, "ORA-"},
+    {"OpenForVariableCut", "declare c sys_refcursor; q varchar2(50); begin open c for q using",
+     nullptr, "ORA-"},
+    {"NestedTableDeleteCut", "declare type t is table of number; a t := t(1); begin a.delete(1,",
+     nullptr, "ORA-"},
+    {"HandledBlockCut",
+     "begin insert into dp_t (id, name) values (1, 'a'); exception when dup_val_on_index", nullptr,
+     "ORA-"},
 };
 
 // Nested tables made sparse by DELETE, refilled by BULK COLLECT and walked by FORALL INDICES OF;
