@@ -140,6 +140,99 @@ CREATE OR REPLACE FUNCTION qoci.mark_package(pkg name) RETURNS void LANGUAGE sql
                                                      WHERE rolname = session_user)
   ON CONFLICT DO NOTHING
 $$;
+-- Nested tables and tables indexed by integers kept as arrays: the indexes deleted, or skipped
+-- between those assigned, are listed beside the array; the methods pass over them.
+CREATE OR REPLACE FUNCTION qoci.gap_index(k integer, gone integer[]) RETURNS integer
+  LANGUAGE plpgsql IMMUTABLE AS $$
+BEGIN
+  IF k = ANY (gone) THEN
+    RAISE EXCEPTION USING ERRCODE = 'P0002', MESSAGE = 'no data found';
+  END IF;
+  RETURN k;
+END $$;
+CREATE OR REPLACE FUNCTION qoci.gap_count(x anyarray, gone integer[]) RETURNS integer
+  LANGUAGE sql IMMUTABLE AS $$
+  SELECT count(*)::integer FROM pg_catalog.generate_subscripts(x, 1) g WHERE g <> ALL (gone) $$;
+CREATE OR REPLACE FUNCTION qoci.gap_first(x anyarray, gone integer[]) RETURNS integer
+  LANGUAGE sql IMMUTABLE AS $$
+  SELECT min(g) FROM pg_catalog.generate_subscripts(x, 1) g WHERE g <> ALL (gone) $$;
+CREATE OR REPLACE FUNCTION qoci.gap_last(x anyarray, gone integer[]) RETURNS integer
+  LANGUAGE sql IMMUTABLE AS $$
+  SELECT max(g) FROM pg_catalog.generate_subscripts(x, 1) g WHERE g <> ALL (gone) $$;
+CREATE OR REPLACE FUNCTION qoci.gap_next(x anyarray, gone integer[], k integer) RETURNS integer
+  LANGUAGE sql IMMUTABLE AS $$
+  SELECT min(g) FROM pg_catalog.generate_subscripts(x, 1) g WHERE g > k AND g <> ALL (gone) $$;
+CREATE OR REPLACE FUNCTION qoci.gap_prior(x anyarray, gone integer[], k integer) RETURNS integer
+  LANGUAGE sql IMMUTABLE AS $$
+  SELECT max(g) FROM pg_catalog.generate_subscripts(x, 1) g WHERE g < k AND g <> ALL (gone) $$;
+CREATE OR REPLACE FUNCTION qoci.gap_exists(x anyarray, gone integer[], k integer) RETURNS boolean
+  LANGUAGE sql IMMUTABLE AS $$
+  SELECT coalesce(k BETWEEN pg_catalog.array_lower(x, 1) AND pg_catalog.array_upper(x, 1)
+                  AND k <> ALL (gone), false) $$;
+CREATE OR REPLACE FUNCTION qoci.gap_delete(x anyarray, gone integer[], m integer, n integer)
+  RETURNS integer[] LANGUAGE sql IMMUTABLE AS $$
+  SELECT coalesce(pg_catalog.array_agg(g), '{}') FROM (
+    SELECT pg_catalog.unnest(gone) UNION
+    SELECT g FROM pg_catalog.generate_subscripts(x, 1) g WHERE g BETWEEN m AND n) s(g) $$;
+-- Assigned at k: k is there again, and the indexes between the old bounds and k are gaps.
+CREATE OR REPLACE FUNCTION qoci.gap_assign(x anyarray, gone integer[], k integer)
+  RETURNS integer[] LANGUAGE sql IMMUTABLE AS $$
+  SELECT coalesce(pg_catalog.array_agg(g), '{}') FROM (
+    SELECT pg_catalog.unnest(gone) UNION
+    SELECT g FROM pg_catalog.generate_series(least(k, pg_catalog.array_lower(x, 1)),
+                                             greatest(k, pg_catalog.array_upper(x, 1))) g
+     WHERE NOT coalesce(g BETWEEN pg_catalog.array_lower(x, 1) AND pg_catalog.array_upper(x, 1),
+                        false)) s(g)
+   WHERE g <> k $$;
+-- A statement held in a variable, for EXECUTE IMMEDIATE and OPEN FOR: its :names become the
+-- server's $1, $2, ... in the order they stand, as Oracle binds them by place, and the INTO list
+-- of its RETURNING goes, the caller's INTO taking the returned row. The text is the author's
+-- own statement, run as written; its values stay binds.
+CREATE OR REPLACE FUNCTION qoci.dynamic_sql(q text) RETURNS text LANGUAGE plpgsql IMMUTABLE AS $$
+DECLARE
+  result text := '';
+  c text;
+  i integer := 1;
+  n integer := pg_catalog.length(q);
+  k integer := 0;
+  quote text := '';
+  j integer;
+BEGIN
+  IF q IS NULL OR q = '' THEN
+    RAISE EXCEPTION USING ERRCODE = 'O6535',
+      MESSAGE = 'statement string in EXECUTE IMMEDIATE is NULL or 0 length';
+  END IF;
+  IF q !~ '\S' THEN
+    RAISE EXCEPTION USING ERRCODE = 'O0900', MESSAGE = 'invalid SQL statement';
+  END IF;
+  IF q ~* '^\s*(begin|declare)\M' THEN
+    RAISE EXCEPTION USING ERRCODE = 'O3001',
+      MESSAGE = 'unimplemented feature: EXECUTE IMMEDIATE of a PL/SQL block held in a variable';
+  END IF;
+  WHILE i <= n LOOP
+    c := pg_catalog.substr(q, i, 1);
+    IF quote <> '' THEN
+      IF c = quote THEN quote := ''; END IF;
+      result := result || c;
+    ELSIF c = '''' OR c = '"' THEN
+      quote := c;
+      result := result || c;
+    ELSIF c = ':' AND pg_catalog.substr(q, i + 1, 1) ~ '[A-Za-z0-9_]' THEN
+      j := i + 1;
+      WHILE j <= n AND pg_catalog.substr(q, j, 1) ~ '[A-Za-z0-9_$#]' LOOP
+        j := j + 1;
+      END LOOP;
+      k := k + 1;
+      result := result || '$' || k;
+      i := j - 1;
+    ELSE
+      result := result || c;
+    END IF;
+    i := i + 1;
+  END LOOP;
+  RETURN pg_catalog.regexp_replace(
+    result, '(\mreturning\M.*)\s\minto\M\s*\$\d+(\s*,\s*\$\d+)*\s*$', '\1', 'i');
+END $$;
 )sql";
 }
 

@@ -468,6 +468,7 @@ class Rewriter {
       const SqlToken& tk = t_[i];
       const std::string s = Text(i);
       if (const auto put = before_.find(i); put != before_.end()) Emit(put->second, tk.begin);
+      OwnStatement(i, end);
       switch (tk.kind) {
         case SqlToken::String: {
           // The empty string is NULL, as on Oracle.
@@ -646,6 +647,9 @@ class Rewriter {
       // what follows the tokens this turn took, a handler's too
       for (auto a = after_.lower_bound(start); a != after_.end() && a->first <= i;
            a = after_.erase(a))
+        Emit(a->second, t_[std::min(i, t_.size() - 1)].end);
+      for (auto a = closeAfter_.lower_bound(start); a != closeAfter_.end() && a->first <= i;
+           a = closeAfter_.erase(a))
         Emit(a->second, t_[std::min(i, t_.size() - 1)].end);
       if (i == bareCall_) {
         Emit("()", tk.end);
@@ -1028,12 +1032,30 @@ class Rewriter {
     if (w == "CASE" && !plsql_ && !afterDot) CaseResultTypes(i, end);
     const bool beforeDot = after < end && Is(after, SqlToken::Symbol, ".");
     if (size_t j = Sequence(i, end); j != 0) return j;
-    // A block whose handlers may take a FORALL's SAVE EXCEPTIONS error: Oracle keeps the rows
-    // that went in, where the server's handled block undoes its work. The FORALL leaves the
-    // block, which keeps the work, and the error is raised again in a copy of its handlers.
-    if (plsql_ && anonymous_ && w == "BEGIN" && KeepsRows(i, end)) {
-      Emit("BEGIN <<qoci_keep_" + std::to_string(keep_.back().n) + ">> BEGIN", tk.begin);
-      return i;
+    // A block with handlers: Oracle keeps what its statements did before one failed (and the
+    // rows a FORALL's SAVE EXCEPTIONS let in), where the server's handled block undoes its
+    // work. The failed statement leaves the block, which keeps the work, and the error is
+    // raised again in a copy of its handlers.
+    if (plsql_ && w == "BEGIN" && (anonymous_ || i == unitBegin_ || unitEnd_ != 0)) {
+      std::string text;
+      if (i == unitBegin_) {
+        // A procedure left by an error keeps what it did: the error goes back to a caller
+        // that handles it as a value, where raising it would undo the procedure's work too.
+        keep_.push_back({std::string::npos, unitEnd_, ++keepCount_, true, 0, "OTHERS"});
+        DeclareKeptErrors();
+        blockDeclarations_ += " qoci_kept_" + std::to_string(keepCount_) +
+                              " boolean := false; qoci_defer boolean := coalesce("
+                              "pg_catalog.current_setting('qoci.defer', true), '') = 'on';";
+        text = "BEGIN PERFORM pg_catalog.set_config('qoci.defer', 'off', true); <<qoci_keep_" +
+               std::to_string(keepCount_) + ">> BEGIN";
+      }
+      if (KeepsRows(i, end))
+        text += (text.empty() ? "BEGIN" : "") + std::string(" <<qoci_keep_") +
+                std::to_string(keep_.back().n) + ">> BEGIN";
+      if (!text.empty()) {
+        Emit(text, tk.begin);
+        return i;
+      }
     }
     if (plsql_ && !keep_.empty() && keep_.back().section == i) {
       keep_.back().active = false;
@@ -1045,12 +1067,30 @@ class Rewriter {
       const KeepBlock b = keep_.back();
       keep_.pop_back();
       const std::string n = std::to_string(b.n);
-      // Handlers that do not take it hand it on to the block around, which keeps the rows too.
-      const std::string onward = Keeping() ? "WHEN OTHERS THEN " + KeepingExit() + "; " : "";
-      Emit("END; IF qoci_kept_" + n + " THEN qoci_kept_" + n + " := false; BEGIN " +
-               ArrayDmlError() + "; EXCEPTION" + out_.sql.substr(b.handlers) + onward +
-               "END; END IF; END",
-           tk.begin);
+      // Handlers that do not take it hand it on to the block around that does.
+      const std::string around = KeptConditions();
+      std::string onward = !Keeping()       ? ""
+                           : around.empty() ? "WHEN OTHERS THEN " + KeepingExit() + "; "
+                                            : "WHEN " + around + " THEN " + KeepingExit() + "; ";
+      if (b.section != std::string::npos)
+        Emit("END; IF qoci_kept_" + n + " THEN qoci_kept_" + n + " := false; BEGIN " +
+                 KeptErrorRaised() + "; EXCEPTION" + out_.sql.substr(b.handlers) + onward +
+                 "END; END IF; END",
+             tk.begin);
+      // The procedure's own error: given back to a caller that handles it, else raised.
+      const std::string back =
+          "IF qoci_kept_" + n + " THEN IF qoci_defer THEN PERFORM pg_catalog.set_config("
+          "'qoci.deferred', pg_catalog.json_build_array(qoci_err_state, qoci_err_text, "
+          "qoci_err_detail, qoci_err_hint, qoci_err_column, qoci_err_constraint, qoci_err_type, "
+          "qoci_err_table, qoci_err_schema)::text, true); RETURN; END IF; " +
+          KeptErrorRaised() + "; END IF; END";
+      if (b.section == std::string::npos) Emit("END; " + back, tk.begin);
+      if (b.section != std::string::npos && !keep_.empty() && keep_.back().end == i &&
+          keep_.back().section == std::string::npos) {
+        const std::string u = std::to_string(keep_.back().n);
+        keep_.pop_back();
+        Emit("; IF qoci_kept_" + u + back.substr(back.find(" THEN IF qoci_defer")), tk.begin);
+      }
       return i;
     }
     if (plsql_ && !afterDot) {
@@ -4569,6 +4609,8 @@ class Rewriter {
     out_.sql.insert(at, declarations);
     for (auto& o : out_.origin)
       if (o.first >= at && o.first != bodyStart) o.first += declarations.size();
+    for (size_t& c : calls_)
+      if (c >= at) c += declarations.size();
   }
 
   // Placeholders are parameters of the routine that runs the block; assigned ones are INOUT.
@@ -4701,11 +4743,15 @@ class Rewriter {
       RewrittenSql text;
       SqlRewriteError error{0, "", 0};
       if (after < end && t_[after].kind == SqlToken::String &&
+          !Is(Next(after + 1, end), SqlToken::Symbol, "||") &&
           RewriteSql(Unquoted(Text(after)), text, error) && text.block == RewrittenSql::NoBlock &&
           text.afterwards.empty()) {
         Emit(Quote(text.sql, '\''), t_[after].begin);
         return after;
       }
+      if (after < end && t_[after].kind != SqlToken::String) return DynamicStatement(i, end);
+      if (after < end && Is(Next(after + 1, end), SqlToken::Symbol, "||"))
+        return DynamicStatement(i, end);
       return i;
     }
     if (w == "REVERSE" && prev == "IN") {
@@ -4841,6 +4887,41 @@ class Rewriter {
     return std::string::npos;
   }
 
+  // EXECUTE IMMEDIATE of a text made as the block runs: the statement taken as written, its
+  // :names bound by place to USING's values; RETURNING INTO's targets take the returned row.
+  size_t DynamicStatement(size_t immediate, size_t end) {
+    const size_t stop = StatementEnd(immediate, end);
+    const size_t text = Next(immediate + 1, end);
+    size_t into = stop, usingAt = stop, returning = stop;
+    int level = 0;
+    for (size_t j = text; j < stop; j = Next(j + 1, end)) {
+      if (Is(j, SqlToken::Symbol, "(")) ++level;
+      if (Is(j, SqlToken::Symbol, ")")) --level;
+      if (level != 0) continue;
+      const std::string w = WordAt(j);
+      if (w == "INTO" && into == stop && returning == stop) into = j;
+      if (w == "USING" && usingAt == stop) usingAt = j;
+      if ((w == "RETURNING" || w == "RETURN") && WordAt(Next(j + 1, end)) == "INTO") returning = j;
+    }
+    const size_t textEnd = std::min({into, usingAt, returning});
+    if (text >= textEnd) return std::string::npos;
+    Emit("qoci.dynamic_sql(", t_[text].begin);
+    Range(text, textEnd, 1);
+    Emit(")", t_[Prev(textEnd)].end);
+    if (returning == stop) return Prev(textEnd);
+    // The server's EXECUTE takes the returned row with INTO, before USING.
+    const size_t targets = Next(Next(returning + 1, end) + 1, end);
+    for (size_t j = targets; j < stop; j = Next(j + 1, end))
+      if (t_[j].kind == SqlToken::Placeholder) outNames_.insert(PlaceholderName(j));
+    Emit(" INTO ", t_[returning].begin);
+    Range(targets, stop, 1);
+    if (usingAt < stop) {
+      Emit(" USING ", t_[usingAt].begin);
+      Range(Next(usingAt + 1, end), returning < usingAt ? stop : returning, 1);
+    }
+    return stop - 1;
+  }
+
   // A block's own exceptions. PL/pgSQL has no exception variables: each declared one gets a
   // condition of its own ("U" and four digits), which SQLCODE reads as 1 and the client as
   // ORA-06510 when nothing handles it; one bound to an Oracle error by EXCEPTION_INIT raises that
@@ -4850,20 +4931,29 @@ class Rewriter {
     int code = 0;       // the Oracle error EXCEPTION_INIT bound, 0 for a user-defined one
   };
 
-  // Whether the block that BEGIN at i opens has handlers and a FORALL … SAVE EXCEPTIONS before
-  // them; the block is then noted.
+  // Whether the block that BEGIN at i opens has handlers; the block is then noted with the
+  // conditions they take.
   bool KeepsRows(size_t i, size_t end) {
     int depth = 0;
     size_t section = std::string::npos;
-    bool saves = false;
+    std::vector<std::pair<size_t, size_t>> taken;
     for (size_t k = Next(i + 1, end); k < end; k = Next(k + 1, end)) {
       const std::string w = WordAt(k);
       if (w == "END") {
         const std::string closes = WordAt(Next(k + 1, end));
         if (closes == "IF" || closes == "LOOP" || closes == "CASE") k = Next(k + 1, end);
         if (depth-- == 0) {
-          if (section == std::string::npos || !saves) return false;
-          keep_.push_back({section, k, ++keepCount_, true, 0});
+          if (section == std::string::npos || taken.empty()) return false;
+          std::string conditions;
+          for (const auto& [from, to] : taken) {
+            if (WordAt(from) == "OTHERS") {
+              conditions = "OTHERS";
+              break;
+            }
+            conditions += (conditions.empty() ? "" : " OR ") + Captured(from, to);
+          }
+          keep_.push_back({section, k, ++keepCount_, true, 0, conditions});
+          DeclareKeptErrors();
           blockDeclarations_ += " qoci_kept_" + std::to_string(keepCount_) + " boolean := false;";
           return true;
         }
@@ -4872,12 +4962,30 @@ class Rewriter {
       } else if (depth == 0 && w == "EXCEPTION" && section == std::string::npos &&
                  !Is(Next(k + 1, end), SqlToken::Symbol, ";")) {
         section = k;
-      } else if (section == std::string::npos && w == "SAVE" &&
-                 WordAt(Next(k + 1, end)) == "EXCEPTIONS") {
-        saves = true;
+      } else if (depth == 0 && section != std::string::npos && w == "WHEN") {
+        const size_t then = OwnLevelWord(k, end, "THEN");
+        if (then >= end) return false;
+        taken.push_back({Next(k + 1, end), then});
+        k = then;
       }
     }
     return false;
+  }
+
+  void DeclareKeptErrors() {
+    if (errorsDeclared_) return;
+    errorsDeclared_ = true;
+    blockDeclarations_ += " qoci_err_state text; qoci_err_text text; qoci_err_detail text; "
+                          "qoci_err_hint text; qoci_err_column text; qoci_err_constraint text; "
+                          "qoci_err_type text; qoci_err_table text; qoci_err_schema text;";
+  }
+
+  // The FORALL's ORA-24381, kept as a statement's error is.
+  std::string KeepArrayDmlError() const {
+    return "qoci_err_state := '" + OracleCondition(24381) +
+           "'; qoci_err_text := 'error(s) in array DML'; qoci_err_detail := ''; qoci_err_hint "
+           ":= ''; qoci_err_column := ''; qoci_err_constraint := ''; qoci_err_type := ''; "
+           "qoci_err_table := ''; qoci_err_schema := ''; ";
   }
 
   std::string ArrayDmlError() const {
@@ -5168,6 +5276,10 @@ class Rewriter {
         Emit(element + "[]", t_[i].begin);
         const size_t stop = StatementEnd(i, end);
         if (stop < end) after_[stop] += " qoci_e_" + LowerAscii(name) + " " + element + ";";
+        if (stop < end && (intKeyedTypes_.count(w) != 0 || DeletesElements(name, stop, end))) {
+          gapped_.insert(name);
+          after_[stop] += " " + Gone(name) + " integer[] := '{}';";
+        }
         if (!Is(after, SqlToken::Symbol, ":=") && WordAt(after) != "DEFAULT") {
           Emit(" := '{}'", t_[i].end);
         }
@@ -5243,6 +5355,9 @@ class Rewriter {
   // An element of a collection, x(i), or one of its methods, x.COUNT, x.FIRST, x.LAST,
   // x.EXISTS(i), x.NEXT(i), x.PRIOR(i), x.EXTEND[(n)] and x.DELETE.
   size_t CollectionUse(size_t i, size_t end) {
+    if (gapped_.count(WordAt(i)) != 0) {
+      if (size_t j = GappedUse(i, end); j != std::string::npos) return j;
+    }
     const std::string x = Text(i), element = collections_[WordAt(i)];
     const size_t after = Next(i + 1, end);
     if (Is(after, SqlToken::Symbol, "(")) {
@@ -5305,6 +5420,85 @@ class Rewriter {
     return close;
   }
 
+  // The method named after the '.' at dot: its token, the '(' after it and the ')' that closes
+  // it (end without them), and its name.
+  struct MethodAt {
+    size_t member, open, close;
+    std::string m;
+  };
+  MethodAt Method(size_t dot, size_t end) const {
+    const size_t member = Next(dot + 1, end);
+    const size_t open = Next(member + 1, end);
+    return {member, open, Is(open, SqlToken::Symbol, "(") ? Close(open, end) : end, WordAt(member)};
+  }
+
+  // Whether the block deletes single elements or ranges of the collection name after from.
+  bool DeletesElements(const std::string& name, size_t from, size_t end) const {
+    for (size_t j = Next(from + 1, end); j < end; j = Next(j + 1, end)) {
+      const size_t dot = Next(j + 1, end), member = Next(dot + 1, end);
+      if (WordAt(j) == name && Is(dot, SqlToken::Symbol, ".") && WordAt(member) == "DELETE" &&
+          Is(Next(member + 1, end), SqlToken::Symbol, "("))
+        return true;
+    }
+    return false;
+  }
+
+  // The list of a collection's deleted indexes.
+  static std::string Gone(const std::string& name) { return "qoci_gone_" + LowerAscii(name); }
+
+  // A collection that may have gaps: an element read (NO_DATA_FOUND at a gap) or assigned
+  // (filling its gap), the whole assigned, or a method that passes over the gaps. Its other
+  // uses are those of any collection: npos.
+  size_t GappedUse(size_t i, size_t end) {
+    const std::string x = Text(i), gone = Gone(WordAt(i));
+    const size_t after = Next(i + 1, end);
+    if (StatementStart(i) && Is(after, SqlToken::Symbol, ":=")) {
+      Emit(gone + " := '{}'; " + x, t_[i].begin);
+      return i;
+    }
+    if (Is(after, SqlToken::Symbol, "(")) {
+      const size_t close = Close(after, end);
+      if (close >= end) return std::string::npos;
+      const std::string k = "(" + Captured(Next(after + 1, end), close) + ")::integer";
+      if (StatementStart(i))
+        Emit(gone + " := qoci.gap_assign(" + x + ", " + gone + ", " + k + "); " + x + "[" + k +
+                 "]",
+             t_[i].begin);
+      else
+        Emit(x + "[qoci.gap_index(" + k + ", " + gone + ")]", t_[i].begin);
+      return close;
+    }
+    if (!Is(after, SqlToken::Symbol, ".")) return std::string::npos;
+    const auto [member, open, close, m] = Method(after, end);
+    const std::string both = x + ", " + gone;
+    if (m == "COUNT" || m == "FIRST" || m == "LAST")
+      return Emit("qoci.gap_" + LowerAscii(m) + "(" + both + ")", t_[i].begin), member;
+    if (m == "DELETE" && close == end)
+      return Emit(x + " := '{}'; " + gone + " := '{}'", t_[i].begin), member;
+    if (close >= end) return std::string::npos;
+    const auto args = Arguments(open, close);
+    auto argument = [&](size_t k) {
+      return "(" + Captured(args[k].first, args[k].second) + ")::integer";
+    };
+    if ((m == "EXISTS" || m == "NEXT" || m == "PRIOR") && args.size() == 1) {
+      Emit("qoci.gap_" + LowerAscii(m) + "(" + both + ", " + argument(0) + ")", t_[i].begin);
+      return close;
+    }
+    if (m == "DELETE" && (args.size() == 1 || args.size() == 2)) {
+      Emit(gone + " := qoci.gap_delete(" + both + ", " + argument(0) + ", " +
+               argument(args.size() - 1) + ")",
+           t_[i].begin);
+      return close;
+    }
+    return std::string::npos;
+  }
+
+  // Collections filled anew by the statement that ends at stop have no gaps.
+  void FilledAnew(const std::vector<std::string>& targets, size_t stop) {
+    for (const std::string& x : targets)
+      if (gapped_.count(x) != 0) after_[stop] += " " + Gone(x) + " := '{}';";
+  }
+
   // Whether the variable name, declared at from, is gathered into by BULK COLLECT, walked by
   // INDICES OF or VALUES OF, or used whole: those need it as an array.
   bool UsedAsArray(const std::string& name, size_t from, size_t end) const {
@@ -5348,10 +5542,7 @@ class Rewriter {
       return close;
     }
     if (!Is(after, SqlToken::Symbol, ".")) return std::string::npos;
-    const size_t member = Next(after + 1, end);
-    const std::string m = WordAt(member);
-    const size_t open = Next(member + 1, end);
-    const size_t close = Is(open, SqlToken::Symbol, "(") ? Close(open, end) : end;
+    const auto [member, open, close, m] = Method(after, end);
     if (m == "COUNT") return Emit("qoci.keyed_count(" + x + ")", t_[i].begin), member;
     if (m == "FIRST" || m == "LAST")
       return Emit("qoci.keyed_" + LowerAscii(m) + suffix + "(" + x + ")", t_[i].begin), member;
@@ -5425,6 +5616,7 @@ class Rewriter {
       Emit(") qoci_q", t_[stop].begin);
       if (sqlAttributes_)
         after_[stop] += " qoci_sql_rows := coalesce(pg_catalog.cardinality(" + x + "), 0);";
+      FilledAnew(targets, stop);
       return stop - 1;
     }
     if (WordAt(into) != "INTO" || targets.empty() || WordAt(from) != "FROM" ||
@@ -5454,6 +5646,7 @@ class Rewriter {
     if (sqlAttributes_)
       after_[stop] += " qoci_sql_rows := coalesce(pg_catalog.cardinality(" +
                       LowerAscii(targets[0]) + "), 0);";
+    FilledAnew(targets, stop);
     return stop - 1;
   }
 
@@ -5495,6 +5688,7 @@ class Rewriter {
     if (sqlAttributes_)
       after_[stop] += " qoci_sql_rows := coalesce(pg_catalog.cardinality(" +
                       LowerAscii(targets[0]) + "), 0);";
+    FilledAnew(targets, stop);
     return stop - 1;
   }
 
@@ -5521,6 +5715,7 @@ class Rewriter {
     for (size_t k = 0; k < targets.size(); ++k) {
       const std::string x = LowerAscii(targets[k]);
       text += x + " := '{}'; ";
+      if (gapped_.count(targets[k]) != 0) text += Gone(targets[k]) + " := '{}'; ";
       elements += (k ? ", qoci_e_" : "qoci_e_") + x;
       appends += x + " := " + x + " || qoci_e_" + x + "; ";
     }
@@ -5592,6 +5787,9 @@ class Rewriter {
       const std::string x = Text(source);
       head += std::string("FOR ") + (values ? "qoci_at" : i) + " IN coalesce(pg_catalog.array_lower(" +
               x + ", 1), 1) .. coalesce(pg_catalog.array_upper(" + x + ", 1), 0) LOOP ";
+      if (gapped_.count(WordAt(source)) != 0)
+        head += std::string("CONTINUE WHEN ") + (values ? "qoci_at" : i) + " = ANY (" +
+                Gone(WordAt(source)) + "); ";
       if (values) head += i + " := " + x + "[qoci_at]; ";
       Emit(head, t_[forall].begin);
       const size_t between = Next(source + 1, end);
@@ -5622,7 +5820,8 @@ class Rewriter {
     }
     Emit("; END LOOP; ", t_[stop].begin);
     if (save)
-      Emit(std::string("IF qoci_failed THEN ") + (Keeping() ? KeepingExit() : ArrayDmlError()) +
+      Emit(std::string("IF qoci_failed THEN ") +
+               (Keeping() ? KeepArrayDmlError() + KeepingExit() : ArrayDmlError()) +
                "; END IF; ",
            t_[stop].begin);
     Emit("END", t_[stop].begin);
@@ -5725,8 +5924,19 @@ class Rewriter {
         if (WordAt(into) == "FOR" && refCursors_.count(WordAt(after)) != 0) {
           const size_t query = Next(into + 1, end);
           Emit("OPEN " + Text(after) + " SCROLL FOR", t_[i].begin);
-          if (t_[query].kind == SqlToken::Word || Is(query, SqlToken::Symbol, "(")) return into;
+          if (WordAt(query) == "SELECT" || WordAt(query) == "WITH" ||
+              Is(query, SqlToken::Symbol, "("))
+            return into;
           Emit(" EXECUTE ", t_[query].begin);
+          if (t_[query].kind != SqlToken::String ||
+              Is(Next(query + 1, end), SqlToken::Symbol, "||")) {
+            // A text made as the block runs, taken as written.
+            const size_t usingAt = OwnLevelWord(query, stop, "USING");
+            Emit("qoci.dynamic_sql(", t_[query].begin);
+            Range(query, usingAt, 1);
+            Emit(")", t_[Prev(usingAt)].end);
+            return Prev(usingAt);
+          }
           // A text literal is Oracle SQL like any other; its :names are taken by place.
           RewrittenSql text;
           SqlRewriteError error{0, "", 0};
@@ -5921,8 +6131,17 @@ class Rewriter {
   size_t PackageDeclaration(size_t at, size_t end, std::string& init) {
     const size_t stop = StatementEnd(at, end);
     const std::string w = WordAt(at);
-    if (w == "PROCEDURE" || w == "FUNCTION" || w == "TYPE" || w == "SUBTYPE" || w == "CURSOR" ||
-        w == "PRAGMA" || (t_[at].kind != SqlToken::Word && t_[at].kind != SqlToken::QuotedName))
+    if (w == "TYPE" || w == "CURSOR") {
+      // A package's cursor stays open from one call to the next, and its types are named by
+      // the blocks and routines that use them: neither has a form on the server here.
+      failed_ = {kOraUnimplementedCode,
+                 w == "TYPE" ? "unimplemented feature: types declared in a package"
+                             : "unimplemented feature: cursors declared in a package",
+                 t_[at].begin};
+      return stop;
+    }
+    if (w == "PROCEDURE" || w == "FUNCTION" || w == "SUBTYPE" || w == "PRAGMA" ||
+        (t_[at].kind != SqlToken::Word && t_[at].kind != SqlToken::QuotedName))
       return stop;
     const std::string item = PgStored(at);
     size_t type = Next(at + 1, stop);
@@ -6282,7 +6501,27 @@ class Rewriter {
     Emit(std::string(" LANGUAGE plpgsql AS ") + kBodyTag + kConflictRule +
              std::string(lines, '\n') + "DECLARE",
          t_[j].begin);
+    const std::string outer = std::exchange(blockDeclarations_, "");
+    const bool declared = std::exchange(errorsDeclared_, false);
+    const size_t declareAt = out_.sql.size();
+    unitEnd_ = close < end ? close : 0;
+    unitBegin_ = std::string::npos;
+    if (!function && close < end)
+      for (size_t b = j + 1; b < close; b = Next(b + 1, end))
+        if (WordAt(b) == "BEGIN") {
+          unitBegin_ = b;
+          break;
+        }
     Range(j + 1, std::min(close + 1, end), 0);
+    unitBegin_ = std::string::npos;
+    unitEnd_ = 0;
+    if (!blockDeclarations_.empty()) {
+      out_.sql.insert(declareAt, blockDeclarations_);
+      for (auto& o : out_.origin)
+        if (o.first >= declareAt) o.first += blockDeclarations_.size();
+    }
+    blockDeclarations_ = outer;
+    errorsDeclared_ = declared;
     Emit(kBodyTag, t_[std::min(last, end - 1)].end);
     return last;
   }
@@ -6696,6 +6935,7 @@ class Rewriter {
   std::map<std::string, std::string> keyed_;
   // Tables indexed by integers: their types; the variables of keyed_ whose keys are integers.
   std::set<std::string> intKeyedTypes_, intKeyed_;
+  std::set<std::string> gapped_;  // collections_ whose indexes may lie apart
   std::set<std::string> refCursorTypes_, refCursors_;
   std::map<std::string, UserExceptionInfo> userExceptions_;
   size_t userExceptionCount_ = 0;
@@ -6703,14 +6943,15 @@ class Rewriter {
   std::map<std::string, std::string> cursorDefaults_;  // a cursor's arguments when given none
   bool sqlAttributes_ = false;  // the block reads SQL%ROWCOUNT, %FOUND or %NOTFOUND
   std::string blockDeclarations_;  // declared at the block's start besides loop records
-  // Blocks whose handlers follow a FORALL … SAVE EXCEPTIONS, innermost last: their EXCEPTION
-  // and END, their number, whether their statements are being read, and where the handlers
-  // start in the output.
+  // Blocks with handlers, innermost last: their EXCEPTION and END, their number, whether their
+  // statements are being read, where the handlers start in the output, and the conditions
+  // their handlers take.
   struct KeepBlock {
     size_t section, end;
     int n;
     bool active;
     size_t handlers;
+    std::string conditions;
   };
   std::vector<KeepBlock> keep_;
   int keepCount_ = 0;
@@ -6719,6 +6960,100 @@ class Rewriter {
     for (auto b = keep_.rbegin(); b != keep_.rend(); ++b)
       if (b->active) return true;
     return false;
+  }
+  // The conditions that some block being read handles.
+  std::string KeptConditions() const {
+    std::string conditions;
+    for (const KeepBlock& b : keep_) {
+      if (!b.active || b.section == std::string::npos) continue;
+      if (b.conditions == "OTHERS") return "OTHERS";
+      conditions += (conditions.empty() ? "" : " OR ") + b.conditions;
+    }
+    return conditions;
+  }
+  // Statements of blocks being read run each in a block of its own: one that fails is undone
+  // alone, its error kept, and the block with handlers is left for them (Oracle undoes the
+  // failed statement only, where the server's handled block undoes all its work). The next
+  // statement of those blocks is read after stop; nested declarations are not statements.
+  size_t ownStatementEnd_ = 0;
+  bool declaring_ = false;
+  bool errorsDeclared_ = false;
+  // The BEGIN and END of the procedure being written, whose errors go back to a caller that
+  // handles them; unitEnd_ is 0 outside stored routines.
+  size_t unitBegin_ = std::string::npos, unitEnd_ = 0;
+  std::map<size_t, std::string> closeAfter_;
+  void OwnStatement(size_t i, size_t end) {
+    if (!plsql_ || keep_.empty() || !Keeping() || i < ownStatementEnd_) return;
+    if (t_[i].kind != SqlToken::Word && t_[i].kind != SqlToken::QuotedName &&
+        t_[i].kind != SqlToken::Placeholder)
+      return;
+    const std::string w = WordAt(i);
+    if (w == "DECLARE") declaring_ = true;
+    if (w == "BEGIN") declaring_ = false;
+    if (declaring_ || !StatementStart(i)) return;
+    static const char* const kCompound[] = {
+        "IF",    "ELSIF",    "ELSE",   "END",    "LOOP",   "WHILE",    "FOR",       "FORALL",
+        "BEGIN", "DECLARE",  "CASE",   "WHEN",   "EXCEPTION", "RETURN", "EXIT",     "CONTINUE",
+        "GOTO",  "COMMIT",   "ROLLBACK", "SAVEPOINT", "NULL", "PRAGMA", "SET"};
+    const size_t stop = StatementEnd(i, end);
+    if (stop >= end) return;
+    if (std::find(std::begin(kCompound), std::end(kCompound), w) != std::end(kCompound)) {
+      // Their expressions hold no statements (a CASE's THEN is no statement's start).
+      if (w == "RETURN" || w == "EXIT" || w == "CONTINUE" || w == "NULL") ownStatementEnd_ = stop;
+      return;
+    }
+    ownStatementEnd_ = stop;
+    // A call: the procedure gives its error back rather than raise it, keeping its work.
+    size_t last = i;
+    while (Is(Next(last + 1, stop), SqlToken::Symbol, ".") && Next(Next(last + 1, stop) + 1, stop) < stop)
+      last = Next(Next(last + 1, stop) + 1, stop);
+    const size_t open = Next(last + 1, end);
+    const bool call = t_[i].kind != SqlToken::Placeholder &&
+                      (open == stop || (Is(open, SqlToken::Symbol, "(") &&
+                                        Next(Close(open, end) + 1, end) == stop));
+    const std::string off = "PERFORM pg_catalog.set_config('qoci.defer', 'off', true); ";
+    Emit(call ? "BEGIN PERFORM pg_catalog.set_config('qoci.defer', 'on', true); " : "BEGIN ",
+         t_[i].begin);
+    std::string tail;
+    if (call)
+      tail = " " + off + "IF pg_catalog.current_setting('qoci.deferred', true) <> '' THEN SELECT "
+             "d->>0, d->>1, d->>2, d->>3, d->>4, d->>5, d->>6, d->>7, d->>8 INTO qoci_err_state, "
+             "qoci_err_text, qoci_err_detail, qoci_err_hint, qoci_err_column, "
+             "qoci_err_constraint, qoci_err_type, qoci_err_table, qoci_err_schema FROM (SELECT "
+             "pg_catalog.current_setting('qoci.deferred')::json AS d) qoci_d; PERFORM "
+             "pg_catalog.set_config('qoci.deferred', '', true); " + KeepingExit() + "; END IF;";
+    // The server has one condition for ORA-02291 and ORA-02292: the one Oracle gives, from the
+    // server's message, is kept for handlers that tell them apart.
+    const std::string conditions = KeptConditions();
+    tail += " EXCEPTION";
+    if (conditions.find("'" + OracleCondition(2291) + "'") != std::string::npos ||
+        conditions.find("'" + OracleCondition(2292) + "'") != std::string::npos)
+      tail += " WHEN foreign_key_violation THEN BEGIN PERFORM qoci.raise_foreign_key(SQLERRM); "
+              "EXCEPTION WHEN OTHERS THEN " + KeepError() + " END; " + KeepingExit() + ";";
+    if (!conditions.empty())
+      tail += " WHEN " + conditions + " THEN " + KeepError() + " " + KeepingExit() + ";";
+    // A procedure's error that nothing in it handles goes on as it is unless its caller takes
+    // it back.
+    bool unit = false;
+    for (const KeepBlock& b : keep_) unit = unit || (b.active && b.section == std::string::npos);
+    if (unit && conditions != "OTHERS")
+      tail += " WHEN OTHERS THEN IF NOT qoci_defer THEN RAISE; END IF; " + KeepError() + " " +
+              KeepingExit() + ";";
+    closeAfter_[stop] += tail + " END;";
+  }
+  // The error being handled, kept to be raised again where the handlers run.
+  static std::string KeepError() {
+    return "GET STACKED DIAGNOSTICS qoci_err_state = RETURNED_SQLSTATE, qoci_err_text = "
+           "MESSAGE_TEXT, qoci_err_detail = PG_EXCEPTION_DETAIL, qoci_err_hint = "
+           "PG_EXCEPTION_HINT, qoci_err_column = COLUMN_NAME, qoci_err_constraint = "
+           "CONSTRAINT_NAME, qoci_err_type = PG_DATATYPE_NAME, qoci_err_table = TABLE_NAME, "
+           "qoci_err_schema = SCHEMA_NAME;";
+  }
+  static std::string KeptErrorRaised() {
+    return "RAISE EXCEPTION USING ERRCODE = qoci_err_state, MESSAGE = qoci_err_text, DETAIL = "
+           "qoci_err_detail, HINT = qoci_err_hint, COLUMN = qoci_err_column, CONSTRAINT = "
+           "qoci_err_constraint, DATATYPE = qoci_err_type, TABLE = qoci_err_table, SCHEMA = "
+           "qoci_err_schema";
   }
   // Marks the error and leaves the innermost block that reads its statements.
   std::string KeepingExit() const {

@@ -266,6 +266,24 @@ TEST_F(ScriptRunTest, EchoesAndErrorsWithAndWithoutExitOnError) {
   }
 }
 
+// A block whose handler takes a failed statement's error keeps what it did before the failure,
+// as the author's script on Oracle shows it.
+TEST_F(ScriptRunTest, HandledErrorKeepsTheBlocksEarlierRows) {
+  script_.OutputOptions = ooData | ooError;
+  script_.SetLines(
+      "create table s_log (id number(4) primary key);\r\n"
+      "begin\r\n  insert into s_log values (1);\r\n  insert into s_log values (2);\r\n"
+      "  insert into s_log values (1);\r\nexception\r\n  when dup_val_on_index then null;\r\n"
+      "end;\r\n/\r\nselect count(*) from s_log;\r\ndrop table s_log;");
+  script_.Execute();
+  const QStringList out = script_.Output().ToStringList();
+  ASSERT_GE(out.size(), 3) << out.join('|').toStdString();
+  qsizetype count = 0;
+  while (count < out.size() && out[count].trimmed() != u"COUNT") ++count;
+  ASSERT_LT(count + 2, out.size()) << out.join('|').toStdString();
+  EXPECT_EQ(out[count + 2].trimmed(), QStringLiteral("2")) << out.join('|').toStdString();
+}
+
 TEST_F(ScriptRunTest, AutoCommitMakesRowsVisibleToOtherSessions) {
   Run("create table s_log (id number(4))");
   auto other = Scott();

@@ -207,6 +207,16 @@ TEST_F(OracleDialect, PlsqlBlocksRunAsOracles) {
   RunCases(qoci_dialect::kPlsqlTruncatedCases);
 }
 
+// A handled error undoes only its statement; nested tables keep their gaps; dynamic statements
+// held in variables; a package's cursor and types are refused by name.
+TEST_F(OracleDialect, PlsqlStatementsAndCollectionsAreOracles) {
+  RunCases(qoci_dialect::kStatementUnitCases);
+  RunBlockCases(qoci_dialect::kStatementAtomicityCases);
+  RunCases(qoci_dialect::kStatementAtomicityErrorCases);
+  RunBlockCases(qoci_dialect::kCollectionGapCases);
+  RunCases(qoci_dialect::kPackageCursorCases);
+}
+
 TEST_F(OracleDialect, OptionalFiltersTakeValuesAndNull) {
   RunBindCases(qoci_dialect::kBindCases);
 }

@@ -329,6 +329,158 @@ inline const DialectCase kPackageErrorCases[] = {
      "ORA-06510: PL/SQL: unhandled user-defined exception"},
 };
 
+// A routine whose second row breaks the key: the first stays when a caller handles the error.
+inline const DialectCase kStatementUnitCases[] = {
+    {"ProcedureOfTwoRows",
+     "create or replace procedure dp_two_rows(k number) is begin "
+     "insert into dp_t (id, name) values (k, 'a'); insert into dp_t (id, name) values (k, 'b'); "
+     "end;",
+     nullptr, nullptr},
+};
+
+// A handled error undoes only the statement that failed: what the block did before stays, in
+// the block itself, through an inner block without handlers and in a procedure it called.
+inline const BlockCase kStatementAtomicityCases[] = {
+    {"HandledDuplicateKeepsEarlierRows",
+     "begin insert into dp_t (id, name) values (1, 'a'); insert into dp_t (id, name) values (2, 'b'); "
+     "insert into dp_t (id, name) values (1, 'c'); :r := 'no'; exception when dup_val_on_index then "
+     "select count(*) || ':' || listagg(name, ',') within group (order by id) into :r from dp_t; "
+     "delete from dp_t; end;",
+     "2:a,b"},
+    {"FailureInInnerBlockWithoutHandler",
+     "begin insert into dp_t (id, name) values (1, 'a'); begin "
+     "insert into dp_t (id, name) values (2, 'b'); insert into dp_t (id, name) values (2, 'c'); "
+     ":r := 'no'; end; exception when dup_val_on_index then "
+     "select count(*) || ':' || listagg(name, ',') within group (order by id) into :r from dp_t; "
+     "delete from dp_t; end;",
+     "2:a,b"},
+    {"NoDataFoundAfterUpdate",
+     "declare n number; begin update dl_emp set sal = sal + 1 where empno = 7839; "
+     "select empno into n from dl_emp where empno = 1; :r := 'no'; exception when no_data_found then "
+     "select count(*) into :r from dl_emp where sal = 5001; "
+     "update dl_emp set sal = sal - 1 where empno = 7839; end;",
+     "1"},
+    {"InnerHandlerThenOnward",
+     "declare s varchar2(20) := ''; begin insert into dp_t (id, name) values (1, 'a'); "
+     "for i in 1 .. 2 loop begin insert into dp_t (id, name) values (2, 'b'); "
+     "exception when dup_val_on_index then s := s || 'dup' || sqlcode || ' '; end; end loop; "
+     "insert into dp_t (id, name) values (3, 'c'); select s || count(*) into :r from dp_t; "
+     "delete from dp_t; end;",
+     "dup-1 3"},
+    {"UserExceptionRaisedAfterInsert",
+     "declare e exception; begin insert into dp_t (id, name) values (4, 'u'); "
+     "if sql%rowcount = 1 then raise e; end if; :r := 'no'; exception when e then "
+     "select count(*) || sqlcode into :r from dp_t; delete from dp_t; end;",
+     "11"},
+    {"ErrorPassedOnToOuterHandler",
+     "begin begin insert into dp_t (id, name) values (5, 'o'); update dp_t set id = 1 / 0; "
+     "exception when no_data_found then :r := 'not this'; end; exception when zero_divide then "
+     "select count(*) || ' ' || sqlerrm into :r from dp_t; delete from dp_t; end;",
+     "1 ORA-01476: divisor is equal to zero"},
+    {"CaseInConditionOfHandledBlock",
+     "declare n number := 0; begin insert into dp_t (id, name) values (1, 'a'); "
+     "if (case when n = 0 then n end) = 0 then insert into dp_t (id, name) values (2, 'b'); "
+     "end if; insert into dp_t (id, name) values (2, 'c'); exception when dup_val_on_index then "
+     "select count(*) into :r from dp_t; delete from dp_t; end;",
+     "2"},
+    {"ProcedureLeftByErrorKeepsItsRows",
+     "begin dp_two_rows(6); :r := 'no'; exception when dup_val_on_index then "
+     "select count(*) || ':' || listagg(name, ',') within group (order by id) into :r from dp_t; "
+     "delete from dp_t; end;",
+     "1:a"},
+};
+
+// An error that nothing handles undoes the whole block, as before.
+inline const DialectCase kStatementAtomicityErrorCases[] = {
+    {"UnhandledUndoesBlock",
+     "begin insert into dp_t (id, name) values (8, 'x'); insert into dp_t (id, name) values (8, 'y'); "
+     "end;",
+     nullptr, "ORA-00001"},
+    {"UnhandledLeftNothing", "select count(*) from dp_t", "0", nullptr},
+    {"DynamicBlockInVariable",
+     "declare q varchar2(50) := 'begin null; end;'; begin execute immediate q; end;", nullptr,
+     "ORA-03001: unimplemented feature: EXECUTE IMMEDIATE of a PL/SQL block held in a variable"},
+    {"DynamicNullStatement", "declare q varchar2(50); begin execute immediate q; end;", nullptr,
+     "ORA-06535: statement string in EXECUTE IMMEDIATE is NULL or 0 length"},
+    // Texts cut short in these forms.
+    {"DynamicUsingCut", "declare q varchar2(50); begin execute immediate q using", nullptr,
+     "ORA-"},
+    {"DynamicReturningCut", "declare q varchar2(50); n number; begin execute immediate q returning into",
+     nullptr, "ORA-"},
+    {"OpenForVariableCut", "declare c sys_refcursor; q varchar2(50); begin open c for q using",
+     nullptr, "ORA-"},
+    {"NestedTableDeleteCut", "declare type t is table of number; a t := t(1); begin a.delete(1,",
+     nullptr, "ORA-"},
+    {"HandledBlockCut",
+     "begin insert into dp_t (id, name) values (1, 'a'); exception when dup_val_on_index", nullptr,
+     "ORA-"},
+};
+
+// Nested tables made sparse by DELETE, refilled by BULK COLLECT and walked by FORALL INDICES OF;
+// dynamic statements held in variables.
+inline const BlockCase kCollectionGapCases[] = {
+    {"NestedTableDeleteLeavesGaps",
+     "declare type t is table of number; a t := t(10, 20, 30, 40, 50); k pls_integer; "
+     "s varchar2(50); begin a.delete(2); a.delete(4, 5); s := a.count || ':'; k := a.first; "
+     "while k is not null loop s := s || a(k) || ','; k := a.next(k); end loop; "
+     "if not a.exists(2) and a.exists(3) then s := s || 'E'; end if; "
+     "begin s := s || a(2); exception when no_data_found then s := s || 'N'; end; "
+     ":r := s || a.last || a.prior(3) || a.next(1); end;",
+     "2:10,30,EN313"},
+    {"BulkCollectRefillsFromOne",
+     "declare type t is table of number; a t := t(1, 2, 3, 4); begin a.delete(2); a.delete(4); "
+     "select empno bulk collect into a from dl_emp where deptno = 10 order by empno; "
+     ":r := a.count || a.first || a.last || case when a.exists(2) then 'Y' end || a(2); end;",
+     "212Y7839"},
+    {"ForallIndicesOfSkipsDeleted",
+     "declare type t is table of number; ids t := t(11, 12, 13, 14); "
+     "type h is table of number index by pls_integer; x h; begin ids.delete(2); "
+     "forall i in indices of ids insert into dp_t (id, name) values (ids(i), 'g'); "
+     "x(-3) := 21; x(7) := 22; x(9) := 23; x.delete(7); "
+     "forall i in indices of x insert into dp_t (id, name) values (x(i), 'h'); "
+     "select listagg(id, ',') within group (order by id) into :r from dp_t; delete from dp_t; end;",
+     "11,13,14,21,23"},
+    {"ExecuteImmediateOfVariable",
+     "declare q varchar2(200); n number; w varchar2(10); begin "
+     "q := 'select count(*) from dl_emp where deptno = :d'; execute immediate q into n using 20; "
+     "q := 'select ename from dl_emp ' || 'where empno = :e'; execute immediate q into w using 7788; "
+     ":r := n || ' ' || w; end;",
+     "4 SCOTT"},
+    {"ExecuteImmediateReturningInto",
+     "declare q varchar2(200) := 'update dl_emp set sal = sal where empno = :1 returning ename into :2'; "
+     "n varchar2(10); begin execute immediate q using 7839 returning into n; :r := n; end;",
+     "KING"},
+    {"OpenForDynamicText",
+     "declare c sys_refcursor; q varchar2(100); v varchar2(10); begin "
+     "q := 'select ename from dl_emp where deptno = :d ' || 'order by ename'; "
+     "open c for q using 10; fetch c into v; :r := v; fetch c into v; :r := :r || ' ' || v; "
+     "close c; end;",
+     "CLARK KING"},
+};
+
+// A package's cursor, open from one call to the next, and its types: refused by name.
+inline const DialectCase kPackageCursorCases[] = {
+    {"PackageSpecWithCursor",
+     "create or replace package dp_cur is\n"
+     "  cursor c_emp is select ename from dl_emp where deptno = 10 order by ename;\n"
+     "  function first_name return varchar2;\n"
+     "end dp_cur;",
+     nullptr, "ORA-03001: unimplemented feature: cursors declared in a package"},
+    {"PackageSpecWithType",
+     "create or replace package dp_cur is\n"
+     "  type name_list is table of varchar2(10);\n"
+     "  function names return name_list;\n"
+     "end dp_cur;",
+     nullptr, "ORA-03001: unimplemented feature: types declared in a package"},
+    {"PackageBodyWithCursor",
+     "create or replace package body dp_counter is\n"
+     "  cursor c is select ename from dl_emp;\n"
+     "  procedure add(n number) is begin null; end;\n"
+     "  function calls_made return number is begin return 0; end;\n"
+     "end dp_counter;",
+     nullptr, "ORA-03001: unimplemented feature: cursors declared in a package"},
+};
+
 // The tables the cases above create through the set, dropped before they run.
 inline const char* const kPlsqlTablesSql = R"sql(
 SET ROLE scott;
