@@ -38,6 +38,10 @@ const char* DateFormatsScript();
 // installed without them.
 const char* ByteFunctionsScript();
 const char* ZonesScript();
+// NLS_SESSION_PARAMETERS and NLS_DATABASE_PARAMETERS, the checks of ALTER SESSION's NLS
+// settings, and formats of DATE literals in the session's language; added to a schema
+// installed without them.
+const char* SessionNlsScript();
 // Every session's search path: the compatibility schema before pg_catalog.
 const char* SearchPath();
 

@@ -119,6 +119,7 @@ constexpr SchemaScript kScripts[] = {
     {"SELECT to_regprocedure('qoci.date_elements(text)')::text", DateFormatsScript},
     {"SELECT to_regprocedure('qoci.nanvl(numeric,numeric)')::text", ByteFunctionsScript},
     {"SELECT to_regprocedure('qoci.set_time_zone(text)')::text", ZonesScript},
+    {"SELECT to_regclass('qoci.nls_session_parameters')::text", SessionNlsScript},
 };
 
 std::vector<const char*> ScriptTexts() {

@@ -443,7 +443,7 @@ class Rewriter {
             Emit("qoci.to_timestamp_tz(" + literal + ")", tk.begin);
             break;
           }
-          if (literal != "''" && LiteralInArithmetic(i)) {
+          if (literal != "''" && (LiteralInArithmetic(i) || LiteralComparedWithNumber(i))) {
             Emit("qoci.text_number(" + literal + ")", tk.begin);
             break;
           }
@@ -622,6 +622,29 @@ class Rewriter {
     const std::string op = Text(i);
     for (const char* o : kOps)
       if (op == o) return true;
+    return false;
+  }
+  // A text literal compared with a number literal alone: Oracle reads the text as a number.
+  bool LiteralComparedWithNumber(size_t i) const {
+    auto plain = [&](size_t k) {
+      const std::string op = k < t_.size() && t_[k].kind == SqlToken::Symbol ? Text(k) : "";
+      return op != "+" && op != "-" && op != "*" && op != "/" && op != "||" && op != "(" &&
+             op != ".";
+    };
+    const size_t before = Prev(i);
+    if (before != std::string::npos && IsComparison(before)) {
+      const size_t number = Prev(before);
+      if (number != std::string::npos && t_[number].kind == SqlToken::Number &&
+          (Prev(number) == std::string::npos || plain(Prev(number))))
+        return true;
+    }
+    const size_t after = Next(i + 1, t_.size());
+    if (after < t_.size() && IsComparison(after)) {
+      const size_t number = Next(after + 1, t_.size());
+      if (number < t_.size() && t_[number].kind == SqlToken::Number &&
+          plain(Next(number + 1, t_.size())))
+        return true;
+    }
     return false;
   }
   // A literal on one side of a comparison whose other side is a literal alone.
@@ -1025,6 +1048,31 @@ class Rewriter {
       if (w == "ROWID") out_.mentionsRowid = true;
       Emit(Text(i), tk.begin, true);
       return i;
+    }
+    // An interval literal's leading field has at most its precision's digits, 2 unless given.
+    if ((w == "YEAR" || w == "MONTH" || w == "DAY" || w == "HOUR" || w == "MINUTE" ||
+         w == "SECOND") &&
+        before != std::string::npos && t_[before].kind == SqlToken::String &&
+        Prev(before) != std::string::npos && WordAt(Prev(before)) == "INTERVAL" &&
+        failed_.text.empty()) {
+      size_t precision = 2;
+      if (call) {
+        const size_t close = Close(after, end);
+        const size_t digits = Next(after + 1, close);
+        if (close < end && digits < close && t_[digits].kind == SqlToken::Number)
+          precision = std::strtoul(Text(digits).c_str(), nullptr, 10);
+      }
+      const std::string literal = Text(before);
+      size_t at = 1;
+      while (at < literal.size() && (literal[at] == ' ' || literal[at] == '+' || literal[at] == '-'))
+        ++at;
+      size_t count = 0;
+      while (at + count < literal.size() && literal[at + count] >= '0' && literal[at + count] <= '9')
+        ++count;
+      if (count > precision) {
+        failed_ = {1873, "the leading precision of the interval is too small", t_[before].begin};
+        return end - 1;
+      }
     }
     // The leading field's precision of an interval (INTERVAL '100' DAY(3), INTERVAL DAY(3) TO
     // SECOND): the server's intervals have none; the value keeps every digit.
@@ -1564,6 +1612,26 @@ class Rewriter {
          part.rfind("timezone_", 0) == 0) &&
         failed_.text.empty() && PlainDate(from + 1, close))
       failed_ = {30076, "invalid extract field for extract source", t_[field].begin};
+    // An interval literal has the fields of its own kind only.
+    if (const size_t source = Next(from + 1, close);
+        failed_.text.empty() && source < close && WordAt(source) == "INTERVAL") {
+      const size_t literal = Next(source + 1, close);
+      size_t k = literal < close && t_[literal].kind == SqlToken::String ? Next(literal + 1, close)
+                                                                          : close;
+      const std::string unit = k < close ? WordAt(k) : std::string();
+      const bool monthKind = unit == "YEAR" || unit == "MONTH";
+      // past the unit, its precision and a TO part, nothing else may follow
+      for (int part2 = 0; k < close && part2 < 2; ++part2) {
+        k = Next(k + 1, close);
+        if (k < close && Is(k, SqlToken::Symbol, "(")) k = Next(Close(k, close) + 1, close);
+        if (k < close && WordAt(k) == "TO") k = Next(k + 1, close);
+        else break;
+      }
+      const bool dayField = part == "day" || part == "hour" || part == "minute" || part == "second";
+      const bool monthField = part == "year" || part == "month";
+      if (!unit.empty() && k >= close && ((monthKind && dayField) || (!monthKind && monthField)))
+        failed_ = {30076, "invalid extract field for extract source", t_[field].begin};
+    }
     const bool zoneText = part == "timezone_region" || part == "timezone_abbr";
     Emit(std::string(zoneText ? "qoci.zone_extract('" : "qoci.ora_extract('") + part + "', ",
          t_[name].begin);
