@@ -443,7 +443,8 @@ class Rewriter {
             Emit("qoci.to_timestamp_tz(" + literal + ")", tk.begin);
             break;
           }
-          if (literal != "''" && (LiteralInArithmetic(i) || LiteralComparedWithNumber(i))) {
+          if (literal != "''" && (LiteralInArithmetic(i) || LiteralComparedWithNumber(i) ||
+                                  numberOperands_.count(i) != 0)) {
             Emit("qoci.text_number(" + literal + ")", tk.begin);
             break;
           }
@@ -5829,7 +5830,43 @@ class Rewriter {
   // alone to a TIMESTAMP WITH TIME ZONE column of the target: Oracle reads such a text by
   // NLS_TIMESTAMP_TZ_FORMAT, where the server would read the type's record text.
   void ZonedValues() {
-    if (clobs_ == nullptr || clobs_->zonedNames.empty()) return;
+    if (clobs_ == nullptr ||
+        (clobs_->zonedNames.empty() && clobs_->numberNames.empty() && clobs_->textNames.empty()))
+      return;
+    // A multi-table INSERT has other tables than its first.
+    const size_t head = Next(0, t_.size());
+    const bool oneTable = !(WordAt(head) == "INSERT" &&
+                            (WordAt(Next(head + 1, t_.size())) == "ALL" ||
+                             WordAt(Next(head + 1, t_.size())) == "FIRST"));
+    // A value of an expression given to a text column is written as Oracle writes it as text
+    // (a number by the session's decimal character, without a 0 before its point); a literal,
+    // a placeholder, NULL and DEFAULT are given as they are.
+    const auto textValue = [&](size_t from, size_t to, const std::string& column, int place) {
+      if (!oneTable) return;
+      const auto& names = clobs_->textNames;
+      const auto& places = clobs_->textPlaces;
+      if (column.empty() ? std::find(places.begin(), places.end(), place) == places.end()
+                         : std::find(names.begin(), names.end(), column) == names.end())
+        return;
+      const size_t first = Next(from, to);
+      if (first >= to) return;
+      size_t last = first;
+      for (size_t k = first; k < to; k = Next(k + 1, to)) last = k;
+      if (WordAt(first) == "DEFAULT" || WordAt(first) == "SELECT") return;
+      if (first == last && (t_[first].kind == SqlToken::String ||
+                            t_[first].kind == SqlToken::Placeholder || WordAt(first) == "NULL"))
+        return;
+      before_[first] += "qoci.ora_text(";
+      after_[last] = ")" + after_[last];
+    };
+    // A text literal given alone to a number column is read as Oracle reads a number.
+    const auto numberTarget = [&](size_t v, const std::string& column, int place) {
+      if (!oneTable || t_[v].kind != SqlToken::String) return false;
+      const auto& names = clobs_->numberNames;
+      const auto& places = clobs_->numberPlaces;
+      if (!column.empty()) return std::find(names.begin(), names.end(), column) != names.end();
+      return std::find(places.begin(), places.end(), place) != places.end();
+    };
     const size_t end = t_.size();
     const auto single = [&](size_t from, size_t to) {
       const size_t v = Next(from, to);
@@ -5863,11 +5900,17 @@ class Rewriter {
         }
         const auto args = Arguments(open, Close(open, end));
         for (size_t n = 0; n < args.size(); ++n) {
+          if (!listed || n < columns.size())
+            textValue(args[n].first, args[n].second, listed ? columns[n] : std::string(),
+                      static_cast<int>(n));
           const size_t v = single(args[n].first, args[n].second);
           if (v == std::string::npos) continue;
           if (listed ? n < columns.size() && ZonedTarget(columns[n], -1)
                      : ZonedTarget("", static_cast<int>(n)))
             zonedOperands_.insert(v);
+          else if (listed ? n < columns.size() && numberTarget(v, columns[n], -1)
+                          : numberTarget(v, "", static_cast<int>(n)))
+            numberOperands_.insert(v);
         }
       } else if (w == "SET" && k > 0) {
         // SET c = v, … up to the clause that follows at the same level.
@@ -5885,9 +5928,13 @@ class Rewriter {
               column = Next(Next(column + 1, j) + 1, j);
             const size_t assign = column < j ? Next(column + 1, j) : j;
             if (column < j && t_[column].kind != SqlToken::Symbol &&
-                Is(assign, SqlToken::Symbol, "=") && ZonedTarget(PgStored(column), -1)) {
+                Is(assign, SqlToken::Symbol, "=")) {
+              textValue(assign + 1, j, PgStored(column), -1);
               const size_t v = single(assign + 1, j);
-              if (v != std::string::npos) zonedOperands_.insert(v);
+              if (v != std::string::npos && ZonedTarget(PgStored(column), -1))
+                zonedOperands_.insert(v);
+              else if (v != std::string::npos && numberTarget(v, PgStored(column), -1))
+                numberOperands_.insert(v);
             }
             from = j + 1;
           }
@@ -5978,6 +6025,7 @@ class Rewriter {
   std::string dmlAlias_;  // the alias of the target of an INSERT, UPDATE, DELETE or MERGE
   // Literals and placeholders given alone to a TIMESTAMP WITH TIME ZONE column of the target.
   std::set<size_t> zonedOperands_;
+  std::set<size_t> numberOperands_;  // text literals given to number columns
   SqlRewriteError failed_{0, "", 0};
   bool ddl_ = false, dml_ = false, createTable_ = false, alterTable_ = false;
   std::set<std::string> dateVariables_;  // a PL/SQL block's DATE variables, upper case
