@@ -3784,6 +3784,17 @@ class Rewriter {
   void CaseResultTypes(size_t i, size_t end) {
     int parentheses = 0, nested = 0;
     std::string first;
+    const auto literalType = [&](size_t k) -> std::string {
+      return t_[k].kind == SqlToken::Number                          ? "NUMBER"
+             : t_[k].kind == SqlToken::String && Text(k) != "''" ? "CHAR"
+                                                                     : "";
+    };
+    // A simple CASE compares its operand with each WHEN value in one type: a number literal
+    // against a text literal is inconsistent.
+    const size_t operand = Next(i + 1, end);
+    const std::string compared = operand < end && WordAt(Next(operand + 1, end)) == "WHEN"
+                                     ? literalType(operand)
+                                     : std::string();
     for (size_t j = Next(i + 1, end); j < end; j = Next(j + 1, end)) {
       if (Is(j, SqlToken::Symbol, "(")) ++parentheses;
       if (Is(j, SqlToken::Symbol, ")") && --parentheses < 0) return;
@@ -3791,14 +3802,22 @@ class Rewriter {
       const std::string w = WordAt(j);
       if (w == "CASE") ++nested;
       if (w == "END" && --nested < 0) return;
+      if (nested == 0 && w == "WHEN" && !compared.empty()) {
+        const size_t value = Next(j + 1, end);
+        const std::string type = value < end && WordAt(Next(value + 1, end)) == "THEN"
+                                     ? literalType(value)
+                                     : std::string();
+        if (!type.empty() && type != compared && failed_.text.empty()) {
+          failed_ = {932, "inconsistent datatypes: expected " + compared + " got " + type,
+                     t_[value].begin};
+          return;
+        }
+      }
       if (nested > 0 || (w != "THEN" && w != "ELSE")) continue;
       const size_t result = Next(j + 1, end);
       const std::string next = result < end ? WordAt(Next(result + 1, end)) : "";
       if (next != "WHEN" && next != "ELSE" && next != "END") continue;
-      const std::string type = t_[result].kind == SqlToken::Number ? "NUMBER"
-                               : t_[result].kind == SqlToken::String && Text(result) != "''"
-                                   ? "CHAR"
-                                   : "";
+      const std::string type = literalType(result);
       if (type.empty()) continue;
       if (first.empty()) first = type;
       if (type != first && failed_.text.empty()) {

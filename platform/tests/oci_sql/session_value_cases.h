@@ -427,6 +427,11 @@ inline const DialectCase kSessionValueCases[] = {
      "select decode('1', 1, 'a', 'b'), decode(1, '01', 'a', 'b'), decode(1, '1', 'a', 'b'), "
      "decode(10, '10', 'a', 2, 'b', 'c') from dual",
      "a|b|a|a", nullptr},
+    {"SimpleCaseOfNumberAndText", "select case 1 when '1' then 'a' end from dual", nullptr,
+     "ORA-00932: inconsistent datatypes: expected NUMBER got CHAR"},
+    {"SimpleCaseOfTextAndNumber",
+     "select case 'a' when 'b' then 1 when 2 then 2 end from dual", nullptr,
+     "ORA-00932: inconsistent datatypes: expected CHAR got NUMBER"},
 };
 
 // The tables the cases above create through the set, dropped before they run, and the words
