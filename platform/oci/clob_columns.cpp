@@ -17,22 +17,35 @@ SELECT a.attname,
        (SELECT count(*) FROM pg_catalog.pg_attribute b
          WHERE b.attrelid = a.attrelid AND b.attnum > 0 AND b.attnum < a.attnum
            AND NOT b.attisdropped AND b.attname <> 'rowid'),
-       a.atttypid = pg_catalog.to_regtype('qoci.timestamp_tz')
+       CASE WHEN a.atttypid = pg_catalog.to_regtype('qoci.timestamp_tz') THEN 'z'
+            WHEN a.atttypid IN (20, 21, 23, 700, 701, 1700) THEN 'n'
+            WHEN a.atttypid IN (25, 1042, 1043) THEN 't' ELSE 'c' END
   FROM pg_catalog.pg_attribute a
  WHERE a.attrelid = pg_catalog.to_regclass($1) AND a.attnum > 0 AND NOT a.attisdropped
-   AND a.atttypid IN (pg_catalog.to_regtype('qoci.clob'), pg_catalog.to_regtype('qoci.blob'),
-                      pg_catalog.to_regtype('qoci.timestamp_tz')))sql";
+   AND a.attname <> 'rowid' AND a.atttypid IN (pg_catalog.to_regtype('qoci.clob'), pg_catalog.to_regtype('qoci.blob'),
+                      pg_catalog.to_regtype('qoci.timestamp_tz'), 20, 21, 23, 700, 701, 1700,
+                      25, 1042, 1043))sql";
   const char* values[] = {rw.dmlTable.c_str()};
   PGresult* r = PQexecParams(pg, kColumns, 1, nullptr, values, nullptr, nullptr, 0);
   ClobColumns clobs;
   if (PQresultStatus(r) == PGRES_TUPLES_OK)
     for (int row = 0; row < PQntuples(r); ++row) {
-      const bool zoned = PQgetvalue(r, row, 2)[0] == 't';
-      (zoned ? clobs.zonedNames : clobs.names).emplace_back(PQgetvalue(r, row, 0));
-      (zoned ? clobs.zonedPlaces : clobs.places).push_back(std::atoi(PQgetvalue(r, row, 1)));
+      const char kind = PQgetvalue(r, row, 2)[0];
+      (kind == 'z'   ? clobs.zonedNames
+       : kind == 'n' ? clobs.numberNames
+       : kind == 't' ? clobs.textNames
+                     : clobs.names).emplace_back(PQgetvalue(r, row, 0));
+      (kind == 'z'   ? clobs.zonedPlaces
+       : kind == 'n' ? clobs.numberPlaces
+       : kind == 't' ? clobs.textPlaces
+                     : clobs.places).push_back(std::atoi(PQgetvalue(r, row, 1)));
     }
   PQclear(r);
-  if (clobs.names.empty() && clobs.zonedNames.empty()) return false;
+  // Number columns matter only to text literals the statement gives.
+  const bool texts = callerText.find('\'') != std::string::npos;
+  if (clobs.names.empty() && clobs.zonedNames.empty() && clobs.textNames.empty() &&
+      (!texts || clobs.numberNames.empty()))
+    return false;
   // The columns of the tables the statement reads keep serving the new rewrite.
   const TableColumns natural =
       rw.columnsChecked ? LookUpTableColumns(pg, rw.columnTables) : TableColumns();

@@ -120,6 +120,7 @@ constexpr SchemaScript kScripts[] = {
     {"SELECT to_regprocedure('qoci.nanvl(numeric,numeric)')::text", ByteFunctionsScript},
     {"SELECT to_regprocedure('qoci.set_time_zone(text)')::text", ZonesScript},
     {"SELECT to_regprocedure('qoci.lnnvl(boolean)')::text", BuiltinsScript},
+    {"SELECT to_regclass('qoci.nls_session_parameters')::text", SessionNlsScript},
 };
 
 std::vector<const char*> ScriptTexts() {

@@ -86,6 +86,11 @@ bool RewriteSessionSql(const std::string& text, const std::vector<SqlToken>& tok
               : "qoci.checked_date_format(" + SqlLiteral(value) + ")";
       const std::string setting = language ? "qoci.nls_date_language" : LowerAscii("qoci." + option);
       out.sql = "SELECT pg_catalog.set_config(" + SqlLiteral(setting) + ", " + checked + ", false)";
+      // The language itself, which NLS_SESSION_PARAMETERS shows.
+      if (option == "NLS_LANGUAGE")
+        out.sql += ", pg_catalog.set_config('qoci.nls_language', " + checked + ", false)";
+      // A text date is read by the server in the order of the format's day, month and year.
+      if (!language) out.sql += ", qoci.apply_date_style()";
       return true;
     }
     // The session's time zone: an offset, a region, LOCAL (the client's) or DBTIMEZONE.
@@ -113,8 +118,26 @@ bool RewriteSessionSql(const std::string& text, const std::vector<SqlToken>& tok
       const std::string value = t[5]->kind == SqlToken::String ? QuotedTokenText(raw(5)) : raw(5);
       if (option == "NLS_NUMERIC_CHARACTERS" && value.size() != 2) return false;
       const std::string setting = option == "NLS_CURRENCY" ? "qoci.currency" : "qoci." + option;
+      // The ISO currency is a territory's, which must be one Oracle knows.
+      const std::string checked = option == "NLS_ISO_CURRENCY"
+                                      ? "qoci.checked_territory(" + SqlLiteral(value) + ")"
+                                      : SqlLiteral(value);
       out.sql = "SELECT pg_catalog.set_config(" + SqlLiteral(LowerAscii(setting)) + ", " +
-                SqlLiteral(value) + ", false)";
+                checked + ", false)";
+      return true;
+    }
+    // The sort order and comparison: binary, as the server compares; a linguistic sort is not
+    // had here, and an unknown one is ORA-12705.
+    if ((option == "NLS_SORT" || option == "NLS_COMP") && t.size() == 6 &&
+        (t[5]->kind == SqlToken::String || t[5]->kind == SqlToken::Word)) {
+      const std::string value = t[5]->kind == SqlToken::String ? QuotedTokenText(raw(5)) : raw(5);
+      out.sql = "SELECT qoci.set_collation(" + SqlLiteral(option) + ", " + SqlLiteral(value) + ")";
+      return true;
+    }
+    // Any other NLS parameter: Oracle's that the stand-in lacks are named, other names are no
+    // option of ALTER SESSION.
+    if (option.rfind("NLS_", 0) == 0) {
+      out.sql = "SELECT qoci.session_option_refused(" + SqlLiteral(option) + ")";
       return true;
     }
     if (option == "ISOLATION_LEVEL") {

@@ -484,7 +484,8 @@ class Rewriter {
             Emit("qoci.to_timestamp_tz(" + literal + ")", tk.begin);
             break;
           }
-          if (literal != "''" && LiteralInArithmetic(i)) {
+          if (literal != "''" && (LiteralInArithmetic(i) || LiteralComparedWithNumber(i) ||
+                                  numberOperands_.count(i) != 0)) {
             Emit("qoci.text_number(" + literal + ")", tk.begin);
             break;
           }
@@ -681,6 +682,29 @@ class Rewriter {
     const std::string op = Text(i);
     for (const char* o : kOps)
       if (op == o) return true;
+    return false;
+  }
+  // A text literal compared with a number literal alone: Oracle reads the text as a number.
+  bool LiteralComparedWithNumber(size_t i) const {
+    auto plain = [&](size_t k) {
+      const std::string op = k < t_.size() && t_[k].kind == SqlToken::Symbol ? Text(k) : "";
+      return op != "+" && op != "-" && op != "*" && op != "/" && op != "||" && op != "(" &&
+             op != ".";
+    };
+    const size_t before = Prev(i);
+    if (before != std::string::npos && IsComparison(before)) {
+      const size_t number = Prev(before);
+      if (number != std::string::npos && t_[number].kind == SqlToken::Number &&
+          (Prev(number) == std::string::npos || plain(Prev(number))))
+        return true;
+    }
+    const size_t after = Next(i + 1, t_.size());
+    if (after < t_.size() && IsComparison(after)) {
+      const size_t number = Next(after + 1, t_.size());
+      if (number < t_.size() && t_[number].kind == SqlToken::Number &&
+          plain(Next(number + 1, t_.size())))
+        return true;
+    }
     return false;
   }
   // A literal on one side of a comparison whose other side is a literal alone.
@@ -1122,6 +1146,31 @@ class Rewriter {
                    : refused == 939 ? "too many arguments for function"
                                     : "invalid number of arguments",
                    tk.begin};
+        return end - 1;
+      }
+    }
+    // An interval literal's leading field has at most its precision's digits, 2 unless given.
+    if ((w == "YEAR" || w == "MONTH" || w == "DAY" || w == "HOUR" || w == "MINUTE" ||
+         w == "SECOND") &&
+        before != std::string::npos && t_[before].kind == SqlToken::String &&
+        Prev(before) != std::string::npos && WordAt(Prev(before)) == "INTERVAL" &&
+        failed_.text.empty()) {
+      size_t precision = 2;
+      if (call) {
+        const size_t close = Close(after, end);
+        const size_t digits = Next(after + 1, close);
+        if (close < end && digits < close && t_[digits].kind == SqlToken::Number)
+          precision = std::strtoul(Text(digits).c_str(), nullptr, 10);
+      }
+      const std::string literal = Text(before);
+      size_t at = 1;
+      while (at < literal.size() && (literal[at] == ' ' || literal[at] == '+' || literal[at] == '-'))
+        ++at;
+      size_t count = 0;
+      while (at + count < literal.size() && literal[at + count] >= '0' && literal[at + count] <= '9')
+        ++count;
+      if (count > precision) {
+        failed_ = {1873, "the leading precision of the interval is too small", t_[before].begin};
         return end - 1;
       }
     }
@@ -1758,6 +1807,26 @@ class Rewriter {
          part.rfind("timezone_", 0) == 0) &&
         failed_.text.empty() && PlainDate(from + 1, close))
       failed_ = {30076, "invalid extract field for extract source", t_[field].begin};
+    // An interval literal has the fields of its own kind only.
+    if (const size_t source = Next(from + 1, close);
+        failed_.text.empty() && source < close && WordAt(source) == "INTERVAL") {
+      const size_t literal = Next(source + 1, close);
+      size_t k = literal < close && t_[literal].kind == SqlToken::String ? Next(literal + 1, close)
+                                                                          : close;
+      const std::string unit = k < close ? WordAt(k) : std::string();
+      const bool monthKind = unit == "YEAR" || unit == "MONTH";
+      // past the unit, its precision and a TO part, nothing else may follow
+      for (int part2 = 0; k < close && part2 < 2; ++part2) {
+        k = Next(k + 1, close);
+        if (k < close && Is(k, SqlToken::Symbol, "(")) k = Next(Close(k, close) + 1, close);
+        if (k < close && WordAt(k) == "TO") k = Next(k + 1, close);
+        else break;
+      }
+      const bool dayField = part == "day" || part == "hour" || part == "minute" || part == "second";
+      const bool monthField = part == "year" || part == "month";
+      if (!unit.empty() && k >= close && ((monthKind && dayField) || (!monthKind && monthField)))
+        failed_ = {30076, "invalid extract field for extract source", t_[field].begin};
+    }
     const bool zoneText = part == "timezone_region" || part == "timezone_abbr";
     Emit(std::string(zoneText ? "qoci.zone_extract('" : "qoci.ora_extract('") + part + "', ",
          t_[name].begin);
@@ -4443,6 +4512,17 @@ class Rewriter {
   void CaseResultTypes(size_t i, size_t end) {
     int parentheses = 0, nested = 0;
     std::string first;
+    const auto literalType = [&](size_t k) -> std::string {
+      return t_[k].kind == SqlToken::Number                          ? "NUMBER"
+             : t_[k].kind == SqlToken::String && Text(k) != "''" ? "CHAR"
+                                                                     : "";
+    };
+    // A simple CASE compares its operand with each WHEN value in one type: a number literal
+    // against a text literal is inconsistent.
+    const size_t operand = Next(i + 1, end);
+    const std::string compared = operand < end && WordAt(Next(operand + 1, end)) == "WHEN"
+                                     ? literalType(operand)
+                                     : std::string();
     for (size_t j = Next(i + 1, end); j < end; j = Next(j + 1, end)) {
       if (Is(j, SqlToken::Symbol, "(")) ++parentheses;
       if (Is(j, SqlToken::Symbol, ")") && --parentheses < 0) return;
@@ -4450,14 +4530,22 @@ class Rewriter {
       const std::string w = WordAt(j);
       if (w == "CASE") ++nested;
       if (w == "END" && --nested < 0) return;
+      if (nested == 0 && w == "WHEN" && !compared.empty()) {
+        const size_t value = Next(j + 1, end);
+        const std::string type = value < end && WordAt(Next(value + 1, end)) == "THEN"
+                                     ? literalType(value)
+                                     : std::string();
+        if (!type.empty() && type != compared && failed_.text.empty()) {
+          failed_ = {932, "inconsistent datatypes: expected " + compared + " got " + type,
+                     t_[value].begin};
+          return;
+        }
+      }
       if (nested > 0 || (w != "THEN" && w != "ELSE")) continue;
       const size_t result = Next(j + 1, end);
       const std::string next = result < end ? WordAt(Next(result + 1, end)) : "";
       if (next != "WHEN" && next != "ELSE" && next != "END") continue;
-      const std::string type = t_[result].kind == SqlToken::Number ? "NUMBER"
-                               : t_[result].kind == SqlToken::String && Text(result) != "''"
-                                   ? "CHAR"
-                                   : "";
+      const std::string type = literalType(result);
       if (type.empty()) continue;
       if (first.empty()) first = type;
       if (type != first && failed_.text.empty()) {
@@ -6734,7 +6822,43 @@ class Rewriter {
   // alone to a TIMESTAMP WITH TIME ZONE column of the target: Oracle reads such a text by
   // NLS_TIMESTAMP_TZ_FORMAT, where the server would read the type's record text.
   void ZonedValues() {
-    if (clobs_ == nullptr || clobs_->zonedNames.empty()) return;
+    if (clobs_ == nullptr ||
+        (clobs_->zonedNames.empty() && clobs_->numberNames.empty() && clobs_->textNames.empty()))
+      return;
+    // A multi-table INSERT has other tables than its first.
+    const size_t head = Next(0, t_.size());
+    const bool oneTable = !(WordAt(head) == "INSERT" &&
+                            (WordAt(Next(head + 1, t_.size())) == "ALL" ||
+                             WordAt(Next(head + 1, t_.size())) == "FIRST"));
+    // A value of an expression given to a text column is written as Oracle writes it as text
+    // (a number by the session's decimal character, without a 0 before its point); a literal,
+    // a placeholder, NULL and DEFAULT are given as they are.
+    const auto textValue = [&](size_t from, size_t to, const std::string& column, int place) {
+      if (!oneTable) return;
+      const auto& names = clobs_->textNames;
+      const auto& places = clobs_->textPlaces;
+      if (column.empty() ? std::find(places.begin(), places.end(), place) == places.end()
+                         : std::find(names.begin(), names.end(), column) == names.end())
+        return;
+      const size_t first = Next(from, to);
+      if (first >= to) return;
+      size_t last = first;
+      for (size_t k = first; k < to; k = Next(k + 1, to)) last = k;
+      if (WordAt(first) == "DEFAULT" || WordAt(first) == "SELECT") return;
+      if (first == last && (t_[first].kind == SqlToken::String ||
+                            t_[first].kind == SqlToken::Placeholder || WordAt(first) == "NULL"))
+        return;
+      before_[first] += "qoci.ora_text(";
+      after_[last] = ")" + after_[last];
+    };
+    // A text literal given alone to a number column is read as Oracle reads a number.
+    const auto numberTarget = [&](size_t v, const std::string& column, int place) {
+      if (!oneTable || t_[v].kind != SqlToken::String) return false;
+      const auto& names = clobs_->numberNames;
+      const auto& places = clobs_->numberPlaces;
+      if (!column.empty()) return std::find(names.begin(), names.end(), column) != names.end();
+      return std::find(places.begin(), places.end(), place) != places.end();
+    };
     const size_t end = t_.size();
     const auto single = [&](size_t from, size_t to) {
       const size_t v = Next(from, to);
@@ -6768,11 +6892,17 @@ class Rewriter {
         }
         const auto args = Arguments(open, Close(open, end));
         for (size_t n = 0; n < args.size(); ++n) {
+          if (!listed || n < columns.size())
+            textValue(args[n].first, args[n].second, listed ? columns[n] : std::string(),
+                      static_cast<int>(n));
           const size_t v = single(args[n].first, args[n].second);
           if (v == std::string::npos) continue;
           if (listed ? n < columns.size() && ZonedTarget(columns[n], -1)
                      : ZonedTarget("", static_cast<int>(n)))
             zonedOperands_.insert(v);
+          else if (listed ? n < columns.size() && numberTarget(v, columns[n], -1)
+                          : numberTarget(v, "", static_cast<int>(n)))
+            numberOperands_.insert(v);
         }
       } else if (w == "SET" && k > 0) {
         // SET c = v, … up to the clause that follows at the same level.
@@ -6790,9 +6920,13 @@ class Rewriter {
               column = Next(Next(column + 1, j) + 1, j);
             const size_t assign = column < j ? Next(column + 1, j) : j;
             if (column < j && t_[column].kind != SqlToken::Symbol &&
-                Is(assign, SqlToken::Symbol, "=") && ZonedTarget(PgStored(column), -1)) {
+                Is(assign, SqlToken::Symbol, "=")) {
+              textValue(assign + 1, j, PgStored(column), -1);
               const size_t v = single(assign + 1, j);
-              if (v != std::string::npos) zonedOperands_.insert(v);
+              if (v != std::string::npos && ZonedTarget(PgStored(column), -1))
+                zonedOperands_.insert(v);
+              else if (v != std::string::npos && numberTarget(v, PgStored(column), -1))
+                numberOperands_.insert(v);
             }
             from = j + 1;
           }
@@ -6883,6 +7017,7 @@ class Rewriter {
   std::string dmlAlias_;  // the alias of the target of an INSERT, UPDATE, DELETE or MERGE
   // Literals and placeholders given alone to a TIMESTAMP WITH TIME ZONE column of the target.
   std::set<size_t> zonedOperands_;
+  std::set<size_t> numberOperands_;  // text literals given to number columns
   SqlRewriteError failed_{0, "", 0};
   bool ddl_ = false, dml_ = false, createTable_ = false, alterTable_ = false;
   std::set<std::string> dateVariables_;  // a PL/SQL block's DATE variables, upper case

@@ -115,12 +115,18 @@ struct SqlRewriteError {
 
 // The CLOB columns of an INSERT's or UPDATE's table: by name as PostgreSQL stores it, and by
 // place among the columns an INSERT without a column list fills (from 0). Its TIMESTAMP WITH
-// TIME ZONE columns alike, whose texts are read by NLS_TIMESTAMP_TZ_FORMAT.
+// TIME ZONE columns alike, whose texts are read by NLS_TIMESTAMP_TZ_FORMAT, and its number ones.
 struct ClobColumns {
   std::vector<std::string> names;
   std::vector<int> places;
   std::vector<std::string> zonedNames;
   std::vector<int> zonedPlaces;
+  // Its number columns, whose text literals are read by the session's decimal character.
+  std::vector<std::string> numberNames;
+  std::vector<int> numberPlaces;
+  // Its text columns, whose values of other types are written as Oracle writes them as text.
+  std::vector<std::string> textNames;
+  std::vector<int> textPlaces;
 };
 
 // The columns of tables (without the ROWID column), by the table's name as

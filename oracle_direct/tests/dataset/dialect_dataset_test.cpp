@@ -18,6 +18,7 @@
 #include "platform/tests/oci_sql/construct_cases.h"
 #include "platform/tests/oci_sql/query_form_cases.h"
 #include "platform/tests/oci_sql/semantics_cases.h"
+#include "platform/tests/oci_sql/session_value_cases.h"
 #include "platform/tests/oci_sql/value_rule_cases.h"
 #include "platform/tests/oci_sql/zone_cases.h"
 
@@ -190,6 +191,13 @@ TEST_F(OracleDataSetDialect, ExpressionsKeepOraclesTypes) {
 }
 
 TEST_F(OracleDataSetDialect, MeaningIsOracles) { RunCases(qoci_dialect::kSemanticsCases); }
+
+// The session's NLS settings, intervals, CHAR padding, letter case and implicit conversions.
+TEST_F(OracleDataSetDialect, SessionValuesAreOracles) {
+  ASSERT_EQ(qoci_dialect::MakeDialectTables(*Server(), "orcl", qoci_dialect::kSessionValueTablesSql),
+            "");
+  RunCases(qoci_dialect::kSessionValueCases);
+}
 
 // TIMESTAMP WITH TIME ZONE keeps its own zone; the session's zone is Oracle's.
 // Bound texts: the queries through the data set, the statements as its edits run them.

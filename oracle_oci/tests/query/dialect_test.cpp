@@ -14,6 +14,7 @@
 #include "platform/tests/oci_sql/plsql_cases.h"
 #include "platform/tests/oci_sql/query_form_cases.h"
 #include "platform/tests/oci_sql/semantics_cases.h"
+#include "platform/tests/oci_sql/session_value_cases.h"
 #include "platform/tests/oci_sql/value_rule_cases.h"
 #include "platform/tests/oci_sql/zone_cases.h"
 
@@ -129,6 +130,13 @@ TEST_F(OracleDialect, ExpressionsKeepOraclesTypes) {
 
 // Joins, case, CHAR, dates as text, NLS arguments, conversions and error numbers as Oracle's.
 TEST_F(OracleDialect, MeaningIsOracles) { RunCases(qoci_dialect::kSemanticsCases); }
+
+// The session's NLS settings, intervals, CHAR padding, letter case and implicit conversions.
+TEST_F(OracleDialect, SessionValuesAreOracles) {
+  ASSERT_EQ(qoci_dialect::MakeDialectTables(*Server(), "orcl", qoci_dialect::kSessionValueTablesSql),
+            "");
+  RunCases(qoci_dialect::kSessionValueCases);
+}
 
 // TIMESTAMP WITH TIME ZONE keeps its own zone; the session's zone is Oracle's.
 TEST_F(OracleDialect, ZonesAreOracles) {
