@@ -3,6 +3,9 @@
 // reading every field as text, against a bare libpq floor that reads the same columns through a
 // server cursor in the same run. Both report rows per second, and the run prints their ratio;
 // the query should reach at least half the floor's rate.
+// Also a failed UPDATE of one row of that table: how long the set takes to report ORA-12899
+// naming the column, against the same UPDATE through libpq, which gets the server's own error
+// naming no column; naming it should stay within a few floors and well under a second.
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
 
@@ -19,6 +22,7 @@
 #include "oracle_oci/oci_database.h"
 #include "oracle_oci/oci_loader.h"
 #include "oracle_oci/oci_query.h"
+#include "platform/rtl/exceptions.h"
 #include "platform/settings/registry.h"
 
 namespace {
@@ -39,6 +43,13 @@ struct Server {
 // Rows per second of the last run of each side, for the closing ratio.
 double g_floorRate = 0;
 double g_queryRate = 0;
+// Seconds of one failed UPDATE on each side.
+double g_failFloorSeconds = 0;
+double g_namedSeconds = 0;
+
+// One row, found by a key without an index, given a city longer than its 30 characters.
+const char* const kFailingUpdate =
+    "update big set city = 'Санкт-Петербург, Васильевский остров' where id = 500000";
 
 // Starts the server, installs the client home where the loader looks and fills the table once.
 Server& TheServer() {
@@ -76,14 +87,19 @@ Server& TheServer() {
   return server;
 }
 
-// The floor: the same columns through a server cursor, 1000 rows a fetch, every value read.
-void BM_BareLibpqCursorFetch(benchmark::State& state) {
+// The floors' own connection to the server; nullptr after skipping the run.
+PGconn* FloorConnection(benchmark::State& state) {
   Server& server = TheServer();
   if (!server.Cluster) {
     state.SkipWithError(server.Problem.c_str());
-    return;
+    return nullptr;
   }
-  PGconn* conn = quarnel::bench::ConnectFloor(*server.Cluster, state);
+  return quarnel::bench::ConnectFloor(*server.Cluster, state);
+}
+
+// The floor: the same columns through a server cursor, 1000 rows a fetch, every value read.
+void BM_BareLibpqCursorFetch(benchmark::State& state) {
+  PGconn* conn = FloorConnection(state);
   if (conn == nullptr) return;
   const std::string declare = std::string("declare big_cursor cursor for ") + kBenchSelect;
   QElapsedTimer timer;
@@ -153,9 +169,58 @@ void BM_OciQueryFetch(benchmark::State& state) {
       static_cast<double>(state.iterations()) * kBenchRows * 1e9 / static_cast<double>(elapsed);
 }
 
+// The floor of a failed UPDATE: the same statement through libpq, the server's own error.
+void BM_BareLibpqFailedUpdate(benchmark::State& state) {
+  PGconn* conn = FloorConnection(state);
+  if (conn == nullptr) return;
+  QElapsedTimer timer;
+  qint64 elapsed = 0;
+  for (auto _ : state) {
+    timer.start();
+    PGresult* r = PQexec(conn, kFailingUpdate);
+    elapsed += timer.nsecsElapsed();
+    const char* code = PQresultErrorField(r, PG_DIAG_SQLSTATE);
+    if (code == nullptr || std::strcmp(code, "22001") != 0) state.SkipWithError("no 22001");
+    PQclear(r);
+  }
+  PQfinish(conn);
+  g_failFloorSeconds =
+      static_cast<double>(elapsed) / 1e9 / static_cast<double>(state.iterations());
+}
+
+// The set's ORA-12899 with the column's name.
+void BM_OciFailedUpdateNamesColumn(benchmark::State& state) {
+  Server& server = TheServer();
+  if (!server.Database) {
+    state.SkipWithError(server.Problem.c_str());
+    return;
+  }
+  QElapsedTimer timer;
+  qint64 elapsed = 0;
+  for (auto _ : state) {
+    QString message;
+    timer.start();
+    try {
+      server.Database->ExecuteSQL(QString::fromUtf8(kFailingUpdate), true);
+    } catch (const Exception& e) {
+      message = e.Message();
+    }
+    elapsed += timer.nsecsElapsed();
+    if (!message.contains(QStringLiteral("ORA-12899")) ||
+        !message.contains(QStringLiteral("\"BIG\".\"CITY\" (actual: 36, maximum: 30)")))
+      state.SkipWithError(("not the column's name: " + message.toStdString()).c_str());
+  }
+  g_namedSeconds = static_cast<double>(elapsed) / 1e9 / static_cast<double>(state.iterations());
+}
+
 // Wall-clock rates: most of the floor's work happens in the server process.
 BENCHMARK(BM_BareLibpqCursorFetch)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_OciQueryFetch)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_BareLibpqFailedUpdate)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_OciFailedUpdateNamesColumn)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
 
 }  // namespace
 
@@ -167,6 +232,10 @@ int main(int argc, char** argv) {
   if (g_floorRate > 0 && g_queryRate > 0)
     std::printf("query / libpq floor: %.2f (%.0f vs %.0f rows/s; target at least 0.50)\n",
                 g_queryRate / g_floorRate, g_queryRate, g_floorRate);
+  if (g_failFloorSeconds > 0 && g_namedSeconds > 0)
+    std::printf("ORA-12899 named / libpq floor: %.2f (%.3f s vs %.3f s; target at most 4 and "
+                "under 1 s)\n",
+                g_namedSeconds / g_failFloorSeconds, g_namedSeconds, g_failFloorSeconds);
   {
     Server& server = TheServer();
     server.Database.reset();

@@ -10,14 +10,20 @@ const char* DictionaryScript() {
   return R"sql(
 CREATE OR REPLACE FUNCTION qoci.ora_type(t oid, typmod integer) RETURNS text LANGUAGE sql STABLE
   AS $$ SELECT CASE WHEN tn.nspname = 'qoci' AND ty.typname = 'timestamp_tz'
-                      THEN 'TIMESTAMP WITH TIME ZONE'
+                      THEN 'TIMESTAMP(6) WITH TIME ZONE'
+                    -- TIMESTAMP(n) is a domain of that digit, TIMESTAMP alone keeps 6 digits
+                    WHEN tn.nspname = 'qoci' AND ty.typname ~ '^timestamp(_\d)?$'
+                      THEN 'TIMESTAMP(' || coalesce(substring(ty.typname from '\d'), '6') || ')'
                     WHEN tn.nspname = 'qoci' THEN upper(replace(ty.typname, '_', ' '))
                     ELSE CASE ty.typname WHEN 'varchar' THEN 'VARCHAR2' WHEN 'text' THEN 'VARCHAR2'
                       WHEN 'bpchar' THEN 'CHAR' WHEN 'timestamp' THEN 'DATE' WHEN 'date' THEN 'DATE'
                       WHEN 'bytea' THEN 'RAW' WHEN 'float4' THEN 'FLOAT' WHEN 'float8' THEN 'FLOAT'
                       WHEN 'numeric' THEN 'NUMBER' WHEN 'int2' THEN 'NUMBER'
                       WHEN 'int4' THEN 'NUMBER' WHEN 'int8' THEN 'NUMBER' WHEN 'bool' THEN 'NUMBER'
-                      WHEN 'timestamptz' THEN 'TIMESTAMP WITH TIME ZONE'
+                      -- the server's zoned instant is WITH LOCAL TIME ZONE, its precision the
+                      -- type's modifier
+                      WHEN 'timestamptz' THEN 'TIMESTAMP(' || CASE WHEN typmod BETWEEN 0 AND 9
+                        THEN typmod ELSE 6 END || ') WITH LOCAL TIME ZONE'
                       ELSE upper(ty.typname) END END
         FROM pg_catalog.pg_type ty JOIN pg_catalog.pg_namespace tn ON tn.oid = ty.typnamespace
        WHERE ty.oid = t $$;
@@ -29,7 +35,11 @@ CREATE OR REPLACE VIEW qoci.tab_columns AS
          qoci.ora_name(n.nspname)::varchar(128) AS owner,
          qoci.ora_name(c.relname)::varchar(128) AS table_name,
          qoci.ora_name(a.attname)::varchar(128) AS column_name,
-         qoci.ora_type(a.atttypid, a.atttypmod)::varchar(128) AS data_type,
+         -- a TIMESTAMP WITH TIME ZONE's precision, which its type cannot carry, is recorded
+         coalesce((SELECT 'TIMESTAMP(' || s.size || ') WITH TIME ZONE' FROM qoci.column_sizes s
+                    WHERE tn.nspname = 'qoci' AND ty.typname = 'timestamp_tz'
+                      AND s.table_oid = c.oid AND s.column_name = a.attname),
+                  qoci.ora_type(a.atttypid, a.atttypmod))::varchar(128) AS data_type,
          (CASE WHEN a.atttypid IN (1043, 1042) AND a.atttypmod >= 4 THEN a.atttypmod - 4
                WHEN a.atttypid IN (1114, 1082) THEN 7 WHEN a.atttypid = 25 THEN 4000
                WHEN tn.nspname = 'qoci' AND ty.typname IN ('clob', 'blob', 'bfile') THEN 4000

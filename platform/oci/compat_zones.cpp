@@ -418,6 +418,13 @@ BEGIN
   END IF;
   RETURN pg_catalog.set_config('qoci.time_zone', z, false);
 END $$;
+-- The database's zone, DBTIMEZONE, and so the zone SYSTIMESTAMP carries: Oracle gives the
+-- database server's own zone there, which here is the server's TimeZone setting as the session
+-- began (the server's configuration, or the database's or role's own setting), as an offset.
+-- ALTER SESSION SET TIME_ZONE changes only the session's zone, never this one.
+CREATE OR REPLACE FUNCTION qoci.db_time_zone() RETURNS text LANGUAGE sql STABLE AS $$
+  SELECT qoci.tz_offset(s.reset_val) FROM pg_catalog.pg_settings s
+   WHERE s.name OPERATOR(pg_catalog.=) 'TimeZone' $$;
 )sql";
 }
 

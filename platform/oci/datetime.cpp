@@ -101,6 +101,7 @@ bool DateTimeDesc::Set(const std::string& text) {
   nanos = static_cast<ub4>(fraction);
   hasZone = zone && type != OCI_DTYPE_TIMESTAMP;  // a plain TIMESTAMP drops the offset
   this->zoneMinutes = zoneMinutes;
+  region.clear();
   set = true;
   return true;
 }
@@ -195,13 +196,17 @@ sb4 FormatDateTime(const DateTimeDesc& d, const std::string& mask, int fractionD
       const std::string written = take(dotted ? "A.M." : "AM");
       const char* word = d.hour < 12 ? (dotted ? "A.M." : "AM") : (dotted ? "P.M." : "PM");
       text += InCaseOf(written, word);
-    } else if (starts("TZH") || starts("TZM")) {
+    } else if (starts("TZH") || starts("TZM") || starts("TZR")) {
       if (!d.hasZone) return kBadMask;
-      const bool hours = starts("TZH");
+      const bool hours = starts("TZH"), named = starts("TZR");
       take("TZH");
       const int offset = d.zoneMinutes < 0 ? -d.zoneMinutes : d.zoneMinutes;
-      text += hours ? (d.zoneMinutes < 0 ? "-" : "+") + Number(offset / 60, 2, true)
-                    : Number(offset % 60, 2, true);
+      const std::string sign = d.zoneMinutes < 0 ? "-" : "+";
+      // TZR is the region where the value has one, else the offset
+      text += named && !d.region.empty() ? d.region
+              : named ? sign + Number(offset / 60, 2, true) + ":" + Number(offset % 60, 2, true)
+              : hours ? sign + Number(offset / 60, 2, true)
+                      : Number(offset % 60, 2, true);
     } else {
       return kBadMask;
     }
@@ -210,7 +215,8 @@ sb4 FormatDateTime(const DateTimeDesc& d, const std::string& mask, int fractionD
   return 0;
 }
 
-bool ZonedTimestampText(const char* server, bool asText, std::string& out) {
+bool ZonedTimestampText(const char* server, bool asText, std::string& out, std::string& region,
+                        const std::function<std::string(int)>& regionName) {
   // the zone is a span of no length whose days count it: the region's number times 2000, plus
   // the offset in minutes plus 1000
   static const std::regex shape(
@@ -224,7 +230,9 @@ bool ZonedTimestampText(const char* server, bool asText, std::string& out) {
   t.tm_hour = std::stoi(m[4]);
   t.tm_min = std::stoi(m[5]);
   t.tm_sec = std::stoi(m[6]);
-  const int minutes = std::stoi(m[8]) % 2000 - 1000;
+  const int code = std::stoi(m[8]);
+  const int minutes = code % 2000 - 1000;
+  region = code >= 2000 && regionName ? regionName(code / 2000) : std::string();
   // the UTC time moved by the zone's offset: the time of day in the zone
   const std::time_t local = timegm(&t) + static_cast<std::time_t>(minutes) * 60;
   std::tm l{};
@@ -236,9 +244,11 @@ bool ZonedTimestampText(const char* server, bool asText, std::string& out) {
                 minutes < 0 ? '-' : '+', offset / 60, offset % 60);
   out = text;
   if (!asText) return true;
-  // Oracle's default form; a region's name stays with the server, its offset stands for it
+  // Oracle's default form, NLS_TIMESTAMP_TZ_FORMAT's first
   DateTimeDesc d(OCI_DTYPE_TIMESTAMP_TZ, nullptr);
-  return d.Set(out) && FormatDateTime(d, "DD-MON-RR HH.MI.SS.FF AM TZH:TZM", 6, out) == 0;
+  if (!d.Set(out)) return false;
+  d.region = region;
+  return FormatDateTime(d, "DD-MON-RR HH.MI.SS.FF AM TZR", 6, out) == 0;
 }
 
 }  // namespace qoci
@@ -275,5 +285,62 @@ QOCI_EXPORT sword OCIDateTimeToText(dvoid* hndl, OCIError* errhp, const OCIDateT
   if (text.size() > *buf_size) return Fail(err, 1877, "string is too long for internal buffer");
   std::memcpy(buf, text.data(), text.size());
   *buf_size = static_cast<ub4>(text.size());
+  return OCI_SUCCESS;
+}
+
+namespace {
+
+// The descriptor a datetime function is given with a zone of its own, or null after failing.
+const DateTimeDesc* ZonedDescriptor(dvoid* hndl, ErrorHandle* err, const OCIDateTime* date,
+                                    sword& rc) {
+  rc = OCI_INVALID_HANDLE;
+  if (err == nullptr || Lookup(hndl) == nullptr) return nullptr;
+  err->records.Clear();
+  const DateTimeDesc* d = nullptr;
+  for (ub4 kind : {OCI_DTYPE_TIMESTAMP, OCI_DTYPE_TIMESTAMP_TZ, OCI_DTYPE_TIMESTAMP_LTZ})
+    if (d == nullptr) d = Get<DateTimeDesc>(date, kind);
+  if (d == nullptr) return nullptr;
+  if (!d->set) {
+    rc = Fail(err, 1858, "the datetime descriptor holds no value");
+    return nullptr;
+  }
+  if (!d->hasZone) {  // a plain TIMESTAMP has no zone to give
+    rc = Fail(err, 1878, "specified field not found in datetime or interval");
+    return nullptr;
+  }
+  rc = OCI_SUCCESS;
+  return d;
+}
+
+}  // namespace
+
+// The value's zone as Oracle names it: its region ("Europe/Moscow") where it has one, else its
+// offset ("+05:00"); buflen gives the buffer's room and receives the length written.
+QOCI_EXPORT sword OCIDateTimeGetTimeZoneName(dvoid* hndl, OCIError* errhp,
+                                             const OCIDateTime* datetime, ub1* buf, ub4* buflen) {
+  ErrorHandle* err = GetError(errhp);
+  sword rc = OCI_SUCCESS;
+  const DateTimeDesc* d = ZonedDescriptor(hndl, err, datetime, rc);
+  if (d == nullptr) return rc;
+  if (buf == nullptr || buflen == nullptr) return OCI_INVALID_HANDLE;
+  std::string name;
+  if (FormatDateTime(*d, "TZR", 0, name) != 0) return Fail(err, 1821, "date format not recognized");
+  if (name.size() > *buflen) return Fail(err, 1877, "string is too long for internal buffer");
+  std::memcpy(buf, name.data(), name.size());
+  *buflen = static_cast<ub4>(name.size());
+  return OCI_SUCCESS;
+}
+
+// The value's offset from UTC at its instant, in hours and minutes of the same sign.
+QOCI_EXPORT sword OCIDateTimeGetTimeZoneOffset(dvoid* hndl, OCIError* errhp,
+                                               const OCIDateTime* datetime, sb1* hour,
+                                               sb1* minute) {
+  ErrorHandle* err = GetError(errhp);
+  sword rc = OCI_SUCCESS;
+  const DateTimeDesc* d = ZonedDescriptor(hndl, err, datetime, rc);
+  if (d == nullptr) return rc;
+  if (hour == nullptr || minute == nullptr) return OCI_INVALID_HANDLE;
+  *hour = static_cast<sb1>(d->zoneMinutes / 60);
+  *minute = static_cast<sb1>(d->zoneMinutes % 60);
   return OCI_SUCCESS;
 }

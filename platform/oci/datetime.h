@@ -1,6 +1,7 @@
 #pragma once
 // Datetime descriptors (TIMESTAMP, WITH TIME ZONE, WITH LOCAL TIME ZONE): filled by defines of
 // the timestamp external types from the server's text, turned into text by an Oracle mask.
+#include <functional>
 #include <string>
 
 #include "platform/oci/oci_internal.h"
@@ -16,6 +17,7 @@ struct DateTimeDesc final : Handle {
   ub4 nanos = 0;
   bool hasZone = false;
   int zoneMinutes = 0;  // east of UTC
+  std::string region;   // the zone's region ("Europe/Moscow"), empty for an offset
 };
 
 // Whether dty is one of the timestamp external types a datetime descriptor receives.
@@ -30,8 +32,10 @@ sb4 FormatDateTime(const DateTimeDesc& d, const std::string& mask, int fractionD
 
 // A TIMESTAMP WITH TIME ZONE as the compatibility schema sends it, ("utc","zone"): for a
 // datetime descriptor or a DATE the time of day in its zone with the offset,
-// "YYYY-MM-DD HH:MI:SS[.f]+HH:MM"; as text (asText) Oracle's default form ending in the offset.
-// False when the text is not that.
-bool ZonedTimestampText(const char* server, bool asText, std::string& out);
+// "YYYY-MM-DD HH:MI:SS[.f]+HH:MM"; as text (asText) Oracle's default form ending in the zone,
+// its region's name where it has one, else its offset. regionName gives the name of a region's
+// number (empty when unknown); region receives it. False when the text is not that.
+bool ZonedTimestampText(const char* server, bool asText, std::string& out, std::string& region,
+                        const std::function<std::string(int)>& regionName);
 
 }  // namespace qoci

@@ -530,6 +530,11 @@ typedef sword(OCIDateTimeToText_fn)(dvoid* hndl, OCIError* err, const OCIDateTim
                                     const OraText* fmt, ub1 fmt_length, ub1 fsprec,
                                     const OraText* lang_name, size_t lang_length, ub4* buf_size,
                                     OraText* buf);
+typedef sword(OCIDateTimeGetTimeZoneName_fn)(dvoid* hndl, OCIError* err,
+                                             const OCIDateTime* datetime, ub1* buf, ub4* buflen);
+typedef sword(OCIDateTimeGetTimeZoneOffset_fn)(dvoid* hndl, OCIError* err,
+                                               const OCIDateTime* datetime, sb1* hour,
+                                               sb1* minute);
 
 /* Bound by the call-interface loader only (client 8.1 and later). */
 typedef sword(OCIReset_fn)(dvoid* hndlp, OCIError* errhp);

@@ -164,6 +164,9 @@ class Connection {
   void ForgetAhead(StmtState* owner) { aheadOwner_.compare_exchange_strong(owner, nullptr); }
   // The server's number of the compatibility schema's TIMESTAMP WITH TIME ZONE, 0 if none.
   unsigned zonedTimestampType = 0;
+  // The names of the zone regions such values number, read when a fetched value first has one.
+  std::map<int, std::string> regionNames;
+  bool regionNamesRead = false;
 
  private:
   void SettleAhead() const;

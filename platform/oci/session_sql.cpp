@@ -96,10 +96,11 @@ bool RewriteSessionSql(const std::string& text, const std::vector<SqlToken>& tok
     // The session's time zone: an offset, a region, LOCAL (the client's) or DBTIMEZONE.
     if (option == "TIME_ZONE" && t.size() == 6 &&
         (t[5]->kind == SqlToken::String || word(5) == "LOCAL" || word(5) == "DBTIMEZONE")) {
-      const std::string value = t[5]->kind == SqlToken::String ? QuotedTokenText(raw(5))
-                                : word(5) == "LOCAL"            ? ClientZoneOffset()
-                                                                : std::string("+00:00");
-      out.sql = "SELECT qoci.set_time_zone(" + SqlLiteral(value) + ")";
+      out.sql = "SELECT qoci.set_time_zone(" +
+                (t[5]->kind == SqlToken::String ? SqlLiteral(QuotedTokenText(raw(5)))
+                 : word(5) == "LOCAL"           ? SqlLiteral(ClientZoneOffset())
+                                                : std::string("qoci.db_time_zone()")) +
+                ")";
       return true;
     }
     // The territory: the first day of the week, and the date formats, decimal and group

@@ -1372,7 +1372,7 @@ class Rewriter {
       if (!ddl_) return Emit("qoci.timestamp", tk.begin), i;
     }
     if ((w == "SESSIONTIMEZONE" || w == "DBTIMEZONE") && !beforeDot && !call) {
-      Emit(w == "DBTIMEZONE" ? "'+00:00'::text" : "qoci.session_zone()", tk.begin);
+      Emit(w == "DBTIMEZONE" ? "qoci.db_time_zone()" : "qoci.session_zone()", tk.begin);
       return i;
     }
     if (w == "LOCALTIMESTAMP" && !beforeDot && !call) {
@@ -1389,10 +1389,8 @@ class Rewriter {
       return i;
     }
     if (w == "SYSTIMESTAMP" && !beforeDot && !call) {
-      // the server's clock in the server's zone
-      Emit("qoci.at_zone(pg_catalog.statement_timestamp(), "
-           "qoci.tz_offset(pg_catalog.current_setting('log_timezone')))",
-           tk.begin);
+      // the server's clock in the database's zone, DBTIMEZONE
+      Emit("qoci.at_zone(pg_catalog.statement_timestamp(), qoci.db_time_zone())", tk.begin);
       return i;
     }
     if (w == "CURRENT_TIMESTAMP" && !beforeDot && !call) {
@@ -3860,6 +3858,9 @@ class Rewriter {
     if (WordAt(i) != "TIMESTAMP") return 0;
     const size_t last = Is(after, SqlToken::Symbol, "(") ? Close(after, end) : i;
     if (last >= end) return 0;
+    const size_t digits = last == i ? end : Next(after + 1, last);
+    const bool sized = digits < last && t_[digits].kind == SqlToken::Number &&
+                       Text(digits).size() == 1 && Next(digits + 1, last) >= last;
     if (const size_t with = Next(last + 1, end); WordAt(with) == "WITH") {
       // WITH TIME ZONE keeps the zone in a type of its own; WITH LOCAL TIME ZONE is the
       // server's instant, shown in the session's zone.
@@ -3868,12 +3869,24 @@ class Rewriter {
       const size_t time = isLocal ? Next(local + 1, end) : local;
       const size_t zone = Next(time + 1, end);
       if (WordAt(time) != "TIME" || WordAt(zone) != "ZONE") return 0;
-      Emit(isLocal ? "timestamptz" : "qoci.timestamp_tz", t_[i].begin);
+      const int precision = sized ? Text(digits)[0] - '0' : 6;
+      if (isLocal) {
+        // the server's instant keeps up to 6 digits of the fraction, its precision its own
+        Emit(sized ? "timestamptz(" + std::to_string(std::min(precision, 6)) + ")" : "timestamptz",
+             t_[i].begin);
+      } else {
+        Emit("qoci.timestamp_tz", t_[i].begin);
+        // the type keeps no precision: a new table's column records one other than 6 for the
+        // dictionary
+        const size_t column = Prev(i);
+        if (createTable_ && precision != 6 && column != std::string::npos &&
+            (t_[column].kind == SqlToken::Word || t_[column].kind == SqlToken::QuotedName) &&
+            WordAt(column) != "AS")
+          out_.rawSizes.emplace_back(PgWord(column), precision);
+      }
       return zone;
     }
-    const size_t digits = last == i ? end : Next(after + 1, last);
-    if (digits < last && t_[digits].kind == SqlToken::Number && Text(digits).size() == 1 &&
-        Next(digits + 1, last) >= last)
+    if (sized)
       Emit("qoci.timestamp_" + Text(digits), t_[i].begin);
     else
       Emit("qoci.timestamp", t_[i].begin);

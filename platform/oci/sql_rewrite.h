@@ -63,8 +63,9 @@ struct RewrittenSql {
   std::string unitSchema, unitPgName;
   // A table created with CLOB or BLOB columns: its rows free their large objects.
   std::string lobTable;
-  // RAW(n) columns of a created table: bytea keeps no size, the compatibility schema does.
-  std::vector<std::pair<std::string, int>> rawSizes;  // column as PostgreSQL names it, n
+  // RAW(n) and TIMESTAMP(n) WITH TIME ZONE columns of a created table: their types keep no
+  // size or precision, the compatibility schema does. The column as PostgreSQL names it, n.
+  std::vector<std::pair<std::string, int>> rawSizes;
   // REF columns: column as PostgreSQL names it, the type as written ("[OWNER.]NAME").
   std::vector<std::pair<std::string, std::string>> refTypes;
   // A table created here: its rows get a ROWID that stays while they live.

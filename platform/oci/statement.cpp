@@ -370,6 +370,29 @@ unsigned ZonedType(const StmtState& s) {
   return s.svc->server->conn ? s.svc->server->conn->zonedTimestampType : 0;
 }
 
+// The name of a zone region by its number in the compatibility schema: the backend's list is
+// read once, when a fetched value first names a region. Empty when it cannot be read: the value
+// then shows its offset.
+std::string RegionName(const StmtState& s, PGconn* pg, int id) {
+  std::shared_ptr<Connection> conn;
+  if (s.svc != nullptr && s.svc->server != nullptr) {
+    std::lock_guard guard(s.svc->server->connLock);
+    conn = s.svc->server->conn;
+  }
+  if (!conn) return {};
+  const PGTransactionStatusType state = PQtransactionStatus(pg);
+  if (!conn->regionNamesRead && (state == PQTRANS_IDLE || state == PQTRANS_INTRANS)) {
+    conn->regionNamesRead = true;
+    PGresult* r = PQexec(pg, "SELECT id, name FROM qoci.zone_regions");
+    if (PQresultStatus(r) == PGRES_TUPLES_OK)
+      for (int row = 0; row < PQntuples(r); ++row)
+        conn->regionNames[std::atoi(PQgetvalue(r, row, 0))] = PQgetvalue(r, row, 1);
+    PQclear(r);
+  }
+  const auto found = conn->regionNames.find(id);
+  return found != conn->regionNames.end() ? found->second : std::string();
+}
+
 void Describe(StmtState& s, const PGresult* r) {
   const unsigned zoned = ZonedType(s);
   s.columns.clear();
@@ -480,7 +503,9 @@ void ReadDeclaredTypes(PGconn* pg, StmtState& s) {
         if (std::strcmp(PQgetvalue(r, row, 3), "qoci") == 0) MapColumn(c, PQgetvalue(r, row, 2));
         if (!c.objectType) c.schema = ToClient(OracleName(PQgetvalue(r, row, 4)));
         c.nullable = std::strcmp(PQgetvalue(r, row, 5), "t") == 0 ? 0 : 1;
-        if (!PQgetisnull(r, row, 6)) c.size = static_cast<ub2>(std::atoi(PQgetvalue(r, row, 6)));
+        // a zoned timestamp's recorded precision is no size: it reads as a DATE
+        if (!PQgetisnull(r, row, 6) && c.type != SQLT_DAT)
+          c.size = static_cast<ub2>(std::atoi(PQgetvalue(r, row, 6)));
         if (!PQgetisnull(r, row, 7)) {
           // A REF column: the type it points at, in the table's schema unless it names one.
           const std::string type = PQgetvalue(r, row, 7);
@@ -552,10 +577,11 @@ sword PlaceRows(ErrorHandle* err, PGconn* pg, StmtState& s, const PGresult* r, i
       }
       const char* value = PQgetvalue(r, row, col);
       int valueLength = PQgetlength(r, row, col);
-      std::string zonedText;
+      std::string zonedText, region;
       if (zoned) {
         // the time of day in the value's zone; as text, with the zone's name
-        if (!ZonedTimestampText(value, IsTextType(a.dty), zonedText))
+        if (!ZonedTimestampText(value, IsTextType(a.dty), zonedText, region,
+                                [&](int id) { return RegionName(s, pg, id); }))
           return Fail(err, kOraBadConversion, "unimplemented or unreasonable conversion requested");
         value = zonedText.c_str();
         valueLength = static_cast<int>(zonedText.size());
@@ -565,6 +591,7 @@ sword PlaceRows(ErrorHandle* err, PGconn* pg, StmtState& s, const PGresult* r, i
         if (dt == nullptr) return OCI_INVALID_HANDLE;
         if (!dt->Set(value))
           return Fail(err, kOraBadConversion, "unimplemented or unreasonable conversion requested");
+        if (dt->hasZone) dt->region = region;
         if (ind != nullptr) *ind = 0;
         continue;
       }
@@ -936,8 +963,9 @@ sword ExecuteDml(SvcCtx* svc, Stmt* st, ErrorHandle* err, PGconn* pg, ub4 iters,
       // Only this row is undone; the rows before it stay done.
       EndStatement(svc, err, pg, bracketed, false, false);
       if (tooLarge && err != nullptr) {
-        const std::string text = DescribeValueTooLarge(
-            pg, st->sql, [&](const std::string& sql) { return Run(pg, sql, p); });
+        const std::string text =
+            DescribeValueTooLarge(pg, st->sql, static_cast<int>(p.data.size()),
+                                  [&](const std::string& sql) { return Run(pg, sql, p); });
         if (!text.empty()) {
           err->records.Clear();
           err->records.Add(kOraValueTooLarge, ToClient(OraMessage(kOraValueTooLarge, text)));

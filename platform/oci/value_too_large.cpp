@@ -14,6 +14,9 @@ struct Target {
   std::string name;  // as the statement writes it
   std::string bare;  // the table's own name, lower case unless quoted
   bool update = false;
+  // An UPDATE whose SET and WHERE read no other row of its table: the run needs only the rows
+  // its WHERE condition (as written, over the table under its alias) selects.
+  std::string alias, where;
 };
 
 // The table an INSERT, UPDATE or MERGE writes to, when the statement names it without schema.
@@ -50,12 +53,40 @@ bool FindTarget(const std::string& sql, Target& out) {
   out.name = sql.substr(t[at]->begin, t[at]->end - t[at]->begin);
   out.bare = t[at]->kind == SqlToken::QuotedName ? out.name.substr(1, out.name.size() - 2)
                                                  : LowerAscii(out.name);
-  // An INSERT that reads its own table needs the copy to hold the rows too.
-  if (!out.update)
-    for (size_t i = at + 1; i < t.size(); ++i)
-      if (t[i]->kind == SqlToken::Word &&
-          LowerAscii(sql.substr(t[i]->begin, t[i]->end - t[i]->begin)) == out.bare)
-        out.update = true;
+  // An INSERT that reads its own table needs the copy to hold the rows too; so does an UPDATE
+  // that reads other rows of it. A name before a point only qualifies a column of the row.
+  bool readsTable = false;
+  for (size_t i = at + 1; i < t.size(); ++i)
+    if (t[i]->kind == SqlToken::Word &&
+        LowerAscii(sql.substr(t[i]->begin, t[i]->end - t[i]->begin)) == out.bare &&
+        !(i + 1 < t.size() && t[i + 1]->kind == SqlToken::Symbol &&
+          sql.compare(t[i + 1]->begin, 1, ".") == 0))
+      readsTable = true;
+  if (!out.update) out.update = readsTable;
+  if (word(0) != "UPDATE" || readsTable) return true;
+  size_t set = at + 1;
+  if (word(set) == "AS") ++set;
+  if (set < t.size() && t[set]->kind == SqlToken::Word && word(set) != "SET") {
+    out.alias = sql.substr(t[set]->begin, t[set]->end - t[set]->begin);
+    ++set;
+  }
+  if (word(set) != "SET") return true;
+  // The WHERE of the statement's own level, up to its RETURNING; not WHERE CURRENT OF.
+  int depth = 0;
+  size_t where = 0, last = t.size();
+  for (size_t i = set; i < t.size(); ++i) {
+    if (t[i]->kind == SqlToken::Symbol && sql.compare(t[i]->begin, 1, "(") == 0) ++depth;
+    if (t[i]->kind == SqlToken::Symbol && sql.compare(t[i]->begin, 1, ")") == 0) --depth;
+    if (depth != 0) continue;
+    if (word(i) == "WHERE" && where == 0) where = i;
+    if (word(i) == "RETURNING" || (t[i]->kind == SqlToken::Symbol &&
+                                   sql.compare(t[i]->begin, 1, ";") == 0)) {
+      last = i;
+      break;
+    }
+  }
+  if (where == 0 || where + 1 >= last || word(where + 1) == "CURRENT") return true;
+  out.where = sql.substr(t[where + 1]->begin, t[last - 1]->end - t[where + 1]->begin);
   return true;
 }
 
@@ -84,14 +115,16 @@ std::vector<std::vector<std::string>> Rows(PGconn* pg, const std::string& sql,
 
 }  // namespace
 
-std::string DescribeValueTooLarge(PGconn* pg, const std::string& sql,
+std::string DescribeValueTooLarge(PGconn* pg, const std::string& sql, int paramCount,
                                   const std::function<PGresult*(const std::string&)>& run) {
   Target target;
   if (!FindTarget(sql, target)) return {};
   const auto table = Rows(pg,
                           "SELECT c.oid::regclass::text, "
                           "qoci.ora_name(pg_get_userbyid(c.relowner)), "
-                          "qoci.ora_name(c.relname::text) FROM pg_class c "
+                          "qoci.ora_name(c.relname::text), "
+                          "quote_ident(n.nspname) || '.' || quote_ident(c.relname) "
+                          "FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
                           "WHERE c.oid = to_regclass($1) AND c.relkind IN ('r', 'p')",
                           target.name);
   if (table.size() != 1) return {};
@@ -107,8 +140,11 @@ std::string DescribeValueTooLarge(PGconn* pg, const std::string& sql,
   const bool idle = PQtransactionStatus(pg) == PQTRANS_IDLE;
   if (!Exec(pg, idle ? "BEGIN" : "SAVEPOINT qoci_too_large")) return {};
   const std::string copy = "pg_temp." + SqlIdentifier(target.bare);
+  // An UPDATE of some rows copies only those: a large table's copy would take minutes.
+  const bool some = !target.where.empty();
   std::string make = "CREATE TEMP TABLE " + SqlIdentifier(target.bare) + " AS SELECT * FROM " +
-                     table[0][0] + (target.update ? "" : " WITH NO DATA") + "; ALTER TABLE " + copy;
+                     table[0][0] + (target.update && !some ? "" : " WITH NO DATA") +
+                     "; ALTER TABLE " + copy;
   // The first value too long: trailing blanks past the length are cut, not refused.
   std::string find;
   for (size_t i = 0; i < columns.size(); ++i) {
@@ -120,7 +156,25 @@ std::string DescribeValueTooLarge(PGconn* pg, const std::string& sql,
             " LIMIT 1)";
   }
   std::string message;
-  if (Exec(pg, make)) {
+  bool made = Exec(pg, make);
+  if (made && some) {
+    // The statement's values go with the copy's query too; each is named once after the
+    // condition, so that one the condition does not use still has a type.
+    std::string rows = "INSERT INTO " + copy + " SELECT * FROM " + table[0][3] + " " +
+                       target.alias + " WHERE (" + target.where + ")";
+    for (int k = 1; k <= paramCount; ++k)
+      rows += std::string(k == 1 ? " AND (SELECT true FROM (SELECT " : ", ") + "$" +
+              std::to_string(k) + "::text" + (k == paramCount ? ") AS qoci_values)" : "");
+    Exec(pg, "SAVEPOINT qoci_some_rows");
+    PGresult* r = run(rows);
+    const bool copied = PQresultStatus(r) == PGRES_COMMAND_OK;
+    PQclear(r);
+    // A condition that cannot stand alone: the whole table after all.
+    if (!copied)
+      made = Exec(pg, "ROLLBACK TO SAVEPOINT qoci_some_rows; INSERT INTO " + copy +
+                          " SELECT * FROM " + table[0][3]);
+  }
+  if (made) {
     PGresult* r = run(sql);
     const ExecStatusType st = PQresultStatus(r);
     PQclear(r);

@@ -9,12 +9,14 @@
 namespace qoci {
 
 // After INSERT, UPDATE or MERGE failed for a value too long: runs the statement once more
-// (through run, with its values) over a private copy of its table whose columns take any length,
+// (through run, with its paramCount values) over a private copy of its table whose columns take
+// any length, holding the rows the statement reads (for an UPDATE … WHERE that reads no other
+// row, only those its condition selects),
 // and gives Oracle's text for the first value too long: value too large for column
 // "OWNER"."TABLE"."COLUMN" (actual: n, maximum: m), lengths in characters. Empty when it cannot
 // tell (a table named with its schema, a value made too long by a trigger, ...). Nothing of the
 // copy or of the run stays.
-std::string DescribeValueTooLarge(PGconn* pg, const std::string& sql,
+std::string DescribeValueTooLarge(PGconn* pg, const std::string& sql, int paramCount,
                                   const std::function<PGresult*(const std::string&)>& run);
 
 }  // namespace qoci

@@ -69,7 +69,7 @@ TEST(OciExports, EachLibraryExportsExactlyItsGroups) {
     EXPECT_EQ(Defined(Lib(v.library)), expected);
   }
   EXPECT_EQ(Group("v7").size() + Group("v8").size() + Group("v81").size() + Group("ci81").size(),
-            157u);
+            159u);
   EXPECT_EQ(Group("v8").size(), 116u);
 }
 
@@ -81,7 +81,7 @@ TEST(OciExports, ReadyClientHomeHoldsTheLoadersFileNames) {
     EXPECT_TRUE(std::filesystem::exists(home + "/" + file));
   }
   EXPECT_EQ(Defined(home + "/bin/libora73.so").size(), 23u);  // the version-7 names and the version
-  EXPECT_EQ(Defined(home + "/bin/liboci.so").size(), 158u);
+  EXPECT_EQ(Defined(home + "/bin/liboci.so").size(), 160u);
   EXPECT_EQ(Defined(home + "/bin/liboramts.so").size(), 5u);
 }
 

@@ -18,7 +18,8 @@ namespace qoci_test {
   X(OCIBindArrayOfStruct)                                                               \
   X(OCIDefineArrayOfStruct) X(OCIStmtGetPieceInfo) X(OCIStmtSetPieceInfo) X(OCILobRead) \
       X(OCILobWrite) X(OCILobGetLength) X(OCILobTrim) X(OCILobAssign) X(OCILobIsEqual)  \
-          X(OCILobLocatorIsInit) X(OCIResultSetToStmt) X(OCIDateTimeToText)
+          X(OCILobLocatorIsInit) X(OCIResultSetToStmt) X(OCIDateTimeToText)                \
+              X(OCIDateTimeGetTimeZoneName) X(OCIDateTimeGetTimeZoneOffset)
 
 struct SqlApi {
 #define QOCI_SQL_MEMBER(name) name##_fn* name = nullptr;

@@ -418,6 +418,7 @@ TEST_F(OciStatements, TimestampsFetchIntoDescriptorsAndFormatByMask) {
       {"YYYY-MM-DD\"T\"HH24:MI:SS.FF2", 0, "1981-02-20T10:30:00.00"},
       {"HH24 QQ", 0, "error 1821"},
       {"TZH:TZM", 0, "error 1821"},  // a plain timestamp has no offset
+      {"TZR", 0, "error 1821"},      // nor a region
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.mask ? k.mask : "default");
@@ -425,6 +426,10 @@ TEST_F(OciStatements, TimestampsFetchIntoDescriptorsAndFormatByMask) {
   }
   EXPECT_EQ(text(plain[1], "DD.MM.YYYY", 0, 5), "error 1877");
   EXPECT_EQ(text(plain[2], "DD", 0), "error 1858");  // never filled: the row is NULL
+  ub1 name[64] = {};
+  ub4 length = sizeof name;
+  EXPECT_EQ(sql.OCIDateTimeGetTimeZoneName(env, err, plain[1], name, &length), OCI_ERROR);
+  EXPECT_EQ(Code(), 1878);
   const std::string zone = text(zoned[1], "TZH:TZM", 0);
   EXPECT_EQ(zone.size(), 6u) << zone;
   EXPECT_TRUE(zone[0] == '+' || zone[0] == '-') << zone;
@@ -435,7 +440,8 @@ TEST_F(OciStatements, TimestampsFetchIntoDescriptorsAndFormatByMask) {
 }
 
 // A TIMESTAMP WITH TIME ZONE reaches the client as the time of day in its own zone: a datetime
-// descriptor with its offset, a DATE with that time, text in Oracle's form ending in the offset.
+// descriptor with its offset and region, a DATE with that time, text in Oracle's form ending in
+// the region's name, or the offset where the value has no region.
 TEST_F(OciStatements, ZonedTimestampsFetchInTheirOwnZone) {
   OCIStmt* st = Prepare(
       "select v, v, v from (select timestamp '2026-03-01 10:00:00.25 +05:00' v from dual "
@@ -460,20 +466,22 @@ TEST_F(OciStatements, ZonedTimestampsFetchInTheirOwnZone) {
     const char* descriptor;
     ub1 date[7];
     const char* text;
+    const char* zoneName;
+    sb1 hour, minute;
   };
   const Want want[] = {
-      {"2026-03-01 10:00:00.25 +05:00", {120, 126, 3, 1, 11, 1, 1},
-       "01-MAR-26 10.00.00.250000 AM +05:00"},
-      {"2026-03-01 10:00:00.00 -09:30", {120, 126, 3, 1, 11, 1, 1},
-       "01-MAR-26 10.00.00.000000 AM -09:30"},
-      {"2026-07-01 23:30:00.00 +03:00", {120, 126, 7, 1, 24, 31, 1},
-       "01-JUL-26 11.30.00.000000 PM +03:00"},
+      {"2026-03-01 10:00:00.25 +05:00 +05:00", {120, 126, 3, 1, 11, 1, 1},
+       "01-MAR-26 10.00.00.250000 AM +05:00", "+05:00", 5, 0},
+      {"2026-03-01 10:00:00.00 -09:30 -09:30", {120, 126, 3, 1, 11, 1, 1},
+       "01-MAR-26 10.00.00.000000 AM -09:30", "-09:30", -9, -30},
+      {"2026-07-01 23:30:00.00 +03:00 Europe/Moscow", {120, 126, 7, 1, 24, 31, 1},
+       "01-JUL-26 11.30.00.000000 PM Europe/Moscow", "Europe/Moscow", 3, 0},
   };
   for (int k = 0; k < 3; ++k) {
     SCOPED_TRACE(k);
     OraText buf[100] = {};
     ub4 size = sizeof buf;
-    const char* mask = "YYYY-MM-DD HH24:MI:SS.FF2 TZH:TZM";
+    const char* mask = "YYYY-MM-DD HH24:MI:SS.FF2 TZH:TZM TZR";
     ASSERT_EQ(sql.OCIDateTimeToText(env, err, zoned[k], reinterpret_cast<const OraText*>(mask),
                                     static_cast<ub1>(std::strlen(mask)), 0, nullptr, 0, &size,
                                     buf),
@@ -482,8 +490,90 @@ TEST_F(OciStatements, ZonedTimestampsFetchInTheirOwnZone) {
     EXPECT_EQ(std::string(reinterpret_cast<char*>(buf), size), want[k].descriptor);
     EXPECT_EQ(std::memcmp(dates[k], want[k].date, 7), 0);
     EXPECT_STREQ(texts[k], want[k].text);
+    ub1 name[64] = {};
+    ub4 length = sizeof name;
+    ASSERT_EQ(sql.OCIDateTimeGetTimeZoneName(env, err, zoned[k], name, &length), OCI_SUCCESS)
+        << Text();
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(name), length), want[k].zoneName);
+    sb1 hour = 0, minute = 0;
+    ASSERT_EQ(sql.OCIDateTimeGetTimeZoneOffset(env, err, zoned[k], &hour, &minute), OCI_SUCCESS);
+    EXPECT_EQ(hour, want[k].hour);
+    EXPECT_EQ(minute, want[k].minute);
   }
+  // A region's name longer than the buffer is refused, not cut.
+  ub1 small[8] = {};
+  ub4 room = sizeof small;
+  EXPECT_EQ(sql.OCIDateTimeGetTimeZoneName(env, err, zoned[2], small, &room), OCI_ERROR);
+  EXPECT_EQ(Code(), 1877);
   for (auto& z : zoned) api.OCIDescriptorFree(z, OCI_DTYPE_TIMESTAMP_TZ);
+}
+
+// SYSTIMESTAMP carries the database's zone, which DBTIMEZONE gives: the zone the server's
+// setting gave the session as it began (here through the client's PGTZ), not the zone the
+// server writes its log in, and not the session's zone either.
+TEST_F(OciStatements, SystimestampCarriesTheDatabasesZone) {
+  Logoff(c);
+  setenv("PGTZ", "Asia/Novosibirsk", 1);  // +07:00 all year
+  const sword logon = Logon(c, "scott", "tiger");
+  unsetenv("PGTZ");
+  ASSERT_EQ(logon, OCI_SUCCESS) << Text();
+  EXPECT_EQ(Query("select dbtimezone, to_char(systimestamp, 'TZH:TZM'), sessiontimezone "
+                  "from dual"),
+            Rows{"+07:00|+07:00|+07:00"});
+  ASSERT_EQ(Run("alter session set time_zone = '-05:00'"), OCI_SUCCESS) << Text();
+  EXPECT_EQ(Query("select dbtimezone, to_char(systimestamp, 'TZR'), sessiontimezone, "
+                  "case when abs(extract(minute from sys_extract_utc(systimestamp) - "
+                  "sys_extract_utc(current_timestamp))) < 1 then 'same instant' end from dual"),
+            Rows{"+07:00|+07:00|-05:00|same instant"});
+  ASSERT_EQ(Run("alter session set time_zone = dbtimezone"), OCI_SUCCESS) << Text();
+  EXPECT_EQ(Query("select sessiontimezone from dual"), Rows{"+07:00"});
+}
+
+// ORA-12899 names the column after the UPDATE runs again over a copy of only the rows its WHERE
+// selects, with the statement's values wherever they stand; where the statement reads other rows
+// of its table, or its condition cannot stand alone, the copy holds them all.
+TEST_F(OciStatements, TooLargeUpdateNamesTheColumnFromTheRowsItChanges) {
+  struct Case {
+    const char* sql;
+    std::map<std::string, std::string> binds;
+    const char* column;
+  };
+  const Case cases[] = {
+      {"update & set note = :v where empno = :k", {{":V", std::string(61, 'x')}, {":K", "7499"}},
+       "NOTE\" (actual: 61"},
+      {"update & e set ename = :v where e.empno in (select :k from dual) and e.sal > 0",
+       {{":V", "BARTHOLOMEW"}, {":K", "7499"}}, "ENAME\" (actual: 11"},
+      {"update & set ename = 'BARTHOLOMEW' where &.empno = :k and :unused is null",
+       {{":K", "7369"}, {":UNUSED", ""}}, "ENAME\" (actual: 11"},
+      // reads the other rows: the whole table goes into the copy
+      {"update & e set ename = (select max(ename) || 'BARTHOLOMEW' from & where empno <> "
+       "e.empno) where empno = :k",
+       {{":K", "7369"}}, "ENAME\" (actual: 15"},
+      {"update & set ename = ename || :v where sal is null returning empno into :r",
+       {{":V", "BARTHOLOMEW"}}, "ENAME\" (actual: 15"},
+  };
+  for (const Case& k : cases) {
+    std::string text = k.sql;
+    for (size_t at; (at = text.find('&')) != std::string::npos;) text.replace(at, 1, t);
+    SCOPED_TRACE(text);
+    OCIStmt* st = Prepare(text);
+    BindText(st, k.binds);
+    if (text.find(":r") != std::string::npos) {
+      char empno[16] = {};
+      OCIBind* b = nullptr;
+      sql.OCIBindByName(st, &b, err, T(":r"), 2, empno, sizeof empno, SQLT_STR, nullptr, nullptr,
+                        nullptr, 0, nullptr, OCI_DEFAULT);
+    }
+    EXPECT_EQ(api.OCIStmtExecute(c.svc, st, err, 1, 0, nullptr, nullptr, OCI_DEFAULT), OCI_ERROR);
+    EXPECT_EQ(Code(), 12899);
+    EXPECT_NE(Text().find("value too large for column \"SCOTT\".\"" + Upper(t) + "\".\"" +
+                          k.column),
+              std::string::npos)
+        << Text();
+  }
+  // Nothing changed.
+  EXPECT_EQ(Query("select ename, note from " + t + " order by empno"),
+            (Rows{"SMITH|", "ALLEN|x", "WARD|"}));
 }
 
 TEST_F(OciStatements, LargeQueryKeepsItsRowsOnTheServer) {

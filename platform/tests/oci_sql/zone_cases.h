@@ -197,6 +197,25 @@ inline const DialectCase kZoneCases[] = {
      "ORA-01841"},
     {"SessionZoneBack", "alter session set time_zone = dbtimezone", nullptr, nullptr},
     {"DropMeetings", "drop table dz_meet", nullptr, nullptr},
+    // The dictionary names the timestamp types with their precision, 6 where none is given, and
+    // tells WITH LOCAL TIME ZONE from WITH TIME ZONE.
+    {"CreateStampTypes",
+     "create table dz_types (a timestamp with time zone, b timestamp(3) with time zone, "
+     "c timestamp with local time zone, d timestamp(0) with local time zone, e timestamp(3), "
+     "f timestamp, g date)",
+     nullptr, nullptr},
+    {"StampTypesInDictionary",
+     "select column_name, data_type from user_tab_columns where table_name = 'DZ_TYPES' "
+     "order by column_id",
+     "A|TIMESTAMP(6) WITH TIME ZONE\nB|TIMESTAMP(3) WITH TIME ZONE\n"
+     "C|TIMESTAMP(6) WITH LOCAL TIME ZONE\nD|TIMESTAMP(0) WITH LOCAL TIME ZONE\n"
+     "E|TIMESTAMP(3)\nF|TIMESTAMP(6)\nG|DATE",
+     nullptr},
+    {"StampTypesOfAllColumns",
+     "select column_name, data_type from all_tab_columns where table_name = 'DZ_TYPES' "
+     "and column_name in ('B', 'D') order by 1",
+     "B|TIMESTAMP(3) WITH TIME ZONE\nD|TIMESTAMP(0) WITH LOCAL TIME ZONE", nullptr},
+    {"DropStampTypes", "drop table dz_types", nullptr, nullptr},
 };
 
 // A text bound for such a column, as a report's parameter or a data set's edit binds it: given
