@@ -175,14 +175,14 @@ void RunChild() {
 // database and query, named Database1 and Query1), over the goods table.
 template <class Database, class Query>
 void WriteReport(const QString& file, const QString& field,
-                 const std::function<void(Database&, Query&)>& fill) {
+                 const std::function<void(Database&, Query&)>& fill,
+                 const QString& sql = QStringLiteral("SELECT id FROM preview_goods ORDER BY id")) {
   TQuarnelApplication app;
   WriteDialogQueryReport(
       file,
       [&](TjqPage& dialog) {
         dialog.FormCaption = kPageCaption;
-        PlaceDatabaseAndQuery<Database, Query>(
-            dialog, QStringLiteral("SELECT id FROM preview_goods ORDER BY id"), fill);
+        PlaceDatabaseAndQuery<Database, Query>(dialog, sql, fill);
         auto lookup = std::make_unique<TjqDBLookupControl>();
         TjqDBLookupControl* box = lookup.get();
         dialog.Add(std::move(lookup));
@@ -535,6 +535,51 @@ TEST_F(LogonPreviewX11, AFailedOrCancelledLogonEndsThePreviewWithOneNotice) {
     EXPECT_EQ(again.logons, 1);
     EXPECT_EQ(again.boxes, QStringList{cancelled});
     EXPECT_EQ(again.pages + again.previews, 0);
+    x_.Finish();
+  }
+}
+
+// A mistake in the report's Oracle SQL, met after a good logon: the message names Oracle's
+// error and its words, in each set, not the words of the server behind the client.
+TEST_F(LogonPreviewX11, AMistakeInTheQueryShowsOraclesError) {
+  if (!qEnvironmentVariableIsEmpty(kChildVariable)) return RunChild();
+  // AS before a table's alias: Oracle's parser ends the statement there.
+  const QString sql = QStringLiteral("SELECT g.id FROM preview_goods AS g ORDER BY g.id");
+  const QString oci = folder_ + QStringLiteral("/oci_mistake.jqf");
+  WriteReport<TjqOCIDatabase, TjqOCIQuery>(
+      oci, QStringLiteral("id"),
+      [&](TjqOCIDatabase& database, TjqOCIQuery& query) {
+        database.SetPropValue(QStringLiteral("DatabaseName"), QStringLiteral("RepDb"));
+        database.SetPropValue(QStringLiteral("ServerName"), QStringLiteral("ORCL"));
+        database.SetPropValue(QStringLiteral("UserName"), QStringLiteral("scott"));
+        database.SetPropValue(QStringLiteral("LoginPrompt"), true);
+        query.SetPropValue(QStringLiteral("Database"), QStringLiteral("RepDb"));
+      },
+      sql);
+  const QString direct = folder_ + QStringLiteral("/direct_mistake.jqf");
+  WriteReport<TjqVEKDatabase, TjqVEKQuery>(
+      direct, QStringLiteral("ID"),
+      [&](TjqVEKDatabase& database, TjqVEKQuery& query) {
+        database.SetPropValue(QStringLiteral("LogonDatabase"), QStringLiteral("ORCL"));
+        database.SetPropValue(QStringLiteral("LogonUsername"), QStringLiteral("scott"));
+        query.SetPropValue(QStringLiteral("Session"), QStringLiteral("Database1"));
+      },
+      sql);
+  oci::test::WriteKey(QStringLiteral("\\Software\\Oracle"),
+                      {{QStringLiteral("ORACLE_HOME"), oci::test::ServerHome()}});
+  x_.StartServer();
+  for (const QString& report : {oci, direct}) {
+    SCOPED_TRACE(report.toStdString());
+    ASSERT_NO_FATAL_FAILURE(StartProgram(report));
+    const Seen seen = Answer({QStringLiteral("tiger")});
+    const std::string told = seen.boxes.join(u'\n').toStdString();
+    EXPECT_EQ(seen.logons, 1);
+    EXPECT_EQ(seen.previews, 0);
+    ASSERT_FALSE(seen.boxes.isEmpty());
+    EXPECT_TRUE(seen.boxes.join(u'\n').contains(
+        QStringLiteral("ORA-00933: SQL command not properly ended")))
+        << told;
+    EXPECT_FALSE(seen.boxes.join(u'\n').contains(QStringLiteral("syntax error"))) << told;
     x_.Finish();
   }
 }
