@@ -1121,19 +1121,15 @@ class Rewriter {
       if (size_t j = PlsqlWord(i, end); j != std::string::npos) return j;
     }
     if (dropQualifier_.erase(i) != 0) return Next(i + 1, end);  // and its dot
+    // The number of the change that wrote the row: the server's transaction of it.
+    if (w == "ORA_ROWSCN" && !plsql_ && (afterDot || !call)) {
+      Emit("xmin::text::numeric", tk.begin);
+      return i;
+    }
     if (afterDot) {
       // A table's ROWID named through its alias is shown as the unqualified one is.
       if (w == "ROWID") out_.mentionsRowid = true;
-      // The number of the change that wrote the row: the server's transaction of it.
-      if (w == "ORA_ROWSCN" && !plsql_) {
-        Emit("xmin::text::numeric", tk.begin);
-        return i;
-      }
       Emit(Text(i), tk.begin, true);
-      return i;
-    }
-    if (w == "ORA_ROWSCN" && !plsql_ && !call) {
-      Emit("xmin::text::numeric", tk.begin);
       return i;
     }
     // A built-in called with a number of arguments it never takes is refused by the count, as

@@ -46,7 +46,7 @@ bool EndsFromClause(const std::string& w) {
   static const std::set<std::string> kEnds = {
       "WHERE", "GROUP",  "ORDER", "HAVING", "CONNECT", "START",  "UNION",     "INTERSECT",
       "MINUS", "EXCEPT", "FETCH", "OFFSET", "FOR",     "WINDOW", "MODEL",     "RETURNING",
-      "SET",   "LOG",    "WHEN",  "THEN",   "ELSE",    "END",    "RETURNING", "INTO"};
+      "SET",   "LOG",    "WHEN",  "THEN",   "ELSE",    "END",    "INTO"};
   return kEnds.count(w) != 0;
 }
 
