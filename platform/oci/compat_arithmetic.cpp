@@ -43,6 +43,11 @@ CREATE OR REPLACE FUNCTION qoci.number_avg_final(s numeric[]) RETURNS numeric LA
 CREATE OR REPLACE AGGREGATE qoci.avg(numeric) (SFUNC = qoci.number_avg_step, STYPE = numeric[],
                                     FINALFUNC = qoci.number_avg_final);
 CREATE OPERATOR qoci./ (LEFTARG = numeric, RIGHTARG = numeric, FUNCTION = qoci.number_quotient);
+-- SUM of NUMBERs: a total beyond NUMBER's range is its overflow, in a group or a window alike.
+CREATE OR REPLACE FUNCTION qoci.number_in_range(n numeric) RETURNS numeric LANGUAGE sql STABLE
+  STRICT AS $$ SELECT CASE WHEN pg_catalog.abs(n) >= 1e126 THEN qoci.number_overflow() ELSE n END $$;
+CREATE OR REPLACE AGGREGATE qoci.sum(numeric) (SFUNC = pg_catalog.numeric_add, STYPE = numeric,
+                                    FINALFUNC = qoci.number_in_range);
 -- A product of NUMBERs keeps the same digits: a product of quotients is rounded back to them.
 CREATE OR REPLACE FUNCTION qoci.number_product(a numeric, b numeric) RETURNS numeric LANGUAGE sql
   IMMUTABLE STRICT AS $$ SELECT qoci.number_precision(a OPERATOR(pg_catalog.*) b) $$;

@@ -887,6 +887,16 @@ BEGIN
 EXCEPTION WHEN datetime_field_overflow OR invalid_datetime_format THEN
   RAISE EXCEPTION USING ERRCODE = 'O1867', MESSAGE = 'the interval is invalid';
 END $$;
+-- TO_TIMESTAMP gives a TIMESTAMP(9): its FF writes nine digits.
+CREATE OR REPLACE FUNCTION qoci.ora_to_timestamp_9(value text) RETURNS qoci.timestamp_9
+  LANGUAGE sql STABLE AS $$ SELECT qoci.to_timestamp(value)::qoci.timestamp_9 $$;
+CREATE OR REPLACE FUNCTION qoci.ora_to_timestamp_9(value text, fmt text) RETURNS qoci.timestamp_9
+  LANGUAGE sql STABLE AS $$ SELECT qoci.to_timestamp(value, fmt)::qoci.timestamp_9 $$;
+CREATE OR REPLACE FUNCTION qoci.ora_to_timestamp_9(value text, fmt text, nls text)
+  RETURNS qoci.timestamp_9 LANGUAGE sql STABLE
+  AS $$ SELECT qoci.to_timestamp(value, fmt)::qoci.timestamp_9 $$;
+CREATE OR REPLACE FUNCTION qoci.ora_to_timestamp_9(value timestamp) RETURNS qoci.timestamp_9
+  LANGUAGE sql IMMUTABLE AS $$ SELECT value::qoci.timestamp_9 $$;
 )sql";
 }
 

@@ -303,9 +303,13 @@ CREATE OR REPLACE FUNCTION qoci.instrb(s text, sub text, pos numeric DEFAULT 1, 
   RETURNS numeric LANGUAGE sql IMMUTABLE AS $$
   SELECT CASE WHEN c IS NULL THEN NULL WHEN c = 0 THEN 0
               ELSE pg_catalog.octet_length(pg_catalog.substr(s, 1, c::integer - 1)) + 1 END
-    FROM (SELECT qoci.instr(s, sub, CASE WHEN pos > 1 THEN pg_catalog.length(
-                   pg_catalog.convert_from(pg_catalog.substr(pg_catalog.convert_to(s, 'UTF8'), 1,
-                     pos::integer - 1), 'UTF8')) + 1 ELSE pos END, nth) AS c) x $$;
+    FROM (SELECT qoci.instr(s, sub, CASE WHEN pos > 1 THEN (
+                   -- the characters that start before the byte: a search from inside a
+                   -- character starts at the next one
+                   SELECT pg_catalog.count(*) + 1 FROM pg_catalog.generate_series(0,
+                     LEAST(pos::integer, pg_catalog.octet_length(s)) - 2) AS i
+                    WHERE pg_catalog.get_byte(pg_catalog.convert_to(s, 'UTF8'), i) & 192 <> 128)
+                   ELSE pos END, nth) AS c) x $$;
 -- Oracle's NUMBER as it is stored: an exponent byte and digits of base 100.
 CREATE OR REPLACE FUNCTION qoci.number_bytes(n numeric) RETURNS integer[] LANGUAGE plpgsql IMMUTABLE AS $$
 DECLARE
@@ -453,6 +457,7 @@ END $$;
 CREATE OR REPLACE FUNCTION qoci.nls_sort_of(nls text) RETURNS text LANGUAGE plpgsql IMMUTABLE AS $$
 DECLARE
   m text[] := pg_catalog.regexp_match(nls, '^\s*NLS_SORT\s*=\s*([A-Za-z0-9_]+)\s*$', 'i');
+  sort text;
 BEGIN
   IF nls IS NULL THEN
     RETURN '';
@@ -461,7 +466,28 @@ BEGIN
     RAISE EXCEPTION USING ERRCODE = 'Q2702',
       MESSAGE = 'invalid NLS parameter string used in SQL function';
   END IF;
-  RETURN pg_catalog.regexp_replace(pg_catalog.upper(m[1]), '^X', '');
+  sort := pg_catalog.regexp_replace(pg_catalog.upper(m[1]), '_(CI|AI)$', '');
+  -- the sorts whose letter case is the plain one; German, Dutch and Turkish have rules of
+  -- their own below; the multilingual and Unicode sorts have case rules the server has not
+  IF sort ~ '(_M|^UCA.*)$' THEN
+    RAISE EXCEPTION USING ERRCODE = 'O3001',
+      MESSAGE = pg_catalog.format('unimplemented feature: NLS_SORT %s', sort);
+  END IF;
+  sort := pg_catalog.regexp_replace(sort, '^X', '');
+  IF sort = 'AZERBAIJANI' THEN
+    RETURN 'TURKISH';
+  END IF;
+  IF sort NOT IN ('BINARY', 'UNICODE_BINARY', 'GERMAN', 'DUTCH', 'TURKISH', 'ARABIC', 'ASCII7',
+                  'BULGARIAN', 'CANADIAN FRENCH', 'CATALAN', 'CROATIAN', 'CZECH', 'DANISH',
+                  'ESTONIAN', 'FINNISH', 'FRENCH', 'GREEK', 'HEBREW', 'HUNGARIAN', 'ICELANDIC',
+                  'INDONESIAN', 'ITALIAN', 'LATIN', 'LATVIAN', 'LITHUANIAN', 'MALAY', 'NORWEGIAN',
+                  'POLISH', 'PUNCTUATION', 'ROMANIAN', 'RUSSIAN', 'SLOVAK', 'SLOVENIAN', 'SPANISH',
+                  'SWEDISH', 'SWISS', 'UKRAINIAN', 'VIETNAMESE', 'WEST_EUROPEAN', 'GERMAN_DIN',
+                  'EEC_EURO', 'EEC_EUROPA3', 'CZECH_PUNCTUATION', 'BENGALI') THEN
+    RAISE EXCEPTION USING ERRCODE = 'Q2702',
+      MESSAGE = 'invalid NLS parameter string used in SQL function';
+  END IF;
+  RETURN sort;
 END $$;
 CREATE OR REPLACE FUNCTION qoci.nls_upper(value text, nls text DEFAULT NULL) RETURNS text
   LANGUAGE sql IMMUTABLE AS $$

@@ -166,6 +166,30 @@ CREATE OR REPLACE FUNCTION qoci.nls_parameter(nls text, name text) RETURNS text 
   IMMUTABLE AS $$
   SELECT pg_catalog.btrim((pg_catalog.regexp_match(nls,
            name || $r$\s*=\s*('(?:[^']|'')*'|"[^"]*"|[^\s]+)$r$, 'i'))[1], $q$'"$q$) $$;
+-- An NLS argument names only the parameters its function takes, each once given a value: any
+-- other text is ORA-12702.
+CREATE OR REPLACE FUNCTION qoci.nls_checked(nls text, allowed text[]) RETURNS text
+  LANGUAGE plpgsql IMMUTABLE AS $$
+DECLARE
+  name text;
+BEGIN
+  IF nls IS NULL THEN
+    RETURN NULL;
+  END IF;
+  IF pg_catalog.regexp_replace(nls, $r$\s*(NLS_[A-Za-z_]+)\s*=\s*('(?:[^']|'')*'|"[^"]*"|[^'"\s=]+(?:\s+(?!NLS_)[^'"\s=]+)*)\s*$r$,
+       '', 'gi') <> '' THEN
+    RAISE EXCEPTION USING ERRCODE = 'Q2702',
+      MESSAGE = 'invalid NLS parameter string used in SQL function';
+  END IF;
+  FOR name IN SELECT pg_catalog.upper(m[1])
+                FROM pg_catalog.regexp_matches(nls, '(NLS_[A-Za-z_]+)\s*=', 'gi') AS m LOOP
+    IF NOT name = ANY (allowed) THEN
+      RAISE EXCEPTION USING ERRCODE = 'Q2702',
+        MESSAGE = 'invalid NLS parameter string used in SQL function';
+    END IF;
+  END LOOP;
+  RETURN nls;
+END $$;
 -- The languages whose month and day names the NLS argument may name. Another language Oracle
 -- has is refused by name; a name Oracle does not know is its ORA-12705.
 CREATE OR REPLACE FUNCTION qoci.nls_language(nls text) RETURNS text LANGUAGE plpgsql STABLE
@@ -174,10 +198,7 @@ DECLARE
   l text := pg_catalog.upper(coalesce(qoci.nls_parameter(nls, 'NLS_DATE_LANGUAGE'),
     NULLIF(pg_catalog.current_setting('qoci.nls_date_language', true), '')));
 BEGIN
-  IF nls IS NOT NULL AND qoci.nls_parameter(nls, 'NLS_[A-Z_]+') IS NULL THEN
-    RAISE EXCEPTION USING ERRCODE = 'O2702',
-      MESSAGE = 'invalid NLS parameter string used in SQL function';
-  END IF;
+  PERFORM qoci.nls_checked(nls, ARRAY['NLS_DATE_LANGUAGE']);
   l := coalesce(l, 'AMERICAN');
   IF l IN ('AMERICAN', 'ENGLISH') THEN
     RETURN 'AMERICAN';
@@ -391,14 +412,15 @@ DECLARE
 BEGIN
   IF m <> 0 THEN
     e := pg_catalog.floor(pg_catalog.log(m))::integer;
-    m := m / 10::numeric ^ e;
+    -- a negative power of ten is cut to the server's digits: multiply by the positive one
+    m := CASE WHEN e >= 0 THEN m / 10::numeric ^ e ELSE m * 10::numeric ^ (-e) END;
     -- the logarithm may land a digit off at exact powers of ten
     IF m >= 10 THEN m := m / 10; e := e + 1; ELSIF m < 1 THEN m := m * 10; e := e - 1; END IF;
   END IF;
   RETURN CASE WHEN value < 0 THEN '-' ELSE '' END
          || pg_catalog.trim_scale(pg_catalog.round(m, 38))::text
          || 'E' || CASE WHEN e < 0 THEN '-' ELSE '+' END
-         || pg_catalog.lpad(pg_catalog.abs(e)::text, 2, '0');
+         || CASE WHEN pg_catalog.abs(e) < 10 THEN '0' ELSE '' END || pg_catalog.abs(e)::text;
 END $$;
 -- Number formats where Oracle's differ: $, L, C and U stand just before the digits (L the
 -- territory's currency, C its ISO code, U its dual currency), EEEE writes an upper-case E, X
@@ -521,12 +543,19 @@ CREATE OR REPLACE FUNCTION qoci.session_nls(name text) RETURNS text LANGUAGE sql
 -- (TO_CHAR(n), CAST, ||, the text functions).
 CREATE OR REPLACE FUNCTION qoci.decimal_character() RETURNS text LANGUAGE sql STABLE
   AS $$ SELECT pg_catalog.left(coalesce(qoci.session_nls('nls_numeric_characters'), '.'), 1) $$;
+-- A text longer than 64 characters is written in scientific notation instead, with a digit
+-- after the point at least (1.0E+125); the IEEE special values as Oracle names them.
 CREATE OR REPLACE FUNCTION qoci.number_text(n numeric, radix text) RETURNS text LANGUAGE sql
   IMMUTABLE STRICT AS $$
-  SELECT pg_catalog.replace(CASE WHEN pg_catalog.starts_with(t, '0.') THEN pg_catalog.substr(t, 2)
+  SELECT pg_catalog.replace(CASE WHEN t = 'NaN' THEN 'Nan' WHEN t = 'Infinity' THEN 'Inf'
+              WHEN t = '-Infinity' THEN '-Inf'
+              WHEN pg_catalog.length(t) > 64 THEN pg_catalog.regexp_replace(qoci.number_sci(n),
+                '^(-?[0-9])E', '\1.0E')
+              WHEN pg_catalog.starts_with(t, '0.') THEN pg_catalog.substr(t, 2)
               WHEN pg_catalog.starts_with(t, '-0.') THEN pg_catalog.textcat('-', pg_catalog.substr(t, 3))
               ELSE t END, '.', radix)
-    FROM (SELECT pg_catalog.trim_scale(n)::text AS t) s $$;
+    FROM (SELECT CASE WHEN n IN ('NaN', 'Infinity', '-Infinity') THEN n::text
+                      ELSE pg_catalog.trim_scale(n)::text END AS t) s $$;
 CREATE OR REPLACE FUNCTION qoci.number_text(n numeric) RETURNS text LANGUAGE sql STABLE STRICT
   AS $$ SELECT qoci.number_text(n, qoci.decimal_character()) $$;
 ALTER FUNCTION qoci.to_char(numeric) STABLE;
@@ -543,7 +572,9 @@ CREATE OR REPLACE FUNCTION qoci.territory_currency(territory text) RETURNS text 
 CREATE OR REPLACE FUNCTION qoci.to_char(value numeric, fmt text, nls text) RETURNS text
   LANGUAGE plpgsql STABLE AS $$
 DECLARE
-  chars text := coalesce(qoci.nls_parameter(nls, 'NLS_NUMERIC_CHARACTERS'),
+  chars text := coalesce(qoci.nls_parameter(qoci.nls_checked(nls, ARRAY['NLS_NUMERIC_CHARACTERS',
+                           'NLS_CURRENCY', 'NLS_ISO_CURRENCY', 'NLS_DUAL_CURRENCY']),
+                           'NLS_NUMERIC_CHARACTERS'),
                          qoci.session_nls('nls_numeric_characters'));
   local text := coalesce(qoci.nls_parameter(nls, 'NLS_CURRENCY'), qoci.local_currency());
   territory text := coalesce(qoci.nls_parameter(nls, 'NLS_ISO_CURRENCY'),
@@ -568,7 +599,9 @@ CREATE OR REPLACE FUNCTION qoci.to_char(value double precision, fmt text, nls te
 CREATE OR REPLACE FUNCTION qoci.to_number(value text, fmt text, nls text DEFAULT NULL)
   RETURNS numeric LANGUAGE plpgsql STABLE AS $$
 DECLARE
-  chars text := coalesce(qoci.nls_parameter(nls, 'NLS_NUMERIC_CHARACTERS'),
+  chars text := coalesce(qoci.nls_parameter(qoci.nls_checked(nls, ARRAY['NLS_NUMERIC_CHARACTERS',
+                           'NLS_CURRENCY', 'NLS_ISO_CURRENCY', 'NLS_DUAL_CURRENCY']),
+                           'NLS_NUMERIC_CHARACTERS'),
     CASE WHEN fmt ~* '[DG]' THEN qoci.session_nls('nls_numeric_characters') END);
   v text := value;
   m text := fmt;
@@ -622,9 +655,12 @@ BEGIN
   IF v !~ '^\s*[+-]?([0-9]+\.?[0-9]*|\.[0-9]+)([eE][+-]?[0-9]+)?\s*$' THEN
     RAISE EXCEPTION USING ERRCODE = 'O1722', MESSAGE = 'invalid number';
   END IF;
-  RETURN pg_catalog.btrim(v, E' \t\r\n')::numeric;
-EXCEPTION WHEN invalid_text_representation OR numeric_value_out_of_range THEN
+  -- a number NUMBER cannot hold is its overflow, not a text that is no number
+  RETURN qoci.number_in_range(pg_catalog.btrim(v, E' \t\r\n')::numeric);
+EXCEPTION WHEN invalid_text_representation THEN
   RAISE EXCEPTION USING ERRCODE = 'O1722', MESSAGE = 'invalid number';
+WHEN numeric_value_out_of_range THEN
+  RAISE EXCEPTION USING ERRCODE = 'O1426', MESSAGE = 'numeric overflow';
 END $$;
 CREATE OR REPLACE FUNCTION qoci.to_number(value text) RETURNS numeric LANGUAGE sql STABLE
   AS $$ SELECT qoci.text_number(value) $$;

@@ -1371,6 +1371,35 @@ class Rewriter {
       Emit(w == "DBTIMEZONE" ? "qoci.db_time_zone()" : "qoci.session_zone()", tk.begin);
       return i;
     }
+    if (!beforeDot && !call) {
+      // The special values of BINARY_DOUBLE and BINARY_FLOAT, and the conditions testing for
+      // them; IN keeps the test's place among the comparisons of its operand.
+      static const std::map<std::string, std::string> kIeee = {
+          {"BINARY_DOUBLE_NAN", "('NaN'::float8)"},
+          {"BINARY_DOUBLE_INFINITY", "('Infinity'::float8)"},
+          {"BINARY_DOUBLE_MAX_NORMAL", "(1.7976931348623157E+308::float8)"},
+          {"BINARY_DOUBLE_MIN_NORMAL", "(2.2250738585072014E-308::float8)"},
+          {"BINARY_DOUBLE_MAX_SUBNORMAL", "(2.2250738585072009E-308::float8)"},
+          {"BINARY_DOUBLE_MIN_SUBNORMAL", "(4.9406564584124654E-324::float8)"},
+          {"BINARY_FLOAT_NAN", "('NaN'::real)"},
+          {"BINARY_FLOAT_INFINITY", "('Infinity'::real)"},
+          {"BINARY_FLOAT_MAX_NORMAL", "(3.40282347E+38::real)"},
+          {"BINARY_FLOAT_MIN_NORMAL", "(1.17549435E-38::real)"},
+          {"BINARY_FLOAT_MAX_SUBNORMAL", "(1.17549421E-38::real)"},
+          {"BINARY_FLOAT_MIN_SUBNORMAL", "(1.40129846E-45::real)"}};
+      if (auto v = kIeee.find(w); v != kIeee.end()) return Emit(v->second, tk.begin), i;
+      if (w == "IS" && before != std::string::npos) {
+        const bool negated = WordAt(after) == "NOT";
+        const size_t what = negated ? Next(after + 1, end) : after;
+        if (WordAt(what) == "NAN" || WordAt(what) == "INFINITE") {
+          Emit(std::string(negated ? "NOT IN " : "IN ") +
+                   (WordAt(what) == "NAN" ? "('NaN'::float8)"
+                                          : "('Infinity'::float8, '-Infinity'::float8)"),
+               tk.begin);
+          return what;
+        }
+      }
+    }
     if (w == "LOCALTIMESTAMP" && !beforeDot && !call) {
       Emit("(LOCALTIMESTAMP::qoci.timestamp)", tk.begin);
       return i;
@@ -3904,7 +3933,7 @@ class Rewriter {
         {"LTRIM", "qoci.ora_ltrim"},
         {"RTRIM", "qoci.ora_rtrim"},
         {"GROUPING_ID", "GROUPING"},
-        {"TO_TIMESTAMP", "qoci.ora_to_timestamp"},
+        {"TO_TIMESTAMP", "qoci.ora_to_timestamp_9"},
         {"CONCAT", "qoci.ora_concat"},
     };
     for (const auto& [oracle, own] : kOwn)

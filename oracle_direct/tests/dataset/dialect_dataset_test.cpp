@@ -14,6 +14,7 @@
 #include "platform/tests/oci_sql/dialect_cases.h"
 #include "platform/tests/oci_sql/error_code_cases.h"
 #include "platform/tests/oci_sql/function_further_cases.h"
+#include "platform/tests/oci_sql/function_format_cases.h"
 #include "platform/tests/oci_sql/function_variant_cases.h"
 #include "platform/tests/oci_sql/construct_cases.h"
 #include "platform/tests/oci_sql/query_form_cases.h"
@@ -163,6 +164,16 @@ TEST_F(OracleDataSetDialect, FunctionVariantsAreOracles) {
 // made inside a statement are refused with Oracle's errors.
 TEST_F(OracleDataSetDialect, FurtherFunctionsAreOracles) {
   RunCases(qoci_dialect::kFunctionFurtherCases);
+}
+
+// Numbers past forty digits, the IEEE special values, overflow inside aggregates, letter case of
+// the sorts, the spread of few rows, fractions of seconds, every number format element, MEDIAN,
+// DBMS_LOB and bytes of Cyrillic, BITAND and the NLS argument of the conversions.
+TEST_F(OracleDataSetDialect, FunctionsAndFormatsAreOracles) {
+  ASSERT_EQ(qoci_dialect::MakeDialectTables(*Server(), "orcl",
+                                            qoci_dialect::kFunctionFormatTablesSql),
+            "");
+  RunCases(qoci_dialect::kFunctionFormatCases);
 }
 
 // A time field of a DATE, a number beyond Oracle's range and a function of no known name are
