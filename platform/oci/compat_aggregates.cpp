@@ -118,6 +118,9 @@ CREATE OR REPLACE FUNCTION qoci.percentile_disc_of(p numeric, v anycompatiblearr
 -- BITAND of two integers.
 CREATE OR REPLACE FUNCTION qoci.bitand(a numeric, b numeric) RETURNS numeric LANGUAGE sql
   IMMUTABLE AS $$ SELECT (pg_catalog.trunc(a)::bigint & pg_catalog.trunc(b)::bigint)::numeric $$;
+-- … and of a floating result (POWER, SQRT) as the NUMBER it stands for.
+CREATE OR REPLACE FUNCTION qoci.bitand(a double precision, b double precision) RETURNS numeric
+  LANGUAGE sql IMMUTABLE AS $$ SELECT qoci.bitand(a::numeric, b::numeric) $$;
 -- DBMS_LOB over CLOBs (and text that stands for one): SUBSTR(lob, amount, offset), GETLENGTH
 -- and INSTR(lob, pattern, offset, nth). A BLOB is the same type to the server as a CLOB (both
 -- are large objects), so these read text.

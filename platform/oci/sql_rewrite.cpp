@@ -1296,6 +1296,13 @@ class Rewriter {
       failed_ = {30001, "trim set should have only one character", tk.begin};
       return end - 1;
     }
+    // The population and sample spreads take every row: DISTINCT is refused, as Oracle does.
+    if (call && !beforeDot &&
+        (w == "VAR_POP" || w == "VAR_SAMP" || w == "STDDEV_POP" || w == "STDDEV_SAMP") &&
+        WordAt(Next(after + 1, end)) == "DISTINCT") {
+      failed_ = {30482, "DISTINCT option not allowed for this function", t_[Next(after + 1, end)].begin};
+      return end - 1;
+    }
     // COLLECT makes a collection of a type of the database's, which the server has not.
     if (call && w == "COLLECT" && !beforeDot) {
       failed_ = {kOraUnimplementedCode, "unimplemented feature: COLLECT", tk.begin};

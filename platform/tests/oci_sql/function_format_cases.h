@@ -14,9 +14,10 @@ inline const DialectCase kFunctionFormatCases[] = {
     // least one digit after the point; a shorter one keeps all its digits.
     {"HugeAndTinyNumbersAsText",
      "select to_char(1e125), to_char(-1.5e100), to_char(1e-130), 'n=' || 2.5e-100, "
-     "to_char(1e60), length(to_char(1e-60)), to_char(9.5e125 / 10) from dual",
+     "to_char(1e60), length(to_char(1e-60)), to_char(9.5e125 / 10), to_char(1e100, 'TM'), "
+     "to_char(-1e100, 'TME'), 'x' || -1.25e-99 from dual",
      "1.0E+125|-1.5E+100|1.0E-130|n=2.5E-100|1000000000000000000000000000000000000000000000000000"
-     "000000000|61|9.5E+124",
+     "000000000|61|9.5E+124|1.0E+100|-1E+100|x-1.25E-99",
      nullptr},
     {"HugeNumbersInFormats",
      "select to_char(1e125, '999'), to_char(1e70, '9G999'), to_char(-1e100, 'FM9.9EEEE'), "
@@ -75,6 +76,11 @@ inline const DialectCase kFunctionFormatCases[] = {
      "IJmuiden IJzer|Ijmuiden|ЁЛКА|ёлка|null", nullptr},
     {"NlsCaseOfBadArgument", "select nls_upper('a', 'NLS_SORTING = BINARY') from dual", nullptr,
      "ORA-12702"},
+    {"NlsCaseOfUnknownSort", "select nls_lower('A', 'NLS_SORT = NO_SUCH_SORT') from dual",
+     nullptr, "ORA-12702"},
+    // A multilingual sort's case rules are not the server's: refused by name.
+    {"NlsCaseOfMultilingualSort", "select nls_upper('a', 'NLS_SORT = GENERIC_M') from dual",
+     nullptr, "ORA-03001: unimplemented feature: NLS_SORT GENERIC_M"},
     // The spread of one row, of NULLs, of distinct values and in windows.
     {"SpreadOfGroups",
      "select deptno, to_char(round(var_pop(sal), 4)), var_samp(sal), "
@@ -84,11 +90,17 @@ inline const DialectCase kFunctionFormatCases[] = {
      "10|1625625|3251250|1275|null|null\n30|621666.6667|932500|788.458412|null|0",
      nullptr},
     {"SpreadOfDistinctValues",
-     "select variance(distinct x), var_pop(distinct x), to_char(round(stddev(distinct x), 6)), "
-     "to_char(round(stddev_samp(distinct x), 3)), to_char(round(variance(x), 6)) from (select 1 x from dual union all select 1 "
-     "from dual union all select 3 from dual)",
-     "2|1|1.414214|1.414|1.333333",
+     "select variance(distinct x), variance(all x) * 3, to_char(round(stddev(distinct x), 6)), "
+     "to_char(round(stddev(x), 3)), to_char(round(variance(x), 6)) from (select 1 x from dual "
+     "union all select 1 from dual union all select 3 from dual)",
+     "2|4|1.414214|1.155|1.333333",
      nullptr},
+    // The population and sample spreads take no DISTINCT.
+    {"DistinctOfPopulationSpread", "select var_pop(distinct sal) from dl_emp", nullptr,
+     "ORA-30482: DISTINCT option not allowed for this function"},
+    {"DistinctOfSampleDeviation",
+     "select deptno, stddev_samp(distinct sal) from dl_emp group by deptno", nullptr,
+     "ORA-30482"},
     {"SpreadInWindows",
      "select ename, var_samp(sal) over (partition by deptno), "
      "to_char(round(stddev(sal) over (order by empno), 2)), nvl(to_char(round(stddev_samp(sal) over "
@@ -104,6 +116,14 @@ inline const DialectCase kFunctionFormatCases[] = {
      "to_char(to_timestamp('10-Sep-02 14:10:10.123000', 'DD-Mon-RR HH24:MI:SS.FF'), "
      "'YYYY-MM-DD HH24:MI:SS.FF') from dual",
      "10:11:12.500|123456|2002-09-10 14:10:10.123000000", nullptr},
+    {"FractionsOfReadTimestamps",
+     "select to_char(extract(second from to_timestamp('2024-01-01 10:00:12.25', "
+     "'YYYY-MM-DD HH24:MI:SS.FF'))), "
+     "to_char(to_timestamp('2024-01-01 10:00:00.5', 'YYYY-MM-DD HH24:MI:SS.FF') "
+     "+ interval '1' second, 'SS.FF3'), "
+     "to_char(to_timestamp('12.123456789', 'SS.FF9'), 'FF3'), "
+     "to_char(to_timestamp('12', 'SS'), 'FF') from dual",
+     "12.25|01.500|123|000000000", nullptr},
     {"FractionsWrittenByDigits",
      "select to_char(timestamp '2024-03-05 10:11:12.123456', 'FF1 FF2 FF3 FF6 FF9'), "
      "to_char(timestamp '2024-03-05 10:11:12.123456', 'HH24:MI:SSXFF3'), "
@@ -112,8 +132,9 @@ inline const DialectCase kFunctionFormatCases[] = {
     // Number format elements.
     {"HexOfFractions",
      "select to_char(10.5, 'XX'), to_char(254.6, 'FMxx'), to_char(10, '0X'), to_char(0, 'XX'), "
-     "to_char(255, 'FM0XXX') from dual",
-     "  B|ff|0A|  0|00FF", nullptr},
+     "to_char(255, 'FM0XXX'), to_char(9.5, '0X') from dual",
+     "  B|ff|0A|  0|00FF|0A", nullptr},
+    {"HexOfNegative", "select to_char(-10, 'FMXX') from dual", "###", nullptr},
     {"CurrencyElements",
      "select to_char(1234.5, 'FML9G999D00'), to_char(5, 'FMU9'), to_char(12.5, 'FMC99D99'), "
      "to_char(-5, '$99'), to_char(7, 'FM$9') from dual",
@@ -125,12 +146,12 @@ inline const DialectCase kFunctionFormatCases[] = {
      "-5|5+|5-| 5.5-| 5.5 #| <5.5>|  5.5 #|+0", nullptr},
     {"ScientificAndShifted",
      "select to_char(0, '9.9EEEE'), to_char(-0.00012345, '9.99EEEE'), to_char(12.34, '99V99'), "
-     "to_char(1.5, '9V9'), to_char(-7, '9V99') from dual",
-     " 0.0E+00|-1.23E-04| 1234| 15|-700", nullptr},
+     "to_char(1.5, '9V9'), to_char(-7, '9V99'), to_char(-1.234, '9V99') from dual",
+     " 0.0E+00|-1.23E-04| 1234| 15|-700|-123", nullptr},
     {"RomanAndTextMinimum",
-     "select to_char(2024, 'RN'), to_char(14, 'FMrn'), to_char(3999, 'FMRN'), "
+     "select to_char(2024, 'RN'), to_char(14, 'FMrn'), to_char(3999, 'FMRN'), to_char(4, 'rn'), "
      "to_char(123.45, 'TM'), to_char(-0.5, 'TM9'), to_char(100, 'TME') from dual",
-     "         MMXXIV|xiv|MMMCMXCIX|123.45|-.5|1E+02", nullptr},
+     "         MMXXIV|xiv|MMMCMXCIX|             iv|123.45|-.5|1E+02", nullptr},
     {"ZerosAndNines",
      "select to_char(5, '0999'), to_char(123, '9099'), to_char(0.5, '990.00'), "
      "to_char(-0.5, '0.0'), to_char(7, 'B990') || '#', to_char(0, 'B990') || '#' from dual",
@@ -139,8 +160,9 @@ inline const DialectCase kFunctionFormatCases[] = {
      nullptr, nullptr},
     {"SessionDecimalAndGroup",
      "select to_char(1234567.891, '9G999G999D99'), to_char(0.5, 'FM0D00'), "
-     "to_char(to_number('1.234,5', '9G999D9')), to_char(2.5, 'TM') from dual",
-     " 1.234.567,89|0,50|1234,5|2,5", nullptr},
+     "to_char(to_number('1.234,5', '9G999D9')), to_char(2.5, 'TM'), "
+     "to_char(timestamp '2024-03-05 10:11:12.123456', 'SSXFF3') from dual",
+     " 1.234.567,89|0,50|1234,5|2,5|12,123", nullptr},
     {"ResetNumericCharactersForFormats", "alter session set nls_numeric_characters = '.,'",
      nullptr, nullptr},
     // MEDIAN of odd counts, of dates and in windows.
@@ -152,6 +174,10 @@ inline const DialectCase kFunctionFormatCases[] = {
      "select job, to_char(median(sal)), count(*) from dl_emp where sal is not null "
      "group by job having median(sal) > 1000 order by median(sal) desc",
      "PRESIDENT|5000|1\nANALYST|3000|2\nMANAGER|2850|3\nSALESMAN|1600|1", nullptr},
+    {"MedianOverAll",
+     "select ename, median(sal) over (), to_char(median(comm_pct) over ()) from dl_emp "
+     "where deptno = 10 order by ename",
+     "CLARK|3725|\nKING|3725|", nullptr},
     {"MedianOverPartitionsOfJobs",
      "select ename, median(sal) over (partition by job) from dl_emp where job = 'CLERK' "
      "order by ename",
@@ -182,17 +208,21 @@ inline const DialectCase kFunctionFormatCases[] = {
     // BITAND of negatives and as flags.
     {"BitandOfNegativesAndFlags",
      "select bitand(-1, 255), bitand(-2, 7), bitand(-8, -4), decode(bitand(5, 4), 4, 'yes', 'no'), "
-     "decode(bitand(empno, 1), 1, 'odd', 'even'), bitand(0, -1) from dl_emp where empno = 7839",
-     "255|6|-8|yes|odd|0", nullptr},
+     "decode(bitand(empno, 1), 1, 'odd', 'even'), bitand(0, -1), "
+     "bitand(power(2, 40), power(2, 40) + 1), "
+     "(select count(*) from dl_emp where bitand(empno, 2) = 2) from dl_emp where empno = 7839",
+     "255|6|-8|yes|odd|0|1099511627776|7", nullptr},
     // The NLS argument of the conversions.
     {"RussianMonthsBothWays",
      "select to_char(date '2024-03-05', 'DD MONTH YYYY', 'NLS_DATE_LANGUAGE = RUSSIAN'), "
      "to_char(date '2024-09-01', 'DD Mon YYYY', 'nls_date_language = russian'), "
      "to_char(to_date('05 МАРТ 2024', 'DD MONTH YYYY', 'NLS_DATE_LANGUAGE = RUSSIAN'), "
      "'YYYY-MM-DD'), to_char(to_date('1 сен 2024', 'DD MON YYYY', 'NLS_DATE_LANGUAGE = RUSSIAN'), "
-     "'YYYY-MM-DD'), to_char(date '2024-05-20', 'fmDAY', 'NLS_DATE_LANGUAGE = RUSSIAN') "
+     "'YYYY-MM-DD'), to_char(date '2024-05-20', 'fmDAY', 'NLS_DATE_LANGUAGE = RUSSIAN'), "
+     "to_char(date '2024-05-20', 'DY', 'NLS_DATE_LANGUAGE = RUSSIAN'), "
+     "to_char(to_date('5 Март 2024', 'DD Month YYYY', 'NLS_DATE_LANGUAGE = RUSSIAN'), 'MM') "
      "from dual",
-     "05 МАРТ     2024|01 Сен 2024|2024-03-05|2024-09-01|ПОНЕДЕЛЬНИК", nullptr},
+     "05 МАРТ     2024|01 Сен 2024|2024-03-05|2024-09-01|ПОНЕДЕЛЬНИК|ПН|03", nullptr},
     {"NumbersByNlsArgument",
      "select to_char(1234.5, '9G999D99', 'NLS_NUMERIC_CHARACTERS = '',.'''), "
      "to_char(to_number('1.234,5', '9G999D9', 'NLS_NUMERIC_CHARACTERS = '',.''')), "
