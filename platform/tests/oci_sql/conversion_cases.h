@@ -72,6 +72,9 @@ inline const DialectCase kConversionCases[] = {
      "select id from dc_vals where n in ('12,5', '1') or n between '799,5' and '800,5' "
      "order by id",
      "1\n2", nullptr},
+    {"SalaryAgainstCommaTexts",
+     "select ename from dl_emp where sal = '1600,00' or comm_pct in ('0,3') order by ename",
+     "ALLEN", nullptr},
     {"NumberColumnAgainstPointText", "select id from dc_vals where n = '12.5'", nullptr,
      "ORA-01722: invalid number"},
     {"PointTextColumnUnderComma", "select s * 2 from dc_vals where id = 2", nullptr, "ORA-01722"},
@@ -225,6 +228,10 @@ inline const DialectCase kConversionCases[] = {
      "ORA-00932: inconsistent datatypes: expected NUMBER got CHAR"},
     {"SimpleCaseOfTextColumnAndNumber",
      "select case s when '10' then 'ten' when 1 then 'one' end from dc_vals", nullptr,
+     "ORA-00932: inconsistent datatypes: expected CHAR got NUMBER"},
+    {"SimpleCaseOfEmployeeNumber", "select case empno when 'x' then 1 end from dl_emp", nullptr,
+     "ORA-00932: inconsistent datatypes: expected NUMBER got CHAR"},
+    {"SimpleCaseOfEmployeeName", "select case ename when 1 then 'a' end from dl_emp", nullptr,
      "ORA-00932: inconsistent datatypes: expected CHAR got NUMBER"},
     {"SimpleCaseOfLikeTypes",
      "select case id when 1 then 'one' else 'other' end, case s when '10' then 1 end "
