@@ -3366,32 +3366,27 @@ class Rewriter {
       return Is(k, SqlToken::Symbol, ",") || IsComparison(k) || Is(k, SqlToken::Symbol, ";") ||
              (t_[k].kind == SqlToken::Word && kBounds.count(WordAt(k)) != 0);
     };
-    size_t first = op;
-    int level = 0;
-    for (size_t k = Prev(op); k != npos; k = Prev(k)) {
-      if (Is(k, SqlToken::Symbol, ")")) {
-        ++level;
-      } else if (Is(k, SqlToken::Symbol, "(")) {
-        if (level == 0) break;
-        --level;
-      } else if (level == 0 && bound(k)) {
-        break;
+    // the farthest token of the operand on one side of op: up to a bound at its own level
+    auto reach = [&](bool left) {
+      const char* inward = left ? ")" : "(";
+      const char* outward = left ? "(" : ")";
+      size_t far = op;
+      int level = 0;
+      for (size_t k = left ? Prev(op) : Next(op + 1, end); k != npos && k < end;
+           k = left ? Prev(k) : Next(k + 1, end)) {
+        if (Is(k, SqlToken::Symbol, inward)) {
+          ++level;
+        } else if (Is(k, SqlToken::Symbol, outward)) {
+          if (level == 0) break;
+          --level;
+        } else if (level == 0 && bound(k)) {
+          break;
+        }
+        far = k;
       }
-      first = k;
-    }
-    size_t last = op;
-    level = 0;
-    for (size_t k = Next(op + 1, end); k < end; k = Next(k + 1, end)) {
-      if (Is(k, SqlToken::Symbol, "(")) {
-        ++level;
-      } else if (Is(k, SqlToken::Symbol, ")")) {
-        if (level == 0) break;
-        --level;
-      } else if (level == 0 && bound(k)) {
-        break;
-      }
-      last = k;
-    }
+      return far;
+    };
+    const size_t first = reach(true), last = reach(false);
     if (first == op || last == op) return;
     noCatalog_ = true;
     Kind left = KindOf(first, op), right = KindOf(op + 1, last + 1);
