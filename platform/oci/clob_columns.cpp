@@ -19,18 +19,26 @@ SELECT a.attname,
            AND NOT b.attisdropped AND b.attname <> 'rowid'),
        CASE WHEN a.atttypid = pg_catalog.to_regtype('qoci.timestamp_tz') THEN 'z'
             WHEN a.atttypid IN (20, 21, 23, 700, 701, 1700) THEN 'n'
-            WHEN a.atttypid IN (25, 1042, 1043) THEN 't' ELSE 'c' END
+            WHEN a.atttypid = 1114 AND a.atttypmod = 0 THEN 'd'
+            WHEN a.atttypid IN (25, 1042, 1043) THEN 't' ELSE 'c' END,
+       a.atttypid
   FROM pg_catalog.pg_attribute a
  WHERE a.attrelid = pg_catalog.to_regclass($1) AND a.attnum > 0 AND NOT a.attisdropped
    AND a.attname <> 'rowid' AND a.atttypid IN (pg_catalog.to_regtype('qoci.clob'), pg_catalog.to_regtype('qoci.blob'),
                       pg_catalog.to_regtype('qoci.timestamp_tz'), 20, 21, 23, 700, 701, 1700,
-                      25, 1042, 1043))sql";
+                      25, 1042, 1043, 1114))sql";
   const char* values[] = {rw.dmlTable.c_str()};
   PGresult* r = PQexecParams(pg, kColumns, 1, nullptr, values, nullptr, nullptr, 0);
   ClobColumns clobs;
   if (PQresultStatus(r) == PGRES_TUPLES_OK)
     for (int row = 0; row < PQntuples(r); ++row) {
       const char kind = PQgetvalue(r, row, 2)[0];
+      if (kind == 'c' && std::atoi(PQgetvalue(r, row, 3)) == 1114) continue;  // a TIMESTAMP
+      if (kind == 'd') {
+        clobs.dateNames.emplace_back(PQgetvalue(r, row, 0));
+        clobs.datePlaces.push_back(std::atoi(PQgetvalue(r, row, 1)));
+        continue;
+      }
       (kind == 'z'   ? clobs.zonedNames
        : kind == 'n' ? clobs.numberNames
        : kind == 't' ? clobs.textNames
@@ -44,7 +52,7 @@ SELECT a.attname,
   // Number columns matter only to text literals the statement gives.
   const bool texts = callerText.find('\'') != std::string::npos;
   if (clobs.names.empty() && clobs.zonedNames.empty() && clobs.textNames.empty() &&
-      (!texts || clobs.numberNames.empty()))
+      (!texts || (clobs.numberNames.empty() && clobs.dateNames.empty())))
     return false;
   // The columns of the tables the statement reads keep serving the new rewrite.
   const TableColumns natural =

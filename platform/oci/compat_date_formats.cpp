@@ -883,6 +883,10 @@ BEGIN
   IF pg_catalog.btrim(value) !~* '^[+-]?([0-9]+ [0-9]+:[0-9]+:[0-9]+(\.[0-9]+)?|P([0-9]+D)?(T([0-9]+H)?([0-9]+M)?([0-9.]+S)?)?)$' THEN
     RAISE EXCEPTION USING ERRCODE = 'O1867', MESSAGE = 'the interval is invalid';
   END IF;
+  -- a sign goes with the whole interval, where the server's text signs the days alone
+  IF pg_catalog.btrim(value) LIKE '-%' THEN
+    RETURN -(pg_catalog.ltrim(pg_catalog.btrim(value), '-')::interval);
+  END IF;
   RETURN pg_catalog.btrim(value, ' +')::interval;
 EXCEPTION WHEN datetime_field_overflow OR invalid_datetime_format THEN
   RAISE EXCEPTION USING ERRCODE = 'O1867', MESSAGE = 'the interval is invalid';

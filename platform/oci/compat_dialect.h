@@ -45,6 +45,8 @@ const char* BuiltinsScript();
 // settings, and formats of DATE literals in the session's language; added to a schema
 // installed without them.
 const char* SessionNlsScript();
+// The sort each language brings to the session; added to a schema installed without it.
+const char* ConversionScript();
 // Every session's search path: the compatibility schema before pg_catalog.
 const char* SearchPath();
 

@@ -121,6 +121,7 @@ constexpr SchemaScript kScripts[] = {
     {"SELECT to_regprocedure('qoci.set_time_zone(text)')::text", ZonesScript},
     {"SELECT to_regprocedure('qoci.lnnvl(boolean)')::text", BuiltinsScript},
     {"SELECT to_regclass('qoci.nls_session_parameters')::text", SessionNlsScript},
+    {"SELECT to_regprocedure('qoci.language_sort(text)')::text", ConversionScript},
 };
 
 std::vector<const char*> ScriptTexts() {

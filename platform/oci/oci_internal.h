@@ -167,6 +167,8 @@ class Connection {
   // The names of the zone regions such values number, read when a fetched value first has one.
   std::map<int, std::string> regionNames;
   bool regionNamesRead = false;
+  // The session's NLS_SORT as ALTER SESSION last left it; empty while it is binary.
+  std::string sessionSort;
 
  private:
   void SettleAhead() const;

@@ -87,8 +87,13 @@ bool RewriteSessionSql(const std::string& text, const std::vector<SqlToken>& tok
       const std::string setting = language ? "qoci.nls_date_language" : LowerAscii("qoci." + option);
       out.sql = "SELECT pg_catalog.set_config(" + SqlLiteral(setting) + ", " + checked + ", false)";
       // The language itself, which NLS_SESSION_PARAMETERS shows.
-      if (option == "NLS_LANGUAGE")
-        out.sql += ", pg_catalog.set_config('qoci.nls_language', " + checked + ", false)";
+      // and the sort the language brings, which the statements that sort text then ask for
+      if (option == "NLS_LANGUAGE") {
+        out.sql += ", pg_catalog.set_config('qoci.nls_language', " + checked +
+                   ", false), pg_catalog.set_config('qoci.nls_sort', qoci.language_sort(" +
+                   checked + "), false)";
+        out.sessionSort = true;
+      }
       // A text date is read by the server in the order of the format's day, month and year.
       if (!language) out.sql += ", qoci.apply_date_style()";
       return true;
@@ -133,6 +138,7 @@ bool RewriteSessionSql(const std::string& text, const std::vector<SqlToken>& tok
         (t[5]->kind == SqlToken::String || t[5]->kind == SqlToken::Word)) {
       const std::string value = t[5]->kind == SqlToken::String ? QuotedTokenText(raw(5)) : raw(5);
       out.sql = "SELECT qoci.set_collation(" + SqlLiteral(option) + ", " + SqlLiteral(value) + ")";
+      out.sessionSort = option == "NLS_SORT";
       return true;
     }
     // Any other NLS parameter: Oracle's that the stand-in lacks are named, other names are no

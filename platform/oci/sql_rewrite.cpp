@@ -228,6 +228,7 @@ class Rewriter {
     ZonedValues();
     if (head != "BEGIN" && head != "DECLARE") ClobOperands();
     if (head == "CREATE") ViewDates();
+    TextSorts();
     if (head == "BEGIN" || head == "DECLARE") {
       if (head == "BEGIN" && Block(first, error)) return failed_.text.empty() || Failed(error);
       PlsqlBlock();
@@ -244,6 +245,94 @@ class Rewriter {
     }
     if (createTable_ && out_.rowidTable.empty()) TableAsQuery(first);
     return true;
+  }
+
+  // Whether the statement sorts text anywhere (ORDER BY of a query, of a window, of WITHIN
+  // GROUP or KEEP): a session whose sort is linguistic cannot run it here. Without the catalog,
+  // a key that is a column's name alone leaves it to the columns' types (the tables are noted);
+  // any other key not plainly a number, a date or an interval counts as text.
+  void TextSorts() {
+    const size_t end = t_.size();
+    static const std::set<std::string> kEnds = {"FETCH", "OFFSET", "FOR", "UNION", "MINUS",
+                                                "INTERSECT", "EXCEPT", "ROWS", "RANGE",
+                                                "GROUPS", "LIMIT", "INTO", "LOOP", "THEN"};
+    for (size_t k = 0; k < end && out_.textSort != 2; ++k) {
+      if (WordAt(k) != "ORDER") continue;
+      size_t by = Next(k + 1, end);
+      if (WordAt(by) == "SIBLINGS") by = Next(by + 1, end);
+      if (WordAt(by) != "BY") continue;
+      const size_t select = EnclosingSelect(k);
+      size_t first = Next(by + 1, end);
+      int level = 0;
+      for (size_t j = first; j <= end; j = j < end ? Next(j + 1, end) : end + 1) {
+        const bool last = j >= end || (level == 0 && (Is(j, SqlToken::Symbol, ")") ||
+                                                      Is(j, SqlToken::Symbol, ";") ||
+                                                      kEnds.count(WordAt(j)) != 0));
+        if (j < end && Is(j, SqlToken::Symbol, "(")) ++level;
+        if (j < end && Is(j, SqlToken::Symbol, ")") && level > 0 && !last) --level;
+        if (!last && !(level == 0 && Is(j, SqlToken::Symbol, ","))) continue;
+        // the key first..j without ASC, DESC and NULLS FIRST or LAST
+        size_t keyEnd = j;
+        for (size_t p = Prev(keyEnd); p != std::string::npos && p >= first; p = Prev(keyEnd)) {
+          const std::string w = WordAt(p);
+          if (w != "ASC" && w != "DESC" && w != "NULLS" && w != "FIRST" && w != "LAST") break;
+          keyEnd = p;
+        }
+        if (first < keyEnd) WeighSortKey(first, keyEnd, select);
+        if (last || out_.textSort == 2) break;
+        first = Next(j + 1, end);
+      }
+    }
+  }
+  void WeighSortKey(size_t first, size_t keyEnd, size_t select) {
+    const size_t end = t_.size();
+    auto plain = [](Kind k) {
+      return k == Kind::Number || k == Kind::Date || k == Kind::Timestamp || k == Kind::Interval ||
+             k == Kind::Null;
+    };
+    // a position or an alias of the select list stands for its item
+    if (select != std::string::npos && Next(first + 1, keyEnd) >= keyEnd) {
+      const auto items = SelectItems(select, end);
+      if (t_[first].kind == SqlToken::Number) {
+        const size_t n = std::strtoul(Text(first).c_str(), nullptr, 10);
+        if (n >= 1 && n <= items.size()) {
+          WeighSortKey(items[n - 1].first, ItemExpressionEnd(items[n - 1]), std::string::npos);
+          return;
+        }
+      } else if (t_[first].kind == SqlToken::Word || t_[first].kind == SqlToken::QuotedName) {
+        for (const auto& item : items) {
+          const size_t alias = item.second;
+          if (alias > item.first && PgStored(alias) == PgStored(first) &&
+              ItemExpressionEnd(item) <= alias) {
+            WeighSortKey(item.first, ItemExpressionEnd(item), std::string::npos);
+            return;
+          }
+        }
+      }
+    }
+    const bool catalog = natural_ != nullptr;
+    noCatalog_ = !catalog;
+    const Kind kind = KindOf(first, keyEnd);
+    noCatalog_ = false;
+    if (plain(kind)) return;
+    const size_t name = ColumnNameEnd(first, end);
+    if (!catalog && name != std::string::npos && Next(name + 1, keyEnd) >= keyEnd) {
+      const size_t from = EnclosingSelect(first);
+      if (from != std::string::npos)
+        for (const auto& t : FromTables(from, end)) out_.sortTables.push_back(t.first);
+      out_.textSort = 1;
+      return;
+    }
+    out_.textSort = 2;
+  }
+  // The end of the expression of a select item (first, last): before its alias, if any.
+  size_t ItemExpressionEnd(const std::pair<size_t, size_t>& item) {
+    size_t exprEnd = item.second + 1;
+    const bool wasNoCatalog = noCatalog_;
+    noCatalog_ = true;
+    KindOf(item.first, item.second + 1, true, &exprEnd);
+    noCatalog_ = wasNoCatalog;
+    return std::min(exprEnd, item.second + 1);
   }
 
   // CREATE TABLE name AS query: its rows get a ROWID too, once the server has made them.
@@ -484,8 +573,16 @@ class Rewriter {
             Emit("qoci.to_timestamp_tz(" + literal + ")", tk.begin);
             break;
           }
+          // A text given to a DATE column or compared with one is read by the session's date
+          // format, with Oracle's errors where it does not fit.
+          if (literal != "''" &&
+              (dateOperands_.count(i) != 0 || AgainstColumn(i, end) == Kind::Date)) {
+            Emit("qoci.to_date(" + literal + "::text)", tk.begin);
+            break;
+          }
           if (literal != "''" && (LiteralInArithmetic(i) || LiteralComparedWithNumber(i) ||
-                                  numberOperands_.count(i) != 0)) {
+                                  numberOperands_.count(i) != 0 ||
+                                  AgainstColumn(i, end) == Kind::Number)) {
             Emit("qoci.text_number(" + literal + ")", tk.begin);
             break;
           }
@@ -604,6 +701,7 @@ class Rewriter {
           } else if (s == "=>" && cursorArrows_.count(i) != 0) {
             Emit(":=", tk.begin);  // the server names a cursor's arguments so
           } else {
+            if (IsComparison(i)) ComparisonTypes(i);
             Emit(s, tk.begin, true);
           }
           break;
@@ -686,6 +784,7 @@ class Rewriter {
   }
   // A text literal compared with a number literal alone: Oracle reads the text as a number.
   bool LiteralComparedWithNumber(size_t i) const {
+    if (TypedLiteral(i)) return false;  // DATE '2024-01-01' > 30 compares days
     auto plain = [&](size_t k) {
       const std::string op = k < t_.size() && t_[k].kind == SqlToken::Symbol ? Text(k) : "";
       return op != "+" && op != "-" && op != "*" && op != "/" && op != "||" && op != "(" &&
@@ -707,6 +806,12 @@ class Rewriter {
     }
     return false;
   }
+  // Whether the text literal at i is the text of a typed literal (DATE '…', INTERVAL '…' DAY).
+  bool TypedLiteral(size_t i) const {
+    const size_t before = Prev(i);
+    const std::string w = before == std::string::npos ? "" : WordAt(before);
+    return w == "DATE" || w == "TIMESTAMP" || w == "INTERVAL" || w == "TIME";
+  }
   // A literal on one side of a comparison whose other side is a literal alone.
   // A text literal that is an operand of + - * or /; never the text of a typed literal
   // (DATE '…', INTERVAL '…' DAY).
@@ -716,9 +821,8 @@ class Rewriter {
       const std::string op = Text(k);
       return op == "+" || op == "-" || op == "*" || op == "/";
     };
+    if (TypedLiteral(i)) return false;
     const size_t before = Prev(i);
-    const std::string w = before == std::string::npos ? "" : WordAt(before);
-    if (w == "DATE" || w == "TIMESTAMP" || w == "INTERVAL" || w == "TIME") return false;
     const size_t after = Next(i + 1, t_.size());
     return arithmetic(after) || (before != std::string::npos && arithmetic(before));
   }
@@ -761,6 +865,22 @@ class Rewriter {
   // Whether the tokens from..end are a DATE, which has no fraction of a second nor a zone: a
   // DATE column, SYSDATE, a DATE literal, a call or an expression whose result is a DATE.
   bool PlainDate(size_t from, size_t end) { return KindOf(from, end) == Kind::Date; }
+  // Whether the DATE from..end is one moved by an interval (d + INTERVAL '1' HOUR): Oracle's
+  // EXTRACT takes the time fields of such a sum.
+  bool IntervalMoved(size_t from, size_t end) {
+    size_t k = Next(from, end);
+    if (k >= end) return false;
+    if (Is(k, SqlToken::Symbol, "(") && Next(Close(k, end) + 1, end) >= end)
+      return IntervalMoved(k + 1, Close(k, end));
+    TermKind(k, end);
+    for (size_t op = Next(k, end); Is(op, SqlToken::Symbol, "+") || Is(op, SqlToken::Symbol, "-");
+         op = Next(k, end)) {
+      k = Next(op + 1, end);
+      if (k >= end) return false;
+      if (TermKind(k, end) == Kind::Interval) return true;
+    }
+    return false;
+  }
   bool WholeArgumentAfterFirst(size_t i) const {
     const size_t before = Prev(i);
     const size_t after = Next(i + 1, t_.size());
@@ -1172,7 +1292,8 @@ class Rewriter {
     }
     // The leading field's precision of an interval (INTERVAL '100' DAY(3), INTERVAL DAY(3) TO
     // SECOND): the server's intervals have none; the value keeps every digit.
-    if (call && (w == "YEAR" || w == "DAY" || w == "HOUR" || w == "MINUTE") &&
+    if (call && (w == "YEAR" || w == "MONTH" || w == "DAY" || w == "HOUR" || w == "MINUTE" ||
+                 w == "SECOND") &&
         before != std::string::npos &&
         (t_[before].kind == SqlToken::String || WordAt(before) == "INTERVAL")) {
       const size_t close = Close(after, end);
@@ -1180,6 +1301,14 @@ class Rewriter {
       if (close < end && digits < close && t_[digits].kind == SqlToken::Number &&
           Next(digits + 1, close) >= close) {
         Emit(Text(i), tk.begin);
+        return close;
+      }
+      // SECOND(p, s) alone: the fraction's digits are the server's precision
+      const size_t comma = Next(digits + 1, close);
+      const size_t scale = Next(comma + 1, close);
+      if (w == "SECOND" && close < end && digits < close && Is(comma, SqlToken::Symbol, ",") &&
+          scale < close && t_[scale].kind == SqlToken::Number && Next(scale + 1, close) >= close) {
+        Emit("SECOND(" + Text(scale) + ")", tk.begin);
         return close;
       }
     }
@@ -1551,6 +1680,10 @@ class Rewriter {
     if (ddl_ && before != std::string::npos &&
         (t_[before].kind == SqlToken::Word || t_[before].kind == SqlToken::QuotedName)) {
       if (w == "VARCHAR2") return Emit("varchar", tk.begin), i;
+      // the national character types keep their length in characters, as the others here
+      if (w == "NVARCHAR2") return Emit("varchar", tk.begin), i;
+      if (w == "NCHAR" && WordAt(after) != "VARYING") return Emit("char", tk.begin), i;
+      if (size_t j = IntervalType(i, end); j != 0) return j;
       if (w == "NUMBER") {
         // NUMBER(*, s): the largest precision with that scale
         const size_t star =
@@ -1591,6 +1724,33 @@ class Rewriter {
     }
     Emit(Text(i), tk.begin, true);
     return i;
+  }
+
+  // INTERVAL YEAR [(p)] TO MONTH and INTERVAL DAY [(p)] TO SECOND [(s)] as a column's or a
+  // variable's type: the server's interval of those fields, which takes no leading precision.
+  // The last token used, or 0.
+  size_t IntervalType(size_t i, size_t end) {
+    if (WordAt(i) != "INTERVAL") return 0;
+    size_t k = Next(i + 1, end);
+    const std::string lead = WordAt(k);
+    if (lead != "YEAR" && lead != "DAY") return 0;
+    k = Next(k + 1, end);
+    if (Is(k, SqlToken::Symbol, "(")) k = Next(Close(k, end) + 1, end);
+    if (WordAt(k) != "TO") return 0;
+    const size_t to = Next(k + 1, end);
+    const std::string field = WordAt(to);
+    if ((lead == "YEAR" && field != "MONTH") || (lead == "DAY" && field != "SECOND")) return 0;
+    size_t last = to;
+    std::string scale;
+    const size_t open = Next(to + 1, end);
+    if (field == "SECOND" && Is(open, SqlToken::Symbol, "(")) {
+      last = Close(open, end);
+      if (last >= end) return 0;
+      scale = text_.substr(t_[open].begin, t_[last].end - t_[open].begin);
+    }
+    Emit(lead == "YEAR" ? "interval year to month" : "interval day to second" + scale,
+         t_[i].begin);
+    return last;
   }
 
   // CREATE TABLE name (…) or ALTER TABLE name …: the name as written, for the triggers the
@@ -1835,7 +1995,7 @@ class Rewriter {
     // A DATE keeps no time of day to Oracle's EXTRACT, nor a zone.
     if ((part == "hour" || part == "minute" || part == "second" ||
          part.rfind("timezone_", 0) == 0) &&
-        failed_.text.empty() && PlainDate(from + 1, close))
+        failed_.text.empty() && PlainDate(from + 1, close) && !IntervalMoved(from + 1, close))
       failed_ = {30076, "invalid extract field for extract source", t_[field].begin};
     // An interval literal has the fields of its own kind only.
     if (const size_t source = Next(from + 1, close);
@@ -3226,6 +3386,76 @@ class Rewriter {
     const std::string type = ColumnTypeAt(first, last);
     return type == "qoci.timestamp_tz" || type == "timestamp_tz";
   }
+  // A number compared with an interval (DATE - DATE against INTERVAL '1' DAY): Oracle's
+  // inconsistent datatypes, where the server would weigh the days against the interval. The
+  // catalog is asked only where one side is plainly an interval.
+  void ComparisonTypes(size_t op) {
+    if (!failed_.text.empty()) return;
+    constexpr size_t npos = std::string::npos;
+    const size_t end = t_.size();
+    static const std::set<std::string> kBounds = {
+        "AND",   "OR",    "NOT",   "WHERE", "WHEN",      "THEN",   "ELSE",    "ON",
+        "HAVING", "SELECT", "SET", "IF",    "ELSIF",     "WHILE",  "RETURN",  "END",
+        "GROUP", "ORDER", "UNION", "MINUS", "INTERSECT", "EXCEPT", "CONNECT", "START",
+        "BY",    "LOOP",  "FROM",  "INTO",  "CASE",      "BEGIN",  "PRIOR",   "IS"};
+    auto bound = [&](size_t k) {
+      return Is(k, SqlToken::Symbol, ",") || IsComparison(k) || Is(k, SqlToken::Symbol, ";") ||
+             (t_[k].kind == SqlToken::Word && kBounds.count(WordAt(k)) != 0);
+    };
+    // the farthest token of the operand on one side of op: up to a bound at its own level
+    auto reach = [&](bool left) {
+      const char* inward = left ? ")" : "(";
+      const char* outward = left ? "(" : ")";
+      size_t far = op;
+      int level = 0;
+      for (size_t k = left ? Prev(op) : Next(op + 1, end); k != npos && k < end;
+           k = left ? Prev(k) : Next(k + 1, end)) {
+        if (Is(k, SqlToken::Symbol, inward)) {
+          ++level;
+        } else if (Is(k, SqlToken::Symbol, outward)) {
+          if (level == 0) break;
+          --level;
+        } else if (level == 0 && bound(k)) {
+          break;
+        }
+        far = k;
+      }
+      return far;
+    };
+    const size_t first = reach(true), last = reach(false);
+    if (first == op || last == op) return;
+    noCatalog_ = true;
+    Kind left = KindOf(first, op), right = KindOf(op + 1, last + 1);
+    noCatalog_ = false;
+    if (left != Kind::Interval && right != Kind::Interval) return;
+    if (left == Kind::Unknown) left = KindOf(first, op);
+    if (right == Kind::Unknown) right = KindOf(op + 1, last + 1);
+    auto name = [&](Kind k, size_t from, size_t to) -> std::string {
+      if (k == Kind::Number) return "NUMBER";
+      for (size_t j = from; j < to; ++j) {
+        const std::string w = WordAt(j);
+        if (w == "YEAR" || w == "MONTH" || w == "NUMTOYMINTERVAL" || w == "TO_YMINTERVAL")
+          return "INTERVAL YEAR TO MONTH";
+      }
+      return "INTERVAL DAY TO SECOND";
+    };
+    if ((left == Kind::Number && right == Kind::Interval) ||
+        (left == Kind::Interval && right == Kind::Number))
+      failed_ = {932, "inconsistent datatypes: expected " + name(left, first, op) + " got " +
+                          name(right, op + 1, last + 1),
+                 t_[first].begin};
+  }
+  // The kind of the column a text literal (at i) is compared with, or of which it is an item of
+  // an IN list or a bound of BETWEEN: Oracle reads the text as a number by the session's
+  // decimal character, or as a DATE by its date format, where the server would read it by its
+  // own. Unknown where it stands by no column.
+  Kind AgainstColumn(size_t i, size_t end) {
+    if (TypedLiteral(i) || !OperandAlone(i, i, end)) return Kind::Unknown;
+    auto [first, last] = ComparedColumn(i, i, end);
+    if (last == std::string::npos) std::tie(first, last) = ListedAfterColumn(i, end);
+    if (last == std::string::npos) return Kind::Unknown;
+    return KindOfServerType(ColumnTypeAt(first, last));
+  }
   // The column name alone before [NOT] IN (…) of which the token at i is an item, or before
   // [NOT] BETWEEN … AND … of which it is a bound: its first and last token, or npos twice.
   std::pair<size_t, size_t> ListedAfterColumn(size_t i, size_t end) const {
@@ -3437,6 +3667,9 @@ class Rewriter {
         (op == "+" && (pair(Kind::Number, Kind::Date) || pair(Kind::Number, Kind::Timestamp))))
       return Kind::Date;
     if (pair(Kind::Interval, Kind::Interval)) return Kind::Interval;
+    // an interval added to a DATE or taken from it keeps a DATE
+    if (pair(Kind::Date, Kind::Interval) || (op == "+" && pair(Kind::Interval, Kind::Date)))
+      return Kind::Date;
     if (pair(Kind::Timestamp, Kind::Interval) || (op == "+" && pair(Kind::Interval, Kind::Timestamp)))
       return Kind::Timestamp;
     if (op == "-" && pair(Kind::Date, Kind::Date)) return Kind::Number;
@@ -4565,9 +4798,16 @@ class Rewriter {
     // A simple CASE compares its operand with each WHEN value in one type: a number literal
     // against a text literal is inconsistent.
     const size_t operand = Next(i + 1, end);
-    const std::string compared = operand < end && WordAt(Next(operand + 1, end)) == "WHEN"
-                                     ? literalType(operand)
-                                     : std::string();
+    std::string compared = operand < end && WordAt(Next(operand + 1, end)) == "WHEN"
+                               ? literalType(operand)
+                               : std::string();
+    // an operand worked out or a column: its own type
+    if (compared.empty() && operand < end && WordAt(operand) != "WHEN" &&
+        WordAt(operand) != "CASE") {
+      const size_t when = OwnLevelWord(operand, end, "WHEN");
+      const Kind kind = when < end ? KindOf(operand, when) : Kind::Unknown;
+      compared = kind == Kind::Number ? "NUMBER" : kind == Kind::Text ? "CHAR" : "";
+    }
     for (size_t j = Next(i + 1, end); j < end; j = Next(j + 1, end)) {
       if (Is(j, SqlToken::Symbol, "(")) ++parentheses;
       if (Is(j, SqlToken::Symbol, ")") && --parentheses < 0) return;
@@ -6868,7 +7108,8 @@ class Rewriter {
   // NLS_TIMESTAMP_TZ_FORMAT, where the server would read the type's record text.
   void ZonedValues() {
     if (clobs_ == nullptr ||
-        (clobs_->zonedNames.empty() && clobs_->numberNames.empty() && clobs_->textNames.empty()))
+        (clobs_->zonedNames.empty() && clobs_->numberNames.empty() && clobs_->textNames.empty() &&
+         clobs_->dateNames.empty()))
       return;
     // A multi-table INSERT has other tables than its first.
     const size_t head = Next(0, t_.size());
@@ -6901,6 +7142,14 @@ class Rewriter {
       if (!oneTable || t_[v].kind != SqlToken::String) return false;
       const auto& names = clobs_->numberNames;
       const auto& places = clobs_->numberPlaces;
+      if (!column.empty()) return std::find(names.begin(), names.end(), column) != names.end();
+      return std::find(places.begin(), places.end(), place) != places.end();
+    };
+    // and one given to a DATE column by the session's date format, with Oracle's errors
+    const auto dateTarget = [&](size_t v, const std::string& column, int place) {
+      if (!oneTable || t_[v].kind != SqlToken::String) return false;
+      const auto& names = clobs_->dateNames;
+      const auto& places = clobs_->datePlaces;
       if (!column.empty()) return std::find(names.begin(), names.end(), column) != names.end();
       return std::find(places.begin(), places.end(), place) != places.end();
     };
@@ -6948,6 +7197,9 @@ class Rewriter {
           else if (listed ? n < columns.size() && numberTarget(v, columns[n], -1)
                           : numberTarget(v, "", static_cast<int>(n)))
             numberOperands_.insert(v);
+          else if (listed ? n < columns.size() && dateTarget(v, columns[n], -1)
+                          : dateTarget(v, "", static_cast<int>(n)))
+            dateOperands_.insert(v);
         }
       } else if (w == "SET" && k > 0) {
         // SET c = v, … up to the clause that follows at the same level.
@@ -6972,6 +7224,8 @@ class Rewriter {
                 zonedOperands_.insert(v);
               else if (v != std::string::npos && numberTarget(v, PgStored(column), -1))
                 numberOperands_.insert(v);
+              else if (v != std::string::npos && dateTarget(v, PgStored(column), -1))
+                dateOperands_.insert(v);
             }
             from = j + 1;
           }
@@ -7063,6 +7317,7 @@ class Rewriter {
   // Literals and placeholders given alone to a TIMESTAMP WITH TIME ZONE column of the target.
   std::set<size_t> zonedOperands_;
   std::set<size_t> numberOperands_;  // text literals given to number columns
+  std::set<size_t> dateOperands_;    // and to DATE columns
   SqlRewriteError failed_{0, "", 0};
   bool ddl_ = false, dml_ = false, createTable_ = false, alterTable_ = false;
   std::set<std::string> dateVariables_;  // a PL/SQL block's DATE variables, upper case
@@ -7374,6 +7629,23 @@ bool TokenizeSql(const std::string& s, std::vector<SqlToken>& out, size_t& bad) 
   return true;
 }
 
+// The text with each unquoted name that has # inside quoted in upper case, into out; false
+// where there is none.
+static bool QuoteHashNames(const std::string& text, const std::vector<SqlToken>& tokens,
+                           std::string& out) {
+  size_t copied = 0;
+  for (const SqlToken& tk : tokens) {
+    if (tk.kind != SqlToken::Word) continue;
+    const std::string word = text.substr(tk.begin, tk.end - tk.begin);
+    if (word.find('#') == std::string::npos) continue;
+    out += text.substr(copied, tk.begin - copied) + Quote(UpperAscii(word), '"');
+    copied = tk.end;
+  }
+  if (copied == 0) return false;
+  out += text.substr(copied);
+  return true;
+}
+
 bool RewriteSql(const std::string& text, RewrittenSql& out, SqlRewriteError& error,
                 const ClobColumns* clobs, const TableColumns* natural) {
   out = RewrittenSql{};
@@ -7395,7 +7667,19 @@ bool RewriteSql(const std::string& text, RewrittenSql& out, SqlRewriteError& err
     error = {kOraInvalidSqlCode, "invalid SQL statement: the statement is nested too deeply", at};
     return false;
   }
-  if (RewriteSessionSql(text, tokens, out)) return true;
+  // A name with # inside (EMP#) is no name to the server unless quoted: such names go as the
+  // quoted upper-case names Oracle takes them for.
+  std::string hashed;
+  const bool hashNames = QuoteHashNames(text, tokens, hashed);
+  const std::string& source = hashNames ? hashed : text;
+  if (hashNames) {
+    if (!TokenizeSql(source, tokens, bad)) {
+      error = {kOraInvalidSqlCode, "invalid SQL statement", 0};
+      return false;
+    }
+    DropTrailingSemicolons(source, tokens);
+  }
+  if (RewriteSessionSql(source, tokens, out)) return true;
   // Outer joins, hierarchies and ROWNUM of grouped queries are restated first; the rewrite then
   // reads the new text.
   // A SELECT with an empty list (SELECT FROM …) is checked there too.
@@ -7406,14 +7690,14 @@ bool RewriteSql(const std::string& text, RewrittenSql& out, SqlRewriteError& err
     if (tokens[i].kind == SqlToken::Space || tokens[i].kind == SqlToken::Comment) continue;
     ++significant;
     const std::string w = tokens[i].kind == SqlToken::Word
-                              ? UpperAscii(text.substr(tokens[i].begin, tokens[i].end - tokens[i].begin))
+                              ? UpperAscii(source.substr(tokens[i].begin, tokens[i].end - tokens[i].begin))
                               : std::string();
     reshape = w == "CONNECT" || w == "ROWNUM" || (last == "SELECT" && w == "FROM") ||
               w == "GROUP_ID" || ((w == "DELETE" || w == "UPDATE" || w == "INSERT") && significant == 1) ||
-              (tokens[i].kind == SqlToken::Symbol && text[tokens[i].begin] == '+');
+              (tokens[i].kind == SqlToken::Symbol && source[tokens[i].begin] == '+');
     last = w;
   }
-  std::string shaped = text;
+  std::string shaped = source;
   bool changed = false;
   if (reshape && !ReshapeQueries(shaped, changed, error)) return false;
   if (changed) {
@@ -7426,7 +7710,7 @@ bool RewriteSql(const std::string& text, RewrittenSql& out, SqlRewriteError& err
   Rewriter rw(shaped, tokens, out, clobs, natural);
   if (!rw.Run(error)) return false;
   // The new text's offsets mean nothing in the caller's: errors point at its start.
-  if (changed) out.origin.assign(1, {0, 0});
+  if (changed || hashNames) out.origin.assign(1, {0, 0});
   const std::string kept = KeepWrittenTexts(shaped, tokens);
   if (!kept.empty()) out.afterwards = out.afterwards.empty() ? kept : kept + "; " + out.afterwards;
   return true;

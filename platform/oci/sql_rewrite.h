@@ -99,6 +99,12 @@ struct RewrittenSql {
   // whose ROWID columns must not be matched, and those of a * where the ROWID would count.
   std::vector<std::string> columnTables;
   bool columnsChecked = false;
+  // Text sorted by the statement: 0 none, 1 where the catalog names a key column's type as
+  // text (of sortTables), 2 surely.
+  int textSort = 0;
+  std::vector<std::string> sortTables;
+  // ALTER SESSION of the language or the sort: the session's sort is read again after it.
+  bool sessionSort = false;
 
   bool IsNullTest(size_t k) const;
   // The placeholder names, each once, in order of first use.
@@ -125,6 +131,9 @@ struct ClobColumns {
   // Its number columns, whose text literals are read by the session's decimal character.
   std::vector<std::string> numberNames;
   std::vector<int> numberPlaces;
+  // The DATE columns: text given alone to one is read by the session's date format.
+  std::vector<std::string> dateNames;
+  std::vector<int> datePlaces;
   // Its text columns, whose values of other types are written as Oracle writes them as text.
   std::vector<std::string> textNames;
   std::vector<int> textPlaces;

@@ -1344,6 +1344,11 @@ sword ExecuteStatement(SvcCtx* svc, Stmt* st, ErrorHandle* err, ub4 iters, ub4 r
     s.parseErrorOffset = static_cast<ub4>(refused.offset);
     return Fail(err, refused.code, refused.text);
   }
+  // A linguistic sort is not had here: a statement that sorts text under one is refused by the
+  // sort's name rather than sorted otherwise.
+  if (s.rw.textSort != 0 && !conn->sessionSort.empty() &&
+      SortsText(conn->pg(), s.callerText, s.rw))
+    return Fail(err, kOraUnimplemented, "unimplemented feature: NLS_SORT " + conn->sessionSort);
   if (s.rw.block != RewrittenSql::NoBlock && !(mode & OCI_DESCRIBE_ONLY))
     return ExecuteBlock(svc, st, err, conn->pg(), iters, rowoff, mode);
   if (st->stmtType == kSelect) {
@@ -1356,7 +1361,9 @@ sword ExecuteStatement(SvcCtx* svc, Stmt* st, ErrorHandle* err, ub4 iters, ub4 r
     s.described = true;
     return OCI_SUCCESS;
   }
-  return ExecuteDml(svc, st, err, conn->pg(), iters, rowoff, mode);
+  const sword rc = ExecuteDml(svc, st, err, conn->pg(), iters, rowoff, mode);
+  if (rc == OCI_SUCCESS && s.rw.sessionSort) conn->sessionSort = SessionSort(conn->pg());
+  return rc;
 }
 
 bool StatementAttrGet(Handle* h, void* attributep, ub4* sizep, ub4 attr, ErrorHandle* err,

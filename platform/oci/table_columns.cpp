@@ -51,4 +51,24 @@ bool ConvertWithTableColumns(PGconn* pg, const std::string& callerText, Rewritte
   return true;
 }
 
+bool SortsText(PGconn* pg, const std::string& callerText, const RewrittenSql& rw) {
+  if (rw.textSort != 1) return rw.textSort == 2;
+  std::vector<std::string> tables = rw.sortTables;
+  tables.insert(tables.end(), rw.columnTables.begin(), rw.columnTables.end());
+  const TableColumns columns = LookUpTableColumns(pg, tables);
+  RewrittenSql weighed;
+  SqlRewriteError error{0, "", 0};
+  // a statement refused otherwise reports its own error where it runs
+  return RewriteSql(callerText, weighed, error, nullptr, &columns) && weighed.textSort != 0;
+}
+
+std::string SessionSort(PGconn* pg) {
+  PGresult* r = PQexec(pg, "SELECT pg_catalog.current_setting('qoci.nls_sort', true)");
+  std::string sort = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1 && !PQgetisnull(r, 0, 0)
+                         ? PQgetvalue(r, 0, 0)
+                         : "";
+  PQclear(r);
+  return sort == "BINARY" ? std::string() : sort;
+}
+
 }  // namespace qoci

@@ -20,4 +20,10 @@ TableColumns LookUpTableColumns(PGconn* pg, const std::vector<std::string>& tabl
 bool ConvertWithTableColumns(PGconn* pg, const std::string& callerText, RewrittenSql& rw,
                              SqlRewriteError& error);
 
+// Whether the statement sorts text: where that rests on its key columns' types, the catalog
+// is asked for them.
+bool SortsText(PGconn* pg, const std::string& callerText, const RewrittenSql& rw);
+// The session's NLS_SORT, empty when it is binary.
+std::string SessionSort(PGconn* pg);
+
 }  // namespace qoci

@@ -11,6 +11,7 @@
 
 #include "oracle_direct/dataset.h"
 #include "oracle_direct/tests/session/direct_fixture.h"
+#include "platform/tests/oci_sql/conversion_cases.h"
 #include "platform/tests/oci_sql/dialect_cases.h"
 #include "platform/tests/oci_sql/error_code_cases.h"
 #include "platform/tests/oci_sql/function_further_cases.h"
@@ -208,6 +209,14 @@ TEST_F(OracleDataSetDialect, SessionValuesAreOracles) {
   ASSERT_EQ(qoci_dialect::MakeDialectTables(*Server(), "orcl", qoci_dialect::kSessionValueTablesSql),
             "");
   RunCases(qoci_dialect::kSessionValueCases);
+}
+
+// Implicit conversions of text, numbers and dates, CHAR padding, intervals, the session's
+// language and its sort, and names with # inside.
+TEST_F(OracleDataSetDialect, ConversionsAreOracles) {
+  ASSERT_EQ(qoci_dialect::MakeDialectTables(*Server(), "orcl", qoci_dialect::kConversionTablesSql),
+            "");
+  RunCases(qoci_dialect::kConversionCases);
 }
 
 // TIMESTAMP WITH TIME ZONE keeps its own zone; the session's zone is Oracle's.

@@ -7,6 +7,7 @@
 #include "oracle_direct/query.h"
 #include "oracle_direct/tests/session/direct_fixture.h"
 #include "platform/tests/oci_sql/construct_cases.h"
+#include "platform/tests/oci_sql/conversion_cases.h"
 #include "platform/tests/oci_sql/dialect_cases.h"
 #include "platform/tests/oci_sql/error_code_cases.h"
 #include "platform/tests/oci_sql/function_cases.h"
@@ -141,6 +142,14 @@ TEST_F(OracleDialect, SessionValuesAreOracles) {
   ASSERT_EQ(qoci_dialect::MakeDialectTables(*Server(), "orcl", qoci_dialect::kSessionValueTablesSql),
             "");
   RunCases(qoci_dialect::kSessionValueCases);
+}
+
+// Implicit conversions of text, numbers and dates, CHAR padding, intervals, the session's
+// language and its sort, and names with # inside.
+TEST_F(OracleDialect, ConversionsAreOracles) {
+  ASSERT_EQ(qoci_dialect::MakeDialectTables(*Server(), "orcl", qoci_dialect::kConversionTablesSql),
+            "");
+  RunCases(qoci_dialect::kConversionCases);
 }
 
 // TIMESTAMP WITH TIME ZONE keeps its own zone; the session's zone is Oracle's.
