@@ -4759,6 +4759,16 @@ class Rewriter {
     const size_t before = Prev(i);
     const std::string prev = before == std::string::npos ? "" : WordAt(before);
     const size_t after = Next(i + 1, end);
+    if ((w == "COMMIT" || w == "ROLLBACK") && StatementStart(i) &&
+        !(w == "ROLLBACK" && after < end &&
+          (WordAt(after) == "TO" || WordAt(Next(after + 1, end)) == "TO"))) {
+      // The server ends no transaction inside a routine: the client ends the session's one
+      // when the block is done, as the last of these marks asks.
+      const size_t stop = StatementEnd(i, end);
+      Emit(std::string("RAISE NOTICE '") + (w == "COMMIT" ? kCommitMark : kRollbackMark) + "'",
+           t_[i].begin);
+      return stop < end ? Prev(stop) : i;
+    }
     if (w == "INTO" && before != std::string::npos && Prev(before) != std::string::npos &&
         WordAt(Prev(before)) == "FETCH")
       return Emit("INTO", t_[i].begin), i;  // FETCH sets FOUND, NOTFOUND is no error

@@ -488,4 +488,37 @@ DROP TABLE IF EXISTS dp_t CASCADE;
 CREATE TABLE dp_t (id integer PRIMARY KEY, name varchar(10));
 )sql";
 
+// COMMIT and ROLLBACK inside a block or a procedure end the session's transaction when the
+// block reaches them (the set commits each statement on success as well).
+inline const DialectCase kTransactionEndCases[] = {
+    {"CommitInBlock", "begin insert into dp_t (id, name) values (10, 'c'); commit; end;", nullptr,
+     nullptr},
+    {"CommittedRowStays", "select count(*) from dp_t where id = 10", "1", nullptr},
+    {"RollbackInBlock", "begin delete from dp_t where id = 10; rollback work; end;", nullptr,
+     nullptr},
+    {"RolledBackDeleteUndone", "select count(*) from dp_t where id = 10", "1", nullptr},
+    {"RollbackThenRaise",
+     "begin insert into dp_t (id, name) values (11, 'a'); insert into dp_t (id, name) values "
+     "(10, 'd'); exception when others then rollback; raise; end;",
+     nullptr, "ORA-00001"},
+    {"RaiseAfterRollbackKeepsNothing", "select count(*) from dp_t where id in (10, 11)", "1",
+     nullptr},
+    {"ProcedureThatCommits",
+     "create or replace procedure dp_commits(k number) is begin "
+     "insert into dp_t (id, name) values (k, 'p'); commit; end;",
+     nullptr, nullptr},
+    {"CallOfProcedureThatCommits", "begin dp_commits(12); end;", nullptr, nullptr},
+    {"ItsRowStays", "select count(*) from dp_t where id = 12", "1", nullptr},
+    {"CleanUp", "begin delete from dp_t where id in (10, 12); commit; end;", nullptr, nullptr},
+    {"NothingLeft", "select count(*) from dp_t where id in (10, 11, 12)", "0", nullptr},
+};
+
+// A text too long for a PL/SQL variable is VALUE_ERROR in the handler's SQLCODE and SQLERRM.
+inline const BlockCase kVariableTooSmallCases[] = {
+    {"TooLongForVariable",
+     "declare v varchar2(3); begin v := 'abcd'; exception when others then "
+     ":r := sqlcode || ' ' || sqlerrm; end;",
+     "-6502 ORA-06502: PL/SQL: numeric or value error: character string buffer too small"},
+};
+
 }  // namespace qoci_dialect
