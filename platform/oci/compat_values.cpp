@@ -329,10 +329,12 @@ CREATE OR REPLACE FUNCTION qoci.constraint_named(message text) RETURNS text LANG
           FROM (SELECT pg_catalog.regexp_match(message, 'constraint "([^"]+)"') AS m) x $$;
 -- The server has one condition for a missing parent key and a child row found; its message
 -- tells which: a row inserted or updated on the child table, or one deleted or updated on the
--- parent.
+-- parent. A handler's text too long is its variable's (a statement's goes through FORALL's
+-- codes, which take the state alone).
 CREATE OR REPLACE FUNCTION qoci.sqlcode(state text, message text) RETURNS integer
   LANGUAGE sql IMMUTABLE AS $$
-  SELECT CASE WHEN state <> '23503' THEN qoci.sqlcode(state)
+  SELECT CASE WHEN state = '22001' THEN -6502
+              WHEN state <> '23503' THEN qoci.sqlcode(state)
               WHEN message LIKE 'insert or update on table %' THEN -2291 ELSE -2292 END $$;
 CREATE OR REPLACE FUNCTION qoci.raise_foreign_key(message text) RETURNS void LANGUAGE plpgsql
   AS $$
@@ -352,6 +354,7 @@ CREATE OR REPLACE FUNCTION qoci.sqlerrm(state text, message text) RETURNS text L
     ELSE pg_catalog.format('ORA-%s: %s', pg_catalog.lpad((-c)::text, 5, '0'),
       CASE c WHEN -1 THEN 'unique constraint (' || qoci.constraint_named(message) || ') violated'
              WHEN -1476 THEN 'divisor is equal to zero'
+             WHEN -6502 THEN 'PL/SQL: numeric or value error: character string buffer too small'
              WHEN -1427 THEN 'single-row subquery returns more than one row'
              WHEN -1438 THEN 'value larger than specified precision allowed for this column'
              WHEN -1722 THEN 'invalid number'

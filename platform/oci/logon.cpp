@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <mutex>
 
 #include "platform/oci/compat_dialect.h"
 #include "platform/oci/nls_lang.h"
@@ -12,6 +14,7 @@
 #include "platform/oci/plsql.h"
 #include "platform/oci/schema_upgrade.h"
 #include "platform/oci/session_sql.h"
+#include "platform/oci/sql_rewrite.h"
 
 namespace qoci {
 
@@ -39,8 +42,26 @@ namespace {
 // change are caught by their fingerprint.
 constexpr int kSchemaVersion = 2;
 
-// Notices have no place in the call interface; the server's log keeps them.
-void DropNotice(void*, const char*) {}
+std::mutex& MarkLock() {
+  static std::mutex lock;
+  return lock;
+}
+std::map<const PGconn*, TransactionMark>& Marks() {
+  static std::map<const PGconn*, TransactionMark> marks;
+  return marks;
+}
+
+// Notices have no place in the call interface (the server's log keeps them), save the marks of
+// a block's COMMIT and ROLLBACK.
+void KeepMark(void* conn, const char* message) {
+  const TransactionMark mark = std::strstr(message, kCommitMark) != nullptr ? TransactionMark::Commit
+                               : std::strstr(message, kRollbackMark) != nullptr
+                                   ? TransactionMark::Rollback
+                                   : TransactionMark::None;
+  if (mark == TransactionMark::None) return;
+  std::lock_guard guard(MarkLock());
+  Marks()[static_cast<const PGconn*>(conn)] = mark;
+}
 
 // The compatibility schema: account states, the version banner and the stamp of what was
 // installed (one row per install or upgrade). Every script runs again safely: an upgrade runs
@@ -316,7 +337,7 @@ sword Connect(ErrorHandle* err, const Server* srv, const std::string& user1251,
   PGconn* conn = PQconnectdbParams(keys.data(), values.data(), 0);
   std::fill(password.begin(), password.end(), '\0');
   if (PQstatus(conn) == CONNECTION_OK) {
-    PQsetNoticeProcessor(conn, DropNotice, nullptr);
+    PQsetNoticeProcessor(conn, KeepMark, conn);
     PQclear(PQexec(conn, (std::string("SET search_path TO ") + SearchPath()).c_str()));
     // The L of a number format: the currency of the client's territory (a fixed list, no input
     // of the caller's reaches the text).
@@ -386,6 +407,15 @@ void Install(Server* srv, PGconn* conn) {
 }
 
 }  // namespace
+
+TransactionMark TakeTransactionMark(const PGconn* conn) {
+  std::lock_guard guard(MarkLock());
+  const auto it = Marks().find(conn);
+  if (it == Marks().end()) return TransactionMark::None;
+  const TransactionMark mark = it->second;
+  Marks().erase(it);
+  return mark;
+}
 
 std::shared_ptr<Connection> CurrentConnection(Server* srv) {
   std::lock_guard guard(srv->connLock);

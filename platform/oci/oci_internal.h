@@ -319,6 +319,11 @@ bool ResolveAlias(const std::string& alias, ConnTarget& out);
 
 sword ExecSimple(ErrorHandle* err, PGconn* conn, const char* sql);
 
+// The last COMMIT or ROLLBACK a PL/SQL block reached on a backend since the mark was last
+// taken (the backend's notices carry them); taking it clears it.
+enum class TransactionMark { None, Commit, Rollback };
+TransactionMark TakeTransactionMark(const PGconn* conn);
+
 // Statement frame of execute.cpp: the current backend, and the transaction with the
 // statement's savepoint opened (a definition commits instead).
 struct SvcCtx;

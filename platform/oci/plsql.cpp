@@ -1,6 +1,7 @@
 // Blocks run as temporary PL/pgSQL routines of the session: parameters for the placeholders,
 // INOUT for those the block assigns, so one round trip gives back every out-bind.
 #include "platform/oci/plsql.h"
+#include "platform/oci/sql_rewrite.h"
 #include "platform/oci/sql_text.h"
 
 #include <cstring>
@@ -271,16 +272,23 @@ BlockRoutine MakeBlockRoutine(const std::string& body, const std::vector<std::st
     args += (k ? ", $" : "$") + n;
     anyOut = anyOut || out[k];
   }
+  std::string text = body;
+  for (size_t k = 0; k < types.size(); ++k) {
+    const std::string mark = kBindValueMark + std::to_string(k + 1) + "(";
+    const std::string value = types[k] == "varchar" ? "qoci.ora_text(" : "(";
+    for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at))
+      text.replace(at, mark.size(), value);
+  }
   // One routine per text and signature; the session's temporary schema drops them at the end.
   std::ostringstream name;
-  name << "pg_temp.qoci_block_" << std::hex << std::hash<std::string>{}(params + "\n" + body);
+  name << "pg_temp.qoci_block_" << std::hex << std::hash<std::string>{}(params + "\n" + text);
   std::string tag = kBlockTag;
-  while (body.find(tag) != std::string::npos) tag.insert(tag.size() - 1, "_");
+  while (text.find(tag) != std::string::npos) tag.insert(tag.size() - 1, "_");
   BlockRoutine r;
   r.types = types;
   r.out = out;
   r.create = "CREATE OR REPLACE FUNCTION " + name.str() + "(" + params + ")" +
-             (anyOut ? "" : " RETURNS void") + " LANGUAGE plpgsql AS " + tag + body + tag;
+             (anyOut ? "" : " RETURNS void") + " LANGUAGE plpgsql AS " + tag + text + tag;
   r.call = "SELECT * FROM " + name.str() + "(" + args + ")";
   return r;
 }

@@ -4943,6 +4943,7 @@ class Rewriter {
 
   void PlsqlBlock() {
     plsql_ = ddl_ = true;
+    CollectTextVariables();
     anonymous_ = true;
     out_.block = RewrittenSql::Plsql;
     for (size_t j = 0; j + 2 < t_.size(); ++j)
@@ -5005,6 +5006,16 @@ class Rewriter {
                    "unimplemented feature: a cursor variable given to a bind (OPEN the bind "
                    "FOR the query)",
                    t_[i].begin};
+      const size_t stop = StatementEnd(after, end);
+      if (StatementStart(i) && stop < end) {
+        // A number or date given to a text bind is written as Oracle writes it; which binds
+        // are text is known only when the block runs (MakeBlockRoutine).
+        Emit(param + " := " + kBindValueMark + std::to_string(it - out_.names.begin() + 1) + "((",
+             t_[i].begin);
+        Range(Next(after + 1, end), stop, depth + 1);
+        Emit("))", t_[stop].begin);
+        return Prev(stop);
+      }
     }
     if (Is(after, SqlToken::Symbol, "(")) {
       // An element of a PL/SQL table: PostgreSQL indexes arrays with brackets.
@@ -5029,12 +5040,47 @@ class Rewriter {
     return std::find(std::begin(kWords), std::end(kWords), w) != std::end(kWords);
   }
 
+  void CollectTextVariables() {
+    static const char* const kTextTypes[] = {"VARCHAR2", "VARCHAR", "NVARCHAR2", "CHAR",
+                                             "NCHAR",    "STRING",  "LONG"};
+    for (size_t j = 0; j < t_.size(); ++j) {
+      if (t_[j].kind != SqlToken::Word || !Sig(j)) continue;
+      size_t type = Next(j + 1, t_.size());
+      while (WordAt(type) == "CONSTANT" || WordAt(type) == "IN" || WordAt(type) == "OUT" ||
+             WordAt(type) == "NOCOPY")
+        type = Next(type + 1, t_.size());
+      const std::string w = WordAt(type);
+      if (std::find(std::begin(kTextTypes), std::end(kTextTypes), w) != std::end(kTextTypes))
+        textVariables_.insert(WordAt(j));
+    }
+  }
+
   // The PL/SQL words that differ; npos leaves the word to the SQL rules.
   size_t PlsqlWord(size_t i, size_t end) {
     const std::string w = WordAt(i);
     const size_t before = Prev(i);
     const std::string prev = before == std::string::npos ? "" : WordAt(before);
     const size_t after = Next(i + 1, end);
+    if (!declaring_ && textVariables_.count(w) != 0 && StatementStart(i) &&
+        Is(after, SqlToken::Symbol, ":=")) {
+      const size_t stop = StatementEnd(after, end);
+      if (stop < end) {
+        Emit(Text(i) + " := qoci.ora_text((", t_[i].begin);
+        Range(Next(after + 1, end), stop, 1);
+        Emit("))", t_[stop].begin);
+        return Prev(stop);
+      }
+    }
+    if ((w == "COMMIT" || w == "ROLLBACK") && StatementStart(i) &&
+        !(w == "ROLLBACK" && after < end &&
+          (WordAt(after) == "TO" || WordAt(Next(after + 1, end)) == "TO"))) {
+      // The server ends no transaction inside a routine: the client ends the session's one
+      // when the block is done, as the last of these marks asks.
+      const size_t stop = StatementEnd(i, end);
+      Emit(std::string("RAISE NOTICE '") + (w == "COMMIT" ? kCommitMark : kRollbackMark) + "'",
+           t_[i].begin);
+      return stop < end ? Prev(stop) : i;
+    }
     if (w == "INTO" && before != std::string::npos && Prev(before) != std::string::npos &&
         WordAt(Prev(before)) == "FETCH")
       return Emit("INTO", t_[i].begin), i;  // FETCH sets FOUND, NOTFOUND is no error
@@ -6366,6 +6412,7 @@ class Rewriter {
         return false;
     }
     plsql_ = ddl_ = true;
+    CollectTextVariables();
     out_.block = RewrittenSql::Unit;
     out_.unitKind = kind;
     if (kind == "TYPE BODY") {
@@ -7358,6 +7405,9 @@ class Rewriter {
   // Records of cursor FOR loops over a query, declared for the block.
   std::vector<std::string> loopRecords_;
   const TableColumns* natural_ = nullptr;
+  // Variables and parameters declared of a text type (upper-case): a value given to one is
+  // written as Oracle writes it.
+  std::set<std::string> textVariables_;
   // Explicit cursors the block declares (upper-case).
   std::set<std::string> cursors_;
   std::set<std::string> scrollCursors_;  // those of cursors_ declared SCROLL

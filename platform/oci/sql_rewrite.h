@@ -13,6 +13,12 @@ namespace qoci {
 
 // Columns a restated query computes for its own use start so: the statement does not show them.
 inline constexpr const char* kHiddenColumnPrefix = "qoci_hide_";
+// What a PL/SQL COMMIT or ROLLBACK tells the client, as a notice, when the block reaches it.
+inline constexpr const char* kCommitMark = "qoci: end of transaction: commit";
+inline constexpr const char* kRollbackMark = "qoci: end of transaction: rollback";
+// A PL/SQL block's value given to its bind k is written "<mark>k((value))": the routine that runs
+// the block makes it Oracle's text for a text bind and leaves it as it is for any other.
+inline constexpr const char* kBindValueMark = "qoci_bind_value_";
 
 struct SqlToken {
   enum Kind { Space, Comment, String, QuotedName, Placeholder, Number, Word, Symbol };

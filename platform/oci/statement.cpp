@@ -1178,6 +1178,7 @@ sword ExecuteBlock(SvcCtx* svc, Stmt* st, ErrorHandle* err, PGconn* pg, ub4 iter
       return Fail(err, 6550, text);
     }
   }
+  TakeTransactionMark(pg);
   for (ub4 i = 0; i < std::max<ub4>(iters, 1); ++i) {
     const ub4 row = rowoff + i;
     Params p;
@@ -1215,6 +1216,9 @@ sword ExecuteBlock(SvcCtx* svc, Stmt* st, ErrorHandle* err, PGconn* pg, ub4 iter
       FailStatement(err, s, r, false, 0, pg);
       PQclear(r);
       EndStatement(svc, err, pg, bracketed, false, false);
+      // A ROLLBACK the block reached before its error undid the whole transaction.
+      if (TakeTransactionMark(pg) == TransactionMark::Rollback && svc->globalXid.empty())
+        ExecSimple(nullptr, pg, "ROLLBACK");
       return OCI_ERROR;
     }
     sword rc = OCI_SUCCESS;
@@ -1230,7 +1234,18 @@ sword ExecuteBlock(SvcCtx* svc, Stmt* st, ErrorHandle* err, PGconn* pg, ub4 iter
       return rc;
     }
   }
-  return EndStatement(svc, err, pg, bracketed, true, (mode & OCI_COMMIT_ON_SUCCESS) != 0);
+  // The block's own COMMIT or ROLLBACK, the last it reached, ends the session's transaction.
+  const TransactionMark mark = TakeTransactionMark(pg);
+  if (mark != TransactionMark::None && !svc->globalXid.empty()) {
+    EndStatement(svc, nullptr, pg, bracketed, false, false);
+    return Fail(err, 2089, "COMMIT is not allowed in a subordinate session");
+  }
+  if (mark == TransactionMark::Rollback) {
+    EndStatement(svc, nullptr, pg, bracketed, true, false);
+    return ExecSimple(err, pg, "ROLLBACK");
+  }
+  return EndStatement(svc, err, pg, bracketed, true,
+                      mark == TransactionMark::Commit || (mode & OCI_COMMIT_ON_SUCCESS) != 0);
 }
 
 Stmt* StatementOf(const void* stmtp) { return Get<Stmt>(stmtp, OCI_HTYPE_STMT); }

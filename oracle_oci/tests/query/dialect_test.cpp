@@ -243,6 +243,8 @@ TEST_F(OracleDialect, PlsqlStatementsAndCollectionsAreOracles) {
   RunCases(qoci_dialect::kStatementAtomicityErrorCases);
   RunBlockCases(qoci_dialect::kCollectionGapCases);
   RunCases(qoci_dialect::kPackageCursorCases);
+  RunCases(qoci_dialect::kTransactionEndCases);
+  RunBlockCases(qoci_dialect::kVariableTooSmallCases);
 }
 
 TEST_F(OracleDialect, OptionalFiltersTakeValuesAndNull) {

@@ -488,4 +488,57 @@ DROP TABLE IF EXISTS dp_t CASCADE;
 CREATE TABLE dp_t (id integer PRIMARY KEY, name varchar(10));
 )sql";
 
+// COMMIT and ROLLBACK inside a block or a procedure end the session's transaction when the
+// block reaches them (the set commits each statement on success as well); then a procedure for
+// the cases below.
+inline const DialectCase kTransactionEndCases[] = {
+    {"CommitInBlock", "begin insert into dp_t (id, name) values (10, 'c'); commit; end;", nullptr,
+     nullptr},
+    {"CommittedRowStays", "select count(*) from dp_t where id = 10", "1", nullptr},
+    {"RollbackInBlock", "begin delete from dp_t where id = 10; rollback work; end;", nullptr,
+     nullptr},
+    {"RolledBackDeleteUndone", "select count(*) from dp_t where id = 10", "1", nullptr},
+    {"RollbackThenRaise",
+     "begin insert into dp_t (id, name) values (11, 'a'); insert into dp_t (id, name) values "
+     "(10, 'd'); exception when others then rollback; raise; end;",
+     nullptr, "ORA-00001"},
+    {"RaiseAfterRollbackKeepsNothing", "select count(*) from dp_t where id in (10, 11)", "1",
+     nullptr},
+    {"ProcedureThatCommits",
+     "create or replace procedure dp_commits(k number) is begin "
+     "insert into dp_t (id, name) values (k, 'p'); commit; end;",
+     nullptr, nullptr},
+    {"CallOfProcedureThatCommits", "begin dp_commits(12); end;", nullptr, nullptr},
+    {"ItsRowStays", "select count(*) from dp_t where id = 12", "1", nullptr},
+    {"CleanUp", "begin delete from dp_t where id in (10, 12); commit; end;", nullptr, nullptr},
+    {"NothingLeft", "select count(*) from dp_t where id in (10, 11, 12)", "0", nullptr},
+    {"ProcedureWithTextParameter",
+     "create or replace procedure dp_text_out(x out varchar2) is begin x := 2.50; end;", nullptr,
+     nullptr},
+};
+
+// A text too long for a PL/SQL variable is VALUE_ERROR in the handler's SQLCODE and SQLERRM; a
+// number or date given to a text variable or bind is written as Oracle writes it (no trailing
+// zeros of a column's scale, no 0 before the point, dates by NLS_DATE_FORMAT).
+inline const BlockCase kVariableTooSmallCases[] = {
+    {"TooLongForVariable",
+     "declare v varchar2(3); begin v := 'abcd'; exception when others then "
+     ":r := sqlcode || ' ' || sqlerrm; end;",
+     "-6502 ORA-06502: PL/SQL: numeric or value error: character string buffer too small"},
+    {"SumOfMoneyToBind",
+     "declare n number; begin select sum(sal) into n from dl_emp where deptno = 30; :r := n; end;",
+     "5400"},
+    {"RecordFieldToBind",
+     "begin for x in (select sal from dl_emp where empno = 7698) loop :r := x.sal; end loop; end;",
+     "2850"},
+    {"FractionToBind", "declare n number := 0.5; begin :r := n; end;", ".5"},
+    {"NumberToTextVariable", "declare v varchar2(20); begin v := 12.50; :r := v || '|'; end;",
+     "12.5|"},
+    {"ScaledVariableToBind", "declare n number(7,2) := 3; begin :r := n; end;", "3"},
+    {"DateToTextVariable",
+     "declare v varchar2(20); begin v := date '2024-03-05'; :r := v; end;", "05-MAR-24"},
+    {"TextParameterOfProcedure", "declare v varchar2(9); begin dp_text_out(v); :r := v; end;",
+     "2.5"},
+};
+
 }  // namespace qoci_dialect
