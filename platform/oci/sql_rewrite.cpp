@@ -5040,6 +5040,55 @@ class Rewriter {
     return std::find(std::begin(kWords), std::end(kWords), w) != std::end(kWords);
   }
 
+  // SELECT … INTO: an item that goes to a text variable is written as Oracle writes it (the
+  // server would write a number of a column's scale with its zeros, a date in its own form).
+  void TextTargetsOfInto(size_t select, size_t end) {
+    if (!selectsWrapped_.insert(select).second) return;
+    std::vector<std::pair<size_t, size_t>> items;  // first and last token of each item
+    size_t into = end, first = Next(select + 1, end);
+    if (WordAt(first) == "DISTINCT" || WordAt(first) == "UNIQUE" || WordAt(first) == "ALL")
+      first = Next(first + 1, end);
+    int level = 0;
+    size_t last = std::string::npos;
+    for (size_t k = first; k < end; ++k) {
+      if (!Sig(k)) continue;
+      if (Is(k, SqlToken::Symbol, "(")) ++level;
+      if (Is(k, SqlToken::Symbol, ")")) --level;
+      if (level < 0 || (level == 0 && Is(k, SqlToken::Symbol, ";"))) return;
+      if (level == 0 && (Is(k, SqlToken::Symbol, ",") || WordAt(k) == "INTO")) {
+        if (last == std::string::npos) return;
+        items.emplace_back(first, last);
+        first = Next(k + 1, end);
+        last = std::string::npos;
+        if (WordAt(k) == "INTO") {
+          into = k;
+          break;
+        }
+        continue;
+      }
+      last = k;
+    }
+    if (into == end) return;
+    size_t target = Next(into + 1, end);
+    for (const auto& [from, to] : items) {
+      if (target >= end) return;
+      const size_t comma = Next(target + 1, end);
+      const size_t before = Prev(to);
+      const bool aliased =
+          from != to && (t_[to].kind == SqlToken::Word || t_[to].kind == SqlToken::QuotedName) &&
+          WordAt(to) != "END" && (!Is(before, SqlToken::Symbol) || Is(before, SqlToken::Symbol, ")"));
+      size_t valueLast = aliased ? before : to;
+      if (aliased && WordAt(valueLast) == "AS") valueLast = Prev(valueLast);
+      if (textVariables_.count(WordAt(target)) != 0 && !Is(comma, SqlToken::Symbol, ".") &&
+          valueLast != std::string::npos && valueLast >= from) {
+        before_[from] += "qoci.ora_text((";
+        after_[valueLast] = "))" + after_[valueLast];
+      }
+      if (!Is(comma, SqlToken::Symbol, ",")) return;
+      target = Next(comma + 1, end);
+    }
+  }
+
   void CollectTextVariables() {
     static const char* const kTextTypes[] = {"VARCHAR2", "VARCHAR", "NVARCHAR2", "CHAR",
                                              "NCHAR",    "STRING",  "LONG"};
@@ -5061,6 +5110,7 @@ class Rewriter {
     const size_t before = Prev(i);
     const std::string prev = before == std::string::npos ? "" : WordAt(before);
     const size_t after = Next(i + 1, end);
+    if (w == "SELECT" && StatementStart(i) && !textVariables_.empty()) TextTargetsOfInto(i, end);
     if (!declaring_ && textVariables_.count(w) != 0 && StatementStart(i) &&
         Is(after, SqlToken::Symbol, ":=")) {
       const size_t stop = StatementEnd(after, end);
@@ -7408,6 +7458,7 @@ class Rewriter {
   // Variables and parameters declared of a text type (upper-case): a value given to one is
   // written as Oracle writes it.
   std::set<std::string> textVariables_;
+  std::set<size_t> selectsWrapped_;  // the SELECT … INTO statements whose items were looked at
   // Explicit cursors the block declares (upper-case).
   std::set<std::string> cursors_;
   std::set<std::string> scrollCursors_;  // those of cursors_ declared SCROLL

@@ -537,6 +537,15 @@ inline const BlockCase kVariableTooSmallCases[] = {
     {"ScaledVariableToBind", "declare n number(7,2) := 3; begin :r := n; end;", "3"},
     {"DateToTextVariable",
      "declare v varchar2(20); begin v := date '2024-03-05'; :r := v; end;", "05-MAR-24"},
+    {"SelectedNumbersIntoTextVariables",
+     "declare v varchar2(20); w varchar2(20); n number; begin "
+     "select sal, sal / 8, sal into v, w, n from dl_emp where empno = 7698; "
+     ":r := v || '|' || w || '|' || n; end;",
+     "2850|356.25|2850"},
+    {"SelectedWithAliasIntoTextVariable",
+     "declare v varchar2(20); begin select max(hiredate) last_day into v from dl_emp "
+     "where deptno = 10; :r := v; end;",
+     "17-NOV-81"},
     {"TextParameterOfProcedure", "declare v varchar2(9); begin dp_text_out(v); :r := v; end;",
      "2.5"},
 };
