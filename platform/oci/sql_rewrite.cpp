@@ -11,6 +11,7 @@
 #include <map>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <tuple>
 #include <utility>
 
@@ -4836,15 +4837,22 @@ class Rewriter {
     if (size_t j = ExplicitCursor(i, end); j != std::string::npos) return j;
     if (w == "PLS_INTEGER" || w == "BINARY_INTEGER") return Emit("integer", t_[i].begin), i;
     if (w == "IMMEDIATE" && prev == "EXECUTE") {
-      // A text literal is Oracle SQL like any other; its :names are taken by place.
+      // A text known before the block runs (literals, or a variable that only ever holds
+      // them) is Oracle SQL like any other; its :names are taken by place. A block in it runs
+      // as a routine of its own.
       RewrittenSql text;
       SqlRewriteError error{0, "", 0};
-      if (after < end && t_[after].kind == SqlToken::String &&
-          !Is(Next(after + 1, end), SqlToken::Symbol, "||") &&
-          RewriteSql(Unquoted(Text(after)), text, error) && text.block == RewrittenSql::NoBlock &&
-          text.afterwards.empty()) {
-        Emit(Quote(text.sql, '\''), t_[after].begin);
-        return after;
+      size_t textLast = 0;
+      std::string known;
+      if (after < end && KnownText(after, end, textLast, known)) {
+        if (BlockText(known)) {
+          if (size_t j = DynamicBlock(i, after, textLast, known, end); j != std::string::npos)
+            return j;
+        } else if (RewriteSql(known, text, error) && text.block == RewrittenSql::NoBlock &&
+                   text.afterwards.empty() && text.returningInto.empty()) {
+          Emit(Quote(text.sql, '\''), t_[after].begin);
+          return textLast;
+        }
       }
       if (after < end && t_[after].kind != SqlToken::String) return DynamicStatement(i, end);
       if (after < end && Is(Next(after + 1, end), SqlToken::Symbol, "||"))
@@ -5016,6 +5024,144 @@ class Rewriter {
       Emit(" USING ", t_[usingAt].begin);
       Range(Next(usingAt + 1, end), returning < usingAt ? stop : returning, 1);
     }
+    return stop - 1;
+  }
+
+  // Whether the word ends the text of EXECUTE IMMEDIATE.
+  bool DynamicTextEnd(size_t k, size_t end) const {
+    if (k >= end || Is(k, SqlToken::Symbol, ";")) return true;
+    const std::string w = WordAt(k);
+    return w == "INTO" || w == "USING" || w == "BULK" ||
+           ((w == "RETURNING" || w == "RETURN") && WordAt(Next(k + 1, end)) == "INTO");
+  }
+
+  // Literals joined by || from k up to a token that ends them: their text, and the last one.
+  bool Literals(size_t k, size_t end, size_t& last, std::string& text) const {
+    text.clear();
+    for (;;) {
+      if (k >= end || t_[k].kind != SqlToken::String || Text(k).size() < 2 ||
+          Text(k)[0] != '\'')
+        return false;
+      text += Unquoted(Text(k));
+      last = k;
+      k = Next(k + 1, end);
+      if (!Is(k, SqlToken::Symbol, "||")) return true;
+      k = Next(k + 1, end);
+    }
+  }
+
+  // The text of EXECUTE IMMEDIATE at k when it is known before the block runs: literals, or a
+  // variable declared with them that nothing else names (so nothing can change it).
+  bool KnownText(size_t k, size_t end, size_t& last, std::string& text) const {
+    if (t_[k].kind == SqlToken::String)
+      return Literals(k, end, last, text) && DynamicTextEnd(Next(last + 1, end), end) &&
+             !text.empty();
+    if (t_[k].kind != SqlToken::Word || !DynamicTextEnd(Next(k + 1, end), end)) return false;
+    const std::string name = WordAt(k);
+    size_t declared = std::string::npos;
+    for (size_t j = 0; j < t_.size(); ++j) {
+      if (j == k || (t_[j].kind != SqlToken::Word && t_[j].kind != SqlToken::QuotedName) ||
+          WordAt(j) != name)
+        continue;
+      if (declared != std::string::npos || j > k) return false;
+      declared = j;
+    }
+    if (declared == std::string::npos || !StatementStart(declared)) return false;
+    const size_t stop = StatementEnd(declared, t_.size());
+    size_t value = std::string::npos;
+    for (size_t j = Next(declared + 1, stop); j < stop; j = Next(j + 1, stop))
+      if (Is(j, SqlToken::Symbol, ":=") || WordAt(j) == "DEFAULT") {
+        value = Next(j + 1, stop);
+        break;
+      }
+    size_t literalLast = 0;
+    if (value >= stop || !Literals(value, stop, literalLast, text) ||
+        Next(literalLast + 1, stop) != stop || text.empty())
+      return false;
+    last = k;
+    return true;
+  }
+
+  static std::string FirstWord(const std::string& text) {
+    std::vector<SqlToken> tokens;
+    size_t bad = 0;
+    if (!TokenizeSql(text, tokens, bad)) return "";
+    for (const SqlToken& t : tokens)
+      if (t.kind != SqlToken::Space && t.kind != SqlToken::Comment)
+        return UpperAscii(text.substr(t.begin, t.end - t.begin));
+    return "";
+  }
+  static bool BlockText(const std::string& text) {
+    const std::string w = FirstWord(text);
+    return w == "BEGIN" || w == "DECLARE";
+  }
+
+  // EXECUTE IMMEDIATE of a known block [USING [IN] [OUT] a, …]: the block becomes a routine of
+  // the session whose parameters take the types of the values bound, made as the statement
+  // runs; each placeholder name is bound once, in the order the names first stand, and those
+  // bound OUT take back what the block left in them. The last token used, or npos.
+  size_t DynamicBlock(size_t immediate, size_t textFirst, size_t textLast,
+                      const std::string& known, size_t end) {
+    const size_t stop = StatementEnd(immediate, end);
+    const size_t next = Next(textLast + 1, end);
+    if (next < stop && WordAt(next) != "USING") return std::string::npos;
+    RewrittenSql block;
+    SqlRewriteError error{0, "", 0};
+    // An empty DECLARE makes the text the general block, never one of the simple shapes.
+    const std::string source = FirstWord(known) == "BEGIN" ? "DECLARE " + known : known;
+    if (!RewriteSql(source, block, error)) {
+      failed_ = {error.code, error.text, t_[textFirst].begin};
+      return stop - 1;
+    }
+    if (block.block != RewrittenSql::Plsql) return std::string::npos;
+    struct Arg {
+      size_t from, to;
+      bool out;
+    };
+    std::vector<Arg> args;
+    if (next < stop) {
+      size_t from = Next(next + 1, end);
+      int level = 0;
+      for (size_t j = from; j <= stop; ++j) {
+        if (j < stop && Is(j, SqlToken::Symbol, "(")) ++level;
+        if (j < stop && Is(j, SqlToken::Symbol, ")")) --level;
+        if (j < stop && (level != 0 || !Is(j, SqlToken::Symbol, ","))) continue;
+        bool out = false;
+        while (from < j && (WordAt(from) == "IN" || WordAt(from) == "OUT")) {
+          out = out || WordAt(from) == "OUT";
+          from = Next(from + 1, end);
+        }
+        if (from >= j) return std::string::npos;
+        args.push_back({from, j, out});
+        from = Next(j + 1, end);
+      }
+    }
+    if (args.size() != block.names.size()) {
+      failed_ = {1008, "not all variables bound", t_[textFirst].begin};
+      return stop - 1;
+    }
+    std::ostringstream name;
+    name << "pg_temp.qoci_dynamic_" << std::hex << std::hash<std::string>{}(block.sql);
+    std::string params, call, into, values;
+    for (size_t k = 0; k < args.size(); ++k) {
+      const std::string value = Captured(args[k].from, args[k].to);
+      const std::string n = std::to_string(k + 1);
+      params += std::string(k ? " || ', " : " || '") + (args[k].out ? "INOUT " : "") + "qoci_b" +
+                n + " ' || coalesce(nullif(pg_catalog.pg_typeof(" + value +
+                ")::text, 'unknown'), 'text')";
+      call += (k ? ", $" : "$") + n;
+      values += (k ? ", " : " USING ") + value;
+      if (args[k].out) {
+        into += (into.empty() ? " INTO " : ", ") + value;
+        for (size_t j = args[k].from; j < args[k].to; j = Next(j + 1, end))
+          if (t_[j].kind == SqlToken::Placeholder) outNames_.insert(PlaceholderName(j));
+      }
+    }
+    Emit("'CREATE OR REPLACE FUNCTION " + name.str() + "('" + params + " || ')" +
+             (into.empty() ? " RETURNS void" : "") + " LANGUAGE plpgsql AS ' || pg_catalog.quote_literal(" +
+             Quote(block.sql, '\'') + "); EXECUTE " +
+             Quote("SELECT * FROM " + name.str() + "(" + call + ")", '\'') + into + values,
+         t_[textFirst].begin);
     return stop - 1;
   }
 
