@@ -470,6 +470,12 @@ class Rewriter {
       const std::string s = Text(i);
       if (const auto put = before_.find(i); put != before_.end()) Emit(put->second, tk.begin);
       OwnStatement(i, end);
+      if (const auto r = replaced_.find(i); r != replaced_.end()) {
+        Emit(r->second.second, tk.begin);
+        i = r->second.first - 1;
+        replaced_.erase(r);
+        continue;
+      }
       switch (tk.kind) {
         case SqlToken::String: {
           // The empty string is NULL, as on Oracle.
@@ -1107,7 +1113,8 @@ class Rewriter {
           "IF qoci_kept_" + n + " THEN IF qoci_defer THEN PERFORM pg_catalog.set_config("
           "'qoci.deferred', pg_catalog.json_build_array(qoci_err_state, qoci_err_text, "
           "qoci_err_detail, qoci_err_hint, qoci_err_column, qoci_err_constraint, qoci_err_type, "
-          "qoci_err_table, qoci_err_schema)::text, true); RETURN; END IF; " +
+          "qoci_err_table, qoci_err_schema)::text, true); RETURN" +
+          std::string(unitFunction_ ? " NULL" : "") + "; END IF; " +
           KeptErrorRaised() + "; END IF; END";
       if (b.section == std::string::npos) Emit("END; " + back, tk.begin);
       if (b.section != std::string::npos && !keep_.empty() && keep_.back().end == i &&
@@ -5390,11 +5397,12 @@ class Rewriter {
 
   // The rewrite of tokens [from, to), as text to place elsewhere.
   std::string Captured(size_t from, size_t to) {
-    const size_t mark = out_.sql.size(), origins = out_.origin.size();
+    const size_t mark = out_.sql.size(), origins = out_.origin.size(), calls = calls_.size();
     Range(from, to, 1);
     std::string text = out_.sql.substr(mark);
     out_.sql.resize(mark);
     out_.origin.resize(origins);
+    calls_.resize(calls);
     return text;
   }
 
@@ -6047,7 +6055,10 @@ class Rewriter {
       Emit(" LOOP ", t_[statement].begin);
     }
     Emit("qoci_turn := qoci_turn + 1; ", t_[statement].begin);
-    if (save) Emit("BEGIN ", t_[statement].begin);
+    // Without SAVE EXCEPTIONS in a block with handlers, the turn that fails is undone alone and
+    // its error kept; the turns before it stay, as Oracle keeps them for the handler.
+    const bool keepTurns = !save && Keeping();
+    if (save || keepTurns) Emit("BEGIN ", t_[statement].begin);
     Range(statement, stop, 0);
     if (sqlAttributes_)
       Emit("; GET DIAGNOSTICS qoci_sql_rows = ROW_COUNT; qoci_sql_sum := qoci_sql_sum + "
@@ -6061,6 +6072,7 @@ class Rewriter {
              t_[stop].begin);
       Emit("qoci_failed := true; END", t_[stop].begin);
     }
+    if (keepTurns) Emit(";" + KeptHandlers() + " END", t_[stop].begin);
     Emit("; END LOOP; ", t_[stop].begin);
     if (save)
       Emit(std::string("IF qoci_failed THEN ") +
@@ -6697,6 +6709,7 @@ class Rewriter {
     }
     Emit(std::string("CREATE OR REPLACE ") + (function ? "FUNCTION " : "PROCEDURE ") + pgName + "(",
          t_[kw].begin);
+    std::string returnType;
     size_t j = Next(name + 1, end);
     if (Is(j, SqlToken::Symbol, "(")) {
       const size_t close = Close(j, end);
@@ -6721,7 +6734,9 @@ class Rewriter {
              WordAt(typeEnd) != "DETERMINISTIC" && WordAt(typeEnd) != "AUTHID")
         ++typeEnd;
       Emit(" RETURNS ", t_[j].begin);
+      const size_t mark = out_.sql.size();
       ParameterType(type, typeEnd);
+      returnType = out_.sql.substr(mark);
       j = typeEnd;
     }
     while (j < end && WordAt(j) != "IS" && WordAt(j) != "AS") ++j;
@@ -6749,7 +6764,13 @@ class Rewriter {
     const size_t declareAt = out_.sql.size();
     unitEnd_ = close < end ? close : 0;
     unitBegin_ = std::string::npos;
-    if (!function && close < end)
+    // A function gives its error back as a procedure does, unless OUT parameters take its
+    // results (its value then is no single one to stand in for).
+    bool outParameters = false;
+    for (size_t p = name; p < j; ++p) outParameters = outParameters || WordAt(p) == "OUT";
+    unitFunction_ = function;
+    unitResult_ = function && !outParameters ? returnType : "";
+    if ((!function || !outParameters) && close < end)
       for (size_t b = j + 1; b < close; b = Next(b + 1, end))
         if (WordAt(b) == "BEGIN") {
           unitBegin_ = b;
@@ -6758,6 +6779,8 @@ class Rewriter {
     Range(j + 1, std::min(close + 1, end), 0);
     unitBegin_ = std::string::npos;
     unitEnd_ = 0;
+    unitFunction_ = false;
+    unitResult_.clear();
     if (!blockDeclarations_.empty()) {
       out_.sql.insert(declareAt, blockDeclarations_);
       for (auto& o : out_.origin)
@@ -7272,6 +7295,12 @@ class Rewriter {
   // handles them; unitEnd_ is 0 outside stored routines.
   size_t unitBegin_ = std::string::npos, unitEnd_ = 0;
   std::map<size_t, std::string> closeAfter_;
+  // Tokens from the key up to (not including) the first of the pair, written as its text.
+  std::map<size_t, std::pair<size_t, std::string>> replaced_;
+  // The server's type of the value the function being written returns, "" outside functions
+  // whose errors go back to their caller.
+  std::string unitResult_;
+  bool unitFunction_ = false;
   void OwnStatement(size_t i, size_t end) {
     if (!plsql_ || keep_.empty() || !Keeping() || i < ownStatementEnd_) return;
     if (t_[i].kind != SqlToken::Word && t_[i].kind != SqlToken::QuotedName &&
@@ -7290,6 +7319,7 @@ class Rewriter {
     if (std::find(std::begin(kCompound), std::end(kCompound), w) != std::end(kCompound)) {
       // Their expressions hold no statements (a CASE's THEN is no statement's start).
       if (w == "RETURN" || w == "EXIT" || w == "CONTINUE" || w == "NULL") ownStatementEnd_ = stop;
+      GuardedExpression(i, w, stop, end);
       return;
     }
     ownStatementEnd_ = stop;
@@ -7301,17 +7331,132 @@ class Rewriter {
     const bool call = t_[i].kind != SqlToken::Placeholder &&
                       (open == stop || (Is(open, SqlToken::Symbol, "(") &&
                                         Next(Close(open, end) + 1, end) == stop));
-    const std::string off = "PERFORM pg_catalog.set_config('qoci.defer', 'off', true); ";
-    Emit(call ? "BEGIN PERFORM pg_catalog.set_config('qoci.defer', 'on', true); " : "BEGIN ",
-         t_[i].begin);
+    // An assignment whose value calls a function: the function gives its error back too,
+    // and the variable keeps the value it had, as Oracle assigns nothing when the value fails.
+    const size_t assign = Next(i + 1, stop);
+    bool assigned = false;
+    if (!call && Is(assign, SqlToken::Symbol, ":="))
+      for (size_t j = assign; j < stop && !assigned; j = Next(j + 1, stop))
+        assigned = Is(j, SqlToken::Symbol, "(");
+    // The variable as the server names it: a name alone reads as a call where it starts a
+    // statement; a package's variable, read through a call, is left to raise as before.
+    std::string target;
+    if (assigned) {
+      target = Captured(i, i + 1);
+      if (target.rfind("CALL ", 0) == 0) target = Text(i);
+      assigned = target.find('(') == std::string::npos;
+    }
     std::string tail;
-    if (call)
-      tail = " " + off + "IF pg_catalog.current_setting('qoci.deferred', true) <> '' THEN SELECT "
-             "d->>0, d->>1, d->>2, d->>3, d->>4, d->>5, d->>6, d->>7, d->>8 INTO qoci_err_state, "
-             "qoci_err_text, qoci_err_detail, qoci_err_hint, qoci_err_column, "
-             "qoci_err_constraint, qoci_err_type, qoci_err_table, qoci_err_schema FROM (SELECT "
-             "pg_catalog.current_setting('qoci.deferred')::json AS d) qoci_d; PERFORM "
-             "pg_catalog.set_config('qoci.deferred', '', true); " + KeepingExit() + "; END IF;";
+    if (call) {
+      Emit("BEGIN PERFORM pg_catalog.set_config('qoci.defer', 'on', true); ", t_[i].begin);
+      tail = " " + DeferredTaken("");
+    } else if (assigned) {
+      Emit("BEGIN DECLARE qoci_was " + target + "%TYPE := " + target + "; BEGIN " + DeferOn(),
+           t_[i].begin);
+      tail = " " + DeferredTaken(target + " := qoci_was; ") + " END;";
+    } else {
+      Emit("BEGIN ", t_[i].begin);
+    }
+    tail += KeptHandlers();
+    closeAfter_[stop] += tail + " END;";
+  }
+  // Turns the deferring of a called routine's error on, leaving FOUND as it is.
+  std::string DeferOn() {
+    DeclareGuard();
+    return "qoci_guard := pg_catalog.set_config('qoci.defer', 'on', true) IS NULL; ";
+  }
+  void DeclareGuard() {
+    if (blockDeclarations_.find(" qoci_guard boolean;") == std::string::npos)
+      blockDeclarations_ += " qoci_guard boolean;";
+  }
+  // The error a called routine gave back: undo first, then kept for the handlers.
+  std::string DeferredTaken(const std::string& undo) const {
+    return "PERFORM pg_catalog.set_config('qoci.defer', 'off', true); IF "
+           "pg_catalog.current_setting('qoci.deferred', true) <> '' THEN " + undo + "SELECT "
+           "d->>0, d->>1, d->>2, d->>3, d->>4, d->>5, d->>6, d->>7, d->>8 INTO qoci_err_state, "
+           "qoci_err_text, qoci_err_detail, qoci_err_hint, qoci_err_column, "
+           "qoci_err_constraint, qoci_err_type, qoci_err_table, qoci_err_schema FROM (SELECT "
+           "pg_catalog.current_setting('qoci.deferred')::json AS d) qoci_d; PERFORM "
+           "pg_catalog.set_config('qoci.deferred', '', true); " + KeepingExit() + "; END IF;";
+  }
+  // The first word w in [from, to) outside parentheses and CASE expressions, or to.
+  size_t BlockClauseWord(size_t from, size_t to, const char* w) const {
+    int level = 0, cases = 0;
+    for (size_t j = from; j < to; j = Next(j + 1, to)) {
+      if (Is(j, SqlToken::Symbol, "(")) ++level;
+      if (Is(j, SqlToken::Symbol, ")")) --level;
+      if (level != 0) continue;
+      const std::string word = WordAt(j);
+      if (cases == 0 && word == w) return j;
+      if (word == "CASE") ++cases;
+      if (word == "END" && cases > 0) --cases;
+    }
+    return to;
+  }
+  // The END of END IF that closes the IF whose ELSIF is at i, or npos.
+  size_t EndOfIf(size_t i, size_t end) const {
+    int depth = 0;
+    for (size_t j = Next(i + 1, end); j < end; j = Next(j + 1, end)) {
+      const std::string word = WordAt(j);
+      if (word == "END" && WordAt(Next(j + 1, end)) == "IF") {
+        if (depth-- == 0) return j;
+        j = Next(j + 1, end);
+      } else if (word == "IF") {
+        ++depth;
+      }
+    }
+    return std::string::npos;
+  }
+  // A condition of IF, ELSIF, WHILE, EXIT or CONTINUE WHEN, a CASE's selector or a function's
+  // RETURN value is worked out in a block of its own: its error (or one a function it calls
+  // gives back) is kept for the handlers, and the block's earlier work stays, where the
+  // server's handled block would undo it.
+  void GuardedExpression(size_t i, const std::string& w, size_t stop, size_t end) {
+    const size_t from = Next(i + 1, end);
+    if (from >= stop) return;
+    size_t to = stop;
+    if (w == "IF" || w == "ELSIF") to = BlockClauseWord(from, stop, "THEN");
+    else if (w == "WHILE") to = BlockClauseWord(from, stop, "LOOP");
+    else if (w == "EXIT" || w == "CONTINUE") to = BlockClauseWord(from, stop, "WHEN");
+    else if (w == "CASE") to = WordAt(from) == "WHEN" ? from : BlockClauseWord(from, stop, "WHEN");
+    else if (w != "RETURN" || unitResult_.empty()) return;
+    if (to >= stop && w != "RETURN") return;
+    const size_t value = w == "EXIT" || w == "CONTINUE" ? Next(to + 1, end) : from;
+    if (value >= stop || (w == "CASE" && to == from)) return;
+    const size_t valueEnd = w == "EXIT" || w == "CONTINUE" ? stop : to;
+    bool calls = false;
+    for (size_t j = value; j < valueEnd && !calls; j = Next(j + 1, end))
+      calls = Is(j, SqlToken::Symbol, "(");
+    DeclareGuard();
+    const std::string target = w == "RETURN" ? "qoci_result" : "qoci_guard";
+    if (w == "RETURN" && blockDeclarations_.find(" qoci_result ") == std::string::npos)
+      blockDeclarations_ += " qoci_result " + unitResult_ + ";";
+    std::string text = "BEGIN " + std::string(calls ? DeferOn() : "") + target + " := " +
+                       (w == "CASE" ? "(" : "") + Captured(value, valueEnd) +
+                       (w == "CASE" ? ") IS NULL" : "") + "; " +
+                       (calls ? DeferredTaken("") : "") + KeptHandlers() + " END; ";
+    if (w == "IF") {
+      replaced_[i] = {to, text + "IF qoci_guard "};
+    } else if (w == "ELSIF") {
+      const size_t close = EndOfIf(i, end);
+      if (close == std::string::npos) return;
+      replaced_[i] = {to, "ELSE " + text + "IF qoci_guard "};
+      before_[close] += "END IF; ";
+    } else if (w == "WHILE") {
+      replaced_[i] = {to + 1, "LOOP " + text + "EXIT WHEN NOT coalesce(qoci_guard, false); "};
+    } else if (w == "EXIT" || w == "CONTINUE") {
+      replaced_[i] = {stop, text + w + " " + Captured(from, to) + " WHEN qoci_guard"};
+    } else if (w == "RETURN") {
+      replaced_[i] = {stop, text + "RETURN qoci_result"};
+    } else {
+      // the selector is worked out again by the CASE itself
+      Emit(text, t_[i].begin);
+    }
+  }
+  // The handlers of a statement run in a block of its own: the error is kept and the block
+  // with handlers left.
+  std::string KeptHandlers() {
+    std::string tail;
     // The server has one condition for ORA-02291 and ORA-02292: the one Oracle gives, from the
     // server's message, is kept for handlers that tell them apart.
     const std::string conditions = KeptConditions();
@@ -7329,7 +7474,7 @@ class Rewriter {
     if (unit && conditions != "OTHERS")
       tail += " WHEN OTHERS THEN IF NOT qoci_defer THEN RAISE; END IF; " + KeepError() + " " +
               KeepingExit() + ";";
-    closeAfter_[stop] += tail + " END;";
+    return tail;
   }
   // The error being handled, kept to be raised again where the handlers run.
   static std::string KeepError() {
