@@ -184,6 +184,15 @@ CREATE OR REPLACE FUNCTION qoci.gap_assign(x anyarray, gone integer[], k integer
      WHERE NOT coalesce(g BETWEEN pg_catalog.array_lower(x, 1) AND pg_catalog.array_upper(x, 1),
                         false)) s(g)
    WHERE g <> k $$;
+-- An attribute of an explicit cursor that is not open is Oracle's INVALID_CURSOR.
+CREATE OR REPLACE FUNCTION qoci.open_cursor_attribute(open boolean, value anyelement)
+  RETURNS anyelement LANGUAGE plpgsql IMMUTABLE AS $$
+BEGIN
+  IF NOT coalesce(open, false) THEN
+    RAISE EXCEPTION USING ERRCODE = 'O1001', MESSAGE = 'invalid cursor';
+  END IF;
+  RETURN value;
+END $$;
 -- A statement held in a variable, for EXECUTE IMMEDIATE and OPEN FOR: its :names become the
 -- server's $1, $2, ... in the order they stand, as Oracle binds them by place, and the INTO list
 -- of its RETURNING goes, the caller's INTO taking the returned row. The text is the author's

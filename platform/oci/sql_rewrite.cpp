@@ -4805,6 +4805,10 @@ class Rewriter {
     if (prev == "WHEN" || prev == "OR" || prev == "RAISE") {
       if (w == "DUP_VAL_ON_INDEX") return Emit("unique_violation", t_[i].begin), i;
       if (w == "ZERO_DIVIDE") return Emit("division_by_zero", t_[i].begin), i;
+      if (w == "INVALID_CURSOR")
+        return Emit("invalid_cursor_name OR SQLSTATE 'O1001'", t_[i].begin), i;
+      if (w == "CURSOR_ALREADY_OPEN")
+        return Emit("duplicate_cursor OR SQLSTATE 'O6511'", t_[i].begin), i;
       // A value that does not fit a variable, or a text that is no number outside a query.
       if (w == "VALUE_ERROR")
         return Emit("string_data_right_truncation OR numeric_value_out_of_range OR "
@@ -4834,7 +4838,7 @@ class Rewriter {
         if (cursorDefaults_.count(WordAt(open)) != 0 && Next(open + 1, end) == loop)
           after_[open] += cursorDefaults_[WordAt(open)];
         if (loop < end) {
-          Emit("qoci_count_" + n + " := 0; ", t_[i].begin);
+          Emit("qoci_count_" + n + " := 0; qoci_open_" + n + " := true; ", t_[i].begin);
           after_[loop] += " qoci_count_" + n + " := qoci_count_" + n + " + 1; qoci_found_" + n +
                           " := true;";
         }
@@ -6148,10 +6152,15 @@ class Rewriter {
       const std::string a = WordAt(attribute);
       const std::string count = "qoci_count_" + LowerAscii(w);
       const std::string found = "qoci_found_" + LowerAscii(w);
-      if (a == "NOTFOUND") return Emit("(NOT " + found + ")", t_[i].begin), attribute;
-      if (a == "FOUND") return Emit(found, t_[i].begin), attribute;
+      // of a cursor that is not open: INVALID_CURSOR
+      // (a cursor variable may be opened where the block does not see it)
+      const std::string open = refCursors_.count(w) != 0
+                                   ? "("
+                                   : "qoci.open_cursor_attribute(qoci_open_" + LowerAscii(w) + ", ";
+      if (a == "NOTFOUND") return Emit(open + "(NOT " + found + "))", t_[i].begin), attribute;
+      if (a == "FOUND") return Emit(open + found + ")", t_[i].begin), attribute;
       if (a == "ROWTYPE") return Emit("record", t_[i].begin), attribute;
-      if (a == "ROWCOUNT") return Emit(count, t_[i].begin), attribute;
+      if (a == "ROWCOUNT") return Emit(open + count + ")", t_[i].begin), attribute;
       if (a == "ISOPEN") return Emit("qoci_open_" + LowerAscii(w), t_[i].begin), attribute;
     }
     const size_t prev = Prev(i);
