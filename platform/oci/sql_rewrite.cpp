@@ -330,8 +330,10 @@ class Rewriter {
     if (t_[body].kind == SqlToken::Placeholder) {
       const size_t assign = Next(body + 1, stop);
       if (!Is(assign, SqlToken::Symbol, ":=")) return false;
-      // A name.name that is no call may be a package's variable: the general block reads it.
+      // A name.name that is no call may be a package's variable, and SQLCODE and SQLERRM are
+      // the block's own: the general block reads them.
       for (size_t j = assign; j < stop; ++j) {
+        if (WordAt(j) == "SQLCODE" || WordAt(j) == "SQLERRM") return false;
         const size_t dot = Next(j + 1, stop), item = Next(dot + 1, stop);
         if (t_[j].kind == SqlToken::Word && Is(dot, SqlToken::Symbol, ".") &&
             Is(item, SqlToken::Word) && WordAt(item) != "NEXTVAL" && WordAt(item) != "CURRVAL" &&
@@ -1349,12 +1351,15 @@ class Rewriter {
       if (w == "TRIM") return Trim(i, after, end, depth);
       if (w == "RATIO_TO_REPORT") return RatioToReport(i, after, end, depth);
     }
+    // Outside a handler no error is being handled: SQLCODE is 0.
     if (plsql_ && !call && w == "SQLCODE") {
-      Emit("qoci.sqlcode(SQLSTATE, SQLERRM)", tk.begin);
+      Emit(InHandler(i) ? "qoci.sqlcode(SQLSTATE, SQLERRM)" : "0", tk.begin);
       return i;
     }
     if (plsql_ && !call && w == "SQLERRM") {
-      Emit("qoci.sqlerrm(SQLSTATE, SQLERRM)", tk.begin);
+      Emit(InHandler(i) ? "qoci.sqlerrm(SQLSTATE, SQLERRM)"
+                        : "'ORA-0000: normal, successful completion'",
+           tk.begin);
       return i;
     }
     if (!ddl_ && before != std::string::npos && WordAt(before) == "AS" && !openers_.empty() &&
@@ -5036,6 +5041,34 @@ class Rewriter {
       Range(Next(usingAt + 1, end), returning < usingAt ? stop : returning, 1);
     }
     return stop - 1;
+  }
+
+  // Whether the token at i stands among the handlers of a block around it.
+  bool InHandler(size_t i) const {
+    enum Open { Block, Handlers, Case };
+    std::vector<Open> open;
+    for (size_t j = Next(0, i); j < i; j = Next(j + 1, i)) {
+      const std::string w = WordAt(j);
+      if (w == "BEGIN") {
+        open.push_back(Block);
+      } else if (w == "CASE") {
+        open.push_back(Case);
+      } else if (w == "EXCEPTION" && !open.empty() && open.back() == Block &&
+                 !Is(Next(j + 1, i), SqlToken::Symbol, ";")) {
+        open.back() = Handlers;
+      } else if (w == "END") {
+        const std::string closes = WordAt(Next(j + 1, i));
+        if (closes == "IF" || closes == "LOOP") {
+          j = Next(j + 1, i);
+          continue;
+        }
+        if (!open.empty()) open.pop_back();
+        if (closes == "CASE") j = Next(j + 1, i);
+      }
+    }
+    for (Open o : open)
+      if (o == Handlers) return true;
+    return false;
   }
 
   // Whether the word ends the text of EXECUTE IMMEDIATE.
