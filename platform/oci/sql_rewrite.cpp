@@ -205,7 +205,12 @@ class Rewriter {
 
   bool Run(SqlRewriteError& error) {
     const size_t first = Next(0, t_.size());
-    const std::string head = first < t_.size() ? WordAt(first) : "";
+    std::string head = first < t_.size() ? WordAt(first) : "";
+    // <<label>> DECLARE | BEGIN: a block named by its label.
+    if (LabelEnd(first) != std::string::npos) {
+      const std::string w = WordAt(Next(LabelEnd(first) + 1, t_.size()));
+      if (w == "DECLARE" || w == "BEGIN") head = "DECLARE";
+    }
     ddl_ = head == "CREATE" || head == "ALTER";
     createTable_ = head == "CREATE" && WordAt(Next(first + 1, t_.size())) == "TABLE";
     alterTable_ = head == "ALTER" && WordAt(Next(first + 1, t_.size())) == "TABLE";
@@ -4703,13 +4708,27 @@ class Rewriter {
     }
   }
 
+  // The last '>' of a label "<<name>>" that opens at i, or npos.
+  size_t LabelEnd(size_t i) const {
+    if (i + 5 > t_.size() || !Is(i, SqlToken::Symbol, "<") || !Is(i + 1, SqlToken::Symbol, "<") ||
+        t_[i + 2].kind != SqlToken::Word || !Is(i + 3, SqlToken::Symbol, ">") ||
+        !Is(i + 4, SqlToken::Symbol, ">"))
+      return std::string::npos;
+    return i + 4;
+  }
+
   // The records of cursor FOR loops, declared at the block's start on its first line.
   void DeclareLoopRecords(size_t bodyStart) {
     if (loopRecords_.empty() && blockDeclarations_.empty()) return;
     std::string declarations = blockDeclarations_;
     for (const std::string& r : loopRecords_) declarations += " " + r + " RECORD;";
-    const size_t first = Next(0, t_.size());
+    size_t first = Next(0, t_.size());
     size_t at = bodyStart;
+    // after the block's label
+    if (const size_t label = LabelEnd(first); label != std::string::npos) {
+      at = out_.sql.find(">>", at) + 2;
+      first = Next(label + 1, t_.size());
+    }
     while (at < out_.sql.size() && std::isspace(static_cast<unsigned char>(out_.sql[at]))) ++at;
     if (WordAt(first) == "DECLARE") {
       at += 7;
@@ -4810,6 +4829,8 @@ class Rewriter {
     if (prev == "WHEN" || prev == "OR" || prev == "RAISE") {
       if (w == "DUP_VAL_ON_INDEX") return Emit("unique_violation", t_[i].begin), i;
       if (w == "ZERO_DIVIDE") return Emit("division_by_zero", t_[i].begin), i;
+      if (w == "SUBSCRIPT_BEYOND_COUNT") return Emit("SQLSTATE 'O6533'", t_[i].begin), i;
+      if (w == "SUBSCRIPT_OUTSIDE_LIMIT") return Emit("SQLSTATE 'O6532'", t_[i].begin), i;
       if (w == "INVALID_CURSOR")
         return Emit("invalid_cursor_name OR SQLSTATE 'O1001'", t_[i].begin), i;
       if (w == "CURSOR_ALREADY_OPEN")
@@ -5651,9 +5672,9 @@ class Rewriter {
     if (Is(after, SqlToken::Symbol, "(")) {
       const size_t close = Close(after, end);
       if (close >= end) return std::string::npos;
-      Emit(x + "[", t_[i].begin);
+      Emit(x + "[qoci.element_index(" + x + ", ", t_[i].begin);
       Range(after + 1, close, 1);
-      Emit("]", t_[close].begin);
+      Emit(")]", t_[close].begin);
       return close;
     }
     if (!Is(after, SqlToken::Symbol, ".")) return std::string::npos;
@@ -5675,11 +5696,15 @@ class Rewriter {
     if (m == "LAST") return Emit(upper, t_[i].begin), member;
     if (m == "DELETE" && close == end) return Emit(x + " := '{}'", t_[i].begin), member;
     if (m == "TRIM" && close == end)  // the last element goes
-      return Emit(x + " := " + x + "[" + lower + ":" + upper + " - 1]", t_[i].begin), member;
+      return Emit(x + " := " + x + "[" + lower + ":" + upper + " - qoci.trim_count(" + x +
+                      ", 1)]",
+                  t_[i].begin),
+             member;
     if (m == "TRIM") {
-      Emit(x + " := " + x + "[" + lower + ":" + upper + " - (", t_[i].begin);
+      Emit(x + " := " + x + "[" + lower + ":" + upper + " - qoci.trim_count(" + x + ", (",
+           t_[i].begin);
       Range(open + 1, close, 1);
-      Emit(")]", t_[close].begin);
+      Emit("))]", t_[close].begin);
       return close;
     }
     if (close >= end) {

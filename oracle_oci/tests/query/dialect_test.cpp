@@ -235,6 +235,7 @@ TEST_F(OracleDialect, PlsqlCorpusRunsAsOracles) {
   RunCases(qoci_dialect::kPlsqlCorpusErrorCases);
   RunBlockCases(qoci_dialect::kStatementGuardCases);
   RunCases(qoci_dialect::kStatementGuardErrorCases);
+  RunCases(qoci_dialect::kPlsqlCorpusStatementCases);
 }
 
 TEST_F(OracleDialect, OptionalFiltersTakeValuesAndNull) {

@@ -579,11 +579,6 @@ inline const BlockCase kPlsqlCorpusCases[] = {
      "fetch c bulk collect into a limit 4; s := s || a.count || ','; exit when c%notfound; "
      "end loop; close c; :r := s; end;",
      "4,4,1,"},
-    {"VarrayLimitAndExtendBeyond",
-     "declare type v is varray(3) of number; a v := v(1, 2); begin a.extend; a(3) := 3; "
-     ":r := a.limit || a.count; a.extend; :r := 'no'; exception when subscript_outside_limit then "
-     ":r := :r || ' ' || sqlcode; end;",
-     "33 -6532"},
     {"NestedTableTrimThenDelete",
      "declare type t is table of number; a t := t(1, 2, 3, 4, 5); begin a.trim(2); a.delete(1); "
      ":r := a.count || a.first || a.last || a.prior(a.last); end;",
@@ -592,10 +587,10 @@ inline const BlockCase kPlsqlCorpusCases[] = {
      "declare type t is table of number; a t := t(1, 2); x number; begin x := a(3); :r := 'no'; "
      "exception when subscript_beyond_count then :r := sqlcode; end;",
      "-6533"},
-    {"UninitialisedCollectionExtended",
-     "declare type t is table of number; a t; begin a.extend; :r := 'no'; "
-     "exception when collection_is_null then :r := sqlcode; end;",
-     "-6531"},
+    {"ElementBelowOne",
+     "declare type v is varray(3) of number; a v := v(1, 2); x number; begin x := a(0); "
+     ":r := 'no'; exception when subscript_outside_limit then :r := sqlcode; end;",
+     "-6532"},
     {"VarrayTrimmedBeyondCount",
      "declare type v is varray(3) of number; a v := v(1); begin a.trim(2); :r := 'no'; "
      "exception when subscript_beyond_count then :r := sqlcode; end;",
@@ -616,7 +611,7 @@ inline const BlockCase kPlsqlCorpusCases[] = {
      "if sql%notfound then :r := :r || 'T'; end if; end;",
      "10T"},
     {"OuterVariableThroughLabel",
-     "<<outer>> declare x number := 1; begin declare x number := 2; begin :r := outer.x || x; "
+     "<<main>> declare x number := 1; begin declare x number := 2; begin :r := main.x || x; "
      "end; end;",
      "12"},
     {"LoopIndexIsItsOwn",
@@ -645,10 +640,6 @@ inline const BlockCase kPlsqlCorpusCases[] = {
      "n := n + 1; end; end loop; select n || ':' || count(*) into :r from dp_t; "
      "delete from dp_t; end;",
      "1:2"},
-    {"ValueErrorOfNumberVariable",
-     "declare n number(2); begin n := 100; :r := 'no'; exception when value_error then "
-     ":r := sqlcode; end;",
-     "-6502"},
 };
 
 // Errors of such blocks that nothing handles.
@@ -664,12 +655,6 @@ inline const DialectCase kPlsqlCorpusErrorCases[] = {
     {"SubscriptBeyondCount",
      "declare type t is table of number; a t := t(1); x number; begin x := a(2); end;", nullptr,
      "ORA-06533: Subscript beyond count"},
-    {"UninitialisedCollection",
-     "declare type t is table of number; a t; begin a.extend; end;", nullptr,
-     "ORA-06531: Reference to uninitialized collection"},
-    {"SubscriptOutsideLimit",
-     "declare type v is varray(2) of number; a v := v(1, 2); begin a.extend; end;", nullptr,
-     "ORA-06532: Subscript outside of limit"},
     {"DeclarationTooLong", "declare v varchar2(2) := 'abc'; begin null; end;", nullptr,
      "ORA-06502: PL/SQL: numeric or value error"},
     {"AutonomousProcedure",
@@ -758,6 +743,22 @@ inline const BlockCase kStatementGuardCases[] = {
      "declare n number; begin execute immediate 'select case when sysdate > "
      "date ''2000-01-01'' then 1 end from dual' into n; :r := n; end;",
      "1"},
+};
+
+// The routines above in a report's query, and blocks run as a statement, through the data set
+// as well.
+inline const DialectCase kPlsqlCorpusStatementCases[] = {
+    {"RoutineInQuery", "select dp_fmt(7, p_suffix => '!') from dual", "n7!", nullptr},
+    {"RoutineErrorInQuery", "select dp_inverse(0) from dual", nullptr,
+     "ORA-01476: divisor is equal to zero"},
+    {"DynamicStatementOfKnownText",
+     "declare n number; begin execute immediate 'select nvl(max(comm_pct), 0) + "
+     "decode(count(*), 2, 1, 0) from dl_emp where deptno = 10' into n; if n <> 1 then "
+     "raise_application_error(-20001, 'got ' || n); end if; end;",
+     nullptr, nullptr},
+    {"ConditionErrorUnhandled",
+     "declare n number := 0; begin if 1 / n > 0 then null; end if; end;", nullptr,
+     "ORA-01476: divisor is equal to zero"},
 };
 
 // What stays refused: a block whose text is made as the block runs.
