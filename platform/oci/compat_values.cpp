@@ -317,6 +317,8 @@ CREATE OR REPLACE FUNCTION qoci.sqlcode(state text) RETURNS integer LANGUAGE sql
     WHEN state = '22P02' THEN -1722
     WHEN state = '42703' THEN -904
     WHEN state = '42P01' THEN -942
+    WHEN state = '34000' THEN -1001
+    WHEN state = '42P03' THEN -6511
     ELSE -20000 END $$;
 -- The constraint a server message names, as Oracle's (OWNER.NAME): the shared schema's tables
 -- are the session user's.
@@ -358,6 +360,8 @@ CREATE OR REPLACE FUNCTION qoci.sqlerrm(state text, message text) RETURNS text L
              WHEN -1427 THEN 'single-row subquery returns more than one row'
              WHEN -1438 THEN 'value larger than specified precision allowed for this column'
              WHEN -1722 THEN 'invalid number'
+             WHEN -1001 THEN 'invalid cursor'
+             WHEN -6511 THEN 'PL/SQL: cursor already open'
              WHEN -1422 THEN 'exact fetch returns more than requested number of rows'
              WHEN -2291 THEN CASE WHEN state = '23503' THEN 'integrity constraint (' ||
                qoci.constraint_named(message) || ') violated - parent key not found'

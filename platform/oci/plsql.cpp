@@ -185,6 +185,36 @@ CREATE OR REPLACE FUNCTION qoci.gap_assign(x anyarray, gone integer[], k integer
      WHERE NOT coalesce(g BETWEEN pg_catalog.array_lower(x, 1) AND pg_catalog.array_upper(x, 1),
                         false)) s(g)
    WHERE g <> k $$;
+-- An attribute of an explicit cursor that is not open is Oracle's INVALID_CURSOR.
+CREATE OR REPLACE FUNCTION qoci.open_cursor_attribute(open boolean, value anyelement)
+  RETURNS anyelement LANGUAGE plpgsql IMMUTABLE AS $$
+BEGIN
+  IF NOT coalesce(open, false) THEN
+    RAISE EXCEPTION USING ERRCODE = 'O1001', MESSAGE = 'invalid cursor';
+  END IF;
+  RETURN value;
+END $$;
+-- An element of a nested table or a varray is one of those it holds: an index below 1 is
+-- outside its limit, one beyond its count beyond that count. TRIM takes no more than it holds.
+CREATE OR REPLACE FUNCTION qoci.element_index(x anyarray, k integer) RETURNS integer
+  LANGUAGE plpgsql IMMUTABLE AS $$
+BEGIN
+  IF k < 1 THEN
+    RAISE EXCEPTION USING ERRCODE = 'O6532', MESSAGE = 'Subscript outside of limit';
+  END IF;
+  IF k > coalesce(pg_catalog.cardinality(x), 0) THEN
+    RAISE EXCEPTION USING ERRCODE = 'O6533', MESSAGE = 'Subscript beyond count';
+  END IF;
+  RETURN k;
+END $$;
+CREATE OR REPLACE FUNCTION qoci.trim_count(x anyarray, n integer) RETURNS integer
+  LANGUAGE plpgsql IMMUTABLE AS $$
+BEGIN
+  IF n > coalesce(pg_catalog.cardinality(x), 0) THEN
+    RAISE EXCEPTION USING ERRCODE = 'O6533', MESSAGE = 'Subscript beyond count';
+  END IF;
+  RETURN n;
+END $$;
 -- A statement held in a variable, for EXECUTE IMMEDIATE and OPEN FOR: its :names become the
 -- server's $1, $2, ... in the order they stand, as Oracle binds them by place, and the INTO list
 -- of its RETURNING goes, the caller's INTO taking the returned row. The text is the author's

@@ -11,6 +11,7 @@
 #include <map>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <tuple>
 #include <utility>
 
@@ -204,7 +205,12 @@ class Rewriter {
 
   bool Run(SqlRewriteError& error) {
     const size_t first = Next(0, t_.size());
-    const std::string head = first < t_.size() ? WordAt(first) : "";
+    std::string head = first < t_.size() ? WordAt(first) : "";
+    // <<label>> DECLARE | BEGIN: a block named by its label.
+    if (LabelEnd(first) != std::string::npos) {
+      const std::string w = WordAt(Next(LabelEnd(first) + 1, t_.size()));
+      if (w == "DECLARE" || w == "BEGIN") head = "DECLARE";
+    }
     ddl_ = head == "CREATE" || head == "ALTER";
     createTable_ = head == "CREATE" && WordAt(Next(first + 1, t_.size())) == "TABLE";
     alterTable_ = head == "ALTER" && WordAt(Next(first + 1, t_.size())) == "TABLE";
@@ -418,8 +424,10 @@ class Rewriter {
     if (t_[body].kind == SqlToken::Placeholder) {
       const size_t assign = Next(body + 1, stop);
       if (!Is(assign, SqlToken::Symbol, ":=")) return false;
-      // A name.name that is no call may be a package's variable: the general block reads it.
+      // A name.name that is no call may be a package's variable, and SQLCODE and SQLERRM are
+      // the block's own: the general block reads them.
       for (size_t j = assign; j < stop; ++j) {
+        if (WordAt(j) == "SQLCODE" || WordAt(j) == "SQLERRM") return false;
         const size_t dot = Next(j + 1, stop), item = Next(dot + 1, stop);
         if (t_[j].kind == SqlToken::Word && Is(dot, SqlToken::Symbol, ".") &&
             Is(item, SqlToken::Word) && WordAt(item) != "NEXTVAL" && WordAt(item) != "CURRVAL" &&
@@ -558,6 +566,12 @@ class Rewriter {
       const std::string s = Text(i);
       if (const auto put = before_.find(i); put != before_.end()) Emit(put->second, tk.begin);
       OwnStatement(i, end);
+      if (const auto r = replaced_.find(i); r != replaced_.end()) {
+        Emit(r->second.second, tk.begin);
+        i = r->second.first - 1;
+        replaced_.erase(r);
+        continue;
+      }
       switch (tk.kind) {
         case SqlToken::String: {
           // The empty string is NULL, as on Oracle.
@@ -1226,7 +1240,8 @@ class Rewriter {
           "IF qoci_kept_" + n + " THEN IF qoci_defer THEN PERFORM pg_catalog.set_config("
           "'qoci.deferred', pg_catalog.json_build_array(qoci_err_state, qoci_err_text, "
           "qoci_err_detail, qoci_err_hint, qoci_err_column, qoci_err_constraint, qoci_err_type, "
-          "qoci_err_table, qoci_err_schema)::text, true); RETURN; END IF; " +
+          "qoci_err_table, qoci_err_schema)::text, true); RETURN" +
+          std::string(unitFunction_ ? " NULL" : "") + "; END IF; " +
           KeptErrorRaised() + "; END IF; END";
       if (b.section == std::string::npos) Emit("END; " + back, tk.begin);
       if (b.section != std::string::npos && !keep_.empty() && keep_.back().end == i &&
@@ -1477,12 +1492,15 @@ class Rewriter {
       if (w == "TRIM") return Trim(i, after, end, depth);
       if (w == "RATIO_TO_REPORT") return RatioToReport(i, after, end, depth);
     }
+    // Outside a handler no error is being handled: SQLCODE is 0.
     if (plsql_ && !call && w == "SQLCODE") {
-      Emit("qoci.sqlcode(SQLSTATE, SQLERRM)", tk.begin);
+      Emit(InHandler(i) ? "qoci.sqlcode(SQLSTATE, SQLERRM)" : "0", tk.begin);
       return i;
     }
     if (plsql_ && !call && w == "SQLERRM") {
-      Emit("qoci.sqlerrm(SQLSTATE, SQLERRM)", tk.begin);
+      Emit(InHandler(i) ? "qoci.sqlerrm(SQLSTATE, SQLERRM)"
+                        : "'ORA-0000: normal, successful completion'",
+           tk.begin);
       return i;
     }
     if (!ddl_ && before != std::string::npos && WordAt(before) == "AS" && !openers_.empty() &&
@@ -4967,13 +4985,27 @@ class Rewriter {
     }
   }
 
+  // The last '>' of a label "<<name>>" that opens at i, or npos.
+  size_t LabelEnd(size_t i) const {
+    if (i + 5 > t_.size() || !Is(i, SqlToken::Symbol, "<") || !Is(i + 1, SqlToken::Symbol, "<") ||
+        t_[i + 2].kind != SqlToken::Word || !Is(i + 3, SqlToken::Symbol, ">") ||
+        !Is(i + 4, SqlToken::Symbol, ">"))
+      return std::string::npos;
+    return i + 4;
+  }
+
   // The records of cursor FOR loops, declared at the block's start on its first line.
   void DeclareLoopRecords(size_t bodyStart) {
     if (loopRecords_.empty() && blockDeclarations_.empty()) return;
     std::string declarations = blockDeclarations_;
     for (const std::string& r : loopRecords_) declarations += " " + r + " RECORD;";
-    const size_t first = Next(0, t_.size());
+    size_t first = Next(0, t_.size());
     size_t at = bodyStart;
+    // after the block's label
+    if (const size_t label = LabelEnd(first); label != std::string::npos) {
+      at = out_.sql.find(">>", at) + 2;
+      first = Next(label + 1, t_.size());
+    }
     while (at < out_.sql.size() && std::isspace(static_cast<unsigned char>(out_.sql[at]))) ++at;
     if (WordAt(first) == "DECLARE") {
       at += 7;
@@ -5169,6 +5201,12 @@ class Rewriter {
     if (prev == "WHEN" || prev == "OR" || prev == "RAISE") {
       if (w == "DUP_VAL_ON_INDEX") return Emit("unique_violation", t_[i].begin), i;
       if (w == "ZERO_DIVIDE") return Emit("division_by_zero", t_[i].begin), i;
+      if (w == "SUBSCRIPT_BEYOND_COUNT") return Emit("SQLSTATE 'O6533'", t_[i].begin), i;
+      if (w == "SUBSCRIPT_OUTSIDE_LIMIT") return Emit("SQLSTATE 'O6532'", t_[i].begin), i;
+      if (w == "INVALID_CURSOR")
+        return Emit("invalid_cursor_name OR SQLSTATE 'O1001'", t_[i].begin), i;
+      if (w == "CURSOR_ALREADY_OPEN")
+        return Emit("duplicate_cursor OR SQLSTATE 'O6511'", t_[i].begin), i;
       // A value that does not fit a variable, or a text that is no number outside a query.
       if (w == "VALUE_ERROR")
         return Emit("string_data_right_truncation OR numeric_value_out_of_range OR "
@@ -5198,7 +5236,7 @@ class Rewriter {
         if (cursorDefaults_.count(WordAt(open)) != 0 && Next(open + 1, end) == loop)
           after_[open] += cursorDefaults_[WordAt(open)];
         if (loop < end) {
-          Emit("qoci_count_" + n + " := 0; ", t_[i].begin);
+          Emit("qoci_count_" + n + " := 0; qoci_open_" + n + " := true; ", t_[i].begin);
           after_[loop] += " qoci_count_" + n + " := qoci_count_" + n + " + 1; qoci_found_" + n +
                           " := true;";
         }
@@ -5208,15 +5246,22 @@ class Rewriter {
     if (size_t j = ExplicitCursor(i, end); j != std::string::npos) return j;
     if (w == "PLS_INTEGER" || w == "BINARY_INTEGER") return Emit("integer", t_[i].begin), i;
     if (w == "IMMEDIATE" && prev == "EXECUTE") {
-      // A text literal is Oracle SQL like any other; its :names are taken by place.
+      // A text known before the block runs (literals, or a variable that only ever holds
+      // them) is Oracle SQL like any other; its :names are taken by place. A block in it runs
+      // as a routine of its own.
       RewrittenSql text;
       SqlRewriteError error{0, "", 0};
-      if (after < end && t_[after].kind == SqlToken::String &&
-          !Is(Next(after + 1, end), SqlToken::Symbol, "||") &&
-          RewriteSql(Unquoted(Text(after)), text, error) && text.block == RewrittenSql::NoBlock &&
-          text.afterwards.empty()) {
-        Emit(Quote(text.sql, '\''), t_[after].begin);
-        return after;
+      size_t textLast = 0;
+      std::string known;
+      if (after < end && KnownText(after, end, textLast, known)) {
+        if (BlockText(known)) {
+          if (size_t j = DynamicBlock(i, after, textLast, known, end); j != std::string::npos)
+            return j;
+        } else if (RewriteSql(known, text, error) && text.block == RewrittenSql::NoBlock &&
+                   text.afterwards.empty() && text.returningInto.empty()) {
+          Emit(Quote(text.sql, '\''), t_[after].begin);
+          return textLast;
+        }
       }
       if (after < end && t_[after].kind != SqlToken::String) return DynamicStatement(i, end);
       if (after < end && Is(Next(after + 1, end), SqlToken::Symbol, "||"))
@@ -5388,6 +5433,172 @@ class Rewriter {
       Emit(" USING ", t_[usingAt].begin);
       Range(Next(usingAt + 1, end), returning < usingAt ? stop : returning, 1);
     }
+    return stop - 1;
+  }
+
+  // Whether the token at i stands among the handlers of a block around it.
+  bool InHandler(size_t i) const {
+    enum Open { Block, Handlers, Case };
+    std::vector<Open> open;
+    for (size_t j = Next(0, i); j < i; j = Next(j + 1, i)) {
+      const std::string w = WordAt(j);
+      if (w == "BEGIN") {
+        open.push_back(Block);
+      } else if (w == "CASE") {
+        open.push_back(Case);
+      } else if (w == "EXCEPTION" && !open.empty() && open.back() == Block &&
+                 !Is(Next(j + 1, i), SqlToken::Symbol, ";")) {
+        open.back() = Handlers;
+      } else if (w == "END") {
+        const std::string closes = WordAt(Next(j + 1, i));
+        if (closes == "IF" || closes == "LOOP") {
+          j = Next(j + 1, i);
+          continue;
+        }
+        if (!open.empty()) open.pop_back();
+        if (closes == "CASE") j = Next(j + 1, i);
+      }
+    }
+    for (Open o : open)
+      if (o == Handlers) return true;
+    return false;
+  }
+
+  // Whether the word ends the text of EXECUTE IMMEDIATE.
+  bool DynamicTextEnd(size_t k, size_t end) const {
+    if (k >= end || Is(k, SqlToken::Symbol, ";")) return true;
+    const std::string w = WordAt(k);
+    return w == "INTO" || w == "USING" || w == "BULK" ||
+           ((w == "RETURNING" || w == "RETURN") && WordAt(Next(k + 1, end)) == "INTO");
+  }
+
+  // Literals joined by || from k up to a token that ends them: their text, and the last one.
+  bool Literals(size_t k, size_t end, size_t& last, std::string& text) const {
+    text.clear();
+    for (;;) {
+      if (k >= end || t_[k].kind != SqlToken::String || Text(k).size() < 2 ||
+          Text(k)[0] != '\'')
+        return false;
+      text += Unquoted(Text(k));
+      last = k;
+      k = Next(k + 1, end);
+      if (!Is(k, SqlToken::Symbol, "||")) return true;
+      k = Next(k + 1, end);
+    }
+  }
+
+  // The text of EXECUTE IMMEDIATE at k when it is known before the block runs: literals, or a
+  // variable declared with them that nothing else names (so nothing can change it).
+  bool KnownText(size_t k, size_t end, size_t& last, std::string& text) const {
+    if (t_[k].kind == SqlToken::String)
+      return Literals(k, end, last, text) && DynamicTextEnd(Next(last + 1, end), end) &&
+             !text.empty();
+    if (t_[k].kind != SqlToken::Word || !DynamicTextEnd(Next(k + 1, end), end)) return false;
+    const std::string name = WordAt(k);
+    size_t declared = std::string::npos;
+    for (size_t j = 0; j < t_.size(); ++j) {
+      if (j == k || (t_[j].kind != SqlToken::Word && t_[j].kind != SqlToken::QuotedName) ||
+          WordAt(j) != name)
+        continue;
+      if (declared != std::string::npos || j > k) return false;
+      declared = j;
+    }
+    if (declared == std::string::npos || !StatementStart(declared)) return false;
+    const size_t stop = StatementEnd(declared, t_.size());
+    size_t value = std::string::npos;
+    for (size_t j = Next(declared + 1, stop); j < stop; j = Next(j + 1, stop))
+      if (Is(j, SqlToken::Symbol, ":=") || WordAt(j) == "DEFAULT") {
+        value = Next(j + 1, stop);
+        break;
+      }
+    size_t literalLast = 0;
+    if (value >= stop || !Literals(value, stop, literalLast, text) ||
+        Next(literalLast + 1, stop) != stop || text.empty())
+      return false;
+    last = k;
+    return true;
+  }
+
+  static std::string FirstWord(const std::string& text) {
+    std::vector<SqlToken> tokens;
+    size_t bad = 0;
+    if (!TokenizeSql(text, tokens, bad)) return "";
+    for (const SqlToken& t : tokens)
+      if (t.kind != SqlToken::Space && t.kind != SqlToken::Comment)
+        return UpperAscii(text.substr(t.begin, t.end - t.begin));
+    return "";
+  }
+  static bool BlockText(const std::string& text) {
+    const std::string w = FirstWord(text);
+    return w == "BEGIN" || w == "DECLARE";
+  }
+
+  // EXECUTE IMMEDIATE of a known block [USING [IN] [OUT] a, …]: the block becomes a routine of
+  // the session whose parameters take the types of the values bound, made as the statement
+  // runs; each placeholder name is bound once, in the order the names first stand, and those
+  // bound OUT take back what the block left in them. The last token used, or npos.
+  size_t DynamicBlock(size_t immediate, size_t textFirst, size_t textLast,
+                      const std::string& known, size_t end) {
+    const size_t stop = StatementEnd(immediate, end);
+    const size_t next = Next(textLast + 1, end);
+    if (next < stop && WordAt(next) != "USING") return std::string::npos;
+    RewrittenSql block;
+    SqlRewriteError error{0, "", 0};
+    // An empty DECLARE makes the text the general block, never one of the simple shapes.
+    const std::string source = FirstWord(known) == "BEGIN" ? "DECLARE " + known : known;
+    if (!RewriteSql(source, block, error)) {
+      failed_ = {error.code, error.text, t_[textFirst].begin};
+      return stop - 1;
+    }
+    if (block.block != RewrittenSql::Plsql) return std::string::npos;
+    struct Arg {
+      size_t from, to;
+      bool out;
+    };
+    std::vector<Arg> args;
+    if (next < stop) {
+      size_t from = Next(next + 1, end);
+      int level = 0;
+      for (size_t j = from; j <= stop; ++j) {
+        if (j < stop && Is(j, SqlToken::Symbol, "(")) ++level;
+        if (j < stop && Is(j, SqlToken::Symbol, ")")) --level;
+        if (j < stop && (level != 0 || !Is(j, SqlToken::Symbol, ","))) continue;
+        bool out = false;
+        while (from < j && (WordAt(from) == "IN" || WordAt(from) == "OUT")) {
+          out = out || WordAt(from) == "OUT";
+          from = Next(from + 1, end);
+        }
+        if (from >= j) return std::string::npos;
+        args.push_back({from, j, out});
+        from = Next(j + 1, end);
+      }
+    }
+    if (args.size() != block.names.size()) {
+      failed_ = {1008, "not all variables bound", t_[textFirst].begin};
+      return stop - 1;
+    }
+    std::ostringstream name;
+    name << "pg_temp.qoci_dynamic_" << std::hex << std::hash<std::string>{}(block.sql);
+    std::string params, call, into, values;
+    for (size_t k = 0; k < args.size(); ++k) {
+      const std::string value = Captured(args[k].from, args[k].to);
+      const std::string n = std::to_string(k + 1);
+      params += std::string(k ? " || ', " : " || '") + (args[k].out ? "INOUT " : "") + "qoci_b" +
+                n + " ' || coalesce(nullif(pg_catalog.pg_typeof(" + value +
+                ")::text, 'unknown'), 'text')";
+      call += (k ? ", $" : "$") + n;
+      values += (k ? ", " : " USING ") + value;
+      if (args[k].out) {
+        into += (into.empty() ? " INTO " : ", ") + value;
+        for (size_t j = args[k].from; j < args[k].to; j = Next(j + 1, end))
+          if (t_[j].kind == SqlToken::Placeholder) outNames_.insert(PlaceholderName(j));
+      }
+    }
+    Emit("'CREATE OR REPLACE FUNCTION " + name.str() + "('" + params + " || ')" +
+             (into.empty() ? " RETURNS void" : "") + " LANGUAGE plpgsql AS ' || pg_catalog.quote_literal(" +
+             Quote(block.sql, '\'') + "); EXECUTE " +
+             Quote("SELECT * FROM " + name.str() + "(" + call + ")", '\'') + into + values,
+         t_[textFirst].begin);
     return stop - 1;
   }
 
@@ -5616,11 +5827,12 @@ class Rewriter {
 
   // The rewrite of tokens [from, to), as text to place elsewhere.
   std::string Captured(size_t from, size_t to) {
-    const size_t mark = out_.sql.size(), origins = out_.origin.size();
+    const size_t mark = out_.sql.size(), origins = out_.origin.size(), calls = calls_.size();
     Range(from, to, 1);
     std::string text = out_.sql.substr(mark);
     out_.sql.resize(mark);
     out_.origin.resize(origins);
+    calls_.resize(calls);
     return text;
   }
 
@@ -5832,9 +6044,9 @@ class Rewriter {
     if (Is(after, SqlToken::Symbol, "(")) {
       const size_t close = Close(after, end);
       if (close >= end) return std::string::npos;
-      Emit(x + "[", t_[i].begin);
+      Emit(x + "[qoci.element_index(" + x + ", ", t_[i].begin);
       Range(after + 1, close, 1);
-      Emit("]", t_[close].begin);
+      Emit(")]", t_[close].begin);
       return close;
     }
     if (!Is(after, SqlToken::Symbol, ".")) return std::string::npos;
@@ -5856,11 +6068,15 @@ class Rewriter {
     if (m == "LAST") return Emit(upper, t_[i].begin), member;
     if (m == "DELETE" && close == end) return Emit(x + " := '{}'", t_[i].begin), member;
     if (m == "TRIM" && close == end)  // the last element goes
-      return Emit(x + " := " + x + "[" + lower + ":" + upper + " - 1]", t_[i].begin), member;
+      return Emit(x + " := " + x + "[" + lower + ":" + upper + " - qoci.trim_count(" + x +
+                      ", 1)]",
+                  t_[i].begin),
+             member;
     if (m == "TRIM") {
-      Emit(x + " := " + x + "[" + lower + ":" + upper + " - (", t_[i].begin);
+      Emit(x + " := " + x + "[" + lower + ":" + upper + " - qoci.trim_count(" + x + ", (",
+           t_[i].begin);
       Range(open + 1, close, 1);
-      Emit(")]", t_[close].begin);
+      Emit("))]", t_[close].begin);
       return close;
     }
     if (close >= end) {
@@ -6273,7 +6489,10 @@ class Rewriter {
       Emit(" LOOP ", t_[statement].begin);
     }
     Emit("qoci_turn := qoci_turn + 1; ", t_[statement].begin);
-    if (save) Emit("BEGIN ", t_[statement].begin);
+    // Without SAVE EXCEPTIONS in a block with handlers, the turn that fails is undone alone and
+    // its error kept; the turns before it stay, as Oracle keeps them for the handler.
+    const bool keepTurns = !save && Keeping();
+    if (save || keepTurns) Emit("BEGIN ", t_[statement].begin);
     Range(statement, stop, 0);
     if (sqlAttributes_)
       Emit("; GET DIAGNOSTICS qoci_sql_rows = ROW_COUNT; qoci_sql_sum := qoci_sql_sum + "
@@ -6287,6 +6506,7 @@ class Rewriter {
              t_[stop].begin);
       Emit("qoci_failed := true; END", t_[stop].begin);
     }
+    if (keepTurns) Emit(";" + KeptHandlers() + " END", t_[stop].begin);
     Emit("; END LOOP; ", t_[stop].begin);
     if (save)
       Emit(std::string("IF qoci_failed THEN ") +
@@ -6362,10 +6582,15 @@ class Rewriter {
       const std::string a = WordAt(attribute);
       const std::string count = "qoci_count_" + LowerAscii(w);
       const std::string found = "qoci_found_" + LowerAscii(w);
-      if (a == "NOTFOUND") return Emit("(NOT " + found + ")", t_[i].begin), attribute;
-      if (a == "FOUND") return Emit(found, t_[i].begin), attribute;
+      // of a cursor that is not open: INVALID_CURSOR
+      // (a cursor variable may be opened where the block does not see it)
+      const std::string open = refCursors_.count(w) != 0
+                                   ? "("
+                                   : "qoci.open_cursor_attribute(qoci_open_" + LowerAscii(w) + ", ";
+      if (a == "NOTFOUND") return Emit(open + "(NOT " + found + "))", t_[i].begin), attribute;
+      if (a == "FOUND") return Emit(open + found + ")", t_[i].begin), attribute;
       if (a == "ROWTYPE") return Emit("record", t_[i].begin), attribute;
-      if (a == "ROWCOUNT") return Emit(count, t_[i].begin), attribute;
+      if (a == "ROWCOUNT") return Emit(open + count + ")", t_[i].begin), attribute;
       if (a == "ISOPEN") return Emit("qoci_open_" + LowerAscii(w), t_[i].begin), attribute;
     }
     const size_t prev = Prev(i);
@@ -6924,6 +7149,7 @@ class Rewriter {
     }
     Emit(std::string("CREATE OR REPLACE ") + (function ? "FUNCTION " : "PROCEDURE ") + pgName + "(",
          t_[kw].begin);
+    std::string returnType;
     size_t j = Next(name + 1, end);
     if (Is(j, SqlToken::Symbol, "(")) {
       const size_t close = Close(j, end);
@@ -6948,7 +7174,9 @@ class Rewriter {
              WordAt(typeEnd) != "DETERMINISTIC" && WordAt(typeEnd) != "AUTHID")
         ++typeEnd;
       Emit(" RETURNS ", t_[j].begin);
+      const size_t mark = out_.sql.size();
       ParameterType(type, typeEnd);
+      returnType = out_.sql.substr(mark);
       j = typeEnd;
     }
     while (j < end && WordAt(j) != "IS" && WordAt(j) != "AS") ++j;
@@ -6976,7 +7204,13 @@ class Rewriter {
     const size_t declareAt = out_.sql.size();
     unitEnd_ = close < end ? close : 0;
     unitBegin_ = std::string::npos;
-    if (!function && close < end)
+    // A function gives its error back as a procedure does, unless OUT parameters take its
+    // results (its value then is no single one to stand in for).
+    bool outParameters = false;
+    for (size_t p = name; p < j; ++p) outParameters = outParameters || WordAt(p) == "OUT";
+    unitFunction_ = function;
+    unitResult_ = function && !outParameters ? returnType : "";
+    if ((!function || !outParameters) && close < end)
       for (size_t b = j + 1; b < close; b = Next(b + 1, end))
         if (WordAt(b) == "BEGIN") {
           unitBegin_ = b;
@@ -6985,6 +7219,8 @@ class Rewriter {
     Range(j + 1, std::min(close + 1, end), 0);
     unitBegin_ = std::string::npos;
     unitEnd_ = 0;
+    unitFunction_ = false;
+    unitResult_.clear();
     if (!blockDeclarations_.empty()) {
       out_.sql.insert(declareAt, blockDeclarations_);
       for (auto& o : out_.origin)
@@ -7518,6 +7754,12 @@ class Rewriter {
   // handles them; unitEnd_ is 0 outside stored routines.
   size_t unitBegin_ = std::string::npos, unitEnd_ = 0;
   std::map<size_t, std::string> closeAfter_;
+  // Tokens from the key up to (not including) the first of the pair, written as its text.
+  std::map<size_t, std::pair<size_t, std::string>> replaced_;
+  // The server's type of the value the function being written returns, "" outside functions
+  // whose errors go back to their caller.
+  std::string unitResult_;
+  bool unitFunction_ = false;
   void OwnStatement(size_t i, size_t end) {
     if (!plsql_ || keep_.empty() || !Keeping() || i < ownStatementEnd_) return;
     if (t_[i].kind != SqlToken::Word && t_[i].kind != SqlToken::QuotedName &&
@@ -7536,6 +7778,7 @@ class Rewriter {
     if (std::find(std::begin(kCompound), std::end(kCompound), w) != std::end(kCompound)) {
       // Their expressions hold no statements (a CASE's THEN is no statement's start).
       if (w == "RETURN" || w == "EXIT" || w == "CONTINUE" || w == "NULL") ownStatementEnd_ = stop;
+      GuardedExpression(i, w, stop, end);
       return;
     }
     ownStatementEnd_ = stop;
@@ -7547,17 +7790,132 @@ class Rewriter {
     const bool call = t_[i].kind != SqlToken::Placeholder &&
                       (open == stop || (Is(open, SqlToken::Symbol, "(") &&
                                         Next(Close(open, end) + 1, end) == stop));
-    const std::string off = "PERFORM pg_catalog.set_config('qoci.defer', 'off', true); ";
-    Emit(call ? "BEGIN PERFORM pg_catalog.set_config('qoci.defer', 'on', true); " : "BEGIN ",
-         t_[i].begin);
+    // An assignment whose value calls a function: the function gives its error back too,
+    // and the variable keeps the value it had, as Oracle assigns nothing when the value fails.
+    const size_t assign = Next(i + 1, stop);
+    bool assigned = false;
+    if (!call && Is(assign, SqlToken::Symbol, ":="))
+      for (size_t j = assign; j < stop && !assigned; j = Next(j + 1, stop))
+        assigned = Is(j, SqlToken::Symbol, "(");
+    // The variable as the server names it: a name alone reads as a call where it starts a
+    // statement; a package's variable, read through a call, is left to raise as before.
+    std::string target;
+    if (assigned) {
+      target = Captured(i, i + 1);
+      if (target.rfind("CALL ", 0) == 0) target = Text(i);
+      assigned = target.find('(') == std::string::npos;
+    }
     std::string tail;
-    if (call)
-      tail = " " + off + "IF pg_catalog.current_setting('qoci.deferred', true) <> '' THEN SELECT "
-             "d->>0, d->>1, d->>2, d->>3, d->>4, d->>5, d->>6, d->>7, d->>8 INTO qoci_err_state, "
-             "qoci_err_text, qoci_err_detail, qoci_err_hint, qoci_err_column, "
-             "qoci_err_constraint, qoci_err_type, qoci_err_table, qoci_err_schema FROM (SELECT "
-             "pg_catalog.current_setting('qoci.deferred')::json AS d) qoci_d; PERFORM "
-             "pg_catalog.set_config('qoci.deferred', '', true); " + KeepingExit() + "; END IF;";
+    if (call) {
+      Emit("BEGIN PERFORM pg_catalog.set_config('qoci.defer', 'on', true); ", t_[i].begin);
+      tail = " " + DeferredTaken("");
+    } else if (assigned) {
+      Emit("BEGIN DECLARE qoci_was " + target + "%TYPE := " + target + "; BEGIN " + DeferOn(),
+           t_[i].begin);
+      tail = " " + DeferredTaken(target + " := qoci_was; ") + " END;";
+    } else {
+      Emit("BEGIN ", t_[i].begin);
+    }
+    tail += KeptHandlers();
+    closeAfter_[stop] += tail + " END;";
+  }
+  // Turns the deferring of a called routine's error on, leaving FOUND as it is.
+  std::string DeferOn() {
+    DeclareGuard();
+    return "qoci_guard := pg_catalog.set_config('qoci.defer', 'on', true) IS NULL; ";
+  }
+  void DeclareGuard() {
+    if (blockDeclarations_.find(" qoci_guard boolean;") == std::string::npos)
+      blockDeclarations_ += " qoci_guard boolean;";
+  }
+  // The error a called routine gave back: undo first, then kept for the handlers.
+  std::string DeferredTaken(const std::string& undo) const {
+    return "PERFORM pg_catalog.set_config('qoci.defer', 'off', true); IF "
+           "pg_catalog.current_setting('qoci.deferred', true) <> '' THEN " + undo + "SELECT "
+           "d->>0, d->>1, d->>2, d->>3, d->>4, d->>5, d->>6, d->>7, d->>8 INTO qoci_err_state, "
+           "qoci_err_text, qoci_err_detail, qoci_err_hint, qoci_err_column, "
+           "qoci_err_constraint, qoci_err_type, qoci_err_table, qoci_err_schema FROM (SELECT "
+           "pg_catalog.current_setting('qoci.deferred')::json AS d) qoci_d; PERFORM "
+           "pg_catalog.set_config('qoci.deferred', '', true); " + KeepingExit() + "; END IF;";
+  }
+  // The first word w in [from, to) outside parentheses and CASE expressions, or to.
+  size_t BlockClauseWord(size_t from, size_t to, const char* w) const {
+    int level = 0, cases = 0;
+    for (size_t j = from; j < to; j = Next(j + 1, to)) {
+      if (Is(j, SqlToken::Symbol, "(")) ++level;
+      if (Is(j, SqlToken::Symbol, ")")) --level;
+      if (level != 0) continue;
+      const std::string word = WordAt(j);
+      if (cases == 0 && word == w) return j;
+      if (word == "CASE") ++cases;
+      if (word == "END" && cases > 0) --cases;
+    }
+    return to;
+  }
+  // The END of END IF that closes the IF whose ELSIF is at i, or npos.
+  size_t EndOfIf(size_t i, size_t end) const {
+    int depth = 0;
+    for (size_t j = Next(i + 1, end); j < end; j = Next(j + 1, end)) {
+      const std::string word = WordAt(j);
+      if (word == "END" && WordAt(Next(j + 1, end)) == "IF") {
+        if (depth-- == 0) return j;
+        j = Next(j + 1, end);
+      } else if (word == "IF") {
+        ++depth;
+      }
+    }
+    return std::string::npos;
+  }
+  // A condition of IF, ELSIF, WHILE, EXIT or CONTINUE WHEN, a CASE's selector or a function's
+  // RETURN value is worked out in a block of its own: its error (or one a function it calls
+  // gives back) is kept for the handlers, and the block's earlier work stays, where the
+  // server's handled block would undo it.
+  void GuardedExpression(size_t i, const std::string& w, size_t stop, size_t end) {
+    const size_t from = Next(i + 1, end);
+    if (from >= stop) return;
+    size_t to = stop;
+    if (w == "IF" || w == "ELSIF") to = BlockClauseWord(from, stop, "THEN");
+    else if (w == "WHILE") to = BlockClauseWord(from, stop, "LOOP");
+    else if (w == "EXIT" || w == "CONTINUE") to = BlockClauseWord(from, stop, "WHEN");
+    else if (w == "CASE") to = WordAt(from) == "WHEN" ? from : BlockClauseWord(from, stop, "WHEN");
+    else if (w != "RETURN" || unitResult_.empty()) return;
+    if (to >= stop && w != "RETURN") return;
+    const size_t value = w == "EXIT" || w == "CONTINUE" ? Next(to + 1, end) : from;
+    if (value >= stop || (w == "CASE" && to == from)) return;
+    const size_t valueEnd = w == "EXIT" || w == "CONTINUE" ? stop : to;
+    bool calls = false;
+    for (size_t j = value; j < valueEnd && !calls; j = Next(j + 1, end))
+      calls = Is(j, SqlToken::Symbol, "(");
+    DeclareGuard();
+    const std::string target = w == "RETURN" ? "qoci_result" : "qoci_guard";
+    if (w == "RETURN" && blockDeclarations_.find(" qoci_result ") == std::string::npos)
+      blockDeclarations_ += " qoci_result " + unitResult_ + ";";
+    std::string text = "BEGIN " + std::string(calls ? DeferOn() : "") + target + " := " +
+                       (w == "CASE" ? "(" : "") + Captured(value, valueEnd) +
+                       (w == "CASE" ? ") IS NULL" : "") + "; " +
+                       (calls ? DeferredTaken("") : "") + KeptHandlers() + " END; ";
+    if (w == "IF") {
+      replaced_[i] = {to, text + "IF qoci_guard "};
+    } else if (w == "ELSIF") {
+      const size_t close = EndOfIf(i, end);
+      if (close == std::string::npos) return;
+      replaced_[i] = {to, "ELSE " + text + "IF qoci_guard "};
+      before_[close] += "END IF; ";
+    } else if (w == "WHILE") {
+      replaced_[i] = {to + 1, "LOOP " + text + "EXIT WHEN NOT coalesce(qoci_guard, false); "};
+    } else if (w == "EXIT" || w == "CONTINUE") {
+      replaced_[i] = {stop, text + w + " " + Captured(from, to) + " WHEN qoci_guard"};
+    } else if (w == "RETURN") {
+      replaced_[i] = {stop, text + "RETURN qoci_result"};
+    } else {
+      // the selector is worked out again by the CASE itself
+      Emit(text, t_[i].begin);
+    }
+  }
+  // The handlers of a statement run in a block of its own: the error is kept and the block
+  // with handlers left.
+  std::string KeptHandlers() {
+    std::string tail;
     // The server has one condition for ORA-02291 and ORA-02292: the one Oracle gives, from the
     // server's message, is kept for handlers that tell them apart.
     const std::string conditions = KeptConditions();
@@ -7575,7 +7933,7 @@ class Rewriter {
     if (unit && conditions != "OTHERS")
       tail += " WHEN OTHERS THEN IF NOT qoci_defer THEN RAISE; END IF; " + KeepError() + " " +
               KeepingExit() + ";";
-    closeAfter_[stop] += tail + " END;";
+    return tail;
   }
   // The error being handled, kept to be raised again where the handlers run.
   static std::string KeepError() {

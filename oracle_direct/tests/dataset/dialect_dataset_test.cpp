@@ -17,6 +17,7 @@
 #include "platform/tests/oci_sql/function_further_cases.h"
 #include "platform/tests/oci_sql/function_format_cases.h"
 #include "platform/tests/oci_sql/function_variant_cases.h"
+#include "platform/tests/oci_sql/plsql_cases.h"
 #include "platform/tests/oci_sql/construct_cases.h"
 #include "platform/tests/oci_sql/query_form_cases.h"
 #include "platform/tests/oci_sql/semantics_cases.h"
@@ -187,6 +188,16 @@ TEST_F(OracleDataSetDialect, ErrorsAreOracles) {
 // cannot take a change are refused with Oracle's numbers and words.
 TEST_F(OracleDataSetDialect, StatementErrorsAreOracles) {
   RunCases(qoci_dialect::kStatementErrorCases);
+}
+
+// Routines made and blocks run through the data set's session: their errors are Oracle's, a
+// report's query calls them, and a block's dynamic SQL of a known text is translated.
+TEST_F(OracleDataSetDialect, PlsqlCorpusIsOracles) {
+  RunCases(qoci_dialect::kPlsqlUnitCases);
+  RunCases(qoci_dialect::kPlsqlCorpusUnitCases);
+  RunCases(qoci_dialect::kPlsqlCorpusErrorCases);
+  RunCases(qoci_dialect::kStatementGuardErrorCases);
+  RunCases(qoci_dialect::kPlsqlCorpusStatementCases);
 }
 
 TEST_F(OracleDataSetDialect, ValuesFollowOraclesRules) {

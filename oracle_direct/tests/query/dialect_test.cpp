@@ -251,6 +251,19 @@ TEST_F(OracleDialect, PlsqlStatementsAndCollectionsAreOracles) {
   RunBlockCases(qoci_dialect::kVariableTooSmallCases);
 }
 
+// Cursors, records, collections and handlers of everyday blocks; a handled error from a
+// condition, an assignment, a FORALL or a function undoes only its statement; blocks and
+// statements run by EXECUTE IMMEDIATE from a known text.
+TEST_F(OracleDialect, PlsqlCorpusRunsAsOracles) {
+  RunCases(qoci_dialect::kPlsqlUnitCases);
+  RunCases(qoci_dialect::kPlsqlCorpusUnitCases);
+  RunBlockCases(qoci_dialect::kPlsqlCorpusCases);
+  RunCases(qoci_dialect::kPlsqlCorpusErrorCases);
+  RunBlockCases(qoci_dialect::kStatementGuardCases);
+  RunCases(qoci_dialect::kStatementGuardErrorCases);
+  RunCases(qoci_dialect::kPlsqlCorpusStatementCases);
+}
+
 TEST_F(OracleDialect, OptionalFiltersTakeValuesAndNull) {
   RunBindCases(qoci_dialect::kBindCases);
 }

@@ -399,7 +399,7 @@ inline const DialectCase kStatementAtomicityErrorCases[] = {
     {"UnhandledLeftNothing", "select count(*) from dp_t", "0", nullptr},
     {"DynamicBlockInVariable",
      "declare q varchar2(50) := 'begin null; end;'; begin execute immediate q; end;", nullptr,
-     "ORA-03001: unimplemented feature: EXECUTE IMMEDIATE of a PL/SQL block held in a variable"},
+     nullptr},
     {"DynamicNullStatement", "declare q varchar2(50); begin execute immediate q; end;", nullptr,
      "ORA-06535: statement string in EXECUTE IMMEDIATE is NULL or 0 length"},
     // Texts cut short in these forms.
@@ -479,6 +479,295 @@ inline const DialectCase kPackageCursorCases[] = {
      "  function calls_made return number is begin return 0; end;\n"
      "end dp_counter;",
      nullptr, "ORA-03001: unimplemented feature: cursors declared in a package"},
+};
+
+// Routines the blocks below call, made before they run.
+inline const DialectCase kPlsqlCorpusUnitCases[] = {
+    {"ProcedureOpeningCursor",
+     "create or replace procedure dp_open_emps(d number, c out sys_refcursor) is begin "
+     "open c for select ename from dl_emp where deptno = d order by ename; end;",
+     nullptr, nullptr},
+    {"ProcedureDoubling",
+     "create or replace procedure dp_double(n in out number) is begin n := n * 2; end;", nullptr,
+     nullptr},
+    {"ProcedureChecking",
+     "create or replace procedure dp_check(n number) is begin if n < 0 then "
+     "raise_application_error(-20010, 'Negative: ' || n); end if; end;",
+     nullptr, nullptr},
+    // A function that writes a row, then fails; and one that only fails.
+    {"FunctionWritingThenFailing",
+     "create or replace function dp_fail(k number) return number is begin "
+     "insert into dp_t (id, name) values (k, 'f'); return 1 / (k - k); end;",
+     nullptr, nullptr},
+    {"FunctionFailing",
+     "create or replace function dp_inverse(k number) return number is begin return 1 / k; end;",
+     nullptr, nullptr},
+};
+
+// Blocks of everyday PL/SQL: explicit cursors and their attributes, records, collections and
+// their errors, handlers and the scope of names, each with the result Oracle gives.
+inline const BlockCase kPlsqlCorpusCases[] = {
+    {"CursorParameterDefaultAndGiven",
+     "declare cursor c (d number default 10) is select count(*) n from dl_emp where deptno = d; "
+     "a number; b number; begin for r in c loop a := r.n; end loop; "
+     "for r in c(30) loop b := r.n; end loop; :r := a || ',' || b; end;",
+     "2,3"},
+    {"CursorReopenedWithOtherArguments",
+     "declare cursor c (j varchar2) is select count(*) from dl_emp where job = j; a number; "
+     "b number; begin open c('CLERK'); fetch c into a; close c; open c('ANALYST'); fetch c into b; "
+     "close c; :r := a || ',' || b; end;",
+     "3,2"},
+    {"CursorRowtypeFetched",
+     "declare cursor c is select ename, sal from dl_emp where deptno = 10 order by sal desc; "
+     "rec c%rowtype; begin open c; fetch c into rec; close c; :r := rec.ename || ' ' || rec.sal; "
+     "end;",
+     "KING 5000"},
+    {"CursorRowtypeOfJoin",
+     "declare cursor c is select e.ename, d.dname from dl_emp e join dl_dept d "
+     "on d.deptno = e.deptno where e.empno = 7900; rec c%rowtype; begin open c; fetch c into rec; "
+     "close c; :r := rec.ename || '@' || rec.dname; end;",
+     "JAMES@SALES"},
+    {"TableRowtypeCopied",
+     "declare a dl_dept%rowtype; b dl_dept%rowtype; begin select * into a from dl_dept "
+     "where deptno = 20; b := a; b.loc := 'X'; :r := a.loc || b.loc || b.dname; end;",
+     "DALLASXRESEARCH"},
+    {"AttributesAfterTheLastFetch",
+     "declare cursor c is select empno from dl_emp where deptno = 10; v number; s varchar2(20); "
+     "begin open c; loop fetch c into v; exit when c%notfound; end loop; s := c%rowcount; "
+     "if c%notfound then s := s || 'T'; end if; if not c%found then s := s || 'F'; end if; "
+     "close c; :r := s; end;",
+     "2TF"},
+    {"AttributesBeforeTheFirstFetch",
+     "declare cursor c is select empno from dl_emp; s varchar2(20) := ''; begin open c; "
+     "if c%found is null then s := 'F'; end if; if c%notfound is null then s := s || 'N'; end if; "
+     ":r := s || c%rowcount; close c; end;",
+     "FN0"},
+    {"RowcountOfClosedCursor",
+     "declare cursor c is select empno from dl_emp; v number; n number; begin open c; "
+     "fetch c into v; close c; n := c%rowcount; :r := 'no'; exception when invalid_cursor then "
+     ":r := 'IC' || sqlcode; end;",
+     "IC-1001"},
+    {"FetchAfterCloseHandled",
+     "declare cursor c is select empno from dl_emp; v number; begin open c; close c; "
+     "fetch c into v; :r := 'no'; exception when invalid_cursor then "
+     ":r := sqlcode || ' ' || sqlerrm; end;",
+     "-1001 ORA-01001: invalid cursor"},
+    {"OpenTwiceHandled",
+     "declare cursor c is select empno from dl_emp; begin open c; begin open c; :r := 'no'; "
+     "exception when cursor_already_open then :r := sqlcode || ' ' || sqlerrm; end; close c; end;",
+     "-6511 ORA-06511: PL/SQL: cursor already open"},
+    {"CursorForLoopOverGroupedQuery",
+     "declare s varchar2(50) := ''; begin for r in (select deptno, count(*) n from dl_emp "
+     "where deptno is not null group by deptno order by deptno) loop "
+     "s := s || r.deptno || '=' || r.n || ';'; end loop; :r := s; end;",
+     "10=2;20=4;30=3;"},
+    {"CursorForUpdateDeleteCurrentOf",
+     "declare cursor c is select id from dp_t for update; begin "
+     "insert into dp_t (id, name) values (1, 'a'); insert into dp_t (id, name) values (2, 'b'); "
+     "insert into dp_t (id, name) values (3, 'c'); for r in c loop if r.id = 2 then "
+     "delete from dp_t where current of c; end if; end loop; "
+     "select listagg(id, ',') within group (order by id) into :r from dp_t; delete from dp_t; end;",
+     "1,3"},
+    {"RefCursorOpenedByProcedure",
+     "declare c sys_refcursor; v varchar2(10); s varchar2(50) := ''; begin dp_open_emps(30, c); "
+     "loop fetch c into v; exit when c%notfound; s := s || v || ' '; end loop; close c; :r := s; "
+     "end;",
+     "ALLEN BLAKE JAMES "},
+    {"BulkCollectLimitInBatches",
+     "declare cursor c is select empno from dl_emp where deptno is not null order by empno; "
+     "type t is table of number; a t; s varchar2(20) := ''; begin open c; loop "
+     "fetch c bulk collect into a limit 4; s := s || a.count || ','; exit when c%notfound; "
+     "end loop; close c; :r := s; end;",
+     "4,4,1,"},
+    {"NestedTableTrimThenDelete",
+     "declare type t is table of number; a t := t(1, 2, 3, 4, 5); begin a.trim(2); a.delete(1); "
+     ":r := a.count || a.first || a.last || a.prior(a.last); end;",
+     "2232"},
+    {"ElementBeyondCount",
+     "declare type t is table of number; a t := t(1, 2); x number; begin x := a(3); :r := 'no'; "
+     "exception when subscript_beyond_count then :r := sqlcode; end;",
+     "-6533"},
+    {"ElementBelowOne",
+     "declare type v is varray(3) of number; a v := v(1, 2); x number; begin x := a(0); "
+     ":r := 'no'; exception when subscript_outside_limit then :r := sqlcode; end;",
+     "-6532"},
+    {"VarrayTrimmedBeyondCount",
+     "declare type v is varray(3) of number; a v := v(1); begin a.trim(2); :r := 'no'; "
+     "exception when subscript_beyond_count then :r := sqlcode; end;",
+     "-6533"},
+    {"ExceptionInitOfZeroDivide",
+     "declare e exception; pragma exception_init(e, -1476); n number := 0; begin n := 1 / n; "
+     ":r := 'no'; exception when e then :r := 'caught ' || sqlcode; end;",
+     "caught -1476"},
+    {"DeclarationErrorGoesToOuterBlock",
+     "begin declare v varchar2(2) := 'abc'; begin :r := 'no'; exception when value_error then "
+     ":r := 'inner'; end; exception when value_error then :r := 'outer'; end;",
+     "outer"},
+    {"SqlcodeOutsideHandler", "begin :r := sqlcode || ' ' || sqlerrm; end;",
+     "0 ORA-0000: normal, successful completion"},
+    {"ImplicitCursorAttributes",
+     "declare v varchar2(10); a number; begin select ename into v from dl_emp where empno = 7839; "
+     "a := sql%rowcount; update dl_emp set sal = sal where empno = 1; :r := a || sql%rowcount; "
+     "if sql%notfound then :r := :r || 'T'; end if; end;",
+     "10T"},
+    {"OuterVariableThroughLabel",
+     "<<main>> declare x number := 1; begin declare x number := 2; begin :r := main.x || x; "
+     "end; end;",
+     "12"},
+    {"LoopIndexIsItsOwn",
+     "declare i number := 10; begin for i in 1 .. 3 loop null; end loop; :r := i; end;", "10"},
+    {"InOutParameterDoubled",
+     "declare x number := 21; begin dp_double(x); dp_double(x); :r := x; end;", "84"},
+    {"PositionalThenNamedArguments",
+     "begin :r := dp_fmt(5, p_prefix => 'x') || dp_fmt(p_n => 6); end;", "x5.n6."},
+    {"ApplicationErrorOfProcedureHandled",
+     "begin dp_check(1); dp_check(-5); :r := 'no'; exception when others then :r := sqlerrm; end;",
+     "ORA-20010: Negative: -5"},
+    {"ReraisedToOuterHandler",
+     "declare s varchar2(20) := ''; n number := 0; begin begin n := 1 / n; "
+     "exception when zero_divide then s := 'in '; raise; end; exception when others then "
+     ":r := s || sqlcode; end;",
+     "in -1476"},
+    {"TooManyRowsThenNoDataFound",
+     "declare v varchar2(10); s varchar2(30) := ''; begin begin select ename into v from dl_emp "
+     "where deptno = 10; exception when too_many_rows then s := sqlcode || ' '; end; "
+     "begin select ename into v from dl_emp where deptno = 99; exception when no_data_found then "
+     "s := s || sqlcode; end; :r := s; end;",
+     "-1422 100"},
+    {"DuplicateKeyInLoopHandled",
+     "declare n number := 0; begin for i in 1 .. 3 loop begin "
+     "insert into dp_t (id, name) values (mod(i, 2), 'd'); exception when dup_val_on_index then "
+     "n := n + 1; end; end loop; select n || ':' || count(*) into :r from dp_t; "
+     "delete from dp_t; end;",
+     "1:2"},
+};
+
+// Errors of such blocks that nothing handles.
+inline const DialectCase kPlsqlCorpusErrorCases[] = {
+    {"FetchAfterClose",
+     "declare cursor c is select ename from dl_emp; v varchar2(10); begin open c; close c; "
+     "fetch c into v; end;",
+     nullptr, "ORA-01001: invalid cursor"},
+    {"CursorForLoopOverOpenCursor",
+     "declare cursor c is select ename from dl_emp; begin open c; for r in c loop null; end loop; "
+     "end;",
+     nullptr, "ORA-06511: PL/SQL: cursor already open"},
+    {"SubscriptBeyondCount",
+     "declare type t is table of number; a t := t(1); x number; begin x := a(2); end;", nullptr,
+     "ORA-06533: Subscript beyond count"},
+    {"DeclarationTooLong", "declare v varchar2(2) := 'abc'; begin null; end;", nullptr,
+     "ORA-06502: PL/SQL: numeric or value error"},
+    {"AutonomousProcedure",
+     "create or replace procedure dp_auto is pragma autonomous_transaction; begin null; end;",
+     nullptr, "ORA-03001: unimplemented feature: autonomous transactions"},
+};
+
+// A handled error undoes only the statement that failed when it comes from a condition, a
+// CASE's selector, an assignment, a FORALL without SAVE EXCEPTIONS or a function; blocks and
+// statements run by EXECUTE IMMEDIATE from a text known before the block runs.
+inline const BlockCase kStatementGuardCases[] = {
+    {"IfConditionFails",
+     "declare n number := 0; begin insert into dp_t (id, name) values (1, 'a'); "
+     "if 1 / n > 0 then :r := 'no'; end if; :r := 'no'; exception when zero_divide then "
+     "select count(*) into :r from dp_t; delete from dp_t; end;",
+     "1"},
+    {"ElsifConditionFails",
+     "declare n number := 0; begin insert into dp_t (id, name) values (1, 'a'); "
+     "if n > 0 then :r := 'no'; elsif 1 / n > 0 then :r := 'no'; end if; exception when "
+     "zero_divide then select count(*) into :r from dp_t; delete from dp_t; end;",
+     "1"},
+    {"WhileConditionFails",
+     "declare n number := 2; begin while 10 / n > 0 loop "
+     "insert into dp_t (id, name) values (n, 'w'); n := n - 1; end loop; :r := 'no'; "
+     "exception when zero_divide then "
+     "select listagg(id, ',') within group (order by id) into :r from dp_t; delete from dp_t; end;",
+     "1,2"},
+    {"ExitConditionFails",
+     "declare n number := 2; begin loop insert into dp_t (id, name) values (n, 'x'); "
+     "n := n - 1; exit when 1 / n < 0; end loop; :r := 'no'; exception when zero_divide then "
+     "select listagg(id, ',') within group (order by id) into :r from dp_t; delete from dp_t; end;",
+     "1,2"},
+    {"CaseSelectorFails",
+     "declare n number := 0; begin insert into dp_t (id, name) values (1, 'a'); "
+     "case 1 / n when 1 then :r := 'no'; else :r := 'no'; end case; exception when zero_divide "
+     "then select count(*) into :r from dp_t; delete from dp_t; end;",
+     "1"},
+    {"AssignmentFails",
+     "declare n number := 0; begin insert into dp_t (id, name) values (1, 'a'); n := 1 / n; "
+     ":r := 'no'; exception when zero_divide then select count(*) || n into :r from dp_t; "
+     "delete from dp_t; end;",
+     "10"},
+    {"ForallWithoutSaveExceptions",
+     "declare type t is table of number; ids t := t(1, 2, 1, 3); begin "
+     "insert into dp_t (id, name) values (9, 'b'); forall i in 1 .. ids.count "
+     "insert into dp_t (id, name) values (ids(i), 'f'); :r := 'no'; exception when "
+     "dup_val_on_index then select listagg(id, ',') within group (order by id) into :r from dp_t; "
+     "delete from dp_t; end;",
+     "1,2,9"},
+    {"FunctionInAssignmentFails",
+     "declare x number := 5; begin insert into dp_t (id, name) values (1, 'a'); x := dp_fail(7); "
+     ":r := 'no'; exception when zero_divide then "
+     "select listagg(id, ',') within group (order by id) || ' ' || x into :r from dp_t; "
+     "delete from dp_t; end;",
+     "1,7 5"},
+    {"FunctionInConditionFails",
+     "begin insert into dp_t (id, name) values (1, 'a'); if dp_fail(8) > 0 then :r := 'no'; "
+     "end if; :r := 'no'; exception when zero_divide then "
+     "select listagg(id, ',') within group (order by id) into :r from dp_t; delete from dp_t; end;",
+     "1,8"},
+    {"FunctionInQueryFails",
+     "declare x number; begin insert into dp_t (id, name) values (1, 'a'); "
+     "select dp_inverse(0) into x from dual; :r := 'no'; exception when zero_divide then "
+     "select count(*) into :r from dp_t; delete from dp_t; end;",
+     "1"},
+    {"DynamicBlockOfLiteral",
+     "declare n number; begin execute immediate 'begin :x := :y * 2; end;' using out n, in 21; "
+     ":r := n; end;",
+     "42"},
+    {"DynamicBlockOfConstant",
+     "declare q constant varchar2(100) := 'begin insert into dp_t (id, name) values (:1, :2); "
+     "end;'; begin execute immediate q using 5, 'five'; "
+     "select name into :r from dp_t where id = 5; delete from dp_t; end;",
+     "five"},
+    {"DynamicBlockInOut",
+     "declare q varchar2(100) := 'begin :a := :a || ''!''; end;'; s varchar2(10) := 'hi'; begin "
+     "execute immediate q using in out s; :r := s; end;",
+     "hi!"},
+    {"DynamicStatementOfOracleForms",
+     "declare q varchar2(200) := 'select nvl(comm_pct, 0) + decode(deptno, 10, 1, 0) "
+     "from dl_emp where empno = :e and rownum = 1'; n number; m number; begin "
+     "execute immediate q into n using 7839; execute immediate 'select count(*) from dl_emp e, "
+     "dl_dept d where e.deptno(+) = d.deptno and d.deptno = 40' into m; :r := n || m; end;",
+     "11"},
+    {"DynamicStatementOfSysdate",
+     "declare n number; begin execute immediate 'select case when sysdate > "
+     "date ''2000-01-01'' then 1 end from dual' into n; :r := n; end;",
+     "1"},
+};
+
+// The routines above in a report's query, and blocks run as a statement, through the data set
+// as well.
+inline const DialectCase kPlsqlCorpusStatementCases[] = {
+    {"RoutineInQuery", "select dp_fmt(7, p_suffix => '!') from dual", "n7!", nullptr},
+    {"RoutineErrorInQuery", "select dp_inverse(0) from dual", nullptr,
+     "ORA-01476: divisor is equal to zero"},
+    {"DynamicStatementOfKnownText",
+     "declare n number; begin execute immediate 'select nvl(max(comm_pct), 0) + "
+     "decode(count(*), 2, 1, 0) from dl_emp where deptno = 10' into n; if n <> 1 then "
+     "raise_application_error(-20001, 'got ' || n); end if; end;",
+     nullptr, nullptr},
+    {"ConditionErrorUnhandled",
+     "declare n number := 0; begin if 1 / n > 0 then null; end if; end;", nullptr,
+     "ORA-01476: divisor is equal to zero"},
+};
+
+// What stays refused: a block whose text is made as the block runs.
+inline const DialectCase kStatementGuardErrorCases[] = {
+    {"DynamicBlockMadeAtRunTime",
+     "declare q varchar2(50); begin select 'begin null; end;' into q from dual; "
+     "execute immediate q; end;",
+     nullptr,
+     "ORA-03001: unimplemented feature: EXECUTE IMMEDIATE of a PL/SQL block held in a variable"},
 };
 
 // The tables the cases above create through the set, dropped before they run.
