@@ -302,13 +302,7 @@ BlockRoutine MakeBlockRoutine(const std::string& body, const std::vector<std::st
     args += (k ? ", $" : "$") + n;
     anyOut = anyOut || out[k];
   }
-  std::string text = body;
-  for (size_t k = 0; k < types.size(); ++k) {
-    const std::string mark = kBindValueMark + std::to_string(k + 1) + "(";
-    const std::string value = types[k] == "varchar" ? "qoci.ora_text(" : "(";
-    for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at))
-      text.replace(at, mark.size(), value);
-  }
+  const std::string text = PlaceBindValues(body, types, types.size());
   // One routine per text and signature; the session's temporary schema drops them at the end.
   std::ostringstream name;
   name << "pg_temp.qoci_block_" << std::hex << std::hash<std::string>{}(params + "\n" + text);

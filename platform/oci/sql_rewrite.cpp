@@ -5577,6 +5577,8 @@ class Rewriter {
       failed_ = {1008, "not all variables bound", t_[textFirst].begin};
       return stop - 1;
     }
+    // The values bound are typed only as the statement runs: each keeps its own.
+    block.sql = PlaceBindValues(block.sql, {}, block.names.size());
     std::ostringstream name;
     name << "pg_temp.qoci_dynamic_" << std::hex << std::hash<std::string>{}(block.sql);
     std::string params, call, into, values;
@@ -8211,6 +8213,17 @@ std::string OracleName(const std::string& pgName) {
   if (!upper) return UpperAscii(pgName);
   // a quoted name of lower-case letters, which the server keeps in upper case
   return lower ? pgName : LowerAscii(pgName);
+}
+
+std::string PlaceBindValues(std::string body, const std::vector<std::string>& types,
+                            size_t binds) {
+  for (size_t k = 0; k < binds; ++k) {
+    const std::string mark = kBindValueMark + std::to_string(k + 1) + "(";
+    const std::string value = k < types.size() && types[k] == "varchar" ? "qoci.ora_text(" : "(";
+    for (size_t at = body.find(mark); at != std::string::npos; at = body.find(mark, at))
+      body.replace(at, mark.size(), value);
+  }
+  return body;
 }
 
 }  // namespace qoci
