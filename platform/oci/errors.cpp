@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/oci/join_views.h"
 #include "platform/oci/nls_lang.h"
 #include "platform/oci/oci_internal.h"
 #include "platform/oci/sql_rewrite.h"
@@ -386,19 +387,22 @@ bool DateFunctionOfNumber(const std::string& message) {
 // arguments given, where Oracle tells an unknown name from a known one given other arguments.)
 // A failure that left the transaction unusable is first undone to the statement's savepoint,
 // as the statement's caller would, so that the catalog can be asked.
-enum class RoutineOwner { kUnknown, kNobody, kCaller, kBuiltIn };
-RoutineOwner RoutineOwnerOf(PGconn* conn, const std::string& name) {
-  if (conn == nullptr || name.empty() || PQisBusy(conn)) return RoutineOwner::kUnknown;
+bool CatalogReadable(PGconn* conn) {
+  if (conn == nullptr || PQisBusy(conn)) return false;
   const PGTransactionStatusType status = PQtransactionStatus(conn);
   if (status == PQTRANS_INERROR) {
     PGresult* undo = PQexec(conn, kStatementRollbackTo);
     const bool undone = PQresultStatus(undo) == PGRES_COMMAND_OK;
     PQclear(undo);
-    if (!undone) return RoutineOwner::kUnknown;
+    if (!undone) return false;
     PQclear(PQexec(conn, kStatementRelease));
-  } else if (status != PQTRANS_IDLE && status != PQTRANS_INTRANS) {
-    return RoutineOwner::kUnknown;
+    return true;
   }
+  return status == PQTRANS_IDLE || status == PQTRANS_INTRANS;
+}
+enum class RoutineOwner { kUnknown, kNobody, kCaller, kBuiltIn };
+RoutineOwner RoutineOwnerOf(PGconn* conn, const std::string& name) {
+  if (name.empty() || !CatalogReadable(conn)) return RoutineOwner::kUnknown;
   const std::string plain =
       name.size() >= 2 && name.front() == '"' ? name.substr(1, name.size() - 2) : name;
   const char* values[] = {plain.c_str()};
@@ -538,6 +542,18 @@ Mapped SchemaError(const PGresult* res, const std::string& state, const std::str
        detail.find("aggregate") != std::string::npos || detail.find("window") != std::string::npos ||
        detail.find("UNION") != std::string::npos || detail.find("LIMIT") != std::string::npos))
     return {1732, "data manipulation operation not legal on this view"};
+  // A change of a join view, which the server passes to no table: Oracle's refusal where the
+  // columns belong to two tables or to one that the join repeats; else not made here.
+  if (state == "55000" && (message.rfind("cannot insert into view", 0) == 0 ||
+                           message.rfind("cannot update view", 0) == 0) &&
+      detail.find("do not select from a single table or view") != std::string::npos &&
+      sql != nullptr && CatalogReadable(conn)) {
+    std::string view = FirstQuoted(message);
+    if (view == UpperAscii(view)) view = LowerAscii(view);
+    std::string why;
+    if (const int code = JoinViewChangeRefused(conn, *sql, view, why); code != 0)
+      return {code, why};
+  }
   if (state == "42804" && message.rfind("argument of WHERE must be type boolean", 0) == 0)
     return {920, "invalid relational operator"};
   if (state == "42804" && message.rfind("argument of HAVING must be type boolean", 0) == 0)

@@ -490,14 +490,36 @@ inline const DialectCase kAuthorErrorCases[] = {
      "ORA-30484: missing window specification for this function"},
     {"PercentileWithoutWithin", "select percentile_cont(0.5) from dl_emp", nullptr,
      "ORA-02000: missing WITHIN keyword"},
-    {"RowsKeptAfterAuthorErrors", "select id, name from dm_k", "1|a", nullptr},
+    // A view of a join: emp is key-preserved (dept joins by its key), dept is not.
+    {"CreateJoinView",
+     "create view dm_jv as select e.empno, e.ename, d.dname from dl_emp e join dl_dept d "
+     "on e.deptno = d.deptno",
+     nullptr, nullptr},
+    {"CreateCommaJoinView",
+     "create view dm_jv2 as select e.empno, e.ename, d.dname from dl_emp e, dl_dept d "
+     "where e.deptno = d.deptno",
+     nullptr, nullptr},
+    {"UpdateOfBothTablesOfJoinView",
+     "update dm_jv set ename = 'X', dname = 'Y' where empno = 7839", nullptr,
+     "ORA-01776: cannot modify more than one base table through a join view"},
+    {"InsertIntoBothTablesOfJoinView",
+     "insert into dm_jv (empno, ename, dname) values (1, 'A', 'B')", nullptr,
+     "ORA-01776: cannot modify more than one base table through a join view"},
+    {"UpdateOfRepeatedTable", "update dm_jv set dname = 'Y' where empno = 7839", nullptr,
+     "ORA-01779: cannot modify a column which maps to a non key-preserved table"},
+    {"UpdateOfRepeatedTableOfCommaJoin", "update dm_jv2 set dname = 'Y'", nullptr,
+     "ORA-01779: cannot modify a column which maps to a non key-preserved table"},
+    {"RowsKeptAfterAuthorErrors",
+     "select (select listagg(id || name, ',') within group (order by id) from dm_k), "
+     "(select dname from dl_dept where deptno = 10) from dual",
+     "1a|ACCOUNTING", nullptr},
 };
 
 // Tables psql makes for the cases above: none; those the cases create are dropped first.
 inline const char* const kErrorCodeTablesSql = R"sql(
 SET ROLE scott;
 DROP TABLE IF EXISTS de_stamp, dm_t, dm_k, dm_x CASCADE;
-DROP VIEW IF EXISTS dk_v, dk_vd, dk_vx, dk_vn CASCADE;
+DROP VIEW IF EXISTS dk_v, dk_vd, dk_vx, dk_vn, dm_jv, dm_jv2 CASCADE;
 DROP TABLE IF EXISTS dk_child, dk_t, dk_x CASCADE;
 DROP SEQUENCE IF EXISTS dk_seq;
 DROP FUNCTION IF EXISTS ds_f;
