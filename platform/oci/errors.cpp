@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/oci/join_views.h"
 #include "platform/oci/nls_lang.h"
 #include "platform/oci/oci_internal.h"
 #include "platform/oci/sql_rewrite.h"
@@ -26,6 +27,8 @@ constexpr sb4 kOraInconsistentTypes = 932;
 constexpr sb4 kOraValueError = 6502;
 constexpr sb4 kOraPlsqlCallArguments = 6553;
 constexpr sb4 kOraPlsqlCompile = 6550;
+// The detail by which RAISE_APPLICATION_ERROR(…, TRUE) hands on the error it was raised over.
+constexpr const char* kKeptErrors = "qoci kept: ";
 
 void AppendUtf8(std::string& out, char32_t ch) {
   if (ch < 0x80) {
@@ -384,19 +387,22 @@ bool DateFunctionOfNumber(const std::string& message) {
 // arguments given, where Oracle tells an unknown name from a known one given other arguments.)
 // A failure that left the transaction unusable is first undone to the statement's savepoint,
 // as the statement's caller would, so that the catalog can be asked.
-enum class RoutineOwner { kUnknown, kNobody, kCaller, kBuiltIn };
-RoutineOwner RoutineOwnerOf(PGconn* conn, const std::string& name) {
-  if (conn == nullptr || name.empty() || PQisBusy(conn)) return RoutineOwner::kUnknown;
+bool CatalogReadable(PGconn* conn) {
+  if (conn == nullptr || PQisBusy(conn)) return false;
   const PGTransactionStatusType status = PQtransactionStatus(conn);
   if (status == PQTRANS_INERROR) {
     PGresult* undo = PQexec(conn, kStatementRollbackTo);
     const bool undone = PQresultStatus(undo) == PGRES_COMMAND_OK;
     PQclear(undo);
-    if (!undone) return RoutineOwner::kUnknown;
+    if (!undone) return false;
     PQclear(PQexec(conn, kStatementRelease));
-  } else if (status != PQTRANS_IDLE && status != PQTRANS_INTRANS) {
-    return RoutineOwner::kUnknown;
+    return true;
   }
+  return status == PQTRANS_IDLE || status == PQTRANS_INTRANS;
+}
+enum class RoutineOwner { kUnknown, kNobody, kCaller, kBuiltIn };
+RoutineOwner RoutineOwnerOf(PGconn* conn, const std::string& name) {
+  if (name.empty() || !CatalogReadable(conn)) return RoutineOwner::kUnknown;
   const std::string plain =
       name.size() >= 2 && name.front() == '"' ? name.substr(1, name.size() - 2) : name;
   const char* values[] = {plain.c_str()};
@@ -500,6 +506,9 @@ Mapped SchemaError(const PGresult* res, const std::string& state, const std::str
     return {2264, "name already used by an existing constraint"};
   if (state == "42P16" && has("multiple primary keys"))
     return {2260, "table can have only one primary key"};
+  // A key's column stays NOT NULL: Oracle's refusal of MODIFY … NULL.
+  if (state == "42P16" && has("is in a primary key"))
+    return {1451, "column to be modified to NULL cannot be modified to NULL"};
   if (state == "42830") return {2270, "no matching unique or primary key for this column-list"};
   if (state == "42P10" && has("for SELECT DISTINCT, ORDER BY expressions"))
     return {1791, "not a SELECTed expression"};
@@ -533,6 +542,18 @@ Mapped SchemaError(const PGresult* res, const std::string& state, const std::str
        detail.find("aggregate") != std::string::npos || detail.find("window") != std::string::npos ||
        detail.find("UNION") != std::string::npos || detail.find("LIMIT") != std::string::npos))
     return {1732, "data manipulation operation not legal on this view"};
+  // A change of a join view, which the server passes to no table: Oracle's refusal where the
+  // columns belong to two tables or to one that the join repeats; else not made here.
+  if (state == "55000" && (message.rfind("cannot insert into view", 0) == 0 ||
+                           message.rfind("cannot update view", 0) == 0) &&
+      detail.find("do not select from a single table or view") != std::string::npos &&
+      sql != nullptr && CatalogReadable(conn)) {
+    std::string view = FirstQuoted(message);
+    if (view == UpperAscii(view)) view = LowerAscii(view);
+    std::string why;
+    if (const int code = JoinViewChangeRefused(conn, *sql, view, why); code != 0)
+      return {code, why};
+  }
   if (state == "42804" && message.rfind("argument of WHERE must be type boolean", 0) == 0)
     return {920, "invalid relational operator"};
   if (state == "42804" && message.rfind("argument of HAVING must be type boolean", 0) == 0)
@@ -658,6 +679,16 @@ Mapped MapState(const PGresult* res, const std::string& state, const std::string
   // A date given to a function of numbers.
   if (state == "42883" && NumberFunctionOfDate(message))
     return {kOraInconsistentTypes, "inconsistent datatypes: expected NUMBER got DATE"};
+  // An inverse distribution function is an aggregate only with its ordering.
+  if (state == "42883" && (CalledFunction(message) == "percentile_cont" ||
+                           CalledFunction(message) == "percentile_disc"))
+    return {2000, "missing WITHIN keyword"};
+  if (state == "42809" && message.find("requires an OVER clause") != std::string::npos)
+    return {30484, "missing window specification for this function"};
+  if (state == "22025" && message.find("invalid escape string") != std::string::npos)
+    return {1425, "escape character must be character string of length 1"};
+  if (state == "22025" && message.find("must not end with escape character") != std::string::npos)
+    return {1424, "missing or illegal character following the escape character"};
   if (state == "42883" && DateFunctionOfNumber(message))
     return {kOraInconsistentTypes, "inconsistent datatypes: expected DATE got NUMBER"};
   // A function of a name nothing has is Oracle's unknown identifier; a routine of the caller's
@@ -770,6 +801,20 @@ Mapped MapState(const PGresult* res, const std::string& state, const std::string
   return {kOraServerError, message + " (SQLSTATE " + state + ")"};
 }
 
+// A stored routine as Oracle's stack names it, OWNER.NAME: the routines of the shared schema
+// are the session user's, as its tables are; a package (a schema of its own here) is the unit
+// its routines run in, under the same owner.
+std::string RoutineOwned(const std::string& name, PGconn* conn) {
+  const char* user = conn != nullptr ? PQuser(conn) : nullptr;
+  const size_t dot = name.find('.');
+  const std::string schema = dot == std::string::npos ? "" : name.substr(0, dot);
+  const std::string routine = dot == std::string::npos ? name : name.substr(dot + 1);
+  if (user == nullptr) return UpperAscii(name);
+  if (schema.empty() || schema == "public" || schema == user)
+    return UpperAscii(std::string(user) + "." + routine);
+  return UpperAscii(std::string(user) + "." + schema);
+}
+
 }  // namespace
 
 namespace {
@@ -856,8 +901,11 @@ sword FailResult(ErrorHandle* err, const PGresult* res, bool isDelete, const std
   Mapped m = MapState(res, state, message, isDelete, sql, conn);
   if (m.code == kOraPlsqlCompile && m.text.rfind("PLS-00201: identifier '", 0) == 0)
     m.text = WhereInBlock(callerText, m.text.substr(23, m.text.find('\'', 23) - 23)) + m.text;
-  err->records.Add(m.code, ToClient(OraMessage(m.code, m.text)));
-  // One ORA-06512 record per routine frame, innermost first, as the server lists them.
+  // The first record carries the whole stack in one text, as Oracle gives it: the error, the
+  // frames it passed, innermost first, then the errors RAISE_APPLICATION_ERROR kept below it.
+  // Each frame follows as a record of its own, for the pages of the error window.
+  std::string stack = OraMessage(m.code, m.text);
+  std::vector<std::string> frames;
   std::istringstream context(Field(res, PG_DIAG_CONTEXT));
   std::string line;
   while (std::getline(context, line)) {
@@ -867,17 +915,24 @@ sword FailResult(ErrorHandle* err, const PGresult* res, bool isDelete, const std
     if (line.rfind("PL/pgSQL", 0) != 0 || at == std::string::npos || lineNo == std::string::npos)
       continue;
     std::string name = line.substr(at + fn.size());
-    name = name.substr(0, name.find('('));
+    name = name.substr(0, std::min(name.find('('), name.find(' ')));
     std::string number = line.substr(lineNo + 6);
     number = number.substr(0, number.find(' '));
     // The library's own routines are no frame of the caller's; a block is "line N" of itself.
     if (name.rfind("qoci.", 0) == 0 || name == "raise_application_error") continue;
-    const bool block = name.find("qoci_block_") != std::string::npos;
-    err->records.Add(kOraPlsqlContext,
-                     ToClient(OraMessage(kOraPlsqlContext,
-                                       block ? "at line " + number
-                                             : "at \"" + UpperAscii(name) + "\", line " + number)));
+    // A block the compiler refused never ran: its error has no frames.
+    if (m.code == kOraPlsqlCompile) break;
+    const bool block =
+        name.find("qoci_block_") != std::string::npos || name == "inline_code_block";
+    frames.push_back(OraMessage(kOraPlsqlContext, block ? "at line " + number
+                                                        : "at \"" + RoutineOwned(name, conn) +
+                                                              "\", line " + number));
+    stack += "\n" + frames.back();
   }
+  const std::string detail = Field(res, PG_DIAG_MESSAGE_DETAIL);
+  if (detail.rfind(kKeptErrors, 0) == 0) stack += "\n" + detail.substr(std::strlen(kKeptErrors));
+  err->records.Add(m.code, ToClient(stack));
+  for (const std::string& frame : frames) err->records.Add(kOraPlsqlContext, ToClient(frame));
   return OCI_ERROR;
 }
 

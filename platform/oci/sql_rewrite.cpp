@@ -15,6 +15,7 @@
 #include <tuple>
 #include <utility>
 
+#include "platform/oci/column_changes.h"
 #include "platform/oci/plsql.h"
 #include "platform/oci/session_sql.h"
 #include "platform/oci/sql_query_shapes.h"
@@ -244,6 +245,7 @@ class Rewriter {
     if (head == "CREATE" && StoredUnit()) return failed_.text.empty() || Failed(error);
     if (head == "CREATE" && (ObjectType() || ObjectTable()))
       return failed_.text.empty() || Failed(error);
+    if (alterTable_ && ModifyColumns(first)) return failed_.text.empty() || Failed(error);
     Range(0, t_.size(), 0);
     if (!failed_.text.empty()) {
       error = failed_;
@@ -339,6 +341,120 @@ class Rewriter {
     KindOf(item.first, item.second + 1, true, &exprEnd);
     noCatalog_ = wasNoCatalog;
     return std::min(exprEnd, item.second + 1);
+  // ALTER TABLE name MODIFY column … or MODIFY (column …, …): the server knows no MODIFY, and
+  // Oracle first weighs each change against the rows, so the columns' changes are noted for
+  // the run, which checks them and writes the server's ALTER COLUMN clauses. False for another
+  // clause, or a MODIFY of a shape not read here (the server then refuses it by name).
+  bool ModifyColumns(size_t first) {
+    const size_t n = t_.size();
+    auto name = [&](size_t i) {
+      return i < n && (t_[i].kind == SqlToken::Word || t_[i].kind == SqlToken::QuotedName);
+    };
+    size_t j = Next(Next(first + 1, n) + 1, n);
+    if (!name(j)) return false;
+    for (;;) {
+      const size_t dot = Next(j + 1, n);
+      if (!Is(dot, SqlToken::Symbol, ".")) {
+        j = dot;
+        break;
+      }
+      j = Next(dot + 1, n);
+      if (!name(j)) return false;
+    }
+    if (WordAt(j) != "MODIFY") return false;
+    size_t begin = Next(j + 1, n), end = n;
+    if (Is(begin, SqlToken::Symbol, "(")) {
+      end = Close(begin, n);
+      if (end >= n || Next(end + 1, n) < n) return false;
+      ++begin;
+    }
+    std::vector<RewrittenSql::ColumnChange> changes;
+    size_t start = begin;
+    for (size_t k = begin; k <= end; ++k) {
+      if (k < end && Is(k, SqlToken::Symbol, "(")) {
+        k = Close(k, end);
+        continue;
+      }
+      if (k < end && !Is(k, SqlToken::Symbol, ",")) continue;
+      RewrittenSql::ColumnChange change;
+      if (!ColumnChangeOf(start, k, change)) return false;
+      changes.push_back(std::move(change));
+      start = k + 1;
+    }
+    out_.modifiedTable = TableName();
+    for (const RewrittenSql::ColumnChange& c : changes)
+      if (c.hasDefault)
+        out_.afterwards += std::string(out_.afterwards.empty() ? "SELECT " : ", ") +
+                           "qoci.keep_written(" + SqlLiteral(out_.modifiedTable) +
+                           "::regclass, 'D', " + SqlLiteral(c.column) + ", " +
+                           SqlLiteral(c.defaultWritten) + ")";
+    out_.columnChanges = std::move(changes);
+    out_.sql = ColumnChangesSql(out_, {});
+    return true;
+  }
+
+  // column [type] [DEFAULT expression] [[CONSTRAINT name] [NOT] NULL [ENABLE]] in [a, b).
+  bool ColumnChangeOf(size_t a, size_t b, RewrittenSql::ColumnChange& change) {
+    const size_t column = Next(a, b);
+    if (column >= b || (t_[column].kind != SqlToken::Word && t_[column].kind != SqlToken::QuotedName))
+      return false;
+    static const std::set<std::string> kNotColumns = {
+        "CONSTRAINT", "PRIMARY", "UNIQUE", "PARTITION", "SUBPARTITION", "LOB",
+        "NESTED",     "VARRAY",  "DEFAULT", "NULL",     "NOT"};
+    if (kNotColumns.count(WordAt(column)) != 0) return false;
+    if (t_[column].kind == SqlToken::QuotedName) {
+      const std::string s = Text(column);
+      change.column = PgName(s.substr(1, s.size() - 2));
+    } else {
+      change.column = LowerAscii(Text(column));
+    }
+    auto ends = [&](size_t i) {
+      static const std::set<std::string> kEnds = {"DEFAULT", "NULL",   "NOT",      "CONSTRAINT",
+                                                  "ENABLE",  "CHECK",  "UNIQUE",   "PRIMARY",
+                                                  "REFERENCES", "VISIBLE", "INVISIBLE"};
+      return kEnds.count(WordAt(i)) != 0;
+    };
+    size_t k = Next(column + 1, b);
+    size_t stop = k;
+    while (stop < b && !ends(stop))
+      stop = Next((Is(stop, SqlToken::Symbol, "(") ? Close(stop, b) : stop) + 1, b);
+    if (stop > k) change.type = Translated(k, stop);
+    k = stop;
+    if (WordAt(k) == "DEFAULT") {
+      const size_t from = Next(k + 1, b);
+      size_t to = from, last = from;
+      while (to < b && (to == from || (WordAt(to) != "NULL" && WordAt(to) != "NOT" &&
+                                       WordAt(to) != "CONSTRAINT"))) {
+        last = Is(to, SqlToken::Symbol, "(") ? Close(to, b) : to;
+        to = Next(last + 1, b);
+      }
+      if (from >= b) return false;
+      change.hasDefault = true;
+      change.defaultSql = Translated(from, to);
+      change.defaultWritten = text_.substr(t_[from].begin, t_[last].end - t_[from].begin);
+      k = to;
+    }
+    if (WordAt(k) == "CONSTRAINT") {
+      k = Next(k + 1, b);
+      if (k < b) change.constraint = OracleWord(k);
+      k = Next(k + 1, b);
+    }
+    if (WordAt(k) == "NOT" && WordAt(Next(k + 1, b)) == "NULL") {
+      change.nullable = 'N';
+      k = Next(Next(k + 1, b) + 1, b);
+    } else if (WordAt(k) == "NULL") {
+      change.nullable = 'Y';
+      k = Next(k + 1, b);
+    }
+    if (WordAt(k) == "ENABLE") k = Next(k + 1, b);
+    return k >= b && (!change.type.empty() || change.hasDefault || change.nullable != 0);
+  }
+
+  // The server's text for the tokens [a, b), written aside rather than into the statement.
+  std::string Translated(size_t a, size_t b) {
+    std::string s = Captured(a, b);
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.pop_back();
+    return s;
   }
 
   // CREATE TABLE name AS query: its rows get a ROWID too, once the server has made them.
@@ -5393,8 +5509,17 @@ class Rewriter {
         }
       }
     }
-    if (w == "RAISE_APPLICATION_ERROR" && last == i)
+    if (w == "RAISE_APPLICATION_ERROR" && last == i) {
+      // A third argument (TRUE: keep the errors before) in a handler takes the error handled.
+      int commas = 0, level = 0;
+      for (size_t j = open + 1; args && j < close; ++j) {
+        if (Is(j, SqlToken::Symbol, "(")) ++level;
+        if (Is(j, SqlToken::Symbol, ")")) --level;
+        if (level == 0 && Is(j, SqlToken::Symbol, ",")) ++commas;
+      }
+      if (commas == 2 && InHandler(i)) before_[Next(open + 1, close)] += "SQLSTATE, SQLERRM, ";
       return Emit("PERFORM qoci.raise_application_error", t_[i].begin), i;
+    }
     calls_.push_back(out_.sql.size());
     Emit("CALL ", t_[i].begin);
     if (!args) bareCall_ = last;
@@ -5652,6 +5777,25 @@ class Rewriter {
       }
     }
     return false;
+  }
+
+  // Whether the statement at i stands in an exception handler, of its block or of one around
+  // it: there the error handled is SQLSTATE and SQLERRM.
+  bool InHandler(size_t i) const {
+    std::vector<std::pair<std::string, bool>> open;  // BEGIN, CASE, IF, LOOP; handlers begun
+    for (size_t k = Next(0, i); k < i; k = Next(k + 1, i)) {
+      const std::string w = WordAt(k);
+      if (w == "END") {
+        const std::string closes = WordAt(Next(k + 1, i));
+        if (!open.empty()) open.pop_back();
+        if (closes == "IF" || closes == "LOOP" || closes == "CASE") k = Next(k + 1, i);
+      } else if (w == "BEGIN" || w == "CASE" || w == "IF" || w == "LOOP") {
+        open.emplace_back(w, false);
+      } else if (w == "EXCEPTION" && WordAt(Next(k + 1, i)) == "WHEN" && !open.empty()) {
+        open.back().second = true;
+      }
+    }
+    return std::any_of(open.begin(), open.end(), [](const auto& o) { return o.second; });
   }
 
   void DeclareKeptErrors() {

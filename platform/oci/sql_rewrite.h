@@ -115,6 +115,19 @@ struct RewrittenSql {
   std::vector<std::string> sortTables;
   // ALTER SESSION of the language or the sort: the session's sort is read again after it.
   bool sessionSort = false;
+  // ALTER TABLE … MODIFY: each column's new type, default and NULL or NOT NULL, checked
+  // against the table's rows when the statement runs, as Oracle refuses a change they break.
+  struct ColumnChange {
+    std::string column;  // as PostgreSQL stores the name
+    std::string type;    // the new type in the server's words; empty when unchanged
+    bool hasDefault = false;
+    std::string defaultSql;      // the server's form of the new default
+    std::string defaultWritten;  // and the caller's, for the dictionary
+    char nullable = 0;           // 'N' NOT NULL, 'Y' NULL, 0 as it was
+    std::string constraint;      // the NOT NULL's name as Oracle spells it, if it has one
+  };
+  std::string modifiedTable;  // as PostgreSQL names it
+  std::vector<ColumnChange> columnChanges;
 
   bool IsNullTest(size_t k) const;
   // The placeholder names, each once, in order of first use.

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/oci/clob_columns.h"
+#include "platform/oci/column_changes.h"
 #include "platform/oci/table_columns.h"
 #include "platform/oci/datetime.h"
 #include "platform/oci/lob.h"
@@ -939,6 +940,11 @@ sword ExecuteDml(SvcCtx* svc, Stmt* st, ErrorHandle* err, PGconn* pg, ub4 iters,
   if (InsertValuesTooFew(pg, s.callerText, s.rw)) return Fail(err, 947, "not enough values");
   if (IndexColumnsTaken(pg, s.callerText))
     return Fail(err, 1408, "such column list already indexed");
+  if (!s.rw.columnChanges.empty()) {
+    int code = 0;
+    std::string text;
+    if (!CheckColumnChanges(pg, s.rw, st->sql, code, text)) return Fail(err, code, text);
+  }
   // Text given to a CLOB column becomes a CLOB, as Oracle converts it.
   if (ConvertTextForClobs(pg, s.callerText, s.rw)) st->sql = s.rw.sql;
   bool bracketed = false;

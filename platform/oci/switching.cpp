@@ -21,6 +21,7 @@ std::string V7MessageText(sb4 code) {
       {942, "table or view does not exist"},
       {1001, "invalid cursor"},
       {1002, "fetch out of sequence"},
+      {1006, "bind variable does not exist"},
       {1007, "variable not in select list"},
       {1012, "not logged on"},
       {1013, "user requested cancel of current operation"},

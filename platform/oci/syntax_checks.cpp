@@ -202,7 +202,56 @@ class Checker {
           !IsSymbol(next, "(") && (DefinesColumns() || At(i - 1).upper == "AS"))
         found_.Take(nextAt, 906, "missing left parenthesis");
       if (t.upper == "SET" && first_ == "UPDATE") Assignments(i + 1);
+      if (t.upper == "USING" && IsSymbol(next, "(") && At(i + 2).upper != "SELECT" &&
+          At(i + 2).upper != "WITH")
+        SimpleColumns(i);
+      if (DefinesColumns() &&
+          ((t.upper == "PRIMARY" && next.upper == "KEY") || t.upper == "UNIQUE" ||
+           (t.upper == "FOREIGN" && next.upper == "KEY") || t.upper == "REFERENCES"))
+        SimpleColumns(i);
     }
+    InsertSource();
+  }
+
+  // INSERT INTO table [alias] [(columns)]: the rows come from VALUES or a query.
+  void InsertSource() {
+    if (first_ != "INSERT" || At(1).upper != "INTO") return;
+    size_t k = 2;
+    auto name = [&](size_t i) {
+      return At(i).kind == SqlToken::Word || At(i).kind == SqlToken::QuotedName;
+    };
+    auto source = [&](size_t i) {
+      return At(i).upper == "VALUES" || At(i).upper == "SELECT" || At(i).upper == "WITH" ||
+             IsSymbol(At(i), "(");
+    };
+    if (!name(k)) return;
+    ++k;
+    while (IsSymbol(At(k), ".") && name(k + 1)) k += 2;
+    if (IsSymbol(At(k), "@") && name(k + 1)) k += 2;
+    if (name(k) && !source(k)) ++k;  // the alias
+    if (IsSymbol(At(k), "(") && At(k + 1).upper != "SELECT" && At(k + 1).upper != "WITH") {
+      const int depth = At(k).depth;
+      ++k;
+      while (k < t_.size() && !(IsSymbol(t_[k], ")") && t_[k].depth == depth)) ++k;
+      ++k;
+    }
+    if (k < t_.size() && !source(k)) found_.Take(t_[k].begin, 926, "missing VALUES keyword");
+  }
+
+  // The columns of a key, a unique constraint or a reference: names alone, not table.column.
+  void SimpleColumns(size_t i) {
+    size_t k = i + 1;
+    if (At(k).upper == "KEY") ++k;
+    if (At(i).upper == "REFERENCES") {
+      while (k < t_.size() && !IsSymbol(t_[k], "(") && !IsSymbol(t_[k], ",") &&
+             !IsSymbol(t_[k], ")"))
+        ++k;
+    }
+    if (!IsSymbol(At(k), "(")) return;
+    const int inner = At(k).depth + 1;
+    for (++k; k < t_.size() && !(IsSymbol(t_[k], ")") && t_[k].depth == inner - 1); ++k)
+      if (t_[k].depth == inner && IsSymbol(t_[k], "."))
+        found_.Take(t_[k - 1].begin, 1748, "only simple column names allowed here");
   }
 
   // UPDATE … SET name = value, …: each name is followed by its equal sign.

@@ -45,6 +45,8 @@ constexpr ub2 kEndOfSelectList = 1007;
 constexpr ub2 kNotLoggedOn = 1012;
 constexpr ub2 kInvalidCursor = 1001;
 constexpr ub2 kVariableNotInSelectList = 1007;
+constexpr ub2 kBindVariableMissing = 1006;
+constexpr sb4 kOraBadVariable = 1036;
 
 // Function types of the cursor area after a parse.
 ub2 FunctionCode(ub2 stmtType) {
@@ -551,6 +553,13 @@ QOCI_EXPORT sword obndra(Cda_Def* cursor, OraText* sqlvar, sword sqlvl, ub1* pro
       OCIBindByName(c->stmt, &b, c->logon->err, reinterpret_cast<const OraText*>(name.data()),
                     static_cast<sb4>(name.size()), value, size, type, indp, alen, arcode, maxsiz,
                     cursiz, OCI_DEFAULT);
+  // The version 7 call names a placeholder the statement lacks by a number of its own.
+  if (rc == OCI_ERROR) {
+    sb4 code = 0;
+    OraText buf[8] = {};
+    OCIErrorGet(c->logon->err, 1, nullptr, &code, buf, sizeof buf, OCI_HTYPE_ERROR);
+    if (code == kOraBadVariable) return Report(cursor, kBindVariableMissing);
+  }
   if (rc != OCI_SUCCESS) return ReportError(cursor, c->logon->err, rc);
   return Report(cursor, 0);
 }

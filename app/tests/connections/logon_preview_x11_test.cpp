@@ -539,13 +539,11 @@ TEST_F(LogonPreviewX11, AFailedOrCancelledLogonEndsThePreviewWithOneNotice) {
   }
 }
 
-// A mistake in the report's Oracle SQL, met after a good logon: the message names Oracle's
-// error and its words, in each set, not the words of the server behind the client.
-TEST_F(LogonPreviewX11, AMistakeInTheQueryShowsOraclesError) {
-  if (!qEnvironmentVariableIsEmpty(kChildVariable)) return RunChild();
-  // AS before a table's alias: Oracle's parser ends the statement there.
-  const QString sql = QStringLiteral("SELECT g.id FROM preview_goods AS g ORDER BY g.id");
-  const QString oci = folder_ + QStringLiteral("/oci_mistake.jqf");
+// The report of the query over each Oracle set as scott with a logon prompt, in the folder:
+// the call-interface set's file and the direct set's.
+std::pair<QString, QString> WriteOverBothSets(const QString& folder, const QString& name,
+                                              const QString& sql) {
+  const QString oci = folder + QStringLiteral("/oci_") + name + QStringLiteral(".jqf");
   WriteReport<TjqOCIDatabase, TjqOCIQuery>(
       oci, QStringLiteral("id"),
       [&](TjqOCIDatabase& database, TjqOCIQuery& query) {
@@ -556,7 +554,7 @@ TEST_F(LogonPreviewX11, AMistakeInTheQueryShowsOraclesError) {
         query.SetPropValue(QStringLiteral("Database"), QStringLiteral("RepDb"));
       },
       sql);
-  const QString direct = folder_ + QStringLiteral("/direct_mistake.jqf");
+  const QString direct = folder + QStringLiteral("/direct_") + name + QStringLiteral(".jqf");
   WriteReport<TjqVEKDatabase, TjqVEKQuery>(
       direct, QStringLiteral("ID"),
       [&](TjqVEKDatabase& database, TjqVEKQuery& query) {
@@ -565,6 +563,16 @@ TEST_F(LogonPreviewX11, AMistakeInTheQueryShowsOraclesError) {
         query.SetPropValue(QStringLiteral("Session"), QStringLiteral("Database1"));
       },
       sql);
+  return {oci, direct};
+}
+
+// A mistake in the report's Oracle SQL, met after a good logon: the message names Oracle's
+// error and its words, in each set, not the words of the server behind the client.
+TEST_F(LogonPreviewX11, AMistakeInTheQueryShowsOraclesError) {
+  if (!qEnvironmentVariableIsEmpty(kChildVariable)) return RunChild();
+  // AS before a table's alias: Oracle's parser ends the statement there.
+  const QString sql = QStringLiteral("SELECT g.id FROM preview_goods AS g ORDER BY g.id");
+  const auto [oci, direct] = WriteOverBothSets(folder_, QStringLiteral("mistake"), sql);
   oci::test::WriteKey(QStringLiteral("\\Software\\Oracle"),
                       {{QStringLiteral("ORACLE_HOME"), oci::test::ServerHome()}});
   x_.StartServer();
@@ -815,6 +823,36 @@ TEST_F(LogonPreviewX11, AnInvoiceReportAsksForTheCustomerAndExportsItsTotals) {
       SCOPED_TRACE("designer");
       expectInvoices(PreviewAndExport(QStringLiteral("иван"), exported));
     }
+    x_.Finish();
+  }
+}
+
+// An error raised in the author's own function under the report's query: the message shows
+// Oracle's stack, the error first and then the unit it came from, in each set.
+TEST_F(LogonPreviewX11, AnErrorOfTheAuthorsFunctionShowsItsStack) {
+  if (!qEnvironmentVariableIsEmpty(kChildVariable)) return RunChild();
+  oci::test::WriteKey(QStringLiteral("\\Software\\Oracle"),
+                      {{QStringLiteral("ORACLE_HOME"), oci::test::ServerHome()}});
+  {
+    ScopedEnv path("PATH", ServerPath());
+    ASSERT_NO_THROW(ExecOracle({QStringLiteral(
+        "CREATE OR REPLACE FUNCTION preview_price(n NUMBER) RETURN NUMBER IS\n"
+        "BEGIN\n  RAISE_APPLICATION_ERROR(-20001, 'no price');\nEND;")}));
+  }
+  const QString sql =
+      QStringLiteral("SELECT id FROM preview_goods WHERE preview_price(id) > 0 ORDER BY id");
+  const auto [oci, direct] = WriteOverBothSets(folder_, QStringLiteral("stack"), sql);
+  x_.StartServer();
+  for (const QString& report : {oci, direct}) {
+    SCOPED_TRACE(report.toStdString());
+    ASSERT_NO_FATAL_FAILURE(StartProgram(report));
+    const Seen seen = Answer({QStringLiteral("tiger")});
+    const QString told = seen.boxes.join(u'\n');
+    EXPECT_EQ(seen.previews, 0);
+    // The box shows the stack's lines one after the other.
+    EXPECT_TRUE(told.simplified().contains(
+        QStringLiteral("ORA-20001: no price ORA-06512: at \"SCOTT.PREVIEW_PRICE\", line 3")))
+        << told.toStdString();
     x_.Finish();
   }
 }

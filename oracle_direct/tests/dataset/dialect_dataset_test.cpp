@@ -200,6 +200,12 @@ TEST_F(OracleDataSetDialect, PlsqlCorpusIsOracles) {
   RunCases(qoci_dialect::kPlsqlCorpusStatementCases);
 }
 
+// ALTER TABLE … MODIFY and the mistakes of report authors, with Oracle's numbers.
+TEST_F(OracleDataSetDialect, ColumnChangesAndAuthorErrorsAreOracles) {
+  RunCases(qoci_dialect::kColumnChangeCases);
+  RunCases(qoci_dialect::kAuthorErrorCases);
+}
+
 TEST_F(OracleDataSetDialect, ValuesFollowOraclesRules) {
   RunCases(qoci_dialect::kValueRuleCases);
   RunCases(qoci_dialect::kValueTypeCases);

@@ -227,6 +227,17 @@ TEST_F(OracleDialect, StatementErrorsAreOracles) {
   RunCases(qoci_dialect::kBlockErrorCases);
 }
 
+// ALTER TABLE … MODIFY weighed against the rows with Oracle's numbers; the dictionary shows the
+// new definitions.
+TEST_F(OracleDialect, ColumnChangesAreOracles) { RunCases(qoci_dialect::kColumnChangeCases); }
+
+// An error raised in PL/SQL shows its stack in its message: the units it left and the errors
+// kept below it.
+TEST_F(OracleDialect, ErrorStacksAreOracles) { RunCases(qoci_dialect::kErrorStackCases); }
+
+// Mistakes report authors make, refused with Oracle's numbers.
+TEST_F(OracleDialect, AuthorErrorsAreOracles) { RunCases(qoci_dialect::kAuthorErrorCases); }
+
 // FORALL over indexes and values with SAVE EXCEPTIONS, tables indexed by text, packages with
 // the session's state, and the statements of everyday blocks.
 TEST_F(OracleDialect, PlsqlBlocksRunAsOracles) {

@@ -121,7 +121,10 @@ TEST_F(OciHandles, ServerErrorKeepsEveryRecord) {
       << e.Errors(0).Message.toStdString();
   EXPECT_EQ(e.Errors(0).ObjName, QString());  // only the first line counts
   EXPECT_EQ(e.Message(), QStringLiteral("OCI_ERROR\r\n") + e.Errors(0).Message);
-  EXPECT_FALSE(e.Message().contains(QStringLiteral("ORA-06512")));
+  // The first record is the whole stack: the message shows the frames the error left.
+  EXPECT_TRUE(e.Message().contains(QStringLiteral("\nORA-06512: at \"SCOTT.INNER_FN\", line 3\n"
+                                                  "ORA-06512: at \"SCOTT.OUTER_FN\", line 3")))
+      << e.Message().toStdString();
   EXPECT_EQ(e.ErrorOffset, 0);
 
   Exec(QStringLiteral("drop table if exists uniq"));

@@ -62,6 +62,7 @@ TEST_F(OciErrors, ServerErrorsMapToOracleNumbers) {
       {"missing privilege", "select * from admin_only", 1031,
        "ORA-01031: insufficient privileges..."},
       {"division by zero", "select 1/0", 1476, "ORA-01476: divisor is equal to zero"},
+      {"placeholder unbound", "select :a from dual", 1008, "ORA-01008: not all variables bound"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -91,9 +92,12 @@ TEST_F(OciErrors, NestedRoutineGivesOneRecordPerFrame) {
             OCI_SUCCESS);
   EXPECT_EQ(Exec(c, "select outer_fn()"), OCI_ERROR);
   EXPECT_EQ(Records(), 3);
-  EXPECT_EQ(Text(1), "ORA-20000: inner failure (SQLSTATE P0001)");
-  EXPECT_EQ(Text(2), "ORA-06512: at \"INNER_FN\", line 3");
-  EXPECT_EQ(Text(3), "ORA-06512: at \"OUTER_FN\", line 3");
+  // The first record holds the whole stack, as Oracle gives it; each frame follows on its own.
+  EXPECT_EQ(Text(1),
+            "ORA-20000: inner failure (SQLSTATE P0001)\nORA-06512: at \"SCOTT.INNER_FN\", line 3\n"
+            "ORA-06512: at \"SCOTT.OUTER_FN\", line 3");
+  EXPECT_EQ(Text(2), "ORA-06512: at \"SCOTT.INNER_FN\", line 3");
+  EXPECT_EQ(Text(3), "ORA-06512: at \"SCOTT.OUTER_FN\", line 3");
   EXPECT_EQ(Code(2), 6512);
   OraText buf[16];
   sb4 code = 0;
@@ -123,7 +127,7 @@ TEST_F(OciErrors, TextCrossesInCodePage1251) {
   // Server texts come back in the code page; a character it lacks arrives as "?".
   EXPECT_EQ(Exec(c, "do $$begin raise exception '% %', (select w from words), chr(9731); end$$"),
             OCI_ERROR);
-  EXPECT_EQ(Text(), "ORA-20000: " + hello + " ? (SQLSTATE P0001)");
+  EXPECT_EQ(Text(), "ORA-20000: " + hello + " ? (SQLSTATE P0001)\nORA-06512: at line 1");
 }
 
 TEST_F(OciErrors, UnimplementedCallsSayIt) {

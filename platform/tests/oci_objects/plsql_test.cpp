@@ -159,7 +159,7 @@ TEST_F(Plsql, ApplicationErrorArrivesWithItsNumberAndLine) {
                   vars),
             OCI_ERROR);
   EXPECT_EQ(Code(1), 20042);
-  EXPECT_EQ(Text(1), "ORA-20042: too big: 5");
+  EXPECT_EQ(Text(1), "ORA-20042: too big: 5\nORA-06512: at line 3");
   EXPECT_EQ(Code(2), 6512);
   EXPECT_EQ(Text(2), "ORA-06512: at line 3");
   EXPECT_EQ(Records(), 2);
@@ -172,8 +172,9 @@ TEST_F(Plsql, ApplicationErrorArrivesWithItsNumberAndLine) {
   std::deque<Var> call{{":N", SQLT_INT, "2"}};
   EXPECT_EQ(Block("begin\n  " + t + "_fail(:N);\nend;", call), OCI_ERROR);
   EXPECT_EQ(Code(1), 20001);
-  EXPECT_EQ(Text(1), "ORA-20001: n is 2");
-  EXPECT_EQ(Text(2), "ORA-06512: at \"" + T + "_FAIL\", line 4");
+  EXPECT_EQ(Text(1), "ORA-20001: n is 2\nORA-06512: at \"SCOTT." + T +
+                        "_FAIL\", line 4\nORA-06512: at line 2");
+  EXPECT_EQ(Text(2), "ORA-06512: at \"SCOTT." + T + "_FAIL\", line 4");
   EXPECT_EQ(Text(3), "ORA-06512: at line 2");
   // A block the server cannot compile.
   std::deque<Var> none;

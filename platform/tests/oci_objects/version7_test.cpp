@@ -93,6 +93,11 @@ TEST_F(Version7, SessionBindsArraysFetchesInBlocksAndEndsWith1007And1403) {
   ASSERT_EQ(v7.obndra(&cda, T(":NAME"), -1, reinterpret_cast<ub1*>(names), 8, SQLT_CHR, -1, nullptr,
                       lens, nullptr, 0, nullptr, nullptr, -1, -1),
             0);
+  // A placeholder the statement does not have.
+  EXPECT_EQ(v7.obndra(&cda, T(":NOSUCH"), -1, reinterpret_cast<ub1*>(ids), sizeof(int), SQLT_INT,
+                      -1, nullptr, nullptr, nullptr, 0, nullptr, nullptr, -1, -1),
+            1006);
+  EXPECT_EQ(Message(static_cast<sb2>(cda.rc)), "ORA-01006: bind variable does not exist");
   ASSERT_EQ(v7.oexn(&cda, 3, 0), 0) << Message(static_cast<sb2>(cda.rc));
   EXPECT_EQ(cda.rpc, 3u);
 

@@ -243,9 +243,8 @@ inline const DialectCase kStatementErrorCases[] = {
      "ORA-01430: column being added already exists in table"},
     {"DropMissingColumn", "alter table dk_t drop column nosuch", nullptr,
      "ORA-00904: \"NOSUCH\": invalid identifier"},
-    // A column's MODIFY is not made here: refused by its name, the table left as it was.
-    {"ModifyOfColumn", "alter table dk_t modify (qty number(6))", nullptr,
-     "ORA-03001: unimplemented feature: ALTER TABLE … MODIFY"},
+    // A wider number takes the rows as they are.
+    {"ModifyOfColumn", "alter table dk_t modify (qty number(6))", nullptr, nullptr},
     {"ConstraintNameTaken", "alter table dk_t add constraint dk_t_ck check (qty < 100)", nullptr,
      "ORA-02264: name already used by an existing constraint"},
     {"CheckRowsBreak", "alter table dk_t add constraint dk_t_small check (qty < 6)", nullptr,
@@ -305,13 +304,226 @@ inline const DialectCase kBlockErrorCases[] = {
      nullptr, "ORA-20003: outer"},
 };
 
+// ALTER TABLE … MODIFY as Oracle weighs it against the rows: a wider type, a narrower one that
+// the values fit, a default and NULL or NOT NULL, alone or several in parentheses, refused with
+// Oracle's numbers where the rows or the column's state do not allow it; the dictionary shows
+// each new definition, and the rows stay.
+inline const DialectCase kColumnChangeCases[] = {
+    {"CreateChanged",
+     "create table dm_t (id number(4) primary key, code varchar2(10), amount number(8,2), "
+     "note varchar2(20), born date, opt number(3))",
+     nullptr, nullptr},
+    {"FillChanged1",
+     "insert into dm_t values (1, 'ABCDEFG', 123.45, null, date '2024-01-05', null)", nullptr,
+     nullptr},
+    {"FillChanged2", "insert into dm_t values (2, 'XY', 9.5, 'n2', null, null)", nullptr, nullptr},
+    {"WiderText", "alter table dm_t modify code varchar2(20)", nullptr, nullptr},
+    {"WiderNumberInParentheses", "alter table dm_t modify (amount number(10,2))", nullptr, nullptr},
+    {"DictionaryShowsWider",
+     "select column_name, data_type, data_length, data_precision, data_scale from "
+     "user_tab_columns where table_name = 'DM_T' and column_name in ('CODE', 'AMOUNT') "
+     "order by column_name",
+     "AMOUNT|NUMBER|22|10|2\nCODE|VARCHAR2|20||", nullptr},
+    {"NarrowerTextTheValuesFit", "alter table dm_t modify code varchar2(7)", nullptr, nullptr},
+    {"NarrowerTextThanAValue", "alter table dm_t modify code varchar2(5)", nullptr,
+     "ORA-01441: cannot decrease column length because some value is too big"},
+    {"FewerDigitsUnderValues", "alter table dm_t modify amount number(6,2)", nullptr,
+     "ORA-01440: column to be modified must be empty to decrease precision or scale"},
+    {"SmallerScaleUnderValues", "alter table dm_t modify (amount number(12,1))", nullptr,
+     "ORA-01440: column to be modified must be empty to decrease precision or scale"},
+    {"OtherTypeUnderValues", "alter table dm_t modify amount varchar2(10)", nullptr,
+     "ORA-01439: column to be modified must be empty to change datatype"},
+    {"OtherTypeOfEmptyColumn", "alter table dm_t modify opt varchar2(5)", nullptr, nullptr},
+    {"TextInChangedColumn", "update dm_t set opt = 'abc' where id = 2", nullptr, nullptr},
+    {"NotNullOverNulls", "alter table dm_t modify note not null", nullptr,
+     "ORA-02296: cannot enable (SCOTT.) - null values found"},
+    {"NamedNotNullOverNulls", "alter table dm_t modify (note constraint dm_note_nn not null)",
+     nullptr, "ORA-02296: cannot enable (SCOTT.DM_NOTE_NN) - null values found"},
+    {"NotNullOfFilledColumn", "alter table dm_t modify code not null", nullptr, nullptr},
+    {"NotNullOfNotNull", "alter table dm_t modify (code not null)", nullptr,
+     "ORA-01442: column to be modified to NOT NULL is already NOT NULL"},
+    {"NullOfNullable", "alter table dm_t modify note null", nullptr,
+     "ORA-01451: column to be modified to NULL cannot be modified to NULL"},
+    {"NullOfKeyColumn", "alter table dm_t modify id null", nullptr,
+     "ORA-01451: column to be modified to NULL cannot be modified to NULL"},
+    {"DefaultsOfSeveral",
+     "alter table dm_t modify (note default 'none', born default date '2000-01-01', "
+     "amount number(11,2) default 0)",
+     nullptr, nullptr},
+    {"RowTakesNewDefaults", "insert into dm_t (id, code) values (3, 'Z')", nullptr, nullptr},
+    {"MissingColumn", "alter table dm_t modify (nosuch number(3))", nullptr,
+     "ORA-00904: \"NOSUCH\": invalid identifier"},
+    {"MissingTable", "alter table dm_missing modify (a number(3))", nullptr,
+     "ORA-00942: table or view does not exist"},
+    {"DictionaryShowsEveryChange",
+     "select column_name, data_type, data_length, data_precision, data_scale, nullable, "
+     "data_default from user_tab_columns where table_name = 'DM_T' order by column_id",
+     "ID|NUMBER|22|4|0|N|\nCODE|VARCHAR2|7|||N|\nAMOUNT|NUMBER|22|11|2|Y|0\n"
+     "NOTE|VARCHAR2|20|||Y|'none'\nBORN|DATE|7|||Y|date '2000-01-01'\nOPT|VARCHAR2|5|||Y|",
+     nullptr},
+    {"RowsKeptThroughChanges",
+     "select id, code, amount * 100, note, to_char(born, 'YYYY-MM-DD'), opt from dm_t "
+     "order by id",
+     "1|ABCDEFG|12345||2024-01-05|\n2|XY|950|n2||abc\n3|Z|0|none|2000-01-01|", nullptr},
+};
+
+// An error raised in PL/SQL carries its stack in its one message, as Oracle shows it: the error,
+// then a line for each unit it left, innermost first; RAISE_APPLICATION_ERROR(…, TRUE) keeps the
+// error it was raised over below it.
+inline const DialectCase kErrorStackCases[] = {
+    {"ApplicationErrorAtItsLine",
+     "declare\n  n number := 1;\nbegin\n  if n < 5 then\n    raise_application_error(-20001, "
+     "'too low');\n  end if;\nend;",
+     nullptr, "ORA-20001: too low\nORA-06512: at line 5"},
+    {"CreateFailingProcedure",
+     "create or replace procedure ds_p is\n  n number;\nbegin\n  select empno into n from "
+     "dl_emp where empno = -1;\nend;",
+     nullptr, nullptr},
+    {"ProcedureFrameOfItsOwner", "begin\n  ds_p;\nend;", nullptr,
+     "ORA-01403: no data found\nORA-06512: at \"SCOTT.DS_P\", line 4"},
+    {"CreateCallingFunction",
+     "create or replace function ds_f return number is\nbegin\n  ds_p;\n  return 1;\nend;",
+     nullptr, nullptr},
+    {"FramesInnermostFirst", "declare\n  n number;\nbegin\n  n := ds_f();\nend;", nullptr,
+     "ORA-01403: no data found\nORA-06512: at \"SCOTT.DS_P\", line 4\n"
+     "ORA-06512: at \"SCOTT.DS_F\", line 3"},
+    {"KeptErrorComesFirst",
+     "begin\n  raise_application_error(-20001, 'first');\nexception\n  when others then\n"
+     "    raise_application_error(-20002, 'second', true);\nend;",
+     nullptr, "ORA-20002: second\nORA-06512: at line "},
+    {"KeptErrorBelow",
+     "begin\n  raise_application_error(-20001, 'first');\nexception\n  when others then\n"
+     "    raise_application_error(-20002, 'second', true);\nend;",
+     nullptr, "ORA-20001: first"},
+    {"KeptServerError",
+     "declare\n  n number;\nbegin\n  n := 1 / 0;\nexception\n  when zero_divide then\n"
+     "    raise_application_error(-20005, 'no rate', true);\nend;",
+     nullptr, "ORA-01476: divisor is equal to zero"},
+};
+
+// Mistakes a report author makes in queries and in the statements around them, each refused
+// with the number Oracle gives; the rows of a right statement beside them show the session goes on.
+inline const DialectCase kAuthorErrorCases[] = {
+    {"CreateSmall", "create table dm_k (id number(2), name varchar2(5))", nullptr, nullptr},
+    {"InsertWithoutValuesWord", "insert into dl_dept (deptno, dname) vales (50, 'X')", nullptr,
+     "ORA-00926: missing VALUES keyword"},
+    {"InsertAliasWithoutValuesWord", "insert into dm_k k (id) 5", nullptr,
+     "ORA-00926: missing VALUES keyword"},
+    {"InsertOfQueryInParentheses", "insert into dm_k (select 1, 'a' from dual)", nullptr, nullptr},
+    {"QualifiedKeyColumn", "alter table dm_k add constraint dm_k_pk primary key (dm_k.id)",
+     nullptr, "ORA-01748: only simple column names allowed here"},
+    {"QualifiedUniqueColumn", "create table dm_x (a number, unique (dm_x.a))", nullptr,
+     "ORA-01748: only simple column names allowed here"},
+    {"QualifiedUsingColumn",
+     "select ename from dl_emp e join dl_dept d using (e.deptno)", nullptr,
+     "ORA-01748: only simple column names allowed here"},
+    {"QualifiedColumnOfUsing",
+     "select e.deptno from dl_emp e join dl_dept d using (deptno)", nullptr,
+     "ORA-25154: column part of USING clause cannot have qualifier"},
+    {"QualifiedColumnOfNaturalJoin",
+     "select ename from dl_emp natural join dl_dept where dl_emp.deptno = 10", nullptr,
+     "ORA-25155: column used in NATURAL join cannot have qualifier"},
+    {"NumberTooWide", "insert into dm_k values (100, 'a')", nullptr,
+     "ORA-01438: value larger than specified precision allowed for this column"},
+    {"TextForNumberColumn", "insert into dm_k values ('x', 'a')", nullptr,
+     "ORA-01722: invalid number"},
+    {"UpdateEndsAtWhere", "update dm_k set name = 'b' where", nullptr,
+     "ORA-00936: missing expression"},
+    {"SubqueryOfManyRows",
+     "select ename from dl_emp where deptno = (select deptno from dl_dept)", nullptr,
+     "ORA-01427: single-row subquery returns more than one row"},
+    {"InSubqueryOfTwoColumns",
+     "select ename from dl_emp where deptno in (select deptno, dname from dl_dept)", nullptr,
+     "ORA-00913: too many values"},
+    {"PairInSubqueryOfOneColumn",
+     "select ename from dl_emp where (empno, deptno) in (select empno from dl_emp)", nullptr,
+     "ORA-00947: not enough values"},
+    {"DayBeyondMonth", "select to_date('31-02-2024', 'DD-MM-YYYY') from dual", nullptr,
+     "ORA-01839: date not valid for month specified"},
+    {"MonthThirteen", "select to_date('2024-13-01', 'YYYY-MM-DD') from dual", nullptr,
+     "ORA-01843: not a valid month"},
+    {"DayThirtyTwo", "select to_date('2024-01-32', 'YYYY-MM-DD') from dual", nullptr,
+     "ORA-01847: day of month must be between 1 and last day of month"},
+    {"HourTwentyFive", "select to_date('25:00', 'HH24:MI') from dual", nullptr,
+     "ORA-01850: hour must be between 0 and 23"},
+    {"MinuteSixtyOne", "select to_date('10:61', 'HH24:MI') from dual", nullptr,
+     "ORA-01851: minutes must be between 0 and 59"},
+    {"LettersToNumber", "select to_number('12a') from dual", nullptr,
+     "ORA-01722: invalid number"},
+    {"CastOfLettersToNumber", "select cast('abc' as number) from dual", nullptr,
+     "ORA-01722: invalid number"},
+    {"DivisorZeroOfColumn", "select sal / 0 from dl_emp", nullptr,
+     "ORA-01476: divisor is equal to zero"},
+    {"ColumnBesideCount", "select ename, count(*) from dl_emp", nullptr,
+     "ORA-00937: not a single-group group function"},
+    {"ColumnOutsideGroupBy", "select deptno, ename, count(*) from dl_emp group by deptno",
+     nullptr, "ORA-00979: not a GROUP BY expression"},
+    {"AmbiguousColumnOfJoin", "select ename from dl_emp e, dl_dept d where deptno = 10", nullptr,
+     "ORA-00918: column ambiguously defined"},
+    {"OrderByBeyondSelectList", "select ename, sal from dl_emp order by 3", nullptr,
+     "ORA-01785: ORDER BY item must be the number of a SELECT-list expression"},
+    {"UnionOfTextAndNumber", "select ename from dl_emp union select deptno from dl_dept", nullptr,
+     "ORA-01790: expression must have same datatype as corresponding expression"},
+    {"UnionOfOtherWidth", "select ename, job from dl_emp union select dname from dl_dept",
+     nullptr, "ORA-01789: query block has incorrect number of result columns"},
+    {"SubstrOfOneArgument", "select substr('abc') from dual", nullptr,
+     "ORA-00938: not enough arguments for function"},
+    {"SubstrOfFourArguments", "select substr('abc', 1, 2, 3) from dual", nullptr,
+     "ORA-00939: too many arguments for function"},
+    {"NvlOfOneArgument", "select nvl(ename) from dl_emp", nullptr,
+     "ORA-00909: invalid number of arguments"},
+    {"DecodeOfOneArgument", "select decode(deptno) from dl_emp", nullptr,
+     "ORA-00938: not enough arguments for function"},
+    {"DatePlusDate", "select sysdate + sysdate from dual", nullptr,
+     "ORA-00975: date + date not allowed"},
+    {"EscapeOfTwoCharacters", "select ename from dl_emp where ename like 'A%' escape 'xy'",
+     nullptr, "ORA-01425: escape character must be character string of length 1"},
+    {"PatternEndsInEscape", "select ename from dl_emp where ename like 'A\\' escape '\\'",
+     nullptr, "ORA-01424: missing or illegal character following the escape character"},
+    {"DateFormatUnknown", "select to_char(sysdate, 'XYZ') from dual", nullptr,
+     "ORA-01821: date format not recognized"},
+    {"NumberFormatUnknown", "select to_char(123, 'abc') from dual", nullptr,
+     "ORA-01481: invalid number format model"},
+    {"ColumnNotInInlineView", "select sal from (select ename from dl_emp)", nullptr,
+     "ORA-00904: \"SAL\": invalid identifier"},
+    {"RowNumberWithoutOver", "select row_number() from dl_emp", nullptr,
+     "ORA-30484: missing window specification for this function"},
+    {"PercentileWithoutWithin", "select percentile_cont(0.5) from dl_emp", nullptr,
+     "ORA-02000: missing WITHIN keyword"},
+    // A view of a join: emp is key-preserved (dept joins by its key), dept is not.
+    {"CreateJoinView",
+     "create view dm_jv as select e.empno, e.ename, d.dname from dl_emp e join dl_dept d "
+     "on e.deptno = d.deptno",
+     nullptr, nullptr},
+    {"CreateCommaJoinView",
+     "create view dm_jv2 as select e.empno, e.ename, d.dname from dl_emp e, dl_dept d "
+     "where e.deptno = d.deptno",
+     nullptr, nullptr},
+    {"UpdateOfBothTablesOfJoinView",
+     "update dm_jv set ename = 'X', dname = 'Y' where empno = 7839", nullptr,
+     "ORA-01776: cannot modify more than one base table through a join view"},
+    {"InsertIntoBothTablesOfJoinView",
+     "insert into dm_jv (empno, ename, dname) values (1, 'A', 'B')", nullptr,
+     "ORA-01776: cannot modify more than one base table through a join view"},
+    {"UpdateOfRepeatedTable", "update dm_jv set dname = 'Y' where empno = 7839", nullptr,
+     "ORA-01779: cannot modify a column which maps to a non key-preserved table"},
+    {"UpdateOfRepeatedTableOfCommaJoin", "update dm_jv2 set dname = 'Y'", nullptr,
+     "ORA-01779: cannot modify a column which maps to a non key-preserved table"},
+    {"RowsKeptAfterAuthorErrors",
+     "select (select listagg(id || name, ',') within group (order by id) from dm_k), "
+     "(select dname from dl_dept where deptno = 10) from dual",
+     "1a|ACCOUNTING", nullptr},
+};
+
 // Tables psql makes for the cases above: none; those the cases create are dropped first.
 inline const char* const kErrorCodeTablesSql = R"sql(
 SET ROLE scott;
-DROP TABLE IF EXISTS de_stamp CASCADE;
-DROP VIEW IF EXISTS dk_v, dk_vd, dk_vx, dk_vn CASCADE;
+DROP TABLE IF EXISTS de_stamp, dm_t, dm_k, dm_x CASCADE;
+DROP VIEW IF EXISTS dk_v, dk_vd, dk_vx, dk_vn, dm_jv, dm_jv2 CASCADE;
 DROP TABLE IF EXISTS dk_child, dk_t, dk_x CASCADE;
 DROP SEQUENCE IF EXISTS dk_seq;
+DROP FUNCTION IF EXISTS ds_f;
+DROP PROCEDURE IF EXISTS ds_p;
 )sql";
 
 }  // namespace qoci_dialect
