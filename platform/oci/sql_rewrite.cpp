@@ -7360,6 +7360,8 @@ bool RewriteSql(const std::string& text, RewrittenSql& out, SqlRewriteError& err
     return false;
   }
   if (RewriteSessionSql(text, tokens, out)) return true;
+  // Oracle names a query's expressions by the text the caller wrote.
+  std::vector<std::string> selectNames = OracleSelectNames(text, tokens);
   // Outer joins, hierarchies and ROWNUM of grouped queries are restated first; the rewrite then
   // reads the new text.
   // A SELECT with an empty list (SELECT FROM …) is checked there too.
@@ -7389,6 +7391,7 @@ bool RewriteSql(const std::string& text, RewrittenSql& out, SqlRewriteError& err
   }
   Rewriter rw(shaped, tokens, out, clobs, natural);
   if (!rw.Run(error)) return false;
+  out.selectNames = std::move(selectNames);
   // The new text's offsets mean nothing in the caller's: errors point at its start.
   if (changed) out.origin.assign(1, {0, 0});
   const std::string kept = KeepWrittenTexts(shaped, tokens);
