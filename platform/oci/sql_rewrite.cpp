@@ -1514,7 +1514,10 @@ class Rewriter {
     if (w == "RETURNING" && dml_ && depth == 0) return Returning(i, end);
     if (ddl_ && before != std::string::npos &&
         (t_[before].kind == SqlToken::Word || t_[before].kind == SqlToken::QuotedName)) {
-      if (w == "VARCHAR2") return Emit("varchar", tk.begin), i;
+      if (w == "VARCHAR2" || w == "NVARCHAR2") return Emit("varchar", tk.begin), i;
+      // IEEE numbers of the server's own kinds: they describe as FLOAT numbers
+      if (w == "BINARY_DOUBLE") return Emit("float8", tk.begin), i;
+      if (w == "BINARY_FLOAT") return Emit("float4", tk.begin), i;
       if (w == "NUMBER") {
         // NUMBER(*, s): the largest precision with that scale
         const size_t star =
@@ -1535,9 +1538,9 @@ class Rewriter {
         return Emit("timestamp(0)", tk.begin), i;
       }
       if (size_t j = Timestamp(i, after, end); j != 0) return j;
-      if (w == "CLOB" || w == "BLOB") {
+      if (w == "CLOB" || w == "NCLOB" || w == "BLOB") {
         NoteLobTable();
-        return Emit(w == "CLOB" ? "qoci.clob" : "qoci.blob", tk.begin), i;
+        return Emit(w == "BLOB" ? "qoci.blob" : "qoci.clob", tk.begin), i;
       }
       if (w == "BFILE") return Emit("qoci.bfile", tk.begin), i;
       if (w == "LONG") {

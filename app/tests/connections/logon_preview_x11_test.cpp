@@ -659,6 +659,22 @@ T* Placed(TjqPage& dialog, const char* name) {
   return object;
 }
 
+// The database object of a dialog page, Database1, as scott over ORCL: the call-interface
+// set's (named RepDb for its queries, asking for the password) and the direct set's.
+void PlaceOciDatabase(TjqPage& dialog) {
+  auto* database = Placed<TjqOCIDatabase>(dialog, "Database1");
+  database->SetPropValue(QStringLiteral("DatabaseName"), QStringLiteral("RepDb"));
+  database->SetPropValue(QStringLiteral("ServerName"), QStringLiteral("ORCL"));
+  database->SetPropValue(QStringLiteral("UserName"), QStringLiteral("scott"));
+  database->SetPropValue(QStringLiteral("LoginPrompt"), true);
+}
+
+void PlaceDirectDatabase(TjqPage& dialog) {
+  auto* database = Placed<TjqVEKDatabase>(dialog, "Database1");
+  database->SetPropValue(QStringLiteral("LogonDatabase"), QStringLiteral("ORCL"));
+  database->SetPropValue(QStringLiteral("LogonUsername"), QStringLiteral("scott"));
+}
+
 // An invoice report per customer over each Oracle set, as its author checks it: the dialog page
 // lists the customers from an Oracle query and takes the start of a name, found in any case
 // (UPPER of Cyrillic in LIKE); each customer prints its order lines, its money total and the
@@ -706,11 +722,7 @@ TEST_F(LogonPreviewX11, AnInvoiceReportAsksForTheCustomerAndExportsItsTotals) {
       QStringLiteral("SELECT item, qty * price amount, ordered, shipped, note FROM inv_lines "
                      "WHERE cust_id = :cust_id ORDER BY line_id")};
   const auto oci = [&](TjqPage& dialog) {
-    auto* database = Placed<TjqOCIDatabase>(dialog, "Database1");
-    database->SetPropValue(QStringLiteral("DatabaseName"), QStringLiteral("RepDb"));
-    database->SetPropValue(QStringLiteral("ServerName"), QStringLiteral("ORCL"));
-    database->SetPropValue(QStringLiteral("UserName"), QStringLiteral("scott"));
-    database->SetPropValue(QStringLiteral("LoginPrompt"), true);
+    PlaceOciDatabase(dialog);
     TjqOCIQuery* queries[3];
     for (int i = 0; i < 3; ++i) {
       queries[i] = Placed<TjqOCIQuery>(dialog, names[i].toLatin1().constData());
@@ -725,9 +737,7 @@ TEST_F(LogonPreviewX11, AnInvoiceReportAsksForTheCustomerAndExportsItsTotals) {
     return QString();
   };
   const auto direct = [&](TjqPage& dialog) {
-    auto* database = Placed<TjqVEKDatabase>(dialog, "Database1");
-    database->SetPropValue(QStringLiteral("LogonDatabase"), QStringLiteral("ORCL"));
-    database->SetPropValue(QStringLiteral("LogonUsername"), QStringLiteral("scott"));
+    PlaceDirectDatabase(dialog);
     TjqVEKQuery* queries[3];
     for (int i = 0; i < 3; ++i) {
       queries[i] = Placed<TjqVEKQuery>(dialog, names[i].toLatin1().constData());
@@ -840,19 +850,13 @@ TEST_F(LogonPreviewX11, AZonedTimeAndAnUnnamedExpressionPrintAsOraclesFields) {
   }
   const QString sql = QStringLiteral("SELECT id, placed, amount * 2 FROM tz_orders ORDER BY id");
   const auto oci = [&](TjqPage& dialog) {
-    auto* database = Placed<TjqOCIDatabase>(dialog, "Database1");
-    database->SetPropValue(QStringLiteral("DatabaseName"), QStringLiteral("RepDb"));
-    database->SetPropValue(QStringLiteral("ServerName"), QStringLiteral("ORCL"));
-    database->SetPropValue(QStringLiteral("UserName"), QStringLiteral("scott"));
-    database->SetPropValue(QStringLiteral("LoginPrompt"), true);
+    PlaceOciDatabase(dialog);
     auto* query = Placed<TjqOCIQuery>(dialog, "Orders");
     query->SetPropValue(QStringLiteral("Database"), QStringLiteral("RepDb"));
     query->SetPropValue(QStringLiteral("SQL"), sql);
   };
   const auto direct = [&](TjqPage& dialog) {
-    auto* database = Placed<TjqVEKDatabase>(dialog, "Database1");
-    database->SetPropValue(QStringLiteral("LogonDatabase"), QStringLiteral("ORCL"));
-    database->SetPropValue(QStringLiteral("LogonUsername"), QStringLiteral("scott"));
+    PlaceDirectDatabase(dialog);
     auto* query = Placed<TjqVEKQuery>(dialog, "Orders");
     query->SetPropValue(QStringLiteral("Session"), QStringLiteral("Database1"));
     query->SetPropValue(QStringLiteral("SQL"), sql);

@@ -80,7 +80,7 @@ QString ReportText(TField& field) {
 }
 
 // The kind of a field as a report formats it: S text (string or memo), N number, D date and
-// time.
+// time, C CLOB.
 char KindOf(TFieldType type) {
   switch (type) {
     case ftString:
@@ -100,6 +100,8 @@ char KindOf(TFieldType type) {
     case ftTime:
     case ftDateTime:
       return 'D';
+    case ftOraClob:
+      return 'C';
     default:
       return '?';
   }

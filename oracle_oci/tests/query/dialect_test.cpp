@@ -240,7 +240,7 @@ TEST_F(OracleDialect, DeepNestingIsRefused) {
 }
 
 // The fields a report's field list shows: their names, kinds (S text, N number, D date and
-// time) and texts.
+// time, C CLOB) and texts.
 TEST_F(OracleDialect, FieldsAreOracles) {
   for (const qoci_dialect::FieldCase& c : qoci_dialect::kFieldCases) {
     SCOPED_TRACE(c.name);
@@ -270,6 +270,9 @@ TEST_F(OracleDialect, FieldsAreOracles) {
           break;
         case ftDateTime:
           kinds += u'D';
+          break;
+        case ftOraClob:
+          kinds += u'C';
           break;
         default:
           kinds += u'?';

@@ -11,7 +11,7 @@ struct FieldCase {
   // The data set's field names joined by "|"; a statement that is no query has none.
   const char* fields;
   // One letter per field: S text (a string, or a memo where the set makes a long text one),
-  // N number, D date and time.
+  // N number, D date and time, C CLOB.
   const char* kinds;
   const char* rows;  // one line per row, the fields' texts joined by "|", NULL as nothing
 };
@@ -59,6 +59,16 @@ inline const FieldCase kFieldCases[] = {
     {"PivotColumnsWithoutAliasesAreTheValues",
      "select * from (select id from fc_t) pivot (count(*) for id in (1, 2))", "1|2", "NN", "1|1"},
     {"Drop", "drop table fc_t", nullptr, nullptr, nullptr},
+    // National texts keep every letter, and IEEE numbers are numbers.
+    {"NationalAndBinaryTable",
+     "create table fc_n (id number(2), nv nvarchar2(10), ncl nclob, bd binary_double, "
+     "bf binary_float)",
+     nullptr, nullptr, nullptr},
+    {"NationalAndBinaryRow", "insert into fc_n values (1, N'Привет', N'Юникод', 4, 2)", nullptr,
+     nullptr, nullptr},
+    {"NationalAndBinaryFields", "select nv, ncl, bd, bf, bd * bf from fc_n",
+     "NV|NCL|BD|BF|BD*BF", "SCNNN", "Привет|Юникод|4|2|8"},
+    {"DropNationalAndBinary", "drop table fc_n", nullptr, nullptr, nullptr},
 };
 
 }  // namespace qoci_dialect
