@@ -58,6 +58,13 @@ inline const FieldCase kFieldCases[] = {
      "N|ONE_C|two_C", "NNN", "10|1|0\n20|0|1"},
     {"PivotColumnsWithoutAliasesAreTheValues",
      "select * from (select id from fc_t) pivot (count(*) for id in (1, 2))", "1|2", "NN", "1|1"},
+    // A function of the user's own, called in the select list.
+    {"Function",
+     "create or replace function fc_twice(n number) return number is begin return n * 2; end;",
+     nullptr, nullptr, nullptr},
+    {"UserFunctionIsNamedByItsCall", "select fc_twice(id), fc_twice(n) twice from fc_t where id = 2",
+     "FC_TWICE(ID)|TWICE", "NN", "4|40"},
+    {"DropFunction", "drop function fc_twice", nullptr, nullptr, nullptr},
     {"Drop", "drop table fc_t", nullptr, nullptr, nullptr},
     // National texts keep every letter, and IEEE numbers are numbers.
     {"NationalAndBinaryTable",
