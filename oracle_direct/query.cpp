@@ -700,7 +700,8 @@ void TOracleQuery::DescribeColumns() {
       case 187:
       case 188:
       case 232:
-        bufferSize = Session_->CharacterSize() * 50;
+        // A zone region's name makes the text longer than 50 single-byte characters.
+        bufferSize = std::max(Session_->CharacterSize() * 50, 65);
         break;
       default:
         break;

@@ -794,6 +794,11 @@ void TOCISelectItem::GetParam() {
   Handle = param;
 }
 
+namespace {
+// Characters of a timestamp's text with the longest zone region's name.
+constexpr sb4 kTimestampTextSize = 64;
+}  // namespace
+
 TOCIVarDataType TOCISelectItem::GetVarDataType() {
   const ub2 type = GetUB2Attr(OCI_ATTR_DATA_TYPE);
   const ub2 size = GetUB2Attr(OCI_ATTR_DATA_SIZE);
@@ -842,6 +847,11 @@ TOCIVarDataType TOCISelectItem::GetVarDataType() {
       return otBFile;
     case 115:
       return otCFile;
+    case 187:
+    case 188:
+    case 232:
+      // Timestamps come as the client's text of them, the zone included.
+      return otString;
     default:
       return otUnknown;
   }
@@ -849,6 +859,9 @@ TOCIVarDataType TOCISelectItem::GetVarDataType() {
 
 sb4 TOCISelectItem::GetDataSize() {
   const TOCIVarDataType type = GetVarDataType();
+  // A timestamp's size is its value's bytes: its text, up to a zone region's name, takes more.
+  const ub2 column = GetUB2Attr(OCI_ATTR_DATA_TYPE);
+  if (column == 187 || column == 188 || column == 232) return kTimestampTextSize;
   switch (type) {
     case otString:
     case otChar:

@@ -251,6 +251,13 @@ bool ZonedTimestampText(const char* server, bool asText, std::string& out, std::
   return FormatDateTime(d, "DD-MON-RR HH.MI.SS.FF AM TZR", 6, out) == 0;
 }
 
+bool LocalTimestampText(const std::string& server, std::string& out) {
+  DateTimeDesc d(OCI_DTYPE_TIMESTAMP_LTZ, nullptr);
+  if (!d.Set(server)) return false;
+  d.hasZone = false;
+  return FormatDateTime(d, "DD-MON-RR HH.MI.SS.FF AM", 6, out) == 0;
+}
+
 }  // namespace qoci
 
 using namespace qoci;

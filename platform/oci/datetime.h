@@ -38,4 +38,8 @@ sb4 FormatDateTime(const DateTimeDesc& d, const std::string& mask, int fractionD
 bool ZonedTimestampText(const char* server, bool asText, std::string& out, std::string& region,
                         const std::function<std::string(int)>& regionName);
 
+// A TIMESTAMP WITH LOCAL TIME ZONE as the server sends it, in the session's zone, as Oracle's
+// default text of that type, which names no zone. False when the text is not a timestamp.
+bool LocalTimestampText(const std::string& server, std::string& out);
+
 }  // namespace qoci

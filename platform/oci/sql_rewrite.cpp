@@ -1818,6 +1818,9 @@ class Rewriter {
       if (w == "NVARCHAR2") return Emit("varchar", tk.begin), i;
       if (w == "NCHAR" && WordAt(after) != "VARYING") return Emit("char", tk.begin), i;
       if (size_t j = IntervalType(i, end); j != 0) return j;
+      // IEEE numbers of the server's own kinds: they describe as FLOAT numbers
+      if (w == "BINARY_DOUBLE") return Emit("float8", tk.begin), i;
+      if (w == "BINARY_FLOAT") return Emit("float4", tk.begin), i;
       if (w == "NUMBER") {
         // NUMBER(*, s): the largest precision with that scale
         const size_t star =
@@ -1838,9 +1841,9 @@ class Rewriter {
         return Emit("timestamp(0)", tk.begin), i;
       }
       if (size_t j = Timestamp(i, after, end); j != 0) return j;
-      if (w == "CLOB" || w == "BLOB") {
+      if (w == "CLOB" || w == "NCLOB" || w == "BLOB") {
         NoteLobTable();
-        return Emit(w == "CLOB" ? "qoci.clob" : "qoci.blob", tk.begin), i;
+        return Emit(w == "BLOB" ? "qoci.blob" : "qoci.clob", tk.begin), i;
       }
       if (w == "BFILE") return Emit("qoci.bfile", tk.begin), i;
       if (w == "LONG") {
@@ -8285,6 +8288,8 @@ bool RewriteSql(const std::string& text, RewrittenSql& out, SqlRewriteError& err
     DropTrailingSemicolons(source, tokens);
   }
   if (RewriteSessionSql(source, tokens, out)) return true;
+  // Oracle names a query's expressions by the text the caller wrote.
+  std::vector<std::string> selectNames = OracleSelectNames(source, tokens);
   // Outer joins, hierarchies and ROWNUM of grouped queries are restated first; the rewrite then
   // reads the new text.
   // A SELECT with an empty list (SELECT FROM …) is checked there too.
@@ -8314,6 +8319,7 @@ bool RewriteSql(const std::string& text, RewrittenSql& out, SqlRewriteError& err
   }
   Rewriter rw(shaped, tokens, out, clobs, natural);
   if (!rw.Run(error)) return false;
+  out.selectNames = std::move(selectNames);
   // The new text's offsets mean nothing in the caller's: errors point at its start.
   if (changed || hashNames) out.origin.assign(1, {0, 0});
   const std::string kept = KeepWrittenTexts(shaped, tokens);

@@ -85,6 +85,10 @@ struct RewrittenSql {
   // that INSERT without a column list still fills the columns in the order they were written.
   std::string addedTo;
   bool mentionsRowid = false;  // ROWID written in the text: the column is not hidden
+  // One name per item of the query's select list, where Oracle names an item otherwise than
+  // the server (an expression by its text); an item the server names right has an empty one.
+  // Empty when no item needs it.
+  std::vector<std::string> selectNames;
   // CLOB or BLOB (as a type or EMPTY_CLOB, EMPTY_BLOB, TO_BLOB) written in the text: an oid the
   // query computes is such a LOB (the server reports both as the oid they are kept as).
   bool mentionsClob = false;
@@ -177,6 +181,11 @@ bool RewriteSql(const std::string& oracleUtf8, RewrittenSql& out, SqlRewriteErro
 // a keyword missing, a name too long…); false when the text shows none.
 bool OracleSyntaxError(const std::string& text, const std::vector<SqlToken>& tokens,
                        SqlRewriteError& error);
+
+// The names Oracle gives the items of a query's select list where the server names them
+// otherwise (see RewrittenSql::selectNames).
+std::vector<std::string> OracleSelectNames(const std::string& text,
+                                           const std::vector<SqlToken>& tokens);
 
 // Oracle shows PostgreSQL's all-lower-case names upper-case.
 std::string OracleName(const std::string& pgName);

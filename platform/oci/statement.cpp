@@ -313,7 +313,9 @@ void MapColumn(Column& c, const std::string& domain) {
   if (domain == "clob") return set(SQLT_CLOB, 4000, "CLOB");
   if (domain == "blob") return set(SQLT_BLOB, 4000, "BLOB");
   if (domain == "bfile") return set(SQLT_BFILEE, 530, "BFILE");
-  if (domain == "timestamp_tz") return set(SQLT_DAT, 7, "DATE");
+  // A zoned time describes as its own type, which a client reads as text with its zone; the
+  // size is Oracle's (the value's bytes), which no client takes for the text's length.
+  if (domain == "timestamp_tz") return set(SQLT_TIMESTAMP_TZ, 13, "TIMESTAMP WITH TIME ZONE");
   const int mod = c.pgMod;
   // A table's text without a length limit holds more than a VARCHAR2 can: it reads whole as
   // LONG. Expressions keep VARCHAR2(4000).
@@ -351,9 +353,13 @@ void MapColumn(Column& c, const std::string& domain) {
       c.precision = 126;
       c.scale = -127;
       return;
+    case kPgTimestampTz:
+      // A table's WITH LOCAL TIME ZONE column is the server's instant, shown in the session's
+      // zone; the server's own expressions of that type stay DATEs.
+      if (c.table != 0) return set(SQLT_TIMESTAMP_LTZ, 11, "TIMESTAMP WITH LOCAL TIME ZONE");
+      return set(SQLT_DAT, 7, "DATE");
     case kPgDate:
     case kPgTimestamp:
-    case kPgTimestampTz:
       return set(SQLT_DAT, 7, "DATE");
     case kPgBytea:
       return set(SQLT_BIN, 2000, "RAW");
@@ -429,6 +435,10 @@ void Describe(StmtState& s, const PGresult* r) {
     }
     s.columns.push_back(c);
   }
+  // Expressions are named as Oracle names them, where the server has its own names for them.
+  if (s.rw.selectNames.size() == s.columns.size())
+    for (size_t i = 0; i < s.columns.size(); ++i)
+      if (!s.rw.selectNames[i].empty()) s.columns[i].name = ToClient(s.rw.selectNames[i]);
   s.described = true;
   s.declaredTypesRead = false;
 }
@@ -504,8 +514,8 @@ void ReadDeclaredTypes(PGconn* pg, StmtState& s) {
         if (std::strcmp(PQgetvalue(r, row, 3), "qoci") == 0) MapColumn(c, PQgetvalue(r, row, 2));
         if (!c.objectType) c.schema = ToClient(OracleName(PQgetvalue(r, row, 4)));
         c.nullable = std::strcmp(PQgetvalue(r, row, 5), "t") == 0 ? 0 : 1;
-        // a zoned timestamp's recorded precision is no size: it reads as a DATE
-        if (!PQgetisnull(r, row, 6) && c.type != SQLT_DAT)
+        // a zoned timestamp's recorded precision is no size
+        if (!PQgetisnull(r, row, 6) && c.type != SQLT_DAT && c.type != SQLT_TIMESTAMP_TZ)
           c.size = static_cast<ub2>(std::atoi(PQgetvalue(r, row, 6)));
         if (!PQgetisnull(r, row, 7)) {
           // A REF column: the type it points at, in the table's schema unless it names one.
@@ -587,6 +597,12 @@ sword PlaceRows(ErrorHandle* err, PGconn* pg, StmtState& s, const PGresult* r, i
         value = zonedText.c_str();
         valueLength = static_cast<int>(zonedText.size());
       }
+      if (!zoned && type == kPgTimestampTz && IsTextType(a.dty)) {
+        if (!LocalTimestampText(std::string(value, static_cast<size_t>(valueLength)), zonedText))
+          return Fail(err, kOraBadConversion, "unimplemented or unreasonable conversion requested");
+        value = zonedText.c_str();
+        valueLength = static_cast<int>(zonedText.size());
+      }
       if (IsDateTimeType(a.dty)) {
         DateTimeDesc* dt = DateTimeSlot(a.Value(slot), a.dty);
         if (dt == nullptr) return OCI_INVALID_HANDLE;
@@ -598,7 +614,10 @@ sword PlaceRows(ErrorHandle* err, PGconn* pg, StmtState& s, const PGresult* r, i
       }
       ub4 written = 0, full = 0;
       bool rowLost = false;
-      const ub2 code = FromServer(a.dty, zoned && IsTextType(a.dty) ? kPgText : type, value,
+      const ub2 code = FromServer(a.dty,
+                                  (zoned || type == kPgTimestampTz) && IsTextType(a.dty) ? kPgText
+                                                                                         : type,
+                                  value,
                                   valueLength, a.Value(slot), a.size, written, full, rowLost);
       if (const sword failed = CellFailure(err, code); failed != OCI_SUCCESS) return failed;
       lost = lost || rowLost;

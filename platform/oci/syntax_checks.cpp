@@ -2,6 +2,7 @@
 // caller's text before it is rewritten: the server would take some of them (a trailing ';', AS
 // before a table's alias, LIMIT, ILIKE) and calls the rest plain syntax errors.
 #include <algorithm>
+#include <cctype>
 #include <set>
 #include <string>
 #include <vector>
@@ -90,6 +91,60 @@ class Checker {
       if (IsSymbol(k, ")") && depth > 0) k.depth = --depth;
       t_.push_back(std::move(k));
     }
+  }
+
+  // The names Oracle gives the select list's items that the server would name otherwise: an
+  // expression without an alias is named by its text, upper-cased, blanks and line breaks
+  // taken out; a pseudo-column by its word. Empty for an item the server names as Oracle does
+  // (a column, an alias), and empty as a whole for a list with a * or a query in parentheses.
+  std::vector<std::string> SelectNames() const {
+    size_t i = 0;
+    while (i < t_.size() && !(t_[i].depth == 0 && t_[i].upper == "SELECT")) ++i;
+    if (i >= t_.size() || (t_[0].upper != "SELECT" && t_[0].upper != "WITH")) return {};
+    ++i;
+    if (At(i).upper == "DISTINCT" || At(i).upper == "UNIQUE" || At(i).upper == "ALL") ++i;
+    std::vector<std::string> names;
+    std::vector<size_t> item;
+    for (; i <= t_.size(); ++i) {
+      const bool end = i == t_.size() || (t_[i].depth == 0 && (t_[i].upper == "FROM" ||
+                                                               t_[i].upper == "INTO" ||
+                                                               IsSymbol(t_[i], ",")));
+      if (!end) {
+        item.push_back(i);
+        continue;
+      }
+      if (item.empty()) return {};
+      for (size_t k : item)
+        if (IsSymbol(t_[k], "*") && (k == item.front() || IsSymbol(t_[k - 1], "."))) return {};
+      names.push_back(ItemName(item));
+      item.clear();
+      if (i == t_.size() || !IsSymbol(t_[i], ",")) break;
+    }
+    bool any = false;
+    for (const std::string& n : names) any = any || !n.empty();
+    return any ? names : std::vector<std::string>{};
+  }
+
+  std::string ItemName(const std::vector<size_t>& item) const {
+    static const std::set<std::string> kPseudo = {
+        "SYSDATE",  "SYSTIMESTAMP",     "CURRENT_DATE",      "CURRENT_TIMESTAMP",
+        "LOCALTIMESTAMP", "USER",       "UID",               "ROWNUM",
+        "LEVEL",    "DBTIMEZONE",       "SESSIONTIMEZONE",   "CONNECT_BY_ISLEAF",
+        "CONNECT_BY_ISCYCLE", "ORA_ROWSCN", "NULL"};
+    if (item.size() == 1 && kPseudo.count(t_[item[0]].upper) != 0) return t_[item[0]].upper;
+    if (Named(item)) return {};
+    std::string name;
+    for (size_t k : item) {
+      const Tok& t = t_[k];
+      if (t.kind == SqlToken::QuotedName) {
+        name += t.text;
+        continue;
+      }
+      for (char c : t.text)
+        if (c != ' ' && c != '\t' && c != '\n' && c != '\r')
+          name += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    return name;
   }
 
   bool Run(SqlRewriteError& error) {
@@ -530,6 +585,11 @@ class Checker {
 bool OracleSyntaxError(const std::string& text, const std::vector<SqlToken>& tokens,
                        SqlRewriteError& error) {
   return Checker(text, tokens).Run(error);
+}
+
+std::vector<std::string> OracleSelectNames(const std::string& text,
+                                           const std::vector<SqlToken>& tokens) {
+  return Checker(text, tokens).SelectNames();
 }
 
 }  // namespace qoci

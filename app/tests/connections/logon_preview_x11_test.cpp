@@ -667,6 +667,22 @@ T* Placed(TjqPage& dialog, const char* name) {
   return object;
 }
 
+// The database object of a dialog page, Database1, as scott over ORCL: the call-interface
+// set's (named RepDb for its queries, asking for the password) and the direct set's.
+void PlaceOciDatabase(TjqPage& dialog) {
+  auto* database = Placed<TjqOCIDatabase>(dialog, "Database1");
+  database->SetPropValue(QStringLiteral("DatabaseName"), QStringLiteral("RepDb"));
+  database->SetPropValue(QStringLiteral("ServerName"), QStringLiteral("ORCL"));
+  database->SetPropValue(QStringLiteral("UserName"), QStringLiteral("scott"));
+  database->SetPropValue(QStringLiteral("LoginPrompt"), true);
+}
+
+void PlaceDirectDatabase(TjqPage& dialog) {
+  auto* database = Placed<TjqVEKDatabase>(dialog, "Database1");
+  database->SetPropValue(QStringLiteral("LogonDatabase"), QStringLiteral("ORCL"));
+  database->SetPropValue(QStringLiteral("LogonUsername"), QStringLiteral("scott"));
+}
+
 // An invoice report per customer over each Oracle set, as its author checks it: the dialog page
 // lists the customers from an Oracle query and takes the start of a name, found in any case
 // (UPPER of Cyrillic in LIKE); each customer prints its order lines, its money total and the
@@ -714,11 +730,7 @@ TEST_F(LogonPreviewX11, AnInvoiceReportAsksForTheCustomerAndExportsItsTotals) {
       QStringLiteral("SELECT item, qty * price amount, ordered, shipped, note FROM inv_lines "
                      "WHERE cust_id = :cust_id ORDER BY line_id")};
   const auto oci = [&](TjqPage& dialog) {
-    auto* database = Placed<TjqOCIDatabase>(dialog, "Database1");
-    database->SetPropValue(QStringLiteral("DatabaseName"), QStringLiteral("RepDb"));
-    database->SetPropValue(QStringLiteral("ServerName"), QStringLiteral("ORCL"));
-    database->SetPropValue(QStringLiteral("UserName"), QStringLiteral("scott"));
-    database->SetPropValue(QStringLiteral("LoginPrompt"), true);
+    PlaceOciDatabase(dialog);
     TjqOCIQuery* queries[3];
     for (int i = 0; i < 3; ++i) {
       queries[i] = Placed<TjqOCIQuery>(dialog, names[i].toLatin1().constData());
@@ -733,9 +745,7 @@ TEST_F(LogonPreviewX11, AnInvoiceReportAsksForTheCustomerAndExportsItsTotals) {
     return QString();
   };
   const auto direct = [&](TjqPage& dialog) {
-    auto* database = Placed<TjqVEKDatabase>(dialog, "Database1");
-    database->SetPropValue(QStringLiteral("LogonDatabase"), QStringLiteral("ORCL"));
-    database->SetPropValue(QStringLiteral("LogonUsername"), QStringLiteral("scott"));
+    PlaceDirectDatabase(dialog);
     TjqVEKQuery* queries[3];
     for (int i = 0; i < 3; ++i) {
       queries[i] = Placed<TjqVEKQuery>(dialog, names[i].toLatin1().constData());
@@ -853,6 +863,74 @@ TEST_F(LogonPreviewX11, AnErrorOfTheAuthorsFunctionShowsItsStack) {
     EXPECT_TRUE(told.simplified().contains(
         QStringLiteral("ORA-20001: no price ORA-06512: at \"SCOTT.PREVIEW_PRICE\", line 3")))
         << told.toStdString();
+    x_.Finish();
+  }
+}
+
+// An orders report whose query reads a TIMESTAMP WITH TIME ZONE column and an expression
+// without an alias, as its author writes it over either set: the field list names the
+// expression by its text, and the printed and exported time keeps its zone.
+TEST_F(LogonPreviewX11, AZonedTimeAndAnUnnamedExpressionPrintAsOraclesFields) {
+  if (!qEnvironmentVariableIsEmpty(kChildVariable)) return RunChild();
+  oci::test::WriteKey(QStringLiteral("\\Software\\Oracle"),
+                      {{QStringLiteral("ORACLE_HOME"), oci::test::ServerHome()}});
+  {
+    ScopedEnv path("PATH", ServerPath());
+    oci::test::Server()->Exec("DROP TABLE IF EXISTS tz_orders;", "orcl");
+    ASSERT_NO_THROW(ExecOracle({
+        QStringLiteral("CREATE TABLE tz_orders (id NUMBER(4), placed TIMESTAMP WITH TIME ZONE, "
+                       "amount NUMBER(10,2))"),
+        QStringLiteral("INSERT INTO tz_orders VALUES (1, "
+                       "TIMESTAMP '2026-03-01 10:00:00 America/Argentina/Buenos_Aires', 100.5)"),
+        QStringLiteral("INSERT INTO tz_orders VALUES (2, "
+                       "TIMESTAMP '2026-03-01 10:00:00.25 -05:00', 7)"),
+    }));
+  }
+  const QString sql = QStringLiteral("SELECT id, placed, amount * 2 FROM tz_orders ORDER BY id");
+  const auto oci = [&](TjqPage& dialog) {
+    PlaceOciDatabase(dialog);
+    auto* query = Placed<TjqOCIQuery>(dialog, "Orders");
+    query->SetPropValue(QStringLiteral("Database"), QStringLiteral("RepDb"));
+    query->SetPropValue(QStringLiteral("SQL"), sql);
+  };
+  const auto direct = [&](TjqPage& dialog) {
+    PlaceDirectDatabase(dialog);
+    auto* query = Placed<TjqVEKQuery>(dialog, "Orders");
+    query->SetPropValue(QStringLiteral("Session"), QStringLiteral("Database1"));
+    query->SetPropValue(QStringLiteral("SQL"), sql);
+  };
+  const struct {
+    const char* name;
+    std::function<void(TjqPage&)> place;
+  } sets[] = {{"call-interface", oci}, {"direct", direct}};
+  x_.StartServer();
+  for (const auto& set : sets) {
+    SCOPED_TRACE(set.name);
+    const QString report = folder_ + QStringLiteral("/zoned_%1.jqf").arg(set.name);
+    const QString exported = folder_ + QStringLiteral("/zoned_%1.csv").arg(set.name);
+    WriteBandsReport(report,
+                     [&](TjqPage& dialog) {
+                       set.place(dialog);
+                       auto* edit = Placed<TjqEditControl>(dialog, "Edit1");
+                       edit->SetBounds(20, 60, 200, 21);
+                       auto* button = Placed<TjqButtonControl>(dialog, "Button1");
+                       button->SetBounds(20, 100, 80, 25);
+                       button->SetPropValue(QStringLiteral("CAPTION"), QStringLiteral("ОК"));
+                       button->SetPropValue(QStringLiteral("MODALRESULT"), 1);
+                     },
+                     {{btMasterData, "DialogForm._Orders",
+                       "O:[DialogForm.Orders.\"ID\"] [DialogForm.Orders.\"PLACED\"] "
+                       "[DialogForm.Orders.\"AMOUNT*2\"]"}});
+    ASSERT_NO_FATAL_FAILURE(StartProgram(report));
+    const Seen seen = PreviewAndExport(QStringLiteral("x"), exported);
+    EXPECT_EQ(seen.logons, 1);
+    EXPECT_EQ(seen.pages, 1);
+    EXPECT_EQ(seen.previews, 1);
+    EXPECT_EQ(seen.boxes, QStringList()) << seen.boxes.join(u'\n').toStdString();
+    EXPECT_EQ(CsvCells(exported),
+              (QStringList{
+                  QStringLiteral("O:1 01-MAR-26 10.00.00.000000 AM America/Argentina/Buenos_Aires 201"),
+                  QStringLiteral("O:2 01-MAR-26 10.00.00.250000 AM -05:00 14")}));
     x_.Finish();
   }
 }

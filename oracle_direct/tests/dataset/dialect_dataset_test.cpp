@@ -14,6 +14,8 @@
 #include "platform/tests/oci_sql/conversion_cases.h"
 #include "platform/tests/oci_sql/dialect_cases.h"
 #include "platform/tests/oci_sql/error_code_cases.h"
+#include "platform/tests/oci_sql/field_cases.h"
+#include "platform/tests/oci_sql/function_cases.h"
 #include "platform/tests/oci_sql/function_further_cases.h"
 #include "platform/tests/oci_sql/function_format_cases.h"
 #include "platform/tests/oci_sql/function_variant_cases.h"
@@ -80,6 +82,34 @@ QString ReportText(TField& field) {
   }
 }
 
+// The kind of a field as a report formats it: S text (string or memo), N number, D date and
+// time, C CLOB.
+char KindOf(TFieldType type) {
+  switch (type) {
+    case ftString:
+    case ftFixedChar:
+    case ftWideString:
+    case ftMemo:
+      return 'S';
+    case ftSmallint:
+    case ftInteger:
+    case ftWord:
+    case ftFloat:
+    case ftCurrency:
+    case ftBCD:
+    case ftLargeint:
+      return 'N';
+    case ftDate:
+    case ftTime:
+    case ftDateTime:
+      return 'D';
+    case ftOraClob:
+      return 'C';
+    default:
+      return '?';
+  }
+}
+
 class OracleDataSetDialect : public LoggedOnTest {
  protected:
   void SetUp() override {
@@ -99,6 +129,8 @@ class OracleDataSetDialect : public LoggedOnTest {
     ASSERT_EQ(qoci_dialect::MakeDialectTables(*Server(), "orcl", qoci_dialect::kErrorCodeTablesSql),
               "");
     ASSERT_EQ(qoci_dialect::MakeDialectTables(*Server(), "orcl", qoci_dialect::kConstructTablesSql),
+              "");
+    ASSERT_EQ(qoci_dialect::MakeDialectTables(*Server(), "orcl", qoci_dialect::kFunctionTablesSql),
               "");
   }
 
@@ -149,6 +181,36 @@ class OracleDataSetDialect : public LoggedOnTest {
         EXPECT_TRUE(error.contains(QString::fromUtf8(c.error), Qt::CaseInsensitive))
             << error.toStdString();
       }
+    }
+  }
+
+  // Bound values: the queries through the data set, the statements as its edits run them.
+  void RunBindCases(std::span<const qoci_dialect::BindCase> cases) {
+    for (const qoci_dialect::BindCase& c : cases) {
+      SCOPED_TRACE(c.name);
+      const QString name = QString::fromLatin1(c.variable);
+      const int type = c.type == 'n' ? 3 : c.type == 'f' ? 4 : c.type == 'd' ? 12 : 5;
+      Rows rows;
+      QString error;
+      try {
+        if (c.rows == nullptr) {
+          TOracleQuery q;
+          q.SetSession(session_.get());
+          q.SQL().SetText(QString::fromUtf8(c.sql));
+          q.DeclareVariable(name, type);
+          q.SetVariable(name, qoci_dialect::BindValue(c));
+          q.Execute();
+        } else {
+          rows = RowsOf(QString::fromUtf8(c.sql), [&](TOracleDataSet& ds) {
+            ds.DeclareVariable(name, type);
+            ds.SetVariable(name, qoci_dialect::BindValue(c));
+          });
+        }
+      } catch (const Exception& e) {
+        error = e.Message();
+      }
+      EXPECT_EQ(error.toStdString(), "");
+      EXPECT_EQ(Joined(rows).toStdString(), c.rows == nullptr ? "" : c.rows);
     }
   }
 };
@@ -209,6 +271,7 @@ TEST_F(OracleDataSetDialect, ColumnChangesAndAuthorErrorsAreOracles) {
 TEST_F(OracleDataSetDialect, ValuesFollowOraclesRules) {
   RunCases(qoci_dialect::kValueRuleCases);
   RunCases(qoci_dialect::kValueTypeCases);
+  RunBindCases(qoci_dialect::kValueTypeBindCases);
 }
 
 // Expressions keep Oracle's types as the columns they are worked out of.
@@ -240,32 +303,7 @@ TEST_F(OracleDataSetDialect, ConversionsAreOracles) {
 // Bound texts: the queries through the data set, the statements as its edits run them.
 TEST_F(OracleDataSetDialect, ZonesAreOracles) {
   RunCases(qoci_dialect::kZoneCases);
-  for (const qoci_dialect::BindCase& c : qoci_dialect::kZoneBindCases) {
-    SCOPED_TRACE(c.name);
-    const QString name = QString::fromLatin1(c.variable);
-    const int type = c.type == 'n' ? 3 : c.type == 'd' ? 12 : 5;
-    Rows rows;
-    QString error;
-    try {
-      if (c.rows == nullptr) {
-        TOracleQuery q;
-        q.SetSession(session_.get());
-        q.SQL().SetText(QString::fromUtf8(c.sql));
-        q.DeclareVariable(name, type);
-        q.SetVariable(name, qoci_dialect::BindValue(c));
-        q.Execute();
-      } else {
-        rows = RowsOf(QString::fromUtf8(c.sql), [&](TOracleDataSet& ds) {
-          ds.DeclareVariable(name, type);
-          ds.SetVariable(name, qoci_dialect::BindValue(c));
-        });
-      }
-    } catch (const Exception& e) {
-      error = e.Message();
-    }
-    EXPECT_EQ(error.toStdString(), "");
-    EXPECT_EQ(Joined(rows).toStdString(), c.rows == nullptr ? "" : c.rows);
-  }
+  RunBindCases(qoci_dialect::kZoneBindCases);
   RunCases(qoci_dialect::kZoneCleanupCases);
 }
 
@@ -275,9 +313,69 @@ TEST_F(OracleDataSetDialect, QueryConstructsAreOracles) {
   RunCases(qoci_dialect::kMoreConstructCases);
 }
 
+// Joins, PIVOT, recursive WITH, multi-table DML, APPLY and quantified comparisons as a
+// report's data set opens them.
+TEST_F(OracleDataSetDialect, FirstQueryConstructsAreOracles) {
+  RunCases(qoci_dialect::kConstructCases);
+}
+
+// Built-ins, letter case of every alphabet, NLS arguments and texts bound where numbers go.
+TEST_F(OracleDataSetDialect, FunctionsAreOracles) {
+  RunCases(qoci_dialect::kFunctionCases);
+  RunBindCases(qoci_dialect::kFunctionBindCases);
+}
+
 // Hierarchies over inline views, ROWNUM before a sort, GROUP_ID in HAVING, DML of inline views
 // and the other query forms as a report's data set opens them.
 TEST_F(OracleDataSetDialect, QueryFormsAreOracles) { RunCases(qoci_dialect::kQueryFormCases); }
+
+// The fields a report's field list shows: their names, kinds and texts.
+TEST_F(OracleDataSetDialect, FieldsAreOracles) {
+  for (const qoci_dialect::FieldCase& c : qoci_dialect::kFieldCases) {
+    SCOPED_TRACE(c.name);
+    QStringList names;
+    QString kinds, error;
+    Rows rows;
+    try {
+      if (c.fields == nullptr) {
+        Run(QString::fromUtf8(c.sql));
+        continue;
+      }
+      TOracleDataSet ds;
+      ds.SetSession(session_.get());
+      ds.SetReadOnly(true);
+      ds.SQL().SetText(QString::fromUtf8(c.sql));
+      ds.Open();
+      for (int i = 0; i < ds.FieldCount(); ++i) {
+        names << ds.Fields()[i]->FieldName();
+        kinds += QChar::fromLatin1(KindOf(ds.Fields()[i]->DataType()));
+      }
+      for (ds.First(); !ds.Eof(); ds.Next()) {
+        QStringList& columns = rows.emplace_back();
+        for (int i = 0; i < ds.FieldCount(); ++i) columns << ReportText(*ds.Fields()[i]);
+      }
+      // The query's own fields carry the same names, without the numbers the data set adds.
+      TOracleQuery q;
+      q.SetSession(session_.get());
+      q.SQL().SetText(QString::fromUtf8(c.sql));
+      q.Execute();
+      QStringList plain;
+      for (int i = 0; i < q.FieldCount(); ++i) plain << q.FieldName(i);
+      QStringList expected = QString::fromUtf8(c.fields).split(u'|');
+      for (QString& name : expected)
+        if (name.contains(u'_') && plain.count(name.section(u'_', 0, -2)) > 1)
+          name = name.section(u'_', 0, -2);
+      EXPECT_EQ(plain.join(u'|').toStdString(), expected.join(u'|').toStdString());
+    } catch (const Exception& e) {
+      error = e.Message();
+    }
+    EXPECT_EQ(error.toStdString(), "");
+    if (c.fields == nullptr) continue;
+    EXPECT_EQ(names.join(u'|').toStdString(), c.fields);
+    EXPECT_EQ(kinds.toStdString(), c.kinds);
+    EXPECT_EQ(Joined(rows).toStdString(), c.rows);
+  }
+}
 
 TEST_F(OracleDataSetDialect, WithoutTrimmingTextsKeepTheirBlanks) {
   session_->Preferences().SetTrimStringFields(false);

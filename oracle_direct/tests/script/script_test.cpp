@@ -279,7 +279,7 @@ TEST_F(ScriptRunTest, HandledErrorKeepsTheBlocksEarlierRows) {
   const QStringList out = script_.Output().ToStringList();
   ASSERT_GE(out.size(), 3) << out.join('|').toStdString();
   qsizetype count = 0;
-  while (count < out.size() && out[count].trimmed() != u"COUNT") ++count;
+  while (count < out.size() && out[count].trimmed() != u"COUNT(*)") ++count;
   ASSERT_LT(count + 2, out.size()) << out.join('|').toStdString();
   EXPECT_EQ(out[count + 2].trimmed(), QStringLiteral("2")) << out.join('|').toStdString();
 }

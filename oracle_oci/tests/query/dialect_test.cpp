@@ -9,6 +9,7 @@
 #include "platform/tests/oci_sql/conversion_cases.h"
 #include "platform/tests/oci_sql/dialect_cases.h"
 #include "platform/tests/oci_sql/error_code_cases.h"
+#include "platform/tests/oci_sql/field_cases.h"
 #include "platform/tests/oci_sql/function_cases.h"
 #include "platform/tests/oci_sql/function_further_cases.h"
 #include "platform/tests/oci_sql/function_format_cases.h"
@@ -282,6 +283,51 @@ TEST_F(OracleDialect, DeepNestingIsRefused) {
   EXPECT_TRUE(ErrorOf([&] { deep->Open(); }).contains(QString::fromUtf8(qoci_dialect::kTooDeep)));
   auto usual = MakeQuery(QString::fromStdString(qoci_dialect::DeeplyNestedQuery(200)));
   EXPECT_EQ(RowsOf(*usual), QStringLiteral("1"));
+}
+
+// The fields a report's field list shows: their names, kinds (S text, N number, D date and
+// time, C CLOB) and texts.
+TEST_F(OracleDialect, FieldsAreOracles) {
+  for (const qoci_dialect::FieldCase& c : qoci_dialect::kFieldCases) {
+    SCOPED_TRACE(c.name);
+    auto q = MakeQuery(QString::fromUtf8(c.sql));
+    if (c.fields == nullptr) {
+      EXPECT_EQ(ErrorOf([&] { q->ExecSQL(); }), QString());
+      continue;
+    }
+    QString rows;
+    EXPECT_EQ(ErrorOf([&] { rows = RowsOf(*q); }), QString());
+    QStringList names;
+    QString kinds;
+    for (int i = 0; i < q->FieldCount(); ++i) {
+      TField& f = *q->Fields()[i];
+      names << f.FieldName();
+      switch (f.DataType()) {
+        case ftString:
+        case ftFixedChar:
+        case ftMemo:
+          kinds += u'S';
+          break;
+        case ftSmallint:
+        case ftInteger:
+        case ftFloat:
+        case ftBCD:
+          kinds += u'N';
+          break;
+        case ftDateTime:
+          kinds += u'D';
+          break;
+        case ftOraClob:
+          kinds += u'C';
+          break;
+        default:
+          kinds += u'?';
+      }
+    }
+    EXPECT_EQ(names.join(u'|'), QString::fromUtf8(c.fields));
+    EXPECT_EQ(kinds, QString::fromUtf8(c.kinds));
+    EXPECT_EQ(rows, QString::fromUtf8(c.rows));
+  }
 }
 
 // A parameter's text goes into a CLOB column and is found by LIKE with a parameter.
