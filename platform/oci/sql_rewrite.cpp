@@ -341,6 +341,8 @@ class Rewriter {
     KindOf(item.first, item.second + 1, true, &exprEnd);
     noCatalog_ = wasNoCatalog;
     return std::min(exprEnd, item.second + 1);
+  }
+
   // ALTER TABLE name MODIFY column … or MODIFY (column …, …): the server knows no MODIFY, and
   // Oracle first weighs each change against the rows, so the columns' changes are noted for
   // the run, which checks them and writes the server's ALTER COLUMN clauses. False for another
@@ -5780,25 +5782,6 @@ class Rewriter {
       }
     }
     return false;
-  }
-
-  // Whether the statement at i stands in an exception handler, of its block or of one around
-  // it: there the error handled is SQLSTATE and SQLERRM.
-  bool InHandler(size_t i) const {
-    std::vector<std::pair<std::string, bool>> open;  // BEGIN, CASE, IF, LOOP; handlers begun
-    for (size_t k = Next(0, i); k < i; k = Next(k + 1, i)) {
-      const std::string w = WordAt(k);
-      if (w == "END") {
-        const std::string closes = WordAt(Next(k + 1, i));
-        if (!open.empty()) open.pop_back();
-        if (closes == "IF" || closes == "LOOP" || closes == "CASE") k = Next(k + 1, i);
-      } else if (w == "BEGIN" || w == "CASE" || w == "IF" || w == "LOOP") {
-        open.emplace_back(w, false);
-      } else if (w == "EXCEPTION" && WordAt(Next(k + 1, i)) == "WHEN" && !open.empty()) {
-        open.back().second = true;
-      }
-    }
-    return std::any_of(open.begin(), open.end(), [](const auto& o) { return o.second; });
   }
 
   void DeclareKeptErrors() {
