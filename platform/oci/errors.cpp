@@ -906,7 +906,10 @@ sword FailResult(ErrorHandle* err, const PGresult* res, bool isDelete, const std
   // Each frame follows as a record of its own, for the pages of the error window.
   std::string stack = OraMessage(m.code, m.text);
   std::vector<std::string> frames;
-  std::istringstream context(Field(res, PG_DIAG_CONTEXT));
+  const std::string hint = Field(res, PG_DIAG_MESSAGE_HINT);
+  const std::string frameMark = std::string(kFramesMark) + "\n";
+  std::istringstream context(hint.rfind(frameMark, 0) == 0 ? hint.substr(frameMark.size())
+                                                            : Field(res, PG_DIAG_CONTEXT));
   std::string line;
   while (std::getline(context, line)) {
     const std::string fn = "function ";

@@ -5789,7 +5789,8 @@ class Rewriter {
     errorsDeclared_ = true;
     blockDeclarations_ += " qoci_err_state text; qoci_err_text text; qoci_err_detail text; "
                           "qoci_err_hint text; qoci_err_column text; qoci_err_constraint text; "
-                          "qoci_err_type text; qoci_err_table text; qoci_err_schema text;";
+                          "qoci_err_type text; qoci_err_table text; qoci_err_schema text; "
+                          "qoci_err_context text;";
   }
 
   // The FORALL's ORA-24381, kept as a statement's error is.
@@ -8063,8 +8064,10 @@ class Rewriter {
     bool unit = false;
     for (const KeepBlock& b : keep_) unit = unit || (b.active && b.section == std::string::npos);
     if (unit && conditions != "OTHERS")
-      tail += " WHEN OTHERS THEN IF NOT qoci_defer THEN RAISE; END IF; " + KeepError() + " " +
-              KeepingExit() + ";";
+      tail += " WHEN OTHERS THEN IF NOT qoci_defer THEN RAISE; END IF; " + KeepError() +
+              " IF coalesce(qoci_err_hint, '') NOT LIKE '" + kFramesMark +
+              "%' THEN qoci_err_hint := '" + kFramesMark +
+              "' || pg_catalog.chr(10) || qoci_err_context; END IF; " + KeepingExit() + ";";
     return tail;
   }
   // The error being handled, kept to be raised again where the handlers run.
@@ -8073,7 +8076,7 @@ class Rewriter {
            "MESSAGE_TEXT, qoci_err_detail = PG_EXCEPTION_DETAIL, qoci_err_hint = "
            "PG_EXCEPTION_HINT, qoci_err_column = COLUMN_NAME, qoci_err_constraint = "
            "CONSTRAINT_NAME, qoci_err_type = PG_DATATYPE_NAME, qoci_err_table = TABLE_NAME, "
-           "qoci_err_schema = SCHEMA_NAME;";
+           "qoci_err_schema = SCHEMA_NAME, qoci_err_context = PG_EXCEPTION_CONTEXT;";
   }
   static std::string KeptErrorRaised() {
     return "RAISE EXCEPTION USING ERRCODE = qoci_err_state, MESSAGE = qoci_err_text, DETAIL = "

@@ -19,6 +19,9 @@ inline constexpr const char* kRollbackMark = "qoci: end of transaction: rollback
 // A PL/SQL block's value given to its bind k is written "<mark>k((value))": the routine that runs
 // the block makes it Oracle's text for a text bind and leaves it as it is for any other.
 inline constexpr const char* kBindValueMark = "qoci_bind_value_";
+// An error a routine hands back to its caller keeps the frames it passed in its hint, after
+// this line: the caller raises it again from a place of its own.
+inline constexpr const char* kFramesMark = "qoci frames";
 // The body with those marks placed for the binds' server types (types[k] for bind k + 1; a
 // bind without a type keeps its value as it is).
 std::string PlaceBindValues(std::string body, const std::vector<std::string>& types,
