@@ -17,6 +17,7 @@
 #include "platform/tests/oci_sql/function_variant_cases.h"
 #include "platform/tests/oci_sql/construct_cases.h"
 #include "platform/tests/oci_sql/query_form_cases.h"
+#include "platform/tests/oci_sql/query_variant_cases.h"
 #include "platform/tests/oci_sql/semantics_cases.h"
 #include "platform/tests/oci_sql/session_value_cases.h"
 #include "platform/tests/oci_sql/value_rule_cases.h"
@@ -241,6 +242,15 @@ TEST_F(OracleDataSetDialect, QueryConstructsAreOracles) {
 // Hierarchies over inline views, ROWNUM before a sort, GROUP_ID in HAVING, DML of inline views
 // and the other query forms as a report's data set opens them.
 TEST_F(OracleDataSetDialect, QueryFormsAreOracles) { RunCases(qoci_dialect::kQueryFormCases); }
+
+// A query block without FROM, hierarchies over a join's *, ROWNUM in a branch of a set
+// operator, CHAR beside VARCHAR2 in set operators and the other variants as a report's data
+// set opens them.
+TEST_F(OracleDataSetDialect, QueryVariantsAreOracles) {
+  ASSERT_EQ(qoci_dialect::MakeDialectTables(*Server(), "orcl", qoci_dialect::kQueryVariantTablesSql),
+            "");
+  RunCases(qoci_dialect::kQueryVariantCases);
+}
 
 TEST_F(OracleDataSetDialect, WithoutTrimmingTextsKeepTheirBlanks) {
   session_->Preferences().SetTrimStringFields(false);
