@@ -29,7 +29,7 @@ inline QString BenchTableFillSql() {
              "insert into big select n, case when mod(n, 2) = 0 then 'Покупатель № ' || n "
              "else 'Customer No ' || n end, case mod(n, 3) when 0 then 'Москва' when 1 then "
              "'Kazan' else 'Омск' end, mod(n, 100000) / 100, sysdate from (select "
-             "generate_series(1, %1) as n) s")
+             "generate_series(1, %1) as n from dual) s")
       .arg(kBenchRows);
 }
 

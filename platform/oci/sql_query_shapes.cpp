@@ -48,6 +48,7 @@ class Shaper {
   bool FindBlock(size_t& begin, size_t& end, bool& hierarchy, bool& rownum) {
     rownum = false;
     groupIdHaving_ = false;
+    rownumBranch_ = false;
     // The innermost block around i, when the test says it needs restating.
     const auto block = [&](size_t i, bool (Shaper::*needs)(size_t, size_t, size_t) const) {
       for (size_t b = i + 1; b-- > 0;) {
@@ -68,6 +69,7 @@ class Shaper {
         continue;
       }
       if (Up(i) == "ROWNUM" && !Sym(i + 1, ".") && !(i > 0 && Sym(i - 1, "."))) {
+        if (block(i, &Shaper::RownumInSetOperand)) return rownumBranch_ = true;
         if (block(i, &Shaper::NumbersBeforeGrouping)) return rownum = true;
         continue;
       }
@@ -119,6 +121,32 @@ class Shaper {
     return false;
   }
   bool GroupIdHaving() const { return groupIdHaving_; }
+  bool RownumBranch() const { return rownumBranch_; }
+  // ROWNUM at i in the WHERE of the block [b, e), an operand of a set operator: it numbers
+  // that operand's rows only.
+  bool RownumInSetOperand(size_t b, size_t e, size_t i) const {
+    if (!SetOperand(b, e)) return false;
+    const auto at = Clauses(b, e);
+    if (at.count("WHERE") == 0 || at.count("CONNECT") != 0) return false;
+    const size_t where = at.at("WHERE");
+    if (i < where || i >= ClauseEnd(at, where)) return false;
+    int depth = 0;
+    for (size_t j = where; j < i; ++j) depth += Sym(j, "(") ? 1 : Sym(j, ")") ? -1 : 0;
+    return depth == 0;
+  }
+  // The operand [b, e) in parentheses of its own, where its ROWNUM limits it alone; the ORDER
+  // BY and the row limit of the last operand are the whole set's and stay outside.
+  std::string OperandInParentheses(size_t b, size_t e) const {
+    size_t cut = e;
+    int depth = 0;
+    for (size_t j = b; j < e && cut == e; ++j) {
+      depth += Sym(j, "(") ? 1 : Sym(j, ")") ? -1 : 0;
+      if (depth == 0 && ((Up(j) == "ORDER" && Up(j + 1) == "BY") || Up(j) == "FETCH" ||
+                         Up(j) == "OFFSET"))
+        cut = j;
+    }
+    return "(" + Span(b, cut) + ")" + (cut < e ? " " + Span(cut, e) : std::string());
+  }
   // The grouped block [b, e) whose HAVING tests GROUP_ID(): the groups with the test's outcome
   // in a column of their own, filtered outside, where GROUP_ID() may be computed.
   std::string HavingGroupId(size_t b, size_t e) const {
@@ -334,6 +362,48 @@ class Shaper {
     if (last + 2 == fromEnd && Name(last + 1)) alias = last + 1;
     return Name(name) && alias + 1 == fromEnd && !Sym(last + 1, "(") ? alias : 0;
   }
+  // The names of the FROM items [b, e), tables or inline views with their aliases, joined by
+  // commas or by JOIN … ON; false for any other FROM (USING and NATURAL share columns).
+  bool JoinAliases(size_t b, size_t e, std::vector<std::string>& aliases) const {
+    static const std::set<std::string> kJoinWords = {"JOIN", "INNER", "LEFT", "RIGHT", "FULL",
+                                                     "CROSS", "OUTER"};
+    for (size_t k = b; k < e;) {
+      size_t last = k;
+      if (Sym(k, "(")) {
+        last = Close(k);
+        if (last >= e) return false;
+      } else if (Name(k)) {
+        if (Sym(k + 1, ".") && Name(k + 2)) last = k + 2;
+        if (Sym(last + 1, "(") || Sym(last + 1, "@")) return false;
+      } else {
+        return false;
+      }
+      size_t next = last + 1;
+      std::string alias = Sym(k, "(") ? std::string() : Key(last);
+      if (next < e && Name(next) && kJoinWords.count(Up(next)) == 0 && Up(next) != "ON")
+        alias = Key(next++);
+      if (alias.empty() || std::find(aliases.begin(), aliases.end(), alias) != aliases.end())
+        return false;
+      aliases.push_back(alias);
+      if (next < e && Up(next) == "ON") {
+        int depth = 0;
+        for (++next; next < e; ++next) {
+          depth += Sym(next, "(") ? 1 : Sym(next, ")") ? -1 : 0;
+          if (depth == 0 && (Sym(next, ",") || kJoinWords.count(Up(next)) != 0)) break;
+        }
+      }
+      if (next >= e) return true;
+      if (Sym(next, ",")) {
+        k = next + 1;
+        continue;
+      }
+      while (next < e && kJoinWords.count(Up(next)) != 0 && Up(next) != "JOIN") ++next;
+      if (Up(next) != "JOIN") return false;
+      k = next + 1;
+    }
+    return false;
+  }
+
   // The block [b, e) as an outer-join-free text; empty on failure.
   std::string OuterJoins(size_t b, size_t e);
   // The block [b, e) as a recursive query; empty on failure.
@@ -561,6 +631,7 @@ class Shaper {
   const std::string& s_;
   std::vector<SqlToken> t_;
   bool groupIdHaving_ = false;  // FindBlock's block tests GROUP_ID() in HAVING
+  bool rownumBranch_ = false;   // FindBlock's block is an operand of a set operator with ROWNUM
   mutable SqlRewriteError error_{0, "", 0};
 };
 
@@ -769,11 +840,25 @@ std::string Shaper::RownumFirst(size_t b, size_t e) {
     std::string sorted = RownumBeforeSort(b, e);
     if (!sorted.empty()) return sorted;
   }
-  if (alias == 0)
-    return Fail(kUnimplemented,
-                "unimplemented feature: ROWNUM in a grouped query over anything but one table",
-                where),
-           "";
+  if (alias == 0) {
+    // A join: its rows, each table's row whole, numbered and limited first, then taken apart
+    // again under the tables' names for the grouping.
+    std::vector<std::string> aliases;
+    if (!JoinAliases(from + 1, ClauseEnd(at, from), aliases))
+      return Fail(kUnimplemented,
+                  "unimplemented feature: ROWNUM in a grouped query over anything but tables "
+                  "joined by ON or in WHERE",
+                  where),
+             "";
+    std::string rows, expand;
+    for (size_t k = 0; k < aliases.size(); ++k) {
+      const std::string column = "qoci_row" + std::to_string(k + 1);
+      rows += (k ? ", " : "") + SqlIdentifier(aliases[k]) + " AS " + column;
+      expand += " CROSS JOIN LATERAL (SELECT (qoci_r." + column + ").*) " + SqlIdentifier(aliases[k]);
+    }
+    return Span(b, from) + " FROM (SELECT " + rows + " " + Span(from, whereEnd) + ") qoci_r" +
+           expand + " " + Span(whereEnd, e);
+  }
   return Span(b, from) + " FROM (SELECT * " + Span(from, whereEnd) + ") " + Raw(alias) + " " +
          Span(whereEnd, e);
 }
@@ -801,6 +886,10 @@ std::string Shaper::Hierarchy(size_t b, size_t e) {
   // An inline view, (query) [alias]: its row has no type the tree could keep, so the tree
   // carries its columns one by one, as its select list names them.
   std::vector<size_t> viewColumns;
+  // An inline view whose columns its select list does not name (a *, an expression of a join):
+  // its rows are numbered in a query of their own, the tree carries the numbers, and the
+  // columns are read from the numbered rows under the view's name.
+  bool numbered = false;
   if (Sym(from + 1, "(") && Up(from + 2) == "SELECT") {
     last = Close(from + 1);
     if (last >= fromEnd) return Fail(907, "missing right parenthesis", from + 1), "";
@@ -810,13 +899,12 @@ std::string Shaper::Hierarchy(size_t b, size_t e) {
     if (!ViewColumns(from + 2, last, viewColumns)) {
       const std::string restated = ViewRestated(b, e, from, last, fromEnd);
       if (!restated.empty()) return restated;
-      return Fail(kUnimplemented, kRefused + "over an inline view with * or an unnamed column",
-                  from + 1), "";
+      numbered = true;
     }
     aliases.push_back(last + 1 < fromEnd ? Key(last + 1) : std::string("QOCI_V"));
   }
   const bool view = !viewColumns.empty();
-  for (size_t name = from + 1; name < fromEnd && !view;) {
+  for (size_t name = from + 1; name < fromEnd && !view && !numbered;) {
     if (!Name(name)) return Fail(kUnimplemented, kRefused + "over anything but tables", name), "";
     last = name;
     if (Sym(name + 1, ".") && Name(name + 2)) last = name + 2;
@@ -878,10 +966,17 @@ std::string Shaper::Hierarchy(size_t b, size_t e) {
     return std::string();
   };
   const std::string table = joined ? std::string() : Span(from + 1, last + 1);
-  const std::string source =
-      !commas.empty() ? joinedSource : joined ? Span(from + 1, fromEnd) : table + " " + a;
+  const std::string source = !commas.empty() ? joinedSource
+                             : joined          ? Span(from + 1, fromEnd)
+                             : numbered        ? "qoci_numbered " + a
+                                               : table + " " + a;
   std::string rows, rowColumns, expand;
-  for (size_t k = 0; k < aliases.size() && !view; ++k) {
+  if (numbered) {
+    rows = a + "." + kHidden + "n";
+    rowColumns = "qoci_n";
+    expand = " JOIN qoci_numbered " + a + " ON " + a + "." + kHidden + "n = qoci_t.qoci_n";
+  }
+  for (size_t k = 0; k < aliases.size() && !view && !numbered; ++k) {
     const std::string id = SqlIdentifier(aliases[k]), column = rowOf(aliases[k]);
     rows += (k ? ", " : "") + id;
     rowColumns += (k ? ", " : "") + column;
@@ -906,6 +1001,14 @@ std::string Shaper::Hierarchy(size_t b, size_t e) {
   const auto priorValue = [&](const std::string& parent, size_t j) {
     const bool qualified = Name(j) && Sym(j + 1, ".") && Name(j + 2);
     const size_t column = qualified ? j + 2 : j;
+    if (numbered) {
+      if (qualified && Key(j) != aliases.front()) return std::string();
+      // the parent's numbered row: whole beside the tree's own step, so that its columns do
+      // not hide the child's, else looked up
+      return parent == "qoci_h" ? "(qoci_p.qoci_prow)." + Raw(column)
+                                : "(SELECT qoci_p." + Raw(column) + " FROM qoci_numbered qoci_p WHERE qoci_p." +
+                                      kHidden + "n = " + parent + ".qoci_n)";
+    }
     if (!view)
       return priorRow(j).empty() ? std::string()
                                  : "(" + parent + "." + priorRow(j) + ")." + Raw(column);
@@ -916,7 +1019,7 @@ std::string Shaper::Hierarchy(size_t b, size_t e) {
   };
   // PRIOR of the column at j that priorValue cannot tell.
   const auto priorFailure = [&](size_t j) {
-    if (!view)
+    if (!view && !numbered)
       return Fail(kUnimplemented,
                   kRefused + "over a join with PRIOR of a column without its table", j - 1);
     const bool qualified = Name(j) && Sym(j + 1, ".") && Name(j + 2);
@@ -1094,7 +1197,11 @@ std::string Shaper::Hierarchy(size_t b, size_t e) {
     below += ", " + c.below;
   }
   std::string out =
-      "WITH RECURSIVE qoci_tree (" + rowColumns + ", qoci_level, qoci_order, qoci_keys" +
+      "WITH RECURSIVE " +
+      (numbered ? "qoci_numbered AS (SELECT row_number() OVER () AS " + kHidden + "n, qoci_w.* FROM " +
+                      table + " qoci_w), "
+                : std::string()) +
+      "qoci_tree (" + rowColumns + ", qoci_level, qoci_order, qoci_keys" +
       columns + ") AS (SELECT " + rows + ", 1, ARRAY[row_number() OVER (ORDER BY " + siblings +
       ")], ARRAY[" + key + "]" + atRoot + " FROM " + source + " WHERE " + startWith +
       " UNION ALL SELECT " + rows +
@@ -1104,7 +1211,10 @@ std::string Shaper::Hierarchy(size_t b, size_t e) {
       // tables' names
       " FROM qoci_tree qoci_h " +
       (joined ? "CROSS JOIN " + source + " WHERE (" + condition + ") AND "
-              : "JOIN " + source + " ON " + condition + " WHERE ") +
+       : numbered ? "JOIN (SELECT qoci_w AS qoci_prow, qoci_w." + kHidden +
+                        "n AS qoci_n FROM qoci_numbered qoci_w) qoci_p ON qoci_p.qoci_n = "
+                        "qoci_h.qoci_n JOIN " + source + " ON " + condition + " WHERE "
+                  : "JOIN " + source + " ON " + condition + " WHERE ") +
       (keys.empty() ? std::string("TRUE")
        : noCycle    ? "NOT (" + key + " = ANY (qoci_h.qoci_keys))"
                : "CASE WHEN " + key +
@@ -1175,8 +1285,9 @@ bool ReshapeQueries(std::string& text, bool& changed, SqlRewriteError& error) {
       }
       return true;
     }
-    std::string block = shaper.GroupIdHaving() ? shaper.HavingGroupId(b, e)
-                        : rownum                  ? shaper.RownumFirst(b, e)
+    std::string block = shaper.GroupIdHaving()  ? shaper.HavingGroupId(b, e)
+                        : shaper.RownumBranch() ? shaper.OperandInParentheses(b, e)
+                        : rownum                ? shaper.RownumFirst(b, e)
                         : hierarchy ? shaper.Hierarchy(b, e)
                                     : shaper.OuterJoins(b, e);
     if (shaper.Failed()) {

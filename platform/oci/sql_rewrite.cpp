@@ -223,6 +223,7 @@ class Rewriter {
       while (Is(Next(k + 1, t_.size()), SqlToken::Symbol, ".")) k = Next(Next(k + 1, t_.size()) + 1, t_.size());
       const size_t alias = Next(k + 1, t_.size());
       mergeAlias_ = alias < t_.size() && WordAt(alias) != "USING" ? WordAt(alias) : WordAt(k);
+      if (!UpdatesOnColumn(k)) return Failed(error);
     }
     if (head == "INSERT") {
       const std::string mode = WordAt(Next(first + 1, t_.size()));
@@ -234,6 +235,7 @@ class Rewriter {
     if (head == "UPDATE") SetTargets(first);
     ZonedValues();
     if (head != "BEGIN" && head != "DECLARE") ClobOperands();
+    if (head != "BEGIN" && head != "DECLARE" && head != "CREATE") CharSetOperands();
     if (head == "CREATE") ViewDates();
     TextSorts();
     if (head == "BEGIN" || head == "DECLARE") {
@@ -744,6 +746,11 @@ class Rewriter {
             }
             if (DateWithFraction(i) && failed_.text.empty())
               failed_ = {1821, "date format not recognized", tk.begin};
+            Emit(literal + "::text", tk.begin, true);
+            break;
+          }
+          // GROUP BY 'x' groups by the constant, which the server takes only typed
+          if (literal != "''" && GroupByItem(i)) {
             Emit(literal + "::text", tk.begin, true);
             break;
           }
@@ -2096,7 +2103,7 @@ class Rewriter {
     Emit(")", t_[std::min(arg.second, t_.size() - 1)].begin);
   }
 
-  // A number that stands alone as an item of GROUP BY.
+  // A number or a text literal that stands alone as an item of GROUP BY.
   bool GroupByItem(size_t i) const {
     const size_t next = Next(i + 1, t_.size());
     if (next < t_.size() && !Is(next, SqlToken::Symbol, ",") && !Is(next, SqlToken::Symbol, ")") &&
@@ -2487,15 +2494,19 @@ class Rewriter {
     while (j < end && (t_[j].kind == SqlToken::Word || t_[j].kind == SqlToken::QuotedName)) {
       const std::string name = t_[j].kind == SqlToken::Word ? WordAt(j) : Text(j);
       size_t k = Next(j + 1, end);
-      if (Is(k, SqlToken::Symbol, "(")) k = Next(Close(k, end) + 1, end);
+      const size_t list = Is(k, SqlToken::Symbol, "(") ? k : end;
+      if (list < end) k = Next(Close(k, end) + 1, end);
       if (WordAt(k) != "AS") return false;
       const size_t open = Next(k + 1, end);
       if (!Is(open, SqlToken::Symbol, "(")) return false;
       const size_t close = Close(open, end);
+      bool self = false;
       for (size_t m = open + 1; m < close; ++m)
         if ((t_[m].kind == SqlToken::Word && WordAt(m) == name) ||
             (t_[m].kind == SqlToken::QuotedName && Text(m) == name))
-          recursive = true;
+          self = true;
+      recursive = recursive || self;
+      if (!WithColumns(j, list, open, close, self)) return false;
       k = Next(close + 1, end);
       // SEARCH … SET c and CYCLE … SET c TO v DEFAULT d [USING p] follow the query.
       while (WordAt(k) == "SEARCH" || WordAt(k) == "CYCLE") {
@@ -2518,6 +2529,63 @@ class Rewriter {
     recursiveWith_ = true;
     Emit("WITH RECURSIVE", t_[i].begin);
     for (size_t c : cycles) after_[c] += " USING qoci_cycle_path" + std::to_string(++aliases_);
+    return true;
+  }
+
+  // The entry of WITH named at name, its column list at list (end when none) and its query in
+  // open..close: a query that reads itself needs the list, and the list names each column of
+  // the query. A DATE column of a query that reads itself keeps the DATE's own type in every
+  // branch, where the server would give the first a date and the others a timestamp. False
+  // with the error when the entry is refused.
+  bool WithColumns(size_t name, size_t list, size_t open, size_t close, bool self) {
+    const size_t end = t_.size();
+    if (list >= end) {
+      if (!self) return true;
+      failed_ = {32039, "recursive WITH clause must have column alias list", t_[name].begin};
+      return false;
+    }
+    const size_t select = Next(open + 1, close);
+    if (WordAt(select) != "SELECT") return true;
+    const auto names = Arguments(list, Close(list, end));
+    const auto items = SelectItems(select, close);
+    for (const auto& item : items)
+      if (Is(Prev(item.second + 1), SqlToken::Symbol, "*")) return true;
+    if (items.size() != names.size()) {
+      failed_ = {32038,
+                 "number of WITH clause column names does not match number of elements in "
+                 "select list",
+                 t_[list].begin};
+      return false;
+    }
+    if (!self) return true;
+    if (WordAt(Next(close + 1, end)) == "SEARCH") return true;
+    // the first query of each branch of the UNION ALL
+    std::vector<size_t> branches{select};
+    for (size_t k = select, level = 0; k < close; k = Next(k + 1, close)) {
+      if (Is(k, SqlToken::Symbol, "(")) ++level;
+      if (Is(k, SqlToken::Symbol, ")")) --level;
+      if (level != 0 || WordAt(k) != "UNION") continue;
+      size_t next = Next(k + 1, close);
+      if (WordAt(next) == "ALL") next = Next(next + 1, close);
+      if (WordAt(next) != "SELECT") return true;
+      branches.push_back(next);
+    }
+    std::vector<std::vector<std::pair<size_t, size_t>>> lists;
+    for (size_t b : branches) {
+      lists.push_back(SelectItems(b, close));
+      if (lists.back().size() != items.size()) return true;
+    }
+    for (size_t n = 0; n < items.size(); ++n) {
+      if (KindOf(items[n].first, items[n].second + 1, true) != Kind::Date) continue;
+      for (const auto& branch : lists) {
+        size_t exprEnd = branch[n].first;
+        KindOf(branch[n].first, branch[n].second + 1, true, &exprEnd);
+        const size_t exprLast = Prev(exprEnd);
+        if (exprLast == std::string::npos || exprLast < branch[n].first) continue;
+        before_[branch[n].first] += "CAST((";
+        after_[exprLast] = ") AS timestamp(0))" + after_[exprLast];
+      }
+    }
     return true;
   }
 
@@ -3301,8 +3369,8 @@ class Rewriter {
         if (Next(n.first + 1, n.last) != n.last ||
             (t_[n.first].kind != SqlToken::String && t_[n.first].kind != SqlToken::Number))
           return refuse("of a value without a name");
-        n.name = Text(n.first);
-        if (t_[n.first].kind == SqlToken::String) n.name = n.name.substr(1, n.name.size() - 2);
+        // Oracle names the column by the value as written: 'CLERK' with its quotes
+        n.name = StandardLiteral(Text(n.first));
       }
       values.push_back(n);
     }
@@ -3671,13 +3739,14 @@ class Rewriter {
   // (at i): Oracle converts none, where the server would read a text literal as the other's
   // type. Every query of the chain is weighed against the others (NULL goes with any type), at
   // its first operator.
-  void SetOperandTypes(size_t i, size_t end) {
-    if (!failed_.text.empty()) return;
+  // The SELECT of each query of the chain of UNION, INTERSECT and MINUS whose operator is at i;
+  // empty when a query of it stands in parentheses (the server weighs that one itself).
+  std::vector<size_t> SetChain(size_t i, size_t end) const {
     size_t left = std::string::npos;
     for (size_t k = i, level = 0; k-- > 0;) {
       if (Is(k, SqlToken::Symbol, ")")) ++level;
       if (Is(k, SqlToken::Symbol, "(")) {
-        if (level == 0) return;
+        if (level == 0) return {};
         --level;
       }
       if (level == 0 && WordAt(k) == "SELECT") {
@@ -3685,8 +3754,7 @@ class Rewriter {
         break;
       }
     }
-    if (left == std::string::npos || !setQueriesWeighed_.insert(left).second) return;
-    // the SELECT of each query of the chain
+    if (left == std::string::npos) return {};
     std::vector<size_t> queries{left};
     for (size_t k = Next(left + 1, end), level = 0; k < end; k = Next(k + 1, end)) {
       if (Is(k, SqlToken::Symbol, "(")) ++level;
@@ -3696,10 +3764,16 @@ class Rewriter {
         continue;
       size_t right = Next(k + 1, end);
       if (WordAt(right) == "ALL" || WordAt(right) == "DISTINCT") right = Next(right + 1, end);
-      if (WordAt(right) != "SELECT") return;  // a query in parentheses: the server weighs it
-      setQueriesWeighed_.insert(right);
+      if (WordAt(right) != "SELECT") return {};
       queries.push_back(right);
     }
+    return queries;
+  }
+  void SetOperandTypes(size_t i, size_t end) {
+    if (!failed_.text.empty()) return;
+    const std::vector<size_t> queries = SetChain(i, end);
+    if (queries.empty() || setQueriesWeighed_.count(queries.front()) != 0) return;
+    setQueriesWeighed_.insert(queries.begin(), queries.end());
     std::vector<std::vector<std::pair<size_t, size_t>>> items;
     for (size_t q : queries) {
       items.push_back(SelectItems(q, end));
@@ -4178,6 +4252,79 @@ class Rewriter {
         wrap(after, Prev(rightEnd), literal(before) && leftFirst == before);
     }
   }
+  // A CHAR beside a VARCHAR2, or beside a CHAR of another length, in one column of UNION,
+  // INTERSECT or MINUS: Oracle compares and gives the values as VARCHAR2 keeping the CHAR's
+  // blanks ('A  ' is not 'A'), where the server reads the CHAR as text without them. Each CHAR
+  // of such a column is given as its text with the blanks; CHARs of one length alone stay.
+  void CharSetOperands() {
+    std::set<size_t> chains;
+    for (size_t i = 0; i < t_.size(); ++i) {
+      const std::string w = WordAt(i);
+      if (w != "UNION" && w != "INTERSECT" && w != "MINUS" && w != "EXCEPT") continue;
+      const size_t end = t_.size();
+      const std::vector<size_t> queries = SetChain(i, end);
+      if (queries.size() < 2 || chains.count(queries.front()) != 0) continue;
+      chains.insert(queries.begin(), queries.end());
+      std::vector<std::vector<std::pair<size_t, size_t>>> items;
+      for (size_t q : queries) {
+        items.push_back(SelectItems(q, end));
+        if (items.back().size() != items.front().size()) return;
+      }
+      for (size_t n = 0; n < items.front().size(); ++n) {
+        // each query's value: its last token and its CHAR length (0: no CHAR)
+        std::vector<std::pair<size_t, int>> values;
+        bool anyChar = false;
+        for (const auto& list : items) {
+          const auto [first, last] = list[n];
+          size_t exprEnd = first;
+          KindOf(first, last + 1, true, &exprEnd);
+          const size_t exprLast = Prev(exprEnd);
+          const int length = exprLast == std::string::npos || exprLast < first
+                                 ? 0 : CharLength(first, exprLast);
+          anyChar = anyChar || length > 0;
+          values.emplace_back(exprLast, length);
+        }
+        if (!anyChar) continue;
+        const bool oneLength = std::all_of(values.begin(), values.end(),
+                                [&](const auto& v) { return v.second == values.front().second; });
+        if (oneLength) continue;
+        for (size_t q = 0; q < values.size(); ++q) {
+          if (values[q].second == 0) continue;
+          const auto [first, last] = items[q][n];
+          // a column keeps its name, which the server would take from the function
+          const bool named = values[q].first != last || ColumnNameEnd(first, last + 1) != last;
+          before_[first] += "qoci.char_text(";
+          after_[values[q].first] =
+              ")" + (named ? std::string() : " " + Text(last)) + after_[values[q].first];
+        }
+      }
+    }
+  }
+  // The length of the CHAR the expression first..last gives, 0 when it gives none (or it is
+  // not known): CAST(… AS CHAR(n)) and a CHAR column.
+  int CharLength(size_t first, size_t last) {
+    if (WordAt(first) == "CAST" && Is(Next(first + 1, last + 1), SqlToken::Symbol, "(") &&
+        Close(Next(first + 1, last + 1), last + 1) == last) {
+      size_t as = Prev(last);
+      // CAST(x AS CHAR), CAST(x AS CHAR(n [BYTE|CHAR]))
+      if (Is(as, SqlToken::Symbol, ")")) {
+        size_t open = as;
+        while (open > first && !Is(open, SqlToken::Symbol, "(")) open = Prev(open);
+        const size_t type = Prev(open);
+        const size_t size = Next(open + 1, as);
+        if (type == std::string::npos || (WordAt(type) != "CHAR" && WordAt(type) != "NCHAR") ||
+            WordAt(Prev(type)) != "AS" || t_[size].kind != SqlToken::Number)
+          return 0;
+        return std::atoi(Text(size).c_str());
+      }
+      return (WordAt(as) == "CHAR" || WordAt(as) == "NCHAR") && WordAt(Prev(as)) == "AS" ? 1 : 0;
+    }
+    if (ColumnNameEnd(first, last + 1) != last || WordAt(first) == "NULL") return 0;
+    const std::string type = ColumnTypeAt(first, last);
+    if (type == "character" || type == "bpchar") return 1;
+    if (type.rfind("character(", 0) == 0) return std::atoi(type.c_str() + 10);
+    return 0;
+  }
   // CREATE VIEW … AS SELECT: an item that works out a DATE is cast to the DATE's own type, so
   // that the view's column is a DATE as the catalog tells (the server's result of a DATE
   // worked out has the type of a TIMESTAMP).
@@ -4387,6 +4534,50 @@ class Rewriter {
       item = itemEnd < stop ? Next(itemEnd + 1, stop) : stop;
     }
     return stop - 1;
+  }
+
+  // MERGE … ON (condition) … UPDATE SET: a column of the target that ON reads cannot be set.
+  // table is the target's name; false with the error when one is.
+  bool UpdatesOnColumn(size_t table) {
+    const size_t end = t_.size();
+    const size_t on = OwnLevelWord(table, end, "ON");
+    const size_t open = Next(on + 1, end);
+    if (on >= end || !Is(open, SqlToken::Symbol, "(")) return true;
+    const size_t close = Close(open, end);
+    std::set<std::string> read;
+    for (size_t j = open + 1; j < close; ++j) {
+      const size_t dot = Next(j + 1, close), column = Next(dot + 1, close);
+      if ((t_[j].kind != SqlToken::Word && t_[j].kind != SqlToken::QuotedName) ||
+          !Is(dot, SqlToken::Symbol, ".") || column >= close ||
+          (OracleWord(j) != mergeAlias_ && OracleWord(j) != OracleWord(table)) ||
+          Is(Prev(j), SqlToken::Symbol, "."))
+        continue;
+      read.insert(OracleWord(column));
+    }
+    for (size_t j = close; j < end; ++j) {
+      if (WordAt(j) != "UPDATE" || WordAt(Prev(j)) != "THEN") continue;
+      const size_t set = Next(j + 1, end);
+      if (WordAt(set) != "SET") continue;
+      size_t stop = set;
+      for (int level = 0; stop < end; stop = Next(stop + 1, end)) {
+        if (Is(stop, SqlToken::Symbol, "(")) ++level;
+        if (Is(stop, SqlToken::Symbol, ")")) --level;
+        const std::string w = WordAt(stop);
+        if (level == 0 && (w == "WHERE" || w == "DELETE" || w == "WHEN")) break;
+      }
+      for (const auto& a : Arguments(set, stop)) {
+        size_t column = Next(a.first, a.second);
+        if (Is(Next(column + 1, a.second), SqlToken::Symbol, "."))
+          column = Next(Next(column + 1, a.second) + 1, a.second);
+        if (column >= a.second || read.count(OracleWord(column)) == 0) continue;
+        failed_ = {38104,
+                   "Columns referenced in the ON Clause cannot be updated: \"" + mergeAlias_ +
+                       "\".\"" + OracleWord(column) + "\"",
+                   t_[column].begin};
+        return false;
+      }
+    }
+    return true;
   }
 
   // WHEN [NOT] MATCHED THEN UPDATE SET … [WHERE c] | INSERT (…) VALUES (…) [WHERE c] of a

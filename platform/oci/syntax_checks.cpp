@@ -153,6 +153,7 @@ class Checker {
     Characters();
     Names();
     Keywords();
+    SelectsWithoutFrom();
     Clauses();
     Cases();
     Casts();
@@ -307,6 +308,42 @@ class Checker {
     for (++k; k < t_.size() && !(IsSymbol(t_[k], ")") && t_[k].depth == inner - 1); ++k)
       if (t_[k].depth == inner && IsSymbol(t_[k], "."))
         found_.Take(t_[k - 1].begin, 1748, "only simple column names allowed here");
+  }
+
+  // Every query block of Oracle's SQL reads a FROM clause, DUAL where it reads no table: the
+  // block ends at its closing parenthesis, at a set operator or at the statement's end. A block
+  // cut short (a parenthesis left open, an operator without its operand) is left to the checks
+  // that name what is missing.
+  void SelectsWithoutFrom() {
+    int open = 0;
+    for (const Tok& t : t_) open += IsSymbol(t, "(") ? 1 : IsSymbol(t, ")") ? -1 : 0;
+    if (open != 0) return;
+    std::vector<std::pair<int, size_t>> waiting;  // each SELECT without its FROM yet: depth, index
+    auto close = [&](int depth, size_t end) {
+      while (!waiting.empty() && waiting.back().first >= depth) {
+        const size_t last = end - 1;
+        static const std::set<std::string> kListStarts = {"SELECT", "DISTINCT", "UNIQUE", "ALL"};
+        if (last > waiting.back().second && EndsValue(t_[last]) &&
+            kListStarts.count(t_[last].upper) == 0)
+          found_.Take(end < t_.size() ? t_[end].begin : EndOffset(), 923,
+                      "FROM keyword not found where expected");
+        waiting.pop_back();
+      }
+    };
+    for (size_t i = 0; i < t_.size(); ++i) {
+      const Tok& t = t_[i];
+      if (IsSymbol(t, ")")) {
+        close(t.depth + 1, i);
+      } else if (t.upper == "UNION" || t.upper == "INTERSECT" || t.upper == "MINUS" ||
+                 t.upper == "EXCEPT") {
+        close(t.depth, i);
+      } else if (t.upper == "SELECT") {
+        waiting.emplace_back(t.depth, i);
+      } else if (t.upper == "FROM" && !waiting.empty() && waiting.back().first == t.depth) {
+        waiting.pop_back();
+      }
+    }
+    close(0, t_.size());
   }
 
   // UPDATE … SET name = value, …: each name is followed by its equal sign.

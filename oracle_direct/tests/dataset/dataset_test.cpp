@@ -29,7 +29,7 @@ class DataSetTest : public LoggedOnTest {
     Run("create table " + name + " (id number(5), name varchar2(20), city varchar2(30))");
     Run("insert into " + name + " select n, 'row ' || n, case when mod(n, 2) = 0 then " +
         "'Москва' else null end from (select generate_series(1, " + QString::number(rows) +
-        ") as n) s");
+        ") as n from dual) s");
   }
   void OpenOn(const QString& sql) {
     ds_->SetSQLText(sql);

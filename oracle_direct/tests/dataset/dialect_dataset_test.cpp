@@ -22,6 +22,7 @@
 #include "platform/tests/oci_sql/plsql_cases.h"
 #include "platform/tests/oci_sql/construct_cases.h"
 #include "platform/tests/oci_sql/query_form_cases.h"
+#include "platform/tests/oci_sql/query_variant_cases.h"
 #include "platform/tests/oci_sql/semantics_cases.h"
 #include "platform/tests/oci_sql/session_value_cases.h"
 #include "platform/tests/oci_sql/value_rule_cases.h"
@@ -375,6 +376,15 @@ TEST_F(OracleDataSetDialect, FieldsAreOracles) {
     EXPECT_EQ(kinds.toStdString(), c.kinds);
     EXPECT_EQ(Joined(rows).toStdString(), c.rows);
   }
+}
+
+// A query block without FROM, hierarchies over a join's *, ROWNUM in a branch of a set
+// operator, CHAR beside VARCHAR2 in set operators and the other variants as a report's data
+// set opens them.
+TEST_F(OracleDataSetDialect, QueryVariantsAreOracles) {
+  ASSERT_EQ(qoci_dialect::MakeDialectTables(*Server(), "orcl", qoci_dialect::kQueryVariantTablesSql),
+            "");
+  RunCases(qoci_dialect::kQueryVariantCases);
 }
 
 TEST_F(OracleDataSetDialect, WithoutTrimmingTextsKeepTheirBlanks) {

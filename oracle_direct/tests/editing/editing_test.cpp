@@ -403,7 +403,7 @@ class CachedUpdatesTest : public EditingTest {
     if (IsSkipped()) return;
     Run("create table cu_emp (empno number(4), ename varchar2(10), sal number(7,2))");
     Run("insert into cu_emp select n, 'E' || n, n * 100 from "
-        "(select generate_series(1, 8) as n) s");
+        "(select generate_series(1, 8) as n from dual) s");
     session_->Commit();
     ds_->CachedUpdates = true;
     OpenOn("select rowid, empno, ename, sal from cu_emp order by empno");

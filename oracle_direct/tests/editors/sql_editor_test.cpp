@@ -55,7 +55,7 @@ class SQLEditorTest : public LoggedOnTest {
     LoggedOnTest::SetUp();
     if (IsSkipped()) return;
     Run("create table ed_rows (id number(5), name varchar2(20))");
-    Run("insert into ed_rows select n, 'row ' || n from (select generate_series(1, 200) as n) s");
+    Run("insert into ed_rows select n, 'row ' || n from (select generate_series(1, 200) as n from dual) s");
   }
   QString NameOf(int id) {
     TOracleQuery read;

@@ -16,6 +16,7 @@
 #include "platform/tests/oci_sql/function_variant_cases.h"
 #include "platform/tests/oci_sql/plsql_cases.h"
 #include "platform/tests/oci_sql/query_form_cases.h"
+#include "platform/tests/oci_sql/query_variant_cases.h"
 #include "platform/tests/oci_sql/semantics_cases.h"
 #include "platform/tests/oci_sql/session_value_cases.h"
 #include "platform/tests/oci_sql/value_rule_cases.h"
@@ -181,6 +182,14 @@ TEST_F(OracleDialect, MoreQueryConstructsAreOracles) {
 TEST_F(OracleDialect, QueryFormsAreOracles) {
   RunCases(qoci_dialect::kQueryFormCases);
   RunBlockCases(qoci_dialect::kQueryFormBlockCases);
+}
+
+// A query block without FROM, hierarchies over a join's *, ROWNUM in a branch of a set
+// operator, CHAR beside VARCHAR2 in set operators, and more variants of the constructs.
+TEST_F(OracleDialect, QueryVariantsAreOracles) {
+  ASSERT_EQ(qoci_dialect::MakeDialectTables(*Server(), "orcl", qoci_dialect::kQueryVariantTablesSql),
+            "");
+  RunCases(qoci_dialect::kQueryVariantCases);
 }
 
 // Functions, conversions and error numbers as Oracle's; then the handlers and bound texts

@@ -32,7 +32,7 @@ class QueryTest : public LoggedOnTest {
   QString Numbers(const QString& name, int rows) {
     Run("create table " + name + " (id number(5), name varchar2(20))");
     Run("insert into " + name + " select n, 'row ' || n from (select generate_series(1, " +
-        QString::number(rows) + ") as n) s");
+        QString::number(rows) + ") as n from dual) s");
     return name;
   }
   std::unique_ptr<TOracleQuery> query_;

@@ -408,7 +408,7 @@ TEST_F(SessionTest, BreakFromAnotherThreadEndsALongCall) {
     EXPECT_EQ(s->BreakExecution(), 0);
   });
   const auto start = Clock::now();
-  const int code = ErrorOf([&] { s->ExecuteSQL("select pg_sleep(30)"); });
+  const int code = ErrorOf([&] { s->ExecuteSQL("select pg_sleep(30) from dual"); });
   breaker.join();
   EXPECT_EQ(code, 1013);
   EXPECT_LT(Clock::now() - start, std::chrono::seconds(5));

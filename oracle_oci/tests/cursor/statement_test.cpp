@@ -253,7 +253,7 @@ TEST_F(OciCursorTest, SelectItemTypes) {
 
 TEST_F(OciCursorTest, ExecuteRowsAndEof) {
   Recreate(QStringLiteral("t_rows"), QStringLiteral("(n number(10,0), c char(5))"));
-  ExecChecked(QStringLiteral("insert into t_rows select generate_series(1, 10), 'ab'"));
+  ExecChecked(QStringLiteral("insert into t_rows select generate_series(1, 10), 'ab' from dual"));
   {
     // Three rows asked for ten: the end is reached.
     TOCIStatement st(env.get());
@@ -359,7 +359,7 @@ TEST_F(OciCursorTest, BindsAndParseErrorOffset) {
       Holds(QStringLiteral("(select s from t_bind where n = 1) = '''; drop table t_bind; --'")));
 
   TOCIStatement bad(env.get());
-  bad.Prepare(QStringLiteral("select n frm t_bind"));
+  bad.Prepare(QStringLiteral("select n from t_bind wher n = 1"));
   try {
     bad.Execute(service.get(), 1, 0, false, false, false);
     ADD_FAILURE() << "bad SQL ran";

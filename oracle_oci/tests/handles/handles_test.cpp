@@ -48,7 +48,7 @@ TEST_F(OciHandles, ConnectsInOrderAndDisconnectsBackwards) {
   EXPECT_EQ(service->GetHandleAttr(OCI_ATTR_SERVER), server->Handle);
   EXPECT_TRUE(server->ServerVersion().contains(QStringLiteral("Oracle9i")))
       << server->ServerVersion().toStdString();
-  EXPECT_EQ(Exec(QStringLiteral("select 1")), OCI_SUCCESS);
+  EXPECT_EQ(Exec(QStringLiteral("select 1 from dual")), OCI_SUCCESS);
   Disconnect();
   // The error handle is made before the environment keeps its monitor, so it never traces.
   const QStringList want = {
@@ -111,7 +111,7 @@ TEST_F(OciHandles, ServerErrorKeepsEveryRecord) {
   ExecChecked(
       QStringLiteral("create or replace function outer_fn() returns void language plpgsql as $$\n"
                      "begin\n  perform inner_fn();\nend $$"));
-  const auto e = Raised<EOCINativeError>([&] { ExecChecked(QStringLiteral("select outer_fn()")); });
+  const auto e = Raised<EOCINativeError>([&] { ExecChecked(QStringLiteral("select outer_fn() from dual")); });
   ASSERT_EQ(e.ErrorCount(), 3);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(e.Errors(i).Level, i + 1);
   EXPECT_EQ(e.Errors(0).ErrorCode, 20000);
@@ -236,7 +236,7 @@ TEST_F(OciHandles, EnvironmentModes) {
   for (const Row& row : rows)
     EXPECT_EQ(TOCIEnvironment::ModeWord(row.modes), row.word) << row.modes;
   Connect(DatabaseModeBit(dmEvents) | DatabaseModeBit(dmThreaded));
-  EXPECT_EQ(Exec(QStringLiteral("select 1")), OCI_SUCCESS);
+  EXPECT_EQ(Exec(QStringLiteral("select 1 from dual")), OCI_SUCCESS);
   Disconnect();
   // Below 8.1 the events and shared modes are not passed.
   OCIClientVersion = 800050000;
@@ -266,7 +266,7 @@ TEST_F(OciHandles, NonBlockingSwitch) {
   // A statement in non-blocking mode comes back still executing until it is done.
   OCIStmt* stmt = nullptr;
   OCIHandleAlloc(env->Handle, reinterpret_cast<void**>(&stmt), OCI_HTYPE_STMT, 0, nullptr);
-  const QByteArray sql = "select pg_sleep(0.2)";
+  const QByteArray sql = "select pg_sleep(0.2) from dual";
   auto* err = static_cast<OCIError*>(env->Error()->Handle);
   ASSERT_EQ(OCIStmtPrepare(stmt, err, reinterpret_cast<const OraText*>(sql.constData()),
                            static_cast<ub4>(sql.size()), OCI_NTV_SYNTAX, OCI_DEFAULT),
@@ -298,7 +298,7 @@ TEST_F(OciHandles, BreakCancelsARunningCall) {
       if (!returned) service->Break(false);
     }
   });
-  const sword status = Exec(QStringLiteral("select pg_sleep(30)"));
+  const sword status = Exec(QStringLiteral("select pg_sleep(30) from dual"));
   returned = true;
   breaker.join();
   EXPECT_LT(timer.elapsed(), 10000);
@@ -307,7 +307,7 @@ TEST_F(OciHandles, BreakCancelsARunningCall) {
   ASSERT_GE(e.ErrorCount(), 1);
   EXPECT_EQ(e.Errors(0).ErrorCode, 1013);
   service->Reset(true);
-  EXPECT_EQ(Exec(QStringLiteral("select 1")), OCI_SUCCESS);
+  EXPECT_EQ(Exec(QStringLiteral("select 1 from dual")), OCI_SUCCESS);
   // Asked not to raise, a break on a dead handle stays quiet.
   TOCIService dead(env.get(), nullptr);
   EXPECT_NO_THROW(dead.Break(false));

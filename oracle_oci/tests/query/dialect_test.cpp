@@ -16,6 +16,7 @@
 #include "platform/tests/oci_sql/function_variant_cases.h"
 #include "platform/tests/oci_sql/plsql_cases.h"
 #include "platform/tests/oci_sql/query_form_cases.h"
+#include "platform/tests/oci_sql/query_variant_cases.h"
 #include "platform/tests/oci_sql/semantics_cases.h"
 #include "platform/tests/oci_sql/session_value_cases.h"
 #include "platform/tests/oci_sql/value_rule_cases.h"
@@ -182,6 +183,14 @@ TEST_F(OracleDialect, QueryFormsAreOracles) {
 
 // Functions, conversions and error numbers as Oracle's; then the handlers and bound texts
 // over the tables those cases made.
+// A query block without FROM, hierarchies over a join's *, ROWNUM in a branch of a set
+// operator, CHAR beside VARCHAR2 in set operators, and more variants of the constructs.
+TEST_F(OracleDialect, QueryVariantsAreOracles) {
+  ASSERT_EQ(qoci_dialect::MakeDialectTables(*Server(), "orcl", qoci_dialect::kQueryVariantTablesSql),
+            "");
+  RunCases(qoci_dialect::kQueryVariantCases);
+}
+
 TEST_F(OracleDialect, FunctionsAndErrorsAreOracles) {
   RunCases(qoci_dialect::kFunctionCases);
   RunBlockCases(qoci_dialect::kFunctionBlockCases);

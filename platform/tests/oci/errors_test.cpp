@@ -52,16 +52,16 @@ TEST_F(OciErrors, ServerErrorsMapToOracleNumbers) {
        "ORA-00942: table or view does not exist: relation \"NO_SUCH_TABLE\" does not exist"},
       {"missing column", "select no_such_column from parent", 904,
        "ORA-00904: \"NO_SUCH_COLUMN\": invalid identifier"},
-      {"a quoted value stays as written", "select 'abc'::numeric", 1722,
+      {"a quoted value stays as written", "select 'abc'::numeric from dual", 1722,
        "ORA-01722: invalid number: invalid input syntax for type numeric: \"abc\""},
-      {"not a whole number", "select 'x1'::integer", 1722, "ORA-01722: invalid number..."},
-      {"a bad text of another type", "select 'maybe'::boolean", 20000,
+      {"not a whole number", "select 'x1'::integer from dual", 1722, "ORA-01722: invalid number..."},
+      {"a bad text of another type", "select 'maybe'::boolean from dual", 20000,
        "ORA-20000: invalid input syntax for type boolean: \"maybe\" (SQLSTATE 22P02)"},
       {"bad syntax", "selec 1", 900, "ORA-00900: invalid SQL statement..."},
-      {"currval first", "select currval('seq1')", 8002, "ORA-08002: sequence SEQ1.CURRVAL is not yet defined in this session"},
+      {"currval first", "select currval('seq1') from dual", 8002, "ORA-08002: sequence SEQ1.CURRVAL is not yet defined in this session"},
       {"missing privilege", "select * from admin_only", 1031,
        "ORA-01031: insufficient privileges..."},
-      {"division by zero", "select 1/0", 1476, "ORA-01476: divisor is equal to zero"},
+      {"division by zero", "select 1/0 from dual", 1476, "ORA-01476: divisor is equal to zero"},
       {"placeholder unbound", "select :a from dual", 1008, "ORA-01008: not all variables bound"},
   };
   for (const Row& row : rows) {
@@ -90,7 +90,7 @@ TEST_F(OciErrors, NestedRoutineGivesOneRecordPerFrame) {
                  "create function outer_fn() returns void language plpgsql as $$\n"
                  "begin\n  perform inner_fn();\nend $$"),
             OCI_SUCCESS);
-  EXPECT_EQ(Exec(c, "select outer_fn()"), OCI_ERROR);
+  EXPECT_EQ(Exec(c, "select outer_fn() from dual"), OCI_ERROR);
   EXPECT_EQ(Records(), 3);
   // The first record holds the whole stack, as Oracle gives it; each frame follows on its own.
   EXPECT_EQ(Text(1),

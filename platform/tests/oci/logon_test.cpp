@@ -133,8 +133,9 @@ TEST_F(OciLogon, OciLogonAndLogoff) {
             OCI_SUCCESS);
   OCIStmt* st = nullptr;
   api.OCIHandleAlloc(env, reinterpret_cast<dvoid**>(&st), OCI_HTYPE_STMT, 0, nullptr);
-  const char sql[] = "select 1";
-  api.OCIStmtPrepare(st, err, reinterpret_cast<const OraText*>(sql), 8, OCI_NTV_SYNTAX, 0);
+  const char sql[] = "select 1 from dual";
+  api.OCIStmtPrepare(st, err, reinterpret_cast<const OraText*>(sql), sizeof sql - 1, OCI_NTV_SYNTAX,
+                     0);
   EXPECT_EQ(api.OCIStmtExecute(svc, st, err, 1, 0, nullptr, nullptr, 0), OCI_SUCCESS);
   EXPECT_EQ(api.OCILogoff(svc, err), OCI_SUCCESS);
   EXPECT_EQ(api.OCIStmtExecute(svc, st, err, 1, 0, nullptr, nullptr, 0), OCI_INVALID_HANDLE);

@@ -48,10 +48,10 @@ TEST_F(OciNonBlocking, StillExecutingUntilTheSameCallFinishes) {
   EXPECT_EQ(rc, OCI_SUCCESS) << Text();
   EXPECT_GT(waits, 0);
   // Another statement must wait for the running one.
-  Prepare(st, "select pg_sleep(0.3)");
+  Prepare(st, "select pg_sleep(0.3) from dual");
   OCIStmt* other = nullptr;
   api.OCIHandleAlloc(env, reinterpret_cast<dvoid**>(&other), OCI_HTYPE_STMT, 0, nullptr);
-  Prepare(other, "select 1");
+  Prepare(other, "select 1 from dual");
   ASSERT_EQ(Execute(st), OCI_STILL_EXECUTING);
   EXPECT_EQ(Execute(other), OCI_ERROR);
   EXPECT_EQ(Code(), 3127);
@@ -71,7 +71,7 @@ TEST_F(OciNonBlocking, StillExecutingUntilTheSameCallFinishes) {
 TEST_F(OciNonBlocking, BreakEndsALongCallWithinASecond) {
   ASSERT_EQ(Exec(c, "create table br(id integer)"), OCI_SUCCESS);
   ASSERT_EQ(Exec(c, "insert into br values (1)"), OCI_SUCCESS);
-  Prepare(st, "select pg_sleep(30)");
+  Prepare(st, "select pg_sleep(30) from dual");
   std::thread breaker([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     OCIError* e = nullptr;
@@ -94,7 +94,7 @@ TEST_F(OciNonBlocking, BreakEndsALongCallWithinASecond) {
 
 TEST_F(OciNonBlocking, BreakAndResetInNonBlockingMode) {
   Toggle();
-  Prepare(st, "select pg_sleep(30)");
+  Prepare(st, "select pg_sleep(30) from dual");
   ASSERT_EQ(Execute(st), OCI_STILL_EXECUTING);
   const auto start = Clock::now();
   ASSERT_EQ(api.OCIBreak(c.svc, err), OCI_SUCCESS);

@@ -29,7 +29,8 @@ TEST_F(OciTransactions, FailingStatementKeepsEarlierWork) {
   ASSERT_EQ(Exec(a, "insert into " + t + " values (1)"), OCI_SUCCESS);
   EXPECT_EQ(Exec(a, "insert into " + t + " values (1)"), OCI_ERROR);
   EXPECT_EQ(Code(), 1);
-  EXPECT_EQ(Exec(a, "insert into " + t + " select 2 union all select 1"), OCI_ERROR);
+  EXPECT_EQ(Exec(a, "insert into " + t + " select 2 from dual union all select 1 from dual"),
+            OCI_ERROR);
   ASSERT_EQ(Exec(a, "insert into " + t + " values (3)"), OCI_SUCCESS);
   ASSERT_EQ(api.OCITransCommit(a.svc, err, OCI_DEFAULT), OCI_SUCCESS);
   EXPECT_TRUE(Seen(b, 1));

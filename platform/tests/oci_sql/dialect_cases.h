@@ -291,8 +291,8 @@ inline const DialectCase kDialectCases[] = {
     {"RownumAboveZero", "select count(*) from dl_emp where rownum > 0 and deptno = 10", "2",
      nullptr},
     {"RownumGroupedOverJoin",
-     "select count(*) from dl_emp e, dl_dept d where e.deptno = d.deptno and rownum <= 2",
-     nullptr, "ORA-03001: unimplemented feature: ROWNUM in a grouped query over anything but one"},
+     "select count(*) from dl_emp e, dl_dept d where e.deptno = d.deptno and rownum <= 2", "2",
+     nullptr},
     // The dictionary of keys and indexes.
     {"UserConstraints",
      "select constraint_name, constraint_type, table_name from user_constraints "

@@ -16,7 +16,7 @@ class OciFetchAhead : public OciSqlTest {
     if (IsSkipped() || HasFatalFailure()) return;
     static int count = 0;
     v = "numbers" + std::to_string(++count);
-    ASSERT_EQ(Run("create view " + v + " as select generate_series(1, 50) as n"), OCI_SUCCESS)
+    ASSERT_EQ(Run("create view " + v + " as select generate_series(1, 50) as n from dual"), OCI_SUCCESS)
         << Text();
     api.OCIHandleAlloc(env, reinterpret_cast<dvoid**>(&countErr), OCI_HTYPE_ERROR, 0, nullptr);
   }

@@ -54,9 +54,9 @@ inline const DialectCase kQueryFormCases[] = {
      "select e.ename from dl_emp e, dl_dept d where rownum <= 2 order by length(", nullptr,
      "ORA-"},
     {"HierarchyOverViewOfStarOverJoin",
-     "select level from (select * from dl_emp e join dl_dept d on d.deptno = e.deptno) "
-     "start with mgr is null connect by prior empno = mgr",
-     nullptr, "ORA-03001: unimplemented feature: CONNECT BY over an inline view with *"},
+     "select count(*), sum(level) from (select * from dl_emp e join dl_dept d "
+     "on d.deptno = e.deptno) start with mgr is null connect by prior empno = mgr",
+     "9|23", nullptr},
     // ROWNUM numbers a join's rows before ORDER BY sorts them by expressions.
     {"RownumOfJoinBeforeSortByExpression",
      "select e.ename, d.dname from dl_emp e, dl_dept d where d.deptno = e.deptno "
@@ -70,11 +70,11 @@ inline const DialectCase kQueryFormCases[] = {
      "select e.ename n, d.loc from dl_emp e join dl_dept d on d.deptno = e.deptno "
      "where d.deptno = 20 and rownum <= 3 order by 2, n desc",
      "SCOTT|DALLAS\nJONES|DALLAS\nFORD|DALLAS", nullptr},
-    // in a branch of a set operator ORDER BY sorts the whole: refused as before
+    // in a branch of a set operator ROWNUM limits the branch, ORDER BY sorts the whole
     {"RownumOfJoinInUnionSortedByExpression",
      "select 'X' from dual union all select e.ename from dl_emp e, dl_dept d "
      "where d.deptno = e.deptno and d.deptno = 10 and rownum <= 5 order by 1",
-     nullptr, "ORA-03001: unimplemented feature: ROWNUM"},
+     "CLARK\nKING\nX", nullptr},
     // GROUP_ID() in HAVING in other tests than "= 0".
     {"HavingGroupIdAboveZero",
      "select deptno, group_id(), count(*) from dl_emp where deptno is not null "

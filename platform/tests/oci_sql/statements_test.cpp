@@ -577,7 +577,7 @@ TEST_F(OciStatements, TooLargeUpdateNamesTheColumnFromTheRowsItChanges) {
 }
 
 TEST_F(OciStatements, LargeQueryKeepsItsRowsOnTheServer) {
-  ASSERT_EQ(Run("create view table_of_numbers as select generate_series(1, 1000000) as n"),
+  ASSERT_EQ(Run("create view table_of_numbers as select generate_series(1, 1000000) as n from dual"),
             OCI_SUCCESS)
       << Text();
   OCIStmt* st = Prepare("select n from table_of_numbers");
@@ -742,10 +742,10 @@ TEST_F(OciStatements, ParseErrorsKeepTheirOffsetInTheCallersText) {
        20,
        {{":\"Quoted\"", "1"}}},
       {"unterminated literal", "select 'abc from dual", 1756, 7, {}},
-      {"rownum numbering before grouping a join",
-       "select count(*) from " + t + " a, " + t + " b where rownum <= 2",
+      {"rownum numbering before grouping a join of shared columns",
+       "select count(*) from " + t + " a join " + t + " b using (empno) where rownum <= 2",
        3001,
-       static_cast<ub4>(("select count(*) from " + t + " a, " + t + " b ").size()),
+       static_cast<ub4>(("select count(*) from " + t + " a join " + t + " b using (empno) ").size()),
        {}},
       {"nesting too deep",
        "select " + std::string(1001, '(') + "1" + std::string(1001, ')') + " from dual",

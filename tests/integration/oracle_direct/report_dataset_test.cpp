@@ -18,7 +18,7 @@ class ReportDataSetTest : public LoggedOnTest {
     Run("create table rep_orders (id number(5), customer varchar2(40), amount number(12,2), "
         "note long)");
     Run("insert into rep_orders select n, 'Покупатель ' || n, n * 1.5, 'line one' || chr(10) "
-        "|| 'line ' || n from (select generate_series(1, 7) as n) s");
+        "|| 'line ' || n from (select generate_series(1, 7) as n from dual) s");
   }
 };
 
