@@ -7338,6 +7338,25 @@ bool TokenizeSql(const std::string& s, std::vector<SqlToken>& out, size_t& bad) 
   return true;
 }
 
+namespace {
+
+// "CREATE USER", "ALTER USER" or "DROP USER" for a statement of that kind, else empty.
+std::string UserStatement(const std::string& text, const std::vector<SqlToken>& tokens) {
+  std::vector<std::string> words;
+  for (const SqlToken& tk : tokens) {
+    if (tk.kind == SqlToken::Space || tk.kind == SqlToken::Comment) continue;
+    if (tk.kind != SqlToken::Word) break;
+    words.push_back(UpperAscii(text.substr(tk.begin, tk.end - tk.begin)));
+    if (words.size() == 2) break;
+  }
+  if (words.size() == 2 && words[1] == "USER" &&
+      (words[0] == "CREATE" || words[0] == "ALTER" || words[0] == "DROP"))
+    return words[0] + " USER";
+  return {};
+}
+
+}  // namespace
+
 bool RewriteSql(const std::string& text, RewrittenSql& out, SqlRewriteError& error,
                 const ClobColumns* clobs, const TableColumns* natural) {
   out = RewrittenSql{};
@@ -7360,6 +7379,12 @@ bool RewriteSql(const std::string& text, RewrittenSql& out, SqlRewriteError& err
     return false;
   }
   if (RewriteSessionSql(text, tokens, out)) return true;
+  // Accounts are roles of the server: what the forms above do not cover is said to be missing,
+  // where USER would be read as the function.
+  if (const std::string kind = UserStatement(text, tokens); !kind.empty()) {
+    error = {3001, "unimplemented feature: " + kind, 0};
+    return false;
+  }
   // Outer joins, hierarchies and ROWNUM of grouped queries are restated first; the rewrite then
   // reads the new text.
   // A SELECT with an empty list (SELECT FROM …) is checked there too.
