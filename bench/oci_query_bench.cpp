@@ -77,7 +77,9 @@ Server& TheServer() {
     db->SilentMode = true;
     db->Open();
     db->ExecuteSQL(quarnel::bench::BenchTableCreateSql(), true);
-    db->ExecuteSQL(quarnel::bench::BenchTableFillSql(), true);
+    const double filled = quarnel::bench::FillBenchTable(*cluster, server.Problem);
+    if (filled < 0) return server;
+    std::printf("table of %d rows filled in %.1f s\n", kBenchRows, filled);
     server.Database = std::move(db);
   } catch (const std::exception& e) {
     server.Problem = e.what();

@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QString>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -23,14 +24,36 @@ inline QString BenchTableCreateSql() {
       "amount number(12,2), created date)");
 }
 
-// About half the names and cities are Cyrillic.
-inline QString BenchTableFillSql() {
-  return QStringLiteral(
-             "insert into big select n, case when mod(n, 2) = 0 then 'Покупатель № ' || n "
-             "else 'Customer No ' || n end, case mod(n, 3) when 0 then 'Москва' when 1 then "
-             "'Kazan' else 'Омск' end, mod(n, 100000) / 100, sysdate from (select "
-             "generate_series(1, %1) as n from dual) s")
-      .arg(kBenchRows);
+// Fills the table made through the client with the rows straight on the server, in its own
+// terms: the same rows through the client's Oracle rules (text of numbers written as Oracle
+// writes them, NUMBER quotients) take minutes. About half the names and cities are Cyrillic.
+// The table's row ids are still made row by row as the client's tables make them. Returns the
+// seconds taken, or -1 with the problem.
+inline double FillBenchTable(const quarnel::test::PgCluster& cluster, std::string& problem) {
+  const std::string conninfo = "host=" + cluster.SocketDir() +
+                               " port=" + std::to_string(cluster.Port()) +
+                               " dbname=orcl user=scott password=tiger";
+  PGconn* conn = PQconnectdb(conninfo.c_str());
+  if (PQstatus(conn) != CONNECTION_OK) {
+    problem = PQerrorMessage(conn);
+    PQfinish(conn);
+    return -1;
+  }
+  const std::string fill =
+      "insert into big (id, name, city, amount, created) select n, case when n % 2 = 0 then "
+      "'Покупатель № ' || n else 'Customer No ' || n end, case n % 3 when 0 then 'Москва' "
+      "when 1 then 'Kazan' else 'Омск' end, (n % 100000) / 100.0, localtimestamp(0) from "
+      "pg_catalog.generate_series(1, " +
+      std::to_string(kBenchRows) + ") n";
+  const auto start = std::chrono::steady_clock::now();
+  PGresult* result = PQexec(conn, fill.c_str());
+  const bool ok = PQresultStatus(result) == PGRES_COMMAND_OK;
+  if (!ok) problem = PQresultErrorMessage(result);
+  PQclear(result);
+  if (ok) PQclear(PQexec(conn, "analyze big"));
+  PQfinish(conn);
+  return ok ? std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count()
+            : -1;
 }
 
 // Starts the server with scott's database behind the alias ORCL and installs the client

@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -48,9 +49,10 @@ Server& TheServer() {
     create.SetSession(session.get());
     create.SQL().SetText(quarnel::bench::BenchTableCreateSql());
     create.Execute();
-    create.SQL().SetText(quarnel::bench::BenchTableFillSql());
-    create.Execute();
     session->Commit();
+    const double filled = quarnel::bench::FillBenchTable(*cluster, server.Problem);
+    if (filled < 0) return server;
+    std::printf("table of %d rows filled in %.1f s\n", quarnel::bench::kBenchRows, filled);
     server.Session = std::move(session);
   } catch (const std::exception& e) {
     server.Problem = e.what();

@@ -484,6 +484,11 @@ Mapped SchemaError(const PGresult* res, const std::string& state, const std::str
     return {1418, "specified index does not exist"};
   if (state == "42704" && message.rfind("constraint \"", 0) == 0)
     return {2443, "Cannot drop constraint  - nonexistent constraint"};
+  // An account that ALTER USER names and no role is (the name already in Oracle's form).
+  if (state == "42704" && message.rfind("role \"", 0) == 0)
+    return {1918, "user '" + FirstQuoted(message) + "' does not exist"};
+  if (state == "42501" && has("permission denied to alter role"))
+    return {kOraInsufficientPrivileges, "insufficient privileges"};
   if (state == "42601" && has("INSERT has more expressions than target columns"))
     return {913, "too many values"};
   if (state == "42601" && has("INSERT has more target columns than expressions"))

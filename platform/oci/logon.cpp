@@ -86,6 +86,20 @@ CREATE OR REPLACE FUNCTION qoci.mark_password_changed() RETURNS void LANGUAGE sq
   SET search_path = pg_catalog, pg_temp AS $$
   UPDATE qoci.accounts SET state = 'OPEN' WHERE role_name = session_user
 $$;
+-- ALTER USER … PASSWORD EXPIRE: only a role that may change roles expires another's password.
+CREATE OR REPLACE FUNCTION qoci.expire_password(target name) RETURNS void LANGUAGE plpgsql
+  SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
+BEGIN
+  IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = session_user
+                    AND (rolsuper OR rolcreaterole)) THEN
+    RAISE EXCEPTION 'permission denied to alter role' USING ERRCODE = '42501';
+  END IF;
+  IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = target) THEN
+    RAISE EXCEPTION 'role "%" does not exist', target USING ERRCODE = '42704';
+  END IF;
+  INSERT INTO qoci.accounts(role_name, state) VALUES (target, 'EXPIRED')
+    ON CONFLICT (role_name) DO UPDATE SET state = 'EXPIRED';
+END $$;
 -- Objects that have no OR REPLACE (operators, domains) are made once; what exists stays.
 CREATE OR REPLACE FUNCTION qoci.create_once(ddl text) RETURNS void LANGUAGE plpgsql AS $$
 BEGIN
@@ -357,6 +371,18 @@ sword Connect(ErrorHandle* err, const Server* srv, const std::string& user1251,
     return Fail(err, kOraLogonDenied, "invalid username/password; logon denied");
   // A role that may not log in is the account Oracle locks.
   if (has("is not permitted to log in")) return Fail(err, kOraAccountLocked, "the account is locked");
+  // The server answered and refused for a reason of its own: Oracle's words for each, never a
+  // listener that is not there.
+  if (has("permission denied for database"))
+    return Fail(err, kOraNoCreateSession,
+                "user " + OracleName(user) + " lacks CREATE SESSION privilege; logon denied");
+  if (has("too many connections for role"))
+    return Fail(err, kOraSessionsPerUser, "exceeded simultaneous SESSIONS_PER_USER limit");
+  if (has("too many clients") || has("connection slots are reserved"))
+    return Fail(err, kOraMaxSessions, "maximum number of sessions exceeded");
+  if (has("the database system is starting up") || has("the database system is shutting down") ||
+      has("the database system is in recovery mode"))
+    return Fail(err, kOraStartupOrShutdown, "ORACLE initialization or shutdown in progress");
   if (has("database") && has("does not exist"))
     return Fail(err, kOraUnknownService,
                 "TNS:listener does not currently know of service requested in connect descriptor");

@@ -89,6 +89,10 @@ enum OraError : sb4 {
   kOraAccountLocked = 28000,
   kOraPasswordExpired = 28001,
   kOraPasswordWillExpire = 28002,
+  kOraNoCreateSession = 1045,
+  kOraSessionsPerUser = 2391,
+  kOraMaxSessions = 18,
+  kOraStartupOrShutdown = 1033,
 };
 
 struct Env;

@@ -1,4 +1,4 @@
-// "alter session set …" and "alter user … identified by …". Tracing and the optimizer goal are
+// "alter session set …", "alter user … identified by …" and an account's lock and expiry. Tracing and the optimizer goal are
 // accepted and change nothing here; the isolation level becomes the session's default for the
 // transactions that follow; a new password goes through ALTER ROLE with its literal quoted.
 #include "platform/oci/session_sql.h"
@@ -158,15 +158,17 @@ bool RewriteSessionSql(const std::string& text, const std::vector<SqlToken>& tok
     return false;
   }
 
+  // The role of the user ALTER USER names: Oracle names are upper-case unless quoted, the roles
+  // behind them lower-case. Empty for no name.
+  const auto role = [&]() -> std::string {
+    if (t.size() < 3) return {};
+    const std::string name = raw(2);
+    if (t[2]->kind == SqlToken::QuotedName) return name.substr(1, name.size() - 2);
+    return t[2]->kind == SqlToken::Word ? LowerAscii(name) : std::string();
+  };
   if (word(1) == "USER" && t.size() == 6 && word(3) == "IDENTIFIED" && word(4) == "BY") {
-    // Oracle names are upper-case unless quoted; the roles behind them are lower-case.
-    std::string user = raw(2);
-    if (t[2]->kind == SqlToken::QuotedName)
-      user = user.substr(1, user.size() - 2);
-    else if (t[2]->kind == SqlToken::Word)
-      user = LowerAscii(user);
-    else
-      return false;
+    const std::string user = role();
+    if (user.empty()) return false;
     std::string password = raw(5);
     if (t[5]->kind == SqlToken::QuotedName) {
       password = QuotedTokenText(password);
@@ -174,6 +176,17 @@ bool RewriteSessionSql(const std::string& text, const std::vector<SqlToken>& tok
       return false;
     }
     out.sql = "ALTER ROLE " + SqlIdentifier(user) + " PASSWORD " + SqlLiteral(password);
+    return true;
+  }
+  // A locked account is a role that may not log in; an expired password is the account's state
+  // that the logon reads. Both need the right to change roles, as ALTER USER does.
+  if (word(1) == "USER" && t.size() == 5 &&
+      ((word(3) == "ACCOUNT" && (word(4) == "LOCK" || word(4) == "UNLOCK")) ||
+       (word(3) == "PASSWORD" && word(4) == "EXPIRE"))) {
+    const std::string user = role();
+    if (user.empty()) return false;
+    out.sql = word(3) == "PASSWORD" ? "SELECT qoci.expire_password(" + SqlLiteral(user) + ")"
+              : "ALTER ROLE " + SqlIdentifier(user) + (word(4) == "LOCK" ? " NOLOGIN" : " LOGIN");
     return true;
   }
   return false;

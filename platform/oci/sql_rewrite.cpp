@@ -8431,6 +8431,25 @@ static bool QuoteHashNames(const std::string& text, const std::vector<SqlToken>&
   return true;
 }
 
+namespace {
+
+// "CREATE USER", "ALTER USER" or "DROP USER" for a statement of that kind, else empty.
+std::string UserStatement(const std::string& text, const std::vector<SqlToken>& tokens) {
+  std::vector<std::string> words;
+  for (const SqlToken& tk : tokens) {
+    if (tk.kind == SqlToken::Space || tk.kind == SqlToken::Comment) continue;
+    if (tk.kind != SqlToken::Word) break;
+    words.push_back(UpperAscii(text.substr(tk.begin, tk.end - tk.begin)));
+    if (words.size() == 2) break;
+  }
+  if (words.size() == 2 && words[1] == "USER" &&
+      (words[0] == "CREATE" || words[0] == "ALTER" || words[0] == "DROP"))
+    return words[0] + " USER";
+  return {};
+}
+
+}  // namespace
+
 bool RewriteSql(const std::string& text, RewrittenSql& out, SqlRewriteError& error,
                 const ClobColumns* clobs, const TableColumns* natural) {
   out = RewrittenSql{};
@@ -8465,6 +8484,12 @@ bool RewriteSql(const std::string& text, RewrittenSql& out, SqlRewriteError& err
     DropTrailingSemicolons(source, tokens);
   }
   if (RewriteSessionSql(source, tokens, out)) return true;
+  // Accounts are roles of the server: what the forms above do not cover is said to be missing,
+  // where USER would be read as the function.
+  if (const std::string kind = UserStatement(source, tokens); !kind.empty()) {
+    error = {3001, "unimplemented feature: " + kind, 0};
+    return false;
+  }
   // Oracle names a query's expressions by the text the caller wrote.
   std::vector<std::string> selectNames = OracleSelectNames(source, tokens);
   // Outer joins, hierarchies and ROWNUM of grouped queries are restated first; the rewrite then

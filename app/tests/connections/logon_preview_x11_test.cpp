@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSocketNotifier>
 #include <QThread>
@@ -73,10 +74,23 @@ void Tell(QWidget* w) {
     kind = QStringLiteral("logon");
     first = Center(form->edtPassword);
     second = Center(form->btnCancel);
+    // Asking for a new password: its two boxes.
+    if (form->tbshtNewPassword->isVisible()) {
+      kind = QStringLiteral("newpassword");
+      first = Center(form->edtNewPassword);
+      second = Center(form->edtVerify);
+      text = form->Memo1->toPlainText();
+    }
   } else if (auto* form = dynamic_cast<oradirect::TLogOnForm*>(w)) {
     kind = QStringLiteral("logon");
     first = Center(form->PasswordEdit);
     second = Center(form->CancelBtn);
+    // The change of an expired password: the user name's box hides the new password.
+    if (form->UsernameEdit->echoMode() == QLineEdit::Password) {
+      kind = QStringLiteral("newpassword");
+      first = Center(form->UsernameEdit);
+      second = Center(form->PasswordEdit);
+    }
   } else if (auto* query = qobject_cast<QInputDialog*>(w)) {
     // The Firebird set's login prompt: the user name, then the password.
     kind = QStringLiteral("logon");
@@ -195,9 +209,38 @@ void WriteReport(const QString& file, const QString& field,
       {QStringLiteral("G:[DialogForm.Query1.\"%1\"]").arg(field)});
 }
 
+// A report of one Oracle set (the direct one when direct) over sql, logging on as user to
+// alias; the call-interface set asks with its login prompt. Returns file.
+QString WriteSetReport(const QString& file, bool direct, const QString& alias, const QString& user,
+                       const QString& sql = QStringLiteral("SELECT id FROM preview_goods ORDER BY id")) {
+  if (direct) {
+    WriteReport<TjqVEKDatabase, TjqVEKQuery>(
+        file, QStringLiteral("ID"),
+        [&](TjqVEKDatabase& database, TjqVEKQuery& query) {
+          database.SetPropValue(QStringLiteral("LogonDatabase"), alias);
+          database.SetPropValue(QStringLiteral("LogonUsername"), user);
+          query.SetPropValue(QStringLiteral("Session"), QStringLiteral("Database1"));
+        },
+        sql);
+  } else {
+    WriteReport<TjqOCIDatabase, TjqOCIQuery>(
+        file, QStringLiteral("id"),
+        [&](TjqOCIDatabase& database, TjqOCIQuery& query) {
+          database.SetPropValue(QStringLiteral("DatabaseName"), QStringLiteral("RepDb"));
+          database.SetPropValue(QStringLiteral("ServerName"), alias);
+          database.SetPropValue(QStringLiteral("UserName"), user);
+          database.SetPropValue(QStringLiteral("LoginPrompt"), true);
+          query.SetPropValue(QStringLiteral("Database"), QStringLiteral("RepDb"));
+        },
+        sql);
+  }
+  return file;
+}
+
 // What the user saw of one preview.
 struct Seen {
   int logons = 0;
+  int newPasswords = 0;  // windows asking for a new password
   QStringList boxes;  // the texts of the messages, in order
   int pages = 0;
   int previews = 0;
@@ -242,11 +285,21 @@ class LogonPreviewX11 : public ::testing::Test {
     names.close();
     ASSERT_TRUE(names.open(QIODevice::WriteOnly | QIODevice::Truncate));
     names.write(aliases_);
-    names.write(QStringLiteral("\nSTOPPED =\n  (DESCRIPTION =\n    (ADDRESS = (PROTOCOL = TCP)"
-                               "(HOST = %1)(PORT = %2))\n    (CONNECT_DATA = (SERVICE_NAME = "
-                               "orcl)))\n")
-                    .arg(QString::fromStdString(server.SocketDir()))
-                    .arg(server.Port() + 1)
+    names.close();
+    AddAlias("STOPPED", "orcl", server.Port() + 1);
+  }
+  // Adds the network alias name of the database service on the private server's socket at port
+  // (where nothing may listen); TearDown takes it away.
+  static void AddAlias(const char* name, const char* service, int port) {
+    QFile names(oci::test::ServerHome() + QStringLiteral("/network/admin/tnsnames.ora"));
+    ASSERT_TRUE(names.open(QIODevice::Append));
+    names.write(QStringLiteral("\n%1 =\n  (DESCRIPTION =\n    (ADDRESS = (PROTOCOL = TCP)"
+                               "(HOST = %2)(PORT = %3))\n    (CONNECT_DATA = (SERVICE_NAME = "
+                               "%4)))\n")
+                    .arg(QLatin1String(name),
+                         QString::fromStdString(oci::test::Server()->SocketDir()))
+                    .arg(port)
+                    .arg(QLatin1String(service))
                     .toUtf8());
   }
   void TearDown() override {
@@ -347,6 +400,17 @@ class LogonPreviewX11 : public ::testing::Test {
         }
         continue;
       }
+      if (kind == u"newpassword") {
+        // The new password, typed twice.
+        ++seen.newPasswords;
+        for (const QString& box : {shown[5], shown[6]}) {
+          x_.ClickAt(box);
+          x_.Key(QStringLiteral("ctrl+a"));
+          TypeSecret(newPassword_);
+        }
+        x_.Key(QStringLiteral("Return"));
+        continue;
+      }
       if (kind == u"box") seen.boxes << shown[4];
       if (kind == u"page") ++seen.pages;
       if (kind == u"preview") ++seen.previews;
@@ -415,6 +479,7 @@ class LogonPreviewX11 : public ::testing::Test {
   }
 
   X11Session x_;
+  QString newPassword_;  // what a window asking for a new password is given
   QString folder_;
   QByteArray aliases_;
   QString design_, designerPreview_;
@@ -423,26 +488,12 @@ class LogonPreviewX11 : public ::testing::Test {
 TEST_F(LogonPreviewX11, AFailedOrCancelledLogonEndsThePreviewWithOneNotice) {
   if (!qEnvironmentVariableIsEmpty(kChildVariable)) return RunChild();
   const auto oci = [&](const QString& alias, const QString& user) {
-    const QString file = folder_ + QStringLiteral("/oci_%1_%2.jqf").arg(alias, user);
-    WriteReport<TjqOCIDatabase, TjqOCIQuery>(
-        file, QStringLiteral("id"), [&](TjqOCIDatabase& database, TjqOCIQuery& query) {
-          database.SetPropValue(QStringLiteral("DatabaseName"), QStringLiteral("RepDb"));
-          database.SetPropValue(QStringLiteral("ServerName"), alias);
-          database.SetPropValue(QStringLiteral("UserName"), user);
-          database.SetPropValue(QStringLiteral("LoginPrompt"), true);
-          query.SetPropValue(QStringLiteral("Database"), QStringLiteral("RepDb"));
-        });
-    return file;
+    return WriteSetReport(folder_ + QStringLiteral("/oci_%1_%2.jqf").arg(alias, user), false,
+                          alias, user);
   };
   const auto direct = [&](const QString& alias, const QString& user) {
-    const QString file = folder_ + QStringLiteral("/direct_%1_%2.jqf").arg(alias, user);
-    WriteReport<TjqVEKDatabase, TjqVEKQuery>(
-        file, QStringLiteral("ID"), [&](TjqVEKDatabase& database, TjqVEKQuery& query) {
-          database.SetPropValue(QStringLiteral("LogonDatabase"), alias);
-          database.SetPropValue(QStringLiteral("LogonUsername"), user);
-          query.SetPropValue(QStringLiteral("Session"), QStringLiteral("Database1"));
-        });
-    return file;
+    return WriteSetReport(folder_ + QStringLiteral("/direct_%1_%2.jqf").arg(alias, user), true,
+                          alias, user);
   };
   // A Firebird database that asks for the login (the cancel comes before any attachment).
   const auto firebird = [&](const QString&, const QString&) {
@@ -594,15 +645,17 @@ TEST_F(LogonPreviewX11, AMistakeInTheQueryShowsOraclesError) {
 
 // ---- an invoice report per customer, as an Oracle report author builds one
 
-// Runs Oracle SQL as scott through the client both sets load.
-void ExecOracle(const QStringList& statements) {
+// Runs Oracle SQL as scott, or as user, through the client both sets load.
+void ExecOracle(const QStringList& statements, const QString& alias = QStringLiteral("ORCL"),
+                const QString& user = QStringLiteral("scott"),
+                const QString& password = QStringLiteral("tiger")) {
   oci::TOCIEnvironment env(0, oci::TOCIErrorHook{}, oci::TOCIErrorHook{}, nullptr);
   oci::TOCIService service(&env);
   service.SetNonBlocking(false);
   oci::TOCIServer server(&service);
   oci::TOCISession session(&service);
-  server.Attach(QStringLiteral("ORCL"));
-  session.BeginSession(QStringLiteral("scott"), QStringLiteral("tiger"), oci::amDefault);
+  server.Attach(alias);
+  session.BeginSession(user, password, oci::amDefault);
   auto* err = static_cast<OCIError*>(env.Error()->Handle);
   for (const QString& sql : statements) {
     OCIStmt* stmt = nullptr;
@@ -931,6 +984,303 @@ TEST_F(LogonPreviewX11, AZonedTimeAndAnUnnamedExpressionPrintAsOraclesFields) {
               (QStringList{
                   QStringLiteral("O:1 01-MAR-26 10.00.00.000000 AM America/Argentina/Buenos_Aires 201"),
                   QStringLiteral("O:2 01-MAR-26 10.00.00.250000 AM -05:00 14")}));
+    x_.Finish();
+  }
+}
+
+}  // namespace
+// The error of Oracle SQL run as user; empty when it ran.
+std::string OracleError(const QString& sql, const QString& user, const QString& password) {
+  try {
+    ExecOracle({sql}, QStringLiteral("ORCL"), user, password);
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+  return {};
+}
+
+// An account locked and a password expired by ALTER USER, as the administrator does it, then a
+// logon with that password in each set: the set says so and asks for a new password twice, and
+// the preview goes on to the report's dialog page with the new one.
+TEST_F(LogonPreviewX11, AnExpiredPasswordIsChangedAndThePreviewGoesOn) {
+  if (!qEnvironmentVariableIsEmpty(kChildVariable)) return RunChild();
+  PgCluster& server = *oci::test::Server();
+  const QString oci = WriteSetReport(folder_ + QStringLiteral("/oci_expired.jqf"), false,
+                                     QStringLiteral("ORCL"), QStringLiteral("payroll"));
+  const QString direct = WriteSetReport(folder_ + QStringLiteral("/direct_expired.jqf"), true,
+                                        QStringLiteral("ORCL"), QStringLiteral("payroll"));
+  oci::test::WriteKey(QStringLiteral("\\Software\\Oracle"),
+                      {{QStringLiteral("ORACLE_HOME"), oci::test::ServerHome()}});
+  // The administrator, who may change accounts.
+  server.Exec(
+      "DO $$BEGIN IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'sysman') THEN "
+      "CREATE ROLE sysman LOGIN CREATEROLE PASSWORD 'manager'; END IF; END$$;");
+  {
+    // The compatibility schema, where the account's state is kept, is there after a logon.
+    ScopedEnv path("PATH", ServerPath());
+    ASSERT_NO_THROW(ExecOracle({}));
+  }
+  x_.StartServer();
+  const struct {
+    const char* report;
+    QStringList boxes;  // the call-interface set tells the server's error first
+  } sets[] = {{"oci", {QStringLiteral("ORA-28001")}}, {"direct", {}}};
+  for (const auto& set : sets) {
+    SCOPED_TRACE(set.report);
+    server.Exec(
+        "DO $$BEGIN IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'payroll') THEN "
+        "CREATE ROLE payroll; END IF; END$$; ALTER ROLE payroll LOGIN PASSWORD 'oldpw';"
+        "GRANT SELECT ON preview_goods TO payroll;"
+        "DELETE FROM qoci.accounts WHERE role_name = 'payroll';",
+        "orcl");
+    {
+      ScopedEnv path("PATH", ServerPath());
+      const QString admin = QStringLiteral("sysman"), secret = QStringLiteral("manager");
+      // Only an account that may change accounts does.
+      EXPECT_NE(OracleError(QStringLiteral("ALTER USER payroll ACCOUNT LOCK"),
+                            QStringLiteral("scott"), QStringLiteral("tiger"))
+                    .find("ORA-01031: insufficient privileges"),
+                std::string::npos);
+      EXPECT_NE(OracleError(QStringLiteral("ALTER USER payroll PASSWORD EXPIRE"),
+                            QStringLiteral("scott"), QStringLiteral("tiger"))
+                    .find("ORA-01031: insufficient privileges"),
+                std::string::npos);
+      EXPECT_EQ(OracleError(QStringLiteral("ALTER USER payroll ACCOUNT LOCK"), admin, secret), "");
+      EXPECT_EQ(server.Value("SELECT rolcanlogin::text FROM pg_roles WHERE rolname = 'payroll'"),
+                "false");
+      EXPECT_EQ(OracleError(QStringLiteral("ALTER USER payroll ACCOUNT UNLOCK"), admin, secret),
+                "");
+      EXPECT_EQ(OracleError(QStringLiteral("alter user PAYROLL password expire"), admin, secret),
+                "");
+      const std::string missing =
+          OracleError(QStringLiteral("ALTER USER nobody PASSWORD EXPIRE"), admin, secret);
+      EXPECT_NE(missing.find("ORA-01918: user 'NOBODY' does not exist"), std::string::npos)
+          << missing;
+      // A form the server's roles do not give is named.
+      EXPECT_NE(OracleError(QStringLiteral("CREATE USER hr IDENTIFIED BY hr"), admin, secret)
+                    .find("ORA-03001: unimplemented feature: CREATE USER"),
+                std::string::npos);
+    }
+    newPassword_ = QStringLiteral("Salary7");
+    ASSERT_NO_FATAL_FAILURE(StartProgram(set.report == std::string("oci") ? oci : direct));
+    const Seen seen = Answer({QStringLiteral("oldpw")});
+    const std::string told = seen.boxes.join(u'\n').toStdString();
+    EXPECT_EQ(seen.logons, 1);
+    EXPECT_EQ(seen.newPasswords, 1);
+    ASSERT_EQ(seen.boxes.size(), set.boxes.size()) << told;
+    for (qsizetype i = 0; i < set.boxes.size(); ++i)
+      EXPECT_TRUE(seen.boxes[i].contains(set.boxes[i])) << told;
+    EXPECT_EQ(seen.pages, 1) << told;
+    EXPECT_EQ(server.Value("SELECT state FROM qoci.accounts WHERE role_name = 'payroll'", "orcl"),
+              "OPEN");
+    x_.Finish();
+  }
+}
+
+// A salary report over two servers, as an Oracle author writes one: a hierarchy of a join by
+// CONNECT BY, a PIVOT, a recursive WITH, a NATURAL JOIN, a CHAR column's padding, MEDIAN and
+// intervals from the first server, the bonuses from the second; each set logs on to both,
+// previews and exports, and every figure reads back as Oracle gives it.
+TEST_F(LogonPreviewX11, ASalaryReportOverTwoServersGivesOraclesFigures) {
+  if (!qEnvironmentVariableIsEmpty(kChildVariable)) return RunChild();
+  PgCluster& server = *oci::test::Server();
+  oci::test::WriteKey(QStringLiteral("\\Software\\Oracle"),
+                      {{QStringLiteral("ORACLE_HOME"), oci::test::ServerHome()}});
+  // The second server's alias, beside the first.
+  if (server.Value("SELECT count(*) FROM pg_database WHERE datname = 'hr'") == "0")
+    server.CreateDatabase("hr", "scott");
+  ASSERT_NO_FATAL_FAILURE(AddAlias("HR", "hr", server.Port()));
+  {
+    ScopedEnv path("PATH", ServerPath());
+    server.Exec("DROP TABLE IF EXISTS sal_emp, sal_dept;", "orcl");
+    server.Exec("DROP TABLE IF EXISTS sal_bonus;", "hr");
+    ASSERT_NO_THROW(ExecOracle({
+        QStringLiteral("CREATE TABLE sal_dept (deptno NUMBER(2) PRIMARY KEY, "
+                       "dname VARCHAR2(14), region CHAR(5))"),
+        QStringLiteral("CREATE TABLE sal_emp (empno NUMBER(4) PRIMARY KEY, ename VARCHAR2(10), "
+                       "mgr NUMBER(4), sal NUMBER(7,2), deptno NUMBER(2), hired DATE)"),
+        QStringLiteral("INSERT INTO sal_dept VALUES (10, 'ACCOUNTING', 'WEST')"),
+        QStringLiteral("INSERT INTO sal_dept VALUES (20, 'RESEARCH', 'EAST')"),
+        QStringLiteral("INSERT INTO sal_dept VALUES (30, 'SALES', 'WEST')"),
+        QStringLiteral("INSERT INTO sal_emp VALUES (7839, 'KING', NULL, 5000, 10, "
+                       "DATE '1981-11-17')"),
+        QStringLiteral("INSERT INTO sal_emp VALUES (7566, 'JONES', 7839, 2975, 20, "
+                       "DATE '1981-04-02')"),
+        QStringLiteral("INSERT INTO sal_emp VALUES (7698, 'BLAKE', 7839, 2850, 30, "
+                       "DATE '1981-05-01')"),
+        QStringLiteral("INSERT INTO sal_emp VALUES (7788, 'SCOTT', 7566, 3000, 20, "
+                       "DATE '1987-04-19')"),
+        QStringLiteral("INSERT INTO sal_emp VALUES (7369, 'SMITH', 7788, 800, 20, "
+                       "DATE '1980-12-17')"),
+        QStringLiteral("INSERT INTO sal_emp VALUES (7499, 'ALLEN', 7698, 1600, 30, "
+                       "DATE '1981-02-20')"),
+    }));
+    ASSERT_NO_THROW(ExecOracle(
+        {
+            QStringLiteral("CREATE TABLE sal_bonus (empno NUMBER(4), bonus NUMBER(7,2))"),
+            QStringLiteral("INSERT INTO sal_bonus VALUES (7839, 500.25)"),
+            QStringLiteral("INSERT INTO sal_bonus VALUES (7788, 300.5)"),
+        },
+        QStringLiteral("HR")));
+  }
+  // Each query of the report with the band's line; the second server's query comes last.
+  const struct {
+    const char* name;
+    const char* sql;
+    const char* memo;
+  } queries[] = {
+      {"Tree",
+       "SELECT e.ename, d.dname, LEVEL lvl FROM sal_emp e JOIN sal_dept d ON d.deptno = "
+       "e.deptno START WITH e.mgr IS NULL CONNECT BY PRIOR e.empno = e.mgr ORDER SIBLINGS BY "
+       "e.ename",
+       "H:[DialogForm.Tree.\"LVL\"]:[DialogForm.Tree.\"ENAME\"]:[DialogForm.Tree.\"DNAME\"]"},
+      {"Pivot",
+       "SELECT * FROM (SELECT deptno, sal FROM sal_emp) PIVOT (SUM(sal) FOR deptno IN "
+       "(10 AS d10, 20 AS d20, 30 AS d30))",
+       "P:[DialogForm.Pivot.\"D10\"]/[DialogForm.Pivot.\"D20\"]/[DialogForm.Pivot.\"D30\"]"},
+      {"Chain",
+       "WITH chain (empno, depth) AS (SELECT empno, 1 FROM sal_emp WHERE mgr IS NULL UNION ALL "
+       "SELECT e.empno, c.depth + 1 FROM sal_emp e JOIN chain c ON e.mgr = c.empno) "
+       "SELECT MAX(depth) depth, COUNT(*) cnt FROM chain",
+       "W:[DialogForm.Chain.\"DEPTH\"]/[DialogForm.Chain.\"CNT\"]"},
+      {"Natural", "SELECT COUNT(*) n FROM sal_emp NATURAL JOIN sal_dept",
+       "N:[DialogForm.Natural.\"N\"]"},
+      {"Padded",
+       "SELECT region || '#' r, LENGTH(region) l FROM sal_dept WHERE deptno = 10",
+       "C:[DialogForm.Padded.\"R\"]/[DialogForm.Padded.\"L\"]"},
+      {"Middle", "SELECT MEDIAN(sal) m FROM sal_emp", "M:[DialogForm.Middle.\"M\"]"},
+      {"Span",
+       "SELECT EXTRACT(DAY FROM CAST(MAX(hired) AS TIMESTAMP) - CAST(MIN(hired) AS TIMESTAMP)) "
+       "days, INTERVAL '1-6' YEAR TO MONTH iv FROM sal_emp WHERE deptno = 20",
+       "I:[DialogForm.Span.\"DAYS\"]/[DialogForm.Span.\"IV\"]"},
+      {"Bonus", "SELECT SUM(bonus) total FROM sal_bonus", "B:[DialogForm.Bonus.\"TOTAL\"]"},
+  };
+  const QStringList expected = {
+      QStringLiteral("H:1:KING:ACCOUNTING"), QStringLiteral("H:2:BLAKE:SALES"),
+      QStringLiteral("H:3:ALLEN:SALES"),     QStringLiteral("H:2:JONES:RESEARCH"),
+      QStringLiteral("H:3:SCOTT:RESEARCH"),  QStringLiteral("H:4:SMITH:RESEARCH"),
+      QStringLiteral("P:5000/6775/4450"),    QStringLiteral("W:4/6"),
+      QStringLiteral("N:6"),                 QStringLiteral("C:WEST #/5"),
+      QStringLiteral("M:2912,5"),            QStringLiteral("I:2314/+01-06"),
+      QStringLiteral("B:800,75")};
+  const auto oci = [&](TjqPage& dialog) {
+    for (const char* server : {"ORCL", "HR"}) {
+      const bool second = std::string(server) == "HR";
+      auto* database = Placed<TjqOCIDatabase>(dialog, second ? "Database2" : "Database1");
+      database->SetPropValue(QStringLiteral("DatabaseName"),
+                             second ? QStringLiteral("HrDb") : QStringLiteral("RepDb"));
+      database->SetPropValue(QStringLiteral("ServerName"), QString::fromLatin1(server));
+      database->SetPropValue(QStringLiteral("UserName"), QStringLiteral("scott"));
+      database->SetPropValue(QStringLiteral("LoginPrompt"), true);
+    }
+    for (const auto& q : queries) {
+      auto* query = Placed<TjqOCIQuery>(dialog, q.name);
+      query->SetPropValue(QStringLiteral("Database"), std::string(q.name) == "Bonus"
+                                                          ? QStringLiteral("HrDb")
+                                                          : QStringLiteral("RepDb"));
+      query->SetPropValue(QStringLiteral("SQL"), QString::fromUtf8(q.sql));
+    }
+  };
+  const auto direct = [&](TjqPage& dialog) {
+    for (const char* server : {"ORCL", "HR"}) {
+      const bool second = std::string(server) == "HR";
+      auto* database = Placed<TjqVEKDatabase>(dialog, second ? "Database2" : "Database1");
+      database->SetPropValue(QStringLiteral("LogonDatabase"), QString::fromLatin1(server));
+      database->SetPropValue(QStringLiteral("LogonUsername"), QStringLiteral("scott"));
+    }
+    for (const auto& q : queries) {
+      auto* query = Placed<TjqVEKQuery>(dialog, q.name);
+      query->SetPropValue(QStringLiteral("Session"), std::string(q.name) == "Bonus"
+                                                         ? QStringLiteral("Database2")
+                                                         : QStringLiteral("Database1"));
+      query->SetPropValue(QStringLiteral("SQL"), QString::fromUtf8(q.sql));
+    }
+  };
+  const struct {
+    const char* name;
+    std::function<void(TjqPage&)> place;
+  } sets[] = {{"call-interface", oci}, {"direct", direct}};
+  std::vector<BandText> bands;
+  std::vector<std::string> sources;
+  for (const auto& q : queries) sources.push_back(std::string("DialogForm._") + q.name);
+  for (size_t i = 0; i < std::size(queries); ++i)
+    bands.push_back({btMasterData, sources[i].c_str(), queries[i].memo});
+  x_.StartServer();
+  for (const auto& set : sets) {
+    SCOPED_TRACE(set.name);
+    const QString report = folder_ + QStringLiteral("/salary_%1.jqf").arg(set.name);
+    const QString exported = folder_ + QStringLiteral("/salary_%1.csv").arg(set.name);
+    QFile::remove(exported);
+    WriteBandsReport(
+        report,
+        [&](TjqPage& dialog) {
+          set.place(dialog);
+          auto* edit = Placed<TjqEditControl>(dialog, "Edit1");
+          edit->SetBounds(20, 60, 200, 21);
+          auto* button = Placed<TjqButtonControl>(dialog, "Button1");
+          button->SetBounds(20, 100, 80, 25);
+          button->SetPropValue(QStringLiteral("CAPTION"), QStringLiteral("ОК"));
+          button->SetPropValue(QStringLiteral("MODALRESULT"), 1);
+        },
+        bands);
+    ASSERT_NO_FATAL_FAILURE(StartProgram(report));
+    const Seen seen = PreviewAndExport(QStringLiteral("x"), exported);
+    EXPECT_EQ(seen.logons, 2);  // one for each server
+    EXPECT_EQ(seen.boxes, QStringList()) << seen.boxes.join(u'\n').toStdString();
+    EXPECT_EQ(seen.previews, 1);
+    EXPECT_EQ(CsvCells(exported), expected);
+    x_.Finish();
+  }
+}
+
+// A logon the server refuses for a reason of its own, in each set: the message names Oracle's
+// error for that reason (an account without the right to connect, one at its limit of
+// sessions), never a listener that is not there.
+TEST_F(LogonPreviewX11, ALogonTheServerRefusesNamesItsReason) {
+  if (!qEnvironmentVariableIsEmpty(kChildVariable)) return RunChild();
+  PgCluster& server = *oci::test::Server();
+  if (server.Value("SELECT count(*) FROM pg_database WHERE datname = 'closed'") == "0")
+    server.CreateDatabase("closed");
+  server.Exec(
+      "REVOKE CONNECT ON DATABASE closed FROM PUBLIC;"
+      "DO $$BEGIN IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'busy') THEN "
+      "CREATE ROLE busy LOGIN PASSWORD 'tiger'; END IF; END$$; ALTER ROLE busy CONNECTION LIMIT 0;");
+  ASSERT_NO_FATAL_FAILURE(AddAlias("CLOSED", "closed", server.Port()));
+  oci::test::WriteKey(QStringLiteral("\\Software\\Oracle"),
+                      {{QStringLiteral("ORACLE_HOME"), oci::test::ServerHome()}});
+  const auto oci = [&](const QString& alias, const QString& user) {
+    return WriteSetReport(folder_ + QStringLiteral("/oci_refused_%1.jqf").arg(user), false, alias,
+                          user);
+  };
+  const auto direct = [&](const QString& alias, const QString& user) {
+    return WriteSetReport(folder_ + QStringLiteral("/direct_refused_%1.jqf").arg(user), true,
+                          alias, user);
+  };
+  const QString noSession =
+      QStringLiteral("ORA-01045: user SCOTT lacks CREATE SESSION privilege; logon denied");
+  const QString sessions = QStringLiteral("ORA-02391: exceeded simultaneous SESSIONS_PER_USER limit");
+  const struct {
+    const char* name;
+    std::function<QString(const QString&, const QString&)> write;
+    QString alias, user, error;
+    int logons;  // the call-interface set tells once, the direct set at each of its attempts
+  } cases[] = {
+      {"call-interface, no right to connect", oci, "CLOSED", "scott", noSession, 1},
+      {"call-interface, sessions at their limit", oci, "ORCL", "busy", sessions, 1},
+      {"direct, no right to connect", direct, "CLOSED", "scott", noSession, 3},
+      {"direct, sessions at their limit", direct, "ORCL", "busy", sessions, 3},
+  };
+  x_.StartServer();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NO_FATAL_FAILURE(StartProgram(c.write(c.alias, c.user)));
+    const Seen seen = Answer({QStringLiteral("tiger")});
+    const std::string told = seen.boxes.join(u'\n').toStdString();
+    EXPECT_EQ(seen.logons, c.logons);
+    EXPECT_EQ(seen.pages + seen.previews, 0);
+    ASSERT_EQ(seen.boxes.size(), c.logons) << told;
+    for (const QString& box : seen.boxes) EXPECT_TRUE(box.contains(c.error)) << told;
+    EXPECT_FALSE(seen.boxes.join(u'\n').contains(QStringLiteral("ORA-12541"))) << told;
     x_.Finish();
   }
 }

@@ -6,6 +6,7 @@
 
 #include "oracle_direct/query.h"
 #include "oracle_direct/tests/session/direct_fixture.h"
+#include "platform/tests/oci_sql/account_cases.h"
 #include "platform/tests/oci_sql/construct_cases.h"
 #include "platform/tests/oci_sql/conversion_cases.h"
 #include "platform/tests/oci_sql/dialect_cases.h"
@@ -228,6 +229,10 @@ TEST_F(OracleDialect, FunctionsAndFormatsAreOracles) {
 TEST_F(OracleDialect, ErrorsAreOracles) {
   RunCases(qoci_dialect::kErrorCodeCases);
 }
+
+// An account's lock and expiry need the right to change accounts; accounts made or dropped are
+// named as missing.
+TEST_F(OracleDialect, AccountStatementsAreOracles) { RunCases(qoci_dialect::kAccountCases); }
 
 // Misspelt statements, broken constraints, missing or doubled schema objects and views that
 // cannot take a change are refused with Oracle's numbers and words, as are the errors of blocks.
