@@ -988,7 +988,6 @@ TEST_F(LogonPreviewX11, AZonedTimeAndAnUnnamedExpressionPrintAsOraclesFields) {
   }
 }
 
-}  // namespace
 // The error of Oracle SQL run as user; empty when it ran.
 std::string OracleError(const QString& sql, const QString& user, const QString& password) {
   try {
