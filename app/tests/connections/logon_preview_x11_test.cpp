@@ -594,27 +594,11 @@ TEST_F(LogonPreviewX11, AFailedOrCancelledLogonEndsThePreviewWithOneNotice) {
 // the call-interface set's file and the direct set's.
 std::pair<QString, QString> WriteOverBothSets(const QString& folder, const QString& name,
                                               const QString& sql) {
-  const QString oci = folder + QStringLiteral("/oci_") + name + QStringLiteral(".jqf");
-  WriteReport<TjqOCIDatabase, TjqOCIQuery>(
-      oci, QStringLiteral("id"),
-      [&](TjqOCIDatabase& database, TjqOCIQuery& query) {
-        database.SetPropValue(QStringLiteral("DatabaseName"), QStringLiteral("RepDb"));
-        database.SetPropValue(QStringLiteral("ServerName"), QStringLiteral("ORCL"));
-        database.SetPropValue(QStringLiteral("UserName"), QStringLiteral("scott"));
-        database.SetPropValue(QStringLiteral("LoginPrompt"), true);
-        query.SetPropValue(QStringLiteral("Database"), QStringLiteral("RepDb"));
-      },
-      sql);
-  const QString direct = folder + QStringLiteral("/direct_") + name + QStringLiteral(".jqf");
-  WriteReport<TjqVEKDatabase, TjqVEKQuery>(
-      direct, QStringLiteral("ID"),
-      [&](TjqVEKDatabase& database, TjqVEKQuery& query) {
-        database.SetPropValue(QStringLiteral("LogonDatabase"), QStringLiteral("ORCL"));
-        database.SetPropValue(QStringLiteral("LogonUsername"), QStringLiteral("scott"));
-        query.SetPropValue(QStringLiteral("Session"), QStringLiteral("Database1"));
-      },
-      sql);
-  return {oci, direct};
+  const QString orcl = QStringLiteral("ORCL"), scott = QStringLiteral("scott");
+  return {WriteSetReport(folder + QStringLiteral("/oci_") + name + QStringLiteral(".jqf"), false,
+                         orcl, scott, sql),
+          WriteSetReport(folder + QStringLiteral("/direct_") + name + QStringLiteral(".jqf"), true,
+                         orcl, scott, sql)};
 }
 
 // A mistake in the report's Oracle SQL, met after a good logon: the message names Oracle's
