@@ -689,7 +689,7 @@ Mapped MapState(const PGresult* res, const std::string& state, const std::string
                            CalledFunction(message) == "percentile_disc"))
     return {2000, "missing WITHIN keyword"};
   if (state == "42809" && message.find("requires an OVER clause") != std::string::npos)
-    return {30484, "missing window specification for this function"};
+    return {30484, "missing OVER clause for this function"};
   if (state == "22025" && message.find("invalid escape string") != std::string::npos)
     return {1425, "escape character must be character string of length 1"};
   if (state == "22025" && message.find("must not end with escape character") != std::string::npos)

@@ -26,6 +26,7 @@ Connection::~Connection() {
     if (cancel_ != nullptr) PQfreeCancel(cancel_);
     cancel_ = nullptr;
   }
+  TakeTransactionMark(conn_);  // a mark no block took goes with its backend
   PQfinish(conn_);
 }
 

@@ -209,6 +209,12 @@ void WriteReport(const QString& file, const QString& field,
       {QStringLiteral("G:[DialogForm.Query1.\"%1\"]").arg(field)});
 }
 
+// The client finds the private server's home where an installed client is found: the registry.
+void UseServerHome() {
+  oci::test::WriteKey(QStringLiteral("\\Software\\Oracle"),
+                      {{QStringLiteral("ORACLE_HOME"), oci::test::ServerHome()}});
+}
+
 // A report of one Oracle set (the direct one when direct) over sql, logging on as user to
 // alias; the call-interface set asks with its login prompt. Returns file.
 QString WriteSetReport(const QString& file, bool direct, const QString& alias, const QString& user,
@@ -537,8 +543,7 @@ TEST_F(LogonPreviewX11, AFailedOrCancelledLogonEndsThePreviewWithOneNotice) {
       // The Firebird set's prompt, cancelled, says so in the same words.
       {"Firebird, Cancel", firebird, "", "", {""}, 1, {cancelled}},
   };
-  oci::test::WriteKey(QStringLiteral("\\Software\\Oracle"),
-                      {{QStringLiteral("ORACLE_HOME"), oci::test::ServerHome()}});
+  UseServerHome();
   x_.StartServer();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -608,8 +613,7 @@ TEST_F(LogonPreviewX11, AMistakeInTheQueryShowsOraclesError) {
   // AS before a table's alias: Oracle's parser ends the statement there.
   const QString sql = QStringLiteral("SELECT g.id FROM preview_goods AS g ORDER BY g.id");
   const auto [oci, direct] = WriteOverBothSets(folder_, QStringLiteral("mistake"), sql);
-  oci::test::WriteKey(QStringLiteral("\\Software\\Oracle"),
-                      {{QStringLiteral("ORACLE_HOME"), oci::test::ServerHome()}});
+  UseServerHome();
   x_.StartServer();
   for (const QString& report : {oci, direct}) {
     SCOPED_TRACE(report.toStdString());
@@ -728,8 +732,7 @@ TEST_F(LogonPreviewX11, AnInvoiceReportAsksForTheCustomerAndExportsItsTotals) {
   if (!qEnvironmentVariableIsEmpty(kChildVariable)) return RunChild();
   // The orders set, made through the client: money of NUMBER(12,2), a line without a price,
   // dates, a CLOB, Cyrillic names in every case; "иван" starts three of the four names.
-  oci::test::WriteKey(QStringLiteral("\\Software\\Oracle"),
-                      {{QStringLiteral("ORACLE_HOME"), oci::test::ServerHome()}});
+  UseServerHome();
   {
     ScopedEnv path("PATH", ServerPath());
     oci::test::Server()->Exec("DROP TABLE IF EXISTS inv_lines, inv_customers;", "orcl");
@@ -878,8 +881,7 @@ TEST_F(LogonPreviewX11, AnInvoiceReportAsksForTheCustomerAndExportsItsTotals) {
 // Oracle's stack, the error first and then the unit it came from, in each set.
 TEST_F(LogonPreviewX11, AnErrorOfTheAuthorsFunctionShowsItsStack) {
   if (!qEnvironmentVariableIsEmpty(kChildVariable)) return RunChild();
-  oci::test::WriteKey(QStringLiteral("\\Software\\Oracle"),
-                      {{QStringLiteral("ORACLE_HOME"), oci::test::ServerHome()}});
+  UseServerHome();
   {
     ScopedEnv path("PATH", ServerPath());
     ASSERT_NO_THROW(ExecOracle({QStringLiteral(
@@ -909,8 +911,7 @@ TEST_F(LogonPreviewX11, AnErrorOfTheAuthorsFunctionShowsItsStack) {
 // expression by its text, and the printed and exported time keeps its zone.
 TEST_F(LogonPreviewX11, AZonedTimeAndAnUnnamedExpressionPrintAsOraclesFields) {
   if (!qEnvironmentVariableIsEmpty(kChildVariable)) return RunChild();
-  oci::test::WriteKey(QStringLiteral("\\Software\\Oracle"),
-                      {{QStringLiteral("ORACLE_HOME"), oci::test::ServerHome()}});
+  UseServerHome();
   {
     ScopedEnv path("PATH", ServerPath());
     oci::test::Server()->Exec("DROP TABLE IF EXISTS tz_orders;", "orcl");
@@ -992,8 +993,7 @@ TEST_F(LogonPreviewX11, AnExpiredPasswordIsChangedAndThePreviewGoesOn) {
                                      QStringLiteral("ORCL"), QStringLiteral("payroll"));
   const QString direct = WriteSetReport(folder_ + QStringLiteral("/direct_expired.jqf"), true,
                                         QStringLiteral("ORCL"), QStringLiteral("payroll"));
-  oci::test::WriteKey(QStringLiteral("\\Software\\Oracle"),
-                      {{QStringLiteral("ORACLE_HOME"), oci::test::ServerHome()}});
+  UseServerHome();
   // The administrator, who may change accounts.
   server.Exec(
       "DO $$BEGIN IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'sysman') THEN "
@@ -1067,8 +1067,7 @@ TEST_F(LogonPreviewX11, AnExpiredPasswordIsChangedAndThePreviewGoesOn) {
 TEST_F(LogonPreviewX11, ASalaryReportOverTwoServersGivesOraclesFigures) {
   if (!qEnvironmentVariableIsEmpty(kChildVariable)) return RunChild();
   PgCluster& server = *oci::test::Server();
-  oci::test::WriteKey(QStringLiteral("\\Software\\Oracle"),
-                      {{QStringLiteral("ORACLE_HOME"), oci::test::ServerHome()}});
+  UseServerHome();
   // The second server's alias, beside the first.
   if (server.Value("SELECT count(*) FROM pg_database WHERE datname = 'hr'") == "0")
     server.CreateDatabase("hr", "scott");
@@ -1229,8 +1228,7 @@ TEST_F(LogonPreviewX11, ALogonTheServerRefusesNamesItsReason) {
       "DO $$BEGIN IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'busy') THEN "
       "CREATE ROLE busy LOGIN PASSWORD 'tiger'; END IF; END$$; ALTER ROLE busy CONNECTION LIMIT 0;");
   ASSERT_NO_FATAL_FAILURE(AddAlias("CLOSED", "closed", server.Port()));
-  oci::test::WriteKey(QStringLiteral("\\Software\\Oracle"),
-                      {{QStringLiteral("ORACLE_HOME"), oci::test::ServerHome()}});
+  UseServerHome();
   const auto oci = [&](const QString& alias, const QString& user) {
     return WriteSetReport(folder_ + QStringLiteral("/oci_refused_%1.jqf").arg(user), false, alias,
                           user);

@@ -487,7 +487,7 @@ inline const DialectCase kAuthorErrorCases[] = {
     {"ColumnNotInInlineView", "select sal from (select ename from dl_emp)", nullptr,
      "ORA-00904: \"SAL\": invalid identifier"},
     {"RowNumberWithoutOver", "select row_number() from dl_emp", nullptr,
-     "ORA-30484: missing window specification for this function"},
+     "ORA-30484: missing OVER clause for this function"},
     {"PercentileWithoutWithin", "select percentile_cont(0.5) from dl_emp", nullptr,
      "ORA-02000: missing WITHIN keyword"},
     // A view of a join: emp is key-preserved (dept joins by its key), dept is not.
