@@ -145,6 +145,16 @@ CREATE OR REPLACE FUNCTION qoci.connect_by_loop() RETURNS boolean LANGUAGE plpgs
 BEGIN
   RAISE EXCEPTION USING ERRCODE = 'O1436', MESSAGE = 'CONNECT BY loop in user data';
 END $$;
+-- A text column of a recursive WITH keeps the length its first query gives it: a longer value
+-- from the recursive rows is Oracle's error, never a value cut short.
+CREATE OR REPLACE FUNCTION qoci.recursive_text(v text, n integer) RETURNS text LANGUAGE plpgsql
+  IMMUTABLE AS $$
+BEGIN
+  IF pg_catalog.char_length(v) > n THEN
+    RAISE EXCEPTION USING ERRCODE = 'O1489', MESSAGE = 'result of string concatenation is too long';
+  END IF;
+  RETURN v;
+END $$;
 -- CLOBs are large objects holding text in one encoding; text given to a CLOB column becomes one,
 -- and text functions and LIKE read a CLOB's text, as Oracle converts between the two.
 CREATE OR REPLACE FUNCTION qoci.clob_encoding() RETURNS name LANGUAGE sql IMMUTABLE

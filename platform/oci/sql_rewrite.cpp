@@ -2576,6 +2576,27 @@ class Rewriter {
       if (lists.back().size() != items.size()) return true;
     }
     for (size_t n = 0; n < items.size(); ++n) {
+      // A VARCHAR2 column of the first query sets the column's length for the recursive rows:
+      // the server wants one type in every branch, so all go as text, the recursive ones
+      // checked against that length.
+      size_t itemEnd = items[n].first;
+      KindOf(items[n].first, items[n].second + 1, true, &itemEnd);
+      const size_t last = ColumnNameEnd(items[n].first, close);
+      const std::string type = last == std::string::npos || last != Prev(itemEnd)
+                                   ? std::string()
+                                   : ColumnTypeAt(items[n].first, last);
+      if (type.rfind("character varying(", 0) == 0) {
+        const std::string length = type.substr(18, type.size() - 19);
+        for (size_t b = 0; b < lists.size(); ++b) {
+          size_t exprEnd = lists[b][n].first;
+          KindOf(lists[b][n].first, lists[b][n].second + 1, true, &exprEnd);
+          const size_t exprLast = Prev(exprEnd);
+          if (exprLast == std::string::npos || exprLast < lists[b][n].first) continue;
+          before_[lists[b][n].first] += b == 0 ? "CAST((" : "qoci.recursive_text((";
+          after_[exprLast] = (b == 0 ? ") AS text)" : ")::text, " + length + ")") + after_[exprLast];
+        }
+        continue;
+      }
       if (KindOf(items[n].first, items[n].second + 1, true) != Kind::Date) continue;
       for (const auto& branch : lists) {
         size_t exprEnd = branch[n].first;

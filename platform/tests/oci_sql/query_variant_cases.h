@@ -10,6 +10,24 @@
 namespace qoci_dialect {
 
 inline const DialectCase kQueryVariantCases[] = {
+    // A VARCHAR2 column of a recursive WITH's first query sets the length of its recursive
+    // rows: paths that fit are rows (CYCLE marks the row that closes the loop), a longer one is
+    // Oracle's error.
+    {"RecursivePathOfColumn",
+     "with t (id, path) as (select empno, ename from dl_emp where empno = 7839 union all "
+     "select e.empno, t.path || '/' || e.ename from dl_emp e join t on e.mgr = t.id "
+     "where t.id = 7839) select path from t order by path",
+     "KING\nKING/BLAKE\nKING/CLARK\nKING/JONES", nullptr},
+    {"RecursivePathCycle",
+     "with t (id, parent, path) as (select id, parent, name from dl_loop where id = 1 "
+     "union all select l.id, l.parent, t.path || l.name from dl_loop l join t on l.parent = t.id) "
+     "cycle id set is_cycle to 'Y' default 'N' select path, is_cycle from t order by length(path)",
+     "A|N\nAB|N\nABC|N\nABCA|Y", nullptr},
+    {"RecursivePathTooLong",
+     "with t (id, path) as (select empno, ename from dl_emp where empno = 7839 union all "
+     "select e.empno, t.path || '/' || e.ename from dl_emp e join t on e.mgr = t.id) "
+     "select max(path) from t",
+     nullptr, "ORA-01489"},
     // Every query block reads a FROM clause, DUAL where it reads no table.
     {"SelectWithoutFrom", "select 1", nullptr,
      "ORA-00923: FROM keyword not found where expected"},
