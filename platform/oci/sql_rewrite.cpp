@@ -4980,15 +4980,23 @@ class Rewriter {
       }
     }
     if (select == std::string::npos) return 0;
+    size_t blockEnd = select;
+    bool grouped = false;
+    for (level = 0; blockEnd < t_.size(); ++blockEnd) {
+      if (Is(blockEnd, SqlToken::Symbol, "(")) ++level;
+      if (Is(blockEnd, SqlToken::Symbol, ")") && --level < 0) break;
+      grouped = grouped || (level == 0 && WordAt(blockEnd) == "GROUP" &&
+                            WordAt(Next(blockEnd + 1, t_.size())) == "BY");
+    }
+    // Without groups there is nothing for the outer aggregate to run over.
+    if (!grouped) {
+      failed_ = {978, "nested group function without GROUP BY", t_[name].begin};
+      return end - 1;
+    }
     // Beside an aggregate of aggregates every item is one: a plain column is refused.
     if (size_t item = PlainSelectItem(select); item != std::string::npos) {
       failed_ = {937, "not a single-group group function", t_[item].begin};
       return end - 1;
-    }
-    size_t blockEnd = select;
-    for (level = 0; blockEnd < t_.size(); ++blockEnd) {
-      if (Is(blockEnd, SqlToken::Symbol, "(")) ++level;
-      if (Is(blockEnd, SqlToken::Symbol, ")") && --level < 0) break;
     }
     Emit(Text(name) + "(", t_[name].begin);
     openers_.push_back(WordAt(name));

@@ -168,6 +168,8 @@ inline const DialectCase kValueRuleCases[] = {
      "count(*) keep (dense_rank last order by sal) from dl_emp where deptno = 20",
      "SMITH|3000|2", nullptr},
     {"NestedAggregates", "select max(avg(sal)) from dl_emp group by deptno", "3725", nullptr},
+    {"NestedAggregatesWithoutGroups", "select max(min(sal)) from dl_emp", nullptr,
+     "ORA-00978: nested group function without GROUP BY"},
     {"OuterJoinBetween",
      "select e.ename, g.grade from dl_emp e, dv_salgrade g "
      "where e.sal between g.losal(+) and g.hisal(+) and e.deptno = 10 order by e.ename",
