@@ -303,6 +303,26 @@ sword EnsureSchema(ErrorHandle* err, PGconn* conn) {
   return FinishTransaction(err, conn, rc);
 }
 
+// Oracle compares and sorts text by its binary value; the server does so by its database's
+// default collation, which every column without a collation of its own follows. A database
+// created with a language's collation would sort and compare rows otherwise than Oracle, so it
+// is refused, naming its collation and the remedy. A server whose catalog reads otherwise is
+// not judged here.
+sword CheckCollation(ErrorHandle* err, PGconn* conn) {
+  bool ok = false;
+  const std::string collation = Scalar(conn,
+      "SELECT CASE WHEN d.datlocprovider = 'c' AND d.datcollate IN ('C', 'POSIX', 'C.UTF-8', "
+      "'C.utf8') THEN '' ELSE coalesce(d.daticulocale, d.datcollate) END "
+      "FROM pg_catalog.pg_database d WHERE d.datname = pg_catalog.current_database()",
+      &ok);
+  if (!ok || collation.empty()) return OCI_SUCCESS;
+  return Fail(err, kOraNlsEnvironment,
+              "Cannot access NLS data files or invalid environment specified: the database "
+              "sorts text by the collation " + collation +
+                  ", where Oracle sorts by binary value; use a database created with LOCALE 'C' "
+                  "(CREATE DATABASE ... LOCALE 'C' TEMPLATE template0)");
+}
+
 struct LogonResult {
   PGconn* conn = nullptr;
   sword rc = OCI_SUCCESS;
@@ -470,7 +490,8 @@ sword BeginSession(SvcCtx* svc, ErrorHandle* err, Session* ses, ub4 credt, ub4 m
   if (Connect(err, srv, ses->user, ses->password, credt == OCI_CRED_EXT, &conn) != OCI_SUCCESS)
     return OCI_ERROR;
   bool expired = false;
-  sword rc = EnsureSchema(err, conn);
+  sword rc = CheckCollation(err, conn);
+  if (rc == OCI_SUCCESS) rc = EnsureSchema(err, conn);
   if (rc == OCI_SUCCESS) ApplyTerritory(conn);  // the schema may have been installed just now
   if (rc == OCI_SUCCESS) rc = CheckPrivilege(err, conn, mode);
   if (rc == OCI_SUCCESS) rc = CheckAccount(err, conn, &expired);
@@ -640,7 +661,8 @@ QOCI_EXPORT sword OCIPasswordChange(OCISvcCtx* svchp, OCIError* errhp, const Ora
       PQfinish(conn);
       conn = current->pg();
     }
-    rc = EnsureSchema(err, conn);
+    rc = CheckCollation(err, conn);
+    if (rc == OCI_SUCCESS) rc = EnsureSchema(err, conn);
     if (rc == OCI_SUCCESS) {
       const std::string utf8 = FromClient(newPw.data(), newPw.size());
       const char* params[] = {utf8.c_str()};

@@ -93,6 +93,7 @@ enum OraError : sb4 {
   kOraSessionsPerUser = 2391,
   kOraMaxSessions = 18,
   kOraStartupOrShutdown = 1033,
+  kOraNlsEnvironment = 12705,
 };
 
 struct Env;

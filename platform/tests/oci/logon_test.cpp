@@ -240,5 +240,30 @@ TEST_F(OciLogon, DatabaseWithoutSchemaAndNoRightToCreateItIsRefused) {
   Logoff(c);
 }
 
+// A database whose default collation is a language's would sort and compare text otherwise
+// than Oracle: the logon is refused, naming the collation.
+TEST_F(OciLogon, DatabaseSortingByALanguageIsRefused) {
+  Server()->Exec("CREATE DATABASE lingo LOCALE_PROVIDER icu ICU_LOCALE 'en-US' LOCALE 'C' "
+                 "TEMPLATE template0");
+  Server()->Exec("CREATE DATABASE plain LOCALE 'C' TEMPLATE template0");
+  {
+    std::ofstream out(std::string(getenv("TNS_ADMIN")) + "/tnsnames.ora", std::ios::app);
+    for (const char* name : {"lingo", "plain"})
+      out << name << " = (DESCRIPTION = (ADDRESS = (PROTOCOL = TCP)(HOST = "
+          << Server()->SocketDir() << ")(PORT = " << Server()->Port()
+          << ")) (CONNECT_DATA = (SERVICE_NAME = " << name << ")))\n";
+  }
+  Conn c;
+  EXPECT_EQ(Logon(c, "scott", "tiger", "LINGO"), OCI_ERROR);
+  EXPECT_EQ(Code(), 12705);
+  EXPECT_NE(Text().find("collation en-US"), std::string::npos) << Text();
+  Logoff(c);
+  // one of C goes on to the schema's check
+  Conn d;
+  EXPECT_EQ(Logon(d, "scott", "tiger", "PLAIN"), OCI_ERROR);
+  EXPECT_NE(Text().find("compatibility schema qoci is missing"), std::string::npos) << Text();
+  Logoff(d);
+}
+
 }  // namespace
 }  // namespace qoci_test
