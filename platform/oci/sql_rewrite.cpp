@@ -5649,6 +5649,19 @@ class Rewriter {
         (StatementStart(before) ||
          (prev == "CONSTANT" && Prev(before) != std::string::npos && StatementStart(Prev(before)))))
       return Emit(subtypes_[w], t_[i].begin), i;
+    if (StatementStart(i) && w == "TYPE" && out_.block != RewrittenSql::Unit &&
+        WordAt(Next(after + 1, end)) == "IS" &&
+        WordAt(Next(Next(after + 1, end) + 1, end)) == "RECORD")
+      if (size_t j = RecordType(after, end); j != std::string::npos) return j;
+    if (recordDefs_.count(w) != 0 && before != std::string::npos &&
+        t_[before].kind == SqlToken::Word && StatementStart(before)) {
+      // A variable of a block's RECORD type: its fields' defaults unless given a value.
+      const auto& [type, defaults] = recordDefs_[w];
+      Emit(type, t_[i].begin);
+      if (!defaults.empty() && !Is(after, SqlToken::Symbol, ":=") && WordAt(after) != "DEFAULT")
+        Emit(" := " + defaults, t_[i].end);
+      return i;
+    }
     if (StatementStart(i) && ((w == "TYPE" && WordAt(Next(after + 1, end)) == "IS" &&
                                WordAt(Next(Next(after + 1, end) + 1, end)) == "RECORD") ||
                               w == "GOTO")) {
@@ -6189,6 +6202,50 @@ class Rewriter {
     return text;
   }
 
+  // TYPE name IS RECORD (field type [NOT NULL] [:= | DEFAULT value], …); of an anonymous block:
+  // a composite type of the session's temporary schema, named by its fields, which the block's
+  // routine finds made. The ';' that ends it, or npos when it is not of this form.
+  size_t RecordType(size_t name, size_t end) {
+    const size_t open = Next(Next(Next(name + 1, end) + 1, end) + 1, end);
+    if (!Is(open, SqlToken::Symbol, "(")) return std::string::npos;
+    const size_t close = Close(open, end);
+    const size_t stop = Next(close + 1, end);
+    if (close >= end || !Is(stop, SqlToken::Symbol, ";")) return std::string::npos;
+    std::string fields, defaults;
+    bool defaulted = false;
+    for (const auto& [from, fieldEnd] : Arguments(open, close)) {
+      const size_t first = Next(from, fieldEnd);
+      if (first >= fieldEnd ||
+          (t_[first].kind != SqlToken::Word && t_[first].kind != SqlToken::QuotedName))
+        return std::string::npos;
+      size_t typeEnd = Next(first + 1, fieldEnd), value = std::string::npos;
+      for (int level = 0; typeEnd < fieldEnd; typeEnd = Next(typeEnd + 1, fieldEnd)) {
+        if (Is(typeEnd, SqlToken::Symbol, "(")) ++level;
+        if (Is(typeEnd, SqlToken::Symbol, ")")) --level;
+        if (level != 0) continue;
+        if (WordAt(typeEnd) == "NOT") break;
+        if (Is(typeEnd, SqlToken::Symbol, ":=") || WordAt(typeEnd) == "DEFAULT") {
+          value = Next(typeEnd + 1, fieldEnd);
+          break;
+        }
+      }
+      for (size_t k = typeEnd; value == std::string::npos && k < fieldEnd; k = Next(k + 1, fieldEnd))
+        if (Is(k, SqlToken::Symbol, ":=") || WordAt(k) == "DEFAULT") value = Next(k + 1, fieldEnd);
+      const std::string type = ElementType(Next(first + 1, fieldEnd), typeEnd);
+      fields += (fields.empty() ? "" : ", ") + PgWord(first) + " " + type;
+      defaults += (defaults.empty() ? "" : ", ") +
+                  (value < fieldEnd ? "(" + Captured(value, fieldEnd) + ")::" + type : "NULL::" + type);
+      defaulted = defaulted || value < fieldEnd;
+    }
+    if (fields.empty()) return std::string::npos;
+    std::ostringstream type;
+    type << "pg_temp.qoci_record_" << std::hex << std::hash<std::string>{}(fields);
+    out_.blockTypes.push_back("CREATE TYPE " + type.str() + " AS (" + fields + ")");
+    recordDefs_[WordAt(name)] = {type.str(),
+                                 defaulted ? "ROW(" + defaults + ")::" + type.str() : ""};
+    return stop;
+  }
+
   // The server's name of a collection's element type, from tokens [from, to).
   std::string ElementType(size_t from, size_t to) {
     const size_t dot = Next(from + 1, to), column = Next(dot + 1, to);
@@ -6255,6 +6312,11 @@ class Rewriter {
       }
       if (of >= stop) return std::string::npos;
       collectionTypes_[WordAt(after)] = ElementType(Next(of + 1, end), last);
+      if (const auto record = recordDefs_.find(WordAt(Next(of + 1, end)));
+          record != recordDefs_.end() && Next(Next(of + 1, end) + 1, end) == last) {
+        collectionTypes_[WordAt(after)] = record->second.first;
+        recordTypes_.insert(WordAt(after));
+      }
       for (size_t j = of; j < last; ++j)
         if (WordAt(j) == "ROWTYPE") recordTypes_.insert(WordAt(after));
       if (keyedTypes_.count(WordAt(after)) != 0 && recordTypes_.count(WordAt(after)) != 0) {
@@ -8026,6 +8088,8 @@ class Rewriter {
   std::string ownPackage_;
   std::set<size_t> cursorArrows_;  // the => of named arguments of cursors
   std::map<std::string, std::string> subtypes_;  // a block's SUBTYPEs and their server types
+  // a block's RECORD types: the server's type and the row of its fields' defaults (empty if none)
+  std::map<std::string, std::pair<std::string, std::string>> recordDefs_;
   std::map<std::string, std::string> ownVariables_;
   std::set<std::string> ownExceptions_, packagesAsked_;
   std::set<std::string> outNames_;       // placeholders a block assigns

@@ -105,6 +105,9 @@ struct RewrittenSql {
   // Run once the statement has succeeded: keeps the Oracle texts of a new table's defaults and
   // checks for the dictionary.
   std::string afterwards;
+  // The RECORD types a block declares, as types of the session's temporary schema: each made,
+  // where it is not there yet, before the block's routine is.
+  std::vector<std::string> blockTypes;
   // INSERT ALL and FIRST: the statement's one row holds the number of rows it inserted.
   bool countInResult = false;
   bool forUpdate = false;  // locks rows: its cursor cannot outlive the transaction

@@ -1192,6 +1192,16 @@ sword ExecuteBlock(SvcCtx* svc, Stmt* st, ErrorHandle* err, PGconn* pg, ub4 iter
   }
   bool bracketed = false;
   if (Bracket(svc, err, pg, st, bracketed) != OCI_SUCCESS) return OCI_ERROR;
+  // The block's RECORD types, each made once in the session (named by its fields).
+  for (const std::string& type : s.rw.blockTypes) {
+    const std::string name = type.substr(12, type.find(' ', 12) - 12);
+    const std::string make = "DO $qoci_type$ BEGIN IF pg_catalog.to_regtype('" + name +
+                             "') IS NULL THEN " + type + "; END IF; END $qoci_type$";
+    if (ExecSimple(err, pg, make.c_str()) != OCI_SUCCESS) {
+      EndStatement(svc, nullptr, pg, bracketed, false, false);
+      return OCI_ERROR;
+    }
+  }
   if (!routine.create.empty()) {
     PGresult* r = PQexec(pg, routine.create.c_str());
     const bool compiled = PQresultStatus(r) == PGRES_COMMAND_OK;

@@ -225,9 +225,10 @@ inline const DialectCase kPlsqlErrorCases[] = {
     {"AutonomousTransaction",
      "declare pragma autonomous_transaction; begin null; end;", nullptr,
      "ORA-03001: unimplemented feature: autonomous transactions"},
-    {"RecordTypeDeclaredInBlock",
-     "declare type emp_rec is record (name varchar2(10), sal number); r emp_rec; "
-     "begin r.name := 'x'; end;",
+    // A block's RECORD type is a type of the session; a stored routine outlives it.
+    {"RecordTypeDeclaredInProcedure",
+     "create or replace procedure dl_record_p is type emp_rec is record (name varchar2(10), "
+     "sal number); r emp_rec; begin r.name := 'x'; end;",
      nullptr, "ORA-03001: unimplemented feature: RECORD types declared in a block"},
     {"Goto", "begin goto done; <<done>> null; end;", nullptr,
      "ORA-03001: unimplemented feature: GOTO"},

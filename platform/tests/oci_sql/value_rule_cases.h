@@ -213,6 +213,45 @@ struct BlockCase {
 };
 
 inline const BlockCase kBlockCases[] = {
+    // RECORD types of a block: fields set one by one or by SELECT and FETCH INTO, defaults,
+    // %TYPE fields, whole records copied, tables of them; a second run of a block finds its
+    // type made.
+    {"RecordFieldsSet",
+     "declare type rec is record (a number, b varchar2(10)); x rec; "
+     "begin x.a := 1; x.b := 'b'; :r := x.a || x.b; end;",
+     "1b"},
+    {"RecordFieldsSetAgain",
+     "declare type rec is record (a number, b varchar2(10)); x rec; "
+     "begin x.a := 1; x.b := 'b'; :r := x.a || x.b; end;",
+     "1b"},
+    {"RecordFieldDefaults",
+     "declare type rec is record (id number(4) not null := 10, name varchar2(30) default 'Admin', "
+     "mgr number); d rec; begin :r := d.id || d.name || nvl(to_char(d.mgr), '-'); end;",
+     "10Admin-"},
+    {"RecordOfColumnTypesSelectedInto",
+     "declare type rec is record (n dl_emp.ename%type, s dl_emp.sal%type); x rec; "
+     "begin select ename, sal into x from dl_emp where empno = 7839; :r := x.n || x.s; end;",
+     "KING5000"},
+    {"RecordCopied",
+     "declare type rec is record (n varchar2(10), s number); x rec; y rec; "
+     "begin x.n := 'a'; x.s := 1; y := x; y.s := 2; :r := x.s || y.s || y.n; end;",
+     "12a"},
+    {"RecordsIndexedByNumber",
+     "declare type rec is record (n varchar2(10), s number); "
+     "type tab is table of rec index by pls_integer; t tab; "
+     "begin t(1).n := 'x'; t(1).s := 5; t(2).n := 'y'; :r := t(1).n || t(1).s || t(2).n || t.count; end;",
+     "x5y2"},
+    {"RecordFetchedFromCursor",
+     "declare type rec is record (n varchar2(10), s number); "
+     "cursor c is select ename, sal from dl_emp where deptno = 10 order by ename; "
+     "x rec; s varchar2(100); begin open c; loop fetch c into x; exit when c%notfound; "
+     "s := s || x.n || ':' || x.s || ' '; end loop; close c; :r := s; end;",
+     "CLARK:2450 KING:5000 "},
+    {"RecordsBulkCollected",
+     "declare type rec is record (n varchar2(10), s number); type tab is table of rec; t tab; "
+     "begin select ename, sal bulk collect into t from dl_emp where deptno = 10 order by ename; "
+     ":r := t(2).n || t.count; end;",
+     "KING2"},
     // A DATE variable has no fraction of a second: FF in its format fails where the call runs,
     // and the block's handler sees it; a TIMESTAMP variable writes its fraction.
     {"FractionOfDateVariableHandled",
