@@ -5047,14 +5047,13 @@ class Rewriter {
       failed_ = {909, "invalid number of arguments", t_[open].begin};
       return close;
     }
-    // The second result takes the first's type: after a text a number comes as its text, after
-    // a number a text as the number it reads as.
+    // After a text the second result comes as its text (a number or a date); after a number a
+    // text is refused, as a CASE refuses it.
     const Kind first = KindOf(Next(args[1].first, args[1].second), args[1].second);
     const Kind second = KindOf(Next(args[2].first, args[2].second), args[2].second);
-    const char* converted = first == Kind::Text && (second == Kind::Number || second == Kind::Date)
-                                ? "qoci.ora_text"
-                            : first == Kind::Number && second == Kind::Text ? "qoci.result_number"
-                                                                            : nullptr;
+    const char* converted =
+        first == Kind::Text && (second == Kind::Number || second == Kind::Date) ? "qoci.ora_text"
+                                                                                 : nullptr;
     Emit("CASE WHEN ", t_[open].begin);
     Argument(args[0], close, depth);
     Emit(" IS NOT NULL THEN ", t_[open].begin);

@@ -177,7 +177,7 @@ inline const DialectCase kFunctionExampleCases[] = {
     {"NullifOfNumberAndText", "select nullif(1, '1') from dual", nullptr,
      "ORA-00932: inconsistent datatypes: expected NUMBER got CHAR"},
     {"NullFunctionsOfMixedTypes",
-     "select nvl2(comm_pct, 'a', 2), nvl2(mgr, sal, '0'), nvl(to_char(nullif(sal, 5000)), 'null'), "
+     "select nvl2(comm_pct, 'a', 2), nvl2(mgr, sal, 0), nvl(to_char(nullif(sal, 5000)), 'null'), "
      "coalesce(comm_pct, mgr, sal), nvl(hiredate, date '2000-01-01') - hiredate, "
      "decode(mgr, null, 'top', 'staff') from dl_emp where empno = 7839",
      "2|0|null|5000|0|top", nullptr},
@@ -446,6 +446,53 @@ inline const DialectCase kFunctionExampleCases[] = {
     {"NumberFunctionsOfWords", "select ln('abc') from dual", nullptr, "ORA-01722"},
     {"BucketsOfNegativeCount", "select width_bucket(5, 0, 10, -1) from dual", nullptr,
      "ORA-30494"},
+    {"FractionsInNarrowFormats",
+     "select to_char(0.5, '9.9'), to_char(-0.5, '9.9'), to_char(1234, 'FM9G999'), "
+     "to_char(123456789, '999,999,999'), to_char(0, 'FM990'), to_char(-5, 'FM9999') from dual",
+     "  .5| -.5|1,234| 123,456,789|0|-5", nullptr},
+    {"WeekdaysAndWeeksOfSaturday",
+     "select to_char(date '2024-03-09', 'D'), to_char(date '2024-03-09', 'DAY') || '#', "
+     "to_char(trunc(date '2024-03-07', 'WW'), 'YYYY-MM-DD'), to_char(date '2024-12-29', 'IW') "
+     "from dual",
+     "7|SATURDAY #|2024-03-04|52", nullptr},
+    {"CompactDatesRead",
+     "select to_char(to_date('20240305', 'YYYYMMDD'), 'YYYY-MM-DD'), "
+     "to_char(to_date('20240305103000', 'YYYYMMDDHH24MISS'), 'YYYY-MM-DD HH24:MI:SS'), "
+     "to_char(to_date('05/03/24', 'DD/MM/YY'), 'YYYY-MM-DD'), "
+     "to_char(to_date('5.3.2024', 'DD.MM.YYYY'), 'YYYY-MM-DD') from dual",
+     "2024-03-05|2024-03-05 10:30:00|2024-03-05|2024-03-05", nullptr},
+    {"ConditionalAggregates",
+     "select sum(case when deptno = 10 then sal end), count(case when sal > 2000 then 1 end), "
+     "max(decode(job, 'ANALYST', ename)), min(nvl2(comm_pct, ename, null)) from dl_emp",
+     "7450|6|SCOTT|ALLEN", nullptr},
+    {"ValidateConversionOfDatesAndColumns",
+     "select validate_conversion('05-MAR-2024' as date, 'DD-MON-YYYY'), "
+     "validate_conversion('05-XYZ-2024' as date, 'DD-MON-YYYY'), "
+     "validate_conversion('12:30' as timestamp, 'HH24:MI'), "
+     "validate_conversion('25:30' as timestamp, 'HH24:MI'), "
+     "(select count(*) from dl_emp where validate_conversion(ename as number) = 1), "
+     "(select count(*) from dl_emp where validate_conversion(to_char(empno) as number) = 1), "
+     "(select max(validate_conversion(sal as number)) from dl_emp) from dual",
+     "1|0|1|0|0|10|1", nullptr},
+    {"ConversionDefaultsOfEveryKind",
+     "select (select sum(to_number(job default 0 on conversion error)) from dl_emp), "
+     "to_char(cast(to_binary_double('x' default 2.5 on conversion error) as number)), "
+     "to_char(to_timestamp('xx' default '2024-01-01 00:00:00' on conversion error, "
+     "'YYYY-MM-DD HH24:MI:SS'), 'YYYY-MM-DD'), "
+     "to_char(cast('05.03.2024' as date, 'DD.MM.YYYY'), 'YYYY-MM-DD'), "
+     "to_char(cast('1,234.5' as number, '9G999D9')), "
+     "cast('12.345' as number(5,2) default 0 on conversion error) * 100 from dual",
+     "0|2.5|2024-01-01|2024-03-05|1234.5|1235", nullptr},
+    {"ValidateConversionToInterval",
+     "select validate_conversion('1' as interval day to second) from dual", nullptr,
+     "ORA-03001"},
+    {"NlssortOfLinguisticSort", "select nlssort('a', 'NLS_SORT = XGERMAN') from dual", nullptr,
+     "ORA-03001"},
+    {"DumpOfMoreNumbersAndDates",
+     "select dump(hiredate, 16), dump(-1.5), dump(123.45), vsize(123.45) from dl_emp "
+     "where empno = 7839",
+     "Typ=12 Len=7: 77,b5,b,11,1,1,1|Typ=2 Len=4: 62,100,51,102|Typ=2 Len=4: 194,2,24,46|4",
+     nullptr},
 };
 
 }  // namespace qoci_dialect
