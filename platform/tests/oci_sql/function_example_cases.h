@@ -493,6 +493,27 @@ inline const DialectCase kFunctionExampleCases[] = {
      "where empno = 7839",
      "Typ=12 Len=7: 77,b5,b,11,1,1,1|Typ=2 Len=4: 62,100,51,102|Typ=2 Len=4: 194,2,24,46|4",
      nullptr},
+    {"TextFunctionsOfNumbersAndDatesMore",
+     "select rtrim(1.500, '0'), ltrim(12345, '1'), rtrim(1000, '0'), lpad(7, 3, '0'), "
+     "rpad(sal, 6, '*'), instr(hiredate, 'NOV'), substr(hiredate, 4, 3), "
+     "replace(hiredate, '-', '/'), lower(1e3), concat(empno, hiredate) from dl_emp "
+     "where empno = 7839",
+     "1.5|2345|1|007|5000**|4|NOV|17/NOV/81|1000|783917-NOV-81", nullptr},
+    {"PowersAndLogarithmsBackAndForth",
+     "select power(2, 10), to_char(power(1.5, 2)), to_char(sqrt(2.25)), round(exp(ln(5)), 10), "
+     "round(log(2, 1024), 10), to_char(round(log(10, 2), 6)), round(ln(exp(2)), 10), "
+     "to_char(trunc(1.9999, 3)), to_char(mod(-7.5, -2)), cast(round(-1.5d) as number) from dual",
+     "1024|2.25|1.5|5|10|.30103|2|1.999|-1.5|-2", nullptr},
+    {"DayFractionsAndYears",
+     "select to_char(to_date('2024-03-05', 'YYYY-MM-DD') + 0.75, 'HH24:MI'), "
+     "to_char(date '2024-03-05' - 365, 'YYYY-MM-DD'), "
+     "(select count(*) from dual where trunc(sysdate) <= sysdate), "
+     "extract(day from last_day(date '2023-02-01')) from dual",
+     "18:00|2023-03-06|1|28", nullptr},
+    {"SpreadsOfSalaries",
+     "select to_char(avg(distinct sal)), max(sal) - min(sal), "
+     "(select to_char(round(variance(sal), 2)) from dl_emp where deptno = 20) from dl_emp",
+     "2453.125|4200|1200989.58", nullptr},
 };
 
 }  // namespace qoci_dialect
