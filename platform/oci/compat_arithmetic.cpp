@@ -220,7 +220,7 @@ CREATE OR REPLACE FUNCTION qoci.ora_substr(s text, pos numeric, len numeric, res
   LANGUAGE sql IMMUTABLE AS $$
   SELECT CASE WHEN p.start < 1 OR p.start > pg_catalog.length(s) THEN NULL
               WHEN rest THEN pg_catalog.substr(s, p.start::integer)
-              WHEN pg_catalog.trunc(len) < 1 THEN NULL
+              WHEN len IS NULL OR pg_catalog.trunc(len) < 1 THEN NULL
               ELSE pg_catalog.substr(s, p.start::integer,
                                      LEAST(pg_catalog.trunc(len), pg_catalog.length(s))::integer)
           END

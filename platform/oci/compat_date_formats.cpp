@@ -173,6 +173,7 @@ DECLARE
   p text;
   suffix text;
   words text;
+  secs integer;
   -- the day of the week counted from the first day of the session's territory's week
   weekday integer := (EXTRACT(dow FROM value)::integer - qoci.first_weekday() + 7) % 7 + 1;
 BEGIN
@@ -224,6 +225,18 @@ BEGIN
     END IF;
     IF u = 'SYYYY' THEN
       out := out || CASE WHEN EXTRACT(year FROM value) < 0 THEN '-' WHEN fill THEN '' ELSE ' ' END;
+    END IF;
+    -- the server writes a century before Christ with its sign, one after it with none
+    IF u = 'SCC' AND EXTRACT(year FROM value) > 0 AND NOT fill THEN
+      out := out || ' ';
+    END IF;
+    -- seconds of the day: five digits
+    IF u = 'SSSSS' AND value IS NOT NULL THEN
+      secs := EXTRACT(hour FROM value)::integer * 3600 + EXTRACT(minute FROM value)::integer * 60
+              + pg_catalog.floor(EXTRACT(second FROM value))::integer;
+      out := out || qoci.format_literal(CASE WHEN fill THEN secs::text
+                                             ELSE pg_catalog.lpad(secs::text, 5, '0') END);
+      CONTINUE;
     END IF;
     IF suffix IS NOT NULL AND pg_catalog.upper(suffix) <> 'TH' THEN
       -- a spelt number, an ordinal with TH
@@ -355,6 +368,8 @@ DECLARE
   frac numeric := 0;
   doy integer;
   julian integer;
+  weekday integer;
+  day_read boolean := true;
   secs integer;
   pm boolean;
   bc boolean := false;
@@ -480,6 +495,7 @@ BEGIN
       IF k IS NULL THEN
         RAISE EXCEPTION USING ERRCODE = 'O1846', MESSAGE = 'not a valid day of the week';
       END IF;
+      weekday := (k - 1) % 7;
       CONTINUE;
     END IF;
     IF grp IN ('meridian', 'era') THEN
@@ -618,6 +634,7 @@ BEGIN
       END IF;
       result := pg_catalog.make_date(y, 1, 1)::timestamp + (doy - 1) * interval '1 day';
     ELSE
+      day_read := d IS NOT NULL;
       mon := coalesce(mon, EXTRACT(month FROM now)::integer);
       d := coalesce(d, 1);
       last_day := EXTRACT(day FROM pg_catalog.make_date(y, mon, 1) + interval '1 month - 1 day');
@@ -626,6 +643,10 @@ BEGIN
       END IF;
       result := pg_catalog.make_date(y, mon, d)::timestamp;
     END IF;
+  END IF;
+  -- a day of the week read beside the date must be that date's
+  IF weekday IS NOT NULL AND day_read AND EXTRACT(dow FROM result)::integer <> weekday THEN
+    RAISE EXCEPTION USING ERRCODE = 'O1835', MESSAGE = 'day of week conflicts with Julian date';
   END IF;
   RETURN result + pg_catalog.make_interval(hours => hh, mins => mi, secs => ss + frac);
 END $$;

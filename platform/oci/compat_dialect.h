@@ -41,6 +41,9 @@ const char* ZonesScript();
 // POWER and EXP within NUMBER's range, LENGTHC, LNNVL, STATS_MODE, UID, SYS_CONTEXT, SYS_GUID,
 // ORA_HASH and DUMP of dates; added to a schema installed without them.
 const char* BuiltinsScript();
+// NCHR, BIN_TO_NUM, NLSSORT, TO_BINARY_DOUBLE, MOD of floats, ACOS and ASIN out of range and
+// VALIDATE_CONVERSION; added to a schema installed without them.
+const char* CheckedConversionScript();
 // NLS_SESSION_PARAMETERS and NLS_DATABASE_PARAMETERS, the checks of ALTER SESSION's NLS
 // settings, and formats of DATE literals in the session's language; added to a schema
 // installed without them.

@@ -361,10 +361,12 @@ CREATE OR REPLACE FUNCTION qoci.vsize(v numeric) RETURNS numeric LANGUAGE sql IM
 CREATE OR REPLACE FUNCTION qoci.vsize(v timestamp) RETURNS numeric LANGUAGE sql IMMUTABLE
   AS $$ SELECT CASE WHEN v IS NOT NULL THEN 7 END::numeric $$;
 -- DUMP: the type code, the length and the bytes in octal (8), decimal (10), hexadecimal (16)
--- or as characters (17); a literal is CHAR (96), a column VARCHAR2 (1), a number 2.
+-- or as characters (17); a literal is CHAR (96), a column VARCHAR2 (1), a number 2. A format
+-- above 1000 names a text's character set.
 CREATE OR REPLACE FUNCTION qoci.dump_bytes(typ integer, bytes integer[], fmt numeric, pos numeric,
   len numeric) RETURNS text LANGUAGE sql IMMUTABLE AS $$
-  SELECT 'Typ=' || typ || ' Len=' || pg_catalog.cardinality(bytes) || ': ' ||
+  SELECT 'Typ=' || typ || ' Len=' || pg_catalog.cardinality(bytes) ||
+         CASE WHEN fmt >= 1000 AND typ IN (1, 96) THEN ' CharacterSet=AL32UTF8' ELSE '' END || ': ' ||
          pg_catalog.string_agg(CASE pg_catalog.trunc(coalesce(fmt, 10))::integer % 1000
                                  WHEN 16 THEN pg_catalog.to_hex(b)
                                  WHEN 17 THEN CASE WHEN b BETWEEN 32 AND 126 THEN pg_catalog.chr(b)
@@ -373,7 +375,8 @@ CREATE OR REPLACE FUNCTION qoci.dump_bytes(typ integer, bytes integer[], fmt num
     FROM pg_catalog.unnest(bytes) WITH ORDINALITY AS u(b, i)
    WHERE i >= coalesce(pos, 1) AND (len IS NULL OR i < coalesce(pos, 1) + len) $$;
 CREATE OR REPLACE FUNCTION qoci.octal_bytes(bytes integer[]) RETURNS integer[] LANGUAGE sql IMMUTABLE
-  AS $$ SELECT pg_catalog.array_agg(((b / 64) * 100 + ((b / 8) % 8) * 10 + b % 8) ORDER BY i)
+  AS $$ SELECT pg_catalog.array_agg(((b OPERATOR(pg_catalog./) 64) * 100
+                                     + ((b OPERATOR(pg_catalog./) 8) % 8) * 10 + b % 8) ORDER BY i)
           FROM pg_catalog.unnest(bytes) WITH ORDINALITY AS u(b, i) $$;
 CREATE OR REPLACE FUNCTION qoci.text_bytes(v text) RETURNS integer[] LANGUAGE sql IMMUTABLE
   AS $$ SELECT pg_catalog.array_agg(pg_catalog.get_byte(b, i) ORDER BY i)

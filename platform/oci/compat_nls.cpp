@@ -633,6 +633,13 @@ BEGIN
   THEN
     RAISE EXCEPTION USING ERRCODE = 'O1722', MESSAGE = 'invalid number';
   END IF;
+  -- the server reads no scientific notation by a format: the text is a literal's
+  IF m ~* 'EEEE' THEN
+    IF v !~ '^\s*[+-]?([0-9]+\.?[0-9]*|\.[0-9]+)([eE][+-]?[0-9]+)?\s*$' THEN
+      RAISE EXCEPTION USING ERRCODE = 'O1722', MESSAGE = 'invalid number';
+    END IF;
+    RETURN pg_catalog.btrim(v)::numeric;
+  END IF;
   RETURN pg_catalog.to_number(v, m);
 END $$;
 -- Oracle converts text to a number for arithmetic: '5' * '4' is 20. It reads the forms of a

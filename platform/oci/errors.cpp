@@ -594,6 +594,29 @@ Mapped SchemaError(const PGresult* res, const std::string& state, const std::str
   return {0, ""};
 }
 
+// A pattern the server cannot compile, an occurrence or position below one and a WIDTH_BUCKET of
+// no buckets, with Oracle's numbers.
+Mapped RegexpError(const std::string& state, const std::string& message) {
+  if (state == "2201B") {
+    if (message.find("parentheses () not balanced") != std::string::npos)
+      return {12725, "unmatched parentheses in regular expression"};
+    if (message.find("brackets [] not balanced") != std::string::npos)
+      return {12726, "unmatched bracket in regular expression"};
+    if (message.find("invalid backreference") != std::string::npos)
+      return {12727, "invalid back reference in regular expression"};
+  }
+  const std::string parameter = "invalid value for parameter \"";
+  if (state == "22023" && message.rfind(parameter, 0) == 0) {
+    const size_t colon = message.find("\": ", parameter.size());
+    if (colon != std::string::npos)
+      return {kOraArgumentOutOfRange,
+              "argument '" + message.substr(colon + 3) + "' is out of range"};
+  }
+  if (state == "2201G" && message.find("count must be greater than zero") != std::string::npos)
+    return {30494, "The argument [4] of WIDTH_BUCKET function is NULL or invalid"};
+  return {0, ""};
+}
+
 Mapped MapState(const PGresult* res, const std::string& state, const std::string& message,
                 bool isDelete, const std::string* sql, PGconn* conn) {
   if (const Mapped schema = SchemaError(res, state, message, sql, conn); schema.code != 0)
@@ -650,6 +673,7 @@ Mapped MapState(const PGresult* res, const std::string& state, const std::string
   if (state == "42703") return {kOraInvalidIdentifier, IdentifierNamed(message) + ": invalid identifier"};
   if (state == "22012") return {kOraDivisorZero, "divisor is equal to zero"};
   if (state == "2201E" || state == "2201F") return {kOraArgumentOutOfRange, "argument is out of range"};
+  if (const Mapped regex = RegexpError(state, message); regex.code != 0) return regex;
   if (state == "21000" && message.find("more than one row") != std::string::npos)
     return {kOraSubqueryRows, "single-row subquery returns more than one row"};
   if (state == "21000" &&

@@ -2,6 +2,7 @@
 // schema (searched before pg_catalog) supplies DUAL, the Oracle functions and the types that
 // PostgreSQL lacks.
 #include "platform/oci/sql_rewrite.h"
+#include "platform/oci/conversion_defaults.h"
 
 #include <algorithm>
 #include <cctype>
@@ -1685,6 +1686,7 @@ class Rewriter {
     }
     if (w == "DECODE" && call) return Decode(after, end, depth);
     if (w == "NVL2" && call) return Nvl2(after, end, depth);
+    if (w == "NULLIF" && call && !beforeDot && NullifOfTwoTypes(after, end)) return end - 1;
     if (w == "LISTAGG" && call) return ListAgg(i, after, end, depth);
     if (w == "SYSDATE" && !beforeDot) {
       // The time the statement started, as the server reads its clock for each statement; the
@@ -5007,14 +5009,20 @@ class Rewriter {
     return close;
   }
 
-  // TRIM(…): an empty result is NULL, as Oracle's text functions give.
+  // TRIM(…): an empty result is NULL, as Oracle's text functions give; a number or a date is
+  // trimmed as the text Oracle writes for it.
   size_t Trim(size_t name, size_t open, size_t end, int depth) {
     const size_t close = Close(open, end);
+    const size_t from = OwnLevelWord(open + 1, close, "FROM");
+    const size_t source = from < close ? from + 1 : open + 1;
     Emit("NULLIF(", t_[name].begin);
     Emit(Text(name), t_[name].begin, true);
     Emit("(", t_[open].begin);
     openers_.push_back("TRIM");
-    Range(open + 1, close, depth + 1);
+    Range(open + 1, source, depth + 1);
+    Emit(" qoci.ora_text(", t_[source < close ? source : open].begin);
+    Range(source, close, depth + 1);
+    Emit(")", t_[close < end ? close : open].begin);
     openers_.pop_back();
     Emit("), '')", t_[close < end ? close : open].begin);
     return close;
@@ -5043,6 +5051,23 @@ class Rewriter {
     return windowClose;
   }
 
+  // NULLIF compares a number only with a number, a text only with a text: Oracle reads neither
+  // as the other.
+  bool NullifOfTwoTypes(size_t open, size_t end) {
+    const size_t close = Close(open, end);
+    const auto args = Arguments(open, close);
+    if (args.size() != 2) return false;
+    const Kind a = KindOf(Next(args[0].first, args[0].second), args[0].second);
+    const Kind b = KindOf(Next(args[1].first, args[1].second), args[1].second);
+    if (!((a == Kind::Number && b == Kind::Text) || (a == Kind::Text && b == Kind::Number)))
+      return false;
+    failed_ = {932,
+               a == Kind::Number ? "inconsistent datatypes: expected NUMBER got CHAR"
+                                 : "inconsistent datatypes: expected CHAR got NUMBER",
+               t_[args[1].first < close ? args[1].first : open].begin};
+    return true;
+  }
+
   // NVL2(e, a, b): a when e is not NULL, else b; a CASE keeps the types of a and b as they are.
   size_t Nvl2(size_t open, size_t end, int depth) {
     const size_t close = Close(open, end);
@@ -5051,12 +5076,20 @@ class Rewriter {
       failed_ = {909, "invalid number of arguments", t_[open].begin};
       return close;
     }
+    // After a text the second result comes as its text (a number or a date); after a number a
+    // text is refused, as a CASE refuses it.
+    const Kind first = KindOf(Next(args[1].first, args[1].second), args[1].second);
+    const Kind second = KindOf(Next(args[2].first, args[2].second), args[2].second);
+    const char* converted =
+        first == Kind::Text && (second == Kind::Number || second == Kind::Date) ? "qoci.ora_text"
+                                                                                 : nullptr;
     Emit("CASE WHEN ", t_[open].begin);
     Argument(args[0], close, depth);
     Emit(" IS NOT NULL THEN ", t_[open].begin);
     openers_.push_back("NVL2");
     Argument(args[1], close, depth);
     Emit(" ELSE ", t_[open].begin);
+    if (converted != nullptr) Emit(converted, t_[args[2].first].begin);
     Argument(args[2], close, depth);
     openers_.pop_back();
     Emit(" END", t_[open].begin);
@@ -8605,6 +8638,7 @@ bool RewriteSql(const std::string& text, RewrittenSql& out, SqlRewriteError& err
   std::string shaped = source;
   bool changed = false;
   if (reshape && !ReshapeQueries(shaped, changed, error)) return false;
+  if (RestateCheckedConversions(shaped)) changed = true;
   if (changed) {
     if (!TokenizeSql(shaped, tokens, bad)) {
       error = {kOraInvalidSqlCode, "invalid SQL statement", 0};

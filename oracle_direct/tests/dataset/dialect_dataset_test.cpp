@@ -16,6 +16,7 @@
 #include "platform/tests/oci_sql/error_code_cases.h"
 #include "platform/tests/oci_sql/field_cases.h"
 #include "platform/tests/oci_sql/function_cases.h"
+#include "platform/tests/oci_sql/function_example_cases.h"
 #include "platform/tests/oci_sql/function_further_cases.h"
 #include "platform/tests/oci_sql/function_format_cases.h"
 #include "platform/tests/oci_sql/function_variant_cases.h"
@@ -239,6 +240,13 @@ TEST_F(OracleDataSetDialect, FunctionsAndFormatsAreOracles) {
                                             qoci_dialect::kFunctionFormatTablesSql),
             "");
   RunCases(qoci_dialect::kFunctionFormatCases);
+}
+
+// The manual's own examples of the functions: text functions from either end and of NULL,
+// regular expressions with every match parameter, codes and dumps, mixed types, every date
+// element written and read, checked conversions with their defaults, aggregates.
+TEST_F(OracleDataSetDialect, FunctionExamplesAreOracles) {
+  RunCases(qoci_dialect::kFunctionExampleCases);
 }
 
 // A time field of a DATE, a number beyond Oracle's range and a function of no known name are

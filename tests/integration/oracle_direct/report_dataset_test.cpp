@@ -62,5 +62,33 @@ TEST_F(ReportDataSetTest, BandWalkReadsEveryRecordAndBlobText) {
   EXPECT_EQ(ids, (std::vector<int>{5, 6, 7}));
 }
 
+// A report over texts typed by hand: the checked conversions give the numbers that read and the
+// default for those that do not, band by band.
+TEST_F(ReportDataSetTest, BandWalkOverCheckedConversions) {
+  Run("create table rep_typed (id number(3), typed varchar2(20))");
+  Run("insert into rep_typed values (1, '12.5')");
+  Run("insert into rep_typed values (2, 'n/a')");
+  Run("insert into rep_typed values (3, ' 7 ')");
+  TOracleDataSet data;
+  data.SetSession(session_.get());
+  data.SetReadOnly(true);
+  data.SQL().SetText(
+      "select id, to_number(typed default 0 on conversion error) amount, "
+      "validate_conversion(typed as number) readable from rep_typed order by id");
+  TjqDBDataSet band;
+  band.SetDataSet(&data);
+  band.Init();
+  ASSERT_TRUE(data.Active());
+  std::vector<int> readable;
+  double total = 0;
+  for (band.First(); !band.Eof(); band.Next()) {
+    total += data.FieldByName("AMOUNT")->AsFloat();
+    readable.push_back(data.FieldByName("READABLE")->AsInteger());
+  }
+  band.Exit();
+  EXPECT_DOUBLE_EQ(total, 19.5);
+  EXPECT_EQ(readable, (std::vector<int>{1, 0, 1}));
+}
+
 }  // namespace
 }  // namespace quarnel::oradirect::test
