@@ -461,6 +461,14 @@ class Rewriter {
     return s;
   }
 
+  // A SELECT comes before token i: a parenthesis there is of the query, not a column list
+  // (a type's size in CAST, which the query's walk reads at the top level).
+  bool AfterSelect(size_t i) const {
+    for (size_t j = 0; j < i; ++j)
+      if (WordAt(j) == "SELECT") return true;
+    return false;
+  }
+
   // CREATE TABLE name AS query: its rows get a ROWID too, once the server has made them.
   void TableAsQuery(size_t create) {
     std::string name;
@@ -817,7 +825,8 @@ class Rewriter {
             openers_.pop_back();
             // PostgreSQL's row address moves on every update; a column of our own keeps the
             // ROWID of a row while it lives.
-            if (depth == 0 && createTable_ && out_.rowidTable.empty() && close < end) {
+            if (depth == 0 && createTable_ && out_.rowidTable.empty() && close < end &&
+                !AfterSelect(i)) {
               out_.rowidTable = TableName();
               Emit(", rowid varchar(18)", t_[close].begin);
             }
