@@ -132,6 +132,20 @@ bool ReadJoinedTables(PGconn* conn, const std::string& view, JoinedTables& j) {
     j.equated[a->second].insert((*it)[2]);
     j.equated[b->second].insert((*it)[4]);
   }
+  // Two tables joined USING columns equate those columns of both.
+  const std::regex using_("USING \\(([^)]*)\\)");
+  for (auto it = std::sregex_iterator(j.text.begin(), j.text.end(), using_);
+       it != std::sregex_iterator() && j.joined.size() == 2; ++it) {
+    const std::string list = (*it)[1];
+    for (size_t from = 0; from <= list.size();) {
+      size_t comma = std::min(list.find(',', from), list.size());
+      std::string column = list.substr(from, comma - from);
+      column.erase(0, column.find_first_not_of(' '));
+      column.erase(column.find_last_not_of(' ') + 1);
+      for (const std::string& table : j.joined) j.equated[table].insert(column);
+      from = comma + 1;
+    }
+  }
   return true;
 }
 

@@ -861,6 +861,13 @@ std::string Shaper::RownumFirst(size_t b, size_t e) {
     for (size_t k = from + 1; k < ClauseEnd(at, from); ++k)
       merged = merged || Up(k) == "USING" || Up(k) == "NATURAL";
     if (merged) {
+      for (size_t k = from + 1; k < ClauseEnd(at, from); ++k)
+        if (Sym(k, "(") && (Up(k - 1) == "FROM" || Up(k - 1) == "JOIN" || Sym(k - 1, ",")))
+          return Fail(kUnimplemented,
+                      "unimplemented feature: ROWNUM in a grouped query over an inline view "
+                      "joined by USING or NATURAL JOIN",
+                      where),
+                 "";
       std::string rows, same;
       for (size_t k = 0; k < aliases.size(); ++k) {
         const std::string column = "qoci_row" + std::to_string(k + 1);

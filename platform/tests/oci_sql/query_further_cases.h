@@ -85,6 +85,20 @@ inline const DialectCase kQueryFurtherCases[] = {
      nullptr, "ORA-01752: cannot delete from view without exactly one key-preserved table"},
     {"JoinViewRowsKept",
      "select count(*), sum(sal) from dj_ev", "7|28250", nullptr},
+    // A view of a join USING its column; a value of a subquery given through a view.
+    {"MakeJoinUsingView",
+     "create view dj_uv as select empno, ename, dname from dj_emp join dj_dept using (deptno)",
+     nullptr, nullptr},
+    {"UpdateThroughJoinUsingView", "update dj_uv set ename = lower(ename) where dname = 'RESEARCH'",
+     nullptr, nullptr},
+    {"UpdatedThroughJoinUsingView",
+     "select listagg(ename, ',') within group (order by empno) from dj_emp where deptno = 20",
+     "jones,scott,ford", nullptr},
+    {"UpdateOfSubqueryThroughJoinView",
+     "update dj_uv set ename = (select max(ename) from dl_emp) where empno = 7788", nullptr,
+     nullptr},
+    {"UpdatedOfSubqueryThroughJoinView", "select ename from dj_emp where empno = 7788", "SMITH",
+     nullptr},
     // ROWNUM over a grouped join of USING or NATURAL JOIN numbers the joined rows first.
     {"RownumOverGroupedJoinUsing",
      "select deptno, count(*) from dl_emp join dl_dept using (deptno) where rownum <= 20 "
@@ -587,13 +601,179 @@ inline const DialectCase kQueryFurtherCases[] = {
      "select count(*) from dl_emp start with ename = 'BLAKE' "
      "connect by prior empno = mgr and sal > 1000",
      "2", nullptr},
+    // More variants: row limits, pivots, recursion, grouping, windows, set operators, CHAR,
+    // APPLY, factored subqueries and hierarchies.
+    {"NaturalRownumCount",
+     "select count(*) from (select * from dl_emp natural join dl_dept where rownum <= "
+     "3)",
+     "3", nullptr},
+    {"PivotTextIn",
+     "select * from (select job, deptno from dl_emp where deptno is not null) pivot "
+     "(count(*) for job in ('CLERK' as clerks, 'MANAGER' as managers)) order by deptno",
+     "10|0|1\n20|1|1\n30|1|1", nullptr},
+    {"UnpivotTable",
+     "select empno, k, v from (select empno, sal, mgr from dl_emp where empno = 7499) "
+     "unpivot (v for k in (sal, mgr)) order by k",
+     "7499|MGR|7698\n7499|SAL|1600", nullptr},
+    {"RecDoubling",
+     "with r (n) as (select 1 from dual union all select n * 2 from r where n < 100) "
+     "select max(n) from r",
+     "128", nullptr},
+    {"NocycleIscycle",
+     "select id, connect_by_iscycle from dl_loop start with id = 1 connect by nocycle "
+     "prior id = parent",
+     "1|0\n2|0\n3|1", nullptr},
+    {"GroupingSetsEmpty",
+     "select deptno, count(*) from dl_emp group by grouping sets ((deptno), ()) order "
+     "by deptno, 2",
+     "10|2\n20|4\n30|3\n|1\n|10", nullptr},
+    {"CubeHavingGroupingId",
+     "select deptno, job, sum(sal) from dl_emp where deptno = 20 group by cube "
+     "(deptno, job) having grouping_id(deptno, job) = 2 order by job",
+     "|ANALYST|6000\n|CLERK|800\n|MANAGER|2975", nullptr},
+    {"RollupOrderByGrouping",
+     "select job, sum(sal) from dl_emp where deptno = 10 group by rollup (job) order "
+     "by grouping(job), job",
+     "MANAGER|2450\nPRESIDENT|5000\n|7450", nullptr},
+    {"RowsAround",
+     "select ename, sum(sal) over (order by hiredate rows between 1 preceding and 1 "
+     "following) from dl_emp where deptno = 10 order by hiredate",
+     "CLARK|7450\nKING|7450", nullptr},
+    {"RangeTies",
+     "select ename, sum(sal) over (order by sal) from dl_emp where deptno = 20 order "
+     "by sal, ename",
+     "SMITH|800\nJONES|3775\nFORD|9775\nSCOTT|9775", nullptr},
+    {"ListaggTruncWithCount",
+     "select listagg(ename, ',' on overflow truncate '...' with count) within group "
+     "(order by ename) from dl_emp where deptno = 10",
+     "CLARK,KING", nullptr},
+    {"ListaggHaving",
+     "select deptno, listagg(ename, ',') within group (order by ename) from dl_emp "
+     "group by deptno having count(*) > 2 order by deptno",
+     "20|FORD,JONES,SCOTT,SMITH\n30|ALLEN,BLAKE,JAMES", nullptr},
+    {"UnionIntersectLeftToRight",
+     "select count(*) from (select 1 from dual union select 2 from dual intersect "
+     "select 2 from dual)",
+     "1", nullptr},
+    {"UnionAllMinus",
+     "select count(*) from (select 1 from dual union all select 1 from dual minus "
+     "select 1 from dual)",
+     "0", nullptr},
+    {"OrderByAliasOfExpression",
+     "select ename || '!' x from dl_emp where deptno = 10 union select dname from "
+     "dl_dept where deptno = 40 order by x",
+     "CLARK!\nKING!\nOPERATIONS", nullptr},
+    {"LpadTree",
+     "select lpad(' ', 2 * (level - 1)) || ename from dl_emp start with empno = 7698 "
+     "connect by prior empno = mgr order siblings by ename",
+     "BLAKE\n  ALLEN\n  JAMES", nullptr},
+    {"RootInWhere",
+     "select ename from dl_emp where connect_by_root ename = 'JONES' start with mgr = "
+     "7839 connect by prior empno = mgr order by ename",
+     "FORD\nJONES\nSCOTT\nSMITH", nullptr},
+    {"StartWithExists",
+     "select count(*) from dl_emp e start with exists (select 1 from dl_bonus b where "
+     "b.empno = e.empno) connect by prior empno = mgr",
+     "5", nullptr},
+    {"YearMonthIntervalSum",
+     "select extract(year from interval '1-6' year to month + interval '6' month) "
+     "from dual",
+     "2", nullptr},
+    {"CharLike",
+     "select count(*) from dual where cast('ab' as char(6)) like 'ab'",
+     "0", nullptr},
+    {"CharLikePercent",
+     "select count(*) from dual where cast('ab' as char(6)) like 'ab%'",
+     "1", nullptr},
+    {"CharInList",
+     "select count(*) from dual where cast('ab' as char(6)) in ('ab', 'cd')",
+     "1", nullptr},
+    {"NaturalStar",
+     "select * from dl_dept natural join dl_grade where job = 'ANALYST'",
+     "20|RESEARCH|DALLAS|ANALYST|A", nullptr},
+    {"NaturalInlineView",
+     "select * from (select 10 deptno, 'x' t from dual) natural join dl_dept",
+     "10|x|ACCOUNTING|NEW YORK", nullptr},
+    {"RecursiveWithHelper",
+     "with base as (select empno, mgr, ename from dl_emp where deptno = 20), r "
+     "(empno, ename, lvl) as (select empno, ename, 1 from base where mgr = 7839 union "
+     "all select b.empno, b.ename, r.lvl + 1 from base b join r on b.mgr = r.empno) "
+     "select ename, lvl from r order by lvl, ename",
+     "JONES|1\nFORD|2\nSCOTT|2\nSMITH|3", nullptr},
+    {"WithTwice",
+     "with t as (select deptno, count(*) c from dl_emp group by deptno) select "
+     "a.deptno from t a join t b on a.c = b.c + 1 order by 1",
+     "10\n20\n30", nullptr},
+    {"AboveDeptAverage",
+     "select ename from dl_emp e where sal > (select avg(sal) from dl_emp where "
+     "deptno = e.deptno) order by 1",
+     "BLAKE\nFORD\nJONES\nKING\nSCOTT", nullptr},
+    {"RowNumberPage",
+     "select ename from (select ename, row_number() over (order by empno) rn from "
+     "dl_emp) where rn between 3 and 4 order by rn",
+     "JONES\nBLAKE", nullptr},
+    {"AnyInCase",
+     "select case when 3000 = any (select sal from dl_emp) then 'y' else 'n' end from "
+     "dual",
+     "y", nullptr},
+    {"SomeEmpty",
+     "select count(*) from dl_emp where sal = some (select sal from dl_emp where "
+     "deptno = 40)",
+     "0", nullptr},
+    {"CrossApplyCorrelatedList",
+     "select d.deptno, x.n from dl_dept d cross apply (select count(*) n from dl_emp "
+     "e where e.deptno = d.deptno) x order by 1",
+     "10|2\n20|4\n30|3\n40|0", nullptr},
+    {"OuterApplyTopTwo",
+     "select d.dname, x.ename from dl_dept d outer apply (select ename from dl_emp e "
+     "where e.deptno = d.deptno order by ename fetch first 2 rows only) x where "
+     "d.deptno in (10, 40) order by 1, 2",
+     "ACCOUNTING|CLARK\nACCOUNTING|KING\nOPERATIONS|", nullptr},
+    {"FetchPercentTies",
+     "select count(*) from (select ename from dl_emp order by sal desc nulls last "
+     "fetch first 15 percent rows with ties)",
+     "3", nullptr},
+    {"SetOpOrderByNameNotFirst",
+     "select ename, sal from dl_emp where deptno = 10 union select dname, deptno from "
+     "dl_dept where deptno = 40 order by sal",
+     "OPERATIONS|40\nCLARK|2450\nKING|5000", nullptr},
+    {"MinusWithNullColumns",
+     "select count(*) from (select mgr, comm_pct from dl_emp where deptno = 10 minus "
+     "select null, null from dual)",
+     "1", nullptr},
+    {"TopNThenPageRownumNested",
+     "select * from (select rownum rn, ename from (select ename from dl_emp where sal "
+     "is not null order by sal) where rownum <= 4) where rn >= 3",
+     "3|ALLEN\n4|CLARK", nullptr},
+    // Oracle reads its set operators from left to right, INTERSECT as the others.
+    {"UnionThenIntersectOfTables",
+     "select deptno from dl_dept union select deptno from dl_emp intersect "
+     "select deptno from dl_grade order by 1",
+     "20\n30", nullptr},
+    // MERGE whose condition never holds inserts every row; one without its insert only updates.
+    {"MakeMergedTable", "create table dj_m (empno number, sal number)", nullptr, nullptr},
+    {"MergeOnConditionNeverTrue",
+     "merge into dj_m l using (select empno, sal from dl_emp where deptno = 10) s on (1 = 0) "
+     "when not matched then insert values (s.empno, s.sal)",
+     nullptr, nullptr},
+    {"MergeOnConditionNeverTrueDone", "select count(*), sum(sal) from dj_m", "2|7450", nullptr},
+    {"MergeOnlyUpdating",
+     "merge into dj_m l using dl_emp e on (l.empno = e.empno) "
+     "when matched then update set l.sal = e.sal + 1",
+     nullptr, nullptr},
+    {"MergeOnlyUpdatingDone", "select sum(sal) from dj_m", "7452", nullptr},
+    // The MODEL clause is not had here, and is named.
+    {"ModelClause",
+     "select x, y from (select 1 x, 2 y from dual) model dimension by (x) measures (y) "
+     "rules (y[1] = 10)",
+     nullptr, "ORA-03001: unimplemented feature: MODEL clause"},
 };
 
 // The tables the cases above create through the set, dropped before they run.
 inline const char* const kQueryFurtherTablesSql = R"sql(
 SET ROLE scott;
-DROP VIEW IF EXISTS dj_ev CASCADE;
-DROP TABLE IF EXISTS dj_emp, dj_dept, dj_lo, dj_hi, dj_bonus, dj_e2, dj_c CASCADE;
+DROP VIEW IF EXISTS dj_ev, dj_uv CASCADE;
+DROP TABLE IF EXISTS dj_emp, dj_dept, dj_lo, dj_hi, dj_bonus, dj_e2, dj_c, dj_m CASCADE;
 )sql";
 
 }  // namespace qoci_dialect
