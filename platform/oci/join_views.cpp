@@ -383,14 +383,18 @@ bool ChangeThroughJoinView(PGconn* conn, const std::string& sql, std::string& ou
 
   // An inline view is weighed as a view of the session's own while the change is worked out.
   const auto drop = [&] {
-    if (inlineView) PQclear(PQexec(conn, "DROP VIEW IF EXISTS pg_temp.qoci_change_view"));
+    if (inlineView) PQclear(PQexec(conn, "DROP VIEW pg_temp.qoci_change_view"));
   };
   if (inlineView) {
-    drop();
-    PGresult* r = PQexec(conn, ("CREATE TEMPORARY VIEW qoci_change_view AS " +
+    // A view the server refuses must not end the caller's transaction.
+    const bool open = PQtransactionStatus(conn) == PQTRANS_INTRANS;
+    if (open) PQclear(PQexec(conn, "SAVEPOINT qoci_change_view"));
+    PGresult* r = PQexec(conn, ("CREATE OR REPLACE TEMPORARY VIEW qoci_change_view AS " +
                                 w.Span(target + 1, last)).c_str());
     const bool made = PQresultStatus(r) == PGRES_COMMAND_OK;
     PQclear(r);
+    if (open && !made) PQclear(PQexec(conn, "ROLLBACK TO SAVEPOINT qoci_change_view"));
+    if (open) PQclear(PQexec(conn, "RELEASE SAVEPOINT qoci_change_view"));
     if (!made) {
       code = kOraUnimplemented;
       why = "unimplemented feature: " + head + " of this inline view";
