@@ -14,4 +14,10 @@ namespace qoci {
 int JoinViewChangeRefused(PGconn* conn, const std::string& sql, const std::string& view,
                           std::string& why);
 
+// The server's statement sql when it changes a view of a join, stored or inline: true with out
+// the statement that makes the change in the view's key-preserved table (the first such of the
+// join for DELETE); else false, with code and why set where Oracle refuses the change.
+bool ChangeThroughJoinView(PGconn* conn, const std::string& sql, std::string& out, int& code,
+                           std::string& why);
+
 }  // namespace qoci

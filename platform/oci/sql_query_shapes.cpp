@@ -223,6 +223,9 @@ class Shaper {
     if (at.count("FROM") == 0 || Up(j + 2) == "DISTINCT" || Up(j + 2) == "UNIQUE")
       return Fail(kUnimplemented, refused, j), "";
     const size_t from = at.at("FROM"), alias = OneTable(at);
+    // A view of a join: the change goes to its key-preserved table, as the catalog tells.
+    std::vector<std::string> joined;
+    if (alias == 0 && JoinAliases(from + 1, ClauseEnd(at, from), joined)) return {};
     if (alias == 0) return Fail(kUnimplemented, refused, j), "";
     const bool star = from == j + 3 && Sym(j + 2, "*");
     for (const auto& [ib, ie] : Split(j + 2, from, ","))
@@ -366,7 +369,7 @@ class Shaper {
   // commas or by JOIN … ON; false for any other FROM (USING and NATURAL share columns).
   bool JoinAliases(size_t b, size_t e, std::vector<std::string>& aliases) const {
     static const std::set<std::string> kJoinWords = {"JOIN", "INNER", "LEFT", "RIGHT", "FULL",
-                                                     "CROSS", "OUTER"};
+                                                     "CROSS", "OUTER", "NATURAL"};
     for (size_t k = b; k < e;) {
       size_t last = k;
       if (Sym(k, "(")) {
@@ -380,11 +383,13 @@ class Shaper {
       }
       size_t next = last + 1;
       std::string alias = Sym(k, "(") ? std::string() : Key(last);
-      if (next < e && Name(next) && kJoinWords.count(Up(next)) == 0 && Up(next) != "ON")
+      if (next < e && Name(next) && kJoinWords.count(Up(next)) == 0 && Up(next) != "ON" &&
+          Up(next) != "USING")
         alias = Key(next++);
       if (alias.empty() || std::find(aliases.begin(), aliases.end(), alias) != aliases.end())
         return false;
       aliases.push_back(alias);
+      if (next < e && Up(next) == "USING" && Sym(next + 1, "(")) next = Close(next + 1) + 1;
       if (next < e && Up(next) == "ON") {
         int depth = 0;
         for (++next; next < e; ++next) {
@@ -850,6 +855,31 @@ std::string Shaper::RownumFirst(size_t b, size_t e) {
                   "joined by ON or in WHERE",
                   where),
              "";
+    // Tables joined USING columns or NATURAL JOIN: the join's own columns belong to no table,
+    // so the numbered rows are found again in the join itself by the tables' row addresses.
+    bool merged = false;
+    for (size_t k = from + 1; k < ClauseEnd(at, from); ++k)
+      merged = merged || Up(k) == "USING" || Up(k) == "NATURAL";
+    if (merged) {
+      for (size_t k = from + 1; k < ClauseEnd(at, from); ++k)
+        if (Sym(k, "(") && (Up(k - 1) == "FROM" || Up(k - 1) == "JOIN" || Sym(k - 1, ",")))
+          return Fail(kUnimplemented,
+                      "unimplemented feature: ROWNUM in a grouped query over an inline view "
+                      "joined by USING or NATURAL JOIN",
+                      where),
+                 "";
+      std::string rows, same;
+      for (size_t k = 0; k < aliases.size(); ++k) {
+        const std::string column = "qoci_row" + std::to_string(k + 1);
+        const std::string row = SqlIdentifier(aliases[k]) + ".ctid";
+        rows += (k ? ", " : "") + row + " AS " + column;
+        same += std::string(k ? " AND " : "") + "COALESCE(" + row + ", CAST('(0,0)' AS tid)) = " +
+                "COALESCE(qoci_r." + column + ", CAST('(0,0)' AS tid))";
+      }
+      return Span(b, from) + " FROM " + Span(from + 1, ClauseEnd(at, from)) +
+             " JOIN (SELECT " + rows + " " + Span(from, whereEnd) + ") qoci_r ON " + same + " " +
+             Span(whereEnd, e);
+    }
     std::string rows, expand;
     for (size_t k = 0; k < aliases.size(); ++k) {
       const std::string column = "qoci_row" + std::to_string(k + 1);

@@ -236,6 +236,7 @@ class Rewriter {
     if (head == "UPDATE") SetTargets(first);
     ZonedValues();
     if (head != "BEGIN" && head != "DECLARE") ClobOperands();
+    if (head != "BEGIN" && head != "DECLARE") SetOperatorsInOrder();
     if (head != "BEGIN" && head != "DECLARE" && head != "CREATE") CharSetOperands();
     if (head == "CREATE") ViewDates();
     TextSorts();
@@ -460,6 +461,14 @@ class Rewriter {
     std::string s = Captured(a, b);
     while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.pop_back();
     return s;
+  }
+
+  // A SELECT comes before token i: a parenthesis there is of the query, not a column list
+  // (a type's size in CAST, which the query's walk reads at the top level).
+  bool AfterSelect(size_t i) const {
+    for (size_t j = 0; j < i; ++j)
+      if (WordAt(j) == "SELECT") return true;
+    return false;
   }
 
   // CREATE TABLE name AS query: its rows get a ROWID too, once the server has made them.
@@ -818,7 +827,8 @@ class Rewriter {
             openers_.pop_back();
             // PostgreSQL's row address moves on every update; a column of our own keeps the
             // ROWID of a row while it lives.
-            if (depth == 0 && createTable_ && out_.rowidTable.empty() && close < end) {
+            if (depth == 0 && createTable_ && out_.rowidTable.empty() && close < end &&
+                !AfterSelect(i)) {
               out_.rowidTable = TableName();
               Emit(", rowid varchar(18)", t_[close].begin);
             }
@@ -1578,6 +1588,16 @@ class Rewriter {
       failed_ = {kOraUnimplementedCode, "unimplemented feature: COLLECT", tk.begin};
       return end - 1;
     }
+    // The MODEL clause computes cells by rules the server has no counterpart of.
+    if (w == "MODEL" && !call && !beforeDot) {
+      static const std::set<std::string> kModelWords = {"DIMENSION", "PARTITION", "MAIN",
+                                                        "RETURN",    "REFERENCE", "IGNORE",
+                                                        "KEEP",      "UNIQUE"};
+      if (kModelWords.count(WordAt(after)) != 0) {
+        failed_ = {kOraUnimplementedCode, "unimplemented feature: MODEL clause", tk.begin};
+        return end - 1;
+      }
+    }
     if (w == "PIVOT" || w == "UNPIVOT") {
       const size_t open = WordAt(after) == "INCLUDE" || WordAt(after) == "EXCLUDE"
                               ? Next(Next(after + 1, end) + 1, end)
@@ -2216,6 +2236,43 @@ class Rewriter {
     return close;
   }
 
+  // Oracle's set operators are of one precedence, read from left to right, where the server's
+  // INTERSECT binds tighter: what comes before an INTERSECT that follows a UNION or MINUS of its
+  // query goes in parentheses.
+  void SetOperatorsInOrder() {
+    for (size_t i = 0; i < t_.size(); ++i) {
+      if (WordAt(i) != "INTERSECT") continue;
+      int level = 0;
+      bool earlier = false;
+      size_t start = std::string::npos;
+      for (size_t p = Prev(i); p != std::string::npos; p = Prev(p)) {
+        if (Is(p, SqlToken::Symbol, ")")) {
+          ++level;
+          continue;
+        }
+        if (Is(p, SqlToken::Symbol, "(")) {
+          if (level == 0) break;
+          // an operand in parentheses of its own
+          if (--level == 0) {
+            const size_t q = Prev(p);
+            const std::string w = q == std::string::npos ? "" : WordAt(q);
+            if (q == std::string::npos || Is(q, SqlToken::Symbol, "(") || w == "UNION" ||
+                w == "ALL" || w == "MINUS" || w == "EXCEPT" || w == "INTERSECT")
+              start = p;
+          }
+          continue;
+        }
+        if (level != 0) continue;
+        const std::string w = WordAt(p);
+        if (w == "UNION" || w == "MINUS" || w == "EXCEPT") earlier = true;
+        if (w == "SELECT") start = p;
+      }
+      if (!earlier || start == std::string::npos) continue;
+      before_[start] += "(";
+      before_[i] = ")" + before_[i];
+    }
+  }
+
   // Whether the range is one number literal, signed or not.
   bool NumberLiteral(size_t from, size_t to) const {
     size_t j = Next(from, to);
@@ -2536,7 +2593,7 @@ class Rewriter {
 
   // The entry of WITH named at name, its column list at list (end when none) and its query in
   // open..close: a query that reads itself needs the list, and the list names each column of
-  // the query. A DATE column of a query that reads itself keeps the DATE's own type in every
+  // the query. A DATE or NUMBER column of a query that reads itself keeps its own type in every
   // branch, where the server would give the first a date and the others a timestamp. False
   // with the error when the entry is refused.
   bool WithColumns(size_t name, size_t list, size_t open, size_t close, bool self) {
@@ -2577,6 +2634,8 @@ class Rewriter {
       lists.push_back(SelectItems(b, close));
       if (lists.back().size() != items.size()) return true;
     }
+    // A number likewise keeps NUMBER's type, where the server would give an integer literal
+    // of the anchor one type and the arithmetic of the other branches another.
     for (size_t n = 0; n < items.size(); ++n) {
       // A VARCHAR2 column of the first query sets the column's length for the recursive rows:
       // the server wants one type in every branch, so all go as text, the recursive ones
@@ -2599,14 +2658,16 @@ class Rewriter {
         }
         continue;
       }
-      if (KindOf(items[n].first, items[n].second + 1, true) != Kind::Date) continue;
+      const Kind kind = KindOf(items[n].first, items[n].second + 1, true);
+      if (kind != Kind::Date && kind != Kind::Number) continue;
       for (const auto& branch : lists) {
         size_t exprEnd = branch[n].first;
         KindOf(branch[n].first, branch[n].second + 1, true, &exprEnd);
         const size_t exprLast = Prev(exprEnd);
         if (exprLast == std::string::npos || exprLast < branch[n].first) continue;
         before_[branch[n].first] += "CAST((";
-        after_[exprLast] = ") AS timestamp(0))" + after_[exprLast];
+        after_[exprLast] = std::string(kind == Kind::Date ? ") AS timestamp(0))" : ") AS numeric)") +
+                           after_[exprLast];
       }
     }
     return true;

@@ -119,6 +119,8 @@ struct RewrittenSql {
   // whose ROWID columns must not be matched, and those of a * where the ROWID would count.
   std::vector<std::string> columnTables;
   bool columnsChecked = false;
+  // UPDATE, DELETE or INSERT weighed for a view of a join, whose change goes to one table.
+  bool joinViewChecked = false;
   // Text sorted by the statement: 0 none, 1 where the catalog names a key column's type as
   // text (of sortTables), 2 surely.
   int textSort = 0;

@@ -8,6 +8,7 @@
 
 #include "platform/oci/clob_columns.h"
 #include "platform/oci/column_changes.h"
+#include "platform/oci/join_views.h"
 #include "platform/oci/table_columns.h"
 #include "platform/oci/datetime.h"
 #include "platform/oci/lob.h"
@@ -966,6 +967,19 @@ sword ExecuteDml(SvcCtx* svc, Stmt* st, ErrorHandle* err, PGconn* pg, ub4 iters,
   }
   // Text given to a CLOB column becomes a CLOB, as Oracle converts it.
   if (ConvertTextForClobs(pg, s.callerText, s.rw)) st->sql = s.rw.sql;
+  // A change of a view of a join goes to the table whose rows the join keeps one for one.
+  if (!s.rw.joinViewChecked && s.rw.block == RewrittenSql::NoBlock &&
+      (st->stmtType == kUpdate || st->stmtType == kDelete || st->stmtType == kInsert)) {
+    std::string changed, why;
+    int code = 0;
+    if (ChangeThroughJoinView(pg, st->sql, changed, code, why)) {
+      s.rw.sql = st->sql = changed;
+      s.rw.origin.assign(1, {0, 0});
+    } else if (code != 0) {
+      return Fail(err, code, why);
+    }
+    s.rw.joinViewChecked = true;
+  }
   bool bracketed = false;
   if (Bracket(svc, err, pg, st, bracketed) != OCI_SUCCESS) return OCI_ERROR;
   ub4 done = 0;

@@ -23,6 +23,7 @@
 #include "platform/tests/oci_sql/plsql_cases.h"
 #include "platform/tests/oci_sql/construct_cases.h"
 #include "platform/tests/oci_sql/query_form_cases.h"
+#include "platform/tests/oci_sql/query_further_cases.h"
 #include "platform/tests/oci_sql/query_variant_cases.h"
 #include "platform/tests/oci_sql/semantics_cases.h"
 #include "platform/tests/oci_sql/session_value_cases.h"
@@ -393,6 +394,14 @@ TEST_F(OracleDataSetDialect, QueryVariantsAreOracles) {
   ASSERT_EQ(qoci_dialect::MakeDialectTables(*Server(), "orcl", qoci_dialect::kQueryVariantTablesSql),
             "");
   RunCases(qoci_dialect::kQueryVariantCases);
+}
+
+// Changes through views of a join, ROWNUM over grouped joins of USING and NATURAL JOIN, and
+// further variants of the constructs.
+TEST_F(OracleDataSetDialect, FurtherQueryVariantsAreOracles) {
+  ASSERT_EQ(qoci_dialect::MakeDialectTables(*Server(), "orcl", qoci_dialect::kQueryFurtherTablesSql),
+            "");
+  RunCases(qoci_dialect::kQueryFurtherCases);
 }
 
 TEST_F(OracleDataSetDialect, WithoutTrimmingTextsKeepTheirBlanks) {

@@ -18,6 +18,7 @@
 #include "platform/tests/oci_sql/function_variant_cases.h"
 #include "platform/tests/oci_sql/plsql_cases.h"
 #include "platform/tests/oci_sql/query_form_cases.h"
+#include "platform/tests/oci_sql/query_further_cases.h"
 #include "platform/tests/oci_sql/query_variant_cases.h"
 #include "platform/tests/oci_sql/semantics_cases.h"
 #include "platform/tests/oci_sql/session_value_cases.h"
@@ -191,6 +192,14 @@ TEST_F(OracleDialect, QueryVariantsAreOracles) {
   ASSERT_EQ(qoci_dialect::MakeDialectTables(*Server(), "orcl", qoci_dialect::kQueryVariantTablesSql),
             "");
   RunCases(qoci_dialect::kQueryVariantCases);
+}
+
+// Changes through views of a join, ROWNUM over grouped joins of USING and NATURAL JOIN, and
+// further variants of the constructs.
+TEST_F(OracleDialect, FurtherQueryVariantsAreOracles) {
+  ASSERT_EQ(qoci_dialect::MakeDialectTables(*Server(), "orcl", qoci_dialect::kQueryFurtherTablesSql),
+            "");
+  RunCases(qoci_dialect::kQueryFurtherCases);
 }
 
 TEST_F(OracleDialect, FunctionsAndErrorsAreOracles) {

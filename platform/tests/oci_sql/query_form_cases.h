@@ -111,9 +111,12 @@ inline const DialectCase kQueryFormCases[] = {
      nullptr, nullptr},
     {"DmlOfInlineViewsDone", "select ename, sal, deptno from dw_emp order by ename",
      "CLARK|2451|10\nJONES|5950|20\nNEW||40\nNOBODY||", nullptr},
+    // The employees' rows are key-preserved: each department joins by its key.
     {"UpdateOfJoinView",
      "update (select e.sal from dw_emp e join dl_dept d on d.deptno = e.deptno) set sal = 0",
-     nullptr, "ORA-03001: unimplemented feature: UPDATE of an inline view"},
+     nullptr, nullptr},
+    {"UpdatedThroughJoinView", "select ename, sal from dw_emp order by ename",
+     "CLARK|0\nJONES|0\nNEW|0\nNOBODY|", nullptr},
     {"DeleteOfGroupedView",
      "delete (select deptno, count(*) n from dw_emp group by deptno) where n > 1", nullptr,
      "ORA-03001: unimplemented feature: DELETE of an inline view"},

@@ -742,10 +742,13 @@ TEST_F(OciStatements, ParseErrorsKeepTheirOffsetInTheCallersText) {
        20,
        {{":\"Quoted\"", "1"}}},
       {"unterminated literal", "select 'abc from dual", 1756, 7, {}},
-      {"rownum numbering before grouping a join of shared columns",
-       "select count(*) from " + t + " a join " + t + " b using (empno) where rownum <= 2",
+      {"rownum numbering before grouping a view joined by shared columns",
+       "select count(*) from (select * from " + t + ") a join " + t +
+           " b using (empno) where rownum <= 2",
        3001,
-       static_cast<ub4>(("select count(*) from " + t + " a join " + t + " b using (empno) ").size()),
+       static_cast<ub4>(
+           ("select count(*) from (select * from " + t + ") a join " + t + " b using (empno) ")
+               .size()),
        {}},
       {"nesting too deep",
        "select " + std::string(1001, '(') + "1" + std::string(1001, ')') + " from dual",
