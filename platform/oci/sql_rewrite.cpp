@@ -2634,40 +2634,34 @@ class Rewriter {
       lists.push_back(SelectItems(b, close));
       if (lists.back().size() != items.size()) return true;
     }
-    // A number likewise keeps NUMBER's type, where the server would give an integer literal
-    // of the anchor one type and the arithmetic of the other branches another.
+    // The server wants one type for a column in every branch. A number keeps NUMBER's type,
+    // where the server would give an integer literal of the anchor one type and the arithmetic
+    // of the other branches another; a VARCHAR2 column of the first query sets the column's
+    // length for the recursive rows: all go as text, the recursive ones checked against it.
     for (size_t n = 0; n < items.size(); ++n) {
-      // A VARCHAR2 column of the first query sets the column's length for the recursive rows:
-      // the server wants one type in every branch, so all go as text, the recursive ones
-      // checked against that length.
       size_t itemEnd = items[n].first;
-      KindOf(items[n].first, items[n].second + 1, true, &itemEnd);
+      const Kind kind = KindOf(items[n].first, items[n].second + 1, true, &itemEnd);
       const size_t last = ColumnNameEnd(items[n].first, close);
       const std::string type = last == std::string::npos || last != Prev(itemEnd)
                                    ? std::string()
                                    : ColumnTypeAt(items[n].first, last);
+      std::string first = "CAST((", firstEnd, other = "CAST((", otherEnd;
       if (type.rfind("character varying(", 0) == 0) {
-        const std::string length = type.substr(18, type.size() - 19);
-        for (size_t b = 0; b < lists.size(); ++b) {
-          size_t exprEnd = lists[b][n].first;
-          KindOf(lists[b][n].first, lists[b][n].second + 1, true, &exprEnd);
-          const size_t exprLast = Prev(exprEnd);
-          if (exprLast == std::string::npos || exprLast < lists[b][n].first) continue;
-          before_[lists[b][n].first] += b == 0 ? "CAST((" : "qoci.recursive_text((";
-          after_[exprLast] = (b == 0 ? ") AS text)" : ")::text, " + length + ")") + after_[exprLast];
-        }
+        firstEnd = ") AS text)";
+        other = "qoci.recursive_text((";
+        otherEnd = ")::text, " + type.substr(18, type.size() - 19) + ")";
+      } else if (kind == Kind::Date || kind == Kind::Number) {
+        firstEnd = otherEnd = kind == Kind::Date ? ") AS timestamp(0))" : ") AS numeric)";
+      } else {
         continue;
       }
-      const Kind kind = KindOf(items[n].first, items[n].second + 1, true);
-      if (kind != Kind::Date && kind != Kind::Number) continue;
-      for (const auto& branch : lists) {
-        size_t exprEnd = branch[n].first;
-        KindOf(branch[n].first, branch[n].second + 1, true, &exprEnd);
+      for (size_t b = 0; b < lists.size(); ++b) {
+        size_t exprEnd = lists[b][n].first;
+        KindOf(lists[b][n].first, lists[b][n].second + 1, true, &exprEnd);
         const size_t exprLast = Prev(exprEnd);
-        if (exprLast == std::string::npos || exprLast < branch[n].first) continue;
-        before_[branch[n].first] += "CAST((";
-        after_[exprLast] = std::string(kind == Kind::Date ? ") AS timestamp(0))" : ") AS numeric)") +
-                           after_[exprLast];
+        if (exprLast == std::string::npos || exprLast < lists[b][n].first) continue;
+        before_[lists[b][n].first] += b == 0 ? first : other;
+        after_[exprLast] = (b == 0 ? firstEnd : otherEnd) + after_[exprLast];
       }
     }
     return true;
