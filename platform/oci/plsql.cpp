@@ -231,6 +231,17 @@ BEGIN
   END IF;
   RETURN n;
 END $$;
+-- The procedures and functions a block declares, made in the session's temporary schema as the
+-- block starts.
+CREATE OR REPLACE FUNCTION qoci.make_routines(texts text[]) RETURNS boolean LANGUAGE plpgsql AS $$
+DECLARE
+  t text;
+BEGIN
+  FOREACH t IN ARRAY texts LOOP
+    EXECUTE t;
+  END LOOP;
+  RETURN true;
+END $$;
 -- A statement held in a variable, for EXECUTE IMMEDIATE and OPEN FOR: its :names become the
 -- server's $1, $2, ... in the order they stand, as Oracle binds them by place, and the INTO list
 -- of its RETURNING goes, the caller's INTO taking the returned row. The text is the author's

@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "platform/oci/column_changes.h"
+#include "platform/oci/nested_subprograms.h"
 #include "platform/oci/plsql.h"
 #include "platform/oci/session_sql.h"
 #include "platform/oci/sql_query_shapes.h"
@@ -7540,7 +7541,13 @@ class Rewriter {
           unitBegin_ = b;
           break;
         }
+    const size_t records = loopRecords_.size();
     Range(j + 1, std::min(close + 1, end), 0);
+    // The records of its FOR r IN (query) loops, which PL/pgSQL wants declared.
+    for (size_t r = records; r < loopRecords_.size(); ++r)
+      if (blockDeclarations_.find(" " + loopRecords_[r] + " RECORD;") == std::string::npos)
+        blockDeclarations_ += " " + loopRecords_[r] + " RECORD;";
+    loopRecords_.resize(records);
     unitBegin_ = std::string::npos;
     unitEnd_ = 0;
     unitFunction_ = false;
@@ -8484,6 +8491,11 @@ bool RewriteSql(const std::string& text, RewrittenSql& out, SqlRewriteError& err
     DropTrailingSemicolons(source, tokens);
   }
   if (RewriteSessionSql(source, tokens, out)) return true;
+  // A block's own procedures and functions become routines of the session.
+  if (LiftedBlock lifted; LiftSubprograms(source, tokens, lifted, error))
+    return RewriteLiftedBlock(lifted, out, error, clobs, natural);
+  else if (error.code != 0)
+    return false;
   // Accounts are roles of the server: what the forms above do not cover is said to be missing,
   // where USER would be read as the function.
   if (const std::string kind = UserStatement(source, tokens); !kind.empty()) {

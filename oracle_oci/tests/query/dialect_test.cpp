@@ -286,6 +286,14 @@ TEST_F(OracleDialect, PlsqlCorpusRunsAsOracles) {
   RunCases(qoci_dialect::kPlsqlCorpusStatementCases);
 }
 
+// Procedures and functions a block declares: parameters of each mode, the block's variables,
+// recursion, forward declarations, overloading, SQL and errors; a block's function in its SQL is
+// refused as Oracle refuses it.
+TEST_F(OracleDialect, NestedSubprogramsRunAsOracles) {
+  RunBlockCases(qoci_dialect::kNestedSubprogramCases);
+  RunCases(qoci_dialect::kNestedSubprogramErrorCases);
+}
+
 TEST_F(OracleDialect, OptionalFiltersTakeValuesAndNull) {
   RunBindCases(qoci_dialect::kBindCases);
 }
