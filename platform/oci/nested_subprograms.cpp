@@ -2,11 +2,13 @@
 #include "platform/oci/nested_subprograms.h"
 
 #include <algorithm>
+#include <cctype>
 #include <functional>
 #include <map>
 #include <set>
 #include <sstream>
 
+#include "platform/oci/plsql.h"
 #include "platform/oci/sql_text.h"
 
 namespace qoci {
@@ -55,11 +57,18 @@ class Lifter {
   bool Run(LiftedBlock& lifted, SqlRewriteError& error) {
     error = {0, "", 0};
     size_t p = 0;
-    // <<label>> DECLARE
+    // <<label>> DECLARE, or a stored procedure's or function's declarations after IS
     if (Sym(0, "<") && Sym(1, "<") && Sym(3, ">") && Sym(4, ">")) p = 5;
-    if (Up(p) != "DECLARE") return false;
+    std::string unit;
+    const bool stored = Up(p) == "CREATE";
+    if (stored) {
+      p = UnitDeclarations(unit);
+      if (p >= s_.size()) return false;
+    } else if (Up(p) != "DECLARE") {
+      return false;
+    }
     size_t begin = s_.size();
-    for (++p; p < s_.size();) {
+    for (p += stored ? 0 : 1; p < s_.size();) {
       const std::string w = Up(p);
       if (w == "BEGIN") {
         begin = p;
@@ -83,7 +92,9 @@ class Lifter {
         names_.push_back(sub.key);
     std::ostringstream hash;
     hash << std::hex << std::hash<std::string>{}(text_);
-    lifted.prefix = "qoci_block_sub_" + hash.str() + "_";
+    // A block's frames are lines of it, a stored unit's are lines of the unit it names.
+    lifted.prefix = (stored ? "qoci_sub_" : "qoci_block_sub_") + hash.str() + "_";
+    suffix_ = stored ? "_" + unit : "";
     for (Subprogram& sub : subs_)
       if (!sub.forward && !ReadBody(sub, error)) return false;
     if (!Closure(error)) return false;
@@ -171,6 +182,54 @@ class Lifter {
   }
   static void Refuse(SqlRewriteError& error, const std::string& what, size_t offset) {
     error = {kUnimplemented, "unimplemented feature: " + what, offset};
+  }
+
+  // CREATE [OR REPLACE] [EDITIONABLE] PROCEDURE|FUNCTION [owner.]name [(…)] … IS|AS: its
+  // parameters, which its subprograms see as the block's variables; the token after IS, or
+  // the end when the text is no such unit. unit: its name as the server keeps it.
+  size_t UnitDeclarations(std::string& unit) {
+    size_t p = 1;
+    if (Up(p) == "OR" && Up(p + 1) == "REPLACE") p += 2;
+    if (Up(p) == "EDITIONABLE" || Up(p) == "NONEDITIONABLE") ++p;
+    if (Up(p) != "PROCEDURE" && Up(p) != "FUNCTION") return s_.size();
+    firstLine_ = Line(p);
+    size_t name = p + 1;
+    if (Sym(name + 1, ".")) name += 2;
+    if (!IsName(name)) return s_.size();
+    unit = s_[name].kind == SqlToken::Word ? LowerAscii(Text(name)) : "";
+    for (char c : unit)
+      if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') unit.clear();
+    p = name + 1;
+    if (Sym(p, "(")) {
+      const size_t close = Close(p);
+      for (size_t a = p + 1; a < close;) {
+        size_t stop = a;
+        for (int level = 0; stop < close; ++stop) {
+          if (Sym(stop, "(")) ++level;
+          if (Sym(stop, ")")) --level;
+          if (level == 0 && Sym(stop, ",")) break;
+        }
+        Variable v;
+        v.key = Key(a);
+        v.name = Text(a);
+        size_t type = a + 1;
+        v.constant = true;
+        while (Up(type) == "IN" || Up(type) == "OUT" || Up(type) == "NOCOPY") {
+          if (Up(type) == "OUT") v.constant = false;
+          ++type;
+        }
+        size_t typeEnd = type;
+        while (typeEnd < stop && Up(typeEnd) != "DEFAULT" && !Sym(typeEnd, ":=")) ++typeEnd;
+        if (typeEnd > type && !v.key.empty()) {
+          v.type = text_.substr(s_[type].begin, s_[typeEnd - 1].end - s_[type].begin);
+          variables_.push_back(v);
+        }
+        a = stop + 1;
+      }
+      p = close + 1;
+    }
+    while (p < s_.size() && Up(p) != "IS" && Up(p) != "AS") ++p;
+    return p < s_.size() ? p + 1 : p;
   }
 
   // PROCEDURE|FUNCTION name [(…)] [RETURN type] {; | IS|AS … END [name];}
@@ -395,7 +454,7 @@ class Lifter {
         return false;
       }
       edits.push_back({s_[k].begin, s_[k].end,
-                       prefix + std::to_string(at - names_.begin())});
+                       prefix + std::to_string(at - names_.begin()) + suffix_});
       std::string args;
       for (const Variable& v : variables_)
         if (needs_[key].count(v.key) != 0)
@@ -453,8 +512,8 @@ class Lifter {
       params = "(" + extra + ")";
     }
     return std::string("CREATE OR REPLACE ") + (sub.function ? "FUNCTION " : "PROCEDURE ") +
-           prefix + std::to_string(index) + params +
-           Applied(rest, s_[sub.is].begin, edits) + std::string(Line(sub.kw) - 1, '\n') +
+           prefix + std::to_string(index) + suffix_ + params +
+           Applied(rest, s_[sub.is].begin, edits) + std::string(Line(sub.kw) - firstLine_, '\n') +
            Applied(s_[sub.is].begin, s_[sub.last].end, edits);
   }
 
@@ -465,6 +524,8 @@ class Lifter {
   std::vector<Variable> variables_;
   std::set<std::string> others_;
   std::vector<std::string> names_;  // each subprogram's name once; its place names its routine
+  std::string suffix_;              // the stored unit's name, after each routine's
+  size_t firstLine_ = 1;            // the line the unit's body counts from
   std::map<std::string, std::set<std::string>> needs_, changes_;
 };
 
@@ -481,7 +542,7 @@ std::string InSessionSchema(std::string sql, const std::string& prefix) {
   return sql;
 }
 
-// Where the first DECLARE of a block's PL/pgSQL text ends.
+// Where the first DECLARE of a block's or a unit's PL/pgSQL text ends.
 size_t AfterDeclare(const std::string& sql) {
   std::vector<SqlToken> tokens;
   size_t bad = 0;
@@ -489,13 +550,23 @@ size_t AfterDeclare(const std::string& sql) {
     for (const SqlToken& t : tokens)
       if (t.kind == SqlToken::Word && UpperAscii(sql.substr(t.begin, t.end - t.begin)) == "DECLARE")
         return t.end;
-  return std::string::npos;
+  const size_t at = UpperAscii(sql).find("DECLARE");
+  return at == std::string::npos ? at : at + 7;
+}
+
+// A unit's text inside another's body takes a dollar quote of its own.
+std::string OwnQuote(std::string sql) {
+  const std::string tag = kUnitTag, own = "$qoci_sub_body$";
+  for (size_t at = sql.find(tag); at != std::string::npos; at = sql.find(tag, at + own.size()))
+    sql.replace(at, tag.size(), own);
+  return sql;
 }
 
 }  // namespace lifting
 
 using lifting::InSessionSchema;
 using lifting::AfterDeclare;
+using lifting::OwnQuote;
 
 bool LiftSubprograms(const std::string& text, const std::vector<SqlToken>& tokens,
                      LiftedBlock& lifted, SqlRewriteError& error) {
@@ -518,7 +589,7 @@ bool RewriteLiftedBlock(const LiftedBlock& lifted, RewrittenSql& out, SqlRewrite
                lifted.unitOffsets[k]};
       return false;
     }
-    creates.push_back(InSessionSchema(unit.sql, lifted.prefix));
+    creates.push_back(OwnQuote(InSessionSchema(unit.sql, lifted.prefix)));
     tables.insert(tables.end(), unit.columnTables.begin(), unit.columnTables.end());
   }
   if (!RewriteSql(lifted.block, out, error, clobs, natural)) return false;
@@ -541,7 +612,8 @@ bool RewriteLiftedBlock(const LiftedBlock& lifted, RewrittenSql& out, SqlRewrite
     list += (list.empty() ? "" : ", ") + literal + "'";
   }
   const std::string declaration =
-      " qoci_subprograms boolean := qoci.make_routines(ARRAY[" + list + "]::text[]);";
+      " qoci_subprograms boolean := qoci.make_routines(" + SqlLiteral(lifted.prefix) + ", ARRAY[" +
+      list + "]::text[]);";
   auto place = [&](std::string& sql, bool origins) {
     sql = InSessionSchema(sql, lifted.prefix);
     const size_t at = AfterDeclare(sql);

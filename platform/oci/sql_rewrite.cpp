@@ -7076,6 +7076,11 @@ class Rewriter {
       size_t j = name + 1;
       while (j < sig.size() && WordAt(sig[j]) != "IS" && WordAt(sig[j]) != "AS") ++j;
       Emit("SELECT 1", t_[sig[0]].begin);
+      for (size_t at = j + 1; at + 1 < sig.size(); ++at)
+        if ((WordAt(sig[at]) == "PROCEDURE" || WordAt(sig[at]) == "FUNCTION") &&
+            (t_[sig[at + 1]].kind == SqlToken::Word ||
+             t_[sig[at + 1]].kind == SqlToken::QuotedName))
+          ownRoutines_.insert(PgStored(sig[at + 1]));
       // The private variables' first values and the initialisation section run once in the
       // session, before its first use of the package's variables.
       std::string init;
@@ -7220,6 +7225,21 @@ class Rewriter {
     const size_t after = Next(last + 1, end);
     const size_t before = Prev(i);
     const std::string prev = before == std::string::npos ? "" : WordAt(before);
+    if (last == i && package == ownPackage_ && ownRoutines_.count(item) != 0 &&
+        !Is(before, SqlToken::Symbol, ".") && prev != "PROCEDURE" && prev != "FUNCTION" &&
+        prev != "END") {
+      // One of the body's own routines, the package's schema named.
+      const std::string routine = Quote(ownPackage_, '"') + "." + Text(i);
+      const bool args = Is(after, SqlToken::Symbol, "(");
+      if (StatementStart(i)) {
+        calls_.push_back(out_.sql.size());
+        Emit("CALL " + routine, t_[i].begin);
+        if (!args) bareCall_ = i;
+      } else {
+        Emit(routine + (args ? "" : "()"), t_[i].begin);
+      }
+      return i;
+    }
     if ((prev == "RAISE" || prev == "WHEN" || prev == "OR") && PackageException(package, item)) {
       // A condition of its own, the same wherever the package's exception is named.
       const std::string state =
@@ -8006,6 +8026,9 @@ class Rewriter {
   std::map<std::string, std::string> subtypes_;  // a block's SUBTYPEs and their server types
   std::map<std::string, std::string> ownVariables_;
   std::set<std::string> ownExceptions_, packagesAsked_;
+  // The routines of the package body being written, as the server keeps their names: called
+  // by the name alone inside it, they are the package's.
+  std::set<std::string> ownRoutines_;
   std::set<std::string> outNames_;       // placeholders a block assigns
   size_t bareCall_ = std::string::npos;  // a call without arguments ends here
   std::vector<size_t> calls_;            // where the block's "CALL "s stand in sql

@@ -292,6 +292,8 @@ TEST_F(OracleDialect, PlsqlCorpusRunsAsOracles) {
 TEST_F(OracleDialect, NestedSubprogramsRunAsOracles) {
   RunBlockCases(qoci_dialect::kNestedSubprogramCases);
   RunCases(qoci_dialect::kNestedSubprogramErrorCases);
+  RunCases(qoci_dialect::kNestedUnitCases);
+  RunBlockCases(qoci_dialect::kNestedUnitBlockCases);
 }
 
 TEST_F(OracleDialect, OptionalFiltersTakeValuesAndNull) {

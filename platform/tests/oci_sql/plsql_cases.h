@@ -387,6 +387,51 @@ inline const BlockCase kNestedSubprogramCases[] = {
      "2"},
 };
 
+// Stored units with subprograms of their own, and a package body's routine that its package
+// does not declare; made before kNestedUnitBlockCases run.
+inline const DialectCase kNestedUnitCases[] = {
+    {"ProcedureWithSubprogram",
+     "create or replace procedure dp_nested_totals(d number, total out number, "
+     "names out varchar2) is procedure add_name(n varchar2) is begin "
+     "names := names || n || ' '; end; begin total := 0; names := null; "
+     "for e in (select ename, sal from dl_emp where deptno = d order by ename) loop "
+     "total := total + e.sal; add_name(e.ename); end loop; end;",
+     nullptr, nullptr},
+    {"FunctionWithRecursiveSubprogram",
+     "create or replace function dp_nested_fact(n number) return number is "
+     "function f(k number) return number is begin if k <= 1 then return 1; end if; "
+     "return k * f(k - 1); end; begin return f(n); end;",
+     nullptr, nullptr},
+    {"FunctionWithSubprogramInQuery", "select dp_nested_fact(5), dp_nested_fact(3) from dual",
+     "120|6", nullptr},
+    {"ProcedureWithRaisingSubprogram",
+     "create or replace procedure dp_nested_raise is\nprocedure fail is\nbegin\n"
+     "raise_application_error(-20002, 'inner');\nend;\nbegin\nfail;\nend;",
+     nullptr, nullptr},
+    {"ErrorOfStoredUnitsSubprogram", "begin dp_nested_raise; end;", nullptr,
+     "ORA-20002: inner\nORA-06512: at \"SCOTT.DP_NESTED_RAISE\", line 4\n"
+     "ORA-06512: at \"SCOTT.DP_NESTED_RAISE\", line 7"},
+    {"PackageSpecWithoutPrivateFunction",
+     "create or replace package dp_nest is function tripled(n number) return number; "
+     "end dp_nest;",
+     nullptr, nullptr},
+    {"PackageBodyWithPrivateFunction",
+     "create or replace package body dp_nest is "
+     "function triple(x number) return number is begin return 3 * x; end; "
+     "function tripled(n number) return number is begin return triple(n) + 1; end; "
+     "end dp_nest;",
+     nullptr, nullptr},
+};
+
+inline const BlockCase kNestedUnitBlockCases[] = {
+    {"CallOfProcedureWithSubprogram",
+     "declare t number; n varchar2(100); begin dp_nested_totals(10, t, n); "
+     ":r := t || ' ' || n; end;",
+     "7450 CLARK KING "},
+    {"CallOfFunctionWithSubprogram", "begin :r := dp_nested_fact(6); end;", "720"},
+    {"CallOfPackageUsingPrivateFunction", "begin :r := dp_nest.tripled(4); end;", "13"},
+};
+
 // A block's function in its SQL, and what cannot be passed to its subprograms here.
 inline const DialectCase kNestedSubprogramErrorCases[] = {
     {"FunctionInSqlOfBlock",
