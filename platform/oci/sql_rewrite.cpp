@@ -7156,9 +7156,15 @@ class Rewriter {
   size_t PackageDeclaration(size_t at, size_t end, std::string& init) {
     const size_t stop = StatementEnd(at, end);
     const std::string w = WordAt(at);
+    if (w == "CURSOR" && out_.unitKind == "PACKAGE BODY") {
+      // The body's cursor is declared again in each of its routines that use it (Subprogram).
+      bodyCursors_.emplace_back(at, stop);
+      return stop;
+    }
     if (w == "TYPE" || w == "CURSOR") {
-      // A package's cursor stays open from one call to the next, and its types are named by
-      // the blocks and routines that use them: neither has a form on the server here.
+      // The declaration's cursor is the blocks' too, open from one call to the next, and its
+      // types are named by the blocks and routines that use them: neither has a form on the
+      // server here.
       failed_ = {kOraUnimplementedCode,
                  w == "TYPE" ? "unimplemented feature: types declared in a package"
                              : "unimplemented feature: cursors declared in a package",
@@ -7561,6 +7567,7 @@ class Rewriter {
           unitBegin_ = b;
           break;
         }
+    BodyCursors(j + 1, std::min(close, end));
     const size_t records = loopRecords_.size();
     Range(j + 1, std::min(close + 1, end), 0);
     // The records of its FOR r IN (query) loops, which PL/pgSQL wants declared.
@@ -7581,6 +7588,36 @@ class Rewriter {
     errorsDeclared_ = declared;
     Emit(kBodyTag, t_[std::min(last, end - 1)].end);
     return last;
+  }
+
+  // The package body's cursors the routine between from and to uses, declared in it. A cursor
+  // of the package stays open from one call to the next: one the routine leaves open, or uses
+  // without opening, has no form here.
+  void BodyCursors(size_t from, size_t to) {
+    for (const auto& [at, stop] : bodyCursors_) {
+      const size_t nameAt = Next(at + 1, stop);
+      const std::string name = WordAt(nameAt);
+      bool used = false, opened = false, closed = false, looped = false;
+      for (size_t k = from; k < to; k = Next(k + 1, to)) {
+        if (WordAt(k) != name || Is(Prev(k), SqlToken::Symbol, ".")) continue;
+        used = true;
+        auto prev = [&](size_t x) { return x == std::string::npos ? x : Prev(x); };
+        const std::string before = WordAt(prev(k));
+        opened = opened || before == "OPEN";
+        closed = closed || before == "CLOSE";
+        looped = looped || (before == "IN" && WordAt(prev(prev(prev(k)))) == "FOR");
+      }
+      if (!used) continue;
+      if (opened != closed || (!opened && !looped)) {
+        if (failed_.text.empty())
+          failed_ = {kOraUnimplementedCode,
+                     "unimplemented feature: a package's cursor open from one call to the next",
+                     t_[nameAt].begin};
+        continue;
+      }
+      Emit(" ", t_[at].begin);
+      Range(at, stop + 1, 0);
+    }
   }
 
   // name [IN] [OUT] [NOCOPY] type [DEFAULT|:= value] as a PostgreSQL parameter.
@@ -8067,6 +8104,8 @@ class Rewriter {
   size_t userExceptionCount_ = 0;
   std::set<std::string> recordTypes_, records_;  // collections of a table's rows
   std::map<std::string, std::string> cursorDefaults_;  // a cursor's arguments when given none
+  // The package body's cursors: the CURSOR and the ';' of each.
+  std::vector<std::pair<size_t, size_t>> bodyCursors_;
   bool sqlAttributes_ = false;  // the block reads SQL%ROWCOUNT, %FOUND or %NOTFOUND
   std::string blockDeclarations_;  // declared at the block's start besides loop records
   // Blocks with handlers, innermost last: their EXCEPTION and END, their number, whether their

@@ -415,6 +415,26 @@ inline const DialectCase kNestedUnitCases[] = {
      "create or replace package dp_nest is function tripled(n number) return number; "
      "end dp_nest;",
      nullptr, nullptr},
+    {"PackageSpecOfBodyCursors",
+     "create or replace package dp_cur2 is function first_names(n number) return varchar2; "
+     "end dp_cur2;",
+     nullptr, nullptr},
+    {"PackageBodyWithCursors",
+     "create or replace package body dp_cur2 is\n"
+     "  cursor c_emp is select ename from dl_emp where deptno = 10 order by ename;\n"
+     "  cursor c_dept(d number) is select ename from dl_emp where deptno = d order by ename;\n"
+     "  function first_names(n number) return varchar2 is v varchar2(10); s varchar2(100);\n"
+     "  begin\n"
+     "    open c_emp;\n"
+     "    for i in 1 .. n loop v := null; fetch c_emp into v; exit when v is null;\n"
+     "      s := s || v || ' ';\n"
+     "    end loop;\n"
+     "    close c_emp;\n"
+     "    for r in c_dept(30) loop s := s || lower(r.ename) || ' '; end loop;\n"
+     "    return s;\n"
+     "  end;\n"
+     "end dp_cur2;",
+     nullptr, nullptr},
     {"PackageBodyWithPrivateFunction",
      "create or replace package body dp_nest is "
      "function triple(x number) return number is begin return 3 * x; end; "
@@ -430,6 +450,10 @@ inline const BlockCase kNestedUnitBlockCases[] = {
      "7450 CLARK KING "},
     {"CallOfFunctionWithSubprogram", "begin :r := dp_nested_fact(6); end;", "720"},
     {"CallOfPackageUsingPrivateFunction", "begin :r := dp_nest.tripled(4); end;", "13"},
+    // Opened and closed within each call: the second call reads from the first row again.
+    {"CallsOfPackageWithBodyCursors",
+     "begin :r := dp_cur2.first_names(5) || '|' || dp_cur2.first_names(1); end;",
+     "CLARK KING allen blake james |CLARK allen blake james "},
 };
 
 // A block's function in its SQL, and what cannot be passed to its subprograms here.
@@ -695,13 +719,20 @@ inline const DialectCase kPackageCursorCases[] = {
      "  function names return name_list;\n"
      "end dp_cur;",
      nullptr, "ORA-03001: unimplemented feature: types declared in a package"},
-    {"PackageBodyWithCursor",
+    {"PackageBodyWithCursorLeftOpen",
      "create or replace package body dp_counter is\n"
      "  cursor c is select ename from dl_emp;\n"
-     "  procedure add(n number) is begin null; end;\n"
+     "  procedure add(n number) is begin open c; end;\n"
      "  function calls_made return number is begin return 0; end;\n"
      "end dp_counter;",
-     nullptr, "ORA-03001: unimplemented feature: cursors declared in a package"},
+     nullptr, "ORA-03001: unimplemented feature: a package's cursor open from one call to the next"},
+    {"PackageBodyWithCursorFetchedUnopened",
+     "create or replace package body dp_counter is\n"
+     "  cursor c is select ename from dl_emp;\n"
+     "  procedure add(n number) is v varchar2(10); begin fetch c into v; end;\n"
+     "  function calls_made return number is begin return 0; end;\n"
+     "end dp_counter;",
+     nullptr, "ORA-03001: unimplemented feature: a package's cursor open from one call to the next"},
 };
 
 // Routines the blocks below call, made before they run.
