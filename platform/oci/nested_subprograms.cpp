@@ -61,29 +61,26 @@ class Lifter {
     if (Sym(0, "<") && Sym(1, "<") && Sym(3, ">") && Sym(4, ">")) p = 5;
     std::string unit;
     const bool stored = Up(p) == "CREATE";
+    size_t begin = p;
+    const bool bare = Up(p) == "BEGIN";
     if (stored) {
       p = UnitDeclarations(unit);
       if (p >= s_.size()) return false;
-    } else if (Up(p) != "DECLARE") {
+      if (!Section(p, begin, error)) return false;
+    } else if (Up(p) == "DECLARE") {
+      if (!Section(p + 1, begin, error)) return false;
+    } else if (Up(p) != "BEGIN") {
       return false;
     }
-    size_t begin = s_.size();
-    for (p += stored ? 0 : 1; p < s_.size();) {
-      const std::string w = Up(p);
-      if (w == "BEGIN") {
-        begin = p;
-        break;
-      }
-      if ((w == "PROCEDURE" || w == "FUNCTION") && IsName(p + 1)) {
-        Subprogram sub;
-        if (!ReadSubprogram(p, sub, error)) return false;
-        subs_.push_back(sub);
-        p = sub.last + 1;
-        continue;
-      }
-      const size_t stop = StatementEnd(p);
-      Declaration(p, stop);
-      p = stop + 1;
+    // Else the first inner block that declares some, its calls from its own BEGIN on; the
+    // rewrite of the text without them finds those of the next.
+    for (size_t k = begin + 1; subs_.empty() && k < s_.size(); ++k) {
+      if (Up(k) != "DECLARE" || Sym(k - 1, ".")) continue;
+      const size_t known = variables_.size();
+      size_t inner = s_.size();
+      if (!Section(k + 1, inner, error)) return false;
+      if (subs_.empty()) variables_.resize(known);
+      else begin = inner;
     }
     if (subs_.empty()) return false;
     if (begin >= s_.size()) return false;  // no body: the rewrite refuses it as it is
@@ -114,6 +111,8 @@ class Lifter {
       blockEdits.push_back(
           {from, to, std::string(std::count(text_.begin() + from, text_.begin() + to, '\n'), '\n')});
     }
+    // A block of BEGIN alone gets a DECLARE of its own, where the routines are made first.
+    if (bare) blockEdits.push_back({s_[p].begin, s_[p].begin, "DECLARE "});
     lifted.block = Applied(0, text_.size(), blockEdits);
     for (const Subprogram& sub : subs_) {
       if (sub.forward) continue;
@@ -182,6 +181,29 @@ class Lifter {
   }
   static void Refuse(SqlRewriteError& error, const std::string& what, size_t offset) {
     error = {kUnimplemented, "unimplemented feature: " + what, offset};
+  }
+
+  // The declarations from p up to the BEGIN that ends them (begin): variables, subprograms.
+  bool Section(size_t p, size_t& begin, SqlRewriteError& error) {
+    begin = s_.size();
+    while (p < s_.size()) {
+      const std::string w = Up(p);
+      if (w == "BEGIN") {
+        begin = p;
+        break;
+      }
+      if ((w == "PROCEDURE" || w == "FUNCTION") && IsName(p + 1)) {
+        Subprogram sub;
+        if (!ReadSubprogram(p, sub, error)) return false;
+        subs_.push_back(sub);
+        p = sub.last + 1;
+        continue;
+      }
+      const size_t stop = StatementEnd(p);
+      Declaration(p, stop);
+      p = stop + 1;
+    }
+    return true;
   }
 
   // CREATE [OR REPLACE] [EDITIONABLE] PROCEDURE|FUNCTION [owner.]name [(…)] … IS|AS: its

@@ -381,6 +381,14 @@ inline const BlockCase kNestedSubprogramCases[] = {
      "exception when zero_divide then return null; end; "
      "begin :r := nvl(to_char(safe_div(1, 0)), 'null') || ' ' || safe_div(10, 4); end;",
      "null 2.5"},
+    {"SubprogramOfInnerBlock",
+     "begin :r := 'a'; declare n number := 2; function twice(k number) return number is begin "
+     "return k * 2; end; begin :r := :r || twice(n); end; end;",
+     "a4"},
+    {"InnerBlocksSubprogramChangesOuterVariable",
+     "declare total number := 1; begin declare procedure add(k number) is begin "
+     "total := total + k; end; begin add(5); add(10); end; :r := total; end;",
+     "16"},
     {"LabelledBlock",
      "<<outer>> declare n number := 1; procedure inc is begin n := n + 1; end; "
      "begin inc; :r := n; end;",
