@@ -839,6 +839,14 @@ std::string RoutineOwned(const std::string& name, PGconn* conn) {
   const std::string schema = dot == std::string::npos ? "" : name.substr(0, dot);
   const std::string routine = dot == std::string::npos ? name : name.substr(dot + 1);
   if (user == nullptr) return UpperAscii(name);
+  // A stored unit's own subprogram, a routine of the session named "qoci_sub_<text>_<n>_<unit>":
+  // its frames are the unit's.
+  if (routine.rfind("qoci_sub_", 0) == 0) {
+    const size_t text = routine.find('_', 9);
+    const size_t n = text == std::string::npos ? text : routine.find('_', text + 1);
+    if (n != std::string::npos && n + 1 < routine.size())
+      return UpperAscii(std::string(user) + "." + routine.substr(n + 1));
+  }
   if (schema.empty() || schema == "public" || schema == user)
     return UpperAscii(std::string(user) + "." + routine);
   return UpperAscii(std::string(user) + "." + schema);

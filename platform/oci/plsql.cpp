@@ -231,6 +231,24 @@ BEGIN
   END IF;
   RETURN n;
 END $$;
+-- The procedures and functions a block or a stored unit declares, made in the session's
+-- temporary schema as it starts, unless they are there already: their names start with a
+-- prefix of their text's own.
+CREATE OR REPLACE FUNCTION qoci.make_routines(prefix text, texts text[]) RETURNS boolean
+  LANGUAGE plpgsql AS $$
+DECLARE
+  t text;
+BEGIN
+  IF EXISTS (SELECT FROM pg_catalog.pg_proc p
+              WHERE p.pronamespace = pg_catalog.pg_my_temp_schema()
+                AND pg_catalog.starts_with(p.proname::text, prefix)) THEN
+    RETURN true;
+  END IF;
+  FOREACH t IN ARRAY texts LOOP
+    EXECUTE t;
+  END LOOP;
+  RETURN true;
+END $$;
 -- A statement held in a variable, for EXECUTE IMMEDIATE and OPEN FOR: its :names become the
 -- server's $1, $2, ... in the order they stand, as Oracle binds them by place, and the INTO list
 -- of its RETURNING goes, the caller's INTO taking the returned row. The text is the author's

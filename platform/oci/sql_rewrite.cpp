@@ -17,6 +17,7 @@
 #include <utility>
 
 #include "platform/oci/column_changes.h"
+#include "platform/oci/nested_subprograms.h"
 #include "platform/oci/plsql.h"
 #include "platform/oci/session_sql.h"
 #include "platform/oci/sql_query_shapes.h"
@@ -7254,6 +7255,11 @@ class Rewriter {
       size_t j = name + 1;
       while (j < sig.size() && WordAt(sig[j]) != "IS" && WordAt(sig[j]) != "AS") ++j;
       Emit("SELECT 1", t_[sig[0]].begin);
+      for (size_t at = j + 1; at + 1 < sig.size(); ++at)
+        if ((WordAt(sig[at]) == "PROCEDURE" || WordAt(sig[at]) == "FUNCTION") &&
+            (t_[sig[at + 1]].kind == SqlToken::Word ||
+             t_[sig[at + 1]].kind == SqlToken::QuotedName))
+          ownRoutines_.insert(PgStored(sig[at + 1]));
       // The private variables' first values and the initialisation section run once in the
       // session, before its first use of the package's variables.
       std::string init;
@@ -7329,9 +7335,15 @@ class Rewriter {
   size_t PackageDeclaration(size_t at, size_t end, std::string& init) {
     const size_t stop = StatementEnd(at, end);
     const std::string w = WordAt(at);
+    if (w == "CURSOR" && out_.unitKind == "PACKAGE BODY") {
+      // The body's cursor is declared again in each of its routines that use it (Subprogram).
+      bodyCursors_.emplace_back(at, stop);
+      return stop;
+    }
     if (w == "TYPE" || w == "CURSOR") {
-      // A package's cursor stays open from one call to the next, and its types are named by
-      // the blocks and routines that use them: neither has a form on the server here.
+      // The declaration's cursor is the blocks' too, open from one call to the next, and its
+      // types are named by the blocks and routines that use them: neither has a form on the
+      // server here.
       failed_ = {kOraUnimplementedCode,
                  w == "TYPE" ? "unimplemented feature: types declared in a package"
                              : "unimplemented feature: cursors declared in a package",
@@ -7398,6 +7410,21 @@ class Rewriter {
     const size_t after = Next(last + 1, end);
     const size_t before = Prev(i);
     const std::string prev = before == std::string::npos ? "" : WordAt(before);
+    if (last == i && package == ownPackage_ && ownRoutines_.count(item) != 0 &&
+        !Is(before, SqlToken::Symbol, ".") && prev != "PROCEDURE" && prev != "FUNCTION" &&
+        prev != "END") {
+      // One of the body's own routines, the package's schema named.
+      const std::string routine = Quote(ownPackage_, '"') + "." + Text(i);
+      const bool args = Is(after, SqlToken::Symbol, "(");
+      if (StatementStart(i)) {
+        calls_.push_back(out_.sql.size());
+        Emit("CALL " + routine, t_[i].begin);
+        if (!args) bareCall_ = i;
+      } else {
+        Emit(routine + (args ? "" : "()"), t_[i].begin);
+      }
+      return i;
+    }
     if ((prev == "RAISE" || prev == "WHEN" || prev == "OR") && PackageException(package, item)) {
       // A condition of its own, the same wherever the package's exception is named.
       const std::string state =
@@ -7719,7 +7746,14 @@ class Rewriter {
           unitBegin_ = b;
           break;
         }
+    BodyCursors(j + 1, std::min(close, end));
+    const size_t records = loopRecords_.size();
     Range(j + 1, std::min(close + 1, end), 0);
+    // The records of its FOR r IN (query) loops, which PL/pgSQL wants declared.
+    for (size_t r = records; r < loopRecords_.size(); ++r)
+      if (blockDeclarations_.find(" " + loopRecords_[r] + " RECORD;") == std::string::npos)
+        blockDeclarations_ += " " + loopRecords_[r] + " RECORD;";
+    loopRecords_.resize(records);
     unitBegin_ = std::string::npos;
     unitEnd_ = 0;
     unitFunction_ = false;
@@ -7733,6 +7767,36 @@ class Rewriter {
     errorsDeclared_ = declared;
     Emit(kBodyTag, t_[std::min(last, end - 1)].end);
     return last;
+  }
+
+  // The package body's cursors the routine between from and to uses, declared in it. A cursor
+  // of the package stays open from one call to the next: one the routine leaves open, or uses
+  // without opening, has no form here.
+  void BodyCursors(size_t from, size_t to) {
+    for (const auto& [at, stop] : bodyCursors_) {
+      const size_t nameAt = Next(at + 1, stop);
+      const std::string name = WordAt(nameAt);
+      bool used = false, opened = false, closed = false, looped = false;
+      for (size_t k = from; k < to; k = Next(k + 1, to)) {
+        if (WordAt(k) != name || Is(Prev(k), SqlToken::Symbol, ".")) continue;
+        used = true;
+        auto prev = [&](size_t x) { return x == std::string::npos ? x : Prev(x); };
+        const std::string before = WordAt(prev(k));
+        opened = opened || before == "OPEN";
+        closed = closed || before == "CLOSE";
+        looped = looped || (before == "IN" && WordAt(prev(prev(prev(k)))) == "FOR");
+      }
+      if (!used) continue;
+      if (opened != closed || (!opened && !looped)) {
+        if (failed_.text.empty())
+          failed_ = {kOraUnimplementedCode,
+                     "unimplemented feature: a package's cursor open from one call to the next",
+                     t_[nameAt].begin};
+        continue;
+      }
+      Emit(" ", t_[at].begin);
+      Range(at, stop + 1, 0);
+    }
   }
 
   // name [IN] [OUT] [NOCOPY] type [DEFAULT|:= value] as a PostgreSQL parameter.
@@ -8180,6 +8244,9 @@ class Rewriter {
   std::map<std::string, std::pair<std::string, std::string>> recordDefs_;
   std::map<std::string, std::string> ownVariables_;
   std::set<std::string> ownExceptions_, packagesAsked_;
+  // The routines of the package body being written, as the server keeps their names: called
+  // by the name alone inside it, they are the package's.
+  std::set<std::string> ownRoutines_;
   std::set<std::string> outNames_;       // placeholders a block assigns
   size_t bareCall_ = std::string::npos;  // a call without arguments ends here
   std::vector<size_t> calls_;            // where the block's "CALL "s stand in sql
@@ -8218,6 +8285,8 @@ class Rewriter {
   size_t userExceptionCount_ = 0;
   std::set<std::string> recordTypes_, records_;  // collections of a table's rows
   std::map<std::string, std::string> cursorDefaults_;  // a cursor's arguments when given none
+  // The package body's cursors: the CURSOR and the ';' of each.
+  std::vector<std::pair<size_t, size_t>> bodyCursors_;
   bool sqlAttributes_ = false;  // the block reads SQL%ROWCOUNT, %FOUND or %NOTFOUND
   std::string blockDeclarations_;  // declared at the block's start besides loop records
   // Blocks with handlers, innermost last: their EXCEPTION and END, their number, whether their
@@ -8665,6 +8734,11 @@ bool RewriteSql(const std::string& text, RewrittenSql& out, SqlRewriteError& err
     DropTrailingSemicolons(source, tokens);
   }
   if (RewriteSessionSql(source, tokens, out)) return true;
+  // A block's own procedures and functions become routines of the session.
+  if (LiftedBlock lifted; LiftSubprograms(source, tokens, lifted, error))
+    return RewriteLiftedBlock(lifted, out, error, clobs, natural);
+  else if (error.code != 0)
+    return false;
   // Accounts are roles of the server: what the forms above do not cover is said to be missing,
   // where USER would be read as the function.
   if (const std::string kind = UserStatement(source, tokens); !kind.empty()) {

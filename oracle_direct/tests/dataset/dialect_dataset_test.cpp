@@ -272,6 +272,13 @@ TEST_F(OracleDataSetDialect, PlsqlCorpusIsOracles) {
   RunCases(qoci_dialect::kPlsqlCorpusStatementCases);
 }
 
+// Blocks and stored units with subprograms of their own, through the data set's session: a
+// report's query calls such a function, and their errors are Oracle's.
+TEST_F(OracleDataSetDialect, NestedSubprogramsAreOracles) {
+  RunCases(qoci_dialect::kNestedSubprogramErrorCases);
+  RunCases(qoci_dialect::kNestedUnitCases);
+}
+
 // ALTER TABLE … MODIFY and the mistakes of report authors, with Oracle's numbers.
 TEST_F(OracleDataSetDialect, ColumnChangesAndAuthorErrorsAreOracles) {
   RunCases(qoci_dialect::kColumnChangeCases);

@@ -303,6 +303,16 @@ TEST_F(OracleDialect, PlsqlCorpusRunsAsOracles) {
   RunCases(qoci_dialect::kPlsqlCorpusStatementCases);
 }
 
+// Procedures and functions a block declares: parameters of each mode, the block's variables,
+// recursion, forward declarations, overloading, SQL and errors; a block's function in its SQL is
+// refused as Oracle refuses it.
+TEST_F(OracleDialect, NestedSubprogramsRunAsOracles) {
+  RunBlockCases(qoci_dialect::kNestedSubprogramCases);
+  RunCases(qoci_dialect::kNestedSubprogramErrorCases);
+  RunCases(qoci_dialect::kNestedUnitCases);
+  RunBlockCases(qoci_dialect::kNestedUnitBlockCases);
+}
+
 TEST_F(OracleDialect, OptionalFiltersTakeValuesAndNull) {
   RunBindCases(qoci_dialect::kBindCases);
 }

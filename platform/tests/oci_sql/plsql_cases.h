@@ -232,10 +232,265 @@ inline const DialectCase kPlsqlErrorCases[] = {
      nullptr, "ORA-03001: unimplemented feature: RECORD types declared in a block"},
     {"Goto", "begin goto done; <<done>> null; end;", nullptr,
      "ORA-03001: unimplemented feature: GOTO"},
-    {"SubprogramDeclaredInBlock",
+};
+
+// Procedures and functions a block declares after its variables: parameters IN, OUT and IN OUT,
+// defaults and named notation, the block's variables read and changed, recursion, forward
+// declarations, overloading, SQL inside them and errors that reach the block's handlers.
+inline const BlockCase kNestedSubprogramCases[] = {
+    {"ProcedureChangesBlockVariable",
      "declare total number := 0; procedure add(n number) is begin total := total + n; end; "
-     "begin add(2); end;",
-     nullptr, "ORA-03001: unimplemented feature: procedures and functions declared in a block"},
+     "begin add(2); add(5); :r := total; end;",
+     "7"},
+    {"FunctionSquare",
+     "declare function square(original number) return number is "
+     "original_squared number; begin original_squared := original * original; "
+     "return original_squared; end; begin :r := square(100); end;",
+     "10000"},
+    {"OutParameters",
+     "declare first_part varchar2(20); second_part varchar2(20); "
+     "procedure split(whole varchar2, a out varchar2, b out varchar2) is begin "
+     "a := substr(whole, 1, instr(whole, ' ') - 1); b := substr(whole, instr(whole, ' ') + 1); end; "
+     "begin split('JOHN SMITH', first_part, second_part); :r := second_part || ',' || first_part; end;",
+     "SMITH,JOHN"},
+    {"InOutParameter",
+     "declare n number := 5; procedure double_it(x in out number) is begin x := x * 2; end; "
+     "begin double_it(n); double_it(n); :r := n; end;",
+     "20"},
+    {"DefaultsAndNamedNotation",
+     "declare function area(len number, wid number default 2) return number is begin "
+     "return len * wid; end; begin :r := area(3) || ' ' || area(3, 4) || ' ' || "
+     "area(wid => 5, len => 2) || ' ' || area(4, wid => 1); end;",
+     "6 12 10 4"},
+    {"ProcedureWithDefaultChangesBlockVariable",
+     "declare s varchar2(30) := 'a'; procedure add(x varchar2 := '-', times pls_integer default 1) "
+     "is begin for i in 1 .. times loop s := s || x; end loop; end; "
+     "begin add; add('b'); add(times => 2); add('c', 3); :r := s; end;",
+     "a-b--ccc"},
+    {"FunctionInConditions",
+     "declare n number := 0; function is_even(k number) return boolean is begin "
+     "return mod(k, 2) = 0; end; begin if is_even(4) and not is_even(7) then :r := 'yes'; "
+     "else :r := 'no'; end if; loop n := n + 1; exit when is_even(n) and n > 4; end loop; "
+     ":r := :r || n; while not is_even(n + 1) loop n := n + 1; end loop; :r := :r || n; end;",
+     "yes67"},
+    {"RecursiveFactorial",
+     "declare function factorial(n pls_integer) return number is begin if n <= 1 then return 1; "
+     "else return n * factorial(n - 1); end if; end; "
+     "begin :r := factorial(5) || ' ' || factorial(10); end;",
+     "120 3628800"},
+    {"RecursiveFibonacci",
+     "declare function fib(n pls_integer) return pls_integer is begin "
+     "if n = 1 or n = 2 then return 1; else return fib(n - 1) + fib(n - 2); end if; end; "
+     "begin :r := fib(10); end;",
+     "55"},
+    {"ForwardDeclaredFunctions",
+     "declare function is_odd(n number) return boolean; "
+     "function is_even(n number) return boolean is begin if n = 0 then return true; end if; "
+     "return is_odd(n - 1); end; "
+     "function is_odd(n number) return boolean is begin if n = 0 then return false; end if; "
+     "return is_even(n - 1); end; "
+     "begin :r := case when is_even(10) then 'E' else 'O' end || "
+     "case when is_odd(7) then 'O' else 'E' end; end;",
+     "EO"},
+    {"ForwardDeclaredProcedures",
+     "declare n number := 0; procedure proc1(k number); "
+     "procedure proc2(k number) is begin n := n + k; if k > 1 then proc1(k - 1); end if; end; "
+     "procedure proc1(k number) is begin n := n * 10; proc2(k); end; "
+     "begin proc1(2); :r := n; end;",
+     "21"},
+    {"OverloadedByCount",
+     "declare function total(a number) return number is begin return a; end; "
+     "function total(a number, b number) return number is begin return a + b; end; "
+     "function total(a number, b number, c number) return number is begin return a + b + c; end; "
+     "begin :r := total(1) || total(1, 2) || total(1, 2, 3); end;",
+     "136"},
+    {"OverloadedProceduresChangeBlockVariable",
+     "declare s varchar2(20) := ''; procedure put(a varchar2) is begin s := s || a; end; "
+     "procedure put(a varchar2, times pls_integer) is begin for i in 1 .. times loop "
+     "s := s || a; end loop; end; begin put('x'); put('y', 3); :r := s; end;",
+     "xyyy"},
+    {"FunctionSelectsInto",
+     "declare function dept_total(d number) return number is t number; begin "
+     "select sum(sal) into t from dl_emp where deptno = d; return t; end; "
+     "begin :r := dept_total(10) || ' ' || dept_total(30); end;",
+     "7450 5400"},
+    {"ProcedureInserts",
+     "declare procedure log_it(k number, msg varchar2) is begin "
+     "insert into dp_t (id, name) values (k, msg); end; begin log_it(71, 'a'); log_it(72, 'b'); "
+     "select count(*) || listagg(name) within group (order by id) into :r from dp_t "
+     "where id in (71, 72); delete from dp_t where id in (71, 72); end;",
+     "2ab"},
+    {"ProcedureLoopsOverCursor",
+     "declare names varchar2(100); procedure collect(d number) is begin names := null; "
+     "for e in (select ename from dl_emp where deptno = d order by ename) loop "
+     "names := names || e.ename || ' '; end loop; end; begin collect(10); :r := names; end;",
+     "CLARK KING "},
+    {"ApplicationErrorReachesBlockHandler",
+     "declare procedure check_it(n number) is begin if n < 0 then "
+     "raise_application_error(-20001, 'negative'); end if; end; begin check_it(1); check_it(-1); "
+     ":r := 'not here'; exception when others then :r := sqlcode || ' ' || sqlerrm; end;",
+     "-20001 ORA-20001: negative"},
+    {"NoDataFoundHandledByName",
+     "declare function name_of(e number) return varchar2 is v varchar2(10); begin "
+     "select ename into v from dl_emp where empno = e; return v; end; "
+     "begin :r := name_of(7839); :r := :r || name_of(1); exception when no_data_found then "
+     ":r := :r || ' none'; end;",
+     "KING none"},
+    {"ChangeBeforeErrorStays",
+     "declare n number := 0; procedure step is begin n := n + 1; raise zero_divide; end; "
+     "begin step; :r := 'not here'; exception when zero_divide then :r := n; end;",
+     "1"},
+    {"LocalHidesBlockVariable",
+     "declare x number := 1; y number; procedure p is x number := 2; begin y := x; end; "
+     "begin p; :r := x || y; end;",
+     "12"},
+    {"ParameterHidesBlockVariable",
+     "declare x number := 1; procedure p(x number) is begin null; end; "
+     "function f(x number) return number is begin return x * 3; end; "
+     "begin p(5); :r := x || f(5); end;",
+     "115"},
+    {"FunctionReadsBlockVariable",
+     "declare rate number := 0.1; function tax(amount number) return number is begin "
+     "return amount * rate; end; begin :r := tax(200); rate := 0.2; :r := :r || ' ' || tax(200); end;",
+     "20 40"},
+    {"ProcedureWithoutParameters",
+     "declare n number := 3; procedure bump is begin n := n * n; end; "
+     "begin bump; bump; :r := n; end;",
+     "81"},
+    {"FunctionWithoutParameters",
+     "declare function seven return number is begin return 7; end; "
+     "begin :r := seven * 2 + seven; end;",
+     "21"},
+    {"ProcedureCallsFunction",
+     "declare total number := 0; function sum_to(n number) return number is s number := 0; begin "
+     "for i in 1 .. n loop s := s + i; end loop; return s; end; "
+     "procedure add_sum(n number) is begin total := total + sum_to(n); end; "
+     "begin add_sum(10); add_sum(3); :r := total; end;",
+     "61"},
+    {"NestedProcedureCallsSibling",
+     "declare log varchar2(50) := ''; procedure note(m varchar2) is begin log := log || m || ';'; "
+     "end; procedure work(k number) is begin note('start ' || k); note('end'); end; "
+     "begin work(1); note('done'); :r := log; end;",
+     "start 1;end;done;"},
+    {"TextAndDateVariables",
+     "declare d date := date '2024-01-31'; s varchar2(20) := 'x'; "
+     "procedure next_month is begin d := add_months(d, 1); s := s || to_char(d, 'MM-DD'); end; "
+     "begin next_month; next_month; :r := s; end;",
+     "x02-2903-31"},
+    {"HandlerInsideSubprogram",
+     "declare function safe_div(a number, b number) return number is begin return a / b; "
+     "exception when zero_divide then return null; end; "
+     "begin :r := nvl(to_char(safe_div(1, 0)), 'null') || ' ' || safe_div(10, 4); end;",
+     "null 2.5"},
+    {"SubprogramOfInnerBlock",
+     "begin :r := 'a'; declare n number := 2; function twice(k number) return number is begin "
+     "return k * 2; end; begin :r := :r || twice(n); end; end;",
+     "a4"},
+    {"InnerBlocksSubprogramChangesOuterVariable",
+     "declare total number := 1; begin declare procedure add(k number) is begin "
+     "total := total + k; end; begin add(5); add(10); end; :r := total; end;",
+     "16"},
+    {"LabelledBlock",
+     "<<outer>> declare n number := 1; procedure inc is begin n := n + 1; end; "
+     "begin inc; :r := n; end;",
+     "2"},
+};
+
+// Stored units with subprograms of their own, and a package body's routine that its package
+// does not declare; made before kNestedUnitBlockCases run.
+inline const DialectCase kNestedUnitCases[] = {
+    {"ProcedureWithSubprogram",
+     "create or replace procedure dp_nested_totals(d number, total out number, "
+     "names out varchar2) is procedure add_name(n varchar2) is begin "
+     "names := names || n || ' '; end; begin total := 0; names := null; "
+     "for e in (select ename, sal from dl_emp where deptno = d order by ename) loop "
+     "total := total + e.sal; add_name(e.ename); end loop; end;",
+     nullptr, nullptr},
+    {"FunctionWithRecursiveSubprogram",
+     "create or replace function dp_nested_fact(n number) return number is "
+     "function f(k number) return number is begin if k <= 1 then return 1; end if; "
+     "return k * f(k - 1); end; begin return f(n); end;",
+     nullptr, nullptr},
+    {"FunctionWithSubprogramInQuery", "select dp_nested_fact(5), dp_nested_fact(3) from dual",
+     "120|6", nullptr},
+    {"ProcedureWithRaisingSubprogram",
+     "create or replace procedure dp_nested_raise is\nprocedure fail is\nbegin\n"
+     "raise_application_error(-20002, 'inner');\nend;\nbegin\nfail;\nend;",
+     nullptr, nullptr},
+    {"ErrorOfStoredUnitsSubprogram", "begin dp_nested_raise; end;", nullptr,
+     "ORA-20002: inner\nORA-06512: at \"SCOTT.DP_NESTED_RAISE\", line 4\n"
+     "ORA-06512: at \"SCOTT.DP_NESTED_RAISE\", line 7"},
+    {"PackageSpecWithoutPrivateFunction",
+     "create or replace package dp_nest is function tripled(n number) return number; "
+     "end dp_nest;",
+     nullptr, nullptr},
+    {"PackageSpecOfBodyCursors",
+     "create or replace package dp_cur2 is function first_names(n number) return varchar2; "
+     "end dp_cur2;",
+     nullptr, nullptr},
+    {"PackageBodyWithCursors",
+     "create or replace package body dp_cur2 is\n"
+     "  cursor c_emp is select ename from dl_emp where deptno = 10 order by ename;\n"
+     "  cursor c_dept(d number) is select ename from dl_emp where deptno = d order by ename;\n"
+     "  function first_names(n number) return varchar2 is v varchar2(10); s varchar2(100);\n"
+     "  begin\n"
+     "    open c_emp;\n"
+     "    for i in 1 .. n loop v := null; fetch c_emp into v; exit when v is null;\n"
+     "      s := s || v || ' ';\n"
+     "    end loop;\n"
+     "    close c_emp;\n"
+     "    for r in c_dept(30) loop s := s || lower(r.ename) || ' '; end loop;\n"
+     "    return s;\n"
+     "  end;\n"
+     "end dp_cur2;",
+     nullptr, nullptr},
+    {"PackageBodyWithPrivateFunction",
+     "create or replace package body dp_nest is "
+     "function triple(x number) return number is begin return 3 * x; end; "
+     "function tripled(n number) return number is begin return triple(n) + 1; end; "
+     "end dp_nest;",
+     nullptr, nullptr},
+};
+
+inline const BlockCase kNestedUnitBlockCases[] = {
+    {"CallOfProcedureWithSubprogram",
+     "declare t number; n varchar2(100); begin dp_nested_totals(10, t, n); "
+     ":r := t || ' ' || n; end;",
+     "7450 CLARK KING "},
+    {"CallOfFunctionWithSubprogram", "begin :r := dp_nested_fact(6); end;", "720"},
+    {"CallOfPackageUsingPrivateFunction", "begin :r := dp_nest.tripled(4); end;", "13"},
+    // Opened and closed within each call: the second call reads from the first row again.
+    {"CallsOfPackageWithBodyCursors",
+     "begin :r := dp_cur2.first_names(5) || '|' || dp_cur2.first_names(1); end;",
+     "CLARK KING allen blake james |CLARK allen blake james "},
+};
+
+// A block's function in its SQL, and what cannot be passed to its subprograms here.
+inline const DialectCase kNestedSubprogramErrorCases[] = {
+    {"FunctionInSqlOfBlock",
+     "declare v number; function dbl(n number) return number is begin return n * 2; end; "
+     "begin select dbl(sal) into v from dl_emp where empno = 7839; end;",
+     nullptr, "PLS-00231: function 'DBL' may not be used in SQL"},
+    {"FunctionInCursorQuery",
+     "declare function dbl(n number) return number is begin return n * 2; end; "
+     "begin for r in (select dbl(sal) s from dl_emp) loop null; end loop; end;",
+     nullptr, "PLS-00231: function 'DBL' may not be used in SQL"},
+    {"ErrorOfSubprogramUnhandled",
+     "declare\nprocedure check_it(n number) is\nbegin\n"
+     "raise_application_error(-20001, 'negative');\nend;\nbegin\ncheck_it(-1);\nend;",
+     nullptr, "ORA-20001: negative\nORA-06512: at line 4\nORA-06512: at line 7"},
+    {"FunctionChangingBlockVariable",
+     "declare calls number := 0; function next_id return number is begin calls := calls + 1; "
+     "return calls; end; begin calls := next_id; end;",
+     nullptr,
+     "ORA-03001: unimplemented feature: a function declared in a block that changes the block's "
+     "variables"},
+    {"SubprogramInSubprogram",
+     "declare procedure outer_p is procedure inner_p is begin null; end; begin inner_p; end; "
+     "begin outer_p; end;",
+     nullptr,
+     "ORA-03001: unimplemented feature: procedures and functions declared in a block's "
+     "subprogram"},
 };
 
 // Texts cut short in the new forms: an error, never a crash or a hang.
@@ -473,13 +728,20 @@ inline const DialectCase kPackageCursorCases[] = {
      "  function names return name_list;\n"
      "end dp_cur;",
      nullptr, "ORA-03001: unimplemented feature: types declared in a package"},
-    {"PackageBodyWithCursor",
+    {"PackageBodyWithCursorLeftOpen",
      "create or replace package body dp_counter is\n"
      "  cursor c is select ename from dl_emp;\n"
-     "  procedure add(n number) is begin null; end;\n"
+     "  procedure add(n number) is begin open c; end;\n"
      "  function calls_made return number is begin return 0; end;\n"
      "end dp_counter;",
-     nullptr, "ORA-03001: unimplemented feature: cursors declared in a package"},
+     nullptr, "ORA-03001: unimplemented feature: a package's cursor open from one call to the next"},
+    {"PackageBodyWithCursorFetchedUnopened",
+     "create or replace package body dp_counter is\n"
+     "  cursor c is select ename from dl_emp;\n"
+     "  procedure add(n number) is v varchar2(10); begin fetch c into v; end;\n"
+     "  function calls_made return number is begin return 0; end;\n"
+     "end dp_counter;",
+     nullptr, "ORA-03001: unimplemented feature: a package's cursor open from one call to the next"},
 };
 
 // Routines the blocks below call, made before they run.
