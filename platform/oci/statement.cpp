@@ -1188,10 +1188,27 @@ sword ExecuteBlock(SvcCtx* svc, Stmt* st, ErrorHandle* err, PGconn* pg, ub4 iter
       out.push_back(std::find(s.rw.returningInto.begin(), s.rw.returningInto.end(), name) !=
                     s.rw.returningInto.end());
     }
-    routine = MakeBlockRoutine(st->sql, types, out);
+    // A block that commits or rolls back where it stands: when no work waits before it, the
+    // server ends the transaction at the block's own COMMIT or ROLLBACK, and an error after it
+    // undoes only what came after. What it does after the last it reaches is committed with it.
+    std::string ending;
+    if (svc->globalXid.empty() && s.rw.alternative.empty()) ending = TransactionBlockBody(st->sql);
+    if (!ending.empty() && PQtransactionStatus(pg) == PQTRANS_INTRANS) {
+      // A transaction that has only read (its cursors are held) ends here; one that wrote or
+      // locked rows stays, and the block runs inside it as any other.
+      PGresult* r = PQexec(pg, "SELECT pg_catalog.pg_current_xact_id_if_assigned() IS NULL");
+      const bool readOnly = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1 &&
+                            std::strcmp(PQgetvalue(r, 0, 0), "t") == 0;
+      PQclear(r);
+      if (readOnly) ExecSimple(nullptr, pg, "COMMIT");
+    }
+    if (PQtransactionStatus(pg) != PQTRANS_IDLE) ending.clear();
+    routine = ending.empty() ? MakeBlockRoutine(st->sql, types, out)
+                             : MakeBlockRoutine(ending, types, out, true);
   }
   bool bracketed = false;
-  if (Bracket(svc, err, pg, st, bracketed) != OCI_SUCCESS) return OCI_ERROR;
+  if (routine.call.rfind("CALL ", 0) != 0 && Bracket(svc, err, pg, st, bracketed) != OCI_SUCCESS)
+    return OCI_ERROR;
   if (!routine.create.empty()) {
     PGresult* r = PQexec(pg, routine.create.c_str());
     const bool compiled = PQresultStatus(r) == PGRES_COMMAND_OK;
