@@ -724,6 +724,24 @@ void PlaceDirectDatabase(TjqPage& dialog) {
   database->SetPropValue(QStringLiteral("LogonUsername"), QStringLiteral("scott"));
 }
 
+// The controls of a dialog page the user meets: a drop-down box of the query Names' field, the
+// edit box Edit1 and the OK button, whose script is okScript.
+void PlacePageControls(TjqPage& dialog, const QString& field, const QString& okScript) {
+  auto* box = Placed<TjqDBLookupControl>(dialog, "NamesBox");
+  box->SetBounds(20, 20, 200, 21);
+  box->SetPropValue(QStringLiteral("LISTSOURCE"), QStringLiteral("Names"));
+  box->SetPropValue(QStringLiteral("KEYFIELD"), field);
+  box->SetPropValue(QStringLiteral("LISTFIELD"), field);
+  auto* edit = Placed<TjqEditControl>(dialog, "Edit1");
+  edit->SetBounds(20, 60, 200, 21);
+  edit->SetPropValue(QStringLiteral("TEXT"), QString());
+  auto* button = Placed<TjqButtonControl>(dialog, "Button1");
+  button->SetBounds(20, 100, 80, 25);
+  button->SetPropValue(QStringLiteral("CAPTION"), QStringLiteral("ОК"));
+  button->SetPropValue(QStringLiteral("MODALRESULT"), 1);
+  button->Script.SetText(okScript);
+}
+
 // An invoice report per customer over each Oracle set, as its author checks it: the dialog page
 // lists the customers from an Oracle query and takes the start of a name, found in any case
 // (UPPER of Cyrillic in LIKE); each customer prints its order lines, its money total and the
@@ -820,20 +838,7 @@ TEST_F(LogonPreviewX11, AnInvoiceReportAsksForTheCustomerAndExportsItsTotals) {
     const QString exported = folder_ + QStringLiteral("/invoice_%1.csv").arg(set.name);
     WriteBandsReport(report,
                      [&](TjqPage& dialog) {
-                       const QString okScript = set.place(dialog);
-                       auto* box = Placed<TjqDBLookupControl>(dialog, "NamesBox");
-                       box->SetBounds(20, 20, 200, 21);
-                       box->SetPropValue(QStringLiteral("LISTSOURCE"), QStringLiteral("Names"));
-                       box->SetPropValue(QStringLiteral("KEYFIELD"), QStringLiteral("NAME"));
-                       box->SetPropValue(QStringLiteral("LISTFIELD"), QStringLiteral("NAME"));
-                       auto* edit = Placed<TjqEditControl>(dialog, "Edit1");
-                       edit->SetBounds(20, 60, 200, 21);
-                       edit->SetPropValue(QStringLiteral("TEXT"), QString());
-                       auto* button = Placed<TjqButtonControl>(dialog, "Button1");
-                       button->SetBounds(20, 100, 80, 25);
-                       button->SetPropValue(QStringLiteral("CAPTION"), QStringLiteral("ОК"));
-                       button->SetPropValue(QStringLiteral("MODALRESULT"), 1);
-                       button->Script.SetText(okScript);
+                       PlacePageControls(dialog, QStringLiteral("NAME"), set.place(dialog));
                      },
                      {{btMasterData, "DialogForm._Master", "C:[DialogForm.Master.\"NAME\"]"},
                       {btDetailData, "DialogForm._Lines",
@@ -922,19 +927,8 @@ TEST_F(LogonPreviewX11, ABlockOfTheDialogPageCommitsWhereItStands) {
     WriteBandsReport(report,
                      [&](TjqPage& dialog) {
                        set.place(dialog);
-                       auto* box = Placed<TjqDBLookupControl>(dialog, "NamesBox");
-                       box->SetBounds(20, 20, 200, 21);
-                       box->SetPropValue(QStringLiteral("LISTSOURCE"), QStringLiteral("Names"));
-                       box->SetPropValue(QStringLiteral("KEYFIELD"), QStringLiteral("ID"));
-                       box->SetPropValue(QStringLiteral("LISTFIELD"), QStringLiteral("ID"));
-                       auto* edit = Placed<TjqEditControl>(dialog, "Edit1");
-                       edit->SetBounds(20, 60, 200, 21);
-                       edit->SetPropValue(QStringLiteral("TEXT"), QString());
-                       auto* button = Placed<TjqButtonControl>(dialog, "Button1");
-                       button->SetBounds(20, 100, 80, 25);
-                       button->SetPropValue(QStringLiteral("CAPTION"), QStringLiteral("ОК"));
-                       button->SetPropValue(QStringLiteral("MODALRESULT"), 1);
-                       button->Script.SetText(QStringLiteral("Logger.ExecSQL"));
+                       PlacePageControls(dialog, QStringLiteral("ID"),
+                                         QStringLiteral("Logger.ExecSQL"));
                      },
                      {{btReportSummary, "", "T:ran"}});
     ASSERT_NO_FATAL_FAILURE(StartProgram(report));
