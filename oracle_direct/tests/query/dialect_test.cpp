@@ -297,6 +297,8 @@ TEST_F(OracleDialect, PlsqlRunTimeIsOracles) {
   RunBlockCases(qoci_dialect::kPlsqlRuntimeBlockCases);
   RunCases(qoci_dialect::kPlsqlTransactionCases);
   RunCases(qoci_dialect::kPlsqlRuntimeErrorCases);
+  // The set's session commits only when told.
+  RunCases(qoci_dialect::kPlsqlPendingCases);
 }
 
 TEST_F(OracleDialect, OptionalFiltersTakeValuesAndNull) {

@@ -148,6 +148,25 @@ inline const DialectCase kPlsqlTransactionCases[] = {
     {"CleanUp", "delete from dp_t", nullptr, nullptr},
 };
 
+// In a session that commits only when told: a block that reaches no COMMIT or ROLLBACK leaves
+// its work pending, and one that does leaves what it committed. Run in this order.
+inline const DialectCase kPlsqlPendingCases[] = {
+    {"NothingPendingBefore", "commit", nullptr, nullptr},
+    {"CommitNotReached",
+     "begin insert into dp_t (id, name) values (60, 'p'); if 1 = 0 then commit; end if; end;",
+     nullptr, nullptr},
+    {"PendingWorkSeen", "select count(*) from dp_t where id = 60", "1", nullptr},
+    {"SessionRollsBack", "rollback", nullptr, nullptr},
+    {"PendingWorkUndone", "select count(*) from dp_t where id = 60", "0", nullptr},
+    {"CommitReachedInBranch",
+     "begin insert into dp_t (id, name) values (61, 'p'); if 1 = 1 then commit; end if; end;",
+     nullptr, nullptr},
+    {"SessionRollsBackAgain", "rollback", nullptr, nullptr},
+    {"CommittedWorkStays", "select count(*) from dp_t where id = 61", "1", nullptr},
+    {"CleanUpPending", "delete from dp_t", nullptr, nullptr},
+    {"CommitCleanUp", "commit", nullptr, nullptr},
+};
+
 // What stays refused by name.
 inline const DialectCase kPlsqlRuntimeErrorCases[] = {
     {"DeclarationPrecisionUnhandled", "declare n number(2) := 100; begin null; end;", nullptr,
