@@ -335,7 +335,9 @@ CREATE OR REPLACE FUNCTION qoci.constraint_named(message text) RETURNS text LANG
 -- codes, which take the state alone).
 CREATE OR REPLACE FUNCTION qoci.sqlcode(state text, message text) RETURNS integer
   LANGUAGE sql IMMUTABLE AS $$
-  SELECT CASE WHEN state = '22001' THEN -6502
+  SELECT CASE WHEN state IN ('22001', '22004') THEN -6502
+              -- an integer's overflow, where a column's precision is numeric field overflow
+              WHEN state = '22003' AND message NOT LIKE 'numeric field overflow%' THEN -1426
               WHEN state <> '23503' THEN qoci.sqlcode(state)
               WHEN message LIKE 'insert or update on table %' THEN -2291 ELSE -2292 END $$;
 CREATE OR REPLACE FUNCTION qoci.raise_foreign_key(message text) RETURNS void LANGUAGE plpgsql
@@ -356,7 +358,10 @@ CREATE OR REPLACE FUNCTION qoci.sqlerrm(state text, message text) RETURNS text L
     ELSE pg_catalog.format('ORA-%s: %s', pg_catalog.lpad((-c)::text, 5, '0'),
       CASE c WHEN -1 THEN 'unique constraint (' || qoci.constraint_named(message) || ') violated'
              WHEN -1476 THEN 'divisor is equal to zero'
-             WHEN -6502 THEN 'PL/SQL: numeric or value error: character string buffer too small'
+             WHEN -6502 THEN CASE state WHEN 'O6502' THEN message
+               WHEN '22004' THEN 'PL/SQL: numeric or value error'
+               ELSE 'PL/SQL: numeric or value error: character string buffer too small' END
+             WHEN -1426 THEN 'numeric overflow'
              WHEN -1427 THEN 'single-row subquery returns more than one row'
              WHEN -1438 THEN 'value larger than specified precision allowed for this column'
              WHEN -1722 THEN 'invalid number'
@@ -371,6 +376,19 @@ CREATE OR REPLACE FUNCTION qoci.sqlerrm(state text, message text) RETURNS text L
                ELSE message END
              ELSE message END) END
     FROM (SELECT qoci.sqlcode(state, message) AS c) s $$;
+-- A value given to a PL/SQL NUMBER(p, s) variable: rounded to s places, VALUE_ERROR where it
+-- needs more than p digits.
+CREATE OR REPLACE FUNCTION qoci.plsql_number(v numeric, p integer, s integer) RETURNS numeric
+  LANGUAGE plpgsql IMMUTABLE AS $$
+DECLARE
+  r numeric := pg_catalog.round(v, s);
+BEGIN
+  IF pg_catalog.abs(r) >= 10::numeric ^ (p - s) THEN
+    RAISE EXCEPTION USING ERRCODE = 'O6502',
+      MESSAGE = 'PL/SQL: numeric or value error: number precision too large';
+  END IF;
+  RETURN r;
+END $$;
 -- ADD_MONTHS moves to the end of a shorter month itself: it adds months with the server's own
 -- operator, never the checked one above.
 CREATE OR REPLACE FUNCTION qoci.add_months(d timestamp, n numeric) RETURNS timestamp(0)

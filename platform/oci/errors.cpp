@@ -649,6 +649,8 @@ Mapped MapState(const PGresult* res, const std::string& state, const std::string
     if ((state == "22P02" && IsNumberConversion(message)) || state == "O1722")
       return {kOraValueError, prefix + "character to number conversion error"};
   }
+  // NULL given to a variable declared NOT NULL
+  if (state == "22004") return {kOraValueError, "PL/SQL: numeric or value error"};
   if (state == "23505")
     return {kOraUniqueViolated, "unique constraint " + ObjectName(res, false, conn) + " violated"};
   if (state == "23502")

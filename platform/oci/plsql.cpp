@@ -4,6 +4,7 @@
 #include "platform/oci/sql_rewrite.h"
 #include "platform/oci/sql_text.h"
 
+#include <cctype>
 #include <cstring>
 #include <functional>
 #include <sstream>
@@ -215,6 +216,9 @@ END $$;
 CREATE OR REPLACE FUNCTION qoci.element_index(x anyarray, k integer) RETURNS integer
   LANGUAGE plpgsql IMMUTABLE AS $$
 BEGIN
+  IF x IS NULL THEN
+    RAISE EXCEPTION USING ERRCODE = 'O6531', MESSAGE = 'Reference to uninitialized collection';
+  END IF;
   IF k < 1 THEN
     RAISE EXCEPTION USING ERRCODE = 'O6532', MESSAGE = 'Subscript outside of limit';
   END IF;
@@ -226,6 +230,9 @@ END $$;
 CREATE OR REPLACE FUNCTION qoci.trim_count(x anyarray, n integer) RETURNS integer
   LANGUAGE plpgsql IMMUTABLE AS $$
 BEGIN
+  IF x IS NULL THEN
+    RAISE EXCEPTION USING ERRCODE = 'O6531', MESSAGE = 'Reference to uninitialized collection';
+  END IF;
   IF n > coalesce(pg_catalog.cardinality(x), 0) THEN
     RAISE EXCEPTION USING ERRCODE = 'O6533', MESSAGE = 'Subscript beyond count';
   END IF;
@@ -248,6 +255,38 @@ BEGIN
     EXECUTE t;
   END LOOP;
   RETURN true;
+END $$;
+-- COUNT and EXTEND of a collection never made fail; a VARRAY grows no further than its limit.
+CREATE OR REPLACE FUNCTION qoci.collection_count(x anyarray) RETURNS integer
+  LANGUAGE plpgsql IMMUTABLE AS $$
+BEGIN
+  IF x IS NULL THEN
+    RAISE EXCEPTION USING ERRCODE = 'O6531', MESSAGE = 'Reference to uninitialized collection';
+  END IF;
+  RETURN coalesce(pg_catalog.cardinality(x), 0);
+END $$;
+CREATE OR REPLACE FUNCTION qoci.made(x anyarray) RETURNS anyarray LANGUAGE plpgsql IMMUTABLE AS $$
+BEGIN
+  IF x IS NULL THEN
+    RAISE EXCEPTION USING ERRCODE = 'O6531', MESSAGE = 'Reference to uninitialized collection';
+  END IF;
+  RETURN x;
+END $$;
+CREATE OR REPLACE FUNCTION qoci.extended(x anyarray, n integer, lim integer) RETURNS anyarray
+  LANGUAGE plpgsql IMMUTABLE AS $$
+BEGIN
+  IF x IS NULL THEN
+    RAISE EXCEPTION USING ERRCODE = 'O6531', MESSAGE = 'Reference to uninitialized collection';
+  END IF;
+  IF lim IS NOT NULL AND coalesce(pg_catalog.cardinality(x), 0) + n > lim THEN
+    RAISE EXCEPTION USING ERRCODE = 'O6532', MESSAGE = 'Subscript outside of limit';
+  END IF;
+  IF n <= 0 THEN
+    RETURN x;
+  END IF;
+  -- the element before the first is a NULL of the element type
+  RETURN pg_catalog.array_cat(x, pg_catalog.array_fill(
+    x[coalesce(pg_catalog.array_lower(x, 1), 1) - 1], ARRAY[n]));
 END $$;
 -- A statement held in a variable, for EXECUTE IMMEDIATE and OPEN FOR: its :names become the
 -- server's $1, $2, ... in the order they stand, as Oracle binds them by place, and the INTO list
@@ -327,7 +366,7 @@ std::string PlsqlParamType(ub2 dty, bool table) {
 }
 
 BlockRoutine MakeBlockRoutine(const std::string& body, const std::vector<std::string>& types,
-                              const std::vector<bool>& out) {
+                              const std::vector<bool>& out, bool procedure) {
   std::string params, args;
   bool anyOut = false;
   for (size_t k = 0; k < types.size(); ++k) {
@@ -339,16 +378,97 @@ BlockRoutine MakeBlockRoutine(const std::string& body, const std::vector<std::st
   const std::string text = PlaceBindValues(body, types, types.size());
   // One routine per text and signature; the session's temporary schema drops them at the end.
   std::ostringstream name;
-  name << "pg_temp.qoci_block_" << std::hex << std::hash<std::string>{}(params + "\n" + text);
+  name << (procedure ? "pg_temp.qoci_block_tx_" : "pg_temp.qoci_block_") << std::hex
+       << std::hash<std::string>{}(params + "\n" + text);
   std::string tag = kBlockTag;
   while (text.find(tag) != std::string::npos) tag.insert(tag.size() - 1, "_");
   BlockRoutine r;
   r.types = types;
   r.out = out;
+  if (procedure) {
+    r.create = "CREATE OR REPLACE PROCEDURE " + name.str() + "(" + params +
+               ") LANGUAGE plpgsql AS " + tag + text + tag;
+    r.call = "CALL " + name.str() + "(" + args + ")";
+    return r;
+  }
   r.create = "CREATE OR REPLACE FUNCTION " + name.str() + "(" + params + ")" +
              (anyOut ? "" : " RETURNS void") + " LANGUAGE plpgsql AS " + tag + text + tag;
   r.call = "SELECT * FROM " + name.str() + "(" + args + ")";
   return r;
+}
+
+std::string TransactionBlockBody(const std::string& body, bool pending) {
+  const std::string commit = std::string("RAISE NOTICE '") + kCommitMark + "'";
+  const std::string rollback = std::string("RAISE NOTICE '") + kRollbackMark + "'";
+  if (body.find(commit) == std::string::npos && body.find(rollback) == std::string::npos)
+    return {};
+  // The directive before the block is no SQL.
+  const size_t from = body.rfind("#variable_conflict", 0) == 0 ? body.find(' ', 20) : 0;
+  std::vector<SqlToken> t;
+  size_t bad = 0;
+  if (from == std::string::npos || !TokenizeSql(body.substr(from), t, bad)) return {};
+  auto word = [&](size_t k) {
+    if (k >= t.size() || t[k].kind != SqlToken::Word) return std::string();
+    std::string w = body.substr(from + t[k].begin, t[k].end - t[k].begin);
+    for (char& c : w) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return w;
+  };
+  // Open blocks and CASEs: where a block's handlers start (npos for none yet, or a CASE).
+  struct Frame {
+    bool block;
+    size_t handlers = std::string::npos;
+  };
+  std::vector<Frame> frames;
+  std::vector<size_t> frameOf;                 // the frames open at the token
+  std::vector<std::vector<size_t>> marksIn;  // for each mark, the frames around it and its place
+  for (size_t k = 0; k < t.size(); ++k) {
+    const std::string w = word(k);
+    if (w == "OPEN" || w == "FETCH") return {};  // a commit would close the cursor
+    if (w == "RETURN" && pending) return {};     // it would pass over the check at the end
+    if (w == "BEGIN" || w == "CASE") {
+      frames.push_back({w == "BEGIN"});
+      frameOf.push_back(frames.size() - 1);
+    } else if (w == "EXCEPTION" && !frameOf.empty() && frames[frameOf.back()].block &&
+               !(k + 1 < t.size() && t[k + 1].kind == SqlToken::Symbol &&
+                 body.compare(from + t[k + 1].begin, 1, ";") == 0)) {
+      frames[frameOf.back()].handlers = k;
+    } else if (w == "END") {
+      const std::string closes = word(k + 1);
+      if (closes == "IF" || closes == "LOOP") {
+        ++k;
+        continue;
+      }
+      if (!frameOf.empty()) frameOf.pop_back();
+      if (closes == "CASE") ++k;
+    } else if (t[k].kind == SqlToken::String &&
+               (body.compare(from + t[k].begin, t[k].end - t[k].begin,
+                             std::string("'") + kCommitMark + "'") == 0 ||
+                body.compare(from + t[k].begin, t[k].end - t[k].begin,
+                             std::string("'") + kRollbackMark + "'") == 0)) {
+      marksIn.push_back(frameOf);
+      marksIn.back().push_back(k);  // the mark's own place, last
+    }
+  }
+  for (const std::vector<size_t>& around : marksIn) {
+    const size_t at = around.back();
+    for (size_t f = 0; f + 1 < around.size(); ++f) {
+      const Frame& o = frames[around[f]];
+      // inside the statements a block's handlers guard: the server's subtransaction is open
+      if (o.block && o.handlers != std::string::npos && o.handlers > at) return {};
+    }
+  }
+  std::string out = body;
+  const std::string reached = pending ? "qoci_ended := true; " : "";
+  for (const auto& [mark, statement] :
+       {std::pair{commit, reached + "COMMIT"}, std::pair{rollback, reached + "ROLLBACK"}})
+    for (size_t at = out.find(mark); at != std::string::npos; at = out.find(mark, at))
+      out.replace(at, mark.size(), statement);
+  if (!pending) return out;
+  // The block inside one that checks, at its end, that it reached one of them.
+  while (!out.empty() && (std::isspace(static_cast<unsigned char>(out.back())) || out.back() == ';'))
+    out.pop_back();
+  return out.substr(0, from) + " DECLARE qoci_ended boolean := false; BEGIN " + out.substr(from) +
+         "; IF NOT qoci_ended THEN RAISE EXCEPTION '" + kNothingEnded + "'; END IF; END";
 }
 
 std::string CompileErrorText(const PGresult* res, const std::string& sql, const char* tag) {

@@ -24,9 +24,19 @@ struct BlockRoutine {
   std::vector<std::string> types;
   std::vector<bool> out;
 };
-// types[k] is the type of parameter k+1, out[k] true for an INOUT one.
+// types[k] is the type of parameter k+1, out[k] true for an INOUT one. A procedure is CALLed:
+// it may end the transaction it runs in.
 BlockRoutine MakeBlockRoutine(const std::string& body, const std::vector<std::string>& types,
-                              const std::vector<bool>& out);
+                              const std::vector<bool>& out, bool procedure = false);
+
+// The body of a block whose COMMIT and ROLLBACK marks the server can carry out where the block
+// reaches them (none stands inside a block with handlers, no explicit cursor is open across
+// them), with the marks made the server's own statements; empty where it has no marks or
+// cannot.
+// Where the work the block leaves is to stay pending, the body gives up with kNothingEnded
+// (its work undone) when it reached none of them: the block then runs as any other.
+std::string TransactionBlockBody(const std::string& body, bool pending);
+inline constexpr const char* kNothingEnded = "qoci: the block ended no transaction";
 
 // Where a routine body starts: after this dollar quote.
 inline constexpr const char* kBlockTag = "$qoci_block$";

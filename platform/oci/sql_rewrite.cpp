@@ -5563,6 +5563,23 @@ class Rewriter {
       const std::string w = WordAt(type);
       if (std::find(std::begin(kTextTypes), std::end(kTextTypes), w) != std::end(kTextTypes))
         textVariables_.insert(WordAt(j));
+      // NUMBER(p[, s]): a value given to it is rounded to s places and checked against p.
+      const size_t open = Next(type + 1, t_.size());
+      const size_t p = Next(open + 1, t_.size());
+      if ((w == "NUMBER" || w == "NUMERIC" || w == "DECIMAL" || w == "DEC") &&
+          Is(open, SqlToken::Symbol, "(") && p < t_.size() && t_[p].kind == SqlToken::Number) {
+        size_t close = Next(p + 1, t_.size());
+        std::string scale = "0";
+        if (Is(close, SqlToken::Symbol, ",")) {
+          size_t k = Next(close + 1, t_.size());
+          if (Is(k, SqlToken::Symbol, "-")) scale = "-", k = Next(k + 1, t_.size());
+          if (k >= t_.size() || t_[k].kind != SqlToken::Number) continue;
+          scale = (scale == "-" ? "-" : "") + Text(k);
+          close = Next(k + 1, t_.size());
+        }
+        if (Is(close, SqlToken::Symbol, ")"))
+          numberVariables_[WordAt(j)] = {Text(p) + ", " + scale, close};
+      }
     }
   }
 
@@ -5573,6 +5590,21 @@ class Rewriter {
     const std::string prev = before == std::string::npos ? "" : WordAt(before);
     const size_t after = Next(i + 1, end);
     if (w == "SELECT" && StatementStart(i) && !textVariables_.empty()) TextTargetsOfInto(i, end);
+    if (auto n = numberVariables_.find(w); n != numberVariables_.end() && StatementStart(i)) {
+      // The value of an assignment or of the declaration: PL/SQL's own error where it is too
+      // wide, where the server's numeric type gives the column's.
+      size_t assign = declaring_ ? Next(n->second.typeEnd + 1, end) : after;
+      if (n->second.typeEnd <= i && declaring_) assign = end;
+      if (declaring_ && WordAt(assign) == "NOT")
+        assign = Next(Next(assign + 1, end) + 1, end);
+      if (assign < end && (Is(assign, SqlToken::Symbol, ":=") || WordAt(assign) == "DEFAULT")) {
+        const size_t value = Next(assign + 1, end), stop = StatementEnd(assign, end);
+        if (value < stop && stop < end) {
+          before_[value] += "qoci.plsql_number((";
+          after_[Prev(stop)] = "), " + n->second.size + ")" + after_[Prev(stop)];
+        }
+      }
+    }
     if (!declaring_ && textVariables_.count(w) != 0 && StatementStart(i) &&
         Is(after, SqlToken::Symbol, ":=")) {
       const size_t stop = StatementEnd(after, end);
@@ -5582,6 +5614,16 @@ class Rewriter {
         Emit("))", t_[stop].begin);
         return Prev(stop);
       }
+    }
+    if ((w == "SAVEPOINT" || (w == "ROLLBACK" && (WordAt(after) == "TO" ||
+                                                   WordAt(Next(after + 1, end)) == "TO"))) &&
+        StatementStart(i) && after < end && !Is(after, SqlToken::Symbol, ":=")) {
+      // A routine of the server sets no savepoint of the session's transaction.
+      if (failed_.text.empty())
+        failed_ = {kOraUnimplementedCode,
+                   "unimplemented feature: SAVEPOINT and ROLLBACK TO SAVEPOINT in PL/SQL",
+                   t_[i].begin};
+      return end - 1;
     }
     if ((w == "COMMIT" || w == "ROLLBACK") && StatementStart(i) &&
         !(w == "ROLLBACK" && after < end &&
@@ -5633,6 +5675,7 @@ class Rewriter {
       if (w == "ZERO_DIVIDE") return Emit("division_by_zero", t_[i].begin), i;
       if (w == "SUBSCRIPT_BEYOND_COUNT") return Emit("SQLSTATE 'O6533'", t_[i].begin), i;
       if (w == "SUBSCRIPT_OUTSIDE_LIMIT") return Emit("SQLSTATE 'O6532'", t_[i].begin), i;
+      if (w == "COLLECTION_IS_NULL") return Emit("SQLSTATE 'O6531'", t_[i].begin), i;
       if (w == "INVALID_CURSOR")
         return Emit("invalid_cursor_name OR SQLSTATE 'O1001'", t_[i].begin), i;
       if (w == "CURSOR_ALREADY_OPEN")
@@ -5640,7 +5683,7 @@ class Rewriter {
       // A value that does not fit a variable, or a text that is no number outside a query.
       if (w == "VALUE_ERROR")
         return Emit("string_data_right_truncation OR numeric_value_out_of_range OR "
-                    "invalid_text_representation OR SQLSTATE 'O6502'",
+                    "invalid_text_representation OR null_value_not_allowed OR SQLSTATE 'O6502'",
                     t_[i].begin),
                i;
       if (w == "INVALID_NUMBER")
@@ -5687,10 +5730,17 @@ class Rewriter {
         if (BlockText(known)) {
           if (size_t j = DynamicBlock(i, after, textLast, known, end); j != std::string::npos)
             return j;
-        } else if (RewriteSql(known, text, error) && text.block == RewrittenSql::NoBlock &&
+        } else if (const bool translated = RewriteSql(known, text, error);
+                   translated && text.block == RewrittenSql::NoBlock &&
                    text.afterwards.empty() && text.returningInto.empty()) {
           Emit(Quote(text.sql, '\''), t_[after].begin);
           return textLast;
+        } else if (translated && text.block == RewrittenSql::NoBlock &&
+                   text.afterwards.empty() && !text.returningInto.empty()) {
+          // DML with RETURNING … INTO: the translated statement returns its row to the
+          // targets of the block's RETURNING INTO.
+          const std::string quoted = Quote(text.sql, '\'');
+          if (size_t j = DynamicStatement(i, end, &quoted); j != std::string::npos) return j;
         }
       }
       if (after < end && t_[after].kind != SqlToken::String) return DynamicStatement(i, end);
@@ -5855,7 +5905,7 @@ class Rewriter {
 
   // EXECUTE IMMEDIATE of a text made as the block runs: the statement taken as written, its
   // :names bound by place to USING's values; RETURNING INTO's targets take the returned row.
-  size_t DynamicStatement(size_t immediate, size_t end) {
+  size_t DynamicStatement(size_t immediate, size_t end, const std::string* known = nullptr) {
     const size_t stop = StatementEnd(immediate, end);
     const size_t text = Next(immediate + 1, end);
     size_t into = stop, usingAt = stop, returning = stop;
@@ -5871,9 +5921,13 @@ class Rewriter {
     }
     const size_t textEnd = std::min({into, usingAt, returning});
     if (text >= textEnd) return std::string::npos;
-    Emit("qoci.dynamic_sql(", t_[text].begin);
-    Range(text, textEnd, 1);
-    Emit(")", t_[Prev(textEnd)].end);
+    if (known != nullptr) {
+      Emit(*known, t_[text].begin);
+    } else {
+      Emit("qoci.dynamic_sql(", t_[text].begin);
+      Range(text, textEnd, 1);
+      Emit(")", t_[Prev(textEnd)].end);
+    }
     if (returning == stop) return Prev(textEnd);
     // The server's EXECUTE takes the returned row with INTO, before USING.
     const size_t targets = Next(Next(returning + 1, end) + 1, end);
@@ -6406,6 +6460,16 @@ class Rewriter {
         collectionTypes_[WordAt(after)] = record->second.first;
         recordTypes_.insert(WordAt(after));
       }
+      if (WordAt(kind) != "TABLE") {
+        // VARRAY(n) or VARYING ARRAY(n): its limit, for EXTEND
+        size_t open = Next(kind + 1, end);
+        if (WordAt(open) == "ARRAY") open = Next(open + 1, end);
+        const size_t limit = Next(open + 1, end);
+        if (Is(open, SqlToken::Symbol, "(") && limit < stop && t_[limit].kind == SqlToken::Number)
+          varrayLimits_[WordAt(after)] = Text(limit);
+      } else if (WordAt(last) != "INDEX") {
+        nestedTypes_.insert(WordAt(after));
+      }
       for (size_t j = of; j < last; ++j)
         if (WordAt(j) == "ROWTYPE") recordTypes_.insert(WordAt(after));
       if (keyedTypes_.count(WordAt(after)) != 0 && recordTypes_.count(WordAt(after)) != 0) {
@@ -6458,6 +6522,9 @@ class Rewriter {
         const std::string name = WordAt(before);
         collections_[name] = element;
         if (recordTypes_.count(w) != 0) records_.insert(name);
+        if (varrayLimits_.count(w) != 0) collectionLimits_[name] = varrayLimits_[w];
+        // A nested table or VARRAY not made by its constructor is atomically null.
+        const bool atomic = varrayLimits_.count(w) != 0 || nestedTypes_.count(w) != 0;
         Emit(element + "[]", t_[i].begin);
         const size_t stop = StatementEnd(i, end);
         if (stop < end) after_[stop] += " qoci_e_" + LowerAscii(name) + " " + element + ";";
@@ -6465,7 +6532,8 @@ class Rewriter {
           gapped_.insert(name);
           after_[stop] += " " + Gone(name) + " integer[] := '{}';";
         }
-        if (!Is(after, SqlToken::Symbol, ":=") && WordAt(after) != "DEFAULT") {
+        if (!Is(after, SqlToken::Symbol, ":=") && WordAt(after) != "DEFAULT" &&
+            (!atomic || gapped_.count(name) != 0)) {
           Emit(" := '{}'", t_[i].end);
         }
         return i;
@@ -6548,7 +6616,10 @@ class Rewriter {
     if (Is(after, SqlToken::Symbol, "(")) {
       const size_t close = Close(after, end);
       if (close >= end) return std::string::npos;
-      Emit(x + "[qoci.element_index(" + x + ", ", t_[i].begin);
+      // The server reads no element of a NULL array, and so raises nothing for it: a value
+      // read (no field of it) goes through the check.
+      const bool read = !StatementStart(i) && !Is(Next(close + 1, end), SqlToken::Symbol, ".");
+      Emit((read ? "(qoci.made(" + x + "))" : x) + "[qoci.element_index(" + x + ", ", t_[i].begin);
       Range(after + 1, close, 1);
       Emit(")]", t_[close].begin);
       return close;
@@ -6556,7 +6627,9 @@ class Rewriter {
     if (!Is(after, SqlToken::Symbol, ".")) return std::string::npos;
     const size_t member = Next(after + 1, end);
     const std::string m = WordAt(member);
-    const std::string count = "coalesce(pg_catalog.cardinality(" + x + "), 0)";
+    const std::string count = "qoci.collection_count(" + x + ")";
+    const std::string limit =
+        collectionLimits_.count(WordAt(i)) != 0 ? collectionLimits_[WordAt(i)] : "NULL";
     // An array assigned at an index first starts there, as a PL/SQL table indexed from it.
     const std::string lower = "pg_catalog.array_lower(" + x + ", 1)";
     const std::string upper = "pg_catalog.array_upper(" + x + ", 1)";
@@ -6584,7 +6657,8 @@ class Rewriter {
       return close;
     }
     if (close >= end) {
-      if (m == "EXTEND") return Emit(x + " := " + x + " || NULL::" + element, t_[i].begin), member;
+      if (m == "EXTEND")
+        return Emit(x + " := qoci.extended(" + x + ", 1, " + limit + ")", t_[i].begin), member;
       return std::string::npos;
     }
     if (m == "EXISTS") {
@@ -6598,11 +6672,9 @@ class Rewriter {
       argument();
       Emit(m == "NEXT" ? " + 1 END)" : " - 1 END)", t_[close].begin);
     } else if (m == "EXTEND") {
-      Emit(x + " := pg_catalog.array_cat(" + x + ", pg_catalog.array_fill(NULL::" + element +
-               ", ARRAY[",
-           t_[i].begin);
+      Emit(x + " := qoci.extended(" + x + ", ", t_[i].begin);
       argument();
-      Emit("::integer]))", t_[close].begin);
+      Emit("::integer, " + limit + ")", t_[close].begin);
     } else {
       return std::string::npos;
     }
@@ -8266,6 +8338,17 @@ class Rewriter {
   // Variables and parameters declared of a text type (upper-case): a value given to one is
   // written as Oracle writes it.
   std::set<std::string> textVariables_;
+  int caseSelectors_ = 0;  // CASE selectors worked out before their CASE
+  // NUMBER(p, s) variables: "p, s" and the ')' that ends their type in the declaration.
+  struct NumberVariable {
+    std::string size;
+    size_t typeEnd;
+  };
+  std::map<std::string, NumberVariable> numberVariables_;
+  // VARRAY types by name with their limits, nested table types, and the limit of each VARRAY
+  // variable.
+  std::map<std::string, std::string> varrayLimits_, collectionLimits_;
+  std::set<std::string> nestedTypes_;
   std::set<size_t> selectsWrapped_;  // the SELECT … INTO statements whose items were looked at
   // Explicit cursors the block declares (upper-case).
   std::set<std::string> cursors_;
@@ -8464,10 +8547,14 @@ class Rewriter {
     const std::string target = w == "RETURN" ? "qoci_result" : "qoci_guard";
     if (w == "RETURN" && blockDeclarations_.find(" qoci_result ") == std::string::npos)
       blockDeclarations_ += " qoci_result " + unitResult_ + ";";
-    std::string text = "BEGIN " + std::string(calls ? DeferOn() : "") + target + " := " +
-                       (w == "CASE" ? "(" : "") + Captured(value, valueEnd) +
-                       (w == "CASE" ? ") IS NULL" : "") + "; " +
-                       (calls ? DeferredTaken("") : "") + KeptHandlers() + " END; ";
+    // A CASE's selector is worked out once, into a record of whatever type it has.
+    const std::string selector = "qoci_case_" + std::to_string(++caseSelectors_);
+    if (w == "CASE") blockDeclarations_ += " " + selector + " record;";
+    std::string text = "BEGIN " + std::string(calls ? DeferOn() : "") +
+                       (w == "CASE" ? "SELECT (" + Captured(value, valueEnd) + ") AS v INTO " +
+                                          selector
+                                    : target + " := " + Captured(value, valueEnd)) +
+                       "; " + (calls ? DeferredTaken("") : "") + KeptHandlers() + " END; ";
     if (w == "IF") {
       replaced_[i] = {to, text + "IF qoci_guard "};
     } else if (w == "ELSIF") {
@@ -8482,8 +8569,7 @@ class Rewriter {
     } else if (w == "RETURN") {
       replaced_[i] = {stop, text + "RETURN qoci_result"};
     } else {
-      // the selector is worked out again by the CASE itself
-      Emit(text, t_[i].begin);
+      replaced_[i] = {to, text + "CASE " + selector + ".v "};
     }
   }
   // The handlers of a statement run in a block of its own: the error is kept and the block

@@ -1202,10 +1202,30 @@ sword ExecuteBlock(SvcCtx* svc, Stmt* st, ErrorHandle* err, PGconn* pg, ub4 iter
       out.push_back(std::find(s.rw.returningInto.begin(), s.rw.returningInto.end(), name) !=
                     s.rw.returningInto.end());
     }
-    routine = MakeBlockRoutine(st->sql, types, out);
+    // A block that commits or rolls back where it stands: when no work waits before it, the
+    // server ends the transaction at the block's own COMMIT or ROLLBACK, and an error after it
+    // undoes only what came after. What it does after the last it reaches is committed with it;
+    // where the statement does not commit on success and it reaches none, it runs again as any
+    // other block, its work left pending.
+    std::string ending;
+    if (svc->globalXid.empty() && s.rw.alternative.empty() && iters <= 1)
+      ending = TransactionBlockBody(st->sql, (mode & OCI_COMMIT_ON_SUCCESS) == 0);
+    if (!ending.empty() && PQtransactionStatus(pg) == PQTRANS_INTRANS) {
+      // A transaction that has only read (its cursors are held) ends here; one that wrote or
+      // locked rows stays, and the block runs inside it as any other.
+      PGresult* r = PQexec(pg, "SELECT pg_catalog.pg_current_xact_id_if_assigned() IS NULL");
+      const bool readOnly = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1 &&
+                            std::strcmp(PQgetvalue(r, 0, 0), "t") == 0;
+      PQclear(r);
+      if (readOnly) ExecSimple(nullptr, pg, "COMMIT");
+    }
+    if (PQtransactionStatus(pg) != PQTRANS_IDLE) ending.clear();
+    routine = ending.empty() ? MakeBlockRoutine(st->sql, types, out)
+                             : MakeBlockRoutine(ending, types, out, true);
   }
   bool bracketed = false;
-  if (Bracket(svc, err, pg, st, bracketed) != OCI_SUCCESS) return OCI_ERROR;
+  if (routine.call.rfind("CALL ", 0) != 0 && Bracket(svc, err, pg, st, bracketed) != OCI_SUCCESS)
+    return OCI_ERROR;
   // The block's RECORD types, each made once in the session (named by its fields).
   for (const std::string& type : s.rw.blockTypes) {
     const std::string name = type.substr(12, type.find(' ', 12) - 12);
@@ -1246,6 +1266,20 @@ sword ExecuteBlock(SvcCtx* svc, Stmt* st, ErrorHandle* err, PGconn* pg, ub4 iter
       continue;
     }
     PGresult* r = Run(pg, routine.call.empty() ? st->sql : routine.call, p);
+    const char* failed = PQresultStatus(r) == PGRES_FATAL_ERROR
+                             ? PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY)
+                             : nullptr;
+    if (routine.call.rfind("CALL ", 0) == 0 && failed != nullptr &&
+        std::strcmp(failed, kNothingEnded) == 0) {
+      // Nothing ended the transaction, and the server undid the block's work.
+      PQclear(r);
+      routine = MakeBlockRoutine(st->sql, routine.types, routine.out);
+      if (Bracket(svc, err, pg, st, bracketed) != OCI_SUCCESS) return OCI_ERROR;
+      if (ExecSimple(err, pg, routine.create.c_str()) != OCI_SUCCESS)
+        return EndStatement(svc, nullptr, pg, bracketed, false, false), OCI_ERROR;
+      TakeTransactionMark(pg);
+      r = Run(pg, routine.call, p);
+    }
     if ((s.rw.block == RewrittenSql::Call || s.rw.block == RewrittenSql::Plsql) &&
         !s.rw.alternative.empty() && PQresultStatus(r) == PGRES_FATAL_ERROR &&
         std::strcmp(PQresultErrorField(r, PG_DIAG_SQLSTATE), "42809") == 0) {

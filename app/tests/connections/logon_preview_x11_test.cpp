@@ -724,6 +724,24 @@ void PlaceDirectDatabase(TjqPage& dialog) {
   database->SetPropValue(QStringLiteral("LogonUsername"), QStringLiteral("scott"));
 }
 
+// The controls of a dialog page the user meets: a drop-down box of the query Names' field, the
+// edit box Edit1 and the OK button, whose script is okScript.
+void PlacePageControls(TjqPage& dialog, const QString& field, const QString& okScript) {
+  auto* box = Placed<TjqDBLookupControl>(dialog, "NamesBox");
+  box->SetBounds(20, 20, 200, 21);
+  box->SetPropValue(QStringLiteral("LISTSOURCE"), QStringLiteral("Names"));
+  box->SetPropValue(QStringLiteral("KEYFIELD"), field);
+  box->SetPropValue(QStringLiteral("LISTFIELD"), field);
+  auto* edit = Placed<TjqEditControl>(dialog, "Edit1");
+  edit->SetBounds(20, 60, 200, 21);
+  edit->SetPropValue(QStringLiteral("TEXT"), QString());
+  auto* button = Placed<TjqButtonControl>(dialog, "Button1");
+  button->SetBounds(20, 100, 80, 25);
+  button->SetPropValue(QStringLiteral("CAPTION"), QStringLiteral("ОК"));
+  button->SetPropValue(QStringLiteral("MODALRESULT"), 1);
+  button->Script.SetText(okScript);
+}
+
 // An invoice report per customer over each Oracle set, as its author checks it: the dialog page
 // lists the customers from an Oracle query and takes the start of a name, found in any case
 // (UPPER of Cyrillic in LIKE); each customer prints its order lines, its money total and the
@@ -820,20 +838,7 @@ TEST_F(LogonPreviewX11, AnInvoiceReportAsksForTheCustomerAndExportsItsTotals) {
     const QString exported = folder_ + QStringLiteral("/invoice_%1.csv").arg(set.name);
     WriteBandsReport(report,
                      [&](TjqPage& dialog) {
-                       const QString okScript = set.place(dialog);
-                       auto* box = Placed<TjqDBLookupControl>(dialog, "NamesBox");
-                       box->SetBounds(20, 20, 200, 21);
-                       box->SetPropValue(QStringLiteral("LISTSOURCE"), QStringLiteral("Names"));
-                       box->SetPropValue(QStringLiteral("KEYFIELD"), QStringLiteral("NAME"));
-                       box->SetPropValue(QStringLiteral("LISTFIELD"), QStringLiteral("NAME"));
-                       auto* edit = Placed<TjqEditControl>(dialog, "Edit1");
-                       edit->SetBounds(20, 60, 200, 21);
-                       edit->SetPropValue(QStringLiteral("TEXT"), QString());
-                       auto* button = Placed<TjqButtonControl>(dialog, "Button1");
-                       button->SetBounds(20, 100, 80, 25);
-                       button->SetPropValue(QStringLiteral("CAPTION"), QStringLiteral("ОК"));
-                       button->SetPropValue(QStringLiteral("MODALRESULT"), 1);
-                       button->Script.SetText(okScript);
+                       PlacePageControls(dialog, QStringLiteral("NAME"), set.place(dialog));
                      },
                      {{btMasterData, "DialogForm._Master", "C:[DialogForm.Master.\"NAME\"]"},
                       {btDetailData, "DialogForm._Lines",
@@ -873,6 +878,70 @@ TEST_F(LogonPreviewX11, AnInvoiceReportAsksForTheCustomerAndExportsItsTotals) {
       SCOPED_TRACE("designer");
       expectInvoices(PreviewAndExport(QStringLiteral("иван"), exported));
     }
+    x_.Finish();
+  }
+}
+
+// A block the dialog page's OK runs, over each Oracle set, that commits, rolls back and commits
+// again: what it committed is seen from another session while the program still runs, and what
+// its ROLLBACK undid is not.
+TEST_F(LogonPreviewX11, ABlockOfTheDialogPageCommitsWhereItStands) {
+  if (!qEnvironmentVariableIsEmpty(kChildVariable)) return RunChild();
+  UseServerHome();
+  const QString block = QStringLiteral(
+      "begin insert into run_log (id, note) values (1, 'kept'); commit; "
+      "insert into run_log (id, note) values (2, 'undone'); rollback; "
+      "insert into run_log (id, note) values (3, 'after'); commit; end;");
+  const QString names = QStringLiteral("SELECT id FROM preview_goods ORDER BY id");
+  const auto oci = [&](TjqPage& dialog) {
+    PlaceOciDatabase(dialog);
+    for (const char* name : {"Names", "Logger"}) {
+      auto* query = Placed<TjqOCIQuery>(dialog, name);
+      query->SetPropValue(QStringLiteral("Database"), QStringLiteral("RepDb"));
+      query->SetPropValue(QStringLiteral("SQL"), *name == 'N' ? names : block);
+    }
+  };
+  const auto direct = [&](TjqPage& dialog) {
+    PlaceDirectDatabase(dialog);
+    for (const char* name : {"Names", "Logger"}) {
+      auto* query = Placed<TjqVEKQuery>(dialog, name);
+      query->SetPropValue(QStringLiteral("Session"), QStringLiteral("Database1"));
+      query->SetPropValue(QStringLiteral("SQL"), *name == 'N' ? names : block);
+    }
+  };
+  const struct {
+    const char* name;
+    std::function<void(TjqPage&)> place;
+  } sets[] = {{"call-interface", oci}, {"direct", direct}};
+  x_.StartServer();
+  for (const auto& set : sets) {
+    SCOPED_TRACE(set.name);
+    {
+      ScopedEnv path("PATH", ServerPath());
+      oci::test::Server()->Exec("DROP TABLE IF EXISTS run_log;", "orcl");
+      ASSERT_NO_THROW(ExecOracle(
+          {QStringLiteral("CREATE TABLE run_log (id NUMBER(6) PRIMARY KEY, note VARCHAR2(10))")}));
+    }
+    const QString report = folder_ + QStringLiteral("/block_%1.jqf").arg(set.name);
+    const QString exported = folder_ + QStringLiteral("/block_%1.csv").arg(set.name);
+    WriteBandsReport(report,
+                     [&](TjqPage& dialog) {
+                       set.place(dialog);
+                       PlacePageControls(dialog, QStringLiteral("ID"),
+                                         QStringLiteral("Logger.ExecSQL"));
+                     },
+                     {{btReportSummary, "", "T:ran"}});
+    ASSERT_NO_FATAL_FAILURE(StartProgram(report));
+    const Seen seen = PreviewAndExport(QStringLiteral("x"), exported);
+    EXPECT_EQ(seen.logons, 1);
+    EXPECT_EQ(seen.pages, 1);
+    EXPECT_EQ(seen.previews, 1);
+    EXPECT_EQ(seen.boxes, QStringList()) << seen.boxes.join(u'\n').toStdString();
+    EXPECT_EQ(CsvCells(exported), QStringList{QStringLiteral("T:ran")});
+    // Another session, the program still running.
+    EXPECT_EQ(oci::test::Server()->Value(
+                  "SELECT string_agg(id || ':' || note, ',' ORDER BY id) FROM run_log", "orcl"),
+              "1:kept,3:after");
     x_.Finish();
   }
 }

@@ -21,6 +21,7 @@
 #include "platform/tests/oci_sql/function_format_cases.h"
 #include "platform/tests/oci_sql/function_variant_cases.h"
 #include "platform/tests/oci_sql/plsql_cases.h"
+#include "platform/tests/oci_sql/plsql_runtime_cases.h"
 #include "platform/tests/oci_sql/construct_cases.h"
 #include "platform/tests/oci_sql/query_form_cases.h"
 #include "platform/tests/oci_sql/query_further_cases.h"
@@ -277,6 +278,15 @@ TEST_F(OracleDataSetDialect, PlsqlCorpusIsOracles) {
 TEST_F(OracleDataSetDialect, NestedSubprogramsAreOracles) {
   RunCases(qoci_dialect::kNestedSubprogramErrorCases);
   RunCases(qoci_dialect::kNestedUnitCases);
+}
+
+// COMMIT or ROLLBACK before a block's end and run-time errors of its collections and numbers,
+// through the data set's session.
+TEST_F(OracleDataSetDialect, PlsqlRunTimeIsOracles) {
+  ASSERT_EQ(qoci_dialect::MakeDialectTables(*Server(), "orcl", qoci_dialect::kPlsqlTablesSql), "");
+  RunCases(qoci_dialect::kPlsqlRuntimeUnitCases);
+  RunCases(qoci_dialect::kPlsqlTransactionCases);
+  RunCases(qoci_dialect::kPlsqlRuntimeErrorCases);
 }
 
 // ALTER TABLE … MODIFY and the mistakes of report authors, with Oracle's numbers.

@@ -17,6 +17,7 @@
 #include "platform/tests/oci_sql/function_format_cases.h"
 #include "platform/tests/oci_sql/function_variant_cases.h"
 #include "platform/tests/oci_sql/plsql_cases.h"
+#include "platform/tests/oci_sql/plsql_runtime_cases.h"
 #include "platform/tests/oci_sql/query_form_cases.h"
 #include "platform/tests/oci_sql/query_further_cases.h"
 #include "platform/tests/oci_sql/query_variant_cases.h"
@@ -314,6 +315,17 @@ TEST_F(OracleDialect, NestedSubprogramsRunAsOracles) {
   RunCases(qoci_dialect::kNestedSubprogramErrorCases);
   RunCases(qoci_dialect::kNestedUnitCases);
   RunBlockCases(qoci_dialect::kNestedUnitBlockCases);
+}
+
+// Run-time errors of collections and numbers, a CASE's selector worked out once, dynamic DML
+// with RETURNING INTO, savepoints, and COMMIT or ROLLBACK before the block's end.
+TEST_F(OracleDialect, PlsqlRunTimeIsOracles) {
+  RunCases(qoci_dialect::kPlsqlRuntimeUnitCases);
+  RunBlockCases(qoci_dialect::kPlsqlRuntimeBlockCases);
+  RunCases(qoci_dialect::kPlsqlTransactionCases);
+  RunCases(qoci_dialect::kPlsqlRuntimeErrorCases);
+  // The set's session commits only when told.
+  RunCases(qoci_dialect::kPlsqlPendingCases);
 }
 
 TEST_F(OracleDialect, OptionalFiltersTakeValuesAndNull) {

@@ -1,0 +1,192 @@
+#pragma once
+// Run-time errors of PL/SQL collections and numbers, a CASE's selector worked out once, dynamic
+// DML that hands back what it changed, and COMMIT, ROLLBACK and savepoints inside blocks, each
+// with the result Oracle gives. Run through both Oracle component sets over the tables of
+// plsql_cases.h.
+#include "platform/tests/oci_sql/plsql_cases.h"
+
+namespace qoci_dialect {
+
+// A function with a side effect: it adds a row to dp_t and gives how many there are.
+inline const DialectCase kPlsqlRuntimeUnitCases[] = {
+    {"FunctionThatAddsARow",
+     "create or replace function dp_tick return number is n number; begin "
+     "select count(*) into n from dp_t; insert into dp_t (id, name) values (n + 1, 't'); "
+     "return n + 1; end;",
+     nullptr, nullptr},
+};
+
+// The block gives its text through :r.
+inline const BlockCase kPlsqlRuntimeBlockCases[] = {
+    // A VARRAY grows no further than its limit; a nested table or VARRAY that was never made is
+    // atomically null: its methods and elements fail, EXISTS is FALSE; an associative array is
+    // never null, and a key it lacks is NO_DATA_FOUND.
+    {"VarrayExtendBeyondLimit",
+     "declare type v is varray(2) of number; a v := v(1, 2); begin a.extend; :r := 'no'; "
+     "exception when subscript_outside_limit then :r := sqlcode || ' ' || sqlerrm; end;",
+     "-6532 ORA-06532: Subscript outside of limit"},
+    {"VarrayExtendByNBeyondLimit",
+     "declare type v is varray(3) of number; a v := v(1); begin a.extend(2); :r := a.count; "
+     "a.extend(1); :r := 'no'; exception when others then :r := :r || ' ' || sqlcode; end;",
+     "3 -6532"},
+    {"NullNestedTableMethod",
+     "declare type t is table of number; a t; begin a.extend; :r := 'no'; "
+     "exception when collection_is_null then :r := sqlcode || ' ' || sqlerrm; end;",
+     "-6531 ORA-06531: Reference to uninitialized collection"},
+    {"NullVarrayElementRead",
+     "declare type v is varray(3) of varchar2(5); a v; x varchar2(5); begin x := a(1); "
+     ":r := 'no'; exception when collection_is_null then :r := 'null ' || sqlcode; end;",
+     "null -6531"},
+    {"NullNestedTableElementWrite",
+     "declare type t is table of number; a t; begin a(1) := 5; :r := 'no'; "
+     "exception when others then :r := sqlcode; end;",
+     "-6531"},
+    {"NullNestedTableCount",
+     "declare type t is table of number; a t; begin :r := a.count; "
+     "exception when collection_is_null then :r := sqlerrm; end;",
+     "ORA-06531: Reference to uninitialized collection"},
+    {"NullCollectionExistsIsFalse",
+     "declare type t is table of number; a t; begin if a.exists(1) then :r := 'y'; "
+     "else :r := 'n'; end if; if a is null then :r := :r || ' null'; end if; end;",
+     "n null"},
+    {"AssociativeDeletedElement",
+     "declare type t is table of varchar2(5) index by pls_integer; a t; x varchar2(5); begin "
+     "a(1) := 'a'; a(2) := 'b'; a.delete(1); x := a(1); :r := 'no'; exception when no_data_found "
+     "then :r := sqlcode || ' ' || sqlerrm || ' ' || a.count; end;",
+     "100 ORA-01403: no data found 1"},
+    {"AssociativeMissingTextKey",
+     "declare type t is table of number index by varchar2(10); a t; begin a('x') := 1; "
+     ":r := a('y'); exception when no_data_found then :r := 'none ' || a('x'); end;",
+     "none 1"},
+    {"AssociativeEmptyCount",
+     "declare type t is table of number index by pls_integer; a t; begin :r := a.count || ' ' || "
+     "nvl(to_char(a.first), 'null'); end;",
+     "0 null"},
+    // A number too wide for its variable is VALUE_ERROR, a scaled one rounds as Oracle rounds,
+    // PLS_INTEGER overflows at 2**31 and a NOT NULL variable refuses NULL.
+    {"PrecisionTooLargeOnAssignment",
+     "declare n number(2); begin n := 100; :r := 'no'; exception when others then "
+     ":r := sqlcode || ' ' || sqlerrm; end;",
+     "-6502 ORA-06502: PL/SQL: numeric or value error: number precision too large"},
+    {"PrecisionTooLargeInDeclaration",
+     "begin declare n number(2) := 100; begin :r := 'no'; end; exception when value_error then "
+     ":r := sqlcode || ' ' || sqlerrm; end;",
+     "-6502 ORA-06502: PL/SQL: numeric or value error: number precision too large"},
+    {"ScaledVariableRounds",
+     "declare n number(5,2); m number(5,2); begin n := 1.005; m := -2.345; :r := n || ' ' || m; "
+     "end;",
+     "1.01 -2.35"},
+    {"ScaledVariableRoundsPastItsPrecision",
+     "declare n number(5,2) := 1; begin n := 999.995; :r := 'no'; exception when value_error then "
+     ":r := sqlcode || ' ' || n; end;",
+     "-6502 1"},
+    {"IntegerVariablesRound",
+     "declare i integer; p pls_integer; begin i := 2.5; p := 7.5; :r := i || ' ' || p; end;",
+     "3 8"},
+    {"PlsIntegerOverflow",
+     "declare i pls_integer := 2147483647; begin i := i + 1; :r := 'no'; exception when others "
+     "then :r := sqlcode || ' ' || sqlerrm; end;",
+     "-1426 ORA-01426: numeric overflow"},
+    {"NotNullVariableGivenNull",
+     "declare n number not null := 1; m number; begin n := m; :r := 'no'; exception when "
+     "value_error then :r := sqlcode || ' ' || sqlerrm || ' ' || n; end;",
+     "-6502 ORA-06502: PL/SQL: numeric or value error 1"},
+    // A CASE statement's selector is worked out once, in a block with handlers as well.
+    {"CaseSelectorOnce",
+     "declare v varchar2(10); begin case dp_tick() when 1 then v := 'one'; when 2 then v := 'two'; "
+     "else v := 'other'; end case; select v || ' ' || count(*) into :r from dp_t; "
+     "delete from dp_t; exception when others then :r := sqlerrm; delete from dp_t; end;",
+     "one 1"},
+    // Dynamic DML whose RETURNING INTO hands its values to the block.
+    {"DynamicUpdateReturning",
+     "declare v number; begin execute immediate 'update dl_emp set sal = sal + 1 "
+     "where empno = :1 returning sal into :2' using 7369 returning into v; :r := v; "
+     "update dl_emp set sal = sal - 1 where empno = 7369; end;",
+     "801"},
+    {"DynamicInsertReturning",
+     "declare n number; begin execute immediate 'insert into dp_t (id, name) values (:1, :2) "
+     "returning id * 2 into :3' using 21, 'x' returning into n; :r := n; delete from dp_t; end;",
+     "42"},
+    {"DynamicDeleteReturningText",
+     "declare v varchar2(10); q constant varchar2(100) := 'delete from dp_t where id = :k "
+     "returning name into :n'; begin insert into dp_t (id, name) values (3, 'gone'); "
+     "execute immediate q using 3 returning into v; select v || count(*) into :r from dp_t; end;",
+     "gone0"},
+};
+
+// COMMIT in a block keeps the work before it when a later error undoes the block's statement;
+// work after a ROLLBACK stays when the block ends well. Run in this order, from a session with
+// no work pending.
+inline const DialectCase kPlsqlTransactionCases[] = {
+    {"NothingPending", "commit", nullptr, nullptr},
+    {"CommitThenError",
+     "begin insert into dp_t (id, name) values (30, 'a'); commit; "
+     "insert into dp_t (id, name) values (31, 'b'); raise_application_error(-20001, 'late'); end;",
+     nullptr, "ORA-20001: late"},
+    {"WorkBeforeCommitStays", "select listagg(id, ',') within group (order by id) from dp_t",
+     "30", nullptr},
+    {"RollbackThenWork",
+     "begin insert into dp_t (id, name) values (32, 'a'); rollback; "
+     "insert into dp_t (id, name) values (33, 'b'); end;",
+     nullptr, nullptr},
+    {"WorkAfterRollbackStays", "select listagg(id, ',') within group (order by id) from dp_t",
+     "30,33", nullptr},
+    {"CommitInLoopThenError",
+     "begin for i in 1 .. 3 loop insert into dp_t (id, name) values (40 + i, 'l'); "
+     "if i = 2 then commit; end if; end loop; insert into dp_t (id, name) values (41, 'dup'); "
+     "end;",
+     nullptr, "ORA-00001"},
+    {"WorkUpToLastCommitStays",
+     "select listagg(id, ',') within group (order by id) from dp_t where id > 40", "41,42",
+     nullptr},
+    {"CommitThenRollback",
+     "begin delete from dp_t; insert into dp_t (id, name) values (50, 's'); commit; "
+     "insert into dp_t (id, name) values (51, 's'); rollback; end;",
+     nullptr, nullptr},
+    {"OnlyCommittedWorkStays", "select listagg(id, ',') within group (order by id) from dp_t",
+     "50", nullptr},
+    {"CleanUp", "delete from dp_t", nullptr, nullptr},
+};
+
+// In a session that commits only when told: a block that reaches no COMMIT or ROLLBACK leaves
+// its work pending, and one that does leaves what it committed. Run in this order.
+inline const DialectCase kPlsqlPendingCases[] = {
+    {"NothingPendingBefore", "commit", nullptr, nullptr},
+    {"CommitNotReached",
+     "begin insert into dp_t (id, name) values (60, 'p'); if 1 = 0 then commit; end if; end;",
+     nullptr, nullptr},
+    {"PendingWorkSeen", "select count(*) from dp_t where id = 60", "1", nullptr},
+    {"SessionRollsBack", "rollback", nullptr, nullptr},
+    {"PendingWorkUndone", "select count(*) from dp_t where id = 60", "0", nullptr},
+    {"CommitReachedInBranch",
+     "begin insert into dp_t (id, name) values (61, 'p'); if 1 = 1 then commit; end if; end;",
+     nullptr, nullptr},
+    {"SessionRollsBackAgain", "rollback", nullptr, nullptr},
+    {"CommittedWorkStays", "select count(*) from dp_t where id = 61", "1", nullptr},
+    {"CleanUpPending", "delete from dp_t", nullptr, nullptr},
+    {"CommitCleanUp", "commit", nullptr, nullptr},
+};
+
+// What stays refused by name.
+inline const DialectCase kPlsqlRuntimeErrorCases[] = {
+    {"DeclarationPrecisionUnhandled", "declare n number(2) := 100; begin null; end;", nullptr,
+     "ORA-06502: PL/SQL: numeric or value error: number precision too large"},
+    {"NullVarrayUnhandled",
+     "declare type v is varray(2) of number; a v; begin a.extend; end;", nullptr,
+     "ORA-06531: Reference to uninitialized collection"},
+    {"VarrayLimitUnhandled",
+     "declare type v is varray(1) of number; a v := v(); begin a.extend(2); end;", nullptr,
+     "ORA-06532: Subscript outside of limit"},
+    // A routine of the server sets no savepoint of the session's transaction.
+    {"SavepointInBlock",
+     "begin insert into dp_t (id, name) values (34, 'a'); savepoint a; "
+     "insert into dp_t (id, name) values (35, 'b'); rollback to a; end;",
+     nullptr, "ORA-03001: unimplemented feature: SAVEPOINT and ROLLBACK TO SAVEPOINT in PL/SQL"},
+    {"RollbackToSavepointInHandler",
+     "begin savepoint start_here; insert into dp_t (id, name) values (1, 'a'); "
+     "exception when others then rollback to savepoint start_here; end;",
+     nullptr, "ORA-03001: unimplemented feature: SAVEPOINT and ROLLBACK TO SAVEPOINT in PL/SQL"},
+    {"NothingOfRefusedBlocks", "select count(*) from dp_t", "0", nullptr},
+};
+
+}  // namespace qoci_dialect
