@@ -158,6 +158,7 @@ constexpr SchemaScript kScripts[] = {
     {"SELECT to_regprocedure('qoci.lnnvl(boolean)')::text", BuiltinsScript},
     {"SELECT to_regclass('qoci.nls_session_parameters')::text", SessionNlsScript},
     {"SELECT to_regprocedure('qoci.language_sort(text)')::text", ConversionScript},
+    {"SELECT to_regprocedure('qoci.interval_text(interval,integer,integer)')::text", TimesScript},
 };
 
 std::vector<const char*> ScriptTexts() {

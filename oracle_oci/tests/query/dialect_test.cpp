@@ -20,6 +20,7 @@
 #include "platform/tests/oci_sql/query_variant_cases.h"
 #include "platform/tests/oci_sql/semantics_cases.h"
 #include "platform/tests/oci_sql/session_value_cases.h"
+#include "platform/tests/oci_sql/time_cases.h"
 #include "platform/tests/oci_sql/value_rule_cases.h"
 #include "platform/tests/oci_sql/zone_cases.h"
 
@@ -191,6 +192,10 @@ TEST_F(OracleDialect, QueryVariantsAreOracles) {
             "");
   RunCases(qoci_dialect::kQueryVariantCases);
 }
+
+// Intervals by their precision, ROWID columns, texts read as dates and the
+// functions of dates, timestamps and zones.
+TEST_F(OracleDialect, TimesAreOracles) { RunCases(qoci_dialect::kTimeCases); }
 
 TEST_F(OracleDialect, FunctionsAndErrorsAreOracles) {
   RunCases(qoci_dialect::kFunctionCases);
