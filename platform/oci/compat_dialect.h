@@ -50,6 +50,9 @@ const char* CheckedConversionScript();
 const char* SessionNlsScript();
 // The sort each language brings to the session; added to a schema installed without it.
 const char* ConversionScript();
+// Intervals written with their precisions, ROWID and UROWID columns, CHARTOROWID and
+// ROWIDTOCHAR; added to a schema installed without them.
+const char* TimesScript();
 // Every session's search path: the compatibility schema before pg_catalog.
 const char* SearchPath();
 

@@ -80,13 +80,27 @@ CREATE OR REPLACE FUNCTION qoci.months_between(d1 timestamp, d2 timestamp) RETUR
                      EXTRACT(epoch FROM d2::time))::numeric / 86400) / 31 END $$;
 CREATE OR REPLACE FUNCTION qoci.next_day(d timestamp, weekday text) RETURNS timestamp(0)
   LANGUAGE plpgsql
-  IMMUTABLE AS $$
+  STABLE AS $$
 DECLARE
   w text := pg_catalog.upper(pg_catalog.btrim(weekday));
   n integer;
+  l text := qoci.nls_language(NULL);
 BEGIN
   IF d IS NULL OR weekday IS NULL THEN
     RETURN NULL;
+  END IF;
+  -- another session language: its own names of days, full or short, from Sunday
+  IF l <> 'AMERICAN' THEN
+    FOR k IN 1 .. 7 LOOP
+      IF qoci.upper(w) IN (qoci.upper((qoci.date_names(l, 'DAY'))[k]),
+                           qoci.upper((qoci.date_names(l, 'DY'))[k])) THEN
+        n := (k + 5) % 7 + 1;
+      END IF;
+    END LOOP;
+    IF n IS NULL THEN
+      RAISE EXCEPTION USING ERRCODE = 'O1846', MESSAGE = 'not a valid day of the week';
+    END IF;
+    RETURN d + ((n - EXTRACT(isodow FROM d)::integer + 6) % 7 + 1) * interval '1 day';
   END IF;
   -- ISO numbers: Monday 1 … Sunday 7; a name or its first three letters, English or Russian
   n := CASE

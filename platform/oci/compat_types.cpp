@@ -41,12 +41,12 @@ CREATE OPERATOR qoci.- (LEFTARG = date, RIGHTARG = pg_catalog.timestamp,
                         FUNCTION = qoci.date_diff_days);
 CREATE OR REPLACE FUNCTION qoci.ts_add(a qoci.timestamp, b interval) RETURNS qoci.timestamp
   LANGUAGE sql IMMUTABLE STRICT AS $$
-  SELECT (a::pg_catalog.timestamp OPERATOR(pg_catalog.+) b)::qoci.timestamp $$;
+  SELECT qoci.date_add_interval(a::pg_catalog.timestamp, b)::qoci.timestamp $$;
 CREATE OR REPLACE FUNCTION qoci.ts_add(a interval, b qoci.timestamp) RETURNS qoci.timestamp
   LANGUAGE sql IMMUTABLE STRICT AS $$ SELECT qoci.ts_add(b, a) $$;
 CREATE OR REPLACE FUNCTION qoci.ts_sub(a qoci.timestamp, b interval) RETURNS qoci.timestamp
   LANGUAGE sql IMMUTABLE STRICT AS $$
-  SELECT (a::pg_catalog.timestamp OPERATOR(pg_catalog.-) b)::qoci.timestamp $$;
+  SELECT qoci.date_sub_interval(a::pg_catalog.timestamp, b)::qoci.timestamp $$;
 CREATE OPERATOR qoci.+ (LEFTARG = qoci.timestamp, RIGHTARG = interval, FUNCTION = qoci.ts_add);
 CREATE OPERATOR qoci.+ (LEFTARG = interval, RIGHTARG = qoci.timestamp, FUNCTION = qoci.ts_add);
 CREATE OPERATOR qoci.- (LEFTARG = qoci.timestamp, RIGHTARG = interval, FUNCTION = qoci.ts_sub);
@@ -187,27 +187,7 @@ END $qoci_substr$;
 -- An interval as text the way Oracle writes one (as the client library writes a fetched one):
 -- day to second "+000000001 12:30:00.000000", year to month "+01-02".
 CREATE OR REPLACE FUNCTION qoci.ora_text(v interval) RETURNS text LANGUAGE plpgsql IMMUTABLE STRICT
-  AS $$
-DECLARE
-  months integer := (EXTRACT(year FROM v) * 12 + EXTRACT(month FROM v))::integer;
-  micros numeric := EXTRACT(epoch FROM v OPERATOR(pg_catalog.-)
-                                        pg_catalog.make_interval(months => months)) * 1000000;
-  a numeric := abs(micros);
-  secs numeric := pg_catalog.div(a, 1000000);  -- this schema's / would not truncate
-BEGIN
-  IF months <> 0 AND micros <> 0 THEN
-    RETURN v::text;
-  ELSIF months <> 0 THEN
-    RETURN pg_catalog.format('%s%s-%s', CASE WHEN months < 0 THEN '-' ELSE '+' END,
-      pg_catalog.lpad(pg_catalog.div(abs(months), 12)::text, 2, '0'),
-      pg_catalog.lpad((abs(months) % 12)::text, 2, '0'));
-  END IF;
-  RETURN pg_catalog.format('%s%s %s:%s:%s.%s', CASE WHEN micros < 0 THEN '-' ELSE '+' END,
-    pg_catalog.lpad(pg_catalog.div(secs, 86400)::text, 9, '0'),
-    pg_catalog.lpad(pg_catalog.div(secs % 86400, 3600)::text, 2, '0'),
-    pg_catalog.lpad(pg_catalog.div(secs % 3600, 60)::text, 2, '0'), pg_catalog.lpad((secs % 60)::text, 2, '0'),
-    pg_catalog.lpad(pg_catalog.trunc(a % 1000000)::text, 6, '0'));
-END $$;
+  AS $$ BEGIN RETURN qoci.interval_text(v, NULL, 6); END $$;
 CREATE OR REPLACE FUNCTION qoci.to_char(v interval) RETURNS text LANGUAGE sql IMMUTABLE
   AS $$ SELECT qoci.ora_text(v) $$;
 -- CONCAT of any two values: their texts as || joins them (a date by the session's format).

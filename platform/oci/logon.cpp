@@ -160,6 +160,7 @@ constexpr SchemaScript kScripts[] = {
     {"SELECT to_regprocedure('qoci.language_sort(text)')::text", ConversionScript},
     {"SELECT to_regprocedure('qoci.validate_conversion(text,text,text,text)')::text",
      CheckedConversionScript},
+    {"SELECT to_regprocedure('qoci.interval_text(interval,integer,integer)')::text", TimesScript},
 };
 
 std::vector<const char*> ScriptTexts() {

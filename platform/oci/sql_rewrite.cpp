@@ -238,6 +238,7 @@ class Rewriter {
     ZonedValues();
     if (head != "BEGIN" && head != "DECLARE") ClobOperands();
     if (head != "BEGIN" && head != "DECLARE") SetOperatorsInOrder();
+    if (head == "SELECT" || head == "WITH") IntervalTexts();
     if (head != "BEGIN" && head != "DECLARE" && head != "CREATE") CharSetOperands();
     if (head == "CREATE") ViewDates();
     TextSorts();
@@ -1850,6 +1851,18 @@ class Rewriter {
       if (w == "NVARCHAR2") return Emit("varchar", tk.begin), i;
       if (w == "NCHAR" && WordAt(after) != "VARYING") return Emit("char", tk.begin), i;
       if (size_t j = IntervalType(i, end); j != 0) return j;
+      // a row's address as the text the library gives every row; a bad one is ORA-01410
+      const size_t definition = Prev(before);
+      const bool columnType =
+          (createTable_ || alterTable_) && WordAt(before) != "SELECT" &&
+          WordAt(before) != "DISTINCT" &&
+          (Is(definition, SqlToken::Symbol, "(") || Is(definition, SqlToken::Symbol, ",") ||
+           WordAt(definition) == "ADD" || WordAt(definition) == "MODIFY");
+      if (w == "ROWID" && !call && columnType) return Emit("qoci.rowid", tk.begin), i;
+      if (w == "UROWID" && columnType) {
+        Emit("qoci.urowid", tk.begin);
+        return call ? Close(after, end) : i;
+      }
       // IEEE numbers of the server's own kinds: they describe as FLOAT numbers
       if (w == "BINARY_DOUBLE") return Emit("float8", tk.begin), i;
       if (w == "BINARY_FLOAT") return Emit("float4", tk.begin), i;
@@ -1904,7 +1917,13 @@ class Rewriter {
     const std::string lead = WordAt(k);
     if (lead != "YEAR" && lead != "DAY") return 0;
     k = Next(k + 1, end);
-    if (Is(k, SqlToken::Symbol, "(")) k = Next(Close(k, end) + 1, end);
+    int leading = 2;
+    if (Is(k, SqlToken::Symbol, "(")) {
+      const size_t digits = Next(k + 1, end);
+      if (digits < end && t_[digits].kind == SqlToken::Number)
+        leading = std::atoi(Text(digits).c_str());
+      k = Next(Close(k, end) + 1, end);
+    }
     if (WordAt(k) != "TO") return 0;
     const size_t to = Next(k + 1, end);
     const std::string field = WordAt(to);
@@ -1919,6 +1938,12 @@ class Rewriter {
     }
     Emit(lead == "YEAR" ? "interval year to month" : "interval day to second" + scale,
          t_[i].begin);
+    // the leading field's digits, which the server's type cannot hold, are recorded for the
+    // value's text
+    const size_t before = Prev(i);
+    if (createTable_ && leading != 2 && before != std::string::npos &&
+        (t_[before].kind == SqlToken::Word || t_[before].kind == SqlToken::QuotedName))
+      out_.rawSizes.emplace_back(PgWord(before), leading);
     return last;
   }
 
@@ -3570,7 +3595,7 @@ class Rewriter {
   }
   // The server's type of the column named by tokens first..last, one of the tables its query
   // reads; "" where that is not known yet (the tables are then asked for) or not one column.
-  std::string ColumnTypeAt(size_t first, size_t last) {
+  std::string ColumnTypeAt(size_t first, size_t last, std::string* tableOut = nullptr) {
     const size_t select = EnclosingSelect(first);
     std::vector<std::pair<std::string, std::string>> tables;
     if (select != std::string::npos) {
@@ -3600,6 +3625,7 @@ class Rewriter {
       const auto at = std::find(names->second.begin(), names->second.end(), name);
       if (at == names->second.end()) continue;
       type = types->second[at - names->second.begin()];
+      if (tableOut != nullptr) *tableOut = table;
       ++found;
     }
     return found == 1 ? type : "";
@@ -3888,6 +3914,15 @@ class Rewriter {
 
   static Kind KindOfServerType(const std::string& type) {
     if (type == "timestamp(0) without time zone") return Kind::Date;
+    // a TIMESTAMP column made here is of the library's own type, with or without precision
+    // (the server quotes the name that is also its keyword)
+    std::string own;
+    for (char c : type)
+      if (c != '"') own += c;
+    if (own.rfind("qoci.", 0) == 0) own.erase(0, 5);
+    if (own == "timestamp" || (own.rfind("timestamp_", 0) == 0 && own.size() == 11 &&
+                               std::isdigit(static_cast<unsigned char>(own[10]))))
+      return Kind::Timestamp;
     if (type.rfind("timestamp", 0) == 0 && type.find("without time zone") != std::string::npos)
       return Kind::Timestamp;
     if (type == "numeric" || type.rfind("numeric(", 0) == 0 || type == "integer" ||
@@ -4298,6 +4333,103 @@ class Rewriter {
            t_[Prev(Prev(first))].kind == SqlToken::Word)
       first = Prev(Prev(first));
     return first;
+  }
+  // An interval written as text (TO_CHAR of it alone, or joined by ||) takes the digits of its
+  // type: a literal's or a column's leading field and seconds, nine of each for NUMTODSINTERVAL
+  // and NUMTOYMINTERVAL; the server's interval keeps no leading precision.
+  void IntervalTexts() {
+    const size_t end = t_.size();
+    std::set<size_t> wrapped;
+    for (size_t i = 0; i < end; ++i) {
+      if (t_[i].kind != SqlToken::Word) continue;
+      size_t last = std::string::npos;
+      std::string lead, frac;
+      const std::string w = WordAt(i);
+      const size_t after = Next(i + 1, end);
+      if (w == "INTERVAL" && after < end && t_[after].kind == SqlToken::String) {
+        std::tie(last, lead, frac) = IntervalLiteral(i, end);
+      } else if ((w == "NUMTODSINTERVAL" || w == "NUMTOYMINTERVAL") &&
+                 Is(after, SqlToken::Symbol, "(") && !Is(Prev(i), SqlToken::Symbol, ".")) {
+        last = Close(after, end);
+        lead = "9";
+        frac = w == "NUMTODSINTERVAL" ? "9" : "NULL";
+      } else if (const size_t name = ColumnNameEnd(i, end);
+                 name != std::string::npos && name < end && IntervalTextOperand(i, name, end)) {
+        std::string table;
+        const std::string type = ColumnTypeAt(i, name, &table);
+        // a column of the server's own interval, without fields, keeps the value's rule
+        if (type.rfind("interval ", 0) != 0 || table.empty()) continue;
+        last = name;
+        lead = "qoci.interval_lead(" + SqlLiteral(table) + ", " + SqlLiteral(PgStored(name)) + ")";
+        const size_t open = type.rfind('(');
+        frac = type.find("year") != std::string::npos   ? "NULL"
+               : open != std::string::npos                ? type.substr(open + 1, 1)
+                                                          : "6";
+      }
+      if (last == std::string::npos || last >= end || !IntervalTextOperand(i, last, end) ||
+          !wrapped.insert(i).second)
+        continue;
+      // TO_CHAR gives way to the call, its parentheses kept
+      const size_t open = Prev(i);
+      const bool call = Is(open, SqlToken::Symbol, "(") && WordAt(Prev(open)) == "TO_CHAR";
+      if (call)
+        replaced_[Prev(open)] = {open, "qoci.interval_text"};
+      else
+        before_[i] += "qoci.interval_text(";
+      after_[last] = ", " + lead + ", " + frac + (call ? "" : ")") + after_[last];
+      i = last;
+    }
+  }
+  // Whether the operand from first to last is TO_CHAR's one argument or joined by ||.
+  bool IntervalTextOperand(size_t first, size_t last, size_t end) const {
+    const size_t before = Prev(first), after = Next(last + 1, end);
+    if (Is(before, SqlToken::Symbol, "(") && WordAt(Prev(before)) == "TO_CHAR" &&
+        Is(after, SqlToken::Symbol, ")"))
+      return true;
+    return Is(before, SqlToken::Symbol, "||") || Is(after, SqlToken::Symbol, "||");
+  }
+  // INTERVAL '…' field [(p[, s])] [TO field [(s)]] at i: its last token, the digits of its
+  // days or years (2 unless given) and of its seconds (6 unless given, NULL for years and
+  // months); npos where it is no such literal.
+  std::tuple<size_t, std::string, std::string> IntervalLiteral(size_t i, size_t end) {
+    constexpr size_t npos = std::string::npos;
+    static const std::set<std::string> kFields = {"YEAR", "MONTH", "DAY", "HOUR", "MINUTE",
+                                                  "SECOND"};
+    size_t k = Next(Next(i + 1, end) + 1, end);
+    const std::string field = WordAt(k);
+    if (kFields.count(field) == 0) return {npos, "", ""};
+    size_t last = k;
+    std::string leading = "2", fraction = "6";
+    auto precision = [&](std::string& first, std::string* second) {
+      const size_t open = Next(last + 1, end);
+      if (!Is(open, SqlToken::Symbol, "(")) return;
+      const size_t close = Close(open, end);
+      const size_t digits = Next(open + 1, close), comma = Next(digits + 1, close);
+      if (digits < close && t_[digits].kind == SqlToken::Number) first = Text(digits);
+      const size_t scale = Next(comma + 1, close);
+      if (second != nullptr && Is(comma, SqlToken::Symbol, ",") && scale < close &&
+          t_[scale].kind == SqlToken::Number)
+        *second = Text(scale);
+      last = close;
+    };
+    std::string ignored;
+    if (field == "SECOND")
+      precision(ignored, &fraction);
+    else
+      precision(field == "DAY" || field == "YEAR" ? leading : ignored, nullptr);
+    std::string trail = field;
+    if (WordAt(Next(last + 1, end)) == "TO") {
+      trail = WordAt(Next(Next(last + 1, end) + 1, end));
+      if (kFields.count(trail) == 0) return {npos, "", ""};
+      last = Next(Next(last + 1, end) + 1, end);
+      if (trail == "SECOND")
+        precision(fraction, nullptr);
+      else
+        precision(ignored, nullptr);
+    }
+    if (last >= end) return {npos, "", ""};
+    if (field == "YEAR" || field == "MONTH") fraction = "NULL";
+    return {last, leading, fraction};
   }
   // A CLOB worked out (a call, a query's column, what parentheses hold) joined by || to what
   // is no text literal goes as its text, as a CLOB column does: the server would join the
@@ -8833,6 +8965,7 @@ bool RewriteSql(const std::string& text, RewrittenSql& out, SqlRewriteError& err
   }
   // Oracle names a query's expressions by the text the caller wrote.
   std::vector<std::string> selectNames = OracleSelectNames(source, tokens);
+  std::vector<std::pair<int, int>> selectIntervals = OracleSelectIntervals(source, tokens);
   // Outer joins, hierarchies and ROWNUM of grouped queries are restated first; the rewrite then
   // reads the new text.
   // A SELECT with an empty list (SELECT FROM …) is checked there too.
@@ -8864,6 +8997,7 @@ bool RewriteSql(const std::string& text, RewrittenSql& out, SqlRewriteError& err
   Rewriter rw(shaped, tokens, out, clobs, natural);
   if (!rw.Run(error)) return false;
   out.selectNames = std::move(selectNames);
+  out.selectIntervals = std::move(selectIntervals);
   // The new text's offsets mean nothing in the caller's: errors point at its start.
   if (changed || hashNames) out.origin.assign(1, {0, 0});
   const std::string kept = KeepWrittenTexts(shaped, tokens);

@@ -92,6 +92,10 @@ struct RewrittenSql {
   // the server (an expression by its text); an item the server names right has an empty one.
   // Empty when no item needs it.
   std::vector<std::string> selectNames;
+  // One pair per item of the select list: the precisions of its leading field and seconds
+  // where it is an interval written with them (a literal, NUMTODSINTERVAL), else -1 and -1.
+  // Empty when no item is such an interval.
+  std::vector<std::pair<int, int>> selectIntervals;
   // CLOB or BLOB (as a type or EMPTY_CLOB, EMPTY_BLOB, TO_BLOB) written in the text: an oid the
   // query computes is such a LOB (the server reports both as the oid they are kept as).
   bool mentionsClob = false;
@@ -194,6 +198,10 @@ bool OracleSyntaxError(const std::string& text, const std::vector<SqlToken>& tok
 // otherwise (see RewrittenSql::selectNames).
 std::vector<std::string> OracleSelectNames(const std::string& text,
                                            const std::vector<SqlToken>& tokens);
+
+// The precisions of the select list's interval items (see RewrittenSql::selectIntervals).
+std::vector<std::pair<int, int>> OracleSelectIntervals(const std::string& text,
+                                                       const std::vector<SqlToken>& tokens);
 
 // Oracle shows PostgreSQL's all-lower-case names upper-case.
 std::string OracleName(const std::string& pgName);

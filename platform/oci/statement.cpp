@@ -314,6 +314,9 @@ void MapColumn(Column& c, const std::string& domain) {
   if (domain == "clob") return set(SQLT_CLOB, 4000, "CLOB");
   if (domain == "blob") return set(SQLT_BLOB, 4000, "BLOB");
   if (domain == "bfile") return set(SQLT_BFILEE, 530, "BFILE");
+  // a ROWID column holds the text of a row's address, as the rows' own
+  if (domain == "rowid") return set(SQLT_RID, 18, "ROWID");
+  if (domain == "urowid") return set(SQLT_CHR, 4000, "UROWID");
   // A zoned time describes as its own type, which a client reads as text with its zone; the
   // size is Oracle's (the value's bytes), which no client takes for the text's length.
   if (domain == "timestamp_tz") return set(SQLT_TIMESTAMP_TZ, 13, "TIMESTAMP WITH TIME ZONE");
@@ -436,6 +439,21 @@ void Describe(StmtState& s, const PGresult* r) {
     }
     s.columns.push_back(c);
   }
+  // An interval keeps its type's precisions: a column's from its type (the leading field's
+  // recorded apart), an item written with them from the text.
+  for (size_t i = 0; i < s.columns.size(); ++i) {
+    Column& c = s.columns[i];
+    if (c.pgType != kPgInterval) continue;
+    if (c.pgMod != -1) {
+      constexpr int kDaysToSeconds = (1 << 3) | (1 << 10) | (1 << 11) | (1 << 12);
+      c.intervalYearMonth = ((c.pgMod >> 16) & kDaysToSeconds) == 0;
+      c.intervalLead = 2;
+      c.intervalFrac = (c.pgMod & 0xFFFF) == 0xFFFF ? 6 : c.pgMod & 0xFFFF;
+      c.intervalLeadRead = c.table == 0;
+    }
+    if (s.rw.selectIntervals.size() == s.columns.size() && s.rw.selectIntervals[i].first >= 0)
+      std::tie(c.intervalLead, c.intervalFrac) = s.rw.selectIntervals[i];
+  }
   // Expressions are named as Oracle names them, where the server has its own names for them.
   if (s.rw.selectNames.size() == s.columns.size())
     for (size_t i = 0; i < s.columns.size(); ++i)
@@ -516,7 +534,9 @@ void ReadDeclaredTypes(PGconn* pg, StmtState& s) {
         if (!c.objectType) c.schema = ToClient(OracleName(PQgetvalue(r, row, 4)));
         c.nullable = std::strcmp(PQgetvalue(r, row, 5), "t") == 0 ? 0 : 1;
         // a zoned timestamp's recorded precision is no size
-        if (!PQgetisnull(r, row, 6) && c.type != SQLT_DAT && c.type != SQLT_TIMESTAMP_TZ)
+        // nor are an interval's leading digits
+        if (!PQgetisnull(r, row, 6) && c.type != SQLT_DAT && c.type != SQLT_TIMESTAMP_TZ &&
+            c.pgType != kPgInterval)
           c.size = static_cast<ub2>(std::atoi(PQgetvalue(r, row, 6)));
         if (!PQgetisnull(r, row, 7)) {
           // A REF column: the type it points at, in the table's schema unless it names one.
@@ -536,6 +556,24 @@ Stmt* CursorTarget(const ArrayRefs& a, ub4 row);
 
 void AdoptCursor(PGconn* pg, Stmt* target, const std::string& portal, SvcCtx* svc);
 
+// The leading field's digits recorded for a table's interval column when it was made; the
+// type's 2 when none were.
+void ReadIntervalLead(PGconn* pg, Column& c) {
+  c.intervalLeadRead = true;
+  const PGTransactionStatusType state = PQtransactionStatus(pg);
+  if (state != PQTRANS_IDLE && state != PQTRANS_INTRANS) return;
+  const std::string table = std::to_string(c.table), column = std::to_string(c.tableColumn);
+  const char* values[] = {table.c_str(), column.c_str()};
+  PGresult* r = PQexecParams(pg,
+                             "SELECT z.size FROM qoci.column_sizes z JOIN pg_catalog.pg_attribute a "
+                             "ON a.attrelid = z.table_oid AND a.attname = z.column_name "
+                             "WHERE a.attrelid = $1::oid AND a.attnum = $2::integer",
+                             2, nullptr, values, nullptr, nullptr, 0);
+  if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1)
+    c.intervalLead = std::atoi(PQgetvalue(r, 0, 0));
+  PQclear(r);
+}
+
 // Puts count rows of a result, from its row first, into the defines' arrays from element at.
 sword PlaceRows(ErrorHandle* err, PGconn* pg, StmtState& s, const PGresult* r, int first, int count,
                 int at, bool& truncated, bool& lost) {
@@ -546,6 +584,11 @@ sword PlaceRows(ErrorHandle* err, PGconn* pg, StmtState& s, const PGresult* r, i
     const ArrayRefs& a = d->refs;
     const bool zoned = zonedType != 0 && PQftype(r, col) == zonedType;
     const unsigned type = zoned ? kPgTimestampTz : PQftype(r, col);
+    Column* interval = nullptr;
+    if (type == kPgInterval && IsTextType(a.dty))
+      for (size_t i = 0; i < s.visible.size() && i < s.columns.size(); ++i)
+        if (s.visible[i] == col) interval = &s.columns[i];
+    if (interval != nullptr && !interval->intervalLeadRead) ReadIntervalLead(pg, *interval);
     for (int k = 0; k < count; ++k) {
       const int row = first + k;
       const ub4 slot = static_cast<ub4>(at + k);
@@ -598,6 +641,15 @@ sword PlaceRows(ErrorHandle* err, PGconn* pg, StmtState& s, const PGresult* r, i
         value = zonedText.c_str();
         valueLength = static_cast<int>(zonedText.size());
       }
+      if (interval != nullptr) {
+        zonedText = OracleIntervalText(std::string(value, static_cast<size_t>(valueLength)),
+                                       interval->intervalLead, interval->intervalFrac,
+                                       interval->intervalYearMonth);
+        if (!zonedText.empty()) {
+          value = zonedText.c_str();
+          valueLength = static_cast<int>(zonedText.size());
+        }
+      }
       if (!zoned && type == kPgTimestampTz && IsTextType(a.dty)) {
         if (!LocalTimestampText(std::string(value, static_cast<size_t>(valueLength)), zonedText))
           return Fail(err, kOraBadConversion, "unimplemented or unreasonable conversion requested");
@@ -616,8 +668,10 @@ sword PlaceRows(ErrorHandle* err, PGconn* pg, StmtState& s, const PGresult* r, i
       ub4 written = 0, full = 0;
       bool rowLost = false;
       const ub2 code = FromServer(a.dty,
-                                  (zoned || type == kPgTimestampTz) && IsTextType(a.dty) ? kPgText
-                                                                                         : type,
+                                  ((zoned || type == kPgTimestampTz) && IsTextType(a.dty)) ||
+                                          interval != nullptr
+                                      ? kPgText
+                                      : type,
                                   value,
                                   valueLength, a.Value(slot), a.size, written, full, rowLost);
       if (const sword failed = CellFailure(err, code); failed != OCI_SUCCESS) return failed;

@@ -128,6 +128,10 @@ struct Column {
   ub1 nullable = 1;
   std::string typeName, schema;
   std::shared_ptr<TypeInfo> objectType;  // object columns: their type
+  // An interval's digits of its leading field and of its seconds, -1 for the value's own
+  // rule; a table's column reads its recorded leading digits once, before its first row.
+  int intervalLead = -1, intervalFrac = -1;
+  bool intervalYearMonth = false, intervalLeadRead = true;
 };
 
 // A ROWID descriptor: the 18-character text and the numbers it is made of.

@@ -98,12 +98,96 @@ class Checker {
   // taken out; a pseudo-column by its word. Empty for an item the server names as Oracle does
   // (a column, an alias), and empty as a whole for a list with a * or a query in parentheses.
   std::vector<std::string> SelectNames() const {
+    std::vector<std::string> names;
+    for (const std::vector<size_t>& item : SelectItems()) {
+      if (item.empty()) return {};
+      for (size_t k : item)
+        if (IsSymbol(t_[k], "*") && (k == item.front() || IsSymbol(t_[k - 1], "."))) return {};
+      names.push_back(ItemName(item));
+    }
+    bool any = false;
+    for (const std::string& n : names) any = any || !n.empty();
+    return any ? names : std::vector<std::string>{};
+  }
+
+  // The precisions an interval item of the select list is written with: its leading field's
+  // and its seconds' (-1 where the value's own rule holds), one pair per item; empty when no
+  // item is such an interval.
+  std::vector<std::pair<int, int>> SelectIntervals() const {
+    std::vector<std::pair<int, int>> shapes;
+    bool any = false;
+    for (const std::vector<size_t>& item : SelectItems()) {
+      shapes.push_back(IntervalShape(item));
+      any = any || shapes.back().first >= 0;
+    }
+    return any ? shapes : std::vector<std::pair<int, int>>{};
+  }
+
+  // An interval literal (INTERVAL '…' DAY(3) TO SECOND(2): its precisions, 2 and 6 unless
+  // given) or NUMTODSINTERVAL and NUMTOYMINTERVAL (nine digits each), alone or with an alias.
+  std::pair<int, int> IntervalShape(const std::vector<size_t>& item,
+                                    size_t* valueTokens = nullptr) const {
+    constexpr std::pair<int, int> kNone{-1, -1};
+    if (item.empty()) return kNone;
+    size_t n = 0;
+    auto at = [&](size_t k) -> const Tok& { return At(k < item.size() ? item[k] : t_.size()); };
+    // (digits [, digits]) at k: the numbers, k moved past it
+    auto precision = [&](size_t& k, int& first, int& second) {
+      if (k >= item.size() || !IsSymbol(at(k), "(")) return;
+      if (at(k + 1).kind != SqlToken::Number) return;
+      first = std::atoi(at(k + 1).text.c_str());
+      if (IsSymbol(at(k + 2), ")")) {
+        k += 3;
+      } else if (IsSymbol(at(k + 2), ",") && at(k + 3).kind == SqlToken::Number &&
+                 IsSymbol(at(k + 4), ")")) {
+        second = std::atoi(at(k + 3).text.c_str());
+        k += 5;
+      }
+    };
+    std::pair<int, int> shape = kNone;
+    const std::string& head = at(0).upper;
+    if ((head == "NUMTODSINTERVAL" || head == "NUMTOYMINTERVAL") && item.size() > 1 &&
+        IsSymbol(at(1), "(")) {
+      n = 2;
+      while (n < item.size() && at(n).depth > at(1).depth) ++n;
+      if (n >= item.size()) return kNone;
+      ++n;
+      shape = {9, 9};
+    } else if (head == "INTERVAL" && item.size() > 2 && at(1).kind == SqlToken::String) {
+      static const std::set<std::string> kFields = {"YEAR", "MONTH", "DAY", "HOUR", "MINUTE",
+                                                    "SECOND"};
+      const std::string lead = at(2).upper;
+      if (kFields.count(lead) == 0) return kNone;
+      n = 3;
+      int leading = 2, fraction = 6, unused = 6;
+      precision(n, leading, lead == "SECOND" ? fraction : unused);
+      if (at(n).upper == "TO" && n < item.size()) {
+        const std::string trail = at(n + 1).upper;
+        if (kFields.count(trail) == 0) return kNone;
+        n += 2;
+        precision(n, trail == "SECOND" ? fraction : unused, unused);
+      }
+      // the days' digits are the leading field's only where that field is the days
+      shape = {lead == "DAY" || lead == "YEAR" ? leading : 2, fraction};
+    } else {
+      return kNone;
+    }
+    if (valueTokens != nullptr) *valueTokens = n;
+    if (n == item.size()) return shape;
+    if (at(n).upper == "AS") ++n;
+    const bool alias = n + 1 == item.size() &&
+                       (at(n).kind == SqlToken::Word || at(n).kind == SqlToken::QuotedName);
+    return alias ? shape : kNone;
+  }
+
+  // The tokens of each item of the outermost select list; empty without one.
+  std::vector<std::vector<size_t>> SelectItems() const {
+    std::vector<std::vector<size_t>> items;
     size_t i = 0;
     while (i < t_.size() && !(t_[i].depth == 0 && t_[i].upper == "SELECT")) ++i;
-    if (i >= t_.size() || (t_[0].upper != "SELECT" && t_[0].upper != "WITH")) return {};
+    if (i >= t_.size() || (t_[0].upper != "SELECT" && t_[0].upper != "WITH")) return items;
     ++i;
     if (At(i).upper == "DISTINCT" || At(i).upper == "UNIQUE" || At(i).upper == "ALL") ++i;
-    std::vector<std::string> names;
     std::vector<size_t> item;
     for (; i <= t_.size(); ++i) {
       const bool end = i == t_.size() || (t_[i].depth == 0 && (t_[i].upper == "FROM" ||
@@ -113,16 +197,12 @@ class Checker {
         item.push_back(i);
         continue;
       }
-      if (item.empty()) return {};
-      for (size_t k : item)
-        if (IsSymbol(t_[k], "*") && (k == item.front() || IsSymbol(t_[k - 1], "."))) return {};
-      names.push_back(ItemName(item));
+      items.push_back(item);
+      if (item.empty()) break;
       item.clear();
       if (i == t_.size() || !IsSymbol(t_[i], ",")) break;
     }
-    bool any = false;
-    for (const std::string& n : names) any = any || !n.empty();
-    return any ? names : std::vector<std::string>{};
+    return items;
   }
 
   std::string ItemName(const std::vector<size_t>& item) const {
@@ -140,9 +220,11 @@ class Checker {
         name += t.text;
         continue;
       }
+      // Oracle writes the text in upper case, the letters of every alphabet
+      std::string part;
       for (char c : t.text)
-        if (c != ' ' && c != '\t' && c != '\n' && c != '\r')
-          name += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (c != ' ' && c != '\t' && c != '\n' && c != '\r') part += c;
+      name += UpperUtf8(part);
     }
     return name;
   }
@@ -606,6 +688,9 @@ class Checker {
       if (!ok) plain = false;
     }
     if (plain && item.size() % 2 == 1) return true;
+    // the field that ends an interval literal is no alias
+    size_t literal = 0;
+    if (IntervalShape(item, &literal).first >= 0 && literal == item.size()) return false;
     if (item.size() < 2 || !name(item.back()) || t_[item.back()].upper == "END") return false;
     const Tok& before = t_[item[item.size() - 2]];
     return before.upper == "AS" || EndsValue(before);
@@ -627,6 +712,11 @@ bool OracleSyntaxError(const std::string& text, const std::vector<SqlToken>& tok
 std::vector<std::string> OracleSelectNames(const std::string& text,
                                            const std::vector<SqlToken>& tokens) {
   return Checker(text, tokens).SelectNames();
+}
+
+std::vector<std::pair<int, int>> OracleSelectIntervals(const std::string& text,
+                                                       const std::vector<SqlToken>& tokens) {
+  return Checker(text, tokens).SelectIntervals();
 }
 
 }  // namespace qoci

@@ -401,10 +401,13 @@ ub2 PutInteger(void* buf, sb4 bufSize, long long i, ub4& written, ub4& fullLengt
   return 0;
 }
 
+}  // namespace
+
 // An interval in the server's text ("1 day 12:30:00", "-1 days +02:03:00", "1 year 2 mons")
-// as Oracle writes it: a day-to-second one as "+000000001 12:30:00.000000", the form of a
-// difference of timestamps, a year-to-month one as "+01-02". Empty for a mix of both.
-std::string OracleIntervalText(const std::string& pg) {
+// as Oracle writes it: a day-to-second one as "+000000001 12:30:00.000000" (lead day digits,
+// frac fraction digits; the form of a difference of timestamps unless given), a year-to-month
+// one as "+01-02" (lead year digits); yearMonth tells a zero's kind. Empty for a mix of both.
+std::string OracleIntervalText(const std::string& pg, int lead, int frac, bool yearMonth) {
   long long months = 0, micros = 0;
   size_t i = 0;
   while (i < pg.size()) {
@@ -441,21 +444,30 @@ std::string OracleIntervalText(const std::string& pg) {
     else
       return {};
   }
-  char out[64];
+  char out[96];
   if (months != 0 && micros != 0) return {};
-  if (months != 0) {
+  lead = std::min(lead, 9);  // Oracle's largest precision
+  if (months != 0 || (yearMonth && micros == 0)) {
     const long long a = months < 0 ? -months : months;
-    std::snprintf(out, sizeof out, "%c%02lld-%02lld", months < 0 ? '-' : '+', a / 12, a % 12);
+    std::snprintf(out, sizeof out, "%c%0*lld-%02lld", months < 0 ? '-' : '+',
+                  lead < 0 ? 2 : lead, a / 12, a % 12);
     return out;
   }
   const long long a = micros < 0 ? -micros : micros;
   const long long secs = a / 1000000;
-  std::snprintf(out, sizeof out, "%c%09lld %02lld:%02lld:%02lld.%06lld", micros < 0 ? '-' : '+',
-                secs / 86400, secs % 86400 / 3600, secs % 3600 / 60, secs % 60, a % 1000000);
-  return out;
+  std::snprintf(out, sizeof out, "%c%0*lld %02lld:%02lld:%02lld", micros < 0 ? '-' : '+',
+                lead < 0 ? 9 : lead, secs / 86400, secs % 86400 / 3600, secs % 3600 / 60,
+                secs % 60);
+  std::string text = out;
+  // the server keeps microseconds: digits beyond them are zeros
+  const int digits = frac < 0 ? 6 : frac;
+  if (digits > 0) {
+    std::snprintf(out, sizeof out, "%06lld000", a % 1000000);
+    text += '.';
+    text.append(out, static_cast<size_t>(std::min(digits, 9)));
+  }
+  return text;
 }
-
-}  // namespace
 
 ub2 FromServer(ub2 dty, unsigned pgType, const char* text, int textLen, void* buf, sb4 bufSize,
                ub4& written, ub4& fullLength, bool& lost) {
@@ -479,7 +491,7 @@ ub2 FromServer(ub2 dty, unsigned pgType, const char* text, int textLen, void* bu
   }
   std::string interval;
   if (pgType == kPgInterval) {
-    interval = OracleIntervalText(std::string(text, static_cast<size_t>(textLen)));
+    interval = OracleIntervalText(std::string(text, static_cast<size_t>(textLen)), -1, -1, false);
     if (!interval.empty()) {
       text = interval.c_str();
       textLen = static_cast<int>(interval.size());

@@ -35,6 +35,11 @@ struct ServerValue {
   std::string data;  // UTF-8 text, or raw bytes when binary
 };
 
+// An interval in the server's text as Oracle writes it, with lead digits of its leading field
+// and frac of its seconds (-1: nine and six for days, two for years); yearMonth tells a zero's
+// kind. Empty for a value of both kinds.
+std::string OracleIntervalText(const std::string& pg, int lead, int frac, bool yearMonth);
+
 // The element of a bind in external type dty; false for a type this library cannot send.
 bool ToServer(ub2 dty, const void* buf, ub4 len, ServerValue& out);
 

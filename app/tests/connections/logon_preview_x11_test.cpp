@@ -294,6 +294,10 @@ class LogonPreviewX11 : public ::testing::Test {
     names.close();
     AddAlias("STOPPED", "orcl", server.Port() + 1);
   }
+  // A report of one data band over the query sql placed in each set, with the text memo,
+  // previewed and exported by the program: the exported cells are cells.
+  void ExpectPrintedOverEachSet(const QString& name, const QString& sql, const char* memo,
+                                const QStringList& cells);
   // Adds the network alias name of the database service on the private server's socket at port
   // (where nothing may listen); TearDown takes it away.
   static void AddAlias(const char* name, const char* service, int port) {
@@ -993,7 +997,39 @@ TEST_F(LogonPreviewX11, AZonedTimeAndAnUnnamedExpressionPrintAsOraclesFields) {
                        "TIMESTAMP '2026-03-01 10:00:00.25 -05:00', 7)"),
     }));
   }
-  const QString sql = QStringLiteral("SELECT id, placed, amount * 2 FROM tz_orders ORDER BY id");
+  ExpectPrintedOverEachSet(
+      QStringLiteral("zoned"),
+      QStringLiteral("SELECT id, placed, amount * 2 FROM tz_orders ORDER BY id"),
+      "O:[DialogForm.Orders.\"ID\"] [DialogForm.Orders.\"PLACED\"] "
+      "[DialogForm.Orders.\"AMOUNT*2\"]",
+      {QStringLiteral("O:1 01-MAR-26 10.00.00.000000 AM America/Argentina/Buenos_Aires 201"),
+       QStringLiteral("O:2 01-MAR-26 10.00.00.250000 AM -05:00 14")});
+}
+
+// An orders report whose query reads an INTERVAL DAY(3) TO SECOND(2) column and intervals made
+// by a literal and NUMTODSINTERVAL: each prints and exports with its type's digits.
+TEST_F(LogonPreviewX11, IntervalsPrintWithTheirTypesDigits) {
+  if (!qEnvironmentVariableIsEmpty(kChildVariable)) return RunChild();
+  UseServerHome();
+  {
+    ScopedEnv path("PATH", ServerPath());
+    oci::test::Server()->Exec("DROP TABLE IF EXISTS iv_orders;", "orcl");
+    ASSERT_NO_THROW(ExecOracle({
+        QStringLiteral("CREATE TABLE iv_orders (id NUMBER(4), took INTERVAL DAY(3) TO SECOND(2))"),
+        QStringLiteral("INSERT INTO iv_orders VALUES (1, INTERVAL '1 2' DAY TO HOUR)"),
+    }));
+  }
+  ExpectPrintedOverEachSet(
+      QStringLiteral("intervals"),
+      QStringLiteral("SELECT id, took, INTERVAL '5' YEAR y, NUMTODSINTERVAL(90, 'SECOND') s "
+                     "FROM iv_orders"),
+      "O:[DialogForm.Orders.\"ID\"] [DialogForm.Orders.\"TOOK\"] [DialogForm.Orders.\"Y\"] "
+      "[DialogForm.Orders.\"S\"]",
+      {QStringLiteral("O:1 +001 02:00:00.00 +05-00 +000000000 00:01:30.000000000")});
+}
+
+void LogonPreviewX11::ExpectPrintedOverEachSet(const QString& name, const QString& sql,
+                                               const char* memo, const QStringList& cells) {
   const auto oci = [&](TjqPage& dialog) {
     PlaceOciDatabase(dialog);
     auto* query = Placed<TjqOCIQuery>(dialog, "Orders");
@@ -1013,8 +1049,8 @@ TEST_F(LogonPreviewX11, AZonedTimeAndAnUnnamedExpressionPrintAsOraclesFields) {
   x_.StartServer();
   for (const auto& set : sets) {
     SCOPED_TRACE(set.name);
-    const QString report = folder_ + QStringLiteral("/zoned_%1.jqf").arg(set.name);
-    const QString exported = folder_ + QStringLiteral("/zoned_%1.csv").arg(set.name);
+    const QString report = folder_ + QStringLiteral("/%1_%2.jqf").arg(name, set.name);
+    const QString exported = folder_ + QStringLiteral("/%1_%2.csv").arg(name, set.name);
     WriteBandsReport(report,
                      [&](TjqPage& dialog) {
                        set.place(dialog);
@@ -1025,19 +1061,14 @@ TEST_F(LogonPreviewX11, AZonedTimeAndAnUnnamedExpressionPrintAsOraclesFields) {
                        button->SetPropValue(QStringLiteral("CAPTION"), QStringLiteral("ОК"));
                        button->SetPropValue(QStringLiteral("MODALRESULT"), 1);
                      },
-                     {{btMasterData, "DialogForm._Orders",
-                       "O:[DialogForm.Orders.\"ID\"] [DialogForm.Orders.\"PLACED\"] "
-                       "[DialogForm.Orders.\"AMOUNT*2\"]"}});
+                     {{btMasterData, "DialogForm._Orders", memo}});
     ASSERT_NO_FATAL_FAILURE(StartProgram(report));
     const Seen seen = PreviewAndExport(QStringLiteral("x"), exported);
     EXPECT_EQ(seen.logons, 1);
     EXPECT_EQ(seen.pages, 1);
     EXPECT_EQ(seen.previews, 1);
     EXPECT_EQ(seen.boxes, QStringList()) << seen.boxes.join(u'\n').toStdString();
-    EXPECT_EQ(CsvCells(exported),
-              (QStringList{
-                  QStringLiteral("O:1 01-MAR-26 10.00.00.000000 AM America/Argentina/Buenos_Aires 201"),
-                  QStringLiteral("O:2 01-MAR-26 10.00.00.250000 AM -05:00 14")}));
+    EXPECT_EQ(CsvCells(exported), cells);
     x_.Finish();
   }
 }

@@ -28,6 +28,7 @@
 #include "platform/tests/oci_sql/query_variant_cases.h"
 #include "platform/tests/oci_sql/semantics_cases.h"
 #include "platform/tests/oci_sql/session_value_cases.h"
+#include "platform/tests/oci_sql/time_cases.h"
 #include "platform/tests/oci_sql/value_rule_cases.h"
 #include "platform/tests/oci_sql/zone_cases.h"
 
@@ -355,6 +356,10 @@ TEST_F(OracleDataSetDialect, FunctionsAreOracles) {
 // Hierarchies over inline views, ROWNUM before a sort, GROUP_ID in HAVING, DML of inline views
 // and the other query forms as a report's data set opens them.
 TEST_F(OracleDataSetDialect, QueryFormsAreOracles) { RunCases(qoci_dialect::kQueryFormCases); }
+
+// Intervals by their precision, ROWID columns, texts read as dates and the functions of
+// dates, timestamps and zones as a report's data set opens them.
+TEST_F(OracleDataSetDialect, TimesAreOracles) { RunCases(qoci_dialect::kTimeCases); }
 
 // The fields a report's field list shows: their names, kinds and texts.
 TEST_F(OracleDataSetDialect, FieldsAreOracles) {

@@ -23,6 +23,7 @@
 #include "platform/tests/oci_sql/query_variant_cases.h"
 #include "platform/tests/oci_sql/semantics_cases.h"
 #include "platform/tests/oci_sql/session_value_cases.h"
+#include "platform/tests/oci_sql/time_cases.h"
 #include "platform/tests/oci_sql/value_rule_cases.h"
 #include "platform/tests/oci_sql/zone_cases.h"
 
@@ -202,6 +203,10 @@ TEST_F(OracleDialect, FurtherQueryVariantsAreOracles) {
             "");
   RunCases(qoci_dialect::kQueryFurtherCases);
 }
+
+// Intervals by their precision, ROWID columns, texts read as dates and the
+// functions of dates, timestamps and zones.
+TEST_F(OracleDialect, TimesAreOracles) { RunCases(qoci_dialect::kTimeCases); }
 
 TEST_F(OracleDialect, FunctionsAndErrorsAreOracles) {
   RunCases(qoci_dialect::kFunctionCases);

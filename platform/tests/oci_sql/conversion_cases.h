@@ -150,9 +150,8 @@ inline const DialectCase kConversionCases[] = {
      "select interval '4 5:12' day to minute, interval '400 5' day(3) to hour, "
      "interval '11:20' hour to minute, interval '10:22' minute to second, interval '25' hour, "
      "interval '120' hour(3), interval '40' minute from dual",
-     "+000000004 05:12:00.000000|+000000400 05:00:00.000000|+000000000 11:20:00.000000|"
-     "+000000000 00:10:22.000000|+000000001 01:00:00.000000|+000000005 00:00:00.000000|"
-     "+000000000 00:40:00.000000",
+     "+04 05:12:00.000000|+400 05:00:00.000000|+00 11:20:00.000000|+00 00:10:22.000000|"
+     "+01 01:00:00.000000|+05 00:00:00.000000|+00 00:40:00.000000",
      nullptr},
     {"IntervalLiteralFields",
      "select extract(year from interval '123' year(3)), extract(year from interval '300' month(3)), "
@@ -163,8 +162,8 @@ inline const DialectCase kConversionCases[] = {
     {"IntervalsMadeByFunctions",
      "select numtodsinterval(100, 'hour'), to_dsinterval('P100DT05H'), to_yminterval('P1Y2M'), "
      "to_dsinterval('-1 12:00:00'), numtoyminterval(-14, 'month') from dual",
-     "+000000004 04:00:00.000000|+000000100 05:00:00.000000|+01-02|-000000001 12:00:00.000000|"
-     "-01-02",
+     "+000000004 04:00:00.000000000|+000000100 05:00:00.000000|+01-02|"
+     "-000000001 12:00:00.000000|-000000001-02",
      nullptr},
     {"IntervalColumnFields",
      "select id, extract(year from ym), extract(month from ym), extract(day from ds), "

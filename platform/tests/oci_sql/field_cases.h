@@ -76,6 +76,23 @@ inline const FieldCase kFieldCases[] = {
     {"NationalAndBinaryFields", "select nv, ncl, bd, bf, bd * bf from fc_n",
      "NV|NCL|BD|BF|BD*BF", "SCNNN", "Привет|Юникод|4|2|8"},
     {"DropNationalAndBinary", "drop table fc_n", nullptr, nullptr, nullptr},
+    // An interval is the text of its type's precisions; an expression over Cyrillic text is
+    // named in upper case, its literal too.
+    {"TimesTable",
+     "create table fc_times (id number(2), nm varchar2(10), ds interval day(3) to second(2), "
+     "ym interval year to month)",
+     nullptr, nullptr, nullptr},
+    {"TimesRow",
+     "insert into fc_times values (1, 'абв', interval '1 2' day to hour, "
+     "interval '1-2' year to month)",
+     nullptr, nullptr, nullptr},
+    {"IntervalFieldsByTheirPrecision",
+     "select ds, ym, interval '5' year, numtodsinterval(90, 'SECOND') n from fc_times",
+     "DS|YM|INTERVAL'5'YEAR|N", "SSSS",
+     "+001 02:00:00.00|+01-02|+05-00|+000000000 00:01:30.000000000"},
+    {"CyrillicExpressionIsNamedInUpperCase", "select 'где ' || nm, upper(nm) from fc_times",
+     "'ГДЕ'||NM|UPPER(NM)", "SS", "где абв|АБВ"},
+    {"DropTimes", "drop table fc_times", nullptr, nullptr, nullptr},
 };
 
 }  // namespace qoci_dialect

@@ -254,8 +254,8 @@ inline const DialectCase kFunctionCases[] = {
      "select numtoyminterval(27, 'MONTH'), numtodsinterval(100, 'MINUTE'), "
      "numtodsinterval(1.5, 'HOUR'), interval '2' hour * 3, interval '1-6' year to month / 2, "
      "interval '3' day - interval '36' hour, numtoyminterval(1.5, 'YEAR') from dual",
-     "+02-03|+000000000 01:40:00.000000|+000000000 01:30:00.000000|+000000000 06:00:00.000000"
-     "|+00-09|+000000001 12:00:00.000000|+01-06",
+     "+000000002-03|+000000000 01:40:00.000000000|+000000000 01:30:00.000000000|"
+     "+000000000 06:00:00.000000|+00-09|+000000001 12:00:00.000000|+000000001-06",
      nullptr},
     {"FieldsOfIntervalsAndTimestamps",
      "select extract(month from interval '1-7' year to month), "
@@ -405,7 +405,7 @@ inline const DialectCase kFunctionCases[] = {
      "interval '1' year + interval '13' month, "
      "to_char(timestamp '2024-03-05 10:00:00' + interval '1-1' year to month, 'YYYY-MM-DD') "
      "from dual",
-     "+000000000 01:00:00.000000|+000000010 10:00:00.000000|+02-01|2025-04-05", nullptr},
+     "+000000000 01:00:00.000000000|+000000010 10:00:00.000000|+02-01|2025-04-05", nullptr},
     {"DayThirtyOfFebruary", "select to_date('2024-02-30', 'YYYY-MM-DD') from dual", nullptr,
      "ORA-01839: date not valid for month specified"},
     {"NumberWithBlankInside", "select to_number('1 000') from dual", nullptr,

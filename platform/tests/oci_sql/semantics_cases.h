@@ -149,7 +149,7 @@ inline const DialectCase kSemanticsCases[] = {
     {"IntervalsAsOracleWritesThem",
      "select interval '36' hour, interval '1-2' year to month, numtodsinterval(-1.5, 'DAY'), "
      "extract(day from interval '36' hour) from dual",
-     "+000000001 12:00:00.000000|+01-02|-000000001 12:00:00.000000|1", nullptr},
+     "+01 12:00:00.000000|+01-02|-000000001 12:00:00.000000000|1", nullptr},
     {"IntervalsAsText",
      "select to_char(timestamp '2024-03-02 12:30:00' - date '2024-03-02'), "
      "'d=' || (timestamp '2024-03-01 00:00:00' - timestamp '2024-03-02 12:30:00.25'), "
@@ -568,7 +568,7 @@ inline const DialectCase kSemanticsCases[] = {
      "select interval '100' day(3), interval '123-2' year(3) to month, "
      "to_char(extract(second from interval '4 5:12:10.222' day(1) to second(3))), "
      "interval '2:30' hour to minute from dual",
-     "+000000100 00:00:00.000000|+123-02|10.222|+000000000 02:30:00.000000", nullptr},
+     "+100 00:00:00.000000|+123-02|10.222|+00 02:30:00.000000", nullptr},
     {"DayPlusMonthInterval", "select interval '1' day + interval '1' month from dual", nullptr,
      "ORA-30081: invalid data type for datetime/interval arithmetic"},
     {"MonthMinusDayInterval",
