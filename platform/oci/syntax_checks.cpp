@@ -181,6 +181,13 @@ class Checker {
     return i < t_.size() ? t_[i] : kNone;
   }
   size_t EndOffset() const { return text_.size(); }
+  // The token after the ')' that closes the '(' at open (the end when none does).
+  size_t PastParentheses(size_t open) const {
+    const int depth = At(open).depth;
+    size_t k = open + 1;
+    while (k < t_.size() && !(IsSymbol(t_[k], ")") && t_[k].depth == depth)) ++k;
+    return k + 1;
+  }
 
   // Statements of SQL: queries, DML and the DDL of tables, views, indexes and sequences. Blocks
   // and stored units have their own grammar, and statements of the session keep theirs.
@@ -293,12 +300,8 @@ class Checker {
     while (IsSymbol(At(k), ".") && name(k + 1)) k += 2;
     if (IsSymbol(At(k), "@") && name(k + 1)) k += 2;
     if (name(k) && !source(k)) ++k;  // the alias
-    if (IsSymbol(At(k), "(") && At(k + 1).upper != "SELECT" && At(k + 1).upper != "WITH") {
-      const int depth = At(k).depth;
-      ++k;
-      while (k < t_.size() && !(IsSymbol(t_[k], ")") && t_[k].depth == depth)) ++k;
-      ++k;
-    }
+    if (IsSymbol(At(k), "(") && At(k + 1).upper != "SELECT" && At(k + 1).upper != "WITH")
+      k = PastParentheses(k);
     if (k < t_.size() && !source(k)) found_.Take(t_[k].begin, 926, "missing VALUES keyword");
   }
 
@@ -674,12 +677,7 @@ class Checker {
       if (k < n && t_[k].upper == "VIEW" && name(k + 1)) {
         k += 2;
         while (IsSymbol(At(k), ".") && name(k + 1)) k += 2;
-        if (IsSymbol(At(k), "(")) {
-          const int depth = At(k).depth;
-          ++k;
-          while (k < n && !(IsSymbol(t_[k], ")") && t_[k].depth == depth)) ++k;
-          ++k;
-        }
+        if (IsSymbol(At(k), "(")) k = PastParentheses(k);
         if (At(k).upper == "SELECT" || At(k).upper == "WITH")
           found_.Take(At(k).begin, 905, "missing keyword");
       }
@@ -809,10 +807,7 @@ class Checker {
         "READ",       "IMMUTABLE",  "BLOCKCHAIN", "COLLATE",    "USAGE",      "ILM",
         "EXTERNAL",   "CLUSTERING", "WITH",       "FOR",        "UNUSABLE",   "DEFERRED",
         "SEGMENT",    "INDEXING",   "OPTIMIZE",   "ANNOTATIONS"};
-    const int depth = At(open).depth;
-    size_t k = open + 1;
-    while (k < t_.size() && !(IsSymbol(t_[k], ")") && t_[k].depth == depth)) ++k;
-    ++k;
+    const size_t k = PastParentheses(open);
     if (At(k).kind == SqlToken::Word && kOptions.count(At(k).upper) == 0)
       found_.Take(At(k).begin, 922, "missing or invalid option");
   }
@@ -827,11 +822,7 @@ class Checker {
     for (size_t k = open + 1; k + 2 < t_.size() && t_[k].depth >= inner; ++k) {
       if (t_[k].depth != inner || kTypes.count(t_[k].upper) == 0) continue;
       if (!(t_[k - 1].kind == SqlToken::Word || t_[k - 1].kind == SqlToken::QuotedName)) continue;
-      size_t after = k + 1;
-      if (IsSymbol(At(after), "(")) {
-        while (after < t_.size() && !(IsSymbol(t_[after], ")") && t_[after].depth == inner)) ++after;
-        ++after;
-      }
+      const size_t after = IsSymbol(At(k + 1), "(") ? PastParentheses(k + 1) : k + 1;
       const Tok& col = At(after);
       if ((col.kind == SqlToken::Word || col.kind == SqlToken::QuotedName) && !Keyword(col.upper) &&
           kTypes.count(At(after + 1).upper) != 0 && col.depth == inner)
@@ -867,10 +858,7 @@ class Checker {
     if (k >= t_.size()) return;
     ++k;
     if (IsSymbol(At(k), "(")) {
-      const int depth = At(k).depth;
-      ++k;
-      while (k < t_.size() && !(IsSymbol(t_[k], ")") && t_[k].depth == depth)) ++k;
-      ++k;
+      k = PastParentheses(k);
     } else {
       ++k;
       while (IsSymbol(At(k), ".")) k += 2;
@@ -910,11 +898,7 @@ class Checker {
       if (!(t_[i].kind == SqlToken::Word || t_[i].kind == SqlToken::QuotedName)) continue;
       if (!(t_[i - (i > 0 ? 1 : 0)].upper == "WITH" || IsSymbol(At(i - 1), ","))) continue;
       size_t k = i + 1;
-      if (IsSymbol(At(k), "(")) {
-        const int depth = At(k).depth;
-        while (k < t_.size() && !(IsSymbol(t_[k], ")") && t_[k].depth == depth)) ++k;
-        ++k;
-      }
+      if (IsSymbol(At(k), "(")) k = PastParentheses(k);
       if (At(k).upper != "AS" || !IsSymbol(At(k + 1), "(")) continue;
       const int inner = At(k + 1).depth + 1;
       bool self = false;

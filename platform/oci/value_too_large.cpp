@@ -144,20 +144,22 @@ std::vector<std::vector<std::string>> Rows(PGconn* pg, const std::string& sql,
   return rows;
 }
 
-// The column that a simple UPDATE makes too long, read in one query over the rows it changes:
-// each set value's length against its column's maximum, with no copy of the table and no second
-// run. Empty when no value is too long there (another cause: the copy then tells).
+// The column that a simple UPDATE makes too long, read in one query: each set value's length
+// against its column's maximum, with no copy of the table and no second run. Values of no row
+// (a literal, a bound value: those the server refuses before reading any row) are measured
+// alone; with rows, in each row the statement changes. Empty when no value is too long there
+// or the values read the rows.
 std::string NewValueTooLarge(const Target& target, const std::vector<std::vector<std::string>>& table,
                              const std::vector<std::vector<std::string>>& columns, int paramCount,
-                             const std::function<PGresult*(const std::string&)>& run) {
+                             const std::function<PGresult*(const std::string&)>& run, bool rows) {
   std::string find;
   for (size_t i = 0; i < columns.size(); ++i) {
     for (const auto& [column, value] : target.sets) {
       if (column != columns[i][0]) continue;
       find += std::string(find.empty() ? "" : " UNION ALL ") + "(SELECT " + std::to_string(i) +
-              " AS k, pg_catalog.char_length(v) AS n FROM (SELECT (" + value +
-              ")::text AS v FROM " + table[0][3] + " " + target.alias +
-              (target.where.empty() ? "" : " WHERE (" + target.where + ")") +
+              " AS k, pg_catalog.char_length(v) AS n FROM (SELECT (" + value + ")::text AS v" +
+              (rows ? " FROM " + table[0][3] + " " + target.alias : "") +
+              (rows && !target.where.empty() ? " WHERE (" + target.where + ")" : "") +
               ") AS qoci_new WHERE pg_catalog.char_length(pg_catalog.rtrim(v, ' ')) > " +
               columns[i][2] + " LIMIT 1)";
     }
@@ -206,8 +208,9 @@ std::string DescribeValueTooLarge(PGconn* pg, const std::string& sql, int paramC
   if (columns.empty()) return {};
   const bool idle = PQtransactionStatus(pg) == PQTRANS_IDLE;
   if (!Exec(pg, idle ? "BEGIN" : "SAVEPOINT qoci_too_large")) return {};
-  if (!target.sets.empty() && Exec(pg, "SAVEPOINT qoci_new_values")) {
-    const std::string message = NewValueTooLarge(target, table, columns, paramCount, run);
+  for (const bool rows : {false, true}) {
+    if (target.sets.empty() || !Exec(pg, "SAVEPOINT qoci_new_values")) break;
+    const std::string message = NewValueTooLarge(target, table, columns, paramCount, run, rows);
     if (!message.empty()) {
       Exec(pg, idle ? "ROLLBACK"
                     : "ROLLBACK TO SAVEPOINT qoci_too_large; "
