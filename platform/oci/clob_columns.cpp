@@ -77,21 +77,36 @@ bool InsertValuesTooFew(PGconn* pg, const std::string& callerText, const Rewritt
   for (const SqlToken& k : all)
     if (k.kind != SqlToken::Space && k.kind != SqlToken::Comment)
       t.push_back(UpperAscii(callerText.substr(k.begin, k.end - k.begin)));
-  // INSERT INTO name[.name] [alias] VALUES (
-  if (t.size() < 5 || t[0] != "INSERT" || t[1] != "INTO") return false;
+  // INSERT INTO name[.name] [alias] VALUES ( or SELECT
+  if (t.size() < 5 || t[0] != "INSERT" || t[1] != "INTO" || t[2] == "(") return false;
   size_t i = 3;
   while (i + 1 < t.size() && t[i] == ".") i += 2;
-  if (i < t.size() && t[i] != "VALUES" && t[i] != "(") ++i;
-  if (i + 1 >= t.size() || t[i] != "VALUES" || t[i + 1] != "(") return false;
-  int depth = 0;
+  if (i < t.size() && t[i] != "VALUES" && t[i] != "SELECT" && t[i] != "(") ++i;
   int values = 1;
-  size_t k = i + 1;
-  for (; k < t.size(); ++k) {
-    if (t[k] == "(") ++depth;
-    if (t[k] == ")" && --depth == 0) break;
-    if (t[k] == "," && depth == 1) ++values;
+  if (i < t.size() && t[i] == "SELECT") {
+    // INSERT INTO name SELECT …: the items of the query's select list; a * counts as unknown.
+    int depth = 0;
+    size_t k = i + 1;
+    for (; k < t.size(); ++k) {
+      if (t[k] == "(") ++depth;
+      if (t[k] == ")") --depth;
+      if (depth != 0) continue;
+      if (t[k] == "FROM" || t[k] == "UNION" || t[k] == "INTERSECT" || t[k] == "MINUS") break;
+      if (t[k] == "*") return false;
+      if (t[k] == ",") ++values;
+    }
+    if (k >= t.size() || t[k] != "FROM") return false;
+  } else {
+    if (i + 1 >= t.size() || t[i] != "VALUES" || t[i + 1] != "(") return false;
+    int depth = 0;
+    size_t k = i + 1;
+    for (; k < t.size(); ++k) {
+      if (t[k] == "(") ++depth;
+      if (t[k] == ")" && --depth == 0) break;
+      if (t[k] == "," && depth == 1) ++values;
+    }
+    if (k >= t.size()) return false;
   }
-  if (k >= t.size()) return false;
   const char* const kCount = R"sql(
 SELECT count(*) FROM pg_catalog.pg_attribute
  WHERE attrelid = pg_catalog.to_regclass($1) AND attnum > 0 AND NOT attisdropped

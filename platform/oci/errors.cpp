@@ -527,6 +527,10 @@ Mapped SchemaError(const PGresult* res, const std::string& state, const std::str
     return {1702, "a view is not appropriate here"};
   if (state == "23514" && has("is violated by some row"))
     return {2293, "cannot validate " + ObjectName(res, false, conn) + " - check constraint violated"};
+  // A NOT NULL column added to a table with rows: its NULLs are the rows' own.
+  if (state == "23502" && has("contains null values") && HasWords(sql, "ADD") &&
+      !HasWords(sql, "CONSTRAINT"))
+    return {1758, "table must be empty to add mandatory (NOT NULL) column"};
   if (state == "23502" && has("contains null values"))
     return {2296, "cannot enable " + ObjectName(res, false, conn) + " - null values found"};
   if (state == "55000" && has("currval of sequence"))
@@ -617,10 +621,124 @@ Mapped RegexpError(const std::string& state, const std::string& message) {
   return {0, ""};
 }
 
+// SET (a, b) = (SELECT x, y, z …): how many more items the query selects than the list names
+// (fewer below zero); 0 where the text tells neither.
+int SetListExcess(const std::string& sql) {
+  std::vector<SqlToken> all;
+  size_t bad = 0;
+  if (!TokenizeSql(sql, all, bad)) return 0;
+  std::vector<std::string> t;
+  for (const SqlToken& k : all)
+    if (k.kind != SqlToken::Space && k.kind != SqlToken::Comment)
+      t.push_back(UpperAscii(sql.substr(k.begin, k.end - k.begin)));
+  // The items at the first level inside the parentheses opened at i, up to a word of stop.
+  auto items = [&](size_t i, const char* stop) {
+    int depth = 0, n = 1;
+    for (size_t k = i; k < t.size(); ++k) {
+      if (t[k] == "(") ++depth;
+      if (t[k] == ")" && --depth == 0) return n;
+      if (depth == 1 && t[k] == stop) return n;
+      if (depth == 1 && t[k] == "*") return 0;
+      if (depth == 1 && t[k] == ",") ++n;
+    }
+    return 0;
+  };
+  for (size_t i = 0; i + 1 < t.size(); ++i) {
+    if (t[i] != "SET" || t[i + 1] != "(") continue;
+    const int names = items(i + 1, "");
+    int depth = 0;
+    size_t k = i + 1;
+    for (; k < t.size(); ++k) {
+      if (t[k] == "(") ++depth;
+      if (t[k] == ")" && --depth == 0) break;
+    }
+    if (k + 3 >= t.size() || t[k + 1] != "=" || t[k + 2] != "(" || t[k + 3] != "SELECT") return 0;
+    const int selected = items(k + 2, "FROM");
+    return names == 0 || selected == 0 ? 0 : selected - names;
+  }
+  return 0;
+}
+
+// Refusals of an author's statement that the server words as its own: values of two types
+// compared or mixed, a condition without a comparison, a change the table's state or a view's
+// check does not allow, a pseudocolumn of a hierarchy outside one. Code 0 for another.
+Mapped AuthorStatementError(const PGresult* res, const std::string& state,
+                            const std::string& message, const std::string* sql) {
+  auto has = [&](const char* words) { return message.find(words) != std::string::npos; };
+  if (state == "42804" && message.rfind("argument of ", 0) == 0 &&
+      (has("argument of AND ") || has("argument of OR ") || has("argument of NOT ")) &&
+      has("must be type boolean"))
+    return {920, "invalid relational operator"};
+  // "operator does not exist: timestamp without time zone > integer": a DATE compared with a
+  // number, which Oracle does not convert; the left side's type is the one expected.
+  if (state == "42883" && message.rfind("operator does not exist: ", 0) == 0) {
+    static const char* const kComparisons[] = {" = ", " <> ", " < ", " > ", " <= ", " >= "};
+    const std::string operands = message.substr(25);
+    for (const char* op : kComparisons) {
+      const size_t at = operands.find(op);
+      if (at == std::string::npos) continue;
+      const std::string left = OracleTypeName(operands.substr(0, at));
+      const std::string right = OracleTypeName(operands.substr(at + std::strlen(op)));
+      if ((left == "DATE" && right == "NUMBER") || (left == "NUMBER" && right == "DATE"))
+        return {kOraInconsistentTypes, "inconsistent datatypes: expected " + left + " got " + right};
+    }
+  }
+  // NVL of a DATE and a number, SUM or AVG of dates, a DATE where ADD_MONTHS takes its months.
+  if (state == "42883" && message.find(") does not exist") != std::string::npos) {
+    const std::string name = CalledFunction(message);
+    const size_t open = message.find('(');
+    const std::string args = open == std::string::npos ? "" : message.substr(open + 1);
+    const size_t comma = args.find(", ");
+    const std::string first = OracleTypeName(args.substr(0, comma == std::string::npos ? args.find(')') : comma));
+    const std::string second =
+        comma == std::string::npos ? "" : OracleTypeName(args.substr(comma + 2, args.find(')') - comma - 2));
+    if ((name == "nvl" || name == "qoci.nvl") &&
+        ((first == "DATE" && second == "NUMBER") || (first == "NUMBER" && second == "DATE")))
+      return {kOraInconsistentTypes, "inconsistent datatypes: expected " + first + " got " + second};
+    if ((name == "sum" || name == "avg") && first == "DATE")
+      return {kOraInconsistentTypes, "inconsistent datatypes: expected NUMBER got DATE"};
+    if (name == "add_months" && second == "DATE")
+      return {kOraInconsistentTypes, "inconsistent datatypes: expected NUMBER got DATE"};
+  }
+  if (state == "0A000" && has("FOR UPDATE is not allowed with UNION/INTERSECT/EXCEPT"))
+    return {1786, "FOR UPDATE of this query expression is not allowed"};
+  if (state == "42P20" && message.rfind("window functions are not allowed in ", 0) == 0)
+    return {30483, "window  functions are not allowed here"};
+  if (state == "44000") return {1402, "view WITH CHECK OPTION where-clause violation"};
+  if (state == "0A000" && has("cannot truncate a table referenced in a foreign key constraint"))
+    return {2266, "unique/primary keys in table referenced by enabled foreign keys"};
+  // UPDATE … SET (a, b) = (SELECT …) of another number of items.
+  if (state == "42601" && has("number of columns does not match number of values") &&
+      sql != nullptr) {
+    const int more = SetListExcess(*sql);
+    if (more > 0) return {913, "too many values"};
+    if (more < 0) return {947, "not enough values"};
+  }
+  if (state == "42601" && message.rfind("multiple assignments to same column ", 0) == 0)
+    return {957, "duplicate column name"};
+  // LEVEL outside a hierarchical query.
+  if (state == "42703" && UpperAscii(FirstQuoted(message)) == "LEVEL" && !HasWords(sql, "CONNECT"))
+    return {1788, "CONNECT BY clause required in this query block"};
+  // A name among the values of INSERT … VALUES, or a column in a default: no column is there.
+  if (state == "42703" && message.find("\" of relation \"") == std::string::npos &&
+      HasWords(sql, "INSERT") && HasWords(sql, "VALUES") && !HasWords(sql, "SELECT") &&
+      Field(res, PG_DIAG_CONTEXT).empty())
+    return {984, "column not allowed here"};
+  if (state == "0A000" && has("cannot use column reference in DEFAULT expression"))
+    return {984, "column not allowed here"};
+  if (state == "42P10" && has("cannot use column reference in DEFAULT expression"))
+    return {984, "column not allowed here"};
+  // asin(2), acos(-3): the server's "input is out of range".
+  if (state == "22003" && has("input is out of range")) return {1428, "argument is out of range"};
+  return {0, ""};
+}
+
 Mapped MapState(const PGresult* res, const std::string& state, const std::string& message,
                 bool isDelete, const std::string* sql, PGconn* conn) {
   if (const Mapped schema = SchemaError(res, state, message, sql, conn); schema.code != 0)
     return schema;
+  if (const Mapped author = AuthorStatementError(res, state, message, sql); author.code != 0)
+    return author;
   if (state == "22001" && InPlsqlInto(res))
     return {kOraValueError, "PL/SQL: numeric or value error: character string buffer too small"};
   if (state == "22P02" && IsNumberConversion(message) && InPlsqlInto(res))

@@ -8775,6 +8775,25 @@ void DropTrailingSemicolons(const std::string& text, std::vector<SqlToken>& toke
     tokens.pop_back();
 }
 
+// DROP TABLE name [CASCADE CONSTRAINTS] PURGE: the server keeps no recycle bin to pass by, so
+// the table goes as without the word.
+void DropPurgeWord(const std::string& text, std::vector<SqlToken>& tokens) {
+  std::vector<size_t> words;
+  for (size_t i = 0; i < tokens.size(); ++i)
+    if (tokens[i].kind != SqlToken::Space && tokens[i].kind != SqlToken::Comment) words.push_back(i);
+  auto word = [&](size_t k) {
+    return k < words.size() && tokens[words[k]].kind == SqlToken::Word
+               ? UpperAscii(text.substr(tokens[words[k]].begin,
+                                        tokens[words[k]].end - tokens[words[k]].begin))
+               : std::string();
+  };
+  if (words.size() < 4 || word(0) != "DROP" || word(1) != "TABLE" ||
+      word(words.size() - 1) != "PURGE")
+    return;
+  tokens.resize(words.back());
+  DropTrailingSemicolons(text, tokens);
+}
+
 // The '(' that opens a level deeper than kMaxNesting, or npos.
 size_t TooDeep(const std::string& text, const std::vector<SqlToken>& tokens) {
   int depth = 0;
@@ -8935,6 +8954,7 @@ bool RewriteSql(const std::string& text, RewrittenSql& out, SqlRewriteError& err
   }
   if (OracleSyntaxError(text, tokens, error)) return false;
   DropTrailingSemicolons(text, tokens);
+  DropPurgeWord(text, tokens);
   if (const size_t at = TooDeep(text, tokens); at != std::string::npos) {
     error = {kOraInvalidSqlCode, "invalid SQL statement: the statement is nested too deeply", at};
     return false;

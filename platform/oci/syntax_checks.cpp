@@ -230,7 +230,14 @@ class Checker {
   }
 
   bool Run(SqlRewriteError& error) {
-    if (t_.empty() || !Checked()) return false;
+    if (t_.empty()) return false;
+    if (!Checked()) {
+      Verbs();
+      if (found_.code == 0) return false;
+      error = {found_.code, found_.text, found_.at};
+      return true;
+    }
+    Verbs();
     TrailingSemicolon();
     Characters();
     Names();
@@ -244,6 +251,7 @@ class Checker {
     Creates();
     NestedAggregates();
     UnnamedViewColumns();
+    AuthorShapes();
     if (found_.code == 0) return false;
     error = {found_.code, found_.text, found_.at};
     return true;
@@ -255,6 +263,13 @@ class Checker {
     return i < t_.size() ? t_[i] : kNone;
   }
   size_t EndOffset() const { return text_.size(); }
+  // The token after the ')' that closes the '(' at open (the end when none does).
+  size_t PastParentheses(size_t open) const {
+    const int depth = At(open).depth;
+    size_t k = open + 1;
+    while (k < t_.size() && !(IsSymbol(t_[k], ")") && t_[k].depth == depth)) ++k;
+    return k + 1;
+  }
 
   // Statements of SQL: queries, DML and the DDL of tables, views, indexes and sequences. Blocks
   // and stored units have their own grammar, and statements of the session keep theirs.
@@ -367,12 +382,8 @@ class Checker {
     while (IsSymbol(At(k), ".") && name(k + 1)) k += 2;
     if (IsSymbol(At(k), "@") && name(k + 1)) k += 2;
     if (name(k) && !source(k)) ++k;  // the alias
-    if (IsSymbol(At(k), "(") && At(k + 1).upper != "SELECT" && At(k + 1).upper != "WITH") {
-      const int depth = At(k).depth;
-      ++k;
-      while (k < t_.size() && !(IsSymbol(t_[k], ")") && t_[k].depth == depth)) ++k;
-      ++k;
-    }
+    if (IsSymbol(At(k), "(") && At(k + 1).upper != "SELECT" && At(k + 1).upper != "WITH")
+      k = PastParentheses(k);
     if (k < t_.size() && !source(k)) found_.Take(t_[k].begin, 926, "missing VALUES keyword");
   }
 
@@ -694,6 +705,367 @@ class Checker {
     if (item.size() < 2 || !name(item.back()) || t_[item.back()].upper == "END") return false;
     const Tok& before = t_[item[item.size() - 2]];
     return before.upper == "AS" || EndsValue(before);
+  }
+
+  // ALTER and DROP of a kind of object Oracle does not have; ALTER TABLE's clauses of other
+  // dialects.
+  void Verbs() {
+    if (t_.size() < 2 || (first_ != "ALTER" && first_ != "DROP")) return;
+    const Tok& second = t_[1];
+    if (second.kind != SqlToken::Word) return;
+    static const std::set<std::string> kAlterOnly = {"SESSION", "SYSTEM", "RESOURCE"};
+    if (!CreatesKnownObject(second.upper) && kAlterOnly.count(second.upper) == 0)
+      found_.Take(second.begin, first_ == "ALTER" ? 940 : 950,
+                  first_ == "ALTER" ? "invalid ALTER command" : "invalid DROP option");
+    if (first_ == "ALTER" && second.upper == "TABLE") {
+      size_t k = 3;
+      while (IsSymbol(At(k), ".")) k += 2;
+      if (At(k).upper == "CHANGE" || At(k).upper == "ALTER")
+        found_.Take(At(k).begin, 1735, "invalid ALTER TABLE option");
+    }
+  }
+
+  // The shapes of statements the server reads otherwise or words as plain syntax errors.
+  void AuthorShapes() {
+    const size_t n = t_.size();
+    auto name = [&](size_t i) {
+      return At(i).kind == SqlToken::Word || At(i).kind == SqlToken::QuotedName;
+    };
+    auto offset = [&](size_t i) { return i < n ? t_[i].begin : EndOffset(); };
+    // UPDATE table [alias] SET.
+    if (first_ == "UPDATE") {
+      if (At(1).upper == "SET") {
+        found_.Take(At(1).begin, 903, "invalid table name");
+      } else if (name(1)) {
+        size_t k = 2;
+        while (IsSymbol(At(k), ".") && name(k + 1)) k += 2;
+        if (IsSymbol(At(k), "@") && name(k + 1)) k += 2;
+        if (name(k) && At(k).upper != "SET" && At(k).upper != "PARTITION") ++k;
+        if (At(k).upper != "SET" && At(k).upper != "PARTITION")
+          found_.Take(offset(k), 971, "missing SET keyword");
+      }
+    }
+    // CREATE TABLE name: its columns in parentheses, or AS a query, or OF a type.
+    if (first_ == "CREATE") {
+      size_t k = 1;
+      while (k < n && k < 6 && t_[k].upper != "TABLE" && t_[k].upper != "VIEW") ++k;
+      if (k < n && t_[k].upper == "TABLE" && name(k + 1)) {
+        k += 2;
+        while (IsSymbol(At(k), ".") && name(k + 1)) k += 2;
+        if (At(k).kind == SqlToken::Word && At(k).upper != "AS" && At(k).upper != "OF" &&
+            At(k).upper != "SHARING")
+          found_.Take(At(k).begin, 906, "missing left parenthesis");
+        else if (IsSymbol(At(k), "("))
+          ColumnsWithoutComma(k), TableOptions(k);
+      }
+      // CREATE [OR REPLACE] VIEW name [(columns)] AS query.
+      if (k < n && t_[k].upper == "VIEW" && name(k + 1)) {
+        k += 2;
+        while (IsSymbol(At(k), ".") && name(k + 1)) k += 2;
+        if (IsSymbol(At(k), "(")) k = PastParentheses(k);
+        if (At(k).upper == "SELECT" || At(k).upper == "WITH")
+          found_.Take(At(k).begin, 905, "missing keyword");
+      }
+    }
+    for (size_t i = 0; i < n; ++i) {
+      const Tok& t = t_[i];
+      const Tok& next = At(i + 1);
+      // A comma of FROM that no table follows.
+      if (IsSymbol(t, ",") && (i + 1 == n || IsSymbol(next, ")") ||
+                               (next.kind == SqlToken::Word && EndsFromClause(next.upper) &&
+                                next.upper != "SET" && next.upper != "END"))) {
+        for (size_t k = i; k-- > 0;) {
+          if (t_[k].depth < t.depth) break;
+          if (t_[k].depth != t.depth) continue;
+          if (t_[k].upper == "SELECT" || t_[k].upper == "VALUES" || t_[k].upper == "BY" ||
+              EndsFromClause(t_[k].upper))
+            break;
+          if (t_[k].upper == "FROM") {
+            found_.Take(offset(i + 1), 903, "invalid table name");
+            break;
+          }
+        }
+      }
+      // VALUES (): no value at all.
+      if (t.upper == "VALUES" && IsSymbol(next, "(") && IsSymbol(At(i + 2), ")"))
+        found_.Take(At(i + 2).begin, 936, "missing expression");
+      // A group function among the values of INSERT.
+      if (t.upper == "VALUES" && IsSymbol(next, "(")) {
+        const int inner = next.depth + 1;
+        for (size_t k = i + 2; k < n && t_[k].depth >= inner; ++k) {
+          if (t_[k].upper == "SELECT") break;
+          if (t_[k].depth == inner && Aggregates().count(t_[k].upper) != 0 &&
+              IsSymbol(At(k + 1), "(") && !IsSymbol(At(k - 1), "."))
+            found_.Take(t_[k].begin, 934, "group function is not allowed here");
+        }
+      }
+      // BETWEEN AND: the lower bound left out.
+      if (t.upper == "BETWEEN" && next.upper == "AND")
+        found_.Take(next.begin, 936, "missing expression");
+      // SYSDATE is no function to call.
+      if ((t.upper == "SYSDATE" || t.upper == "SYSTIMESTAMP") && IsSymbol(next, "(") &&
+          !IsSymbol(At(i - 1), "."))
+        found_.Take(next.begin, 923, "FROM keyword not found where expected");
+      // OVER (PARTITION BY …).
+      if (t.upper == "PARTITION" && IsSymbol(At(i - 1), "(") && At(i - 2).upper == "OVER" &&
+          next.upper != "BY")
+        found_.Take(offset(i + 1), 924, "missing BY keyword");
+      // A text after a bare name: an alias in quotes in a select list, or a comma left out
+      // between a function's arguments.
+      if (t.kind == SqlToken::String && i >= 2 && At(i - 1).kind == SqlToken::Word &&
+          At(i - 1).depth == t.depth && !IsLiteralPrefix(At(i - 1).upper) &&
+          !Keyword(At(i - 1).upper)) {
+        const Tok& before = At(i - 2);
+        if (t.depth == 0 && (before.upper == "SELECT" || before.upper == "DISTINCT" ||
+                             (IsSymbol(before, ",") && InSelectList(i))))
+          found_.Take(t.begin, 923, "FROM keyword not found where expected");
+        if (t.depth > 0 && (IsSymbol(before, "(") || IsSymbol(before, ",")) && CallArgument(i))
+          found_.Take(t.begin, 907, "missing right parenthesis");
+      }
+    }
+    // ORDER SIBLINGS BY orders the rows of a hierarchy only.
+    bool connect = false;
+    for (const Tok& t : t_) connect = connect || t.upper == "CONNECT";
+    for (size_t i = 0; i + 1 < n; ++i)
+      if (t_[i].upper == "ORDER" && t_[i + 1].upper == "SIBLINGS" && !connect)
+        found_.Take(t_[i].begin, 30929, "ORDER SIBLINGS BY clause not allowed here");
+    InsertColumnsWithoutComma();
+    MergeWithoutOn();
+    CaseWithoutEnd();
+    RecursiveUnion();
+    NextvalOfDistinct();
+    ServerTypes();
+    ServerCatalog();
+  }
+
+  static bool IsLiteralPrefix(const std::string& w) {
+    return w == "DATE" || w == "TIMESTAMP" || w == "INTERVAL" || w == "TIME";
+  }
+
+  // Words after which a text is the language's own: an operator's or a clause's operand.
+  static bool Keyword(const std::string& w) {
+    static const std::set<std::string> kWords = {
+        "SELECT", "DISTINCT", "UNIQUE", "ALL",  "WHERE", "AND",    "OR",     "NOT",    "LIKE",
+        "ESCAPE", "THEN",     "ELSE",   "WHEN", "CASE",  "IN",     "IS",     "BY",     "AS",
+        "AT",     "ZONE",     "USING",  "DEFAULT", "RETURN", "ON", "TRUNCATE", "WITH",
+        "SEPARATOR", "FORMAT", "VALUES", "SET", "HAVING", "BETWEEN", "LIKEC", "LIKE2", "LIKE4",
+        "COLLATE", "PRIOR", "ANY", "SOME", "EXISTS", "OVERFLOW", "COUNT", "WITHOUT", "LOCAL",
+        "CHARACTER", "MEMBER", "OF", "SUBMULTISET", "NOCYCLE", "FROM", "TO", "INTO", "N",
+        "LEADING", "TRAILING", "BOTH", "DEFINE", "PATTERN", "KEEP", "LAST", "FIRST"};
+    return kWords.count(w) != 0;
+  }
+
+  // Whether the token stands in the top-level select list of a query.
+  bool InSelectList(size_t i) const {
+    for (size_t k = i; k-- > 0;) {
+      if (t_[k].depth != t_[i].depth) continue;
+      if (t_[k].upper == "SELECT") return true;
+      if (t_[k].upper == "FROM" || t_[k].upper == "WHERE" || t_[k].upper == "BY") return false;
+    }
+    return false;
+  }
+
+  // Whether the token is an argument of a function's call: its parentheses follow a name.
+  bool CallArgument(size_t i) const {
+    for (size_t k = i; k-- > 0;) {
+      if (t_[k].depth >= t_[i].depth) continue;
+      if (!IsSymbol(t_[k], "(") || k == 0) return false;
+      const Tok& f = t_[k - 1];
+      return f.kind == SqlToken::Word && !Keyword(f.upper) && f.upper != "OVER" &&
+             f.upper != "PIVOT" && f.upper != "UNPIVOT" && f.upper != "TABLE" &&
+             f.upper != "INTO";
+    }
+    return false;
+  }
+
+  // The words that may follow a table's columns.
+  void TableOptions(size_t open) {
+    static const std::set<std::string> kOptions = {
+        "TABLESPACE", "PCTFREE",    "PCTUSED",    "INITRANS",   "MAXTRANS",   "STORAGE",
+        "LOGGING",    "NOLOGGING",  "COMPRESS",   "NOCOMPRESS", "ORGANIZATION", "CLUSTER",
+        "PARTITION",  "CACHE",      "NOCACHE",    "PARALLEL",   "NOPARALLEL", "ENABLE",
+        "DISABLE",    "ROW",        "MONITORING", "NOMONITORING", "AS",       "ON",
+        "LOB",        "SEGMENT",    "FLASHBACK",  "RESULT_CACHE", "INMEMORY", "NO",
+        "COLUMN",     "XMLTYPE",    "NESTED",     "VARRAY",     "DEFAULT",    "SHARING",
+        "MEMOPTIMIZE", "ROWDEPENDENCIES", "NOROWDEPENDENCIES", "FILESYSTEM_LIKE_LOGGING",
+        "INCLUDING",  "OVERFLOW",   "MAPPING",    "PCTTHRESHOLD", "SUBPARTITION", "PARENT",
+        "READ",       "IMMUTABLE",  "BLOCKCHAIN", "COLLATE",    "USAGE",      "ILM",
+        "EXTERNAL",   "CLUSTERING", "WITH",       "FOR",        "UNUSABLE",   "DEFERRED",
+        "SEGMENT",    "INDEXING",   "OPTIMIZE",   "ANNOTATIONS"};
+    const size_t k = PastParentheses(open);
+    if (At(k).kind == SqlToken::Word && kOptions.count(At(k).upper) == 0)
+      found_.Take(At(k).begin, 922, "missing or invalid option");
+  }
+
+  // CREATE TABLE (a NUMBER b NUMBER): a name and a type follow a column's type.
+  void ColumnsWithoutComma(size_t open) {
+    static const std::set<std::string> kTypes = {
+        "NUMBER", "VARCHAR2", "CHAR",  "DATE",     "CLOB",  "BLOB",    "INTEGER", "TIMESTAMP",
+        "FLOAT",  "RAW",      "NCHAR", "NVARCHAR2", "NCLOB", "INT",    "SMALLINT", "DECIMAL",
+        "NUMERIC", "VARCHAR", "BINARY_DOUBLE", "BINARY_FLOAT", "ROWID", "LONG"};
+    const int inner = At(open).depth + 1;
+    for (size_t k = open + 1; k + 2 < t_.size() && t_[k].depth >= inner; ++k) {
+      if (t_[k].depth != inner || kTypes.count(t_[k].upper) == 0) continue;
+      if (!(t_[k - 1].kind == SqlToken::Word || t_[k - 1].kind == SqlToken::QuotedName)) continue;
+      const size_t after = IsSymbol(At(k + 1), "(") ? PastParentheses(k + 1) : k + 1;
+      const Tok& col = At(after);
+      if ((col.kind == SqlToken::Word || col.kind == SqlToken::QuotedName) && !Keyword(col.upper) &&
+          kTypes.count(At(after + 1).upper) != 0 && col.depth == inner)
+        found_.Take(col.begin, 907, "missing right parenthesis");
+    }
+  }
+
+  // INSERT INTO t (a b): two names in a row in the list of columns.
+  void InsertColumnsWithoutComma() {
+    if (first_ != "INSERT" || At(1).upper != "INTO") return;
+    size_t k = 2;
+    while (k < t_.size() && !IsSymbol(t_[k], "(")) {
+      if (t_[k].upper == "VALUES" || t_[k].upper == "SELECT") return;
+      ++k;
+    }
+    if (At(k + 1).upper == "SELECT" || At(k + 1).upper == "WITH") return;
+    const int inner = At(k).depth + 1;
+    for (++k; k + 1 < t_.size() && t_[k].depth >= inner; ++k) {
+      const bool a = t_[k].kind == SqlToken::Word || t_[k].kind == SqlToken::QuotedName;
+      const bool b = t_[k + 1].kind == SqlToken::Word || t_[k + 1].kind == SqlToken::QuotedName;
+      if (a && b && t_[k].depth == inner && t_[k + 1].depth == inner) {
+        found_.Take(t_[k + 1].begin, 917, "missing comma");
+        return;
+      }
+    }
+  }
+
+  // MERGE INTO target [alias] USING source [alias] ON (condition).
+  void MergeWithoutOn() {
+    if (first_ != "MERGE") return;
+    size_t k = 1;
+    while (k < t_.size() && !(t_[k].upper == "USING" && t_[k].depth == 0)) ++k;
+    if (k >= t_.size()) return;
+    ++k;
+    if (IsSymbol(At(k), "(")) {
+      k = PastParentheses(k);
+    } else {
+      ++k;
+      while (IsSymbol(At(k), ".")) k += 2;
+    }
+    if ((At(k).kind == SqlToken::Word || At(k).kind == SqlToken::QuotedName) && At(k).upper != "ON")
+      ++k;
+    if (k < t_.size() && At(k).upper != "ON") found_.Take(t_[k].begin, 969, "missing ON keyword");
+  }
+
+  // CASE … without its END: the clause or list goes on where END was due.
+  void CaseWithoutEnd() {
+    std::vector<int> open;
+    for (const Tok& t : t_) {
+      while (!open.empty() && t.depth < open.back()) {
+        found_.Take(t.begin, 905, "missing keyword");
+        open.pop_back();
+      }
+      if (t.upper == "CASE") {
+        open.push_back(t.depth);
+        continue;
+      }
+      if (open.empty() || open.back() != t.depth) continue;
+      if (t.upper == "END") {
+        open.pop_back();
+      } else if (IsSymbol(t, ",") || t.upper == "FROM" || t.upper == "INTO") {
+        found_.Take(t.begin, 905, "missing keyword");
+        open.pop_back();
+      }
+    }
+    if (!open.empty()) found_.Take(EndOffset(), 905, "missing keyword");
+  }
+
+  // A recursive query of WITH joins its branches by UNION ALL.
+  void RecursiveUnion() {
+    if (first_ != "WITH" && first_ != "INSERT" && first_ != "CREATE") return;
+    for (size_t i = 0; i + 2 < t_.size(); ++i) {
+      if (!(t_[i].kind == SqlToken::Word || t_[i].kind == SqlToken::QuotedName)) continue;
+      if (!(t_[i - (i > 0 ? 1 : 0)].upper == "WITH" || IsSymbol(At(i - 1), ","))) continue;
+      size_t k = i + 1;
+      if (IsSymbol(At(k), "(")) k = PastParentheses(k);
+      if (At(k).upper != "AS" || !IsSymbol(At(k + 1), "(")) continue;
+      const int inner = At(k + 1).depth + 1;
+      bool self = false;
+      size_t unionAt = std::string::npos;
+      size_t e = k + 2;
+      for (; e < t_.size() && t_[e].depth >= inner; ++e) {
+        if (t_[e].upper == t_[i].upper && t_[e].kind == t_[i].kind && t_[e].text == t_[i].text)
+          self = true;
+        if (t_[e].depth == inner && t_[e].upper == "UNION" && At(e + 1).upper != "ALL" &&
+            unionAt == std::string::npos)
+          unionAt = e;
+      }
+      if (self && unionAt != std::string::npos)
+        found_.Take(t_[unionAt].begin, 32040, "recursive WITH clause must use a UNION ALL operation");
+      i = e;
+    }
+  }
+
+  // A sequence's next number in a query of distinct rows.
+  void NextvalOfDistinct() {
+    std::vector<int> distinct;  // depths of the SELECT DISTINCT blocks open
+    for (size_t i = 0; i < t_.size(); ++i) {
+      const Tok& t = t_[i];
+      while (!distinct.empty() && t.depth < distinct.back()) distinct.pop_back();
+      if (t.upper == "SELECT" && (At(i + 1).upper == "DISTINCT" || At(i + 1).upper == "UNIQUE"))
+        distinct.push_back(t.depth);
+      else if (t.upper == "FROM" && !distinct.empty() && distinct.back() == t.depth)
+        distinct.pop_back();
+      if (t.upper == "NEXTVAL" && IsSymbol(At(i - 1), ".") && !distinct.empty())
+        found_.Take(t.begin, 2287, "sequence number not allowed here");
+    }
+  }
+
+  // Types of the server that Oracle does not have, named for a column or a CAST.
+  void ServerTypes() {
+    static const std::set<std::string> kServerTypes = {
+        "SERIAL", "BIGSERIAL", "SMALLSERIAL", "INT2",   "INT4",  "INT8",  "FLOAT4",
+        "FLOAT8", "BOOL",   "BYTEA",     "JSONB",       "UUID",   "MONEY", "CITEXT", "TIMESTAMPTZ",
+        "TIMETZ", "BPCHAR", "OID",       "INET",        "CIDR",   "TSVECTOR", "SERIAL4",
+        "SERIAL8"};
+    for (size_t i = 1; i < t_.size(); ++i) {
+      const Tok& t = t_[i];
+      if (t.kind != SqlToken::Word || kServerTypes.count(t.upper) == 0) continue;
+      const Tok& before = t_[i - 1];
+      const bool cast = before.upper == "AS" && t.depth > 0 && CastArgument(i);
+      const bool column = DefinesColumns() && t.depth > 0 &&
+                          (before.kind == SqlToken::Word || before.kind == SqlToken::QuotedName) &&
+                          (IsSymbol(At(i - 2), "(") || IsSymbol(At(i - 2), ","));
+      if (cast || column) found_.Take(t.begin, 902, "invalid datatype");
+    }
+  }
+
+  bool CastArgument(size_t i) const {
+    for (size_t k = i; k-- > 0;) {
+      if (t_[k].depth >= t_[i].depth) continue;
+      return IsSymbol(t_[k], "(") && k > 0 && t_[k - 1].upper == "CAST";
+    }
+    return false;
+  }
+
+  // The schemas of the server's own catalog are no user's of Oracle's.
+  void ServerCatalog() {
+    for (size_t i = 1; i < t_.size(); ++i) {
+      const Tok& t = t_[i];
+      if (t.kind != SqlToken::Word) continue;
+      const std::string& before = t_[i - 1].upper;
+      if (before != "FROM" && before != "JOIN" && before != "INTO" && before != "UPDATE" &&
+          !(IsSymbol(t_[i - 1], ",") && InFromClause(i)))
+        continue;
+      if (IsSymbol(At(i + 1), ".") &&
+          (t.upper == "INFORMATION_SCHEMA" || t.upper == "PG_CATALOG"))
+        found_.Take(t.begin, 942, "table or view does not exist");
+    }
+  }
+
+  bool InFromClause(size_t i) const {
+    for (size_t k = i; k-- > 0;) {
+      if (t_[k].depth != t_[i].depth) continue;
+      if (t_[k].upper == "FROM") return true;
+      if (t_[k].upper == "SELECT" || EndsFromClause(t_[k].upper)) return false;
+    }
+    return false;
   }
 
   const std::string& text_;

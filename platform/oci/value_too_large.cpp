@@ -1,4 +1,5 @@
-// Naming the column of ORA-12899: the statement runs again over a private copy of its table.
+// Naming the column of ORA-12899: a simple UPDATE's new values are measured where they go; any
+// other statement runs again over a private copy of its table.
 #include "platform/oci/value_too_large.h"
 
 #include <vector>
@@ -17,6 +18,9 @@ struct Target {
   // An UPDATE whose SET and WHERE read no other row of its table: the run needs only the rows
   // its WHERE condition (as written, over the table under its alias) selects.
   std::string alias, where;
+  // The UPDATE's SET items as name (as the server stores it) and value, each value read in the
+  // row it changes; empty where one sets a list of columns at once.
+  std::vector<std::pair<std::string, std::string>> sets;
 };
 
 // The table an INSERT, UPDATE or MERGE writes to, when the statement names it without schema.
@@ -71,20 +75,47 @@ bool FindTarget(const std::string& sql, Target& out) {
     ++set;
   }
   if (word(set) != "SET") return true;
+  auto symbol = [&](size_t i, const char* s) {
+    return i < t.size() && t[i]->kind == SqlToken::Symbol && sql.compare(t[i]->begin, 1, s) == 0;
+  };
   // The WHERE of the statement's own level, up to its RETURNING; not WHERE CURRENT OF.
   int depth = 0;
   size_t where = 0, last = t.size();
+  std::vector<size_t> commas;  // the SET list's own commas
   for (size_t i = set; i < t.size(); ++i) {
-    if (t[i]->kind == SqlToken::Symbol && sql.compare(t[i]->begin, 1, "(") == 0) ++depth;
-    if (t[i]->kind == SqlToken::Symbol && sql.compare(t[i]->begin, 1, ")") == 0) --depth;
+    if (symbol(i, "(")) ++depth;
+    if (symbol(i, ")")) --depth;
     if (depth != 0) continue;
     if (word(i) == "WHERE" && where == 0) where = i;
-    if (word(i) == "RETURNING" || (t[i]->kind == SqlToken::Symbol &&
-                                   sql.compare(t[i]->begin, 1, ";") == 0)) {
+    if (where == 0 && symbol(i, ",")) commas.push_back(i);
+    if (word(i) == "RETURNING" || symbol(i, ";")) {
       last = i;
       break;
     }
   }
+  // name [. name] = value, each item up to its comma.
+  commas.push_back(where == 0 ? last : where);
+  bool simple = true;
+  size_t from = set + 1;
+  for (const size_t end : commas) {
+    size_t k = from;
+    while (k + 2 < end && symbol(k + 1, ".")) k += 2;
+    if (k + 2 >= end || !symbol(k + 1, "=") ||
+        (t[k]->kind != SqlToken::Word && t[k]->kind != SqlToken::QuotedName)) {
+      simple = false;
+      break;
+    }
+    std::string column = sql.substr(t[k]->begin, t[k]->end - t[k]->begin);
+    if (t[k]->kind == SqlToken::QuotedName) {
+      column = column.substr(1, column.size() - 2);
+      if (column == UpperAscii(column)) column = LowerAscii(column);
+    } else {
+      column = LowerAscii(column);
+    }
+    out.sets.emplace_back(column, sql.substr(t[k + 2]->begin, t[end - 1]->end - t[k + 2]->begin));
+    from = end + 1;
+  }
+  if (!simple) out.sets.clear();
   if (where == 0 || where + 1 >= last || word(where + 1) == "CURRENT") return true;
   out.where = sql.substr(t[where + 1]->begin, t[last - 1]->end - t[where + 1]->begin);
   return true;
@@ -113,6 +144,44 @@ std::vector<std::vector<std::string>> Rows(PGconn* pg, const std::string& sql,
   return rows;
 }
 
+// The column that a simple UPDATE makes too long, read in one query: each set value's length
+// against its column's maximum, with no copy of the table and no second run. Values of no row
+// (a literal, a bound value: those the server refuses before reading any row) are measured
+// alone; with rows, in each row the statement changes. Empty when no value is too long there
+// or the values read the rows.
+std::string NewValueTooLarge(const Target& target, const std::vector<std::vector<std::string>>& table,
+                             const std::vector<std::vector<std::string>>& columns, int paramCount,
+                             const std::function<PGresult*(const std::string&)>& run, bool rows) {
+  std::string find;
+  for (size_t i = 0; i < columns.size(); ++i) {
+    for (const auto& [column, value] : target.sets) {
+      if (column != columns[i][0]) continue;
+      find += std::string(find.empty() ? "" : " UNION ALL ") + "(SELECT " + std::to_string(i) +
+              " AS k, pg_catalog.char_length(v) AS n FROM (SELECT (" + value + ")::text AS v" +
+              (rows ? " FROM " + table[0][3] + " " + target.alias : "") +
+              (rows && !target.where.empty() ? " WHERE (" + target.where + ")" : "") +
+              ") AS qoci_new WHERE pg_catalog.char_length(pg_catalog.rtrim(v, ' ')) > " +
+              columns[i][2] + " LIMIT 1)";
+    }
+  }
+  if (find.empty()) return {};
+  std::string query = "SELECT k, n FROM (" + find + ") AS qoci_found";
+  // Every value of the statement is named once, so that one no item uses still has a type.
+  for (int k = 1; k <= paramCount; ++k)
+    query += std::string(k == 1 ? " WHERE (SELECT true FROM (SELECT " : ", ") + "$" +
+             std::to_string(k) + "::text" + (k == paramCount ? ") AS qoci_values)" : "");
+  query += " ORDER BY 1 LIMIT 1";
+  PGresult* r = run(query);
+  std::string message;
+  if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1) {
+    const auto& column = columns[std::stoul(PQgetvalue(r, 0, 0))];
+    message = "value too large for column \"" + table[0][1] + "\".\"" + table[0][2] + "\".\"" +
+              column[1] + "\" (actual: " + PQgetvalue(r, 0, 1) + ", maximum: " + column[2] + ")";
+  }
+  PQclear(r);
+  return message;
+}
+
 }  // namespace
 
 std::string DescribeValueTooLarge(PGconn* pg, const std::string& sql, int paramCount,
@@ -139,6 +208,17 @@ std::string DescribeValueTooLarge(PGconn* pg, const std::string& sql, int paramC
   if (columns.empty()) return {};
   const bool idle = PQtransactionStatus(pg) == PQTRANS_IDLE;
   if (!Exec(pg, idle ? "BEGIN" : "SAVEPOINT qoci_too_large")) return {};
+  for (const bool rows : {false, true}) {
+    if (target.sets.empty() || !Exec(pg, "SAVEPOINT qoci_new_values")) break;
+    const std::string message = NewValueTooLarge(target, table, columns, paramCount, run, rows);
+    if (!message.empty()) {
+      Exec(pg, idle ? "ROLLBACK"
+                    : "ROLLBACK TO SAVEPOINT qoci_too_large; "
+                      "RELEASE SAVEPOINT qoci_too_large");
+      return message;
+    }
+    Exec(pg, "ROLLBACK TO SAVEPOINT qoci_new_values");
+  }
   const std::string copy = "pg_temp." + SqlIdentifier(target.bare);
   // An UPDATE of some rows copies only those: a large table's copy would take minutes.
   const bool some = !target.where.empty();

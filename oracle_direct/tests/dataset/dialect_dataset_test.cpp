@@ -11,6 +11,7 @@
 
 #include "oracle_direct/dataset.h"
 #include "oracle_direct/tests/session/direct_fixture.h"
+#include "platform/tests/oci_sql/account_cases.h"
 #include "platform/tests/oci_sql/conversion_cases.h"
 #include "platform/tests/oci_sql/dialect_cases.h"
 #include "platform/tests/oci_sql/error_code_cases.h"
@@ -259,9 +260,10 @@ TEST_F(OracleDataSetDialect, ErrorsAreOracles) {
 }
 
 // Misspelt statements, broken constraints, missing or doubled schema objects and views that
-// cannot take a change are refused with Oracle's numbers and words.
+// cannot take a change are refused with Oracle's numbers and words, as are the errors of blocks.
 TEST_F(OracleDataSetDialect, StatementErrorsAreOracles) {
   RunCases(qoci_dialect::kStatementErrorCases);
+  RunCases(qoci_dialect::kBlockErrorCases);
 }
 
 // Routines made and blocks run through the data set's session: their errors are Oracle's, a
@@ -295,6 +297,32 @@ TEST_F(OracleDataSetDialect, ColumnChangesAndAuthorErrorsAreOracles) {
   RunCases(qoci_dialect::kColumnChangeCases);
   RunCases(qoci_dialect::kAuthorErrorCases);
 }
+
+// More mistakes of authors, and the errors of blocks, stacks, packages and transactions, as a
+// report's data set opens them.
+TEST_F(OracleDataSetDialect, MoreAuthorErrorsAreOracles) {
+  RunCases(qoci_dialect::kMoreAuthorErrorCases);
+}
+
+TEST_F(OracleDataSetDialect, ErrorStacksAreOracles) {
+  RunCases(qoci_dialect::kErrorStackCases);
+  RunCases(qoci_dialect::kExceptionErrorCases);
+}
+
+TEST_F(OracleDataSetDialect, PackagesAndTransactionsAreOracles) {
+  ASSERT_EQ(qoci_dialect::MakeDialectTables(*Server(), "orcl", qoci_dialect::kPlsqlTablesSql), "");
+  RunCases(qoci_dialect::kPlsqlUnitCases);
+  RunCases(qoci_dialect::kPlsqlErrorCases);
+  RunCases(qoci_dialect::kPackageCases);
+  RunCases(qoci_dialect::kPackageErrorCases);
+  RunCases(qoci_dialect::kPlsqlTruncatedCases);
+  RunCases(qoci_dialect::kStatementUnitCases);
+  RunCases(qoci_dialect::kStatementAtomicityErrorCases);
+  RunCases(qoci_dialect::kPackageCursorCases);
+  RunCases(qoci_dialect::kTransactionEndCases);
+}
+
+TEST_F(OracleDataSetDialect, AccountStatementsAreOracles) { RunCases(qoci_dialect::kAccountCases); }
 
 TEST_F(OracleDataSetDialect, ValuesFollowOraclesRules) {
   RunCases(qoci_dialect::kValueRuleCases);

@@ -272,6 +272,10 @@ TEST_F(OracleDialect, ErrorStacksAreOracles) { RunCases(qoci_dialect::kErrorStac
 // Mistakes report authors make, refused with Oracle's numbers.
 TEST_F(OracleDialect, AuthorErrorsAreOracles) { RunCases(qoci_dialect::kAuthorErrorCases); }
 
+// More mistakes: each clause's unknown name, other dialects' words, the server's own functions
+// and catalog, types mixed, pseudocolumns out of place and broken constraints.
+TEST_F(OracleDialect, MoreAuthorErrorsAreOracles) { RunCases(qoci_dialect::kMoreAuthorErrorCases); }
+
 // FORALL over indexes and values with SAVE EXCEPTIONS, tables indexed by text, packages with
 // the session's state, and the statements of everyday blocks.
 TEST_F(OracleDialect, PlsqlBlocksRunAsOracles) {
