@@ -47,6 +47,9 @@ const char* BuiltinsScript();
 const char* SessionNlsScript();
 // The sort each language brings to the session; added to a schema installed without it.
 const char* ConversionScript();
+// A column compared with a bind by the bind's type, and the language of the client's NLS_LANG
+// at logon; added to a schema installed without them.
+const char* BindConversionScript();
 // Every session's search path: the compatibility schema before pg_catalog.
 const char* SearchPath();
 

@@ -158,6 +158,7 @@ constexpr SchemaScript kScripts[] = {
     {"SELECT to_regprocedure('qoci.lnnvl(boolean)')::text", BuiltinsScript},
     {"SELECT to_regclass('qoci.nls_session_parameters')::text", SessionNlsScript},
     {"SELECT to_regprocedure('qoci.language_sort(text)')::text", ConversionScript},
+    {"SELECT to_regprocedure('qoci.bound_number(text)')::text", BindConversionScript},
 };
 
 std::vector<const char*> ScriptTexts() {
@@ -328,6 +329,23 @@ void ApplyTerritory(PGconn* conn) {
                          nullptr, 0));
 }
 
+// The language NLS_LANG names sets the session's language and date language as ALTER SESSION
+// SET NLS_LANGUAGE does, once the schema is installed. Its sort stays binary: a linguistic sort
+// is not had here, and every report that sorts text would be refused under it.
+void ApplyLanguage(PGconn* conn) {
+  const std::string language = quarnel::OracleLanguageFromNlsLang(std::getenv("NLS_LANG"));
+  if (language.empty()) return;
+  PGresult* r =
+      PQexec(conn, "SELECT to_regprocedure('qoci.set_client_language(text)') IS NOT NULL");
+  const bool installed = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1 &&
+                         std::string(PQgetvalue(r, 0, 0)) == "t";
+  PQclear(r);
+  const char* values[] = {language.c_str()};
+  if (installed)
+    PQclear(PQexecParams(conn, "SELECT qoci.set_client_language($1)", 1, nullptr, values, nullptr,
+                         nullptr, 0));
+}
+
 sword Connect(ErrorHandle* err, const Server* srv, const std::string& user1251,
               const std::string& password1251, bool external, PGconn** out) {
   std::vector<const char*> keys, values;
@@ -360,6 +378,7 @@ sword Connect(ErrorHandle* err, const Server* srv, const std::string& user1251,
                           quarnel::OracleCurrencyFromNlsLang(std::getenv("NLS_LANG")) + "'")
                              .c_str()));
     ApplyTerritory(conn);
+    ApplyLanguage(conn);
     *out = conn;
     return OCI_SUCCESS;
   }
@@ -471,7 +490,11 @@ sword BeginSession(SvcCtx* svc, ErrorHandle* err, Session* ses, ub4 credt, ub4 m
     return OCI_ERROR;
   bool expired = false;
   sword rc = EnsureSchema(err, conn);
-  if (rc == OCI_SUCCESS) ApplyTerritory(conn);  // the schema may have been installed just now
+  if (rc == OCI_SUCCESS) {  // the schema may have been installed just now
+    ApplyTerritory(conn);
+    ApplyLanguage(conn);
+    NoteLibraryRoutines(conn);
+  }
   if (rc == OCI_SUCCESS) rc = CheckPrivilege(err, conn, mode);
   if (rc == OCI_SUCCESS) rc = CheckAccount(err, conn, &expired);
   if (rc == OCI_ERROR) {
