@@ -45,6 +45,12 @@ inline const BindCase kNlsBindCases[] = {
      "1"},
     {"DateBindAgainstDateColumn", "select id from dz_vals where d > :d order by id", "D", 'd',
      "2024-03-04", "1\n2"},
+    // a text column set to a bound value: an assignment, no comparison
+    {"TextColumnSetToBind", "update dz_vals set s = :p where id = 3", "P", 's', "7.5", nullptr},
+    {"CharColumnSetToBind", "update dz_vals set c = :p where id = 3", "P", 's', "NORTH",
+     nullptr},
+    {"ColumnsSetByBinds", "select s || '#' || c || '#' from dz_vals where id = 3 and :p is null",
+     "P", 's', nullptr, "7.5#NORTH#"},
 };
 
 inline const DialectCase kNlsCommaCases[] = {
