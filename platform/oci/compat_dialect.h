@@ -53,6 +53,9 @@ const char* ConversionScript();
 // Intervals written with their precisions, ROWID and UROWID columns, CHARTOROWID and
 // ROWIDTOCHAR; added to a schema installed without them.
 const char* TimesScript();
+// A column compared with a bind by the bind's type, and the language of the client's NLS_LANG
+// at logon; added to a schema installed without them.
+const char* BindConversionScript();
 // Every session's search path: the compatibility schema before pg_catalog.
 const char* SearchPath();
 

@@ -64,7 +64,13 @@ CREATE OR REPLACE VIEW qoci.tab_columns AS
                   pg_catalog.regexp_replace(pg_catalog.pg_get_expr(d.adbin, d.adrelid),
                                             '^(''.*'')::[a-z ]+$', '\1')) AS data_default,
          (CASE WHEN a.atttypid IN (1043, 1042) AND a.atttypmod >= 4 THEN a.atttypmod - 4
-               WHEN a.atttypid = 25 THEN 4000 ELSE 0 END)::numeric AS char_length
+               WHEN a.atttypid = 25 THEN 4000 ELSE 0 END)::numeric AS char_length,
+         -- C: the length counts characters (as the column was made), B: bytes
+         (CASE WHEN a.atttypid IN (1043, 1042, 25) THEN
+            CASE WHEN EXISTS (SELECT 1 FROM qoci.written_texts w
+                               WHERE w.relid = a.attrelid AND w.kind = 'L'
+                                 AND w.name = a.attname AND w.text = 'CHAR')
+                 THEN 'C' ELSE 'B' END END)::varchar(1) AS char_used
     FROM pg_catalog.pg_attribute a JOIN pg_catalog.pg_class c ON c.oid = a.attrelid
     JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace
     JOIN pg_catalog.pg_type ty ON ty.oid = a.atttypid
@@ -75,11 +81,11 @@ CREATE OR REPLACE VIEW qoci.tab_columns AS
      AND qoci.user_schema(n.nspname);
 CREATE OR REPLACE VIEW qoci.all_tab_columns AS
   SELECT owner, table_name, column_name, data_type, data_length, data_precision, data_scale,
-         nullable, column_id, data_default, char_length
+         nullable, column_id, data_default, char_length, char_used
     FROM qoci.tab_columns;
 CREATE OR REPLACE VIEW qoci.user_tab_columns AS
   SELECT table_name, column_name, data_type, data_length, data_precision, data_scale,
-         nullable, column_id, data_default, char_length
+         nullable, column_id, data_default, char_length, char_used
     FROM qoci.tab_columns
    WHERE pg_catalog.pg_get_userbyid(table_owner) = current_user;
 CREATE OR REPLACE VIEW qoci.user_tables AS

@@ -968,6 +968,18 @@ BEGIN
     'POLAND', 'PORTUGAL', 'ROMANIA', 'SAUDI ARABIA', 'SINGAPORE', 'SLOVAKIA', 'SLOVENIA',
     'SOUTH AFRICA', 'SWEDEN', 'TAIWAN', 'THAILAND', 'TURKEY', 'VIETNAM'));
 END $$;
+-- The sort a session may take under its comparison: a linguistic one under linguistic
+-- comparison would compare text by it, which the server cannot.
+CREATE OR REPLACE FUNCTION qoci.comparable_sort(sort text, comparison text DEFAULT NULL)
+  RETURNS text LANGUAGE plpgsql VOLATILE AS $$
+DECLARE
+  c text := coalesce(comparison, qoci.session_nls('nls_comp'), 'BINARY');
+BEGIN
+  IF sort <> 'BINARY' AND c IN ('ANSI', 'LINGUISTIC') THEN
+    RETURN qoci.nls_value_refused('NLS_COMP', c, true);
+  END IF;
+  RETURN sort;
+END $$;
 -- ALTER SESSION SET NLS_SORT or NLS_COMP: binary sorting and comparison are the server's own;
 -- a linguistic sort is not had here.
 CREATE OR REPLACE FUNCTION qoci.set_collation(parameter text, value text) RETURNS text
@@ -975,6 +987,10 @@ CREATE OR REPLACE FUNCTION qoci.set_collation(parameter text, value text) RETURN
 DECLARE
   v text := pg_catalog.upper(pg_catalog.btrim(value));
 BEGIN
+  -- linguistic comparison under a linguistic sort compares by that sort, not had here
+  IF parameter = 'NLS_COMP' AND v IN ('ANSI', 'LINGUISTIC') THEN
+    PERFORM qoci.comparable_sort(coalesce(qoci.session_nls('nls_sort'), 'BINARY'), v);
+  END IF;
   IF parameter = 'NLS_COMP' AND v IN ('BINARY', 'ANSI', 'LINGUISTIC')
      OR parameter = 'NLS_SORT' AND v = 'BINARY' THEN
     RETURN pg_catalog.set_config('qoci.' || pg_catalog.lower(parameter), v, false);
@@ -1021,7 +1037,7 @@ CREATE OR REPLACE VIEW qoci.nls_session_parameters AS
       (14, 'NLS_DUAL_CURRENCY', coalesce(qoci.session_nls('nls_dual_currency'),
                                          qoci.local_currency())),
       (15, 'NLS_COMP', coalesce(qoci.session_nls('nls_comp'), 'BINARY')),
-      (16, 'NLS_LENGTH_SEMANTICS', 'BYTE'),
+      (16, 'NLS_LENGTH_SEMANTICS', coalesce(qoci.session_nls('nls_length_semantics'), 'BYTE')),
       (17, 'NLS_NCHAR_CONV_EXCP', 'FALSE')) p(n, parameter, value);
 CREATE OR REPLACE VIEW qoci.nls_database_parameters AS
   SELECT p.parameter::varchar(30) AS parameter, p.value::varchar(64) AS value

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstdint>
 #include <cstring>
+#include <mutex>
 #include <set>
 #include <sstream>
 #include <unordered_map>
@@ -1045,6 +1046,32 @@ std::string Utf8ToCp1251(std::string_view utf8, bool* lost) {
   return out;
 }
 
+namespace {
+
+std::mutex gLibraryRoutinesLock;
+std::set<std::string> gLibraryRoutines;  // "name(type,type)" as the server's context names them
+
+bool LibraryRoutine(const std::string& signature) {
+  std::lock_guard guard(gLibraryRoutinesLock);
+  return gLibraryRoutines.count(signature) != 0;
+}
+
+}  // namespace
+
+void NoteLibraryRoutines(PGconn* conn) {
+  std::lock_guard guard(gLibraryRoutinesLock);
+  if (!gLibraryRoutines.empty()) return;
+  PGresult* r = PQexec(
+      conn,
+      "SELECT p.proname::text || '(' || "
+      "pg_catalog.replace(pg_catalog.oidvectortypes(p.proargtypes), ', ', ',') || ')' "
+      "FROM pg_catalog.pg_proc p JOIN pg_catalog.pg_language l ON l.oid = p.prolang "
+      "WHERE p.pronamespace = 'qoci'::regnamespace AND l.lanname = 'plpgsql'");
+  if (PQresultStatus(r) == PGRES_TUPLES_OK)
+    for (int i = 0; i < PQntuples(r); ++i) gLibraryRoutines.insert(PQgetvalue(r, i, 0));
+  PQclear(r);
+}
+
 sword FailResult(ErrorHandle* err, const PGresult* res, bool isDelete, const std::string* sql,
                  PGconn* conn, const std::string* callerText) {
   if (err == nullptr) return OCI_ERROR;
@@ -1079,7 +1106,9 @@ sword FailResult(ErrorHandle* err, const PGresult* res, bool isDelete, const std
     std::string number = line.substr(lineNo + 6);
     number = number.substr(0, number.find(' '));
     // The library's own routines are no frame of the caller's; a block is "line N" of itself.
-    if (name.rfind("qoci.", 0) == 0 || name == "raise_application_error") continue;
+    if (name.rfind("qoci.", 0) == 0 || name == "raise_application_error" ||
+        LibraryRoutine(line.substr(at + fn.size(), lineNo - at - fn.size())))
+      continue;
     // A block the compiler refused never ran: its error has no frames.
     if (m.code == kOraPlsqlCompile) break;
     const bool block =

@@ -161,6 +161,7 @@ constexpr SchemaScript kScripts[] = {
     {"SELECT to_regprocedure('qoci.validate_conversion(text,text,text,text)')::text",
      CheckedConversionScript},
     {"SELECT to_regprocedure('qoci.interval_text(interval,integer,integer)')::text", TimesScript},
+    {"SELECT to_regprocedure('qoci.bound_number(text)')::text", BindConversionScript},
 };
 
 std::vector<const char*> ScriptTexts() {
@@ -351,6 +352,23 @@ void ApplyTerritory(PGconn* conn) {
                          nullptr, 0));
 }
 
+// The language NLS_LANG names sets the session's language and date language as ALTER SESSION
+// SET NLS_LANGUAGE does, once the schema is installed. Its sort stays binary: a linguistic sort
+// is not had here, and every report that sorts text would be refused under it.
+void ApplyLanguage(PGconn* conn) {
+  const std::string language = quarnel::OracleLanguageFromNlsLang(std::getenv("NLS_LANG"));
+  if (language.empty()) return;
+  PGresult* r =
+      PQexec(conn, "SELECT to_regprocedure('qoci.set_client_language(text)') IS NOT NULL");
+  const bool installed = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1 &&
+                         std::string(PQgetvalue(r, 0, 0)) == "t";
+  PQclear(r);
+  const char* values[] = {language.c_str()};
+  if (installed)
+    PQclear(PQexecParams(conn, "SELECT qoci.set_client_language($1)", 1, nullptr, values, nullptr,
+                         nullptr, 0));
+}
+
 sword Connect(ErrorHandle* err, const Server* srv, const std::string& user1251,
               const std::string& password1251, bool external, PGconn** out) {
   std::vector<const char*> keys, values;
@@ -383,6 +401,7 @@ sword Connect(ErrorHandle* err, const Server* srv, const std::string& user1251,
                           quarnel::OracleCurrencyFromNlsLang(std::getenv("NLS_LANG")) + "'")
                              .c_str()));
     ApplyTerritory(conn);
+    ApplyLanguage(conn);
     *out = conn;
     return OCI_SUCCESS;
   }
@@ -495,7 +514,11 @@ sword BeginSession(SvcCtx* svc, ErrorHandle* err, Session* ses, ub4 credt, ub4 m
   bool expired = false;
   sword rc = CheckCollation(err, conn);
   if (rc == OCI_SUCCESS) rc = EnsureSchema(err, conn);
-  if (rc == OCI_SUCCESS) ApplyTerritory(conn);  // the schema may have been installed just now
+  if (rc == OCI_SUCCESS) {  // the schema may have been installed just now
+    ApplyTerritory(conn);
+    ApplyLanguage(conn);
+    NoteLibraryRoutines(conn);
+  }
   if (rc == OCI_SUCCESS) rc = CheckPrivilege(err, conn, mode);
   if (rc == OCI_SUCCESS) rc = CheckAccount(err, conn, &expired);
   if (rc == OCI_ERROR) {

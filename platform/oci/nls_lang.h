@@ -2,6 +2,7 @@
 // An Oracle client's character set as it takes it from NLS_LANG. UTF8 (871) and AL32UTF8 (873)
 // are UTF-8; every other set is taken as code page 1251 (171), the client's own default, also
 // when NLS_LANG is not set or names no set. Kept free of Qt: the client library includes it.
+#include <algorithm>
 #include <cctype>
 #include <string>
 #include <string_view>
@@ -45,6 +46,18 @@ inline std::string OracleTerritoryFromNlsLang(const char* nlsLang) {
     if ((c < 'A' || c > 'Z') && c != ' ') return {};
   }
   return territory;
+}
+
+// The language NLS_LANG names (LANGUAGE_TERRITORY.CHARSET), upper case; empty when it names
+// none or one that is not made of letters and blanks, as no language is.
+inline std::string OracleLanguageFromNlsLang(const char* nlsLang) {
+  const std::string_view v(nlsLang == nullptr ? "" : nlsLang);
+  std::string language(v.substr(0, std::min(v.find('_'), v.find('.'))));
+  for (char& c : language) {
+    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if ((c < 'A' || c > 'Z') && c != ' ') return {};
+  }
+  return language;
 }
 
 // The local currency symbol (the L of a number format) of the territory NLS_LANG names, UTF-8;

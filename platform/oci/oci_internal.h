@@ -301,6 +301,9 @@ sword FailResult(ErrorHandle* err, const PGresult* res, bool isDelete,
                  const std::string* sql = nullptr, PGconn* conn = nullptr,
                  const std::string* callerText = nullptr);
 std::string OraMessage(sb4 code, const std::string& textUtf8);
+// Reads once per process which PL/pgSQL routines are the compatibility schema's own, so that an
+// error they raise shows no frame of theirs: the server names them without their schema.
+void NoteLibraryRoutines(PGconn* conn);
 
 // Text crossing the interface is in the client character set, chosen from NLS_LANG's part after
 // the dot when an environment is created (AL32UTF8 or UTF8; code page 1251 otherwise, also when

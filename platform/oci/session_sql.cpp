@@ -90,8 +90,9 @@ bool RewriteSessionSql(const std::string& text, const std::vector<SqlToken>& tok
       // and the sort the language brings, which the statements that sort text then ask for
       if (option == "NLS_LANGUAGE") {
         out.sql += ", pg_catalog.set_config('qoci.nls_language', " + checked +
-                   ", false), pg_catalog.set_config('qoci.nls_sort', qoci.language_sort(" +
-                   checked + "), false)";
+                   ", false), pg_catalog.set_config('qoci.nls_sort', "
+                   "qoci.comparable_sort(qoci.language_sort(" +
+                   checked + ")), false)";
         out.sessionSort = true;
       }
       // A text date is read by the server in the order of the format's day, month and year.
@@ -139,6 +140,18 @@ bool RewriteSessionSql(const std::string& text, const std::vector<SqlToken>& tok
       const std::string value = t[5]->kind == SqlToken::String ? QuotedTokenText(raw(5)) : raw(5);
       out.sql = "SELECT qoci.set_collation(" + SqlLiteral(option) + ", " + SqlLiteral(value) + ")";
       out.sessionSort = option == "NLS_SORT";
+      return true;
+    }
+    // The unit of the lengths of text columns made after it: the dictionary shows it.
+    if (option == "NLS_LENGTH_SEMANTICS" && t.size() == 6 &&
+        (t[5]->kind == SqlToken::String || t[5]->kind == SqlToken::Word)) {
+      const std::string value =
+          UpperAscii(t[5]->kind == SqlToken::String ? QuotedTokenText(raw(5)) : raw(5));
+      out.sql = value == "CHAR" || value == "BYTE"
+                    ? "SELECT pg_catalog.set_config('qoci.nls_length_semantics', " +
+                          SqlLiteral(value) + ", false)"
+                    : "SELECT qoci.nls_value_refused('NLS_LENGTH_SEMANTICS', " +
+                          SqlLiteral(value) + ", false)";
       return true;
     }
     // Any other NLS parameter: Oracle's that the stand-in lacks are named, other names are no

@@ -796,6 +796,20 @@ class Rewriter {
           while (k < out_.names.size() && (out_.names[k] != name || out_.IsNullTest(k))) ++k;
           if (k == out_.names.size()) out_.names.push_back(name);
           if (zonedOperands_.count(i) != 0 || AgainstZonedColumn(i, end)) out_.zonedBinds.insert(k);
+          // an item of IN (…) after a CHAR column: compared by its bind's type, as above
+          if (const std::string column = CharColumnListing(i, end); !column.empty()) {
+            out_.listBinds.insert(k);
+            Emit("qoci.listed_beside_char(" + column + ", $" + std::to_string(k + 1) + ")",
+                 tk.begin);
+            break;
+          }
+          // beside a NUMBER column or in arithmetic: a text bound is read by the session's
+          // decimal character
+          if (LiteralInArithmetic(i) || AgainstColumn(i, end) == Kind::Number) {
+            out_.numberBinds.insert(k);
+            Emit("qoci.bound_number($" + std::to_string(k + 1) + ")", tk.begin);
+            break;
+          }
           // beside || or in TO_CHAR: a number given for it is written as the session writes
           // numbers, which only a typed value lets the server do
           if (LiteralBesideConcat(i) || (!openers_.empty() && openers_.back() == "TO_CHAR" &&
@@ -1325,6 +1339,14 @@ class Rewriter {
     const size_t after = Next(i + 1, end);
     const bool call = after < end && Is(after, SqlToken::Symbol, "(");
     if (alterTable_ && depth == 0 && w == "ADD") out_.addedTo = TableName();
+    // VARCHAR2(n CHAR) and VARCHAR2(n BYTE): the server's lengths are in characters; the
+    // dictionary keeps which the column was made with.
+    if ((w == "BYTE" || w == "CHAR") && after >= end && before != std::string::npos &&
+        t_[before].kind == SqlToken::Number && Is(Prev(before), SqlToken::Symbol, "(")) {
+      static const std::set<std::string> kTextTypes = {"VARCHAR2", "VARCHAR", "CHAR",
+                                                       "CHARACTER", "NCHAR", "NVARCHAR2"};
+      if (kTextTypes.count(WordAt(Prev(Prev(before)))) != 0) return i;
+    }
     if (w == "CASE" && !plsql_ && !afterDot) CaseResultTypes(i, end);
     const bool beforeDot = after < end && Is(after, SqlToken::Symbol, ".");
     if (size_t j = Sequence(i, end); j != 0) return j;
@@ -1827,6 +1849,12 @@ class Rewriter {
           return last;
         }
       }
+    }
+    if (const auto [last, k] = ColumnBesideBind(i, end); last != std::string::npos) {
+      Emit("qoci.beside_bind(" + text_.substr(tk.begin, t_[last].end - tk.begin) + ", $" +
+               std::to_string(k + 1) + ")",
+           tk.begin);
+      return last;
     }
     if (const size_t last = CharAgainstVarchar(i, end); last != std::string::npos) {
       Emit("qoci.char_text(" + text_.substr(tk.begin, t_[last].end - tk.begin) + ")", tk.begin);
@@ -3661,6 +3689,42 @@ class Rewriter {
     const std::string otherType = ColumnTypeAt(first, other);
     return otherType.rfind("character varying", 0) == 0 || otherType == "text" ? last
                                                                                : std::string::npos;
+  }
+  // A text column (CHAR or VARCHAR2) alone compared with a placeholder alone: Oracle compares
+  // them by the bind's type (a VARCHAR2 bind without padding, a CHAR bind with it, a number as
+  // numbers), which only the value's type tells where the statement runs. The column's last
+  // token and the place of the placeholder in names (given one now if it has none yet), or npos.
+  std::pair<size_t, size_t> ColumnBesideBind(size_t i, size_t end) {
+    constexpr size_t npos = std::string::npos;
+    if (plsql_) return {npos, npos};
+    const size_t last = ColumnNameEnd(i, end);
+    if (last == npos || last >= end || !OperandAlone(i, last, end)) return {npos, npos};
+    const size_t before = Prev(i), after = Next(last + 1, end);
+    size_t p = npos;
+    if (IsComparison(after))
+      p = Next(after + 1, end);
+    else if (before != npos && IsComparison(before))
+      p = Prev(before);
+    if (p == npos || p >= end || t_[p].kind != SqlToken::Placeholder || !OperandAlone(p, p, end))
+      return {npos, npos};
+    if (KindOfServerType(ColumnTypeAt(i, last)) != Kind::Text) return {npos, npos};
+    const std::string name = PlaceholderName(p);
+    size_t k = 0;
+    while (k < out_.names.size() && (out_.names[k] != name || out_.IsNullTest(k))) ++k;
+    if (k == out_.names.size()) out_.names.push_back(name);
+    out_.besideBinds.insert(k);
+    return {last, k};
+  }
+  // The CHAR column as written before IN (…) of which the placeholder at i is an item alone,
+  // or empty.
+  std::string CharColumnListing(size_t i, size_t end) {
+    if (plsql_ || !OperandAlone(i, i, end) ||
+        !(Is(Prev(i), SqlToken::Symbol, "(") || Is(Prev(i), SqlToken::Symbol, ",")))
+      return "";
+    const auto [first, last] = ListedAfterColumn(i, end);
+    if (last == std::string::npos || ColumnTypeAt(first, last).rfind("character(", 0) != 0)
+      return "";
+    return text_.substr(t_[first].begin, t_[last].end - t_[first].begin);
   }
   // The column name alone on the other side of a comparison from the operand first..last: its
   // first and last token, or npos twice.

@@ -51,6 +51,15 @@ struct RewrittenSql {
   // value (given to it or compared with it): a text bound to one goes typed as text, which the
   // server reads by NLS_TIMESTAMP_TZ_FORMAT as Oracle does, not as the type's record text.
   std::set<size_t> zonedBinds;
+  // Places in names of placeholders compared alone with a text column alone, which the
+  // statement gives to qoci.beside_bind with the column, and of those compared with a NUMBER
+  // column, given to qoci.bound_number: each goes typed by its bind's type, so that the server
+  // compares as Oracle does for that type.
+  std::set<size_t> besideBinds;
+  std::set<size_t> numberBinds;
+  // Places in names of placeholders listed in IN (…) after a CHAR column, given to
+  // qoci.listed_beside_char with it: a text goes as text or as a CHAR by its bind's type.
+  std::set<size_t> listBinds;
   // Placeholders after RETURNING … INTO: out-binds filled from the row the statement returns.
   std::vector<std::string> returningInto;
   // (byte offset in sql, byte offset in the caller's text), ascending: maps a server's error

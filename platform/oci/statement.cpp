@@ -280,6 +280,18 @@ sword BuildParams(ErrorHandle* err, StmtState& s, ub4 row, Params& p) {
          r.dty == SQLT_FLT) &&
         s.rw.textBinds.count(k) != 0)
       p.types[k] = kPgNumeric;
+    // Beside a column: a text goes as text (VARCHAR2) or as a CHAR, a number as a number.
+    const bool text = r.dty == SQLT_CHR || r.dty == SQLT_STR || r.dty == SQLT_VCS ||
+                      r.dty == SQLT_LVC || r.dty == SQLT_LNG;
+    const bool fixed = r.dty == SQLT_AFC || r.dty == SQLT_AVC;
+    const bool number = r.dty == SQLT_NUM || r.dty == SQLT_VNU || r.dty == SQLT_INT ||
+                        r.dty == SQLT_UIN || r.dty == SQLT_FLT;
+    if (s.rw.besideBinds.count(k) != 0 || s.rw.numberBinds.count(k) != 0) {
+      if (text || (fixed && s.rw.besideBinds.count(k) == 0)) p.types[k] = kPgText;
+      if (fixed && s.rw.besideBinds.count(k) != 0) p.types[k] = kPgBpchar;
+      if (number) p.types[k] = kPgNumeric;
+    }
+    if (s.rw.listBinds.count(k) != 0 && (text || fixed)) p.types[k] = text ? kPgText : kPgBpchar;
     const ServerValue& v = p.values[k];
     if (v.null) continue;
     p.data[k] = v.data.c_str();
@@ -1112,13 +1124,19 @@ sword ExecuteDml(SvcCtx* svc, Stmt* st, ErrorHandle* err, PGconn* pg, ub4 iters,
         "qoci.base64(pg_catalog.currval('qoci.rowids') & 65535, 3)";
     if (ExecSimple(err, pg, fill.c_str()) != OCI_SUCCESS) return OCI_ERROR;
   }
-  if (!s.rw.rowidTable.empty() &&
-      ExecSimple(err, pg,
-                 ("CREATE TRIGGER qoci_rowid BEFORE INSERT OR UPDATE ON " + s.rw.rowidTable +
-                  " FOR EACH ROW EXECUTE FUNCTION qoci.keep_rowid(); CREATE UNIQUE INDEX ON " +
-                  s.rw.rowidTable + " (rowid)")
-                     .c_str()) != OCI_SUCCESS)
-    return OCI_ERROR;
+  // The new table's ROWID, and the unit of its text columns' lengths under the session's
+  // NLS_LENGTH_SEMANTICS.
+  if (!s.rw.rowidTable.empty()) {
+    std::string literal;
+    for (char c : s.rw.rowidTable) literal += c == '\'' ? std::string("''") : std::string(1, c);
+    if (ExecSimple(err, pg,
+                   ("CREATE TRIGGER qoci_rowid BEFORE INSERT OR UPDATE ON " + s.rw.rowidTable +
+                    " FOR EACH ROW EXECUTE FUNCTION qoci.keep_rowid(); CREATE UNIQUE INDEX ON " +
+                    s.rw.rowidTable + " (rowid); SELECT qoci.keep_length_semantics('" + literal +
+                    "'::regclass)")
+                       .c_str()) != OCI_SUCCESS)
+      return OCI_ERROR;
+  }
   // Declared sizes and REF types of the new table's columns. The names come from the statement
   // just run; the values travel bound.
   auto recordColumn = [&](const std::string& column, int size, const std::string* refType) {

@@ -305,7 +305,8 @@ class Checker {
   // Characters no SQL token starts with.
   void Characters() {
     for (const Tok& t : t_)
-      if (IsSymbol(t, "#") || IsSymbol(t, "$") || IsSymbol(t, "`") || IsSymbol(t, "\\"))
+      if (IsSymbol(t, "#") || IsSymbol(t, "$") || IsSymbol(t, "`") || IsSymbol(t, "\\") ||
+          IsSymbol(t, "?"))
         found_.Take(t.begin, 911, "invalid character");
   }
 
@@ -385,6 +386,10 @@ class Checker {
     if (IsSymbol(At(k), "(") && At(k + 1).upper != "SELECT" && At(k + 1).upper != "WITH")
       k = PastParentheses(k);
     if (k < t_.size() && !source(k)) found_.Take(t_[k].begin, 926, "missing VALUES keyword");
+    // rows in parentheses are a query's
+    if (IsSymbol(At(k), "(") && k + 1 < t_.size() && At(k + 1).upper != "SELECT" &&
+        At(k + 1).upper != "WITH" && !IsSymbol(At(k + 1), "("))
+      found_.Take(t_[k + 1].begin, 928, "missing SELECT keyword");
   }
 
   // The columns of a key, a unique constraint or a reference: names alone, not table.column.

@@ -108,6 +108,14 @@ class TableTexts {
     }
     if (head == "PRIMARY" || head == "UNIQUE" || head == "FOREIGN" || !IsName(a)) return;
     const std::string column = Name(a);
+    // The length semantics a text column names (VARCHAR2(n CHAR)); the session's otherwise,
+    // which the table's creation records.
+    const std::string type = Word(a + 1);
+    if (type == "VARCHAR2" || type == "VARCHAR" || type == "CHAR" || type == "CHARACTER") {
+      const std::string unit = Sym(a + 2, "(") && Sym(a + 5, ")") ? Word(a + 4) : "";
+      if (unit == "CHAR" || unit == "BYTE")
+        calls_.push_back("'L', " + SqlLiteral(column) + ", " + SqlLiteral(unit));
+    }
     std::string constraint;
     for (size_t j = a + 1; j < end; ++j) {
       if (Sym(j, "(")) {

@@ -265,8 +265,23 @@ QStringList CsvCells(const QString& file) {
   return cells;
 }
 
+struct BandText;
+
+// What one Oracle set's report places on its dialog page: its databases and queries.
+struct SetPlacing {
+  const char* name;
+  std::function<void(TjqPage&)> place;
+};
+
 class LogonPreviewX11 : public ::testing::Test {
  protected:
+  // Each set's report of the bands, its page holding what the set places and an edit box with an
+  // OK button: previewed in the program typing typed, exported as CSV and its cells read back
+  // against expected; the logons asked for are counted where logons is not negative.
+  void PreviewEachSet(const QString& stem, const std::vector<SetPlacing>& sets,
+                      const std::vector<BandText>& bands, const QString& typed,
+                      const QStringList& expected, int logons);
+
   void SetUp() override {
     if (!qEnvironmentVariableIsEmpty(kChildVariable)) return;
     if (oci::test::Server() == nullptr)
@@ -1160,6 +1175,37 @@ TEST_F(LogonPreviewX11, AnExpiredPasswordIsChangedAndThePreviewGoesOn) {
   }
 }
 
+void LogonPreviewX11::PreviewEachSet(const QString& stem, const std::vector<SetPlacing>& sets,
+                                     const std::vector<BandText>& bands, const QString& typed,
+                                     const QStringList& expected, int logons) {
+  x_.StartServer();
+  for (const SetPlacing& set : sets) {
+    SCOPED_TRACE(set.name);
+    const QString report = folder_ + QStringLiteral("/%1_%2.jqf").arg(stem, set.name);
+    const QString exported = folder_ + QStringLiteral("/%1_%2.csv").arg(stem, set.name);
+    QFile::remove(exported);
+    WriteBandsReport(
+        report,
+        [&](TjqPage& dialog) {
+          set.place(dialog);
+          auto* edit = Placed<TjqEditControl>(dialog, "Edit1");
+          edit->SetBounds(20, 60, 200, 21);
+          auto* button = Placed<TjqButtonControl>(dialog, "Button1");
+          button->SetBounds(20, 100, 80, 25);
+          button->SetPropValue(QStringLiteral("CAPTION"), QStringLiteral("ОК"));
+          button->SetPropValue(QStringLiteral("MODALRESULT"), 1);
+        },
+        bands);
+    ASSERT_NO_FATAL_FAILURE(StartProgram(report));
+    const Seen seen = PreviewAndExport(typed, exported);
+    if (logons >= 0) EXPECT_EQ(seen.logons, logons);
+    EXPECT_EQ(seen.boxes, QStringList()) << seen.boxes.join(u'\n').toStdString();
+    EXPECT_EQ(seen.previews, 1);
+    EXPECT_EQ(CsvCells(exported), expected);
+    x_.Finish();
+  }
+}
+
 // A salary report over two servers, as an Oracle author writes one: a hierarchy of a join by
 // CONNECT BY, a PIVOT, a recursive WITH, a NATURAL JOIN, a CHAR column's padding, MEDIAN and
 // intervals from the first server, the bonuses from the second; each set logs on to both,
@@ -1278,41 +1324,78 @@ TEST_F(LogonPreviewX11, ASalaryReportOverTwoServersGivesOraclesFigures) {
       query->SetPropValue(QStringLiteral("SQL"), QString::fromUtf8(q.sql));
     }
   };
-  const struct {
-    const char* name;
-    std::function<void(TjqPage&)> place;
-  } sets[] = {{"call-interface", oci}, {"direct", direct}};
   std::vector<BandText> bands;
   std::vector<std::string> sources;
   for (const auto& q : queries) sources.push_back(std::string("DialogForm._") + q.name);
   for (size_t i = 0; i < std::size(queries); ++i)
     bands.push_back({btMasterData, sources[i].c_str(), queries[i].memo});
-  x_.StartServer();
-  for (const auto& set : sets) {
-    SCOPED_TRACE(set.name);
-    const QString report = folder_ + QStringLiteral("/salary_%1.jqf").arg(set.name);
-    const QString exported = folder_ + QStringLiteral("/salary_%1.csv").arg(set.name);
-    QFile::remove(exported);
-    WriteBandsReport(
-        report,
-        [&](TjqPage& dialog) {
-          set.place(dialog);
-          auto* edit = Placed<TjqEditControl>(dialog, "Edit1");
-          edit->SetBounds(20, 60, 200, 21);
-          auto* button = Placed<TjqButtonControl>(dialog, "Button1");
-          button->SetBounds(20, 100, 80, 25);
-          button->SetPropValue(QStringLiteral("CAPTION"), QStringLiteral("ОК"));
-          button->SetPropValue(QStringLiteral("MODALRESULT"), 1);
-        },
-        bands);
-    ASSERT_NO_FATAL_FAILURE(StartProgram(report));
-    const Seen seen = PreviewAndExport(QStringLiteral("x"), exported);
-    EXPECT_EQ(seen.logons, 2);  // one for each server
-    EXPECT_EQ(seen.boxes, QStringList()) << seen.boxes.join(u'\n').toStdString();
-    EXPECT_EQ(seen.previews, 1);
-    EXPECT_EQ(CsvCells(exported), expected);
-    x_.Finish();
+  // one logon for each server
+  PreviewEachSet(QStringLiteral("salary"), {{"call-interface", oci}, {"direct", direct}}, bands,
+                 QStringLiteral("x"), expected, 2);
+}
+
+// A report over a CHAR(5) column filtered by a text parameter, as Oracle compares them: the
+// parameter goes as VARCHAR2, which a CHAR's blanks keep from matching, so only RTRIM of the
+// column finds its rows; a literal compares blank-padded. The call-interface set takes the
+// parameter from the page's edit box, the direct set from the variable the report keeps.
+TEST_F(LogonPreviewX11, ATextParameterAgainstACharColumnFindsWhatOracleFinds) {
+  if (!qEnvironmentVariableIsEmpty(kChildVariable)) return RunChild();
+  UseServerHome();
+  {
+    ScopedEnv path("PATH", ServerPath());
+    oci::test::Server()->Exec("DROP TABLE IF EXISTS reg_dept;", "orcl");
+    ASSERT_NO_THROW(ExecOracle({
+        QStringLiteral("CREATE TABLE reg_dept (deptno NUMBER(2) PRIMARY KEY, "
+                       "dname VARCHAR2(14), region CHAR(5))"),
+        QStringLiteral("INSERT INTO reg_dept VALUES (10, 'ACCOUNTING', 'WEST')"),
+        QStringLiteral("INSERT INTO reg_dept VALUES (20, 'RESEARCH', 'EAST')"),
+        QStringLiteral("INSERT INTO reg_dept VALUES (30, 'SALES', 'WEST')"),
+    }));
   }
+  const struct {
+    const char* name;
+    const char* sql;
+    const char* memo;
+  } queries[] = {
+      {"Bound", "SELECT dname FROM reg_dept WHERE region = :r ORDER BY deptno",
+       "B:[DialogForm.Bound.\"DNAME\"]"},
+      {"Trimmed", "SELECT dname FROM reg_dept WHERE RTRIM(region) = :r ORDER BY deptno",
+       "T:[DialogForm.Trimmed.\"DNAME\"]"},
+      {"Literal", "SELECT dname FROM reg_dept WHERE region = 'WEST' ORDER BY deptno",
+       "L:[DialogForm.Literal.\"DNAME\"]"},
+  };
+  const QStringList expected = {QStringLiteral("T:ACCOUNTING"), QStringLiteral("T:SALES"),
+                                QStringLiteral("L:ACCOUNTING"), QStringLiteral("L:SALES")};
+  const auto oci = [&](TjqPage& dialog) {
+    PlaceOciDatabase(dialog);
+    for (const auto& q : queries) {
+      auto* query = Placed<TjqOCIQuery>(dialog, q.name);
+      query->SetPropValue(QStringLiteral("Database"), QStringLiteral("RepDb"));
+      query->SetPropValue(QStringLiteral("SQL"), QString::fromUtf8(q.sql));
+      if (std::string(q.name) == "Literal") continue;
+      query->SetParamType(0, ftString);
+      query->SetParamKind(0, 1);
+      query->SetParamText(0, QStringLiteral("Edit1.Text"));
+    }
+  };
+  const auto direct = [&](TjqPage& dialog) {
+    PlaceDirectDatabase(dialog);
+    for (const auto& q : queries) {
+      auto* query = Placed<TjqVEKQuery>(dialog, q.name);
+      query->SetPropValue(QStringLiteral("Session"), QStringLiteral("Database1"));
+      query->SetPropValue(QStringLiteral("SQL"), QString::fromUtf8(q.sql));
+      if (std::string(q.name) == "Literal") continue;
+      query->Query()->DeclareVariable(QStringLiteral("r"), 5);
+      query->Query()->SetVariable(QStringLiteral("r"), Variant(QStringLiteral("WEST")));
+    }
+  };
+  std::vector<BandText> bands;
+  std::vector<std::string> sources;
+  for (const auto& q : queries) sources.push_back(std::string("DialogForm._") + q.name);
+  for (size_t i = 0; i < std::size(queries); ++i)
+    bands.push_back({btMasterData, sources[i].c_str(), queries[i].memo});
+  PreviewEachSet(QStringLiteral("region"), {{"call-interface", oci}, {"direct", direct}}, bands,
+                 QStringLiteral("WEST"), expected, -1);
 }
 
 // A logon the server refuses for a reason of its own, in each set: the message names Oracle's

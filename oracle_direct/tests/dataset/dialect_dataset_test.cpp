@@ -21,6 +21,7 @@
 #include "platform/tests/oci_sql/function_further_cases.h"
 #include "platform/tests/oci_sql/function_format_cases.h"
 #include "platform/tests/oci_sql/function_variant_cases.h"
+#include "platform/tests/oci_sql/nls_bind_cases.h"
 #include "platform/tests/oci_sql/plsql_cases.h"
 #include "platform/tests/oci_sql/plsql_runtime_cases.h"
 #include "platform/tests/oci_sql/construct_cases.h"
@@ -195,7 +196,11 @@ class OracleDataSetDialect : public LoggedOnTest {
     for (const qoci_dialect::BindCase& c : cases) {
       SCOPED_TRACE(c.name);
       const QString name = QString::fromLatin1(c.variable);
-      const int type = c.type == 'n' ? 3 : c.type == 'f' ? 4 : c.type == 'd' ? 12 : 5;
+      const int type = c.type == 'n'   ? 3
+                       : c.type == 'f' ? 4
+                       : c.type == 'd' ? 12
+                       : c.type == 'c' ? 97
+                                       : 5;
       Rows rows;
       QString error;
       try {
@@ -353,6 +358,14 @@ TEST_F(OracleDataSetDialect, ConversionsAreOracles) {
   ASSERT_EQ(qoci_dialect::MakeDialectTables(*Server(), "orcl", qoci_dialect::kConversionTablesSql),
             "");
   RunCases(qoci_dialect::kConversionCases);
+}
+
+// Parameters against columns of each type, CHAR beside a text parameter, the session's NLS
+// settings read back, numbers past NUMBER's range from functions and statements cut short.
+TEST_F(OracleDataSetDialect, BoundValuesAndNlsAreOracles) {
+  ASSERT_EQ(qoci_dialect::MakeDialectTables(*Server(), "orcl", qoci_dialect::kNlsTablesSql), "");
+  qoci_dialect::RunNlsCases([&](const auto& cases) { RunCases(cases); },
+                            [&](const auto& cases) { RunBindCases(cases); });
 }
 
 // TIMESTAMP WITH TIME ZONE keeps its own zone; the session's zone is Oracle's.

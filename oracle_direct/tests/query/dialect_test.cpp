@@ -16,6 +16,7 @@
 #include "platform/tests/oci_sql/function_further_cases.h"
 #include "platform/tests/oci_sql/function_format_cases.h"
 #include "platform/tests/oci_sql/function_variant_cases.h"
+#include "platform/tests/oci_sql/nls_bind_cases.h"
 #include "platform/tests/oci_sql/plsql_cases.h"
 #include "platform/tests/oci_sql/plsql_runtime_cases.h"
 #include "platform/tests/oci_sql/query_form_cases.h"
@@ -106,7 +107,11 @@ void OracleDialect::RunBindCases(std::span<const qoci_dialect::BindCase> cases) 
     q.SetSession(session_.get());
     q.SQL().SetText(QString::fromUtf8(c.sql));
     const QString name = QString::fromLatin1(c.variable);
-    q.DeclareVariable(name, c.type == 'n' ? 3 : c.type == 'f' ? 4 : c.type == 'd' ? 12 : 5);
+    q.DeclareVariable(name, c.type == 'n'   ? 3
+                            : c.type == 'f' ? 4
+                            : c.type == 'd' ? 12
+                            : c.type == 'c' ? 97
+                                            : 5);
     q.SetVariable(name, qoci_dialect::BindValue(c));
     QString rows, error;
     try {
@@ -341,6 +346,14 @@ TEST_F(OracleDialect, OptionalFiltersTakeValuesAndNull) {
   RunBindCases(qoci_dialect::kBindCases);
 }
 
+// Parameters against columns of each type, CHAR beside a text parameter, the session's NLS
+// settings read back, numbers past NUMBER's range from functions and statements cut short.
+TEST_F(OracleDialect, BoundValuesAndNlsAreOracles) {
+  ASSERT_EQ(qoci_dialect::MakeDialectTables(*Server(), "orcl", qoci_dialect::kNlsTablesSql), "");
+  qoci_dialect::RunNlsCases([&](const auto& cases) { RunCases(cases); },
+                            [&](const auto& cases) { RunBindCases(cases); });
+}
+
 // Nesting of any depth is refused at once with the reason, never a crash; a depth people write
 // runs.
 TEST_F(OracleDialect, DeepNestingIsRefused) {
@@ -425,9 +438,7 @@ TEST_F(OracleDialect, NumbersInTextVariablesArriveAsTheirTextAndAreNeverMisread)
     q.SQL().SetText("select id from dl_amounts where amount = :v");
     q.DeclareVariable("v", 5);
     q.SetVariable("v", value);
-    EXPECT_THROW_MESSAGE(RowsOf(q),
-                         "ORA-01722: invalid number: invalid input syntax for type "
-                         "numeric: \"3,5\"");
+    EXPECT_THROW_MESSAGE(RowsOf(q), "ORA-01722: invalid number");
   }
 }
 

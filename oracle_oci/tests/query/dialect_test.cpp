@@ -16,6 +16,7 @@
 #include "platform/tests/oci_sql/function_further_cases.h"
 #include "platform/tests/oci_sql/function_format_cases.h"
 #include "platform/tests/oci_sql/function_variant_cases.h"
+#include "platform/tests/oci_sql/nls_bind_cases.h"
 #include "platform/tests/oci_sql/plsql_cases.h"
 #include "platform/tests/oci_sql/plsql_runtime_cases.h"
 #include "platform/tests/oci_sql/query_form_cases.h"
@@ -105,6 +106,7 @@ void OracleDialect::RunBindCases(std::span<const qoci_dialect::BindCase> cases) 
     p->SetDataType(c.type == 'n'   ? ftInteger
                    : c.type == 'f' ? ftFloat
                    : c.type == 'd' ? ftDateTime
+                   : c.type == 'c' ? ftFixedChar
                                    : ftString);
     p->SetValue(qoci_dialect::BindValue(c));
     QString rows;
@@ -330,6 +332,14 @@ TEST_F(OracleDialect, PlsqlRunTimeIsOracles) {
   RunBlockCases(qoci_dialect::kPlsqlRuntimeBlockCases);
   RunCases(qoci_dialect::kPlsqlTransactionCases);
   RunCases(qoci_dialect::kPlsqlRuntimeErrorCases);
+}
+
+// Parameters against columns of each type, CHAR beside a text parameter, the session's NLS
+// settings read back, numbers past NUMBER's range from functions and statements cut short.
+TEST_F(OracleDialect, BoundValuesAndNlsAreOracles) {
+  ASSERT_EQ(qoci_dialect::MakeDialectTables(*Server(), "orcl", qoci_dialect::kNlsTablesSql), "");
+  qoci_dialect::RunNlsCases([&](const auto& cases) { RunCases(cases); },
+                            [&](const auto& cases) { RunBindCases(cases); });
 }
 
 TEST_F(OracleDialect, OptionalFiltersTakeValuesAndNull) {

@@ -192,6 +192,58 @@ TEST_F(OciLogon, CurrencyAndWeekFollowTheTerritory) {
     setenv("NLS_LANG", kept.c_str(), 1);
 }
 
+// The language NLS_LANG names is the session's language and date language; the sort stays
+// binary, so that text is sorted under any language. A language whose names are not had here
+// leaves AMERICAN's, as the session shows.
+TEST_F(OciLogon, LanguageFollowsNlsLang) {
+  const char* const before = std::getenv("NLS_LANG");
+  const std::string kept = before == nullptr ? "" : before;
+  const std::string parameter =
+      "(select value from nls_session_parameters where parameter = 'NLS_";
+  const struct {
+    const char* nlsLang;
+    std::string condition;
+  } rows[] = {
+      {"RUSSIAN_RUSSIA.AL32UTF8", parameter + "LANGUAGE') = 'RUSSIAN'"},
+      {"RUSSIAN_RUSSIA.AL32UTF8", parameter + "DATE_LANGUAGE') = 'RUSSIAN'"},
+      {"RUSSIAN_RUSSIA.AL32UTF8", parameter + "SORT') = 'BINARY'"},
+      // Март and 05-МАР-2024, by their code points: the process's client set may be another
+      {"RUSSIAN_RUSSIA.AL32UTF8",
+       "to_char(date '2024-03-05', 'FMMonth') = pg_catalog.chr(1052) || pg_catalog.chr(1072) || "
+       "pg_catalog.chr(1088) || pg_catalog.chr(1090)"},
+      {"RUSSIAN_RUSSIA.AL32UTF8",
+       "to_char(date '2024-03-05', 'DD-MON-YYYY') = '05-' || pg_catalog.chr(1052) || "
+       "pg_catalog.chr(1040) || pg_catalog.chr(1056) || '-2024'"},
+      {"RUSSIAN_RUSSIA.AL32UTF8", "to_char(date '2024-03-05') = '05.03.24'"},
+      {"GERMAN_GERMANY.WE8ISO8859P1",
+       parameter + "LANGUAGE') = 'GERMAN' and to_char(date '2024-12-01', 'fmDay') = 'Sonntag'"},
+      {"AMERICAN_AMERICA.AL32UTF8",
+       parameter + "LANGUAGE') = 'AMERICAN' and to_char(date '2024-12-01', 'fmDay') = 'Sunday'"},
+      {"KLINGON_AMERICA.AL32UTF8",
+       parameter + "DATE_LANGUAGE') = 'AMERICAN' and to_char(date '2024-12-01', 'fmDay') = "
+                   "'Sunday'"},
+      {"POLISH_AMERICA.AL32UTF8",
+       parameter + "LANGUAGE') = 'AMERICAN' and to_char(date '2024-12-01', 'fmDay') = "
+                   "'Sunday'"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.nlsLang);
+    setenv("NLS_LANG", row.nlsLang, 1);
+    Conn c;
+    ASSERT_EQ(Logon(c, "scott", "tiger"), OCI_SUCCESS) << Text();
+    EXPECT_TRUE(Holds(c, row.condition)) << Text();
+    EXPECT_EQ(Exec(c, "SELECT x FROM (SELECT 'b' x FROM dual UNION ALL SELECT 'B' FROM dual) "
+                      "ORDER BY x"),
+              OCI_SUCCESS)
+        << Text();
+    Logoff(c);
+  }
+  if (before == nullptr)
+    unsetenv("NLS_LANG");
+  else
+    setenv("NLS_LANG", kept.c_str(), 1);
+}
+
 TEST_F(OciLogon, VersionBannerComesFromTheDatabase) {
   Conn c;
   ASSERT_EQ(Logon(c, "scott", "tiger"), OCI_SUCCESS);

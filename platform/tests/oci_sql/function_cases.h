@@ -598,13 +598,12 @@ inline const DialectCase kExceptionErrorCases[] = {
      "ORA-03001: unimplemented feature: PRAGMA EXCEPTION_INIT of error -64000"},
 };
 
-// Texts bound where numbers go are read as numbers; a bound text with a CHAR column's blanks
-// finds its row.
+// Texts bound where numbers go are read as numbers; a text bound as VARCHAR2 compares with a
+// CHAR column without padding, so the CHAR's blanks keep it from its row.
 inline const BindCase kFunctionBindCases[] = {
     {"TextBoundForNumber", "select ename from dl_emp where empno = :e", "E", 's', "7839", "KING"},
     {"TextBoundInArithmetic", "select :e + 1 from dual", "E", 's', "41", "42"},
-    {"PaddedTextBoundAgainstChar", "select count(*) from df_t where c = :c", "C", 's', "ab   ",
-     "1"},
+    {"TextBoundAgainstChar", "select count(*) from df_t where c = :c", "C", 's', "ab", "0"},
 };
 
 // The tables the cases above create through the set, dropped before they run.
