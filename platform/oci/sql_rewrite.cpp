@@ -6802,7 +6802,7 @@ class Rewriter {
   }
 
   // An element of a collection, x(i), or one of its methods, x.COUNT, x.FIRST, x.LAST,
-  // x.EXISTS(i), x.NEXT(i), x.PRIOR(i), x.EXTEND[(n)] and x.DELETE.
+  // x.LIMIT, x.EXISTS(i), x.NEXT(i), x.PRIOR(i), x.EXTEND[(n)] and x.DELETE.
   size_t CollectionUse(size_t i, size_t end) {
     if (gapped_.count(WordAt(i)) != 0) {
       if (size_t j = GappedUse(i, end); j != std::string::npos) return j;
@@ -6839,6 +6839,8 @@ class Rewriter {
     if (m == "COUNT") return Emit(count, t_[i].begin), member;
     if (m == "FIRST") return Emit(lower, t_[i].begin), member;
     if (m == "LAST") return Emit(upper, t_[i].begin), member;
+    // a VARRAY's most elements; a nested table has no limit
+    if (m == "LIMIT") return Emit(limit == "NULL" ? "NULL::integer" : limit, t_[i].begin), member;
     if (m == "DELETE" && close == end) return Emit(x + " := '{}'", t_[i].begin), member;
     if (m == "TRIM" && close == end)  // the last element goes
       return Emit(x + " := " + x + "[" + lower + ":" + upper + " - qoci.trim_count(" + x +

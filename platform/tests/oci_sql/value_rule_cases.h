@@ -247,6 +247,12 @@ inline const BlockCase kBlockCases[] = {
      "x rec; s varchar2(100); begin open c; loop fetch c into x; exit when c%notfound; "
      "s := s || x.n || ':' || x.s || ' '; end loop; close c; :r := s; end;",
      "CLARK:2450 KING:5000 "},
+    // LIMIT of a VARRAY is its most elements, of a nested table NULL.
+    {"CollectionLimits",
+     "declare type v is varray(5) of number; type t is table of number; a v := v(); b t := t(); "
+     "begin a.extend(3); a(3) := 9; :r := a.count || a.limit || a(3) || nvl(to_char(b.limit), '-'); "
+     "end;",
+     "359-"},
     {"RecordsBulkCollected",
      "declare type rec is record (n varchar2(10), s number); type tab is table of rec; t tab; "
      "begin select ename, sal bulk collect into t from dl_emp where deptno = 10 order by ename; "
