@@ -743,6 +743,19 @@ void PlaceDirectDatabase(TjqPage& dialog) {
   database->SetPropValue(QStringLiteral("LogonUsername"), QStringLiteral("scott"));
 }
 
+// The edit box Edit1 (its text "Edit" unless emptied) and the OK button of a dialog page,
+// which closes the page.
+TjqButtonControl* PlaceEditAndOk(TjqPage& dialog, bool emptied = false) {
+  auto* edit = Placed<TjqEditControl>(dialog, "Edit1");
+  edit->SetBounds(20, 60, 200, 21);
+  if (emptied) edit->SetPropValue(QStringLiteral("TEXT"), QString());
+  auto* button = Placed<TjqButtonControl>(dialog, "Button1");
+  button->SetBounds(20, 100, 80, 25);
+  button->SetPropValue(QStringLiteral("CAPTION"), QStringLiteral("ОК"));
+  button->SetPropValue(QStringLiteral("MODALRESULT"), 1);
+  return button;
+}
+
 // The controls of a dialog page the user meets: a drop-down box of the query Names' field, the
 // edit box Edit1 and the OK button, whose script is okScript.
 void PlacePageControls(TjqPage& dialog, const QString& field, const QString& okScript) {
@@ -751,14 +764,7 @@ void PlacePageControls(TjqPage& dialog, const QString& field, const QString& okS
   box->SetPropValue(QStringLiteral("LISTSOURCE"), QStringLiteral("Names"));
   box->SetPropValue(QStringLiteral("KEYFIELD"), field);
   box->SetPropValue(QStringLiteral("LISTFIELD"), field);
-  auto* edit = Placed<TjqEditControl>(dialog, "Edit1");
-  edit->SetBounds(20, 60, 200, 21);
-  edit->SetPropValue(QStringLiteral("TEXT"), QString());
-  auto* button = Placed<TjqButtonControl>(dialog, "Button1");
-  button->SetBounds(20, 100, 80, 25);
-  button->SetPropValue(QStringLiteral("CAPTION"), QStringLiteral("ОК"));
-  button->SetPropValue(QStringLiteral("MODALRESULT"), 1);
-  button->Script.SetText(okScript);
+  PlaceEditAndOk(dialog, true)->Script.SetText(okScript);
 }
 
 // An invoice report per customer over each Oracle set, as its author checks it: the dialog page
@@ -1069,12 +1075,7 @@ void LogonPreviewX11::ExpectPrintedOverEachSet(const QString& name, const QStrin
     WriteBandsReport(report,
                      [&](TjqPage& dialog) {
                        set.place(dialog);
-                       auto* edit = Placed<TjqEditControl>(dialog, "Edit1");
-                       edit->SetBounds(20, 60, 200, 21);
-                       auto* button = Placed<TjqButtonControl>(dialog, "Button1");
-                       button->SetBounds(20, 100, 80, 25);
-                       button->SetPropValue(QStringLiteral("CAPTION"), QStringLiteral("ОК"));
-                       button->SetPropValue(QStringLiteral("MODALRESULT"), 1);
+                       PlaceEditAndOk(dialog);
                      },
                      {{btMasterData, "DialogForm._Orders", memo}});
     ASSERT_NO_FATAL_FAILURE(StartProgram(report));
@@ -1188,12 +1189,7 @@ void LogonPreviewX11::PreviewEachSet(const QString& stem, const std::vector<SetP
         report,
         [&](TjqPage& dialog) {
           set.place(dialog);
-          auto* edit = Placed<TjqEditControl>(dialog, "Edit1");
-          edit->SetBounds(20, 60, 200, 21);
-          auto* button = Placed<TjqButtonControl>(dialog, "Button1");
-          button->SetBounds(20, 100, 80, 25);
-          button->SetPropValue(QStringLiteral("CAPTION"), QStringLiteral("ОК"));
-          button->SetPropValue(QStringLiteral("MODALRESULT"), 1);
+          PlaceEditAndOk(dialog);
         },
         bands);
     ASSERT_NO_FATAL_FAILURE(StartProgram(report));
