@@ -346,11 +346,36 @@ void TjqIEMatrix::FillRect(int col, int row, int colSpan, int rowSpan, int value
   }
 }
 
+namespace {
+
+// Whether inner's cells lie within outer's and are fewer: the smaller object lies inside.
+bool LiesInside(const TjqIEMObjectList& inner, const TjqIEMObjectList& outer) {
+  return inner.Col >= outer.Col && inner.Row >= outer.Row &&
+         inner.Col + inner.ColSpan <= outer.Col + outer.ColSpan &&
+         inner.Row + inner.RowSpan <= outer.Row + outer.RowSpan &&
+         (inner.ColSpan < outer.ColSpan || inner.RowSpan < outer.RowSpan);
+}
+
+// Whether the object shows anything of its own: text, a picture, a fill or a frame line.
+bool ShowsSomething(const TjqIEMObject& o) {
+  return !o.IsText || o.Picture || o.Style->FrameLines != 0 ||
+         (o.Style->FillColor != clTransparent && o.Style->FillColor != clNone) ||
+         std::any_of(o.Text.begin(), o.Text.end(), [](const QString& line) {
+           return !line.trimmed().isEmpty();
+         });
+}
+
+}  // namespace
+
 void TjqIEMatrix::FillCells() {
   cells_.assign(static_cast<size_t>(colCount_) * rowCount_, -1);
   for (int i = 0; i < PlacementCount(); ++i) {
     TjqIEMObjectList& placement = *placements_[i];
     TjqIEMObject& o = *placement.Obj;
+    // A text without fill lets the page show what lies under it: an object wholly inside it
+    // (the prices beside a stretched note) keeps its cells, and the text is cut around it.
+    const bool clear = o.IsText && !o.CutFrom &&
+                       (o.Style->FillColor == clTransparent || o.Style->FillColor == clNone);
     const int under = CellAt(placement.Col, placement.Row);
     if (o.Style->FillColor == clTransparent && under >= 0) {
       auto style = std::make_unique<TjqIEMStyle>();
@@ -359,15 +384,26 @@ void TjqIEMatrix::FillCells() {
       o.StyleIndex = FindOrAddStyle(std::move(style));
       o.Style = styles_[o.StyleIndex].get();
     }
-    if (o.SeeThrough) {
-      // A picture with see-through parts (an unfilled shape, a frame) shows what lies under it
-      // on the page: it takes only the cells that nothing but the background holds.
+    // The cells of the placement's rectangle that it takes from what holds them now.
+    const auto take = [&](const auto& takes) {
       for (int r = placement.Row; r < placement.Row + placement.RowSpan && r < rowCount_; ++r) {
         for (int c = placement.Col; c < placement.Col + placement.ColSpan && c < colCount_; ++c) {
           qint32& cell = cells_[static_cast<size_t>(r) * colCount_ + c];
-          if (cell < 0 || (AddBackground && cell == 0)) cell = i;
+          if (takes(cell)) cell = i;
         }
       }
+    };
+    if (o.SeeThrough) {
+      // A picture with see-through parts (an unfilled shape, a frame) shows what lies under it
+      // on the page: it takes only the cells that nothing but the background holds.
+      take([&](int cell) { return cell < 0 || (AddBackground && cell == 0); });
+      continue;
+    }
+    if (clear) {
+      take([&](int cell) {
+        return cell < 0 || !LiesInside(*placements_[cell], placement) ||
+               !ShowsSomething(*placements_[cell]->Obj);
+      });
       continue;
     }
     FillRect(placement.Col, placement.Row, placement.ColSpan, placement.RowSpan, i);

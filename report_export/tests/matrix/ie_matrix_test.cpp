@@ -175,6 +175,52 @@ TEST_F(IEMatrixTest, MemoCoveredInItsFirstCellPutsItsTextInTheNextRectangle) {
   EXPECT_EQ(std::vector<int>({col, row, colSpan, rowSpan}), std::vector<int>({1, 0, 1, 2}));
 }
 
+// Prices beside a note that a stretch made taller than the row: the note, handed over last and
+// without fill, lets the page show them, so they keep their cells and the note is cut around
+// them; a filled note hides them on the page as in the grid.
+TEST_F(IEMatrixTest, TextInsideALaterUnfilledTextKeepsItsCells) {
+  struct Row {
+    const char* name;
+    TColor noteFill;
+    bool background;
+    bool pricesShown;
+  };
+  const Row rows[] = {
+      {"unfilled note", clTransparent, false, true},
+      {"unfilled note over the table RTF's background", clTransparent, true, true},
+      {"yellow note", clYellow, false, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    auto m = Matrix();
+    m->AddBackground = row.background;
+    m->AddView(Memo(0, 0, 300, 20, QStringLiteral("Статья 1")));
+    m->AddView(Memo(220, 24, 80, 18, QStringLiteral("1 200,00")));
+    m->AddView(Memo(220, 44, 80, 18, QStringLiteral("990,00")));
+    TjqMemoView* note = Memo(0, 24, 300, 400, QStringLiteral("Длинное примечание\r\nк статье"));
+    note->Flags |= TjqMemoView::flStretched;
+    note->FillColor = row.noteFill;
+    m->AddView(note);
+    m->BuildGrid();
+    QStringList texts;
+    for (int r = 0; r < m->RowCount(); ++r)
+      for (int c = 0; c < m->ColCount(); ++c) {
+        const int p = m->CellAt(c, r);
+        TjqIEMObject* o = m->ObjectByIndex(p);
+        int col, rw, cs, rs;
+        if (p >= 0) m->GetPlacement(p, col, rw, cs, rs);
+        if (o && col == c && rw == r && !o->Text.isEmpty()) texts << o->Text.join(u' ');
+      }
+    const QStringList shown = row.pricesShown
+                                  ? QStringList{QStringLiteral("Статья 1"),
+                                                QStringLiteral("Длинное примечание к статье"),
+                                                QStringLiteral("1 200,00"), QStringLiteral("990,00")}
+                                  : QStringList{QStringLiteral("Статья 1"),
+                                                QStringLiteral("Длинное примечание к статье")};
+    EXPECT_EQ(texts, shown);
+  }
+}
+
 TEST_F(IEMatrixTest, StylesAreSharedAndTransparentFillsInherit) {
   auto m = Matrix();
   TjqMemoView* yellow = Memo(0, 0, 100, 40, QStringLiteral("y"));
