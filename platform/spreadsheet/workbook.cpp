@@ -101,7 +101,7 @@ uint8_t LxwVAlign(int value) {
 QByteArray TWbFormat::Key() const {
   QByteArray key;
   QDataStream out(&key, QIODevice::WriteOnly);
-  out << FontName << FontSize << Bold << Italic << Underline << FontColor << Interior
+  out << FontName << FontSize << Bold << Italic << Underline << StrikeOut << FontColor << Interior
       << HorizontalAlignment << VerticalAlignment << WrapText << Orientation << NumberFormat;
   for (const TWbBorder& b : Borders) out << b.LineStyle << b.Weight << b.Color;
   return key;
@@ -224,6 +224,7 @@ QUARNEL_WB_SETTER(SetFontSize, double, FontSize)
 QUARNEL_WB_SETTER(SetBold, bool, Bold)
 QUARNEL_WB_SETTER(SetItalic, bool, Italic)
 QUARNEL_WB_SETTER(SetUnderline, bool, Underline)
+QUARNEL_WB_SETTER(SetStrikeOut, bool, StrikeOut)
 QUARNEL_WB_SETTER(SetFontColor, TColor, FontColor)
 QUARNEL_WB_SETTER(SetInterior, TColor, Interior)
 QUARNEL_WB_SETTER(SetHorizontalAlignment, int, HorizontalAlignment)
@@ -463,6 +464,7 @@ lxw_format* AddLxwFormat(lxw_workbook* book, const TWbFormat& f) {
   if (f.Bold) format_set_bold(format);
   if (f.Italic) format_set_italic(format);
   if (f.Underline) format_set_underline(format, LXW_UNDERLINE_SINGLE);
+  if (f.StrikeOut) format_set_font_strikeout(format);
   format_set_font_color(format, LxwColor(f.FontColor));
   if (f.Interior != clNone) {
     format_set_pattern(format, LXW_PATTERN_SOLID);

@@ -70,7 +70,7 @@ struct TWbBorder {
 struct TWbFormat {
   QString FontName = QStringLiteral("Arial");
   double FontSize = 10;
-  bool Bold = false, Italic = false, Underline = false;
+  bool Bold = false, Italic = false, Underline = false, StrikeOut = false;
   TColor FontColor = clBlack;
   TColor Interior = clNone;
   int HorizontalAlignment = xlHAlignGeneral;
@@ -120,6 +120,7 @@ class TWbRange {
   void SetBold(bool on);
   void SetItalic(bool on);
   void SetUnderline(bool on);
+  void SetStrikeOut(bool on);
   void SetFontColor(TColor color);
   void SetInterior(TColor color);
   void SetHorizontalAlignment(int value);

@@ -342,6 +342,7 @@ QByteArray StylesXml(const TWorkbook& book) {
     fonts += "<font>";
     if (f.Bold) fonts += "<b/>";
     if (f.Italic) fonts += "<i/>";
+    if (f.StrikeOut) fonts += "<strike/>";
     if (f.Underline) fonts += "<u/>";
     fonts += "<sz val=\"" + Num(f.FontSize) + "\"/><color rgb=\"" + Rgb(f.FontColor) +
              "\"/><name val=\"" + Xml(f.FontName) + "\"/></font>";

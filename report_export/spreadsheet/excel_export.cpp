@@ -204,6 +204,7 @@ void TjqExcelExport::OnText(const TRect& drawRect, int, TjqView* view, int, cons
   copy.FontName = memo->Font.Name();
   copy.FontSize = memo->Font.Size();
   copy.Bold = memo->Font.Style() & fsBold;
+  copy.StrikeOut = memo->Font.Style() & fsStrikeOut;
   copy.FrameTyp = memo->FrameTyp;
   InsertEdge(xEdges_, copy.Left);
   InsertEdge(xEdges_, copy.Left + copy.Width);
@@ -353,6 +354,7 @@ void TjqExcelExport::WriteMemo(const TjqExcelObject& memo, const TOptPlacement& 
   range.SetFontName(memo.FontName);
   range.SetFontSize(memo.FontSize);
   if (memo.Bold) range.SetBold(true);
+  if (memo.StrikeOut) range.SetStrikeOut(true);
   // Each part keeps the frame lines of the memo's own edges it lies on.
   const int frame = memo.FrameTyp & piece.Sides & 15;
   if (frame == 15) {

@@ -85,6 +85,7 @@ struct TjqExcelObject {
   QString FontName;
   int FontSize = 10;
   bool Bold = false;
+  bool StrikeOut = false;
   int FrameTyp = 0;
   QString Tag;
   QImage Picture;

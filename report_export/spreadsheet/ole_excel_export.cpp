@@ -268,6 +268,7 @@ void TjqOLEExcelExport::WriteBook(TjqSpilledPages& pages, const QString& path) {
     st.Bold = s.Font.Style() & fsBold;
     st.Italic = s.Font.Style() & fsItalic;
     st.Underline = s.Font.Style() & fsUnderline;
+    st.StrikeOut = s.Font.Style() & fsStrikeOut;
     st.FontName = s.Font.Name();
     st.FontSize = s.Font.Size();
     st.FontColor = s.Font.Color();

@@ -350,6 +350,7 @@ bool TjqXMLExcelExport::WriteDocument(const std::function<void(const QByteArray&
       if (f.Style() & fsBold) out += QLatin1String(" ss:Bold=\"1\"");
       if (f.Style() & fsItalic) out += QLatin1String(" ss:Italic=\"1\"");
       if (f.Style() & fsUnderline) out += QLatin1String(" ss:Underline=\"Single\"");
+      if (f.Style() & fsStrikeOut) out += QLatin1String(" ss:StrikeThrough=\"1\"");
       out += QLatin1String("/>");
       out += QLatin1String("<Interior ss:Color=") + q(jqColorToHTML(style.FillColor)) +
              QLatin1String(" ss:Pattern=\"Solid\"/>");

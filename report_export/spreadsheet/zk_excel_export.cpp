@@ -420,6 +420,7 @@ void TZkJqExcelExport::PutCell(int row, int col, int decoration, const QString* 
       format.Bold = f.Style() & fsBold;
       format.Italic = f.Style() & fsItalic;
       format.Underline = f.Style() & fsUnderline;
+      format.StrikeOut = f.Style() & fsStrikeOut;
       format.FontColor = f.Color();
     }
     if (d[dvFormat] > 0 && d[dvFormat] < static_cast<qint64>(numberFormats_.size())) {

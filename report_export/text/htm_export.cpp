@@ -23,7 +23,7 @@ namespace {
 // A picture item among the text items of a line.
 constexpr int kPictureItem = -1;
 
-enum : int { kItalic = 1, kBold = 2, kUnderline = 4 };
+enum : int { kItalic = 1, kBold = 2, kUnderline = 4, kStrikeOut = 8 };
 
 // The colour as the font tag writes it: 0 (no attribute) for black, white and no colour.
 TColor HtmlFontColor(TColor color) {
@@ -214,7 +214,7 @@ void TjqHTMExport::WriteRow(const TjqTextRec* item) {
       }
       // Closed in reverse order, so that the cell's tags nest.
       const std::pair<int, const char*> styles[] = {
-          {kItalic, "i"}, {kBold, "b"}, {kUnderline, "u"}};
+          {kItalic, "i"}, {kBold, "b"}, {kUnderline, "u"}, {kStrikeOut, "s"}};
       for (const auto& [bit, tag] : styles) {
         if (!(item->FontStyle & bit)) continue;
         open += QByteArray("<") + tag + '>';
