@@ -92,7 +92,7 @@ TfReports::TfReports(TComponent* owner) : TForm(owner) {
   rtfRs->ScaleY = 1.0;
   auto* zk = Place<TZkJqExcelExport>(this, "ZkJqExcelExport1");
   zk->SetCreateSeparated(false);
-  zk->OpenAfterDone = true;
+  zk->OpenAfterDone = false;
   zk->IgnoreFontProps = false;
   zk->IgnoreFrames = false;
   zk->TryToConvert = false;

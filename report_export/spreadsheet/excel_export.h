@@ -98,7 +98,8 @@ class TjqExcelExport : public TjqExportFilter {
   explicit TjqExcelExport(TComponent* owner = nullptr);
   ~TjqExcelExport() override;
 
-  bool OpenAfterExport = true;
+  // Off unless asked: a report of thousands of pages opened unasked can exhaust the machine.
+  bool OpenAfterExport = false;
   bool BreakOnSheets = true;
 
   int ShowModal() override;

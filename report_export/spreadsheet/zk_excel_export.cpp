@@ -744,7 +744,6 @@ TZkExportDialog::TZkExportDialog(TComponent* owner, QWidget* parent) : TForm(own
   };
   CreateSeparatedBox = box(ExpTab, QStringLiteral("Каждую страницу отчета на отдельный лист"), 0);
   OpenOnDoneBox = box(ExpTab, QStringLiteral("Открыть книгу после экспорта"), 1);
-  OpenOnDoneBox->setChecked(true);
   Label2 = new QLabel(QStringLiteral("Страниц на листе (0 - все страницы)"), ExpTab);
   Label2->setGeometry(8, 58, 280, 17);
   Edit1 = new QLineEdit(QStringLiteral("0"), ExpTab);

@@ -45,7 +45,8 @@ class TZkJqExcelExport : public TjqExportFilter {
   void SetCreateSeparated(bool value);
   int PagesInBlock() const { return pagesInBlock_; }
   void SetPagesInBlock(int value);
-  bool OpenAfterDone = true;
+  // Off unless asked: a report of thousands of pages opened unasked can exhaust the machine.
+  bool OpenAfterDone = false;
   bool IgnoreFontProps = false;
   bool IgnoreFrames = false;
   bool TryToConvert = false;

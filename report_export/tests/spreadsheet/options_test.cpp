@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -18,7 +19,9 @@
 #include "report_addins/chart/chart_view.h"
 #include "report_addins/rich/rich_view.h"
 #include "report_export/matrix/progress.h"
+#include "report_export/spreadsheet/excel_export.h"
 #include "report_export/spreadsheet/ole_excel_export.h"
+#include "report_export/spreadsheet/xml_excel_export.h"
 #include "report_export/spreadsheet/zk_excel_export.h"
 #include "report_export/tests/page_export_fixture.h"
 #include "report_export/tests/spreadsheet/xlsx_summary.h"
@@ -253,6 +256,18 @@ TEST_F(OptionsTest, AMemoTallerThanASheetIsBoundedAndItsBlockWritten) {
   }
   EXPECT_TRUE(message.isEmpty()) << message.toStdString();
   EXPECT_GT(QFileInfo(target).size(), 0);
+}
+
+// A workbook opens after the export only when the user asks: a report of thousands of pages
+// opened unasked grew the spreadsheet program past the machine's memory.
+TEST_F(OptionsTest, NoWorkbookFilterOpensItsWorkbookUnasked) {
+  EXPECT_FALSE(TjqExcelExport().OpenAfterExport);
+  EXPECT_FALSE(TjqOLEExcelExport().OpenExcelAfterExport);
+  EXPECT_FALSE(TjqXMLExcelExport().OpenExcelAfterExport);
+  TZkJqExcelExport blocks;
+  EXPECT_FALSE(blocks.OpenAfterDone);
+  TZkExportDialog dialog(&blocks);
+  EXPECT_FALSE(dialog.OpenOnDoneBox->isChecked());
 }
 
 }  // namespace

@@ -178,7 +178,7 @@ TEST_F(ZkExportTest, DialogTakesItsOwnValuesAndEditAcceptsDigitsOnly) {
   EXPECT_TRUE(filter.TryToConvert);
   EXPECT_FALSE(filter.IgnoreFrames);
   EXPECT_EQ(filter.OptimizationMode, optSmart);
-  EXPECT_TRUE(filter.OpenAfterDone);
+  EXPECT_FALSE(filter.OpenAfterDone) << "opening the workbook is asked for, never assumed";
   EXPECT_EQ(filter.PagesInBlock(), 4) << "0 means every page of the report";
 }
 
