@@ -191,10 +191,11 @@ void TjqIEMatrix::AddView(TjqView* view) {
   AddPlacement(std::move(obj), 0, 0, 1, 1);
 }
 
-int TjqIEMatrix::AddRect(long double left, long double top, long double width, long double height) {
+int TjqIEMatrix::AddRect(long double left, long double top, long double width, long double height,
+                         bool filled) {
   auto style = std::make_unique<TjqIEMStyle>();
-  style->FillColor = clTransparent;
-  AddBox(left, top, width, height, std::move(style));
+  style->FillColor = filled ? clWhite : clTransparent;
+  AddBox(left, top, width, height, std::move(style))->Bare = true;
   return PlacementCount() - 1;
 }
 
@@ -358,7 +359,7 @@ bool LiesInside(const TjqIEMObjectList& inner, const TjqIEMObjectList& outer) {
 
 // Whether the object shows anything of its own: text, a picture, a fill or a frame line.
 bool ShowsSomething(const TjqIEMObject& o) {
-  return !o.IsText || o.Picture || o.Style->FrameLines != 0 ||
+  return o.Bare || !o.IsText || o.Picture || o.Style->FrameLines != 0 ||
          (o.Style->FillColor != clTransparent && o.Style->FillColor != clNone) ||
          std::any_of(o.Text.begin(), o.Text.end(), [](const QString& line) {
            return !line.trimmed().isEmpty();

@@ -59,6 +59,8 @@ struct TjqIEMObject {
   // An unfilled shape: only its lines, around what lies under it. Writers that can lay a
   // drawing over their cells draw it so; the cells under it keep their own contents.
   bool Unfilled = false;
+  // A rectangle of AddRect: its content is the caller's, so it counts as showing something.
+  bool Bare = false;
   TjqIEMObject* CutFrom = nullptr;
   qint32 Mark = 0;  // the writers' own mark of objects already written
 };
@@ -89,8 +91,10 @@ class TjqIEMatrix final {
 
   void AddView(TjqView* view);
   // A bare rectangle as a text object without content, for layouts that need only the grid and
-  // the placements; returns its placement index.
-  int AddRect(long double left, long double top, long double width, long double height);
+  // the placements; returns its placement index. It stands for an object whose content the
+  // caller keeps; filled, it hides what lies under it, else an object inside it stays shown.
+  int AddRect(long double left, long double top, long double width, long double height,
+              bool filled = false);
   // An object as another matrix laid it out (a page read back from disk): its box, style and
   // text; a picture's content is not kept.
   TjqIEMObject* AddObject(long double left, long double top, long double width,

@@ -205,6 +205,7 @@ void TjqExcelExport::OnText(const TRect& drawRect, int, TjqView* view, int, cons
   copy.FontSize = memo->Font.Size();
   copy.Bold = memo->Font.Style() & fsBold;
   copy.StrikeOut = memo->Font.Style() & fsStrikeOut;
+  copy.Filled = memo->FillColor != clTransparent && memo->FillColor != clNone;
   copy.FrameTyp = memo->FrameTyp;
   InsertEdge(xEdges_, copy.Left);
   InsertEdge(xEdges_, copy.Left + copy.Width);
@@ -258,7 +259,7 @@ void TjqExcelExport::OnEndPage() {
   for (const TjqExcelObject& object : objects_) {
     if (object.IsPicture) continue;
     layout.AddObject(TOptRect{object.Left, object.Top, object.Left + object.Width,
-                              object.Top + object.Height, nullptr});
+                              object.Top + object.Height, nullptr, object.Filled});
   }
   layout.Optimize(optNone);
   int memoIndex = 0;

@@ -86,6 +86,7 @@ struct TjqExcelObject {
   int FontSize = 10;
   bool Bold = false;
   bool StrikeOut = false;
+  bool Filled = false;  // the memo's fill hides what lies under it on the page
   int FrameTyp = 0;
   QString Tag;
   QImage Picture;

@@ -68,7 +68,7 @@ void TOptimizer::Optimize(WuxOptType mode) {
     if (top_) matrix_->AddRowEdge(*top_);
   }
   for (const TOptRect& r : rects_) {
-    matrix_->AddRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
+    matrix_->AddRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top, r.Filled);
   }
   matrix_->BuildGrid();
 }

@@ -22,6 +22,9 @@ enum WuxOptType : quint8 { optNone = 0, optSmart = 1 };
 struct TOptRect {
   qint32 Left = 0, Top = 0, Right = 0, Bottom = 0;
   void* Data = nullptr;
+  // A filled object hides what lies under it; through an unfilled memo the page shows the
+  // objects wholly inside it, which keep their cells.
+  bool Filled = false;
 };
 
 // First column and row, end column and row (one past the last), 0-based. Sides: the object's

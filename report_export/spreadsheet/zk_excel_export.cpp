@@ -335,6 +335,8 @@ void TZkJqExcelExport::WriteBlock(const TBlock& block, const std::vector<long do
         r.Bottom = std::max<qint32>(r.Bottom, qint32(*top));
       }
       r.Data = &o;
+      r.Filled = o.Kind != TZkObject::zkPicture && o.FillColor != clTransparent &&
+                 o.FillColor != clNone;
       if (o.Kind == TZkObject::zkPicture)
         page.AddObject(r);
       else
