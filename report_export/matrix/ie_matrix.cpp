@@ -131,6 +131,18 @@ bool SeeThroughInside(const TBitmap& picture, int width, int height) {
   return false;
 }
 
+// Whether any pixel of the picture shows.
+bool ShowsAPixel(const QImage& image) {
+  if (!image.hasAlphaChannel()) return !image.isNull();
+  const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+  for (int y = 0; y < argb.height(); ++y) {
+    const QRgb* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+    for (int x = 0; x < argb.width(); ++x)
+      if (qAlpha(line[x]) > 0) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 void TjqIEMatrix::AddView(TjqView* view) {
@@ -458,9 +470,15 @@ void TjqIEMatrix::CutPiece(int p, int col, int row, int w, int h) {
     const QImage whole = o->Picture->Image();
     const QRect part(RoundPx(piece->Left - o->Left), RoundPx(piece->Top - o->Top),
                      RoundPx(piece->Width) + 1, RoundPx(piece->Height) + 1);
-    piece->Picture = std::make_unique<TBitmap>();
-    piece->Picture->SetImage(whole.copy(part));
-    piece->IsText = false;
+    const QImage shown = whole.copy(part);
+    if (o->SeeThrough && !ShowsAPixel(shown)) {
+      // A part of a frame where the frame draws nothing: an empty cell, not a clear picture.
+      piece->IsText = true;
+    } else {
+      piece->Picture = std::make_unique<TBitmap>();
+      piece->Picture->SetImage(shown);
+      piece->IsText = false;
+    }
   } else {
     piece->IsText = o->IsText;
     // A picture kept as its document text cannot be cut: a see-through one leaves its pieces
