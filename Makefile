@@ -16,6 +16,7 @@ PACKAGES := cmake ninja-build ccache g++ pkg-config lld \
   cups printer-driver-cups-pdf poppler-utils libtiff-dev libtiff-tools \
   libreoffice-writer-nogui unrtf postgresql-15 libpq-dev libssl-dev fonts-wine zbar-tools \
   libgsf-1-dev libgsf-bin libreoffice-calc-nogui libxlsxwriter-dev zlib1g-dev xdg-utils \
+  python3-openpyxl \
   libsecret-1-dev libsecret-tools gnome-keyring dbus-daemon dbus-bin desktop-file-utils \
   libfbclient2 firebird-dev firebird3.0-server-core firebird3.0-utils \
   unixodbc unixodbc-dev libsqliteodbc odbc-postgresql

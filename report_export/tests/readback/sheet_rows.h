@@ -19,10 +19,11 @@
 namespace quarnel::test {
 
 // Texts compare whatever the reader's separators: blanks (no-break ones too, which printers
-// get as plain ones), digit group and decimal signs go. A digit cut off still shows: the
+// get as plain ones), digit group and decimal signs go, and so does the character of code 1
+// that memo lines may carry as a mark and every filter drops. A digit cut off still shows: the
 // row's text is then no part of the line.
 inline QString ReadBackText(QString text) {
-  text.removeIf([](QChar ch) { return ch.isSpace() || ch == u',' || ch == u'.'; });
+  text.removeIf([](QChar ch) { return ch.isSpace() || ch == u',' || ch == u'.' || ch == QChar(1); });
   return text;
 }
 

@@ -11,6 +11,8 @@
 #include "engine/views/display_format.h"
 #include "examples/report_builder.h"
 #include "engine/views/picture_view.h"
+#include "report_addins/barcode/barcode.h"
+#include "report_addins/barcode/barcode_view.h"
 #include "report_addins/chart/chart_view.h"
 #include "report_addins/rich/rich_view.h"
 #include "report_addins/shapes/check_box_view.h"
@@ -129,7 +131,19 @@ class ReportFormsTest : public RtfReadingTest {
             "% 300) || ' days'), 'Платёжное поручение № ' || (5000 + i) || ' за поставку "
             "товара', round((i * 7919 % 200000) / 100.0 - 700, 2) FROM n;\n"
             "CREATE TABLE kinds(kind TEXT);\n"
-            "INSERT INTO kinds VALUES ('Приход'), ('Расход');\n")
+            "INSERT INTO kinds VALUES ('Приход'), ('Расход');\n"
+            "CREATE TABLE articles(id INTEGER PRIMARY KEY, title TEXT, old_price TEXT, "
+            "new_price TEXT, note TEXT);\n"
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 60),\n"
+            "l(i, k, t) AS (SELECT i, 1, 'Пункт 1 к статье ' || i FROM n UNION ALL SELECT i, k + 1,"
+            " t || char(10) || 'Пункт ' || (k + 1) || ' к статье ' || i FROM l WHERE k < 3 + i % 9)\n"
+            "INSERT INTO articles SELECT i, 'Статья ' || i, 'Было ' || (1000 + i * 7) || ' р.', "
+            "'Стало ' || (900 + i * 5) || ' р.', (SELECT t FROM l WHERE l.i = n.i ORDER BY k DESC "
+            "LIMIT 1) FROM n;\n"
+            "CREATE TABLE codes(id INTEGER PRIMARY KEY, code TEXT, ean TEXT);\n"
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 24)\n"
+            "INSERT INTO codes SELECT i, 'INV-' || (20250 + i * 37) || '/' || (i % 7), "
+            "printf('46%010d', 1000 + i * 7919) FROM n;\n")
             .arg(jpeg, bmp);
     const QString error = RunSqlite3(forms_, script);
     ASSERT_TRUE(error.isEmpty()) << error.toStdString();
@@ -164,6 +178,8 @@ class ReportFormsTest : public RtfReadingTest {
       if (name == u"pictures") Pictures(b);
       if (name == u"sales") Sales(form, b);
       if (name == u"statement") Statement(form, b);
+      if (name == u"articles") Articles(b);
+      if (name == u"barcodes") Barcodes(b);
       form.SaveToFile(file);
       jqCurReport = nullptr;
     }
@@ -344,6 +360,39 @@ class ReportFormsTest : public RtfReadingTest {
     k.DataBand(btMasterData, QStringLiteral("KindRows"), 18, QStringLiteral("Kinds"));
     k.Text(0, 0, 300, 18, QStringLiteral("Вид: ") + FormBuilder::Field("Kinds", "kind") +
                               QStringLiteral(", счёт ") + f("account"));
+  }
+
+  // An article a row: its title, its old price struck out and its new price at the right, and
+  // beside them its note of several lines, stretched to them all, without fill, in whose
+  // rectangle the prices lie.
+  void Articles(FormBuilder& b) {
+    Query(QStringLiteral("Arts"), QStringLiteral("SELECT * FROM articles ORDER BY id"));
+    const auto f = [](const char* field) { return FormBuilder::Field("Arts", field); };
+    TjqBandView* band = b.DataBand(btMasterData, QStringLiteral("Rows"), 68, QStringLiteral("Arts"));
+    band->Flags |= TjqBandView::flStretched;
+    b.Text(0, 0, 400, 20, f("title"), jqtaLeft, 10)->Font.SetStyle(fsBold);
+    b.Text(540, 24, 150, 18, f("old_price"), jqtaRight)->Font.SetStyle(fsStrikeOut);
+    b.Text(540, 44, 150, 18, f("new_price"), jqtaRight);
+    TjqMemoView* note = b.Text(0, 24, 690, 42, f("note"));
+    note->Flags |= TjqMemoView::flStretched;
+  }
+
+  // A row per invoice: its number, its Code 128 and an EAN-13 at their printed size.
+  void Barcodes(FormBuilder& b) {
+    Query(QStringLiteral("Codes"), QStringLiteral("SELECT * FROM codes ORDER BY id"));
+    const auto f = [](const char* field) { return FormBuilder::Field("Codes", field); };
+    b.DataBand(btMasterData, QStringLiteral("Rows"), 84, QStringLiteral("Codes"));
+    b.Text(0, 30, 60, 18, QStringLiteral("№ ") + f("id"));
+    const struct {
+      int left;
+      TjqBarcodeType type;
+      const char* field;
+    } codes[] = {{80, bcCode128B, "code"}, {420, bcCodeEAN13, "ean"}};
+    for (const auto& c : codes) {
+      auto* bar = b.Object<TjqBarCodeView>(c.left, 6, 200, 70);
+      bar->BarType = c.type;
+      bar->Memo.SetText(f(c.field));
+    }
   }
 
   TjqPage* dialog_ = nullptr;
