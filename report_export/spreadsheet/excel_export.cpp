@@ -409,12 +409,13 @@ void TjqExcelExport::OnEndDoc() {
 void TjqExcelExport::AfterExport(const QString& fileName) {
   if (!writer_ || !replacement_ || (jqCurReport && jqCurReport->StopRequested)) return;
   Write([this] { writer_->Close(); });
+  const int sheets = writer_->SheetCount();
   writer_.reset();
   replacement_->Commit();
   replacement_.reset();
   if (OpenAfterExport) {
     excel_->SetVisible(true);
-    jqOpenExportedFile(fileName);
+    jqOpenExportedFile(fileName, sheets);
   }
 }
 

@@ -77,7 +77,14 @@ void TjqAsideFiles::Commit() {
   aside_.clear();
 }
 
-void jqOpenExportedFile(const QString& fileName) {
+void jqOpenExportedFile(const QString& fileName, int sheets) {
+  if (sheets > jqManySheets &&
+      MessageDlg(QStringLiteral("The workbook \"%1\" has %2 sheets: opening it can take long and "
+                                "much memory. Open it now?")
+                     .arg(fileName)
+                     .arg(sheets),
+                 mtConfirmation, mbYes | mbNo) != mrYes)
+    return;
   if (UiService().OpenWithDesktop(fileName)) return;
   ShowMessage(QStringLiteral("The file \"%1\" was saved but could not be opened: no program for "
                              "it could be started.")

@@ -45,6 +45,9 @@ class TjqAsideFiles final {
 
 // Opens a saved document with the desktop's program for it; when none can be started, says so
 // in a message (the document stays saved).
-void jqOpenExportedFile(const QString& fileName);
+// More sheets than this and the user is asked before the workbook is opened: a spreadsheet
+// program grows by every sheet it opens, to gigabytes at a sheet per page of a long report.
+inline constexpr int jqManySheets = 256;
+void jqOpenExportedFile(const QString& fileName, int sheets = 1);
 
 }  // namespace quarnel

@@ -686,7 +686,7 @@ void TZkJqExcelExport::AfterExport(const QString& fileName) {
     writer.Close();
   });
   book_.reset();
-  if (OpenAfterDone) OpenFile(fileName);
+  if (OpenAfterDone) OpenFile(fileName, int(blocks_.size()));
 }
 
 void TZkJqExcelExport::ReleaseDocument() {
@@ -702,7 +702,9 @@ void TZkJqExcelExport::ReleaseDocument() {
   book_.reset();
 }
 
-void TZkJqExcelExport::OpenFile(const QString& fileName) { jqOpenExportedFile(fileName); }
+void TZkJqExcelExport::OpenFile(const QString& fileName, int sheets) {
+  jqOpenExportedFile(fileName, sheets);
+}
 
 TZkExportDialog::TZkExportDialog(TComponent* owner, QWidget* parent) : TForm(owner, parent) {
   SetName(QStringLiteral("ZkExportDialog"));

@@ -127,7 +127,7 @@ class TZkJqExcelExport : public TjqExportFilter {
   // numberFormat, when given, is the typed value's own and stands whatever the options say.
   void PutCell(int row, int col, int decoration, const QString* text, const double* number,
                const QString* numberFormat = nullptr);
-  void OpenFile(const QString& fileName);
+  void OpenFile(const QString& fileName, int sheets);
   void AfterExport(const QString& fileName);
 
   bool registered_ = false;

@@ -15,11 +15,13 @@
 #include "platform/richtext/rich_edit.h"
 #include "platform/rtl/formatting.h"
 #include "platform/spreadsheet/workbook.h"
+#include "platform/ui/scripted_ui_service.h"
 #include "report_addins/addins_registration.h"
 #include "report_addins/chart/chart_view.h"
 #include "report_addins/rich/rich_view.h"
 #include "report_export/matrix/progress.h"
 #include "report_export/spreadsheet/excel_export.h"
+#include "report_export/spreadsheet/export_file.h"
 #include "report_export/spreadsheet/ole_excel_export.h"
 #include "report_export/spreadsheet/xml_excel_export.h"
 #include "report_export/spreadsheet/zk_excel_export.h"
@@ -268,6 +270,33 @@ TEST_F(OptionsTest, NoWorkbookFilterOpensItsWorkbookUnasked) {
   EXPECT_FALSE(blocks.OpenAfterDone);
   TZkExportDialog dialog(&blocks);
   EXPECT_FALSE(dialog.OpenOnDoneBox->isChecked());
+
+  // Asked to open a workbook of very many sheets, the user is asked again first.
+  struct Row {
+    const char* name;
+    int sheets;
+    std::vector<int> answers;  // to the question, then whether the program started
+    bool asked, opened;
+  };
+  const Row rows[] = {
+      {"a few sheets open at once", 3, {1}, false, true},
+      {"many sheets, the user agrees", jqManySheets + 1, {mrYes, 1}, true, true},
+      {"many sheets, the user declines", 15309, {mrNo}, true, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    TScriptedUiService ui;
+    TUiServiceScope scope(ui);
+    for (int answer : row.answers) ui.Queue(TUiAnswer::Button(answer));
+    jqOpenExportedFile(QStringLiteral("/tmp/book.xlsx"), row.sheets);
+    const auto& calls = ui.Calls();
+    EXPECT_EQ(std::count_if(calls.begin(), calls.end(),
+                            [](const TUiCall& c) { return c.Kind == ucMessageDlg; }),
+              row.asked ? 1 : 0);
+    EXPECT_EQ(std::count_if(calls.begin(), calls.end(),
+                            [](const TUiCall& c) { return c.Kind == ucOpenWithDesktop; }),
+              row.opened ? 1 : 0);
+  }
 }
 
 }  // namespace
