@@ -123,7 +123,7 @@ TEST_F(HolderTest, ComponentsStandInTheirStoredOrderWithTheirValues) {
 
   auto* zk = Holder<TZkJqExcelExport>("ZkJqExcelExport1");
   EXPECT_FALSE(zk->CreateSeparated());
-  EXPECT_TRUE(zk->OpenAfterDone);
+  EXPECT_FALSE(zk->OpenAfterDone) << "opening the workbook is asked for, never assumed";
   EXPECT_FALSE(zk->IgnoreFontProps);
   EXPECT_FALSE(zk->IgnoreFrames);
   EXPECT_FALSE(zk->TryToConvert);
