@@ -292,11 +292,12 @@ TEST_F(DictionaryTest, ValueShowsAsFieldSystemVariableOrExpression) {
        "Всего страниц",
        false},
       {"field", "Customers.\"city\"", {}, "Customers", "city", false},
+      // The field of a data set with a name of its own shows by its own dictionary name too.
       {"field of an aliased data set",
        "Orders.\"status\"",
        {"Orders=Заказы", "Orders.status=Состояние"},
        "Заказы",
-       "status",
+       "Состояние",
        false},
       {"expression", "1 + 2", {}, "Customers", "[Нет]", true},
       {"unknown field", "Customers.\"nothing\"", {}, "Customers", "[Нет]", true},
