@@ -101,14 +101,18 @@ Server& TheServer() {
   return server;
 }
 
+// The server with its table; nullptr after skipping the run.
+Server* RunningServer(benchmark::State& state) {
+  Server& server = TheServer();
+  if (server.Cluster) return &server;
+  state.SkipWithError(server.Problem.c_str());
+  return nullptr;
+}
+
 // The floors' own connection to the server; nullptr after skipping the run.
 PGconn* FloorConnection(benchmark::State& state) {
-  Server& server = TheServer();
-  if (!server.Cluster) {
-    state.SkipWithError(server.Problem.c_str());
-    return nullptr;
-  }
-  return quarnel::bench::ConnectFloor(*server.Cluster, state);
+  Server* server = RunningServer(state);
+  return server ? quarnel::bench::ConnectFloor(*server->Cluster, state) : nullptr;
 }
 
 // The floor: the same columns through a server cursor, 1000 rows a fetch, every value read.
@@ -148,11 +152,9 @@ void BM_BareLibpqCursorFetch(benchmark::State& state) {
 
 // The query: unidirectional, every field read as text.
 void BM_OciQueryFetch(benchmark::State& state) {
-  Server& server = TheServer();
-  if (!server.Cluster) {
-    state.SkipWithError(server.Problem.c_str());
-    return;
-  }
+  Server* running = RunningServer(state);
+  if (running == nullptr) return;
+  Server& server = *running;
   TOCIQuery query;
   query.SetDatabaseName(QStringLiteral("Bench"));
   query.SetUnidirectional(true);
@@ -185,11 +187,9 @@ void BM_OciQueryFetch(benchmark::State& state) {
 
 // The floor of the report's rows: psql printing them unaligned, as a user times it.
 void BM_Psql50kRows(benchmark::State& state) {
-  Server& server = TheServer();
-  if (!server.Cluster) {
-    state.SkipWithError(server.Problem.c_str());
-    return;
-  }
+  Server* running = RunningServer(state);
+  if (running == nullptr) return;
+  Server& server = *running;
   QString psql = QStandardPaths::findExecutable(QStringLiteral("psql"));
   if (psql.isEmpty()) psql = QStringLiteral("/usr/lib/postgresql/15/bin/psql");
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -218,11 +218,9 @@ void BM_Psql50kRows(benchmark::State& state) {
 
 // The same rows as a report's query reads them: bidirectional, the default fetch parameters.
 void BM_OciReport50kRows(benchmark::State& state) {
-  Server& server = TheServer();
-  if (!server.Cluster) {
-    state.SkipWithError(server.Problem.c_str());
-    return;
-  }
+  Server* running = RunningServer(state);
+  if (running == nullptr) return;
+  Server& server = *running;
   TOCIQuery query;
   query.SetDatabaseName(QStringLiteral("Bench"));
   query.SQL().SetText(QString::fromLatin1(kReportSelect));
