@@ -359,7 +359,20 @@ bool TfDB::Add() {
   entry.User = eUser->text();
   entry.Pass = ePass->text();
   entry.SavePass = cbSavePass->isChecked();
-  MovePasswordOutOfServer(entry);
+  try {
+    MovePasswordOutOfServer(entry);
+  } catch (const EADOError&) {
+    // Mostly a path or an alias given under the ODBC kind: said in the user's words, with what
+    // the field wants and which kind such a text belongs to; nothing is added.
+    ShowMessage(QStringLiteral("Соединение %1 не добавлено: для типа доступа «%2» поле «Сервер, "
+                               "база» должно содержать строку соединения ODBC из частей "
+                               "«ключ=значение», разделенных «;», например «DSN=Sales» или "
+                               "«DRIVER={SQLite3};DATABASE=/home/user/sales.db». Текст «%3» "
+                               "такой строкой не является. Для файла базы SQLite или псевдонима "
+                               "выберите тип доступа «BDE», для базы Firebird — «Interbase».")
+                    .arg(name, eType->itemText(kind), entry.Server));
+    return false;
+  }
   struct TRefreshAfter {
     TfDB* Form;
     ~TRefreshAfter() {

@@ -3,6 +3,10 @@
 // reading every field as text, against a bare libpq floor that reads the same columns through a
 // server cursor in the same run. Both report rows per second, and the run prints their ratio;
 // the query should reach at least half the floor's rate.
+// Also 50,000 of those rows as a report reads them: a bidirectional query with the data set's
+// default rowset of 10 rows a call, against psql printing the same rows in the same run; the
+// query should stay within a few times psql's time (the client fetches ahead in large blocks,
+// not one round trip per rowset).
 // Also a failed UPDATE of one row of that table: how long the set takes to report ORA-12899
 // naming the column, against the same UPDATE through libpq, which gets the server's own error
 // naming no column; naming it should stay within a few floors and well under a second.
@@ -13,6 +17,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <cstring>
@@ -43,6 +49,12 @@ struct Server {
 // Rows per second of the last run of each side, for the closing ratio.
 double g_floorRate = 0;
 double g_queryRate = 0;
+// Seconds of the 50,000 rows on each side.
+double g_psqlSeconds = 0;
+double g_reportSeconds = 0;
+constexpr int kReportRows = 50000;
+const char* const kReportSelect =
+    "select id, name, city, amount, created from big where id <= 50000";
 // Seconds of one failed UPDATE on each side.
 double g_failFloorSeconds = 0;
 double g_namedSeconds = 0;
@@ -89,14 +101,18 @@ Server& TheServer() {
   return server;
 }
 
+// The server with its table; nullptr after skipping the run.
+Server* RunningServer(benchmark::State& state) {
+  Server& server = TheServer();
+  if (server.Cluster) return &server;
+  state.SkipWithError(server.Problem.c_str());
+  return nullptr;
+}
+
 // The floors' own connection to the server; nullptr after skipping the run.
 PGconn* FloorConnection(benchmark::State& state) {
-  Server& server = TheServer();
-  if (!server.Cluster) {
-    state.SkipWithError(server.Problem.c_str());
-    return nullptr;
-  }
-  return quarnel::bench::ConnectFloor(*server.Cluster, state);
+  Server* server = RunningServer(state);
+  return server ? quarnel::bench::ConnectFloor(*server->Cluster, state) : nullptr;
 }
 
 // The floor: the same columns through a server cursor, 1000 rows a fetch, every value read.
@@ -136,11 +152,9 @@ void BM_BareLibpqCursorFetch(benchmark::State& state) {
 
 // The query: unidirectional, every field read as text.
 void BM_OciQueryFetch(benchmark::State& state) {
-  Server& server = TheServer();
-  if (!server.Cluster) {
-    state.SkipWithError(server.Problem.c_str());
-    return;
-  }
+  Server* running = RunningServer(state);
+  if (running == nullptr) return;
+  Server& server = *running;
   TOCIQuery query;
   query.SetDatabaseName(QStringLiteral("Bench"));
   query.SetUnidirectional(true);
@@ -169,6 +183,64 @@ void BM_OciQueryFetch(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kBenchRows);
   g_queryRate =
       static_cast<double>(state.iterations()) * kBenchRows * 1e9 / static_cast<double>(elapsed);
+}
+
+// The floor of the report's rows: psql printing them unaligned, as a user times it.
+void BM_Psql50kRows(benchmark::State& state) {
+  Server* running = RunningServer(state);
+  if (running == nullptr) return;
+  Server& server = *running;
+  QString psql = QStandardPaths::findExecutable(QStringLiteral("psql"));
+  if (psql.isEmpty()) psql = QStringLiteral("/usr/lib/postgresql/15/bin/psql");
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("PGPASSWORD"), QStringLiteral("tiger"));  // never on a command line
+  const QStringList args{QStringLiteral("-h"), QString::fromStdString(server.Cluster->SocketDir()),
+                         QStringLiteral("-p"), QString::number(server.Cluster->Port()),
+                         QStringLiteral("-U"), QStringLiteral("scott"), QStringLiteral("-d"),
+                         QStringLiteral("orcl"), QStringLiteral("-A"), QStringLiteral("-t"),
+                         QStringLiteral("-q"), QStringLiteral("-c"),
+                         QStringLiteral("set search_path to scott, qoci, public; ") +
+                             QString::fromLatin1(kReportSelect)};
+  QElapsedTimer timer;
+  qint64 elapsed = 0;
+  for (auto _ : state) {
+    QProcess run;
+    run.setProcessEnvironment(env);
+    timer.start();
+    run.start(psql, args);
+    run.waitForFinished(120000);
+    elapsed += timer.nsecsElapsed();
+    const qint64 lines = run.readAllStandardOutput().count('\n');
+    if (lines != kReportRows) state.SkipWithError(("psql printed " + std::to_string(lines)).c_str());
+  }
+  g_psqlSeconds = static_cast<double>(elapsed) / 1e9 / static_cast<double>(state.iterations());
+}
+
+// The same rows as a report's query reads them: bidirectional, the default fetch parameters.
+void BM_OciReport50kRows(benchmark::State& state) {
+  Server* running = RunningServer(state);
+  if (running == nullptr) return;
+  Server& server = *running;
+  TOCIQuery query;
+  query.SetDatabaseName(QStringLiteral("Bench"));
+  query.SQL().SetText(QString::fromLatin1(kReportSelect));
+  QElapsedTimer timer;
+  qint64 elapsed = 0;
+  for (auto _ : state) {
+    timer.start();
+    query.Open();
+    int rows = 0;
+    qint64 chars = 0;
+    for (; !query.Eof(); query.Next()) {
+      for (int c = 0; c < 5; ++c) chars += query.Fields()[c]->AsString().size();
+      ++rows;
+    }
+    query.Close();
+    elapsed += timer.nsecsElapsed();
+    benchmark::DoNotOptimize(chars);
+    if (rows != kReportRows) state.SkipWithError("wrong row count");
+  }
+  g_reportSeconds = static_cast<double>(elapsed) / 1e9 / static_cast<double>(state.iterations());
 }
 
 // The floor of a failed UPDATE: the same statement through libpq, the server's own error.
@@ -218,6 +290,8 @@ void BM_OciFailedUpdateNamesColumn(benchmark::State& state) {
 // Wall-clock rates: most of the floor's work happens in the server process.
 BENCHMARK(BM_BareLibpqCursorFetch)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_OciQueryFetch)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_Psql50kRows)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_OciReport50kRows)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_BareLibpqFailedUpdate)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_OciFailedUpdateNamesColumn)
     ->Unit(benchmark::kMillisecond)
@@ -234,6 +308,9 @@ int main(int argc, char** argv) {
   if (g_floorRate > 0 && g_queryRate > 0)
     std::printf("query / libpq floor: %.2f (%.0f vs %.0f rows/s; target at least 0.50)\n",
                 g_queryRate / g_floorRate, g_queryRate, g_floorRate);
+  if (g_psqlSeconds > 0 && g_reportSeconds > 0)
+    std::printf("report query of %d rows / psql: %.2f (%.3f s vs %.3f s; target at most 4)\n",
+                kReportRows, g_reportSeconds / g_psqlSeconds, g_reportSeconds, g_psqlSeconds);
   if (g_failFloorSeconds > 0 && g_namedSeconds > 0)
     std::printf("ORA-12899 named / libpq floor: %.2f (%.3f s vs %.3f s; target at most 4 and "
                 "under 1 s)\n",

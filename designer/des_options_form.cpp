@@ -140,6 +140,9 @@ TjqDesOptionsForm::TjqDesOptionsForm(TComponent* owner, QWidget* parent) : TForm
 
   Button1 = jqOkButton(this, "Button1", 228, 328);
   Button2 = jqCancelButton(this, "Button2", 308, 328);
+  // The label's accelerator reaches the check box it stands for, and shows as a mark, not "&".
+  Label1->setBuddy(CB6);
+  FitTexts();
 
   // The editor fonts as last stored.
   TRegIniFile ini(jqSettingsKey);
@@ -172,6 +175,49 @@ TjqDesOptionsForm::TjqDesOptionsForm(TComponent* owner, QWidget* parent) : TForm
 }
 
 TjqDesOptionsForm::~TjqDesOptionsForm() = default;
+
+// The texts set the columns' widths: a font wider than the classic one (or a longer
+// translation) widens the groups and the dialog instead of cutting the texts.
+void TjqDesOptionsForm::FitTexts() {
+  const auto widest = [](std::initializer_list<QWidget*> controls) {
+    int w = 0;
+    for (QWidget* c : controls) w = std::max(w, c->sizeHint().width());
+    return w;
+  };
+  const int left = std::max(
+      201, 16 + widest({CB1, CB2, CB3, CB4, CB5, CB7, CB8, RB6, RB7, RB8}));
+  int right = std::max(161, 16 + widest({RB1, RB2, RB3, RB9, RB10, RB11}));
+  // The label of "Прорисовка объектов" takes two lines at most beside its check box.
+  const int labelLine = Label1->fontMetrics().horizontalAdvance(
+      QString(Label1->text()).remove(QLatin1Char('&')));
+  right = std::max(right, 26 + 8 + std::min(labelLine, labelLine / 2 + 60));
+  const int labelWidth = right - 26 - 8;
+  const int labelHeight = std::max(36, Label1->heightForWidth(labelWidth));
+  Label1->resize(labelWidth, labelHeight);
+  const int row1 = std::max(61, 18 + labelHeight + 6);
+  for (QWidget* c : std::initializer_list<QWidget*>{CB1, CB2, CB3, CB4, CB5, CB7, CB8, RB6, RB7, RB8})
+    c->resize(left - 12, c->height());
+  for (QWidget* c : std::initializer_list<QWidget*>{RB1, RB2, RB3, RB9, RB10, RB11}) c->resize(right - 12, c->height());
+  const int x2 = 4 + left + 3;
+  GroupBox1->setGeometry(4, 4, left, row1);
+  GroupBox2->setGeometry(x2, 4, right, row1);
+  const int y2 = 4 + row1 + 3;
+  GroupBox3->setGeometry(4, y2, left, 81);
+  GroupBox4->setGeometry(x2, y2, right, 81);
+  const int y3 = y2 + 81 + 3;
+  GroupBox5->setGeometry(4, y3, left, 133);
+  GroupBox6->setGeometry(x2, y3, right, 81);
+  const int editors = std::max(325, 16 + widest({ERB1, ERB2, CB9}));
+  for (QWidget* c : std::initializer_list<QWidget*>{ERB1, ERB2, CB9}) c->resize(editors - 16, c->height());
+  for (QGroupBox* g : {GroupBox7, GroupBox8, GroupBox9}) g->resize(editors, g->height());
+  const int pageWidth = std::max(x2 + right + 6, editors + 12);
+  const int pageHeight = std::max(318, y3 + 133 + 34);
+  PageControl1->setGeometry(4, 4, pageWidth, pageHeight);
+  const int w = pageWidth + 8, h = pageHeight + 42;
+  Button2->move(w - 79, pageHeight + 10);
+  Button1->move(w - 159, pageHeight + 10);
+  SetClientSize(w, h);
+}
 
 void TjqDesOptionsForm::ERB1Click() {
   jqEnableControls({Label2, TextFontNameCB, Label3, TextFontSizeCB}, ERB2->isChecked());

@@ -31,6 +31,7 @@ class TjqDesOptionsForm final : public TForm {
 
   // The text-font controls follow ERB2.
   void ERB1Click();
+  void FitTexts();
   // The sample panels' fonts from the boxes; a size that is no whole number keeps the last one.
   void UpdateTextSample();
   void UpdateScriptSample();

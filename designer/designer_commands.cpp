@@ -804,7 +804,18 @@ void TjqDesignerForm::ArrowKey(quint16 key, TShiftState shift) {
     s->Selected = 0;
     nearest->Selected = 1;
     jqSelectedCount = 1;
-    if (Surface) Surface->DrawMarks(1);
+    // The object reached is the selection as if clicked: what Shift+arrow sizes next, the
+    // alignment's anchor, and in sight, so that the user sees which object that is.
+    jqSelectionAnchor = nearest;
+    if (Surface) {
+      Surface->ComputeSelectionBounds();
+      Surface->DrawMarks(1);
+      if (QWidget* content = ScrollBox1->widget(); content && content->isAncestorOf(Surface)) {
+        const QPoint at = Surface->mapTo(content, QPoint(nearest->Left, nearest->Top));
+        ScrollBox1->ensureVisible(at.x() + nearest->Width / 2, at.y() + nearest->Height / 2,
+                                  nearest->Width / 2 + 20, nearest->Height / 2 + 20);
+      }
+    }
   } else if (!(s->Restrictions & jqrDontMove)) {
     // The snap is an edit like any other: one Undo step, the report modified.
     RecordUndo(ukEdit);

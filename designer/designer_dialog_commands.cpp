@@ -70,6 +70,10 @@ void TjqDesignerForm::N23Click() {
   {
     TjqTemplForm form(nullptr, this);
     if (form.ShowModal() != mrOk) return;
+    if (form.BlankChosen) {
+      StartBlankReport();
+      return;
+    }
     fileName = form.ResultFileName;
   }
   if (fileName.isEmpty()) return;

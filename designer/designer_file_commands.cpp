@@ -120,6 +120,10 @@ bool TjqDesignerForm::CheckUnsavedChanges() {
 
 void TjqDesignerForm::FileBtn1Click() {
   if (!CheckUnsavedChanges()) return;
+  StartBlankReport();
+}
+
+void TjqDesignerForm::StartBlankReport() {
   TjqReport* report = jqCurReport;
   if (!report) return;
   ClearUndo();

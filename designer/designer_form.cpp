@@ -216,7 +216,13 @@ void TjqDesignerForm::CreateControls() {
     panel->setObjectName(QStringLiteral("StatusPanel") + QString::number(i));
     panel->setFrameShape(QFrame::Panel);
     panel->setFrameShadow(QFrame::Sunken);
-    if (i < 2)
+    if (i == 0) {
+      // The unit's name shows whole in the window's font ("Миллиметры").
+      int unit = widths[0];
+      for (int id : {55330, 55331, 55332})
+        unit = std::max(unit, panel->fontMetrics().horizontalAdvance(jqLoadStr(id)) + 10);
+      panel->setFixedWidth(unit);
+    } else if (i < 2)
       panel->setFixedWidth(widths[i]);
     else
       panel->setMinimumWidth(widths[i]);

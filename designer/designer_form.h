@@ -248,6 +248,8 @@ class TjqDesignerForm : public TjqReportDesigner {
 
   // File, page and preview commands.
   void FileBtn1Click();
+  // Replaces the report with an empty one of one page (the caller has asked about changes).
+  void StartBlankReport();
   void FileBtn2Click();
   void FileBtn3Click();
   void N20Click();

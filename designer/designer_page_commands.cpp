@@ -60,7 +60,9 @@ class TCommandFilter final : public QObject {
     if (watched == f.Tab1) return TabEvent(event);
     if (watched == f.StatusBar1) {
       if (event->type() == QEvent::MouseButtonPress) {
-        f.UnitsToggle = static_cast<QMouseEvent*>(event)->position().x() < 75;
+        const QWidget* units = f.StatusBar1->findChild<QWidget*>(QStringLiteral("StatusPanel0"));
+        f.UnitsToggle = static_cast<QMouseEvent*>(event)->position().x() <
+                        (units ? units->geometry().right() + 1 : 75);
       } else if (event->type() == QEvent::MouseButtonDblClick && f.UnitsToggle) {
         f.SetUnits((f.Units + 1) % 3);
       }

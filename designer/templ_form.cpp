@@ -37,6 +37,11 @@ QIcon TemplateIcon() {
   return QIcon(pixmap);
 }
 
+// The list's first entry starts a blank report: no template needs to ship for that.
+constexpr int kBlankRole = Qt::UserRole + 1;
+
+bool IsBlank(const QListWidgetItem* item) { return item->data(kBlankRole).toBool(); }
+
 }  // namespace
 
 QString jqTemplateDirectory() {
@@ -71,7 +76,6 @@ TjqTemplForm::TjqTemplForm(TComponent* owner, QWidget* parent) : TForm(owner, pa
   LB1->setIconSize(QSize(28, 32));
   LB1->setResizeMode(QListView::Adjust);
   LB1->setMovement(QListView::Static);
-  LB1->setSortingEnabled(true);
   GroupBox1 = new QGroupBox(this);
   GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
   GroupBox1->setGeometry(252, 4, 201, 221);
@@ -111,8 +115,11 @@ void TjqTemplForm::FormActivate() {
   const QSignalBlocker quiet(LB1);
   LB1->clear();
   const QIcon icon = TemplateIcon();
-  const QFileInfoList files =
-      QDir(folder_).entryInfoList({QStringLiteral("*.jqt")}, QDir::Files | QDir::Hidden);
+  auto* blank = new QListWidgetItem(icon, jqLoadStr(53324));
+  blank->setData(kBlankRole, true);
+  LB1->addItem(blank);
+  const QFileInfoList files = QDir(folder_).entryInfoList(
+      {QStringLiteral("*.jqt")}, QDir::Files | QDir::Hidden, QDir::Name | QDir::IgnoreCase);
   for (const QFileInfo& file : files) {
     // Only the exact extension: the name goes back together as caption + ".jqt".
     if (file.suffix() != QLatin1String("jqt")) continue;
@@ -121,7 +128,10 @@ void TjqTemplForm::FormActivate() {
   Memo1->clear();
   Picture.SetGraphic(nullptr);
   Image1->clear();
-  Button1->setEnabled(false);
+  BlankChosen = false;
+  ResultFileName.clear();
+  LB1->setCurrentItem(blank);
+  ListBox1Click();
 }
 
 void TjqTemplForm::ListBox1Click() {
@@ -130,6 +140,10 @@ void TjqTemplForm::ListBox1Click() {
   Memo1->clear();
   Picture.SetGraphic(nullptr);
   Image1->clear();
+  if (!selected.isEmpty() && IsBlank(selected[0])) {
+    Memo1->setPlainText(jqLoadStr(53325));
+    return;
+  }
   if (selected.isEmpty() || !jqCurReport) return;
   TStringList description;
   GuardEvent([&] {
@@ -149,7 +163,8 @@ void TjqTemplForm::LB1DblClick() {
 void TjqTemplForm::FormDeactivate() {
   const QList<QListWidgetItem*> selected = LB1->selectedItems();
   if (ModalResult() == mrOk && !selected.isEmpty()) {
-    ResultFileName = folder_ + selected[0]->text() + QStringLiteral(".jqt");
+    BlankChosen = IsBlank(selected[0]);
+    if (!BlankChosen) ResultFileName = folder_ + selected[0]->text() + QStringLiteral(".jqt");
   }
 }
 

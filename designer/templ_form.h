@@ -39,8 +39,10 @@ class TjqTemplForm final : public TForm {
   QPushButton* Button2;
   // The picture of the selected template (empty when it has none).
   TPicture Picture;
-  // The full file name of the chosen template, set when the dialog closes with OK.
+  // The full file name of the chosen template, set when the dialog closes with OK; empty when
+  // the blank report was chosen (BlankChosen).
   QString ResultFileName;
+  bool BlankChosen = false;
 
   void FormCreate();
   void FormActivate();

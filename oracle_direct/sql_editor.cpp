@@ -458,9 +458,13 @@ void TSQLEditForm::ExecuteBtnClick() {
 }
 
 void TSQLEditForm::ThreadExecuted() {
+  runNote_.clear();
   if (SQLEditQuery->FunctionCode() != 4) {
     try {
-      if (SQLEditSession->Connected()) SQLEditSession->Rollback();
+      if (SQLEditSession->Connected()) {
+        SQLEditSession->Rollback();
+        runNote_ = RollbackNote();
+      }
     } catch (const Exception& e) {
       ShowError(e.Message());
     }
@@ -511,7 +515,25 @@ void TSQLEditForm::ThreadRecord() {
 void TSQLEditForm::ThreadFinished() {
   SetBusy(false);
   if (StatusBar->currentMessage() == QStringLiteral("Executing..."))
-    StatusBar->showMessage(QStringLiteral("OK"));
+    StatusBar->showMessage(runNote_.isEmpty() ? QStringLiteral("OK") : runNote_);
+  runNote_.clear();
+}
+
+QString TSQLEditForm::RollbackNote() const {
+  // The editor's own logon never keeps a change of data: what a statement changed is undone
+  // right after it, and the author is told so instead of a bare "OK".
+  static const QRegularExpression kFirstWord(QStringLiteral("^\\s*([A-Za-z]+)"));
+  const QString word = kFirstWord.match(SQLEditQuery->SQL().Text()).captured(1).toUpper();
+  const int code = SQLEditQuery->FunctionCode();
+  const bool changesRows = code == 3 || code == 5 || code == 9 || word == u"INSERT" ||
+                           word == u"UPDATE" || word == u"DELETE" || word == u"MERGE";
+  if (changesRows)
+    return QStringLiteral("Изменение данных отменено (ROLLBACK): окно SQL не сохраняет "
+                          "изменений, оно только проверяет команды.");
+  if (word == u"COMMIT")
+    return QStringLiteral("COMMIT: фиксировать нечего — изменения каждой команды окно SQL "
+                          "отменяет (ROLLBACK) сразу после нее.");
+  return {};
 }
 
 void TSQLEditForm::SetCaret(int line, int column) {

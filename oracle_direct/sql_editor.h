@@ -100,6 +100,8 @@ class TSQLEditForm final : public TForm {
   void ThreadExecuted();
   void ThreadRecord();
   void ThreadFinished();
+  // What the status bar says after a statement that the editor rolled back; empty for others.
+  QString RollbackNote() const;
   void ThreadError(int code, const QString& message);
   void ShowError(const QString& message);
   void SetBusy(bool busy);
@@ -113,6 +115,7 @@ class TSQLEditForm final : public TForm {
   bool DescribeTable(const QString& text);
 
   QString SQLFolder_, SQLFileName_;
+  QString runNote_;
   bool TrackChanges_ = true;
   int SplitterY_ = 0;
   std::unique_ptr<TPardrelListener> Link_;

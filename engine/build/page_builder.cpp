@@ -193,6 +193,9 @@ void TjqPageBuilder::PrepareDialog() {
     if (auto* control = dynamic_cast<TjqControl*>(object.get()); control && !jqStopRequested())
       control->BeforePageShown();
   if (!jqStopRequested()) jqDialogCancelled = form.ShowModal() == mrCancel;
+  // The control whose script ran last (the OK button) caused nothing that fails after the page:
+  // an error opening the data sets must not name it.
+  jqCurView = nullptr;
 }
 
 void TjqPageBuilder::BuildBands() {

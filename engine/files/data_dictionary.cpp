@@ -378,14 +378,11 @@ void TjqDataDictionary::GetDatasetList(TStrings& list) const {
   for (int i = 0; i < all.Count(); ++i) {
     const QString name = all.Get(i);
     if (!IsDatasetEnabled(name)) continue;
-    QString shown = name;
-    if (FieldAliasList.Count() > 0) {
-      bool has = false;
-      const QString alias = AliasOf(FieldAliasList, name, has);
-      if (!has) continue;
-      if (!alias.isEmpty()) shown = alias;
-    }
-    result.AddObject(shown, all.GetObject(i));
+    // A data set the dictionary does not name is offered by its own name: giving some data
+    // sets names must not take the others out of the field pickers.
+    bool has = false;
+    const QString alias = AliasOf(FieldAliasList, name, has);
+    result.AddObject(alias.isEmpty() ? name : alias, all.GetObject(i));
   }
   result.Sort();
   list.Assign(result);
@@ -394,15 +391,20 @@ void TjqDataDictionary::GetDatasetList(TStrings& list) const {
 void TjqDataDictionary::GetFieldList(const QString& dataSetName, TStrings& list) const {
   list.Clear();
   try {
+    // The field entries are keyed by the data set's own name, whichever name it is asked by.
+    QString realName = dataSetName;
     TComponent* found = jqFindComponent(ReportOwner(), dataSetName);
-    if (!found) found = jqFindComponent(ReportOwner(), GetRealFieldName(dataSetName));
+    if (!found) {
+      realName = GetRealFieldName(dataSetName);
+      found = jqFindComponent(ReportOwner(), realName);
+    }
     if (!found) return;
     TStringList fields;
     jqGetFieldNames(found, fields);
     for (int i = 0; i < fields.Count(); ++i) {
       bool has = false;
       const QString alias =
-          AliasOf(FieldAliasList, dataSetName + QLatin1Char('.') + fields.Get(i), has);
+          AliasOf(FieldAliasList, realName + QLatin1Char('.') + fields.Get(i), has);
       if (!has)
         list.Add(fields.Get(i));
       else if (!alias.isEmpty())

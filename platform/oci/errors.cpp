@@ -736,6 +736,11 @@ Mapped AuthorStatementError(const PGresult* res, const std::string& state,
 
 Mapped MapState(const PGresult* res, const std::string& state, const std::string& message,
                 bool isDelete, const std::string* sql, PGconn* conn) {
+  // The server went away under the session (a restart, a lost link): the backend and its
+  // transaction are gone, as Oracle tells a broken channel; the next call logs on anew.
+  if (state.compare(0, 2, "08") == 0 || state == "57P01" || state == "57P02" ||
+      state == "57P03" || (conn != nullptr && PQstatus(conn) == CONNECTION_BAD))
+    return {kOraEndOfChannel, "end-of-file on communication channel"};
   if (const Mapped schema = SchemaError(res, state, message, sql, conn); schema.code != 0)
     return schema;
   if (const Mapped author = AuthorStatementError(res, state, message, sql); author.code != 0)

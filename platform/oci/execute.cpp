@@ -143,6 +143,18 @@ sword Connected(SvcCtx* svc, ErrorHandle* err, std::shared_ptr<Connection>& conn
   if (svc->server == nullptr || !svc->server->attached)
     return Fail(err, kOraNotConnected, "not connected to ORACLE");
   conn = CurrentConnection(svc->server);
+  // A backend the server dropped (its restart): with nothing uncommitted on it the session
+  // logs on again and the call goes on; a transaction that went with it is told once as
+  // ORA-03113, and the call after that logs on again.
+  bool hadTransaction = false;
+  if (conn && svc->globalXid.empty() && svc->session != nullptr && svc->session->started &&
+      conn->Dropped(hadTransaction)) {
+    conn.reset();
+    if (hadTransaction) return Fail(err, kOraEndOfChannel, "end-of-file on communication channel");
+    if (Reconnect(svc, err) != OCI_SUCCESS) return OCI_ERROR;
+    conn = CurrentConnection(svc->server);
+    return OCI_SUCCESS;
+  }
   if (conn) return OCI_SUCCESS;
   if (svc->session == nullptr || !svc->session->started)
     return Fail(err, kOraNotLoggedOn, "not logged on");

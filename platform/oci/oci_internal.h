@@ -71,6 +71,7 @@ enum OraError : sb4 {
   kOraParentKeyMissing = 2291,
   kOraChildRecordFound = 2292,
   kOraUnimplemented = 3001,
+  kOraEndOfChannel = 3113,
   kOraNotConnected = 3114,
   kOraOperationActive = 3127,
   kOraPlsqlContext = 6512,
@@ -159,6 +160,20 @@ class Connection {
     return conn_;
   }
   void Cancel();
+  // Whether the server has closed this backend (its restart), read without waiting; a block
+  // asked for ahead tells that itself. hadTransaction: a transaction was open on it.
+  bool Dropped(bool& hadTransaction) const {
+    hadTransaction = false;
+    if (aheadSent_) return false;
+    if (PQstatus(conn_) == CONNECTION_BAD) return true;
+    const PGTransactionStatusType before = PQtransactionStatus(conn_);
+    // The server's farewell message and the end of the stream may take a read each.
+    for (int read = 0; read < 3 && PQstatus(conn_) != CONNECTION_BAD; ++read)
+      if (PQconsumeInput(conn_) == 0) break;
+    if (PQstatus(conn_) != CONNECTION_BAD) return false;
+    hadTransaction = before == PQTRANS_INTRANS || before == PQTRANS_INERROR;
+    return true;
+  }
   // A FETCH sent for owner and not yet read; inTransaction: it runs inside its own savepoint.
   void AheadSent(StmtState* owner, bool inTransaction) {
     aheadOwner_.store(owner);

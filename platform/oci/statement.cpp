@@ -738,6 +738,13 @@ void CollectFetch(PGconn* pg, bool inTransaction, PGresult*& rows, PGresult*& fa
   }
 }
 
+// Once a cursor is read past its first block, the block asked for ahead holds at least this many
+// rows: a caller that reads a few rows a call (a data set's rowset of 10) would otherwise pay a
+// round trip, and in a transaction a savepoint, for every few rows. The rows wait in the
+// statement for the fetches that want them; a failure in the block comes with the next fetch.
+// The block after the execute's stays the caller's size: a short read pays nothing extra.
+constexpr ub4 kAheadRows = 1000;
+
 // One round trip for the cursor's next nrows rows; false when it could not be sent.
 bool FetchNow(PGconn* pg, const StmtState& s, ub4 nrows, PGresult*& rows, PGresult*& failed) {
   bool inTransaction = false;
@@ -840,9 +847,10 @@ void FetchAhead(const std::shared_ptr<Connection>& conn, Stmt* st, ub4 nrows, sw
     return;
   PGconn* pg = conn->pg();
   bool inTransaction = false;
-  if (!SendFetch(pg, s, nrows, inTransaction)) return;
+  const ub4 block = st->rowCount > nrows ? std::max(nrows, kAheadRows) : nrows;
+  if (!SendFetch(pg, s, block, inTransaction)) return;
   s.ahead.on = conn;
-  s.ahead.asked = nrows;
+  s.ahead.asked = block;
   conn->AheadSent(&s, inTransaction);
 }
 

@@ -34,6 +34,7 @@ std::string V7MessageText(sb4 code) {
       {2291, "integrity constraint (%s.%s) violated - parent key not found"},
       {2292, "integrity constraint (%s.%s) violated - child record found"},
       {3001, "unimplemented feature"},
+      {3113, "end-of-file on communication channel"},
       {3114, "not connected to ORACLE"},
       {6512, "at line %s"},
       {12154, "TNS:could not resolve service name"},

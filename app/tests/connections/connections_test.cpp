@@ -323,6 +323,7 @@ TEST_F(ConnectionsTest, AddAndLoadRefuseWhatCannotBecomeAnEntry) {
     QString entry;
     int kind;
     QString message;
+    QString server = {};
   } rows[] = {
       {"empty name", QStringLiteral("   "), dkBDE, QStringLiteral("Укажите наименование !")},
       {"same name after trimming", QStringLiteral(" Main "), dkADO,
@@ -333,11 +334,20 @@ TEST_F(ConnectionsTest, AddAndLoadRefuseWhatCannotBecomeAnEntry) {
        QStringLiteral("Наименование \"1abc\" недопустимо: оно должно начинаться с латинской буквы "
                       "или знака подчеркивания и состоять из латинских букв, цифр и знаков "
                       "подчеркивания !")},
+      // A path under the ODBC kind is refused in the user's words, saying what the field wants.
+      {"a path under the ODBC kind", QStringLiteral("Sales"), dkADO,
+       QStringLiteral("Соединение Sales не добавлено: для типа доступа «ADO» поле «Сервер, база» "
+                      "должно содержать строку соединения ODBC из частей «ключ=значение», "
+                      "разделенных «;», например «DSN=Sales» или "
+                      "«DRIVER={SQLite3};DATABASE=/home/user/sales.db». Текст "
+                      "«/home/user/sales.db» такой строкой не является. Для файла базы SQLite или "
+                      "псевдонима выберите тип доступа «BDE», для базы Firebird — «Interbase»."),
+       QStringLiteral("/home/user/sales.db")},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     const size_t before = ui_.Calls().size();
-    EXPECT_FALSE(AddEntry(row.entry, row.kind, QString()));
+    EXPECT_FALSE(AddEntry(row.entry, row.kind, row.server));
     ASSERT_EQ(ui_.Calls().size(), before + 1);
     EXPECT_EQ(ui_.Calls().back().Text, row.message);
     EXPECT_EQ(db_->Entries().size(), 1u);

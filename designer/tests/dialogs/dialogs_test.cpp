@@ -868,16 +868,20 @@ TEST_F(TemplatesTest, NewReportFromAChosenTemplate) {
 
   WhenShown<TjqTemplForm>([this](TjqTemplForm& f) {
     EXPECT_EQ(f.Caption(), QStringLiteral("Новый отчет"));
-    EXPECT_EQ(Items(f.LB1), (QStringList{"Invoice", "Plain"}));
+    // The blank report comes first and is chosen; the templates follow by name.
+    EXPECT_EQ(Items(f.LB1), (QStringList{"Пустой отчет", "Invoice", "Plain"}));
+    EXPECT_TRUE(f.Button1->isEnabled());
+    EXPECT_EQ(f.Memo1->toPlainText(), jqLoadStr(53325));
+    f.LB1->clearSelection();
     EXPECT_FALSE(f.Button1->isEnabled());
     f.LB1DblClick();  // nothing selected: nothing happens
     EXPECT_EQ(f.ModalResult(), mrNone);
-    f.LB1->item(1)->setSelected(true);
+    f.LB1->item(2)->setSelected(true);
     EXPECT_TRUE(f.Button1->isEnabled());
     EXPECT_EQ(f.Memo1->toPlainText(), QStringLiteral("Простой"));
     EXPECT_TRUE(f.Image1->pixmap().isNull()) << "no picture, empty frame";
     f.LB1->clearSelection();
-    f.LB1->item(0)->setSelected(true);
+    f.LB1->item(1)->setSelected(true);
     EXPECT_EQ(f.Memo1->toPlainText(), QStringLiteral("Счёт\nс итогом"));
     EXPECT_EQ(f.Image1->pixmap().size(), QSize(8, 6));
     // Only the description and picture were read.
@@ -893,6 +897,25 @@ TEST_F(TemplatesTest, NewReportFromAChosenTemplate) {
   EXPECT_EQ(form->EditedPage, report.Pages->Pages(0));
   EXPECT_TRUE(form->UndoList.empty());
   EXPECT_TRUE(ui.Calls().empty()) << "an unmodified report is replaced without a question";
+}
+
+// No template needs to ship: the dialog's blank entry starts an empty report of one page.
+TEST_F(TemplatesTest, TheBlankEntryStartsAnEmptyReport) {
+  Memo(QStringLiteral("Old1"), 10, 10, 50, 20);
+  report.Pages->Add();
+  form->SetDocumentName(QStringLiteral("/reports/old.jqf"));
+  form->SetModified(false);
+  WhenShown<TjqTemplForm>([](TjqTemplForm& f) {
+    ASSERT_EQ(f.LB1->count(), 1) << "an empty template folder";
+    QTest::mouseClick(f.Button1, Qt::LeftButton);
+  });
+  form->N23Click();
+  ASSERT_EQ(report.Pages->Count(), 1);
+  EXPECT_EQ(report.Pages->Pages(0)->Count(), 0);
+  EXPECT_EQ(form->EditedPage, report.Pages->Pages(0));
+  EXPECT_NE(form->DocumentName, QStringLiteral("/reports/old.jqf"));
+  EXPECT_FALSE(report.Modified);
+  EXPECT_TRUE(ui.Calls().empty());
 }
 
 TEST_F(TemplatesTest, AModifiedReportIsAskedForFirst) {
@@ -938,7 +961,8 @@ TEST_F(TemplatesTest, ADamagedTemplateLeavesTheReportAsItWas) {
   form->SetModified(false);
   const QByteArray before = ReportBytes();
   WhenShown<TjqTemplForm>([](TjqTemplForm& f) {
-    f.LB1->item(0)->setSelected(true);
+    f.LB1->clearSelection();
+    f.LB1->item(1)->setSelected(true);
     EXPECT_EQ(f.Memo1->toPlainText(), QStringLiteral("x"));
     QTest::mouseClick(f.Button1, Qt::LeftButton);
   });

@@ -19,6 +19,7 @@
 
 #include "designer/combo_edit.h"
 #include "designer/dict_form.h"
+#include "designer/dictionary_lists.h"
 #include "designer/expression_builder.h"
 #include "designer/speed_button.h"
 #include "designer/tests/designer_test_support.h"
@@ -291,11 +292,12 @@ TEST_F(DictionaryTest, ValueShowsAsFieldSystemVariableOrExpression) {
        "Всего страниц",
        false},
       {"field", "Customers.\"city\"", {}, "Customers", "city", false},
+      // The field of a data set with a name of its own shows by its own dictionary name too.
       {"field of an aliased data set",
        "Orders.\"status\"",
        {"Orders=Заказы", "Orders.status=Состояние"},
        "Заказы",
-       "status",
+       "Состояние",
        false},
       {"expression", "1 + 2", {}, "Customers", "[Нет]", true},
       {"unknown field", "Customers.\"nothing\"", {}, "Customers", "[Нет]", true},
@@ -328,14 +330,32 @@ TEST_F(DictionaryTest, ValueListOffersTheDictionarysDataSets) {
   TjqDictForm& f = Open();
   QStringList combo;
   for (int i = 0; i < f.ValCombo->count(); ++i) combo << f.ValCombo->itemText(i);
-  EXPECT_EQ(combo, QStringList({"Products", "Заказы", "Системные переменные"}));
-  f.ValCombo->setCurrentIndex(0);
+  // Data sets the dictionary does not name stay on offer under their own names.
+  EXPECT_EQ(combo, QStringList({"Customers", "Products", "Заказы", "Системные переменные"}));
+  f.ValCombo->setCurrentIndex(1);
   EXPECT_EQ(Items(f.ValList),
             QStringList({"[Нет]", "product_id", "name", "category", "Цена", "in_stock"}));
-  f.ValCombo->setCurrentIndex(2);
+  f.ValCombo->setCurrentIndex(3);
   EXPECT_EQ(Items(f.ValList),
             QStringList({"[Нет]", "Страница", "Дата", "Время", "Строка", "Line through#", "Колонка",
                          "Current line#", "Всего страниц"}));
+}
+
+// The field pickers (the insert-field windows, the memo editor's and the expression builder's
+// field lists) offer the dictionary's names, a data set's own fields included when the data
+// set has a name of its own, and every data set whether or not the dictionary names it.
+TEST_F(DictionaryTest, FieldPickersOfferTheDictionarysNames) {
+  SetEntries(dictionary->FieldAliasList,
+             {"Orders=Заказы", "Orders.total=Итого", "Orders.status=", "Products.price=Цена"});
+  EXPECT_EQ(jqDictionaryDatasets(), QStringList({"Customers", "Products", "Заказы"}));
+  const QStringList orders = jqDictionaryFields(QStringLiteral("Заказы"));
+  EXPECT_TRUE(orders.contains(QStringLiteral("Итого"))) << orders.join(u',').toStdString();
+  EXPECT_FALSE(orders.contains(QStringLiteral("total")));
+  EXPECT_FALSE(orders.contains(QStringLiteral("status"))) << "a field left out stays out";
+  EXPECT_TRUE(orders.contains(QStringLiteral("order_id")));
+  EXPECT_EQ(jqDictionaryFields(QStringLiteral("Orders")), orders) << "asked by its own name";
+  EXPECT_TRUE(jqDictionaryFields(QStringLiteral("Products")).contains(QStringLiteral("Цена")));
+  EXPECT_FALSE(jqDictionaryFields(QStringLiteral("Customers")).isEmpty());
 }
 
 TEST_F(DictionaryTest, ChoosingAValueStoresIt) {
@@ -346,12 +366,12 @@ TEST_F(DictionaryTest, ChoosingAValueStoresIt) {
   ASSERT_TRUE(f.ExprCB->isChecked());
   const auto value = [&f] { return f.EditVariables->GetVariable(QStringLiteral("V")).AsString(); };
 
-  f.ValCombo->setCurrentIndex(0);
+  f.ValCombo->setCurrentIndex(f.ValCombo->findText(QStringLiteral("Products")));
   f.ValList->setCurrentRow(4);  // "Цена", the alias of price
   EXPECT_EQ(value(), QStringLiteral("Products.\"price\""));
   EXPECT_FALSE(f.ExprCB->isChecked());
   EXPECT_FALSE(f.ExprEdit->isEnabled());
-  f.ValCombo->setCurrentIndex(1);
+  f.ValCombo->setCurrentIndex(f.ValCombo->findText(QStringLiteral("Системные переменные")));
   f.ValList->setCurrentRow(3);
   EXPECT_EQ(value(), QStringLiteral("TIME"));
   f.ValList->setCurrentRow(0);

@@ -135,13 +135,16 @@ TEST_F(SQLEditorTest, OwnLogonRollsBackAndAcceptWritesBack) {
     }
   });
   logonTimer->start(10);
-  QString before, status;
+  QString before, status, commitStatus;
   int rows = -1;
   WhenModal<TSQLEditForm>([&](TSQLEditForm* form) {
     before = form->StatusBar->currentMessage();
     Execute(form, "update ed_rows set name = 'changed' where id = 7");
     status = form->StatusBar->currentMessage();
     rows = form->ListView->topLevelItemCount();
+    // A COMMIT after it says there was nothing left to commit, not "OK".
+    Execute(form, "commit");
+    commitStatus = form->StatusBar->currentMessage();
     form->SQLEditSession->Commit();  // nothing is left to commit
     form->SQLEdit->setPlainText("select name from ed_rows where id = :id");
     form->SQLEditQuery->DeclareVariable("id", 3);
@@ -153,7 +156,11 @@ TEST_F(SQLEditorTest, OwnLogonRollsBackAndAcceptWritesBack) {
   delete logonTimer;
   EXPECT_EQ(before, "Not connected");
   EXPECT_EQ(logonForms, 1);
-  EXPECT_EQ(status, "OK");
+  // The change is undone and the author is told so, with why.
+  EXPECT_EQ(status,
+            "Изменение данных отменено (ROLLBACK): окно SQL не сохраняет изменений, оно только "
+            "проверяет команды.");
+  EXPECT_TRUE(commitStatus.startsWith("COMMIT: фиксировать нечего")) << commitStatus.toStdString();
   EXPECT_EQ(rows, 0);
   EXPECT_EQ(NameOf(7), "row 7");
   EXPECT_EQ(query.SQL().Text(), "select name from ed_rows where id = :id\r\n");

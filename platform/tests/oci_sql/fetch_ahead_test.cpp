@@ -104,6 +104,28 @@ TEST_F(OciFetchAhead, FailureInABlockAskedForAheadComesWithItsFetch) {
   EXPECT_EQ(Psql("select count(*) from " + v + "_t"), Rows{"1"});
 }
 
+// A caller asking a few rows a fetch (a data set's rowset of 10) still has the server send them
+// in large blocks: within a transaction the cursor computes its rows as they are fetched, so the
+// sequence the query draws from shows how many rows the block asked for ahead holds.
+TEST_F(OciFetchAhead, RowsComeInLargeBlocksWhateverTheCallerAsks) {
+  ASSERT_EQ(Run("create sequence " + v + "_s"), OCI_SUCCESS) << Text();
+  ASSERT_EQ(Run("create table " + v + "_t (x number)"), OCI_SUCCESS) << Text();
+  ASSERT_EQ(Run("insert into " + v + "_t values (1)"), OCI_SUCCESS) << Text();
+  OCIStmt* st = Open("select " + v + "_s.nextval from " + v + " a, " + v + " b", 10);
+  EXPECT_EQ(Fetch(st, 10), OCI_SUCCESS);
+  EXPECT_EQ(got, Range(1, 20));
+  // Past its first block, the block asked for ahead of the next fetch holds a thousand rows.
+  const Rows drawn = Query("select " + v + "_s.currval from dual");
+  ASSERT_EQ(drawn.size(), 1u);
+  EXPECT_GE(std::stoi(drawn[0]), 1000) << "rows computed for the first two fetches";
+  sword rc = OCI_SUCCESS;
+  while ((rc = Fetch(st, 10)) == OCI_SUCCESS) {
+  }
+  EXPECT_EQ(rc, OCI_NO_DATA) << Text();
+  EXPECT_EQ(got, Range(1, 2500));
+  EXPECT_EQ(RowCount(st), 2500u);
+}
+
 TEST_F(OciFetchAhead, FreedStatementLeavesTheSessionUsable) {
   OCIStmt* st = Open("select n from " + v, 10);
   api.OCIHandleFree(st, OCI_HTYPE_STMT);
