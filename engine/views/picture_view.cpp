@@ -246,8 +246,14 @@ void TjqPictureView::LoadFromStream(TStream& stream) {
   if (graphic) {
     const QByteArray bytes = stream.ReadBytes(end - start);
     stream.SetPosition(end);  // the next object starts there whatever the data holds
-    graphic->LoadFromBytes(bytes);
-    if (graphic->Empty()) {
+    bool decoded = true;
+    try {
+      graphic->LoadFromBytes(bytes);
+    } catch (const std::exception&) {
+      // Data of the wrong kind or damaged: the graphic stays empty, the bytes are kept below.
+      decoded = false;
+    }
+    if (!decoded || graphic->Empty()) {
       undecoded_ = bytes;
       undecodedKind_ = kind;
       undecodedGraphic_ = graphic.get();
