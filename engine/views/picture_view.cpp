@@ -13,6 +13,7 @@
 #include "engine/model/string_table.h"
 #include "engine/model/view_support.h"
 #include "engine/script/parser.h"
+#include "platform/db/dataset.h"
 #include "platform/db/fields.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
@@ -164,7 +165,18 @@ void TjqPictureView::LoadFromBlobField(TField* field) {
   if (TGraphic* graphic = picture_->Graphic()) {
     TMemoryStream data;
     jqAssignBlobTo(field, data);
-    graphic->LoadFromStream(data);
+    try {
+      graphic->LoadFromStream(data);
+    } catch (const Exception& e) {
+      // One damaged value costs its own row's picture, not the report.
+      picture_->SetGraphic(nullptr);
+      const TDataSet* dataSet = field->DataSet();
+      const int row = dataSet ? dataSet->RecNo() : -1;
+      jqNoteBuild(QStringLiteral("%1: рисунок из поля %2%3 не удалось прочитать, он не выведен (%4)")
+                      .arg(Name, field->FieldName(),
+                           row > 0 ? QStringLiteral(" в строке %1").arg(row) : QString(),
+                           e.Message()));
+    }
   }
 }
 
