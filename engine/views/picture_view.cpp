@@ -247,8 +247,8 @@ void TjqPictureView::LoadFromStream(TStream& stream) {
   std::unique_ptr<TGraphic> graphic = GraphicOfKind(kind);
   // A picture needs at least one byte of data; a view without one may end where it starts.
   if (end > stream.Size() || end < start || (graphic && end == start))
-    throw EReadError(QStringLiteral("Picture %1: the stored end of its data (%2) lies outside "
-                                    "the stream (%3 to %4)")
+    throw EReadError(QStringLiteral("рисунок %1: конец его данных (%2) лежит за пределами "
+                                    "потока (от %3 до %4)")
                          .arg(Name)
                          .arg(end)
                          .arg(start + (graphic ? 1 : 0))
