@@ -320,8 +320,14 @@ void TfMain::OpenEntry(QTreeWidgetItem* item) {
 QTreeWidgetItem* TfMain::SelectedReport() const {
   QTreeWidgetItem* item = eFile->currentItem();
   if (!item || !item->isSelected() || item->data(0, kFolderRole).toBool()) return nullptr;
-  if (!QFileInfo(Folder() + u'/' + item->text(0)).isFile()) return nullptr;
   return item;
+}
+
+bool TfMain::ReportFileThere(const QString& fileName) {
+  if (QFileInfo(fileName).isFile()) return true;
+  // Removed or renamed by someone else since the list was read.
+  ShowMessage(QStringLiteral("Файл %1 не существует.").arg(fileName));
+  return false;
 }
 
 void TfMain::SetDesignerFolders() {
@@ -342,11 +348,13 @@ struct TRefreshAfter {
 TjqReport* TfMain::LoadSelected() {
   QTreeWidgetItem* item = SelectedReport();
   if (!item) return nullptr;
+  const QString fileName = Folder() + u'/' + item->text(0);
+  if (!ReportFileThere(fileName)) return nullptr;
   SetDesignerFolders();
   TjqReport* report = Reports->jqReport1;
   // A file that does not load (the engine has said why) is neither previewed nor designed: the
   // report held from before is another file's.
-  return report->LoadFromFile(Folder() + u'/' + item->text(0)) ? report : nullptr;
+  return report->LoadFromFile(fileName) ? report : nullptr;
 }
 
 void TfMain::PreviewClick() {
@@ -419,7 +427,11 @@ bool TfMain::RenameEntry(QTreeWidgetItem* item, const QString& text) {
   };
   if (item->data(0, kFolderRole).toBool() || text == oldName) return fallBack();
   const QString oldFile = Folder() + u'/' + oldName;
-  if (!QFileInfo(oldFile).isFile()) return fallBack();
+  if (!QFileInfo(oldFile).isFile()) {
+    fallBack();
+    ReportFileThere(oldFile);
+    return false;
+  }
   QString newName = text;
   if (!newName.endsWith(kReportExt, Qt::CaseSensitive)) newName += kReportExt;
   if (!AcceptableName(text) || !AcceptableName(newName)) {
@@ -575,10 +587,7 @@ void TfMain::FirstShow() {
   QTimer::singleShot(0, this, [this] {
     RunShowingErrors([this] {
       const QString fileName = QDir::current().filePath(CurFile);
-      if (!QFileInfo(fileName).isFile()) {
-        ShowMessage(QStringLiteral("Файл %1 не существует.").arg(fileName));
-        return;
-      }
+      if (!ReportFileThere(fileName)) return;
       TjqReport* report = Reports->jqReport1;
       if (report->LoadFromFile(fileName) && !jqLoadLogonEnded) report->ShowReport();
     });

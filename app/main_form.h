@@ -89,6 +89,8 @@ class TfMain final : public TForm {
   void StoreSettings();
   QString Folder() const;
   QTreeWidgetItem* SelectedReport() const;
+  // Whether fileName is there; says "Файл … не существует." when it is not.
+  static bool ReportFileThere(const QString& fileName);
   // The selected report loaded into the holder's report, with the designer's folders set;
   // nullptr when no existing report is selected or it did not load (the engine said why).
   TjqReport* LoadSelected();

@@ -5,6 +5,7 @@
 #include "components/date_util.h"
 #include "components/edit_glyphs.h"
 #include "platform/rtl/datetime.h"
+#include "platform/rtl/exceptions.h"
 #include "platform/rtl/formatting.h"
 
 namespace quarnel {
@@ -154,6 +155,10 @@ void TCustomDateEdit::ValidateText() {
   } done{formatting_};
   try {
     SetDate(DateFromText(dateFormat_, Text()));
+  } catch (const EConvertError&) {
+    if (isEnabled() && isVisible()) setFocus(Qt::OtherFocusReason);
+    if (InvalidDateMessage) throw EConvertError(InvalidDateMessage(Text()));
+    throw;
   } catch (...) {
     if (isEnabled() && isVisible()) setFocus(Qt::OtherFocusReason);
     throw;

@@ -68,6 +68,9 @@ class TCustomDateEdit : public TCustomComboEdit {
   void ValidateText();
 
   TExecDateDialog OnAcceptDate;
+  // The message ValidateText refuses a text with (given the text); the platform's own when
+  // unset.
+  std::function<QString(const QString& text)> InvalidDateMessage;
 
  protected:
   virtual void ApplyDate(TDateTime value);

@@ -233,12 +233,21 @@ void TjqDesignerForm::FileBtn3Click() {
     return;
   }
   Saved = false;
+  // Someone else's version of the file is not replaced unasked.
+  const QString onDisk = DiskStamp(DocumentName);
+  if (!onDisk.isEmpty() && onDisk != DocumentOnDisk &&
+      UiService().MessageBox(QStringLiteral("Файл \"%1\" изменён на диске после того, как был "
+                                            "открыт здесь. Заменить его?")
+                                 .arg(DocumentName),
+                             jqLoadStr(55006), MB_YESNO | MB_ICONQUESTION) != IDYES)
+    return;
   try {
     report->SaveToFile(DocumentName);
   } catch (const std::exception& e) {
     ShowError(e);
     return;
   }
+  DocumentOnDisk = DiskStamp(DocumentName);
   Saved = true;
   SetModified(false);
 }

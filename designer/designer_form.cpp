@@ -3,7 +3,10 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <sys/stat.h>
+
 #include <QApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QResizeEvent>
@@ -961,8 +964,22 @@ void TjqDesignerForm::SetGrayButtons(bool value) {
   }
 }
 
+QString TjqDesignerForm::DiskStamp(const QString& fileName) {
+  struct stat st {};
+  if (fileName.isEmpty() || ::stat(QFile::encodeName(fileName).constData(), &st) != 0 ||
+      !S_ISREG(st.st_mode))
+    return QString();
+  return QStringLiteral("%1:%2:%3:%4.%5")
+      .arg(quint64(st.st_dev))
+      .arg(quint64(st.st_ino))
+      .arg(qint64(st.st_size))
+      .arg(qint64(st.st_mtim.tv_sec))
+      .arg(qint64(st.st_mtim.tv_nsec));
+}
+
 void TjqDesignerForm::SetDocumentName(const QString& name) {
   DocumentName = name;
+  DocumentOnDisk = DiskStamp(name);
   SetCaption(CaptionBase + QStringLiteral(" - ") + QFileInfo(name).fileName());
 }
 

@@ -378,6 +378,11 @@ class TjqDesignerForm : public TjqReportDesigner {
   QHash<const TObject*, quint64> DeclaredStamps;
   bool EditAfterInsert = true;
   QString DocumentName;
+  // The document's file as it stood on disk when it was opened or last saved here (device,
+  // node, size, time of change), empty where there was no such file: Save asks before it
+  // replaces a file that someone else has changed since.
+  QString DocumentOnDisk;
+  static QString DiskStamp(const QString& fileName);
   QString CaptionBase;
   quint8 Selection = 1;
   quint8 PagePosition = 5;

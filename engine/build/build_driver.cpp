@@ -246,7 +246,10 @@ bool TjqReport::PrepareReport() {
   bool result = false;
   const bool outerBuild = jqBuildRunning;
   jqBuildRunning = true;
-  if (!outerBuild) jqBuildLogonEnded = false;
+  if (!outerBuild) {
+    jqBuildLogonEnded = false;
+    jqBuildNotices.clear();
+  }
   try {
     if (OnBeginDoc) OnBeginDoc();
     result = jqRunPasses(*this);
@@ -291,6 +294,11 @@ bool TjqReport::PrepareReport() {
     PreparedPages->Clear();
   } else if (jqDialogCancelled) {
     PreparedPages->Clear();
+  }
+  if (!outerBuild && !jqBuildNotices.isEmpty()) {
+    const QString notices = jqBuildNotices.join(QLatin1Char('\r'));
+    jqBuildNotices.clear();
+    Application().MessageBox(notices, jqLoadStr(55206), MB_OK | MB_ICONWARNING);
   }
   jqFirstPass = 0;
   jqCurBand = nullptr;

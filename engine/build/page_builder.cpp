@@ -192,6 +192,13 @@ void TjqPageBuilder::PrepareDialog() {
   for (const auto& object : Page->ObjectList)
     if (auto* control = dynamic_cast<TjqControl*>(object.get()); control && !jqStopRequested())
       control->BeforePageShown();
+  // Input that cannot be used is refused while the user can still mend it.
+  form.OnCloseQuery = [this, &form](TObject*, bool&) {
+    if (form.ModalResult() == mrCancel) return;
+    for (const auto& object : Page->ObjectList)
+      if (auto* control = dynamic_cast<TjqControl*>(object.get()); control && control->Visible)
+        control->CheckInput();
+  };
   if (!jqStopRequested()) jqDialogCancelled = form.ShowModal() == mrCancel;
   // The control whose script ran last (the OK button) caused nothing that fails after the page:
   // an error opening the data sets must not name it.

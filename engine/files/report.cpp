@@ -401,7 +401,12 @@ bool TjqReport::LoadFromStream(TStream& stream, TjqLoadOrigin origin) {
   }
   if (!missingClasses.isEmpty())
     ErrorBox(kMissingClassesHead + missingClasses + kMissingClassesTail);
-  ReportNotices(jqLoadNotices);
+  // The engine's own copy repeats what the user was told when the report itself was loaded
+  // (a picture kept undecoded is found again after every build).
+  if (origin == TjqLoadOrigin::InternalCopy)
+    jqLoadNotices.clear();
+  else
+    ReportNotices(jqLoadNotices);
   return true;
 }
 

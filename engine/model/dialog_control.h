@@ -39,6 +39,10 @@ class TjqControl : public TjqView {
   void PlaceControl(QWidget* form);
   // The dialog page of a build is about to show the control. Nothing by default.
   virtual void BeforePageShown() {}
+  // The dialog page of a build is about to close with a result other than Cancel. A control
+  // whose input cannot be used takes the focus back and raises EConvertError with the user's
+  // message; the page then stays open. Nothing by default.
+  virtual void CheckInput() {}
 
   // The wrapped control. The subclass creates it (no owner, parent jqDialogForm) and frees it.
   QWidget* PlatformControl = nullptr;

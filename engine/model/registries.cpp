@@ -32,6 +32,14 @@ bool jqLoadLogonEnded = false;
 QString jqLoadErrorMessage;
 QStringList jqLoadNotices;
 QStringList jqSaveNotices;
+QStringList jqBuildNotices;
+
+void jqNoteBuild(const QString& notice) {
+  // A build that fails on every row is told about the first rows, not a screenful of them.
+  constexpr int kNamed = 10;
+  if (jqBuildNotices.contains(notice) || jqBuildNotices.size() > kNamed) return;
+  jqBuildNotices.append(jqBuildNotices.size() == kNamed ? QStringLiteral("…") : notice);
+}
 qint32 jqObjectCounter = 0;
 
 namespace {

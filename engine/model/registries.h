@@ -147,6 +147,11 @@ extern QStringList jqLoadNotices;
 // Remarks that objects make while a report form is saved (a secret not written); the report
 // shows them once after the save.
 extern QStringList jqSaveNotices;
+// Remarks that objects make while a report is built (a picture of a row left out); the build
+// shows them once, in one message, when it has finished. A remark made again (by the second
+// pass) is kept once.
+extern QStringList jqBuildNotices;
+void jqNoteBuild(const QString& notice);
 // The next object ID; starts at 0 with the program and is never reset.
 extern qint32 jqObjectCounter;
 

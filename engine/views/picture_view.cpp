@@ -13,6 +13,7 @@
 #include "engine/model/string_table.h"
 #include "engine/model/view_support.h"
 #include "engine/script/parser.h"
+#include "platform/db/dataset.h"
 #include "platform/db/fields.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
@@ -164,7 +165,18 @@ void TjqPictureView::LoadFromBlobField(TField* field) {
   if (TGraphic* graphic = picture_->Graphic()) {
     TMemoryStream data;
     jqAssignBlobTo(field, data);
-    graphic->LoadFromStream(data);
+    try {
+      graphic->LoadFromStream(data);
+    } catch (const Exception& e) {
+      // One damaged value costs its own row's picture, not the report.
+      picture_->SetGraphic(nullptr);
+      const TDataSet* dataSet = field->DataSet();
+      const int row = dataSet ? dataSet->RecNo() : -1;
+      jqNoteBuild(QStringLiteral("%1: рисунок из поля %2%3 не удалось прочитать, он не выведен (%4)")
+                      .arg(Name, field->FieldName(),
+                           row > 0 ? QStringLiteral(" в строке %1").arg(row) : QString(),
+                           e.Message()));
+    }
   }
 }
 
@@ -235,8 +247,8 @@ void TjqPictureView::LoadFromStream(TStream& stream) {
   std::unique_ptr<TGraphic> graphic = GraphicOfKind(kind);
   // A picture needs at least one byte of data; a view without one may end where it starts.
   if (end > stream.Size() || end < start || (graphic && end == start))
-    throw EReadError(QStringLiteral("Picture %1: the stored end of its data (%2) lies outside "
-                                    "the stream (%3 to %4)")
+    throw EReadError(QStringLiteral("рисунок %1: конец его данных (%2) лежит за пределами "
+                                    "потока (от %3 до %4)")
                          .arg(Name)
                          .arg(end)
                          .arg(start + (graphic ? 1 : 0))
@@ -246,8 +258,14 @@ void TjqPictureView::LoadFromStream(TStream& stream) {
   if (graphic) {
     const QByteArray bytes = stream.ReadBytes(end - start);
     stream.SetPosition(end);  // the next object starts there whatever the data holds
-    graphic->LoadFromBytes(bytes);
-    if (graphic->Empty()) {
+    bool decoded = true;
+    try {
+      graphic->LoadFromBytes(bytes);
+    } catch (const std::exception&) {
+      // Data of the wrong kind or damaged: the graphic stays empty, the bytes are kept below.
+      decoded = false;
+    }
+    if (!decoded || graphic->Empty()) {
       undecoded_ = bytes;
       undecodedKind_ = kind;
       undecodedGraphic_ = graphic.get();

@@ -34,7 +34,7 @@ mode_t ProcessUmask() {
 QString SystemText(int code) { return QString::fromLocal8Bit(std::strerror(code)); }
 
 [[noreturn]] void CannotCreate(const QString& name, int code) {
-  throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(name, SystemText(code)));
+  throw EFCreateError(jqCannotCreateFileText(name, SystemText(code)));
 }
 
 
@@ -51,6 +51,14 @@ void WriteFileContent(const QString& path, const QByteArray& bytes, int flags) {
 }
 
 }  // namespace
+
+QString jqCannotCreateFileText(const QString& name, const QString& reason) {
+  return QStringLiteral("Не удаётся создать файл \"%1\". %2").arg(name, reason);
+}
+
+QString jqCannotWriteFileText(const QString& name, const QString& reason) {
+  return QStringLiteral("Не удаётся записать файл \"%1\". %2").arg(name, reason);
+}
 
 bool jqWriteAllBytes(int fd, const QByteArray& bytes) {
   const char* data = bytes.constData();
@@ -102,7 +110,7 @@ TFileReplacement::~TFileReplacement() {
 }
 
 void TFileReplacement::Fail(const QString& reason) const {
-  throw EWriteError(QStringLiteral("Cannot write file \"%1\". %2").arg(name_, reason));
+  throw EWriteError(jqCannotWriteFileText(name_, reason));
 }
 
 void TFileReplacement::Commit() {

@@ -25,11 +25,17 @@ class EOSError : public Exception {
   int errorCode_;
 };
 
+// The refusals of a file the user saves to, in the user's language with the system's words
+// after them: "Не удаётся создать файл "name". reason" and "Не удаётся записать файл "name".
+// reason".
+QString jqCannotCreateFileText(const QString& name, const QString& reason);
+QString jqCannotWriteFileText(const QString& name, const QString& reason);
+
 class TFileReplacement final {
  public:
   // Refuses a target the user cannot write before anything is written: an existing file
   // without write access, or a folder that takes no new file. Raises EFCreateError
-  // "Cannot create file "target". reason".
+  // "Не удаётся создать файл "target". reason".
   explicit TFileReplacement(const QString& target);
   ~TFileReplacement();
   TFileReplacement(const TFileReplacement&) = delete;
@@ -45,7 +51,7 @@ class TFileReplacement final {
   // the finished content is written over the target in place instead, and the old content is
   // put back when that fails. Raises EWriteError naming the target.
   void Commit();
-  // Raises EWriteError "Cannot write file "target". reason".
+  // Raises EWriteError "Не удаётся записать файл "target". reason".
   [[noreturn]] void Fail(const QString& reason) const;
 
  private:

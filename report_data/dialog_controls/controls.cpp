@@ -885,10 +885,26 @@ void TjqDateEditControl::SetDate(const Variant& value) {
   try {
     date = value.AsDateTime();
   } catch (const Exception&) {
-    throw EConvertError(QStringLiteral("\"%1\" не является датой; дата вводится как %2.")
-                            .arg(value.AsString(), DateToStr(Date())));
+    throw EConvertError(NoDateMessage(value.AsString()));
   }
   DateEdit->SetDate(date);
+}
+
+QString TjqDateEditControl::NoDateMessage(const QString& text) const {
+  return QStringLiteral("\"%1\" не является датой; дата вводится как %2.")
+      .arg(text.trimmed(), DateToStr(Date()));
+}
+
+void TjqDateEditControl::BeforePageShown() {
+  // The user hears of a date that does not exist on leaving the edit, naming it.
+  DateEdit->SetCheckOnExit(true);
+  DateEdit->InvalidDateMessage = [this](const QString& text) {
+    return QStringLiteral("%1: %2").arg(Name, NoDateMessage(text));
+  };
+}
+
+void TjqDateEditControl::CheckInput() {
+  if (DateEdit->isVisible() && DateEdit->isEnabled()) DateEdit->ValidateText();
 }
 
 Variant TjqDateEditControl::GetPropValue(const QString& propertyName) {

@@ -216,10 +216,15 @@ class TjqDateEditControl final : public TjqStdControl {
   // Written with view version 21: the click key keeps its modifiers as a 16-bit value.
   void LoadFromStream(TStream& stream) override;
   void SaveToStream(TStream& stream) override;
+  // A text in the edit that is no date is refused, naming the control, when the user leaves
+  // the edit and when the page closes with a result other than Cancel.
+  void BeforePageShown() override;
+  void CheckInput() override;
 
   TDateEdit* DateEdit = nullptr;
 
  private:
+  QString NoDateMessage(const QString& text) const;
   // An empty value empties the edit; a text that is no date is refused in Russian, with a date
   // in the form the edit takes.
   void SetDate(const Variant& value);

@@ -523,7 +523,7 @@ TjqRtfBody& TjqRtfBody::operator+=(const QByteArray& bytes) {
 
 void TjqRtfBody::Fail(const QString& reason) const {
   // The user knows the document, not the temporary file, which has no name on disk.
-  throw EWriteError(QStringLiteral("Cannot write file \"%1\". %2").arg(target_, reason));
+  throw EWriteError(jqCannotWriteFileText(target_, reason));
 }
 
 void TjqRtfBody::Spill() {

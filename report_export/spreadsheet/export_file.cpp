@@ -32,9 +32,8 @@ TjqAsideFiles::TjqAsideFiles(const QString& folder)
   QByteArray pattern = QFile::encodeName(QDir(folder_).filePath(QStringLiteral(".export.XXXXXX")));
   if (!::mkdtemp(pattern.data())) {
     const int code = errno;
-    throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2")
-                            .arg(QDir(folder_).filePath(QStringLiteral(".export")),
-                                 QString::fromLocal8Bit(std::strerror(code))));
+    throw EFCreateError(jqCannotCreateFileText(QDir(folder_).filePath(QStringLiteral(".export")),
+                                               QString::fromLocal8Bit(std::strerror(code))));
   }
   aside_ = QFile::decodeName(pattern);
 }
@@ -55,9 +54,8 @@ void TjqAsideFiles::Write(const QString& name, const QByteArray& bytes) {
   }
   if (!written) {
     // Named as the file the user will look for, with the system's reason.
-    throw EWriteError(QStringLiteral("Cannot write file \"%1\". %2")
-                          .arg(QDir(folder_).filePath(name),
-                               QString::fromLocal8Bit(std::strerror(code))));
+    throw EWriteError(jqCannotWriteFileText(QDir(folder_).filePath(name),
+                                            QString::fromLocal8Bit(std::strerror(code))));
   }
 }
 

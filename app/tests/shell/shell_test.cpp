@@ -466,6 +466,33 @@ TEST_F(ShellTest, MissingCommandLineFileIsNamedAndNotPreviewed) {
   EXPECT_EQ(fMain->eDir->Text(), reports_);
 }
 
+// A report removed after the list was read: each command on it says so, naming the file, and
+// nothing is previewed, designed or renamed.
+TEST_F(ShellTest, CommandsOnAVanishedReportSaySo) {
+  Start();
+  const QString gone = reports_ + QStringLiteral("/gone.jqf");
+  const std::pair<const char*, std::function<void()>> commands[] = {
+      {"preview", [] { fMain->PreviewClick(); }},
+      {"design", [] { fMain->DesignClick(); }},
+      {"rename",
+       [] { Entry(fMain->eFile, QStringLiteral("gone.jqf"))->setText(0, QStringLiteral("new")); }},
+  };
+  for (const auto& [name, command] : commands) {
+    SCOPED_TRACE(name);
+    Touch(gone, "report");
+    ShowFolder(reports_);
+    Select(fMain->eFile, QStringLiteral("gone.jqf"));
+    ASSERT_TRUE(QFile::remove(gone));
+    const size_t before = ui_.Calls().size();
+    ui_.Queue(TUiAnswer::Button(IDOK));
+    command();
+    ASSERT_EQ(ui_.Calls().size(), before + 1);
+    EXPECT_EQ(ui_.Calls().back().Text, QStringLiteral("Файл %1 не существует.").arg(gone));
+    EXPECT_EQ(OpenPreview(), nullptr);
+    EXPECT_FALSE(QFile::exists(reports_ + QStringLiteral("/new.jqf")));
+  }
+}
+
 // A folder named on the command line is listed, with nothing selected, asked or previewed.
 TEST_F(ShellTest, CommandLineFolderIsListed) {
   Touch(reports_ + QStringLiteral("/one.jqf"));

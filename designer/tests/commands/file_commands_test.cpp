@@ -509,6 +509,49 @@ TEST_F(CommandsTest, FailedSaveIsNotSaved) {
   }
 }
 
+// Save over a file that someone else changed since the designer opened or saved it asks
+// first, and replaces it only when the user says so; the designer's own saves ask nothing.
+TEST_F(CommandsTest, SaveAsksBeforeReplacingAFileChangedOnDisk) {
+  const QString document = SavedDocument();
+  const auto changeOnDisk = [&](const QByteArray& bytes) {
+    QFile::remove(document);  // a new file, as an editor that writes a copy leaves it
+    QFile file(document);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+  };
+  const QString question =
+      QStringLiteral("Файл \"%1\" изменён на диске после того, как был открыт здесь. "
+                     "Заменить его?")
+          .arg(document);
+  struct Row {
+    const char* name;
+    int answer;
+    bool replaced;
+  } rows[] = {{"no", IDNO, false}, {"yes", IDYES, true}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    changeOnDisk("someone else's report");
+    form->SetModified(true);
+    const size_t before = ui.Calls().size();
+    ui.Queue(TUiAnswer::Button(row.answer));
+    form->FileBtn3Click();
+    ASSERT_EQ(ui.Calls().size(), before + 1);
+    EXPECT_EQ(ui.Calls().back().Text, question);
+    EXPECT_EQ(ui.Calls().back().Flags & MB_ICONMASK, MB_ICONQUESTION);
+    EXPECT_EQ(form->Saved, row.replaced);
+    EXPECT_EQ(form->IsModified(), !row.replaced);
+    QFile file(document);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll() == "someone else's report", !row.replaced);
+  }
+  // Saved here last: the next save asks nothing.
+  form->SetModified(true);
+  const size_t before = ui.Calls().size();
+  form->FileBtn3Click();
+  EXPECT_EQ(ui.Calls().size(), before);
+  EXPECT_TRUE(form->Saved);
+}
+
 // The designer component's events replace the dialogs.
 TEST_F(CommandsTest, ComponentEventsLoadAndSave) {
   TjqDesigner component;

@@ -7,6 +7,7 @@
 
 #include "platform/db/ado/odbc_util.h"
 #include "platform/db/login_cancel.h"
+#include "platform/db/refusals.h"
 #include "platform/ui/ui_service.h"
 
 namespace quarnel {
@@ -39,7 +40,7 @@ void Raise(SQLSMALLINT handleType, SQLHANDLE handle, const QString& what) {
     lines << FromWide(text, std::min<qsizetype>(length, std::size(text) - 1)).trimmed();
   }
   if (lines.isEmpty()) lines << what;
-  throw EADOError(lines.join(QLatin1Char('\n')), firstState);
+  throw EADOError(jqRefusalText(lines.join(QLatin1Char('\n'))), firstState);
 }
 
 Statement::Statement(SQLHDBC dbc) {

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <limits>
 
+#include "platform/db/refusals.h"
 #include "platform/db/scaled_decimal.h"
 #include "platform/db/stored_values.h"
 #include "platform/rtl/datetime.h"
@@ -288,6 +289,9 @@ void RaiseSQLiteError(sqlite3* db, int rc, const QString& context) {
   if (primary == SQLITE_CONSTRAINT && message.startsWith(check))
     throw EDBEngineError(QStringLiteral("Значение нарушает ограничение %1.\n%2")
                              .arg(message.mid(check.size()).section(u'\n', 0, 0), message));
+  const char* file = db ? sqlite3_db_filename(db, "main") : nullptr;
+  const QString lead = jqRefusalLead(message, file ? QString::fromUtf8(file) : QString());
+  if (!lead.isEmpty()) throw EDBEngineError(lead + u'\n' + message);
   if (primary == SQLITE_CONSTRAINT)
     throw EDBEngineError(QString::fromLatin1(SKeyViolation).arg(message));
   throw EDBEngineError(QString::fromLatin1(SGeneralSQLError).arg(message));

@@ -7,6 +7,7 @@
 
 #include "platform/db/ibx/ib_cursor.h"
 #include "platform/db/login_cancel.h"
+#include "platform/db/refusals.h"
 #include "platform/ui/ui_service.h"
 
 namespace quarnel {
@@ -62,7 +63,7 @@ void IBRaiseError(const intptr_t* status) {
   long sqlCode = isc_sqlcode(status);
   long code = status[0] == 1 ? static_cast<long>(status[1]) : 0;
   if (lines.isEmpty()) lines.append(QStringLiteral("Unknown database error"));
-  throw EIBInterBaseError(lines.join(QLatin1Char('\n')), sqlCode, code);
+  throw EIBInterBaseError(jqRefusalText(lines.join(QLatin1Char('\n'))), sqlCode, code);
 }
 
 // ---------------------------------------------------------------------------------------------

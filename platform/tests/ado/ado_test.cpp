@@ -256,6 +256,48 @@ TEST_P(Ado, DriverErrorsReachTheCallerWithTheirText) {
   }
 }
 
+// Refusals of the database are told in Russian first, naming the table or constraint and the
+// column, and then in the driver's words.
+TEST_P(Ado, RefusalsAreRussianFirstThenTheDrivers) {
+  const bool pg = GetParam().Postgres;
+  const struct {
+    const char* sql;
+    QString lead;
+    const char* words;
+    bool postgresOnly;
+  } rows[] = {
+      {"INSERT INTO customers VALUES (1, 'x')",
+       pg ? QStringLiteral("Запись не сохранена: уже есть строка с тем же значением")
+          : QStringLiteral("Запись не сохранена: в таблице customers уже есть строка с тем же "
+                           "значением поля cust_id.\n"),
+       pg ? "duplicate key value violates unique constraint \"customers_pkey\""
+          : "UNIQUE constraint failed: customers.cust_id",
+       false},
+      {"INSERT INTO required_names (id) VALUES (1)",
+       QStringLiteral("Запись не сохранена: поле name таблицы required_names должно быть "
+                      "заполнено.\n"),
+       pg ? "null value in column \"name\"" : "NOT NULL constraint failed: required_names.name",
+       false},
+      {"INSERT INTO t_types (id, dt) VALUES (98, '2024-02-31')",
+       QStringLiteral("Такой даты нет: \"2024-02-31\".\n"), "date/time field value out of range",
+       true},
+  };
+  Exec(conn_, QStringLiteral("CREATE TABLE IF NOT EXISTS required_names (id INTEGER, "
+                             "name VARCHAR(10) NOT NULL)"));
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.sql);
+    if (row.postgresOnly && !pg) continue;
+    try {
+      Exec(conn_, QString::fromLatin1(row.sql));
+      ADD_FAILURE() << "no error";
+    } catch (const EADOError& e) {
+      EXPECT_TRUE(e.Message().startsWith(row.lead)) << e.Message().toStdString();
+      EXPECT_TRUE(e.Message().contains(QString::fromLatin1(row.words)))
+          << e.Message().toStdString();
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Drivers, Ado,
                          ::testing::Values(Backend{"SQLite", false}, Backend{"PostgreSQL", true}),
                          [](const auto& info) { return std::string(info.param.Name); });

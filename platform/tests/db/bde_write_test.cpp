@@ -1,6 +1,8 @@
 // Parameters, editing through tables, aliases and data links.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
+#include <QFileInfo>
 #include <memory>
 
 #include "platform/db/bde/query.h"
@@ -113,20 +115,29 @@ TEST_F(BdeWrite, ParameterErrors) {
   EXPECT_EQ(q.FieldByName(QStringLiteral("x"))->DataType(), ftLargeint);
 }
 
-// A failed constraint says which one and why, in Russian and then in SQLite's words; only a
-// key is a key violation.
+// A failed constraint says which one and why, in Russian naming the table and the column, and
+// then in SQLite's words.
 TEST_F(BdeWrite, ConstraintFailuresNameTheirConstraint) {
   CreateDatabaseFromScript(file_, QStringLiteral("CREATE TABLE k (id INTEGER PRIMARY KEY, "
                                                  "amount INTEGER CONSTRAINT amount_positive "
-                                                 "CHECK (amount > 0));\n"
-                                                 "INSERT INTO k VALUES (1, 5);"));
+                                                 "CHECK (amount > 0), code TEXT NOT NULL "
+                                                 "DEFAULT 'a', UNIQUE (amount, code));\n"
+                                                 "INSERT INTO k VALUES (1, 5, 'a');"));
   const struct {
     const char* sql;
     const char* said;
   } cases[] = {
-      {"INSERT INTO k VALUES (2, -1)",
+      {"INSERT INTO k VALUES (2, -1, 'a')",
        "Значение нарушает ограничение amount_positive.\nCHECK constraint failed: amount_positive"},
-      {"INSERT INTO k VALUES (1, 1)", "Key violation.\nUNIQUE constraint failed: k.id"},
+      {"INSERT INTO k VALUES (1, 1, 'a')",
+       "Запись не сохранена: в таблице k уже есть строка с тем же значением поля id.\n"
+       "UNIQUE constraint failed: k.id"},
+      {"INSERT INTO k VALUES (2, 5, 'a')",
+       "Запись не сохранена: в таблице k уже есть строка с тем же значением полей amount, code.\n"
+       "UNIQUE constraint failed: k.amount, k.code"},
+      {"INSERT INTO k VALUES (3, 1, NULL)",
+       "Запись не сохранена: поле code таблицы k должно быть заполнено.\n"
+       "NOT NULL constraint failed: k.code"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.sql);
@@ -140,6 +151,29 @@ TEST_F(BdeWrite, ConstraintFailuresNameTheirConstraint) {
       EXPECT_TRUE(e.Message().startsWith(QString::fromUtf8(c.said))) << e.Message().toStdString();
     }
   }
+}
+
+// A database that another program holds locked is named, in Russian first.
+TEST_F(BdeWrite, ALockedDatabaseIsNamed) {
+  sqlite3* holder = nullptr;
+  ASSERT_EQ(sqlite3_open(file_.toUtf8().constData(), &holder), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(holder, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+  TQuery q;
+  q.SetDatabaseName(file_);
+  q.SetSQL(QStringLiteral("INSERT INTO t (s) VALUES ('x')"));
+  try {
+    q.ExecSQL();
+    ADD_FAILURE() << "no error";
+  } catch (const EDatabaseError& e) {
+    EXPECT_TRUE(e.Message().startsWith(
+        QStringLiteral("База данных \"%1\" занята другой программой или другим подключением; "
+                       "повторите позже.\n")
+            .arg(QFileInfo(file_).canonicalFilePath())))
+        << e.Message().toStdString();
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("database is locked")));
+  }
+  sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(holder);
 }
 
 TEST_F(BdeWrite, TableEditing) {

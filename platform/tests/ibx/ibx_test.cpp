@@ -2,6 +2,7 @@
 // isql-fb in a scratch folder.
 #include <gtest/gtest.h>
 
+#include <QProcess>
 #include <memory>
 
 #include "platform/db/fields.h"
@@ -319,6 +320,73 @@ TEST_F(Ibx, ErrorsSayWhatWentWrong) {
   } catch (const EDatabaseError& e) {
     EXPECT_TRUE(e.Message().contains(QStringLiteral("pasword"))) << e.Message().toStdString();
   }
+}
+
+// Refusals of the database are told in Russian first, naming the table, the column or the
+// file, and then in Firebird's words.
+TEST_F(Ibx, RefusalsAreRussianFirstThenFirebirds) {
+  const struct {
+    const char* sql;
+    QString lead;
+    const char* words;
+  } rows[] = {
+      {"INSERT INTO CUSTOMERS VALUES (1, 'x')",
+       QStringLiteral("Запись не сохранена: в таблице CUSTOMERS уже есть строка с тем же "
+                      "значением поля CUST_ID (ограничение INTEG_"),
+       "violation of PRIMARY or UNIQUE KEY constraint"},
+      {"INSERT INTO ORDERS (CUST_ID) VALUES (1)",
+       QStringLiteral("Запись не сохранена: поле ORDER_ID таблицы ORDERS должно быть заполнено.\n"),
+       "validation error for column"},
+      {"INSERT INTO T_TYPES (ID, DT) VALUES (99, '2024-02-31')",
+       QStringLiteral("Такой даты нет: \"2024-02-31\".\n"), "conversion error from string"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.sql);
+    auto q = Query(QString::fromLatin1(row.sql));
+    try {
+      q->ExecSQL();
+      ADD_FAILURE() << "no error";
+    } catch (const EIBInterBaseError& e) {
+      EXPECT_TRUE(e.Message().startsWith(row.lead)) << e.Message().toStdString();
+      EXPECT_TRUE(e.Message().contains(QString::fromLatin1(row.words)))
+          << e.Message().toStdString();
+    }
+  }
+  if (tr_->Active()) tr_->Rollback();
+  db_->SetConnected(false);
+
+  // Another program holds the database: isql-fb stays attached while this one attaches.
+  QProcess holder;
+  holder.start(QStringLiteral("isql-fb"),
+               {QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("SYSDBA"),
+                QString::fromStdString(fb_->Path())});
+  ASSERT_TRUE(holder.waitForStarted(10000));
+  holder.write("SELECT 'held' FROM RDB$DATABASE;\n");
+  QByteArray said;
+  while (!said.contains("held") && holder.waitForReadyRead(20000)) said += holder.readAll();
+  if (!said.contains("held")) {
+    holder.kill();
+    holder.waitForFinished();
+    GTEST_SKIP() << "isql-fb could not hold the database: " << said.toStdString();
+  }
+  const QString path = QString::fromStdString(fb_->Path());
+  TIBDatabase other;
+  other.SetLoginPrompt(false);
+  other.SetDatabaseName(path);
+  other.Params().Add(QStringLiteral("user_name=SYSDBA"));
+  try {
+    other.Open();
+    ADD_FAILURE() << "attached";
+  } catch (const EIBInterBaseError& e) {
+    EXPECT_TRUE(e.Message().startsWith(
+        QStringLiteral("База данных \"%1\" уже открыта другой программой и здесь не "
+                       "открывается; закройте её там и повторите.\n")
+            .arg(path)))
+        << e.Message().toStdString();
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("already opened")));
+  }
+  holder.closeWriteChannel();
+  if (!holder.waitForFinished(10000)) holder.kill();
 }
 
 TEST_F(Ibx, DataSetTakesTheDefaultTransactionAndStartsIt) {

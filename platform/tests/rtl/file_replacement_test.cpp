@@ -82,7 +82,7 @@ TEST(FileReplacementTest, AFileOfAnotherOwnerIsWrittenInPlaceOrKeptWhole) {
     EXPECT_EQ(message.toStdString(),
               row.message.isEmpty()
                   ? std::string()
-                  : QStringLiteral("Cannot write file \"%1\". %2").arg(target, row.message).toStdString());
+                  : QStringLiteral("Не удаётся записать файл \"%1\". %2").arg(target, row.message).toStdString());
     EXPECT_EQ(FileBytes(target), row.expected);
     EXPECT_EQ(StatOf(target).st_uid, uid_t(0));
     EXPECT_EQ(StatOf(target).st_mode & 07777, mode_t(0664));
@@ -117,7 +117,7 @@ TEST(FileReplacementTest, ATargetThatCannotBeWrittenIsRefusedFirst) {
           row.reason == ENOENT
               ? QStringLiteral("Не удаётся создать файл \"%1\": папка \"%2\" не найдена.")
                     .arg(row.target, QFileInfo(row.target).absolutePath())
-              : QStringLiteral("Cannot create file \"%1\". %2")
+              : QStringLiteral("Не удаётся создать файл \"%1\". %2")
                     .arg(row.target, SystemText(row.reason));
       EXPECT_EQ(e.Message().toStdString(), expected.toStdString());
     }

@@ -4,11 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
 #include <QTemporaryDir>
 #include <limits>
 
@@ -27,6 +31,7 @@
 #include "platform/db/dataset.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/formatting.h"
 #include "platform/rtl/streams.h"
 #include "platform/ui/db_lookup_combo_box.h"
 #include "platform/ui/form.h"
@@ -478,6 +483,59 @@ TEST_F(DialogControls, DateEditsDateIsEditedInTheInspector) {
   edit.SetPropValue(QStringLiteral("Date"), QString());
   EXPECT_EQ(edit.DateEdit->GetDate(), EmptyDate);
   EXPECT_EQ(VarToStr(edit.GetPropValue(QStringLiteral("Date"))), QString());
+}
+
+// On a dialog page of a build a date that does not exist is refused at once, naming the edit:
+// as the user leaves the edit, and when the page is to close with OK.
+TEST_F(DialogControls, AnImpossibleDateOnADialogPageIsRefusedNamingTheEdit) {
+  TForm page;
+  TjqDateEditControl edit;
+  edit.Name = QStringLiteral("DateEdit1");
+  edit.SetBounds(10, 10, 145, 21);
+  edit.PlaceControl(&page);
+  auto* other = new QPushButton(QStringLiteral("OK"), &page);
+  other->setGeometry(10, 60, 75, 25);
+  page.show();
+  page.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
+  edit.BeforePageShown();
+  const QString today = DateToStr(Date());
+  for (const char* typed : {"31022024", "1.3.2024"}) {
+    SCOPED_TRACE(typed);
+    edit.DateEdit->setFocus();
+    edit.DateEdit->SelectAll();
+    QTest::keyClicks(edit.DateEdit, QString::fromLatin1(typed));
+    const QString shown = edit.DateEdit->Text().trimmed();
+    const QString expected = QStringLiteral("DateEdit1: \"%1\" не является датой; дата вводится "
+                                            "как %2.")
+                                 .arg(shown, today);
+    // Leaving the edit.
+    const size_t before = ui_.Calls().size();
+    other->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(ui_.Calls().size(), before + 1);
+    EXPECT_EQ(ui_.Calls().back().Text, expected);
+    EXPECT_TRUE(edit.DateEdit->hasFocus());
+    // Closing the page.
+    try {
+      edit.CheckInput();
+      ADD_FAILURE() << "not refused";
+    } catch (const EConvertError& e) {
+      EXPECT_EQ(e.Message(), expected);
+    }
+  }
+  // A real date passes both ways and becomes the edit's date.
+  edit.DateEdit->SelectAll();
+  QString digits = FormatDateTime(edit.DateEdit->DateFormat(), EncodeDate(2024, 2, 29));
+  digits.remove(QRegularExpression(QStringLiteral("\\D")));
+  QTest::keyClicks(edit.DateEdit, digits);
+  const size_t before = ui_.Calls().size();
+  other->setFocus();
+  QApplication::processEvents();
+  edit.CheckInput();
+  EXPECT_EQ(ui_.Calls().size(), before);
+  EXPECT_EQ(edit.DateEdit->GetDate(), EncodeDate(2024, 2, 29));
+  edit.DateEdit->setParent(jqDialogForm);
 }
 
 TEST_F(DialogControls, TruncatedBlocksGiveAClearError) {

@@ -303,7 +303,7 @@ TEST_F(RsExportTest, ARefusedWriteOfALongDocumentNamesTheTargetAndKeepsTheOldFil
       message = e.Message();
     }
     EXPECT_EQ(message.toStdString(),
-              QStringLiteral("Cannot write file \"%1\". %2")
+              QStringLiteral("Не удаётся записать файл \"%1\". %2")
                   .arg(target, QString::fromLocal8Bit(std::strerror(EFBIG)))
                   .toStdString());
     QFile file(target);

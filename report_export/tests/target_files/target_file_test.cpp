@@ -74,7 +74,7 @@ enum class Fault { FullDevice, SizeLimit, ReadOnlyFile, ReadOnlyFolder };
 struct FaultRow {
   const char* name;
   Fault fault;
-  bool refused;  // refused before anything is written: "Cannot create file"
+  bool refused;  // refused before anything is written: "Не удаётся создать файл"
   int reason;    // errno of the system's reason
 };
 
@@ -183,8 +183,8 @@ TEST_F(TargetFileTest, EveryFailureKeepsTheOldFileAndNamesTheTargetAndTheReason)
       }
       EXPECT_EQ(message.toStdString(),
                 QStringLiteral("%1 \"%2\". %3")
-                    .arg(fault.refused ? QStringLiteral("Cannot create file")
-                                       : QStringLiteral("Cannot write file"),
+                    .arg(fault.refused ? QStringLiteral("Не удаётся создать файл")
+                                       : QStringLiteral("Не удаётся записать файл"),
                          named, SystemText(fault.reason))
                     .toStdString());
       EXPECT_EQ(FileBytes(old), kEarlier);
@@ -219,9 +219,9 @@ TEST_F(TargetFileTest, ThePreviewShowsWhyTheExportFailed) {
   };
   const Row rows[] = {
       {"read-only file", true,
-       QStringLiteral("Cannot create file \"%1\". ") + SystemText(EACCES) + u'.'},
+       QStringLiteral("Не удаётся создать файл \"%1\". ") + SystemText(EACCES) + u'.'},
       {"file-size limit", false,
-       QStringLiteral("Cannot write file \"%1\". ") + SystemText(EFBIG) + u'.'},
+       QStringLiteral("Не удаётся записать файл \"%1\". ") + SystemText(EFBIG) + u'.'},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);

@@ -157,6 +157,11 @@ class BuildTest : public ::testing::Test {
     for (const TUiCall& c : ui.Calls()) n += c.Kind == ucMessageBox ? 1 : 0;
     return n;
   }
+  QString LastMessage() const {
+    for (auto it = ui.Calls().rbegin(); it != ui.Calls().rend(); ++it)
+      if (it->Kind == ucMessageBox) return it->Text;
+    return QString();
+  }
 
   BuildRegistration registration;
   TjqEngineScope engine;

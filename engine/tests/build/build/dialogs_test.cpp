@@ -5,18 +5,23 @@
 
 #include "engine/model/dialog_control.h"
 #include "engine/tests/build/build/build_test_support.h"
+#include "platform/rtl/exceptions.h"
 #include "platform/ui/form.h"
 
 namespace quarnel::test {
 namespace {
 
-// A dialog control with an edit box as its platform control.
+// A dialog control with an edit box as its platform control; it refuses the text "bad".
 class TTestEdit : public TjqControl {
   QUARNEL_OBJECT(TTestEdit, TjqControl)
 
  public:
   TTestEdit() { PlatformControl = new QLineEdit(jqDialogForm); }
   ~TTestEdit() override { delete PlatformControl; }
+  void CheckInput() override {
+    if (static_cast<QLineEdit*>(PlatformControl)->text() == u"bad")
+      throw EConvertError(QStringLiteral("%1: так нельзя").arg(Name));
+  }
 };
 
 class DialogsBuild : public BuildTest {
@@ -91,6 +96,42 @@ TEST_F(DialogsBuild, WindowIsShownWhenTheScriptLeavesTheResult) {
   EXPECT_EQ(dynamic_cast<TjqControl*>(report->FindObject(QStringLiteral("Edit1")))
                 ->PlatformControl->parentWidget(),
             jqDialogForm);
+}
+
+// Input a control cannot use keeps the page open with the control's message when OK is
+// pressed; Cancel is never refused.
+TEST_F(DialogsBuild, RefusedInputKeepsThePageOpen) {
+  for (const int last : {int(mrOk), int(mrCancel)}) {
+    SCOPED_TRACE(last);
+    report->Pages->Clear();
+    MakeReport(QStringLiteral("Answer := 'окно'"));
+    auto* edit = static_cast<QLineEdit*>(
+        dynamic_cast<TjqControl*>(report->FindObject(QStringLiteral("Edit1")))->PlatformControl);
+    const int before = MessageBoxes();
+    int step = 0;
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+      auto* form = dynamic_cast<TForm*>(QApplication::activeModalWidget());
+      if (!form || !form->isVisible()) return;
+      if (step == 0) {
+        edit->setText(QStringLiteral("bad"));
+        form->SetModalResult(mrOk);
+      } else if (step == 1) {
+        // Still open, with the message shown once.
+        EXPECT_EQ(MessageBoxes(), before + 1);
+        if (last == mrOk) edit->setText(QStringLiteral("good"));
+        form->SetModalResult(last);
+      }
+      ++step;
+    });
+    user.start(10);
+    EXPECT_EQ(report->PrepareReport(), last == mrOk);
+    EXPECT_EQ(step, 2);
+    ASSERT_EQ(MessageBoxes(), before + 1);
+    EXPECT_TRUE(LastMessage().startsWith(QStringLiteral("Edit1: так нельзя")))
+        << LastMessage().toStdString();
+    QApplication::processEvents();
+  }
 }
 
 TEST_F(DialogsBuild, PageEventsComeOncePerPreparedPage) {

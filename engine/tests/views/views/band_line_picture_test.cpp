@@ -624,10 +624,19 @@ TEST_F(PictureViewTest, BlobFieldsFillPicturesAndMemos) {
   ASSERT_NE(p.Picture().Graphic(), nullptr);
   EXPECT_TRUE(p.Picture().Graphic()->InheritsFrom(TBitmap::StaticClassInfo()));
   EXPECT_EQ(p.Picture().Width(), 3);
-  // Data of another kind than BlobType says is a clear error, and the picture stays empty.
+  // Data of another kind than BlobType costs this row's picture, with a notice for the build
+  // that names the object, the field and the row; the same row again is not named twice.
+  p.Name = QStringLiteral("Photo");
   p.BlobType = btJPG;
-  EXPECT_THROW(p.LoadFromBlobField(img), Exception);
+  jqBuildNotices.clear();
+  p.LoadFromBlobField(img);
+  p.LoadFromBlobField(img);
   EXPECT_TRUE(p.Picture().Empty());
+  ASSERT_EQ(jqBuildNotices.size(), 1);
+  EXPECT_TRUE(jqBuildNotices[0].startsWith(
+      QStringLiteral("Photo: рисунок из поля img в строке 1 не удалось прочитать, он не выведен (")))
+      << jqBuildNotices[0].toStdString();
+  jqBuildNotices.clear();
 
   TjqMemoView m;
   m.LoadFromBlobField(query.FieldByName(QStringLiteral("note")));

@@ -281,14 +281,16 @@ TEST_F(ViewStreamTest, PictureKindsAndSkippedData) {
     Load(back, other);
     EXPECT_EQ(back.Picture().Graphic(), nullptr);
   }
-  // JPEG data under the bitmap kind is a load error for the object, and the stream still
-  // continues after it.
+  // Bitmap data under the JPEG kind cannot be shown: the picture is empty, the stream continues
+  // after it, and the bytes are saved again as they were, under their kind.
   QByteArray wrong = bytes;
   wrong[kindAt] = char(gkJPEG);
   TBytesStream s(wrong + "next");
   TjqPictureView back;
-  EXPECT_THROW(back.LoadFromStream(s), Exception);
+  back.LoadFromStream(s);
+  EXPECT_TRUE(back.Picture().Empty());
   EXPECT_EQ(s.Position(), wrong.size());
+  EXPECT_EQ(Save(back), wrong);
 }
 
 TEST_F(ViewStreamTest, BadEndPositionsAreLoadErrors) {
